@@ -1,0 +1,39 @@
+# kelbox_area(<name> DIRS <dir>... DEPS <target>...)
+# Builds the .cpp files found directly in each directory into the static
+# library kelbox_<name>. New files are picked up when the build runs again.
+function(kelbox_area name)
+  cmake_parse_arguments(A "" "" "DIRS;DEPS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS A_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+    list(APPEND sources ${found})
+  endforeach()
+  # an area that has no code yet still gives a library
+  set(stub ${CMAKE_BINARY_DIR}/area_${name}.cpp)
+  if(NOT EXISTS ${stub})
+    file(WRITE ${stub} "namespace kelbox { int area_${name}_present = 1; }\n")
+  endif()
+  add_library(kelbox_${name} STATIC ${sources} ${stub})
+  target_include_directories(kelbox_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(kelbox_${name} PUBLIC ${A_DEPS})
+endfunction()
+
+# kelbox_test(<name> LIBS <target>...)
+# One GoogleTest program per folder of tests/, with a headless Qt
+# application (QApplication when WIDGETS is given).
+function(kelbox_test name)
+  cmake_parse_arguments(A "WIDGETS" "" "LIBS" ${ARGN})
+  file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
+  if(NOT found)
+    return()
+  endif()
+  add_executable(test_${name} ${found} ${CMAKE_CURRENT_SOURCE_DIR}/common/test_main.cpp)
+  target_link_libraries(test_${name} PRIVATE ${A_LIBS} Qt6::Gui GTest::gtest GTest::gmock)
+  if(A_WIDGETS)
+    target_compile_definitions(test_${name} PRIVATE KELBOX_TEST_WIDGETS)
+    target_link_libraries(test_${name} PRIVATE Qt6::Widgets)
+  endif()
+  target_compile_definitions(test_${name} PRIVATE KELBOX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

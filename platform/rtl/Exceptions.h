@@ -1,0 +1,52 @@
+// The exception hierarchy: every error of the system is an Exception with a
+// UTF-16 message.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "platform/rtl/Types.h"
+
+namespace kelbox {
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(String message) : FMessage(std::move(message)) {}
+  explicit Exception(std::string_view utf8) : FMessage(Utf8ToString(utf8)) {}
+  explicit Exception(const char* utf8) : FMessage(Utf8ToString(utf8)) {}
+  ~Exception() override = default;
+  const String& Message() const { return FMessage; }
+  void SetMessage(String m) { FMessage = std::move(m); FUtf8.clear(); }
+  const char* what() const noexcept override;
+
+ private:
+  String FMessage;
+  mutable std::string FUtf8;
+};
+
+#define KELBOX_EXCEPTION(Name, Base) \
+  class Name : public Base {         \
+   public:                           \
+    using Base::Base;                \
+  }
+
+KELBOX_EXCEPTION(EListError, Exception);
+KELBOX_EXCEPTION(EConvertError, Exception);
+KELBOX_EXCEPTION(EStreamError, Exception);
+KELBOX_EXCEPTION(EReadError, EStreamError);
+KELBOX_EXCEPTION(EWriteError, EStreamError);
+KELBOX_EXCEPTION(EFOpenError, EStreamError);
+KELBOX_EXCEPTION(EFCreateError, EStreamError);
+KELBOX_EXCEPTION(EAbort, Exception);
+KELBOX_EXCEPTION(EVariantError, Exception);
+KELBOX_EXCEPTION(EOutOfMemory, Exception);
+KELBOX_EXCEPTION(EIntOverflow, Exception);
+KELBOX_EXCEPTION(EZeroDivide, Exception);
+KELBOX_EXCEPTION(EInvalidOperation, Exception);
+KELBOX_EXCEPTION(EInvalidArgument, Exception);
+KELBOX_EXCEPTION(EIniFileException, Exception);
+
+// Silent exception: unwinds without a message, as Abort does.
+[[noreturn]] void Abort();
+
+}  // namespace kelbox

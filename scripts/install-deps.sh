@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs every Debian 12 package Kelbox needs to build, test and run.
+set -eu
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  build-essential cmake ninja-build pkg-config python3 \
+  qt6-base-dev libgl-dev \
+  zlib1g-dev libsqlite3-dev libxlsxwriter-dev liborcus-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev \
+  fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core fontconfig \
+  poppler-utils clang >/dev/null
