@@ -3,6 +3,7 @@
 // process-wide set of format settings that no routine takes from the C locale.
 #pragma once
 
+#include <concepts>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -69,8 +70,19 @@ String StringReplace(const String& s, const String& oldPattern, const String& ne
 
 // ---- integers ----
 String IntToStr(int64_t v);
+// A negative value shows its two's complement in the width of its type:
+// IntToHex(-1, 2) is "FFFFFFFF" for a 32-bit value.
 String IntToHex(int64_t v, int32_t digits);
-// Accepts decimal and $hex, optional sign and surrounding blanks;
+String IntToHex(int32_t v, int32_t digits);
+template <std::integral T>
+  requires(!std::same_as<T, int64_t> && !std::same_as<T, int32_t>)
+String IntToHex(T v, int32_t digits) {
+  if constexpr (sizeof(T) <= 4)
+    return IntToHex(static_cast<int32_t>(v), digits);
+  else
+    return IntToHex(static_cast<int64_t>(v), digits);
+}
+// Accepts decimal and $hex (also 0x), an optional sign and leading blanks;
 // raises EConvertError with "'x' is not a valid integer value".
 int32_t StrToInt(const String& s);
 int32_t StrToIntDef(const String& s, int32_t def);
@@ -115,16 +127,23 @@ int64_t Round(double v);
 int64_t Trunc(double v);
 double Frac(double v);
 double Int(double v);
-// general format, 15 significant digits
+// Numbers are written from the shortest digits that read back as the same
+// double (so 1.005 is taken as 1.005), rounded half away from zero.
+// General format: 15 significant digits; scientific ("1E15", "1E-5") when
+// the integer digits exceed the precision or the value is below 0.0001.
 String FloatToStr(double v);
 String FloatToStr(double v, const TFormatSettings& fs);
 String FloatToStrF(double v, TFloatFormat format, int32_t precision, int32_t digits);
 String FloatToStrF(double v, TFloatFormat format, int32_t precision, int32_t digits, const TFormatSettings& fs);
-// sections ";", placeholders 0 # . , E+ E- and quoted literals; halves away from zero
+// sections "positive;negative;zero", placeholders 0 # . , E+ E- e+ e- and
+// quoted literals; a value that rounds to zero takes the zero section (or the
+// first, without a minus sign).
 String FormatFloat(const String& format, double v);
 String FormatFloat(const String& format, double v, const TFormatSettings& fs);
 String CurrToStr(Currency v);
 String CurrToStrF(Currency v, TFloatFormat format, int32_t digits);
+// Blanks around the number, a sign, the settings' decimal separator and an
+// exponent; no thousands separators. EConvertError when invalid.
 double StrToFloat(const String& s);
 double StrToFloatDef(const String& s, double def);
 bool TryStrToFloat(const String& s, double& value);
@@ -169,6 +188,9 @@ String Format(const String& format, const std::vector<TVarRec>& args);
 String Format(const String& format, const std::vector<TVarRec>& args, const TFormatSettings& fs);
 
 // ---- dates and times ----
+// Days since 1899-12-30; before it the value is negative while the fraction
+// is still the time of day counted forward (-1.25 is 1899-12-29 06:00).
+// Decoding rounds to the whole millisecond first.
 TDateTime EncodeDate(uint16_t year, uint16_t month, uint16_t day);  // EConvertError when invalid
 TDateTime EncodeTime(uint16_t hour, uint16_t min, uint16_t sec, uint16_t msec);
 bool TryEncodeDate(uint16_t year, uint16_t month, uint16_t day, TDateTime& date);
@@ -180,11 +202,18 @@ bool IsLeapYear(uint16_t year);
 TDateTime Now();
 TDateTime Date();
 TDateTime Time();
+// y yy yyyy m mm mmm mmmm d dd ddd dddd ddddd dddddd h hh n nn s ss z zzz
+// am/pm a/p ampm c t tt / : and quoted literals; "m" after an hour is minutes.
 String FormatDateTime(const String& format, TDateTime dt);
 String FormatDateTime(const String& format, TDateTime dt, const TFormatSettings& fs);
 String DateToStr(TDateTime d);
 String TimeToStr(TDateTime t);
 String DateTimeToStr(TDateTime dt);
+// Dates: numbers joined by the date separator in the order of the short date
+// format; two numbers are month and day (or day and month) of this year; a
+// one- or two-digit year falls in the century window. Times:
+// h:n[:s[.fraction]] with an optional AM/PM (or the settings' strings).
+// EConvertError when invalid.
 TDateTime StrToDate(const String& s);
 TDateTime StrToDateDef(const String& s, TDateTime def);
 bool TryStrToDate(const String& s, TDateTime& value);

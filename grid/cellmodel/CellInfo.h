@@ -1,0 +1,288 @@
+// TCellInfo: the object of one cell that has ever been given its own text,
+// format or content. A cell answers every attribute from its column until its
+// first attribute write creates the format record (TCellRec) from the column
+// defaults. The record and the rarely used objects (font, items, picture,
+// rich-text stream, attached object, adapter) hang off one side block that
+// exists only when needed, so a plain text cell is five words.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "grid/cellmodel/CellRec.h"
+#include "grid/cellmodel/CellText.h"
+#include "grid/cellmodel/ObjList.h"
+#include "platform/graphics/Font.h"
+#include "platform/rtl/Streams.h"
+
+namespace kelbox {
+
+class TCustomKelGrid;
+class TKelColumn;
+class TKelStrings;
+class TPicture;
+class ICellAdapter;
+
+// What a cell has beyond its text; allocated on first need.
+struct TCellSide {
+  std::unique_ptr<TCellRec> Data;
+  TFont* Font = nullptr;
+  TKelStrings* Items = nullptr;
+  TPicture* Graphic = nullptr;  // the picture half waits for the picture class
+  TMemoryStream* RichStream = nullptr;
+  TObject* Object = nullptr;  // attached by the application; not owned
+  std::shared_ptr<ICellAdapter> CellAdapter;
+  bool Empty() const {
+    return !Data && !Font && !Items && !Graphic && !RichStream && !Object && !CellAdapter;
+  }
+};
+
+class TCellInfo : public TObject {
+ public:
+  TCellInfo(TCustomKelGrid* Grid, Integer Row, Integer Col);
+  ~TCellInfo() override;
+
+  TCustomKelGrid* GetOwner() const { return FOwner; }
+  Integer GetRow() const { return FRow; }
+  Integer GetCol() const { return FCol; }
+  void SetRow(Integer Value) { FRow = Value; }
+  void SetCol(Integer Value) { FCol = Value; }
+  Boolean GetLoading() const { return (FSideBits & kLoadingBit) != 0; }
+  void SetLoading(Boolean Value) { FSideBits = Value ? (FSideBits | kLoadingBit) : (FSideBits & ~kLoadingBit); }
+
+  // The format record; nil until the first attribute write.
+  TCellRec* FData() const { return Side() ? Side()->Data.get() : nullptr; }
+  TCellSide* Side() const { return reinterpret_cast<TCellSide*>(FSideBits & ~kLoadingBit); }
+  TCellSide& EnsureSide();
+
+  TObject* GetObject() const { return Side() ? Side()->Object : nullptr; }
+  void SetObject(TObject* Value);
+  TMemoryStream* GetRichStream() const { return Side() ? Side()->RichStream : nullptr; }
+  // Creates the (empty) rich-text stream when there is none.
+  TMemoryStream* EnsureRichStream();
+
+  // Creates the record from the column defaults when there is none.
+  void CheckNil();
+  // Fills the existing record from the column defaults.
+  void SetDefault();
+
+  Boolean GetSelected() const;
+
+  // --- getters (without a record: the column's value or a fixed constant)
+  TAlignment GetAlignment() const;
+  TVerAlignment GetVerAlignment() const;
+  TAlignment GetGraphicHorAlignment() const;
+  TVerAlignment GetGraphicVerAlignment() const;
+  TValueType GetValueType() const;
+  TCellType GetCellType() const;
+  TPenStyle GetBiasStyle() const;
+  TBiasDirection GetBiasDirection() const;
+  TBrushStyle GetBrushStyle() const;
+  TEditCharCase GetCharCase() const;
+
+  Boolean GetReadOnly() const;
+  Boolean GetFixCell() const;
+  Boolean GetWordWrap() const;
+  Boolean GetAutoHeight() const;
+  Boolean GetThousandSeparators() const;
+  Boolean GetDirectInput() const;
+  Boolean GetTileGraphic() const;
+  Boolean GetStretch() const;
+  Boolean GetStretchFine() const;
+  Boolean GetVerticalText() const;
+  Boolean GetTransparent() const;
+  Boolean GetTrimZero() const;
+  Boolean GetShrinkToFit() const;
+  Boolean GetPrintable() const;
+  Boolean GetPrintCurrencyLine() const;
+  Boolean GetShowCurrencyLine() const;
+
+  AnsiChar GetPasswordChar() const;
+  Integer GetDigits() const;
+  Integer GetBiasWidth() const;
+  Integer GetMaxLength() const;
+  TColor GetBackColor() const;
+  TColor GetBiasColor() const;
+  TColor GetTransparentColor() const;
+  Integer GetComboItemHeight() const;
+  Integer GetImageIndex() const;
+  TCursor GetCursor() const;
+  Integer GetFontAngle() const;
+  Integer GetVerticalTextSpace() const;
+  Integer GetDropDownCount() const;
+  Integer GetBarCode_Modul() const;
+  double GetBarCode_Ratio() const;
+  TKelBarcodeType GetBarCode_Typ() const;
+  Boolean GetBarCode_Checksum() const;
+  TKelCheckSumMethod GetBarCode_CheckSumMethod() const;
+  double GetBarCode_Angle() const;
+  TColor GetBarCode_Color() const;
+  TColor GetBarCode_ColorBar() const;
+  Boolean GetBarCode_ShowText() const;
+
+  Word GetTextLMargin() const;
+  Word GetTextTMargin() const;
+  Word GetTextRMargin() const;
+  Word GetTextBMargin() const;
+  Word GetGraphicLMargin() const;
+  Word GetGraphicTMargin() const;
+  Word GetGraphicRMargin() const;
+  Word GetGraphicBMargin() const;
+
+  String GetTag() const;
+  String GetHint() const;
+  String GetValueChecked() const;
+  String GetValueUnChecked() const;
+  String GetMask() const;
+  String GetLeftText() const;
+  String GetRightText() const;
+  String GetName() const;
+  String GetFieldName() const;
+
+  Boolean GetLeftLine() const;
+  Boolean GetRightLine() const;
+  Boolean InternalTopLine() const;
+  Boolean InternalBottomLine() const;
+  // The top and bottom lines as painted, with the rules of grouped rows.
+  Boolean GetTopLine() const;
+  Boolean GetBottomLine() const;
+  Boolean GetNeedDraw() const;
+  Boolean GetTopFrame() const;
+  Boolean GetBottomFrame() const;
+  Boolean GetLeftFrame() const;
+  Boolean GetRightFrame() const;
+  Boolean GetCtl3D() const;
+  Boolean GetAdded() const;
+  Boolean GetSetParentFont() const;
+  Boolean GetIsNumber() const;
+  Boolean GetChecked() const;
+  Integer GetLeftFrameWidth() const;
+  Integer GetRightFrameWidth() const;
+  Integer GetTopFrameWidth() const;
+  Integer GetBottomFrameWidth() const;
+  TColor GetLeftFrameColor() const;
+  TColor GetRightFrameColor() const;
+  TColor GetTopFrameColor() const;
+  TColor GetBottomFrameColor() const;
+  TPenStyle GetLeftFrameStyle() const;
+  TPenStyle GetRightFrameStyle() const;
+  TPenStyle GetTopFrameStyle() const;
+  TPenStyle GetBottomFrameStyle() const;
+  Integer GetRows() const;
+  Integer GetCols() const;
+  Integer GetMergeRow() const;
+  Integer GetMergeCol() const;
+  Integer GetTabNextRow() const;
+  Integer GetTabNextCol() const;
+  // Repaint marks of wide frames taken away; false without a record.
+  Boolean GetLeftLineR() const;
+  Boolean GetTopLineR() const;
+  Boolean GetRightLineR() const;
+  Boolean GetBottomLineR() const;
+
+  // --- setters of the plain attributes (compare, create the record, store,
+  // repaint); the edge setters that keep shared borders come with the border
+  // logic.
+  void SetAlignment(TAlignment Value);
+  void SetVerAlignment(TVerAlignment Value);
+  void SetGraphicHorAlignment(TAlignment Value);
+  void SetGraphicVerAlignment(TVerAlignment Value);
+  void SetBiasStyle(TPenStyle Value);
+  void SetBiasDirection(TBiasDirection Value);
+  void SetBiasWidth(Integer Value);
+  void SetBiasColor(TColor Value);
+  void SetBackColor(TColor Value);
+  void SetWordWrap(Boolean Value);
+  void SetReadOnly(Boolean Value);
+  void SetDirectInput(Boolean Value);
+  void SetFixCell(Boolean Value);
+  void SetStretch(Boolean Value);
+  void SetStretchFine(Boolean Value);
+  void SetTileGraphic(Boolean Value);
+  void SetThousandSeparators(Boolean Value);
+  void SetVerticalText(Boolean Value);
+  void SetAdded(Boolean Value);
+  void SetParent_Font(Boolean Value);
+  void SetMaxLength(Integer Value);
+  void SetTag(const String& Value);
+  void SetHint(const String& Value);
+  void SetComboItemHeight(Integer Value);
+  void SetCursor(TCursor Value);
+  void SetImageIndex(Integer Value);
+  void SetTabNextRow(Integer Value);
+  void SetTabNextCol(Integer Value);
+  void SetTextLMargin(Word Value);
+  void SetTextTMargin(Word Value);
+  void SetTextRMargin(Word Value);
+  void SetTextBMargin(Word Value);
+  void SetGraphicLMargin(Word Value);
+  void SetGraphicTMargin(Word Value);
+  void SetGraphicRMargin(Word Value);
+  void SetGraphicBMargin(Word Value);
+  void SetLeftLineR(Boolean Value);
+  void SetTopLineR(Boolean Value);
+  void SetRightLineR(Boolean Value);
+  void SetBottomLineR(Boolean Value);
+
+  // --- font, items and picture, created on first access
+  TFont* GetFont();
+  TKelStrings* GetItems();
+  Boolean PeekFont() const { return Side() && Side()->Font; }
+  Boolean PeekItems() const { return Side() && Side()->Items; }
+  Boolean PeekGraphic() const { return Side() && Side()->Graphic; }
+  TFont* FontIfAny() const { return Side() ? Side()->Font : nullptr; }
+  TKelStrings* ItemsIfAny() const { return Side() ? Side()->Items : nullptr; }
+  void SetFont(const TFont& Value);
+  void SetItems(const TKelStrings& Value);
+  void FontChanged(TObject* Sender);
+  void ItemsChange(TObject* Sender);
+
+  // --- neighbour lookup: cell-list indexes, -1 outside the grid
+  Integer LeftCell() const;
+  Integer TopCell() const;
+  Integer RightCell() const;
+  Integer BottomCell() const;
+  Integer LeftCellByIndex(Integer Index) const;
+  Integer TopCellByIndex(Integer Index) const;
+  Integer RightCellByIndex(Integer Index) const;
+  Integer BottomCellByIndex(Integer Index) const;
+  TCellInfo* GetLeftCell() const;
+  TCellInfo* GetTopCell() const;
+  TCellInfo* GetRightCell() const;
+  TCellInfo* GetBottomCell() const;
+
+  // Repaints the cell now unless an update batch is open (the drawing of
+  // cells comes with the painting code; until then this only marks the
+  // request).
+  void DrawSelf();
+
+  // The cell text (read and written by the text setters).
+  TCellText FText;
+
+ private:
+  static constexpr uintptr_t kLoadingBit = 1;
+  TKelColumn* Column() const;
+  const TCellRec* Rec() const { return FData(); }
+  void ClearRowCaled() const;
+  void HideFillOptions() const;
+
+  TCustomKelGrid* FOwner;
+  Integer FRow;
+  Integer FCol;
+  // The side block pointer; its lowest bit is the loading flag (the block is
+  // at least 8-byte aligned, so the bit is free).
+  uintptr_t FSideBits = 0;
+};
+
+// The grid's cells, row-major: slot = Row * column count + Col; nil = a cell
+// without an object. The list never frees its cells; the grid does.
+class TCellList : public TObjList {
+ public:
+  // The cell in the slot; nil for an index outside the list.
+  TCellInfo* Get(Integer Index) const {
+    return Index < 0 || Index >= GetCount() ? nullptr : static_cast<TCellInfo*>(TObjList::Get(Index));
+  }
+  void Put(Integer Index, TCellInfo* Cell) { TObjList::Put(Index, Cell); }
+};
+
+}  // namespace kelbox

@@ -1,0 +1,49 @@
+#include "grid/cellmodel/CellRec.h"
+
+namespace kelbox {
+
+namespace {
+const String kEmpty;
+const Variant kZero{0};
+
+bool IsIntegerZero(const Variant& v) { return v.Type() == varInteger && v.AsInteger() == 0; }
+}  // namespace
+
+bool TCellRecStrings::Empty() const {
+  for (const String& s : Text)
+    if (!s.empty()) return false;
+  return IsIntegerZero(FFormulaValue);
+}
+
+void TCellRec::Zero() {
+  TCellRec fresh;
+  fresh.FStrings.reset();
+  FStrings.reset();
+  *this = std::move(fresh);
+}
+
+const String& TCellRec::GetString(TCellRecString S) const {
+  return FStrings ? FStrings->Text[S] : kEmpty;
+}
+
+void TCellRec::SetString(TCellRecString S, const String& Value) {
+  if (!FStrings) {
+    if (Value.empty()) return;
+    FStrings = std::make_unique<TCellRecStrings>();
+  }
+  FStrings->Text[S] = Value;
+  if (FStrings->Empty()) FStrings.reset();
+}
+
+const Variant& TCellRec::GetFormulaValue() const { return FStrings ? FStrings->FFormulaValue : kZero; }
+
+void TCellRec::SetFormulaValue(const Variant& Value) {
+  if (!FStrings) {
+    if (IsIntegerZero(Value)) return;
+    FStrings = std::make_unique<TCellRecStrings>();
+  }
+  FStrings->FFormulaValue = Value;
+  if (FStrings->Empty()) FStrings.reset();
+}
+
+}  // namespace kelbox

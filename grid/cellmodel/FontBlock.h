@@ -1,0 +1,18 @@
+// The font block every stored record writes its fonts with: the face name
+// as a 32-bit byte count and ANSI bytes, then Size (Int32), Charset (byte),
+// Color (Int32) and one byte each for bold, italic, underline and
+// strike-out. It is ANSI in every stream version.
+#pragma once
+
+#include "platform/graphics/Font.h"
+#include "platform/rtl/Streams.h"
+
+namespace kelbox {
+
+void SaveFontToStream(TFont* Font, TStream* Stream);
+// A name length of 0 (or below) keeps the font's name; size, charset,
+// colour and style are replaced. A block cut short raises EReadError and
+// leaves the font as it was.
+void LoadFontFromStream(TFont* Font, TStream* Stream);
+
+}  // namespace kelbox

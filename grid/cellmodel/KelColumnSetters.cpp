@@ -1,0 +1,252 @@
+// Column setters: a new default reaches the records of the column's cells
+// that already have one; cells without a record show it at once. Widths and
+// visibility keep the grid's running totals in step.
+#include <cmath>
+
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/core/KelGrid.h"
+
+namespace kelbox {
+
+template <class Store>
+void TKelColumn::PushToCells(bool Batch, Store&& store) {
+  if (Batch) FGrid->BeginUpdate();
+  for (Integer row = 0; row < FGrid->FRows; ++row) {
+    TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
+    if (cell == nullptr) continue;
+    if (TCellRec* r = cell->FData()) store(*r);
+  }
+  if (Batch) FGrid->EndUpdate();
+}
+
+// A pushing setter: unchanged -> nothing at all.
+#define KELBOX_PUSH_SETTER(Type, Setter, Field, Batch, Prepare, StoreExpr) \
+  void TKelColumn::Setter(Type Value) {                                    \
+    if (Field == Value) return;                                            \
+    Prepare;                                                               \
+    Field = Value;                                                         \
+    PushToCells(Batch, [&](TCellRec& r) { StoreExpr; });                   \
+  }
+// A setter that only stores.
+#define KELBOX_PLAIN_SETTER(Type, Setter, Field) \
+  void TKelColumn::Setter(Type Value) {          \
+    if (Field == Value) return;                  \
+    Field = Value;                               \
+  }
+
+KELBOX_PUSH_SETTER(TAlignment, SetAlignment, FAlignment, true, (void)0, r.SetPacked(pf::Alignment, Value))
+KELBOX_PUSH_SETTER(TVerAlignment, SetVerAlignment, FVerAlignment, true, (void)0, r.SetPacked(pf::VerAlignment, Value))
+KELBOX_PUSH_SETTER(TColor, SetBackColor, FBackColor, true, (void)0, r.FBackColor = Value)
+KELBOX_PUSH_SETTER(TColor, SetBiasColor, FBiasColor, true, (void)0, r.FBiasColor = Value)
+KELBOX_PUSH_SETTER(TBiasDirection, SetBiasDirection, FBiasDirection, true, (void)0, r.SetPacked(pf::BiasDirection, Value))
+KELBOX_PUSH_SETTER(TPenStyle, SetBiasStyle, FBiasStyle, true, (void)0, r.SetPacked(pf::BiasStyle, Value))
+KELBOX_PUSH_SETTER(TBrushStyle, SetBrushStyle, FBrushStyle, true, (void)0, r.SetPacked(pf::BrushStyle, Value))
+KELBOX_PUSH_SETTER(TValueType, SetValueType, FValueType, true, (void)0, r.SetPacked(pf::ValueType, Value))
+KELBOX_PUSH_SETTER(TColor, SetTransparentColor, FTransparentColor, true, (void)0, r.FTransparentColor = Value)
+KELBOX_PUSH_SETTER(Integer, SetFontAngle, FFontAngle, true, (void)0, r.FFontAngle = Value)
+KELBOX_PUSH_SETTER(Integer, SetVerticalTextSpace, FVerticalTextSpace, true, (void)0, r.FVerticalTextSpace = Value)
+KELBOX_PUSH_SETTER(TAlignment, SetGraphicHorAlignment, FGraphicHorAlignment, true, (void)0, r.SetPacked(pf::GraphicHorAlignment, Value))
+KELBOX_PUSH_SETTER(TVerAlignment, SetGraphicVerAlignment, FGraphicVerAlignment, true, (void)0, r.SetPacked(pf::GraphicVerAlignment, Value))
+KELBOX_PUSH_SETTER(Word, SetGraphicLMargin, FGraphicLMargin, true, (void)0, TCellRec::SetLow(r.gmData1, Value))
+KELBOX_PUSH_SETTER(Word, SetGraphicTMargin, FGraphicTMargin, true, (void)0, TCellRec::SetHigh(r.gmData1, Value))
+KELBOX_PUSH_SETTER(Word, SetGraphicRMargin, FGraphicRMargin, true, (void)0, TCellRec::SetLow(r.gmData2, Value))
+KELBOX_PUSH_SETTER(Word, SetGraphicBMargin, FGraphicBMargin, true, (void)0, TCellRec::SetHigh(r.gmData2, Value))
+KELBOX_PUSH_SETTER(Word, SetTextLMargin, FTextLMargin, true, (void)0, TCellRec::SetLow(r.tmData1, Value))
+KELBOX_PUSH_SETTER(Word, SetTextTMargin, FTextTMargin, true, (void)0, TCellRec::SetHigh(r.tmData1, Value))
+KELBOX_PUSH_SETTER(Word, SetTextRMargin, FTextRMargin, true, (void)0, TCellRec::SetLow(r.tmData2, Value))
+KELBOX_PUSH_SETTER(Word, SetTextBMargin, FTextBMargin, true, (void)0, TCellRec::SetHigh(r.tmData2, Value))
+KELBOX_PUSH_SETTER(Boolean, SetStretch, FStretch, true, (void)0, r.SetFlag(cfStretch, Value))
+KELBOX_PUSH_SETTER(Boolean, SetStretchFine, FStretchFine, true, (void)0, r.SetFlag(cfStretchFine, Value))
+KELBOX_PUSH_SETTER(Boolean, SetThousandSeparators, FThousandSeparators, true, (void)0, r.SetFlag(cfThousandSeparators, Value))
+KELBOX_PUSH_SETTER(Boolean, SetTileGraphic, FTileGraphic, true, (void)0, r.SetFlag(cfTileGraphic, Value))
+KELBOX_PUSH_SETTER(Boolean, SetTransparent, FTransparent, true, (void)0, r.SetFlag(cfTransparent, Value))
+KELBOX_PUSH_SETTER(Boolean, SetVerticalText, FVerticalText, true, (void)0, r.SetFlag(cfVerticalText, Value))
+KELBOX_PUSH_SETTER(Boolean, SetWordWrap, FWordWrap, true, (void)0, r.SetFlag(cfWordWrap, Value))
+KELBOX_PUSH_SETTER(Boolean, SetTrimZero, FTrimZero, true, (void)0, r.SetPacked(pf::TrimZero, Value))
+KELBOX_PUSH_SETTER(Boolean, SetShrinkToFit, FShrinkToFit, true, (void)0, r.SetPacked(pf::ShrinkToFit, Value))
+KELBOX_PUSH_SETTER(Boolean, SetShowCurrencyLine, FShowCurrencyLine, true, (void)0, r.SetPacked(pf::ShowCurrencyLine, Value))
+KELBOX_PUSH_SETTER(Boolean, SetPrintable, FPrintable, false, (void)0, r.SetPacked(pf::Printable, Value))
+KELBOX_PUSH_SETTER(Boolean, SetPrintCurrencyLine, FPrintCurrencyLine, false, (void)0, r.SetPacked(pf::PrintCurrencyLine, Value))
+KELBOX_PUSH_SETTER(Boolean, SetDirectInput, FDirectInput, false, HideGridEditor(), r.SetFlag(cfDirectInput, Value))
+KELBOX_PUSH_SETTER(Boolean, SetFixCell, FFixCell, false, HideGridEditor(), r.SetFlag(cfFixCell, Value))
+KELBOX_PUSH_SETTER(Boolean, SetReadOnly, FReadOnly, false, HideGridEditor(), r.SetFlag(cfReadOnly, Value))
+KELBOX_PUSH_SETTER(Integer, SetComboItemHeight, FComboItemHeight, false, (void)0, r.FComboItemHeight = static_cast<uint16_t>(Value))
+KELBOX_PUSH_SETTER(TCursor, SetCursor, FCursor, false, (void)0, r.FCursor = Value)
+KELBOX_PUSH_SETTER(TEditCharCase, SetCharCase, FCharCase, false, (void)0, r.SetPacked(pf::CharCase, Value))
+KELBOX_PUSH_SETTER(Integer, SetDropDownCount, FDropDownCount, false, (void)0, r.FDropDownCount = Value)
+KELBOX_PUSH_SETTER(const WideString&, SetHint, FHint, false, (void)0, r.SetString(rsHint, Value))
+KELBOX_PUSH_SETTER(const WideString&, SetTag, FTag, false, (void)0, r.SetString(rsTag, Value))
+KELBOX_PUSH_SETTER(double, SetIncrement, FIncrement, false, (void)0, r.FIncrement = Value)
+KELBOX_PUSH_SETTER(const WideString&, SetMask, FMask, false, (void)0, r.SetString(rsMask, Value))
+KELBOX_PUSH_SETTER(const WideString&, SetValueChecked, FValueChecked, true, (void)0, r.SetString(rsValueChecked, Value))
+KELBOX_PUSH_SETTER(const WideString&, SetValueUnChecked, FValueUnChecked, true, (void)0, r.SetString(rsValueUnChecked, Value))
+KELBOX_PUSH_SETTER(Integer, SetBarCode_Modul, FBarCode_Modul, true, (void)0, r.FBarCode_Modul = Value)
+KELBOX_PUSH_SETTER(double, SetBarCode_Ratio, FBarCode_Ratio, true, (void)0, r.FBarCode_Ratio = Value)
+KELBOX_PUSH_SETTER(TKelBarcodeType, SetBarCode_Typ, FBarCode_Typ, true, (void)0, r.FBarCode_Typ = Value)
+KELBOX_PUSH_SETTER(Boolean, SetBarCode_Checksum, FBarCode_Checksum, true, (void)0, r.FBarCode_Checksum = Value)
+KELBOX_PUSH_SETTER(TKelCheckSumMethod, SetBarCode_CheckSumMethod, FBarCode_CheckSumMethod, true, (void)0, r.FBarCode_CheckSumMethod = Value)
+KELBOX_PUSH_SETTER(double, SetBarCode_Angle, FBarCode_Angle, true, (void)0, r.FBarCode_Angle = Value)
+KELBOX_PUSH_SETTER(TColor, SetBarCode_Color, FBarCode_Color, true, (void)0, r.FBarCode_Color = Value)
+KELBOX_PUSH_SETTER(TColor, SetBarCode_ColorBar, FBarCode_ColorBar, true, (void)0, r.FBarCode_ColorBar = Value)
+KELBOX_PUSH_SETTER(Boolean, SetBarCode_ShowText, FBarCode_ShowText, true, (void)0, r.FBarCode_ShowText = Value)
+
+#undef KELBOX_PUSH_SETTER
+#undef KELBOX_PLAIN_SETTER
+
+void TKelColumn::SetDigits(Integer Value) {
+  if (FDigits == Value) return;
+  FDigits = Value;
+  // The record holds 8 bits; a negative count is kept as 0.
+  const uint8_t stored = static_cast<uint8_t>(Value < 0 ? 0 : (Value > 255 ? 255 : Value));
+  PushToCells(true, [&](TCellRec& r) { r.SetByte(cbDigits, stored); });
+}
+
+void TKelColumn::SetBiasWidth(Integer Value) {
+  if (FBiasWidth == Value) return;
+  FBiasWidth = Value;
+  const uint8_t stored = static_cast<uint8_t>(Value < 0 ? 0 : (Value > 3 ? 3 : Value));
+  PushToCells(true, [&](TCellRec& r) { r.SetByte(cbBiasWidth, stored); });
+}
+
+void TKelColumn::SetPasswordChar(AnsiChar Value) {
+  if (FPasswordChar == Value) return;
+  FPasswordChar = Value;
+  PushToCells(true, [&](TCellRec& r) { r.SetByte(cbPasswordChar, static_cast<uint8_t>(Value)); });
+}
+
+void TKelColumn::SetMaxLength(Integer Value) {
+  if (FMaxLength == Value) return;
+  FMaxLength = Value;
+  PushToCells(false, [&](TCellRec& r) { r.FMaxLength = static_cast<uint32_t>(Value); });
+}
+
+void TKelColumn::SetImageIndex(Integer Value) {
+  if (FImageIndex == Value) return;
+  FImageIndex = Value;
+  // Batched only when the grid has images to show; it has no image list yet.
+  PushToCells(false, [&](TCellRec& r) { r.FImageIndex = Value; });
+}
+
+void TKelColumn::SetAutoHeight(Boolean Value) {
+  if (FAutoHeight == Value) return;
+  FAutoHeight = Value;
+  FGrid->Refresh();
+}
+
+void TKelColumn::SetFormulaType(TFormulaType Value) {
+  if (FFormulaType == Value) return;
+  FFormulaType = Value;
+  FGrid->ReGroup();
+}
+
+void TKelColumn::SetCellType(TCellType Value) {
+  if (FCellType == Value) return;
+  HideGridEditor();
+  FGrid->BeginUpdate();
+  for (Integer row = 0; row < FGrid->FRows; ++row) {
+    TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
+    if (cell == nullptr) continue;
+    if (TCellRec* r = cell->FData()) r->SetPacked(pf::CellType, Value);
+    // Converting content into and out of rich text waits for the rich-text
+    // engine.
+  }
+  FCellType = Value;
+  FGrid->EndUpdate();
+}
+
+// ---- widths and visibility
+
+Integer TKelColumn::PhysicalToPixels(double Value) const {
+  switch (FGrid->FUnitType) {
+    case utMillimeter: return XmmToPixel(Value);
+    case utInch: return XInchToPixel(Value);
+    default: return static_cast<Integer>(std::nearbyint(Value));  // halves to even
+  }
+}
+
+void TKelColumn::SetWidth(Integer Value) {
+  if (Value == FWidth || !FGrid->HandleAllocated()) return;
+  FGrid->HideCustomCopyPanel();
+  double phy = Value;
+  if (FGrid->FUnitType == utMillimeter) phy = PixelToXmm(Value);
+  else if (FGrid->FUnitType == utInch) phy = PixelToXInch(Value);
+  if (phy < 0) phy = 0;
+  FPhyWidth = phy;
+  FPhyCloneWidth = phy;
+  InternalSetWidth(Value);
+}
+
+void TKelColumn::SetPhyWidth(double Value) {
+  if (Value < 0) Value = 0;
+  FPhyWidth = Value;
+  FPhyCloneWidth = Value;
+  InternalSetWidth(PhysicalToPixels(FPhyWidth));
+}
+
+void TKelColumn::ColumnFormulaPass() {
+  FGrid->FFormulaUpdatedList->Clear();
+  for (Integer row = 0; row < FGrid->FRows; ++row) FGrid->UpdateFormulaFromCell(row, FIndex);
+  FGrid->FFormulaUpdatedList->Clear();
+}
+
+void TKelColumn::InternalSetWidth(Integer Value) {
+  if (Value == FWidth || !FGrid->HandleAllocated()) return;
+  FGrid->HideCustomCopyPanel();
+  const bool wasZero = FWidth == 0;
+  FGrid->RestoreFocus();
+  if (Value > 0) FVisible = true;
+  FWidth = Value < 0 ? 0 : Value;
+  CloneWidth = FWidth;
+  FGrid->CalTotalWH(2, FIndex);
+  bool heightsChanged = false;
+  if (FWidth == 0) heightsChanged = FGrid->CalAutoHeight_Col(FIndex);
+  FGrid->CalWidth(FIndex);
+  if (heightsChanged && FGrid->FUpdateCount == 0 && FGrid->GetVisible()) {
+    FGrid->UpdateTitlePanelSize();
+    const TRect all = Rect(0, 0, FGrid->FGridWidth, FGrid->FGridHeight);
+    FGrid->UpdatePanelRect(2, all);
+    FGrid->UpdatePanelRect(1, all);
+    FGrid->InvalidateRect(all, false);
+  }
+  if (wasZero != (FWidth == 0)) ColumnFormulaPass();
+  if (!FGrid->Assigning && FGrid->FOnColWidthChanged) FGrid->FOnColWidthChanged(FGrid, FIndex);
+}
+
+void TKelColumn::SetVisible(Boolean Value) {
+  if (Value == FVisible) return;
+  FGrid->HideCustomCopyPanel();
+  const bool wasZero = FWidth == 0;
+  if (FGrid->FEditorMode) FGrid->HideEditor();
+  FVisible = Value;
+  if (FGrid->FUnitType != utPixel) {
+    FPhyWidth = Value ? FPhyCloneWidth : 0.0;
+    FWidth = FGrid->FUnitType == utMillimeter ? XmmToPixel(FPhyWidth) : XInchToPixel(FPhyWidth);
+    CloneWidth = FWidth;
+  } else {
+    FWidth = Value ? CloneWidth : 0;
+  }
+  FGrid->CalTotalWH(2, FIndex);
+  bool heightsChanged = false;
+  if (!Value) heightsChanged = FGrid->CalAutoHeight_Col(FIndex);
+  FGrid->InUpdate = true;
+  FGrid->FGridWidth = FGrid->GetColsW(FGrid->FCols - 1) + FGrid->FLeftMargin + FGrid->FRightMargin + FGrid->GetShadowWidth();
+  FGrid->UpdateScrollRange();
+  FGrid->InUpdate = false;
+  FGrid->CalViewRegion();
+  if (FGrid->FShowPagesLine) FGrid->GetPages();
+  if (FGrid->FUpdateCount == 0 && FGrid->GetVisible()) {
+    FGrid->UpdateTitlePanelSize();
+    const Integer left = FGrid->GetMinColsW(FIndex - 1) + FGrid->FLeftMargin + FGrid->FLeftOff;
+    const TRect r = heightsChanged ? Rect(0, 0, FGrid->FGridWidth, FGrid->FGridHeight)
+                                   : Rect(left, 0, FGrid->FGridWidth + FGrid->FLeftOff, FGrid->GetHeight());
+    FGrid->UpdatePanelRect(2, r);
+    if (heightsChanged) FGrid->UpdatePanelRect(1, r);
+    FGrid->InvalidateRect(r, false);
+  }
+  FGrid->UpdateControlPos();
+  if (wasZero != (FWidth == 0)) ColumnFormulaPass();
+  if (!FGrid->Assigning && FGrid->FOnColVisibleChanged) FGrid->FOnColVisibleChanged(FGrid, FIndex);
+}
+
+}  // namespace kelbox

@@ -1,0 +1,129 @@
+#include "grid/cellmodel/TextDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "grid/cellmodel/GridUnit.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+namespace {
+// What an ANSI text function sees of a text: its characters through the
+// process code page (unknown ones become "?"), back in UTF-16.
+String ThroughAnsi(const Char* Text, Integer Count) {
+  size_t n = 0;
+  if (Count == -1) {
+    while (Text[n]) ++n;
+  } else {
+    n = static_cast<size_t>(Count);
+  }
+  return AnsiToString(StringToAnsi(String(Text, n)));
+}
+
+TSize CanvasTextExtent(TCanvas* Canvas, const String& Text) {
+  TSize size{0, 0};
+  if (!Canvas) return size;
+  Canvas->RequiredState(csHandleValid | csFontValid);
+  const HDC dc = Canvas->GetHandle();
+  if (Win32PlatformIsUnicode) {
+    GetTextExtentPoint32(dc, Text.data(), static_cast<int>(Text.size()), &size);
+  } else {
+    const String t = AnsiToString(StringToAnsi(Text));
+    GetTextExtentPoint32(dc, t.data(), static_cast<int>(t.size()), &size);
+  }
+  return size;
+}
+
+void Output(HDC dc, Integer X, Integer Y, UINT Options, const TRect* R, const String& Text) {
+  const String t = Win32PlatformIsUnicode ? Text : AnsiToString(StringToAnsi(Text));
+  ExtTextOut(dc, X, Y, Options, R, t.data(), static_cast<int>(t.size()), nullptr);
+}
+
+double Rad(double deg) { return deg * 3.14159265358979323846 / 180.0; }
+Integer R(double v) { return static_cast<Integer>(std::nearbyint(v)); }  // halves to even
+}  // namespace
+
+Integer KelDrawText(HDC DC, const Char* Text, Integer Count, TRect& Rect, UINT Format) {
+  if (Win32PlatformIsUnicode || !Text || Count < -1) return DrawText(DC, Text, Count, &Rect, Format);
+  const String t = ThroughAnsi(Text, Count);
+  return DrawText(DC, t.c_str(), -1, &Rect, Format);
+}
+
+void CanvasTextOut(TCanvas* Canvas, Integer X, Integer Y, const String& Text) {
+  if (!Canvas) return;
+  Canvas->Changing();
+  Canvas->RequiredState(csHandleValid | csFontValid | csBrushValid);
+  const Integer width = CanvasTextWidth(Canvas, Text);
+  if (Canvas->GetCanvasOrientation() == coRightToLeft) X += width + 1;
+  Output(Canvas->GetHandle(), X, Y, static_cast<UINT>(Canvas->GetTextFlags()), nullptr, Text);
+  Canvas->SetPenPos(TPoint{X + width, Y});
+  Canvas->Changed();
+}
+
+void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, const String& Text) {
+  if (!Canvas) return;
+  Canvas->Changing();
+  Canvas->RequiredState(csHandleValid | csFontValid | csBrushValid);
+  UINT options = ETO_CLIPPED | static_cast<UINT>(Canvas->GetTextFlags());
+  if (Canvas->GetBrush()->GetStyle() != bsClear) options |= ETO_OPAQUE;
+  if ((Canvas->GetTextFlags() & ETO_RTLREADING) && Canvas->GetCanvasOrientation() == coRightToLeft)
+    X += CanvasTextWidth(Canvas, Text) + 1;
+  Output(Canvas->GetHandle(), X, Y, options, &Rect, Text);
+  Canvas->Changed();
+}
+
+Integer CanvasTextWidth(TCanvas* Canvas, const String& Text) { return CanvasTextExtent(Canvas, Text).cx; }
+Integer CanvasTextHeight(TCanvas* Canvas, const String& Text) { return CanvasTextExtent(Canvas, Text).cy; }
+
+HFONT CreateAngleFont(TFont* Font, Integer Angle) {
+  if (!Font) return nullptr;
+  LOGFONT lf;
+  lf.lfHeight = Font->GetHeight();
+  lf.lfWidth = 0;
+  lf.lfEscapement = Angle * 10;
+  lf.lfOrientation = 0;
+  const TFontStyles st = Font->GetStyle();
+  lf.lfWeight = st.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = st.Contains(fsItalic);
+  lf.lfUnderline = st.Contains(fsUnderline);
+  lf.lfStrikeOut = st.Contains(fsStrikeOut);
+  lf.lfCharSet = Font->GetCharset();
+  lf.lfOutPrecision = 0;
+  lf.lfClipPrecision = 0;
+  lf.lfQuality = 0;
+  switch (Font->GetPitch()) {
+    case fpVariable: lf.lfPitchAndFamily = VARIABLE_PITCH; break;
+    case fpFixed: lf.lfPitchAndFamily = FIXED_PITCH; break;
+    default: lf.lfPitchAndFamily = DEFAULT_PITCH; break;
+  }
+  String name = Font->GetName();
+  String upper = name;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](Char c) { return c >= u'a' && c <= u'z' ? static_cast<Char>(c - 32) : c; });
+  if (upper == u"DEFAULT") name = DefFontDataName;
+  SetLogFontFaceName(lf, name);
+  return CreateFontIndirect(&lf);
+}
+
+void RotatedTextExtent(Integer& Width, Integer& Height, Integer Angle, Integer& X, Integer& Y) {
+  if (Width == 0) return;
+  const double w = Width, h = Height, a = Angle;
+  const Integer p1x = R(std::cos(Rad(a + 270)) * h), p1y = R(std::sin(Rad(a + 270)) * h);
+  const double b = a + std::atan(-h / w) * 180.0 / 3.14159265358979323846;
+  const double d = std::sqrt(h * h + w * w);
+  const Integer p2x = R(std::cos(Rad(b)) * d), p2y = R(std::sin(Rad(b)) * d);
+  const Integer p3x = R(std::cos(Rad(a)) * w), p3y = R(std::sin(Rad(a)) * w);
+  const Integer minX = std::min({0, p1x, p2x, p3x}), maxX = std::max({0, p1x, p2x, p3x});
+  const Integer minY = std::min({0, p1y, p2y, p3y}), maxY = std::max({0, p1y, p2y, p3y});
+  X = std::abs(minX);
+  Width = maxX - minX;
+  Y = maxY;
+  Height = maxY - minY;
+}
+
+void RotatedTextOrigin(Integer Width, Integer Height, Integer Angle, Integer& X, Integer& Y) {
+  RotatedTextExtent(Width, Height, Angle, X, Y);
+}
+
+}  // namespace kelbox

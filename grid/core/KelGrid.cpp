@@ -1,0 +1,201 @@
+// Cell and column access, running totals, attribute queries with override,
+// update batches and the appearance properties of the grid.
+#include "grid/core/KelGrid.h"
+
+#include <cmath>
+
+namespace kelbox {
+
+TKelColumn* TCustomKelGrid::Columns(Integer Index) const {
+  if (!FColumns || Index < 0 || Index >= FColumns->GetCount()) return nullptr;
+  return static_cast<TKelColumn*>(FColumns->Get(Index));
+}
+
+Boolean TCustomKelGrid::ErrorRowCol(Integer ARow, Integer ACol) const {
+  return FRows <= 0 || FCols <= 0 || ARow < 0 || ARow >= FRows || ACol < 0 || ACol >= FCols;
+}
+
+Integer TCustomKelGrid::GetRowByIndex(Integer Index) const { return FCols > 0 ? Index / FCols : -1; }
+Integer TCustomKelGrid::GetColByIndex(Integer Index) const { return FCols > 0 ? Index % FCols : -1; }
+
+TAlignment TCustomKelGrid::GetDefaultAlignment(Integer, Integer Col) const {
+  const TKelColumn* c = Columns(Col);
+  return c ? c->GetHorAlignment() : taLeftJustify;
+}
+
+TCellType TCustomKelGrid::GetDefaultCellType(Integer Row, Integer Col) const {
+  const TKelColumn* c = Columns(Col);
+  if (c == nullptr) return ctEdit;
+  TField* field = MasterDBField(Row, Col);
+  if (field == nullptr && IsBodyDBCell(Row, Col)) field = c->FField;
+  if (field != nullptr) {
+    switch (field->GetDataType()) {
+      case ftBoolean: return ctCheckBox;
+      case ftDate:
+      case ftTime:
+      case ftDateTime: return ctDate;
+      default: break;
+    }
+  }
+  return c->GetCellType();
+}
+
+void TCustomKelGrid::AddMergeCell(TCellInfo* Cell) {
+  if (FMergeCells->IndexOf(Cell) < 0) FMergeCells->Add(Cell);
+}
+
+void TCustomKelGrid::DeleteMergeCell(TCellInfo* Cell) {
+  if (!FMergeCells) return;
+  for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
+    if (FMergeCells->Get(i) == Cell) {
+      FMergeCells->Delete(i);
+      return;
+    }
+  }
+}
+
+TCellData* TCustomKelGrid::CellDataOverride(Integer Row, Integer Col, TCellData* CellData) {
+  if (CellData != nullptr) return CellData;
+  if (!FOnGetCellData) return nullptr;
+  FCellDataGet->Init();
+  FOnGetCellData(this, Row, Col, FCellDataGet.get());
+  return FCellDataGet.get();
+}
+
+namespace {
+// An attribute from the override when its bit is set, else from the cell
+// (else the no-record default of the property).
+template <class CellGetter>
+Boolean LineQuery(TCustomKelGrid* g, Integer Row, Integer Col, TCellData* Given, TCellDataBit Bit,
+                  Boolean (TCellData::*FromData)() const, CellGetter FromCell) {
+  if (g->ErrorRowCol(Row, Col)) return true;
+  if (TCellData* d = g->CellDataOverride(Row, Col, Given); d != nullptr && d->TestSet(Bit)) return (d->*FromData)();
+  const TCellInfo* cell = g->FCellList->Get(Row * g->FCols + Col);
+  return cell ? FromCell(cell) : true;
+}
+}  // namespace
+
+Boolean TCustomKelGrid::CellTopLine(Integer Row, Integer Col, TCellData* CellData) {
+  return LineQuery(this, Row, Col, CellData, cdTopLine, &TCellData::GetTopLine,
+                   [](const TCellInfo* c) { return c->GetTopLine(); });
+}
+Boolean TCustomKelGrid::CellBottomLine(Integer Row, Integer Col, TCellData* CellData) {
+  return LineQuery(this, Row, Col, CellData, cdBottomLine, &TCellData::GetBottomLine,
+                   [](const TCellInfo* c) { return c->GetBottomLine(); });
+}
+Boolean TCustomKelGrid::CellLeftLine(Integer Row, Integer Col, TCellData* CellData) {
+  return LineQuery(this, Row, Col, CellData, cdLeftLine, &TCellData::GetLeftLine,
+                   [](const TCellInfo* c) { return c->GetLeftLine(); });
+}
+Boolean TCustomKelGrid::CellRightLine(Integer Row, Integer Col, TCellData* CellData) {
+  return LineQuery(this, Row, Col, CellData, cdRightLine, &TCellData::GetRightLine,
+                   [](const TCellInfo* c) { return c->GetRightLine(); });
+}
+
+void TCustomKelGrid::CalTotalWH(Integer Kind, Integer From) {
+  if (From < 0) From = 0;
+  if (Kind == 0 || Kind == 1) {
+    Integer total = From > 0 && From <= static_cast<Integer>(FRowHeights.size()) ? FRowHeights[From - 1].TotalHeight : 0;
+    for (size_t i = static_cast<size_t>(From); i < FRowHeights.size(); ++i) {
+      total += FRowHeights[i].Height;
+      FRowHeights[i].TotalHeight = total;
+    }
+  }
+  if (Kind == 0 || Kind == 2) {
+    const Integer count = FColumns->GetCount();
+    const TKelColumn* before = From > 0 ? Columns(From - 1) : nullptr;
+    Integer total = before ? before->TotalWidth : 0;
+    for (Integer i = From; i < count; ++i) {
+      TKelColumn* c = Columns(i);
+      c->FIndex = i;
+      total += c->FWidth;
+      c->TotalWidth = total;
+    }
+  }
+}
+
+void TCustomKelGrid::CalWidth(Integer From) {
+  CalTotalWH(2, From);
+  FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
+  UpdateScrollRange();
+  Invalidate();
+}
+
+Integer TCustomKelGrid::GetColsW(Integer Col) const {
+  const TKelColumn* c = Columns(Col);
+  return c ? c->TotalWidth : 0;
+}
+
+Integer TCustomKelGrid::GetShadowWidth() const {
+  return FGridType == gtInvoice && FOptions.Contains(kgoShadow) ? 3 : 0;
+}
+
+Integer TCustomKelGrid::GetMinColsW(Integer Col) const {
+  // Merged blocks that reach further left join with the merge list.
+  return Col < 0 ? 0 : GetColsW(Col);
+}
+
+void TCustomKelGrid::BeginUpdate() { ++FUpdateCount; }
+
+void TCustomKelGrid::EndUpdate() {
+  if (FUpdateCount <= 0) return;  // an unmatched EndUpdate changes nothing
+  if (--FUpdateCount == 0) Invalidate();
+}
+
+void TCustomKelGrid::DecUpdateCount() { --FUpdateCount; }
+
+void TCustomKelGrid::Invalidate() { ++FInvalidateCount; }
+
+void TCustomKelGrid::InvalidateRect(const TRect&, Boolean) { ++FInvalidateCount; }
+
+void TCustomKelGrid::CMShowingChanged(Boolean Showing) {
+  if (FDestroying) return;
+  FCreating = false;
+  FVisible = Showing;
+  if (Showing) UpdateScrollRange();
+}
+
+void TCustomKelGrid::SetBackColor(TColor Value) {
+  if (FBackColor == Value) return;
+  FBackColor = Value;
+  Invalidate();
+}
+
+void TCustomKelGrid::SetLineColor(TColor Value) {
+  if (FLineColor == Value) return;
+  FLineColor = Value;
+  Invalidate();
+}
+
+void TCustomKelGrid::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  ++FRecreateWndCount;  // the frame comes from the window parameters
+}
+
+void TCustomKelGrid::SetTitleLineColor(TColor Value) {
+  if (FTitleLineColor == Value) return;
+  FTitleLineColor = Value;
+  if (FUpdateCount == 0) {
+    UpdatePanel(1);
+    UpdatePanel(2);
+  }
+}
+
+// ---- conversions at 96 pixels per inch (screen)
+
+namespace {
+constexpr double kPixelsPerInch = 96.0;
+Integer RoundEven(double v) { return static_cast<Integer>(std::nearbyint(v)); }
+}  // namespace
+
+double PixelToXmm(Integer Value) { return Value / kPixelsPerInch * 25.4; }
+double PixelToYmm(Integer Value) { return Value / kPixelsPerInch * 25.4; }
+double PixelToXInch(Integer Value) { return Value / kPixelsPerInch; }
+double PixelToYInch(Integer Value) { return Value / kPixelsPerInch; }
+Integer XmmToPixel(double Value) { return RoundEven(Value / 25.4 * kPixelsPerInch); }
+Integer YmmToPixel(double Value) { return RoundEven(Value / 25.4 * kPixelsPerInch); }
+Integer XInchToPixel(double Value) { return RoundEven(Value * kPixelsPerInch); }
+Integer YInchToPixel(double Value) { return RoundEven(Value * kPixelsPerInch); }
+
+}  // namespace kelbox

@@ -1,0 +1,33 @@
+// Name lookup of the built-in library.
+#include <string_view>
+#include <unordered_map>
+
+#include "grid/data/kelexp/ExpBuiltins.h"
+#include "grid/data/kelexp/KelExp.h"
+
+namespace kelbox {
+
+namespace {
+
+const std::unordered_map<std::string_view, const kelexp::TBuiltinEntry*>& Table() {
+  static const auto table = [] {
+    std::unordered_map<std::string_view, const kelexp::TBuiltinEntry*> t;
+    for (auto* group : {kelexp::MathBuiltins(), kelexp::TextBuiltins()})
+      for (auto* e = group; e->Name != nullptr; ++e) t.emplace(e->Name, e);
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+bool EvaluateBuiltin(const AnsiString& UpperName, const std::vector<Variant>& Args, Variant& Value) {
+  auto it = Table().find(UpperName);
+  if (it == Table().end()) return false;
+  // extra arguments are ignored; too few leave the name unhandled
+  if (static_cast<int32_t>(Args.size()) < it->second->MinArgs) return false;
+  Value = it->second->Fn(Args);
+  return true;
+}
+
+}  // namespace kelbox

@@ -1,0 +1,88 @@
+// TKelExpression: turns one expression text into one Variant. Operators
+// + - * / ^ and postfix !, numbers, bracketed text literals, 61 built-in
+// functions, user functions defined as text in Functions, and any other
+// name through OnEvaluate.
+#pragma once
+
+#include <vector>
+
+#include "grid/data/kelexp/ExpTree.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Types.h"
+#include "platform/rtl/Variant.h"
+
+namespace kelbox {
+
+class TKelExpression : public TObject {
+ public:
+  TKelExpression();
+  ~TKelExpression() override;
+
+  const AnsiString& GetText() const { return FText; }
+  // Every percent sign that follows a number outside a bracketed literal
+  // becomes "/100" (50% is stored as 50/100).
+  void SetText(const AnsiString& Value);
+  const AnsiString& GetInfo() const { return FInfo; }
+  void SetInfo(const AnsiString& Value);  // Info cannot be changed
+  // One user function a line, e.g. AREA(W,H)=W*H or RATE=7.
+  TStringList* GetFunctions() const { return FFunctions.get(); }
+  void SetFunctions(TStrings* Value);
+  TEvaluateOrder GetEvaluateOrder() const { return FEvaluateOrder; }
+  void SetEvaluateOrder(TEvaluateOrder Value) { FEvaluateOrder = Value; }
+  const TOnEvaluate& GetOnEvaluate() const { return FOnEvaluate; }
+  void SetOnEvaluate(TOnEvaluate Value) { FOnEvaluate = std::move(Value); }
+  // Declared for callers that set it; the evaluator never fires it.
+  const TOnVariable& GetOnVariable() const { return FOnVariable; }
+  void SetOnVariable(TOnVariable Value) { FOnVariable = std::move(Value); }
+
+  // Parses and evaluates Text anew on every read.
+  Variant GetValue();
+  void Compile();
+
+  // A new TFunction for the first line of Functions whose name matches
+  // (case-blind); nullptr when none.
+  std::unique_ptr<TFunction> FindFunction(const AnsiString& Name);
+  // Resolves one name with its evaluated arguments: the event (event-first
+  // order), the built-ins, the user functions, the event (internal-first).
+  void Evaluate(const String& Name, const std::vector<Variant>& Args, Variant& Result);
+
+  // Depth bookkeeping shared by every tree and user function of one
+  // evaluation; raises when the bounds are passed.
+  class TDepthGuard {
+   public:
+    explicit TDepthGuard(TKelExpression* Owner);
+    ~TDepthGuard();
+    TDepthGuard(const TDepthGuard&) = delete;
+    TDepthGuard& operator=(const TDepthGuard&) = delete;
+
+   private:
+    TKelExpression* FOwner;
+  };
+  class TCallGuard {
+   public:
+    TCallGuard(TKelExpression* Owner, const AnsiString& Name);
+    ~TCallGuard();
+    TCallGuard(const TCallGuard&) = delete;
+    TCallGuard& operator=(const TCallGuard&) = delete;
+
+   private:
+    TKelExpression* FOwner;
+  };
+
+ private:
+  AnsiString FInfo;
+  AnsiString FText;
+  TEvaluateOrder FEvaluateOrder = eoInternalFirst;
+  TOnEvaluate FOnEvaluate;
+  TOnVariable FOnVariable;
+  Variant FValue;
+  std::unique_ptr<TStringList> FFunctions;
+  int32_t FDepth = 0;
+  int32_t FCallDepth = 0;
+};
+
+// The built-in library: true when Name (upper case) is a built-in that
+// takes this many arguments; Value is then its result.
+bool EvaluateBuiltin(const AnsiString& UpperName, const std::vector<Variant>& Args, Variant& Value);
+
+}  // namespace kelbox

@@ -1,0 +1,101 @@
+// Compression streams over zlib: a write-only stream that deflates into
+// another stream, a read-only stream that inflates from one, and three
+// routines that work on whole buffers. The bytes are a standard zlib stream
+// (deflate with the zlib header), so any zlib reads what these write.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <zlib.h>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Types.h"
+
+namespace kelbox {
+
+KELBOX_EXCEPTION(EZlibError, Exception);
+KELBOX_EXCEPTION(ECompressionError, EZlibError);
+KELBOX_EXCEPTION(EDecompressionError, EZlibError);
+
+inline constexpr const char* sInvalidStreamOp = "Invalid stream operation";
+inline constexpr const char* sTargetBufferTooSmall = "ZLib error: target buffer may be too small";
+
+enum TCompressionLevel { clNone, clFastest, clDefault, clMax };
+
+// Compressed data moves between zlib and the other stream in blocks of
+// this size, through a buffer that each stream object allocates once.
+inline constexpr int32_t ZlibBufferSize = 131072;
+
+class TCustomZlibStream : public TStream {
+ public:
+  ~TCustomZlibStream() override;
+  const TNotifyEvent& GetOnProgress() const { return FOnProgress; }
+  void SetOnProgress(TNotifyEvent Value) { FOnProgress = std::move(Value); }
+
+ protected:
+  explicit TCustomZlibStream(TStream* Strm);
+  virtual void Progress(TObject* Sender);
+
+  TStream* FStrm;      // not owned
+  int64_t FStrmPos;    // where FStrm is expected to stand
+  TNotifyEvent FOnProgress;
+  z_stream FZRec{};
+  std::unique_ptr<uint8_t[]> FBuffer;
+};
+
+class TCompressionStream : public TCustomZlibStream {
+ public:
+  TCompressionStream(TCompressionLevel CompressionLevel, TStream* Dest);
+  // Finishes the zlib stream and writes what is left to Dest.
+  ~TCompressionStream() override;
+
+  int32_t Read(void* Buffer, int32_t Count) override;
+  int32_t Write(const void* Buffer, int32_t Count) override;
+  // Only Seek(0, soCurrent): the number of bytes taken in so far.
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  using TStream::Seek;
+
+  // Percent saved: (1 - bytes out / bytes in) * 100; 0 before any input.
+  double GetCompressionRate() const;
+
+ private:
+  void Finish();
+};
+
+class TDecompressionStream : public TCustomZlibStream {
+ public:
+  explicit TDecompressionStream(TStream* Source);
+  // Leaves Source right behind the compressed bytes that were consumed.
+  ~TDecompressionStream() override;
+
+  // Produces exactly Count bytes or raises EDecompressionError.
+  int32_t Read(void* Buffer, int32_t Count) override;
+  int32_t Write(const void* Buffer, int32_t Count) override;
+  // 0 from the beginning rewinds to where the compressed data began;
+  // forward moves skip by decompressing; anything else raises.
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  using TStream::Seek;
+
+ private:
+  int64_t FStrmStart;  // Source's position when the stream was created
+};
+
+// Compresses InBytes at level 9 into OutBuf (resized to the OutBytes
+// produced).
+void CompressBuf(const void* InBuf, int32_t InBytes, std::vector<uint8_t>& OutBuf, int32_t& OutBytes);
+
+// Inflates a whole zlib stream into OutBuf. OutEstimate is the first guess
+// of the output size (0: guess from InBytes). MaxOutBytes bounds the output
+// (0: no bound beyond the 32-bit count); more raises EDecompressionError.
+void DecompressBuf(const void* InBuf, int32_t InBytes, int32_t OutEstimate, std::vector<uint8_t>& OutBuf,
+                   int32_t& OutBytes, int32_t MaxOutBytes = 0);
+
+// Inflates into the caller's buffer of BufSize bytes; data that does not
+// fit raises EDecompressionError (an EZlibError) with sTargetBufferTooSmall.
+// Answers the number of bytes written.
+int32_t DecompressToUserBuf(const void* InBuf, int32_t InBytes, void* OutBuf, int32_t BufSize);
+
+}  // namespace kelbox

@@ -1,0 +1,45 @@
+// TBrush: colour, style and pattern of area fills; the drawing handle is
+// made on demand and dropped when an attribute changes.
+#pragma once
+
+#include "platform/graphics/Colors.h"
+#include "platform/graphics/GdiTypes.h"
+#include "platform/graphics/GraphicsObject.h"
+
+namespace kelbox {
+
+class TBitmap;
+
+enum TBrushStyle : uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+class TBrush : public TGraphicsObject {
+ public:
+  TBrush() = default;
+  ~TBrush() override;
+  void Assign(const TBrush& Source);
+  void Assign(TPersistent* Source) override;
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor Value);
+  TBrushStyle GetStyle() const { return FStyle; }
+  void SetStyle(TBrushStyle Value);
+  // A pattern bitmap (not owned; the caller keeps it alive while the brush
+  // uses it). While one is set the brush paints the pattern; the style and
+  // colour are kept for when it is removed (nullptr).
+  TBitmap* GetBitmap() const { return FBitmap; }
+  void SetBitmap(TBitmap* Value);
+  HBRUSH GetHandle();
+  bool HandleAllocated() const { return FHandle != nullptr; }
+
+ protected:
+  void Changed() override;
+
+ private:
+  void FreeHandle();
+  void Replace(const std::function<void()>& change);
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = bsSolid;
+  TBitmap* FBitmap = nullptr;
+  HBRUSH FHandle = nullptr;
+};
+
+}  // namespace kelbox

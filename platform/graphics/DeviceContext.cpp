@@ -1,0 +1,521 @@
+// Device contexts: creation on images and paint devices, object selection,
+// saved states, coordinates and device capabilities.
+#include <QPaintDevice>
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/graphics/GdiInternal.h"
+
+namespace kelbox::gdi {
+
+namespace {
+uintptr_t gNextDC = 0x40000000;
+std::unordered_map<uintptr_t, std::unique_ptr<DC>>& DCs() {
+  static std::unordered_map<uintptr_t, std::unique_ptr<DC>> table;
+  return table;
+}
+// Which DC currently has a painter open on which image: Qt allows only one.
+std::unordered_map<QImage*, DC*>& Active() {
+  static std::unordered_map<QImage*, DC*> active;
+  return active;
+}
+
+HDC AddDC(std::unique_ptr<DC> dc) {
+  uintptr_t id = gNextDC++;
+  dc->st.pen = static_cast<HPEN>(Stock(BLACK_PEN));
+  dc->st.brush = static_cast<HBRUSH>(Stock(WHITE_BRUSH));
+  dc->st.font = static_cast<HFONT>(Stock(SYSTEM_FONT));
+  DCs().emplace(id, std::move(dc));
+  return reinterpret_cast<HDC>(id);
+}
+
+void Hold(HGDIOBJ h, int delta) {
+  if (Object* o = Find(h)) o->selected += delta;
+}
+void HoldState(const State& s, int delta) {
+  Hold(s.pen, delta);
+  Hold(s.brush, delta);
+  Hold(s.font, delta);
+}
+}  // namespace
+
+DC* FindDC(HDC h) {
+  if (!h) return nullptr;
+  auto it = DCs().find(reinterpret_cast<uintptr_t>(h));
+  return it == DCs().end() ? nullptr : it->second.get();
+}
+
+bool DC::Mono() const {
+  if (!memory) return false;
+  auto* b = Get<Bitmap>(bitmap, OBJ_BITMAP);
+  return b && b->mono;
+}
+int DC::Width() const { return image ? image->width() : (device ? device->width() : 0); }
+int DC::Height() const { return image ? image->height() : (device ? device->height() : 0); }
+
+void EndPainter(DC* dc) {
+  if (!dc->image || !dc->painter) return;
+  dc->painter->end();
+  dc->painter.reset();
+  auto& a = Active();
+  auto it = a.find(dc->image);
+  if (it != a.end() && it->second == dc) a.erase(it);
+}
+
+void ReleaseImage(QImage* image) {
+  auto& a = Active();
+  auto it = a.find(image);
+  if (it != a.end()) EndPainter(it->second);
+}
+
+QPainter* Painter(DC* dc) {
+  if (!dc) return nullptr;
+  if (!dc->painter) {
+    if (!dc->image || dc->image->isNull()) return nullptr;
+    ReleaseImage(dc->image);
+    dc->painter = std::make_unique<QPainter>();
+    if (!dc->painter->begin(dc->image)) {
+      dc->painter.reset();
+      return nullptr;
+    }
+    Active()[dc->image] = dc;
+    dc->clipDirty = true;
+  }
+  if (dc->clipDirty) {
+    if (dc->st.hasClip)
+      dc->painter->setClipRegion(dc->st.clip);
+    else
+      dc->painter->setClipping(false);
+    dc->clipDirty = false;
+  }
+  return dc->painter.get();
+}
+
+double ScaleX(const DC* dc) {
+  const State& s = dc->st;
+  return s.mapMode == MM_TEXT || s.winExt.cx == 0 ? 1.0 : double(s.vpExt.cx) / s.winExt.cx;
+}
+double ScaleY(const DC* dc) {
+  const State& s = dc->st;
+  return s.mapMode == MM_TEXT || s.winExt.cy == 0 ? 1.0 : double(s.vpExt.cy) / s.winExt.cy;
+}
+
+QPoint ToDevice(const DC* dc, int x, int y) {
+  const State& s = dc->st;
+  if (s.mapMode == MM_TEXT) return QPoint(x - s.winOrg.X + s.vpOrg.X, y - s.winOrg.Y + s.vpOrg.Y);
+  const double dx = std::lround((double(x) - s.winOrg.X) * ScaleX(dc)) + s.vpOrg.X;
+  const double dy = std::lround((double(y) - s.winOrg.Y) * ScaleY(dc)) + s.vpOrg.Y;
+  return QPoint(static_cast<int>(dx), static_cast<int>(dy));
+}
+
+QRect ToDeviceRect(const DC* dc, int l, int t, int r, int b) {
+  QPoint a = ToDevice(dc, l, t), c = ToDevice(dc, r, b);
+  int x0 = std::min(a.x(), c.x()), x1 = std::max(a.x(), c.x());
+  int y0 = std::min(a.y(), c.y()), y1 = std::max(a.y(), c.y());
+  return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+COLORREF FromQColor(const QColor& c) {
+  return RGB(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
+}
+
+COLORREF DeviceColor(const DC* dc, COLORREF c) {
+  c = ColorToRGB(static_cast<TColor>(c));
+  if (!dc->Mono()) return c;
+  // A monochrome target keeps white only for the background colour's match
+  // or a light colour; everything else is black.
+  const int lum = (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100;
+  return lum >= 128 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+}
+
+Pen* CurrentPen(DC* dc) {
+  if (auto* p = Get<Pen>(dc->st.pen, OBJ_PEN)) return p;
+  return Get<Pen>(Stock(BLACK_PEN), OBJ_PEN);
+}
+Brush* CurrentBrush(DC* dc) {
+  if (auto* b = Get<Brush>(dc->st.brush, OBJ_BRUSH)) return b;
+  return Get<Brush>(Stock(WHITE_BRUSH), OBJ_BRUSH);
+}
+Font* CurrentFont(DC* dc) {
+  if (auto* f = Get<Font>(dc->st.font, OBJ_FONT)) return f;
+  return Get<Font>(Stock(SYSTEM_FONT), OBJ_FONT);
+}
+
+bool Visible(const DC* dc, int x, int y) {
+  if (x < 0 || y < 0 || x >= dc->Width() || y >= dc->Height()) return false;
+  return !dc->st.hasClip || dc->st.clip.contains(QPoint(x, y));
+}
+
+}  // namespace kelbox::gdi
+
+namespace kelbox {
+using namespace gdi;
+
+HDC CreateDCOnImage(QImage* target) {
+  if (!target || target->isNull()) return nullptr;
+  const auto f = target->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) {
+    ReleaseImage(target);
+    *target = target->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (target->isNull()) return nullptr;
+  }
+  auto dc = std::make_unique<DC>();
+  dc->image = target;
+  return AddDC(std::move(dc));
+}
+
+HDC CreateDCOnPaintDevice(QPaintDevice* device, int dpiX, int dpiY) {
+  if (!device || dpiX <= 0 || dpiY <= 0) return nullptr;
+  auto dc = std::make_unique<DC>();
+  dc->device = device;
+  dc->printer = true;
+  dc->dpiX = dpiX;
+  dc->dpiY = dpiY;
+  // Ending a painter on a printer or PDF device finishes the document, so
+  // the painter lives as long as the DC.
+  dc->painter = std::make_unique<QPainter>();
+  if (!dc->painter->begin(device)) return nullptr;
+  return AddDC(std::move(dc));
+}
+
+HDC CreateCompatibleDC(HDC hdc) {
+  if (hdc && !FindDC(hdc)) return nullptr;
+  HBITMAP own = CreateBitmap(1, 1, 1, 1, nullptr);
+  auto* b = Get<Bitmap>(own, OBJ_BITMAP);
+  if (!b) return nullptr;
+  b->selected = 1;
+  auto dc = std::make_unique<DC>();
+  dc->memory = true;
+  dc->bitmap = own;
+  dc->ownBitmap = own;
+  dc->image = &b->image;
+  return AddDC(std::move(dc));
+}
+
+BOOL DeleteDC(HDC hdc) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return false;
+  if (dc->image) EndPainter(dc);
+  if (dc->painter) dc->painter->end();
+  HoldState(dc->st, -1);
+  Hold(dc->bitmap, -1);
+  if (Object* own = Find(dc->ownBitmap)) {
+    own->selected = 0;
+    DeleteObject(dc->ownBitmap);
+  }
+  DCs().erase(reinterpret_cast<uintptr_t>(hdc));
+  return true;
+}
+
+QImage* GetDCImage(HDC hdc) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !dc->image) return nullptr;
+  EndPainter(dc);
+  return dc->image;
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
+  DC* dc = FindDC(hdc);
+  Object* o = Find(obj);
+  if (!dc || !o) return nullptr;
+  auto swap = [&](auto& slot) -> HGDIOBJ {
+    using H = std::remove_reference_t<decltype(slot)>;
+    HGDIOBJ old = slot;
+    Hold(old, -1);
+    slot = static_cast<H>(obj);
+    Hold(obj, +1);
+    return old;
+  };
+  switch (o->type) {
+    case OBJ_PEN:
+    case OBJ_EXTPEN: return swap(dc->st.pen);
+    case OBJ_BRUSH: return swap(dc->st.brush);
+    case OBJ_FONT: return swap(dc->st.font);
+    case OBJ_REGION: {
+      int r = SelectClipRgn(hdc, static_cast<HRGN>(obj));
+      return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(r));
+    }
+    case OBJ_BITMAP: {
+      auto* b = static_cast<Bitmap*>(o);
+      if (!dc->memory) return nullptr;
+      if (obj == dc->bitmap) return obj;
+      if (b->selected > 0) return nullptr;  // a bitmap lives in one DC at a time
+      EndPainter(dc);
+      HGDIOBJ old = dc->bitmap;
+      Hold(old, -1);
+      dc->bitmap = static_cast<HBITMAP>(obj);
+      b->selected = 1;
+      dc->image = &b->image;
+      return old;
+    }
+    default: return nullptr;
+  }
+}
+
+HGDIOBJ GetCurrentObject(HDC hdc, uint32_t type) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return nullptr;
+  switch (type) {
+    case OBJ_PEN:
+    case OBJ_EXTPEN: return dc->st.pen;
+    case OBJ_BRUSH: return dc->st.brush;
+    case OBJ_FONT: return dc->st.font;
+    case OBJ_BITMAP: return dc->bitmap;
+    case OBJ_PAL: return Stock(DEFAULT_PALETTE);
+    default: return nullptr;
+  }
+}
+
+int SaveDC(HDC hdc) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return 0;
+  dc->saved.push_back(dc->st);
+  HoldState(dc->st, +1);
+  return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC hdc, int savedDC) {
+  DC* dc = FindDC(hdc);
+  if (!dc || savedDC == 0) return false;
+  const int depth = static_cast<int>(dc->saved.size());
+  const int level = savedDC > 0 ? savedDC : depth + 1 + savedDC;
+  if (level < 1 || level > depth) return false;
+  HoldState(dc->st, -1);
+  dc->st = dc->saved[static_cast<size_t>(level - 1)];
+  for (int i = level; i < depth; ++i) HoldState(dc->saved[static_cast<size_t>(i)], -1);
+  dc->saved.resize(static_cast<size_t>(level - 1));
+  dc->clipDirty = true;
+  return true;
+}
+
+// ---- simple state ------------------------------------------------------------
+
+#define KELBOX_DC_SETTER(Name, field, Type, bad)  \
+  Type Set##Name(HDC hdc, Type value) {            \
+    DC* dc = FindDC(hdc);                          \
+    if (!dc) return bad;                           \
+    Type old = dc->st.field;                       \
+    dc->st.field = value;                          \
+    return old;                                    \
+  }                                                \
+  Type Get##Name(HDC hdc) {                        \
+    DC* dc = FindDC(hdc);                          \
+    return dc ? dc->st.field : bad;                \
+  }
+
+KELBOX_DC_SETTER(TextColor, textColor, COLORREF, CLR_INVALID)
+KELBOX_DC_SETTER(BkColor, bkColor, COLORREF, CLR_INVALID)
+KELBOX_DC_SETTER(TextAlign, textAlign, UINT, GDI_ERROR)
+#undef KELBOX_DC_SETTER
+
+int SetBkMode(HDC hdc, int mode) {
+  DC* dc = FindDC(hdc);
+  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
+  int old = dc->st.bkMode;
+  dc->st.bkMode = mode;
+  return old;
+}
+int GetBkMode(HDC hdc) {
+  DC* dc = FindDC(hdc);
+  return dc ? dc->st.bkMode : 0;
+}
+int SetROP2(HDC hdc, int rop2) {
+  DC* dc = FindDC(hdc);
+  if (!dc || rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
+  int old = dc->st.rop2;
+  dc->st.rop2 = rop2;
+  return old;
+}
+int GetROP2(HDC hdc) {
+  DC* dc = FindDC(hdc);
+  return dc ? dc->st.rop2 : 0;
+}
+int SetStretchBltMode(HDC hdc, int mode) {
+  DC* dc = FindDC(hdc);
+  if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  int old = dc->st.stretchMode;
+  dc->st.stretchMode = mode;
+  return old;
+}
+int GetStretchBltMode(HDC hdc) {
+  DC* dc = FindDC(hdc);
+  return dc ? dc->st.stretchMode : 0;
+}
+int SetPolyFillMode(HDC hdc, int mode) {
+  DC* dc = FindDC(hdc);
+  if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
+  int old = dc->st.polyFill;
+  dc->st.polyFill = mode;
+  return old;
+}
+int SetTextCharacterExtra(HDC hdc, int extra) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return static_cast<int>(0x80000000u);
+  int old = dc->st.charExtra;
+  dc->st.charExtra = extra;
+  return old;
+}
+BOOL SetBrushOrgEx(HDC hdc, int x, int y, TPoint* previous) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return false;
+  if (previous) *previous = dc->st.brushOrg;
+  dc->st.brushOrg = TPoint{x, y};
+  return true;
+}
+COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return CLR_INVALID;
+  COLORREF old = dc->st.dcPenColor;
+  dc->st.dcPenColor = color & 0x00FFFFFF;
+  return old;
+}
+COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return CLR_INVALID;
+  COLORREF old = dc->st.dcBrushColor;
+  dc->st.dcBrushColor = color & 0x00FFFFFF;
+  return old;
+}
+
+// ---- device capabilities -------------------------------------------------------
+
+BOOL IsPrinterDC(HDC hdc) {
+  DC* dc = FindDC(hdc);
+  return dc && dc->printer;
+}
+
+int GetDeviceCaps(HDC hdc, int index) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return 0;
+  const int w = dc->Width(), h = dc->Height();
+  switch (index) {
+    case DRIVERVERSION: return 0x4000;
+    case TECHNOLOGY: return dc->printer ? DT_RASPRINTER : DT_RASDISPLAY;
+    case HORZRES: return w;
+    case VERTRES: return h;
+    case HORZSIZE: return MulDiv(w, 254, dc->dpiX * 10);
+    case VERTSIZE: return MulDiv(h, 254, dc->dpiY * 10);
+    case LOGPIXELSX: return dc->dpiX;
+    case LOGPIXELSY: return dc->dpiY;
+    case BITSPIXEL: return dc->Mono() ? 1 : (dc->printer ? 24 : 32);
+    case PLANES: return 1;
+    case NUMBRUSHES:
+    case NUMPENS:
+    case NUMCOLORS: return -1;
+    case NUMFONTS: return 0;
+    case RASTERCAPS: return dc->printer ? RC_BITBLT | RC_STRETCHBLT : RC_BITBLT | RC_STRETCHBLT;
+    case SIZEPALETTE:
+    case NUMRESERVED: return 0;
+    case COLORRES: return 24;
+    case PHYSICALWIDTH: return dc->printer ? w : 0;
+    case PHYSICALHEIGHT: return dc->printer ? h : 0;
+    case PHYSICALOFFSETX:
+    case PHYSICALOFFSETY: return 0;  // the paint device's page already starts at the printable area
+    default: return 0;
+  }
+}
+
+// ---- mapping -------------------------------------------------------------------
+
+int SetMapMode(HDC hdc, int mode) {
+  DC* dc = FindDC(hdc);
+  if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  State& s = dc->st;
+  int old = s.mapMode;
+  s.mapMode = mode;
+  int units = 0;  // logical units per inch for the fixed modes
+  switch (mode) {
+    case MM_LOMETRIC: units = 254; break;
+    case MM_HIMETRIC: units = 2540; break;
+    case MM_LOENGLISH: units = 100; break;
+    case MM_HIENGLISH: units = 1000; break;
+    case MM_TWIPS: units = 1440; break;
+    default: break;
+  }
+  if (mode == MM_TEXT) {
+    s.winExt = TSize{1, 1};
+    s.vpExt = TSize{1, 1};
+  } else if (units) {
+    s.winExt = TSize{units, units};
+    s.vpExt = TSize{dc->dpiX, -dc->dpiY};
+  }
+  return old;
+}
+int GetMapMode(HDC hdc) {
+  DC* dc = FindDC(hdc);
+  return dc ? dc->st.mapMode : 0;
+}
+
+namespace {
+BOOL SetPoint(HDC hdc, TPoint State::*field, int x, int y, TPoint* previous, bool offset) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return false;
+  TPoint& p = dc->st.*field;
+  if (previous) *previous = p;
+  p = offset ? TPoint{p.X + x, p.Y + y} : TPoint{x, y};
+  return true;
+}
+BOOL GetPoint(HDC hdc, TPoint State::*field, TPoint* out) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !out) return false;
+  *out = dc->st.*field;
+  return true;
+}
+BOOL SetExtent(HDC hdc, TSize State::*field, int x, int y, TSize* previous) {
+  DC* dc = FindDC(hdc);
+  if (!dc || x == 0 || y == 0) return false;
+  TSize& e = dc->st.*field;
+  if (previous) *previous = e;
+  // Only the scalable modes take extents; the others keep theirs.
+  if (dc->st.mapMode == MM_ISOTROPIC || dc->st.mapMode == MM_ANISOTROPIC) e = TSize{x, y};
+  return true;
+}
+}  // namespace
+
+BOOL SetWindowOrgEx(HDC hdc, int x, int y, TPoint* p) { return SetPoint(hdc, &State::winOrg, x, y, p, false); }
+BOOL SetViewportOrgEx(HDC hdc, int x, int y, TPoint* p) { return SetPoint(hdc, &State::vpOrg, x, y, p, false); }
+BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, TPoint* p) { return SetPoint(hdc, &State::winOrg, dx, dy, p, true); }
+BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, TPoint* p) {
+  return SetPoint(hdc, &State::vpOrg, dx, dy, p, true);
+}
+BOOL GetWindowOrgEx(HDC hdc, TPoint* p) { return GetPoint(hdc, &State::winOrg, p); }
+BOOL GetViewportOrgEx(HDC hdc, TPoint* p) { return GetPoint(hdc, &State::vpOrg, p); }
+BOOL SetWindowExtEx(HDC hdc, int x, int y, TSize* p) { return SetExtent(hdc, &State::winExt, x, y, p); }
+BOOL SetViewportExtEx(HDC hdc, int x, int y, TSize* p) { return SetExtent(hdc, &State::vpExt, x, y, p); }
+BOOL GetWindowExtEx(HDC hdc, TSize* e) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !e) return false;
+  *e = dc->st.winExt;
+  return true;
+}
+BOOL GetViewportExtEx(HDC hdc, TSize* e) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !e) return false;
+  *e = dc->st.vpExt;
+  return true;
+}
+
+BOOL LPtoDP(HDC hdc, TPoint* points, int count) {
+  DC* dc = FindDC(hdc);
+  if (!dc || count < 0 || (count > 0 && !points)) return false;
+  for (int i = 0; i < count; ++i) {
+    QPoint d = ToDevice(dc, points[i].X, points[i].Y);
+    points[i] = TPoint{d.x(), d.y()};
+  }
+  return true;
+}
+
+BOOL DPtoLP(HDC hdc, TPoint* points, int count) {
+  DC* dc = FindDC(hdc);
+  if (!dc || count < 0 || (count > 0 && !points)) return false;
+  const State& s = dc->st;
+  const double sx = ScaleX(dc), sy = ScaleY(dc);
+  for (int i = 0; i < count; ++i) {
+    points[i].X = static_cast<int>(std::lround((points[i].X - s.vpOrg.X) / sx)) + s.winOrg.X;
+    points[i].Y = static_cast<int>(std::lround((points[i].Y - s.vpOrg.Y) / sy)) + s.winOrg.Y;
+  }
+  return true;
+}
+
+}  // namespace kelbox

@@ -1,0 +1,160 @@
+// Three-dimensional edges and the classic frame controls (check boxes,
+// radio buttons, push buttons, scroll arrows), in the fixed system colours.
+#include "platform/graphics/GdiInternal.h"
+
+namespace kelbox {
+using namespace gdi;
+
+namespace {
+void Fill(HDC hdc, int l, int t, int r, int b, COLORREF c) {
+  if (r <= l || b <= t) return;
+  HBRUSH br = CreateSolidBrush(c);
+  TRect rc{l, t, r, b};
+  FillRect(hdc, &rc, br);
+  DeleteObject(br);
+}
+// One ring of an edge: top-left in one colour, bottom-right in the other.
+void Ring(HDC hdc, TRect& r, COLORREF tl, COLORREF br, UINT flags) {
+  if (flags & BF_TOP) Fill(hdc, r.Left, r.Top, r.Right, r.Top + 1, tl);
+  if (flags & BF_LEFT) Fill(hdc, r.Left, r.Top, r.Left + 1, r.Bottom, tl);
+  if (flags & BF_BOTTOM) Fill(hdc, r.Left, r.Bottom - 1, r.Right, r.Bottom, br);
+  if (flags & BF_RIGHT) Fill(hdc, r.Right - 1, r.Top, r.Right, r.Bottom, br);
+  if (flags & BF_TOP) ++r.Top;
+  if (flags & BF_LEFT) ++r.Left;
+  if (flags & BF_BOTTOM) --r.Bottom;
+  if (flags & BF_RIGHT) --r.Right;
+}
+}  // namespace
+
+BOOL DrawEdge(HDC hdc, TRect* rect, UINT edge, UINT flags) {
+  if (!FindDC(hdc) || !rect) return false;
+  TRect r = *rect;
+  if (r.IsEmpty()) return true;
+  const COLORREF light = GetSysColor(COLOR_3DLIGHT), hilight = GetSysColor(COLOR_BTNHIGHLIGHT),
+                 shadow = GetSysColor(COLOR_BTNSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+  const bool mono = flags & BF_MONO, flat = flags & BF_FLAT;
+  // outer ring
+  if (edge & BDR_OUTER) {
+    COLORREF tl, br;
+    if (mono) tl = br = GetSysColor(COLOR_WINDOWFRAME);
+    else if (flat) tl = br = shadow;
+    else if (edge & BDR_RAISEDOUTER) { tl = (flags & BF_SOFT) ? hilight : light; br = dark; }
+    else { tl = shadow; br = hilight; }
+    Ring(hdc, r, tl, br, flags);
+  }
+  if (edge & BDR_INNER) {
+    COLORREF tl, br;
+    if (mono || flat) tl = br = GetSysColor(COLOR_BTNFACE);
+    else if (edge & BDR_RAISEDINNER) { tl = (flags & BF_SOFT) ? light : hilight; br = shadow; }
+    else { tl = dark; br = light; }
+    Ring(hdc, r, tl, br, flags);
+  }
+  if (flags & BF_MIDDLE) Fill(hdc, r.Left, r.Top, r.Right, r.Bottom, GetSysColor(mono ? COLOR_WINDOW : COLOR_BTNFACE));
+  if (flags & BF_ADJUST) *rect = r;
+  return true;
+}
+
+BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !rect) return false;
+  if (rect->IsEmpty()) return true;
+  TRect r = *rect;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), text = GetSysColor(COLOR_BTNTEXT),
+                 window = GetSysColor(COLOR_WINDOW), gray = GetSysColor(COLOR_GRAYTEXT);
+  const bool inactive = state & DFCS_INACTIVE, pushed = state & DFCS_PUSHED;
+  const COLORREF ink = inactive ? gray : text;
+  switch (type) {
+    case DFC_BUTTON: {
+      if (state & DFCS_BUTTONPUSH) {
+        TRect e = r;
+        DrawEdge(hdc, &e, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT | BF_ADJUST);
+        if (state & DFCS_ADJUSTRECT) *rect = e;
+        return true;
+      }
+      // check boxes and radio buttons: a square of the smaller side, centred
+      const int side = std::min(r.Width(), r.Height());
+      const int l = r.Left + (r.Width() - side) / 2, t = r.Top + (r.Height() - side) / 2;
+      const bool radio = state & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE | DFCS_BUTTONRADIOMASK);
+      const COLORREF well = (pushed || inactive) ? face : window;
+      if (radio) {
+        QPainter* p = Painter(dc);
+        if (!p) return false;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        const QRect q = ToDeviceRect(dc, l, t, l + side, t + side);
+        p->setPen(ToQColor(GetSysColor(COLOR_BTNSHADOW)));
+        p->setBrush(ToQColor(well));
+        p->drawEllipse(q.adjusted(0, 0, -1, -1));
+        if (state & DFCS_CHECKED) {
+          const int d = std::max(2, side / 3);
+          p->setPen(Qt::NoPen);
+          p->setBrush(ToQColor(ink));
+          p->drawEllipse(QRect(q.center().x() - d / 2, q.center().y() - d / 2, d, d));
+        }
+        p->restore();
+      } else {
+        TRect e{l, t, l + side, t + side};
+        if (state & DFCS_FLAT) {
+          Fill(hdc, e.Left, e.Top, e.Right, e.Bottom, GetSysColor(COLOR_BTNSHADOW));
+          Fill(hdc, e.Left + 1, e.Top + 1, e.Right - 1, e.Bottom - 1, well);
+          e = TRect{e.Left + 1, e.Top + 1, e.Right - 1, e.Bottom - 1};
+        } else {
+          DrawEdge(hdc, &e, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+          Fill(hdc, e.Left, e.Top, e.Right, e.Bottom, well);
+        }
+        if (state & DFCS_CHECKED) {
+          // a tick of three-pixel strokes
+          const int w = e.Width(), h = e.Height();
+          HPEN pen = CreatePen(PS_SOLID, 1, ink);
+          HGDIOBJ old = SelectObject(hdc, pen);
+          for (int k = 0; k < 3; ++k) {
+            MoveToEx(hdc, e.Left + w / 5, e.Top + h / 2 - 1 + k, nullptr);
+            LineTo(hdc, e.Left + w * 2 / 5, e.Top + h * 7 / 10 - 1 + k);
+            LineTo(hdc, e.Left + w * 4 / 5 + 1, e.Top + h * 3 / 10 - 2 + k);
+          }
+          SelectObject(hdc, old);
+          DeleteObject(pen);
+        }
+      }
+      return true;
+    }
+    case DFC_SCROLL: {
+      TRect e = r;
+      if (state & DFCS_FLAT) {
+        Fill(hdc, e.Left, e.Top, e.Right, e.Bottom, face);
+      } else {
+        DrawEdge(hdc, &e, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT | BF_ADJUST);
+      }
+      const UINT dir = state & 0xFF;
+      const int side = std::max(2, std::min(e.Width(), e.Height()) / 2);
+      const int cx = e.Left + e.Width() / 2 + (pushed ? 1 : 0), cy = e.Top + e.Height() / 2 + (pushed ? 1 : 0);
+      QPolygon tri;
+      const int h = side / 2;
+      switch (dir) {
+        case DFCS_SCROLLUP: tri << QPoint(cx - h, cy + h / 2) << QPoint(cx + h, cy + h / 2) << QPoint(cx, cy - h / 2 - 1); break;
+        case DFCS_SCROLLLEFT: tri << QPoint(cx + h / 2, cy - h) << QPoint(cx + h / 2, cy + h) << QPoint(cx - h / 2 - 1, cy); break;
+        case DFCS_SCROLLRIGHT: tri << QPoint(cx - h / 2, cy - h) << QPoint(cx - h / 2, cy + h) << QPoint(cx + h / 2 + 1, cy); break;
+        default: tri << QPoint(cx - h, cy - h / 2) << QPoint(cx + h, cy - h / 2) << QPoint(cx, cy + h / 2 + 1); break;
+      }
+      QPainter* p = Painter(dc);
+      if (!p) return false;
+      p->save();
+      p->setPen(ToQColor(ink));
+      p->setBrush(ToQColor(ink));
+      QPolygon dev;
+      for (const QPoint& q : tri) dev << ToDevice(dc, q.x(), q.y());
+      p->drawPolygon(dev);
+      p->restore();
+      return true;
+    }
+    case DFC_CAPTION:
+    case DFC_MENU: {
+      TRect e = r;
+      DrawEdge(hdc, &e, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT | BF_ADJUST);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace kelbox

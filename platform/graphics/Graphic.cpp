@@ -1,0 +1,64 @@
+#include "platform/graphics/Graphic.h"
+
+#include "platform/rtl/Streams.h"
+
+namespace kelbox {
+
+void CheckGraphicSize(int64_t Width, int64_t Height, const String& What) {
+  if (Width <= 0 || Height <= 0)
+    throw EInvalidGraphic(What + u": invalid image size (" + Utf8ToString(std::to_string(Width)) + u" x " +
+                          Utf8ToString(std::to_string(Height)) + u")");
+  if (Width > MaxGraphicSide || Height > MaxGraphicSide || Width * Height > MaxGraphicPixels)
+    throw EInvalidGraphic(What + u": image too large (" + Utf8ToString(std::to_string(Width)) + u" x " +
+                          Utf8ToString(std::to_string(Height)) + u" pixels)");
+}
+
+void TGraphic::SetTransparent(bool Value) {
+  if (Value == FTransparent) return;
+  FTransparent = Value;
+  Changed(this);
+}
+
+void TGraphic::SetModified(bool Value) {
+  if (Value)
+    Changed(this);
+  else
+    FModified = false;
+}
+
+void TGraphic::Changed(TObject*) {
+  FModified = true;
+  if (FOnChange) FOnChange(this);
+}
+
+void TGraphic::Progress(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow, const TRect& R,
+                        const String& Msg) {
+  if (FOnProgress) FOnProgress(Sender, Stage, PercentDone, RedrawNow, R, Msg);
+}
+
+void TGraphic::LoadFromFile(const String& FileName) {
+  TFileStream stream(FileName, static_cast<uint16_t>(fmOpenRead | fmShareDenyWrite));
+  LoadFromStream(&stream);
+}
+
+void TGraphic::SaveToFile(const String& FileName) {
+  TFileStream stream(FileName, fmCreate);
+  SaveToStream(&stream);
+}
+
+void TGraphic::LoadFromClipboardFormat(Word, uintptr_t, HPALETTE) {
+  throw EInvalidGraphic(u"Unsupported clipboard format");
+}
+
+void TGraphic::SaveToClipboardFormat(Word&, uintptr_t&, HPALETTE&) {
+  throw EInvalidGraphic(u"Unsupported clipboard format");
+}
+
+void TSharedImage::Release() {
+  if (--FRefCount <= 0) {
+    FreeHandle();
+    delete this;
+  }
+}
+
+}  // namespace kelbox

@@ -1,0 +1,162 @@
+// Block transfers with ternary raster operations.
+#include <cstdlib>
+
+#include "platform/graphics/GdiInternal.h"
+
+namespace kelbox::gdi {
+void FillDeviceRect(DC* dc, const QRect& r, const Brush* b);
+
+namespace {
+inline uint32_t ToPixel(COLORREF c) {
+  return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+// A ternary operation: bit i of code is the result for pattern, source and
+// destination bits (P << 2 | S << 1 | D), evaluated on all 24 bits at once.
+inline uint32_t Rop3(uint8_t code, uint32_t P, uint32_t S, uint32_t D) {
+  switch (code) {
+    case 0xCC: return S;
+    case 0x88: return S & D;
+    case 0xEE: return S | D;
+    case 0x66: return S ^ D;
+    case 0x33: return ~S;
+    case 0xF0: return P;
+    case 0x55: return ~D;
+    case 0x5A: return P ^ D;
+    case 0x00: return 0;
+    case 0xFF: return 0xFFFFFF;
+    default: break;
+  }
+  uint32_t r = 0;
+  for (int i = 0; i < 8; ++i)
+    if (code & (1 << i)) r |= ((i & 4) ? P : ~P) & ((i & 2) ? S : ~S) & ((i & 1) ? D : ~D);
+  return r;
+}
+inline bool UsesSource(uint8_t c) { return ((c >> 2) & 0x33) != (c & 0x33); }
+inline bool UsesPattern(uint8_t c) { return ((c >> 4) & 0x0F) != (c & 0x0F); }
+
+// Combines src (already in the destination's size, 24-bit values) into the
+// destination box, honouring the destination's clip region.
+BOOL Combine(DC* dst, const QRect& box, const QImage* src, QPoint srcOrigin, uint8_t code) {
+  if (dst->inPath) return false;
+  QRect area = box.intersected(QRect(0, 0, dst->Width(), dst->Height()));
+  if (area.isEmpty()) return true;
+  QImage pattern;
+  if (UsesPattern(code)) {
+    pattern = QImage(dst->Width() > 0 ? area.size() : QSize(1, 1), QImage::Format_RGB32);
+    QPainter p(&pattern);
+    p.translate(-area.topLeft());
+    p.setBrushOrigin(dst->st.brushOrg.X, dst->st.brushOrg.Y);
+    Brush* b = CurrentBrush(dst);
+    if (b->lb.lbStyle == BS_HATCHED) p.fillRect(area, ToQColor(DeviceColor(dst, dst->st.bkColor)));
+    p.fillRect(area, NullBrush(b) ? QBrush(Qt::black) : MakeQBrush(dst, b));
+  }
+  if (!dst->Raster()) {
+    // Printer and PDF devices take the source (or pattern) as it is.
+    QPainter* p = Painter(dst);
+    if (!p) return false;
+    if (UsesSource(code) && src) {
+      QImage part = src->copy(QRect(srcOrigin + (area.topLeft() - box.topLeft()), area.size()));
+      if (code == 0x33) part.invertPixels();
+      p->drawImage(area.topLeft(), part);
+    } else if (UsesPattern(code)) {
+      p->drawImage(area.topLeft(), pattern);
+    } else {
+      p->fillRect(area, code == 0x00 ? Qt::black : Qt::white);
+    }
+    return true;
+  }
+  QRegion region(area);
+  if (dst->st.hasClip) region &= dst->st.clip;
+  QImage* img = dst->image;
+  for (const QRect& r : region) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      auto* d = reinterpret_cast<uint32_t*>(img->scanLine(y));
+      const uint32_t* s = nullptr;
+      if (src) s = reinterpret_cast<const uint32_t*>(src->constScanLine(srcOrigin.y() + y - box.top()));
+      const uint32_t* pt = pattern.isNull() ? nullptr
+                                            : reinterpret_cast<const uint32_t*>(pattern.constScanLine(y - area.top()));
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const uint32_t S = s ? s[srcOrigin.x() + x - box.left()] & 0xFFFFFF : 0;
+        const uint32_t P = pt ? pt[x - area.left()] & 0xFFFFFF : 0;
+        d[x] = 0xFF000000u | (Rop3(code, P, S, d[x] & 0xFFFFFF) & 0xFFFFFF);
+      }
+    }
+  }
+  return true;
+}
+
+// The source pixels in the destination's terms: a monochrome source gives
+// the destination's text colour for 0 and background colour for 1; a colour
+// source on a monochrome destination gives 1 where it has the source DC's
+// background colour.
+QImage SourcePixels(DC* src, DC* dst, const QRect& srcRect) {
+  QImage part = src->image->copy(srcRect).convertToFormat(QImage::Format_RGB32);
+  if (src->Mono() && !dst->Mono()) {
+    const uint32_t fg = ToPixel(DeviceColor(dst, dst->st.textColor)), bg = ToPixel(DeviceColor(dst, dst->st.bkColor));
+    for (int y = 0; y < part.height(); ++y) {
+      auto* l = reinterpret_cast<uint32_t*>(part.scanLine(y));
+      for (int x = 0; x < part.width(); ++x) l[x] = 0xFF000000u | ((l[x] & 0xFFFFFF) ? bg : fg);
+    }
+  } else if (!src->Mono() && dst->Mono()) {
+    const uint32_t key = ToPixel(ColorToRGB(static_cast<TColor>(src->st.bkColor)));
+    for (int y = 0; y < part.height(); ++y) {
+      auto* l = reinterpret_cast<uint32_t*>(part.scanLine(y));
+      for (int x = 0; x < part.width(); ++x) l[x] = (l[x] & 0xFFFFFF) == key ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+  }
+  return part;
+}
+}  // namespace
+}  // namespace kelbox::gdi
+
+namespace kelbox {
+using namespace gdi;
+
+BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return false;
+  const uint8_t code = static_cast<uint8_t>(rop >> 16);
+  if (UsesSource(code)) return false;
+  QRect box = ToDeviceRect(dc, x, y, x + width, y + height);
+  if (box.isEmpty()) return true;
+  if (code == 0xF0 && dc->Raster() == false) {
+    FillDeviceRect(dc, box, CurrentBrush(dc));
+    return true;
+  }
+  return Combine(dc, box, nullptr, QPoint(), code);
+}
+
+BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop) {
+  DC* d = FindDC(dest);
+  if (!d) return false;
+  const uint8_t code = static_cast<uint8_t>(rop >> 16);
+  if (!UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
+  DC* s = FindDC(src);
+  if (!s || !s->Raster() || width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return false;
+  // Negative extents mirror the picture.
+  const bool mirrorX = (width < 0) != (srcWidth < 0), mirrorY = (height < 0) != (srcHeight < 0);
+  QRect box = ToDeviceRect(d, x, y, x + width, y + height);
+  QRect sr = ToDeviceRect(s, srcX, srcY, srcX + srcWidth, srcY + srcHeight);
+  if (box.isEmpty() || sr.isEmpty()) return true;
+  if (static_cast<int64_t>(box.width()) * box.height() > (int64_t(1) << 28)) return false;
+  QImage part = SourcePixels(s, d, sr);  // outside the source reads as black
+  if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
+  if (part.size() != box.size()) {
+    part = part.scaled(box.size(), Qt::IgnoreAspectRatio,
+                       s->st.stretchMode == HALFTONE || d->st.stretchMode == HALFTONE ? Qt::SmoothTransformation
+                                                                                      : Qt::FastTransformation);
+  }
+  return Combine(d, box, &part, QPoint(0, 0), code);
+}
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+  DC* s = FindDC(src);
+  const uint8_t code = static_cast<uint8_t>(rop >> 16);
+  if (!UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
+  if (!s || width < 0 || height < 0) return false;
+  return StretchBlt(dest, x, y, width, height, src, srcX, srcY, width, height, rop);
+}
+
+}  // namespace kelbox

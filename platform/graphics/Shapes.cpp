@@ -1,0 +1,478 @@
+// Lines, shapes, rectangle fills and raster operation mode (ROP2) drawing.
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/graphics/GdiInternal.h"
+
+namespace kelbox::gdi {
+
+namespace {
+inline uint32_t ToPixel(COLORREF c) {
+  return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+COLORREF PenColor(DC* dc, const Pen* p) { return DeviceColor(dc, p->dcPen ? dc->st.dcPenColor : p->color); }
+
+// Dash patterns of styled cosmetic pens, in pixels: on, off, on, off, ...
+const std::vector<int>& CosmeticDashes(int style) {
+  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3},
+      alt{1, 1}, none{};
+  switch (style) {
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashDot;
+    case PS_DASHDOTDOT: return dashDotDot;
+    case PS_ALTERNATE: return alt;
+    default: return none;
+  }
+}
+
+bool CosmeticOnRaster(DC* dc, const Pen* p) {
+  return dc->Raster() && (!p->Geometric() || p->width <= 1) && p->Dash() != PS_USERSTYLE;
+}
+
+// One-pixel line from a to b without its end point, styled, by ROP2.
+void RasterLine(DC* dc, const Pen* pen, QPoint a, QPoint b, int& dashPos) {
+  QImage* img = dc->image;
+  const uint32_t pc = ToPixel(PenColor(dc, pen)) & 0xFFFFFF;
+  const uint32_t bc = ToPixel(DeviceColor(dc, dc->st.bkColor)) & 0xFFFFFF;
+  const auto& dashes = CosmeticDashes(pen->Dash());
+  int period = 0;
+  for (int d : dashes) period += d;
+  const bool opaque = dc->st.bkMode == OPAQUE;
+  const int rop = dc->st.rop2;
+  int x = a.x(), y = a.y();
+  const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+  const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+  int err = dx + dy;
+  const int w = img->width(), h = img->height();
+  while (x != b.x() || y != b.y()) {
+    bool on = true;
+    if (period) {
+      int p = dashPos % period, i = 0;
+      while (p >= dashes[static_cast<size_t>(i)]) p -= dashes[static_cast<size_t>(i++)];
+      on = (i % 2) == 0;
+      ++dashPos;
+    }
+    if ((on || opaque) && x >= 0 && y >= 0 && x < w && y < h && (!dc->st.hasClip || dc->st.clip.contains(QPoint(x, y)))) {
+      auto* px = reinterpret_cast<uint32_t*>(img->scanLine(y)) + x;
+      *px = 0xFF000000u | (Rop2(rop, on ? pc : bc, *px & 0xFFFFFF) & 0xFFFFFF);
+    }
+    const int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x += sx; }
+    if (e2 <= dx) { err += dx; y += sy; }
+  }
+}
+
+QPen MakeQPen(DC* dc, const Pen* p) {
+  if (p->Dash() == PS_NULL) return QPen(Qt::NoPen);
+  QColor c = ToQColor(PenColor(dc, p));
+  if (!p->Geometric() || p->width <= 1) {
+    QPen q(c, 0);
+    q.setCosmetic(true);
+    switch (p->Dash()) {
+      case PS_DASH: q.setStyle(Qt::DashLine); break;
+      case PS_DOT: q.setStyle(Qt::DotLine); break;
+      case PS_DASHDOT: q.setStyle(Qt::DashDotLine); break;
+      case PS_DASHDOTDOT: q.setStyle(Qt::DashDotDotLine); break;
+      default: break;
+    }
+    return q;
+  }
+  const double w = p->width * std::max(std::abs(ScaleX(dc)), 1e-9);
+  QPen q(c, w);
+  switch (p->style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: q.setCapStyle(Qt::SquareCap); break;
+    case PS_ENDCAP_FLAT: q.setCapStyle(Qt::FlatCap); break;
+    default: q.setCapStyle(Qt::RoundCap); break;
+  }
+  switch (p->style & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL: q.setJoinStyle(Qt::BevelJoin); break;
+    case PS_JOIN_MITER: q.setJoinStyle(Qt::MiterJoin); break;
+    default: q.setJoinStyle(Qt::RoundJoin); break;
+  }
+  switch (p->Dash()) {
+    case PS_DASH: q.setDashPattern({3, 1}); break;
+    case PS_DOT: q.setDashPattern({1, 1}); break;
+    case PS_DASHDOT: q.setDashPattern({3, 1, 1, 1}); break;
+    case PS_DASHDOTDOT: q.setDashPattern({3, 1, 1, 1, 1, 1}); break;
+    case PS_USERSTYLE: {
+      QList<qreal> pattern;
+      for (DWORD d : p->user) pattern << std::max(double(d) / p->width, 0.01);
+      if (pattern.size() % 2) pattern << pattern.back();
+      q.setDashPattern(pattern);
+      break;
+    }
+    default: break;
+  }
+  return q;
+}
+
+int PenWidth(DC* dc, const Pen* p) {
+  if (p->Dash() == PS_NULL) return 0;
+  return std::max(1, static_cast<int>(std::lround(p->width * std::abs(ScaleX(dc)))));
+}
+
+// Strokes the device-space points a..b as one polyline (closed when asked).
+void Stroke(DC* dc, const std::vector<QPoint>& pts, bool closed) {
+  Pen* pen = CurrentPen(dc);
+  if (pen->Dash() == PS_NULL || pts.size() < 2) return;
+  if (CosmeticOnRaster(dc, pen)) {
+    int dash = 0;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) RasterLine(dc, pen, pts[i], pts[i + 1], dash);
+    if (closed) RasterLine(dc, pen, pts.back(), pts.front(), dash);
+    return;
+  }
+  QRect box = QPolygon(QList<QPoint>(pts.begin(), pts.end())).boundingRect();
+  const int w = PenWidth(dc, pen);
+  DrawWithRop2(dc, box.adjusted(-w, -w, w + 1, w + 1), [&](QPainter& p) {
+    p.setPen(MakeQPen(dc, pen));
+    p.setBrush(Qt::NoBrush);
+    QPolygonF poly;
+    for (const QPoint& q : pts) poly << QPointF(q.x() + 0.49, q.y() + 0.49);
+    if (closed) p.drawPolygon(poly); else p.drawPolyline(poly);
+  });
+}
+}  // namespace
+
+uint32_t Rop2(int mode, uint32_t P, uint32_t D) {
+  switch (mode) {
+    case R2_BLACK: return 0;
+    case R2_NOTMERGEPEN: return ~(D | P);
+    case R2_MASKNOTPEN: return D & ~P;
+    case R2_NOTCOPYPEN: return ~P;
+    case R2_MASKPENNOT: return P & ~D;
+    case R2_NOT: return ~D;
+    case R2_XORPEN: return D ^ P;
+    case R2_NOTMASKPEN: return ~(D & P);
+    case R2_MASKPEN: return D & P;
+    case R2_NOTXORPEN: return ~(D ^ P);
+    case R2_NOP: return D;
+    case R2_MERGENOTPEN: return D | ~P;
+    case R2_MERGEPEN: return D | P;
+    case R2_MERGEPENNOT: return P | ~D;
+    case R2_WHITE: return 0xFFFFFF;
+    default: return P;
+  }
+}
+
+bool NullBrush(const Brush* b) { return b->lb.lbStyle == BS_NULL; }
+
+QBrush MakeQBrush(DC* dc, const Brush* b) {
+  const COLORREF c = DeviceColor(dc, b->dcBrush ? dc->st.dcBrushColor : b->lb.lbColor);
+  switch (b->lb.lbStyle) {
+    case BS_NULL: return QBrush(Qt::NoBrush);
+    case BS_HATCHED: {
+      static const Qt::BrushStyle hatch[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                             Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+      return QBrush(ToQColor(c), hatch[b->lb.lbHatch % 6]);
+    }
+    case BS_PATTERN: {
+      if (b->lb.lbColor == 0xFFFFFFFF) {
+        // Two-colour pattern: black pixels take the text colour, white ones the background.
+        QImage img = b->pattern.copy();
+        const uint32_t fg = ToPixel(DeviceColor(dc, dc->st.textColor)), bg = ToPixel(DeviceColor(dc, dc->st.bkColor));
+        for (int y = 0; y < img.height(); ++y) {
+          auto* line = reinterpret_cast<uint32_t*>(img.scanLine(y));
+          for (int x = 0; x < img.width(); ++x) line[x] = (line[x] & 0xFFFFFF) ? bg : fg;
+        }
+        return QBrush(img);
+      }
+      return QBrush(b->pattern);
+    }
+    default: return QBrush(ToQColor(c));
+  }
+}
+
+void DrawWithRop2(DC* dc, const QRect& box, const std::function<void(QPainter&)>& draw) {
+  if (dc->inPath) return;
+  if (dc->st.rop2 == R2_COPYPEN || !dc->Raster()) {
+    if (QPainter* p = Painter(dc)) {
+      p->save();
+      p->setBrushOrigin(dc->st.brushOrg.X, dc->st.brushOrg.Y);
+      draw(*p);
+      p->restore();
+    }
+    return;
+  }
+  QRect area = box.intersected(dc->image->rect());
+  if (dc->st.hasClip) area = area.intersected(dc->st.clip.boundingRect());
+  if (area.isEmpty()) return;
+  QImage tmp(area.size(), QImage::Format_ARGB32_Premultiplied);
+  tmp.fill(0);
+  {
+    QPainter p(&tmp);
+    p.translate(-area.topLeft());
+    if (dc->st.hasClip) p.setClipRegion(dc->st.clip);
+    p.setBrushOrigin(dc->st.brushOrg.X, dc->st.brushOrg.Y);
+    draw(p);
+  }
+  for (int y = 0; y < area.height(); ++y) {
+    const auto* s = reinterpret_cast<const uint32_t*>(tmp.constScanLine(y));
+    auto* d = reinterpret_cast<uint32_t*>(dc->image->scanLine(y + area.top())) + area.left();
+    for (int x = 0; x < area.width(); ++x)
+      if ((s[x] >> 24) >= 0x80) d[x] = 0xFF000000u | (Rop2(dc->st.rop2, s[x] & 0xFFFFFF, d[x] & 0xFFFFFF) & 0xFFFFFF);
+  }
+}
+
+// Fills a device rectangle with a brush (background first for opaque hatches).
+void FillDeviceRect(DC* dc, const QRect& r, const Brush* b) {
+  if (r.isEmpty() || NullBrush(b)) return;
+  DrawWithRop2(dc, r, [&](QPainter& p) {
+    if (b->lb.lbStyle == BS_HATCHED && dc->st.bkMode == OPAQUE)
+      p.fillRect(r, ToQColor(DeviceColor(dc, dc->st.bkColor)));
+    p.fillRect(r, MakeQBrush(dc, b));
+  });
+}
+
+}  // namespace kelbox::gdi
+
+namespace kelbox {
+using namespace gdi;
+
+namespace {
+bool PathAdd(DC* dc, const std::function<void(QPainterPath&)>& add) {
+  if (!dc->inPath) return false;
+  add(dc->path);
+  return true;
+}
+}  // namespace
+
+BOOL MoveToEx(HDC hdc, int x, int y, TPoint* previous) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return false;
+  if (previous) *previous = dc->st.cur;
+  dc->st.cur = TPoint{x, y};
+  if (dc->inPath) dc->path.moveTo(ToDevice(dc, x, y));
+  return true;
+}
+
+BOOL GetCurrentPositionEx(HDC hdc, TPoint* pos) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !pos) return false;
+  *pos = dc->st.cur;
+  return true;
+}
+
+BOOL LineTo(HDC hdc, int x, int y) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return false;
+  QPoint a = ToDevice(dc, dc->st.cur.X, dc->st.cur.Y), b = ToDevice(dc, x, y);
+  dc->st.cur = TPoint{x, y};
+  if (PathAdd(dc, [&](QPainterPath& p) {
+        if (p.elementCount() == 0) p.moveTo(a);
+        p.lineTo(b);
+      }))
+    return true;
+  Stroke(dc, {a, b}, false);
+  return true;
+}
+
+BOOL Polyline(HDC hdc, const TPoint* points, int count) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !points || count < 2) return false;
+  std::vector<QPoint> pts;
+  pts.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) pts.push_back(ToDevice(dc, points[i].X, points[i].Y));
+  if (PathAdd(dc, [&](QPainterPath& p) {
+        p.moveTo(pts[0]);
+        for (size_t i = 1; i < pts.size(); ++i) p.lineTo(pts[i]);
+      }))
+    return true;
+  Stroke(dc, pts, false);
+  return true;
+}
+
+BOOL PolylineTo(HDC hdc, const TPoint* points, int count) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !points || count < 1) return false;
+  for (int i = 0; i < count; ++i) LineTo(hdc, points[i].X, points[i].Y);
+  return true;
+}
+
+BOOL Polygon(HDC hdc, const TPoint* points, int count) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !points || count < 2) return false;
+  QPolygon poly;
+  for (int i = 0; i < count; ++i) poly << ToDevice(dc, points[i].X, points[i].Y);
+  if (PathAdd(dc, [&](QPainterPath& p) {
+        p.addPolygon(QPolygonF(poly));
+        p.closeSubpath();
+      }))
+    return true;
+  Brush* b = CurrentBrush(dc);
+  if (!NullBrush(b)) {
+    DrawWithRop2(dc, poly.boundingRect().adjusted(0, 0, 1, 1), [&](QPainter& p) {
+      p.setPen(Qt::NoPen);
+      if (b->lb.lbStyle == BS_HATCHED && dc->st.bkMode == OPAQUE) {
+        p.setBrush(ToQColor(DeviceColor(dc, dc->st.bkColor)));
+        p.drawPolygon(poly, dc->st.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+      }
+      p.setBrush(MakeQBrush(dc, b));
+      p.drawPolygon(poly, dc->st.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+    });
+  }
+  Stroke(dc, std::vector<QPoint>(poly.begin(), poly.end()), true);
+  return true;
+}
+
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return false;
+  QRect r = ToDeviceRect(dc, left, top, right, bottom);
+  if (PathAdd(dc, [&](QPainterPath& p) { p.addRect(r); })) return true;
+  if (r.width() < 1 || r.height() < 1) return true;  // an empty rectangle draws nothing
+  Pen* pen = CurrentPen(dc);
+  const int w = PenWidth(dc, pen);
+  int inset = 0;
+  if (pen->Dash() == PS_INSIDEFRAME && w > 1) inset = w / 2;
+  const QRect frame = r.adjusted(inset, inset, -inset, -inset);
+  // The interior stops one pixel short of right and bottom: the outline
+  // (or, without a pen, nothing) covers the rest of [left,right) x [top,bottom).
+  FillDeviceRect(dc, w == 0 ? QRect(r.left(), r.top(), r.width() - 1, r.height() - 1)
+                            : frame.adjusted(1, 1, -1, -1),
+                 CurrentBrush(dc));
+  if (w > 0) {
+    const int x0 = frame.left(), y0 = frame.top(), x1 = frame.left() + frame.width() - 1,
+              y1 = frame.top() + frame.height() - 1;
+    if (CosmeticOnRaster(dc, pen)) {
+      // Clockwise from the top-left, each side leaving its end to the next.
+      Stroke(dc, {QPoint(x0, y0), QPoint(x1, y0), QPoint(x1, y1), QPoint(x0, y1)}, true);
+      if (x0 == x1 || y0 == y1) Stroke(dc, {QPoint(x1, y1), QPoint(x1 + 1, y1)}, false);
+    } else {
+      DrawWithRop2(dc, r.adjusted(-w, -w, w, w), [&](QPainter& p) {
+        QPen q = MakeQPen(dc, pen);
+        q.setJoinStyle(Qt::MiterJoin);
+        p.setPen(q);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(x0 + 0.5, y0 + 0.5, x1 - x0, y1 - y0));
+      });
+    }
+  }
+  return true;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return false;
+  QRect r = ToDeviceRect(dc, left, top, right, bottom);
+  if (PathAdd(dc, [&](QPainterPath& p) { p.addEllipse(QRectF(r)); })) return true;
+  if (r.width() < 2 || r.height() < 2) return true;
+  Pen* pen = CurrentPen(dc);
+  Brush* b = CurrentBrush(dc);
+  DrawWithRop2(dc, r.adjusted(-PenWidth(dc, pen), -PenWidth(dc, pen), PenWidth(dc, pen), PenWidth(dc, pen)),
+               [&](QPainter& p) {
+                 p.setPen(MakeQPen(dc, pen));
+                 p.setBrush(MakeQBrush(dc, b));
+                 p.drawEllipse(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1));
+               });
+  return true;
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return false;
+  QRect r = ToDeviceRect(dc, left, top, right, bottom);
+  if (r.width() < 2 || r.height() < 2) return true;
+  const double rx = std::abs(width * ScaleX(dc)) / 2, ry = std::abs(height * ScaleY(dc)) / 2;
+  if (PathAdd(dc, [&](QPainterPath& p) { p.addRoundedRect(QRectF(r), rx, ry); })) return true;
+  Pen* pen = CurrentPen(dc);
+  Brush* b = CurrentBrush(dc);
+  DrawWithRop2(dc, r.adjusted(-2, -2, 2, 2), [&](QPainter& p) {
+    p.setPen(MakeQPen(dc, pen));
+    p.setBrush(MakeQBrush(dc, b));
+    p.drawRoundedRect(QRect(r.left(), r.top(), r.width() - 1, r.height() - 1), rx, ry);
+  });
+  return true;
+}
+
+int FillRect(HDC hdc, const TRect* rect, HBRUSH brush) {
+  DC* dc = FindDC(hdc);
+  // A system colour index + 1 stands for that colour's brush.
+  const uintptr_t v = reinterpret_cast<uintptr_t>(brush);
+  if (v >= 1 && v <= static_cast<uintptr_t>(SysColorCount)) brush = GetSysColorBrush(static_cast<int>(v - 1));
+  Brush* b = Get<Brush>(brush, OBJ_BRUSH);
+  if (!dc || !rect || !b) return 0;
+  if (rect->IsEmpty()) return 1;
+  FillDeviceRect(dc, ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom), b);
+  return 1;
+}
+
+int FrameRect(HDC hdc, const TRect* rect, HBRUSH brush) {
+  DC* dc = FindDC(hdc);
+  Brush* b = Get<Brush>(brush, OBJ_BRUSH);
+  if (!dc || !rect || !b) return 0;
+  if (rect->IsEmpty()) return 1;
+  QRect r = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
+  FillDeviceRect(dc, QRect(r.left(), r.top(), r.width(), 1), b);
+  FillDeviceRect(dc, QRect(r.left(), r.bottom(), r.width(), 1), b);
+  FillDeviceRect(dc, QRect(r.left(), r.top() + 1, 1, r.height() - 2), b);
+  FillDeviceRect(dc, QRect(r.right(), r.top() + 1, 1, r.height() - 2), b);
+  return 1;
+}
+
+BOOL InvertRect(HDC hdc, const TRect* rect) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !rect) return false;
+  if (rect->IsEmpty()) return true;
+  return PatBlt(hdc, rect->Left, rect->Top, rect->Width(), rect->Height(), DSTINVERT);
+}
+
+BOOL DrawFocusRect(HDC hdc, const TRect* rect) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !rect) return false;
+  if (rect->IsEmpty()) return true;
+  QRect r = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
+  if (!dc->Raster()) {
+    if (QPainter* p = Painter(dc)) {
+      QPen q(Qt::black, 0, Qt::DotLine);
+      p->setPen(q);
+      p->setBrush(Qt::NoBrush);
+      p->drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    return true;
+  }
+  // Every other pixel of the frame inverted, so drawing it twice restores it.
+  QImage* img = dc->image;
+  auto flip = [&](int x, int y) {
+    if (!Visible(dc, x, y)) return;
+    auto* px = reinterpret_cast<uint32_t*>(img->scanLine(y)) + x;
+    *px ^= 0x00FFFFFF;
+  };
+  const int x0 = r.left(), y0 = r.top(), x1 = r.left() + r.width() - 1, y1 = r.top() + r.height() - 1;
+  for (int x = x0; x <= x1; ++x) {
+    if (((x - x0) & 1) == 0) flip(x, y0);
+    if (y1 != y0 && ((x - x0 + y1 - y0) & 1) == 0) flip(x, y1);
+  }
+  for (int y = y0 + 1; y < y1; ++y) {
+    if (((y - y0) & 1) == 0) flip(x0, y);
+    if (x1 != x0 && ((x1 - x0 + y - y0) & 1) == 0) flip(x1, y);
+  }
+  return true;
+}
+
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return CLR_INVALID;
+  QPoint d = ToDevice(dc, x, y);
+  const COLORREF c = DeviceColor(dc, color);
+  if (!dc->Raster()) {
+    if (QPainter* p = Painter(dc)) p->fillRect(QRect(d, QSize(1, 1)), ToQColor(c));
+    return c;
+  }
+  if (!Visible(dc, d.x(), d.y())) return CLR_INVALID;
+  auto* px = reinterpret_cast<uint32_t*>(dc->image->scanLine(d.y())) + d.x();
+  *px = 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+  return c;
+}
+
+COLORREF GetPixel(HDC hdc, int x, int y) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !dc->Raster()) return CLR_INVALID;
+  QPoint d = ToDevice(dc, x, y);
+  if (!Visible(dc, d.x(), d.y())) return CLR_INVALID;
+  const uint32_t v = reinterpret_cast<const uint32_t*>(dc->image->constScanLine(d.y()))[d.x()];
+  return RGB(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
+}
+
+}  // namespace kelbox

@@ -1,0 +1,397 @@
+// Text output and measuring on a DC: ExtTextOut, TextOut, the extent and
+// metrics queries, and DrawText's layout (alignment, line and word breaks,
+// prefixes, tabs, ellipsis, measuring).
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <cmath>
+
+#include "platform/graphics/GdiInternal.h"
+
+namespace kelbox::gdi {
+namespace {
+
+QFont DeviceFont(DC* dc) {
+  QFont f = CurrentFont(dc)->qfont;
+  const double sy = std::abs(ScaleY(dc));
+  if (sy != 1.0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * sy))));
+  if (dc->Mono()) f.setStyleStrategy(QFont::NoAntialias);
+  return f;
+}
+
+QFontMetricsF Metrics(DC* dc, const QFont& f) {
+  if (dc->device) return QFontMetricsF(f, dc->device);
+  return QFontMetricsF(f);
+}
+
+QString Q(const Char* text, int count) { return QString::fromUtf16(text, count); }
+
+int Advance(const QFontMetricsF& m, const QString& s, int extra) {
+  return static_cast<int>(std::lround(m.horizontalAdvance(s))) + extra * static_cast<int>(s.size());
+}
+
+int Escapement(DC* dc) { return CurrentFont(dc)->lf.lfEscapement; }
+
+// Draws s with its cell's top-left at device point (x, y): the background
+// box first when opaque, then the glyphs; dx gives per-character advances.
+void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int x, int y, const QString& s,
+               bool opaque, const int* dx, int underlineAt) {
+  const int asc = static_cast<int>(std::lround(m.ascent()));
+  const int height = asc + static_cast<int>(std::lround(m.descent()));
+  int width = 0;
+  if (dx) {
+    for (int i = 0; i < s.size(); ++i) width += dx[i];
+  } else {
+    width = Advance(m, s, dc->st.charExtra);
+  }
+  if (opaque) p->fillRect(QRect(x, y, width, height), ToQColor(DeviceColor(dc, dc->st.bkColor)));
+  p->setFont(f);
+  p->setPen(ToQColor(DeviceColor(dc, dc->st.textColor)));
+  if (dx || dc->st.charExtra) {
+    int cx = x;
+    for (int i = 0; i < s.size(); ++i) {
+      p->drawText(QPointF(cx, y + asc), QString(s[i]));
+      cx += dx ? dx[i] : Advance(m, QString(s[i]), dc->st.charExtra);
+    }
+  } else {
+    p->drawText(QPointF(x, y + asc), s);
+  }
+  if (underlineAt >= 0 && underlineAt < s.size()) {
+    const int x0 = x + Advance(m, s.left(underlineAt), dc->st.charExtra);
+    const int w = Advance(m, s.mid(underlineAt, 1), dc->st.charExtra);
+    p->fillRect(QRect(x0, y + asc + 1, w, 1), ToQColor(DeviceColor(dc, dc->st.textColor)));
+  }
+}
+
+bool IsCJK(char16_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x3000 && c <= 0x303F);
+}
+// Characters that must not begin a line.
+bool NoLineStart(char16_t c) {
+  static const std::u16string set = u"，。、；：？！）」』】〉》”’．,.;:?!)]}%";
+  return set.find(c) != std::u16string::npos;
+}
+// Characters that must not end a line.
+bool NoLineEnd(char16_t c) {
+  static const std::u16string set = u"（「『【〈《“‘([{";
+  return set.find(c) != std::u16string::npos;
+}
+
+struct Line {
+  QString text;
+  int underline = -1;  // index of the prefixed character in text
+};
+
+// Splits one paragraph into lines no wider than width.
+void BreakParagraph(const QString& para, int prefixAt, int width, bool charBreak, const QFontMetricsF& m, int extra,
+                    std::vector<Line>& out) {
+  int start = 0;
+  const int n = static_cast<int>(para.size());
+  if (n == 0) {
+    out.push_back(Line{});
+    return;
+  }
+  while (start < n) {
+    // Longest run from start that fits, ending at a break opportunity.
+    int lastBreak = -1;   // end index (exclusive) of the line at the last break opportunity
+    int nextStart = -1;   // where the following line would begin
+    int i = start;
+    int fitEnd = start;
+    for (; i < n; ++i) {
+      const QString piece = para.mid(start, i + 1 - start);
+      // trailing spaces never count against the width
+      int trimmed = static_cast<int>(piece.size());
+      while (trimmed > 0 && piece[trimmed - 1] == u' ') --trimmed;
+      if (Advance(m, piece.left(trimmed), extra) > width && i > start) break;
+      fitEnd = i + 1;
+      const char16_t c = para[i].unicode();
+      const char16_t next = i + 1 < n ? para[i + 1].unicode() : 0;
+      if (i + 1 == n) {
+        lastBreak = n;
+        nextStart = n;
+      } else if (c == u' ' && next != u' ') {
+        lastBreak = i + 1;
+        nextStart = i + 1;
+      } else if ((IsCJK(c) || IsCJK(next)) && next != u' ' && c != u' ' && !NoLineStart(next) && !NoLineEnd(c)) {
+        lastBreak = i + 1;
+        nextStart = i + 1;
+      }
+    }
+    int end, resume;
+    if (fitEnd == n) {
+      end = n;
+      resume = n;
+    } else if (lastBreak > start) {
+      end = lastBreak;
+      resume = nextStart;
+    } else if (charBreak) {
+      end = std::max(fitEnd, start + 1);
+      resume = end;
+    } else {
+      // A word longer than the line stays whole, up to its end.
+      end = fitEnd;
+      while (end < n && para[end] != u' ') ++end;
+      resume = end;
+    }
+    while (resume < n && para[resume] == u' ') ++resume;
+    Line line;
+    line.text = para.mid(start, end - start);
+    while (!line.text.isEmpty() && line.text.back() == u' ') line.text.chop(1);
+    if (prefixAt >= start && prefixAt < end) line.underline = prefixAt - start;
+    out.push_back(line);
+    start = resume;
+  }
+}
+
+}  // namespace
+}  // namespace kelbox::gdi
+
+namespace kelbox {
+using namespace gdi;
+
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Char* text, int count,
+                const int* dx) {
+  DC* dc = FindDC(hdc);
+  if (!dc || count < 0 || (count > 0 && !text)) return false;
+  if (dc->inPath) return true;
+  QPainter* p = Painter(dc);
+  if (!p) return false;
+  const QFont f = DeviceFont(dc);
+  const QFontMetricsF m = Metrics(dc, f);
+  const QString s = Q(text, count);
+  const UINT align = dc->st.textAlign;
+  if (align & TA_UPDATECP) {
+    x = dc->st.cur.X;
+    y = dc->st.cur.Y;
+  }
+  QRect clipRect;
+  if (rect) clipRect = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
+  p->save();
+  if ((options & ETO_OPAQUE) && rect && !clipRect.isEmpty())
+    p->fillRect(clipRect, ToQColor(DeviceColor(dc, dc->st.bkColor)));
+  if ((options & ETO_CLIPPED) && rect) p->setClipRect(clipRect, Qt::IntersectClip);
+  int width = 0;
+  if (dx) {
+    for (int i = 0; i < count; ++i) width += dx[i];
+  } else {
+    width = Advance(m, s, dc->st.charExtra);
+  }
+  const int asc = static_cast<int>(std::lround(m.ascent()));
+  const int height = asc + static_cast<int>(std::lround(m.descent()));
+  int ox = 0, oy = 0;  // offset of the text cell's top-left from the reference point
+  if ((align & TA_CENTER) == TA_CENTER) ox = -width / 2;
+  else if (align & TA_RIGHT) ox = -width;
+  if ((align & TA_BASELINE) == TA_BASELINE) oy = -asc;
+  else if (align & TA_BOTTOM) oy = -height;
+  const QPoint ref = ToDevice(dc, x, y);
+  const int esc = Escapement(dc);
+  if (esc % 3600 != 0) {
+    p->translate(ref);
+    p->rotate(-esc / 10.0);
+    PaintLine(dc, p, f, m, ox, oy, s, dc->st.bkMode == OPAQUE, dx, -1);
+  } else {
+    PaintLine(dc, p, f, m, ref.x() + ox, ref.y() + oy, s, dc->st.bkMode == OPAQUE && !(options & ETO_OPAQUE), dx,
+              -1);
+  }
+  p->restore();
+  if (align & TA_UPDATECP) {
+    if ((align & TA_CENTER) == TA_CENTER) {
+    } else if (align & TA_RIGHT) {
+      dc->st.cur.X -= width;
+    } else {
+      dc->st.cur.X += width;
+    }
+  }
+  return true;
+}
+
+BOOL TextOut(HDC hdc, int x, int y, const Char* text, int count) {
+  return ExtTextOut(hdc, x, y, 0, nullptr, text, count, nullptr);
+}
+BOOL TextOut(HDC hdc, int x, int y, const String& text) {
+  return TextOut(hdc, x, y, text.data(), static_cast<int>(text.size()));
+}
+
+BOOL GetTextExtentPoint32(HDC hdc, const Char* text, int count, TSize* size) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !size || count < 0 || (count > 0 && !text)) return false;
+  const QFont f = DeviceFont(dc);
+  const QFontMetricsF m = Metrics(dc, f);
+  const double sx = std::abs(ScaleX(dc)), sy = std::abs(ScaleY(dc));
+  const int w = Advance(m, Q(text, count), dc->st.charExtra);
+  const int h = static_cast<int>(std::lround(m.ascent())) + static_cast<int>(std::lround(m.descent()));
+  size->cx = static_cast<int>(std::lround(w / sx));
+  size->cy = static_cast<int>(std::lround(h / sy));
+  return true;
+}
+
+BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !tm) return false;
+  const QFont f = DeviceFont(dc);
+  const QFontMetricsF m = Metrics(dc, f);
+  const LOGFONT& lf = CurrentFont(dc)->lf;
+  *tm = TEXTMETRIC{};
+  tm->tmAscent = static_cast<LONG>(std::lround(m.ascent()));
+  tm->tmDescent = static_cast<LONG>(std::lround(m.descent()));
+  tm->tmHeight = tm->tmAscent + tm->tmDescent;
+  tm->tmInternalLeading = std::max<LONG>(0, tm->tmHeight - f.pixelSize());
+  tm->tmExternalLeading = std::max<LONG>(0, static_cast<LONG>(std::lround(m.leading())));
+  tm->tmAveCharWidth = static_cast<LONG>(std::lround(m.averageCharWidth()));
+  tm->tmMaxCharWidth = static_cast<LONG>(std::lround(m.maxWidth()));
+  tm->tmWeight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
+  tm->tmItalic = lf.lfItalic;
+  tm->tmUnderlined = lf.lfUnderline;
+  tm->tmStruckOut = lf.lfStrikeOut;
+  tm->tmCharSet = lf.lfCharSet;
+  tm->tmDigitizedAspectX = dc->dpiX;
+  tm->tmDigitizedAspectY = dc->dpiY;
+  tm->tmFirstChar = 0x20;
+  tm->tmLastChar = 0xFFFC;
+  tm->tmDefaultChar = u'?';
+  tm->tmBreakChar = u' ';
+  // the bit is set for variable pitch fonts
+  tm->tmPitchAndFamily = static_cast<BYTE>((QFontInfo(f).fixedPitch() ? 0 : TMPF_FIXED_PITCH) | TMPF_TRUETYPE |
+                                           (lf.lfPitchAndFamily & 0xF0));
+  return true;
+}
+
+int GetTextFace(HDC hdc, int count, Char* name) {
+  DC* dc = FindDC(hdc);
+  if (!dc || count < 0) return 0;
+  const String face = GetLogFontFaceName(CurrentFont(dc)->lf);
+  if (!name) return static_cast<int>(face.size()) + 1;
+  if (count == 0) return 0;
+  const int n = std::min(count - 1, static_cast<int>(face.size()));
+  std::copy(face.begin(), face.begin() + n, name);
+  name[n] = 0;
+  return n;
+}
+
+int DrawText(HDC hdc, const String& text, TRect* rect, UINT format) {
+  return DrawText(hdc, text.data(), static_cast<int>(text.size()), rect, format);
+}
+
+int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !rect || count < -1 || (count != 0 && !text)) return 0;
+  if (count == -1) {
+    count = 0;
+    while (text[count] && count < (1 << 24)) ++count;
+  }
+  const QFont f = DeviceFont(dc);
+  const QFontMetricsF m = Metrics(dc, f);
+  const int extra = dc->st.charExtra;
+  QString s = Q(text, count);
+
+  // Prefix characters: "&x" underlines x, "&&" is one "&".
+  int prefixAt = -1;
+  if (!(format & DT_NOPREFIX)) {
+    QString out;
+    for (int i = 0; i < s.size(); ++i) {
+      if (s[i] == u'&' && i + 1 < s.size()) {
+        ++i;
+        if (s[i] != u'&') prefixAt = static_cast<int>(out.size());
+      } else if (s[i] == u'&') {
+        continue;
+      }
+      out += s[i];
+    }
+    s = out;
+    if (format & DT_HIDEPREFIX) prefixAt = -1;
+  }
+  if (format & DT_EXPANDTABS) {
+    const int tab = std::max(1, static_cast<int>(std::lround(m.averageCharWidth())) * 8);
+    QString out;
+    for (QChar c : s) {
+      if (c == u'\t') {
+        // pad with spaces up to the next tab stop
+        const int w = Advance(m, out.mid(out.lastIndexOf(u'\n') + 1), extra);
+        const int next = (w / tab + 1) * tab;
+        const int space = std::max(1, Advance(m, QStringLiteral(" "), extra));
+        out += QString((next - w + space - 1) / space, u' ');
+      } else {
+        out += c;
+      }
+    }
+    s = out;
+  }
+
+  QRect box = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
+  const bool single = format & DT_SINGLELINE;
+  std::vector<Line> lines;
+  if (single) {
+    Line l;
+    for (QChar c : s)
+      if (c != u'\r' && c != u'\n') l.text += c;
+    l.underline = prefixAt;
+    lines.push_back(l);
+  } else {
+    int pos = 0;
+    while (pos <= s.size()) {
+      int end = pos;
+      while (end < s.size() && s[end] != u'\r' && s[end] != u'\n') ++end;
+      const QString para = s.mid(pos, end - pos);
+      const int pre = prefixAt >= pos && prefixAt < end ? prefixAt : -1;
+      if (format & DT_WORDBREAK) {
+        BreakParagraph(para, pre >= 0 ? pre - pos : -1, box.width(), format & DT_EDITCONTROL, m, extra, lines);
+      } else {
+        lines.push_back(Line{para, pre >= 0 ? pre - pos : -1});
+      }
+      if (end >= s.size()) break;
+      if (s[end] == u'\r' && end + 1 < s.size() && s[end + 1] == u'\n') ++end;
+      pos = end + 1;
+    }
+    if (!lines.empty() && s.isEmpty()) lines.clear();
+  }
+  if (count == 0) lines.clear();
+
+  if (format & DT_END_ELLIPSIS) {
+    const QString dots = QStringLiteral("...");
+    for (auto& l : lines) {
+      if (Advance(m, l.text, extra) <= box.width()) continue;
+      while (!l.text.isEmpty() && Advance(m, l.text + dots, extra) > box.width()) l.text.chop(1);
+      l.text += dots;
+      if (l.underline >= l.text.size() - 3) l.underline = -1;
+    }
+  }
+
+  const int asc = static_cast<int>(std::lround(m.ascent()));
+  int lineH = asc + static_cast<int>(std::lround(m.descent()));
+  if (format & DT_EXTERNALLEADING) lineH += std::max(0, static_cast<int>(std::lround(m.leading())));
+  const int totalH = lineH * static_cast<int>(lines.size());
+  int maxW = 0;
+  for (const auto& l : lines) maxW = std::max(maxW, Advance(m, l.text, extra));
+  const double sx = std::abs(ScaleX(dc)), sy = std::abs(ScaleY(dc));
+
+  if (format & DT_CALCRECT) {
+    rect->Right = rect->Left + static_cast<int>(std::lround(maxW / sx));
+    rect->Bottom = rect->Top + static_cast<int>(std::lround(totalH / sy));
+    return static_cast<int>(std::lround(totalH / sy));
+  }
+  if (lines.empty()) return 0;
+
+  int y = box.top();
+  if (single && (format & DT_VCENTER)) y = box.top() + (box.height() - lineH) / 2;
+  else if (single && (format & DT_BOTTOM)) y = box.top() + box.height() - lineH;
+
+  if (!dc->inPath) {
+    QPainter* p = Painter(dc);
+    if (!p) return 0;
+    p->save();
+    if (!(format & DT_NOCLIP)) p->setClipRect(box, Qt::IntersectClip);
+    int ly = y;
+    for (const auto& l : lines) {
+      const int w = Advance(m, l.text, extra);
+      int x = box.left();
+      if (format & DT_CENTER) x = box.left() + (box.width() - w) / 2;
+      else if (format & DT_RIGHT) x = box.left() + box.width() - w;
+      PaintLine(dc, p, f, m, x, ly, l.text, dc->st.bkMode == OPAQUE, nullptr, l.underline);
+      ly += lineH;
+    }
+    p->restore();
+  }
+  return static_cast<int>(std::lround((y - box.top() + totalH) / sy));
+}
+
+}  // namespace kelbox

@@ -1,0 +1,227 @@
+// The posted-message queue on top of Qt's event loop, sending, peeking and
+// registered message numbers.
+#include "platform/windows/MessageQueue.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <deque>
+#include <map>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/Metrics.h"
+#include "platform/windows/Timers.h"
+#include "platform/windows/WindowObject.h"
+
+namespace kelbox {
+
+namespace {
+
+struct Posted {
+  uint64_t Seq = 0;
+  MSG Msg;
+  std::function<void()> Action;  // internal deliveries that keep their place in the order
+};
+
+std::deque<Posted>& Queue() {
+  static std::deque<Posted> q;
+  return q;
+}
+uint64_t g_Seq = 0;
+DWORD g_MessageTime = 0;
+TPoint g_MessagePt;
+
+const QEvent::Type kPostedEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B0);
+
+// One Qt event per posted message, carrying its sequence number: when it
+// arrives, every message up to that number is delivered. Messages taken out
+// by PeekMessage are simply no longer there.
+class TPostedEvent : public QEvent {
+ public:
+  explicit TPostedEvent(uint64_t seq) : QEvent(kPostedEvent), Seq(seq) {}
+  uint64_t Seq;
+};
+
+class TPump : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != kPostedEvent) return QObject::event(e);
+    uint64_t upTo = static_cast<TPostedEvent*>(e)->Seq;
+    while (!Queue().empty() && Queue().front().Seq <= upTo) {
+      Posted p = std::move(Queue().front());
+      Queue().pop_front();
+      if (p.Action) {
+        p.Action();
+      } else {
+        DispatchMessage(&p.Msg);
+      }
+    }
+    return true;
+  }
+};
+
+TPump* Pump() {
+  static TPump* pump = new TPump();  // lives as long as the process
+  return pump;
+}
+
+void Enqueue(Posted p) {
+  p.Seq = ++g_Seq;
+  uint64_t seq = p.Seq;
+  Queue().push_back(std::move(p));
+  QCoreApplication::postEvent(Pump(), new TPostedEvent(seq));
+}
+
+bool InRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
+
+}  // namespace
+
+namespace wnd {
+
+LRESULT Dispatch(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The record stays alive while its procedure runs, even when the
+  // procedure destroys its own window.
+  std::shared_ptr<Window> w = Find(h);
+  if (!w || w->Dead) return 0;
+  TMessage m{msg, wParam, lParam, 0};
+  if (w->Proc) w->Proc(m);
+  else DefWindowProc(h, m);
+  return m.Result;
+}
+
+void SetMessageContext(DWORD time, TPoint pt) {
+  g_MessageTime = time;
+  g_MessagePt = pt;
+}
+
+// Posts an action that runs in order with the posted messages.
+void PostAction(std::function<void()> action) {
+  Posted p;
+  p.Action = std::move(action);
+  Enqueue(std::move(p));
+}
+
+}  // namespace wnd
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return wnd::Dispatch(hwnd, msg, wParam, lParam);
+}
+
+void SendMessage(HWND hwnd, TMessage& message) {
+  message.Result = wnd::Dispatch(hwnd, message.Msg, message.WParam, message.LParam);
+}
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd && !IsWindow(hwnd)) return 0;
+  Posted p;
+  p.Msg.hwnd = hwnd;
+  p.Msg.message = msg;
+  p.Msg.wParam = wParam;
+  p.Msg.lParam = lParam;
+  p.Msg.time = GetTickCount();
+  GetCursorPos(&p.Msg.pt);
+  Enqueue(std::move(p));
+  return 1;
+}
+
+void PostQuitMessage(int exitCode) {
+  Posted p;
+  p.Msg.message = WM_QUIT;
+  p.Msg.wParam = static_cast<WPARAM>(exitCode);
+  p.Msg.time = GetTickCount();
+  Enqueue(std::move(p));
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
+  auto& q = Queue();
+  for (auto it = q.begin(); it != q.end();) {
+    if (it->Action) {
+      ++it;
+      continue;
+    }
+    // Messages of windows destroyed meanwhile leave the queue unseen.
+    if (it->Msg.hwnd && !IsWindow(it->Msg.hwnd)) {
+      it = q.erase(it);
+      continue;
+    }
+    bool forWindow = hwnd == nullptr || it->Msg.hwnd == hwnd ||
+                     (hwnd == reinterpret_cast<HWND>(-1) && it->Msg.hwnd == nullptr);
+    if (forWindow && InRange(it->Msg.message, min, max)) {
+      if (msg) *msg = it->Msg;
+      if (removeFlags & PM_REMOVE) q.erase(it);
+      return 1;
+    }
+    ++it;
+  }
+  if (InRange(WM_PAINT, min, max)) {
+    for (HWND h : wnd::AllWindows()) {
+      if (hwnd && hwnd != reinterpret_cast<HWND>(-1) && h != hwnd) continue;
+      wnd::Window* w = wnd::Get(h);
+      if (w && w->Redraw && !w->Update.isEmpty() && IsWindowVisible(h)) {
+        if (msg) {
+          *msg = MSG{};
+          msg->hwnd = h;
+          msg->message = WM_PAINT;
+          msg->time = GetTickCount();
+        }
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  if (!msg || !msg->hwnd) return 0;
+  if (!IsWindow(msg->hwnd)) return 0;
+  DWORD oldTime = g_MessageTime;
+  TPoint oldPt = g_MessagePt;
+  wnd::SetMessageContext(msg->time, msg->pt);
+  LRESULT r = 0;
+  if (msg->message == WM_TIMER && msg->lParam != 0) {
+    auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+    proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+  } else if (msg->message == WM_PAINT) {
+    wnd::DeliverPaint(msg->hwnd);
+  } else {
+    r = wnd::Dispatch(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  }
+  wnd::SetMessageContext(oldTime, oldPt);
+  return r;
+}
+
+UINT RegisterWindowMessage(const String& name) {
+  if (name.empty()) return 0;
+  static std::map<String, UINT> registered;
+  static UINT next = 0xC000;
+  String key = AnsiUpperCase(name);
+  auto it = registered.find(key);
+  if (it != registered.end()) return it->second;
+  if (next > 0xFFFF) return 0;
+  registered.emplace(key, next);
+  return next++;
+}
+
+void ProcessMessages() {
+  for (int round = 0; round < 100; ++round) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    bool pendingPaint = false;
+    for (HWND h : wnd::AllWindows()) {
+      wnd::Window* w = wnd::Get(h);
+      if (w && w->PaintQueued) pendingPaint = true;
+    }
+    if (Queue().empty() && !pendingPaint) break;
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+DWORD GetMessageTime() { return g_MessageTime; }
+
+DWORD GetMessagePos() {
+  return MAKELONG(static_cast<WORD>(static_cast<SHORT>(g_MessagePt.X)),
+                  static_cast<WORD>(static_cast<SHORT>(g_MessagePt.Y)));
+}
+
+}  // namespace kelbox

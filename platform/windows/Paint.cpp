@@ -1,0 +1,351 @@
+// Update regions, WM_PAINT, device contexts on the backing image, and
+// scrolling the image.
+#include "platform/windows/Paint.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cstring>
+
+#include "platform/graphics/GdiInternal.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/WindowObject.h"
+
+namespace kelbox {
+
+using wnd::Window;
+
+namespace {
+
+const QEvent::Type kPaintEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B1);
+
+class TPaintRequest : public QEvent {
+ public:
+  explicit TPaintRequest(HWND h) : QEvent(kPaintEvent), Handle(h) {}
+  HWND Handle;
+};
+
+// WM_PAINT comes after the posted messages and input waiting now, as the
+// platform generates it only when nothing else is queued.
+class TPaintPump : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != kPaintEvent) return QObject::event(e);
+    HWND h = static_cast<TPaintRequest*>(e)->Handle;
+    if (Window* w = wnd::Get(h)) {
+      w->PaintQueued = false;
+      wnd::DeliverPaint(h);
+    }
+    return true;
+  }
+};
+
+TPaintPump* PaintPump() {
+  static TPaintPump* pump = new TPaintPump();  // lives as long as the process
+  return pump;
+}
+
+QRegion ClientRegion(const Window& w) { return QRegion(0, 0, w.Image.width(), w.Image.height()); }
+
+QRegion ToQRegion(HRGN rgn, bool* ok) {
+  QRegion r;
+  *ok = GetQRegion(rgn, &r) != 0;
+  return r;
+}
+
+int RegionKind(const QRegion& r) {
+  if (r.isEmpty()) return NULLREGION;
+  return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+void Present(Window& w, const QRect& r = QRect()) {
+  if (!w.Client) return;
+  if (r.isNull()) w.Client->update();
+  else w.Client->update(r);
+}
+
+void AddUpdate(Window& w, const QRegion& r, bool erase) {
+  QRegion add = r.intersected(ClientRegion(w));
+  if (add.isEmpty()) return;
+  w.Update += add;
+  if (erase) w.Erase = true;
+  wnd::SchedulePaint(w);
+}
+
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+TRect FromQRect(const QRect& r) { return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+
+QImage& ScreenImage() {
+  static QImage image;
+  if (image.isNull()) {
+    QSize s(800, 600);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) s = screen->size();
+    image = QImage(s, QImage::Format_RGB32);
+    image.fill(Qt::white);
+  }
+  return image;
+}
+std::vector<HDC>& ScreenDCs() {
+  static std::vector<HDC> dcs;
+  return dcs;
+}
+
+}  // namespace
+
+namespace wnd {
+
+void SchedulePaint(Window& w) {
+  if (w.PaintQueued || !w.Redraw || w.Update.isEmpty()) return;
+  w.PaintQueued = true;
+  QCoreApplication::postEvent(PaintPump(), new TPaintRequest(w.Handle), Qt::LowEventPriority);
+}
+
+void DeliverPaint(HWND h) {
+  Window* w = Get(h);
+  if (!w || !w->Redraw || w->Update.isEmpty()) return;
+  w->PaintTaken = false;
+  Dispatch(h, WM_PAINT, 0, 0);
+  // A procedure that never began painting would get WM_PAINT for ever;
+  // its update region counts as painted.
+  w = Get(h);
+  if (w && !w->PaintTaken) {
+    w->Update = QRegion();
+    w->Erase = false;
+  }
+}
+
+}  // namespace wnd
+
+BOOL InvalidateRect(HWND hwnd, const TRect* rect, BOOL erase) {
+  if (!hwnd) {
+    for (HWND h : wnd::AllWindows()) InvalidateRect(h, rect, erase);
+    return 1;
+  }
+  Window* w = wnd::Get(hwnd);
+  if (!w) return 0;
+  AddUpdate(*w, rect ? QRegion(ToQRect(*rect)) : ClientRegion(*w), erase != 0);
+  return 1;
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+  Window* w = wnd::Get(hwnd);
+  if (!w) return 0;
+  if (!rgn) return InvalidateRect(hwnd, nullptr, erase);
+  bool ok;
+  QRegion r = ToQRegion(rgn, &ok);
+  if (!ok) return 0;
+  AddUpdate(*w, r, erase != 0);
+  return 1;
+}
+
+BOOL ValidateRect(HWND hwnd, const TRect* rect) {
+  Window* w = wnd::Get(hwnd);
+  if (!w) return 0;
+  if (rect) w->Update -= QRegion(ToQRect(*rect));
+  else w->Update = QRegion();
+  if (w->Update.isEmpty()) w->Erase = false;
+  return 1;
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN rgn) {
+  Window* w = wnd::Get(hwnd);
+  if (!w) return 0;
+  if (!rgn) return ValidateRect(hwnd, nullptr);
+  bool ok;
+  QRegion r = ToQRegion(rgn, &ok);
+  if (!ok) return 0;
+  w->Update -= r;
+  return 1;
+}
+
+BOOL GetUpdateRect(HWND hwnd, TRect* rect, BOOL erase) {
+  Window* w = wnd::Get(hwnd);
+  if (!w) return 0;
+  (void)erase;
+  if (rect) *rect = w->Update.isEmpty() ? TRect{} : FromQRect(w->Update.boundingRect());
+  return !w->Update.isEmpty();
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
+  Window* w = wnd::Get(hwnd);
+  if (!w || !rgn) return ERROR;
+  (void)erase;
+  HRGN copy = CreateRgnFromQRegion(w->Update);
+  CombineRgn(rgn, copy, nullptr, RGN_COPY);
+  DeleteObject(copy);
+  return RegionKind(w->Update);
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+  Window* w = wnd::Get(hwnd);
+  if (!w) return 0;
+  wnd::DeliverPaint(hwnd);
+  return 1;
+}
+
+BOOL RedrawWindow(HWND hwnd, const TRect* rect, HRGN rgn, UINT flags) {
+  Window* w = wnd::Get(hwnd);
+  if (!w) return 0;
+  QRegion area;
+  if (rgn) {
+    bool ok;
+    area = ToQRegion(rgn, &ok);
+    if (!ok) return 0;
+  } else if (rect) {
+    area = QRegion(ToQRect(*rect));
+  } else {
+    area = ClientRegion(*w);
+  }
+  if (flags & RDW_INVALIDATE) AddUpdate(*w, area, (flags & RDW_ERASE) != 0);
+  if (flags & RDW_VALIDATE) {
+    w->Update -= area;
+    if (w->Update.isEmpty()) w->Erase = false;
+  }
+  if ((flags & RDW_FRAME) && w->Frame) w->Frame->update();
+  if ((flags & RDW_ALLCHILDREN) && !(flags & RDW_NOCHILDREN)) {
+    for (HWND c : std::vector<HWND>(w->Children)) {
+      Window* cw = wnd::Get(c);
+      if (!cw) continue;
+      // The area in the child's client coordinates.
+      QRegion childArea = area.translated(-(cw->Bounds.Left + cw->ClientInFrame.left()),
+                                          -(cw->Bounds.Top + cw->ClientInFrame.top()));
+      HRGN r = CreateRgnFromQRegion(childArea);
+      RedrawWindow(c, nullptr, r, flags);
+      DeleteObject(r);
+    }
+  }
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hwnd);
+  return 1;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  Window* w = wnd::Get(hwnd);
+  if (!w) return nullptr;
+  QRegion region = w->Update.intersected(ClientRegion(*w));
+  bool erase = w->Erase;
+  w->Update = QRegion();
+  w->Erase = false;
+  w->PaintTaken = true;
+  w->Painting = true;
+  HDC dc = CreateDCOnImage(&w->Image);
+  if (dc) {
+    w->DCs.push_back(dc);
+    HRGN clip = CreateRgnFromQRegion(region);
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
+  }
+  BOOL mustErase = 0;
+  if (erase && dc) mustErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+  if (ps) {
+    ps->hdc = dc;
+    ps->fErase = mustErase;
+    ps->rcPaint = region.isEmpty() ? TRect{} : FromQRect(region.boundingRect());
+  }
+  return dc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
+  Window* w = wnd::Get(hwnd);
+  if (!w) return 0;
+  w->Painting = false;
+  if (ps && ps->hdc) ReleaseDC(hwnd, ps->hdc);
+  Present(*w, ps ? ToQRect(ps->rcPaint) : QRect());
+  return 1;
+}
+
+HDC GetDC(HWND hwnd) {
+  if (!hwnd) {
+    HDC dc = CreateDCOnImage(&ScreenImage());
+    if (dc) ScreenDCs().push_back(dc);
+    return dc;
+  }
+  Window* w = wnd::Get(hwnd);
+  if (!w) return nullptr;
+  HDC dc = CreateDCOnImage(&w->Image);
+  if (!dc) return nullptr;
+  w->DCs.push_back(dc);
+  // What is drawn now is shown at the next turn of the event loop.
+  Present(*w);
+  return dc;
+}
+
+HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
+
+int ReleaseDC(HWND hwnd, HDC hdc) {
+  std::vector<HDC>* list = nullptr;
+  Window* w = nullptr;
+  if (!hwnd) {
+    list = &ScreenDCs();
+  } else {
+    w = wnd::Get(hwnd);
+    if (!w) return 0;
+    list = &w->DCs;
+  }
+  auto it = std::find(list->begin(), list->end(), hdc);
+  if (it == list->end()) return 0;
+  list->erase(it);
+  DeleteDC(hdc);
+  if (w) Present(*w);
+  return 1;
+}
+
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect, HRGN updateRgn,
+                   TRect* updateRect, UINT flags) {
+  Window* w = wnd::Get(hwnd);
+  if (!w) return ERROR;
+  QRect client(0, 0, w->Image.width(), w->Image.height());
+  QRect s = scrollRect ? ToQRect(*scrollRect).intersected(client) : client;
+  QRect area = clipRect ? s.intersected(ToQRect(*clipRect)) : s;
+  QRect dest = s.translated(dx, dy).intersected(area);
+
+  if (!dest.isEmpty() && (dx != 0 || dy != 0)) {
+    gdi::ReleaseImage(&w->Image);
+    QImage src = w->Image.copy(dest.translated(-dx, -dy));
+    for (int y = 0; y < dest.height(); ++y) {
+      auto* to = reinterpret_cast<uint32_t*>(w->Image.scanLine(dest.top() + y)) + dest.left();
+      auto* from = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
+      std::memcpy(to, from, static_cast<size_t>(dest.width()) * sizeof(uint32_t));
+    }
+  }
+  QRegion uncovered = QRegion(area).subtracted(QRegion(dest));
+  // Pending invalid parts travel with the pixels they belong to.
+  QRegion moved = w->Update.intersected(QRegion(s)).translated(dx, dy).intersected(QRegion(dest));
+  w->Update = w->Update.subtracted(QRegion(dest)).united(moved);
+  if (flags & SW_INVALIDATE) AddUpdate(*w, uncovered, (flags & SW_ERASE) != 0);
+  else if (!w->Update.isEmpty()) wnd::SchedulePaint(*w);
+
+  if (flags & SW_SCROLLCHILDREN) {
+    for (HWND c : std::vector<HWND>(w->Children)) {
+      Window* cw = wnd::Get(c);
+      if (!cw) continue;
+      QRect b = ToQRect(cw->Bounds);
+      if (scrollRect && !b.intersects(s)) continue;
+      SetWindowPos(c, nullptr, cw->Bounds.Left + dx, cw->Bounds.Top + dy, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  w = wnd::Get(hwnd);
+  if (w) Present(*w);
+  if (updateRgn) {
+    HRGN r = CreateRgnFromQRegion(uncovered);
+    CombineRgn(updateRgn, r, nullptr, RGN_COPY);
+    DeleteObject(r);
+  }
+  if (updateRect) *updateRect = uncovered.isEmpty() ? TRect{} : FromQRect(uncovered.boundingRect());
+  return RegionKind(uncovered);
+}
+
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect) {
+  UINT flags = SW_INVALIDATE | (scrollRect ? 0u : static_cast<UINT>(SW_SCROLLCHILDREN));
+  return ScrollWindowEx(hwnd, dx, dy, scrollRect, clipRect, nullptr, nullptr, flags) != ERROR;
+}
+
+const QImage* GetWindowImage(HWND hwnd) {
+  Window* w = wnd::Get(hwnd);
+  if (!w) return nullptr;
+  gdi::ReleaseImage(&w->Image);
+  return &w->Image;
+}
+
+}  // namespace kelbox

@@ -1,0 +1,67 @@
+// Painting. A window keeps a backing image of its client area that its
+// widget presents. Invalidating adds to the window's update region and
+// queues one WM_PAINT however often it happens; BeginPaint hands out a DC
+// on the image clipped to that region and validates it. GetDC outside
+// painting draws straight into the image, and what is drawn is presented at
+// the next turn of the event loop.
+#pragma once
+
+#include "platform/graphics/GDI.h"
+#include "platform/windows/Window.h"
+
+class QImage;
+
+namespace kelbox {
+
+struct PAINTSTRUCT {
+  HDC hdc = nullptr;
+  BOOL fErase = 0;
+  TRect rcPaint;
+};
+
+// rect nullptr: the whole client area. erase asks for WM_ERASEBKGND at
+// BeginPaint.
+BOOL InvalidateRect(HWND hwnd, const TRect* rect, BOOL erase);
+BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
+BOOL ValidateRect(HWND hwnd, const TRect* rect);
+BOOL ValidateRgn(HWND hwnd, HRGN rgn);
+// The bounding box of the update region; false when it is empty.
+BOOL GetUpdateRect(HWND hwnd, TRect* rect, BOOL erase);
+int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
+// Sends WM_PAINT now when the update region is not empty.
+BOOL UpdateWindow(HWND hwnd);
+
+enum : UINT {
+  RDW_INVALIDATE = 0x0001, RDW_INTERNALPAINT = 0x0002, RDW_ERASE = 0x0004, RDW_VALIDATE = 0x0008,
+  RDW_NOINTERNALPAINT = 0x0010, RDW_NOERASE = 0x0020, RDW_NOCHILDREN = 0x0040,
+  RDW_ALLCHILDREN = 0x0080, RDW_UPDATENOW = 0x0100, RDW_ERASENOW = 0x0200, RDW_FRAME = 0x0400,
+  RDW_NOFRAME = 0x0800,
+};
+BOOL RedrawWindow(HWND hwnd, const TRect* rect, HRGN rgn, UINT flags);
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+// A DC on the client area's image, unclipped; give it back with ReleaseDC.
+HDC GetDC(HWND hwnd);
+// The same: the window's frame is drawn by the layer, so the window DC
+// covers the client image too.
+HDC GetWindowDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC hdc);
+
+enum : UINT { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004 };
+// Moves the pixels inside scrollRect (nullptr: the client area) by dx, dy,
+// writing only inside clipRect (nullptr: no limit), moves the pending update
+// region with them and invalidates the part of the area left uncovered.
+// Without scrollRect the child windows move too.
+BOOL ScrollWindow(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect);
+// The same with flags: the uncovered part is returned in updateRgn and
+// updateRect, and invalidated only with SW_INVALIDATE. Returns the region
+// kind of the uncovered part.
+int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect,
+                   HRGN updateRgn, TRect* updateRect, UINT flags);
+
+// The backing image of the client area (tests and picture export read it);
+// nullptr for a bad handle.
+const QImage* GetWindowImage(HWND hwnd);
+
+}  // namespace kelbox

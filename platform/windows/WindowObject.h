@@ -1,0 +1,141 @@
+// Private to the window layer: the window record behind a handle, the
+// handle table and the widgets that host a window.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRegion>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/windows/Cursor.h"
+#include "platform/windows/ScrollBars.h"
+#include "platform/windows/Window.h"
+
+class QScrollBar;
+
+namespace kelbox::wnd {
+
+class TFrameWidget;
+class TClientWidget;
+
+struct ScrollBarState {
+  int32_t Min = 0;
+  int32_t Max = 0;
+  UINT Page = 0;
+  int32_t Pos = 0;
+  int32_t TrackPos = 0;
+  bool Shown = false;
+  bool Enabled = true;
+  bool Tracking = false;   // the thumb is being dragged
+  bool Stepping = false;   // an arrow or the trough is held
+  QScrollBar* Bar = nullptr;
+  // The last position the range reaches (the page covers the rest).
+  int32_t MaxPos() const {
+    int64_t m = static_cast<int64_t>(Max) - (Page > 0 ? static_cast<int64_t>(Page) - 1 : 0);
+    return static_cast<int32_t>(m < Min ? Min : m);
+  }
+  bool Scrollable() const { return Max > Min && MaxPos() > Min; }
+};
+
+struct Window {
+  HWND Handle = nullptr;
+  HWND Parent = nullptr;
+  std::vector<HWND> Children;  // z-order, bottom first
+  DWORD Style = 0;
+  DWORD ExStyle = 0;
+  LONG_PTR Id = 0;
+  LONG_PTR UserData = 0;
+  String Text;
+  TWndMethod Proc;
+  TRect Bounds;  // in the parent's client coordinates; screen for top-level windows
+  QPointer<TFrameWidget> Frame;
+  QPointer<TClientWidget> Client;
+  QImage Image;  // the client area's pixels
+  QRegion Update;
+  bool Erase = false;
+  bool PaintQueued = false;
+  bool Redraw = true;
+  bool Painting = false;  // inside BeginPaint .. EndPaint
+  bool PaintTaken = false;  // BeginPaint ran during the current WM_PAINT
+  ScrollBarState HBar, VBar;
+  std::vector<HDC> DCs;  // handed out and not yet released
+  bool HasRgn = false;
+  QRegion Rgn;
+  bool Destroying = false;
+  bool Dead = false;
+  TSize ClientSize;   // as last announced with WM_SIZE
+  QRect ClientInFrame;  // the client area inside the frame widget
+
+  int Border() const;
+};
+
+// The table. A handle is a number that is never given out twice.
+std::shared_ptr<Window> Find(HWND h);
+Window* Get(HWND h);
+HWND Register(std::shared_ptr<Window> w);
+void Unregister(HWND h);
+std::vector<HWND> AllWindows();
+
+// Lays out border, scroll bars and client area after a change of size or
+// frame; resizes the image (the whole client area is then invalid) and
+// sends WM_SIZE when the client size changed.
+void Layout(Window& w, bool notify);
+// Queues the paint request of the window (once).
+void SchedulePaint(Window& w);
+// Drops the DCs handed out for the window's image.
+void DropDCs(Window& w);
+// The client area's origin in the screen.
+QPoint ClientOrigin(const Window& w);
+QRect FrameRectOnScreen(const Window& w);
+
+// Hooks run when a window leaves the table.
+void ForgetTimers(HWND h);
+void ForgetCaret(HWND h);
+void ForgetInputWindow(HWND h);
+// Focus bookkeeping from the widgets (a Qt-side focus change).
+void FocusFromQt(HWND h);
+// Deliver a message to the window's procedure now (the validated send).
+LRESULT Dispatch(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+// Time and pointer of the message being dispatched.
+void SetMessageContext(DWORD time, TPoint pt);
+
+// Caret drawing for the client widget.
+bool CaretRectFor(HWND h, QRect* rect);
+// The update region of a window's paint request: sends WM_PAINT if due.
+void DeliverPaint(HWND h);
+
+// The widget presenting the frame (border, scroll bars) of a window.
+class TFrameWidget : public QWidget {
+ public:
+  TFrameWidget(HWND h, QWidget* parent);
+  HWND Handle() const { return FHandle; }
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  HWND FHandle;
+};
+
+// The widget presenting the client area's image; it receives the input.
+class TClientWidget : public QWidget {
+ public:
+  TClientWidget(HWND h, QWidget* parent);
+  HWND Handle() const { return FHandle; }
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ private:
+  HWND FHandle;
+};
+
+// Input translation (Input.cpp): returns true when the event was taken.
+bool TranslateInput(HWND h, QWidget* receiver, QEvent* e);
+
+}  // namespace kelbox::wnd

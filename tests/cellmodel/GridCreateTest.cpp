@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "grid/cellmodel/GridUnit.h"
+#include "grid/cellmodel/KelStrings.h"
+#include "tests/cellmodel/GridFixture.h"
+
+namespace kelbox {
+namespace {
+
+using test::CellAt;
+
+TEST(GridCreateTest, NewGridHoldsItsDefaults) {
+  TKelGrid g;
+  EXPECT_EQ(g.GetRows(), 4);
+  EXPECT_EQ(g.GetCols(), 4);
+  EXPECT_EQ(g.GetWidth(), 324);
+  EXPECT_EQ(g.GetHeight(), 172);
+  EXPECT_EQ(g.FGridWidth, 300);
+  EXPECT_EQ(g.FGridHeight, 132);
+  EXPECT_EQ(g.FCellList->GetCount(), 16);
+  for (Integer i = 0; i < 16; ++i) EXPECT_EQ(g.FCellList->Get(i), nullptr);
+  EXPECT_EQ(g.GetOptions().Bits(), 0x35FFC1FCu);
+  EXPECT_TRUE(g.GetOptions().Contains(kgoAutoNextRowCol));
+  EXPECT_FALSE(g.GetOptions().Contains(kgoShadow));
+  EXPECT_FALSE(g.GetOptions().Contains(kgoRowSelect));
+  EXPECT_EQ(g.FGridType, gtInvoice);
+  EXPECT_EQ(g.FRow, -1);
+  EXPECT_EQ(g.FCol, -1);
+  EXPECT_EQ(g.FFocusIndex, -1);
+  EXPECT_EQ(g.FMultiSelBegin, (TRowCol{-1, -1}));
+  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_TRUE(g.GetDelayFireEvent());
+  EXPECT_TRUE(g.FCreating);
+  EXPECT_EQ(g.GetBackColor(), static_cast<TColor>(0xFF00000C));
+  EXPECT_EQ(g.GetLineColor(), 0xC0C0C0);
+  EXPECT_EQ(g.GetColor(), 0xFFFFFF);
+  EXPECT_EQ(g.FTitleColor, static_cast<TColor>(0xFF00000F));
+  EXPECT_EQ(g.FTitleLineColor, 0x808080);
+  EXPECT_EQ(g.FFocusColor, static_cast<TColor>(0xFF00000D));
+  EXPECT_EQ(g.FRValue, 13);
+  EXPECT_EQ(g.FGValue, 0);
+  EXPECT_EQ(g.FBValue, 0);
+  EXPECT_EQ(g.FTitleHeight, 20);
+  EXPECT_EQ(g.FTitleWidth, 40);
+  EXPECT_EQ(g.FLeftMargin, 30);
+  EXPECT_EQ(g.FBottomSpace, 10);
+  EXPECT_EQ(g.FLeftOff, 10);
+  EXPECT_EQ(g.FSortEndRow, -1);
+  EXPECT_EQ(g.FFilterEndRow, -1);
+  EXPECT_EQ(g.FSortCol, -1);
+  EXPECT_EQ(g.FCurrencyCellWidth, 12);
+  EXPECT_EQ(g.FDecimalSeparatorColor, 0x0000FF);
+  EXPECT_EQ(g.FThousandSeparatorColor, 0x008000);
+  EXPECT_EQ(g.FPrintZoom, 100);
+  EXPECT_EQ(g.FMoveDirEnter, mdBottom);
+  EXPECT_EQ(g.FScrollBars, ssBoth);
+  EXPECT_EQ(g.GetBorderStyle(), bsSingle);
+  EXPECT_EQ(g.FColumnTitleAlign, taCenter);
+  EXPECT_EQ(g.GetFont()->GetName(), u"Tahoma");
+  EXPECT_TRUE(g.FShowHint);
+  EXPECT_TRUE(g.FTabStop);
+  EXPECT_EQ(g.GetVersion(), u"7.19");
+  g.SetVersion(u"1.0");
+  g.SetAbout(u"x");
+  EXPECT_EQ(g.GetVersion(), u"7.19");
+  EXPECT_EQ(g.GetAbout(), u"");
+
+  for (Integer r = 0; r < 4; ++r) {
+    EXPECT_EQ(g.FRowHeights[r].Height, 18);
+    EXPECT_EQ(g.FRowHeights[r].TotalHeight, 18 * (r + 1));
+    EXPECT_TRUE(g.FRowHeights[r].Visible);
+    EXPECT_DOUBLE_EQ(g.FRowHeights[r].PhyHeight, 18.0);
+  }
+  for (Integer c = 0; c < 4; ++c) {
+    TKelColumn* col = g.Columns(c);
+    ASSERT_NE(col, nullptr);
+    EXPECT_EQ(col->GetIndex(), c);
+    EXPECT_EQ(col->GetWidth(), 60);
+    EXPECT_EQ(col->CloneWidth, 60);
+    EXPECT_EQ(col->TotalWidth, 60 * (c + 1));
+    EXPECT_TRUE(col->GetVisible());
+    EXPECT_EQ(col->GetBackColor(), 0xFFFFFF);
+  }
+  EXPECT_EQ(g.Columns(-1), nullptr);
+  EXPECT_EQ(g.Columns(4), nullptr);
+}
+
+TEST(GridCreateTest, GridsRegisterInGridListAndLeaveIt) {
+  ASSERT_NE(GridList, nullptr);
+  const Integer before = GridList->GetCount();
+  auto* a = new TKelGrid;
+  auto* b = new TKelGrid;
+  EXPECT_EQ(GridList->GetCount(), before + 2);
+  EXPECT_GE(GridList->IndexOf(a), 0);
+  EXPECT_EQ(a->ClipFormat, b->ClipFormat) << "one clipboard format per process";
+  EXPECT_EQ(a->CF_CSV, b->CF_CSV);
+  EXPECT_NE(a->ClipFormat, a->CF_CSV);
+  delete a;  // never shown
+  EXPECT_EQ(GridList->IndexOf(a), -1);
+  EXPECT_GE(GridList->IndexOf(b), 0);
+  delete b;
+  EXPECT_EQ(GridList->GetCount(), before);
+}
+
+TEST(GridCreateTest, DestroyingAFullGridFreesEverything) {
+  // Run under the sanitizers: every owned object must go, in an order that
+  // never touches freed memory.
+  auto* g = new TKelGrid;
+  g->Columns(0)->SetName(u"First");
+  g->Columns(1)->GetItems()->Add(u"item");
+  for (Integer r = 0; r < 4; ++r) {
+    for (Integer c = 0; c < 4; ++c) {
+      TCellInfo* cell = CellAt(*g, r, c);
+      cell->FText = u"text";
+      if ((r + c) % 2) cell->SetBackColor(clRed);
+      if (r == c) cell->GetFont()->SetSize(11);
+      if (c == 1) cell->GetItems();
+      if (r == 3) cell->SetHint(u"hint");
+    }
+  }
+  g->AddMergeCell(g->FCellList->Get(5));
+  g->CMShowingChanged(true);
+  EXPECT_FALSE(g->FCreating);
+  delete g;
+}
+
+TEST(GridCreateTest, BadPositionsAreRefusedNotFollowed) {
+  TKelGrid g;
+  struct Case { Integer row, col; bool error; };
+  for (const Case& k : {Case{0, 0, false}, Case{3, 3, false}, Case{-1, 0, true}, Case{0, -1, true},
+                        Case{4, 0, true}, Case{0, 4, true}, Case{INT32_MIN, INT32_MAX, true}}) {
+    EXPECT_EQ(g.ErrorRowCol(k.row, k.col), k.error) << k.row << "," << k.col;
+  }
+  EXPECT_EQ(g.GetDefaultCellType(0, 99), ctEdit);
+  EXPECT_EQ(g.GetDefaultAlignment(0, -3), taLeftJustify);
+  g.EndUpdate();  // unmatched: ignored
+  EXPECT_EQ(g.FUpdateCount, 0);
+  g.BeginUpdate();
+  const Integer repaints = g.FInvalidateCount;
+  g.EndUpdate();
+  EXPECT_EQ(g.FInvalidateCount, repaints + 1);
+}
+
+TEST(GridCreateTest, AppearanceSettersActOnlyOnChange) {
+  TKelGrid g;
+  Integer repaints = g.FInvalidateCount;
+  g.SetBackColor(g.GetBackColor());
+  g.SetLineColor(g.GetLineColor());
+  EXPECT_EQ(g.FInvalidateCount, repaints);
+  g.SetLineColor(clRed);
+  EXPECT_EQ(g.FInvalidateCount, repaints + 1);
+  g.SetBorderStyle(bsSingle);
+  EXPECT_EQ(g.FRecreateWndCount, 0);
+  g.SetBorderStyle(bsNone);
+  EXPECT_EQ(g.FRecreateWndCount, 1);
+}
+
+}  // namespace
+}  // namespace kelbox

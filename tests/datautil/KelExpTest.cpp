@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "grid/data/kelexp/KelExp.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace kelbox;
+
+namespace {
+
+Variant Eval(const std::string& text, TKelExpression* e = nullptr) {
+  TKelExpression own;
+  if (!e) e = &own;
+  e->SetText(text);
+  return e->GetValue();
+}
+
+// The message of the Exception that evaluating text raises ("" if none).
+std::string ErrorOf(const std::string& text, TKelExpression* e = nullptr) {
+  try {
+    Eval(text, e);
+  } catch (const Exception& ex) {
+    return StringToUtf8(ex.Message());
+  }
+  return "";
+}
+
+struct NumCase {
+  const char* Text;
+  double Expected;
+};
+
+TEST(KelExp, NumbersAndOperators) {
+  const NumCase cases[] = {
+      {"2+3*4", 14},        {"(2+3)*4", 20},   {"2^3^2", 64},     {"10-4-3", 3},      {"-2^2", -4},
+      {"(0-3)*2", -6},      {"2/3*4", 8.0 / 3}, {"3!", 6},         {"0!", 1},          {"2.5!", 6},
+      {"50%", 0.5},         {"10%+20%", 0.3},  {"(1+1)%", 0.02},  {"1E-5-3", 1e-5 - 3}, {"12.5E-3", 0.0125},
+      {"((7))", 7},         {"1E", 0},         {"", 0},           {"PI", std::numbers::pi},
+      {"PI(1)", std::numbers::pi},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_NEAR(Eval(c.Text).AsDouble(), c.Expected, 1e-12);
+  }
+}
+
+TEST(KelExp, BuiltIns) {
+  const NumCase cases[] = {
+      {"SUM(1,2,3)", 6},      {"sum(1)", 1},          {"SUM(1.5,2,3)*4-ABS(-2)", 24},
+      {"AVG(1,2,3,6)", 3},    {"SQRT(-4)", 0},        {"SQRT(16)", 4},
+      {"LOG(100)", 2},        {"LOG(8,2)", 3},        {"LOG(0)", 0},
+      {"LN(0)", 0},           {"POWER(2,10)", 1024},  {"CEILING(1.2)", 2},
+      {"CEILING(0-1.2)", -1}, {"CEILING(3E9)", 0},    {"CEILING(0-3E9)", 0},
+      {"FLOOR(0-1.5)", -2},   {"FLOOR(3E9)", 0},      {"INT(0-2.7)", -2},
+      {"FRAC(2.25)", 0.25},   {"FACT(0)", 1},         {"FACT(5)", 120},
+      {"FACT(20)", 2432902008176640000.0},            {"FACTDOUBLE(7)", 105},
+      {"COMBIN(5,2)", 10},    {"COMBIN(200,2)", 19900},
+      {"GCD(12,18,24)", 6},   {"GCD(7,7)", 7},        {"GCD(5,0)", 0},
+      {"LCM(4,6)", 12},       {"LCM(0-4,6)", -12},    {"LCM(0,5)", 0},
+      {"MOD(7,3)", 1},        {"MOD(0-7,3)", -1},     {"MAX(1,5,3)", 5},
+      {"MIN(4,2,8)", 2},      {"ROUND(2.5)", 3},      {"ROUND(0-2.5)", -3},
+      {"ROUND(2.4999)", 2},   {"ROUND(2E9)", 0},      {"TRUNC(0-2.7)", -2},
+      {"RADIANS(180)", std::numbers::pi},             {"DEGREES(PI)", 180},
+      {"ASIN(2)", 0},         {"ACOSH(0.5)", 0},      {"EXP(20000)", 0},
+      {"SQR(3)", 9},          {"ATAN2(1,1)", std::numbers::pi / 4},
+      {"LEN([abc])", 3},      {"LENGTH([])", 0},      {"FIND([b],[abc])", 2},
+      {"SEARCH([B],[abc])", 2}, {"FIND([B],[abc])", 0}, {"POS([a],[banana],3)", 4},
+      {"POS([a],[banana],0)", 2}, {"VALUE([2.5])", 2.5}, {"VALUE([x])", 0},
+      {"STRTOINT([42])", 42}, {"STRTOINT([4x])", 0},  {"RAND(0)", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_NEAR(Eval(c.Text).AsDouble(), c.Expected, 1e-9 * std::max(1.0, std::fabs(c.Expected)));
+  }
+  for (int i = 0; i < 20; ++i) {
+    double r = Eval("RANDBETWEEN(3,5)").AsDouble();
+    EXPECT_TRUE(r >= 3 && r <= 5) << r;
+  }
+}
+
+TEST(KelExp, Texts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"[abc]+1", "abc1"},
+      {"CONCATENATE([a],[b])", "ab"},
+      {"[net sum]", "net sum"},
+      {"[ 50% ]", " 50% "},
+      {"LEFT([abcdef],2)", "ab"},
+      {"RIGHT([abcdef],2)", "ef"},
+      {"RIGHT([abc],9)", "abc"},
+      {"MID([abcdef],2,3)", "bcd"},
+      {"COPY([abcdef],0,2)", "ab"},
+      {"UPPER([aBc])", "ABC"},
+      {"LOWER([aBc])", "abc"},
+      {"TRIM([  x ])", "x"},
+      {"TEXT(1.5)", "1.5"},
+      {"INTTOSTR(42)", "42"},
+      {"[ ]+[x]", "x"},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    Variant v = Eval(text);
+    EXPECT_TRUE(v.IsString());
+    EXPECT_EQ(StringToUtf8(v.AsString()), expected);
+  }
+}
+
+TEST(KelExp, ErrorTexts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1/0", "Floating point division by zero \"1 / 0\" 。"},
+      {"[7]/[0]", "Floating point division by zero \"7 / 0\" 。"},
+      {"MOD(5,0)", "Floating point division by zero \"5 / 0\" 。"},
+      {"LCM(4,0.5)", "Floating point division by zero \"4 / 0\" 。"},
+      {"#1", "Parse error: illegal character \"#\" at position 1."},
+      {"1 + $", "Parse error: illegal character \"$\" at position 5."},
+      {"(1+2", "Compile error: syntax fault."},
+      {"1+2)", "Compile error: parenthesis mismatch."},
+      {"SUM()", "Compile error: syntax fault."},
+      {"2 3", "Compile error: syntax fault."},
+      {"F(1)(2)", "Function parse error."},
+      {"2*-3", "Calculate error: syntax tree fault."},
+      {"FACT(171)", "Calculate error: FACT out of range."},
+      {"171!", "Calculate error: ! out of range."},
+      {"FACTDOUBLE(400)", "Calculate error: FACTDOUBLE out of range."},
+      {"MOD(1E19,2)", "Calculate error: MOD out of range."},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ErrorOf(text), expected);
+  }
+  // the division error is the platform's general exception class
+  TKelExpression e;
+  e.SetText("1/0");
+  EXPECT_THROW(e.GetValue(), Exception);
+}
+
+TEST(KelExp, DeepNestingStopsWithAnError) {
+  std::string chain = "1";
+  for (int i = 0; i < 5000; ++i) chain += "+1";
+  EXPECT_EQ(ErrorOf(chain), "Compile error: expression nested too deeply.");
+  std::string shorter = "1";
+  for (int i = 0; i < 200; ++i) shorter += "+1";
+  EXPECT_DOUBLE_EQ(Eval(shorter).AsDouble(), 201);
+  std::string parens(3000, '(');
+  EXPECT_DOUBLE_EQ(Eval(parens + "2" + std::string(3000, ')')).AsDouble(), 2);
+  std::string calls;
+  for (int i = 0; i < 3000; ++i) calls += "ABS(";
+  EXPECT_EQ(ErrorOf(calls + "1" + std::string(3000, ')')), "Compile error: expression nested too deeply.");
+}
+
+TEST(KelExp, UserFunctions) {
+  TKelExpression e;
+  TStringList lines;
+  lines.Add(u"");
+  lines.Add(u"AREA(W,H)=W*H");
+  lines.Add(u"RATE=7");
+  lines.Add(u"SUM(A)=100");
+  lines.Add(u"TWICE(X)=AREA(X,2)+PI-PI");
+  lines.Add(u"LOOP(X)=LOOP(X)+1");
+  lines.Add(u"HALF(X,Y)=Y/2");
+  e.SetFunctions(&lines);
+  EXPECT_DOUBLE_EQ(Eval("AREA(3,4)", &e).AsDouble(), 12);
+  EXPECT_DOUBLE_EQ(Eval("area(3,4)+RATE", &e).AsDouble(), 19);
+  EXPECT_DOUBLE_EQ(Eval("SUM(1,2)", &e).AsDouble(), 3);  // the built-in wins
+  EXPECT_DOUBLE_EQ(Eval("TWICE(5)", &e).AsDouble(), 10);
+  EXPECT_EQ(ErrorOf("LOOP(1)", &e), "Calculate error: function \"LOOP\" nested too deeply.");
+  EXPECT_EQ(ErrorOf("HALF(1)", &e), "Function \"HALF\" was called without a value for \"Y\".");
+  EXPECT_DOUBLE_EQ(Eval("UNKNOWN(1)", &e).AsDouble(), 0);
+}
+
+TEST(KelExp, FunctionHeaders) {
+  struct Case {
+    const char* Line;
+    const char* Error;  // "" when valid
+    const char* Name;
+    int Args;
+  };
+  const Case cases[] = {
+      {"AREA(W,H)=W*H", "", "AREA", 2},
+      {"RATE=7", "", "RATE", 0},
+      {"F()=1", "", "F", 0},
+      {"NOEQUALS", "", "", 0},
+      {"1X=2", "Function \"1X=2\" is not valid.", "", 0},
+      {"F)=1", "Function header \"F)\" is not valid.", "", 0},
+      {"F(A=1", "Function header \"F(A\" is not valid.", "", 0},
+      {"F(A B)=1", "Function parse error: delimitor \";\" expected between arguments.", "", 0},
+      {"F((A)=1", "Function header \"F((A)\" is not valid.", "", 0},
+  };
+  TKelExpression owner;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    TFunction f(&owner);
+    std::string error;
+    try {
+      f.SetAsString(c.Line);
+    } catch (const Exception& ex) {
+      error = StringToUtf8(ex.Message());
+    }
+    EXPECT_EQ(error, c.Error);
+    if (!*c.Error) {
+      EXPECT_EQ(f.GetName(), c.Name);
+      EXPECT_EQ(f.GetArgCount(), c.Args);
+    }
+  }
+}
+
+TEST(KelExp, OnEvaluateOrder) {
+  TKelExpression e;
+  std::vector<std::string> seen;
+  e.SetOnEvaluate([&](TObject*, const String& name, const std::vector<Variant>& args, int32_t count, Variant& value,
+                      bool& done) {
+    seen.push_back(StringToUtf8(name));
+    EXPECT_EQ(static_cast<int32_t>(args.size()), count);
+    if (name == u"SUM" || name == u"Tax") {
+      value = Variant(count > 0 ? args[0].AsDouble() * 100 : 42.0);
+      done = true;
+    }
+  });
+  TStringList lines;
+  lines.Add(u"USER=5");
+  e.SetFunctions(&lines);
+
+  // internal first: built-ins and user functions never reach the handler
+  EXPECT_DOUBLE_EQ(Eval("SUM(1,2)+USER+Tax", &e).AsDouble(), 3 + 5 + 42);
+  EXPECT_EQ(seen, std::vector<std::string>{"Tax"});
+
+  seen.clear();
+  e.SetEvaluateOrder(eoEventFirst);
+  EXPECT_DOUBLE_EQ(Eval("SUM(1,2)", &e).AsDouble(), 100);
+  EXPECT_DOUBLE_EQ(Eval("USER", &e).AsDouble(), 5);  // not done: resolution goes on
+  EXPECT_EQ(seen, (std::vector<std::string>{"SUM", "USER"}));
+}
+
+TEST(KelExp, TokenizerAndTextRewrite) {
+  TExpParser p;
+  p.SetExpression("  12.5E-3+A1B*[net sum]-1e5 ");
+  p.ReadAll();
+  std::vector<std::pair<std::string, TTokenType>> got;
+  for (int32_t i = 0; i < p.TokenCount(); ++i) got.emplace_back(p.GetToken(i)->GetText(), p.GetToken(i)->GetTokenType());
+  const std::vector<std::pair<std::string, TTokenType>> want = {
+      {"12.5E-3", ttNumeric}, {"+", ttOperation}, {"A1B", ttString},   {"*", ttOperation},
+      {"net sum", ttVariable}, {"-", ttOperation}, {"1", ttNumeric},   {"e5", ttString}};
+  EXPECT_EQ(got, want);
+
+  TKelExpression e;
+  e.SetText("10%+[5%]+(2)%");
+  EXPECT_EQ(e.GetText(), "10/100+[5%]+(2)/100");
+  EXPECT_EQ(e.GetInfo(), "Kelbox expression evaluator");
+  e.SetInfo("changed");
+  EXPECT_EQ(e.GetInfo(), "Kelbox expression evaluator");
+}
+
+}  // namespace

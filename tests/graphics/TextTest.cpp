@@ -1,0 +1,190 @@
+#include <QImage>
+
+#include "tests/graphics/GdiFixture.h"
+
+namespace kelbox::test {
+
+class Text : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    img = QImage(300, 200, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    dc = CreateDCOnImage(&img);
+    LOGFONT lf;
+    lf.lfHeight = -12;
+    SetLogFontFaceName(lf, u"宋体");
+    font = CreateFontIndirect(&lf);
+    old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+  }
+  void TearDown() override {
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+  }
+  int Width(const String& s) {
+    TSize sz;
+    GetTextExtentPoint32(dc, s.data(), static_cast<int>(s.size()), &sz);
+    return sz.cx;
+  }
+  // the ink's bounding box inside r
+  QRect Ink(QRect r) {
+    QImage* i = GetDCImage(dc);
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        if (qGray(i->pixel(x, y)) < 128) {
+          x0 = std::min(x0, x); y0 = std::min(y0, y); x1 = std::max(x1, x); y1 = std::max(y1, y);
+        }
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+  }
+  QImage img;
+  HDC dc = nullptr;
+  HFONT font = nullptr;
+  HGDIOBJ old = nullptr;
+};
+
+TEST_F(Text, MetricsAndExtents) {
+  TEXTMETRIC tm;
+  ASSERT_TRUE(GetTextMetrics(dc, &tm));
+  EXPECT_GE(tm.tmHeight, 12);
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_GT(Width(u"WWWW"), Width(u"iiii"));
+  EXPECT_EQ(Width(u"中文"), 2 * Width(u"中"));
+  TSize sz;
+  EXPECT_FALSE(GetTextExtentPoint32(dc, u"x", -1, &sz));
+  EXPECT_TRUE(GetTextExtentPoint32(dc, nullptr, 0, &sz));
+  EXPECT_EQ(sz.cx, 0);
+}
+
+TEST_F(Text, DrawTextAlignment) {
+  const String s = u"Abc";
+  const int w = Width(s);
+  struct Case { UINT fmt; int left; };
+  const Case cases[] = {{DT_LEFT, 10}, {DT_CENTER, 10 + (200 - w) / 2}, {DT_RIGHT, 210 - w}};
+  int row = 0;
+  for (const Case& c : cases) {
+    TRect r{10, 10 + row * 50, 210, 50 + row * 50};
+    EXPECT_GT(DrawText(dc, s, &r, c.fmt | DT_SINGLELINE | DT_VCENTER), 0);
+    QRect ink = Ink(QRect(0, r.Top, 300, 40));
+    EXPECT_NEAR(ink.left(), c.left, 2) << c.fmt;
+    EXPECT_NEAR(ink.center().y(), r.Top + 20, 4) << c.fmt;  // vertically centred
+    ++row;
+  }
+  // DT_BOTTOM puts the text at the bottom edge
+  TRect b{10, 160, 210, 200};
+  DrawText(dc, s, &b, DT_SINGLELINE | DT_BOTTOM);
+  EXPECT_GT(Ink(QRect(0, 160, 300, 40)).top(), 180);
+}
+
+TEST_F(Text, CalcRectAndWordBreak) {
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  TRect r{0, 0, 1000, 0};
+  int h = DrawText(dc, u"Hello world", &r, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(h, tm.tmHeight);
+  EXPECT_EQ(r, (TRect{0, 0, Width(u"Hello world"), tm.tmHeight}));
+  EXPECT_TRUE(Ink(QRect(0, 0, 300, 200)).isNull());  // measuring draws nothing
+
+  // Latin: breaks at spaces; a word longer than the line stays whole unless edit-control breaking
+  const int wWorld = Width(u"world");
+  TRect w{0, 0, Width(u"Hello wor"), 0};
+  EXPECT_EQ(DrawText(dc, u"Hello world again", &w, DT_CALCRECT | DT_WORDBREAK), 3 * tm.tmHeight);
+  TRect narrow{0, 0, wWorld / 2, 0};
+  EXPECT_EQ(DrawText(dc, u"world", &narrow, DT_CALCRECT | DT_WORDBREAK), tm.tmHeight);
+  EXPECT_EQ(narrow.Right, wWorld);
+  TRect edit{0, 0, wWorld / 2, 0};
+  EXPECT_GE(DrawText(dc, u"world", &edit, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL), 2 * tm.tmHeight);
+  // CJK: breaks between any two ideographs, never before a closing comma
+  const int han = Width(u"中");
+  TRect c{0, 0, 3 * han, 0};
+  EXPECT_EQ(DrawText(dc, u"中文文本换行", &c, DT_CALCRECT | DT_WORDBREAK), 2 * tm.tmHeight);
+  TRect p{0, 0, 3 * han, 0};
+  EXPECT_EQ(DrawText(dc, u"中文文，本", &p, DT_CALCRECT | DT_WORDBREAK), 2 * tm.tmHeight);
+  EXPECT_LE(p.Right, 2 * han + Width(u"，") + 1);  // "文，" moved down together
+  // line breaks in the text
+  TRect m{0, 0, 1000, 0};
+  EXPECT_EQ(DrawText(dc, u"a\r\nb\nc", &m, DT_CALCRECT), 3 * tm.tmHeight);
+  TRect e{0, 0, 1000, 0};
+  EXPECT_EQ(DrawText(dc, u"", &e, DT_CALCRECT), 0);
+}
+
+TEST_F(Text, PrefixesTabsAndEllipsis) {
+  TRect r{0, 0, 1000, 0};
+  DrawText(dc, u"&File", &r, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(r.Right, Width(u"File"));
+  TRect n{0, 0, 1000, 0};
+  DrawText(dc, u"&File", &n, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(n.Right, Width(u"&File"));
+  TRect d{0, 0, 1000, 0};
+  DrawText(dc, u"a&&b", &d, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(d.Right, Width(u"a&b"));
+  // the prefixed letter is underlined: ink below the baseline under "F" only
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  TRect draw{20, 20, 200, 60};
+  DrawText(dc, u"&File", &draw, DT_SINGLELINE);
+  QRect under = Ink(QRect(20, 20 + tm.tmAscent + 1, 100, 1));
+  ASSERT_FALSE(under.isNull());
+  EXPECT_LE(under.right(), 20 + Width(u"F"));
+  TRect t{0, 0, 1000, 0};
+  DrawText(dc, u"a\tb", &t, DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+  EXPECT_GE(t.Right, 8 * tm.tmAveCharWidth);
+  TRect el{0, 0, Width(u"Hello world") / 2, 0};
+  DrawText(dc, u"Hello world", &el, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+  EXPECT_LE(el.Right, Width(u"Hello world") / 2);
+}
+
+TEST_F(Text, DrawTextClipsUnlessNoClip) {
+  TRect r{10, 10, 20, 40};
+  DrawText(dc, u"WWWWWWWW", &r, DT_SINGLELINE);
+  EXPECT_LE(Ink(QRect(0, 0, 300, 60)).right(), 19);
+  TRect n{10, 100, 20, 140};
+  DrawText(dc, u"WWWWWWWW", &n, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_GT(Ink(QRect(0, 90, 300, 60)).right(), 40);
+}
+
+TEST_F(Text, ExtTextOutOpaqueClippedAndSpacing) {
+  SetBkColor(dc, RGB(255, 0, 0));
+  TRect r{10, 10, 40, 30};
+  ASSERT_TRUE(ExtTextOut(dc, 12, 12, ETO_OPAQUE | ETO_CLIPPED, &r, u"WWWWWWW", 7, nullptr));
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 39, 29), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 40, 29), RGB(255, 255, 255));
+  EXPECT_LE(Ink(QRect(0, 0, 300, 60)).right(), 39);
+  // spacing array places each character
+  int dx[3] = {30, 30, 30};
+  ExtTextOut(dc, 10, 100, 0, nullptr, u"iii", 3, dx);
+  QRect ink = Ink(QRect(0, 90, 300, 40));
+  EXPECT_GE(ink.width(), 60);
+  // text alignment: TA_RIGHT ends at x
+  SetTextAlign(dc, TA_RIGHT | TA_TOP);
+  TextOut(dc, 280, 150, u"Wj");
+  EXPECT_NEAR(Ink(QRect(150, 140, 150, 50)).right(), 279, 2);
+  SetTextAlign(dc, TA_LEFT | TA_UPDATECP);
+  MoveToEx(dc, 5, 170, nullptr);
+  TextOut(dc, 0, 0, u"ab");
+  TPoint p;
+  GetCurrentPositionEx(dc, &p);
+  EXPECT_EQ(p.X, 5 + Width(u"ab"));
+}
+
+TEST_F(Text, RotatedText) {
+  LOGFONT lf;
+  lf.lfHeight = -16;
+  lf.lfEscapement = 900;  // upwards
+  lf.lfWeight = FW_BOLD;
+  SetLogFontFaceName(lf, u"Arial");
+  HFONT up = CreateFontIndirect(&lf);
+  SelectObject(dc, up);
+  TextOut(dc, 100, 150, u"Rotated");
+  QRect ink = Ink(QRect(0, 0, 300, 200));
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_GT(ink.height(), 2 * ink.width());  // tall, narrow
+  EXPECT_LE(ink.bottom(), 151);              // runs upwards from the reference point
+  EXPECT_GE(ink.left(), 100);                // the glyph tops face left, the cell lies right of x
+  SelectObject(dc, font);
+  DeleteObject(up);
+}
+
+}  // namespace kelbox::test

@@ -1,0 +1,180 @@
+// Mouse and keyboard input arrive as the platform's messages, in its order.
+#include "tests/windows/WindowTestUtil.h"
+
+namespace kelbox::test {
+namespace {
+
+constexpr UINT kMouseLo = WM_MOUSEFIRST, kMouseHi = WM_MOUSELAST;
+
+TEST(Input, ClickGivesDownThenUpWithClientCoordinatesAndKeys) {
+  Recorder r;
+  Mouse(r.Handle, QEvent::MouseButtonPress, QPoint(30, 40), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  Mouse(r.Handle, QEvent::MouseButtonRelease, QPoint(30, 40), Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+  auto v = r.Messages(kMouseLo, kMouseHi);
+  ASSERT_EQ(v, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  auto down = r.Only(WM_LBUTTONDOWN)[0];
+  EXPECT_EQ(down.WParam, static_cast<WPARAM>(MK_LBUTTON | MK_SHIFT));
+  EXPECT_EQ(GET_X_LPARAM(down.LParam), 30);
+  EXPECT_EQ(GET_Y_LPARAM(down.LParam), 40);
+  EXPECT_EQ(r.Only(WM_LBUTTONUP)[0].WParam, static_cast<WPARAM>(MK_SHIFT));
+  // The platform asks for the hit area and the cursor before the button.
+  auto all = r.Messages();
+  auto pos = [&](UINT m) { return std::find(all.begin(), all.end(), m) - all.begin(); };
+  EXPECT_LT(pos(WM_NCHITTEST), pos(WM_SETCURSOR));
+  EXPECT_LT(pos(WM_SETCURSOR), pos(WM_LBUTTONDOWN));
+}
+
+TEST(Input, DoubleClickIsDownUpDblClkUp) {
+  Recorder r;
+  // Qt's own double-click event in between is not a message of its own.
+  Click(r.Handle, QPoint(10, 10), 1000);
+  Mouse(r.Handle, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, 1100);
+  Mouse(r.Handle, QEvent::MouseButtonDblClick, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, 1100);
+  Mouse(r.Handle, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton, Qt::NoButton, Qt::NoModifier, 1100);
+  // A third click starts over.
+  Click(r.Handle, QPoint(10, 10), 1200);
+  EXPECT_EQ(r.Messages(kMouseLo, kMouseHi),
+            (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN,
+                               WM_LBUTTONUP}));
+}
+
+TEST(Input, SlowOrDistantSecondClickIsNoDoubleClick) {
+  Recorder r;
+  Click(r.Handle, QPoint(10, 10), 1000);
+  Click(r.Handle, QPoint(10, 10), 1000 + GetDoubleClickTime() + 1);
+  Click(r.Handle, QPoint(40, 10), 1000 + GetDoubleClickTime() + 50);
+  for (UINT m : r.Messages(kMouseLo, kMouseHi)) EXPECT_NE(m, static_cast<UINT>(WM_LBUTTONDBLCLK));
+}
+
+TEST(Input, CaptureKeepsMouseMessagesComingOutsideTheWindow) {
+  Recorder a, b;
+  SetWindowPos(b.Handle, nullptr, 400, 100, 100, 100, SWP_NOZORDER);
+  SetCapture(a.Handle);
+  a.Clear();
+  // Outside a, to the left and above: negative client coordinates.
+  Mouse(a.Handle, QEvent::MouseMove, QPoint(-25, -7), Qt::NoButton, Qt::LeftButton);
+  // Over window b: still a's, in a's coordinates.
+  Mouse(b.Handle, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::LeftButton);
+  auto moves = a.Only(WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(GET_X_LPARAM(moves[0].LParam), -25);
+  EXPECT_EQ(GET_Y_LPARAM(moves[0].LParam), -7);
+  TPoint bp{5, 5};
+  ClientToScreen(b.Handle, &bp);
+  ScreenToClient(a.Handle, &bp);
+  EXPECT_EQ(GET_X_LPARAM(moves[1].LParam), bp.X);
+  EXPECT_EQ(GET_Y_LPARAM(moves[1].LParam), bp.Y);
+  EXPECT_TRUE(b.Only(WM_MOUSEMOVE).empty());
+  EXPECT_TRUE(a.Only(WM_NCHITTEST).empty());
+
+  ReleaseCapture();
+  EXPECT_EQ(a.Only(WM_CAPTURECHANGED).size(), 1u);
+  Mouse(b.Handle, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(b.Only(WM_MOUSEMOVE).size(), 1u);
+}
+
+TEST(Input, KeyDownOfALetterIsFollowedByItsChar) {
+  Recorder r;
+  SetFocus(r.Handle);
+  r.Clear();
+  Key(r.Handle, QEvent::KeyPress, Qt::Key_A, "a");
+  Key(r.Handle, QEvent::KeyRelease, Qt::Key_A, "a");
+  ASSERT_EQ(r.Messages(WM_KEYFIRST, WM_KEYLAST), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
+  auto down = r.Only(WM_KEYDOWN)[0];
+  EXPECT_EQ(down.WParam, static_cast<WPARAM>('A'));
+  EXPECT_EQ(down.LParam & 0xFFFF, 1);  // repeat count
+  EXPECT_EQ(down.LParam & KF_UP_BIT, 0);
+  EXPECT_EQ(r.Only(WM_CHAR)[0].WParam, static_cast<WPARAM>(u'a'));
+  auto up = r.Only(WM_KEYUP)[0];
+  EXPECT_NE(static_cast<DWORD>(up.LParam) & KF_UP_BIT, 0u);
+  EXPECT_NE(static_cast<DWORD>(up.LParam) & KF_REPEAT_BIT, 0u);
+}
+
+TEST(Input, KeyDataAndCharactersFollowThePlatform) {
+  Recorder r;
+  SetFocus(r.Handle);
+  r.Clear();
+  Key(r.Handle, QEvent::KeyPress, Qt::Key_Left, "");                       // no character
+  Key(r.Handle, QEvent::KeyPress, Qt::Key_Delete, "\x7f");                 // no character either
+  Key(r.Handle, QEvent::KeyPress, Qt::Key_Return, "\r");                   // a character
+  Key(r.Handle, QEvent::KeyPress, Qt::Key_X, "x", Qt::AltModifier);       // the system forms
+  Key(r.Handle, QEvent::KeyPress, Qt::Key_B, "b", Qt::NoModifier, true);  // held down
+  auto v = r.Messages(WM_KEYFIRST, WM_KEYLAST);
+  EXPECT_EQ(v, (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_KEYDOWN, WM_CHAR, WM_SYSKEYDOWN, WM_SYSCHAR,
+                                  WM_KEYDOWN, WM_CHAR}));
+  auto downs = r.Only(WM_KEYDOWN);
+  EXPECT_EQ(downs[0].WParam, static_cast<WPARAM>(VK_LEFT));
+  EXPECT_NE(static_cast<DWORD>(downs[0].LParam) & KF_EXTENDED_BIT, 0u);
+  EXPECT_EQ(downs[1].WParam, static_cast<WPARAM>(VK_DELETE));
+  EXPECT_EQ(downs[2].WParam, static_cast<WPARAM>(VK_RETURN));
+  EXPECT_EQ(static_cast<DWORD>(downs[2].LParam) & KF_EXTENDED_BIT, 0u);
+  EXPECT_NE(static_cast<DWORD>(downs[3].LParam) & KF_REPEAT_BIT, 0u);
+  EXPECT_NE(static_cast<DWORD>(r.Only(WM_SYSKEYDOWN)[0].LParam) & KF_ALTDOWN_BIT, 0u);
+}
+
+TEST(Input, KeyStateFollowsTheInput) {
+  Recorder r;
+  SetFocus(r.Handle);
+  SHORT seen = 0;
+  r.OnMessage = [&](TMessage& m) {
+    if (m.Msg == WM_KEYDOWN && m.WParam == 'C') seen = GetKeyState(VK_CONTROL);
+  };
+  Key(r.Handle, QEvent::KeyPress, Qt::Key_C, "\x03", Qt::ControlModifier);
+  EXPECT_LT(seen, 0);
+  Key(r.Handle, QEvent::KeyRelease, Qt::Key_C, "\x03", Qt::NoModifier);
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  EXPECT_GE(GetKeyState('C'), 0);
+}
+
+TEST(Input, InputMethodTextArrivesAsCharsEvenWhenTheFirstOpensAnEditor) {
+  // The first character opens an "editor" window, gives it the focus and
+  // hands itself on by posting; the rest must follow it there, in order.
+  Recorder grid;
+  std::unique_ptr<Recorder> editor;
+  String typed;
+  grid.OnMessage = [&](TMessage& m) {
+    if (m.Msg != WM_CHAR) return;
+    if (!editor) {
+      editor = std::make_unique<Recorder>(80, 20, grid.Handle);
+      editor->OnMessage = [&](TMessage& em) {
+        if (em.Msg == WM_CHAR) typed += static_cast<Char>(em.WParam);
+      };
+      SetFocus(editor->Handle);
+      PostMessage(editor->Handle, WM_CHAR, m.WParam, m.LParam);
+    }
+  };
+  SetFocus(grid.Handle);
+  Commit(grid.Handle, QString::fromUtf8("你好吗"));
+  ProcessMessages();
+  EXPECT_EQ(typed, u"你好吗");
+  EXPECT_EQ(grid.Only(WM_CHAR).size(), 1u);
+  editor.reset();
+}
+
+TEST(Input, InputMethodTextWithoutEditorReachesTheFocusWindow) {
+  Recorder r;
+  SetFocus(r.Handle);
+  r.Clear();
+  Commit(r.Handle, QString::fromUtf8("中文"));
+  ProcessMessages();
+  auto chars = r.Only(WM_CHAR);
+  ASSERT_EQ(chars.size(), 2u);
+  EXPECT_EQ(chars[0].WParam, static_cast<WPARAM>(u'中'));
+  EXPECT_EQ(chars[1].WParam, static_cast<WPARAM>(u'文'));
+}
+
+TEST(Input, FocusChangeSendsKillThenSet) {
+  Recorder a, b;
+  SetFocus(a.Handle);
+  a.Clear();
+  b.Clear();
+  EXPECT_EQ(SetFocus(b.Handle), a.Handle);
+  ASSERT_EQ(a.Only(WM_KILLFOCUS).size(), 1u);
+  EXPECT_EQ(a.Only(WM_KILLFOCUS)[0].WParam, reinterpret_cast<WPARAM>(b.Handle));
+  ASSERT_EQ(b.Only(WM_SETFOCUS).size(), 1u);
+  EXPECT_EQ(b.Only(WM_SETFOCUS)[0].WParam, reinterpret_cast<WPARAM>(a.Handle));
+  EXPECT_EQ(GetFocus(), b.Handle);
+}
+
+}  // namespace
+}  // namespace kelbox::test

@@ -1,0 +1,167 @@
+// Update regions, WM_PAINT, drawing outside painting and scrolling pixels.
+#include <QImage>
+
+#include "tests/windows/WindowTestUtil.h"
+
+namespace kelbox::test {
+namespace {
+
+QRgb Px(HWND h, int x, int y) { return GetWindowImage(h)->pixel(x, y) & 0xFFFFFF; }
+
+void Fill(HDC dc, TRect r, COLORREF c) {
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+TEST(Paint, TwoInvalidationsGiveOneWmPaintClippedToTheUnion) {
+  Recorder r;
+  ProcessMessages();  // the first paint of the new window
+  int paints = 0;
+  QRegion clip;
+  TRect rcPaint;
+  r.OnMessage = [&](TMessage& m) {
+    if (m.Msg != WM_PAINT) return;
+    ++paints;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(r.Handle, &ps);
+    rcPaint = ps.rcPaint;
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(dc, rgn), 1);
+    GetQRegion(rgn, &clip);
+    DeleteObject(rgn);
+    Fill(dc, Rect(0, 0, 200, 200), RGB(255, 0, 0));  // lands only inside the clip
+    EndPaint(r.Handle, &ps);
+  };
+  TRect a = Rect(10, 10, 20, 20), b = Rect(50, 40, 60, 45);
+  InvalidateRect(r.Handle, &a, 0);
+  InvalidateRect(r.Handle, &b, 0);
+  ProcessMessages();
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(clip, QRegion(10, 10, 10, 10).united(QRegion(50, 40, 10, 5)));
+  EXPECT_EQ(rcPaint, Rect(10, 10, 60, 45));
+  EXPECT_EQ(Px(r.Handle, 15, 15), 0xFF0000u);
+  EXPECT_EQ(Px(r.Handle, 55, 42), 0xFF0000u);
+  EXPECT_EQ(Px(r.Handle, 30, 30), 0xFFFFFFu);
+  // Painted: nothing more is pending.
+  ProcessMessages();
+  EXPECT_EQ(paints, 1);
+  EXPECT_FALSE(GetUpdateRect(r.Handle, nullptr, 0));
+}
+
+TEST(Paint, ValidatedAreaIsNotPaintedAndUpdateWindowPaintsNow) {
+  Recorder r;
+  ProcessMessages();
+  int paints = 0;
+  r.OnMessage = [&](TMessage& m) {
+    if (m.Msg == WM_PAINT) ++paints;
+  };
+  TRect a = Rect(0, 0, 10, 10);
+  InvalidateRect(r.Handle, &a, 0);
+  ValidateRect(r.Handle, &a);
+  ProcessMessages();
+  EXPECT_EQ(paints, 0);
+  InvalidateRect(r.Handle, &a, 0);
+  UpdateWindow(r.Handle);
+  EXPECT_EQ(paints, 1);
+  ProcessMessages();
+  EXPECT_EQ(paints, 1);
+}
+
+TEST(Paint, RedrawOffHoldsPaintingUntilSwitchedOn) {
+  Recorder r;
+  ProcessMessages();
+  int paints = 0;
+  r.OnMessage = [&](TMessage& m) {
+    if (m.Msg == WM_PAINT) ++paints;
+  };
+  SendMessage(r.Handle, WM_SETREDRAW, 0, 0);
+  InvalidateRect(r.Handle, nullptr, 0);
+  ProcessMessages();
+  EXPECT_EQ(paints, 0);
+  SendMessage(r.Handle, WM_SETREDRAW, 1, 0);
+  ProcessMessages();
+  EXPECT_EQ(paints, 1);
+}
+
+TEST(Paint, GetDcOutsidePaintingDrawsIntoTheWindowImage) {
+  Recorder r;
+  ProcessMessages();
+  HDC dc = GetDC(r.Handle);
+  ASSERT_NE(dc, nullptr);
+  SetROP2(dc, R2_NOT);
+  MoveToEx(dc, 5, 20, nullptr);
+  LineTo(dc, 50, 20);  // an XOR drag line over white gives black
+  ReleaseDC(r.Handle, dc);
+  EXPECT_EQ(Px(r.Handle, 5, 20), 0x000000u);
+  EXPECT_EQ(Px(r.Handle, 49, 20), 0x000000u);
+  EXPECT_EQ(Px(r.Handle, 50, 20), 0xFFFFFFu);
+  EXPECT_FALSE(GetUpdateRect(r.Handle, nullptr, 0));  // nothing became invalid
+  EXPECT_EQ(ReleaseDC(r.Handle, dc), 0);              // released once only
+}
+
+TEST(Paint, DcsOfADestroyedWindowDieWithIt) {
+  auto* r = new Recorder();
+  HDC dc = GetDC(r->Handle);
+  ASSERT_NE(dc, nullptr);
+  delete r;
+  // The handle is refused, nothing is drawn into freed memory.
+  TRect box = Rect(0, 0, 5, 5);
+  EXPECT_EQ(FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))), 0);
+}
+
+TEST(Paint, ScrollWindowMovesPixelsAndInvalidatesTheUncoveredBand) {
+  Recorder r(100, 100, nullptr, WS_VISIBLE);
+  ProcessMessages();
+  HDC dc = GetDC(r.Handle);
+  Fill(dc, Rect(0, 30, 100, 40), RGB(0, 0, 255));  // a blue band at rows 30..39
+  ReleaseDC(r.Handle, dc);
+  int paints = 0;
+  QRegion clip;
+  r.OnMessage = [&](TMessage& m) {
+    if (m.Msg != WM_PAINT) return;
+    ++paints;
+    PAINTSTRUCT ps;
+    HDC pdc = BeginPaint(r.Handle, &ps);
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    GetClipRgn(pdc, rgn);
+    GetQRegion(rgn, &clip);
+    DeleteObject(rgn);
+    EndPaint(r.Handle, &ps);
+  };
+  ScrollWindow(r.Handle, 0, -20, nullptr, nullptr);
+  EXPECT_EQ(Px(r.Handle, 50, 10), 0x0000FFu);
+  EXPECT_EQ(Px(r.Handle, 50, 19), 0x0000FFu);
+  EXPECT_EQ(Px(r.Handle, 50, 20), 0xFFFFFFu);
+  TRect upd;
+  ASSERT_TRUE(GetUpdateRect(r.Handle, &upd, 0));
+  EXPECT_EQ(upd, Rect(0, 80, 100, 100));
+  ProcessMessages();
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(clip, QRegion(0, 80, 100, 20));
+}
+
+TEST(Paint, ScrollWindowExInsideARectangleCarriesPendingInvalidation) {
+  Recorder r(100, 100);
+  ProcessMessages();
+  TRect pending = Rect(10, 10, 20, 20);
+  InvalidateRect(r.Handle, &pending, 0);
+  TRect area = Rect(0, 0, 50, 100);
+  TRect uncovered;
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  int kind = ScrollWindowEx(r.Handle, 15, 0, &area, &area, rgn, &uncovered, 0);
+  EXPECT_EQ(kind, SIMPLEREGION);
+  EXPECT_EQ(uncovered, Rect(0, 0, 15, 100));
+  DeleteObject(rgn);
+  // The part that lay in the scrolled pixels moved with them; the part left
+  // in the uncovered band stays; the band itself was not invalidated.
+  HRGN upd = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(r.Handle, upd, 0);
+  QRegion q;
+  GetQRegion(upd, &q);
+  DeleteObject(upd);
+  EXPECT_EQ(q, QRegion(10, 10, 5, 10).united(QRegion(25, 10, 10, 10)));
+}
+
+}  // namespace
+}  // namespace kelbox::test
