@@ -186,11 +186,6 @@ Boolean TCellInfo::GetSelected() const {
   return b.Row != -1 && FRow >= b.Row && FRow <= e.Row && FCol >= b.Col && FCol <= e.Col;
 }
 
-void TCellInfo::DrawSelf() {
-  if (FOwner->FUpdateCount > 0) return;
-  FOwner->Invalidate();
-}
-
 void TCellInfo::ClearRowCaled() const {
   if (FRow >= 0 && FRow < static_cast<Integer>(FOwner->FRowHeights.size())) FOwner->FRowHeights[FRow].Caled = false;
 }

@@ -21,7 +21,15 @@ class TCustomKelGrid;
 class TKelColumn;
 class TKelStrings;
 class TPicture;
-class ICellAdapter;
+class TCellInfo;
+
+// Optional callback object of a cell; only attached and detached here.
+class ICellAdapter {
+ public:
+  virtual ~ICellAdapter() = default;
+  virtual void Attach(TCellInfo* Cell) = 0;
+  virtual void Detach() = 0;
+};
 
 // What a cell has beyond its text; allocated on first need.
 struct TCellSide {
@@ -251,10 +259,100 @@ class TCellInfo : public TObject {
   TCellInfo* GetRightCell() const;
   TCellInfo* GetBottomCell() const;
 
-  // Repaints the cell now unless an update batch is open (the drawing of
-  // cells comes with the painting code; until then this only marks the
-  // request).
+  // --- span of a merged block (CellInfoSpan.cpp). Only the origin holds a
+  // span; SetRows/SetCols clamp it to the grid, grow it over every merged
+  // block it touches and mark the covered cells.
+  void SetRows(Integer Value);
+  void SetCols(Integer Value);
+  // Marks the other cells of the span as covered by this one (creating them).
+  void CalNeedDraw();
+  // Marks every existing cell of the span as drawn and uncovered again.
+  void RestoreNeedDraw();
+  // Copies Source's format into this cell for row and column insertion;
+  // spans are left to the caller.
+  void InternalAssign(const TCellInfo* Source);
+
+  // --- text, value type, typed values, check marks, item index, spin
+  // increment and the further attributes (CellInfoText.cpp,
+  // CellInfoValue.cpp, CellInfoCheck.cpp, CellInfoFurther.cpp)
+  // The text: an open editor's, a bound field's, else the stored one.
+  String GetText() const;
+  // Stores the text (any text, whatever the value type) with dataset
+  // write-back, formula upkeep, editor upkeep and the change events.
+  void SetText(const String& Value);
+  String GetDisplayText() const;
+  // Stores the type and rewrites a plain (non-formula) text to fit it.
+  void SetValueType(TValueType Value);
+  void SetNumber(Boolean Value);
+  Boolean GetAsBoolean() const;
+  void SetAsBoolean(Boolean Value);
+  Currency GetAsCurrency() const;
+  void SetAsCurrency(Currency Value);
+  // Raises EConvertError for a text that is no date and time.
+  TDateTime GetAsDateTime() const;
+  void SetAsDateTime(TDateTime Value);
+  double GetAsFloat() const;
+  void SetAsFloat(double Value);
+  Integer GetAsInteger() const;
+  void SetAsInteger(Integer Value);
+  // Closes the grid's in-place editor when it is open on this cell.
+  void HideEditor();
+  const std::shared_ptr<ICellAdapter>& GetCellAdapter() const;
+  void SetCellAdapter(std::shared_ptr<ICellAdapter> Value);
+  void SetLeftText(const String& Value);
+  void SetRightText(const String& Value);
+  // A name held by another cell is refused with a message (outside loading).
+  void SetName(const String& Value);
+
+  void SetChecked(Boolean Value);
+  void SetValueChecked(const String& Value);
+  void SetValueUnChecked(const String& Value);
+  Integer GetItemIndex() const;
+  // Out-of-range values are clamped to -1 .. item count - 1.
+  void SetItemIndex(Integer Value);
+  double GetIncrement() const;
+  void SetIncrement(double Value);
+
+  void SetBrushStyle(TBrushStyle Value);
+  void SetTrimZero(Boolean Value);
+  void SetShrinkToFit(Boolean Value);
+  void SetPrintable(Boolean Value);
+  void SetPrintCurrencyLine(Boolean Value);
+  void SetShowCurrencyLine(Boolean Value);
+  void SetCharCase(TEditCharCase Value);
+  void SetFontAngle(Integer Value);
+  void SetVerticalTextSpace(Integer Value);
+  void SetDropDownCount(Integer Value);
+  void SetFieldName(const String& Value);
+  void SetBarCode_Modul(Integer Value);
+  void SetBarCode_Ratio(double Value);
+  void SetBarCode_Typ(TKelBarcodeType Value);
+  void SetBarCode_Checksum(Boolean Value);
+  void SetBarCode_CheckSumMethod(TKelCheckSumMethod Value);
+  void SetBarCode_Angle(double Value);
+  void SetBarCode_Color(TColor Value);
+  void SetBarCode_ColorBar(TColor Value);
+  void SetBarCode_ShowText(Boolean Value);
+
+  // Members of later layers (KelGridLater.cpp until their code arrives).
+  void EvaluateFormula();
+  void SetRichText(const String& Value);
+  // --- end of text and value block
+
+  // --- where the cell is drawn (CellInfoGeometry.cpp)
+  // Screen rectangle of the cell with its span, cut where frozen rows or
+  // columns hide part of the span; a covered cell answers its origin's.
+  TRect GetRect() const;
+  // The grid's rectangle of this position alone.
+  TRect GetFR() const;
+  // Printed-sheet rectangle of the whole span (never cut).
+  TRect GetPrintRect() const;
+  // Repaints the cell now unless an update batch is open; the row's
+  // automatic height is asked for again either way.
   void DrawSelf();
+  // Repaints what lies outside the cell's edges flagged by a wide frame
+  // taken away, then clears those flags.
+  void DrawOutCell();
 
   // The cell text (read and written by the text setters).
   TCellText FText;

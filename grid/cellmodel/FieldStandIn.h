@@ -1,7 +1,11 @@
-// The dataset field as the cell model sees it: its data type and edit mask.
+// The dataset, field and data link as the cell model sees them: the field's
+// type, edit mask, value and text, the dataset's state with Edit and Post,
+// and the data link's active record.
 //
-// STAND-IN until the data-access layer (platform/data) brings TField; the
-// type ordinals are the framework's, so the replacement keeps them.
+// STAND-IN until the data-access layer (platform/data) brings TField,
+// TDataSet and TDataLink; the type and state ordinals are the framework's, so
+// the replacement keeps them. The members that only data binding needs
+// answer as an unbound, read-only field would.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +22,42 @@ enum TFieldType : uint8_t {
   ftInterface, ftIDispatch, ftGuid, ftTimeStamp, ftFMTBcd
 };
 
+enum TDataSetState : uint8_t {
+  dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter, dsNewValue,
+  dsOldValue, dsCurValue, dsBlockRead, dsInternalCalc, dsOpening
+};
+
+class TDataSet : public TObject {
+ public:
+  virtual TDataSetState GetState() const { return dsInactive; }
+  virtual void Edit() {}
+  virtual void Post() {}
+};
+
 class TField : public TObject {
  public:
   virtual TFieldType GetDataType() const = 0;
   virtual String GetEditMask() const = 0;
+  virtual TDataSet* GetDataSet() const { return nullptr; }
+  virtual Boolean GetCanModify() const { return false; }
+  virtual Boolean GetIsNull() const { return true; }
+  // The value as a string (string-like fields), the display text and the
+  // edit text; SetText writes the edit text.
+  virtual String GetAsString() const { return String(); }
+  virtual String GetDisplayText() const { return GetAsString(); }
+  virtual String GetText() const { return GetAsString(); }
+  virtual void SetText(const String&) {}
+  virtual Boolean GetAsBoolean() const { return false; }
+  virtual void SetAsBoolean(Boolean) {}
+  virtual Integer GetAsInteger() const { return 0; }
+  virtual void SetAsInteger(Integer) {}
+};
+
+class TDataLink : public TObject {
+ public:
+  virtual Integer GetActiveRecord() const { return 0; }
+  virtual void SetActiveRecord(Integer) {}
+  virtual TDataSet* GetDataSet() const { return nullptr; }
 };
 
 }  // namespace kelbox

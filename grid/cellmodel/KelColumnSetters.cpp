@@ -165,8 +165,10 @@ Integer TKelColumn::PhysicalToPixels(double Value) const {
   }
 }
 
+// Widths apply to the sheet whether or not the grid has been shown; the
+// screen steps inside wait for the window themselves.
 void TKelColumn::SetWidth(Integer Value) {
-  if (Value == FWidth || !FGrid->HandleAllocated()) return;
+  if (Value == FWidth) return;
   FGrid->HideCustomCopyPanel();
   double phy = Value;
   if (FGrid->FUnitType == utMillimeter) phy = PixelToXmm(Value);
@@ -191,7 +193,7 @@ void TKelColumn::ColumnFormulaPass() {
 }
 
 void TKelColumn::InternalSetWidth(Integer Value) {
-  if (Value == FWidth || !FGrid->HandleAllocated()) return;
+  if (Value == FWidth) return;
   FGrid->HideCustomCopyPanel();
   const bool wasZero = FWidth == 0;
   FGrid->RestoreFocus();

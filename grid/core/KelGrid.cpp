@@ -1,5 +1,5 @@
-// Cell and column access, running totals, attribute queries with override,
-// update batches and the appearance properties of the grid.
+// Cell and column access, attribute queries with override and the
+// appearance properties of the grid.
 #include "grid/core/KelGrid.h"
 
 #include <cmath>
@@ -15,8 +15,8 @@ Boolean TCustomKelGrid::ErrorRowCol(Integer ARow, Integer ACol) const {
   return FRows <= 0 || FCols <= 0 || ARow < 0 || ARow >= FRows || ACol < 0 || ACol >= FCols;
 }
 
-Integer TCustomKelGrid::GetRowByIndex(Integer Index) const { return FCols > 0 ? Index / FCols : -1; }
-Integer TCustomKelGrid::GetColByIndex(Integer Index) const { return FCols > 0 ? Index % FCols : -1; }
+Integer TCustomKelGrid::GetRowByIndex(Integer Index) const { return FCols > 0 && Index >= 0 ? Index / FCols : -1; }
+Integer TCustomKelGrid::GetColByIndex(Integer Index) const { return FCols > 0 && Index >= 0 ? Index % FCols : -1; }
 
 TAlignment TCustomKelGrid::GetDefaultAlignment(Integer, Integer Col) const {
   const TKelColumn* c = Columns(Col);
@@ -29,6 +29,8 @@ TCellType TCustomKelGrid::GetDefaultCellType(Integer Row, Integer Col) const {
   TField* field = MasterDBField(Row, Col);
   if (field == nullptr && IsBodyDBCell(Row, Col)) field = c->FField;
   if (field != nullptr) {
+    // Differing checked and unchecked texts make any bound field a check box.
+    if (c->GetValueChecked() != c->GetValueUnChecked()) return ctCheckBox;
     switch (field->GetDataType()) {
       case ftBoolean: return ctCheckBox;
       case ftDate:
@@ -92,61 +94,13 @@ Boolean TCustomKelGrid::CellRightLine(Integer Row, Integer Col, TCellData* CellD
                    [](const TCellInfo* c) { return c->GetRightLine(); });
 }
 
-void TCustomKelGrid::CalTotalWH(Integer Kind, Integer From) {
-  if (From < 0) From = 0;
-  if (Kind == 0 || Kind == 1) {
-    Integer total = From > 0 && From <= static_cast<Integer>(FRowHeights.size()) ? FRowHeights[From - 1].TotalHeight : 0;
-    for (size_t i = static_cast<size_t>(From); i < FRowHeights.size(); ++i) {
-      total += FRowHeights[i].Height;
-      FRowHeights[i].TotalHeight = total;
-    }
-  }
-  if (Kind == 0 || Kind == 2) {
-    const Integer count = FColumns->GetCount();
-    const TKelColumn* before = From > 0 ? Columns(From - 1) : nullptr;
-    Integer total = before ? before->TotalWidth : 0;
-    for (Integer i = From; i < count; ++i) {
-      TKelColumn* c = Columns(i);
-      c->FIndex = i;
-      total += c->FWidth;
-      c->TotalWidth = total;
-    }
-  }
-}
-
-void TCustomKelGrid::CalWidth(Integer From) {
-  CalTotalWH(2, From);
-  FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + GetShadowWidth();
-  UpdateScrollRange();
-  Invalidate();
-}
-
-Integer TCustomKelGrid::GetColsW(Integer Col) const {
-  const TKelColumn* c = Columns(Col);
-  return c ? c->TotalWidth : 0;
-}
-
 Integer TCustomKelGrid::GetShadowWidth() const {
   return FGridType == gtInvoice && FOptions.Contains(kgoShadow) ? 3 : 0;
-}
-
-Integer TCustomKelGrid::GetMinColsW(Integer Col) const {
-  // Merged blocks that reach further left join with the merge list.
-  return Col < 0 ? 0 : GetColsW(Col);
-}
-
-void TCustomKelGrid::BeginUpdate() { ++FUpdateCount; }
-
-void TCustomKelGrid::EndUpdate() {
-  if (FUpdateCount <= 0) return;  // an unmatched EndUpdate changes nothing
-  if (--FUpdateCount == 0) Invalidate();
 }
 
 void TCustomKelGrid::DecUpdateCount() { --FUpdateCount; }
 
 void TCustomKelGrid::Invalidate() { ++FInvalidateCount; }
-
-void TCustomKelGrid::InvalidateRect(const TRect&, Boolean) { ++FInvalidateCount; }
 
 void TCustomKelGrid::CMShowingChanged(Boolean Showing) {
   if (FDestroying) return;
@@ -186,16 +140,22 @@ void TCustomKelGrid::SetTitleLineColor(TColor Value) {
 
 namespace {
 constexpr double kPixelsPerInch = 96.0;
-Integer RoundEven(double v) { return static_cast<Integer>(std::nearbyint(v)); }
 }  // namespace
+
+Integer RoundPixels(double Value) {
+  if (!(Value == Value)) return 0;  // NaN
+  if (Value >= 2147483647.0) return INT32_MAX;
+  if (Value <= -2147483648.0) return INT32_MIN;
+  return static_cast<Integer>(std::nearbyint(Value));
+}
 
 double PixelToXmm(Integer Value) { return Value / kPixelsPerInch * 25.4; }
 double PixelToYmm(Integer Value) { return Value / kPixelsPerInch * 25.4; }
 double PixelToXInch(Integer Value) { return Value / kPixelsPerInch; }
 double PixelToYInch(Integer Value) { return Value / kPixelsPerInch; }
-Integer XmmToPixel(double Value) { return RoundEven(Value / 25.4 * kPixelsPerInch); }
-Integer YmmToPixel(double Value) { return RoundEven(Value / 25.4 * kPixelsPerInch); }
-Integer XInchToPixel(double Value) { return RoundEven(Value * kPixelsPerInch); }
-Integer YInchToPixel(double Value) { return RoundEven(Value * kPixelsPerInch); }
+Integer XmmToPixel(double Value) { return RoundPixels(Value / 25.4 * kPixelsPerInch); }
+Integer YmmToPixel(double Value) { return RoundPixels(Value / 25.4 * kPixelsPerInch); }
+Integer XInchToPixel(double Value) { return RoundPixels(Value * kPixelsPerInch); }
+Integer YInchToPixel(double Value) { return RoundPixels(Value * kPixelsPerInch); }
 
 }  // namespace kelbox

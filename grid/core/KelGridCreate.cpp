@@ -249,15 +249,6 @@ TCustomKelGrid::~TCustomKelGrid() {
   FCustomCopyOldCellStreamList.reset();
 }
 
-void TCustomKelGrid::ClearItem() {
-  if (!FCellList) return;
-  for (Integer i = 0; i < FCellList->GetCount(); ++i) {
-    delete FCellList->Get(i);
-    FCellList->Put(i, nullptr);
-  }
-  FCellList->Clear();
-}
-
 void TCustomKelGrid::ClearColumnObj() {
   if (!FColumns) return;
   for (Integer i = 0; i < FColumns->GetCount(); ++i) delete static_cast<TKelColumn*>(FColumns->Get(i));

@@ -38,15 +38,17 @@ class TKelGridOptions {
 
 enum TEditControlType : uint8_t { ectEdit, ectRichEdit, ectMemo };
 enum TMoveDirectory : uint8_t { mdNone, mdLeft, mdTop, mdRight, mdBottom };
-// The mouse states join with the mouse handling.
-enum TGridState : uint8_t { gsNormal };
+// The mouse state of the grid.
+enum TGridState : uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
 
 // STAND-IN until the control layer declares them (same ordinals).
 enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TBorderStyle : uint8_t { bsNone, bsSingle };
+enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
 
 using TGridEvent = std::function<void(TObject* Sender, Integer Row, Integer Col)>;
 using TColumnEvent = std::function<void(TObject* Sender, Integer Col)>;
+using TGetReadOnlyEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, Boolean& ReadOnly)>;
 using TTextEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, WideString& Text)>;
 using TGetCellDataEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, TCellData* CellData)>;
 

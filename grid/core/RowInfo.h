@@ -26,4 +26,13 @@ struct TRowInfo {
 };
 static_assert(sizeof(TRowInfo) == 64, "the row record is stored byte for byte");
 
+// The column counterpart of the first four row fields; used for the
+// print-zoom copy of the column sizes (live sizes sit in each column).
+struct TColInfo {
+  int32_t Width = 0;
+  int32_t TotalWidth = 0;
+  int32_t CloneWidth = 0;
+  bool Visible = false;
+};
+
 }  // namespace kelbox

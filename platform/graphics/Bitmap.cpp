@@ -37,15 +37,25 @@ QList<QRgb> SixteenColours() {
   return t;
 }
 
+// The palette of a new 8-bit bitmap: the 16 standard colours, a 6x6x6
+// colour cube and 24 greys, so drawing in common colours stays exact.
+QList<QRgb> Colours256() {
+  QList<QRgb> t = SixteenColours();
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b) t.push_back(qRgb(r * 51, g * 51, b * 51));
+  for (int i = 1; i <= 24; ++i) t.push_back(qRgb(i * 10, i * 10, i * 10));
+  return t;
+}
+
 // Pixels converted to the native format of f (a given table is reused).
 QImage Convert(const QImage& src, TPixelFormat f, const QList<QRgb>& table) {
   const QImage::Format nf = NativeFormat(f);
   const auto flags = Qt::ThresholdDither | Qt::AvoidDither;
   if (nf == QImage::Format_Mono || nf == QImage::Format_Indexed8) {
     QList<QRgb> t = table;
-    if (t.isEmpty()) t = f == pf1bit ? MonoTable() : f == pf4bit ? SixteenColours() : QList<QRgb>{};
+    if (t.isEmpty()) t = f == pf1bit ? MonoTable() : f == pf4bit ? SixteenColours() : Colours256();
     QImage rgb = src.convertToFormat(QImage::Format_RGB32);
-    if (nf == QImage::Format_Indexed8 && t.isEmpty()) return rgb.convertToFormat(nf, flags);
     QImage out = rgb.convertToFormat(QImage::Format_Indexed8, t, flags);
     if (nf == QImage::Format_Mono) {
       QImage mono(out.size(), QImage::Format_Mono);
@@ -193,8 +203,7 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
     if (img.isNull()) throw EOutOfMemory(u"Out of memory for the bitmap");
     QList<QRgb> table = old.colorTable();
     if (table.isEmpty()) table = FPixelFormat == pf1bit ? MonoTable() : FPixelFormat == pf4bit ? SixteenColours() : QList<QRgb>{};
-    if (FPixelFormat == pf8bit && table.isEmpty())
-      for (int i = 0; i < 256; ++i) table.push_back(qRgb(i, i, i));
+    if (FPixelFormat == pf8bit && table.isEmpty()) table = Colours256();
     if (!table.isEmpty()) img.setColorTable(table);
     std::memset(img.bits(), 0, static_cast<size_t>(img.sizeInBytes()));
     if (NativeFormat(FPixelFormat) == QImage::Format_RGB32) img.fill(0xFF000000u);
@@ -331,15 +340,12 @@ void TBitmap::Draw(TCanvas* ACanvas, const TRect& Rect) {
     gfx::BlitImageMasked(dc, Rect, px, gfx::MaskOfColor(px, ColorToRGB(GetTransparentColor())));
     return;
   }
-  HBITMAP bmp = HandleForCanvas(false);
-  HDC mem = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(mem, bmp);
+  GetCanvas();
+  HDC mem = FCanvas->SourceDC();
   const int mode = FPixelFormat == pf1bit ? 0 : SetStretchBltMode(dc, COLORONCOLOR);
   StretchBlt(dc, Rect.Left, Rect.Top, Rect.Width(), Rect.Height(), mem, 0, 0, GetWidth(), GetHeight(),
              static_cast<DWORD>(ACanvas->GetCopyMode()));
   if (mode) SetStretchBltMode(dc, mode);
-  SelectObject(mem, old);
-  DeleteDC(mem);
 }
 
 void TBitmap::LoadFromStream(TStream* Stream) {

@@ -32,6 +32,8 @@ class TBitmapCanvas : public TCanvas {
   void RequiredState(uint8_t State) override;
   // Drops the DC (the bitmap's drawing bitmap is about to be replaced).
   void FreeContext();
+  // The DC for reading the pixels (blits from the bitmap), made if needed.
+  HDC SourceDC() { return SourceHandle(); }
 
  protected:
   void CreateHandle() override;

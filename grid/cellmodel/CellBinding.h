@@ -1,0 +1,43 @@
+// How a cell reaches the dataset field it is bound to: a field of the master
+// dataset found by the cell's field name, or the bound field of its column
+// read in the record shown in its row. For the latter the grid's data link
+// is moved to that record for the access and moved back afterwards, also
+// when an exception passes.
+#pragma once
+
+#include "grid/cellmodel/FieldStandIn.h"
+#include "platform/rtl/Types.h"
+
+namespace kelbox {
+
+class TCustomKelGrid;
+
+struct TCellBinding {
+  TField* Field = nullptr;  // nil: the cell is not bound
+  Integer DBNo = -1;        // the record of a record-bound cell; -1 otherwise
+};
+
+TCellBinding CellBinding(TCustomKelGrid* Grid, Integer Row, Integer Col);
+
+// Puts the field's dataset into edit state unless it is editing or inserting.
+void EnsureEditState(TField* Field);
+
+// Makes record DBNo the data link's active one for its lifetime (nothing for
+// DBNo -1 or a grid without a data link).
+class TRecordMove {
+ public:
+  TRecordMove(TCustomKelGrid* Grid, Integer DBNo);
+  ~TRecordMove();
+  TRecordMove(const TRecordMove&) = delete;
+  TRecordMove& operator=(const TRecordMove&) = delete;
+  Boolean Moved() const { return FMoved; }
+  // Puts the remembered record back now (the destructor then does nothing).
+  void Restore();
+
+ private:
+  TDataLink* FLink = nullptr;
+  Integer FSaved = 0;
+  Boolean FMoved = false;
+};
+
+}  // namespace kelbox

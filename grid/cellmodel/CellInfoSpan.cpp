@@ -1,0 +1,145 @@
+// The span of a merged block: the origin cell holds Rows x Cols, every other
+// cell of the block is marked as covered by it. A span only changes here:
+// release the old block, clamp and grow the new one over every block it
+// touches, mark the new block, keep the grid's merge list.
+#include <algorithm>
+
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/core/KelGrid.h"
+#include "grid/core/KelGridCells.h"
+
+namespace kelbox {
+
+namespace {
+
+// Keeps the grid's update counter raised for a scope, also when an
+// exception passes.
+class UpdateCountGuard {
+ public:
+  explicit UpdateCountGuard(TCustomKelGrid* Grid) : FGrid(Grid) { ++FGrid->FUpdateCount; }
+  ~UpdateCountGuard() { --FGrid->FUpdateCount; }
+  UpdateCountGuard(const UpdateCountGuard&) = delete;
+  UpdateCountGuard& operator=(const UpdateCountGuard&) = delete;
+
+ private:
+  TCustomKelGrid* FGrid;
+};
+
+}  // namespace
+
+// One routine for both directions: Vertical sets the row span, otherwise the
+// column span; the other span is clamped and, when the block grows, widened
+// to whole touching blocks.
+static void SetSpan(TCellInfo* Self, Integer Value, bool Vertical) {
+  if (Value <= 0) return;
+  TCustomKelGrid* g = Self->GetOwner();
+  const Integer R = Self->GetRow();
+  const Integer C = Self->GetCol();
+  // A cell that is not on the sheet has no block to span.
+  if (g->ErrorRowCol(R, C)) return;
+
+  if (!g->FCustomCopying) g->HideCustomCopyPanel();
+  Self->CheckNil();
+  if (R < static_cast<Integer>(g->FRowHeights.size())) g->FRowHeights[R].Caled = false;
+  Self->RestoreNeedDraw();
+
+  TCellRec* rec = Self->FData();
+  // The span across the direction being set never reaches past the sheet.
+  if (Vertical) {
+    if (static_cast<int64_t>(C) + rec->FCols > g->FCols) rec->FCols = static_cast<uint32_t>(g->FCols - C);
+  } else {
+    if (static_cast<int64_t>(R) + rec->FRows > g->FRows) rec->FRows = static_cast<uint32_t>(g->FRows - R);
+  }
+  const Integer limit = Vertical ? g->FRows - R : g->FCols - C;
+  Integer n = std::min(Value, limit);
+
+  if (n > 1) g->AddMergeCell(Self);
+
+  const Integer current = static_cast<Integer>(Vertical ? rec->FRows : rec->FCols);
+  if (n > current) {
+    const TCellArea a = Vertical
+        ? g->InternalGetSelection2(R, C, R + n - 1, C + static_cast<Integer>(rec->FCols) - 1, true)
+        : g->InternalGetSelection2(R, C, R + static_cast<Integer>(rec->FRows) - 1, C + n - 1, true);
+    const Integer height = a.Row2 - a.Row1 + 1;
+    const Integer width = a.Col2 - a.Col1 + 1;
+    if (a.Row1 != R || a.Col1 != C) {
+      // The touched blocks reach above or left of this cell: the block
+      // belongs to the cell at the enlarged rectangle's corner.
+      TCellInfo* origin = EnsureCellAt(*g, a.Row1, a.Col1);
+      origin->SetRows(height);
+      origin->SetCols(width);
+      return;
+    }
+    if (Vertical) {
+      n = height;
+      if (static_cast<Integer>(rec->FCols) < width) rec->FCols = static_cast<uint32_t>(width);
+    } else {
+      n = width;
+      if (static_cast<Integer>(rec->FRows) < height) rec->FRows = static_cast<uint32_t>(height);
+    }
+  }
+
+  TRect repaint;
+  if (Vertical) {
+    g->RestoreFocus();
+    rec->FRows = static_cast<uint32_t>(n);
+    UpdateCountGuard guard(g);
+    Self->CalNeedDraw();
+    g->UpdateTitlePanelSize();
+    repaint = TRect{0, g->GetMinRowsH(R - 1) + g->FTopMargin + g->FTopOff, g->GetWidth(), g->GetHeight()};
+  } else {
+    rec->FCols = static_cast<uint32_t>(n);
+    UpdateCountGuard guard(g);
+    Self->CalNeedDraw();
+    g->RestoreFocus();
+    g->UpdateTitlePanelSize();
+    repaint = TRect{g->GetMinColsW(C - 1) + g->FLeftMargin + g->FLeftOff, 0, g->GetWidth(), g->GetHeight()};
+  }
+  if (g->FUpdateCount == 0) g->InvalidateRect(repaint, false);
+  if (rec->FRows == 1 && rec->FCols == 1) g->DeleteMergeCell(Self);
+  if (g->FUpdateCount == 0) g->UpdateCrossFlag();
+  // Moving an open in-place editor onto the block's new rectangle joins with
+  // the editors.
+}
+
+void TCellInfo::SetRows(Integer Value) { SetSpan(this, Value, true); }
+void TCellInfo::SetCols(Integer Value) { SetSpan(this, Value, false); }
+
+void TCellInfo::CalNeedDraw() {
+  const Integer rows = GetRows();
+  const Integer cols = GetCols();
+  if (rows <= 1 && cols <= 1) return;
+  for (Integer i = 0; i < rows; ++i) {
+    for (Integer j = 0; j < cols; ++j) {
+      if (i == 0 && j == 0) continue;
+      TCellInfo* cell = EnsureCellAt(*FOwner, FRow + i, FCol + j);
+      if (cell == nullptr) continue;
+      cell->CheckNil();
+      TCellRec* r = cell->FData();
+      r->SetFlag(cfNeedDraw, false);
+      r->FMergeRow = FRow;
+      r->FMergeCol = FCol;
+      r->FRows = 1;
+      r->FCols = 1;
+    }
+  }
+}
+
+void TCellInfo::RestoreNeedDraw() {
+  const Integer rows = GetRows();
+  const Integer cols = GetCols();
+  if (rows <= 1 && cols <= 1) return;
+  for (Integer i = 0; i < rows; ++i) {
+    for (Integer j = 0; j < cols; ++j) {
+      TCellInfo* cell = PeekCellAt(*FOwner, FRow + i, FCol + j);
+      if (cell == nullptr) continue;
+      cell->CheckNil();
+      TCellRec* r = cell->FData();
+      r->SetFlag(cfNeedDraw, true);
+      r->FMergeRow = -1;
+      r->FMergeCol = -1;
+    }
+  }
+}
+
+}  // namespace kelbox

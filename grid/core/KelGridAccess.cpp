@@ -1,0 +1,312 @@
+// Reaching cells: cell objects made on demand, the current cell and the
+// multi-cell selection, the read-only rules, and emptying the sheet.
+#include <algorithm>
+
+#include "grid/core/KelGrid.h"
+
+namespace kelbox {
+
+TCellInfo* TCustomKelGrid::Cells(Integer ARow, Integer ACol) {
+  if (ErrorRowCol(ARow, ACol)) return nullptr;
+  const Integer index = ARow * FCols + ACol;
+  if (index >= FCellList->GetCount()) return nullptr;  // list not sized to the sheet
+  TCellInfo* cell = FCellList->Get(index);
+  if (cell == nullptr) {
+    cell = new TCellInfo(this, ARow, ACol);
+    FCellList->Put(index, cell);
+  }
+  return cell;
+}
+
+Boolean TCustomKelGrid::PeekCell(Integer ARow, Integer ACol) const {
+  return !ErrorRowCol(ARow, ACol) && FCellList->Get(ARow * FCols + ACol) != nullptr;
+}
+
+Boolean TCustomKelGrid::Selected(Integer ARow, Integer ACol) const {
+  return FMultiSelBegin.Row != -1 && FMultiSelBegin.Row <= ARow && ARow <= FMultiSelEnd.Row &&
+         FMultiSelBegin.Col <= ACol && ACol <= FMultiSelEnd.Col;
+}
+
+// ---- read-only rules
+
+Boolean TCustomKelGrid::CellIsReadOnly(Integer ARow, Integer ACol) const {
+  if (ARow >= 0 && ARow < static_cast<Integer>(FRowHeights.size())) {
+    const Integer type = FRowHeights[ARow].RowType;
+    if (type >= 1 && type <= 3) return true;
+  }
+  const TKelColumn* c = Columns(ACol);
+  return c != nullptr && c->FColGrouped && FGroupHeaderRow <= ARow && ARow <= FGroupFooterRow;
+}
+
+namespace {
+// Steps 2 and 3 of the rule, from a base value.
+Boolean ReadOnlyFrom(TCustomKelGrid& g, Integer ARow, Integer ACol, Boolean Value) {
+  if (!g.FOptions.Contains(kgoEditing)) Value = true;
+  else if (!Value) Value = g.DataCellReadOnly(ARow, ACol) || g.CellIsReadOnly(ARow, ACol);
+  if (g.FOnGetReadOnly) g.FOnGetReadOnly(&g, ARow, ACol, Value);
+  return Value;
+}
+}  // namespace
+
+Boolean TCustomKelGrid::InternalCellReadOnly(Integer ARow, Integer ACol) {
+  Boolean base = false;
+  if (const TCellInfo* cell = ErrorRowCol(ARow, ACol) ? nullptr : FCellList->Get(ARow * FCols + ACol)) {
+    base = cell->GetReadOnly();
+  } else if (const TKelColumn* c = Columns(ACol)) {
+    base = c->GetReadOnly();
+  }
+  return ReadOnlyFrom(*this, ARow, ACol, base);
+}
+
+Boolean TCustomKelGrid::CellReadOnly(TCellInfo* Cell) {
+  if (Cell == nullptr) return true;
+  return ReadOnlyFrom(*this, Cell->GetRow(), Cell->GetCol(), Cell->GetReadOnly());
+}
+
+Boolean TCustomKelGrid::GetCellReadOnly(Integer ARow, Integer ACol) {
+  if (ErrorRowCol(ARow, ACol)) return true;
+  if (TCellInfo* cell = FCellList->Get(ARow * FCols + ACol)) {
+    return CellReadOnly(cell) || cell->GetFixCell();
+  }
+  return ReadOnlyFrom(*this, ARow, ACol, false);
+}
+
+// ---- selection
+
+void TCustomKelGrid::DeleteSelection() {
+  if (!FOptions.Contains(kgoEditing)) return;
+  TCellArea area;
+  if (FMultiSelBegin.Row != -1 && FMultiSelBegin.Col != -1 && FMultiSelEnd.Row != -1 && FMultiSelEnd.Col != -1) {
+    area = TCellArea{FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col};
+  } else {
+    if (FEditorMode || ErrorRowCol(FRow, FCol)) return;
+    const TCellInfo* cell = FCellList->Get(FRow * FCols + FCol);
+    if (cell == nullptr) return;
+    Integer row = FRow, col = FCol;
+    if (!cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
+      row = cell->GetMergeRow();
+      col = cell->GetMergeCol();
+    }
+    area = TCellArea{row, col, row, col};
+  }
+  // Only positions of the sheet: a stale selection reaching past it is cut.
+  area.Row1 = std::max(area.Row1, 0);
+  area.Col1 = std::max(area.Col1, 0);
+  area.Row2 = std::min(area.Row2, FRows - 1);
+  area.Col2 = std::min(area.Col2, FCols - 1);
+  BeginUpdate();
+  for (Integer row = area.Row1; row <= area.Row2; ++row) {
+    for (Integer col = area.Col1; col <= area.Col2; ++col) {
+      TCellInfo* cell = FCellList->Get(row * FCols + col);
+      if (cell == nullptr || cell->GetReadOnly()) continue;
+      cell->SetText(String());
+      cell->SetChecked(false);
+      if (FDelayFireEvent) PostGridMessage(WM_GRIDCELLCHANGE, row, col);
+      else if (FOnChange) FOnChange(this, row, col);
+    }
+  }
+  EndUpdate();
+}
+
+void TCustomKelGrid::SelectRow() {
+  if (!FOptions.Contains(kgoRowSelect)) return;
+  InternalClearSelection();
+  if (GetRealRow() < 0 || GetRealCol() < 0 || FCols <= 0) {
+    FMultiSelBegin = FMultiSelEnd = TRowCol{-1, -1};
+  } else {
+    const TCellArea a = InternalGetSelection(FRow, 0, FRow, FCols - 1);
+    FOldSelectionArea = TCellArea{FRow, 0, FRow, FCols - 1};
+    FMultiSelBegin = TRowCol{a.Row1, a.Col1};
+    FMultiSelEnd = TRowCol{a.Row2, a.Col2};
+  }
+  OldMinMoveSelRowCol = FMultiSelBegin;
+  OldMaxMoveSelRowCol = FMultiSelEnd;
+  if (FMultiSelBegin.Row != -1) {
+    State = gsSelection;
+    TRect r = GetSelRect();
+    r = GetRectInClient(Rect(r.Left - 3, r.Top - 3, r.Right + 3, r.Bottom + 3));
+    FInvalidating = true;
+    InternalUpdate(r, false);
+    FInvalidating = false;
+  }
+}
+
+void TCustomKelGrid::UpdateFields() {
+  for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+    TKelColumn* c = Columns(i);
+    c->FField = FindDataSetField(c->GetFieldName());
+  }
+}
+
+void TCustomKelGrid::ClearSelection() {
+  if (FMultiSelBegin == TRowCol{-1, -1} && FMultiSelEnd == TRowCol{-1, -1}) return;
+  const TRect r = GetSelRect();
+  FMovingCol = FMovingRow = -1;
+  OldMaxMoveSelRowCol = TRowCol{-1, -1};
+  OldMinMoveSelRowCol = OldMaxMoveSelRowCol;
+  FMultiSelBegin = FMultiSelEnd = TRowCol{-1, -1};
+  State = gsNormal;
+  InvalidateRect(r, false);
+}
+
+// ---- the current cell
+
+TCellInfo* TCustomKelGrid::GetSelCell() {
+  if (ErrorRowCol(FRow, FCol)) return nullptr;
+  TCellInfo* cell = Cells(FRow, FCol);
+  if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
+    return Cells(cell->GetMergeRow(), cell->GetMergeCol());
+  return cell;
+}
+
+Integer TCustomKelGrid::GetRow() {
+  if (FFocusIndex < 0 || FCols <= 0) return -1;
+  const Integer row = FFocusIndex / FCols;
+  if (row > FRows - 1) {
+    FRow = -1;
+    return -1;
+  }
+  return row;
+}
+
+Integer TCustomKelGrid::GetCol() const {
+  if (FFocusIndex < 0 || FCols <= 0) return -1;
+  return FFocusIndex % FCols;
+}
+
+Integer TCustomKelGrid::GetRealRow() {
+  if (FRow < 0 || FRow > FRows - 1) FRow = -1;
+  return FRow;
+}
+
+Integer TCustomKelGrid::GetRealCol() {
+  if (FCol < 0 || FCol > FCols - 1) FCol = -1;
+  return FCol;
+}
+
+namespace {
+// A cell's rectangle: its object's (a covered cell takes its origin's), or
+// the grid's when it has none.
+TRect IndexRect(const TCustomKelGrid& g, Integer Index) {
+  const Integer row = g.GetRowByIndex(Index);
+  const Integer col = g.GetColByIndex(Index);
+  const TCellInfo* cell = g.FCellList->Get(Index);
+  if (cell == nullptr) return g.GetCellRect(row, col);
+  return cell->GetRect();  // resolves a covered cell to its origin
+}
+}  // namespace
+
+Boolean TCustomKelGrid::EqualCellRect(Integer Index1, Integer Index2) const {
+  return IndexRect(*this, Index1) == IndexRect(*this, Index2);
+}
+
+void TCustomKelGrid::Init() {
+  FRow = FSaveIndex = FCol = FFocusIndex = -1;
+  FPtInRect = false;
+  FPtIndex = -1;
+  FMovingCol = FMovingRow = -1;
+  OldMaxMoveSelRowCol = TRowCol{-1, -1};
+  OldMinMoveSelRowCol = OldMaxMoveSelRowCol;
+  FDownPoint = TPoint{-1, -1};
+  OldPoint = FDownPoint;
+  MoveDownRowCol = OldMaxMoveSelRowCol;
+  State = gsNormal;
+  if (FEditorMode) HideEditor();
+}
+
+void TCustomKelGrid::InternalSetRow(Boolean DrawFocus) {
+  if (FCol == -1) return;
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  RestoreFocus();
+  FFocusIndex = FCols * FRow + FCol;
+  FCol = GetCol();
+  FRow = GetRow();
+  if (FEditorMode) HideEditor();
+  if (DrawFocus) {
+    const TCellInfo* cell = ErrorRowCol(FRow, FCol) ? nullptr : FCellList->Get(FRow * FCols + FCol);
+    const TCellType type = cell ? cell->GetCellType() : ctEdit;
+    if (!FOptions.Contains(kgoAlwaysShowEditor) || GetCellReadOnly(FRow, FCol) || type == ctCheckBox ||
+        type == ctRadioButton) {
+      FSaveIndex = -1;
+      DrawFocusRect();
+    }
+  }
+  DrawSelectionFocusRect();
+}
+
+void TCustomKelGrid::InvalidateRect(const TRect& R, Boolean Erase) {
+  if (!HandleAllocated()) return;
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  RestoreFocus();
+  const TRect grown = R.IsEmpty() ? TRect{} : Rect(R.Left - 3, R.Top - 3, R.Right + 3, R.Bottom + 3);
+  const TRect sel = GetSelRect();
+  const TRect u = Rect(std::min(grown.Left, sel.Left), std::min(grown.Top, sel.Top),
+                       std::max(grown.Right, sel.Right), std::max(grown.Bottom, sel.Bottom));
+  InternalUpdate(u, Erase);
+}
+
+// ---- emptying the sheet
+
+void TCustomKelGrid::ClearItem() {
+  FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = TRowCol{0, 0};
+  if (!FCellList) return;
+  for (Integer i = FCellList->GetCount() - 1; i >= 0; --i) {
+    delete FCellList->Get(i);
+    FCellList->Put(i, nullptr);
+  }
+  FCellList->Clear();
+  if (!FDestroying) {
+    ClearOleObject();
+    ClearChart();
+  }
+}
+
+void TCustomKelGrid::DeleteItem(Integer Index) {
+  if (Index < 0 || Index >= FCellList->GetCount()) return;
+  delete FCellList->Get(Index);
+  FCellList->Put(Index, nullptr);
+  FCellList->Delete(Index);
+}
+
+void TCustomKelGrid::DeleteItem2(Integer Index) {
+  if (Index < 0 || Index >= FCellList->GetCount()) return;
+  delete FCellList->Get(Index);
+  FCellList->Put(Index, nullptr);
+}
+
+void TCustomKelGrid::Clear() {
+  HideCustomCopyPanel();
+  if (FEditorMode) HideEditor();
+  FRows = FCols = 0;
+  FRow = FCol = FSaveIndex = -1;
+  FTopOff = FTopSpace;
+  FLeftOff = FLeftSpace;
+  SetPosition(0, sbHorizontal);
+  SetPosition(0, sbVertical);
+  FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = TRowCol{0, 0};
+  ClearItem();
+  FRowHeights.clear();
+  ClearColumnObj();
+  CalTotalWH(0, 0);
+  FFocusIndex = -1;
+  FPtInRect = false;
+  FPtIndex = -1;
+  OldMaxMoveSelRowCol = TRowCol{-1, -1};
+  OldMinMoveSelRowCol = OldMaxMoveSelRowCol;
+  FDownPoint = TPoint{-1, -1};
+  OldPoint = FDownPoint;
+  MoveDownRowCol = OldMaxMoveSelRowCol;
+  State = gsNormal;
+  UpdateTitlePanelSize();
+  ClearOleObject();
+  ClearChart();
+  if (FSortCol != -1 && FTopPanel != nullptr) InvalidateTopPanel();
+  FSortCol = -1;
+  if (FShowPagesLine) GetPages();
+  FColumnUserDefined = false;
+  Invalidate();
+}
+
+}  // namespace kelbox

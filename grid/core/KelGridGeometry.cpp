@@ -1,0 +1,256 @@
+// The coordinate model of the grid: running totals of row heights and
+// column widths, cell rectangles on screen and on the printed sheet, the
+// edges of the frozen part and the outer spaces around the page.
+#include <algorithm>
+#include <cstdint>
+
+#include "grid/core/KelGrid.h"
+
+namespace kelbox {
+
+namespace {
+// Running sums are held at the top of the 32-bit range rather than wrap, so
+// absurd sizes cannot turn the totals negative.
+Integer AddSaturated(Integer Total, Integer Size) {
+  const int64_t sum = static_cast<int64_t>(Total) + Size;
+  return sum > INT32_MAX ? INT32_MAX : static_cast<Integer>(sum);
+}
+
+// A client edge: total + margin + offset, held inside the 32-bit range.
+Integer Edge(Integer Total, Integer Margin, Integer Offset) {
+  const int64_t e = static_cast<int64_t>(Total) + Margin + Offset;
+  return e > INT32_MAX ? INT32_MAX : e < INT32_MIN ? INT32_MIN : static_cast<Integer>(e);
+}
+}  // namespace
+
+void TCustomKelGrid::CalTotalWH(Integer Kind, Integer From) {
+  if (From < 0) From = 0;
+  if (Kind == 0 || Kind == 1) {
+    const Integer count = static_cast<Integer>(FRowHeights.size());
+    Integer total = From > 0 && From <= count ? FRowHeights[From - 1].TotalHeight : 0;
+    for (Integer i = From; i < count; ++i) {
+      total = AddSaturated(total, FRowHeights[i].Height);
+      FRowHeights[i].TotalHeight = total;
+    }
+  }
+  if (Kind == 0 || Kind == 2) {
+    const Integer count = FColumns->GetCount();
+    const TKelColumn* before = From > 0 ? Columns(From - 1) : nullptr;
+    Integer total = before ? before->TotalWidth : 0;
+    for (Integer i = From; i < count; ++i) {
+      TKelColumn* c = Columns(i);
+      c->FIndex = i;
+      total = AddSaturated(total, c->FWidth);
+      c->TotalWidth = total;
+    }
+  }
+}
+
+Integer TCustomKelGrid::GetColsW(Integer Col) const {
+  if (Col < 0 || Col > FCols - 1) return 0;
+  const TKelColumn* c = Columns(Col);
+  return c ? c->TotalWidth : 0;
+}
+
+Integer TCustomKelGrid::GetRowsH(Integer Row) const {
+  if (Row < 0 || Row > FRows - 1 || Row >= static_cast<Integer>(FRowHeights.size())) return 0;
+  return FRowHeights[Row].TotalHeight;
+}
+
+Integer TCustomKelGrid::GetInnerWidth() const { return GetColsW(FCols - 1); }
+Integer TCustomKelGrid::GetInnerHeight() const { return GetRowsH(FRows - 1); }
+
+namespace {
+// Total of a print copy at Index; 0 outside it.
+Integer PrintRowTotal(const std::vector<TRowInfo>& rows, Integer Index) {
+  return Index < 0 || Index >= static_cast<Integer>(rows.size()) ? 0 : rows[Index].TotalHeight;
+}
+Integer PrintColTotal(const std::vector<TColInfo>& cols, Integer Index) {
+  return Index < 0 || Index >= static_cast<Integer>(cols.size()) ? 0 : cols[Index].TotalWidth;
+}
+}  // namespace
+
+Integer TCustomKelGrid::GetInnerPrintWidth() const {
+  if (FPrintZoom == 100) return GetInnerWidth();
+  return FCols <= 0 ? 0 : PrintColTotal(FPrintColWidths, FCols - 1);
+}
+
+Integer TCustomKelGrid::GetInnerPrintHeight() const {
+  if (FPrintZoom == 100) return GetInnerHeight();
+  return FRows <= 0 ? 0 : PrintRowTotal(FPrintRowHeights, FRows - 1);
+}
+
+Boolean TCustomKelGrid::CheckFixRowCount() const { return FGridType != gtInvoice && FFixRowCount > 0; }
+Boolean TCustomKelGrid::CheckFixColCount() const { return FGridType != gtInvoice && FFixColCount > 0; }
+
+TRect TCustomKelGrid::GetCellRect(Integer ARow, Integer ACol) const {
+  // Frozen rows and columns stay put under the header strips; everything
+  // else moves with the scroll offsets.
+  Integer xo = FLeftOff;
+  Integer yo = FTopOff;
+  if (FGridType != gtInvoice) {
+    if (FFixColCount != 0 && ACol <= FFixColCount - 1) xo = FTitleWidth;
+    if (FFixRowCount != 0 && ARow <= FFixRowCount - 1) yo = FTitleHeight;
+  }
+  return Rect(Edge(GetColsW(ACol - 1), FLeftMargin, xo), Edge(GetRowsH(ARow - 1), FTopMargin, yo),
+              Edge(GetColsW(ACol), FLeftMargin, xo), Edge(GetRowsH(ARow), FTopMargin, yo));
+}
+
+TRect TCustomKelGrid::InternalCellRect(Integer ARow, Integer ACol) const {
+  return Rect(Edge(GetColsW(ACol - 1), FLeftMargin, FLeftOff), Edge(GetRowsH(ARow - 1), FTopMargin, FTopOff),
+              Edge(GetColsW(ACol), FLeftMargin, FLeftOff), Edge(GetRowsH(ARow), FTopMargin, FTopOff));
+}
+
+TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
+  if (FPrintZoom == 100) {
+    return Rect(GetColsW(ACol - 1), GetRowsH(ARow - 1), std::min(GetColsW(ACol), GetColsW(FCols - 1)),
+                std::min(GetRowsH(ARow), GetRowsH(FRows - 1)));
+  }
+  return Rect(PrintColTotal(FPrintColWidths, ACol - 1), PrintRowTotal(FPrintRowHeights, ARow - 1),
+              std::min(PrintColTotal(FPrintColWidths, ACol), PrintColTotal(FPrintColWidths, FCols - 1)),
+              std::min(PrintRowTotal(FPrintRowHeights, ARow), PrintRowTotal(FPrintRowHeights, FRows - 1)));
+}
+
+void TCustomKelGrid::SetWidthHeight() {
+  InUpdate = true;
+  FGridWidth = GetGridWidth();
+  FGridHeight = GetGridHeight();
+  UpdateScrollRange();
+  InUpdate = false;
+}
+
+void TCustomKelGrid::CalWidth(Integer ACol) {
+  InUpdate = true;
+  FGridWidth = GetGridWidth();
+  UpdateScrollRange();
+  InUpdate = false;
+  CalViewRegion();
+  if (FShowPagesLine) GetPages();
+  if (FUpdateCount == 0 && GetVisible()) {
+    UpdateTitlePanelSize();
+    const TRect band = Rect(GetMinColsW(ACol) + FLeftMargin + FLeftOff, 0, GetClientWidth(), GetClientHeight());
+    UpdatePanelRect(2, band);
+    SetRedraw(true);
+    InvalidateRect(band, false);
+  }
+  UpdateControlPos();
+}
+
+void TCustomKelGrid::CalHeight(Integer ARow) {
+  InUpdate = true;
+  FGridHeight = GetGridHeight();
+  UpdateScrollRange();
+  InUpdate = false;
+  CalViewRegion();
+  if (FShowPagesLine) GetPages();
+  if (FUpdateCount == 0 && GetVisible()) {
+    UpdateTitlePanelSize();
+    const TRect band = Rect(0, GetMinRowsH(ARow - 1) + FTopMargin + FTopOff, GetClientWidth(), GetClientHeight());
+    UpdatePanelRect(1, band);
+    SetRedraw(true);
+    InvalidateRect(band, false);
+  }
+  UpdateControlPos();
+}
+
+// The leftmost column of the merged blocks that reach into column ACol
+// within the rows in view: a repaint of ACol starts at its left edge.
+Integer TCustomKelGrid::GetMinColsW(Integer ACol) const {
+  Integer m = ACol;
+  auto visit = [&](Integer from, Integer to) {
+    if (ACol < 0 || ACol >= FCols) return;
+    for (Integer row = std::max(from, 0); row <= to && row < FRows; ++row) {
+      const TCellInfo* cell = FCellList->Get(row * FCols + ACol);
+      if (cell != nullptr && !cell->GetNeedDraw()) m = std::min(m, cell->GetMergeCol());
+    }
+  };
+  visit(FFixLeftTop.Row, FFixRightBottom.Row);
+  visit(FLeftTop.Row, FRightBottom.Row);
+  return GetColsW(m - 1);
+}
+
+Integer TCustomKelGrid::GetMinRowsH(Integer ARow) const {
+  Integer m = ARow;
+  auto visit = [&](Integer from, Integer to) {
+    if (ARow < 0 || ARow >= FRows) return;
+    for (Integer col = std::max(from, 0); col <= to && col < FCols; ++col) {
+      const TCellInfo* cell = FCellList->Get(ARow * FCols + col);
+      if (cell != nullptr && !cell->GetNeedDraw()) m = std::min(m, cell->GetMergeRow());
+    }
+  };
+  visit(FFixLeftTop.Col, FFixRightBottom.Col);
+  visit(FLeftTop.Col, FRightBottom.Col);
+  return GetRowsH(m - 1);
+}
+
+Integer TCustomKelGrid::GetTopFixSpace() const {
+  if (FGridType == gtInvoice) return 0;
+  return FTopSpace + (FFixRowCount > 0 ? GetRowsH(FFixRowCount - 1) : 0);
+}
+
+Integer TCustomKelGrid::GetLeftFixSpace() const {
+  if (FGridType == gtInvoice) return 0;
+  return FLeftSpace + (FFixColCount > 0 ? GetColsW(FFixColCount - 1) : 0);
+}
+
+Integer TCustomKelGrid::GetTSpace() const {
+  if (FGridType == gtInvoice) return FTopSpace;
+  return FTopSpace + GetRowsH(FFixRowCount - 1);
+}
+
+Integer TCustomKelGrid::GetLSpace() const {
+  if (FGridType == gtInvoice) return FLeftSpace;
+  return FLeftSpace + GetColsW(FFixColCount - 1);
+}
+
+void TCustomKelGrid::SetLeftSpace(Integer Value) {
+  if (Value < 0 || Value == FLeftSpace || FGridType != gtInvoice) return;
+  FLeftSpace = Value;
+  FLeftOff = Value;
+  SetPosition(0, sbHorizontal);
+  SetWidthHeight();
+  CalViewRegion();
+  UpdateTitlePanelSize();
+  Invalidate();
+  UpdateControlPos();
+}
+
+void TCustomKelGrid::SetTopSpace(Integer Value) {
+  if (Value < 0 || Value == FTopSpace || FGridType != gtInvoice) return;
+  FTopSpace = Value;
+  FTopOff = Value;
+  SetPosition(0, sbVertical);
+  SetWidthHeight();
+  CalViewRegion();
+  UpdateTitlePanelSize();
+  Invalidate();
+  UpdateControlPos();
+}
+
+void TCustomKelGrid::SetRightSpace(Integer Value) {
+  if (Value < 0 || Value == FRightSpace || FGridType != gtInvoice) return;
+  FRightSpace = Value;
+  SetWidthHeight();
+  CalViewRegion();
+  Invalidate();
+  UpdateControlPos();
+}
+
+void TCustomKelGrid::SetBottomSpace(Integer Value) {
+  if (Value < 0 || Value == FBottomSpace || FGridType != gtInvoice) return;
+  FBottomSpace = Value;
+  SetWidthHeight();
+  CalViewRegion();
+  Invalidate();
+  UpdateControlPos();
+}
+
+TRect TCustomKelGrid::GetRectInClient(const TRect& R) const {
+  const TRect c = GetClientRect();
+  TRect r = Rect(std::max(R.Left, c.Left), std::max(R.Top, c.Top), std::min(R.Right, c.Right),
+                 std::min(R.Bottom, c.Bottom));
+  if (r.IsEmpty()) r = TRect{};
+  return r;
+}
+
+}  // namespace kelbox

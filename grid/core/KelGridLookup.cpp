@@ -1,0 +1,240 @@
+// Which rows and columns are in view, and which cell lies under a point.
+// Both rest on one binary search over the running totals, so a hit test
+// costs O(log n) however many rows the sheet has.
+#include <algorithm>
+
+#include "grid/core/KelGrid.h"
+
+namespace kelbox {
+
+namespace {
+
+// Index in Lo..Hi of the row (column) containing APos: a position on a
+// boundary belongs to the entry that begins there, and zero-size entries at
+// the position yield the next entry with a size (at most Last). -1 when
+// none.
+template <class RectOf>
+Integer SearchPos(Integer APos, Boolean AIsCol, Integer Lo, Integer Hi, Integer Last, RectOf rectOf) {
+  while (Lo <= Hi) {
+    const Integer mid = Lo + (Hi - Lo) / 2;
+    const TRect r = rectOf(mid);
+    const Integer n = AIsCol ? r.Left : r.Top;
+    const Integer f = AIsCol ? r.Right : r.Bottom;
+    if (n <= APos && APos < f) return mid;
+    if (n <= APos && f == APos) {
+      // The entry that begins here; zero-size (hidden) entries at the same
+      // position are passed over, whichever of them the search landed on.
+      Integer next = std::min(mid + 1, Last);
+      while (next < Last) {
+        const TRect e = rectOf(next);
+        if ((AIsCol ? e.Right - e.Left : e.Bottom - e.Top) != 0) break;
+        ++next;
+      }
+      return next;
+    }
+    if (APos > f) Lo = mid + 1;
+    else Hi = mid - 1;
+  }
+  return -1;
+}
+
+bool PtIn(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+
+}  // namespace
+
+Integer TCustomKelGrid::GetFirstCell(Integer APos, Boolean AIsCol, Integer AFrom, Integer ATo) const {
+  const Integer last = (AIsCol ? FCols : FRows) - 1;
+  const Integer lo = AFrom < 0 ? 0 : AFrom;
+  const Integer hi = ATo < 0 ? last : std::min(ATo, last);
+  return SearchPos(APos, AIsCol, lo, hi, last, [&](Integer i) {
+    return AIsCol ? GetCellRect(0, i) : GetCellRect(i, 0);
+  });
+}
+
+Integer TCustomKelGrid::InternalFirstCell(Integer APos, Boolean AIsCol, Integer AFrom, Integer ATo) const {
+  const Integer last = (AIsCol ? FCols : FRows) - 1;
+  const Integer lo = AFrom < 0 ? 0 : AFrom;
+  const Integer hi = ATo < 0 ? last : std::min(ATo, last);
+  return SearchPos(APos, AIsCol, lo, hi, last, [&](Integer i) {
+    return AIsCol ? InternalCellRect(0, i) : InternalCellRect(i, 0);
+  });
+}
+
+namespace {
+// The first index in From..Last whose far edge reaches Limit, when its near
+// edge lies before Limit (the entry cut by the window edge); -1 otherwise.
+// Edges grow with the index from From on, so the first entry with
+// Top < Limit <= Bottom is found by a lower bound on Bottom.
+template <class RectOf>
+Integer FirstAtEdge(Integer Limit, Boolean AIsCol, Integer From, Integer Last, RectOf rectOf) {
+  Integer lo = From, hi = Last, found = -1;
+  while (lo <= hi) {
+    const Integer mid = lo + (hi - lo) / 2;
+    const TRect r = rectOf(mid);
+    if ((AIsCol ? r.Right : r.Bottom) >= Limit) {
+      found = mid;
+      hi = mid - 1;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  if (found < 0) return -1;
+  const TRect r = rectOf(found);
+  return (AIsCol ? r.Left : r.Top) < Limit ? found : -1;
+}
+}  // namespace
+
+void TCustomKelGrid::CalViewRegion() {
+  const TRowCol old = FLeftTop;
+  FLeftTop.Row = CheckFixRowCount() ? FFixRowCount : 0;
+  FLeftTop.Col = CheckFixColCount() ? FFixColCount : 0;
+  FRightBottom = TRowCol{FRows - 1, FCols - 1};
+
+  const Integer leftEdge = CheckFixColCount()       ? GetColsW(FFixColCount - 1) + FLeftSpace
+                           : FGridType != gtInvoice ? FLeftSpace
+                                                    : 0;
+  const Integer topEdge = CheckFixRowCount()        ? GetRowsH(FFixRowCount - 1) + FTopSpace
+                          : FGridType != gtInvoice ? FTopSpace
+                                                   : 0;
+  if (FLeftTop.Row <= FRows - 1) {
+    const Integer r = GetFirstCell(topEdge, false, FLeftTop.Row, FRows - 1);
+    if (r >= 0) FLeftTop.Row = r;
+  }
+  if (FLeftTop.Col <= FCols - 1) {
+    const Integer c = GetFirstCell(leftEdge, true, FLeftTop.Col, FCols - 1);
+    if (c >= 0) FLeftTop.Col = c;
+  }
+  FLeftTop.Row = std::min(FLeftTop.Row, FRows - 1);
+  FLeftTop.Col = std::min(FLeftTop.Col, FCols - 1);
+  if (FLeftTop.Col >= 0) FLeftTop.Col = GetFirstNoWidthCol(FLeftTop.Col);
+  if (FLeftTop.Row >= 0) FLeftTop.Row = GetFirstNoHeightRow(FLeftTop.Row);
+
+  if (FLeftTop.Row >= 0) {
+    const Integer r = FirstAtEdge(GetClientHeight(), false, FLeftTop.Row, FRows - 1,
+                                  [&](Integer i) { return GetCellRect(i, 0); });
+    if (r >= 0) FRightBottom.Row = r;
+  }
+  if (FLeftTop.Col >= 0) {
+    const Integer c = FirstAtEdge(GetClientWidth(), true, FLeftTop.Col, FCols - 1,
+                                  [&](Integer i) { return GetCellRect(0, i); });
+    if (c >= 0) FRightBottom.Col = c;
+  }
+  CalFixViewRegion();
+  if (!(FLeftTop == old) && FOnLeftTopChange) FOnLeftTopChange(this);
+}
+
+void TCustomKelGrid::CalFixViewRegion() {
+  const Boolean fixRows = CheckFixRowCount();
+  const Boolean fixCols = CheckFixColCount();
+  if (!fixRows && !fixCols) return;
+  FFixLeftTop = TRowCol{0, 0};
+  FFixRightBottom = TRowCol{0, 0};
+  if (fixRows) {
+    // Frozen rows beyond the sheet are not searched.
+    const Integer last = std::min(FFixRowCount, FRows) - 1;
+    FFixRightBottom.Row = FFixRowCount - 1;
+    const Integer top = SearchPos(0, false, 0, last, FFixRowCount - 1, [&](Integer i) { return GetCellRect(i, 0); });
+    if (top >= 0) FFixLeftTop.Row = top;
+    FFixLeftTop.Row = std::min(FFixLeftTop.Row, FFixRowCount - 1);
+    const Integer r = FirstAtEdge(GetClientHeight(), false, FFixLeftTop.Row, last,
+                                  [&](Integer i) { return GetCellRect(i, 0); });
+    if (r >= 0) FFixRightBottom.Row = r;
+  }
+  if (fixCols) {
+    const Integer last = std::min(FFixColCount, FCols) - 1;
+    FFixRightBottom.Col = FFixColCount - 1;
+    const Integer left = SearchPos(0, true, 0, last, FFixColCount - 1, [&](Integer i) { return GetCellRect(0, i); });
+    if (left >= 0) FFixLeftTop.Col = left;
+    FFixLeftTop.Col = std::min(FFixLeftTop.Col, FFixColCount - 1);
+    const Integer c = FirstAtEdge(GetClientWidth(), true, FFixLeftTop.Col, last,
+                                  [&](Integer i) { return GetCellRect(0, i); });
+    if (c >= 0) FFixRightBottom.Col = c;
+  }
+}
+
+namespace {
+// Row and column under an already clamped point: the frozen part first.
+void FindRowCol(const TCustomKelGrid& g, const TPoint& P, Integer& ARow, Integer& ACol) {
+  Integer row = -1, col = -1;
+  if (g.CheckFixRowCount()) row = g.GetFirstCell(P.Y, false, 0, g.FFixRowCount - 1);
+  if (row < 0) row = g.GetFirstCell(P.Y, false, -1, -1);
+  if (g.CheckFixColCount()) col = g.GetFirstCell(P.X, true, 0, g.FFixColCount - 1);
+  if (col < 0) col = g.GetFirstCell(P.X, true, -1, -1);
+  if (row >= 0 && col >= 0) {
+    ARow = row;
+    ACol = col;
+  }
+}
+
+// The rectangle of a cell from its object when it has one.
+TRect CellOrGridRect(const TCustomKelGrid& g, Integer Row, Integer Col) {
+  const TCellInfo* cell = g.FCellList->Get(Row * g.FCols + Col);
+  return cell ? cell->GetRect() : g.GetCellRect(Row, Col);
+}
+}  // namespace
+
+void TCustomKelGrid::RealCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol) const {
+  ARow = ACol = -1;
+  if (FCellList->GetCount() == 0 || FRows <= 0 || FCols <= 0) return;
+  TPoint p = P;
+  const TRect r0 = CellOrGridRect(*this, 0, 0);
+  p.X = std::max(p.X, r0.Left);
+  p.Y = std::max(p.Y, r0.Top);
+  const TRect rl = CellOrGridRect(*this, FRows - 1, FCols - 1);
+  p.X = std::min(p.X, rl.Right);
+  p.Y = std::min(p.Y, rl.Bottom);
+  FindRowCol(*this, p, ARow, ACol);
+}
+
+TCellInfo* TCustomKelGrid::InternalCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol) const {
+  ARow = ACol = -1;
+  if (FCellList->GetCount() == 0 || FRows <= 0 || FCols <= 0) return nullptr;
+  TPoint p = P;
+  const TRect r0 = CellOrGridRect(*this, 0, 0);
+  p.X = std::max(p.X, r0.Left);
+  p.Y = std::max(p.Y, r0.Top);
+  if (PtIn(r0, p)) {
+    ARow = ACol = 0;
+    return FCellList->Get(0);
+  }
+  const TRect rl = CellOrGridRect(*this, FRows - 1, FCols - 1);
+  p.X = std::min(p.X, rl.Right);
+  p.Y = std::min(p.Y, rl.Bottom);
+  FindRowCol(*this, p, ARow, ACol);
+  if (ARow < 0) return nullptr;
+  TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
+    ARow = cell->GetMergeRow();
+    ACol = cell->GetMergeCol();
+    cell = FCellList->Get(ARow * FCols + ACol);
+  }
+  return cell;
+}
+
+Boolean TCustomKelGrid::PeekCell(const TPoint& P) const {
+  Integer row, col;
+  return InternalCellFromPoint(P, row, col) != nullptr;
+}
+
+TCellInfo* TCustomKelGrid::CellFromPoint(const TPoint& P) {
+  if (FCellList->GetCount() == 0 || FRows <= 0 || FCols <= 0) return nullptr;
+  TPoint p = P;
+  const TRect r0 = CellOrGridRect(*this, 0, 0);
+  p.X = std::max(p.X, r0.Left);
+  p.Y = std::max(p.Y, r0.Top);
+  if (PtIn(r0, p)) return Cells(0, 0);
+  const TRect rl = CellOrGridRect(*this, FRows - 1, FCols - 1);
+  p.X = std::min(p.X, rl.Right);
+  p.Y = std::min(p.Y, rl.Bottom);
+  Integer row = -1, col = -1;
+  FindRowCol(*this, p, row, col);
+  if (row < 0) return nullptr;
+  TCellInfo* cell = Cells(row, col);
+  if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
+    return Cells(cell->GetMergeRow(), cell->GetMergeCol());
+  return cell;
+}
+
+}  // namespace kelbox

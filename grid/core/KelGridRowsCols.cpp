@@ -1,0 +1,296 @@
+// Upkeep of rows and columns that does not insert or delete: index checks,
+// hiding and showing, the walkers over hidden or zero-size entries, frozen
+// counts, header sizes, title and footer rows, column titles and the default
+// sizes.
+#include <algorithm>
+
+#include "grid/core/KelGrid.h"
+
+namespace kelbox {
+
+Boolean TCustomKelGrid::ErrorRow(Integer ARow) const {
+  return FRows < 1 || FCols < 1 || ARow < 0 || ARow > FRows - 1;
+}
+
+Boolean TCustomKelGrid::ErrorCol(Integer ACol) const {
+  return FRows < 1 || FCols < 1 || ACol < 0 || ACol > FCols - 1;
+}
+
+// ---- visibility
+
+Boolean TCustomKelGrid::GetColVisible(Integer ACol) const {
+  const TKelColumn* c = ErrorCol(ACol) ? nullptr : Columns(ACol);
+  return c == nullptr || c->FVisible;
+}
+
+void TCustomKelGrid::SetColVisible(Integer ACol, Boolean Value) {
+  if (ErrorCol(ACol)) return;
+  if (TKelColumn* c = Columns(ACol)) c->SetVisible(Value);
+}
+
+Boolean TCustomKelGrid::GetRowVisible(Integer ARow) const {
+  if (ErrorRow(ARow) || ARow >= static_cast<Integer>(FRowHeights.size())) return true;
+  return FRowHeights[ARow].Visible;
+}
+
+void TCustomKelGrid::SetRowVisible(Integer ARow, Boolean Value) {
+  if (ErrorRow(ARow) || ARow >= static_cast<Integer>(FRowHeights.size())) return;
+  TRowInfo& ri = FRowHeights[ARow];
+  if (ri.Visible == Value) return;
+  HideCustomCopyPanel();
+  const bool wasZero = ri.Height == 0;
+  if (FEditorMode) HideEditor();
+  ri.Visible = Value;
+  if (FUnitType == utPixel) {
+    ri.Height = Value ? ri.CloneHeight : 0;
+  } else {
+    ri.PhyHeight = Value ? ri.PhyCloneHeight : 0.0;
+    ri.Height = PhyToPixelY(ri.PhyHeight);
+    // A hidden row keeps the height it comes back with.
+    if (Value) ri.CloneHeight = ri.Height;
+  }
+  CalTotalWH(1, ARow);
+  CalHeight(ARow);
+  if (wasZero != (ri.Height == 0)) {
+    FFormulaUpdatedList->Clear();
+    for (Integer c = 0; c < FCols; ++c) UpdateFormulaFromCell(ARow, c);
+    FFormulaUpdatedList->Clear();
+  }
+  if (!Assigning && FOnRowVisibleChanged) FOnRowVisibleChanged(this, ARow);
+}
+
+Boolean TCustomKelGrid::CanShowHidden() const {
+  if (FGrouped) return false;
+  for (Integer i = 0; i < FColumns->GetCount(); ++i)
+    if (Columns(i)->FilterType != ftAll) return false;
+  return true;
+}
+
+Integer TCustomKelGrid::RealRows() const {
+  if (!FGrouped) return FRows;
+  return static_cast<Integer>(
+      std::count_if(FRowHeights.begin(), FRowHeights.end(), [](const TRowInfo& r) { return r.DBRecNo > 0; }));
+}
+
+// ---- walkers
+
+namespace {
+// A shown row or column that takes room.
+bool RowShown(const TCustomKelGrid& g, Integer r) {
+  return r >= 0 && r < static_cast<Integer>(g.FRowHeights.size()) && g.FRowHeights[r].Visible &&
+         g.GetRowHeight(r) > 0;
+}
+bool ColShown(const TCustomKelGrid& g, Integer c) {
+  const TKelColumn* col = g.Columns(c);
+  return col != nullptr && col->FVisible && g.GetColWidth(c) > 0;
+}
+}  // namespace
+
+Integer TCustomKelGrid::GetFirstNoHeightRow(Integer ARow) const {
+  Integer r = ARow;
+  while (r - 1 >= 0 && r - 1 < FRows && !RowShown(*this, r - 1)) --r;
+  return r;
+}
+
+Integer TCustomKelGrid::GetFirstNoWidthCol(Integer ACol) const {
+  Integer c = ACol;
+  while (c - 1 >= 0 && c - 1 < FCols && !ColShown(*this, c - 1)) --c;
+  return c;
+}
+
+Integer TCustomKelGrid::GetLastNoHeightRow(Integer ARow) const {
+  Integer r = ARow;
+  while (r + 1 >= 0 && r + 1 < FRows && !RowShown(*this, r + 1)) ++r;
+  return r;
+}
+
+Integer TCustomKelGrid::GetLastNoWidthCol(Integer ACol) const {
+  Integer c = ACol;
+  while (c + 1 >= 0 && c + 1 < FCols && !ColShown(*this, c + 1)) ++c;
+  return c;
+}
+
+// The search tests visibility beside the size: a hidden entry remembers its
+// size, and it must never be answered as the next visible one.
+Integer TCustomKelGrid::GetNextVisibleCol(Integer ACol) const {
+  if (ColShown(*this, ACol)) return ACol;
+  for (Integer c = std::max(ACol + 1, 0); c < FCols; ++c)
+    if (ColShown(*this, c)) return c;
+  return ACol;
+}
+
+Integer TCustomKelGrid::GetNextVisibleRow(Integer ARow) const {
+  if (RowShown(*this, ARow)) return ARow;
+  for (Integer r = std::max(ARow + 1, 0); r < FRows; ++r)
+    if (RowShown(*this, r)) return r;
+  return ARow;
+}
+
+Integer TCustomKelGrid::GetPriorVisibleCol(Integer ACol) const {
+  if (ACol <= 0 || ACol > FCols || GetColVisible(ACol)) return ACol;
+  for (Integer c = ACol - 1; c >= 0; --c)
+    if (GetColVisible(c)) return c;
+  return ACol;
+}
+
+Integer TCustomKelGrid::GetPriorVisibleRow(Integer ARow) const {
+  if (ARow <= 0 || ARow > FRows || GetRowVisible(ARow)) return ARow;
+  for (Integer r = ARow - 1; r >= 0; --r)
+    if (GetRowVisible(r)) return r;
+  return ARow;
+}
+
+// ---- frozen parts and header sizes
+
+void TCustomKelGrid::SetFixRowCount(Integer Value) {
+  if (Value < 0 || Value == FFixRowCount) return;
+  HideCustomCopyPanel();
+  FFixRowCount = Value;
+  if (FGridType == gtInvoice) return;
+  SetPosition(0, sbHorizontal);
+  SetPosition(0, sbVertical);
+  FLeftOff = FLeftSpace;
+  FTopOff = FTopSpace;
+  CalViewRegion();
+  Invalidate();
+  UpdateControlPos();
+}
+
+void TCustomKelGrid::SetFixColCount(Integer Value) {
+  if (Value < 0 || Value == FFixColCount) return;
+  HideCustomCopyPanel();
+  FFixColCount = Value;
+  if (FGridType == gtInvoice) return;
+  SetPosition(0, sbHorizontal);
+  SetPosition(0, sbVertical);
+  FLeftOff = FLeftSpace;
+  FTopOff = FTopSpace;
+  CalViewRegion();
+  Invalidate();
+  UpdateControlPos();
+}
+
+void TCustomKelGrid::SetTitleHeight(Integer Value) {
+  Value = std::max(Value, 0);
+  if (Value == FTitleHeight) return;
+  FTitleHeight = Value;
+  ChangeTitleWH();
+}
+
+void TCustomKelGrid::SetTitleWidth(Integer Value) {
+  Value = std::max(Value, 0);
+  if (Value == FTitleWidth) return;
+  FTitleWidth = Value;
+  ChangeTitleWH();
+}
+
+void TCustomKelGrid::ChangeTitleWH() {
+  if (FGridType == gtInvoice) return;
+  FLeftSpace = FTitleWidth;
+  FRightSpace = 0;
+  FTopSpace = FTitleHeight;
+  FBottomSpace = 0;
+  FLeftOff = FLeftSpace;
+  FTopOff = FTopSpace;
+  SetPosition(0, sbHorizontal);
+  SetPosition(0, sbVertical);
+  // The strips themselves are placed by UpdateTitlePanelSize.
+  InUpdate = true;
+  UpdateScrollRange();
+  InUpdate = false;
+  UpdateTitlePanelSize();
+  CalViewRegion();
+  Invalidate();
+}
+
+// ---- title and footer rows of a bound grid
+
+void TCustomKelGrid::SetTitleRows(Integer Value) {
+  const Integer old = FTitleRows;
+  Value = std::max(0, std::min(Value, FRows - FFooterRows));
+  FTitleRows = Value;
+  if (DataLinkActive()) InternalDataChanged(old, FFooterRows);
+  FColumnUserDefined = FColumnUserDefined || FTitleRows >= 1;
+}
+
+void TCustomKelGrid::SetFooterRows(Integer Value) {
+  const Integer old = FFooterRows;
+  Value = std::max(0, std::min(Value, FRows - FTitleRows));
+  FFooterRows = Value;
+  if (DataLinkActive()) InternalDataChanged(FTitleRows, old);
+  FColumnUserDefined = FColumnUserDefined || FFooterRows >= 1;
+}
+
+// ---- column titles
+
+TKelStrings* TCustomKelGrid::GetColumnTitles() {
+  if (!FColumnTitles) FColumnTitles = std::make_unique<TKelStrings>();
+  ++FUpdateCount;
+  FColumnTitles->Clear();
+  bool allEmpty = true;
+  for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+    const WideString& caption = Columns(i)->GetTitle()->GetCaption();
+    if (!caption.empty()) allEmpty = false;
+    FColumnTitles->Add(caption);
+  }
+  if (allEmpty) FColumnTitles->Clear();
+  --FUpdateCount;
+  return FColumnTitles.get();
+}
+
+void TCustomKelGrid::SetColumnTitles(const TKelStrings& Value) {
+  if (!FColumnTitles) FColumnTitles = std::make_unique<TKelStrings>();
+  if (&Value != FColumnTitles.get()) FColumnTitles->Assign(const_cast<TKelStrings*>(&Value));
+  UpdatePanel(2);
+}
+
+// ---- default sizes
+
+void TCustomKelGrid::SetDefaultColWidth(Integer Value) {
+  if (Value < 1 || Value == FDefaultColWidth) return;
+  const Integer old = FDefaultColWidth;
+  BeginUpdate();
+  for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+    TKelColumn* c = Columns(i);
+    if (c->FWidth == old) {
+      c->FWidth = c->CloneWidth = Value;
+      c->FPhyWidth = c->FPhyCloneWidth = PixelToPhyX(Value);
+    } else if (!c->FVisible && c->CloneWidth == old) {
+      // A hidden column that had the default size comes back with the new one.
+      c->CloneWidth = Value;
+      c->FPhyCloneWidth = PixelToPhyX(Value);
+    }
+  }
+  CalTotalWH(2, 0);
+  CalWidth(0);
+  FDefaultColWidth = Value;
+  EndUpdate();
+}
+
+void TCustomKelGrid::SetDefaultRowHeight(Integer Value) {
+  if (Value < 1 || Value == FDefaultRowHeight) return;
+  const Integer old = FDefaultRowHeight;
+  BeginUpdate();
+  bool changed = false;
+  for (size_t i = 0; i < FRowHeights.size(); ++i) {
+    if (Assigning && (i >= FCustomRows.size() || FCustomRows[i] != 0)) continue;
+    TRowInfo& r = FRowHeights[i];
+    if (r.Height == old) {
+      r.Height = r.CloneHeight = Value;
+      r.PhyHeight = r.PhyCloneHeight = PixelToPhyY(Value);
+      changed = true;
+    } else if (!r.Visible && r.CloneHeight == old) {
+      r.CloneHeight = Value;
+      r.PhyCloneHeight = PixelToPhyY(Value);
+      changed = true;
+    }
+  }
+  if (changed) {
+    CalTotalWH(1, 0);
+    CalHeight(0);
+  }
+  FDefaultRowHeight = Value;
+  EndUpdate();
+}
+
+}  // namespace kelbox

@@ -1,0 +1,213 @@
+// Row heights, column widths and page margins, each kept in pixels and in
+// the grid's physical unit, and the switch between units. Size changes
+// apply to the sheet at once; the screen follows through the window
+// members, which act once the grid has a window.
+#include <cmath>
+#include <cstdint>
+
+#include "grid/core/KelGrid.h"
+
+namespace kelbox {
+
+// ---- conversions between pixels and UnitType
+
+double TCustomKelGrid::PixelToPhyX(Integer Pixels) const {
+  switch (FUnitType) {
+    case utMillimeter: return PixelToXmm(Pixels);
+    case utInch: return PixelToXInch(Pixels);
+    default: return Pixels;
+  }
+}
+
+double TCustomKelGrid::PixelToPhyY(Integer Pixels) const {
+  switch (FUnitType) {
+    case utMillimeter: return PixelToYmm(Pixels);
+    case utInch: return PixelToYInch(Pixels);
+    default: return Pixels;
+  }
+}
+
+Integer TCustomKelGrid::PhyToPixelX(double Value) const {
+  switch (FUnitType) {
+    case utMillimeter: return XmmToPixel(Value);
+    case utInch: return XInchToPixel(Value);
+    default: return RoundPixels(Value);
+  }
+}
+
+Integer TCustomKelGrid::PhyToPixelY(double Value) const {
+  switch (FUnitType) {
+    case utMillimeter: return YmmToPixel(Value);
+    case utInch: return YInchToPixel(Value);
+    default: return RoundPixels(Value);
+  }
+}
+
+// ---- getters
+
+Integer TCustomKelGrid::GetColWidth(Integer Col) const {
+  if (ErrorRowCol(0, Col)) return 0;
+  const TKelColumn* c = Columns(Col);
+  if (c == nullptr) return 0;
+  return c->FVisible ? c->FWidth : c->CloneWidth;
+}
+
+Integer TCustomKelGrid::GetRowHeight(Integer Row) const {
+  if (ErrorRowCol(Row, 0) || Row >= static_cast<Integer>(FRowHeights.size())) return 0;
+  const TRowInfo& r = FRowHeights[Row];
+  return r.Visible ? r.Height : r.CloneHeight;
+}
+
+double TCustomKelGrid::GetPhyColWidth(Integer Col) const {
+  if (ErrorRowCol(0, Col)) return 0.0;
+  const TKelColumn* c = Columns(Col);
+  if (c == nullptr) return 0.0;
+  return c->FVisible ? c->FPhyWidth : c->FPhyCloneWidth;
+}
+
+double TCustomKelGrid::GetPhyRowHeight(Integer Row) const {
+  if (ErrorRowCol(Row, 0) || Row >= static_cast<Integer>(FRowHeights.size())) return 0.0;
+  const TRowInfo& r = FRowHeights[Row];
+  return r.Visible ? r.PhyHeight : r.PhyCloneHeight;
+}
+
+namespace {
+// The page size, held at the top of the 32-bit range.
+Integer PageSize(Integer Inner, Integer Margin1, Integer Margin2, Integer Shadow) {
+  const int64_t size = static_cast<int64_t>(Inner) + Margin1 + Margin2 + Shadow;
+  return size > INT32_MAX ? INT32_MAX : static_cast<Integer>(size);
+}
+}  // namespace
+
+Integer TCustomKelGrid::GetGridWidth() const {
+  return PageSize(GetColsW(FCols - 1), FLeftMargin, FRightMargin, GetShadowWidth());
+}
+
+Integer TCustomKelGrid::GetGridHeight() const {
+  return PageSize(GetRowsH(FRows - 1), FTopMargin, FBottomMargin, GetShadowWidth());
+}
+
+// ---- column widths (the column object does the work)
+
+void TCustomKelGrid::SetColWidth(Integer Col, Integer W) {
+  if (Col < 0 || Col > FCols - 1) return;
+  if (TKelColumn* c = Columns(Col)) c->SetWidth(W);
+}
+
+void TCustomKelGrid::SetPhyColWidth(Integer Col, double V) {
+  if (Col < 0 || Col > FCols - 1) return;
+  if (TKelColumn* c = Columns(Col)) c->SetPhyWidth(V);
+}
+
+// ---- row heights
+
+namespace {
+bool ValidRow(const TCustomKelGrid& g, Integer Row) {
+  return Row >= 0 && Row <= g.FRows - 1 && Row < static_cast<Integer>(g.FRowHeights.size());
+}
+}  // namespace
+
+void TCustomKelGrid::SetRowHeight(Integer Row, Integer H) {
+  if (!ValidRow(*this, Row)) return;
+  TRowInfo& r = FRowHeights[Row];
+  r.PhyHeight = H >= 0 ? PixelToPhyY(H) : 0.0;
+  r.PhyCloneHeight = r.PhyHeight;
+  r.Caled = false;
+  InternalSetRowHeight(Row, H);
+}
+
+void TCustomKelGrid::SetPhyRowHeight(Integer Row, double V) {
+  if (!ValidRow(*this, Row)) return;
+  TRowInfo& r = FRowHeights[Row];
+  r.PhyHeight = V >= 0 ? V : 0.0;
+  r.PhyCloneHeight = r.PhyHeight;
+  InternalSetRowHeight(Row, PhyToPixelY(r.PhyHeight));
+}
+
+void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
+  if (!ValidRow(*this, Row)) return;
+  HideCustomCopyPanel();
+  const bool wasZero = FRowHeights[Row].Height == 0;
+  RestoreFocus();
+  TRowInfo& r = FRowHeights[Row];
+  if (H > 0) r.Visible = true;
+  r.Height = r.CloneHeight = H < 0 ? 0 : H;
+  if (FAutoHeightUpdating || FUpdateCount > 0) {
+    if (FUpdateCount > 0) FNeedReCalHeight = true;
+    return;
+  }
+  CalTotalWH(1, Row);
+  InUpdate = true;
+  FGridHeight = GetGridHeight();
+  UpdateScrollRange();
+  InUpdate = false;
+  CalViewRegion();
+  if (FShowPagesLine) GetPages();
+  if (GetVisible()) {
+    UpdateTitlePanelSize();
+    const TRect band = Rect(0, GetMinRowsH(Row) + FTopMargin + FTopOff, GetClientWidth(), GetClientHeight());
+    UpdatePanelRect(1, band);
+    SetRedraw(true);
+    InvalidateRect(band, false);
+  }
+  UpdateControlPos();
+  if (wasZero != (FRowHeights[Row].Height == 0)) {
+    // Formulas over a row that was hidden by its height, or shown again,
+    // see different values now.
+    FFormulaUpdatedList->Clear();
+    for (Integer col = 0; col < FCols; ++col) UpdateFormulaFromCell(Row, col);
+    FFormulaUpdatedList->Clear();
+  }
+  if (!Assigning && FOnRowHeightChanged) FOnRowHeightChanged(this, Row);
+}
+
+// ---- margins (only a page-like grid has them)
+
+#define KELBOX_MARGIN_SETTERS(Side, Phy, ToPhy, ToPixel)                          \
+  void TCustomKelGrid::Set##Side##Margin(Integer M) {                             \
+    if (M < 0 || M == F##Side##Margin || FGridType != gtInvoice) return;          \
+    FPhy##Side##Margin = ToPhy(M);                                                \
+    InternalSet##Side##Margin(M);                                                 \
+  }                                                                               \
+  void TCustomKelGrid::SetPhy##Side##Margin(double V) {                           \
+    if (!(V >= 0) || FGridType != gtInvoice) return;                              \
+    FPhy##Side##Margin = V;                                                       \
+    InternalSet##Side##Margin(ToPixel(V));                                        \
+  }                                                                               \
+  void TCustomKelGrid::InternalSet##Side##Margin(Integer M) {                     \
+    if (M < 0 || M == F##Side##Margin || FGridType == gtExcel || FGridType == gtGrid) \
+      return;                                                                     \
+    F##Side##Margin = M;                                                          \
+    SetWidthHeight();                                                             \
+    CalViewRegion();                                                              \
+    Invalidate();                                                                 \
+    UpdateControlPos();                                                           \
+  }
+
+KELBOX_MARGIN_SETTERS(Left, X, PixelToPhyX, PhyToPixelX)
+KELBOX_MARGIN_SETTERS(Top, Y, PixelToPhyY, PhyToPixelY)
+KELBOX_MARGIN_SETTERS(Right, X, PixelToPhyX, PhyToPixelX)
+KELBOX_MARGIN_SETTERS(Bottom, Y, PixelToPhyY, PhyToPixelY)
+#undef KELBOX_MARGIN_SETTERS
+
+// ---- the unit
+
+void TCustomKelGrid::SetUnitType(TUnitType U) {
+  if (U == FUnitType) return;
+  FUnitType = U;
+  for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+    TKelColumn* c = Columns(i);
+    c->FPhyWidth = PixelToPhyX(c->FWidth);
+    c->FPhyCloneWidth = c->FPhyWidth;
+  }
+  for (TRowInfo& r : FRowHeights) {
+    r.PhyHeight = PixelToPhyY(r.Height);
+    r.PhyCloneHeight = r.PhyHeight;
+  }
+  FPhyLeftMargin = PixelToPhyX(FLeftMargin);
+  FPhyRightMargin = PixelToPhyX(FRightMargin);
+  FPhyTopMargin = PixelToPhyY(FTopMargin);
+  FPhyBottomMargin = PixelToPhyY(FBottomMargin);
+}
+
+}  // namespace kelbox

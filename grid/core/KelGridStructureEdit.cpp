@@ -1,0 +1,432 @@
+// Inserting and deleting rows and columns. The cell list is re-laid with
+// block moves; merged blocks are released (or split) first and re-applied
+// afterwards, so every covered cell names a surviving origin.
+#include <cstring>
+
+#include "grid/core/KelGrid.h"
+#include "grid/core/KelGridCells.h"
+#include "grid/core/KelGridStructureUtil.h"
+
+namespace kelbox {
+
+namespace {
+
+constexpr Integer kIconInformation = 0x40;  // the information icon of a message box
+const char16_t* const kHintCaption = u"提示";
+
+// The current cell's list index, or -1 without a current cell.
+void RecomputeFocusIndex(TCustomKelGrid& g) {
+  g.FFocusIndex = g.ErrorRowCol(g.FRow, g.FCol) ? -1 : g.FRow * g.FCols + g.FCol;
+}
+
+// Tells the application that the current cell changed under it.
+void AfterEnterCell(TCustomKelGrid& g) {
+  g.SelectRow();
+  if (g.ErrorRowCol(g.FRow, g.FCol)) return;
+  if (g.GetDelayFireEvent())
+    g.PostGridMessage(WM_USER + 113, g.FRow, g.FCol);
+  else if (g.OnAfterEnterCell)
+    g.OnAfterEnterCell(&g, g.FRow, g.FCol);
+  g.ShowBlob();
+}
+
+// Inserted cells copy the format of a neighbouring source; a new cell that
+// lies inside a merged block widens that block once per inserted line.
+// Vertical: Pos is a new row, else a new column; Src is the line copied.
+void CopyLineFormat(TCustomKelGrid& g, Integer Pos, Integer Src, bool Vertical) {
+  std::vector<TCellInfo*> widened;
+  const Integer across = Vertical ? g.FCols : g.FRows;
+  for (Integer k = 0; k < across; ++k) {
+    TCellInfo* src = Vertical ? PeekCellAt(g, Src, k) : PeekCellAt(g, k, Src);
+    if (src == nullptr) continue;
+    TCellInfo* dst = Vertical ? EnsureCellAt(g, Pos, k) : EnsureCellAt(g, k, Pos);
+    if (!dst->GetNeedDraw()) {
+      TCellInfo* origin = PeekCellAt(g, dst->GetMergeRow(), dst->GetMergeCol());
+      if (origin != nullptr && !origin->GetAdded()) {
+        if (Vertical)
+          origin->SetRows(origin->GetRows() + 1);
+        else
+          origin->SetCols(origin->GetCols() + 1);
+        origin->SetAdded(true);
+        widened.push_back(origin);
+      }
+    }
+    dst->CheckNil();
+    if (Vertical)
+      dst->SetCols(src->GetCols());
+    else
+      dst->SetRows(src->GetRows());
+    dst->InternalAssign(src);
+    dst->FText.Clear();
+    g.ResetCellFrame(src);
+  }
+  for (TCellInfo* origin : widened) origin->SetAdded(false);
+}
+
+// Re-points the covered cells of every origin at or after Pos in the
+// direction (Vertical: rows) to the origin's present position.
+void RepointBlocks(TCustomKelGrid& g) {
+  for (Integer i = 0; i < g.FMergeCells->GetCount(); ++i) {
+    auto* origin = static_cast<TCellInfo*>(g.FMergeCells->Get(i));
+    if (!origin->GetNeedDraw()) continue;
+    for (Integer r = 0; r < origin->GetRows(); ++r)
+      for (Integer c = 0; c < origin->GetCols(); ++c) {
+        if (r == 0 && c == 0) continue;
+        TCellInfo* cell = PeekCellAt(g, origin->GetRow() + r, origin->GetCol() + c);
+        if (cell == nullptr || cell->FData() == nullptr) continue;
+        cell->FData()->FMergeRow = origin->GetRow();
+        cell->FData()->FMergeCol = origin->GetCol();
+      }
+  }
+}
+
+}  // namespace
+
+void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) {
+  if (!HandleAllocated() || Count < 1) return;
+  if (FGrouped) {
+    MessageBox(u"Can not insert row on a grouped grid", kHintCaption, kIconInformation);
+    return;
+  }
+  if (!SheetFits(static_cast<int64_t>(FRows) + Count, FCols)) return;
+  HideCustomCopyPanel();
+  if (DataLinkActive()) {
+    if (!FSorted)
+      for (Integer i = FTitleRows; i <= FRows - FFooterRows - 1; ++i) FRowHeights[i].DBRecNo = i - FTitleRows + 1;
+    FSorted = true;
+  }
+  ClearSelection();
+
+  if (FRows == 0) {
+    FRows = Count;
+    ClearItem();
+    FRowHeights.assign(static_cast<size_t>(Count), NewRowRecord(*this, FDefaultRowHeight));
+    FCustomRows.clear();
+    CalTotalWH(1, 0);
+    ResizeCellList(*this, FRows * FCols);
+    SetWidthHeight();
+    LayoutAfterRebuild(*this);
+    return;
+  }
+
+  if (FEditorMode) HideEditor();
+  RestoreDraw();
+  ARow = std::max(0, std::min(ARow, FRows - 1));
+  if (FRow >= 0) RestoreFocus();
+
+  // Cells: objects from ARow on move down by Count rows.
+  const Integer oldRows = FRows;
+  const Integer tail = (oldRows - ARow) * FCols;
+  for (Integer i = ARow * FCols; i < oldRows * FCols; ++i)
+    if (TCellInfo* cell = FCellList->Get(i)) cell->SetRow(cell->GetRow() + Count);
+  ResizeCellList(*this, (oldRows + Count) * FCols);
+  void** list = FCellList->GetList();
+  if (tail > 0) {
+    std::memmove(list + static_cast<size_t>(ARow + Count) * FCols, list + static_cast<size_t>(ARow) * FCols,
+                 static_cast<size_t>(tail) * sizeof(void*));
+    std::memset(list + static_cast<size_t>(ARow) * FCols, 0, static_cast<size_t>(Count) * FCols * sizeof(void*));
+  }
+
+  // Row records: the inserted rows take the height of the row above.
+  Integer H = FRowHeights[ARow == 0 ? 0 : ARow - 1].Height;
+  if (H < 2) H = FDefaultRowHeight;
+  for (Integer i = ARow; i < oldRows; ++i) FRowHeights[i].TotalHeight += Count * H;
+  TRowInfo fresh = NewRowRecord(*this, H);
+  FRowHeights.insert(FRowHeights.begin() + ARow, static_cast<size_t>(Count), fresh);
+  Integer total = ARow == 0 ? 0 : FRowHeights[ARow - 1].TotalHeight;
+  for (Integer i = ARow; i < ARow + Count; ++i) {
+    total += H;
+    FRowHeights[i].TotalHeight = total;
+  }
+  if (!FCustomRows.empty()) FCustomRows.insert(FCustomRows.begin() + ARow, static_cast<size_t>(Count), 0);
+  FRows += Count;
+
+  if (FRow >= ARow) {
+    FRow += Count;
+    RecomputeFocusIndex(*this);
+  }
+
+  // A block that reaches over the insertion point grows by the inserted
+  // rows, so that the cells it covered stay covered. (With format copy the
+  // copy below widens it line by line.)
+  if (!CopyFormat) {
+    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
+      auto* origin = static_cast<TCellInfo*>(FMergeCells->Get(i));
+      if (origin->GetRow() < ARow && ARow <= origin->GetRow() + origin->GetRows() - 1)
+        origin->FData()->FRows += static_cast<uint32_t>(Count);
+    }
+  }
+  CalMergeCell();
+  SetWidthHeight();
+  UpdateTitlePanelSize();
+
+  if (!CopyFormat) {
+    const Integer frameRow = ARow > 0 ? ARow - 1 : ARow + Count;
+    for (Integer c = 0; c < FCols; ++c)
+      if (TCellInfo* cell = PeekCellAt(*this, frameRow, c)) ResetCellFrame(cell);
+  } else {
+    BeginUpdate();
+    const Integer src = ARow > 0 ? ARow - 1 : ARow + Count;
+    for (Integer r = ARow; r < ARow + Count; ++r) CopyLineFormat(*this, r, src, true);
+    EndUpdate();
+  }
+
+  ResetFormula(ARow, Count, 1, false, true);
+
+  UpdateTitlePanelSize();
+  CalViewRegion();
+  if (FShowPagesLine) GetPages();
+  const TRect band{0, GetMinRowsH(ARow - 1) + FTopMargin + FTopOff, GetWidth() - GetShadowWidth(), GetHeight()};
+  UpdatePanelRect(1, band);
+  if (FUpdateCount == 0 && GetVisible()) {
+    SetRedraw(true);
+    InternalInvalidateRect(band, false);
+  }
+  UpdateControlPos();
+  if (FOptions.Contains(kgoAlwaysShowEditor) && !ErrorRowCol(FRow, FCol) && !GetCellReadOnly(FRow, FCol)) {
+    RestoreFocus();
+    ShowEditor();
+  }
+}
+
+void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
+  if (!HandleAllocated() || Count < 1) return;
+  if (FGrouped) {
+    MessageBox(u"Can not insert column on a grouped grid", kHintCaption, kIconInformation);
+    return;
+  }
+  if (static_cast<int64_t>(FCols) + Count > MaxGridCols || !SheetFits(FRows, static_cast<int64_t>(FCols) + Count)) return;
+  if (FCols == 0) {
+    AppendCol(Count, false);
+    return;
+  }
+  HideCustomCopyPanel();
+  ClearSelection();
+  if (FEditorMode) HideEditor();
+  RestoreDraw();
+  ACol = std::max(0, std::min(ACol, FCols - 1));
+  if (FCol >= 0) RestoreFocus();
+
+  const Integer oldCols = FCols;
+  const Integer newCols = FCols + Count;
+  for (Integer i = 0; i < FCellList->GetCount(); ++i)
+    if (TCellInfo* cell = FCellList->Get(i); cell != nullptr && cell->GetCol() >= ACol) cell->SetCol(cell->GetCol() + Count);
+  // Re-lay every row from the bottom up: the part right of ACol moves by
+  // Count, the rows themselves by their row number times Count.
+  ResizeCellList(*this, FRows * newCols);
+  void** list = FCellList->GetList();
+  for (Integer r = FRows - 1; r >= 0; --r) {
+    void** from = list + static_cast<size_t>(r) * oldCols;
+    void** to = list + static_cast<size_t>(r) * newCols;
+    std::memmove(to + ACol + Count, from + ACol, static_cast<size_t>(oldCols - ACol) * sizeof(void*));
+    std::memmove(to, from, static_cast<size_t>(ACol) * sizeof(void*));
+    std::memset(to + ACol, 0, static_cast<size_t>(Count) * sizeof(void*));
+  }
+  FCols = newCols;
+
+  const TKelColumn* tmpl = Columns(ACol == 0 ? 0 : ACol - 1);
+  const Integer width = tmpl->FWidth < 2 ? FDefaultColWidth : tmpl->FWidth;
+  for (Integer i = 0; i < Count; ++i) FColumns->Insert(ACol + i, NewColumn(*this, ACol + i, width));
+  CalTotalWH(2, ACol);
+
+  if (FCol >= ACol) FCol += Count;
+  RecomputeFocusIndex(*this);
+
+  CalMergeCell();
+  SetWidthHeight();
+  UpdateTitlePanelSize();
+
+  BeginUpdate();
+  const Integer src = ACol > 0 ? ACol - 1 : ACol + Count;
+  for (Integer c = ACol; c < ACol + Count; ++c) CopyLineFormat(*this, c, src, false);
+  EndUpdate();
+
+  ResetFormula(ACol, Count, 2, false, true);
+
+  UpdateTitlePanelSize();
+  CalViewRegion();
+  if (FShowPagesLine) GetPages();
+  const TRect band{GetMinColsW(ACol - 1) + FLeftMargin + FLeftOff, 0, GetWidth(), GetHeight() - GetShadowWidth()};
+  UpdatePanelRect(2, band);
+  if (FUpdateCount == 0 && GetVisible()) {
+    SetRedraw(true);
+    InternalInvalidateRect(band, false);
+  }
+  UpdateControlPos();
+  if (FOptions.Contains(kgoAlwaysShowEditor) && !ErrorRowCol(FRow, FCol) && !GetCellReadOnly(FRow, FCol)) {
+    RestoreFocus();
+    ShowEditor();
+  }
+}
+
+void TCustomKelGrid::DeleteRow(Integer ARow) {
+  if (!HandleAllocated()) return;
+  if (FGrouped) {
+    MessageBox(u"Can not delete row on a grouped grid", kHintCaption, kIconInformation);
+    return;
+  }
+  HideCustomCopyPanel();
+  if (DataLinkActive() && FRows > 0) {
+    ARow = std::max(0, std::min(ARow, FRows - 1));
+    if (ARow >= FTitleRows && ARow <= FRows - FFooterRows - 1) {
+      // A row bound to a record goes with its record, not from here.
+      if (!FSorted || FRowHeights[ARow].DBRecNo > 0) return;
+    } else if (ARow < FTitleRows) {
+      --FTitleRows;
+    } else {
+      --FFooterRows;
+    }
+  }
+  if (FEditorMode) HideEditor();
+  ClearSelection();
+  if (FRows <= 1) {
+    ClearRow();
+    return;
+  }
+
+  ARow = std::max(0, std::min(ARow, FRows - 1));
+  if (FRow >= 0) RestoreFocus();
+  DelRowOfMergeCell(ARow, 1);
+
+  // Cells: the row's objects go, the rows below move up.
+  for (Integer c = 0; c < FCols; ++c) {
+    delete FCellList->Get(ARow * FCols + c);
+    FCellList->Put(ARow * FCols + c, nullptr);
+  }
+  void** list = FCellList->GetList();
+  const Integer after = (FRows - ARow - 1) * FCols;
+  if (after > 0)
+    std::memmove(list + static_cast<size_t>(ARow) * FCols, list + static_cast<size_t>(ARow + 1) * FCols,
+                 static_cast<size_t>(after) * sizeof(void*));
+  FCellList->SetCount((FRows - 1) * FCols);
+  for (Integer i = ARow * FCols; i < FCellList->GetCount(); ++i)
+    if (TCellInfo* cell = FCellList->Get(i)) cell->SetRow(cell->GetRow() - 1);
+
+  const Integer removed = FRowHeights[ARow].Height;
+  FRowHeights.erase(FRowHeights.begin() + ARow);
+  for (size_t i = static_cast<size_t>(ARow); i < FRowHeights.size(); ++i) FRowHeights[i].TotalHeight -= removed;
+  if (ARow < static_cast<Integer>(FCustomRows.size())) FCustomRows.erase(FCustomRows.begin() + ARow);
+  --FRows;
+  RepointBlocks(*this);
+
+  // The current cell follows its row.
+  const Integer oldRow = FRow;
+  if (FRow > ARow) {
+    --FRow;
+  } else if (FRow == ARow) {
+    if (ARow == 0)
+      FRow = -1;
+    else if (ARow > FRows - 1)
+      FRow = FRows - 1;
+  }
+  if (oldRow >= ARow && oldRow >= 0) {
+    RecomputeFocusIndex(*this);
+    AfterEnterCell(*this);
+  }
+
+  CalMergeCell();
+  SetWidthHeight();
+  const bool moved = CalPosition(sbVertical);
+  ResetFormula(ARow, 1, 3, false, true);
+  CalViewRegion();
+  if (FShowPagesLine) GetPages();
+  UpdateTitlePanelSize();
+  if (!moved) {
+    const TRect band{0, GetMinRowsH(ARow - 1) + FTopMargin + FTopOff, GetWidth() - GetShadowWidth(), GetHeight()};
+    UpdatePanelRect(1, band);
+    if (FUpdateCount == 0 && GetVisible()) {
+      SetRedraw(true);
+      InvalidateRect(band, false);
+    }
+  } else {
+    // The scroll handlers re-show the view; until they exist, repaint it.
+    Invalidate();
+  }
+  UpdateControlPos();
+  if (FOptions.Contains(kgoAlwaysShowEditor) && !ErrorRowCol(FRow, FCol) && !GetCellReadOnly(FRow, FCol))
+    ShowEditor();
+}
+
+void TCustomKelGrid::DeleteCol(Integer ACol) {
+  if (!HandleAllocated()) return;
+  if (FGrouped) {
+    MessageBox(u"Can not delete column on a grouped grid", kHintCaption, kIconInformation);
+    return;
+  }
+  HideCustomCopyPanel();
+  if (FEditorMode) HideEditor();
+  ClearSelection();
+  if (FCols <= 1) {
+    ClearCol();
+    return;
+  }
+
+  ACol = std::max(0, std::min(ACol, FCols - 1));
+  if (FCol >= 0) RestoreFocus();
+  DelColOfMergeCell(ACol, 1);
+
+  const Integer oldCols = FCols;
+  const Integer newCols = FCols - 1;
+  for (Integer r = 0; r < FRows; ++r) {
+    delete FCellList->Get(r * oldCols + ACol);
+    FCellList->Put(r * oldCols + ACol, nullptr);
+  }
+  // Re-lay from the top: every row moves left by its row number, and the
+  // part right of ACol by one more.
+  void** list = FCellList->GetList();
+  for (Integer r = 0; r < FRows; ++r) {
+    void** from = list + static_cast<size_t>(r) * oldCols;
+    void** to = list + static_cast<size_t>(r) * newCols;
+    std::memmove(to, from, static_cast<size_t>(ACol) * sizeof(void*));
+    std::memmove(to + ACol, from + ACol + 1, static_cast<size_t>(oldCols - ACol - 1) * sizeof(void*));
+  }
+  FCellList->SetCount(FRows * newCols);
+  FCols = newCols;
+  for (Integer i = 0; i < FCellList->GetCount(); ++i)
+    if (TCellInfo* cell = FCellList->Get(i); cell != nullptr && cell->GetCol() > ACol) cell->SetCol(cell->GetCol() - 1);
+
+  delete Columns(ACol);
+  FColumns->Delete(ACol);
+  CalTotalWH(2, ACol);
+  RepointBlocks(*this);
+
+  const Integer oldCol = FCol;
+  if (FCol > ACol) {
+    --FCol;
+  } else if (FCol == ACol) {
+    if (ACol == 0)
+      FCol = -1;
+    else if (ACol > FCols - 1)
+      FCol = FCols - 1;
+  }
+  if (oldCol >= ACol && oldCol >= 0) {
+    RecomputeFocusIndex(*this);
+    AfterEnterCell(*this);
+  } else {
+    RecomputeFocusIndex(*this);
+  }
+
+  CalMergeCell();
+  SetWidthHeight();
+  const bool moved = CalPosition(sbHorizontal);
+  ResetFormula(ACol, 1, 4, false, true);
+  CalViewRegion();
+  if (FShowPagesLine) GetPages();
+  UpdateTitlePanelSize();
+  if (!moved) {
+    const TRect band{GetMinColsW(ACol - 1) + FLeftMargin + FLeftOff, 0, GetWidth(), GetHeight() - GetShadowWidth()};
+    UpdatePanelRect(2, band);
+    if (FUpdateCount == 0 && GetVisible()) {
+      SetRedraw(true);
+      InvalidateRect(band, false);
+    }
+  } else {
+    Invalidate();
+  }
+  UpdateControlPos();
+  if (FOptions.Contains(kgoAlwaysShowEditor) && !ErrorRowCol(FRow, FCol) && !GetCellReadOnly(FRow, FCol))
+    ShowEditor();
+  if (FDesigning && DataLinkActive()) FColumnUserDefined = true;
+}
+
+}  // namespace kelbox

@@ -1,0 +1,65 @@
+// Shared steps of the row and column structure operations: fresh row records
+// and column objects, the size limits of the cell list, and the layout that
+// follows a rebuild.
+#pragma once
+
+#include <algorithm>
+
+#include "grid/core/KelGrid.h"
+
+namespace kelbox {
+
+// The most columns a grid may have.
+constexpr Integer MaxGridCols = 100;
+
+// Whether a sheet of Rows x Cols fits the cell list (which holds fewer than
+// MaxObjListSize slots); the product is taken in 64 bits so that it cannot
+// wrap.
+inline bool SheetFits(int64_t Rows, int64_t Cols) {
+  return Rows >= 0 && Cols >= 0 && Rows < MaxObjListSize && Rows * Cols < MaxObjListSize;
+}
+
+// Sets the cell list to Count slots (new slots empty), growing its capacity
+// by a quarter at least so that repeated insertions do not copy every time.
+inline void ResizeCellList(TCustomKelGrid& g, Integer Count) {
+  TCellList& list = *g.FCellList;
+  if (Count > list.GetCapacity()) {
+    const int64_t grown = static_cast<int64_t>(list.GetCapacity()) + list.GetCapacity() / 4;
+    const int64_t wanted = std::min<int64_t>(std::max<int64_t>(Count, grown), MaxObjListSize - 1);
+    list.SetCapacity(static_cast<Integer>(wanted));
+  }
+  list.SetCount(Count);
+}
+
+// A shown row of height H.
+inline TRowInfo NewRowRecord(const TCustomKelGrid& g, Integer H) {
+  TRowInfo r;
+  r.Height = r.CloneHeight = H;
+  r.PhyHeight = r.PhyCloneHeight = g.PixelToPhyY(H);
+  r.Visible = true;
+  r.Caled = false;
+  return r;
+}
+
+// A shown column object of width W at Index (running total left to the
+// caller).
+inline TKelColumn* NewColumn(TCustomKelGrid& g, Integer Index, Integer W) {
+  auto* c = new TKelColumn(&g);
+  c->FIndex = Index;
+  c->FWidth = c->CloneWidth = W;
+  c->FPhyWidth = c->FPhyCloneWidth = g.PixelToPhyX(W);
+  c->FVisible = true;
+  return c;
+}
+
+// Header strips, view region, page breaks, repaint and controls after the
+// sheet was rebuilt.
+inline void LayoutAfterRebuild(TCustomKelGrid& g) {
+  g.UpdateTitlePanelSize();
+  g.CalViewRegion();
+  if (g.FShowPagesLine) g.GetPages();
+  g.Invalidate();
+  g.UpdateControlPos();
+}
+
+}  // namespace kelbox

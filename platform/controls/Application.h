@@ -1,0 +1,143 @@
+// The application, the screen and the mouse: the process-wide objects
+// Application, Screen and Mouse.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/controls/Component.h"
+#include "platform/graphics/Colors.h"
+#include "platform/windows/WinTypes.h"
+
+namespace kelbox {
+
+class TCustomForm;
+class TWinControl;
+class TStringList;
+
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+
+  // Creates a form owned by the application; the first one becomes the
+  // main form.
+  template <class T>
+  T* CreateForm() {
+    T* form = new T(this);
+    if (!FMainForm) FMainForm = form;
+    return form;
+  }
+  // Shows the main form and handles messages until Terminate.
+  void Run();
+  // Handles everything waiting now (posted messages, input, paints).
+  void ProcessMessages();
+  // Waits for the next event, handles what arrived, then runs the idle
+  // handling.
+  void HandleMessage();
+  // Ends Run (and any modal loop) after the message being handled.
+  void Terminate();
+  bool GetTerminated() const { return FTerminated; }
+  // Answers through the modal hook when one is set; otherwise asks with a
+  // message box (the default button when there is no display). Returns
+  // IDOK, IDCANCEL, IDYES, ...
+  Integer MessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK);
+  // Reports the exception being handled (OnException, else a message box).
+  void HandleException(TObject* Sender);
+  void ShowException(const std::exception& E);
+
+  TCustomForm* GetMainForm() const { return FMainForm; }
+  void SetMainForm(TCustomForm* Form) { FMainForm = Form; }
+  const String& GetTitle() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+  String GetExeName() const;
+
+  // Hints.
+  bool GetShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value) { FShowHint = Value; }
+  TColor GetHintColor() const { return FHintColor; }
+  void SetHintColor(TColor Value) { FHintColor = Value; }
+  Integer GetHintPause() const { return FHintPause; }
+  void SetHintPause(Integer Value) { FHintPause = Value; }
+  Integer GetHintShortPause() const { return FHintShortPause; }
+  void SetHintShortPause(Integer Value) { FHintShortPause = Value; }
+  Integer GetHintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(Integer Value) { FHintHidePause = Value; }
+  void CancelHint() {}
+
+  void SetOnIdle(TIdleEvent E) { FOnIdle = std::move(E); }
+  void SetOnException(TExceptionEvent E) { FOnException = std::move(E); }
+
+  String ClassName() const override { return u"TApplication"; }
+
+ private:
+  void Idle();
+  TCustomForm* FMainForm = nullptr;
+  bool FTerminated = false;
+  String FTitle;
+  bool FShowHint = true;
+  TColor FHintColor = clInfoBk;
+  Integer FHintPause = 500;
+  Integer FHintShortPause = 50;
+  Integer FHintHidePause = 2500;
+  TIdleEvent FOnIdle;
+  TExceptionEvent FOnException;
+};
+
+class TScreen : public TComponent {
+ public:
+  explicit TScreen(TComponent* AOwner);
+  ~TScreen() override;
+
+  // The cursor shown over the whole application; crDefault lets each
+  // control show its own.
+  TCursor GetCursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
+  // The cursor table: the built-in negative indexes are there from the
+  // start; an unknown index gives the arrow. Setting nullptr removes an
+  // entry. The table does not destroy the handles it holds.
+  HCURSOR GetCursors(Integer Index);
+  void SetCursors(Integer Index, HCURSOR Handle);
+  // The installed font families, sorted.
+  TStringList* GetFonts();
+  Integer GetWidth() const;
+  Integer GetHeight() const;
+  Integer GetMonitorCount() const;
+  Integer GetPixelsPerInch() const { return 96; }
+  // The form holding the focus, else the last form shown.
+  TCustomForm* GetActiveForm() const;
+  TWinControl* GetActiveControl() const;
+  Integer GetFormCount() const { return static_cast<Integer>(FForms.size()); }
+  TCustomForm* GetForms(Integer Index) const;
+  Integer IndexOfForm(TCustomForm* Form) const;
+  void AddForm(TCustomForm* Form);
+  void RemoveForm(TCustomForm* Form);
+
+  String ClassName() const override { return u"TScreen"; }
+
+ private:
+  TCursor FCursor = 0;
+  std::map<Integer, HCURSOR> FCursors;
+  std::unique_ptr<TStringList> FFonts;
+  std::vector<TCustomForm*> FForms;
+};
+
+class TMouse {
+ public:
+  // The pointer position in screen coordinates.
+  TPoint GetCursorPos() const;
+  void SetCursorPos(const TPoint& Value);
+  HWND GetCapture() const;
+  bool GetMousePresent() const { return true; }
+  Integer GetWheelScrollLines() const { return 3; }
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+extern TMouse* Mouse;
+
+}  // namespace kelbox

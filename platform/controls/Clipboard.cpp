@@ -1,0 +1,350 @@
+// Global memory blocks and the clipboard on QClipboard.
+#include "platform/controls/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+// ---- global memory --------------------------------------------------------------
+
+namespace {
+
+struct Block {
+  std::vector<uint8_t> Data;
+  int Locks = 0;
+};
+
+std::map<uintptr_t, std::unique_ptr<Block>>& Blocks() {
+  static std::map<uintptr_t, std::unique_ptr<Block>> blocks;
+  return blocks;
+}
+uintptr_t g_NextBlock = 0x20000;
+
+Block* FindBlock(HGLOBAL h) {
+  auto it = Blocks().find(reinterpret_cast<uintptr_t>(h));
+  return it == Blocks().end() ? nullptr : it->second.get();
+}
+
+constexpr size_t kMaxBlock = 0x7FFFFFFF;
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT, size_t Bytes) {
+  if (Bytes > kMaxBlock) return nullptr;
+  auto b = std::make_unique<Block>();
+  try {
+    // One byte more, so even an empty block has an address.
+    b->Data.assign(Bytes + 1, 0);
+    b->Data.resize(Bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  HGLOBAL h = reinterpret_cast<HGLOBAL>(g_NextBlock++);
+  Blocks().emplace(reinterpret_cast<uintptr_t>(h), std::move(b));
+  return h;
+}
+
+void* GlobalLock(HGLOBAL Mem) {
+  Block* b = FindBlock(Mem);
+  if (!b) return nullptr;
+  ++b->Locks;
+  return b->Data.data();
+}
+
+BOOL GlobalUnlock(HGLOBAL Mem) {
+  Block* b = FindBlock(Mem);
+  if (!b || b->Locks == 0) return 0;
+  return --b->Locks > 0;
+}
+
+size_t GlobalSize(HGLOBAL Mem) {
+  Block* b = FindBlock(Mem);
+  return b ? b->Data.size() : 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL Mem) {
+  auto it = Blocks().find(reinterpret_cast<uintptr_t>(Mem));
+  if (it == Blocks().end()) return Mem;
+  Blocks().erase(it);
+  return nullptr;
+}
+
+// ---- formats ---------------------------------------------------------------------
+
+namespace {
+
+std::map<UINT, String>& FormatNames() {
+  static std::map<UINT, String> names;
+  return names;
+}
+
+UINT g_NextFormat = 0xC000;
+
+bool IsCsv(UINT Format) {
+  auto it = FormatNames().find(Format);
+  return it != FormatNames().end() && SameText(it->second, u"CSV");
+}
+
+// The MIME type of a format other than text; empty when it has none.
+QString MimeOf(UINT Format) {
+  auto it = FormatNames().find(Format);
+  if (it == FormatNames().end()) {
+    if (Format == CF_TEXT || Format == CF_OEMTEXT || Format == CF_UNICODETEXT) return QString();
+    return QStringLiteral("application/x-kelbox-cf-%1").arg(Format);
+  }
+  if (SameText(it->second, u"CSV")) return QStringLiteral("text/csv");
+  QString name = QString::fromStdU16String(it->second);
+  QString safe;
+  for (QChar c : name) safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == '.' || c == '-' || c == '+' ? c : QChar('-');
+  return QStringLiteral("application/x-kelbox-") + safe;
+}
+
+// Text up to the first null (or the end of the bytes).
+String Utf16FromBytes(const std::vector<uint8_t>& d) {
+  size_t n = d.size() / 2;
+  String s(n, u'\0');
+  if (n) std::memcpy(s.data(), d.data(), n * 2);
+  size_t z = s.find(u'\0');
+  if (z != String::npos) s.resize(z);
+  return s;
+}
+
+std::vector<uint8_t> BytesFromUtf16(const String& s) {
+  std::vector<uint8_t> d((s.size() + 1) * 2, 0);
+  if (!s.empty()) std::memcpy(d.data(), s.data(), s.size() * 2);
+  return d;
+}
+
+AnsiString AnsiFromBytes(const std::vector<uint8_t>& d) {
+  AnsiString a(d.begin(), d.end());
+  size_t z = a.find('\0');
+  if (z != AnsiString::npos) a.resize(z);
+  return a;
+}
+
+QClipboard* SystemClipboard() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+  return QGuiApplication::clipboard();
+}
+
+// ---- the open clipboard ----
+
+struct State {
+  bool Open = false;
+  bool Emptied = false;
+  std::map<UINT, std::vector<uint8_t>> Pending;  // set since opening
+  std::vector<HGLOBAL> HandedOut;                // freed at closing
+} g_State;
+
+// The current bytes of a format on the system clipboard.
+bool ReadFormat(UINT Format, std::vector<uint8_t>* out) {
+  QClipboard* cb = SystemClipboard();
+  const QMimeData* md = cb ? cb->mimeData() : nullptr;
+  if (!md) return false;
+  if (Format == CF_UNICODETEXT || Format == CF_TEXT || Format == CF_OEMTEXT) {
+    if (!md->hasText()) return false;
+    String text = md->text().toStdU16String();
+    if (!out) return true;
+    if (Format == CF_UNICODETEXT) {
+      *out = BytesFromUtf16(text);
+    } else {
+      AnsiString a = StringToAnsi(text);
+      out->assign(a.begin(), a.end());
+      out->push_back(0);
+    }
+    return true;
+  }
+  QString mime = MimeOf(Format);
+  if (mime.isEmpty() || !md->hasFormat(mime)) return false;
+  if (!out) return true;
+  QByteArray data = md->data(mime);
+  if (IsCsv(Format)) {
+    *out = BytesFromUtf16(QString::fromUtf8(data).toStdU16String());
+  } else {
+    out->assign(data.begin(), data.end());
+  }
+  return true;
+}
+
+}  // namespace
+
+UINT RegisterClipboardFormat(const String& Name) {
+  if (Name.empty()) return 0;
+  for (auto& [id, n] : FormatNames())
+    if (SameText(n, Name)) return id;
+  if (g_NextFormat > 0xFFFF) return 0;
+  FormatNames().emplace(g_NextFormat, Name);
+  return g_NextFormat++;
+}
+
+String GetClipboardFormatName(UINT Format) {
+  auto it = FormatNames().find(Format);
+  return it == FormatNames().end() ? String() : it->second;
+}
+
+BOOL OpenClipboard(HWND) {
+  if (g_State.Open) return 0;
+  g_State.Open = true;
+  g_State.Emptied = false;
+  g_State.Pending.clear();
+  return 1;
+}
+
+BOOL EmptyClipboard() {
+  if (!g_State.Open) return 0;
+  g_State.Emptied = true;
+  g_State.Pending.clear();
+  return 1;
+}
+
+HANDLE SetClipboardData(UINT Format, HANDLE Mem) {
+  if (!g_State.Open || Format == 0) return nullptr;
+  Block* b = FindBlock(Mem);
+  if (!b) return nullptr;
+  g_State.Pending[Format] = b->Data;
+  // The clipboard owns the block now; it keeps a copy, so the handle goes.
+  GlobalFree(Mem);
+  return Mem;
+}
+
+HANDLE GetClipboardData(UINT Format) {
+  if (!g_State.Open) return nullptr;
+  std::vector<uint8_t> data;
+  auto it = g_State.Pending.find(Format);
+  if (it != g_State.Pending.end()) data = it->second;
+  else if (g_State.Emptied || !ReadFormat(Format, &data)) return nullptr;
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, data.size());
+  if (!h) return nullptr;
+  if (!data.empty()) std::memcpy(GlobalLock(h), data.data(), data.size());
+  GlobalUnlock(h);
+  g_State.HandedOut.push_back(h);
+  return h;
+}
+
+BOOL IsClipboardFormatAvailable(UINT Format) {
+  if (g_State.Open && g_State.Pending.count(Format)) return 1;
+  if (g_State.Open && g_State.Emptied) return 0;
+  return ReadFormat(Format, nullptr) ? 1 : 0;
+}
+
+BOOL CloseClipboard() {
+  if (!g_State.Open) return 0;
+  g_State.Open = false;
+  for (HGLOBAL h : g_State.HandedOut) GlobalFree(h);
+  g_State.HandedOut.clear();
+  if (!g_State.Emptied && g_State.Pending.empty()) return 1;
+  QClipboard* cb = SystemClipboard();
+  if (!cb) return 1;
+  auto* md = new QMimeData();
+  // What was there stays unless the clipboard was emptied.
+  if (!g_State.Emptied) {
+    if (const QMimeData* old = cb->mimeData())
+      for (const QString& f : old->formats()) md->setData(f, old->data(f));
+  }
+  auto& p = g_State.Pending;
+  if (p.count(CF_UNICODETEXT)) md->setText(QString::fromStdU16String(Utf16FromBytes(p[CF_UNICODETEXT])));
+  else if (p.count(CF_TEXT)) md->setText(QString::fromStdU16String(AnsiToString(AnsiFromBytes(p[CF_TEXT]))));
+  else if (p.count(CF_OEMTEXT)) md->setText(QString::fromStdU16String(AnsiToString(AnsiFromBytes(p[CF_OEMTEXT]))));
+  for (auto& [format, data] : p) {
+    QString mime = MimeOf(format);
+    if (mime.isEmpty()) continue;
+    if (IsCsv(format))
+      md->setData(mime, QString::fromStdU16String(Utf16FromBytes(data)).toUtf8());
+    else
+      md->setData(mime, QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
+  }
+  p.clear();
+  g_State.Emptied = false;
+  cb->setMimeData(md);
+  return 1;
+}
+
+// ---- TClipboard ----------------------------------------------------------------------
+
+TClipboard* Clipboard() {
+  static TClipboard clipboard;
+  return &clipboard;
+}
+
+void TClipboard::Open() {
+  if (FOpenRefCount++ == 0) {
+    if (!OpenClipboard(nullptr)) {
+      FOpenRefCount = 0;
+      throw Exception(u"Cannot open clipboard");
+    }
+    FEmptied = false;
+  }
+}
+
+void TClipboard::Close() {
+  if (FOpenRefCount == 0) return;
+  if (--FOpenRefCount == 0) CloseClipboard();
+}
+
+void TClipboard::Clear() {
+  Open();
+  EmptyClipboard();
+  Close();
+}
+
+void TClipboard::Adding() {
+  // The first thing put on the clipboard while it is open replaces what
+  // was there.
+  if (FOpenRefCount > 0 && !FEmptied) {
+    EmptyClipboard();
+    FEmptied = true;
+  }
+}
+
+bool TClipboard::HasFormat(UINT Format) { return IsClipboardFormatAvailable(Format) != 0; }
+
+String TClipboard::GetAsText() {
+  Open();
+  String result;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    std::vector<uint8_t> d(GlobalSize(h));
+    if (!d.empty()) std::memcpy(d.data(), GlobalLock(h), d.size());
+    GlobalUnlock(h);
+    result = Utf16FromBytes(d);
+  }
+  Close();
+  return result;
+}
+
+void TClipboard::SetAsText(const String& Value) {
+  Open();
+  Adding();
+  std::vector<uint8_t> d = BytesFromUtf16(Value);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, d.size());
+  if (h) {
+    std::memcpy(GlobalLock(h), d.data(), d.size());
+    GlobalUnlock(h);
+    if (!SetClipboardData(CF_UNICODETEXT, h)) GlobalFree(h);
+  }
+  Close();
+}
+
+HANDLE TClipboard::GetAsHandle(UINT Format) {
+  Open();
+  HANDLE h = GetClipboardData(Format);
+  Close();
+  return h;
+}
+
+void TClipboard::SetAsHandle(UINT Format, HANDLE Value) {
+  Open();
+  Adding();
+  SetClipboardData(Format, Value);
+  Close();
+}
+
+}  // namespace kelbox

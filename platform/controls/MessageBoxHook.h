@@ -1,0 +1,60 @@
+// The one place where message boxes, modal forms and popup menus ask the
+// user. A test (or an application that drives itself) sets a hook that
+// answers instead, so nothing ever waits for a person. Without a hook, and
+// with no display to ask on (the offscreen platform), the default answer is
+// taken at once.
+#pragma once
+
+#include <functional>
+
+#include "platform/controls/ControlTypes.h"
+
+namespace kelbox {
+
+class TCustomForm;
+class TPopupMenu;
+class TMenuItem;
+
+enum TModalKind : uint8_t { mkMessageBox, mkModalForm, mkPopupMenu };
+
+struct TModalRequest {
+  TModalKind Kind = mkMessageBox;
+  // Message box: its text, caption and MB_ flags.
+  String Text;
+  String Caption;
+  UINT Flags = 0;
+  // Modal form: the form, shown while the hook runs.
+  TCustomForm* Form = nullptr;
+  // Popup menu: the menu, the screen point, and the item the hook picks.
+  TPopupMenu* Menu = nullptr;
+  TPoint Pos;
+  TMenuItem* Chosen = nullptr;
+};
+
+// Returns the answer: an ID code for a message box, a modal result for a
+// form (0: the form's own ModalResult, or mrCancel), ignored for a menu.
+using TModalHook = std::function<Integer(TModalRequest& Request)>;
+
+// Installs the hook and returns the one it replaces.
+TModalHook SetModalHook(TModalHook Hook);
+const TModalHook& GetModalHook();
+// True when no one can answer a window (the offscreen or minimal platform).
+bool NoDisplayToAsk();
+
+// Sets a hook for a scope and puts the previous one back.
+class TModalHookScope {
+ public:
+  explicit TModalHookScope(TModalHook Hook) : FOld(SetModalHook(std::move(Hook))) {}
+  ~TModalHookScope() { SetModalHook(std::move(FOld)); }
+  TModalHookScope(const TModalHookScope&) = delete;
+  TModalHookScope& operator=(const TModalHookScope&) = delete;
+
+ private:
+  TModalHook FOld;
+};
+
+// The answer of the default button (MB_DEFBUTTONn) of a message box with
+// these flags: what a box answers when no one can be asked.
+Integer DefaultMessageBoxAnswer(UINT Flags);
+
+}  // namespace kelbox

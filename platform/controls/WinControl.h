@@ -1,0 +1,170 @@
+// TWinControl: a control with a window of its own. The window is made when
+// the handle is first asked for (CreateParams describes it, CreateWnd makes
+// it) and its procedure feeds the control's WindowProc. It holds child
+// controls, takes the keyboard focus and turns key messages into
+// KeyDown/KeyPress/KeyUp.
+#pragma once
+
+#include <vector>
+
+#include "platform/controls/Control.h"
+
+class QWidget;
+
+namespace kelbox {
+
+using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
+
+// The description of the window to make.
+struct TCreateParams {
+  String Caption;
+  DWORD Style = 0;
+  DWORD ExStyle = 0;
+  Integer X = 0, Y = 0, Width = 0, Height = 0;
+  HWND WndParent = nullptr;
+  UINT WindowClassStyle = 0;  // CS_ bits
+};
+enum : UINT { CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008 };
+
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  // Frees the window and the controls it still parents.
+  ~TWinControl() override;
+
+  // Makes the window when there is none yet.
+  HWND GetHandle();
+  bool HandleAllocated() const { return FHandle != nullptr; }
+  void HandleNeeded();
+  // A window without parent control is made inside this one.
+  HWND GetParentWindow() const { return FParentWindow; }
+  void SetParentWindow(HWND Value);
+  // Destroys the window and makes it again (a style change that needs a
+  // new window).
+  void RecreateWnd();
+
+  // The Qt widget holding the window (border, scroll bars and client
+  // area): a Qt application puts it into its own layouts. Makes the handle.
+  QWidget* GetHostWidget();
+
+  // ---- children
+  Integer GetControlCount() const { return static_cast<Integer>(FControls.size()); }
+  TControl* GetControls(Integer Index) const;
+  void InsertControl(TControl* AControl);
+  void RemoveControl(TControl* AControl);
+  bool ContainsControl(TControl* Control);
+  // The visible, enabled child control at a client point (windowed ones
+  // only when AllowWinControls), nullptr if none.
+  TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls = false);
+
+  // ---- focus
+  virtual bool CanFocus();
+  bool Focused();
+  // EInvalidOperation when the control cannot take the focus.
+  virtual void SetFocus();
+  bool GetTabStop() const { return FTabStop; }
+  void SetTabStop(bool Value);
+  Integer GetTabOrder() const;
+
+  // ---- key events
+  void SetOnKeyDown(TKeyEvent E) { FOnKeyDown = std::move(E); }
+  void SetOnKeyPress(TKeyPressEvent E) { FOnKeyPress = std::move(E); }
+  void SetOnKeyUp(TKeyEvent E) { FOnKeyUp = std::move(E); }
+  void SetOnEnter(TNotifyEvent E) { FOnEnter = std::move(E); }
+  void SetOnExit(TNotifyEvent E) { FOnExit = std::move(E); }
+
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  TRect GetClientRect() override;
+  TPoint GetClientOrigin() override;
+  String GetText() override;
+  bool IsShowing() override;
+  bool GetShowing() const { return FShowing; }
+  void Invalidate() override;
+  void Update() override;
+  void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  void WndProc(TMessage& Message) override;
+  // Paints the child controls without window into DC.
+  void PaintControls(HDC DC);
+
+  String ClassName() const override { return u"TWinControl"; }
+
+ protected:
+  friend class TControl;
+  virtual void CreateParams(TCreateParams& Params);
+  virtual void CreateWnd();
+  virtual void CreateWindowHandle(const TCreateParams& Params);
+  virtual void DestroyWnd();
+  virtual void CreateHandle();
+  virtual void DestroyHandle();
+  // The window was made: its text, font and children follow.
+  virtual void InitializeWnd() {}
+  // Shows or hides the window as Visible and the parents say.
+  void UpdateShowing();
+
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyUp(Word& Key, TShiftState Shift);
+  virtual void KeyPress(Char& Key);
+  virtual void DoEnter();
+  virtual void DoExit();
+  void SetTextValue(const String& Value) override;
+
+  // ---- message handlers
+  virtual void WMPaint(TWMPaint& Message);
+  virtual void WMEraseBkgnd(TWMEraseBkgnd& Message);
+  virtual void WMSize(TWMSize& Message);
+  virtual void WMMove(TWMMove& Message);
+  virtual void WMWindowPosChanged(TWMWindowPosChanged& Message);
+  virtual void WMSetFocus(TWMSetFocus& Message);
+  virtual void WMKillFocus(TWMKillFocus& Message);
+  virtual void WMKeyDown(TWMKey& Message);
+  virtual void WMKeyUp(TWMKey& Message);
+  virtual void WMChar(TWMKey& Message);
+  virtual void WMSysKeyDown(TWMKey& Message);
+  virtual void WMGetDlgCode(TWMGetDlgCode& Message);
+  virtual void WMHScroll(TWMScroll& Message);
+  virtual void WMVScroll(TWMScroll& Message);
+  virtual void WMTimer(TWMTimer& Message);
+  virtual void WMSetCursor(TWMSetCursor& Message);
+  virtual void WMNCHitTest(TWMNCHitTest& Message);
+  virtual void WMCommand(TWMCommand& Message);
+  virtual void WMSysCommand(TMessage& Message);
+  virtual void WMNCLButtonDown(TWMMouse& Message);
+  virtual void WMNCDestroy(TMessage& Message);
+  virtual void CMShowingChanged(TMessage& Message);
+  virtual void CMEnter(TMessage& Message);
+  virtual void CMExit(TMessage& Message);
+  virtual void CMCtl3DChanged(TMessage& Message);
+  virtual void CMControlChange(TMessage& Message);
+  void CMEnabledChanged(TMessage& Message) override;
+  void CMVisibleChanged(TMessage& Message) override;
+  void CMColorChanged(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
+
+  HWND FHandle = nullptr;
+  HWND FParentWindow = nullptr;
+  QWidget* FHostParent = nullptr;
+  std::vector<TControl*> FControls;  // z-order, bottom first
+  bool FTabStop = false;
+  bool FShowing = false;
+  TKeyEvent FOnKeyDown, FOnKeyUp;
+  TKeyPressEvent FOnKeyPress;
+  TNotifyEvent FOnEnter, FOnExit;
+
+ private:
+  friend class TControlHost;
+  void MainWndProc(TMessage& Message);
+  bool IsControlMouseMsg(TMessage& Message);
+  bool DoKeyDown(TWMKey& Message);
+  bool DoKeyPress(TWMKey& Message);
+  bool DoKeyUp(TWMKey& Message);
+  void SetHostParent(QWidget* Parent);
+  void ChildrenShowing();
+  bool FCreatingHandle = false;
+};
+
+// The control that a window belongs to, nullptr if none.
+TWinControl* FindControl(HWND Handle);
+
+}  // namespace kelbox

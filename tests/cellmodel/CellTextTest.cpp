@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "grid/cellmodel/KelStrings.h"
+#include "tests/cellmodel/CellTextFixture.h"
+
+namespace kelbox {
+namespace {
+
+using test::CellAt;
+using test::FakeDataSet;
+using test::FakeLink;
+using test::TextGrid;
+using test::ValueField;
+
+TEST(CellTextTest, SettingTheTextItAlreadyShowsHasNoEffects) {
+  struct Case {
+    const char16_t* Stored;
+    bool ViaEditor;  // the text shown comes from an open editor
+  };
+  for (const Case& c : {Case{u"", false}, Case{u"abc", false}, Case{u"=A1+1", false}, Case{u"typed", true}}) {
+    SCOPED_TRACE(StringToUtf8(String(c.Stored)));
+    TextGrid g;
+    TCellInfo* cell = CellAt(g, 1, 1);
+    if (c.ViaEditor) {
+      g.FEditorMode = true;
+      g.EditorRow = g.EditorCol = 1;
+      g.EditorText = c.Stored;
+    } else {
+      cell->FText = c.Stored;
+    }
+    const Integer repaints = g.FInvalidateCount;
+    cell->SetText(c.Stored);
+    EXPECT_EQ(g.FInvalidateCount, repaints);
+    EXPECT_TRUE(g.Changes.empty());
+    EXPECT_TRUE(g.Updates.empty());
+    EXPECT_EQ(cell->FData(), nullptr) << "nothing was written, so no record was made";
+  }
+}
+
+TEST(CellTextTest, NewTextIsStoredUnchangedWithRecordEventsAndRepaint) {
+  TextGrid g;
+  g.Columns(0)->SetValueType(vtInteger);
+  TCellInfo* cell = CellAt(g, 2, 0);
+  const Integer repaints = g.FInvalidateCount;
+  cell->SetText(u"not a number");
+  EXPECT_EQ(cell->GetText(), u"not a number") << "the value type does not filter what is stored";
+  ASSERT_NE(cell->FData(), nullptr);
+  EXPECT_GT(g.FInvalidateCount, repaints);
+  ASSERT_EQ(g.Changes.size(), 1u);
+  EXPECT_EQ(g.Changes[0], (TRowCol{2, 0}));
+  ASSERT_EQ(g.Updates.size(), 1u);
+
+  cell->SetText(u"");
+  EXPECT_EQ(cell->GetText(), u"");
+  EXPECT_NE(cell->FData(), nullptr) << "the record stays after clearing";
+  EXPECT_EQ(g.Changes.size(), 2u);
+}
+
+TEST(CellTextTest, NonEmptyTextClearsLeftAndRightTextEmptyTextKeepsThem) {
+  TextGrid g;
+  TCellInfo* cell = CellAt(g, 0, 0);
+  cell->SetText(u"main");
+  cell->SetLeftText(u"L");
+  EXPECT_EQ(cell->GetText(), u"") << "a left text empties the text";
+  cell->SetRightText(u"R");
+  EXPECT_EQ(cell->GetLeftText(), u"L");
+
+  cell->SetText(u"");  // unchanged: nothing happens
+  EXPECT_EQ(cell->GetLeftText(), u"L");
+  cell->FText = u"x";
+  cell->SetText(u"");  // an empty text leaves the pair
+  EXPECT_EQ(cell->GetLeftText(), u"L");
+  EXPECT_EQ(cell->GetRightText(), u"R");
+
+  cell->SetText(u"new");
+  EXPECT_EQ(cell->GetLeftText(), u"");
+  EXPECT_EQ(cell->GetRightText(), u"");
+  EXPECT_EQ(cell->GetText(), u"new");
+}
+
+TEST(CellTextTest, AssigningStoresOnlyAndSortMarkGoesWithAChangeInItsColumn) {
+  TextGrid g;
+  g.FSortCol = 1;
+  g.Assigning = true;
+  CellAt(g, 0, 1)->SetText(u"copied");
+  EXPECT_EQ(CellAt(g, 0, 1)->GetText(), u"copied");
+  EXPECT_TRUE(g.Changes.empty());
+  EXPECT_EQ(g.FSortCol, 1) << "a bulk copy keeps the sort mark";
+
+  g.Assigning = false;
+  CellAt(g, 0, 0)->SetText(u"other column");
+  EXPECT_EQ(g.FSortCol, 1);
+  CellAt(g, 3, 1)->SetText(u"sorted column");
+  EXPECT_EQ(g.FSortCol, -1);
+}
+
+TEST(CellTextTest, OpenEditorTextIsReadAndKeptInStep) {
+  TextGrid g;
+  TCellInfo* cell = CellAt(g, 1, 2);
+  cell->FText = u"stored";
+  g.FEditorMode = true;
+  g.EditorRow = 1;
+  g.EditorCol = 2;
+  g.EditorText = u"typing";
+  EXPECT_EQ(cell->GetText(), u"typing");
+  g.EditorVisible = false;
+  EXPECT_EQ(cell->GetText(), u"stored") << "a hidden editor is not read";
+  g.EditorVisible = true;
+  g.FLoadText = true;
+  EXPECT_EQ(cell->GetText(), u"stored") << "while the editor loads, the cell answers its own text";
+  g.FLoadText = false;
+
+  cell->SetText(u"from code");
+  EXPECT_EQ(g.EditorText, u"from code");
+  EXPECT_EQ(g.FBeforeText, u"from code");
+  EXPECT_EQ(cell->FText.Get(), u"from code");
+}
+
+TEST(CellTextTest, MasterBoundCellReadsAndWritesItsField) {
+  FakeDataSet ds;
+  ValueField field(ftString, &ds);
+  field.Values[0] = u"from field";
+  TextGrid g;
+  g.Master = &field;
+  g.MasterRow = 0;
+  g.MasterCol = 0;
+  TCellInfo* cell = CellAt(g, 0, 0);
+  EXPECT_EQ(cell->GetText(), u"from field");
+
+  cell->SetText(u"written");
+  EXPECT_EQ(field.Values[0], u"written");
+  EXPECT_EQ(ds.Edits, 1);
+  EXPECT_EQ(ds.Posts, 0) << "a master-bound cell leaves posting to the dataset's owner";
+  cell->SetText(u"again");
+  EXPECT_EQ(ds.Edits, 1) << "already editing: no second Edit";
+}
+
+TEST(CellTextTest, RecordBoundCellMovesTheLinkPostsAndMovesBack) {
+  FakeDataSet ds;
+  FakeLink link;
+  ValueField field(ftString, &ds, &link);
+  TextGrid g;
+  g.FDataLink = &link;
+  g.Columns(1)->FField = &field;
+  g.RecordBound = true;
+  field.Values[3] = u"record 3";
+  link.Active = 5;
+
+  TCellInfo* cell = CellAt(g, 3, 1);
+  EXPECT_EQ(cell->GetText(), u"record 3");
+  EXPECT_EQ(link.Active, 5);
+
+  cell->SetText(u"new 3");
+  EXPECT_EQ(field.Values[3], u"new 3");
+  EXPECT_EQ(ds.Posts, 1) << "the record was moved to, so it is posted";
+  EXPECT_EQ(link.Active, 5);
+
+  // A field that cannot be modified is not written; the text is kept in the cell.
+  field.CanModify = false;
+  link.Moves.clear();
+  cell->SetText(u"kept");
+  EXPECT_EQ(field.Values[3], u"new 3");
+  EXPECT_EQ(cell->FText.Get(), u"kept");
+  g.Columns(1)->FField = nullptr;
+}
+
+TEST(CellTextTest, FailedWriteBackRestoresTheRecordAndKeepsTheOldText) {
+  FakeDataSet ds;
+  FakeLink link;
+  ValueField field(ftString, &ds, &link);
+  TextGrid g;
+  g.FDataLink = &link;
+  g.Columns(0)->FField = &field;
+  g.RecordBound = true;
+  link.Active = 1;
+  ds.FailEdit = true;
+  TCellInfo* cell = CellAt(g, 3, 0);
+  EXPECT_THROW(cell->SetText(u"refused"), Exception);
+  EXPECT_EQ(link.Active, 1);
+  EXPECT_EQ(ds.Posts, 0) << "a half-written record is not posted";
+  EXPECT_EQ(cell->FText.Get(), u"");
+  EXPECT_TRUE(g.Changes.empty());
+  g.Columns(0)->FField = nullptr;
+}
+
+TEST(CellTextTest, EventsAreDeferredWithDelayFireEventAndImmediateWithout) {
+  for (bool delay : {false, true}) {
+    SCOPED_TRACE(delay ? "deferred" : "immediate");
+    TextGrid g;
+    g.SetDelayFireEvent(delay);
+    std::vector<String> log;
+    g.SetOnChange([&](TObject* Sender, Integer Row, Integer Col) {
+      EXPECT_EQ(Sender, &g);
+      log.push_back(u"change " + IntToStr(Row) + u"," + IntToStr(Col));
+    });
+    g.SetOnUpdateData([&](TObject*, Integer Row, Integer Col) {
+      log.push_back(u"update " + IntToStr(Row) + u"," + IntToStr(Col));
+    });
+    CellAt(g, 2, 3)->SetText(u"x");
+    log.push_back(u"returned");
+    QCoreApplication::processEvents();
+    const std::vector<String> immediate{u"change 2,3", u"update 2,3", u"returned"};
+    const std::vector<String> deferred{u"returned", u"change 2,3", u"update 2,3"};
+    EXPECT_EQ(log, delay ? deferred : immediate);
+  }
+}
+
+TEST(CellTextTest, DeferredEventOfAGridFreedMeanwhileIsDropped) {
+  int fired = 0;
+  {
+    TextGrid g;
+    g.SetDelayFireEvent(true);
+    g.SetOnChange([&](TObject*, Integer, Integer) { ++fired; });
+    g.SetOnUpdateData(nullptr);
+    CellAt(g, 0, 0)->SetText(u"x");
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fired, 0);
+}
+
+TEST(CellTextTest, GridMessageHandlerAnswersOnlyItsOwnMessages) {
+  TextGrid g;
+  TMessage m;
+  m.Msg = WM_USER + 115;
+  m.WParam = 7;
+  m.LParam = 4;
+  EXPECT_TRUE(g.HandleGridMessage(m));
+  m.Msg = WM_USER + 118;
+  EXPECT_TRUE(g.HandleGridMessage(m));
+  m.Msg = WM_USER + 116;
+  EXPECT_FALSE(g.HandleGridMessage(m));
+  ASSERT_EQ(g.Changes.size(), 1u);
+  EXPECT_EQ(g.Changes[0], (TRowCol{7, 4}));
+  ASSERT_EQ(g.Updates.size(), 1u);
+}
+
+TEST(CellTextTest, HandlerThatFreesTheCellDoesNotBreakTheSetter) {
+  TextGrid g;
+  g.SetOnChange([&](TObject*, Integer Row, Integer Col) {
+    const Integer index = Row * g.FCols + Col;
+    delete g.FCellList->Get(index);
+    g.FCellList->Put(index, nullptr);
+  });
+  CellAt(g, 1, 1)->SetText(u"gone");
+  EXPECT_EQ(g.FCellList->Get(1 * g.FCols + 1), nullptr);
+  EXPECT_EQ(g.Updates.size(), 1u) << "the second event still arrives";
+}
+
+TEST(CellTextTest, ComboTextSelectsItsItem) {
+  TextGrid g;
+  g.Columns(0)->SetCellType(ctCombo);
+  TCellInfo* cell = CellAt(g, 0, 0);
+  TKelStrings items;
+  items.Add(u"red");
+  items.Add(u"green");
+  cell->SetItems(items);
+  cell->SetText(u"green");
+  EXPECT_EQ(cell->GetItemIndex(), 1);
+  EXPECT_EQ(cell->FData()->FItemIndex, 1);
+  cell->SetText(u"blue");
+  EXPECT_EQ(cell->GetItemIndex(), -1);
+  EXPECT_EQ(cell->FData()->FItemIndex, -1);
+}
+
+TEST(CellTextTest, RenamingToOwnNameInOtherCaseIsAcceptedADuplicateIsRefused) {
+  test::BoundGrid g;
+  TCellInfo* a = CellAt(g, 0, 0);
+  TCellInfo* b = CellAt(g, 1, 0);
+  a->SetName(u"Total");
+  a->SetName(u"TOTAL");
+  EXPECT_EQ(a->GetName(), u"TOTAL");
+  EXPECT_TRUE(g.Messages.empty());
+
+  b->SetName(u"total");
+  EXPECT_EQ(b->GetName(), u"");
+  EXPECT_EQ(a->GetName(), u"TOTAL");
+  ASSERT_EQ(g.Messages.size(), 1u);
+  EXPECT_EQ(g.Messages[0], u"名为 total 的单元格已经存在");
+  EXPECT_EQ(g.LastCaption, u"提示");
+  EXPECT_EQ(g.LastFlags, 64);
+
+  b->SetLoading(true);
+  b->SetName(u"total");
+  EXPECT_EQ(b->GetName(), u"total") << "while loading the newcomer wins";
+  EXPECT_EQ(a->GetName(), u"");
+  b->SetLoading(false);
+
+  b->SetName(u"");
+  a->SetName(u"Total");
+  EXPECT_EQ(a->GetName(), u"Total") << "the cleared name is free again";
+}
+
+}  // namespace
+}  // namespace kelbox

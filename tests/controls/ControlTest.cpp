@@ -1,0 +1,232 @@
+// Controls on their windows: bounds and visibility reach the host widget,
+// painting runs on WM_PAINT with a clipped canvas, input reaches the
+// handlers in order.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <string>
+#include <vector>
+
+#include "platform/controls/ControlHost.h"
+#include "platform/controls/CustomControl.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Paint.h"
+
+namespace kelbox::test {
+namespace {
+
+// A custom control that records what reaches it.
+struct Recording : TCustomControl {
+  std::vector<std::string> Log;
+  std::vector<TRect> PaintClips;
+  TColor Fill = clRed;
+  explicit Recording(TComponent* owner) : TCustomControl(owner) { SetTabStop(true); }
+  void Paint() override {
+    PaintClips.push_back(GetCanvas()->GetClipRect());
+    GetCanvas()->GetBrush()->SetColor(Fill);
+    GetCanvas()->FillRect(Rect(0, 0, GetWidth(), GetHeight()));
+  }
+  void MouseDown(TMouseButton b, TShiftState s, Integer x, Integer y) override {
+    Log.push_back("down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y) +
+                  ((s & ssDouble) ? " dbl" : ""));
+    TCustomControl::MouseDown(b, s, x, y);
+  }
+  void MouseUp(TMouseButton b, TShiftState, Integer x, Integer y) override {
+    Log.push_back("up " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void Click() override { Log.push_back("click"); }
+  void KeyDown(Word& k, TShiftState s) override {
+    Log.push_back("keydown " + std::to_string(k) + ((s & ssShift) ? " shift" : ""));
+    TCustomControl::KeyDown(k, s);
+  }
+  void KeyPress(Char& k) override {
+    Log.push_back(std::string("keypress ") + static_cast<char>(k));
+    TCustomControl::KeyPress(k);
+  }
+  void KeyUp(Word& k, TShiftState) override { Log.push_back("keyup " + std::to_string(k)); }
+};
+
+QRgb Px(TWinControl* c, int x, int y) { return GetWindowImage(c->GetHandle())->pixel(x, y) & 0xFFFFFF; }
+
+void SendMouse(TWinControl* c, QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons bs) {
+  QWidget* w = GetWindowWidget(c->GetHandle());
+  QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), b, bs, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+
+void SendKey(TWinControl* c, QEvent::Type t, int key, const QString& text, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  QKeyEvent e(t, key, m, text);
+  QCoreApplication::sendEvent(GetWindowWidget(c->GetHandle()), &e);
+}
+
+struct FormFixture : ::testing::Test {
+  TForm* Form = new TForm(nullptr);
+  Recording* Ctl = new Recording(Form);
+  void SetUp() override {
+    Form->SetBounds(50, 50, 300, 200);
+    Ctl->SetParent(Form);
+    Ctl->SetBounds(10, 20, 120, 80);
+  }
+  void TearDown() override {
+    delete Form;  // frees the control it parents
+    ProcessMessages();
+  }
+};
+
+TEST_F(FormFixture, BoundsAndVisibilityReachTheHostWidget) {
+  Form->Show();
+  QWidget* host = Ctl->GetHostWidget();
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->geometry(), QRect(10, 20, 120, 80));
+  EXPECT_TRUE(host->isVisible());
+  Ctl->SetBounds(5, 6, 70, 40);
+  EXPECT_EQ(host->geometry(), QRect(5, 6, 70, 40));
+  EXPECT_EQ(Ctl->GetClientRect(), Rect(0, 0, 70, 40));
+  Ctl->SetVisible(false);
+  EXPECT_FALSE(host->isVisible());
+  EXPECT_FALSE(IsWindowVisible(Ctl->GetHandle()));
+  Ctl->SetVisible(true);
+  EXPECT_TRUE(host->isVisible());
+  // A window moved from outside brings the control's bounds along.
+  MoveWindow(Ctl->GetHandle(), 1, 2, 30, 30, 1);
+  EXPECT_EQ(Ctl->GetBoundsRect(), Bounds(1, 2, 30, 30));
+  // A control made before its parent has a window gets one with the parent.
+  auto* late = new Recording(Form);
+  late->SetBounds(200, 10, 20, 20);
+  late->SetParent(Form);
+  ASSERT_TRUE(late->HandleAllocated());
+  EXPECT_EQ(GetParent(late->GetHandle()), Form->GetHandle());
+}
+
+TEST_F(FormFixture, PaintRunsOnWmPaintWithTheCanvasClippedToTheUpdateRegion) {
+  Form->Show();
+  ProcessMessages();
+  ASSERT_FALSE(Ctl->PaintClips.empty());
+  EXPECT_EQ(Ctl->PaintClips.back(), Rect(0, 0, 120, 80));
+  EXPECT_EQ(Px(Ctl, 60, 40), 0xFF0000u);  // clRed as QRgb
+  Ctl->PaintClips.clear();
+  Ctl->Fill = clBlue;
+  TRect part = Rect(10, 10, 30, 25);
+  InvalidateRect(Ctl->GetHandle(), &part, 0);
+  ProcessMessages();
+  ASSERT_EQ(Ctl->PaintClips.size(), 1u);
+  EXPECT_EQ(Ctl->PaintClips[0], part);
+  EXPECT_EQ(Px(Ctl, 15, 15), 0x0000FFu);
+  EXPECT_EQ(Px(Ctl, 50, 50), 0xFF0000u);  // outside the region: untouched
+  // Canvas drawing outside painting lands in the window straight away.
+  Ctl->GetCanvas()->GetBrush()->SetColor(clLime);
+  Ctl->GetCanvas()->FillRect(Rect(100, 60, 110, 70));
+  EXPECT_EQ(Px(Ctl, 105, 65), 0x00FF00u);
+}
+
+TEST_F(FormFixture, MouseAndKeysReachTheHandlersInOrder) {
+  Form->Show();
+  ProcessMessages();
+  SendMouse(Ctl, QEvent::MouseButtonPress, QPoint(7, 9), Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(GetCapture(), Ctl->GetHandle());  // the control holds the mouse while a button is down
+  SendMouse(Ctl, QEvent::MouseButtonRelease, QPoint(8, 9), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(GetCapture(), nullptr);
+  SendMouse(Ctl, QEvent::MouseButtonPress, QPoint(3, 4), Qt::RightButton, Qt::RightButton);
+  Ctl->SetFocus();
+  EXPECT_TRUE(Ctl->Focused());
+  EXPECT_EQ(Form->GetActiveControl(), Ctl);
+  SendKey(Ctl, QEvent::KeyPress, Qt::Key_A, "a");
+  SendKey(Ctl, QEvent::KeyRelease, Qt::Key_A, "a");
+  SendKey(Ctl, QEvent::KeyPress, Qt::Key_Left, "", Qt::ShiftModifier);
+  // Click comes before the release's MouseUp, as the framework has it.
+  std::vector<std::string> want = {"down 0 7,9", "click", "up 0 8,9", "down 1 3,4", "keydown 65", "keypress a",
+                                   "keyup 65", "keydown 37 shift"};
+  EXPECT_EQ(Ctl->Log, want);
+}
+
+TEST_F(FormFixture, KeyPreviewLetsTheFormTakeKeysFirst) {
+  Form->Show();
+  Ctl->SetFocus();
+  std::vector<std::string> seen;
+  Form->SetKeyPreview(true);
+  Form->SetOnKeyDown([&](TObject*, Word& k, TShiftState) {
+    seen.push_back("form " + std::to_string(k));
+    if (k == 'X') k = 0;  // eaten
+  });
+  SendKey(Ctl, QEvent::KeyPress, Qt::Key_X, "x");
+  SendKey(Ctl, QEvent::KeyPress, Qt::Key_Y, "y");
+  EXPECT_EQ(seen, (std::vector<std::string>{"form 88", "form 89"}));
+  std::vector<std::string> want = {"keypress x", "keydown 89", "keypress y"};
+  EXPECT_EQ(Ctl->Log, want);
+}
+
+TEST_F(FormFixture, EnterAndExitFollowTheFocusBetweenControls) {
+  auto* other = new Recording(Form);
+  other->SetParent(Form);
+  other->SetBounds(150, 20, 50, 50);
+  std::vector<std::string> log;
+  Ctl->SetOnEnter([&](TObject*) { log.push_back("enter 1"); });
+  Ctl->SetOnExit([&](TObject*) { log.push_back("exit 1"); });
+  other->SetOnEnter([&](TObject*) { log.push_back("enter 2"); });
+  Form->Show();
+  Ctl->SetFocus();
+  other->SetFocus();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter 1", "exit 1", "enter 2"}));
+  other->SetEnabled(false);
+  EXPECT_FALSE(other->CanFocus());
+  EXPECT_THROW(other->SetFocus(), EInvalidOperation);
+}
+
+// A control without window is painted by its parent at its place and gets
+// the parent's mouse messages there.
+TEST_F(FormFixture, GraphicControlPaintsOnItsParentAndTakesItsMouse) {
+  struct Box : TGraphicControl {
+    int Downs = 0;
+    using TGraphicControl::TGraphicControl;
+    void Paint() override {
+      GetCanvas()->GetBrush()->SetColor(clBlack);
+      GetCanvas()->FillRect(Rect(0, 0, GetWidth(), GetHeight()));
+    }
+    void MouseDown(TMouseButton, TShiftState, Integer x, Integer y) override {
+      ++Downs;
+      EXPECT_EQ(x, 2);
+      EXPECT_EQ(y, 3);
+    }
+  };
+  auto* box = new Box(Form);
+  box->SetBounds(40, 30, 10, 10);
+  box->SetParent(Ctl);
+  Form->Show();
+  ProcessMessages();
+  EXPECT_EQ(Px(Ctl, 45, 35), 0x000000u);
+  EXPECT_EQ(Px(Ctl, 39, 35), 0xFF0000u);
+  SendMouse(Ctl, QEvent::MouseButtonPress, QPoint(42, 33), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(Ctl, QEvent::MouseButtonRelease, QPoint(42, 33), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(box->Downs, 1);
+  EXPECT_TRUE(Ctl->Log.empty());
+}
+
+TEST(ControlHost, AQtLayoutSizesAHostedControl) {
+  Recording ctl(nullptr);
+  ctl.SetBounds(0, 0, 80, 60);
+  {
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* host = new TControlHost(&ctl);
+    layout->addWidget(host);
+    window.resize(200, 100);
+    window.show();
+    QCoreApplication::processEvents();
+    ProcessMessages();
+    EXPECT_EQ(ctl.GetWidth(), 200);
+    EXPECT_EQ(ctl.GetHeight(), 100);
+    EXPECT_TRUE(ctl.GetHostWidget()->isVisible());
+    EXPECT_EQ(Px(&ctl, 190, 90), 0xFF0000u);
+  }
+  // The host took the window with it; the control makes a new one.
+  EXPECT_FALSE(ctl.HandleAllocated());
+}
+
+}  // namespace
+}  // namespace kelbox::test

@@ -1,0 +1,214 @@
+// Forms, the application's message boxes, popup menus, timers and the
+// screen, all answered by the modal hook so nothing waits for a person.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "platform/controls/Application.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/Menus.h"
+#include "platform/controls/MessageBoxHook.h"
+#include "platform/controls/Timer.h"
+#include "platform/rtl/Classes.h"
+#include "platform/windows/Cursor.h"
+#include "platform/windows/MessageQueue.h"
+
+namespace kelbox::test {
+namespace {
+
+TEST(Forms, ModalFormIsAnsweredByTheHook) {
+  TForm form(nullptr);
+  form.SetCaption(u"Settings");
+  std::vector<String> shown;
+  form.SetOnShow([&](TObject*) { shown.push_back(u"show"); });
+  form.SetOnHide([&](TObject*) { shown.push_back(u"hide"); });
+  bool visibleInside = false;
+  TModalHookScope scope([&](TModalRequest& r) -> Integer {
+    EXPECT_EQ(r.Kind, mkModalForm);
+    EXPECT_EQ(r.Form, &form);
+    visibleInside = r.Form->GetVisible() && IsWindowVisible(r.Form->GetHandle());
+    return mrOk;
+  });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_TRUE(visibleInside);
+  EXPECT_FALSE(form.GetVisible());
+  EXPECT_EQ(shown, (std::vector<String>{u"show", u"hide"}));
+  EXPECT_EQ(form.GetText(), u"Settings");
+}
+
+TEST(Forms, ModalResultSetInsideWinsAndOtherFormsWait) {
+  TForm main(nullptr), dialog(nullptr);
+  main.Show();
+  bool mainEnabledInside = true;
+  TModalHookScope scope([&](TModalRequest& r) -> Integer {
+    mainEnabledInside = IsWindowEnabled(main.GetHandle()) != 0;
+    r.Form->SetModalResult(mrYes);
+    return mrNo;
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrYes);
+  EXPECT_FALSE(mainEnabledInside);
+  EXPECT_TRUE(IsWindowEnabled(main.GetHandle()));
+  dialog.Show();
+  EXPECT_THROW(dialog.ShowModal(), EInvalidOperation);
+}
+
+TEST(Forms, CloseAsksCloseQueryAndOnClose) {
+  TForm form(nullptr);
+  form.Show();
+  bool allow = false;
+  TCloseAction action = caHide;
+  form.SetOnCloseQuery([&](TObject*, bool& can) { can = allow; });
+  form.SetOnClose([&](TObject*, TCloseAction& a) { a = action; });
+  form.Close();
+  EXPECT_TRUE(form.GetVisible());
+  allow = true;
+  action = caNone;
+  form.Close();
+  EXPECT_TRUE(form.GetVisible());
+  action = caHide;
+  SendMessage(form.GetHandle(), WM_CLOSE, 0, 0);  // the window's close box
+  EXPECT_FALSE(form.GetVisible());
+  EXPECT_TRUE(form.HandleAllocated());
+
+  bool destroyed = false;
+  struct Watched : TForm {
+    bool* Flag;
+    Watched(bool* f) : TForm(nullptr), Flag(f) {}
+    ~Watched() override { *Flag = true; }
+  };
+  auto* freed = new Watched(&destroyed);
+  freed->SetOnClose([](TObject*, TCloseAction& a) { a = caFree; });
+  freed->Show();
+  freed->Close();
+  EXPECT_FALSE(destroyed);  // released after the messages now queued
+  ProcessMessages();
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(Forms, MessageBoxIsAnsweredByTheHook) {
+  TModalRequest seen;
+  TModalHookScope scope([&](TModalRequest& r) -> Integer {
+    seen = r;
+    return IDNO;
+  });
+  EXPECT_EQ(Application->MessageBox(u"Delete the rows?", u"Grid", MB_YESNO | MB_ICONQUESTION), IDNO);
+  EXPECT_EQ(seen.Kind, mkMessageBox);
+  EXPECT_EQ(seen.Text, u"Delete the rows?");
+  EXPECT_EQ(seen.Caption, u"Grid");
+  EXPECT_EQ(seen.Flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+}
+
+TEST(Forms, WithoutHookAndWithoutDisplayTheDefaultButtonAnswers) {
+  ASSERT_TRUE(NoDisplayToAsk());
+  EXPECT_EQ(Application->MessageBox(u"?", u"", MB_YESNO), IDYES);
+  EXPECT_EQ(Application->MessageBox(u"?", u"", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(Application->MessageBox(u"?", u"", MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
+  EXPECT_EQ(Application->MessageBox(u"?", u"", MB_OK | MB_DEFBUTTON3), IDOK);
+  TForm form(nullptr);
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+}
+
+TEST(Forms, ExceptionsInHandlersAreReportedNotThrownIntoTheEventLoop) {
+  TForm form(nullptr);
+  form.SetOnResize([](TObject*) { throw EInvalidOperation(u"boom"); });
+  String reported;
+  Application->SetOnException([&](TObject*, const std::exception& e) { reported = Utf8ToString(e.what()); });
+  form.HandleNeeded();
+  form.SetBounds(0, 0, 111, 99);
+  Application->SetOnException(nullptr);
+  EXPECT_EQ(reported, u"boom");
+}
+
+TEST(Menus, PopupRunsTheItemTheHookChoosesAndRadioItemsExcludeEachOther) {
+  TPopupMenu menu(nullptr);
+  auto* a = new TMenuItem(&menu);
+  auto* b = new TMenuItem(&menu);
+  auto* off = new TMenuItem(&menu);
+  a->SetCaption(u"Rows");
+  b->SetCaption(u"Columns");
+  off->SetEnabled(false);
+  for (TMenuItem* i : {a, b}) {
+    i->SetRadioItem(true);
+    menu.GetItems()->Add(i);
+  }
+  menu.GetItems()->Add(off);
+  a->SetChecked(true);
+  b->SetChecked(true);
+  EXPECT_FALSE(a->GetChecked());
+  int clicks = 0, popups = 0;
+  b->SetTag(7);
+  b->SetOnClick([&](TObject* s) { clicks += static_cast<int>(static_cast<TMenuItem*>(s)->GetTag()); });
+  off->SetOnClick([&](TObject*) { clicks += 100; });
+  menu.SetOnPopup([&](TObject*) { ++popups; });
+  TPoint at;
+  TMenuItem* pick = b;
+  TModalHookScope scope([&](TModalRequest& r) -> Integer {
+    at = r.Pos;
+    r.Chosen = pick;
+    return 0;
+  });
+  menu.Popup(30, 40);
+  EXPECT_EQ(at, Point(30, 40));
+  EXPECT_EQ(clicks, 7);
+  pick = off;  // a disabled item does nothing
+  menu.Popup(0, 0);
+  pick = nullptr;  // dismissed
+  menu.Popup(0, 0);
+  EXPECT_EQ(clicks, 7);
+  EXPECT_EQ(popups, 3);
+  delete b;  // leaves its parent item
+  EXPECT_EQ(menu.GetItems()->GetCount(), 2);
+}
+
+TEST(Menus, AControlForgetsItsPopupMenuWhenTheMenuGoes) {
+  TForm form(nullptr);
+  auto* menu = new TPopupMenu(nullptr);
+  form.SetPopupMenu(menu);
+  delete menu;
+  EXPECT_EQ(form.GetPopupMenu(), nullptr);
+}
+
+TEST(Timer, FiresWhileEnabled) {
+  TTimer timer(nullptr);
+  int ticks = 0;
+  timer.SetInterval(10);
+  timer.SetOnTimer([&](TObject*) {
+    if (++ticks == 2) timer.SetEnabled(false);
+  });
+  QElapsedTimer clock;
+  clock.start();
+  while (ticks < 2 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_FALSE(timer.GetEnabled());
+}
+
+TEST(Screen, FixedMetricsCursorTableAndForms) {
+  EXPECT_EQ(Screen->GetPixelsPerInch(), 96);
+  EXPECT_GE(Screen->GetMonitorCount(), 1);
+  EXPECT_GT(Screen->GetWidth(), 0);
+  EXPECT_NE(Screen->GetCursors(crCross), nullptr);
+  EXPECT_EQ(Screen->GetCursors(12345), Screen->GetCursors(crDefault));
+  HCURSOR mine = LoadCursor(nullptr, IDC_HAND);
+  Screen->SetCursors(1, mine);
+  EXPECT_EQ(Screen->GetCursors(1), mine);
+  Screen->SetCursors(1, nullptr);
+  EXPECT_NE(Screen->GetCursors(1), mine);
+  Screen->SetCursor(crHourGlass);
+  EXPECT_EQ(Screen->GetCursor(), crHourGlass);
+  Screen->SetCursor(crDefault);
+  EXPECT_TRUE(Screen->GetFonts()->GetSorted());
+  int before = Screen->GetFormCount();
+  {
+    TForm f(nullptr);
+    EXPECT_EQ(Screen->GetFormCount(), before + 1);
+    f.Show();
+    EXPECT_EQ(Screen->GetActiveForm(), &f);
+  }
+  EXPECT_EQ(Screen->GetFormCount(), before);
+  Mouse->SetCursorPos(Point(12, 34));
+  EXPECT_EQ(Mouse->GetCursorPos(), Point(12, 34));
+}
+
+}  // namespace
+}  // namespace kelbox::test
