@@ -109,6 +109,9 @@ void RepaintIndex(TCustomKelGrid* g, Integer Index) {
   RepaintAt(g, g->GetRowByIndex(Index), g->GetColByIndex(Index));
 }
 
+// (X + DX, Y + DY), held inside the coordinate range.
+TPoint Off(Integer X, Integer DX, Integer Y, Integer DY) { return Point(ClientEdge(X, DX, 0), ClientEdge(Y, DY, 0)); }
+
 TRect RectAt(const TCustomKelGrid* g, Integer Row, Integer Col) {
   const TCellInfo* cell = g->FCellList->Get(Row * g->FCols + Col);
   return cell ? cell->GetRect() : g->GetCellRect(Row, Col);
@@ -134,19 +137,19 @@ void TCellInfo::DrawOutCell() {
         for (Integer col = g->FLeftTop.Col; col >= 0 && col <= g->FRightBottom.Col; ++col) RepaintAt(g, row, col);
       };
       if (left && FCol == 0) {
-        g->DrawSheetEdge(Point(bl.Left - 2, bl.Bottom + 2), Point(tl.Left - 2, tl.Top - 2));
+        g->DrawSheetEdge(Off(bl.Left, -2, bl.Bottom, 2), Off(tl.Left, -2, tl.Top, -2));
         repaintColumn(0);
       }
       if (top && FRow == 0) {
-        g->DrawSheetEdge(Point(tr.Right + 2, tr.Top - 2), Point(tl.Left - 2, tl.Top - 2));
+        g->DrawSheetEdge(Off(tr.Right, 2, tr.Top, -2), Off(tl.Left, -2, tl.Top, -2));
         repaintRow(0);
       }
       if (right && FCol == lastCol) {
-        g->DrawSheetEdge(Point(br.Right + 2, br.Bottom + 2), Point(tr.Right + 2, tr.Top - 2));
+        g->DrawSheetEdge(Off(br.Right, 2, br.Bottom, 2), Off(tr.Right, 2, tr.Top, -2));
         repaintColumn(lastCol);
       }
       if (bottom && FRow == lastRow) {
-        g->DrawSheetEdge(Point(br.Right + 2, br.Bottom + 2), Point(bl.Left - 2, bl.Bottom + 2));
+        g->DrawSheetEdge(Off(br.Right, 2, br.Bottom, 2), Off(bl.Left, -2, bl.Bottom, 2));
         repaintRow(lastRow);
       }
     }

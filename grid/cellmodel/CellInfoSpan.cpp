@@ -98,8 +98,21 @@ static void SetSpan(TCellInfo* Self, Integer Value, bool Vertical) {
   if (g->FUpdateCount == 0) g->InvalidateRect(repaint, false);
   if (rec->FRows == 1 && rec->FCols == 1) g->DeleteMergeCell(Self);
   if (g->FUpdateCount == 0) g->UpdateCrossFlag();
-  // Moving an open in-place editor onto the block's new rectangle joins with
-  // the editors.
+  // An open in-place editor standing on the block moves to its new
+  // rectangle: the first editor kind found on this cell or on its origin.
+  if (g->FEditorMode) {
+    const Integer mr = Self->GetMergeRow(), mc = Self->GetMergeCol();
+    for (TEditControlType kind : {ectEdit, ectMemo, ectRichEdit}) {
+      if (g->EditorOnCell(kind, R, C, false)) {
+        g->UpdateEditorPos(g->CellEditRect(R, C));
+        return;
+      }
+      if (g->EditorOnCell(kind, mr, mc, false)) {
+        g->UpdateEditorPos(g->CellEditRect(mr, mc));
+        return;
+      }
+    }
+  }
 }
 
 void TCellInfo::SetRows(Integer Value) { SetSpan(this, Value, true); }

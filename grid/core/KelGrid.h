@@ -55,14 +55,17 @@ class TCustomKelGrid : public TObject {
   Boolean CellLeftLine(Integer Row, Integer Col, TCellData* CellData = nullptr);
   Boolean CellRightLine(Integer Row, Integer Col, TCellData* CellData = nullptr);
 
-  // --- running totals and sizes
+  // --- running totals and sizes (KelGridGeometry.cpp)
+  // Recomputes the running totals from From on: Kind 0 rows and columns,
+  // 1 rows, 2 columns.
   void CalTotalWH(Integer Kind, Integer From);
-  void CalWidth(Integer From);
+  // After a width change: page width, scroll range, view and repaint.
+  void CalWidth(Integer ACol);
   Integer GetColsW(Integer Col) const;
   Integer GetShadowWidth() const;
-  Integer GetMinColsW(Integer Col) const;
+  Integer GetMinColsW(Integer ACol) const;
 
-  // --- update batches (the repaint at the end comes with painting)
+  // --- update batches (KelGridUpdate.cpp)
   void BeginUpdate();
   void EndUpdate();
   void DecUpdateCount();
@@ -572,6 +575,9 @@ Word RegisterGridClipboardFormat(const String& Name);
 // A size in pixels: halves to the even neighbour, NaN as 0, values beyond
 // the 32-bit range held at its ends.
 Integer RoundPixels(double Value);
+// A client coordinate: a running total plus a margin and an offset, held
+// inside the 32-bit range.
+Integer ClientEdge(Integer Total, Integer Margin, Integer Offset);
 
 // Pixel / physical-unit conversions at the screen's 96 pixels per inch.
 double PixelToXmm(Integer Value);

@@ -6,6 +6,13 @@
 
 namespace kelbox {
 
+namespace {
+TRect Grown(const TRect& R, Integer By) {
+  return Rect(ClientEdge(R.Left, -By, 0), ClientEdge(R.Top, -By, 0), ClientEdge(R.Right, By, 0),
+              ClientEdge(R.Bottom, By, 0));
+}
+}  // namespace
+
 TCellInfo* TCustomKelGrid::Cells(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return nullptr;
   const Integer index = ARow * FCols + ACol;
@@ -124,7 +131,7 @@ void TCustomKelGrid::SelectRow() {
   if (FMultiSelBegin.Row != -1) {
     State = gsSelection;
     TRect r = GetSelRect();
-    r = GetRectInClient(Rect(r.Left - 3, r.Top - 3, r.Right + 3, r.Bottom + 3));
+    r = GetRectInClient(Grown(r, 3));
     FInvalidating = true;
     InternalUpdate(r, false);
     FInvalidating = false;
@@ -240,7 +247,7 @@ void TCustomKelGrid::InvalidateRect(const TRect& R, Boolean Erase) {
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   RestoreFocus();
-  const TRect grown = R.IsEmpty() ? TRect{} : Rect(R.Left - 3, R.Top - 3, R.Right + 3, R.Bottom + 3);
+  const TRect grown = R.IsEmpty() ? TRect{} : Grown(R, 3);
   const TRect sel = GetSelRect();
   const TRect u = Rect(std::min(grown.Left, sel.Left), std::min(grown.Top, sel.Top),
                        std::max(grown.Right, sel.Right), std::max(grown.Bottom, sel.Bottom));

@@ -15,13 +15,12 @@ Integer AddSaturated(Integer Total, Integer Size) {
   const int64_t sum = static_cast<int64_t>(Total) + Size;
   return sum > INT32_MAX ? INT32_MAX : static_cast<Integer>(sum);
 }
+}  // namespace
 
-// A client edge: total + margin + offset, held inside the 32-bit range.
-Integer Edge(Integer Total, Integer Margin, Integer Offset) {
+Integer ClientEdge(Integer Total, Integer Margin, Integer Offset) {
   const int64_t e = static_cast<int64_t>(Total) + Margin + Offset;
   return e > INT32_MAX ? INT32_MAX : e < INT32_MIN ? INT32_MIN : static_cast<Integer>(e);
 }
-}  // namespace
 
 void TCustomKelGrid::CalTotalWH(Integer Kind, Integer From) {
   if (From < 0) From = 0;
@@ -92,13 +91,13 @@ TRect TCustomKelGrid::GetCellRect(Integer ARow, Integer ACol) const {
     if (FFixColCount != 0 && ACol <= FFixColCount - 1) xo = FTitleWidth;
     if (FFixRowCount != 0 && ARow <= FFixRowCount - 1) yo = FTitleHeight;
   }
-  return Rect(Edge(GetColsW(ACol - 1), FLeftMargin, xo), Edge(GetRowsH(ARow - 1), FTopMargin, yo),
-              Edge(GetColsW(ACol), FLeftMargin, xo), Edge(GetRowsH(ARow), FTopMargin, yo));
+  return Rect(ClientEdge(GetColsW(ACol - 1), FLeftMargin, xo), ClientEdge(GetRowsH(ARow - 1), FTopMargin, yo),
+              ClientEdge(GetColsW(ACol), FLeftMargin, xo), ClientEdge(GetRowsH(ARow), FTopMargin, yo));
 }
 
 TRect TCustomKelGrid::InternalCellRect(Integer ARow, Integer ACol) const {
-  return Rect(Edge(GetColsW(ACol - 1), FLeftMargin, FLeftOff), Edge(GetRowsH(ARow - 1), FTopMargin, FTopOff),
-              Edge(GetColsW(ACol), FLeftMargin, FLeftOff), Edge(GetRowsH(ARow), FTopMargin, FTopOff));
+  return Rect(ClientEdge(GetColsW(ACol - 1), FLeftMargin, FLeftOff), ClientEdge(GetRowsH(ARow - 1), FTopMargin, FTopOff),
+              ClientEdge(GetColsW(ACol), FLeftMargin, FLeftOff), ClientEdge(GetRowsH(ARow), FTopMargin, FTopOff));
 }
 
 TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
@@ -128,7 +127,7 @@ void TCustomKelGrid::CalWidth(Integer ACol) {
   if (FShowPagesLine) GetPages();
   if (FUpdateCount == 0 && GetVisible()) {
     UpdateTitlePanelSize();
-    const TRect band = Rect(GetMinColsW(ACol) + FLeftMargin + FLeftOff, 0, GetClientWidth(), GetClientHeight());
+    const TRect band = Rect(ClientEdge(GetMinColsW(ACol), FLeftMargin, FLeftOff), 0, GetClientWidth(), GetClientHeight());
     UpdatePanelRect(2, band);
     SetRedraw(true);
     InvalidateRect(band, false);
@@ -145,7 +144,7 @@ void TCustomKelGrid::CalHeight(Integer ARow) {
   if (FShowPagesLine) GetPages();
   if (FUpdateCount == 0 && GetVisible()) {
     UpdateTitlePanelSize();
-    const TRect band = Rect(0, GetMinRowsH(ARow - 1) + FTopMargin + FTopOff, GetClientWidth(), GetClientHeight());
+    const TRect band = Rect(0, ClientEdge(GetMinRowsH(ARow - 1), FTopMargin, FTopOff), GetClientWidth(), GetClientHeight());
     UpdatePanelRect(1, band);
     SetRedraw(true);
     InvalidateRect(band, false);
@@ -185,22 +184,22 @@ Integer TCustomKelGrid::GetMinRowsH(Integer ARow) const {
 
 Integer TCustomKelGrid::GetTopFixSpace() const {
   if (FGridType == gtInvoice) return 0;
-  return FTopSpace + (FFixRowCount > 0 ? GetRowsH(FFixRowCount - 1) : 0);
+  return ClientEdge(FFixRowCount > 0 ? GetRowsH(FFixRowCount - 1) : 0, FTopSpace, 0);
 }
 
 Integer TCustomKelGrid::GetLeftFixSpace() const {
   if (FGridType == gtInvoice) return 0;
-  return FLeftSpace + (FFixColCount > 0 ? GetColsW(FFixColCount - 1) : 0);
+  return ClientEdge(FFixColCount > 0 ? GetColsW(FFixColCount - 1) : 0, FLeftSpace, 0);
 }
 
 Integer TCustomKelGrid::GetTSpace() const {
   if (FGridType == gtInvoice) return FTopSpace;
-  return FTopSpace + GetRowsH(FFixRowCount - 1);
+  return ClientEdge(GetRowsH(FFixRowCount - 1), FTopSpace, 0);
 }
 
 Integer TCustomKelGrid::GetLSpace() const {
   if (FGridType == gtInvoice) return FLeftSpace;
-  return FLeftSpace + GetColsW(FFixColCount - 1);
+  return ClientEdge(GetColsW(FFixColCount - 1), FLeftSpace, 0);
 }
 
 void TCustomKelGrid::SetLeftSpace(Integer Value) {

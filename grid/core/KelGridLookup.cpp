@@ -92,10 +92,10 @@ void TCustomKelGrid::CalViewRegion() {
   FLeftTop.Col = CheckFixColCount() ? FFixColCount : 0;
   FRightBottom = TRowCol{FRows - 1, FCols - 1};
 
-  const Integer leftEdge = CheckFixColCount()       ? GetColsW(FFixColCount - 1) + FLeftSpace
+  const Integer leftEdge = CheckFixColCount()       ? ClientEdge(GetColsW(FFixColCount - 1), FLeftSpace, 0)
                            : FGridType != gtInvoice ? FLeftSpace
                                                     : 0;
-  const Integer topEdge = CheckFixRowCount()        ? GetRowsH(FFixRowCount - 1) + FTopSpace
+  const Integer topEdge = CheckFixRowCount()        ? ClientEdge(GetRowsH(FFixRowCount - 1), FTopSpace, 0)
                           : FGridType != gtInvoice ? FTopSpace
                                                    : 0;
   if (FLeftTop.Row <= FRows - 1) {

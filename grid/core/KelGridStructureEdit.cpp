@@ -63,8 +63,24 @@ void CopyLineFormat(TCustomKelGrid& g, Integer Pos, Integer Src, bool Vertical) 
   for (TCellInfo* origin : widened) origin->SetAdded(false);
 }
 
-// Re-points the covered cells of every origin at or after Pos in the
-// direction (Vertical: rows) to the origin's present position.
+// Moves the cell objects in slots From..To-1 by Delta rows (Vertical) or
+// columns; for columns only the cells at FromCol or right of it move. The
+// raw slot array is walked: this runs once per inserted or deleted line over
+// the whole sheet.
+void ShiftCells(TCustomKelGrid& g, Integer From, Integer To, Integer Delta, bool Vertical, Integer FromCol = 0) {
+  void** list = g.FCellList->GetList();
+  for (Integer i = From; i < To; ++i) {
+    auto* cell = static_cast<TCellInfo*>(list[i]);
+    if (cell == nullptr) continue;
+    if (Vertical)
+      cell->SetRow(cell->GetRow() + Delta);
+    else if (cell->GetCol() >= FromCol)
+      cell->SetCol(cell->GetCol() + Delta);
+  }
+}
+
+// Re-points the covered cells of every listed origin to the origin's present
+// position after the origins moved with their rows or columns.
 void RepointBlocks(TCustomKelGrid& g) {
   for (Integer i = 0; i < g.FMergeCells->GetCount(); ++i) {
     auto* origin = static_cast<TCellInfo*>(g.FMergeCells->Get(i));
@@ -117,8 +133,7 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
   // Cells: objects from ARow on move down by Count rows.
   const Integer oldRows = FRows;
   const Integer tail = (oldRows - ARow) * FCols;
-  for (Integer i = ARow * FCols; i < oldRows * FCols; ++i)
-    if (TCellInfo* cell = FCellList->Get(i)) cell->SetRow(cell->GetRow() + Count);
+  ShiftCells(*this, ARow * FCols, oldRows * FCols, Count, true);
   ResizeCellList(*this, (oldRows + Count) * FCols);
   void** list = FCellList->GetList();
   if (tail > 0) {
@@ -209,8 +224,7 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
 
   const Integer oldCols = FCols;
   const Integer newCols = FCols + Count;
-  for (Integer i = 0; i < FCellList->GetCount(); ++i)
-    if (TCellInfo* cell = FCellList->Get(i); cell != nullptr && cell->GetCol() >= ACol) cell->SetCol(cell->GetCol() + Count);
+  ShiftCells(*this, 0, FCellList->GetCount(), Count, false, ACol);
   // Re-lay every row from the bottom up: the part right of ACol moves by
   // Count, the rows themselves by their row number times Count.
   ResizeCellList(*this, FRows * newCols);
@@ -299,8 +313,7 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
     std::memmove(list + static_cast<size_t>(ARow) * FCols, list + static_cast<size_t>(ARow + 1) * FCols,
                  static_cast<size_t>(after) * sizeof(void*));
   FCellList->SetCount((FRows - 1) * FCols);
-  for (Integer i = ARow * FCols; i < FCellList->GetCount(); ++i)
-    if (TCellInfo* cell = FCellList->Get(i)) cell->SetRow(cell->GetRow() - 1);
+  ShiftCells(*this, ARow * FCols, FCellList->GetCount(), -1, true);
 
   const Integer removed = FRowHeights[ARow].Height;
   FRowHeights.erase(FRowHeights.begin() + ARow);
@@ -382,8 +395,7 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
   }
   FCellList->SetCount(FRows * newCols);
   FCols = newCols;
-  for (Integer i = 0; i < FCellList->GetCount(); ++i)
-    if (TCellInfo* cell = FCellList->Get(i); cell != nullptr && cell->GetCol() > ACol) cell->SetCol(cell->GetCol() - 1);
+  ShiftCells(*this, 0, FCellList->GetCount(), -1, false, ACol + 1);
 
   delete Columns(ACol);
   FColumns->Delete(ACol);

@@ -60,24 +60,37 @@ TEST(GeometryTest, InvoiceRectanglesFollowMarginsSpacesAndShadow) {
   EXPECT_EQ(g.FGridHeight, 72 + 12 + 30 + 3);
 }
 
-TEST(GeometryTest, ExcelFrozenRowsAndColumnsStayUnderTheStrips) {
-  TKelGrid g;
-  MakeExcel(g, 10, 5);
-  g.FFixRowCount = 2;
-  g.FFixColCount = 1;
-  g.SetLeftSpace(99);  // spaces belong to page-like sheets only
-  EXPECT_EQ(g.GetLeftSpace(), 40);
-  EXPECT_EQ(g.GetCellRect(0, 0), Rect(40, 20, 100, 38));
-  EXPECT_EQ(g.GetCellRect(2, 1), Rect(100, 56, 160, 74));
+TEST(GeometryTest, HeaderStripSheetsKeepFrozenRowsAndColumnsInPlace) {
+  for (TGridType type : {gtExcel, gtGrid}) {
+    SCOPED_TRACE(type == gtExcel ? "gtExcel" : "gtGrid");
+    TKelGrid g;
+    g.SetGridType(type);
+    g.SetRows(10);
+    g.SetCols(5);
+    g.FFixRowCount = 2;
+    g.FFixColCount = 1;
+    g.SetLeftSpace(99);  // spaces belong to page-like sheets only
+    EXPECT_EQ(g.GetLeftSpace(), 40);
+    EXPECT_EQ(g.GetGridWidth(), 300) << "no margins";
+    EXPECT_EQ(g.GetCellRect(0, 0), Rect(40, 20, 100, 38));
+    EXPECT_EQ(g.GetCellRect(2, 1), Rect(100, 56, 160, 74));
 
-  g.FTopOff = 20 - 54;  // scrolled down by three rows
-  g.FLeftOff = 40 - 60;
-  EXPECT_EQ(g.GetCellRect(1, 0), Rect(40, 38, 100, 56)) << "frozen rows keep their place";
-  EXPECT_EQ(g.GetCellRect(5, 1), Rect(40, 56, 100, 74));
-  EXPECT_EQ(g.InternalCellRect(1, 0), Rect(-20, -16, 40, 2)) << "the internal form ignores freezing";
-  EXPECT_EQ(g.GetTopFixSpace(), 56);
-  EXPECT_EQ(g.GetLeftFixSpace(), 100);
-  EXPECT_EQ(g.GetTSpace(), 56);
+    g.FTopOff = 20 - 54;  // scrolled down by three rows
+    g.FLeftOff = 40 - 60;
+    EXPECT_EQ(g.GetCellRect(1, 0), Rect(40, 38, 100, 56)) << "frozen rows keep their place";
+    EXPECT_EQ(g.GetCellRect(5, 1), Rect(40, 56, 100, 74));
+    EXPECT_EQ(g.InternalCellRect(1, 0), Rect(-20, -16, 40, 2)) << "the internal form ignores freezing";
+    EXPECT_EQ(g.GetTopFixSpace(), 56);
+    EXPECT_EQ(g.GetLeftFixSpace(), 100);
+    EXPECT_EQ(g.GetTSpace(), 56);
+    Integer row, col;
+    g.RealCellFromPoint(Point(50, 40), row, col);
+    EXPECT_EQ(row, 1) << "frozen rows are searched first";
+    EXPECT_EQ(col, 0);
+    g.RealCellFromPoint(Point(130, 60), row, col);
+    EXPECT_EQ(row, 5);
+    EXPECT_EQ(col, 2);
+  }
 }
 
 TEST(GeometryTest, PrintRectanglesStartAtTheSheetAndStopAtItsEnd) {

@@ -347,3 +347,29 @@ TEST(StructureTest, StructureWorksBeforeTheGridIsShown) {
 
 }  // namespace
 }  // namespace kelbox::test
+
+namespace kelbox::test {
+namespace {
+
+TEST(StructureTest, SplittingWithBadRangesIsSafe) {
+  TKelGrid g;
+  LoadSheet(g, {"a b c", "d e f", "g h i"});
+  g.MergeCells(0, 0, 2, 1);
+  const Sheet before = ReadSheet(g);
+  g.DelRowOfMergeCell(-1, 5);
+  g.DelRowOfMergeCell(1, 0);
+  g.DelColOfMergeCell(0, -2);
+  g.DelColOfMergeCell(7, 1);
+  EXPECT_EQ(ReadSheet(g), before);
+  // A range reaching past the end is cut at the end of the sheet.
+  g.DelRowOfMergeCell(1, 0x7FFFFFFF);
+  EXPECT_EQ(g.FCellList->Get(0)->GetRows(), 1);
+  EXPECT_EQ(g.FCellList->Get(3)->GetRows(), 2);
+  g.DeleteRow(2);
+  g.DeleteRow(1);
+  EXPECT_EQ(ReadSheet(g), Sheet({"a@1x2 # c"}));
+  CheckConsistent(g);
+}
+
+}  // namespace
+}  // namespace kelbox::test
