@@ -95,8 +95,8 @@ BENCHMARK(BM_MergedCellGetRectNearEnd);
 
 void BM_ViewRegionScrolledToEnd(benchmark::State& state) {
   TKelGrid& g = Sheet();
-  g.FWidth = 800;
-  g.FHeight = 600;
+  g.SetClientWidth(800);
+  g.SetClientHeight(600);
   g.FTopOff = -(g.GetRowsH(kRows - 1) - 500);
   for (auto _ : state) {
     g.CalViewRegion();

@@ -1,7 +1,6 @@
-// The example application: a form with a custom control that paints a
-// small sheet through its canvas, follows the mouse and the keys and
-// scrolls with its scroll bars, and beside it a plain Qt window that holds
-// the same kind of control in a Qt layout.
+// The example application: a form with a Kelbox grid showing a small
+// formatted sheet, and beside it a plain Qt window that holds another grid
+// in a Qt layout.
 //
 //   kelbox_demo                      runs on the display
 //   kelbox_demo --screenshot FILE    runs offscreen, writes a PNG, exits
@@ -20,32 +19,59 @@
 #include <set>
 #include <string>
 
-#include "SheetView.h"
+#include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/windows/Input.h"
 #include "platform/windows/MessageQueue.h"
 
 using namespace kelbox;
-using kelbox::demo::TSheetView;
 
 namespace {
 
-void Fill(TSheetView* sheet) {
+// A small price list: a bold, shaded heading row, right-aligned numbers
+// and a totals row.
+void Fill(TKelGrid* grid, const char16_t* title) {
+  grid->SetRows(8);
+  grid->SetCols(4);
+  grid->SetColWidth(0, 110);
+  for (Integer c = 1; c < 4; ++c) grid->SetColWidth(c, 70);
+  const char16_t* heads[] = {u"Item", u"Qty", u"Price", u"Total"};
   const char16_t* items[] = {u"Apples", u"Pears", u"Plums", u"Cherries", u"Quinces"};
-  sheet->SetCell(0, 0, u"Item");
-  sheet->SetCell(0, 1, u"Qty");
-  sheet->SetCell(0, 2, u"Price");
-  sheet->SetCell(0, 3, u"Total");
-  for (int i = 0; i < 5; ++i) {
-    int qty = 3 + i * 4, cents = 120 + i * 35;
-    sheet->SetCell(i + 1, 0, items[i]);
-    sheet->SetCell(i + 1, 1, IntToStr(qty));
-    sheet->SetCell(i + 1, 2, FormatFloat(u"0.00", cents / 100.0));
-    sheet->SetCell(i + 1, 3, FormatFloat(u"0.00", qty * cents / 100.0));
+  TCellInfo* caption = grid->Cells(0, 0);
+  caption->SetText(title);
+  caption->GetFont()->SetStyle(TFontStyles{fsBold});
+  for (Integer c = 0; c < 4; ++c) {
+    TCellInfo* cell = grid->Cells(1, c);
+    cell->SetText(heads[c]);
+    cell->SetBackColor(0xE8D8C0);
+    cell->GetFont()->SetStyle(TFontStyles{fsBold});
+    cell->SetAlignment(c == 0 ? taLeftJustify : taRightJustify);
   }
+  double sum = 0;
+  for (Integer i = 0; i < 5; ++i) {
+    const int qty = 3 + i * 4, cents = 120 + i * 35;
+    const Integer row = i + 2;
+    sum += qty * cents / 100.0;
+    grid->Cells(row, 0)->SetText(items[i]);
+    grid->Cells(row, 1)->SetText(IntToStr(qty));
+    grid->Cells(row, 2)->SetText(FormatFloat(u"0.00", cents / 100.0));
+    grid->Cells(row, 3)->SetText(FormatFloat(u"0.00", qty * cents / 100.0));
+    for (Integer c = 1; c < 4; ++c) grid->Cells(row, c)->SetAlignment(taRightJustify);
+    if (i % 2 == 1)
+      for (Integer c = 0; c < 4; ++c) grid->Cells(row, c)->SetBackColor(0xF6F0EA);
+  }
+  TCellInfo* label = grid->Cells(7, 0);
+  label->SetText(u"Total");
+  label->GetFont()->SetStyle(TFontStyles{fsBold});
+  TCellInfo* total = grid->Cells(7, 3);
+  total->SetText(FormatFloat(u"0.00", sum));
+  total->SetAlignment(taRightJustify);
+  total->GetFont()->SetStyle(TFontStyles{fsBold});
+  total->GetFont()->SetColor(0x0000B0);
+  total->SetBackColor(0xC8F0FF);
+  grid->CalViewRegion();
 }
 
 // A picture is taken as showing the windows when it has some size, several
@@ -92,25 +118,28 @@ int main(int argc, char** argv) {
   auto* form = Application->CreateForm<TForm>();
   form->SetCaption(u"Kelbox demo: a form");
   form->SetBounds(80, 80, 460, 320);
-  auto* sheet = new TSheetView(form);
+  auto* sheet = new TKelGrid(form);
   sheet->SetParent(form);
   sheet->SetBounds(10, 10, 440, 300);
-  Fill(sheet);
+  Fill(sheet, u"Fruit, week 12");
   form->SetOnResize([sheet](TObject* s) {
     auto* f = static_cast<TForm*>(s);
     sheet->SetBounds(10, 10, f->GetClientWidth() - 20, f->GetClientHeight() - 20);
+    sheet->CalViewRegion();
   });
 
   // The same control in a plain Qt window.
-  TSheetView hosted(nullptr);
-  Fill(&hosted);
-  hosted.SetCell(2, 1, u"Qt");
+  TKelGrid hosted(nullptr);
+  hosted.SetBounds(0, 0, 360, 260);
+  Fill(&hosted, u"In a Qt window");
   QWidget qtWindow;
   qtWindow.setWindowTitle(QStringLiteral("Kelbox demo: a Qt window"));
   auto* layout = new QVBoxLayout(&qtWindow);
   layout->addWidget(new QLabel(QStringLiteral("A Kelbox control in a Qt layout:")));
   layout->addWidget(new TControlHost(&hosted));
-  qtWindow.resize(380, 300);
+  // A grid made without a parent keeps its window hidden until shown.
+  ShowWindow(hosted.GetHandle(), SW_SHOW);
+  qtWindow.resize(470, 300);
   qtWindow.move(560, 80);
 
   form->Show();
@@ -122,14 +151,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // Offscreen: a few keys and a click, so the picture shows them followed.
+  // Offscreen: let both windows paint, then take the picture.
   ProcessMessages();
-  SendMessage(sheet->GetHandle(), WM_KEYDOWN, VK_DOWN, 0);
-  SendMessage(sheet->GetHandle(), WM_KEYDOWN, VK_DOWN, 0);
-  SendMessage(sheet->GetHandle(), WM_KEYDOWN, VK_RIGHT, 0);
-  SendMessage(hosted.GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(200, 110));
-  SendMessage(hosted.GetHandle(), WM_LBUTTONUP, 0, PointToLParam(200, 110));
-  SendMessage(hosted.GetHandle(), WM_MOUSEMOVE, 0, PointToLParam(90, 150));
+  sheet->CalViewRegion();
+  hosted.CalViewRegion();
+  sheet->Invalidate();
+  hosted.Invalidate();
   ProcessMessages();
 
   QImage left = form->GetHostWidget()->grab().toImage();

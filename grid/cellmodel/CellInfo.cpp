@@ -4,6 +4,7 @@
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/KelGrid.h"
+#include "platform/graphics/Picture.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -31,6 +32,10 @@ TCellInfo::~TCellInfo() {
   if (side->Items) {
     side->Items->SetOnChange(nullptr);
     delete side->Items;
+  }
+  if (side->Graphic) {
+    side->Graphic->SetOnChange(nullptr);
+    delete side->Graphic;
   }
   delete side->RichStream;
   delete side;

@@ -36,7 +36,7 @@ struct TCellSide {
   std::unique_ptr<TCellRec> Data;
   TFont* Font = nullptr;
   TKelStrings* Items = nullptr;
-  TPicture* Graphic = nullptr;  // the picture half waits for the picture class
+  TPicture* Graphic = nullptr;
   TMemoryStream* RichStream = nullptr;
   TObject* Object = nullptr;  // attached by the application; not owned
   std::shared_ptr<ICellAdapter> CellAdapter;
@@ -232,6 +232,47 @@ class TCellInfo : public TObject {
   void SetRightLineR(Boolean Value);
   void SetBottomLineR(Boolean Value);
 
+  // --- edge setters and the remaining attribute setters (CellInfoEdges.cpp,
+  // CellInfoAttrSetters.cpp). An edge is stored in both cells that share it:
+  // an edge setter writes the value along that side of the cell's block and
+  // mirrors it onto the neighbours across it, creating a neighbour only when
+  // the value differs from what a cell without an object shows.
+  void SetLeftLine(Boolean Value);
+  void SetTopLine(Boolean Value);
+  void SetRightLine(Boolean Value);
+  void SetBottomLine(Boolean Value);
+  void SetLeftFrame(Boolean Value);
+  void SetTopFrame(Boolean Value);
+  void SetRightFrame(Boolean Value);
+  void SetBottomFrame(Boolean Value);
+  // Widths are held to 1..3.
+  void SetLeftFrameWidth(Integer Value);
+  void SetTopFrameWidth(Integer Value);
+  void SetRightFrameWidth(Integer Value);
+  void SetBottomFrameWidth(Integer Value);
+  void SetLeftFrameColor(TColor Value);
+  void SetTopFrameColor(TColor Value);
+  void SetRightFrameColor(TColor Value);
+  void SetBottomFrameColor(TColor Value);
+  void SetLeftFrameStyle(TPenStyle Value);
+  void SetTopFrameStyle(TPenStyle Value);
+  void SetRightFrameStyle(TPenStyle Value);
+  void SetBottomFrameStyle(TPenStyle Value);
+  // A negative count is stored as 0, above 255 as 255; a plain number text
+  // of a numeric cell is rewritten with that many decimals.
+  void SetDigits(Integer Value);
+  // Into and out of ctRichEdit the content is converted.
+  void SetCellType(TCellType Value);
+  // Raised look: white top/left and grey right/bottom frames of width 1.
+  void SetCtl3D(Boolean Value);
+  void SetAutoHeight(Boolean Value);
+  // A data-bound cell's mask belongs to its field; the record is not touched.
+  void SetMask(const String& Value);
+  void SetPasswordChar(AnsiChar Value);
+  void SetTransparent(Boolean Value);
+  void SetTransparentColor(TColor Value);
+  // --- end of edge and attribute setters
+
   // --- font, items and picture, created on first access
   TFont* GetFont();
   TKelStrings* GetItems();
@@ -244,6 +285,12 @@ class TCellInfo : public TObject {
   void SetItems(const TKelStrings& Value);
   void FontChanged(TObject* Sender);
   void ItemsChange(TObject* Sender);
+  // The picture (CellInfoPicture.cpp): made on first access as a copy of the
+  // column's. SetGraphic copies Value in (nullptr empties it) and repaints.
+  TPicture* GetGraphic();
+  TPicture* GraphicIfAny() const { return Side() ? Side()->Graphic : nullptr; }
+  void SetGraphic(TPicture* Value);
+  void bmpChange(TObject* Sender);
 
   // --- neighbour lookup: cell-list indexes, -1 outside the grid
   Integer LeftCell() const;
@@ -353,6 +400,24 @@ class TCellInfo : public TObject {
   // Repaints what lies outside the cell's edges flagged by a wide frame
   // taken away, then clears those flags.
   void DrawOutCell();
+
+  // --- stored form and copy (CellStream.cpp, CellStreamRead.cpp,
+  // CellCopy.cpp)
+  // Replaces Stream's content by this cell's record and rewinds it.
+  void SaveToStream(TStream* Stream);
+  // Reads one record from Stream's position. A record cut short where it may
+  // end is read up to there; a damaged one (a length past its end, a gap in
+  // the fixed fields) raises EReadError and leaves the cell as it was.
+  void LoadFromStream(TStream* Stream, Boolean ApplySizes);
+  void InternalLoadFromStream2(TStream* Stream, Boolean ApplySizes);
+  // Reads and applies only Text, LeftText and RightText.
+  void CopyTextFromStream(TStream* Stream);
+  // Copies everything but the name, spans included.
+  void Assign(const TCellInfo* Source);
+  // True when Source differs from a blank cell in a compared attribute.
+  Boolean notDefaultCell(const TCellInfo* Source) const;
+
+  // --- end of stored form and copy
 
   // The cell text (read and written by the text setters).
   TCellText FText;

@@ -4,10 +4,25 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/core/KelGrid.h"
 
+#include <initializer_list>
+
 namespace kelbox {
 
 namespace {
 enum TAfter : uint8_t { aNone = 0, aRepaint = 1, aHideFill = 2, aHideEditorFirst = 4, aRowHeight = 8 };
+
+// The first of the given in-place editors that is open on the cell.
+bool OpenEditorOf(const TCustomKelGrid* g, Integer Row, Integer Col, TEditControlType& Kind,
+                  std::initializer_list<TEditControlType> Order) {
+  if (!g->FEditorMode) return false;
+  for (TEditControlType k : Order) {
+    if (g->EditorOnCell(k, Row, Col, false)) {
+      Kind = k;
+      return true;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 // The common pattern: unchanged -> nothing; else record, store, effects.
@@ -30,8 +45,6 @@ KELBOX_CELL_SETTER(TVerAlignment, SetGraphicVerAlignment, GetGraphicVerAlignment
 KELBOX_CELL_SETTER(TPenStyle, SetBiasStyle, GetBiasStyle, r->SetPacked(pf::BiasStyle, Value), aRepaint)
 KELBOX_CELL_SETTER(TBiasDirection, SetBiasDirection, GetBiasDirection, r->SetPacked(pf::BiasDirection, Value), aRepaint)
 KELBOX_CELL_SETTER(TColor, SetBiasColor, GetBiasColor, r->FBiasColor = Value, aRepaint)
-KELBOX_CELL_SETTER(TColor, SetBackColor, GetBackColor, r->FBackColor = Value, aRepaint | aHideFill)
-KELBOX_CELL_SETTER(Boolean, SetWordWrap, GetWordWrap, r->SetFlag(cfWordWrap, Value), aRepaint | aHideFill)
 KELBOX_CELL_SETTER(Boolean, SetReadOnly, GetReadOnly, r->SetFlag(cfReadOnly, Value), aHideEditorFirst)
 KELBOX_CELL_SETTER(Boolean, SetDirectInput, GetDirectInput, r->SetFlag(cfDirectInput, Value), aHideEditorFirst)
 KELBOX_CELL_SETTER(Boolean, SetFixCell, GetFixCell, r->SetFlag(cfFixCell, Value), aHideEditorFirst | aRepaint | aHideFill)
@@ -70,6 +83,28 @@ void TCellInfo::SetMaxLength(Integer Value) {
   if (Value < 0 || GetMaxLength() == Value) return;
   CheckNil();
   FData()->FMaxLength = static_cast<uint32_t>(Value);
+  if (TEditControlType kind; OpenEditorOf(FOwner, FRow, FCol, kind, {ectEdit, ectMemo, ectRichEdit}))
+    FOwner->SetEditorMaxLength(kind, Value);
+}
+
+void TCellInfo::SetBackColor(TColor Value) {
+  if (GetBackColor() == Value) return;
+  CheckNil();
+  FData()->FBackColor = Value;
+  if (TEditControlType kind; OpenEditorOf(FOwner, FRow, FCol, kind, {ectEdit, ectMemo, ectRichEdit}))
+    FOwner->SetEditorColor(kind, Value);
+  DrawSelf();
+  HideFillOptions();
+}
+
+void TCellInfo::SetWordWrap(Boolean Value) {
+  if (GetWordWrap() == Value) return;
+  CheckNil();
+  FData()->SetFlag(cfWordWrap, Value);
+  if (TEditControlType kind; OpenEditorOf(FOwner, FRow, FCol, kind, {ectRichEdit, ectMemo}))
+    FOwner->SetEditorWordWrap(kind, Value);
+  DrawSelf();
+  HideFillOptions();
 }
 
 void TCellInfo::SetHint(const String& Value) {

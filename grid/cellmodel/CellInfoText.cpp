@@ -14,7 +14,6 @@ namespace kelbox {
 namespace {
 const char16_t* const SDuplicateCellName = u"名为 %s 的单元格已经存在";
 const char16_t* const SErrorCaption = u"提示";
-constexpr Integer MB_ICONINFORMATION = 64;
 }  // namespace
 
 String TCellInfo::GetText() const {

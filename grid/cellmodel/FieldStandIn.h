@@ -38,6 +38,7 @@ class TField : public TObject {
  public:
   virtual TFieldType GetDataType() const = 0;
   virtual String GetEditMask() const = 0;
+  virtual void SetEditMask(const String&) {}
   virtual TDataSet* GetDataSet() const { return nullptr; }
   virtual Boolean GetCanModify() const { return false; }
   virtual Boolean GetIsNull() const { return true; }

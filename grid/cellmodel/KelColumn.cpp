@@ -5,6 +5,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/KelGrid.h"
+#include "platform/graphics/Picture.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -13,13 +14,14 @@ namespace kelbox {
 namespace {
 const char16_t* const SDuplicateColumnName = u"名为 %s 的列已经存在";
 const char16_t* const SErrorCaption = u"提示";
-constexpr Integer MB_ICONINFORMATION = 64;
 }  // namespace
 
 TKelColumn::TKelColumn(TCustomKelGrid* Grid) : FGrid(Grid) {
   CustomFilterTextList = std::make_unique<TStringList>();
   FItems = std::make_unique<TKelStrings>();
   FItems->SetOnChange([this](TObject* Sender) { ItemsChange(Sender); });
+  FGraphic = std::make_unique<TPicture>();
+  FGraphic->SetOnChange([this](TObject* Sender) { PictureChange(Sender); });
   FTitle = std::make_unique<TKelColumnTitle>(this);
   SetDefault();
 }
@@ -27,6 +29,7 @@ TKelColumn::TKelColumn(TCustomKelGrid* Grid) : FGrid(Grid) {
 TKelColumn::~TKelColumn() {
   if (!FName.empty() && FGrid->FColumnNameList) FGrid->FColumnNameList->Delete(AnsiUpperCase(FName));
   FItems->SetOnChange(nullptr);
+  FGraphic->SetOnChange(nullptr);
 }
 
 void TKelColumn::SetDefault() {
@@ -113,6 +116,18 @@ void TKelColumn::ItemsChange(TObject*) {
   for (Integer r = 0; r < FGrid->FRows; ++r) {
     TCellInfo* cell = FGrid->FCellList->Get(r * FGrid->FCols + FIndex);
     if (cell != nullptr && cell->PeekItems()) cell->SetItems(*FItems);
+  }
+  FGrid->EndUpdate();
+}
+
+void TKelColumn::SetGraphic(TPicture* Value) { FGraphic->Assign(Value); }
+
+void TKelColumn::PictureChange(TObject*) {
+  if (FAssigning || FGrid->Assigning) return;
+  FGrid->BeginUpdate();
+  for (Integer r = 0; r < FGrid->FRows; ++r) {
+    TCellInfo* cell = FGrid->FCellList->Get(r * FGrid->FCols + FIndex);
+    if (cell != nullptr && cell->PeekGraphic()) cell->SetGraphic(FGraphic.get());
   }
   FGrid->EndUpdate();
 }
@@ -237,6 +252,7 @@ void TKelColumn::Assign(const TKelColumn* Source) {
   FBarCode_ShowText = s.FBarCode_ShowText;
   FAssigning = true;
   FItems->Assign(s.FItems.get());
+  FGraphic->Assign(s.FGraphic.get());
   FAssigning = false;
   SetWidth(s.FWidth);
   SetVisible(s.FVisible);
@@ -247,6 +263,7 @@ void TKelColumn::Assign(const TKelColumn* Source) {
     TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
     if (cell == nullptr) continue;
     if (cell->PeekItems()) cell->GetItems()->Assign(FItems.get());
+    if (cell->PeekGraphic()) cell->SetGraphic(FGraphic.get());
     TCellRec* r = cell->FData();
     if (r == nullptr) continue;
     r->SetFlag(cfReadOnly, s.FReadOnly);

@@ -19,6 +19,7 @@ class TCustomKelGrid;
 class TKelStrings;
 class TStrings;
 class TPicture;
+class TStream;
 class TKelColumn;
 
 // Optional callback object of a column; only attached and detached here.
@@ -40,6 +41,8 @@ class TKelColumn : public TObject {
   void Assign(const TKelColumn* Source);
   void HideGridEditor();
   void ItemsChange(TObject* Sender);
+  // The column's picture changed: cells that have their own picture get it.
+  void PictureChange(TObject* Sender);
   void SetColumnAdapter(std::shared_ptr<IColumnAdapter> Adapter);
   const std::shared_ptr<IColumnAdapter>& GetColumnAdapter() const { return FColumnAdapter; }
 
@@ -48,6 +51,9 @@ class TKelColumn : public TObject {
   void SetTitle(const TKelColumnTitle& Value) { FTitle->Assign(Value); }
   TKelStrings* GetItems() const { return FItems.get(); }
   void SetItems(const TKelStrings& Value);
+  TPicture* GetGraphic() const { return FGraphic.get(); }
+  // Copies Value in (nullptr empties the picture).
+  void SetGraphic(TPicture* Value);
   Integer GetIndex() const { return FIndex; }
 
   Boolean GetReadOnly() const { return FReadOnly; }
@@ -190,6 +196,14 @@ class TKelColumn : public TObject {
   Boolean GetBarCode_ShowText() const { return FBarCode_ShowText; }
   void SetBarCode_ShowText(Boolean Value);
 
+  // The column record (ColumnStream.cpp): one length-prefixed block with
+  // every setting of the column. The reader always stands after the record
+  // afterwards; a record of another kind changes nothing; a record cut short
+  // where older records end leaves the later settings as they were; a
+  // damaged one raises EReadError.
+  void SaveToStream(TStream* Stream);
+  void LoadFromStream(TStream* Stream);
+
   // Filter settings (the filter itself comes with filtering).
   void SetCustomFilter(TFilterCondition Condition1, const WideString& Value1, Boolean And2,
                        TFilterCondition Condition2, const WideString& Value2, Boolean IsNumber);
@@ -258,6 +272,7 @@ class TKelColumn : public TObject {
   TCursor FCursor = crDefault;
   TPenStyle FBiasStyle = psSolid;
   std::unique_ptr<TKelStrings> FItems;
+  std::unique_ptr<TPicture> FGraphic;
   TValueType FValueType = vtString;
   TVerAlignment FGraphicVerAlignment = vtaCenter;
   TVerAlignment FVerAlignment = vtaCenter;

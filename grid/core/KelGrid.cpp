@@ -64,50 +64,13 @@ TCellData* TCustomKelGrid::CellDataOverride(Integer Row, Integer Col, TCellData*
   return FCellDataGet.get();
 }
 
-namespace {
-// An attribute from the override when its bit is set, else from the cell
-// (else the no-record default of the property).
-template <class CellGetter>
-Boolean LineQuery(TCustomKelGrid* g, Integer Row, Integer Col, TCellData* Given, TCellDataBit Bit,
-                  Boolean (TCellData::*FromData)() const, CellGetter FromCell) {
-  if (g->ErrorRowCol(Row, Col)) return true;
-  if (TCellData* d = g->CellDataOverride(Row, Col, Given); d != nullptr && d->TestSet(Bit)) return (d->*FromData)();
-  const TCellInfo* cell = g->FCellList->Get(Row * g->FCols + Col);
-  return cell ? FromCell(cell) : true;
-}
-}  // namespace
-
-Boolean TCustomKelGrid::CellTopLine(Integer Row, Integer Col, TCellData* CellData) {
-  return LineQuery(this, Row, Col, CellData, cdTopLine, &TCellData::GetTopLine,
-                   [](const TCellInfo* c) { return c->GetTopLine(); });
-}
-Boolean TCustomKelGrid::CellBottomLine(Integer Row, Integer Col, TCellData* CellData) {
-  return LineQuery(this, Row, Col, CellData, cdBottomLine, &TCellData::GetBottomLine,
-                   [](const TCellInfo* c) { return c->GetBottomLine(); });
-}
-Boolean TCustomKelGrid::CellLeftLine(Integer Row, Integer Col, TCellData* CellData) {
-  return LineQuery(this, Row, Col, CellData, cdLeftLine, &TCellData::GetLeftLine,
-                   [](const TCellInfo* c) { return c->GetLeftLine(); });
-}
-Boolean TCustomKelGrid::CellRightLine(Integer Row, Integer Col, TCellData* CellData) {
-  return LineQuery(this, Row, Col, CellData, cdRightLine, &TCellData::GetRightLine,
-                   [](const TCellInfo* c) { return c->GetRightLine(); });
-}
+// The side queries (CellTopLine ...) live with the shared borders.
 
 Integer TCustomKelGrid::GetShadowWidth() const {
   return FGridType == gtInvoice && FOptions.Contains(kgoShadow) ? 3 : 0;
 }
 
 void TCustomKelGrid::DecUpdateCount() { --FUpdateCount; }
-
-void TCustomKelGrid::Invalidate() { ++FInvalidateCount; }
-
-void TCustomKelGrid::CMShowingChanged(Boolean Showing) {
-  if (FDestroying) return;
-  FCreating = false;
-  FVisible = Showing;
-  if (Showing) UpdateScrollRange();
-}
 
 void TCustomKelGrid::SetBackColor(TColor Value) {
   if (FBackColor == Value) return;
@@ -119,12 +82,6 @@ void TCustomKelGrid::SetLineColor(TColor Value) {
   if (FLineColor == Value) return;
   FLineColor = Value;
   Invalidate();
-}
-
-void TCustomKelGrid::SetBorderStyle(TBorderStyle Value) {
-  if (FBorderStyle == Value) return;
-  FBorderStyle = Value;
-  ++FRecreateWndCount;  // the frame comes from the window parameters
 }
 
 void TCustomKelGrid::SetTitleLineColor(TColor Value) {

@@ -3,10 +3,9 @@
 // attribute records and (as the later layers arrive) header strips, in-place
 // editors, pictures and the formula evaluator.
 //
-// The window side (TCustomControl) is not there yet: the grid derives from
-// TObject for now, and its window size, style and handle are plain fields.
-// The grid's window counts as existing from construction, so settings made
-// from code before the grid is first shown are applied at once.
+// The grid is a custom-drawn windowed control. Its window exists from
+// construction to destruction, so settings made from code before the grid is
+// first shown are applied at once.
 //
 // The cell model lives in the same unit as the grid and reads and writes the
 // grid's fields directly; they are public for that reason.
@@ -23,15 +22,21 @@
 #include "grid/cellmodel/ObjList.h"
 #include "grid/core/KelGridTypes.h"
 #include "grid/core/RowInfo.h"
+#include "platform/controls/CustomControl.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
 #include "platform/rtl/Streams.h"
 #include "platform/windows/Messages.h"
 
 namespace kelbox {
 
-class TCustomKelGrid : public TObject {
+class TCustomImageList;
+
+class TCustomKelGrid : public TCustomControl {
  public:
-  explicit TCustomKelGrid(TObject* AOwner = nullptr);
+  // AOwner frees the grid when it goes; nullptr makes a grid that its
+  // creator frees.
+  explicit TCustomKelGrid(TComponent* AOwner = nullptr);
   ~TCustomKelGrid() override;
 
   // --- cell and column access
@@ -70,18 +75,62 @@ class TCustomKelGrid : public TObject {
   void EndUpdate();
   void DecUpdateCount();
 
-  // --- window side, stand-ins until the grid has a window
-  Boolean HandleAllocated() const { return FHandleAllocated; }
-  void Invalidate();
-  void Refresh() { Invalidate(); }
-  Boolean GetVisible() const { return FVisible; }
-  Integer GetWidth() const { return FWidth; }
-  Integer GetHeight() const { return FHeight; }
-  TFont* GetFont() const { return FFont.get(); }
-  TColor GetColor() const { return FColor; }
-  void SetColor(TColor Value) { FColor = Value; }
-  // The showing state changed (first show ends the creating phase).
-  void CMShowingChanged(Boolean Showing);
+  // --- the window (KelGridWindow.cpp). A grid without a parent keeps its
+  // window hidden; a parent takes the window over and shows it.
+  String ClassName() const override { return u"TCustomKelGrid"; }
+  // The framework's handling first, then the grid's private messages.
+  void WndProc(TMessage& Message) override;
+  void SetParent(TWinControl* AParent) override;
+  // Counts the request (FInvalidateCount), then invalidates the window.
+  void Invalidate() override;
+  // Private messages: the mouse is released (ignored) and the in-place
+  // editor is to be shown after the key that asked for it.
+  static constexpr UINT WM_RELEASEMOUSE = WM_USER + 110;
+  static constexpr UINT WM_SHOWEDITOR = WM_USER + 111;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  // Without a parent the window is made hidden.
+  void CreateHandle() override;
+  void Dispatch(TMessage& Message) override;
+  // Message handlers. Painting, scrolling, sizing, focus, keys and the mouse
+  // get their behaviour with the paint loop, scrolling and interaction;
+  // until then each passes the message on to the framework.
+  void WMSize(TWMSize& Message) override;
+  void WMWindowPosChanged(TWMWindowPosChanged& Message) override;
+  void WMVScroll(TWMScroll& Message) override;
+  void WMHScroll(TWMScroll& Message) override;
+  void WMKillFocus(TWMKillFocus& Message) override;
+  void WMSetFocus(TWMSetFocus& Message) override;
+  void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  void WMChar(TWMKey& Message) override;
+  void CMColorChanged(TMessage& Message) override;
+  void CMFontChanged(TMessage& Message) override;
+  void WMSetCursor(TWMSetCursor& Message) override;
+  // The first change of the showing state ends the creating phase.
+  void CMShowingChanged(TMessage& Message) override;
+  void CMCtl3DChanged(TMessage& Message) override;
+  void CMDesignHitTest(TMessage& Message) override;
+  void WMNCHitTest(TWMNCHitTest& Message) override;
+  void CMCancelMode(TMessage& Message) override;
+  void WMCancelMode(TWMCancelMode& Message) override;
+  void CMHintShow(TMessage& Message) override;
+  void WMCommand(TWMCommand& Message) override;
+  void WMSysCommand(TMessage& Message) override;
+  void WMLButtonDown(TWMMouse& Message) override;
+  void WMNCLButtonDown(TWMMouse& Message) override;
+  void WMLButtonUp(TWMMouse& Message) override;
+  void CMControlChange(TMessage& Message) override;
+  void WMPaint(TWMPaint& Message) override;
+  void WMTimer(TWMTimer& Message) override;
+  virtual void WMReleaseMouse(TMessage& Message);
+  virtual void WMShowEditor(TMessage& Message);
+
+ public:
+  // Makes the window when there is none (hidden while the grid has no
+  // parent).
+  void EnsureWindow();
 
   // --- appearance properties set here
   TColor GetBackColor() const { return FBackColor; }
@@ -125,6 +174,10 @@ class TCustomKelGrid : public TObject {
   void UpdateControlPos();
   void ReGroup();
   void InvalidateRect(const TRect& R, Boolean Erase);
+  // Rebuilds the background bitmaps from the background picture.
+  void BackGroundChange(TObject* Sender);
+  // Opens the in-place editor on the current cell.
+  void InternalShowEditor();
 
   // ===== cell text, values and per-cell events (KelGridCellEvents.cpp)
   // The grid's private messages, posted to its own window: a cell changed
@@ -169,13 +222,9 @@ class TCustomKelGrid : public TObject {
   TDataLink* FDataLink = nullptr;  // the data services own it
   String FBeforeText;
   TGridEvent FOnChange, FOnUpdateData;
-  // Lives exactly as long as the grid: a queued event holds it weakly and is
-  // dropped once the grid is gone.
-  std::shared_ptr<int> FEventToken = std::make_shared<int>(0);
   // ===== end of cell text block
 
   // ===== fields =====
-  TObject* FOwnerComponent;
   Integer FRows = 0;
   Integer FCols = 0;
   std::unique_ptr<TCellList> FCellList;
@@ -282,16 +331,13 @@ class TCustomKelGrid : public TObject {
   Boolean FShowPagesLine = false;
   Word ClipFormat = 0, CF_CSV = 0;
 
-  // Window stand-ins: size, style and state of the grid's window.
-  Integer FWidth = 0, FHeight = 0;
-  Boolean FVisible = true;
-  Boolean FHandleAllocated = true;
-  Boolean FShowHint = false, FTabStop = false, FDoubleBuffered = false;
-  TColor FColor = 0;
-  std::unique_ptr<TFont> FFont;
-  // How often the window was asked to repaint (until painting exists).
+  // Every window of this layer paints into a backing image, so the grid is
+  // double-buffered whatever this says; it records the request.
+  Boolean FDoubleBuffered = false;
+  // How often the window was asked to repaint.
   Integer FInvalidateCount = 0;
-  Integer FRecreateWndCount = 0;
+  // The process-wide "CUR_BLACKCROSS" and "CROSS" cursors (never destroyed).
+  HCURSOR FCopyCursor = nullptr, FCursorHandle = nullptr;
 
   // Events.
   TGridEvent OnAfterEnterCell, OnBeforeEnterCell;
@@ -477,12 +523,7 @@ class TCustomKelGrid : public TObject {
   void SetTopSpace(Integer Value);
   void SetRightSpace(Integer Value);
   void SetBottomSpace(Integer Value);
-  TRect GetRectInClient(const TRect& R) const;
-  // Window stand-ins until the grid is a control: the client area is the
-  // window size.
-  TRect GetClientRect() const { return Rect(0, 0, FWidth, FHeight); }
-  Integer GetClientWidth() const { return FWidth; }
-  Integer GetClientHeight() const { return FHeight; }
+  TRect GetRectInClient(const TRect& R);
 
   // Position search and hit tests.
   Integer GetFirstCell(Integer APos, Boolean AIsCol, Integer AFrom, Integer ATo) const;
@@ -536,7 +577,7 @@ class TCustomKelGrid : public TObject {
   void UpdateEditorPos(const TRect& R);
   void ProcessMessages();
   TRect GetSelRect();
-  void InternalUpdate(const TRect& R, Boolean Erase);
+  Boolean InternalUpdate(const TRect& R, Boolean Erase);
   void DrawFocusRect();
   void UpdateCell(TCellInfo* Cell, Boolean SingleCell);
   void UpdateEmptyCell(Integer ARow, Integer ACol);
@@ -553,6 +594,411 @@ class TCustomKelGrid : public TObject {
   Boolean FRedrawOn = true;
   // ===== end of geometry block
 
+  // ===== cell frames and shared borders (KelGridFrames.cpp,
+  // KelGridCorners.cpp, KelGridBorders.cpp)
+  // Side queries: a cell without an object has its grid lines and no frame
+  // of width 1; a line inside a merged block is never there. With
+  // OnGetCellData assigned, what the event (or a given CellData) assigns
+  // wins; without it a given CellData is ignored. Line queries are declared
+  // with the cell access above.
+  Boolean CellTopFrame(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Boolean CellBottomFrame(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Boolean CellLeftFrame(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Boolean CellRightFrame(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Integer CellTopFrameWidth(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Integer CellBottomFrameWidth(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Integer CellLeftFrameWidth(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Integer CellRightFrameWidth(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  // Where four line arms (west, north, east, south) meet at a corner, the
+  // heaviest runs through and the others stop against it: the offset of
+  // the named arm's end at that corner. A missing arm (outside the grid) is
+  // passed as (false, false, -2).
+  static Integer Cross_LeftOff(Boolean Line1, Boolean Frame1, Integer Width1, Boolean Line2, Boolean Frame2,
+                               Integer Width2, Boolean Line3, Boolean Frame3, Integer Width3, Boolean Line4,
+                               Boolean Frame4, Integer Width4);
+  static Integer Cross_TopOff(Boolean Line1, Boolean Frame1, Integer Width1, Boolean Line2, Boolean Frame2,
+                              Integer Width2, Boolean Line3, Boolean Frame3, Integer Width3, Boolean Line4,
+                              Boolean Frame4, Integer Width4);
+  static Integer Cross_RightOff(Boolean Line1, Boolean Frame1, Integer Width1, Boolean Line2, Boolean Frame2,
+                                Integer Width2, Boolean Line3, Boolean Frame3, Integer Width3, Boolean Line4,
+                                Boolean Frame4, Integer Width4);
+  static Integer Cross_BottomOff(Boolean Line1, Boolean Frame1, Integer Width1, Boolean Line2, Boolean Frame2,
+                                 Integer Width2, Boolean Line3, Boolean Frame3, Integer Width3, Boolean Line4,
+                                 Boolean Frame4, Integer Width4);
+  // The offset of one end of one side of (ARow, ACol); CellData is used for
+  // the cell's own sides, the neighbours are asked without one.
+  Integer BottomLine_RightOff(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Integer BottomLine_LeftOff(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Integer LeftLine_BottomOff(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Integer LeftLine_TopOff(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Integer RightLine_BottomOff(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Integer RightLine_TopOff(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Integer TopLine_LeftOff(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+  Integer TopLine_RightOff(Integer ARow, Integer ACol, TCellData* CellData = nullptr);
+
+  // One edge line with the canvas pen (Side 1 left, 2 top, 3 right, 4
+  // bottom): a square-capped geometric pen, the ends pulled in so the caps
+  // end where the points say; broken styles show white in their gaps.
+  void LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Integer Side);
+  // The edges of a cell object's whole block (Index = its cell-list slot),
+  // Rect its rectangle on the canvas. The canvas pen is left as it was.
+  void Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index, Integer OffX, Integer OffY, Boolean NoEffect,
+                 Boolean OnlyDrawText, Boolean Selected, Boolean UseColor, TColor Color);
+  // Color mixed 40/60 with the focus colour (the tint of frames inside a
+  // selection); system colours mix their index bytes.
+  TColor GetTransColor(TColor Color) const;
+  // The stored back colour (the grid's Color outside the grid).
+  TColor GetCellBackColor(Integer ARow, Integer ACol) const;
+  // The colour a cell object is painted in, with the events' say; nil: the
+  // canvas brush colour.
+  TColor GetCellDrawColor(TCellInfo* Cell);
+  // The grid lines of a position as printed (True outside the grid).
+  Boolean GetCellTopLine(Integer ARow, Integer ACol);
+  Boolean GetCellBottomLine(Integer ARow, Integer ACol);
+
+  // Open in-place editor upkeep of the cell setters (KelGridLater.cpp until
+  // the editors arrive).
+  void SetEditorColor(TEditControlType Kind, TColor Value);
+  void SetEditorWordWrap(TEditControlType Kind, Boolean Value);
+  void SetEditorMaxLength(TEditControlType Kind, Integer Value);
+  void SetEditorPasswordChar(AnsiChar Value);
+  void SetEditorEditMask(const String& Value);
+  // ===== end of frames block
+
+  // ===== paint loop, cells without a cell object, single-cell repaint
+  // (KelGridPaint.cpp, KelGridDrawEmptyCell.cpp, KelGridRepaint.cpp)
+  using TDrawGridRectEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;
+  // Paints the visible cells onto Canvas, moved by (-Offx, -Offy); the flag
+  // is the black-on-white text-only mode of picture export.
+  void DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean OnlyDrawText);
+  // Fills R with the canvas brush except the rectangle Ex.
+  void FillExcludeRect(TCanvas* Canvas, const TRect& R, const TRect& Ex);
+  // Paints one cell that has no cell object; True when the cell changed its
+  // row's height (the paint pass then stops, a new one follows).
+  Boolean DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer ACol, Integer OffX, Integer OffY, Boolean ASelected,
+                        Boolean OnlyDrawText);
+  // The text part of DrawEmptyCell; True when the cell's row changed height.
+  Boolean DrawEmptyCellText(TCanvas* ACanvas, Integer ARow, Integer ACol, Integer OffX, Integer OffY, Boolean GroupRow,
+                            Boolean DBCheckBox, const TRect& Rect, const TRect& ClientRect, Integer ButtonWidth);
+  // A barcode cell's bars, drawn in its graphic area.
+  void DrawEmptyCellBarCode(TCanvas* ACanvas, TKelColumn* Column, const WideString& Text, const TRect& Rect);
+  // Repaint of one cell outside the paint pass, kept off the frozen part.
+  void UpdateEmptyCell(TCanvas* ACanvas, Integer ARow, Integer ACol, Integer OffX, Integer OffY, Boolean ASelected,
+                       Boolean OnlyDrawText);
+  void UpdateCell(TCanvas* ACanvas, TCellInfo* Cell, Integer OffX, Integer OffY, Boolean Flag1, Boolean Flag2);
+  // Narrows the grid canvas's clipping for a repaint of (ARow, ACol) so it
+  // stays off the frozen part; True when it did (Rgn holds the old clipping,
+  // Prev the result of reading it).
+  Boolean SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, Integer& Prev);
+  void RestoreUpdateRegion(HRGN Rgn, Integer Prev);
+  // A copy of the graphic a cell shows and its place as fractions of the
+  // cell's size; False when the cell shows none.
+  Boolean GetDrawBmpOfCell(Integer Row, Integer Col, TBitmap* CellDrawBmp, double& XPercent, double& YPercent);
+  void SetOnDrawGridBackground(TDrawGridRectEvent Value) { FOnDrawGridBackground = std::move(Value); }
+  void SetOnDrawGridForeground(TDrawGridRectEvent Value) { FOnDrawGridForeground = std::move(Value); }
+  void SetOnDrawCell(TDrawCellEvent Value) { FOnDrawCell = std::move(Value); }
+  void SetOnDrawCellColor(TDrawCellColorEvent Value) { FOnDrawCellColor = std::move(Value); }
+  void SetOnGetAlignment(TGetAlignmentEvent Value) { FOnGetAlignment = std::move(Value); }
+  TColor GetShadowColor() const { return FShadowColor; }
+
+  // Members of other layers called by the painting code (KelGridLater.cpp
+  // until their own code arrives).
+  virtual Boolean DrawCell(TCanvas* ACanvas, TCellInfo* Cell, Integer OffX, Integer OffY, Boolean OnlyDrawText,
+                           Boolean SingleCell);
+  TCellType DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, const TRect& Rect,
+                                 Boolean& GraphicDBCell, TRect& DrawRect, Integer ButtonWidth);
+  Boolean DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Integer ACol, TKelColumn* Column, const WideString& Text,
+                                const TRect& Rect, TAlignment Alignment, Integer ButtonWidth, Integer OffX, Integer OffY);
+  void RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer ARow, Integer ACol, Boolean BottomLine,
+                          Boolean TopLine, Integer OffX, Integer OffY, Boolean NoEffect, Boolean OnlyDrawText,
+                          Boolean Selected, Boolean Focused, TColor Color);
+  void AddEmptyCellThousandSept(Integer Row, Integer Col, TKelColumn* Column, WideString& Text, TCellData* CellData);
+  void AddEmptyCellPassWord(TKelColumn* Column, WideString& Text);
+  TRect GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& R, TAlignment Alignment,
+                    TVerAlignment VerAlignment, Integer Angle);
+  void DrawVerticalText(Integer Space, TCanvas* Canvas, const TRect& R, const WideString& Text, TAlignment Alignment,
+                        TVerAlignment VerAlignment);
+  Boolean CalAutoHeight_Row(Integer ARow);
+  WideString GetCellText(Integer ARow, Integer ACol);
+  TAlignment GetCellAlignment(Integer ARow, Integer ACol);
+  TColor BrushColor(TColor Color, Boolean Selected);
+  void DrawPagesLine(TCanvas* Canvas);
+  void DrawSelectionHotRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2);
+  TGraphic* BackGroundGraphic();
+  void CopyBackGround(TCanvas* Canvas, const TRect& R, Boolean Tint);
+  Boolean PrecedingRow3D(Integer ARow, Integer ACol);
+  Boolean PrecedingCol3D(Integer ARow, Integer ACol);
+  void DrawCurrenyCell(TCanvas* Canvas, const TRect& CellRect, const TRect& TextRect, Integer TextTop,
+                       TColor DecimalSeparatorColor, TColor ThousandSeparatorColor, const WideString& Symbol,
+                       const WideString& Text, double Value, AnsiChar PasswordChar, Boolean Chinese);
+  void PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, Boolean Pressed);
+  void PaintSpinButton(TCanvas* Canvas, const TRect& R, Boolean UpPressed, Boolean DownPressed);
+
+  Boolean FPainting = false;
+  // One-shot: a scroll has just moved the sheet (the strips' closing parts
+  // are not redrawn by the next pass).
+  Boolean FVScrolling = false, FHScrolling = false;
+  // A fill-handle drag is running, over this area.
+  Boolean FCopyMouseDowned = false;
+  TCellArea FCopyCellArea{-1, -1, -1, -1};
+  // The pressed halves of an in-cell spin button.
+  Boolean FCellPressUp = false, FCellPressDown = false;
+  TDrawGridRectEvent FOnDrawGridBackground, FOnDrawGridForeground;
+  TDrawCellEvent FOnDrawCell;
+  TDrawCellColorEvent FOnDrawCellColor;
+  TGetAlignmentEvent FOnGetAlignment;
+  // ===== end of paint block
+
+ protected:
+  void Paint() override;
+
+ public:
+
+  // ===== cell painting: one cell object, its selection look and the
+  // selection drag (KelGridDrawCell*.cpp, KelGridDrawFocused.cpp,
+  // KelGridSelection.cpp)
+
+  // DrawCell (declared with the paint loop above) paints a cell object (the
+  // whole block for a cell of a merged block) on Canvas, its rectangle moved
+  // by (-Offx, -Offy). OnlyDrawText paints the plain look: black lines, white
+  // background and, on a canvas other than the grid's own, no background at
+  // all. SingleCell is not read. True when a row height changed while the
+  // text was laid out: the caller stops its pass.
+  // DrawFocusSelectCell paints it with the selection look asked for by the
+  // caller (the selection drag), also while an update batch is open.
+  virtual Boolean DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, Boolean Selected, Integer Offx, Integer Offy);
+  // Moves the dragged selection's end to (Row, Col) and repaints only the
+  // cells whose selected state changed (and the current cell).
+  void DrawSelection(TCellInfo* Cell, Integer Row, Integer Col);
+  // BrushColor (declared above): the background colour of a cell in its
+  // selected (or plain) state.
+  // Color moved half way to Base, then towards light grey (and back a
+  // little with Strong).
+  static TColor LightenColor(TColor Color, TColor Base, Boolean Strong);
+  // The keyboard focus is in this grid, its in-place editors or its
+  // fill-options panel.
+  Boolean IsSelectionActive();
+  // Another grid nested with this one (its parent grid, or a grid among the
+  // parent's or this grid's controls) has the keyboard focus.
+  Boolean IsOtherGridActive();
+  // Tints a 24-bit bitmap towards the focus colour (60 %).
+  void AlphaBlendColor(TBitmap* Bitmap) const;
+  // The dotted XOR line shown while a row or column is sized or moved;
+  // drawing it twice removes it.
+  void DrawMovingLine(const TPoint& P1, const TPoint& P2);
+  // A covered cell's position becomes its merge origin's.
+  void GetRealRowCol(Integer& Row, Integer& Col) const;
+  // The cell-format dialog for a cell or a column.
+  void CellSetting(Integer Row, Integer Col);
+  void ColumnSetting(Integer Col);
+  TColor GetFocusColor() const { return FFocusColor; }
+  // The dragged selection rectangle as it is now (OldMin/OldMax: as last
+  // painted).
+  TRowCol MinMoveSelRowCol{-1, -1}, MaxMoveSelRowCol{-1, -1};
+
+  // Members of other layers called by the cell painting code
+  // (KelGridLater.cpp until their own code arrives).
+  // The cell's picture or glyph inside ARect (left of an in-cell button of
+  // btnWidth); True when it is the cell's whole content.
+  Boolean DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& ARect, TRect& DrawRect, Integer btnWidth,
+                      Integer Offx, Integer Offy);
+  // Shows the cell-format dialog modally for a cell (Column nil) or a column.
+  void ShowCellFormatDialog(Integer Row, Integer Col, TKelColumn* Column);
+  TObject* FCustomCopyPanel = nullptr;  // the fill-options panel: the interaction layer
+  // ===== end of cell painting block
+
+  // ===== display text, text layout in cells and row auto height
+  // (KelGridDisplayFormat.cpp, KelGridDisplayText.cpp, KelGridCurrencyCell.cpp,
+  // KelGridTextLayout.cpp, KelGridAutoHeight.cpp)
+
+  // The display text of a stored text by value type, grouping, decimals and
+  // zero trimming. Attributes assigned in CellData win over the cell's (the
+  // column's, for a cell without an object); without CellData the grid's
+  // FTempCellData is cleared and filled by OnGetCellData. Nothing for a nil
+  // cell.
+  void AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData);
+  // Removes the grouping commas from the text handed to the in-place editor
+  // of a numeric cell that shows separators.
+  void DeleteThousandSept(TCellInfo* Cell, WideString& Text);
+  // Text becomes one PasswordChar per UTF-16 unit.
+  static void AddPassWord(AnsiChar PasswordChar, WideString& Text);
+  // A formula result is a string (wide or code-page string; a varUString
+  // result is not).
+  static Boolean IsStringValue(const Variant& Value);
+  // Draws the cell's display text word-wrapped inside its text margins (and
+  // left of an in-cell button of ButtonWidth). True when the cell's
+  // automatic height changed the row instead: nothing was drawn and the
+  // paint pass stops.
+  Boolean DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, Integer ButtonWidth);
+
+  // Currency display settings; a change repaints the grid outside update
+  // batches.
+  const WideString& GetCurrencySymbol() const { return FCurrencySymbol; }
+  void SetCurrencySymbol(const WideString& Value);
+  TColor GetDecimalSeparatorColor() const { return FDecimalSeparatorColor; }
+  void SetDecimalSeparatorColor(TColor Value);
+  TColor GetThousandSeparatorColor() const { return FThousandSeparatorColor; }
+  void SetThousandSeparatorColor(TColor Value);
+  TColor GetCurrencySeparatorColor() const { return FCurrencySeparatorColor; }
+  void SetCurrencySeparatorColor(TColor Value);
+  Integer GetCurrencyCellWidth() const { return FCurrencyCellWidth; }
+  void SetCurrencyCellWidth(Integer Value);
+  Integer GetCurrencyDigits() const { return FCurrencyDigits; }
+  void SetCurrencyDigits(Integer Value);
+  void SetOnGetText(TTextEvent Value) { OnGetText = std::move(Value); }
+
+  // The Width x Height box placed inside R by the two alignments.
+  static TRect GetDrawRect(const TRect& R, Integer Width, Integer Height, TAlignment Alignment,
+                           TVerAlignment VerAlignment);
+  // False for a cell whose text the grouped display hides.
+  Boolean CellTextCanDraw(Integer ARow, Integer ACol) const;
+
+  // The row height (ARow, ACol) needs to show Text, at least the default
+  // row height.
+  Integer GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text);
+  // Every row (shown rows only) takes the largest height its automatic
+  // height cells need.
+  void CalAutoHeight();
+  // The column whose cell needs the largest height in ARow; -1 for none.
+  Integer GetMaxRowAutoHeightIndex(Integer ARow);
+  // The canvas text is measured on (an off-screen bitmap's).
+  TCanvas* MeasureCanvas();
+  std::unique_ptr<TBitmap> FDrawBmp;
+
+  // Members of the rich-text renderers called by the auto height code
+  // (KelGridLater.cpp until their own code arrives).
+  TObject* GetRichEdt(TObjList* List, Integer MaxCount);
+  void AssignToRich(Integer Row, Integer Col, TObject* RichEdit);
+  Integer GetRTFHeight(TObject* RichEdit);
+  // ===== end of display text block
+
+  // ===== graphics in cells and radio buttons in cells
+  // (KelGridCellGraphics.cpp, KelGridRadio.cpp, KelGridEmptyGraphics.cpp)
+
+  // DrawGraphic and DrawEmptyCellGraphic (declared with the painters above)
+  // report where they drew as (left - ARect.Left, top - ARect.Top, width,
+  // height) and leave DrawRect alone when nothing was drawn.
+  //
+  // Draws Items as radio buttons inside Rect in the canvas font, ItemIndex
+  // marked (-1: none); all on one line when they fit, else in columns.
+  // Answers the width used from Rect.Left, at most Rect's width.
+  Integer DrawRadioButton(TCanvas* Canvas, const TRect& Rect, TKelStrings* Items, Integer ItemIndex);
+  // The radio item of (ARow, ACol) (its merge origin when covered) whose area
+  // holds the client point Pt, laid out as DrawRadioButton lays it out; -1
+  // for none. Measures with the grid's canvas and leaves its font changed.
+  Integer GetRadioButton(Integer ARow, Integer ACol, const TPoint& Pt);
+  TCustomImageList* GetImages() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  Boolean GetAutoShowBlobField() const { return FAutoShowBlobField; }
+
+  // A new graphic read from the picture field bound to (ARow, ACol), or nil
+  // (KelGridLater.cpp until the data services arrive).
+  virtual std::unique_ptr<TGraphic> GetDBCellGraphic(Integer ARow, Integer ACol);
+
+  TCustomImageList* FImages = nullptr;  // not owned
+  // ===== end of graphics block
+
+  // ===== scrolling, the window procedure's own work, invalidation and
+  // focus drawing (KelGridScroll.cpp, KelGridScrollInto.cpp,
+  // KelGridWndProc.cpp, KelGridInvalidate.cpp)
+
+  // The window scroll bar of Kind: its position, the maximum of its range,
+  // and the largest position it can reach (maximum - page + 1).
+  Integer Position(TScrollBarKind Kind);
+  Integer GetRang(TScrollBarKind Kind);
+  Integer RealRange(TScrollBarKind Kind);
+  // Interprets one scroll request for the bar FKind and moves its position;
+  // False when a thumb drag was refused. Code 255 re-snaps the position the
+  // bar has now.
+  Boolean ScrollMessage(TWMScroll& Message);
+  static constexpr WORD SB_RESNAP = 255;
+  TScrollStyle GetScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  Boolean GetHorzScrollTracking() const { return FHorzTracking; }
+  void SetHorzScrollTracking(Boolean Value) { FHorzTracking = Value; }
+  Boolean GetVertScrollTracking() const { return FVertTracking; }
+  void SetVertScrollTracking(Boolean Value) { FVertTracking = Value; }
+  // The client extent along Kind, corrected for the other bar coming or
+  // going (see SetScrollPageSize).
+  Integer ControlSize(TScrollBarKind Kind, Boolean Fixed, Boolean OtherBarShown);
+  // Range and page of one bar in one call; the grid itself sets no pages.
+  void SetScrollPageSize(TScrollBarKind Kind, Integer Max);
+  // Line and page steps in pixels at the edge of the scrolling area (0 when
+  // there is no such row or column).
+  Integer GetNextRowHeight();
+  Integer GetNextColWidth();
+  Integer GetUpRowHeight();
+  Integer GetUpColWidth();
+  Integer GetNext18RowHeight();
+  Integer GetNext18ColWidth();
+  Integer GetUp18RowHeight();
+  Integer GetUp18ColWidth();
+  // Puts the first scrolling row (column) of the bar FKind at the edge.
+  void CheckScroll();
+  // Scrolls so that the cell is in view; True when it scrolled.
+  Boolean ShowCell(Integer ARow, Integer ACol);
+
+  // Deferred events and the window's small reactions.
+  static constexpr UINT WM_GRIDAFTEREDIT = WM_USER + 112;
+  static constexpr UINT WM_GRIDAFTERENTERCELL = WM_USER + 113;
+  static constexpr UINT WM_GRIDBUTTONCLICK = WM_USER + 114;
+  static constexpr UINT WM_GRIDCOLUMNTITLECLICK = WM_USER + 116;
+  static constexpr UINT WM_GRIDROWTITLECLICK = WM_USER + 117;
+  static constexpr UINT WM_GRIDFILLOPTIONS = WM_USER + 119;
+  // The deferred events other than OnChange/OnUpdateData; False for any
+  // other message.
+  Boolean HandleDeferredEvent(TMessage& Message);
+  // A drag that sizes a row or column ends: its line is erased.
+  void CancelMode();
+  void SetOnAfterEdit(TGridEvent Value) { OnAfterEdit = std::move(Value); }
+  void SetOnAfterEnterCell(TGridEvent Value) { OnAfterEnterCell = std::move(Value); }
+  void SetOnButtonClick(TGridEvent Value) { OnButtonClick = std::move(Value); }
+  void SetOnClickColumnTitle(TColumnTitleEvent Value) { OnClickColumnTitle = std::move(Value); }
+  void SetOnClickRowTitle(TRowTitleEvent Value) { OnClickRowTitle = std::move(Value); }
+
+  // Invalidation, focus drawing and batches.
+  Boolean GetLocking() const { return FUpdateCount > 0; }
+  void ResetUpdate() { FUpdateCount = 0; }
+  void InternalEndUpdate();
+  void RefreshCell(Integer ARow, Integer ACol);
+  void RefreshCell(TCellInfo* Cell);
+  void UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol);
+  void UpdateBoldText() {}
+
+  // Members of other layers called here (KelGridLater.cpp until built).
+  void PopupFillOptionsMenu();
+  void DoDropDownKeys(Word& Key, TShiftState Shift);
+  void DoPopupListKeyUp(Word& Key, TShiftState Shift);
+  HWND ActiveListWindow();
+  Boolean ToMoveCol(const TPoint& P, Integer& ACol);
+  void AutoWidthColumn(Integer ACol);
+  void ClickGroupHeader();
+  Boolean CellCanSetFocus(Integer Index, Boolean Flag);
+  TRect CellRect(Integer ARow, Integer ACol);
+  // The header strips (1 the row headers, 2 the column headers): repaint
+  // now, invalidate a rectangle of the strip's own, its size.
+  void RefreshPanel(Integer Which);
+  void InvalidatePanel(Integer Which, const TRect& R);
+  TSize PanelSize(Integer Which);
+
+  TScrollBarKind FKind = sbVertical;
+  Boolean FHorzTracking = false, FVertTracking = false;
+  Boolean FUpdateScroll = false, FShowingCell = false;
+  TEditStyle FEditStyle = esSimple;
+  TPoint FHitTest{0, 0};
+  TPoint FMouseDownPoint{-1, -1};
+  TGridEvent OnAfterEdit, OnButtonClick;
+  TColumnTitleEvent OnClickColumnTitle;
+  TRowTitleEvent OnClickRowTitle;
+
+ protected:
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void Click() override;
+  void DblClick() override;
+
+ public:
+  // ===== end of scrolling and window block
+
  protected:
   // Frees every cell object and empties the cell list.
   void ClearItem();
@@ -560,9 +1006,11 @@ class TCustomKelGrid : public TObject {
   void ClearColumnObj();
 };
 
+// The grid with its properties published.
 class TKelGrid : public TCustomKelGrid {
  public:
-  explicit TKelGrid(TObject* AOwner = nullptr) : TCustomKelGrid(AOwner) {}
+  explicit TKelGrid(TComponent* AOwner = nullptr) : TCustomKelGrid(AOwner) {}
+  String ClassName() const override { return u"TKelGrid"; }
 };
 
 // The standard option set of a new grid.

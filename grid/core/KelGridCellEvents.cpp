@@ -1,9 +1,7 @@
 // The grid's per-cell events (OnChange, OnUpdateData), fired at once or
 // deferred to the grid's window procedure, and the text of bound fields.
-#include <QCoreApplication>
-#include <QMetaObject>
-
 #include "grid/core/KelGrid.h"
+#include "platform/windows/MessageQueue.h"
 
 namespace kelbox {
 
@@ -29,27 +27,11 @@ void TCustomKelGrid::FireCellEvents(Integer Row, Integer Col) {
 }
 
 void TCustomKelGrid::PostGridMessage(UINT Msg, Integer Row, Integer Col) {
-  TMessage message;
-  message.Msg = Msg;
-  message.WParam = static_cast<WPARAM>(static_cast<uint32_t>(Row));
-  message.LParam = static_cast<LPARAM>(Col);
-  // The grid has no window of its own in this layer, so the message goes
-  // through the application's event queue, which delivers it once the code
-  // running now has returned. Once the grid has a window it is posted there.
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr) {
-    // No event loop can ever deliver it: firing now beats losing it.
-    HandleGridMessage(message);
-    return;
-  }
-  std::weak_ptr<int> alive = FEventToken;
-  QMetaObject::invokeMethod(
-      app,
-      [this, alive, message]() mutable {
-        if (alive.expired()) return;
-        HandleGridMessage(message);
-      },
-      Qt::QueuedConnection);
+  // Posted to the grid's own window, whose procedure fires the event once the
+  // code running now has returned. A message still queued when the window
+  // goes dies with it. Only a grid being destroyed has no window.
+  if (!HandleAllocated()) return;
+  PostMessage(FHandle, Msg, static_cast<WPARAM>(static_cast<uint32_t>(Row)), static_cast<LPARAM>(Col));
 }
 
 Boolean TCustomKelGrid::HandleGridMessage(TMessage& Message) {

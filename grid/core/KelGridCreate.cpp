@@ -1,19 +1,18 @@
 // Construction and destruction of the grid: what a new grid holds, the order
 // in which it creates its owned objects and the order in which it frees them.
-#include <map>
 
 #include "grid/cellmodel/Bits.h"
 #include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/KelStrings.h"
+#include "grid/core/GridCursors.h"
 #include "grid/core/KelGrid.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/Clipboard.h"
+#include "platform/windows/Metrics.h"
 
 namespace kelbox {
 
 namespace {
-// Width of a vertical scroll-bar arrow; the in-cell buttons take it. The
-// window layer's system metrics will supply it.
-constexpr Integer kScrollArrowWidth = 17;
-
 void DisposeNothing(void*) {}
 
 // The formula-dependency table keeps, per referenced cell, a list of memory
@@ -27,19 +26,11 @@ void DisposeFormulaCellList(void* Data) {
 }  // namespace
 
 Word RegisterGridClipboardFormat(const String& Name) {
-  // Registered formats are numbered from $C000, one number per name for the
-  // whole process. (Stand-in until the window layer's clipboard registers
-  // them with the system clipboard.)
-  static std::map<String, Word> formats;
-  auto it = formats.find(Name);
-  if (it != formats.end()) return it->second;
-  const Word id = static_cast<Word>(0xC000 + formats.size());
-  formats.emplace(Name, id);
-  return id;
+  // One number per name for the whole process, from $C000 on.
+  return static_cast<Word>(RegisterClipboardFormat(Name));
 }
 
-TCustomKelGrid::TCustomKelGrid(TObject* AOwner) : FOwnerComponent(AOwner) {
-  FFont = std::make_unique<TFont>();
+TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   // 2
   FCustomCopyOldCellStreamList = std::make_unique<TObjList>();
   FOnlyStyle = false;
@@ -51,7 +42,7 @@ TCustomKelGrid::TCustomKelGrid(TObject* AOwner) : FOwnerComponent(AOwner) {
   // 3
   if (GridList != nullptr) GridList->Add(this);
   // 4, 5 (the spin timer joins with the editors), 6
-  FButtonWidth = kScrollArrowWidth;
+  FButtonWidth = GetSystemMetrics(SM_CXVSCROLL);
   // 7
   FFormulaUpdatedList = std::make_unique<TNameList>(1000, HashKey, DisposeNothing);
   FRefFormulaCell = std::make_unique<TNameList>(1000, HashKey, DisposeNothing);
@@ -86,7 +77,7 @@ TCustomKelGrid::TCustomKelGrid(TObject* AOwner) : FOwnerComponent(AOwner) {
   // 18
   FRTFLineSpace = 0.0;
   // 20
-  FFont->SetName(u"Tahoma");
+  GetFont()->SetName(u"Tahoma");
   // 22
   FShowGroupFooter = true;
   FGroupFooterColor = 0xFFFFFF;
@@ -141,18 +132,24 @@ TCustomKelGrid::TCustomKelGrid(TObject* AOwner) : FOwnerComponent(AOwner) {
   FTempRichList = std::make_unique<TObjList>();
   // 42
   State = gsNormal;
-  // 43
+  // 43 (this platform's controls are new-style: no csFramed)
+  SetControlStyle(csAcceptsControls | csCaptureMouse | csOpaque | csDoubleClicks | csReplicatable);
   FDoubleBuffered = true;
   FScrollBars = ssBoth;
   FBorderStyle = bsSingle;
-  FTabStop = true;
+  SetTabStop(true);
   // 44
   FLeftMargin = FTopMargin = FRightMargin = FBottomMargin = 30;
+  // 45: one cross cursor for the whole process; the screen shows it for
+  // crCross from the first grid on.
+  FCopyCursor = GridCopyCursor();
+  FCursorHandle = GridCrossCursor();
+  if (Screen != nullptr) Screen->SetCursors(crCross, FCursorHandle);
   // 46
   FOptions = TKelGridOptions::FromBits(DefaultGridOptions);
-  FShowHint = true;
+  SetShowHint(true);
   FLineColor = 0xC0C0C0;
-  FColor = 0xFFFFFF;
+  SetColor(0xFFFFFF);
   // 47
   FCols = 4;
   FRows = 4;
@@ -186,8 +183,9 @@ TCustomKelGrid::TCustomKelGrid(TObject* AOwner) : FOwnerComponent(AOwner) {
   }
   // 51
   const Integer shadow = GetShadowWidth();
-  FWidth = FCols * FDefaultColWidth + 4 + FLeftMargin + FRightMargin + shadow + FLeftSpace + FRightSpace;
-  FHeight = FRows * FDefaultRowHeight + 20 + FTopMargin + FBottomMargin + shadow + FTopSpace + FBottomSpace;
+  SetBounds(GetLeft(), GetTop(),
+            FCols * FDefaultColWidth + 4 + FLeftMargin + FRightMargin + shadow + FLeftSpace + FRightSpace,
+            FRows * FDefaultRowHeight + 20 + FTopMargin + FBottomMargin + shadow + FTopSpace + FBottomSpace);
   // 52
   FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + shadow;
   FGridHeight = FRowHeights.back().TotalHeight + FTopMargin + FBottomMargin + shadow;
@@ -198,6 +196,15 @@ TCustomKelGrid::TCustomKelGrid(TObject* AOwner) : FOwnerComponent(AOwner) {
   // 55
   ClipFormat = RegisterGridClipboardFormat(u"KelGridFormat");
   CF_CSV = RegisterGridClipboardFormat(u"CSV");
+  // The window exists from now on (hidden until the grid has a parent).
+  try {
+    EnsureWindow();
+  } catch (...) {
+    // No destructor runs for a half-made grid: leave no trace in the list.
+    if (GridList != nullptr) GridList->Remove(this);
+    ClearColumnObj();
+    throw;
+  }
 }
 
 TCustomKelGrid::~TCustomKelGrid() {
@@ -214,6 +221,8 @@ TCustomKelGrid::~TCustomKelGrid() {
   }
   if (FColumnTitleFont) FColumnTitleFont->SetOnChange(nullptr);
   FColumnTitleFont.reset();
+  // 5: the cursors are process-wide and stay (the screen's crCross entry
+  // keeps pointing at a live cursor).
   // 6: OLE objects, user controls and charts join with the content engines.
   FOleObjectList.reset();
   FControlList.reset();

@@ -244,7 +244,7 @@ void TCustomKelGrid::SetBottomSpace(Integer Value) {
   UpdateControlPos();
 }
 
-TRect TCustomKelGrid::GetRectInClient(const TRect& R) const {
+TRect TCustomKelGrid::GetRectInClient(const TRect& R) {
   const TRect c = GetClientRect();
   TRect r = Rect(std::max(R.Left, c.Left), std::max(R.Top, c.Top), std::min(R.Right, c.Right),
                  std::min(R.Bottom, c.Bottom));

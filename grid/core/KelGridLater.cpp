@@ -11,18 +11,15 @@ Boolean TCustomKelGrid::Expanded(Integer) const { return false; }
 Integer TCustomKelGrid::MessageBox(const String&, const String&, Integer) { return 0; }
 void TCustomKelGrid::HideCustomCopyPanel() {}
 void TCustomKelGrid::HideEditor() { FEditorMode = false; }
-void TCustomKelGrid::RestoreFocus() {}
 void TCustomKelGrid::DeleteFormulaCell(TCellInfo*) {}
 void TCustomKelGrid::DeleteFormulaCellList(Integer, Integer, const WideString&, Boolean) {}
 void TCustomKelGrid::UpdateFormulaFromCell(Integer, Integer) {}
-Boolean TCustomKelGrid::CalAutoHeight_Col(Integer) { return false; }
 void TCustomKelGrid::UpdateTitlePanelSize() {}
-void TCustomKelGrid::UpdatePanel(Integer) {}
-void TCustomKelGrid::UpdatePanelRect(Integer, const TRect&) {}
-void TCustomKelGrid::UpdateScrollRange() {}
 void TCustomKelGrid::GetPages() {}
 void TCustomKelGrid::UpdateControlPos() {}
 void TCustomKelGrid::ReGroup() {}
+void TCustomKelGrid::BackGroundChange(TObject*) {}
+void TCustomKelGrid::InternalShowEditor() {}
 
 // Called by the row and column structure code.
 Boolean TCustomKelGrid::DataLinkActive() const { return false; }
@@ -32,10 +29,6 @@ void TCustomKelGrid::InternalDataChanged(Integer, Integer) {}
 void TCustomKelGrid::ResetFormula(Integer, Integer, Integer, Boolean, Boolean) {}
 void TCustomKelGrid::ShowBlob() {}
 void TCustomKelGrid::ShowEditor() {}
-void TCustomKelGrid::ResetCellFrame(TCellInfo*) {}
-void TCustomKelGrid::InternalInvalidateRect(const TRect& R, Boolean Erase) { InvalidateRect(R, Erase); }
-Boolean TCustomKelGrid::CalPosition(TScrollBarKind) { return false; }
-void TCustomKelGrid::SetPosition(Integer, TScrollBarKind) {}
 
 
 // Called by the cell text, check-mark and item-index code.
@@ -48,15 +41,18 @@ void TCustomKelGrid::SaveRichEditorLines(TStream*) {}
 String TCustomKelGrid::RichPlainText(const TCellInfo* Cell) { return Cell->FText.Get(); }
 void TCustomKelGrid::AddFormulaCell(TCellInfo*) {}
 void TCustomKelGrid::AddFormulaCellList(Integer, Integer, const WideString&) {}
-// Until display formatting arrives a cell is shown with its text.
-String TCustomKelGrid::CellDisplayText(Integer Row, Integer Col) { TCellInfo* c = ErrorRowCol(Row, Col) ? nullptr : FCellList->Get(Row * FCols + Col); return c ? c->GetText() : String(); }
 void TCustomKelGrid::InvalidateTopPanel() {}
+// Called by the cell setters to keep an open in-place editor in step.
+void TCustomKelGrid::SetEditorColor(TEditControlType, TColor) {}  // placeholder until built
+void TCustomKelGrid::SetEditorWordWrap(TEditControlType, Boolean) {}  // placeholder until built
+void TCustomKelGrid::SetEditorMaxLength(TEditControlType, Integer) {}  // placeholder until built
+void TCustomKelGrid::SetEditorPasswordChar(AnsiChar) {}  // placeholder until built
+void TCustomKelGrid::SetEditorEditMask(const String&) {}  // placeholder until built
 void TCellInfo::EvaluateFormula() {}
 void TCellInfo::SetRichText(const String&) {}
 
 // Called by the update batches, sizes, geometry, lookup and access code.
 void TCustomKelGrid::UpdateFormula(Boolean) {}
-void TCustomKelGrid::SetRedraw(Boolean On) { FRedrawOn = On; ++FSetRedrawCount; }
 void TCustomKelGrid::RestoreSelectionHotRect() {}
 void TCustomKelGrid::RestoreSelectionFocusRect() {}
 void TCustomKelGrid::DrawSelectionFocusRect() {}
@@ -67,15 +63,46 @@ void TCustomKelGrid::ClearOleObject() {}
 void TCustomKelGrid::ClearChart() {}
 TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) { return GetCellRect(ARow, ACol); }
 void TCustomKelGrid::UpdateEditorPos(const TRect&) {}
-void TCustomKelGrid::ProcessMessages() {}
 // Until the selection code arrives: the current cell's rectangle, empty without one.
 TRect TCustomKelGrid::GetSelRect() { return ErrorRowCol(FRow, FCol) ? TRect{} : GetCellRect(FRow, FCol); }
-void TCustomKelGrid::InternalUpdate(const TRect&, Boolean) { ++FInvalidateCount; }
-void TCustomKelGrid::DrawFocusRect() {}
-void TCustomKelGrid::UpdateCell(TCellInfo*, Boolean) { ++FInvalidateCount; }
-void TCustomKelGrid::UpdateEmptyCell(Integer, Integer) { ++FInvalidateCount; }
 void TCustomKelGrid::DrawSheetEdge(const TPoint&, const TPoint&) {}
 TField* TCustomKelGrid::FindDataSetField(const String&) { return nullptr; }
 Boolean TCustomKelGrid::DataCellReadOnly(Integer, Integer) const { return false; }
+
+// Called by the paint loop and the painting of cells without a cell object.
+WideString TCustomKelGrid::GetCellText(Integer ARow, Integer ACol) { TCellInfo* c = ErrorRowCol(ARow, ACol) ? nullptr : FCellList->Get(ARow * FCols + ACol); return c ? c->GetText() : WideString(); }  // placeholder until built
+TAlignment TCustomKelGrid::GetCellAlignment(Integer ARow, Integer ACol) { return GetDefaultAlignment(ARow, ACol); }
+void TCustomKelGrid::DrawPagesLine(TCanvas*) {}
+void TCustomKelGrid::DrawSelectionHotRect(Integer, Integer, Integer, Integer) {}
+TGraphic* TCustomKelGrid::BackGroundGraphic() { return nullptr; }
+void TCustomKelGrid::CopyBackGround(TCanvas*, const TRect&, Boolean) {}
+void TCustomKelGrid::PaintButton(TCanvas*, const TRect&, TEditStyle, Boolean) {}
+void TCustomKelGrid::PaintSpinButton(TCanvas*, const TRect&, Boolean, Boolean) {}
+
+// Called by the cell painting code.
+void TCustomKelGrid::ShowCellFormatDialog(Integer, Integer, TKelColumn*) {}  // placeholder until built
+
+// Called by the row auto height code.
+TObject* TCustomKelGrid::GetRichEdt(TObjList*, Integer) { return nullptr; }  // placeholder until built
+void TCustomKelGrid::AssignToRich(Integer, Integer, TObject*) {}  // placeholder until built
+Integer TCustomKelGrid::GetRTFHeight(TObject*) { return FDefaultRowHeight; }  // placeholder until built
+
+// Called by the cell graphic painters.
+void TCustomKelGrid::SetImages(TCustomImageList* Value) { FImages = Value; Invalidate(); }  // placeholder until built
+std::unique_ptr<TGraphic> TCustomKelGrid::GetDBCellGraphic(Integer, Integer) { return nullptr; }  // placeholder until built
+
+// Called by the scrolling, window-procedure and focus-drawing code.
+void TCustomKelGrid::PopupFillOptionsMenu() {}  // placeholder until built
+void TCustomKelGrid::DoDropDownKeys(Word&, TShiftState) {}  // placeholder until built
+void TCustomKelGrid::DoPopupListKeyUp(Word&, TShiftState) {}  // placeholder until built
+HWND TCustomKelGrid::ActiveListWindow() { return nullptr; }  // placeholder until built
+Boolean TCustomKelGrid::ToMoveCol(const TPoint&, Integer& ACol) { ACol = -1; return false; }  // placeholder until built
+void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
+void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
+Boolean TCustomKelGrid::CellCanSetFocus(Integer, Boolean) { return true; }  // placeholder until built
+TRect TCustomKelGrid::CellRect(Integer ARow, Integer ACol) { return GetCellRect(ARow, ACol); }  // placeholder until built
+void TCustomKelGrid::RefreshPanel(Integer) {}  // placeholder until built
+void TCustomKelGrid::InvalidatePanel(Integer, const TRect&) {}  // placeholder until built
+TSize TCustomKelGrid::PanelSize(Integer) { return TSize{0, 0}; }  // placeholder until built
 
 }  // namespace kelbox

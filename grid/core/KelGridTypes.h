@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "grid/cellmodel/CellTypes.h"
+#include "platform/controls/ControlTypes.h"
 #include "platform/rtl/Types.h"
 
 namespace kelbox {
@@ -41,9 +43,6 @@ enum TMoveDirectory : uint8_t { mdNone, mdLeft, mdTop, mdRight, mdBottom };
 // The mouse state of the grid.
 enum TGridState : uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
 
-// STAND-IN until the control layer declares them (same ordinals).
-enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
-enum TBorderStyle : uint8_t { bsNone, bsSingle };
 enum TScrollBarKind : uint8_t { sbHorizontal, sbVertical };
 
 using TGridEvent = std::function<void(TObject* Sender, Integer Row, Integer Col)>;
@@ -51,5 +50,23 @@ using TColumnEvent = std::function<void(TObject* Sender, Integer Col)>;
 using TGetReadOnlyEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, Boolean& ReadOnly)>;
 using TTextEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, WideString& Text)>;
 using TGetCellDataEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, TCellData* CellData)>;
+// Clicks on a column or row title: the column (row) only.
+using TColumnTitleEvent = std::function<void(TObject* Sender, Integer Col)>;
+using TRowTitleEvent = std::function<void(TObject* Sender, Integer Row)>;
+
+// ===== cell painting events and the in-cell button look
+class TCanvas;
+class TBitmap;
+// The host may change the background colour of a cell of an ordinary row.
+using TDrawCellColorEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, TColor& BKColor)>;
+// Owner drawing of a cell: the canvas is clipped to R; Handled True keeps
+// the grid from drawing the cell's own content.
+using TDrawCellEvent =
+    std::function<void(TObject* Sender, Integer Row, Integer Col, TCanvas* Canvas, const TRect& R, Boolean& Handled)>;
+using TGetAlignmentEvent =
+    std::function<void(TObject* Sender, Integer Row, Integer Col, TAlignment& HorzAlign, TVerAlignment& VertAlign)>;
+// The look of an in-cell button: none, an ellipsis button, a drop-down button.
+enum TEditStyle : uint8_t { esSimple, esEllipsis, esPickList };
+// ===== end of cell painting events
 
 }  // namespace kelbox

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include <QImage>
+
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Colors.h"
-
-class QImage;
 
 namespace kelbox {
 

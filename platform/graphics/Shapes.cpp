@@ -33,19 +33,55 @@ bool CosmeticOnRaster(DC* dc, const Pen* p) {
 
 // One-pixel line from a to b without its end point, styled, by ROP2.
 void RasterLine(DC* dc, const Pen* pen, QPoint a, QPoint b, int& dashPos) {
+  const auto& styleDashes = CosmeticDashes(pen->Dash());
+  int64_t stylePeriod = 0;
+  for (int d : styleDashes) stylePeriod += d;
+  auto advance = [&](int64_t steps) {
+    if (stylePeriod) dashPos = static_cast<int>((dashPos + steps % stylePeriod) % stylePeriod);
+  };
+  // A line much longer than the image (a huge cell, a stray coordinate) is
+  // cut to the image first, so the time spent follows what can be seen.
+  const int64_t ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
+  const int64_t steps = std::max(std::llabs(bx - ax), std::llabs(by - ay));
+  const int64_t w = dc->image->width(), h = dc->image->height();
+  if (steps > 2 * (w + h) + 4) {
+    const double ddx = double(bx - ax), ddy = double(by - ay);
+    double t0 = 0, t1 = 1;
+    auto clip = [&](double p, double q) {
+      if (p == 0) return q >= 0;
+      const double r = q / p;
+      if (p < 0) {
+        if (r > t1) return false;
+        if (r > t0) t0 = r;
+      } else {
+        if (r < t0) return false;
+        if (r < t1) t1 = r;
+      }
+      return true;
+    };
+    // against [-1, w] x [-1, h]: the cut ends lie outside the image
+    if (!(clip(-ddx, double(ax + 1)) && clip(ddx, double(w - ax)) && clip(-ddy, double(ay + 1)) &&
+          clip(ddy, double(h - ay)))) {
+      advance(steps);
+      return;
+    }
+    const QPoint s(int(std::llround(double(ax) + t0 * ddx)), int(std::llround(double(ay) + t0 * ddy)));
+    const QPoint e = t1 < 1 ? QPoint(int(std::llround(double(ax) + t1 * ddx)), int(std::llround(double(ay) + t1 * ddy))) : b;
+    advance(std::max(std::llabs(int64_t(s.x()) - ax), std::llabs(int64_t(s.y()) - ay)));
+    a = s;
+    b = e;
+  }
   QImage* img = dc->image;
   const uint32_t pc = ToPixel(PenColor(dc, pen)) & 0xFFFFFF;
   const uint32_t bc = ToPixel(DeviceColor(dc, dc->st.bkColor)) & 0xFFFFFF;
-  const auto& dashes = CosmeticDashes(pen->Dash());
-  int period = 0;
-  for (int d : dashes) period += d;
+  const auto& dashes = styleDashes;
+  const int period = static_cast<int>(stylePeriod);
   const bool opaque = dc->st.bkMode == OPAQUE;
   const int rop = dc->st.rop2;
-  int x = a.x(), y = a.y();
-  const int dx = std::abs(b.x() - x), dy = -std::abs(b.y() - y);
+  int64_t x = a.x(), y = a.y();
+  const int64_t dx = std::llabs(int64_t(b.x()) - x), dy = -std::llabs(int64_t(b.y()) - y);
   const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
-  int err = dx + dy;
-  const int w = img->width(), h = img->height();
+  int64_t err = dx + dy;
   while (x != b.x() || y != b.y()) {
     bool on = true;
     if (period) {
@@ -54,11 +90,12 @@ void RasterLine(DC* dc, const Pen* pen, QPoint a, QPoint b, int& dashPos) {
       on = (i % 2) == 0;
       ++dashPos;
     }
-    if ((on || opaque) && x >= 0 && y >= 0 && x < w && y < h && (!dc->st.hasClip || dc->st.clip.contains(QPoint(x, y)))) {
-      auto* px = reinterpret_cast<uint32_t*>(img->scanLine(y)) + x;
+    if ((on || opaque) && x >= 0 && y >= 0 && x < w && y < h &&
+        (!dc->st.hasClip || dc->st.clip.contains(QPoint(int(x), int(y))))) {
+      auto* px = reinterpret_cast<uint32_t*>(img->scanLine(int(y))) + x;
       *px = 0xFF000000u | (Rop2(rop, on ? pc : bc, *px & 0xFFFFFF) & 0xFFFFFF);
     }
-    const int e2 = 2 * err;
+    const int64_t e2 = 2 * err;
     if (e2 >= dy) { err += dy; x += sx; }
     if (e2 <= dx) { err += dx; y += sy; }
   }

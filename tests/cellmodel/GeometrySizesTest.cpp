@@ -167,7 +167,7 @@ TEST(GeometrySizesTest, NestedBatchesWorkOnlyAtTheOutermostEnd) {
 
 TEST(GeometrySizesTest, BatchEndsOfHiddenGridsAndPartialRepaints) {
   TKelGrid g;
-  g.FVisible = false;
+  g.SetVisible(false);
   const Integer switches = g.FSetRedrawCount;
   const Integer repaints = g.FInvalidateCount;
   g.BeginUpdate();
@@ -175,16 +175,17 @@ TEST(GeometrySizesTest, BatchEndsOfHiddenGridsAndPartialRepaints) {
   EXPECT_EQ(g.FSetRedrawCount, switches) << "a hidden grid leaves window redraw alone";
   EXPECT_EQ(g.FInvalidateCount, repaints);
 
-  g.FVisible = true;
+  g.SetVisible(true);
+  const Integer shown = g.FInvalidateCount;
   g.BeginUpdate();
   g.BeginUpdate();
   g.EndUpdate(Rect(0, 0, 10, 10));
-  EXPECT_EQ(g.FInvalidateCount, repaints);
+  EXPECT_EQ(g.FInvalidateCount, shown);
   g.EndUpdate(TRect{});
-  EXPECT_EQ(g.FInvalidateCount, repaints + 1);
+  EXPECT_EQ(g.FInvalidateCount, shown + 1);
   g.BeginUpdate();
   g.EndUpdate(Rect(5, 5, 10, 10));
-  EXPECT_EQ(g.FInvalidateCount, repaints + 2);
+  EXPECT_EQ(g.FInvalidateCount, shown + 2);
   EXPECT_EQ(g.FSetRedrawCount, switches + 5);
 }
 

@@ -177,8 +177,8 @@ TEST(GeometryTest, EmptySheetHasNoCellAndNoView) {
 TEST(GeometryTest, ViewRegionFollowsScrollingAndWindowSize) {
   TKelGrid g;
   MakeExcel(g, 100, 20);
-  g.FWidth = 300;   // client: columns 40..300, rows 20..200
-  g.FHeight = 200;
+  g.SetClientWidth(300);  // client: columns 40..300, rows 20..200
+  g.SetClientHeight(200);
   g.CalViewRegion();
   Integer changes = 0;
   g.SetOnLeftTopChange([&](TObject*) { ++changes; });
@@ -228,8 +228,8 @@ TEST(GeometryTest, SpansAreCutWherePartOfThemIsFrozen) {
 
 TEST(GeometryTest, DrawSelfRepaintsOutsideBatchesOnly) {
   TKelGrid g;
-  g.FWidth = 400;
-  g.FHeight = 300;
+  g.SetClientWidth(400);
+  g.SetClientHeight(300);
   TCellInfo* c = CellAt(g, 1, 0);
   g.FRowHeights[1].Caled = true;
   g.BeginUpdate();
@@ -251,7 +251,7 @@ TEST(GeometryTest, DrawSelfRepaintsOutsideBatchesOnly) {
   c->DrawSelf();
   EXPECT_EQ(g.FInvalidateCount, repaints + 7 + 1) << "the flag was used up";
 
-  g.FWidth = 10;  // the cell is outside the window now
+  g.SetClientWidth(10);  // the cell is outside the window now
   const Integer outside = g.FInvalidateCount;
   c->DrawSelf();
   EXPECT_EQ(g.FInvalidateCount, outside);

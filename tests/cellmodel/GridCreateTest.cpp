@@ -2,6 +2,7 @@
 
 #include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/KelStrings.h"
+#include "platform/controls/Forms.h"
 #include "tests/cellmodel/GridFixture.h"
 
 namespace kelbox {
@@ -57,8 +58,8 @@ TEST(GridCreateTest, NewGridHoldsItsDefaults) {
   EXPECT_EQ(g.GetBorderStyle(), bsSingle);
   EXPECT_EQ(g.FColumnTitleAlign, taCenter);
   EXPECT_EQ(g.GetFont()->GetName(), u"Tahoma");
-  EXPECT_TRUE(g.FShowHint);
-  EXPECT_TRUE(g.FTabStop);
+  EXPECT_TRUE(g.GetShowHint());
+  EXPECT_TRUE(g.GetTabStop());
   EXPECT_EQ(g.GetVersion(), u"7.19");
   g.SetVersion(u"1.0");
   g.SetAbout(u"x");
@@ -119,7 +120,8 @@ TEST(GridCreateTest, DestroyingAFullGridFreesEverything) {
     }
   }
   g->AddMergeCell(g->FCellList->Get(5));
-  g->CMShowingChanged(true);
+  TForm form(nullptr);
+  g->SetParent(&form);  // shown: the creating phase ends
   EXPECT_FALSE(g->FCreating);
   delete g;
 }
@@ -149,10 +151,13 @@ TEST(GridCreateTest, AppearanceSettersActOnlyOnChange) {
   EXPECT_EQ(g.FInvalidateCount, repaints);
   g.SetLineColor(clRed);
   EXPECT_EQ(g.FInvalidateCount, repaints + 1);
+  const auto exStyle = [&] { return GetWindowLong(g.GetHandle(), GWL_EXSTYLE); };
   g.SetBorderStyle(bsSingle);
-  EXPECT_EQ(g.FRecreateWndCount, 0);
-  g.SetBorderStyle(bsNone);
-  EXPECT_EQ(g.FRecreateWndCount, 1);
+  EXPECT_TRUE(exStyle() & WS_EX_CLIENTEDGE);
+  g.SetBorderStyle(bsNone);  // the window is made again without a frame
+  EXPECT_TRUE(g.HandleAllocated());
+  EXPECT_FALSE(exStyle() & WS_EX_CLIENTEDGE);
+  EXPECT_FALSE(GetWindowLong(g.GetHandle(), GWL_STYLE) & WS_BORDER);
 }
 
 }  // namespace

@@ -335,7 +335,7 @@ TEST(StructureTest, BoundRowCannotBeDeleted) {
 
 TEST(StructureTest, StructureWorksBeforeTheGridIsShown) {
   TKelGrid g;
-  g.FVisible = false;
+  g.SetVisible(false);
   g.FCreating = true;
   LoadSheet(g, {"a b", "c d"});
   g.InsertRow(1, 1, false);

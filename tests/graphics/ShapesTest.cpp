@@ -43,6 +43,28 @@ TEST_F(Shapes, LineToLeavesEndPointAndIsOnePixelWide) {
   EXPECT_TRUE(Black(3, 3) && White(4, 4));
 }
 
+TEST_F(Shapes, HugeLinesAreCutToTheImageAndKeepTheirDashPhase) {
+  // far beyond the image: drawn in no time, the visible part exactly as a short line
+  MoveToEx(dc, -2000000000, 10, nullptr);
+  EXPECT_TRUE(LineTo(dc, 2000000000, 10));
+  for (int x = 0; x < 64; ++x) EXPECT_TRUE(Black(x, 10)) << x;
+  EXPECT_TRUE(White(5, 9) && White(5, 11));
+  MoveToEx(dc, 30, -2000000000, nullptr);
+  EXPECT_TRUE(LineTo(dc, 30, 2000000000));
+  EXPECT_TRUE(Black(30, 0) && Black(30, 63));
+  // a long dotted line entering the image has the phase of the uncut line
+  SetBkMode(dc, TRANSPARENT);
+  HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, -600001, 40, nullptr);  // 600001 pixels before x = 0; the dot period is 6
+  LineTo(dc, 64, 40);
+  MoveToEx(dc, -1, 50, nullptr);
+  LineTo(dc, 64, 50);
+  for (int x = 0; x < 64; ++x) EXPECT_EQ(Black(x, 40), Black(x, 50)) << x;
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
 TEST_F(Shapes, CosmeticDashes) {
   struct Case { int style; std::vector<bool> pattern; };
   // first pixels of each style: on runs then off runs

@@ -1,0 +1,77 @@
+// Bounded reading of the cell and column records. Every read is checked
+// against what the stream still holds: a field that must be there raises
+// EReadError naming the record and the field; a field that may be missing
+// (an older, shorter record) is answered with "not there", and a length that
+// claims more bytes than follow always raises. Nothing is allocated before
+// its size has been checked against the stream.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Types.h"
+
+namespace kelbox {
+
+class TPicture;
+
+class TRecordReader {
+ public:
+  TRecordReader(TStream* Stream, const char* Record) : FStream(Stream), FRecord(Record) {}
+
+  TStream* Stream() const { return FStream; }
+  int64_t Remaining() const { return FStream->Remaining(); }
+  [[noreturn]] void Fail(const char* Field, const char* Problem) const;
+
+  // A field that must be there.
+  template <class T>
+  T Need(const char* Field) {
+    if (Remaining() < static_cast<int64_t>(sizeof(T))) Fail(Field, "the record is cut short");
+    return FStream->ReadValue<T>();
+  }
+  // A field that may be missing. A short read uses up what is left, so every
+  // later optional field is missing too.
+  template <class T>
+  std::optional<T> Try() {
+    if (Remaining() < static_cast<int64_t>(sizeof(T))) {
+      SkipRest();
+      return std::nullopt;
+    }
+    return FStream->ReadValue<T>();
+  }
+  // An enumeration stored as one byte (or as the low byte of Width bytes);
+  // an ordinal of Count or more is damage.
+  uint8_t NeedEnum(const char* Field, int Count, int Width = 1);
+  std::optional<uint8_t> TryEnum(const char* Field, int Count, int Width = 1);
+  double NeedExtended(const char* Field);
+  std::optional<double> TryExtended();
+
+  // A text block (UTF-16, or ANSI below the wide-text version).
+  String NeedText(const char* Field, Integer Version);
+  // Missing when its length is cut short; a length past the end raises.
+  std::optional<String> TryText(const char* Field, Integer Version);
+  // A length-prefixed byte block; nullptr for a length of 0 or less. A
+  // missing length is missing (Optional) or raises.
+  std::unique_ptr<TMemoryStream> NeedBlock(const char* Field);
+  std::optional<std::unique_ptr<TMemoryStream>> TryBlock(const char* Field);
+  // Skips Count bytes when they are all there; else uses up the rest.
+  bool TrySkip(int64_t Count);
+  void SkipRest();
+
+ private:
+  std::unique_ptr<TMemoryStream> ReadBlockBody(const char* Field, int32_t N);
+  TStream* FStream;
+  const char* FRecord;
+};
+
+// Writes Int32 N and the picture's graphic in its own format, or Int32 0
+// when there is no graphic or it has no area.
+void WritePictureBlock(TStream* Stream, TPicture* Picture);
+// Loads picture bytes into Picture through the graphic class that their
+// sniffed type names. Bytes of no known type, or that the class cannot
+// load, leave the picture as it was.
+void LoadPictureBytes(TPicture* Picture, TMemoryStream* Bytes);
+
+}  // namespace kelbox

@@ -1,0 +1,66 @@
+// The painter shared by DrawCell and DrawFocusSelectCell: both run the same
+// steps and differ only in the guard, the selected state, the rectangle
+// offsets, editor tracking, the plain look and where the hint mark shows.
+#pragma once
+
+#include "grid/core/KelGrid.h"
+
+namespace kelbox {
+
+struct TCellPaintMode {
+  // DrawFocusSelectCell's rules: the caller's Selected, any canvas, no
+  // editor tracking, no plain look.
+  Boolean FocusSelect = false;
+  Boolean Selected = false;
+  Boolean OnlyDrawText = false;
+};
+
+// What one call works with (nothing of it outlives the call).
+struct TCellPaintState {
+  TCustomKelGrid* Grid = nullptr;
+  TCanvas* Canvas = nullptr;
+  TCellInfo* Origin = nullptr;
+  TCellData* CD = nullptr;  // the grid's FCellData, refilled for this cell
+  Integer Row = 0, Col = 0, Offx = 0, Offy = 0;
+  Boolean OwnCanvas = false, Focused = false, Selected = false;
+  // Whether colours take the selection tint.
+  Boolean Tint = false;
+  TRect R0, R1, R2, FrameRect, TextRect;
+  Integer ButtonWidth = 0;
+  TColor BackColor = 0, SavedBrush = 0;
+
+  // The override of an attribute when OnGetCellData assigned it, else the
+  // cell's own value.
+  template <typename T>
+  T Ov(Byte Bit, T Assigned, T Own) const {
+    return CD->TestSet(Bit) ? Assigned : Own;
+  }
+};
+
+Boolean PaintCellObject(TCustomKelGrid* Grid, TCanvas* Canvas, TCellInfo* Cell, Integer Offx, Integer Offy,
+                        const TCellPaintMode& Mode);
+
+// The text part (two labels, rich text, display text in its forms). Result
+// is DrawCell's result; Buttons tells whether the in-cell buttons follow.
+struct TCellTextResult {
+  Boolean Result = false;
+  Boolean Buttons = false;
+};
+TCellTextResult PaintCellText(TCellPaintState& S);
+
+// Saves the canvas clip region, narrows it to a rectangle and puts it back
+// (removing the clipping when there was none) when it goes out of scope.
+class TCellClip {
+ public:
+  TCellClip(TCanvas* Canvas, const TRect& R);
+  ~TCellClip();
+  TCellClip(const TCellClip&) = delete;
+  TCellClip& operator=(const TCellClip&) = delete;
+
+ private:
+  HDC FDC;
+  HRGN FSaved;
+  int FHad;
+};
+
+}  // namespace kelbox

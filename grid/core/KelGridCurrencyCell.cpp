@@ -1,0 +1,63 @@
+// The accounting look of a money cell: one digit per ruled column, laid out
+// from the right, the line left of the last decimal column and every third
+// line after it in their own colours.
+#include "grid/cellmodel/TextDraw.h"
+#include "grid/core/KelGrid.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+namespace {
+const char16_t* const CapitalDigits[10] = {u"零", u"壹", u"贰", u"叁", u"肆", u"伍", u"陆", u"柒", u"捌", u"玖"};
+}  // namespace
+
+void TCustomKelGrid::DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, const TRect& TextRect, Integer TextTop,
+                                     TColor DecimalLineColor, TColor ThousandLineColor, const WideString& Symbol,
+                                     const WideString& Digits, double Value, AnsiChar MaskChar, Boolean Chinese) {
+  const Integer w = FCurrencyCellWidth;
+  // A column width below one pixel would never reach the left edge.
+  if (!Canvas || w < 1) return;
+  const Integer off = (w - CanvasTextWidth(Canvas, Chinese ? String(u"壹") : String(u"9"))) / 2 + 1;
+  Integer x = TextRect.Right + 2;
+  Integer n = 0;
+  Integer k = FCurrencyDigits;
+  TColor lineColor = DecimalLineColor;
+
+  const auto step = [&] {
+    ++n;
+    x -= w;
+    if (n == k) {
+      Canvas->GetPen()->SetColor(lineColor);
+      k = 3;
+      n = 0;
+      lineColor = ThousandLineColor;
+    } else {
+      Canvas->GetPen()->SetColor(FCurrencySeparatorColor);
+    }
+    if (x >= TextRect.Left) {
+      Canvas->MoveTo(x, LineRect.Top);
+      Canvas->LineTo(x, LineRect.Bottom);
+    }
+  };
+
+  if (Value != 0) {
+    const String mask = MaskChar != 0 ? AnsiToString(AnsiString(1, MaskChar)) : String();
+    for (auto i = Digits.size(); i-- > 0;) {
+      const Char ch = Digits[i];
+      if (ch == u'.' || ch == u',') continue;
+      step();
+      String shown;
+      if (MaskChar != 0) shown = mask;
+      else if (Chinese && ch >= u'0' && ch <= u'9') shown = CapitalDigits[ch - u'0'];
+      else shown = String(1, ch);
+      CanvasTextRect(Canvas, TextRect, x + off, TextTop, shown);
+    }
+    if (!Symbol.empty()) {
+      step();
+      CanvasTextRect(Canvas, TextRect, x + (w - CanvasTextWidth(Canvas, Symbol)) / 2, TextTop, Symbol);
+    }
+  }
+  while (x > TextRect.Left) step();
+}
+
+}  // namespace kelbox

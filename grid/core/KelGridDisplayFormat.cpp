@@ -1,0 +1,218 @@
+// Display text of a stored cell text: a cell keeps its value as text and the
+// painters derive what is shown from it at paint time (grouping, decimals,
+// zero trimming, percent, Chinese money and date forms, password masks).
+#include <algorithm>
+
+#include "grid/cellmodel/NumericText.h"
+#include "grid/core/KelGrid.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+namespace {
+
+// The numerals of the Chinese date form, indexed by value 0..31.
+const char16_t* const ChineseNumerals[32] = {
+    u"○",     u"一",     u"二",     u"三",     u"四",     u"五",     u"六",     u"七",
+    u"八",     u"九",     u"十",     u"十一",   u"十二",   u"十三",   u"十四",   u"十五",
+    u"十六",   u"十七",   u"十八",   u"十九",   u"二十",   u"二十一", u"二十二", u"二十三",
+    u"二十四", u"二十五", u"二十六", u"二十七", u"二十八", u"二十九", u"三十",   u"三十一"};
+
+// The format routines take at most this many decimals; a stored digit count
+// beyond it (or below 0) must not make painting fail.
+constexpr Integer MaxDecimals = 18;
+
+Integer ClampDigits(Integer Digits) { return std::clamp(Digits, 0, MaxDecimals); }
+
+double ReadNumber(const String& Text) { return StrToFloatDef(Text, 0.0); }
+
+// Removes the zeros at the end that stand behind the point, and the point
+// when nothing is left behind it.
+void TrimZeros(String& Text) {
+  const size_t point = Text.find(u'.');
+  if (point == String::npos) return;
+  size_t end = Text.size();
+  while (end > point + 1 && Text[end - 1] == u'0') --end;
+  if (end == point + 1) end = point;
+  Text.resize(end);
+}
+
+void CutAtPoint(String& Text) {
+  const size_t point = Text.find(u'.');
+  if (point != String::npos) Text.resize(point);
+}
+
+// Grouping by the process-wide thousand separator, "." as the decimal point.
+String Grouped(double Value, Integer Decimals) {
+  TFormatSettings fs = FormatSettings();
+  fs.DecimalSeparator = u'.';
+  return Format(u"%.*n", {static_cast<int>(Decimals), Value}, fs);
+}
+
+String Fixed(double Value, Integer Decimals) {
+  TFormatSettings fs = FormatSettings();
+  fs.DecimalSeparator = u'.';
+  return Format(u"%.*f", {static_cast<int>(Decimals), Value}, fs);
+}
+
+String ChineseDate(const String& Text) {
+  TDateTime date = 0;
+  if (!TryStrToDate(Text, date)) date = 0;
+  uint16_t year = 0, month = 0, day = 0;
+  DecodeDate(date, year, month, day);
+  String out;
+  for (Char ch : Format(u"%.4d", {static_cast<int>(year)})) {
+    if (ch >= u'0' && ch <= u'9') out += ChineseNumerals[ch - u'0'];
+  }
+  out += u"年";
+  out += ChineseNumerals[std::min<Integer>(month, 31)];
+  out += u"月";
+  out += ChineseNumerals[std::min<Integer>(day, 31)];
+  out += u"日";
+  return out;
+}
+
+struct NumberAttrs {
+  TValueType ValueType;
+  Boolean ThousandSeparators;
+  Integer Digits;
+  Boolean TrimZero;
+};
+
+bool IsFloatType(TValueType V) { return V == vtFloat || V == vtPosFloat || V == vtNegFloat || V == vtCurrency; }
+
+// The forms that need no number attributes; True when Text was finished.
+bool WordForms(TValueType ValueType, String& Text) {
+  if (ValueType == vtChineseCurrency) return true;
+  if (Text.empty()) return false;
+  switch (ValueType) {
+    case vtChineseLongCurr:
+      Text = ChineseFullMoney(AnsiStrToCurrDef(StringToAnsi(Text), Currency()));
+      return true;
+    case vtChineseShortCurr:
+      Text = ChineseMoney(AnsiStrToCurrDef(StringToAnsi(Text), Currency()));
+      return true;
+    case vtChineseDate:
+      Text = ChineseDate(Text);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void NumberForms(const NumberAttrs& A, String& Text) {
+  if (Text.empty()) return;
+  const Integer digits = ClampDigits(A.Digits);
+  const Integer percentDigits = std::max<Integer>(digits - 2, 0);
+  if (A.ValueType != vtString && A.ThousandSeparators) {
+    switch (A.ValueType) {
+      case vtWord: {
+        const auto word = static_cast<uint16_t>(static_cast<uint32_t>(StrToIntDef(Text, 0)));
+        Text = Grouped(word, 2);
+        CutAtPoint(Text);
+        return;
+      }
+      case vtInteger:
+      case vtNegInt:
+        Text = Grouped(ReadNumber(Text), 2);
+        CutAtPoint(Text);
+        return;
+      case vtPercent:
+        Text = Grouped(ReadNumber(Text) * 100, percentDigits);
+        if (A.TrimZero) TrimZeros(Text);
+        Text += u"%";
+        return;
+      default:
+        if (!IsFloatType(A.ValueType)) return;
+        Text = Grouped(ReadNumber(Text), digits);
+        if (A.TrimZero) TrimZeros(Text);
+        return;
+    }
+  }
+  if (IsFloatType(A.ValueType)) {
+    Text = Fixed(ReadNumber(Text), digits);
+    if (A.TrimZero) TrimZeros(Text);
+  } else if (A.ValueType == vtPercent) {
+    Text = Fixed(ReadNumber(Text) * 100, percentDigits);
+    if (A.TrimZero) TrimZeros(Text);
+    Text += u"%";
+  }
+}
+
+// Replaces the cell's (column's) values by those CellData assigns.
+void Override(NumberAttrs& A, const TCellData* CellData) {
+  if (!CellData) return;
+  if (CellData->TestSet(cdThousandSeparators)) A.ThousandSeparators = CellData->GetThousandSeparators();
+  if (CellData->TestSet(cdDigits)) A.Digits = CellData->GetDigits();
+  if (CellData->TestSet(cdTrimZero)) A.TrimZero = CellData->GetTrimZero();
+}
+
+}  // namespace
+
+void TCustomKelGrid::AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData) {
+  if (!Cell) return;
+  NumberAttrs a{Cell->GetValueType(), Cell->GetThousandSeparators(), Cell->GetDigits(), Cell->GetTrimZero()};
+  if (WordForms(a.ValueType, Text)) return;
+  if (!CellData) {
+    CellData = FTempCellData.get();
+    CellData->Init();
+    if (FOnGetCellData) FOnGetCellData(this, Cell->GetRow(), Cell->GetCol(), CellData);
+  }
+  Override(a, CellData);
+  NumberForms(a, Text);
+}
+
+void TCustomKelGrid::AddEmptyCellThousandSept(Integer Row, Integer Col, TKelColumn* Column, WideString& Text,
+                                              TCellData* CellData) {
+  if (!Column) return;
+  NumberAttrs a{Column->GetValueType(), Column->GetThousandSeparators(), Column->GetDigits(),
+                Column->GetTrimZero()};
+  if (WordForms(a.ValueType, Text)) return;
+  if (!CellData) {
+    CellData = FTempCellData.get();
+    CellData->Init();
+    if (FOnGetCellData) FOnGetCellData(this, Row, Col, CellData);
+  }
+  Override(a, CellData);
+  NumberForms(a, Text);
+}
+
+void TCustomKelGrid::DeleteThousandSept(TCellInfo* Cell, WideString& Text) {
+  if (!Cell || Cell->GetValueType() == vtString || Text.empty() || !Cell->GetThousandSeparators()) return;
+  Text.erase(std::remove(Text.begin(), Text.end(), u','), Text.end());
+}
+
+void TCustomKelGrid::AddPassWord(AnsiChar PasswordChar, WideString& Text) {
+  const String mask = AnsiToString(AnsiString(1, PasswordChar));
+  const Char ch = mask.size() == 1 ? mask[0] : u'?';
+  Text.assign(Text.size(), ch);
+}
+
+void TCustomKelGrid::AddEmptyCellPassWord(TKelColumn* Column, WideString& Text) {
+  if (Column && Column->GetPasswordChar() != 0) AddPassWord(Column->GetPasswordChar(), Text);
+}
+
+Boolean TCustomKelGrid::IsStringValue(const Variant& Value) {
+  const TVarType t = VarType(Value);
+  return t == varOleStr || t == varString;
+}
+
+// ---- currency display settings
+
+#define KELBOX_CURRENCY_SETTER(Type, Name, Field)        \
+  void TCustomKelGrid::Set##Name(Type Value) {           \
+    if (Field == Value) return;                          \
+    Field = Value;                                       \
+    if (FUpdateCount == 0) Invalidate();                 \
+  }
+
+KELBOX_CURRENCY_SETTER(const WideString&, CurrencySymbol, FCurrencySymbol)
+KELBOX_CURRENCY_SETTER(TColor, DecimalSeparatorColor, FDecimalSeparatorColor)
+KELBOX_CURRENCY_SETTER(TColor, ThousandSeparatorColor, FThousandSeparatorColor)
+KELBOX_CURRENCY_SETTER(TColor, CurrencySeparatorColor, FCurrencySeparatorColor)
+KELBOX_CURRENCY_SETTER(Integer, CurrencyCellWidth, FCurrencyCellWidth)
+KELBOX_CURRENCY_SETTER(Integer, CurrencyDigits, FCurrencyDigits)
+
+#undef KELBOX_CURRENCY_SETTER
+
+}  // namespace kelbox

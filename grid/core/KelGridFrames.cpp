@@ -1,0 +1,419 @@
+// Cell frames: after a cell's background and content are painted, each of
+// its four edges gets a thin grid line, a frame of its own colour, style and
+// width, or, where the cell has no line, a one-pixel line in the colour of
+// the cell or its neighbour that paints over whatever line was there. Line
+// ends move by the corner offsets so lines of different widths join cleanly.
+#include <algorithm>
+#include <cmath>
+
+#include "grid/core/KelGrid.h"
+#include "platform/graphics/Canvas.h"
+
+namespace kelbox {
+
+// ---- colours
+
+TColor TCustomKelGrid::GetTransColor(TColor Color) const {
+  // The stored bytes are mixed as they stand: a system colour mixes its index.
+  const uint32_t c = static_cast<uint32_t>(Color);
+  auto mix = [](uint32_t own, Byte focus) {
+    return static_cast<uint32_t>(std::lround(own * 0.4 + focus * 0.6)) & 0xFF;
+  };
+  const uint32_t r = mix(c & 0xFF, FRValue), g = mix((c >> 8) & 0xFF, FGValue), b = mix((c >> 16) & 0xFF, FBValue);
+  return static_cast<TColor>(r | (g << 8) | (b << 16));
+}
+
+TColor TCustomKelGrid::GetCellBackColor(Integer ARow, Integer ACol) const {
+  if (ErrorRowCol(ARow, ACol)) return GetColor();
+  if (const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol)) return cell->GetBackColor();
+  const TKelColumn* column = Columns(ACol);
+  return column ? column->GetBackColor() : GetColor();
+}
+
+namespace {
+Integer RowTypeOf(const TCustomKelGrid* g, Integer Row) {
+  return Row >= 0 && Row < static_cast<Integer>(g->FRowHeights.size()) ? g->FRowHeights[Row].RowType : 0;
+}
+}  // namespace
+
+TColor TCustomKelGrid::GetCellDrawColor(TCellInfo* Cell) {
+  if (Cell == nullptr) return GetCanvas()->GetBrush()->GetColor();
+  const Integer row = Cell->GetRow(), col = Cell->GetCol();
+  TColor c = Cell->GetBackColor();
+  if (FOnDrawCellColor && RowTypeOf(this, row) == 0) FOnDrawCellColor(this, row, col, c);
+  if (FOnGetCellData) {
+    // The second scratch record: a cell paint keeps its own overrides in
+    // FCellData meanwhile.
+    FTempCellData->Init();
+    FOnGetCellData(this, row, col, FTempCellData.get());
+    if (FTempCellData->TestSet(cdBackColor)) c = FTempCellData->GetBackColor();
+  }
+  return c;
+}
+
+namespace {
+
+// The colour of a neighbour position for an edge without a grid line:
+// a cell object (its block's origin when covered) paints in its draw
+// colour, an empty position in its stored colour with OnDrawCellColor's
+// say. Answers false outside the grid.
+bool NeighbourColor(TCustomKelGrid* g, Integer Row, Integer Col, TColor& Color) {
+  if (g->ErrorRowCol(Row, Col)) return false;
+  if (TCellInfo* cell = g->FCellList->Get(Row * g->FCols + Col)) {
+    if (!cell->GetNeedDraw()) {
+      if (TCellInfo* origin = g->ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())
+                                  ? nullptr
+                                  : g->FCellList->Get(cell->GetMergeRow() * g->FCols + cell->GetMergeCol()))
+        cell = origin;
+    }
+    Color = g->GetCellDrawColor(cell);
+    return true;
+  }
+  Color = g->GetCellBackColor(Row, Col);
+  if (g->FOnDrawCellColor && RowTypeOf(g, Row) == 0) g->FOnDrawCellColor(g, Row, Col, Color);
+  return true;
+}
+
+struct TPenState {
+  TColor Color;
+  TPenStyle Style;
+  Integer Width;
+  static TPenState Of(TPen* p) { return {p->GetColor(), p->GetStyle(), p->GetWidth()}; }
+  void Restore(TPen* p) const {
+    p->SetColor(Color);
+    p->SetWidth(Width);
+    p->SetStyle(Style);
+  }
+};
+
+struct TSideLook {
+  Boolean Line = true, Frame = false;
+  TColor FrameColor = 0;
+  TPenStyle FrameStyle = psSolid;
+  Integer FrameWidth = 1;
+};
+
+// Overrides what the painting scratch record assigns.
+void ApplyCellData(const TCellData* d, Integer Side, TSideLook& s) {
+  if (d == nullptr) return;
+  switch (Side) {
+    case 1:
+      if (d->TestSet(cdLeftLine)) s.Line = d->GetLeftLine();
+      if (d->TestSet(cdLeftFrame)) s.Frame = d->GetLeftFrame();
+      if (d->TestSet(cdLeftFrameColor)) s.FrameColor = d->GetLeftFrameColor();
+      if (d->TestSet(cdLeftFrameStyle)) s.FrameStyle = d->GetLeftFrameStyle();
+      if (d->TestSet(cdLeftFrameWidth)) s.FrameWidth = d->GetLeftFrameWidth();
+      break;
+    case 2:
+      if (d->TestSet(cdTopLine)) s.Line = d->GetTopLine();
+      if (d->TestSet(cdTopFrame)) s.Frame = d->GetTopFrame();
+      if (d->TestSet(cdTopFrameColor)) s.FrameColor = d->GetTopFrameColor();
+      if (d->TestSet(cdTopFrameStyle)) s.FrameStyle = d->GetTopFrameStyle();
+      if (d->TestSet(cdTopFrameWidth)) s.FrameWidth = d->GetTopFrameWidth();
+      break;
+    case 3:
+      if (d->TestSet(cdRightLine)) s.Line = d->GetRightLine();
+      if (d->TestSet(cdRightFrame)) s.Frame = d->GetRightFrame();
+      if (d->TestSet(cdRightFrameColor)) s.FrameColor = d->GetRightFrameColor();
+      if (d->TestSet(cdRightFrameStyle)) s.FrameStyle = d->GetRightFrameStyle();
+      if (d->TestSet(cdRightFrameWidth)) s.FrameWidth = d->GetRightFrameWidth();
+      break;
+    default:
+      if (d->TestSet(cdBottomLine)) s.Line = d->GetBottomLine();
+      if (d->TestSet(cdBottomFrame)) s.Frame = d->GetBottomFrame();
+      if (d->TestSet(cdBottomFrameColor)) s.FrameColor = d->GetBottomFrameColor();
+      if (d->TestSet(cdBottomFrameStyle)) s.FrameStyle = d->GetBottomFrameStyle();
+      if (d->TestSet(cdBottomFrameWidth)) s.FrameWidth = d->GetBottomFrameWidth();
+      break;
+  }
+}
+
+TSideLook CellSideLook(const TCellInfo* c, Integer Side) {
+  TSideLook s;
+  if (c == nullptr) return s;
+  switch (Side) {
+    case 1: s = {c->GetLeftLine(), c->GetLeftFrame(), c->GetLeftFrameColor(), c->GetLeftFrameStyle(), c->GetLeftFrameWidth()}; break;
+    case 2: s = {c->GetTopLine(), c->GetTopFrame(), c->GetTopFrameColor(), c->GetTopFrameStyle(), c->GetTopFrameWidth()}; break;
+    case 3:
+      s = {c->GetRightLine(), c->GetRightFrame(), c->GetRightFrameColor(), c->GetRightFrameStyle(), c->GetRightFrameWidth()};
+      break;
+    default:
+      s = {c->GetBottomLine(), c->GetBottomFrame(), c->GetBottomFrameColor(), c->GetBottomFrameStyle(),
+           c->GetBottomFrameWidth()};
+      break;
+  }
+  return s;
+}
+
+// A record with no assigned attribute says nothing.
+const TCellData* AssignedOnly(const TCellData* d) {
+  return d != nullptr && (d->GetAssignedLow() != 0 || d->GetAssignedHigh() != 0) ? d : nullptr;
+}
+
+// Sets the pen for a frame: its colour (tinted inside a selection), style and
+// width; a clear frame is drawn as a solid grid-line-coloured line.
+void FramePen(TCustomKelGrid* g, TPen* pen, const TSideLook& s, Boolean OnlyDrawText, Boolean Selected) {
+  if (!OnlyDrawText) pen->SetColor(Selected ? g->GetTransColor(s.FrameColor) : s.FrameColor);
+  pen->SetStyle(s.FrameStyle);
+  pen->SetWidth(s.FrameWidth);
+  if (s.FrameStyle == psClear) {
+    pen->SetStyle(psSolid);
+    pen->SetColor(g->GetLineColor());
+  }
+}
+
+// The working line of a side of R.
+void SideLine(const TRect& R, Integer Side, TPoint& P1, TPoint& P2) {
+  switch (Side) {
+    case 1: P1 = {R.Left, R.Top}; P2 = {R.Left, R.Bottom}; break;
+    case 2: P1 = {R.Left, R.Top}; P2 = {R.Right, R.Top}; break;
+    case 3: P1 = {R.Right, R.Top}; P2 = {R.Right, R.Bottom}; break;
+    default: P1 = {R.Left, R.Bottom}; P2 = {R.Right, R.Bottom}; break;
+  }
+}
+
+// Moves the line's ends by the corner offsets of (Row, Col); Abs1/Abs2
+// receive their sizes.
+void ApplyOffsets(TCustomKelGrid* g, Integer Row, Integer Col, TCellData* d, Integer Side, TPoint& P1, TPoint& P2,
+                  Integer& Abs1, Integer& Abs2) {
+  Integer o1 = 0, o2 = 0;
+  switch (Side) {
+    case 1: o1 = g->LeftLine_TopOff(Row, Col, d); o2 = g->LeftLine_BottomOff(Row, Col, d); P1.Y += o1; P2.Y += o2; break;
+    case 2: o1 = g->TopLine_LeftOff(Row, Col, d); o2 = g->TopLine_RightOff(Row, Col, d); P1.X += o1; P2.X += o2; break;
+    case 3: o1 = g->RightLine_TopOff(Row, Col, d); o2 = g->RightLine_BottomOff(Row, Col, d); P1.Y += o1; P2.Y += o2; break;
+    default: o1 = g->BottomLine_LeftOff(Row, Col, d); o2 = g->BottomLine_RightOff(Row, Col, d); P1.X += o1; P2.X += o2; break;
+  }
+  Abs1 = std::abs(o1);
+  Abs2 = std::abs(o2);
+}
+
+// Where two heavy lines meet, the pixel diagonally inside the corner takes
+// the corner's colour. Abs[side][end] are the sizes of the line-end offsets.
+void TouchUpCorners(TCanvas* Canvas, const TRect& R, const Integer Abs[5][2]) {
+  auto fill = [Canvas](Integer X, Integer Y, Integer ToX, Integer ToY) { Canvas->SetPixel(ToX, ToY, Canvas->GetPixel(X, Y)); };
+  if (Abs[1][0] >= 2 && Abs[2][0] >= 2) fill(R.Left, R.Top, R.Left + 1, R.Top + 1);
+  if (Abs[3][0] >= 2 && Abs[2][1] >= 2) fill(R.Right, R.Top, R.Right - 1, R.Top + 1);
+  if (Abs[3][1] >= 2 && Abs[4][1] >= 2) fill(R.Right, R.Bottom, R.Right - 1, R.Bottom - 1);
+  if (Abs[1][1] >= 2 && Abs[4][0] >= 2) fill(R.Left, R.Bottom, R.Left + 1, R.Bottom - 1);
+}
+
+}  // namespace
+
+// ---- one edge line
+
+void TCustomKelGrid::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Integer Side) {
+  if (Canvas == nullptr) return;
+  TPen* pen = Canvas->GetPen();
+  const Integer w = pen->GetWidth();
+  const TColor color = pen->GetColor();
+  const TPenStyle style = pen->GetStyle();
+  TPoint a = P1, b = P2;
+  // Square caps reach half a width past each point: pull the points in.
+  if (w > 1) {
+    const Integer head = w / 2, tail = (w % 2 != 0) ? w / 2 : w / 2 - 1;
+    if (Side == 1 || Side == 3) {
+      a.Y += head;
+      b.Y -= tail;
+    } else if (Side == 2 || Side == 4) {
+      a.X += head;
+      b.X -= tail;
+    }
+  }
+  auto stroke = [&](TColor c, TPenStyle s) {
+    LOGBRUSH lb{BS_SOLID, ColorToRGB(c), 0};
+    HPEN geo = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | static_cast<DWORD>(s),
+                            static_cast<DWORD>(w < 1 ? 1 : w), &lb, 0, nullptr);
+    if (!geo) return;
+    Canvas->Changing();
+    HDC dc = Canvas->GetHandle();
+    HGDIOBJ old = SelectObject(dc, geo);
+    // The gaps of a broken line keep what lies beneath (the white underlay),
+    // not the background colour.
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    MoveToEx(dc, a.X, a.Y, nullptr);
+    ::kelbox::LineTo(dc, b.X, b.Y);
+    if (oldMode != 0) SetBkMode(dc, oldMode);
+    SelectObject(dc, old);
+    DeleteObject(geo);
+    Canvas->SetPenPos(b);
+    Canvas->Changed();
+  };
+  // A broken line shows white in its gaps, whatever lay beneath.
+  const bool broken = style != psSolid && style != psClear && style != psInsideFrame;
+  if (broken) {
+    pen->SetColor(clWhite);
+    stroke(clWhite, psSolid);
+  }
+  stroke(color, style);
+}
+
+// ---- a cell without a cell object
+
+void TCustomKelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer ARow, Integer ACol,
+                                        Boolean BottomLine, Boolean TopLine, Integer, Integer, Boolean,
+                                        Boolean OnlyDrawText, Boolean Selected, Boolean, TColor) {
+  if (Canvas == nullptr || Rect.IsEmpty()) return;
+  TPen* pen = Canvas->GetPen();
+  const TPenState incoming = TPenState::Of(pen);
+  const TCellData* data = AssignedOnly(FCellData.get());
+  TCellInfo* own = ErrorRowCol(ARow, ACol) ? nullptr : FCellList->Get(ARow * FCols + ACol);
+  Integer abs[5][2] = {};
+  bool shortenBottom = false;
+  for (Integer side = 1; side <= 4; ++side) {
+    TSideLook s;  // a cell without an object: lines, no frames
+    ApplyCellData(data, side, s);
+    s.Frame = s.Frame && s.Line;
+    TPoint p1, p2;
+    SideLine(Rect, side, p1, p2);
+    if (s.Frame) FramePen(this, pen, s, OnlyDrawText, Selected);
+    if (s.Line) {
+      if ((side == 2 && !TopLine) || (side == 4 && !BottomLine)) {
+        pen->SetColor(Canvas->GetBrush()->GetColor());
+      } else if (OnlyDrawText) {
+        pen->SetColor(clBlack);
+      }
+    } else if (Selected) {
+      pen->SetColor(Canvas->GetBrush()->GetColor());
+    } else {
+      TColor c = 0;
+      switch (side) {
+        case 1: c = data && data->TestSet(cdBackColor) ? data->GetBackColor() : GetCellDrawColor(own); break;
+        case 2: c = GetCellDrawColor(own); break;
+        case 3:
+          if (NeighbourColor(this, ARow, ACol + 1, c)) shortenBottom = true;
+          else c = GetCellDrawColor(own);
+          break;
+        default:
+          if (!NeighbourColor(this, ARow + 1, ACol, c)) c = GetCellDrawColor(own);
+          break;
+      }
+      pen->SetColor(c);
+    }
+    ApplyOffsets(this, ARow, ACol, FCellData.get(), side, p1, p2, abs[side][0], abs[side][1]);
+    if (side == 4 && shortenBottom) --p2.X;
+    LineTo(Canvas, p1, p2, side);
+    incoming.Restore(pen);
+  }
+  TouchUpCorners(Canvas, Rect, abs);
+}
+
+// ---- a cell object and its merged block
+
+void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index, Integer OffX, Integer OffY, Boolean,
+                               Boolean OnlyDrawText, Boolean Selected, Boolean UseColor, TColor Color) {
+  TCellInfo* origin = FCellList ? FCellList->Get(Index) : nullptr;
+  if (Canvas == nullptr || origin == nullptr || Rect.IsEmpty()) return;
+  TPen* pen = Canvas->GetPen();
+  const TPenState incoming = TPenState::Of(pen);
+  const TCellData* data = AssignedOnly(FCellData.get());
+  const Integer row0 = origin->GetRow(), col0 = origin->GetCol();
+  const Integer row1 = row0 + origin->GetRows() - 1, col1 = col0 + origin->GetCols() - 1;
+  const bool ownCanvas = Canvas == GetCanvas();
+  Integer abs[5][2] = {};
+  bool first = true;
+  for (Integer r = row0; r <= row1; ++r) {
+    for (Integer c = col0; c <= col1; ++c) {
+      if (ErrorRowCol(r, c)) continue;
+      if (!first) incoming.Restore(pen);
+      TCellInfo* cell = FCellList->Get(r * FCols + c);
+      TRect cr = cell ? cell->GetFR() : GetCellRect(r, c);
+      cr = {cr.Left - OffX, cr.Top - OffY, cr.Right - OffX, cr.Bottom - OffY};
+      if (!ownCanvas) cr = {cr.Left - FLeftMargin, cr.Top - FTopMargin, cr.Right - FLeftMargin, cr.Bottom - FTopMargin};
+      cr.Left = std::clamp(cr.Left, Rect.Left, Rect.Right);
+      cr.Right = std::clamp(cr.Right, Rect.Left, Rect.Right);
+      cr.Top = std::clamp(cr.Top, Rect.Top, Rect.Bottom);
+      cr.Bottom = std::clamp(cr.Bottom, Rect.Top, Rect.Bottom);
+      TCellData* offsetsData = first ? FCellData.get() : nullptr;
+      first = false;
+      for (Integer side = 1; side <= 4; ++side) {
+        const bool outline = (side == 1 && c == col0) || (side == 2 && r == row0) || (side == 3 && c == col1) ||
+                             (side == 4 && r == row1);
+        if (!outline) continue;
+        TSideLook s = CellSideLook(cell, side);
+        ApplyCellData(data, side, s);
+        s.Frame = s.Frame && s.Line;
+        TPoint p1, p2;
+        SideLine(cr, side, p1, p2);
+        if (s.Frame) FramePen(this, pen, s, OnlyDrawText, Selected);
+        if (s.Line) {
+          if (OnlyDrawText) pen->SetColor(clBlack);
+        } else {
+          pen->SetWidth(1);
+          if (Selected || UseColor) {
+            pen->SetColor(Color);
+          } else if (side == 1 || side == 2) {
+            TColor nc = 0;
+            if (!NeighbourColor(this, side == 1 ? r : r - 1, side == 1 ? c - 1 : c, nc)) nc = GetCellDrawColor(cell);
+            pen->SetColor(nc);
+          } else {
+            pen->SetColor(Canvas->GetBrush()->GetColor());
+          }
+        }
+        Integer a1 = 0, a2 = 0;
+        ApplyOffsets(this, r, c, offsetsData, side, p1, p2, a1, a2);
+        // Remember the ends that reach the block's outer corners.
+        if (side == 1 || side == 3) {
+          if (r == row0) abs[side][0] = a1;
+          if (r == row1) abs[side][1] = a2;
+        } else {
+          if (c == col0) abs[side][0] = a1;
+          if (c == col1) abs[side][1] = a2;
+        }
+        LineTo(Canvas, p1, p2, side);
+        incoming.Restore(pen);
+      }
+    }
+  }
+  TouchUpCorners(Canvas, Rect, abs);
+}
+
+// ---- grid lines as printed
+
+namespace {
+// The row record of a grouped row of a grouped column, else nil.
+const TRowInfo* GroupedRowInfo(const TCustomKelGrid* g, Integer Row, Integer Col) {
+  const TKelColumn* c = g->Columns(Col);
+  if (c == nullptr || !c->FColGrouped) return nullptr;
+  if (Row < g->FGroupHeaderRow || Row > g->FGroupFooterRow) return nullptr;
+  if (Row < 0 || Row >= static_cast<Integer>(g->FRowHeights.size())) return nullptr;
+  return &g->FRowHeights[Row];
+}
+}  // namespace
+
+Boolean TCustomKelGrid::GetCellTopLine(Integer ARow, Integer ACol) {
+  if (ErrorRowCol(ARow, ACol)) return true;
+  if (const TRowInfo* ri = GroupedRowInfo(this, ARow, ACol)) {
+    const Integer gc = ri->GroupedCol - 1;
+    if (ri->RowType == 0) return false;
+    if (ri->RowType == 1 && ACol < gc) return false;
+    if (ri->RowType == 2 && ACol <= gc) return false;
+  }
+  const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  Boolean line = cell ? cell->GetTopLine() : true;
+  if (FOnGetCellData) {
+    FTempCellData->Init();
+    FOnGetCellData(this, ARow, ACol, FTempCellData.get());
+    if (FTempCellData->TestSet(cdTopLine)) line = FTempCellData->GetTopLine();
+  }
+  return line;
+}
+
+Boolean TCustomKelGrid::GetCellBottomLine(Integer ARow, Integer ACol) {
+  if (ErrorRowCol(ARow, ACol)) return true;
+  if (const TRowInfo* ri = GroupedRowInfo(this, ARow, ACol); ri && !(ri->Reserved > 0 && ri->Reserved - 1 <= ACol)) {
+    const Integer gc = ri->GroupedCol - 1;
+    if (ri->RowType == 0) return false;
+    if (ri->RowType == 1 && !(ACol > gc || (ACol == gc && (ri->State & 1) == 0))) return false;
+    if (ri->RowType == 2 && ACol < gc) return false;
+  }
+  const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  Boolean line = cell ? cell->GetBottomLine() : true;
+  if (FOnGetCellData) {
+    FTempCellData->Init();
+    FOnGetCellData(this, ARow, ACol, FTempCellData.get());
+    if (FTempCellData->TestSet(cdBottomLine)) line = FTempCellData->GetBottomLine();
+  }
+  return line;
+}
+
+}  // namespace kelbox

@@ -1,0 +1,172 @@
+// The check-box glyph, tiled pictures and the picture road shared by the
+// painters of cells with and without a cell object.
+#include <QImage>  // completes the image list's inline members
+
+#include "grid/core/KelGridGraphics.h"
+
+#include <cstdint>
+
+#include "grid/core/KelGridGraphicsRoad.h"
+#include "grid/core/KelGridPaintUtil.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ImageList.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+void DrawCheckGlyph(HDC DC, const TRect& Rect, TCheckBoxState State, Boolean Enabled, Boolean Flat, Boolean Pushed,
+                    Boolean FaceFrame) {
+  TRect r = Rect;
+  const Integer w = r.Width(), h = r.Height();
+  if (h > w) {
+    r.Top += (h - w) / 2;
+    r.Bottom = r.Top + w;
+  } else if (w > h) {
+    r.Left += (w - h) / 2;
+    r.Right = r.Left + h;
+  }
+  UINT style = DFCS_BUTTONCHECK;
+  if (State == cbChecked) style |= DFCS_CHECKED;
+  else if (State == cbGrayed) style |= DFCS_CHECKED | DFCS_BUTTON3STATE;
+  if (!Enabled) style |= DFCS_INACTIVE;
+  if (Pushed) style |= DFCS_PUSHED;
+  if (!Flat) {
+    DrawFrameControl(DC, &r, DFC_BUTTON, style);
+    return;
+  }
+  {
+    // The sunken border of the grown box falls outside the clip; only the
+    // well and the mark are left.
+    paint::TSavedClip keep(DC);
+    IntersectClipRect(DC, r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    TRect grown = paint::Inflate(r, 1);
+    DrawFrameControl(DC, &grown, DFC_BUTTON, style);
+  }
+  FrameRect(DC, &r, GetSysColorBrush(FaceFrame ? COLOR_BTNFACE : COLOR_BTNSHADOW));
+}
+
+void DrawGraphicTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Integer TileW, Integer TileH) {
+  if (Canvas == nullptr || Graphic == nullptr || Graphic->GetEmpty()) return;
+  if (Graphic->GetWidth() <= 0 || Graphic->GetHeight() <= 0) return;
+  // A tile below one pixel would never cover the area (and cannot be
+  // counted into it).
+  if (TileW < 1 || TileH < 1 || R.Width() <= 0 || R.Height() <= 0) return;
+  TBitmap tiles;
+  tiles.SetSize(R.Width(), R.Height());
+  const Integer rows = (R.Height() + TileH - 1) / TileH;
+  const Integer cols = (R.Width() + TileW - 1) / TileW;
+  TCanvas* tc = tiles.GetCanvas();
+  for (Integer row = 0; row < rows; ++row)
+    for (Integer col = 0; col < cols; ++col)
+      tc->StretchDraw(TRect{col * TileW, row * TileH, col * TileW + TileW, row * TileH + TileH}, Graphic);
+  Canvas->CopyRect(R, tc, TRect{0, 0, R.Width(), R.Height()});
+}
+
+namespace cellgraphics {
+
+TRect GraphicArea(const TRect& R, const TGraphicLook& Look, Integer ButtonWidth) {
+  return TRect{R.Left + Look.LMargin, R.Top + Look.TMargin, R.Right - Look.RMargin - ButtonWidth,
+               R.Bottom - Look.BMargin};
+}
+
+TPoint PlaceBox(const TRect& Area, Integer W, Integer H, TAlignment HorAlign, TVerAlignment VerAlign) {
+  TPoint p{Area.Left, Area.Top};
+  if (HorAlign == taRightJustify) p.X = Area.Right - W;
+  else if (HorAlign == taCenter) p.X = Area.Left + (Area.Width() - W) / 2;
+  if (VerAlign == vtaBottom) p.Y = Area.Bottom - H;
+  else if (VerAlign == vtaCenter) p.Y = Area.Top + (Area.Height() - H) / 2;
+  return p;
+}
+
+namespace {
+
+// Raises the grid's Assigning flag while a bitmap's transparency is set, so
+// the change notifications of the cell and column pictures repaint nothing.
+class TAssigningFlag {
+ public:
+  explicit TAssigningFlag(TCustomKelGrid* Grid) : FGrid(Grid) { FGrid->Assigning = true; }
+  ~TAssigningFlag() { FGrid->Assigning = false; }
+  TAssigningFlag(const TAssigningFlag&) = delete;
+  TAssigningFlag& operator=(const TAssigningFlag&) = delete;
+
+ private:
+  TCustomKelGrid* FGrid;
+};
+
+TRect Report(Integer X, Integer Y, const TRect& CellRect, Integer W, Integer H) {
+  return TRect{X - CellRect.Left, Y - CellRect.Top, W, H};
+}
+
+}  // namespace
+
+void DrawPicture(TCustomKelGrid* Grid, TCanvas* Canvas, TGraphic* Graphic, Integer SW, Integer SH,
+                 const TRect& CellRect, const TRect& Area, const TGraphicLook& Look, TRect& DrawRect) {
+  const Integer w = Area.Width(), h = Area.Height();
+  // Margins (and a button) wider than the cell leave no room; a stretch
+  // into a negative size would mirror the picture.
+  if (Graphic == nullptr || SW <= 0 || SH <= 0 || w <= 0 || h <= 0) return;
+  Integer dw = SW, dh = SH;
+  if (Look.Stretch) {
+    dw = w;
+    dh = h;
+    if (Look.StretchFine) {
+      // SW / W <= SH / H, compared exactly: the height limits the picture.
+      if (static_cast<int64_t>(SW) * h <= static_cast<int64_t>(SH) * w)
+        dw = static_cast<Integer>(static_cast<int64_t>(SW) * h / SH);
+      else
+        dh = static_cast<Integer>(static_cast<int64_t>(SH) * w / SW);
+    }
+  }
+  if (Look.Transparent) {
+    if (auto* bmp = dynamic_cast<TBitmap*>(Graphic)) {
+      TAssigningFlag quiet(Grid);
+      bmp->SetTransparentColor(Look.TransparentColor);
+      bmp->SetTransparent(true);
+    }
+  }
+  if (Look.Tile) {
+    DrawGraphicTiles(Canvas, Graphic, Area, dw, dh);
+    DrawRect = Report(Area.Left, Area.Top, CellRect, w, h);
+    return;
+  }
+  if (Look.Stretch && !Look.StretchFine) {
+    Canvas->StretchDraw(TRect{Area.Left, Area.Top, Area.Left + dw, Area.Top + dh}, Graphic);
+    DrawRect = Report(Area.Left, Area.Top, CellRect, dw, dh);
+    return;
+  }
+  const TPoint p = PlaceBox(Area, dw, dh, Look.HorAlign, Look.VerAlign);
+  {
+    paint::TSavedClip keep(Canvas->GetHandle());
+    IntersectClipRect(Canvas->GetHandle(), Area.Left, Area.Top, Area.Right, Area.Bottom);
+    Canvas->StretchDraw(TRect{p.X, p.Y, p.X + dw, p.Y + dh}, Graphic);
+  }
+  DrawRect = Report(p.X, p.Y, CellRect, dw, dh);
+}
+
+void ApplyFontOverrides(TFont* Font, const TCellData* Data) {
+  if (Font == nullptr || Data == nullptr) return;
+  auto style = [Font](TFontStyle Style, Boolean On) {
+    TFontStyles s = Font->GetStyle();
+    if (On) s.Include(Style);
+    else s.Exclude(Style);
+    Font->SetStyle(s);
+  };
+  if (Data->TestSet(cdFontSize)) Font->SetSize(Data->GetFontSize());
+  if (Data->TestSet(cdFontBold)) style(fsBold, Data->GetFontBold());
+  if (Data->TestSet(cdFontItalic)) style(fsItalic, Data->GetFontItalic());
+  if (Data->TestSet(cdFontStrikethrough)) style(fsStrikeOut, Data->GetFontStrikethrough());
+  if (Data->TestSet(cdFontUnderline)) style(fsUnderline, Data->GetFontUnderline());
+  if (Data->TestSet(cdFontCharset)) Font->SetCharset(static_cast<TFontCharset>(Data->GetFontCharset()));
+  if (Data->TestSet(cdFontName)) Font->SetName(AnsiToString(Data->GetFontName()));
+  if (Data->TestSet(cdFontColor)) Font->SetColor(Data->GetFontColor());
+}
+
+std::unique_ptr<TBitmap> ImageListBitmap(TCustomImageList* Images, Integer Index) {
+  if (Images == nullptr || Index < 0 || Index >= Images->GetCount()) return nullptr;
+  auto bmp = std::make_unique<TBitmap>();
+  if (!Images->GetBitmap(Index, bmp.get())) return nullptr;
+  return bmp;
+}
+
+}  // namespace cellgraphics
+}  // namespace kelbox

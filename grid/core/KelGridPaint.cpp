@@ -1,0 +1,208 @@
+// The grid window's paint: the area outside the sheet, the host's two
+// drawing events, the page shadow, then the paint loop over the visible
+// cells (frozen corner, frozen rows, body with its frozen columns), and
+// after it the focus cell, page-break lines and selection outlines.
+#include "grid/core/KelGrid.h"
+#include "grid/core/KelGridPaintUtil.h"
+
+namespace kelbox {
+
+using paint::Intersect;
+
+namespace {
+// Clears a flag when the scope ends, also on an exception.
+struct TFlagReset {
+  Boolean& Flag;
+  ~TFlagReset() { Flag = false; }
+};
+}  // namespace
+
+void TCustomKelGrid::FillExcludeRect(TCanvas* Canvas, const TRect& R, const TRect& Ex) {
+  if (Ex.IsEmpty()) {
+    if (!R.IsEmpty()) Canvas->FillRect(R);
+    return;
+  }
+  if (R == Ex) return;
+  const TRect bands[4] = {
+      {R.Left, R.Top, R.Right, Ex.Top},
+      {R.Left, Ex.Top, Ex.Left, Ex.Bottom},
+      // The right band leaves the column at Ex.Right itself alone: the
+      // cells' closing grid line is drawn there.
+      {Ex.Right + 1, Ex.Top, R.Right, Ex.Bottom},
+      {R.Left, Ex.Bottom, R.Right, R.Bottom},
+  };
+  for (const TRect& b : bands)
+    if (!b.IsEmpty()) Canvas->FillRect(b);
+}
+
+void TCustomKelGrid::Paint() {
+  FSelectionFocusRectIsEmpty = true;
+  FSelectionHotRectIsEmpty = true;
+  FPainting = true;
+  TFlagReset painting{FPainting};
+  // While a batch is open the sheet keeps its old image; only the header
+  // strips would repaint, and the grid has none yet.
+  if (FUpdateCount >= 1) return;
+
+  TCanvas* canvas = GetCanvas();
+  const TRect client{0, 0, GetClientWidth(), GetClientHeight()};
+  const Integer shadow = GetShadowWidth();
+  const Boolean hasCells = FRows > 0 && FCols > 0;
+  TRect sheet{}, cells{};
+  if (hasCells) {
+    sheet = Intersect(TRect{FLeftOff, FTopOff, FLeftOff + FGridWidth - shadow, FTopOff + FGridHeight - shadow}, client);
+    const TRect first = GetCellRect(0, 0);
+    const TRect last = GetCellRect(FRows - 1, FCols - 1);
+    cells = Intersect(TRect{first.Left, first.Top, last.Right, last.Bottom}, client);
+  }
+
+  TPen* pen = canvas->GetPen();
+  pen->SetMode(pmCopy);
+  pen->SetColor(clBlack);
+  pen->SetStyle(psSolid);
+  TBrush* brush = canvas->GetBrush();
+  brush->SetColor(FBackColor);
+  brush->SetStyle(bsSolid);
+  FillExcludeRect(canvas, client, sheet);
+  if (FOnDrawGridBackground) FOnDrawGridBackground(this, canvas, client);
+  if (!hasCells) return;
+
+  brush->SetColor(GetColor());
+  if (!sheet.IsEmpty()) {
+    FillExcludeRect(canvas, sheet, cells);
+    if (FOnDrawGridForeground) FOnDrawGridForeground(this, canvas, sheet);
+  }
+  if (FOptions.Contains(kgoShadow) && FGridType == gtInvoice) {
+    brush->SetColor(FShadowColor);
+    const TRect bottom = Intersect(
+        TRect{FLeftOff + shadow, FTopOff + FGridHeight - shadow, FLeftOff + FGridWidth, FTopOff + FGridHeight}, client);
+    const TRect right = Intersect(
+        TRect{FLeftOff + FGridWidth - shadow, FTopOff + shadow, FLeftOff + FGridWidth, FTopOff + FGridHeight}, client);
+    if (!bottom.IsEmpty()) canvas->FillRect(bottom);
+    if (!right.IsEmpty()) canvas->FillRect(right);
+  }
+  if (FCellList->GetCount() == 0) return;
+
+  DrawTo(canvas, 0, 0, false);
+  FSaveIndex = -1;
+  if (FRow >= 0 && FCol >= 0 && !ErrorRowCol(FRow, FCol)) {
+    Integer r1 = FRow, c1 = FCol, r2 = FRow, c2 = FCol;
+    TCellInfo* cell = FCellList->Get(FRow * FCols + FCol);
+    if (cell && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
+      cell = FCellList->Get(cell->GetMergeRow() * FCols + cell->GetMergeCol());
+    if (cell) {
+      r1 = cell->GetRow();
+      c1 = cell->GetCol();
+      r2 = r1 + cell->GetRows() - 1;
+      c2 = c1 + cell->GetCols() - 1;
+    }
+    // A block scrolled away under the frozen rows or columns is not shown.
+    const Boolean underRows = CheckFixRowCount() && r1 > FFixRowCount - 1 && r2 < FLeftTop.Row;
+    const Boolean underCols = CheckFixColCount() && c1 > FFixColCount - 1 && c2 < FLeftTop.Col;
+    if (!underRows && !underCols && !FInvalidating) DrawFocusRect();
+  }
+  DrawPagesLine(canvas);
+  DrawSelectionFocusRect();
+  if (FCopyMouseDowned)
+    DrawSelectionHotRect(FCopyCellArea.Row1, FCopyCellArea.Col1, FCopyCellArea.Row2, FCopyCellArea.Col2);
+}
+
+void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean OnlyDrawText) {
+  if (Canvas == nullptr || FCellList->GetCount() == 0) return;
+  const Boolean ownCanvas = Canvas == GetCanvas();
+  if (ownCanvas && FUpdateCount > 0) return;
+
+  const Integer clientW = GetClientWidth(), clientH = GetClientHeight();
+  Canvas->GetPen()->SetMode(pmCopy);
+  TRect dirty = Canvas->GetClipRect();
+  if (dirty.IsEmpty()) dirty = TRect{0, 0, clientW, clientH};
+  Canvas->GetPen()->SetColor(FLineColor);
+  HDC dc = Canvas->GetHandle();
+  paint::TSavedClip savedClip(dc);
+
+  const Boolean fixRows = CheckFixRowCount();
+  const Boolean fixCols = CheckFixColCount();
+
+  // One cell of an area whose columns are C1..C2 and rows R1..R2; true when
+  // a row height changed and the pass has to stop.
+  auto cellStep = [&](Integer Row, Integer Col, Integer C1, Integer C2, Integer R1, Integer R2) -> bool {
+    if (ErrorRowCol(Row, Col)) return false;
+    TCellInfo* cell = FCellList->Get(Row * FCols + Col);
+    if (cell && !cell->GetNeedDraw()) {
+      // A covered cell is drawn only as the first cell of its block inside
+      // this area; the block's other cells are skipped.
+      if (Col > cell->GetMergeCol() && Col - 1 >= C1 && Col - 1 <= C2) return false;
+      if (Row > cell->GetMergeRow() && Row - 1 >= R1 && Row - 1 <= R2) return false;
+    }
+    if (ownCanvas) {
+      const TRect r = cell ? cell->GetRect() : GetCellRect(Row, Col);
+      if (Intersect(r, dirty).IsEmpty()) return false;
+    }
+    Canvas->GetBrush()->SetStyle(bsSolid);
+    if (cell) return DrawCell(Canvas, cell, Offx, Offy, OnlyDrawText, false);
+    return DrawEmptyCell(Canvas, Row, Col, Offx, Offy, Selected(Row, Col), OnlyDrawText);
+  };
+
+  // Frozen corner.
+  if (fixRows && fixCols) {
+    for (Integer row = 0; row <= FFixRightBottom.Row; ++row)
+      for (Integer col = 0; col <= FFixRightBottom.Col; ++col)
+        if (cellStep(row, col, 0, FFixRightBottom.Col, 0, FFixRightBottom.Row)) return;
+  }
+  // Frozen rows, kept right of the frozen columns.
+  if (fixRows) {
+    const Integer left = fixCols ? GetCellRect(0, FFixColCount - 1).Right : 0;
+    const Integer bottom = GetCellRect(FFixRowCount - 1, 0).Bottom;
+    if (dc) IntersectClipRect(dc, left - 1, 0, clientW, bottom + 1);
+    for (Integer row = 0; row <= FFixRightBottom.Row; ++row) {
+      CalAutoHeight_Row(row);
+      for (Integer col = FLeftTop.Col; col <= FRightBottom.Col; ++col)
+        if (cellStep(row, col, FLeftTop.Col, FRightBottom.Col, 0, FFixRightBottom.Row)) return;
+    }
+  }
+  savedClip.Restore();
+  if (dc) IntersectClipRect(dc, 0, 0, clientW, clientH);
+  // Body; each row's frozen-column cells come after its scrolling cells so
+  // that they cover whatever reaches under them.
+  for (Integer row = FLeftTop.Row; row <= FRightBottom.Row; ++row) {
+    CalAutoHeight_Row(row);
+    for (Integer col = FLeftTop.Col; col <= FRightBottom.Col; ++col)
+      if (cellStep(row, col, FLeftTop.Col, FRightBottom.Col, FLeftTop.Row, FRightBottom.Row)) return;
+    if (fixCols)
+      for (Integer col = 0; col <= FFixRightBottom.Col; ++col)
+        if (cellStep(row, col, 0, FFixRightBottom.Col, FLeftTop.Row, FRightBottom.Row)) return;
+  }
+  FVScrolling = false;
+  FHScrolling = false;
+  // The clipping stays at the client area for what Paint draws next.
+  savedClip.Keep();
+}
+
+void TCustomKelGrid::RestoreFocus() {
+  if (FOptions.Contains(kgoRowSelect) || FRestoreFocused) return;
+  FRestoreFocused = true;
+  TFlagReset guard{FRestoreFocused};
+  if (FSaveIndex == -1) return;
+  const Integer row = GetRowByIndex(FSaveIndex);
+  const Integer col = GetColByIndex(FSaveIndex);
+  if (row == FRow && col == FCol) return;
+  if (ErrorRowCol(row, col)) return;
+  TCanvas* canvas = GetCanvas();
+  if (TCellInfo* cell = FCellList->Get(FSaveIndex)) {
+    // The cell paints as not focused while FRow is off.
+    const Integer saveRow = FRow;
+    FRow = -1;
+    try {
+      UpdateCell(canvas, cell, 0, 0, false, false);
+    } catch (...) {
+      FRow = saveRow;
+      throw;
+    }
+    FRow = saveRow;
+  } else {
+    UpdateEmptyCell(canvas, row, col, 0, 0, false, false);
+  }
+  DrawPagesLine(canvas);
+}
+
+}  // namespace kelbox

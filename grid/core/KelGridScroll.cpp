@@ -1,0 +1,416 @@
+// Scrolling by pixels: the window's scroll bars hold the positions, the
+// offsets FLeftOff/FTopOff follow them. Here: access to the bars, the
+// interpretation of every scroll request (line, page, thumb, top, bottom)
+// with Excel-style grids snapped to whole rows and columns, the line and
+// page steps, and the recomputation of the ranges after size changes.
+#include <algorithm>
+#include <cstdint>
+
+#include "grid/core/KelGrid.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Metrics.h"
+#include "platform/windows/ScrollBars.h"
+
+namespace kelbox {
+
+namespace {
+
+int BarOf(TScrollBarKind Kind) { return Kind == sbHorizontal ? SB_HORZ : SB_VERT; }
+
+Boolean IsBarShown(TScrollStyle Style, TScrollBarKind Kind) {
+  if (Kind == sbHorizontal) return Style == ssHorizontal || Style == ssBoth;
+  return Style == ssVertical || Style == ssBoth;
+}
+
+// Puts an offset back when the scope ends, also on an exception.
+struct TOffsetGuard {
+  Integer& Offset;
+  Integer Saved;
+  explicit TOffsetGuard(Integer& O) : Offset(O), Saved(O) {}
+  ~TOffsetGuard() { Offset = Saved; }
+};
+
+Integer ClampToInt(int64_t V) {
+  return V > INT32_MAX ? INT32_MAX : V < INT32_MIN ? INT32_MIN : static_cast<Integer>(V);
+}
+
+}  // namespace
+
+// ---- the bars
+
+Integer TCustomKelGrid::Position(TScrollBarKind Kind) {
+  if (!HandleAllocated()) return 0;
+  return GetScrollPos(FHandle, BarOf(Kind));
+}
+
+Integer TCustomKelGrid::GetRang(TScrollBarKind Kind) {
+  if (!HandleAllocated()) return 0;
+  int lo = 0, hi = 0;
+  GetScrollRange(FHandle, BarOf(Kind), &lo, &hi);
+  return hi;
+}
+
+Integer TCustomKelGrid::RealRange(TScrollBarKind Kind) {
+  if (!HandleAllocated()) return 0;
+  SCROLLINFO si;
+  si.fMask = SIF_PAGE;
+  GetScrollInfo(FHandle, BarOf(Kind), &si);
+  return ClampToInt(static_cast<int64_t>(GetRang(Kind)) - si.nPage + 1);
+}
+
+void TCustomKelGrid::SetPosition(Integer Pos, TScrollBarKind Kind) {
+  if (!HandleAllocated()) return;
+  Pos = std::min(Pos, RealRange(Kind));
+  Pos = std::max(Pos, 0);
+  if (Pos != Position(Kind)) SetScrollPos(FHandle, BarOf(Kind), Pos, true);
+}
+
+Boolean TCustomKelGrid::CalPosition(TScrollBarKind Kind) {
+  const Boolean vertical = Kind == sbVertical;
+  Integer& off = vertical ? FTopOff : FLeftOff;
+  const Integer space = vertical ? FTopSpace : FLeftSpace;
+  Integer p = ClampToInt(static_cast<int64_t>(space) - off);
+  Boolean result = false;
+  if (p > RealRange(Kind)) {
+    p = RealRange(Kind);
+    result = true;
+  }
+  off = ClampToInt(static_cast<int64_t>(space) - p);
+  SetPosition(p, Kind);
+  return result;
+}
+
+Integer TCustomKelGrid::ControlSize(TScrollBarKind Kind, Boolean Fixed, Boolean OtherBarShown) {
+  Integer result = Kind == sbVertical ? GetClientHeight() : GetClientWidth();
+  if (Fixed || !HandleAllocated()) return result;
+  const LONG style = GetWindowLong(FHandle, GWL_STYLE);
+  const Integer border = (style & (WS_BORDER | WS_THICKFRAME)) ? 1 : 0;
+  // The other bar: the horizontal one beside a vertical extent and back.
+  const Integer metric = GetSystemMetrics(Kind == sbVertical ? SM_CXHSCROLL : SM_CYVSCROLL);
+  const Boolean hasOther = (style & (Kind == sbVertical ? WS_HSCROLL : WS_VSCROLL)) != 0;
+  if (OtherBarShown && !hasOther) return result + border - metric;
+  if (!OtherBarShown && hasOther) return result + metric - border;
+  return result;
+}
+
+void TCustomKelGrid::SetScrollPageSize(TScrollBarKind Kind, Integer Max) {
+  if (!HandleAllocated()) return;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE;
+  si.nMin = 0;
+  if (Max == 0) {
+    si.nPage = 0;
+    si.nMax = 0;
+  } else {
+    const Integer page = (Kind == sbHorizontal ? ControlSize(sbHorizontal, false, true)
+                                               : ControlSize(sbVertical, true, false)) + 1;
+    si.nPage = static_cast<UINT>(std::max(page, 0));
+    si.nMax = ClampToInt(static_cast<int64_t>(Max) + si.nPage - 1);
+  }
+  SetScrollInfo(FHandle, BarOf(Kind), &si, true);
+}
+
+void TCustomKelGrid::SetScrollBars(TScrollStyle Value) {
+  if (FScrollBars == Value) return;
+  FScrollBars = Value;
+  BeginUpdate();
+  try {
+    if (HandleAllocated()) {
+      SendMessage(FHandle, WM_VSCROLL, SB_TOP, 0);
+      SendMessage(FHandle, WM_HSCROLL, SB_TOP, 0);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  RecreateWnd();
+}
+
+// ---- steps
+
+namespace {
+
+// The edge where the scrolling rows (columns) begin, for the step search.
+Integer StepEdge(const TCustomKelGrid& g, Boolean Rows) {
+  if (g.FGridType == gtInvoice) return 0;
+  return Rows ? g.FTitleHeight + g.GetRowsH(g.FFixRowCount - 1) : g.FTitleWidth + g.GetColsW(g.FFixColCount - 1);
+}
+
+Integer SizeOf(const TCustomKelGrid& g, Boolean Rows, Integer Index) {
+  if (Rows) return Index >= 0 && Index < static_cast<Integer>(g.FRowHeights.size()) ? g.FRowHeights[Index].Height : 0;
+  const TKelColumn* c = Index >= 0 && Index < g.FCols ? g.Columns(Index) : nullptr;
+  return c ? c->FWidth : 0;
+}
+
+// The first row (column) from the top-left of the view downwards (right)
+// that reaches past the edge and has a size; -1 for none.
+Integer NextAtEdge(const TCustomKelGrid& g, Boolean Rows) {
+  const Integer e = StepEdge(g, Rows);
+  const Integer count = Rows ? g.FRows : g.FCols;
+  for (Integer i = std::max(0, Rows ? g.FLeftTop.Row : g.FLeftTop.Col); i < count; ++i) {
+    const TRect r = Rows ? g.GetCellRect(i, 0) : g.GetCellRect(0, i);
+    if ((Rows ? r.Bottom : r.Right) > e && SizeOf(g, Rows, i) > 0) return i;
+  }
+  return -1;
+}
+
+// The first row (column) from the top-left of the view upwards (left) that
+// begins before the edge and has a size; -1 for none.
+Integer UpAtEdge(const TCustomKelGrid& g, Boolean Rows) {
+  const Integer e = StepEdge(g, Rows);
+  const Integer count = Rows ? g.FRows : g.FCols;
+  for (Integer i = std::min(count - 1, Rows ? g.FLeftTop.Row : g.FLeftTop.Col); i >= 0; --i) {
+    const TRect r = Rows ? g.GetCellRect(i, 0) : g.GetCellRect(0, i);
+    if ((Rows ? r.Top : r.Left) < e && SizeOf(g, Rows, i) > 0) return i;
+  }
+  return -1;
+}
+
+Integer SumSizes(const TCustomKelGrid& g, Boolean Rows, Integer From, Integer To) {
+  int64_t sum = 0;
+  for (Integer i = From; i <= To; ++i) sum += SizeOf(g, Rows, i);
+  return ClampToInt(sum);
+}
+
+}  // namespace
+
+Integer TCustomKelGrid::GetNextRowHeight() { return SizeOf(*this, true, NextAtEdge(*this, true)); }
+Integer TCustomKelGrid::GetNextColWidth() { return SizeOf(*this, false, NextAtEdge(*this, false)); }
+Integer TCustomKelGrid::GetUpRowHeight() { return SizeOf(*this, true, UpAtEdge(*this, true)); }
+Integer TCustomKelGrid::GetUpColWidth() { return SizeOf(*this, false, UpAtEdge(*this, false)); }
+
+Integer TCustomKelGrid::GetNext18RowHeight() {
+  const Integer r = NextAtEdge(*this, true);
+  return r < 0 ? 0 : SumSizes(*this, true, r, std::min(r + 17, FRows - 1));
+}
+Integer TCustomKelGrid::GetNext18ColWidth() {
+  const Integer c = NextAtEdge(*this, false);
+  return c < 0 ? 0 : SumSizes(*this, false, c, std::min(c + 17, FCols - 1));
+}
+Integer TCustomKelGrid::GetUp18RowHeight() {
+  const Integer r = UpAtEdge(*this, true);
+  return r < 0 ? 0 : SumSizes(*this, true, std::max(r - 17, 0), r);
+}
+Integer TCustomKelGrid::GetUp18ColWidth() {
+  const Integer c = UpAtEdge(*this, false);
+  return c < 0 ? 0 : SumSizes(*this, false, std::max(c - 17, 0), c);
+}
+
+// ---- snapping
+
+void TCustomKelGrid::CheckScroll() {
+  if (FGridType == gtInvoice) return;
+  const Boolean vertical = FKind == sbVertical;
+  Integer pos = Position(FKind);
+  Integer& off = vertical ? FTopOff : FLeftOff;
+  TOffsetGuard guard(off);
+  off = ClampToInt(static_cast<int64_t>(vertical ? FTopSpace : FLeftSpace) - pos);
+  const Integer edge = vertical ? GetTSpace() : GetLSpace();
+  Integer c = InternalFirstCell(edge, !vertical, 0, -1);
+  if (c < 0) c = 0;
+  const TRect r = vertical ? GetCellRect(c, 0) : GetCellRect(0, c);
+  const Integer nearEdge = vertical ? r.Top : r.Left;
+  if (nearEdge != edge) {
+    pos = ClampToInt(static_cast<int64_t>(pos) + nearEdge - edge);
+    SetPosition(pos, FKind);
+  }
+}
+
+namespace {
+
+// The wanted position P moved so that a row (column) begins exactly at the
+// edge of the scrolling area; at the end of the range the first row is
+// advanced once more when the rest would not fit.
+Integer Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) {
+  const Boolean vertical = Kind == sbVertical;
+  Integer& off = vertical ? g.FTopOff : g.FLeftOff;
+  TOffsetGuard guard(off);
+  off = ClampToInt(static_cast<int64_t>(vertical ? g.FTopSpace : g.FLeftSpace) - P);
+  const Integer edge = vertical ? g.GetTSpace() : g.GetLSpace();
+  Integer f = g.InternalFirstCell(edge, !vertical, 0, -1);
+  if (f < 0) f = 0;
+  if (P == g.RealRange(Kind)) {
+    const Integer sum = SumSizes(g, vertical, f, (vertical ? g.FRows : g.FCols) - 1);
+    const Integer room = (vertical ? g.GetClientHeight() : g.GetClientWidth()) - edge;
+    if (room < sum) ++f;
+  }
+  const TRect r = vertical ? g.GetCellRect(f, 0) : g.GetCellRect(0, f);
+  return ClampToInt(static_cast<int64_t>(P) + (vertical ? r.Top : r.Left) - edge);
+}
+
+// Forward moves may scroll past the laid-out range (so the last row can
+// end aligned): the range grows to take P first.
+void SetGrowing(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) {
+  if (g.FGridType != gtInvoice && g.HandleAllocated()) {
+    SCROLLINFO si;
+    si.fMask = SIF_PAGE;
+    GetScrollInfo(g.GetHandle(), BarOf(Kind), &si);
+    if (static_cast<int64_t>(P) > static_cast<int64_t>(g.GetRang(Kind)) - si.nPage + 1 &&
+        IsBarShown(g.FScrollBars, Kind))
+      SetScrollRange(g.GetHandle(), BarOf(Kind), 0, P, Kind == sbVertical);
+  }
+  g.SetPosition(P, Kind);
+}
+
+// The whole grid lies in the client area along Kind (never for the page
+// look, which always scrolls).
+Boolean Fits(TCustomKelGrid& g, TScrollBarKind Kind) {
+  if (g.FGridType == gtInvoice) return false;
+  if (Kind == sbHorizontal) return g.GetClientWidth() >= g.GetCellRect(0, g.FCols - 1).Right;
+  return g.GetClientHeight() >= g.GetCellRect(g.FRows - 1, 0).Bottom;
+}
+
+Integer TrackPosition(TCustomKelGrid& g, TScrollBarKind Kind, TWMScroll& Message) {
+  SCROLLINFO si;
+  si.fMask = SIF_TRACKPOS;
+  if (g.HandleAllocated() && GetScrollInfo(g.GetHandle(), BarOf(Kind), &si)) return si.nTrackPos;
+  return static_cast<WORD>(Message.Pos());
+}
+
+}  // namespace
+
+Boolean TCustomKelGrid::ScrollMessage(TWMScroll& Message) {
+  const TScrollBarKind kind = FKind;
+  const Boolean vertical = kind == sbVertical;
+  const Boolean snaps = FGridType != gtInvoice;
+  const WORD code = static_cast<WORD>(Message.ScrollCode());
+  Integer step = 0;
+  if (code <= SB_PAGEDOWN) {
+    if (code == SB_LINEUP || code == SB_LINEDOWN) {
+      if (vertical) step = code == SB_LINEUP ? GetUpRowHeight() : GetNextRowHeight();
+      else step = code == SB_LINEUP ? GetUpColWidth() : GetNextColWidth();
+    } else {
+      if (vertical) step = code == SB_PAGEUP ? GetUp18RowHeight() : GetNext18RowHeight();
+      else step = code == SB_PAGEUP ? GetUp18ColWidth() : GetNext18ColWidth();
+    }
+    if (FGridType == gtInvoice && step < 1) step = 18;
+  }
+
+  switch (code) {
+    case SB_LINEUP:
+    case SB_PAGEUP:
+      SetPosition(ClampToInt(static_cast<int64_t>(Position(kind)) - step), kind);
+      CheckScroll();
+      return true;
+    case SB_LINEDOWN:
+      if (!Fits(*this, kind)) SetGrowing(*this, kind, ClampToInt(static_cast<int64_t>(Position(kind)) + step));
+      return true;
+    case SB_PAGEDOWN: {
+      if (Fits(*this, kind)) return true;
+      Integer p = ClampToInt(static_cast<int64_t>(Position(kind)) + step);
+      if (p > RealRange(kind)) {
+        p = RealRange(kind);
+        if (snaps) p = Snap(*this, kind, p);
+      }
+      SetGrowing(*this, kind, p);
+      return true;
+    }
+    case SB_BOTTOM: {
+      if (Fits(*this, kind)) return true;
+      Integer p = RealRange(kind);
+      if (snaps) p = Snap(*this, kind, p);
+      SetGrowing(*this, kind, p);
+      return true;
+    }
+    case SB_THUMBTRACK:
+      if (FGridType == gtInvoice) {
+        // Following the thumb through a very large sheet is too slow: the
+        // position is applied only when the thumb is let go.
+        if ((vertical ? FRows : FCols) < 5000) {
+          SetPosition(TrackPosition(*this, kind, Message), kind);
+          return true;
+        }
+        return false;
+      }
+      if (!(vertical ? FVertTracking : FHorzTracking)) return false;
+      [[fallthrough]];
+    case SB_THUMBPOSITION: {
+      Integer p = TrackPosition(*this, kind, Message);
+      if (p > Position(kind) && Fits(*this, kind)) return true;
+      if (snaps) p = Snap(*this, kind, p);
+      SetGrowing(*this, kind, p);
+      return true;
+    }
+    case SB_RESNAP:
+      // The position was set by the caller (ShowCell, the range upkeep);
+      // the offsets, view and repaint follow it as it is.
+      return true;
+    case SB_TOP:
+      SetPosition(0, kind);
+      return true;
+    case SB_ENDSCROLL:
+      FUpdateShowCell = true;
+      return true;
+    default:
+      return true;
+  }
+}
+
+// ---- ranges
+
+void TCustomKelGrid::UpdateScrollRange() {
+  if (FCreating || FShowCelling || !HandleAllocated()) return;
+  const Integer oldV = Position(sbVertical);
+  const Integer oldH = Position(sbHorizontal);
+  const Integer oldWidth = GetClientWidth();
+  FUpdateScroll = true;
+  auto hMax = [this] {
+    return std::max<Integer>(
+        0, ClampToInt(static_cast<int64_t>(FLeftSpace) + FGridWidth + FRightSpace - GetClientWidth()));
+  };
+  Integer HMax = hMax();
+  const Integer VMax = std::max<Integer>(
+      0, ClampToInt(static_cast<int64_t>(FTopSpace) + FGridHeight + FBottomSpace - GetClientHeight()));
+  const Boolean horz = IsBarShown(FScrollBars, sbHorizontal);
+  const Boolean vert = IsBarShown(FScrollBars, sbVertical);
+  if (horz) SetScrollRange(FHandle, SB_HORZ, 0, HMax, true);
+  if (vert) SetScrollRange(FHandle, SB_VERT, 0, VMax, true);
+  // The vertical bar came or went: the width the horizontal range is
+  // measured against changed.
+  if (GetClientWidth() != oldWidth) {
+    HMax = hMax();
+    if (horz) SetScrollRange(FHandle, SB_HORZ, 0, HMax, true);
+  }
+
+  FShowCelling = true;
+  struct TReset {
+    TCustomKelGrid& G;
+    ~TReset() {
+      G.FShowCelling = false;
+      G.FUpdateScroll = false;
+    }
+  } reset{*this};
+  const Boolean live = FUpdateCount == 0 && GetVisible() && !InUpdate;
+  Boolean dropped = false;
+  auto follow = [&](TScrollBarKind Kind, Integer Max, Boolean WasShown, Integer OldPos) {
+    const Boolean vertical = Kind == sbVertical;
+    if (Max != 0 || !WasShown) {
+      if (live) {
+        SetPosition(OldPos, Kind);
+        SendMessage(FHandle, vertical ? WM_VSCROLL : WM_HSCROLL, SB_RESNAP, 0);
+      }
+      return;
+    }
+    // The range vanished: the sheet goes back to its start.
+    SetPosition(0, Kind);
+    if (vertical) FTopOff = FTopSpace;
+    else FLeftOff = FLeftSpace;
+    UpdateTitlePanelSize();
+    CalViewRegion();
+    if (live) {
+      SetRedraw(true);
+      Invalidate();
+    }
+    dropped = true;
+  };
+  follow(sbHorizontal, HMax, FShowW, oldH);
+  follow(sbVertical, VMax, FShowH, oldV);
+  if (dropped) UpdateControlPos();
+  FShowW = HMax > 0;
+  FShowH = VMax > 0;
+  CalViewRegion();
+}
+
+}  // namespace kelbox

@@ -1,0 +1,200 @@
+// The scroll and size messages of the grid window, and scrolling a cell
+// into view. The offsets are recomputed from the bars after every scroll
+// message; the repaint spares the frozen part when nothing crosses it.
+#include <algorithm>
+#include <cstdint>
+
+#include "grid/core/KelGrid.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Paint.h"
+
+namespace kelbox {
+
+namespace {
+
+Integer ClampToInt(int64_t V) {
+  return V > INT32_MAX ? INT32_MAX : V < INT32_MIN ? INT32_MIN : static_cast<Integer>(V);
+}
+
+Boolean HasItems(const std::unique_ptr<TObjList>& L) { return L && L->GetCount() > 0; }
+
+// Only the scrolling part needs painting again when no merged block
+// crosses the frozen border and nothing placed over cells has to move with
+// the pixels.
+Boolean PartialRepaint(const TCustomKelGrid& g, Boolean Vertical) {
+  if (Vertical ? g.FCrossFixRow : g.FCrossFixCol) return false;
+  if (g.FGridType == gtInvoice) return true;
+  return !HasItems(g.FOleObjectList) && !HasItems(g.FControlList) && !HasItems(g.FChartList);
+}
+
+// Where a scroll handler may take the keyboard focus.
+Boolean MayTakeFocus(TCustomKelGrid& g) {
+  TCustomForm* form = g.GetParentForm();
+  if (form && !(form->GetVisible() && form->GetEnabled())) return false;
+  if (!g.GetVisible() || !g.GetEnabled() || !g.CanFocus() || !g.GetShowing()) return false;
+  if (g.FDesigning || g.HasState(csLoading) || g.HasState(csDesigning)) return false;
+  // Neither while a cell is scrolled into view nor while the ranges are
+  // recomputed (a size change is no reason to take the focus from another
+  // control).
+  return !g.FEditChanging && !g.FShowingCell && !g.FShowCelling;
+}
+
+}  // namespace
+
+// ---- the scroll messages
+
+void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
+  if (Message.ScrollCode() == SB_ENDSCROLL || !HandleAllocated() || FPainting) return;
+  HideEditor();
+  if (MayTakeFocus(*this)) SetFocus();
+  FKind = sbVertical;
+  if (!ScrollMessage(Message)) return;
+  const Integer off = ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical));
+  if (off == FTopOff) return;
+  FTopOff = off;
+  CalViewRegion();
+  FInScroll = true;
+  FVScrolling = true;
+  struct TReset {
+    Boolean& F;
+    ~TReset() { F = false; }
+  } reset{FInScroll};
+  if (FUpdateCount == 0) {
+    if (PartialRepaint(*this, true)) {
+      Integer top = 0;
+      if (CheckFixRowCount()) top = GetCellRect(FFixRowCount - 1, 0).Bottom - 1;
+      else if (FTopPanel != nullptr && FGridType != gtInvoice) top = FTitleHeight;
+      const TRect r{0, top, GetWidth(), GetHeight()};
+      ++FInvalidateCount;
+      ::kelbox::InvalidateRect(FHandle, &r, false);
+    } else {
+      Invalidate();
+    }
+  }
+  UpdateControlPos();
+}
+
+void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
+  if (Message.ScrollCode() == SB_ENDSCROLL || !HandleAllocated() || FPainting) return;
+  HideEditor();
+  if (MayTakeFocus(*this)) SetFocus();
+  FKind = sbHorizontal;
+  if (!ScrollMessage(Message)) return;
+  const Integer off = ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal));
+  if (off == FLeftOff) return;
+  FLeftOff = off;
+  CalViewRegion();
+  FInScroll = true;
+  FHScrolling = true;
+  struct TReset {
+    Boolean& F;
+    ~TReset() { F = false; }
+  } reset{FInScroll};
+  if (FUpdateCount == 0 && GetVisible()) {
+    RestoreSelectionHotRect();
+    RestoreSelectionFocusRect();
+    if (PartialRepaint(*this, false)) {
+      Integer left = 0;
+      if (CheckFixColCount()) left = GetCellRect(0, FFixColCount - 1).Right - 1;
+      else if (FLeftPanel != nullptr && FGridType != gtInvoice) left = FTitleWidth;
+      const TRect r{left, 0, GetClientWidth(), GetClientHeight()};
+      ++FInvalidateCount;
+      ::kelbox::InvalidateRect(FHandle, &r, false);
+    } else {
+      Invalidate();
+    }
+  }
+  UpdateControlPos();
+}
+
+// ---- size
+
+void TCustomKelGrid::WMSize(TWMSize& Message) {
+  TCustomControl::WMSize(Message);
+  CalViewRegion();
+  if (!InUpdate && !FStreamLoading && !HasState(csLoading)) UpdateScrollRange();
+  UpdateTitlePanelSize();
+  Invalidate();
+  if (FEditorMode) UpdateEditorPos(CellEditRect(FRow, FCol));
+  UpdateControlPos();
+}
+
+void TCustomKelGrid::WMWindowPosChanged(TWMWindowPosChanged& Message) {
+  TCustomControl::WMWindowPosChanged(Message);
+  if (FDestroying || HasState(csDestroying)) return;
+  if (FEditorMode) UpdateEditorPos(CellEditRect(FRow, FCol));
+}
+
+// ---- a cell into view
+
+Boolean TCustomKelGrid::ShowCell(Integer ARow, Integer ACol) {
+  FShowingCell = true;
+  struct TReset {
+    Boolean& F;
+    ~TReset() { F = false; }
+  } reset{FShowingCell};
+  Boolean result = false;
+  const Boolean badRow = ErrorRow(ARow), badCol = ErrorCol(ACol);
+  if (badRow && badCol) return false;
+  const TRect R = GetCellRect(badRow ? 0 : ARow, badCol ? 0 : ACol);
+
+  // One direction: Near/Far the cell's edges, FixEdge the first scrolling
+  // pixel, Extent the client size, Space the edge of the scrolling
+  // arithmetic.
+  auto bring = [&](Boolean Vertical, Integer Index) {
+    const TScrollBarKind kind = Vertical ? sbVertical : sbHorizontal;
+    const Integer nearEdge = Vertical ? R.Top : R.Left;
+    const Integer farEdge = Vertical ? R.Bottom : R.Right;
+    const Integer fixEdge = Vertical ? GetTopFixSpace() : GetLeftFixSpace();
+    const Integer extent = Vertical ? GetClientHeight() : GetClientWidth();
+    const Integer space = Vertical ? GetTSpace() : GetLSpace();
+    const UINT msg = Vertical ? WM_VSCROLL : WM_HSCROLL;
+    // A cell larger than the scrolling area shows from its beginning
+    // wherever it lies.
+    const Boolean tooLarge = static_cast<int64_t>(farEdge) - nearEdge > static_cast<int64_t>(extent) - fixEdge;
+    Integer p;
+    if (fixEdge >= nearEdge || (extent <= farEdge && tooLarge)) {
+      p = ClampToInt(static_cast<int64_t>(Position(kind)) + nearEdge - fixEdge);
+    } else if (extent <= farEdge) {
+      p = ClampToInt(static_cast<int64_t>(Position(kind)) + farEdge - extent);
+      Integer& off = Vertical ? FTopOff : FLeftOff;
+      const Integer saved = off;
+      try {
+        off = ClampToInt(static_cast<int64_t>(Vertical ? FTopSpace : FLeftSpace) - p);
+        Integer f = InternalFirstCell(space, !Vertical, 0, -1);
+        if (f < 0) f = 0;
+        const Integer last = (Vertical ? FRows : FCols) - 1;
+        if (p == RealRange(kind)) {
+          int64_t sum = 0;
+          for (Integer i = f; i <= last; ++i) {
+            const TKelColumn* c = Vertical ? nullptr : Columns(i);
+            sum += Vertical ? (i < static_cast<Integer>(FRowHeights.size()) ? FRowHeights[i].Height : 0)
+                            : (c ? c->FWidth : 0);
+          }
+          if (extent - space < sum) ++f;
+        }
+        const TRect cell = Vertical ? GetCellRect(Index, 0) : GetCellRect(0, Index);
+        if (extent >= (Vertical ? cell.Bottom : cell.Right)) ++f;
+        const TRect first = Vertical ? GetCellRect(f, 0) : GetCellRect(0, f);
+        p = ClampToInt(static_cast<int64_t>(p) + (Vertical ? first.Top : first.Left) - space);
+      } catch (...) {
+        off = saved;
+        throw;
+      }
+      off = saved;
+    } else {
+      return;
+    }
+    SetPosition(p, kind);
+    if (HandleAllocated()) SendMessage(FHandle, msg, SB_RESNAP, 0);
+    result = true;
+    UpdatePanel(Vertical ? 1 : 2);
+  };
+
+  if (!badRow && !(FFixRowCount != 0 && ARow < FFixRowCount)) bring(true, ARow);
+  if (!badCol && !(FFixColCount != 0 && ACol < FFixColCount)) bring(false, ACol);
+  return result;
+}
+
+}  // namespace kelbox

@@ -1,0 +1,189 @@
+// Placing text inside a cell: the block a (possibly rotated) text occupies,
+// the box of a block of known size, and vertical text, whose characters
+// stack top to bottom in columns that run left to right.
+#include <algorithm>
+#include <vector>
+
+#include "grid/cellmodel/TextDraw.h"
+#include "grid/core/KelGrid.h"
+
+namespace kelbox {
+
+namespace {
+
+// Lines as a string list splits them: at CR, LF or CR LF.
+std::vector<String> SplitLines(const String& Text) {
+  std::vector<String> lines;
+  String cur;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const Char ch = Text[i];
+    if (ch == u'\r' || ch == u'\n') {
+      lines.push_back(cur);
+      cur.clear();
+      if (ch == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') ++i;
+    } else {
+      cur += ch;
+    }
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  return lines;
+}
+
+// Characters drawn turned sideways in vertical text.
+bool IsBracket(const String& Ch) {
+  if (Ch.size() != 1) return false;
+  switch (Ch[0]) {
+    case u'(': case u')': case u'[': case u']': case u'{': case u'}': case u'<': case u'>': case u':':
+    case u'\xFF1A':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// One character of vertical text with its extents.
+struct Glyph {
+  String Ch;
+  Integer W = 0, H = 0;
+  Integer OriginX = 0, OriginY = 0;  // of a turned character
+  bool Bracket = false, Space = false;
+};
+
+std::vector<Glyph> MeasureGlyphs(TCanvas* Canvas, const String& Text) {
+  std::vector<Glyph> glyphs;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    Glyph g;
+    // A surrogate pair stays one character.
+    const bool pair = Text[i] >= 0xD800 && Text[i] <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 &&
+                      Text[i + 1] <= 0xDFFF;
+    g.Ch = Text.substr(i, pair ? 2 : 1);
+    if (pair) ++i;
+    g.W = CanvasTextWidth(Canvas, g.Ch);
+    g.H = CanvasTextHeight(Canvas, g.Ch);
+    g.Bracket = IsBracket(g.Ch);
+    g.Space = g.Ch == u" ";
+    if (g.Bracket) RotatedTextExtent(g.W, g.H, 270, g.OriginX, g.OriginY);
+    if (g.Space) g.H = 1;
+    glyphs.push_back(std::move(g));
+  }
+  return glyphs;
+}
+
+struct Column {
+  size_t First = 0, Count = 0;
+  Integer Height = 0;  // running height when the column ended
+};
+
+}  // namespace
+
+TRect TCustomKelGrid::GetDrawRect(const TRect& R, Integer Width, Integer Height, TAlignment Alignment,
+                                  TVerAlignment VerAlignment) {
+  Integer left = R.Left;
+  if (Alignment == taRightJustify) left = R.Right - Width;
+  else if (Alignment == taCenter) left = R.Left + std::max((R.Right - R.Left - Width) / 2, 0);
+  Integer top = R.Top;
+  if (VerAlignment == vtaBottom) top = R.Bottom - Height;
+  else if (VerAlignment == vtaCenter) top = R.Top + std::max((R.Bottom - R.Top - Height) / 2, 0);
+  return TRect{left, top, left + Width, top + Height};
+}
+
+TRect TCustomKelGrid::GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& R, TAlignment Alignment,
+                                  TVerAlignment VerAlignment, Integer Angle) {
+  Integer width = 0, height = 0;
+  for (const String& line : SplitLines(Text)) {
+    if (line.empty()) continue;
+    Integer w = CanvasTextWidth(Canvas, line), h = CanvasTextHeight(Canvas, line);
+    if (Angle % 360 != 0) {
+      Integer x = 0, y = 0;
+      RotatedTextExtent(w, h, Angle, x, y);
+    }
+    width = std::max(width, w);
+    height += h;
+  }
+  return GetDrawRect(R, width, height, Alignment, VerAlignment);
+}
+
+void TCustomKelGrid::DrawVerticalText(Integer Space, TCanvas* Canvas, const TRect& R, const WideString& Text,
+                                      TAlignment Alignment, TVerAlignment VerAlignment) {
+  if (!Canvas || Text.empty()) return;
+  const std::vector<Glyph> glyphs = MeasureGlyphs(Canvas, Text);
+  const Integer c = R.Bottom - R.Top;
+
+  // Break the characters into columns.
+  std::vector<Column> columns;
+  Column cur;
+  Integer a = 0, gap = 0, widest = 0, tallest = 0;
+  for (size_t i = 0; i < glyphs.size();) {
+    const Glyph& g = glyphs[i];
+    widest = std::max(widest, g.W);
+    a += g.H + gap;
+    gap = Space;
+    if (a == c || g.H > c) {
+      ++cur.Count;
+      tallest = std::max(tallest, a);
+      cur.Height = a;
+      columns.push_back(cur);
+      ++i;
+      cur = Column{i, 0, 0};
+      if (i < glyphs.size()) a = gap = 0;
+    } else if (a > c) {
+      // Ends before this character, which starts the next column.
+      tallest = std::max(tallest, a - g.H);
+      cur.Height = a - g.H;
+      columns.push_back(cur);
+      cur = Column{i, 0, 0};
+      a = gap = 0;
+    } else {
+      ++cur.Count;
+      ++i;
+    }
+  }
+  if (cur.Count > 0) {
+    tallest = std::max(tallest, a);
+    cur.Height = a;
+    columns.push_back(cur);
+  }
+  if (columns.empty()) return;
+
+  const auto count = static_cast<Integer>(columns.size());
+  const TRect box = GetDrawRect(R, count * widest + (count - 1) * 2, tallest, Alignment, VerAlignment);
+  Canvas->RequiredState(csHandleValid | csFontValid | csBrushValid);
+  for (Integer j = 0; j < count; ++j) {
+    const Column& col = columns[static_cast<size_t>(j)];
+    const Integer x = box.Left + j * widest + 2 * j;
+    // The last column is centred in the box whatever the alignment.
+    Integer y = j == count - 1 ? box.Top + (box.Bottom - box.Top - col.Height) / 2 : box.Top;
+    for (size_t i = col.First; i < col.First + col.Count; ++i) {
+      const Glyph& g = glyphs[i];
+      const Integer gx = x + (widest - g.W) / 2;
+      if (g.Space) {
+        y += Space + 1;
+        continue;
+      }
+      if (g.Bracket) {
+        const HDC dc = Canvas->GetHandle();
+        const HFONT font = CreateAngleFont(Canvas->GetFont(), 270);
+        const HGDIOBJ old = SelectObject(dc, font);
+        TextOut(dc, gx + g.OriginX, y + g.OriginY, g.Ch);
+        SelectObject(dc, old);
+        DeleteObject(font);
+      } else {
+        CanvasTextRect(Canvas, R, gx, y, g.Ch);
+      }
+      y += g.H + Space;
+    }
+  }
+}
+
+Boolean TCustomKelGrid::CellTextCanDraw(Integer ARow, Integer ACol) const {
+  if (ARow < 0 || ARow >= static_cast<Integer>(FRowHeights.size())) return true;
+  const TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
+  if (r.RowType == 0) {
+    const TKelColumn* column = Columns(ACol);
+    return !(column && column->FColGrouped && ARow >= FGroupHeaderRow && ARow <= FGroupFooterRow);
+  }
+  if (r.RowType == 2) return r.GroupedCol - 1 < ACol;
+  return true;
+}
+
+}  // namespace kelbox

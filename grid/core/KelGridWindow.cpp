@@ -1,0 +1,111 @@
+// The grid's window: how it is described and made, where its messages go,
+// and the grid's private messages.
+#include "grid/core/KelGrid.h"
+
+namespace kelbox {
+
+// ---- the window
+
+void TCustomKelGrid::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_TABSTOP;
+  Params.Style &= ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL);
+  Params.WindowClassStyle = CS_DBLCLKS;
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
+  if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) Params.Style |= WS_HSCROLL;
+  if (FBorderStyle == bsSingle) {
+    // Controls here are always of the new, three-dimensional style: a sunken
+    // client edge rather than a flat border.
+    Params.Style &= ~static_cast<DWORD>(WS_BORDER);
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  }
+}
+
+void TCustomKelGrid::CreateWnd() { TCustomControl::CreateWnd(); }
+
+void TCustomKelGrid::CreateHandle() {
+  if (FParent != nullptr || GetParentWindow() != nullptr) {
+    TCustomControl::CreateHandle();
+    return;
+  }
+  // A grid on its own is no top-level window: its window is made hidden and
+  // shown once a parent takes it.
+  const bool visible = FVisible;
+  FVisible = false;
+  try {
+    TCustomControl::CreateHandle();
+  } catch (...) {
+    FVisible = visible;
+    throw;
+  }
+  FVisible = visible;
+}
+
+void TCustomKelGrid::EnsureWindow() {
+  if (!HandleAllocated() && !HasState(csDestroying) && !FDestroying) HandleNeeded();
+}
+
+void TCustomKelGrid::SetParent(TWinControl* AParent) {
+  TCustomControl::SetParent(AParent);
+  if (HasState(csDestroying) || FDestroying) return;
+  // Taking the grid off a parent (or onto one without a window yet) took
+  // its window away; the grid keeps one all its life.
+  EnsureWindow();
+  // A window made hidden for a grid on its own shows under its parent.
+  if (FParent != nullptr) UpdateShowing();
+}
+
+void TCustomKelGrid::Invalidate() {
+  ++FInvalidateCount;
+  TCustomControl::Invalidate();
+}
+
+void TCustomKelGrid::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  // The frame comes from the window parameters.
+  RecreateWnd();
+}
+
+// ---- messages
+
+// WndProc: KelGridWndProc.cpp.
+
+void TCustomKelGrid::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_RELEASEMOUSE: WMReleaseMouse(Message); return;
+    case WM_SHOWEDITOR: WMShowEditor(Message); return;
+    default: TCustomControl::Dispatch(Message); return;
+  }
+}
+
+void TCustomKelGrid::WMReleaseMouse(TMessage&) {}
+
+void TCustomKelGrid::WMShowEditor(TMessage&) { InternalShowEditor(); }
+
+void TCustomKelGrid::CMShowingChanged(TMessage& Message) {
+  TCustomControl::CMShowingChanged(Message);
+  if (FDestroying) return;
+  FCreating = false;
+  BackGroundChange(this);
+  if (GetShowing()) UpdateScrollRange();
+}
+
+void TCustomKelGrid::WMKillFocus(TWMKillFocus& Message) { TCustomControl::WMKillFocus(Message); }
+void TCustomKelGrid::WMSetFocus(TWMSetFocus& Message) { TCustomControl::WMSetFocus(Message); }
+void TCustomKelGrid::WMGetDlgCode(TWMGetDlgCode& Message) { TCustomControl::WMGetDlgCode(Message); }
+void TCustomKelGrid::WMChar(TWMKey& Message) { TCustomControl::WMChar(Message); }
+void TCustomKelGrid::WMSetCursor(TWMSetCursor& Message) { TCustomControl::WMSetCursor(Message); }
+void TCustomKelGrid::CMDesignHitTest(TMessage& Message) { TCustomControl::CMDesignHitTest(Message); }
+void TCustomKelGrid::CMCancelMode(TMessage& Message) { TCustomControl::CMCancelMode(Message); }
+void TCustomKelGrid::WMCommand(TWMCommand& Message) { TCustomControl::WMCommand(Message); }
+void TCustomKelGrid::WMSysCommand(TMessage& Message) { TCustomControl::WMSysCommand(Message); }
+void TCustomKelGrid::WMLButtonDown(TWMMouse& Message) { TCustomControl::WMLButtonDown(Message); }
+void TCustomKelGrid::WMNCLButtonDown(TWMMouse& Message) { TCustomControl::WMNCLButtonDown(Message); }
+void TCustomKelGrid::WMLButtonUp(TWMMouse& Message) { TCustomControl::WMLButtonUp(Message); }
+void TCustomKelGrid::CMControlChange(TMessage& Message) { TCustomControl::CMControlChange(Message); }
+void TCustomKelGrid::WMTimer(TWMTimer& Message) { TCustomControl::WMTimer(Message); }
+// Scrolling, sizing, painting, cancel mode, colour, font, look and hints:
+// KelGridScrollInto.cpp, KelGridInvalidate.cpp, KelGridWndProc.cpp.
+
+}  // namespace kelbox

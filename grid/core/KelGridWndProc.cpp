@@ -1,0 +1,187 @@
+// What the grid's window procedure does after the framework's own
+// dispatch: deferred events (fired once the message that posted them has
+// returned, with the position current at posting time), the fill-options
+// menu and keys for a dropped pick list; and the grid's small message
+// reactions: cancel mode, colour and font changes, hints, hit points, and
+// clicks on group headers and column edges.
+#include "grid/core/KelGrid.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/Cursor.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/MessageQueue.h"
+
+namespace kelbox {
+
+namespace {
+
+Integer Param(WPARAM V) { return static_cast<Integer>(static_cast<uint32_t>(V)); }
+Integer Param(LPARAM V) { return static_cast<Integer>(V); }
+
+// The group-header row of the current cell when the current column is the
+// row's grouped column.
+Boolean OnGroupHeader(TCustomKelGrid& g) {
+  if (g.ErrorRowCol(g.FRow, g.FCol) || g.FRow >= static_cast<Integer>(g.FRowHeights.size())) return false;
+  const TRowInfo& info = g.FRowHeights[g.FRow];
+  return info.RowType == 1 && g.GetRealCol() == info.GroupedCol - 1;
+}
+
+Boolean PtIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+
+}  // namespace
+
+void TCustomKelGrid::WndProc(TMessage& Message) {
+  TCustomControl::WndProc(Message);
+  const UINT msg = Message.Msg;
+  if (msg >= WM_GRIDAFTEREDIT && msg <= WM_GRIDFILLOPTIONS) {
+    if (!HandleGridMessage(Message)) HandleDeferredEvent(Message);
+    return;
+  }
+  if (msg != WM_KEYDOWN && msg != WM_CHAR && msg != WM_SYSKEYDOWN) return;
+  // A dropped pick list gets the keys the grid's own handling left; the
+  // arrows move its selection through that handling already.
+  if (FEditStyle != esPickList || !FListVisible) return;
+  Word key = LOWORD(Message.WParam);
+  if (key == VK_DOWN || key == VK_UP) return;
+  DoDropDownKeys(key, KeyDataToShiftState(Message.LParam));
+  if (key == 0 || !FListVisible) return;
+  if (HWND list = ActiveListWindow()) SendMessage(list, msg, Message.WParam, Message.LParam);
+}
+
+Boolean TCustomKelGrid::HandleDeferredEvent(TMessage& Message) {
+  const Integer p1 = Param(Message.WParam), p2 = Param(Message.LParam);
+  // A copy is called: a handler may replace the event while it runs.
+  auto fire = [this, p1, p2](const TGridEvent& E) {
+    if (!E) return;
+    TGridEvent handler = E;
+    handler(this, p1, p2);
+  };
+  switch (Message.Msg) {
+    case WM_GRIDAFTEREDIT: fire(OnAfterEdit); break;
+    case WM_GRIDAFTERENTERCELL: fire(OnAfterEnterCell); break;
+    case WM_GRIDBUTTONCLICK: fire(OnButtonClick); break;
+    case WM_GRIDCOLUMNTITLECLICK:
+      if (OnClickColumnTitle) {
+        TColumnTitleEvent handler = OnClickColumnTitle;
+        handler(this, p1);
+      }
+      break;
+    case WM_GRIDROWTITLECLICK:
+      if (OnClickRowTitle) {
+        TRowTitleEvent handler = OnClickRowTitle;
+        handler(this, p1);
+      }
+      break;
+    case WM_GRIDFILLOPTIONS: PopupFillOptionsMenu(); break;
+    default: return false;
+  }
+  Message.Result = 0;
+  return true;
+}
+
+// ---- cancel mode
+
+void TCustomKelGrid::CancelMode() {
+  if (State != gsRowSizing && State != gsColSizing) {
+    State = gsNormal;
+    return;
+  }
+  if (OldPoint.X != -1 && OldPoint.Y != -1) {
+    // Drawn once more with the inverting pen, the sizing line goes.
+    const Integer shadow = GetShadowWidth();
+    if (State == gsColSizing) {
+      DrawMovingLine(Point(OldPoint.X, FTopMargin + FTopOff),
+                     Point(OldPoint.X, FGridHeight - shadow - FBottomMargin + FTopOff));
+    } else {
+      DrawMovingLine(Point(FLeftOff + FLeftMargin, OldPoint.Y),
+                     Point(FGridWidth - shadow - FRightMargin + FLeftOff, OldPoint.Y));
+    }
+  }
+  FMovingCol = FMovingRow = -1;
+  OldMaxMoveSelRowCol = OldMinMoveSelRowCol = OldMoveSelRowCol;
+  FDownPoint = OldPoint = TPoint{-1, -1};
+  State = gsNormal;
+  if (FCursorHandle) ::kelbox::SetCursor(FCursorHandle);
+}
+
+void TCustomKelGrid::WMCancelMode(TWMCancelMode& Message) {
+  TCustomControl::WMCancelMode(Message);
+  if (!FDestroying && !HasState(csDestroying)) CancelMode();
+}
+
+// ---- colour, font, look and hints
+
+void TCustomKelGrid::CMColorChanged(TMessage& Message) {
+  TCustomControl::CMColorChanged(Message);
+  if (FDestroying || HasState(csDestroying)) return;
+  RefreshPanel(1);
+  RefreshPanel(2);
+}
+
+void TCustomKelGrid::CMFontChanged(TMessage& Message) {
+  TCustomControl::CMFontChanged(Message);
+  if (FDestroying || HasState(csDestroying) || !FColumns) return;
+  // The titles take the grid's font without the work of a batch's end.
+  ++FUpdateCount;
+  try {
+    for (Integer i = 0; i < FColumns->GetCount(); ++i)
+      if (TKelColumn* c = Columns(i)) c->GetTitle()->GetFont()->Assign(GetFont());
+  } catch (...) {
+    --FUpdateCount;
+    throw;
+  }
+  --FUpdateCount;
+  RefreshPanel(1);
+  RefreshPanel(2);
+}
+
+void TCustomKelGrid::CMCtl3DChanged(TMessage& Message) {
+  TCustomControl::CMCtl3DChanged(Message);
+  if (!FDestroying && !HasState(csDestroying)) RecreateWnd();
+}
+
+void TCustomKelGrid::CMHintShow(TMessage& Message) {
+  // Cell hints are the grid's own; the framework's hint never shows.
+  Message.Result = 1;
+}
+
+void TCustomKelGrid::WMNCHitTest(TWMNCHitTest& Message) {
+  TCustomControl::WMNCHitTest(Message);
+  FHitTest = Message.Pos();
+}
+
+// ---- keys and clicks
+
+void TCustomKelGrid::KeyUp(Word& Key, TShiftState Shift) {
+  if (FListVisible) DoPopupListKeyUp(Key, Shift);
+  else TCustomControl::KeyUp(Key, Shift);
+}
+
+void TCustomKelGrid::Click() {
+  TCustomControl::Click();
+  if (!OnGroupHeader(*this)) return;
+  // The expand box: 9 x 9 pixels, 4 right of and below the cell's corner.
+  const TRect cell = CellRect(FRow, FCol);
+  const TRect box{cell.Left + 4, cell.Top + 4, cell.Left + 13, cell.Top + 13};
+  TPoint cursor;
+  GetCursorPos(&cursor);
+  cursor = ScreenToClient(cursor);
+  if (PtIn(box, FMouseDownPoint) && PtIn(box, cursor)) ClickGroupHeader();
+}
+
+void TCustomKelGrid::DblClick() {
+  TCustomControl::DblClick();
+  if (FOptions.Contains(kgoColSizing)) {
+    TPoint cursor;
+    GetCursorPos(&cursor);
+    cursor = ScreenToClient(cursor);
+    Integer col = -1;
+    if (ToMoveCol(cursor, col)) {
+      AutoWidthColumn(col);
+      // The double click ends here, quietly: nothing else reacts to it.
+      Abort();
+    }
+  }
+  if (OnGroupHeader(*this)) ClickGroupHeader();
+}
+
+}  // namespace kelbox

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "grid/cellmodel/TextDraw.h"
+#include "platform/graphics/Bitmap.h"
+#include "tests/cellmodel/GridFixture.h"
+
+namespace kelbox {
+namespace {
+
+using test::BoundGrid;
+using test::CellAt;
+using test::FakeField;
+
+TEST(DisplayTextCell, FormulaCellShowsItsValue) {
+  TKelGrid g;
+  TCellInfo* c = CellAt(g, 0, 0);
+  c->SetText(u"=1+2");
+  c->FData()->SetFormulaValue(Variant(3.0));
+  EXPECT_EQ(g.CellDisplayText(0, 0), u"3");
+  // An escaped "=" is shown without its apostrophe.
+  c->SetText(u"'=1+2");
+  EXPECT_EQ(g.CellDisplayText(0, 0), u"=1+2");
+}
+
+TEST(DisplayTextCell, DecimalsBeyondTheDigitsAreCutNotRounded) {
+  struct Case {
+    Integer Digits;
+    const char16_t* Stored;
+    const char16_t* Shown;
+  };
+  const Case cases[] = {{2, u"3.14159", u"3.14"}, {2, u"3.999", u"3.99"}, {0, u"3.14159", u"3."},
+                        {2, u"314159", u"314159"}, {4, u"3.14", u"3.14"}};
+  TKelGrid g;
+  TCellInfo* c = CellAt(g, 1, 1);
+  for (const Case& k : cases) {
+    c->SetDigits(k.Digits);
+    c->SetText(k.Stored);
+    c->SetNumber(true);  // a string cell that counts as a number: no format of its own
+    EXPECT_EQ(g.CellDisplayText(1, 1), k.Shown) << k.Digits;
+  }
+  c->SetNumber(false);
+  c->SetText(u"3.14159");
+  EXPECT_EQ(g.CellDisplayText(1, 1), u"3.14159");
+}
+
+TEST(DisplayTextCell, HostTextThenFormatThenPasswordMask) {
+  TKelGrid g;
+  TCellInfo* c = CellAt(g, 0, 1);
+  c->SetValueType(vtFloat);
+  c->SetDigits(2);
+  c->SetText(u"1");
+  g.SetOnGetText([](TObject*, Integer Row, Integer Col, WideString& Text) {
+    if (Row == 0 && Col == 1) Text += u"234.5";
+  });
+  EXPECT_EQ(g.CellDisplayText(0, 1), u"1,234.50");
+  c->SetPasswordChar('*');
+  EXPECT_EQ(g.CellDisplayText(0, 1), u"********");
+  EXPECT_EQ(g.CellDisplayText(-1, 0), u"");
+  EXPECT_EQ(g.CellDisplayText(0, 99), u"");
+}
+
+TEST(DisplayTextCell, GroupedGridHidesGroupedColumnsAndColumnsBeforeTheGroupingColumn) {
+  TKelGrid g;
+  g.SetRows(6);
+  g.SetCols(3);
+  for (Integer r = 0; r < 6; ++r)
+    for (Integer c = 0; c < 3; ++c) CellAt(g, r, c)->SetText(u"x");
+  g.Columns(0)->FColGrouped = true;
+  g.FGroupHeaderRow = 1;
+  g.FGroupFooterRow = 3;
+  g.FRowHeights[4].RowType = 2;
+  g.FRowHeights[4].GroupedCol = 2;
+  struct Case {
+    Integer Row, Col;
+    bool Shown;
+  };
+  const Case cases[] = {{0, 0, true}, {1, 0, false}, {3, 0, false}, {2, 1, true}, {5, 0, true},
+                        {4, 0, false}, {4, 1, false}, {4, 2, true}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(g.CellTextCanDraw(k.Row, k.Col), k.Shown) << k.Row << "," << k.Col;
+    EXPECT_EQ(g.CellDisplayText(k.Row, k.Col), k.Shown ? u"x" : u"") << k.Row << "," << k.Col;
+  }
+  // A group header row shows everything.
+  g.FRowHeights[2].RowType = 1;
+  EXPECT_TRUE(g.CellTextCanDraw(2, 0));
+}
+
+TEST(DisplayTextCell, CellWithoutObjectTakesTheColumnFormat) {
+  BoundGrid g;
+  g.SetRows(4);
+  g.SetCols(3);
+  TKelColumn* col = g.Columns(1);
+  col->SetValueType(vtFloat);
+  col->SetDigits(2);
+  String hostText = u"1234.5";
+  String seen;
+  g.SetOnGetText([&](TObject*, Integer, Integer, WideString& Text) {
+    seen = Text;
+    Text = hostText;
+  });
+  EXPECT_EQ(g.CellDisplayText(2, 1), u"1,234.50");
+
+  // The currency line shows the number as given.
+  col->SetValueType(vtCurrency);
+  col->SetShowCurrencyLine(true);
+  EXPECT_EQ(g.CellDisplayText(2, 1), u"1234.5");
+  col->SetShowCurrencyLine(false);
+  EXPECT_EQ(g.CellDisplayText(2, 1), u"1,234.50");
+
+  col->SetPasswordChar('*');
+  EXPECT_EQ(g.CellDisplayText(2, 1), u"********");
+  hostText = u"";
+  EXPECT_EQ(g.CellDisplayText(2, 1), u"");  // an empty text is never masked
+}
+
+TEST(DisplayTextCell, BoundCheckBoxColumnsShowNoText) {
+  BoundGrid g;
+  g.SetRows(3);
+  g.SetCols(2);
+  g.Bound = true;
+  FakeField boolean(ftBoolean);
+  TKelColumn* col = g.Columns(0);
+  col->FField = &boolean;
+  String seen = u"unset";
+  g.SetOnGetText([&](TObject*, Integer, Integer, WideString& Text) { seen = Text; });
+  g.CellDisplayText(1, 0);
+  EXPECT_EQ(seen, u"");
+  FakeField text(ftString);
+  col->FField = &text;
+  col->SetValueChecked(u"Y");
+  col->SetValueUnChecked(u"N");
+  seen = u"unset";
+  g.CellDisplayText(1, 0);
+  EXPECT_EQ(seen, u"");
+  col->FField = nullptr;
+}
+
+// ---- drawing the text of a cell object
+
+class DisplayTextDraw : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bmp.SetSize(200, 100);
+    C()->GetBrush()->SetStyle(bsSolid);
+    C()->GetBrush()->SetColor(clWhite);
+    C()->FillRect(Rect(0, 0, 200, 100));
+    C()->GetFont()->SetColor(clBlack);
+    C()->GetBrush()->SetStyle(bsClear);
+    g.FCellData->Init();
+  }
+  TCanvas* C() { return bmp.GetCanvas(); }
+  // The bounding box of every non-white pixel; empty when there is none.
+  TRect Ink() {
+    const QImage img = bmp.GetImage().copy();
+    TRect r{1000, 1000, -1, -1};
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+          r.Left = std::min(r.Left, x);
+          r.Top = std::min(r.Top, y);
+          r.Right = std::max(r.Right, x + 1);
+          r.Bottom = std::max(r.Bottom, y + 1);
+        }
+    return r.Right < 0 ? TRect{} : r;
+  }
+  TKelGrid g;
+  TBitmap bmp;
+};
+
+TEST_F(DisplayTextDraw, AlignmentsAndMarginsPlaceTheText) {
+  TCellInfo* c = CellAt(g, 0, 0);
+  c->SetText(u"II");
+  c->SetTextLMargin(5);
+  c->SetTextRMargin(7);
+  c->SetTextTMargin(4);
+  c->SetTextBMargin(6);
+  const TRect cell = Rect(20, 10, 180, 90);
+
+  c->SetAlignment(taLeftJustify);
+  c->SetVerAlignment(vtaTop);
+  EXPECT_FALSE(g.DrawAutoText(C(), c, cell, 0));
+  const TRect left = Ink();
+  ASSERT_FALSE(left.IsEmpty());
+  EXPECT_GE(left.Left, 25);
+  EXPECT_LT(left.Left, 25 + 4);
+  EXPECT_LT(left.Top, 14 + 8);
+
+  SetUp();
+  c->SetAlignment(taRightJustify);
+  c->SetVerAlignment(vtaBottom);
+  g.DrawAutoText(C(), c, cell, 10);  // a button of 10 pixels keeps the text away
+  const TRect right = Ink();
+  EXPECT_LE(right.Right, 180 - 7 - 10);
+  EXPECT_GT(right.Right, 180 - 7 - 10 - 4);
+  EXPECT_LE(right.Bottom, 90 - 6);
+  EXPECT_GT(right.Bottom, 90 - 6 - 8);
+
+  // The host's alignment, and then the attribute record's, win.
+  SetUp();
+  g.SetOnGetAlignment([](TObject*, Integer, Integer, TAlignment& H, TVerAlignment& V) {
+    H = taLeftJustify;
+    V = vtaTop;
+  });
+  g.FCellData->SetAlignment(taCenter);
+  g.FCellData->SetTextLMargin(0);
+  g.FCellData->SetTextRMargin(0);
+  g.DrawAutoText(C(), c, cell, 0);
+  const TRect centred = Ink();
+  EXPECT_NEAR((centred.Left + centred.Right) / 2, 100, 3);
+  EXPECT_LT(centred.Top, 14 + 8);
+}
+
+TEST_F(DisplayTextDraw, TextIsClippedToTheMarginRectangleAndMaskedLast) {
+  TCellInfo* c = CellAt(g, 0, 0);
+  c->SetText(u"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  c->SetTextLMargin(2);
+  c->SetTextRMargin(2);
+  c->SetTextTMargin(2);
+  c->SetTextBMargin(2);
+  c->SetVerAlignment(vtaTop);
+  const TRect cell = Rect(50, 20, 90, 40);
+  g.DrawAutoText(C(), c, cell, 0);
+  const TRect ink = Ink();
+  ASSERT_FALSE(ink.IsEmpty());
+  EXPECT_GE(ink.Left, 52);
+  EXPECT_LE(ink.Right, 88);
+  EXPECT_GE(ink.Top, 22);
+  EXPECT_LE(ink.Bottom, 38);
+  // The clipping of the canvas is back to none.
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetClipRgn(C()->GetHandle(), rgn), 0);
+  DeleteObject(rgn);
+
+  // A currency cell gets the symbol in front, a password cell only the mask.
+  SetUp();
+  c->SetText(u"5");
+  c->SetValueType(vtCurrency);
+  c->SetDigits(0);
+  g.SetCurrencySymbol(u"$");
+  c->SetPasswordChar('I');
+  g.DrawAutoText(C(), c, Rect(0, 0, 200, 100), 0);
+  const TRect masked = Ink();
+  C()->GetBrush()->SetStyle(bsSolid);
+  EXPECT_NEAR(masked.Right - masked.Left, CanvasTextWidth(C(), u"II"), 3);
+}
+
+TEST(DisplayTextAutoHeight, DrawingChangesTheRowOnlyBeyondTwoPixels) {
+  TKelGrid g;
+  g.SetGridType(gtExcel);
+  g.SetRows(3);
+  g.SetCols(2);
+  g.SetColWidth(0, 40);
+  TCellInfo* c = CellAt(g, 0, 0);
+  c->SetText(u"one two three four five six");
+  c->SetAutoHeight(true);
+  const Integer need = g.GetRowAutoHeight(0, 0, g.CellDisplayText(0, 0));
+  ASSERT_GT(need, g.GetDefaultRowHeight());
+  g.SetRowHeight(0, g.GetDefaultRowHeight());
+  TCanvas* own = g.GetCanvas();
+  const TRect r = c->GetRect();
+  // The rectangle passed is 2 pixels higher than the text needs: kept.
+  TRect close = r;
+  close.Bottom = close.Top + need + 2;
+  EXPECT_FALSE(g.DrawAutoText(own, c, close, 0));
+  EXPECT_EQ(g.GetRowHeight(0), g.GetDefaultRowHeight());
+  // Another canvas (a printer's, say) never resizes rows.
+  TBitmap other;
+  other.SetSize(100, 100);
+  EXPECT_FALSE(g.DrawAutoText(other.GetCanvas(), c, r, 0));
+  EXPECT_EQ(g.GetRowHeight(0), g.GetDefaultRowHeight());
+  // 3 pixels or more: the row takes the height and the pass stops.
+  TRect far = r;
+  far.Bottom = far.Top + need + 3;
+  EXPECT_TRUE(g.DrawAutoText(own, c, far, 0));
+  EXPECT_EQ(g.GetRowHeight(0), need);
+}
+
+// ---- the ruled accounting cell
+
+class DisplayTextCurrency : public DisplayTextDraw {
+ protected:
+  TColor LineAt(Integer X) { return C()->GetPixel(X, 2); }
+};
+
+TEST_F(DisplayTextCurrency, RulingColoursFromTheRight) {
+  g.SetCurrencySeparatorColor(clSilver);
+  const TRect text = Rect(4, 0, 124, 20);  // ten columns of 12 pixels
+  g.DrawCurrenyCell(C(), Rect(0, 0, 200, 20), text, 3, clRed, clGreen, u"", u"", 0, 0, false);
+  // Lines stand at the left edge of each column: 114, 102, ..., 6.
+  const TColor expected[] = {clSilver, clRed, clSilver, clSilver, clGreen, clSilver, clSilver, clGreen, clSilver, clSilver};
+  for (int j = 0; j < 10; ++j) EXPECT_EQ(LineAt(126 - 12 * (j + 1)), expected[j]) << j;
+  EXPECT_EQ(LineAt(126), clWhite);  // none at the right end
+  EXPECT_EQ(LineAt(125), clWhite);
+  // Value 0 draws no digits: only the line pixels are inked.
+  for (int x = 0; x < 200; ++x) {
+    if ((126 - x) % 12 == 0 && x < 126 && x >= 4) continue;
+    EXPECT_EQ(C()->GetPixel(x, 10), clWhite) << x;
+  }
+}
+
+TEST_F(DisplayTextCurrency, DigitsFillColumnsFromTheRightClippedToTheTextArea) {
+  const TRect text = Rect(60, 0, 124, 20);  // room for five columns and a bit
+  g.DrawCurrenyCell(C(), Rect(0, 0, 200, 20), text, 3, clRed, clGreen, u"", u"1,234,567.89", 1234567.89, 0,
+                    false);
+  const TRect ink = Ink();
+  EXPECT_GE(ink.Left, 60);
+  // Something is drawn inside the rightmost column (the 9).
+  bool inked = false;
+  for (int x = 115; x < 126; ++x)
+    for (int y = 3; y < 18; ++y)
+      if (C()->GetPixel(x, y) != clWhite) inked = true;
+  EXPECT_TRUE(inked);
+  // A column width below one pixel draws nothing (and ends).
+  SetUp();
+  g.SetCurrencyCellWidth(0);
+  g.DrawCurrenyCell(C(), Rect(0, 0, 200, 20), text, 3, clRed, clGreen, u"$", u"12", 12, 0, false);
+  EXPECT_TRUE(Ink().IsEmpty());
+}
+
+}  // namespace
+}  // namespace kelbox

@@ -1,0 +1,172 @@
+// Shared border resolution: side queries over merged blocks and overrides,
+// the corner decision and the line-end offsets built on it.
+#include <gtest/gtest.h>
+
+#include "tests/cellmodel/GridFixture.h"
+
+namespace kelbox {
+namespace {
+
+using test::CellAt;
+
+struct Arm {
+  bool line, frame;
+  int width;
+};
+struct CornerCase {
+  const char* what;
+  Arm w, n, e, s;
+  int left, top, right, bottom;
+};
+
+TEST(FramesCorner, HeaviestArmRunsThroughTheOthersStopAgainstIt) {
+  const Arm grid{true, false, 1}, none{false, true, 3}, out{false, false, -2};
+  const Arm f2{true, true, 2}, f3{true, true, 3};
+  const CornerCase cases[] = {
+      // Equal weights: the west arm wins and runs through.
+      {"four grid lines", grid, grid, grid, grid, 0, -1, 1, 1},
+      // A wide vertical frame (north and south) between grid lines.
+      {"vertical frame of 3", grid, f3, grid, f3, -2, 0, 2, 1},
+      {"north frame of 3 only", grid, f3, grid, grid, -2, 0, 2, 1},
+      {"north frame of 2", grid, f2, grid, grid, -2, 0, 1, 1},
+      // A line switched off weighs -1 even with its frame flag on.
+      {"west line off", none, grid, grid, grid, -1, 0, 1, 1},
+      // The grid's edge never dominates.
+      {"outer corner", out, out, grid, grid, -1, -1, 0, 1},
+      {"west frame of 3 over a north of 3", f3, f3, grid, grid, 1, -2, 2, 2},
+  };
+  for (const CornerCase& k : cases) {
+    auto call = [&](auto fn) {
+      return fn(k.w.line, k.w.frame, k.w.width, k.n.line, k.n.frame, k.n.width, k.e.line, k.e.frame, k.e.width,
+                k.s.line, k.s.frame, k.s.width);
+    };
+    EXPECT_EQ(call(TCustomKelGrid::Cross_LeftOff), k.left) << k.what;
+    EXPECT_EQ(call(TCustomKelGrid::Cross_TopOff), k.top) << k.what;
+    EXPECT_EQ(call(TCustomKelGrid::Cross_RightOff), k.right) << k.what;
+    EXPECT_EQ(call(TCustomKelGrid::Cross_BottomOff), k.bottom) << k.what;
+  }
+}
+
+class FramesSides : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g.SetRows(5);
+    g.SetCols(5);
+  }
+  TKelGrid g;
+};
+
+TEST_F(FramesSides, InnerEdgesOfAMergedBlockHaveNoLine) {
+  TCellInfo* c = CellAt(g, 1, 1);
+  c->SetRows(2);
+  c->SetCols(2);
+  EXPECT_TRUE(g.CellTopLine(1, 1));
+  EXPECT_TRUE(g.CellLeftLine(1, 1));
+  EXPECT_FALSE(g.CellRightLine(1, 1));
+  EXPECT_FALSE(g.CellBottomLine(1, 1));
+  EXPECT_FALSE(g.CellTopLine(2, 2)) << "a covered cell inside the block";
+  EXPECT_FALSE(g.CellLeftLine(2, 2));
+  EXPECT_TRUE(g.CellRightLine(2, 2));
+  EXPECT_TRUE(g.CellBottomLine(2, 2));
+  EXPECT_TRUE(g.CellTopLine(3, 3)) << "a position without a cell object";
+  EXPECT_FALSE(g.CellTopFrame(3, 3));
+  EXPECT_EQ(g.CellTopFrameWidth(3, 3), 1);
+}
+
+TEST_F(FramesSides, APassedRecordCountsOnlyWithTheEventAssigned) {
+  TCellInfo* c = CellAt(g, 1, 1);
+  c->SetRightFrame(true);
+  c->SetRightFrameWidth(3);
+  TCellData given;
+  given.SetRightFrame(false);
+  given.SetRightFrameWidth(2);
+  EXPECT_TRUE(g.CellRightFrame(1, 1, &given));
+  EXPECT_EQ(g.CellRightFrameWidth(1, 1, &given), 3);
+
+  int fired = 0;
+  g.SetOnGetCellData([&](TObject*, Integer Row, Integer Col, TCellData* d) {
+    ++fired;
+    if (Row == 2 && Col == 2) d->SetLeftFrameWidth(3);
+  });
+  EXPECT_FALSE(g.CellRightFrame(1, 1, &given));
+  EXPECT_EQ(g.CellRightFrameWidth(1, 1, &given), 2);
+  EXPECT_EQ(fired, 0) << "a given record stands in for the event";
+  EXPECT_EQ(g.CellLeftFrameWidth(2, 2), 3);
+  EXPECT_FALSE(g.CellLeftFrame(2, 2)) << "not assigned: the constant of a cell without an object";
+  EXPECT_EQ(fired, 2);
+}
+
+TEST_F(FramesSides, WideRightFrameShortensTheHorizontalLinesMeetingIt) {
+  TCellInfo* c = CellAt(g, 1, 1);
+  c->SetRightFrame(true);
+  c->SetRightFrameWidth(3);
+  // At the right end of the frame's cell the horizontal lines stop short...
+  EXPECT_EQ(g.BottomLine_RightOff(1, 1), -2);
+  EXPECT_EQ(g.TopLine_RightOff(1, 1), -2);
+  // ...and start late on the other side.
+  EXPECT_EQ(g.BottomLine_LeftOff(1, 2), 2);
+  EXPECT_EQ(g.TopLine_LeftOff(1, 2), 2);
+  // The frame itself is not lengthened: no perpendicular arm weighs 3.
+  EXPECT_EQ(g.RightLine_BottomOff(1, 1), 0);
+  EXPECT_EQ(g.RightLine_TopOff(1, 1), 0);
+  EXPECT_EQ(g.LeftLine_BottomOff(1, 2), 0);
+  // Plain corners: the horizontal line runs through.
+  EXPECT_EQ(g.BottomLine_RightOff(3, 3), 0);
+  EXPECT_EQ(g.RightLine_BottomOff(3, 3), -1);
+  EXPECT_EQ(g.LeftLine_TopOff(3, 3), 1);
+}
+
+TEST_F(FramesSides, CellsOnTheGridsEdgeWeighMissingArmsAsAbsent) {
+  // Top-left corner of the sheet: west and north arms are outside.
+  EXPECT_EQ(g.TopLine_LeftOff(0, 0), 0) << "the top line dominates";
+  EXPECT_EQ(g.LeftLine_TopOff(0, 0), 1);
+  // Bottom-right corner of the sheet.
+  EXPECT_EQ(g.BottomLine_RightOff(4, 4), 0);
+  EXPECT_EQ(g.RightLine_BottomOff(4, 4), -1);
+}
+
+TEST_F(FramesSides, TwoWideFramesAtATopLeftCornerBothGiveWay) {
+  CellAt(g, 1, 0)->SetTopFrame(true);
+  CellAt(g, 1, 0)->SetTopFrameWidth(3);
+  TCellInfo* c = CellAt(g, 1, 1);
+  c->SetTopFrame(true);
+  c->SetTopFrameWidth(3);
+  c->SetLeftFrame(true);
+  c->SetLeftFrameWidth(3);
+  // The west arm (the neighbour's top frame) runs through.
+  EXPECT_EQ(g.TopLine_LeftOff(1, 1), 2);
+  EXPECT_EQ(g.LeftLine_TopOff(1, 1), 2);
+}
+
+TEST(FramesPrintLines, GroupedRowsDecideThePrintedLines) {
+  TKelGrid g;
+  g.SetRows(6);
+  g.SetCols(4);
+  g.Columns(1)->FColGrouped = true;
+  g.FGroupHeaderRow = 1;
+  g.FGroupFooterRow = 4;
+  g.FRowHeights[1].RowType = 1;  // group header, grouped on column 2 (1-based)
+  g.FRowHeights[1].GroupedCol = 2;
+  g.FRowHeights[2].RowType = 0;
+  g.FRowHeights[3].RowType = 2;
+  g.FRowHeights[3].GroupedCol = 2;
+  EXPECT_TRUE(g.GetCellTopLine(-1, 0));
+  EXPECT_TRUE(g.GetCellBottomLine(0, 99));
+  EXPECT_FALSE(g.GetCellTopLine(2, 1));
+  EXPECT_FALSE(g.GetCellBottomLine(2, 1));
+  EXPECT_TRUE(g.GetCellTopLine(1, 1));
+  EXPECT_TRUE(g.GetCellBottomLine(1, 1)) << "on the grouped column with State bit 0 clear";
+  g.FRowHeights[1].State = 1;
+  EXPECT_FALSE(g.GetCellBottomLine(1, 1));
+  EXPECT_FALSE(g.GetCellTopLine(3, 1));
+  EXPECT_TRUE(g.GetCellBottomLine(3, 1));
+  EXPECT_TRUE(g.GetCellTopLine(2, 0)) << "an ungrouped column";
+  g.SetOnGetCellData([](TObject*, Integer Row, Integer, TCellData* d) {
+    if (Row == 5) d->SetBottomLine(false);
+  });
+  EXPECT_FALSE(g.GetCellBottomLine(5, 0));
+  EXPECT_TRUE(g.GetCellTopLine(5, 0));
+}
+
+}  // namespace
+}  // namespace kelbox

@@ -1,0 +1,384 @@
+// The cell record: exact bytes, round trips, older and shorter records, and
+// damaged records, which must raise EReadError without touching the cell.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/rtl/SysUtils.h"
+#include "tests/cellmodel/PersistFixture.h"
+
+namespace kelbox {
+namespace {
+
+using namespace test;
+
+// Offsets in a record whose six texts and items are empty and which has no
+// picture and no own font.
+constexpr size_t PlainRecordSize = 327;
+constexpr size_t TransparentEnd = 149;  // after field 65
+constexpr size_t CharCaseEnd = 289;     // after field 103
+
+TEST(PersistCellStream, RecordLessCellBytes) {
+  TKelGrid g;
+  TCellInfo* c = CellAt(g, 1, 2);
+  c->FText.Set(u"A");
+  const Bytes b = Record(c);
+  const Bytes head = {0x43, 0x65, 0x6C, 0x5F, 2, 0, 0, 0, 0x41, 0};
+  ASSERT_GE(b.size(), head.size() + 24u);
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), b.begin()));
+  for (size_t i = head.size(); i < head.size() + 24; ++i) EXPECT_EQ(b[i], 0) << i;  // five texts and the items
+  EXPECT_EQ(c->FData(), nullptr) << "writing creates nothing";
+
+  c->FText.Set(u"");
+  const Bytes plain = Record(c);
+  EXPECT_EQ(plain.size(), PlainRecordSize);
+  // No own font: the name is empty and size and colour are the grid's.
+  EXPECT_EQ(plain[36], 0);
+  EXPECT_EQ(plain[40], static_cast<uint8_t>(g.GetFont()->GetSize()));
+  c->CheckNil();
+  const Bytes withRecord = Record(c);
+  EXPECT_EQ(withRecord.size(), PlainRecordSize);
+  EXPECT_EQ(withRecord[3], 'l') << "signature Cell";
+  EXPECT_EQ(Bytes(withRecord.begin() + 4, withRecord.end()), Bytes(plain.begin() + 4, plain.end()))
+      << "a fresh record holds the column's values, as the getters without one";
+}
+
+TEST(PersistCellStream, WriterReplacesTheStreamAndAsksOnGetTextForEmptyText) {
+  TKelGrid g;
+  TCellInfo* c = CellAt(g, 0, 0);
+  g.OnGetText = [](TObject*, Integer Row, Integer Col, WideString& Text) {
+    Text = u"R" + IntToStr(Row) + u"C" + IntToStr(Col);
+  };
+  CellAt(g, 2, 1);
+  TMemoryStream m;
+  m.WriteBuffer("junk junk junk", 14);
+  FreshCell(g, 2, 1)->SaveToStream(&m);
+  EXPECT_EQ(m.GetPosition(), 0);
+  EXPECT_EQ(m.GetSize(), static_cast<int64_t>(PlainRecordSize + 8));
+  const Bytes b = Contents(m);
+  EXPECT_EQ(String(reinterpret_cast<const char16_t*>(&b[8]), 4), u"R2C1");
+  c->SetText(u"own");
+  c->SaveToStream(&m);
+  EXPECT_EQ(m.GetSize(), static_cast<int64_t>(PlainRecordSize + 6)) << "the second record replaces the first";
+}
+
+TEST(PersistCellStream, FullyFormattedCellRoundTripsByteForByte) {
+  TKelGrid a, b;
+  for (TKelGrid* g : {&a, &b}) g->SetRows(6), g->SetCols(6);
+  a.SetColWidth(2, 91);
+  a.SetRowHeight(1, 33);
+  TCellInfo* src = CellAt(a, 1, 2);
+  FormatCell(src);
+  src->SetRows(2);
+  src->SetCols(2);
+  const Bytes first = Record(src);
+
+  TMemoryStream m;
+  Fill(m, first);
+  TCellInfo* dst = CellAt(b, 1, 2);
+  dst->LoadFromStream(&m, true);
+  EXPECT_EQ(Record(dst), first);
+  EXPECT_EQ(b.GetColWidth(2), 91);
+  EXPECT_EQ(b.GetRowHeight(1), a.GetRowHeight(1));
+  EXPECT_EQ(dst->GetText(), src->GetText());
+  EXPECT_EQ(dst->GetGraphic()->GetWidth(), 4);
+  EXPECT_EQ(dst->GetFont()->GetName(), u"DejaVu Sans");
+  EXPECT_EQ(dst->GetRows(), 2);
+  EXPECT_EQ(b.FUpdateCount, 0);
+  EXPECT_FALSE(dst->GetLoading());
+
+  // The grid stream's reader gives the same cell.
+  TKelGrid c;
+  c.SetRows(6);
+  c.SetCols(6);
+  c.SetColWidth(2, 91);
+  c.SetRowHeight(1, a.GetRowHeight(1));
+  Fill(m, first);
+  CellAt(c, 1, 2)->InternalLoadFromStream2(&m, false);
+  EXPECT_EQ(Record(CellAt(c, 1, 2)), first);
+}
+
+TEST(PersistCellStream, SideTextsRoundTrip) {
+  TKelGrid g;
+  TCellInfo* c = CellAt(g, 0, 0);
+  c->SetLeftText(u"L");
+  c->SetRightText(u"R");
+  const Bytes b = Record(c);
+  TMemoryStream m;
+  Fill(m, b);
+  TCellInfo* d = CellAt(g, 3, 0);
+  d->LoadFromStream(&m, false);
+  EXPECT_EQ(d->GetLeftText(), u"L");
+  EXPECT_EQ(d->GetRightText(), u"R");
+  EXPECT_EQ(Record(d), b);
+}
+
+TEST(PersistCellStream, RecordLessSourceIntoRecordLessCell) {
+  TKelGrid g;
+  TCellInfo* src = CellAt(g, 0, 1);
+  src->FText.Set(u"plain");
+  const Bytes b = Record(src);
+  TMemoryStream m;
+
+  // The full reader gives the cell a record (spans and frames create one)
+  // but no attribute of it changes.
+  Fill(m, b);
+  TCellInfo* full = CellAt(g, 2, 1);
+  full->LoadFromStream(&m, false);
+  EXPECT_NE(full->FData(), nullptr);
+  const Bytes after = Record(full);
+  EXPECT_EQ(Bytes(after.begin() + 4, after.end()), Bytes(b.begin() + 4, b.end()));
+
+  // The grid stream's reader keeps it without one, unless a text setter
+  // made one.
+  const Bytes empty = Record(CellAt(g, 0, 2));
+  Fill(m, empty);
+  TCellInfo* plain = CellAt(g, 3, 1);
+  plain->InternalLoadFromStream2(&m, false);
+  EXPECT_EQ(plain->FData(), nullptr);
+  Fill(m, b);
+  plain->InternalLoadFromStream2(&m, false);
+  EXPECT_EQ(plain->GetText(), u"plain");
+}
+
+TEST(PersistCellStream, OldStreamsHoldAnsiTexts) {
+  TKelGrid g;
+  const Bytes empty = Record(CellAt(g, 0, 0));
+  // "Cel_", then Text as the ANSI block 03 00 00 00 "ABC", then the rest of
+  // an empty record.
+  Bytes old = {0x43, 0x65, 0x6C, 0x5F, 3, 0, 0, 0, 'A', 'B', 'C'};
+  old.insert(old.end(), empty.begin() + 8, empty.end());
+  TMemoryStream m;
+  {
+    StreamVersion v(8);
+    Fill(m, old);
+    TCellInfo* c = CellAt(g, 1, 1);
+    c->InternalLoadFromStream2(&m, false);
+    EXPECT_EQ(c->GetText(), u"ABC");
+    EXPECT_EQ(m.GetPosition(), m.GetSize()) << "the whole record was read";
+  }
+  // Read as UTF-16 the same bytes are one code unit and the rest is out of
+  // step: the record is damaged.
+  Fill(m, old);
+  TCellInfo* c = CellAt(g, 2, 2);
+  EXPECT_THROW(c->LoadFromStream(&m, false), EReadError);
+  EXPECT_EQ(c->GetText(), u"");
+}
+
+TEST(PersistCellStream, OnlyStyleKeepsTheTexts) {
+  TKelGrid g;
+  TCellInfo* src = CellAt(g, 0, 0);
+  src->SetText(u"new");
+  src->SetTag(u"newtag");
+  src->SetMask(u"00");
+  src->SetHint(u"hint");
+  src->SetAlignment(taCenter);
+  const Bytes b = Record(src);
+  TCellInfo* c = CellAt(g, 1, 0);
+  c->SetText(u"old");
+  c->SetTag(u"oldtag");
+  g.FOnlyStyle = true;
+  TMemoryStream m;
+  Fill(m, b);
+  c->LoadFromStream(&m, false);
+  g.FOnlyStyle = false;
+  EXPECT_EQ(c->GetText(), u"old");
+  EXPECT_EQ(c->GetTag(), u"oldtag");
+  EXPECT_EQ(c->GetMask(), u"00");
+  EXPECT_EQ(c->GetHint(), u"hint");
+  EXPECT_EQ(c->GetAlignment(), taCenter);
+}
+
+TEST(PersistCellStream, SizesFollowApplySizesAndTheUnit) {
+  TKelGrid a;
+  a.SetColWidth(1, 120);
+  a.SetRowHeight(1, 40);
+  const Bytes b = Record(CellAt(a, 1, 1));
+  TMemoryStream m;
+  {
+    TKelGrid g;
+    const Integer w = g.GetColWidth(1), h = g.GetRowHeight(1);
+    Fill(m, b);
+    CellAt(g, 1, 1)->LoadFromStream(&m, false);
+    EXPECT_EQ(g.GetColWidth(1), w);
+    EXPECT_EQ(g.GetRowHeight(1), h);
+    Fill(m, b);
+    CellAt(g, 1, 1)->LoadFromStream(&m, true);
+    EXPECT_EQ(g.GetColWidth(1), 120);
+    EXPECT_EQ(g.GetRowHeight(1), 40);
+    // Sizes no grid can hold are damage and are left out.
+    Bytes huge = b;
+    PutI32(huge, 149, 0x7FFFFFFF);
+    PutI32(huge, 153, -5);
+    Fill(m, huge);
+    CellAt(g, 1, 1)->LoadFromStream(&m, true);
+    EXPECT_EQ(g.GetColWidth(1), 120);
+    EXPECT_EQ(g.GetRowHeight(1), 40);
+  }
+  {
+    // In millimetres the physical sizes come later and win: patch them.
+    Bytes patched = b;
+    const double mm = 50.0;
+    std::memcpy(&patched[259], &mm, 8);
+    TKelGrid g;
+    g.SetUnitType(utMillimeter);
+    Fill(m, patched);
+    CellAt(g, 1, 1)->LoadFromStream(&m, true);
+    EXPECT_NEAR(g.GetPhyColWidth(1), 50.0, 0.3);
+    EXPECT_NE(g.GetColWidth(1), 120);
+    EXPECT_NEAR(g.GetPhyRowHeight(1), a.PixelToPhyY(40), 0.3);
+  }
+}
+
+TEST(PersistCellStream, ShorterRecordsEndWhereOlderOnesDid) {
+  TKelGrid g;
+  TCellInfo* src = CellAt(g, 0, 0);
+  src->SetAlignment(taCenter);
+  src->SetTransparent(true);
+  src->SetIncrement(3.0);
+  src->SetCharCase(ecLowerCase);
+  src->SetBarCode_Modul(3);
+  const Bytes full = Record(src);
+  ASSERT_EQ(full.size(), PlainRecordSize);
+  TMemoryStream m;
+
+  // Ends right after Transparent: read up to there, cleanly.
+  Fill(m, Bytes(full.begin(), full.begin() + TransparentEnd));
+  TCellInfo* c = CellAt(g, 1, 0);
+  EXPECT_NO_THROW(c->LoadFromStream(&m, false));
+  EXPECT_EQ(c->GetAlignment(), taCenter);
+  EXPECT_TRUE(c->GetTransparent());
+  EXPECT_EQ(c->GetIncrement(), 1.0);
+
+  // Ends after CharCase: only the barcode settings are lost.
+  Fill(m, Bytes(full.begin(), full.begin() + CharCaseEnd));
+  c = CellAt(g, 2, 0);
+  c->LoadFromStream(&m, false);
+  EXPECT_EQ(c->GetCharCase(), ecLowerCase);
+  EXPECT_EQ(c->GetIncrement(), 3.0);
+  EXPECT_EQ(c->GetBarCode_Modul(), 1);
+
+  Fill(m, full);
+  CellAt(g, 3, 0)->LoadFromStream(&m, false);
+  EXPECT_EQ(CellAt(g, 3, 0)->GetBarCode_Modul(), 3);
+}
+
+TEST(PersistCellStream, EveryTruncationReadsCleanlyOrRaisesWithoutChangingTheCell) {
+  TKelGrid a;
+  a.SetRows(5);
+  a.SetCols(5);
+  FormatCell(CellAt(a, 1, 1));
+  const Bytes full = Record(CellAt(a, 1, 1));
+  TKelGrid g;
+  g.SetRows(5);
+  g.SetCols(5);
+  TMemoryStream m;
+  int raised = 0, clean = 0;
+  for (size_t n = 0; n < full.size(); ++n) {
+    TCellInfo* c = FreshCell(g, 3, 3);
+    c->SetText(u"before");
+    const Bytes before = Record(c);
+    Fill(m, Bytes(full.begin(), full.begin() + n));
+    try {
+      c->LoadFromStream(&m, false);
+      ++clean;
+      EXPECT_LE(m.GetPosition(), m.GetSize());
+    } catch (const EReadError& e) {
+      ++raised;
+      EXPECT_FALSE(e.Message().empty());
+      EXPECT_EQ(Record(c), before) << "cut at " << n;
+    }
+    EXPECT_EQ(g.FUpdateCount, 0) << n;
+    EXPECT_FALSE(c->GetLoading()) << n;
+  }
+  EXPECT_GT(raised, 0);
+  EXPECT_GT(clean, 0);
+}
+
+TEST(PersistCellStream, LengthsPastTheEndRaise) {
+  TKelGrid g;
+  TCellInfo* src = CellAt(g, 0, 0);
+  src->EnsureRichStream()->WriteBuffer("rich", 4);
+  const Bytes b = Record(src);
+  // Name length at 16, the picture length at 32, the rich-text length at
+  // 219 (no texts, no picture, no own font).
+  for (size_t at : {size_t{16}, size_t{32}, size_t{219}}) {
+    for (int32_t n : {0x7FFFFFF0, static_cast<int32_t>(b.size())}) {
+      Bytes bad = b;
+      PutI32(bad, at, n);
+      TMemoryStream m;
+      Fill(m, bad);
+      TCellInfo* c = FreshCell(g, 2, 2);
+      EXPECT_THROW(c->LoadFromStream(&m, false), EReadError) << at;
+      EXPECT_EQ(c->FData(), nullptr);
+      Fill(m, bad);
+      EXPECT_THROW(c->InternalLoadFromStream2(&m, false), EReadError) << at;
+    }
+  }
+  // A negative picture or rich-text length is an empty block.
+  Bytes neg = b;
+  PutI32(neg, 32, -5);
+  TMemoryStream m;
+  Fill(m, neg);
+  EXPECT_NO_THROW(FreshCell(g, 2, 2)->LoadFromStream(&m, false));
+}
+
+TEST(PersistCellStream, UnknownSignatureReadsNothing) {
+  TKelGrid g;
+  TCellInfo* c = CellAt(g, 0, 0);
+  c->SetText(u"kept");
+  Bytes b = Record(CellAt(g, 1, 1));
+  b[3] = 'x';
+  TMemoryStream m;
+  Fill(m, b);
+  c->LoadFromStream(&m, false);
+  EXPECT_EQ(c->GetText(), u"kept");
+  EXPECT_EQ(m.GetPosition(), 4);
+}
+
+TEST(PersistCellStream, RichTextBlockReplacesOrClears) {
+  TKelGrid g;
+  TCellInfo* with = CellAt(g, 0, 0);
+  with->EnsureRichStream()->WriteBuffer("abc", 3);
+  const Bytes rich = Record(with);
+  const Bytes none = Record(CellAt(g, 0, 1));
+  TCellInfo* c = CellAt(g, 2, 2);
+  c->EnsureRichStream()->WriteBuffer("0123456789", 10);
+  TMemoryStream m;
+  Fill(m, rich);
+  c->LoadFromStream(&m, false);
+  EXPECT_EQ(c->GetRichStream()->GetSize(), 3);
+  EXPECT_EQ(std::memcmp(c->GetRichStream()->Memory(), "abc", 3), 0);
+  Fill(m, none);
+  c->LoadFromStream(&m, false);
+  ASSERT_NE(c->GetRichStream(), nullptr);
+  EXPECT_EQ(c->GetRichStream()->GetSize(), 0);
+}
+
+TEST(PersistCellStream, CopyTextReadsOnlyTheTexts) {
+  TKelGrid g;
+  TCellInfo* src = CellAt(g, 0, 0);
+  src->SetRightText(u"right");
+  src->SetAlignment(taCenter);
+  Bytes b = Record(src);
+  TCellInfo* c = CellAt(g, 1, 1);
+  c->SetText(u"x");
+  g.FRowHeights[1].Caled = true;
+  TMemoryStream m;
+  Fill(m, b);
+  c->CopyTextFromStream(&m);
+  EXPECT_EQ(c->GetText(), u"");
+  EXPECT_EQ(c->GetRightText(), u"right");
+  EXPECT_EQ(c->GetAlignment(), taLeftJustify);
+  EXPECT_FALSE(g.FRowHeights[1].Caled);
+  EXPECT_EQ(g.FUpdateCount, 0);
+
+  // A record cut inside the Text length stops before anything is applied.
+  Fill(m, Bytes(b.begin(), b.begin() + 6));
+  c->SetText(u"kept");
+  c->CopyTextFromStream(&m);
+  EXPECT_EQ(c->GetText(), u"kept");
+}
+
+}  // namespace
+}  // namespace kelbox

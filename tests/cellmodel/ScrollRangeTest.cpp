@@ -1,0 +1,146 @@
+// The scroll ranges follow the laid-out size of the sheet; positions are
+// clamped to what the bars can reach.
+#include "tests/cellmodel/ScrollSheet.h"
+
+namespace kelbox {
+namespace {
+
+using test::ScrollSheet;
+
+TEST(ScrollRangeTest, RangesAreWhatTheSheetExceedsTheClientAreaBy) {
+  ScrollSheet s(gtExcel, 40, 12);
+  TKelGrid& g = *s.G;
+  EXPECT_EQ(g.FGridHeight, 40 * 18);
+  EXPECT_EQ(s.VMax(), g.FTopSpace + g.FGridHeight - g.GetClientHeight());
+  EXPECT_EQ(s.HMax(), g.FLeftSpace + g.FGridWidth - g.GetClientWidth());
+  EXPECT_TRUE(g.FShowW);
+  EXPECT_TRUE(g.FShowH);
+  // The bars took their room from the client area before the ranges were
+  // measured against it.
+  EXPECT_LT(g.GetClientWidth(), 400);
+  EXPECT_LT(g.GetClientHeight(), 300);
+
+  // A taller row and a wider column grow the ranges by as much.
+  const Integer v = s.VMax(), h = s.HMax();
+  g.SetRowHeight(3, 18 + 50);
+  EXPECT_EQ(s.VMax(), v + 50);
+  g.Columns(2)->SetWidth(60 + 25);
+  EXPECT_EQ(s.HMax(), h + 25);
+
+  // Inside a batch nothing is remeasured until its end.
+  g.BeginUpdate();
+  g.AppendRow(10, false);
+  g.EndUpdate();
+  EXPECT_EQ(s.VMax(), g.FTopSpace + g.FGridHeight - g.GetClientHeight());
+
+  // A larger window shrinks them.
+  const Integer before = s.VMax();
+  g.SetBounds(0, 0, 400, 400);
+  EXPECT_EQ(s.VMax(), before - 100);
+}
+
+TEST(ScrollRangeTest, ARangeThatVanishesTakesTheSheetBackToItsStart) {
+  ScrollSheet s(gtExcel, 40, 20);
+  TKelGrid& g = *s.G;
+  s.V(SB_PAGEDOWN);
+  s.H(SB_PAGEDOWN);
+  ASSERT_GT(s.VPos(), 0);
+  ASSERT_GT(s.HPos(), 0);
+  ASSERT_LT(g.FLeftOff, g.FLeftSpace);
+
+  // Shrunk until everything fits, both bars go and the offsets return to
+  // the spaces.
+  g.SetCols(2);
+  g.SetRows(3);
+  EXPECT_EQ(s.HMax(), 0);
+  EXPECT_EQ(s.VMax(), 0);
+  EXPECT_EQ(s.HPos(), 0);
+  EXPECT_EQ(s.VPos(), 0);
+  EXPECT_EQ(g.FLeftOff, g.FLeftSpace);
+  EXPECT_EQ(g.FTopOff, g.FTopSpace);
+  EXPECT_FALSE(g.FShowW);
+  EXPECT_FALSE(g.FShowH);
+  EXPECT_EQ(g.FLeftTop.Row, 0);
+  EXPECT_EQ(g.FLeftTop.Col, 0);
+}
+
+TEST(ScrollRangeTest, WidthChangeWhileScrolledKeepsThePositionAndItsOffset) {
+  ScrollSheet s(gtExcel, 60, 20);
+  TKelGrid& g = *s.G;
+  s.V(SB_PAGEDOWN);
+  const Integer pos = s.VPos();
+  ASSERT_GT(pos, 0);
+  g.Columns(0)->SetWidth(90);
+  EXPECT_EQ(s.VPos(), pos);
+  EXPECT_EQ(g.FTopOff, g.FTopSpace - pos);
+}
+
+TEST(ScrollRangeTest, RemeasuringLeavesTheFocusWhereItIsButAScrollTakesIt) {
+  ScrollSheet s(gtExcel, 60, 20);
+  auto* other = new TKelGrid(&s.Form);
+  other->SetParent(&s.Form);
+  other->SetBounds(500, 0, 100, 100);
+  ProcessMessages();
+  other->SetFocus();
+  ASSERT_TRUE(other->Focused());
+  s.G->SetRowHeight(3, 60);
+  s.G->SetBounds(0, 0, 380, 290);
+  EXPECT_TRUE(other->Focused()) << "a size change is no reason to take the focus";
+  s.V(SB_LINEDOWN);
+  EXPECT_TRUE(s.G->Focused());
+}
+
+TEST(ScrollRangeTest, SetPositionClampsToTheReachableRange) {
+  ScrollSheet s(gtExcel, 40, 12);
+  TKelGrid& g = *s.G;
+  const Integer max = s.VMax();
+  EXPECT_EQ(g.RealRange(sbVertical), max + 1) << "no page is set: one past the range maximum";
+  g.SetPosition(-5, sbVertical);
+  EXPECT_EQ(s.VPos(), 0);
+  g.SetPosition(37, sbVertical);
+  EXPECT_EQ(g.Position(sbVertical), 37);
+  g.SetPosition(max + 500, sbVertical);
+  EXPECT_EQ(s.VPos(), max);
+
+  // CalPosition pulls an offset scrolled past the end back into range.
+  g.FTopOff = g.FTopSpace - (max + 200);
+  EXPECT_TRUE(g.CalPosition(sbVertical));
+  EXPECT_EQ(g.FTopOff, g.FTopSpace - g.RealRange(sbVertical));
+  g.FTopOff = g.FTopSpace - 10;
+  EXPECT_FALSE(g.CalPosition(sbVertical));
+  EXPECT_EQ(s.VPos(), 10);
+
+  // A page set through SetScrollPageSize covers the client extent.
+  g.SetScrollPageSize(sbVertical, 100);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE;
+  GetScrollInfo(s.Handle(), SB_VERT, &si);
+  EXPECT_EQ(si.nPage, static_cast<UINT>(g.GetClientHeight() + 1));
+  EXPECT_EQ(si.nMax, 100 + g.GetClientHeight());
+  EXPECT_EQ(g.RealRange(sbVertical), 100) << "the page's worth of positions is not reachable";
+  g.SetScrollPageSize(sbVertical, 0);
+  GetScrollInfo(s.Handle(), SB_VERT, &si);
+  EXPECT_EQ(si.nPage, 0u);
+  // The bar vanished for a moment; the size change that followed measured
+  // the grid's own range again.
+  EXPECT_EQ(si.nMax, g.FTopSpace + g.FGridHeight - g.GetClientHeight());
+}
+
+TEST(ScrollRangeTest, ScrollBarStyleDecidesWhichRangesAreSet) {
+  ScrollSheet s(gtExcel, 40, 20);
+  TKelGrid& g = *s.G;
+  s.V(SB_PAGEDOWN);
+  ASSERT_GT(s.VPos(), 0);
+  g.SetScrollBars(ssHorizontal);
+  EXPECT_EQ(g.GetScrollBars(), ssHorizontal);
+  EXPECT_EQ(g.FTopOff, g.FTopSpace) << "the sheet went back to its top first";
+  const LONG style = GetWindowLong(s.Handle(), GWL_STYLE);
+  EXPECT_FALSE(style & WS_VSCROLL);
+  EXPECT_TRUE(style & WS_HSCROLL);
+  g.UpdateScrollRange();
+  EXPECT_EQ(s.VMax(), 0);
+  EXPECT_GT(s.HMax(), 0);
+}
+
+}  // namespace
+}  // namespace kelbox

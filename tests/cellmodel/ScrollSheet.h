@@ -1,0 +1,62 @@
+// A grid shown on a form, sized and scrolled through its real window
+// messages.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "platform/controls/Forms.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Paint.h"
+#include "platform/windows/ScrollBars.h"
+#include "tests/cellmodel/GridFixture.h"
+
+namespace kelbox::test {
+
+struct ScrollSheet {
+  TForm Form{nullptr};
+  TKelGrid* G = nullptr;
+
+  // A grid of Rows x Cols (row height 18, column width 60 unless changed)
+  // in a window of W x H pixels.
+  ScrollSheet(TGridType Type, Integer Rows, Integer Cols, Integer W = 400, Integer H = 300) {
+    Form.SetBounds(0, 0, 1000, 800);
+    G = new TKelGrid(&Form);
+    G->SetParent(&Form);
+    G->SetBorderStyle(bsNone);
+    G->SetGridType(Type);
+    G->SetRows(Rows);
+    G->SetCols(Cols);
+    G->SetBounds(0, 0, W, H);
+    Form.Show();
+    ProcessMessages();
+    G->UpdateScrollRange();
+  }
+
+  HWND Handle() { return G->GetHandle(); }
+  Integer VPos() { return GetScrollPos(Handle(), SB_VERT); }
+  Integer HPos() { return GetScrollPos(Handle(), SB_HORZ); }
+  Integer VMax() {
+    int lo = 0, hi = 0;
+    GetScrollRange(Handle(), SB_VERT, &lo, &hi);
+    return hi;
+  }
+  Integer HMax() {
+    int lo = 0, hi = 0;
+    GetScrollRange(Handle(), SB_HORZ, &lo, &hi);
+    return hi;
+  }
+  void V(WORD Code, WORD Pos = 0) { SendMessage(Handle(), WM_VSCROLL, MAKEWPARAM(Code, Pos), 0); }
+  void H(WORD Code, WORD Pos = 0) { SendMessage(Handle(), WM_HSCROLL, MAKEWPARAM(Code, Pos), 0); }
+  // The first row (column) whose cell begins at or after the first
+  // scrolling pixel.
+  Integer TopRow() { return G->InternalFirstCell(G->GetTSpace(), false, 0, -1); }
+  // Paints what is invalid now and answers the window's image.
+  QImage Painted() {
+    UpdateWindow(Handle());
+    return GetWindowImage(Handle())->copy();
+  }
+};
+
+}  // namespace kelbox::test
