@@ -11,8 +11,14 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
 if [ "$MODE" = "--sanitize" ]; then
   BUILD="$ROOT/build-sanitize"
+  # With clang the same build also gives the libFuzzer targets (.ci/fuzz).
+  EXTRA=""
+  if command -v clang++ >/dev/null 2>&1; then
+    EXTRA="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKELBOX_BUILD_FUZZ=ON"
+  fi
+  # shellcheck disable=SC2086
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELBOX_SANITIZE=ON \
-        -DKELBOX_BUILD_BENCH=OFF -DKELBOX_BUILD_EXAMPLES=OFF
+        -DKELBOX_BUILD_BENCH=OFF -DKELBOX_BUILD_EXAMPLES=OFF $EXTRA
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

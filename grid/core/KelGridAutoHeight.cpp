@@ -6,22 +6,12 @@
 
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/SidewaysChars.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
 
 namespace {
-
-// Cells stacked sideways in vertical text.
-bool IsBracketChar(Char Ch) {
-  switch (Ch) {
-    case u'(': case u')': case u'[': case u']': case u'{': case u'}': case u'<': case u'>': case u':':
-    case u'\xFF1A':
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The attributes that decide a cell's text height.
 struct TextAttrs {
@@ -171,7 +161,7 @@ Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
   } else {
     for (Char ch : Text) {
       const String s(1, ch);
-      if (IsBracketChar(ch)) {
+      if (IsSidewaysChar(ch)) {
         Integer w = CanvasTextWidth(canvas, s), th = CanvasTextHeight(canvas, s), x = 0, y = 0;
         RotatedTextExtent(w, th, 270, x, y);
         h += th + a.VerticalTextSpace;

@@ -15,6 +15,58 @@ Integer AddSaturated(Integer Total, Integer Size) {
   const int64_t sum = static_cast<int64_t>(Total) + Size;
   return sum > INT32_MAX ? INT32_MAX : static_cast<Integer>(sum);
 }
+
+// After the width of column Pos (or, Vertical, the height of row Pos)
+// changed: the extent and scroll range, the view region and page breaks, and
+// a repaint of the band from there to the far edge. The row band starts at
+// the row above Pos.
+void RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical) {
+  g.InUpdate = true;
+  if (Vertical)
+    g.FGridHeight = g.GetGridHeight();
+  else
+    g.FGridWidth = g.GetGridWidth();
+  g.UpdateScrollRange();
+  g.InUpdate = false;
+  g.CalViewRegion();
+  if (g.FShowPagesLine) g.GetPages();
+  if (g.FUpdateCount == 0 && g.GetVisible()) {
+    g.UpdateTitlePanelSize();
+    const TRect band =
+        Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Pos - 1), g.FTopMargin, g.FTopOff), g.GetClientWidth(),
+                        g.GetClientHeight())
+                 : Rect(ClientEdge(g.GetMinColsW(Pos), g.FLeftMargin, g.FLeftOff), 0, g.GetClientWidth(),
+                        g.GetClientHeight());
+    g.UpdatePanelRect(Vertical ? 1 : 2, band);
+    g.SetRedraw(true);
+    g.InvalidateRect(band, false);
+  }
+  g.UpdateControlPos();
+}
+
+// The left (or top) space of the page-like sheet: the view origin Off moves
+// with it and that axis scrolls back to its start.
+void SetLeadingSpace(TCustomKelGrid& g, Integer& Space, Integer& Off, TScrollBarKind Kind, Integer Value) {
+  if (Value < 0 || Value == Space || g.FGridType != gtInvoice) return;
+  Space = Value;
+  Off = Value;
+  g.SetPosition(0, Kind);
+  g.SetWidthHeight();
+  g.CalViewRegion();
+  g.UpdateTitlePanelSize();
+  g.Invalidate();
+  g.UpdateControlPos();
+}
+
+// The right (or bottom) space of the page-like sheet.
+void SetTrailingSpace(TCustomKelGrid& g, Integer& Space, Integer Value) {
+  if (Value < 0 || Value == Space || g.FGridType != gtInvoice) return;
+  Space = Value;
+  g.SetWidthHeight();
+  g.CalViewRegion();
+  g.Invalidate();
+  g.UpdateControlPos();
+}
 }  // namespace
 
 Integer ClientEdge(Integer Total, Integer Margin, Integer Offset) {
@@ -118,39 +170,9 @@ void TCustomKelGrid::SetWidthHeight() {
   InUpdate = false;
 }
 
-void TCustomKelGrid::CalWidth(Integer ACol) {
-  InUpdate = true;
-  FGridWidth = GetGridWidth();
-  UpdateScrollRange();
-  InUpdate = false;
-  CalViewRegion();
-  if (FShowPagesLine) GetPages();
-  if (FUpdateCount == 0 && GetVisible()) {
-    UpdateTitlePanelSize();
-    const TRect band = Rect(ClientEdge(GetMinColsW(ACol), FLeftMargin, FLeftOff), 0, GetClientWidth(), GetClientHeight());
-    UpdatePanelRect(2, band);
-    SetRedraw(true);
-    InvalidateRect(band, false);
-  }
-  UpdateControlPos();
-}
+void TCustomKelGrid::CalWidth(Integer ACol) { RelayoutAfterResize(*this, ACol, false); }
 
-void TCustomKelGrid::CalHeight(Integer ARow) {
-  InUpdate = true;
-  FGridHeight = GetGridHeight();
-  UpdateScrollRange();
-  InUpdate = false;
-  CalViewRegion();
-  if (FShowPagesLine) GetPages();
-  if (FUpdateCount == 0 && GetVisible()) {
-    UpdateTitlePanelSize();
-    const TRect band = Rect(0, ClientEdge(GetMinRowsH(ARow - 1), FTopMargin, FTopOff), GetClientWidth(), GetClientHeight());
-    UpdatePanelRect(1, band);
-    SetRedraw(true);
-    InvalidateRect(band, false);
-  }
-  UpdateControlPos();
-}
+void TCustomKelGrid::CalHeight(Integer ARow) { RelayoutAfterResize(*this, ARow, true); }
 
 // The leftmost column of the merged blocks that reach into column ACol
 // within the rows in view: a repaint of ACol starts at its left edge.
@@ -202,47 +224,13 @@ Integer TCustomKelGrid::GetLSpace() const {
   return ClientEdge(GetColsW(FFixColCount - 1), FLeftSpace, 0);
 }
 
-void TCustomKelGrid::SetLeftSpace(Integer Value) {
-  if (Value < 0 || Value == FLeftSpace || FGridType != gtInvoice) return;
-  FLeftSpace = Value;
-  FLeftOff = Value;
-  SetPosition(0, sbHorizontal);
-  SetWidthHeight();
-  CalViewRegion();
-  UpdateTitlePanelSize();
-  Invalidate();
-  UpdateControlPos();
-}
+void TCustomKelGrid::SetLeftSpace(Integer Value) { SetLeadingSpace(*this, FLeftSpace, FLeftOff, sbHorizontal, Value); }
 
-void TCustomKelGrid::SetTopSpace(Integer Value) {
-  if (Value < 0 || Value == FTopSpace || FGridType != gtInvoice) return;
-  FTopSpace = Value;
-  FTopOff = Value;
-  SetPosition(0, sbVertical);
-  SetWidthHeight();
-  CalViewRegion();
-  UpdateTitlePanelSize();
-  Invalidate();
-  UpdateControlPos();
-}
+void TCustomKelGrid::SetTopSpace(Integer Value) { SetLeadingSpace(*this, FTopSpace, FTopOff, sbVertical, Value); }
 
-void TCustomKelGrid::SetRightSpace(Integer Value) {
-  if (Value < 0 || Value == FRightSpace || FGridType != gtInvoice) return;
-  FRightSpace = Value;
-  SetWidthHeight();
-  CalViewRegion();
-  Invalidate();
-  UpdateControlPos();
-}
+void TCustomKelGrid::SetRightSpace(Integer Value) { SetTrailingSpace(*this, FRightSpace, Value); }
 
-void TCustomKelGrid::SetBottomSpace(Integer Value) {
-  if (Value < 0 || Value == FBottomSpace || FGridType != gtInvoice) return;
-  FBottomSpace = Value;
-  SetWidthHeight();
-  CalViewRegion();
-  Invalidate();
-  UpdateControlPos();
-}
+void TCustomKelGrid::SetBottomSpace(Integer Value) { SetTrailingSpace(*this, FBottomSpace, Value); }
 
 TRect TCustomKelGrid::GetRectInClient(const TRect& R) {
   const TRect c = GetClientRect();

@@ -38,6 +38,18 @@ Integer SearchPos(Integer APos, Boolean AIsCol, Integer Lo, Integer Hi, Integer 
   return -1;
 }
 
+// SearchPos over the rows (AIsCol: columns) AFrom..ATo of the sheet, from
+// the first where AFrom < 0 and to the last where ATo < 0; CellRect(Row,
+// Col) gives the rectangles searched.
+template <class CellRect>
+Integer SearchLines(const TCustomKelGrid& g, Integer APos, Boolean AIsCol, Integer AFrom, Integer ATo,
+                    CellRect cellRect) {
+  const Integer last = (AIsCol ? g.FCols : g.FRows) - 1;
+  const Integer lo = AFrom < 0 ? 0 : AFrom;
+  const Integer hi = ATo < 0 ? last : std::min(ATo, last);
+  return SearchPos(APos, AIsCol, lo, hi, last, [&](Integer i) { return AIsCol ? cellRect(0, i) : cellRect(i, 0); });
+}
+
 bool PtIn(const TRect& R, const TPoint& P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
@@ -45,21 +57,12 @@ bool PtIn(const TRect& R, const TPoint& P) {
 }  // namespace
 
 Integer TCustomKelGrid::GetFirstCell(Integer APos, Boolean AIsCol, Integer AFrom, Integer ATo) const {
-  const Integer last = (AIsCol ? FCols : FRows) - 1;
-  const Integer lo = AFrom < 0 ? 0 : AFrom;
-  const Integer hi = ATo < 0 ? last : std::min(ATo, last);
-  return SearchPos(APos, AIsCol, lo, hi, last, [&](Integer i) {
-    return AIsCol ? GetCellRect(0, i) : GetCellRect(i, 0);
-  });
+  return SearchLines(*this, APos, AIsCol, AFrom, ATo, [this](Integer R, Integer C) { return GetCellRect(R, C); });
 }
 
 Integer TCustomKelGrid::InternalFirstCell(Integer APos, Boolean AIsCol, Integer AFrom, Integer ATo) const {
-  const Integer last = (AIsCol ? FCols : FRows) - 1;
-  const Integer lo = AFrom < 0 ? 0 : AFrom;
-  const Integer hi = ATo < 0 ? last : std::min(ATo, last);
-  return SearchPos(APos, AIsCol, lo, hi, last, [&](Integer i) {
-    return AIsCol ? InternalCellRect(0, i) : InternalCellRect(i, 0);
-  });
+  return SearchLines(*this, APos, AIsCol, AFrom, ATo,
+                     [this](Integer R, Integer C) { return InternalCellRect(R, C); });
 }
 
 namespace {

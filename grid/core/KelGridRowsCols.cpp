@@ -142,33 +142,27 @@ Integer TCustomKelGrid::GetPriorVisibleRow(Integer ARow) const {
 
 // ---- frozen parts and header sizes
 
-void TCustomKelGrid::SetFixRowCount(Integer Value) {
-  if (Value < 0 || Value == FFixRowCount) return;
-  HideCustomCopyPanel();
-  FFixRowCount = Value;
-  if (FGridType == gtInvoice) return;
-  SetPosition(0, sbHorizontal);
-  SetPosition(0, sbVertical);
-  FLeftOff = FLeftSpace;
-  FTopOff = FTopSpace;
-  CalViewRegion();
-  Invalidate();
-  UpdateControlPos();
+namespace {
+// Sets the frozen row or column count Count; outside the page-like sheet the
+// view goes back to its origin.
+void SetFixCount(TCustomKelGrid& g, Integer& Count, Integer Value) {
+  if (Value < 0 || Value == Count) return;
+  g.HideCustomCopyPanel();
+  Count = Value;
+  if (g.FGridType == gtInvoice) return;
+  g.SetPosition(0, sbHorizontal);
+  g.SetPosition(0, sbVertical);
+  g.FLeftOff = g.FLeftSpace;
+  g.FTopOff = g.FTopSpace;
+  g.CalViewRegion();
+  g.Invalidate();
+  g.UpdateControlPos();
 }
+}  // namespace
 
-void TCustomKelGrid::SetFixColCount(Integer Value) {
-  if (Value < 0 || Value == FFixColCount) return;
-  HideCustomCopyPanel();
-  FFixColCount = Value;
-  if (FGridType == gtInvoice) return;
-  SetPosition(0, sbHorizontal);
-  SetPosition(0, sbVertical);
-  FLeftOff = FLeftSpace;
-  FTopOff = FTopSpace;
-  CalViewRegion();
-  Invalidate();
-  UpdateControlPos();
-}
+void TCustomKelGrid::SetFixRowCount(Integer Value) { SetFixCount(*this, FFixRowCount, Value); }
+
+void TCustomKelGrid::SetFixColCount(Integer Value) { SetFixCount(*this, FFixColCount, Value); }
 
 void TCustomKelGrid::SetTitleHeight(Integer Value) {
   Value = std::max(Value, 0);

@@ -11,13 +11,6 @@ namespace kelbox {
 
 namespace {
 
-// Row records 0..N-1 at the default height with running totals.
-void BuildRows(TCustomKelGrid& g, Integer N) {
-  g.FRowHeights.assign(static_cast<size_t>(N), NewRowRecord(g, g.FDefaultRowHeight));
-  g.FCustomRows.clear();
-  g.CalTotalWH(1, 0);
-}
-
 // Column objects 0..N-1 at the default width with running totals.
 void BuildColumns(TCustomKelGrid& g, Integer N) {
   Integer total = 0;
@@ -105,11 +98,7 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
   if (!HandleAllocated() || Count < 1) return;
   if (!SheetFits(static_cast<int64_t>(FRows) + Count, FCols)) return;
   HideCustomCopyPanel();
-  if (DataLinkActive()) {
-    if (!FSorted)
-      for (Integer i = FTitleRows; i <= FRows - FFooterRows - 1; ++i) FRowHeights[i].DBRecNo = i - FTitleRows + 1;
-    FSorted = true;
-  }
+  FreezeRecordNumbers(*this);
   ClearSelection();
 
   if (FRows == 0) {

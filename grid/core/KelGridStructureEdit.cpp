@@ -96,29 +96,115 @@ void RepointBlocks(TCustomKelGrid& g) {
   }
 }
 
+// Refuses a structure change on a grouped grid with a hint; true when refused.
+bool RefusedWhileGrouped(TCustomKelGrid& g, const char16_t* Message) {
+  if (!g.FGrouped) return false;
+  g.MessageBox(Message, kHintCaption, kIconInformation);
+  return true;
+}
+
+// Whether the editor is to be shown again on the current cell after a change.
+bool EditorAlwaysShown(TCustomKelGrid& g) {
+  return g.FOptions.Contains(kgoAlwaysShowEditor) && !g.ErrorRowCol(g.FRow, g.FCol) &&
+         !g.GetCellReadOnly(g.FRow, g.FCol);
+}
+
+// The part of the view from line Pos to the far edge: the rows from Pos down
+// (Vertical) or the columns from Pos rightwards.
+TRect BandFrom(TCustomKelGrid& g, Integer Pos, bool Vertical) {
+  if (Vertical)
+    return TRect{0, g.GetMinRowsH(Pos - 1) + g.FTopMargin + g.FTopOff, g.GetWidth() - g.GetShadowWidth(),
+                 g.GetHeight()};
+  return TRect{g.GetMinColsW(Pos - 1) + g.FLeftMargin + g.FLeftOff, 0, g.GetWidth(),
+               g.GetHeight() - g.GetShadowWidth()};
+}
+
+// Moves the current row (or column) index Cur for the deleted line Pos, with
+// Count lines left: lines after Pos move back by one; on the deleted line the
+// index stays unless the first line went (no current cell then) or it fell
+// past the end. True where the current cell moved or went.
+bool FollowDeletedLine(Integer& Cur, Integer Pos, Integer Count) {
+  const Integer old = Cur;
+  if (Cur > Pos) {
+    --Cur;
+  } else if (Cur == Pos) {
+    if (Pos == 0)
+      Cur = -1;
+    else if (Pos > Count - 1)
+      Cur = Count - 1;
+  }
+  return old >= Pos && old >= 0;
+}
+
+// The Count inserted lines from Pos on take the format of the line before
+// them (of the first line after them when inserted at the start).
+void CopyFormatToInserted(TCustomKelGrid& g, Integer Pos, Integer Count, bool Vertical) {
+  g.BeginUpdate();
+  const Integer src = Pos > 0 ? Pos - 1 : Pos + Count;
+  for (Integer k = Pos; k < Pos + Count; ++k) CopyLineFormat(g, k, src, Vertical);
+  g.EndUpdate();
+}
+
+// Formulas, view region, page breaks and repaint of the band from Pos on
+// after Count rows (Vertical) or columns were inserted at Pos.
+void RelayoutAfterInsert(TCustomKelGrid& g, Integer Pos, Integer Count, bool Vertical) {
+  g.ResetFormula(Pos, Count, Vertical ? 1 : 2, false, true);
+
+  g.UpdateTitlePanelSize();
+  g.CalViewRegion();
+  if (g.FShowPagesLine) g.GetPages();
+  const TRect band = BandFrom(g, Pos, Vertical);
+  g.UpdatePanelRect(Vertical ? 1 : 2, band);
+  if (g.FUpdateCount == 0 && g.GetVisible()) {
+    g.SetRedraw(true);
+    g.InternalInvalidateRect(band, false);
+  }
+  g.UpdateControlPos();
+  if (EditorAlwaysShown(g)) {
+    g.RestoreFocus();
+    g.ShowEditor();
+  }
+}
+
+// Merged blocks, extents, scroll position, formulas and repaint after row
+// (Vertical) or column Pos was deleted.
+void RelayoutAfterDelete(TCustomKelGrid& g, Integer Pos, bool Vertical) {
+  g.CalMergeCell();
+  g.SetWidthHeight();
+  const bool moved = g.CalPosition(Vertical ? sbVertical : sbHorizontal);
+  g.ResetFormula(Pos, 1, Vertical ? 3 : 4, false, true);
+  g.CalViewRegion();
+  if (g.FShowPagesLine) g.GetPages();
+  g.UpdateTitlePanelSize();
+  if (!moved) {
+    const TRect band = BandFrom(g, Pos, Vertical);
+    g.UpdatePanelRect(Vertical ? 1 : 2, band);
+    if (g.FUpdateCount == 0 && g.GetVisible()) {
+      g.SetRedraw(true);
+      g.InvalidateRect(band, false);
+    }
+  } else {
+    // The scroll handlers re-show the view; until they exist, repaint it.
+    g.Invalidate();
+  }
+  g.UpdateControlPos();
+  if (EditorAlwaysShown(g)) g.ShowEditor();
+}
+
 }  // namespace
 
 void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) {
   if (!HandleAllocated() || Count < 1) return;
-  if (FGrouped) {
-    MessageBox(u"Can not insert row on a grouped grid", kHintCaption, kIconInformation);
-    return;
-  }
+  if (RefusedWhileGrouped(*this, u"Can not insert row on a grouped grid")) return;
   if (!SheetFits(static_cast<int64_t>(FRows) + Count, FCols)) return;
   HideCustomCopyPanel();
-  if (DataLinkActive()) {
-    if (!FSorted)
-      for (Integer i = FTitleRows; i <= FRows - FFooterRows - 1; ++i) FRowHeights[i].DBRecNo = i - FTitleRows + 1;
-    FSorted = true;
-  }
+  FreezeRecordNumbers(*this);
   ClearSelection();
 
   if (FRows == 0) {
     FRows = Count;
     ClearItem();
-    FRowHeights.assign(static_cast<size_t>(Count), NewRowRecord(*this, FDefaultRowHeight));
-    FCustomRows.clear();
-    CalTotalWH(1, 0);
+    BuildRows(*this, Count);
     ResizeCellList(*this, FRows * FCols);
     SetWidthHeight();
     LayoutAfterRebuild(*this);
@@ -180,36 +266,14 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
     for (Integer c = 0; c < FCols; ++c)
       if (TCellInfo* cell = PeekCellAt(*this, frameRow, c)) ResetCellFrame(cell);
   } else {
-    BeginUpdate();
-    const Integer src = ARow > 0 ? ARow - 1 : ARow + Count;
-    for (Integer r = ARow; r < ARow + Count; ++r) CopyLineFormat(*this, r, src, true);
-    EndUpdate();
+    CopyFormatToInserted(*this, ARow, Count, true);
   }
-
-  ResetFormula(ARow, Count, 1, false, true);
-
-  UpdateTitlePanelSize();
-  CalViewRegion();
-  if (FShowPagesLine) GetPages();
-  const TRect band{0, GetMinRowsH(ARow - 1) + FTopMargin + FTopOff, GetWidth() - GetShadowWidth(), GetHeight()};
-  UpdatePanelRect(1, band);
-  if (FUpdateCount == 0 && GetVisible()) {
-    SetRedraw(true);
-    InternalInvalidateRect(band, false);
-  }
-  UpdateControlPos();
-  if (FOptions.Contains(kgoAlwaysShowEditor) && !ErrorRowCol(FRow, FCol) && !GetCellReadOnly(FRow, FCol)) {
-    RestoreFocus();
-    ShowEditor();
-  }
+  RelayoutAfterInsert(*this, ARow, Count, true);
 }
 
 void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
   if (!HandleAllocated() || Count < 1) return;
-  if (FGrouped) {
-    MessageBox(u"Can not insert column on a grouped grid", kHintCaption, kIconInformation);
-    return;
-  }
+  if (RefusedWhileGrouped(*this, u"Can not insert column on a grouped grid")) return;
   if (static_cast<int64_t>(FCols) + Count > MaxGridCols || !SheetFits(FRows, static_cast<int64_t>(FCols) + Count)) return;
   if (FCols == 0) {
     AppendCol(Count, false);
@@ -250,35 +314,13 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
   SetWidthHeight();
   UpdateTitlePanelSize();
 
-  BeginUpdate();
-  const Integer src = ACol > 0 ? ACol - 1 : ACol + Count;
-  for (Integer c = ACol; c < ACol + Count; ++c) CopyLineFormat(*this, c, src, false);
-  EndUpdate();
-
-  ResetFormula(ACol, Count, 2, false, true);
-
-  UpdateTitlePanelSize();
-  CalViewRegion();
-  if (FShowPagesLine) GetPages();
-  const TRect band{GetMinColsW(ACol - 1) + FLeftMargin + FLeftOff, 0, GetWidth(), GetHeight() - GetShadowWidth()};
-  UpdatePanelRect(2, band);
-  if (FUpdateCount == 0 && GetVisible()) {
-    SetRedraw(true);
-    InternalInvalidateRect(band, false);
-  }
-  UpdateControlPos();
-  if (FOptions.Contains(kgoAlwaysShowEditor) && !ErrorRowCol(FRow, FCol) && !GetCellReadOnly(FRow, FCol)) {
-    RestoreFocus();
-    ShowEditor();
-  }
+  CopyFormatToInserted(*this, ACol, Count, false);
+  RelayoutAfterInsert(*this, ACol, Count, false);
 }
 
 void TCustomKelGrid::DeleteRow(Integer ARow) {
   if (!HandleAllocated()) return;
-  if (FGrouped) {
-    MessageBox(u"Can not delete row on a grouped grid", kHintCaption, kIconInformation);
-    return;
-  }
+  if (RefusedWhileGrouped(*this, u"Can not delete row on a grouped grid")) return;
   HideCustomCopyPanel();
   if (DataLinkActive() && FRows > 0) {
     ARow = std::max(0, std::min(ARow, FRows - 1));
@@ -323,49 +365,16 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
   RepointBlocks(*this);
 
   // The current cell follows its row.
-  const Integer oldRow = FRow;
-  if (FRow > ARow) {
-    --FRow;
-  } else if (FRow == ARow) {
-    if (ARow == 0)
-      FRow = -1;
-    else if (ARow > FRows - 1)
-      FRow = FRows - 1;
-  }
-  if (oldRow >= ARow && oldRow >= 0) {
+  if (FollowDeletedLine(FRow, ARow, FRows)) {
     RecomputeFocusIndex(*this);
     AfterEnterCell(*this);
   }
-
-  CalMergeCell();
-  SetWidthHeight();
-  const bool moved = CalPosition(sbVertical);
-  ResetFormula(ARow, 1, 3, false, true);
-  CalViewRegion();
-  if (FShowPagesLine) GetPages();
-  UpdateTitlePanelSize();
-  if (!moved) {
-    const TRect band{0, GetMinRowsH(ARow - 1) + FTopMargin + FTopOff, GetWidth() - GetShadowWidth(), GetHeight()};
-    UpdatePanelRect(1, band);
-    if (FUpdateCount == 0 && GetVisible()) {
-      SetRedraw(true);
-      InvalidateRect(band, false);
-    }
-  } else {
-    // The scroll handlers re-show the view; until they exist, repaint it.
-    Invalidate();
-  }
-  UpdateControlPos();
-  if (FOptions.Contains(kgoAlwaysShowEditor) && !ErrorRowCol(FRow, FCol) && !GetCellReadOnly(FRow, FCol))
-    ShowEditor();
+  RelayoutAfterDelete(*this, ARow, true);
 }
 
 void TCustomKelGrid::DeleteCol(Integer ACol) {
   if (!HandleAllocated()) return;
-  if (FGrouped) {
-    MessageBox(u"Can not delete column on a grouped grid", kHintCaption, kIconInformation);
-    return;
-  }
+  if (RefusedWhileGrouped(*this, u"Can not delete column on a grouped grid")) return;
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
   ClearSelection();
@@ -402,42 +411,12 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
   CalTotalWH(2, ACol);
   RepointBlocks(*this);
 
-  const Integer oldCol = FCol;
-  if (FCol > ACol) {
-    --FCol;
-  } else if (FCol == ACol) {
-    if (ACol == 0)
-      FCol = -1;
-    else if (ACol > FCols - 1)
-      FCol = FCols - 1;
-  }
-  if (oldCol >= ACol && oldCol >= 0) {
-    RecomputeFocusIndex(*this);
-    AfterEnterCell(*this);
-  } else {
-    RecomputeFocusIndex(*this);
-  }
-
-  CalMergeCell();
-  SetWidthHeight();
-  const bool moved = CalPosition(sbHorizontal);
-  ResetFormula(ACol, 1, 4, false, true);
-  CalViewRegion();
-  if (FShowPagesLine) GetPages();
-  UpdateTitlePanelSize();
-  if (!moved) {
-    const TRect band{GetMinColsW(ACol - 1) + FLeftMargin + FLeftOff, 0, GetWidth(), GetHeight() - GetShadowWidth()};
-    UpdatePanelRect(2, band);
-    if (FUpdateCount == 0 && GetVisible()) {
-      SetRedraw(true);
-      InvalidateRect(band, false);
-    }
-  } else {
-    Invalidate();
-  }
-  UpdateControlPos();
-  if (FOptions.Contains(kgoAlwaysShowEditor) && !ErrorRowCol(FRow, FCol) && !GetCellReadOnly(FRow, FCol))
-    ShowEditor();
+  // The current cell follows its column; the focus index changes with the
+  // column count either way.
+  const bool followed = FollowDeletedLine(FCol, ACol, FCols);
+  RecomputeFocusIndex(*this);
+  if (followed) AfterEnterCell(*this);
+  RelayoutAfterDelete(*this, ACol, false);
   if (FDesigning && DataLinkActive()) FColumnUserDefined = true;
 }
 

@@ -52,6 +52,23 @@ inline TKelColumn* NewColumn(TCustomKelGrid& g, Integer Index, Integer W) {
   return c;
 }
 
+// Row records 0..N-1 at the default height with running totals.
+inline void BuildRows(TCustomKelGrid& g, Integer N) {
+  g.FRowHeights.assign(static_cast<size_t>(N), NewRowRecord(g, g.FDefaultRowHeight));
+  g.FCustomRows.clear();
+  g.CalTotalWH(1, 0);
+}
+
+// Before rows are added to a bound grid: the body rows keep the record
+// numbers they show now (numbered once), so that new rows do not shift them.
+inline void FreezeRecordNumbers(TCustomKelGrid& g) {
+  if (!g.DataLinkActive()) return;
+  if (!g.FSorted)
+    for (Integer i = g.FTitleRows; i <= g.FRows - g.FFooterRows - 1; ++i)
+      g.FRowHeights[i].DBRecNo = i - g.FTitleRows + 1;
+  g.FSorted = true;
+}
+
 // Header strips, view region, page breaks, repaint and controls after the
 // sheet was rebuilt.
 inline void LayoutAfterRebuild(TCustomKelGrid& g) {

@@ -6,6 +6,7 @@
 
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/SidewaysChars.h"
 
 namespace kelbox {
 
@@ -30,16 +31,7 @@ std::vector<String> SplitLines(const String& Text) {
 }
 
 // Characters drawn turned sideways in vertical text.
-bool IsBracket(const String& Ch) {
-  if (Ch.size() != 1) return false;
-  switch (Ch[0]) {
-    case u'(': case u')': case u'[': case u']': case u'{': case u'}': case u'<': case u'>': case u':':
-    case u'\xFF1A':
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsBracket(const String& Ch) { return Ch.size() == 1 && IsSidewaysChar(Ch[0]); }
 
 // One character of vertical text with its extents.
 struct Glyph {

@@ -44,69 +44,53 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
 }
 
 namespace {
-// The mouse-drag and hit state goes back to rest when the sheet is emptied.
-void ResetPointerState(TCustomKelGrid& g) {
-  g.FFocusIndex = -1;
-  g.FPtInRect = false;
-  g.FPtIndex = -1;
-  g.FMovingCol = g.FMovingRow = -1;
-  g.OldMaxMoveSelRowCol = TRowCol{-1, -1};
-  g.OldMinMoveSelRowCol = g.MoveDownRowCol = g.OldMaxMoveSelRowCol;
-  g.FDownPoint = g.OldPoint = TPoint{-1, -1};
-  g.State = gsNormal;
+// First steps of emptying the sheet of its rows or columns (Lines is the
+// count that drops to 0): the editor closes and the view goes back to its
+// origin with no current cell.
+void BeginEmptying(TCustomKelGrid& g, Integer& Lines) {
+  if (g.FEditorMode) g.HideEditor();
+  Lines = 0;
+  g.FLeftTop = g.FRightBottom = g.FFixLeftTop = g.FFixRightBottom = TRowCol{0, 0};
+  g.FLeftOff = g.FLeftSpace;
+  g.FTopOff = g.FTopSpace;
+  g.SetPosition(0, sbHorizontal);
+  g.SetPosition(0, sbVertical);
+  g.FRow = g.FCol = -1;
+  g.FSaveIndex = -1;
+}
+
+// Last steps of emptying the sheet, after the cells and the line records
+// went: the mouse-drag and hit state back to rest (Init), header strips,
+// embedded objects, the sort mark and a repaint.
+void FinishEmptying(TCustomKelGrid& g) {
+  g.Init();
+  g.UpdateTitlePanelSize();
+  g.ClearOleObject();
+  g.ClearChart();
+  const bool sorted = g.FSortCol != -1;
+  g.FSortCol = -1;
+  if (sorted && g.FTopPanel != nullptr) g.UpdatePanel(2);
+  if (g.FShowPagesLine) g.GetPages();
+  g.Invalidate();
 }
 }  // namespace
 
 void TCustomKelGrid::ClearCol() {
-  if (FEditorMode) HideEditor();
-  FCols = 0;
-  FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = TRowCol{0, 0};
-  FLeftOff = FLeftSpace;
-  FTopOff = FTopSpace;
-  SetPosition(0, sbHorizontal);
-  SetPosition(0, sbVertical);
-  FRow = FCol = -1;
-  FSaveIndex = -1;
+  BeginEmptying(*this, FCols);
   ClearItem();
   ClearColumnObj();
   CalTotalWH(2, 0);
-  ResetPointerState(*this);
-  if (FEditorMode) HideEditor();
-  UpdateTitlePanelSize();
-  ClearOleObject();
-  ClearChart();
-  const bool sorted = FSortCol != -1;
-  FSortCol = -1;
-  if (sorted && FTopPanel != nullptr) UpdatePanel(2);
-  if (FShowPagesLine) GetPages();
-  Invalidate();
+  FinishEmptying(*this);
   FColumnUserDefined = false;
 }
 
 void TCustomKelGrid::ClearRow() {
-  if (FEditorMode) HideEditor();
-  FRows = 0;
-  FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = TRowCol{0, 0};
-  FLeftOff = FLeftSpace;
-  FTopOff = FTopSpace;
-  SetPosition(0, sbHorizontal);
-  SetPosition(0, sbVertical);
-  FRow = FCol = -1;
-  FSaveIndex = -1;
+  BeginEmptying(*this, FRows);
   ClearItem();
   FRowHeights.clear();
   FCustomRows.clear();
   CalTotalWH(1, 0);
-  ResetPointerState(*this);
-  if (FEditorMode) HideEditor();
-  UpdateTitlePanelSize();
-  ClearOleObject();
-  ClearChart();
-  const bool sorted = FSortCol != -1;
-  FSortCol = -1;
-  if (sorted && FTopPanel != nullptr) UpdatePanel(2);
-  if (FShowPagesLine) GetPages();
-  Invalidate();
+  FinishEmptying(*this);
 }
 
 }  // namespace kelbox

@@ -43,6 +43,15 @@ struct TSectionInfo {
   int ExpDigits = 0;
 };
 
+// Appends the literal quoted at s[i] to r, without its quotes; answers the
+// index of the closing quote (s.size() where it is missing).
+size_t AppendQuoted(const String& s, size_t i, String& r) {
+  size_t close = s.find(s[i], i + 1);
+  if (close == String::npos) close = s.size();
+  r.append(s, i + 1, close - i - 1);
+  return close;
+}
+
 bool IsExponentAt(const String& s, size_t i) {
   return (s[i] == u'E' || s[i] == u'e') && i + 1 < s.size() && (s[i + 1] == u'+' || s[i + 1] == u'-');
 }
@@ -103,10 +112,7 @@ class TSectionWriter {
     for (size_t i = 0; i < FSection.size(); ++i) {
       Char c = FSection[i];
       if (c == u'"' || c == u'\'') {
-        size_t close = FSection.find(c, i + 1);
-        if (close == String::npos) close = FSection.size();
-        r.append(FSection, i + 1, close - i - 1);
-        i = close;
+        i = AppendQuoted(FSection, i, r);
       } else if (c == u'0' || c == u'#') {
         if (point) {
           ++decIndex;
@@ -169,10 +175,7 @@ class TSectionWriter {
     for (size_t i = 0; i < s.size(); ++i) {
       Char c = s[i];
       if (c == u'"' || c == u'\'') {
-        size_t close = s.find(c, i + 1);
-        if (close == String::npos) close = s.size();
-        r.append(s, i + 1, close - i - 1);
-        i = close;
+        i = AppendQuoted(s, i, r);
       } else {
         r.push_back(c);
       }

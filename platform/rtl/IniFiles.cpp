@@ -192,6 +192,18 @@ class IniData {
 
 // ---- TCustomIniFile ----
 
+namespace {
+// The trimmed value of Ident parsed by Try; Default where the value is
+// missing, empty or does not parse.
+template <class T>
+T ReadParsed(TCustomIniFile& Ini, const String& Section, const String& Ident, T Default,
+             bool (*Try)(const String&, T&)) {
+  const String s = Trim(Ini.ReadString(Section, Ident, String()));
+  T v = 0;
+  return !s.empty() && Try(s, v) ? v : Default;
+}
+}  // namespace
+
 int32_t TCustomIniFile::ReadInteger(const String& Section, const String& Ident, int32_t Default) {
   String s = Trim(ReadString(Section, Ident, String()));
   if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) s = u"$" + s.substr(2);
@@ -213,9 +225,7 @@ void TCustomIniFile::WriteBool(const String& Section, const String& Ident, bool 
 }
 
 double TCustomIniFile::ReadFloat(const String& Section, const String& Ident, double Default) {
-  String s = Trim(ReadString(Section, Ident, String()));
-  double v = 0;
-  return !s.empty() && TryStrToFloat(s, v) ? v : Default;
+  return ReadParsed(*this, Section, Ident, Default, TryStrToFloat);
 }
 
 void TCustomIniFile::WriteFloat(const String& Section, const String& Ident, double Value) {
@@ -223,21 +233,15 @@ void TCustomIniFile::WriteFloat(const String& Section, const String& Ident, doub
 }
 
 TDateTime TCustomIniFile::ReadDate(const String& Section, const String& Ident, TDateTime Default) {
-  String s = Trim(ReadString(Section, Ident, String()));
-  TDateTime v = 0;
-  return !s.empty() && TryStrToDate(s, v) ? v : Default;
+  return ReadParsed(*this, Section, Ident, Default, TryStrToDate);
 }
 
 TDateTime TCustomIniFile::ReadDateTime(const String& Section, const String& Ident, TDateTime Default) {
-  String s = Trim(ReadString(Section, Ident, String()));
-  TDateTime v = 0;
-  return !s.empty() && TryStrToDateTime(s, v) ? v : Default;
+  return ReadParsed(*this, Section, Ident, Default, TryStrToDateTime);
 }
 
 TDateTime TCustomIniFile::ReadTime(const String& Section, const String& Ident, TDateTime Default) {
-  String s = Trim(ReadString(Section, Ident, String()));
-  TDateTime v = 0;
-  return !s.empty() && TryStrToTime(s, v) ? v : Default;
+  return ReadParsed(*this, Section, Ident, Default, TryStrToTime);
 }
 
 void TCustomIniFile::WriteDate(const String& Section, const String& Ident, TDateTime Value) {

@@ -49,9 +49,7 @@ TEST(CellTextCheckTest, StringFieldUsesTheCheckedTexts) {
     FakeDataSet ds;
     ValueField field(ftString, &ds);
     TextGrid g;
-    g.Master = &field;
-    g.MasterRow = 1;
-    g.MasterCol = 1;
+    g.BindCell(1, 1, &field);
     g.Columns(1)->SetCellType(ctCheckBox);
     TCellInfo* cell = CellAt(g, 1, 1);
     cell->SetValueChecked(c.On);
@@ -80,9 +78,7 @@ TEST(CellTextCheckTest, RecordBoundBooleanFieldIgnoresTheTexts) {
   FakeLink link;
   ValueField field(ftBoolean, &ds, &link);
   TextGrid g;
-  g.FDataLink = &link;
-  g.Columns(2)->FField = &field;
-  g.RecordBound = true;
+  g.BindColumnToRecords(2, &field, &link);
   link.Active = 0;
   TCellInfo* cell = CellAt(g, 2, 2);
   cell->SetValueChecked(u"Y");  // creates the record: a Boolean field makes it a check box
@@ -139,9 +135,7 @@ TEST(CellTextCheckTest, ComboSelectionGoesThroughOnSetTextAndToTheField) {
   FakeDataSet ds;
   ValueField field(ftString, &ds);
   TextGrid g;
-  g.Master = &field;
-  g.MasterRow = 0;
-  g.MasterCol = 0;
+  g.BindCell(0, 0, &field);
   TKelColumn* col = g.Columns(0);
   col->SetCellType(ctCombo);
   col->GetItems()->Add(u"one");
@@ -178,9 +172,7 @@ TEST(CellTextCheckTest, RadioButtonIndexFollowsAnIntegerField) {
   FakeDataSet ds;
   ValueField field(ftInteger, &ds);
   TextGrid g;
-  g.Master = &field;
-  g.MasterRow = 0;
-  g.MasterCol = 3;
+  g.BindCell(0, 3, &field);
   TKelColumn* col = g.Columns(3);
   col->SetCellType(ctRadioButton);
   for (const char16_t* s : {u"a", u"b", u"c"}) col->GetItems()->Add(s);

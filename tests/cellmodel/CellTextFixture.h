@@ -105,6 +105,19 @@ class TextGrid : public TKelGrid {
   String GetEditorText(TEditControlType) const override { return EditorText; }
   void SetEditorText(TEditControlType, const String& Text) override { EditorText = Text; }
 
+  // Binds the one cell (Row, Col) to Field.
+  void BindCell(Integer Row, Integer Col, TField* Field) {
+    Master = Field;
+    MasterRow = Row;
+    MasterCol = Col;
+  }
+  // Binds column Col to Field, one record a row, through Link.
+  void BindColumnToRecords(Integer Col, TField* Field, TDataLink* Link) {
+    FDataLink = Link;
+    Columns(Col)->FField = Field;
+    RecordBound = true;
+  }
+
   TField* Master = nullptr;
   Integer MasterRow = -1, MasterCol = -1;
   bool RecordBound = false;

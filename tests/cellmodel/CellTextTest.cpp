@@ -123,9 +123,7 @@ TEST(CellTextTest, MasterBoundCellReadsAndWritesItsField) {
   ValueField field(ftString, &ds);
   field.Values[0] = u"from field";
   TextGrid g;
-  g.Master = &field;
-  g.MasterRow = 0;
-  g.MasterCol = 0;
+  g.BindCell(0, 0, &field);
   TCellInfo* cell = CellAt(g, 0, 0);
   EXPECT_EQ(cell->GetText(), u"from field");
 
@@ -142,9 +140,7 @@ TEST(CellTextTest, RecordBoundCellMovesTheLinkPostsAndMovesBack) {
   FakeLink link;
   ValueField field(ftString, &ds, &link);
   TextGrid g;
-  g.FDataLink = &link;
-  g.Columns(1)->FField = &field;
-  g.RecordBound = true;
+  g.BindColumnToRecords(1, &field, &link);
   field.Values[3] = u"record 3";
   link.Active = 5;
 
@@ -171,9 +167,7 @@ TEST(CellTextTest, FailedWriteBackRestoresTheRecordAndKeepsTheOldText) {
   FakeLink link;
   ValueField field(ftString, &ds, &link);
   TextGrid g;
-  g.FDataLink = &link;
-  g.Columns(0)->FField = &field;
-  g.RecordBound = true;
+  g.BindColumnToRecords(0, &field, &link);
   link.Active = 1;
   ds.FailEdit = true;
   TCellInfo* cell = CellAt(g, 3, 0);

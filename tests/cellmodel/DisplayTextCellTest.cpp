@@ -5,6 +5,7 @@
 #include "grid/cellmodel/TextDraw.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/cellmodel/GridFixture.h"
+#include "tests/cellmodel/InkBounds.h"
 
 namespace kelbox {
 namespace {
@@ -152,19 +153,7 @@ class DisplayTextDraw : public ::testing::Test {
   }
   TCanvas* C() { return bmp.GetCanvas(); }
   // The bounding box of every non-white pixel; empty when there is none.
-  TRect Ink() {
-    const QImage img = bmp.GetImage().copy();
-    TRect r{1000, 1000, -1, -1};
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x)
-        if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
-          r.Left = std::min(r.Left, x);
-          r.Top = std::min(r.Top, y);
-          r.Right = std::max(r.Right, x + 1);
-          r.Bottom = std::max(r.Bottom, y + 1);
-        }
-    return r.Right < 0 ? TRect{} : r;
-  }
+  TRect Ink() { return test::InkBounds(bmp.GetImage().copy()); }
   TKelGrid g;
   TBitmap bmp;
 };

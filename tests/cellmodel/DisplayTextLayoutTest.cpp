@@ -6,6 +6,7 @@
 #include "grid/cellmodel/TextDraw.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/cellmodel/GridFixture.h"
+#include "tests/cellmodel/InkBounds.h"
 
 namespace kelbox {
 namespace {
@@ -52,17 +53,7 @@ class DisplayTextCanvas : public ::testing::Test {
   Integer H(const String& S) { return CanvasTextHeight(C(), S); }
   // Inked columns of x between X1 and X2 and rows between Y1 and Y2.
   TRect Ink(Integer X1 = 0, Integer Y1 = 0, Integer X2 = 300, Integer Y2 = 200) {
-    const QImage img = bmp.GetImage().copy();
-    TRect r{10000, 10000, -1, -1};
-    for (int y = Y1; y < Y2; ++y)
-      for (int x = X1; x < X2; ++x)
-        if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
-          r.Left = std::min(r.Left, x);
-          r.Top = std::min(r.Top, y);
-          r.Right = std::max(r.Right, x + 1);
-          r.Bottom = std::max(r.Bottom, y + 1);
-        }
-    return r.Right < 0 ? TRect{} : r;
+    return test::InkBounds(bmp.GetImage().copy(), X1, Y1, X2, Y2);
   }
   TBitmap bmp;
   TKelGrid g;

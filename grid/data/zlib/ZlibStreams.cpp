@@ -20,6 +20,25 @@ void PrepareRecord(z_stream& z) {
   z.opaque = nullptr;
 }
 
+// A fresh record that reads InBytes from InBuf and writes up to OutSize bytes
+// to Out.
+void PrepareBufferRecord(z_stream& z, const void* InBuf, int32_t InBytes, Bytef* Out, size_t OutSize) {
+  PrepareRecord(z);
+  z.next_in = static_cast<Bytef*>(const_cast<void*>(InBuf));
+  z.avail_in = static_cast<uInt>(InBytes);
+  z.next_out = Out;
+  z.avail_out = static_cast<uInt>(OutSize);
+}
+
+// Grows OutBuf to Size bytes; the record goes on writing after what it has
+// written already.
+void GrowOutput(z_stream& z, std::vector<uint8_t>& OutBuf, size_t Size) {
+  const size_t used = static_cast<size_t>(z.next_out - OutBuf.data());
+  OutBuf.resize(Size);
+  z.next_out = OutBuf.data() + used;
+  z.avail_out = static_cast<uInt>(Size - used);
+}
+
 int ZlibLevel(TCompressionLevel level) {
   switch (level) {
     case clNone: return 0;
@@ -214,19 +233,12 @@ void CompressBuf(const void* InBuf, int32_t InBytes, std::vector<uint8_t>& OutBu
   size_t size = RoundUp256(static_cast<int64_t>(InBytes) + InBytes / 10 + 12);
   OutBuf.assign(size, 0);
   z_stream z;
-  PrepareRecord(z);
-  z.next_in = static_cast<Bytef*>(const_cast<void*>(InBuf));
-  z.avail_in = static_cast<uInt>(InBytes);
-  z.next_out = OutBuf.data();
-  z.avail_out = static_cast<uInt>(size);
+  PrepareBufferRecord(z, InBuf, InBytes, OutBuf.data(), size);
   CCheck(InitDeflate(z, 9));
   try {
     while (CCheck(deflate(&z, Z_FINISH)) != Z_STREAM_END) {
-      size_t used = static_cast<size_t>(z.next_out - OutBuf.data());
       size += 256;
-      OutBuf.resize(size);
-      z.next_out = OutBuf.data() + used;
-      z.avail_out = static_cast<uInt>(size - used);
+      GrowOutput(z, OutBuf, size);
     }
   } catch (...) {
     deflateEnd(&z);
@@ -253,11 +265,7 @@ void DecompressBuf(const void* InBuf, int32_t InBytes, int32_t OutEstimate, std:
   size_t size = std::min(OutEstimate > 0 ? static_cast<size_t>(OutEstimate) : step, limit);
   OutBuf.assign(size, 0);
   z_stream z;
-  PrepareRecord(z);
-  z.next_in = static_cast<Bytef*>(const_cast<void*>(InBuf));
-  z.avail_in = static_cast<uInt>(InBytes);
-  z.next_out = OutBuf.data();
-  z.avail_out = static_cast<uInt>(size);
+  PrepareBufferRecord(z, InBuf, InBytes, OutBuf.data(), size);
   if (inflateInit(&z) < 0) throw EDecompressionError("error");
   try {
     for (;;) {
@@ -268,11 +276,8 @@ void DecompressBuf(const void* InBuf, int32_t InBytes, int32_t OutEstimate, std:
         throw EDecompressionError("Decompressed data would pass the limit of " + std::to_string(limit) + " bytes");
       // Grow by at least the step and at least half again, so that highly
       // compressed data does not copy the buffer over and over.
-      size_t used = static_cast<size_t>(z.next_out - OutBuf.data());
       size = std::min(limit, size + std::max(step, size / 2));
-      OutBuf.resize(size);
-      z.next_out = OutBuf.data() + used;
-      z.avail_out = static_cast<uInt>(size - used);
+      GrowOutput(z, OutBuf, size);
     }
   } catch (...) {
     inflateEnd(&z);
@@ -289,12 +294,9 @@ int32_t DecompressToUserBuf(const void* InBuf, int32_t InBytes, void* OutBuf, in
   if (InBytes < 0 || BufSize < 0 || (InBytes > 0 && InBuf == nullptr) || (BufSize > 0 && OutBuf == nullptr))
     throw EDecompressionError("Invalid input buffer");
   z_stream z;
-  PrepareRecord(z);
-  z.next_in = static_cast<Bytef*>(const_cast<void*>(InBuf));
-  z.avail_in = static_cast<uInt>(InBytes);
   Bytef none = 0;
-  z.next_out = OutBuf != nullptr ? static_cast<Bytef*>(OutBuf) : &none;
-  z.avail_out = static_cast<uInt>(BufSize);
+  PrepareBufferRecord(z, InBuf, InBytes, OutBuf != nullptr ? static_cast<Bytef*>(OutBuf) : &none,
+                      static_cast<size_t>(BufSize));
   if (inflateInit(&z) < 0) throw EDecompressionError("error");
   try {
     int code = DCheck(inflate(&z, Z_FINISH), z);
