@@ -309,45 +309,39 @@ KELBOX_DC_SETTER(BkColor, bkColor, COLORREF, CLR_INVALID)
 KELBOX_DC_SETTER(TextAlign, textAlign, UINT, GDI_ERROR)
 #undef KELBOX_DC_SETTER
 
+namespace {
+
+// A mode of the DC's state: the old value, or 0 when the DC or the new value
+// is refused.
+int ExchangeMode(HDC hdc, int State::*field, int value, bool valid) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !valid) return 0;
+  const int old = dc->st.*field;
+  dc->st.*field = value;
+  return old;
+}
+
+int ReadMode(HDC hdc, int State::*field) {
+  DC* dc = FindDC(hdc);
+  return dc ? dc->st.*field : 0;
+}
+
+}  // namespace
+
 int SetBkMode(HDC hdc, int mode) {
-  DC* dc = FindDC(hdc);
-  if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-  int old = dc->st.bkMode;
-  dc->st.bkMode = mode;
-  return old;
+  return ExchangeMode(hdc, &State::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE);
 }
-int GetBkMode(HDC hdc) {
-  DC* dc = FindDC(hdc);
-  return dc ? dc->st.bkMode : 0;
-}
+int GetBkMode(HDC hdc) { return ReadMode(hdc, &State::bkMode); }
 int SetROP2(HDC hdc, int rop2) {
-  DC* dc = FindDC(hdc);
-  if (!dc || rop2 < R2_BLACK || rop2 > R2_WHITE) return 0;
-  int old = dc->st.rop2;
-  dc->st.rop2 = rop2;
-  return old;
+  return ExchangeMode(hdc, &State::rop2, rop2, rop2 >= R2_BLACK && rop2 <= R2_WHITE);
 }
-int GetROP2(HDC hdc) {
-  DC* dc = FindDC(hdc);
-  return dc ? dc->st.rop2 : 0;
-}
+int GetROP2(HDC hdc) { return ReadMode(hdc, &State::rop2); }
 int SetStretchBltMode(HDC hdc, int mode) {
-  DC* dc = FindDC(hdc);
-  if (!dc || mode < BLACKONWHITE || mode > HALFTONE) return 0;
-  int old = dc->st.stretchMode;
-  dc->st.stretchMode = mode;
-  return old;
+  return ExchangeMode(hdc, &State::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE);
 }
-int GetStretchBltMode(HDC hdc) {
-  DC* dc = FindDC(hdc);
-  return dc ? dc->st.stretchMode : 0;
-}
+int GetStretchBltMode(HDC hdc) { return ReadMode(hdc, &State::stretchMode); }
 int SetPolyFillMode(HDC hdc, int mode) {
-  DC* dc = FindDC(hdc);
-  if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
-  int old = dc->st.polyFill;
-  dc->st.polyFill = mode;
-  return old;
+  return ExchangeMode(hdc, &State::polyFill, mode, mode == ALTERNATE || mode == WINDING);
 }
 int SetTextCharacterExtra(HDC hdc, int extra) {
   DC* dc = FindDC(hdc);
