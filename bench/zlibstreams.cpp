@@ -8,7 +8,7 @@
 
 #include <zlib.h>
 
-#include "grid/data/zlib/ZlibStreams.h"
+#include "engines/zlib/ZlibStreams.h"
 
 using namespace kelbox;
 
@@ -43,7 +43,7 @@ void BM_Compress(benchmark::State& state) {
     auto t0 = Clock::now();
     TMemoryStream dest;
     {
-      TCompressionStream c(clMax, &dest);
+      TCompressionStream c(TCompressionLevel::clMax, &dest);
       c.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
     }
     auto t1 = Clock::now();

@@ -18,7 +18,7 @@
 
 #include <array>
 
-#include "grid/cellmodel/CellTypes.h"
+#include "content/BarcodeTypes.h"
 #include "platform/controls/Component.h"
 #include "platform/graphics/Canvas.h"
 

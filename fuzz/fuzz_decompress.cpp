@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "grid/data/zlib/ZlibStreams.h"
+#include "engines/zlib/ZlibStreams.h"
 
 using namespace kelbox;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "grid/data/kelexp/KelExp.h"
+#include "engines/kelexp/KelExp.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 

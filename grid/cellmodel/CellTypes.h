@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "content/BarcodeTypes.h"
 #include "grid/cellmodel/PlatformEnums.h"
 #include "platform/rtl/Types.h"
 
@@ -24,13 +25,6 @@ enum TVerAlignment : uint8_t { vtaTop, vtaBottom, vtaCenter };
 enum TBiasDirection : uint8_t { bdDown, bdUp };
 enum TUnitType : uint8_t { utPixel, utMillimeter, utInch };
 
-enum TKelBarcodeType : uint8_t {
-  bcCode_2_5_interleaved, bcCode_2_5_industrial, bcCode_2_5_matrix, bcCode39, bcCode39Extended,
-  bcCode128A, bcCode128B, bcCode128C, bcCode93, bcCode93Extended, bcCodeMSI, bcCodePostNet,
-  bcCodeCodabar, bcCodeEAN8, bcCodeEAN13, bcCodeUPC_A, bcCodeUPC_E0, bcCodeUPC_E1, bcCodeUPC_Supp2,
-  bcCodeUPC_Supp5, bcCodeEAN128A, bcCodeEAN128B, bcCodeEAN128C
-};
-enum TKelCheckSumMethod : uint8_t { csmNone, csmModulo10 };
 
 // Footer formula of a column in a grouped grid.
 enum TFormulaType : uint8_t { ftNone, ftSum, ftCount, ftMin, ftMax, ftAvg };

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "grid/cellmodel/TextBlocks.h"
-#include "grid/data/picture/PictureDetect.h"
+#include "engines/picture/PictureDetect.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Extended.h"
 

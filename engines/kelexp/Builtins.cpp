@@ -2,8 +2,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "grid/data/kelexp/ExpBuiltins.h"
-#include "grid/data/kelexp/KelExp.h"
+#include "engines/kelexp/ExpBuiltins.h"
+#include "engines/kelexp/KelExp.h"
 
 namespace kelbox {
 

@@ -2,8 +2,8 @@
 // positions count the bytes of the code-page form.
 #include <algorithm>
 
-#include "grid/data/kelexp/ExpBuiltins.h"
-#include "grid/data/kelexp/ExpSupport.h"
+#include "engines/kelexp/ExpBuiltins.h"
+#include "engines/kelexp/ExpSupport.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::kelexp {

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "grid/data/curve/CurveUtils.h"
+#include "engines/curve/CurveUtils.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace kelbox;

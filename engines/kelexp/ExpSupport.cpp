@@ -1,4 +1,4 @@
-#include "grid/data/kelexp/ExpSupport.h"
+#include "engines/kelexp/ExpSupport.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "grid/data/zlib/ZlibStreams.h"
+#include "engines/zlib/ZlibStreams.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -41,10 +41,10 @@ void GrowOutput(z_stream& z, std::vector<uint8_t>& OutBuf, size_t Size) {
 
 int ZlibLevel(TCompressionLevel level) {
   switch (level) {
-    case clNone: return 0;
-    case clFastest: return 1;
-    case clDefault: return Z_DEFAULT_COMPRESSION;
-    case clMax: return 9;
+    case TCompressionLevel::clNone: return 0;
+    case TCompressionLevel::clFastest: return 1;
+    case TCompressionLevel::clDefault: return Z_DEFAULT_COMPRESSION;
+    case TCompressionLevel::clMax: return 9;
   }
   return Z_DEFAULT_COMPRESSION;
 }

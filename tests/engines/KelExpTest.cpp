@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/data/kelexp/KelExp.h"
+#include "engines/kelexp/KelExp.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace kelbox;

@@ -1,4 +1,4 @@
-#include "grid/data/picture/PictureDetect.h"
+#include "engines/picture/PictureDetect.h"
 
 #include <cctype>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "grid/data/kelexp/ExpTree.h"
+#include "engines/kelexp/ExpTree.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Types.h"
 #include "platform/rtl/Variant.h"

@@ -2,8 +2,8 @@
 // literals, operators, parentheses and argument delimiters.
 #include <cstring>
 
-#include "grid/data/kelexp/ExpSupport.h"
-#include "grid/data/kelexp/ExpTree.h"
+#include "engines/kelexp/ExpSupport.h"
+#include "engines/kelexp/ExpTree.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {

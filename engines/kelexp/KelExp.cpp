@@ -1,7 +1,7 @@
 // The component: text, compile-and-evaluate, and name resolution.
-#include "grid/data/kelexp/KelExp.h"
+#include "engines/kelexp/KelExp.h"
 
-#include "grid/data/kelexp/ExpSupport.h"
+#include "engines/kelexp/ExpSupport.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {

@@ -10,7 +10,7 @@
 
 #include <zlib.h>
 
-#include "grid/data/zlib/ZlibStreams.h"
+#include "engines/zlib/ZlibStreams.h"
 
 using namespace kelbox;
 
@@ -27,7 +27,7 @@ std::vector<uint8_t> Sample(size_t size, bool compressible, uint32_t seed = 1) {
 std::vector<uint8_t> Bytes(TMemoryStream& m) { return {m.Memory(), m.Memory() + m.GetSize()}; }
 
 // Compresses data through a TCompressionStream into dest at its position.
-void CompressInto(TStream& dest, const std::vector<uint8_t>& data, TCompressionLevel level = clMax,
+void CompressInto(TStream& dest, const std::vector<uint8_t>& data, TCompressionLevel level = TCompressionLevel::clMax,
                   int* progress = nullptr, size_t chunk = 65536) {
   TCompressionStream c(level, &dest);
   if (progress) c.SetOnProgress([progress](TObject*) { ++*progress; });
@@ -78,7 +78,7 @@ TEST(ZlibStreams, RoundTripsThroughStreamsAndBuffers) {
 
 TEST(ZlibStreams, EmptyStreamIsHeaderAndEndMarker) {
   TMemoryStream packed;
-  { TCompressionStream c(clDefault, &packed); }
+  { TCompressionStream c(TCompressionLevel::clDefault, &packed); }
   auto z = Bytes(packed);
   ASSERT_GE(z.size(), 8u);
   EXPECT_EQ(z[0], 0x78);
@@ -87,7 +87,7 @@ TEST(ZlibStreams, EmptyStreamIsHeaderAndEndMarker) {
 
 TEST(ZlibStreams, EveryLevelInflates) {
   auto data = Sample(50000, true);
-  for (auto level : {clNone, clFastest, clDefault, clMax}) {
+  for (auto level : {TCompressionLevel::clNone, TCompressionLevel::clFastest, TCompressionLevel::clDefault, TCompressionLevel::clMax}) {
     TMemoryStream packed;
     CompressInto(packed, data, level);
     EXPECT_EQ(RawInflate(Bytes(packed), data.size()), data);
@@ -133,7 +133,7 @@ TEST(ZlibStreams, StreamsEmbeddedAtAnOffset) {
 
 TEST(ZlibStreams, MisuseOfDirection) {
   TMemoryStream s;
-  TCompressionStream c(clDefault, &s);
+  TCompressionStream c(TCompressionLevel::clDefault, &s);
   char b[4] = {};
   EXPECT_THROW(c.Read(b, 4), ECompressionError);
   EXPECT_THROW(c.Seek(int64_t{1}, soCurrent), ECompressionError);
@@ -156,7 +156,7 @@ TEST(ZlibStreams, ProgressPerBlockAndCompressionRate) {
   auto data = Sample(300 * 1024, false);
   int progress = 0;
   TMemoryStream packed;
-  CompressInto(packed, data, clMax, &progress, 1024);
+  CompressInto(packed, data, TCompressionLevel::clMax, &progress, 1024);
   EXPECT_EQ(progress, 2);
 
   packed.SetPosition(0);
@@ -171,7 +171,7 @@ TEST(ZlibStreams, ProgressPerBlockAndCompressionRate) {
   EXPECT_EQ(back, data);
 
   TMemoryStream sink;
-  TCompressionStream c(clMax, &sink);
+  TCompressionStream c(TCompressionLevel::clMax, &sink);
   EXPECT_EQ(c.GetCompressionRate(), 0);
   auto text = Sample(1 << 20, true);
   c.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "grid/data/picture/PictureDetect.h"
+#include "engines/picture/PictureDetect.h"
 
 using namespace kelbox;
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <random>
 
-#include "grid/data/kelexp/ExpBuiltins.h"
-#include "grid/data/kelexp/ExpSupport.h"
+#include "engines/kelexp/ExpBuiltins.h"
+#include "engines/kelexp/ExpSupport.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::kelexp {

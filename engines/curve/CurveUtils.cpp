@@ -1,4 +1,4 @@
-#include "grid/data/curve/CurveUtils.h"
+#include "engines/curve/CurveUtils.h"
 
 #include <cmath>
 #include <vector>

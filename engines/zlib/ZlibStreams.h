@@ -23,7 +23,8 @@ KELBOX_EXCEPTION(EDecompressionError, EZlibError);
 inline constexpr const char* sInvalidStreamOp = "Invalid stream operation";
 inline constexpr const char* sTargetBufferTooSmall = "ZLib error: target buffer may be too small";
 
-enum TCompressionLevel { clNone, clFastest, clDefault, clMax };
+// Scoped: the colour constants use clNone and clDefault too.
+enum class TCompressionLevel { clNone, clFastest, clDefault, clMax };
 
 // Compressed data moves between zlib and the other stream in blocks of
 // this size, through a buffer that each stream object allocates once.

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <optional>
 
-#include "grid/data/kelexp/ExpSupport.h"
-#include "grid/data/kelexp/ExpTree.h"
-#include "grid/data/kelexp/KelExp.h"
+#include "engines/kelexp/ExpSupport.h"
+#include "engines/kelexp/ExpTree.h"
+#include "engines/kelexp/KelExp.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
