@@ -14,6 +14,7 @@
 
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/common/KelGridTestAccess.h"
 
 namespace {
 std::atomic<long long> gRequested{0};
@@ -46,20 +47,11 @@ constexpr Integer kRows = 1000;
 constexpr Integer kCols = 100;
 constexpr long long kCells = static_cast<long long>(kRows) * kCols;
 
-// Gives a fresh grid the sheet's size. The row and column structure
-// operations come with the grid core; until then the fields are set here.
+// Gives a fresh grid the sheet's size; the cell list then has a slot for
+// every position, all empty.
 void SizeSheet(TKelGrid& g) {
-  for (Integer c = g.FCols; c < kCols; ++c) {
-    auto* column = new TKelColumn(&g);
-    column->FIndex = c;
-    column->FWidth = column->CloneWidth = g.FDefaultColWidth;
-    column->FVisible = true;
-    g.FColumns->Add(column);
-  }
-  g.FCols = kCols;
-  g.FRowHeights.resize(kRows);
-  g.FRows = kRows;
-  g.CalTotalWH(2, 0);
+  g.SetCols(kCols);
+  g.SetRows(kRows);
 }
 
 String TextOf(Integer r, Integer c) { return u"R" + IntToStr(r) + u"C" + IntToStr(c); }
@@ -75,9 +67,10 @@ long long TextBytes() {
 void Fill(TKelGrid& g, bool formatted) {
   for (Integer r = 0; r < kRows; ++r) {
     for (Integer c = 0; c < kCols; ++c) {
-      auto* cell = new TCellInfo(&g, r, c);
-      g.FCellList->Put(r * kCols + c, cell);
-      cell->FText = TextOf(r, c);
+      // The stored text alone: the text setter would also make a format
+      // record, and a plain text cell has none.
+      TCellInfo* cell = g.Cells(r, c);
+      GridAccess::SetStoredText(cell, TextOf(r, c));
       if (formatted) {
         cell->SetBackColor(clYellow);
         cell->SetAlignment(taRightJustify);
@@ -96,12 +89,11 @@ void Measure(benchmark::State& state, bool formatted) {
     SizeSheet(*g);
     const long long r0 = gRequested;
     const long long u0 = gUsable;
-    g->FCellList->SetCount(kRows * kCols);
     Fill(*g, formatted);
     // The cell list keeps its slots in a block of its own (not through
     // operator new); count them here.
-    requested = gRequested - r0 + static_cast<long long>(g->FCellList->GetCapacity()) * sizeof(void*);
-    usable = gUsable - u0 + static_cast<long long>(malloc_usable_size(g->FCellList->GetList()));
+    requested = gRequested - r0 + static_cast<long long>(g->GetCellList()->GetCapacity()) * sizeof(void*);
+    usable = gUsable - u0 + static_cast<long long>(malloc_usable_size(g->GetCellList()->GetList()));
     delete g;
   }
   state.counters["bytes_per_cell"] = static_cast<double>(requested - textBytes) / kCells;

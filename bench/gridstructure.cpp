@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/core/KelGrid.h"
+#include "tests/common/KelGridTestAccess.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ std::unique_ptr<kelbox::TKelGrid> MakeGrid() {
   g->SetCols(kCols);
   g->SetRows(kRows);
   for (int r = 0; r < kRows; ++r) {
-    auto* cell = new kelbox::TCellInfo(g.get(), r, 0);
-    cell->FText.Set(u"row");
-    g->FCellList->Put(r * kCols, cell);
+    kelbox::GridAccess::SetStoredText(g->Cells(r, 0), u"row");
   }
   for (int r = 500; r + 2 < kRows; r += 1000) g->MergeCells(r, 2, r + 2, 4);
   return g;
@@ -35,7 +34,7 @@ void BM_InsertRowOneAtATime(benchmark::State& state) {
     auto g = MakeGrid();
     state.ResumeTiming();
     for (int i = 0; i < kInserts; ++i) g->InsertRow(kRows / 2, 1, false);
-    benchmark::DoNotOptimize(g->FRows);
+    benchmark::DoNotOptimize(g->GetRows());
     state.PauseTiming();
     g.reset();
     state.ResumeTiming();

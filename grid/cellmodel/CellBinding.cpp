@@ -11,8 +11,8 @@ TCellBinding CellBinding(TCustomKelGrid* Grid, Integer Row, Integer Col) {
   if (b.Field != nullptr) return b;
   const Integer dbNo = Grid->GetDBNo(Row, Col);
   if (dbNo == -1) return b;
-  if (TKelColumn* c = Grid->Columns(Col); c != nullptr && c->FField != nullptr) {
-    b.Field = c->FField;
+  if (TKelColumn* c = Grid->Columns(Col); c != nullptr && c->GetField() != nullptr) {
+    b.Field = c->GetField();
     b.DBNo = dbNo;
   }
   return b;

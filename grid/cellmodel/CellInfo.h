@@ -318,6 +318,9 @@ class TCellInfo : public TObject {
   // Copies Source's format into this cell for row and column insertion;
   // spans are left to the caller.
   void InternalAssign(const TCellInfo* Source);
+  // Empties the stored text alone, without the text setter's upkeep (a cell
+  // that takes over a neighbour's format starts without its text).
+  void ClearStoredText() { FText.Clear(); }
 
   // --- text, value type, typed values, check marks, item index, spin
   // increment and the further attributes (CellInfoText.cpp,
@@ -419,17 +422,26 @@ class TCellInfo : public TObject {
 
   // --- end of stored form and copy
 
-  // The cell text (read and written by the text setters).
-  TCellText FText;
-
  private:
+  // The grid unit's classes read and write the fields directly.
+  friend class TCustomKelGrid;
+  friend class TKelColumn;
+  friend class TKelColumnTitle;
+  // Test-only view of the inside state (defined with the tests).
+  friend class TKelGridTestAccess;
+
   static constexpr uintptr_t kLoadingBit = 1;
   TKelColumn* Column() const;
   const TCellRec* Rec() const { return FData(); }
   void ClearRowCaled() const;
   void HideFillOptions() const;
 
+  // The stored text, as the text setters leave it (GetText answers an open
+  // editor's or a bound field's text before it).
+  TCellText FText;
   TCustomKelGrid* FOwner;
+  // The cell's position; the grid keeps it equal to the cell's slot in its
+  // cell list (slot = FRow * column count + FCol).
   Integer FRow;
   Integer FCol;
   // The side block pointer; its lowest bit is the loading flag (the block is

@@ -210,7 +210,44 @@ class TKelColumn : public TObject {
   void SetCustomFilter(TFilterCondition Condition1, const WideString& Value1, Boolean IsNumber);
   void SetTop10Filter(Boolean MaxTop, Integer Value, Boolean Item);
 
-  // Public fields the grid reads and writes directly.
+  // What the grid keeps per column besides the cell defaults (read here;
+  // the grid unit writes them).
+  Integer GetTotalWidth() const { return TotalWidth; }
+  Integer GetCloneWidth() const { return CloneWidth; }
+  double GetPhyCloneWidth() const { return FPhyCloneWidth; }
+  TObjList* GetSortDataList() const { return FSortDataList; }
+  Boolean GetIsAllDigits() const { return FIsAllDigits; }
+  const TTop10Filter& GetTop10Filter() const { return Top10Filter; }
+  const TCustomFilter& GetCustomFilter() const { return CustomFilter; }
+  TStrings* GetCustomFilterTextList() const { return CustomFilterTextList.get(); }
+  Boolean GetColGrouped() const { return FColGrouped; }
+  Boolean GetGroupedASC() const { return FGroupedASC; }
+  Boolean GetGroupHasFooter() const { return FGroupHasFooter; }
+  Integer GetOriGroupCol() const { return FOriGroupCol; }
+  TFilterType GetFilterType() const { return FilterType; }
+
+ private:
+  // The grid unit's classes read and write the fields directly.
+  friend class TCellInfo;
+  friend class TCustomKelGrid;
+  friend class TKelColumnTitle;
+  // The structure code's helpers that make and place new columns.
+  friend TKelColumn* NewColumn(TCustomKelGrid& g, Integer Index, Integer W);
+  friend void BuildColumns(TCustomKelGrid& g, Integer N);
+  // Test-only view of the inside state (defined with the tests).
+  friend class TKelGridTestAccess;
+  // Writes a value into the record of every cell of this column that has one;
+  // cells without an object or a record are left alone. With Batch the loop
+  // runs inside an update batch of the grid.
+  template <class Store>
+  void PushToCells(bool Batch, Store&& store);
+  void ColumnFormulaPass();
+  Integer PhysicalToPixels(double Value) const;
+
+  // Place and size in the grid. Invariants kept by the grid: FIndex is the
+  // column's slot in the grid's column list; TotalWidth is the sum of FWidth
+  // over columns 0..FIndex; a hidden column has FWidth 0 and FVisible false,
+  // and CloneWidth (FPhyCloneWidth) is the width it gets back when shown.
   Integer FIndex = 0;
   Integer TotalWidth = 0;
   Integer CloneWidth = 0;
@@ -218,6 +255,8 @@ class TKelColumn : public TObject {
   Integer FWidth = 0;
   double FPhyWidth = 0.0;
   double FPhyCloneWidth = 0.0;
+  // Sorting, filtering and grouping state of the data services; the bound
+  // field (not owned) while a dataset is bound.
   TObjList* FSortDataList = nullptr;
   Boolean FIsAllDigits = false;
   TTop10Filter Top10Filter;
@@ -230,16 +269,7 @@ class TKelColumn : public TObject {
   TFilterType FilterType = ftAll;
   TField* FField = nullptr;
 
- private:
-  friend class TCellInfo;
-  // Writes a value into the record of every cell of this column that has one;
-  // cells without an object or a record are left alone. With Batch the loop
-  // runs inside an update batch of the grid.
-  template <class Store>
-  void PushToCells(bool Batch, Store&& store);
-  void ColumnFormulaPass();
-  Integer PhysicalToPixels(double Value) const;
-
+  // The cell defaults and the column's own settings, each read by its getter.
   TCustomKelGrid* FGrid;
   Boolean FAssigning = false;
   Boolean FAutoHeight = false;

@@ -41,6 +41,9 @@ class TCustomKelGrid : public TCustomControl {
 
   // --- cell and column access
   TKelColumn* Columns(Integer Index) const;
+  // The cell objects by slot (Row * GetCols() + Col); an empty slot is a
+  // cell without an object. The list does not own the cells: the grid does.
+  TCellList* GetCellList() const { return FCellList.get(); }
   Integer GetRows() const { return FRows; }
   Integer GetCols() const { return FCols; }
   // True when ARow or ACol is not a position of the grid.

@@ -163,7 +163,7 @@ TCellTextResult PaintCellText(TCellPaintState& S) {
   if (row < static_cast<Integer>(g->FRowHeights.size())) {
     const TRowInfo& info = g->FRowHeights[static_cast<size_t>(row)];
     const TKelColumn* column = g->Columns(col);
-    if (info.RowType == 0 && column != nullptr && column->FColGrouped && g->FGroupHeaderRow <= row &&
+    if (info.RowType == 0 && column != nullptr && column->GetColGrouped() && g->FGroupHeaderRow <= row &&
         row <= g->FGroupFooterRow)
       blank = true;
     if (info.RowType == 2 && col < info.GroupedCol) blank = true;

@@ -373,7 +373,7 @@ namespace {
 // The row record of a grouped row of a grouped column, else nil.
 const TRowInfo* GroupedRowInfo(const TCustomKelGrid* g, Integer Row, Integer Col) {
   const TKelColumn* c = g->Columns(Col);
-  if (c == nullptr || !c->FColGrouped) return nullptr;
+  if (c == nullptr || !c->GetColGrouped()) return nullptr;
   if (Row < g->FGroupHeaderRow || Row > g->FGroupFooterRow) return nullptr;
   if (Row < 0 || Row >= static_cast<Integer>(g->FRowHeights.size())) return nullptr;
   return &g->FRowHeights[Row];

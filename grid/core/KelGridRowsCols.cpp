@@ -82,7 +82,7 @@ bool RowShown(const TCustomKelGrid& g, Integer r) {
 }
 bool ColShown(const TCustomKelGrid& g, Integer c) {
   const TKelColumn* col = g.Columns(c);
-  return col != nullptr && col->FVisible && g.GetColWidth(c) > 0;
+  return col != nullptr && col->GetVisible() && g.GetColWidth(c) > 0;
 }
 }  // namespace
 

@@ -141,7 +141,7 @@ Integer StepEdge(const TCustomKelGrid& g, Boolean Rows) {
 Integer SizeOf(const TCustomKelGrid& g, Boolean Rows, Integer Index) {
   if (Rows) return Index >= 0 && Index < static_cast<Integer>(g.FRowHeights.size()) ? g.FRowHeights[Index].Height : 0;
   const TKelColumn* c = Index >= 0 && Index < g.FCols ? g.Columns(Index) : nullptr;
-  return c ? c->FWidth : 0;
+  return c ? c->GetWidth() : 0;
 }
 
 // The first row (column) from the top-left of the view downwards (right)

@@ -9,8 +9,6 @@
 
 namespace kelbox {
 
-namespace {
-
 // Column objects 0..N-1 at the default width with running totals.
 void BuildColumns(TCustomKelGrid& g, Integer N) {
   Integer total = 0;
@@ -21,8 +19,6 @@ void BuildColumns(TCustomKelGrid& g, Integer N) {
     g.FColumns->Add(c);
   }
 }
-
-}  // namespace
 
 void TCustomKelGrid::SetRows(Integer N) {
   if (N < 0) return;

@@ -57,7 +57,7 @@ void CopyLineFormat(TCustomKelGrid& g, Integer Pos, Integer Src, bool Vertical) 
     else
       dst->SetRows(src->GetRows());
     dst->InternalAssign(src);
-    dst->FText.Clear();
+    dst->ClearStoredText();
     g.ResetCellFrame(src);
   }
   for (TCellInfo* origin : widened) origin->SetAdded(false);

@@ -52,6 +52,10 @@ inline TKelColumn* NewColumn(TCustomKelGrid& g, Integer Index, Integer W) {
   return c;
 }
 
+// Column objects 0..N-1 at the default width with running totals
+// (KelGridStructure.cpp).
+void BuildColumns(TCustomKelGrid& g, Integer N);
+
 // Row records 0..N-1 at the default height with running totals.
 inline void BuildRows(TCustomKelGrid& g, Integer N) {
   g.FRowHeights.assign(static_cast<size_t>(N), NewRowRecord(g, g.FDefaultRowHeight));

@@ -64,7 +64,7 @@ class EmptyGraphics : public ::testing::Test {
     col = g.Columns(1);
   }
   void TearDown() override {
-    col->FField = nullptr;
+    GridAccess::SetField(col, nullptr);
     g.FDataLink = nullptr;
   }
   TCanvas* C() { return bmp.GetCanvas(); }
@@ -127,7 +127,7 @@ TEST_F(EmptyGraphics, BoundFieldDecidesTypeCheckStateAndRadioItem) {
   g.Bound = true;
   for (const Case& k : cases) {
     RecordField field(k.Field, &link);
-    col->FField = &field;
+    GridAccess::SetField(col, &field);
     col->SetCellType(k.Column);
     col->SetValueChecked(k.On);
     col->SetValueUnChecked(k.Off);
@@ -139,12 +139,12 @@ TEST_F(EmptyGraphics, BoundFieldDecidesTypeCheckStateAndRadioItem) {
       EXPECT_EQ(Ink(4, 2) > 0, k.Checked) << k.Field << " row " << k.Row;
     }
     EXPECT_EQ(link.Active, 7);  // the record is put back
-    col->FField = nullptr;
+    GridAccess::SetField(col, nullptr);
   }
   // Not a record cell: the column's own type, unchecked.
   g.Bound = false;
   RecordField field(ftBoolean, &link);
-  col->FField = &field;
+  GridAccess::SetField(col, &field);
   col->SetCellType(ctEdit);
   TRect out;
   Boolean fromField;
@@ -170,7 +170,7 @@ TEST_F(EmptyGraphics, RadioColumnMarksNothingUnlessAnIntegerFieldSays) {
   EXPECT_FALSE(marked(second));
 
   RecordField field(ftSmallint, &link);
-  col->FField = &field;
+  GridAccess::SetField(col, &field);
   g.Bound = true;
   Draw(0, Rect(0, 0, 200, 30), out, fromField);  // record 0 holds 1
   EXPECT_TRUE(marked(second));

@@ -85,14 +85,14 @@ TEST(CellInfoTest, BoundFieldTypeDecidesCellType) {
     BoundGrid g;
     FakeField field(k.type, u"999");
     g.Bound = true;
-    g.Columns(0)->FField = &field;
+    GridAccess::SetField(g.Columns(0), &field);
     TCellInfo* c = CellAt(g, 1, 0);
     EXPECT_EQ(c->GetCellType(), k.expected) << "without record, field type " << int(k.type);
     c->SetTag(u"x");
     ASSERT_NE(c->FData(), nullptr);
     EXPECT_EQ(c->GetCellType(), k.expected) << "new record, field type " << int(k.type);
     EXPECT_EQ(c->GetMask(), u"999") << "the bound field's edit mask wins";
-    g.Columns(0)->FField = nullptr;
+    GridAccess::SetField(g.Columns(0), nullptr);
   }
 }
 
@@ -184,7 +184,7 @@ TEST(CellInfoTest, SelectionTestUsesInclusiveBounds) {
 
 TEST(CellInfoTest, GroupedRowsDecideTopAndBottomLines) {
   TKelGrid g;
-  g.Columns(1)->FColGrouped = true;
+  GridAccess::SetColGrouped(g.Columns(1), true);
   g.FGroupHeaderRow = 0;
   g.FGroupFooterRow = 3;
   TCellInfo* c = CellAt(g, 1, 1);
@@ -201,7 +201,7 @@ TEST(CellInfoTest, GroupedRowsDecideTopAndBottomLines) {
   EXPECT_FALSE(c->GetBottomLine());
   ri.Reserved = 1;  // Reserved - 1 <= column: the stored line
   EXPECT_TRUE(c->GetBottomLine());
-  g.Columns(1)->FColGrouped = false;
+  GridAccess::SetColGrouped(g.Columns(1), false);
   ri.Reserved = 0;
   EXPECT_TRUE(c->GetTopLine());
 }

@@ -97,7 +97,7 @@ TEST(CellTextCheckTest, RecordBoundBooleanFieldIgnoresTheTexts) {
   field.CanModify = false;
   cell->SetChecked(true);
   EXPECT_EQ(field.Values[2], u"False") << "a read-only field is not written";
-  g.Columns(2)->FField = nullptr;
+  GridAccess::SetField(g.Columns(2), nullptr);
 }
 
 TEST(CellTextCheckTest, ComboItemIndexClampsAndShowsTheItem) {
@@ -123,7 +123,7 @@ TEST(CellTextCheckTest, ComboItemIndexClampsAndShowsTheItem) {
     col->GetItems()->Add(u"b");
     col->GetItems()->Add(u"c");
     TCellInfo* cell = CellAt(g, 0, 0);
-    cell->FText = u"a";
+    GridAccess::SetStoredText(cell, u"a");
     cell->SetItemIndex(c.Set);
     EXPECT_EQ(cell->GetItemIndex(), c.Index);
     EXPECT_EQ(cell->GetText(), c.Text);
@@ -143,7 +143,7 @@ TEST(CellTextCheckTest, ComboSelectionGoesThroughOnSetTextAndToTheField) {
   g.OnSetText = [](TObject*, Integer, Integer, WideString& Text) { Text = u"[" + Text + u"]"; };
   TCellInfo* cell = CellAt(g, 0, 0);
   cell->SetItemIndex(1);
-  EXPECT_EQ(cell->FText.Get(), u"[two]");
+  EXPECT_EQ(GridAccess::StoredText(cell), u"[two]");
   EXPECT_EQ(field.Values[0], u"[two]");
   EXPECT_EQ(ds.Posts, 0);
 }

@@ -95,7 +95,7 @@ class TextGrid : public TKelGrid {
     return Row == MasterRow && Col == MasterCol ? Master : nullptr;
   }
   Integer GetDBNo(Integer Row, Integer Col) const override {
-    return RecordBound && !ErrorRowCol(Row, Col) && Columns(Col)->FField != nullptr ? Row : -1;
+    return RecordBound && !ErrorRowCol(Row, Col) && Columns(Col)->GetField() != nullptr ? Row : -1;
   }
   Boolean IsBodyDBCell(Integer Row, Integer Col) const override { return GetDBNo(Row, Col) != -1; }
   Boolean EditorOnCell(TEditControlType Kind, Integer Row, Integer Col, Boolean MustBeVisible) const override {
@@ -114,7 +114,7 @@ class TextGrid : public TKelGrid {
   // Binds column Col to Field, one record a row, through Link.
   void BindColumnToRecords(Integer Col, TField* Field, TDataLink* Link) {
     FDataLink = Link;
-    Columns(Col)->FField = Field;
+    GridAccess::SetField(Columns(Col), Field);
     RecordBound = true;
   }
 

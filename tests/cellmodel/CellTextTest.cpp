@@ -28,7 +28,7 @@ TEST(CellTextTest, SettingTheTextItAlreadyShowsHasNoEffects) {
       g.EditorRow = g.EditorCol = 1;
       g.EditorText = c.Stored;
     } else {
-      cell->FText = c.Stored;
+      GridAccess::SetStoredText(cell, c.Stored);
     }
     const Integer repaints = g.FInvalidateCount;
     cell->SetText(c.Stored);
@@ -69,7 +69,7 @@ TEST(CellTextTest, NonEmptyTextClearsLeftAndRightTextEmptyTextKeepsThem) {
 
   cell->SetText(u"");  // unchanged: nothing happens
   EXPECT_EQ(cell->GetLeftText(), u"L");
-  cell->FText = u"x";
+  GridAccess::SetStoredText(cell, u"x");
   cell->SetText(u"");  // an empty text leaves the pair
   EXPECT_EQ(cell->GetLeftText(), u"L");
   EXPECT_EQ(cell->GetRightText(), u"R");
@@ -99,7 +99,7 @@ TEST(CellTextTest, AssigningStoresOnlyAndSortMarkGoesWithAChangeInItsColumn) {
 TEST(CellTextTest, OpenEditorTextIsReadAndKeptInStep) {
   TextGrid g;
   TCellInfo* cell = CellAt(g, 1, 2);
-  cell->FText = u"stored";
+  GridAccess::SetStoredText(cell, u"stored");
   g.FEditorMode = true;
   g.EditorRow = 1;
   g.EditorCol = 2;
@@ -115,7 +115,7 @@ TEST(CellTextTest, OpenEditorTextIsReadAndKeptInStep) {
   cell->SetText(u"from code");
   EXPECT_EQ(g.EditorText, u"from code");
   EXPECT_EQ(g.FBeforeText, u"from code");
-  EXPECT_EQ(cell->FText.Get(), u"from code");
+  EXPECT_EQ(GridAccess::StoredText(cell), u"from code");
 }
 
 TEST(CellTextTest, MasterBoundCellReadsAndWritesItsField) {
@@ -158,8 +158,8 @@ TEST(CellTextTest, RecordBoundCellMovesTheLinkPostsAndMovesBack) {
   link.Moves.clear();
   cell->SetText(u"kept");
   EXPECT_EQ(field.Values[3], u"new 3");
-  EXPECT_EQ(cell->FText.Get(), u"kept");
-  g.Columns(1)->FField = nullptr;
+  EXPECT_EQ(GridAccess::StoredText(cell), u"kept");
+  GridAccess::SetField(g.Columns(1), nullptr);
 }
 
 TEST(CellTextTest, FailedWriteBackRestoresTheRecordAndKeepsTheOldText) {
@@ -174,9 +174,9 @@ TEST(CellTextTest, FailedWriteBackRestoresTheRecordAndKeepsTheOldText) {
   EXPECT_THROW(cell->SetText(u"refused"), Exception);
   EXPECT_EQ(link.Active, 1);
   EXPECT_EQ(ds.Posts, 0) << "a half-written record is not posted";
-  EXPECT_EQ(cell->FText.Get(), u"");
+  EXPECT_EQ(GridAccess::StoredText(cell), u"");
   EXPECT_TRUE(g.Changes.empty());
-  g.Columns(0)->FField = nullptr;
+  GridAccess::SetField(g.Columns(0), nullptr);
 }
 
 TEST(CellTextTest, EventsAreDeferredWithDelayFireEventAndImmediateWithout) {

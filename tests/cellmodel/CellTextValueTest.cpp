@@ -97,7 +97,7 @@ TEST(CellTextValueTest, TypedGettersReadTheText) {
     SCOPED_TRACE(StringToUtf8(String(c.Text)));
     TextGrid g;
     TCellInfo* cell = CellAt(g, 0, 0);
-    cell->FText = c.Text;
+    GridAccess::SetStoredText(cell, c.Text);
     EXPECT_EQ(cell->GetAsBoolean(), c.Bool);
     EXPECT_EQ(cell->GetAsInteger(), c.Int);
     EXPECT_EQ(cell->GetAsFloat(), c.Float);

@@ -31,8 +31,8 @@ TEST(ColumnTest, NewColumnHoldsItsDefaults) {
   EXPECT_TRUE(c.GetShowCurrencyLine());
   EXPECT_EQ(c.GetBarCode_Color(), 0x00FFFFFF);
   EXPECT_DOUBLE_EQ(c.GetBarCode_Ratio(), 2.0);
-  EXPECT_EQ(c.FOriGroupCol, -1);
-  EXPECT_EQ(c.FilterType, ftAll);
+  EXPECT_EQ(c.GetOriGroupCol(), -1);
+  EXPECT_EQ(c.GetFilterType(), ftAll);
   EXPECT_FALSE(c.GetVisible());
   EXPECT_EQ(c.GetWidth(), 0);
   EXPECT_EQ(c.GetFormulaType(), ftNone);
@@ -106,8 +106,8 @@ TEST(ColumnTest, WidthsKeepTotalsAndPhysicalWidth) {
   g.SetOnColWidthChanged([&](TObject*, Integer Col) { fired.push_back({Col, g.Columns(Col)->GetWidth()}); });
   TKelColumn* c1 = g.Columns(1);
   c1->SetWidth(100);
-  EXPECT_EQ(c1->TotalWidth, 160);
-  EXPECT_EQ(g.Columns(3)->TotalWidth, 280);
+  EXPECT_EQ(c1->GetTotalWidth(), 160);
+  EXPECT_EQ(g.Columns(3)->GetTotalWidth(), 280);
   EXPECT_EQ(g.FGridWidth, 280 + 60);
   EXPECT_DOUBLE_EQ(c1->GetPhyWidth(), 100.0);
   ASSERT_EQ(fired.size(), 1u);
@@ -117,7 +117,7 @@ TEST(ColumnTest, WidthsKeepTotalsAndPhysicalWidth) {
   EXPECT_EQ(c1->GetWidth(), 0);
   EXPECT_DOUBLE_EQ(c1->GetPhyWidth(), 0.0);
   EXPECT_TRUE(c1->GetVisible()) << "visibility stays as it was";
-  EXPECT_EQ(g.Columns(3)->TotalWidth, 180);
+  EXPECT_EQ(g.Columns(3)->GetTotalWidth(), 180);
 
   c1->SetPhyWidth(70.5);  // halves to even
   EXPECT_EQ(c1->GetWidth(), 70);
@@ -136,7 +136,7 @@ TEST(ColumnTest, HidingInMillimetresRestoresPhysicalWidth) {
   c->SetVisible(false);
   EXPECT_DOUBLE_EQ(c->GetPhyWidth(), 0.0);
   EXPECT_EQ(c->GetWidth(), 0);
-  EXPECT_EQ(g.Columns(3)->TotalWidth, 180);
+  EXPECT_EQ(g.Columns(3)->GetTotalWidth(), 180);
   c->SetVisible(true);
   EXPECT_DOUBLE_EQ(c->GetPhyWidth(), 25.4);
   EXPECT_EQ(c->GetWidth(), 96);

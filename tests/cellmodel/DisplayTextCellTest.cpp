@@ -68,7 +68,7 @@ TEST(DisplayTextCell, GroupedGridHidesGroupedColumnsAndColumnsBeforeTheGroupingC
   g.SetCols(3);
   for (Integer r = 0; r < 6; ++r)
     for (Integer c = 0; c < 3; ++c) CellAt(g, r, c)->SetText(u"x");
-  g.Columns(0)->FColGrouped = true;
+  GridAccess::SetColGrouped(g.Columns(0), true);
   g.FGroupHeaderRow = 1;
   g.FGroupFooterRow = 3;
   g.FRowHeights[4].RowType = 2;
@@ -123,19 +123,19 @@ TEST(DisplayTextCell, BoundCheckBoxColumnsShowNoText) {
   g.Bound = true;
   FakeField boolean(ftBoolean);
   TKelColumn* col = g.Columns(0);
-  col->FField = &boolean;
+  GridAccess::SetField(col, &boolean);
   String seen = u"unset";
   g.SetOnGetText([&](TObject*, Integer, Integer, WideString& Text) { seen = Text; });
   g.CellDisplayText(1, 0);
   EXPECT_EQ(seen, u"");
   FakeField text(ftString);
-  col->FField = &text;
+  GridAccess::SetField(col, &text);
   col->SetValueChecked(u"Y");
   col->SetValueUnChecked(u"N");
   seen = u"unset";
   g.CellDisplayText(1, 0);
   EXPECT_EQ(seen, u"");
-  col->FField = nullptr;
+  GridAccess::SetField(col, nullptr);
 }
 
 // ---- drawing the text of a cell object

@@ -142,7 +142,7 @@ TEST(FramesPrintLines, GroupedRowsDecideThePrintedLines) {
   TKelGrid g;
   g.SetRows(6);
   g.SetCols(4);
-  g.Columns(1)->FColGrouped = true;
+  GridAccess::SetColGrouped(g.Columns(1), true);
   g.FGroupHeaderRow = 1;
   g.FGroupFooterRow = 4;
   g.FRowHeights[1].RowType = 1;  // group header, grouped on column 2 (1-based)

@@ -209,10 +209,10 @@ TEST_F(FramesEdges, DigitsRewriteAPlainNumberTextOfNumericCells) {
     TCellInfo* c = CellAt(g, 0, 0);
     c->CheckNil();
     c->FData()->SetPacked(pf::ValueType, k.type);
-    c->FText.Set(k.text);
+    GridAccess::SetStoredText(c, k.text);
     c->FData()->SetByte(cbDigits, 99);  // so the count changes
     c->SetDigits(k.digits);
-    EXPECT_EQ(c->FText.Get(), String(k.expected)) << static_cast<int>(k.type) << " " << k.digits;
+    EXPECT_EQ(GridAccess::StoredText(c), String(k.expected)) << static_cast<int>(k.type) << " " << k.digits;
   }
   TCellInfo* c = CellAt(g, 0, 1);
   c->SetDigits(-4);
@@ -247,13 +247,13 @@ TEST(FramesSetters, MaskOfABoundCellGoesToItsField) {
   g.SetRows(3);
   g.SetCols(3);
   MaskField field;
-  g.Columns(1)->FField = &field;
+  GridAccess::SetField(g.Columns(1), &field);
   g.Bound = true;
   TCellInfo* c = CellAt(g, 1, 1);
   c->SetMask(u"000");
   EXPECT_EQ(field.Mask, u"000");
   EXPECT_EQ(c->FData(), nullptr);
-  g.Columns(1)->FField = nullptr;
+  GridAccess::SetField(g.Columns(1), nullptr);
   g.Bound = false;
   c->SetMask(u"99");
   EXPECT_EQ(c->GetMask(), u"99");

@@ -77,8 +77,8 @@ TEST(GridCreateTest, NewGridHoldsItsDefaults) {
     ASSERT_NE(col, nullptr);
     EXPECT_EQ(col->GetIndex(), c);
     EXPECT_EQ(col->GetWidth(), 60);
-    EXPECT_EQ(col->CloneWidth, 60);
-    EXPECT_EQ(col->TotalWidth, 60 * (c + 1));
+    EXPECT_EQ(col->GetCloneWidth(), 60);
+    EXPECT_EQ(col->GetTotalWidth(), 60 * (c + 1));
     EXPECT_TRUE(col->GetVisible());
     EXPECT_EQ(col->GetBackColor(), 0xFFFFFF);
   }
@@ -112,7 +112,7 @@ TEST(GridCreateTest, DestroyingAFullGridFreesEverything) {
   for (Integer r = 0; r < 4; ++r) {
     for (Integer c = 0; c < 4; ++c) {
       TCellInfo* cell = CellAt(*g, r, c);
-      cell->FText = u"text";
+      GridAccess::SetStoredText(cell, u"text");
       if ((r + c) % 2) cell->SetBackColor(clRed);
       if (r == c) cell->GetFont()->SetSize(11);
       if (c == 1) cell->GetItems();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/core/KelGrid.h"
+#include "tests/common/KelGridTestAccess.h"
 
 namespace kelbox::test {
 

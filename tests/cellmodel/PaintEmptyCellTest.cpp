@@ -94,7 +94,7 @@ TEST_F(EmptyCellPaint, CasesThatDrawNoText) {
       {"radio buttons", [](TKelGrid& k) { k.Columns(1)->SetCellType(ctRadioButton); }, false},
       {"grouped body row",
        [](TKelGrid& k) {
-         k.Columns(1)->FColGrouped = true;
+         GridAccess::SetColGrouped(k.Columns(1), true);
          k.FGroupHeaderRow = 0;
          k.FGroupFooterRow = 3;
        },

@@ -22,7 +22,7 @@ void MakeBlankColumn(TCustomKelGrid& g, Integer Col) {
 TEST(PersistCellCopy, NilSourcesChangeNothing) {
   TKelGrid g;
   TCellInfo* c = CellAt(g, 0, 0);
-  c->FText.Set(u"x");
+  GridAccess::SetStoredText(c, u"x");
   c->Assign(nullptr);
   c->InternalAssign(nullptr);
   c->Assign(c);
@@ -38,7 +38,7 @@ TEST(PersistCellCopy, BlankSourceGetsTheLightCopy) {
   // The blank-cell test does not look at TrimZero: only a full copy takes it.
   g.Columns(1)->SetTrimZero(true);
   TCellInfo* src = CellAt(g, 0, 1);
-  src->FText.Set(u"hello");
+  GridAccess::SetStoredText(src, u"hello");
   src->GetFont()->SetSize(15);
   src->GetItems()->SetText(u"a\r\nb\r\n");
   TBitmap bmp;
@@ -55,7 +55,7 @@ TEST(PersistCellCopy, BlankSourceGetsTheLightCopy) {
   EXPECT_FALSE(dst->GetTrimZero()) << "no attribute was copied";
 
   // Without a text to set, the target stays without a record.
-  src->FText.Set(u"");
+  GridAccess::SetStoredText(src, u"");
   TCellInfo* bare = CellAt(g, 3, 2);
   bare->Assign(src);
   EXPECT_EQ(bare->FData(), nullptr);
@@ -169,7 +169,7 @@ TEST(PersistCellCopy, InsertionCopyFromABlankSourceResetsTheFormat) {
   g.SetRows(6);
   g.SetCols(6);
   TCellInfo* src = CellAt(g, 0, 2);
-  src->FText.Set(u"s");
+  GridAccess::SetStoredText(src, u"s");
   TCellInfo* dst = CellAt(g, 3, 2);
   dst->SetAlignment(taRightJustify);
   dst->SetName(u"Keep");

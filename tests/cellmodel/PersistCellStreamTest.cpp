@@ -21,7 +21,7 @@ constexpr size_t CharCaseEnd = 289;     // after field 103
 TEST(PersistCellStream, RecordLessCellBytes) {
   TKelGrid g;
   TCellInfo* c = CellAt(g, 1, 2);
-  c->FText.Set(u"A");
+  GridAccess::SetStoredText(c, u"A");
   const Bytes b = Record(c);
   const Bytes head = {0x43, 0x65, 0x6C, 0x5F, 2, 0, 0, 0, 0x41, 0};
   ASSERT_GE(b.size(), head.size() + 24u);
@@ -29,7 +29,7 @@ TEST(PersistCellStream, RecordLessCellBytes) {
   for (size_t i = head.size(); i < head.size() + 24; ++i) EXPECT_EQ(b[i], 0) << i;  // five texts and the items
   EXPECT_EQ(c->FData(), nullptr) << "writing creates nothing";
 
-  c->FText.Set(u"");
+  GridAccess::SetStoredText(c, u"");
   const Bytes plain = Record(c);
   EXPECT_EQ(plain.size(), PlainRecordSize);
   // No own font: the name is empty and size and colour are the grid's.
@@ -116,7 +116,7 @@ TEST(PersistCellStream, SideTextsRoundTrip) {
 TEST(PersistCellStream, RecordLessSourceIntoRecordLessCell) {
   TKelGrid g;
   TCellInfo* src = CellAt(g, 0, 1);
-  src->FText.Set(u"plain");
+  GridAccess::SetStoredText(src, u"plain");
   const Bytes b = Record(src);
   TMemoryStream m;
 

@@ -50,9 +50,9 @@ void FormatColumn(TKelColumn* c) {
   c->SetBrushStyle(bsFDiagonal);
   c->SetWidth(77);
   c->SetCustomFilter(fcContains, u"v1", true, fcEndsWith, u"v2", false);
-  c->FilterType = ftCustom;
+  GridAccess::SetFilterType(c, ftCustom);
   c->SetTop10Filter(true, 5, true);
-  c->FColGrouped = true;
+  GridAccess::SetColGrouped(c, true);
   c->SetTag(u"T");
   c->SetFormulaType(ftSum);
   c->SetValueChecked(u"yes");
@@ -81,7 +81,7 @@ TEST(PersistColumnStream, RoundTripsByteForByte) {
   EXPECT_EQ(c->GetTitle()->GetCaption(), u"Amount");
   EXPECT_EQ(c->GetGraphic()->GetWidth(), 3);
   EXPECT_EQ(c->GetName(), u"ColA");
-  EXPECT_EQ(c->CustomFilter.Value2, u"v2");
+  EXPECT_EQ(c->GetCustomFilter().Value2, u"v2");
   EXPECT_EQ(c->GetWidth(), 77);
 }
 
@@ -141,7 +141,7 @@ TEST(PersistColumnStream, ShorterRecordsKeepTheLaterSettings) {
     return r;
   };
   TKelColumn* c = b.Columns(0);
-  c->FilterType = ftBlanks;
+  GridAccess::SetFilterType(c, ftBlanks);
   c->SetTag(u"keep");
   c->SetBarCode_Modul(5);
   c->SetDropDownCount(2);
@@ -151,13 +151,13 @@ TEST(PersistColumnStream, ShorterRecordsKeepTheLaterSettings) {
   EXPECT_EQ(c->GetTitle()->GetCaption(), u"Cap");
   EXPECT_TRUE(c->GetReadOnly());
   EXPECT_EQ(c->GetWidth(), 90);
-  EXPECT_EQ(c->FilterType, ftBlanks);
+  EXPECT_EQ(c->GetFilterType(), ftBlanks);
   EXPECT_EQ(c->GetTag(), u"keep");
   EXPECT_EQ(c->GetDropDownCount(), 2);
 
   Fill(m, cut(BarcodeGroupSize));
   c->LoadFromStream(&m);
-  EXPECT_EQ(c->FilterType, ftAll);
+  EXPECT_EQ(c->GetFilterType(), ftAll);
   EXPECT_EQ(c->GetTag(), u"");
   EXPECT_EQ(c->GetDropDownCount(), 7);
   EXPECT_EQ(c->GetBarCode_Modul(), 5) << "the barcode settings stay";

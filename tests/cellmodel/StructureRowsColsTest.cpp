@@ -104,9 +104,9 @@ TEST(StructureRowsColsTest, ColumnWalkers) {
 TEST(StructureRowsColsTest, ShowHiddenAndRealRows) {
   TKelGrid g;
   EXPECT_TRUE(g.CanShowHidden());
-  g.Columns(2)->FilterType = static_cast<TFilterType>(1);
+  GridAccess::SetFilterType(g.Columns(2), static_cast<TFilterType>(1));
   EXPECT_FALSE(g.CanShowHidden());
-  g.Columns(2)->FilterType = ftAll;
+  GridAccess::SetFilterType(g.Columns(2), ftAll);
   g.FGrouped = true;
   EXPECT_FALSE(g.CanShowHidden());
   g.FRowHeights[1].DBRecNo = 4;
@@ -182,11 +182,11 @@ TEST(StructureRowsColsTest, DefaultColWidthMovesDefaultColumnsOnly) {
   g.SetColWidth(1, 90);
   g.SetColVisible(2, false);
   g.SetDefaultColWidth(80);
-  EXPECT_EQ(g.Columns(0)->FWidth, 80);
-  EXPECT_EQ(g.Columns(1)->FWidth, 90);
-  EXPECT_EQ(g.Columns(2)->FWidth, 0);
+  EXPECT_EQ(g.Columns(0)->GetWidth(), 80);
+  EXPECT_EQ(g.Columns(1)->GetWidth(), 90);
+  EXPECT_EQ(g.Columns(2)->GetWidth(), 0);
   g.SetColVisible(2, true);
-  EXPECT_EQ(g.Columns(2)->FWidth, 80);
+  EXPECT_EQ(g.Columns(2)->GetWidth(), 80);
   EXPECT_EQ(g.GetDefaultColWidth(), 80);
   g.SetDefaultColWidth(0);
   EXPECT_EQ(g.GetDefaultColWidth(), 80);

@@ -34,7 +34,7 @@ inline void LoadSheet(TCustomKelGrid& g, const Sheet& S) {
   for (Integer r = 0; r < static_cast<Integer>(S.size()); ++r) {
     const auto tokens = Tokens(S[r]);
     for (Integer c = 0; c < static_cast<Integer>(tokens.size()) && c < cols; ++c)
-      if (tokens[c] != ".") CellAt(g, r, c)->FText.Set(Utf8ToString(tokens[c]));
+      if (tokens[c] != ".") GridAccess::SetStoredText(CellAt(g, r, c), Utf8ToString(tokens[c]));
   }
 }
 
@@ -48,7 +48,7 @@ inline Sheet ReadSheet(const TCustomKelGrid& g) {
       if (cell != nullptr && !cell->GetNeedDraw()) {
         token = "#";
       } else {
-        token = cell == nullptr || cell->FText.Empty() ? "." : StringToUtf8(cell->FText.Get());
+        token = cell == nullptr || GridAccess::StoredText(cell).empty() ? "." : StringToUtf8(GridAccess::StoredText(cell));
         if (cell != nullptr && (cell->GetRows() > 1 || cell->GetCols() > 1))
           token += "@" + std::to_string(cell->GetRows()) + "x" + std::to_string(cell->GetCols());
       }
@@ -72,9 +72,9 @@ inline void CheckConsistent(const TCustomKelGrid& g) {
   total = 0;
   for (Integer c = 0; c < g.FCols; ++c) {
     const TKelColumn* col = g.Columns(c);
-    total += col->FWidth;
-    EXPECT_EQ(col->FIndex, c);
-    EXPECT_EQ(col->TotalWidth, total) << "column total " << c;
+    total += col->GetWidth();
+    EXPECT_EQ(col->GetIndex(), c);
+    EXPECT_EQ(col->GetTotalWidth(), total) << "column total " << c;
   }
   for (Integer r = 0; r < g.FRows; ++r) {
     for (Integer c = 0; c < g.FCols; ++c) {

@@ -74,7 +74,7 @@ const StructureCase kCases[] = {
     // The first column of a block at columns 2-4 goes: the former column 3
     // becomes the origin with its own content.
     {"DeleteFirstColOfBlock", {"a b c d e"}, {{0, 2, 0, 4}}, [](TKelGrid& g) {
-       CellAt(g, 0, 3)->FText.Set(u"x");
+       GridAccess::SetStoredText(CellAt(g, 0, 3), u"x");
        g.DeleteCol(2);
      }, {"a b x@1x2 #"}},
     {"DeleteMiddleColOfBlock", {"a b c d e"}, {{0, 2, 0, 4}}, [](TKelGrid& g) { g.DeleteCol(3); },
@@ -166,7 +166,7 @@ TEST(StructureTest, InsertRowsAtTopWithFormatCopiesOldFirstRow) {
     ASSERT_NE(g.FCellList->Get(r * 2), nullptr);
     EXPECT_EQ(g.FCellList->Get(r * 2)->GetBackColor(), 0x00FF00);
     EXPECT_EQ(g.FCellList->Get(r * 2 + 1)->GetAlignment(), taRightJustify);
-    EXPECT_TRUE(g.FCellList->Get(r * 2)->FText.Empty());
+    EXPECT_TRUE(GridAccess::StoredText(g.FCellList->Get(r * 2)).empty());
   }
   EXPECT_EQ(ReadSheet(g)[3], "a b");
   CheckConsistent(g);
@@ -259,7 +259,7 @@ TEST(StructureTest, SetRowsAndColsDropEveryCell) {
   g.SetRows(3);
   EXPECT_EQ(ReadSheet(g), Sheet({". .", ". .", ". ."}));
   EXPECT_EQ(g.FMergeCells->GetCount(), 0);
-  CellAt(g, 1, 1)->FText.Set(u"x");
+  GridAccess::SetStoredText(CellAt(g, 1, 1), u"x");
   g.SetCols(5);
   EXPECT_EQ(ReadSheet(g), Sheet({". . . . .", ". . . . .", ". . . . ."}));
   CheckConsistent(g);
