@@ -115,8 +115,14 @@ static void SetSpan(TCellInfo* Self, Integer Value, bool Vertical) {
   }
 }
 
-void TCellInfo::SetRows(Integer Value) { SetSpan(this, Value, true); }
-void TCellInfo::SetCols(Integer Value) { SetSpan(this, Value, false); }
+void TCellInfo::SetRows(Integer Value) {
+  const TCustomKelGrid::TStructureOp op(*FOwner);
+  SetSpan(this, Value, true);
+}
+void TCellInfo::SetCols(Integer Value) {
+  const TCustomKelGrid::TStructureOp op(*FOwner);
+  SetSpan(this, Value, false);
+}
 
 void TCellInfo::CalNeedDraw() {
   const Integer rows = GetRows();

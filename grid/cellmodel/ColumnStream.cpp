@@ -374,7 +374,12 @@ void TKelColumn::LoadFromStream(TStream* Stream) {
     }
   };
   walk(false);
+  const TCustomKelGrid::TStructureOp op(*FGrid);
   walk(true);
+  // The record brings the width and the running total the column had where
+  // it was written; the totals from here on are the sums of this grid's
+  // widths again.
+  if (FGrid->FColumns->IndexOf(this) == FIndex) FGrid->CalTotalWH(2, FIndex);
 }
 
 }  // namespace kelbox

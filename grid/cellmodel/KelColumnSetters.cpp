@@ -168,6 +168,7 @@ Integer TKelColumn::PhysicalToPixels(double Value) const {
 // Widths apply to the sheet whether or not the grid has been shown; the
 // screen steps inside wait for the window themselves.
 void TKelColumn::SetWidth(Integer Value) {
+  const TCustomKelGrid::TStructureOp op(*FGrid);
   if (Value == FWidth) return;
   FGrid->HideCustomCopyPanel();
   double phy = Value;
@@ -180,6 +181,7 @@ void TKelColumn::SetWidth(Integer Value) {
 }
 
 void TKelColumn::SetPhyWidth(double Value) {
+  const TCustomKelGrid::TStructureOp op(*FGrid);
   if (Value < 0) Value = 0;
   FPhyWidth = Value;
   FPhyCloneWidth = Value;
@@ -216,6 +218,7 @@ void TKelColumn::InternalSetWidth(Integer Value) {
 }
 
 void TKelColumn::SetVisible(Boolean Value) {
+  const TCustomKelGrid::TStructureOp op(*FGrid);
   if (Value == FVisible) return;
   FGrid->HideCustomCopyPanel();
   const bool wasZero = FWidth == 0;

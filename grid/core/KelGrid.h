@@ -12,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "grid/cellmodel/CellData.h"
@@ -62,6 +63,17 @@ class TCustomKelGrid : public TCustomControl {
   Boolean CellBottomLine(Integer Row, Integer Col, TCellData* CellData = nullptr);
   Boolean CellLeftLine(Integer Row, Integer Col, TCellData* CellData = nullptr);
   Boolean CellRightLine(Integer Row, Integer Col, TCellData* CellData = nullptr);
+
+  // --- invariants (KelGridInvariants.cpp)
+  // The first broken invariant of the sheet's structures, described, or
+  // empty when all hold (the invariants are listed with the fields they
+  // tie). Every structure operation checks them as it returns: debug builds
+  // assert, and an installed report hears of a broken one in any build.
+  std::string CheckInvariants() const;
+  using TInvariantReport = void (*)(const TCustomKelGrid& Grid, const std::string& Broken);
+  // Process-wide; nullptr removes it.
+  static void SetInvariantReport(TInvariantReport Report);
+  static TInvariantReport GetInvariantReport();
 
   // --- running totals and sizes (KelGridGeometry.cpp)
   // Recomputes the running totals from From on: Kind 0 rows and columns,
@@ -1005,6 +1017,27 @@ class TCustomKelGrid : public TCustomControl {
  protected:
   // Frees every cell object and empties the cell list.
   void ClearItem();
+
+ private:
+  friend class TCellInfo;
+  friend class TKelColumn;
+  friend class TKelColumnTitle;
+
+  // Marks one structure operation: when the outermost one returns (not by
+  // an exception), the invariants are checked. One at the top of every
+  // operation that changes the sheet's shape, sizes or merged blocks.
+  class TStructureOp {
+   public:
+    explicit TStructureOp(const TCustomKelGrid& Grid);
+    ~TStructureOp();
+    TStructureOp(const TStructureOp&) = delete;
+    TStructureOp& operator=(const TStructureOp&) = delete;
+
+   private:
+    const TCustomKelGrid& FGrid;
+  };
+  // Structure operations running now (they nest).
+  mutable Integer FStructureDepth = 0;
   // Frees every column object and empties the column list.
   void ClearColumnObj();
 };

@@ -57,6 +57,7 @@ TCellArea TCustomKelGrid::InternalGetSelection(Integer ARow1, Integer ACol1, Int
 }
 
 void TCustomKelGrid::MergeCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
+  const TStructureOp op(*this);
   if (FRows < 1 || FCols < 1 || Row1 > Row2 || Col1 > Col2) return;
   if (Row1 < 0 || Col1 < 0 || Row2 > FRows - 1 || Col2 > FCols - 1) return;
   if (Row1 == Row2 && Col1 == Col2) return;

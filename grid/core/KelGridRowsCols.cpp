@@ -24,6 +24,7 @@ Boolean TCustomKelGrid::GetColVisible(Integer ACol) const {
 }
 
 void TCustomKelGrid::SetColVisible(Integer ACol, Boolean Value) {
+  const TStructureOp op(*this);
   if (ErrorCol(ACol)) return;
   if (TKelColumn* c = Columns(ACol)) c->SetVisible(Value);
 }
@@ -34,6 +35,7 @@ Boolean TCustomKelGrid::GetRowVisible(Integer ARow) const {
 }
 
 void TCustomKelGrid::SetRowVisible(Integer ARow, Boolean Value) {
+  const TStructureOp op(*this);
   if (ErrorRow(ARow) || ARow >= static_cast<Integer>(FRowHeights.size())) return;
   TRowInfo& ri = FRowHeights[ARow];
   if (ri.Visible == Value) return;
@@ -241,6 +243,7 @@ void TCustomKelGrid::SetColumnTitles(const TKelStrings& Value) {
 // ---- default sizes
 
 void TCustomKelGrid::SetDefaultColWidth(Integer Value) {
+  const TStructureOp op(*this);
   if (Value < 1 || Value == FDefaultColWidth) return;
   const Integer old = FDefaultColWidth;
   BeginUpdate();
@@ -262,6 +265,7 @@ void TCustomKelGrid::SetDefaultColWidth(Integer Value) {
 }
 
 void TCustomKelGrid::SetDefaultRowHeight(Integer Value) {
+  const TStructureOp op(*this);
   if (Value < 1 || Value == FDefaultRowHeight) return;
   const Integer old = FDefaultRowHeight;
   BeginUpdate();

@@ -90,11 +90,13 @@ Integer TCustomKelGrid::GetGridHeight() const {
 // ---- column widths (the column object does the work)
 
 void TCustomKelGrid::SetColWidth(Integer Col, Integer W) {
+  const TStructureOp op(*this);
   if (Col < 0 || Col > FCols - 1) return;
   if (TKelColumn* c = Columns(Col)) c->SetWidth(W);
 }
 
 void TCustomKelGrid::SetPhyColWidth(Integer Col, double V) {
+  const TStructureOp op(*this);
   if (Col < 0 || Col > FCols - 1) return;
   if (TKelColumn* c = Columns(Col)) c->SetPhyWidth(V);
 }
@@ -108,6 +110,7 @@ bool ValidRow(const TCustomKelGrid& g, Integer Row) {
 }  // namespace
 
 void TCustomKelGrid::SetRowHeight(Integer Row, Integer H) {
+  const TStructureOp op(*this);
   if (!ValidRow(*this, Row)) return;
   TRowInfo& r = FRowHeights[Row];
   r.PhyHeight = H >= 0 ? PixelToPhyY(H) : 0.0;
@@ -117,6 +120,7 @@ void TCustomKelGrid::SetRowHeight(Integer Row, Integer H) {
 }
 
 void TCustomKelGrid::SetPhyRowHeight(Integer Row, double V) {
+  const TStructureOp op(*this);
   if (!ValidRow(*this, Row)) return;
   TRowInfo& r = FRowHeights[Row];
   r.PhyHeight = V >= 0 ? V : 0.0;
@@ -193,6 +197,7 @@ KELBOX_MARGIN_SETTERS(Bottom, Y, PixelToPhyY, PhyToPixelY)
 // ---- the unit
 
 void TCustomKelGrid::SetUnitType(TUnitType U) {
+  const TStructureOp op(*this);
   if (U == FUnitType) return;
   FUnitType = U;
   for (Integer i = 0; i < FColumns->GetCount(); ++i) {

@@ -21,6 +21,7 @@ void BuildColumns(TCustomKelGrid& g, Integer N) {
 }
 
 void TCustomKelGrid::SetRows(Integer N) {
+  const TStructureOp op(*this);
   if (N < 0) return;
   // Bound to a dataset with records, the rows follow the records.
   if (DataLinkActive() && DataSetRecordCount()) return;
@@ -58,6 +59,7 @@ void TCustomKelGrid::InternalSetRows(Integer N) {
 }
 
 void TCustomKelGrid::SetCols(Integer N) {
+  const TStructureOp op(*this);
   if (N < 0 || N > MaxGridCols || N == FCols || !SheetFits(FRows, N)) return;
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
@@ -91,6 +93,7 @@ void TCustomKelGrid::InternalSetCols(Integer N) {
 }
 
 void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
+  const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
   if (!SheetFits(static_cast<int64_t>(FRows) + Count, FCols)) return;
   HideCustomCopyPanel();
@@ -160,6 +163,7 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
 }
 
 void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
+  const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
   if (static_cast<int64_t>(FCols) + Count > MaxGridCols || !SheetFits(FRows, static_cast<int64_t>(FCols) + Count)) return;
   HideCustomCopyPanel();

@@ -194,6 +194,7 @@ void RelayoutAfterDelete(TCustomKelGrid& g, Integer Pos, bool Vertical) {
 }  // namespace
 
 void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) {
+  const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
   if (RefusedWhileGrouped(*this, u"Can not insert row on a grouped grid")) return;
   if (!SheetFits(static_cast<int64_t>(FRows) + Count, FCols)) return;
@@ -272,6 +273,7 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
 }
 
 void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
+  const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
   if (RefusedWhileGrouped(*this, u"Can not insert column on a grouped grid")) return;
   if (static_cast<int64_t>(FCols) + Count > MaxGridCols || !SheetFits(FRows, static_cast<int64_t>(FCols) + Count)) return;
@@ -319,6 +321,7 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
 }
 
 void TCustomKelGrid::DeleteRow(Integer ARow) {
+  const TStructureOp op(*this);
   if (!HandleAllocated()) return;
   if (RefusedWhileGrouped(*this, u"Can not delete row on a grouped grid")) return;
   HideCustomCopyPanel();
@@ -373,6 +376,7 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
 }
 
 void TCustomKelGrid::DeleteCol(Integer ACol) {
+  const TStructureOp op(*this);
   if (!HandleAllocated()) return;
   if (RefusedWhileGrouped(*this, u"Can not delete column on a grouped grid")) return;
   HideCustomCopyPanel();

@@ -6,6 +6,7 @@
 namespace kelbox {
 
 void TCustomKelGrid::SetGridType(TGridType Value) {
+  const TStructureOp op(*this);
   if (Value == FGridType) return;
   const TGridType old = FGridType;
   FGridType = Value;
@@ -76,6 +77,7 @@ void FinishEmptying(TCustomKelGrid& g) {
 }  // namespace
 
 void TCustomKelGrid::ClearCol() {
+  const TStructureOp op(*this);
   BeginEmptying(*this, FCols);
   ClearItem();
   ClearColumnObj();
@@ -85,6 +87,7 @@ void TCustomKelGrid::ClearCol() {
 }
 
 void TCustomKelGrid::ClearRow() {
+  const TStructureOp op(*this);
   BeginEmptying(*this, FRows);
   ClearItem();
   FRowHeights.clear();

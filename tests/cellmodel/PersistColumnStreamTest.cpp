@@ -163,6 +163,21 @@ TEST(PersistColumnStream, ShorterRecordsKeepTheLaterSettings) {
   EXPECT_EQ(c->GetBarCode_Modul(), 5) << "the barcode settings stay";
 }
 
+// A record read into another grid (or another place) brings the running
+// total of the grid it was written in; the totals follow this grid's widths.
+TEST(PersistColumnStream, LoadedWidthKeepsTheRunningTotals) {
+  TKelGrid a, b;
+  a.SetColWidth(0, 10);
+  a.Columns(1)->SetWidth(77);
+  TMemoryStream m;
+  Fill(m, ColumnRecord(a.Columns(1)));
+  b.Columns(1)->LoadFromStream(&m);
+  EXPECT_EQ(b.Columns(1)->GetWidth(), 77);
+  EXPECT_EQ(b.Columns(1)->GetTotalWidth(), b.GetColWidth(0) + 77);
+  EXPECT_EQ(b.Columns(2)->GetTotalWidth(), b.GetColWidth(0) + 77 + b.GetColWidth(2));
+  EXPECT_EQ(b.CheckInvariants(), "");
+}
+
 TEST(PersistColumnStream, TitleFontAndEmptyPicture) {
   TKelGrid a, b;
   TKelColumn* src = a.Columns(0);

@@ -179,6 +179,7 @@ TEST(StructureMergeTest, MergeListHoldsOriginsOnce) {
   // CalMergeCell drops origins that are back to one cell and re-marks the
   // others.
   g.MergeCells(2, 2, 3, 3);
+  const GridAccess::TIgnoreInvariants damagedOnPurpose;
   g.FCellList->Get(10)->FData()->FRows = 1;
   g.FCellList->Get(10)->FData()->FCols = 1;
   g.FCellList->Get(5)->FData()->SetFlag(cfNeedDraw, true);  // a damaged mark

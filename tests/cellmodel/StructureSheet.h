@@ -59,8 +59,10 @@ inline Sheet ReadSheet(const TCustomKelGrid& g) {
   return out;
 }
 
-// Every structure agrees with every other one.
+// Every structure agrees with every other one: the grid's own check, and
+// the same agreements spelled out here so that a failure names the place.
 inline void CheckConsistent(const TCustomKelGrid& g) {
+  EXPECT_EQ(g.CheckInvariants(), "");
   ASSERT_EQ(g.FCellList->GetCount(), g.FRows * g.FCols);
   ASSERT_EQ(static_cast<Integer>(g.FRowHeights.size()), g.FRows);
   ASSERT_EQ(g.FColumns->GetCount(), g.FCols);

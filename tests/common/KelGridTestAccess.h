@@ -8,6 +8,7 @@
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
+#include "grid/core/KelGrid.h"
 
 namespace kelbox {
 
@@ -21,6 +22,22 @@ class TKelGridTestAccess {
   static void SetField(TKelColumn* Column, TField* Field) { Column->FField = Field; }
   static void SetColGrouped(TKelColumn* Column, Boolean Value) { Column->FColGrouped = Value; }
   static void SetFilterType(TKelColumn* Column, TFilterType Value) { Column->FilterType = Value; }
+
+  // --- a test that damages the sheet on purpose (to see how a repair step
+  // copes) keeps the structure operations in its scope from reporting the
+  // damage as a broken invariant.
+  class TIgnoreInvariants {
+   public:
+    TIgnoreInvariants() : FSaved(TCustomKelGrid::GetInvariantReport()) {
+      TCustomKelGrid::SetInvariantReport([](const TCustomKelGrid&, const std::string&) {});
+    }
+    ~TIgnoreInvariants() { TCustomKelGrid::SetInvariantReport(FSaved); }
+    TIgnoreInvariants(const TIgnoreInvariants&) = delete;
+    TIgnoreInvariants& operator=(const TIgnoreInvariants&) = delete;
+
+   private:
+    TCustomKelGrid::TInvariantReport FSaved;
+  };
 };
 
 using GridAccess = TKelGridTestAccess;
