@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "grid/core/KelGrid.h"
+#include "tests/common/KelGridTestAccess.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void BM_CellFromPoint_LinearScan(benchmark::State& state) {
   for (auto _ : state) {
     const Integer y = YOfRow(g, ProbeRow(i++));
     Integer found = -1;
-    for (Integer r = 0; r < g.FRows; ++r) {
+    for (Integer r = 0; r < g.GetRows(); ++r) {
       const TRect rect = g.GetCellRect(r, 0);
       if (rect.Top <= y && y < rect.Bottom) {
         found = r;
@@ -85,8 +86,8 @@ void BM_MergedCellGetRectNearEnd(benchmark::State& state) {
   static TCellInfo* cell = [&g] {
     TCellInfo* c = g.Cells(kRows - 5, 1);
     c->CheckNil();
-    c->FData()->FRows = 3;
-    c->FData()->FCols = 2;
+    c->SetRows(3);
+    c->SetCols(2);
     return c;
   }();
   for (auto _ : state) benchmark::DoNotOptimize(cell->GetRect());
@@ -97,10 +98,10 @@ void BM_ViewRegionScrolledToEnd(benchmark::State& state) {
   TKelGrid& g = Sheet();
   g.SetClientWidth(800);
   g.SetClientHeight(600);
-  g.FTopOff = -(g.GetRowsH(kRows - 1) - 500);
+  GridAccess::TopOff(g) = -(g.GetRowsH(kRows - 1) - 500);
   for (auto _ : state) {
     g.CalViewRegion();
-    benchmark::DoNotOptimize(g.FRightBottom);
+    benchmark::DoNotOptimize(GridAccess::RightBottom(g));
   }
 }
 BENCHMARK(BM_ViewRegionScrolledToEnd);

@@ -33,13 +33,14 @@ TKelGrid* Grid() {
   return grid;
 }
 
+// A new cell object on an empty sheet: a block that the previous input
+// merged goes with the sheet, so no list keeps a freed cell.
 TCellInfo* FreshCell(Integer Row, Integer Col) {
   TKelGrid* g = Grid();
-  const Integer index = Row * g->FCols + Col;
-  delete g->FCellList->Get(index);
-  auto* cell = new TCellInfo(g, Row, Col);
-  g->FCellList->Put(index, cell);
-  return cell;
+  const Integer rows = g->GetRows();
+  g->SetRows(0);
+  g->SetRows(rows);
+  return g->Cells(Row, Col);
 }
 
 // Valid records the fuzzer can start from, so it reaches the later fields.
@@ -106,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TKelGrid* g = Grid();
   g->SetUnitType((mode & 0x20) ? utMillimeter : utPixel);
   // Sizes left by the previous input would make runs depend on each other.
-  for (Integer i = 0; i < g->FRows; ++i) g->SetRowHeight(i, 20);
-  for (Integer i = 0; i < g->FCols; ++i) g->SetColWidth(i, 60);
+  for (Integer i = 0; i < g->GetRows(); ++i) g->SetRowHeight(i, 20);
+  for (Integer i = 0; i < g->GetCols(); ++i) g->SetColWidth(i, 60);
   const Integer oldVersion = GridStreamVersion;
   GridStreamVersion = (mode & 0x10) ? 8 : 15;
   TCellInfo* cell = FreshCell(2, 2);

@@ -1022,6 +1022,8 @@ class TCustomKelGrid : public TCustomControl {
   friend class TCellInfo;
   friend class TKelColumn;
   friend class TKelColumnTitle;
+  // Test-only view of the inside state (defined with the tests).
+  friend class TKelGridTestAccess;
 
   // Marks one structure operation: when the outermost one returns (not by
   // an exception), the invariants are checked. One at the top of every

@@ -13,26 +13,26 @@ TEST(CellContentTest, FontIsCreatedOnDemandAsCopyOfGridFont) {
   g.GetFont()->SetSize(12);
   TCellInfo* c = CellAt(g, 1, 1);
   EXPECT_FALSE(c->PeekFont());
-  const Integer repaints = g.FInvalidateCount;
+  const Integer repaints = GridAccess::InvalidateCount(g);
   TFont* f = c->GetFont();
   EXPECT_TRUE(c->PeekFont());
   EXPECT_EQ(f->GetName(), u"Tahoma");
   EXPECT_EQ(f->GetSize(), 12);
-  EXPECT_EQ(g.FInvalidateCount, repaints) << "creating the font repaints nothing";
-  EXPECT_EQ(c->FData(), nullptr) << "a font needs no format record";
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints) << "creating the font repaints nothing";
+  EXPECT_EQ(GridAccess::Record(c), nullptr) << "a font needs no format record";
   EXPECT_EQ(c->GetFont(), f);
 
-  g.FRowHeights[1].Caled = true;
+  GridAccess::RowHeights(g)[1].Caled = true;
   f->SetColor(clRed);
-  EXPECT_EQ(g.FInvalidateCount, repaints + 1);
-  EXPECT_FALSE(g.FRowHeights[1].Caled) << "the row's height is measured again";
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints + 1);
+  EXPECT_FALSE(GridAccess::RowHeights(g)[1].Caled) << "the row's height is measured again";
 
   c->SetParent_Font(true);
-  g.FRowHeights[1].Caled = true;
-  const Integer before = g.FInvalidateCount;
+  GridAccess::RowHeights(g)[1].Caled = true;
+  const Integer before = GridAccess::InvalidateCount(g);
   f->SetColor(clBlue);
-  EXPECT_EQ(g.FInvalidateCount, before) << "the parent-font flag silences the handler";
-  EXPECT_TRUE(g.FRowHeights[1].Caled);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), before) << "the parent-font flag silences the handler";
+  EXPECT_TRUE(GridAccess::RowHeights(g)[1].Caled);
 
   TFont other;
   other.SetName(u"Arial");
@@ -55,27 +55,27 @@ TEST(CellContentTest, ItemsCopyColumnOnceAndResetComboIndex) {
   EXPECT_FALSE(other->PeekItems()) << "cells without a list are not given one";
 
   // An edit cell repaints nothing on an item change.
-  Integer repaints = g.FInvalidateCount;
+  Integer repaints = GridAccess::InvalidateCount(g);
   c->GetItems()->Add(u"x");
-  EXPECT_EQ(g.FInvalidateCount, repaints);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints);
 
   col->SetCellType(ctCombo);
   c->SetTag(u"rec");
-  c->FData()->FItemIndex = 1;
-  repaints = g.FInvalidateCount;
+  GridAccess::Record(c)->FItemIndex = 1;
+  repaints = GridAccess::InvalidateCount(g);
   TKelStrings fresh;
   fresh.Add(u"z");
   c->SetItems(fresh);
-  EXPECT_EQ(c->FData()->FItemIndex, -1);
+  EXPECT_EQ(GridAccess::Record(c)->FItemIndex, -1);
   EXPECT_EQ(c->GetItems()->GetCount(), 1);
-  EXPECT_GT(g.FInvalidateCount, repaints);
+  EXPECT_GT(GridAccess::InvalidateCount(g), repaints);
 }
 
 TEST(CellContentTest, NeighbourLookupRespectsSpansAndEdges) {
   TKelGrid g;  // 4 x 4
   TCellInfo* c = CellAt(g, 1, 1);
   c->SetTag(u"span");
-  c->FData()->FCols = 3;  // reaches the last column
+  GridAccess::Record(c)->FCols = 3;  // reaches the last column
   EXPECT_EQ(c->RightCell(), -1);
   EXPECT_EQ(c->RightCellByIndex(1 * 4 + 1), 1 * 4 + 2);
   EXPECT_EQ(c->LeftCell(), 1 * 4 + 0);

@@ -80,7 +80,7 @@ TEST(CellDataTest, GetCellDataOverridesOnlyAssignedAttributes) {
   TKelGrid g;
   TCellInfo* c = CellAt(g, 1, 1);
   c->SetTag(u"r");
-  c->FData()->SetFlag(cfLeftLine, false);
+  GridAccess::Record(c)->SetFlag(cfLeftLine, false);
   int fired = 0;
   g.SetOnGetCellData([&](TObject* Sender, Integer Row, Integer Col, TCellData* d) {
     ++fired;

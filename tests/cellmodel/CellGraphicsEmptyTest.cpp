@@ -57,7 +57,7 @@ class EmptyGraphics : public ::testing::Test {
   void SetUp() override {
     g.SetRows(4);
     g.SetCols(3);
-    g.FDataLink = &link;
+    GridAccess::DataLink(g) = &link;
     bmp.SetSize(300, 200);
     C()->GetBrush()->SetColor(clWhite);
     C()->FillRect(Rect(0, 0, 300, 200));
@@ -65,7 +65,7 @@ class EmptyGraphics : public ::testing::Test {
   }
   void TearDown() override {
     GridAccess::SetField(col, nullptr);
-    g.FDataLink = nullptr;
+    GridAccess::DataLink(g) = nullptr;
   }
   TCanvas* C() { return bmp.GetCanvas(); }
   TCellType Draw(Integer Row, const TRect& R, TRect& Out, Boolean& FromField, Integer Button = 0) {
@@ -97,11 +97,11 @@ TEST_F(EmptyGraphics, CheckBoxColumnPlacesAnUncheckedBox) {
   EXPECT_EQ(out, (TRect{60 - 4 - 5 - 11, 2, 11, 11}));
   EXPECT_EQ(Ink(100 + out.Left, 50 + out.Top), 0);
   // An attribute record alignment wins over the column's.
-  g.FCellData->Init();
-  g.FCellData->SetGraphicHorAlignment(taLeftJustify);
+  GridAccess::CellData(g)->Init();
+  GridAccess::CellData(g)->SetGraphicHorAlignment(taLeftJustify);
   Draw(1, Rect(100, 50, 160, 80), out, fromField);
   EXPECT_EQ(out, (TRect{4, 2, 11, 11}));
-  g.FCellData->Init();
+  GridAccess::CellData(g)->Init();
 }
 
 TEST_F(EmptyGraphics, BoundFieldDecidesTypeCheckStateAndRadioItem) {
@@ -215,7 +215,7 @@ TEST_F(EmptyGraphics, PictureRoadSourcesAndLayout) {
   // nothing and does not escape.
   Draw(0, Rect(0, 0, 88, 84), out, fromField);
   EXPECT_FALSE(fromField);
-  g.FAutoShowBlobField = true;
+  GridAccess::AutoShowBlobField(g) = true;
   Draw(0, Rect(0, 0, 88, 84), out, fromField);
   EXPECT_TRUE(fromField);
   EXPECT_EQ(out, (TRect{4, 2, 80, 80}));
@@ -301,12 +301,12 @@ TEST_F(EmptyAutoText, AlignmentFromCallerEventAndAttributeRecord) {
 
   // ... but assigned attributes win: centred.
   Clear();
-  g.FCellData->Init();
-  g.FCellData->SetAlignment(taCenter);
+  GridAccess::CellData(g)->Init();
+  GridAccess::CellData(g)->SetAlignment(taCenter);
   g.DrawEmptyCellAutoText(C(), 1, 1, col, u"MMM", cell, taLeftJustify, 0, 0, 0);
   const TRect centre = Ink();
   EXPECT_NEAR((centre.Left + centre.Right) / 2, (3 + 296) / 2, 3);
-  g.FCellData->Init();
+  GridAccess::CellData(g)->Init();
   g.SetOnGetAlignment(nullptr);
 }
 

@@ -216,7 +216,7 @@ TEST_F(CellGraphics, SourcesPictureBeforeFieldBeforeImageList) {
   EXPECT_EQ(g.Asked, 0);  // the field is only asked with AutoShowBlobField
 
   // The bound picture field comes before the image list.
-  g.FAutoShowBlobField = true;
+  GridAccess::AutoShowBlobField(g) = true;
   EXPECT_EQ(Drawn(Rect(0, 0, 40, 40), 0, &res), (TRect{0, 0, 20, 10}));
   EXPECT_TRUE(res);
   EXPECT_EQ(C()->GetPixel(15, 5), clLime);
@@ -260,13 +260,13 @@ TEST_F(CellGraphics, OverridesOfTheAttributeRecordWin) {
   SetPicture(cell, b.get());
   cell->SetGraphicHorAlignment(taLeftJustify);
   cell->SetGraphicVerAlignment(vtaTop);
-  g.FCellData->Init();
-  g.FCellData->SetGraphicHorAlignment(taRightJustify);
-  g.FCellData->SetGraphicLMargin(5);
+  GridAccess::CellData(g)->Init();
+  GridAccess::CellData(g)->SetGraphicHorAlignment(taRightJustify);
+  GridAccess::CellData(g)->SetGraphicLMargin(5);
   EXPECT_EQ(Drawn(Rect(0, 0, 40, 40)), (TRect{30, 0, 10, 10}));
-  g.FCellData->SetStretch(true);
+  GridAccess::CellData(g)->SetStretch(true);
   EXPECT_EQ(Drawn(Rect(0, 0, 40, 40)), (TRect{5, 0, 35, 40}));
-  g.FCellData->Init();
+  GridAccess::CellData(g)->Init();
 }
 
 TEST_F(CellGraphics, TransparentBitmapLeavesItsKeyColourOut) {
@@ -280,7 +280,7 @@ TEST_F(CellGraphics, TransparentBitmapLeavesItsKeyColourOut) {
   Drawn(Rect(0, 0, 40, 40));
   EXPECT_EQ(C()->GetPixel(0, 0), clBlue);
   EXPECT_EQ(C()->GetPixel(5, 5), clWhite);
-  EXPECT_FALSE(g.Assigning);
+  EXPECT_FALSE(GridAccess::Assigning(g));
   EXPECT_TRUE(cell->GraphicIfAny()->GetGraphic()->GetTransparent());
 }
 

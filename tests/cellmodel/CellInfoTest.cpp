@@ -41,7 +41,7 @@ TEST(CellInfoTest, FreshCellAnswersFromColumnAndConstantsWithoutRecord) {
   EXPECT_EQ(c->GetRightFrameColor(), 0);
   EXPECT_EQ(c->GetBottomFrameStyle(), psSolid);
   EXPECT_EQ(c->GetName(), u"");
-  EXPECT_EQ(c->FData(), nullptr);
+  EXPECT_EQ(GridAccess::Record(c), nullptr);
   EXPECT_EQ(c->Side(), nullptr) << "a plain cell carries no side block";
 }
 
@@ -57,10 +57,10 @@ TEST(CellInfoTest, FirstWriteCreatesRecordFromColumnDefaultsAndStoresValue) {
   TCellInfo* c = CellAt(g, 0, 0);
 
   c->SetBackColor(col->GetBackColor());  // the value it shows already
-  EXPECT_EQ(c->FData(), nullptr) << "an unchanged value creates no record";
+  EXPECT_EQ(GridAccess::Record(c), nullptr) << "an unchanged value creates no record";
 
   c->SetBackColor(clRed);
-  ASSERT_NE(c->FData(), nullptr);
+  ASSERT_NE(GridAccess::Record(c), nullptr);
   EXPECT_EQ(c->GetBackColor(), clRed);
   EXPECT_TRUE(c->GetWordWrap());
   EXPECT_EQ(c->GetDigits(), 5);
@@ -74,8 +74,8 @@ TEST(CellInfoTest, FirstWriteCreatesRecordFromColumnDefaultsAndStoresValue) {
   EXPECT_TRUE(c->GetNeedDraw());
   EXPECT_EQ(c->GetTopFrameWidth(), 1);
   EXPECT_EQ(c->GetCharCase(), ecNormal) << "letter case is not taken from the column";
-  EXPECT_EQ(c->FData()->FItemIndex, -1);
-  EXPECT_EQ(c->FData()->GetFormulaValue().AsInteger(), 0);
+  EXPECT_EQ(GridAccess::Record(c)->FItemIndex, -1);
+  EXPECT_EQ(GridAccess::Record(c)->GetFormulaValue().AsInteger(), 0);
 }
 
 TEST(CellInfoTest, BoundFieldTypeDecidesCellType) {
@@ -89,7 +89,7 @@ TEST(CellInfoTest, BoundFieldTypeDecidesCellType) {
     TCellInfo* c = CellAt(g, 1, 0);
     EXPECT_EQ(c->GetCellType(), k.expected) << "without record, field type " << int(k.type);
     c->SetTag(u"x");
-    ASSERT_NE(c->FData(), nullptr);
+    ASSERT_NE(GridAccess::Record(c), nullptr);
     EXPECT_EQ(c->GetCellType(), k.expected) << "new record, field type " << int(k.type);
     EXPECT_EQ(c->GetMask(), u"999") << "the bound field's edit mask wins";
     GridAccess::SetField(g.Columns(0), nullptr);
@@ -128,9 +128,9 @@ TEST(CellInfoTest, RecordStringsExistOnlyWhileOneIsSet) {
 
 TEST(CellInfoTest, CellListAnswersNilOutsideAndReportsBadPut) {
   TKelGrid g;
-  EXPECT_EQ(g.FCellList->Get(-1), nullptr);
-  EXPECT_EQ(g.FCellList->Get(g.FCellList->GetCount()), nullptr);
-  EXPECT_THROW(g.FCellList->Put(16, nullptr), EListError);
+  EXPECT_EQ(g.GetCellList()->Get(-1), nullptr);
+  EXPECT_EQ(g.GetCellList()->Get(g.GetCellList()->GetCount()), nullptr);
+  EXPECT_THROW(g.GetCellList()->Put(16, nullptr), EListError);
 }
 
 TEST(CellInfoTest, GetterOfCellWithoutColumnReportsListError) {
@@ -144,10 +144,10 @@ TEST(CellInfoTest, DestroyLeavesMergeListUnlessGridIsGoing) {
   TKelGrid g;
   TCellInfo* c = CellAt(g, 0, 0);
   g.AddMergeCell(c);
-  ASSERT_EQ(g.FMergeCells->GetCount(), 1);
-  g.FCellList->Put(0, nullptr);
+  ASSERT_EQ(GridAccess::MergeCells(g)->GetCount(), 1);
+  g.GetCellList()->Put(0, nullptr);
   delete c;
-  EXPECT_EQ(g.FMergeCells->GetCount(), 0);
+  EXPECT_EQ(GridAccess::MergeCells(g)->GetCount(), 0);
 
   auto* g2 = new TKelGrid;
   g2->AddMergeCell(CellAt(*g2, 1, 1));
@@ -158,7 +158,7 @@ TEST(CellInfoTest, SettersClampAndIgnoreAsWritten) {
   TKelGrid g;
   TCellInfo* c = CellAt(g, 0, 0);
   c->SetBiasWidth(-1);
-  EXPECT_EQ(c->FData(), nullptr) << "negative width ignored";
+  EXPECT_EQ(GridAccess::Record(c), nullptr) << "negative width ignored";
   c->SetBiasWidth(9);
   EXPECT_EQ(c->GetBiasWidth(), 3);
   c->SetMaxLength(-4);
@@ -167,7 +167,7 @@ TEST(CellInfoTest, SettersClampAndIgnoreAsWritten) {
   EXPECT_EQ(c->GetComboItemHeight(), 0xFFFF);
   TCellInfo* d = CellAt(g, 1, 1);
   d->SetLeftLineR(true);  // needs a record: nothing to mark without one
-  EXPECT_EQ(d->FData(), nullptr);
+  EXPECT_EQ(GridAccess::Record(d), nullptr);
   EXPECT_FALSE(d->GetLeftLineR());
 }
 
@@ -175,20 +175,20 @@ TEST(CellInfoTest, SelectionTestUsesInclusiveBounds) {
   TKelGrid g;
   TCellInfo* c = CellAt(g, 2, 2);
   EXPECT_FALSE(c->GetSelected());
-  g.FMultiSelBegin = {1, 2};
-  g.FMultiSelEnd = {2, 3};
+  GridAccess::MultiSelBegin(g) = {1, 2};
+  GridAccess::MultiSelEnd(g) = {2, 3};
   EXPECT_TRUE(c->GetSelected());
-  g.FMultiSelEnd = {1, 3};
+  GridAccess::MultiSelEnd(g) = {1, 3};
   EXPECT_FALSE(c->GetSelected());
 }
 
 TEST(CellInfoTest, GroupedRowsDecideTopAndBottomLines) {
   TKelGrid g;
   GridAccess::SetColGrouped(g.Columns(1), true);
-  g.FGroupHeaderRow = 0;
-  g.FGroupFooterRow = 3;
+  GridAccess::GroupHeaderRow(g) = 0;
+  GridAccess::GroupFooterRow(g) = 3;
   TCellInfo* c = CellAt(g, 1, 1);
-  TRowInfo& ri = g.FRowHeights[1];
+  TRowInfo& ri = GridAccess::RowHeights(g)[1];
   ri.RowType = 0;
   EXPECT_FALSE(c->GetTopLine());
   EXPECT_FALSE(c->GetBottomLine());

@@ -34,7 +34,7 @@ class CellPaint : public ::testing::Test {
   // The cell's rectangle on a canvas other than the grid's own.
   TRect OnBitmap(Integer Row, Integer Col) {
     const TRect r = CellAt(g, Row, Col)->GetRect();
-    return TRect{r.Left - g.FLeftMargin, r.Top - g.FTopMargin, r.Right - g.FLeftMargin, r.Bottom - g.FTopMargin};
+    return TRect{r.Left - g.GetLeftMargin(), r.Top - g.GetTopMargin(), r.Right - g.GetLeftMargin(), r.Bottom - g.GetTopMargin()};
   }
   TColor Inside(Integer Row, Integer Col) {
     const TRect r = OnBitmap(Row, Col);
@@ -76,8 +76,8 @@ TEST(CellPaintColours, LightenColorAndBrushColor) {
   // with or without a block selection.
   EXPECT_EQ(g.BrushColor(0x123456, false), 0x123456);
   EXPECT_EQ(g.BrushColor(0xFFFFFF, true), 0xD4D4D4);
-  g.FMultiSelBegin = {0, 0};
-  g.FMultiSelEnd = {1, 1};
+  GridAccess::MultiSelBegin(g) = {0, 0};
+  GridAccess::MultiSelEnd(g) = {1, 1};
   EXPECT_EQ(g.BrushColor(0xFFFFFF, true), 0xD4D4D4);
 }
 
@@ -89,12 +89,12 @@ TEST(CellPaintColours, FocusedGridUsesFocusColourAndNestedGridsDefer) {
   EXPECT_TRUE(outer.IsSelectionActive());
   EXPECT_FALSE(outer.IsOtherGridActive());
   EXPECT_TRUE(inner.IsOtherGridActive());
-  outer.FFocusColor = 0x336699;
+  GridAccess::FocusColor(outer) = 0x336699;
   // A single selected cell takes the focus colour; a block lightens each
   // cell's own colour towards it (strong variant).
   EXPECT_EQ(outer.BrushColor(0xFFFFFF, true), 0x336699);
-  outer.FMultiSelBegin = {0, 0};
-  outer.FMultiSelEnd = {1, 1};
+  GridAccess::MultiSelBegin(outer) = {0, 0};
+  GridAccess::MultiSelEnd(outer) = {1, 1};
   EXPECT_EQ(outer.BrushColor(0xFFFFFF, true), TCustomKelGrid::LightenColor(0xFFFFFF, 0x336699, true));
   // While the outer grid has the focus the inner one shows no selection.
   EXPECT_EQ(inner.BrushColor(0x00FF00, true), 0x00FF00);
@@ -108,9 +108,9 @@ TEST(CellPaintColours, FocusedGridUsesFocusColourAndNestedGridsDefer) {
 
 TEST(CellPaintColours, AlphaBlendTintsEveryByteTowardsTheFocusColour) {
   TKelGrid g;
-  g.FRValue = 200;
-  g.FGValue = 100;
-  g.FBValue = 0;
+  GridAccess::RValue(g) = 200;
+  GridAccess::GValue(g) = 100;
+  GridAccess::BValue(g) = 0;
   TBitmap b;
   b.SetPixelFormat(pf24bit);
   b.SetSize(3, 2);
@@ -139,7 +139,7 @@ TEST_F(CellPaint, BackgroundColourEventAndOverrideInThatOrder) {
 
   // Group rows do not ask OnDrawCellColor.
   g.SetOnGetCellData(nullptr);
-  g.FRowHeights[1].RowType = 2;
+  GridAccess::RowHeights(g)[1].RowType = 2;
   g.DrawCell(Canvas(), CellAt(g, 1, 1), 0, 0, false, false);
   EXPECT_EQ(Inside(1, 1), clYellow);
 
@@ -177,7 +177,7 @@ TEST_F(CellPaint, GuardsCoveredCellsAndUpdateBatches) {
   std::vector<std::pair<Integer, Integer>> asked;
   // The painter's own record only: frame queries of neighbours ask too.
   g.SetOnGetCellData([&](TObject*, Integer r, Integer c, TCellData* d) {
-    if (d == g.FCellData.get()) asked.emplace_back(r, c);
+    if (d == GridAccess::CellData(g).get()) asked.emplace_back(r, c);
   });
   EXPECT_FALSE(g.DrawCell(Canvas(), nullptr, 0, 0, false, false));
   // A covered cell paints its block from the origin.
@@ -190,12 +190,12 @@ TEST_F(CellPaint, GuardsCoveredCellsAndUpdateBatches) {
   EXPECT_EQ(Inside(2, 3), clAqua);
   EXPECT_EQ(Inside(1, 2), clAqua);
   // ... and nothing when the origin's slot is empty.
-  TCellInfo* origin = g.FCellList->Get(1 * 6 + 1);
-  g.FCellList->Put(1 * 6 + 1, nullptr);
+  TCellInfo* origin = g.GetCellList()->Get(1 * 6 + 1);
+  g.GetCellList()->Put(1 * 6 + 1, nullptr);
   EXPECT_FALSE(g.DrawCell(Canvas(), CellAt(g, 2, 3), 0, 0, false, false));
   EXPECT_FALSE(g.DrawFocusSelectCell(Canvas(), CellAt(g, 2, 3), true, 0, 0));
   EXPECT_EQ(asked.size(), 1u);
-  g.FCellList->Put(1 * 6 + 1, origin);
+  g.GetCellList()->Put(1 * 6 + 1, origin);
 
   // An open batch stops painting on the grid's own canvas only; the
   // selection repaint goes on.
@@ -215,8 +215,8 @@ TEST_F(CellPaint, SelectedLookAndTheCurrentCellInsideABlock) {
   CellAt(g, 1, 2)->SetBackColor(clWhite);
   const TColor grey = TCustomKelGrid::LightenColor(clWhite, 0x808080, false);
   // DrawCell tints only on the grid's own canvas.
-  g.FRow = 1;
-  g.FCol = 1;
+  GridAccess::Row(g) = 1;
+  GridAccess::Col(g) = 1;
   g.DrawCell(Canvas(), CellAt(g, 1, 1), 0, 0, false, false);
   EXPECT_EQ(Inside(1, 1), clWhite);
   // The selection repaint tints on any canvas as asked ...
@@ -230,8 +230,8 @@ TEST_F(CellPaint, SelectedLookAndTheCurrentCellInsideABlock) {
   g.DrawFocusSelectCell(Canvas(), CellAt(g, 1, 2), false, 0, 0);
   EXPECT_EQ(own(1, 2), clWhite);
   // ... except the current cell of a block selection.
-  g.FMultiSelBegin = {1, 1};
-  g.FMultiSelEnd = {1, 2};
+  GridAccess::MultiSelBegin(g) = {1, 1};
+  GridAccess::MultiSelEnd(g) = {1, 2};
   g.DrawFocusSelectCell(Canvas(), CellAt(g, 1, 1), true, 0, 0);
   EXPECT_EQ(own(1, 1), clWhite);
   g.DrawFocusSelectCell(Canvas(), CellAt(g, 1, 2), true, 0, 0);
@@ -241,7 +241,7 @@ TEST_F(CellPaint, SelectedLookAndTheCurrentCellInsideABlock) {
 TEST_F(CellPaint, HintMarkOnlyOnTheGridsOwnCanvasExceptForTheSelectionRepaint) {
   auto o = g.GetOptions();
   o.Include(kgoShowHintSymbol);
-  g.FOptions = o;
+  GridAccess::Options(g) = o;
   CellAt(g, 0, 0)->SetBackColor(clWhite);
   CellAt(g, 0, 0)->SetHint(u"note");
   const TRect r = OnBitmap(0, 0);
@@ -365,8 +365,8 @@ TEST_F(CellPaint, RightLabelLeavesRoomForTheButton) {
   EXPECT_LE(without, r.Right - 2);
   auto o = g.GetOptions();
   o.Include(kgoAlwaysShowButton);
-  g.FOptions = o;
-  g.FButtonWidth = 17;
+  GridAccess::Options(g) = o;
+  GridAccess::ButtonWidth(g) = 17;
   EXPECT_EQ(inkRight(), without - 17);
 }
 
@@ -389,11 +389,11 @@ class SelectionDrag : public ::testing::Test {
     g.SetCols(8);
     for (Integer r = 0; r < 8; ++r)
       for (Integer c = 0; c < 8; ++c) CellAt(g, r, c);
-    g.FLeftTop = {0, 0};
-    g.FRightBottom = {7, 7};
-    g.OldMoveSelRowCol = {1, 1};  // B2
-    g.FRow = 1;
-    g.FCol = 1;
+    GridAccess::LeftTop(g) = {0, 0};
+    GridAccess::RightBottom(g) = {7, 7};
+    GridAccess::OldMoveSelRowCol(g) = {1, 1};  // B2
+    GridAccess::Row(g) = 1;
+    GridAccess::Col(g) = 1;
   }
   void DragTo(Integer Row, Integer Col) {
     g.Calls.clear();
@@ -405,28 +405,28 @@ class SelectionDrag : public ::testing::Test {
 TEST_F(SelectionDrag, RepaintsOnlyTheCellsWhoseStateChanged) {
   DragTo(3, 3);  // B2:D4, all selected
   EXPECT_EQ(g.Calls.size(), 9u);
-  EXPECT_EQ(g.FMultiSelBegin, (TRowCol{1, 1}));
-  EXPECT_EQ(g.FMultiSelEnd, (TRowCol{3, 3}));
-  EXPECT_EQ(g.FOldSelectionArea.Row2, 3);
+  EXPECT_EQ(GridAccess::MultiSelBegin(g), (TRowCol{1, 1}));
+  EXPECT_EQ(GridAccess::MultiSelEnd(g), (TRowCol{3, 3}));
+  EXPECT_EQ(GridAccess::OldSelectionArea(g).Row2, 3);
 
   DragTo(2, 2);  // back to C3: row 4 and column D go, the current cell is redrawn
   std::vector<std::tuple<Integer, Integer, Boolean>> expected = {
       {1, 3, false}, {2, 3, false}, {3, 1, false}, {3, 2, false}, {3, 3, false}, {1, 1, true}};
   EXPECT_EQ(g.Calls, expected);
-  EXPECT_EQ(g.OldMaxMoveSelRowCol, (TRowCol{2, 2}));
+  EXPECT_EQ(GridAccess::OldMaxMoveSelRowCol(g), (TRowCol{2, 2}));
 
   DragTo(2, 2);  // no change: only the current cell
   EXPECT_EQ(g.Calls.size(), 1u);
 
   EXPECT_NO_THROW(g.DrawSelection(nullptr, 8, 0));  // off the sheet: ignored
-  EXPECT_EQ(g.FOldSelectionArea.Row2, 2);
+  EXPECT_EQ(GridAccess::OldSelectionArea(g).Row2, 2);
 }
 
 TEST_F(SelectionDrag, EndInsideAMergedBlockTakesTheWholeBlock) {
   g.MergeCells(3, 3, 4, 5);
   DragTo(4, 4);  // a covered cell of the block
-  EXPECT_EQ(g.FMultiSelBegin, (TRowCol{1, 1}));
-  EXPECT_EQ(g.FMultiSelEnd, (TRowCol{4, 5}));
+  EXPECT_EQ(GridAccess::MultiSelBegin(g), (TRowCol{1, 1}));
+  EXPECT_EQ(GridAccess::MultiSelEnd(g), (TRowCol{4, 5}));
   EXPECT_EQ(g.Calls.size(), 20u);  // every position of the rectangle, covered ones too
 }
 
@@ -435,8 +435,8 @@ TEST_F(SelectionDrag, ARowHeightChangeEndsThePassAndKeepsTheNewRectangle) {
   g.StopAt = 2;
   DragTo(1, 1);
   EXPECT_EQ(g.Calls.size(), 2u);
-  EXPECT_EQ(g.OldMinMoveSelRowCol, (TRowCol{1, 1}));
-  EXPECT_EQ(g.OldMaxMoveSelRowCol, (TRowCol{1, 1}));
+  EXPECT_EQ(GridAccess::OldMinMoveSelRowCol(g), (TRowCol{1, 1}));
+  EXPECT_EQ(GridAccess::OldMaxMoveSelRowCol(g), (TRowCol{1, 1}));
 }
 
 TEST(CellPaintMisc, RealRowColAndMovingLine) {

@@ -27,13 +27,13 @@ TEST(CellPictureTest, CellPictureIsMadeOnDemandAsACopyOfTheColumns) {
   EXPECT_FALSE(c->PeekGraphic());
   EXPECT_EQ(c->GraphicIfAny(), nullptr);
 
-  const Integer repaints = g.FInvalidateCount;
+  const Integer repaints = GridAccess::InvalidateCount(g);
   TPicture* p = c->GetGraphic();
   ASSERT_NE(p, nullptr);
   EXPECT_TRUE(c->PeekGraphic());
   EXPECT_EQ(c->GetGraphic(), p) << "made once";
-  EXPECT_EQ(g.FInvalidateCount, repaints) << "the copy from the column repaints nothing";
-  EXPECT_EQ(c->FData(), nullptr) << "a picture needs no format record";
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints) << "the copy from the column repaints nothing";
+  EXPECT_EQ(GridAccess::Record(c), nullptr) << "a picture needs no format record";
   EXPECT_EQ(p->GetWidth(), 8);
   EXPECT_EQ(p->GetHeight(), 6);
   EXPECT_NE(p->GetGraphic(), g.Columns(1)->GetGraphic()->GetGraphic()) << "a copy, owned by the cell";
@@ -42,7 +42,7 @@ TEST(CellPictureTest, CellPictureIsMadeOnDemandAsACopyOfTheColumns) {
   // A change of the cell's own picture repaints the cell and leaves the
   // column's alone.
   GiveBitmap(p, 3, 3);
-  EXPECT_GT(g.FInvalidateCount, repaints);
+  EXPECT_GT(GridAccess::InvalidateCount(g), repaints);
   EXPECT_EQ(g.Columns(1)->GetGraphic()->GetWidth(), 8);
 
   // SetGraphic copies the value in; nullptr empties the picture.
@@ -59,19 +59,19 @@ TEST(CellPictureTest, PictureChangesRepaintUnlessTheGridIsAssigning) {
   TKelGrid g;
   TCellInfo* c = CellAt(g, 2, 2);
   TPicture* p = c->GetGraphic();
-  Integer repaints = g.FInvalidateCount;
-  g.Assigning = true;
+  Integer repaints = GridAccess::InvalidateCount(g);
+  GridAccess::Assigning(g) = true;
   GiveBitmap(p, 4, 4);
-  EXPECT_EQ(g.FInvalidateCount, repaints) << "a bulk copy stores only";
-  g.Assigning = false;
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints) << "a bulk copy stores only";
+  GridAccess::Assigning(g) = false;
   g.BeginUpdate();
-  repaints = g.FInvalidateCount;
+  repaints = GridAccess::InvalidateCount(g);
   GiveBitmap(p, 2, 2);
-  EXPECT_EQ(g.FInvalidateCount, repaints) << "no repaint inside a batch";
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints) << "no repaint inside a batch";
   g.EndUpdate();
-  repaints = g.FInvalidateCount;
+  repaints = GridAccess::InvalidateCount(g);
   GiveBitmap(p, 6, 6);
-  EXPECT_EQ(g.FInvalidateCount, repaints + 1);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints + 1);
 }
 
 TEST(CellPictureTest, ColumnPictureReachesOnlyCellsWithTheirOwn) {
@@ -83,22 +83,22 @@ TEST(CellPictureTest, ColumnPictureReachesOnlyCellsWithTheirOwn) {
   owning->GetGraphic();
   otherColumn->GetGraphic();
 
-  const Integer slots = g.FCellList->GetCount();
+  const Integer slots = g.GetCellList()->GetCount();
   GiveBitmap(col->GetGraphic(), 7, 7);
   EXPECT_EQ(owning->GetGraphic()->GetWidth(), 7);
   EXPECT_FALSE(without->PeekGraphic()) << "a cell without its own shows the column's";
   EXPECT_EQ(otherColumn->GetGraphic()->GetWidth(), 0);
-  EXPECT_EQ(g.FCellList->Get(2 * 4 + 0), nullptr) << "no cell object is created";
-  EXPECT_EQ(g.FCellList->GetCount(), slots);
-  EXPECT_EQ(g.FUpdateCount, 0) << "the push runs inside one closed batch";
+  EXPECT_EQ(g.GetCellList()->Get(2 * 4 + 0), nullptr) << "no cell object is created";
+  EXPECT_EQ(g.GetCellList()->GetCount(), slots);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0) << "the push runs inside one closed batch";
 
   col->SetGraphic(nullptr);
   EXPECT_EQ(owning->GetGraphic()->GetGraphic(), nullptr);
 
   // Nothing is pushed while the grid copies in bulk.
-  g.Assigning = true;
+  GridAccess::Assigning(g) = true;
   GiveBitmap(col->GetGraphic(), 9, 9);
-  g.Assigning = false;
+  GridAccess::Assigning(g) = false;
   EXPECT_EQ(owning->GetGraphic()->GetGraphic(), nullptr);
 }
 
@@ -116,7 +116,7 @@ TEST(CellPictureTest, ColumnAssignCopiesThePictureAndGivesItToOwningCells) {
   EXPECT_NE(target->GetGraphic()->GetGraphic(), source->GetGraphic()->GetGraphic());
   EXPECT_EQ(owning->GetGraphic()->GetHeight(), 12);
   EXPECT_FALSE(without->PeekGraphic());
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 }
 
 TEST(CellPictureTest, GridWithPicturesEverywhereGoesCleanly) {

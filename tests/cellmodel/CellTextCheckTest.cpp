@@ -21,20 +21,20 @@ TEST(CellTextCheckTest, UnboundCheckBoxKeepsItsFlagAndFiresEvents) {
   TCellInfo* cell = CellAt(g, 0, 0);
   EXPECT_FALSE(cell->GetChecked());
   cell->SetChecked(false);
-  EXPECT_EQ(cell->FData(), nullptr);
-  const Integer repaints = g.FInvalidateCount;
+  EXPECT_EQ(GridAccess::Record(cell), nullptr);
+  const Integer repaints = GridAccess::InvalidateCount(g);
   cell->SetChecked(true);
   EXPECT_TRUE(cell->GetChecked());
-  EXPECT_GT(g.FInvalidateCount, repaints);
+  EXPECT_GT(GridAccess::InvalidateCount(g), repaints);
   EXPECT_EQ(g.Changes.size(), 1u);
   EXPECT_EQ(g.Updates.size(), 1u);
 
   // Another type stores the flag without repaint or events.
   TCellInfo* edit = CellAt(g, 0, 1);
-  const Integer before = g.FInvalidateCount;
+  const Integer before = GridAccess::InvalidateCount(g);
   edit->SetChecked(true);
   EXPECT_TRUE(edit->GetChecked());
-  EXPECT_EQ(g.FInvalidateCount, before);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), before);
   EXPECT_EQ(g.Changes.size(), 1u);
 }
 
@@ -140,7 +140,7 @@ TEST(CellTextCheckTest, ComboSelectionGoesThroughOnSetTextAndToTheField) {
   col->SetCellType(ctCombo);
   col->GetItems()->Add(u"one");
   col->GetItems()->Add(u"two");
-  g.OnSetText = [](TObject*, Integer, Integer, WideString& Text) { Text = u"[" + Text + u"]"; };
+  GridAccess::OnSetText(g) = [](TObject*, Integer, Integer, WideString& Text) { Text = u"[" + Text + u"]"; };
   TCellInfo* cell = CellAt(g, 0, 0);
   cell->SetItemIndex(1);
   EXPECT_EQ(GridAccess::StoredText(cell), u"[two]");
@@ -161,11 +161,11 @@ TEST(CellTextCheckTest, ItemIndexWithoutItemsOrOfOtherTypes) {
   // An edit cell stores the clamped index without repaint.
   g.Columns(2)->GetItems()->Add(u"x");
   TCellInfo* edit = CellAt(g, 0, 2);
-  const Integer repaints = g.FInvalidateCount;
+  const Integer repaints = GridAccess::InvalidateCount(g);
   edit->SetItemIndex(5);
   EXPECT_EQ(edit->GetItemIndex(), 0);
   EXPECT_EQ(edit->GetText(), u"");
-  EXPECT_EQ(g.FInvalidateCount, repaints);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints);
 }
 
 TEST(CellTextCheckTest, RadioButtonIndexFollowsAnIntegerField) {
@@ -189,15 +189,15 @@ TEST(CellTextCheckTest, IncrementFallsBackToTheColumnAndTakesAnyValue) {
   g.Columns(0)->SetCellType(ctSpinEdit);
   TCellInfo* cell = CellAt(g, 0, 0);
   cell->SetIncrement(g.Columns(0)->GetIncrement());
-  EXPECT_EQ(cell->FData(), nullptr);
-  const Integer repaints = g.FInvalidateCount;
+  EXPECT_EQ(GridAccess::Record(cell), nullptr);
+  const Integer repaints = GridAccess::InvalidateCount(g);
   for (double v : {0.25, 1e308, -1e308, std::numeric_limits<double>::infinity(), 0.0}) {
     cell->SetIncrement(v);
     EXPECT_EQ(cell->GetIncrement(), v);
   }
   cell->SetIncrement(std::nan(""));
   EXPECT_TRUE(std::isnan(cell->GetIncrement()));
-  EXPECT_EQ(g.FInvalidateCount, repaints) << "the increment repaints nothing";
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints) << "the increment repaints nothing";
 }
 
 }  // namespace

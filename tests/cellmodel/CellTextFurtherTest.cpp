@@ -64,12 +64,12 @@ TEST(CellTextFurtherTest, SettersActOnlyOnChangeAndRepaintAsListed) {
     TextGrid g;
     TCellInfo* cell = CellAt(g, 1, 1);
     c.SetSame(cell);
-    EXPECT_EQ(cell->FData(), nullptr) << "the value already shown creates no record";
-    const Integer repaints = g.FInvalidateCount;
+    EXPECT_EQ(GridAccess::Record(cell), nullptr) << "the value already shown creates no record";
+    const Integer repaints = GridAccess::InvalidateCount(g);
     c.SetNew(cell);
-    ASSERT_NE(cell->FData(), nullptr);
+    ASSERT_NE(GridAccess::Record(cell), nullptr);
     EXPECT_TRUE(c.Stored(cell));
-    EXPECT_EQ(g.FInvalidateCount > repaints, c.Repaints);
+    EXPECT_EQ(GridAccess::InvalidateCount(g) > repaints, c.Repaints);
   }
 }
 
@@ -81,11 +81,11 @@ TEST(CellTextFurtherTest, CharCaseComesFromTheColumnOnlyWithoutRecordAndClosesTh
   cell->SetTag(u"t");  // a record for another reason
   EXPECT_EQ(cell->GetCharCase(), ecNormal);
 
-  g.FEditorMode = true;
-  g.FRow = 2;
-  g.FCol = 0;
+  GridAccess::EditorMode(g) = true;
+  GridAccess::Row(g) = 2;
+  GridAccess::Col(g) = 0;
   cell->SetCharCase(ecUpperCase);
-  EXPECT_FALSE(g.FEditorMode) << "the editor of this cell is closed";
+  EXPECT_FALSE(GridAccess::EditorMode(g)) << "the editor of this cell is closed";
   EXPECT_EQ(cell->GetCharCase(), ecUpperCase);
 }
 
@@ -97,13 +97,13 @@ TEST(CellTextFurtherTest, FieldNameHasNoColumnFallback) {
 
 TEST(CellTextFurtherTest, FontAngleMakesTheRowHeightBeComputedAgain) {
   TextGrid g;
-  g.FRowHeights[1].Caled = true;
+  GridAccess::RowHeights(g)[1].Caled = true;
   TCellInfo* cell = CellAt(g, 1, 0);
   cell->SetFontAngle(cell->GetFontAngle());
-  EXPECT_TRUE(g.FRowHeights[1].Caled);
+  EXPECT_TRUE(GridAccess::RowHeights(g)[1].Caled);
   cell->SetFontAngle(45);
   EXPECT_EQ(cell->GetFontAngle(), 45);
-  EXPECT_FALSE(g.FRowHeights[1].Caled);
+  EXPECT_FALSE(GridAccess::RowHeights(g)[1].Caled);
 }
 
 TEST(CellTextFurtherTest, UnknownOrdinalsAreRefused) {
@@ -113,7 +113,7 @@ TEST(CellTextFurtherTest, UnknownOrdinalsAreRefused) {
   cell->SetCharCase(static_cast<TEditCharCase>(3));
   cell->SetBarCode_Typ(static_cast<TKelBarcodeType>(200));
   cell->SetBarCode_CheckSumMethod(static_cast<TKelCheckSumMethod>(7));
-  EXPECT_EQ(cell->FData(), nullptr);
+  EXPECT_EQ(GridAccess::Record(cell), nullptr);
   cell->SetShowCurrencyLine(true);
   cell->SetCharCase(static_cast<TEditCharCase>(3));
   EXPECT_TRUE(cell->GetShowCurrencyLine()) << "neighbouring packed fields are untouched";

@@ -24,18 +24,18 @@ TEST(CellTextTest, SettingTheTextItAlreadyShowsHasNoEffects) {
     TextGrid g;
     TCellInfo* cell = CellAt(g, 1, 1);
     if (c.ViaEditor) {
-      g.FEditorMode = true;
+      GridAccess::EditorMode(g) = true;
       g.EditorRow = g.EditorCol = 1;
       g.EditorText = c.Stored;
     } else {
       GridAccess::SetStoredText(cell, c.Stored);
     }
-    const Integer repaints = g.FInvalidateCount;
+    const Integer repaints = GridAccess::InvalidateCount(g);
     cell->SetText(c.Stored);
-    EXPECT_EQ(g.FInvalidateCount, repaints);
+    EXPECT_EQ(GridAccess::InvalidateCount(g), repaints);
     EXPECT_TRUE(g.Changes.empty());
     EXPECT_TRUE(g.Updates.empty());
-    EXPECT_EQ(cell->FData(), nullptr) << "nothing was written, so no record was made";
+    EXPECT_EQ(GridAccess::Record(cell), nullptr) << "nothing was written, so no record was made";
   }
 }
 
@@ -43,18 +43,18 @@ TEST(CellTextTest, NewTextIsStoredUnchangedWithRecordEventsAndRepaint) {
   TextGrid g;
   g.Columns(0)->SetValueType(vtInteger);
   TCellInfo* cell = CellAt(g, 2, 0);
-  const Integer repaints = g.FInvalidateCount;
+  const Integer repaints = GridAccess::InvalidateCount(g);
   cell->SetText(u"not a number");
   EXPECT_EQ(cell->GetText(), u"not a number") << "the value type does not filter what is stored";
-  ASSERT_NE(cell->FData(), nullptr);
-  EXPECT_GT(g.FInvalidateCount, repaints);
+  ASSERT_NE(GridAccess::Record(cell), nullptr);
+  EXPECT_GT(GridAccess::InvalidateCount(g), repaints);
   ASSERT_EQ(g.Changes.size(), 1u);
   EXPECT_EQ(g.Changes[0], (TRowCol{2, 0}));
   ASSERT_EQ(g.Updates.size(), 1u);
 
   cell->SetText(u"");
   EXPECT_EQ(cell->GetText(), u"");
-  EXPECT_NE(cell->FData(), nullptr) << "the record stays after clearing";
+  EXPECT_NE(GridAccess::Record(cell), nullptr) << "the record stays after clearing";
   EXPECT_EQ(g.Changes.size(), 2u);
 }
 
@@ -82,25 +82,25 @@ TEST(CellTextTest, NonEmptyTextClearsLeftAndRightTextEmptyTextKeepsThem) {
 
 TEST(CellTextTest, AssigningStoresOnlyAndSortMarkGoesWithAChangeInItsColumn) {
   TextGrid g;
-  g.FSortCol = 1;
-  g.Assigning = true;
+  GridAccess::SortCol(g) = 1;
+  GridAccess::Assigning(g) = true;
   CellAt(g, 0, 1)->SetText(u"copied");
   EXPECT_EQ(CellAt(g, 0, 1)->GetText(), u"copied");
   EXPECT_TRUE(g.Changes.empty());
-  EXPECT_EQ(g.FSortCol, 1) << "a bulk copy keeps the sort mark";
+  EXPECT_EQ(GridAccess::SortCol(g), 1) << "a bulk copy keeps the sort mark";
 
-  g.Assigning = false;
+  GridAccess::Assigning(g) = false;
   CellAt(g, 0, 0)->SetText(u"other column");
-  EXPECT_EQ(g.FSortCol, 1);
+  EXPECT_EQ(GridAccess::SortCol(g), 1);
   CellAt(g, 3, 1)->SetText(u"sorted column");
-  EXPECT_EQ(g.FSortCol, -1);
+  EXPECT_EQ(GridAccess::SortCol(g), -1);
 }
 
 TEST(CellTextTest, OpenEditorTextIsReadAndKeptInStep) {
   TextGrid g;
   TCellInfo* cell = CellAt(g, 1, 2);
   GridAccess::SetStoredText(cell, u"stored");
-  g.FEditorMode = true;
+  GridAccess::EditorMode(g) = true;
   g.EditorRow = 1;
   g.EditorCol = 2;
   g.EditorText = u"typing";
@@ -108,13 +108,13 @@ TEST(CellTextTest, OpenEditorTextIsReadAndKeptInStep) {
   g.EditorVisible = false;
   EXPECT_EQ(cell->GetText(), u"stored") << "a hidden editor is not read";
   g.EditorVisible = true;
-  g.FLoadText = true;
+  GridAccess::LoadText(g) = true;
   EXPECT_EQ(cell->GetText(), u"stored") << "while the editor loads, the cell answers its own text";
-  g.FLoadText = false;
+  GridAccess::LoadText(g) = false;
 
   cell->SetText(u"from code");
   EXPECT_EQ(g.EditorText, u"from code");
-  EXPECT_EQ(g.FBeforeText, u"from code");
+  EXPECT_EQ(GridAccess::BeforeText(g), u"from code");
   EXPECT_EQ(GridAccess::StoredText(cell), u"from code");
 }
 
@@ -233,12 +233,12 @@ TEST(CellTextTest, GridMessageHandlerAnswersOnlyItsOwnMessages) {
 TEST(CellTextTest, HandlerThatFreesTheCellDoesNotBreakTheSetter) {
   TextGrid g;
   g.SetOnChange([&](TObject*, Integer Row, Integer Col) {
-    const Integer index = Row * g.FCols + Col;
-    delete g.FCellList->Get(index);
-    g.FCellList->Put(index, nullptr);
+    const Integer index = Row * g.GetCols() + Col;
+    delete g.GetCellList()->Get(index);
+    g.GetCellList()->Put(index, nullptr);
   });
   CellAt(g, 1, 1)->SetText(u"gone");
-  EXPECT_EQ(g.FCellList->Get(1 * g.FCols + 1), nullptr);
+  EXPECT_EQ(g.GetCellList()->Get(1 * g.GetCols() + 1), nullptr);
   EXPECT_EQ(g.Updates.size(), 1u) << "the second event still arrives";
 }
 
@@ -252,10 +252,10 @@ TEST(CellTextTest, ComboTextSelectsItsItem) {
   cell->SetItems(items);
   cell->SetText(u"green");
   EXPECT_EQ(cell->GetItemIndex(), 1);
-  EXPECT_EQ(cell->FData()->FItemIndex, 1);
+  EXPECT_EQ(GridAccess::Record(cell)->FItemIndex, 1);
   cell->SetText(u"blue");
   EXPECT_EQ(cell->GetItemIndex(), -1);
-  EXPECT_EQ(cell->FData()->FItemIndex, -1);
+  EXPECT_EQ(GridAccess::Record(cell)->FItemIndex, -1);
 }
 
 TEST(CellTextTest, RenamingToOwnNameInOtherCaseIsAcceptedADuplicateIsRefused) {

@@ -68,14 +68,14 @@ TEST(CellTextValueTest, ValueTypeOfEmptyCellOrDuringBulkCopyStoresOnlyTheType) {
 
   TCellInfo* copied = CellAt(g, 1, 0);
   copied->SetText(u"12.7");
-  g.Assigning = true;
+  GridAccess::Assigning(g) = true;
   copied->SetValueType(vtInteger);
   EXPECT_EQ(copied->GetText(), u"12.7");
 
   copied->SetValueType(static_cast<TValueType>(14));  // no such type
   EXPECT_EQ(copied->GetValueType(), vtInteger);
   // Later text is not normalised.
-  g.Assigning = false;
+  GridAccess::Assigning(g) = false;
   copied->SetText(u"abc");
   EXPECT_EQ(copied->GetText(), u"abc");
 }
@@ -138,11 +138,11 @@ TEST(CellTextValueTest, SetNumberCreatesTheRecordOnlyForAChange) {
   TextGrid g;
   TCellInfo* cell = CellAt(g, 0, 0);
   cell->SetNumber(false);
-  EXPECT_EQ(cell->FData(), nullptr);
-  const Integer repaints = g.FInvalidateCount;
+  EXPECT_EQ(GridAccess::Record(cell), nullptr);
+  const Integer repaints = GridAccess::InvalidateCount(g);
   cell->SetNumber(true);
   EXPECT_TRUE(cell->GetIsNumber());
-  EXPECT_EQ(g.FInvalidateCount, repaints) << "the number flag repaints nothing";
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints) << "the number flag repaints nothing";
 }
 
 TEST(CellTextValueTest, CellAdapterIsDetachedAndAttached) {

@@ -58,28 +58,28 @@ TEST(ColumnTest, ChangeReachesExistingRecordsAndCreatesNone) {
   col->SetDigits(-3);
   col->SetCharCase(ecUpperCase);
   col->SetHint(u"tip");
-  EXPECT_EQ(f.withRecord->FData()->FBackColor, clRed);
+  EXPECT_EQ(GridAccess::Record(f.withRecord)->FBackColor, clRed);
   EXPECT_TRUE(f.withRecord->GetWordWrap());
   EXPECT_EQ(f.withRecord->GetDigits(), 0) << "a negative count is stored as 0";
   EXPECT_EQ(f.withRecord->GetCharCase(), ecUpperCase);
   EXPECT_EQ(f.withRecord->GetHint(), u"tip");
-  EXPECT_EQ(f.plain->FData(), nullptr);
+  EXPECT_EQ(GridAccess::Record(f.plain), nullptr);
   EXPECT_EQ(f.plain->GetBackColor(), clRed);
-  EXPECT_EQ(f.g.FCellList->Get(2 * 4 + 1), nullptr);
-  EXPECT_EQ(f.g.FCellList->Get(0), nullptr) << "other columns untouched";
+  EXPECT_EQ(f.g.GetCellList()->Get(2 * 4 + 1), nullptr);
+  EXPECT_EQ(f.g.GetCellList()->Get(0), nullptr) << "other columns untouched";
 }
 
 TEST(ColumnTest, UnchangedValueDoesNothing) {
   ColumnCells f;
   TKelColumn* col = f.g.Columns(1);
-  const Integer repaints = f.g.FInvalidateCount;
+  const Integer repaints = GridAccess::InvalidateCount(f.g);
   col->SetBackColor(col->GetBackColor());
   col->SetAlignment(col->GetHorAlignment());
   col->SetHint(col->GetHint());
-  EXPECT_EQ(f.g.FInvalidateCount, repaints);
+  EXPECT_EQ(GridAccess::InvalidateCount(f.g), repaints);
   col->SetAlignment(taCenter);
-  EXPECT_EQ(f.g.FInvalidateCount, repaints + 1) << "one repaint at the end of the batch";
-  EXPECT_EQ(f.g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::InvalidateCount(f.g), repaints + 1) << "one repaint at the end of the batch";
+  EXPECT_EQ(GridAccess::UpdateCount(f.g), 0);
 }
 
 TEST(ColumnTest, AutoHeightAndFormulaTypeTouchNoRecord) {
@@ -97,7 +97,7 @@ TEST(ColumnTest, CellTypeChangeWritesRecordsAfterReadingOldType) {
   f.g.Columns(1)->SetCellType(ctCombo);
   EXPECT_EQ(f.withRecord->GetCellType(), ctCombo);
   EXPECT_EQ(f.plain->GetCellType(), ctCombo);
-  EXPECT_EQ(f.plain->FData(), nullptr);
+  EXPECT_EQ(GridAccess::Record(f.plain), nullptr);
 }
 
 TEST(ColumnTest, WidthsKeepTotalsAndPhysicalWidth) {
@@ -108,7 +108,7 @@ TEST(ColumnTest, WidthsKeepTotalsAndPhysicalWidth) {
   c1->SetWidth(100);
   EXPECT_EQ(c1->GetTotalWidth(), 160);
   EXPECT_EQ(g.Columns(3)->GetTotalWidth(), 280);
-  EXPECT_EQ(g.FGridWidth, 280 + 60);
+  EXPECT_EQ(GridAccess::GridWidth(g), 280 + 60);
   EXPECT_DOUBLE_EQ(c1->GetPhyWidth(), 100.0);
   ASSERT_EQ(fired.size(), 1u);
   EXPECT_EQ(fired[0].first, 1);
@@ -127,7 +127,7 @@ TEST(ColumnTest, WidthsKeepTotalsAndPhysicalWidth) {
 
 TEST(ColumnTest, HidingInMillimetresRestoresPhysicalWidth) {
   TKelGrid g;
-  g.FUnitType = utMillimeter;
+  GridAccess::UnitType(g) = utMillimeter;
   TKelColumn* c = g.Columns(2);
   c->SetPhyWidth(25.4);
   EXPECT_EQ(c->GetWidth(), 96);
@@ -142,7 +142,7 @@ TEST(ColumnTest, HidingInMillimetresRestoresPhysicalWidth) {
   EXPECT_EQ(c->GetWidth(), 96);
   EXPECT_EQ(visibleEvents, 2);
 
-  g.FUnitType = utPixel;
+  GridAccess::UnitType(g) = utPixel;
   g.Columns(0)->SetVisible(false);
   EXPECT_EQ(g.Columns(0)->GetWidth(), 0);
   g.Columns(0)->SetVisible(true);
@@ -165,9 +165,9 @@ TEST(ColumnTest, NamesAreUniqueIgnoringCase) {
   EXPECT_EQ(a->GetName(), u"PRICE");
   EXPECT_EQ(g.Messages.size(), 1u);
 
-  g.Assigning = true;  // a bulk copy resolves duplicates silently
+  GridAccess::Assigning(g) = true;  // a bulk copy resolves duplicates silently
   b->SetName(u"price");
-  g.Assigning = false;
+  GridAccess::Assigning(g) = false;
   EXPECT_EQ(b->GetName(), u"price");
   EXPECT_EQ(a->GetName(), u"");
   EXPECT_EQ(g.Messages.size(), 1u);
@@ -191,8 +191,8 @@ TEST(ColumnTest, AssignCopiesDefaultsAndPushesButNotName) {
   src->SetWidth(90);
   TCellInfo* cell = CellAt(g, 0, 1);
   cell->SetBackColor(clRed);
-  cell->FData()->SetFlag(cfCtl3D, true);
-  cell->FData()->FFontAngle = 5;
+  GridAccess::Record(cell)->SetFlag(cfCtl3D, true);
+  GridAccess::Record(cell)->FFontAngle = 5;
 
   dst->Assign(src);
   EXPECT_EQ(dst->GetName(), u"");
@@ -206,7 +206,7 @@ TEST(ColumnTest, AssignCopiesDefaultsAndPushesButNotName) {
   EXPECT_FALSE(cell->GetCtl3D());
   EXPECT_EQ(cell->GetFontAngle(), 5) << "font angle is not written into records";
   EXPECT_EQ(cell->GetItems()->GetCount(), 1);
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
   dst->Assign(nullptr);  // nothing
 }
 

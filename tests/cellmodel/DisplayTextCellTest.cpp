@@ -18,7 +18,7 @@ TEST(DisplayTextCell, FormulaCellShowsItsValue) {
   TKelGrid g;
   TCellInfo* c = CellAt(g, 0, 0);
   c->SetText(u"=1+2");
-  c->FData()->SetFormulaValue(Variant(3.0));
+  GridAccess::Record(c)->SetFormulaValue(Variant(3.0));
   EXPECT_EQ(g.CellDisplayText(0, 0), u"3");
   // An escaped "=" is shown without its apostrophe.
   c->SetText(u"'=1+2");
@@ -69,10 +69,10 @@ TEST(DisplayTextCell, GroupedGridHidesGroupedColumnsAndColumnsBeforeTheGroupingC
   for (Integer r = 0; r < 6; ++r)
     for (Integer c = 0; c < 3; ++c) CellAt(g, r, c)->SetText(u"x");
   GridAccess::SetColGrouped(g.Columns(0), true);
-  g.FGroupHeaderRow = 1;
-  g.FGroupFooterRow = 3;
-  g.FRowHeights[4].RowType = 2;
-  g.FRowHeights[4].GroupedCol = 2;
+  GridAccess::GroupHeaderRow(g) = 1;
+  GridAccess::GroupFooterRow(g) = 3;
+  GridAccess::RowHeights(g)[4].RowType = 2;
+  GridAccess::RowHeights(g)[4].GroupedCol = 2;
   struct Case {
     Integer Row, Col;
     bool Shown;
@@ -84,7 +84,7 @@ TEST(DisplayTextCell, GroupedGridHidesGroupedColumnsAndColumnsBeforeTheGroupingC
     EXPECT_EQ(g.CellDisplayText(k.Row, k.Col), k.Shown ? u"x" : u"") << k.Row << "," << k.Col;
   }
   // A group header row shows everything.
-  g.FRowHeights[2].RowType = 1;
+  GridAccess::RowHeights(g)[2].RowType = 1;
   EXPECT_TRUE(g.CellTextCanDraw(2, 0));
 }
 
@@ -149,7 +149,7 @@ class DisplayTextDraw : public ::testing::Test {
     C()->FillRect(Rect(0, 0, 200, 100));
     C()->GetFont()->SetColor(clBlack);
     C()->GetBrush()->SetStyle(bsClear);
-    g.FCellData->Init();
+    GridAccess::CellData(g)->Init();
   }
   TCanvas* C() { return bmp.GetCanvas(); }
   // The bounding box of every non-white pixel; empty when there is none.
@@ -192,9 +192,9 @@ TEST_F(DisplayTextDraw, AlignmentsAndMarginsPlaceTheText) {
     H = taLeftJustify;
     V = vtaTop;
   });
-  g.FCellData->SetAlignment(taCenter);
-  g.FCellData->SetTextLMargin(0);
-  g.FCellData->SetTextRMargin(0);
+  GridAccess::CellData(g)->SetAlignment(taCenter);
+  GridAccess::CellData(g)->SetTextLMargin(0);
+  GridAccess::CellData(g)->SetTextRMargin(0);
   g.DrawAutoText(C(), c, cell, 0);
   const TRect centred = Ink();
   EXPECT_NEAR((centred.Left + centred.Right) / 2, 100, 3);

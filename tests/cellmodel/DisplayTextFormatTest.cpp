@@ -249,23 +249,23 @@ TEST_F(DisplayTextFormat, CurrencySettingsRepaintOnlyOnChangeAndOutsideBatches) 
   EXPECT_EQ(g.GetCurrencySeparatorColor(), TColor(0xC0C0C0));
   EXPECT_TRUE(g.GetCurrencySymbol().empty());
 
-  Integer count = g.FInvalidateCount;
+  Integer count = GridAccess::InvalidateCount(g);
   g.SetCurrencyDigits(2);
   g.SetCurrencySymbol(u"");
-  EXPECT_EQ(g.FInvalidateCount, count);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), count);
   g.SetCurrencyDigits(3);
   g.SetCurrencySymbol(u"$");
   g.SetCurrencyCellWidth(14);
   g.SetDecimalSeparatorColor(clBlack);
   g.SetThousandSeparatorColor(clBlack);
   g.SetCurrencySeparatorColor(clBlack);
-  EXPECT_EQ(g.FInvalidateCount, count + 6);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), count + 6);
 
   g.BeginUpdate();
-  count = g.FInvalidateCount;
+  count = GridAccess::InvalidateCount(g);
   g.SetCurrencyDigits(4);
   EXPECT_EQ(g.GetCurrencyDigits(), 4);
-  EXPECT_EQ(g.FInvalidateCount, count);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), count);
   g.EndUpdate();
 }
 

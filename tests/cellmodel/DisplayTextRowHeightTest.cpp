@@ -101,11 +101,11 @@ TEST_F(RowAutoHeight, RowIsMeasuredOnceAndHiddenRowsNever) {
   g.SetRowHeight(1, g.GetDefaultRowHeight());  // whatever a repaint measured meanwhile
   EXPECT_TRUE(g.CalAutoHeight_Row(1));
   EXPECT_EQ(g.GetRowHeight(1), 4 + 6 * line);
-  EXPECT_TRUE(g.FRowHeights[1].Caled);
+  EXPECT_TRUE(GridAccess::RowHeights(g)[1].Caled);
   EXPECT_FALSE(g.CalAutoHeight_Row(1));  // already measured
   // A row without an automatic height cell is only marked.
   EXPECT_FALSE(g.CalAutoHeight_Row(3));
-  EXPECT_TRUE(g.FRowHeights[3].Caled);
+  EXPECT_TRUE(GridAccess::RowHeights(g)[3].Caled);
   EXPECT_EQ(g.GetRowHeight(3), g.GetDefaultRowHeight());
 
   g.SetRowHeight(1, 0);
@@ -130,11 +130,11 @@ TEST_F(RowAutoHeight, ColumnRunSetsEachRowToThatColumnsNeed) {
   EXPECT_EQ(g.GetRowHeight(0), 4 + 6 * line);
   EXPECT_EQ(g.GetRowHeight(1), g.GetDefaultRowHeight());
   EXPECT_EQ(g.GetRowHeight(2), 0);
-  EXPECT_EQ(g.FUpdateCount, 0);
-  EXPECT_FALSE(g.FAutoHeightUpdating);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
+  EXPECT_FALSE(GridAccess::AutoHeightUpdating(g));
   // The running totals and the grid height follow.
   EXPECT_EQ(g.GetRowsH(1), g.GetRowHeight(0) + g.GetRowHeight(1));
-  EXPECT_EQ(g.FGridHeight, g.GetGridHeight());
+  EXPECT_EQ(GridAccess::GridHeight(g), g.GetGridHeight());
   EXPECT_FALSE(g.CalAutoHeight_Col(0));  // nothing changes a second time
   EXPECT_FALSE(g.CalAutoHeight_Col(-1));
 }
@@ -150,7 +150,7 @@ TEST_F(RowAutoHeight, WholeGridTakesTheLargestNeedOfEachRow) {
   g.CalAutoHeight();
   EXPECT_EQ(g.GetRowHeight(0), 4 + 6 * line);
   EXPECT_EQ(g.GetRowHeight(4), 33);
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 }
 
 TEST_F(RowAutoHeight, ColumnThatDecidesTheRow) {

@@ -143,20 +143,20 @@ TEST(FramesPrintLines, GroupedRowsDecideThePrintedLines) {
   g.SetRows(6);
   g.SetCols(4);
   GridAccess::SetColGrouped(g.Columns(1), true);
-  g.FGroupHeaderRow = 1;
-  g.FGroupFooterRow = 4;
-  g.FRowHeights[1].RowType = 1;  // group header, grouped on column 2 (1-based)
-  g.FRowHeights[1].GroupedCol = 2;
-  g.FRowHeights[2].RowType = 0;
-  g.FRowHeights[3].RowType = 2;
-  g.FRowHeights[3].GroupedCol = 2;
+  GridAccess::GroupHeaderRow(g) = 1;
+  GridAccess::GroupFooterRow(g) = 4;
+  GridAccess::RowHeights(g)[1].RowType = 1;  // group header, grouped on column 2 (1-based)
+  GridAccess::RowHeights(g)[1].GroupedCol = 2;
+  GridAccess::RowHeights(g)[2].RowType = 0;
+  GridAccess::RowHeights(g)[3].RowType = 2;
+  GridAccess::RowHeights(g)[3].GroupedCol = 2;
   EXPECT_TRUE(g.GetCellTopLine(-1, 0));
   EXPECT_TRUE(g.GetCellBottomLine(0, 99));
   EXPECT_FALSE(g.GetCellTopLine(2, 1));
   EXPECT_FALSE(g.GetCellBottomLine(2, 1));
   EXPECT_TRUE(g.GetCellTopLine(1, 1));
   EXPECT_TRUE(g.GetCellBottomLine(1, 1)) << "on the grouped column with State bit 0 clear";
-  g.FRowHeights[1].State = 1;
+  GridAccess::RowHeights(g)[1].State = 1;
   EXPECT_FALSE(g.GetCellBottomLine(1, 1));
   EXPECT_FALSE(g.GetCellTopLine(3, 1));
   EXPECT_TRUE(g.GetCellBottomLine(3, 1));

@@ -12,7 +12,7 @@ using test::BoundGrid;
 using test::CellAt;
 using test::FakeField;
 
-TCellInfo* Peek(TCustomKelGrid& g, Integer Row, Integer Col) { return g.FCellList->Get(Row * g.FCols + Col); }
+TCellInfo* Peek(TCustomKelGrid& g, Integer Row, Integer Col) { return g.GetCellList()->Get(Row * g.GetCols() + Col); }
 
 class FramesEdges : public ::testing::Test {
  protected:
@@ -48,9 +48,9 @@ TEST_F(FramesEdges, NeighbourIsCreatedOnlyForAValueItWouldNotShowAnyway) {
     grid.SetCols(4);
     TCellInfo* c = CellAt(grid, 1, 1);
     k.set(c);
-    EXPECT_NE(c->FData(), nullptr) << k.what << ": an edge setter always leaves a record";
+    EXPECT_NE(GridAccess::Record(c), nullptr) << k.what << ": an edge setter always leaves a record";
     const Integer n = (k.what[0] == 'b') ? 2 * 4 + 1 : 1 * 4 + 2;
-    TCellInfo* neighbour = grid.FCellList->Get(n);
+    TCellInfo* neighbour = grid.GetCellList()->Get(n);
     EXPECT_EQ(neighbour != nullptr, k.created) << k.what;
     if (neighbour && k.mirrored) {
       EXPECT_TRUE(k.mirrored(neighbour)) << k.what;
@@ -69,7 +69,7 @@ TEST_F(FramesEdges, ExistingNeighbourTakesTheValueOnItsOppositeSideOnly) {
   EXPECT_EQ(right->GetRightFrameColor(), 0);
   EXPECT_EQ(right->GetBackColor(), clYellow);
   // Setting an unchanged value walks again and mends a neighbour out of step.
-  right->FData()->FLeftFrameColor = clGreen;
+  GridAccess::Record(right)->FLeftFrameColor = clGreen;
   c->SetRightFrameColor(clBlue);
   EXPECT_EQ(right->GetLeftFrameColor(), clBlue);
 }
@@ -134,10 +134,10 @@ TEST_F(FramesEdges, RepaintMarkWhenAWideFrameIsTakenAway) {
     grid.SetCols(4);
     TCellInfo* c = CellAt(grid, 1, 1);
     k.prepare(c);
-    ++grid.FUpdateCount;  // a repaint would consume the mark at once
+    ++GridAccess::UpdateCount(grid);  // a repaint would consume the mark at once
     k.change(c);
     EXPECT_EQ(k.mark(c), k.expected) << k.what;
-    --grid.FUpdateCount;
+    --GridAccess::UpdateCount(grid);
   }
 }
 
@@ -149,7 +149,7 @@ TEST_F(FramesEdges, EdgeOfTheGridHasNoNeighbour) {
   EXPECT_TRUE(c->GetRightFrame());
   EXPECT_FALSE(c->GetRightLine());
   Integer objects = 0;
-  for (Integer i = 0; i < g.FCellList->GetCount(); ++i) objects += g.FCellList->Get(i) != nullptr;
+  for (Integer i = 0; i < g.GetCellList()->GetCount(); ++i) objects += g.GetCellList()->Get(i) != nullptr;
   EXPECT_EQ(objects, 1);
 }
 
@@ -166,7 +166,7 @@ TEST_F(FramesEdges, Ctl3DSetsLightAndShadeFramesAndTheBackColour) {
   ASSERT_NE(Peek(g, 2, 3), nullptr);
   EXPECT_TRUE(Peek(g, 2, 3)->GetLeftFrame());
   EXPECT_EQ(Peek(g, 2, 3)->GetLeftFrameColor(), 0x808080);
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
   c->SetCtl3D(false);
   EXPECT_FALSE(c->GetLeftFrame());
   EXPECT_EQ(c->GetRightFrameColor(), 0x808080) << "the colours are written either way";
@@ -180,15 +180,15 @@ TEST_F(FramesEdges, ResetCellFrameMirrorsSidesOntoNewNeighbours) {
   c->SetLeftLine(false);
   // Simulate a structure change that put fresh cells beside it.
   delete Peek(g, 3, 2);
-  g.FCellList->Put(3 * g.FCols + 2, nullptr);
-  Peek(g, 2, 1)->FData()->SetFlag(cfRightLine, true);
+  g.GetCellList()->Put(3 * g.GetCols() + 2, nullptr);
+  GridAccess::Record(Peek(g, 2, 1))->SetFlag(cfRightLine, true);
   g.ResetCellFrame(c);
   ASSERT_NE(Peek(g, 3, 2), nullptr);
   EXPECT_TRUE(Peek(g, 3, 2)->GetTopFrame());
   EXPECT_FALSE(Peek(g, 2, 1)->GetRightLine());
   EXPECT_TRUE(c->GetBottomFrame());
   EXPECT_FALSE(c->GetLeftLine());
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 }
 
 TEST_F(FramesEdges, DigitsRewriteAPlainNumberTextOfNumericCells) {
@@ -208,30 +208,30 @@ TEST_F(FramesEdges, DigitsRewriteAPlainNumberTextOfNumericCells) {
   for (const Case& k : cases) {
     TCellInfo* c = CellAt(g, 0, 0);
     c->CheckNil();
-    c->FData()->SetPacked(pf::ValueType, k.type);
+    GridAccess::Record(c)->SetPacked(pf::ValueType, k.type);
     GridAccess::SetStoredText(c, k.text);
-    c->FData()->SetByte(cbDigits, 99);  // so the count changes
+    GridAccess::Record(c)->SetByte(cbDigits, 99);  // so the count changes
     c->SetDigits(k.digits);
     EXPECT_EQ(GridAccess::StoredText(c), String(k.expected)) << static_cast<int>(k.type) << " " << k.digits;
   }
   TCellInfo* c = CellAt(g, 0, 1);
   c->SetDigits(-4);
   EXPECT_EQ(c->GetDigits(), 0);
-  ASSERT_NE(c->FData(), nullptr) << "the record is made before the comparison";
+  ASSERT_NE(GridAccess::Record(c), nullptr) << "the record is made before the comparison";
 }
 
 TEST_F(FramesEdges, AutoHeightAsksForTheRowHeightAgain) {
   TCellInfo* c = CellAt(g, 1, 1);
-  g.FRowHeights[1].Caled = true;
+  GridAccess::RowHeights(g)[1].Caled = true;
   c->SetAutoHeight(!c->GetAutoHeight());
-  EXPECT_FALSE(g.FRowHeights[1].Caled);
+  EXPECT_FALSE(GridAccess::RowHeights(g)[1].Caled);
   // A covered cell only stores the flag.
   TCellInfo* covered = CellAt(g, 3, 3);
   covered->CheckNil();
-  covered->FData()->SetFlag(cfNeedDraw, false);
-  g.FRowHeights[3].Caled = true;
+  GridAccess::Record(covered)->SetFlag(cfNeedDraw, false);
+  GridAccess::RowHeights(g)[3].Caled = true;
   covered->SetAutoHeight(!covered->GetAutoHeight());
-  EXPECT_TRUE(g.FRowHeights[3].Caled);
+  EXPECT_TRUE(GridAccess::RowHeights(g)[3].Caled);
 }
 
 class MaskField : public FakeField {
@@ -252,7 +252,7 @@ TEST(FramesSetters, MaskOfABoundCellGoesToItsField) {
   TCellInfo* c = CellAt(g, 1, 1);
   c->SetMask(u"000");
   EXPECT_EQ(field.Mask, u"000");
-  EXPECT_EQ(c->FData(), nullptr);
+  EXPECT_EQ(GridAccess::Record(c), nullptr);
   GridAccess::SetField(g.Columns(1), nullptr);
   g.Bound = false;
   c->SetMask(u"99");
@@ -280,7 +280,7 @@ TEST_F(FramesEdges, PasswordCharAndTransparencyStore) {
   EXPECT_EQ(c->GetTransparentColor(), clFuchsia);
   TCellInfo* d = CellAt(g, 2, 2);
   d->SetTransparentColor(d->GetTransparentColor());
-  EXPECT_EQ(d->FData(), nullptr) << "an unchanged value makes no record";
+  EXPECT_EQ(GridAccess::Record(d), nullptr) << "an unchanged value makes no record";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class FramesPaint : public ::testing::Test {
     C()->GetPen()->SetColor(clSilver);
     C()->GetPen()->SetWidth(1);
     C()->GetBrush()->SetColor(clWhite);
-    g.FCellData->Init();
+    GridAccess::CellData(g)->Init();
   }
   void Fill(TColor Color) {
     C()->GetBrush()->SetColor(Color);
@@ -74,11 +74,11 @@ TEST_F(FramesPaint, DashedLineShowsWhiteInItsGaps) {
 
 TEST_F(FramesPaint, EmptyCellFramesFromTheCellDataAndThePenAfterwards) {
   g.SetLineColor(clGreen);
-  g.FCellData->SetRightFrame(true);
-  g.FCellData->SetRightFrameStyle(psClear);
-  g.FCellData->SetBottomFrame(true);
-  g.FCellData->SetBottomFrameColor(clRed);
-  g.FCellData->SetBottomFrameWidth(2);
+  GridAccess::CellData(g)->SetRightFrame(true);
+  GridAccess::CellData(g)->SetRightFrameStyle(psClear);
+  GridAccess::CellData(g)->SetBottomFrame(true);
+  GridAccess::CellData(g)->SetBottomFrameColor(clRed);
+  GridAccess::CellData(g)->SetBottomFrameWidth(2);
   C()->GetPen()->SetStyle(psSolid);
   DrawEmpty();
   EXPECT_EQ(Px(10, 20), clSilver) << "a grid line in the pen's colour";
@@ -91,16 +91,16 @@ TEST_F(FramesPaint, EmptyCellFramesFromTheCellDataAndThePenAfterwards) {
 }
 
 TEST_F(FramesPaint, TextOnlyLooksAllBlackAndSelectionTintsFrames) {
-  g.FCellData->SetLeftFrame(true);
-  g.FCellData->SetLeftFrameColor(clRed);
+  GridAccess::CellData(g)->SetLeftFrame(true);
+  GridAccess::CellData(g)->SetLeftFrameColor(clRed);
   DrawEmpty(true);
   EXPECT_EQ(Px(10, 20), clBlack);
   EXPECT_EQ(Px(25, 10), clBlack);
   EXPECT_EQ(Px(40, 20), clBlack);
 
-  g.FRValue = 0;
-  g.FGValue = 0;
-  g.FBValue = 200;
+  GridAccess::RValue(g) = 0;
+  GridAccess::GValue(g) = 0;
+  GridAccess::BValue(g) = 200;
   EXPECT_EQ(g.GetTransColor(clRed), static_cast<TColor>(RGB(102, 0, 120)));
   EXPECT_EQ(g.GetTransColor(clBtnFace), static_cast<TColor>(RGB(6, 0, 120 + 0)))
       << "a system colour mixes its index bytes";
@@ -117,7 +117,7 @@ TEST_F(FramesPaint, EdgeWithoutALineTakesTheNeighboursColour) {
   int before = 0;
   for (int x = 0; x < 40; ++x) before += Px(x, 30) == clSilver;
   Fill(clWhite);
-  g.FCellData->SetRightLine(false);
+  GridAccess::CellData(g)->SetRightLine(false);
   DrawEmpty();
   EXPECT_EQ(Px(40, 20), clYellow);
   int after = 0;
@@ -130,8 +130,8 @@ TEST_F(FramesPaint, EdgeWithoutALineTakesTheNeighboursColour) {
     if (Col == 2) c = clNavy;
   });
   Fill(clWhite);
-  g.FCellData->Init();  // the cell's own repaint used the scratch record
-  g.FCellData->SetRightLine(false);
+  GridAccess::CellData(g)->Init();  // the cell's own repaint used the scratch record
+  GridAccess::CellData(g)->SetRightLine(false);
   DrawEmpty();
   EXPECT_EQ(Px(40, 20), clNavy);
   EXPECT_EQ(g.GetCellBackColor(1, 2), clLime);
@@ -142,11 +142,11 @@ TEST_F(FramesPaint, EdgeWithoutALineTakesTheNeighboursColour) {
 TEST_F(FramesPaint, CellDrawColourUsesTheSecondScratchRecord) {
   TCellInfo* c = CellAt(g, 1, 1);
   c->SetBackColor(clLime);
-  g.FCellData->SetBackColor(clRed);  // a cell paint's own override
+  GridAccess::CellData(g)->SetBackColor(clRed);  // a cell paint's own override
   g.SetOnGetCellData([](TObject*, Integer, Integer, TCellData* d) { d->SetBackColor(clTeal); });
   EXPECT_EQ(g.GetCellDrawColor(c), clTeal);
-  EXPECT_EQ(g.FCellData->GetBackColor(), clRed);
-  EXPECT_TRUE(g.FCellData->TestSet(cdBackColor));
+  EXPECT_EQ(GridAccess::CellData(g)->GetBackColor(), clRed);
+  EXPECT_TRUE(GridAccess::CellData(g)->TestSet(cdBackColor));
   g.GetCanvas()->GetBrush()->SetColor(clMaroon);
   EXPECT_EQ(g.GetCellDrawColor(nullptr), clMaroon);
 }
@@ -168,8 +168,8 @@ TEST_F(FramesPaint, CellObjectBlockDrawsOnlyItsOutline) {
   cv->GetBrush()->SetColor(clWhite);
   cv->FillRect(Rect(0, 0, block.Right + 10, block.Bottom + 10));
   cv->GetPen()->SetColor(clSilver);
-  g.FCellData->Init();
-  g.Rectangle(cv, block, 1 * g.FCols + 1, 0, 0, false, false, false, false, 0);
+  GridAccess::CellData(g)->Init();
+  g.Rectangle(cv, block, 1 * g.GetCols() + 1, 0, 0, false, false, false, false, 0);
   const int midY = (block.Top + r1.Bottom) / 2;
   EXPECT_EQ(cv->GetPixel(block.Right, midY), clBlue) << "the origin's right frame on the block's outline";
   EXPECT_EQ(cv->GetPixel(block.Right - 1, midY), clBlue);

@@ -25,18 +25,18 @@ TEST(GeometryAccessTest, CellsAreMadeOnceAndOnlyForPositionsOfTheSheet) {
     EXPECT_EQ(g.Cells(row, col), nullptr);
     EXPECT_FALSE(g.PeekCell(row, col));
   }
-  EXPECT_EQ(g.FCellList->GetCount(), 16);
+  EXPECT_EQ(g.GetCellList()->GetCount(), 16);
 }
 
 TEST(GeometryAccessTest, ReadOnlyRulesAndTheirEvent) {
   TKelGrid g;
-  ASSERT_TRUE(g.FOptions.Contains(kgoEditing));
+  ASSERT_TRUE(GridAccess::Options(g).Contains(kgoEditing));
   TCellInfo* locked = CellAt(g, 0, 0);
   locked->SetReadOnly(true);
   TCellInfo* fixed = CellAt(g, 0, 1);
   fixed->SetFixCell(true);
   g.Columns(2)->SetReadOnly(true);
-  g.FRowHeights[3].RowType = 1;  // a group header
+  GridAccess::RowHeights(g)[3].RowType = 1;  // a group header
 
   struct Case { Integer row, col; bool readOnly; };
   const Case cases[] = {{0, 0, true}, {0, 1, true}, {1, 1, false},
@@ -58,7 +58,7 @@ TEST(GeometryAccessTest, ReadOnlyRulesAndTheirEvent) {
   EXPECT_TRUE(g.GetCellReadOnly(-1, 0));
   EXPECT_EQ(asked.size(), 2u) << "bad positions do not ask";
 
-  g.FOptions.Exclude(kgoEditing);
+  GridAccess::Options(g).Exclude(kgoEditing);
   g.SetOnGetReadOnly([](TObject*, Integer Row, Integer, Boolean& ReadOnly) {
     if (Row == 2) ReadOnly = false;
   });
@@ -75,8 +75,8 @@ TEST(GeometryAccessTest, DeleteSelectionClearsWritableCellsOnly) {
   CellAt(g, 1, 2)->SetText(u"b");
   CellAt(g, 1, 2)->SetReadOnly(true);
   CellAt(g, 3, 3)->SetText(u"outside");
-  g.FMultiSelBegin = TRowCol{0, 0};
-  g.FMultiSelEnd = TRowCol{2, 2};
+  GridAccess::MultiSelBegin(g) = TRowCol{0, 0};
+  GridAccess::MultiSelEnd(g) = TRowCol{2, 2};
   changed.clear();
   g.DeleteSelection();
   EXPECT_EQ(CellAt(g, 1, 1)->GetText(), u"");
@@ -84,66 +84,66 @@ TEST(GeometryAccessTest, DeleteSelectionClearsWritableCellsOnly) {
   EXPECT_EQ(CellAt(g, 3, 3)->GetText(), u"outside");
   EXPECT_TRUE(changed.count({1, 1}));
   EXPECT_FALSE(changed.count({1, 2}));
-  EXPECT_EQ(g.FCellList->Get(0), nullptr) << "positions without an object are left alone";
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(g.GetCellList()->Get(0), nullptr) << "positions without an object are left alone";
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 
   // Without a selection: the current cell, or the origin of its block.
-  g.FMultiSelBegin = g.FMultiSelEnd = TRowCol{-1, -1};
+  GridAccess::MultiSelBegin(g) = GridAccess::MultiSelEnd(g) = TRowCol{-1, -1};
   TCellInfo* origin = CellAt(g, 2, 0);
   origin->SetText(u"merged");
   TCellInfo* covered = CellAt(g, 3, 0);
   covered->CheckNil();
-  covered->FData()->SetFlag(cfNeedDraw, false);
-  covered->FData()->FMergeRow = 2;
-  covered->FData()->FMergeCol = 0;
-  g.FRow = 3;
-  g.FCol = 0;
+  GridAccess::Record(covered)->SetFlag(cfNeedDraw, false);
+  GridAccess::Record(covered)->FMergeRow = 2;
+  GridAccess::Record(covered)->FMergeCol = 0;
+  GridAccess::Row(g) = 3;
+  GridAccess::Col(g) = 0;
   g.DeleteSelection();
   EXPECT_EQ(origin->GetText(), u"");
 
   // A stale selection reaching past the sheet only touches the sheet.
-  g.FMultiSelBegin = TRowCol{-5, -5};
-  g.FMultiSelEnd = TRowCol{99, 99};
+  GridAccess::MultiSelBegin(g) = TRowCol{-5, -5};
+  GridAccess::MultiSelEnd(g) = TRowCol{99, 99};
   g.DeleteSelection();
   EXPECT_EQ(CellAt(g, 3, 3)->GetText(), u"");
-  EXPECT_EQ(g.FCellList->GetCount(), 16);
+  EXPECT_EQ(g.GetCellList()->GetCount(), 16);
 }
 
 TEST(GeometryAccessTest, CurrentCellQueries) {
   TKelGrid g;
   EXPECT_EQ(g.GetSelCell(), nullptr) << "no current cell";
-  g.FRow = 1;
-  g.FCol = 2;
+  GridAccess::Row(g) = 1;
+  GridAccess::Col(g) = 2;
   TCellInfo* c = g.GetSelCell();
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(g.FCellList->Get(1 * 4 + 2), c);
+  EXPECT_EQ(g.GetCellList()->Get(1 * 4 + 2), c);
 
-  g.FFocusIndex = 4 * 3 + 1;
+  GridAccess::FocusIndex(g) = 4 * 3 + 1;
   EXPECT_EQ(g.GetRow(), 3);
   EXPECT_EQ(g.GetCol(), 1);
-  g.FFocusIndex = 4 * 7;
+  GridAccess::FocusIndex(g) = 4 * 7;
   EXPECT_EQ(g.GetRow(), -1);
-  EXPECT_EQ(g.FRow, -1) << "a row past the sheet is dropped";
+  EXPECT_EQ(GridAccess::Row(g), -1) << "a row past the sheet is dropped";
   EXPECT_EQ(g.GetRowByIndex(-1), -1);
   EXPECT_EQ(g.GetColByIndex(-4), -1);
 
-  g.FRow = 3;
-  g.FCol = 3;
-  g.FRows = 2;  // rows went away under the current row
+  GridAccess::Row(g) = 3;
+  GridAccess::Col(g) = 3;
+  GridAccess::Rows(g) = 2;  // rows went away under the current row
   EXPECT_EQ(g.GetRealRow(), -1);
-  EXPECT_EQ(g.FRow, -1);
+  EXPECT_EQ(GridAccess::Row(g), -1);
   EXPECT_EQ(g.GetRealCol(), 3);
-  g.FRows = 4;
+  GridAccess::Rows(g) = 4;
 
-  g.FRow = 2;
-  g.FCol = 1;
+  GridAccess::Row(g) = 2;
+  GridAccess::Col(g) = 1;
   g.InternalSetRow(false);
-  EXPECT_EQ(g.FFocusIndex, 9);
+  EXPECT_EQ(GridAccess::FocusIndex(g), 9);
   EXPECT_EQ(g.GetRow(), 2);
   g.Init();
-  EXPECT_EQ(g.FRow, -1);
-  EXPECT_EQ(g.FFocusIndex, -1);
-  EXPECT_EQ(g.State, gsNormal);
+  EXPECT_EQ(GridAccess::Row(g), -1);
+  EXPECT_EQ(GridAccess::FocusIndex(g), -1);
+  EXPECT_EQ(GridAccess::State(g), gsNormal);
 
   CellAt(g, 0, 0);
   EXPECT_TRUE(g.EqualCellRect(0, 0));
@@ -152,40 +152,40 @@ TEST(GeometryAccessTest, CurrentCellQueries) {
 
 TEST(GeometryAccessTest, ClearingTheSelectionAndTheSheet) {
   TKelGrid g;
-  Integer repaints = g.FInvalidateCount;
+  Integer repaints = GridAccess::InvalidateCount(g);
   g.ClearSelection();
-  EXPECT_EQ(g.FInvalidateCount, repaints) << "nothing selected, nothing repainted";
-  g.FMultiSelBegin = TRowCol{0, 0};
-  g.FMultiSelEnd = TRowCol{1, 1};
-  g.State = gsSelection;
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints) << "nothing selected, nothing repainted";
+  GridAccess::MultiSelBegin(g) = TRowCol{0, 0};
+  GridAccess::MultiSelEnd(g) = TRowCol{1, 1};
+  GridAccess::State(g) = gsSelection;
   g.ClearSelection();
-  EXPECT_EQ(g.FMultiSelBegin, (TRowCol{-1, -1}));
-  EXPECT_EQ(g.State, gsNormal);
-  EXPECT_EQ(g.FInvalidateCount, repaints + 1);
+  EXPECT_EQ(GridAccess::MultiSelBegin(g), (TRowCol{-1, -1}));
+  EXPECT_EQ(GridAccess::State(g), gsNormal);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints + 1);
 
   CellAt(g, 1, 1);
   g.DeleteItem2(5);
-  EXPECT_EQ(g.FCellList->Get(5), nullptr);
-  EXPECT_EQ(g.FCellList->GetCount(), 16);
+  EXPECT_EQ(g.GetCellList()->Get(5), nullptr);
+  EXPECT_EQ(g.GetCellList()->GetCount(), 16);
   CellAt(g, 1, 1);
   g.DeleteItem(5);
-  EXPECT_EQ(g.FCellList->GetCount(), 15);
+  EXPECT_EQ(g.GetCellList()->GetCount(), 15);
   g.DeleteItem(-1);
   g.DeleteItem(15);
   g.DeleteItem2(99);
-  EXPECT_EQ(g.FCellList->GetCount(), 15);
+  EXPECT_EQ(g.GetCellList()->GetCount(), 15);
 
-  g.FRow = g.FCol = 1;
-  g.FTopOff = -200;
+  GridAccess::Row(g) = GridAccess::Col(g) = 1;
+  GridAccess::TopOff(g) = -200;
   g.Clear();
   EXPECT_EQ(g.GetRows(), 0);
   EXPECT_EQ(g.GetCols(), 0);
-  EXPECT_EQ(g.FCellList->GetCount(), 0);
-  EXPECT_TRUE(g.FRowHeights.empty());
-  EXPECT_EQ(g.FColumns->GetCount(), 0);
-  EXPECT_EQ(g.FRow, -1);
-  EXPECT_EQ(g.FTopOff, g.FTopSpace);
-  EXPECT_EQ(g.FLeftOff, g.FLeftSpace);
+  EXPECT_EQ(g.GetCellList()->GetCount(), 0);
+  EXPECT_TRUE(GridAccess::RowHeights(g).empty());
+  EXPECT_EQ(GridAccess::Columns(g)->GetCount(), 0);
+  EXPECT_EQ(GridAccess::Row(g), -1);
+  EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace());
+  EXPECT_EQ(GridAccess::LeftOff(g), g.GetLeftSpace());
   EXPECT_EQ(g.GetGridWidth(), 60);
   EXPECT_EQ(g.GetSelCell(), nullptr);
   EXPECT_EQ(g.GetRowHeight(0), 0);

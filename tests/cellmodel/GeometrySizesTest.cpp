@@ -49,7 +49,7 @@ TEST(GeometrySizesTest, UnitSwitchRewritesEveryPhysicalSize) {
   EXPECT_DOUBLE_EQ(g.GetPhyRowHeight(2), 38.0);
   EXPECT_DOUBLE_EQ(g.GetPhyColWidth(1), 96.0);
   EXPECT_DOUBLE_EQ(g.GetPhyTopMargin(), 19.0);
-  g.FPhyLeftMargin = 1.25;  // the same unit again changes nothing
+  GridAccess::PhyLeftMargin(g) = 1.25;  // the same unit again changes nothing
   g.SetUnitType(utPixel);
   EXPECT_DOUBLE_EQ(g.GetPhyLeftMargin(), 1.25);
 }
@@ -58,26 +58,26 @@ TEST(GeometrySizesTest, RowHeightSetterKeepsTotalsAndReportsTheRow) {
   TKelGrid g;
   std::vector<Integer> changed;
   g.SetOnRowHeightChanged([&](TObject*, Integer Row) { changed.push_back(Row); });
-  g.FRowHeights[1].Caled = true;
+  GridAccess::RowHeights(g)[1].Caled = true;
   g.SetRowHeight(1, 30);
   EXPECT_EQ(g.GetRowsH(3), 18 + 30 + 18 + 18);
-  EXPECT_EQ(g.FGridHeight, 84 + 60);
-  EXPECT_FALSE(g.FRowHeights[1].Caled);
+  EXPECT_EQ(GridAccess::GridHeight(g), 84 + 60);
+  EXPECT_FALSE(GridAccess::RowHeights(g)[1].Caled);
 
   g.SetRowHeight(2, -5);
-  EXPECT_EQ(g.FRowHeights[2].Height, 0);
-  EXPECT_DOUBLE_EQ(g.FRowHeights[2].PhyHeight, 0.0);
-  EXPECT_TRUE(g.FRowHeights[2].Visible) << "a zero height keeps the visible flag";
+  EXPECT_EQ(GridAccess::RowHeights(g)[2].Height, 0);
+  EXPECT_DOUBLE_EQ(GridAccess::RowHeights(g)[2].PhyHeight, 0.0);
+  EXPECT_TRUE(GridAccess::RowHeights(g)[2].Visible) << "a zero height keeps the visible flag";
   EXPECT_EQ(g.GetRowsH(2), g.GetRowsH(1));
   g.SetRowHeight(2, 20);
   EXPECT_EQ(changed, (std::vector<Integer>{1, 2, 2}));
 
-  g.FRowHeights[3].Visible = false;
-  g.FRowHeights[3].CloneHeight = 44;
+  GridAccess::RowHeights(g)[3].Visible = false;
+  GridAccess::RowHeights(g)[3].CloneHeight = 44;
   EXPECT_EQ(g.GetRowHeight(3), 44) << "a hidden row answers the height it comes back with";
 
   // Bad rows and columns: ignored by setters, 0 from getters, nothing moved.
-  const std::vector<TRowInfo> rows = g.FRowHeights;
+  const std::vector<TRowInfo> rows = GridAccess::RowHeights(g);
   for (Integer bad : {-1, 4, INT32_MAX, INT32_MIN}) {
     g.SetRowHeight(bad, 50);
     g.SetPhyRowHeight(bad, 50);
@@ -89,9 +89,9 @@ TEST(GeometrySizesTest, RowHeightSetterKeepsTotalsAndReportsTheRow) {
     EXPECT_EQ(g.GetRowsH(bad), 0);
     EXPECT_EQ(g.GetColsW(bad), 0);
   }
-  ASSERT_EQ(g.FRowHeights.size(), rows.size());
-  EXPECT_EQ(std::memcmp(g.FRowHeights.data(), rows.data(), rows.size() * sizeof(TRowInfo)), 0);
-  EXPECT_EQ(g.FColumns->GetCount(), 4);
+  ASSERT_EQ(GridAccess::RowHeights(g).size(), rows.size());
+  EXPECT_EQ(std::memcmp(GridAccess::RowHeights(g).data(), rows.data(), rows.size() * sizeof(TRowInfo)), 0);
+  EXPECT_EQ(GridAccess::Columns(g)->GetCount(), 4);
   EXPECT_EQ(changed.size(), 3u);
 }
 
@@ -104,7 +104,7 @@ TEST(GeometrySizesTest, HugeSizesSaturateInsteadOfWrapping) {
   EXPECT_EQ(g.GetRowsH(3), INT32_MAX);
   EXPECT_EQ(g.GetColsW(3), INT32_MAX);
   EXPECT_EQ(g.GetGridHeight(), INT32_MAX);
-  EXPECT_EQ(g.FGridWidth, INT32_MAX);
+  EXPECT_EQ(GridAccess::GridWidth(g), INT32_MAX);
   EXPECT_EQ(g.GetCellRect(3, 3).Bottom, INT32_MAX);
   Integer row, col;
   g.RealCellFromPoint(Point(45, 45), row, col);
@@ -119,7 +119,7 @@ TEST(GeometrySizesTest, MarginsExistOnPageLikeSheetsOnly) {
   EXPECT_EQ(g.GetLeftMargin(), 48);
   EXPECT_DOUBLE_EQ(g.GetPhyLeftMargin(), 0.5);
   EXPECT_EQ(g.GetCellRect(0, 0).Left, 48 + 10);
-  EXPECT_EQ(g.FGridWidth, 240 + 48 + 30);
+  EXPECT_EQ(GridAccess::GridWidth(g), 240 + 48 + 30);
   g.SetLeftMargin(-1);
   g.SetPhyRightMargin(-0.5);
   g.SetPhyRightMargin(NAN);
@@ -137,56 +137,56 @@ TEST(GeometrySizesTest, MarginsExistOnPageLikeSheetsOnly) {
 
 TEST(GeometrySizesTest, NestedBatchesWorkOnlyAtTheOutermostEnd) {
   TKelGrid g;
-  const Integer repaints = g.FInvalidateCount;
+  const Integer repaints = GridAccess::InvalidateCount(g);
   g.BeginUpdate();
   g.BeginUpdate();
-  EXPECT_FALSE(g.FRedrawOn);
+  EXPECT_FALSE(GridAccess::RedrawOn(g));
   g.SetRowHeight(0, 40);
   g.SetRowHeight(3, 0);
   EXPECT_EQ(g.GetRowsH(3), 72) << "totals wait for the end of the batch";
-  EXPECT_TRUE(g.FNeedReCalHeight);
+  EXPECT_TRUE(GridAccess::NeedReCalHeight(g));
   g.EndUpdate();
-  EXPECT_EQ(g.FUpdateCount, 1);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 1);
   EXPECT_EQ(g.GetRowsH(3), 72);
-  EXPECT_EQ(g.FInvalidateCount, repaints);
-  EXPECT_FALSE(g.FRedrawOn);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints);
+  EXPECT_FALSE(GridAccess::RedrawOn(g));
   g.EndUpdate();
   EXPECT_EQ(g.GetRowsH(3), 40 + 18 + 18);
-  EXPECT_EQ(g.FGridHeight, 76 + 60);
-  EXPECT_EQ(g.FInvalidateCount, repaints + 1);
-  EXPECT_TRUE(g.FRedrawOn);
-  EXPECT_FALSE(g.FNeedReCalHeight);
+  EXPECT_EQ(GridAccess::GridHeight(g), 76 + 60);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints + 1);
+  EXPECT_TRUE(GridAccess::RedrawOn(g));
+  EXPECT_FALSE(GridAccess::NeedReCalHeight(g));
 
   g.EndUpdate();  // unbalanced: the closing steps run again, count stays 0
-  EXPECT_EQ(g.FUpdateCount, 0);
-  EXPECT_EQ(g.FInvalidateCount, repaints + 2);
-  g.FUpdateCount = -3;
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints + 2);
+  GridAccess::UpdateCount(g) = -3;
   g.EndUpdate();
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 }
 
 TEST(GeometrySizesTest, BatchEndsOfHiddenGridsAndPartialRepaints) {
   TKelGrid g;
   g.SetVisible(false);
-  const Integer switches = g.FSetRedrawCount;
-  const Integer repaints = g.FInvalidateCount;
+  const Integer switches = GridAccess::SetRedrawCount(g);
+  const Integer repaints = GridAccess::InvalidateCount(g);
   g.BeginUpdate();
   g.EndUpdate();
-  EXPECT_EQ(g.FSetRedrawCount, switches) << "a hidden grid leaves window redraw alone";
-  EXPECT_EQ(g.FInvalidateCount, repaints);
+  EXPECT_EQ(GridAccess::SetRedrawCount(g), switches) << "a hidden grid leaves window redraw alone";
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints);
 
   g.SetVisible(true);
-  const Integer shown = g.FInvalidateCount;
+  const Integer shown = GridAccess::InvalidateCount(g);
   g.BeginUpdate();
   g.BeginUpdate();
   g.EndUpdate(Rect(0, 0, 10, 10));
-  EXPECT_EQ(g.FInvalidateCount, shown);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), shown);
   g.EndUpdate(TRect{});
-  EXPECT_EQ(g.FInvalidateCount, shown + 1);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), shown + 1);
   g.BeginUpdate();
   g.EndUpdate(Rect(5, 5, 10, 10));
-  EXPECT_EQ(g.FInvalidateCount, shown + 2);
-  EXPECT_EQ(g.FSetRedrawCount, switches + 5);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), shown + 2);
+  EXPECT_EQ(GridAccess::SetRedrawCount(g), switches + 5);
 }
 
 }  // namespace

@@ -13,16 +13,16 @@ using test::CellAt;
 void MarkBlock(TCustomKelGrid& g, Integer Row, Integer Col, Integer Rows, Integer Cols) {
   TCellInfo* origin = CellAt(g, Row, Col);
   origin->CheckNil();
-  origin->FData()->FRows = static_cast<uint32_t>(Rows);
-  origin->FData()->FCols = static_cast<uint32_t>(Cols);
+  GridAccess::Record(origin)->FRows = static_cast<uint32_t>(Rows);
+  GridAccess::Record(origin)->FCols = static_cast<uint32_t>(Cols);
   for (Integer r = Row; r < Row + Rows; ++r) {
     for (Integer c = Col; c < Col + Cols; ++c) {
       if (r == Row && c == Col) continue;
       TCellInfo* cell = CellAt(g, r, c);
       cell->CheckNil();
-      cell->FData()->SetFlag(cfNeedDraw, false);
-      cell->FData()->FMergeRow = Row;
-      cell->FData()->FMergeCol = Col;
+      GridAccess::Record(cell)->SetFlag(cfNeedDraw, false);
+      GridAccess::Record(cell)->FMergeRow = Row;
+      GridAccess::Record(cell)->FMergeCol = Col;
     }
   }
 }
@@ -49,15 +49,15 @@ TEST(GeometryTest, InvoiceRectanglesFollowMarginsSpacesAndShadow) {
   EXPECT_EQ(g.GetLeftSpace(), 25);
 
   // Frozen rows mean nothing on a page-like sheet: scrolling moves every row.
-  g.FFixRowCount = 2;
-  g.FTopOff = -50;
+  GridAccess::FixRowCount(g) = 2;
+  GridAccess::TopOff(g) = -50;
   EXPECT_EQ(g.GetCellRect(0, 0).Top, 12 - 50);
 
-  g.FOptions.Include(kgoShadow);
+  GridAccess::Options(g).Include(kgoShadow);
   g.SetWidthHeight();
   EXPECT_EQ(g.GetShadowWidth(), 3);
-  EXPECT_EQ(g.FGridWidth, 240 + 30 + 30 + 3);
-  EXPECT_EQ(g.FGridHeight, 72 + 12 + 30 + 3);
+  EXPECT_EQ(GridAccess::GridWidth(g), 240 + 30 + 30 + 3);
+  EXPECT_EQ(GridAccess::GridHeight(g), 72 + 12 + 30 + 3);
 }
 
 TEST(GeometryTest, HeaderStripSheetsKeepFrozenRowsAndColumnsInPlace) {
@@ -67,16 +67,16 @@ TEST(GeometryTest, HeaderStripSheetsKeepFrozenRowsAndColumnsInPlace) {
     g.SetGridType(type);
     g.SetRows(10);
     g.SetCols(5);
-    g.FFixRowCount = 2;
-    g.FFixColCount = 1;
+    GridAccess::FixRowCount(g) = 2;
+    GridAccess::FixColCount(g) = 1;
     g.SetLeftSpace(99);  // spaces belong to page-like sheets only
     EXPECT_EQ(g.GetLeftSpace(), 40);
     EXPECT_EQ(g.GetGridWidth(), 300) << "no margins";
     EXPECT_EQ(g.GetCellRect(0, 0), Rect(40, 20, 100, 38));
     EXPECT_EQ(g.GetCellRect(2, 1), Rect(100, 56, 160, 74));
 
-    g.FTopOff = 20 - 54;  // scrolled down by three rows
-    g.FLeftOff = 40 - 60;
+    GridAccess::TopOff(g) = 20 - 54;  // scrolled down by three rows
+    GridAccess::LeftOff(g) = 40 - 60;
     EXPECT_EQ(g.GetCellRect(1, 0), Rect(40, 38, 100, 56)) << "frozen rows keep their place";
     EXPECT_EQ(g.GetCellRect(5, 1), Rect(40, 56, 100, 74));
     EXPECT_EQ(g.InternalCellRect(1, 0), Rect(-20, -16, 40, 2)) << "the internal form ignores freezing";
@@ -97,16 +97,16 @@ TEST(GeometryTest, PrintRectanglesStartAtTheSheetAndStopAtItsEnd) {
   TKelGrid g;
   EXPECT_EQ(g.GetCellPrintRect(0, 0), Rect(0, 0, 60, 18));
   EXPECT_EQ(g.GetCellPrintRect(3, 9), Rect(0, 54, 0, 72)) << "a column past the end reads 0";
-  g.FPrintZoom = 50;
-  g.FPrintRowHeights.resize(4);
-  g.FPrintColWidths.resize(4);
+  GridAccess::PrintZoom(g) = 50;
+  GridAccess::PrintRowHeights(g).resize(4);
+  GridAccess::PrintColWidths(g).resize(4);
   for (Integer i = 0; i < 4; ++i) {
-    g.FPrintRowHeights[i].TotalHeight = 9 * (i + 1);
-    g.FPrintColWidths[i].TotalWidth = 30 * (i + 1);
+    GridAccess::PrintRowHeights(g)[i].TotalHeight = 9 * (i + 1);
+    GridAccess::PrintColWidths(g)[i].TotalWidth = 30 * (i + 1);
   }
   EXPECT_EQ(g.GetCellPrintRect(1, 3), Rect(90, 9, 120, 18));
   EXPECT_EQ(g.GetInnerPrintWidth(), 120);
-  g.FPrintColWidths.clear();  // copies not made yet: nothing to read
+  GridAccess::PrintColWidths(g).clear();  // copies not made yet: nothing to read
   EXPECT_EQ(g.GetCellPrintRect(1, 3), Rect(0, 9, 0, 18));
 }
 
@@ -132,14 +132,14 @@ TEST(GeometryTest, CellUnderAPoint) {
   EXPECT_EQ(g.GetFirstCell(39, false, -1, -1), -1);
   EXPECT_EQ(g.GetFirstCell(76, false, 1, 1), 3) << "a boundary answer may pass the searched range";
   EXPECT_EQ(g.GetFirstCell(70, false, 2, 3), -1);
-  EXPECT_EQ(g.FCellList->Get(0), nullptr) << "the hit test created nothing";
+  EXPECT_EQ(g.GetCellList()->Get(0), nullptr) << "the hit test created nothing";
 }
 
 TEST(GeometryTest, MergedBlocksResolveToTheirOrigin) {
   TKelGrid g;
   MarkBlock(g, 1, 1, 2, 2);
   Integer row, col;
-  TCellInfo* origin = g.FCellList->Get(1 * 4 + 1);
+  TCellInfo* origin = g.GetCellList()->Get(1 * 4 + 1);
   EXPECT_EQ(g.InternalCellFromPoint(Point(170, 80), row, col), origin);
   EXPECT_EQ(row, 1);
   EXPECT_EQ(col, 1);
@@ -149,14 +149,14 @@ TEST(GeometryTest, MergedBlocksResolveToTheirOrigin) {
   EXPECT_EQ(g.CellFromPoint(Point(170, 80)), origin);
   EXPECT_EQ(g.GetCellRect(1, 1), Rect(100, 58, 160, 76));
   EXPECT_EQ(origin->GetRect(), Rect(100, 58, 220, 94));
-  EXPECT_EQ(g.FCellList->Get(2 * 4 + 2)->GetRect(), origin->GetRect()) << "a covered cell answers its origin's";
+  EXPECT_EQ(g.GetCellList()->Get(2 * 4 + 2)->GetRect(), origin->GetRect()) << "a covered cell answers its origin's";
   EXPECT_EQ(origin->GetFR(), g.GetCellRect(1, 1));
   EXPECT_EQ(origin->GetPrintRect(), Rect(60, 18, 180, 54));
 
   EXPECT_FALSE(g.PeekCell(Point(45, 45)));
   TCellInfo* first = g.CellFromPoint(Point(45, 45));
   ASSERT_NE(first, nullptr) << "made on demand";
-  EXPECT_EQ(g.FCellList->Get(0), first);
+  EXPECT_EQ(g.GetCellList()->Get(0), first);
   EXPECT_TRUE(g.PeekCell(Point(45, 45)));
 }
 
@@ -169,8 +169,8 @@ TEST(GeometryTest, EmptySheetHasNoCellAndNoView) {
   EXPECT_EQ(col, -1);
   EXPECT_EQ(g.CellFromPoint(Point(50, 50)), nullptr);
   g.CalViewRegion();
-  EXPECT_EQ(g.FLeftTop.Row, -1);
-  EXPECT_EQ(g.FLeftTop.Col, -1);
+  EXPECT_EQ(GridAccess::LeftTop(g).Row, -1);
+  EXPECT_EQ(GridAccess::LeftTop(g).Col, -1);
   EXPECT_EQ(g.GetFirstCell(50, false, -1, -1), -1);
 }
 
@@ -182,44 +182,44 @@ TEST(GeometryTest, ViewRegionFollowsScrollingAndWindowSize) {
   g.CalViewRegion();
   Integer changes = 0;
   g.SetOnLeftTopChange([&](TObject*) { ++changes; });
-  EXPECT_EQ(g.FLeftTop, (TRowCol{0, 0}));
-  EXPECT_EQ(g.FRightBottom, (TRowCol{9, 4})) << "row 9 is cut by the bottom edge at 200";
+  EXPECT_EQ(GridAccess::LeftTop(g), (TRowCol{0, 0}));
+  EXPECT_EQ(GridAccess::RightBottom(g), (TRowCol{9, 4})) << "row 9 is cut by the bottom edge at 200";
 
-  g.FTopOff = 20 - 18 * 30 - 5;  // scrolled 30.3 rows down
-  g.FLeftOff = 40 - 120;
+  GridAccess::TopOff(g) = 20 - 18 * 30 - 5;  // scrolled 30.3 rows down
+  GridAccess::LeftOff(g) = 40 - 120;
   g.CalViewRegion();
-  EXPECT_EQ(g.FLeftTop, (TRowCol{30, 2}));
-  EXPECT_EQ(g.FRightBottom.Row, 40);
+  EXPECT_EQ(GridAccess::LeftTop(g), (TRowCol{30, 2}));
+  EXPECT_EQ(GridAccess::RightBottom(g).Row, 40);
   EXPECT_EQ(changes, 1);
 
-  g.FFixRowCount = 3;
+  GridAccess::FixRowCount(g) = 3;
   g.CalViewRegion();
-  EXPECT_EQ(g.FLeftTop.Row, 33) << "the scrolling part starts below the frozen rows";
-  EXPECT_EQ(g.FFixLeftTop, (TRowCol{0, 0}));
-  EXPECT_EQ(g.FFixRightBottom.Row, 2);
+  EXPECT_EQ(GridAccess::LeftTop(g).Row, 33) << "the scrolling part starts below the frozen rows";
+  EXPECT_EQ(GridAccess::FixLeftTop(g), (TRowCol{0, 0}));
+  EXPECT_EQ(GridAccess::FixRightBottom(g).Row, 2);
 
   g.SetRowHeight(32, 0);
   g.SetRowHeight(31, 0);
-  g.FTopOff = 20 + 54 - 18 * 31;  // the first shown scrolling row is 33
+  GridAccess::TopOff(g) = 20 + 54 - 18 * 31;  // the first shown scrolling row is 33
   g.CalViewRegion();
-  EXPECT_EQ(g.FLeftTop.Row, 31) << "hidden rows just above the view belong to it";
+  EXPECT_EQ(GridAccess::LeftTop(g).Row, 31) << "hidden rows just above the view belong to it";
 }
 
 // Two frozen rows and blocks that cross into the scrolling rows.
 TEST(GeometryTest, SpansAreCutWherePartOfThemIsFrozen) {
   TKelGrid g;
   MakeExcel(g, 20, 3);
-  g.FFixRowCount = 2;
+  GridAccess::FixRowCount(g) = 2;
   MarkBlock(g, 1, 0, 5, 1);   // rows 1..5
   MarkBlock(g, 12, 1, 4, 1);  // rows 12..15
-  TCellInfo* a = g.FCellList->Get(1 * 3 + 0);
-  TCellInfo* b = g.FCellList->Get(12 * 3 + 1);
+  TCellInfo* a = g.GetCellList()->Get(1 * 3 + 0);
+  TCellInfo* b = g.GetCellList()->Get(12 * 3 + 1);
 
-  g.FLeftTop.Row = 8;
+  GridAccess::LeftTop(g).Row = 8;
   EXPECT_EQ(a->GetRect().Bottom, g.GetCellRect(1, 0).Bottom) << "its end is scrolled away";
-  g.FLeftTop.Row = 4;
+  GridAccess::LeftTop(g).Row = 4;
   EXPECT_EQ(a->GetRect().Bottom, g.GetCellRect(5, 0).Bottom);
-  g.FLeftTop.Row = 14;
+  GridAccess::LeftTop(g).Row = 14;
   EXPECT_EQ(b->GetRect().Top, g.GetCellRect(14, 1).Top) << "starts at the first row in view";
   EXPECT_EQ(b->GetRect().Bottom, g.GetCellRect(15, 1).Bottom);
   EXPECT_EQ(a->GetPrintRect(), Rect(0, 18, 60, 108)) << "print rectangles are never cut";
@@ -231,30 +231,30 @@ TEST(GeometryTest, DrawSelfRepaintsOutsideBatchesOnly) {
   g.SetClientWidth(400);
   g.SetClientHeight(300);
   TCellInfo* c = CellAt(g, 1, 0);
-  g.FRowHeights[1].Caled = true;
+  GridAccess::RowHeights(g)[1].Caled = true;
   g.BeginUpdate();
-  const Integer before = g.FInvalidateCount;
+  const Integer before = GridAccess::InvalidateCount(g);
   c->DrawSelf();
-  EXPECT_EQ(g.FInvalidateCount, before);
-  EXPECT_FALSE(g.FRowHeights[1].Caled) << "the row is measured again either way";
+  EXPECT_EQ(GridAccess::InvalidateCount(g), before);
+  EXPECT_FALSE(GridAccess::RowHeights(g)[1].Caled) << "the row is measured again either way";
   g.EndUpdate();
 
   g.CalViewRegion();
   c->CheckNil();
   c->SetLeftLineR(true);
-  const Integer repaints = g.FInvalidateCount;
+  const Integer repaints = GridAccess::InvalidateCount(g);
   c->DrawSelf();
   // The cell, column 0's four visible cells, its two left diagonal positions
   // (outside the sheet), its two right ones and nothing on its left side.
-  EXPECT_EQ(g.FInvalidateCount, repaints + 1 + 4 + 2);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints + 1 + 4 + 2);
   EXPECT_FALSE(c->GetLeftLineR());
   c->DrawSelf();
-  EXPECT_EQ(g.FInvalidateCount, repaints + 7 + 1) << "the flag was used up";
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints + 7 + 1) << "the flag was used up";
 
   g.SetClientWidth(10);  // the cell is outside the window now
-  const Integer outside = g.FInvalidateCount;
+  const Integer outside = GridAccess::InvalidateCount(g);
   c->DrawSelf();
-  EXPECT_EQ(g.FInvalidateCount, outside);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), outside);
 }
 
 }  // namespace

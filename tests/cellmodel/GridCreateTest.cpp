@@ -16,47 +16,47 @@ TEST(GridCreateTest, NewGridHoldsItsDefaults) {
   EXPECT_EQ(g.GetCols(), 4);
   EXPECT_EQ(g.GetWidth(), 324);
   EXPECT_EQ(g.GetHeight(), 172);
-  EXPECT_EQ(g.FGridWidth, 300);
-  EXPECT_EQ(g.FGridHeight, 132);
-  EXPECT_EQ(g.FCellList->GetCount(), 16);
-  for (Integer i = 0; i < 16; ++i) EXPECT_EQ(g.FCellList->Get(i), nullptr);
+  EXPECT_EQ(GridAccess::GridWidth(g), 300);
+  EXPECT_EQ(GridAccess::GridHeight(g), 132);
+  EXPECT_EQ(g.GetCellList()->GetCount(), 16);
+  for (Integer i = 0; i < 16; ++i) EXPECT_EQ(g.GetCellList()->Get(i), nullptr);
   EXPECT_EQ(g.GetOptions().Bits(), 0x35FFC1FCu);
   EXPECT_TRUE(g.GetOptions().Contains(kgoAutoNextRowCol));
   EXPECT_FALSE(g.GetOptions().Contains(kgoShadow));
   EXPECT_FALSE(g.GetOptions().Contains(kgoRowSelect));
-  EXPECT_EQ(g.FGridType, gtInvoice);
-  EXPECT_EQ(g.FRow, -1);
-  EXPECT_EQ(g.FCol, -1);
-  EXPECT_EQ(g.FFocusIndex, -1);
-  EXPECT_EQ(g.FMultiSelBegin, (TRowCol{-1, -1}));
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(g.GetGridType(), gtInvoice);
+  EXPECT_EQ(GridAccess::Row(g), -1);
+  EXPECT_EQ(GridAccess::Col(g), -1);
+  EXPECT_EQ(GridAccess::FocusIndex(g), -1);
+  EXPECT_EQ(GridAccess::MultiSelBegin(g), (TRowCol{-1, -1}));
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
   EXPECT_TRUE(g.GetDelayFireEvent());
-  EXPECT_TRUE(g.FCreating);
+  EXPECT_TRUE(GridAccess::Creating(g));
   EXPECT_EQ(g.GetBackColor(), static_cast<TColor>(0xFF00000C));
   EXPECT_EQ(g.GetLineColor(), 0xC0C0C0);
   EXPECT_EQ(g.GetColor(), 0xFFFFFF);
-  EXPECT_EQ(g.FTitleColor, static_cast<TColor>(0xFF00000F));
-  EXPECT_EQ(g.FTitleLineColor, 0x808080);
-  EXPECT_EQ(g.FFocusColor, static_cast<TColor>(0xFF00000D));
-  EXPECT_EQ(g.FRValue, 13);
-  EXPECT_EQ(g.FGValue, 0);
-  EXPECT_EQ(g.FBValue, 0);
-  EXPECT_EQ(g.FTitleHeight, 20);
-  EXPECT_EQ(g.FTitleWidth, 40);
-  EXPECT_EQ(g.FLeftMargin, 30);
-  EXPECT_EQ(g.FBottomSpace, 10);
-  EXPECT_EQ(g.FLeftOff, 10);
-  EXPECT_EQ(g.FSortEndRow, -1);
-  EXPECT_EQ(g.FFilterEndRow, -1);
-  EXPECT_EQ(g.FSortCol, -1);
-  EXPECT_EQ(g.FCurrencyCellWidth, 12);
-  EXPECT_EQ(g.FDecimalSeparatorColor, 0x0000FF);
-  EXPECT_EQ(g.FThousandSeparatorColor, 0x008000);
-  EXPECT_EQ(g.FPrintZoom, 100);
-  EXPECT_EQ(g.FMoveDirEnter, mdBottom);
-  EXPECT_EQ(g.FScrollBars, ssBoth);
+  EXPECT_EQ(GridAccess::TitleColor(g), static_cast<TColor>(0xFF00000F));
+  EXPECT_EQ(g.GetTitleLineColor(), 0x808080);
+  EXPECT_EQ(g.GetFocusColor(), static_cast<TColor>(0xFF00000D));
+  EXPECT_EQ(GridAccess::RValue(g), 13);
+  EXPECT_EQ(GridAccess::GValue(g), 0);
+  EXPECT_EQ(GridAccess::BValue(g), 0);
+  EXPECT_EQ(g.GetTitleHeight(), 20);
+  EXPECT_EQ(g.GetTitleWidth(), 40);
+  EXPECT_EQ(g.GetLeftMargin(), 30);
+  EXPECT_EQ(g.GetBottomSpace(), 10);
+  EXPECT_EQ(GridAccess::LeftOff(g), 10);
+  EXPECT_EQ(GridAccess::SortEndRow(g), -1);
+  EXPECT_EQ(GridAccess::FilterEndRow(g), -1);
+  EXPECT_EQ(GridAccess::SortCol(g), -1);
+  EXPECT_EQ(g.GetCurrencyCellWidth(), 12);
+  EXPECT_EQ(g.GetDecimalSeparatorColor(), 0x0000FF);
+  EXPECT_EQ(g.GetThousandSeparatorColor(), 0x008000);
+  EXPECT_EQ(GridAccess::PrintZoom(g), 100);
+  EXPECT_EQ(GridAccess::MoveDirEnter(g), mdBottom);
+  EXPECT_EQ(g.GetScrollBars(), ssBoth);
   EXPECT_EQ(g.GetBorderStyle(), bsSingle);
-  EXPECT_EQ(g.FColumnTitleAlign, taCenter);
+  EXPECT_EQ(g.GetColumnTitleAlign(), taCenter);
   EXPECT_EQ(g.GetFont()->GetName(), u"Tahoma");
   EXPECT_TRUE(g.GetShowHint());
   EXPECT_TRUE(g.GetTabStop());
@@ -67,10 +67,10 @@ TEST(GridCreateTest, NewGridHoldsItsDefaults) {
   EXPECT_EQ(g.GetAbout(), u"");
 
   for (Integer r = 0; r < 4; ++r) {
-    EXPECT_EQ(g.FRowHeights[r].Height, 18);
-    EXPECT_EQ(g.FRowHeights[r].TotalHeight, 18 * (r + 1));
-    EXPECT_TRUE(g.FRowHeights[r].Visible);
-    EXPECT_DOUBLE_EQ(g.FRowHeights[r].PhyHeight, 18.0);
+    EXPECT_EQ(GridAccess::RowHeights(g)[r].Height, 18);
+    EXPECT_EQ(GridAccess::RowHeights(g)[r].TotalHeight, 18 * (r + 1));
+    EXPECT_TRUE(GridAccess::RowHeights(g)[r].Visible);
+    EXPECT_DOUBLE_EQ(GridAccess::RowHeights(g)[r].PhyHeight, 18.0);
   }
   for (Integer c = 0; c < 4; ++c) {
     TKelColumn* col = g.Columns(c);
@@ -93,9 +93,9 @@ TEST(GridCreateTest, GridsRegisterInGridListAndLeaveIt) {
   auto* b = new TKelGrid;
   EXPECT_EQ(GridList->GetCount(), before + 2);
   EXPECT_GE(GridList->IndexOf(a), 0);
-  EXPECT_EQ(a->ClipFormat, b->ClipFormat) << "one clipboard format per process";
-  EXPECT_EQ(a->CF_CSV, b->CF_CSV);
-  EXPECT_NE(a->ClipFormat, a->CF_CSV);
+  EXPECT_EQ(GridAccess::ClipFormat(*a), GridAccess::ClipFormat(*b)) << "one clipboard format per process";
+  EXPECT_EQ(GridAccess::CF_CSV(*a), GridAccess::CF_CSV(*b));
+  EXPECT_NE(GridAccess::ClipFormat(*a), GridAccess::CF_CSV(*a));
   delete a;  // never shown
   EXPECT_EQ(GridList->IndexOf(a), -1);
   EXPECT_GE(GridList->IndexOf(b), 0);
@@ -119,10 +119,10 @@ TEST(GridCreateTest, DestroyingAFullGridFreesEverything) {
       if (r == 3) cell->SetHint(u"hint");
     }
   }
-  g->AddMergeCell(g->FCellList->Get(5));
+  g->AddMergeCell(g->GetCellList()->Get(5));
   TForm form(nullptr);
   g->SetParent(&form);  // shown: the creating phase ends
-  EXPECT_FALSE(g->FCreating);
+  EXPECT_FALSE(GridAccess::Creating(*g));
   delete g;
 }
 
@@ -136,21 +136,21 @@ TEST(GridCreateTest, BadPositionsAreRefusedNotFollowed) {
   EXPECT_EQ(g.GetDefaultCellType(0, 99), ctEdit);
   EXPECT_EQ(g.GetDefaultAlignment(0, -3), taLeftJustify);
   g.EndUpdate();  // unmatched: ignored
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
   g.BeginUpdate();
-  const Integer repaints = g.FInvalidateCount;
+  const Integer repaints = GridAccess::InvalidateCount(g);
   g.EndUpdate();
-  EXPECT_EQ(g.FInvalidateCount, repaints + 1);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints + 1);
 }
 
 TEST(GridCreateTest, AppearanceSettersActOnlyOnChange) {
   TKelGrid g;
-  Integer repaints = g.FInvalidateCount;
+  Integer repaints = GridAccess::InvalidateCount(g);
   g.SetBackColor(g.GetBackColor());
   g.SetLineColor(g.GetLineColor());
-  EXPECT_EQ(g.FInvalidateCount, repaints);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints);
   g.SetLineColor(clRed);
-  EXPECT_EQ(g.FInvalidateCount, repaints + 1);
+  EXPECT_EQ(GridAccess::InvalidateCount(g), repaints + 1);
   const auto exStyle = [&] { return GetWindowLong(g.GetHandle(), GWL_EXSTYLE); };
   g.SetBorderStyle(bsSingle);
   EXPECT_TRUE(exStyle() & WS_EX_CLIENTEDGE);

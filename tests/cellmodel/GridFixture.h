@@ -39,11 +39,11 @@ class BoundGrid : public TKelGrid {
 
 // The cell object at (Row, Col), created when the slot is empty.
 inline TCellInfo* CellAt(TCustomKelGrid& g, Integer Row, Integer Col) {
-  const Integer index = Row * g.FCols + Col;
-  TCellInfo* cell = g.FCellList->Get(index);
+  const Integer index = Row * g.GetCols() + Col;
+  TCellInfo* cell = g.GetCellList()->Get(index);
   if (cell == nullptr) {
     cell = new TCellInfo(&g, Row, Col);
-    g.FCellList->Put(index, cell);
+    g.GetCellList()->Put(index, cell);
   }
   return cell;
 }

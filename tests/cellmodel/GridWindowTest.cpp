@@ -57,7 +57,7 @@ TEST(GridWindowTest, NewGridHasARealHiddenWindowOfItsSize) {
   EXPECT_EQ(WindowSize(h), (TSize{324, 172}));
   EXPECT_EQ(g.GetBoundsRect(), Rect(0, 0, 324, 172));
   EXPECT_FALSE(IsWindowVisible(h)) << "a grid without a parent is no top-level window";
-  EXPECT_TRUE(g.FCreating);
+  EXPECT_TRUE(GridAccess::Creating(g));
   const TRect client = g.GetClientRect();
   EXPECT_GT(client.Width(), 0);
   EXPECT_LT(client.Width(), 324) << "frame and scroll bars take their part";
@@ -70,7 +70,7 @@ TEST(GridWindowTest, NewGridHasARealHiddenWindowOfItsSize) {
   EXPECT_FALSE(style & WS_BORDER);
   EXPECT_TRUE(GetWindowLong(h, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
   EXPECT_EQ(g.GetControlStyle(), csAcceptsControls | csCaptureMouse | csOpaque | csDoubleClicks | csReplicatable);
-  EXPECT_EQ(g.FButtonWidth, GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(GridAccess::ButtonWidth(g), GetSystemMetrics(SM_CXVSCROLL));
   EXPECT_EQ(g.ClassName(), u"TKelGrid");
 
   // A size set from code before the grid is shown reaches the window.
@@ -85,7 +85,7 @@ TEST(GridWindowTest, NewGridHasARealHiddenWindowOfItsSize) {
   ASSERT_TRUE(g.HandleAllocated());
   EXPECT_TRUE(IsWindowVisible(g.GetHandle()));
   EXPECT_TRUE(IsChild(form.GetHandle(), g.GetHandle()));
-  EXPECT_FALSE(g.FCreating);
+  EXPECT_FALSE(GridAccess::Creating(g));
   EXPECT_EQ(WindowSize(g.GetHandle()), (TSize{500, 172}));
 
   // Taken off again it keeps a (hidden) window.
@@ -108,7 +108,7 @@ TEST(GridWindowTest, ScrollBarsAndBorderComeFromTheGridsSettings) {
   };
   for (const Case& k : cases) {
     TKelGrid g;
-    g.FScrollBars = k.bars;
+    GridAccess::ScrollBars(g) = k.bars;
     g.SetBorderStyle(k.border);
     g.RecreateWnd();
     const LONG style = GetWindowLong(g.GetHandle(), GWL_STYLE);
@@ -186,14 +186,14 @@ TEST(GridWindowTest, GridsShareOneCrossCursorThatOutlivesThem) {
   auto* b = new TKelGrid;
   const HCURSOR cross = GridCrossCursor();
   ASSERT_NE(cross, nullptr);
-  EXPECT_EQ(a->FCursorHandle, cross);
-  EXPECT_EQ(b->FCursorHandle, cross);
+  EXPECT_EQ(GridAccess::CursorHandle(*a), cross);
+  EXPECT_EQ(GridAccess::CursorHandle(*b), cross);
   EXPECT_EQ(LoadCursor(nullptr, String(u"CROSS")), cross);
   EXPECT_NE(cross, LoadCursor(nullptr, IDC_CROSS)) << "the grid's own picture, not the system cross";
   EXPECT_EQ(Screen->GetCursors(crCross), cross);
-  EXPECT_NE(a->FCopyCursor, nullptr);
-  EXPECT_NE(a->FCopyCursor, cross);
-  EXPECT_EQ(a->FCopyCursor, b->FCopyCursor);
+  EXPECT_NE(GridAccess::CopyCursor(*a), nullptr);
+  EXPECT_NE(GridAccess::CopyCursor(*a), cross);
+  EXPECT_EQ(GridAccess::CopyCursor(*a), GridAccess::CopyCursor(*b));
 
   delete a;
   const QCursor shown = CursorOf(Screen->GetCursors(crCross));

@@ -57,7 +57,7 @@ TEST(InvalidateTest, NothingPaintsInsideABatchAndItsEndRepaintsTheWholeGridOnce)
   EXPECT_EQ(m.Result, 0);
   EXPECT_TRUE(s.G->Painted.empty());
   g.InternalEndUpdate();
-  EXPECT_EQ(g.FUpdateCount, 1);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 1);
   EXPECT_FALSE(s.Pending()) << "an inner end repaints nothing";
   g.EndUpdate();
   TRect r;
@@ -68,7 +68,7 @@ TEST(InvalidateTest, NothingPaintsInsideABatchAndItsEndRepaintsTheWholeGridOnce)
 
   // An unbalanced end leaves the count at 0 and still repaints.
   g.InternalEndUpdate();
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
   EXPECT_TRUE(s.Pending());
   EXPECT_FALSE(g.GetLocking());
 }
@@ -124,35 +124,35 @@ TEST(InvalidateTest, FocusLookFollowsTheCurrentCellUnlessRowSelectOrEditor) {
   Sheet s;
   TKelGrid& g = *s.G;
   CellAt(g, 1, 1);
-  g.FRow = 1;
-  g.FCol = 1;
+  GridAccess::Row(g) = 1;
+  GridAccess::Col(g) = 1;
   g.DrawFocusRect();
-  EXPECT_EQ(g.FSaveIndex, 1 * 6 + 1);
+  EXPECT_EQ(GridAccess::SaveIndex(g), 1 * 6 + 1);
   EXPECT_EQ(s.G->Painted, std::vector<std::string>{"1,1"});
 
   // Moving on repaints the old cell plainly and the new one with focus.
-  g.FRow = 3;
-  g.FCol = 4;
+  GridAccess::Row(g) = 3;
+  GridAccess::Col(g) = 4;
   s.G->Painted.clear();
   g.DrawFocusRect();
   EXPECT_EQ(s.G->Painted, std::vector<std::string>{"1,1"}) << "the new cell has no object: painted as empty";
-  EXPECT_EQ(g.FSaveIndex, 3 * 6 + 4);
+  EXPECT_EQ(GridAccess::SaveIndex(g), 3 * 6 + 4);
 
   // Refreshing the current cell keeps its focus look.
   g.RefreshCell(3, 4);
-  EXPECT_EQ(g.FSaveIndex, 3 * 6 + 4);
+  EXPECT_EQ(GridAccess::SaveIndex(g), 3 * 6 + 4);
 
-  g.FOptions.Include(kgoRowSelect);
+  GridAccess::Options(g).Include(kgoRowSelect);
   g.DrawFocusRect();
-  EXPECT_EQ(g.FSaveIndex, -1);
-  g.FOptions.Exclude(kgoRowSelect);
-  g.FEditorMode = true;
+  EXPECT_EQ(GridAccess::SaveIndex(g), -1);
+  GridAccess::Options(g).Exclude(kgoRowSelect);
+  GridAccess::EditorMode(g) = true;
   g.DrawFocusRect();
-  EXPECT_EQ(g.FSaveIndex, -1);
-  g.FEditorMode = false;
+  EXPECT_EQ(GridAccess::SaveIndex(g), -1);
+  GridAccess::EditorMode(g) = false;
   g.BeginUpdate();
   g.DrawFocusRect();
-  EXPECT_EQ(g.FSaveIndex, -1);
+  EXPECT_EQ(GridAccess::SaveIndex(g), -1);
   g.EndUpdate();
 }
 

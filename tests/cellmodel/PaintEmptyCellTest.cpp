@@ -44,14 +44,14 @@ struct EmptyCellPaint : ::testing::Test {
   TKelGrid g;
   void SetUp() override {
     g.SetBounds(0, 0, 500, 300);
-    g.FRow = -1;
-    g.FCol = -1;
+    GridAccess::Row(g) = -1;
+    GridAccess::Col(g) = -1;
     for (Integer c = 0; c < g.GetCols(); ++c) g.Columns(c)->SetBackColor(0xF0F0F0);
   }
 };
 
 TEST_F(EmptyCellPaint, CellDataBeatsDrawCellColorWhichSkipsGroupRows) {
-  g.FRowHeights[2].RowType = 1;
+  GridAccess::RowHeights(g)[2].RowType = 1;
   g.SetOnDrawCellColor([](TObject*, Integer, Integer, TColor& c) { c = 0x00C000; });
   g.SetOnGetCellData([](TObject*, Integer r, Integer c, TCellData* d) {
     if (r == 1 && c == 1) d->SetBackColor(0xC00000);
@@ -65,8 +65,8 @@ TEST_F(EmptyCellPaint, CellDataBeatsDrawCellColorWhichSkipsGroupRows) {
 TEST_F(EmptyCellPaint, SelectedCellsAreTintedTheFocusedOneOnlyUnderOwnerDrawing) {
   PaintNow(g);
   TCanvas* own = g.GetCanvas();
-  g.FRow = 0;
-  g.FCol = 0;
+  GridAccess::Row(g) = 0;
+  GridAccess::Col(g) = 0;
   g.DrawEmptyCell(own, 1, 1, 0, 0, true, false);
   g.DrawEmptyCell(own, 0, 0, 0, 0, false, false);
   QImage img = Image(g);
@@ -80,7 +80,7 @@ TEST_F(EmptyCellPaint, SelectedCellsAreTintedTheFocusedOneOnlyUnderOwnerDrawing)
 
 TEST_F(EmptyCellPaint, CasesThatDrawNoText) {
   Integer asked = 0;
-  g.OnGetText = [&](TObject*, Integer, Integer, WideString& t) {
+  GridAccess::OnGetText(g) = [&](TObject*, Integer, Integer, WideString& t) {
     ++asked;
     t = u"WWWWWW";
   };
@@ -95,8 +95,8 @@ TEST_F(EmptyCellPaint, CasesThatDrawNoText) {
       {"grouped body row",
        [](TKelGrid& k) {
          GridAccess::SetColGrouped(k.Columns(1), true);
-         k.FGroupHeaderRow = 0;
-         k.FGroupFooterRow = 3;
+         GridAccess::GroupHeaderRow(k) = 0;
+         GridAccess::GroupFooterRow(k) = 3;
        },
        false},
       {"no room for text",
@@ -115,7 +115,7 @@ TEST_F(EmptyCellPaint, CasesThatDrawNoText) {
   for (const Case& c : cases) {
     TKelGrid k;
     k.SetBounds(0, 0, 500, 300);
-    k.OnGetText = g.OnGetText;
+    GridAccess::OnGetText(k) = GridAccess::OnGetText(g);
     c.setup(k);
     PaintNow(k);
     asked = 0;
@@ -127,7 +127,7 @@ TEST_F(EmptyCellPaint, CasesThatDrawNoText) {
 
 TEST_F(EmptyCellPaint, BarcodeCellsShowBarsAndSurviveTextTheyCannotEncode) {
   String text = u"5901234123457";
-  g.OnGetText = [&](TObject*, Integer, Integer, WideString& t) { t = text; };
+  GridAccess::OnGetText(g) = [&](TObject*, Integer, Integer, WideString& t) { t = text; };
   g.Columns(1)->SetWidth(160);
   g.SetRowHeight(1, 60);
   g.Columns(1)->SetValueType(vtBarCode);
@@ -139,7 +139,7 @@ TEST_F(EmptyCellPaint, BarcodeCellsShowBarsAndSurviveTextTheyCannotEncode) {
 }
 
 TEST_F(EmptyCellPaint, TextOnlyExportLeavesThePictureBackground) {
-  g.OnGetText = [](TObject*, Integer, Integer, WideString& t) { t = u"WWWW"; };
+  GridAccess::OnGetText(g) = [](TObject*, Integer, Integer, WideString& t) { t = u"WWWW"; };
   TBitmap bmp;
   bmp.SetSize(300, 200);
   bmp.GetCanvas()->GetBrush()->SetColor(0xFF00FF);
@@ -181,11 +181,11 @@ TEST_F(EmptyCellPaint, RepaintNeedsTheCellWithinThreePixelsOfTheClientArea) {
     h = true;
   });
   const Integer clientW = g.GetClientWidth();
-  g.FLeftOff = clientW + 2 - g.GetLeftMargin();
+  GridAccess::LeftOff(g) = clientW + 2 - g.GetLeftMargin();
   ASSERT_EQ(g.GetCellRect(0, 0).Left, clientW + 2);
   g.UpdateEmptyCell(g.GetCanvas(), 0, 0, 0, 0, false, false);
   EXPECT_EQ(painted, 1);
-  g.FLeftOff += 1;
+  GridAccess::LeftOff(g) += 1;
   g.UpdateEmptyCell(g.GetCanvas(), 0, 0, 0, 0, false, false);
   EXPECT_EQ(painted, 1) << "3 pixels away: out of reach";
 }
@@ -195,7 +195,7 @@ TEST_F(EmptyCellPaint, RepaintUnderFrozenRowsLeavesThemAlone) {
   g.SetFixRowCount(2);
   g.SetFixColCount(1);
   // Scroll the body up 10 pixels: row 2 lies half under the frozen rows.
-  g.FTopOff -= 10;
+  GridAccess::TopOff(g) -= 10;
   const QImage before = PaintNow(g);
   const TRect frozen = g.GetCellRect(1, 1);
   const TRect body = g.GetCellRect(2, 1);

@@ -65,22 +65,22 @@ TEST(PaintLoopTest, SheetBackgroundShadowAndCells) {
   g.SetBounds(0, 0, 500, 300);
   g.SetBackColor(0x0000C0);
   g.SetColor(0xFFFFFF);
-  g.FShadowColor = 0xC00000;
-  g.FOptions.Include(kgoShadow);
+  GridAccess::ShadowColor(g) = 0xC00000;
+  GridAccess::Options(g).Include(kgoShadow);
   g.SetGridType(gtInvoice);
   for (Integer c = 0; c < g.GetCols(); ++c) g.Columns(c)->SetBackColor(0x00E0E0);
   const QImage img = PaintNow(g);
   const Integer s = g.GetShadowWidth();
   ASSERT_EQ(s, 3);
-  const Integer right = g.FLeftOff + g.FGridWidth, bottom = g.FTopOff + g.FGridHeight;
+  const Integer right = GridAccess::LeftOff(g) + GridAccess::GridWidth(g), bottom = GridAccess::TopOff(g) + GridAccess::GridHeight(g);
   ASSERT_LT(bottom, g.GetClientHeight()) << "the fixture needs the whole sheet on screen";
 
   EXPECT_EQ(At(img, 1, 1), 0x0000C0) << "outside the sheet: BackColor";
-  EXPECT_EQ(At(img, g.FLeftOff + 1, g.FTopOff + 1), 0xFFFFFF) << "sheet margin: the control colour";
-  EXPECT_EQ(At(img, g.FLeftOff + 10, bottom - 1), 0xC00000) << "bottom shadow";
-  EXPECT_EQ(At(img, right - 1, g.FTopOff + 10), 0xC00000) << "right shadow";
-  EXPECT_EQ(At(img, g.FLeftOff + s - 1, bottom - 1), 0x0000C0) << "the shadow starts S pixels in";
-  EXPECT_EQ(At(img, right - 1, g.FTopOff + s - 1), 0x0000C0);
+  EXPECT_EQ(At(img, GridAccess::LeftOff(g) + 1, GridAccess::TopOff(g) + 1), 0xFFFFFF) << "sheet margin: the control colour";
+  EXPECT_EQ(At(img, GridAccess::LeftOff(g) + 10, bottom - 1), 0xC00000) << "bottom shadow";
+  EXPECT_EQ(At(img, right - 1, GridAccess::TopOff(g) + 10), 0xC00000) << "right shadow";
+  EXPECT_EQ(At(img, GridAccess::LeftOff(g) + s - 1, bottom - 1), 0x0000C0) << "the shadow starts S pixels in";
+  EXPECT_EQ(At(img, right - 1, GridAccess::TopOff(g) + s - 1), 0x0000C0);
   EXPECT_EQ(At(img, right, bottom), 0x0000C0);
   for (Integer r = 0; r < g.GetRows(); ++r)
     for (Integer c = 0; c < g.GetCols(); ++c) {
@@ -89,10 +89,10 @@ TEST(PaintLoopTest, SheetBackgroundShadowAndCells) {
     }
 
   // Without the option, or on another grid type, there is no shadow.
-  g.FOptions.Exclude(kgoShadow);
+  GridAccess::Options(g).Exclude(kgoShadow);
   const QImage plain = PaintNow(g);
-  EXPECT_NE(At(plain, g.FLeftOff + 10, g.FTopOff + g.FGridHeight - 1), 0xC00000);
-  EXPECT_NE(At(plain, g.FLeftOff + g.FGridWidth - 1, g.FTopOff + 10), 0xC00000);
+  EXPECT_NE(At(plain, GridAccess::LeftOff(g) + 10, GridAccess::TopOff(g) + GridAccess::GridHeight(g) - 1), 0xC00000);
+  EXPECT_NE(At(plain, GridAccess::LeftOff(g) + GridAccess::GridWidth(g) - 1, GridAccess::TopOff(g) + 10), 0xC00000);
 }
 
 TEST(PaintLoopTest, HostEventsComeInOrderWithTheirRectangles) {
@@ -117,10 +117,10 @@ TEST(PaintLoopTest, HostEventsComeInOrderWithTheirRectangles) {
   const QImage img = PaintNow(g);
   EXPECT_EQ(log, (std::vector<std::string>{"back", "fore", "cells"}));
   EXPECT_EQ(backRect, Rect(0, 0, g.GetClientWidth(), g.GetClientHeight()));
-  EXPECT_EQ(foreRect.Left, g.FLeftOff);
-  EXPECT_EQ(foreRect.Top, g.FTopOff);
+  EXPECT_EQ(foreRect.Left, GridAccess::LeftOff(g));
+  EXPECT_EQ(foreRect.Top, GridAccess::TopOff(g));
   EXPECT_EQ(At(img, 1, 1), 0x00FF00) << "the background event's drawing stays outside the sheet";
-  EXPECT_EQ(At(img, g.FLeftOff + 1, g.FTopOff + 1), 0xFF00FF) << "the foreground event's stays on the margins";
+  EXPECT_EQ(At(img, GridAccess::LeftOff(g) + 1, GridAccess::TopOff(g) + 1), 0xFF00FF) << "the foreground event's stays on the margins";
   const TPoint p = Mid(g.GetCellRect(0, 0));
   EXPECT_EQ(At(img, p.X, p.Y), g.Columns(0)->GetBackColor()) << "cells come last";
 
@@ -153,20 +153,20 @@ TEST(PaintLoopTest, RowsOuterColumnsInnerMergedBlocksDrawnOnce) {
   TBitmap bmp;
   bmp.SetSize(400, 300);
   g.CalViewRegion();
-  ASSERT_EQ(g.FRightBottom, (TRowCol{2, 2}));
+  ASSERT_EQ(GridAccess::RightBottom(g), (TRowCol{2, 2}));
   g.DrawTo(bmp.GetCanvas(), 0, 0, false);
   EXPECT_EQ(g.Visits, (std::vector<std::string>{"e00", "o01", "e10", "e20", "e21", "e22"}));
 
   // A block whose origin is scrolled out above is drawn from its first
   // visible cell; the rest of it is still skipped.
   g.Visits.clear();
-  g.FLeftTop.Row = 1;
+  GridAccess::LeftTop(g).Row = 1;
   g.DrawTo(bmp.GetCanvas(), 0, 0, false);
   EXPECT_EQ(g.Visits, (std::vector<std::string>{"e10", "o11", "e20", "e21", "e22"}));
 
   // A row height change while a cell is drawn ends the pass there.
   g.Visits.clear();
-  g.FLeftTop.Row = 0;
+  GridAccess::LeftTop(g).Row = 0;
   g.StopAt = "o01";
   g.DrawTo(bmp.GetCanvas(), 0, 0, false);
   EXPECT_EQ(g.Visits, (std::vector<std::string>{"e00", "o01"}));
@@ -221,17 +221,17 @@ TEST(PaintLoopTest, FillExcludeRectLeavesTheColumnAtTheRightEdge) {
 TEST(PaintLoopTest, RestoreFocusRepaintsTheRecordedCellUnfocused) {
   RecordingGrid g;
   g.CalViewRegion();
-  g.FRow = 1;
-  g.FCol = 1;
-  g.FSaveIndex = 1 * g.GetCols() + 1;
+  GridAccess::Row(g) = 1;
+  GridAccess::Col(g) = 1;
+  GridAccess::SaveIndex(g) = 1 * g.GetCols() + 1;
   g.RestoreFocus();
   EXPECT_TRUE(g.Visits.empty()) << "the recorded cell is the current one";
 
-  g.FSaveIndex = 2 * g.GetCols() + 0;
+  GridAccess::SaveIndex(g) = 2 * g.GetCols() + 0;
   g.RestoreFocus();
   EXPECT_EQ(g.Visits, (std::vector<std::string>{"e20"}));
-  EXPECT_EQ(g.FSaveIndex, 2 * g.GetCols()) << "the record stays";
-  EXPECT_FALSE(g.FRestoreFocused);
+  EXPECT_EQ(GridAccess::SaveIndex(g), 2 * g.GetCols()) << "the record stays";
+  EXPECT_FALSE(GridAccess::RestoreFocused(g));
 
   // A cell object is painted with the current row switched off.
   g.Visits.clear();
@@ -239,10 +239,10 @@ TEST(PaintLoopTest, RestoreFocusRepaintsTheRecordedCellUnfocused) {
   g.RestoreFocus();
   EXPECT_EQ(g.Visits, (std::vector<std::string>{"o20"}));
   EXPECT_EQ(g.RowSeen, -1);
-  EXPECT_EQ(g.FRow, 1) << "restored after the repaint";
+  EXPECT_EQ(GridAccess::Row(g), 1) << "restored after the repaint";
 
   g.Visits.clear();
-  g.FOptions.Include(kgoRowSelect);
+  GridAccess::Options(g).Include(kgoRowSelect);
   g.RestoreFocus();
   EXPECT_TRUE(g.Visits.empty()) << "row selection has no focus cell drawing";
 }

@@ -27,7 +27,7 @@ TEST(PersistCellCopy, NilSourcesChangeNothing) {
   c->InternalAssign(nullptr);
   c->Assign(c);
   EXPECT_EQ(c->GetText(), u"x");
-  EXPECT_EQ(c->FData(), nullptr);
+  EXPECT_EQ(GridAccess::Record(c), nullptr);
   EXPECT_FALSE(c->notDefaultCell(nullptr));
 }
 
@@ -58,7 +58,7 @@ TEST(PersistCellCopy, BlankSourceGetsTheLightCopy) {
   GridAccess::SetStoredText(src, u"");
   TCellInfo* bare = CellAt(g, 3, 2);
   bare->Assign(src);
-  EXPECT_EQ(bare->FData(), nullptr);
+  EXPECT_EQ(GridAccess::Record(bare), nullptr);
   EXPECT_EQ(bare->GetFont()->GetSize(), 15);
 }
 
@@ -70,9 +70,9 @@ TEST(PersistCellCopy, SourceOfAFormattedColumnGivesTheTargetARecord) {
   TCellInfo* dst = CellAt(g, 3, 1);
   EXPECT_TRUE(dst->notDefaultCell(src));
   dst->Assign(src);
-  ASSERT_NE(dst->FData(), nullptr);
+  ASSERT_NE(GridAccess::Record(dst), nullptr);
   EXPECT_EQ(dst->GetAlignment(), taCenter);
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 }
 
 TEST(PersistCellCopy, BlankCellTest) {
@@ -130,10 +130,10 @@ TEST(PersistCellCopy, FullCopyCopiesEverythingButTheName) {
   src->SetCols(3);
   TCellInfo* dst = CellAt(g, 3, 1);
   dst->SetName(u"Mine");
-  const Integer repaints = g.FInvalidateCount;
+  const Integer repaints = GridAccess::InvalidateCount(g);
   dst->Assign(src);
-  EXPECT_EQ(g.FUpdateCount, 0);
-  EXPECT_GT(g.FInvalidateCount, repaints);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
+  EXPECT_GT(GridAccess::InvalidateCount(g), repaints);
   EXPECT_EQ(dst->GetName(), u"Mine");
   EXPECT_EQ(dst->GetRows(), 2);
   EXPECT_EQ(dst->GetCols(), 3);
@@ -153,15 +153,15 @@ TEST(PersistCellCopy, InsertionCopyLeavesSpansAndCopiesTheFormat) {
   src->SetCols(3);
   TCellInfo* dst = CellAt(g, 4, 0);
   dst->CheckNil();
-  g.FRowHeights[4].Caled = true;
-  ++g.FUpdateCount;  // as inside the insertion, so no repaint measures the row
+  GridAccess::RowHeights(g)[4].Caled = true;
+  ++GridAccess::UpdateCount(g);  // as inside the insertion, so no repaint measures the row
   dst->InternalAssign(src);
-  --g.FUpdateCount;
+  --GridAccess::UpdateCount(g);
   EXPECT_EQ(dst->GetRows(), 1);
   EXPECT_EQ(dst->GetCols(), 1);
   EXPECT_EQ(dst->GetAlignment(), taCenter);
   EXPECT_TRUE(dst->GetLeftFrame());
-  EXPECT_FALSE(g.FRowHeights[4].Caled) << "the full copy measures the row again";
+  EXPECT_FALSE(GridAccess::RowHeights(g)[4].Caled) << "the full copy measures the row again";
 }
 
 TEST(PersistCellCopy, InsertionCopyFromABlankSourceResetsTheFormat) {
@@ -177,7 +177,7 @@ TEST(PersistCellCopy, InsertionCopyFromABlankSourceResetsTheFormat) {
   TObject attached;
   dst->SetObject(&attached);
   dst->InternalAssign(src);
-  ASSERT_NE(dst->FData(), nullptr);
+  ASSERT_NE(GridAccess::Record(dst), nullptr);
   EXPECT_EQ(dst->GetAlignment(), g.Columns(2)->GetHorAlignment());
   EXPECT_EQ(dst->GetText(), u"s");
   EXPECT_EQ(dst->GetObject(), nullptr);
@@ -185,8 +185,8 @@ TEST(PersistCellCopy, InsertionCopyFromABlankSourceResetsTheFormat) {
   EXPECT_EQ(dst->GetCols(), 2);
   EXPECT_EQ(dst->GetName(), u"Keep");
   void* data = nullptr;
-  EXPECT_TRUE(g.FNameList->Find(u"KEEP", data));
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_TRUE(GridAccess::NameList(g)->Find(u"KEEP", data));
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 }
 
 TEST(PersistCellCopy, FontRichTextAndItemsOfTheTarget) {

@@ -27,7 +27,7 @@ TEST(PersistCellStream, RecordLessCellBytes) {
   ASSERT_GE(b.size(), head.size() + 24u);
   EXPECT_TRUE(std::equal(head.begin(), head.end(), b.begin()));
   for (size_t i = head.size(); i < head.size() + 24; ++i) EXPECT_EQ(b[i], 0) << i;  // five texts and the items
-  EXPECT_EQ(c->FData(), nullptr) << "writing creates nothing";
+  EXPECT_EQ(GridAccess::Record(c), nullptr) << "writing creates nothing";
 
   GridAccess::SetStoredText(c, u"");
   const Bytes plain = Record(c);
@@ -46,7 +46,7 @@ TEST(PersistCellStream, RecordLessCellBytes) {
 TEST(PersistCellStream, WriterReplacesTheStreamAndAsksOnGetTextForEmptyText) {
   TKelGrid g;
   TCellInfo* c = CellAt(g, 0, 0);
-  g.OnGetText = [](TObject*, Integer Row, Integer Col, WideString& Text) {
+  GridAccess::OnGetText(g) = [](TObject*, Integer Row, Integer Col, WideString& Text) {
     Text = u"R" + IntToStr(Row) + u"C" + IntToStr(Col);
   };
   CellAt(g, 2, 1);
@@ -84,7 +84,7 @@ TEST(PersistCellStream, FullyFormattedCellRoundTripsByteForByte) {
   EXPECT_EQ(dst->GetGraphic()->GetWidth(), 4);
   EXPECT_EQ(dst->GetFont()->GetName(), u"DejaVu Sans");
   EXPECT_EQ(dst->GetRows(), 2);
-  EXPECT_EQ(b.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(b), 0);
   EXPECT_FALSE(dst->GetLoading());
 
   // The grid stream's reader gives the same cell.
@@ -125,7 +125,7 @@ TEST(PersistCellStream, RecordLessSourceIntoRecordLessCell) {
   Fill(m, b);
   TCellInfo* full = CellAt(g, 2, 1);
   full->LoadFromStream(&m, false);
-  EXPECT_NE(full->FData(), nullptr);
+  EXPECT_NE(GridAccess::Record(full), nullptr);
   const Bytes after = Record(full);
   EXPECT_EQ(Bytes(after.begin() + 4, after.end()), Bytes(b.begin() + 4, b.end()));
 
@@ -135,7 +135,7 @@ TEST(PersistCellStream, RecordLessSourceIntoRecordLessCell) {
   Fill(m, empty);
   TCellInfo* plain = CellAt(g, 3, 1);
   plain->InternalLoadFromStream2(&m, false);
-  EXPECT_EQ(plain->FData(), nullptr);
+  EXPECT_EQ(GridAccess::Record(plain), nullptr);
   Fill(m, b);
   plain->InternalLoadFromStream2(&m, false);
   EXPECT_EQ(plain->GetText(), u"plain");
@@ -177,11 +177,11 @@ TEST(PersistCellStream, OnlyStyleKeepsTheTexts) {
   TCellInfo* c = CellAt(g, 1, 0);
   c->SetText(u"old");
   c->SetTag(u"oldtag");
-  g.FOnlyStyle = true;
+  GridAccess::OnlyStyle(g) = true;
   TMemoryStream m;
   Fill(m, b);
   c->LoadFromStream(&m, false);
-  g.FOnlyStyle = false;
+  GridAccess::OnlyStyle(g) = false;
   EXPECT_EQ(c->GetText(), u"old");
   EXPECT_EQ(c->GetTag(), u"oldtag");
   EXPECT_EQ(c->GetMask(), u"00");
@@ -288,7 +288,7 @@ TEST(PersistCellStream, EveryTruncationReadsCleanlyOrRaisesWithoutChangingTheCel
       EXPECT_FALSE(e.Message().empty());
       EXPECT_EQ(Record(c), before) << "cut at " << n;
     }
-    EXPECT_EQ(g.FUpdateCount, 0) << n;
+    EXPECT_EQ(GridAccess::UpdateCount(g), 0) << n;
     EXPECT_FALSE(c->GetLoading()) << n;
   }
   EXPECT_GT(raised, 0);
@@ -310,7 +310,7 @@ TEST(PersistCellStream, LengthsPastTheEndRaise) {
       Fill(m, bad);
       TCellInfo* c = FreshCell(g, 2, 2);
       EXPECT_THROW(c->LoadFromStream(&m, false), EReadError) << at;
-      EXPECT_EQ(c->FData(), nullptr);
+      EXPECT_EQ(GridAccess::Record(c), nullptr);
       Fill(m, bad);
       EXPECT_THROW(c->InternalLoadFromStream2(&m, false), EReadError) << at;
     }
@@ -363,15 +363,15 @@ TEST(PersistCellStream, CopyTextReadsOnlyTheTexts) {
   Bytes b = Record(src);
   TCellInfo* c = CellAt(g, 1, 1);
   c->SetText(u"x");
-  g.FRowHeights[1].Caled = true;
+  GridAccess::RowHeights(g)[1].Caled = true;
   TMemoryStream m;
   Fill(m, b);
   c->CopyTextFromStream(&m);
   EXPECT_EQ(c->GetText(), u"");
   EXPECT_EQ(c->GetRightText(), u"right");
   EXPECT_EQ(c->GetAlignment(), taLeftJustify);
-  EXPECT_FALSE(g.FRowHeights[1].Caled);
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_FALSE(GridAccess::RowHeights(g)[1].Caled);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 
   // A record cut inside the Text length stops before anything is applied.
   Fill(m, Bytes(b.begin(), b.begin() + 6));

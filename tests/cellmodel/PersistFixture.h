@@ -36,9 +36,9 @@ inline void PutI32(Bytes& b, size_t At, int32_t V) {
 
 // Replaces the cell object at (Row, Col) by a new one without a record.
 inline TCellInfo* FreshCell(TCustomKelGrid& g, Integer Row, Integer Col) {
-  const Integer index = Row * g.FCols + Col;
-  delete g.FCellList->Get(index);
-  g.FCellList->Put(index, nullptr);
+  const Integer index = Row * g.GetCols() + Col;
+  delete g.GetCellList()->Get(index);
+  g.GetCellList()->Put(index, nullptr);
   return CellAt(g, Row, Col);
 }
 
@@ -118,7 +118,7 @@ inline void FormatCell(TCellInfo* c) {
   TMemoryStream* rich = c->EnsureRichStream();
   rich->WriteBuffer("{\\rtf1 x}", 9);
   c->CheckNil();
-  c->FData()->SetFormulaValue(Variant(42.5));
+  GridAccess::Record(c)->SetFormulaValue(Variant(42.5));
   c->SetBrushStyle(bsCross);
   c->SetValueChecked(u"Y");
   c->SetValueUnChecked(u"N");

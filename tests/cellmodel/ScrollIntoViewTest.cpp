@@ -25,10 +25,10 @@ TEST(ScrollIntoViewTest, CellBelowEndsInsideTheWindowWithWholeRowsAtTheTop) {
   EXPECT_GE(r.Top, g.GetTopFixSpace());
   EXPECT_EQ(g.GetCellRect(s.TopRow(), 0).Top, g.GetTopFixSpace()) << "the first scrolling row is whole";
   EXPECT_EQ(s.HPos(), 0) << "column 0 is frozen: nothing horizontal";
-  EXPECT_EQ(g.FTopOff, g.FTopSpace - s.VPos());
-  EXPECT_FALSE(g.FShowingCell);
+  EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace() - s.VPos());
+  EXPECT_FALSE(GridAccess::ShowingCell(g));
   // The frozen rows stay where they were.
-  EXPECT_EQ(g.GetCellRect(1, 0).Top, g.FTitleHeight + 18);
+  EXPECT_EQ(g.GetCellRect(1, 0).Top, g.GetTitleHeight() + 18);
 
   // A cell above the scrolling area comes to its first pixel.
   EXPECT_TRUE(g.ShowCell(5, 3));
@@ -40,7 +40,7 @@ TEST(ScrollIntoViewTest, CellBelowEndsInsideTheWindowWithWholeRowsAtTheTop) {
   const TRect c = g.GetCellRect(1, 25);
   EXPECT_LE(c.Right, g.GetClientWidth());
   EXPECT_GE(c.Left, g.GetLeftFixSpace());
-  EXPECT_EQ(g.GetCellRect(0, g.FLeftTop.Col).Left, g.GetLeftFixSpace());
+  EXPECT_EQ(g.GetCellRect(0, GridAccess::LeftTop(g).Col).Left, g.GetLeftFixSpace());
 }
 
 TEST(ScrollIntoViewTest, CellAlreadyInViewChangesNothingButABottomOnTheEdgeScrolls) {
@@ -51,7 +51,7 @@ TEST(ScrollIntoViewTest, CellAlreadyInViewChangesNothingButABottomOnTheEdgeScrol
   EXPECT_EQ(s.HPos(), 0);
 
   // Scrolled so that row 14 ends exactly on the window's bottom edge.
-  const Integer p = g.FTopSpace + g.GetRowsH(14) - g.GetClientHeight();
+  const Integer p = g.GetTopSpace() + g.GetRowsH(14) - g.GetClientHeight();
   ASSERT_GT(p, 0);
   g.SetPosition(p, sbVertical);
   s.V(TCustomKelGrid::SB_RESNAP);
@@ -137,11 +137,11 @@ TEST(ScrollIntoViewTest, PartialRepaintMatchesAFullPaint) {
 TEST(ScrollIntoViewTest, ABlockAcrossTheFrozenBorderRepaintsTheWholeGrid) {
   Frozen s;
   TKelGrid& g = *s.G;
-  g.FCrossFixRow = true;
-  g.FCrossFixCol = true;
+  GridAccess::CrossFixRow(g) = true;
+  GridAccess::CrossFixCol(g) = true;
   InvalidateRect(s.Handle(), nullptr, 0);
   s.Painted();
-  const Integer before = g.FInvalidateCount;
+  const Integer before = GridAccess::InvalidateCount(g);
   s.V(SB_LINEDOWN);
   TRect update;
   ASSERT_TRUE(GetUpdateRect(s.Handle(), &update, 0));
@@ -150,10 +150,10 @@ TEST(ScrollIntoViewTest, ABlockAcrossTheFrozenBorderRepaintsTheWholeGrid) {
   s.H(SB_LINEDOWN);
   ASSERT_TRUE(GetUpdateRect(s.Handle(), &update, 0));
   EXPECT_EQ(update, g.GetClientRect());
-  EXPECT_GT(g.FInvalidateCount, before);
+  EXPECT_GT(GridAccess::InvalidateCount(g), before);
 
   // Without the crossing the horizontal scroll spares the frozen column.
-  g.FCrossFixCol = false;
+  GridAccess::CrossFixCol(g) = false;
   s.Painted();
   s.H(SB_LINEDOWN);
   ASSERT_TRUE(GetUpdateRect(s.Handle(), &update, 0));

@@ -23,7 +23,7 @@ TEST(ScrollMessageTest, LineStepsAreTheSizeOfTheNextShownRowOrColumn) {
 
   s.V(SB_LINEDOWN);
   EXPECT_EQ(s.VPos(), 30);
-  EXPECT_EQ(g.FTopOff, g.FTopSpace - 30) << "the offset follows the bar";
+  EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace() - 30) << "the offset follows the bar";
   EXPECT_EQ(s.TopRow(), 2) << "the hidden row is passed over";
   s.V(SB_LINEDOWN);
   EXPECT_EQ(s.VPos(), 55);
@@ -38,8 +38,8 @@ TEST(ScrollMessageTest, LineStepsAreTheSizeOfTheNextShownRowOrColumn) {
   g.Columns(0)->SetWidth(45);
   s.H(SB_LINEDOWN);
   EXPECT_EQ(s.HPos(), 45);
-  EXPECT_EQ(g.FLeftOff, g.FLeftSpace - 45);
-  EXPECT_EQ(g.FLeftTop.Col, 1);
+  EXPECT_EQ(GridAccess::LeftOff(g), g.GetLeftSpace() - 45);
+  EXPECT_EQ(GridAccess::LeftTop(g).Col, 1);
   s.H(SB_LINEUP);
   EXPECT_EQ(s.HPos(), 0);
 }
@@ -80,7 +80,7 @@ TEST(ScrollMessageTest, BottomSnapsToWholeRowsAndGrowsTheRangeForIt) {
   EXPECT_GE(s.VMax(), s.VPos()) << "the range took the snapped position";
   s.V(SB_TOP);
   EXPECT_EQ(s.VPos(), 0);
-  EXPECT_EQ(g.FTopOff, g.FTopSpace);
+  EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace());
 }
 
 TEST(ScrollMessageTest, NothingScrollsForwardWhenTheSheetFits) {
@@ -91,7 +91,7 @@ TEST(ScrollMessageTest, NothingScrollsForwardWhenTheSheetFits) {
     s.H(code);
     EXPECT_EQ(s.VPos(), 0) << code;
     EXPECT_EQ(s.HPos(), 0) << code;
-    EXPECT_EQ(g.FTopOff, g.FTopSpace);
+    EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace());
   }
 }
 
@@ -109,24 +109,24 @@ TEST(ScrollMessageTest, PageLookStepsEighteenPixelsWhereNoRowGivesAStep) {
   EXPECT_EQ(s.VPos(), 36);
   s.V(SB_LINEUP);
   EXPECT_EQ(s.VPos(), 18);
-  EXPECT_EQ(g.FTopOff, 600 - 18);
+  EXPECT_EQ(GridAccess::TopOff(g), 600 - 18);
 }
 
 TEST(ScrollMessageTest, EndScrollNeitherMovesNorClosesTheEditor) {
   ScrollSheet s(gtExcel, 60, 10);
   TKelGrid& g = *s.G;
-  g.FEditorMode = true;
+  GridAccess::EditorMode(g) = true;
   s.V(SB_ENDSCROLL);
-  EXPECT_TRUE(g.FEditorMode);
+  EXPECT_TRUE(GridAccess::EditorMode(g));
   EXPECT_EQ(s.VPos(), 0);
   s.V(SB_LINEDOWN);
-  EXPECT_FALSE(g.FEditorMode) << "a real scroll closes the editor";
-  EXPECT_TRUE(g.FVScrolling);
+  EXPECT_FALSE(GridAccess::EditorMode(g)) << "a real scroll closes the editor";
+  EXPECT_TRUE(GridAccess::VScrolling(g));
 
   // Scroll messages that arrive while the grid paints are dropped.
-  g.FPainting = true;
+  GridAccess::Painting(g) = true;
   s.V(SB_LINEDOWN);
-  g.FPainting = false;
+  GridAccess::Painting(g) = false;
   EXPECT_EQ(s.VPos(), 18);
 }
 
@@ -188,7 +188,7 @@ TEST(ScrollMessageTest, ThumbDragFollowsOnlyWithTrackingAndSnapsWhenLetGo) {
     EXPECT_GT(s.VPos(), 0);
     EXPECT_EQ(s.VPos() % 18, 0);
     EXPECT_EQ(g.GetCellRect(s.TopRow(), 0).Top, g.GetTSpace());
-    EXPECT_EQ(g.FTopOff, g.FTopSpace - s.VPos());
+    EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace() - s.VPos());
   }
 }
 

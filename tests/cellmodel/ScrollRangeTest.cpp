@@ -10,11 +10,11 @@ using test::ScrollSheet;
 TEST(ScrollRangeTest, RangesAreWhatTheSheetExceedsTheClientAreaBy) {
   ScrollSheet s(gtExcel, 40, 12);
   TKelGrid& g = *s.G;
-  EXPECT_EQ(g.FGridHeight, 40 * 18);
-  EXPECT_EQ(s.VMax(), g.FTopSpace + g.FGridHeight - g.GetClientHeight());
-  EXPECT_EQ(s.HMax(), g.FLeftSpace + g.FGridWidth - g.GetClientWidth());
-  EXPECT_TRUE(g.FShowW);
-  EXPECT_TRUE(g.FShowH);
+  EXPECT_EQ(GridAccess::GridHeight(g), 40 * 18);
+  EXPECT_EQ(s.VMax(), g.GetTopSpace() + GridAccess::GridHeight(g) - g.GetClientHeight());
+  EXPECT_EQ(s.HMax(), g.GetLeftSpace() + GridAccess::GridWidth(g) - g.GetClientWidth());
+  EXPECT_TRUE(GridAccess::ShowW(g));
+  EXPECT_TRUE(GridAccess::ShowH(g));
   // The bars took their room from the client area before the ranges were
   // measured against it.
   EXPECT_LT(g.GetClientWidth(), 400);
@@ -31,7 +31,7 @@ TEST(ScrollRangeTest, RangesAreWhatTheSheetExceedsTheClientAreaBy) {
   g.BeginUpdate();
   g.AppendRow(10, false);
   g.EndUpdate();
-  EXPECT_EQ(s.VMax(), g.FTopSpace + g.FGridHeight - g.GetClientHeight());
+  EXPECT_EQ(s.VMax(), g.GetTopSpace() + GridAccess::GridHeight(g) - g.GetClientHeight());
 
   // A larger window shrinks them.
   const Integer before = s.VMax();
@@ -46,7 +46,7 @@ TEST(ScrollRangeTest, ARangeThatVanishesTakesTheSheetBackToItsStart) {
   s.H(SB_PAGEDOWN);
   ASSERT_GT(s.VPos(), 0);
   ASSERT_GT(s.HPos(), 0);
-  ASSERT_LT(g.FLeftOff, g.FLeftSpace);
+  ASSERT_LT(GridAccess::LeftOff(g), g.GetLeftSpace());
 
   // Shrunk until everything fits, both bars go and the offsets return to
   // the spaces.
@@ -56,12 +56,12 @@ TEST(ScrollRangeTest, ARangeThatVanishesTakesTheSheetBackToItsStart) {
   EXPECT_EQ(s.VMax(), 0);
   EXPECT_EQ(s.HPos(), 0);
   EXPECT_EQ(s.VPos(), 0);
-  EXPECT_EQ(g.FLeftOff, g.FLeftSpace);
-  EXPECT_EQ(g.FTopOff, g.FTopSpace);
-  EXPECT_FALSE(g.FShowW);
-  EXPECT_FALSE(g.FShowH);
-  EXPECT_EQ(g.FLeftTop.Row, 0);
-  EXPECT_EQ(g.FLeftTop.Col, 0);
+  EXPECT_EQ(GridAccess::LeftOff(g), g.GetLeftSpace());
+  EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace());
+  EXPECT_FALSE(GridAccess::ShowW(g));
+  EXPECT_FALSE(GridAccess::ShowH(g));
+  EXPECT_EQ(GridAccess::LeftTop(g).Row, 0);
+  EXPECT_EQ(GridAccess::LeftTop(g).Col, 0);
 }
 
 TEST(ScrollRangeTest, WidthChangeWhileScrolledKeepsThePositionAndItsOffset) {
@@ -72,7 +72,7 @@ TEST(ScrollRangeTest, WidthChangeWhileScrolledKeepsThePositionAndItsOffset) {
   ASSERT_GT(pos, 0);
   g.Columns(0)->SetWidth(90);
   EXPECT_EQ(s.VPos(), pos);
-  EXPECT_EQ(g.FTopOff, g.FTopSpace - pos);
+  EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace() - pos);
 }
 
 TEST(ScrollRangeTest, RemeasuringLeavesTheFocusWhereItIsButAScrollTakesIt) {
@@ -103,10 +103,10 @@ TEST(ScrollRangeTest, SetPositionClampsToTheReachableRange) {
   EXPECT_EQ(s.VPos(), max);
 
   // CalPosition pulls an offset scrolled past the end back into range.
-  g.FTopOff = g.FTopSpace - (max + 200);
+  GridAccess::TopOff(g) = g.GetTopSpace() - (max + 200);
   EXPECT_TRUE(g.CalPosition(sbVertical));
-  EXPECT_EQ(g.FTopOff, g.FTopSpace - g.RealRange(sbVertical));
-  g.FTopOff = g.FTopSpace - 10;
+  EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace() - g.RealRange(sbVertical));
+  GridAccess::TopOff(g) = g.GetTopSpace() - 10;
   EXPECT_FALSE(g.CalPosition(sbVertical));
   EXPECT_EQ(s.VPos(), 10);
 
@@ -123,7 +123,7 @@ TEST(ScrollRangeTest, SetPositionClampsToTheReachableRange) {
   EXPECT_EQ(si.nPage, 0u);
   // The bar vanished for a moment; the size change that followed measured
   // the grid's own range again.
-  EXPECT_EQ(si.nMax, g.FTopSpace + g.FGridHeight - g.GetClientHeight());
+  EXPECT_EQ(si.nMax, g.GetTopSpace() + GridAccess::GridHeight(g) - g.GetClientHeight());
 }
 
 TEST(ScrollRangeTest, ScrollBarStyleDecidesWhichRangesAreSet) {
@@ -133,7 +133,7 @@ TEST(ScrollRangeTest, ScrollBarStyleDecidesWhichRangesAreSet) {
   ASSERT_GT(s.VPos(), 0);
   g.SetScrollBars(ssHorizontal);
   EXPECT_EQ(g.GetScrollBars(), ssHorizontal);
-  EXPECT_EQ(g.FTopOff, g.FTopSpace) << "the sheet went back to its top first";
+  EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace()) << "the sheet went back to its top first";
   const LONG style = GetWindowLong(s.Handle(), GWL_STYLE);
   EXPECT_FALSE(style & WS_VSCROLL);
   EXPECT_TRUE(style & WS_HSCROLL);

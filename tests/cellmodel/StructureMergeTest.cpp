@@ -14,8 +14,8 @@ TEST(StructureMergeTest, SpanValuesBelowOneChangeNothing) {
   TCellInfo* cell = CellAt(g, 1, 1);
   cell->SetRows(0);
   cell->SetCols(-3);
-  EXPECT_EQ(cell->FData(), nullptr);  // no record was created
-  EXPECT_EQ(g.FMergeCells->GetCount(), 0);
+  EXPECT_EQ(GridAccess::Record(cell), nullptr);  // no record was created
+  EXPECT_EQ(GridAccess::MergeCells(g)->GetCount(), 0);
 }
 
 TEST(StructureMergeTest, SpanIsClampedToTheSheet) {
@@ -54,7 +54,7 @@ TEST_P(SpanTable, Blocks) {
     if (s.Cols) cell->SetCols(s.Cols);
   }
   EXPECT_EQ(ReadSheet(g), GetParam().After);
-  EXPECT_EQ(g.FMergeCells->GetCount(), GetParam().Listed);
+  EXPECT_EQ(GridAccess::MergeCells(g)->GetCount(), GetParam().Listed);
   CheckConsistent(g);
 }
 
@@ -86,15 +86,15 @@ TEST(StructureMergeTest, ReleasedCellsKeepTheirObjects) {
   LoadSheet(g, kBlank4x4);
   TCellInfo* origin = CellAt(g, 0, 0);
   origin->SetRows(2);
-  TCellInfo* below = g.FCellList->Get(4);
+  TCellInfo* below = g.GetCellList()->Get(4);
   ASSERT_NE(below, nullptr);
   EXPECT_FALSE(below->GetNeedDraw());
   origin->SetRows(1);
-  EXPECT_EQ(g.FCellList->Get(4), below);
+  EXPECT_EQ(g.GetCellList()->Get(4), below);
   EXPECT_TRUE(below->GetNeedDraw());
   EXPECT_EQ(below->GetMergeRow(), -1);
   EXPECT_EQ(below->GetMergeCol(), -1);
-  EXPECT_EQ(g.FMergeCells->IndexOf(origin), -1);
+  EXPECT_EQ(GridAccess::MergeCells(g)->IndexOf(origin), -1);
 }
 
 struct BadMerge {
@@ -109,52 +109,52 @@ TEST(StructureMergeTest, InvalidBlocksAreIgnored) {
     LoadSheet(g, kBlank4x4);
     g.MergeCells(m.R1, m.C1, m.R2, m.C2);
     EXPECT_EQ(ReadSheet(g), kBlank4x4) << m.R1 << "," << m.C1 << "," << m.R2 << "," << m.C2;
-    EXPECT_EQ(g.FMergeCells->GetCount(), 0);
+    EXPECT_EQ(GridAccess::MergeCells(g)->GetCount(), 0);
   }
   TKelGrid empty;
   empty.SetRows(0);
   empty.MergeCells(0, 0, 1, 1);
-  EXPECT_EQ(empty.FMergeCells->GetCount(), 0);
+  EXPECT_EQ(GridAccess::MergeCells(empty)->GetCount(), 0);
 }
 
 TEST(StructureMergeTest, MergeCreatesTheOriginObject) {
   TKelGrid g;
   LoadSheet(g, kBlank4x4);
-  ASSERT_EQ(g.FCellList->Get(5), nullptr);
+  ASSERT_EQ(g.GetCellList()->Get(5), nullptr);
   g.MergeCells(1, 1, 2, 2);
-  ASSERT_NE(g.FCellList->Get(5), nullptr);
-  EXPECT_EQ(g.FCellList->Get(5)->GetRows(), 2);
-  EXPECT_EQ(g.FCellList->Get(5)->GetCols(), 2);
+  ASSERT_NE(g.GetCellList()->Get(5), nullptr);
+  EXPECT_EQ(g.GetCellList()->Get(5)->GetRows(), 2);
+  EXPECT_EQ(g.GetCellList()->Get(5)->GetCols(), 2);
 }
 
 TEST(StructureMergeTest, MergeMovesCurrentCellIntoSelection) {
   TKelGrid g;
   LoadSheet(g, kBlank4x4);
-  g.FRow = 3;
-  g.FCol = 3;
-  g.FMultiSelBegin = TRowCol{0, 1};
-  g.FMultiSelEnd = TRowCol{1, 2};
+  GridAccess::Row(g) = 3;
+  GridAccess::Col(g) = 3;
+  GridAccess::MultiSelBegin(g) = TRowCol{0, 1};
+  GridAccess::MultiSelEnd(g) = TRowCol{1, 2};
   g.MergeSelection();
   EXPECT_EQ(ReadSheet(g)[0], ". .@2x2 # .");
-  EXPECT_EQ(g.FRow, 0);
-  EXPECT_EQ(g.FCol, 1);
-  EXPECT_EQ(g.FFocusIndex, 1);
-  EXPECT_EQ(g.State, gsSelection);
-  EXPECT_EQ(g.OldMinMoveSelRowCol, (TRowCol{0, 1}));
-  EXPECT_EQ(g.OldMaxMoveSelRowCol, (TRowCol{1, 2}));
+  EXPECT_EQ(GridAccess::Row(g), 0);
+  EXPECT_EQ(GridAccess::Col(g), 1);
+  EXPECT_EQ(GridAccess::FocusIndex(g), 1);
+  EXPECT_EQ(GridAccess::State(g), gsSelection);
+  EXPECT_EQ(GridAccess::OldMinMoveSelRowCol(g), (TRowCol{0, 1}));
+  EXPECT_EQ(GridAccess::OldMaxMoveSelRowCol(g), (TRowCol{1, 2}));
 }
 
 TEST(StructureMergeTest, SelectionIsWidenedOverTouchedBlocks) {
   TKelGrid g;
   LoadSheet(g, kBlank4x4);
   g.MergeCells(1, 2, 3, 3);
-  g.FRow = 0;
-  g.FCol = 0;
-  g.FMultiSelBegin = TRowCol{0, 0};
-  g.FMultiSelEnd = TRowCol{1, 1};
+  GridAccess::Row(g) = 0;
+  GridAccess::Col(g) = 0;
+  GridAccess::MultiSelBegin(g) = TRowCol{0, 0};
+  GridAccess::MultiSelEnd(g) = TRowCol{1, 1};
   g.MergeCells(0, 0, 1, 1);
   // The selection touches nothing else; merging it leaves it as it is.
-  EXPECT_EQ(g.FMultiSelEnd, (TRowCol{1, 1}));
+  EXPECT_EQ(GridAccess::MultiSelEnd(g), (TRowCol{1, 1}));
   EXPECT_EQ(g.InternalGetSelection(0, 1, 1, 2), (TCellArea{0, 0, 3, 3}));
   EXPECT_EQ(g.InternalGetSelection(3, 3, 2, 3), (TCellArea{1, 2, 3, 3}));
 }
@@ -162,34 +162,34 @@ TEST(StructureMergeTest, SelectionIsWidenedOverTouchedBlocks) {
 TEST(StructureMergeTest, MergeSelectionWithoutSelectionDoesNothing) {
   TKelGrid g;
   LoadSheet(g, kBlank4x4);
-  g.FMultiSelBegin = TRowCol{0, 0};
-  g.FMultiSelEnd = TRowCol{-1, 2};
+  GridAccess::MultiSelBegin(g) = TRowCol{0, 0};
+  GridAccess::MultiSelEnd(g) = TRowCol{-1, 2};
   g.MergeSelection();
-  EXPECT_EQ(g.FMergeCells->GetCount(), 0);
-  EXPECT_EQ(g.State, gsNormal);
+  EXPECT_EQ(GridAccess::MergeCells(g)->GetCount(), 0);
+  EXPECT_EQ(GridAccess::State(g), gsNormal);
 }
 
 TEST(StructureMergeTest, MergeListHoldsOriginsOnce) {
   TKelGrid g;
   LoadSheet(g, kBlank4x4);
   g.MergeCells(0, 0, 1, 1);
-  TCellInfo* origin = g.FCellList->Get(0);
+  TCellInfo* origin = g.GetCellList()->Get(0);
   g.AddMergeCell(origin);
-  EXPECT_EQ(g.FMergeCells->GetCount(), 1);
+  EXPECT_EQ(GridAccess::MergeCells(g)->GetCount(), 1);
   // CalMergeCell drops origins that are back to one cell and re-marks the
   // others.
   g.MergeCells(2, 2, 3, 3);
   const GridAccess::TIgnoreInvariants damagedOnPurpose;
-  g.FCellList->Get(10)->FData()->FRows = 1;
-  g.FCellList->Get(10)->FData()->FCols = 1;
-  g.FCellList->Get(5)->FData()->SetFlag(cfNeedDraw, true);  // a damaged mark
+  GridAccess::Record(g.GetCellList()->Get(10))->FRows = 1;
+  GridAccess::Record(g.GetCellList()->Get(10))->FCols = 1;
+  GridAccess::Record(g.GetCellList()->Get(5))->SetFlag(cfNeedDraw, true);  // a damaged mark
   g.CalMergeCell();
-  EXPECT_EQ(g.FMergeCells->GetCount(), 1);
-  EXPECT_FALSE(g.FCellList->Get(5)->GetNeedDraw());
+  EXPECT_EQ(GridAccess::MergeCells(g)->GetCount(), 1);
+  EXPECT_FALSE(g.GetCellList()->Get(5)->GetNeedDraw());
   // RestoreDraw releases every block's marks.
   g.RestoreDraw();
-  EXPECT_TRUE(g.FCellList->Get(1)->GetNeedDraw());
-  EXPECT_EQ(g.FCellList->Get(1)->GetMergeRow(), -1);
+  EXPECT_TRUE(g.GetCellList()->Get(1)->GetNeedDraw());
+  EXPECT_EQ(g.GetCellList()->Get(1)->GetMergeRow(), -1);
 }
 
 TEST(StructureMergeTest, MergeAcrossFrozenAndScrollingParts) {
@@ -199,19 +199,19 @@ TEST(StructureMergeTest, MergeAcrossFrozenAndScrollingParts) {
   g.SetFixRowCount(1);
   g.SetFixColCount(1);
   g.MergeCells(2, 2, 3, 3);
-  EXPECT_FALSE(g.FCrossFixRow);
-  EXPECT_FALSE(g.FCrossFixCol);
+  EXPECT_FALSE(GridAccess::CrossFixRow(g));
+  EXPECT_FALSE(GridAccess::CrossFixCol(g));
   g.MergeCells(0, 0, 1, 0);  // from the frozen row into the scrolling rows
-  EXPECT_TRUE(g.FCrossFixRow);
-  EXPECT_FALSE(g.FCrossFixCol);
+  EXPECT_TRUE(GridAccess::CrossFixRow(g));
+  EXPECT_FALSE(GridAccess::CrossFixCol(g));
   g.MergeCells(0, 1, 0, 2);  // right of the frozen column: no crossing
-  EXPECT_FALSE(g.FCrossFixCol);
-  g.FCellList->Get(0)->SetCols(2);  // now the first block crosses the frozen column too
-  EXPECT_TRUE(g.FCrossFixCol);
+  EXPECT_FALSE(GridAccess::CrossFixCol(g));
+  g.GetCellList()->Get(0)->SetCols(2);  // now the first block crosses the frozen column too
+  EXPECT_TRUE(GridAccess::CrossFixCol(g));
   CheckConsistent(g);
   // Structure changes keep the block whole across the frozen border.
   g.InsertRow(1, 1, false);
-  EXPECT_EQ(g.FCellList->Get(0)->GetRows(), 3);
+  EXPECT_EQ(g.GetCellList()->Get(0)->GetRows(), 3);
   CheckConsistent(g);
 }
 

@@ -24,7 +24,7 @@ TEST(StructureRowsColsTest, IndexChecks) {
 TEST(StructureRowsColsTest, VisibilityOfBadIndexesReadsTrue) {
   TKelGrid g;
   EXPECT_TRUE(g.GetRowVisible(-1));
-  EXPECT_TRUE(g.GetColVisible(g.FCols));
+  EXPECT_TRUE(g.GetColVisible(g.GetCols()));
   g.SetRowVisible(-1, false);
   g.SetRowVisible(4, false);
   g.SetColVisible(9, false);
@@ -33,17 +33,17 @@ TEST(StructureRowsColsTest, VisibilityOfBadIndexesReadsTrue) {
 
 TEST(StructureRowsColsTest, HideAndShowRowInPixels) {
   TKelGrid g;
-  g.FRowHeights[1].Height = g.FRowHeights[1].CloneHeight = 25;
+  GridAccess::RowHeights(g)[1].Height = GridAccess::RowHeights(g)[1].CloneHeight = 25;
   g.CalTotalWH(1, 0);
   std::vector<Integer> events;
   g.SetOnRowVisibleChanged([&](TObject*, Integer r) { events.push_back(r); });
   g.SetRowVisible(1, false);
-  EXPECT_EQ(g.FRowHeights[1].Height, 0);
+  EXPECT_EQ(GridAccess::RowHeights(g)[1].Height, 0);
   EXPECT_EQ(g.GetRowHeight(1), 25);
-  EXPECT_EQ(g.FRowHeights[3].TotalHeight, 18 + 0 + 18 + 18);
+  EXPECT_EQ(GridAccess::RowHeights(g)[3].TotalHeight, 18 + 0 + 18 + 18);
   g.SetRowVisible(1, false);  // unchanged: nothing
   g.SetRowVisible(1, true);
-  EXPECT_EQ(g.FRowHeights[1].Height, 25);
+  EXPECT_EQ(GridAccess::RowHeights(g)[1].Height, 25);
   EXPECT_EQ(events, (std::vector<Integer>{1, 1}));
   CheckConsistent(g);
 }
@@ -52,16 +52,16 @@ TEST(StructureRowsColsTest, HideAndShowRowInMillimetres) {
   TKelGrid g;
   g.SetUnitType(utMillimeter);
   g.SetPhyRowHeight(2, 10.0);
-  const Integer pixels = g.FRowHeights[2].Height;
+  const Integer pixels = GridAccess::RowHeights(g)[2].Height;
   g.SetRowVisible(2, false);
-  EXPECT_EQ(g.FRowHeights[2].Height, 0);
-  EXPECT_EQ(g.FRowHeights[2].PhyHeight, 0.0);
+  EXPECT_EQ(GridAccess::RowHeights(g)[2].Height, 0);
+  EXPECT_EQ(GridAccess::RowHeights(g)[2].PhyHeight, 0.0);
   // Hidden, the row still answers the height it comes back with.
   EXPECT_EQ(g.GetRowHeight(2), pixels);
   g.SetRowVisible(2, true);
-  EXPECT_DOUBLE_EQ(g.FRowHeights[2].PhyHeight, 10.0);
-  EXPECT_EQ(g.FRowHeights[2].Height, YmmToPixel(10.0));
-  EXPECT_EQ(g.FRowHeights[2].CloneHeight, g.FRowHeights[2].Height);
+  EXPECT_DOUBLE_EQ(GridAccess::RowHeights(g)[2].PhyHeight, 10.0);
+  EXPECT_EQ(GridAccess::RowHeights(g)[2].Height, YmmToPixel(10.0));
+  EXPECT_EQ(GridAccess::RowHeights(g)[2].CloneHeight, GridAccess::RowHeights(g)[2].Height);
   CheckConsistent(g);
 }
 
@@ -81,7 +81,7 @@ TEST(StructureRowsColsTest, WalkersSkipHiddenAndZeroSize) {
   for (Integer r : {0, 1, 2}) g.SetRowVisible(r, false);
   EXPECT_EQ(g.GetPriorVisibleRow(5), 5);  // nothing shown above
   // A shown row of height 0 counts as no room as well.
-  g.FRowHeights[6].Height = 0;
+  GridAccess::RowHeights(g)[6].Height = 0;
   g.CalTotalWH(1, 0);
   EXPECT_EQ(g.GetNextVisibleRow(4), 7);
   EXPECT_EQ(g.GetFirstNoHeightRow(7), 0);
@@ -107,12 +107,12 @@ TEST(StructureRowsColsTest, ShowHiddenAndRealRows) {
   GridAccess::SetFilterType(g.Columns(2), static_cast<TFilterType>(1));
   EXPECT_FALSE(g.CanShowHidden());
   GridAccess::SetFilterType(g.Columns(2), ftAll);
-  g.FGrouped = true;
+  GridAccess::Grouped(g) = true;
   EXPECT_FALSE(g.CanShowHidden());
-  g.FRowHeights[1].DBRecNo = 4;
-  g.FRowHeights[3].DBRecNo = 9;
+  GridAccess::RowHeights(g)[1].DBRecNo = 4;
+  GridAccess::RowHeights(g)[3].DBRecNo = 9;
   EXPECT_EQ(g.RealRows(), 2);
-  g.FGrouped = false;
+  GridAccess::Grouped(g) = false;
   EXPECT_EQ(g.RealRows(), 4);
 }
 
@@ -123,13 +123,13 @@ TEST(StructureRowsColsTest, FixedCountsTakeEffectOnlyWithHeaderStrips) {
   EXPECT_EQ(g.GetFixRowCount(), 2);
   EXPECT_EQ(g.GetFixColCount(), 0);
   const TRect before = g.GetCellRect(0, 0);
-  g.FTopOff -= 50;  // scrolled
+  GridAccess::TopOff(g) -= 50;  // scrolled
   EXPECT_EQ(g.GetCellRect(0, 0).Top, before.Top - 50);  // frozen rows need header strips
   g.SetGridType(gtExcel);
-  g.FTopOff -= 50;
+  GridAccess::TopOff(g) -= 50;
   EXPECT_EQ(g.GetCellRect(0, 0).Top, g.GetTitleHeight());  // now frozen
   g.SetFixColCount(1);
-  EXPECT_EQ(g.FTopOff, g.FTopSpace);  // setting a count scrolls back home
+  EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace());  // setting a count scrolls back home
 }
 
 TEST(StructureRowsColsTest, TitleSizes) {
@@ -137,15 +137,15 @@ TEST(StructureRowsColsTest, TitleSizes) {
   g.SetGridType(gtGrid);
   g.SetTitleHeight(-4);
   EXPECT_EQ(g.GetTitleHeight(), 0);
-  EXPECT_EQ(g.FTopSpace, 0);
+  EXPECT_EQ(g.GetTopSpace(), 0);
   g.SetTitleWidth(55);
-  EXPECT_EQ(g.FLeftSpace, 55);
-  EXPECT_EQ(g.FLeftOff, 55);
-  EXPECT_EQ(g.FRightSpace, 0);
+  EXPECT_EQ(g.GetLeftSpace(), 55);
+  EXPECT_EQ(GridAccess::LeftOff(g), 55);
+  EXPECT_EQ(g.GetRightSpace(), 0);
   TKelGrid invoice;
   invoice.SetTitleWidth(70);  // stored; the page-like sheet has no strips
   EXPECT_EQ(invoice.GetTitleWidth(), 70);
-  EXPECT_EQ(invoice.FLeftSpace, 10);
+  EXPECT_EQ(invoice.GetLeftSpace(), 10);
 }
 
 TEST(StructureRowsColsTest, TitleAndFooterRowsAreLimited) {
@@ -154,12 +154,12 @@ TEST(StructureRowsColsTest, TitleAndFooterRowsAreLimited) {
   g.SetFooterRows(4);
   g.SetTitleRows(10);
   EXPECT_EQ(g.GetTitleRows(), 8);
-  EXPECT_TRUE(g.FColumnUserDefined);
+  EXPECT_TRUE(GridAccess::ColumnUserDefined(g));
   g.SetFooterRows(9);
   EXPECT_EQ(g.GetFooterRows(), 4);
   g.SetTitleRows(-2);
   EXPECT_EQ(g.GetTitleRows(), 0);
-  EXPECT_TRUE(g.FColumnUserDefined);  // stays once set
+  EXPECT_TRUE(GridAccess::ColumnUserDefined(g));  // stays once set
 }
 
 TEST(StructureRowsColsTest, ColumnTitles) {
@@ -170,11 +170,11 @@ TEST(StructureRowsColsTest, ColumnTitles) {
   ASSERT_EQ(titles->GetCount(), 4);
   EXPECT_EQ(titles->Get(1), u"Name");
   EXPECT_EQ(titles->Get(0), u"");
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
   TKelStrings given;
   given.Add(u"x");
   g.SetColumnTitles(given);
-  EXPECT_EQ(g.FColumnTitles->Get(0), u"x");
+  EXPECT_EQ(GridAccess::ColumnTitles(g)->Get(0), u"x");
 }
 
 TEST(StructureRowsColsTest, DefaultColWidthMovesDefaultColumnsOnly) {
@@ -190,7 +190,7 @@ TEST(StructureRowsColsTest, DefaultColWidthMovesDefaultColumnsOnly) {
   EXPECT_EQ(g.GetDefaultColWidth(), 80);
   g.SetDefaultColWidth(0);
   EXPECT_EQ(g.GetDefaultColWidth(), 80);
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
   CheckConsistent(g);
 }
 
@@ -199,17 +199,17 @@ TEST(StructureRowsColsTest, DefaultRowHeight) {
   g.SetRowHeight(0, 30);
   g.SetRowVisible(3, false);
   g.SetDefaultRowHeight(24);
-  EXPECT_EQ(g.FRowHeights[0].Height, 30);
-  EXPECT_EQ(g.FRowHeights[1].Height, 24);
-  EXPECT_EQ(g.FRowHeights[3].CloneHeight, 24);
+  EXPECT_EQ(GridAccess::RowHeights(g)[0].Height, 30);
+  EXPECT_EQ(GridAccess::RowHeights(g)[1].Height, 24);
+  EXPECT_EQ(GridAccess::RowHeights(g)[3].CloneHeight, 24);
   EXPECT_EQ(g.GetDefaultRowHeight(), 24);
   // While assigning only rows marked as not set one by one follow.
-  g.Assigning = true;
-  g.FCustomRows = {0, 1};
+  GridAccess::Assigning(g) = true;
+  GridAccess::CustomRows(g) = {0, 1};
   g.SetDefaultRowHeight(20);
-  g.Assigning = false;
-  EXPECT_EQ(g.FRowHeights[1].Height, 24);
-  EXPECT_EQ(g.FRowHeights[2].Height, 24);
+  GridAccess::Assigning(g) = false;
+  EXPECT_EQ(GridAccess::RowHeights(g)[1].Height, 24);
+  EXPECT_EQ(GridAccess::RowHeights(g)[2].Height, 24);
   EXPECT_EQ(g.GetDefaultRowHeight(), 20);
   CheckConsistent(g);
 }
@@ -230,12 +230,12 @@ TEST_P(GridTypeTable, MarginsAndSpaces) {
   for (TGridType t : GetParam().Path) g.SetGridType(t);
   EXPECT_EQ(g.GetLeftMargin(), GetParam().Margin);
   EXPECT_EQ(g.GetBottomMargin(), GetParam().Margin);
-  EXPECT_EQ(g.FLeftSpace, GetParam().LeftSpace);
-  EXPECT_EQ(g.FTopSpace, GetParam().TopSpace);
-  EXPECT_EQ(g.FRightSpace, GetParam().RightSpace);
-  EXPECT_EQ(g.FLeftOff, g.FLeftSpace);
-  EXPECT_EQ(g.FTopOff, g.FTopSpace);
-  EXPECT_EQ(g.FGridWidth, g.GetColsW(g.FCols - 1) + 2 * GetParam().Margin + g.GetShadowWidth());
+  EXPECT_EQ(g.GetLeftSpace(), GetParam().LeftSpace);
+  EXPECT_EQ(g.GetTopSpace(), GetParam().TopSpace);
+  EXPECT_EQ(g.GetRightSpace(), GetParam().RightSpace);
+  EXPECT_EQ(GridAccess::LeftOff(g), g.GetLeftSpace());
+  EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace());
+  EXPECT_EQ(GridAccess::GridWidth(g), g.GetColsW(g.GetCols() - 1) + 2 * GetParam().Margin + g.GetShadowWidth());
 }
 
 const TypeCase kTypes[] = {
@@ -265,23 +265,23 @@ TEST(StructureRowsColsTest, ClearColAndClearRow) {
   TKelGrid g;
   LoadSheet(g, {"a b", "c d"});
   g.MergeCells(0, 0, 1, 0);
-  g.FRow = g.FCol = 1;
-  g.FSortCol = 1;
-  g.FColumnUserDefined = true;
+  GridAccess::Row(g) = GridAccess::Col(g) = 1;
+  GridAccess::SortCol(g) = 1;
+  GridAccess::ColumnUserDefined(g) = true;
   g.ClearCol();
-  EXPECT_EQ(g.FCols, 0);
-  EXPECT_EQ(g.FColumns->GetCount(), 0);
-  EXPECT_EQ(g.FCellList->GetCount(), 0);
-  EXPECT_EQ(g.FMergeCells->GetCount(), 0);
-  EXPECT_EQ(g.FRow, -1);
-  EXPECT_EQ(g.FSortCol, -1);
-  EXPECT_FALSE(g.FColumnUserDefined);
-  EXPECT_EQ(g.FRows, 2);  // the rows stay
-  g.FColumnUserDefined = true;
+  EXPECT_EQ(g.GetCols(), 0);
+  EXPECT_EQ(GridAccess::Columns(g)->GetCount(), 0);
+  EXPECT_EQ(g.GetCellList()->GetCount(), 0);
+  EXPECT_EQ(GridAccess::MergeCells(g)->GetCount(), 0);
+  EXPECT_EQ(GridAccess::Row(g), -1);
+  EXPECT_EQ(GridAccess::SortCol(g), -1);
+  EXPECT_FALSE(GridAccess::ColumnUserDefined(g));
+  EXPECT_EQ(g.GetRows(), 2);  // the rows stay
+  GridAccess::ColumnUserDefined(g) = true;
   g.ClearRow();
-  EXPECT_EQ(g.FRows, 0);
-  EXPECT_TRUE(g.FRowHeights.empty());
-  EXPECT_TRUE(g.FColumnUserDefined);
+  EXPECT_EQ(g.GetRows(), 0);
+  EXPECT_TRUE(GridAccess::RowHeights(g).empty());
+  EXPECT_TRUE(GridAccess::ColumnUserDefined(g));
   // The grid can be filled again.
   g.SetCols(2);
   g.AppendRow(2, false);

@@ -40,10 +40,10 @@ inline void LoadSheet(TCustomKelGrid& g, const Sheet& S) {
 
 inline Sheet ReadSheet(const TCustomKelGrid& g) {
   Sheet out;
-  for (Integer r = 0; r < g.FRows; ++r) {
+  for (Integer r = 0; r < g.GetRows(); ++r) {
     std::string line;
-    for (Integer c = 0; c < g.FCols; ++c) {
-      const TCellInfo* cell = g.FCellList->Get(r * g.FCols + c);
+    for (Integer c = 0; c < g.GetCols(); ++c) {
+      const TCellInfo* cell = g.GetCellList()->Get(r * g.GetCols() + c);
       std::string token;
       if (cell != nullptr && !cell->GetNeedDraw()) {
         token = "#";
@@ -63,24 +63,24 @@ inline Sheet ReadSheet(const TCustomKelGrid& g) {
 // the same agreements spelled out here so that a failure names the place.
 inline void CheckConsistent(const TCustomKelGrid& g) {
   EXPECT_EQ(g.CheckInvariants(), "");
-  ASSERT_EQ(g.FCellList->GetCount(), g.FRows * g.FCols);
-  ASSERT_EQ(static_cast<Integer>(g.FRowHeights.size()), g.FRows);
-  ASSERT_EQ(g.FColumns->GetCount(), g.FCols);
+  ASSERT_EQ(g.GetCellList()->GetCount(), g.GetRows() * g.GetCols());
+  ASSERT_EQ(static_cast<Integer>(GridAccess::RowHeights(g).size()), g.GetRows());
+  ASSERT_EQ(GridAccess::Columns(g)->GetCount(), g.GetCols());
   Integer total = 0;
-  for (Integer r = 0; r < g.FRows; ++r) {
-    total += g.FRowHeights[r].Height;
-    EXPECT_EQ(g.FRowHeights[r].TotalHeight, total) << "row total " << r;
+  for (Integer r = 0; r < g.GetRows(); ++r) {
+    total += GridAccess::RowHeights(g)[r].Height;
+    EXPECT_EQ(GridAccess::RowHeights(g)[r].TotalHeight, total) << "row total " << r;
   }
   total = 0;
-  for (Integer c = 0; c < g.FCols; ++c) {
+  for (Integer c = 0; c < g.GetCols(); ++c) {
     const TKelColumn* col = g.Columns(c);
     total += col->GetWidth();
     EXPECT_EQ(col->GetIndex(), c);
     EXPECT_EQ(col->GetTotalWidth(), total) << "column total " << c;
   }
-  for (Integer r = 0; r < g.FRows; ++r) {
-    for (Integer c = 0; c < g.FCols; ++c) {
-      const TCellInfo* cell = g.FCellList->Get(r * g.FCols + c);
+  for (Integer r = 0; r < g.GetRows(); ++r) {
+    for (Integer c = 0; c < g.GetCols(); ++c) {
+      const TCellInfo* cell = g.GetCellList()->Get(r * g.GetCols() + c);
       if (cell == nullptr) continue;
       EXPECT_EQ(cell->GetRow(), r);
       EXPECT_EQ(cell->GetCol(), c);
@@ -88,7 +88,7 @@ inline void CheckConsistent(const TCustomKelGrid& g) {
         // A covered cell names an origin whose block contains it.
         const Integer mr = cell->GetMergeRow(), mc = cell->GetMergeCol();
         ASSERT_FALSE(g.ErrorRowCol(mr, mc)) << "covered cell " << r << "," << c;
-        const TCellInfo* origin = g.FCellList->Get(mr * g.FCols + mc);
+        const TCellInfo* origin = g.GetCellList()->Get(mr * g.GetCols() + mc);
         ASSERT_NE(origin, nullptr) << "covered cell " << r << "," << c;
         EXPECT_TRUE(origin->GetNeedDraw());
         EXPECT_TRUE(r >= mr && r < mr + origin->GetRows() && c >= mc && c < mc + origin->GetCols())
@@ -97,13 +97,13 @@ inline void CheckConsistent(const TCustomKelGrid& g) {
         EXPECT_EQ(cell->GetCols(), 1);
       } else if (cell->GetRows() > 1 || cell->GetCols() > 1) {
         // An origin is listed, lies inside the sheet and covers its block.
-        EXPECT_GE(g.FMergeCells->IndexOf(cell), 0) << "origin " << r << "," << c << " not listed";
-        EXPECT_LE(r + cell->GetRows(), g.FRows);
-        EXPECT_LE(c + cell->GetCols(), g.FCols);
+        EXPECT_GE(GridAccess::MergeCells(g)->IndexOf(cell), 0) << "origin " << r << "," << c << " not listed";
+        EXPECT_LE(r + cell->GetRows(), g.GetRows());
+        EXPECT_LE(c + cell->GetCols(), g.GetCols());
         for (Integer i = 0; i < cell->GetRows(); ++i)
           for (Integer j = 0; j < cell->GetCols(); ++j) {
             if (i == 0 && j == 0) continue;
-            const TCellInfo* covered = g.FCellList->Get((r + i) * g.FCols + c + j);
+            const TCellInfo* covered = g.GetCellList()->Get((r + i) * g.GetCols() + c + j);
             ASSERT_NE(covered, nullptr);
             EXPECT_FALSE(covered->GetNeedDraw());
             EXPECT_EQ(covered->GetMergeRow(), r);
@@ -113,11 +113,11 @@ inline void CheckConsistent(const TCustomKelGrid& g) {
     }
   }
   // The list holds cells of this sheet only, each once.
-  for (Integer i = 0; i < g.FMergeCells->GetCount(); ++i) {
-    const auto* cell = static_cast<const TCellInfo*>(g.FMergeCells->Get(i));
+  for (Integer i = 0; i < GridAccess::MergeCells(g)->GetCount(); ++i) {
+    const auto* cell = static_cast<const TCellInfo*>(GridAccess::MergeCells(g)->Get(i));
     ASSERT_FALSE(g.ErrorRowCol(cell->GetRow(), cell->GetCol()));
-    EXPECT_EQ(g.FCellList->Get(cell->GetRow() * g.FCols + cell->GetCol()), cell);
-    EXPECT_EQ(g.FMergeCells->IndexOf(cell), i);
+    EXPECT_EQ(g.GetCellList()->Get(cell->GetRow() * g.GetCols() + cell->GetCol()), cell);
+    EXPECT_EQ(GridAccess::MergeCells(g)->IndexOf(cell), i);
   }
 }
 

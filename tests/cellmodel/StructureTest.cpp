@@ -101,12 +101,12 @@ TEST(StructureTest, DeleteColsBlockStraddlingStartEndingInsideRange) {
   LoadSheet(g, {"a b c d e f g"});
   g.MergeCells(0, 1, 0, 3);  // columns 1..3
   g.DelColOfMergeCell(2, 3);  // columns 2..4 are about to go
-  const TCellInfo* origin = g.FCellList->Get(1);
+  const TCellInfo* origin = g.GetCellList()->Get(1);
   EXPECT_EQ(origin->GetCols(), 1);  // keeps column 1 only
-  const TCellInfo* cut = g.FCellList->Get(2);
+  const TCellInfo* cut = g.GetCellList()->Get(2);
   EXPECT_EQ(cut->GetCols(), 2);  // the part inside the range
   EXPECT_TRUE(cut->GetNeedDraw());
-  EXPECT_EQ(g.FCellList->Get(3)->GetMergeCol(), 2);
+  EXPECT_EQ(g.GetCellList()->Get(3)->GetMergeCol(), 2);
   for (int i = 0; i < 3; ++i) g.DeleteCol(2);
   EXPECT_EQ(ReadSheet(g), Sheet({"a b f g"}));
   CheckConsistent(g);
@@ -117,29 +117,29 @@ TEST(StructureTest, BlockWhollyRightOfRangeIsUntouched) {
   LoadSheet(g, {"a b c d e"});
   g.MergeCells(0, 3, 0, 4);
   g.DelColOfMergeCell(0, 2);
-  EXPECT_EQ(g.FCellList->Get(3)->GetCols(), 2);
-  EXPECT_EQ(g.FMergeCells->GetCount(), 1);
+  EXPECT_EQ(g.GetCellList()->Get(3)->GetCols(), 2);
+  EXPECT_EQ(GridAccess::MergeCells(g)->GetCount(), 1);
 }
 
 TEST(StructureTest, RowRecordsFollowInsertAndDelete) {
   TKelGrid g;
   LoadSheet(g, {"a", "b", "c"});
-  g.FRowHeights[0].Height = 30;
-  g.FRowHeights[1].Height = 40;
-  g.FRowHeights[1].DBRecNo = 7;
+  GridAccess::RowHeights(g)[0].Height = 30;
+  GridAccess::RowHeights(g)[1].Height = 40;
+  GridAccess::RowHeights(g)[1].DBRecNo = 7;
   g.CalTotalWH(1, 0);
   g.InsertRow(2, 2, false);  // template: row 1, height 40
-  ASSERT_EQ(g.FRows, 5);
-  EXPECT_EQ(g.FRowHeights[2].Height, 40);
-  EXPECT_EQ(g.FRowHeights[3].Height, 40);
-  EXPECT_EQ(g.FRowHeights[2].DBRecNo, 0);
-  EXPECT_EQ(g.FRowHeights[1].DBRecNo, 7);
-  EXPECT_EQ(g.FRowHeights[4].Height, g.GetDefaultRowHeight());
+  ASSERT_EQ(g.GetRows(), 5);
+  EXPECT_EQ(GridAccess::RowHeights(g)[2].Height, 40);
+  EXPECT_EQ(GridAccess::RowHeights(g)[3].Height, 40);
+  EXPECT_EQ(GridAccess::RowHeights(g)[2].DBRecNo, 0);
+  EXPECT_EQ(GridAccess::RowHeights(g)[1].DBRecNo, 7);
+  EXPECT_EQ(GridAccess::RowHeights(g)[4].Height, g.GetDefaultRowHeight());
   CheckConsistent(g);
   g.DeleteRow(1);
-  EXPECT_EQ(g.FRowHeights[0].Height, 30);
-  EXPECT_EQ(g.FRowHeights[1].Height, 40);
-  EXPECT_EQ(g.FRowHeights.back().TotalHeight, 30 + 40 + 40 + 18);
+  EXPECT_EQ(GridAccess::RowHeights(g)[0].Height, 30);
+  EXPECT_EQ(GridAccess::RowHeights(g)[1].Height, 40);
+  EXPECT_EQ(GridAccess::RowHeights(g).back().TotalHeight, 30 + 40 + 40 + 18);
   CheckConsistent(g);
 }
 
@@ -148,10 +148,10 @@ TEST(StructureTest, AppendAfterHiddenLastRowUsesDefaultHeight) {
   LoadSheet(g, {"a", "b"});
   g.SetRowVisible(1, false);
   g.AppendRow(2, false);
-  ASSERT_EQ(g.FRows, 4);
+  ASSERT_EQ(g.GetRows(), 4);
   for (Integer r = 2; r < 4; ++r) {
-    EXPECT_EQ(g.FRowHeights[r].Height, g.GetDefaultRowHeight());
-    EXPECT_TRUE(g.FRowHeights[r].Visible);
+    EXPECT_EQ(GridAccess::RowHeights(g)[r].Height, g.GetDefaultRowHeight());
+    EXPECT_TRUE(GridAccess::RowHeights(g)[r].Visible);
   }
   CheckConsistent(g);
 }
@@ -163,10 +163,10 @@ TEST(StructureTest, InsertRowsAtTopWithFormatCopiesOldFirstRow) {
   CellAt(g, 0, 1)->SetAlignment(taRightJustify);
   g.InsertRow(0, 3, true);
   for (Integer r = 0; r < 3; ++r) {
-    ASSERT_NE(g.FCellList->Get(r * 2), nullptr);
-    EXPECT_EQ(g.FCellList->Get(r * 2)->GetBackColor(), 0x00FF00);
-    EXPECT_EQ(g.FCellList->Get(r * 2 + 1)->GetAlignment(), taRightJustify);
-    EXPECT_TRUE(GridAccess::StoredText(g.FCellList->Get(r * 2)).empty());
+    ASSERT_NE(g.GetCellList()->Get(r * 2), nullptr);
+    EXPECT_EQ(g.GetCellList()->Get(r * 2)->GetBackColor(), 0x00FF00);
+    EXPECT_EQ(g.GetCellList()->Get(r * 2 + 1)->GetAlignment(), taRightJustify);
+    EXPECT_TRUE(GridAccess::StoredText(g.GetCellList()->Get(r * 2)).empty());
   }
   EXPECT_EQ(ReadSheet(g)[3], "a b");
   CheckConsistent(g);
@@ -188,14 +188,14 @@ TEST_P(CurrentCellTable, CurrentCellFollows) {
   const CurrentCase& tc = GetParam();
   TKelGrid g;
   LoadSheet(g, {". . . .", ". . . .", ". . . .", ". . . ."});
-  g.FRow = tc.Row;
-  g.FCol = tc.Col;
-  g.FFocusIndex = tc.Row * g.FCols + tc.Col;
+  GridAccess::Row(g) = tc.Row;
+  GridAccess::Col(g) = tc.Col;
+  GridAccess::FocusIndex(g) = tc.Row * g.GetCols() + tc.Col;
   tc.Op(g);
-  EXPECT_EQ(g.FRow, tc.AfterRow);
-  EXPECT_EQ(g.FCol, tc.AfterCol);
-  const Integer index = g.ErrorRowCol(g.FRow, g.FCol) ? -1 : g.FRow * g.FCols + g.FCol;
-  EXPECT_EQ(g.FFocusIndex, index);
+  EXPECT_EQ(GridAccess::Row(g), tc.AfterRow);
+  EXPECT_EQ(GridAccess::Col(g), tc.AfterCol);
+  const Integer index = g.ErrorRowCol(GridAccess::Row(g), GridAccess::Col(g)) ? -1 : GridAccess::Row(g) * g.GetCols() + GridAccess::Col(g);
+  EXPECT_EQ(GridAccess::FocusIndex(g), index);
 }
 
 const CurrentCase kCurrent[] = {
@@ -219,36 +219,36 @@ TEST(StructureTest, DeletingAboveTheCurrentRowRaisesAfterEnterCell) {
   LoadSheet(g, {". .", ". .", ". .", ". ."});
   g.SetDelayFireEvent(false);
   std::vector<std::pair<Integer, Integer>> seen;
-  g.OnAfterEnterCell = [&](TObject*, Integer r, Integer c) { seen.emplace_back(r, c); };
-  g.FRow = 2;
-  g.FCol = 1;
+  GridAccess::OnAfterEnterCell(g) = [&](TObject*, Integer r, Integer c) { seen.emplace_back(r, c); };
+  GridAccess::Row(g) = 2;
+  GridAccess::Col(g) = 1;
   g.DeleteRow(0);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], std::make_pair(1, 1));
-  g.FRow = 0;
+  GridAccess::Row(g) = 0;
   g.DeleteRow(2);  // below the current row: nothing to tell
   EXPECT_EQ(seen.size(), 1u);
   g.DeleteRow(0);  // row 0 under the current row 0: no current cell, no event
-  EXPECT_EQ(g.FRow, -1);
-  EXPECT_EQ(g.FFocusIndex, -1);
+  EXPECT_EQ(GridAccess::Row(g), -1);
+  EXPECT_EQ(GridAccess::FocusIndex(g), -1);
   EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST(StructureTest, ColumnLimitIsAHundred) {
   TKelGrid g;
   g.SetCols(101);
-  EXPECT_EQ(g.FCols, 4);
+  EXPECT_EQ(g.GetCols(), 4);
   g.SetCols(100);
-  EXPECT_EQ(g.FCols, 100);
+  EXPECT_EQ(g.GetCols(), 100);
   g.AppendCol(1, false);
-  EXPECT_EQ(g.FCols, 100);
+  EXPECT_EQ(g.GetCols(), 100);
   g.InsertCol(0, 1);
-  EXPECT_EQ(g.FCols, 100);
+  EXPECT_EQ(g.GetCols(), 100);
   g.SetCols(98);
   g.AppendCol(3, false);
-  EXPECT_EQ(g.FCols, 98);
+  EXPECT_EQ(g.GetCols(), 98);
   g.AppendCol(2, false);
-  EXPECT_EQ(g.FCols, 100);
+  EXPECT_EQ(g.GetCols(), 100);
   CheckConsistent(g);
 }
 
@@ -258,7 +258,7 @@ TEST(StructureTest, SetRowsAndColsDropEveryCell) {
   g.MergeCells(0, 0, 1, 0);
   g.SetRows(3);
   EXPECT_EQ(ReadSheet(g), Sheet({". .", ". .", ". ."}));
-  EXPECT_EQ(g.FMergeCells->GetCount(), 0);
+  EXPECT_EQ(GridAccess::MergeCells(g)->GetCount(), 0);
   GridAccess::SetStoredText(CellAt(g, 1, 1), u"x");
   g.SetCols(5);
   EXPECT_EQ(ReadSheet(g), Sheet({". . . . .", ". . . . .", ". . . . ."}));
@@ -279,23 +279,23 @@ TEST(StructureTest, BadCountsAreRefused) {
   // Rows x columns beyond what the cell list can address leave the sheet.
   g.SetCols(100);
   g.SetRows(2000000);  // 200 million cells
-  EXPECT_EQ(g.FRows, 2);
+  EXPECT_EQ(g.GetRows(), 2);
   g.InternalSetRows(2000000);
-  EXPECT_EQ(g.FRows, 2);
+  EXPECT_EQ(g.GetRows(), 2);
   g.AppendRow(2000000, false);
-  EXPECT_EQ(g.FRows, 2);
+  EXPECT_EQ(g.GetRows(), 2);
   g.InsertRow(1, 0x7FFFFFFF, false);
-  EXPECT_EQ(g.FRows, 2);
+  EXPECT_EQ(g.GetRows(), 2);
   g.SetCols(2);
   g.SetRows(0x7FFFFFFF);
-  EXPECT_EQ(g.FRows, 2);
+  EXPECT_EQ(g.GetRows(), 2);
   CheckConsistent(g);
 }
 
 TEST(StructureTest, GroupedGridRefusesWithMessage) {
   BoundGrid g;
   LoadSheet(g, {"a b", "c d"});
-  g.FGrouped = true;
+  GridAccess::Grouped(g) = true;
   g.InsertRow(0, 1, false);
   g.DeleteRow(0);
   g.InsertCol(0, 1);
@@ -318,25 +318,25 @@ class DataGrid : public TKelGrid {
 TEST(StructureTest, BoundRowCannotBeDeleted) {
   DataGrid g;
   g.SetRows(0);  // ignored: the rows follow the records
-  EXPECT_EQ(g.FRows, 4);
-  g.FTitleRows = 1;
-  g.FFooterRows = 1;
-  for (Integer r = 1; r <= 2; ++r) g.FRowHeights[r].DBRecNo = r;
-  g.FSorted = true;
+  EXPECT_EQ(g.GetRows(), 4);
+  GridAccess::TitleRows(g) = 1;
+  GridAccess::FooterRows(g) = 1;
+  for (Integer r = 1; r <= 2; ++r) GridAccess::RowHeights(g)[r].DBRecNo = r;
+  GridAccess::Sorted(g) = true;
   g.DeleteRow(1);
-  EXPECT_EQ(g.FRows, 4);
-  g.FRowHeights[2].DBRecNo = 0;  // an appended row, not yet a record
+  EXPECT_EQ(g.GetRows(), 4);
+  GridAccess::RowHeights(g)[2].DBRecNo = 0;  // an appended row, not yet a record
   g.DeleteRow(2);
-  EXPECT_EQ(g.FRows, 3);
+  EXPECT_EQ(g.GetRows(), 3);
   g.DeleteRow(0);  // a title row
-  EXPECT_EQ(g.FRows, 2);
-  EXPECT_EQ(g.FTitleRows, 0);
+  EXPECT_EQ(g.GetRows(), 2);
+  EXPECT_EQ(g.GetTitleRows(), 0);
 }
 
 TEST(StructureTest, StructureWorksBeforeTheGridIsShown) {
   TKelGrid g;
   g.SetVisible(false);
-  g.FCreating = true;
+  GridAccess::Creating(g) = true;
   LoadSheet(g, {"a b", "c d"});
   g.InsertRow(1, 1, false);
   g.InsertCol(1, 1);
@@ -363,8 +363,8 @@ TEST(StructureTest, SplittingWithBadRangesIsSafe) {
   EXPECT_EQ(ReadSheet(g), before);
   // A range reaching past the end is cut at the end of the sheet.
   g.DelRowOfMergeCell(1, 0x7FFFFFFF);
-  EXPECT_EQ(g.FCellList->Get(0)->GetRows(), 1);
-  EXPECT_EQ(g.FCellList->Get(3)->GetRows(), 2);
+  EXPECT_EQ(g.GetCellList()->Get(0)->GetRows(), 1);
+  EXPECT_EQ(g.GetCellList()->Get(3)->GetRows(), 2);
   g.DeleteRow(2);
   g.DeleteRow(1);
   EXPECT_EQ(ReadSheet(g), Sheet({"a@1x2 # c"}));

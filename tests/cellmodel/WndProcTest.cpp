@@ -69,26 +69,26 @@ TEST(WndProcTest, CancelModeErasesTheSizingLineAndEndsTheDrag) {
   InvalidateRect(s.Handle(), nullptr, 0);
   const QImage before = s.Painted();
   // A column being sized: its line is on the window.
-  g.State = gsColSizing;
-  g.OldPoint = Point(100, 50);
-  g.FMovingCol = 2;
-  g.DrawMovingLine(Point(100, g.FTopMargin + g.FTopOff),
-                   Point(100, g.FGridHeight - g.GetShadowWidth() - g.FBottomMargin + g.FTopOff));
+  GridAccess::State(g) = gsColSizing;
+  GridAccess::OldPoint(g) = Point(100, 50);
+  GridAccess::MovingCol(g) = 2;
+  g.DrawMovingLine(Point(100, g.GetTopMargin() + GridAccess::TopOff(g)),
+                   Point(100, GridAccess::GridHeight(g) - g.GetShadowWidth() - g.GetBottomMargin() + GridAccess::TopOff(g)));
   ASSERT_FALSE(*GetWindowImage(s.Handle()) == before);
 
   SendMessage(s.Handle(), WM_CANCELMODE, 0, 0);
-  EXPECT_EQ(g.State, gsNormal);
-  EXPECT_EQ(g.FMovingCol, -1);
-  EXPECT_EQ(g.OldPoint, Point(-1, -1));
-  EXPECT_EQ(g.FDownPoint, Point(-1, -1));
+  EXPECT_EQ(GridAccess::State(g), gsNormal);
+  EXPECT_EQ(GridAccess::MovingCol(g), -1);
+  EXPECT_EQ(GridAccess::OldPoint(g), Point(-1, -1));
+  EXPECT_EQ(GridAccess::DownPoint(g), Point(-1, -1));
   EXPECT_TRUE(*GetWindowImage(s.Handle()) == before) << "the line was drawn again, which erased it";
 
   // Any other state just goes back to normal.
-  g.State = gsSelecting;
-  g.FMovingCol = 4;
+  GridAccess::State(g) = gsSelecting;
+  GridAccess::MovingCol(g) = 4;
   g.CancelMode();
-  EXPECT_EQ(g.State, gsNormal);
-  EXPECT_EQ(g.FMovingCol, 4);
+  EXPECT_EQ(GridAccess::State(g), gsNormal);
+  EXPECT_EQ(GridAccess::MovingCol(g), 4);
 }
 
 TEST(WndProcTest, FontGoesToTheColumnTitlesAndHintsAndHitPointsAreTheGrids) {
@@ -96,13 +96,13 @@ TEST(WndProcTest, FontGoesToTheColumnTitlesAndHintsAndHitPointsAreTheGrids) {
   TKelGrid& g = *s.G;
   g.GetFont()->SetSize(17);
   for (Integer c = 0; c < 3; ++c) EXPECT_EQ(g.Columns(c)->GetTitle()->GetFont()->GetSize(), 17) << c;
-  EXPECT_EQ(g.FUpdateCount, 0);
+  EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 
   EXPECT_EQ(SendMessage(s.Handle(), CM_HINTSHOW, 0, 0), 1) << "the framework's hint never shows";
 
   const TPoint screen = g.ClientToScreen(Point(30, 40));
   SendMessage(s.Handle(), WM_NCHITTEST, 0, MAKELPARAM(screen.X, screen.Y));
-  EXPECT_EQ(g.FHitTest, screen);
+  EXPECT_EQ(GridAccess::HitTest(g), screen);
 }
 
 }  // namespace

@@ -12,8 +12,112 @@
 
 namespace kelbox {
 
+// One named function per grid field a test reads or sets up, answering the
+// field itself (a reference, const for a const grid).
+#define KELBOX_GRID_INSIDE(Name, Field)                                       \
+  static auto& Name(TCustomKelGrid& Grid) { return Grid.Field; }             \
+  static const auto& Name(const TCustomKelGrid& Grid) { return Grid.Field; }
+
 class TKelGridTestAccess {
  public:
+  // --- the sheet: counts, lists, row records and merged blocks
+  KELBOX_GRID_INSIDE(Rows, FRows)
+  KELBOX_GRID_INSIDE(RowHeights, FRowHeights)
+  KELBOX_GRID_INSIDE(Columns, FColumns)
+  KELBOX_GRID_INSIDE(MergeCells, FMergeCells)
+  KELBOX_GRID_INSIDE(CustomRows, FCustomRows)
+  KELBOX_GRID_INSIDE(CrossFixRow, FCrossFixRow)
+  KELBOX_GRID_INSIDE(CrossFixCol, FCrossFixCol)
+  KELBOX_GRID_INSIDE(ColumnTitles, FColumnTitles)
+  KELBOX_GRID_INSIDE(ColumnUserDefined, FColumnUserDefined)
+  KELBOX_GRID_INSIDE(PrintRowHeights, FPrintRowHeights)
+  KELBOX_GRID_INSIDE(PrintColWidths, FPrintColWidths)
+  KELBOX_GRID_INSIDE(PrintZoom, FPrintZoom)
+  KELBOX_GRID_INSIDE(FixRowCount, FFixRowCount)
+  KELBOX_GRID_INSIDE(FixColCount, FFixColCount)
+  KELBOX_GRID_INSIDE(FooterRows, FFooterRows)
+  KELBOX_GRID_INSIDE(TitleRows, FTitleRows)
+  KELBOX_GRID_INSIDE(UnitType, FUnitType)
+  KELBOX_GRID_INSIDE(PhyLeftMargin, FPhyLeftMargin)
+  // --- the view: offsets, sizes and the visible region
+  KELBOX_GRID_INSIDE(LeftOff, FLeftOff)
+  KELBOX_GRID_INSIDE(TopOff, FTopOff)
+  KELBOX_GRID_INSIDE(GridWidth, FGridWidth)
+  KELBOX_GRID_INSIDE(GridHeight, FGridHeight)
+  KELBOX_GRID_INSIDE(LeftTop, FLeftTop)
+  KELBOX_GRID_INSIDE(RightBottom, FRightBottom)
+  KELBOX_GRID_INSIDE(FixLeftTop, FFixLeftTop)
+  KELBOX_GRID_INSIDE(FixRightBottom, FFixRightBottom)
+  KELBOX_GRID_INSIDE(ScrollBars, FScrollBars)
+  KELBOX_GRID_INSIDE(ShowingCell, FShowingCell)
+  KELBOX_GRID_INSIDE(VScrolling, FVScrolling)
+  // --- the current cell, the selection and the mouse
+  KELBOX_GRID_INSIDE(Row, FRow)
+  KELBOX_GRID_INSIDE(Col, FCol)
+  KELBOX_GRID_INSIDE(FocusIndex, FFocusIndex)
+  KELBOX_GRID_INSIDE(SaveIndex, FSaveIndex)
+  KELBOX_GRID_INSIDE(MultiSelBegin, FMultiSelBegin)
+  KELBOX_GRID_INSIDE(MultiSelEnd, FMultiSelEnd)
+  KELBOX_GRID_INSIDE(OldSelectionArea, FOldSelectionArea)
+  KELBOX_GRID_INSIDE(OldMoveSelRowCol, OldMoveSelRowCol)
+  KELBOX_GRID_INSIDE(OldMaxMoveSelRowCol, OldMaxMoveSelRowCol)
+  KELBOX_GRID_INSIDE(OldMinMoveSelRowCol, OldMinMoveSelRowCol)
+  KELBOX_GRID_INSIDE(State, State)
+  KELBOX_GRID_INSIDE(OldPoint, OldPoint)
+  KELBOX_GRID_INSIDE(DownPoint, FDownPoint)
+  KELBOX_GRID_INSIDE(HitTest, FHitTest)
+  KELBOX_GRID_INSIDE(MovingCol, FMovingCol)
+  KELBOX_GRID_INSIDE(MoveDirEnter, FMoveDirEnter)
+  KELBOX_GRID_INSIDE(ShowW, FShowW)
+  KELBOX_GRID_INSIDE(ShowH, FShowH)
+  KELBOX_GRID_INSIDE(ButtonWidth, FButtonWidth)
+  KELBOX_GRID_INSIDE(EditorMode, FEditorMode)
+  KELBOX_GRID_INSIDE(RestoreFocused, FRestoreFocused)
+  // --- batches, repaints and phases
+  KELBOX_GRID_INSIDE(UpdateCount, FUpdateCount)
+  KELBOX_GRID_INSIDE(InvalidateCount, FInvalidateCount)
+  KELBOX_GRID_INSIDE(SetRedrawCount, FSetRedrawCount)
+  KELBOX_GRID_INSIDE(RedrawOn, FRedrawOn)
+  KELBOX_GRID_INSIDE(Painting, FPainting)
+  KELBOX_GRID_INSIDE(NeedReCalHeight, FNeedReCalHeight)
+  KELBOX_GRID_INSIDE(AutoHeightUpdating, FAutoHeightUpdating)
+  KELBOX_GRID_INSIDE(Creating, FCreating)
+  KELBOX_GRID_INSIDE(Assigning, Assigning)
+  KELBOX_GRID_INSIDE(OnlyStyle, FOnlyStyle)
+  KELBOX_GRID_INSIDE(LoadText, FLoadText)
+  // --- appearance, options and the cursors and clipboard formats of the process
+  KELBOX_GRID_INSIDE(Options, FOptions)
+  KELBOX_GRID_INSIDE(AutoShowBlobField, FAutoShowBlobField)
+  KELBOX_GRID_INSIDE(FocusColor, FFocusColor)
+  KELBOX_GRID_INSIDE(RValue, FRValue)
+  KELBOX_GRID_INSIDE(GValue, FGValue)
+  KELBOX_GRID_INSIDE(BValue, FBValue)
+  KELBOX_GRID_INSIDE(ShadowColor, FShadowColor)
+  KELBOX_GRID_INSIDE(TitleColor, FTitleColor)
+  KELBOX_GRID_INSIDE(CopyCursor, FCopyCursor)
+  KELBOX_GRID_INSIDE(CursorHandle, FCursorHandle)
+  KELBOX_GRID_INSIDE(ClipFormat, ClipFormat)
+  KELBOX_GRID_INSIDE(CF_CSV, CF_CSV)
+  // --- scratch records, name tables and the later layers' state
+  KELBOX_GRID_INSIDE(CellData, FCellData)
+  KELBOX_GRID_INSIDE(BeforeText, FBeforeText)
+  KELBOX_GRID_INSIDE(NameList, FNameList)
+  KELBOX_GRID_INSIDE(DataLink, FDataLink)
+  KELBOX_GRID_INSIDE(Grouped, FGrouped)
+  KELBOX_GRID_INSIDE(Sorted, FSorted)
+  KELBOX_GRID_INSIDE(SortCol, FSortCol)
+  KELBOX_GRID_INSIDE(SortEndRow, FSortEndRow)
+  KELBOX_GRID_INSIDE(FilterEndRow, FFilterEndRow)
+  KELBOX_GRID_INSIDE(GroupHeaderRow, FGroupHeaderRow)
+  KELBOX_GRID_INSIDE(GroupFooterRow, FGroupFooterRow)
+  // --- events that the grid has no setter for yet
+  KELBOX_GRID_INSIDE(OnGetText, OnGetText)
+  KELBOX_GRID_INSIDE(OnSetText, OnSetText)
+  KELBOX_GRID_INSIDE(OnAfterEnterCell, OnAfterEnterCell)
+
+  // --- a cell's format record (nil until the first attribute write)
+  static TCellRec* Record(const TCellInfo* Cell) { return Cell->FData(); }
+
   // --- a cell's stored text, without the text setter's upkeep
   static String StoredText(const TCellInfo* Cell) { return Cell->FText.Get(); }
   static void SetStoredText(TCellInfo* Cell, const String& Text) { Cell->FText.Set(Text); }
@@ -39,6 +143,8 @@ class TKelGridTestAccess {
     TCustomKelGrid::TInvariantReport FSaved;
   };
 };
+
+#undef KELBOX_GRID_INSIDE
 
 using GridAccess = TKelGridTestAccess;
 
