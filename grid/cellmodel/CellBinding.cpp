@@ -26,8 +26,8 @@ void EnsureEditState(TField* Field) {
 }
 
 TRecordMove::TRecordMove(TCustomKelGrid* Grid, Integer DBNo) {
-  if (DBNo == -1 || Grid->FDataLink == nullptr) return;
-  FLink = Grid->FDataLink;
+  if (DBNo == -1 || Grid->GetDataLink() == nullptr) return;
+  FLink = Grid->GetDataLink();
   FSaved = FLink->GetActiveRecord();
   if (FSaved != DBNo) {
     FLink->SetActiveRecord(DBNo);

@@ -18,7 +18,7 @@ namespace {
 // every way out.
 class TCopyScope {
  public:
-  explicit TCopyScope(TCellInfo& Cell) : FCell(Cell) { ++FCell.GetOwner()->FUpdateCount; }
+  explicit TCopyScope(TCellInfo& Cell) : FCell(Cell) { FCell.GetOwner()->IncUpdateCount(); }
   ~TCopyScope() noexcept(false) {
     if (std::uncaught_exceptions() > FUncaught) {
       try {
@@ -202,7 +202,7 @@ void FullCopy(TCellInfo& Dest, const TCellInfo& Source, bool WithSpans) {
   if (!WithSpans) {
     TCustomKelGrid* g = Dest.GetOwner();
     const Integer row = Dest.GetRow();
-    if (row >= 0 && row < static_cast<Integer>(g->FRowHeights.size())) g->FRowHeights[row].Caled = false;
+    g->ClearRowCaled(row);
   }
 }
 

@@ -153,7 +153,7 @@ class TCellData : public TObject {
   KELBOX_CELLDATA_PROP(TColor, BarCode_ColorBar, cdBarCode_ColorBar)
   KELBOX_CELLDATA_PROP(Boolean, BarCode_ShowText, cdBarCode_ShowText)
 
- protected:
+ private:
   void Mark(uint8_t Bit) {
     if (Bit < 64) FData |= uint64_t{1} << Bit;
     else FData2 |= uint64_t{1} << (Bit - 64);

@@ -435,6 +435,8 @@ class TCellInfo : public TObject {
   const TCellRec* Rec() const { return FData(); }
   void ClearRowCaled() const;
   void HideFillOptions() const;
+  // The line editor open on (Row, Col) takes the text it now starts from.
+  static void SyncLineEditor(TCustomKelGrid* g, Integer Row, Integer Col, const String& Text);
 
   // The stored text, as the text setters leave it (GetText answers an open
   // editor's or a bound field's text before it).

@@ -79,10 +79,10 @@ Integer TCellInfo::BottomCell() const {
 
 namespace {
 Integer StepFrom(const TCustomKelGrid* g, Integer Index, Integer dRow, Integer dCol) {
-  if (g->FCols <= 0 || Index < 0) return -1;
+  if (g->GetCols() <= 0 || Index < 0) return -1;
   const Integer row = g->GetRowByIndex(Index) + dRow;
   const Integer col = g->GetColByIndex(Index) + dCol;
-  return g->ErrorRowCol(row, col) ? -1 : row * g->FCols + col;
+  return g->ErrorRowCol(row, col) ? -1 : row * g->GetCols() + col;
 }
 }  // namespace
 

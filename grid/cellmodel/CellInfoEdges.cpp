@@ -58,10 +58,10 @@ void WriteEdge(TCellRec& r, TSide S, TEdgeKind K, int64_t V) {
 
 // The cell object in slot Index, created (without a record) when empty.
 TCellInfo* CellAtIndex(TCustomKelGrid* g, Integer Index) {
-  TCellInfo* cell = g->FCellList->Get(Index);
+  TCellInfo* cell = g->GetCellList()->Get(Index);
   if (cell == nullptr) {
     cell = new TCellInfo(g, g->GetRowByIndex(Index), g->GetColByIndex(Index));
-    g->FCellList->Put(Index, cell);
+    g->GetCellList()->Put(Index, cell);
   }
   return cell;
 }
@@ -105,14 +105,14 @@ void SetEdge(TCellInfo* Self, TSide S, TEdgeKind K, int64_t Raw) {
       case sdBottom: row += rows - 1; col += i; break;
     }
     if (g->ErrorRowCol(row, col)) continue;
-    TCellInfo* edge = CellAtIndex(g, row * g->FCols + col);
+    TCellInfo* edge = CellAtIndex(g, row * g->GetCols() + col);
     edge->CheckNil();
     WriteEdge(*edge->FData(), S, K, value);
 
     const Integer nRow = row + f.dRow, nCol = col + f.dCol;
     if (g->ErrorRowCol(nRow, nCol)) continue;
-    const Integer n = nRow * g->FCols + nCol;
-    TCellInfo* neighbour = g->FCellList->Get(n);
+    const Integer n = nRow * g->GetCols() + nCol;
+    TCellInfo* neighbour = g->GetCellList()->Get(n);
     if (neighbour == nullptr && createNeighbour) neighbour = CellAtIndex(g, n);
     if (neighbour == nullptr) continue;
     neighbour->CheckNil();

@@ -15,7 +15,7 @@ const TCellInfo* CoveringOrigin(const TCellInfo* Cell) {
   const Integer row = Cell->GetMergeRow();
   const Integer col = Cell->GetMergeCol();
   if (g->ErrorRowCol(row, col)) return nullptr;
-  const TCellInfo* origin = g->FCellList->Get(row * g->FCols + col);
+  const TCellInfo* origin = g->GetCellList()->Get(row * g->GetCols() + col);
   // An origin that is itself covered would be a damaged block: stop there.
   if (origin == nullptr || origin == Cell || !origin->GetNeedDraw()) return nullptr;
   return origin;
@@ -100,7 +100,7 @@ namespace {
 // Repaints one position: through its cell object when it has one.
 void RepaintAt(TCustomKelGrid* g, Integer Row, Integer Col) {
   if (g->ErrorRowCol(Row, Col)) return;
-  if (TCellInfo* cell = g->FCellList->Get(Row * g->FCols + Col)) g->UpdateCell(cell, false);
+  if (TCellInfo* cell = g->GetCellList()->Get(Row * g->GetCols() + Col)) g->UpdateCell(cell, false);
   else g->UpdateEmptyCell(Row, Col);
 }
 
@@ -113,7 +113,7 @@ void RepaintIndex(TCustomKelGrid* g, Integer Index) {
 TPoint Off(Integer X, Integer DX, Integer Y, Integer DY) { return Point(ClientEdge(X, DX, 0), ClientEdge(Y, DY, 0)); }
 
 TRect RectAt(const TCustomKelGrid* g, Integer Row, Integer Col) {
-  const TCellInfo* cell = g->FCellList->Get(Row * g->FCols + Col);
+  const TCellInfo* cell = g->GetCellList()->Get(Row * g->GetCols() + Col);
   return cell ? cell->GetRect() : g->GetCellRect(Row, Col);
 }
 }  // namespace

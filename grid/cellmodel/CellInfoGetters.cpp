@@ -149,9 +149,9 @@ namespace {
 // The grouping rules apply inside the grouped rows of a grouped column.
 const TRowInfo* GroupedRow(const TCustomKelGrid* g, const TKelColumn* c, Integer Row) {
   if (c == nullptr || !c->GetColGrouped()) return nullptr;
-  if (Row < g->FGroupHeaderRow || Row > g->FGroupFooterRow) return nullptr;
-  if (Row < 0 || Row >= static_cast<Integer>(g->FRowHeights.size())) return nullptr;
-  return &g->FRowHeights[Row];
+  if (Row < g->GetGroupHeaderRow() || Row > g->GetGroupFooterRow()) return nullptr;
+  if (Row < 0 || Row >= static_cast<Integer>(g->GetRowHeights().size())) return nullptr;
+  return &g->GetRowHeights()[Row];
 }
 }  // namespace
 

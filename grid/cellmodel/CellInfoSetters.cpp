@@ -14,7 +14,7 @@ enum TAfter : uint8_t { aNone = 0, aRepaint = 1, aHideFill = 2, aHideEditorFirst
 // The first of the given in-place editors that is open on the cell.
 bool OpenEditorOf(const TCustomKelGrid* g, Integer Row, Integer Col, TEditControlType& Kind,
                   std::initializer_list<TEditControlType> Order) {
-  if (!g->FEditorMode) return false;
+  if (!g->GetEditorMode()) return false;
   for (TEditControlType k : Order) {
     if (g->EditorOnCell(k, Row, Col, false)) {
       Kind = k;

@@ -16,8 +16,8 @@ namespace {
 // exception passes.
 class UpdateCountGuard {
  public:
-  explicit UpdateCountGuard(TCustomKelGrid* Grid) : FGrid(Grid) { ++FGrid->FUpdateCount; }
-  ~UpdateCountGuard() { --FGrid->FUpdateCount; }
+  explicit UpdateCountGuard(TCustomKelGrid* Grid) : FGrid(Grid) { FGrid->IncUpdateCount(); }
+  ~UpdateCountGuard() { FGrid->DecUpdateCount(); }
   UpdateCountGuard(const UpdateCountGuard&) = delete;
   UpdateCountGuard& operator=(const UpdateCountGuard&) = delete;
 
@@ -38,19 +38,19 @@ static void SetSpan(TCellInfo* Self, Integer Value, bool Vertical) {
   // A cell that is not on the sheet has no block to span.
   if (g->ErrorRowCol(R, C)) return;
 
-  if (!g->FCustomCopying) g->HideCustomCopyPanel();
+  if (!g->GetCustomCopying()) g->HideCustomCopyPanel();
   Self->CheckNil();
-  if (R < static_cast<Integer>(g->FRowHeights.size())) g->FRowHeights[R].Caled = false;
+  g->ClearRowCaled(R);
   Self->RestoreNeedDraw();
 
   TCellRec* rec = Self->FData();
   // The span across the direction being set never reaches past the sheet.
   if (Vertical) {
-    if (static_cast<int64_t>(C) + rec->FCols > g->FCols) rec->FCols = static_cast<uint32_t>(g->FCols - C);
+    if (static_cast<int64_t>(C) + rec->FCols > g->GetCols()) rec->FCols = static_cast<uint32_t>(g->GetCols() - C);
   } else {
-    if (static_cast<int64_t>(R) + rec->FRows > g->FRows) rec->FRows = static_cast<uint32_t>(g->FRows - R);
+    if (static_cast<int64_t>(R) + rec->FRows > g->GetRows()) rec->FRows = static_cast<uint32_t>(g->GetRows() - R);
   }
-  const Integer limit = Vertical ? g->FRows - R : g->FCols - C;
+  const Integer limit = Vertical ? g->GetRows() - R : g->GetCols() - C;
   Integer n = std::min(Value, limit);
 
   if (n > 1) g->AddMergeCell(Self);
@@ -86,21 +86,21 @@ static void SetSpan(TCellInfo* Self, Integer Value, bool Vertical) {
     UpdateCountGuard guard(g);
     Self->CalNeedDraw();
     g->UpdateTitlePanelSize();
-    repaint = TRect{0, g->GetMinRowsH(R - 1) + g->FTopMargin + g->FTopOff, g->GetWidth(), g->GetHeight()};
+    repaint = TRect{0, g->GetMinRowsH(R - 1) + g->GetTopMargin() + g->GetTopOff(), g->GetWidth(), g->GetHeight()};
   } else {
     rec->FCols = static_cast<uint32_t>(n);
     UpdateCountGuard guard(g);
     Self->CalNeedDraw();
     g->RestoreFocus();
     g->UpdateTitlePanelSize();
-    repaint = TRect{g->GetMinColsW(C - 1) + g->FLeftMargin + g->FLeftOff, 0, g->GetWidth(), g->GetHeight()};
+    repaint = TRect{g->GetMinColsW(C - 1) + g->GetLeftMargin() + g->GetLeftOff(), 0, g->GetWidth(), g->GetHeight()};
   }
-  if (g->FUpdateCount == 0) g->InvalidateRect(repaint, false);
+  if (g->GetUpdateCount() == 0) g->InvalidateRect(repaint, false);
   if (rec->FRows == 1 && rec->FCols == 1) g->DeleteMergeCell(Self);
-  if (g->FUpdateCount == 0) g->UpdateCrossFlag();
+  if (g->GetUpdateCount() == 0) g->UpdateCrossFlag();
   // An open in-place editor standing on the block moves to its new
   // rectangle: the first editor kind found on this cell or on its origin.
-  if (g->FEditorMode) {
+  if (g->GetEditorMode()) {
     const Integer mr = Self->GetMergeRow(), mc = Self->GetMergeCol();
     for (TEditControlType kind : {ectEdit, ectMemo, ectRichEdit}) {
       if (g->EditorOnCell(kind, R, C, false)) {

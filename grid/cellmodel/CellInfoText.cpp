@@ -44,14 +44,12 @@ void TCellInfo::SetNumber(Boolean Value) {
   FData()->SetPacked(pf::IsNumber, Value ? 1 : 0);
 }
 
-namespace {
 // The line editor open on the cell takes the text it now starts from.
-void SyncLineEditor(TCustomKelGrid* g, Integer Row, Integer Col, const String& Text) {
+void TCellInfo::SyncLineEditor(TCustomKelGrid* g, Integer Row, Integer Col, const String& Text) {
   if (!g->EditorOnCell(ectEdit, Row, Col, false)) return;
   g->FBeforeText = Text;
   g->SetEditorText(ectEdit, Text);
 }
-}  // namespace
 
 void TCellInfo::SetText(const String& Value) {
   TCustomKelGrid* g = FOwner;

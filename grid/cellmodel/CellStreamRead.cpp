@@ -203,7 +203,7 @@ void ParseCellRecord(TRecordReader& in, TCellImage& im) {
 }
 
 void ClearCaled(TCustomKelGrid* g, Integer Row) {
-  if (Row >= 0 && Row < static_cast<Integer>(g->FRowHeights.size())) g->FRowHeights[Row].Caled = false;
+  g->ClearRowCaled(Row);
 }
 
 void ApplyRich(TCellInfo& c, const std::unique_ptr<TMemoryStream>& Block) {
@@ -233,7 +233,7 @@ void ApplySize(TCellInfo& c, const TCellImage& im, bool Width) {
 bool ApplyCellImage(TCellInfo& c, TCellImage& im, bool ApplySizes, bool Internal, std::optional<bool>& AutoHeight) {
   const bool result = false;
   TCustomKelGrid* g = c.GetOwner();
-  const bool onlyStyle = !Internal && g->FOnlyStyle;
+  const bool onlyStyle = !Internal && g->GetOnlyStyle();
   if (!im.Valid || !im.Text) return result;
   if (!onlyStyle) c.SetText(*im.Text);
   if (!im.LeftText) return result;
@@ -403,7 +403,7 @@ bool ApplyCellImage(TCellInfo& c, TCellImage& im, bool ApplySizes, bool Internal
   if (im.PrintCurrencyLine) c.SetPrintCurrencyLine(*im.PrintCurrencyLine != 0);
   if (im.VerticalTextSpace) c.SetVerticalTextSpace(*im.VerticalTextSpace);
   // Physical sizes win over the pixel sizes in a grid measured in a unit.
-  const bool physical = ApplySizes && g->FUnitType != utPixel;
+  const bool physical = ApplySizes && g->GetUnitType() != utPixel;
   if (im.PhyColWidth && physical && StoredPhysicalSizeOk(*im.PhyColWidth))
     g->SetPhyColWidth(c.GetCol(), *im.PhyColWidth);
   if (im.PhyRowHeight && physical && StoredPhysicalSizeOk(*im.PhyRowHeight))
@@ -433,7 +433,7 @@ bool ApplyCellImage(TCellInfo& c, TCellImage& im, bool ApplySizes, bool Internal
 class TLoadScope {
  public:
   explicit TLoadScope(TCellInfo& Cell) : FCell(Cell) {
-    ++FCell.GetOwner()->FUpdateCount;
+    FCell.GetOwner()->IncUpdateCount();
     FCell.SetLoading(true);
   }
   ~TLoadScope() noexcept(false) {
@@ -466,7 +466,7 @@ void ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Interna
   TRecordReader in(Stream, RecordName);
   ParseCellRecord(in, im);
   TCustomKelGrid* g = c.GetOwner();
-  if (!Internal && !g->FCustomCopying) g->HideCustomCopyPanel();
+  if (!Internal && !g->GetCustomCopying()) g->HideCustomCopyPanel();
   TLoadScope scope(c);
   scope.IsCell = im.IsCell;
   // What was applied before an exception stays applied.

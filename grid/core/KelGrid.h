@@ -7,8 +7,11 @@
 // construction to destruction, so settings made from code before the grid is
 // first shown are applied at once.
 //
-// The cell model lives in the same unit as the grid and reads and writes the
-// grid's fields directly; they are public for that reason.
+// The grid's fields are private and grouped by concern at the end of the
+// class, each group with the invariant that ties it. The classes of the
+// grid's own unit (cells, columns, titles; the merged-cell list is the
+// grid's own) are friends and use the fields directly, as a unit's classes
+// see each other's fields; everything else goes through member functions.
 #pragma once
 
 #include <memory>
@@ -32,6 +35,9 @@
 namespace kelbox {
 
 class TCustomImageList;
+struct TCellPaintMode;
+struct TCellPaintState;
+struct TCellTextResult;
 
 class TCustomKelGrid : public TCustomControl {
  public:
@@ -45,6 +51,77 @@ class TCustomKelGrid : public TCustomControl {
   // The cell objects by slot (Row * GetCols() + Col); an empty slot is a
   // cell without an object. The list does not own the cells: the grid does.
   TCellList* GetCellList() const { return FCellList.get(); }
+
+  // --- read access to the state for the other subsystems (each answers the
+  // field it is named after; the fields and their invariants are listed at
+  // the end of the class).
+  // The sheet: row records (size FRows), the merged blocks' origins.
+  const std::vector<TRowInfo>& GetRowHeights() const { return FRowHeights; }
+  TObjList* GetMergeCells() const { return FMergeCells.get(); }
+  Boolean GetCrossFixRow() const { return FCrossFixRow; }
+  Boolean GetCrossFixCol() const { return FCrossFixCol; }
+  Integer GetGroupHeaderRow() const { return FGroupHeaderRow; }
+  Integer GetGroupFooterRow() const { return FGroupFooterRow; }
+  // The current cell as last set (-1: none) and its slot; GetRow()/GetCol()
+  // answer the row and column of the focused slot instead.
+  Integer GetCurrentRow() const { return FRow; }
+  Integer GetCurrentCol() const { return FCol; }
+  Integer GetFocusIndex() const { return FFocusIndex; }
+  Integer GetSaveIndex() const { return FSaveIndex; }
+  // The view: the sheet's offset and the first and last positions in view.
+  Integer GetLeftOff() const { return FLeftOff; }
+  Integer GetTopOff() const { return FTopOff; }
+  TRowCol GetLeftTop() const { return FLeftTop; }
+  TRowCol GetRightBottom() const { return FRightBottom; }
+  TRowCol GetFixLeftTop() const { return FFixLeftTop; }
+  TRowCol GetFixRightBottom() const { return FFixRightBottom; }
+  Boolean GetShowingCell() const { return FShowingCell; }
+  Boolean GetShowCelling() const { return FShowCelling; }
+  Boolean GetShowPagesLine() const { return FShowPagesLine; }
+  // Batches and phases.
+  Integer GetUpdateCount() const { return FUpdateCount; }
+  Boolean GetNeedReCalHeight() const { return FNeedReCalHeight; }
+  Boolean GetAutoHeightUpdating() const { return FAutoHeightUpdating; }
+  // The row's automatic height is measured again on the next pass (a bad
+  // row is ignored).
+  void ClearRowCaled(Integer Row) {
+    if (Row >= 0 && Row < static_cast<Integer>(FRowHeights.size())) FRowHeights[Row].Caled = false;
+  }
+  Boolean GetAssigning() const { return Assigning; }
+  // While set, change notifications of cells, columns and pictures repaint
+  // nothing (settings are being taken over).
+  void SetAssigning(Boolean Value) { Assigning = Value; }
+  Boolean GetDesigning() const { return FDesigning; }
+  Boolean GetOnlyStyle() const { return FOnlyStyle; }
+  Boolean GetCustomCopying() const { return FCustomCopying; }
+  Boolean GetEditChanging() const { return FEditChanging; }
+  // In-place editing, the in-cell button and the later layers' objects.
+  Boolean GetEditorMode() const { return FEditorMode; }
+  TEditControlType GetEditType() const { return FEditType; }
+  Integer GetButtonWidth() const { return FButtonWidth; }
+  Boolean GetCellPressUp() const { return FCellPressUp; }
+  Boolean GetCellPressDown() const { return FCellPressDown; }
+  TObject* GetTopPanel() const { return FTopPanel; }
+  TDataLink* GetDataLink() const { return FDataLink; }
+  TObjList* GetOleObjectList() const { return FOleObjectList.get(); }
+  TObjList* GetControlList() const { return FControlList.get(); }
+  TObjList* GetChartList() const { return FChartList.get(); }
+  // Sorting and grouping.
+  Boolean GetGrouped() const { return FGrouped; }
+  Boolean GetSorted() const { return FSorted; }
+  Integer GetSortCol() const { return FSortCol; }
+  // The scratch attribute records (see CellDataOverride).
+  TCellData* GetCellData() const { return FCellData.get(); }
+  TCellData* GetCellDataGet() const { return FCellDataGet.get(); }
+  TCellData* GetTempCellData() const { return FTempCellData.get(); }
+  // Events as set.
+  const TGetCellDataEvent& GetOnGetCellData() const { return FOnGetCellData; }
+  const TGetReadOnlyEvent& GetOnGetReadOnly() const { return FOnGetReadOnly; }
+  const TTextEvent& GetOnGetText() const { return OnGetText; }
+  const TGridEvent& GetOnAfterEnterCell() const { return OnAfterEnterCell; }
+  const TDrawCellEvent& GetOnDrawCell() const { return FOnDrawCell; }
+  const TDrawCellColorEvent& GetOnDrawCellColor() const { return FOnDrawCellColor; }
+  const TGetAlignmentEvent& GetOnGetAlignment() const { return FOnGetAlignment; }
   Integer GetRows() const { return FRows; }
   Integer GetCols() const { return FCols; }
   // True when ARow or ACol is not a position of the grid.
@@ -88,6 +165,9 @@ class TCustomKelGrid : public TCustomControl {
   // --- update batches (KelGridUpdate.cpp)
   void BeginUpdate();
   void EndUpdate();
+  // The batch counter alone, without the redraw switch and the closing
+  // steps (for short runs that repaint by themselves afterwards).
+  void IncUpdateCount() { ++FUpdateCount; }
   void DecUpdateCount();
 
   // --- the window (KelGridWindow.cpp). A grid without a parent keeps its
@@ -234,131 +314,7 @@ class TCustomKelGrid : public TCustomControl {
   String CellDisplayText(Integer Row, Integer Col);
   void InvalidateTopPanel();
 
-  TDataLink* FDataLink = nullptr;  // the data services own it
-  String FBeforeText;
-  TGridEvent FOnChange, FOnUpdateData;
   // ===== end of cell text block
-
-  // ===== fields =====
-  Integer FRows = 0;
-  Integer FCols = 0;
-  std::unique_ptr<TCellList> FCellList;
-  std::unique_ptr<TObjList> FColumns;
-  std::vector<TRowInfo> FRowHeights;
-  std::vector<TRowInfo> FPrintRowHeights;  // print-zoom copies (sizes scaled)
-  std::vector<TColInfo> FPrintColWidths;
-  std::unique_ptr<TObjList> FMergeCells;
-  Integer FRow = -1;
-  Integer FCol = -1;
-  Integer FSaveIndex = -1;
-  Integer FFocusIndex = -1;
-  TRowCol FMultiSelBegin{-1, -1};
-  TRowCol FMultiSelEnd{-1, -1};
-  TRowCol FLeftTop, FRightBottom, FFixLeftTop, FFixRightBottom;
-  TRowCol FHintCell{-1, -1};
-  Integer FUpdateCount = 0;
-  Boolean InUpdate = false;
-  TKelGridOptions FOptions;
-  TGridType FGridType = gtInvoice;
-  Integer FDefaultRowHeight = 0;
-  Integer FDefaultColWidth = 0;
-  Integer FLeftMargin = 0, FTopMargin = 0, FRightMargin = 0, FBottomMargin = 0;
-  double FPhyLeftMargin = 0, FPhyTopMargin = 0, FPhyRightMargin = 0, FPhyBottomMargin = 0;
-  Integer FLeftSpace = 0, FTopSpace = 0, FRightSpace = 0, FBottomSpace = 0;
-  Integer FLeftOff = 0, FTopOff = 0;
-  Integer FGridWidth = 0, FGridHeight = 0;
-  TUnitType FUnitType = utPixel;
-  Integer FTitleWidth = 0, FTitleHeight = 0;
-  Integer FFixRowCount = 0, FFixColCount = 0;
-  Integer FTitleRows = 0, FFooterRows = 0;
-  Integer FGroupHeaderRow = 0, FGroupFooterRow = -1;
-  TObject* FLeftPanel = nullptr;  // header strips: the interaction layer
-  TObject* FTopPanel = nullptr;
-  TObject* FEdit = nullptr;       // in-place editors: the interaction layer
-  TObject* FRichEdit = nullptr;
-  TObject* FMemoEdit = nullptr;
-  TEditControlType FEditType = ectEdit;
-  Boolean FEditorMode = false;
-  std::unique_ptr<TObjList> FDrawRichList, FTempRichList;
-  std::unique_ptr<TNameList> FNameList;
-  std::unique_ptr<TNameList> FColumnNameList;
-  std::unique_ptr<TNameList> FFormulaCellList;
-  std::unique_ptr<TNameList> FRefFormulaCell;
-  std::unique_ptr<TNameList> FFormulaUpdatedList;
-  std::unique_ptr<TObjList> FFormulaList, FRefList;
-  TObject* FKelExp = nullptr;  // formula evaluator: the data services
-  std::unique_ptr<TObjList> FOleObjectList, FControlList, FChartList;
-  std::unique_ptr<TObjList> FAutoHeightRows, FPagesList;
-  std::unique_ptr<TObjList> FCustomCopyOldCellStreamList;
-  std::unique_ptr<TCellData> FCellDataGet, FCellData, FTempCellData;
-  Boolean FGrouped = false, FSorted = false, FSortASC = false, FSortting = false;
-  Integer FSortCol = -1;
-  Integer FSortBeginRow = 0, FSortEndRow = -1, FFilterBeginRow = 0, FFilterEndRow = -1;
-  Boolean FDelayFireEvent = false;
-  Boolean FDesigning = false, FCreating = false, FDestroying = false, FLoaded = false;
-  Boolean FStreamLoading = false, Assigning = false;
-  Boolean FOnlyStyle = false, FCustomCopying = false;
-  Boolean FSelectionFocusRectIsEmpty = false, FSelectionHotRectIsEmpty = false;
-  Boolean FSelMonth = false, FKeyFired = false, FRestoreFocused = false, FUseDataList = false;
-  Boolean FDoKeyExit = false, FListVisible = false, FPasteReadOnly = false;
-  Integer FButtonWidth = 0;
-  TColor FTitleLineColor = 0;
-  String FAbout;
-  TMoveDirectory FMoveDirEnter = mdNone;
-  Boolean FNeedReCalHeight = false;
-  Boolean FTileBackGround = false, FLockBackGround = false, FAutoHeightUpdating = false;
-  Integer FPrintZoom = 0;
-  TColor FCurrencySeparatorColor = 0, FTitleColor = 0;
-  Integer FCurrencyDigits = 0, FCurrencyCellWidth = 0;
-  String FCurrencySymbol;
-  TColor FDecimalSeparatorColor = 0, FThousandSeparatorColor = 0;
-  Boolean FExportHiddenRow = false, FExportHiddenCol = false;
-  Boolean FColumnUserDefined = false, FIncludeHiddenData = false;
-  Boolean FEditChanging = false;
-  double FRTFLineSpace = 0.0;
-  Boolean FUpdateBufferCount = false, FAutoShowBlobField = false;
-  Boolean FShowGroupFooter = false;
-  TColor FGroupFooterColor = 0, FGroupHeaderColor = 0, FShadowColor = 0;
-  Boolean FShowingEdit = false;
-  TPoint FLinkDownPoint{-1, -1};
-  Boolean FLoadText = false;
-  TAlignment FColumnTitleAlign = taLeftJustify;
-  std::unique_ptr<TFont> FColumnTitleFont;
-  std::unique_ptr<TMemoryStream> FBeforeStream;
-  Boolean FInvalidating = false, FPrinting = false;
-  Integer FMovingOnRow = 0, FMovingOnCol = 0;
-  Boolean FInserting = false, FChanging = false;
-  Boolean FShowW = false, FShowH = false, FShowCelling = false;
-  Boolean FPtInRect = false;
-  Integer FPtIndex = -1, FMovingCol = -1, FMovingRow = -1;
-  TRowCol OldMoveSelRowCol{-1, -1}, OldMaxMoveSelRowCol{-1, -1}, OldMinMoveSelRowCol{-1, -1};
-  TRowCol MoveDownRowCol{-1, -1};
-  TPoint FDownPoint{-1, -1}, OldPoint{-1, -1};
-  Boolean FInScroll = false;
-  TColor FFocusColor = 0;
-  Byte FRValue = 0, FGValue = 0, FBValue = 0;
-  Boolean FUpdateShowCell = false, TimerUpdate = false;
-  TColor FBackColor = 0;
-  TColor FLineColor = 0;
-  TGridState State = gsNormal;
-  TScrollStyle FScrollBars = ssNone;
-  TBorderStyle FBorderStyle = bsNone;
-  Boolean FShowPagesLine = false;
-  Word ClipFormat = 0, CF_CSV = 0;
-
-  // Every window of this layer paints into a backing image, so the grid is
-  // double-buffered whatever this says; it records the request.
-  Boolean FDoubleBuffered = false;
-  // How often the window was asked to repaint.
-  Integer FInvalidateCount = 0;
-  // The process-wide "CUR_BLACKCROSS" and "CROSS" cursors (never destroyed).
-  HCURSOR FCopyCursor = nullptr, FCursorHandle = nullptr;
-
-  // Events.
-  TGridEvent OnAfterEnterCell, OnBeforeEnterCell;
-  TTextEvent OnGetText, OnSetText, OnEditText;
-  TGetCellDataEvent FOnGetCellData;
-  TColumnEvent FOnColWidthChanged, FOnColVisibleChanged;
 
   // ===== structure: rows and columns, merged blocks, titles and grid type
   // (KelGridStructure*.cpp, KelGridMerge.cpp, MergeList.cpp,
@@ -454,12 +410,6 @@ class TCustomKelGrid : public TCustomControl {
   Boolean CalPosition(TScrollBarKind Kind);
   void SetPosition(Integer Pos, TScrollBarKind Kind);
 
-  // Rows whose height was set one by one (non-zero entry); read while
-  // Assigning. Cross flags: a merged block reaches out of the frozen part.
-  std::vector<Byte> FCustomRows;
-  std::unique_ptr<TKelStrings> FColumnTitles;
-  Boolean FCrossFixRow = false, FCrossFixCol = false;
-  TColumnEvent FOnRowVisibleChanged;  // (Sender, Row)
   // ===== end of structure block
 
   // ===== geometry block: update batches, sizes and units, cell geometry,
@@ -600,13 +550,6 @@ class TCustomKelGrid : public TCustomControl {
   TField* FindDataSetField(const String& FieldName);
   virtual Boolean DataCellReadOnly(Integer ARow, Integer ACol) const;
 
-  TGetReadOnlyEvent FOnGetReadOnly;
-  TNotifyEvent FOnLeftTopChange;
-  TColumnEvent FOnRowHeightChanged;  // (Sender, Row)
-  TCellArea FOldSelectionArea{-1, -1, -1, -1};
-  // Window-redraw switches asked for (until the grid has a window).
-  Integer FSetRedrawCount = 0;
-  Boolean FRedrawOn = true;
   // ===== end of geometry block
 
   // ===== cell frames and shared borders (KelGridFrames.cpp,
@@ -749,19 +692,6 @@ class TCustomKelGrid : public TCustomControl {
   void PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, Boolean Pressed);
   void PaintSpinButton(TCanvas* Canvas, const TRect& R, Boolean UpPressed, Boolean DownPressed);
 
-  Boolean FPainting = false;
-  // One-shot: a scroll has just moved the sheet (the strips' closing parts
-  // are not redrawn by the next pass).
-  Boolean FVScrolling = false, FHScrolling = false;
-  // A fill-handle drag is running, over this area.
-  Boolean FCopyMouseDowned = false;
-  TCellArea FCopyCellArea{-1, -1, -1, -1};
-  // The pressed halves of an in-cell spin button.
-  Boolean FCellPressUp = false, FCellPressDown = false;
-  TDrawGridRectEvent FOnDrawGridBackground, FOnDrawGridForeground;
-  TDrawCellEvent FOnDrawCell;
-  TDrawCellColorEvent FOnDrawCellColor;
-  TGetAlignmentEvent FOnGetAlignment;
   // ===== end of paint block
 
  protected:
@@ -807,9 +737,6 @@ class TCustomKelGrid : public TCustomControl {
   void CellSetting(Integer Row, Integer Col);
   void ColumnSetting(Integer Col);
   TColor GetFocusColor() const { return FFocusColor; }
-  // The dragged selection rectangle as it is now (OldMin/OldMax: as last
-  // painted).
-  TRowCol MinMoveSelRowCol{-1, -1}, MaxMoveSelRowCol{-1, -1};
 
   // Members of other layers called by the cell painting code
   // (KelGridLater.cpp until their own code arrives).
@@ -819,7 +746,6 @@ class TCustomKelGrid : public TCustomControl {
                       Integer Offx, Integer Offy);
   // Shows the cell-format dialog modally for a cell (Column nil) or a column.
   void ShowCellFormatDialog(Integer Row, Integer Col, TKelColumn* Column);
-  TObject* FCustomCopyPanel = nullptr;  // the fill-options panel: the interaction layer
   // ===== end of cell painting block
 
   // ===== display text, text layout in cells and row auto height
@@ -878,7 +804,6 @@ class TCustomKelGrid : public TCustomControl {
   Integer GetMaxRowAutoHeightIndex(Integer ARow);
   // The canvas text is measured on (an off-screen bitmap's).
   TCanvas* MeasureCanvas();
-  std::unique_ptr<TBitmap> FDrawBmp;
 
   // Members of the rich-text renderers called by the auto height code
   // (KelGridLater.cpp until their own code arrives).
@@ -910,7 +835,6 @@ class TCustomKelGrid : public TCustomControl {
   // (KelGridLater.cpp until the data services arrive).
   virtual std::unique_ptr<TGraphic> GetDBCellGraphic(Integer ARow, Integer ACol);
 
-  TCustomImageList* FImages = nullptr;  // not owned
   // ===== end of graphics block
 
   // ===== scrolling, the window procedure's own work, invalidation and
@@ -996,16 +920,6 @@ class TCustomKelGrid : public TCustomControl {
   void InvalidatePanel(Integer Which, const TRect& R);
   TSize PanelSize(Integer Which);
 
-  TScrollBarKind FKind = sbVertical;
-  Boolean FHorzTracking = false, FVertTracking = false;
-  Boolean FUpdateScroll = false, FShowingCell = false;
-  TEditStyle FEditStyle = esSimple;
-  TPoint FHitTest{0, 0};
-  TPoint FMouseDownPoint{-1, -1};
-  TGridEvent OnAfterEdit, OnButtonClick;
-  TColumnTitleEvent OnClickColumnTitle;
-  TRowTitleEvent OnClickRowTitle;
-
  protected:
   void KeyUp(Word& Key, TShiftState Shift) override;
   void Click() override;
@@ -1017,13 +931,28 @@ class TCustomKelGrid : public TCustomControl {
  protected:
   // Frees every cell object and empties the cell list.
   void ClearItem();
+  // Frees every column object and empties the column list.
+  void ClearColumnObj();
 
  private:
+  // The grid unit's classes read and write the fields directly.
   friend class TCellInfo;
   friend class TKelColumn;
   friend class TKelColumnTitle;
   // Test-only view of the inside state (defined with the tests).
   friend class TKelGridTestAccess;
+  // The unit's shared helpers (KelGridCells.h, KelGridStructureUtil.h,
+  // KelGridCellPaint.h): the steps several of the grid's source files share.
+  friend TCellInfo* PeekCellAt(const TCustomKelGrid& Grid, Integer Row, Integer Col);
+  friend TCellInfo* EnsureCellAt(TCustomKelGrid& Grid, Integer Row, Integer Col);
+  friend void ResizeCellList(TCustomKelGrid& g, Integer Count);
+  friend void BuildRows(TCustomKelGrid& g, Integer N);
+  friend void BuildColumns(TCustomKelGrid& g, Integer N);
+  friend void FreezeRecordNumbers(TCustomKelGrid& g);
+  friend void LayoutAfterRebuild(TCustomKelGrid& g);
+  friend Boolean PaintCellObject(TCustomKelGrid* Grid, TCanvas* Canvas, TCellInfo* Cell, Integer Offx, Integer Offy,
+                                 const TCellPaintMode& Mode);
+  friend TCellTextResult PaintCellText(TCellPaintState& S);
 
   // Marks one structure operation: when the outermost one returns (not by
   // an exception), the invariants are checked. One at the top of every
@@ -1040,8 +969,247 @@ class TCustomKelGrid : public TCustomControl {
   };
   // Structure operations running now (they nest).
   mutable Integer FStructureDepth = 0;
-  // Frees every column object and empties the column list.
-  void ClearColumnObj();
+
+  // Steps of single source files that set the state (each file names its
+  // own): the sheet's relayout after a size change (KelGridGeometry.cpp),
+  // the frozen counts (KelGridRowsCols.cpp), the focused slot
+  // (KelGridStructureEdit.cpp), emptying the sheet (KelGridType.cpp),
+  // snapping a scroll position (KelGridScroll.cpp), closing a batch
+  // (KelGridUpdate.cpp) and a run of automatic heights
+  // (KelGridAutoHeight.cpp).
+  static void RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical);
+  static void SetFixCount(TCustomKelGrid& g, Integer& Count, Integer Value);
+  static void RecomputeFocusIndex(TCustomKelGrid& g);
+  static void BeginEmptying(TCustomKelGrid& g, Integer& Lines);
+  static void FinishEmptying(TCustomKelGrid& g);
+  static Integer Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P);
+  static bool CloseBatch(TCustomKelGrid& g);
+  class AutoHeightRun;
+
+  // ===== the grid's state, by concern. Each group says what it holds and
+  // the invariant that ties it; CheckInvariants() verifies the structural
+  // ones after every structure operation.
+
+  // --- the sheet. FCellList holds FRows x FCols slots, row-major (slot =
+  // Row * FCols + Col); a slot is empty or holds the cell object whose own
+  // row and column are that position. FRowHeights.size() == FRows and
+  // FColumns holds FCols column objects whose index is their slot. The
+  // merge list holds each origin of a block larger than one cell once; the
+  // other cells of its block are covered and name it. FCustomRows marks the
+  // rows whose height was set one by one (non-zero entry; read while
+  // Assigning). The cross flags say a merged block reaches out of the frozen
+  // part.
+  Integer FRows = 0;
+  Integer FCols = 0;
+  std::unique_ptr<TCellList> FCellList;
+  std::unique_ptr<TObjList> FColumns;
+  std::vector<TRowInfo> FRowHeights;
+  std::unique_ptr<TObjList> FMergeCells;
+  std::vector<Byte> FCustomRows;
+  Boolean FCrossFixRow = false, FCrossFixCol = false;
+
+  // --- sizes. Each row record's TotalHeight (each column's TotalWidth) is
+  // the sum of the heights (widths) up to and including it, held inside the
+  // 32-bit range; a hidden row or column counts with size 0. An open update
+  // batch defers the row totals (FNeedReCalHeight) until it closes. The
+  // physical sizes follow the pixel sizes in FUnitType. FGridWidth and
+  // FGridHeight are the sheet's extent with margins and shadow as last
+  // computed.
+  Integer FDefaultRowHeight = 0;
+  Integer FDefaultColWidth = 0;
+  TUnitType FUnitType = utPixel;
+  Integer FLeftMargin = 0, FTopMargin = 0, FRightMargin = 0, FBottomMargin = 0;
+  double FPhyLeftMargin = 0, FPhyTopMargin = 0, FPhyRightMargin = 0, FPhyBottomMargin = 0;
+  Integer FLeftSpace = 0, FTopSpace = 0, FRightSpace = 0, FBottomSpace = 0;
+  Integer FGridWidth = 0, FGridHeight = 0;
+  Boolean FNeedReCalHeight = false;
+  Boolean FAutoHeightUpdating = false;
+  // The print-zoom copies of the row and column sizes (sizes scaled by
+  // FPrintZoom per cent).
+  std::vector<TRowInfo> FPrintRowHeights;
+  std::vector<TColInfo> FPrintColWidths;
+  Integer FPrintZoom = 0;
+
+  // --- frozen parts, header strips, title, footer and group rows.
+  // FFixRowCount (FFixColCount) rows (columns) from the top (left) stay in
+  // view; FTitleRows and FFooterRows are the title and footer rows of a
+  // bound grid; the group rows are those of the grouped display.
+  Integer FFixRowCount = 0, FFixColCount = 0;
+  Integer FTitleWidth = 0, FTitleHeight = 0;
+  Integer FTitleRows = 0, FFooterRows = 0;
+  Integer FGroupHeaderRow = 0, FGroupFooterRow = -1;
+  std::unique_ptr<TKelStrings> FColumnTitles;
+  TAlignment FColumnTitleAlign = taLeftJustify;
+  std::unique_ptr<TFont> FColumnTitleFont;
+
+  // --- the view: the sheet's offset in the client area (FLeftOff, FTopOff:
+  // the leading spaces when not scrolled), the first and last positions in
+  // view of the scrolling and the frozen part, the scroll bars and the
+  // scrolling state.
+  Integer FLeftOff = 0, FTopOff = 0;
+  TRowCol FLeftTop, FRightBottom, FFixLeftTop, FFixRightBottom;
+  TScrollStyle FScrollBars = ssNone;
+  TScrollBarKind FKind = sbVertical;
+  Boolean FHorzTracking = false, FVertTracking = false;
+  Boolean FUpdateScroll = false, FShowingCell = false, FUpdateShowCell = false;
+  Boolean FInScroll = false;
+  // One-shot: a scroll has just moved the sheet (the strips' closing parts
+  // are not redrawn by the next pass).
+  Boolean FVScrolling = false, FHScrolling = false;
+
+  // --- the current cell and the selection. FRow and FCol are the current
+  // cell (-1: none); FFocusIndex is its slot (FRow * FCols + FCol, -1 when
+  // there is none); FSaveIndex the slot before the last move. The selected
+  // block runs from FMultiSelBegin to FMultiSelEnd (rows and columns -1:
+  // none); FOldSelectionArea is the block last painted.
+  Integer FRow = -1;
+  Integer FCol = -1;
+  Integer FSaveIndex = -1;
+  Integer FFocusIndex = -1;
+  TRowCol FMultiSelBegin{-1, -1};
+  TRowCol FMultiSelEnd{-1, -1};
+  TCellArea FOldSelectionArea{-1, -1, -1, -1};
+  TRowCol FHintCell{-1, -1};
+  TMoveDirectory FMoveDirEnter = mdNone;
+  // The dragged selection rectangle as it is now (OldMin/OldMax: as last
+  // painted).
+  TRowCol MinMoveSelRowCol{-1, -1}, MaxMoveSelRowCol{-1, -1};
+  TRowCol OldMoveSelRowCol{-1, -1}, OldMaxMoveSelRowCol{-1, -1}, OldMinMoveSelRowCol{-1, -1};
+  TRowCol MoveDownRowCol{-1, -1};
+
+  // --- the mouse: what it is doing (State) and where it went down, and the
+  // row or column being moved or sized.
+  TGridState State = gsNormal;
+  TPoint FDownPoint{-1, -1}, OldPoint{-1, -1};
+  TPoint FHitTest{0, 0};
+  TPoint FMouseDownPoint{-1, -1};
+  TPoint FLinkDownPoint{-1, -1};
+  Boolean FPtInRect = false;
+  Integer FPtIndex = -1, FMovingCol = -1, FMovingRow = -1;
+  Integer FMovingOnRow = 0, FMovingOnCol = 0;
+  Boolean FShowW = false, FShowH = false, FShowCelling = false;
+  // A fill-handle drag is running, over this area.
+  Boolean FCopyMouseDowned = false;
+  TCellArea FCopyCellArea{-1, -1, -1, -1};
+  // The pressed halves of an in-cell spin button.
+  Boolean FCellPressUp = false, FCellPressDown = false;
+
+  // --- update batches and repainting. FUpdateCount counts the open batches
+  // (never below 0); while it is above 0 the grid neither redraws nor
+  // repaints. InUpdate is set while the scroll range follows a size change.
+  // FSetRedrawCount and FRedrawOn record the window-redraw switches asked
+  // for (until the grid has a window). FInvalidateCount counts the repaint
+  // requests (the tests read it).
+  Integer FUpdateCount = 0;
+  Boolean InUpdate = false;
+  Boolean FUpdateBufferCount = false;
+  Boolean TimerUpdate = false;
+  Integer FSetRedrawCount = 0;
+  Boolean FRedrawOn = true;
+  Integer FInvalidateCount = 0;
+  Boolean FInvalidating = false, FPainting = false, FPrinting = false;
+  // Every window of this layer paints into a backing image, so the grid is
+  // double-buffered whatever this says; it records the request.
+  Boolean FDoubleBuffered = false;
+
+  // --- phases of the grid's life and of loading and copying.
+  Boolean FDesigning = false, FCreating = false, FDestroying = false, FLoaded = false;
+  Boolean FStreamLoading = false, Assigning = false, FLoadText = false;
+  Boolean FOnlyStyle = false, FCustomCopying = false;
+  Boolean FInserting = false, FChanging = false, FEditChanging = false;
+
+  // --- appearance and options.
+  TKelGridOptions FOptions;
+  TGridType FGridType = gtInvoice;
+  TColor FBackColor = 0;
+  TColor FLineColor = 0;
+  TColor FTitleLineColor = 0, FTitleColor = 0;
+  TColor FFocusColor = 0;
+  // The focus colour's components, for tinting.
+  Byte FRValue = 0, FGValue = 0, FBValue = 0;
+  TColor FShadowColor = 0;
+  TColor FGroupFooterColor = 0, FGroupHeaderColor = 0;
+  Boolean FShowGroupFooter = false;
+  TBorderStyle FBorderStyle = bsNone;
+  Boolean FShowPagesLine = false;
+  Boolean FTileBackGround = false, FLockBackGround = false;
+  Integer FButtonWidth = 0;
+  TEditStyle FEditStyle = esSimple;
+  String FAbout;
+  Boolean FDelayFireEvent = false;
+  Boolean FSelectionFocusRectIsEmpty = false, FSelectionHotRectIsEmpty = false;
+  Boolean FSelMonth = false, FKeyFired = false, FRestoreFocused = false, FUseDataList = false;
+  Boolean FDoKeyExit = false, FListVisible = false, FPasteReadOnly = false;
+  Boolean FExportHiddenRow = false, FExportHiddenCol = false;
+  Boolean FColumnUserDefined = false, FIncludeHiddenData = false;
+  Boolean FAutoShowBlobField = false;
+  double FRTFLineSpace = 0.0;
+  TCustomImageList* FImages = nullptr;  // not owned
+  // Currency display.
+  TColor FCurrencySeparatorColor = 0;
+  Integer FCurrencyDigits = 0, FCurrencyCellWidth = 0;
+  String FCurrencySymbol;
+  TColor FDecimalSeparatorColor = 0, FThousandSeparatorColor = 0;
+  // The process-wide "CUR_BLACKCROSS" and "CROSS" cursors (never destroyed)
+  // and clipboard formats.
+  HCURSOR FCopyCursor = nullptr, FCursorHandle = nullptr;
+  Word ClipFormat = 0, CF_CSV = 0;
+
+  // --- sorting, filtering and grouping (the data services keep them).
+  Boolean FGrouped = false, FSorted = false, FSortASC = false, FSortting = false;
+  Integer FSortCol = -1;
+  Integer FSortBeginRow = 0, FSortEndRow = -1, FFilterBeginRow = 0, FFilterEndRow = -1;
+
+  // --- scratch records and buffers: the attribute records OnGetCellData
+  // fills, the text and stream of a cell before an edit, the bitmap text is
+  // measured on.
+  std::unique_ptr<TCellData> FCellDataGet, FCellData, FTempCellData;
+  String FBeforeText;
+  std::unique_ptr<TMemoryStream> FBeforeStream;
+  std::unique_ptr<TBitmap> FDrawBmp;
+
+  // --- the later layers' objects and tables (header strips and in-place
+  // editors: the interaction layer; the formula evaluator and the dataset
+  // link: the data services; the fill-options panel). Until they arrive the
+  // pointers stay nil and the lists empty.
+  TObject* FLeftPanel = nullptr;
+  TObject* FTopPanel = nullptr;
+  TObject* FEdit = nullptr;
+  TObject* FRichEdit = nullptr;
+  TObject* FMemoEdit = nullptr;
+  TEditControlType FEditType = ectEdit;
+  Boolean FEditorMode = false, FShowingEdit = false;
+  TObject* FCustomCopyPanel = nullptr;
+  TObject* FKelExp = nullptr;
+  TDataLink* FDataLink = nullptr;
+  std::unique_ptr<TObjList> FDrawRichList, FTempRichList;
+  std::unique_ptr<TNameList> FNameList;
+  std::unique_ptr<TNameList> FColumnNameList;
+  std::unique_ptr<TNameList> FFormulaCellList;
+  std::unique_ptr<TNameList> FRefFormulaCell;
+  std::unique_ptr<TNameList> FFormulaUpdatedList;
+  std::unique_ptr<TObjList> FFormulaList, FRefList;
+  std::unique_ptr<TObjList> FOleObjectList, FControlList, FChartList;
+  std::unique_ptr<TObjList> FAutoHeightRows, FPagesList;
+  std::unique_ptr<TObjList> FCustomCopyOldCellStreamList;
+
+  // --- events (each set through its setter).
+  TGridEvent FOnChange, FOnUpdateData;
+  TGridEvent OnAfterEnterCell, OnBeforeEnterCell;
+  TGridEvent OnAfterEdit, OnButtonClick;
+  TColumnTitleEvent OnClickColumnTitle;
+  TRowTitleEvent OnClickRowTitle;
+  TTextEvent OnGetText, OnSetText, OnEditText;
+  TGetCellDataEvent FOnGetCellData;
+  TGetReadOnlyEvent FOnGetReadOnly;
+  TNotifyEvent FOnLeftTopChange;
+  TColumnEvent FOnColWidthChanged, FOnColVisibleChanged;
+  TColumnEvent FOnRowHeightChanged;   // (Sender, Row)
+  TColumnEvent FOnRowVisibleChanged;  // (Sender, Row)
+  TDrawGridRectEvent FOnDrawGridBackground, FOnDrawGridForeground;
+  TDrawCellEvent FOnDrawCell;
+  TDrawCellColorEvent FOnDrawCellColor;
+  TGetAlignmentEvent FOnGetAlignment;
 };
 
 // The grid with its properties published.

@@ -48,9 +48,9 @@ Boolean TCustomKelGrid::CellIsReadOnly(Integer ARow, Integer ACol) const {
 namespace {
 // Steps 2 and 3 of the rule, from a base value.
 Boolean ReadOnlyFrom(TCustomKelGrid& g, Integer ARow, Integer ACol, Boolean Value) {
-  if (!g.FOptions.Contains(kgoEditing)) Value = true;
+  if (!g.GetOptions().Contains(kgoEditing)) Value = true;
   else if (!Value) Value = g.DataCellReadOnly(ARow, ACol) || g.CellIsReadOnly(ARow, ACol);
-  if (g.FOnGetReadOnly) g.FOnGetReadOnly(&g, ARow, ACol, Value);
+  if (g.GetOnGetReadOnly()) g.GetOnGetReadOnly()(&g, ARow, ACol, Value);
   return Value;
 }
 }  // namespace
@@ -197,7 +197,7 @@ namespace {
 TRect IndexRect(const TCustomKelGrid& g, Integer Index) {
   const Integer row = g.GetRowByIndex(Index);
   const Integer col = g.GetColByIndex(Index);
-  const TCellInfo* cell = g.FCellList->Get(Index);
+  const TCellInfo* cell = g.GetCellList()->Get(Index);
   if (cell == nullptr) return g.GetCellRect(row, col);
   return cell->GetRect();  // resolves a covered cell to its origin
 }

@@ -40,15 +40,17 @@ void ApplyFontOverrides(TFont* Font, const TCellData* cd) {
 
 // Takes part in the row's automatic height.
 bool Participates(TCustomKelGrid& g, Integer Row, Integer Col) {
-  if (TCellInfo* cell = g.FCellList->Get(Row * g.FCols + Col)) return cell->GetNeedDraw() && cell->GetAutoHeight();
+  if (TCellInfo* cell = g.GetCellList()->Get(Row * g.GetCols() + Col)) return cell->GetNeedDraw() && cell->GetAutoHeight();
   const TKelColumn* column = g.Columns(Col);
   return column && column->GetAutoHeight();
 }
 
+}  // namespace
+
 // Counts an update batch and the re-measuring mode around a run over many
 // rows; the row totals and the grid height are brought up to date at the
 // end, also when an exception passes.
-class AutoHeightRun {
+class TCustomKelGrid::AutoHeightRun {
  public:
   explicit AutoHeightRun(TCustomKelGrid& G) : FGrid(G) {
     ++FGrid.FUpdateCount;
@@ -66,8 +68,6 @@ class AutoHeightRun {
  private:
   TCustomKelGrid& FGrid;
 };
-
-}  // namespace
 
 TCanvas* TCustomKelGrid::MeasureCanvas() {
   if (!FDrawBmp) {

@@ -12,15 +12,15 @@ namespace {
 // The record that overrides a cell's attributes: only with OnGetCellData
 // assigned; a caller's record then stands in for the event.
 TCellData* SideOverride(TCustomKelGrid* g, Integer Row, Integer Col, TCellData* Given) {
-  if (!g->FOnGetCellData) return nullptr;
+  if (!g->GetOnGetCellData()) return nullptr;
   if (Given != nullptr) return Given;
-  g->FCellDataGet->Init();
-  g->FOnGetCellData(g, Row, Col, g->FCellDataGet.get());
-  return g->FCellDataGet.get();
+  g->GetCellDataGet()->Init();
+  g->GetOnGetCellData()(g, Row, Col, g->GetCellDataGet());
+  return g->GetCellDataGet();
 }
 
 TCellInfo* PeekCellObject(const TCustomKelGrid* g, Integer Row, Integer Col) {
-  return g->ErrorRowCol(Row, Col) ? nullptr : g->FCellList->Get(Row * g->FCols + Col);
+  return g->ErrorRowCol(Row, Col) ? nullptr : g->GetCellList()->Get(Row * g->GetCols() + Col);
 }
 
 enum TSideKind : uint8_t { skTop, skBottom, skLeft, skRight };

@@ -23,7 +23,7 @@ String FormattedCellText(TCustomKelGrid& g, TCellInfo* Cell, TCellData* CellData
   } else {
     text = ConvertCellText(text);
   }
-  if (g.OnGetText) g.OnGetText(&g, row, col, text);
+  if (g.GetOnGetText()) g.GetOnGetText()(&g, row, col, text);
   g.AddThousandSept(Cell, text, CellData);
   // Decimals beyond the cell's digit count are cut, not rounded.
   if (Cell->GetIsNumber()) {

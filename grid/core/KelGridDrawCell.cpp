@@ -112,7 +112,7 @@ void PaintButtons(const TCellPaintState& S) {
       g->PaintButton(S.Canvas, S.R0, esEllipsis, false);
       break;
     case ctSpinEdit:
-      g->PaintSpinButton(S.Canvas, S.R0, g->FCellPressUp, g->FCellPressDown);
+      g->PaintSpinButton(S.Canvas, S.R0, g->GetCellPressUp(), g->GetCellPressDown());
       break;
     default:
       break;

@@ -106,7 +106,7 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
   double value = 0.0;
   if (Currency) {
     if (!Text.empty() && !TryStrToFloat(Text, value)) value = 0.0;
-    Text = Format(u"%.*f", {g->FCurrencyDigits, value});
+    Text = Format(u"%.*f", {g->GetCurrencyDigits(), value});
   }
   if (Shrink) {
     ShrinkFontToFit(c, Text, S.TextRect);
@@ -118,8 +118,8 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
   tr.Left -= 1;
   tr.Right += 1;
   if (Currency) {
-    g->DrawCurrenyCell(c, S.FrameRect, tr, y, g->FDecimalSeparatorColor, g->FThousandSeparatorColor,
-                       g->FCurrencySymbol, Text, value, S.Origin->GetPasswordChar(),
+    g->DrawCurrenyCell(c, S.FrameRect, tr, y, g->GetDecimalSeparatorColor(), g->GetThousandSeparatorColor(),
+                       g->GetCurrencySymbol(), Text, value, S.Origin->GetPasswordChar(),
                        S.Origin->GetValueType() == vtChineseCurrency);
     return;
   }

@@ -32,7 +32,7 @@ TColor TCustomKelGrid::GetCellBackColor(Integer ARow, Integer ACol) const {
 
 namespace {
 Integer RowTypeOf(const TCustomKelGrid* g, Integer Row) {
-  return Row >= 0 && Row < static_cast<Integer>(g->FRowHeights.size()) ? g->FRowHeights[Row].RowType : 0;
+  return Row >= 0 && Row < static_cast<Integer>(g->GetRowHeights().size()) ? g->GetRowHeights()[Row].RowType : 0;
 }
 }  // namespace
 
@@ -59,18 +59,18 @@ namespace {
 // say. Answers false outside the grid.
 bool NeighbourColor(TCustomKelGrid* g, Integer Row, Integer Col, TColor& Color) {
   if (g->ErrorRowCol(Row, Col)) return false;
-  if (TCellInfo* cell = g->FCellList->Get(Row * g->FCols + Col)) {
+  if (TCellInfo* cell = g->GetCellList()->Get(Row * g->GetCols() + Col)) {
     if (!cell->GetNeedDraw()) {
       if (TCellInfo* origin = g->ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())
                                   ? nullptr
-                                  : g->FCellList->Get(cell->GetMergeRow() * g->FCols + cell->GetMergeCol()))
+                                  : g->GetCellList()->Get(cell->GetMergeRow() * g->GetCols() + cell->GetMergeCol()))
         cell = origin;
     }
     Color = g->GetCellDrawColor(cell);
     return true;
   }
   Color = g->GetCellBackColor(Row, Col);
-  if (g->FOnDrawCellColor && RowTypeOf(g, Row) == 0) g->FOnDrawCellColor(g, Row, Col, Color);
+  if (g->GetOnDrawCellColor() && RowTypeOf(g, Row) == 0) g->GetOnDrawCellColor()(g, Row, Col, Color);
   return true;
 }
 
@@ -374,9 +374,9 @@ namespace {
 const TRowInfo* GroupedRowInfo(const TCustomKelGrid* g, Integer Row, Integer Col) {
   const TKelColumn* c = g->Columns(Col);
   if (c == nullptr || !c->GetColGrouped()) return nullptr;
-  if (Row < g->FGroupHeaderRow || Row > g->FGroupFooterRow) return nullptr;
-  if (Row < 0 || Row >= static_cast<Integer>(g->FRowHeights.size())) return nullptr;
-  return &g->FRowHeights[Row];
+  if (Row < g->GetGroupHeaderRow() || Row > g->GetGroupFooterRow()) return nullptr;
+  if (Row < 0 || Row >= static_cast<Integer>(g->GetRowHeights().size())) return nullptr;
+  return &g->GetRowHeights()[Row];
 }
 }  // namespace
 

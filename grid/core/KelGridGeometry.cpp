@@ -16,11 +16,13 @@ Integer AddSaturated(Integer Total, Integer Size) {
   return sum > INT32_MAX ? INT32_MAX : static_cast<Integer>(sum);
 }
 
+}  // namespace
+
 // After the width of column Pos (or, Vertical, the height of row Pos)
 // changed: the extent and scroll range, the view region and page breaks, and
 // a repaint of the band from there to the far edge. The row band starts at
 // the row above Pos.
-void RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical) {
+void TCustomKelGrid::RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical) {
   g.InUpdate = true;
   if (Vertical)
     g.FGridHeight = g.GetGridHeight();
@@ -44,10 +46,12 @@ void RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical) {
   g.UpdateControlPos();
 }
 
+namespace {
+
 // The left (or top) space of the page-like sheet: the view origin Off moves
 // with it and that axis scrolls back to its start.
 void SetLeadingSpace(TCustomKelGrid& g, Integer& Space, Integer& Off, TScrollBarKind Kind, Integer Value) {
-  if (Value < 0 || Value == Space || g.FGridType != gtInvoice) return;
+  if (Value < 0 || Value == Space || g.GetGridType() != gtInvoice) return;
   Space = Value;
   Off = Value;
   g.SetPosition(0, Kind);
@@ -60,7 +64,7 @@ void SetLeadingSpace(TCustomKelGrid& g, Integer& Space, Integer& Off, TScrollBar
 
 // The right (or bottom) space of the page-like sheet.
 void SetTrailingSpace(TCustomKelGrid& g, Integer& Space, Integer Value) {
-  if (Value < 0 || Value == Space || g.FGridType != gtInvoice) return;
+  if (Value < 0 || Value == Space || g.GetGridType() != gtInvoice) return;
   Space = Value;
   g.SetWidthHeight();
   g.CalViewRegion();

@@ -84,8 +84,8 @@ namespace {
 // the change notifications of the cell and column pictures repaint nothing.
 class TAssigningFlag {
  public:
-  explicit TAssigningFlag(TCustomKelGrid* Grid) : FGrid(Grid) { FGrid->Assigning = true; }
-  ~TAssigningFlag() { FGrid->Assigning = false; }
+  explicit TAssigningFlag(TCustomKelGrid* Grid) : FGrid(Grid) { FGrid->SetAssigning(true); }
+  ~TAssigningFlag() { FGrid->SetAssigning(false); }
   TAssigningFlag(const TAssigningFlag&) = delete;
   TAssigningFlag& operator=(const TAssigningFlag&) = delete;
 

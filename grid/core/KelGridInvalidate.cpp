@@ -273,18 +273,18 @@ namespace {
 
 Boolean Preceding3D(TCustomKelGrid& g, Integer Row, Integer Col, Boolean StripThere) {
   if (g.ErrorRowCol(Row, Col)) return StripThere;
-  TCellInfo* cell = g.FCellList->Get(Row * g.FCols + Col);
+  TCellInfo* cell = g.GetCellList()->Get(Row * g.GetCols() + Col);
   Integer r = Row, c = Col;
   if (cell && !cell->GetNeedDraw() && !g.ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
     r = cell->GetMergeRow();
     c = cell->GetMergeCol();
-    cell = g.FCellList->Get(r * g.FCols + c);
+    cell = g.GetCellList()->Get(r * g.GetCols() + c);
   }
   Boolean result = cell ? cell->GetCtl3D() : false;
-  if (g.FOnGetCellData) {
-    TCellData* cd = g.FTempCellData.get();
+  if (g.GetOnGetCellData()) {
+    TCellData* cd = g.GetTempCellData();
     cd->Init();
-    g.FOnGetCellData(&g, r, c, cd);
+    g.GetOnGetCellData()(&g, r, c, cd);
     if (cd->TestSet(cdCtl3D)) result = cd->GetCtl3D();
   }
   return result;

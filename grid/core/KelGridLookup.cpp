@@ -44,7 +44,7 @@ Integer SearchPos(Integer APos, Boolean AIsCol, Integer Lo, Integer Hi, Integer 
 template <class CellRect>
 Integer SearchLines(const TCustomKelGrid& g, Integer APos, Boolean AIsCol, Integer AFrom, Integer ATo,
                     CellRect cellRect) {
-  const Integer last = (AIsCol ? g.FCols : g.FRows) - 1;
+  const Integer last = (AIsCol ? g.GetCols() : g.GetRows()) - 1;
   const Integer lo = AFrom < 0 ? 0 : AFrom;
   const Integer hi = ATo < 0 ? last : std::min(ATo, last);
   return SearchPos(APos, AIsCol, lo, hi, last, [&](Integer i) { return AIsCol ? cellRect(0, i) : cellRect(i, 0); });
@@ -161,9 +161,9 @@ namespace {
 // Row and column under an already clamped point: the frozen part first.
 void FindRowCol(const TCustomKelGrid& g, const TPoint& P, Integer& ARow, Integer& ACol) {
   Integer row = -1, col = -1;
-  if (g.CheckFixRowCount()) row = g.GetFirstCell(P.Y, false, 0, g.FFixRowCount - 1);
+  if (g.CheckFixRowCount()) row = g.GetFirstCell(P.Y, false, 0, g.GetFixRowCount() - 1);
   if (row < 0) row = g.GetFirstCell(P.Y, false, -1, -1);
-  if (g.CheckFixColCount()) col = g.GetFirstCell(P.X, true, 0, g.FFixColCount - 1);
+  if (g.CheckFixColCount()) col = g.GetFirstCell(P.X, true, 0, g.GetFixColCount() - 1);
   if (col < 0) col = g.GetFirstCell(P.X, true, -1, -1);
   if (row >= 0 && col >= 0) {
     ARow = row;
@@ -173,7 +173,7 @@ void FindRowCol(const TCustomKelGrid& g, const TPoint& P, Integer& ARow, Integer
 
 // The rectangle of a cell from its object when it has one.
 TRect CellOrGridRect(const TCustomKelGrid& g, Integer Row, Integer Col) {
-  const TCellInfo* cell = g.FCellList->Get(Row * g.FCols + Col);
+  const TCellInfo* cell = g.GetCellList()->Get(Row * g.GetCols() + Col);
   return cell ? cell->GetRect() : g.GetCellRect(Row, Col);
 }
 }  // namespace

@@ -79,7 +79,7 @@ Integer TCustomKelGrid::RealRows() const {
 namespace {
 // A shown row or column that takes room.
 bool RowShown(const TCustomKelGrid& g, Integer r) {
-  return r >= 0 && r < static_cast<Integer>(g.FRowHeights.size()) && g.FRowHeights[r].Visible &&
+  return r >= 0 && r < static_cast<Integer>(g.GetRowHeights().size()) && g.GetRowHeights()[r].Visible &&
          g.GetRowHeight(r) > 0;
 }
 bool ColShown(const TCustomKelGrid& g, Integer c) {
@@ -144,10 +144,9 @@ Integer TCustomKelGrid::GetPriorVisibleRow(Integer ARow) const {
 
 // ---- frozen parts and header sizes
 
-namespace {
 // Sets the frozen row or column count Count; outside the page-like sheet the
 // view goes back to its origin.
-void SetFixCount(TCustomKelGrid& g, Integer& Count, Integer Value) {
+void TCustomKelGrid::SetFixCount(TCustomKelGrid& g, Integer& Count, Integer Value) {
   if (Value < 0 || Value == Count) return;
   g.HideCustomCopyPanel();
   Count = Value;
@@ -160,7 +159,6 @@ void SetFixCount(TCustomKelGrid& g, Integer& Count, Integer Value) {
   g.Invalidate();
   g.UpdateControlPos();
 }
-}  // namespace
 
 void TCustomKelGrid::SetFixRowCount(Integer Value) { SetFixCount(*this, FFixRowCount, Value); }
 

@@ -134,13 +134,13 @@ namespace {
 
 // The edge where the scrolling rows (columns) begin, for the step search.
 Integer StepEdge(const TCustomKelGrid& g, Boolean Rows) {
-  if (g.FGridType == gtInvoice) return 0;
-  return Rows ? g.FTitleHeight + g.GetRowsH(g.FFixRowCount - 1) : g.FTitleWidth + g.GetColsW(g.FFixColCount - 1);
+  if (g.GetGridType() == gtInvoice) return 0;
+  return Rows ? g.GetTitleHeight() + g.GetRowsH(g.GetFixRowCount() - 1) : g.GetTitleWidth() + g.GetColsW(g.GetFixColCount() - 1);
 }
 
 Integer SizeOf(const TCustomKelGrid& g, Boolean Rows, Integer Index) {
-  if (Rows) return Index >= 0 && Index < static_cast<Integer>(g.FRowHeights.size()) ? g.FRowHeights[Index].Height : 0;
-  const TKelColumn* c = Index >= 0 && Index < g.FCols ? g.Columns(Index) : nullptr;
+  if (Rows) return Index >= 0 && Index < static_cast<Integer>(g.GetRowHeights().size()) ? g.GetRowHeights()[Index].Height : 0;
+  const TKelColumn* c = Index >= 0 && Index < g.GetCols() ? g.Columns(Index) : nullptr;
   return c ? c->GetWidth() : 0;
 }
 
@@ -148,8 +148,8 @@ Integer SizeOf(const TCustomKelGrid& g, Boolean Rows, Integer Index) {
 // that reaches past the edge and has a size; -1 for none.
 Integer NextAtEdge(const TCustomKelGrid& g, Boolean Rows) {
   const Integer e = StepEdge(g, Rows);
-  const Integer count = Rows ? g.FRows : g.FCols;
-  for (Integer i = std::max(0, Rows ? g.FLeftTop.Row : g.FLeftTop.Col); i < count; ++i) {
+  const Integer count = Rows ? g.GetRows() : g.GetCols();
+  for (Integer i = std::max(0, Rows ? g.GetLeftTop().Row : g.GetLeftTop().Col); i < count; ++i) {
     const TRect r = Rows ? g.GetCellRect(i, 0) : g.GetCellRect(0, i);
     if ((Rows ? r.Bottom : r.Right) > e && SizeOf(g, Rows, i) > 0) return i;
   }
@@ -160,8 +160,8 @@ Integer NextAtEdge(const TCustomKelGrid& g, Boolean Rows) {
 // begins before the edge and has a size; -1 for none.
 Integer UpAtEdge(const TCustomKelGrid& g, Boolean Rows) {
   const Integer e = StepEdge(g, Rows);
-  const Integer count = Rows ? g.FRows : g.FCols;
-  for (Integer i = std::min(count - 1, Rows ? g.FLeftTop.Row : g.FLeftTop.Col); i >= 0; --i) {
+  const Integer count = Rows ? g.GetRows() : g.GetCols();
+  for (Integer i = std::min(count - 1, Rows ? g.GetLeftTop().Row : g.GetLeftTop().Col); i >= 0; --i) {
     const TRect r = Rows ? g.GetCellRect(i, 0) : g.GetCellRect(0, i);
     if ((Rows ? r.Top : r.Left) < e && SizeOf(g, Rows, i) > 0) return i;
   }
@@ -218,12 +218,10 @@ void TCustomKelGrid::CheckScroll() {
   }
 }
 
-namespace {
-
 // The wanted position P moved so that a row (column) begins exactly at the
 // edge of the scrolling area; at the end of the range the first row is
 // advanced once more when the rest would not fit.
-Integer Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) {
+Integer TCustomKelGrid::Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) {
   const Boolean vertical = Kind == sbVertical;
   Integer& off = vertical ? g.FTopOff : g.FLeftOff;
   TOffsetGuard guard(off);
@@ -240,15 +238,17 @@ Integer Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) {
   return ClampToInt(static_cast<int64_t>(P) + (vertical ? r.Top : r.Left) - edge);
 }
 
+namespace {
+
 // Forward moves may scroll past the laid-out range (so the last row can
 // end aligned): the range grows to take P first.
 void SetGrowing(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) {
-  if (g.FGridType != gtInvoice && g.HandleAllocated()) {
+  if (g.GetGridType() != gtInvoice && g.HandleAllocated()) {
     SCROLLINFO si;
     si.fMask = SIF_PAGE;
     GetScrollInfo(g.GetHandle(), BarOf(Kind), &si);
     if (static_cast<int64_t>(P) > static_cast<int64_t>(g.GetRang(Kind)) - si.nPage + 1 &&
-        IsBarShown(g.FScrollBars, Kind))
+        IsBarShown(g.GetScrollBars(), Kind))
       SetScrollRange(g.GetHandle(), BarOf(Kind), 0, P, Kind == sbVertical);
   }
   g.SetPosition(P, Kind);
@@ -257,9 +257,9 @@ void SetGrowing(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) {
 // The whole grid lies in the client area along Kind (never for the page
 // look, which always scrolls).
 Boolean Fits(TCustomKelGrid& g, TScrollBarKind Kind) {
-  if (g.FGridType == gtInvoice) return false;
-  if (Kind == sbHorizontal) return g.GetClientWidth() >= g.GetCellRect(0, g.FCols - 1).Right;
-  return g.GetClientHeight() >= g.GetCellRect(g.FRows - 1, 0).Bottom;
+  if (g.GetGridType() == gtInvoice) return false;
+  if (Kind == sbHorizontal) return g.GetClientWidth() >= g.GetCellRect(0, g.GetCols() - 1).Right;
+  return g.GetClientHeight() >= g.GetCellRect(g.GetRows() - 1, 0).Bottom;
 }
 
 Integer TrackPosition(TCustomKelGrid& g, TScrollBarKind Kind, TWMScroll& Message) {

@@ -17,15 +17,15 @@ Integer ClampToInt(int64_t V) {
   return V > INT32_MAX ? INT32_MAX : V < INT32_MIN ? INT32_MIN : static_cast<Integer>(V);
 }
 
-Boolean HasItems(const std::unique_ptr<TObjList>& L) { return L && L->GetCount() > 0; }
+Boolean HasItems(const TObjList* L) { return L && L->GetCount() > 0; }
 
 // Only the scrolling part needs painting again when no merged block
 // crosses the frozen border and nothing placed over cells has to move with
 // the pixels.
 Boolean PartialRepaint(const TCustomKelGrid& g, Boolean Vertical) {
-  if (Vertical ? g.FCrossFixRow : g.FCrossFixCol) return false;
-  if (g.FGridType == gtInvoice) return true;
-  return !HasItems(g.FOleObjectList) && !HasItems(g.FControlList) && !HasItems(g.FChartList);
+  if (Vertical ? g.GetCrossFixRow() : g.GetCrossFixCol()) return false;
+  if (g.GetGridType() == gtInvoice) return true;
+  return !HasItems(g.GetOleObjectList()) && !HasItems(g.GetControlList()) && !HasItems(g.GetChartList());
 }
 
 // Where a scroll handler may take the keyboard focus.
@@ -33,11 +33,11 @@ Boolean MayTakeFocus(TCustomKelGrid& g) {
   TCustomForm* form = g.GetParentForm();
   if (form && !(form->GetVisible() && form->GetEnabled())) return false;
   if (!g.GetVisible() || !g.GetEnabled() || !g.CanFocus() || !g.GetShowing()) return false;
-  if (g.FDesigning || g.HasState(csLoading) || g.HasState(csDesigning)) return false;
+  if (g.GetDesigning() || g.HasState(csLoading) || g.HasState(csDesigning)) return false;
   // Neither while a cell is scrolled into view nor while the ranges are
   // recomputed (a size change is no reason to take the focus from another
   // control).
-  return !g.FEditChanging && !g.FShowingCell && !g.FShowCelling;
+  return !g.GetEditChanging() && !g.GetShowingCell() && !g.GetShowCelling();
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ void TCustomKelGrid::SetPhyColWidth(Integer Col, double V) {
 
 namespace {
 bool ValidRow(const TCustomKelGrid& g, Integer Row) {
-  return Row >= 0 && Row <= g.FRows - 1 && Row < static_cast<Integer>(g.FRowHeights.size());
+  return Row >= 0 && Row <= g.GetRows() - 1 && Row < static_cast<Integer>(g.GetRowHeights().size());
 }
 }  // namespace
 

@@ -14,19 +14,23 @@ namespace {
 constexpr Integer kIconInformation = 0x40;  // the information icon of a message box
 const char16_t* const kHintCaption = u"提示";
 
+}  // namespace
+
 // The current cell's list index, or -1 without a current cell.
-void RecomputeFocusIndex(TCustomKelGrid& g) {
+void TCustomKelGrid::RecomputeFocusIndex(TCustomKelGrid& g) {
   g.FFocusIndex = g.ErrorRowCol(g.FRow, g.FCol) ? -1 : g.FRow * g.FCols + g.FCol;
 }
+
+namespace {
 
 // Tells the application that the current cell changed under it.
 void AfterEnterCell(TCustomKelGrid& g) {
   g.SelectRow();
-  if (g.ErrorRowCol(g.FRow, g.FCol)) return;
+  if (g.ErrorRowCol(g.GetCurrentRow(), g.GetCurrentCol())) return;
   if (g.GetDelayFireEvent())
-    g.PostGridMessage(WM_USER + 113, g.FRow, g.FCol);
-  else if (g.OnAfterEnterCell)
-    g.OnAfterEnterCell(&g, g.FRow, g.FCol);
+    g.PostGridMessage(WM_USER + 113, g.GetCurrentRow(), g.GetCurrentCol());
+  else if (g.GetOnAfterEnterCell())
+    g.GetOnAfterEnterCell()(&g, g.GetCurrentRow(), g.GetCurrentCol());
   g.ShowBlob();
 }
 
@@ -35,7 +39,7 @@ void AfterEnterCell(TCustomKelGrid& g) {
 // Vertical: Pos is a new row, else a new column; Src is the line copied.
 void CopyLineFormat(TCustomKelGrid& g, Integer Pos, Integer Src, bool Vertical) {
   std::vector<TCellInfo*> widened;
-  const Integer across = Vertical ? g.FCols : g.FRows;
+  const Integer across = Vertical ? g.GetCols() : g.GetRows();
   for (Integer k = 0; k < across; ++k) {
     TCellInfo* src = Vertical ? PeekCellAt(g, Src, k) : PeekCellAt(g, k, Src);
     if (src == nullptr) continue;
@@ -68,7 +72,7 @@ void CopyLineFormat(TCustomKelGrid& g, Integer Pos, Integer Src, bool Vertical) 
 // raw slot array is walked: this runs once per inserted or deleted line over
 // the whole sheet.
 void ShiftCells(TCustomKelGrid& g, Integer From, Integer To, Integer Delta, bool Vertical, Integer FromCol = 0) {
-  void** list = g.FCellList->GetList();
+  void** list = g.GetCellList()->GetList();
   for (Integer i = From; i < To; ++i) {
     auto* cell = static_cast<TCellInfo*>(list[i]);
     if (cell == nullptr) continue;
@@ -82,8 +86,8 @@ void ShiftCells(TCustomKelGrid& g, Integer From, Integer To, Integer Delta, bool
 // Re-points the covered cells of every listed origin to the origin's present
 // position after the origins moved with their rows or columns.
 void RepointBlocks(TCustomKelGrid& g) {
-  for (Integer i = 0; i < g.FMergeCells->GetCount(); ++i) {
-    auto* origin = static_cast<TCellInfo*>(g.FMergeCells->Get(i));
+  for (Integer i = 0; i < g.GetMergeCells()->GetCount(); ++i) {
+    auto* origin = static_cast<TCellInfo*>(g.GetMergeCells()->Get(i));
     if (!origin->GetNeedDraw()) continue;
     for (Integer r = 0; r < origin->GetRows(); ++r)
       for (Integer c = 0; c < origin->GetCols(); ++c) {
@@ -98,24 +102,24 @@ void RepointBlocks(TCustomKelGrid& g) {
 
 // Refuses a structure change on a grouped grid with a hint; true when refused.
 bool RefusedWhileGrouped(TCustomKelGrid& g, const char16_t* Message) {
-  if (!g.FGrouped) return false;
+  if (!g.GetGrouped()) return false;
   g.MessageBox(Message, kHintCaption, kIconInformation);
   return true;
 }
 
 // Whether the editor is to be shown again on the current cell after a change.
 bool EditorAlwaysShown(TCustomKelGrid& g) {
-  return g.FOptions.Contains(kgoAlwaysShowEditor) && !g.ErrorRowCol(g.FRow, g.FCol) &&
-         !g.GetCellReadOnly(g.FRow, g.FCol);
+  return g.GetOptions().Contains(kgoAlwaysShowEditor) && !g.ErrorRowCol(g.GetCurrentRow(), g.GetCurrentCol()) &&
+         !g.GetCellReadOnly(g.GetCurrentRow(), g.GetCurrentCol());
 }
 
 // The part of the view from line Pos to the far edge: the rows from Pos down
 // (Vertical) or the columns from Pos rightwards.
 TRect BandFrom(TCustomKelGrid& g, Integer Pos, bool Vertical) {
   if (Vertical)
-    return TRect{0, g.GetMinRowsH(Pos - 1) + g.FTopMargin + g.FTopOff, g.GetWidth() - g.GetShadowWidth(),
+    return TRect{0, g.GetMinRowsH(Pos - 1) + g.GetTopMargin() + g.GetTopOff(), g.GetWidth() - g.GetShadowWidth(),
                  g.GetHeight()};
-  return TRect{g.GetMinColsW(Pos - 1) + g.FLeftMargin + g.FLeftOff, 0, g.GetWidth(),
+  return TRect{g.GetMinColsW(Pos - 1) + g.GetLeftMargin() + g.GetLeftOff(), 0, g.GetWidth(),
                g.GetHeight() - g.GetShadowWidth()};
 }
 
@@ -152,10 +156,10 @@ void RelayoutAfterInsert(TCustomKelGrid& g, Integer Pos, Integer Count, bool Ver
 
   g.UpdateTitlePanelSize();
   g.CalViewRegion();
-  if (g.FShowPagesLine) g.GetPages();
+  if (g.GetShowPagesLine()) g.GetPages();
   const TRect band = BandFrom(g, Pos, Vertical);
   g.UpdatePanelRect(Vertical ? 1 : 2, band);
-  if (g.FUpdateCount == 0 && g.GetVisible()) {
+  if (g.GetUpdateCount() == 0 && g.GetVisible()) {
     g.SetRedraw(true);
     g.InternalInvalidateRect(band, false);
   }
@@ -174,12 +178,12 @@ void RelayoutAfterDelete(TCustomKelGrid& g, Integer Pos, bool Vertical) {
   const bool moved = g.CalPosition(Vertical ? sbVertical : sbHorizontal);
   g.ResetFormula(Pos, 1, Vertical ? 3 : 4, false, true);
   g.CalViewRegion();
-  if (g.FShowPagesLine) g.GetPages();
+  if (g.GetShowPagesLine()) g.GetPages();
   g.UpdateTitlePanelSize();
   if (!moved) {
     const TRect band = BandFrom(g, Pos, Vertical);
     g.UpdatePanelRect(Vertical ? 1 : 2, band);
-    if (g.FUpdateCount == 0 && g.GetVisible()) {
+    if (g.GetUpdateCount() == 0 && g.GetVisible()) {
       g.SetRedraw(true);
       g.InvalidateRect(band, false);
     }

@@ -44,11 +44,10 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
   UpdateControlPos();
 }
 
-namespace {
 // First steps of emptying the sheet of its rows or columns (Lines is the
 // count that drops to 0): the editor closes and the view goes back to its
 // origin with no current cell.
-void BeginEmptying(TCustomKelGrid& g, Integer& Lines) {
+void TCustomKelGrid::BeginEmptying(TCustomKelGrid& g, Integer& Lines) {
   if (g.FEditorMode) g.HideEditor();
   Lines = 0;
   g.FLeftTop = g.FRightBottom = g.FFixLeftTop = g.FFixRightBottom = TRowCol{0, 0};
@@ -63,7 +62,7 @@ void BeginEmptying(TCustomKelGrid& g, Integer& Lines) {
 // Last steps of emptying the sheet, after the cells and the line records
 // went: the mouse-drag and hit state back to rest (Init), header strips,
 // embedded objects, the sort mark and a repaint.
-void FinishEmptying(TCustomKelGrid& g) {
+void TCustomKelGrid::FinishEmptying(TCustomKelGrid& g) {
   g.Init();
   g.UpdateTitlePanelSize();
   g.ClearOleObject();
@@ -74,7 +73,6 @@ void FinishEmptying(TCustomKelGrid& g) {
   if (g.FShowPagesLine) g.GetPages();
   g.Invalidate();
 }
-}  // namespace
 
 void TCustomKelGrid::ClearCol() {
   const TStructureOp op(*this);

@@ -15,11 +15,9 @@ void TCustomKelGrid::BeginUpdate() {
   ++FUpdateCount;
 }
 
-namespace {
-
 // Counts the batch down; at 0 the closing steps run. An unmatched end (count
 // already 0 or below) leaves the count at 0 and runs them again.
-bool CloseBatch(TCustomKelGrid& g) {
+bool TCustomKelGrid::CloseBatch(TCustomKelGrid& g) {
   if (g.FUpdateCount < 1) {
     g.FUpdateCount = 0;
     g.UpdateFormula(false);
@@ -45,10 +43,12 @@ bool CloseBatch(TCustomKelGrid& g) {
   return true;
 }
 
+namespace {
+
 // The in-place editor of the current kind follows the current cell.
 void MoveEditor(TCustomKelGrid& g) {
-  if (!g.FEditorMode) return;
-  g.UpdateEditorPos(g.CellEditRect(g.FRow, g.FCol));
+  if (!g.GetEditorMode()) return;
+  g.UpdateEditorPos(g.CellEditRect(g.GetCurrentRow(), g.GetCurrentCol()));
 }
 
 }  // namespace

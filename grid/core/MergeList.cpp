@@ -68,12 +68,12 @@ void MakeOrigin(TCustomKelGrid& g, Integer Row, Integer Col, Integer Rows, Integ
 void SplitForDeletion(TCustomKelGrid& g, Integer First, Integer Count, bool Vertical) {
   if (Count <= 0) return;
   const int64_t end64 = static_cast<int64_t>(First) + Count;  // first index after the range
-  const Integer total = Vertical ? g.FRows : g.FCols;
+  const Integer total = Vertical ? g.GetRows() : g.GetCols();
   const Integer E = end64 > total ? total : static_cast<Integer>(end64);
   if (First < 0 || E <= First) return;
   Count = E - First;
-  for (Integer i = g.FMergeCells->GetCount() - 1; i >= 0; --i) {
-    auto* cell = static_cast<TCellInfo*>(g.FMergeCells->Get(i));
+  for (Integer i = g.GetMergeCells()->GetCount() - 1; i >= 0; --i) {
+    auto* cell = static_cast<TCellInfo*>(g.GetMergeCells()->Get(i));
     const Integer W = Vertical ? cell->GetRows() : cell->GetCols();
     if (W < 2) continue;
     const Integer P = Vertical ? cell->GetRow() : cell->GetCol();

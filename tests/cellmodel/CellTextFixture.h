@@ -99,7 +99,7 @@ class TextGrid : public TKelGrid {
   }
   Boolean IsBodyDBCell(Integer Row, Integer Col) const override { return GetDBNo(Row, Col) != -1; }
   Boolean EditorOnCell(TEditControlType Kind, Integer Row, Integer Col, Boolean MustBeVisible) const override {
-    return FEditorMode && Kind == EditorKind && Row == EditorRow && Col == EditorCol &&
+    return GetEditorMode() && Kind == EditorKind && Row == EditorRow && Col == EditorCol &&
            (!MustBeVisible || EditorVisible);
   }
   String GetEditorText(TEditControlType) const override { return EditorText; }
@@ -113,7 +113,7 @@ class TextGrid : public TKelGrid {
   }
   // Binds column Col to Field, one record a row, through Link.
   void BindColumnToRecords(Integer Col, TField* Field, TDataLink* Link) {
-    FDataLink = Link;
+    GridAccess::DataLink(*this) = Link;
     GridAccess::SetField(Columns(Col), Field);
     RecordBound = true;
   }

@@ -43,13 +43,13 @@ class RecordingGrid : public TKelGrid {
   RecordingGrid() {
     SetOnDrawCell([this](TObject*, Integer r, Integer c, TCanvas*, const TRect&, Boolean& Handled) {
       Visits.push_back(Name(r, c, "e"));
-      RowSeen = FRow;
+      RowSeen = GetCurrentRow();
       Handled = true;
     });
   }
   Boolean DrawCell(TCanvas*, TCellInfo* Cell, Integer, Integer, Boolean, Boolean) override {
     Visits.push_back(Name(Cell->GetRow(), Cell->GetCol(), "o"));
-    RowSeen = FRow;
+    RowSeen = GetCurrentRow();
     return StopAt == Visits.back();
   }
   static std::string Name(Integer r, Integer c, const char* kind) {

@@ -63,8 +63,8 @@ TEST_F(BarcodeDraw, HalfBarsAndColours) {
   b.SetLeft(2);
   b.SetTop(2);
   b.SetHeight(10);
-  b.FColorBar = clBlue;
-  b.FColor = clYellow;
+  b.SetColorBar(clBlue);
+  b.SetColor(clYellow);
   b.DoLines("A05", C());
   // half bar: two fifths of the height, from the top edge
   EXPECT_EQ(C()->GetPixel(2, 2), clBlue);

@@ -118,7 +118,7 @@ TEST_P(BarcodeEncode, ModulePatternAndText) {
   b.SetTyp(c.typ);
   b.SetText(c.text);
   b.SetCheckSum(c.check);
-  b.FCheckSumMethod = c.method;
+  b.SetCheckSumMethod(c.method);
   const AnsiString data = b.MakeData();
   EXPECT_EQ(Bits(data), c.bits);
   EXPECT_EQ(b.GetText(), c.textAfter);

@@ -27,9 +27,9 @@ TEST(BarcodeCheckDigit, Modulo10Table) {
       {"400638133393", "4006381333931"}, {"9", "93"}, {"", "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(b.DoCheckSumming(c.data), c.withCheck) << c.data;
-  b.FCheckSumMethod = csmNone;
+  b.SetCheckSumMethod(csmNone);
   EXPECT_EQ(b.DoCheckSumming("1234"), "1234");
-  b.FCheckSumMethod = csmModulo10;
+  b.SetCheckSumMethod(csmModulo10);
   EXPECT_THROW(b.DoCheckSumming("12A4"), EConvertError);
 }
 
@@ -51,7 +51,7 @@ TEST(BarcodeErrors, InvalidTextsAndTypesAreRefused) {
 
   // No check method, no check digit: the fixed lengths are not met.
   b.SetCheckSum(true);
-  b.FCheckSumMethod = csmNone;
+  b.SetCheckSumMethod(csmNone);
   b.SetText("1234567");
   b.SetTyp(bcCodeEAN8);
   EXPECT_EQ(MessageOf([&] { b.MakeData(); }), u"Invalid Text len (EAN8)");
@@ -87,7 +87,7 @@ TEST(BarcodeEngine, NumericTextIsTrimmedAndUpcEWithoutMethodKeepsItsDigit) {
   b.SetTyp(bcCodeUPC_E0);
   b.SetText("1234565");
   b.SetCheckSum(true);
-  b.FCheckSumMethod = csmNone;
+  b.SetCheckSumMethod(csmNone);
   b.MakeData();
   EXPECT_EQ(b.GetText(), "1234565");
 }
@@ -178,9 +178,9 @@ TEST(BarcodeEngine, AssignCopiesEverySetting) {
   a.SetLeft(4);
   a.SetTop(5);
   a.SetCheckSum(true);
-  a.FColor = clYellow;
-  a.FColorBar = clNavy;
-  a.FCheckSumMethod = csmNone;
+  a.SetColor(clYellow);
+  a.SetColorBar(clNavy);
+  a.SetCheckSumMethod(csmNone);
   TKelBarcode b;
   b.Assign(&a);
   EXPECT_EQ(b.GetTyp(), bcCode39);
@@ -192,9 +192,9 @@ TEST(BarcodeEngine, AssignCopiesEverySetting) {
   EXPECT_EQ(b.GetLeft(), 4);
   EXPECT_EQ(b.GetTop(), 5);
   EXPECT_TRUE(b.GetCheckSum());
-  EXPECT_EQ(b.FColor, clYellow);
-  EXPECT_EQ(b.FColorBar, clNavy);
-  EXPECT_EQ(b.FCheckSumMethod, csmNone);
+  EXPECT_EQ(b.GetColor(), clYellow);
+  EXPECT_EQ(b.GetColorBar(), clNavy);
+  EXPECT_EQ(b.GetCheckSumMethod(), csmNone);
   fired = 0;
   b.SetHeight(1);
   EXPECT_EQ(fired, 1);  // the event came along
