@@ -32,6 +32,9 @@ void TCustomKelGrid::SetInvariantReport(TInvariantReport Report) { gInvariantRep
 TCustomKelGrid::TInvariantReport TCustomKelGrid::GetInvariantReport() { return gInvariantReport; }
 
 std::string TCustomKelGrid::CheckInvariants() const {
+  // The lists exist from construction to destruction; outside that there is
+  // nothing to check.
+  if (!FCellList || !FColumns || !FMergeCells) return {};
   // --- the three lists are sized to the sheet
   if (FRows < 0 || FCols < 0) return "negative row or column count";
   if (static_cast<int64_t>(FCellList->GetCount()) != static_cast<int64_t>(FRows) * FCols)

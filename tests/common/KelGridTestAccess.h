@@ -126,6 +126,8 @@ class TKelGridTestAccess {
   static void SetField(TKelColumn* Column, TField* Field) { Column->FField = Field; }
   static void SetColGrouped(TKelColumn* Column, Boolean Value) { Column->FColGrouped = Value; }
   static void SetFilterType(TKelColumn* Column, TFilterType Value) { Column->FilterType = Value; }
+  // The running total the grid keeps in the column (to plant a fault).
+  static Integer& TotalWidth(TKelColumn* Column) { return Column->TotalWidth; }
 
   // --- a test that damages the sheet on purpose (to see how a repair step
   // copes) keeps the structure operations in its scope from reporting the

@@ -1,0 +1,116 @@
+// The grid's own check of its structure: silent on sheets the operations
+// leave, and naming the first broken invariant when one is planted.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/cellmodel/GridFixture.h"
+#include "tests/cellmodel/StructureSheet.h"
+
+namespace kelbox {
+namespace {
+
+using test::LoadSheet;
+
+// A 4 x 3 sheet with texts, a 2 x 2 block at (1, 0) and a hidden row.
+void Build(TKelGrid& g) {
+  LoadSheet(g, {"a b c", "d e f", "g h i", "j k l"});
+  g.MergeCells(1, 0, 2, 1);
+  g.SetRowVisible(3, false);
+}
+
+TEST(InvariantsTest, HoldAfterTheStructureOperations) {
+  TKelGrid g;
+  Build(g);
+  EXPECT_EQ(g.CheckInvariants(), "");
+  g.InsertRow(1, 2, true);
+  EXPECT_EQ(g.CheckInvariants(), "");
+  g.DeleteCol(0);
+  EXPECT_EQ(g.CheckInvariants(), "");
+  g.SetColWidth(1, 0);
+  g.SetRowHeight(0, 40);
+  EXPECT_EQ(g.CheckInvariants(), "");
+  g.SetRows(0);
+  EXPECT_EQ(g.CheckInvariants(), "");
+}
+
+// Each fault is planted through the test accessor, checked, and taken back
+// so that the grid frees what it owns.
+struct Planted {
+  const char* name;
+  const char* expected;  // the start of the description
+  std::function<void(TKelGrid&)> plant, restore;
+};
+
+TCellInfo* Slot(TKelGrid& g, Integer Index) { return g.GetCellList()->Get(Index); }
+
+TEST(InvariantsTest, NameThePlantedFault) {
+  const Planted cases[] = {
+      {"a row record too many", "row records: 5 for 4 rows",
+       [](TKelGrid& g) { GridAccess::RowHeights(g).emplace_back(); },
+       [](TKelGrid& g) { GridAccess::RowHeights(g).pop_back(); }},
+      {"a row total off by one", "running total of row 2",
+       [](TKelGrid& g) { ++GridAccess::RowHeights(g)[2].TotalHeight; },
+       [](TKelGrid& g) { --GridAccess::RowHeights(g)[2].TotalHeight; }},
+      {"a negative row height", "negative height of row 0",
+       [](TKelGrid& g) { GridAccess::RowHeights(g)[0].Height = -1; },
+       [](TKelGrid& g) { GridAccess::RowHeights(g)[0].Height = g.GetDefaultRowHeight(); }},
+      {"a column total off by one", "running total of column 1",
+       [](TKelGrid& g) { ++GridAccess::TotalWidth(g.Columns(1)); },
+       [](TKelGrid& g) { --GridAccess::TotalWidth(g.Columns(1)); }},
+      {"a cell object in another slot", "cell object out of its slot at 0,1",
+       [](TKelGrid& g) {
+         TCellInfo* c = Slot(g, 1);
+         g.GetCellList()->Put(1, Slot(g, 2));
+         g.GetCellList()->Put(2, c);
+       },
+       [](TKelGrid& g) {
+         TCellInfo* c = Slot(g, 1);
+         g.GetCellList()->Put(1, Slot(g, 2));
+         g.GetCellList()->Put(2, c);
+       }},
+      {"a covered cell naming another origin", "block not covered by its origin at 2,1",
+       [](TKelGrid& g) { GridAccess::Record(Slot(g, 7))->FMergeRow = 0; },
+       [](TKelGrid& g) { GridAccess::Record(Slot(g, 7))->FMergeRow = 1; }},
+      {"an origin left out of the merge list", "merge origin not listed at 1,0",
+       [](TKelGrid& g) { g.GetMergeCells()->Remove(Slot(g, 3)); },
+       [](TKelGrid& g) { g.GetMergeCells()->Add(Slot(g, 3)); }},
+      {"an origin listed twice", "merge list entry listed twice at 1",
+       [](TKelGrid& g) { g.GetMergeCells()->Add(Slot(g, 3)); },
+       [](TKelGrid& g) { g.GetMergeCells()->Delete(1); }},
+  };
+  for (const Planted& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKelGrid g;
+    Build(g);
+    ASSERT_EQ(g.CheckInvariants(), "");
+    c.plant(g);
+    EXPECT_EQ(g.CheckInvariants().rfind(c.expected, 0), 0u) << g.CheckInvariants();
+    c.restore(g);
+    EXPECT_EQ(g.CheckInvariants(), "");
+  }
+}
+
+// A structure operation that leaves a planted fault behind reports it
+// through the installed report (the tests install one that fails the test;
+// here a recording one stands in for it).
+std::string gHeard;
+void Record(const TCustomKelGrid&, const std::string& Broken) { gHeard = Broken; }
+
+TEST(InvariantsTest, StructureOperationsReportABrokenInvariant) {
+  TKelGrid g;
+  Build(g);
+  const TCustomKelGrid::TInvariantReport saved = TCustomKelGrid::GetInvariantReport();
+  TCustomKelGrid::SetInvariantReport(&Record);
+  gHeard.clear();
+  g.GetMergeCells()->Remove(Slot(g, 3));
+  g.SetColWidth(2, 70);
+  TCustomKelGrid::SetInvariantReport(saved);
+  EXPECT_EQ(gHeard, "merge origin not listed at 1,0");
+  g.GetMergeCells()->Add(Slot(g, 3));
+  EXPECT_EQ(g.CheckInvariants(), "");
+}
+
+}  // namespace
+}  // namespace kelbox
