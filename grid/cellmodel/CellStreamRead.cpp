@@ -202,9 +202,7 @@ void ParseCellRecord(TRecordReader& in, TCellImage& im) {
   im.BarCode_ShowText = in.Try<uint8_t>();
 }
 
-void ClearCaled(TCustomKelGrid* g, Integer Row) {
-  g->ClearRowCaled(Row);
-}
+void ClearCaled(TCustomKelGrid* g, Integer Row) { g->ClearRowCaled(Row); }
 
 void ApplyRich(TCellInfo& c, const std::unique_ptr<TMemoryStream>& Block) {
   if (Block) {

@@ -40,7 +40,8 @@ void ApplyFontOverrides(TFont* Font, const TCellData* cd) {
 
 // Takes part in the row's automatic height.
 bool Participates(TCustomKelGrid& g, Integer Row, Integer Col) {
-  if (TCellInfo* cell = g.GetCellList()->Get(Row * g.GetCols() + Col)) return cell->GetNeedDraw() && cell->GetAutoHeight();
+  if (TCellInfo* cell = g.GetCellList()->Get(Row * g.GetCols() + Col))
+    return cell->GetNeedDraw() && cell->GetAutoHeight();
   const TKelColumn* column = g.Columns(Col);
   return column && column->GetAutoHeight();
 }

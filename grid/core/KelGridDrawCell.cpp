@@ -111,9 +111,7 @@ void PaintButtons(const TCellPaintState& S) {
     case ctButton:
       g->PaintButton(S.Canvas, S.R0, esEllipsis, false);
       break;
-    case ctSpinEdit:
-      g->PaintSpinButton(S.Canvas, S.R0, g->GetCellPressUp(), g->GetCellPressDown());
-      break;
+    case ctSpinEdit: g->PaintSpinButton(S.Canvas, S.R0, g->GetCellPressUp(), g->GetCellPressDown()); break;
     default:
       break;
   }

@@ -38,8 +38,8 @@ std::string TCustomKelGrid::CheckInvariants() const {
   // --- the three lists are sized to the sheet
   if (FRows < 0 || FCols < 0) return "negative row or column count";
   if (static_cast<int64_t>(FCellList->GetCount()) != static_cast<int64_t>(FRows) * FCols)
-    return "cell list holds " + std::to_string(FCellList->GetCount()) + " slots for " + std::to_string(FRows) +
-           " x " + std::to_string(FCols) + " cells";
+    return "cell list holds " + std::to_string(FCellList->GetCount()) + " slots for " + std::to_string(FRows) + " x " +
+           std::to_string(FCols) + " cells";
   if (static_cast<Integer>(FRowHeights.size()) != FRows)
     return "row records: " + std::to_string(FRowHeights.size()) + " for " + std::to_string(FRows) + " rows";
   if (FColumns->GetCount() != FCols)

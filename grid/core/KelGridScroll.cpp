@@ -135,11 +135,13 @@ namespace {
 // The edge where the scrolling rows (columns) begin, for the step search.
 Integer StepEdge(const TCustomKelGrid& g, Boolean Rows) {
   if (g.GetGridType() == gtInvoice) return 0;
-  return Rows ? g.GetTitleHeight() + g.GetRowsH(g.GetFixRowCount() - 1) : g.GetTitleWidth() + g.GetColsW(g.GetFixColCount() - 1);
+  return Rows ? g.GetTitleHeight() + g.GetRowsH(g.GetFixRowCount() - 1)
+              : g.GetTitleWidth() + g.GetColsW(g.GetFixColCount() - 1);
 }
 
 Integer SizeOf(const TCustomKelGrid& g, Boolean Rows, Integer Index) {
-  if (Rows) return Index >= 0 && Index < static_cast<Integer>(g.GetRowHeights().size()) ? g.GetRowHeights()[Index].Height : 0;
+  if (Rows)
+    return Index >= 0 && Index < static_cast<Integer>(g.GetRowHeights().size()) ? g.GetRowHeights()[Index].Height : 0;
   const TKelColumn* c = Index >= 0 && Index < g.GetCols() ? g.Columns(Index) : nullptr;
   return c ? c->GetWidth() : 0;
 }

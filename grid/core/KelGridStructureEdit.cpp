@@ -27,10 +27,8 @@ namespace {
 void AfterEnterCell(TCustomKelGrid& g) {
   g.SelectRow();
   if (g.ErrorRowCol(g.GetCurrentRow(), g.GetCurrentCol())) return;
-  if (g.GetDelayFireEvent())
-    g.PostGridMessage(WM_USER + 113, g.GetCurrentRow(), g.GetCurrentCol());
-  else if (g.GetOnAfterEnterCell())
-    g.GetOnAfterEnterCell()(&g, g.GetCurrentRow(), g.GetCurrentCol());
+  if (g.GetDelayFireEvent()) g.PostGridMessage(WM_USER + 113, g.GetCurrentRow(), g.GetCurrentCol());
+  else if (g.GetOnAfterEnterCell()) g.GetOnAfterEnterCell()(&g, g.GetCurrentRow(), g.GetCurrentCol());
   g.ShowBlob();
 }
 

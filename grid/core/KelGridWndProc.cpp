@@ -20,7 +20,9 @@ Integer Param(LPARAM V) { return static_cast<Integer>(V); }
 // The group-header row of the current cell when the current column is the
 // row's grouped column.
 Boolean OnGroupHeader(TCustomKelGrid& g) {
-  if (g.ErrorRowCol(g.GetCurrentRow(), g.GetCurrentCol()) || g.GetCurrentRow() >= static_cast<Integer>(g.GetRowHeights().size())) return false;
+  if (g.ErrorRowCol(g.GetCurrentRow(), g.GetCurrentCol()) ||
+      g.GetCurrentRow() >= static_cast<Integer>(g.GetRowHeights().size()))
+    return false;
   const TRowInfo& info = g.GetRowHeights()[g.GetCurrentRow()];
   return info.RowType == 1 && g.GetRealCol() == info.GroupedCol - 1;
 }

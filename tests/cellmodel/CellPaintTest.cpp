@@ -34,7 +34,8 @@ class CellPaint : public ::testing::Test {
   // The cell's rectangle on a canvas other than the grid's own.
   TRect OnBitmap(Integer Row, Integer Col) {
     const TRect r = CellAt(g, Row, Col)->GetRect();
-    return TRect{r.Left - g.GetLeftMargin(), r.Top - g.GetTopMargin(), r.Right - g.GetLeftMargin(), r.Bottom - g.GetTopMargin()};
+    return TRect{r.Left - g.GetLeftMargin(), r.Top - g.GetTopMargin(), r.Right - g.GetLeftMargin(),
+                 r.Bottom - g.GetTopMargin()};
   }
   TColor Inside(Integer Row, Integer Col) {
     const TRect r = OnBitmap(Row, Col);

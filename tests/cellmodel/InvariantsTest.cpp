@@ -77,8 +77,7 @@ TEST(InvariantsTest, NameThePlantedFault) {
        [](TKelGrid& g) { g.GetMergeCells()->Remove(Slot(g, 3)); },
        [](TKelGrid& g) { g.GetMergeCells()->Add(Slot(g, 3)); }},
       {"an origin listed twice", "merge list entry listed twice at 1",
-       [](TKelGrid& g) { g.GetMergeCells()->Add(Slot(g, 3)); },
-       [](TKelGrid& g) { g.GetMergeCells()->Delete(1); }},
+       [](TKelGrid& g) { g.GetMergeCells()->Add(Slot(g, 3)); }, [](TKelGrid& g) { g.GetMergeCells()->Delete(1); }},
   };
   for (const Planted& c : cases) {
     SCOPED_TRACE(c.name);

@@ -72,11 +72,13 @@ TEST(PaintLoopTest, SheetBackgroundShadowAndCells) {
   const QImage img = PaintNow(g);
   const Integer s = g.GetShadowWidth();
   ASSERT_EQ(s, 3);
-  const Integer right = GridAccess::LeftOff(g) + GridAccess::GridWidth(g), bottom = GridAccess::TopOff(g) + GridAccess::GridHeight(g);
+  const Integer right = GridAccess::LeftOff(g) + GridAccess::GridWidth(g),
+                bottom = GridAccess::TopOff(g) + GridAccess::GridHeight(g);
   ASSERT_LT(bottom, g.GetClientHeight()) << "the fixture needs the whole sheet on screen";
 
   EXPECT_EQ(At(img, 1, 1), 0x0000C0) << "outside the sheet: BackColor";
-  EXPECT_EQ(At(img, GridAccess::LeftOff(g) + 1, GridAccess::TopOff(g) + 1), 0xFFFFFF) << "sheet margin: the control colour";
+  EXPECT_EQ(At(img, GridAccess::LeftOff(g) + 1, GridAccess::TopOff(g) + 1), 0xFFFFFF)
+      << "sheet margin: the control colour";
   EXPECT_EQ(At(img, GridAccess::LeftOff(g) + 10, bottom - 1), 0xC00000) << "bottom shadow";
   EXPECT_EQ(At(img, right - 1, GridAccess::TopOff(g) + 10), 0xC00000) << "right shadow";
   EXPECT_EQ(At(img, GridAccess::LeftOff(g) + s - 1, bottom - 1), 0x0000C0) << "the shadow starts S pixels in";
@@ -120,7 +122,8 @@ TEST(PaintLoopTest, HostEventsComeInOrderWithTheirRectangles) {
   EXPECT_EQ(foreRect.Left, GridAccess::LeftOff(g));
   EXPECT_EQ(foreRect.Top, GridAccess::TopOff(g));
   EXPECT_EQ(At(img, 1, 1), 0x00FF00) << "the background event's drawing stays outside the sheet";
-  EXPECT_EQ(At(img, GridAccess::LeftOff(g) + 1, GridAccess::TopOff(g) + 1), 0xFF00FF) << "the foreground event's stays on the margins";
+  EXPECT_EQ(At(img, GridAccess::LeftOff(g) + 1, GridAccess::TopOff(g) + 1), 0xFF00FF)
+      << "the foreground event's stays on the margins";
   const TPoint p = Mid(g.GetCellRect(0, 0));
   EXPECT_EQ(At(img, p.X, p.Y), g.Columns(0)->GetBackColor()) << "cells come last";
 

@@ -123,7 +123,7 @@ TEST(StructureRowsColsTest, FixedCountsTakeEffectOnlyWithHeaderStrips) {
   EXPECT_EQ(g.GetFixRowCount(), 2);
   EXPECT_EQ(g.GetFixColCount(), 0);
   const TRect before = g.GetCellRect(0, 0);
-  GridAccess::TopOff(g) -= 50;  // scrolled
+  GridAccess::TopOff(g) -= 50;                          // scrolled
   EXPECT_EQ(g.GetCellRect(0, 0).Top, before.Top - 50);  // frozen rows need header strips
   g.SetGridType(gtExcel);
   GridAccess::TopOff(g) -= 50;

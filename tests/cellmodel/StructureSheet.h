@@ -48,7 +48,8 @@ inline Sheet ReadSheet(const TCustomKelGrid& g) {
       if (cell != nullptr && !cell->GetNeedDraw()) {
         token = "#";
       } else {
-        token = cell == nullptr || GridAccess::StoredText(cell).empty() ? "." : StringToUtf8(GridAccess::StoredText(cell));
+        token =
+            cell == nullptr || GridAccess::StoredText(cell).empty() ? "." : StringToUtf8(GridAccess::StoredText(cell));
         if (cell != nullptr && (cell->GetRows() > 1 || cell->GetCols() > 1))
           token += "@" + std::to_string(cell->GetRows()) + "x" + std::to_string(cell->GetCols());
       }

@@ -72,8 +72,9 @@ TEST(WndProcTest, CancelModeErasesTheSizingLineAndEndsTheDrag) {
   GridAccess::State(g) = gsColSizing;
   GridAccess::OldPoint(g) = Point(100, 50);
   GridAccess::MovingCol(g) = 2;
-  g.DrawMovingLine(Point(100, g.GetTopMargin() + GridAccess::TopOff(g)),
-                   Point(100, GridAccess::GridHeight(g) - g.GetShadowWidth() - g.GetBottomMargin() + GridAccess::TopOff(g)));
+  g.DrawMovingLine(
+      Point(100, g.GetTopMargin() + GridAccess::TopOff(g)),
+      Point(100, GridAccess::GridHeight(g) - g.GetShadowWidth() - g.GetBottomMargin() + GridAccess::TopOff(g)));
   ASSERT_FALSE(*GetWindowImage(s.Handle()) == before);
 
   SendMessage(s.Handle(), WM_CANCELMODE, 0, 0);

@@ -14,8 +14,8 @@ namespace kelbox {
 
 // One named function per grid field a test reads or sets up, answering the
 // field itself (a reference, const for a const grid).
-#define KELBOX_GRID_INSIDE(Name, Field)                                       \
-  static auto& Name(TCustomKelGrid& Grid) { return Grid.Field; }             \
+#define KELBOX_GRID_INSIDE(Name, Field)                          \
+  static auto& Name(TCustomKelGrid& Grid) { return Grid.Field; } \
   static const auto& Name(const TCustomKelGrid& Grid) { return Grid.Field; }
 
 class TKelGridTestAccess {
