@@ -46,20 +46,11 @@ constexpr Integer kRows = 1000;
 constexpr Integer kCols = 100;
 constexpr long long kCells = static_cast<long long>(kRows) * kCols;
 
-// Gives a fresh grid the sheet's size. The row and column structure
-// operations come with the grid core; until then the fields are set here.
+// Gives a fresh grid the sheet's size; the slots stay empty until a cell is
+// written.
 void SizeSheet(TKelGrid& g) {
-  for (Integer c = g.FCols; c < kCols; ++c) {
-    auto* column = new TKelColumn(&g);
-    column->FIndex = c;
-    column->FWidth = column->CloneWidth = g.FDefaultColWidth;
-    column->FVisible = true;
-    g.FColumns->Add(column);
-  }
-  g.FCols = kCols;
-  g.FRowHeights.resize(kRows);
-  g.FRows = kRows;
-  g.CalTotalWH(2, 0);
+  g.SetCols(kCols);
+  g.SetRows(kRows);
 }
 
 String TextOf(Integer r, Integer c) { return u"R" + IntToStr(r) + u"C" + IntToStr(c); }
