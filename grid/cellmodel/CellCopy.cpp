@@ -5,6 +5,7 @@
 // target's record, so the copy repaints once instead of once per attribute.
 #include <exception>
 
+#include "grid/cellmodel/CellAttributes.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/KelGrid.h"
@@ -86,118 +87,26 @@ void FullCopy(TCellInfo& Dest, const TCellInfo& Source, bool WithSpans) {
   TCellRec* d = Dest.FData();
   const TCellInfo& s = Source;
 
-  d->SetFlag(cfReadOnly, s.GetReadOnly());
-  d->SetFlag(cfFixCell, s.GetFixCell());
-  d->SetFlag(cfWordWrap, s.GetWordWrap());
-  d->SetFlag(cfAutoHeight, s.GetAutoHeight());
-  d->SetFlag(cfParentFont, s.GetSetParentFont());
-  d->SetFlag(cfChecked, s.GetChecked());
-  d->SetFlag(cfThousandSeparators, s.GetThousandSeparators());
-  d->SetFlag(cfDirectInput, s.GetDirectInput());
-  d->SetFlag(cfTileGraphic, s.GetTileGraphic());
-  d->SetFlag(cfStretchFine, s.GetStretchFine());
-  d->SetFlag(cfStretch, s.GetStretch());
-  d->SetFlag(cfVerticalText, s.GetVerticalText());
-  d->SetFlag(cfTransparent, s.GetTransparent());
-
-  d->SetByte(cbPasswordChar, static_cast<uint8_t>(s.GetPasswordChar()));
-  d->SetPacked(pf::Alignment, s.GetAlignment());
-  d->SetPacked(pf::CellType, s.GetCellType());
-  d->SetPacked(pf::GraphicHorAlignment, s.GetGraphicHorAlignment());
-  d->SetPacked(pf::GraphicVerAlignment, s.GetGraphicVerAlignment());
-  TCellRec::SetLow(d->gmData1, s.GetGraphicLMargin());
-  TCellRec::SetHigh(d->gmData1, s.GetGraphicTMargin());
-  TCellRec::SetLow(d->gmData2, s.GetGraphicRMargin());
-  TCellRec::SetHigh(d->gmData2, s.GetGraphicBMargin());
-  TCellRec::SetLow(d->tmData1, s.GetTextLMargin());
-  TCellRec::SetHigh(d->tmData1, s.GetTextTMargin());
-  TCellRec::SetLow(d->tmData2, s.GetTextRMargin());
-  TCellRec::SetHigh(d->tmData2, s.GetTextBMargin());
-  d->SetPacked(pf::ValueType, s.GetValueType());
-  d->SetPacked(pf::BiasDirection, s.GetBiasDirection());
-  d->SetPacked(pf::BiasStyle, s.GetBiasStyle());
-  d->SetPacked(pf::VerAlignment, s.GetVerAlignment());
-  d->FBackColor = s.GetBackColor();
-  d->FBiasColor = s.GetBiasColor();
-  d->FTransparentColor = s.GetTransparentColor();
-  d->SetByte(cbDigits, static_cast<uint8_t>(s.GetDigits()));
-  d->FMaxLength = static_cast<uint32_t>(s.GetMaxLength());
-  d->SetByte(cbBiasWidth, static_cast<uint8_t>(s.GetBiasWidth()));
-
+  TCellAttributes::CopyDirect(1, *d, s);
   if (WithSpans) {
     Dest.SetRows(s.GetRows());
     Dest.SetCols(s.GetCols());
   }
   Dest.SetText(s.GetText());
   CopyRich(Dest, s);
-
-  d->SetString(rsLeftText, s.GetLeftText());
-  d->SetString(rsRightText, s.GetRightText());
-  d->SetString(rsMask, s.GetMask());
-  d->SetString(rsTag, s.GetTag());
-  d->FComboItemHeight = static_cast<uint16_t>(s.GetComboItemHeight());
-  d->FImageIndex = s.GetImageIndex();
-  d->SetFlag(cfCtl3D, s.GetCtl3D());
-  d->FCursor = s.GetCursor();
-  d->SetString(rsHint, s.GetHint());
-  d->FItemIndex = s.GetItemIndex();
-  d->FIncrement = s.GetIncrement();
+  TCellAttributes::CopyDirect(2, *d, s);
   if (const TCellRec* r = s.FData())
     d->SetFormulaValue(r->GetFormulaValue());
   else
     d->SetFormulaValue(Variant(0));
-  d->SetPacked(pf::BrushStyle, s.GetBrushStyle());
-  d->SetString(rsValueChecked, s.GetValueChecked());
-  d->SetString(rsValueUnChecked, s.GetValueUnChecked());
-  d->SetPacked(pf::TrimZero, s.GetTrimZero());
-  d->FFontAngle = s.GetFontAngle();
-
   if (WithSpans) Dest.SetNumber(s.GetIsNumber());
-  d->SetPacked(pf::ShrinkToFit, s.GetShrinkToFit());
-  d->SetPacked(pf::Printable, s.GetPrintable());
-  d->SetPacked(pf::PrintCurrencyLine, s.GetPrintCurrencyLine());
-  d->FVerticalTextSpace = s.GetVerticalTextSpace();
-  d->FTabNextRow = s.GetTabNextRow();
-  d->FTabNextCol = s.GetTabNextCol();
-  d->SetPacked(pf::ShowCurrencyLine, s.GetShowCurrencyLine());
-  d->FDropDownCount = s.GetDropDownCount();
-  d->SetPacked(pf::CharCase, s.GetCharCase());
+  TCellAttributes::CopyDirect(3, *d, s);
   if (!WithSpans) Dest.SetNumber(s.GetIsNumber());
-
   Dest.SetFieldName(s.GetFieldName());
   CopyFontItemsPicture(Dest, s);
-
   // The public copy takes the lines as painted, the insertion copy the
   // cell's own flags.
-  Dest.SetBottomLine(WithSpans ? s.GetBottomLine() : s.InternalBottomLine());
-  Dest.SetLeftLine(s.GetLeftLine());
-  Dest.SetTopLine(WithSpans ? s.GetTopLine() : s.InternalTopLine());
-  Dest.SetRightLine(s.GetRightLine());
-  Dest.SetTopFrame(s.GetTopFrame());
-  Dest.SetBottomFrame(s.GetBottomFrame());
-  Dest.SetRightFrame(s.GetRightFrame());
-  Dest.SetLeftFrame(s.GetLeftFrame());
-  Dest.SetTopFrameStyle(s.GetTopFrameStyle());
-  Dest.SetLeftFrameStyle(s.GetLeftFrameStyle());
-  Dest.SetRightFrameStyle(s.GetRightFrameStyle());
-  Dest.SetBottomFrameStyle(s.GetBottomFrameStyle());
-  Dest.SetRightFrameColor(s.GetRightFrameColor());
-  Dest.SetLeftFrameColor(s.GetLeftFrameColor());
-  Dest.SetTopFrameColor(s.GetTopFrameColor());
-  Dest.SetBottomFrameColor(s.GetBottomFrameColor());
-  Dest.SetLeftFrameWidth(s.GetLeftFrameWidth());
-  Dest.SetBottomFrameWidth(s.GetBottomFrameWidth());
-  Dest.SetRightFrameWidth(s.GetRightFrameWidth());
-  Dest.SetTopFrameWidth(s.GetTopFrameWidth());
-  Dest.SetBarCode_Modul(s.GetBarCode_Modul());
-  Dest.SetBarCode_Ratio(s.GetBarCode_Ratio());
-  Dest.SetBarCode_Typ(s.GetBarCode_Typ());
-  Dest.SetBarCode_Checksum(s.GetBarCode_Checksum());
-  Dest.SetBarCode_CheckSumMethod(s.GetBarCode_CheckSumMethod());
-  Dest.SetBarCode_Angle(s.GetBarCode_Angle());
-  Dest.SetBarCode_Color(s.GetBarCode_Color());
-  Dest.SetBarCode_ColorBar(s.GetBarCode_ColorBar());
-  Dest.SetBarCode_ShowText(s.GetBarCode_ShowText());
+  TCellAttributes::CopyThroughSetters(Dest, s, WithSpans);
 
   if (!WithSpans) {
     TCustomKelGrid* g = Dest.GetOwner();

@@ -234,6 +234,7 @@ class KELBOX_API TKelColumn : public TObject {
 
  private:
   friend class TCellInfo;
+  friend struct TCellAttributes;
   // Writes a value into the record of every cell of this column that has one;
   // cells without an object or a record are left alone. With Batch the loop
   // runs inside an update batch of the grid.
