@@ -158,34 +158,7 @@ void TCellInfo::InternalAssign(const TCellInfo* Source) {
 }
 
 Boolean TCellInfo::notDefaultCell(const TCellInfo* Source) const {
-  if (Source == nullptr) return false;
-  const TCellInfo& s = *Source;
-  return s.GetReadOnly() || s.GetAlignment() != taLeftJustify || s.GetBackColor() != FOwner->GetColor() ||
-         s.GetRows() != 1 || s.GetCols() != 1 || s.GetFixCell() || !s.GetLeftText().empty() ||
-         !s.GetRightText().empty() || s.GetWordWrap() || !s.GetName().empty() || !s.GetMask().empty() ||
-         s.GetAutoHeight() || s.GetCellType() != ctEdit || s.GetBiasColor() != 0 || s.GetChecked() ||
-         !s.GetBottomLine() || !s.GetTopLine() || !s.GetLeftLine() || !s.GetRightLine() ||
-         s.GetValueType() != vtString || s.GetDigits() != 2 || !s.GetThousandSeparators() ||
-         s.GetPasswordChar() != 0 || s.GetMaxLength() != 0 || !s.GetDirectInput() || s.GetLeftFrame() ||
-         s.GetTopFrame() || s.GetRightFrame() || s.GetBottomFrame() || s.GetTileGraphic() || s.GetStretch() ||
-         s.GetStretchFine() || !s.GetTag().empty() || s.GetVerticalText() ||
-         // the right column of the blank cell
-         s.GetLeftFrameWidth() != 1 || s.GetTopFrameWidth() != 1 || s.GetRightFrameWidth() != 1 ||
-         s.GetBottomFrameWidth() != 1 || s.GetLeftFrameColor() != 0 || s.GetTopFrameColor() != 0 ||
-         s.GetRightFrameColor() != 0 || s.GetBottomFrameColor() != 0 || s.GetLeftFrameStyle() != psSolid ||
-         s.GetTopFrameStyle() != psSolid || s.GetRightFrameStyle() != psSolid ||
-         s.GetBottomFrameStyle() != psSolid || s.GetBiasDirection() != bdDown || s.GetBiasWidth() != 1 ||
-         s.GetBiasStyle() != psSolid || s.GetVerAlignment() != vtaCenter || s.GetTransparentColor() != 0 ||
-         s.GetTransparent() || s.GetComboItemHeight() != 13 || s.GetGraphicHorAlignment() != taCenter ||
-         s.GetGraphicVerAlignment() != vtaCenter || s.GetTextLMargin() != 3 || s.GetTextTMargin() != 2 ||
-         s.GetTextRMargin() != 4 || s.GetTextBMargin() != 2 || s.GetGraphicLMargin() != 4 ||
-         s.GetGraphicTMargin() != 4 || s.GetGraphicRMargin() != 4 || s.GetGraphicBMargin() != 4 ||
-         s.GetImageIndex() != -1 || s.GetCtl3D() || s.GetCursor() != crDefault || !s.GetHint().empty() ||
-         s.GetItemIndex() != -1 || s.GetIncrement() != 1.0 || s.GetBrushStyle() != bsSolid ||
-         !s.GetValueChecked().empty() || !s.GetValueUnChecked().empty() || s.GetBarCode_Modul() != 1 ||
-         s.GetBarCode_Ratio() != 2.0 || s.GetBarCode_Typ() != bcCodeEAN13 || s.GetBarCode_Checksum() ||
-         s.GetBarCode_CheckSumMethod() != csmModulo10 || s.GetBarCode_Angle() != 0.0 ||
-         s.GetBarCode_Color() != 0x00FFFFFF || s.GetBarCode_ColorBar() != 0 || !s.GetBarCode_ShowText();
+  return Source != nullptr && TCellAttributes::DiffersFromBlank(*Source, FOwner->GetColor());
 }
 
 }  // namespace kelbox
