@@ -164,11 +164,13 @@ void CallSetter(Obj& o, void (Obj::*Set)(T), const V& v) {
 }
 
 // How a layout row is read and applied: NEED fields must be there; a
-// missing STOP field ends the applying; a missing SKIP field is passed over.
-// (A short read uses up the record, so every later field is missing too.)
+// missing STOP field ends the applying; a missing SKIP field is passed over;
+// an ALWAYS field is applied as an optional value, there or not. (A short
+// read uses up the record, so every later field is missing too.)
 #define KELBOX_WIRE_READ_NEED(Wire, Label) Wire::Need(in, Label, ctx)
 #define KELBOX_WIRE_READ_STOP(Wire, Label) Wire::Try(in, Label, ctx)
 #define KELBOX_WIRE_READ_SKIP(Wire, Label) Wire::Try(in, Label, ctx)
+#define KELBOX_WIRE_READ_ALWAYS(Wire, Label) Wire::Try(in, Label, ctx)
 #define KELBOX_WIRE_APPLY_NEED(Field, Stmt) \
   {                                         \
     auto& v = *(Field);                     \
@@ -179,5 +181,10 @@ void CallSetter(Obj& o, void (Obj::*Set)(T), const V& v) {
   KELBOX_WIRE_APPLY_NEED(Field, Stmt)
 #define KELBOX_WIRE_APPLY_SKIP(Field, Stmt) \
   if (Field) KELBOX_WIRE_APPLY_NEED(Field, Stmt)
+#define KELBOX_WIRE_APPLY_ALWAYS(Field, Stmt) \
+  {                                         \
+    auto& v = (Field);                      \
+    Stmt;                                   \
+  }
 
 }  // namespace kelbox
