@@ -195,6 +195,8 @@ TEST(PersistCellCopy, InsertionCopyFromABlankSourceResetsTheFormat) {
 TEST(PersistCellCopy, ColumnDefaultsBeyondTheRecordAreHeldToItsRange) {
   TKelGrid g;
   TKelColumn* wide = g.Columns(0);
+  TCellInfo* before = CellAt(g, 0, 0);
+  before->CheckNil();
   wide->SetDigits(300);
   wide->SetComboItemHeight(70000);
   wide->SetBiasWidth(7);
@@ -204,6 +206,7 @@ TEST(PersistCellCopy, ColumnDefaultsBeyondTheRecordAreHeldToItsRange) {
     EXPECT_EQ(c->GetBiasWidth(), 3) << how;
   };
 
+  expectHeld(before, "column setter");
   TCellInfo* fresh = CellAt(g, 1, 0);
   fresh->CheckNil();
   expectHeld(fresh, "new record");
