@@ -42,71 +42,71 @@ enum class TColumnAssign : uint8_t { asPush, asCopy, asKeep };
 // own. ColumnDefault and Blank are values, or GridColor for the grid's
 // colour; a Blank of NotCompared leaves the attribute out of the blank-cell
 // test.
-#define KELBOX_COLUMN_ATTRIBUTES(A)                                                                             \
-  A(ReadOnly, Flag(cfReadOnly), false, FromColumn, false, cpDirect1, asPush)                                    \
-  A(Alignment, Packed(pf::Alignment), taLeftJustify, FromGrid, taLeftJustify, cpDirect1, asPush)                \
-  A(VerAlignment, Packed(pf::VerAlignment), vtaCenter, FromColumn, vtaCenter, cpDirect1, asPush)                \
-  A(BackColor, Field(&TCellRec::FBackColor), GridColor, FromColumn, GridColor, cpDirect1, asPush)               \
-  A(FixCell, Flag(cfFixCell), false, FromColumn, false, cpDirect1, asPush)                                      \
-  A(WordWrap, Flag(cfWordWrap), false, FromColumn, false, cpDirect1, asPush)                                    \
-  A(Mask, Str(rsMask), String(), FromColumn, String(), cpDirect2, asPush)                                       \
-  A(AutoHeight, Flag(cfAutoHeight), false, FromColumn, false, cpDirect1, asPush)                                \
-  A(CellType, Packed(pf::CellType), ctEdit, FromGrid, ctEdit, cpDirect1, asPush)                                \
-  A(BiasColor, Field(&TCellRec::FBiasColor), 0, FromColumn, 0, cpDirect1, asPush)                               \
-  A(ValueType, Packed(pf::ValueType), vtString, FromColumn, vtString, cpDirect1, asPush)                        \
-  A(Digits, ByteAt(cbDigits, 255), 2, FromColumn, 2, cpDirect1, asPush)                                         \
-  A(ThousandSeparators, Flag(cfThousandSeparators), true, FromColumn, true, cpDirect1, asPush)                  \
-  A(PasswordChar, ByteAt(cbPasswordChar), AnsiChar(0), FromColumn, AnsiChar(0), cpDirect1, asPush)              \
-  A(MaxLength, Field(&TCellRec::FMaxLength), 0, FromColumn, 0, cpDirect1, asPush)                               \
-  A(DirectInput, Flag(cfDirectInput), true, FromColumn, true, cpDirect1, asPush)                                \
-  A(TileGraphic, Flag(cfTileGraphic), false, FromColumn, false, cpDirect1, asPush)                              \
-  A(Stretch, Flag(cfStretch), false, FromColumn, false, cpDirect1, asPush)                                      \
-  A(StretchFine, Flag(cfStretchFine), false, FromColumn, false, cpDirect1, asPush)                              \
-  A(VerticalText, Flag(cfVerticalText), false, FromColumn, false, cpDirect1, asPush)                            \
-  A(BiasDirection, Packed(pf::BiasDirection), bdDown, FromColumn, bdDown, cpDirect1, asPush)                    \
-  A(BiasWidth, ByteAt(cbBiasWidth, 3), 1, FromColumn, 1, cpDirect1, asPush)                                     \
-  A(BiasStyle, Packed(pf::BiasStyle), psSolid, FromColumn, psSolid, cpDirect1, asPush)                          \
-  A(TransparentColor, Field(&TCellRec::FTransparentColor), 0, FromColumn, 0, cpDirect1, asPush)                 \
-  A(Transparent, Flag(cfTransparent), false, FromColumn, false, cpDirect1, asPush)                              \
-  A(ComboItemHeight, Field(&TCellRec::FComboItemHeight), 13, FromColumn, 13, cpDirect2, asPush)                 \
-  A(GraphicHorAlignment, Packed(pf::GraphicHorAlignment), taCenter, FromColumn, taCenter, cpDirect1, asPush)    \
-  A(GraphicVerAlignment, Packed(pf::GraphicVerAlignment), vtaCenter, FromColumn, vtaCenter, cpDirect1, asPush)  \
-  A(TextLMargin, Half(&TCellRec::tmData1, false), Word(3), FromColumn, Word(3), cpDirect1, asPush)              \
-  A(TextTMargin, Half(&TCellRec::tmData1, true), Word(2), FromColumn, Word(2), cpDirect1, asPush)               \
-  A(TextRMargin, Half(&TCellRec::tmData2, false), Word(4), FromColumn, Word(4), cpDirect1, asPush)              \
-  A(TextBMargin, Half(&TCellRec::tmData2, true), Word(2), FromColumn, Word(2), cpDirect1, asPush)               \
-  /* a blank cell's picture margins are 4 all round, the column's top and bottom 2 */                           \
-  A(GraphicLMargin, Half(&TCellRec::gmData1, false), Word(4), FromColumn, Word(4), cpDirect1, asPush)           \
-  A(GraphicTMargin, Half(&TCellRec::gmData1, true), Word(2), FromColumn, Word(4), cpDirect1, asPush)            \
-  A(GraphicRMargin, Half(&TCellRec::gmData2, false), Word(4), FromColumn, Word(4), cpDirect1, asPush)           \
-  A(GraphicBMargin, Half(&TCellRec::gmData2, true), Word(2), FromColumn, Word(4), cpDirect1, asPush)            \
-  A(ImageIndex, Field(&TCellRec::FImageIndex), -1, FromColumn, -1, cpDirect2, asPush)                           \
-  A(Cursor, Field(&TCellRec::FCursor), crDefault, FromColumn, crDefault, cpDirect2, asPush)                     \
-  A(Hint, Str(rsHint), String(), FromColumn, String(), cpDirect2, asPush)                                       \
-  A(Increment, Field(&TCellRec::FIncrement), 1.0, FromColumn, 1.0, cpDirect2, asPush)                           \
-  A(BrushStyle, Packed(pf::BrushStyle), bsSolid, FromColumn, bsSolid, cpDirect2, asPush)                        \
-  A(Tag, Str(rsTag), String(), FromColumn, String(), cpDirect2, asCopy)                                         \
-  A(ValueChecked, Str(rsValueChecked), String(), FromColumn, String(), cpDirect2, asKeep)                       \
-  A(ValueUnChecked, Str(rsValueUnChecked), String(), FromColumn, String(), cpDirect2, asKeep)                   \
-  A(TrimZero, Packed(pf::TrimZero), false, FromColumn, NotCompared, cpDirect2, asPush)                          \
-  A(FontAngle, Field(&TCellRec::FFontAngle), 0, FromColumn, NotCompared, cpDirect2, asCopy)                     \
-  A(ShrinkToFit, Packed(pf::ShrinkToFit), false, FromColumn, NotCompared, cpDirect3, asCopy)                    \
-  A(Printable, Packed(pf::Printable), true, FromColumn, NotCompared, cpDirect3, asCopy)                         \
-  A(PrintCurrencyLine, Packed(pf::PrintCurrencyLine), true, FromColumn, NotCompared, cpDirect3, asCopy)         \
-  A(VerticalTextSpace, Field(&TCellRec::FVerticalTextSpace), 3, FromColumn, NotCompared, cpDirect3, asCopy)     \
-  A(ShowCurrencyLine, Packed(pf::ShowCurrencyLine), true, FromColumn, NotCompared, cpDirect3, asCopy)           \
-  A(DropDownCount, Field(&TCellRec::FDropDownCount), 7, FromColumn, NotCompared, cpDirect3, asCopy)             \
-  A(CharCase, Packed(pf::CharCase), ecNormal, ecNormal, NotCompared, cpDirect3, asCopy)                         \
-  A(BarCode_Modul, Field(&TCellRec::FBarCode_Modul), 1, FromColumn, 1, cpSetter, asPush)                        \
-  A(BarCode_Ratio, Field(&TCellRec::FBarCode_Ratio), 2.0, FromColumn, 2.0, cpSetter, asPush)                    \
-  A(BarCode_Typ, Field(&TCellRec::FBarCode_Typ), bcCodeEAN13, FromColumn, bcCodeEAN13, cpSetter, asPush)        \
-  A(BarCode_Checksum, Field(&TCellRec::FBarCode_Checksum), false, FromColumn, false, cpSetter, asPush)          \
-  A(BarCode_CheckSumMethod, Field(&TCellRec::FBarCode_CheckSumMethod),                                          \
-    csmModulo10, FromColumn, csmModulo10, cpSetter, asPush)                                                     \
-  A(BarCode_Angle, Field(&TCellRec::FBarCode_Angle), 0.0, FromColumn, 0.0, cpSetter, asPush)                    \
-  A(BarCode_Color, Field(&TCellRec::FBarCode_Color),                                                            \
-    TColor(0x00FFFFFF), FromColumn, TColor(0x00FFFFFF), cpSetter, asPush)                                       \
-  A(BarCode_ColorBar, Field(&TCellRec::FBarCode_ColorBar), TColor(0), FromColumn, TColor(0), cpSetter, asPush)  \
+#define KELBOX_COLUMN_ATTRIBUTES(A)                                                                                    \
+  A(ReadOnly, Flag(cfReadOnly), false, FromColumn, false, cpDirect1, asPush)                                           \
+  A(Alignment, Packed(pf::Alignment), taLeftJustify, FromGrid, taLeftJustify, cpDirect1, asPush)                       \
+  A(VerAlignment, Packed(pf::VerAlignment), vtaCenter, FromColumn, vtaCenter, cpDirect1, asPush)                       \
+  A(BackColor, Field(&TCellRec::FBackColor), GridColor, FromColumn, GridColor, cpDirect1, asPush)                      \
+  A(FixCell, Flag(cfFixCell), false, FromColumn, false, cpDirect1, asPush)                                             \
+  A(WordWrap, Flag(cfWordWrap), false, FromColumn, false, cpDirect1, asPush)                                           \
+  A(Mask, Str(rsMask), String(), FromColumn, String(), cpDirect2, asPush)                                              \
+  A(AutoHeight, Flag(cfAutoHeight), false, FromColumn, false, cpDirect1, asPush)                                       \
+  A(CellType, Packed(pf::CellType), ctEdit, FromGrid, ctEdit, cpDirect1, asPush)                                       \
+  A(BiasColor, Field(&TCellRec::FBiasColor), 0, FromColumn, 0, cpDirect1, asPush)                                      \
+  A(ValueType, Packed(pf::ValueType), vtString, FromColumn, vtString, cpDirect1, asPush)                               \
+  A(Digits, ByteAt(cbDigits, 255), 2, FromColumn, 2, cpDirect1, asPush)                                                \
+  A(ThousandSeparators, Flag(cfThousandSeparators), true, FromColumn, true, cpDirect1, asPush)                         \
+  A(PasswordChar, ByteAt(cbPasswordChar), AnsiChar(0), FromColumn, AnsiChar(0), cpDirect1, asPush)                     \
+  A(MaxLength, Field(&TCellRec::FMaxLength), 0, FromColumn, 0, cpDirect1, asPush)                                      \
+  A(DirectInput, Flag(cfDirectInput), true, FromColumn, true, cpDirect1, asPush)                                       \
+  A(TileGraphic, Flag(cfTileGraphic), false, FromColumn, false, cpDirect1, asPush)                                     \
+  A(Stretch, Flag(cfStretch), false, FromColumn, false, cpDirect1, asPush)                                             \
+  A(StretchFine, Flag(cfStretchFine), false, FromColumn, false, cpDirect1, asPush)                                     \
+  A(VerticalText, Flag(cfVerticalText), false, FromColumn, false, cpDirect1, asPush)                                   \
+  A(BiasDirection, Packed(pf::BiasDirection), bdDown, FromColumn, bdDown, cpDirect1, asPush)                           \
+  A(BiasWidth, ByteAt(cbBiasWidth, 3), 1, FromColumn, 1, cpDirect1, asPush)                                            \
+  A(BiasStyle, Packed(pf::BiasStyle), psSolid, FromColumn, psSolid, cpDirect1, asPush)                                 \
+  A(TransparentColor, Field(&TCellRec::FTransparentColor), 0, FromColumn, 0, cpDirect1, asPush)                        \
+  A(Transparent, Flag(cfTransparent), false, FromColumn, false, cpDirect1, asPush)                                     \
+  A(ComboItemHeight, Field(&TCellRec::FComboItemHeight), 13, FromColumn, 13, cpDirect2, asPush)                        \
+  A(GraphicHorAlignment, Packed(pf::GraphicHorAlignment), taCenter, FromColumn, taCenter, cpDirect1, asPush)           \
+  A(GraphicVerAlignment, Packed(pf::GraphicVerAlignment), vtaCenter, FromColumn, vtaCenter, cpDirect1, asPush)         \
+  A(TextLMargin, Half(&TCellRec::tmData1, false), Word(3), FromColumn, Word(3), cpDirect1, asPush)                     \
+  A(TextTMargin, Half(&TCellRec::tmData1, true), Word(2), FromColumn, Word(2), cpDirect1, asPush)                      \
+  A(TextRMargin, Half(&TCellRec::tmData2, false), Word(4), FromColumn, Word(4), cpDirect1, asPush)                     \
+  A(TextBMargin, Half(&TCellRec::tmData2, true), Word(2), FromColumn, Word(2), cpDirect1, asPush)                      \
+  /* a blank cell's picture margins are 4 all round, the column's top and bottom 2 */                                  \
+  A(GraphicLMargin, Half(&TCellRec::gmData1, false), Word(4), FromColumn, Word(4), cpDirect1, asPush)                  \
+  A(GraphicTMargin, Half(&TCellRec::gmData1, true), Word(2), FromColumn, Word(4), cpDirect1, asPush)                   \
+  A(GraphicRMargin, Half(&TCellRec::gmData2, false), Word(4), FromColumn, Word(4), cpDirect1, asPush)                  \
+  A(GraphicBMargin, Half(&TCellRec::gmData2, true), Word(2), FromColumn, Word(4), cpDirect1, asPush)                   \
+  A(ImageIndex, Field(&TCellRec::FImageIndex), -1, FromColumn, -1, cpDirect2, asPush)                                  \
+  A(Cursor, Field(&TCellRec::FCursor), crDefault, FromColumn, crDefault, cpDirect2, asPush)                            \
+  A(Hint, Str(rsHint), String(), FromColumn, String(), cpDirect2, asPush)                                              \
+  A(Increment, Field(&TCellRec::FIncrement), 1.0, FromColumn, 1.0, cpDirect2, asPush)                                  \
+  A(BrushStyle, Packed(pf::BrushStyle), bsSolid, FromColumn, bsSolid, cpDirect2, asPush)                               \
+  A(Tag, Str(rsTag), String(), FromColumn, String(), cpDirect2, asCopy)                                                \
+  A(ValueChecked, Str(rsValueChecked), String(), FromColumn, String(), cpDirect2, asKeep)                              \
+  A(ValueUnChecked, Str(rsValueUnChecked), String(), FromColumn, String(), cpDirect2, asKeep)                          \
+  A(TrimZero, Packed(pf::TrimZero), false, FromColumn, NotCompared, cpDirect2, asPush)                                 \
+  A(FontAngle, Field(&TCellRec::FFontAngle), 0, FromColumn, NotCompared, cpDirect2, asCopy)                            \
+  A(ShrinkToFit, Packed(pf::ShrinkToFit), false, FromColumn, NotCompared, cpDirect3, asCopy)                           \
+  A(Printable, Packed(pf::Printable), true, FromColumn, NotCompared, cpDirect3, asCopy)                                \
+  A(PrintCurrencyLine, Packed(pf::PrintCurrencyLine), true, FromColumn, NotCompared, cpDirect3, asCopy)                \
+  A(VerticalTextSpace, Field(&TCellRec::FVerticalTextSpace), 3, FromColumn, NotCompared, cpDirect3, asCopy)            \
+  A(ShowCurrencyLine, Packed(pf::ShowCurrencyLine), true, FromColumn, NotCompared, cpDirect3, asCopy)                  \
+  A(DropDownCount, Field(&TCellRec::FDropDownCount), 7, FromColumn, NotCompared, cpDirect3, asCopy)                    \
+  A(CharCase, Packed(pf::CharCase), ecNormal, ecNormal, NotCompared, cpDirect3, asCopy)                                \
+  A(BarCode_Modul, Field(&TCellRec::FBarCode_Modul), 1, FromColumn, 1, cpSetter, asPush)                               \
+  A(BarCode_Ratio, Field(&TCellRec::FBarCode_Ratio), 2.0, FromColumn, 2.0, cpSetter, asPush)                           \
+  A(BarCode_Typ, Field(&TCellRec::FBarCode_Typ), bcCodeEAN13, FromColumn, bcCodeEAN13, cpSetter, asPush)               \
+  A(BarCode_Checksum, Field(&TCellRec::FBarCode_Checksum), false, FromColumn, false, cpSetter, asPush)                 \
+  A(BarCode_CheckSumMethod, Field(&TCellRec::FBarCode_CheckSumMethod), csmModulo10, FromColumn, csmModulo10, cpSetter, \
+    asPush)                                                                                                            \
+  A(BarCode_Angle, Field(&TCellRec::FBarCode_Angle), 0.0, FromColumn, 0.0, cpSetter, asPush)                           \
+  A(BarCode_Color, Field(&TCellRec::FBarCode_Color), TColor(0x00FFFFFF), FromColumn, TColor(0x00FFFFFF), cpSetter,     \
+    asPush)                                                                                                            \
+  A(BarCode_ColorBar, Field(&TCellRec::FBarCode_ColorBar), TColor(0), FromColumn, TColor(0), cpSetter, asPush)         \
   A(BarCode_ShowText, Field(&TCellRec::FBarCode_ShowText), true, FromColumn, true, cpSetter, asPush)
 
 // Record table: the attributes only a cell's record keeps.
@@ -116,10 +116,10 @@ enum class TColumnAssign : uint8_t { asPush, asCopy, asKeep };
 // lines; top, bottom, right, left frames; and so on), as each setter also
 // writes the neighbour across the edge.
 #define KELBOX_RECORD_ATTRIBUTES(R)                                                        \
-  R(LeftText, Str(rsLeftText), String(), String(), cpDirect2)                             \
-  R(RightText, Str(rsRightText), String(), String(), cpDirect2)                           \
-  R(Name, Str(rsName), String(), String(), cpNone)                                        \
-  R(FieldName, Str(rsFieldName), String(), NotCompared, cpByHand)                         \
+  R(LeftText, Str(rsLeftText), String(), String(), cpDirect2)                              \
+  R(RightText, Str(rsRightText), String(), String(), cpDirect2)                            \
+  R(Name, Str(rsName), String(), String(), cpNone)                                         \
+  R(FieldName, Str(rsFieldName), String(), NotCompared, cpByHand)                          \
   R(Rows, Field(&TCellRec::FRows), 1, 1, cpByHand)                                         \
   R(Cols, Field(&TCellRec::FCols), 1, 1, cpByHand)                                         \
   R(MergeRow, Field(&TCellRec::FMergeRow), -1, NotCompared, cpNone)                        \
@@ -154,9 +154,9 @@ enum class TColumnAssign : uint8_t { asPush, asCopy, asKeep };
   R(LeftFrameColor, Field(&TCellRec::FLeftFrameColor), TColor(0), TColor(0), cpSetter)     \
   R(TopFrameColor, Field(&TCellRec::FTopFrameColor), TColor(0), TColor(0), cpSetter)       \
   R(BottomFrameColor, Field(&TCellRec::FBottomFrameColor), TColor(0), TColor(0), cpSetter) \
-  R(LeftFrameWidth, ByteAt(cbLeftFrameWidth, 255), 1, 1, cpSetter)                           \
-  R(BottomFrameWidth, ByteAt(cbBottomFrameWidth, 255), 1, 1, cpSetter)                       \
-  R(RightFrameWidth, ByteAt(cbRightFrameWidth, 255), 1, 1, cpSetter)                         \
+  R(LeftFrameWidth, ByteAt(cbLeftFrameWidth, 255), 1, 1, cpSetter)                         \
+  R(BottomFrameWidth, ByteAt(cbBottomFrameWidth, 255), 1, 1, cpSetter)                     \
+  R(RightFrameWidth, ByteAt(cbRightFrameWidth, 255), 1, 1, cpSetter)                       \
   R(TopFrameWidth, ByteAt(cbTopFrameWidth, 255), 1, 1, cpSetter)
 
 // The defaults only a column keeps (no cell has them).
@@ -181,18 +181,14 @@ struct TCellAttributes {
   // byte is kept (a character).
   struct ByteAt {
     constexpr explicit ByteAt(TCellByte B, int M = -1) : Index(B), Max(M) {}
-    void Set(TCellRec& r, int v) const {
-      r.SetByte(Index, static_cast<uint8_t>(Max < 0 ? v : std::clamp(v, 0, Max)));
-    }
+    void Set(TCellRec& r, int v) const { r.SetByte(Index, static_cast<uint8_t>(Max < 0 ? v : std::clamp(v, 0, Max))); }
     TCellByte Index;
     int Max;
   };
   // The low or high 16 bits of a word.
   struct Half {
     constexpr Half(uint32_t TCellRec::*W, bool H) : Member(W), High(H) {}
-    void Set(TCellRec& r, uint16_t v) const {
-      High ? TCellRec::SetHigh(r.*Member, v) : TCellRec::SetLow(r.*Member, v);
-    }
+    void Set(TCellRec& r, uint16_t v) const { High ? TCellRec::SetHigh(r.*Member, v) : TCellRec::SetLow(r.*Member, v); }
     uint32_t TCellRec::*Member;
     bool High;
   };
@@ -205,8 +201,7 @@ struct TCellAttributes {
     void Set(TCellRec& r, V v) const {
       if constexpr (sizeof(M) == 2 && std::is_unsigned_v<M> && std::is_integral_v<V>)
         r.*Member = static_cast<M>(std::clamp<int64_t>(v, 0, 0xFFFF));
-      else
-        r.*Member = static_cast<M>(v);
+      else r.*Member = static_cast<M>(v);
     }
     M TCellRec::*Member;
   };

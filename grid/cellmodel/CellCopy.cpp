@@ -97,8 +97,7 @@ void FullCopy(TCellInfo& Dest, const TCellInfo& Source, bool WithSpans) {
   TCellAttributes::CopyDirect(2, *d, s);
   if (const TCellRec* r = s.FData())
     d->SetFormulaValue(r->GetFormulaValue());
-  else
-    d->SetFormulaValue(Variant(0));
+  else d->SetFormulaValue(Variant(0));
   if (WithSpans) Dest.SetNumber(s.GetIsNumber());
   TCellAttributes::CopyDirect(3, *d, s);
   if (!WithSpans) Dest.SetNumber(s.GetIsNumber());

@@ -79,7 +79,7 @@ inline constexpr int CheckSumMethodCount = 2;
   F(NEED, I32, TopFrameWidth)                                                          \
   F(NEED, I32, RightFrameWidth)                                                        \
   F(NEED, I32, BottomFrameWidth)                                                       \
-  /* the colours go left, right, top, bottom: not the order of the widths */          \
+  /* the colours go left, right, top, bottom: not the order of the widths */           \
   F(NEED, I32, LeftFrameColor)                                                         \
   F(NEED, I32, RightFrameColor)                                                        \
   F(NEED, I32, TopFrameColor)                                                          \
@@ -93,7 +93,7 @@ inline constexpr int CheckSumMethodCount = 2;
   F(NEED, Enum<PenStyleCount>, BiasStyle)                                              \
   F(NEED, I32, TransparentColor)                                                       \
   F(STOP, Bool, Transparent)                                                           \
-  /* the column's width and the row's height in pixels */                             \
+  /* the column's width and the row's height in pixels */                              \
   C(STOP, I32, ColWidth, g.GetColWidth(c.GetCol()), x.ApplyColWidth(c, v))             \
   C(STOP, I32, RowHeight, g.GetRowHeight(c.GetRow()), x.ApplyRowHeight(c, v))          \
   /* the fixed run of 44 bytes: fields 68 to 80 */                                     \
@@ -114,7 +114,7 @@ inline constexpr int CheckSumMethodCount = 2;
   F(STOP, I32, ItemIndex)                                                              \
   F(STOP, Ext, Increment)                                                              \
   C(STOP, Block, Rich, c.GetRichStream(), x.ApplyRich(c, v))                           \
-  /* a formula value that is no number is stored as 0 */                              \
+  /* a formula value that is no number is stored as 0 */                               \
   C(STOP, Ext, FormulaValue, FormulaAsNumber(c), x.ApplyFormulaValue(c, v))            \
   F(STOP, Enum<BrushStyleCount>, BrushStyle)                                           \
   C(STOP, Bool, IsNumber, c.GetIsNumber(), c.SetNumber(v))                             \

@@ -39,98 +39,97 @@ using namespace wire;
 //   F(Presence, Wire, Name): the column's field F<Name>, stored straight;
 //   C(Presence, Wire, Name, Label, Get, Set): written from the expression
 //     Get, read back by the statement Set (of the value v).
-#define KELBOX_COLUMN_RECORD_FIELDS(F, C)                                                                        \
-  C(NEED, Enum<AlignmentCount>, TitleAlignment, "Title.Alignment", FTitle->GetAlignment(),                       \
-    FTitle->SetAlignment(static_cast<TAlignment>(v)))                                                            \
-  C(NEED, Txt, TitleCaption, "Title.Caption", FTitle->GetCaption(), FTitle->SetCaption(v))                       \
-  C(NEED, I32, TitleColor, "Title.Color", FTitle->GetColor(), FTitle->SetColor(v))                               \
-  C(NEED, FontBlock, TitleFont, "Title.Font", FTitle->GetFont(), ApplyTitleFont(*v))                             \
-  F(NEED, Bool, ReadOnly)                                                                                        \
-  F(NEED, Enum<AlignmentCount>, Alignment)                                                                       \
-  F(NEED, Enum<VerAlignmentCount>, VerAlignment)                                                                 \
-  F(NEED, I32, BackColor)                                                                                        \
-  F(NEED, Bool, FixCell)                                                                                         \
-  F(NEED, Bool, WordWrap)                                                                                        \
-  F(NEED, Txt, Mask)                                                                                             \
-  F(NEED, Bool, AutoHeight)                                                                                      \
-  F(NEED, Enum<CellTypeCount>, CellType)                                                                         \
-  C(NEED, Txt, Items, "Items", FItems->GetText(), ApplyItems(v))                                                 \
-  C(NEED, Picture, Graphic, "Graphic", FGraphic.get(), ApplyGraphic(v))                                          \
-  F(NEED, I32, BiasColor)                                                                                        \
-  F(NEED, Enum<ValueTypeCount>, ValueType)                                                                       \
-  F(NEED, I32, Digits)                                                                                           \
-  F(NEED, Bool, ThousandSeparators)                                                                              \
-  F(NEED, U8, PasswordChar)                                                                                      \
-  F(NEED, I32, MaxLength)                                                                                        \
-  F(NEED, Bool, DirectInput)                                                                                     \
-  F(NEED, Bool, TileGraphic)                                                                                     \
-  F(NEED, Bool, Stretch)                                                                                         \
-  F(NEED, Bool, StretchFine)                                                                                     \
-  F(NEED, Bool, VerticalText)                                                                                    \
-  F(NEED, Enum<BiasDirectionCount>, BiasDirection)                                                               \
-  F(NEED, I32, BiasWidth)                                                                                        \
-  F(NEED, Enum<PenStyleCount>, BiasStyle)                                                                        \
-  F(NEED, I32, TransparentColor)                                                                                 \
-  F(NEED, Bool, Transparent)                                                                                     \
-  F(NEED, I32, ComboItemHeight)                                                                                  \
-  F(NEED, Enum<AlignmentCount>, GraphicHorAlignment)                                                             \
-  F(NEED, Enum<VerAlignmentCount>, GraphicVerAlignment)                                                          \
-  F(NEED, Margin, TextLMargin)                                                                                   \
-  F(NEED, Margin, TextTMargin)                                                                                   \
-  F(NEED, Margin, TextRMargin)                                                                                   \
-  F(NEED, Margin, TextBMargin)                                                                                   \
-  F(NEED, Margin, GraphicLMargin)                                                                                \
-  F(NEED, Margin, GraphicTMargin)                                                                                \
-  F(NEED, Margin, GraphicRMargin)                                                                                \
-  F(NEED, Margin, GraphicBMargin)                                                                                \
-  F(NEED, I32, ImageIndex)                                                                                       \
-  F(NEED, Cursor32, Cursor)                                                                                      \
-  F(NEED, Txt, Hint)                                                                                             \
-  F(NEED, Ext, Increment)                                                                                        \
-  F(NEED, Enum<BrushStyleCount>, BrushStyle)                                                                     \
-  F(NEED, PixelSize, Width)                                                                                      \
-  F(NEED, Bool, Visible)                                                                                         \
-  C(NEED, I32, TotalWidth, "TotalWidth", TotalWidth, TotalWidth = v)                                             \
-  C(NEED, PixelSize, CloneWidth, "CloneWidth", CloneWidth, CloneWidth = v)                                       \
-  C(STOP, Enum32<FilterTypeCount>, FilterType, "FilterType", FilterType,                                        \
-    FilterType = static_cast<TFilterType>(v))                                                                    \
-  C(SKIP, Enum32<FilterConditionCount>, Condition1, "CustomFilter.Condition1", CustomFilter.Condition1,          \
-    CustomFilter.Condition1 = static_cast<TFilterCondition>(v))                                                  \
-  C(SKIP, Txt, Value1, "CustomFilter.Value1", CustomFilter.Value1, CustomFilter.Value1 = v)                      \
-  C(SKIP, Bool, And2, "CustomFilter.And2", CustomFilter.And2, CustomFilter.And2 = v)                             \
-  C(SKIP, Enum32<FilterConditionCount>, Condition2, "CustomFilter.Condition2", CustomFilter.Condition2,          \
-    CustomFilter.Condition2 = static_cast<TFilterCondition>(v))                                                  \
-  C(SKIP, Txt, Value2, "CustomFilter.Value2", CustomFilter.Value2, CustomFilter.Value2 = v)                      \
-  C(SKIP, Bool, FilterIsNumber, "CustomFilter.IsNumber", CustomFilter.IsNumber, CustomFilter.IsNumber = v)       \
-  C(SKIP, Bool, MaxTop, "Top10Filter.MaxTop", Top10Filter.MaxTop, Top10Filter.MaxTop = v)                        \
-  C(SKIP, I32, TopValue, "Top10Filter.Value", Top10Filter.Value, Top10Filter.Value = v)                          \
-  C(SKIP, Bool, TopItem, "Top10Filter.Item", Top10Filter.Item, Top10Filter.Item = v)                             \
-  C(STOP, Txt, FieldName, "FieldName", FFieldName, SetFieldName(v))                                              \
-  F(SKIP, Bool, ColGrouped)                                                                                      \
-  F(SKIP, Bool, GroupedASC)                                                                                      \
-  F(SKIP, TagText, Tag)                                                                                          \
-  F(SKIP, Enum<FormulaTypeCount>, FormulaType)                                                                   \
-  F(SKIP, Txt, ValueChecked)                                                                                     \
-  F(SKIP, Txt, ValueUnChecked)                                                                                   \
-  F(SKIP, Bool, TrimZero)                                                                                        \
-  C(SKIP, Txt, Name, "Name", FName, SetName(v))                                                                  \
-  F(SKIP, I32, FontAngle)                                                                                        \
-  F(SKIP, Bool, ShrinkToFit)                                                                                     \
-  F(SKIP, Bool, Printable)                                                                                       \
-  F(SKIP, Bool, PrintCurrencyLine)                                                                               \
-  F(SKIP, I32, VerticalTextSpace)                                                                                \
-  C(ALWAYS, F64, PhyWidth, "PhyWidth", FPhyWidth, ApplyPhyWidth(v, ctx.Version))                                \
-  F(SKIP, Bool, ShowCurrencyLine)                                                                                \
-  F(SKIP, I32, DropDownCount)                                                                                    \
-  F(SKIP, Enum<CharCaseCount>, CharCase)                                                                         \
-  F(STOP, I32, BarCode_Modul)                                                                                    \
-  F(SKIP, F64, BarCode_Ratio)                                                                                    \
-  F(SKIP, Enum32<BarcodeTypeCount>, BarCode_Typ)                                                                 \
-  F(SKIP, Bool, BarCode_Checksum)                                                                                \
-  F(SKIP, Enum32<CheckSumMethodCount>, BarCode_CheckSumMethod)                                                   \
-  F(SKIP, F64, BarCode_Angle)                                                                                    \
-  F(SKIP, I32, BarCode_Color)                                                                                    \
-  F(SKIP, I32, BarCode_ColorBar)                                                                                 \
+#define KELBOX_COLUMN_RECORD_FIELDS(F, C)                                                                          \
+  C(NEED, Enum<AlignmentCount>, TitleAlignment, "Title.Alignment", FTitle->GetAlignment(),                         \
+    FTitle->SetAlignment(static_cast<TAlignment>(v)))                                                              \
+  C(NEED, Txt, TitleCaption, "Title.Caption", FTitle->GetCaption(), FTitle->SetCaption(v))                         \
+  C(NEED, I32, TitleColor, "Title.Color", FTitle->GetColor(), FTitle->SetColor(v))                                 \
+  C(NEED, FontBlock, TitleFont, "Title.Font", FTitle->GetFont(), ApplyTitleFont(*v))                               \
+  F(NEED, Bool, ReadOnly)                                                                                          \
+  F(NEED, Enum<AlignmentCount>, Alignment)                                                                         \
+  F(NEED, Enum<VerAlignmentCount>, VerAlignment)                                                                   \
+  F(NEED, I32, BackColor)                                                                                          \
+  F(NEED, Bool, FixCell)                                                                                           \
+  F(NEED, Bool, WordWrap)                                                                                          \
+  F(NEED, Txt, Mask)                                                                                               \
+  F(NEED, Bool, AutoHeight)                                                                                        \
+  F(NEED, Enum<CellTypeCount>, CellType)                                                                           \
+  C(NEED, Txt, Items, "Items", FItems->GetText(), ApplyItems(v))                                                   \
+  C(NEED, Picture, Graphic, "Graphic", FGraphic.get(), ApplyGraphic(v))                                            \
+  F(NEED, I32, BiasColor)                                                                                          \
+  F(NEED, Enum<ValueTypeCount>, ValueType)                                                                         \
+  F(NEED, I32, Digits)                                                                                             \
+  F(NEED, Bool, ThousandSeparators)                                                                                \
+  F(NEED, U8, PasswordChar)                                                                                        \
+  F(NEED, I32, MaxLength)                                                                                          \
+  F(NEED, Bool, DirectInput)                                                                                       \
+  F(NEED, Bool, TileGraphic)                                                                                       \
+  F(NEED, Bool, Stretch)                                                                                           \
+  F(NEED, Bool, StretchFine)                                                                                       \
+  F(NEED, Bool, VerticalText)                                                                                      \
+  F(NEED, Enum<BiasDirectionCount>, BiasDirection)                                                                 \
+  F(NEED, I32, BiasWidth)                                                                                          \
+  F(NEED, Enum<PenStyleCount>, BiasStyle)                                                                          \
+  F(NEED, I32, TransparentColor)                                                                                   \
+  F(NEED, Bool, Transparent)                                                                                       \
+  F(NEED, I32, ComboItemHeight)                                                                                    \
+  F(NEED, Enum<AlignmentCount>, GraphicHorAlignment)                                                               \
+  F(NEED, Enum<VerAlignmentCount>, GraphicVerAlignment)                                                            \
+  F(NEED, Margin, TextLMargin)                                                                                     \
+  F(NEED, Margin, TextTMargin)                                                                                     \
+  F(NEED, Margin, TextRMargin)                                                                                     \
+  F(NEED, Margin, TextBMargin)                                                                                     \
+  F(NEED, Margin, GraphicLMargin)                                                                                  \
+  F(NEED, Margin, GraphicTMargin)                                                                                  \
+  F(NEED, Margin, GraphicRMargin)                                                                                  \
+  F(NEED, Margin, GraphicBMargin)                                                                                  \
+  F(NEED, I32, ImageIndex)                                                                                         \
+  F(NEED, Cursor32, Cursor)                                                                                        \
+  F(NEED, Txt, Hint)                                                                                               \
+  F(NEED, Ext, Increment)                                                                                          \
+  F(NEED, Enum<BrushStyleCount>, BrushStyle)                                                                       \
+  F(NEED, PixelSize, Width)                                                                                        \
+  F(NEED, Bool, Visible)                                                                                           \
+  C(NEED, I32, TotalWidth, "TotalWidth", TotalWidth, TotalWidth = v)                                               \
+  C(NEED, PixelSize, CloneWidth, "CloneWidth", CloneWidth, CloneWidth = v)                                         \
+  C(STOP, Enum32<FilterTypeCount>, FilterType, "FilterType", FilterType, FilterType = static_cast<TFilterType>(v)) \
+  C(SKIP, Enum32<FilterConditionCount>, Condition1, "CustomFilter.Condition1", CustomFilter.Condition1,            \
+    CustomFilter.Condition1 = static_cast<TFilterCondition>(v))                                                    \
+  C(SKIP, Txt, Value1, "CustomFilter.Value1", CustomFilter.Value1, CustomFilter.Value1 = v)                        \
+  C(SKIP, Bool, And2, "CustomFilter.And2", CustomFilter.And2, CustomFilter.And2 = v)                               \
+  C(SKIP, Enum32<FilterConditionCount>, Condition2, "CustomFilter.Condition2", CustomFilter.Condition2,            \
+    CustomFilter.Condition2 = static_cast<TFilterCondition>(v))                                                    \
+  C(SKIP, Txt, Value2, "CustomFilter.Value2", CustomFilter.Value2, CustomFilter.Value2 = v)                        \
+  C(SKIP, Bool, FilterIsNumber, "CustomFilter.IsNumber", CustomFilter.IsNumber, CustomFilter.IsNumber = v)         \
+  C(SKIP, Bool, MaxTop, "Top10Filter.MaxTop", Top10Filter.MaxTop, Top10Filter.MaxTop = v)                          \
+  C(SKIP, I32, TopValue, "Top10Filter.Value", Top10Filter.Value, Top10Filter.Value = v)                            \
+  C(SKIP, Bool, TopItem, "Top10Filter.Item", Top10Filter.Item, Top10Filter.Item = v)                               \
+  C(STOP, Txt, FieldName, "FieldName", FFieldName, SetFieldName(v))                                                \
+  F(SKIP, Bool, ColGrouped)                                                                                        \
+  F(SKIP, Bool, GroupedASC)                                                                                        \
+  F(SKIP, TagText, Tag)                                                                                            \
+  F(SKIP, Enum<FormulaTypeCount>, FormulaType)                                                                     \
+  F(SKIP, Txt, ValueChecked)                                                                                       \
+  F(SKIP, Txt, ValueUnChecked)                                                                                     \
+  F(SKIP, Bool, TrimZero)                                                                                          \
+  C(SKIP, Txt, Name, "Name", FName, SetName(v))                                                                    \
+  F(SKIP, I32, FontAngle)                                                                                          \
+  F(SKIP, Bool, ShrinkToFit)                                                                                       \
+  F(SKIP, Bool, Printable)                                                                                         \
+  F(SKIP, Bool, PrintCurrencyLine)                                                                                 \
+  F(SKIP, I32, VerticalTextSpace)                                                                                  \
+  C(ALWAYS, F64, PhyWidth, "PhyWidth", FPhyWidth, ApplyPhyWidth(v, ctx.Version))                                   \
+  F(SKIP, Bool, ShowCurrencyLine)                                                                                  \
+  F(SKIP, I32, DropDownCount)                                                                                      \
+  F(SKIP, Enum<CharCaseCount>, CharCase)                                                                           \
+  F(STOP, I32, BarCode_Modul)                                                                                      \
+  F(SKIP, F64, BarCode_Ratio)                                                                                      \
+  F(SKIP, Enum32<BarcodeTypeCount>, BarCode_Typ)                                                                   \
+  F(SKIP, Bool, BarCode_Checksum)                                                                                  \
+  F(SKIP, Enum32<CheckSumMethodCount>, BarCode_CheckSumMethod)                                                     \
+  F(SKIP, F64, BarCode_Angle)                                                                                      \
+  F(SKIP, I32, BarCode_Color)                                                                                      \
+  F(SKIP, I32, BarCode_ColorBar)                                                                                   \
   F(SKIP, Bool, BarCode_ShowText)
 
 // The whole record, read before any of it is applied.
@@ -216,10 +215,8 @@ void TKelColumn::LoadFromStream(TStream* Stream) {
   };
   auto ApplyGraphic = [&](const std::unique_ptr<TMemoryStream>& Bytes) {
     // The picture's change handler passes it on to the cells.
-    if (Bytes)
-      LoadPictureBytes(FGraphic.get(), Bytes.get());
-    else
-      FGraphic->Assign(nullptr);
+    if (Bytes) LoadPictureBytes(FGraphic.get(), Bytes.get());
+    else FGraphic->Assign(nullptr);
   };
   auto ApplyPhyWidth = [&](const std::optional<double>& Width, Integer Version) {
     // A record without a physical width keeps the pixel width it gave.
@@ -241,6 +238,5 @@ void TKelColumn::LoadFromStream(TStream* Stream) {
     return true;
   }();
 }
-
 
 }  // namespace kelbox

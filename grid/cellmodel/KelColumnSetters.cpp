@@ -73,7 +73,8 @@ KELBOX_PUSH_SETTER(Boolean, SetDirectInput, FDirectInput, false, HideGridEditor(
 KELBOX_PUSH_SETTER(Boolean, SetFixCell, FFixCell, false, HideGridEditor(), r.SetFlag(cfFixCell, Value))
 KELBOX_PUSH_SETTER(Boolean, SetReadOnly, FReadOnly, false, HideGridEditor(), r.SetFlag(cfReadOnly, Value))
 // The record keeps 16 bits: a wider height is held to them, not cut.
-KELBOX_PUSH_SETTER(Integer, SetComboItemHeight, FComboItemHeight, false, (void)0, r.FComboItemHeight = static_cast<uint16_t>(std::clamp(Value, 0, 0xFFFF)))
+KELBOX_PUSH_SETTER(Integer, SetComboItemHeight, FComboItemHeight, false, (void)0,
+                   r.FComboItemHeight = static_cast<uint16_t>(std::clamp(Value, 0, 0xFFFF)))
 KELBOX_PUSH_SETTER(TCursor, SetCursor, FCursor, false, (void)0, r.FCursor = Value)
 KELBOX_PUSH_SETTER(TEditCharCase, SetCharCase, FCharCase, false, (void)0, r.SetPacked(pf::CharCase, Value))
 KELBOX_PUSH_SETTER(Integer, SetDropDownCount, FDropDownCount, false, (void)0, r.FDropDownCount = Value)

@@ -79,10 +79,8 @@ template <int Count, int Width = 1, bool Mask = false>
 struct Enum {
   using Value = uint8_t;
   static void Write(TStream* s, int v) {
-    if constexpr (Width == 1)
-      s->WriteValue<uint8_t>(static_cast<uint8_t>(v));
-    else
-      s->WriteValue<int32_t>(Mask ? (v & 0x7F) : v);
+    if constexpr (Width == 1) s->WriteValue<uint8_t>(static_cast<uint8_t>(v));
+    else s->WriteValue<int32_t>(Mask ? (v & 0x7F) : v);
   }
   static uint8_t Need(TRecordReader& in, const char* f, const TWireContext&) { return in.NeedEnum(f, Count, Width); }
   static std::optional<uint8_t> Try(TRecordReader& in, const char* f, const TWireContext&) {
@@ -182,9 +180,9 @@ void CallSetter(Obj& o, void (Obj::*Set)(T), const V& v) {
 #define KELBOX_WIRE_APPLY_SKIP(Field, Stmt) \
   if (Field) KELBOX_WIRE_APPLY_NEED(Field, Stmt)
 #define KELBOX_WIRE_APPLY_ALWAYS(Field, Stmt) \
-  {                                         \
-    auto& v = (Field);                      \
-    Stmt;                                   \
+  {                                           \
+    auto& v = (Field);                        \
+    Stmt;                                     \
   }
 
 }  // namespace kelbox

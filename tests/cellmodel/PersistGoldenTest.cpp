@@ -135,6 +135,7 @@ void DumpPicture(Dump& d, const std::string& Key, TPicture* p) {
 // Everything a cell shows, and the sizes of its row and column.
 Dump CellDump(TCellInfo* c) {
   Dump d;
+  // clang-format off
 #define D(Getter) d[#Getter] = Show(c->Getter())
   D(GetText); D(GetLeftText); D(GetRightText); D(GetName); D(GetTag); D(GetMask); D(GetHint);
   D(GetValueChecked); D(GetValueUnChecked); D(GetFieldName);
@@ -162,12 +163,11 @@ Dump CellDump(TCellInfo* c) {
   D(GetLeftLineR); D(GetTopLineR); D(GetRightLineR); D(GetBottomLineR);
   D(GetItemIndex); D(GetIncrement); D(GetLoading);
 #undef D
+  // clang-format on
   d["HasRecord"] = Show(c->FData() != nullptr);
   d["FormulaValue"] = c->FData() ? Show(VarToStr(c->FData()->GetFormulaValue())) : "none";
-  if (TFont* f = c->FontIfAny())
-    DumpFont(d, "Font.", f);
-  else
-    d["Font"] = "none";
+  if (TFont* f = c->FontIfAny()) DumpFont(d, "Font.", f);
+  else d["Font"] = "none";
   d["Items"] = c->ItemsIfAny() ? Show(c->ItemsIfAny()->GetText()) : "none";
   DumpPicture(d, "Picture", c->GraphicIfAny());
   TMemoryStream* rich = c->GetRichStream();
@@ -184,6 +184,7 @@ Dump CellDump(TCellInfo* c) {
 // Every setting of a column.
 Dump ColumnDump(TKelColumn* c) {
   Dump d;
+  // clang-format off
 #define D(Getter) d[#Getter] = Show(c->Getter())
   D(GetReadOnly); D(GetHorAlignment); D(GetVerAlignment); D(GetBackColor); D(GetFixCell); D(GetWordWrap);
   D(GetMask); D(GetAutoHeight); D(GetCellType); D(GetBiasColor); D(GetValueType); D(GetDigits);
@@ -200,6 +201,7 @@ Dump ColumnDump(TKelColumn* c) {
   D(GetBarCode_CheckSumMethod); D(GetBarCode_Angle); D(GetBarCode_Color); D(GetBarCode_ColorBar);
   D(GetBarCode_ShowText);
 #undef D
+  // clang-format on
   TKelColumnTitle* t = c->GetTitle();
   d["Title.Alignment"] = Show(t->GetAlignment());
   d["Title.Caption"] = Show(t->GetCaption());
@@ -213,8 +215,7 @@ Dump ColumnDump(TKelColumn* c) {
   d["CustomFilter"] = Show(c->CustomFilter.Condition1) + " " + Show(c->CustomFilter.Value1) + " " +
                       Show(c->CustomFilter.And2) + " " + Show(c->CustomFilter.Condition2) + " " +
                       Show(c->CustomFilter.Value2) + " " + Show(c->CustomFilter.IsNumber);
-  d["Top10Filter"] =
-      Show(c->Top10Filter.MaxTop) + " " + Show(c->Top10Filter.Value) + " " + Show(c->Top10Filter.Item);
+  d["Top10Filter"] = Show(c->Top10Filter.MaxTop) + " " + Show(c->Top10Filter.Value) + " " + Show(c->Top10Filter.Item);
   d["ColGrouped"] = Show(c->FColGrouped);
   d["GroupedASC"] = Show(c->FGroupedASC);
   return d;
@@ -640,10 +641,8 @@ TEST(PersistGolden, ShorterCellRecordsReadAsOlderVersionsDid) {
     TUnitType Unit;
   };
   const Case cases[] = {
-      {"Cell", &a, TCellReader::Load, utMillimeter},
-      {"Cell", &a, TCellReader::Internal, utPixel},
-      {"Cell", &a, TCellReader::CopyText, utPixel},
-      {"Cel_", &b, TCellReader::Load, utPixel},
+      {"Cell", &a, TCellReader::Load, utMillimeter},     {"Cell", &a, TCellReader::Internal, utPixel},
+      {"Cell", &a, TCellReader::CopyText, utPixel},      {"Cel_", &b, TCellReader::Load, utPixel},
       {"Cel_", &b, TCellReader::Internal, utMillimeter},
   };
   for (const Case& k : cases) {
