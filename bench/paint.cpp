@@ -301,16 +301,11 @@ class TSheetModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& Index, int Role) const override {
     const int row = Index.row(), col = Index.column();
     switch (Role) {
-      case Qt::DisplayRole:
-        return FLocale.toString(static_cast<double>(Cents(row, col)) / 100.0, 'f', 2);
-      case Qt::FontRole:
-        return Bold(row) ? QVariant(FBold) : QVariant();
-      case Qt::BackgroundRole:
-        return Coloured(row, col) ? QVariant(FTint) : QVariant();
-      case Qt::TextAlignmentRole:
-        return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
-      default:
-        return {};
+      case Qt::DisplayRole: return FLocale.toString(static_cast<double>(Cents(row, col)) / 100.0, 'f', 2);
+      case Qt::FontRole: return Bold(row) ? QVariant(FBold) : QVariant();
+      case Qt::BackgroundRole: return Coloured(row, col) ? QVariant(FTint) : QVariant();
+      case Qt::TextAlignmentRole: return QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+      default: return {};
     }
   }
   void Changed(int Row, int Col) {
