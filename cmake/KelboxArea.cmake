@@ -16,6 +16,9 @@ function(kelbox_area name)
   add_library(kelbox_${name} STATIC ${sources} ${stub})
   target_include_directories(kelbox_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(kelbox_${name} PUBLIC ${A_DEPS})
+  # The shared library is made of these objects: only what KELBOX_API marks
+  # leaves it.
+  set_target_properties(kelbox_${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
 # kelbox_test(<name> LIBS <target>...)

@@ -5,10 +5,10 @@ install(TARGETS kelbox EXPORT KelboxTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(dir platform grid content print dialogs designer resources)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir})
-    install(DIRECTORY ${dir} DESTINATION include/kelbox FILES_MATCHING PATTERN "*.h")
-  endif()
+include(cmake/KelboxPublicHeaders.cmake)
+foreach(header IN LISTS KELBOX_PUBLIC_HEADERS)
+  get_filename_component(dir ${header} DIRECTORY)
+  install(FILES ${header} DESTINATION include/kelbox/${dir})
 endforeach()
 install(EXPORT KelboxTargets NAMESPACE Kelbox:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Kelbox)
 configure_package_config_file(cmake/KelboxConfig.cmake.in

@@ -16,6 +16,8 @@
 // nothing.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <array>
 
 #include "content/BarcodeTypes.h"
@@ -29,14 +31,14 @@ enum TKelBarLineType : uint8_t { white, black, black_half };
 constexpr int KelBarcodeTypeCount = 23;
 
 // One row of the symbology table.
-struct TKelBarcodeTypeInfo {
+struct KELBOX_API TKelBarcodeTypeInfo {
   const char* Name;
   bool Numeric;
 };
 // Name and numeric flag of a symbology; nullptr for a value outside the 23.
-const TKelBarcodeTypeInfo* BarcodeTypeInfo(TKelBarcodeType Typ);
+KELBOX_API const TKelBarcodeTypeInfo* BarcodeTypeInfo(TKelBarcodeType Typ);
 
-class TKelBarcode : public TComponent {
+class KELBOX_API TKelBarcode : public TComponent {
  public:
   explicit TKelBarcode(TComponent* AOwner = nullptr);
 

@@ -11,4 +11,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   zlib1g-dev libsqlite3-dev libxlsxwriter-dev liborcus-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core fontconfig \
-  poppler-utils clang >/dev/null
+  poppler-utils clang clang-format >/dev/null

@@ -8,6 +8,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 MODE=${1:-release}
 if [ "${KELBOX_SKIP_DEPS:-0}" != 1 ]; then "$ROOT/scripts/install-deps.sh"; fi
 JOBS=$(nproc 2>/dev/null || echo 2)
+# CI sets KELBOX_WERROR=1 so that a warning fails the build
+WERROR="-DKELBOX_WERROR=${KELBOX_WERROR:-OFF}"
 export QT_QPA_PLATFORM=offscreen
 if [ "$MODE" = "--sanitize" ]; then
   BUILD="$ROOT/build-sanitize"
@@ -18,13 +20,13 @@ if [ "$MODE" = "--sanitize" ]; then
   fi
   # shellcheck disable=SC2086
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELBOX_SANITIZE=ON \
-        -DKELBOX_BUILD_BENCH=OFF -DKELBOX_BUILD_EXAMPLES=OFF $EXTRA
+        -DKELBOX_BUILD_BENCH=OFF -DKELBOX_BUILD_EXAMPLES=OFF $WERROR $EXTRA
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 else
   BUILD="$ROOT/build"
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release $WERROR
 fi
 cmake --build "$BUILD" -j "$JOBS"
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"

@@ -2,6 +2,8 @@
 // user functions. Texts are single-byte (the process code page).
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,7 +25,7 @@ using TOnEvaluate = std::function<void(TObject* Sender, const String& Eval, cons
                                        int32_t ArgCount, Variant& Value, bool& Done)>;
 using TOnVariable = std::function<void(TObject* Sender, const AnsiString& Variable, Variant& Value, bool& Done)>;
 
-class TExpToken : public TObject {
+class KELBOX_API TExpToken : public TObject {
  public:
   TExpToken(AnsiString Text, TTokenType TokenType) : FText(std::move(Text)), FTokenType(TokenType) {}
   const AnsiString& GetText() const { return FText; }
@@ -34,7 +36,7 @@ class TExpToken : public TObject {
   TTokenType FTokenType;
 };
 
-class TExpParser : public TObject {
+class KELBOX_API TExpParser : public TObject {
  public:
   TExpParser() = default;
   ~TExpParser() override;
@@ -63,7 +65,7 @@ class TFunction;
 inline constexpr int32_t MaxExpressionDepth = 1000;
 inline constexpr int32_t MaxFunctionNesting = 64;
 
-class TExpNode : public TObject {
+class KELBOX_API TExpNode : public TObject {
  public:
   // Owner is the TKelExpression or TFunction that builds the tree.
   TExpNode(TObject* Owner, TExpNode* Parent, std::vector<TExpToken*> Tokens);
@@ -102,7 +104,7 @@ class TExpNode : public TObject {
 };
 
 // One user function, defined by a line such as AREA(W,H)=W*H.
-class TFunction : public TObject {
+class KELBOX_API TFunction : public TObject {
  public:
   explicit TFunction(TKelExpression* Owner);
   ~TFunction() override;

@@ -4,6 +4,8 @@
 // name through OnEvaluate.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <vector>
 
 #include "engines/kelexp/ExpTree.h"
@@ -13,7 +15,7 @@
 
 namespace kelbox {
 
-class TKelExpression : public TObject {
+class KELBOX_API TKelExpression : public TObject {
  public:
   TKelExpression();
   ~TKelExpression() override;
@@ -83,6 +85,6 @@ class TKelExpression : public TObject {
 
 // The built-in library: true when Name (upper case) is a built-in that
 // takes this many arguments; Value is then its result.
-bool EvaluateBuiltin(const AnsiString& UpperName, const std::vector<Variant>& Args, Variant& Value);
+KELBOX_API bool EvaluateBuiltin(const AnsiString& UpperName, const std::vector<Variant>& Args, Variant& Value);
 
 }  // namespace kelbox

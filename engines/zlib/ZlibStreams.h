@@ -4,6 +4,8 @@
 // (deflate with the zlib header), so any zlib reads what these write.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,7 +32,7 @@ enum class TCompressionLevel { clNone, clFastest, clDefault, clMax };
 // this size, through a buffer that each stream object allocates once.
 inline constexpr int32_t ZlibBufferSize = 131072;
 
-class TCustomZlibStream : public TStream {
+class KELBOX_API TCustomZlibStream : public TStream {
  public:
   ~TCustomZlibStream() override;
   const TNotifyEvent& GetOnProgress() const { return FOnProgress; }
@@ -47,7 +49,7 @@ class TCustomZlibStream : public TStream {
   std::unique_ptr<uint8_t[]> FBuffer;
 };
 
-class TCompressionStream : public TCustomZlibStream {
+class KELBOX_API TCompressionStream : public TCustomZlibStream {
  public:
   TCompressionStream(TCompressionLevel CompressionLevel, TStream* Dest);
   // Finishes the zlib stream and writes what is left to Dest.
@@ -66,7 +68,7 @@ class TCompressionStream : public TCustomZlibStream {
   void Finish();
 };
 
-class TDecompressionStream : public TCustomZlibStream {
+class KELBOX_API TDecompressionStream : public TCustomZlibStream {
  public:
   explicit TDecompressionStream(TStream* Source);
   // Leaves Source right behind the compressed bytes that were consumed.
@@ -86,17 +88,17 @@ class TDecompressionStream : public TCustomZlibStream {
 
 // Compresses InBytes at level 9 into OutBuf (resized to the OutBytes
 // produced).
-void CompressBuf(const void* InBuf, int32_t InBytes, std::vector<uint8_t>& OutBuf, int32_t& OutBytes);
+KELBOX_API void CompressBuf(const void* InBuf, int32_t InBytes, std::vector<uint8_t>& OutBuf, int32_t& OutBytes);
 
 // Inflates a whole zlib stream into OutBuf. OutEstimate is the first guess
 // of the output size (0: guess from InBytes). MaxOutBytes bounds the output
 // (0: no bound beyond the 32-bit count); more raises EDecompressionError.
-void DecompressBuf(const void* InBuf, int32_t InBytes, int32_t OutEstimate, std::vector<uint8_t>& OutBuf,
-                   int32_t& OutBytes, int32_t MaxOutBytes = 0);
+KELBOX_API void DecompressBuf(const void* InBuf, int32_t InBytes, int32_t OutEstimate, std::vector<uint8_t>& OutBuf,
+                              int32_t& OutBytes, int32_t MaxOutBytes = 0);
 
 // Inflates into the caller's buffer of BufSize bytes; data that does not
 // fit raises EDecompressionError (an EZlibError) with sTargetBufferTooSmall.
 // Answers the number of bytes written.
-int32_t DecompressToUserBuf(const void* InBuf, int32_t InBytes, void* OutBuf, int32_t BufSize);
+KELBOX_API int32_t DecompressToUserBuf(const void* InBuf, int32_t InBytes, void* OutBuf, int32_t BufSize);
 
 }  // namespace kelbox

@@ -5,6 +5,8 @@
 // override what a cell shows without touching the cell.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -18,7 +20,7 @@ class TCellInfo;
 class TCellData;
 
 // Optional callback object of a TCellData; only attached and detached here.
-class ICellDataAdapter {
+class KELBOX_API ICellDataAdapter {
  public:
   virtual ~ICellDataAdapter() = default;
   virtual void Attach(TCellData* CellData) = 0;
@@ -51,7 +53,7 @@ constexpr int CellDataBitCount = 75;
   Type Get##Name() const { return F##Name; }           \
   void Set##Name(Type Value) { Mark(Bit); F##Name = Value; }
 
-class TCellData : public TObject {
+class KELBOX_API TCellData : public TObject {
  public:
   TCellData() = default;
   ~TCellData() override;

@@ -1,6 +1,7 @@
 // Creation, destruction and the format record of a cell.
 #include "grid/cellmodel/CellInfo.h"
 
+#include "grid/cellmodel/CellAttributes.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/KelGrid.h"
@@ -80,35 +81,13 @@ void TCellInfo::SetDefault() {
   if (!FOwner->FCustomCopying) FOwner->HideCustomCopyPanel();
   TKelColumn* c = FOwner->Columns(FCol);
   r->Zero();
-  // The four grid lines and NeedDraw.
-  r->BoolData1 = 0x1F00;
-  if (c == nullptr) {
-    // No column to copy from: keep the fixed defaults only.
-    r->SetByte(cbLeftFrameWidth, 1);
-    r->SetByte(cbRightFrameWidth, 1);
-    r->SetByte(cbTopFrameWidth, 1);
-    r->SetByte(cbBottomFrameWidth, 1);
-    r->FRows = r->FCols = 1;
-    r->FMergeCol = r->FMergeRow = r->FItemIndex = r->FTabNextRow = r->FTabNextCol = -1;
-    return;
-  }
-  r->SetFlag(cfVerticalText, c->FVerticalText);
-  r->SetFlag(cfFixCell, c->FFixCell);
-  r->SetFlag(cfReadOnly, c->FReadOnly);
-  r->SetFlag(cfThousandSeparators, c->FThousandSeparators);
-  r->SetFlag(cfDirectInput, c->FDirectInput);
-  r->SetFlag(cfTileGraphic, c->FTileGraphic);
-  r->SetFlag(cfStretch, c->FStretch);
-  r->SetFlag(cfStretchFine, c->FStretchFine);
-  r->SetFlag(cfTransparent, c->FTransparent);
-  r->SetFlag(cfAutoHeight, c->FAutoHeight);
-  r->SetFlag(cfWordWrap, c->FWordWrap);
-
+  // Without a column to copy from only the record's own start values are
+  // set; the column's defaults stay zero.
+  TCellAttributes::RecordDefaults(*r, c);
+  if (c == nullptr) return;
+  // The grid decides the alignment and the type: a bound cell's type
+  // follows its field.
   r->SetPacked(pf::Alignment, FOwner->GetDefaultAlignment(FRow, FCol));
-  r->SetPacked(pf::VerAlignment, c->FVerAlignment);
-  r->SetPacked(pf::GraphicHorAlignment, c->FGraphicHorAlignment);
-  r->SetPacked(pf::GraphicVerAlignment, c->FGraphicVerAlignment);
-  r->SetPacked(pf::ValueType, c->FValueType);
   TField* field = FOwner->MasterDBField(FRow, FCol);
   if (field == nullptr && FOwner->IsBodyDBCell(FRow, FCol)) field = c->FField;
   TCellType type = c->FCellType;
@@ -122,66 +101,6 @@ void TCellInfo::SetDefault() {
     }
   }
   r->SetPacked(pf::CellType, type);
-
-  r->SetPacked(pf::BiasStyle, c->FBiasStyle);
-  r->SetPacked(pf::BrushStyle, c->FBrushStyle);
-  r->SetPacked(pf::BiasDirection, c->FBiasDirection);
-  r->SetPacked(pf::TrimZero, c->FTrimZero);
-  r->SetPacked(pf::ShrinkToFit, c->FShrinkToFit);
-  r->SetPacked(pf::Printable, c->FPrintable);
-  r->SetPacked(pf::PrintCurrencyLine, c->FPrintCurrencyLine);
-  r->SetPacked(pf::ShowCurrencyLine, c->FShowCurrencyLine);
-
-  r->FBackColor = c->FBackColor;
-  r->FBiasColor = c->FBiasColor;
-  r->FTransparentColor = c->FTransparentColor;
-  r->FMaxLength = static_cast<uint32_t>(c->FMaxLength);
-  r->FComboItemHeight = static_cast<uint16_t>(c->FComboItemHeight);
-  r->FImageIndex = c->FImageIndex;
-  r->FCursor = c->FCursor;
-  r->FIncrement = c->FIncrement;
-  r->SetString(rsMask, c->FMask);
-  r->SetString(rsHint, c->FHint);
-  r->SetString(rsTag, c->FTag);
-  r->SetString(rsValueChecked, c->FValueChecked);
-  r->SetString(rsValueUnChecked, c->FValueUnChecked);
-  r->FFontAngle = c->FFontAngle;
-  r->FVerticalTextSpace = c->FVerticalTextSpace;
-  r->FDropDownCount = c->FDropDownCount;
-  r->FBarCode_Modul = c->FBarCode_Modul;
-  r->FBarCode_Ratio = c->FBarCode_Ratio;
-  r->FBarCode_Typ = c->FBarCode_Typ;
-  r->FBarCode_Checksum = c->FBarCode_Checksum;
-  r->FBarCode_CheckSumMethod = c->FBarCode_CheckSumMethod;
-  r->FBarCode_Angle = c->FBarCode_Angle;
-  r->FBarCode_Color = c->FBarCode_Color;
-  r->FBarCode_ColorBar = c->FBarCode_ColorBar;
-  r->FBarCode_ShowText = c->FBarCode_ShowText;
-
-  r->FRows = 1;
-  r->FCols = 1;
-  r->FMergeCol = -1;
-  r->FMergeRow = -1;
-  r->FItemIndex = -1;
-  r->FTabNextRow = -1;
-  r->FTabNextCol = -1;
-
-  r->SetByte(cbPasswordChar, static_cast<uint8_t>(c->FPasswordChar));
-  r->SetByte(cbLeftFrameWidth, 1);
-  r->SetByte(cbRightFrameWidth, 1);
-  r->SetByte(cbTopFrameWidth, 1);
-  r->SetByte(cbBottomFrameWidth, 1);
-  r->SetByte(cbDigits, static_cast<uint8_t>(c->FDigits < 0 ? 0 : (c->FDigits > 255 ? 255 : c->FDigits)));
-  r->SetByte(cbBiasWidth, static_cast<uint8_t>(c->FBiasWidth < 0 ? 0 : (c->FBiasWidth > 3 ? 3 : c->FBiasWidth)));
-
-  TCellRec::SetLow(r->tmData1, c->FTextLMargin);
-  TCellRec::SetHigh(r->tmData1, c->FTextTMargin);
-  TCellRec::SetLow(r->tmData2, c->FTextRMargin);
-  TCellRec::SetHigh(r->tmData2, c->FTextBMargin);
-  TCellRec::SetLow(r->gmData1, c->FGraphicLMargin);
-  TCellRec::SetHigh(r->gmData1, c->FGraphicTMargin);
-  TCellRec::SetLow(r->gmData2, c->FGraphicRMargin);
-  TCellRec::SetHigh(r->gmData2, c->FGraphicBMargin);
   r->SetFormulaValue(Variant(0));
 }
 

@@ -6,6 +6,8 @@
 // exists only when needed, so a plain text cell is five words.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -24,7 +26,7 @@ class TPicture;
 class TCellInfo;
 
 // Optional callback object of a cell; only attached and detached here.
-class ICellAdapter {
+class KELBOX_API ICellAdapter {
  public:
   virtual ~ICellAdapter() = default;
   virtual void Attach(TCellInfo* Cell) = 0;
@@ -32,7 +34,7 @@ class ICellAdapter {
 };
 
 // What a cell has beyond its text; allocated on first need.
-struct TCellSide {
+struct KELBOX_API TCellSide {
   std::unique_ptr<TCellRec> Data;
   TFont* Font = nullptr;
   TKelStrings* Items = nullptr;
@@ -45,7 +47,7 @@ struct TCellSide {
   }
 };
 
-class TCellInfo : public TObject {
+class KELBOX_API TCellInfo : public TObject {
  public:
   TCellInfo(TCustomKelGrid* Grid, Integer Row, Integer Col);
   ~TCellInfo() override;
@@ -453,7 +455,7 @@ class TCellInfo : public TObject {
 
 // The grid's cells, row-major: slot = Row * column count + Col; nil = a cell
 // without an object. The list never frees its cells; the grid does.
-class TCellList : public TObjList {
+class KELBOX_API TCellList : public TObjList {
  public:
   // The cell in the slot; nil for an index outside the list.
   TCellInfo* Get(Integer Index) const {

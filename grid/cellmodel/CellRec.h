@@ -5,6 +5,8 @@
 // them holds something, so a formatted cell without texts stays small.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -26,7 +28,7 @@ enum TCellFlag : uint8_t {
 };
 
 // Bit position and width of a packed field inside typeData1 or typeData2.
-struct TPackedField {
+struct KELBOX_API TPackedField {
   uint8_t Word;   // 1 = typeData1, 2 = typeData2
   uint8_t Shift;
   uint8_t Width;
@@ -67,13 +69,13 @@ enum TCellRecString : uint8_t {
 };
 constexpr int CellRecStringCount = 10;
 
-struct TCellRecStrings {
+struct KELBOX_API TCellRecStrings {
   std::array<String, CellRecStringCount> Text;
   Variant FFormulaValue{0};
   bool Empty() const;
 };
 
-struct TCellRec {
+struct KELBOX_API TCellRec {
   uint32_t BoolData1 = 0;
   uint32_t typeData1 = 0;
   uint32_t typeData2 = 0;

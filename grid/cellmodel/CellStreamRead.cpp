@@ -3,7 +3,9 @@
 // against the stream, so a damaged record raises EReadError before the cell
 // changes at all; then the image is applied through the cell's setters in
 // the order of the record. A record may end anywhere from Transparent on:
-// what follows that point is optional (older, shorter records).
+// what follows that point is optional (older, shorter records). The fields
+// from ReadOnly on, and how each is read and applied, are listed once in
+// CellStreamFormat.h.
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "grid/cellmodel/CellStreamFormat.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/cellmodel/RecordIO.h"
+#include "grid/cellmodel/RecordWire.h"
 #include "grid/cellmodel/TextBlocks.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Picture.h"
@@ -21,13 +24,15 @@ namespace kelbox {
 
 namespace {
 
+using namespace wire;
+
 constexpr const char* RecordName = "Cell record";
 
 struct TCellImage {
   bool Valid = false;   // a known signature
   bool IsCell = false;  // "Cell": written from a cell with a record
   std::optional<String> Text, LeftText;
-  // From RightText to TransparentColor: there whenever LeftText is.
+  // From RightText to the font style: there whenever LeftText is.
   String RightText, Name, Tag, Mask, Items;
   std::unique_ptr<TMemoryStream> Picture;
   String FontName;
@@ -35,46 +40,12 @@ struct TCellImage {
   uint8_t FontCharset = 0;
   int32_t FontColor = 0;
   bool FontStyle[4] = {};
-  bool ReadOnly = false, FixCell = false, WordWrap = false, AutoHeight = false, Checked = false;
-  bool TopLine = false, LeftLine = false, RightLine = false, BottomLine = false;
-  bool ThousandSeparators = false, DirectInput = false;
-  bool LeftFrame = false, TopFrame = false, RightFrame = false, BottomFrame = false;
-  bool TileGraphic = false, Stretch = false, StretchFine = false, VerticalText = false;
-  uint8_t Alignment = 0, VerAlignment = 0, CellType = 0, GraphicHorAlignment = 0, ValueType = 0;
-  uint8_t PasswordChar = 0, BiasDirection = 0, BiasStyle = 0;
-  uint8_t LeftFrameStyle = 0, TopFrameStyle = 0, RightFrameStyle = 0, BottomFrameStyle = 0;
-  int32_t BackColor = 0, Rows = 0, Cols = 0, BiasColor = 0, Digits = 0, MaxLength = 0;
-  int32_t LeftFrameWidth = 0, TopFrameWidth = 0, RightFrameWidth = 0, BottomFrameWidth = 0;
-  int32_t LeftFrameColor = 0, RightFrameColor = 0, TopFrameColor = 0, BottomFrameColor = 0;
-  int32_t BiasWidth = 0, TransparentColor = 0;
-  // From Transparent on each field may be missing, and then so is every
-  // later one up to IsNumber.
-  std::optional<uint8_t> Transparent;
-  std::optional<int32_t> ColWidth, RowHeight, ComboItemHeight;
-  std::optional<uint8_t> GraphicVerAlignment;
-  std::optional<int32_t> GraphicMargin[4], TextMargin[4];  // left, top, right, bottom
-  std::optional<int32_t> ImageIndex;
-  std::optional<uint8_t> Ctl3D;
-  std::optional<int16_t> Cursor;
-  std::optional<String> Hint;
-  std::optional<int32_t> ItemIndex;
-  std::optional<double> Increment;
-  std::optional<std::unique_ptr<TMemoryStream>> Rich;  // nullptr: an empty block
-  std::optional<double> FormulaValue;
-  std::optional<uint8_t> BrushStyle, IsNumber;
-  // Each missing one is passed over.
-  std::optional<String> ValueChecked, ValueUnChecked, FieldName;
-  std::optional<uint8_t> TrimZero, ShrinkToFit, Printable, PrintCurrencyLine;
-  std::optional<int32_t> FontAngle, VerticalTextSpace;
-  std::optional<double> PhyColWidth, PhyRowHeight;
-  std::optional<int32_t> TabNextRow, TabNextCol;
-  std::optional<uint8_t> ShowCurrencyLine;
-  std::optional<int32_t> DropDownCount;
-  std::optional<uint8_t> CharCase;
-  std::optional<int32_t> BarCode_Modul;
-  std::optional<double> BarCode_Ratio, BarCode_Angle;
-  std::optional<uint8_t> BarCode_Typ, BarCode_Checksum, BarCode_CheckSumMethod, BarCode_ShowText;
-  std::optional<int32_t> BarCode_Color, BarCode_ColorBar;
+  // Every field from ReadOnly on; a missing one is empty.
+#define KELBOX_IMAGE_FIELD(Presence, Wire, Name) std::optional<Wire::Value> Name;
+#define KELBOX_IMAGE_FIELD_AS(Presence, Wire, Name, Get, Set) KELBOX_IMAGE_FIELD(Presence, Wire, Name)
+  KELBOX_CELL_RECORD_FIELDS(KELBOX_IMAGE_FIELD, KELBOX_IMAGE_FIELD_AS)
+#undef KELBOX_IMAGE_FIELD_AS
+#undef KELBOX_IMAGE_FIELD
 };
 
 // The signature and the lengths of Text and LeftText: a record that ends
@@ -106,135 +77,77 @@ void ParseCellRecord(TRecordReader& in, TCellImage& im) {
   im.FontColor = in.Need<int32_t>("the font colour");
   for (bool& b : im.FontStyle) b = in.Need<uint8_t>("the font style") != 0;
 
-  auto flag = [&](const char* f) { return in.Need<uint8_t>(f) != 0; };
-  im.ReadOnly = flag("ReadOnly");
-  im.Alignment = in.NeedEnum("Alignment", AlignmentCount);
-  im.VerAlignment = in.NeedEnum("VerAlignment", VerAlignmentCount);
-  im.BackColor = in.Need<int32_t>("BackColor");
-  im.Rows = in.Need<int32_t>("Rows");
-  im.Cols = in.Need<int32_t>("Cols");
-  im.FixCell = flag("FixCell");
-  im.WordWrap = flag("WordWrap");
-  im.AutoHeight = flag("AutoHeight");
-  im.CellType = in.NeedEnum("CellType", CellTypeCount);
-  im.GraphicHorAlignment = in.NeedEnum("GraphicHorAlignment", AlignmentCount);
-  im.BiasColor = in.Need<int32_t>("BiasColor");
-  im.Checked = flag("Checked");
-  im.TopLine = flag("TopLine");
-  im.LeftLine = flag("LeftLine");
-  im.RightLine = flag("RightLine");
-  im.BottomLine = flag("BottomLine");
-  im.ValueType = in.NeedEnum("ValueType", ValueTypeCount);
-  im.Digits = in.Need<int32_t>("Digits");
-  im.ThousandSeparators = flag("ThousandSeparators");
-  im.PasswordChar = in.Need<uint8_t>("PasswordChar");
-  im.MaxLength = in.Need<int32_t>("MaxLength");
-  im.DirectInput = flag("DirectInput");
-  im.LeftFrame = flag("LeftFrame");
-  im.TopFrame = flag("TopFrame");
-  im.RightFrame = flag("RightFrame");
-  im.BottomFrame = flag("BottomFrame");
-  im.TileGraphic = flag("TileGraphic");
-  im.Stretch = flag("Stretch");
-  im.StretchFine = flag("StretchFine");
-  im.VerticalText = flag("VerticalText");
-  im.LeftFrameWidth = in.Need<int32_t>("LeftFrameWidth");
-  im.TopFrameWidth = in.Need<int32_t>("TopFrameWidth");
-  im.RightFrameWidth = in.Need<int32_t>("RightFrameWidth");
-  im.BottomFrameWidth = in.Need<int32_t>("BottomFrameWidth");
-  im.LeftFrameColor = in.Need<int32_t>("LeftFrameColor");
-  im.RightFrameColor = in.Need<int32_t>("RightFrameColor");
-  im.TopFrameColor = in.Need<int32_t>("TopFrameColor");
-  im.BottomFrameColor = in.Need<int32_t>("BottomFrameColor");
-  im.LeftFrameStyle = in.NeedEnum("LeftFrameStyle", PenStyleCount);
-  im.TopFrameStyle = in.NeedEnum("TopFrameStyle", PenStyleCount);
-  im.RightFrameStyle = in.NeedEnum("RightFrameStyle", PenStyleCount);
-  im.BottomFrameStyle = in.NeedEnum("BottomFrameStyle", PenStyleCount);
-  im.BiasDirection = in.NeedEnum("BiasDirection", BiasDirectionCount);
-  im.BiasWidth = in.Need<int32_t>("BiasWidth");
-  im.BiasStyle = in.NeedEnum("BiasStyle", PenStyleCount);
-  im.TransparentColor = in.Need<int32_t>("TransparentColor");
-
-  // Optional from here: a short read uses up the rest, so every later
-  // field reads as missing.
-  im.Transparent = in.Try<uint8_t>();
-  im.ColWidth = in.Try<int32_t>();
-  im.RowHeight = in.Try<int32_t>();
-  im.ComboItemHeight = in.Try<int32_t>();
-  im.GraphicVerAlignment = in.TryEnum("GraphicVerAlignment", VerAlignmentCount);
-  for (auto& m : im.GraphicMargin) m = in.Try<int32_t>();
-  for (auto& m : im.TextMargin) m = in.Try<int32_t>();
-  im.ImageIndex = in.Try<int32_t>();
-  im.Ctl3D = in.Try<uint8_t>();
-  im.Cursor = in.Try<int16_t>();
-  im.Hint = in.TryText("Hint", v);
-  im.ItemIndex = in.Try<int32_t>();
-  im.Increment = in.TryExtended();
-  im.Rich = in.TryBlock("the rich text");
-  im.FormulaValue = in.TryExtended();
-  im.BrushStyle = in.TryEnum("BrushStyle", BrushStyleCount);
-  im.IsNumber = in.Try<uint8_t>();
-  im.ValueChecked = in.TryText("ValueChecked", v);
-  if (im.ValueChecked) im.ValueUnChecked = in.TryText("ValueUnChecked", v);
-  im.FieldName = in.TryText("FieldName", v);
-  im.TrimZero = in.Try<uint8_t>();
-  im.FontAngle = in.Try<int32_t>();
-  im.ShrinkToFit = in.Try<uint8_t>();
-  im.Printable = in.Try<uint8_t>();
-  im.PrintCurrencyLine = in.Try<uint8_t>();
-  im.VerticalTextSpace = in.Try<int32_t>();
-  im.PhyColWidth = in.Try<double>();
-  im.PhyRowHeight = in.Try<double>();
-  im.TabNextRow = in.Try<int32_t>();
-  im.TabNextCol = in.Try<int32_t>();
-  im.ShowCurrencyLine = in.Try<uint8_t>();
-  im.DropDownCount = in.Try<int32_t>();
-  im.CharCase = in.TryEnum("CharCase", CharCaseCount);
-  im.BarCode_Modul = in.Try<int32_t>();
-  if (!im.BarCode_Modul) return;
-  im.BarCode_Ratio = in.Try<double>();
-  im.BarCode_Typ = in.TryEnum("BarCode_Typ", BarcodeTypeCount, 4);
-  im.BarCode_Checksum = in.Try<uint8_t>();
-  im.BarCode_CheckSumMethod = in.TryEnum("BarCode_CheckSumMethod", CheckSumMethodCount, 4);
-  im.BarCode_Angle = in.Try<double>();
-  im.BarCode_Color = in.Try<int32_t>();
-  im.BarCode_ColorBar = in.Try<int32_t>();
-  im.BarCode_ShowText = in.Try<uint8_t>();
+  const TWireContext ctx{v};
+#define KELBOX_PARSE(Presence, Wire, Name) im.Name = KELBOX_WIRE_READ_##Presence(Wire, #Name);
+#define KELBOX_PARSE_AS(Presence, Wire, Name, Get, Set) KELBOX_PARSE(Presence, Wire, Name)
+  KELBOX_CELL_RECORD_FIELDS(KELBOX_PARSE, KELBOX_PARSE_AS)
+#undef KELBOX_PARSE_AS
+#undef KELBOX_PARSE
 }
 
-void ClearCaled(TCustomKelGrid* g, Integer Row) { g->ClearRowCaled(Row); }
+void ClearCaled(TCustomKelGrid* g, Integer Row) {
+  g->ClearRowCaled(Row);
+}
 
-void ApplyRich(TCellInfo& c, const std::unique_ptr<TMemoryStream>& Block) {
-  if (Block) {
-    TMemoryStream* rich = c.EnsureRichStream();
-    rich->SetSize(0);
-    rich->SetPosition(0);
-    rich->WriteBuffer(Block->Memory(), Block->GetSize());
-  } else if (TMemoryStream* rich = c.GetRichStream()) {
-    rich->SetSize(0);
+// What applying a record needs besides the cell, and the fields applied
+// by more than a setter.
+struct TCellApply {
+  TCustomKelGrid* Grid;
+  bool ApplySizes;
+  bool Internal;
+  // AutoHeight is applied last, once the record has been read.
+  std::optional<bool>& AutoHeight;
+
+  // Sizes out of range are damage and are not applied.
+  void ApplyColWidth(TCellInfo& c, int32_t v) const {
+    if (ApplySizes && StoredPixelSizeOk(v) && Grid->GetColWidth(c.GetCol()) != v) Grid->SetColWidth(c.GetCol(), v);
   }
-}
-
-// Sizes out of range are damage and are not applied.
-void ApplySize(TCellInfo& c, const TCellImage& im, bool Width) {
-  TCustomKelGrid* g = c.GetOwner();
-  if (!StoredPixelSizeOk(Width ? *im.ColWidth : *im.RowHeight)) return;
-  if (Width) {
-    if (g->GetColWidth(c.GetCol()) != *im.ColWidth) g->SetColWidth(c.GetCol(), *im.ColWidth);
-  } else if (g->GetRowHeight(c.GetRow()) != *im.RowHeight) {
-    g->SetRowHeight(c.GetRow(), *im.RowHeight);
+  void ApplyRowHeight(TCellInfo& c, int32_t v) const {
+    if (ApplySizes && StoredPixelSizeOk(v) && Grid->GetRowHeight(c.GetRow()) != v) Grid->SetRowHeight(c.GetRow(), v);
   }
-}
+  // Physical sizes win over the pixel sizes in a grid measured in a unit.
+  void ApplyPhyColWidth(TCellInfo& c, double v) const {
+    if (ApplySizes && Grid->GetUnitType() != utPixel && StoredPhysicalSizeOk(v)) Grid->SetPhyColWidth(c.GetCol(), v);
+  }
+  void ApplyPhyRowHeight(TCellInfo& c, double v) const {
+    if (ApplySizes && Grid->GetUnitType() != utPixel && StoredPhysicalSizeOk(v)) Grid->SetPhyRowHeight(c.GetRow(), v);
+  }
+  void ApplyCtl3D(TCellInfo& c, bool v) const {
+    if (!Internal) {
+      c.SetCtl3D(v);
+      return;
+    }
+    // The grid stream's reader keeps the back colour read before across
+    // the 3-D switch.
+    const TColor back = c.GetBackColor();
+    c.SetCtl3D(v);
+    c.SetBackColor(back);
+  }
+  // An empty block empties the cell's rich text.
+  void ApplyRich(TCellInfo& c, const std::unique_ptr<TMemoryStream>& Block) const {
+    if (Block) {
+      TMemoryStream* rich = c.EnsureRichStream();
+      rich->SetSize(0);
+      rich->SetPosition(0);
+      rich->WriteBuffer(Block->Memory(), Block->GetSize());
+    } else if (TMemoryStream* rich = c.GetRichStream()) {
+      rich->SetSize(0);
+    }
+  }
+  // Stored straight into the record: no formula is evaluated.
+  void ApplyFormulaValue(TCellInfo& c, double v) const {
+    c.CheckNil();
+    c.FData()->SetFormulaValue(Variant(v));
+  }
+};
 
 // Applies a parsed record in the record's order. True when it was read to
-// its end; AutoHeight receives the flag to apply last once it was read.
-bool ApplyCellImage(TCellInfo& c, TCellImage& im, bool ApplySizes, bool Internal, std::optional<bool>& AutoHeight) {
-  const bool result = false;
-  TCustomKelGrid* g = c.GetOwner();
-  const bool onlyStyle = !Internal && g->GetOnlyStyle();
-  if (!im.Valid || !im.Text) return result;
+// its end.
+bool ApplyCellImage(TCellInfo& c, TCellImage& im, const TCellApply& x) {
+  const bool onlyStyle = !x.Internal && x.Grid->GetOnlyStyle();
+  if (!im.Valid || !im.Text) return false;
   if (!onlyStyle) c.SetText(*im.Text);
-  if (!im.LeftText) return result;
+  if (!im.LeftText) return false;
 
   // Side texts: a non-empty one always goes in (unless only the style is
   // copied); an empty one only into a cell that has a record.
@@ -271,158 +184,23 @@ bool ApplyCellImage(TCellInfo& c, TCellImage& im, bool ApplySizes, bool Internal
 
   // A text-only record read by the grid stream into a cell without a record
   // keeps it without one: only the sizes and the rich text are taken.
-  if (Internal && c.FData() == nullptr && !im.IsCell) {
-    if (ApplySizes) {
-      if (!im.ColWidth) return result;
-      ApplySize(c, im, true);
-      if (!im.RowHeight) return result;
-      ApplySize(c, im, false);
+  if (x.Internal && c.FData() == nullptr && !im.IsCell) {
+    if (x.ApplySizes) {
+      if (!im.ColWidth) return false;
+      x.ApplyColWidth(c, *im.ColWidth);
+      if (!im.RowHeight) return false;
+      x.ApplyRowHeight(c, *im.RowHeight);
     }
-    if (im.Rich) ApplyRich(c, *im.Rich);
-    return result;
+    if (im.Rich) x.ApplyRich(c, *im.Rich);
+    return false;
   }
 
-  c.SetReadOnly(im.ReadOnly);
-  c.SetAlignment(static_cast<TAlignment>(im.Alignment));
-  c.SetVerAlignment(static_cast<TVerAlignment>(im.VerAlignment));
-  c.SetBackColor(im.BackColor);
-  c.SetRows(im.Rows);
-  c.SetCols(im.Cols);
-  c.SetFixCell(im.FixCell);
-  c.SetWordWrap(im.WordWrap);
-  AutoHeight = im.AutoHeight;
-  c.SetCellType(static_cast<TCellType>(im.CellType));
-  c.SetGraphicHorAlignment(static_cast<TAlignment>(im.GraphicHorAlignment));
-  c.SetBiasColor(im.BiasColor);
-  c.SetChecked(im.Checked);
-  c.SetTopLine(im.TopLine);
-  c.SetLeftLine(im.LeftLine);
-  c.SetRightLine(im.RightLine);
-  c.SetBottomLine(im.BottomLine);
-  c.SetValueType(static_cast<TValueType>(im.ValueType));
-  c.SetDigits(im.Digits);
-  c.SetThousandSeparators(im.ThousandSeparators);
-  c.SetPasswordChar(static_cast<AnsiChar>(im.PasswordChar));
-  c.SetMaxLength(im.MaxLength);
-  c.SetDirectInput(im.DirectInput);
-  c.SetLeftFrame(im.LeftFrame);
-  c.SetTopFrame(im.TopFrame);
-  c.SetRightFrame(im.RightFrame);
-  c.SetBottomFrame(im.BottomFrame);
-  c.SetTileGraphic(im.TileGraphic);
-  c.SetStretch(im.Stretch);
-  c.SetStretchFine(im.StretchFine);
-  c.SetVerticalText(im.VerticalText);
-  c.SetLeftFrameWidth(im.LeftFrameWidth);
-  c.SetTopFrameWidth(im.TopFrameWidth);
-  c.SetRightFrameWidth(im.RightFrameWidth);
-  c.SetBottomFrameWidth(im.BottomFrameWidth);
-  c.SetLeftFrameColor(im.LeftFrameColor);
-  c.SetRightFrameColor(im.RightFrameColor);
-  c.SetTopFrameColor(im.TopFrameColor);
-  c.SetBottomFrameColor(im.BottomFrameColor);
-  c.SetLeftFrameStyle(static_cast<TPenStyle>(im.LeftFrameStyle));
-  c.SetTopFrameStyle(static_cast<TPenStyle>(im.TopFrameStyle));
-  c.SetRightFrameStyle(static_cast<TPenStyle>(im.RightFrameStyle));
-  c.SetBottomFrameStyle(static_cast<TPenStyle>(im.BottomFrameStyle));
-  c.SetBiasDirection(static_cast<TBiasDirection>(im.BiasDirection));
-  c.SetBiasWidth(im.BiasWidth);
-  c.SetBiasStyle(static_cast<TPenStyle>(im.BiasStyle));
-  c.SetTransparentColor(im.TransparentColor);
-
-  // From here the first missing field ends the reading.
-  if (!im.Transparent) return result;
-  c.SetTransparent(*im.Transparent != 0);
-  if (!im.ColWidth) return result;
-  if (ApplySizes) ApplySize(c, im, true);
-  if (!im.RowHeight) return result;
-  if (ApplySizes) ApplySize(c, im, false);
-  if (!im.ComboItemHeight) return result;
-  c.SetComboItemHeight(*im.ComboItemHeight);
-  if (!im.GraphicVerAlignment) return result;
-  c.SetGraphicVerAlignment(static_cast<TVerAlignment>(*im.GraphicVerAlignment));
-  // Each margin is the low half of its 32-bit field; left, top, right, bottom.
-  auto margin = [](int32_t v) { return static_cast<Word>(v & 0xFFFF); };
-  if (!im.GraphicMargin[0]) return result;
-  c.SetGraphicLMargin(margin(*im.GraphicMargin[0]));
-  if (!im.GraphicMargin[1]) return result;
-  c.SetGraphicTMargin(margin(*im.GraphicMargin[1]));
-  if (!im.GraphicMargin[2]) return result;
-  c.SetGraphicRMargin(margin(*im.GraphicMargin[2]));
-  if (!im.GraphicMargin[3]) return result;
-  c.SetGraphicBMargin(margin(*im.GraphicMargin[3]));
-  if (!im.TextMargin[0]) return result;
-  c.SetTextLMargin(margin(*im.TextMargin[0]));
-  if (!im.TextMargin[1]) return result;
-  c.SetTextTMargin(margin(*im.TextMargin[1]));
-  if (!im.TextMargin[2]) return result;
-  c.SetTextRMargin(margin(*im.TextMargin[2]));
-  if (!im.TextMargin[3]) return result;
-  c.SetTextBMargin(margin(*im.TextMargin[3]));
-  if (!im.ImageIndex) return result;
-  c.SetImageIndex(*im.ImageIndex);
-  if (!im.Ctl3D) return result;
-  if (Internal) {
-    // The back colour read above survives the 3-D switch.
-    const TColor back = c.GetBackColor();
-    c.SetCtl3D(*im.Ctl3D != 0);
-    c.SetBackColor(back);
-  } else {
-    c.SetCtl3D(*im.Ctl3D != 0);
-  }
-  if (!im.Cursor) return result;
-  c.SetCursor(*im.Cursor);
-  if (!im.Hint) return result;
-  c.SetHint(*im.Hint);
-  if (!im.ItemIndex) return result;
-  c.SetItemIndex(*im.ItemIndex);
-  if (!im.Increment) return result;
-  c.SetIncrement(*im.Increment);
-  if (!im.Rich) return result;
-  ApplyRich(c, *im.Rich);
-  if (!im.FormulaValue) return result;
-  c.CheckNil();
-  c.FData()->SetFormulaValue(Variant(*im.FormulaValue));
-  if (!im.BrushStyle) return result;
-  c.SetBrushStyle(static_cast<TBrushStyle>(*im.BrushStyle));
-  if (!im.IsNumber) return result;
-  c.SetNumber(*im.IsNumber != 0);
-
-  // Later fields: a missing one is passed over.
-  if (im.ValueChecked) {
-    c.SetValueChecked(*im.ValueChecked);
-    if (im.ValueUnChecked) c.SetValueUnChecked(*im.ValueUnChecked);
-  }
-  if (im.FieldName) c.SetFieldName(*im.FieldName);
-  if (im.TrimZero) c.SetTrimZero(*im.TrimZero != 0);
-  if (im.FontAngle) c.SetFontAngle(*im.FontAngle);
-  if (im.ShrinkToFit) c.SetShrinkToFit(*im.ShrinkToFit != 0);
-  if (im.Printable) c.SetPrintable(*im.Printable != 0);
-  if (im.PrintCurrencyLine) c.SetPrintCurrencyLine(*im.PrintCurrencyLine != 0);
-  if (im.VerticalTextSpace) c.SetVerticalTextSpace(*im.VerticalTextSpace);
-  // Physical sizes win over the pixel sizes in a grid measured in a unit.
-  const bool physical = ApplySizes && g->GetUnitType() != utPixel;
-  if (im.PhyColWidth && physical && StoredPhysicalSizeOk(*im.PhyColWidth))
-    g->SetPhyColWidth(c.GetCol(), *im.PhyColWidth);
-  if (im.PhyRowHeight && physical && StoredPhysicalSizeOk(*im.PhyRowHeight))
-    g->SetPhyRowHeight(c.GetRow(), *im.PhyRowHeight);
-  if (im.TabNextRow) c.SetTabNextRow(*im.TabNextRow);
-  if (im.TabNextCol) c.SetTabNextCol(*im.TabNextCol);
-  if (im.ShowCurrencyLine) c.SetShowCurrencyLine(*im.ShowCurrencyLine != 0);
-  if (im.DropDownCount) c.SetDropDownCount(*im.DropDownCount);
-  if (im.CharCase) c.SetCharCase(static_cast<TEditCharCase>(*im.CharCase));
-  if (im.BarCode_Modul) {
-    c.SetBarCode_Modul(*im.BarCode_Modul);
-    if (im.BarCode_Ratio) c.SetBarCode_Ratio(*im.BarCode_Ratio);
-    if (im.BarCode_Typ) c.SetBarCode_Typ(static_cast<TKelBarcodeType>(*im.BarCode_Typ));
-    if (im.BarCode_Checksum) c.SetBarCode_Checksum(*im.BarCode_Checksum != 0);
-    if (im.BarCode_CheckSumMethod)
-      c.SetBarCode_CheckSumMethod(static_cast<TKelCheckSumMethod>(*im.BarCode_CheckSumMethod));
-    if (im.BarCode_Angle) c.SetBarCode_Angle(*im.BarCode_Angle);
-    if (im.BarCode_Color) c.SetBarCode_Color(*im.BarCode_Color);
-    if (im.BarCode_ColorBar) c.SetBarCode_ColorBar(*im.BarCode_ColorBar);
-    if (im.BarCode_ShowText) c.SetBarCode_ShowText(*im.BarCode_ShowText != 0);
-  }
+#define KELBOX_APPLY(Presence, Wire, Name) \
+  KELBOX_WIRE_APPLY_##Presence(im.Name, CallSetter(c, &TCellInfo::Set##Name, v))
+#define KELBOX_APPLY_AS(Presence, Wire, Name, Get, Set) KELBOX_WIRE_APPLY_##Presence(im.Name, Set)
+  KELBOX_CELL_RECORD_FIELDS(KELBOX_APPLY, KELBOX_APPLY_AS)
+#undef KELBOX_APPLY_AS
+#undef KELBOX_APPLY
   return true;
 }
 
@@ -468,7 +246,8 @@ void ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Interna
   TLoadScope scope(c);
   scope.IsCell = im.IsCell;
   // What was applied before an exception stays applied.
-  if (ApplyCellImage(c, im, ApplySizes, Internal, scope.AutoHeight) && !Internal) ClearCaled(g, c.GetRow());
+  const TCellApply apply{g, ApplySizes, Internal, scope.AutoHeight};
+  if (ApplyCellImage(c, im, apply) && !Internal) ClearCaled(g, c.GetRow());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // plain text cell.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -12,7 +14,7 @@
 
 namespace kelbox {
 
-class TCellText {
+class KELBOX_API TCellText {
  public:
   TCellText() = default;
   explicit TCellText(std::u16string_view s) { Set(s); }

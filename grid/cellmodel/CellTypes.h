@@ -2,6 +2,8 @@
 // alignments, units, barcode and filter settings, cell positions.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 #include "content/BarcodeTypes.h"
@@ -36,13 +38,13 @@ enum TFilterCondition : uint8_t {
   fcDoesNotContain
 };
 
-struct TTop10Filter {
+struct KELBOX_API TTop10Filter {
   Boolean MaxTop = false;
   Integer Value = 0;
   Boolean Item = false;
 };
 
-struct TCustomFilter {
+struct KELBOX_API TCustomFilter {
   TFilterCondition Condition1 = fcNone;
   WideString Value1;
   Boolean And2 = false;
@@ -51,13 +53,13 @@ struct TCustomFilter {
   Boolean IsNumber = false;
 };
 
-struct TRowCol {
+struct KELBOX_API TRowCol {
   Integer Row = 0;
   Integer Col = 0;
   friend constexpr bool operator==(const TRowCol&, const TRowCol&) = default;
 };
 
-struct TCellArea {
+struct KELBOX_API TCellArea {
   Integer Row1 = 0;
   Integer Col1 = 0;
   Integer Row2 = 0;

@@ -8,6 +8,8 @@
 // answer as an unbound, read-only field would.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 #include "platform/rtl/Types.h"
@@ -27,14 +29,14 @@ enum TDataSetState : uint8_t {
   dsOldValue, dsCurValue, dsBlockRead, dsInternalCalc, dsOpening
 };
 
-class TDataSet : public TObject {
+class KELBOX_API TDataSet : public TObject {
  public:
   virtual TDataSetState GetState() const { return dsInactive; }
   virtual void Edit() {}
   virtual void Post() {}
 };
 
-class TField : public TObject {
+class KELBOX_API TField : public TObject {
  public:
   virtual TFieldType GetDataType() const = 0;
   virtual String GetEditMask() const = 0;
@@ -54,7 +56,7 @@ class TField : public TObject {
   virtual void SetAsInteger(Integer) {}
 };
 
-class TDataLink : public TObject {
+class KELBOX_API TDataLink : public TObject {
  public:
   virtual Integer GetActiveRecord() const { return 0; }
   virtual void SetActiveRecord(Integer) {}

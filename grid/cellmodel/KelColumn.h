@@ -5,6 +5,8 @@
 // existing records of the column's cells and never creates one.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 
 #include "grid/cellmodel/CellTypes.h"
@@ -23,14 +25,14 @@ class TStream;
 class TKelColumn;
 
 // Optional callback object of a column; only attached and detached here.
-class IColumnAdapter {
+class KELBOX_API IColumnAdapter {
  public:
   virtual ~IColumnAdapter() = default;
   virtual void Attach(TKelColumn* Column) = 0;
   virtual void Detach() = 0;
 };
 
-class TKelColumn : public TObject {
+class KELBOX_API TKelColumn : public TObject {
  public:
   explicit TKelColumn(TCustomKelGrid* Grid);
   ~TKelColumn() override;
@@ -231,6 +233,8 @@ class TKelColumn : public TObject {
   friend class TCellInfo;
   friend class TCustomKelGrid;
   friend class TKelColumnTitle;
+  // The attribute table reads and writes the cell defaults.
+  friend struct TCellAttributes;
   // The structure code's helpers that make and place new columns.
   friend TKelColumn* NewColumn(TCustomKelGrid& g, Integer Index, Integer W);
   friend void BuildColumns(TCustomKelGrid& g, Integer N);

@@ -1,6 +1,7 @@
 // Column setters: a new default reaches the records of the column's cells
 // that already have one; cells without a record show it at once. Widths and
 // visibility keep the grid's running totals in step.
+#include <algorithm>
 #include <cmath>
 
 #include "grid/cellmodel/CellInfo.h"
@@ -71,7 +72,9 @@ KELBOX_PUSH_SETTER(Boolean, SetPrintCurrencyLine, FPrintCurrencyLine, false, (vo
 KELBOX_PUSH_SETTER(Boolean, SetDirectInput, FDirectInput, false, HideGridEditor(), r.SetFlag(cfDirectInput, Value))
 KELBOX_PUSH_SETTER(Boolean, SetFixCell, FFixCell, false, HideGridEditor(), r.SetFlag(cfFixCell, Value))
 KELBOX_PUSH_SETTER(Boolean, SetReadOnly, FReadOnly, false, HideGridEditor(), r.SetFlag(cfReadOnly, Value))
-KELBOX_PUSH_SETTER(Integer, SetComboItemHeight, FComboItemHeight, false, (void)0, r.FComboItemHeight = static_cast<uint16_t>(Value))
+// The record keeps 16 bits: a wider height is held to them, not cut.
+KELBOX_PUSH_SETTER(Integer, SetComboItemHeight, FComboItemHeight, false, (void)0,
+                   r.FComboItemHeight = static_cast<uint16_t>(std::clamp(Value, 0, 0xFFFF)))
 KELBOX_PUSH_SETTER(TCursor, SetCursor, FCursor, false, (void)0, r.FCursor = Value)
 KELBOX_PUSH_SETTER(TEditCharCase, SetCharCase, FCharCase, false, (void)0, r.SetPacked(pf::CharCase, Value))
 KELBOX_PUSH_SETTER(Integer, SetDropDownCount, FDropDownCount, false, (void)0, r.FDropDownCount = Value)

@@ -2,6 +2,8 @@
 // grid's top header strip.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 
 #include "grid/cellmodel/CellTypes.h"
@@ -13,14 +15,14 @@ class TKelColumn;
 class TKelColumnTitle;
 
 // Optional callback object of a title; only attached and detached here.
-class IColumnTitleAdapter {
+class KELBOX_API IColumnTitleAdapter {
  public:
   virtual ~IColumnTitleAdapter() = default;
   virtual void Attach(TKelColumnTitle* Title) = 0;
   virtual void Detach() = 0;
 };
 
-class TKelColumnTitle : public TObject {
+class KELBOX_API TKelColumnTitle : public TObject {
  public:
   explicit TKelColumnTitle(TKelColumn* Column);
   ~TKelColumnTitle() override;

@@ -2,11 +2,13 @@
 // lists, column titles and split texts.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/rtl/Classes.h"
 
 namespace kelbox {
 
-class TKelStrings : public TStringList {
+class KELBOX_API TKelStrings : public TStringList {
  public:
   using TStringList::TStringList;
 };

@@ -3,6 +3,8 @@
 // most two-thirds full; the slots live in a TRecordList.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 #include "grid/cellmodel/RecordList.h"
@@ -16,14 +18,14 @@ using TFreeProc = void (*)(void* Data);
 using THashFunction = int32_t (*)(const String& Name, int32_t Size);
 
 // One slot. A zero-filled slot is empty. The table owns the name string.
-struct TNameSlot {
+struct KELBOX_API TNameSlot {
   String* Name;
   void* Data;
   bool Used;
 };
 using PNameSlot = TNameSlot*;
 
-class TNameList : public TObject {
+class KELBOX_API TNameList : public TObject {
  public:
   TNameList(int32_t Size, THashFunction HashFunc, TFreeProc DisposeProc);
   ~TNameList() override;
@@ -56,9 +58,9 @@ class TNameList : public TObject {
 };
 
 // The string hash every user passes: PJW-style over the UTF-16 code units.
-int32_t HashKey(const String& Name, int32_t Size);
+KELBOX_API int32_t HashKey(const String& Name, int32_t Size);
 // The smallest prime not below N (odd N above 16,801,801 come back
 // untested; probing still works on them).
-int32_t NextPrime(int32_t N);
+KELBOX_API int32_t NextPrime(int32_t N);
 
 }  // namespace kelbox

@@ -2,6 +2,8 @@
 // owns what its entries point to; freeing them is the caller's business.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 #include "platform/rtl/Types.h"
@@ -17,7 +19,7 @@ constexpr int32_t MaxObjListSize = 0x8000000;
 using TPointer_List = void*[];
 using PPointer_List = void**;
 
-class TObjList : public TObject {
+class KELBOX_API TObjList : public TObject {
  public:
   TObjList() = default;
   ~TObjList() override;
@@ -69,8 +71,8 @@ class TObjList : public TObject {
 };
 
 // Messages of the list errors; "%d" stands for the offending value.
-extern const char16_t* const SListIndexError;
-extern const char16_t* const SListCapacityError;
-extern const char16_t* const SListCountError;
+extern KELBOX_API const char16_t* const SListIndexError;
+extern KELBOX_API const char16_t* const SListCapacityError;
+extern KELBOX_API const char16_t* const SListCountError;
 
 }  // namespace kelbox

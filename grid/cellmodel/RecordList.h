@@ -4,6 +4,8 @@
 // ignored.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 #include "grid/cellmodel/ObjList.h"
@@ -11,7 +13,7 @@
 
 namespace kelbox {
 
-class TRecordList : public TObject {
+class KELBOX_API TRecordList : public TObject {
  public:
   explicit TRecordList(int32_t ElementSize);
   ~TRecordList() override;

@@ -14,6 +14,8 @@
 // see each other's fields; everything else goes through member functions.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +41,7 @@ struct TCellPaintMode;
 struct TCellPaintState;
 struct TCellTextResult;
 
-class TCustomKelGrid : public TCustomControl {
+class KELBOX_API TCustomKelGrid : public TCustomControl {
  public:
   // AOwner frees the grid when it goes; nullptr makes a grid that its
   // creator frees.
@@ -1213,7 +1215,7 @@ class TCustomKelGrid : public TCustomControl {
 };
 
 // The grid with its properties published.
-class TKelGrid : public TCustomKelGrid {
+class KELBOX_API TKelGrid : public TCustomKelGrid {
  public:
   explicit TKelGrid(TComponent* AOwner = nullptr) : TCustomKelGrid(AOwner) {}
   String ClassName() const override { return u"TKelGrid"; }
@@ -1224,23 +1226,23 @@ constexpr uint32_t DefaultGridOptions = 0x35FFC1FC;
 
 // Registers the clipboard formats of the grid once per process and answers
 // their numbers ("KelGridFormat", "CSV").
-Word RegisterGridClipboardFormat(const String& Name);
+KELBOX_API Word RegisterGridClipboardFormat(const String& Name);
 
 // A size in pixels: halves to the even neighbour, NaN as 0, values beyond
 // the 32-bit range held at its ends.
-Integer RoundPixels(double Value);
+KELBOX_API Integer RoundPixels(double Value);
 // A client coordinate: a running total plus a margin and an offset, held
 // inside the 32-bit range.
-Integer ClientEdge(Integer Total, Integer Margin, Integer Offset);
+KELBOX_API Integer ClientEdge(Integer Total, Integer Margin, Integer Offset);
 
 // Pixel / physical-unit conversions at the screen's 96 pixels per inch.
-double PixelToXmm(Integer Value);
-double PixelToYmm(Integer Value);
-double PixelToXInch(Integer Value);
-double PixelToYInch(Integer Value);
-Integer XmmToPixel(double Value);
-Integer YmmToPixel(double Value);
-Integer XInchToPixel(double Value);
-Integer YInchToPixel(double Value);
+KELBOX_API double PixelToXmm(Integer Value);
+KELBOX_API double PixelToYmm(Integer Value);
+KELBOX_API double PixelToXInch(Integer Value);
+KELBOX_API double PixelToYInch(Integer Value);
+KELBOX_API Integer XmmToPixel(double Value);
+KELBOX_API Integer YmmToPixel(double Value);
+KELBOX_API Integer XInchToPixel(double Value);
+KELBOX_API Integer YInchToPixel(double Value);
 
 }  // namespace kelbox

@@ -1,6 +1,8 @@
 // Enumerations and event types of the grid control.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -24,7 +26,7 @@ enum TKelGridOption : uint8_t {
 };
 
 // Bit n = option n.
-class TKelGridOptions {
+class KELBOX_API TKelGridOptions {
  public:
   constexpr TKelGridOptions() = default;
   static constexpr TKelGridOptions FromBits(uint32_t Bits) { TKelGridOptions o; o.FBits = Bits; return o; }

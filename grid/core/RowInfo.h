@@ -3,11 +3,13 @@
 // record.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 namespace kelbox {
 
-struct TRowInfo {
+struct KELBOX_API TRowInfo {
   int32_t Height = 0;        // pixels; 0 for a hidden row
   int32_t TotalHeight = 0;   // sum of the heights of rows 0..this one
   int32_t CloneHeight = 0;   // height to come back to when shown again
@@ -28,7 +30,7 @@ static_assert(sizeof(TRowInfo) == 64, "the row record is stored byte for byte");
 
 // The column counterpart of the first four row fields; used for the
 // print-zoom copy of the column sizes (live sizes sit in each column).
-struct TColInfo {
+struct KELBOX_API TColInfo {
   int32_t Width = 0;
   int32_t TotalWidth = 0;
   int32_t CloneWidth = 0;

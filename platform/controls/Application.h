@@ -2,6 +2,8 @@
 // Application, Screen and Mouse.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,7 +21,7 @@ class TStringList;
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
 
-class TApplication : public TComponent {
+class KELBOX_API TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* AOwner);
   ~TApplication() override;
@@ -88,7 +90,7 @@ class TApplication : public TComponent {
   TExceptionEvent FOnException;
 };
 
-class TScreen : public TComponent {
+class KELBOX_API TScreen : public TComponent {
  public:
   explicit TScreen(TComponent* AOwner);
   ~TScreen() override;
@@ -126,7 +128,7 @@ class TScreen : public TComponent {
   std::vector<TCustomForm*> FForms;
 };
 
-class TMouse {
+class KELBOX_API TMouse {
  public:
   // The pointer position in screen coordinates.
   TPoint GetCursorPos() const;
@@ -136,8 +138,8 @@ class TMouse {
   Integer GetWheelScrollLines() const { return 3; }
 };
 
-extern TApplication* Application;
-extern TScreen* Screen;
-extern TMouse* Mouse;
+extern KELBOX_API TApplication* Application;
+extern KELBOX_API TScreen* Screen;
+extern KELBOX_API TMouse* Mouse;
 
 }  // namespace kelbox

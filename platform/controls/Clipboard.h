@@ -6,13 +6,15 @@
 // programs can paste what a control copies and the other way round.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstddef>
 
 #include "platform/windows/WinTypes.h"
 
 namespace kelbox {
 
-struct HGLOBAL__ {};
+struct KELBOX_API HGLOBAL__ {};
 using HGLOBAL = HGLOBAL__*;
 using HANDLE = HGLOBAL;
 
@@ -24,40 +26,40 @@ enum : UINT {
 // A block of Bytes (at most 2^31 - 1); nullptr when it cannot be had. The
 // memory is always zeroed. A handle is never reused, so a freed one is
 // refused afterwards.
-HGLOBAL GlobalAlloc(UINT Flags, size_t Bytes);
+KELBOX_API HGLOBAL GlobalAlloc(UINT Flags, size_t Bytes);
 // The block's memory (never nullptr for a live block, even of size 0);
 // nullptr for a bad handle. Locks nest.
-void* GlobalLock(HGLOBAL Mem);
+KELBOX_API void* GlobalLock(HGLOBAL Mem);
 // False once the last lock is gone.
-BOOL GlobalUnlock(HGLOBAL Mem);
+KELBOX_API BOOL GlobalUnlock(HGLOBAL Mem);
 // 0 for a bad handle.
-size_t GlobalSize(HGLOBAL Mem);
+KELBOX_API size_t GlobalSize(HGLOBAL Mem);
 // nullptr on success, the handle back when it is not a block.
-HGLOBAL GlobalFree(HGLOBAL Mem);
+KELBOX_API HGLOBAL GlobalFree(HGLOBAL Mem);
 
 enum : UINT { CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_DIB = 8, CF_UNICODETEXT = 13 };
 
 // One caller at a time: opening an open clipboard fails.
-BOOL OpenClipboard(HWND Owner);
+KELBOX_API BOOL OpenClipboard(HWND Owner);
 // Hands what was set since opening to the system clipboard.
-BOOL CloseClipboard();
+KELBOX_API BOOL CloseClipboard();
 // Drops everything on the clipboard (needs it open).
-BOOL EmptyClipboard();
+KELBOX_API BOOL EmptyClipboard();
 // A number from 0xC000 on for the name, the same for every spelling of the
 // name in any letter case; 0 for an empty name.
-UINT RegisterClipboardFormat(const String& Name);
-String GetClipboardFormatName(UINT Format);
+KELBOX_API UINT RegisterClipboardFormat(const String& Name);
+KELBOX_API String GetClipboardFormatName(UINT Format);
 // Needs the clipboard open. The clipboard owns the block from then on (the
 // caller must not free it). Returns the block, nullptr on failure.
-HANDLE SetClipboardData(UINT Format, HANDLE Mem);
+KELBOX_API HANDLE SetClipboardData(UINT Format, HANDLE Mem);
 // Needs the clipboard open. The block belongs to the clipboard and lives
 // until it is closed; nullptr when the format is not there. Text comes
 // with its terminating null.
-HANDLE GetClipboardData(UINT Format);
-BOOL IsClipboardFormatAvailable(UINT Format);
+KELBOX_API HANDLE GetClipboardData(UINT Format);
+KELBOX_API BOOL IsClipboardFormatAvailable(UINT Format);
 
 // The framework's clipboard object.
-class TClipboard {
+class KELBOX_API TClipboard {
  public:
   // Nested opens count; the clipboard is open until the last Close.
   void Open();
@@ -79,6 +81,6 @@ class TClipboard {
   void Adding();
 };
 
-TClipboard* Clipboard();
+KELBOX_API TClipboard* Clipboard();
 
 }  // namespace kelbox

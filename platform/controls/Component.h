@@ -4,6 +4,8 @@
 // opRemove) and drop their references to it.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <vector>
 
 #include "platform/controls/ControlTypes.h"
@@ -14,7 +16,7 @@ namespace kelbox {
 class TComponent;
 enum TOperation : uint8_t { opInsert, opRemove };
 
-class TComponent : public TPersistent {
+class KELBOX_API TComponent : public TPersistent {
  public:
   explicit TComponent(TComponent* AOwner);
   // Tells the owner and the notification partners, then frees the owned
@@ -75,7 +77,7 @@ class TComponent : public TPersistent {
   TComponentState FComponentState = 0;
 };
 
-class EComponentError : public Exception {
+class KELBOX_API EComponentError : public Exception {
  public:
   using Exception::Exception;
 };

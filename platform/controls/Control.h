@@ -7,6 +7,8 @@
 // for the default behaviour.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 
 #include "platform/controls/Component.h"
@@ -28,7 +30,7 @@ using TMouseWheelEvent =
 
 // What CM_HINTSHOW carries (LParam points at it): the handler may change
 // the text or veto the hint (Result non-zero).
-struct THintInfo {
+struct KELBOX_API THintInfo {
   TControl* HintControl = nullptr;
   TPoint CursorPos;
   TRect CursorRect;
@@ -36,7 +38,7 @@ struct THintInfo {
   Integer HideTimeout = 0;
 };
 
-class TControl : public TComponent {
+class KELBOX_API TControl : public TComponent {
  public:
   explicit TControl(TComponent* AOwner);
   ~TControl() override;
@@ -217,7 +219,7 @@ class TControl : public TComponent {
 };
 
 // The control that holds the mouse for a non-windowed control.
-TControl* GetCaptureControl();
-void SetCaptureControl(TControl* Control);
+KELBOX_API TControl* GetCaptureControl();
+KELBOX_API void SetCaptureControl(TControl* Control);
 
 }  // namespace kelbox

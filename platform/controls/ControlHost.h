@@ -4,13 +4,15 @@
 // control (a control freed first leaves the host empty).
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QWidget>
 
 #include "platform/controls/WinControl.h"
 
 namespace kelbox {
 
-class TControlHost : public QWidget {
+class KELBOX_API TControlHost : public QWidget {
  public:
   // The control must not have a parent control.
   explicit TControlHost(TWinControl* Control, QWidget* parent = nullptr);

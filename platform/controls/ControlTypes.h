@@ -3,6 +3,8 @@
 // state and style sets of components and controls.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 #include "platform/windows/WinTypes.h"
@@ -72,7 +74,7 @@ using TControlStyle = uint32_t;
 
 // The shift state of MK_ key flags (mouse messages) or of the key state
 // table (keyboard messages).
-TShiftState KeysToShiftState(WORD Keys);
-TShiftState KeyDataToShiftState(LPARAM KeyData);
+KELBOX_API TShiftState KeysToShiftState(WORD Keys);
+KELBOX_API TShiftState KeyDataToShiftState(LPARAM KeyData);
 
 }  // namespace kelbox

@@ -2,6 +2,8 @@
 // window of its own) and TGraphicControl (drawn on its parent's window).
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 
 #include "platform/controls/WinControl.h"
@@ -12,7 +14,7 @@ namespace kelbox {
 // A canvas bound to a control. Outside painting it draws straight onto the
 // control's window (or its parent's, at the control's place), and what it
 // draws is shown at the next turn of the event loop.
-class TControlCanvas : public TCanvas {
+class KELBOX_API TControlCanvas : public TCanvas {
  public:
   TControlCanvas() = default;
   ~TControlCanvas() override;
@@ -31,7 +33,7 @@ class TControlCanvas : public TCanvas {
   HDC FDC = nullptr;
 };
 
-class TCustomControl : public TWinControl {
+class KELBOX_API TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* AOwner);
   ~TCustomControl() override;
@@ -50,7 +52,7 @@ class TCustomControl : public TWinControl {
   std::unique_ptr<TControlCanvas> FCanvas;
 };
 
-class TGraphicControl : public TControl {
+class KELBOX_API TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* AOwner);
   ~TGraphicControl() override;

@@ -4,6 +4,8 @@
 // and OnClose what to do.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/controls/WinControl.h"
 
 namespace kelbox {
@@ -19,7 +21,7 @@ using TFormState = uint32_t;
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
-class TCustomForm : public TWinControl {
+class KELBOX_API TCustomForm : public TWinControl {
  public:
   explicit TCustomForm(TComponent* AOwner);
   ~TCustomForm() override;
@@ -86,7 +88,7 @@ class TCustomForm : public TWinControl {
   TNotifyEvent FOnShow, FOnHide;
 };
 
-class TForm : public TCustomForm {
+class KELBOX_API TForm : public TCustomForm {
  public:
   using TCustomForm::TCustomForm;
   String ClassName() const override { return u"TForm"; }

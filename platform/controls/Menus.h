@@ -3,6 +3,8 @@
 // modal hook when one is set.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 #include <vector>
 
@@ -10,7 +12,7 @@
 
 namespace kelbox {
 
-class TMenuItem : public TComponent {
+class KELBOX_API TMenuItem : public TComponent {
  public:
   explicit TMenuItem(TComponent* AOwner);
   // Frees the items below it.
@@ -64,7 +66,7 @@ class TMenuItem : public TComponent {
   std::vector<TMenuItem*> FItems;
 };
 
-class TPopupMenu : public TComponent {
+class KELBOX_API TPopupMenu : public TComponent {
  public:
   explicit TPopupMenu(TComponent* AOwner);
   ~TPopupMenu() override;

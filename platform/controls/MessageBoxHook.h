@@ -5,6 +5,8 @@
 // taken at once.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <functional>
 
 #include "platform/controls/ControlTypes.h"
@@ -17,7 +19,7 @@ class TMenuItem;
 
 enum TModalKind : uint8_t { mkMessageBox, mkModalForm, mkPopupMenu };
 
-struct TModalRequest {
+struct KELBOX_API TModalRequest {
   TModalKind Kind = mkMessageBox;
   // Message box: its text, caption and MB_ flags.
   String Text;
@@ -36,13 +38,13 @@ struct TModalRequest {
 using TModalHook = std::function<Integer(TModalRequest& Request)>;
 
 // Installs the hook and returns the one it replaces.
-TModalHook SetModalHook(TModalHook Hook);
-const TModalHook& GetModalHook();
+KELBOX_API TModalHook SetModalHook(TModalHook Hook);
+KELBOX_API const TModalHook& GetModalHook();
 // True when no one can answer a window (the offscreen or minimal platform).
-bool NoDisplayToAsk();
+KELBOX_API bool NoDisplayToAsk();
 
 // Sets a hook for a scope and puts the previous one back.
-class TModalHookScope {
+class KELBOX_API TModalHookScope {
  public:
   explicit TModalHookScope(TModalHook Hook) : FOld(SetModalHook(std::move(Hook))) {}
   ~TModalHookScope() { SetModalHook(std::move(FOld)); }
@@ -55,6 +57,6 @@ class TModalHookScope {
 
 // The answer of the default button (MB_DEFBUTTONn) of a message box with
 // these flags: what a box answers when no one can be asked.
-Integer DefaultMessageBoxAnswer(UINT Flags);
+KELBOX_API Integer DefaultMessageBoxAnswer(UINT Flags);
 
 }  // namespace kelbox

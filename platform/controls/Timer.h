@@ -1,6 +1,8 @@
 // TTimer: fires OnTimer every Interval milliseconds while Enabled.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 
 #include "platform/controls/Component.h"
@@ -9,7 +11,7 @@ class QTimer;
 
 namespace kelbox {
 
-class TTimer : public TComponent {
+class KELBOX_API TTimer : public TComponent {
  public:
   explicit TTimer(TComponent* AOwner);
   ~TTimer() override;

@@ -5,6 +5,8 @@
 // KeyDown/KeyPress/KeyUp.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <vector>
 
 #include "platform/controls/Control.h"
@@ -17,7 +19,7 @@ using TKeyEvent = std::function<void(TObject* Sender, Word& Key, TShiftState Shi
 using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
 
 // The description of the window to make.
-struct TCreateParams {
+struct KELBOX_API TCreateParams {
   String Caption;
   DWORD Style = 0;
   DWORD ExStyle = 0;
@@ -27,7 +29,7 @@ struct TCreateParams {
 };
 enum : UINT { CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008 };
 
-class TWinControl : public TControl {
+class KELBOX_API TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* AOwner);
   // Frees the window and the controls it still parents.
@@ -165,6 +167,6 @@ class TWinControl : public TControl {
 };
 
 // The control that a window belongs to, nullptr if none.
-TWinControl* FindControl(HWND Handle);
+KELBOX_API TWinControl* FindControl(HWND Handle);
 
 }  // namespace kelbox

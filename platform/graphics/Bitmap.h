@@ -8,6 +8,8 @@
 // other when that one is next needed.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 
 #include "platform/graphics/Canvas.h"
@@ -25,7 +27,7 @@ class TBitmap;
 
 // The canvas of a bitmap: its DC is a memory DC holding the bitmap's
 // drawing bitmap, made when first drawn on.
-class TBitmapCanvas : public TCanvas {
+class KELBOX_API TBitmapCanvas : public TCanvas {
  public:
   explicit TBitmapCanvas(TBitmap* Bitmap) : FBitmap(Bitmap) {}
   ~TBitmapCanvas() override;
@@ -44,7 +46,7 @@ class TBitmapCanvas : public TCanvas {
   HGDIOBJ FOldBitmap = nullptr;
 };
 
-class TBitmap : public TGraphic {
+class KELBOX_API TBitmap : public TGraphic {
  public:
   TBitmap();
   ~TBitmap() override;

@@ -2,6 +2,8 @@
 // made on demand and dropped when an attribute changes.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/GdiTypes.h"
 #include "platform/graphics/GraphicsObject.h"
@@ -12,7 +14,7 @@ class TBitmap;
 
 enum TBrushStyle : uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
 
-class TBrush : public TGraphicsObject {
+class KELBOX_API TBrush : public TGraphicsObject {
  public:
   TBrush() = default;
   ~TBrush() override;

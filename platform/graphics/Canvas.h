@@ -10,6 +10,8 @@
 // and OnChange.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/GDI.h"
@@ -32,7 +34,7 @@ constexpr TCopyMode cmBlackness = BLACKNESS, cmDstInvert = DSTINVERT, cmMergeCop
                     cmSrcCopy = SRCCOPY, cmSrcErase = SRCERASE, cmSrcInvert = SRCINVERT,
                     cmSrcPaint = SRCPAINT, cmWhiteness = WHITENESS;
 
-class TCanvas : public TPersistent {
+class KELBOX_API TCanvas : public TPersistent {
  public:
   TCanvas();
   ~TCanvas() override;

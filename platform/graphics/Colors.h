@@ -4,6 +4,8 @@
 // for palette-index and palette-relative colours.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 #include "platform/rtl/Types.h"
@@ -97,10 +99,10 @@ constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clDefault = 0x20000000;
 
 // The fixed system colour table; indices outside it give 0 (black).
-COLORREF GetSysColor(int32_t index);
+KELBOX_API COLORREF GetSysColor(int32_t index);
 // A system colour resolved through the table; other colours with the high
 // byte cleared (palette-relative and palette-index colours become plain RGB).
 // clNone and clDefault resolve to black and to the window colour.
-COLORREF ColorToRGB(TColor color);
+KELBOX_API COLORREF ColorToRGB(TColor color);
 
 }  // namespace kelbox

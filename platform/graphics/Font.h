@@ -7,6 +7,8 @@
 // installed face, while the name stays as given so stored files round-trip.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <initializer_list>
 
 #include "platform/graphics/Colors.h"
@@ -19,7 +21,7 @@ namespace kelbox {
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
 // A set of TFontStyle values.
-class TFontStyles {
+class KELBOX_API TFontStyles {
  public:
   constexpr TFontStyles() = default;
   constexpr TFontStyles(std::initializer_list<TFontStyle> styles) {
@@ -48,7 +50,7 @@ using TFontName = String;
 // The face of a new TFont, and what the face name "Default" stands for.
 inline constexpr const char16_t* DefFontDataName = u"MS Sans Serif";
 
-class TFont : public TGraphicsObject {
+class KELBOX_API TFont : public TGraphicsObject {
  public:
   TFont();
   ~TFont() override;

@@ -7,6 +7,8 @@
 // handle (0 / false / nullptr result, nothing drawn).
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 #include "platform/graphics/Colors.h"
@@ -27,16 +29,16 @@ using SIZE = TSize;
 
 // A DC that draws onto an image owned by the caller; the image must outlive
 // the DC (DeleteDC ends it). Returns nullptr for a null or empty image.
-HDC CreateDCOnImage(QImage* target);
+KELBOX_API HDC CreateDCOnImage(QImage* target);
 // A DC on a printer or PDF device with the given resolution; the device must
 // outlive the DC. Returns nullptr for a null device or a resolution <= 0.
-HDC CreateDCOnPaintDevice(QPaintDevice* device, int dpiX, int dpiY);
+KELBOX_API HDC CreateDCOnPaintDevice(QPaintDevice* device, int dpiX, int dpiY);
 // A memory DC with a 1x1 monochrome bitmap selected; hdc may be null.
-HDC CreateCompatibleDC(HDC hdc);
-BOOL DeleteDC(HDC hdc);
+KELBOX_API HDC CreateCompatibleDC(HDC hdc);
+KELBOX_API BOOL DeleteDC(HDC hdc);
 // The image a raster DC draws on (the selected bitmap of a memory DC);
 // nullptr for other devices or a bad handle. Pending drawing is flushed.
-QImage* GetDCImage(HDC hdc);
+KELBOX_API QImage* GetDCImage(HDC hdc);
 
 int SaveDC(HDC hdc);                   // the new level, 0 on failure
 BOOL RestoreDC(HDC hdc, int savedDC);  // > 0 an absolute level, < 0 relative
@@ -57,18 +59,18 @@ enum : int {
 // HGDI_ERROR: what SelectObject returns for a region it cannot select.
 inline HGDIOBJ HGDI_ERROR() { return reinterpret_cast<HGDIOBJ>(~uintptr_t(0)); }
 
-HGDIOBJ GetStockObject(int index);
+KELBOX_API HGDIOBJ GetStockObject(int index);
 // Selects a pen, brush, font or bitmap and returns the one it replaces; a
 // region is copied into the clip region and the region kind is returned
 // (cast to HGDIOBJ), as the platform does.
-HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
+KELBOX_API HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
 // Stock objects and objects selected into a DC are not deleted (false).
-BOOL DeleteObject(HGDIOBJ obj);
+KELBOX_API BOOL DeleteObject(HGDIOBJ obj);
 uint32_t GetObjectType(HGDIOBJ obj);  // 0 for a bad handle
-HGDIOBJ GetCurrentObject(HDC hdc, uint32_t type);
+KELBOX_API HGDIOBJ GetCurrentObject(HDC hdc, uint32_t type);
 // Copies the object's description (LOGPEN, EXTLOGPEN head, LOGBRUSH, LOGFONT,
 // BITMAP) into buffer; with buffer == nullptr returns the size needed.
-int GetObject(HGDIOBJ obj, int size, void* buffer);
+KELBOX_API int GetObject(HGDIOBJ obj, int size, void* buffer);
 
 // ---- fonts -----------------------------------------------------------------
 
@@ -87,7 +89,7 @@ enum : uint8_t {
   FF_DECORATIVE = 0x50,
 };
 
-struct LOGFONT {
+struct KELBOX_API LOGFONT {
   LONG lfHeight = 0;       // < 0 character height, > 0 cell height, 0 default
   LONG lfWidth = 0;        // average width, 0 for the natural width
   LONG lfEscapement = 0;   // tenths of a degree, counter-clockwise
@@ -105,7 +107,7 @@ struct LOGFONT {
 };
 using LOGFONTW = LOGFONT;
 
-struct TEXTMETRIC {
+struct KELBOX_API TEXTMETRIC {
   LONG tmHeight = 0, tmAscent = 0, tmDescent = 0, tmInternalLeading = 0, tmExternalLeading = 0;
   LONG tmAveCharWidth = 0, tmMaxCharWidth = 0, tmWeight = 0, tmOverhang = 0;
   LONG tmDigitizedAspectX = 0, tmDigitizedAspectY = 0;
@@ -116,14 +118,14 @@ using TEXTMETRICW = TEXTMETRIC;
 // tmPitchAndFamily bits
 enum : uint8_t { TMPF_FIXED_PITCH = 0x01, TMPF_VECTOR = 0x02, TMPF_TRUETYPE = 0x04, TMPF_DEVICE = 0x08 };
 
-HFONT CreateFontIndirect(const LOGFONT* lf);
+KELBOX_API HFONT CreateFontIndirect(const LOGFONT* lf);
 // Copies a face name into a LOGFONT (truncated to LF_FACESIZE - 1).
-void SetLogFontFaceName(LOGFONT& lf, const String& face);
-String GetLogFontFaceName(const LOGFONT& lf);
+KELBOX_API void SetLogFontFaceName(LOGFONT& lf, const String& face);
+KELBOX_API String GetLogFontFaceName(const LOGFONT& lf);
 // Registers the face substitutions (宋体, SimSun, MS Sans Serif, Tahoma, ...
 // to installed faces). Called by the layer itself before the first font is
 // made; calling it again does nothing.
-void RegisterFontSubstitutions();
+KELBOX_API void RegisterFontSubstitutions();
 
 // ---- text ------------------------------------------------------------------
 
@@ -146,28 +148,28 @@ enum : UINT {
 };
 
 COLORREF SetTextColor(HDC hdc, COLORREF color);  // the previous colour, CLR_INVALID on error
-COLORREF GetTextColor(HDC hdc);
-COLORREF SetBkColor(HDC hdc, COLORREF color);
-COLORREF GetBkColor(HDC hdc);
+KELBOX_API COLORREF GetTextColor(HDC hdc);
+KELBOX_API COLORREF SetBkColor(HDC hdc, COLORREF color);
+KELBOX_API COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);  // the previous mode, 0 on error
-int GetBkMode(HDC hdc);
+KELBOX_API int GetBkMode(HDC hdc);
 UINT SetTextAlign(HDC hdc, UINT align);  // the previous alignment, GDI_ERROR on error
-UINT GetTextAlign(HDC hdc);
-int SetTextCharacterExtra(HDC hdc, int extra);
+KELBOX_API UINT GetTextAlign(HDC hdc);
+KELBOX_API int SetTextCharacterExtra(HDC hdc, int extra);
 
 // count -1: text is zero-terminated. Returns the height of the text drawn
 // (measured with DT_CALCRECT, which then widens/lowers *rect and draws
 // nothing); 0 on error.
-int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format);
-int DrawText(HDC hdc, const String& text, TRect* rect, UINT format);
+KELBOX_API int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format);
+KELBOX_API int DrawText(HDC hdc, const String& text, TRect* rect, UINT format);
 // dx: optional advance of each character (count entries).
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Char* text, int count,
-                const int* dx);
-BOOL TextOut(HDC hdc, int x, int y, const Char* text, int count);
-BOOL TextOut(HDC hdc, int x, int y, const String& text);
-BOOL GetTextExtentPoint32(HDC hdc, const Char* text, int count, TSize* size);
-BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
-int GetTextFace(HDC hdc, int count, Char* name);
+KELBOX_API BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Char* text, int count,
+                           const int* dx);
+KELBOX_API BOOL TextOut(HDC hdc, int x, int y, const Char* text, int count);
+KELBOX_API BOOL TextOut(HDC hdc, int x, int y, const String& text);
+KELBOX_API BOOL GetTextExtentPoint32(HDC hdc, const Char* text, int count, TSize* size);
+KELBOX_API BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
+KELBOX_API int GetTextFace(HDC hdc, int count, Char* name);
 
 // ---- pens, brushes, lines and shapes ---------------------------------------
 
@@ -184,17 +186,17 @@ enum : int32_t {
   HS_DIAGCROSS = 5,
 };
 
-struct LOGPEN {
+struct KELBOX_API LOGPEN {
   UINT lopnStyle = PS_SOLID;
   TPoint lopnWidth;  // X is the width
   COLORREF lopnColor = 0;
 };
-struct LOGBRUSH {
+struct KELBOX_API LOGBRUSH {
   UINT lbStyle = BS_SOLID;
   COLORREF lbColor = 0;
   uintptr_t lbHatch = 0;  // hatch style, or the HBITMAP of a pattern brush
 };
-struct EXTLOGPEN {
+struct KELBOX_API EXTLOGPEN {
   DWORD elpPenStyle = 0;
   DWORD elpWidth = 0;
   UINT elpBrushStyle = 0;
@@ -203,37 +205,38 @@ struct EXTLOGPEN {
   DWORD elpNumEntries = 0;
 };
 
-HPEN CreatePen(int style, int width, COLORREF color);
-HPEN CreatePenIndirect(const LOGPEN* lp);
+KELBOX_API HPEN CreatePen(int style, int width, COLORREF color);
+KELBOX_API HPEN CreatePenIndirect(const LOGPEN* lp);
 // styleCount/style: the user dash pattern for PS_USERSTYLE (at most 16).
-HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styleArray);
-HBRUSH CreateSolidBrush(COLORREF color);
-HBRUSH CreateHatchBrush(int hatch, COLORREF color);
-HBRUSH CreatePatternBrush(HBITMAP bitmap);
-HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
-HBRUSH GetSysColorBrush(int index);
-BOOL SetBrushOrgEx(HDC hdc, int x, int y, TPoint* previous);
-COLORREF SetDCPenColor(HDC hdc, COLORREF color);
-COLORREF SetDCBrushColor(HDC hdc, COLORREF color);
+KELBOX_API HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount,
+                             const DWORD* styleArray);
+KELBOX_API HBRUSH CreateSolidBrush(COLORREF color);
+KELBOX_API HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+KELBOX_API HBRUSH CreatePatternBrush(HBITMAP bitmap);
+KELBOX_API HBRUSH CreateBrushIndirect(const LOGBRUSH* lb);
+KELBOX_API HBRUSH GetSysColorBrush(int index);
+KELBOX_API BOOL SetBrushOrgEx(HDC hdc, int x, int y, TPoint* previous);
+KELBOX_API COLORREF SetDCPenColor(HDC hdc, COLORREF color);
+KELBOX_API COLORREF SetDCBrushColor(HDC hdc, COLORREF color);
 
-BOOL MoveToEx(HDC hdc, int x, int y, TPoint* previous);
-BOOL GetCurrentPositionEx(HDC hdc, TPoint* pos);
-BOOL LineTo(HDC hdc, int x, int y);
-BOOL Polyline(HDC hdc, const TPoint* points, int count);
-BOOL PolylineTo(HDC hdc, const TPoint* points, int count);
-BOOL Polygon(HDC hdc, const TPoint* points, int count);
-BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
-BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
-BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
-int FillRect(HDC hdc, const TRect* rect, HBRUSH brush);
-int FrameRect(HDC hdc, const TRect* rect, HBRUSH brush);
-BOOL InvertRect(HDC hdc, const TRect* rect);
-BOOL DrawFocusRect(HDC hdc, const TRect* rect);
+KELBOX_API BOOL MoveToEx(HDC hdc, int x, int y, TPoint* previous);
+KELBOX_API BOOL GetCurrentPositionEx(HDC hdc, TPoint* pos);
+KELBOX_API BOOL LineTo(HDC hdc, int x, int y);
+KELBOX_API BOOL Polyline(HDC hdc, const TPoint* points, int count);
+KELBOX_API BOOL PolylineTo(HDC hdc, const TPoint* points, int count);
+KELBOX_API BOOL Polygon(HDC hdc, const TPoint* points, int count);
+KELBOX_API BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+KELBOX_API BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
+KELBOX_API BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
+KELBOX_API int FillRect(HDC hdc, const TRect* rect, HBRUSH brush);
+KELBOX_API int FrameRect(HDC hdc, const TRect* rect, HBRUSH brush);
+KELBOX_API BOOL InvertRect(HDC hdc, const TRect* rect);
+KELBOX_API BOOL DrawFocusRect(HDC hdc, const TRect* rect);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);  // the colour set, CLR_INVALID (-1) on error
 COLORREF GetPixel(HDC hdc, int x, int y);                  // CLR_INVALID outside or on error
 
 enum : int { ALTERNATE = 1, WINDING = 2 };
-int SetPolyFillMode(HDC hdc, int mode);
+KELBOX_API int SetPolyFillMode(HDC hdc, int mode);
 
 // Edges and frame controls.
 enum : UINT {
@@ -249,7 +252,7 @@ enum : UINT {
   BF_DIAGONAL = 0x10, BF_MIDDLE = 0x800, BF_SOFT = 0x1000, BF_ADJUST = 0x2000, BF_FLAT = 0x4000,
   BF_MONO = 0x8000,
 };
-BOOL DrawEdge(HDC hdc, TRect* rect, UINT edge, UINT flags);
+KELBOX_API BOOL DrawEdge(HDC hdc, TRect* rect, UINT edge, UINT flags);
 
 enum : UINT { DFC_CAPTION = 1, DFC_MENU = 2, DFC_SCROLL = 3, DFC_BUTTON = 4 };
 enum : UINT {
@@ -260,7 +263,7 @@ enum : UINT {
   DFCS_INACTIVE = 0x0100, DFCS_PUSHED = 0x0200, DFCS_CHECKED = 0x0400, DFCS_TRANSPARENT = 0x0800,
   DFCS_HOT = 0x1000, DFCS_ADJUSTRECT = 0x2000, DFCS_FLAT = 0x4000, DFCS_MONO = 0x8000,
 };
-BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state);
+KELBOX_API BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state);
 
 // ---- raster operations and bitmaps -----------------------------------------
 
@@ -282,20 +285,20 @@ enum : int {
 };
 
 int SetROP2(HDC hdc, int rop2);  // the previous mode, 0 on error
-int GetROP2(HDC hdc);
-int SetStretchBltMode(HDC hdc, int mode);
-int GetStretchBltMode(HDC hdc);
+KELBOX_API int GetROP2(HDC hdc);
+KELBOX_API int SetStretchBltMode(HDC hdc, int mode);
+KELBOX_API int GetStretchBltMode(HDC hdc);
 // Any ternary raster operation (the high word of rop is its code) between
 // source, destination and the selected brush as pattern. A monochrome source
 // maps 0 to the destination's text colour and 1 to its background colour; a
 // colour source blitted to a monochrome destination maps the source's
 // background colour to 1 and everything else to 0.
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
-BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
-                int srcHeight, DWORD rop);
-BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
+KELBOX_API BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
+KELBOX_API BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                           int srcHeight, DWORD rop);
+KELBOX_API BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 
-struct BITMAP {
+struct KELBOX_API BITMAP {
   LONG bmType = 0;
   LONG bmWidth = 0;
   LONG bmHeight = 0;
@@ -308,63 +311,63 @@ struct BITMAP {
 // A bitmap of the DC's kind (colour for colour devices, monochrome for a
 // memory DC that still holds its initial 1x1 monochrome bitmap); nullptr for
 // a size <= 0 or too large.
-HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
+KELBOX_API HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height);
 // bitsPerPixel 1 gives a monochrome bitmap (bits: word-aligned rows, 1 = white);
 // 24/32 a colour one (bits: BGR(X) rows). bits may be null (all black).
-HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+KELBOX_API HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 // A colour bitmap holding a copy of image.
-HBITMAP CreateBitmapFromImage(const QImage& image);
+KELBOX_API HBITMAP CreateBitmapFromImage(const QImage& image);
 // The pixels of a bitmap (32-bit RGB, or an indexed 1-bit image for a
 // monochrome one); nullptr for a bad handle.
-QImage* GetBitmapImage(HBITMAP bitmap);
+KELBOX_API QImage* GetBitmapImage(HBITMAP bitmap);
 
 // ---- regions and clipping --------------------------------------------------
 
 enum : int { ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3, RGN_ERROR = ERROR };
 enum : int { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
 
-HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HRGN CreateRectRgnIndirect(const TRect* rect);
-HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
-HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode);
+KELBOX_API HRGN CreateRectRgn(int left, int top, int right, int bottom);
+KELBOX_API HRGN CreateRectRgnIndirect(const TRect* rect);
+KELBOX_API HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+KELBOX_API HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode);
 // A region holding a copy of r (device pixels).
-HRGN CreateRgnFromQRegion(const QRegion& r);
+KELBOX_API HRGN CreateRgnFromQRegion(const QRegion& r);
 // The region's pixels; false for a bad handle.
-BOOL GetQRegion(HRGN rgn, QRegion* out);
-int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
-int OffsetRgn(HRGN rgn, int dx, int dy);
-BOOL PtInRegion(HRGN rgn, int x, int y);
-BOOL RectInRegion(HRGN rgn, const TRect* rect);
-BOOL EqualRgn(HRGN a, HRGN b);
-int GetRgnBox(HRGN rgn, TRect* box);
-BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom);
-BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush);
-BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height);
-BOOL InvertRgn(HDC hdc, HRGN rgn);
+KELBOX_API BOOL GetQRegion(HRGN rgn, QRegion* out);
+KELBOX_API int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode);
+KELBOX_API int OffsetRgn(HRGN rgn, int dx, int dy);
+KELBOX_API BOOL PtInRegion(HRGN rgn, int x, int y);
+KELBOX_API BOOL RectInRegion(HRGN rgn, const TRect* rect);
+KELBOX_API BOOL EqualRgn(HRGN a, HRGN b);
+KELBOX_API int GetRgnBox(HRGN rgn, TRect* box);
+KELBOX_API BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom);
+KELBOX_API BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush);
+KELBOX_API BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height);
+KELBOX_API BOOL InvertRgn(HDC hdc, HRGN rgn);
 
 // The clip region is kept in device coordinates; rgn == nullptr removes it.
-int SelectClipRgn(HDC hdc, HRGN rgn);
-int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode);
+KELBOX_API int SelectClipRgn(HDC hdc, HRGN rgn);
+KELBOX_API int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode);
 // 1: a clip region was copied into rgn; 0: the DC has none; -1: error.
-int GetClipRgn(HDC hdc, HRGN rgn);
-int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
-int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
-int OffsetClipRgn(HDC hdc, int dx, int dy);
+KELBOX_API int GetClipRgn(HDC hdc, HRGN rgn);
+KELBOX_API int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+KELBOX_API int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
+KELBOX_API int OffsetClipRgn(HDC hdc, int dx, int dy);
 // The smallest rectangle around what can be drawn, in logical coordinates.
-int GetClipBox(HDC hdc, TRect* rect);
-BOOL PtVisible(HDC hdc, int x, int y);
-BOOL RectVisible(HDC hdc, const TRect* rect);
+KELBOX_API int GetClipBox(HDC hdc, TRect* rect);
+KELBOX_API BOOL PtVisible(HDC hdc, int x, int y);
+KELBOX_API BOOL RectVisible(HDC hdc, const TRect* rect);
 
 // Paths: the figures drawn between BeginPath and EndPath are recorded, not
 // drawn; PathToRegion turns them into a region (and ends the path).
-BOOL BeginPath(HDC hdc);
-BOOL EndPath(HDC hdc);
-BOOL AbortPath(HDC hdc);
-HRGN PathToRegion(HDC hdc);
-BOOL StrokePath(HDC hdc);
-BOOL FillPath(HDC hdc);
-BOOL StrokeAndFillPath(HDC hdc);
-BOOL SelectClipPath(HDC hdc, int mode);
+KELBOX_API BOOL BeginPath(HDC hdc);
+KELBOX_API BOOL EndPath(HDC hdc);
+KELBOX_API BOOL AbortPath(HDC hdc);
+KELBOX_API HRGN PathToRegion(HDC hdc);
+KELBOX_API BOOL StrokePath(HDC hdc);
+KELBOX_API BOOL FillPath(HDC hdc);
+KELBOX_API BOOL StrokeAndFillPath(HDC hdc);
+KELBOX_API BOOL SelectClipPath(HDC hdc, int mode);
 
 // ---- device capabilities and mapping ---------------------------------------
 
@@ -377,42 +380,42 @@ enum : int {
 };
 enum : int { DT_PLOTTER = 0, DT_RASDISPLAY = 1, DT_RASPRINTER = 2 };
 enum : int { RC_BITBLT = 1, RC_PALETTE = 0x100, RC_STRETCHBLT = 0x800 };
-int GetDeviceCaps(HDC hdc, int index);
-BOOL IsPrinterDC(HDC hdc);
+KELBOX_API int GetDeviceCaps(HDC hdc, int index);
+KELBOX_API BOOL IsPrinterDC(HDC hdc);
 
 enum : int {
   MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
   MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8,
 };
-int SetMapMode(HDC hdc, int mode);
-int GetMapMode(HDC hdc);
-BOOL SetWindowOrgEx(HDC hdc, int x, int y, TPoint* previous);
-BOOL GetWindowOrgEx(HDC hdc, TPoint* origin);
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, TPoint* previous);
-BOOL GetViewportOrgEx(HDC hdc, TPoint* origin);
-BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, TPoint* previous);
-BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, TPoint* previous);
-BOOL SetWindowExtEx(HDC hdc, int x, int y, TSize* previous);
-BOOL SetViewportExtEx(HDC hdc, int x, int y, TSize* previous);
-BOOL GetWindowExtEx(HDC hdc, TSize* extent);
-BOOL GetViewportExtEx(HDC hdc, TSize* extent);
-BOOL LPtoDP(HDC hdc, TPoint* points, int count);
-BOOL DPtoLP(HDC hdc, TPoint* points, int count);
+KELBOX_API int SetMapMode(HDC hdc, int mode);
+KELBOX_API int GetMapMode(HDC hdc);
+KELBOX_API BOOL SetWindowOrgEx(HDC hdc, int x, int y, TPoint* previous);
+KELBOX_API BOOL GetWindowOrgEx(HDC hdc, TPoint* origin);
+KELBOX_API BOOL SetViewportOrgEx(HDC hdc, int x, int y, TPoint* previous);
+KELBOX_API BOOL GetViewportOrgEx(HDC hdc, TPoint* origin);
+KELBOX_API BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, TPoint* previous);
+KELBOX_API BOOL OffsetWindowOrgEx(HDC hdc, int dx, int dy, TPoint* previous);
+KELBOX_API BOOL SetWindowExtEx(HDC hdc, int x, int y, TSize* previous);
+KELBOX_API BOOL SetViewportExtEx(HDC hdc, int x, int y, TSize* previous);
+KELBOX_API BOOL GetWindowExtEx(HDC hdc, TSize* extent);
+KELBOX_API BOOL GetViewportExtEx(HDC hdc, TSize* extent);
+KELBOX_API BOOL LPtoDP(HDC hdc, TPoint* points, int count);
+KELBOX_API BOOL DPtoLP(HDC hdc, TPoint* points, int count);
 
 // ---- palettes (a true-colour layer: kept as no-ops) -------------------------
 
-struct PALETTEENTRY {
+struct KELBOX_API PALETTEENTRY {
   BYTE peRed = 0, peGreen = 0, peBlue = 0, peFlags = 0;
 };
-struct LOGPALETTE {
+struct KELBOX_API LOGPALETTE {
   uint16_t palVersion = 0x300;
   uint16_t palNumEntries = 0;
   PALETTEENTRY palPalEntry[1];
 };
-HPALETTE CreatePalette(const LOGPALETTE* lp);
-UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* entries);
-HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL forceBackground);
-UINT RealizePalette(HDC hdc);
-BOOL GdiFlush();
+KELBOX_API HPALETTE CreatePalette(const LOGPALETTE* lp);
+KELBOX_API UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* entries);
+KELBOX_API HPALETTE SelectPalette(HDC hdc, HPALETTE pal, BOOL forceBackground);
+KELBOX_API UINT RealizePalette(HDC hdc);
+KELBOX_API BOOL GdiFlush();
 
 }  // namespace kelbox

@@ -3,20 +3,22 @@
 // handle is looked up, found missing and refused.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 #include "platform/rtl/Types.h"
 
 namespace kelbox {
 
-struct HGDIOBJ__ {};
-struct HFONT__ : HGDIOBJ__ {};
-struct HPEN__ : HGDIOBJ__ {};
-struct HBRUSH__ : HGDIOBJ__ {};
-struct HBITMAP__ : HGDIOBJ__ {};
-struct HRGN__ : HGDIOBJ__ {};
-struct HPALETTE__ : HGDIOBJ__ {};
-struct HDC__ {};
+struct KELBOX_API HGDIOBJ__ {};
+struct KELBOX_API HFONT__ : HGDIOBJ__ {};
+struct KELBOX_API HPEN__ : HGDIOBJ__ {};
+struct KELBOX_API HBRUSH__ : HGDIOBJ__ {};
+struct KELBOX_API HBITMAP__ : HGDIOBJ__ {};
+struct KELBOX_API HRGN__ : HGDIOBJ__ {};
+struct KELBOX_API HPALETTE__ : HGDIOBJ__ {};
+struct KELBOX_API HDC__ {};
 
 using HGDIOBJ = HGDIOBJ__*;
 using HFONT = HFONT__*;

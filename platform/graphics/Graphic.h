@@ -4,6 +4,8 @@
 // EInvalidGraphic with a message that names what was wrong.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -26,13 +28,13 @@ constexpr int32_t MaxGraphicSide = 32767;
 constexpr int64_t MaxGraphicPixels = int64_t(1) << 26;  // 64 Mi pixels (256 MiB at 32 bits)
 // Raises EInvalidGraphic unless 0 < Width, Height and the pixel count are
 // within the limits above (What names the kind in the message).
-void CheckGraphicSize(int64_t Width, int64_t Height, const String& What);
+KELBOX_API void CheckGraphicSize(int64_t Width, int64_t Height, const String& What);
 
 enum TProgressStage : uint8_t { psStarting, psRunning, psEnding };
 using TProgressEvent = std::function<void(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow,
                                           const TRect& R, const String& Msg)>;
 
-class TGraphic : public TPersistent {
+class KELBOX_API TGraphic : public TPersistent {
  public:
   virtual bool GetEmpty() const = 0;
   virtual Integer GetWidth() const = 0;
@@ -87,7 +89,7 @@ class TGraphic : public TPersistent {
 
 // A graphic kind as the picture registry and TPicture know it: how to make
 // an empty one and how to recognise one.
-struct TGraphicClassRec {
+struct KELBOX_API TGraphicClassRec {
   std::function<std::unique_ptr<TGraphic>()> Create;
   const std::type_info* Type;
   bool IsInstance(const TGraphic* G) const { return G && typeid(*G) == *Type; }
@@ -101,7 +103,7 @@ TGraphicClass GraphicClassOf() {
 
 // A reference-counted image record that several graphics of one kind share
 // until one of them changes it.
-class TSharedImage : public TObject {
+class KELBOX_API TSharedImage : public TObject {
  public:
   void Reference() { ++FRefCount; }
   // Drops one reference; the image frees itself at 0.

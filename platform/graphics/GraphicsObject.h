@@ -3,11 +3,13 @@
 // canvas) hear of every change through OnChange before the old handle goes.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/rtl/Classes.h"
 
 namespace kelbox {
 
-class TGraphicsObject : public TPersistent {
+class KELBOX_API TGraphicsObject : public TPersistent {
  public:
   const TNotifyEvent& GetOnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }

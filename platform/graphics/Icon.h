@@ -2,6 +2,8 @@
 // deepest) is shown; the file's bytes are kept and written back unchanged.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 #include <vector>
 
@@ -11,7 +13,7 @@ class QImage;
 
 namespace kelbox {
 
-class TIcon : public TGraphic {
+class KELBOX_API TIcon : public TGraphic {
  public:
   TIcon();
   ~TIcon() override;

@@ -3,6 +3,8 @@
 // grid, a toolbar) when the list changes.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 #include <vector>
 
@@ -16,7 +18,7 @@ namespace kelbox {
 class TBitmap;
 class TCustomImageList;
 
-class TChangeLink : public TObject {
+class KELBOX_API TChangeLink : public TObject {
  public:
   ~TChangeLink() override;
   TCustomImageList* GetSender() const { return FSender; }
@@ -29,7 +31,7 @@ class TChangeLink : public TObject {
   TNotifyEvent FOnChange;
 };
 
-class TCustomImageList : public TPersistent {
+class KELBOX_API TCustomImageList : public TPersistent {
  public:
   explicit TCustomImageList(Integer AWidth = 16, Integer AHeight = 16);
   ~TCustomImageList() override;
@@ -73,7 +75,7 @@ class TCustomImageList : public TPersistent {
   TNotifyEvent FOnChange;
 };
 
-class TImageList : public TCustomImageList {
+class KELBOX_API TImageList : public TCustomImageList {
  public:
   using TCustomImageList::TCustomImageList;
 };

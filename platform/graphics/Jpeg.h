@@ -3,6 +3,8 @@
 // bitmap assigned to it is compressed at CompressionQuality.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace kelbox {
 
 using TJPEGQualityRange = Integer;  // 1..100
 
-class TJPEGImage : public TGraphic {
+class KELBOX_API TJPEGImage : public TGraphic {
  public:
   TJPEGImage();
   ~TJPEGImage() override;

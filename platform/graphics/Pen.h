@@ -4,6 +4,8 @@
 // it (SetROP2) whenever it selects the pen.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/GdiTypes.h"
 #include "platform/graphics/GraphicsObject.h"
@@ -20,9 +22,9 @@ enum TPenMode : uint8_t {
 };
 
 // The R2_ raster mode of a pen mode.
-int PenModeToRop2(TPenMode Mode);
+KELBOX_API int PenModeToRop2(TPenMode Mode);
 
-class TPen : public TGraphicsObject {
+class KELBOX_API TPen : public TGraphicsObject {
  public:
   TPen() = default;
   ~TPen() override;

@@ -4,6 +4,8 @@
 // kind. Every change of the graphic fires OnChange.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <memory>
 
 #include "platform/graphics/Graphic.h"
@@ -13,7 +15,7 @@ namespace kelbox {
 class TBitmap;
 class TIcon;
 
-class TPicture : public TPersistent {
+class KELBOX_API TPicture : public TPersistent {
  public:
   TPicture();
   ~TPicture() override;

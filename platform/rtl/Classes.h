@@ -3,6 +3,8 @@
 // TStringList.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -15,7 +17,7 @@ namespace kelbox {
 class TStream;
 
 // An object that can copy its state from another through Assign.
-class TPersistent : public TObject {
+class KELBOX_API TPersistent : public TObject {
  public:
   // Copies Source into this object. The base asks Source to AssignTo this
   // object; a pair that neither side knows raises EConvertError
@@ -41,7 +43,7 @@ constexpr int32_t MaxListSize = 0x7FFFFFF;
 
 // A growable array of untyped pointers; it never owns what they point to.
 // Index errors raise EListError "List index out of bounds (n)".
-class TList : public TObject {
+class KELBOX_API TList : public TObject {
  public:
   TList() = default;
   ~TList() override;
@@ -100,7 +102,7 @@ enum TTextEncoding {
 // An ordered list of strings, each with a non-owning object pointer.
 // Descendants supply the storage; everything else is built on Get, Put,
 // Insert, Delete and GetCount.
-class TStrings : public TPersistent {
+class KELBOX_API TStrings : public TPersistent {
  public:
   TStrings() = default;
 
@@ -208,7 +210,7 @@ using TStringListSortCompare = std::function<int(TStringList* List, int32_t Inde
 // The string list with its own storage: optional sorting with binary
 // search, duplicate control, change events and optional ownership of the
 // objects.
-class TStringList : public TStrings {
+class KELBOX_API TStringList : public TStrings {
  public:
   TStringList() = default;
   explicit TStringList(bool OwnsObjects) : FOwnsObjects(OwnsObjects) {}

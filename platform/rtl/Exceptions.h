@@ -2,6 +2,8 @@
 // UTF-16 message.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <exception>
 #include <string>
 
@@ -9,7 +11,7 @@
 
 namespace kelbox {
 
-class Exception : public std::exception {
+class KELBOX_API Exception : public std::exception {
  public:
   explicit Exception(String message) : FMessage(std::move(message)) {}
   explicit Exception(std::string_view utf8) : FMessage(Utf8ToString(utf8)) {}
@@ -24,10 +26,10 @@ class Exception : public std::exception {
   mutable std::string FUtf8;
 };
 
-#define KELBOX_EXCEPTION(Name, Base) \
-  class Name : public Base {         \
-   public:                           \
-    using Base::Base;                \
+#define KELBOX_EXCEPTION(Name, Base)    \
+  class KELBOX_API Name : public Base { \
+   public:                              \
+    using Base::Base;                   \
   }
 
 KELBOX_EXCEPTION(EListError, Exception);

@@ -72,7 +72,7 @@ class TFormatter {
     bool left = false;
     // an index is a number followed by ":"
     size_t save = i;
-    int64_t index;
+    int64_t index = 0;
     if (i < n && FFormat[i] >= u'0' && FFormat[i] <= u'9') {
       Number(i, index);
       if (i < n && FFormat[i] == u':') {

@@ -3,6 +3,8 @@
 // Files are UTF-8 (a BOM is accepted); a missing file reads as empty.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -14,7 +16,7 @@ namespace kelbox {
 
 class IniData;
 
-class TCustomIniFile : public TObject {
+class KELBOX_API TCustomIniFile : public TObject {
  public:
   explicit TCustomIniFile(const String& FileName) : FFileName(FileName) {}
   ~TCustomIniFile() override = default;
@@ -58,7 +60,7 @@ class TCustomIniFile : public TObject {
 
 // Every write reaches the file at once; reads see changes made to the file
 // by others since the last access.
-class TIniFile : public TCustomIniFile {
+class KELBOX_API TIniFile : public TCustomIniFile {
  public:
   explicit TIniFile(const String& FileName);
   ~TIniFile() override;
@@ -80,7 +82,7 @@ class TIniFile : public TCustomIniFile {
 };
 
 // Reads the file once and keeps changes in memory until UpdateFile.
-class TMemIniFile : public TCustomIniFile {
+class KELBOX_API TMemIniFile : public TCustomIniFile {
  public:
   explicit TMemIniFile(const String& FileName);
   ~TMemIniFile() override;

@@ -2,6 +2,8 @@
 // little-endian in every stream the system writes.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,7 +20,7 @@ constexpr int soFromBeginning = 0;
 constexpr int soFromCurrent = 1;
 constexpr int soFromEnd = 2;
 
-class TStream : public TObject {
+class KELBOX_API TStream : public TObject {
  public:
   // Reads up to Count bytes; answers how many were read.
   virtual int32_t Read(void* Buffer, int32_t Count) = 0;
@@ -53,7 +55,7 @@ class TStream : public TObject {
   }
 };
 
-class TCustomMemoryStream : public TStream {
+class KELBOX_API TCustomMemoryStream : public TStream {
  public:
   int32_t Read(void* Buffer, int32_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
@@ -70,7 +72,7 @@ class TCustomMemoryStream : public TStream {
   int64_t FPosition = 0;
 };
 
-class TMemoryStream : public TCustomMemoryStream {
+class KELBOX_API TMemoryStream : public TCustomMemoryStream {
  public:
   TMemoryStream() = default;
   ~TMemoryStream() override;
@@ -97,7 +99,7 @@ enum : uint16_t {
 };
 
 // A file on disk; the name is UTF-16 and reaches the system as UTF-8.
-class TFileStream : public TStream {
+class KELBOX_API TFileStream : public TStream {
  public:
   TFileStream(const String& FileName, uint16_t Mode);
   ~TFileStream() override;
@@ -113,7 +115,7 @@ class TFileStream : public TStream {
 };
 
 // A stream over a byte string (the Delphi form holds ANSI bytes).
-class TStringStream : public TStream {
+class KELBOX_API TStringStream : public TStream {
  public:
   explicit TStringStream(std::string Data = {}) : FData(std::move(Data)) {}
   int32_t Read(void* Buffer, int32_t Count) override;

@@ -2,6 +2,8 @@
 // Currency and the root object class.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,7 +39,7 @@ using AnsiString = std::string;
 using TDateTime = double;
 
 // Fixed-point money: an int64 scaled by 10,000.
-struct Currency {
+struct KELBOX_API Currency {
   int64_t Raw = 0;
   constexpr Currency() = default;
   static constexpr Currency FromRaw(int64_t raw) { Currency c; c.Raw = raw; return c; }
@@ -48,20 +50,20 @@ struct Currency {
   friend constexpr auto operator<=>(Currency a, Currency b) { return a.Raw <=> b.Raw; }
 };
 
-struct TPoint {
+struct KELBOX_API TPoint {
   int32_t X = 0;
   int32_t Y = 0;
   friend constexpr bool operator==(const TPoint&, const TPoint&) = default;
 };
 
-struct TSize {
+struct KELBOX_API TSize {
   int32_t cx = 0;
   int32_t cy = 0;
   friend constexpr bool operator==(const TSize&, const TSize&) = default;
 };
 
 // [Left, Right) x [Top, Bottom)
-struct TRect {
+struct KELBOX_API TRect {
   int32_t Left = 0;
   int32_t Top = 0;
   int32_t Right = 0;
@@ -76,7 +78,7 @@ constexpr TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
 constexpr TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }
 constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return TRect{l, t, l + w, t + h}; }
 
-class TObject {
+class KELBOX_API TObject {
  public:
   TObject() = default;
   TObject(const TObject&) = delete;
@@ -87,8 +89,8 @@ class TObject {
 using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // UTF-8 only at the boundary to Qt and file names.
-String Utf8ToString(std::string_view utf8);
-std::string StringToUtf8(const String& s);
+KELBOX_API String Utf8ToString(std::string_view utf8);
+KELBOX_API std::string StringToUtf8(const String& s);
 // ASCII or UTF-8 literal into a String: S("abc").
 inline String S(std::string_view utf8) { return Utf8ToString(utf8); }
 

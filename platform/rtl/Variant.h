@@ -3,6 +3,8 @@
 // data fields and property editors rely on.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 #include "platform/rtl/Exceptions.h"
@@ -26,7 +28,7 @@ enum TVarType : uint16_t {
   varUString = 0x0102,  // Unicode string
 };
 
-class Variant {
+class KELBOX_API Variant {
  public:
   Variant() = default;  // varEmpty
   Variant(bool v) : FType(varBoolean), FInt(v ? 1 : 0) {}
@@ -113,8 +115,8 @@ inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
 inline bool VarIsNumeric(const Variant& v) { return v.IsNumeric(); }
 inline bool VarIsStr(const Variant& v) { return v.IsString(); }
 // The text of the value; Null gives "".
-String VarToStr(const Variant& v);
+KELBOX_API String VarToStr(const Variant& v);
 // The name used in conversion messages: "Integer", "String", ...
-String VarTypeName(TVarType type);
+KELBOX_API String VarTypeName(TVarType type);
 
 }  // namespace kelbox

@@ -7,38 +7,40 @@
 // dropped, never delivered.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/windows/Messages.h"
 
 namespace kelbox {
 
-LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+KELBOX_API LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The message record form: the result lands in message.Result.
-void SendMessage(HWND hwnd, TMessage& message);
+KELBOX_API void SendMessage(HWND hwnd, TMessage& message);
 // hwnd nullptr posts a message for the thread (PeekMessage sees it,
 // DispatchMessage drops it). False for a handle that is not a window.
-BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-void PostQuitMessage(int exitCode);
+KELBOX_API BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+KELBOX_API void PostQuitMessage(int exitCode);
 
 enum : UINT { PM_NOREMOVE = 0x0000, PM_REMOVE = 0x0001, PM_NOYIELD = 0x0002 };
 // Looks at the posted messages (and pending WM_PAINTs) for hwnd (nullptr:
 // any window and the thread) in the range min..max (0, 0: all), without
 // running the event loop. With PM_REMOVE the message leaves the queue and
 // the caller dispatches it; WM_PAINT stays until the window is validated.
-BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
-LRESULT DispatchMessage(const MSG* msg);
+KELBOX_API BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags);
+KELBOX_API LRESULT DispatchMessage(const MSG* msg);
 // Characters already come with the key messages; kept for callers' loops.
 inline BOOL TranslateMessage(const MSG*) { return 0; }
 
 // A message number unique to the name (0xC000..0xFFFF), the same for the
 // same name in any letter case; 0 for an empty name.
-UINT RegisterWindowMessage(const String& name);
+KELBOX_API UINT RegisterWindowMessage(const String& name);
 
 // Runs the event loop until no posted message, paint or deferred deletion
 // is left (bounded, so a handler that keeps posting cannot hang it).
-void ProcessMessages();
+KELBOX_API void ProcessMessages();
 // The tick count when the message being handled was generated.
-DWORD GetMessageTime();
+KELBOX_API DWORD GetMessageTime();
 // The pointer position (screen) when it was generated.
-DWORD GetMessagePos();
+KELBOX_API DWORD GetMessagePos();
 
 }  // namespace kelbox

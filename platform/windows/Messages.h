@@ -2,6 +2,8 @@
 // record TMessage and the typed views the message handlers read it through.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/windows/WinTypes.h"
 
 namespace kelbox {
@@ -155,7 +157,7 @@ enum : LRESULT { MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3, MA_N
 
 // ---- the message record -------------------------------------------------------
 
-struct TMessage {
+struct KELBOX_API TMessage {
   UINT Msg = 0;
   WPARAM WParam = 0;
   LPARAM LParam = 0;
@@ -168,7 +170,7 @@ struct TMessage {
 };
 
 // A message as the queue holds it.
-struct MSG {
+struct KELBOX_API MSG {
   HWND hwnd = nullptr;
   UINT message = 0;
   WPARAM wParam = 0;
@@ -180,7 +182,7 @@ struct MSG {
 // The typed views read and write the fields of one TMessage; they hold a
 // reference, so a handler that sets a field (a key to 0, a result) changes
 // the message its caller sees.
-class TWMView {
+class KELBOX_API TWMView {
  public:
   explicit TWMView(TMessage& m) : FM(m) {}
   UINT Msg() const { return FM.Msg; }
@@ -193,7 +195,7 @@ class TWMView {
 };
 
 // Mouse buttons and moves: client coordinates, MK_ key states.
-class TWMMouse : public TWMView {
+class KELBOX_API TWMMouse : public TWMView {
  public:
   using TWMView::TWMView;
   WORD Keys() const { return FM.WParamLo(); }
@@ -209,7 +211,7 @@ using TWMRButtonUp = TWMMouse;
 using TWMMouseMove = TWMMouse;
 
 // The wheel: screen coordinates, signed delta in multiples of WHEEL_DELTA.
-class TWMMouseWheel : public TWMView {
+class KELBOX_API TWMMouseWheel : public TWMView {
  public:
   using TWMView::TWMView;
   WORD Keys() const { return FM.WParamLo(); }
@@ -220,7 +222,7 @@ class TWMMouseWheel : public TWMView {
 
 // Keys and characters: the virtual key or the UTF-16 unit, and the key
 // data (repeat count, scan code, extended, context and transition bits).
-class TWMKey : public TWMView {
+class KELBOX_API TWMKey : public TWMView {
  public:
   using TWMView::TWMView;
   Word CharCode() const { return FM.WParamLo(); }
@@ -232,7 +234,7 @@ using TWMKeyDown = TWMKey;
 using TWMKeyUp = TWMKey;
 using TWMSysKeyDown = TWMKey;
 
-class TWMScroll : public TWMView {
+class KELBOX_API TWMScroll : public TWMView {
  public:
   using TWMView::TWMView;
   SHORT ScrollCode() const { return static_cast<SHORT>(FM.WParamLo()); }
@@ -242,7 +244,7 @@ class TWMScroll : public TWMView {
 using TWMHScroll = TWMScroll;
 using TWMVScroll = TWMScroll;
 
-class TWMSize : public TWMView {
+class KELBOX_API TWMSize : public TWMView {
  public:
   using TWMView::TWMView;
   WPARAM SizeType() const { return FM.WParam; }
@@ -250,14 +252,14 @@ class TWMSize : public TWMView {
   WORD Height() const { return FM.LParamHi(); }
 };
 
-class TWMMove : public TWMView {
+class KELBOX_API TWMMove : public TWMView {
  public:
   using TWMView::TWMView;
   SHORT XPos() const { return static_cast<SHORT>(FM.LParamLo()); }
   SHORT YPos() const { return static_cast<SHORT>(FM.LParamHi()); }
 };
 
-class TWMTimer : public TWMView {
+class KELBOX_API TWMTimer : public TWMView {
  public:
   using TWMView::TWMView;
   UINT_PTR TimerID() const { return FM.WParam; }
@@ -265,7 +267,7 @@ class TWMTimer : public TWMView {
 
 // WM_SETFOCUS: the window that lost the focus; WM_KILLFOCUS: the one that
 // receives it (either may be null).
-class TWMFocus : public TWMView {
+class KELBOX_API TWMFocus : public TWMView {
  public:
   using TWMView::TWMView;
   HWND FocusedWnd() const { return reinterpret_cast<HWND>(FM.WParam); }
@@ -274,7 +276,7 @@ using TWMSetFocus = TWMFocus;
 using TWMKillFocus = TWMFocus;
 
 // WM_NCHITTEST: screen coordinates; the answer is an HT code in Result.
-class TWMNCHitTest : public TWMView {
+class KELBOX_API TWMNCHitTest : public TWMView {
  public:
   using TWMView::TWMView;
   SHORT XPos() const { return static_cast<SHORT>(FM.LParamLo()); }
@@ -282,7 +284,7 @@ class TWMNCHitTest : public TWMView {
   TPoint Pos() const { return TPoint{XPos(), YPos()}; }
 };
 
-class TWMSetCursor : public TWMView {
+class KELBOX_API TWMSetCursor : public TWMView {
  public:
   using TWMView::TWMView;
   HWND CursorWnd() const { return reinterpret_cast<HWND>(FM.WParam); }
@@ -290,7 +292,7 @@ class TWMSetCursor : public TWMView {
   WORD MouseMsg() const { return FM.LParamHi(); }
 };
 
-class TWMCommand : public TWMView {
+class KELBOX_API TWMCommand : public TWMView {
  public:
   using TWMView::TWMView;
   WORD ItemID() const { return FM.WParamLo(); }
@@ -299,7 +301,7 @@ class TWMCommand : public TWMView {
 };
 
 // WM_PAINT and WM_ERASEBKGND: a DC the sender prepared, or none.
-class TWMPaint : public TWMView {
+class KELBOX_API TWMPaint : public TWMView {
  public:
   using TWMView::TWMView;
   HDC DC() const { return reinterpret_cast<HDC>(FM.WParam); }
@@ -307,13 +309,13 @@ class TWMPaint : public TWMView {
 using TWMEraseBkgnd = TWMPaint;
 
 // The positions a WM_WINDOWPOSCHANGED carries (LParam points at it).
-struct WINDOWPOS {
+struct KELBOX_API WINDOWPOS {
   HWND hwnd = nullptr;
   HWND hwndInsertAfter = nullptr;
   int32_t x = 0, y = 0, cx = 0, cy = 0;
   UINT flags = 0;
 };
-class TWMWindowPosMsg : public TWMView {
+class KELBOX_API TWMWindowPosMsg : public TWMView {
  public:
   using TWMView::TWMView;
   const WINDOWPOS* WindowPos() const { return reinterpret_cast<const WINDOWPOS*>(FM.LParam); }

@@ -2,6 +2,8 @@
 // helpers that message parameters are built with.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 
 #include "platform/graphics/GdiTypes.h"
@@ -12,11 +14,11 @@ namespace kelbox {
 // A window handle is an opaque key into the layer's window table: it is
 // never dereferenced, and a handle of a destroyed window is never given to a
 // new one, so a stale handle is looked up, found missing and refused.
-struct HWND__ {};
+struct KELBOX_API HWND__ {};
 using HWND = HWND__*;
-struct HCURSOR__ {};
+struct KELBOX_API HCURSOR__ {};
 using HCURSOR = HCURSOR__*;
-struct HINSTANCE__ {};
+struct KELBOX_API HINSTANCE__ {};
 using HINSTANCE = HINSTANCE__*;
 
 using WPARAM = uintptr_t;

@@ -6,6 +6,8 @@
 // client area (see Paint.h) and turns Qt's input into messages (Input.h).
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <functional>
 #include <vector>
 
@@ -59,7 +61,7 @@ using TWndMethod = std::function<void(TMessage& Message)>;
 
 // What CreateWindowEx needs. Bounds are in the parent's client coordinates
 // (in screen coordinates for a window without parent).
-struct TCreateWindowParams {
+struct KELBOX_API TCreateWindowParams {
   DWORD ExStyle = 0;
   DWORD Style = 0;
   String Caption;
@@ -73,27 +75,27 @@ struct TCreateWindowParams {
 // -1 destroys it again and gives nullptr), WM_SIZE and WM_MOVE, and shows it
 // when WS_VISIBLE is given. A parent handle that is not a window gives
 // nullptr.
-HWND CreateWindowEx(const TCreateWindowParams& params);
+KELBOX_API HWND CreateWindowEx(const TCreateWindowParams& params);
 // Sends WM_DESTROY to the window and then to its descendants, WM_NCDESTROY
 // to the descendants and then the window, and removes them all. Posted
 // messages, timers and device contexts of the removed windows die with them.
-BOOL DestroyWindow(HWND hwnd);
-BOOL IsWindow(HWND hwnd);
+KELBOX_API BOOL DestroyWindow(HWND hwnd);
+KELBOX_API BOOL IsWindow(HWND hwnd);
 
 // Replaces the window procedure and returns the previous one (a subclass
 // calls it for what it does not handle).
-TWndMethod SetWindowProcedure(HWND hwnd, TWndMethod proc);
-TWndMethod GetWindowProcedure(HWND hwnd);
+KELBOX_API TWndMethod SetWindowProcedure(HWND hwnd, TWndMethod proc);
+KELBOX_API TWndMethod GetWindowProcedure(HWND hwnd);
 // The default handling of every message (painting validates, texts are
 // stored, hit tests and cursors follow the window's areas, ...).
-LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-void DefWindowProc(HWND hwnd, TMessage& message);
+KELBOX_API LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+KELBOX_API void DefWindowProc(HWND hwnd, TMessage& message);
 
 // Styles (GWL_STYLE, GWL_EXSTYLE), the id and the user word. Setting a
 // style that changes the frame (border, client edge, scroll bars) lays the
 // window out again.
-LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
-LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
+KELBOX_API LONG_PTR GetWindowLongPtr(HWND hwnd, int index);
+KELBOX_API LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value);
 inline LONG GetWindowLong(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtr(hwnd, index)); }
 inline LONG SetWindowLong(HWND hwnd, int index, LONG value) {
   return static_cast<LONG>(SetWindowLongPtr(hwnd, index, value));
@@ -102,70 +104,70 @@ inline LONG SetWindowLong(HWND hwnd, int index, LONG value) {
 // ---- geometry ----------------------------------------------------------------
 
 // Client area: (0, 0, width, height), without border and scroll bars.
-BOOL GetClientRect(HWND hwnd, TRect* rect);
+KELBOX_API BOOL GetClientRect(HWND hwnd, TRect* rect);
 // The whole window in screen coordinates.
-BOOL GetWindowRect(HWND hwnd, TRect* rect);
-BOOL ClientToScreen(HWND hwnd, TPoint* point);
-BOOL ScreenToClient(HWND hwnd, TPoint* point);
+KELBOX_API BOOL GetWindowRect(HWND hwnd, TRect* rect);
+KELBOX_API BOOL ClientToScreen(HWND hwnd, TPoint* point);
+KELBOX_API BOOL ScreenToClient(HWND hwnd, TPoint* point);
 // Maps points from one window's client coordinates to another's (nullptr:
 // the screen). Returns the horizontal offset in the low word and the
 // vertical one in the high word, 0 on error.
-int MapWindowPoints(HWND from, HWND to, TPoint* points, UINT count);
+KELBOX_API int MapWindowPoints(HWND from, HWND to, TPoint* points, UINT count);
 // The deepest visible window at a screen point, nullptr when none.
-HWND WindowFromPoint(TPoint point);
-HWND ChildWindowFromPoint(HWND parent, TPoint clientPoint);
+KELBOX_API HWND WindowFromPoint(TPoint point);
+KELBOX_API HWND ChildWindowFromPoint(HWND parent, TPoint clientPoint);
 
-BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+KELBOX_API BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+KELBOX_API BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 // Returns whether the window was visible before.
-BOOL ShowWindow(HWND hwnd, int cmd);
+KELBOX_API BOOL ShowWindow(HWND hwnd, int cmd);
 // The window and all its ancestors are shown.
-BOOL IsWindowVisible(HWND hwnd);
-BOOL IsWindowEnabled(HWND hwnd);
+KELBOX_API BOOL IsWindowVisible(HWND hwnd);
+KELBOX_API BOOL IsWindowEnabled(HWND hwnd);
 // Returns whether the window was disabled before. Disabling the window
 // that holds the mouse capture cancels its mode (WM_CANCELMODE).
-BOOL EnableWindow(HWND hwnd, BOOL enable);
-HWND SetParent(HWND child, HWND newParent);
-HWND GetParent(HWND hwnd);
-BOOL IsChild(HWND parent, HWND hwnd);
+KELBOX_API BOOL EnableWindow(HWND hwnd, BOOL enable);
+KELBOX_API HWND SetParent(HWND child, HWND newParent);
+KELBOX_API HWND GetParent(HWND hwnd);
+KELBOX_API BOOL IsChild(HWND parent, HWND hwnd);
 // The children in z-order, bottom first.
-std::vector<HWND> GetChildWindows(HWND parent);
+KELBOX_API std::vector<HWND> GetChildWindows(HWND parent);
 
 // ---- text --------------------------------------------------------------------
 
 // Through WM_SETTEXT / WM_GETTEXT, so a window procedure can take them over.
-BOOL SetWindowText(HWND hwnd, const String& text);
-String GetWindowText(HWND hwnd);
-int GetWindowTextLength(HWND hwnd);
+KELBOX_API BOOL SetWindowText(HWND hwnd, const String& text);
+KELBOX_API String GetWindowText(HWND hwnd);
+KELBOX_API int GetWindowTextLength(HWND hwnd);
 
 // ---- window regions ----------------------------------------------------------
 
 // The window takes the region over (the caller must not delete it);
 // nullptr removes the window region. Outside the region nothing is shown
 // and no mouse input arrives.
-int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw);
+KELBOX_API int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw);
 // Copies the window region into rgn: its kind, or ERROR when none.
-int GetWindowRgn(HWND hwnd, HRGN rgn);
+KELBOX_API int GetWindowRgn(HWND hwnd, HRGN rgn);
 
 // ---- focus and capture -------------------------------------------------------
 
 // WM_KILLFOCUS goes to the window losing the focus, then WM_SETFOCUS to
 // the one receiving it. Returns the previous focus window.
-HWND SetFocus(HWND hwnd);
-HWND GetFocus();
+KELBOX_API HWND SetFocus(HWND hwnd);
+KELBOX_API HWND GetFocus();
 // All mouse input goes to this window, wherever the pointer is, until the
 // capture is released; the window losing the capture gets
 // WM_CAPTURECHANGED.
-HWND SetCapture(HWND hwnd);
-BOOL ReleaseCapture();
-HWND GetCapture();
+KELBOX_API HWND SetCapture(HWND hwnd);
+KELBOX_API BOOL ReleaseCapture();
+KELBOX_API HWND GetCapture();
 
 // ---- the seam to Qt ----------------------------------------------------------
 
 // The widget hosting the window (the controls layer places its Qt widgets
 // inside it); nullptr for a bad handle.
-QWidget* GetWindowWidget(HWND hwnd);
+KELBOX_API QWidget* GetWindowWidget(HWND hwnd);
 // The window a widget hosts or lies in, nullptr when none.
-HWND WindowFromWidget(const QWidget* widget);
+KELBOX_API HWND WindowFromWidget(const QWidget* widget);
 
 }  // namespace kelbox

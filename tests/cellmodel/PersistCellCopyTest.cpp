@@ -189,6 +189,41 @@ TEST(PersistCellCopy, InsertionCopyFromABlankSourceResetsTheFormat) {
   EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 }
 
+// A column default wider than the record's field is held to the field's
+// range whichever way it reaches a record: a new record, the column copy
+// into the cells, or the copy of a cell that shows the column's value.
+TEST(PersistCellCopy, ColumnDefaultsBeyondTheRecordAreHeldToItsRange) {
+  TKelGrid g;
+  TKelColumn* wide = g.Columns(0);
+  TCellInfo* before = CellAt(g, 0, 0);
+  before->CheckNil();
+  wide->SetDigits(300);
+  wide->SetComboItemHeight(70000);
+  wide->SetBiasWidth(7);
+  const auto expectHeld = [](TCellInfo* c, const char* how) {
+    EXPECT_EQ(c->GetDigits(), 255) << how;
+    EXPECT_EQ(c->GetComboItemHeight(), 0xFFFF) << how;
+    EXPECT_EQ(c->GetBiasWidth(), 3) << how;
+  };
+
+  expectHeld(before, "column setter");
+  TCellInfo* fresh = CellAt(g, 1, 0);
+  fresh->CheckNil();
+  expectHeld(fresh, "new record");
+
+  TCellInfo* pushed = CellAt(g, 1, 1);
+  pushed->CheckNil();
+  g.Columns(1)->Assign(wide);
+  expectHeld(pushed, "column copy");
+
+  TCellInfo* source = CellAt(g, 2, 0);
+  ASSERT_EQ(source->FData(), nullptr);
+  TCellInfo* copy = CellAt(g, 2, 2);
+  copy->Assign(source);
+  ASSERT_NE(copy->FData(), nullptr);
+  expectHeld(copy, "cell copy");
+}
+
 TEST(PersistCellCopy, FontRichTextAndItemsOfTheTarget) {
   TKelGrid g;
   TCellInfo* src = CellAt(g, 0, 0);

@@ -2,6 +2,7 @@
 // formatted cell, fresh cell objects and the stream-version switch.
 #pragma once
 
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -31,6 +32,7 @@ inline Bytes Record(TCellInfo* Cell) {
 }
 
 inline void PutI32(Bytes& b, size_t At, int32_t V) {
+  if (At > b.size() || b.size() - At < 4) throw std::out_of_range("PutI32 past the record");
   for (int i = 0; i < 4; ++i) b[At + i] = static_cast<uint8_t>(static_cast<uint32_t>(V) >> (8 * i));
 }
 

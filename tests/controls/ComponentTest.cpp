@@ -1,4 +1,5 @@
 // Ownership, names and free notification of components.
+#include <cstdint>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -52,9 +53,11 @@ TEST(Component, PartnershipWorksBothWaysAndCanBeEnded) {
   a->FreeNotification(b);
   a->FreeNotification(c);
   a->RemoveFreeNotification(c);
+  // compared as an address: b is gone when the log is read
+  const auto bAddress = reinterpret_cast<std::uintptr_t>(b);
   delete b;  // a hears of b
   ASSERT_EQ(logA.size(), 1u);
-  EXPECT_EQ(logA[0].first, b);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(logA[0].first), bAddress);
   logB.clear();
   delete a;  // c no longer hears of a
   EXPECT_TRUE(logB.empty());

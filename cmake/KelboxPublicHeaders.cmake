@@ -1,0 +1,65 @@
+# The headers an application includes: the grid, its cells and columns, the
+# engines' public faces, and the platform classes they are built on. Every
+# header these include is here too (scripts/check-install.sh compiles each
+# installed header on its own); the rest stay inside the library.
+set(KELBOX_PUBLIC_HEADERS
+  content/BarcodeTypes.h
+  content/KelBarcode.h
+  engines/kelexp/ExpTree.h
+  engines/kelexp/KelExp.h
+  engines/zlib/ZlibStreams.h
+  grid/cellmodel/CellData.h
+  grid/cellmodel/CellInfo.h
+  grid/cellmodel/CellRec.h
+  grid/cellmodel/CellText.h
+  grid/cellmodel/CellTypes.h
+  grid/cellmodel/FieldStandIn.h
+  grid/cellmodel/KelColumn.h
+  grid/cellmodel/KelColumnTitle.h
+  grid/cellmodel/KelStrings.h
+  grid/cellmodel/NameList.h
+  grid/cellmodel/ObjList.h
+  grid/cellmodel/PlatformEnums.h
+  grid/cellmodel/RecordList.h
+  grid/core/KelGrid.h
+  grid/core/KelGridTypes.h
+  grid/core/RowInfo.h
+  platform/controls/Application.h
+  platform/controls/Clipboard.h
+  platform/controls/Component.h
+  platform/controls/Control.h
+  platform/controls/ControlHost.h
+  platform/controls/ControlTypes.h
+  platform/controls/CustomControl.h
+  platform/controls/Forms.h
+  platform/controls/Menus.h
+  platform/controls/MessageBoxHook.h
+  platform/controls/Timer.h
+  platform/controls/WinControl.h
+  platform/graphics/Bitmap.h
+  platform/graphics/Brush.h
+  platform/graphics/Canvas.h
+  platform/graphics/Colors.h
+  platform/graphics/Font.h
+  platform/graphics/GDI.h
+  platform/graphics/GdiTypes.h
+  platform/graphics/Graphic.h
+  platform/graphics/GraphicsObject.h
+  platform/graphics/Icon.h
+  platform/graphics/ImageList.h
+  platform/graphics/Jpeg.h
+  platform/graphics/Pen.h
+  platform/graphics/Picture.h
+  platform/rtl/Classes.h
+  platform/rtl/Exceptions.h
+  platform/rtl/Export.h
+  platform/rtl/IniFiles.h
+  platform/rtl/Streams.h
+  platform/rtl/SysUtils.h
+  platform/rtl/Types.h
+  platform/rtl/Variant.h
+  platform/windows/MessageQueue.h
+  platform/windows/Messages.h
+  platform/windows/WinTypes.h
+  platform/windows/Window.h
+)

@@ -1,0 +1,188 @@
+// How one field of the cell and column records is stored: each kind writes
+// its value, and reads it back through a TRecordReader as a field that must
+// be there (Need) or that an older, shorter record may lack (Try). The
+// record layouts (CellStreamFormat.h, ColumnStream.cpp) name a kind for
+// each field.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "grid/cellmodel/CellStreamFormat.h"
+#include "grid/cellmodel/RecordIO.h"
+#include "grid/cellmodel/TextBlocks.h"
+#include "platform/graphics/Font.h"
+#include "platform/rtl/Extended.h"
+
+namespace kelbox {
+
+class TPicture;
+
+// What a field's reading may depend on besides its bytes.
+struct TWireContext {
+  Integer Version = 15;             // the grid stream's version (ANSI texts below 9)
+  bool OldColumn = false;           // an "ACol" column record: its tag is a number
+  const TFont* BaseFont = nullptr;  // what a font block starts from
+};
+
+namespace wire {
+
+// A fixed-size value stored as T.
+template <class T, class V = T>
+struct Plain {
+  using Value = V;
+  static void Write(TStream* s, V v) { s->WriteValue<T>(static_cast<T>(v)); }
+  static V Need(TRecordReader& in, const char* f, const TWireContext&) { return static_cast<V>(in.Need<T>(f)); }
+  static std::optional<V> Try(TRecordReader& in, const char*, const TWireContext&) {
+    if (std::optional<T> v = in.Try<T>()) return static_cast<V>(*v);
+    return std::nullopt;
+  }
+};
+
+using U8 = Plain<uint8_t>;
+using I16 = Plain<int16_t>;
+using I32 = Plain<int32_t>;
+using F64 = Plain<double>;
+
+// One byte, 1 or 0; any non-zero byte reads as true.
+struct Bool {
+  using Value = bool;
+  static void Write(TStream* s, bool v) { s->WriteValue<uint8_t>(v ? 1 : 0); }
+  static bool Need(TRecordReader& in, const char* f, const TWireContext&) { return in.Need<uint8_t>(f) != 0; }
+  static std::optional<bool> Try(TRecordReader& in, const char*, const TWireContext&) {
+    if (std::optional<uint8_t> v = in.Try<uint8_t>()) return *v != 0;
+    return std::nullopt;
+  }
+};
+
+// A 16-bit value widened to 32 bits; read back as the low 16 bits.
+template <class V>
+struct Low16 {
+  using Value = V;
+  static void Write(TStream* s, V v) { s->WriteValue<int32_t>(static_cast<uint16_t>(v)); }
+  static V Need(TRecordReader& in, const char* f, const TWireContext&) {
+    return static_cast<V>(in.Need<int32_t>(f) & 0xFFFF);
+  }
+  static std::optional<V> Try(TRecordReader& in, const char*, const TWireContext&) {
+    if (std::optional<int32_t> v = in.Try<int32_t>()) return static_cast<V>(*v & 0xFFFF);
+    return std::nullopt;
+  }
+};
+using Margin = Low16<uint16_t>;
+using Cursor32 = Low16<int16_t>;
+
+// An enumeration of Count values in Width bytes (the low one holds the
+// ordinal); an ordinal out of range is damage. With Mask the ordinal is
+// written cut to 7 bits.
+template <int Count, int Width = 1, bool Mask = false>
+struct Enum {
+  using Value = uint8_t;
+  static void Write(TStream* s, int v) {
+    if constexpr (Width == 1) s->WriteValue<uint8_t>(static_cast<uint8_t>(v));
+    else s->WriteValue<int32_t>(Mask ? (v & 0x7F) : v);
+  }
+  static uint8_t Need(TRecordReader& in, const char* f, const TWireContext&) { return in.NeedEnum(f, Count, Width); }
+  static std::optional<uint8_t> Try(TRecordReader& in, const char* f, const TWireContext&) {
+    return in.TryEnum(f, Count, Width);
+  }
+};
+template <int Count>
+using Enum32 = Enum<Count, 4>;
+template <int Count>
+using MaskedEnum32 = Enum<Count, 4, true>;
+
+// An 80-bit extended float.
+struct Ext {
+  using Value = double;
+  static void Write(TStream* s, double v) { WriteExtended(s, v); }
+  static double Need(TRecordReader& in, const char* f, const TWireContext&) { return in.NeedExtended(f); }
+  static std::optional<double> Try(TRecordReader& in, const char*, const TWireContext&) { return in.TryExtended(); }
+};
+
+// A text block.
+struct Txt {
+  using Value = String;
+  static void Write(TStream* s, const String& v) { SaveTextToStream(s, v); }
+  static String Need(TRecordReader& in, const char* f, const TWireContext& x) { return in.NeedText(f, x.Version); }
+  static std::optional<String> Try(TRecordReader& in, const char* f, const TWireContext& x) {
+    return in.TryText(f, x.Version);
+  }
+};
+
+// A length-prefixed byte block (nullptr when empty): the bytes of a memory
+// stream, which is left at position 0.
+struct Block {
+  using Value = std::unique_ptr<TMemoryStream>;
+  static void Write(TStream* s, TMemoryStream* m) {
+    if (m == nullptr) {
+      s->WriteValue<int32_t>(0);
+      return;
+    }
+    m->SetPosition(0);
+    s->WriteValue<int32_t>(static_cast<int32_t>(m->GetSize()));
+    if (m->GetSize() > 0) s->WriteBuffer(m->Memory(), m->GetSize());
+  }
+  static Value Need(TRecordReader& in, const char* f, const TWireContext&) { return in.NeedBlock(f); }
+  static std::optional<Value> Try(TRecordReader& in, const char* f, const TWireContext&) { return in.TryBlock(f); }
+};
+
+// A picture in its own file format, as a byte block.
+struct Picture : Block {
+  static void Write(TStream* s, TPicture* p) { WritePictureBlock(s, p); }
+};
+
+// A pixel size; one that no grid can hold is damage.
+struct PixelSize : I32 {
+  static int32_t Need(TRecordReader& in, const char* f, const TWireContext& x) {
+    const int32_t v = I32::Need(in, f, x);
+    if (!StoredPixelSizeOk(v)) in.Fail(f, "a width out of range");
+    return v;
+  }
+};
+
+// A column's tag: a text, or in an "ACol" record a number.
+struct TagText : Txt {
+  static std::optional<String> Try(TRecordReader& in, const char* f, const TWireContext& x);
+};
+
+// A font block, read over a copy of the context's base font.
+struct FontBlock {
+  using Value = std::unique_ptr<TFont>;
+  static void Write(TStream* s, TFont* v);
+  static Value Need(TRecordReader& in, const char* f, const TWireContext& x);
+};
+
+}  // namespace wire
+
+// The stores of a field's value into a setter's parameter type.
+template <class Obj, class T, class V>
+void CallSetter(Obj& o, void (Obj::*Set)(T), const V& v) {
+  (o.*Set)(static_cast<std::decay_t<T>>(v));
+}
+
+// How a layout row is read and applied: NEED fields must be there; a
+// missing STOP field ends the applying; a missing SKIP field is passed over;
+// an ALWAYS field is applied as an optional value, there or not. (A short
+// read uses up the record, so every later field is missing too.)
+#define KELBOX_WIRE_READ_NEED(Wire, Label) Wire::Need(in, Label, ctx)
+#define KELBOX_WIRE_READ_STOP(Wire, Label) Wire::Try(in, Label, ctx)
+#define KELBOX_WIRE_READ_SKIP(Wire, Label) Wire::Try(in, Label, ctx)
+#define KELBOX_WIRE_READ_ALWAYS(Wire, Label) Wire::Try(in, Label, ctx)
+#define KELBOX_WIRE_APPLY_NEED(Field, Stmt) \
+  {                                         \
+    auto& v = *(Field);                     \
+    Stmt;                                   \
+  }
+#define KELBOX_WIRE_APPLY_STOP(Field, Stmt) \
+  if (!(Field)) return false;               \
+  KELBOX_WIRE_APPLY_NEED(Field, Stmt)
+#define KELBOX_WIRE_APPLY_SKIP(Field, Stmt) \
+  if (Field) KELBOX_WIRE_APPLY_NEED(Field, Stmt)
+#define KELBOX_WIRE_APPLY_ALWAYS(Field, Stmt) \
+  {                                           \
+    auto& v = (Field);                        \
+    Stmt;                                     \
+  }
+
+}  // namespace kelbox

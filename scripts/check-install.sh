@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs a release build into a scratch prefix, compiles every installed
+# header on its own (so no public header leans on one that is not
+# installed), then builds and runs a small program against the package.
+#   scripts/check-install.sh [BUILD_DIR]   (default: build)
+set -eu
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${1:-$ROOT/build}
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
+mkdir -p "$WORK/consumer"
+{
+  cd "$WORK/prefix/include/kelbox"
+  find . -name '*.h' | sort | sed 's#^\./#\#include "#; s#$#"#'
+} > "$WORK/consumer/all_headers.cpp"
+cmake -S "$ROOT/tests/install" -B "$WORK/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_PREFIX_PATH="$WORK/prefix" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
+# each header alone first: a missing include shows here, not hidden by the others
+for header in $(cd "$WORK/prefix/include/kelbox" && find . -name '*.h' | sed 's#^\./##' | sort); do
+  printf '#include "%s"\n' "$header" |
+    c++ -std=c++20 -fsyntax-only -x c++ -I"$WORK/prefix/include/kelbox" \
+        $(pkg-config --cflags Qt6Widgets 2>/dev/null || echo -I/usr/include/x86_64-linux-gnu/qt6 -I/usr/include/x86_64-linux-gnu/qt6/QtCore -I/usr/include/x86_64-linux-gnu/qt6/QtGui -I/usr/include/x86_64-linux-gnu/qt6/QtWidgets) -fPIC - ||
+    { echo "installed header $header does not compile on its own"; exit 1; }
+done
+cmake --build "$WORK/consumer" >/dev/null
+LD_LIBRARY_PATH="$WORK/prefix/lib:$WORK/prefix/lib64:${LD_LIBRARY_PATH:-}" QT_QPA_PLATFORM=offscreen "$WORK/consumer/consumer"
