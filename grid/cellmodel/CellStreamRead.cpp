@@ -85,9 +85,7 @@ void ParseCellRecord(TRecordReader& in, TCellImage& im) {
 #undef KELBOX_PARSE
 }
 
-void ClearCaled(TCustomKelGrid* g, Integer Row) {
-  g->ClearRowCaled(Row);
-}
+void ClearCaled(TCustomKelGrid* g, Integer Row) { g->ClearRowCaled(Row); }
 
 // What applying a record needs besides the cell, and the fields applied
 // by more than a setter.

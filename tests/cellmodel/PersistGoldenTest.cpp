@@ -215,7 +215,8 @@ Dump ColumnDump(TKelColumn* c) {
   d["CustomFilter"] = Show(c->GetCustomFilter().Condition1) + " " + Show(c->GetCustomFilter().Value1) + " " +
                       Show(c->GetCustomFilter().And2) + " " + Show(c->GetCustomFilter().Condition2) + " " +
                       Show(c->GetCustomFilter().Value2) + " " + Show(c->GetCustomFilter().IsNumber);
-  d["Top10Filter"] = Show(c->GetTop10Filter().MaxTop) + " " + Show(c->GetTop10Filter().Value) + " " + Show(c->GetTop10Filter().Item);
+  d["Top10Filter"] =
+      Show(c->GetTop10Filter().MaxTop) + " " + Show(c->GetTop10Filter().Value) + " " + Show(c->GetTop10Filter().Item);
   d["ColGrouped"] = Show(c->GetColGrouped());
   d["GroupedASC"] = Show(c->GetGroupedASC());
   return d;
