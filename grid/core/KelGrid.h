@@ -1012,7 +1012,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
   // --- sizes. Each row record's TotalHeight (each column's TotalWidth) is
   // the sum of the heights (widths) up to and including it, held inside the
-  // 32-bit range; a hidden row or column counts with size 0. An open update
+  // 32-bit range; a hidden row or column has size 0. An open update
   // batch defers the row totals (FNeedReCalHeight) until it closes. The
   // physical sizes follow the pixel sizes in FUnitType. FGridWidth and
   // FGridHeight are the sheet's extent with margins and shadow as last
@@ -1060,10 +1060,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean FVScrolling = false, FHScrolling = false;
 
   // --- the current cell and the selection. FRow and FCol are the current
-  // cell (-1: none); FFocusIndex is its slot (FRow * FCols + FCol, -1 when
-  // there is none); FSaveIndex the slot before the last move. The selected
-  // block runs from FMultiSelBegin to FMultiSelEnd (rows and columns -1:
-  // none); FOldSelectionArea is the block last painted.
+  // cell (-1: none); FFocusIndex is the focused slot (-1: none), set to
+  // FRow * FCols + FCol when rows or columns come or go; FSaveIndex is the
+  // slot before the last move. The selected block runs from FMultiSelBegin
+  // to FMultiSelEnd (rows and columns -1: none); FOldSelectionArea is the
+  // block last painted.
   Integer FRow = -1;
   Integer FCol = -1;
   Integer FSaveIndex = -1;
@@ -1096,9 +1097,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The pressed halves of an in-cell spin button.
   Boolean FCellPressUp = false, FCellPressDown = false;
 
-  // --- update batches and repainting. FUpdateCount counts the open batches
-  // (never below 0); while it is above 0 the grid neither redraws nor
-  // repaints. InUpdate is set while the scroll range follows a size change.
+  // --- update batches and repainting. FUpdateCount counts the open batches;
+  // while it is above 0 the grid neither redraws nor repaints, and closing
+  // the last one brings the deferred totals up to date. InUpdate is set while the scroll range follows a size change.
   // FSetRedrawCount and FRedrawOn record the window-redraw switches asked
   // for (until the grid has a window). FInvalidateCount counts the repaint
   // requests (the tests read it).

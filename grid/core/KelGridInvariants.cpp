@@ -53,6 +53,7 @@ std::string TCustomKelGrid::CheckInvariants() const {
   for (Integer r = 0; r < FRows; ++r) {
     const TRowInfo& info = FRowHeights[r];
     if (info.Height < 0) return At("negative height of row", r);
+    if (!info.Visible && info.Height != 0) return At("hidden row with a height:", r);
     total += info.Height;
     if (totalsDue && info.TotalHeight != Held(total)) return At("running total of row", r);
   }
@@ -63,6 +64,7 @@ std::string TCustomKelGrid::CheckInvariants() const {
     if (col->FIndex != c) return At("column index differs from its slot at", c);
     if (col->FGrid != this) return At("column of another grid at", c);
     if (col->FWidth < 0) return At("negative width of column", c);
+    if (!col->FVisible && col->FWidth != 0) return At("hidden column with a width:", c);
     total += col->FWidth;
     if (FUpdateCount == 0 && col->TotalWidth != Held(total)) return At("running total of column", c);
   }

@@ -72,6 +72,8 @@ TEST(GeometrySizesTest, RowHeightSetterKeepsTotalsAndReportsTheRow) {
   g.SetRowHeight(2, 20);
   EXPECT_EQ(changed, (std::vector<Integer>{1, 2, 2}));
 
+  // A hidden row that kept a height: not a state the operations leave.
+  const GridAccess::TIgnoreInvariants plantedOnPurpose;
   GridAccess::RowHeights(g)[3].Visible = false;
   GridAccess::RowHeights(g)[3].CloneHeight = 44;
   EXPECT_EQ(g.GetRowHeight(3), 44) << "a hidden row answers the height it comes back with";
