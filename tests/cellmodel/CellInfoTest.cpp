@@ -117,11 +117,11 @@ TEST(CellInfoTest, PackedFieldsStayInTheirBits) {
 TEST(CellInfoTest, RecordStringsExistOnlyWhileOneIsSet) {
   TCellRec r;
   r.Zero();
-  EXPECT_EQ(r.FStrings, nullptr);
+  EXPECT_EQ(GridAccess::RecordStrings(r), nullptr);
   r.SetString(rsHint, u"h");
-  EXPECT_NE(r.FStrings, nullptr);
+  EXPECT_NE(GridAccess::RecordStrings(r), nullptr);
   r.SetString(rsHint, u"");
-  EXPECT_EQ(r.FStrings, nullptr);
+  EXPECT_EQ(GridAccess::RecordStrings(r), nullptr);
   r.SetFormulaValue(Variant(2.5));
   EXPECT_DOUBLE_EQ(r.GetFormulaValue().AsDouble(), 2.5);
 }

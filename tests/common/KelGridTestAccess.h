@@ -117,6 +117,8 @@ class TKelGridTestAccess {
 
   // --- a cell's format record (nil until the first attribute write)
   static TCellRec* Record(const TCellInfo* Cell) { return Cell->FData(); }
+  // The record's block of rarely set strings (nil while all are empty).
+  static const TCellRecStrings* RecordStrings(const TCellRec& Rec) { return Rec.FStrings.get(); }
 
   // --- a cell's stored text, without the text setter's upkeep
   static String StoredText(const TCellInfo* Cell) { return Cell->FText.Get(); }
