@@ -58,6 +58,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = wnd::Get(hwnd);
   if (!w) return 0;
   switch (msg) {
+    case WM_NCCREATE:
+      return 1;  // creation goes on
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);

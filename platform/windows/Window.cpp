@@ -126,6 +126,11 @@ HWND CreateWindowEx(const TCreateWindowParams& p) {
   raw->ClientSize = TSize{raw->ClientInFrame.width(), raw->ClientInFrame.height()};
 
   TCreateWindowParams copy = p;
+  copy.Handle = h;
+  // The answer to WM_NCCREATE is not looked at: procedures that leave it
+  // unhandled answer 0, and creation has always gone on for them.
+  wnd::Dispatch(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&copy));
+  if (!IsWindow(h)) return nullptr;
   if (wnd::Dispatch(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&copy)) == -1) {
     DestroyWindow(h);
     return nullptr;
