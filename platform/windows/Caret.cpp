@@ -19,7 +19,7 @@ struct CaretState {
 } g_Caret;
 
 void Repaint() {
-  wnd::Window* w = wnd::Get(g_Caret.Owner);
+  std::shared_ptr<wnd::Window> w = wnd::Find(g_Caret.Owner);
   if (w && w->Client) w->Client->update(QRect(g_Caret.Pos.X, g_Caret.Pos.Y, g_Caret.Width, g_Caret.Height));
 }
 

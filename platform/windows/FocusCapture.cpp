@@ -35,13 +35,15 @@ HWND SetFocus(HWND hwnd) {
   // The handler of WM_KILLFOCUS may destroy the window about to receive it.
   if (hwnd && !IsWindow(hwnd)) hwnd = nullptr;
   g_Focus = hwnd;
-  if (wnd::Window* w = wnd::Get(hwnd)) {
+  if (std::shared_ptr<wnd::Window> w = wnd::Find(hwnd)) {
     if (w->Client) {
+      // Qt's focus change ends the widget of the window losing the focus
+      // with a focus-out, which the controls hosted there may answer.
       g_SettingFocus = true;
       w->Client->setFocus(Qt::OtherFocusReason);
       g_SettingFocus = false;
     }
-    SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(IsWindow(old) ? old : nullptr), 0);
+    if (!w->Dead) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(IsWindow(old) ? old : nullptr), 0);
   }
   return IsWindow(old) ? old : nullptr;
 }

@@ -157,7 +157,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
   if (InRange(WM_PAINT, min, max)) {
     for (HWND h : wnd::AllWindows()) {
       if (hwnd && hwnd != reinterpret_cast<HWND>(-1) && h != hwnd) continue;
-      wnd::Window* w = wnd::Get(h);
+      std::shared_ptr<wnd::Window> w = wnd::Find(h);
       if (w && w->Redraw && !w->Update.isEmpty() && IsWindowVisible(h)) {
         if (msg) {
           *msg = MSG{};
@@ -209,7 +209,7 @@ void ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     bool pendingPaint = false;
     for (HWND h : wnd::AllWindows()) {
-      wnd::Window* w = wnd::Get(h);
+      std::shared_ptr<wnd::Window> w = wnd::Find(h);
       if (w && w->PaintQueued) pendingPaint = true;
     }
     if (Queue().empty() && !pendingPaint) break;

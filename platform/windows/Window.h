@@ -77,8 +77,10 @@ struct KELBOX_API TCreateWindowParams {
 
 // Creates the window and its host widget, then sends WM_NCCREATE, WM_CREATE
 // (a result of -1 destroys it again and gives nullptr), WM_SIZE and WM_MOVE,
-// and shows it when WS_VISIBLE is given (WM_SHOWWINDOW). A parent handle
-// that is not a window gives nullptr.
+// and shows it when WS_VISIBLE is given (WM_SHOWWINDOW). A procedure that
+// destroys its window (or the parent) while answering any of these ends the
+// creation: the result is nullptr. A parent handle that is not a window
+// gives nullptr.
 KELBOX_API HWND CreateWindowEx(const TCreateWindowParams& params);
 // Sends WM_DESTROY to the window and then to its descendants, WM_NCDESTROY
 // to the descendants and then the window, and removes them all. Posted

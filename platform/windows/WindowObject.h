@@ -72,8 +72,16 @@ struct Window {
 };
 
 // The table. A handle is a number that is never given out twice.
+//
+// A record found here lives as long as the caller holds it, so a window
+// procedure that destroys its window cannot free the record under the code
+// that sent it the message. The window may still be dead when that code
+// resumes: after any call that can run a window procedure (sending,
+// dispatching, showing, sizing, moving, focus, painting, destroying, and
+// the Qt calls that move the focus or deliver widget events), check Dead
+// before touching the window again. There is no raw-pointer lookup on
+// purpose.
 std::shared_ptr<Window> Find(HWND h);
-Window* Get(HWND h);
 HWND Register(std::shared_ptr<Window> w);
 void Unregister(HWND h);
 std::vector<HWND> AllWindows();

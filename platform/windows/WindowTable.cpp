@@ -38,13 +38,6 @@ std::shared_ptr<Window> Find(HWND h) {
   return it->second;
 }
 
-Window* Get(HWND h) {
-  if (h == nullptr) return nullptr;
-  auto& t = Table();
-  auto it = t.find(reinterpret_cast<uintptr_t>(h));
-  return it == t.end() ? nullptr : it->second.get();
-}
-
 HWND Register(std::shared_ptr<Window> w) {
   HWND h = reinterpret_cast<HWND>(g_NextHandle++);
   w->Handle = h;
