@@ -84,8 +84,10 @@ LRESULT Dispatch(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   // procedure destroys its own window.
   std::shared_ptr<Window> w = Find(h);
   if (!w || w->Dead) return 0;
+  // So does the procedure, even when it replaces itself meanwhile.
+  std::shared_ptr<const TWndMethod> proc = w->Proc;
   TMessage m{msg, wParam, lParam, 0};
-  if (w->Proc) w->Proc(m);
+  if (proc && *proc) (*proc)(m);
   else DefWindowProc(h, m);
   return m.Result;
 }

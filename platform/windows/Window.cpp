@@ -114,7 +114,7 @@ HWND CreateWindowEx(const TCreateWindowParams& p) {
   w->ExStyle = p.ExStyle;
   w->Id = p.Id;
   w->Text = p.Caption;
-  w->Proc = p.WndProc;
+  if (p.WndProc) w->Proc = std::make_shared<const TWndMethod>(p.WndProc);
   w->Bounds = Bounds(p.X, p.Y, std::max(0, p.Width), std::max(0, p.Height));
   HWND h = wnd::Register(w);
   w->Frame = new wnd::TFrameWidget(h, parent ? static_cast<QWidget*>(parent->Client.data()) : nullptr);
@@ -166,14 +166,16 @@ BOOL IsWindow(HWND hwnd) {
 TWndMethod SetWindowProcedure(HWND hwnd, TWndMethod proc) {
   std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return {};
-  TWndMethod old = std::move(w->Proc);
-  w->Proc = std::move(proc);
+  TWndMethod old = w->Proc ? *w->Proc : TWndMethod{};
+  // The replaced procedure may be the one running now; the dispatch that
+  // called it holds its own reference until it returns.
+  w->Proc = proc ? std::make_shared<const TWndMethod>(std::move(proc)) : nullptr;
   return old;
 }
 
 TWndMethod GetWindowProcedure(HWND hwnd) {
   std::shared_ptr<Window> w = wnd::Find(hwnd);
-  return w ? w->Proc : TWndMethod{};
+  return w && w->Proc ? *w->Proc : TWndMethod{};
 }
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {

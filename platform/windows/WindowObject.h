@@ -48,7 +48,9 @@ struct Window {
   LONG_PTR Id = 0;
   LONG_PTR UserData = 0;
   String Text;
-  TWndMethod Proc;
+  // Shared so that a procedure replaced while it runs (a subclass removing
+  // itself) lives until it returns.
+  std::shared_ptr<const TWndMethod> Proc;
   TRect Bounds;  // in the parent's client coordinates; screen for top-level windows
   QPointer<TFrameWidget> Frame;
   QPointer<TClientWidget> Client;

@@ -310,5 +310,32 @@ TEST(Lifetime, WindowDestroyedInsideACallThatSendsItMessages) {
   Mouse(tidy.Handle, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
 }
 
+// A subclass that takes itself out while it handles a message finishes
+// that message with its own state intact.
+TEST(Lifetime, ProcedureReplacedWhileItRuns) {
+  Recorder r;
+  TWndMethod base = GetWindowProcedure(r.Handle);
+  auto seen = std::make_shared<std::vector<String>>();
+  auto state = std::make_shared<String>(u"subclass state");
+  SetWindowProcedure(r.Handle, [base, seen, state](TMessage& m) {
+    if (m.Msg == kPing) {
+      HWND self = reinterpret_cast<HWND>(m.WParam);
+      SetWindowProcedure(self, base);  // the replaced procedure is dropped here
+      seen->push_back(*state);         // ... and still runs
+      return;
+    }
+    base(m);
+  });
+  std::weak_ptr<String> alive = state;
+  state.reset();
+  SendMessage(r.Handle, kPing, reinterpret_cast<WPARAM>(r.Handle), 0);
+  EXPECT_EQ(*seen, (std::vector<String>{u"subclass state"}));
+  EXPECT_TRUE(alive.expired());  // gone once it returned
+  r.Clear();
+  SendMessage(r.Handle, kPing, 0, 0);
+  EXPECT_EQ(r.Only(kPing).size(), 1u);  // the original procedure again
+  EXPECT_EQ(seen->size(), 1u);
+}
+
 }  // namespace
 }  // namespace kelbox::test
