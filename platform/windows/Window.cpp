@@ -72,7 +72,9 @@ void RemoveWidgets(Window& w) {
 
 void DestroyTree(HWND h, bool top) {
   std::shared_ptr<Window> w = Find(h);
-  if (!w) return;
+  // A window already on its way out (a handler of its WM_DESTROY destroyed
+  // an ancestor) gets its messages once, from the destruction under way.
+  if (!w || w->Destroying) return;
   w->Destroying = true;
   if (GetCapture() == h) ReleaseCapture();
   Dispatch(h, WM_DESTROY, 0, 0);

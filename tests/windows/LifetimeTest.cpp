@@ -337,5 +337,39 @@ TEST(Lifetime, ProcedureReplacedWhileItRuns) {
   EXPECT_EQ(seen->size(), 1u);
 }
 
+// A handler of WM_DESTROY that destroys another window of the tree being
+// destroyed: every window still gets WM_DESTROY and WM_NCDESTROY once.
+TEST(Lifetime, DestroyWithinDestroy) {
+  for (bool fromChild : {false, true}) {
+    SCOPED_TRACE(fromChild ? "a child destroys its parent" : "a parent destroys its child");
+    qsizetype widgets = QApplication::allWidgets().size();
+    {
+      Recorder parent(300, 200);
+      Recorder child(100, 60, parent.Handle);
+      Recorder grandchild(40, 30, child.Handle);
+      HWND p = parent.Handle, c = child.Handle, g = grandchild.Handle;
+      if (fromChild) {
+        child.OnMessage = [p](TMessage& m) {
+          if (m.Msg == WM_DESTROY) DestroyWindow(p);
+        };
+        DestroyWindow(c);
+      } else {
+        parent.OnMessage = [c](TMessage& m) {
+          if (m.Msg == WM_DESTROY) DestroyWindow(c);
+        };
+        DestroyWindow(p);
+      }
+      for (Recorder* r : {&parent, &child, &grandchild}) {
+        EXPECT_FALSE(IsWindow(r->Handle));
+        EXPECT_EQ(r->Only(WM_DESTROY).size(), 1u);
+        EXPECT_EQ(r->Only(WM_NCDESTROY).size(), 1u);
+      }
+      (void)g;
+    }
+    ProcessMessages();
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+  }
+}
+
 }  // namespace
 }  // namespace kelbox::test
