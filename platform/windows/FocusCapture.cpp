@@ -1,6 +1,7 @@
 // The keyboard focus and the mouse capture.
 #include <QWidget>
 
+#include "platform/windows/GuiThread.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/WindowObject.h"
 
@@ -28,6 +29,7 @@ void FocusFromQt(HWND h) {
 }  // namespace wnd
 
 HWND SetFocus(HWND hwnd) {
+  if (!wnd::GuiThreadOnly("SetFocus")) return nullptr;
   if (hwnd && !IsWindow(hwnd)) return nullptr;
   HWND old = g_Focus;
   if (hwnd == old) return old;
@@ -51,6 +53,7 @@ HWND SetFocus(HWND hwnd) {
 HWND GetFocus() { return IsWindow(g_Focus) ? g_Focus : nullptr; }
 
 HWND SetCapture(HWND hwnd) {
+  if (!wnd::GuiThreadOnly("SetCapture")) return nullptr;
   HWND old = GetCapture();
   if (!IsWindow(hwnd)) return old;
   if (old == hwnd) return old;
@@ -60,6 +63,7 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
+  if (!wnd::GuiThreadOnly("ReleaseCapture")) return 0;
   HWND old = GetCapture();
   g_Capture = nullptr;
   if (old) SendMessage(old, WM_CAPTURECHANGED, 0, 0);

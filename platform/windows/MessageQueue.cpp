@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/GuiThread.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/Timers.h"
@@ -67,6 +68,7 @@ TPump* Pump() {
 }
 
 void Enqueue(Posted p) {
+  if (!wnd::GuiThreadOnly("The message queue")) return;
   p.Seq = ++g_Seq;
   uint64_t seq = p.Seq;
   Queue().push_back(std::move(p));
@@ -107,14 +109,20 @@ void PostAction(std::function<void()> action) {
 }  // namespace wnd
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!wnd::GuiThreadOnly("SendMessage")) return 0;
   return wnd::Dispatch(hwnd, msg, wParam, lParam);
 }
 
 void SendMessage(HWND hwnd, TMessage& message) {
+  if (!wnd::GuiThreadOnly("SendMessage")) {
+    message.Result = 0;
+    return;
+  }
   message.Result = wnd::Dispatch(hwnd, message.Msg, message.WParam, message.LParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!wnd::GuiThreadOnly("PostMessage")) return 0;
   if (hwnd && !IsWindow(hwnd)) return 0;
   Posted p;
   p.Msg.hwnd = hwnd;
@@ -128,6 +136,7 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int exitCode) {
+  if (!wnd::GuiThreadOnly("PostQuitMessage")) return;
   Posted p;
   p.Msg.message = WM_QUIT;
   p.Msg.wParam = static_cast<WPARAM>(exitCode);
@@ -136,6 +145,7 @@ void PostQuitMessage(int exitCode) {
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
+  if (!wnd::GuiThreadOnly("PeekMessage")) return 0;
   auto& q = Queue();
   for (auto it = q.begin(); it != q.end();) {
     if (it->Action) {
@@ -175,6 +185,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
+  if (!wnd::GuiThreadOnly("DispatchMessage")) return 0;
   if (!msg || !msg->hwnd) return 0;
   if (!IsWindow(msg->hwnd)) return 0;
   DWORD oldTime = g_MessageTime;
@@ -206,6 +217,7 @@ UINT RegisterWindowMessage(const String& name) {
 }
 
 void ProcessMessages() {
+  if (!wnd::GuiThreadOnly("ProcessMessages")) return;
   for (int round = 0; round < 100; ++round) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -5,6 +5,10 @@
 // event loop delivers it once the code running now has returned, in the
 // order of posting. A message whose window has been destroyed by then is
 // dropped, never delivered.
+//
+// Windows and this queue belong to the thread that runs the application
+// (the GUI thread); calling them from another thread is a fault that debug
+// builds report with EInvalidOperation and release builds refuse.
 #pragma once
 
 #include "platform/rtl/Export.h"

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/windows/GuiThread.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
 #include "platform/windows/ScrollBars.h"
@@ -104,6 +105,7 @@ void DestroyTree(HWND h, bool top) {
 }  // namespace wnd
 
 HWND CreateWindowEx(const TCreateWindowParams& p) {
+  if (!wnd::GuiThreadOnly("CreateWindowEx")) return nullptr;
   std::shared_ptr<Window> parent;
   if (p.Parent) {
     parent = wnd::Find(p.Parent);
@@ -154,6 +156,7 @@ HWND CreateWindowEx(const TCreateWindowParams& p) {
 }
 
 BOOL DestroyWindow(HWND hwnd) {
+  if (!wnd::GuiThreadOnly("DestroyWindow")) return 0;
   std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w || w->Destroying) return 0;
   wnd::DestroyTree(hwnd, true);

@@ -83,6 +83,8 @@ struct Window {
 // the Qt calls that move the focus or deliver widget events), check Dead
 // before touching the window again. There is no raw-pointer lookup on
 // purpose.
+//
+// The table belongs to the GUI thread (GuiThread.h).
 std::shared_ptr<Window> Find(HWND h);
 HWND Register(std::shared_ptr<Window> w);
 void Unregister(HWND h);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/windows/GuiThread.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/Paint.h"
 #include "platform/windows/WindowObject.h"
@@ -31,7 +32,7 @@ int Window::Border() const {
 }
 
 std::shared_ptr<Window> Find(HWND h) {
-  if (h == nullptr) return nullptr;
+  if (h == nullptr || !GuiThreadOnly("The window handle table")) return nullptr;
   auto& t = Table();
   auto it = t.find(reinterpret_cast<uintptr_t>(h));
   if (it == t.end()) return nullptr;
@@ -39,15 +40,20 @@ std::shared_ptr<Window> Find(HWND h) {
 }
 
 HWND Register(std::shared_ptr<Window> w) {
+  if (!GuiThreadOnly("The window handle table")) return nullptr;
   HWND h = reinterpret_cast<HWND>(g_NextHandle++);
   w->Handle = h;
   Table().emplace(reinterpret_cast<uintptr_t>(h), std::move(w));
   return h;
 }
 
-void Unregister(HWND h) { Table().erase(reinterpret_cast<uintptr_t>(h)); }
+void Unregister(HWND h) {
+  if (!GuiThreadOnly("The window handle table")) return;
+  Table().erase(reinterpret_cast<uintptr_t>(h));
+}
 
 std::vector<HWND> AllWindows() {
+  if (!GuiThreadOnly("The window handle table")) return {};
   std::vector<HWND> v;
   for (auto& [k, w] : Table()) v.push_back(w->Handle);
   return v;
