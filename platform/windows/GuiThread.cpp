@@ -20,7 +20,7 @@ bool GuiThreadOnly(const char* routine) {
   if (OnGuiThread()) return true;
   std::string message = std::string(routine) +
                         " used outside the GUI thread: windows and their message queue belong to the thread "
-                        "that runs the application";
+                        "that runs the application; other threads may only PostMessage";
 #ifndef NDEBUG
   throw EInvalidOperation(message);
 #else
@@ -28,6 +28,12 @@ bool GuiThreadOnly(const char* routine) {
   if (!warned.exchange(true)) qWarning("%s", message.c_str());
   return false;
 #endif
+}
+
+void MoveToGuiThread(QObject* object) {
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    if (object->thread() != app->thread()) object->moveToThread(app->thread());
+  }
 }
 
 }  // namespace kelbox::wnd

@@ -2,8 +2,11 @@
 //
 // Windows, their handle table, the posted-message queue, timers, focus,
 // capture and caret belong to the thread that runs the Qt application (the
-// GUI thread), as Qt's widgets do.
+// GUI thread), as Qt's widgets do. PostMessage is the one call another
+// thread may make: it is handed over to the GUI thread.
 #pragma once
+
+class QObject;
 
 namespace kelbox::wnd {
 
@@ -18,5 +21,9 @@ bool OnGuiThread();
 // warn once and answer false, and the routine refuses the call as it would
 // a bad handle, so a stray call cannot corrupt the tables.
 bool GuiThreadOnly(const char* routine);
+
+// Hands an object that some thread made lazily to the GUI thread, so that
+// the events posted to it are handled there.
+void MoveToGuiThread(QObject* object);
 
 }  // namespace kelbox::wnd

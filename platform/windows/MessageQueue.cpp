@@ -7,6 +7,7 @@
 #include <QObject>
 #include <deque>
 #include <map>
+#include <mutex>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/GuiThread.h"
@@ -34,6 +35,19 @@ DWORD g_MessageTime = 0;
 TPoint g_MessagePt;
 
 const QEvent::Type kPostedEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B0);
+const QEvent::Type kInboxEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B2);
+
+// Messages other threads posted wait here, in the order they were posted,
+// until the GUI thread takes them into the queue.
+struct Inbox {
+  std::mutex Lock;
+  std::deque<MSG> Items;
+};
+Inbox& TheInbox() {
+  static Inbox inbox;
+  return inbox;
+}
+void TakeInbox();
 
 // One Qt event per posted message, carrying its sequence number: when it
 // arrives, every message up to that number is delivered. Messages taken out
@@ -47,6 +61,10 @@ class TPostedEvent : public QEvent {
 class TPump : public QObject {
  public:
   bool event(QEvent* e) override {
+    if (e->type() == kInboxEvent) {
+      TakeInbox();
+      return true;
+    }
     if (e->type() != kPostedEvent) return QObject::event(e);
     uint64_t upTo = static_cast<TPostedEvent*>(e)->Seq;
     while (!Queue().empty() && Queue().front().Seq <= upTo) {
@@ -63,7 +81,13 @@ class TPump : public QObject {
 };
 
 TPump* Pump() {
-  static TPump* pump = new TPump();  // lives as long as the process
+  // Lives as long as the process, on the GUI thread even when another
+  // thread's PostMessage made it.
+  static TPump* pump = [] {
+    auto* made = new TPump();
+    wnd::MoveToGuiThread(made);
+    return made;
+  }();
   return pump;
 }
 
@@ -73,6 +97,48 @@ void Enqueue(Posted p) {
   uint64_t seq = p.Seq;
   Queue().push_back(std::move(p));
   QCoreApplication::postEvent(Pump(), new TPostedEvent(seq));
+}
+
+// On the GUI thread: what other threads posted goes behind everything
+// queued so far.
+void TakeInbox() {
+  std::deque<MSG> arrived;
+  {
+    std::lock_guard<std::mutex> lock(TheInbox().Lock);
+    arrived.swap(TheInbox().Items);
+  }
+  for (MSG& m : arrived) {
+    Posted p;
+    p.Msg = m;
+    GetCursorPos(&p.Msg.pt);  // the pointer is the GUI thread's to read
+    Enqueue(std::move(p));
+  }
+}
+
+bool InboxEmpty() {
+  std::lock_guard<std::mutex> lock(TheInbox().Lock);
+  return TheInbox().Items.empty();
+}
+
+// PostMessage from another thread: only the inbox and Qt's thread-safe
+// event posting are touched here.
+BOOL PostFromOtherThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd && !wnd::IsLiveHandle(hwnd)) return 0;
+  MSG m;
+  m.hwnd = hwnd;
+  m.message = msg;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = GetTickCount();
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(TheInbox().Lock);
+    wake = TheInbox().Items.empty();
+    TheInbox().Items.push_back(m);
+  }
+  // One wake-up for a burst: the GUI thread takes all that waits at once.
+  if (wake) QCoreApplication::postEvent(Pump(), new QEvent(kInboxEvent));
+  return 1;
 }
 
 bool InRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
@@ -122,7 +188,7 @@ void SendMessage(HWND hwnd, TMessage& message) {
 }
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (!wnd::GuiThreadOnly("PostMessage")) return 0;
+  if (!wnd::OnGuiThread()) return PostFromOtherThread(hwnd, msg, wParam, lParam);
   if (hwnd && !IsWindow(hwnd)) return 0;
   Posted p;
   p.Msg.hwnd = hwnd;
@@ -146,6 +212,7 @@ void PostQuitMessage(int exitCode) {
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
   if (!wnd::GuiThreadOnly("PeekMessage")) return 0;
+  TakeInbox();
   auto& q = Queue();
   for (auto it = q.begin(); it != q.end();) {
     if (it->Action) {
@@ -206,9 +273,12 @@ LRESULT DispatchMessage(const MSG* msg) {
 
 UINT RegisterWindowMessage(const String& name) {
   if (name.empty()) return 0;
+  // Any thread may register a name (a worker that posts it, say).
+  static std::mutex lock;
   static std::map<String, UINT> registered;
   static UINT next = 0xC000;
   String key = AnsiUpperCase(name);
+  std::lock_guard<std::mutex> hold(lock);
   auto it = registered.find(key);
   if (it != registered.end()) return it->second;
   if (next > 0xFFFF) return 0;
@@ -219,6 +289,7 @@ UINT RegisterWindowMessage(const String& name) {
 void ProcessMessages() {
   if (!wnd::GuiThreadOnly("ProcessMessages")) return;
   for (int round = 0; round < 100; ++round) {
+    TakeInbox();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     bool pendingPaint = false;
@@ -226,7 +297,7 @@ void ProcessMessages() {
       std::shared_ptr<wnd::Window> w = wnd::Find(h);
       if (w && w->PaintQueued) pendingPaint = true;
     }
-    if (Queue().empty() && !pendingPaint) break;
+    if (Queue().empty() && !pendingPaint && InboxEmpty()) break;
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

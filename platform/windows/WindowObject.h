@@ -84,11 +84,14 @@ struct Window {
 // before touching the window again. There is no raw-pointer lookup on
 // purpose.
 //
-// The table belongs to the GUI thread (GuiThread.h).
+// The table belongs to the GUI thread (GuiThread.h); IsLiveHandle is the
+// one question any thread may ask, and its answer may be stale by the time
+// the caller acts on it.
 std::shared_ptr<Window> Find(HWND h);
 HWND Register(std::shared_ptr<Window> w);
 void Unregister(HWND h);
 std::vector<HWND> AllWindows();
+bool IsLiveHandle(HWND h);
 
 // Lays out border, scroll bars and client area after a change of size or
 // frame; resizes the image (the whole client area is then invalid) and

@@ -2,7 +2,9 @@
 // client area.
 #include <QPainter>
 #include <QScrollBar>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/graphics/GdiInternal.h"
 #include "platform/windows/GuiThread.h"
@@ -19,6 +21,17 @@ std::unordered_map<uintptr_t, std::shared_ptr<Window>>& Table() {
   return table;
 }
 uintptr_t g_NextHandle = 0x10000;
+
+// The handles in the table, for the one question other threads may ask
+// (PostMessage: is this a window?).
+struct LiveHandles {
+  std::mutex Lock;
+  std::unordered_set<uintptr_t> Set;
+};
+LiveHandles& Live() {
+  static LiveHandles live;
+  return live;
+}
 
 }  // namespace
 
@@ -44,12 +57,21 @@ HWND Register(std::shared_ptr<Window> w) {
   HWND h = reinterpret_cast<HWND>(g_NextHandle++);
   w->Handle = h;
   Table().emplace(reinterpret_cast<uintptr_t>(h), std::move(w));
+  std::lock_guard<std::mutex> lock(Live().Lock);
+  Live().Set.insert(reinterpret_cast<uintptr_t>(h));
   return h;
 }
 
 void Unregister(HWND h) {
   if (!GuiThreadOnly("The window handle table")) return;
   Table().erase(reinterpret_cast<uintptr_t>(h));
+  std::lock_guard<std::mutex> lock(Live().Lock);
+  Live().Set.erase(reinterpret_cast<uintptr_t>(h));
+}
+
+bool IsLiveHandle(HWND h) {
+  std::lock_guard<std::mutex> lock(Live().Lock);
+  return Live().Set.count(reinterpret_cast<uintptr_t>(h)) != 0;
 }
 
 std::vector<HWND> AllWindows() {
