@@ -3,22 +3,24 @@
 // visibility keep the grid's running totals in step.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
 
 template <class Store>
 void TKelColumn::PushToCells(bool Batch, Store&& store) {
-  if (Batch) FGrid->BeginUpdate();
+  std::optional<TUpdateBatch> batch;
+  if (Batch) batch.emplace(*FGrid);
   for (Integer row = 0; row < FGrid->FRows; ++row) {
     TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
     if (cell == nullptr) continue;
     if (TCellRec* r = cell->FData()) store(*r);
   }
-  if (Batch) FGrid->EndUpdate();
 }
 
 // A pushing setter: unchanged -> nothing at all.
@@ -146,7 +148,7 @@ void TKelColumn::SetFormulaType(TFormulaType Value) {
 void TKelColumn::SetCellType(TCellType Value) {
   if (FCellType == Value) return;
   HideGridEditor();
-  FGrid->BeginUpdate();
+  TUpdateBatch batch(*FGrid);
   for (Integer row = 0; row < FGrid->FRows; ++row) {
     TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
     if (cell == nullptr) continue;
@@ -155,7 +157,6 @@ void TKelColumn::SetCellType(TCellType Value) {
     // engine.
   }
   FCellType = Value;
-  FGrid->EndUpdate();
 }
 
 // ---- widths and visibility

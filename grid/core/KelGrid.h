@@ -72,10 +72,13 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetShadowWidth() const;
   Integer GetMinColsW(Integer ACol) const;
 
-  // --- update batches (KelGridUpdate.cpp)
+  // --- update batches (KelGridUpdate.cpp). Inside the library a batch is
+  // a TUpdateBatch (UpdateBatch.h), which closes on every way out of its
+  // scope; these pair by hand for callers.
   void BeginUpdate();
   void EndUpdate();
   void DecUpdateCount();
+  friend class TUpdateBatch;
 
   // --- the window (KelGridWindow.cpp). A grid without a parent keeps its
   // window hidden; a parent takes the window over and shows it.

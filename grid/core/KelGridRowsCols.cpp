@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
 
@@ -219,7 +220,7 @@ void TCustomKelGrid::SetFooterRows(Integer Value) {
 
 TKelStrings* TCustomKelGrid::GetColumnTitles() {
   if (!FColumnTitles) FColumnTitles = std::make_unique<TKelStrings>();
-  ++FUpdateCount;
+  TUpdateBatch batch(*this, TBatchEnd::Quiet);
   FColumnTitles->Clear();
   bool allEmpty = true;
   for (Integer i = 0; i < FColumns->GetCount(); ++i) {
@@ -228,7 +229,6 @@ TKelStrings* TCustomKelGrid::GetColumnTitles() {
     FColumnTitles->Add(caption);
   }
   if (allEmpty) FColumnTitles->Clear();
-  --FUpdateCount;
   return FColumnTitles.get();
 }
 
@@ -243,7 +243,7 @@ void TCustomKelGrid::SetColumnTitles(const TKelStrings& Value) {
 void TCustomKelGrid::SetDefaultColWidth(Integer Value) {
   if (Value < 1 || Value == FDefaultColWidth) return;
   const Integer old = FDefaultColWidth;
-  BeginUpdate();
+  TUpdateBatch batch(*this);
   for (Integer i = 0; i < FColumns->GetCount(); ++i) {
     TKelColumn* c = Columns(i);
     if (c->FWidth == old) {
@@ -258,13 +258,12 @@ void TCustomKelGrid::SetDefaultColWidth(Integer Value) {
   CalTotalWH(2, 0);
   CalWidth(0);
   FDefaultColWidth = Value;
-  EndUpdate();
 }
 
 void TCustomKelGrid::SetDefaultRowHeight(Integer Value) {
   if (Value < 1 || Value == FDefaultRowHeight) return;
   const Integer old = FDefaultRowHeight;
-  BeginUpdate();
+  TUpdateBatch batch(*this);
   bool changed = false;
   for (size_t i = 0; i < FRowHeights.size(); ++i) {
     if (Assigning && (i >= FCustomRows.size() || FCustomRows[i] != 0)) continue;
@@ -284,7 +283,6 @@ void TCustomKelGrid::SetDefaultRowHeight(Integer Value) {
     CalHeight(0);
   }
   FDefaultRowHeight = Value;
-  EndUpdate();
 }
 
 }  // namespace kelbox

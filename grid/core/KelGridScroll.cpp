@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Metrics.h"
@@ -114,17 +115,13 @@ void TCustomKelGrid::SetScrollPageSize(TScrollBarKind Kind, Integer Max) {
 void TCustomKelGrid::SetScrollBars(TScrollStyle Value) {
   if (FScrollBars == Value) return;
   FScrollBars = Value;
-  BeginUpdate();
-  try {
+  {
+    TUpdateBatch batch(*this);
     if (HandleAllocated()) {
       SendMessage(FHandle, WM_VSCROLL, SB_TOP, 0);
       SendMessage(FHandle, WM_HSCROLL, SB_TOP, 0);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   RecreateWnd();
 }
 

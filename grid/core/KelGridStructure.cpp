@@ -6,6 +6,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridStructureUtil.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
 
@@ -135,7 +136,7 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
     for (Integer c = 0; c < FCols; ++c)
       if (TCellInfo* cell = PeekCellAt(*this, oldRows - 1, c)) ResetCellFrame(cell);
   } else {
-    BeginUpdate();
+    TUpdateBatch batch(*this);
     for (Integer r = oldRows; r < FRows; ++r) {
       for (Integer c = 0; c < FCols; ++c) {
         TCellInfo* src = PeekCellAt(*this, oldRows - 1, c);
@@ -148,7 +149,7 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
         ResetCellFrame(src);
       }
     }
-    EndUpdate();
+    batch.Close();
     UpdateTitlePanelSize();
   }
 
@@ -206,7 +207,7 @@ void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
     for (Integer r = 0; r < FRows; ++r)
       if (TCellInfo* cell = PeekCellAt(*this, r, oldCols - 1)) ResetCellFrame(cell);
   } else {
-    BeginUpdate();
+    TUpdateBatch batch(*this);
     for (Integer c = oldCols; c < newCols; ++c) {
       std::vector<TCellInfo*> widened;
       for (Integer r = 0; r < FRows; ++r) {
@@ -230,7 +231,7 @@ void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
       }
       for (TCellInfo* origin : widened) origin->SetAdded(false);
     }
-    EndUpdate();
+    batch.Close();
     UpdateTitlePanelSize();
   }
 

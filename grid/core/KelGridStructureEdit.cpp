@@ -6,6 +6,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridStructureUtil.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
 
@@ -139,10 +140,9 @@ bool FollowDeletedLine(Integer& Cur, Integer Pos, Integer Count) {
 // The Count inserted lines from Pos on take the format of the line before
 // them (of the first line after them when inserted at the start).
 void CopyFormatToInserted(TCustomKelGrid& g, Integer Pos, Integer Count, bool Vertical) {
-  g.BeginUpdate();
+  TUpdateBatch batch(g);
   const Integer src = Pos > 0 ? Pos - 1 : Pos + Count;
   for (Integer k = Pos; k < Pos + Count; ++k) CopyLineFormat(g, k, src, Vertical);
-  g.EndUpdate();
 }
 
 // Formulas, view region, page breaks and repaint of the band from Pos on

@@ -5,6 +5,7 @@
 // reactions: cancel mode, colour and font changes, hints, hit points, and
 // clicks on group headers and column edges.
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/Cursor.h"
 #include "platform/windows/Input.h"
@@ -121,15 +122,11 @@ void TCustomKelGrid::CMFontChanged(TMessage& Message) {
   TCustomControl::CMFontChanged(Message);
   if (FDestroying || HasState(csDestroying) || !FColumns) return;
   // The titles take the grid's font without the work of a batch's end.
-  ++FUpdateCount;
-  try {
+  {
+    TUpdateBatch batch(*this, TBatchEnd::Quiet);
     for (Integer i = 0; i < FColumns->GetCount(); ++i)
       if (TKelColumn* c = Columns(i)) c->GetTitle()->GetFont()->Assign(GetFont());
-  } catch (...) {
-    --FUpdateCount;
-    throw;
   }
-  --FUpdateCount;
   RefreshPanel(1);
   RefreshPanel(2);
 }
