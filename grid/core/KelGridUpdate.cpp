@@ -79,12 +79,19 @@ void MoveEditor(TCustomKelGrid& g) {
   g.UpdateEditorPos(g.CellEditRect(g.FRow, g.FCol));
 }
 
+// Window redraw was switched off by a start while the grid was shown; a grid
+// hidden since then gets it back on too, or it would stay blank once shown.
+void RedrawOnWhenHidden(TCustomKelGrid& g) {
+  if (!g.GetVisible() && !g.FRedrawOn && g.HandleAllocated()) g.SetRedraw(true);
+}
+
 }  // namespace
 
 void TCustomKelGrid::EndUpdate() {
   if (!CountDown(*this)) return;
   // Formula work waits for the outermost end, also for an unmatched one.
   RunClosingSteps(*this);
+  RedrawOnWhenHidden(*this);
   if (!GetVisible()) return;
   if (HandleAllocated()) SetRedraw(true);
   EndUpdateOle();
@@ -99,6 +106,7 @@ void TCustomKelGrid::EndUpdate(const TRect& R) {
   ProcessMessages();
   if (!CountDown(*this)) return;
   RunClosingSteps(*this);
+  RedrawOnWhenHidden(*this);
   if (!GetVisible()) return;
   if (HandleAllocated()) SetRedraw(true);
   if (R.IsEmpty()) Invalidate();

@@ -272,5 +272,17 @@ TEST(UpdateBatchNestingTest, CallerBatchStaysOpenAroundARaisingOne) {
   ExpectPaintsAgain(g);
 }
 
+// Window redraw switched off by the start of a batch comes back on at its
+// end even when the grid was hidden in between; shown again, it paints.
+TEST(UpdateBatchNestingTest, GridHiddenInsideABatchPaintsWhenShownAgain) {
+  TKelGrid g;
+  g.SetBounds(0, 0, 500, 300);
+  g.BeginUpdate();
+  g.SetVisible(false);
+  g.EndUpdate();
+  g.SetVisible(true);
+  ExpectPaintsAgain(g);
+}
+
 }  // namespace
 }  // namespace kelbox
