@@ -70,14 +70,14 @@ static void SetSpan(TCellInfo* Self, Integer Value, bool Vertical) {
     TUpdateBatch quiet(*g, TBatchEnd::Quiet);
     Self->CalNeedDraw();
     g->UpdateTitlePanelSize();
-    repaint = TRect{0, g->GetMinRowsH(R - 1) + g->FTopMargin + g->FTopOff, g->GetWidth(), g->GetHeight()};
+    repaint = TRect{0, ClientEdge(g->GetMinRowsH(R - 1), g->FTopMargin, g->FTopOff), g->GetWidth(), g->GetHeight()};
   } else {
     rec->FCols = static_cast<uint32_t>(n);
     TUpdateBatch quiet(*g, TBatchEnd::Quiet);
     Self->CalNeedDraw();
     g->RestoreFocus();
     g->UpdateTitlePanelSize();
-    repaint = TRect{g->GetMinColsW(C - 1) + g->FLeftMargin + g->FLeftOff, 0, g->GetWidth(), g->GetHeight()};
+    repaint = TRect{ClientEdge(g->GetMinColsW(C - 1), g->FLeftMargin, g->FLeftOff), 0, g->GetWidth(), g->GetHeight()};
   }
   if (g->FUpdateCount == 0) g->InvalidateRect(repaint, false);
   if (rec->FRows == 1 && rec->FCols == 1) g->DeleteMergeCell(Self);

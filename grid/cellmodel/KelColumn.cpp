@@ -147,8 +147,8 @@ void TKelColumn::Assign(const TKelColumn* Source) {
     cell->SetItems(*s.FItems);
   }
   batch.Close();
-  FGrid->InvalidateRect(Rect(FGrid->GetMinColsW(FIndex - 1) + FGrid->FLeftMargin + FGrid->FLeftOff, 0,
-                             FGrid->FGridWidth + FGrid->FLeftOff, FGrid->GetHeight()),
+  FGrid->InvalidateRect(Rect(ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FLeftOff), 0,
+                             ClientEdge(FGrid->FGridWidth, 0, FGrid->FLeftOff), FGrid->GetHeight()),
                         false);
 }
 

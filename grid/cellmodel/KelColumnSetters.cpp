@@ -165,7 +165,7 @@ Integer TKelColumn::PhysicalToPixels(double Value) const {
   switch (FGrid->FUnitType) {
     case utMillimeter: return XmmToPixel(Value);
     case utInch: return XInchToPixel(Value);
-    default: return static_cast<Integer>(std::nearbyint(Value));  // halves to even
+    default: return RoundPixels(Value);  // halves to even
   }
 }
 
@@ -184,7 +184,9 @@ void TKelColumn::SetWidth(Integer Value) {
 }
 
 void TKelColumn::SetPhyWidth(double Value) {
-  if (Value < 0) Value = 0;
+  if (!(Value >= 0)) Value = 0;
+  // A width beyond the pixel range is held at the width of its end.
+  if (PhysicalToPixels(Value) == INT32_MAX) Value = FGrid->PixelToPhyX(INT32_MAX);
   FPhyWidth = Value;
   FPhyCloneWidth = Value;
   InternalSetWidth(PhysicalToPixels(FPhyWidth));
@@ -236,16 +238,16 @@ void TKelColumn::SetVisible(Boolean Value) {
   bool heightsChanged = false;
   if (!Value) heightsChanged = FGrid->CalAutoHeight_Col(FIndex);
   FGrid->InUpdate = true;
-  FGrid->FGridWidth = FGrid->GetColsW(FGrid->FCols - 1) + FGrid->FLeftMargin + FGrid->FRightMargin + FGrid->GetShadowWidth();
+  FGrid->FGridWidth = FGrid->GetGridWidth();
   FGrid->UpdateScrollRange();
   FGrid->InUpdate = false;
   FGrid->CalViewRegion();
   if (FGrid->FShowPagesLine) FGrid->GetPages();
   if (FGrid->FUpdateCount == 0 && FGrid->GetVisible()) {
     FGrid->UpdateTitlePanelSize();
-    const Integer left = FGrid->GetMinColsW(FIndex - 1) + FGrid->FLeftMargin + FGrid->FLeftOff;
+    const Integer left = ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FLeftOff);
     const TRect r = heightsChanged ? Rect(0, 0, FGrid->FGridWidth, FGrid->FGridHeight)
-                                   : Rect(left, 0, FGrid->FGridWidth + FGrid->FLeftOff, FGrid->GetHeight());
+                                   : Rect(left, 0, ClientEdge(FGrid->FGridWidth, 0, FGrid->FLeftOff), FGrid->GetHeight());
     FGrid->UpdatePanelRect(2, r);
     if (heightsChanged) FGrid->UpdatePanelRect(1, r);
     FGrid->InvalidateRect(r, false);

@@ -89,25 +89,25 @@ bool ColShown(const TCustomKelGrid& g, Integer c) {
 
 Integer TCustomKelGrid::GetFirstNoHeightRow(Integer ARow) const {
   Integer r = ARow;
-  while (r - 1 >= 0 && r - 1 < FRows && !RowShown(*this, r - 1)) --r;
+  while (r > 0 && r <= FRows && !RowShown(*this, r - 1)) --r;
   return r;
 }
 
 Integer TCustomKelGrid::GetFirstNoWidthCol(Integer ACol) const {
   Integer c = ACol;
-  while (c - 1 >= 0 && c - 1 < FCols && !ColShown(*this, c - 1)) --c;
+  while (c > 0 && c <= FCols && !ColShown(*this, c - 1)) --c;
   return c;
 }
 
 Integer TCustomKelGrid::GetLastNoHeightRow(Integer ARow) const {
   Integer r = ARow;
-  while (r + 1 >= 0 && r + 1 < FRows && !RowShown(*this, r + 1)) ++r;
+  while (r >= -1 && r < FRows - 1 && !RowShown(*this, r + 1)) ++r;
   return r;
 }
 
 Integer TCustomKelGrid::GetLastNoWidthCol(Integer ACol) const {
   Integer c = ACol;
-  while (c + 1 >= 0 && c + 1 < FCols && !ColShown(*this, c + 1)) ++c;
+  while (c >= -1 && c < FCols - 1 && !ColShown(*this, c + 1)) ++c;
   return c;
 }
 
@@ -115,14 +115,14 @@ Integer TCustomKelGrid::GetLastNoWidthCol(Integer ACol) const {
 // size, and it must never be answered as the next visible one.
 Integer TCustomKelGrid::GetNextVisibleCol(Integer ACol) const {
   if (ColShown(*this, ACol)) return ACol;
-  for (Integer c = std::max(ACol + 1, 0); c < FCols; ++c)
+  for (Integer c = ACol < 0 ? 0 : ACol < FCols ? ACol + 1 : FCols; c < FCols; ++c)
     if (ColShown(*this, c)) return c;
   return ACol;
 }
 
 Integer TCustomKelGrid::GetNextVisibleRow(Integer ARow) const {
   if (RowShown(*this, ARow)) return ARow;
-  for (Integer r = std::max(ARow + 1, 0); r < FRows; ++r)
+  for (Integer r = ARow < 0 ? 0 : ARow < FRows ? ARow + 1 : FRows; r < FRows; ++r)
     if (RowShown(*this, r)) return r;
   return ARow;
 }

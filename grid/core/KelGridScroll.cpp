@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/controls/Forms.h"
@@ -31,10 +32,6 @@ struct TOffsetGuard {
   explicit TOffsetGuard(Integer& O) : Offset(O), Saved(O) {}
   ~TOffsetGuard() { Offset = Saved; }
 };
-
-Integer ClampToInt(int64_t V) {
-  return V > INT32_MAX ? INT32_MAX : V < INT32_MIN ? INT32_MIN : static_cast<Integer>(V);
-}
 
 }  // namespace
 
@@ -132,7 +129,8 @@ namespace {
 // The edge where the scrolling rows (columns) begin, for the step search.
 Integer StepEdge(const TCustomKelGrid& g, Boolean Rows) {
   if (g.FGridType == gtInvoice) return 0;
-  return Rows ? g.FTitleHeight + g.GetRowsH(g.FFixRowCount - 1) : g.FTitleWidth + g.GetColsW(g.FFixColCount - 1);
+  return Rows ? ClientEdge(g.GetRowsH(g.FFixRowCount - 1), g.FTitleHeight, 0)
+              : ClientEdge(g.GetColsW(g.FFixColCount - 1), g.FTitleWidth, 0);
 }
 
 Integer SizeOf(const TCustomKelGrid& g, Boolean Rows, Integer Index) {

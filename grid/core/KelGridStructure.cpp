@@ -3,6 +3,7 @@
 // merged blocks) change together here.
 #include <cstring>
 
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridStructureUtil.h"
@@ -17,7 +18,7 @@ void BuildColumns(TCustomKelGrid& g, Integer N) {
   Integer total = 0;
   for (Integer i = 0; i < N; ++i) {
     TKelColumn* c = NewColumn(g, i, g.FDefaultColWidth);
-    total += c->FWidth;
+    total = SaturatedSum(total, c->FWidth);
     c->TotalWidth = total;
     g.FColumns->Add(c);
   }
@@ -43,7 +44,7 @@ void TCustomKelGrid::InterSetRows(Integer N) {
   FRows = N;
   BuildRows(*this, N);
   InUpdate = true;
-  FGridHeight = N * FDefaultRowHeight + FTopMargin + FBottomMargin + GetShadowWidth();
+  FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
   UpdateScrollRange();
   InUpdate = false;
   ClearItem();
@@ -55,7 +56,7 @@ void TCustomKelGrid::InternalSetRows(Integer N) {
   if (N < 0 || !SheetFits(N, FCols)) return;
   FRows = N;
   InUpdate = true;
-  FGridHeight = N * FDefaultRowHeight + FTopMargin + FBottomMargin + GetShadowWidth();
+  FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
   InUpdate = false;
   FRowHeights.assign(static_cast<size_t>(N), NewRowRecord(*this, FDefaultRowHeight));
   FCustomRows.clear();
@@ -74,7 +75,7 @@ void TCustomKelGrid::SetCols(Integer N) {
   FColumnUserDefined = false;
   BuildColumns(*this, N);
   InUpdate = true;
-  FGridWidth = N * FDefaultColWidth + FLeftMargin + FRightMargin + GetShadowWidth();
+  FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
   UpdateScrollRange();
   InUpdate = false;
   ClearItem();
@@ -90,7 +91,7 @@ void TCustomKelGrid::InternalSetCols(Integer N) {
   // The old column objects would be left behind the new ones otherwise.
   ClearColumnObj();
   FCols = N;
-  FGridWidth = N * FDefaultColWidth + FLeftMargin + FRightMargin + GetShadowWidth();
+  FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
   for (Integer i = 0; i < N; ++i) FColumns->Add(NewColumn(*this, i, FDefaultColWidth));
   UpdateControlPos();
 }
@@ -153,7 +154,8 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
     UpdateTitlePanelSize();
   }
 
-  const TRect band{0, GetMinRowsH(oldRows - 2) + FTopMargin + FTopOff, GetWidth() - GetShadowWidth(), GetHeight()};
+  const TRect band{0, ClientEdge(GetMinRowsH(oldRows - 2), FTopMargin, FTopOff), GetWidth() - GetShadowWidth(),
+                   GetHeight()};
   UpdatePanelRect(1, band);
   CalViewRegion();
   if (FShowPagesLine) GetPages();
@@ -235,7 +237,8 @@ void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
     UpdateTitlePanelSize();
   }
 
-  const TRect band{GetMinColsW(oldCols - 2) + FLeftMargin + FLeftOff, 0, GetWidth(), GetHeight() - GetShadowWidth()};
+  const TRect band{ClientEdge(GetMinColsW(oldCols - 2), FLeftMargin, FLeftOff), 0, GetWidth(),
+                   GetHeight() - GetShadowWidth()};
   UpdatePanelRect(2, band);
   CalViewRegion();
   if (FShowPagesLine) GetPages();

@@ -114,9 +114,9 @@ bool EditorAlwaysShown(TCustomKelGrid& g) {
 // (Vertical) or the columns from Pos rightwards.
 TRect BandFrom(TCustomKelGrid& g, Integer Pos, bool Vertical) {
   if (Vertical)
-    return TRect{0, g.GetMinRowsH(Pos - 1) + g.FTopMargin + g.FTopOff, g.GetWidth() - g.GetShadowWidth(),
+    return TRect{0, ClientEdge(g.GetMinRowsH(Pos - 1), g.FTopMargin, g.FTopOff), g.GetWidth() - g.GetShadowWidth(),
                  g.GetHeight()};
-  return TRect{g.GetMinColsW(Pos - 1) + g.FLeftMargin + g.FLeftOff, 0, g.GetWidth(),
+  return TRect{ClientEdge(g.GetMinColsW(Pos - 1), g.FLeftMargin, g.FLeftOff), 0, g.GetWidth(),
                g.GetHeight() - g.GetShadowWidth()};
 }
 
