@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridGraphics.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/Paint.h"
@@ -257,6 +259,43 @@ const std::vector<LimitCase>& Cases() {
          EXPECT_EQ(g.GetColsW(49), kMax);
          ExpectShownAndPainted(g, 0, 0);
        }},
+      {"HugeCellsWithContent",
+       [](TKelGrid& g) {
+         g.SetRowHeight(0, kMax);
+         g.SetColWidth(0, kMax);
+         g.SetColWidth(1, kMax / 2);
+         g.SetRowHeight(2, kMax / 2);
+         TBitmap tile;
+         tile.SetSize(8, 8);
+         tile.GetCanvas()->GetBrush()->SetColor(0x00FF00);
+         tile.GetCanvas()->FillRect(TRect{0, 0, 8, 8});
+         const TCellType kinds[] = {ctEdit, ctCheckBox, ctButton, ctCombo, ctRadioButton, ctSpinEdit};
+         for (Integer r = 0; r < 4; ++r) {
+           for (Integer c = 0; c < 4; ++c) {
+             TCellInfo* cell = g.Cells(r, c);
+             cell->SetCellType(kinds[(r * 4 + c) % 6]);
+             cell->SetText(u"some longer text that wraps over several lines 123.45");
+             cell->SetWordWrap((r + c) % 2 == 0);
+             cell->SetVerticalText(r == 3);
+             cell->SetAlignment(c % 2 ? taCenter : taRightJustify);
+             cell->SetVerAlignment(vtaCenter);
+             cell->SetLeftFrame(true);
+             cell->SetBottomFrame(true);
+             cell->SetBottomFrameWidth(3);
+             cell->GetGraphic()->SetGraphic(&tile);
+             cell->SetTileGraphic(c == 0);
+             cell->SetStretch(c == 1);
+             cell->SetBiasWidth(2);
+             cell->SetBiasDirection(r % 2 ? bdDown : bdUp);
+           }
+         }
+         g.MergeCells(1, 1, 3, 2);
+       },
+       [](TKelGrid& g) {
+         const TPoint p = ShownMiddle(g, 0, 0);
+         EXPECT_EQ(At(PaintNow(g), p.X, p.Y), 0x00FF00) << "the tiles cover the part in view";
+         ScrollEveryWay(g);
+       }},
       {"NegativeAndHugeSizesThroughThePhysicalUnit",
        [](TKelGrid& g) {
          g.SetUnitType(utMillimeter);
@@ -396,6 +435,32 @@ TEST_P(ApiLimitsTest, SaturatesOrRefusesAndStillPaints) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, ApiLimitsTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.Name; });
+
+// Tiles of a cell far larger than the canvas are drawn only where the
+// canvas's clipping lets them show, still anchored at the cell's corner.
+TEST(ApiLimitsTilesTest, HugeAreaTilesOnlyTheClippedPartAnchoredAtItsCorner) {
+  TBitmap canvas;
+  canvas.SetSize(40, 40);
+  TCanvas* c = canvas.GetCanvas();
+  c->GetBrush()->SetColor(0xFFFFFF);
+  c->FillRect(TRect{0, 0, 40, 40});
+  // A 10 x 10 tile: its left half red, its right half blue.
+  TBitmap tile;
+  tile.SetSize(10, 10);
+  tile.GetCanvas()->GetBrush()->SetColor(0x0000FF);
+  tile.GetCanvas()->FillRect(TRect{0, 0, 5, 10});
+  tile.GetCanvas()->GetBrush()->SetColor(0xFF0000);
+  tile.GetCanvas()->FillRect(TRect{5, 0, 10, 10});
+  IntersectClipRect(c->GetHandle(), 10, 10, 30, 30);
+  // x = 0 lies 999999995 pixels into the area: half way through a tile.
+  DrawGraphicTiles(c, &tile, TRect{-999999995, -999999995, 999999995, 999999995}, 10, 10);
+  SelectClipRgn(c->GetHandle(), nullptr);
+  EXPECT_EQ(c->GetPixel(12, 12), 0xFF0000) << "x 12 is 7 pixels into a tile";
+  EXPECT_EQ(c->GetPixel(16, 12), 0x0000FF) << "x 16 is 1 pixel into the next";
+  EXPECT_EQ(c->GetPixel(29, 29), 0x0000FF);
+  EXPECT_EQ(c->GetPixel(5, 5), 0xFFFFFF) << "nothing outside the clipping";
+  EXPECT_EQ(c->GetPixel(35, 20), 0xFFFFFF);
+}
 
 }  // namespace
 }  // namespace kelbox
