@@ -16,6 +16,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/windows/Paint.h"
+#include "tests/cellmodel/ScrollSheet.h"
 
 namespace kelbox {
 namespace {
@@ -105,6 +106,7 @@ void ScrolledToEnd(TKelGrid& g, Integer Rows = 200, Integer Cols = 4) {
   g.SetRows(Rows);
   g.SetCols(Cols);
   g.ShowCell(Rows - 1, Cols - 1);
+  EXPECT_GT(g.Position(Cols > 10 ? sbHorizontal : sbVertical), 0) << "the sheet is scrolled";
 }
 
 void RaiseOnLeftTopChange(TKelGrid& g, TRaiser& r) {
@@ -225,8 +227,9 @@ TEST_P(UpdateBatchTest, GridPaintsAgainAfterAnExceptionInsideABatch) {
   const BatchCase& c = GetParam();
   RaisingKind kind;
   ReportedExceptions reported;
-  TKelGrid g;
-  g.SetBounds(0, 0, 500, 300);
+  // A grid shown on a form, so that its scroll bars follow the sheet.
+  test::ScrollSheet sheet(gtInvoice, 4, 4, 500, 300);
+  TKelGrid& g = *sheet.G;
   TRaiser raiser;
   gRaiser = &raiser;
   gGrid = &g;
