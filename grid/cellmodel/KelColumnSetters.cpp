@@ -246,8 +246,9 @@ void TKelColumn::SetVisible(Boolean Value) {
   if (FGrid->FUpdateCount == 0 && FGrid->GetVisible()) {
     FGrid->UpdateTitlePanelSize();
     const Integer left = ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FLeftOff);
-    const TRect r = heightsChanged ? Rect(0, 0, FGrid->FGridWidth, FGrid->FGridHeight)
-                                   : Rect(left, 0, ClientEdge(FGrid->FGridWidth, 0, FGrid->FLeftOff), FGrid->GetHeight());
+    const TRect r = heightsChanged
+                        ? Rect(0, 0, FGrid->FGridWidth, FGrid->FGridHeight)
+                        : Rect(left, 0, ClientEdge(FGrid->FGridWidth, 0, FGrid->FLeftOff), FGrid->GetHeight());
     FGrid->UpdatePanelRect(2, r);
     if (heightsChanged) FGrid->UpdatePanelRect(1, r);
     FGrid->InvalidateRect(r, false);

@@ -30,11 +30,10 @@ void RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical) {
   if (g.FShowPagesLine) g.GetPages();
   if (g.FUpdateCount == 0 && g.GetVisible()) {
     g.UpdateTitlePanelSize();
-    const TRect band =
-        Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Before(Pos)), g.FTopMargin, g.FTopOff), g.GetClientWidth(),
-                        g.GetClientHeight())
-                 : Rect(ClientEdge(g.GetMinColsW(Pos), g.FLeftMargin, g.FLeftOff), 0, g.GetClientWidth(),
-                        g.GetClientHeight());
+    const TRect band = Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Before(Pos)), g.FTopMargin, g.FTopOff),
+                                       g.GetClientWidth(), g.GetClientHeight())
+                                : Rect(ClientEdge(g.GetMinColsW(Pos), g.FLeftMargin, g.FLeftOff), 0, g.GetClientWidth(),
+                                       g.GetClientHeight());
     g.UpdatePanelRect(Vertical ? 1 : 2, band);
     g.SetRedraw(true);
     g.InvalidateRect(band, false);
@@ -143,7 +142,8 @@ TRect TCustomKelGrid::GetCellRect(Integer ARow, Integer ACol) const {
 }
 
 TRect TCustomKelGrid::InternalCellRect(Integer ARow, Integer ACol) const {
-  return Rect(ClientEdge(GetColsW(Before(ACol)), FLeftMargin, FLeftOff), ClientEdge(GetRowsH(Before(ARow)), FTopMargin, FTopOff),
+  return Rect(ClientEdge(GetColsW(Before(ACol)), FLeftMargin, FLeftOff),
+              ClientEdge(GetRowsH(Before(ARow)), FTopMargin, FTopOff),
               ClientEdge(GetColsW(ACol), FLeftMargin, FLeftOff), ClientEdge(GetRowsH(ARow), FTopMargin, FTopOff));
 }
 

@@ -50,9 +50,9 @@ void TCustomKelGrid::Paint() {
   const Boolean hasCells = FRows > 0 && FCols > 0;
   TRect sheet{}, cells{};
   if (hasCells) {
-    sheet = Intersect(TRect{FLeftOff, FTopOff, ClientEdge(FGridWidth, -shadow, FLeftOff),
-                            ClientEdge(FGridHeight, -shadow, FTopOff)},
-                      client);
+    sheet = Intersect(
+        TRect{FLeftOff, FTopOff, ClientEdge(FGridWidth, -shadow, FLeftOff), ClientEdge(FGridHeight, -shadow, FTopOff)},
+        client);
     const TRect first = GetCellRect(0, 0);
     const TRect last = GetCellRect(FRows - 1, FCols - 1);
     cells = Intersect(TRect{first.Left, first.Top, last.Right, last.Bottom}, client);

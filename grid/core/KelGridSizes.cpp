@@ -159,26 +159,25 @@ void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
 
 // ---- margins (only a page-like grid has them)
 
-#define KELBOX_MARGIN_SETTERS(Side, Phy, ToPhy, ToPixel)                          \
-  void TCustomKelGrid::Set##Side##Margin(Integer M) {                             \
-    if (M < 0 || M == F##Side##Margin || FGridType != gtInvoice) return;          \
-    FPhy##Side##Margin = ToPhy(M);                                                \
-    InternalSet##Side##Margin(M);                                                 \
-  }                                                                               \
-  void TCustomKelGrid::SetPhy##Side##Margin(double V) {                           \
-    if (!(V >= 0) || FGridType != gtInvoice) return;                              \
-    if (ToPixel(V) == INT32_MAX) V = ToPhy(INT32_MAX);                            \
-    FPhy##Side##Margin = V;                                                       \
-    InternalSet##Side##Margin(ToPixel(V));                                        \
-  }                                                                               \
-  void TCustomKelGrid::InternalSet##Side##Margin(Integer M) {                     \
-    if (M < 0 || M == F##Side##Margin || FGridType == gtExcel || FGridType == gtGrid) \
-      return;                                                                     \
-    F##Side##Margin = M;                                                          \
-    SetWidthHeight();                                                             \
-    CalViewRegion();                                                              \
-    Invalidate();                                                                 \
-    UpdateControlPos();                                                           \
+#define KELBOX_MARGIN_SETTERS(Side, Phy, ToPhy, ToPixel)                                      \
+  void TCustomKelGrid::Set##Side##Margin(Integer M) {                                         \
+    if (M < 0 || M == F##Side##Margin || FGridType != gtInvoice) return;                      \
+    FPhy##Side##Margin = ToPhy(M);                                                            \
+    InternalSet##Side##Margin(M);                                                             \
+  }                                                                                           \
+  void TCustomKelGrid::SetPhy##Side##Margin(double V) {                                       \
+    if (!(V >= 0) || FGridType != gtInvoice) return;                                          \
+    if (ToPixel(V) == INT32_MAX) V = ToPhy(INT32_MAX);                                        \
+    FPhy##Side##Margin = V;                                                                   \
+    InternalSet##Side##Margin(ToPixel(V));                                                    \
+  }                                                                                           \
+  void TCustomKelGrid::InternalSet##Side##Margin(Integer M) {                                 \
+    if (M < 0 || M == F##Side##Margin || FGridType == gtExcel || FGridType == gtGrid) return; \
+    F##Side##Margin = M;                                                                      \
+    SetWidthHeight();                                                                         \
+    CalViewRegion();                                                                          \
+    Invalidate();                                                                             \
+    UpdateControlPos();                                                                       \
   }
 
 KELBOX_MARGIN_SETTERS(Left, X, PixelToPhyX, PhyToPixelX)

@@ -127,8 +127,7 @@ TUpdateBatch::~TUpdateBatch() noexcept(false) {
   if (std::uncaught_exceptions() > FUncaught) {
     try {
       Close();
-    } catch (...) {
-    }
+    } catch (...) {}
   } else {
     Close();
   }

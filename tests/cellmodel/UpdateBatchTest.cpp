@@ -57,7 +57,9 @@ class TRaisingBitmap : public TBitmap {
 // Registers the raising kind with the picture class for one test.
 class RaisingKind {
  public:
-  RaisingKind() { TPicture::RegisterFileFormat(u"raisetest", u"raising test bitmap", GraphicClassOf<TRaisingBitmap>()); }
+  RaisingKind() {
+    TPicture::RegisterFileFormat(u"raisetest", u"raising test bitmap", GraphicClassOf<TRaisingBitmap>());
+  }
   ~RaisingKind() { TPicture::UnregisterGraphicClass(GraphicClassOf<TRaisingBitmap>()); }
 };
 
