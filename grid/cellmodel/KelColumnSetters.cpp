@@ -3,7 +3,6 @@
 // visibility keep the grid's running totals in step.
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
@@ -14,13 +13,18 @@ namespace kelbox {
 
 template <class Store>
 void TKelColumn::PushToCells(bool Batch, Store&& store) {
-  std::optional<TUpdateBatch> batch;
-  if (Batch) batch.emplace(*FGrid);
-  for (Integer row = 0; row < FGrid->FRows; ++row) {
-    TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
-    if (cell == nullptr) continue;
-    if (TCellRec* r = cell->FData()) store(*r);
-  }
+  auto push = [&] {
+    for (Integer row = 0; row < FGrid->FRows; ++row) {
+      TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
+      if (cell == nullptr) continue;
+      if (TCellRec* r = cell->FData()) store(*r);
+    }
+  };
+  if (!Batch) return push();
+  // A named batch, not an optional one: the end of a batch may raise, and
+  // an optional's destructor may not.
+  TUpdateBatch batch(*FGrid);
+  push();
 }
 
 // A pushing setter: unchanged -> nothing at all.
