@@ -161,7 +161,7 @@ class TFormatter {
       case u'e':
       case u'g': {
         if (!isFloat) Invalid();
-        detail::TDecimal d = detail::ShortestDecimal(a.AsFloat());
+        detail::TDecimal d = detail::DoubleDecimal(a.AsFloat());
         int32_t p = static_cast<int32_t>(std::min<int64_t>(precision, 18));
         switch (type) {
           case u'f': return detail::FormatDecimal(d, ffFixed, 18, p < 0 ? 2 : p, FFs);
