@@ -283,3 +283,10 @@ TEST(FloatDigits, KnownValues) {
   EXPECT_EQ(FloatToStrF(1.0 / 3.0, ffExponent, 18, 0), u"3.33333333333333000E-1");
   EXPECT_EQ(FormatFloat(u"0.0000000000000000000E+0", 2.0 / 3.0), u"6.6666666666666700000E-1");
 }
+
+TEST(FloatDigits, CurrencyArgumentsKeepAllTheirDigits) {
+  EXPECT_EQ(Format(u"%.4f", {Currency::FromRaw(1234567890123456)}), u"123456789012.3456");
+  EXPECT_EQ(Format(u"%.4n", {Currency::FromRaw(INT64_MAX)}), u"922,337,203,685,477.5807");
+  EXPECT_EQ(Format(u"%.2f", {Currency::FromRaw(-12345)}), u"-1.23");
+  EXPECT_EQ(Format(u"%.3f", {Currency::FromRaw(-12345)}), u"-1.235");  // a half rounds away from zero
+}
