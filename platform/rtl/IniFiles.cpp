@@ -166,7 +166,8 @@ class IniData {
   void ParseLine(const String& raw) {
     String t = Trim(raw);
     if (!t.empty() && t[0] == u'[') {
-      size_t close = t.find(u']');
+      // The name runs to the last "]", so a name holding "]" reads back whole.
+      size_t close = t.rfind(u']');
       Section s;
       s.header = true;
       s.name = Trim(t.substr(1, close == String::npos ? String::npos : close - 1));
