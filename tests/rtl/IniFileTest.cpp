@@ -156,3 +156,26 @@ TEST_F(IniFileTest, SectionNamesWithBracketsRoundTripUnderOneHeader) {
   again.ReadSection(u"a]b", &keys);
   EXPECT_EQ(Lines(keys), (std::vector<String>{u"k1", u"k2", u"k3"}));
 }
+
+// Names are stored trimmed; asking with spaces around them reaches the same
+// section and key rather than adding a header or a line on every write.
+TEST_F(IniFileTest, NamesWithSurroundingSpacesFindTheirSectionAndKey) {
+  TIniFile ini(name);
+  ini.WriteString(u" Grid ", u" Width ", u"1");
+  ini.WriteString(u" Grid ", u" Width ", u"2");
+  ini.WriteString(u"Grid", u"Height", u"3");
+  EXPECT_EQ(Contents(), "[Grid]\r\nWidth=2\r\nHeight=3\r\n");
+  EXPECT_EQ(ini.ReadString(u" grid ", u" width ", u""), u"2");
+  ini.DeleteKey(u" Grid", u"Height ");
+  EXPECT_EQ(Contents(), "[Grid]\r\nWidth=2\r\n");
+  ini.EraseSection(u"  Grid");
+  EXPECT_EQ(Contents(), "");
+
+  TMemIniFile mem(name);
+  mem.WriteString(u"\tS ", u"k", u"v");
+  mem.WriteString(u"S", u" k", u"w");
+  TStringList list;
+  mem.ReadSections(&list);
+  EXPECT_EQ(Lines(list), (std::vector<String>{u"S"}));
+  EXPECT_EQ(mem.ReadString(u" S", u"k ", u""), u"w");
+}
