@@ -3,6 +3,8 @@
 // sum overflows; the pixels show that what lies beyond the int range or the
 // device space is cut off there and never wraps to the other side.
 #include <climits>
+#include <functional>
+#include <vector>
 
 #include "tests/graphics/GdiFixture.h"
 
@@ -27,6 +29,8 @@ void Apply(HDC dc, const Mapping& m) {
   SetWindowOrgEx(dc, m.WinOrg.X, m.WinOrg.Y, nullptr);
   SetViewportOrgEx(dc, m.VpOrg.X, m.VpOrg.Y, nullptr);
 }
+
+HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
 
 }  // namespace
 
@@ -111,4 +115,198 @@ TEST_F(CoordinateLimits, RectSizesSaturate) {
 
 // Each case draws on a white 64x64 image and names pixels that must be
 // black (true) or white (false) afterwards.
+TEST_F(CoordinateLimits, DrawingAtTheLimitsNeverWraps) {
+  struct Pixel {
+    int X, Y;
+    bool Black;
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(HDC)> Draw;
+    std::vector<Pixel> Expect;
+  };
+  HPEN wide = CreatePen(PS_SOLID, 3, 0);
+  HPEN huge = CreatePen(PS_SOLID, kMax, 0);
+  HDC src = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, 16, 16);
+  HGDIOBJ oldBmp = SelectObject(src, bmp);
+  TRect all{kMin, kMin, kMax, kMax};
+  FillRect(src, &all, BlackBrush());
+
+  const Case cases[] = {
+      {"FillRect over the whole plane, origin moved",
+       [&](HDC h) {
+         SetViewportOrgEx(h, 10, -10, nullptr);
+         FillRect(h, &all, BlackBrush());
+       },
+       {{0, 0, true}, {63, 63, true}}},
+      {"FillRect running on to INT_MAX",
+       [&](HDC h) {
+         SetViewportOrgEx(h, 30, 0, nullptr);
+         TRect r{-5, 0, kMax, 20};
+         FillRect(h, &r, BlackBrush());
+       },
+       {{24, 5, false}, {25, 5, true}, {63, 19, true}, {63, 20, false}}},
+      {"FillRect at INT_MAX shown by the viewport origin",
+       [&](HDC h) {
+         SetViewportOrgEx(h, 40 - kMax, 0, nullptr);
+         TRect r{kMax - 20, 0, kMax, 10};
+         FillRect(h, &r, BlackBrush());
+       },
+       {{19, 5, false}, {20, 5, true}, {39, 5, true}, {40, 5, false}}},
+      {"origins at both ends cancel",
+       [&](HDC h) {
+         SetWindowOrgEx(h, kMin, kMin, nullptr);
+         SetViewportOrgEx(h, kMin + 5, kMin + 5, nullptr);
+         TRect r{0, 0, 2, 2};
+         FillRect(h, &r, BlackBrush());
+       },
+       {{4, 4, false}, {5, 5, true}, {6, 6, true}, {7, 7, false}}},
+      {"SetPixel at INT_MAX",
+       [&](HDC h) {
+         SetViewportOrgEx(h, 3 - kMax, 4 - kMax, nullptr);
+         SetPixel(h, kMax, kMax, 0);
+       },
+       {{3, 4, true}, {4, 4, false}}},
+      {"a thin line to INT_MAX keeps its slope",
+       [&](HDC h) {
+         MoveToEx(h, 0, 0, nullptr);
+         LineTo(h, kMax, kMax / 2);
+       },
+       {{20, 10, true}, {40, 20, true}, {40, 40, false}}},
+      {"a wide line to INT_MAX keeps its slope",
+       [&](HDC h) {
+         SelectObject(h, wide);
+         MoveToEx(h, 0, 0, nullptr);
+         LineTo(h, kMax, kMax / 2);
+       },
+       {{20, 10, true}, {40, 20, true}, {40, 40, false}}},
+      {"a line from INT_MIN to INT_MAX past a far origin",
+       [&](HDC h) {
+         SetViewportOrgEx(h, kMax, 7, nullptr);
+         SetWindowOrgEx(h, kMax, 0, nullptr);
+         MoveToEx(h, kMin, 0, nullptr);
+         LineTo(h, kMax, 0);
+       },
+       {{0, 7, true}, {63, 7, true}, {0, 6, false}}},
+      {"a polyline through INT_MIN and INT_MAX",
+       [&](HDC h) {
+         TPoint pts[] = {{kMin, 32}, {32, 32}, {32, kMax}};
+         Polyline(h, pts, 3);
+       },
+       {{0, 32, true}, {31, 32, true}, {32, 63, true}, {33, 40, false}}},
+      {"a polygon reaching INT_MAX fills its visible part",
+       [&](HDC h) {
+         SelectObject(h, BlackBrush());
+         TPoint pts[] = {{0, 0}, {kMax, kMax / 2}, {0, kMax / 2}};
+         Polygon(h, pts, 3);
+       },
+       {{10, 40, true}, {40, 30, true}, {40, 10, false}, {60, 20, false}}},
+      {"Rectangle over the whole plane",
+       [&](HDC h) {
+         SelectObject(h, BlackBrush());
+         Rectangle(h, kMin, kMin, kMax, kMax);
+       },
+       {{0, 0, true}, {63, 63, true}}},
+      {"Rectangle with two edges in view",
+       [&](HDC h) { Rectangle(h, 10, kMin, kMax, 20); },
+       {{10, 5, true}, {30, 19, true}, {9, 5, false}, {30, 10, false}, {30, 20, false}}},
+      {"Rectangle with a pen INT_MAX wide",
+       [&](HDC h) {
+         SelectObject(h, huge);
+         Rectangle(h, 10, 10, 50, 50);
+       },
+       {{30, 30, true}, {0, 0, true}}},
+      {"Ellipse larger than the plane",
+       [&](HDC h) {
+         SelectObject(h, BlackBrush());
+         Ellipse(h, kMin, kMin, kMax, kMax);
+       },
+       {{0, 0, true}, {63, 63, true}}},
+      {"RoundRect with INT_MAX corners",
+       [&](HDC h) {
+         SelectObject(h, BlackBrush());
+         RoundRect(h, kMin, kMin, kMax, kMax, kMax, kMax);
+       },
+       {{32, 32, true}}},
+      {"FrameRect running to INT_MAX",
+       [&](HDC h) {
+         TRect r{10, 10, kMax, kMax};
+         FrameRect(h, &r, BlackBrush());
+       },
+       {{10, 30, true}, {30, 10, true}, {30, 30, false}, {63, 63, false}}},
+      {"DrawFocusRect to INT_MAX",
+       [&](HDC h) {
+         TRect r{0, 0, kMax, kMax};
+         DrawFocusRect(h, &r);
+       },
+       {{0, 0, true}, {1, 0, false}, {2, 0, true}, {0, 2, true}, {30, 30, false}}},
+      {"PatBlt whose width runs past INT_MAX",
+       [&](HDC h) {
+         SetViewportOrgEx(h, 40 - kMax, 0, nullptr);
+         PatBlt(h, kMax - 5, 0, 100, 10, BLACKNESS);
+       },
+       {{34, 5, false}, {35, 5, true}, {63, 5, true}, {63, 10, false}}},
+      {"BitBlt whose width runs past INT_MAX",
+       [&](HDC h) {
+         SetViewportOrgEx(h, 40 - kMax, 0, nullptr);
+         BitBlt(h, kMax - 5, 0, 10, 10, src, 0, 0, SRCCOPY);
+       },
+       {{34, 5, false}, {35, 5, true}, {44, 5, true}, {45, 5, false}}},
+      {"StretchBlt from a source as large as the plane",
+       [&](HDC h) { StretchBlt(h, 0, 0, 10, 10, src, kMin, kMin, kMax, kMax, SRCCOPY); },
+       {{5, 5, false}}},
+      {"a clip rectangle over the whole plane",
+       [&](HDC h) {
+         SetViewportOrgEx(h, 5, 5, nullptr);
+         IntersectClipRect(h, kMin, kMin, kMax, kMax);
+         FillRect(h, &all, BlackBrush());
+       },
+       {{0, 0, true}, {63, 63, true}}},
+      {"a clip rectangle excluded up to INT_MIN",
+       [&](HDC h) {
+         ExcludeClipRect(h, kMin, kMin, 10, kMax);
+         FillRect(h, &all, BlackBrush());
+       },
+       {{9, 30, false}, {10, 30, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    img.fill(Qt::white);
+    const int saved = SaveDC(dc);
+    c.Draw(dc);
+    RestoreDC(dc, saved);
+    for (const Pixel& p : c.Expect)
+      EXPECT_EQ(At(p.X, p.Y), p.Black ? RGB(0, 0, 0) : RGB(255, 255, 255)) << p.X << "," << p.Y;
+  }
+  SelectObject(src, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(src);
+  DeleteObject(huge);
+  DeleteObject(wide);
+}
+
+TEST_F(CoordinateLimits, EdgesAndFrameControlsOverThePlane) {
+  TRect all{kMin, kMin, kMax, kMax};
+  TRect r = all;
+  EXPECT_TRUE(DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST));
+  EXPECT_EQ(r, (TRect{kMin + 2, kMin + 2, kMax - 2, kMax - 2}));
+  const UINT types[] = {DFC_BUTTON, DFC_SCROLL, DFC_CAPTION};
+  const UINT states[] = {DFCS_BUTTONCHECK | DFCS_CHECKED,
+                         DFCS_BUTTONRADIO | DFCS_CHECKED,
+                         DFCS_BUTTONPUSH,
+                         DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_FLAT,
+                         DFCS_SCROLLLEFT | DFCS_PUSHED,
+                         DFCS_SCROLLRIGHT,
+                         0u};
+  for (UINT type : types) {
+    for (UINT state : states) {
+      r = all;
+      EXPECT_TRUE(DrawFrameControl(dc, &r, type, state));
+      r = TRect{kMax - 20, kMax - 20, kMax, kMax};
+      EXPECT_TRUE(DrawFrameControl(dc, &r, type, state));
+    }
+  }
+}
+
 }  // namespace kelbox::test
