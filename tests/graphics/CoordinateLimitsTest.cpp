@@ -13,6 +13,8 @@ namespace kelbox::test {
 namespace {
 
 constexpr int kMax = INT_MAX, kMin = INT_MIN;
+// Region coordinates are kept within the 27-bit device space.
+constexpr int kLimit = (1 << 27) - 1;
 
 struct Mapping {
   int Mode = MM_TEXT;
@@ -132,6 +134,8 @@ TEST_F(CoordinateLimits, DrawingAtTheLimitsNeverWraps) {
   HGDIOBJ oldBmp = SelectObject(src, bmp);
   TRect all{kMin, kMin, kMax, kMax};
   FillRect(src, &all, BlackBrush());
+  HRGN plane = CreateRectRgn(kMin, kMin, kMax, kMax);
+  HRGN square = CreateRectRgn(10, 10, 50, 50);
 
   const Case cases[] = {
       {"FillRect over the whole plane, origin moved",
@@ -269,6 +273,28 @@ TEST_F(CoordinateLimits, DrawingAtTheLimitsNeverWraps) {
          FillRect(h, &all, BlackBrush());
        },
        {{9, 30, false}, {10, 30, true}}},
+      {"a region over the device space filled from beyond its edge",
+       [&](HDC h) {
+         SetViewportOrgEx(h, kLimit + 10, kLimit + 10, nullptr);
+         FillRgn(h, plane, BlackBrush());
+       },
+       {{9, 30, false}, {30, 9, false}, {10, 10, true}, {63, 63, true}}},
+      {"a region moved off the device by an origin at INT_MAX",
+       [&](HDC h) {
+         SetViewportOrgEx(h, kMax, kMax, nullptr);
+         FillRgn(h, plane, BlackBrush());
+       },
+       {{0, 0, false}, {63, 63, false}}},
+      {"a region framed INT_MAX wide",
+       [&](HDC h) { FrameRgn(h, square, BlackBrush(), kMax, kMax); },
+       {{10, 10, true}, {30, 30, true}, {49, 49, true}, {9, 30, false}, {50, 30, false}}},
+      {"a region over the plane inverted", [&](HDC h) { InvertRgn(h, plane); }, {{0, 0, true}, {63, 63, true}}},
+      {"a clip region over the plane",
+       [&](HDC h) {
+         SelectClipRgn(h, plane);
+         FillRect(h, &all, BlackBrush());
+       },
+       {{0, 0, true}, {63, 63, true}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -279,11 +305,65 @@ TEST_F(CoordinateLimits, DrawingAtTheLimitsNeverWraps) {
     for (const Pixel& p : c.Expect)
       EXPECT_EQ(At(p.X, p.Y), p.Black ? RGB(0, 0, 0) : RGB(255, 255, 255)) << p.X << "," << p.Y;
   }
+  DeleteObject(square);
+  DeleteObject(plane);
   SelectObject(src, oldBmp);
   DeleteObject(bmp);
   DeleteDC(src);
   DeleteObject(huge);
   DeleteObject(wide);
+}
+
+TEST_F(CoordinateLimits, RegionsStayInTheDeviceSpace) {
+  HRGN plane = CreateRectRgn(kMin, kMin, kMax, kMax);
+  TRect box;
+  EXPECT_EQ(GetRgnBox(plane, &box), SIMPLEREGION);
+  EXPECT_EQ(box, (TRect{-kLimit, -kLimit, kLimit, kLimit}));
+  TRect all{kMin, kMin, kMax, kMax};
+  EXPECT_TRUE(RectInRegion(plane, &all));
+  EXPECT_TRUE(PtInRegion(plane, 0, 0));
+
+  // moving a region out of the device space is refused and leaves it alone
+  HRGN r = CreateRectRgn(0, 0, 10, 10);
+  EXPECT_EQ(OffsetRgn(r, kMax, 0), ERROR);
+  EXPECT_EQ(OffsetRgn(r, 0, kMin), ERROR);
+  GetRgnBox(r, &box);
+  EXPECT_EQ(box, (TRect{0, 0, 10, 10}));
+  EXPECT_EQ(OffsetRgn(r, kLimit - 10, 0), SIMPLEREGION);
+  GetRgnBox(r, &box);
+  EXPECT_EQ(box, (TRect{kLimit - 10, 0, kLimit, 10}));
+  EXPECT_TRUE(SetRectRgn(r, kMax, kMax, kMin, kMin));
+  GetRgnBox(r, &box);
+  EXPECT_EQ(box, (TRect{-kLimit, -kLimit, kLimit, kLimit}));
+
+  HRGN square = CreateRectRgn(10, 10, 50, 50);
+  SelectClipRgn(dc, square);
+  EXPECT_EQ(OffsetClipRgn(dc, kMax, kMax), ERROR);
+  EXPECT_EQ(OffsetClipRgn(dc, 5, kMin), ERROR);
+  EXPECT_EQ(OffsetClipRgn(dc, 5, 5), SIMPLEREGION);
+  EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box, (TRect{15, 15, 55, 55}));
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(square);
+
+  // shapes too tall to scan into rows are refused; a rectangle is one row band
+  EXPECT_EQ(CreateEllipticRgn(kMin, kMin, kMax, kMax), nullptr);
+  const TPoint tall[] = {{0, 0}, {10, kMax}, {20, 0}};
+  EXPECT_EQ(CreatePolygonRgn(tall, 3, ALTERNATE), nullptr);
+  const TPoint rect[] = {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}, {kMin, kMax}};
+  HRGN fromPolygon = CreatePolygonRgn(rect, 4, ALTERNATE);
+  ASSERT_NE(fromPolygon, nullptr);
+  EXPECT_TRUE(EqualRgn(fromPolygon, plane));
+  DeleteObject(fromPolygon);
+
+  SetViewportOrgEx(dc, kMax, kMax, nullptr);
+  EXPECT_TRUE(PtVisible(dc, 5 - kMax, 5 - kMax));
+  EXPECT_FALSE(PtVisible(dc, kMax, kMax));
+  EXPECT_TRUE(RectVisible(dc, &all));
+  EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box, (TRect{-kMax, -kMax, 64 - kMax, 64 - kMax}));
+  DeleteObject(r);
+  DeleteObject(plane);
 }
 
 TEST_F(CoordinateLimits, EdgesAndFrameControlsOverThePlane) {
