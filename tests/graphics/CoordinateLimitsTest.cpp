@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/graphics/Canvas.h"
 #include "tests/graphics/GdiFixture.h"
 
 namespace kelbox::test {
@@ -260,6 +261,29 @@ TEST_F(CoordinateLimits, DrawingAtTheLimitsNeverWraps) {
       {"StretchBlt from a source as large as the plane",
        [&](HDC h) { StretchBlt(h, 0, 0, 10, 10, src, kMin, kMin, kMax, kMax, SRCCOPY); },
        {{5, 5, false}}},
+      {"ExtTextOut's opaque box over the plane",
+       [&](HDC h) {
+         SetBkColor(h, 0);
+         ExtTextOut(h, kMax, kMax, ETO_OPAQUE, &all, u"W", 1, nullptr);
+       },
+       {{0, 0, true}, {63, 63, true}}},
+      {"text with INT_MAX advances",
+       [&](HDC h) {
+         SetBkColor(h, 0);
+         SetBkMode(h, OPAQUE);
+         const int dx[] = {kMax, kMax, kMax};
+         ExtTextOut(h, kMin, 0, 0, nullptr, u"WWW", 3, dx);
+       },
+       {{32, 5, true}}},
+      {"DrawText centred in a box as large as the plane",
+       [&](HDC h) {
+         SetViewportOrgEx(h, 32, 32, nullptr);
+         SetBkColor(h, 0);
+         SetBkMode(h, OPAQUE);
+         TRect r = all;
+         DrawText(h, u"W", &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+       },
+       {{32, 32, true}, {0, 0, false}, {63, 63, false}}},
       {"a clip rectangle over the whole plane",
        [&](HDC h) {
          SetViewportOrgEx(h, 5, 5, nullptr);
@@ -312,6 +336,48 @@ TEST_F(CoordinateLimits, DrawingAtTheLimitsNeverWraps) {
   DeleteDC(src);
   DeleteObject(huge);
   DeleteObject(wide);
+}
+
+TEST_F(CoordinateLimits, TextPositionsAndMeasuresSaturate) {
+  SetTextAlign(dc, TA_UPDATECP);
+  MoveToEx(dc, kMax - 1, 0, nullptr);
+  ASSERT_TRUE(TextOut(dc, 0, 0, u"WWW"));
+  TPoint cur;
+  GetCurrentPositionEx(dc, &cur);
+  EXPECT_EQ(cur, (TPoint{kMax, 0}));
+  const int dx[] = {kMax, kMax};
+  ASSERT_TRUE(ExtTextOut(dc, 0, 0, 0, nullptr, u"ab", 2, dx));
+  GetCurrentPositionEx(dc, &cur);
+  EXPECT_EQ(cur, (TPoint{kMax, 0}));
+  SetTextAlign(dc, TA_UPDATECP | TA_RIGHT);
+  MoveToEx(dc, kMin + 1, 0, nullptr);
+  ASSERT_TRUE(ExtTextOut(dc, 0, 0, 0, nullptr, u"ab", 2, dx));
+  GetCurrentPositionEx(dc, &cur);
+  EXPECT_EQ(cur, (TPoint{kMin, 0}));
+  SetTextAlign(dc, 0);
+
+  TRect r{kMax - 1, kMax - 1, kMax, kMax};
+  EXPECT_GT(DrawText(dc, u"WWW\nWWW", &r, DT_CALCRECT), 0);
+  EXPECT_EQ(r, (TRect{kMax - 1, kMax - 1, kMax, kMax}));
+
+  SetTextCharacterExtra(dc, kMax);
+  TSize size;
+  ASSERT_TRUE(GetTextExtentPoint32(dc, u"WWW", 3, &size));
+  EXPECT_EQ(size.cx, kMax);
+  SetTextCharacterExtra(dc, 0);
+  // a scale that makes the text wider than the int range
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, kMax, kMax, nullptr);
+  SetViewportExtEx(dc, 1, 1, nullptr);
+  ASSERT_TRUE(GetTextExtentPoint32(dc, u"WWW", 3, &size));
+  EXPECT_EQ(size.cx, kMax);
+
+  TCanvas canvas;
+  SetMapMode(dc, MM_TEXT);
+  canvas.SetHandle(dc);
+  canvas.TextOut(kMax - 1, 0, u"WWW");
+  EXPECT_EQ(canvas.GetPenPos(), (TPoint{kMax, 0}));
+  canvas.SetHandle(nullptr);
 }
 
 TEST_F(CoordinateLimits, RegionsStayInTheDeviceSpace) {
