@@ -126,7 +126,7 @@ class TFormatter {
         if (!isInt) Invalid();
         int64_t v = a.AsInt();
         String digits = IntToStr(v);
-        if (v < 0) return u"-" + PadDigits(digits.substr(1), precision);
+        if (v < 0) return PadDigits(digits.substr(1), precision).insert(0, 1, u'-');
         return PadDigits(digits, precision);
       }
       case u'u': {

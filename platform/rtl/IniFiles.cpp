@@ -214,7 +214,7 @@ T ReadParsed(TCustomIniFile& Ini, const String& Section, const String& Ident, T 
 
 int32_t TCustomIniFile::ReadInteger(const String& Section, const String& Ident, int32_t Default) {
   String s = Trim(ReadString(Section, Ident, String()));
-  if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) s = u"$" + s.substr(2);
+  if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) s.replace(0, 2, u"$");
   return StrToIntDef(s, Default);
 }
 
