@@ -172,14 +172,10 @@ QPolygonF ClipPolygon(const std::vector<DevicePoint>& pts) {
   for (int side = 0; side < 4 && !poly.isEmpty(); ++side) {
     auto value = [&](const QPointF& p) {  // >= 0 inside this side
       switch (side) {
-        case 0:
-          return p.x() + lim;
-        case 1:
-          return lim - p.x();
-        case 2:
-          return p.y() + lim;
-        default:
-          return lim - p.y();
+        case 0: return p.x() + lim;
+        case 1: return lim - p.x();
+        case 2: return p.y() + lim;
+        default: return lim - p.y();
       }
     };
     QPolygonF out;

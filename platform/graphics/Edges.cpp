@@ -142,18 +142,10 @@ BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state) {
       };
       std::array<Corner, 3> tri;
       switch (dir) {
-        case DFCS_SCROLLUP:
-          tri = {{{cx - h, cy + h / 2}, {cx + h, cy + h / 2}, {cx, cy - h / 2 - 1}}};
-          break;
-        case DFCS_SCROLLLEFT:
-          tri = {{{cx + h / 2, cy - h}, {cx + h / 2, cy + h}, {cx - h / 2 - 1, cy}}};
-          break;
-        case DFCS_SCROLLRIGHT:
-          tri = {{{cx - h / 2, cy - h}, {cx - h / 2, cy + h}, {cx + h / 2 + 1, cy}}};
-          break;
-        default:
-          tri = {{{cx - h, cy - h / 2}, {cx + h, cy - h / 2}, {cx, cy + h / 2 + 1}}};
-          break;
+        case DFCS_SCROLLUP: tri = {{{cx - h, cy + h / 2}, {cx + h, cy + h / 2}, {cx, cy - h / 2 - 1}}}; break;
+        case DFCS_SCROLLLEFT: tri = {{{cx + h / 2, cy - h}, {cx + h / 2, cy + h}, {cx - h / 2 - 1, cy}}}; break;
+        case DFCS_SCROLLRIGHT: tri = {{{cx - h / 2, cy - h}, {cx - h / 2, cy + h}, {cx + h / 2 + 1, cy}}}; break;
+        default: tri = {{{cx - h, cy - h / 2}, {cx + h, cy - h / 2}, {cx, cy + h / 2 + 1}}}; break;
       }
       QPainter* p = Painter(dc);
       if (!p) return false;

@@ -167,12 +167,9 @@ class TFormatter {
         const int32_t fixedPrecision = currency ? 19 : 18;
         int32_t p = static_cast<int32_t>(std::min<int64_t>(precision, 18));
         switch (type) {
-          case u'f':
-            return detail::FormatDecimal(d, ffFixed, fixedPrecision, p < 0 ? 2 : p, FFs);
-          case u'n':
-            return detail::FormatDecimal(d, ffNumber, fixedPrecision, p < 0 ? 2 : p, FFs);
-          case u'm':
-            return detail::FormatDecimal(d, ffCurrency, fixedPrecision, p < 0 ? FFs.CurrencyDecimals : p, FFs);
+          case u'f': return detail::FormatDecimal(d, ffFixed, fixedPrecision, p < 0 ? 2 : p, FFs);
+          case u'n': return detail::FormatDecimal(d, ffNumber, fixedPrecision, p < 0 ? 2 : p, FFs);
+          case u'm': return detail::FormatDecimal(d, ffCurrency, fixedPrecision, p < 0 ? FFs.CurrencyDecimals : p, FFs);
           case u'e': return detail::FormatDecimal(d, ffExponent, p < 0 ? 15 : std::max(p, 1), 3, FFs);
           default: return detail::FormatDecimal(d, ffGeneral, p <= 0 ? 15 : p, 0, FFs);
         }
