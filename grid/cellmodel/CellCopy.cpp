@@ -9,6 +9,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 #include "platform/graphics/Picture.h"
 
 namespace kelbox {
@@ -19,7 +20,7 @@ namespace {
 // every way out.
 class TCopyScope {
  public:
-  explicit TCopyScope(TCellInfo& Cell) : FCell(Cell) { FCell.GetOwner()->IncUpdateCount(); }
+  explicit TCopyScope(TCellInfo& Cell) : FCell(Cell), FBatch(*Cell.GetOwner(), TBatchEnd::Quiet) {}
   ~TCopyScope() noexcept(false) {
     if (std::uncaught_exceptions() > FUncaught) {
       try {
@@ -33,10 +34,11 @@ class TCopyScope {
 
  private:
   void Finish() {
-    FCell.GetOwner()->DecUpdateCount();
+    FBatch.Close();
     FCell.DrawSelf();
   }
   TCellInfo& FCell;
+  TUpdateBatch FBatch;
   int FUncaught = std::uncaught_exceptions();
 };
 

@@ -5,6 +5,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/SysUtils.h"
@@ -62,7 +63,7 @@ void TCellInfo::SetCtl3D(Boolean Value) {
   FData()->SetFlag(cfCtl3D, Value);
   FData()->SetPacked(pf::BrushStyle, bsSolid);
   // One repaint at the end, not one per side.
-  ++FOwner->FUpdateCount;
+  TUpdateBatch batch(*FOwner, TBatchEnd::Quiet);
   constexpr TColor light = 0xFFFFFF, shade = 0x808080;
   SetLeftLine(true);
   SetLeftFrame(Value);
@@ -80,7 +81,7 @@ void TCellInfo::SetCtl3D(Boolean Value) {
   SetBottomFrame(Value);
   SetBottomFrameWidth(1);
   SetBottomFrameColor(shade);
-  --FOwner->FUpdateCount;
+  batch.Close();
   SetBackColor(Value ? clBtnFace : static_cast<TColor>(0xFFFFFF));
   DrawSelf();
 }

@@ -7,25 +7,9 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
-
-namespace {
-
-// Keeps the grid's update counter raised for a scope, also when an
-// exception passes.
-class UpdateCountGuard {
- public:
-  explicit UpdateCountGuard(TCustomKelGrid* Grid) : FGrid(Grid) { FGrid->IncUpdateCount(); }
-  ~UpdateCountGuard() { FGrid->DecUpdateCount(); }
-  UpdateCountGuard(const UpdateCountGuard&) = delete;
-  UpdateCountGuard& operator=(const UpdateCountGuard&) = delete;
-
- private:
-  TCustomKelGrid* FGrid;
-};
-
-}  // namespace
 
 // One routine for both directions: Vertical sets the row span, otherwise the
 // column span; the other span is clamped and, when the block grows, widened
@@ -83,17 +67,19 @@ static void SetSpan(TCellInfo* Self, Integer Value, bool Vertical) {
   if (Vertical) {
     g->RestoreFocus();
     rec->FRows = static_cast<uint32_t>(n);
-    UpdateCountGuard guard(g);
+    TUpdateBatch quiet(*g, TBatchEnd::Quiet);
     Self->CalNeedDraw();
     g->UpdateTitlePanelSize();
-    repaint = TRect{0, g->GetMinRowsH(R - 1) + g->GetTopMargin() + g->GetTopOff(), g->GetWidth(), g->GetHeight()};
+    repaint =
+        TRect{0, ClientEdge(g->GetMinRowsH(R - 1), g->GetTopMargin(), g->GetTopOff()), g->GetWidth(), g->GetHeight()};
   } else {
     rec->FCols = static_cast<uint32_t>(n);
-    UpdateCountGuard guard(g);
+    TUpdateBatch quiet(*g, TBatchEnd::Quiet);
     Self->CalNeedDraw();
     g->RestoreFocus();
     g->UpdateTitlePanelSize();
-    repaint = TRect{g->GetMinColsW(C - 1) + g->GetLeftMargin() + g->GetLeftOff(), 0, g->GetWidth(), g->GetHeight()};
+    repaint =
+        TRect{ClientEdge(g->GetMinColsW(C - 1), g->GetLeftMargin(), g->GetLeftOff()), 0, g->GetWidth(), g->GetHeight()};
   }
   if (g->GetUpdateCount() == 0) g->InvalidateRect(repaint, false);
   if (rec->FRows == 1 && rec->FCols == 1) g->DeleteMergeCell(Self);

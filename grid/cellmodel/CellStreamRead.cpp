@@ -17,6 +17,7 @@
 #include "grid/cellmodel/RecordWire.h"
 #include "grid/cellmodel/TextBlocks.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Variant.h"
 
@@ -206,8 +207,7 @@ bool ApplyCellImage(TCellInfo& c, TCellImage& im, const TCellApply& x) {
 // record is applied; the finishing steps run on every way out.
 class TLoadScope {
  public:
-  explicit TLoadScope(TCellInfo& Cell) : FCell(Cell) {
-    FCell.GetOwner()->IncUpdateCount();
+  explicit TLoadScope(TCellInfo& Cell) : FCell(Cell), FBatch(*Cell.GetOwner(), TBatchEnd::Quiet) {
     FCell.SetLoading(true);
   }
   ~TLoadScope() noexcept(false) {
@@ -227,11 +227,12 @@ class TLoadScope {
  private:
   void Finish() {
     FCell.SetLoading(false);
-    FCell.GetOwner()->DecUpdateCount();
+    FBatch.Close();
     if (AutoHeight && (FCell.FData() != nullptr || IsCell)) FCell.SetAutoHeight(*AutoHeight);
     FCell.DrawSelf();
   }
   TCellInfo& FCell;
+  TUpdateBatch FBatch;
   int FUncaught = std::uncaught_exceptions();
 };
 

@@ -6,6 +6,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
@@ -49,24 +50,22 @@ void TKelColumn::SetItems(const TKelStrings& Value) { FItems->Assign(const_cast<
 
 void TKelColumn::ItemsChange(TObject*) {
   if (FAssigning || FGrid->Assigning) return;
-  FGrid->BeginUpdate();
+  TUpdateBatch batch(*FGrid);
   for (Integer r = 0; r < FGrid->FRows; ++r) {
     TCellInfo* cell = FGrid->FCellList->Get(r * FGrid->FCols + FIndex);
     if (cell != nullptr && cell->PeekItems()) cell->SetItems(*FItems);
   }
-  FGrid->EndUpdate();
 }
 
 void TKelColumn::SetGraphic(TPicture* Value) { FGraphic->Assign(Value); }
 
 void TKelColumn::PictureChange(TObject*) {
   if (FAssigning || FGrid->Assigning) return;
-  FGrid->BeginUpdate();
+  TUpdateBatch batch(*FGrid);
   for (Integer r = 0; r < FGrid->FRows; ++r) {
     TCellInfo* cell = FGrid->FCellList->Get(r * FGrid->FCols + FIndex);
     if (cell != nullptr && cell->PeekGraphic()) cell->SetGraphic(FGraphic.get());
   }
-  FGrid->EndUpdate();
 }
 
 void TKelColumn::SetName(const WideString& Value) {
@@ -135,7 +134,7 @@ void TKelColumn::Assign(const TKelColumn* Source) {
   SetVisible(s.FVisible);
   SetFieldName(s.FFieldName);
 
-  ++FGrid->FUpdateCount;
+  TUpdateBatch batch(*FGrid, TBatchEnd::Quiet);
   for (Integer row = 0; row < FGrid->FRows; ++row) {
     TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
     if (cell == nullptr) continue;
@@ -147,9 +146,9 @@ void TKelColumn::Assign(const TKelColumn* Source) {
     r->SetFlag(cfCtl3D, false);
     cell->SetItems(*s.FItems);
   }
-  --FGrid->FUpdateCount;
-  FGrid->InvalidateRect(Rect(FGrid->GetMinColsW(FIndex - 1) + FGrid->FLeftMargin + FGrid->FLeftOff, 0,
-                             FGrid->FGridWidth + FGrid->FLeftOff, FGrid->GetHeight()),
+  batch.Close();
+  FGrid->InvalidateRect(Rect(ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FLeftOff), 0,
+                             ClientEdge(FGrid->FGridWidth, 0, FGrid->FLeftOff), FGrid->GetHeight()),
                         false);
 }
 

@@ -7,18 +7,24 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
 
 template <class Store>
 void TKelColumn::PushToCells(bool Batch, Store&& store) {
-  if (Batch) FGrid->BeginUpdate();
-  for (Integer row = 0; row < FGrid->FRows; ++row) {
-    TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
-    if (cell == nullptr) continue;
-    if (TCellRec* r = cell->FData()) store(*r);
-  }
-  if (Batch) FGrid->EndUpdate();
+  auto push = [&] {
+    for (Integer row = 0; row < FGrid->FRows; ++row) {
+      TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
+      if (cell == nullptr) continue;
+      if (TCellRec* r = cell->FData()) store(*r);
+    }
+  };
+  if (!Batch) return push();
+  // A named batch, not an optional one: the end of a batch may raise, and
+  // an optional's destructor may not.
+  TUpdateBatch batch(*FGrid);
+  push();
 }
 
 // A pushing setter: unchanged -> nothing at all.
@@ -146,7 +152,7 @@ void TKelColumn::SetFormulaType(TFormulaType Value) {
 void TKelColumn::SetCellType(TCellType Value) {
   if (FCellType == Value) return;
   HideGridEditor();
-  FGrid->BeginUpdate();
+  TUpdateBatch batch(*FGrid);
   for (Integer row = 0; row < FGrid->FRows; ++row) {
     TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
     if (cell == nullptr) continue;
@@ -155,7 +161,6 @@ void TKelColumn::SetCellType(TCellType Value) {
     // engine.
   }
   FCellType = Value;
-  FGrid->EndUpdate();
 }
 
 // ---- widths and visibility
@@ -164,7 +169,7 @@ Integer TKelColumn::PhysicalToPixels(double Value) const {
   switch (FGrid->FUnitType) {
     case utMillimeter: return XmmToPixel(Value);
     case utInch: return XInchToPixel(Value);
-    default: return static_cast<Integer>(std::nearbyint(Value));  // halves to even
+    default: return RoundPixels(Value);  // halves to even
   }
 }
 
@@ -185,7 +190,9 @@ void TKelColumn::SetWidth(Integer Value) {
 
 void TKelColumn::SetPhyWidth(double Value) {
   const TCustomKelGrid::TStructureOp op(*FGrid);
-  if (Value < 0) Value = 0;
+  if (!(Value >= 0)) Value = 0;
+  // A width beyond the pixel range is held at the width of its end.
+  if (PhysicalToPixels(Value) == INT32_MAX) Value = FGrid->PixelToPhyX(INT32_MAX);
   FPhyWidth = Value;
   FPhyCloneWidth = Value;
   InternalSetWidth(PhysicalToPixels(FPhyWidth));
@@ -238,16 +245,17 @@ void TKelColumn::SetVisible(Boolean Value) {
   bool heightsChanged = false;
   if (!Value) heightsChanged = FGrid->CalAutoHeight_Col(FIndex);
   FGrid->InUpdate = true;
-  FGrid->FGridWidth = FGrid->GetColsW(FGrid->FCols - 1) + FGrid->FLeftMargin + FGrid->FRightMargin + FGrid->GetShadowWidth();
+  FGrid->FGridWidth = FGrid->GetGridWidth();
   FGrid->UpdateScrollRange();
   FGrid->InUpdate = false;
   FGrid->CalViewRegion();
   if (FGrid->FShowPagesLine) FGrid->GetPages();
   if (FGrid->FUpdateCount == 0 && FGrid->GetVisible()) {
     FGrid->UpdateTitlePanelSize();
-    const Integer left = FGrid->GetMinColsW(FIndex - 1) + FGrid->FLeftMargin + FGrid->FLeftOff;
-    const TRect r = heightsChanged ? Rect(0, 0, FGrid->FGridWidth, FGrid->FGridHeight)
-                                   : Rect(left, 0, FGrid->FGridWidth + FGrid->FLeftOff, FGrid->GetHeight());
+    const Integer left = ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FLeftOff);
+    const TRect r = heightsChanged
+                        ? Rect(0, 0, FGrid->FGridWidth, FGrid->FGridHeight)
+                        : Rect(left, 0, ClientEdge(FGrid->FGridWidth, 0, FGrid->FLeftOff), FGrid->GetHeight());
     FGrid->UpdatePanelRect(2, r);
     if (heightsChanged) FGrid->UpdatePanelRect(1, r);
     FGrid->InvalidateRect(r, false);

@@ -70,7 +70,9 @@ Integer TCustomKelGrid::GetShadowWidth() const {
   return FGridType == gtInvoice && FOptions.Contains(kgoShadow) ? 3 : 0;
 }
 
-void TCustomKelGrid::DecUpdateCount() { --FUpdateCount; }
+void TCustomKelGrid::DecUpdateCount() {
+  if (FUpdateCount > 0) --FUpdateCount;
+}
 
 void TCustomKelGrid::SetBackColor(TColor Value) {
   if (FBackColor == Value) return;

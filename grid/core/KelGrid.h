@@ -164,13 +164,13 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetShadowWidth() const;
   Integer GetMinColsW(Integer ACol) const;
 
-  // --- update batches (KelGridUpdate.cpp)
+  // --- update batches (KelGridUpdate.cpp). Inside the library a batch is
+  // a TUpdateBatch (UpdateBatch.h), which closes on every way out of its
+  // scope; these pair by hand for callers.
   void BeginUpdate();
   void EndUpdate();
-  // The batch counter alone, without the redraw switch and the closing
-  // steps (for short runs that repaint by themselves afterwards).
-  void IncUpdateCount() { ++FUpdateCount; }
   void DecUpdateCount();
+  friend class TUpdateBatch;
 
   // --- the window (KelGridWindow.cpp). A grid without a parent keeps its
   // window hidden; a parent takes the window over and shows it.
@@ -976,7 +976,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // own): the sheet's relayout after a size change (KelGridGeometry.cpp),
   // the frozen counts (KelGridRowsCols.cpp), the focused slot
   // (KelGridStructureEdit.cpp), emptying the sheet (KelGridType.cpp),
-  // snapping a scroll position (KelGridScroll.cpp), closing a batch
+  // snapping a scroll position (KelGridScroll.cpp), the end of a batch
   // (KelGridUpdate.cpp) and a run of automatic heights
   // (KelGridAutoHeight.cpp).
   static void RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical);
@@ -985,7 +985,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   static void BeginEmptying(TCustomKelGrid& g, Integer& Lines);
   static void FinishEmptying(TCustomKelGrid& g);
   static Integer Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P);
-  static bool CloseBatch(TCustomKelGrid& g);
+  static bool CountDown(TCustomKelGrid& g);
+  static void ClosingSteps(TCustomKelGrid& g);
+  static void RunClosingSteps(TCustomKelGrid& g);
+  static void RedrawOnWhenHidden(TCustomKelGrid& g);
   class AutoHeightRun;
 
   // ===== the grid's state, by concern. Each group says what it holds and

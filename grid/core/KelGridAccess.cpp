@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
 
@@ -101,7 +102,7 @@ void TCustomKelGrid::DeleteSelection() {
   area.Col1 = std::max(area.Col1, 0);
   area.Row2 = std::min(area.Row2, FRows - 1);
   area.Col2 = std::min(area.Col2, FCols - 1);
-  BeginUpdate();
+  TUpdateBatch batch(*this);
   for (Integer row = area.Row1; row <= area.Row2; ++row) {
     for (Integer col = area.Col1; col <= area.Col2; ++col) {
       TCellInfo* cell = FCellList->Get(row * FCols + col);
@@ -112,7 +113,6 @@ void TCustomKelGrid::DeleteSelection() {
       else if (FOnChange) FOnChange(this, row, col);
     }
   }
-  EndUpdate();
 }
 
 void TCustomKelGrid::SelectRow() {

@@ -7,6 +7,7 @@
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/SidewaysChars.h"
+#include "grid/core/UpdateBatch.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -48,17 +49,16 @@ bool Participates(TCustomKelGrid& g, Integer Row, Integer Col) {
 
 }  // namespace
 
-// Counts an update batch and the re-measuring mode around a run over many
-// rows; the row totals and the grid height are brought up to date at the
-// end, also when an exception passes.
+// A quiet batch and the re-measuring mode around a run over many rows; the
+// row totals and the grid height are brought up to date at the end, also
+// when an exception passes.
 class TCustomKelGrid::AutoHeightRun {
  public:
-  explicit AutoHeightRun(TCustomKelGrid& G) : FGrid(G) {
-    ++FGrid.FUpdateCount;
+  explicit AutoHeightRun(TCustomKelGrid& G) : FGrid(G), FBatch(G, TBatchEnd::Quiet) {
     FGrid.FAutoHeightUpdating = true;
   }
   ~AutoHeightRun() {
-    --FGrid.FUpdateCount;
+    FBatch.Close();
     FGrid.FAutoHeightUpdating = false;
     FGrid.CalTotalWH(1, 0);
     FGrid.FGridHeight = FGrid.GetGridHeight();
@@ -68,6 +68,7 @@ class TCustomKelGrid::AutoHeightRun {
 
  private:
   TCustomKelGrid& FGrid;
+  TUpdateBatch FBatch;
 };
 
 TCanvas* TCustomKelGrid::MeasureCanvas() {
@@ -214,8 +215,8 @@ Boolean TCustomKelGrid::CalAutoHeight_Col(Integer ACol) {
 }
 
 void TCustomKelGrid::CalAutoHeight() {
-  BeginUpdate();
-  try {
+  TUpdateBatch batch(*this);
+  {
     AutoHeightRun run(*this);
     for (Integer row = 0; row < FRows && row < static_cast<Integer>(FRowHeights.size()); ++row) {
       if (FRowHeights[static_cast<size_t>(row)].Height == 0) continue;
@@ -228,11 +229,7 @@ void TCustomKelGrid::CalAutoHeight() {
       }
       if (any && best != FRowHeights[static_cast<size_t>(row)].Height) SetRowHeight(row, best);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 Integer TCustomKelGrid::GetMaxRowAutoHeightIndex(Integer ARow) {

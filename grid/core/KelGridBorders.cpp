@@ -4,6 +4,7 @@
 // stop against it. Also the upkeep that re-mirrors a cell's sides onto its
 // neighbours.
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
 
@@ -209,7 +210,7 @@ void TCustomKelGrid::ResetCellFrame(TCellInfo* Cell) {
   if (Cell == nullptr) return;
   // Setting a side to its own value again mirrors it onto the neighbour
   // across it (creating the neighbour where needed).
-  ++FUpdateCount;
+  TUpdateBatch batch(*this, TBatchEnd::Quiet);
   if (!Cell->InternalTopLine()) { Cell->SetTopLine(true); Cell->SetTopLine(false); }
   if (!Cell->GetLeftLine()) { Cell->SetLeftLine(true); Cell->SetLeftLine(false); }
   if (!Cell->InternalBottomLine()) { Cell->SetBottomLine(true); Cell->SetBottomLine(false); }
@@ -217,7 +218,8 @@ void TCustomKelGrid::ResetCellFrame(TCellInfo* Cell) {
   if (Cell->GetTopFrame()) { Cell->SetTopFrame(false); Cell->SetTopFrame(true); }
   if (Cell->GetLeftFrame()) { Cell->SetLeftFrame(false); Cell->SetLeftFrame(true); }
   if (Cell->GetRightFrame()) { Cell->SetRightFrame(false); Cell->SetRightFrame(true); }
-  --FUpdateCount;
+  // The last pair repaints the cell.
+  batch.Close();
   if (Cell->GetBottomFrame()) { Cell->SetBottomFrame(false); Cell->SetBottomFrame(true); }
 }
 

@@ -6,6 +6,7 @@
 
 #include "grid/cellmodel/CellDrawing.h"
 #include "grid/core/KelGridCellPaint.h"
+#include "grid/core/KelGridPaintUtil.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Pen.h"
@@ -187,12 +188,12 @@ Boolean PaintCellObject(TCustomKelGrid* Grid, TCanvas* Canvas, TCellInfo* Cell, 
   if (Grid->FOnGetCellData) Grid->FOnGetCellData(Grid, row, col, cd);
 
   S.R0 = origin->GetRect();
-  Integer dx = Offx, dy = Offy;
+  int64_t dx = Offx, dy = Offy;
   if (!Mode.FocusSelect && !S.OwnCanvas) {
     dx += Grid->FLeftMargin;
     dy += Grid->FTopMargin;
   }
-  S.R0 = TRect{S.R0.Left - dx, S.R0.Top - dy, S.R0.Right - dx, S.R0.Bottom - dy};
+  S.R0 = paint::Offset(S.R0, -dx, -dy);
 
   // An open in-place editor follows its cell.
   if (!Mode.FocusSelect && Grid->FEditorMode && Grid->EditorOnCell(Grid->FEditType, row, col, false))

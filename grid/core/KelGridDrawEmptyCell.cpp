@@ -58,8 +58,8 @@ Boolean TCustomKelGrid::DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer AC
   const Boolean focusCell = ownCanvas && ARow == FRow && ACol == FCol;
   const Boolean selected = ASelected || focusCell;
   const TRect clientRect = GetCellRect(ARow, ACol);
-  const TRect rect = ownCanvas ? paint::Offset(clientRect, -OffX, -OffY)
-                               : paint::Offset(clientRect, -OffX - FLeftMargin, -OffY - FTopMargin);
+  const TRect rect = ownCanvas ? paint::Offset(clientRect, -int64_t{OffX}, -int64_t{OffY})
+                               : paint::Offset(clientRect, -int64_t{OffX} - FLeftMargin, -int64_t{OffY} - FTopMargin);
   const TRect fillRect{rect.Left + 1, rect.Top + 1, rect.Right, rect.Bottom};
 
   TPen* pen = ACanvas->GetPen();

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridPaintUtil.h"
 #include "platform/graphics/Canvas.h"
 
 namespace kelbox {
@@ -317,8 +318,8 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
       if (!first) incoming.Restore(pen);
       TCellInfo* cell = FCellList->Get(r * FCols + c);
       TRect cr = cell ? cell->GetFR() : GetCellRect(r, c);
-      cr = {cr.Left - OffX, cr.Top - OffY, cr.Right - OffX, cr.Bottom - OffY};
-      if (!ownCanvas) cr = {cr.Left - FLeftMargin, cr.Top - FTopMargin, cr.Right - FLeftMargin, cr.Bottom - FTopMargin};
+      cr = ownCanvas ? paint::Offset(cr, -int64_t{OffX}, -int64_t{OffY})
+                     : paint::Offset(cr, -int64_t{OffX} - FLeftMargin, -int64_t{OffY} - FTopMargin);
       cr.Left = std::clamp(cr.Left, Rect.Left, Rect.Right);
       cr.Right = std::clamp(cr.Right, Rect.Left, Rect.Right);
       cr.Top = std::clamp(cr.Top, Rect.Top, Rect.Bottom);

@@ -4,17 +4,15 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
 
 namespace {
-// Running sums are held at the top of the 32-bit range rather than wrap, so
-// absurd sizes cannot turn the totals negative.
-Integer AddSaturated(Integer Total, Integer Size) {
-  const int64_t sum = static_cast<int64_t>(Total) + Size;
-  return sum > INT32_MAX ? INT32_MAX : static_cast<Integer>(sum);
-}
+// The index before I; none (-1) before the first and before any index
+// below it, INT_MIN included.
+Integer Before(Integer I) { return I > 0 ? I - 1 : -1; }
 
 }  // namespace
 
@@ -34,11 +32,10 @@ void TCustomKelGrid::RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Ve
   if (g.FShowPagesLine) g.GetPages();
   if (g.FUpdateCount == 0 && g.GetVisible()) {
     g.UpdateTitlePanelSize();
-    const TRect band =
-        Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Pos - 1), g.FTopMargin, g.FTopOff), g.GetClientWidth(),
-                        g.GetClientHeight())
-                 : Rect(ClientEdge(g.GetMinColsW(Pos), g.FLeftMargin, g.FLeftOff), 0, g.GetClientWidth(),
-                        g.GetClientHeight());
+    const TRect band = Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Before(Pos)), g.FTopMargin, g.FTopOff),
+                                       g.GetClientWidth(), g.GetClientHeight())
+                                : Rect(ClientEdge(g.GetMinColsW(Pos), g.FLeftMargin, g.FLeftOff), 0, g.GetClientWidth(),
+                                       g.GetClientHeight());
     g.UpdatePanelRect(Vertical ? 1 : 2, band);
     g.SetRedraw(true);
     g.InvalidateRect(band, false);
@@ -73,10 +70,7 @@ void SetTrailingSpace(TCustomKelGrid& g, Integer& Space, Integer Value) {
 }
 }  // namespace
 
-Integer ClientEdge(Integer Total, Integer Margin, Integer Offset) {
-  const int64_t e = static_cast<int64_t>(Total) + Margin + Offset;
-  return e > INT32_MAX ? INT32_MAX : e < INT32_MIN ? INT32_MIN : static_cast<Integer>(e);
-}
+Integer ClientEdge(Integer Total, Integer Margin, Integer Offset) { return SaturatedSum(Total, Margin, Offset); }
 
 void TCustomKelGrid::CalTotalWH(Integer Kind, Integer From) {
   if (From < 0) From = 0;
@@ -84,7 +78,7 @@ void TCustomKelGrid::CalTotalWH(Integer Kind, Integer From) {
     const Integer count = static_cast<Integer>(FRowHeights.size());
     Integer total = From > 0 && From <= count ? FRowHeights[From - 1].TotalHeight : 0;
     for (Integer i = From; i < count; ++i) {
-      total = AddSaturated(total, FRowHeights[i].Height);
+      total = SaturatedSum(total, FRowHeights[i].Height);
       FRowHeights[i].TotalHeight = total;
     }
   }
@@ -95,7 +89,7 @@ void TCustomKelGrid::CalTotalWH(Integer Kind, Integer From) {
     for (Integer i = From; i < count; ++i) {
       TKelColumn* c = Columns(i);
       c->FIndex = i;
-      total = AddSaturated(total, c->FWidth);
+      total = SaturatedSum(total, c->FWidth);
       c->TotalWidth = total;
     }
   }
@@ -147,21 +141,22 @@ TRect TCustomKelGrid::GetCellRect(Integer ARow, Integer ACol) const {
     if (FFixColCount != 0 && ACol <= FFixColCount - 1) xo = FTitleWidth;
     if (FFixRowCount != 0 && ARow <= FFixRowCount - 1) yo = FTitleHeight;
   }
-  return Rect(ClientEdge(GetColsW(ACol - 1), FLeftMargin, xo), ClientEdge(GetRowsH(ARow - 1), FTopMargin, yo),
+  return Rect(ClientEdge(GetColsW(Before(ACol)), FLeftMargin, xo), ClientEdge(GetRowsH(Before(ARow)), FTopMargin, yo),
               ClientEdge(GetColsW(ACol), FLeftMargin, xo), ClientEdge(GetRowsH(ARow), FTopMargin, yo));
 }
 
 TRect TCustomKelGrid::InternalCellRect(Integer ARow, Integer ACol) const {
-  return Rect(ClientEdge(GetColsW(ACol - 1), FLeftMargin, FLeftOff), ClientEdge(GetRowsH(ARow - 1), FTopMargin, FTopOff),
+  return Rect(ClientEdge(GetColsW(Before(ACol)), FLeftMargin, FLeftOff),
+              ClientEdge(GetRowsH(Before(ARow)), FTopMargin, FTopOff),
               ClientEdge(GetColsW(ACol), FLeftMargin, FLeftOff), ClientEdge(GetRowsH(ARow), FTopMargin, FTopOff));
 }
 
 TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
   if (FPrintZoom == 100) {
-    return Rect(GetColsW(ACol - 1), GetRowsH(ARow - 1), std::min(GetColsW(ACol), GetColsW(FCols - 1)),
+    return Rect(GetColsW(Before(ACol)), GetRowsH(Before(ARow)), std::min(GetColsW(ACol), GetColsW(FCols - 1)),
                 std::min(GetRowsH(ARow), GetRowsH(FRows - 1)));
   }
-  return Rect(PrintColTotal(FPrintColWidths, ACol - 1), PrintRowTotal(FPrintRowHeights, ARow - 1),
+  return Rect(PrintColTotal(FPrintColWidths, Before(ACol)), PrintRowTotal(FPrintRowHeights, Before(ARow)),
               std::min(PrintColTotal(FPrintColWidths, ACol), PrintColTotal(FPrintColWidths, FCols - 1)),
               std::min(PrintRowTotal(FPrintRowHeights, ARow), PrintRowTotal(FPrintRowHeights, FRows - 1)));
 }
@@ -191,7 +186,7 @@ Integer TCustomKelGrid::GetMinColsW(Integer ACol) const {
   };
   visit(FFixLeftTop.Row, FFixRightBottom.Row);
   visit(FLeftTop.Row, FRightBottom.Row);
-  return GetColsW(m - 1);
+  return GetColsW(Before(m));
 }
 
 Integer TCustomKelGrid::GetMinRowsH(Integer ARow) const {
@@ -205,7 +200,7 @@ Integer TCustomKelGrid::GetMinRowsH(Integer ARow) const {
   };
   visit(FFixLeftTop.Col, FFixRightBottom.Col);
   visit(FLeftTop.Col, FRightBottom.Col);
-  return GetRowsH(m - 1);
+  return GetRowsH(Before(m));
 }
 
 Integer TCustomKelGrid::GetTopFixSpace() const {

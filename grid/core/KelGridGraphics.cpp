@@ -51,15 +51,28 @@ void DrawGraphicTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Intege
   // A tile below one pixel would never cover the area (and cannot be
   // counted into it).
   if (TileW < 1 || TileH < 1 || R.Width() <= 0 || R.Height() <= 0) return;
+  // Only the part of R the canvas can show is tiled (a cell far larger than
+  // the window costs no more than the window); the tiles stay anchored at
+  // R's top left corner.
+  TRect area = R;
+  const TRect clip = Canvas->GetClipRect();
+  if (!clip.IsEmpty()) area = paint::Intersect(R, clip);
+  if (area.IsEmpty()) return;
+  const Integer skipX = static_cast<Integer>((static_cast<int64_t>(area.Left) - R.Left) % TileW);
+  const Integer skipY = static_cast<Integer>((static_cast<int64_t>(area.Top) - R.Top) % TileH);
+  const int64_t w = area.Width(), h = area.Height();
   TBitmap tiles;
-  tiles.SetSize(R.Width(), R.Height());
-  const Integer rows = (R.Height() + TileH - 1) / TileH;
-  const Integer cols = (R.Width() + TileW - 1) / TileW;
+  tiles.SetSize(area.Width(), area.Height());
+  const int64_t rows = (h + skipY + TileH - 1) / TileH;
+  const int64_t cols = (w + skipX + TileW - 1) / TileW;
   TCanvas* tc = tiles.GetCanvas();
-  for (Integer row = 0; row < rows; ++row)
-    for (Integer col = 0; col < cols; ++col)
-      tc->StretchDraw(TRect{col * TileW, row * TileH, col * TileW + TileW, row * TileH + TileH}, Graphic);
-  Canvas->CopyRect(R, tc, TRect{0, 0, R.Width(), R.Height()});
+  for (int64_t row = 0; row < rows; ++row) {
+    for (int64_t col = 0; col < cols; ++col) {
+      const Integer x = static_cast<Integer>(col * TileW - skipX), y = static_cast<Integer>(row * TileH - skipY);
+      tc->StretchDraw(TRect{x, y, x + TileW, y + TileH}, Graphic);
+    }
+  }
+  Canvas->CopyRect(area, tc, TRect{0, 0, area.Width(), area.Height()});
 }
 
 namespace cellgraphics {

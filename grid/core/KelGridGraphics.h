@@ -28,8 +28,9 @@ inline void DrawCheckBoxGlyph(HDC DC, const TRect& Rect, TCheckBoxState State, B
 
 // Covers R with copies of Graphic, each stretched to TileW x TileH, rows
 // from the top and columns from the left, the last ones cut by R; the
-// result is copied onto the canvas with its copy mode. Nothing for an empty
-// graphic, an empty R or a tile size below 1.
+// result is copied onto the canvas with its copy mode, only where the
+// canvas's clipping lets it show. Nothing for an empty graphic, an empty R
+// or a tile size below 1.
 void DrawGraphicTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Integer TileW, Integer TileH);
 
 }  // namespace kelbox

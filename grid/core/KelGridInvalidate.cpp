@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridPaintUtil.h"
 #include "platform/controls/Application.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
@@ -92,7 +93,7 @@ Boolean TCustomKelGrid::InternalUpdate(const TRect& R, Boolean) {
 
 void TCustomKelGrid::InternalInvalidateRect(const TRect& R, Boolean Erase) {
   RestoreFocus();
-  const TRect grown{R.Left - 3, R.Top - 3, R.Right + 3, R.Bottom + 3};
+  const TRect grown = paint::Inflate(R, 3);
   TCanvas* canvas = GetCanvas();
   HDC dc = HandleAllocated() ? canvas->GetHandle() : nullptr;
   if (dc == nullptr) {

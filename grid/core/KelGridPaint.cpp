@@ -50,7 +50,9 @@ void TCustomKelGrid::Paint() {
   const Boolean hasCells = FRows > 0 && FCols > 0;
   TRect sheet{}, cells{};
   if (hasCells) {
-    sheet = Intersect(TRect{FLeftOff, FTopOff, FLeftOff + FGridWidth - shadow, FTopOff + FGridHeight - shadow}, client);
+    sheet = Intersect(
+        TRect{FLeftOff, FTopOff, ClientEdge(FGridWidth, -shadow, FLeftOff), ClientEdge(FGridHeight, -shadow, FTopOff)},
+        client);
     const TRect first = GetCellRect(0, 0);
     const TRect last = GetCellRect(FRows - 1, FCols - 1);
     cells = Intersect(TRect{first.Left, first.Top, last.Right, last.Bottom}, client);
@@ -74,12 +76,13 @@ void TCustomKelGrid::Paint() {
   }
   if (FOptions.Contains(kgoShadow) && FGridType == gtInvoice) {
     brush->SetColor(FShadowColor);
-    const TRect bottom = Intersect(
-        TRect{FLeftOff + shadow, FTopOff + FGridHeight - shadow, FLeftOff + FGridWidth, FTopOff + FGridHeight}, client);
-    const TRect right = Intersect(
-        TRect{FLeftOff + FGridWidth - shadow, FTopOff + shadow, FLeftOff + FGridWidth, FTopOff + FGridHeight}, client);
-    if (!bottom.IsEmpty()) canvas->FillRect(bottom);
-    if (!right.IsEmpty()) canvas->FillRect(right);
+    const Integer right = ClientEdge(FGridWidth, 0, FLeftOff), bottom = ClientEdge(FGridHeight, 0, FTopOff);
+    const TRect bottomBand = Intersect(
+        TRect{ClientEdge(FLeftOff, shadow, 0), ClientEdge(FGridHeight, -shadow, FTopOff), right, bottom}, client);
+    const TRect rightBand = Intersect(
+        TRect{ClientEdge(FGridWidth, -shadow, FLeftOff), ClientEdge(FTopOff, shadow, 0), right, bottom}, client);
+    if (!bottomBand.IsEmpty()) canvas->FillRect(bottomBand);
+    if (!rightBand.IsEmpty()) canvas->FillRect(rightBand);
   }
   if (FCellList->GetCount() == 0) return;
 
@@ -153,7 +156,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
   if (fixRows) {
     const Integer left = fixCols ? GetCellRect(0, FFixColCount - 1).Right : 0;
     const Integer bottom = GetCellRect(FFixRowCount - 1, 0).Bottom;
-    if (dc) IntersectClipRect(dc, left - 1, 0, clientW, bottom + 1);
+    if (dc) IntersectClipRect(dc, SaturatedSum(left, -1), 0, clientW, SaturatedSum(bottom, 1));
     for (Integer row = 0; row <= FFixRightBottom.Row; ++row) {
       CalAutoHeight_Row(row);
       for (Integer col = FLeftTop.Col; col <= FRightBottom.Col; ++col)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "grid/core/GridLimits.h"
 #include "platform/graphics/GDI.h"
 #include "platform/rtl/Types.h"
 
@@ -15,10 +16,18 @@ inline TRect Intersect(const TRect& A, const TRect& B) {
   return r.IsEmpty() ? TRect{} : r;
 }
 
-inline TRect Inflate(const TRect& R, Integer D) { return TRect{R.Left - D, R.Top - D, R.Right + D, R.Bottom + D}; }
+// R grown by D on every side, held inside the 32-bit range.
+inline TRect Inflate(const TRect& R, Integer D) {
+  return TRect{SaturatedSum(R.Left, -int64_t{D}), SaturatedSum(R.Top, -int64_t{D}), SaturatedSum(R.Right, D),
+               SaturatedSum(R.Bottom, D)};
+}
 
-inline TRect Offset(const TRect& R, Integer DX, Integer DY) {
-  return TRect{R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY};
+// R moved by (DX, DY) for painting (a cell's client rectangle onto a
+// canvas): the edges are held within +-MaxPaintCoord, so the painting
+// arithmetic on them cannot overflow. The steps are 64-bit so that a
+// caller's -Offset cannot overflow either.
+inline TRect Offset(const TRect& R, int64_t DX, int64_t DY) {
+  return TRect{PaintCoord(R.Left + DX), PaintCoord(R.Top + DY), PaintCoord(R.Right + DX), PaintCoord(R.Bottom + DY)};
 }
 
 // Keeps the clip region of a DC while a routine narrows it, and puts it back

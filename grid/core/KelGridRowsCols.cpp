@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
 
@@ -90,25 +91,25 @@ bool ColShown(const TCustomKelGrid& g, Integer c) {
 
 Integer TCustomKelGrid::GetFirstNoHeightRow(Integer ARow) const {
   Integer r = ARow;
-  while (r - 1 >= 0 && r - 1 < FRows && !RowShown(*this, r - 1)) --r;
+  while (r > 0 && r <= FRows && !RowShown(*this, r - 1)) --r;
   return r;
 }
 
 Integer TCustomKelGrid::GetFirstNoWidthCol(Integer ACol) const {
   Integer c = ACol;
-  while (c - 1 >= 0 && c - 1 < FCols && !ColShown(*this, c - 1)) --c;
+  while (c > 0 && c <= FCols && !ColShown(*this, c - 1)) --c;
   return c;
 }
 
 Integer TCustomKelGrid::GetLastNoHeightRow(Integer ARow) const {
   Integer r = ARow;
-  while (r + 1 >= 0 && r + 1 < FRows && !RowShown(*this, r + 1)) ++r;
+  while (r >= -1 && r < FRows - 1 && !RowShown(*this, r + 1)) ++r;
   return r;
 }
 
 Integer TCustomKelGrid::GetLastNoWidthCol(Integer ACol) const {
   Integer c = ACol;
-  while (c + 1 >= 0 && c + 1 < FCols && !ColShown(*this, c + 1)) ++c;
+  while (c >= -1 && c < FCols - 1 && !ColShown(*this, c + 1)) ++c;
   return c;
 }
 
@@ -116,14 +117,14 @@ Integer TCustomKelGrid::GetLastNoWidthCol(Integer ACol) const {
 // size, and it must never be answered as the next visible one.
 Integer TCustomKelGrid::GetNextVisibleCol(Integer ACol) const {
   if (ColShown(*this, ACol)) return ACol;
-  for (Integer c = std::max(ACol + 1, 0); c < FCols; ++c)
+  for (Integer c = ACol < 0 ? 0 : ACol < FCols ? ACol + 1 : FCols; c < FCols; ++c)
     if (ColShown(*this, c)) return c;
   return ACol;
 }
 
 Integer TCustomKelGrid::GetNextVisibleRow(Integer ARow) const {
   if (RowShown(*this, ARow)) return ARow;
-  for (Integer r = std::max(ARow + 1, 0); r < FRows; ++r)
+  for (Integer r = ARow < 0 ? 0 : ARow < FRows ? ARow + 1 : FRows; r < FRows; ++r)
     if (RowShown(*this, r)) return r;
   return ARow;
 }
@@ -219,7 +220,7 @@ void TCustomKelGrid::SetFooterRows(Integer Value) {
 
 TKelStrings* TCustomKelGrid::GetColumnTitles() {
   if (!FColumnTitles) FColumnTitles = std::make_unique<TKelStrings>();
-  ++FUpdateCount;
+  TUpdateBatch batch(*this, TBatchEnd::Quiet);
   FColumnTitles->Clear();
   bool allEmpty = true;
   for (Integer i = 0; i < FColumns->GetCount(); ++i) {
@@ -228,7 +229,6 @@ TKelStrings* TCustomKelGrid::GetColumnTitles() {
     FColumnTitles->Add(caption);
   }
   if (allEmpty) FColumnTitles->Clear();
-  --FUpdateCount;
   return FColumnTitles.get();
 }
 
@@ -244,7 +244,7 @@ void TCustomKelGrid::SetDefaultColWidth(Integer Value) {
   const TStructureOp op(*this);
   if (Value < 1 || Value == FDefaultColWidth) return;
   const Integer old = FDefaultColWidth;
-  BeginUpdate();
+  TUpdateBatch batch(*this);
   for (Integer i = 0; i < FColumns->GetCount(); ++i) {
     TKelColumn* c = Columns(i);
     if (c->FWidth == old) {
@@ -259,14 +259,13 @@ void TCustomKelGrid::SetDefaultColWidth(Integer Value) {
   CalTotalWH(2, 0);
   CalWidth(0);
   FDefaultColWidth = Value;
-  EndUpdate();
 }
 
 void TCustomKelGrid::SetDefaultRowHeight(Integer Value) {
   const TStructureOp op(*this);
   if (Value < 1 || Value == FDefaultRowHeight) return;
   const Integer old = FDefaultRowHeight;
-  BeginUpdate();
+  TUpdateBatch batch(*this);
   bool changed = false;
   for (size_t i = 0; i < FRowHeights.size(); ++i) {
     if (Assigning && (i >= FCustomRows.size() || FCustomRows[i] != 0)) continue;
@@ -286,7 +285,6 @@ void TCustomKelGrid::SetDefaultRowHeight(Integer Value) {
     CalHeight(0);
   }
   FDefaultRowHeight = Value;
-  EndUpdate();
 }
 
 }  // namespace kelbox

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Metrics.h"
@@ -30,10 +32,6 @@ struct TOffsetGuard {
   explicit TOffsetGuard(Integer& O) : Offset(O), Saved(O) {}
   ~TOffsetGuard() { Offset = Saved; }
 };
-
-Integer ClampToInt(int64_t V) {
-  return V > INT32_MAX ? INT32_MAX : V < INT32_MIN ? INT32_MIN : static_cast<Integer>(V);
-}
 
 }  // namespace
 
@@ -114,17 +112,13 @@ void TCustomKelGrid::SetScrollPageSize(TScrollBarKind Kind, Integer Max) {
 void TCustomKelGrid::SetScrollBars(TScrollStyle Value) {
   if (FScrollBars == Value) return;
   FScrollBars = Value;
-  BeginUpdate();
-  try {
+  {
+    TUpdateBatch batch(*this);
     if (HandleAllocated()) {
       SendMessage(FHandle, WM_VSCROLL, SB_TOP, 0);
       SendMessage(FHandle, WM_HSCROLL, SB_TOP, 0);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   RecreateWnd();
 }
 
@@ -135,8 +129,8 @@ namespace {
 // The edge where the scrolling rows (columns) begin, for the step search.
 Integer StepEdge(const TCustomKelGrid& g, Boolean Rows) {
   if (g.GetGridType() == gtInvoice) return 0;
-  return Rows ? g.GetTitleHeight() + g.GetRowsH(g.GetFixRowCount() - 1)
-              : g.GetTitleWidth() + g.GetColsW(g.GetFixColCount() - 1);
+  return Rows ? ClientEdge(g.GetRowsH(g.GetFixRowCount() - 1), g.GetTitleHeight(), 0)
+              : ClientEdge(g.GetColsW(g.GetFixColCount() - 1), g.GetTitleWidth(), 0);
 }
 
 Integer SizeOf(const TCustomKelGrid& g, Boolean Rows, Integer Index) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/MessageQueue.h"
@@ -12,10 +13,6 @@
 namespace kelbox {
 
 namespace {
-
-Integer ClampToInt(int64_t V) {
-  return V > INT32_MAX ? INT32_MAX : V < INT32_MIN ? INT32_MIN : static_cast<Integer>(V);
-}
 
 Boolean HasItems(const TObjList* L) { return L && L->GetCount() > 0; }
 
@@ -63,7 +60,7 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
   if (FUpdateCount == 0) {
     if (PartialRepaint(*this, true)) {
       Integer top = 0;
-      if (CheckFixRowCount()) top = GetCellRect(FFixRowCount - 1, 0).Bottom - 1;
+      if (CheckFixRowCount()) top = SaturatedSum(GetCellRect(FFixRowCount - 1, 0).Bottom, -1);
       else if (FTopPanel != nullptr && FGridType != gtInvoice) top = FTitleHeight;
       const TRect r{0, top, GetWidth(), GetHeight()};
       ++FInvalidateCount;
@@ -96,7 +93,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
     RestoreSelectionFocusRect();
     if (PartialRepaint(*this, false)) {
       Integer left = 0;
-      if (CheckFixColCount()) left = GetCellRect(0, FFixColCount - 1).Right - 1;
+      if (CheckFixColCount()) left = SaturatedSum(GetCellRect(0, FFixColCount - 1).Right, -1);
       else if (FLeftPanel != nullptr && FGridType != gtInvoice) left = FTitleWidth;
       const TRect r{left, 0, GetClientWidth(), GetClientHeight()};
       ++FInvalidateCount;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
@@ -71,20 +72,13 @@ double TCustomKelGrid::GetPhyRowHeight(Integer Row) const {
   return r.Visible ? r.PhyHeight : r.PhyCloneHeight;
 }
 
-namespace {
-// The page size, held at the top of the 32-bit range.
-Integer PageSize(Integer Inner, Integer Margin1, Integer Margin2, Integer Shadow) {
-  const int64_t size = static_cast<int64_t>(Inner) + Margin1 + Margin2 + Shadow;
-  return size > INT32_MAX ? INT32_MAX : static_cast<Integer>(size);
-}
-}  // namespace
-
+// The page sizes are held at the end of the 32-bit range.
 Integer TCustomKelGrid::GetGridWidth() const {
-  return PageSize(GetColsW(FCols - 1), FLeftMargin, FRightMargin, GetShadowWidth());
+  return SaturatedSum(GetColsW(FCols - 1), FLeftMargin, FRightMargin, GetShadowWidth());
 }
 
 Integer TCustomKelGrid::GetGridHeight() const {
-  return PageSize(GetRowsH(FRows - 1), FTopMargin, FBottomMargin, GetShadowWidth());
+  return SaturatedSum(GetRowsH(FRows - 1), FTopMargin, FBottomMargin, GetShadowWidth());
 }
 
 // ---- column widths (the column object does the work)
@@ -124,6 +118,8 @@ void TCustomKelGrid::SetPhyRowHeight(Integer Row, double V) {
   if (!ValidRow(*this, Row)) return;
   TRowInfo& r = FRowHeights[Row];
   r.PhyHeight = V >= 0 ? V : 0.0;
+  // A size beyond the pixel range is held at the size of its end.
+  if (PhyToPixelY(r.PhyHeight) == INT32_MAX) r.PhyHeight = PixelToPhyY(INT32_MAX);
   r.PhyCloneHeight = r.PhyHeight;
   InternalSetRowHeight(Row, PhyToPixelY(r.PhyHeight));
 }
@@ -167,25 +163,25 @@ void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
 
 // ---- margins (only a page-like grid has them)
 
-#define KELBOX_MARGIN_SETTERS(Side, Phy, ToPhy, ToPixel)                          \
-  void TCustomKelGrid::Set##Side##Margin(Integer M) {                             \
-    if (M < 0 || M == F##Side##Margin || FGridType != gtInvoice) return;          \
-    FPhy##Side##Margin = ToPhy(M);                                                \
-    InternalSet##Side##Margin(M);                                                 \
-  }                                                                               \
-  void TCustomKelGrid::SetPhy##Side##Margin(double V) {                           \
-    if (!(V >= 0) || FGridType != gtInvoice) return;                              \
-    FPhy##Side##Margin = V;                                                       \
-    InternalSet##Side##Margin(ToPixel(V));                                        \
-  }                                                                               \
-  void TCustomKelGrid::InternalSet##Side##Margin(Integer M) {                     \
-    if (M < 0 || M == F##Side##Margin || FGridType == gtExcel || FGridType == gtGrid) \
-      return;                                                                     \
-    F##Side##Margin = M;                                                          \
-    SetWidthHeight();                                                             \
-    CalViewRegion();                                                              \
-    Invalidate();                                                                 \
-    UpdateControlPos();                                                           \
+#define KELBOX_MARGIN_SETTERS(Side, Phy, ToPhy, ToPixel)                                      \
+  void TCustomKelGrid::Set##Side##Margin(Integer M) {                                         \
+    if (M < 0 || M == F##Side##Margin || FGridType != gtInvoice) return;                      \
+    FPhy##Side##Margin = ToPhy(M);                                                            \
+    InternalSet##Side##Margin(M);                                                             \
+  }                                                                                           \
+  void TCustomKelGrid::SetPhy##Side##Margin(double V) {                                       \
+    if (!(V >= 0) || FGridType != gtInvoice) return;                                          \
+    if (ToPixel(V) == INT32_MAX) V = ToPhy(INT32_MAX);                                        \
+    FPhy##Side##Margin = V;                                                                   \
+    InternalSet##Side##Margin(ToPixel(V));                                                    \
+  }                                                                                           \
+  void TCustomKelGrid::InternalSet##Side##Margin(Integer M) {                                 \
+    if (M < 0 || M == F##Side##Margin || FGridType == gtExcel || FGridType == gtGrid) return; \
+    F##Side##Margin = M;                                                                      \
+    SetWidthHeight();                                                                         \
+    CalViewRegion();                                                                          \
+    Invalidate();                                                                             \
+    UpdateControlPos();                                                                       \
   }
 
 KELBOX_MARGIN_SETTERS(Left, X, PixelToPhyX, PhyToPixelX)

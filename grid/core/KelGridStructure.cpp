@@ -3,9 +3,11 @@
 // merged blocks) change together here.
 #include <cstring>
 
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridStructureUtil.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
 
@@ -14,7 +16,7 @@ void BuildColumns(TCustomKelGrid& g, Integer N) {
   Integer total = 0;
   for (Integer i = 0; i < N; ++i) {
     TKelColumn* c = NewColumn(g, i, g.FDefaultColWidth);
-    total += c->FWidth;
+    total = SaturatedSum(total, c->FWidth);
     c->TotalWidth = total;
     g.FColumns->Add(c);
   }
@@ -39,7 +41,7 @@ void TCustomKelGrid::InterSetRows(Integer N) {
   FRows = N;
   BuildRows(*this, N);
   InUpdate = true;
-  FGridHeight = N * FDefaultRowHeight + FTopMargin + FBottomMargin + GetShadowWidth();
+  FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
   UpdateScrollRange();
   InUpdate = false;
   ClearItem();
@@ -51,7 +53,7 @@ void TCustomKelGrid::InternalSetRows(Integer N) {
   if (N < 0 || !SheetFits(N, FCols)) return;
   FRows = N;
   InUpdate = true;
-  FGridHeight = N * FDefaultRowHeight + FTopMargin + FBottomMargin + GetShadowWidth();
+  FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
   InUpdate = false;
   FRowHeights.assign(static_cast<size_t>(N), NewRowRecord(*this, FDefaultRowHeight));
   FCustomRows.clear();
@@ -71,7 +73,7 @@ void TCustomKelGrid::SetCols(Integer N) {
   FColumnUserDefined = false;
   BuildColumns(*this, N);
   InUpdate = true;
-  FGridWidth = N * FDefaultColWidth + FLeftMargin + FRightMargin + GetShadowWidth();
+  FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
   UpdateScrollRange();
   InUpdate = false;
   ClearItem();
@@ -87,7 +89,7 @@ void TCustomKelGrid::InternalSetCols(Integer N) {
   // The old column objects would be left behind the new ones otherwise.
   ClearColumnObj();
   FCols = N;
-  FGridWidth = N * FDefaultColWidth + FLeftMargin + FRightMargin + GetShadowWidth();
+  FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
   for (Integer i = 0; i < N; ++i) FColumns->Add(NewColumn(*this, i, FDefaultColWidth));
   UpdateControlPos();
 }
@@ -134,7 +136,7 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
     for (Integer c = 0; c < FCols; ++c)
       if (TCellInfo* cell = PeekCellAt(*this, oldRows - 1, c)) ResetCellFrame(cell);
   } else {
-    BeginUpdate();
+    TUpdateBatch batch(*this);
     for (Integer r = oldRows; r < FRows; ++r) {
       for (Integer c = 0; c < FCols; ++c) {
         TCellInfo* src = PeekCellAt(*this, oldRows - 1, c);
@@ -147,11 +149,12 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
         ResetCellFrame(src);
       }
     }
-    EndUpdate();
+    batch.Close();
     UpdateTitlePanelSize();
   }
 
-  const TRect band{0, GetMinRowsH(oldRows - 2) + FTopMargin + FTopOff, GetWidth() - GetShadowWidth(), GetHeight()};
+  const TRect band{0, ClientEdge(GetMinRowsH(oldRows - 2), FTopMargin, FTopOff), GetWidth() - GetShadowWidth(),
+                   GetHeight()};
   UpdatePanelRect(1, band);
   CalViewRegion();
   if (FShowPagesLine) GetPages();
@@ -206,7 +209,7 @@ void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
     for (Integer r = 0; r < FRows; ++r)
       if (TCellInfo* cell = PeekCellAt(*this, r, oldCols - 1)) ResetCellFrame(cell);
   } else {
-    BeginUpdate();
+    TUpdateBatch batch(*this);
     for (Integer c = oldCols; c < newCols; ++c) {
       std::vector<TCellInfo*> widened;
       for (Integer r = 0; r < FRows; ++r) {
@@ -230,11 +233,12 @@ void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
       }
       for (TCellInfo* origin : widened) origin->SetAdded(false);
     }
-    EndUpdate();
+    batch.Close();
     UpdateTitlePanelSize();
   }
 
-  const TRect band{GetMinColsW(oldCols - 2) + FLeftMargin + FLeftOff, 0, GetWidth(), GetHeight() - GetShadowWidth()};
+  const TRect band{ClientEdge(GetMinColsW(oldCols - 2), FLeftMargin, FLeftOff), 0, GetWidth(),
+                   GetHeight() - GetShadowWidth()};
   UpdatePanelRect(2, band);
   CalViewRegion();
   if (FShowPagesLine) GetPages();

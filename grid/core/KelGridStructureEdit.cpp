@@ -6,6 +6,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridStructureUtil.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
 
@@ -115,9 +116,9 @@ bool EditorAlwaysShown(TCustomKelGrid& g) {
 // (Vertical) or the columns from Pos rightwards.
 TRect BandFrom(TCustomKelGrid& g, Integer Pos, bool Vertical) {
   if (Vertical)
-    return TRect{0, g.GetMinRowsH(Pos - 1) + g.GetTopMargin() + g.GetTopOff(), g.GetWidth() - g.GetShadowWidth(),
-                 g.GetHeight()};
-  return TRect{g.GetMinColsW(Pos - 1) + g.GetLeftMargin() + g.GetLeftOff(), 0, g.GetWidth(),
+    return TRect{0, ClientEdge(g.GetMinRowsH(Pos - 1), g.GetTopMargin(), g.GetTopOff()),
+                 g.GetWidth() - g.GetShadowWidth(), g.GetHeight()};
+  return TRect{ClientEdge(g.GetMinColsW(Pos - 1), g.GetLeftMargin(), g.GetLeftOff()), 0, g.GetWidth(),
                g.GetHeight() - g.GetShadowWidth()};
 }
 
@@ -141,10 +142,9 @@ bool FollowDeletedLine(Integer& Cur, Integer Pos, Integer Count) {
 // The Count inserted lines from Pos on take the format of the line before
 // them (of the first line after them when inserted at the start).
 void CopyFormatToInserted(TCustomKelGrid& g, Integer Pos, Integer Count, bool Vertical) {
-  g.BeginUpdate();
+  TUpdateBatch batch(g);
   const Integer src = Pos > 0 ? Pos - 1 : Pos + Count;
   for (Integer k = Pos; k < Pos + Count; ++k) CopyLineFormat(g, k, src, Vertical);
-  g.EndUpdate();
 }
 
 // Formulas, view region, page breaks and repaint of the band from Pos on

@@ -1,7 +1,12 @@
 // Update batches: while one is open the grid neither redraws nor repaints,
 // and the outermost end brings the derived state up to date once and
-// repaints once. Batches nest.
+// repaints once. Batches nest. Inside the library every batch is a
+// TUpdateBatch, so an exception between its start and its end cannot leave
+// the count raised or window redraw switched off.
+#include <exception>
+
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
 
@@ -15,22 +20,33 @@ void TCustomKelGrid::BeginUpdate() {
   ++FUpdateCount;
 }
 
-// Counts the batch down; at 0 the closing steps run. An unmatched end (count
-// already 0 or below) leaves the count at 0 and runs them again.
-bool TCustomKelGrid::CloseBatch(TCustomKelGrid& g) {
+// Counts the batch down; true when it was the outermost one. An unmatched
+// end (count already 0 or below) leaves the count at 0 and counts as the
+// outermost, so the closing steps run again.
+bool TCustomKelGrid::CountDown(TCustomKelGrid& g) {
   if (g.FUpdateCount < 1) {
     g.FUpdateCount = 0;
-    g.UpdateFormula(false);
-  } else if (--g.FUpdateCount == 0) {
-    g.UpdateFormula(false);
+    return true;
   }
-  if (g.FUpdateCount != 0) return false;
+  return --g.FUpdateCount == 0;
+}
+
+// The work of the outermost end before the repaint: formulas, cross flags,
+// the totals and everything that hangs on them when heights changed inside
+// the batch, and the header strips.
+void TCustomKelGrid::ClosingSteps(TCustomKelGrid& g) {
+  g.UpdateFormula(false);
   g.UpdateCrossFlag();
   if (g.FNeedReCalHeight) {
     g.CalTotalWH(1, 0);
     g.InUpdate = true;
-    g.FGridHeight = g.GetGridHeight();
-    g.UpdateScrollRange();
+    try {
+      g.FGridHeight = g.GetGridHeight();
+      g.UpdateScrollRange();
+    } catch (...) {
+      g.InUpdate = false;
+      throw;
+    }
     g.InUpdate = false;
     g.CalViewRegion();
     if (g.FShowPagesLine) g.GetPages();
@@ -40,7 +56,25 @@ bool TCustomKelGrid::CloseBatch(TCustomKelGrid& g) {
     g.FNeedReCalHeight = false;
   }
   g.UpdateTitlePanelSize();
-  return true;
+}
+
+// Runs the closing steps; when one raises, window redraw comes back on and
+// the whole grid is invalidated before the exception goes on, so a failed
+// end still leaves a grid that paints.
+void TCustomKelGrid::RunClosingSteps(TCustomKelGrid& g) {
+  try {
+    ClosingSteps(g);
+  } catch (...) {
+    if (g.HandleAllocated() && !g.FRedrawOn) g.SetRedraw(true);
+    if (g.GetVisible()) g.Invalidate();
+    throw;
+  }
+}
+
+// Window redraw was switched off by a start while the grid was shown; a grid
+// hidden since then gets it back on too, or it would stay blank once shown.
+void TCustomKelGrid::RedrawOnWhenHidden(TCustomKelGrid& g) {
+  if (!g.GetVisible() && !g.FRedrawOn && g.HandleAllocated()) g.SetRedraw(true);
 }
 
 namespace {
@@ -54,7 +88,10 @@ void MoveEditor(TCustomKelGrid& g) {
 }  // namespace
 
 void TCustomKelGrid::EndUpdate() {
-  if (!CloseBatch(*this)) return;
+  if (!CountDown(*this)) return;
+  // Formula work waits for the outermost end, also for an unmatched one.
+  RunClosingSteps(*this);
+  RedrawOnWhenHidden(*this);
   if (!GetVisible()) return;
   if (HandleAllocated()) SetRedraw(true);
   EndUpdateOle();
@@ -67,12 +104,44 @@ void TCustomKelGrid::EndUpdate() {
 void TCustomKelGrid::EndUpdate(const TRect& R) {
   // Handlers of messages still queued see the batch open.
   ProcessMessages();
-  if (!CloseBatch(*this)) return;
+  if (!CountDown(*this)) return;
+  RunClosingSteps(*this);
+  RedrawOnWhenHidden(*this);
   if (!GetVisible()) return;
   if (HandleAllocated()) SetRedraw(true);
   if (R.IsEmpty()) Invalidate();
   else InvalidateRect(R, false);
   MoveEditor(*this);
+}
+
+// ---- the scoped batch
+
+TUpdateBatch::TUpdateBatch(TCustomKelGrid& Grid, TBatchEnd End)
+    : FGrid(Grid), FEnd(End), FUncaught(std::uncaught_exceptions()) {
+  if (FEnd == TBatchEnd::Repaint) FGrid.BeginUpdate();
+  else ++FGrid.FUpdateCount;
+}
+
+TUpdateBatch::~TUpdateBatch() noexcept(false) {
+  if (!FOpen) return;
+  if (std::uncaught_exceptions() > FUncaught) {
+    try {
+      Close();
+    } catch (...) {}
+  } else {
+    Close();
+  }
+}
+
+void TUpdateBatch::Close() {
+  if (!FOpen) return;
+  FOpen = false;
+  if (FEnd == TBatchEnd::Repaint) {
+    FGrid.EndUpdate();
+  } else if (FGrid.FUpdateCount > 0) {
+    // A ResetUpdate inside the batch may have taken the count to 0 already.
+    --FGrid.FUpdateCount;
+  }
 }
 
 }  // namespace kelbox

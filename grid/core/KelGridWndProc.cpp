@@ -4,7 +4,9 @@
 // menu and keys for a dropped pick list; and the grid's small message
 // reactions: cancel mode, colour and font changes, hints, hit points, and
 // clicks on group headers and column edges.
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/Cursor.h"
 #include "platform/windows/Input.h"
@@ -91,11 +93,11 @@ void TCustomKelGrid::CancelMode() {
     // Drawn once more with the inverting pen, the sizing line goes.
     const Integer shadow = GetShadowWidth();
     if (State == gsColSizing) {
-      DrawMovingLine(Point(OldPoint.X, FTopMargin + FTopOff),
-                     Point(OldPoint.X, FGridHeight - shadow - FBottomMargin + FTopOff));
+      DrawMovingLine(Point(OldPoint.X, ClientEdge(0, FTopMargin, FTopOff)),
+                     Point(OldPoint.X, SaturatedSum(FGridHeight, -shadow, -int64_t{FBottomMargin}, FTopOff)));
     } else {
-      DrawMovingLine(Point(FLeftOff + FLeftMargin, OldPoint.Y),
-                     Point(FGridWidth - shadow - FRightMargin + FLeftOff, OldPoint.Y));
+      DrawMovingLine(Point(ClientEdge(0, FLeftMargin, FLeftOff), OldPoint.Y),
+                     Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FRightMargin}, FLeftOff), OldPoint.Y));
     }
   }
   FMovingCol = FMovingRow = -1;
@@ -123,15 +125,11 @@ void TCustomKelGrid::CMFontChanged(TMessage& Message) {
   TCustomControl::CMFontChanged(Message);
   if (FDestroying || HasState(csDestroying) || !FColumns) return;
   // The titles take the grid's font without the work of a batch's end.
-  ++FUpdateCount;
-  try {
+  {
+    TUpdateBatch batch(*this, TBatchEnd::Quiet);
     for (Integer i = 0; i < FColumns->GetCount(); ++i)
       if (TKelColumn* c = Columns(i)) c->GetTitle()->GetFont()->Assign(GetFont());
-  } catch (...) {
-    --FUpdateCount;
-    throw;
   }
-  --FUpdateCount;
   RefreshPanel(1);
   RefreshPanel(2);
 }
@@ -163,7 +161,8 @@ void TCustomKelGrid::Click() {
   if (!OnGroupHeader(*this)) return;
   // The expand box: 9 x 9 pixels, 4 right of and below the cell's corner.
   const TRect cell = CellRect(FRow, FCol);
-  const TRect box{cell.Left + 4, cell.Top + 4, cell.Left + 13, cell.Top + 13};
+  const TRect box{SaturatedSum(cell.Left, 4), SaturatedSum(cell.Top, 4), SaturatedSum(cell.Left, 13),
+                  SaturatedSum(cell.Top, 13)};
   TPoint cursor;
   GetCursorPos(&cursor);
   cursor = ScreenToClient(cursor);

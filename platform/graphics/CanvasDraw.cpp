@@ -85,11 +85,12 @@ void TCanvas::TextOut(Integer X, Integer Y, const String& Text) {
   Changing();
   RequiredState(csHandleValid | csFontValid | csBrushValid);
   const Integer width = TextExtent(Text).cx;
-  if (FOrientation == coRightToLeft) X += width + 1;
+  if (FOrientation == coRightToLeft) X = SaturateInt32(int64_t(X) + width + 1);
   ExtTextOut(FHandle, X, Y, static_cast<UINT>(FTextFlags), nullptr, Text.data(), static_cast<int>(Text.size()),
              nullptr);
-  MoveToEx(FHandle, X + width, Y, nullptr);
-  FPenPos = TPoint{X + width, Y};
+  const Integer end = SaturateInt32(int64_t(X) + width);
+  MoveToEx(FHandle, end, Y, nullptr);
+  FPenPos = TPoint{end, Y};
   Changed();
 }
 
@@ -98,7 +99,8 @@ void TCanvas::TextRect(const TRect& Rect, Integer X, Integer Y, const String& Te
   RequiredState(csHandleValid | csFontValid | csBrushValid);
   UINT options = ETO_CLIPPED | static_cast<UINT>(FTextFlags);
   if (FBrush.GetStyle() != bsClear) options |= ETO_OPAQUE;
-  if ((FTextFlags & ETO_RTLREADING) && FOrientation == coRightToLeft) X += TextExtent(Text).cx + 1;
+  if ((FTextFlags & ETO_RTLREADING) && FOrientation == coRightToLeft)
+    X = SaturateInt32(int64_t(X) + TextExtent(Text).cx + 1);
   ExtTextOut(FHandle, X, Y, options, &Rect, Text.data(), static_cast<int>(Text.size()), nullptr);
   Changed();
 }

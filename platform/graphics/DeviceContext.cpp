@@ -1,6 +1,7 @@
 // Device contexts: creation on images and paint devices, object selection,
 // saved states, coordinates and device capabilities.
 #include <QPaintDevice>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -100,19 +101,94 @@ double ScaleY(const DC* dc) {
   return s.mapMode == MM_TEXT || s.winExt.cy == 0 ? 1.0 : double(s.vpExt.cy) / s.winExt.cy;
 }
 
-QPoint ToDevice(const DC* dc, int x, int y) {
-  const State& s = dc->st;
-  if (s.mapMode == MM_TEXT) return QPoint(x - s.winOrg.X + s.vpOrg.X, y - s.winOrg.Y + s.vpOrg.Y);
-  const double dx = std::lround((double(x) - s.winOrg.X) * ScaleX(dc)) + s.vpOrg.X;
-  const double dy = std::lround((double(y) - s.winOrg.Y) * ScaleY(dc)) + s.vpOrg.Y;
-  return QPoint(static_cast<int>(dx), static_cast<int>(dy));
+int64_t RoundSaturated(double v) {
+  constexpr double kMax = 4503599627370496.0;  // 2^52
+  if (std::isnan(v)) return 0;
+  return std::llround(std::clamp(v, -kMax, kMax));
 }
 
-QRect ToDeviceRect(const DC* dc, int l, int t, int r, int b) {
+int ClampDevice(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kDeviceLimit, kDeviceLimit)); }
+
+DevicePoint ToDevice64(const DC* dc, int64_t x, int64_t y) {
+  const State& s = dc->st;
+  if (s.mapMode == MM_TEXT) return DevicePoint{x - s.winOrg.X + s.vpOrg.X, y - s.winOrg.Y + s.vpOrg.Y};
+  return DevicePoint{RoundSaturated((double(x) - s.winOrg.X) * ScaleX(dc)) + s.vpOrg.X,
+                     RoundSaturated((double(y) - s.winOrg.Y) * ScaleY(dc)) + s.vpOrg.Y};
+}
+
+QPoint ToDevice(const DC* dc, int64_t x, int64_t y) {
+  const DevicePoint d = ToDevice64(dc, x, y);
+  return QPoint(ClampDevice(d.x), ClampDevice(d.y));
+}
+
+QRect ToDeviceRect(const DC* dc, int64_t l, int64_t t, int64_t r, int64_t b) {
   QPoint a = ToDevice(dc, l, t), c = ToDevice(dc, r, b);
   int x0 = std::min(a.x(), c.x()), x1 = std::max(a.x(), c.x());
   int y0 = std::min(a.y(), c.y()), y1 = std::max(a.y(), c.y());
   return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+namespace {
+bool Inside(const DevicePoint& p) {
+  return p.x >= -kDeviceLimit && p.x <= kDeviceLimit && p.y >= -kDeviceLimit && p.y <= kDeviceLimit;
+}
+}  // namespace
+
+bool ClipSegment(DevicePoint a, DevicePoint b, QPointF& ca, QPointF& cb) {
+  if (Inside(a) && Inside(b)) {
+    ca = QPointF(double(a.x), double(a.y));
+    cb = QPointF(double(b.x), double(b.y));
+    return true;
+  }
+  // Liang-Barsky against the limit box.
+  const double ax = double(a.x), ay = double(a.y), dx = double(b.x) - ax, dy = double(b.y) - ay;
+  const double lim = kDeviceLimit;
+  double t0 = 0, t1 = 1;
+  auto edge = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double r = q / p;
+    if (p < 0) {
+      if (r > t1) return false;
+      t0 = std::max(t0, r);
+    } else {
+      if (r < t0) return false;
+      t1 = std::min(t1, r);
+    }
+    return true;
+  };
+  if (!(edge(-dx, ax + lim) && edge(dx, lim - ax) && edge(-dy, ay + lim) && edge(dy, lim - ay))) return false;
+  auto at = [&](double t) { return QPointF(std::clamp(ax + t * dx, -lim, lim), std::clamp(ay + t * dy, -lim, lim)); };
+  ca = at(t0);
+  cb = at(t1);
+  return true;
+}
+
+QPolygonF ClipPolygon(const std::vector<DevicePoint>& pts) {
+  QPolygonF poly;
+  for (const DevicePoint& p : pts) poly << QPointF(double(p.x), double(p.y));
+  if (std::all_of(pts.begin(), pts.end(), Inside)) return poly;
+  // Sutherland-Hodgman, one side of the limit box at a time.
+  const double lim = kDeviceLimit;
+  for (int side = 0; side < 4 && !poly.isEmpty(); ++side) {
+    auto value = [&](const QPointF& p) {  // >= 0 inside this side
+      switch (side) {
+        case 0: return p.x() + lim;
+        case 1: return lim - p.x();
+        case 2: return p.y() + lim;
+        default: return lim - p.y();
+      }
+    };
+    QPolygonF out;
+    for (qsizetype i = 0; i < poly.size(); ++i) {
+      const QPointF& cur = poly[i];
+      const QPointF& prev = poly[(i + poly.size() - 1) % poly.size()];
+      const double vc = value(cur), vp = value(prev);
+      if ((vc >= 0) != (vp >= 0)) out << prev + (cur - prev) * (vp / (vp - vc));
+      if (vc >= 0) out << cur;
+    }
+    poly = out;
+  }
+  return poly;
 }
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -447,7 +523,7 @@ BOOL SetPoint(HDC hdc, TPoint State::*field, int x, int y, TPoint* previous, boo
   if (!dc) return false;
   TPoint& p = dc->st.*field;
   if (previous) *previous = p;
-  p = offset ? TPoint{p.X + x, p.Y + y} : TPoint{x, y};
+  p = offset ? TPoint{SaturateInt32(int64_t(p.X) + x), SaturateInt32(int64_t(p.Y) + y)} : TPoint{x, y};
   return true;
 }
 BOOL GetPoint(HDC hdc, TPoint State::*field, TPoint* out) {
@@ -494,8 +570,8 @@ BOOL LPtoDP(HDC hdc, TPoint* points, int count) {
   DC* dc = FindDC(hdc);
   if (!dc || count < 0 || (count > 0 && !points)) return false;
   for (int i = 0; i < count; ++i) {
-    QPoint d = ToDevice(dc, points[i].X, points[i].Y);
-    points[i] = TPoint{d.x(), d.y()};
+    const DevicePoint d = ToDevice64(dc, points[i].X, points[i].Y);
+    points[i] = TPoint{SaturateInt32(d.x), SaturateInt32(d.y)};
   }
   return true;
 }
@@ -506,8 +582,8 @@ BOOL DPtoLP(HDC hdc, TPoint* points, int count) {
   const State& s = dc->st;
   const double sx = ScaleX(dc), sy = ScaleY(dc);
   for (int i = 0; i < count; ++i) {
-    points[i].X = static_cast<int>(std::lround((points[i].X - s.vpOrg.X) / sx)) + s.winOrg.X;
-    points[i].Y = static_cast<int>(std::lround((points[i].Y - s.vpOrg.Y) / sy)) + s.winOrg.Y;
+    points[i].X = SaturateInt32(RoundSaturated((double(points[i].X) - s.vpOrg.X) / sx) + s.winOrg.X);
+    points[i].Y = SaturateInt32(RoundSaturated((double(points[i].Y) - s.vpOrg.Y) / sy) + s.winOrg.Y);
   }
   return true;
 }

@@ -1,28 +1,33 @@
 // Three-dimensional edges and the classic frame controls (check boxes,
 // radio buttons, push buttons, scroll arrows), in the fixed system colours.
+#include <array>
+
 #include "platform/graphics/GdiInternal.h"
 
 namespace kelbox {
 using namespace gdi;
 
 namespace {
-void Fill(HDC hdc, int l, int t, int r, int b, COLORREF c) {
+// Edges are worked out in 64 bits: a ring of a rectangle at the end of the
+// int range reaches one step beyond it.
+void Fill(HDC hdc, int64_t l, int64_t t, int64_t r, int64_t b, COLORREF c) {
   if (r <= l || b <= t) return;
   HBRUSH br = CreateSolidBrush(c);
-  TRect rc{l, t, r, b};
+  TRect rc{SaturateInt32(l), SaturateInt32(t), SaturateInt32(r), SaturateInt32(b)};
   FillRect(hdc, &rc, br);
   DeleteObject(br);
 }
 // One ring of an edge: top-left in one colour, bottom-right in the other.
 void Ring(HDC hdc, TRect& r, COLORREF tl, COLORREF br, UINT flags) {
-  if (flags & BF_TOP) Fill(hdc, r.Left, r.Top, r.Right, r.Top + 1, tl);
-  if (flags & BF_LEFT) Fill(hdc, r.Left, r.Top, r.Left + 1, r.Bottom, tl);
-  if (flags & BF_BOTTOM) Fill(hdc, r.Left, r.Bottom - 1, r.Right, r.Bottom, br);
-  if (flags & BF_RIGHT) Fill(hdc, r.Right - 1, r.Top, r.Right, r.Bottom, br);
-  if (flags & BF_TOP) ++r.Top;
-  if (flags & BF_LEFT) ++r.Left;
-  if (flags & BF_BOTTOM) --r.Bottom;
-  if (flags & BF_RIGHT) --r.Right;
+  const int64_t l = r.Left, t = r.Top, rt = r.Right, b = r.Bottom;
+  if (flags & BF_TOP) Fill(hdc, l, t, rt, t + 1, tl);
+  if (flags & BF_LEFT) Fill(hdc, l, t, l + 1, b, tl);
+  if (flags & BF_BOTTOM) Fill(hdc, l, b - 1, rt, b, br);
+  if (flags & BF_RIGHT) Fill(hdc, rt - 1, t, rt, b, br);
+  if (flags & BF_TOP) r.Top = SaturateInt32(t + 1);
+  if (flags & BF_LEFT) r.Left = SaturateInt32(l + 1);
+  if (flags & BF_BOTTOM) r.Bottom = SaturateInt32(b - 1);
+  if (flags & BF_RIGHT) r.Right = SaturateInt32(rt - 1);
 }
 }  // namespace
 
@@ -96,21 +101,23 @@ BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state) {
         TRect e{l, t, l + side, t + side};
         if (state & DFCS_FLAT) {
           Fill(hdc, e.Left, e.Top, e.Right, e.Bottom, GetSysColor(COLOR_BTNSHADOW));
-          Fill(hdc, e.Left + 1, e.Top + 1, e.Right - 1, e.Bottom - 1, well);
-          e = TRect{e.Left + 1, e.Top + 1, e.Right - 1, e.Bottom - 1};
+          Fill(hdc, int64_t(e.Left) + 1, int64_t(e.Top) + 1, int64_t(e.Right) - 1, int64_t(e.Bottom) - 1, well);
+          e = TRect{SaturateInt32(int64_t(e.Left) + 1), SaturateInt32(int64_t(e.Top) + 1),
+                    SaturateInt32(int64_t(e.Right) - 1), SaturateInt32(int64_t(e.Bottom) - 1)};
         } else {
           DrawEdge(hdc, &e, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
           Fill(hdc, e.Left, e.Top, e.Right, e.Bottom, well);
         }
         if (state & DFCS_CHECKED) {
           // a tick of three-pixel strokes
-          const int w = e.Width(), h = e.Height();
+          const int64_t l0 = e.Left, t0 = e.Top, w = e.Width(), h = e.Height();
+          auto at = [](int64_t v) { return SaturateInt32(v); };
           HPEN pen = CreatePen(PS_SOLID, 1, ink);
           HGDIOBJ old = SelectObject(hdc, pen);
           for (int k = 0; k < 3; ++k) {
-            MoveToEx(hdc, e.Left + w / 5, e.Top + h / 2 - 1 + k, nullptr);
-            LineTo(hdc, e.Left + w * 2 / 5, e.Top + h * 7 / 10 - 1 + k);
-            LineTo(hdc, e.Left + w * 4 / 5 + 1, e.Top + h * 3 / 10 - 2 + k);
+            MoveToEx(hdc, at(l0 + w / 5), at(t0 + h / 2 - 1 + k), nullptr);
+            LineTo(hdc, at(l0 + w * 2 / 5), at(t0 + h * 7 / 10 - 1 + k));
+            LineTo(hdc, at(l0 + w * 4 / 5 + 1), at(t0 + h * 3 / 10 - 2 + k));
           }
           SelectObject(hdc, old);
           DeleteObject(pen);
@@ -126,15 +133,19 @@ BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state) {
         DrawEdge(hdc, &e, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT | BF_ADJUST);
       }
       const UINT dir = state & 0xFF;
-      const int side = std::max(2, std::min(e.Width(), e.Height()) / 2);
-      const int cx = e.Left + e.Width() / 2 + (pushed ? 1 : 0), cy = e.Top + e.Height() / 2 + (pushed ? 1 : 0);
-      QPolygon tri;
-      const int h = side / 2;
+      const int64_t side = std::max(2, std::min(e.Width(), e.Height()) / 2);
+      const int64_t cx = e.Left + int64_t(e.Width()) / 2 + (pushed ? 1 : 0),
+                    cy = e.Top + int64_t(e.Height()) / 2 + (pushed ? 1 : 0);
+      const int64_t h = side / 2;
+      struct Corner {
+        int64_t x, y;
+      };
+      std::array<Corner, 3> tri;
       switch (dir) {
-        case DFCS_SCROLLUP: tri << QPoint(cx - h, cy + h / 2) << QPoint(cx + h, cy + h / 2) << QPoint(cx, cy - h / 2 - 1); break;
-        case DFCS_SCROLLLEFT: tri << QPoint(cx + h / 2, cy - h) << QPoint(cx + h / 2, cy + h) << QPoint(cx - h / 2 - 1, cy); break;
-        case DFCS_SCROLLRIGHT: tri << QPoint(cx - h / 2, cy - h) << QPoint(cx - h / 2, cy + h) << QPoint(cx + h / 2 + 1, cy); break;
-        default: tri << QPoint(cx - h, cy - h / 2) << QPoint(cx + h, cy - h / 2) << QPoint(cx, cy + h / 2 + 1); break;
+        case DFCS_SCROLLUP: tri = {{{cx - h, cy + h / 2}, {cx + h, cy + h / 2}, {cx, cy - h / 2 - 1}}}; break;
+        case DFCS_SCROLLLEFT: tri = {{{cx + h / 2, cy - h}, {cx + h / 2, cy + h}, {cx - h / 2 - 1, cy}}}; break;
+        case DFCS_SCROLLRIGHT: tri = {{{cx - h / 2, cy - h}, {cx - h / 2, cy + h}, {cx + h / 2 + 1, cy}}}; break;
+        default: tri = {{{cx - h, cy - h / 2}, {cx + h, cy - h / 2}, {cx, cy + h / 2 + 1}}}; break;
       }
       QPainter* p = Painter(dc);
       if (!p) return false;
@@ -142,7 +153,7 @@ BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state) {
       p->setPen(ToQColor(ink));
       p->setBrush(ToQColor(ink));
       QPolygon dev;
-      for (const QPoint& q : tri) dev << ToDevice(dc, q.x(), q.y());
+      for (const Corner& q : tri) dev << ToDevice(dc, q.x, q.y);
       p->drawPolygon(dev);
       p->restore();
       return true;

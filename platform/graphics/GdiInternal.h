@@ -114,9 +114,29 @@ void ReleaseImage(QImage* image);
 // Ends the DC's own painter on a raster target.
 void EndPainter(DC* dc);
 
-// Logical to device coordinates.
-QPoint ToDevice(const DC* dc, int x, int y);
-QRect ToDeviceRect(const DC* dc, int l, int t, int r, int b);  // normalised [l,r) x [t,b)
+// Device space. Logical coordinates map to device coordinates in 64-bit
+// arithmetic, so no origin or extent can make them wrap. What drawing hands
+// to Qt is then kept within ±kDeviceLimit (27 bits, far beyond any device):
+// sizes, pen widths and adjustments computed from such coordinates stay
+// inside int, and since everything past the limit is off every device,
+// cutting it there changes no pixel. Lines and polygons are cut along their
+// own direction; rectangles are clamped, which for them is the same thing.
+constexpr int kDeviceLimit = (1 << 27) - 1;
+struct DevicePoint {
+  int64_t x = 0, y = 0;
+};
+// Exact in MM_TEXT, rounded in the scaled modes; saturates at ±2^52.
+DevicePoint ToDevice64(const DC* dc, int64_t x, int64_t y);
+int ClampDevice(int64_t v);
+// Rounds to the nearest integer, saturating at ±2^52 (0 for NaN).
+int64_t RoundSaturated(double v);
+// Logical to device coordinates within the device limit.
+QPoint ToDevice(const DC* dc, int64_t x, int64_t y);
+QRect ToDeviceRect(const DC* dc, int64_t l, int64_t t, int64_t r, int64_t b);  // normalised [l,r) x [t,b)
+// The part of segment a-b within the device limit; false when none is.
+bool ClipSegment(DevicePoint a, DevicePoint b, QPointF& ca, QPointF& cb);
+// The part of a polygon within the device limit (its fill is unchanged there).
+QPolygonF ClipPolygon(const std::vector<DevicePoint>& pts);
 double ScaleX(const DC* dc);
 double ScaleY(const DC* dc);
 

@@ -118,7 +118,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   if (!dc) return false;
   const uint8_t code = static_cast<uint8_t>(rop >> 16);
   if (UsesSource(code)) return false;
-  QRect box = ToDeviceRect(dc, x, y, x + width, y + height);
+  QRect box = ToDeviceRect(dc, x, y, int64_t(x) + width, int64_t(y) + height);
   if (box.isEmpty()) return true;
   if (code == 0xF0 && dc->Raster() == false) {
     FillDeviceRect(dc, box, CurrentBrush(dc));
@@ -137,10 +137,12 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   if (!s || !s->Raster() || width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return false;
   // Negative extents mirror the picture.
   const bool mirrorX = (width < 0) != (srcWidth < 0), mirrorY = (height < 0) != (srcHeight < 0);
-  QRect box = ToDeviceRect(d, x, y, x + width, y + height);
-  QRect sr = ToDeviceRect(s, srcX, srcY, srcX + srcWidth, srcY + srcHeight);
+  QRect box = ToDeviceRect(d, x, y, int64_t(x) + width, int64_t(y) + height);
+  QRect sr = ToDeviceRect(s, srcX, srcY, int64_t(srcX) + srcWidth, int64_t(srcY) + srcHeight);
   if (box.isEmpty() || sr.isEmpty()) return true;
+  // Both pictures are made in memory: refuse sizes no image can hold.
   if (static_cast<int64_t>(box.width()) * box.height() > (int64_t(1) << 28)) return false;
+  if (static_cast<int64_t>(sr.width()) * sr.height() > (int64_t(1) << 28)) return false;
   QImage part = SourcePixels(s, d, sr);  // outside the source reads as black
   if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
   if (part.size() != box.size()) {

@@ -1,4 +1,7 @@
 // Regions, the clip region of a DC, and paths turned into regions.
+#include <algorithm>
+#include <optional>
+
 #include "platform/graphics/GdiInternal.h"
 
 namespace kelbox::gdi {
@@ -14,10 +17,47 @@ HRGN AddRegion(const QRegion& r) {
   o->region = r;
   return static_cast<HRGN>(Add(std::move(o)));
 }
+// Region coordinates stay within the device limit, so that moving a
+// region by a device origin or a frame width cannot leave int.
 QRect Norm(int l, int t, int r, int b) {
   if (l > r) std::swap(l, r);
   if (t > b) std::swap(t, b);
-  return QRect(l, t, r - l, b - t);
+  const int x0 = ClampDevice(l), y0 = ClampDevice(t), x1 = ClampDevice(r), y1 = ClampDevice(b);
+  return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+// Shapes other than rectangles are scanned into one band per row; a shape
+// taller than this is refused rather than made of millions of bands.
+constexpr int kMaxScanRows = 1 << 20;
+// The region of a polygon in device-limited coordinates, or nothing when it
+// is too tall to scan. An upright rectangle needs no scan at all.
+std::optional<QRegion> PolygonRegion(const QPolygon& poly, Qt::FillRule rule) {
+  if (poly.size() < 3) return QRegion();
+  const QRect box = poly.boundingRect();
+  const bool closed = poly.size() == 5 && poly[4] == poly[0];
+  if (poly.size() == 4 || closed) {
+    const bool upright = (poly[0].y() == poly[1].y() && poly[1].x() == poly[2].x() && poly[2].y() == poly[3].y() &&
+                          poly[3].x() == poly[0].x()) ||
+                         (poly[0].x() == poly[1].x() && poly[1].y() == poly[2].y() && poly[2].x() == poly[3].x() &&
+                          poly[3].y() == poly[0].y());
+    if (upright) return QRegion(box.adjusted(0, 0, -1, -1));
+  }
+  if (box.height() > kMaxScanRows) return std::nullopt;
+  return QRegion(poly, rule);
+}
+// Moving a region by (dx, dy) must keep it within the device limit.
+bool CanOffset(const QRegion& r, int64_t dx, int64_t dy) {
+  if (r.isEmpty()) return true;
+  const QRect b = r.boundingRect();
+  return b.left() + dx >= -kDeviceLimit && int64_t(b.left()) + b.width() + dx <= kDeviceLimit &&
+         b.top() + dy >= -kDeviceLimit && int64_t(b.top()) + b.height() + dy <= kDeviceLimit;
+}
+// The device origin a logical region moves by. Region coordinates are
+// within the device limit, so an origin further out than three times the
+// limit leaves every part of the region off the device anyway.
+QPoint RegionOrigin(const DC* dc) {
+  const DevicePoint o = ToDevice64(dc, 0, 0);
+  const int64_t far = 3 * int64_t(kDeviceLimit);
+  return QPoint(int(std::clamp(o.x, -far, far)), int(std::clamp(o.y, -far, far)));
 }
 // The clip region of a DC without one: the whole device.
 QRegion Full(const DC* dc) { return QRegion(0, 0, dc->Width(), dc->Height()); }
@@ -38,13 +78,18 @@ HRGN CreateRectRgnIndirect(const TRect* r) {
   return r ? CreateRectRgn(r->Left, r->Top, r->Right, r->Bottom) : nullptr;
 }
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-  return AddRegion(QRegion(Norm(left, top, right, bottom), QRegion::Ellipse));
+  const QRect box = Norm(left, top, right, bottom);
+  if (box.height() > kMaxScanRows) return nullptr;
+  return AddRegion(QRegion(box, QRegion::Ellipse));
 }
 HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode) {
   if (!points || count < 0 || count > 1000000) return nullptr;
-  QPolygon poly;
-  for (int i = 0; i < count; ++i) poly << QPoint(points[i].X, points[i].Y);
-  return AddRegion(count < 3 ? QRegion() : QRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill));
+  std::vector<DevicePoint> pts;
+  for (int i = 0; i < count; ++i) pts.push_back(DevicePoint{points[i].X, points[i].Y});
+  // Cut along its edges to the device limit: the part inside keeps its shape.
+  const QPolygon poly = ClipPolygon(pts).toPolygon();
+  const auto region = PolygonRegion(poly, fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  return region ? AddRegion(*region) : nullptr;
 }
 HRGN CreateRgnFromQRegion(const QRegion& r) { return AddRegion(r); }
 BOOL GetQRegion(HRGN rgn, QRegion* out) {
@@ -76,7 +121,7 @@ int CombineRgn(HRGN dest, HRGN src1, HRGN src2, int mode) {
 
 int OffsetRgn(HRGN rgn, int dx, int dy) {
   auto* r = Get<Region>(rgn, OBJ_REGION);
-  if (!r) return ERROR;
+  if (!r || !CanOffset(r->region, dx, dy)) return ERROR;
   r->region.translate(dx, dy);
   return Kind(r->region);
 }
@@ -111,7 +156,7 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
   auto* r = Get<Region>(rgn, OBJ_REGION);
   auto* b = Get<Brush>(brush, OBJ_BRUSH);
   if (!dc || !r || !b) return false;
-  QRegion dev = r->region.translated(ToDevice(dc, 0, 0));
+  QRegion dev = r->region.translated(RegionOrigin(dc));
   for (const QRect& q : dev) FillDeviceRect(dc, q, b);
   return true;
 }
@@ -120,7 +165,10 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height) {
   auto* r = Get<Region>(rgn, OBJ_REGION);
   auto* b = Get<Brush>(brush, OBJ_BRUSH);
   if (!dc || !r || !b || width < 0 || height < 0) return false;
-  QRegion dev = r->region.translated(ToDevice(dc, 0, 0));
+  // A frame wider than the device space is the whole region anyway.
+  width = std::min(width, kDeviceLimit);
+  height = std::min(height, kDeviceLimit);
+  QRegion dev = r->region.translated(RegionOrigin(dc));
   QRegion inner = dev;
   inner &= dev.translated(width, 0);
   inner &= dev.translated(-width, 0);
@@ -190,6 +238,7 @@ int OffsetClipRgn(HDC hdc, int dx, int dy) {
   DC* dc = FindDC(hdc);
   if (!dc) return ERROR;
   if (!dc->st.hasClip) return SIMPLEREGION;
+  if (!CanOffset(dc->st.clip, dx, dy)) return ERROR;
   return SetClip(dc, dc->st.clip.translated(dx, dy));
 }
 
@@ -252,9 +301,9 @@ HRGN PathToRegion(HDC hdc) {
   DC* dc = FindDC(hdc);
   if (!dc || !dc->pathDone) return nullptr;
   dc->pathDone = false;
-  QRegion r(dc->path.toFillPolygon().toPolygon(), dc->path.fillRule());
+  const auto r = PolygonRegion(dc->path.toFillPolygon().toPolygon(), dc->path.fillRule());
   dc->path = QPainterPath();
-  return AddRegion(r);
+  return r ? AddRegion(*r) : nullptr;
 }
 namespace {
 BOOL PaintPath(HDC hdc, bool fill, bool stroke) {

@@ -1,4 +1,5 @@
 // Lines, shapes, rectangle fills and raster operation mode (ROP2) drawing.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -32,7 +33,7 @@ bool CosmeticOnRaster(DC* dc, const Pen* p) {
 }
 
 // One-pixel line from a to b without its end point, styled, by ROP2.
-void RasterLine(DC* dc, const Pen* pen, QPoint a, QPoint b, int& dashPos) {
+void RasterLine(DC* dc, const Pen* pen, DevicePoint a, DevicePoint b, int& dashPos) {
   const auto& styleDashes = CosmeticDashes(pen->Dash());
   int64_t stylePeriod = 0;
   for (int d : styleDashes) stylePeriod += d;
@@ -41,7 +42,7 @@ void RasterLine(DC* dc, const Pen* pen, QPoint a, QPoint b, int& dashPos) {
   };
   // A line much longer than the image (a huge cell, a stray coordinate) is
   // cut to the image first, so the time spent follows what can be seen.
-  const int64_t ax = a.x(), ay = a.y(), bx = b.x(), by = b.y();
+  const int64_t ax = a.x, ay = a.y, bx = b.x, by = b.y;
   const int64_t steps = std::max(std::llabs(bx - ax), std::llabs(by - ay));
   const int64_t w = dc->image->width(), h = dc->image->height();
   if (steps > 2 * (w + h) + 4) {
@@ -65,9 +66,10 @@ void RasterLine(DC* dc, const Pen* pen, QPoint a, QPoint b, int& dashPos) {
       advance(steps);
       return;
     }
-    const QPoint s(int(std::llround(double(ax) + t0 * ddx)), int(std::llround(double(ay) + t0 * ddy)));
-    const QPoint e = t1 < 1 ? QPoint(int(std::llround(double(ax) + t1 * ddx)), int(std::llround(double(ay) + t1 * ddy))) : b;
-    advance(std::max(std::llabs(int64_t(s.x()) - ax), std::llabs(int64_t(s.y()) - ay)));
+    const DevicePoint s{std::llround(double(ax) + t0 * ddx), std::llround(double(ay) + t0 * ddy)};
+    const DevicePoint e =
+        t1 < 1 ? DevicePoint{std::llround(double(ax) + t1 * ddx), std::llround(double(ay) + t1 * ddy)} : b;
+    advance(std::max(std::llabs(s.x - ax), std::llabs(s.y - ay)));
     a = s;
     b = e;
   }
@@ -78,11 +80,11 @@ void RasterLine(DC* dc, const Pen* pen, QPoint a, QPoint b, int& dashPos) {
   const int period = static_cast<int>(stylePeriod);
   const bool opaque = dc->st.bkMode == OPAQUE;
   const int rop = dc->st.rop2;
-  int64_t x = a.x(), y = a.y();
-  const int64_t dx = std::llabs(int64_t(b.x()) - x), dy = -std::llabs(int64_t(b.y()) - y);
-  const int sx = x < b.x() ? 1 : -1, sy = y < b.y() ? 1 : -1;
+  int64_t x = a.x, y = a.y;
+  const int64_t dx = std::llabs(b.x - x), dy = -std::llabs(b.y - y);
+  const int sx = x < b.x ? 1 : -1, sy = y < b.y ? 1 : -1;
   int64_t err = dx + dy;
-  while (x != b.x() || y != b.y()) {
+  while (x != b.x || y != b.y) {
     bool on = true;
     if (period) {
       int p = dashPos % period, i = 0;
@@ -116,7 +118,7 @@ QPen MakeQPen(DC* dc, const Pen* p) {
     }
     return q;
   }
-  const double w = p->width * std::max(std::abs(ScaleX(dc)), 1e-9);
+  const double w = std::min(p->width * std::max(std::abs(ScaleX(dc)), 1e-9), double(kDeviceLimit));
   QPen q(c, w);
   switch (p->style & PS_ENDCAP_MASK) {
     case PS_ENDCAP_SQUARE: q.setCapStyle(Qt::SquareCap); break;
@@ -145,13 +147,22 @@ QPen MakeQPen(DC* dc, const Pen* p) {
   return q;
 }
 
+// Device pixels, at most the device limit: a wider pen covers every device.
 int PenWidth(DC* dc, const Pen* p) {
   if (p->Dash() == PS_NULL) return 0;
-  return std::max(1, static_cast<int>(std::lround(p->width * std::abs(ScaleX(dc)))));
+  return static_cast<int>(std::clamp<int64_t>(RoundSaturated(p->width * std::abs(ScaleX(dc))), 1, kDeviceLimit));
 }
 
-// Strokes the device-space points a..b as one polyline (closed when asked).
-void Stroke(DC* dc, const std::vector<QPoint>& pts, bool closed) {
+std::vector<DevicePoint> DevicePoints(const std::vector<QPoint>& pts) {
+  std::vector<DevicePoint> out;
+  for (const QPoint& q : pts) out.push_back(DevicePoint{q.x(), q.y()});
+  return out;
+}
+
+// Strokes the device-space points as one polyline (closed when asked). A
+// cosmetic pen on a raster target steps the exact line; Qt gets the parts
+// within the device limit, a polyline broken where a segment leaves it.
+void Stroke(DC* dc, const std::vector<DevicePoint>& pts, bool closed) {
   Pen* pen = CurrentPen(dc);
   if (pen->Dash() == PS_NULL || pts.size() < 2) return;
   if (CosmeticOnRaster(dc, pen)) {
@@ -160,14 +171,43 @@ void Stroke(DC* dc, const std::vector<QPoint>& pts, bool closed) {
     if (closed) RasterLine(dc, pen, pts.back(), pts.front(), dash);
     return;
   }
-  QRect box = QPolygon(QList<QPoint>(pts.begin(), pts.end())).boundingRect();
+  std::vector<QPolygonF> runs;
+  if (closed) {
+    runs.push_back(ClipPolygon(pts));
+  } else {
+    bool joined = false;  // the last run ends where the next segment starts
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      QPointF a, b;
+      if (!ClipSegment(pts[i], pts[i + 1], a, b)) {
+        joined = false;
+        continue;
+      }
+      if (!joined || runs.back().back() != a) runs.push_back(QPolygonF() << a);
+      runs.back() << b;
+      joined = b == QPointF(double(pts[i + 1].x), double(pts[i + 1].y));
+    }
+  }
+  double x0 = kDeviceLimit, y0 = kDeviceLimit, x1 = -kDeviceLimit, y1 = -kDeviceLimit;
+  for (const QPolygonF& run : runs)
+    for (const QPointF& q : run) {
+      x0 = std::min(x0, q.x());
+      y0 = std::min(y0, q.y());
+      x1 = std::max(x1, q.x());
+      y1 = std::max(y1, q.y());
+    }
+  if (x0 > x1) return;  // nothing within the device limit
   const int w = PenWidth(dc, pen);
-  DrawWithRop2(dc, box.adjusted(-w, -w, w + 1, w + 1), [&](QPainter& p) {
+  const QRect box =
+      QRect(QPoint(int(std::floor(x0)), int(std::floor(y0))), QPoint(int(std::ceil(x1)), int(std::ceil(y1))))
+          .adjusted(-w, -w, w + 1, w + 1);
+  DrawWithRop2(dc, box, [&](QPainter& p) {
     p.setPen(MakeQPen(dc, pen));
     p.setBrush(Qt::NoBrush);
-    QPolygonF poly;
-    for (const QPoint& q : pts) poly << QPointF(q.x() + 0.49, q.y() + 0.49);
-    if (closed) p.drawPolygon(poly); else p.drawPolyline(poly);
+    for (const QPolygonF& run : runs) {
+      const QPolygonF shifted = run.translated(0.49, 0.49);
+      if (closed) p.drawPolygon(shifted);
+      else p.drawPolyline(shifted);
+    }
   });
 }
 }  // namespace
@@ -280,6 +320,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, TPoint* previous) {
   if (!dc) return false;
   if (previous) *previous = dc->st.cur;
   dc->st.cur = TPoint{x, y};
+  // A path keeps device points within the device limit.
   if (dc->inPath) dc->path.moveTo(ToDevice(dc, x, y));
   return true;
 }
@@ -294,11 +335,12 @@ BOOL GetCurrentPositionEx(HDC hdc, TPoint* pos) {
 BOOL LineTo(HDC hdc, int x, int y) {
   DC* dc = FindDC(hdc);
   if (!dc) return false;
-  QPoint a = ToDevice(dc, dc->st.cur.X, dc->st.cur.Y), b = ToDevice(dc, x, y);
+  const DevicePoint a = ToDevice64(dc, dc->st.cur.X, dc->st.cur.Y), b = ToDevice64(dc, x, y);
+  const TPoint from = dc->st.cur;
   dc->st.cur = TPoint{x, y};
   if (PathAdd(dc, [&](QPainterPath& p) {
-        if (p.elementCount() == 0) p.moveTo(a);
-        p.lineTo(b);
+        if (p.elementCount() == 0) p.moveTo(ToDevice(dc, from.X, from.Y));
+        p.lineTo(ToDevice(dc, x, y));
       }))
     return true;
   Stroke(dc, {a, b}, false);
@@ -308,12 +350,12 @@ BOOL LineTo(HDC hdc, int x, int y) {
 BOOL Polyline(HDC hdc, const TPoint* points, int count) {
   DC* dc = FindDC(hdc);
   if (!dc || !points || count < 2) return false;
-  std::vector<QPoint> pts;
+  std::vector<DevicePoint> pts;
   pts.reserve(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) pts.push_back(ToDevice(dc, points[i].X, points[i].Y));
+  for (int i = 0; i < count; ++i) pts.push_back(ToDevice64(dc, points[i].X, points[i].Y));
   if (PathAdd(dc, [&](QPainterPath& p) {
-        p.moveTo(pts[0]);
-        for (size_t i = 1; i < pts.size(); ++i) p.lineTo(pts[i]);
+        p.moveTo(ToDevice(dc, points[0].X, points[0].Y));
+        for (int i = 1; i < count; ++i) p.lineTo(ToDevice(dc, points[i].X, points[i].Y));
       }))
     return true;
   Stroke(dc, pts, false);
@@ -330,15 +372,18 @@ BOOL PolylineTo(HDC hdc, const TPoint* points, int count) {
 BOOL Polygon(HDC hdc, const TPoint* points, int count) {
   DC* dc = FindDC(hdc);
   if (!dc || !points || count < 2) return false;
-  QPolygon poly;
-  for (int i = 0; i < count; ++i) poly << ToDevice(dc, points[i].X, points[i].Y);
+  std::vector<DevicePoint> pts;
+  pts.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) pts.push_back(ToDevice64(dc, points[i].X, points[i].Y));
+  // The fill of the part within the device limit is the fill of the whole there.
+  const QPolygon poly = ClipPolygon(pts).toPolygon();
   if (PathAdd(dc, [&](QPainterPath& p) {
         p.addPolygon(QPolygonF(poly));
         p.closeSubpath();
       }))
     return true;
   Brush* b = CurrentBrush(dc);
-  if (!NullBrush(b)) {
+  if (!NullBrush(b) && !poly.isEmpty()) {
     DrawWithRop2(dc, poly.boundingRect().adjusted(0, 0, 1, 1), [&](QPainter& p) {
       p.setPen(Qt::NoPen);
       if (b->lb.lbStyle == BS_HATCHED && dc->st.bkMode == OPAQUE) {
@@ -349,7 +394,7 @@ BOOL Polygon(HDC hdc, const TPoint* points, int count) {
       p.drawPolygon(poly, dc->st.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
     });
   }
-  Stroke(dc, std::vector<QPoint>(poly.begin(), poly.end()), true);
+  Stroke(dc, pts, true);
   return true;
 }
 
@@ -374,8 +419,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
               y1 = frame.top() + frame.height() - 1;
     if (CosmeticOnRaster(dc, pen)) {
       // Clockwise from the top-left, each side leaving its end to the next.
-      Stroke(dc, {QPoint(x0, y0), QPoint(x1, y0), QPoint(x1, y1), QPoint(x0, y1)}, true);
-      if (x0 == x1 || y0 == y1) Stroke(dc, {QPoint(x1, y1), QPoint(x1 + 1, y1)}, false);
+      Stroke(dc, DevicePoints({QPoint(x0, y0), QPoint(x1, y0), QPoint(x1, y1), QPoint(x0, y1)}), true);
+      if (x0 == x1 || y0 == y1) Stroke(dc, DevicePoints({QPoint(x1, y1), QPoint(x1 + 1, y1)}), false);
     } else {
       DrawWithRop2(dc, r.adjusted(-w, -w, w, w), [&](QPainter& p) {
         QPen q = MakeQPen(dc, pen);
@@ -477,11 +522,12 @@ BOOL DrawFocusRect(HDC hdc, const TRect* rect) {
     *px ^= 0x00FFFFFF;
   };
   const int x0 = r.left(), y0 = r.top(), x1 = r.left() + r.width() - 1, y1 = r.top() + r.height() - 1;
-  for (int x = x0; x <= x1; ++x) {
+  // Only the pixels on the image are visited, however large the frame.
+  for (int x = std::max(x0, -1); x <= std::min(x1, img->width()); ++x) {
     if (((x - x0) & 1) == 0) flip(x, y0);
     if (y1 != y0 && ((x - x0 + y1 - y0) & 1) == 0) flip(x, y1);
   }
-  for (int y = y0 + 1; y < y1; ++y) {
+  for (int y = std::max(y0 + 1, -1); y < std::min(y1, img->height() + 1); ++y) {
     if (((y - y0) & 1) == 0) flip(x0, y);
     if (x1 != x0 && ((x1 - x0 + y - y0) & 1) == 0) flip(x1, y);
   }

@@ -3,6 +3,7 @@
 // prefixes, tabs, ellipsis, measuring).
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/GdiInternal.h"
@@ -10,10 +11,15 @@
 namespace kelbox::gdi {
 namespace {
 
+// No device shows a glyph taller than this; a larger scaled size only
+// strains the font engine.
+constexpr int kMaxPixelSize = 1 << 15;
+
 QFont DeviceFont(DC* dc) {
   QFont f = CurrentFont(dc)->qfont;
   const double sy = std::abs(ScaleY(dc));
-  if (sy != 1.0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize() * sy))));
+  if (sy != 1.0)
+    f.setPixelSize(static_cast<int>(std::clamp<int64_t>(RoundSaturated(f.pixelSize() * sy), 1, kMaxPixelSize)));
   if (dc->Mono()) f.setStyleStrategy(QFont::NoAntialias);
   return f;
 }
@@ -25,40 +31,49 @@ QFontMetricsF Metrics(DC* dc, const QFont& f) {
 
 QString Q(const Char* text, int count) { return QString::fromUtf16(text, count); }
 
-int Advance(const QFontMetricsF& m, const QString& s, int extra) {
-  return static_cast<int>(std::lround(m.horizontalAdvance(s))) + extra * static_cast<int>(s.size());
+// Widths and positions of text are 64-bit: character extras and advances
+// given by the caller may add up past the int range.
+int64_t Advance(const QFontMetricsF& m, const QString& s, int extra) {
+  return RoundSaturated(m.horizontalAdvance(s)) + int64_t(extra) * s.size();
+}
+
+int64_t Sum(const int* dx, int count) {
+  int64_t width = 0;
+  for (int i = 0; i < count; ++i) width += dx[i];
+  return width;
+}
+
+// A device rectangle from 64-bit edges, cut to the device limit.
+QRect DeviceBox(int64_t l, int64_t t, int64_t r, int64_t b) {
+  const int x0 = ClampDevice(l), y0 = ClampDevice(t);
+  return QRect(x0, y0, ClampDevice(r) - x0, ClampDevice(b) - y0);
 }
 
 int Escapement(DC* dc) { return CurrentFont(dc)->lf.lfEscapement; }
 
 // Draws s with its cell's top-left at device point (x, y): the background
 // box first when opaque, then the glyphs; dx gives per-character advances.
-void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int x, int y, const QString& s,
+void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int64_t x, int64_t y, const QString& s,
                bool opaque, const int* dx, int underlineAt) {
   const int asc = static_cast<int>(std::lround(m.ascent()));
   const int height = asc + static_cast<int>(std::lround(m.descent()));
-  int width = 0;
-  if (dx) {
-    for (int i = 0; i < s.size(); ++i) width += dx[i];
-  } else {
-    width = Advance(m, s, dc->st.charExtra);
-  }
-  if (opaque) p->fillRect(QRect(x, y, width, height), ToQColor(DeviceColor(dc, dc->st.bkColor)));
+  const int64_t width = dx ? Sum(dx, static_cast<int>(s.size())) : Advance(m, s, dc->st.charExtra);
+  if (opaque) p->fillRect(DeviceBox(x, y, x + width, y + height), ToQColor(DeviceColor(dc, dc->st.bkColor)));
   p->setFont(f);
   p->setPen(ToQColor(DeviceColor(dc, dc->st.textColor)));
   if (dx || dc->st.charExtra) {
-    int cx = x;
+    int64_t cx = x;
     for (int i = 0; i < s.size(); ++i) {
-      p->drawText(QPointF(cx, y + asc), QString(s[i]));
+      p->drawText(QPointF(ClampDevice(cx), ClampDevice(y + asc)), QString(s[i]));
       cx += dx ? dx[i] : Advance(m, QString(s[i]), dc->st.charExtra);
     }
   } else {
-    p->drawText(QPointF(x, y + asc), s);
+    p->drawText(QPointF(ClampDevice(x), ClampDevice(y + asc)), s);
   }
   if (underlineAt >= 0 && underlineAt < s.size()) {
-    const int x0 = x + Advance(m, s.left(underlineAt), dc->st.charExtra);
-    const int w = Advance(m, s.mid(underlineAt, 1), dc->st.charExtra);
-    p->fillRect(QRect(x0, y + asc + 1, w, 1), ToQColor(DeviceColor(dc, dc->st.textColor)));
+    const int64_t x0 = x + Advance(m, s.left(underlineAt), dc->st.charExtra);
+    const int64_t w = Advance(m, s.mid(underlineAt, 1), dc->st.charExtra);
+    p->fillRect(DeviceBox(x0, y + asc + 1, x0 + w, y + asc + 2), ToQColor(DeviceColor(dc, dc->st.textColor)));
   }
 }
 
@@ -83,7 +98,7 @@ struct Line {
 };
 
 // Splits one paragraph into lines no wider than width.
-void BreakParagraph(const QString& para, int prefixAt, int width, bool charBreak, const QFontMetricsF& m, int extra,
+void BreakParagraph(const QString& para, int prefixAt, int64_t width, bool charBreak, const QFontMetricsF& m, int extra,
                     std::vector<Line>& out) {
   int start = 0;
   const int n = static_cast<int>(para.size());
@@ -170,36 +185,30 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   if ((options & ETO_OPAQUE) && rect && !clipRect.isEmpty())
     p->fillRect(clipRect, ToQColor(DeviceColor(dc, dc->st.bkColor)));
   if ((options & ETO_CLIPPED) && rect) p->setClipRect(clipRect, Qt::IntersectClip);
-  int width = 0;
-  if (dx) {
-    for (int i = 0; i < count; ++i) width += dx[i];
-  } else {
-    width = Advance(m, s, dc->st.charExtra);
-  }
+  const int64_t width = dx ? Sum(dx, count) : Advance(m, s, dc->st.charExtra);
   const int asc = static_cast<int>(std::lround(m.ascent()));
   const int height = asc + static_cast<int>(std::lround(m.descent()));
-  int ox = 0, oy = 0;  // offset of the text cell's top-left from the reference point
+  int64_t ox = 0, oy = 0;  // offset of the text cell's top-left from the reference point
   if ((align & TA_CENTER) == TA_CENTER) ox = -width / 2;
   else if (align & TA_RIGHT) ox = -width;
   if ((align & TA_BASELINE) == TA_BASELINE) oy = -asc;
   else if (align & TA_BOTTOM) oy = -height;
-  const QPoint ref = ToDevice(dc, x, y);
+  const DevicePoint ref = ToDevice64(dc, x, y);
   const int esc = Escapement(dc);
   if (esc % 3600 != 0) {
-    p->translate(ref);
+    p->translate(ClampDevice(ref.x), ClampDevice(ref.y));
     p->rotate(-esc / 10.0);
     PaintLine(dc, p, f, m, ox, oy, s, dc->st.bkMode == OPAQUE, dx, -1);
   } else {
-    PaintLine(dc, p, f, m, ref.x() + ox, ref.y() + oy, s, dc->st.bkMode == OPAQUE && !(options & ETO_OPAQUE), dx,
-              -1);
+    PaintLine(dc, p, f, m, ref.x + ox, ref.y + oy, s, dc->st.bkMode == OPAQUE && !(options & ETO_OPAQUE), dx, -1);
   }
   p->restore();
   if (align & TA_UPDATECP) {
     if ((align & TA_CENTER) == TA_CENTER) {
     } else if (align & TA_RIGHT) {
-      dc->st.cur.X -= width;
+      dc->st.cur.X = SaturateInt32(dc->st.cur.X - width);
     } else {
-      dc->st.cur.X += width;
+      dc->st.cur.X = SaturateInt32(dc->st.cur.X + width);
     }
   }
   return true;
@@ -218,10 +227,10 @@ BOOL GetTextExtentPoint32(HDC hdc, const Char* text, int count, TSize* size) {
   const QFont f = DeviceFont(dc);
   const QFontMetricsF m = Metrics(dc, f);
   const double sx = std::abs(ScaleX(dc)), sy = std::abs(ScaleY(dc));
-  const int w = Advance(m, Q(text, count), dc->st.charExtra);
+  const int64_t w = Advance(m, Q(text, count), dc->st.charExtra);
   const int h = static_cast<int>(std::lround(m.ascent())) + static_cast<int>(std::lround(m.descent()));
-  size->cx = static_cast<int>(std::lround(w / sx));
-  size->cy = static_cast<int>(std::lround(h / sy));
+  size->cx = SaturateInt32(RoundSaturated(w / sx));
+  size->cy = SaturateInt32(RoundSaturated(h / sy));
   return true;
 }
 
@@ -306,10 +315,10 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
     for (QChar c : s) {
       if (c == u'\t') {
         // pad with spaces up to the next tab stop
-        const int w = Advance(m, out.mid(out.lastIndexOf(u'\n') + 1), extra);
-        const int next = (w / tab + 1) * tab;
-        const int space = std::max(1, Advance(m, QStringLiteral(" "), extra));
-        out += QString((next - w + space - 1) / space, u' ');
+        const int64_t w = Advance(m, out.mid(out.lastIndexOf(u'\n') + 1), extra);
+        const int64_t next = (w / tab + 1) * tab;
+        const int64_t space = std::max<int64_t>(1, Advance(m, QStringLiteral(" "), extra));
+        out += QString(static_cast<qsizetype>(std::clamp<int64_t>((next - w + space - 1) / space, 0, tab)), u' ');
       } else {
         out += c;
       }
@@ -317,7 +326,12 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
     s = out;
   }
 
-  QRect box = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
+  // The layout works on the exact device box; only the clip is cut to the
+  // device limit, so text centred in a huge box still lands in its middle.
+  const DevicePoint c0 = ToDevice64(dc, rect->Left, rect->Top), c1 = ToDevice64(dc, rect->Right, rect->Bottom);
+  const int64_t boxLeft = std::min(c0.x, c1.x), boxTop = std::min(c0.y, c1.y);
+  const int64_t boxWidth = std::max(c0.x, c1.x) - boxLeft, boxHeight = std::max(c0.y, c1.y) - boxTop;
+  const QRect clip = DeviceBox(boxLeft, boxTop, boxLeft + boxWidth, boxTop + boxHeight);
   const bool single = format & DT_SINGLELINE;
   std::vector<Line> lines;
   if (single) {
@@ -334,7 +348,7 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
       const QString para = s.mid(pos, end - pos);
       const int pre = prefixAt >= pos && prefixAt < end ? prefixAt : -1;
       if (format & DT_WORDBREAK) {
-        BreakParagraph(para, pre >= 0 ? pre - pos : -1, box.width(), format & DT_EDITCONTROL, m, extra, lines);
+        BreakParagraph(para, pre >= 0 ? pre - pos : -1, boxWidth, format & DT_EDITCONTROL, m, extra, lines);
       } else {
         lines.push_back(Line{para, pre >= 0 ? pre - pos : -1});
       }
@@ -349,8 +363,8 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
   if (format & DT_END_ELLIPSIS) {
     const QString dots = QStringLiteral("...");
     for (auto& l : lines) {
-      if (Advance(m, l.text, extra) <= box.width()) continue;
-      while (!l.text.isEmpty() && Advance(m, l.text + dots, extra) > box.width()) l.text.chop(1);
+      if (Advance(m, l.text, extra) <= boxWidth) continue;
+      while (!l.text.isEmpty() && Advance(m, l.text + dots, extra) > boxWidth) l.text.chop(1);
       l.text += dots;
       if (l.underline >= l.text.size() - 3) l.underline = -1;
     }
@@ -359,39 +373,39 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
   const int asc = static_cast<int>(std::lround(m.ascent()));
   int lineH = asc + static_cast<int>(std::lround(m.descent()));
   if (format & DT_EXTERNALLEADING) lineH += std::max(0, static_cast<int>(std::lround(m.leading())));
-  const int totalH = lineH * static_cast<int>(lines.size());
-  int maxW = 0;
+  const int64_t totalH = int64_t(lineH) * static_cast<int64_t>(lines.size());
+  int64_t maxW = 0;
   for (const auto& l : lines) maxW = std::max(maxW, Advance(m, l.text, extra));
   const double sx = std::abs(ScaleX(dc)), sy = std::abs(ScaleY(dc));
 
   if (format & DT_CALCRECT) {
-    rect->Right = rect->Left + static_cast<int>(std::lround(maxW / sx));
-    rect->Bottom = rect->Top + static_cast<int>(std::lround(totalH / sy));
-    return static_cast<int>(std::lround(totalH / sy));
+    rect->Right = SaturateInt32(rect->Left + RoundSaturated(maxW / sx));
+    rect->Bottom = SaturateInt32(rect->Top + RoundSaturated(totalH / sy));
+    return SaturateInt32(RoundSaturated(totalH / sy));
   }
   if (lines.empty()) return 0;
 
-  int y = box.top();
-  if (single && (format & DT_VCENTER)) y = box.top() + (box.height() - lineH) / 2;
-  else if (single && (format & DT_BOTTOM)) y = box.top() + box.height() - lineH;
+  int64_t y = boxTop;
+  if (single && (format & DT_VCENTER)) y = boxTop + (boxHeight - lineH) / 2;
+  else if (single && (format & DT_BOTTOM)) y = boxTop + boxHeight - lineH;
 
   if (!dc->inPath) {
     QPainter* p = Painter(dc);
     if (!p) return 0;
     p->save();
-    if (!(format & DT_NOCLIP)) p->setClipRect(box, Qt::IntersectClip);
-    int ly = y;
+    if (!(format & DT_NOCLIP)) p->setClipRect(clip, Qt::IntersectClip);
+    int64_t ly = y;
     for (const auto& l : lines) {
-      const int w = Advance(m, l.text, extra);
-      int x = box.left();
-      if (format & DT_CENTER) x = box.left() + (box.width() - w) / 2;
-      else if (format & DT_RIGHT) x = box.left() + box.width() - w;
+      const int64_t w = Advance(m, l.text, extra);
+      int64_t x = boxLeft;
+      if (format & DT_CENTER) x = boxLeft + (boxWidth - w) / 2;
+      else if (format & DT_RIGHT) x = boxLeft + boxWidth - w;
       PaintLine(dc, p, f, m, x, ly, l.text, dc->st.bkMode == OPAQUE, nullptr, l.underline);
       ly += lineH;
     }
     p->restore();
   }
-  return static_cast<int>(std::lround((y - box.top() + totalH) / sy));
+  return SaturateInt32(RoundSaturated((y - boxTop + totalH) / sy));
 }
 
 }  // namespace kelbox

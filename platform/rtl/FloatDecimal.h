@@ -19,9 +19,11 @@ struct TDecimal {
   bool IsZero() const { return Special == dkNumber && Digits.empty(); }
 };
 
-// The shortest digits that read back as the same double: the number as it
-// was typed, so that 1.005 rounds to 1.01 and 0.1 + 0.2 shows as 0.3.
-TDecimal ShortestDecimal(double v);
+// The double's exact value rounded half away from zero to 15 significant
+// digits: right in the 15th digit, and the number as it was typed, so that
+// 1.005 (stored a little below) rounds on to 1.01 and 0.1 + 0.2 shows as 0.3.
+// Formats round these digits again to their own precision and decimals.
+TDecimal DoubleDecimal(double v);
 // The exact digits of a Currency value.
 TDecimal CurrencyDecimal(Currency c);
 // Keeps at most `precision` significant digits and `decimals` digits after

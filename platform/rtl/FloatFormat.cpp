@@ -1,6 +1,6 @@
 // FloatToStr, FloatToStrF, CurrToStr and the rounding helpers Round, Trunc,
-// Frac and Int. Text comes from the value's shortest round-trip digits,
-// rounded half away from zero, and never from the C locale.
+// Frac and Int. Text comes from the value's exact digits rounded half away
+// from zero to 15 significant digits, and never from the C locale.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -116,7 +116,7 @@ String CurrencyText(const String& number, bool negative, const TFormatSettings& 
 
 }  // namespace
 
-TDecimal ShortestDecimal(double v) {
+TDecimal DoubleDecimal(double v) {
   TDecimal d;
   if (std::isnan(v)) {
     d.Special = TDecimal::dkNaN;
@@ -131,14 +131,25 @@ TDecimal ShortestDecimal(double v) {
     d.Negative = false;
     return d;
   }
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific);
-  std::string text(buf, res.ptr);
-  size_t e = text.find('e');
-  for (size_t i = 0; i < e; ++i)
-    if (text[i] != '.') d.Digits.push_back(text[i]);
-  d.Exponent = std::atoi(text.c_str() + e + 1) + 1;
-  StripTrailingZeros(d);
+  // 17 correctly rounded digits settle the 15-digit rounding unless the two
+  // after the 15th read "50": then the exact value is within half a unit in
+  // the 17th digit of the halfway point, on either side of it, and only its
+  // full expansion (at most 767 significant digits) tells which.
+  constexpr int kSignificant = 15;
+  constexpr int kExactDigits = 767;
+  char buf[kExactDigits + 16];
+  auto digits = [&](int count) {
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, count - 1);
+    std::string text(buf, res.ptr);
+    const size_t e = text.find('e');
+    d.Digits.clear();
+    for (size_t i = 0; i < e; ++i)
+      if (text[i] != '.') d.Digits.push_back(text[i]);
+    d.Exponent = std::atoi(text.c_str() + e + 1) + 1;
+  };
+  digits(kSignificant + 2);
+  if (d.Digits.compare(kSignificant, 2, "50") == 0) digits(kExactDigits);
+  RoundDecimal(d, kSignificant, 9999);
   return d;
 }
 
@@ -241,7 +252,7 @@ double Frac(double v) { return v - std::trunc(v); }
 String FloatToStr(double v) { return FloatToStr(v, FormatSettings()); }
 
 String FloatToStr(double v, const TFormatSettings& fs) {
-  return detail::FormatDecimal(detail::ShortestDecimal(v), ffGeneral, 15, 0, fs);
+  return detail::FormatDecimal(detail::DoubleDecimal(v), ffGeneral, 15, 0, fs);
 }
 
 String FloatToStrF(double v, TFloatFormat format, int32_t precision, int32_t digits) {
@@ -249,7 +260,7 @@ String FloatToStrF(double v, TFloatFormat format, int32_t precision, int32_t dig
 }
 
 String FloatToStrF(double v, TFloatFormat format, int32_t precision, int32_t digits, const TFormatSettings& fs) {
-  return detail::FormatDecimal(detail::ShortestDecimal(v), format, precision, digits, fs);
+  return detail::FormatDecimal(detail::DoubleDecimal(v), format, precision, digits, fs);
 }
 
 String CurrToStr(Currency v) { return detail::FormatDecimal(detail::CurrencyDecimal(v), ffGeneral, 19, 0, FormatSettings()); }

@@ -126,7 +126,7 @@ class TFormatter {
         if (!isInt) Invalid();
         int64_t v = a.AsInt();
         String digits = IntToStr(v);
-        if (v < 0) return u"-" + PadDigits(digits.substr(1), precision);
+        if (v < 0) return PadDigits(digits.substr(1), precision).insert(0, 1, u'-');
         return PadDigits(digits, precision);
       }
       case u'u': {
@@ -161,12 +161,15 @@ class TFormatter {
       case u'e':
       case u'g': {
         if (!isFloat) Invalid();
-        detail::TDecimal d = detail::ShortestDecimal(a.AsFloat());
+        // A Currency keeps all its 19 digits; a double is exact to 15.
+        const bool currency = a.GetKind() == TVarRec::vkCurrency;
+        detail::TDecimal d = currency ? detail::CurrencyDecimal(a.AsCurrency()) : detail::DoubleDecimal(a.AsFloat());
+        const int32_t fixedPrecision = currency ? 19 : 18;
         int32_t p = static_cast<int32_t>(std::min<int64_t>(precision, 18));
         switch (type) {
-          case u'f': return detail::FormatDecimal(d, ffFixed, 18, p < 0 ? 2 : p, FFs);
-          case u'n': return detail::FormatDecimal(d, ffNumber, 18, p < 0 ? 2 : p, FFs);
-          case u'm': return detail::FormatDecimal(d, ffCurrency, 18, p < 0 ? FFs.CurrencyDecimals : p, FFs);
+          case u'f': return detail::FormatDecimal(d, ffFixed, fixedPrecision, p < 0 ? 2 : p, FFs);
+          case u'n': return detail::FormatDecimal(d, ffNumber, fixedPrecision, p < 0 ? 2 : p, FFs);
+          case u'm': return detail::FormatDecimal(d, ffCurrency, fixedPrecision, p < 0 ? FFs.CurrencyDecimals : p, FFs);
           case u'e': return detail::FormatDecimal(d, ffExponent, p < 0 ? 15 : std::max(p, 1), 3, FFs);
           default: return detail::FormatDecimal(d, ffGeneral, p <= 0 ? 15 : p, 0, FFs);
         }

@@ -215,7 +215,7 @@ bool Prepare(const TSectionInfo& info, const TDecimal& value, TDecimal& d, int& 
 String FormatFloat(const String& format, double v) { return FormatFloat(format, v, FormatSettings()); }
 
 String FormatFloat(const String& format, double v, const TFormatSettings& fs) {
-  TDecimal value = detail::ShortestDecimal(v);
+  TDecimal value = detail::DoubleDecimal(v);
   if (format.empty() || value.Special != TDecimal::dkNumber) return FloatToStr(v, fs);
   std::vector<String> sections = SplitSections(format);
   auto has = [&](size_t i) { return sections.size() > i && !sections[i].empty(); };

@@ -63,15 +63,20 @@ class IniData {
     return now.exists && std::filesystem::file_time_type::clock::now() - now.time < std::chrono::seconds(2);
   }
 
+  // Names are stored trimmed, so they are looked up trimmed: a name asked
+  // for with spaces around it finds its section or key instead of adding
+  // another one on every write.
   Section* FindSection(const String& name) {
+    const String want = Trim(name);
     for (Section& s : FSections)
-      if (s.header && AnsiSameText(s.name, name)) return &s;
+      if (s.header && AnsiSameText(s.name, want)) return &s;
     return nullptr;
   }
 
   static Line* FindKey(Section& s, const String& key) {
+    const String want = Trim(key);
     for (Line& l : s.lines)
-      if (l.pair && AnsiSameText(l.key, key)) return &l;
+      if (l.pair && AnsiSameText(l.key, want)) return &l;
     return nullptr;
   }
 
@@ -104,9 +109,10 @@ class IniData {
   }
 
   bool Erase(const String& section) {
+    const String want = Trim(section);
     bool any = false;
     for (size_t i = FSections.size(); i-- > 0;)
-      if (FSections[i].header && AnsiSameText(FSections[i].name, section)) {
+      if (FSections[i].header && AnsiSameText(FSections[i].name, want)) {
         FSections.erase(FSections.begin() + static_cast<std::ptrdiff_t>(i));
         any = true;
       }
@@ -116,8 +122,9 @@ class IniData {
   bool DeleteKey(const String& section, const String& key) {
     Section* s = FindSection(section);
     if (s == nullptr) return false;
+    const String want = Trim(key);
     for (size_t i = 0; i < s->lines.size(); ++i)
-      if (s->lines[i].pair && AnsiSameText(s->lines[i].key, key)) {
+      if (s->lines[i].pair && AnsiSameText(s->lines[i].key, want)) {
         s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(i));
         return true;
       }
@@ -166,7 +173,8 @@ class IniData {
   void ParseLine(const String& raw) {
     String t = Trim(raw);
     if (!t.empty() && t[0] == u'[') {
-      size_t close = t.find(u']');
+      // The name runs to the last "]", so a name holding "]" reads back whole.
+      size_t close = t.rfind(u']');
       Section s;
       s.header = true;
       s.name = Trim(t.substr(1, close == String::npos ? String::npos : close - 1));
@@ -206,7 +214,7 @@ T ReadParsed(TCustomIniFile& Ini, const String& Section, const String& Ident, T 
 
 int32_t TCustomIniFile::ReadInteger(const String& Section, const String& Ident, int32_t Default) {
   String s = Trim(ReadString(Section, Ident, String()));
-  if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) s = u"$" + s.substr(2);
+  if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) s.replace(0, 2, u"$");
   return StrToIntDef(s, Default);
 }
 

@@ -166,7 +166,7 @@ class KELBOX_API TVarRec {
   TVarRec(long long v) : FKind(vkInt64), FInt(v) {}
   TVarRec(unsigned long v) : FKind(vkInt64), FInt(static_cast<int64_t>(v)) {}
   TVarRec(double v) : FKind(vkExtended), FFloat(v) {}
-  TVarRec(Currency v) : FKind(vkCurrency), FFloat(v.ToDouble()) {}
+  TVarRec(Currency v) : FKind(vkCurrency), FInt(v.Raw), FFloat(v.ToDouble()) {}
   TVarRec(const String& v) : FKind(vkString), FStr(v) {}
   TVarRec(const char16_t* v) : FKind(vkString), FStr(v) {}
   TVarRec(const AnsiString& v) : FKind(vkString), FStr(AnsiToString(v)) {}
@@ -175,6 +175,7 @@ class KELBOX_API TVarRec {
   Kind GetKind() const { return FKind; }
   int64_t AsInt() const { return FInt; }
   double AsFloat() const { return FFloat; }
+  Currency AsCurrency() const { return Currency::FromRaw(FInt); }  // vkCurrency only
   const String& AsString() const { return FStr; }
 
  private:

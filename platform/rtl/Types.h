@@ -38,6 +38,12 @@ using AnsiString = std::string;
 // Days since 1899-12-30; the fraction is the time of day.
 using TDateTime = double;
 
+// The int32_t nearest to v: sums and differences of coordinates saturate at
+// the ends of the range instead of wrapping round to the other side.
+constexpr int32_t SaturateInt32(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}
+
 // Fixed-point money: an int64 scaled by 10,000.
 struct KELBOX_API Currency {
   int64_t Raw = 0;
@@ -68,15 +74,17 @@ struct KELBOX_API TRect {
   int32_t Top = 0;
   int32_t Right = 0;
   int32_t Bottom = 0;
-  constexpr int32_t Width() const { return Right - Left; }
-  constexpr int32_t Height() const { return Bottom - Top; }
+  constexpr int32_t Width() const { return SaturateInt32(int64_t(Right) - Left); }
+  constexpr int32_t Height() const { return SaturateInt32(int64_t(Bottom) - Top); }
   constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
   friend constexpr bool operator==(const TRect&, const TRect&) = default;
 };
 
 constexpr TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
 constexpr TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }
-constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) { return TRect{l, t, l + w, t + h}; }
+constexpr TRect Bounds(int32_t l, int32_t t, int32_t w, int32_t h) {
+  return TRect{l, t, SaturateInt32(int64_t(l) + w), SaturateInt32(int64_t(t) + h)};
+}
 
 class KELBOX_API TObject {
  public:

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimerEvent>
 
+#include "platform/windows/GuiThread.h"
 #include "platform/windows/WindowObject.h"
 
 namespace kelbox {
@@ -19,7 +20,7 @@ struct CaretState {
 } g_Caret;
 
 void Repaint() {
-  wnd::Window* w = wnd::Get(g_Caret.Owner);
+  std::shared_ptr<wnd::Window> w = wnd::Find(g_Caret.Owner);
   if (w && w->Client) w->Client->update(QRect(g_Caret.Pos.X, g_Caret.Pos.Y, g_Caret.Width, g_Caret.Height));
 }
 
@@ -66,7 +67,7 @@ bool CaretRectFor(HWND h, QRect* rect) {
 }  // namespace wnd
 
 BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
-  if (!IsWindow(hwnd)) return 0;
+  if (!wnd::GuiThreadOnly("CreateCaret") || !IsWindow(hwnd)) return 0;
   (void)bitmap;
   DestroyCaret();
   g_Caret.Owner = hwnd;
@@ -78,7 +79,7 @@ BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height) {
 }
 
 BOOL DestroyCaret() {
-  if (!g_Caret.Owner) return 0;
+  if (!wnd::GuiThreadOnly("DestroyCaret") || !g_Caret.Owner) return 0;
   Repaint();
   g_Caret = CaretState{};
   Blinker()->Stop();
@@ -86,7 +87,7 @@ BOOL DestroyCaret() {
 }
 
 BOOL ShowCaret(HWND hwnd) {
-  if (!g_Caret.Owner || (hwnd && hwnd != g_Caret.Owner)) return 0;
+  if (!wnd::GuiThreadOnly("ShowCaret") || !g_Caret.Owner || (hwnd && hwnd != g_Caret.Owner)) return 0;
   if (g_Caret.Hide > 0) --g_Caret.Hide;
   if (g_Caret.Hide == 0) {
     g_Caret.BlinkOn = true;
@@ -97,7 +98,7 @@ BOOL ShowCaret(HWND hwnd) {
 }
 
 BOOL HideCaret(HWND hwnd) {
-  if (!g_Caret.Owner || (hwnd && hwnd != g_Caret.Owner)) return 0;
+  if (!wnd::GuiThreadOnly("HideCaret") || !g_Caret.Owner || (hwnd && hwnd != g_Caret.Owner)) return 0;
   ++g_Caret.Hide;
   if (g_Caret.Hide == 1) {
     Blinker()->Stop();
@@ -107,7 +108,7 @@ BOOL HideCaret(HWND hwnd) {
 }
 
 BOOL SetCaretPos(int x, int y) {
-  if (!g_Caret.Owner) return 0;
+  if (!wnd::GuiThreadOnly("SetCaretPos") || !g_Caret.Owner) return 0;
   Repaint();
   g_Caret.Pos = TPoint{x, y};
   g_Caret.BlinkOn = true;

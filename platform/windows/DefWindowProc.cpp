@@ -55,9 +55,11 @@ void DefWindowProc(HWND hwnd, TMessage& m) {
 }
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   switch (msg) {
+    case WM_NCCREATE:
+      return 1;  // creation goes on
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);
@@ -110,8 +112,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
                     MAKELPARAM(static_cast<WORD>(w->ClientSize.cx), static_cast<WORD>(w->ClientSize.cy)));
       }
-      w = wnd::Get(hwnd);
-      if (w && !(flags & SWP_NOCLIENTMOVE)) {
+      if (!w->Dead && !(flags & SWP_NOCLIENTMOVE)) {
         QPoint cp = w->ClientInFrame.topLeft() + QPoint(w->Bounds.Left, w->Bounds.Top);
         SendMessage(hwnd, WM_MOVE, 0, PointToLParam(cp.x(), cp.y()));
       }

@@ -1,6 +1,7 @@
 // The keyboard focus and the mouse capture.
 #include <QWidget>
 
+#include "platform/windows/GuiThread.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/WindowObject.h"
 
@@ -28,6 +29,7 @@ void FocusFromQt(HWND h) {
 }  // namespace wnd
 
 HWND SetFocus(HWND hwnd) {
+  if (!wnd::GuiThreadOnly("SetFocus")) return nullptr;
   if (hwnd && !IsWindow(hwnd)) return nullptr;
   HWND old = g_Focus;
   if (hwnd == old) return old;
@@ -35,13 +37,15 @@ HWND SetFocus(HWND hwnd) {
   // The handler of WM_KILLFOCUS may destroy the window about to receive it.
   if (hwnd && !IsWindow(hwnd)) hwnd = nullptr;
   g_Focus = hwnd;
-  if (wnd::Window* w = wnd::Get(hwnd)) {
+  if (std::shared_ptr<wnd::Window> w = wnd::Find(hwnd)) {
     if (w->Client) {
+      // Qt's focus change ends the widget of the window losing the focus
+      // with a focus-out, which the controls hosted there may answer.
       g_SettingFocus = true;
       w->Client->setFocus(Qt::OtherFocusReason);
       g_SettingFocus = false;
     }
-    SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(IsWindow(old) ? old : nullptr), 0);
+    if (!w->Dead) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(IsWindow(old) ? old : nullptr), 0);
   }
   return IsWindow(old) ? old : nullptr;
 }
@@ -49,6 +53,7 @@ HWND SetFocus(HWND hwnd) {
 HWND GetFocus() { return IsWindow(g_Focus) ? g_Focus : nullptr; }
 
 HWND SetCapture(HWND hwnd) {
+  if (!wnd::GuiThreadOnly("SetCapture")) return nullptr;
   HWND old = GetCapture();
   if (!IsWindow(hwnd)) return old;
   if (old == hwnd) return old;
@@ -58,6 +63,7 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
+  if (!wnd::GuiThreadOnly("ReleaseCapture")) return 0;
   HWND old = GetCapture();
   g_Capture = nullptr;
   if (old) SendMessage(old, WM_CAPTURECHANGED, 0, 0);

@@ -7,8 +7,10 @@
 #include <QObject>
 #include <deque>
 #include <map>
+#include <mutex>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/GuiThread.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/Timers.h"
@@ -33,6 +35,19 @@ DWORD g_MessageTime = 0;
 TPoint g_MessagePt;
 
 const QEvent::Type kPostedEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B0);
+const QEvent::Type kInboxEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B2);
+
+// Messages other threads posted wait here, in the order they were posted,
+// until the GUI thread takes them into the queue.
+struct Inbox {
+  std::mutex Lock;
+  std::deque<MSG> Items;
+};
+Inbox& TheInbox() {
+  static Inbox inbox;
+  return inbox;
+}
+void TakeInbox();
 
 // One Qt event per posted message, carrying its sequence number: when it
 // arrives, every message up to that number is delivered. Messages taken out
@@ -46,6 +61,10 @@ class TPostedEvent : public QEvent {
 class TPump : public QObject {
  public:
   bool event(QEvent* e) override {
+    if (e->type() == kInboxEvent) {
+      TakeInbox();
+      return true;
+    }
     if (e->type() != kPostedEvent) return QObject::event(e);
     uint64_t upTo = static_cast<TPostedEvent*>(e)->Seq;
     while (!Queue().empty() && Queue().front().Seq <= upTo) {
@@ -62,15 +81,64 @@ class TPump : public QObject {
 };
 
 TPump* Pump() {
-  static TPump* pump = new TPump();  // lives as long as the process
+  // Lives as long as the process, on the GUI thread even when another
+  // thread's PostMessage made it.
+  static TPump* pump = [] {
+    auto* made = new TPump();
+    wnd::MoveToGuiThread(made);
+    return made;
+  }();
   return pump;
 }
 
 void Enqueue(Posted p) {
+  if (!wnd::GuiThreadOnly("The message queue")) return;
   p.Seq = ++g_Seq;
   uint64_t seq = p.Seq;
   Queue().push_back(std::move(p));
   QCoreApplication::postEvent(Pump(), new TPostedEvent(seq));
+}
+
+// On the GUI thread: what other threads posted goes behind everything
+// queued so far.
+void TakeInbox() {
+  std::deque<MSG> arrived;
+  {
+    std::lock_guard<std::mutex> lock(TheInbox().Lock);
+    arrived.swap(TheInbox().Items);
+  }
+  for (MSG& m : arrived) {
+    Posted p;
+    p.Msg = m;
+    GetCursorPos(&p.Msg.pt);  // the pointer is the GUI thread's to read
+    Enqueue(std::move(p));
+  }
+}
+
+bool InboxEmpty() {
+  std::lock_guard<std::mutex> lock(TheInbox().Lock);
+  return TheInbox().Items.empty();
+}
+
+// PostMessage from another thread: only the inbox and Qt's thread-safe
+// event posting are touched here.
+BOOL PostFromOtherThread(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (hwnd && !wnd::IsLiveHandle(hwnd)) return 0;
+  MSG m;
+  m.hwnd = hwnd;
+  m.message = msg;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = GetTickCount();
+  bool wake;
+  {
+    std::lock_guard<std::mutex> lock(TheInbox().Lock);
+    wake = TheInbox().Items.empty();
+    TheInbox().Items.push_back(m);
+  }
+  // One wake-up for a burst: the GUI thread takes all that waits at once.
+  if (wake) QCoreApplication::postEvent(Pump(), new QEvent(kInboxEvent));
+  return 1;
 }
 
 bool InRange(UINT m, UINT min, UINT max) { return (min == 0 && max == 0) || (m >= min && m <= max); }
@@ -84,8 +152,10 @@ LRESULT Dispatch(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   // procedure destroys its own window.
   std::shared_ptr<Window> w = Find(h);
   if (!w || w->Dead) return 0;
+  // So does the procedure, even when it replaces itself meanwhile.
+  std::shared_ptr<const TWndMethod> proc = w->Proc;
   TMessage m{msg, wParam, lParam, 0};
-  if (w->Proc) w->Proc(m);
+  if (proc && *proc) (*proc)(m);
   else DefWindowProc(h, m);
   return m.Result;
 }
@@ -105,14 +175,20 @@ void PostAction(std::function<void()> action) {
 }  // namespace wnd
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!wnd::GuiThreadOnly("SendMessage")) return 0;
   return wnd::Dispatch(hwnd, msg, wParam, lParam);
 }
 
 void SendMessage(HWND hwnd, TMessage& message) {
+  if (!wnd::GuiThreadOnly("SendMessage")) {
+    message.Result = 0;
+    return;
+  }
   message.Result = wnd::Dispatch(hwnd, message.Msg, message.WParam, message.LParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!wnd::OnGuiThread()) return PostFromOtherThread(hwnd, msg, wParam, lParam);
   if (hwnd && !IsWindow(hwnd)) return 0;
   Posted p;
   p.Msg.hwnd = hwnd;
@@ -126,6 +202,7 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int exitCode) {
+  if (!wnd::GuiThreadOnly("PostQuitMessage")) return;
   Posted p;
   p.Msg.message = WM_QUIT;
   p.Msg.wParam = static_cast<WPARAM>(exitCode);
@@ -134,6 +211,8 @@ void PostQuitMessage(int exitCode) {
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
+  if (!wnd::GuiThreadOnly("PeekMessage")) return 0;
+  TakeInbox();
   auto& q = Queue();
   for (auto it = q.begin(); it != q.end();) {
     if (it->Action) {
@@ -157,7 +236,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
   if (InRange(WM_PAINT, min, max)) {
     for (HWND h : wnd::AllWindows()) {
       if (hwnd && hwnd != reinterpret_cast<HWND>(-1) && h != hwnd) continue;
-      wnd::Window* w = wnd::Get(h);
+      std::shared_ptr<wnd::Window> w = wnd::Find(h);
       if (w && w->Redraw && !w->Update.isEmpty() && IsWindowVisible(h)) {
         if (msg) {
           *msg = MSG{};
@@ -173,6 +252,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT removeFlags) {
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
+  if (!wnd::GuiThreadOnly("DispatchMessage")) return 0;
   if (!msg || !msg->hwnd) return 0;
   if (!IsWindow(msg->hwnd)) return 0;
   DWORD oldTime = g_MessageTime;
@@ -193,9 +273,12 @@ LRESULT DispatchMessage(const MSG* msg) {
 
 UINT RegisterWindowMessage(const String& name) {
   if (name.empty()) return 0;
+  // Any thread may register a name (a worker that posts it, say).
+  static std::mutex lock;
   static std::map<String, UINT> registered;
   static UINT next = 0xC000;
   String key = AnsiUpperCase(name);
+  std::lock_guard<std::mutex> hold(lock);
   auto it = registered.find(key);
   if (it != registered.end()) return it->second;
   if (next > 0xFFFF) return 0;
@@ -204,15 +287,17 @@ UINT RegisterWindowMessage(const String& name) {
 }
 
 void ProcessMessages() {
+  if (!wnd::GuiThreadOnly("ProcessMessages")) return;
   for (int round = 0; round < 100; ++round) {
+    TakeInbox();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     bool pendingPaint = false;
     for (HWND h : wnd::AllWindows()) {
-      wnd::Window* w = wnd::Get(h);
+      std::shared_ptr<wnd::Window> w = wnd::Find(h);
       if (w && w->PaintQueued) pendingPaint = true;
     }
-    if (Queue().empty() && !pendingPaint) break;
+    if (Queue().empty() && !pendingPaint && InboxEmpty()) break;
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -5,6 +5,13 @@
 // event loop delivers it once the code running now has returned, in the
 // order of posting. A message whose window has been destroyed by then is
 // dropped, never delivered.
+//
+// Windows and this queue belong to the thread that runs the application
+// (the GUI thread); calling them from another thread is a fault that debug
+// builds report with EInvalidOperation and release builds refuse.
+// PostMessage is the exception: any thread may post, and the message is
+// handed over to the GUI thread, behind what that thread queued before it
+// arrived; the messages one thread posts keep their order.
 #pragma once
 
 #include "platform/rtl/Export.h"
@@ -16,8 +23,9 @@ namespace kelbox {
 KELBOX_API LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // The message record form: the result lands in message.Result.
 KELBOX_API void SendMessage(HWND hwnd, TMessage& message);
-// hwnd nullptr posts a message for the thread (PeekMessage sees it,
-// DispatchMessage drops it). False for a handle that is not a window.
+// hwnd nullptr posts a message for the GUI thread (PeekMessage sees it,
+// DispatchMessage drops it). False for a handle that is not a window. Safe
+// from any thread.
 KELBOX_API BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 KELBOX_API void PostQuitMessage(int exitCode);
 
@@ -32,7 +40,7 @@ KELBOX_API LRESULT DispatchMessage(const MSG* msg);
 inline BOOL TranslateMessage(const MSG*) { return 0; }
 
 // A message number unique to the name (0xC000..0xFFFF), the same for the
-// same name in any letter case; 0 for an empty name.
+// same name in any letter case; 0 for an empty name. Safe from any thread.
 KELBOX_API UINT RegisterWindowMessage(const String& name);
 
 // Runs the event loop until no posted message, paint or deferred deletion

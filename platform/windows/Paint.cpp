@@ -33,7 +33,7 @@ class TPaintPump : public QObject {
   bool event(QEvent* e) override {
     if (e->type() != kPaintEvent) return QObject::event(e);
     HWND h = static_cast<TPaintRequest*>(e)->Handle;
-    if (Window* w = wnd::Get(h)) {
+    if (std::shared_ptr<Window> w = wnd::Find(h)) {
       w->PaintQueued = false;
       wnd::DeliverPaint(h);
     }
@@ -102,14 +102,13 @@ void SchedulePaint(Window& w) {
 }
 
 void DeliverPaint(HWND h) {
-  Window* w = Get(h);
+  std::shared_ptr<Window> w = Find(h);
   if (!w || !w->Redraw || w->Update.isEmpty()) return;
   w->PaintTaken = false;
   Dispatch(h, WM_PAINT, 0, 0);
   // A procedure that never began painting would get WM_PAINT for ever;
   // its update region counts as painted.
-  w = Get(h);
-  if (w && !w->PaintTaken) {
+  if (!w->Dead && !w->PaintTaken) {
     w->Update = QRegion();
     w->Erase = false;
   }
@@ -122,14 +121,14 @@ BOOL InvalidateRect(HWND hwnd, const TRect* rect, BOOL erase) {
     for (HWND h : wnd::AllWindows()) InvalidateRect(h, rect, erase);
     return 1;
   }
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   AddUpdate(*w, rect ? QRegion(ToQRect(*rect)) : ClientRegion(*w), erase != 0);
   return 1;
 }
 
 BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   if (!rgn) return InvalidateRect(hwnd, nullptr, erase);
   bool ok;
@@ -140,7 +139,7 @@ BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
 }
 
 BOOL ValidateRect(HWND hwnd, const TRect* rect) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   if (rect) w->Update -= QRegion(ToQRect(*rect));
   else w->Update = QRegion();
@@ -149,7 +148,7 @@ BOOL ValidateRect(HWND hwnd, const TRect* rect) {
 }
 
 BOOL ValidateRgn(HWND hwnd, HRGN rgn) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   if (!rgn) return ValidateRect(hwnd, nullptr);
   bool ok;
@@ -160,7 +159,7 @@ BOOL ValidateRgn(HWND hwnd, HRGN rgn) {
 }
 
 BOOL GetUpdateRect(HWND hwnd, TRect* rect, BOOL erase) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   (void)erase;
   if (rect) *rect = w->Update.isEmpty() ? TRect{} : FromQRect(w->Update.boundingRect());
@@ -168,7 +167,7 @@ BOOL GetUpdateRect(HWND hwnd, TRect* rect, BOOL erase) {
 }
 
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w || !rgn) return ERROR;
   (void)erase;
   HRGN copy = CreateRgnFromQRegion(w->Update);
@@ -178,14 +177,14 @@ int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
 }
 
 BOOL UpdateWindow(HWND hwnd) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   wnd::DeliverPaint(hwnd);
   return 1;
 }
 
 BOOL RedrawWindow(HWND hwnd, const TRect* rect, HRGN rgn, UINT flags) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   QRegion area;
   if (rgn) {
@@ -205,14 +204,17 @@ BOOL RedrawWindow(HWND hwnd, const TRect* rect, HRGN rgn, UINT flags) {
   if ((flags & RDW_FRAME) && w->Frame) w->Frame->update();
   if ((flags & RDW_ALLCHILDREN) && !(flags & RDW_NOCHILDREN)) {
     for (HWND c : std::vector<HWND>(w->Children)) {
-      Window* cw = wnd::Get(c);
+      std::shared_ptr<Window> cw = wnd::Find(c);
       if (!cw) continue;
       // The area in the child's client coordinates.
       QRegion childArea = area.translated(-(cw->Bounds.Left + cw->ClientInFrame.left()),
                                           -(cw->Bounds.Top + cw->ClientInFrame.top()));
       HRGN r = CreateRgnFromQRegion(childArea);
+      // With RDW_UPDATENOW the child paints now, and its procedure may
+      // destroy this window.
       RedrawWindow(c, nullptr, r, flags);
       DeleteObject(r);
+      if (w->Dead) return 1;
     }
   }
   if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hwnd);
@@ -220,7 +222,7 @@ BOOL RedrawWindow(HWND hwnd, const TRect* rect, HRGN rgn, UINT flags) {
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return nullptr;
   QRegion region = w->Update.intersected(ClientRegion(*w));
   bool erase = w->Erase;
@@ -237,6 +239,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   }
   BOOL mustErase = 0;
   if (erase && dc) mustErase = SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) == 0;
+  // A window destroyed while erasing took its DCs with it.
+  if (w->Dead) dc = nullptr;
   if (ps) {
     ps->hdc = dc;
     ps->fErase = mustErase;
@@ -246,7 +250,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 }
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   w->Painting = false;
   if (ps && ps->hdc) ReleaseDC(hwnd, ps->hdc);
@@ -260,7 +264,7 @@ HDC GetDC(HWND hwnd) {
     if (dc) ScreenDCs().push_back(dc);
     return dc;
   }
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return nullptr;
   HDC dc = CreateDCOnImage(&w->Image);
   if (!dc) return nullptr;
@@ -274,11 +278,11 @@ HDC GetWindowDC(HWND hwnd) { return GetDC(hwnd); }
 
 int ReleaseDC(HWND hwnd, HDC hdc) {
   std::vector<HDC>* list = nullptr;
-  Window* w = nullptr;
+  std::shared_ptr<Window> w;
   if (!hwnd) {
     list = &ScreenDCs();
   } else {
-    w = wnd::Get(hwnd);
+    w = wnd::Find(hwnd);
     if (!w) return 0;
     list = &w->DCs;
   }
@@ -292,7 +296,7 @@ int ReleaseDC(HWND hwnd, HDC hdc) {
 
 int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect, HRGN updateRgn,
                    TRect* updateRect, UINT flags) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return ERROR;
   QRect client(0, 0, w->Image.width(), w->Image.height());
   QRect s = scrollRect ? ToQRect(*scrollRect).intersected(client) : client;
@@ -317,16 +321,17 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRe
 
   if (flags & SW_SCROLLCHILDREN) {
     for (HWND c : std::vector<HWND>(w->Children)) {
-      Window* cw = wnd::Get(c);
+      std::shared_ptr<Window> cw = wnd::Find(c);
       if (!cw) continue;
       QRect b = ToQRect(cw->Bounds);
       if (scrollRect && !b.intersects(s)) continue;
+      // Moving a child runs its procedure, which may destroy this window.
       SetWindowPos(c, nullptr, cw->Bounds.Left + dx, cw->Bounds.Top + dy, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      if (w->Dead) break;
     }
   }
-  w = wnd::Get(hwnd);
-  if (w) Present(*w);
+  if (!w->Dead) Present(*w);
   if (updateRgn) {
     HRGN r = CreateRgnFromQRegion(uncovered);
     CombineRgn(updateRgn, r, nullptr, RGN_COPY);
@@ -342,7 +347,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRec
 }
 
 const QImage* GetWindowImage(HWND hwnd) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return nullptr;
   gdi::ReleaseImage(&w->Image);
   return &w->Image;

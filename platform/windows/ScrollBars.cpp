@@ -22,12 +22,17 @@ QPoint ClientPosInParent(const Window& w);
 
 namespace {
 
+// The state lives in the record: it stays valid while the caller holds the
+// record (see Find).
 ScrollBarState* Bar(Window* w, int bar) {
   if (!w) return nullptr;
   if (bar == SB_HORZ) return &w->HBar;
   if (bar == SB_VERT) return &w->VBar;
   return nullptr;
 }
+ScrollBarState* Bar(const std::shared_ptr<Window>& w, int bar) { return Bar(w.get(), bar); }
+// A record found just for this call could be freed before the state is used.
+ScrollBarState* Bar(std::shared_ptr<Window>&& w, int bar) = delete;
 
 void Send(HWND h, bool vertical, WORD code, int pos) {
   ++wnd::g_InputDepth;
@@ -51,7 +56,7 @@ class TBarFilter : public QObject {
  public:
   TBarFilter(HWND h, bool vertical, QObject* parent) : QObject(parent), FHandle(h), FVertical(vertical) {}
   bool eventFilter(QObject* o, QEvent* e) override {
-    Window* w = wnd::Get(FHandle);
+    std::shared_ptr<Window> w = wnd::Find(FHandle);
     ScrollBarState* s = Bar(w, FVertical ? SB_VERT : SB_HORZ);
     if (!s) return false;
     if (e->type() == QEvent::Wheel) {
@@ -85,7 +90,7 @@ void EnsureBar(Window& w, bool vertical) {
   HWND h = w.Handle;
   bar->installEventFilter(new TBarFilter(h, vertical, bar));
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [h, vertical, bar](int action) {
-    Window* win = wnd::Get(h);
+    std::shared_ptr<Window> win = wnd::Find(h);
     ScrollBarState* st = Bar(win, vertical ? SB_VERT : SB_HORZ);
     if (!st) return;
     if (action == QAbstractSlider::SliderMove) {
@@ -96,13 +101,26 @@ void EnsureBar(Window& w, bool vertical) {
     }
     WORD code;
     switch (action) {
-      case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
-      case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
-      case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
-      case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
-      case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
-      case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
-      default: return;
+      case QAbstractSlider::SliderSingleStepAdd:
+        code = SB_LINEDOWN;
+        break;
+      case QAbstractSlider::SliderSingleStepSub:
+        code = SB_LINEUP;
+        break;
+      case QAbstractSlider::SliderPageStepAdd:
+        code = SB_PAGEDOWN;
+        break;
+      case QAbstractSlider::SliderPageStepSub:
+        code = SB_PAGEUP;
+        break;
+      case QAbstractSlider::SliderToMinimum:
+        code = SB_TOP;
+        break;
+      case QAbstractSlider::SliderToMaximum:
+        code = SB_BOTTOM;
+        break;
+      default:
+        return;
     }
     // Undo the bar's own step: the position is the window's to set.
     bar->setSliderPosition(st->Pos);
@@ -110,36 +128,37 @@ void EnsureBar(Window& w, bool vertical) {
     Send(h, vertical, code, st->Pos);
   });
   QObject::connect(bar, &QAbstractSlider::sliderPressed, bar, [h, vertical, bar] {
-    ScrollBarState* st = Bar(wnd::Get(h), vertical ? SB_VERT : SB_HORZ);
+    std::shared_ptr<Window> win = wnd::Find(h);
+    ScrollBarState* st = Bar(win, vertical ? SB_VERT : SB_HORZ);
     if (!st) return;
     st->Tracking = true;
     st->TrackPos = bar->sliderPosition();
   });
   QObject::connect(bar, &QAbstractSlider::sliderMoved, bar, [h, vertical](int pos) {
-    ScrollBarState* st = Bar(wnd::Get(h), vertical ? SB_VERT : SB_HORZ);
+    std::shared_ptr<Window> win = wnd::Find(h);
+    ScrollBarState* st = Bar(win, vertical ? SB_VERT : SB_HORZ);
     if (!st) return;
     st->Tracking = true;
     st->TrackPos = pos;
     Send(h, vertical, SB_THUMBTRACK, pos);
   });
   QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [h, vertical, bar] {
-    ScrollBarState* st = Bar(wnd::Get(h), vertical ? SB_VERT : SB_HORZ);
+    std::shared_ptr<Window> win = wnd::Find(h);
+    ScrollBarState* st = Bar(win, vertical ? SB_VERT : SB_HORZ);
     if (!st) return;
     int pos = bar->sliderPosition();
     st->TrackPos = pos;
     Send(h, vertical, SB_THUMBPOSITION, pos);
-    st = Bar(wnd::Get(h), vertical ? SB_VERT : SB_HORZ);
-    if (!st) return;
+    if (win->Dead) return;
     st->Tracking = false;
     Send(h, vertical, SB_ENDSCROLL, 0);
-    st = Bar(wnd::Get(h), vertical ? SB_VERT : SB_HORZ);
-    if (st) Refresh(*st);
+    if (!win->Dead) Refresh(*st);
   });
 }
 
 // Shows or hides a bar; the client area changes and WM_SIZE follows.
 void SetShown(HWND h, int bar, bool shown) {
-  Window* w = wnd::Get(h);
+  std::shared_ptr<Window> w = wnd::Find(h);
   ScrollBarState* s = Bar(w, bar);
   if (!s || s->Shown == shown) return;
   EnsureBar(*w, bar == SB_VERT);
@@ -179,7 +198,7 @@ void InitScrollBars(Window& w) {
 }  // namespace wnd
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   ScrollBarState* s = Bar(w, bar);
   if (!s || !info) return 0;
   (void)redraw;
@@ -204,13 +223,15 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
       SetShown(hwnd, bar, scrollable);
     }
   }
-  s = Bar(wnd::Get(hwnd), bar);
-  if (s) Refresh(*s);
+  // Showing or hiding the bar sent WM_SIZE, whose handler may have
+  // destroyed the window.
+  if (!w->Dead) Refresh(*s);
   return pos;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
-  ScrollBarState* s = Bar(wnd::Get(hwnd), bar);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
+  ScrollBarState* s = Bar(w, bar);
   if (!s || !info) return 0;
   if (info->fMask & SIF_RANGE) {
     info->nMin = s->Min;
@@ -223,7 +244,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
-  ScrollBarState* s = Bar(wnd::Get(hwnd), bar);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
+  ScrollBarState* s = Bar(w, bar);
   if (!s) return 0;
   (void)redraw;
   int old = s->Pos;
@@ -234,7 +256,8 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
-  ScrollBarState* s = Bar(wnd::Get(hwnd), bar);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
+  ScrollBarState* s = Bar(w, bar);
   return s ? s->Pos : 0;
 }
 
@@ -243,13 +266,14 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
   si.fMask = SIF_RANGE;
   si.nMin = min;
   si.nMax = max;
-  if (!Bar(wnd::Get(hwnd), bar)) return 0;
+  if (!Bar(wnd::Find(hwnd).get(), bar)) return 0;
   SetScrollInfo(hwnd, bar, &si, redraw);
   return 1;
 }
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
-  ScrollBarState* s = Bar(wnd::Get(hwnd), bar);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
+  ScrollBarState* s = Bar(w, bar);
   if (!s) return 0;
   if (min) *min = s->Min;
   if (max) *max = s->Max;
@@ -269,7 +293,7 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
 }
 
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   for (int b : {SB_HORZ, SB_VERT}) {
     if (bar != SB_BOTH && static_cast<int>(bar) != b) continue;

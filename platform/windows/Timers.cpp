@@ -5,6 +5,7 @@
 #include <QTimerEvent>
 #include <map>
 
+#include "platform/windows/GuiThread.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/MessageQueue.h"
@@ -81,6 +82,7 @@ void ForgetTimers(HWND h) {
 }  // namespace wnd
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+  if (!wnd::GuiThreadOnly("SetTimer")) return 0;
   if (hwnd && !IsWindow(hwnd)) return 0;
   TTimerHost* host = Host();
   if (!hwnd) id = ++g_NextThreadTimer;
@@ -96,6 +98,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+  if (!wnd::GuiThreadOnly("KillTimer")) return 0;
   TTimerHost* host = Host();
   int q = host->Find(hwnd, id);
   if (!q) return 0;

@@ -51,7 +51,7 @@ bool TFrameWidget::event(QEvent* e) {
     case QEvent::Resize:
     case QEvent::Move: {
       // A top-level window moved or sized by the user.
-      Window* w = Get(FHandle);
+      std::shared_ptr<Window> w = Find(FHandle);
       if (w && !w->Parent && isWindow()) {
         QRect g = geometry();
         TRect nb = Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
@@ -73,7 +73,7 @@ bool TFrameWidget::event(QEvent* e) {
 }
 
 void TFrameWidget::paintEvent(QPaintEvent*) {
-  Window* w = Get(FHandle);
+  std::shared_ptr<Window> w = Find(FHandle);
   if (!w) return;
   QPainter p(this);
   QRect r = rect();
@@ -146,7 +146,7 @@ bool TClientWidget::event(QEvent* e) {
 }
 
 void TClientWidget::paintEvent(QPaintEvent* e) {
-  Window* w = Get(FHandle);
+  std::shared_ptr<Window> w = Find(FHandle);
   if (!w) return;
   gdi::ReleaseImage(&w->Image);
   QPainter p(this);

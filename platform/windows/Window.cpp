@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/windows/GuiThread.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
 #include "platform/windows/ScrollBars.h"
@@ -23,8 +24,8 @@ constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
 constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
 
 void NotifyPosChanged(HWND h, UINT flags, TSize oldClient, QPoint oldClientPos) {
-  Window* w = Get(h);
-  if (!w) return;
+  std::shared_ptr<Window> w = Find(h);
+  if (!w || w->Dead) return;
   QSize now = w->ClientInFrame.size();
   if (now.width() == oldClient.cx && now.height() == oldClient.cy) flags |= SWP_NOCLIENTSIZE;
   QPoint pos = w->ClientInFrame.topLeft() + QPoint(w->Bounds.Left, w->Bounds.Top);
@@ -62,21 +63,26 @@ void RemoveWidgets(Window& w) {
   w.HBar.Bar = nullptr;
   w.VBar.Bar = nullptr;
   if (!frame) return;
+  // Hiding may move Qt's focus to another window, whose procedure may
+  // destroy an ancestor and take this frame with it.
   frame->hide();
+  if (!frame) return;
   if (g_InputDepth > 0) frame->deleteLater();
   else delete frame.data();
 }
 
 void DestroyTree(HWND h, bool top) {
   std::shared_ptr<Window> w = Find(h);
-  if (!w) return;
+  // A window already on its way out (a handler of its WM_DESTROY destroyed
+  // an ancestor) gets its messages once, from the destruction under way.
+  if (!w || w->Destroying) return;
   w->Destroying = true;
   if (GetCapture() == h) ReleaseCapture();
   Dispatch(h, WM_DESTROY, 0, 0);
   std::vector<HWND> children = w->Children;
   for (HWND c : children) DestroyTree(c, false);
   Dispatch(h, WM_NCDESTROY, 0, 0);
-  if (Window* parent = Get(w->Parent)) {
+  if (std::shared_ptr<Window> parent = Find(w->Parent)) {
     auto& v = parent->Children;
     v.erase(std::remove(v.begin(), v.end(), h), v.end());
   }
@@ -99,9 +105,10 @@ void DestroyTree(HWND h, bool top) {
 }  // namespace wnd
 
 HWND CreateWindowEx(const TCreateWindowParams& p) {
-  Window* parent = nullptr;
+  if (!wnd::GuiThreadOnly("CreateWindowEx")) return nullptr;
+  std::shared_ptr<Window> parent;
   if (p.Parent) {
-    parent = wnd::Get(p.Parent);
+    parent = wnd::Find(p.Parent);
     if (!parent || parent->Destroying) return nullptr;
   }
   auto w = std::make_shared<Window>();
@@ -111,61 +118,73 @@ HWND CreateWindowEx(const TCreateWindowParams& p) {
   w->ExStyle = p.ExStyle;
   w->Id = p.Id;
   w->Text = p.Caption;
-  w->Proc = p.WndProc;
+  if (p.WndProc) w->Proc = std::make_shared<const TWndMethod>(p.WndProc);
   w->Bounds = Bounds(p.X, p.Y, std::max(0, p.Width), std::max(0, p.Height));
-  Window* raw = w.get();
-  HWND h = wnd::Register(std::move(w));
-  raw->Frame = new wnd::TFrameWidget(h, parent ? static_cast<QWidget*>(parent->Client.data()) : nullptr);
-  raw->Client = new wnd::TClientWidget(h, raw->Frame);
-  if (!parent) raw->Frame->setWindowTitle(QString::fromStdU16String(raw->Text));
+  HWND h = wnd::Register(w);
+  w->Frame = new wnd::TFrameWidget(h, parent ? static_cast<QWidget*>(parent->Client.data()) : nullptr);
+  w->Client = new wnd::TClientWidget(h, w->Frame);
+  if (!parent) w->Frame->setWindowTitle(QString::fromStdU16String(w->Text));
   if (parent) parent->Children.push_back(h);
-  if (raw->Style & WS_DISABLED) raw->Frame->setEnabled(false);
-  wnd::PlaceFrame(*raw);
-  wnd::InitScrollBars(*raw);
-  wnd::Layout(*raw, false);
-  raw->ClientSize = TSize{raw->ClientInFrame.width(), raw->ClientInFrame.height()};
+  if (w->Style & WS_DISABLED) w->Frame->setEnabled(false);
+  wnd::PlaceFrame(*w);
+  wnd::InitScrollBars(*w);
+  wnd::Layout(*w, false);
+  w->ClientSize = TSize{w->ClientInFrame.width(), w->ClientInFrame.height()};
 
+  // From here on every step runs the window procedure, which may destroy
+  // the window (or its parent, and the window with it). The record stays
+  // ours; a window that died during its creation gives no handle.
   TCreateWindowParams copy = p;
+  copy.Handle = h;
+  // The answer to WM_NCCREATE is not looked at: procedures that leave it
+  // unhandled answer 0, and creation has always gone on for them.
+  wnd::Dispatch(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&copy));
+  if (w->Dead) return nullptr;
   if (wnd::Dispatch(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&copy)) == -1) {
     DestroyWindow(h);
     return nullptr;
   }
-  if (!IsWindow(h)) return nullptr;
+  if (w->Dead) return nullptr;
   wnd::Dispatch(h, WM_SIZE, SIZE_RESTORED,
-                MAKELPARAM(static_cast<WORD>(raw->ClientSize.cx), static_cast<WORD>(raw->ClientSize.cy)));
-  QPoint cp = wnd::ClientPosInParent(*raw);
+                MAKELPARAM(static_cast<WORD>(w->ClientSize.cx), static_cast<WORD>(w->ClientSize.cy)));
+  if (w->Dead) return nullptr;
+  QPoint cp = wnd::ClientPosInParent(*w);
   wnd::Dispatch(h, WM_MOVE, 0, PointToLParam(cp.x(), cp.y()));
-  if (IsWindow(h) && (p.Style & WS_VISIBLE)) ShowWindow(h, SW_SHOW);
-  return IsWindow(h) ? h : nullptr;
+  if (w->Dead) return nullptr;
+  if (p.Style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
+  return w->Dead ? nullptr : h;
 }
 
 BOOL DestroyWindow(HWND hwnd) {
-  Window* w = wnd::Get(hwnd);
+  if (!wnd::GuiThreadOnly("DestroyWindow")) return 0;
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w || w->Destroying) return 0;
   wnd::DestroyTree(hwnd, true);
   return 1;
 }
 
 BOOL IsWindow(HWND hwnd) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   return w != nullptr && !w->Dead;
 }
 
 TWndMethod SetWindowProcedure(HWND hwnd, TWndMethod proc) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return {};
-  TWndMethod old = std::move(w->Proc);
-  w->Proc = std::move(proc);
+  TWndMethod old = w->Proc ? *w->Proc : TWndMethod{};
+  // The replaced procedure may be the one running now; the dispatch that
+  // called it holds its own reference until it returns.
+  w->Proc = proc ? std::make_shared<const TWndMethod>(std::move(proc)) : nullptr;
   return old;
 }
 
 TWndMethod GetWindowProcedure(HWND hwnd) {
-  Window* w = wnd::Get(hwnd);
-  return w ? w->Proc : TWndMethod{};
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
+  return w && w->Proc ? *w->Proc : TWndMethod{};
 }
 
 LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   switch (index) {
     case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->Style));
@@ -177,7 +196,7 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
 }
 
 LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   LONG_PTR old = GetWindowLongPtr(hwnd, index);
   switch (index) {
@@ -191,11 +210,12 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         DWORD keep = WS_VISIBLE | WS_DISABLED | WS_CHILD;
         w->Style = (v & ~keep) | (w->Style & keep);
         if ((v & WS_HSCROLL) != (static_cast<DWORD>(old) & WS_HSCROLL)) ShowScrollBar(hwnd, SB_HORZ, (v & WS_HSCROLL) != 0);
+        if (w->Dead) return old;
         if ((v & WS_VSCROLL) != (static_cast<DWORD>(old) & WS_VSCROLL)) ShowScrollBar(hwnd, SB_VERT, (v & WS_VSCROLL) != 0);
       } else {
         w->ExStyle = v;
       }
-      if (!IsWindow(hwnd)) return old;
+      if (w->Dead) return old;
       wnd::Layout(*w, false);
       wnd::NotifyPosChanged(hwnd, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED, oldClient, oldPos);
       break;
@@ -210,14 +230,14 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
 // ---- geometry ------------------------------------------------------------------
 
 BOOL GetClientRect(HWND hwnd, TRect* rect) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w || !rect) return 0;
   *rect = Rect(0, 0, w->ClientInFrame.width(), w->ClientInFrame.height());
   return 1;
 }
 
 BOOL GetWindowRect(HWND hwnd, TRect* rect) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w || !rect || !w->Frame) return 0;
   QRect r = wnd::FrameRectOnScreen(*w);
   *rect = Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
@@ -225,7 +245,7 @@ BOOL GetWindowRect(HWND hwnd, TRect* rect) {
 }
 
 BOOL ClientToScreen(HWND hwnd, TPoint* point) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w || !point) return 0;
   QPoint o = wnd::ClientOrigin(*w);
   point->X += o.x();
@@ -234,7 +254,7 @@ BOOL ClientToScreen(HWND hwnd, TPoint* point) {
 }
 
 BOOL ScreenToClient(HWND hwnd, TPoint* point) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w || !point) return 0;
   QPoint o = wnd::ClientOrigin(*w);
   point->X -= o.x();
@@ -245,12 +265,12 @@ BOOL ScreenToClient(HWND hwnd, TPoint* point) {
 int MapWindowPoints(HWND from, HWND to, TPoint* points, UINT count) {
   QPoint a, b;
   if (from) {
-    Window* w = wnd::Get(from);
+    std::shared_ptr<Window> w = wnd::Find(from);
     if (!w) return 0;
     a = wnd::ClientOrigin(*w);
   }
   if (to) {
-    Window* w = wnd::Get(to);
+    std::shared_ptr<Window> w = wnd::Find(to);
     if (!w) return 0;
     b = wnd::ClientOrigin(*w);
   }
@@ -271,7 +291,7 @@ HWND WindowFromPoint(TPoint point) {
   std::vector<HWND> all = wnd::AllWindows();
   std::sort(all.begin(), all.end(), [](HWND x, HWND y) { return x > y; });
   for (HWND top : all) {
-    Window* w = wnd::Get(top);
+    std::shared_ptr<Window> w = wnd::Find(top);
     if (!w || w->Parent || !IsWindowVisible(top)) continue;
     if (!wnd::FrameRectOnScreen(*w).contains(QPoint(point.X, point.Y))) continue;
     HWND cur = top;
@@ -288,13 +308,13 @@ HWND WindowFromPoint(TPoint point) {
 }
 
 HWND ChildWindowFromPoint(HWND parent, TPoint clientPoint) {
-  Window* w = wnd::Get(parent);
+  std::shared_ptr<Window> w = wnd::Find(parent);
   if (!w) return nullptr;
   if (clientPoint.X < 0 || clientPoint.Y < 0 || clientPoint.X >= w->ClientInFrame.width() ||
       clientPoint.Y >= w->ClientInFrame.height())
     return nullptr;
   for (auto it = w->Children.rbegin(); it != w->Children.rend(); ++it) {
-    Window* c = wnd::Get(*it);
+    std::shared_ptr<Window> c = wnd::Find(*it);
     if (!c || !(c->Style & WS_VISIBLE)) continue;
     const TRect& b = c->Bounds;
     if (clientPoint.X >= b.Left && clientPoint.X < b.Right && clientPoint.Y >= b.Top && clientPoint.Y < b.Bottom) {
@@ -306,7 +326,7 @@ HWND ChildWindowFromPoint(HWND parent, TPoint clientPoint) {
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   TSize oldClient{w->ClientInFrame.width(), w->ClientInFrame.height()};
   QPoint oldPos = wnd::ClientPosInParent(*w);
@@ -325,10 +345,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (b.Left == w->Bounds.Left && b.Top == w->Bounds.Top) sent |= SWP_NOMOVE;
   if (b.Width() == w->Bounds.Width() && b.Height() == w->Bounds.Height()) sent |= SWP_NOSIZE;
   w->Bounds = b;
+  // Placing a shown top-level frame delivers its resize at once, which may
+  // reach the window procedure.
   wnd::PlaceFrame(*w);
+  if (w->Dead) return 1;
   wnd::Layout(*w, false);
   if (!(flags & SWP_NOZORDER) && w->Frame) {
-    Window* parent = wnd::Get(w->Parent);
+    std::shared_ptr<Window> parent = wnd::Find(w->Parent);
     if (insertAfter == HWND_BOTTOM()) {
       w->Frame->lower();
       if (parent) {
@@ -346,8 +369,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (w->Dead) return 1;
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
-  if (!IsWindow(hwnd)) return 1;
+  if (w->Dead) return 1;
   if ((sent & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) || (flags & SWP_FRAMECHANGED))
     wnd::NotifyPosChanged(hwnd, sent, oldClient, oldPos);
   return 1;
@@ -359,17 +383,19 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 }
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   bool was = (w->Style & WS_VISIBLE) != 0;
   bool show = cmd != SW_HIDE;
   if (was == show) return was;
   wnd::Dispatch(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
-  w = wnd::Get(hwnd);
-  if (!w) return was;
+  if (w->Dead) return was;
   if (show) w->Style |= WS_VISIBLE;
   else w->Style &= ~WS_VISIBLE;
+  // Showing or hiding a widget may move Qt's focus, which reaches window
+  // procedures through the focus messages.
   if (w->Frame) w->Frame->setVisible(show);
+  if (w->Dead) return was;
   if (!show) {
     // The focus does not stay in a hidden window.
     HWND f = GetFocus();
@@ -381,7 +407,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
-  for (Window* w = wnd::Get(hwnd); w; w = wnd::Get(w->Parent)) {
+  for (std::shared_ptr<Window> w = wnd::Find(hwnd); w; w = wnd::Find(w->Parent)) {
     if (!(w->Style & WS_VISIBLE)) return 0;
     if (!w->Parent) return 1;
   }
@@ -389,38 +415,39 @@ BOOL IsWindowVisible(HWND hwnd) {
 }
 
 BOOL IsWindowEnabled(HWND hwnd) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   return w && !(w->Style & WS_DISABLED);
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   bool wasDisabled = (w->Style & WS_DISABLED) != 0;
   if (wasDisabled == !enable) return wasDisabled;
   if (enable) w->Style &= ~WS_DISABLED;
   else w->Style |= WS_DISABLED;
+  // Disabling a widget moves Qt's focus away from it (see ShowWindow).
   if (w->Frame) w->Frame->setEnabled(enable != 0);
-  if (!enable) {
+  if (!enable && !w->Dead) {
     HWND cap = GetCapture();
     if (cap && (cap == hwnd || IsChild(hwnd, cap))) SendMessage(cap, WM_CANCELMODE, 0, 0);
     HWND f = GetFocus();
     if (f && (f == hwnd || IsChild(hwnd, f))) SetFocus(nullptr);
   }
-  if (IsWindow(hwnd)) wnd::Dispatch(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
+  if (!w->Dead) wnd::Dispatch(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
   return wasDisabled;
 }
 
 HWND SetParent(HWND child, HWND newParent) {
-  Window* w = wnd::Get(child);
+  std::shared_ptr<Window> w = wnd::Find(child);
   if (!w) return nullptr;
-  Window* np = nullptr;
+  std::shared_ptr<Window> np;
   if (newParent) {
-    np = wnd::Get(newParent);
+    np = wnd::Find(newParent);
     if (!np || newParent == child || IsChild(child, newParent)) return nullptr;
   }
   HWND old = w->Parent;
-  if (Window* op = wnd::Get(old)) {
+  if (std::shared_ptr<Window> op = wnd::Find(old)) {
     auto& v = op->Children;
     v.erase(std::remove(v.begin(), v.end(), child), v.end());
   }
@@ -432,28 +459,32 @@ HWND SetParent(HWND child, HWND newParent) {
     w->Style &= ~WS_CHILD;
   }
   if (w->Frame) {
+    // Each of these Qt calls may move the focus or deliver a resize, and so
+    // reach a window procedure that destroys the window.
     w->Frame->setParent(np ? static_cast<QWidget*>(np->Client.data()) : nullptr);
+    if (w->Dead) return old;
     wnd::PlaceFrame(*w);
+    if (w->Dead) return old;
     wnd::Layout(*w, false);
-    w->Frame->setVisible((w->Style & WS_VISIBLE) != 0);
+    if (w->Frame) w->Frame->setVisible((w->Style & WS_VISIBLE) != 0);
   }
   return old;
 }
 
 HWND GetParent(HWND hwnd) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   return w ? w->Parent : nullptr;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
   if (!parent) return 0;
-  for (Window* w = wnd::Get(hwnd); w; w = wnd::Get(w->Parent))
+  for (std::shared_ptr<Window> w = wnd::Find(hwnd); w; w = wnd::Find(w->Parent))
     if (w->Parent == parent) return 1;
   return 0;
 }
 
 std::vector<HWND> GetChildWindows(HWND parent) {
-  Window* w = wnd::Get(parent);
+  std::shared_ptr<Window> w = wnd::Find(parent);
   return w ? w->Children : std::vector<HWND>{};
 }
 
@@ -482,7 +513,7 @@ int GetWindowTextLength(HWND hwnd) {
 // ---- window regions ------------------------------------------------------------
 
 int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   QRegion r;
   bool has = rgn != nullptr && GetQRegion(rgn, &r);
@@ -501,7 +532,7 @@ int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw) {
 }
 
 int GetWindowRgn(HWND hwnd, HRGN rgn) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w || !w->HasRgn || !rgn) return ERROR;
   HRGN copy = CreateRgnFromQRegion(w->Rgn);
   int kind = CombineRgn(rgn, copy, nullptr, RGN_COPY);
@@ -512,7 +543,7 @@ int GetWindowRgn(HWND hwnd, HRGN rgn) {
 // ---- the seam to Qt ------------------------------------------------------------
 
 QWidget* GetWindowWidget(HWND hwnd) {
-  Window* w = wnd::Get(hwnd);
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
   return w ? static_cast<QWidget*>(w->Client.data()) : nullptr;
 }
 

@@ -69,12 +69,18 @@ struct KELBOX_API TCreateWindowParams {
   HWND Parent = nullptr;
   LONG_PTR Id = 0;
   TWndMethod WndProc;  // empty: DefWindowProc only
+  // Filled in by CreateWindowEx in the copy that WM_NCCREATE and WM_CREATE
+  // carry (in LParam): the window's procedure learns its handle there, before
+  // CreateWindowEx returns it. Ignored on input.
+  HWND Handle = nullptr;
 };
 
-// Creates the window and its host widget, then sends WM_CREATE (a result of
-// -1 destroys it again and gives nullptr), WM_SIZE and WM_MOVE, and shows it
-// when WS_VISIBLE is given. A parent handle that is not a window gives
-// nullptr.
+// Creates the window and its host widget, then sends WM_NCCREATE, WM_CREATE
+// (a result of -1 destroys it again and gives nullptr), WM_SIZE and WM_MOVE,
+// and shows it when WS_VISIBLE is given (WM_SHOWWINDOW). A procedure that
+// destroys its window (or the parent) while answering any of these ends the
+// creation: the result is nullptr. A parent handle that is not a window
+// gives nullptr.
 KELBOX_API HWND CreateWindowEx(const TCreateWindowParams& params);
 // Sends WM_DESTROY to the window and then to its descendants, WM_NCDESTROY
 // to the descendants and then the window, and removes them all. Posted

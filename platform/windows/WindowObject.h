@@ -48,7 +48,9 @@ struct Window {
   LONG_PTR Id = 0;
   LONG_PTR UserData = 0;
   String Text;
-  TWndMethod Proc;
+  // Shared so that a procedure replaced while it runs (a subclass removing
+  // itself) lives until it returns.
+  std::shared_ptr<const TWndMethod> Proc;
   TRect Bounds;  // in the parent's client coordinates; screen for top-level windows
   QPointer<TFrameWidget> Frame;
   QPointer<TClientWidget> Client;
@@ -72,11 +74,24 @@ struct Window {
 };
 
 // The table. A handle is a number that is never given out twice.
+//
+// A record found here lives as long as the caller holds it, so a window
+// procedure that destroys its window cannot free the record under the code
+// that sent it the message. The window may still be dead when that code
+// resumes: after any call that can run a window procedure (sending,
+// dispatching, showing, sizing, moving, focus, painting, destroying, and
+// the Qt calls that move the focus or deliver widget events), check Dead
+// before touching the window again. There is no raw-pointer lookup on
+// purpose.
+//
+// The table belongs to the GUI thread (GuiThread.h); IsLiveHandle is the
+// one question any thread may ask, and its answer may be stale by the time
+// the caller acts on it.
 std::shared_ptr<Window> Find(HWND h);
-Window* Get(HWND h);
 HWND Register(std::shared_ptr<Window> w);
 void Unregister(HWND h);
 std::vector<HWND> AllWindows();
+bool IsLiveHandle(HWND h);
 
 // Lays out border, scroll bars and client area after a change of size or
 // frame; resizes the image (the whole client area is then invalid) and

@@ -2,9 +2,12 @@
 // client area.
 #include <QPainter>
 #include <QScrollBar>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/windows/GuiThread.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/Paint.h"
 #include "platform/windows/WindowObject.h"
@@ -19,6 +22,17 @@ std::unordered_map<uintptr_t, std::shared_ptr<Window>>& Table() {
 }
 uintptr_t g_NextHandle = 0x10000;
 
+// The handles in the table, for the one question other threads may ask
+// (PostMessage: is this a window?).
+struct LiveHandles {
+  std::mutex Lock;
+  std::unordered_set<uintptr_t> Set;
+};
+LiveHandles& Live() {
+  static LiveHandles live;
+  return live;
+}
+
 }  // namespace
 
 int Window::Border() const {
@@ -31,30 +45,37 @@ int Window::Border() const {
 }
 
 std::shared_ptr<Window> Find(HWND h) {
-  if (h == nullptr) return nullptr;
+  if (h == nullptr || !GuiThreadOnly("The window handle table")) return nullptr;
   auto& t = Table();
   auto it = t.find(reinterpret_cast<uintptr_t>(h));
   if (it == t.end()) return nullptr;
   return it->second;
 }
 
-Window* Get(HWND h) {
-  if (h == nullptr) return nullptr;
-  auto& t = Table();
-  auto it = t.find(reinterpret_cast<uintptr_t>(h));
-  return it == t.end() ? nullptr : it->second.get();
-}
-
 HWND Register(std::shared_ptr<Window> w) {
+  if (!GuiThreadOnly("The window handle table")) return nullptr;
   HWND h = reinterpret_cast<HWND>(g_NextHandle++);
   w->Handle = h;
   Table().emplace(reinterpret_cast<uintptr_t>(h), std::move(w));
+  std::lock_guard<std::mutex> lock(Live().Lock);
+  Live().Set.insert(reinterpret_cast<uintptr_t>(h));
   return h;
 }
 
-void Unregister(HWND h) { Table().erase(reinterpret_cast<uintptr_t>(h)); }
+void Unregister(HWND h) {
+  if (!GuiThreadOnly("The window handle table")) return;
+  Table().erase(reinterpret_cast<uintptr_t>(h));
+  std::lock_guard<std::mutex> lock(Live().Lock);
+  Live().Set.erase(reinterpret_cast<uintptr_t>(h));
+}
+
+bool IsLiveHandle(HWND h) {
+  std::lock_guard<std::mutex> lock(Live().Lock);
+  return Live().Set.count(reinterpret_cast<uintptr_t>(h)) != 0;
+}
 
 std::vector<HWND> AllWindows() {
+  if (!GuiThreadOnly("The window handle table")) return {};
   std::vector<HWND> v;
   for (auto& [k, w] : Table()) v.push_back(w->Handle);
   return v;

@@ -124,3 +124,58 @@ TEST_F(IniFileTest, MemIniFileWritesOnlyOnUpdateFile) {
   TIniFile ini(name);
   EXPECT_EQ(ini.ReadString(u"S", u"k", u""), u"v");
 }
+
+// A section name runs from the first "[" to the last "]" of its header, so
+// names holding brackets read back whole and later writes find their section.
+TEST_F(IniFileTest, SectionNamesWithBracketsRoundTripUnderOneHeader) {
+  const String names[] = {u"a]b", u"a]", u"[x", u"x]]y", u"[]"};
+  {
+    TIniFile ini(name);
+    for (const String& n : names) ini.WriteString(n, u"k1", u"1");
+  }
+  for (int round = 0; round < 2; ++round) {
+    TIniFile ini(name);  // read afresh from the file each time
+    TStringList list;
+    ini.ReadSections(&list);
+    EXPECT_EQ(Lines(list), std::vector<String>(std::begin(names), std::end(names)));
+    for (const String& n : names) {
+      EXPECT_EQ(ini.ReadString(n, u"k1", u""), u"1") << StringToUtf8(n);
+      ini.WriteString(n, u"k2", u"2");
+    }
+  }
+  EXPECT_EQ(Contents(),
+            "[a]b]\r\nk1=1\r\nk2=2\r\n\r\n[a]]\r\nk1=1\r\nk2=2\r\n\r\n[[x]\r\nk1=1\r\nk2=2\r\n\r\n"
+            "[x]]y]\r\nk1=1\r\nk2=2\r\n\r\n[[]]\r\nk1=1\r\nk2=2\r\n");
+
+  TMemIniFile mem(name);
+  mem.WriteString(u"a]b", u"k3", u"3");
+  mem.UpdateFile();
+  TMemIniFile again(name);
+  EXPECT_EQ(again.ReadString(u"A]B", u"k3", u""), u"3");
+  TStringList keys;
+  again.ReadSection(u"a]b", &keys);
+  EXPECT_EQ(Lines(keys), (std::vector<String>{u"k1", u"k2", u"k3"}));
+}
+
+// Names are stored trimmed; asking with spaces around them reaches the same
+// section and key rather than adding a header or a line on every write.
+TEST_F(IniFileTest, NamesWithSurroundingSpacesFindTheirSectionAndKey) {
+  TIniFile ini(name);
+  ini.WriteString(u" Grid ", u" Width ", u"1");
+  ini.WriteString(u" Grid ", u" Width ", u"2");
+  ini.WriteString(u"Grid", u"Height", u"3");
+  EXPECT_EQ(Contents(), "[Grid]\r\nWidth=2\r\nHeight=3\r\n");
+  EXPECT_EQ(ini.ReadString(u" grid ", u" width ", u""), u"2");
+  ini.DeleteKey(u" Grid", u"Height ");
+  EXPECT_EQ(Contents(), "[Grid]\r\nWidth=2\r\n");
+  ini.EraseSection(u"  Grid");
+  EXPECT_EQ(Contents(), "");
+
+  TMemIniFile mem(name);
+  mem.WriteString(u"\tS ", u"k", u"v");
+  mem.WriteString(u"S", u" k", u"w");
+  TStringList list;
+  mem.ReadSections(&list);
+  EXPECT_EQ(Lines(list), (std::vector<String>{u"S"}));
+  EXPECT_EQ(mem.ReadString(u" S", u"k ", u""), u"w");
+}

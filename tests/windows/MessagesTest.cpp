@@ -97,6 +97,27 @@ TEST(Messages, DestroyReachesChildrenAfterTheParent) {
                                         u"parent ncdestroy"}));
 }
 
+TEST(Messages, CreationMessagesComeInOrderAndTellTheHandle) {
+  std::vector<UINT> order;
+  std::vector<HWND> told;
+  TCreateWindowParams p;
+  p.Style = WS_VISIBLE;
+  p.Width = 50;
+  p.Height = 40;
+  // Answers 0 to everything, WM_NCCREATE included: creation goes on.
+  p.WndProc = [&](TMessage& m) {
+    order.push_back(m.Msg);
+    if (m.Msg == WM_NCCREATE || m.Msg == WM_CREATE)
+      told.push_back(reinterpret_cast<const TCreateWindowParams*>(m.LParam)->Handle);
+  };
+  HWND h = CreateWindowEx(p);
+  ASSERT_TRUE(IsWindow(h));
+  EXPECT_EQ(order, (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW}));
+  EXPECT_EQ(told, (std::vector<HWND>{h, h}));
+  EXPECT_EQ(DefWindowProc(h, WM_NCCREATE, 0, 0), 1);
+  DestroyWindow(h);
+}
+
 TEST(Messages, PeekMessageTakesPostedMessagesByRange) {
   Recorder r;
   PostMessage(r.Handle, kA, 1, 0);

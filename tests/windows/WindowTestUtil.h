@@ -37,7 +37,7 @@ struct Recorder {
       if (OnMessage) OnMessage(m);
       if (m.Result == 0) DefWindowProc(Handle, m);
     };
-    // The procedure records from WM_CREATE on; Handle is known afterwards.
+    // The procedure records from WM_NCCREATE on; Handle is known afterwards.
     Handle = CreateWindowEx(p);
   }
   ~Recorder() {
