@@ -58,8 +58,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w) return 0;
   switch (msg) {
-    case WM_NCCREATE:
-      return 1;  // creation goes on
+    case WM_NCCREATE: return 1;  // creation goes on
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);

@@ -18,22 +18,14 @@ constexpr UINT kPing = WM_USER + 77;
 
 const char* Name(UINT msg) {
   switch (msg) {
-    case WM_NCCREATE:
-      return "WM_NCCREATE";
-    case WM_CREATE:
-      return "WM_CREATE";
-    case WM_SIZE:
-      return "WM_SIZE";
-    case WM_MOVE:
-      return "WM_MOVE";
-    case WM_SHOWWINDOW:
-      return "WM_SHOWWINDOW";
-    case WM_PAINT:
-      return "WM_PAINT";
-    case WM_ERASEBKGND:
-      return "WM_ERASEBKGND";
-    default:
-      return "?";
+    case WM_NCCREATE: return "WM_NCCREATE";
+    case WM_CREATE: return "WM_CREATE";
+    case WM_SIZE: return "WM_SIZE";
+    case WM_MOVE: return "WM_MOVE";
+    case WM_SHOWWINDOW: return "WM_SHOWWINDOW";
+    case WM_PAINT: return "WM_PAINT";
+    case WM_ERASEBKGND: return "WM_ERASEBKGND";
+    default: return "?";
   }
 }
 
@@ -178,12 +170,8 @@ TEST(Lifetime, WindowDestroyedWhilePainting) {
           d.Armed = true;
           InvalidateRect(h, nullptr, 1);
           switch (how) {
-            case EventLoop:
-              ProcessMessages();
-              break;
-            case UpdateWindowNow:
-              EXPECT_TRUE(UpdateWindow(h));
-              break;
+            case EventLoop: ProcessMessages(); break;
+            case UpdateWindowNow: EXPECT_TRUE(UpdateWindow(h)); break;
             case RedrawParentNow:
               EXPECT_TRUE(RedrawWindow(parent.Handle, nullptr, nullptr,
                                        RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW));
