@@ -5,6 +5,7 @@
 // neighbours.
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
+#include "grid/core/KelGridShown.h"
 
 namespace kelbox {
 
@@ -176,21 +177,26 @@ TCorner CornerOf(const TArm& W, const TArm& N, const TArm& E, const TArm& S) {
   return Decide(W.Line, W.Frame, W.Width, N.Line, N.Frame, N.Width, E.Line, E.Frame, E.Width, S.Line, S.Frame, S.Width);
 }
 
+// Across a corner the neighbours are the next shown row and column: a hidden
+// one has no lines on screen, and its frames must not make shown lines give
+// way.
 TCorner BottomRight(TCustomKelGrid* g, Integer R, Integer C, TCellData* D) {
-  return CornerOf(ArmOf(g, R, C, asBottom, D), ArmOf(g, R, C, asRight, D), ArmOf(g, R, C + 1, asBottom, nullptr),
-                  ArmOf(g, R + 1, C, asRight, nullptr));
+  return CornerOf(ArmOf(g, R, C, asBottom, D), ArmOf(g, R, C, asRight, D),
+                  ArmOf(g, R, paint::NextShown(*g, false, C), asBottom, nullptr),
+                  ArmOf(g, paint::NextShown(*g, true, R), C, asRight, nullptr));
 }
 TCorner BottomLeft(TCustomKelGrid* g, Integer R, Integer C, TCellData* D) {
-  return CornerOf(ArmOf(g, R, C - 1, asBottom, nullptr), ArmOf(g, R, C, asLeft, D), ArmOf(g, R, C, asBottom, D),
-                  ArmOf(g, R + 1, C, asLeft, nullptr));
+  return CornerOf(ArmOf(g, R, paint::PrevShown(*g, false, C), asBottom, nullptr), ArmOf(g, R, C, asLeft, D),
+                  ArmOf(g, R, C, asBottom, D), ArmOf(g, paint::NextShown(*g, true, R), C, asLeft, nullptr));
 }
 TCorner TopLeft(TCustomKelGrid* g, Integer R, Integer C, TCellData* D) {
-  return CornerOf(ArmOf(g, R, C - 1, asTop, nullptr), ArmOf(g, R - 1, C, asLeft, nullptr), ArmOf(g, R, C, asTop, D),
+  return CornerOf(ArmOf(g, R, paint::PrevShown(*g, false, C), asTop, nullptr),
+                  ArmOf(g, paint::PrevShown(*g, true, R), C, asLeft, nullptr), ArmOf(g, R, C, asTop, D),
                   ArmOf(g, R, C, asLeft, D));
 }
 TCorner TopRight(TCustomKelGrid* g, Integer R, Integer C, TCellData* D) {
-  return CornerOf(ArmOf(g, R, C, asTop, D), ArmOf(g, R - 1, C, asRight, nullptr), ArmOf(g, R, C + 1, asTop, nullptr),
-                  ArmOf(g, R, C, asRight, D));
+  return CornerOf(ArmOf(g, R, C, asTop, D), ArmOf(g, paint::PrevShown(*g, true, R), C, asRight, nullptr),
+                  ArmOf(g, R, paint::NextShown(*g, false, C), asTop, nullptr), ArmOf(g, R, C, asRight, D));
 }
 
 }  // namespace

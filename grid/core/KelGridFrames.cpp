@@ -8,6 +8,7 @@
 
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridPaintUtil.h"
+#include "grid/core/KelGridTouchUps.h"
 #include "platform/graphics/Canvas.h"
 
 namespace kelbox {
@@ -191,7 +192,9 @@ void ApplyOffsets(TCustomKelGrid* g, Integer Row, Integer Col, TCellData* d, Int
 // Where two heavy lines meet, the pixel diagonally inside the corner takes
 // the corner's colour. Abs[side][end] are the sizes of the line-end offsets.
 void TouchUpCorners(TCanvas* Canvas, const TRect& R, const Integer Abs[5][2]) {
-  auto fill = [Canvas](Integer X, Integer Y, Integer ToX, Integer ToY) { Canvas->SetPixel(ToX, ToY, Canvas->GetPixel(X, Y)); };
+  auto fill = [Canvas](Integer X, Integer Y, Integer ToX, Integer ToY) {
+    paint::TTouchUpPass::TouchUp(Canvas, TPoint{X, Y}, TPoint{ToX, ToY});
+  };
   if (Abs[1][0] >= 2 && Abs[2][0] >= 2) fill(R.Left, R.Top, R.Left + 1, R.Top + 1);
   if (Abs[3][0] >= 2 && Abs[2][1] >= 2) fill(R.Right, R.Top, R.Right - 1, R.Top + 1);
   if (Abs[3][1] >= 2 && Abs[4][1] >= 2) fill(R.Right, R.Bottom, R.Right - 1, R.Bottom - 1);
@@ -220,7 +223,41 @@ void TCustomKelGrid::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2,
       b.X -= tail;
     }
   }
+  // A one-pixel pen draws like a cosmetic one, which leaves out the end
+  // point; the corner offsets count on a line that covers both its points,
+  // as a square-capped wide line does. An axis-parallel line (or a single
+  // point) is lengthened by that pixel; a slanted one gets it as a step of
+  // its own, so its slope stays.
+  TPoint end = b, tip = b;
+  if (w <= 1) {
+    const Integer dx = b.X - a.X, dy = b.Y - a.Y;
+    auto sign = [](Integer v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+    if (dx == 0 && dy == 0) {
+      if (Side == 1 || Side == 3) ++end.Y;
+      else ++end.X;
+      tip = end;
+    } else if (dx == 0 || dy == 0) {
+      end = TPoint{b.X + sign(dx), b.Y + sign(dy)};
+      tip = end;
+    } else if (std::abs(dx) >= std::abs(dy)) {
+      tip.X += sign(dx);
+    } else {
+      tip.Y += sign(dy);
+    }
+  }
   auto stroke = [&](TColor c, TPenStyle s) {
+    if (w > 1 && a == b) {
+      // A wide line pulled in to a single point is the square its caps make;
+      // the DC draws nothing for a line without length.
+      const TRect square{a.X - w / 2, a.Y - w / 2, a.X - w / 2 + w, a.Y - w / 2 + w};
+      HBRUSH brush = CreateSolidBrush(ColorToRGB(c));
+      Canvas->Changing();
+      FillRect(Canvas->GetHandle(), &square, brush);
+      DeleteObject(brush);
+      Canvas->SetPenPos(b);
+      Canvas->Changed();
+      return;
+    }
     LOGBRUSH lb{BS_SOLID, ColorToRGB(c), 0};
     HPEN geo = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | static_cast<DWORD>(s),
                             static_cast<DWORD>(w < 1 ? 1 : w), &lb, 0, nullptr);
@@ -232,7 +269,8 @@ void TCustomKelGrid::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2,
     // not the background colour.
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     MoveToEx(dc, a.X, a.Y, nullptr);
-    ::kelbox::LineTo(dc, b.X, b.Y);
+    ::kelbox::LineTo(dc, end.X, end.Y);
+    if (tip != end) ::kelbox::LineTo(dc, tip.X, tip.Y);
     if (oldMode != 0) SetBkMode(dc, oldMode);
     SelectObject(dc, old);
     DeleteObject(geo);

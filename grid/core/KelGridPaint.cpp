@@ -4,6 +4,8 @@
 // after it the focus cell, page-break lines and selection outlines.
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridPaintUtil.h"
+#include "grid/core/KelGridShown.h"
+#include "grid/core/KelGridTouchUps.h"
 
 namespace kelbox {
 
@@ -56,6 +58,15 @@ void TCustomKelGrid::Paint() {
     const TRect first = GetCellRect(0, 0);
     const TRect last = GetCellRect(FRows - 1, FCols - 1);
     cells = Intersect(TRect{first.Left, first.Top, last.Right, last.Bottom}, client);
+    if (FGridType != gtInvoice && !cells.IsEmpty()) {
+      // Rows and columns scrolled away under the header strips' room are not
+      // painted: that room stays outside the sheet, as before any scroll.
+      const TRect shown = GetCellRect(CheckFixRowCount() ? 0 : FLeftTop.Row, CheckFixColCount() ? 0 : FLeftTop.Col);
+      cells.Top = std::max(cells.Top, shown.Top);
+      cells.Left = std::max(cells.Left, shown.Left);
+      sheet.Top = std::max(sheet.Top, cells.Top);
+      sheet.Left = std::max(sheet.Left, cells.Left);
+    }
   }
 
   TPen* pen = canvas->GetPen();
@@ -66,6 +77,16 @@ void TCustomKelGrid::Paint() {
   brush->SetColor(FBackColor);
   brush->SetStyle(bsSolid);
   FillExcludeRect(canvas, client, sheet);
+  // That fill leaves the column just right of the sheet to the cells'
+  // closing line; where no cell line runs it takes the background too.
+  if (!sheet.IsEmpty() && sheet.Right < client.Right) {
+    const Boolean closed = !cells.IsEmpty() && cells.Right == sheet.Right;
+    const Integer lineTop = closed ? cells.Top : sheet.Bottom, lineBottom = closed ? cells.Bottom + 1 : sheet.Bottom;
+    const TRect above{sheet.Right, sheet.Top, sheet.Right + 1, std::min(lineTop, sheet.Bottom)};
+    const TRect below{sheet.Right, std::max(lineBottom, sheet.Top), sheet.Right + 1, sheet.Bottom};
+    if (!above.IsEmpty()) canvas->FillRect(above);
+    if (!below.IsEmpty()) canvas->FillRect(below);
+  }
   if (FOnDrawGridBackground) FOnDrawGridBackground(this, canvas, client);
   if (!hasCells) return;
 
@@ -122,6 +143,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
   Canvas->GetPen()->SetColor(FLineColor);
   HDC dc = Canvas->GetHandle();
   paint::TSavedClip savedClip(dc);
+  paint::TTouchUpPass touchUps(Canvas);
 
   const Boolean fixRows = CheckFixRowCount();
   const Boolean fixCols = CheckFixColCount();
@@ -146,6 +168,17 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
     return DrawEmptyCell(Canvas, Row, Col, Offx, Offy, Selected(Row, Col), OnlyDrawText);
   };
 
+  // On the window, the shown row above the view and the shown column left
+  // of it are scrolled away, but their lines reach into the view's first row
+  // and column: they are painted too, clipped to the scrolling area, as if
+  // the whole sheet lay beneath the frozen parts.
+  const Integer above = paint::PrevShown(*this, true, FLeftTop.Row);
+  const Integer before = paint::PrevShown(*this, false, FLeftTop.Col);
+  const Boolean rowAbove = ownCanvas && above >= (fixRows ? FFixRowCount : 0);
+  const Boolean colBefore = ownCanvas && before >= (fixCols ? FFixColCount : 0);
+  const Boolean page = FGridType == gtInvoice;
+  const Integer scrollLeft = page ? 0 : GetLSpace(), scrollTop = page ? 0 : GetTSpace();
+
   // Frozen corner.
   if (fixRows && fixCols) {
     for (Integer row = 0; row <= FFixRightBottom.Row; ++row)
@@ -156,6 +189,12 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
   if (fixRows) {
     const Integer left = fixCols ? GetCellRect(0, FFixColCount - 1).Right : 0;
     const Integer bottom = GetCellRect(FFixRowCount - 1, 0).Bottom;
+    if (colBefore) {
+      if (dc) IntersectClipRect(dc, scrollLeft, 0, clientW, SaturatedSum(bottom, 1));
+      for (Integer row = 0; row <= FFixRightBottom.Row; ++row)
+        if (cellStep(row, before, before, before, 0, FFixRightBottom.Row)) return;
+      savedClip.Restore();
+    }
     if (dc) IntersectClipRect(dc, SaturatedSum(left, -1), 0, clientW, SaturatedSum(bottom, 1));
     for (Integer row = 0; row <= FFixRightBottom.Row; ++row) {
       CalAutoHeight_Row(row);
@@ -164,6 +203,19 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
     }
   }
   savedClip.Restore();
+  if (rowAbove || colBefore) {
+    if (dc) IntersectClipRect(dc, scrollLeft, scrollTop, clientW, clientH);
+    const Integer c1 = colBefore ? before : FLeftTop.Col, r1 = rowAbove ? above : FLeftTop.Row;
+    if (rowAbove) {
+      CalAutoHeight_Row(above);
+      for (Integer col = c1; col <= FRightBottom.Col; ++col)
+        if (cellStep(above, col, c1, FRightBottom.Col, above, above)) return;
+    }
+    if (colBefore)
+      for (Integer row = FLeftTop.Row; row <= FRightBottom.Row; ++row)
+        if (cellStep(row, before, before, before, r1, FRightBottom.Row)) return;
+    savedClip.Restore();
+  }
   if (dc) IntersectClipRect(dc, 0, 0, clientW, clientH);
   // Body; each row's frozen-column cells come after its scrolling cells so
   // that they cover whatever reaches under them.

@@ -115,13 +115,13 @@ TEST_F(FramesPaint, EdgeWithoutALineTakesTheNeighboursColour) {
   // The bottom line with a right grid line, for comparison.
   DrawEmpty();
   int before = 0;
-  for (int x = 0; x < 40; ++x) before += Px(x, 30) == clSilver;
+  for (int x = 0; x <= 40; ++x) before += Px(x, 30) == clSilver;
   Fill(clWhite);
   GridAccess::CellData(g)->SetRightLine(false);
   DrawEmpty();
   EXPECT_EQ(Px(40, 20), clYellow);
   int after = 0;
-  for (int x = 0; x < 40; ++x) after += Px(x, 30) == clSilver;
+  for (int x = 0; x <= 40; ++x) after += Px(x, 30) == clSilver;
   EXPECT_EQ(after, before - 1) << "the bottom line stops a pixel earlier";
 
   // A cell object on the right gives its draw colour, with the event's say.

@@ -1,0 +1,253 @@
+// Every client pixel is painted by every full repaint: the backing image is
+// filled with a colour the grid never uses, the whole client area is
+// invalidated and repainted, and no pixel may keep that colour. Run over a
+// table of sheets (each grid type, frozen rows and columns, merged blocks
+// across the frozen edges, wide frames, hidden rows and columns) and again
+// after each step of a scroll sequence (lines, pages, the thumb).
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/Bitmap.h"
+#include "tests/cellmodel/ScrollSheet.h"
+
+namespace kelbox {
+namespace {
+
+using test::ScrollSheet;
+
+constexpr COLORREF kSentinel = RGB(0x13, 0xFE, 0x7A);
+
+// Fills the whole backing image with the sentinel colour, repaints the whole
+// client area and answers how many client pixels still show the sentinel;
+// Where lists the first few of them.
+int UntouchedAfterFullRepaint(ScrollSheet& S, std::string& Where) {
+  const HWND h = S.Handle();
+  UpdateWindow(h);  // nothing pending may be painted over the sentinel later
+  const QImage* image = GetWindowImage(h);
+  const TRect all{0, 0, image->width(), image->height()};
+  HDC dc = GetDC(h);
+  HBRUSH brush = CreateSolidBrush(kSentinel);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  ReleaseDC(h, dc);
+  InvalidateRect(h, nullptr, 0);
+  const QImage img = S.Painted();
+  const int w = std::min(img.width(), S.G->GetClientWidth()), hgt = std::min(img.height(), S.G->GetClientHeight());
+  const QRgb sentinel = qRgb(GetRValue(kSentinel), GetGValue(kSentinel), GetBValue(kSentinel));
+  int count = 0;
+  std::ostringstream at;
+  for (int y = 0; y < hgt; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) == (sentinel & 0xFFFFFF)) {
+        if (count < 12) at << " (" << x << "," << y << ")";
+        ++count;
+      }
+  Where = at.str();
+  return count;
+}
+
+struct TScrollStep {
+  bool Vertical;
+  WORD Code;
+  WORD Pos = 0;
+};
+
+struct TSheetCase {
+  std::string Name;
+  TGridType Type;
+  std::function<void(TKelGrid&)> Setup;
+  std::vector<TScrollStep> Scrolls;
+  Integer Rows = 40, Cols = 15;
+};
+
+void Frame(TCellInfo* C, Integer Width, TColor Color = clBlack) {
+  C->SetLeftFrame(true);
+  C->SetTopFrame(true);
+  C->SetRightFrame(true);
+  C->SetBottomFrame(true);
+  C->SetLeftFrameWidth(Width);
+  C->SetTopFrameWidth(Width);
+  C->SetRightFrameWidth(Width);
+  C->SetBottomFrameWidth(Width);
+  C->SetLeftFrameColor(Color);
+  C->SetTopFrameColor(Color);
+  C->SetRightFrameColor(Color);
+  C->SetBottomFrameColor(Color);
+}
+
+// A sheet with a little of everything that draws lines: frames of each
+// width (some where the frozen edges run), a cell without some grid lines,
+// dashed frames, a diagonal and text.
+void Lines(TKelGrid& G) {
+  Frame(G.Cells(1, 1), 2);
+  Frame(G.Cells(3, 3), 3, clRed);
+  Frame(G.Cells(2, 0), 2, clBlue);  // on the frozen column's edge
+  Frame(G.Cells(0, 4), 3);          // on the frozen row's edge
+  Frame(G.Cells(6, 2), 1, clGreen);
+  Frame(G.Cells(6, 3), 2);
+  Frame(G.Cells(7, 3), 3, clBlue);
+  Frame(G.Cells(12, 5), 2);
+  G.Cells(5, 5)->SetRightLine(false);
+  G.Cells(5, 5)->SetBottomLine(false);
+  G.Cells(9, 1)->SetLeftFrame(true);
+  G.Cells(9, 1)->SetLeftFrameStyle(psDash);
+  G.Cells(9, 1)->SetTopFrame(true);
+  G.Cells(9, 1)->SetTopFrameStyle(psDot);
+  G.Cells(10, 2)->SetLeftText(u"a");
+  G.Cells(10, 2)->SetRightText(u"b");
+  for (Integer r = 0; r < 20; r += 3) G.Cells(r, 6)->SetText(u"12345.5");
+  // Frames given per paint to cells without an object, right of the cell
+  // objects: each line is given the same width from both its cells.
+  auto v = [](Integer Row, Integer Col) { return Col >= 8 && (Row + Col) % 5 == 0 ? 2 + Row % 2 : 0; };
+  auto h = [](Integer Row, Integer Col) { return Col >= 8 && (Row + Col) % 4 == 0 ? 3 - Col % 2 : 0; };
+  G.SetOnGetCellData([v, h](TObject*, Integer Row, Integer Col, TCellData* D) {
+    if (Integer w = v(Row, Col)) {
+      D->SetRightFrame(true);
+      D->SetRightFrameWidth(w);
+    }
+    if (Integer w = v(Row, Col - 1)) {
+      D->SetLeftFrame(true);
+      D->SetLeftFrameWidth(w);
+    }
+    if (Integer w = h(Row, Col)) {
+      D->SetBottomFrame(true);
+      D->SetBottomFrameWidth(w);
+    }
+    if (Integer w = h(Row - 1, Col)) {
+      D->SetTopFrame(true);
+      D->SetTopFrameWidth(w);
+    }
+  });
+}
+
+void Frozen(TKelGrid& G) {
+  G.SetFixRowCount(2);
+  G.SetFixColCount(2);
+  // Blocks across the frozen-row edge, the frozen-column edge and both.
+  G.MergeCells(1, 3, 3, 4);
+  G.MergeCells(4, 1, 5, 3);
+  G.MergeCells(1, 1, 2, 2);
+  Frame(G.Cells(4, 1), 2);
+  Frame(G.Cells(1, 3), 3, clRed);
+}
+
+void Hidden(TKelGrid& G) {
+  G.SetRowVisible(2, false);
+  G.SetRowVisible(3, false);
+  G.SetRowVisible(11, false);
+  G.SetColVisible(1, false);
+  G.SetColVisible(4, false);
+}
+
+const std::vector<TScrollStep> kScrolls = {
+    {true, SB_LINEDOWN},
+    {true, SB_LINEDOWN},
+    {false, SB_LINEDOWN},
+    {true, SB_PAGEDOWN},
+    {false, SB_PAGEDOWN},
+    {true, SB_LINEUP},
+    {false, SB_LINEUP},
+    {true, SB_THUMBPOSITION, 97},
+    {false, SB_THUMBTRACK, 75},
+    {false, SB_THUMBPOSITION, 130},
+    {true, SB_BOTTOM},
+    {false, SB_BOTTOM},
+    {true, SB_PAGEUP},
+    {true, SB_TOP},
+    {false, SB_TOP},
+};
+
+std::vector<TSheetCase> Cases() {
+  std::vector<TSheetCase> cases;
+  for (TGridType type : {gtExcel, gtInvoice, gtGrid}) {
+    const char* names[] = {"excel", "invoice", "grid"};
+    const std::string base = names[type];
+    auto name = [&](const char* what) { return base + " " + what; };
+    cases.push_back({name("plain"), type, [](TKelGrid&) {}, kScrolls});
+    cases.push_back({name("lines"), type, Lines, kScrolls});
+    cases.push_back({name("frozen"), type,
+                     [](TKelGrid& G) {
+                       Frozen(G);
+                       Lines(G);
+                     },
+                     kScrolls});
+    cases.push_back({name("hidden"), type,
+                     [](TKelGrid& G) {
+                       Hidden(G);
+                       Frozen(G);
+                       Lines(G);
+                     },
+                     kScrolls});
+    // The whole sheet in the window: its right and bottom edges show.
+    cases.push_back({name("small"), type,
+                     [](TKelGrid& G) {
+                       Frame(G.Cells(1, 1), 3);
+                       Frame(G.Cells(4, 3), 2, clRed);
+                     },
+                     kScrolls, 5, 4});
+  }
+  return cases;
+}
+
+TEST(PaintSentinel, EveryClientPixelIsPaintedByAFullRepaint) {
+  for (const TSheetCase& c : Cases()) {
+    ScrollSheet s(c.Type, c.Rows, c.Cols, 400, 300);
+    c.Setup(*s.G);
+    s.G->UpdateScrollRange();
+    std::string where;
+    EXPECT_EQ(UntouchedAfterFullRepaint(s, where), 0) << c.Name << ", before scrolling:" << where;
+    for (size_t i = 0; i < c.Scrolls.size(); ++i) {
+      const TScrollStep& step = c.Scrolls[i];
+      if (step.Vertical) s.V(step.Code, step.Pos);
+      else s.H(step.Code, step.Pos);
+      EXPECT_EQ(UntouchedAfterFullRepaint(s, where), 0)
+          << c.Name << ", after scroll step " << i << " (vpos " << s.VPos() << ", hpos " << s.HPos() << "):" << where;
+    }
+  }
+}
+
+// The grid's line routine covers both points of a line, whatever its width,
+// as the corner offsets expect.
+TEST(PaintSentinel, GridLinesCoverBothTheirPoints) {
+  TKelGrid g;
+  TBitmap bmp;
+  bmp.SetSize(40, 40);
+  TCanvas* c = bmp.GetCanvas();
+  auto reset = [&](Integer Width) {
+    c->GetBrush()->SetColor(clWhite);
+    c->FillRect(Rect(0, 0, 40, 40));
+    c->GetPen()->SetColor(clBlue);
+    c->GetPen()->SetWidth(Width);
+  };
+  // Pixels of row Y (column X when Vertical) from From to To painted blue.
+  auto run = [&](bool Vertical, Integer At, Integer From, Integer To) {
+    std::string s;
+    for (Integer i = From; i <= To; ++i)
+      s += (Vertical ? c->GetPixel(At, i) : c->GetPixel(i, At)) == clBlue ? '#' : '.';
+    return s;
+  };
+  reset(1);
+  g.LineTo(c, {10, 5}, {14, 5}, 2);
+  EXPECT_EQ(run(false, 5, 9, 15), ".#####.");
+  g.LineTo(c, {14, 8}, {10, 8}, 4);  // drawn backwards
+  EXPECT_EQ(run(false, 8, 9, 15), ".#####.");
+  g.LineTo(c, {20, 10}, {20, 13}, 3);
+  EXPECT_EQ(run(true, 20, 9, 14), ".####.");
+  g.LineTo(c, {30, 30}, {30, 30}, 1);  // a single point
+  EXPECT_EQ(run(true, 30, 29, 31), ".#.");
+  g.LineTo(c, {2, 20}, {8, 23}, 1);  // slanted: both ends
+  EXPECT_EQ(c->GetPixel(2, 20), clBlue);
+  EXPECT_EQ(c->GetPixel(8, 23), clBlue);
+
+  // A wide line pulled in to one point is its cap's square.
+  reset(2);
+  g.LineTo(c, {10, 10}, {11, 10}, 2);
+  EXPECT_EQ(run(false, 10, 8, 12), "..##.");
+  EXPECT_EQ(run(false, 9, 8, 12), "..##.");
+  EXPECT_EQ(run(false, 11, 8, 12), ".....");
+}
+
+}  // namespace
+}  // namespace kelbox
