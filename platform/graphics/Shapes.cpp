@@ -80,6 +80,46 @@ void RasterLine(DC* dc, const Pen* pen, DevicePoint a, DevicePoint b, int& dashP
   const int period = static_cast<int>(stylePeriod);
   const bool opaque = dc->st.bkMode == OPAQUE;
   const int rop = dc->st.rop2;
+  // The pixels are reached through one pointer (scanLine would check the
+  // image's sharing at every pixel), and the clip test is a rectangle test
+  // while the clip region is one rectangle.
+  uchar* const bits = img->bits();
+  const qsizetype bpl = img->bytesPerLine();
+  auto put = [&](int64_t x, int64_t y, uint32_t colour) {
+    auto* px = reinterpret_cast<uint32_t*>(bits + y * bpl) + x;
+    *px = 0xFF000000u | (Rop2(rop, colour, *px & 0xFFFFFF) & 0xFFFFFF);
+  };
+  const bool clipped = dc->st.hasClip;
+  const bool oneRect = clipped && dc->st.clip.rectCount() == 1;
+  const QRect clipRect = oneRect ? dc->st.clip.boundingRect() : QRect();
+  // A solid axis-parallel line: its run is cut by each rectangle of the clip
+  // region (they do not overlap) and written at once.
+  if (period == 0 && (a.x == b.x || a.y == b.y) && (a.x != b.x || a.y != b.y)) {
+    const bool horizontal = a.y == b.y;
+    const int64_t from = horizontal ? a.x : a.y, to = horizontal ? b.x : b.y;
+    const int64_t lo = from < to ? from : to + 1, hi = from < to ? to - 1 : from;  // the end point is left out
+    const int64_t at = horizontal ? a.y : a.x;
+    auto run = [&](const QRect& r) {
+      const int64_t rlo = horizontal ? r.left() : r.top(), rhi = horizontal ? r.right() : r.bottom();
+      const int64_t alo = horizontal ? r.top() : r.left(), ahi = horizontal ? r.bottom() : r.right();
+      if (at < alo || at > ahi) return;
+      const int64_t s0 = std::max(lo, rlo), s1 = std::min(hi, rhi);
+      for (int64_t i = s0; i <= s1; ++i) horizontal ? put(i, at, pc) : put(at, i, pc);
+    };
+    const QRect image(0, 0, static_cast<int>(w), static_cast<int>(h));
+    if (!clipped) {
+      run(image);
+    } else {
+      for (const QRect& r : dc->st.clip) run(r.intersected(image));
+    }
+    return;
+  }
+  auto visible = [&](int64_t x, int64_t y) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    if (!clipped) return true;
+    if (oneRect) return x >= clipRect.left() && x <= clipRect.right() && y >= clipRect.top() && y <= clipRect.bottom();
+    return dc->st.clip.contains(QPoint(int(x), int(y)));
+  };
   int64_t x = a.x, y = a.y;
   const int64_t dx = std::llabs(b.x - x), dy = -std::llabs(b.y - y);
   const int sx = x < b.x ? 1 : -1, sy = y < b.y ? 1 : -1;
@@ -92,11 +132,7 @@ void RasterLine(DC* dc, const Pen* pen, DevicePoint a, DevicePoint b, int& dashP
       on = (i % 2) == 0;
       ++dashPos;
     }
-    if ((on || opaque) && x >= 0 && y >= 0 && x < w && y < h &&
-        (!dc->st.hasClip || dc->st.clip.contains(QPoint(int(x), int(y))))) {
-      auto* px = reinterpret_cast<uint32_t*>(img->scanLine(int(y))) + x;
-      *px = 0xFF000000u | (Rop2(rop, on ? pc : bc, *px & 0xFFFFFF) & 0xFFFFFF);
-    }
+    if ((on || opaque) && visible(x, y)) put(x, y, on ? pc : bc);
     const int64_t e2 = 2 * err;
     if (e2 >= dy) { err += dy; x += sx; }
     if (e2 <= dx) { err += dx; y += sy; }
