@@ -44,7 +44,7 @@
 // (*_alloc_B_per_cell, *_allocs_per_cell) and what stayed allocated
 // (*_held_B_per_cell). What the first paint of a freshly built sheet keeps
 // per visible cell is *_first_paint_held_B_per_cell: where paint caches
-// show.
+// show; what the grid's paint caches hold is grid_paint_cache_B_per_cell.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -69,6 +69,7 @@
 #include <thread>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridTextMeasure.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
@@ -533,6 +534,7 @@ struct TTotal {
   long long Frames = 0;
 };
 TTotal gTotals[csCount];
+double gCacheBytesPerCell = -1;
 
 TResult Mean(const TSide& Grid, const TSide& View, long long Frames) {
   const double n = static_cast<double>(std::max<long long>(Frames, 1));
@@ -663,6 +665,9 @@ void PaintCase(benchmark::State& state, TCase Case) {
     state.counters["grid_first_paint_held_B_per_cell"] = s.GridFirstHeld;
     state.counters["qt_first_paint_held_B_per_cell"] = s.ViewFirstHeld;
     state.counters["grid_sheet_MB"] = s.GridSheetMB;
+    // What the grid's paint caches hold after the repaints, per visible cell.
+    gCacheBytesPerCell = static_cast<double>(paint::TextMeasureBytes()) / grid.Cells;
+    state.counters["grid_paint_cache_B_per_cell"] = gCacheBytesPerCell;
     state.counters["qt_sheet_MB"] = s.ViewSheetMB;
   }
 }
@@ -717,6 +722,9 @@ void PrintSummary() {
   if (gSheets)
     std::printf("kept per visible cell by the first paint of the sheet: grid %.1f B, Qt %.1f B\n",
                 gSheets->GridFirstHeld, gSheets->ViewFirstHeld);
+  if (gCacheBytesPerCell >= 0)
+    std::printf("held by the grid's paint caches per visible cell after the repaints at the top: %.0f B\n",
+                gCacheBytesPerCell);
 }
 
 }  // namespace

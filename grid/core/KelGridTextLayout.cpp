@@ -6,6 +6,7 @@
 
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridTextMeasure.h"
 #include "grid/core/SidewaysChars.h"
 
 namespace kelbox {
@@ -82,15 +83,22 @@ TRect TCustomKelGrid::GetDrawRect(const TRect& R, Integer Width, Integer Height,
 TRect TCustomKelGrid::GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& R, TAlignment Alignment,
                                   TVerAlignment VerAlignment, Integer Angle) {
   Integer width = 0, height = 0;
-  for (const String& line : SplitLines(Text)) {
-    if (line.empty()) continue;
-    Integer w = CanvasTextWidth(Canvas, line), h = CanvasTextHeight(Canvas, line);
+  auto add = [&](const String& Line) {
+    if (Line.empty()) return;
+    const TSize size = paint::MeasureText(Canvas, Line);
+    Integer w = size.cx, h = size.cy;
     if (Angle % 360 != 0) {
       Integer x = 0, y = 0;
       RotatedTextExtent(w, h, Angle, x, y);
     }
     width = std::max(width, w);
     height += h;
+  };
+  // Most cell texts are one line: measured as they are, without a split.
+  if (Text.find_first_of(u"\r\n") == String::npos) {
+    add(Text);
+  } else {
+    for (const String& line : SplitLines(Text)) add(line);
   }
   return GetDrawRect(R, width, height, Alignment, VerAlignment);
 }
