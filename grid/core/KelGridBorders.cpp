@@ -5,6 +5,7 @@
 // neighbours.
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
+#include "grid/core/KelGridCorners.h"
 #include "grid/core/KelGridShown.h"
 
 namespace kelbox {
@@ -159,6 +160,9 @@ enum TArmSide : uint8_t { asTop, asBottom, asLeft, asRight };
 // One arm: a side of (Row, Col); the missing triple outside the grid.
 TArm ArmOf(TCustomKelGrid* g, Integer Row, Integer Col, TArmSide Side, TCellData* CellData) {
   if (g->ErrorRowCol(Row, Col)) return TArm{};
+  // The host's record for a neighbour is asked for once, for all three
+  // queries (nil without the event, as each query would find).
+  if (CellData == nullptr) CellData = g->CellDataOverride(Row, Col, nullptr);
   switch (Side) {
     case asTop: return {g->CellTopLine(Row, Col, CellData), g->CellTopFrame(Row, Col, CellData), g->CellTopFrameWidth(Row, Col, CellData)};
     case asBottom:
@@ -209,6 +213,26 @@ Integer TCustomKelGrid::TopLine_LeftOff(Integer R, Integer C, TCellData* D) { re
 Integer TCustomKelGrid::LeftLine_TopOff(Integer R, Integer C, TCellData* D) { return StartOffset(TopLeft(this, R, C, D), 3); }
 Integer TCustomKelGrid::TopLine_RightOff(Integer R, Integer C, TCellData* D) { return EndOffset(TopRight(this, R, C, D), 0); }
 Integer TCustomKelGrid::RightLine_TopOff(Integer R, Integer C, TCellData* D) { return StartOffset(TopRight(this, R, C, D), 3); }
+
+namespace paint {
+
+TSideOffsets SideOffsets(TCustomKelGrid* G, Integer Row, Integer Col, TCellData* CellData) {
+  // Each corner once: the two lines meeting there ask the same question.
+  const TCorner tl = TopLeft(G, Row, Col, CellData), tr = TopRight(G, Row, Col, CellData);
+  const TCorner bl = BottomLeft(G, Row, Col, CellData), br = BottomRight(G, Row, Col, CellData);
+  TSideOffsets o;
+  o.First[1] = StartOffset(tl, 3);
+  o.Last[1] = EndOffset(bl, 1);
+  o.First[2] = StartOffset(tl, 2);
+  o.Last[2] = EndOffset(tr, 0);
+  o.First[3] = StartOffset(tr, 3);
+  o.Last[3] = EndOffset(br, 1);
+  o.First[4] = StartOffset(bl, 2);
+  o.Last[4] = EndOffset(br, 0);
+  return o;
+}
+
+}  // namespace paint
 
 // ---- upkeep
 

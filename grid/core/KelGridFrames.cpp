@@ -8,6 +8,7 @@
 
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridPaintUtil.h"
+#include "grid/core/KelGridCorners.h"
 #include "grid/core/KelGridTouchUps.h"
 #include "platform/graphics/Canvas.h"
 
@@ -175,15 +176,33 @@ void SideLine(const TRect& R, Integer Side, TPoint& P1, TPoint& P2) {
 }
 
 // Moves the line's ends by the corner offsets of (Row, Col); Abs1/Abs2
-// receive their sizes.
-void ApplyOffsets(TCustomKelGrid* g, Integer Row, Integer Col, TCellData* d, Integer Side, TPoint& P1, TPoint& P2,
-                  Integer& Abs1, Integer& Abs2) {
+// receive their sizes. Known, when given, holds all four sides' offsets.
+void ApplyOffsets(TCustomKelGrid* g, Integer Row, Integer Col, TCellData* d, const paint::TSideOffsets* Known,
+                  Integer Side, TPoint& P1, TPoint& P2, Integer& Abs1, Integer& Abs2) {
+  if (Side < 1 || Side > 4) Side = 4;
   Integer o1 = 0, o2 = 0;
-  switch (Side) {
-    case 1: o1 = g->LeftLine_TopOff(Row, Col, d); o2 = g->LeftLine_BottomOff(Row, Col, d); P1.Y += o1; P2.Y += o2; break;
-    case 2: o1 = g->TopLine_LeftOff(Row, Col, d); o2 = g->TopLine_RightOff(Row, Col, d); P1.X += o1; P2.X += o2; break;
-    case 3: o1 = g->RightLine_TopOff(Row, Col, d); o2 = g->RightLine_BottomOff(Row, Col, d); P1.Y += o1; P2.Y += o2; break;
-    default: o1 = g->BottomLine_LeftOff(Row, Col, d); o2 = g->BottomLine_RightOff(Row, Col, d); P1.X += o1; P2.X += o2; break;
+  if (Known != nullptr) {
+    o1 = Known->First[Side];
+    o2 = Known->Last[Side];
+  } else if (Side == 1) {
+    o1 = g->LeftLine_TopOff(Row, Col, d);
+    o2 = g->LeftLine_BottomOff(Row, Col, d);
+  } else if (Side == 2) {
+    o1 = g->TopLine_LeftOff(Row, Col, d);
+    o2 = g->TopLine_RightOff(Row, Col, d);
+  } else if (Side == 3) {
+    o1 = g->RightLine_TopOff(Row, Col, d);
+    o2 = g->RightLine_BottomOff(Row, Col, d);
+  } else {
+    o1 = g->BottomLine_LeftOff(Row, Col, d);
+    o2 = g->BottomLine_RightOff(Row, Col, d);
+  }
+  if (Side == 1 || Side == 3) {
+    P1.Y += o1;
+    P2.Y += o2;
+  } else {
+    P1.X += o1;
+    P2.X += o2;
   }
   Abs1 = std::abs(o1);
   Abs2 = std::abs(o2);
@@ -298,6 +317,7 @@ void TCustomKelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Inte
   TCellInfo* own = ErrorRowCol(ARow, ACol) ? nullptr : FCellList->Get(ARow * FCols + ACol);
   Integer abs[5][2] = {};
   bool shortenBottom = false;
+  const paint::TSideOffsets offsets = paint::SideOffsets(this, ARow, ACol, FCellData.get());
   for (Integer side = 1; side <= 4; ++side) {
     TSideLook s;  // a cell without an object: lines, no frames
     ApplyCellData(data, side, s);
@@ -328,7 +348,7 @@ void TCustomKelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Inte
       }
       pen->SetColor(c);
     }
-    ApplyOffsets(this, ARow, ACol, FCellData.get(), side, p1, p2, abs[side][0], abs[side][1]);
+    ApplyOffsets(this, ARow, ACol, FCellData.get(), &offsets, side, p1, p2, abs[side][0], abs[side][1]);
     if (side == 4 && shortenBottom) --p2.X;
     LineTo(Canvas, p1, p2, side);
     incoming.Restore(pen);
@@ -364,6 +384,11 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
       cr.Bottom = std::clamp(cr.Bottom, Rect.Top, Rect.Bottom);
       TCellData* offsetsData = first ? FCellData.get() : nullptr;
       first = false;
+      // A cell with all four sides on the outline (a plain cell) has its
+      // corners decided at once.
+      paint::TSideOffsets known;
+      const bool whole = r == row0 && r == row1 && c == col0 && c == col1;
+      if (whole) known = paint::SideOffsets(this, r, c, offsetsData);
       for (Integer side = 1; side <= 4; ++side) {
         const bool outline = (side == 1 && c == col0) || (side == 2 && r == row0) || (side == 3 && c == col1) ||
                              (side == 4 && r == row1);
@@ -389,7 +414,7 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
           }
         }
         Integer a1 = 0, a2 = 0;
-        ApplyOffsets(this, r, c, offsetsData, side, p1, p2, a1, a2);
+        ApplyOffsets(this, r, c, offsetsData, whole ? &known : nullptr, side, p1, p2, a1, a2);
         // Remember the ends that reach the block's outer corners.
         if (side == 1 || side == 3) {
           if (r == row0) abs[side][0] = a1;
