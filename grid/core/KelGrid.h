@@ -988,6 +988,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   static bool CountDown(TCustomKelGrid& g);
   static void ClosingSteps(TCustomKelGrid& g);
   static void RunClosingSteps(TCustomKelGrid& g);
+  // Moves the scrolling area's pixels by a scroll instead of painting it again.
+  Boolean MovePixels(Boolean Vertical, Integer D);
   static void RedrawOnWhenHidden(TCustomKelGrid& g);
   class AutoHeightRun;
 

@@ -148,6 +148,8 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
   const Boolean fixRows = CheckFixRowCount();
   const Boolean fixCols = CheckFixColCount();
 
+  // How far outside its rectangle a cell may draw that counts (its lines).
+  Integer reach = 0;
   // One cell of an area whose columns are C1..C2 and rows R1..R2; true when
   // a row height changed and the pass has to stop.
   auto cellStep = [&](Integer Row, Integer Col, Integer C1, Integer C2, Integer R1, Integer R2) -> bool {
@@ -162,6 +164,11 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
     if (ownCanvas) {
       const TRect r = cell ? cell->GetRect() : GetCellRect(Row, Col);
       if (Intersect(r, dirty).IsEmpty()) return false;
+      // The update region itself decides: after a scroll it is a strip and
+      // a seam whose bounding box is nearly the whole window. A cell scrolled
+      // away counts by the lines it draws along its edges.
+      const TRect reached = paint::Inflate(r, reach);
+      if (dc && !RectVisible(dc, &reached)) return false;
     }
     Canvas->GetBrush()->SetStyle(bsSolid);
     if (cell) return DrawCell(Canvas, cell, Offx, Offy, OnlyDrawText, false);
@@ -191,8 +198,10 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
     const Integer bottom = GetCellRect(FFixRowCount - 1, 0).Bottom;
     if (colBefore) {
       if (dc) IntersectClipRect(dc, scrollLeft, 0, clientW, SaturatedSum(bottom, 1));
+      reach = 2;
       for (Integer row = 0; row <= FFixRightBottom.Row; ++row)
         if (cellStep(row, before, before, before, 0, FFixRightBottom.Row)) return;
+      reach = 0;
       savedClip.Restore();
     }
     if (dc) IntersectClipRect(dc, SaturatedSum(left, -1), 0, clientW, SaturatedSum(bottom, 1));
@@ -206,6 +215,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
   if (rowAbove || colBefore) {
     if (dc) IntersectClipRect(dc, scrollLeft, scrollTop, clientW, clientH);
     const Integer c1 = colBefore ? before : FLeftTop.Col, r1 = rowAbove ? above : FLeftTop.Row;
+    reach = 2;
     if (rowAbove) {
       CalAutoHeight_Row(above);
       for (Integer col = c1; col <= FRightBottom.Col; ++col)
@@ -214,6 +224,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
     if (colBefore)
       for (Integer row = FLeftTop.Row; row <= FRightBottom.Row; ++row)
         if (cellStep(row, before, before, before, r1, FRightBottom.Row)) return;
+    reach = 0;
     savedClip.Restore();
   }
   if (dc) IntersectClipRect(dc, 0, 0, clientW, clientH);

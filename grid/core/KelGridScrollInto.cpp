@@ -41,6 +41,36 @@ Boolean MayTakeFocus(TCustomKelGrid& g) {
 
 // ---- the scroll messages
 
+// Moves the pixels of the scrolling area by the scroll (D along the axis)
+// instead of painting the area again: only the uncovered strip and a few
+// pixels along the area's leading edge, where lines of the frozen part and
+// of the scrolled rows meet, are invalidated. Answers false where the whole
+// area has to be painted: a move as large as the area, or outlines drawn
+// over the cells that do not move with them.
+Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
+  if (D == 0) return true;
+  if (!FSelectionFocusRectIsEmpty || !FSelectionHotRectIsEmpty || FShowPagesLine) return false;
+  const Integer w = GetClientWidth(), h = GetClientHeight();
+  const Boolean page = FGridType == gtInvoice;
+  const Integer edge = page ? 0 : Vertical ? GetTSpace() : GetLSpace();
+  const TRect area = Vertical ? TRect{0, edge, w, h} : TRect{edge, 0, w, h};
+  if (std::abs(static_cast<int64_t>(D)) >= (Vertical ? area.Height() : area.Width())) return false;
+  ++FInvalidateCount;
+  ScrollWindowEx(GetHandle(), Vertical ? 0 : D, Vertical ? D : 0, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+  // The pixels that were at the window's far edge were painted without the
+  // cells beyond it, whose lines reach a pixel or two in: beside the
+  // uncovered strip they are painted again.
+  if (D < 0) {
+    const TRect near = Vertical ? TRect{0, h + D - 2, w, h + D} : TRect{w + D - 2, 0, w + D, h};
+    ::kelbox::InvalidateRect(GetHandle(), &near, false);
+  }
+  // Lines along the leading edge, up to three pixels wide, reach a pixel to
+  // either side; the line before the edge belongs to the frozen part.
+  const TRect seam = Vertical ? TRect{0, edge - 1, w, edge + 3} : TRect{edge - 1, 0, edge + 3, h};
+  ::kelbox::InvalidateRect(GetHandle(), &seam, false);
+  return true;
+}
+
 void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
   if (Message.ScrollCode() == SB_ENDSCROLL || !HandleAllocated() || FPainting) return;
   HideEditor();
@@ -49,6 +79,7 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
   if (!ScrollMessage(Message)) return;
   const Integer off = ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical));
   if (off == FTopOff) return;
+  const int64_t moved = static_cast<int64_t>(off) - FTopOff;
   FTopOff = off;
   CalViewRegion();
   FInScroll = true;
@@ -63,8 +94,10 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
       if (CheckFixRowCount()) top = SaturatedSum(GetCellRect(FFixRowCount - 1, 0).Bottom, -1);
       else if (FTopPanel != nullptr && FGridType != gtInvoice) top = FTitleHeight;
       const TRect r{0, top, GetWidth(), GetHeight()};
-      ++FInvalidateCount;
-      ::kelbox::InvalidateRect(FHandle, &r, false);
+      if (!MovePixels(true, ClampToInt(moved))) {
+        ++FInvalidateCount;
+        ::kelbox::InvalidateRect(FHandle, &r, false);
+      }
     } else {
       Invalidate();
     }
@@ -80,6 +113,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
   if (!ScrollMessage(Message)) return;
   const Integer off = ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal));
   if (off == FLeftOff) return;
+  const int64_t moved = static_cast<int64_t>(off) - FLeftOff;
   FLeftOff = off;
   CalViewRegion();
   FInScroll = true;
@@ -96,8 +130,10 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
       if (CheckFixColCount()) left = SaturatedSum(GetCellRect(0, FFixColCount - 1).Right, -1);
       else if (FLeftPanel != nullptr && FGridType != gtInvoice) left = FTitleWidth;
       const TRect r{left, 0, GetClientWidth(), GetClientHeight()};
-      ++FInvalidateCount;
-      ::kelbox::InvalidateRect(FHandle, &r, false);
+      if (!MovePixels(false, ClampToInt(moved))) {
+        ++FInvalidateCount;
+        ::kelbox::InvalidateRect(FHandle, &r, false);
+      }
     } else {
       Invalidate();
     }

@@ -208,6 +208,48 @@ TEST(PaintSentinel, EveryClientPixelIsPaintedByAFullRepaint) {
   }
 }
 
+// A scroll moves the pixels and paints only what it uncovers (and the seam
+// along the frozen edge): the picture is the one a full repaint gives.
+TEST(PaintSentinel, AScrollShowsWhatAFullRepaintShows) {
+  for (const TSheetCase& c : Cases()) {
+    ScrollSheet s(c.Type, c.Rows, c.Cols, 400, 300);
+    c.Setup(*s.G);
+    s.G->UpdateScrollRange();
+    InvalidateRect(s.Handle(), nullptr, 0);
+    s.Painted();
+    for (size_t i = 0; i < c.Scrolls.size(); ++i) {
+      const TScrollStep& step = c.Scrolls[i];
+      if (step.Vertical) s.V(step.Code, step.Pos);
+      else s.H(step.Code, step.Pos);
+      const QImage scrolled = s.Painted();
+      InvalidateRect(s.Handle(), nullptr, 0);
+      const QImage full = s.Painted();
+      int differ = 0;
+      std::ostringstream at;
+      for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+          if (scrolled.pixel(x, y) != full.pixel(x, y) && differ++ < 8) at << " (" << x << "," << y << ")";
+      EXPECT_EQ(differ, 0) << c.Name << ", scroll step " << i << ":" << at.str();
+    }
+  }
+}
+
+// A one-line scroll of a large sheet paints the new row and the seam along
+// the header strips' room, not the window.
+TEST(PaintSentinel, AOneLineScrollPaintsTheNewStrip) {
+  ScrollSheet s(gtExcel, 200, 12, 600, 400);
+  std::vector<TPoint> painted;
+  s.G->SetOnGetCellData([&](TObject*, Integer Row, Integer Col, TCellData*) { painted.push_back({Col, Row}); });
+  InvalidateRect(s.Handle(), nullptr, 0);
+  s.Painted();
+  const size_t full = painted.size();
+  painted.clear();
+  s.V(SB_LINEDOWN);
+  s.Painted();
+  ASSERT_GT(full, 100u);
+  EXPECT_LT(painted.size() * 5, full) << "a fifth of a full repaint at most";
+}
+
 // The grid's line routine covers both points of a line, whatever its width,
 // as the corner offsets expect.
 TEST(PaintSentinel, GridLinesCoverBothTheirPoints) {
