@@ -1,8 +1,6 @@
 // Self-painting controls and the control canvas.
 #include "platform/controls/CustomControl.h"
 
-#include <QWidget>
-
 #include "platform/windows/Paint.h"
 
 namespace kelbox {
@@ -48,9 +46,9 @@ void TControlCanvas::FreeHandle() {
 
 void TControlCanvas::Changed() {
   TCanvas::Changed();
-  // Drawing outside painting is shown at the next turn of the loop.
-  if (FDC && FDCWindow)
-    if (QWidget* w = GetWindowWidget(FDCWindow)) w->update();
+  // Drawing outside painting is shown at the next turn of the loop; only
+  // the part drawn, so that a cell drawn alone costs a cell.
+  if (FDC && FDCWindow) PresentDrawing(FDCWindow, FDC);
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {

@@ -69,8 +69,17 @@ void ReleaseImage(QImage* image) {
   if (it != a.end()) EndPainter(it->second);
 }
 
-QPainter* Painter(DC* dc) {
+void Touch(DC* dc, const QRect* box) {
+  if (!dc->trackDrawn || !dc->image) return;
+  QRect area = dc->image->rect();
+  if (box) area &= *box;
+  if (dc->st.hasClip) area &= dc->st.clip.boundingRect();
+  dc->drawn |= area;
+}
+
+QPainter* Painter(DC* dc, const QRect* box) {
   if (!dc) return nullptr;
+  Touch(dc, box);
   if (!dc->painter) {
     if (!dc->image || dc->image->isNull()) return nullptr;
     ReleaseImage(dc->image);

@@ -97,6 +97,11 @@ struct DC {
   bool inPath = false;
   bool pathDone = false;
   QPainterPath path;
+  // What drawing may have changed, in device pixels, kept only while
+  // trackDrawn is set: a window DC taken outside painting shows no more of
+  // the window than this. Each drawing call adds its clip's bounds.
+  bool trackDrawn = false;
+  QRect drawn;
 
   bool Raster() const { return image != nullptr; }
   bool Mono() const;
@@ -106,13 +111,19 @@ struct DC {
 
 DC* FindDC(HDC h);
 // The painter, begun on the target and clipped to the clip region;
-// nullptr when nothing can be drawn.
-QPainter* Painter(DC* dc);
+// nullptr when nothing can be drawn. box: the device pixels the drawing
+// stays within when the caller knows them (see Touch).
+QPainter* Painter(DC* dc, const QRect* box = nullptr);
 // Ends the painter of any DC drawing on image (before direct pixel access
 // from outside the layer, or before another painter begins on it).
 void ReleaseImage(QImage* image);
 // Ends the DC's own painter on a raster target.
 void EndPainter(DC* dc);
+// Adds what a drawing call may change (box, or the whole image when
+// nullptr, within the clip's bounds) to the DC's drawn area when it keeps
+// one. Painter() does this; drawing that writes pixels without the painter
+// calls it itself.
+void Touch(DC* dc, const QRect* box = nullptr);
 
 // Device space. Logical coordinates map to device coordinates in 64-bit
 // arithmetic, so no origin or extent can make them wrap. What drawing hands

@@ -68,6 +68,7 @@ BOOL Combine(DC* dst, const QRect& box, const QImage* src, QPoint srcOrigin, uin
   }
   QRegion region(area);
   if (dst->st.hasClip) region &= dst->st.clip;
+  Touch(dst);
   QImage* img = dst->image;
   for (const QRect& r : region) {
     for (int y = r.top(); y <= r.bottom(); ++y) {

@@ -73,6 +73,13 @@ void RasterLine(DC* dc, const Pen* pen, DevicePoint a, DevicePoint b, int& dashP
     a = s;
     b = e;
   }
+  {
+    // The pixels written lie in the box the ends span.
+    auto cut = [](int64_t v, int64_t limit) { return static_cast<int>(std::clamp<int64_t>(v, -1, limit)); };
+    const QRect box(QPoint(cut(std::min(a.x, b.x), w), cut(std::min(a.y, b.y), h)),
+                    QPoint(cut(std::max(a.x, b.x), w), cut(std::max(a.y, b.y), h)));
+    Touch(dc, &box);
+  }
   QImage* img = dc->image;
   const uint32_t pc = ToPixel(PenColor(dc, pen)) & 0xFFFFFF;
   const uint32_t bc = ToPixel(DeviceColor(dc, dc->st.bkColor)) & 0xFFFFFF;
@@ -300,7 +307,7 @@ QBrush MakeQBrush(DC* dc, const Brush* b) {
 void DrawWithRop2(DC* dc, const QRect& box, const std::function<void(QPainter&)>& draw) {
   if (dc->inPath) return;
   if (dc->st.rop2 == R2_COPYPEN || !dc->Raster()) {
-    if (QPainter* p = Painter(dc)) {
+    if (QPainter* p = Painter(dc, &box)) {
       p->save();
       p->setBrushOrigin(dc->st.brushOrg.X, dc->st.brushOrg.Y);
       draw(*p);
@@ -308,6 +315,7 @@ void DrawWithRop2(DC* dc, const QRect& box, const std::function<void(QPainter&)>
     }
     return;
   }
+  Touch(dc, &box);
   QRect area = box.intersected(dc->image->rect());
   if (dc->st.hasClip) area = area.intersected(dc->st.clip.boundingRect());
   if (area.isEmpty()) return;
@@ -551,6 +559,7 @@ BOOL DrawFocusRect(HDC hdc, const TRect* rect) {
     return true;
   }
   // Every other pixel of the frame inverted, so drawing it twice restores it.
+  Touch(dc);
   QImage* img = dc->image;
   auto flip = [&](int x, int y) {
     if (!Visible(dc, x, y)) return;
@@ -580,6 +589,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     return c;
   }
   if (!Visible(dc, d.x(), d.y())) return CLR_INVALID;
+  Touch(dc);
   auto* px = reinterpret_cast<uint32_t*>(dc->image->scanLine(d.y())) + d.x();
   *px = 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
   return c;

@@ -169,7 +169,11 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   DC* dc = FindDC(hdc);
   if (!dc || count < 0 || (count > 0 && !text)) return false;
   if (dc->inPath) return true;
-  QPainter* p = Painter(dc);
+  QRect clipRect;
+  if (rect) clipRect = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
+  // Clipped to its rectangle, the text changes nothing outside it.
+  const bool clipped = (options & ETO_CLIPPED) && rect;
+  QPainter* p = Painter(dc, clipped ? &clipRect : nullptr);
   if (!p) return false;
   const QFont f = DeviceFont(dc);
   const QFontMetricsF m = Metrics(dc, f);
@@ -179,12 +183,10 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
     x = dc->st.cur.X;
     y = dc->st.cur.Y;
   }
-  QRect clipRect;
-  if (rect) clipRect = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
   p->save();
   if ((options & ETO_OPAQUE) && rect && !clipRect.isEmpty())
     p->fillRect(clipRect, ToQColor(DeviceColor(dc, dc->st.bkColor)));
-  if ((options & ETO_CLIPPED) && rect) p->setClipRect(clipRect, Qt::IntersectClip);
+  if (clipped) p->setClipRect(clipRect, Qt::IntersectClip);
   const int64_t width = dx ? Sum(dx, count) : Advance(m, s, dc->st.charExtra);
   const int asc = static_cast<int>(std::lround(m.ascent()));
   const int height = asc + static_cast<int>(std::lround(m.descent()));
@@ -390,7 +392,7 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
   else if (single && (format & DT_BOTTOM)) y = boxTop + boxHeight - lineH;
 
   if (!dc->inPath) {
-    QPainter* p = Painter(dc);
+    QPainter* p = Painter(dc, (format & DT_NOCLIP) ? nullptr : &clip);
     if (!p) return 0;
     p->save();
     if (!(format & DT_NOCLIP)) p->setClipRect(clip, Qt::IntersectClip);

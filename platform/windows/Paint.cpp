@@ -19,10 +19,11 @@ using wnd::Window;
 namespace {
 
 const QEvent::Type kPaintEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B1);
+const QEvent::Type kShowDrawnEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B2);
 
 class TPaintRequest : public QEvent {
  public:
-  explicit TPaintRequest(HWND h) : QEvent(kPaintEvent), Handle(h) {}
+  explicit TPaintRequest(HWND h, QEvent::Type t = kPaintEvent) : QEvent(t), Handle(h) {}
   HWND Handle;
 };
 
@@ -31,6 +32,13 @@ class TPaintRequest : public QEvent {
 class TPaintPump : public QObject {
  public:
   bool event(QEvent* e) override {
+    if (e->type() == kShowDrawnEvent) {
+      if (std::shared_ptr<Window> w = wnd::Find(static_cast<TPaintRequest*>(e)->Handle)) {
+        w->ShowDrawnQueued = false;
+        wnd::ShowDrawn(*w);
+      }
+      return true;
+    }
     if (e->type() != kPaintEvent) return QObject::event(e);
     HWND h = static_cast<TPaintRequest*>(e)->Handle;
     if (std::shared_ptr<Window> w = wnd::Find(h)) {
@@ -65,6 +73,15 @@ void Present(Window& w, const QRect& r = QRect()) {
   else w.Client->update(r);
 }
 
+// Takes what a DC drew since it was last asked, in client pixels.
+QRect TakeDrawn(HDC hdc) {
+  gdi::DC* dc = gdi::FindDC(hdc);
+  if (!dc) return QRect();
+  const QRect r = dc->drawn;
+  dc->drawn = QRect();
+  return r;
+}
+
 void AddUpdate(Window& w, const QRegion& r, bool erase) {
   QRegion add = r.intersected(ClientRegion(w));
   if (add.isEmpty()) return;
@@ -94,6 +111,26 @@ std::vector<HDC>& ScreenDCs() {
 }  // namespace
 
 namespace wnd {
+
+void ShowDrawn(Window& w) {
+  QRect drawn;
+  for (HDC dc : w.DCs) drawn |= TakeDrawn(dc);
+  if (!drawn.isEmpty()) Present(w, drawn);
+}
+
+void QueueShowDrawn(Window& w) {
+  if (w.ShowDrawnQueued) return;
+  w.ShowDrawnQueued = true;
+  QCoreApplication::postEvent(PaintPump(), new TPaintRequest(w.Handle, kShowDrawnEvent));
+}
+
+void ShowDrawnLater(Window& w) {
+  for (HDC hdc : w.DCs)
+    if (gdi::DC* dc = gdi::FindDC(hdc); dc && !dc->drawn.isEmpty()) {
+      QueueShowDrawn(w);
+      return;
+    }
+}
 
 void SchedulePaint(Window& w) {
   if (w.PaintQueued || !w.Redraw || w.Update.isEmpty()) return;
@@ -269,8 +306,11 @@ HDC GetDC(HWND hwnd) {
   HDC dc = CreateDCOnImage(&w->Image);
   if (!dc) return nullptr;
   w->DCs.push_back(dc);
-  // What is drawn now is shown at the next turn of the event loop.
-  Present(*w);
+  // What is drawn now is shown at the next turn of the event loop, and
+  // only what was drawn: a cell drawn on its own shows the cell, not the
+  // window.
+  gdi::FindDC(dc)->trackDrawn = true;
+  wnd::QueueShowDrawn(*w);
   return dc;
 }
 
@@ -289,8 +329,9 @@ int ReleaseDC(HWND hwnd, HDC hdc) {
   auto it = std::find(list->begin(), list->end(), hdc);
   if (it == list->end()) return 0;
   list->erase(it);
+  const QRect drawn = TakeDrawn(hdc);
   DeleteDC(hdc);
-  if (w) Present(*w);
+  if (w && !drawn.isEmpty()) Present(*w, drawn);
   return 1;
 }
 
@@ -339,6 +380,13 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRe
   }
   if (updateRect) *updateRect = uncovered.isEmpty() ? TRect{} : FromQRect(uncovered.boundingRect());
   return RegionKind(uncovered);
+}
+
+void PresentDrawing(HWND hwnd, HDC hdc) {
+  std::shared_ptr<Window> w = wnd::Find(hwnd);
+  if (!w || std::find(w->DCs.begin(), w->DCs.end(), hdc) == w->DCs.end()) return;
+  const QRect drawn = TakeDrawn(hdc);
+  if (!drawn.isEmpty()) Present(*w, drawn);
 }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect) {

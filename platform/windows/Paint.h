@@ -2,8 +2,8 @@
 // widget presents. Invalidating adds to the window's update region and
 // queues one WM_PAINT however often it happens; BeginPaint hands out a DC
 // on the image clipped to that region and validates it. GetDC outside
-// painting draws straight into the image, and what is drawn is presented at
-// the next turn of the event loop.
+// painting draws straight into the image, and the part drawn is presented
+// at the next turn of the event loop.
 #pragma once
 
 #include "platform/graphics/GDI.h"
@@ -47,6 +47,10 @@ HDC GetDC(HWND hwnd);
 // covers the client image too.
 HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
+// Shows on the window now what was drawn through hdc, a DC from GetDC on
+// it, since that was last shown (ReleaseDC and the next turn of the event
+// loop show it too). Only the drawn part of the window is shown.
+void PresentDrawing(HWND hwnd, HDC hdc);
 
 enum : UINT { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004 };
 // Moves the pixels inside scrollRect (nullptr: the client area) by dx, dy,

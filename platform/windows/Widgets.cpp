@@ -149,6 +149,9 @@ void TClientWidget::paintEvent(QPaintEvent* e) {
   std::shared_ptr<Window> w = Find(FHandle);
   if (!w) return;
   gdi::ReleaseImage(&w->Image);
+  // Drawing through a DC still held since it was last shown goes out at
+  // the next turn: a widget cannot ask for more while it paints.
+  ShowDrawnLater(*w);
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& r : e->region()) p.drawImage(r, w->Image, r);

@@ -58,6 +58,7 @@ struct Window {
   QRegion Update;
   bool Erase = false;
   bool PaintQueued = false;
+  bool ShowDrawnQueued = false;  // a request to show what GetDC's DCs drew is queued
   bool Redraw = true;
   bool Painting = false;  // inside BeginPaint .. EndPaint
   bool PaintTaken = false;  // BeginPaint ran during the current WM_PAINT
@@ -101,6 +102,12 @@ void Layout(Window& w, bool notify);
 void SchedulePaint(Window& w);
 // Drops the DCs handed out for the window's image.
 void DropDCs(Window& w);
+// Shows on the widget what the window's DCs from GetDC drew since it was
+// last shown, and only that: now, at the next turn of the event loop (once
+// however often asked), or then only when something is left to show.
+void ShowDrawn(Window& w);
+void QueueShowDrawn(Window& w);
+void ShowDrawnLater(Window& w);
 // The client area's origin in the screen.
 QPoint ClientOrigin(const Window& w);
 QRect FrameRectOnScreen(const Window& w);

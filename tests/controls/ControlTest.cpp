@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,36 @@ TEST_F(FormFixture, GraphicControlPaintsOnItsParentAndTakesItsMouse) {
   SendMouse(Ctl, QEvent::MouseButtonRelease, QPoint(42, 33), Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(box->Downs, 1);
   EXPECT_TRUE(Ctl->Log.empty());
+}
+
+// Drawing on a control's canvas outside painting shows the control's part
+// of its parent window, not the whole window.
+TEST_F(FormFixture, CanvasDrawingOutsidePaintingShowsOnlyWhatItDrew) {
+  struct Box : TGraphicControl {
+    using TGraphicControl::TGraphicControl;
+    void Paint() override {}
+  };
+  auto* box = new Box(Form);
+  box->SetBounds(40, 30, 10, 10);
+  box->SetParent(Ctl);
+  Form->Show();
+  ProcessMessages();
+  struct Shown : QObject {
+    QRegion Region;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) Region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } shown;
+  QWidget* widget = GetWindowWidget(Ctl->GetHandle());
+  widget->installEventFilter(&shown);
+  box->GetCanvas()->GetBrush()->SetColor(clBlack);
+  box->GetCanvas()->FillRect(Rect(-100, -100, 100, 100));  // the canvas clips to the control
+  ProcessMessages();
+  widget->removeEventFilter(&shown);
+  EXPECT_EQ(Px(Ctl, 45, 35), 0x000000u);
+  EXPECT_EQ(Px(Ctl, 39, 35), 0xFF0000u);
+  EXPECT_EQ(shown.Region, QRegion(40, 30, 10, 10));
 }
 
 TEST(ControlHost, AQtLayoutSizesAHostedControl) {

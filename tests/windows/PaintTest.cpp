@@ -1,5 +1,6 @@
 // Update regions, WM_PAINT, drawing outside painting and scrolling pixels.
 #include <QImage>
+#include <QPaintEvent>
 
 #include "tests/windows/WindowTestUtil.h"
 
@@ -7,6 +8,28 @@ namespace kelbox::test {
 namespace {
 
 QRgb Px(HWND h, int x, int y) { return GetWindowImage(h)->pixel(x, y) & 0xFFFFFF; }
+
+// Widget paints asked for while messages are processed arrive at a later
+// turn of the loop, and a paint may leave more to show at the turn after.
+void Settle() {
+  for (int i = 0; i < 5; ++i) ProcessMessages();
+}
+
+// What the window's widget is asked to paint: the part of the image shown
+// anew on the screen.
+class Shown : public QObject {
+ public:
+  explicit Shown(HWND h) : FWidget(Widget(h)) { FWidget->installEventFilter(this); }
+  ~Shown() override { FWidget->removeEventFilter(this); }
+  QRegion Region;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) Region += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+
+ private:
+  QWidget* FWidget;
+};
 
 void Fill(HDC dc, TRect r, COLORREF c) {
   HBRUSH b = CreateSolidBrush(c);
@@ -98,6 +121,56 @@ TEST(Paint, GetDcOutsidePaintingDrawsIntoTheWindowImage) {
   EXPECT_EQ(Px(r.Handle, 50, 20), 0xFFFFFFu);
   EXPECT_FALSE(GetUpdateRect(r.Handle, nullptr, 0));  // nothing became invalid
   EXPECT_EQ(ReleaseDC(r.Handle, dc), 0);              // released once only
+}
+
+// A cell drawn on its own must cost a cell on the screen, not the window.
+TEST(Paint, DrawingThroughGetDcShowsOnlyThePartDrawn) {
+  Recorder r(200, 150);
+  Settle();
+  Shown shown(r.Handle);
+  HDC dc = GetDC(r.Handle);
+  ASSERT_NE(dc, nullptr);
+  Fill(dc, Rect(10, 10, 30, 20), RGB(255, 0, 0));
+  Settle();  // shown at the next turn of the loop, the DC still held
+  EXPECT_EQ(shown.Region, QRegion(10, 10, 20, 10));
+
+  // A line through a clip rectangle: only the clipped run.
+  shown.Region = QRegion();
+  IntersectClipRect(dc, 40, 40, 60, 50);
+  MoveToEx(dc, 0, 45, nullptr);
+  LineTo(dc, 200, 45);
+  PresentDrawing(r.Handle, dc);
+  Settle();
+  EXPECT_EQ(shown.Region, QRegion(40, 45, 20, 1));
+  EXPECT_EQ(Px(r.Handle, 45, 45), 0x000000u);
+  EXPECT_EQ(Px(r.Handle, 65, 45), 0xFFFFFFu);
+
+  // Text clipped to its box, then nothing drawn before the release.
+  shown.Region = QRegion();
+  SelectClipRgn(dc, nullptr);
+  TRect box = Rect(100, 100, 140, 120);
+  ExtTextOut(dc, 100, 100, ETO_CLIPPED | ETO_OPAQUE, &box, u"Wide text here", 14, nullptr);
+  ReleaseDC(r.Handle, dc);
+  Settle();
+  EXPECT_EQ(shown.Region, QRegion(100, 100, 40, 20));
+}
+
+// Drawing through a DC held past the turn that showed it is not lost: the
+// next paint of the widget takes it along.
+TEST(Paint, DrawingThroughAHeldDcGoesOutWithTheNextPaint) {
+  Recorder r(200, 150);
+  Settle();
+  HDC dc = GetDC(r.Handle);
+  Settle();  // nothing drawn yet: nothing shown
+  Shown shown(r.Handle);
+  Fill(dc, Rect(50, 60, 70, 65), RGB(0, 255, 0));
+  TRect other = Rect(0, 0, 5, 5);
+  InvalidateRect(r.Handle, &other, 0);
+  Settle();
+  EXPECT_TRUE(shown.Region.contains(QRect(50, 60, 20, 5)));
+  EXPECT_TRUE(shown.Region.contains(QRect(0, 0, 5, 5)));
+  EXPECT_FALSE(shown.Region.intersects(QRect(100, 100, 50, 30)));
+  ReleaseDC(r.Handle, dc);
 }
 
 TEST(Paint, DcsOfADestroyedWindowDieWithIt) {
