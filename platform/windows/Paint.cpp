@@ -346,12 +346,21 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRe
 
   if (!dest.isEmpty() && (dx != 0 || dy != 0)) {
     gdi::ReleaseImage(&w->Image);
-    QImage src = w->Image.copy(dest.translated(-dx, -dy));
-    for (int y = 0; y < dest.height(); ++y) {
-      auto* to = reinterpret_cast<uint32_t*>(w->Image.scanLine(dest.top() + y)) + dest.left();
-      auto* from = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-      std::memcpy(to, from, static_cast<size_t>(dest.width()) * sizeof(uint32_t));
-    }
+    // In place: rows are taken in the order that reads each source row
+    // before it is overwritten (bottom up when moving down), and memmove
+    // copes with a row that overlaps itself.
+    uchar* const bits = w->Image.bits();
+    const qsizetype bpl = w->Image.bytesPerLine();
+    const size_t bytes = static_cast<size_t>(dest.width()) * sizeof(uint32_t);
+    auto row = [&](int y) {
+      auto* to = reinterpret_cast<uint32_t*>(bits + (dest.top() + y) * bpl) + dest.left();
+      auto* from = reinterpret_cast<const uint32_t*>(bits + (dest.top() + y - dy) * bpl) + dest.left() - dx;
+      std::memmove(to, from, bytes);
+    };
+    if (dy > 0)
+      for (int y = dest.height() - 1; y >= 0; --y) row(y);
+    else
+      for (int y = 0; y < dest.height(); ++y) row(y);
   }
   QRegion uncovered = QRegion(area).subtracted(QRegion(dest));
   // Pending invalid parts travel with the pixels they belong to.
@@ -372,7 +381,9 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRe
       if (w->Dead) break;
     }
   }
-  if (!w->Dead) Present(*w);
+  // Only the scrolled area changed. (Having the widget move its own copy
+  // of the pixels as well costs as much as showing the area again.)
+  if (!w->Dead && !area.isEmpty()) Present(*w, area);
   if (updateRgn) {
     HRGN r = CreateRgnFromQRegion(uncovered);
     CombineRgn(updateRgn, r, nullptr, RGN_COPY);

@@ -1,4 +1,5 @@
 // Update regions, WM_PAINT, drawing outside painting and scrolling pixels.
+#include <QBackingStore>
 #include <QImage>
 #include <QPaintEvent>
 
@@ -13,6 +14,23 @@ QRgb Px(HWND h, int x, int y) { return GetWindowImage(h)->pixel(x, y) & 0xFFFFFF
 // turn of the loop, and a paint may leave more to show at the turn after.
 void Settle() {
   for (int i = 0; i < 5; ++i) ProcessMessages();
+}
+
+// The pixels of the window's client area that the screen (the top-level
+// window's backing store) shows otherwise than the window's image; -1 when
+// the backing store cannot be read.
+int ScreenDiffers(HWND h) {
+  QWidget* client = Widget(h);
+  QBackingStore* store = client->window()->backingStore();
+  if (!store || store->paintDevice()->devType() != QInternal::Image) return -1;
+  const QImage screen = static_cast<QImage*>(store->paintDevice())->convertToFormat(QImage::Format_RGB32);
+  const QImage& image = *GetWindowImage(h);
+  const QPoint at = client->mapTo(client->window(), QPoint(0, 0));
+  int differ = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((screen.pixel(at.x() + x, at.y() + y) & 0xFFFFFF) != (image.pixel(x, y) & 0xFFFFFF)) ++differ;
+  return differ;
 }
 
 // What the window's widget is asked to paint: the part of the image shown
@@ -153,6 +171,7 @@ TEST(Paint, DrawingThroughGetDcShowsOnlyThePartDrawn) {
   ReleaseDC(r.Handle, dc);
   Settle();
   EXPECT_EQ(shown.Region, QRegion(100, 100, 40, 20));
+  EXPECT_EQ(ScreenDiffers(r.Handle), 0);
 }
 
 // Drawing through a DC held past the turn that showed it is not lost: the
@@ -170,6 +189,7 @@ TEST(Paint, DrawingThroughAHeldDcGoesOutWithTheNextPaint) {
   EXPECT_TRUE(shown.Region.contains(QRect(50, 60, 20, 5)));
   EXPECT_TRUE(shown.Region.contains(QRect(0, 0, 5, 5)));
   EXPECT_FALSE(shown.Region.intersects(QRect(100, 100, 50, 30)));
+  EXPECT_EQ(ScreenDiffers(r.Handle), 0);
   ReleaseDC(r.Handle, dc);
 }
 
@@ -234,6 +254,44 @@ TEST(Paint, ScrollWindowExInsideARectangleCarriesPendingInvalidation) {
   GetQRegion(upd, &q);
   DeleteObject(upd);
   EXPECT_EQ(q, QRegion(10, 10, 5, 10).united(QRegion(25, 10, 10, 10)));
+}
+
+// The pixels move in place, so the order rows and pixels are copied in must
+// read each before it is overwritten, in every direction; only the scrolled
+// area is shown anew.
+TEST(Paint, ScrollWindowExMovesEveryPixelOnceInEveryDirection) {
+  struct Case {
+    int dx, dy;
+  };
+  const Case cases[] = {{0, 7}, {0, -7}, {5, 0}, {-5, 0}, {3, -4}, {-3, 4}, {1, 1}, {0, 90}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dx " << c.dx << " dy " << c.dy);
+    Recorder r(100, 100);
+    ProcessMessages();
+    HDC dc = GetDC(r.Handle);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) SetPixel(dc, x, y, RGB(x, y, (x * 7 + y) & 0xFF));
+    ReleaseDC(r.Handle, dc);
+    Settle();
+    const QImage before = GetWindowImage(r.Handle)->copy();
+    Shown shown(r.Handle);
+    const TRect area = Rect(10, 5, 90, 95);
+    ScrollWindowEx(r.Handle, c.dx, c.dy, &area, nullptr, nullptr, nullptr, 0);
+    Settle();
+    const QRect s(10, 5, 80, 90);
+    const QRect dest = s.translated(c.dx, c.dy).intersected(s);
+    const QImage& after = *GetWindowImage(r.Handle);
+    int wrong = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const QPoint from = dest.contains(x, y) ? QPoint(x - c.dx, y - c.dy) : QPoint(x, y);
+        if (after.pixel(x, y) != before.pixel(from)) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+    // Only the scrolled area is shown anew, and the screen shows the image.
+    EXPECT_TRUE(QRegion(s).contains(shown.Region.boundingRect()));
+    EXPECT_EQ(ScreenDiffers(r.Handle), 0);
+  }
 }
 
 }  // namespace
