@@ -53,12 +53,17 @@ int Escapement(DC* dc) { return CurrentFont(dc)->lf.lfEscapement; }
 
 // Draws s with its cell's top-left at device point (x, y): the background
 // box first when opaque, then the glyphs; dx gives per-character advances.
+// width is the line's width when the caller has it already (laying the text
+// out is the dear part of drawing it), nullptr when not; it is needed only
+// for the background box.
 void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int64_t x, int64_t y, const QString& s,
-               bool opaque, const int* dx, int underlineAt) {
+               bool opaque, const int* dx, int underlineAt, const int64_t* width) {
   const int asc = static_cast<int>(std::lround(m.ascent()));
   const int height = asc + static_cast<int>(std::lround(m.descent()));
-  const int64_t width = dx ? Sum(dx, static_cast<int>(s.size())) : Advance(m, s, dc->st.charExtra);
-  if (opaque) p->fillRect(DeviceBox(x, y, x + width, y + height), ToQColor(DeviceColor(dc, dc->st.bkColor)));
+  if (opaque) {
+    const int64_t w = width ? *width : dx ? Sum(dx, static_cast<int>(s.size())) : Advance(m, s, dc->st.charExtra);
+    p->fillRect(DeviceBox(x, y, x + w, y + height), ToQColor(DeviceColor(dc, dc->st.bkColor)));
+  }
   p->setFont(f);
   p->setPen(ToQColor(DeviceColor(dc, dc->st.textColor)));
   if (dx || dc->st.charExtra) {
@@ -187,7 +192,12 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   if ((options & ETO_OPAQUE) && rect && !clipRect.isEmpty())
     p->fillRect(clipRect, ToQColor(DeviceColor(dc, dc->st.bkColor)));
   if (clipped) p->setClipRect(clipRect, Qt::IntersectClip);
-  const int64_t width = dx ? Sum(dx, count) : Advance(m, s, dc->st.charExtra);
+  // The width places right-aligned and centred text, moves the current
+  // position and sizes the background box; plain left-aligned transparent
+  // text does without it.
+  const bool opaqueLine = dc->st.bkMode == OPAQUE;
+  const bool needWidth = (align & (TA_RIGHT | TA_UPDATECP)) != 0 || opaqueLine;
+  const int64_t width = !needWidth ? 0 : dx ? Sum(dx, count) : Advance(m, s, dc->st.charExtra);
   const int asc = static_cast<int>(std::lround(m.ascent()));
   const int height = asc + static_cast<int>(std::lround(m.descent()));
   int64_t ox = 0, oy = 0;  // offset of the text cell's top-left from the reference point
@@ -200,9 +210,9 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   if (esc % 3600 != 0) {
     p->translate(ClampDevice(ref.x), ClampDevice(ref.y));
     p->rotate(-esc / 10.0);
-    PaintLine(dc, p, f, m, ox, oy, s, dc->st.bkMode == OPAQUE, dx, -1);
+    PaintLine(dc, p, f, m, ox, oy, s, opaqueLine, dx, -1, &width);
   } else {
-    PaintLine(dc, p, f, m, ref.x + ox, ref.y + oy, s, dc->st.bkMode == OPAQUE && !(options & ETO_OPAQUE), dx, -1);
+    PaintLine(dc, p, f, m, ref.x + ox, ref.y + oy, s, opaqueLine && !(options & ETO_OPAQUE), dx, -1, &width);
   }
   p->restore();
   if (align & TA_UPDATECP) {
@@ -376,11 +386,11 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
   int lineH = asc + static_cast<int>(std::lround(m.descent()));
   if (format & DT_EXTERNALLEADING) lineH += std::max(0, static_cast<int>(std::lround(m.leading())));
   const int64_t totalH = int64_t(lineH) * static_cast<int64_t>(lines.size());
-  int64_t maxW = 0;
-  for (const auto& l : lines) maxW = std::max(maxW, Advance(m, l.text, extra));
   const double sx = std::abs(ScaleX(dc)), sy = std::abs(ScaleY(dc));
 
   if (format & DT_CALCRECT) {
+    int64_t maxW = 0;
+    for (const auto& l : lines) maxW = std::max(maxW, Advance(m, l.text, extra));
     rect->Right = SaturateInt32(rect->Left + RoundSaturated(maxW / sx));
     rect->Bottom = SaturateInt32(rect->Top + RoundSaturated(totalH / sy));
     return SaturateInt32(RoundSaturated(totalH / sy));
@@ -402,7 +412,7 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
       int64_t x = boxLeft;
       if (format & DT_CENTER) x = boxLeft + (boxWidth - w) / 2;
       else if (format & DT_RIGHT) x = boxLeft + boxWidth - w;
-      PaintLine(dc, p, f, m, x, ly, l.text, dc->st.bkMode == OPAQUE, nullptr, l.underline);
+      PaintLine(dc, p, f, m, x, ly, l.text, dc->st.bkMode == OPAQUE, nullptr, l.underline, &w);
       ly += lineH;
     }
     p->restore();

@@ -169,6 +169,55 @@ TEST_F(Text, ExtTextOutOpaqueClippedAndSpacing) {
   EXPECT_EQ(p.X, 5 + Width(u"ab"));
 }
 
+// An opaque background box spans exactly the text's width, whichever way the
+// text is aligned and whether the width comes from the font or the caller's
+// spacing array; the width is worked out once and handed along.
+TEST_F(Text, OpaqueBackgroundSpansTheTextWidthInEveryAlignment) {
+  struct Case {
+    UINT align;
+    bool spacing;
+    int left;  // the box's left edge for a text of width w drawn at x = 150
+  };
+  const int dx[4] = {9, 11, 13, 7};
+  const int w = Width(u"Wide");
+  const Case cases[] = {
+      {TA_LEFT, false, 150},      {TA_RIGHT, false, 150 - w},  {TA_CENTER, false, 150 - w / 2},    {TA_LEFT, true, 150},
+      {TA_RIGHT, true, 150 - 40}, {TA_CENTER, true, 150 - 20}, {TA_LEFT | TA_UPDATECP, false, 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "align " << c.align << " spacing " << c.spacing);
+    img.fill(Qt::white);
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(0, 0, 255));
+    SetTextAlign(dc, c.align);
+    MoveToEx(dc, 150, 50, nullptr);
+    ExtTextOut(dc, 150, 50, 0, nullptr, u"Wide", 4, c.spacing ? dx : nullptr);
+    const int width = c.spacing ? 40 : w;
+    QImage* i = GetDCImage(dc);
+    int blueLeft = -1, blueRight = -1;
+    for (int x = 0; x < 300; ++x)
+      if ((i->pixel(x, 51) & 0xFFFFFF) == 0x0000FFu) {
+        if (blueLeft < 0) blueLeft = x;
+        blueRight = x;
+      }
+    EXPECT_EQ(blueLeft, c.left);
+    EXPECT_EQ(blueRight, c.left + width - 1);
+    if (c.align & TA_UPDATECP) {
+      TPoint p;
+      GetCurrentPositionEx(dc, &p);
+      EXPECT_EQ(p.X, 150 + width);
+    }
+  }
+  // DrawText's right-aligned line: the box ends at the right edge.
+  img.fill(Qt::white);
+  SetTextAlign(dc, TA_LEFT);
+  TRect r{20, 100, 220, 130};
+  DrawText(dc, u"Wide", &r, DT_SINGLELINE | DT_RIGHT);
+  EXPECT_EQ(GetPixel(dc, 219, 100), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 220 - w, 100), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(dc, 219 - w, 100), RGB(255, 255, 255));
+  SetBkMode(dc, TRANSPARENT);
+}
+
 TEST_F(Text, RotatedText) {
   LOGFONT lf;
   lf.lfHeight = -16;
