@@ -201,6 +201,35 @@ int32_t TDecompressionStream::Read(void* Buffer, int32_t Count) {
   return Count;
 }
 
+void TDecompressionStream::Finish() {
+  // One byte of room: any output at all means the data is longer than the
+  // caller was told.
+  Bytef extra = 0;
+  if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
+  for (;;) {
+    FZRec.next_out = &extra;
+    FZRec.avail_out = 1;
+    bool sourceEmpty = false;
+    if (FZRec.avail_in == 0) {
+      int32_t got = FStrm->Read(FBuffer.get(), ZlibBufferSize);
+      if (got > 0) {
+        FZRec.next_in = FBuffer.get();
+        FZRec.avail_in = static_cast<uInt>(got);
+        FStrmPos = FStrm->GetPosition();
+      } else {
+        sourceEmpty = true;
+      }
+    }
+    int code = DCheck(inflate(&FZRec, Z_NO_FLUSH), FZRec);
+    if (FZRec.avail_out == 0) throw EDecompressionError("Compressed data holds more bytes than were announced");
+    if (code == Z_STREAM_END) return;
+    if (code == Z_BUF_ERROR || sourceEmpty) {
+      if (sourceEmpty) Truncated();
+      Damaged(FZRec);
+    }
+  }
+}
+
 int32_t TDecompressionStream::Write(const void*, int32_t) { throw EDecompressionError(sInvalidStreamOp); }
 
 int64_t TDecompressionStream::Seek(int64_t Offset, TSeekOrigin Origin) {

@@ -82,6 +82,11 @@ class KELBOX_API TDecompressionStream : public TCustomZlibStream {
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   using TStream::Seek;
 
+  // Inflates to the end of the compressed data, so that zlib checks its
+  // checksum there. Raises EDecompressionError when the data ends early, is
+  // damaged (the checksum among it) or holds more bytes than were read.
+  void Finish();
+
  private:
   int64_t FStrmStart;  // Source's position when the stream was created
 };

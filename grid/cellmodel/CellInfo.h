@@ -440,6 +440,8 @@ class KELBOX_API TCellInfo : public TObject {
   // The line editor open on (Row, Col) takes the text it now starts from.
   static void SyncLineEditor(TCustomKelGrid* g, Integer Row, Integer Col, const String& Text);
 
+  // A grid load builds the cells in a staging grid and hands them over.
+  friend struct TGridStreamIO;
   // The stored text, as the text setters leave it (GetText answers an open
   // editor's or a bound field's text before it).
   TCellText FText;

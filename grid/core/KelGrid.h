@@ -31,6 +31,7 @@
 #include "platform/controls/CustomControl.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
+#include "platform/graphics/Picture.h"
 #include "platform/rtl/Streams.h"
 #include "platform/windows/Messages.h"
 
@@ -929,6 +930,86 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
  public:
   // ===== end of scrolling and window block
+
+  // ===== data services: the grid stream and files (grid/data)
+  // The grid stream: version, "KGRD", the grid block, the print chunk, the
+  // cells that differ from a blank cell, the OLE and chart chunks and a
+  // trailer. Written from the stream's position on (bytes before it stay);
+  // with Compress the image is a zlib image behind its length. SaveData
+  // false keeps only the title and footer rows.
+  void SaveToStream(TStream* Stream, Boolean Compress = true, Boolean SaveData = true);
+  // Reads a grid stream from the stream's position to its end (any version
+  // from 1 on, compressed or plain, with or without a trailer). A stream
+  // that is damaged in any way raises and leaves the grid as it was.
+  void LoadFromStream(TStream* Stream);
+  // Whether the position must be stored as a cell chunk.
+  Boolean CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol);
+  // One cell record for a position, the cell object's own or the record of
+  // a cell without one; Stream is emptied first and left at 0.
+  void SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream);
+  // Grid files: always compressed. Saving writes a temporary file beside
+  // the target and renames it over it, so a failed save keeps the old file.
+  void SaveToFile(const WideString& FileName, Boolean SaveData = true);
+  // A missing file changes nothing.
+  void LoadFromFile(const WideString& FileName);
+  // The form property "GridCells" (a form's filer calls these): the data
+  // read is kept aside until Loaded applies it.
+  void ReadBinaryData(TStream* Stream);
+  void WriteBinaryData(TStream* Stream);
+  void Update_ControlPos();
+  // Cell blocks: a rectangle of cells with every attribute.
+  void SaveCellsToStream(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen, TStream* Stream);
+  void SaveSelectionToStream(TStream* Stream);
+  void LoadCellsFromStream(TStream* Stream, Integer DestRow, Integer DestCol, Boolean WithSize, Boolean IgnoreHidden);
+  void LoadCellsFromStream_OnlyText(TStream* Stream, Integer DestRow, Integer DestCol);
+  void SaveCellsToFile(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
+                       const WideString& FileName);
+  void SaveSelectionToFile(const WideString& FileName);
+  void LoadCellsFromFile(const WideString& FileName, Integer DestRow, Integer DestCol, Boolean WithSize);
+  void CopyStructure(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen, Integer DestRow,
+                     Integer DestCol, Boolean IncludeText);
+  // Column widths in one section of an ini file (slIniFile) or of the
+  // user's configuration file named FileName (slRegistry).
+  enum TLocation : uint8_t { slRegistry, slIniFile };
+  void SaveLayout(const WideString& FileName, const WideString& Section, TLocation Location);
+  void LoadLayout(const WideString& FileName, const WideString& Section, TLocation Location);
+  // Progress of a save (Count: positions - 1, Pos: the position reached)
+  // and of a load (Count: bytes of the plain image - 1, Pos: the byte
+  // reached); called at most about a hundred times per operation.
+  using TSaveProgressEvent = std::function<void(TObject* Sender, Integer Count, Integer Pos)>;
+  void SetOnSaveProgress(TSaveProgressEvent Value) { FOnSaveProgress = std::move(Value); }
+  void SetOnLoadProgress(TSaveProgressEvent Value) { FOnLoadProgress = std::move(Value); }
+  // Settings that only the stream carries so far.
+  Boolean GetCtl3D() const { return FCtl3D; }
+  void SetCtl3D(Boolean Value) { FCtl3D = Value; }
+  void SetOptions(TKelGridOptions Value);
+  TPicture* GetBackGround();
+  // The print, OLE and chart chunks of the last load, kept byte for byte
+  // (in their order) until the engines that read them exist; saved again as
+  // they came. Index is the chunk's stored index.
+  struct TKeptChunk {
+    Integer Index = 0;
+    std::vector<uint8_t> Bytes;
+  };
+  const std::vector<TKeptChunk>& GetKeptPrintChunks() const { return FKeptPrint; }
+  const std::vector<TKeptChunk>& GetKeptOleChunks() const { return FKeptOle; }
+  const std::vector<TKeptChunk>& GetKeptChartChunks() const { return FKeptCharts; }
+  // The designer's grid side: copies the grid into the designer's working
+  // grid and back on confirmation. Without a designer there is nothing to
+  // confirm, so the answer is false and the grid stays as it is.
+  Boolean DesignCells(Boolean Internal, const WideString& FileName);
+
+ private:
+  // The stream's readers and writers (grid/data).
+  friend struct TGridStreamIO;
+  // Settings, kept chunks and hand-over state of the grid stream and files.
+  Boolean FCtl3D = true;
+  std::unique_ptr<TPicture> FBackGround;
+  std::vector<TKeptChunk> FKeptPrint, FKeptOle, FKeptCharts;
+  TSaveProgressEvent FOnSaveProgress, FOnLoadProgress;
+  std::unique_ptr<TStream> FDFMStream;  // "GridCells" held between reading and Loaded
+  String FDFMFile;
+  // ===== end of data services block
 
  protected:
   // Frees every cell object and empties the cell list.

@@ -1,0 +1,58 @@
+// Any bytes read as a grid stream: the load ends with the sheet taken over
+// or with an exception that leaves the grid as it was, never a crash, a read
+// outside the input or an allocation of a size the input cannot justify.
+#include <QApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "grid/core/KelGrid.h"
+#include "platform/rtl/Exceptions.h"
+
+using namespace kelbox;
+
+namespace {
+
+TKelGrid* Grid() {
+  static TKelGrid* grid = [] {
+    auto* g = new TKelGrid;
+    g->SetRows(3);
+    g->SetCols(3);
+    g->BeginUpdate();
+    return g;
+  }();
+  return grid;
+}
+
+std::vector<uint8_t> Image(TKelGrid* g) {
+  TMemoryStream s;
+  g->SaveToStream(&s, false, true);
+  return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
+}
+
+}  // namespace
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication app(*argc, *argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TKelGrid* g = Grid();
+  const std::vector<uint8_t> before = Image(g);
+  TMemoryStream s;
+  s.WriteBuffer(data, static_cast<int64_t>(size));
+  s.SetPosition(0);
+  try {
+    g->LoadFromStream(&s);
+  } catch (const Exception&) {
+    // A rejected stream leaves the grid as it was.
+    if (Image(g) != before) std::abort();
+  }
+  return 0;
+}

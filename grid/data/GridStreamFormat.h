@@ -1,0 +1,169 @@
+// The grid stream's framing: the container around the plain image, the
+// header, the grid block's fields and the limits every reader checks before
+// it allocates. Shared by the writer (GridStreamWrite.cpp), the reader
+// (GridStreamRead.cpp) and the container (GridStreamContainer.cpp).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "grid/core/RowInfo.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Types.h"
+
+namespace kelbox {
+
+KELBOX_EXCEPTION(EGridStreamError, EReadError);
+
+namespace gridstream {
+
+constexpr int32_t CurrentVersion = 15;
+constexpr char GridTag[4] = {'K', 'G', 'R', 'D'};
+constexpr char RowTag[4] = {'R', 'o', 'w', 'D'};
+constexpr char PrintTag[4] = {'P', 'r', 'n', 'D'};
+constexpr char OleTag[4] = {'O', 'l', 'e', 'D'};
+constexpr char ChartTag[4] = {'C', 'h', 't', 'D'};
+constexpr char CellTag[4] = {'C', 'e', 'l', 'l'};
+constexpr char TextCellTag[4] = {'C', 'e', 'l', '_'};
+constexpr char PlainTrailer[7] = {'D', 'e', 'c', 'r', 'y', 'p', 't'};
+constexpr char PackedTrailer[7] = {'E', 'n', 'c', 'r', 'y', 'p', 't'};
+
+// Limits of what a stream may claim. Rows cost a 64-byte record each and
+// every position a slot of the cell list, whether or not the stream stores
+// anything for them, so a few bytes could otherwise ask for gigabytes.
+constexpr int64_t MaxRows = 1 << 22;           // 4,194,304 rows
+constexpr int64_t MaxCols = 100;               // the grid's own limit
+constexpr int64_t MaxPositions = 1 << 25;      // 33,554,432 cells
+constexpr int64_t MaxPlainImage = 1ll << 30;   // 1 GiB of plain image
+// Deflate cannot shrink data by more than about 1032:1; an announced size
+// beyond that ratio is a lie.
+constexpr int64_t MaxInflateRatio = 1032;
+
+// Row payload sizes by version.
+constexpr int32_t OldRowInfoSize = 16;
+constexpr int32_t RowInfo11Size = 36;
+constexpr int32_t RowInfo12Size = 56;
+constexpr int32_t RowInfoSize = 64;
+
+inline int32_t RowPayloadSize(int32_t Version) {
+  if (Version <= 5) return OldRowInfoSize;
+  if (Version <= 11) return RowInfo11Size;
+  if (Version <= 14) return RowInfo12Size;
+  return RowInfoSize;
+}
+
+// A font as the grid block stores it.
+struct TFontFields {
+  std::optional<String> Name;
+  std::optional<int32_t> Size;
+  std::optional<uint8_t> Charset;
+  std::optional<int32_t> Color;
+  std::optional<bool> Style[4];
+};
+
+// One stored row: its index and the payload widened to the current record
+// (fields an older payload lacks are 0).
+struct TStoredRow {
+  int32_t Index = 0;
+  TRowInfo Info;
+};
+
+// The grid block parsed in full, before the grid is touched. A field the
+// stream does not hold (a shorter, older block) is empty and keeps the
+// grid's value.
+struct TGridBlock {
+  int32_t Version = CurrentVersion;
+  int32_t Rows = 0, Cols = 0;
+  bool OldRows = false;               // version 4 and older: a record per row, in order
+  std::vector<TStoredRow> RowRecords;
+  bool OldColumns = false;            // below 5: 16-byte column information
+  std::vector<std::unique_ptr<TMemoryStream>> ColumnRecords;  // each a whole column record
+  struct TOldCol {
+    int32_t Width = 0, CloneWidth = 0;
+    bool Visible = true;
+  };
+  std::vector<TOldCol> OldColumnInfo;
+
+  std::optional<uint8_t> GridType;
+  std::optional<int32_t> Color;
+  std::optional<bool> Ctl3D;
+  std::optional<int32_t> FixRowCount, FixColCount;
+  std::optional<int32_t> Margin[4];   // left, top, right, bottom
+  std::optional<int32_t> BackColor, LineColor;
+  std::optional<uint8_t> BorderStyle;
+  std::optional<int32_t> Space[4];    // left, top, right, bottom
+  std::optional<int32_t> ShadowColor;
+  std::optional<int32_t> MovingOnRow, MovingOnCol;
+  std::optional<uint32_t> Options;    // after the upgrade rules of the version
+  std::optional<String> ColumnTitles;
+  std::optional<uint8_t> ColumnTitleAlign;
+  TFontFields ColumnTitleFont;
+  std::optional<int32_t> SortBeginRow, SortEndRow;
+  std::optional<bool> ShowHint;
+  TFontFields Font;
+  std::optional<int32_t> FooterRows, TitleRows;
+  std::optional<int32_t> SortCol;
+  std::optional<bool> SortASC;
+  std::optional<int32_t> DefaultRowHeight, DefaultColWidth;
+  std::optional<double> RTFLineSpace;
+  std::optional<bool> ShowGroupFooter, ShowPagesLine, AutoShowBlobField;
+  std::optional<std::unique_ptr<TMemoryStream>> BackGround;  // nullptr: no picture
+  std::optional<bool> ColumnUserDefined, IncludeHiddenData, Grouped;
+  std::optional<int32_t> GroupHeaderRow, GroupFooterRow;
+  std::optional<String> CurrencySymbol;
+  std::optional<int32_t> CurrencyCellWidth, CurrencyDigits;
+  std::optional<int32_t> DecimalSeparatorColor, ThousandSeparatorColor, TitleColor;
+  std::optional<int32_t> TitleHeight, TitleWidth;
+  std::optional<int32_t> CurrencySeparatorColor;
+  std::optional<bool> TileBackGround;
+  std::optional<int32_t> FocusColor;
+  std::optional<bool> LockBackGround, HorzTracking, VertTracking;
+  std::optional<uint8_t> MoveDirEnter;
+  std::optional<int32_t> TitleLineColor;
+  std::optional<uint8_t> UnitType;
+  std::optional<double> PhyMargin[4];  // left, right, top, bottom (the stored order)
+};
+
+// A read-only stream over bytes it does not own.
+class TBytesView : public TCustomMemoryStream {
+ public:
+  TBytesView(const uint8_t* Data, int64_t Size) { SetPointer(const_cast<uint8_t*>(Data), Size); }
+  int32_t Write(const void*, int32_t) override { throw EWriteError("a read-only view"); }
+};
+
+// One chunk after the grid block: its index and its bytes.
+struct TChunk {
+  int32_t Index = 0;
+  const uint8_t* Data = nullptr;
+  int32_t Size = 0;
+  bool HasTag(const char (&Tag)[4]) const {
+    return Size >= 4 && Data[0] == Tag[0] && Data[1] == Tag[1] && Data[2] == Tag[2] && Data[3] == Tag[3];
+  }
+};
+
+// The whole stream read and checked: the grid block and the chunks.
+struct TGridImage {
+  std::vector<uint8_t> Plain;  // the plain image (for a plain stream: all bytes to the stream's end)
+  bool Packed = false;         // read from a zlib image (Plain is exactly that image)
+  TGridBlock Block;
+  std::vector<TChunk> Chunks;  // point into Plain
+  int64_t Used = 0;            // bytes of Plain that belong to the grid stream, trailer included
+};
+
+// Reads the container from Stream's position. A compressed body is
+// inflated to its end and its checksum verified; a plain stream is taken
+// to the stream's end (ParseGridImage finds where it stops). Raises
+// EGridStreamError or EDecompressionError before anything is allocated
+// beyond what the stream can hold.
+void UnpackGridStream(TStream* Stream, TGridImage& Image);
+// Parses the plain image: header, grid block and chunk framing; raises
+// EGridStreamError naming what is wrong and at which offset.
+void ParseGridImage(TGridImage& Image);
+// Writes Plain at Stream's position, compressed (with its length and the
+// "Encrypt" trailer) or as it is (with "Decrypt").
+void PackGridStream(TStream* Stream, const uint8_t* Plain, int64_t Size, bool Compress);
+
+}  // namespace gridstream
+}  // namespace kelbox

@@ -1,0 +1,25 @@
+// The grid's stream code: a friend of the grid, its cells and columns, so
+// that a load can build the sheet in a staging grid and hand it over whole.
+#pragma once
+
+#include "grid/core/KelGrid.h"
+#include "grid/data/GridStreamFormat.h"
+
+namespace kelbox {
+
+struct TGridStreamIO {
+  // Copies every setting the grid block carries from one grid to another.
+  static void CopySettings(const TCustomKelGrid& From, TCustomKelGrid& To);
+  // Applies the parsed block to a grid that has the sheet's size.
+  static void ApplyBlock(TCustomKelGrid& g, const gridstream::TGridBlock& b);
+  // Builds the whole sheet of Image in Staging (which has the target's
+  // settings); raises on damage.
+  static void BuildSheet(TCustomKelGrid& Staging, const gridstream::TGridImage& Image, TCustomKelGrid& Target);
+  // Swaps the sheets of two grids (cells, columns, rows, names, kept
+  // chunks) and points each cell and column at its new grid.
+  static void SwapSheets(TCustomKelGrid& A, TCustomKelGrid& B);
+  // The grid block of G.
+  static void WriteBlock(TCustomKelGrid& g, TStream* B, bool SaveData);
+};
+
+}  // namespace kelbox

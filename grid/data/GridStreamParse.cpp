@@ -1,0 +1,344 @@
+// Parsing of the plain grid image: the header, the grid block of every
+// version and the framing of the chunks that follow. Everything is read
+// and checked here, before the grid is touched; each error names the field
+// and the offset in the plain image where it went wrong.
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "grid/cellmodel/TextBlocks.h"
+#include "grid/data/GridStreamFormat.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox::gridstream {
+
+namespace {
+
+// Reads one region of the image. Need: the field must be there. Try: a
+// shorter, older block may end before the field; once one field is
+// missing every later one is missing too. A length that claims more bytes
+// than follow is always damage.
+class TCursor {
+ public:
+  TCursor(const uint8_t* Data, int64_t Size, int64_t Base, const char* Region)
+      : FView(Data, Size), FBase(Base), FRegion(Region) {}
+
+  int64_t Offset() { return FBase + FView.GetPosition(); }
+  int64_t Remaining() { return FView.Remaining(); }
+  TStream* Stream() { return &FView; }
+  [[noreturn]] void Fail(const char* Field, const std::string& Problem) {
+    throw EGridStreamError(std::string("Grid stream: ") + FRegion + ", " + Field + " at offset " +
+                           std::to_string(Offset()) + ": " + Problem);
+  }
+
+  template <class T>
+  T Need(const char* Field) {
+    if (Remaining() < static_cast<int64_t>(sizeof(T))) Fail(Field, "the data is cut short");
+    return FView.ReadValue<T>();
+  }
+  template <class T>
+  std::optional<T> Try() {
+    if (FEnded || Remaining() < static_cast<int64_t>(sizeof(T))) {
+      FEnded = true;
+      return std::nullopt;
+    }
+    return FView.ReadValue<T>();
+  }
+  std::optional<bool> TryBool() {
+    if (std::optional<uint8_t> v = Try<uint8_t>()) return *v != 0;
+    return std::nullopt;
+  }
+  std::optional<uint8_t> TryEnum(const char* Field, int Count) {
+    std::optional<uint8_t> v = Try<uint8_t>();
+    if (v && *v >= Count) Fail(Field, "the value " + std::to_string(*v) + " is out of range");
+    return v;
+  }
+  int32_t NeedLength(const char* Field) {
+    int32_t n = Need<int32_t>(Field);
+    CheckLength(Field, n);
+    return n;
+  }
+  void CheckLength(const char* Field, int64_t n) {
+    if (n < 0) Fail(Field, "a negative length " + std::to_string(n));
+    if (n > Remaining())
+      Fail(Field, "a length of " + std::to_string(n) + " with only " + std::to_string(Remaining()) + " bytes left");
+  }
+  std::optional<String> TryText(const char* Field, int32_t Version) {
+    if (FEnded || Remaining() < 4) {
+      FEnded = true;
+      return std::nullopt;
+    }
+    const int64_t at = FView.GetPosition();
+    int32_t n = FView.ReadValue<int32_t>();
+    if (n > Remaining()) Fail(Field, "a text of " + std::to_string(n) + " bytes with only " +
+                                         std::to_string(Remaining()) + " bytes left");
+    FView.SetPosition(at);
+    // A negative length is the empty text; an odd one leaves its last byte.
+    String s = LoadTextFromStream2(&FView, Version);
+    if (n > 0) FView.SetPosition(at + 4 + n);
+    return s;
+  }
+  void TryFont(TFontFields& F, int32_t Version) {
+    F.Name = TryText("a font name", Version);
+    F.Size = Try<int32_t>();
+    F.Charset = Try<uint8_t>();
+    F.Color = Try<int32_t>();
+    for (auto& s : F.Style) s = TryBool();
+  }
+  bool Ended() const { return FEnded; }
+
+ private:
+  TBytesView FView;
+  int64_t FBase;
+  const char* FRegion;
+  bool FEnded = false;
+};
+
+void CheckSize(TCursor& c, const char* Field, int32_t Rows, int32_t Cols) {
+  if (Rows < 0 || Rows > MaxRows) c.Fail(Field, std::to_string(Rows) + " rows (at most " + std::to_string(MaxRows) + ")");
+  if (Cols < 0 || Cols > MaxCols) c.Fail(Field, std::to_string(Cols) + " columns (at most " + std::to_string(MaxCols) + ")");
+  if (int64_t{Rows} * Cols > MaxPositions)
+    c.Fail(Field, std::to_string(Rows) + " x " + std::to_string(Cols) + " cells (at most " +
+                      std::to_string(MaxPositions) + ")");
+}
+
+// A row payload widened to the current record; older payloads are leading
+// parts of it.
+TRowInfo ReadRowPayload(TCursor& c, int32_t Size) {
+  if (c.Remaining() < Size) c.Fail("a row record", "the row record is cut short");
+  uint8_t raw[RowInfoSize] = {};
+  c.Stream()->ReadBuffer(raw, Size);
+  // The Booleans are stored as bytes; any non-zero byte is true. The
+  // automatic height is computed anew.
+  raw[offsetof(TRowInfo, Visible)] = raw[offsetof(TRowInfo, Visible)] != 0;
+  raw[offsetof(TRowInfo, Caled)] = 0;
+  TRowInfo r;
+  std::memcpy(&r, raw, RowInfoSize);
+  return r;
+}
+
+void ReadOldRows(TCursor& c, TGridBlock& b) {
+  if (c.Remaining() / OldRowInfoSize < b.Rows) c.Fail("the rows", "fewer row records than rows");
+  b.RowRecords.reserve(static_cast<size_t>(b.Rows));
+  for (int32_t i = 0; i < b.Rows; ++i) b.RowRecords.push_back({i, ReadRowPayload(c, OldRowInfoSize)});
+}
+
+void ReadOldColumns(TCursor& c, TGridBlock& b) {
+  if (c.Remaining() / 16 < b.Cols) c.Fail("the columns", "fewer column records than columns");
+  b.OldColumnInfo.resize(static_cast<size_t>(b.Cols));
+  for (auto& col : b.OldColumnInfo) {
+    col.Width = c.Need<int32_t>("a column width");
+    c.Need<int32_t>("a column's total width");
+    col.CloneWidth = c.Need<int32_t>("a column's hidden width");
+    col.Visible = c.Need<uint8_t>("a column's visibility") != 0;
+    c.Need<uint8_t>("padding");
+    c.Need<uint16_t>("padding");
+  }
+}
+
+void ReadGridBlock(TCursor& c, TGridBlock& b) {
+  const int32_t v = b.Version;
+  b.Rows = c.Need<int32_t>("the row count");
+  b.Cols = c.Need<int32_t>("the column count");
+  CheckSize(c, "the sheet size", b.Rows, b.Cols);
+  if (v == 4) {
+    b.OldRows = b.OldColumns = true;
+    ReadOldRows(c, b);
+    ReadOldColumns(c, b);
+  } else {
+    const int32_t payload = RowPayloadSize(v);
+    for (;;) {
+      if (c.Remaining() < 8) break;
+      const int64_t at = c.Stream()->GetPosition();
+      int32_t index = c.Stream()->ReadValue<int32_t>();
+      char tag[4];
+      c.Stream()->ReadBuffer(tag, 4);
+      if (std::memcmp(tag, RowTag, 4) != 0) {
+        c.Stream()->SetPosition(at);
+        break;
+      }
+      TRowInfo r = ReadRowPayload(c, payload);
+      // A row outside the sheet refers to nothing.
+      if (index >= 0 && index < b.Rows) b.RowRecords.push_back({index, r});
+    }
+    b.ColumnRecords.reserve(static_cast<size_t>(b.Cols));
+    for (int32_t i = 0; i < b.Cols; ++i) {
+      const int32_t n = c.NeedLength("a column record's length");
+      auto rec = std::make_unique<TMemoryStream>();
+      rec->WriteValue<int32_t>(n);
+      rec->CopyFrom(c.Stream(), n);
+      rec->SetPosition(0);
+      b.ColumnRecords.push_back(std::move(rec));
+    }
+  }
+
+  b.GridType = c.TryEnum("the grid type", 3);
+  b.Color = c.Try<int32_t>();
+  b.Ctl3D = c.TryBool();
+  b.FixRowCount = c.Try<int32_t>();
+  b.FixColCount = c.Try<int32_t>();
+  for (auto& m : b.Margin) m = c.Try<int32_t>();
+  b.BackColor = c.Try<int32_t>();
+  b.LineColor = c.Try<int32_t>();
+  b.BorderStyle = c.TryEnum("the border style", 6);
+  for (auto& s : b.Space) s = c.Try<int32_t>();
+  b.ShadowColor = c.Try<int32_t>();
+  b.MovingOnRow = c.Try<int32_t>();
+  b.MovingOnCol = c.Try<int32_t>();
+
+  // Options: two bytes (options 0 to 15) before version 7, then a byte
+  // count and the set.
+  std::optional<uint32_t> options;
+  if (v < 7) {
+    if (std::optional<uint16_t> o = c.Try<uint16_t>()) options = *o;
+  } else if (std::optional<int32_t> n = c.Try<int32_t>()) {
+    c.CheckLength("the option set's size", *n);
+    uint8_t bytes[4] = {};
+    c.Stream()->ReadBuffer(bytes, std::min(*n, 4));
+    if (*n > 4) c.Stream()->Seek(*n - 4, soCurrent);
+    uint32_t bits = 0;
+    std::memcpy(&bits, bytes, 4);
+    options = bits;
+  }
+  if (options) {
+    // Options newer than the stream's version are switched on.
+    uint32_t bits = *options;
+    auto on = [&](int Option) { bits |= 1u << Option; };
+    if (v < 8) on(22);   // kgoAutoCalFormula
+    if (v < 10) on(23), on(24);  // kgoAutoSelectRow, kgoAutoSelectCol
+    if (v < 11) on(26);  // kgoShowHintSymbol
+    if (v < 12) on(28);  // kgoShowSizeInfo
+    if (v < 13) on(29);  // kgoAutoNextRowCol
+    b.Options = bits;
+  }
+
+  b.ColumnTitles = c.TryText("the column titles", v);
+  b.ColumnTitleAlign = c.TryEnum("the column title alignment", 3);
+  c.TryFont(b.ColumnTitleFont, v);
+  b.SortBeginRow = c.Try<int32_t>();
+  b.SortEndRow = c.Try<int32_t>();
+  b.ShowHint = c.TryBool();
+  c.TryFont(b.Font, v);
+  b.FooterRows = c.Try<int32_t>();
+  b.TitleRows = c.Try<int32_t>();
+  b.SortCol = c.Try<int32_t>();
+  if (b.SortCol) b.SortASC = c.TryBool();
+  c.TryText("a reserved text", v);
+  c.TryText("a reserved text", v);
+  c.Try<uint8_t>();
+  b.DefaultRowHeight = c.Try<int32_t>();
+  b.DefaultColWidth = c.Try<int32_t>();
+  b.RTFLineSpace = c.Try<double>();
+  if (b.RTFLineSpace) {
+    b.ShowGroupFooter = c.TryBool();
+    b.ShowPagesLine = c.TryBool();
+    b.AutoShowBlobField = c.TryBool();
+    if (std::optional<int32_t> p = c.Try<int32_t>()) {
+      if (*p > 0) {
+        c.CheckLength("the background picture", *p);
+        auto bytes = std::make_unique<TMemoryStream>();
+        bytes->CopyFrom(c.Stream(), *p);
+        bytes->SetPosition(0);
+        b.BackGround = std::move(bytes);
+      } else {
+        b.BackGround = std::unique_ptr<TMemoryStream>();
+      }
+    }
+  }
+  c.TryText("a reserved text", v);
+  c.TryText("a reserved text", v);
+  c.Try<uint8_t>();
+  b.ColumnUserDefined = c.TryBool();
+  if (!b.ColumnUserDefined) b.ColumnUserDefined = true;  // a block without it: user defined
+  b.IncludeHiddenData = c.TryBool();
+  b.Grouped = c.TryBool();
+  b.GroupHeaderRow = c.Try<int32_t>();
+  b.GroupFooterRow = c.Try<int32_t>();
+  b.CurrencySymbol = c.TryText("the currency symbol", v);
+  b.CurrencyCellWidth = c.Try<int32_t>();
+  b.CurrencyDigits = c.Try<int32_t>();
+  b.DecimalSeparatorColor = c.Try<int32_t>();
+  b.ThousandSeparatorColor = c.Try<int32_t>();
+  b.TitleColor = c.Try<int32_t>();
+  b.TitleHeight = c.Try<int32_t>();
+  b.TitleWidth = c.Try<int32_t>();
+  b.CurrencySeparatorColor = c.Try<int32_t>();
+  b.TileBackGround = c.TryBool();
+  b.FocusColor = c.Try<int32_t>();
+  // The old default focus colour became the system highlight colour.
+  if (b.FocusColor && v <= 13 && *b.FocusColor == 0xCAB2A9) b.FocusColor = static_cast<int32_t>(0xFF00000D);
+  b.LockBackGround = c.TryBool();
+  b.HorzTracking = c.TryBool();
+  b.VertTracking = c.TryBool();
+  b.MoveDirEnter = c.TryEnum("the direction of Enter", 5);
+  b.TitleLineColor = c.Try<int32_t>();
+  b.UnitType = c.TryEnum("the unit", 3);
+  for (auto& m : b.PhyMargin) m = c.Try<double>();
+}
+
+}  // namespace
+
+void ParseGridImage(TGridImage& Image) {
+  const uint8_t* data = Image.Plain.data();
+  const int64_t size = static_cast<int64_t>(Image.Plain.size());
+  TCursor head(data, size, 0, "header");
+  TGridBlock& b = Image.Block;
+  b.Version = head.Need<int32_t>("the version");
+  char tag[4];
+  if (head.Remaining() < 4) head.Fail("the tag", "the data is cut short");
+  head.Stream()->ReadBuffer(tag, 4);
+  if (std::memcmp(tag, GridTag, 4) != 0) head.Fail("the tag", "not a grid stream (the tag is not \"KGRD\")");
+  if (b.Version < 1 || b.Version > CurrentVersion)
+    head.Fail("the version", "version " + std::to_string(b.Version) + " is not one this reader knows");
+
+  int64_t pos = 8;
+  if (b.Version < 4) {
+    // No grid block: the sizes and one old record per row and column.
+    b.Rows = head.Need<int32_t>("the row count");
+    b.Cols = head.Need<int32_t>("the column count");
+    CheckSize(head, "the sheet size", b.Rows, b.Cols);
+    b.OldRows = b.OldColumns = true;
+    ReadOldRows(head, b);
+    ReadOldColumns(head, b);
+    pos = head.Stream()->GetPosition();
+  } else {
+    const int32_t n = head.NeedLength("the grid block's length");
+    TCursor block(data + 12, n, 12, "grid block");
+    ReadGridBlock(block, b);
+    pos = 12 + int64_t{n};
+  }
+
+  // The chunks: index, size and bytes each, up to the trailer.
+  TCursor c(data + pos, size - pos, pos, "chunks");
+  const bool trailerNeeded = !Image.Packed && b.Version >= CurrentVersion;
+  for (;;) {
+    const int64_t left = c.Remaining();
+    const uint8_t* at = data + c.Offset();
+    if (!Image.Packed && left >= 7 && std::memcmp(at, PlainTrailer, 7) == 0) {
+      Image.Used = c.Offset() + 7;
+      return;
+    }
+    if (left < 8) {
+      if (Image.Packed && left == 0) {
+        Image.Used = size;
+        return;
+      }
+      if (left > 0 && !Image.Packed && std::memcmp(at, PlainTrailer, static_cast<size_t>(left)) == 0)
+        c.Fail("the trailer", "the trailer is cut short");
+      if (Image.Packed) c.Fail("a chunk header", "the data is cut short");
+      if (trailerNeeded) c.Fail("the trailer", "the trailer \"Decrypt\" is missing");
+      // An older stream ends with its last chunk.
+      Image.Used = c.Offset();
+      return;
+    }
+    TChunk chunk;
+    chunk.Index = c.Need<int32_t>("a chunk's index");
+    chunk.Size = c.NeedLength("a chunk's size");
+    chunk.Data = data + c.Offset();
+    c.Stream()->Seek(chunk.Size, soCurrent);
+    Image.Chunks.push_back(chunk);
+  }
+}
+
+}  // namespace kelbox::gridstream

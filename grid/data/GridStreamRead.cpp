@@ -1,0 +1,417 @@
+// Reading the grid stream. The whole stream is unpacked and parsed first;
+// then the sheet is built in a staging grid that starts from this grid's
+// settings; only when all of it has been read does this grid take it over
+// (a swap of the sheets and a copy of the settings). A stream that is
+// damaged anywhere therefore raises with the grid exactly as it was.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "grid/cellmodel/RecordIO.h"
+#include "grid/cellmodel/TextBlocks.h"
+#include "grid/core/KelGridStructureUtil.h"
+#include "grid/core/UpdateBatch.h"
+#include "grid/data/GridStreamIO.h"
+#include "platform/graphics/Picture.h"
+
+namespace kelbox {
+
+using namespace gridstream;
+
+namespace {
+
+const char16_t* const SLinkDataError = u"连接数据库时不可以加载数据。";
+const char16_t* const SErrorCaption = u"提示";
+
+void ApplyFont(TFont& F, const TFontFields& s, bool ArialForSansSerif) {
+  if (s.Name && !s.Name->empty())
+    F.SetName(ArialForSansSerif && *s.Name == u"MS Sans Serif" ? String(u"Arial") : *s.Name);
+  if (s.Size) F.SetSize(*s.Size);
+  if (s.Charset) F.SetCharset(*s.Charset);
+  if (s.Color) F.SetColor(static_cast<TColor>(*s.Color));
+  TFontStyles style = F.GetStyle();
+  const TFontStyle order[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+  for (int i = 0; i < 4; ++i)
+    if (s.Style[i]) {
+      if (*s.Style[i]) style.Include(order[i]);
+      else style.Exclude(order[i]);
+    }
+  F.SetStyle(style);
+}
+
+// Restores the process-wide stream version on every way out.
+struct TVersionScope {
+  Integer Old;
+  explicit TVersionScope(Integer V) : Old(GridStreamVersion) { GridStreamVersion = V; }
+  ~TVersionScope() { GridStreamVersion = Old; }
+};
+
+}  // namespace
+
+void TGridStreamIO::CopySettings(const TCustomKelGrid& f, TCustomKelGrid& t) {
+  t.FGridType = f.FGridType;
+  t.SetColor(f.GetColor());
+  t.FCtl3D = f.FCtl3D;
+  t.FFixRowCount = f.FFixRowCount;
+  t.FFixColCount = f.FFixColCount;
+  t.FLeftMargin = f.FLeftMargin;
+  t.FTopMargin = f.FTopMargin;
+  t.FRightMargin = f.FRightMargin;
+  t.FBottomMargin = f.FBottomMargin;
+  t.FBackColor = f.FBackColor;
+  t.FLineColor = f.FLineColor;
+  t.FLeftSpace = f.FLeftSpace;
+  t.FTopSpace = f.FTopSpace;
+  t.FRightSpace = f.FRightSpace;
+  t.FBottomSpace = f.FBottomSpace;
+  t.FShadowColor = f.FShadowColor;
+  t.FMovingOnRow = f.FMovingOnRow;
+  t.FMovingOnCol = f.FMovingOnCol;
+  t.FOptions = f.FOptions;
+  if (f.FColumnTitles) {
+    if (!t.FColumnTitles) t.FColumnTitles = std::make_unique<TKelStrings>();
+    t.FColumnTitles->Assign(f.FColumnTitles.get());
+  } else {
+    t.FColumnTitles.reset();
+  }
+  t.FColumnTitleAlign = f.FColumnTitleAlign;
+  t.FColumnTitleFont->Assign(*f.FColumnTitleFont);
+  t.FSortBeginRow = f.FSortBeginRow;
+  t.FSortEndRow = f.FSortEndRow;
+  t.SetShowHint(f.GetShowHint());
+  t.GetFont()->Assign(*const_cast<TCustomKelGrid&>(f).GetFont());
+  t.FFooterRows = f.FFooterRows;
+  t.FTitleRows = f.FTitleRows;
+  t.FSortCol = f.FSortCol;
+  t.FSortASC = f.FSortASC;
+  t.FDefaultRowHeight = f.FDefaultRowHeight;
+  t.FDefaultColWidth = f.FDefaultColWidth;
+  t.FRTFLineSpace = f.FRTFLineSpace;
+  t.FShowGroupFooter = f.FShowGroupFooter;
+  t.FShowPagesLine = f.FShowPagesLine;
+  t.FAutoShowBlobField = f.FAutoShowBlobField;
+  if (f.FBackGround || t.FBackGround) const_cast<TCustomKelGrid&>(t).GetBackGround()->Assign(
+      const_cast<TCustomKelGrid&>(f).GetBackGround());
+  t.FColumnUserDefined = f.FColumnUserDefined;
+  t.FIncludeHiddenData = f.FIncludeHiddenData;
+  t.FGrouped = f.FGrouped;
+  t.FGroupHeaderRow = f.FGroupHeaderRow;
+  t.FGroupFooterRow = f.FGroupFooterRow;
+  t.FCurrencySymbol = f.FCurrencySymbol;
+  t.FCurrencyCellWidth = f.FCurrencyCellWidth;
+  t.FCurrencyDigits = f.FCurrencyDigits;
+  t.FDecimalSeparatorColor = f.FDecimalSeparatorColor;
+  t.FThousandSeparatorColor = f.FThousandSeparatorColor;
+  t.FTitleColor = f.FTitleColor;
+  t.FTitleHeight = f.FTitleHeight;
+  t.FTitleWidth = f.FTitleWidth;
+  t.FCurrencySeparatorColor = f.FCurrencySeparatorColor;
+  t.FTileBackGround = f.FTileBackGround;
+  t.FFocusColor = f.FFocusColor;
+  t.FRValue = f.FRValue;
+  t.FGValue = f.FGValue;
+  t.FBValue = f.FBValue;
+  t.FLockBackGround = f.FLockBackGround;
+  t.FHorzTracking = f.FHorzTracking;
+  t.FVertTracking = f.FVertTracking;
+  t.FMoveDirEnter = f.FMoveDirEnter;
+  t.FTitleLineColor = f.FTitleLineColor;
+  t.FUnitType = f.FUnitType;
+  t.FPhyLeftMargin = f.FPhyLeftMargin;
+  t.FPhyTopMargin = f.FPhyTopMargin;
+  t.FPhyRightMargin = f.FPhyRightMargin;
+  t.FPhyBottomMargin = f.FPhyBottomMargin;
+}
+
+void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
+  const int32_t v = b.Version;
+  if (b.GridType) g.FGridType = static_cast<TGridType>(*b.GridType);
+  if (b.Color) g.SetColor(static_cast<TColor>(*b.Color));
+  if (b.Ctl3D) g.FCtl3D = *b.Ctl3D;
+  if (b.FixRowCount) g.FFixRowCount = std::clamp<int32_t>(*b.FixRowCount, 0, g.FRows);
+  if (b.FixColCount) g.FFixColCount = std::clamp<int32_t>(*b.FixColCount, 0, g.FCols);
+  Integer* margins[4] = {&g.FLeftMargin, &g.FTopMargin, &g.FRightMargin, &g.FBottomMargin};
+  for (int i = 0; i < 4; ++i)
+    if (b.Margin[i]) *margins[i] = std::max<int32_t>(*b.Margin[i], 0);
+  if (b.BackColor) g.FBackColor = static_cast<TColor>(*b.BackColor);
+  if (b.LineColor) g.FLineColor = static_cast<TColor>(*b.LineColor);
+  if (b.BorderStyle) g.FBorderStyle = static_cast<TBorderStyle>(*b.BorderStyle);
+  Integer* spaces[4] = {&g.FLeftSpace, &g.FTopSpace, &g.FRightSpace, &g.FBottomSpace};
+  for (int i = 0; i < 4; ++i)
+    if (b.Space[i]) *spaces[i] = std::max<int32_t>(*b.Space[i], 0);
+  if (b.ShadowColor) g.FShadowColor = static_cast<TColor>(*b.ShadowColor);
+  if (b.MovingOnRow) g.FMovingOnRow = *b.MovingOnRow;
+  if (b.MovingOnCol) g.FMovingOnCol = *b.MovingOnCol;
+  if (b.Options) g.FOptions = TKelGridOptions::FromBits(*b.Options);
+  if (!g.FColumnTitles) g.FColumnTitles = std::make_unique<TKelStrings>();
+  g.FColumnTitles->Clear();
+  if (b.ColumnTitles && !b.ColumnTitles->empty()) g.FColumnTitles->SetText(*b.ColumnTitles);
+  if (b.ColumnTitleAlign) g.FColumnTitleAlign = static_cast<TAlignment>(*b.ColumnTitleAlign);
+  ApplyFont(*g.FColumnTitleFont, b.ColumnTitleFont, false);
+  if (v == 4) {
+    for (Integer i = 0; i < g.FCols; ++i) {
+      TKelColumnTitle* title = g.Columns(i)->GetTitle();
+      title->GetFont()->Assign(*g.FColumnTitleFont);
+      title->SetCaption(i < g.FColumnTitles->GetCount() ? g.FColumnTitles->Get(i) : String());
+      title->SetAlignment(g.FColumnTitleAlign);
+    }
+    if (g.FColumnTitles->GetCount() > 0) g.FGridType = gtGrid;
+  }
+  if (b.SortBeginRow) g.FSortBeginRow = *b.SortBeginRow;
+  if (b.SortEndRow) g.FSortEndRow = *b.SortEndRow;
+  if (b.ShowHint) g.SetShowHint(*b.ShowHint);
+  ApplyFont(*g.GetFont(), b.Font, true);
+  // Title and footer rows are brought into the sheet as the writer does.
+  if (b.FooterRows) g.FFooterRows = std::clamp<int32_t>(*b.FooterRows, 0, g.FRows);
+  if (b.TitleRows) g.FTitleRows = std::clamp<int32_t>(*b.TitleRows, 0, g.FRows);
+  if (g.FTitleRows + g.FFooterRows > g.FRows) g.FFooterRows = g.FRows - g.FTitleRows;
+  if (b.SortCol) g.FSortCol = *b.SortCol;
+  if (b.SortASC) g.FSortASC = *b.SortASC;
+  if (b.DefaultRowHeight && *b.DefaultRowHeight >= 0) {
+    // Rows without a record of their own take the new default.
+    g.FDefaultRowHeight = *b.DefaultRowHeight;
+    for (Integer r = 0; r < g.FRows; ++r)
+      if (g.FCustomRows[static_cast<size_t>(r)] == 0)
+        g.FRowHeights[static_cast<size_t>(r)] = NewRowRecord(g, g.FDefaultRowHeight);
+  }
+  if (b.DefaultColWidth && *b.DefaultColWidth > 0) g.FDefaultColWidth = *b.DefaultColWidth;
+  g.FCustomRows.assign(g.FCustomRows.size(), 0);
+  if (b.RTFLineSpace) g.FRTFLineSpace = *b.RTFLineSpace;
+  if (b.ShowGroupFooter) g.FShowGroupFooter = *b.ShowGroupFooter;
+  if (b.ShowPagesLine) g.FShowPagesLine = *b.ShowPagesLine;
+  if (b.AutoShowBlobField) g.FAutoShowBlobField = *b.AutoShowBlobField;
+  if (b.BackGround) {
+    TPicture* pic = g.GetBackGround();
+    pic->Assign(nullptr);
+    if (*b.BackGround) LoadPictureBytes(pic, b.BackGround->get());
+  }
+  if (b.ColumnUserDefined) g.FColumnUserDefined = *b.ColumnUserDefined;
+  if (b.IncludeHiddenData) g.FIncludeHiddenData = *b.IncludeHiddenData;
+  if (b.Grouped) g.FGrouped = *b.Grouped;
+  if (b.GroupHeaderRow) g.FGroupHeaderRow = *b.GroupHeaderRow;
+  if (b.GroupFooterRow) g.FGroupFooterRow = *b.GroupFooterRow;
+  if (b.CurrencySymbol) g.FCurrencySymbol = *b.CurrencySymbol;
+  if (b.CurrencyCellWidth) g.FCurrencyCellWidth = *b.CurrencyCellWidth;
+  if (b.CurrencyDigits) g.FCurrencyDigits = *b.CurrencyDigits;
+  if (b.DecimalSeparatorColor) g.FDecimalSeparatorColor = static_cast<TColor>(*b.DecimalSeparatorColor);
+  if (b.ThousandSeparatorColor) g.FThousandSeparatorColor = static_cast<TColor>(*b.ThousandSeparatorColor);
+  if (b.TitleColor) g.FTitleColor = static_cast<TColor>(*b.TitleColor);
+  if (b.TitleHeight) g.FTitleHeight = std::max<int32_t>(*b.TitleHeight, 0);
+  if (b.TitleWidth) g.FTitleWidth = std::max<int32_t>(*b.TitleWidth, 0);
+  if (b.CurrencySeparatorColor) g.FCurrencySeparatorColor = static_cast<TColor>(*b.CurrencySeparatorColor);
+  if (b.TileBackGround) g.FTileBackGround = *b.TileBackGround;
+  if (b.FocusColor) {
+    g.FFocusColor = static_cast<TColor>(*b.FocusColor);
+    g.FRValue = static_cast<Byte>(g.FFocusColor & 0xFF);
+    g.FGValue = static_cast<Byte>((g.FFocusColor >> 8) & 0xFF);
+    g.FBValue = static_cast<Byte>((g.FFocusColor >> 16) & 0xFF);
+  }
+  if (b.LockBackGround) g.FLockBackGround = *b.LockBackGround;
+  if (b.HorzTracking) g.FHorzTracking = *b.HorzTracking;
+  if (b.VertTracking) g.FVertTracking = *b.VertTracking;
+  if (b.MoveDirEnter) g.FMoveDirEnter = static_cast<TMoveDirectory>(*b.MoveDirEnter);
+  if (b.TitleLineColor) g.FTitleLineColor = static_cast<TColor>(*b.TitleLineColor);
+  if (b.UnitType) g.FUnitType = static_cast<TUnitType>(*b.UnitType);
+  // Physical margins: left, right, top, bottom in the stream. Streams up to
+  // version 11 carry none that can be used: they follow the pixel margins.
+  double* phys[4] = {&g.FPhyLeftMargin, &g.FPhyRightMargin, &g.FPhyTopMargin, &g.FPhyBottomMargin};
+  if (v <= 11) {
+    g.FPhyLeftMargin = g.PixelToPhyX(g.FLeftMargin);
+    g.FPhyRightMargin = g.PixelToPhyX(g.FRightMargin);
+    g.FPhyTopMargin = g.PixelToPhyY(g.FTopMargin);
+    g.FPhyBottomMargin = g.PixelToPhyY(g.FBottomMargin);
+  } else {
+    for (int i = 0; i < 4; ++i)
+      if (b.PhyMargin[i] && std::isfinite(*b.PhyMargin[i])) *phys[i] = *b.PhyMargin[i];
+  }
+}
+
+void TGridStreamIO::BuildSheet(TCustomKelGrid& s, const TGridImage& Image, TCustomKelGrid& Target) {
+  const TGridBlock& b = Image.Block;
+  const int32_t v = b.Version;
+  TUpdateBatch batch(s);
+  s.Assigning = true;
+  s.FStreamLoading = true;
+  s.ClearItem();
+  s.ClearColumnObj();
+  s.FRows = 0;
+  s.FCols = 0;
+  s.InternalSetRows(b.Rows);
+  s.InternalSetCols(b.Cols);
+  s.FCustomRows.assign(static_cast<size_t>(b.Rows), 0);
+  ResizeCellList(s, b.Rows * b.Cols);
+
+  // Rows.
+  int64_t total = 0;
+  for (const TStoredRow& r : b.RowRecords) {
+    TRowInfo& row = s.FRowHeights[static_cast<size_t>(r.Index)];
+    const TRowInfo& in = r.Info;
+    const int32_t payload = b.OldRows ? OldRowInfoSize : RowPayloadSize(v);
+    row.Height = std::max(in.Height, 0);
+    row.CloneHeight = std::max(in.CloneHeight, 0);
+    row.Visible = in.Visible;
+    if (payload == RowInfoSize) {
+      row = in;
+      row.Height = std::max(in.Height, 0);
+      row.CloneHeight = std::max(in.CloneHeight, 0);
+      if (!std::isfinite(row.PhyHeight)) row.PhyHeight = row.Height;
+      if (!std::isfinite(row.PhyCloneHeight)) row.PhyCloneHeight = row.CloneHeight;
+    } else if (payload > OldRowInfoSize) {
+      row.DBRecNo = in.DBRecNo;
+      row.RowType = in.RowType;
+      row.GroupedCol = in.GroupedCol;
+      row.State = in.State;
+      row.Reserved = in.Reserved;
+      row.PhyHeight = row.Height;
+      row.PhyCloneHeight = row.CloneHeight;
+    }
+    row.Caled = false;
+    if (v == 4) row.TotalHeight = static_cast<Integer>(total += row.Height);
+    if (!b.OldRows) s.FCustomRows[static_cast<size_t>(r.Index)] = 1;
+  }
+  s.CalTotalWH(1, 0);
+
+  // Columns.
+  if (b.OldColumns) {
+    for (Integer i = 0; i < b.Cols; ++i) {
+      TKelColumn* c = s.Columns(i);
+      const auto& o = b.OldColumnInfo[static_cast<size_t>(i)];
+      c->FWidth = std::max(o.Width, 0);
+      c->CloneWidth = std::max(o.CloneWidth, 0);
+      c->FVisible = o.Visible;
+      c->FPhyWidth = c->FPhyCloneWidth = c->FWidth;
+    }
+  } else {
+    for (Integer i = 0; i < b.Cols; ++i) s.Columns(i)->LoadFromStream(b.ColumnRecords[static_cast<size_t>(i)].get());
+  }
+  s.CalTotalWH(2, 0);
+
+  ApplyBlock(s, b);
+  if (v <= 4)
+    for (Integer i = 0; i < b.Cols; ++i) s.Columns(i)->SetDefault();
+
+  // Chunks: cells, and the print, OLE and chart records kept as they are.
+  s.FKeptPrint.clear();
+  s.FKeptOle.clear();
+  s.FKeptCharts.clear();
+  const int64_t positions = int64_t{b.Rows} * b.Cols;
+  const size_t count = Image.Chunks.size();
+  const size_t step = std::max<size_t>(count / 100, 1);
+  for (size_t k = 0; k < count; ++k) {
+    const TChunk& ch = Image.Chunks[k];
+    if (Target.FOnLoadProgress && (k % step == 0 || k + 1 == count)) {
+      const int64_t at = ch.Data - Image.Plain.data();
+      Target.FOnLoadProgress(&Target, static_cast<Integer>(Image.Plain.size() - 1), static_cast<Integer>(at));
+    }
+    std::vector<uint8_t> bytes;
+    if (ch.HasTag(CellTag) || ch.HasTag(TextCellTag)) {
+      // A cell outside the sheet refers to no position.
+      if (ch.Index < 0 || ch.Index >= positions) continue;
+      const Integer row = ch.Index / b.Cols, col = ch.Index % b.Cols;
+      TCellInfo* cell = s.FCellList->Get(ch.Index);
+      if (!cell) {
+        cell = new TCellInfo(&s, row, col);
+        s.FCellList->Put(ch.Index, cell);
+      }
+      TBytesView view(ch.Data, ch.Size);
+      cell->InternalLoadFromStream2(&view, false);
+      if (v < 6)
+        if (TFont* f = cell->FontIfAny(); f && f->GetName() == u"MS Sans Serif") f->SetName(u"Arial");
+      continue;
+    }
+    std::vector<TCustomKelGrid::TKeptChunk>* list = ch.HasTag(PrintTag)   ? &s.FKeptPrint
+                                                    : ch.HasTag(OleTag)   ? &s.FKeptOle
+                                                    : ch.HasTag(ChartTag) ? &s.FKeptCharts
+                                                                          : nullptr;
+    if (list) list->push_back({ch.Index, std::vector<uint8_t>(ch.Data, ch.Data + ch.Size)});
+  }
+  s.Assigning = false;
+  s.FStreamLoading = false;
+}
+
+void TGridStreamIO::SwapSheets(TCustomKelGrid& a, TCustomKelGrid& b) {
+  std::swap(a.FRows, b.FRows);
+  std::swap(a.FCols, b.FCols);
+  std::swap(a.FCellList, b.FCellList);
+  std::swap(a.FColumns, b.FColumns);
+  std::swap(a.FRowHeights, b.FRowHeights);
+  std::swap(a.FCustomRows, b.FCustomRows);
+  std::swap(a.FNameList, b.FNameList);
+  std::swap(a.FColumnNameList, b.FColumnNameList);
+  std::swap(a.FMergeCells, b.FMergeCells);
+  std::swap(a.FGridWidth, b.FGridWidth);
+  std::swap(a.FGridHeight, b.FGridHeight);
+  std::swap(a.FKeptPrint, b.FKeptPrint);
+  std::swap(a.FKeptOle, b.FKeptOle);
+  std::swap(a.FKeptCharts, b.FKeptCharts);
+  for (TCustomKelGrid* g : {&a, &b}) {
+    for (Integer i = 0; i < g->FCellList->GetCount(); ++i)
+      if (TCellInfo* c = g->FCellList->Get(i)) c->FOwner = g;
+    for (Integer i = 0; i < g->FColumns->GetCount(); ++i) g->Columns(i)->FGrid = g;
+  }
+}
+
+void TCustomKelGrid::LoadFromStream(TStream* Stream) {
+  HideCustomCopyPanel();
+  if (DataSetRecordCount()) {
+    MessageBox(SLinkDataError, SErrorCaption, MB_ICONINFORMATION);
+    return;
+  }
+  // Read and check everything before the grid changes.
+  const int64_t start = Stream->GetPosition();
+  TGridImage image;
+  std::unique_ptr<TCustomKelGrid> staging;
+  try {
+    UnpackGridStream(Stream, image);
+    ParseGridImage(image);
+    TVersionScope version(image.Block.Version);
+    staging = std::make_unique<TCustomKelGrid>(nullptr);
+    TGridStreamIO::CopySettings(*this, *staging);
+    TGridStreamIO::BuildSheet(*staging, image, *this);
+  } catch (...) {
+    Stream->SetPosition(start);
+    throw;
+  }
+  if (!image.Packed) Stream->SetPosition(start + image.Used);
+
+  // Take the sheet over.
+  if (FEditorMode) HideEditor();
+  TUpdateBatch batch(*this);
+  Assigning = true;
+  ClearSelection();
+  FRow = FCol = FSaveIndex = FFocusIndex = -1;
+  FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = TRowCol{0, 0};
+  SetPosition(0, sbHorizontal);
+  SetPosition(0, sbVertical);
+  TGridStreamIO::SwapSheets(*this, *staging);
+  const TBorderStyle border = staging->FBorderStyle;
+  TGridStreamIO::CopySettings(*staging, *this);
+  SetBorderStyle(border);
+  Assigning = false;
+  FLeftOff = FLeftSpace;
+  FTopOff = FTopSpace;
+  CalTotalWH(0, 0);
+  SetWidthHeight();
+  CalMergeCell();
+  if (FAutoHeightRows) FAutoHeightRows->Clear();
+  ChangeTitleWH();
+  UpdateScrollRange();
+  CalViewRegion();
+  if (FShowPagesLine) GetPages();
+  BackGroundChange(this);
+  Invalidate();
+  if (FOnLeftTopChange) FOnLeftTopChange(this);
+}
+
+void TCustomKelGrid::SetOptions(TKelGridOptions Value) {
+  if (FOptions == Value) return;
+  FOptions = Value;
+  Invalidate();
+}
+
+TPicture* TCustomKelGrid::GetBackGround() {
+  if (!FBackGround) FBackGround = std::make_unique<TPicture>();
+  return FBackGround.get();
+}
+
+}  // namespace kelbox

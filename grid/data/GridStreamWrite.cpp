@@ -1,0 +1,185 @@
+// Writing the grid stream: the plain image is built in memory (the grid
+// block, the kept print chunk, the changed cells, the kept OLE and chart
+// chunks) and then written at the target's position, plain or compressed.
+#include <algorithm>
+
+#include "grid/cellmodel/CellAttributes.h"
+#include "grid/cellmodel/RecordIO.h"
+#include "grid/cellmodel/TextBlocks.h"
+#include "grid/data/GridStreamIO.h"
+#include "platform/graphics/Picture.h"
+
+namespace kelbox {
+
+using namespace gridstream;
+
+namespace {
+
+void I32(TStream* s, int32_t v) { s->WriteValue<int32_t>(v); }
+void U8(TStream* s, uint8_t v) { s->WriteValue<uint8_t>(v); }
+void F64(TStream* s, double v) { s->WriteValue<double>(v); }
+
+void WriteFont(TStream* s, TFont* f) {
+  SaveTextToStream(s, f->GetName());
+  I32(s, f->GetSize());
+  U8(s, f->GetCharset());
+  I32(s, static_cast<int32_t>(f->GetColor()));
+  const TFontStyles st = f->GetStyle();
+  for (TFontStyle x : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) U8(s, st.Contains(x) ? 1 : 0);
+}
+
+void WriteReserved(TStream* s) {
+  I32(s, 0);
+  I32(s, 0);
+  U8(s, 0);
+}
+
+void WriteChunk(TStream* s, int32_t Index, const uint8_t* Data, int64_t Size) {
+  I32(s, Index);
+  I32(s, static_cast<int32_t>(Size));
+  s->WriteBuffer(Data, Size);
+}
+
+}  // namespace
+
+void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
+  const Integer R = g.FRows, T = g.FTitleRows, F = g.FFooterRows;
+  I32(s, SaveData ? R : T + F);
+  I32(s, g.FCols);
+  auto writeRow = [&](Integer i, Integer stored) {
+    const TRowInfo& r = g.FRowHeights[static_cast<size_t>(i)];
+    if (g.FUnitType == utPixel && r.Height == g.FDefaultRowHeight && r.RowType == 0) return;
+    TRowInfo copy = r;
+    copy.DBRecNo = 0;
+    I32(s, stored);
+    s->WriteBuffer(RowTag, 4);
+    s->WriteBuffer(&copy, sizeof copy);
+  };
+  for (Integer i = 0; i < T; ++i) writeRow(i, i);
+  if (SaveData)
+    for (Integer i = T; i < R - F; ++i) writeRow(i, i);
+  for (Integer i = R - F; i < R; ++i) writeRow(i, SaveData ? i : i - R + F + T);
+  for (Integer i = 0; i < g.FCols; ++i) g.Columns(i)->SaveToStream(s);
+
+  U8(s, g.FGridType);
+  I32(s, static_cast<int32_t>(g.GetColor()));
+  U8(s, g.FCtl3D);
+  I32(s, g.FFixRowCount);
+  I32(s, g.FFixColCount);
+  for (Integer m : {g.FLeftMargin, g.FTopMargin, g.FRightMargin, g.FBottomMargin}) I32(s, m);
+  I32(s, static_cast<int32_t>(g.FBackColor));
+  I32(s, static_cast<int32_t>(g.FLineColor));
+  U8(s, g.FBorderStyle);
+  for (Integer m : {g.FLeftSpace, g.FTopSpace, g.FRightSpace, g.FBottomSpace}) I32(s, m);
+  I32(s, static_cast<int32_t>(g.FShadowColor));
+  I32(s, g.FMovingOnRow);
+  I32(s, g.FMovingOnCol);
+  I32(s, 4);
+  s->WriteValue<uint32_t>(g.FOptions.Bits());
+  SaveTextToStream(s, g.GetColumnTitles()->GetText());
+  U8(s, g.FColumnTitleAlign);
+  WriteFont(s, g.FColumnTitleFont.get());
+  I32(s, g.FSortBeginRow);
+  I32(s, g.FSortEndRow);
+  U8(s, g.GetShowHint());
+  WriteFont(s, g.GetFont());
+  I32(s, g.FFooterRows);
+  I32(s, g.FTitleRows);
+  I32(s, g.FSortCol);
+  U8(s, g.FSortASC);
+  WriteReserved(s);
+  I32(s, g.FDefaultRowHeight);
+  I32(s, g.FDefaultColWidth);
+  F64(s, g.FRTFLineSpace);
+  U8(s, g.FShowGroupFooter);
+  U8(s, g.FShowPagesLine);
+  U8(s, g.FAutoShowBlobField);
+  WritePictureBlock(s, g.FBackGround.get());
+  WriteReserved(s);
+  U8(s, g.FColumnUserDefined);
+  U8(s, g.FIncludeHiddenData);
+  U8(s, g.FGrouped);
+  I32(s, g.FGroupHeaderRow);
+  I32(s, g.FGroupFooterRow);
+  SaveTextToStream(s, g.FCurrencySymbol);
+  I32(s, g.FCurrencyCellWidth);
+  I32(s, g.FCurrencyDigits);
+  I32(s, static_cast<int32_t>(g.FDecimalSeparatorColor));
+  I32(s, static_cast<int32_t>(g.FThousandSeparatorColor));
+  I32(s, static_cast<int32_t>(g.FTitleColor));
+  I32(s, g.FTitleHeight);
+  I32(s, g.FTitleWidth);
+  I32(s, static_cast<int32_t>(g.FCurrencySeparatorColor));
+  U8(s, g.FTileBackGround);
+  I32(s, static_cast<int32_t>(g.FFocusColor));
+  U8(s, g.FLockBackGround);
+  U8(s, g.FHorzTracking);
+  U8(s, g.FVertTracking);
+  U8(s, g.FMoveDirEnter);
+  I32(s, static_cast<int32_t>(g.FTitleLineColor));
+  U8(s, g.FUnitType);
+  for (double m : {g.FPhyLeftMargin, g.FPhyRightMargin, g.FPhyTopMargin, g.FPhyBottomMargin}) F64(s, m);
+}
+
+Boolean TCustomKelGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol) {
+  if (Cell == nullptr) return MasterDBField(ARow, ACol) != nullptr || IsBodyDBCell(ARow, ACol) || bool(OnGetText);
+  if (Cell->FontIfAny()) return true;
+  if (TKelStrings* items = Cell->ItemsIfAny(); items && items->GetCount() > 0) return true;
+  if (TPicture* pic = Cell->GraphicIfAny())
+    if (TGraphic* gr = pic->GetGraphic(); gr && (gr->GetWidth() != 0 || gr->GetHeight() != 0)) return true;
+  return TCellAttributes::DiffersFromBlank(*Cell, GetColor());
+}
+
+void TCustomKelGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream) {
+  if (TCellInfo* c = ErrorRowCol(ARow, ACol) ? nullptr : FCellList->Get(ARow * FCols + ACol)) {
+    c->SaveToStream(Stream);
+    return;
+  }
+  // A position without a cell object is written as a blank cell of its
+  // place would write itself, its text coming from the grid's text road.
+  TCellInfo blank(this, ARow, ACol);
+  blank.FText = GetCellText(ARow, ACol);
+  blank.SaveToStream(Stream);
+}
+
+void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean SaveData) {
+  // Title and footer rows are brought into the sheet; the corrections stay.
+  FTitleRows = std::clamp(FTitleRows, 0, FRows);
+  FFooterRows = std::clamp(FFooterRows, 0, FRows);
+  if (FTitleRows + FFooterRows > FRows) FFooterRows = FRows - FTitleRows;
+
+  TMemoryStream image;
+  image.WriteValue<int32_t>(CurrentVersion);
+  image.WriteBuffer(GridTag, 4);
+  TMemoryStream b;
+  TGridStreamIO::WriteBlock(*this, &b, SaveData);
+  image.WriteValue<int32_t>(static_cast<int32_t>(b.GetSize()));
+  image.WriteBuffer(b.Memory(), b.GetSize());
+  for (const TKeptChunk& k : FKeptPrint) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
+
+  // Cells in three runs: title rows, the body (with SaveData), footer rows.
+  const int64_t K = int64_t{FRows} * FCols, C = FCols;
+  const int64_t T = FTitleRows * C, F = FFooterRows * C;
+  const int64_t step = std::max<int64_t>(K / 100, 1);
+  auto visit = [&](int64_t from, int64_t to, int64_t shift) {
+    for (int64_t i = from; i < to; ++i) {
+      if (FOnSaveProgress && (i % step == 0 || i == K - 1))
+        FOnSaveProgress(this, static_cast<Integer>(K - 1), static_cast<Integer>(i));
+      TCellInfo* cell = FCellList->Get(static_cast<Integer>(i));
+      const Integer row = static_cast<Integer>(i / C), col = static_cast<Integer>(i % C);
+      if (!CellChanged(cell, row, col)) continue;
+      if (cell) cell->SaveToStream(&b);
+      else SaveCellToStream(row, col, &b);
+      WriteChunk(&image, static_cast<int32_t>(i - shift), b.Memory(), b.GetSize());
+    }
+  };
+  visit(0, T, 0);
+  if (SaveData) visit(T, K - F, 0);
+  visit(K - F, K, SaveData ? 0 : K - F - T);
+  for (const TKeptChunk& k : FKeptOle) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
+  for (const TKeptChunk& k : FKeptCharts) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
+
+  PackGridStream(Stream, image.Memory(), image.GetSize(), Compress);
+}
+
+}  // namespace kelbox

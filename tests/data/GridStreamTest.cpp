@@ -1,0 +1,385 @@
+// The grid stream: what a save writes, what a load makes of it, old
+// versions built byte by byte, and damaged input.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engines/zlib/ZlibStreams.h"
+#include "grid/core/KelGrid.h"
+#include "platform/graphics/Bitmap.h"
+
+using namespace kelbox;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Save(TCustomKelGrid& g, bool Compress) {
+  TMemoryStream s;
+  g.SaveToStream(&s, Compress, true);
+  return Bytes(s.Memory(), s.Memory() + s.GetSize());
+}
+
+void Load(TCustomKelGrid& g, const Bytes& b) {
+  TMemoryStream s;
+  s.WriteBuffer(b.data(), b.size());
+  s.SetPosition(0);
+  g.LoadFromStream(&s);
+}
+
+// A little-endian byte builder for hand-made streams.
+struct Builder {
+  Bytes b;
+  Builder& i32(int32_t v) { return raw(&v, 4); }
+  Builder& u8(uint8_t v) { return raw(&v, 1); }
+  Builder& f64(double v) { return raw(&v, 8); }
+  Builder& tag(const char* t) { return raw(t, 4); }
+  Builder& text(const std::u16string& s) {
+    i32(static_cast<int32_t>(s.size() * 2));
+    return raw(s.data(), s.size() * 2);
+  }
+  Builder& ansi(const std::string& s) {
+    i32(static_cast<int32_t>(s.size()));
+    return raw(s.data(), s.size());
+  }
+  Builder& raw(const void* p, size_t n) {
+    auto* c = static_cast<const uint8_t*>(p);
+    b.insert(b.end(), c, c + n);
+    return *this;
+  }
+  Builder& bytes(const Bytes& x) { return raw(x.data(), x.size()); }
+};
+
+// A text-only cell record as the cell model writes it.
+Bytes TextCellRecord(TCustomKelGrid& g, Integer Row, Integer Col, const String& Text) {
+  TKelGrid tmp;
+  tmp.SetRows(std::max(Row + 1, 1));
+  tmp.SetCols(std::max(Col + 1, 1));
+  tmp.Cells(Row, Col)->SetText(Text);
+  TMemoryStream s;
+  tmp.Cells(Row, Col)->SaveToStream(&s);
+  (void)g;
+  return Bytes(s.Memory(), s.Memory() + s.GetSize());
+}
+
+Bytes Compress(const Bytes& plain, const char* trailer) {
+  TMemoryStream s;
+  s.WriteValue<int32_t>(static_cast<int32_t>(plain.size()));
+  {
+    TCompressionStream z(TCompressionLevel::clMax, &s);
+    z.WriteBuffer(plain.data(), plain.size());
+  }
+  if (trailer) s.WriteBuffer(trailer, 7);
+  return Bytes(s.Memory(), s.Memory() + s.GetSize());
+}
+
+// A sheet that uses a good part of what the stream carries.
+void Fill(TKelGrid& g) {
+  g.SetRows(12);
+  g.SetCols(5);
+  g.Cells(0, 0)->SetText(u"标题");
+  g.Cells(1, 1)->SetText(u"12.5");
+  g.Cells(1, 1)->SetBackColor(0x00FF00);
+  g.Cells(2, 2)->GetFont()->SetName(u"Arial");
+  g.Cells(2, 2)->GetFont()->SetSize(14);
+  g.Cells(3, 3)->SetName(u"Total");
+  g.Cells(4, 0)->SetReadOnly(true);
+  g.MergeCells(5, 1, 6, 3);
+  g.SetRowHeight(7, 40);
+  g.SetRowVisible(8, false);
+  g.SetColVisible(4, false);
+  g.SetColWidth(1, 120);
+  g.SetTitleRows(1);
+  g.SetFooterRows(1);
+  g.SetFixRowCount(1);
+  g.SetLeftMargin(11);
+  g.SetBackColor(0x123456);
+  g.SetCurrencySymbol(u"¥");
+  g.SetOptions(TKelGridOptions::FromBits(0x0F0F0F0F));
+  g.SetCtl3D(false);
+  TBitmap bmp;
+  bmp.SetSize(3, 2);
+  g.GetBackGround()->SetGraphic(&bmp);
+  g.Cells(9, 1)->GetGraphic()->SetGraphic(&bmp);
+}
+
+}  // namespace
+
+TEST(GridStream, SaveLoadSaveIsByteIdentical) {
+  TKelGrid a;
+  Fill(a);
+  for (bool compress : {false, true}) {
+    const Bytes first = Save(a, compress);
+    TKelGrid b;
+    Load(b, first);
+    EXPECT_EQ(Save(b, compress), first) << "compress " << compress;
+    EXPECT_EQ(b.GetRows(), 12);
+    EXPECT_EQ(b.Cells(0, 0)->GetText(), u"标题");
+    EXPECT_EQ(b.Cells(2, 2)->GetFont()->GetSize(), 14);
+    EXPECT_EQ(b.GetRowHeight(7), 40);
+    EXPECT_FALSE(b.GetRowVisible(8));
+    EXPECT_FALSE(b.GetColVisible(4));
+    EXPECT_EQ(b.GetColWidth(1), 120);
+    EXPECT_EQ(b.GetBackColor(), static_cast<TColor>(0x123456));
+    EXPECT_EQ(b.GetOptions().Bits(), 0x0F0F0F0Fu);
+    EXPECT_FALSE(b.GetCtl3D());
+    ASSERT_NE(b.GetBackGround()->GetGraphic(), nullptr);
+    EXPECT_EQ(b.GetBackGround()->GetGraphic()->GetWidth(), 3);
+  }
+}
+
+TEST(GridStream, FramingOfPlainAndCompressedStreams) {
+  TKelGrid g;
+  g.SetRows(2);
+  g.SetCols(2);
+  const Bytes plain = Save(g, false);
+  int32_t version, n;
+  std::memcpy(&version, plain.data(), 4);
+  EXPECT_EQ(version, 15);
+  EXPECT_EQ(std::string(plain.begin() + 4, plain.begin() + 8), "KGRD");
+  std::memcpy(&n, plain.data() + 8, 4);
+  // A sheet without changed cells: header, block, trailer and nothing else.
+  EXPECT_EQ(plain.size(), 12u + n + 7u);
+  EXPECT_EQ(std::string(plain.end() - 7, plain.end()), "Decrypt");
+
+  const Bytes packed = Save(g, true);
+  int32_t u;
+  std::memcpy(&u, packed.data(), 4);
+  EXPECT_EQ(static_cast<size_t>(u), plain.size() - 7);
+  EXPECT_EQ(std::string(packed.end() - 7, packed.end()), "Encrypt");
+
+  // A text-only cell is a chunk of index, size and its record.
+  g.Cells(1, 0)->SetText(u"x");
+  const Bytes withCell = Save(g, false);
+  const Bytes rec = TextCellRecord(g, 1, 0, u"x");
+  Builder chunk;
+  chunk.i32(2).i32(static_cast<int32_t>(rec.size())).bytes(rec);
+  ASSERT_EQ(withCell.size(), plain.size() + chunk.b.size());
+  EXPECT_TRUE(std::equal(chunk.b.begin(), chunk.b.end(), withCell.end() - 7 - chunk.b.size()));
+}
+
+TEST(GridStream, WorksFromTheStreamsPositionAndLeavesTheRestAlone) {
+  TKelGrid a;
+  Fill(a);
+  TMemoryStream s;
+  s.WriteBuffer("prefix", 6);
+  a.SaveToStream(&s, true, true);
+  const int64_t end = s.GetPosition();
+  s.WriteBuffer("suffix", 6);
+  s.SetPosition(6);
+  TKelGrid b;
+  b.LoadFromStream(&s);
+  EXPECT_EQ(s.GetPosition(), end);
+  EXPECT_EQ(b.Cells(0, 0)->GetText(), u"标题");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Memory()), 6), "prefix");
+}
+
+// Old versions, byte by byte from the layouts.
+TEST(GridStream, VersionOneHasNoGridBlock) {
+  TKelGrid g;
+  Builder f;
+  f.i32(1).tag("KGRD").i32(2).i32(3);
+  for (int r = 0; r < 2; ++r) f.i32(r == 1 ? 30 : 18).i32(0).i32(18).u8(1).u8(0).u8(0).u8(0);
+  for (int c = 0; c < 3; ++c) f.i32(c == 2 ? 90 : 64).i32(0).i32(64).u8(c != 1).u8(0).u8(0).u8(0);
+  // A version-1 text is single-byte.
+  // The rest of the record holds only empty texts, which read the same.
+  const Bytes blank = TextCellRecord(g, 0, 0, u"");
+  Builder cell;
+  cell.tag("Cel_").ansi("ab").raw(blank.data() + 8, blank.size() - 8);
+  f.i32(4).i32(static_cast<int32_t>(cell.b.size())).bytes(cell.b);
+  for (bool packed : {false, true}) {
+    Load(g, packed ? Compress(f.b, nullptr) : f.b);
+    EXPECT_EQ(g.GetRows(), 2);
+    EXPECT_EQ(g.GetCols(), 3);
+    EXPECT_EQ(g.GetRowHeight(1), 30);
+    EXPECT_EQ(g.GetColWidth(2), 90);
+    EXPECT_FALSE(g.GetColVisible(1));
+    EXPECT_EQ(g.Cells(1, 1)->GetText(), u"ab");
+  }
+}
+
+namespace {
+
+// The grid block of a given version up to and including the options; the
+// rest of the block is left out (a short block keeps the grid's values).
+Builder BlockStart(int32_t Version, int32_t Rows, int32_t Cols, const Bytes& RowData, uint32_t Options) {
+  Builder b;
+  b.i32(Rows).i32(Cols).bytes(RowData);
+  TKelGrid cols;
+  cols.SetRows(1);
+  cols.SetCols(Cols);
+  if (Version == 4) {
+    for (int c = 0; c < Cols; ++c) b.i32(64).i32(0).i32(64).u8(1).u8(0).u8(0).u8(0);
+  } else {
+    for (int c = 0; c < Cols; ++c) {
+      TMemoryStream s;
+      cols.Columns(c)->SaveToStream(&s);
+      b.raw(s.Memory(), s.GetSize());
+    }
+  }
+  b.u8(1).i32(0xFFFFFF).u8(1).i32(0).i32(0);
+  b.i32(5).i32(6).i32(7).i32(8).i32(0).i32(0).u8(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0);
+  if (Version < 7) b.raw(&Options, 2);
+  else b.i32(4).raw(&Options, 4);
+  return b;
+}
+
+Bytes Stream(int32_t Version, const Builder& Block, const char* Trailer) {
+  Builder f;
+  f.i32(Version).tag("KGRD").i32(static_cast<int32_t>(Block.b.size())).bytes(Block.b);
+  if (Trailer) f.raw(Trailer, 7);
+  return f.b;
+}
+
+}  // namespace
+
+TEST(GridStream, OlderVersionsLoadWithTheirRowLayouts) {
+  struct Case {
+    int32_t Version;
+    int32_t Payload;  // 0: version 4's rows without index or tag
+  };
+  for (Case c : {Case{4, 0}, Case{5, 16}, Case{8, 36}, Case{12, 56}, Case{14, 56}, Case{15, 64}}) {
+    Builder rows;
+    if (c.Payload == 0) {
+      rows.i32(18).i32(0).i32(18).u8(1).u8(0).u8(0).u8(0);
+      rows.i32(33).i32(0).i32(33).u8(1).u8(0).u8(0).u8(0);
+    } else {
+      uint8_t payload[64] = {};
+      int32_t h = 33;
+      std::memcpy(payload, &h, 4);
+      std::memcpy(payload + 8, &h, 4);
+      payload[12] = 1;
+      double phy = 99.0;  // a stored physical height (ignored below 15)
+      std::memcpy(payload + 40, &phy, 8);
+      rows.i32(1).tag("RowD").raw(payload, c.Payload);
+      rows.i32(7).tag("RowD").raw(payload, c.Payload);  // outside the sheet: skipped
+    }
+    const Builder block = BlockStart(c.Version, 2, 2, rows.b, 0);
+    for (bool packed : {false, true})
+      for (bool trailer : {false, true}) {
+        if (c.Version == 15 && !trailer) continue;
+        TKelGrid g;
+        const Bytes plain = Stream(c.Version, block, trailer && !packed ? "Decrypt" : nullptr);
+        Load(g, packed ? Compress(plain, trailer ? "Encrypt" : nullptr) : plain);
+        SCOPED_TRACE(testing::Message() << "version " << c.Version << " packed " << packed << " trailer " << trailer);
+        EXPECT_EQ(g.GetRows(), 2);
+        EXPECT_EQ(g.GetRowHeight(1), 33);
+        EXPECT_EQ(g.GetLeftMargin(), 5);
+        EXPECT_EQ(g.GetBottomMargin(), 8);
+        if (c.Version == 12) {
+          EXPECT_DOUBLE_EQ(g.GetPhyRowHeight(1), 33.0);
+        }
+        // Options newer than the stream's version are switched on.
+        EXPECT_EQ(g.GetOptions().Contains(kgoAutoNextRowCol), c.Version < 13);
+        EXPECT_EQ(g.GetOptions().Contains(kgoAutoSelectRow), c.Version < 10);
+      }
+  }
+}
+
+// ---- damaged input
+
+namespace {
+
+void ExpectRejectedUnchanged(const Bytes& Input, const char* What) {
+  TKelGrid g;
+  Fill(g);
+  const Bytes before = Save(g, false);
+  EXPECT_ANY_THROW(Load(g, Input)) << What;
+  EXPECT_EQ(Save(g, false), before) << What;
+}
+
+}  // namespace
+
+TEST(GridStreamDamage, EveryTruncationRaisesAndKeepsTheGrid) {
+  TKelGrid a;
+  a.SetRows(3);
+  a.SetCols(2);
+  a.Cells(1, 1)->SetText(u"abc");
+  TKelGrid probe;
+  Fill(probe);
+  const Bytes before = Save(probe, false);
+  for (bool packed : {true, false}) {
+    const Bytes full = Save(a, packed);
+    for (size_t n = 0; n < full.size(); ++n) {
+      Bytes cut(full.begin(), full.begin() + n);
+      EXPECT_ANY_THROW(Load(probe, cut)) << "packed " << packed << " cut at " << n;
+    }
+  }
+  EXPECT_EQ(Save(probe, false), before);
+}
+
+TEST(GridStreamDamage, FlippedBitsInACompressedBodyNeverLoadAsOtherData) {
+  TKelGrid a;
+  Fill(a);
+  const Bytes good = Save(a, true);
+  const Bytes plain = Save(a, false);
+  int wrong = 0;
+  for (size_t i = 4; i + 7 < good.size(); i += 3) {
+    Bytes bad = good;
+    bad[i] ^= static_cast<uint8_t>(1u << (i % 8));
+    TKelGrid g;
+    try {
+      Load(g, bad);
+    } catch (const Exception&) {
+      continue;
+    }
+    if (Save(g, false) != plain) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(GridStreamDamage, WrongTagHugeSizesAndBadLengthsRaise) {
+  TKelGrid a;
+  Fill(a);
+  Bytes tag = Save(a, false);
+  tag[4] = 'X';
+  ExpectRejectedUnchanged(tag, "wrong tag");
+
+  // A compressed image announcing 1 GiB from a few bytes.
+  Bytes huge = Save(a, true);
+  const int32_t lie = 1 << 30;
+  std::memcpy(huge.data(), &lie, 4);
+  ExpectRejectedUnchanged(huge, "huge decompressed size");
+
+  // A sheet of 4 million by 100 positions claimed by a tiny block.
+  Builder sheet;
+  sheet.i32(4000000).i32(100);
+  ExpectRejectedUnchanged(Stream(15, sheet, "Decrypt"), "too many positions");
+
+  // A grid block length past the end; a negative chunk size.
+  Builder f;
+  f.i32(15).tag("KGRD").i32(1000).i32(1);
+  ExpectRejectedUnchanged(f.b, "block length past the end");
+  Bytes chunk = Save(a, false);
+  chunk.resize(chunk.size() - 7);
+  Builder neg;
+  neg.i32(0).i32(-5).tag("Decr").raw("ypt", 3);
+  chunk.insert(chunk.end(), neg.b.begin(), neg.b.end());
+  ExpectRejectedUnchanged(chunk, "negative chunk size");
+}
+
+TEST(GridStreamDamage, DecompressionFinishChecksTheEnd) {
+  Bytes data(1000, 'a');
+  const Bytes packed = Compress(data, nullptr);
+  // Without its last bytes (the checksum) all 1000 bytes still come out;
+  // only finishing finds the end missing. A complete image finishes, and
+  // one that holds more than was read does not.
+  for (size_t cut : {2u, 0u}) {
+    TMemoryStream s;
+    s.WriteBuffer(packed.data() + 4, packed.size() - 4 - cut);
+    s.SetPosition(0);
+    TDecompressionStream z(&s);
+    Bytes out(cut ? 1000 : 999);
+    z.ReadBuffer(out.data(), out.size());
+    EXPECT_THROW(z.Finish(), EDecompressionError) << cut;
+  }
+  TMemoryStream s;
+  s.WriteBuffer(packed.data() + 4, packed.size() - 4);
+  s.SetPosition(0);
+  TDecompressionStream z(&s);
+  Bytes out(1000);
+  z.ReadBuffer(out.data(), out.size());
+  EXPECT_NO_THROW(z.Finish());
+}
