@@ -33,10 +33,10 @@ constexpr char PackedTrailer[7] = {'E', 'n', 'c', 'r', 'y', 'p', 't'};
 // Limits of what a stream may claim. Rows cost a 64-byte record each and
 // every position a slot of the cell list, whether or not the stream stores
 // anything for them, so a few bytes could otherwise ask for gigabytes.
-constexpr int64_t MaxRows = 1 << 22;           // 4,194,304 rows
-constexpr int64_t MaxCols = 100;               // the grid's own limit
-constexpr int64_t MaxPositions = 1 << 25;      // 33,554,432 cells
-constexpr int64_t MaxPlainImage = 1ll << 30;   // 1 GiB of plain image
+constexpr int64_t MaxRows = 1 << 22;          // 4,194,304 rows
+constexpr int64_t MaxCols = 100;              // the grid's own limit
+constexpr int64_t MaxPositions = 1 << 25;     // 33,554,432 cells
+constexpr int64_t MaxPlainImage = 1ll << 30;  // 1 GiB of plain image
 // Deflate cannot shrink data by more than about 1032:1; an announced size
 // beyond that ratio is a lie.
 constexpr int64_t MaxInflateRatio = 1032;
@@ -76,9 +76,9 @@ struct TStoredRow {
 struct TGridBlock {
   int32_t Version = CurrentVersion;
   int32_t Rows = 0, Cols = 0;
-  bool OldRows = false;               // version 4 and older: a record per row, in order
+  bool OldRows = false;  // version 4 and older: a record per row, in order
   std::vector<TStoredRow> RowRecords;
-  bool OldColumns = false;            // below 5: 16-byte column information
+  bool OldColumns = false;                                    // below 5: 16-byte column information
   std::vector<std::unique_ptr<TMemoryStream>> ColumnRecords;  // each a whole column record
   struct TOldCol {
     int32_t Width = 0, CloneWidth = 0;
@@ -90,13 +90,13 @@ struct TGridBlock {
   std::optional<int32_t> Color;
   std::optional<bool> Ctl3D;
   std::optional<int32_t> FixRowCount, FixColCount;
-  std::optional<int32_t> Margin[4];   // left, top, right, bottom
+  std::optional<int32_t> Margin[4];  // left, top, right, bottom
   std::optional<int32_t> BackColor, LineColor;
   std::optional<uint8_t> BorderStyle;
-  std::optional<int32_t> Space[4];    // left, top, right, bottom
+  std::optional<int32_t> Space[4];  // left, top, right, bottom
   std::optional<int32_t> ShadowColor;
   std::optional<int32_t> MovingOnRow, MovingOnCol;
-  std::optional<uint32_t> Options;    // after the upgrade rules of the version
+  std::optional<uint32_t> Options;  // after the upgrade rules of the version
   std::optional<String> ColumnTitles;
   std::optional<uint8_t> ColumnTitleAlign;
   TFontFields ColumnTitleFont;

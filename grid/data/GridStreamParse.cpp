@@ -71,8 +71,8 @@ class TCursor {
     }
     const int64_t at = FView.GetPosition();
     int32_t n = FView.ReadValue<int32_t>();
-    if (n > Remaining()) Fail(Field, "a text of " + std::to_string(n) + " bytes with only " +
-                                         std::to_string(Remaining()) + " bytes left");
+    if (n > Remaining())
+      Fail(Field, "a text of " + std::to_string(n) + " bytes with only " + std::to_string(Remaining()) + " bytes left");
     FView.SetPosition(at);
     // A negative length is the empty text; an odd one leaves its last byte.
     String s = LoadTextFromStream2(&FView, Version);
@@ -96,8 +96,10 @@ class TCursor {
 };
 
 void CheckSize(TCursor& c, const char* Field, int32_t Rows, int32_t Cols) {
-  if (Rows < 0 || Rows > MaxRows) c.Fail(Field, std::to_string(Rows) + " rows (at most " + std::to_string(MaxRows) + ")");
-  if (Cols < 0 || Cols > MaxCols) c.Fail(Field, std::to_string(Cols) + " columns (at most " + std::to_string(MaxCols) + ")");
+  if (Rows < 0 || Rows > MaxRows)
+    c.Fail(Field, std::to_string(Rows) + " rows (at most " + std::to_string(MaxRows) + ")");
+  if (Cols < 0 || Cols > MaxCols)
+    c.Fail(Field, std::to_string(Cols) + " columns (at most " + std::to_string(MaxCols) + ")");
   if (int64_t{Rows} * Cols > MaxPositions)
     c.Fail(Field, std::to_string(Rows) + " x " + std::to_string(Cols) + " cells (at most " +
                       std::to_string(MaxPositions) + ")");
@@ -205,11 +207,11 @@ void ReadGridBlock(TCursor& c, TGridBlock& b) {
     // Options newer than the stream's version are switched on.
     uint32_t bits = *options;
     auto on = [&](int Option) { bits |= 1u << Option; };
-    if (v < 8) on(22);   // kgoAutoCalFormula
+    if (v < 8) on(22);           // kgoAutoCalFormula
     if (v < 10) on(23), on(24);  // kgoAutoSelectRow, kgoAutoSelectCol
-    if (v < 11) on(26);  // kgoShowHintSymbol
-    if (v < 12) on(28);  // kgoShowSizeInfo
-    if (v < 13) on(29);  // kgoAutoNextRowCol
+    if (v < 11) on(26);          // kgoShowHintSymbol
+    if (v < 12) on(28);          // kgoShowSizeInfo
+    if (v < 13) on(29);          // kgoAutoNextRowCol
     b.Options = bits;
   }
 

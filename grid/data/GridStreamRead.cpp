@@ -90,8 +90,8 @@ void TGridStreamIO::CopySettings(const TCustomKelGrid& f, TCustomKelGrid& t) {
   t.FShowGroupFooter = f.FShowGroupFooter;
   t.FShowPagesLine = f.FShowPagesLine;
   t.FAutoShowBlobField = f.FAutoShowBlobField;
-  if (f.FBackGround || t.FBackGround) const_cast<TCustomKelGrid&>(t).GetBackGround()->Assign(
-      const_cast<TCustomKelGrid&>(f).GetBackGround());
+  if (f.FBackGround || t.FBackGround)
+    const_cast<TCustomKelGrid&>(t).GetBackGround()->Assign(const_cast<TCustomKelGrid&>(f).GetBackGround());
   t.FColumnUserDefined = f.FColumnUserDefined;
   t.FIncludeHiddenData = f.FIncludeHiddenData;
   t.FGrouped = f.FGrouped;
