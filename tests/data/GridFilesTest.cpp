@@ -1,0 +1,110 @@
+// Grid files: what a save leaves on disk, a save that fails, loads of
+// missing and damaged files, and the designer hand-over without a designer.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <vector>
+
+#include "grid/core/KelGrid.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace kelbox;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+String Path(const QTemporaryDir& dir, const char* name) { return dir.filePath(name).toStdU16String(); }
+
+Bytes FileBytes(const String& name) {
+  QFile f(QString::fromStdU16String(name));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray a = f.readAll();
+  return Bytes(a.begin(), a.end());
+}
+
+Bytes Image(TCustomKelGrid& g) {
+  TMemoryStream s;
+  g.SaveToStream(&s, false, true);
+  return Bytes(s.Memory(), s.Memory() + s.GetSize());
+}
+
+void Small(TKelGrid& g, const String& text) {
+  g.SetRows(4);
+  g.SetCols(3);
+  g.Cells(1, 2)->SetText(text);
+  g.SetColWidth(0, 90);
+}
+
+}  // namespace
+
+TEST(GridFiles, SaveIsCompressedReplacesTheOldFileAndLoadsBack) {
+  QTemporaryDir dir;
+  const String name = Path(dir, "sheet.kld");
+  TKelGrid a;
+  Small(a, u"first");
+  a.SaveToFile(name);
+  Small(a, u"second");
+  a.SaveToFile(name);  // over the first file
+  const Bytes bytes = FileBytes(name);
+  ASSERT_GT(bytes.size(), 7u);
+  EXPECT_EQ(std::memcmp(bytes.data() + bytes.size() - 7, "Encrypt", 7), 0);
+  // Nothing but the file itself is left in the directory.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"sheet.kld"});
+  TKelGrid b;
+  b.LoadFromFile(name);
+  EXPECT_EQ(b.Cells(1, 2)->GetText(), u"second");
+  EXPECT_EQ(b.GetColWidth(0), 90);
+  EXPECT_EQ(Image(b), Image(a));
+}
+
+TEST(GridFiles, AFailedSaveRaisesAndKeepsWhatWasThere) {
+  QTemporaryDir dir;
+  TKelGrid g;
+  Small(g, u"x");
+  // The target is a directory with content: the rename cannot replace it.
+  const String busy = Path(dir, "busy.kld");
+  ASSERT_TRUE(QDir(dir.path()).mkpath("busy.kld/inner"));
+  EXPECT_THROW(g.SaveToFile(busy), EStreamError);
+  EXPECT_TRUE(QDir(QString::fromStdU16String(busy) + "/inner").exists());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+  // A directory that does not exist: nothing can be created.
+  EXPECT_THROW(g.SaveToFile(Path(dir, "no/such/dir.kld")), EStreamError);
+}
+
+TEST(GridFiles, MissingAndDamagedFilesLeaveTheGridAsItWas) {
+  QTemporaryDir dir;
+  TKelGrid g;
+  Small(g, u"keep");
+  const Bytes before = Image(g);
+  g.LoadFromFile(Path(dir, "missing.kld"));
+  EXPECT_EQ(Image(g), before);
+
+  TKelGrid other;
+  Small(other, u"other");
+  const String name = Path(dir, "cut.kld");
+  other.SaveToFile(name);
+  Bytes bytes = FileBytes(name);
+  bytes.resize(bytes.size() / 2);
+  {
+    QFile f(QString::fromStdU16String(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  }
+  EXPECT_THROW(g.LoadFromFile(name), Exception);
+  EXPECT_EQ(Image(g), before);
+}
+
+TEST(GridFiles, DesignCellsWithoutADesignerReportsFailure) {
+  TKelGrid g;
+  Small(g, u"as is");
+  const Bytes before = Image(g);
+  EXPECT_FALSE(g.DesignCells(true, u""));
+  EXPECT_FALSE(g.DesignCells(false, u"whatever.kld"));
+  EXPECT_EQ(Image(g), before);
+}
