@@ -21,8 +21,7 @@ namespace {
 String ReserveTempBeside(const String& FileName) {
   const std::string target = StringToUtf8(FileName);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name =
-        target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    const std::string name = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::close(fd);
