@@ -1,0 +1,300 @@
+// Cell blocks: "Cells", the source rectangle (Row1, Col1, Row2, Col2) and
+// one entry per cell (an i32 size and one cell record). A block is read and
+// checked whole before any cell takes it, so a damaged block raises and
+// leaves the grid as it was; nothing after the last entry is read.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "grid/cellmodel/TextBlocks.h"
+#include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
+#include "grid/data/GridStreamFormat.h"
+#include "platform/controls/Clipboard.h"
+
+namespace kelbox {
+
+namespace {
+
+constexpr char BlockTag[5] = {'C', 'e', 'l', 'l', 's'};
+constexpr int64_t HeaderSize = 21;
+
+[[noreturn]] void Damaged(const std::string& What) { throw EReadError("Cell block: " + What); }
+
+// One block as it came: its rectangle and, per cell, where its record lies
+// in Records (Size 0: the entry had no record).
+struct TBlock {
+  int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
+  int64_t Rows = 0, Cols = 0;
+  std::vector<uint8_t> Records;
+  struct TEntry {
+    size_t Offset;
+    int32_t Size;
+  };
+  std::vector<TEntry> Entries;
+};
+
+// The records are read in the current version whatever a grid stream read
+// before left behind.
+struct TCurrentVersion {
+  Integer Old = GridStreamVersion;
+  TCurrentVersion() { GridStreamVersion = gridstream::CurrentVersion; }
+  ~TCurrentVersion() { GridStreamVersion = Old; }
+};
+
+// Reads the rest of a block after its tag. Every count and size is held
+// against the bytes that remain before anything is allocated for it.
+void ReadBlock(TStream* Stream, TBlock& b) {
+  auto remaining = [&] { return Stream->GetSize() - Stream->GetPosition(); };
+  if (remaining() < 16) Damaged("the rectangle is cut short");
+  int32_t r[4];
+  Stream->ReadBuffer(r, 16);
+  b.Row1 = r[0];
+  b.Col1 = r[1];
+  b.Row2 = r[2];
+  b.Col2 = r[3];
+  b.Rows = int64_t{b.Row2} - b.Row1 + 1;
+  b.Cols = int64_t{b.Col2} - b.Col1 + 1;
+  if (b.Rows < 1 || b.Cols < 1)
+    Damaged("an empty rectangle (" + std::to_string(b.Row1) + "," + std::to_string(b.Col1) + ")-(" +
+            std::to_string(b.Row2) + "," + std::to_string(b.Col2) + ")");
+  // Every entry takes at least its 4-byte size.
+  if (b.Rows * b.Cols > remaining() / 4)
+    Damaged(std::to_string(b.Rows) + " x " + std::to_string(b.Cols) + " cells announced, only " +
+            std::to_string(remaining()) + " bytes follow");
+  b.Entries.reserve(static_cast<size_t>(b.Rows * b.Cols));
+  for (int64_t i = 0; i < b.Rows * b.Cols; ++i) {
+    if (remaining() < 4) Damaged("entry " + std::to_string(i) + " is cut short");
+    int32_t size;
+    Stream->ReadBuffer(&size, 4);
+    if (size <= 0) {
+      b.Entries.push_back({b.Records.size(), 0});
+      continue;
+    }
+    if (size > remaining())
+      Damaged("entry " + std::to_string(i) + " announces " + std::to_string(size) + " bytes, only " +
+              std::to_string(remaining()) + " follow");
+    const size_t at = b.Records.size();
+    b.Records.resize(at + static_cast<size_t>(size));
+    Stream->ReadBuffer(b.Records.data() + at, size);
+    b.Entries.push_back({at, size});
+  }
+}
+
+// A record of the block as a stream of its own, so a reader that stops
+// early never shifts the entries after it.
+void RecordStream(const TBlock& b, const TBlock::TEntry& e, TMemoryStream& m) {
+  m.SetSize(0);
+  m.WriteBuffer(b.Records.data() + e.Offset, e.Size);
+  m.SetPosition(0);
+}
+
+// Each record is read once into a scratch cell: a damaged one raises
+// before any cell of the grid has changed.
+void CheckRecords(const TBlock& b) {
+  TKelGrid scratch;
+  scratch.SetRows(1);
+  scratch.SetCols(1);
+  TMemoryStream m;
+  for (size_t i = 0; i < b.Entries.size(); ++i) {
+    if (b.Entries[i].Size <= 0) continue;
+    RecordStream(b, b.Entries[i], m);
+    try {
+      scratch.Cells(0, 0)->LoadFromStream(&m, false);
+    } catch (const Exception& e) {
+      Damaged("the record of entry " + std::to_string(i) + " is damaged: " + e.what());
+    }
+  }
+}
+
+// Reads the tag; false when the stream holds no block (nothing happens).
+bool ReadTag(TStream* Stream) {
+  if (Stream->GetSize() == 0 || Stream->GetSize() - Stream->GetPosition() < 5) return false;
+  char tag[5];
+  Stream->ReadBuffer(tag, 5);
+  return std::memcmp(tag, BlockTag, 5) == 0;
+}
+
+}  // namespace
+
+void TCustomKelGrid::SaveCellsToStream(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
+                                       TStream* Stream) {
+  if (RowLen < 1 || ColLen < 1) return;
+  const int64_t lastRow = int64_t{SourceRow} + RowLen - 1, lastCol = int64_t{SourceCol} + ColLen - 1;
+  if (ErrorRowCol(SourceRow, SourceCol) || lastRow >= FRows || lastCol >= FCols) return;
+  Stream->SetSize(0);
+  Stream->SetPosition(0);
+  Stream->WriteBuffer(BlockTag, 5);
+  for (int32_t v : {SourceRow, SourceCol, static_cast<int32_t>(lastRow), static_cast<int32_t>(lastCol)})
+    Stream->WriteValue<int32_t>(v);
+  TMemoryStream record;
+  for (Integer r = SourceRow; r <= lastRow; ++r)
+    for (Integer c = SourceCol; c <= lastCol; ++c) {
+      // Saving leaves every cell of the block with a cell object.
+      Cells(r, c)->SaveToStream(&record);
+      Stream->WriteValue<int32_t>(static_cast<int32_t>(record.GetSize()));
+      Stream->WriteBuffer(record.Memory(), record.GetSize());
+    }
+  if (Stream->GetSize() <= HeaderSize) Stream->SetSize(0);
+  Stream->SetPosition(0);
+}
+
+void TCustomKelGrid::SaveSelectionToStream(TStream* Stream) {
+  if (FMultiSelBegin.Row != -1 && FMultiSelBegin.Col != -1 && FMultiSelEnd.Row != -1 && FMultiSelEnd.Col != -1) {
+    SaveCellsToStream(FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row - FMultiSelBegin.Row + 1,
+                      FMultiSelEnd.Col - FMultiSelBegin.Col + 1, Stream);
+    return;
+  }
+  if (FEditorMode) {
+    // The editor holds the text being typed: it goes out as plain text.
+    if (TCellInfo* cell = GetSelCell()) Clipboard()->SetAsText(cell->GetText());
+    return;
+  }
+  SaveCellsToStream(FRow, FCol, 1, 1, Stream);
+}
+
+void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integer DestCol, Boolean WithSize,
+                                         Boolean IgnoreHidden) {
+  if (DestRow < 0 || DestRow >= FRows || DestCol < 0 || DestCol >= FCols || Stream->GetSize() == 0) return;
+  HideCustomCopyPanel();
+  if (FEditorMode) HideEditor();
+  if (!ReadTag(Stream)) return;
+  TCurrentVersion version;
+  TBlock b;
+  ReadBlock(Stream, b);
+  CheckRecords(b);
+
+  struct TLoadFlags {
+    TCustomKelGrid& g;
+    explicit TLoadFlags(TCustomKelGrid& G) : g(G) { g.FStreamLoading = g.Assigning = true; }
+    ~TLoadFlags() { g.FStreamLoading = g.Assigning = false; }
+  };
+  {
+    TUpdateBatch batch(*this);
+    TLoadFlags flags(*this);
+    TMemoryStream m;
+    int64_t destRow = DestRow;
+    bool rowsStopped = false;
+    size_t entry = 0;
+    for (int64_t i = 0; i < b.Rows; ++i, ++destRow) {
+      if (IgnoreHidden && !rowsStopped && destRow < FRows) {
+        destRow = GetNextVisibleRow(static_cast<Integer>(destRow));
+        const Integer row = static_cast<Integer>(destRow);
+        if (!GetRowVisible(row) || GetRowHeight(row) <= 0) rowsStopped = true;
+      }
+      int64_t destCol = DestCol;
+      bool colsStopped = rowsStopped;
+      for (int64_t j = 0; j < b.Cols; ++j, ++destCol, ++entry) {
+        if (IgnoreHidden && !colsStopped && destCol < FCols && destRow < FRows) {
+          destCol = GetNextVisibleCol(static_cast<Integer>(destCol));
+          const Integer col = static_cast<Integer>(destCol);
+          if (!GetColVisible(col) || GetColWidth(col) <= 0) colsStopped = true;
+        }
+        const TBlock::TEntry& e = b.Entries[entry];
+        if (colsStopped || e.Size <= 0 || destRow >= FRows || destCol >= FCols) continue;
+        const Integer row = static_cast<Integer>(destRow), col = static_cast<Integer>(destCol);
+        if (!FPasteReadOnly && InternalCellReadOnly(row, col)) continue;
+        RecordStream(b, e, m);
+        Cells(row, col)->LoadFromStream(&m, WithSize);
+      }
+    }
+  }
+  if (FShowPagesLine) GetPages();
+}
+
+void TCustomKelGrid::LoadCellsFromStream_OnlyText(TStream* Stream, Integer DestRow, Integer DestCol) {
+  if (DestRow < 0 || DestRow >= FRows || DestCol < 0 || DestCol >= FCols || Stream->GetSize() == 0) return;
+  if (FEditorMode) HideEditor();
+  if (!ReadTag(Stream)) return;
+  TCurrentVersion version;
+  TBlock b;
+  ReadBlock(Stream, b);
+  CheckRecords(b);
+  struct TLoadFlags {
+    TCustomKelGrid& g;
+    explicit TLoadFlags(TCustomKelGrid& G) : g(G) { g.FStreamLoading = g.Assigning = true; }
+    ~TLoadFlags() { g.FStreamLoading = g.Assigning = false; }
+  };
+  {
+    TUpdateBatch batch(*this);
+    TLoadFlags flags(*this);
+    TMemoryStream m;
+    size_t entry = 0;
+    for (int64_t i = 0; i < b.Rows; ++i)
+      for (int64_t j = 0; j < b.Cols; ++j, ++entry) {
+        const int64_t row = DestRow + i, col = DestCol + j;
+        if (row >= FRows || col >= FCols) continue;
+        const Integer r = static_cast<Integer>(row), c = static_cast<Integer>(col);
+        if (!FPasteReadOnly && InternalCellReadOnly(r, c)) continue;
+        TCellInfo* cell = Cells(r, c);
+        if (b.Entries[entry].Size <= 0) continue;
+        RecordStream(b, b.Entries[entry], m);
+        cell->CopyTextFromStream(&m);
+      }
+  }
+  if (FShowPagesLine) GetPages();
+}
+
+void TCustomKelGrid::SaveCellsToFile(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
+                                     const WideString& FileName) {
+  TFileStream file(FileName, fmCreate);
+  SaveCellsToStream(SourceRow, SourceCol, RowLen, ColLen, &file);
+}
+
+void TCustomKelGrid::SaveSelectionToFile(const WideString& FileName) {
+  TFileStream file(FileName, fmCreate);
+  SaveSelectionToStream(&file);
+}
+
+void TCustomKelGrid::LoadCellsFromFile(const WideString& FileName, Integer DestRow, Integer DestCol, Boolean WithSize) {
+  HideCustomCopyPanel();
+  if (FEditorMode) HideEditor();
+  TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
+  LoadCellsFromStream(&file, DestRow, DestCol, WithSize, false);
+}
+
+void TCustomKelGrid::CopyStructure(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
+                                   Integer DestRow, Integer DestCol, Boolean IncludeText) {
+  if (RowLen <= 0 || ColLen <= 0) return;
+  auto inside = [&](int64_t r, int64_t c) { return r >= 0 && c >= 0 && r < FRows && c < FCols; };
+  if (!inside(SourceRow, SourceCol) || !inside(int64_t{SourceRow} + RowLen - 1, int64_t{SourceCol} + ColLen - 1) ||
+      !inside(DestRow, DestCol) || !inside(int64_t{DestRow} + RowLen - 1, int64_t{DestCol} + ColLen - 1))
+    return;
+  HideCustomCopyPanel();
+  if (FEditorMode) HideEditor();
+  // The whole source is taken first, so an overlapping destination reads
+  // the source as it was.
+  std::vector<std::vector<uint8_t>> records;
+  records.reserve(static_cast<size_t>(RowLen) * static_cast<size_t>(ColLen));
+  TMemoryStream m;
+  for (Integer r = 0; r < RowLen; ++r)
+    for (Integer c = 0; c < ColLen; ++c) {
+      TCellInfo* cell = Cells(SourceRow + r, SourceCol + c);
+      cell->SaveToStream(&m);
+      records.emplace_back(m.Memory(), m.Memory() + m.GetSize());
+      // A name moves with the copy rather than being duplicated.
+      cell->SetName(u"");
+    }
+  TCurrentVersion version;
+  {
+    TUpdateBatch outer(*this, TBatchEnd::Quiet);
+    TUpdateBatch batch(*this);
+    size_t i = 0;
+    for (Integer r = 0; r < RowLen; ++r)
+      for (Integer c = 0; c < ColLen; ++c, ++i) {
+        TCellInfo* cell = Cells(DestRow + r, DestCol + c);
+        m.SetSize(0);
+        m.WriteBuffer(records[i].data(), static_cast<int64_t>(records[i].size()));
+        m.SetPosition(0);
+        cell->LoadFromStream(&m, true);
+        if (!IncludeText) cell->SetText(u"");
+      }
+  }
+  if (FUpdateCount == 0 && GetVisible()) {
+    const TRect a = GetCellRect(DestRow, DestCol), z = GetCellRect(DestRow + RowLen - 1, DestCol + ColLen - 1);
+    InternalUpdate(TRect(a.Left - 3, a.Top - 3, z.Right + 3, z.Bottom + 3), false);
+  }
+}
+
+}  // namespace kelbox

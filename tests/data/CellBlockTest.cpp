@@ -1,0 +1,249 @@
+// Cell blocks: the bytes a save writes, where a load puts the cells, hidden
+// and read-only destinations, damaged blocks, the text-only read, files and
+// the in-grid copy of structure.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <vector>
+
+#include "grid/core/KelGrid.h"
+#include "platform/rtl/Exceptions.h"
+
+using namespace kelbox;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Image(TCustomKelGrid& g) {
+  TMemoryStream s;
+  g.SaveToStream(&s, false, true);
+  return Bytes(s.Memory(), s.Memory() + s.GetSize());
+}
+
+Bytes BlockOf(TCustomKelGrid& g, Integer Row, Integer Col, Integer RowLen, Integer ColLen) {
+  TMemoryStream s;
+  g.SaveCellsToStream(Row, Col, RowLen, ColLen, &s);
+  return Bytes(s.Memory(), s.Memory() + s.GetSize());
+}
+
+void LoadBlock(TCustomKelGrid& g, const Bytes& b, Integer Row, Integer Col, bool WithSize = false,
+               bool IgnoreHidden = false) {
+  TMemoryStream s;
+  if (!b.empty()) s.WriteBuffer(b.data(), static_cast<int64_t>(b.size()));
+  s.SetPosition(0);
+  g.LoadCellsFromStream(&s, Row, Col, WithSize, IgnoreHidden);
+}
+
+int32_t I32At(const Bytes& b, size_t at) {
+  int32_t v;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// A 2 x 3 source at (1, 1): texts "r,c" and one coloured cell.
+void Source(TKelGrid& g) {
+  g.SetRows(6);
+  g.SetCols(6);
+  for (Integer r = 1; r <= 2; ++r)
+    for (Integer c = 1; c <= 3; ++c) g.Cells(r, c)->SetText(String(1, static_cast<char16_t>(u'a' + r * 3 + c)));
+  g.Cells(2, 3)->SetBackColor(0x00FF00);
+}
+
+String TextAt(TCustomKelGrid& g, Integer r, Integer c) { return g.Cells(r, c)->GetText(); }
+
+}  // namespace
+
+TEST(CellBlock, SaveWritesTagRectangleAndOneSizedRecordPerCell) {
+  TKelGrid g;
+  Source(g);
+  TMemoryStream untouched;
+  untouched.WriteBuffer("xyz", 3);
+  g.SaveCellsToStream(1, 1, 0, 3, &untouched);
+  g.SaveCellsToStream(5, 5, 2, 1, &untouched);  // reaches past the last row
+  EXPECT_EQ(untouched.GetSize(), 3);
+
+  TMemoryStream s;
+  s.WriteBuffer("old content that must go", 24);
+  g.SaveCellsToStream(1, 1, 2, 3, &s);
+  EXPECT_EQ(s.GetPosition(), 0);
+  const Bytes b(s.Memory(), s.Memory() + s.GetSize());
+  ASSERT_GT(b.size(), 21u);
+  EXPECT_EQ(std::memcmp(b.data(), "Cells", 5), 0);
+  EXPECT_EQ(I32At(b, 5), 1);
+  EXPECT_EQ(I32At(b, 9), 1);
+  EXPECT_EQ(I32At(b, 13), 2);
+  EXPECT_EQ(I32At(b, 17), 3);
+  size_t at = 21;
+  int entries = 0;
+  while (at < b.size()) {
+    const int32_t size = I32At(b, at);
+    ASSERT_GT(size, 0);
+    at += 4 + static_cast<size_t>(size);
+    ++entries;
+  }
+  EXPECT_EQ(at, b.size());
+  EXPECT_EQ(entries, 6);
+}
+
+TEST(CellBlock, LoadPlacesAtTheDestinationAndDropsWhatFallsOutside) {
+  TKelGrid a;
+  Source(a);
+  const Bytes block = BlockOf(a, 1, 1, 2, 3);
+  TKelGrid b;
+  b.SetRows(4);
+  b.SetCols(4);
+  LoadBlock(b, block, 0, 0);
+  for (Integer r = 0; r < 2; ++r)
+    for (Integer c = 0; c < 3; ++c) EXPECT_EQ(TextAt(b, r, c), TextAt(a, r + 1, c + 1)) << r << "," << c;
+  EXPECT_EQ(b.Cells(1, 2)->GetBackColor(), static_cast<TColor>(0x00FF00));
+  // At (3, 2) only one row and two columns are inside; nothing is added.
+  LoadBlock(b, block, 3, 2);
+  EXPECT_EQ(TextAt(b, 3, 2), TextAt(a, 1, 1));
+  EXPECT_EQ(TextAt(b, 3, 3), TextAt(a, 1, 2));
+  EXPECT_EQ(b.GetRows(), 4);
+  EXPECT_EQ(b.GetCols(), 4);
+  // Destinations outside the grid, an empty stream or another tag: nothing.
+  const Bytes before = Image(b);
+  LoadBlock(b, block, 4, 0);
+  LoadBlock(b, block, 0, -1);
+  LoadBlock(b, {}, 0, 0);
+  Bytes other = block;
+  other[0] = 'X';
+  LoadBlock(b, other, 0, 0);
+  EXPECT_EQ(Image(b), before);
+}
+
+TEST(CellBlock, HiddenColumnsAreSteppedOverOnlyWhenAsked) {
+  TKelGrid a;
+  Source(a);
+  const Bytes block = BlockOf(a, 1, 1, 1, 3);
+  for (bool ignore : {false, true}) {
+    TKelGrid b;
+    b.SetRows(3);
+    b.SetCols(5);
+    b.SetColVisible(1, false);
+    LoadBlock(b, block, 0, 0, false, ignore);
+    EXPECT_EQ(TextAt(b, 0, 0), TextAt(a, 1, 1));
+    if (ignore) {
+      EXPECT_EQ(TextAt(b, 0, 1), u"");
+      EXPECT_EQ(TextAt(b, 0, 2), TextAt(a, 1, 2));
+      EXPECT_EQ(TextAt(b, 0, 3), TextAt(a, 1, 3));
+    } else {
+      EXPECT_EQ(TextAt(b, 0, 1), TextAt(a, 1, 2));
+      EXPECT_EQ(TextAt(b, 0, 2), TextAt(a, 1, 3));
+    }
+  }
+}
+
+TEST(CellBlock, ReadOnlyCellsReceiveABlockFromCode) {
+  TKelGrid a;
+  Source(a);
+  TKelGrid b;
+  b.SetRows(3);
+  b.SetCols(3);
+  b.Cells(0, 0)->SetReadOnly(true);
+  LoadBlock(b, BlockOf(a, 1, 1, 1, 1), 0, 0);
+  EXPECT_EQ(TextAt(b, 0, 0), TextAt(a, 1, 1));
+}
+
+TEST(CellBlock, ReadingStopsAfterTheLastEntry) {
+  TKelGrid a;
+  Source(a);
+  Bytes block = BlockOf(a, 1, 1, 2, 2);
+  const size_t end = block.size();
+  block.push_back(1);  // the clipboard's copy-or-cut byte
+  TMemoryStream s;
+  s.WriteBuffer(block.data(), static_cast<int64_t>(block.size()));
+  s.SetPosition(0);
+  TKelGrid b;
+  b.SetRows(3);
+  b.SetCols(3);
+  b.LoadCellsFromStream(&s, 0, 0, false, false);
+  EXPECT_EQ(s.GetPosition(), static_cast<int64_t>(end));
+}
+
+TEST(CellBlockDamage, EveryCutAndBadCountRaisesAndChangesNothing) {
+  TKelGrid a;
+  Source(a);
+  const Bytes block = BlockOf(a, 1, 1, 2, 3);
+  TKelGrid b;
+  b.SetRows(4);
+  b.SetCols(4);
+  b.Cells(0, 0)->SetText(u"keep");
+  const Bytes before = Image(b);
+  for (size_t cut = 5; cut < block.size(); ++cut) {
+    Bytes part(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_THROW(LoadBlock(b, part, 0, 0), EReadError) << "cut at " << cut;
+    EXPECT_EQ(Image(b), before) << "cut at " << cut;
+  }
+  struct Case {
+    size_t At;
+    int32_t Value;
+  };
+  for (const Case& c : {Case{13, 0x7FFFFFFF}, Case{17, -5}, Case{5, -0x7FFFFFFF}, Case{13, 1000000},
+                        Case{21, 0x7FFFFFF0}, Case{21, 3}}) {
+    Bytes bad = block;
+    std::memcpy(bad.data() + c.At, &c.Value, 4);
+    EXPECT_THROW(LoadBlock(b, bad, 0, 0), EReadError) << c.At << " = " << c.Value;
+    EXPECT_EQ(Image(b), before) << c.At << " = " << c.Value;
+  }
+  // A damaged record in the last entry: the cells before it stay as they were.
+  // Its framing stays whole; a length inside the record runs past its end.
+  size_t last = 21;
+  for (size_t at = 21; at < block.size(); at += 4 + static_cast<size_t>(I32At(block, at))) last = at;
+  Bytes bad = block;
+  std::memset(bad.data() + last + 12, 0x7F, bad.size() - last - 12);
+  EXPECT_THROW(LoadBlock(b, bad, 0, 0), EReadError);
+  EXPECT_EQ(Image(b), before);
+}
+
+TEST(CellBlock, OnlyTextKeepsEveryOtherAttribute) {
+  TKelGrid a;
+  Source(a);
+  TKelGrid b;
+  b.SetRows(3);
+  b.SetCols(3);
+  b.Cells(0, 0)->SetBackColor(0x0000FF);
+  TMemoryStream s;
+  a.SaveCellsToStream(2, 3, 1, 1, &s);
+  b.LoadCellsFromStream_OnlyText(&s, 0, 0);
+  EXPECT_EQ(TextAt(b, 0, 0), TextAt(a, 2, 3));
+  EXPECT_EQ(b.Cells(0, 0)->GetBackColor(), static_cast<TColor>(0x0000FF));
+}
+
+TEST(CellBlock, FilesHoldTheStreamByteForByte) {
+  QTemporaryDir dir;
+  const String name = dir.filePath("block").toStdU16String();
+  TKelGrid a;
+  Source(a);
+  a.SaveCellsToFile(1, 1, 2, 3, name);
+  TKelGrid b;
+  b.SetRows(3);
+  b.SetCols(4);
+  b.LoadCellsFromFile(name, 1, 1, false);
+  EXPECT_EQ(TextAt(b, 1, 1), TextAt(a, 1, 1));
+  EXPECT_EQ(TextAt(b, 2, 3), TextAt(a, 2, 3));
+  EXPECT_THROW(b.LoadCellsFromFile(dir.filePath("missing").toStdU16String(), 0, 0, false), EStreamError);
+}
+
+TEST(CellBlock, CopyStructureMovesFormatsAndNamesAndMayLeaveTextsBehind) {
+  TKelGrid g;
+  Source(g);
+  g.Cells(1, 1)->SetName(u"Start");
+  g.CopyStructure(1, 1, 2, 3, 3, 2, false);
+  EXPECT_EQ(g.Cells(4, 4)->GetBackColor(), static_cast<TColor>(0x00FF00));
+  EXPECT_EQ(TextAt(g, 3, 2), u"");
+  EXPECT_EQ(g.Cells(3, 2)->GetName(), u"Start");
+  EXPECT_EQ(g.Cells(1, 1)->GetName(), u"");
+  EXPECT_EQ(TextAt(g, 1, 1), String(1, static_cast<char16_t>(u'a' + 4)));  // the source keeps its text
+  g.CopyStructure(1, 1, 1, 2, 0, 0, true);
+  EXPECT_EQ(TextAt(g, 0, 1), TextAt(g, 1, 2));
+  // A rectangle reaching out of the grid: nothing happens.
+  const Bytes before = Image(g);
+  g.CopyStructure(1, 1, 2, 3, 5, 5, true);
+  g.CopyStructure(1, 1, 0, 3, 0, 0, true);
+  EXPECT_EQ(Image(g), before);
+}
