@@ -1,0 +1,55 @@
+// Column layouts: the width of every column as "Col<index>" in one section.
+// The registry has no counterpart here, so the registry location is an ini
+// file of that key's name in the user's configuration directory.
+#include <QDir>
+#include <QStandardPaths>
+
+#include <memory>
+
+#include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
+#include "platform/rtl/IniFiles.h"
+
+namespace kelbox {
+
+namespace {
+
+// The key path as one file name: separators and anything unusual become
+// '_', so no key can point outside the configuration directory.
+String RegistryIniPath(const WideString& Key) {
+  String name;
+  for (char16_t ch : Key) {
+    const bool plain = (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') ||
+                       ch == u'-' || ch == u'.' || ch == u' ';
+    name += plain ? ch : u'_';
+  }
+  if (name.empty()) name = u"_";
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  QDir().mkpath(dir);
+  return (dir + u'/' + QString::fromStdU16String(name) + QStringLiteral(".ini")).toStdU16String();
+}
+
+std::unique_ptr<TIniFile> OpenStore(const WideString& FileName, TCustomKelGrid::TLocation Location) {
+  return std::make_unique<TIniFile>(Location == TCustomKelGrid::slRegistry ? RegistryIniPath(FileName) : FileName);
+}
+
+String Key(Integer Col) { return u"Col" + Utf8ToString(std::to_string(Col)); }
+
+}  // namespace
+
+void TCustomKelGrid::SaveLayout(const WideString& FileName, const WideString& Section, TLocation Location) {
+  auto store = OpenStore(FileName, Location);
+  // Keys of columns that are gone must not stay behind.
+  store->EraseSection(Section);
+  for (Integer i = 0; i < FCols; ++i) store->WriteInteger(Section, Key(i), GetColWidth(i));
+}
+
+void TCustomKelGrid::LoadLayout(const WideString& FileName, const WideString& Section, TLocation Location) {
+  HideCustomCopyPanel();
+  HideEditor();
+  auto store = OpenStore(FileName, Location);
+  TUpdateBatch batch(*this);
+  for (Integer i = 0; i < FCols; ++i) SetColWidth(i, store->ReadInteger(Section, Key(i), GetColWidth(i)));
+}
+
+}  // namespace kelbox

@@ -1,0 +1,91 @@
+// Column layouts in an ini file and in the user's configuration directory.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "grid/core/KelGrid.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/IniFiles.h"
+
+using namespace kelbox;
+
+namespace {
+
+void Widths(TKelGrid& g, std::initializer_list<Integer> w) {
+  g.SetRows(2);
+  g.SetCols(static_cast<Integer>(w.size()));
+  Integer i = 0;
+  for (Integer x : w) g.SetColWidth(i++, x);
+}
+
+}  // namespace
+
+TEST(GridLayout, SaveLeavesExactlyTheKeysOfThePresentColumns) {
+  QTemporaryDir dir;
+  const String ini = dir.filePath("layout.ini").toStdU16String();
+  {
+    TIniFile f(ini);
+    for (int i = 0; i < 10; ++i) f.WriteInteger(u"Grid", u"Col" + Utf8ToString(std::to_string(i)), 5);
+    f.WriteInteger(u"Other", u"Keep", 7);
+  }
+  TKelGrid g;
+  Widths(g, {40, 50, 60});
+  g.SaveLayout(ini, u"Grid", TCustomKelGrid::slIniFile);
+  TIniFile f(ini);
+  TStringList keys;
+  f.ReadSection(u"Grid", &keys);
+  ASSERT_EQ(keys.GetCount(), 3);
+  EXPECT_EQ(keys.Get(0), u"Col0");
+  EXPECT_EQ(keys.Get(2), u"Col2");
+  EXPECT_EQ(f.ReadInteger(u"Grid", u"Col1", 0), 50);
+  EXPECT_EQ(f.ReadInteger(u"Other", u"Keep", 0), 7);
+}
+
+TEST(GridLayout, LoadAppliesOnlyThePresentColumnsAndKeepsTheRest) {
+  QTemporaryDir dir;
+  const String ini = dir.filePath("layout.ini").toStdU16String();
+  TKelGrid wide;
+  Widths(wide, {11, 22, 33, 44});
+  wide.SaveLayout(ini, u"S", TCustomKelGrid::slIniFile);
+  TKelGrid narrow;
+  Widths(narrow, {70, 70});
+  narrow.LoadLayout(ini, u"S", TCustomKelGrid::slIniFile);
+  EXPECT_EQ(narrow.GetColWidth(0), 11);
+  EXPECT_EQ(narrow.GetColWidth(1), 22);
+
+  TKelGrid more;
+  Widths(more, {70, 70, 70, 70, 70, 70});
+  narrow.SaveLayout(ini, u"S", TCustomKelGrid::slIniFile);
+  {
+    TIniFile f(ini);
+    f.WriteString(u"S", u"Col1", u"wide");  // not a number: the width stays
+  }
+  more.LoadLayout(ini, u"S", TCustomKelGrid::slIniFile);
+  EXPECT_EQ(more.GetColWidth(0), 11);
+  EXPECT_EQ(more.GetColWidth(1), 70);
+  EXPECT_EQ(more.GetColWidth(5), 70);
+  // A missing file or section changes nothing.
+  more.LoadLayout(dir.filePath("none.ini").toStdU16String(), u"S", TCustomKelGrid::slIniFile);
+  more.LoadLayout(ini, u"Nothing", TCustomKelGrid::slIniFile);
+  EXPECT_EQ(more.GetColWidth(0), 11);
+}
+
+TEST(GridLayout, RegistryLocationIsAFileInTheConfigurationDirectory) {
+  QStandardPaths::setTestModeEnabled(true);
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  TKelGrid a;
+  Widths(a, {31, 32});
+  a.SaveLayout(u"Software\\Kelbox\\..\\Demo", u"Grid", TCustomKelGrid::slRegistry);
+  // The key cannot lead out of the directory.
+  const QStringList files = QDir(config).entryList({"*.ini"}, QDir::Files);
+  EXPECT_EQ(files.size(), 1);
+  TKelGrid b;
+  Widths(b, {5, 5});
+  b.LoadLayout(u"Software\\Kelbox\\..\\Demo", u"Grid", TCustomKelGrid::slRegistry);
+  EXPECT_EQ(b.GetColWidth(0), 31);
+  EXPECT_EQ(b.GetColWidth(1), 32);
+  for (const QString& f : files) QFile::remove(config + "/" + f);
+  QStandardPaths::setTestModeEnabled(false);
+}
