@@ -953,10 +953,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // A missing file changes nothing.
   void LoadFromFile(const WideString& FileName);
   // The form property "GridCells" (a form's filer calls these): the data
-  // read is kept aside until Loaded applies it.
+  // read is kept aside until Loaded applies it, so that properties read
+  // after it are in place when it is applied.
   void ReadBinaryData(TStream* Stream);
   void WriteBinaryData(TStream* Stream);
-  void Update_ControlPos();
   // Cell blocks: a rectangle of cells with every attribute.
   void SaveCellsToStream(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen, TStream* Stream);
   void SaveSelectionToStream(TStream* Stream);
@@ -999,6 +999,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // confirm, so the answer is false and the grid stays as it is.
   Boolean DesignCells(Boolean Internal, const WideString& FileName);
 
+ protected:
+  // Defines "GridCells"; Loaded applies what was read for it.
+  void DefineProperties(TFiler* Filer) override;
+  void Loaded() override;
+
  private:
   // The stream's readers and writers (grid/data).
   friend struct TGridStreamIO;
@@ -1007,8 +1012,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   std::unique_ptr<TPicture> FBackGround;
   std::vector<TKeptChunk> FKeptPrint, FKeptOle, FKeptCharts;
   TSaveProgressEvent FOnSaveProgress, FOnLoadProgress;
-  std::unique_ptr<TStream> FDFMStream;  // "GridCells" held between reading and Loaded
-  String FDFMFile;
+  // "GridCells" held between reading and Loaded.
+  std::unique_ptr<TMemoryStream> FDFMStream;
   // ===== end of data services block
 
  protected:

@@ -14,6 +14,7 @@
 namespace kelbox {
 
 class TComponent;
+class TFiler;
 enum TOperation : uint8_t { opInsert, opRemove };
 
 class KELBOX_API TComponent : public TPersistent {
@@ -63,6 +64,11 @@ class KELBOX_API TComponent : public TPersistent {
   // Called once the load that BeginLoading opened is complete.
   virtual void Loaded();
   virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
+  // Names the binary properties the component keeps with its form
+  // (Filer.h); none by default.
+  virtual void DefineProperties(TFiler* Filer) { (void)Filer; }
+  friend void WriteComponentProperties(TComponent* Root, TStream* Stream);
+  friend void ReadComponentProperties(TComponent* Root, TStream* Stream);
 
  private:
   void Insert(TComponent* AComponent);

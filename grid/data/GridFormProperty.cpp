@@ -1,0 +1,54 @@
+// The form property "GridCells": the grid stream stored with the form. It
+// is read while the form's properties are still coming in and applied only
+// in Loaded, once the rest of the grid's properties are set.
+#include <memory>
+
+#include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
+#include "platform/controls/Filer.h"
+
+namespace kelbox {
+
+void TCustomKelGrid::DefineProperties(TFiler* Filer) {
+  TCustomControl::DefineProperties(Filer);
+  // Always stored, so every form carries the grid's content.
+  Filer->DefineBinaryProperty(
+      u"GridCells", [this](TStream* s) { ReadBinaryData(s); }, [this](TStream* s) { WriteBinaryData(s); }, true);
+}
+
+void TCustomKelGrid::WriteBinaryData(TStream* Stream) {
+  // A bound body comes from its dataset again; only titles and footers stay.
+  SaveToStream(Stream, true, !(DataLinkActive() && DataSetRecordCount()));
+}
+
+void TCustomKelGrid::ReadBinaryData(TStream* Stream) {
+  if (!FDFMStream) FDFMStream = std::make_unique<TMemoryStream>();
+  FDFMStream->SetSize(0);
+  FDFMStream->CopyFrom(Stream, 0);
+  FDFMStream->SetPosition(0);
+}
+
+void TCustomKelGrid::Loaded() {
+  TCustomControl::Loaded();
+  FLoaded = true;
+  if (!FDFMStream) return;
+  const std::unique_ptr<TMemoryStream> data = std::move(FDFMStream);
+  // A form whose grid data cannot be read still opens, with the grid as it
+  // was (a failed load changes nothing).
+  try {
+    LoadFromStream(data.get());
+    TUpdateBatch batch(*this);
+    ++FUpdateCount;
+    try {
+      UpdateFields();
+    } catch (...) {
+      --FUpdateCount;
+      throw;
+    }
+    --FUpdateCount;
+    batch.Close();
+    CalViewRegion();
+  } catch (const Exception&) {}
+}
+
+}  // namespace kelbox

@@ -1,0 +1,69 @@
+// The form property "GridCells": stored with the form, applied in Loaded.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "grid/core/KelGrid.h"
+#include "platform/controls/Component.h"
+#include "platform/controls/Filer.h"
+
+using namespace kelbox;
+
+namespace {
+
+std::vector<uint8_t> Image(TCustomKelGrid& g) {
+  TMemoryStream s;
+  g.SaveToStream(&s, false, true);
+  return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
+}
+
+}  // namespace
+
+TEST(GridFormProperty, TheGridTravelsWithTheFormAndLoadsOnlyInLoaded) {
+  TComponent form(nullptr);
+  auto* g = new TKelGrid(&form);
+  g->SetName(u"Grid1");
+  g->SetRows(5);
+  g->SetCols(4);
+  g->Cells(2, 3)->SetText(u"kept with the form");
+  g->SetColWidth(1, 99);
+  TMemoryStream stored;
+  WriteComponentProperties(&form, &stored);
+
+  TComponent form2(nullptr);
+  auto* h = new TKelGrid(&form2);
+  h->SetName(u"Grid1");
+  // Read but not yet applied while the form loads.
+  h->BeginLoading();
+  TMemoryStream raw;
+  g->WriteBinaryData(&raw);
+  raw.SetPosition(0);
+  h->ReadBinaryData(&raw);
+  EXPECT_NE(h->GetRows(), 5);
+  h->EndLoading();
+  EXPECT_EQ(Image(*h), Image(*g));
+
+  TComponent form3(nullptr);
+  auto* k = new TKelGrid(&form3);
+  k->SetName(u"Grid1");
+  stored.SetPosition(0);
+  ReadComponentProperties(&form3, &stored);
+  EXPECT_EQ(k->Cells(2, 3)->GetText(), u"kept with the form");
+  EXPECT_EQ(k->GetColWidth(1), 99);
+  EXPECT_EQ(Image(*k), Image(*g));
+}
+
+TEST(GridFormProperty, DamagedDataLeavesTheGridAsItWas) {
+  TKelGrid g;
+  g.SetRows(3);
+  g.SetCols(3);
+  g.Cells(0, 0)->SetText(u"before");
+  const auto before = Image(g);
+  TMemoryStream junk;
+  junk.WriteBuffer("\x05\x00\x00\x00KGRDjunk", 12);
+  junk.SetPosition(0);
+  g.BeginLoading();
+  g.ReadBinaryData(&junk);
+  g.EndLoading();  // the form still opens
+  EXPECT_EQ(Image(g), before);
+}
