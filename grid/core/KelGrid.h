@@ -957,7 +957,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // after it are in place when it is applied.
   void ReadBinaryData(TStream* Stream);
   void WriteBinaryData(TStream* Stream);
-  // Cell blocks: a rectangle of cells with every attribute.
+  // Cell blocks: a rectangle of cells with every attribute. A stream that
+  // holds no block ("Cells" missing) or a destination outside the grid does
+  // nothing; a damaged block raises and no cell changes.
   void SaveCellsToStream(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen, TStream* Stream);
   void SaveSelectionToStream(TStream* Stream);
   void LoadCellsFromStream(TStream* Stream, Integer DestRow, Integer DestCol, Boolean WithSize, Boolean IgnoreHidden);
