@@ -59,8 +59,10 @@ void ReadBlock(TStream* Stream, TBlock& b) {
   if (b.Rows < 1 || b.Cols < 1)
     Damaged("an empty rectangle (" + std::to_string(b.Row1) + "," + std::to_string(b.Col1) + ")-(" +
             std::to_string(b.Row2) + "," + std::to_string(b.Col2) + ")");
-  // Every entry takes at least its 4-byte size.
-  if (b.Rows * b.Cols > remaining() / 4)
+  // Every entry takes at least its 4-byte size (divided, since the product
+  // of two spans may not fit in 64 bits).
+  const int64_t most = remaining() / 4;
+  if (b.Rows > most || b.Cols > most / b.Rows)
     Damaged(std::to_string(b.Rows) + " x " + std::to_string(b.Cols) + " cells announced, only " +
             std::to_string(remaining()) + " bytes follow");
   b.Entries.reserve(static_cast<size_t>(b.Rows * b.Cols));

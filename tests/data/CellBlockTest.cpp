@@ -190,6 +190,11 @@ TEST(CellBlockDamage, EveryCutAndBadCountRaisesAndChangesNothing) {
     EXPECT_THROW(LoadBlock(b, bad, 0, 0), EReadError) << c.At << " = " << c.Value;
     EXPECT_EQ(Image(b), before) << c.At << " = " << c.Value;
   }
+  // The widest rectangle there is: its cell count does not fit in 64 bits.
+  Bytes widest = block;
+  for (size_t at : {5, 9}) std::memcpy(widest.data() + at, "\x00\x00\x00\x80", 4);
+  for (size_t at : {13, 17}) std::memcpy(widest.data() + at, "\xff\xff\xff\x7f", 4);
+  EXPECT_THROW(LoadBlock(b, widest, 0, 0), EReadError);
   // A damaged record in the last entry: the cells before it stay as they were.
   // Its framing stays whole; a length inside the record runs past its end.
   size_t last = 21;
