@@ -265,6 +265,13 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, const TGridImage& Image, TCust
       row.PhyHeight = row.Height;
       row.PhyCloneHeight = row.CloneHeight;
     }
+    // A hidden row has no height; the stored one is what showing it brings
+    // back.
+    if (!row.Visible && row.Height != 0) {
+      if (row.CloneHeight == 0) row.CloneHeight = row.Height;
+      row.Height = 0;
+      row.PhyHeight = 0;
+    }
     row.Caled = false;
     if (v == 4) row.TotalHeight = static_cast<Integer>(total += row.Height);
     if (!b.OldRows) s.FCustomRows[static_cast<size_t>(r.Index)] = 1;
@@ -279,7 +286,14 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, const TGridImage& Image, TCust
       c->FWidth = std::max(o.Width, 0);
       c->CloneWidth = std::max(o.CloneWidth, 0);
       c->FVisible = o.Visible;
-      c->FPhyWidth = c->FPhyCloneWidth = c->FWidth;
+      // A hidden column has no width; the stored one is what showing it
+      // brings back.
+      if (!c->FVisible && c->FWidth != 0) {
+        if (c->CloneWidth == 0) c->CloneWidth = c->FWidth;
+        c->FWidth = 0;
+      }
+      c->FPhyWidth = c->FWidth;
+      c->FPhyCloneWidth = c->FVisible ? c->FWidth : c->CloneWidth;
     }
   } else {
     for (Integer i = 0; i < b.Cols; ++i) s.Columns(i)->LoadFromStream(b.ColumnRecords[static_cast<size_t>(i)].get());

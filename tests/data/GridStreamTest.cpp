@@ -198,6 +198,10 @@ TEST(GridStream, VersionOneHasNoGridBlock) {
     EXPECT_FALSE(g.GetColVisible(1));
     EXPECT_EQ(g.Cells(1, 1)->GetText(), u"ab");
   }
+  // The hidden column keeps its stored width for when it is shown again
+  // (and, as a hidden column, takes no room: the structure checks hold).
+  g.SetColVisible(1, true);
+  EXPECT_EQ(g.GetColWidth(1), 64);
 }
 
 namespace {
