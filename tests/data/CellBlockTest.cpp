@@ -3,6 +3,7 @@
 // the in-grid copy of structure.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
@@ -251,4 +252,21 @@ TEST(CellBlock, CopyStructureMovesFormatsAndNamesAndMayLeaveTextsBehind) {
   g.CopyStructure(1, 1, 2, 3, 5, 5, true);
   g.CopyStructure(1, 1, 0, 3, 0, 0, true);
   EXPECT_EQ(Image(g), before);
+}
+
+TEST(CellBlock, NoSelectionAndNoFocusCellLeaveAnEmptyFile) {
+  QTemporaryDir dir;
+  const String name = dir.filePath("selection").toStdU16String();
+  TKelGrid g;
+  g.SetRows(3);
+  g.SetCols(3);
+  ASSERT_EQ(g.GetCol(), -1);  // a new grid has no current cell
+  g.SaveSelectionToFile(name);
+  EXPECT_EQ(QFileInfo(QString::fromStdU16String(name)).size(), 0);
+  TKelGrid b;
+  b.SetRows(2);
+  b.SetCols(2);
+  b.Cells(1, 1)->SetText(u"stays");
+  b.LoadCellsFromFile(name, 1, 1, false);  // an empty file holds no block
+  EXPECT_EQ(TextAt(b, 1, 1), u"stays");
 }
