@@ -311,12 +311,18 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, const TGridImage& Image, TCust
   const int64_t positions = int64_t{b.Rows} * b.Cols;
   const size_t count = Image.Chunks.size();
   const size_t step = std::max<size_t>(count / 100, 1);
+  // Positions are bytes of the plain image; the last byte is reported once
+  // at the end, also for a sheet without chunks.
+  const int64_t last = static_cast<int64_t>(Image.Plain.size()) - 1;
+  int64_t reported = -1;
+  auto progress = [&](int64_t at) {
+    if (!Target.FOnLoadProgress || at <= reported) return;
+    reported = at;
+    Target.FOnLoadProgress(&Target, static_cast<Integer>(last), static_cast<Integer>(at));
+  };
   for (size_t k = 0; k < count; ++k) {
     const TChunk& ch = Image.Chunks[k];
-    if (Target.FOnLoadProgress && (k % step == 0 || k + 1 == count)) {
-      const int64_t at = ch.Data - Image.Plain.data();
-      Target.FOnLoadProgress(&Target, static_cast<Integer>(Image.Plain.size() - 1), static_cast<Integer>(at));
-    }
+    if (k % step == 0) progress(std::min<int64_t>(ch.Data - Image.Plain.data(), last - 1));
     std::vector<uint8_t> bytes;
     if (ch.HasTag(CellTag) || ch.HasTag(TextCellTag)) {
       // A cell outside the sheet refers to no position.
@@ -339,6 +345,7 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, const TGridImage& Image, TCust
                                                                           : nullptr;
     if (list) list->push_back({ch.Index, std::vector<uint8_t>(ch.Data, ch.Data + ch.Size)});
   }
+  progress(last);
   s.Assigning = false;
   s.FStreamLoading = false;
 }

@@ -161,10 +161,17 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   const int64_t K = int64_t{FRows} * FCols, C = FCols;
   const int64_t T = FTitleRows * C, F = FFooterRows * C;
   const int64_t step = std::max<int64_t>(K / 100, 1);
+  // The last position is reported once at the end, whichever runs are
+  // skipped, so a progress bar always fills.
+  int64_t reported = -1;
+  auto progress = [&](int64_t i) {
+    if (!FOnSaveProgress || i <= reported) return;
+    reported = i;
+    FOnSaveProgress(this, static_cast<Integer>(K - 1), static_cast<Integer>(i));
+  };
   auto visit = [&](int64_t from, int64_t to, int64_t shift) {
     for (int64_t i = from; i < to; ++i) {
-      if (FOnSaveProgress && (i % step == 0 || i == K - 1))
-        FOnSaveProgress(this, static_cast<Integer>(K - 1), static_cast<Integer>(i));
+      if (i % step == 0 && i < K - 1) progress(i);
       TCellInfo* cell = FCellList->Get(static_cast<Integer>(i));
       const Integer row = static_cast<Integer>(i / C), col = static_cast<Integer>(i % C);
       if (!CellChanged(cell, row, col)) continue;
@@ -176,6 +183,7 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   visit(0, T, 0);
   if (SaveData) visit(T, K - F, 0);
   visit(K - F, K, SaveData ? 0 : K - F - T);
+  if (K > 0) progress(K - 1);
   for (const TKeptChunk& k : FKeptOle) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
   for (const TKeptChunk& k : FKeptCharts) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
 

@@ -387,3 +387,43 @@ TEST(GridStreamDamage, DecompressionFinishChecksTheEnd) {
   z.ReadBuffer(out.data(), out.size());
   EXPECT_NO_THROW(z.Finish());
 }
+
+// A sheet of 200,000 positions reports its progress a bounded number of
+// times, moving forward and ending at the last position or byte.
+TEST(GridStream, ProgressIsReportedAtABoundedRateAndReachesTheEnd) {
+  struct Call {
+    Integer Count, Pos;
+  };
+  auto check = [](const std::vector<Call>& calls, const char* what) {
+    ASSERT_FALSE(calls.empty()) << what;
+    EXPECT_LE(calls.size(), 200u) << what;
+    for (size_t i = 1; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].Count, calls[0].Count) << what;
+      EXPECT_GT(calls[i].Pos, calls[i - 1].Pos) << what << " call " << i;
+    }
+    EXPECT_GE(calls.front().Pos, 0) << what;
+    EXPECT_EQ(calls.back().Pos, calls.back().Count) << what;
+  };
+  for (Integer changed : {0, 1, 5000}) {
+    TKelGrid a;
+    a.SetRows(20000);
+    a.SetCols(10);
+    for (Integer i = 0; i < changed; ++i) a.Cells(i * 4 % 20000, i % 10)->SetText(u"x");
+    std::vector<Call> saves, loads;
+    a.SetOnSaveProgress([&](TObject*, Integer Count, Integer Pos) { saves.push_back({Count, Pos}); });
+    const Bytes file = Save(a, true);
+    SCOPED_TRACE(changed);
+    check(saves, "save");
+    EXPECT_EQ(saves.back().Count, 200000 - 1);
+    TKelGrid b;
+    b.SetOnLoadProgress([&](TObject*, Integer Count, Integer Pos) { loads.push_back({Count, Pos}); });
+    Load(b, file);
+    check(loads, "load");
+    // Without the data only title and footer rows are visited; the end is
+    // still reached.
+    saves.clear();
+    TMemoryStream structure;
+    a.SaveToStream(&structure, true, false);
+    check(saves, "save without data");
+  }
+}
