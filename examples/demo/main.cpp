@@ -2,7 +2,11 @@
 // formatted sheet, and beside it a plain Qt window that holds another grid
 // in a Qt layout.
 //
-//   kelbox_demo                      runs on the display
+//   kelbox_demo [FILE.kld]           runs on the display; with FILE, the
+//                                    form's grid shows that grid file
+//   kelbox_demo [FILE.kld] --save-as OUT.kld
+//                                    writes the form's sheet (FILE's, or
+//                                    the demo's own) to OUT and exits
 //   kelbox_demo --screenshot FILE    runs offscreen, writes a PNG, exits
 //   kelbox_demo --check-screenshot FILE
 //                                    exits 0 when FILE is a picture of the
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <set>
 #include <string>
 
@@ -105,13 +110,24 @@ int CheckScreenshot(const char* file) {
 
 int main(int argc, char** argv) {
   const char* shot = nullptr;
+  const char* fileName = nullptr;
+  const char* saveAs = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--check-screenshot") == 0 && i + 1 < argc) return CheckScreenshot(argv[i + 1]);
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) shot = argv[++i];
+    else if (std::strcmp(argv[i], "--save-as") == 0 && i + 1 < argc) saveAs = argv[++i];
+    else if (argv[i][0] != '-' && !fileName) fileName = argv[i];
+    else {
+      std::fprintf(stderr,
+                   "usage: kelbox_demo [FILE.kld] [--save-as OUT.kld | --screenshot PNG]\n"
+                   "       kelbox_demo --check-screenshot PNG\n");
+      return 2;
+    }
   }
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!display && !shot) shot = "kelbox-demo.png";
-  if (shot) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!display && !shot && !saveAs) shot = "kelbox-demo.png";
+  // Saving shows no window, so it needs no display either.
+  if (shot || saveAs) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
 
   Application->SetTitle(u"Kelbox demo");
@@ -121,7 +137,30 @@ int main(int argc, char** argv) {
   auto* sheet = new TKelGrid(form);
   sheet->SetParent(form);
   sheet->SetBounds(10, 10, 440, 300);
-  Fill(sheet, u"Fruit, week 12");
+  if (fileName) {
+    try {
+      sheet->LoadFromFile(Utf8ToString(fileName));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "cannot open %s: %s\n", fileName, e.what());
+      delete form;
+      return 1;
+    }
+    sheet->CalViewRegion();
+  } else {
+    Fill(sheet, u"Fruit, week 12");
+  }
+  if (saveAs) {
+    try {
+      sheet->SaveToFile(Utf8ToString(saveAs));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "cannot save %s: %s\n", saveAs, e.what());
+      delete form;
+      return 1;
+    }
+    std::printf("wrote %s\n", saveAs);
+    delete form;
+    return 0;
+  }
   form->SetOnResize([sheet](TObject* s) {
     auto* f = static_cast<TForm*>(s);
     sheet->SetBounds(10, 10, f->GetClientWidth() - 20, f->GetClientHeight() - 20);
