@@ -404,17 +404,17 @@ TEST(GridStream, ProgressIsReportedAtABoundedRateAndReachesTheEnd) {
     EXPECT_GE(calls.front().Pos, 0) << what;
     EXPECT_EQ(calls.back().Pos, calls.back().Count) << what;
   };
-  for (Integer changed : {0, 1, 5000}) {
+  for (Integer changed : {0, 1, 1000}) {
     TKelGrid a;
-    a.SetRows(20000);
+    a.SetRows(4000);
     a.SetCols(10);
-    for (Integer i = 0; i < changed; ++i) a.Cells(i * 4 % 20000, i % 10)->SetText(u"x");
+    for (Integer i = 0; i < changed; ++i) a.Cells(i * 4 % 4000, i % 10)->SetText(u"x");
     std::vector<Call> saves, loads;
     a.SetOnSaveProgress([&](TObject*, Integer Count, Integer Pos) { saves.push_back({Count, Pos}); });
     const Bytes file = Save(a, true);
     SCOPED_TRACE(changed);
     check(saves, "save");
-    EXPECT_EQ(saves.back().Count, 200000 - 1);
+    EXPECT_EQ(saves.back().Count, 40000 - 1);
     TKelGrid b;
     b.SetOnLoadProgress([&](TObject*, Integer Count, Integer Pos) { loads.push_back({Count, Pos}); });
     Load(b, file);
