@@ -1,13 +1,12 @@
 // Any bytes read as a cell block: the cells take the block or an exception
 // leaves the grid as it was, never a crash, a read outside the input or an
 // allocation of a size the input cannot justify.
-#include <QApplication>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzGrid.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -27,26 +26,17 @@ TKelGrid* Grid() {
   return grid;
 }
 
-std::vector<uint8_t> Image(TKelGrid* g) {
-  TMemoryStream s;
-  g->SaveToStream(&s, false, true);
-  return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
-}
-
 }  // namespace
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication app(*argc, *argv);
+  fuzz::StartHeadless(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   TKelGrid* g = Grid();
-  const std::vector<uint8_t> before = Image(g);
+  const std::vector<uint8_t> before = fuzz::GridImage(g);
   // The first byte picks the reader and the destination.
   const uint8_t mode = data[0];
   TMemoryStream s;
@@ -57,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else g->LoadCellsFromStream(&s, (mode >> 1) & 3, (mode >> 3) & 3, (mode & 0x20) != 0, (mode & 0x40) != 0);
   } catch (const Exception&) {
     // A rejected block leaves the grid as it was.
-    if (Image(g) != before) std::abort();
+    if (fuzz::GridImage(g) != before) std::abort();
   }
   return 0;
 }

@@ -1,13 +1,12 @@
 // Any bytes read as a cell record or a column record: each reader ends with
 // the record applied or an EReadError, never a crash, a read outside the
 // stream or an allocation of a claimed size.
-#include <QApplication>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzGrid.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/cellmodel/TextBlocks.h"
 #include "grid/core/KelGrid.h"
@@ -77,12 +76,8 @@ void MakeTemplates() {
 
 }  // namespace
 
-// The system font library keeps process-wide caches that it never frees.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication app(*argc, *argv);
+  fuzz::StartHeadless(argc, argv);
   MakeTemplates();
   return 0;
 }

@@ -1,13 +1,12 @@
 // Any bytes read as a grid stream: the load ends with the sheet taken over
 // or with an exception that leaves the grid as it was, never a crash, a read
 // outside the input or an allocation of a size the input cannot justify.
-#include <QApplication>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzGrid.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/Exceptions.h"
 
@@ -26,25 +25,16 @@ TKelGrid* Grid() {
   return grid;
 }
 
-std::vector<uint8_t> Image(TKelGrid* g) {
-  TMemoryStream s;
-  g->SaveToStream(&s, false, true);
-  return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
-}
-
 }  // namespace
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication app(*argc, *argv);
+  fuzz::StartHeadless(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TKelGrid* g = Grid();
-  const std::vector<uint8_t> before = Image(g);
+  const std::vector<uint8_t> before = fuzz::GridImage(g);
   TMemoryStream s;
   s.WriteBuffer(data, static_cast<int64_t>(size));
   s.SetPosition(0);
@@ -52,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g->LoadFromStream(&s);
   } catch (const Exception&) {
     // A rejected stream leaves the grid as it was.
-    if (Image(g) != before) std::abort();
+    if (fuzz::GridImage(g) != before) std::abort();
   }
   return 0;
 }
