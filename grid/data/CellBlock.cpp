@@ -11,6 +11,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridStreamFormat.h"
+#include "grid/data/GridStreamIO.h"
 #include "platform/controls/Clipboard.h"
 
 namespace kelbox {
@@ -167,14 +168,9 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
   ReadBlock(Stream, b);
   CheckRecords(b);
 
-  struct TLoadFlags {
-    TCustomKelGrid& g;
-    explicit TLoadFlags(TCustomKelGrid& G) : g(G) { g.FStreamLoading = g.Assigning = true; }
-    ~TLoadFlags() { g.FStreamLoading = g.Assigning = false; }
-  };
   {
     TUpdateBatch batch(*this);
-    TLoadFlags flags(*this);
+    TGridStreamIO::TStreamLoad loading(*this);
     TMemoryStream m;
     int64_t destRow = DestRow;
     bool rowsStopped = false;
@@ -213,14 +209,9 @@ void TCustomKelGrid::LoadCellsFromStream_OnlyText(TStream* Stream, Integer DestR
   TBlock b;
   ReadBlock(Stream, b);
   CheckRecords(b);
-  struct TLoadFlags {
-    TCustomKelGrid& g;
-    explicit TLoadFlags(TCustomKelGrid& G) : g(G) { g.FStreamLoading = g.Assigning = true; }
-    ~TLoadFlags() { g.FStreamLoading = g.Assigning = false; }
-  };
   {
     TUpdateBatch batch(*this);
-    TLoadFlags flags(*this);
+    TGridStreamIO::TStreamLoad loading(*this);
     TMemoryStream m;
     size_t entry = 0;
     for (int64_t i = 0; i < b.Rows; ++i)

@@ -20,6 +20,15 @@ struct TGridStreamIO {
   static void SwapSheets(TCustomKelGrid& A, TCustomKelGrid& B);
   // The grid block of G.
   static void WriteBlock(TCustomKelGrid& g, TStream* B, bool SaveData);
+  // Marks the grid as reading records from a stream for its life, also when
+  // the reading raises.
+  struct TStreamLoad {
+    TCustomKelGrid& g;
+    explicit TStreamLoad(TCustomKelGrid& G) : g(G) { g.FStreamLoading = g.Assigning = true; }
+    ~TStreamLoad() { g.FStreamLoading = g.Assigning = false; }
+    TStreamLoad(const TStreamLoad&) = delete;
+    TStreamLoad& operator=(const TStreamLoad&) = delete;
+  };
 };
 
 }  // namespace kelbox

@@ -230,8 +230,7 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, const TGridImage& Image, TCust
   const TGridBlock& b = Image.Block;
   const int32_t v = b.Version;
   TUpdateBatch batch(s);
-  s.Assigning = true;
-  s.FStreamLoading = true;
+  TStreamLoad loading(s);
   s.ClearItem();
   s.ClearColumnObj();
   s.FRows = 0;
@@ -346,8 +345,6 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, const TGridImage& Image, TCust
     if (list) list->push_back({ch.Index, std::vector<uint8_t>(ch.Data, ch.Data + ch.Size)});
   }
   progress(last);
-  s.Assigning = false;
-  s.FStreamLoading = false;
 }
 
 void TGridStreamIO::SwapSheets(TCustomKelGrid& a, TCustomKelGrid& b) {
