@@ -7,8 +7,11 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build pkg-config python3 \
-  qt6-base-dev libgl-dev \
+  qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-psql postgresql \
   zlib1g-dev libsqlite3-dev libxlsxwriter-dev liborcus-dev \
+  libuemf-dev libixion-dev libgif-dev \
+  python3-pil libemf2svg-dev libwmf-bin \
+  libreoffice-writer-nogui libreoffice-draw-nogui libreoffice-calc-nogui \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core fontconfig \
   poppler-utils clang clang-format >/dev/null
