@@ -22,6 +22,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/cellmodel/PlatformEnums.h
   grid/cellmodel/RecordList.h
   grid/core/KelGrid.h
+  grid/interaction/InnerPanel.h
   grid/core/KelGridTypes.h
   grid/core/RowInfo.h
   platform/controls/Application.h

@@ -38,6 +38,7 @@
 namespace kelbox {
 
 class TCustomImageList;
+class TInnerPanel;
 struct TCellPaintMode;
 struct TCellPaintState;
 struct TCellTextResult;
@@ -104,7 +105,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetButtonWidth() const { return FButtonWidth; }
   Boolean GetCellPressUp() const { return FCellPressUp; }
   Boolean GetCellPressDown() const { return FCellPressDown; }
-  TObject* GetTopPanel() const { return FTopPanel; }
+  TInnerPanel* GetTopPanel() const { return FTopPanel.get(); }
+  TInnerPanel* GetLeftPanel() const { return FLeftPanel.get(); }
   TDataLink* GetDataLink() const { return FDataLink; }
   TObjList* GetOleObjectList() const { return FOleObjectList.get(); }
   TObjList* GetControlList() const { return FControlList.get(); }
@@ -657,6 +659,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean GetDrawBmpOfCell(Integer Row, Integer Col, TBitmap* CellDrawBmp, double& XPercent, double& YPercent);
   void SetOnDrawGridBackground(TDrawGridRectEvent Value) { FOnDrawGridBackground = std::move(Value); }
   void SetOnDrawGridForeground(TDrawGridRectEvent Value) { FOnDrawGridForeground = std::move(Value); }
+  // Paints the header strips' background (Rect in grid coordinates).
+  void SetOnDrawTitle(TDrawGridRectEvent Value) { FOnDrawTitle = std::move(Value); }
   void SetOnDrawCell(TDrawCellEvent Value) { FOnDrawCell = std::move(Value); }
   void SetOnDrawCellColor(TDrawCellColorEvent Value) { FOnDrawCellColor = std::move(Value); }
   void SetOnGetAlignment(TGetAlignmentEvent Value) { FOnGetAlignment = std::move(Value); }
@@ -922,6 +926,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void RefreshPanel(Integer Which);
   void InvalidatePanel(Integer Which, const TRect& R);
   TSize PanelSize(Integer Which);
+  // Asks the strips to repaint the titles along Dirty (grid coordinates).
+  void InvalidateStripsAlong(const TRect& Dirty);
 
  protected:
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -1029,6 +1035,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   friend class TCellInfo;
   friend class TKelColumn;
   friend class TKelColumnTitle;
+  friend class TInnerPanel;
   // Test-only view of the inside state (defined with the tests).
   friend class TKelGridTestAccess;
   // The unit's shared helpers (KelGridCells.h, KelGridStructureUtil.h,
@@ -1263,13 +1270,15 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   String FBeforeText;
   std::unique_ptr<TMemoryStream> FBeforeStream;
   std::unique_ptr<TBitmap> FDrawBmp;
+  // The sort marks of the column titles and the bitmap OnDrawTitle paints
+  // the strips' background into.
+  std::unique_ptr<TBitmap> FSortUpBmp, FSortDownBmp, FTitleBack;
 
   // --- the later layers' objects and tables (header strips and in-place
   // editors: the interaction layer; the formula evaluator and the dataset
   // link: the data services; the fill-options panel). Until they arrive the
   // pointers stay nil and the lists empty.
-  TObject* FLeftPanel = nullptr;
-  TObject* FTopPanel = nullptr;
+  std::unique_ptr<TInnerPanel> FLeftPanel, FTopPanel;
   TObject* FEdit = nullptr;
   TObject* FRichEdit = nullptr;
   TObject* FMemoEdit = nullptr;
@@ -1302,7 +1311,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TColumnEvent FOnColWidthChanged, FOnColVisibleChanged;
   TColumnEvent FOnRowHeightChanged;   // (Sender, Row)
   TColumnEvent FOnRowVisibleChanged;  // (Sender, Row)
-  TDrawGridRectEvent FOnDrawGridBackground, FOnDrawGridForeground;
+  TDrawGridRectEvent FOnDrawGridBackground, FOnDrawGridForeground, FOnDrawTitle;
   TDrawCellEvent FOnDrawCell;
   TDrawCellColorEvent FOnDrawCellColor;
   TGetAlignmentEvent FOnGetAlignment;

@@ -101,6 +101,8 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
     } else {
       Invalidate();
     }
+    // The row titles move with the rows.
+    UpdatePanel(1);
   }
   UpdateControlPos();
 }
@@ -137,6 +139,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
     } else {
       Invalidate();
     }
+    UpdatePanel(2);
   }
   UpdateControlPos();
 }
