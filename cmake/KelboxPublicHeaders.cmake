@@ -21,6 +21,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/cellmodel/ObjList.h
   grid/cellmodel/PlatformEnums.h
   grid/cellmodel/RecordList.h
+  grid/core/HintPanel.h
   grid/core/KelGrid.h
   grid/interaction/InnerPanel.h
   grid/core/KelGridTypes.h

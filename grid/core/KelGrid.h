@@ -39,6 +39,7 @@ namespace kelbox {
 
 class TCustomImageList;
 class TInnerPanel;
+class THintPanel;
 struct TCellPaintMode;
 struct TCellPaintState;
 struct TCellTextResult;
@@ -107,6 +108,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean GetCellPressDown() const { return FCellPressDown; }
   TInnerPanel* GetTopPanel() const { return FTopPanel.get(); }
   TInnerPanel* GetLeftPanel() const { return FLeftPanel.get(); }
+  // The size hint panel, made on first use by CheckHintPanel.
+  THintPanel* GetHintPanel() const { return FHintPanel; }
+  void CheckHintPanel();
   TDataLink* GetDataLink() const { return FDataLink; }
   TObjList* GetOleObjectList() const { return FOleObjectList.get(); }
   TObjList* GetControlList() const { return FControlList.get(); }
@@ -189,6 +193,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   static constexpr UINT WM_SHOWEDITOR = WM_USER + 111;
 
  protected:
+  // Clears the size hint panel pointer when the window it sits on frees it.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   // Without a parent the window is made hidden.
@@ -1279,6 +1285,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // link: the data services; the fill-options panel). Until they arrive the
   // pointers stay nil and the lists empty.
   std::unique_ptr<TInnerPanel> FLeftPanel, FTopPanel;
+  // The size hint panel; FOwnerHintPanel: it sits on the grid's own form
+  // (else on the foreign window that holds the grid). The window it sits on
+  // may free it first (a parent frees its controls): a free notification
+  // clears the pointer then.
+  THintPanel* FHintPanel = nullptr;
+  Boolean FOwnerHintPanel = false;
   TObject* FEdit = nullptr;
   TObject* FRichEdit = nullptr;
   TObject* FMemoEdit = nullptr;

@@ -1,11 +1,14 @@
 // Construction and destruction of the grid: what a new grid holds, the order
 // in which it creates its owned objects and the order in which it frees them.
 
+#include <utility>
+
 #include "grid/cellmodel/Bits.h"
 #include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/GridCursors.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/HintPanel.h"
 #include "grid/interaction/InnerPanel.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Clipboard.h"
@@ -264,6 +267,10 @@ TCustomKelGrid::~TCustomKelGrid() {
   // 13
   FPrintRowHeights.clear();
   FPrintColWidths.clear();
+  if (THintPanel* panel = std::exchange(FHintPanel, nullptr)) {
+    panel->RemoveFreeNotification(this);
+    delete panel;
+  }
   // 15
   FFormulaCellList.reset();
   FRefFormulaCell.reset();
