@@ -148,7 +148,16 @@ inline OracleImage GiflibDecode(const std::vector<Byte>& data) {
         ExtensionBlock& d = s.ExtensionBlocks[e + 1];
         if (d.ByteCount >= 3 && d.Bytes[0] == 1) out.Loops = d.Bytes[1] | (d.Bytes[2] << 8);
       }
-      if (b.Function == COMMENT_EXT_FUNC_CODE) out.Comments.emplace_back(reinterpret_cast<char*>(b.Bytes), b.ByteCount);
+    }
+    // A comment is one chain of sub-blocks: giflib hands on the later ones
+    // as continuation blocks.
+    for (int e = 0; e < s.ExtensionBlockCount; ++e) {
+      ExtensionBlock& b = s.ExtensionBlocks[e];
+      if (b.Function != COMMENT_EXT_FUNC_CODE) continue;
+      std::string text(reinterpret_cast<char*>(b.Bytes), size_t(b.ByteCount));
+      for (int k = e + 1; k < s.ExtensionBlockCount && s.ExtensionBlocks[k].Function == CONTINUE_EXT_FUNC_CODE; ++k)
+        text.append(reinterpret_cast<char*>(s.ExtensionBlocks[k].Bytes), size_t(s.ExtensionBlocks[k].ByteCount));
+      out.Comments.push_back(text);
     }
     out.Frames.push_back(std::move(f));
   }
