@@ -275,13 +275,13 @@ void TGIFImage::Optimize(TGIFOptimizeOptions Options, TColorReduction ColorReduc
       for (int32_t i = FImages->Count() - 1; i >= 0; --i, ++step) {
         TGIFSubImage* s = FImages->Images(i);
         if (!s->GetEmpty() && s->GetTransparent()) {
+          // Cropping a frame away clears its extensions: note the delay first.
+          const int32_t delay = s->GetGraphicControlExtension() ? s->GetGraphicControlExtension()->GetDelay() : 0;
           s->Crop();
           if (s->GetEmpty()) {
             if (i > 0 && FImages->Images(i - 1)->GetTransparent()) {
-              auto* from = s->GetGraphicControlExtension();
               auto* to = FImages->Images(i - 1)->GetGraphicControlExtension();
-              if (from && to) to->SetDelay(static_cast<uint16_t>(
-                                  std::min<int32_t>(65535, int32_t(to->GetDelay()) + from->GetDelay())));
+              if (to) to->SetDelay(static_cast<uint16_t>(std::min<int32_t>(65535, int32_t(to->GetDelay()) + delay)));
             }
             FImages->Delete(i);
           }
