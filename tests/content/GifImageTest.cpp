@@ -3,6 +3,10 @@
 // (picture registry, clipboard, bitmap, drawing).
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
 #include "GifTestUtil.h"
 #include "platform/controls/Clipboard.h"
 #include "platform/graphics/Picture.h"
@@ -348,6 +352,10 @@ TEST(GifImage, RegisteredWithPicturesAndTheClipboard) {
   EXPECT_EQ(format, CF_GIF());
   EXPECT_EQ(GetClipboardFormatName(CF_GIF()), u"GIF Image");
   Clipboard()->SetAsHandle(format, reinterpret_cast<HANDLE>(data));
+  // other programs see a GIF picture
+  const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(md, nullptr);
+  EXPECT_TRUE(md->hasFormat(QStringLiteral("image/gif")));
   Clipboard()->Open();
   ASSERT_TRUE(IsClipboardFormatAvailable(CF_GIF()));
   TGIFImage back;
