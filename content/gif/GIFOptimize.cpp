@@ -169,8 +169,26 @@ void TColorMapOptimizer::Optimize() {
     FColorMap[FFinalCount] = {0, 0, 0};
     ++FFinalCount;
   }
+  // The background index names a colour of the old global map: it moves to
+  // that colour (or the nearest kept one) in the new map.
+  TGIFColorMap* global = FImage->GetColorMap();
+  const int32_t bg = FImage->GetBackgroundColorIndex();
+  int32_t newBg = 0;
+  if (bg < global->GetCount()) {
+    const TGIFColor c = global->Entry(bg);
+    int32_t bestDist = 765 + 1;
+    for (int32_t k = 0; k < FFinalCount; ++k) {
+      const int32_t d = std::abs(int32_t(FColorMap[k].Red) - c.Red) + std::abs(int32_t(FColorMap[k].Green) - c.Green) +
+                        std::abs(int32_t(FColorMap[k].Blue) - c.Blue);
+      if (d < bestDist) {
+        bestDist = d;
+        newBg = k;
+      }
+    }
+  }
   for (int32_t i = 0; i < frames->Count(); ++i) frames->Images(i)->GetColorMap()->Clear();
   FImage->GetColorMap()->ImportColorMap(FColorMap, FFinalCount);
+  FImage->SetBackgroundColorIndex(static_cast<Byte>(newBg));
   FImage->GetColorMap()->SetOptimized(true);
   for (auto& h : FHistogramList) h->MapImages(FUseTransparency, FNewTransparentColorIndex);
   for (int32_t i = 0; i < frames->Count(); ++i) {

@@ -103,6 +103,15 @@ TEST(GifColorMapOptimizer, SortingTheGlobalMapMovesTheBackgroundIndex) {
   EXPECT_EQ(img.GetBackgroundColorIndex(), 0);
   EXPECT_EQ(img.GetBackgroundColor(), TGIFColorMap::RGB2Color(Blue));
   EXPECT_EQ(Shown(f), before);
+  // the optimiser that merges all maps moves it as well
+  TGIFImage two;
+  two.GetColorMap()->ImportColorMap(m.data(), 4);
+  two.SetBackgroundColorIndex(1);
+  AddFrame(two, 0, 0, 6, 1, {2, 2, 2, 1, 0, 0});
+  const std::vector<TGIFColor> local = {Blue, Green};
+  AddFrame(two, 0, 0, 3, 1, {0, 0, 1}, &local);
+  two.OptimizeColorMap();
+  EXPECT_EQ(two.GetBackgroundColor(), TGIFColorMap::RGB2Color(Green));
 }
 
 TEST(GifOptimize, RepeatedFrameIsMergedAwayAndItsDelayKept) {

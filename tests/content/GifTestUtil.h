@@ -179,13 +179,20 @@ inline std::string PillowPython() {
   return found;
 }
 
+// A folder of this test run, removed when the run ends.
 inline std::filesystem::path TempDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("kelbox_gif_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
+  struct Dir {
+    std::filesystem::path Path;
+    Dir() : Path(std::filesystem::temp_directory_path() / ("kelbox_gif_" + std::to_string(::getpid()))) {
+      std::filesystem::create_directories(Path);
+    }
+    ~Dir() {
+      std::error_code ec;
+      std::filesystem::remove_all(Path, ec);
+    }
+  };
+  static const Dir dir;
+  return dir.Path;
 }
 
 // Runs a Python script (with PIL) whose output lines are returned.
