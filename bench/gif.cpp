@@ -18,7 +18,9 @@ using namespace kelbox;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double Millis(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double Millis(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 // Photograph-like indexes: smooth areas, edges and some noise.
 std::vector<Byte> Pixels(int w, int h, unsigned seed) {

@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     img.LoadFromStream(&in);
   } catch (const EInvalidGraphic&) {
-  } catch (const EReadError&) {
-  }
+  } catch (const EReadError&) {}
   try {
     // bounded work: small pictures are rendered and written back
     if (!img.GetEmpty() && int64_t(img.GetWidth()) * img.GetHeight() <= 1 << 16) {
@@ -37,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TMemoryStream out;
       img.SaveToStream(&out);
     }
-  } catch (const EInvalidGraphic&) {
-  }
+  } catch (const EInvalidGraphic&) {}
   return 0;
 }

@@ -81,7 +81,7 @@ class TCodeReader {
   int32_t FLen = 0, FPos = 0;
   uint32_t FBucket = 0;
   int32_t FBits = 0;
-  bool FEndSeen = false;     // the zero-size terminator (or the stream end) was met
+  bool FEndSeen = false;  // the zero-size terminator (or the stream end) was met
   bool FStreamEnded = false;
 };
 
@@ -136,8 +136,7 @@ void GIFDecompress(TStream* Stream, Byte* Data, int32_t Width, int32_t Height, b
       OldCode = code;
       continue;
     }
-    if (code > FreeCode || (code == FreeCode && FreeCode >= MaxCodes))
-      GIFError("Invalid code in GIF data");
+    if (code > FreeCode || (code == FreeCode && FreeCode >= MaxCodes)) GIFError("Invalid code in GIF data");
     const int32_t in = code;
     int32_t sp = 0;
     if (code == FreeCode) {
@@ -298,10 +297,8 @@ bool TGIFEncoder::NextPixel(int32_t& C) {
   static const int32_t start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
   Y += step[Pass];
   while (Y >= Height && Pass < 3) Y = start[++Pass];
-  if (Y >= Height)
-    ScanDone = true;
-  else
-    Pixel = Data + int64_t(Y) * Width;
+  if (Y >= Height) ScanDone = true;
+  else Pixel = Data + int64_t(Y) * Width;
   return true;
 }
 
@@ -362,10 +359,8 @@ void TLZWEncoder::DoCompress() {
       }
       Output(Prefix);
       Prefix = c;
-      if (FreeEntry < 4095)
-        HashTable->Insert(key, FreeEntry++);
-      else
-        Clear();
+      if (FreeEntry < 4095) HashTable->Insert(key, FreeEntry++);
+      else Clear();
     }
     Output(Prefix);
   }
@@ -459,12 +454,9 @@ void TRLEEncoder::FlushWithTable(int32_t Count) {
   OutClear = MaxCodes;
   for (; repMax > 0; --repMax) OutputPlain(BaseCode + RunLengthTableMax - 2);
   if (leftover) {
-    if (ClearFlag)
-      FlushFromClear(leftover);
-    else if (leftover == 1)
-      OutputPlain(Prefix);
-    else
-      OutputPlain(BaseCode + leftover - 2);
+    if (ClearFlag) FlushFromClear(leftover);
+    else if (leftover == 1) OutputPlain(Prefix);
+    else OutputPlain(BaseCode + leftover - 2);
   }
   ResetOutClear();
 }

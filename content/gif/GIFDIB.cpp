@@ -77,8 +77,7 @@ bool InternalGetDIB(TBitmap* Bitmap, HPALETTE, void* BitmapInfo, void* Bits, TPi
     const Byte* src = static_cast<const Byte*>(copy.GetScanLine(y));
     if (PixelFormat == pf4bit) {
       // our pf4bit rows hold one byte per pixel; the DIB packs two
-      for (int32_t x = 0; x < info.biWidth; ++x)
-        dst[x / 2] |= static_cast<Byte>((src[x] & 0x0F) << (x % 2 ? 0 : 4));
+      for (int32_t x = 0; x < info.biWidth; ++x) dst[x / 2] |= static_cast<Byte>((src[x] & 0x0F) << (x % 2 ? 0 : 4));
     } else {
       std::memcpy(dst, src, static_cast<size_t>(rowBytes));
     }

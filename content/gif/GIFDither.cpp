@@ -140,7 +140,8 @@ void TFloydSteinbergDitherer::NextColumn() {
 
 void TFloydSteinbergDitherer::NextLine() {
   for (int ch = 0; ch < 3; ++ch) {
-    if (FPointer >= 0 && FPointer < static_cast<int32_t>(FErrors[ch].size())) FErrors[ch][FPointer] = FBelowPrevError[ch];
+    if (FPointer >= 0 && FPointer < static_cast<int32_t>(FErrors[ch].size()))
+      FErrors[ch][FPointer] = FBelowPrevError[ch];
     FCurrentError[ch] = FBelowError[ch] = FBelowPrevError[ch] = 0;
   }
   TDitherEngine::NextLine();
@@ -151,28 +152,61 @@ using W = TKernelDitherer::Weight;
 
 TStuckiDitherer::TStuckiDitherer(int32_t AWidth, TColorLookup* Lookup)
     : TKernelDitherer(AWidth, Lookup, 42, 3, 2,
-                      {{0, 1, 8}, {0, 2, 4},
-                       {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2},
-                       {2, -2, 1}, {2, -1, 2}, {2, 0, 4}, {2, 1, 2}, {2, 2, 1}}) {}
+                      {{0, 1, 8},
+                       {0, 2, 4},
+                       {1, -2, 2},
+                       {1, -1, 4},
+                       {1, 0, 8},
+                       {1, 1, 4},
+                       {1, 2, 2},
+                       {2, -2, 1},
+                       {2, -1, 2},
+                       {2, 0, 4},
+                       {2, 1, 2},
+                       {2, 2, 1}}) {}
 
 TSierraDitherer::TSierraDitherer(int32_t AWidth, TColorLookup* Lookup)
     : TKernelDitherer(AWidth, Lookup, 32, 3, 2,
-                      {{0, 1, 5}, {0, 2, 3},
-                       {1, -2, 2}, {1, -1, 4}, {1, 0, 5}, {1, 1, 4}, {1, 2, 2},
-                       {2, -1, 2}, {2, 0, 3}, {2, 1, 2}}) {}
+                      {{0, 1, 5},
+                       {0, 2, 3},
+                       {1, -2, 2},
+                       {1, -1, 4},
+                       {1, 0, 5},
+                       {1, 1, 4},
+                       {1, 2, 2},
+                       {2, -1, 2},
+                       {2, 0, 3},
+                       {2, 1, 2}}) {}
 
 TJaJuNiDitherer::TJaJuNiDitherer(int32_t AWidth, TColorLookup* Lookup)
     : TKernelDitherer(AWidth, Lookup, 48, 3, 2,
-                      {{0, 1, 7}, {0, 2, 5},
-                       {1, -2, 3}, {1, -1, 5}, {1, 0, 7}, {1, 1, 5}, {1, 2, 3},
-                       {2, -2, 1}, {2, -1, 3}, {2, 0, 5}, {2, 1, 3}, {2, 2, 1}}) {}
+                      {{0, 1, 7},
+                       {0, 2, 5},
+                       {1, -2, 3},
+                       {1, -1, 5},
+                       {1, 0, 7},
+                       {1, 1, 5},
+                       {1, 2, 3},
+                       {2, -2, 1},
+                       {2, -1, 3},
+                       {2, 0, 5},
+                       {2, 1, 3},
+                       {2, 2, 1}}) {}
 
 TSteveArcheDitherer::TSteveArcheDitherer(int32_t AWidth, TColorLookup* Lookup)
     : TKernelDitherer(AWidth, Lookup, 200, 4, 3,
                       {{0, 2, 32},
-                       {1, -3, 12}, {1, -1, 26}, {1, 1, 30}, {1, 3, 16},
-                       {2, -2, 12}, {2, 0, 26}, {2, 2, 12},
-                       {3, -3, 5}, {3, -1, 12}, {3, 1, 12}, {3, 3, 5}}) {}
+                       {1, -3, 12},
+                       {1, -1, 26},
+                       {1, 1, 30},
+                       {1, 3, 16},
+                       {2, -2, 12},
+                       {2, 0, 26},
+                       {2, 2, 12},
+                       {3, -3, 5},
+                       {3, -1, 12},
+                       {3, 1, 12},
+                       {3, 3, 5}}) {}
 
 TBurkesDitherer::TBurkesDitherer(int32_t AWidth, TColorLookup* Lookup)
     : TKernelDitherer(AWidth, Lookup, 32, 2, 2,

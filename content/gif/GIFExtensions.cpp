@@ -94,7 +94,9 @@ void TGIFExtension::LoadFromStream(TStream* Stream) {
   LoadBody(Stream);
 }
 
-void TGIFExtension::RegisterExtension(Byte Label, TGIFExtensionClass Class) { ExtRegistry().push_back({Label, std::move(Class)}); }
+void TGIFExtension::RegisterExtension(Byte Label, TGIFExtensionClass Class) {
+  ExtRegistry().push_back({Label, std::move(Class)});
+}
 
 TGIFExtensionClass TGIFExtension::FindExtension(TStream* Stream) {
   const int64_t start = Stream->GetPosition();

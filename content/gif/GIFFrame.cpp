@@ -64,9 +64,7 @@ void TGIFSubImage::Clear() {
   FreeMask();
 }
 
-bool TGIFSubImage::GetEmpty() const {
-  return !FData || FDataSize == 0 || GetWidth() == 0 || GetHeight() == 0;
-}
+bool TGIFSubImage::GetEmpty() const { return !FData || FDataSize == 0 || GetWidth() == 0 || GetHeight() == 0; }
 
 void TGIFSubImage::NewImage() {
   FData.reset();
@@ -249,10 +247,8 @@ void TGIFSubImage::Compress(TStream* Stream) {
     bpp = FColorMap->GetBitsPerPixel();
   }
   std::unique_ptr<TGIFEncoder> enc;
-  if (GetImage() && GetImage()->GetCompression() == gcRLE)
-    enc = std::make_unique<TRLEEncoder>();
-  else
-    enc = std::make_unique<TLZWEncoder>();
+  if (GetImage() && GetImage()->GetCompression() == gcRLE) enc = std::make_unique<TRLEEncoder>();
+  else enc = std::make_unique<TLZWEncoder>();
   enc->SetOnWarning([this](TGIFSeverity S, const String& M) { Warning(S, M); });
   enc->Compress(Stream, bpp, GetWidth(), GetHeight(), GetInterlaced(), FData.get(), maxColor);
 }
@@ -427,10 +423,8 @@ void TGIFSubImage::StretchDraw(TCanvas* ACanvas, const TRect& Rect, bool DoTrans
   bmp = GetBitmap();  // HasMask may have rendered it again
   if (!bmp) return;
   auto one = [&](const TRect& R) {
-    if (transparent)
-      gfx::BlitImageMasked(dc, R, bmp->GetImage(), FMask);
-    else
-      gfx::BlitImage(dc, R, bmp->GetImage(), SRCCOPY);
+    if (transparent) gfx::BlitImageMasked(dc, R, bmp->GetImage(), FMask);
+    else gfx::BlitImage(dc, R, bmp->GetImage(), SRCCOPY);
   };
   if (!DoTile) {
     one(Rect);
@@ -655,8 +649,7 @@ void TGIFSubImage::Crop() {
 
 void TGIFSubImage::Merge(TGIFSubImage* Previous) {
   if (!Previous || GetEmpty() || Previous->GetEmpty()) return;
-  if (Previous->FGCE &&
-      (Previous->FGCE->GetDisposal() == dmBackground || Previous->FGCE->GetDisposal() == dmPrevious))
+  if (Previous->FGCE && (Previous->FGCE->GetDisposal() == dmBackground || Previous->FGCE->GetDisposal() == dmPrevious))
     return;
   const TRect a = GetBoundsRect(), b = Previous->GetBoundsRect();
   const TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
@@ -692,10 +685,8 @@ void TGIFSubImage::Merge(TGIFSubImage* Previous) {
       if (wasTransparent && px == t) continue;
       if (pp == pt) continue;
       bool same;
-      if (map == prevMap)
-        same = px == pp;
-      else
-        same = px < map->GetCount() && pp < prevMap->GetCount() && map->Entry(px) == prevMap->Entry(pp);
+      if (map == prevMap) same = px == pp;
+      else same = px < map->GetCount() && pp < prevMap->GetCount() && map->Entry(px) == prevMap->Entry(pp);
       if (same) px = static_cast<Byte>(needIndex());
     }
   if (!wasTransparent && t >= 0) {

@@ -107,17 +107,17 @@ class KELBOX_API TGIFSubImage : public TGIFItem {
   std::unique_ptr<TBitmap> DoGetDitherBitmap();
   void SetTransparentFlag(bool Value) { FTransparent = Value; }
 
-  std::unique_ptr<TBitmap> FBitmap;     // rendered pixels, or nullptr
-  QImage FMask;                         // white where transparent; null when none
-  bool FNeedMask = true;                // the next rendering decides about the mask
-  HPALETTE FLocalPalette = nullptr;     // owned cache
-  std::unique_ptr<Byte[]> FData;        // Width x Height indexes, top row first
+  std::unique_ptr<TBitmap> FBitmap;  // rendered pixels, or nullptr
+  QImage FMask;                      // white where transparent; null when none
+  bool FNeedMask = true;             // the next rendering decides about the mask
+  HPALETTE FLocalPalette = nullptr;  // owned cache
+  std::unique_ptr<Byte[]> FData;     // Width x Height indexes, top row first
   int64_t FDataSize = 0;
   std::unique_ptr<TGIFLocalColorMap> FColorMap;
   TImageDescriptor FImageDescriptor;
   std::unique_ptr<TGIFExtensionList> FExtensions;
-  bool FTransparent = false;                     // the control block says transparent
-  TGIFGraphicControlExtension* FGCE = nullptr;   // lives in FExtensions
+  bool FTransparent = false;                    // the control block says transparent
+  TGIFGraphicControlExtension* FGCE = nullptr;  // lives in FExtensions
 };
 
 }  // namespace kelbox

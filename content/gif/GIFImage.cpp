@@ -275,8 +275,7 @@ void TGIFImage::Warning(TObject* Sender, TGIFSeverity Severity, const String& Me
   if (FOnWarning) FOnWarning(Sender, Severity, Message);
 }
 
-void TGIFImage::DoProgress(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow,
-                           const String& Msg) {
+void TGIFImage::DoProgress(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow, const String& Msg) {
   Progress(Sender, Stage, PercentDone, RedrawNow, TRect{}, Msg);
 }
 

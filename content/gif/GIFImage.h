@@ -20,8 +20,17 @@ namespace kelbox {
 class TGIFPainter;
 
 enum TGIFDrawOption : uint8_t {
-  goAsync, goTransparent, goAnimate, goLoop, goLoopContinously, goValidateCanvas, goDirectDraw,
-  goClearOnLoop, goTile, goDither, goAutoDither
+  goAsync,
+  goTransparent,
+  goAnimate,
+  goLoop,
+  goLoopContinously,
+  goValidateCanvas,
+  goDirectDraw,
+  goClearOnLoop,
+  goTile,
+  goDither,
+  goAutoDither
 };
 using TGIFDrawOptions = uint16_t;  // bit n = option n
 constexpr TGIFDrawOptions GIFOption(TGIFDrawOption O) { return static_cast<TGIFDrawOptions>(1u << O); }
@@ -166,7 +175,7 @@ class KELBOX_API TGIFImage : public TGraphic {
   std::unique_ptr<TGIFHeader> FHeader;
   mutable HPALETTE FGlobalPalette = nullptr;  // owned cache
   std::recursive_mutex FPaintersLock;
-  std::vector<TGIFPainter*> FPainters;        // running painters (not owned)
+  std::vector<TGIFPainter*> FPainters;  // running painters (not owned)
   TGIFDrawOptions FDrawOptions;
   TColorReduction FColorReduction;
   int32_t FReductionBits;

@@ -23,7 +23,8 @@ void TGIFItem::LoadFromFile(const String& FileName) {
 
 // ---- header -------------------------------------------------------------------
 
-TGIFHeader::TGIFHeader(TGIFImage* GIFImage) : TGIFItem(GIFImage), FColorMap(std::make_unique<TGIFGlobalColorMap>(this)) {
+TGIFHeader::TGIFHeader(TGIFImage* GIFImage)
+    : TGIFItem(GIFImage), FColorMap(std::make_unique<TGIFGlobalColorMap>(this)) {
   Clear();
 }
 
@@ -81,7 +82,9 @@ void TGIFHeader::LoadFromStream(TStream* Stream) {
   const int64_t start = Stream->GetPosition();
   char sig[6];
   ReadCheck(Stream, sig, 6);
-  auto isGif = [&] { return std::toupper(sig[0]) == 'G' && std::toupper(sig[1]) == 'I' && std::toupper(sig[2]) == 'F'; };
+  auto isGif = [&] {
+    return std::toupper(sig[0]) == 'G' && std::toupper(sig[1]) == 'I' && std::toupper(sig[2]) == 'F';
+  };
   if (!isGif()) {
     // Some writers put a four-byte prefix before the signature.
     Stream->SetPosition(start + 4);

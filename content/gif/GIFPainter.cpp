@@ -56,14 +56,11 @@ TGIFPainter::TGIFPainter(TGIFImage* Image, TCanvas* Canvas, const TRect& Rect, T
       FAnimationSpeed(Image->GetAnimationSpeed()),
       PainterRef(APainterRef) {
   if (PainterRef) *PainterRef = this;
-  FHasEvent = (Options & GIFOption(goAsync)) && (Options & GIFOption(goAnimate)) &&
-              Image->GetImages()->Count() > 1 && FAnimationSpeed >= 0;
-  if (Image->GetDrawBackgroundColor() != clNone)
-    FBackgroundColor = Image->GetDrawBackgroundColor();
-  else if (Image->GetColorMap()->GetCount() == 0)
-    FBackgroundColor = clWindow;
-  else
-    FBackgroundColor = Image->GetBackgroundColor();
+  FHasEvent = (Options & GIFOption(goAsync)) && (Options & GIFOption(goAnimate)) && Image->GetImages()->Count() > 1 &&
+              FAnimationSpeed >= 0;
+  if (Image->GetDrawBackgroundColor() != clNone) FBackgroundColor = Image->GetDrawBackgroundColor();
+  else if (Image->GetColorMap()->GetCount() == 0) FBackgroundColor = clWindow;
+  else FBackgroundColor = Image->GetBackgroundColor();
   bool background = Options & GIFOption(goClearOnLoop), previous = false;
   for (int32_t i = 0; i < Image->GetImages()->Count(); ++i) {
     auto* gce = Image->GetImages()->Images(i)->GetGraphicControlExtension();
@@ -130,10 +127,8 @@ void TGIFPainter::SetAnimationSpeed(int32_t Value) {
   Value = std::clamp(Value, 0, 1000);
   if (Value == FAnimationSpeed) return;
   FAnimationSpeed = Value;
-  if (FHasEvent)
-    Signal();
-  else
-    DoRestart = true;
+  if (FHasEvent) Signal();
+  else DoRestart = true;
 }
 
 void TGIFPainter::SetActiveImage(int32_t Value) {
@@ -150,10 +145,8 @@ bool TGIFPainter::WaitEvent(int32_t Milliseconds) {
   std::unique_lock<std::mutex> lock(FEventLock);
   auto ready = [&] { return FEventSignalled || FTerminated.load(); };
   bool got;
-  if (Milliseconds < 0)
-    FEventCond.wait(lock, ready), got = true;
-  else
-    got = FEventCond.wait_for(lock, std::chrono::milliseconds(Milliseconds), ready);
+  if (Milliseconds < 0) FEventCond.wait(lock, ready), got = true;
+  else got = FEventCond.wait_for(lock, std::chrono::milliseconds(Milliseconds), ready);
   FEventSignalled = false;  // auto-reset
   return got;
 }
@@ -199,8 +192,9 @@ void TGIFPainter::FireEvent(const TNotifyEvent& Event) {
 void TGIFPainter::DoPaint() {
   TGIFImage* img = FImage;
   if (!img || !FCanvas) return;
-  img->GetImages()->Images(FActiveImage)->Draw(FCanvas, FRect, FDrawOptions & GIFOption(goTransparent),
-                                               FDrawOptions & GIFOption(goTile));
+  img->GetImages()
+      ->Images(FActiveImage)
+      ->Draw(FCanvas, FRect, FDrawOptions & GIFOption(goTransparent), FDrawOptions & GIFOption(goTile));
   FStarted = true;
 }
 
@@ -235,10 +229,8 @@ void TGIFPainter::DoPaintFrame() {
   const bool transparent = FDrawOptions & GIFOption(goTransparent), tile = FDrawOptions & GIFOption(goTile);
   const TRect full{0, 0, BackupBuffer->GetWidth(), BackupBuffer->GetHeight()};
   if ((FDrawOptions & GIFOption(goClearOnLoop)) && FActiveImage == 0) {
-    if (Background)
-      BackupBuffer->GetCanvas()->CopyRect(full, Background->GetCanvas(), full);
-    else
-      RestoreBackground(frame, BackupBuffer.get());
+    if (Background) BackupBuffer->GetCanvas()->CopyRect(full, Background->GetCanvas(), full);
+    else RestoreBackground(frame, BackupBuffer.get());
   }
   switch (Disposal) {
     case dmPrevious:
@@ -328,10 +320,8 @@ void TGIFPainter::Execute() {
           if (index < 0 || index >= img->GetImages()->Count()) break;
           TGIFSubImage* frame = img->GetImages()->Images(index);
           if (frame->GetEmpty()) break;
-          if (pending > 0)
-            WaitDelay(pending);
-          else
-            std::this_thread::yield();
+          if (pending > 0) WaitDelay(pending);
+          else std::this_thread::yield();
           if (FTerminated || DoRestart || !FImage) break;
           FireEvent(FOnPaint);
           Disposal = dmNoDisposal;
@@ -351,10 +341,8 @@ void TGIFPainter::Execute() {
               Disposal = g->GetDisposal();
             }
           }
-          if (BackupBuffer)
-            DoSynchronize([this] { DoPaintFrame(); });
-          else
-            DoSynchronize([this] { DoPaint(); });
+          if (BackupBuffer) DoSynchronize([this] { DoPaintFrame(); });
+          else DoSynchronize([this] { DoPaint(); });
           OldDisposal = Disposal;
           pending = GIFDefaultDelay;
           if (gce && gce->GetDelay() != 0) {

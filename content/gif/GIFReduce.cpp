@@ -133,10 +133,9 @@ std::vector<std::array<Byte, 4>> TColorQuantizer::GetColorTable() const {
     if (!n) return;
     if (n->IsLeaf) {
       if (n->PixelCount > 0)
-        table.push_back({Byte(n->BlueSum / n->PixelCount), Byte(n->GreenSum / n->PixelCount),
-                         Byte(n->RedSum / n->PixelCount), 0});
-      else
-        table.push_back({0, 0, 0, 0});
+        table.push_back(
+            {Byte(n->BlueSum / n->PixelCount), Byte(n->GreenSum / n->PixelCount), Byte(n->RedSum / n->PixelCount), 0});
+      else table.push_back({0, 0, 0, 0});
       return;
     }
     for (const auto& c : n->Child) walk(c.get());
@@ -175,8 +174,8 @@ HPALETTE CreateOptimizedPaletteFromSingleBitmap(TBitmap* Bitmap, int32_t Colors,
   return OptimizedPalette({Bitmap}, Colors, ColorBits, Windows);
 }
 
-HPALETTE CreateOptimizedPaletteFromManyBitmaps(const std::vector<TBitmap*>& Bitmaps, int32_t Colors,
-                                               int32_t ColorBits, bool Windows) {
+HPALETTE CreateOptimizedPaletteFromManyBitmaps(const std::vector<TBitmap*>& Bitmaps, int32_t Colors, int32_t ColorBits,
+                                               bool Windows) {
   if (Bitmaps.empty()) GIFError("Invalid bitmap list");
   return OptimizedPalette(Bitmaps, Colors, ColorBits, Windows);
 }

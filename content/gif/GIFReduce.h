@@ -61,7 +61,6 @@ KELBOX_API HPALETTE CreateOptimizedPaletteFromManyBitmaps(const std::vector<TBit
 // A new 8-bit bitmap of the source's size with the reduced colours (rmNone:
 // a 24-bit copy). The source bitmap itself is converted to 24 bits.
 KELBOX_API std::unique_ptr<TBitmap> ReduceColors(TBitmap* Bitmap, TColorReduction ColorReduction,
-                                                 TDitherMode DitherMode, int32_t ReductionBits,
-                                                 HPALETTE CustomPalette);
+                                                 TDitherMode DitherMode, int32_t ReductionBits, HPALETTE CustomPalette);
 
 }  // namespace kelbox

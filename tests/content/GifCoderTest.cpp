@@ -14,10 +14,8 @@ using giftest::Bytes;
 std::vector<Byte> Encode(bool rle, int bpp, int w, int h, bool interlace, const std::vector<Byte>& px, int maxColor) {
   TMemoryStream ms;
   std::unique_ptr<TGIFEncoder> enc;
-  if (rle)
-    enc = std::make_unique<TRLEEncoder>();
-  else
-    enc = std::make_unique<TLZWEncoder>();
+  if (rle) enc = std::make_unique<TRLEEncoder>();
+  else enc = std::make_unique<TLZWEncoder>();
   enc->Compress(&ms, bpp, w, h, interlace, px.data(), maxColor);
   return Bytes(ms);
 }
@@ -34,8 +32,7 @@ Decoded Decode(const std::vector<Byte>& code, int w, int h, bool interlace, Byte
   ms.SetPosition(0);
   Decoded d;
   d.Pixels.assign(size_t(w) * h, fill);
-  GIFDecompress(&ms, d.Pixels.data(), w, h, interlace,
-                [&](TGIFSeverity, const String& m) { d.Warnings.push_back(m); });
+  GIFDecompress(&ms, d.Pixels.data(), w, h, interlace, [&](TGIFSeverity, const String& m) { d.Warnings.push_back(m); });
   d.EndPosition = ms.GetPosition();
   return d;
 }
@@ -97,8 +94,8 @@ TEST(GifCoder, RoundTripsOverSizesDepthsAndInterlace) {
     int W, H, Bpp;
     bool Interlace, Random;
   } cases[] = {
-      {1, 1, 1, false, true},    {7, 3, 2, false, true},    {64, 64, 8, false, true},  {300, 200, 8, false, false},
-      {33, 17, 4, true, true},   {640, 480, 8, false, true}, {256, 1, 8, false, false}, {1, 300, 3, true, false},
+      {1, 1, 1, false, true},     {7, 3, 2, false, true},     {64, 64, 8, false, true},  {300, 200, 8, false, false},
+      {33, 17, 4, true, true},    {640, 480, 8, false, true}, {256, 1, 8, false, false}, {1, 300, 3, true, false},
       {500, 500, 1, false, true}, {97, 61, 5, true, false},
   };
   for (const Case& c : cases)

@@ -103,12 +103,15 @@ TEST(GifInterop, StillImageWithoutExtensionsIs87a) {
 std::vector<std::string> PillowRead(const std::vector<Byte>& bytes) {
   const auto path = TempDir() / "here.gif";
   WriteFile(path, bytes);
-  return RunPython("from PIL import Image, ImageSequence\n"
-                   "im = Image.open(r'" + path.string() + "')\n"
-                   "for f in ImageSequence.Iterator(im):\n"
-                   "    print(f.info.get('duration', -1), getattr(f, 'disposal_method', -1), "
-                   "f.convert('RGB').tobytes().hex())\n"
-                   "print('loop', im.info.get('loop', -1))\n");
+  return RunPython(
+      "from PIL import Image, ImageSequence\n"
+      "im = Image.open(r'" +
+      path.string() +
+      "')\n"
+      "for f in ImageSequence.Iterator(im):\n"
+      "    print(f.info.get('duration', -1), getattr(f, 'disposal_method', -1), "
+      "f.convert('RGB').tobytes().hex())\n"
+      "print('loop', im.info.get('loop', -1))\n");
 }
 
 std::string Hex(const std::vector<TGIFColor>& rgb) {
@@ -163,8 +166,9 @@ TEST(GifInterop, TransparentFrameReadByPillow) {
   AddGCE(AddFrame(img, 0, 0, 16, 8, RandomPixels(128, 4, 5)), 0, dmNone, 3);
   const auto path = TempDir() / "transparent.gif";
   WriteFile(path, SaveBytes(img));
-  const auto lines = RunPython("from PIL import Image\nim = Image.open(r'" + path.string() +
-                               "')\nprint(''.join('1' if a == 0 else '0' for a in im.convert('RGBA').tobytes()[3::4]))\n");
+  const auto lines =
+      RunPython("from PIL import Image\nim = Image.open(r'" + path.string() +
+                "')\nprint(''.join('1' if a == 0 else '0' for a in im.convert('RGBA').tobytes()[3::4]))\n");
   ASSERT_EQ(lines.size(), 1u);
   std::string expect;
   TGIFSubImage* f = img.GetImages()->Images(0);
@@ -177,23 +181,26 @@ TEST(GifInterop, WrittenByPillowReadHere) {
   const auto dir = TempDir();
   // still (adaptive palette), animated with changing areas, transparency,
   // a comment and the loop block; frames of 40 rows are written interlaced
-  RunPython("from PIL import Image, ImageDraw\n"
-            "d = r'" + dir.string() + "'\n"
-            "im = Image.new('RGB', (64, 48))\n"
-            "for y in range(48):\n"
-            "    for x in range(64):\n"
-            "        im.putpixel((x, y), (x * 4, y * 5, (x * y) % 256))\n"
-            "im.convert('P', palette=Image.ADAPTIVE, colors=200).save(d + '/still.gif', comment=b'pillow still')\n"
-            "frames = []\n"
-            "for i in range(5):\n"
-            "    f = Image.new('P', (50, 40), 0)\n"
-            "    f.putpalette([c for k in range(256) for c in ((k * 7) % 256, (k * 13) % 256, (k * 29) % 256)])\n"
-            "    dr = ImageDraw.Draw(f)\n"
-            "    dr.rectangle([i * 5, i * 3, i * 5 + 20, i * 3 + 15], fill=i + 3)\n"
-            "    dr.line([0, 39 - i, 49, i], fill=200 + i)\n"
-            "    frames.append(f)\n"
-            "frames[0].save(d + '/anim.gif', save_all=True, append_images=frames[1:], duration=[30, 40, 50, 60, 70],\n"
-            "               loop=0, transparency=0, disposal=[1, 2, 1, 3, 1], comment=b'pillow anim')\n");
+  RunPython(
+      "from PIL import Image, ImageDraw\n"
+      "d = r'" +
+      dir.string() +
+      "'\n"
+      "im = Image.new('RGB', (64, 48))\n"
+      "for y in range(48):\n"
+      "    for x in range(64):\n"
+      "        im.putpixel((x, y), (x * 4, y * 5, (x * y) % 256))\n"
+      "im.convert('P', palette=Image.ADAPTIVE, colors=200).save(d + '/still.gif', comment=b'pillow still')\n"
+      "frames = []\n"
+      "for i in range(5):\n"
+      "    f = Image.new('P', (50, 40), 0)\n"
+      "    f.putpalette([c for k in range(256) for c in ((k * 7) % 256, (k * 13) % 256, (k * 29) % 256)])\n"
+      "    dr = ImageDraw.Draw(f)\n"
+      "    dr.rectangle([i * 5, i * 3, i * 5 + 20, i * 3 + 15], fill=i + 3)\n"
+      "    dr.line([0, 39 - i, 49, i], fill=200 + i)\n"
+      "    frames.append(f)\n"
+      "frames[0].save(d + '/anim.gif', save_all=True, append_images=frames[1:], duration=[30, 40, 50, 60, 70],\n"
+      "               loop=0, transparency=0, disposal=[1, 2, 1, 3, 1], comment=b'pillow anim')\n");
   for (const char* name : {"still.gif", "anim.gif"}) {
     SCOPED_TRACE(name);
     const auto bytes = ReadFile(dir / name);
@@ -213,7 +220,8 @@ TEST(GifInterop, WrittenByPillowReadHere) {
     for (int32_t e = 0; e < anim.GetImages()->Images(i)->GetExtensions()->Count(); ++e) {
       TGIFExtension* x = anim.GetImages()->Images(i)->GetExtensions()->Items(e);
       if (auto* l = dynamic_cast<TGIFAppExtNSLoop*>(x)) loop = l->GetLoops() == 0;
-      if (auto* c = dynamic_cast<TGIFCommentExtension*>(x)) comment = !c->Text().empty() && c->Text()[0] == "pillow anim";
+      if (auto* c = dynamic_cast<TGIFCommentExtension*>(x))
+        comment = !c->Text().empty() && c->Text()[0] == "pillow anim";
     }
   EXPECT_TRUE(loop);
   EXPECT_TRUE(comment);
@@ -257,8 +265,8 @@ std::vector<Byte> GiflibWrite() {
     bool Interlace;
     ColorMapObject* Map;
     int Colors, Transparent;
-  } frames[] = {{0, 0, 40, 30, false, nullptr, 32, -1}, {5, 4, 20, 17, true, local, 4, 1},
-                {10, 0, 30, 30, true, nullptr, 32, 7}};
+  } frames[] = {
+      {0, 0, 40, 30, false, nullptr, 32, -1}, {5, 4, 20, 17, true, local, 4, 1}, {10, 0, 30, 30, true, nullptr, 32, 7}};
   int index = 0;
   for (const Frame& f : frames) {
     GraphicsControlBlock gcb{};
@@ -308,7 +316,9 @@ TEST(GifInterop, WrittenByGiflibReadHereAndWrittenBack) {
   ExpectSameFrames(img, o2);
   EXPECT_EQ(o2.Loops, 4);
   EXPECT_EQ(o2.Comments, o.Comments);
-  const std::string tag = "KELBOXTS1.0\x05" "abcde";
+  const std::string tag =
+      "KELBOXTS1.0\x05"
+      "abcde";
   EXPECT_NE(std::search(again.begin(), again.end(), tag.begin(), tag.end()), again.end());
 }
 

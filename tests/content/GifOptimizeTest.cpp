@@ -16,8 +16,9 @@ std::vector<TGIFColor> Shown(TGIFSubImage* f) {
   auto* gce = f->GetGraphicControlExtension();
   for (int64_t i = 0; i < f->GetDataSize(); ++i) {
     const Byte p = f->GetData()[i];
-    out.push_back(gce && gce->GetTransparent() && p == gce->GetTransparentColorIndex() ? TGIFColor{1, 2, 3}
-                                                                                        : f->GetActiveColorMap()->Entry(p));
+    out.push_back(gce && gce->GetTransparent() && p == gce->GetTransparentColorIndex()
+                      ? TGIFColor{1, 2, 3}
+                      : f->GetActiveColorMap()->Entry(p));
   }
   return out;
 }

@@ -86,7 +86,12 @@ TEST(GifDither, SerpentineWalkAndExactColours) {
     SCOPED_TRACE(int(m));
     std::vector<int> starts;
     // a colour of the palette: no error anywhere, one index everywhere
-    const auto out = RunEngine(m, &web, 17, 6, [](int, int) { return RGB{102, 204, 51}; }, &starts);
+    const auto out = RunEngine(
+        m, &web, 17, 6,
+        [](int, int) {
+          return RGB{102, 204, 51};
+        },
+        &starts);
     EXPECT_EQ(out, std::vector<Byte>(17 * 6, Byte(2 * 36 + 4 * 6 + 1)));
     EXPECT_EQ(starts, (std::vector<int>{0, 16, 0, 16, 0, 16}));
     // one pixel wide: errors pushed sideways fall into the margins
@@ -242,7 +247,7 @@ TEST(GifReduce, WebPaletteEntries) {
 }
 
 TEST(GifReduce, EveryReductionGivesAnEightBitPictureOfTheSize) {
-  const TColorReduction all[] = {rmWindows20, rmWindows256, rmWindowsGray, rmMonochrome,      rmGrayScale,
+  const TColorReduction all[] = {rmWindows20, rmWindows256, rmWindowsGray,     rmMonochrome, rmGrayScale,
                                  rmNetscape,  rmQuantize,   rmQuantizeWindows, rmPalette};
   HPALETTE custom = WebPalette();
   for (TColorReduction r : all) {
@@ -301,9 +306,8 @@ TEST(GifReduce, LargePictureAndManyBitmaps) {
   auto out = ReduceColors(big.get(), rmNetscape, dmNearest, 8, nullptr);
   EXPECT_EQ(out->GetWidth(), 1000);
   EXPECT_EQ(out->GetHeight(), 600);
-  EXPECT_EQ(out->GetImage().pixel(999, 599) & 0xFFFFFF, QRgb(((999 % 256 + 3) / 51 * 51) << 16 |
-                                                              ((599 % 256 + 3) / 51 * 51) << 8 |
-                                                              ((1598 % 256 + 3) / 51 * 51)));
+  EXPECT_EQ(out->GetImage().pixel(999, 599) & 0xFFFFFF,
+            QRgb(((999 % 256 + 3) / 51 * 51) << 16 | ((599 % 256 + 3) / 51 * 51) << 8 | ((1598 % 256 + 3) / 51 * 51)));
   auto a = Picture(4, 4, [](int, int) { return RGB{255, 0, 0}; });
   auto b = Picture(4, 4, [](int, int) { return RGB{0, 0, 255}; });
   HPALETTE pal = CreateOptimizedPaletteFromManyBitmaps({a.get(), b.get()}, 16, 8, false);

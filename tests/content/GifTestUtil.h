@@ -20,9 +20,7 @@
 
 namespace kelbox::giftest {
 
-inline std::vector<Byte> Bytes(TMemoryStream& ms) {
-  return std::vector<Byte>(ms.Memory(), ms.Memory() + ms.GetSize());
-}
+inline std::vector<Byte> Bytes(TMemoryStream& ms) { return std::vector<Byte>(ms.Memory(), ms.Memory() + ms.GetSize()); }
 
 inline void LoadBytes(TGIFImage& img, const std::vector<Byte>& data) {
   TMemoryStream ms;
@@ -144,7 +142,8 @@ inline OracleImage GiflibDecode(const std::vector<Byte>& data) {
     }
     for (int e = 0; e + 1 < s.ExtensionBlockCount; ++e) {
       ExtensionBlock& b = s.ExtensionBlocks[e];
-      if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 && std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0) {
+      if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
+          std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0) {
         ExtensionBlock& d = s.ExtensionBlocks[e + 1];
         if (d.ByteCount >= 3 && d.Bytes[0] == 1) out.Loops = d.Bytes[1] | (d.Bytes[2] << 8);
       }
