@@ -1,7 +1,7 @@
 // The clipboard and the global memory blocks it trades in, over the system
 // clipboard. Unicode and ANSI text are the system's plain text; a
 // registered format name becomes a MIME type ("CSV" is text/csv, carried as
-// UTF-8 outside and as UTF-16 text inside; any other name is
+// UTF-8 outside and as UTF-16 text inside; "GIF Image" is image/gif; any other name is
 // application/x-kelbox-<name> with its bytes as they are), so other
 // programs can paste what a control copies and the other way round.
 #pragma once
