@@ -96,7 +96,9 @@ inline int16_t I16At(const uint8_t* p, size_t off) { return static_cast<int16_t>
 
 // The private comment that carries calls with no record of their own.
 constexpr uint32_t kPrivateTag = 0x424C454B;  // "KELB"
-enum : uint32_t { kPrivateFocusRect = 1, kPrivateFrameControl = 2 };
+// kPrivateOwnAdvances: the text record that follows carries the font's own
+// advances.
+enum : uint32_t { kPrivateFocusRect = 1, kPrivateFrameControl = 2, kPrivateOwnAdvances = 3 };
 
 // Reference screen of recordings: 96 pixels per inch.
 constexpr int kRefDpi = 96;

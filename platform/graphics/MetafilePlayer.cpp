@@ -574,6 +574,11 @@ class Player {
         break;
       case U_EMR_EXTTEXTOUTW: Text(r, n); break;
       case U_EMR_COMMENT: {
+        if (n >= 20 && U32At(r, 8) >= 8 && U32At(r, 12) == emf::kPrivateTag &&
+            U32At(r, 16) == emf::kPrivateOwnAdvances) {
+          FOwnAdvances = true;
+          break;
+        }
         if (n < 44 || U32At(r, 8) < 32 || U32At(r, 12) != emf::kPrivateTag) break;
         TRect t{I32At(r, 20), I32At(r, 24), I32At(r, 28), I32At(r, 32)};
         if (U32At(r, 16) == emf::kPrivateFocusRect) DrawFocusRect(FHdc, &t);
@@ -600,11 +605,10 @@ class Player {
     }
     std::u16string text(count, u'\0');
     if (count) std::memcpy(text.data(), r + offString, count * 2);
-    // Advances that are the font's own (as recorded when the caller gave
-    // none) are left to the font, which places glyphs between pixels.
-    if (!dx.empty() && emf::TextAdvances(FindDC(FHdc), text.data(), static_cast<int>(count)) ==
-                           std::vector<int32_t>(dx.begin(), dx.end()))
-      dx.clear();
+    // Advances marked as the font's own are left to the font, which places
+    // glyphs between pixels.
+    if (FOwnAdvances) dx.clear();
+    FOwnAdvances = false;
     ExtTextOut(FHdc, x, y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING), hasRect ? &rect : nullptr,
                text.data(), static_cast<int>(count), dx.empty() ? nullptr : dx.data());
   }
@@ -618,6 +622,7 @@ class Player {
   std::vector<Mapping> FSaved;
   int FDpi = 96;
   int FBase = 0;
+  bool FOwnAdvances = false;  // the next text record's advances are its font's own
   bool FHadClip = false;
   QRegion FInitialClip;
   std::vector<HGDIOBJ> FObjects;

@@ -7,6 +7,8 @@
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "platform/graphics/EmfRecords.h"
 #include "platform/graphics/GdiInternal.h"
@@ -236,6 +238,15 @@ class EmfRecorder final : public Recorder {
     // written: the caller's, or the font's own (rounded at each character's
     // end so that they add up to the line's width).
     std::vector<int32_t> adv = dx ? std::vector<int32_t>(dx, dx + count) : emf::TextAdvances(FDC, text, count);
+    // Our reader leaves the font's own advances to the font (which places
+    // glyphs between pixels); a comment says these are the font's own.
+    if (!dx) {
+      const size_t mark = FOut.Begin(U_EMR_COMMENT);
+      FOut.U32(8);
+      FOut.U32(emf::kPrivateTag);
+      FOut.U32(emf::kPrivateOwnAdvances);
+      FOut.End(mark);
+    }
     const size_t at = FOut.Begin(U_EMR_EXTTEXTOUTW);
     int64_t width = 0;
     for (int32_t a : adv) width += a;
@@ -291,13 +302,14 @@ class EmfRecorder final : public Recorder {
   }
 
  private:
-  // Slot of the object table that holds a created object, with the create
-  // record's body (after the index) to know whether it still describes it.
+  // A slot of the object table: the description it was made from (record
+  // type and body after the index), bumped generation when it is reused.
   struct Slot {
-    HGDIOBJ handle = nullptr;
-    std::vector<uint8_t> body;
-    uint32_t type = 0;
+    std::string key;
+    uint64_t lastUse = 0;
+    uint32_t generation = 0;
   };
+  static constexpr size_t kMaxSlots = 4096;
 
   void Simple(uint32_t type, uint32_t v) {
     const size_t at = FOut.Begin(type);
@@ -387,34 +399,52 @@ class EmfRecorder final : public Recorder {
         if (Stock(i) == obj) return 0x80000000u | static_cast<uint32_t>(i);
       }
     }
+    // Objects do not change and handles are never reused, so a handle once
+    // described keeps its slot while the slot holds that description.
+    const bool dcColour = (o->type == OBJ_BRUSH && static_cast<Brush*>(o)->dcBrush) ||
+                          ((o->type == OBJ_PEN || o->type == OBJ_EXTPEN) && static_cast<Pen*>(o)->dcPen);
+    if (!dcColour) {
+      auto hit = FByHandle.find(obj);
+      if (hit != FByHandle.end() && FSlots[hit->second.first].generation == hit->second.second) {
+        FSlots[hit->second.first].lastUse = ++FClock;
+        return hit->second.first + 1;
+      }
+    }
     uint32_t type = 0;
     Writer body, tail;
     if (!Describe(obj, type, body, tail)) return 0;
     body.Raw(tail.Bytes().data(), tail.Size());
-    for (size_t i = 0; i < FSlots.size(); ++i)
-      if (FSlots[i].handle == obj && FSlots[i].type == type && FSlots[i].body == body.Bytes())
-        return static_cast<uint32_t>(i + 1);
-    // A slot whose object is gone (or that held an older state of obj) is
-    // reused; the reader deletes what it held first.
-    size_t slot = FSlots.size();
-    for (size_t i = 0; i < FSlots.size(); ++i) {
-      if (FSlots[i].handle == obj || !Find(FSlots[i].handle)) {
-        slot = i;
-        break;
-      }
-    }
-    if (slot == FSlots.size()) {
-      FSlots.emplace_back();
+    std::string key(reinterpret_cast<const char*>(&type), 4);
+    key.append(reinterpret_cast<const char*>(body.Bytes().data()), body.Size());
+    // Objects that look alike share one slot: the reader makes each once.
+    uint32_t slot;
+    auto same = FByDescription.find(key);
+    if (same != FByDescription.end()) {
+      slot = same->second;
     } else {
-      Simple(U_EMR_DELETEOBJECT, static_cast<uint32_t>(slot + 1));
+      if (FSlots.size() < kMaxSlots) {
+        slot = static_cast<uint32_t>(FSlots.size());
+        FSlots.emplace_back();
+      } else {
+        // The slot used longest ago makes room; the reader keeps an object
+        // it deletes alive while a DC still holds it.
+        slot = 0;
+        for (uint32_t i = 1; i < FSlots.size(); ++i)
+          if (FSlots[i].lastUse < FSlots[slot].lastUse) slot = i;
+        FByDescription.erase(FSlots[slot].key);
+        ++FSlots[slot].generation;
+        Simple(U_EMR_DELETEOBJECT, slot + 1);
+      }
+      const size_t at = FOut.Begin(type);
+      FOut.U32(slot + 1);
+      FOut.Raw(body.Bytes().data(), body.Size());
+      FOut.End(at);
+      FSlots[slot].key = key;
+      FByDescription.emplace(std::move(key), slot);
     }
-    const uint32_t index = static_cast<uint32_t>(slot + 1);
-    const size_t at = FOut.Begin(type);
-    FOut.U32(index);
-    FOut.Raw(body.Bytes().data(), body.Size());
-    FOut.End(at);
-    FSlots[slot] = Slot{obj, std::move(body.Bytes()), type};
-    return index;
+    FSlots[slot].lastUse = ++FClock;
+    if (!dcColour) FByHandle[obj] = {slot, FSlots[slot].generation};
+    return slot + 1;
   }
 
   void Blt(int x, int y, int w, int h, DWORD rop, DC* s, int sx, int sy, int sw, int sh) {
@@ -463,6 +493,9 @@ class EmfRecorder final : public Recorder {
   String FDescription;
   Writer FOut;
   std::vector<Slot> FSlots;
+  std::unordered_map<std::string, uint32_t> FByDescription;
+  std::unordered_map<HGDIOBJ, std::pair<uint32_t, uint32_t>> FByHandle;  // slot and its generation
+  uint64_t FClock = 0;
   State FMapping;                // the mapping as recorded so far
   std::vector<State> FMappings;  // ... at each SaveDC
 };
