@@ -204,6 +204,7 @@ class EmfRecorder final : public Recorder {
   void Region(uint32_t type, const QRegion& r, HBRUSH brush, int w, int h) override {
     const uint32_t brushIndex = type == EMR_INVERTRGN ? 0 : Index(brush);
     if (type != EMR_INVERTRGN && brushIndex == 0) return;
+    if (AsRectangles(type, r, brushIndex, w, h)) return;
     const QRect b = r.boundingRect();
     const size_t at = FOut.Begin(type);
     FOut.Rect(TRect{b.left(), b.top(), b.left() + b.width() - 1, b.top() + b.height() - 1});
@@ -215,6 +216,37 @@ class EmfRecorder final : public Recorder {
     }
     emf::WriteRegion(FOut, r);
     FOut.End(at);
+  }
+
+  // Fills and one-pixel frames of an unmapped DC go out as rectangles
+  // without a pen (their interior stops one pixel short, so each is one
+  // pixel larger): every reader draws those, where region records are
+  // often left out.
+  bool AsRectangles(uint32_t type, const QRegion& r, uint32_t brushIndex, int w, int h) {
+    const bool frame = type == EMR_FRAMERGN && w == 1 && h == 1;
+    if ((type != EMR_FILLRGN && !frame) || FDC->st.mapMode != MM_TEXT || FDC->inPath || r.rectCount() > 64)
+      return false;
+    std::vector<QRect> parts;
+    for (const QRect& q : r) {
+      if (!frame) {
+        parts.push_back(q);
+        continue;
+      }
+      parts.push_back(QRect(q.left(), q.top(), q.width(), 1));
+      parts.push_back(QRect(q.left(), q.bottom(), q.width(), 1));
+      parts.push_back(QRect(q.left(), q.top() + 1, 1, q.height() - 2));
+      parts.push_back(QRect(q.right(), q.top() + 1, 1, q.height() - 2));
+    }
+    const uint32_t pen = Index(FDC->st.pen), brush = Index(FDC->st.brush);
+    const uint32_t nullPen = 0x80000000u | NULL_PEN;
+    if (brush != brushIndex) Simple(U_EMR_SELECTOBJECT, brushIndex);
+    if (pen != nullPen) Simple(U_EMR_SELECTOBJECT, nullPen);
+    for (const QRect& q : parts)
+      if (!q.isEmpty())
+        Box(EMR_RECTANGLE, TRect{q.left(), q.top(), q.left() + q.width() + 1, q.top() + q.height() + 1}, 0, 0);
+    if (pen != nullPen && pen != 0) Simple(U_EMR_SELECTOBJECT, pen);
+    if (brush != brushIndex && brush != 0) Simple(U_EMR_SELECTOBJECT, brush);
+    return true;
   }
 
   void PatBlt(int x, int y, int w, int h, DWORD rop) override { Blt(x, y, w, h, rop, nullptr, 0, 0, 0, 0); }
