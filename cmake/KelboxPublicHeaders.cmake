@@ -5,6 +5,7 @@
 set(KELBOX_PUBLIC_HEADERS
   content/BarcodeTypes.h
   content/KelBarcode.h
+  content/metafile/MetafileEn.h
   engines/kelexp/ExpTree.h
   engines/kelexp/KelExp.h
   engines/zlib/ZlibStreams.h
@@ -50,6 +51,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/graphics/Icon.h
   platform/graphics/ImageList.h
   platform/graphics/Jpeg.h
+  platform/graphics/Metafile.h
   platform/graphics/Pen.h
   platform/graphics/Picture.h
   platform/rtl/Classes.h

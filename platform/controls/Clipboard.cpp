@@ -99,6 +99,7 @@ QString MimeOf(UINT Format) {
   auto it = FormatNames().find(Format);
   if (it == FormatNames().end()) {
     if (Format == CF_TEXT || Format == CF_OEMTEXT || Format == CF_UNICODETEXT) return QString();
+    if (Format == CF_ENHMETAFILE) return QStringLiteral("image/emf");
     return QStringLiteral("application/x-kelbox-cf-%1").arg(Format);
   }
   if (SameText(it->second, u"CSV")) return QStringLiteral("text/csv");

@@ -37,7 +37,9 @@ KELBOX_API size_t GlobalSize(HGLOBAL Mem);
 // nullptr on success, the handle back when it is not a block.
 KELBOX_API HGLOBAL GlobalFree(HGLOBAL Mem);
 
-enum : UINT { CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_DIB = 8, CF_UNICODETEXT = 13 };
+// CF_ENHMETAFILE carries an enhanced metafile's file bytes (image/emf, so
+// that office suites paste it as a picture).
+enum : UINT { CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_DIB = 8, CF_UNICODETEXT = 13, CF_ENHMETAFILE = 14 };
 
 // One caller at a time: opening an open clipboard fails.
 KELBOX_API BOOL OpenClipboard(HWND Owner);

@@ -63,6 +63,8 @@ BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state) {
   DC* dc = FindDC(hdc);
   if (!dc || !rect) return false;
   if (rect->IsEmpty()) return true;
+  if (Recorder* rec = Rec(dc)) rec->Private(2, *rect, type, state);
+  MuteRecorder whole(dc);
   TRect r = *rect;
   const COLORREF face = GetSysColor(COLOR_BTNFACE), text = GetSysColor(COLOR_BTNTEXT),
                  window = GetSysColor(COLOR_WINDOW), gray = GetSysColor(COLOR_GRAYTEXT);
