@@ -161,6 +161,8 @@ bool TKelOpenDialog::DoExecute(bool Save) {
     ~TClosing() { Open = false; }
   } closing{FOpen};
   if (GetModalHook()) {
+    std::vector<String> refused;
+    bool wasRefused = false;
     for (;;) {
       TModalRequest r;
       r.Kind = Save ? mkSaveDialog : mkOpenDialog;
@@ -169,9 +171,15 @@ bool TKelOpenDialog::DoExecute(bool Save) {
       r.FilterIndex = FCurrentFilterIndex;
       if (!AskHook(r)) return false;
       DoTypeChange(r.FilterIndex);
-      // A refused selection keeps the dialog open: the hook is asked again
-      // and ends the session by cancelling.
-      if (!CanClose(r.FileNames)) continue;
+      // A refused selection keeps the dialog open and the hook is asked
+      // again; the same selection offered again ends the dialog as
+      // cancelled, so a hook that knows no other answer cannot loop.
+      if (wasRefused && r.FileNames == refused) return false;
+      if (!CanClose(r.FileNames)) {
+        refused = r.FileNames;
+        wasRefused = true;
+        continue;
+      }
       chosen = r.FileNames;
       ok = true;
       break;

@@ -99,6 +99,16 @@ TEST(Dialogs, RefusedNameKeepsTheDialogOpen) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(offered, (std::vector<String>{u"/bad", u"/good"}));
   EXPECT_EQ(dlg.GetFileName(), u"/good");
+  // A hook that offers the refused name again cancels rather than loops.
+  TModalHookScope stubborn([&](TModalRequest& r) -> Integer {
+    ++calls;
+    r.FileNames = {u"/bad"};
+    return IDOK;
+  });
+  calls = 0;
+  EXPECT_FALSE(dlg.Execute());
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(dlg.GetFileName(), u"/good");
 }
 
 TEST(Dialogs, InitialDirAndFilters) {
