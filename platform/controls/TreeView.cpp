@@ -2,6 +2,7 @@
 #include "platform/controls/TreeView.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/controls/Filer.h"
 #include "platform/graphics/ImageList.h"
@@ -43,13 +44,6 @@ void TTreeNode::SetStateIndex(Integer Value) {
 TTreeNode* TTreeNode::GetItem(Integer Index) const {
   if (Index < 0 || Index >= GetCount()) throw EListError("Tree node index out of range");
   return FItems[static_cast<size_t>(Index)].get();
-}
-
-Integer TTreeNode::GetIndex() const {
-  const auto& s = Siblings();
-  for (size_t i = 0; i < s.size(); ++i)
-    if (s[i].get() == this) return static_cast<Integer>(i);
-  return -1;
 }
 
 Integer TTreeNode::GetAbsoluteIndex() const {
@@ -146,10 +140,17 @@ void TTreeNode::Delete() {
   TCustomTreeView* v = GetTreeView();
   if (v) v->Deleting(this);
   auto& s = Siblings();
-  auto it = std::find_if(s.begin(), s.end(), [this](const auto& p) { return p.get() == this; });
-  if (it == s.end()) return;
-  std::unique_ptr<TTreeNode> keep = std::move(*it);
-  s.erase(it);
+  const size_t at = static_cast<size_t>(FIndex);
+  if (at >= s.size() || s[at].get() != this) return;
+  std::function<Integer(const TTreeNode*)> size = [&](const TTreeNode* n) {
+    Integer k = 1;
+    for (const auto& c : n->FItems) k += size(c.get());
+    return k;
+  };
+  const Integer gone = size(this);
+  std::unique_ptr<TTreeNode> keep = std::move(s[at]);
+  s.erase(s.begin() + static_cast<std::ptrdiff_t>(at));
+  FOwner->Reshaped(s, at, -gone);
   keep.reset();
   if (v) v->NodesChanged();
 }
@@ -172,19 +173,26 @@ void TTreeNode::Assign(TPersistent* Source) {
 TTreeNodes::TTreeNodes(TCustomTreeView* AOwner) : FOwner(AOwner) {}
 TTreeNodes::~TTreeNodes() = default;
 
-Integer TTreeNodes::GetCount() const {
-  Integer n = 0;
-  for (TTreeNode* p = GetFirstNode(); p; p = p->GetNext()) ++n;
-  return n;
+void TTreeNodes::Reshaped(std::vector<std::unique_ptr<TTreeNode>>& List, size_t From, Integer Delta) {
+  for (size_t i = From; i < List.size(); ++i) List[i]->FIndex = static_cast<Integer>(i);
+  FCount += Delta;
+  FLastItem = nullptr;
+  FLastIndex = -1;
 }
 
 TTreeNode* TTreeNodes::GetItem(Integer Index) const {
-  if (Index >= 0) {
-    TTreeNode* p = GetFirstNode();
-    for (Integer i = 0; p && i < Index; ++i) p = p->GetNext();
-    if (p) return p;
+  if (Index < 0 || Index >= FCount) throw EListError("Tree node index out of range");
+  TTreeNode* p = GetFirstNode();
+  Integer i = 0;
+  if (FLastItem && FLastIndex <= Index) {
+    p = FLastItem;
+    i = FLastIndex;
   }
-  throw EListError("Tree node index out of range");
+  for (; p && i < Index; ++i) p = p->GetNext();
+  if (!p) throw EListError("Tree node index out of range");
+  FLastItem = p;
+  FLastIndex = Index;
+  return p;
 }
 
 TTreeNode* TTreeNodes::InsertNode(TTreeNode* Parent, size_t Position, const String& S, void* Ptr) {
@@ -194,7 +202,9 @@ TTreeNode* TTreeNodes::InsertNode(TTreeNode* Parent, size_t Position, const Stri
   node->FData = Ptr;
   TTreeNode* raw = node.get();
   auto& list = Parent ? Parent->FItems : FRoots;
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(Position, list.size())), std::move(node));
+  const size_t at = std::min(Position, list.size());
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(node));
+  Reshaped(list, at, 1);
   if (FOwner) {
     FOwner->Added(raw);
     FOwner->NodesChanged();
@@ -222,6 +232,7 @@ void TTreeNodes::Clear() {
     for (TTreeNode* p = GetFirstNode(); p; p = p->GetNext()) FOwner->Deleting(p);
   }
   FRoots.clear();
+  Reshaped(FRoots, 0, -FCount);
   if (FOwner) FOwner->NodesChanged();
 }
 
@@ -268,7 +279,7 @@ void TCustomTreeView::Change(TTreeNode* Node) {
 
 void TCustomTreeView::NodesChanged() {
   if (!FItems || FItems->Updating()) return;
-  UpdateScrollBar();
+  FScrollDirty = true;
   Invalidate();
 }
 
@@ -353,6 +364,7 @@ void TCustomTreeView::FullCollapse() {
 }
 
 void TCustomTreeView::UpdateScrollBar() {
+  FScrollDirty = false;
   if (!HandleAllocated()) return;
   Integer rows = VisibleRowCount();
   FTopRow = std::clamp(FTopRow, 0, std::max(0, rows - ClientRows()));
@@ -410,6 +422,7 @@ void TCustomTreeView::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomTreeView::Paint() {
+  if (FScrollDirty) UpdateScrollBar();
   TCanvas* c = FCanvas.get();
   c->GetBrush()->SetColor(GetColor());
   c->FillRect(GetClientRect());

@@ -43,7 +43,7 @@ class KELBOX_API TTreeNode : public TPersistent {
   TTreeNode* GetItem(Integer Index) const;
   bool HasChildren() const { return !FItems.empty(); }
   // The index among the siblings, and in the whole tree.
-  Integer GetIndex() const;
+  Integer GetIndex() const { return FIndex; }
   Integer GetAbsoluteIndex() const;
   Integer GetLevel() const;
   TTreeNode* GetFirstChild() const { return FItems.empty() ? nullptr : FItems.front().get(); }
@@ -78,6 +78,7 @@ class KELBOX_API TTreeNode : public TPersistent {
   TTreeNodes* FOwner;
   TTreeNode* FParent = nullptr;
   std::vector<std::unique_ptr<TTreeNode>> FItems;  // the children, owned
+  Integer FIndex = 0;                              // the place in the parent's FItems (or the roots)
   String FText;
   void* FData = nullptr;
   Integer FStateIndex = -1;
@@ -92,7 +93,7 @@ class KELBOX_API TTreeNodes : public TPersistent {
 
   TCustomTreeView* GetOwner() const { return FOwner; }
   // The node count of the whole tree.
-  Integer GetCount() const;
+  Integer GetCount() const { return FCount; }
   // The node with that index in index order; EListError when out of range.
   TTreeNode* GetItem(Integer Index) const;
   TTreeNode* GetFirstNode() const { return FRoots.empty() ? nullptr : FRoots.front().get(); }
@@ -120,9 +121,17 @@ class KELBOX_API TTreeNodes : public TPersistent {
   friend class TTreeNode;
   friend class TCustomTreeView;
   TTreeNode* InsertNode(TTreeNode* Parent, size_t Position, const String& S, void* Ptr);
+  // The list changed shape: sibling indexes from From on, the count by
+  // Delta, and the walk cache of GetItem.
+  void Reshaped(std::vector<std::unique_ptr<TTreeNode>>& List, size_t From, Integer Delta);
   TCustomTreeView* FOwner;
   std::vector<std::unique_ptr<TTreeNode>> FRoots;
   Integer FUpdateCount = 0;
+  Integer FCount = 0;
+  // GetItem walks on from the node it found last, so a loop over all
+  // indexes stays linear.
+  mutable TTreeNode* FLastItem = nullptr;
+  mutable Integer FLastIndex = -1;
 };
 
 // Where a point lies relative to the nodes.
@@ -189,7 +198,8 @@ class KELBOX_API TCustomTreeView : public TCustomControl {
   virtual void Deleting(TTreeNode* Node);
   // The selection moved to Node.
   virtual void Change(TTreeNode* Node);
-  // Something shown changed: repaint and fit the scroll bar.
+  // Something shown changed: repaint, and fit the scroll bar before the
+  // next paint (adding many nodes one by one stays linear).
   void NodesChanged();
 
   void Paint() override;
@@ -219,6 +229,7 @@ class KELBOX_API TCustomTreeView : public TCustomControl {
   TTreeNode* FSelected = nullptr;
   TCustomImageList* FStateImages = nullptr;
   std::unique_ptr<TChangeLink> FStateChangeLink;
+  bool FScrollDirty = false;
   bool FHotTrack = false;
   Integer FIndent = 19;
   Integer FTopRow = 0;

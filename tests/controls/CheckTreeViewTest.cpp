@@ -285,6 +285,45 @@ TEST_F(CheckTree, DamagedNodeDataIsRefusedAndLeavesNoHalfTree) {
   EXPECT_EQ(View->GetItems()->GetCount(), 0);
 }
 
+TEST_F(CheckTree, NodeListKeepsIndexOrderThroughInsertsAndDeletes) {
+  TTreeNodes* items = View->GetItems();
+  TCheckTreeNode* a = Add(nullptr, u"a");
+  TCheckTreeNode* b = Add(nullptr, u"b");
+  Add(a, u"a1");
+  TCheckTreeNode* a2 = Add(a, u"a2");
+  Add(a2, u"a2x");
+  items->Insert(a2, u"a1.5");
+  auto texts = [&] {
+    String all;
+    for (Integer i = 0; i < items->GetCount(); ++i) all += items->GetItem(i)->GetText() + u" ";
+    return all;
+  };
+  EXPECT_EQ(texts(), u"a a1 a1.5 a2 a2x b ");
+  EXPECT_EQ(a2->GetIndex(), 2);
+  EXPECT_EQ(a2->GetAbsoluteIndex(), 3);
+  EXPECT_EQ(a2->GetLevel(), 1);
+  View->SetSelected(items->GetItem(4));
+  a2->Delete();  // with its child, which was selected
+  EXPECT_EQ(texts(), u"a a1 a1.5 b ");
+  EXPECT_EQ(items->GetCount(), 4);
+  EXPECT_EQ(View->GetSelected(), nullptr);
+  EXPECT_EQ(b->GetIndex(), 1);
+  EXPECT_THROW(items->GetItem(4), EListError);
+  EXPECT_THROW(a->GetItem(2), EListError);
+  // Many siblings added one by one, then walked by index: each step is
+  // short, so this stays quick even under the sanitizers.
+  for (int i = 0; i < 30000; ++i) items->AddChild(b, u"v");
+  EXPECT_EQ(items->GetCount(), 30004);
+  Integer seen = 0;
+  for (Integer i = 0; i < items->GetCount(); ++i) seen += items->GetItem(i)->GetParent() == b;
+  EXPECT_EQ(seen, 30000);
+  EXPECT_EQ(b->GetLastChild()->GetIndex(), 29999);
+  b->SetChecked(true);
+  EXPECT_TRUE(static_cast<TCheckTreeNode*>(b->GetLastChild())->GetChecked());
+  items->Clear();
+  EXPECT_EQ(items->GetCount(), 0);
+}
+
 // ---------------------------------------------------------------- input and pictures
 
 void SendMouse(TWinControl* c, QEvent::Type t, QPoint p) {
