@@ -2,6 +2,7 @@
 // and the timed wait driven by Qt input events.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -207,6 +208,56 @@ TEST_F(BalloonHint, RectangleHasALightTopLeftEdgeAndIsKeptInTheWorkArea) {
   GetRgnBox(rgn, &box);
   DeleteObject(rgn);
   EXPECT_EQ(box, Rect(0, 0, wr.Width(), wr.Height()));
+}
+
+TEST_F(BalloonHint, PictureBesideTheFirstLinesAndOwnerDrawing) {
+  TForm main(nullptr);
+  TCustomForm* oldMain = Application->GetMainForm();
+  Application->SetMainForm(&main);
+  auto* kh = new TKelHint(&main);
+  kh->SetHintStyle(hsNormal);
+  // A 20 x 18 picture: its corner colour (white) becomes transparent, the
+  // blue block inside is drawn.
+  TBitmap pic;
+  pic.SetSize(20, 18);
+  pic.GetCanvas()->GetBrush()->SetColor(clWhite);
+  pic.GetCanvas()->FillRect(Rect(0, 0, 20, 18));
+  pic.GetCanvas()->GetBrush()->SetColor(clBlue);
+  pic.GetCanvas()->FillRect(Rect(4, 4, 16, 14));
+  kh->SetGraphic(&pic);
+  EXPECT_TRUE(kh->GetGraphic()->GetTransparent());
+  Hint->SetDirection(hdDownRight);
+  Hint->ActivateHintPos(u"一\r\n二\r\n三\r\n四", TPoint{300, 300}, 0);
+  QImage img = Hint->GetImage()->GetImage();
+  // The picture at 6, 6 inside the rectangle: blue from 10, 10.
+  EXPECT_EQ(img.pixel(12, 12) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFFu);
+  EXPECT_NE(img.pixel(7, 7) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFFu);  // transparent: the back colour
+  // The first line starts right of the picture; a line below it starts at
+  // the left margin.
+  auto firstInk = [&](int top, int bottom) {
+    for (int x = 1; x < img.width() - 1; ++x)
+      for (int y = top; y < bottom; ++y)
+        if (QColor(img.pixel(x, y)).value() < 80) return x;  // text ink, not the blue picture
+    return -1;
+  };
+  EXPECT_GE(firstInk(6, 18), 6 + 20 + 6);
+  EXPECT_LT(firstInk(img.height() - 16, img.height() - 4), 6 + 20);
+
+  // Owner drawing replaces the text; OnBeforeHint sees the same rectangle.
+  TRect before, drawn;
+  String caption;
+  kh->SetOnBeforeHint([&](TKelHint*, TRect R, const String&) { before = R; });
+  kh->SetOnOwnerDraw([&](TKelHint* K, TCanvas*, TRect R, const String& T) {
+    EXPECT_EQ(K, kh);
+    drawn = R;
+    caption = T;
+  });
+  kh->SetTitle(u"T");
+  Hint->ActivateHintPos(u"x", TPoint{300, 300}, 0);
+  EXPECT_EQ(caption, u"T\r\nx");
+  EXPECT_EQ(before, drawn);
+  EXPECT_EQ(drawn.Left, 0);
+  Application->SetMainForm(oldMain);
 }
 
 // ---------------------------------------------------------------- the wait
