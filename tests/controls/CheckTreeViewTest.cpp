@@ -388,6 +388,47 @@ TEST_F(CheckTree, ClickAndSpaceToggleDoubleClickOnTheMarkDoesNotFold) {
   EXPECT_TRUE(p->GetExpanded());
 }
 
+TEST_F(CheckTree, ArrowKeysWalkTheVisibleNodes) {
+  Form->Show();
+  TCheckTreeNode* a = Add(nullptr, u"a");
+  TCheckTreeNode* a1 = Add(a, u"a1");
+  TCheckTreeNode* b = Add(nullptr, u"b");
+  ProcessMessages();
+  View->SetFocus();
+  View->SetSelected(a);
+  struct Step {
+    Qt::Key Key;
+    TTreeNode* Selected;
+    bool AExpanded;
+  };
+  const Step steps[] = {
+      {Qt::Key_Down, b, false}, {Qt::Key_Up, a, false},   {Qt::Key_Right, a, true}, {Qt::Key_Right, a1, true},
+      {Qt::Key_Down, b, true},  {Qt::Key_Home, a, true},  {Qt::Key_End, b, true},   {Qt::Key_Up, a1, true},
+      {Qt::Key_Left, a, true},  {Qt::Key_Left, a, false}, {Qt::Key_Down, b, false},
+  };
+  for (const Step& s : steps) {
+    QKeyEvent e(QEvent::KeyPress, s.Key, Qt::NoModifier);
+    QCoreApplication::sendEvent(GetWindowWidget(View->GetHandle()), &e);
+    EXPECT_EQ(View->GetSelected(), s.Selected) << s.Key;
+    EXPECT_EQ(a->GetExpanded(), s.AExpanded) << s.Key;
+  }
+}
+
+TEST_F(CheckTree, TheSelectionIsScrolledIntoView) {
+  Form->Show();
+  for (int i = 0; i < 40; ++i) Add(nullptr, u"n");
+  ProcessMessages();
+  const Integer rows = View->GetClientHeight() / View->GetRowHeight();
+  ASSERT_LT(rows, 40);
+  View->SetSelected(View->GetItems()->GetItem(39));
+  EXPECT_EQ(View->GetTopRow(), 40 - rows);
+  EXPECT_EQ(View->GetNodeAt(5, View->DisplayRect(View->GetSelected(), false).Top + 1), View->GetSelected());
+  View->Perform(WM_VSCROLL, SB_PAGEUP, 0);
+  EXPECT_EQ(View->GetTopRow(), std::max(0, 40 - 2 * rows));
+  View->SetSelected(View->GetItems()->GetItem(0));
+  EXPECT_EQ(View->GetTopRow(), 0);
+}
+
 TEST_F(CheckTree, HotTrackingShowsTheHotImageUnderTheMouse) {
   Form->Show();
   TCheckTreeNode* a = Add(nullptr, u"a");
