@@ -1,6 +1,8 @@
 // The focus cell: the Row and Col setters, moving the focus to a given
 // cell or to the next enterable one, and the searches for enterable cells
 // in the four directions.
+#include <unordered_set>
+
 #include "grid/core/KelGrid.h"
 #include "platform/windows/Paint.h"
 #include "platform/windows/Window.h"
@@ -29,6 +31,9 @@ Boolean FindEnterCell(TCustomKelGrid& g, Integer& ARow, Integer& ACol, Boolean H
   Integer line = Horizontal ? ARow : ACol;
   const Integer pos = Horizontal ? ACol : ARow;
   auto index = [&](Integer L, Integer P) { return Horizontal ? L * cols + P : P * cols + L; };
+  // A merged block is one candidate however many of its positions the
+  // search passes: the origins already asked about.
+  std::unordered_set<Integer> askedBlocks;
   auto enterable = [&](Integer L, Integer P, Boolean Wrapping) {
     const Integer i = index(L, P);
     TCellInfo* cell = list->Get(i);
@@ -37,6 +42,11 @@ Boolean FindEnterCell(TCustomKelGrid& g, Integer& ARow, Integer& ACol, Boolean H
     if (Wrapping && cell != nullptr && !cell->GetNeedDraw() &&
         (Horizontal ? cell->GetMergeRow() : cell->GetMergeCol()) == blockLine)
       return false;
+    if (cell != nullptr && (!cell->GetNeedDraw() || cell->GetRows() > 1 || cell->GetCols() > 1)) {
+      const Integer origin =
+          cell->GetNeedDraw() ? i : cell->GetMergeRow() * cols + cell->GetMergeCol();
+      if (!askedBlocks.insert(origin).second) return false;
+    }
     return g.CellCanSetFocus(i, true);
   };
   auto found = [&](Integer L, Integer P) {
