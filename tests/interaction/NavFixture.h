@@ -44,10 +44,12 @@ struct NavSheet {
   // OnBeforeEnterCell refuses these cells (row * 1000 + col).
   std::vector<Integer> Refused;
 
-  explicit NavSheet(Integer Rows = 12, Integer Cols = 6, Integer ColWidth = 60, Integer RowHeight = 22) {
+  explicit NavSheet(Integer Rows = 12, Integer Cols = 6, TGridType Type = gtInvoice, Integer ColWidth = 60,
+                    Integer RowHeight = 22) {
     Form.SetBounds(0, 0, 800, 600);
     G = new NavGrid(&Form);
     G->SetParent(&Form);
+    G->SetGridType(Type);
     G->SetRows(Rows);
     G->SetCols(Cols);
     for (Integer c = 0; c < Cols; ++c) G->SetColWidth(c, ColWidth);
@@ -55,6 +57,7 @@ struct NavSheet {
     G->SetBounds(0, 0, 600, 400);
     Form.Show();
     ProcessMessages();
+    G->UpdateScrollRange();
     G->CalViewRegion();
     G->SetFocus();
     auto tag = [](const char* What, Integer R, Integer C) {
@@ -96,6 +99,12 @@ struct NavSheet {
   std::pair<Integer, Integer> At() const { return {G->GetCurrentRow(), G->GetCurrentCol()}; }
   TCellArea Sel() const { return G->GetSelectionArea(); }
   QImage Image() { return GetWindowImage(G->GetHandle())->copy(); }
+  // The region waiting for WM_PAINT (its bounding rectangle; empty: none).
+  TRect Pending() {
+    TRect r{};
+    if (!GetUpdateRect(G->GetHandle(), &r, 0)) return TRect{};
+    return r;
+  }
 };
 
 inline bool SameArea(const TCellArea& A, const TCellArea& B) {
