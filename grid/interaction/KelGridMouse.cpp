@@ -107,11 +107,9 @@ void TCustomKelGrid::OpenHyperLink(const WideString& Target) {
   QDesktopServices::openUrl(QUrl::fromUserInput(text));
 }
 
+// The cell's setters fire OnChange and OnUpdateData (or post them).
 void TCustomKelGrid::ToggleChecked(TCellInfo* Cell) {
-  if (Cell == nullptr) return;
-  const Integer row = Cell->GetRow(), col = Cell->GetCol();
-  Cell->SetChecked(!Cell->GetChecked());
-  FireCellEvents(row, col);
+  if (Cell != nullptr) Cell->SetChecked(!Cell->GetChecked());
 }
 
 void TCustomKelGrid::PickRadioItem(TCellInfo* Cell, const TPoint& P) {
@@ -120,7 +118,6 @@ void TCustomKelGrid::PickRadioItem(TCellInfo* Cell, const TPoint& P) {
   const Integer item = GetRadioButton(row, col, P);
   if (item == -1 || item == Cell->GetItemIndex()) return;
   Cell->SetItemIndex(item);
-  FireCellEvents(row, col);
 }
 
 void TCustomKelGrid::StartDragSelection(Integer ARow, Integer ACol, const TPoint& P) {
