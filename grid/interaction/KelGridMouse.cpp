@@ -102,7 +102,6 @@ WideString TCustomKelGrid::HyperLinkTarget(Integer ARow, Integer ACol, TCellInfo
 }
 
 void TCustomKelGrid::OpenHyperLink(const WideString& Target) {
-  if (Target.empty()) return;
   const QString text = QString::fromStdU16String(Target);
   QDesktopServices::openUrl(QUrl::fromUserInput(text));
 }
@@ -366,10 +365,10 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     const Boolean dragged = State == gsSelecting && MinMoveSelRowCol.Row != -1 &&
                             (MinMoveSelRowCol != MaxMoveSelRowCol || MinMoveSelRowCol != anchor);
     if (PtIn(CellRect(anchor.Row, anchor.Col), p) || !dragged) {
+      // A drag that came back to its anchor leaves no block.
+      if (State == gsSelecting && FMultiSelBegin.Row != -1) ClearSelection();
       State = gsNormal;
       OldMaxMoveSelRowCol = OldMinMoveSelRowCol = TRowCol{-1, -1};
-      // A drag that came back to its anchor leaves no block.
-      if (dragged) ClearSelection();
     } else {
       // The dragged block settles as the selection.
       const TRowCol a = MinMoveSelRowCol, b = MaxMoveSelRowCol;
@@ -395,7 +394,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
       TCellInfo* cell = FCellList->Get(row * FCols + col);
       TRect r;
       if (PtIn(CellRect(row, col), p) && TestCellType(row, col, r) == ctHyperLink && !ctrl)
-        OpenHyperLink(HyperLinkTarget(row, col, cell));
+        if (const WideString target = HyperLinkTarget(row, col, cell); !target.empty()) OpenHyperLink(target);
     }
   } else {
     Integer row = GetRowByIndex(FPtIndex), col = GetColByIndex(FPtIndex);
@@ -417,15 +416,16 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         } else if (type == ctRadioButton && cell != nullptr && !readOnly) {
           PickRadioItem(cell, p);
         } else if (type == ctHyperLink && cell != nullptr) {
+          const WideString target = ctrl ? WideString() : HyperLinkTarget(row, col, cell);
           if (!readOnly && ctrl) ShowEditor();
-          else if (!ctrl) OpenHyperLink(HyperLinkTarget(row, col, cell));
+          else if (!target.empty()) OpenHyperLink(target);
         } else if ((cell == nullptr && !readOnly && FOptions.Contains(kgoEditing) && !dataReadOnly &&
                     (type == ctEdit || type == ctCombo || type == ctButton || type == ctDate || type == ctRichEdit ||
                      type == ctSpinEdit || type == ctMemo)) ||
                    (cell != nullptr && !readOnly)) {
           ShowEditor();
         } else if (cell == nullptr && type == ctHyperLink && !ctrl) {
-          OpenHyperLink(HyperLinkTarget(row, col, nullptr));
+          if (const WideString target = HyperLinkTarget(row, col, nullptr); !target.empty()) OpenHyperLink(target);
           DrawFocusRect();
         } else {
           if (cell != nullptr) RefreshCell(cell);
