@@ -101,6 +101,9 @@ class TInverting {
       DeleteObject(FSavedClip);
     }
     FCanvas->GetPen()->Assign(FSavedPen);
+    // The device's mix mode follows the pen only when the pen is next
+    // used; fills in between must not invert.
+    if (FDC != nullptr) SetROP2(FDC, PenModeToRop2(FSavedPen.GetMode()));
   }
   TInverting(const TInverting&) = delete;
   TInverting& operator=(const TInverting&) = delete;

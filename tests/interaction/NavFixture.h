@@ -60,6 +60,8 @@ struct NavSheet {
     G->UpdateScrollRange();
     G->CalViewRegion();
     G->SetFocus();
+    // The first picture was painted before the view was laid out.
+    G->Invalidate();
     auto tag = [](const char* What, Integer R, Integer C) {
       return std::string(What) + " " + std::to_string(R) + "," + std::to_string(C);
     };
