@@ -173,6 +173,9 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
 }
 
 void TCustomKelGrid::KeyboardMove(Word Key) {
+  // Off before anything scrolls: the outline does not move with the pixels.
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
   Integer row = FRow, col = FCol;
   const Integer oldIndex = FFocusIndex;
   const Boolean found = Key == VK_LEFT  ? FindLeftEnterCell(row, col)
@@ -262,6 +265,9 @@ void TCustomKelGrid::GrowSelection(Word Key) {
   SelectCells(FRow, FCol, corner.Row, corner.Col);
   FOldSelectionArea.Row2 = corner.Row;
   FOldSelectionArea.Col2 = corner.Col;
+  // The view follows the moving corner, so that the key's effect is seen.
+  ShowCell(corner.Row, corner.Col);
+  DrawSelectionFocusRect();
 }
 
 void TCustomKelGrid::KeyPress(Char& Key) {

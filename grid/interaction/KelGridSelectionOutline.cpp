@@ -30,8 +30,10 @@ void Dot(TCanvas* Canvas, Integer X, Integer Y) {
 }
 
 // Inverts the bands of the outline: OutlineWidth pixels inside R's edges,
-// the bands not overlapping (an overlap would be inverted twice).
-void InvertBands(TCanvas* Canvas, const TRect& R, Boolean Gap, Boolean Dotted) {
+// the bands not overlapping (an overlap would be inverted twice). Only what
+// lies in Visible is drawn, each band by lines along its length, so a block
+// of any size costs what its visible edges cost.
+void InvertBands(TCanvas* Canvas, const TRect& R, Boolean Gap, Boolean Dotted, const TRect& Visible) {
   const Integer w = std::min<Integer>(OutlineWidth, std::max<Integer>(1, std::min(R.Width(), R.Height()) / 2));
   const Integer gap =
       Gap ? std::min<Integer>(HandleGap, std::max<Integer>(0, std::min(R.Width(), R.Height()) - 2 * w)) : 0;
@@ -41,15 +43,25 @@ void InvertBands(TCanvas* Canvas, const TRect& R, Boolean Gap, Boolean Dotted) {
       {R.Left, R.Top + w, R.Left + w, R.Bottom - w},
       {R.Right - w, R.Top + w, R.Right, R.Bottom - w - gap},
   };
-  for (const TRect& b : bands) {
+  for (const TRect& whole : bands) {
+    const TRect b{std::max(whole.Left, Visible.Left), std::max(whole.Top, Visible.Top),
+                  std::min(whole.Right, Visible.Right), std::min(whole.Bottom, Visible.Bottom)};
     if (b.IsEmpty()) continue;
-    for (Integer y = b.Top; y < b.Bottom; ++y) {
-      if (Dotted) {
-        // Every other pixel, offset by row: a pattern whatever the size.
-        for (Integer x = b.Left + (y & 1); x < b.Right; x += 2) Dot(Canvas, x, y);
-      } else {
+    const Boolean across = b.Width() >= b.Height();
+    if (Dotted) {
+      // Every other pixel, by the pixel's own position: a pattern whatever
+      // part of it is drawn.
+      for (Integer y = b.Top; y < b.Bottom; ++y)
+        for (Integer x = b.Left + ((b.Left + y) & 1); x < b.Right; x += 2) Dot(Canvas, x, y);
+    } else if (across) {
+      for (Integer y = b.Top; y < b.Bottom; ++y) {
         Canvas->MoveTo(b.Left, y);
         Canvas->LineTo(b.Right, y);
+      }
+    } else {
+      for (Integer x = b.Left; x < b.Right; ++x) {
+        Canvas->MoveTo(x, b.Top);
+        Canvas->LineTo(x, b.Bottom);
       }
     }
   }
@@ -135,10 +147,10 @@ void TCustomKelGrid::DrawSelectionFocusRect() {
   TCanvas* canvas = GetCanvas();
   TInverting inverting(canvas);
   if (!FSelectionFocusRect.IsEmpty()) {
-    InvertBands(canvas, FSelectionFocusRect, true, false);
+    InvertBands(canvas, FSelectionFocusRect, true, false, GetClientRect());
     InvertFrame(canvas, FSelectionFocusCellRect);
   }
-  InvertBands(canvas, r, true, false);
+  InvertBands(canvas, r, true, false, GetClientRect());
   InvertFrame(canvas, frame);
   FSelectionFocusRect = r;
   FSelectionFocusCellRect = frame;
@@ -149,7 +161,7 @@ void TCustomKelGrid::RestoreSelectionFocusRect() {
   if (!FSelectionFocusRect.IsEmpty() && HandleAllocated()) {
     TCanvas* canvas = GetCanvas();
     TInverting inverting(canvas);
-    InvertBands(canvas, FSelectionFocusRect, true, false);
+    InvertBands(canvas, FSelectionFocusRect, true, false, GetClientRect());
     InvertFrame(canvas, FSelectionFocusCellRect);
   }
   FSelectionFocusRect = TRect{};
@@ -171,7 +183,7 @@ void TCustomKelGrid::DrawSelectionHotRect(Integer Row1, Integer Col1, Integer Ro
   const TRect r = RegionRect(Row1, Col1, Row2, Col2);
   if (r.IsEmpty()) return;
   TInverting inverting(GetCanvas());
-  InvertBands(GetCanvas(), r, false, true);
+  InvertBands(GetCanvas(), r, false, true, GetClientRect());
   FSelectionHotRect = r;
   FSelectionHotRectIsEmpty = false;
 }
@@ -179,7 +191,7 @@ void TCustomKelGrid::DrawSelectionHotRect(Integer Row1, Integer Col1, Integer Ro
 void TCustomKelGrid::RestoreSelectionHotRect() {
   if (!FSelectionHotRect.IsEmpty() && HandleAllocated()) {
     TInverting inverting(GetCanvas());
-    InvertBands(GetCanvas(), FSelectionHotRect, false, true);
+    InvertBands(GetCanvas(), FSelectionHotRect, false, true, GetClientRect());
   }
   FSelectionHotRect = TRect{};
   FSelectionHotRectIsEmpty = true;
