@@ -93,16 +93,15 @@ HWND TCustomKelGrid::ActiveListWindow() { return nullptr; }  // placeholder unti
 Boolean TCustomKelGrid::ToMoveCol(const TPoint&, Integer& ACol) { ACol = -1; return false; }  // placeholder until built
 void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
 void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
-void TCustomKelGrid::RefreshPanel(Integer) {}  // placeholder until built
-void TCustomKelGrid::InvalidatePanel(Integer, const TRect&) {}  // placeholder until built
+void TCustomKelGrid::RefreshPanel(Integer) {}                     // placeholder until built
+void TCustomKelGrid::InvalidatePanel(Integer, const TRect&) {}    // placeholder until built
 TSize TCustomKelGrid::PanelSize(Integer) { return TSize{0, 0}; }  // placeholder until built
 
-
 // Called by the key table (clipboard, find dialog, typing into a cell).
-void TCustomKelGrid::CopyToClipBoard() {}  // placeholder until built
-void TCustomKelGrid::CutToClipBoard() {}  // placeholder until built
-void TCustomKelGrid::PasteFromClipBoard(Boolean) {}  // placeholder until built
-void TCustomKelGrid::ShowFindDialog() {}  // placeholder until built
+void TCustomKelGrid::CopyToClipBoard() {}                    // placeholder until built
+void TCustomKelGrid::CutToClipBoard() {}                     // placeholder until built
+void TCustomKelGrid::PasteFromClipBoard(Boolean) {}          // placeholder until built
+void TCustomKelGrid::ShowFindDialog() {}                     // placeholder until built
 void TCustomKelGrid::ShowEditorChar(Char) { ShowEditor(); }  // placeholder until built
 
 }  // namespace kelbox

@@ -178,7 +178,7 @@ void TCustomKelGrid::KeyboardMove(Word Key) {
   RestoreSelectionFocusRect();
   Integer row = FRow, col = FCol;
   const Integer oldIndex = FFocusIndex;
-  const Boolean found = Key == VK_LEFT  ? FindLeftEnterCell(row, col)
+  const Boolean found = Key == VK_LEFT ? FindLeftEnterCell(row, col)
                         : Key == VK_UP ? FindTopEnterCell(row, col)
                                        : FindBottomEnterCell(row, col);
   if (found) {
@@ -312,8 +312,10 @@ void TCustomKelGrid::KeyPress(Char& Key) {
     HideEditor();
   }
   if (ErrorRowCol(FRow, FCol)) return;
-  Word key = FMoveDirEnter == mdLeft ? VK_LEFT : FMoveDirEnter == mdTop ? VK_UP : FMoveDirEnter == mdRight ? VK_RIGHT
-                                                                                                         : VK_DOWN;
+  Word key = FMoveDirEnter == mdLeft    ? VK_LEFT
+             : FMoveDirEnter == mdTop   ? VK_UP
+             : FMoveDirEnter == mdRight ? VK_RIGHT
+                                        : VK_DOWN;
   TFlagScope changing(FChangingCell);
   DoKeyDown(key, 0, true);
   Key = 0;

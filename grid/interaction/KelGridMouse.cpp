@@ -75,7 +75,8 @@ Boolean TCustomKelGrid::MouseReadOnly(Integer ARow, Integer ACol, TCellInfo* Cel
   Boolean readOnly = false;
   if (Cell == nullptr) {
     TKelColumn* column = Columns(ACol);
-    const Boolean data = (column && column->GetReadOnly()) || DataCellReadOnly(ARow, ACol) || CellIsReadOnly(ARow, ACol);
+    const Boolean data =
+        (column && column->GetReadOnly()) || DataCellReadOnly(ARow, ACol) || CellIsReadOnly(ARow, ACol);
     if (DataReadOnly) *DataReadOnly = data;
     readOnly = (column && !column->GetDirectInput() && column->GetCellType() != ctCheckBox &&
                 FOptions.Contains(kgoAlwaysShowButton)) ||
@@ -86,8 +87,8 @@ Boolean TCustomKelGrid::MouseReadOnly(Integer ARow, Integer ACol, TCellInfo* Cel
     }
   } else {
     if (DataReadOnly) *DataReadOnly = false;
-    readOnly = CellReadOnly(Cell) || (!Cell->GetDirectInput() && Cell->GetCellType() != ctCheckBox &&
-                                      FOptions.Contains(kgoAlwaysShowButton));
+    readOnly = CellReadOnly(Cell) ||
+               (!Cell->GetDirectInput() && Cell->GetCellType() != ctCheckBox && FOptions.Contains(kgoAlwaysShowButton));
   }
   return readOnly;
 }
@@ -210,8 +211,8 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
 }
 
-void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow,
-                                    Integer ACol, Boolean) {
+void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
+                                    Boolean) {
   const Integer index = ARow * FCols + ACol;
   TCellInfo* cell = FCellList->Get(index);
   if (CellFixed(cell) && !FDesigning) {

@@ -25,8 +25,8 @@ Boolean FindEnterCell(TCustomKelGrid& g, Integer& ARow, Integer& ACol, Boolean H
   const Boolean startCovered = startCell != nullptr && !startCell->GetNeedDraw();
   // The row (column) the start's merged block begins on: cells of that block
   // reaching into the following lines are no new cells when wrapping.
-  const Integer blockLine = startCovered ? (Horizontal ? startCell->GetMergeRow() : startCell->GetMergeCol())
-                                         : (Horizontal ? ARow : ACol);
+  const Integer blockLine =
+      startCovered ? (Horizontal ? startCell->GetMergeRow() : startCell->GetMergeCol()) : (Horizontal ? ARow : ACol);
   const Integer lineCount = Horizontal ? rows : cols, posCount = Horizontal ? cols : rows;
   Integer line = Horizontal ? ARow : ACol;
   const Integer pos = Horizontal ? ACol : ARow;
@@ -43,8 +43,7 @@ Boolean FindEnterCell(TCustomKelGrid& g, Integer& ARow, Integer& ACol, Boolean H
         (Horizontal ? cell->GetMergeRow() : cell->GetMergeCol()) == blockLine)
       return false;
     if (cell != nullptr && (!cell->GetNeedDraw() || cell->GetRows() > 1 || cell->GetCols() > 1)) {
-      const Integer origin =
-          cell->GetNeedDraw() ? i : cell->GetMergeRow() * cols + cell->GetMergeCol();
+      const Integer origin = cell->GetNeedDraw() ? i : cell->GetMergeRow() * cols + cell->GetMergeCol();
       if (!askedBlocks.insert(origin).second) return false;
     }
     return g.CellCanSetFocus(i, true);

@@ -47,8 +47,8 @@ void TCustomKelGrid::WMSetFocus(TWMSetFocus& Message) {
   if (FEditorMode && !IsEditorWindow(active, Message.FocusedWnd())) ShowEditor();
   if (FMultiSelBegin.Row != -1) {
     Invalidate();
-  } else if (!ErrorRowCol(FRow, FCol) && !FEditorMode && GetKeyState(VK_LBUTTON) >= 0 &&
-             GetKeyState(VK_MBUTTON) >= 0 && GetKeyState(VK_RBUTTON) >= 0) {
+  } else if (!ErrorRowCol(FRow, FCol) && !FEditorMode && GetKeyState(VK_LBUTTON) >= 0 && GetKeyState(VK_MBUTTON) >= 0 &&
+             GetKeyState(VK_RBUTTON) >= 0) {
     RefreshCell(FRow, FCol);
   }
   if (auto* parent = dynamic_cast<TCustomKelGrid*>(GetParent())) ReleaseFocusLook(*parent);

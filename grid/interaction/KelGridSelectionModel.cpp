@@ -97,8 +97,10 @@ void TCustomKelGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, In
   // extent (a lone focus cell is not, so a first block repaints whole).
   std::vector<TRect> dirty;
   if (hadBlock) {
-    for (const TCellArea& part : Outside(old, area)) dirty.push_back(RegionRect(part.Row1, part.Col1, part.Row2, part.Col2));
-    for (const TCellArea& part : Outside(area, old)) dirty.push_back(RegionRect(part.Row1, part.Col1, part.Row2, part.Col2));
+    for (const TCellArea& part : Outside(old, area))
+      dirty.push_back(RegionRect(part.Row1, part.Col1, part.Row2, part.Col2));
+    for (const TCellArea& part : Outside(area, old))
+      dirty.push_back(RegionRect(part.Row1, part.Col1, part.Row2, part.Col2));
   } else {
     dirty.push_back(oldRect);
     dirty.push_back(GetSelRect());

@@ -180,7 +180,8 @@ TEST(KeysTest, SpaceAndEnterToggleACheckBox) {
   NavSheet s;
   std::vector<std::string> changes;
   s.G->SetDelayFireEvent(false);
-  s.G->SetOnChange([&](TObject*, Integer R, Integer C) { changes.push_back(std::to_string(R) + "," + std::to_string(C)); });
+  s.G->SetOnChange(
+      [&](TObject*, Integer R, Integer C) { changes.push_back(std::to_string(R) + "," + std::to_string(C)); });
   TCellInfo* box = CellAt(*s.G, 3, 1);
   box->SetCellType(ctCheckBox);
   s.Focus(3, 1);
