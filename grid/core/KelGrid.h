@@ -943,6 +943,131 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
  public:
   // ===== end of scrolling and window block
 
+  // ===== navigation, selection, keyboard, mouse (grid/interaction:
+  // KelGridNav*.cpp, KelGridSelection*.cpp, KelGridKeys*.cpp, KelGridMouse*.cpp)
+
+  // --- the focus cell. Every move runs OnLeaveCell for the old cell,
+  // OnBeforeEnterCell for the new one (it may refuse), commits an open
+  // editor, clears the block selection and ends with OnAfterEnterCell.
+  using TGridBeforeEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, Boolean& CanSelect)>;
+  void SetOnLeaveCell(TGridEvent Value) { FOnUnSelectCell = std::move(Value); }
+  void SetOnBeforeEnterCell(TGridBeforeEvent Value) { FOnBeforeSelectCell = std::move(Value); }
+  // Row and Col as published: -1 clears the focus; out-of-range values and
+  // the current value do nothing.
+  void SetRow(Integer Value);
+  void SetCol(Integer Value);
+  // Moves the focus to the cell and scrolls it into view.
+  void SetFocusCell(Integer ARow, Integer ACol);
+  // The next enterable cell to the right (wrapping with kgoAutoNextRowCol).
+  void SelectNext();
+  void InternalSelectNext(Boolean FromEnter);
+  // The nearest enterable cell in one direction; on success the arguments
+  // hold it. Each position is looked at once, and OnBeforeEnterCell is asked
+  // at most once per candidate.
+  Boolean FindLeftEnterCell(Integer& ARow, Integer& ACol);
+  Boolean FindRightEnterCell(Integer& ARow, Integer& ACol);
+  Boolean FindTopEnterCell(Integer& ARow, Integer& ACol);
+  Boolean FindBottomEnterCell(Integer& ARow, Integer& ACol);
+  // Tab on this cell leaves the grid.
+  Boolean IsLastTabCell(Integer ARow, Integer ACol);
+  // The cell, or the origin of the block covering it, is a fixed cell.
+  Boolean CellFixed(TCellInfo* ACell) const;
+  // A focus cell on a hidden row or column moves to the next shown one.
+  void GetNearSelectCell(Boolean ASetIndex);
+  TMoveDirectory GetMoveDirEnter() const { return FMoveDirEnter; }
+  void SetMoveDirEnter(TMoveDirectory Value) { FMoveDirEnter = Value; }
+
+  // --- the block selection.
+  // Makes the block from corner to corner, widened over merged blocks, the
+  // selection; corners out of range do nothing.
+  void SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
+  // The dragged block while the mouse selects, else the settled block
+  // (-1 values when none).
+  TCellArea GetSelectionArea() const;
+  // From the top-left of the first cell to the bottom-right of the second
+  // (their merged blocks included); empty for an inverted or undefined block.
+  TRect RegionRect(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
+  void UpdateSelection();
+  // The selection outline as last drawn, and whether it is off the screen.
+  TRect GetSelectionFocusRect() const { return FSelectionFocusRect; }
+  Boolean GetSelectionFocusRectIsEmpty() const { return FSelectionFocusRectIsEmpty; }
+
+  // --- keys. Commands that later layers fill (clipboard, find dialog) are
+  // members of their own, called from the key table.
+  void DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter);
+  void CopyToClipBoard();
+  void CutToClipBoard();
+  void PasteFromClipBoard(Boolean OnlyText);
+  void ShowFindDialog();
+  // Asks before a row is deleted with Ctrl+Delete (kgoConfirmDelete).
+  Boolean ConfirmDelete();
+  // Opens the in-place editor on the focus cell and hands it the typed
+  // character (the editing code fills it).
+  void ShowEditorChar(Char Ch);
+
+  // --- the mouse over the grid body.
+  TCellType TestCellType(Integer ARow, Integer ACol, TRect& ARect);
+  Boolean MouseInTitle(Integer ARow, Integer ACol, const TPoint& P);
+  Boolean CheckMouseDown(Integer ARow, Integer ACol, const TPoint& P);
+  // One tick of a drag selection: the block follows the pointer.
+  void Timer(TObject* Sender);
+  // Opens a hyperlink cell's target with the desktop's handler.
+  virtual void OpenHyperLink(const WideString& Target);
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+ private:
+  // The protocol steps every focus move shares.
+  void FireLeaveCell(Integer ARow, Integer ACol);
+  Boolean FireBeforeEnterCell(Integer ARow, Integer ACol);
+  void FireAfterEnterCell();
+  // kgoAlwaysShowEditor after a move, then the BLOB viewer.
+  void AfterEnterCellEditor();
+  // Focus rectangle after a move: kept off where the editor takes its place.
+  void DrawFocusAfterMove();
+  // A keyboard move with one of the search routines (Left, Up, Down).
+  void KeyboardMove(Word Key);
+  // Shift with an arrow key grows the block from the focus cell.
+  void GrowSelection(Word Key);
+  // The cell click of a press on another cell than the focus cell.
+  void MouseCellClick(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
+                      Boolean FormulaClick);
+  // A press on a cell starts a drag selection anchored there.
+  void StartDragSelection(Integer ARow, Integer ACol, const TPoint& P);
+  // Read-only as the mouse decides it (and the data read-only part alone).
+  Boolean MouseReadOnly(Integer ARow, Integer ACol, TCellInfo* Cell, Boolean* DataReadOnly);
+  // The target of a hyperlink cell (its text through OnGetText).
+  WideString HyperLinkTarget(Integer ARow, Integer ACol, TCellInfo* Cell);
+  void ToggleChecked(TCellInfo* Cell);
+  void PickRadioItem(TCellInfo* Cell, const TPoint& P);
+
+  // Focus events; the change in progress (a key, a setter) and the window
+  // losing the focus.
+  TGridEvent FOnUnSelectCell;
+  TGridBeforeEvent FOnBeforeSelectCell;
+  Boolean FChangingCell = false, FKilledFocus = false, FInCombo = false;
+  // The mouse press in progress (not a double click) and who set it.
+  Boolean FMouseDowned = false, FSelfMouseDowned = false;
+  Integer FDownHorzPosition = 0, FDownVertPosition = 0;
+  TPoint MoveDownPoint{-1, -1}, OldMovingPoint{-1, -1};
+  // The outlines as last drawn (not-xor: drawing again erases them).
+  TRect FSelectionFocusRect{}, FSelectionHotRect{};
+  // Inside a block the focus cell is tinted like the rest of it; a dotted
+  // frame drawn with the outline (and erased with it) marks it.
+  TRect FSelectionFocusCellRect{};
+  Boolean FTimerUpdate = false;
+  // The cell a search has just asked OnBeforeEnterCell about: the move that
+  // follows does not ask again.
+  TRowCol FAskedCell{-1, -1};
+
+ public:
+  // ===== end of navigation, selection, keyboard, mouse
+
   // ===== data services: the grid stream and files (grid/data)
   // The grid stream: version, "KGRD", the grid block, the print chunk, the
   // cells that differ from a blank cell, the OLE and chart chunks and a

@@ -51,9 +51,6 @@ void TCellInfo::SetRichText(const String&) {}
 
 // Called by the update batches, sizes, geometry, lookup and access code.
 void TCustomKelGrid::UpdateFormula(Boolean) {}
-void TCustomKelGrid::RestoreSelectionHotRect() {}
-void TCustomKelGrid::RestoreSelectionFocusRect() {}
-void TCustomKelGrid::DrawSelectionFocusRect() {}
 void TCustomKelGrid::EndUpdateOle() {}
 void TCustomKelGrid::EndUpdateUserControl() {}
 void TCustomKelGrid::EndUpdateChart() {}
@@ -61,8 +58,6 @@ void TCustomKelGrid::ClearOleObject() {}
 void TCustomKelGrid::ClearChart() {}
 TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) { return GetCellRect(ARow, ACol); }
 void TCustomKelGrid::UpdateEditorPos(const TRect&) {}
-// Until the selection code arrives: the current cell's rectangle, empty without one.
-TRect TCustomKelGrid::GetSelRect() { return ErrorRowCol(FRow, FCol) ? TRect{} : GetCellRect(FRow, FCol); }
 void TCustomKelGrid::DrawSheetEdge(const TPoint&, const TPoint&) {}
 TField* TCustomKelGrid::FindDataSetField(const String&) { return nullptr; }
 Boolean TCustomKelGrid::DataCellReadOnly(Integer, Integer) const { return false; }
@@ -71,7 +66,6 @@ Boolean TCustomKelGrid::DataCellReadOnly(Integer, Integer) const { return false;
 WideString TCustomKelGrid::GetCellText(Integer ARow, Integer ACol) { TCellInfo* c = ErrorRowCol(ARow, ACol) ? nullptr : FCellList->Get(ARow * FCols + ACol); return c ? c->GetText() : WideString(); }  // placeholder until built
 TAlignment TCustomKelGrid::GetCellAlignment(Integer ARow, Integer ACol) { return GetDefaultAlignment(ARow, ACol); }
 void TCustomKelGrid::DrawPagesLine(TCanvas*) {}
-void TCustomKelGrid::DrawSelectionHotRect(Integer, Integer, Integer, Integer) {}
 TGraphic* TCustomKelGrid::BackGroundGraphic() { return nullptr; }
 void TCustomKelGrid::CopyBackGround(TCanvas*, const TRect&, Boolean) {}
 void TCustomKelGrid::PaintButton(TCanvas*, const TRect&, TEditStyle, Boolean) {}
@@ -97,9 +91,12 @@ HWND TCustomKelGrid::ActiveListWindow() { return nullptr; }  // placeholder unti
 Boolean TCustomKelGrid::ToMoveCol(const TPoint&, Integer& ACol) { ACol = -1; return false; }  // placeholder until built
 void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
 void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
-Boolean TCustomKelGrid::CellCanSetFocus(Integer, Boolean) { return true; }  // placeholder until built
-TRect TCustomKelGrid::CellRect(Integer ARow, Integer ACol) {
-  return GetCellRect(ARow, ACol);
-}  // placeholder until built
+
+// Called by the key table (clipboard, find dialog, typing into a cell).
+void TCustomKelGrid::CopyToClipBoard() {}                    // placeholder until built
+void TCustomKelGrid::CutToClipBoard() {}                     // placeholder until built
+void TCustomKelGrid::PasteFromClipBoard(Boolean) {}          // placeholder until built
+void TCustomKelGrid::ShowFindDialog() {}                     // placeholder until built
+void TCustomKelGrid::ShowEditorChar(Char) { ShowEditor(); }  // placeholder until built
 
 }  // namespace kelbox

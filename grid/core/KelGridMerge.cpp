@@ -53,7 +53,7 @@ TCellArea TCustomKelGrid::InternalGetSelection2(Integer Row1, Integer Col1, Inte
 }
 
 TCellArea TCustomKelGrid::InternalGetSelection(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) {
-  return InternalGetSelection2(ARow1, ACol1, ARow2, ACol2, true);
+  return InternalGetSelection2(ARow1, ACol1, ARow2, ACol2, false);
 }
 
 void TCustomKelGrid::MergeCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {

@@ -38,8 +38,10 @@ void TCustomKelGrid::FillExcludeRect(TCanvas* Canvas, const TRect& R, const TRec
 }
 
 void TCustomKelGrid::Paint() {
-  FSelectionFocusRectIsEmpty = true;
-  FSelectionHotRectIsEmpty = true;
+  // The outlines invert what is under them: they come off before the cells
+  // are painted and go on again after.
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
   FPainting = true;
   TFlagReset painting{FPainting};
   // While a batch is open the sheet keeps its old image; only the header

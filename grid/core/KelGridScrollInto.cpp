@@ -89,6 +89,9 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
     ~TReset() { F = false; }
   } reset{FInScroll};
   if (FUpdateCount == 0) {
+    // The outlines do not move with the pixels (as for a horizontal scroll).
+    RestoreSelectionHotRect();
+    RestoreSelectionFocusRect();
     if (PartialRepaint(*this, true)) {
       Integer top = 0;
       if (CheckFixRowCount()) top = SaturatedSum(GetCellRect(FFixRowCount - 1, 0).Bottom, -1);

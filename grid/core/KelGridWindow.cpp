@@ -91,20 +91,14 @@ void TCustomKelGrid::CMShowingChanged(TMessage& Message) {
   if (GetShowing()) UpdateScrollRange();
 }
 
-void TCustomKelGrid::WMKillFocus(TWMKillFocus& Message) { TCustomControl::WMKillFocus(Message); }
-void TCustomKelGrid::WMSetFocus(TWMSetFocus& Message) { TCustomControl::WMSetFocus(Message); }
-void TCustomKelGrid::WMGetDlgCode(TWMGetDlgCode& Message) { TCustomControl::WMGetDlgCode(Message); }
-void TCustomKelGrid::WMChar(TWMKey& Message) { TCustomControl::WMChar(Message); }
 void TCustomKelGrid::WMSetCursor(TWMSetCursor& Message) { TCustomControl::WMSetCursor(Message); }
 void TCustomKelGrid::CMDesignHitTest(TMessage& Message) { TCustomControl::CMDesignHitTest(Message); }
 void TCustomKelGrid::CMCancelMode(TMessage& Message) { TCustomControl::CMCancelMode(Message); }
 void TCustomKelGrid::WMCommand(TWMCommand& Message) { TCustomControl::WMCommand(Message); }
 void TCustomKelGrid::WMSysCommand(TMessage& Message) { TCustomControl::WMSysCommand(Message); }
-void TCustomKelGrid::WMLButtonDown(TWMMouse& Message) { TCustomControl::WMLButtonDown(Message); }
 void TCustomKelGrid::WMNCLButtonDown(TWMMouse& Message) { TCustomControl::WMNCLButtonDown(Message); }
-void TCustomKelGrid::WMLButtonUp(TWMMouse& Message) { TCustomControl::WMLButtonUp(Message); }
 void TCustomKelGrid::CMControlChange(TMessage& Message) { TCustomControl::CMControlChange(Message); }
-void TCustomKelGrid::WMTimer(TWMTimer& Message) { TCustomControl::WMTimer(Message); }
+// Focus, keys, characters, the left button and the drag timer: grid/interaction.
 // Scrolling, sizing, painting, cancel mode, colour, font, look and hints:
 // KelGridScrollInto.cpp, KelGridInvalidate.cpp, KelGridWndProc.cpp.
 

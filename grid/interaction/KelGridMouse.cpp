@@ -1,0 +1,447 @@
+// The mouse over the grid body: a press decides between the fill handle,
+// extending the selection with Shift, a press on the focus cell (a drag
+// selection may start) and a click on another cell (the focus moves, check
+// boxes and radio buttons change); the release ends a drag, opens
+// hyperlinks and toggles the focus cell's check box; the drag timer lets
+// the block follow the pointer.
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+#include <algorithm>
+
+#include "grid/cellmodel/Bits.h"
+#include "grid/core/KelGrid.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/Cursor.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/Timers.h"
+#include "platform/windows/Window.h"
+
+namespace kelbox {
+
+namespace {
+
+constexpr UINT_PTR DragTimer = 1;
+constexpr UINT DragTimerInterval = 60;
+
+Boolean PtIn(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
+
+// Within 2 pixels of R's bottom-right corner: the fill handle.
+Boolean OnHandle(const TRect& R, Integer X, Integer Y) {
+  return !R.IsEmpty() && std::abs(X - R.Right) <= 2 && std::abs(Y - R.Bottom) <= 2;
+}
+
+}  // namespace
+
+// ---- hit tests
+
+TCellType TCustomKelGrid::TestCellType(Integer ARow, Integer ACol, TRect& ARect) {
+  if (ErrorRowCol(ARow, ACol)) {
+    ARect = TRect{};
+    return ctEdit;
+  }
+  if (TCellInfo* cell = FCellList->Get(ARow * FCols + ACol)) {
+    ARect = cell->GetRect();
+    return cell->GetCellType();
+  }
+  ARect = GetCellRect(ARow, ACol);
+  TKelColumn* column = Columns(ACol);
+  if (IsBodyDBCell(ARow, ACol) && column != nullptr && column->GetField() != nullptr) {
+    const TFieldType t = column->GetField()->GetDataType();
+    if (t == ftBoolean || column->GetValueChecked() != column->GetValueUnChecked()) return ctCheckBox;
+    if (t == ftDate || t == ftTime || t == ftDateTime) return ctDate;
+  }
+  return column ? column->GetCellType() : ctEdit;
+}
+
+Boolean TCustomKelGrid::MouseInTitle(Integer, Integer, const TPoint& P) {
+  if (FGridType == gtInvoice || FRows <= 0 || FCols <= 0) return false;
+  if (FTitleHeight > 0 &&
+      PtIn(TRect{0, 0, std::min(GetClientWidth(), GetCellRect(0, FCols - 1).Right), FTitleHeight}, P))
+    return true;
+  return FTitleWidth >= 1 &&
+         PtIn(TRect{0, 0, FTitleWidth, std::min(GetClientHeight(), GetCellRect(FRows - 1, 0).Bottom)}, P);
+}
+
+Boolean TCustomKelGrid::CheckMouseDown(Integer ARow, Integer ACol, const TPoint& P) {
+  return PtInInflatedRect(CellRect(ARow, ACol), P) || MouseInTitle(ARow, ACol, P);
+}
+
+// ---- helpers of the click
+
+Boolean TCustomKelGrid::MouseReadOnly(Integer ARow, Integer ACol, TCellInfo* Cell, Boolean* DataReadOnly) {
+  Boolean readOnly = false;
+  if (Cell == nullptr) {
+    TKelColumn* column = Columns(ACol);
+    const Boolean data =
+        (column && column->GetReadOnly()) || DataCellReadOnly(ARow, ACol) || CellIsReadOnly(ARow, ACol);
+    if (DataReadOnly) *DataReadOnly = data;
+    readOnly = (column && !column->GetDirectInput() && column->GetCellType() != ctCheckBox &&
+                FOptions.Contains(kgoAlwaysShowButton)) ||
+               data;
+    if (FOnGetReadOnly) {
+      TGetReadOnlyEvent handler = FOnGetReadOnly;
+      handler(this, ARow, ACol, readOnly);
+    }
+  } else {
+    if (DataReadOnly) *DataReadOnly = false;
+    readOnly = CellReadOnly(Cell) ||
+               (!Cell->GetDirectInput() && Cell->GetCellType() != ctCheckBox && FOptions.Contains(kgoAlwaysShowButton));
+  }
+  return readOnly;
+}
+
+WideString TCustomKelGrid::HyperLinkTarget(Integer ARow, Integer ACol, TCellInfo* Cell) {
+  WideString text = Cell ? Cell->GetText() : WideString();
+  if (OnGetText) {
+    TTextEvent handler = OnGetText;
+    handler(this, ARow, ACol, text);
+  }
+  return text;
+}
+
+void TCustomKelGrid::OpenHyperLink(const WideString& Target) {
+  const QString text = QString::fromStdU16String(Target);
+  QDesktopServices::openUrl(QUrl::fromUserInput(text));
+}
+
+// The cell's setters fire OnChange and OnUpdateData (or post them).
+void TCustomKelGrid::ToggleChecked(TCellInfo* Cell) {
+  if (Cell != nullptr) Cell->SetChecked(!Cell->GetChecked());
+}
+
+void TCustomKelGrid::PickRadioItem(TCellInfo* Cell, const TPoint& P) {
+  if (Cell == nullptr) return;
+  const Integer row = Cell->GetRow(), col = Cell->GetCol();
+  const Integer item = GetRadioButton(row, col, P);
+  if (item == -1 || item == Cell->GetItemIndex()) return;
+  Cell->SetItemIndex(item);
+}
+
+void TCustomKelGrid::StartDragSelection(Integer ARow, Integer ACol, const TPoint& P) {
+  OldMoveSelRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = MoveDownRowCol = TRowCol{ARow, ACol};
+  MinMoveSelRowCol = MaxMoveSelRowCol = TRowCol{-1, -1};
+  FOldSelectionArea = TCellArea{ARow, ACol, ARow, ACol};
+  State = gsSelecting;
+  MoveDownPoint = OldMovingPoint = P;
+}
+
+// ---- press
+
+void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  const TPoint p{X, Y};
+  FChangingCell = true;
+  const Boolean dbl = (Shift & ssDouble) != 0;
+  if (!dbl) {
+    FMouseDowned = FSelfMouseDowned = true;
+    FCopyMouseDowned = false;
+    if (!FSelectionFocusRect.IsEmpty() && (Shift & ssLeft) && OnHandle(FSelectionFocusRect, X, Y))
+      FCopyMouseDowned = true;
+  }
+  FMouseDownPoint = p;
+  FDownVertPosition = Position(sbVertical);
+  FDownHorzPosition = Position(sbHorizontal);
+
+  // A press while a formula is being typed inserts the pressed cell's
+  // reference; that needs the editor, so any other press closes it.
+  const Boolean formulaClick = false;
+  if (FEditorMode) HideEditor();
+
+  if (!FDesigning) {
+    if (CanFocus() || GetParentForm() == nullptr) SetFocus();
+    if (HandleAllocated() && ::kelbox::GetFocus() != FHandle) {
+      ReleaseCapture();
+      return;
+    }
+  }
+  if (FCopyMouseDowned || (State == gsSelection && Button != mbLeft)) return;
+
+  Integer row = -1, col = -1;
+  InternalCellFromPoint(p, row, col);
+  if (row != -1 && !CheckMouseDown(row, col, p)) {
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  // A right click inside the block keeps it for the context menu.
+  if (Button == mbRight && FMultiSelBegin.Row >= 0 && row >= FMultiSelBegin.Row && row <= FMultiSelEnd.Row &&
+      col >= FMultiSelBegin.Col && col <= FMultiSelEnd.Col)
+    return;
+  if (FOptions.Contains(kgoMultiSelect) && Button == mbLeft && (Shift & ssShift) && !formulaClick && FRow >= 0 &&
+      FCol >= 0) {
+    RestoreSelectionHotRect();
+    RestoreSelectionFocusRect();
+    if (row != -1 && col != -1) SelectCells(FRow, FCol, row, col);
+    DrawSelectionFocusRect();
+    return;
+  }
+  if (Button == mbLeft && !formulaClick) {
+    Integer sizing = -1;
+    if (FOptions.Contains(kgoColSizing) && ToMoveCol(p, sizing)) return;
+  }
+  InternalClearSelection();
+  FCellPressUp = FCellPressDown = false;
+
+  const Boolean dragStart = Button == mbLeft && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect);
+  const TRect focusRect = FFocusIndex >= 0 ? CellRect(GetRowByIndex(FFocusIndex), GetColByIndex(FFocusIndex)) : TRect{};
+  if (!formulaClick && FFocusIndex >= 0 && PtIn(focusRect, p)) {
+    TCellInfo* focusCell = FCellList->Get(FFocusIndex);
+    if (CellFixed(focusCell) && !FDesigning) {
+      TCustomControl::MouseDown(Button, Shift, X, Y);
+      SelectRow();
+      return;
+    }
+    if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(FRow, FCol, p);
+    FPtInRect = true;
+    FPtIndex = FFocusIndex;
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    SelectRow();
+    if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
+    return;
+  }
+  InternalCellFromPoint(p, row, col);
+  if (row == -1 || col == -1 || !CheckMouseDown(row, col, p)) {
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  GetRealRowCol(row, col);
+  FLinkDownPoint = TPoint{row, col};
+  MouseCellClick(Button, Shift, p, row, col, formulaClick);
+  if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
+}
+
+void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
+                                    Boolean) {
+  const Integer index = ARow * FCols + ACol;
+  TCellInfo* cell = FCellList->Get(index);
+  if (CellFixed(cell) && !FDesigning) {
+    TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
+    SelectRow();
+    return;
+  }
+  if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(ARow, ACol, P);
+  if (ARow == FRow && ACol == FCol) {
+    FPtInRect = true;
+    FPtIndex = index;
+    TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
+    return;
+  }
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  // The end steps run however the click ends: refused, or a handler raising.
+  struct TEnd {
+    TCustomKelGrid& G;
+    TMouseButton B;
+    TShiftState S;
+    TPoint P;
+    ~TEnd() {
+      if (G.FRow >= 0 && G.FCol >= 0) {
+        G.FireAfterEnterCell();
+        G.ShowBlob();
+      }
+      if (G.FOptions.Contains(kgoAlwaysShowEditor)) G.Click();
+      G.TCustomControl::MouseDown(B, S, P.X, P.Y);
+      G.DrawSelectionFocusRect();
+    }
+  };
+  const Integer oldIndex = FFocusIndex;
+  FireLeaveCell(FRow, FCol);
+  if (!FireBeforeEnterCell(ARow, ACol)) {
+    SelectRow();
+    DrawSelectionFocusRect();
+    TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
+    return;
+  }
+  TEnd end{*this, Button, Shift, P};
+  if (oldIndex >= 0) RestoreFocus();
+  FFocusIndex = index;
+  FCol = ACol;
+  FRow = ARow;
+  SelectRow();
+  GetNearSelectCell(true);
+  DrawFocusRect();
+  const Boolean readOnly = MouseReadOnly(FRow, FCol, cell, nullptr);
+  if (!FOptions.Contains(kgoAlwaysShowEditor) || Button != mbLeft || readOnly) return;
+  const TCellType type = cell ? cell->GetCellType() : GetDefaultCellType(FRow, FCol);
+  if (cell == nullptr && FOptions.Contains(kgoEditing) &&
+      (type == ctCheckBox || type == ctRadioButton || (type == ctHyperLink && (Shift & ssCtrl))))
+    cell = Cells(FRow, FCol);
+  if (cell == nullptr) {
+    if (FOptions.Contains(kgoEditing) && (type == ctEdit || type == ctCombo || type == ctButton || type == ctDate ||
+                                          type == ctRichEdit || type == ctSpinEdit || type == ctMemo)) {
+      RestoreFocus();
+      ShowEditor();
+    }
+  } else if (type == ctCheckBox) {
+    ToggleChecked(cell);
+  } else if (type == ctRadioButton) {
+    PickRadioItem(cell, P);
+  } else if (type == ctHyperLink) {
+    if (Shift & ssCtrl) {
+      RestoreFocus();
+      ShowEditor();
+    }
+  } else {
+    RestoreFocus();
+    ShowEditor();
+  }
+  FSaveIndex = FCols * FRow + FCol;
+}
+
+// ---- move
+
+void TCustomKelGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  if (FCopyCursor != nullptr && OnHandle(FSelectionFocusRect, X, Y)) ::kelbox::SetCursor(FCopyCursor);
+  if (State == gsSelecting && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect)) {
+    // The block follows the pointer at once; the timer's ticks only add the
+    // scrolling when the pointer leaves the window.
+    Timer(nullptr);
+  } else if (FSelfMouseDowned && (Shift & ssLeft) && !FEditorMode && !FOptions.Contains(kgoMultiSelect) &&
+             State != gsRowSizing && State != gsColSizing && HandleAllocated()) {
+    // Without multi-selection a drag moves the sheet with the pointer.
+    SetPosition(FMouseDownPoint.Y - Y + FDownVertPosition, sbVertical);
+    TMessage v{WM_VSCROLL, SB_RESNAP, 0, 0};
+    TWMScroll vs(v);
+    WMVScroll(vs);
+    SetPosition(FMouseDownPoint.X - X + FDownHorzPosition, sbHorizontal);
+    TMessage h{WM_HSCROLL, SB_RESNAP, 0, 0};
+    TWMScroll hs(h);
+    WMHScroll(hs);
+  }
+  TCustomControl::MouseMove(Shift, X, Y);
+}
+
+void TCustomKelGrid::WMTimer(TWMTimer& Message) {
+  TCustomControl::WMTimer(Message);
+  if (Message.TimerID() == DragTimer) Timer(nullptr);
+}
+
+void TCustomKelGrid::Timer(TObject*) {
+  if (FTimerUpdate || FPainting || (State != gsSelecting && State != gsSelection)) return;
+  if (!HandleAllocated() || ::kelbox::GetFocus() != FHandle) return;
+  if (ErrorRowCol(OldMoveSelRowCol.Row, OldMoveSelRowCol.Col)) return;
+  TPoint p;
+  GetCursorPos(&p);
+  p = ScreenToClient(p);
+  FTimerUpdate = true;
+  struct TEnd {
+    Boolean& F;
+    ~TEnd() { F = false; }
+  } end{FTimerUpdate};
+  // A point outside the sheet selects up to the nearest edge cell.
+  const TRect first = GetCellRect(0, 0), last = GetCellRect(FRows - 1, FCols - 1);
+  p.X = std::clamp(p.X, first.Left, std::max(first.Left, last.Right - 1));
+  p.Y = std::clamp(p.Y, first.Top, std::max(first.Top, last.Bottom - 1));
+  Integer row = -1, col = -1;
+  InternalCellFromPoint(p, row, col);
+  if (ErrorRowCol(row, col)) return;
+  GetRealRowCol(row, col);
+  TCellInfo* cell = FCellList->Get(row * FCols + col);
+  if (CellFixed(cell) && !FDesigning) return;
+  if (TRowCol{row, col} != MoveDownRowCol) {
+    MoveDownRowCol = TRowCol{row, col};
+    DrawSelection(cell, row, col);
+    DrawSelectionFocusRect();
+  }
+  OldMovingPoint = p;
+}
+
+// ---- release
+
+void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  const TPoint p{X, Y};
+  FCopyMouseDowned = false;
+  FChangingCell = false;
+  const Boolean pressed = FMouseDowned;
+  FMouseDowned = false;
+  if (HandleAllocated()) KillTimer(FHandle, DragTimer);
+  FSelfMouseDowned = false;
+  GetCanvas()->GetPen()->SetMode(pmCopy);
+  FCellPressUp = FCellPressDown = false;
+  (void)pressed;
+
+  if ((State == gsSelecting || State == gsSelection) && !ErrorRowCol(OldMoveSelRowCol.Row, OldMoveSelRowCol.Col)) {
+    const TRowCol anchor = OldMoveSelRowCol;
+    const Boolean dragged = State == gsSelecting && MinMoveSelRowCol.Row != -1 &&
+                            (MinMoveSelRowCol != MaxMoveSelRowCol || MinMoveSelRowCol != anchor);
+    if (PtIn(CellRect(anchor.Row, anchor.Col), p) || !dragged) {
+      // A drag that came back to its anchor leaves no block.
+      if (State == gsSelecting && FMultiSelBegin.Row != -1) ClearSelection();
+      State = gsNormal;
+      OldMaxMoveSelRowCol = OldMinMoveSelRowCol = TRowCol{-1, -1};
+    } else {
+      // The dragged block settles as the selection.
+      const TRowCol a = MinMoveSelRowCol, b = MaxMoveSelRowCol;
+      FMultiSelBegin = FMultiSelEnd = TRowCol{-1, -1};
+      SelectCells(anchor.Row, anchor.Col, a.Row == anchor.Row ? b.Row : a.Row, a.Col == anchor.Col ? b.Col : a.Col);
+      State = gsSelection;
+    }
+    MinMoveSelRowCol = MaxMoveSelRowCol = TRowCol{-1, -1};
+    MoveDownRowCol = anchor;
+  } else if (Button == mbLeft) {
+    FMovingCol = FMovingRow = -1;
+    OldMaxMoveSelRowCol = OldMinMoveSelRowCol = OldMoveSelRowCol;
+    FDownPoint = OldPoint = TPoint{-1, -1};
+    State = gsNormal;
+  }
+
+  const Boolean ctrl = (Shift & ssCtrl) != 0;
+  if (FPtIndex < 0 || ErrorRowCol(GetRowByIndex(FPtIndex), GetColByIndex(FPtIndex))) {
+    // The press moved the focus: a plain click on a hyperlink opens it.
+    Integer row = FLinkDownPoint.X, col = FLinkDownPoint.Y;
+    if (!ErrorRowCol(row, col) && Button == mbLeft) {
+      GetRealRowCol(row, col);
+      TCellInfo* cell = FCellList->Get(row * FCols + col);
+      TRect r;
+      if (PtIn(CellRect(row, col), p) && TestCellType(row, col, r) == ctHyperLink && !ctrl)
+        if (const WideString target = HyperLinkTarget(row, col, cell); !target.empty()) OpenHyperLink(target);
+    }
+  } else {
+    Integer row = GetRowByIndex(FPtIndex), col = GetColByIndex(FPtIndex);
+    GetRealRowCol(row, col);
+    FPtIndex = row * FCols + col;
+    TCellInfo* cell = FCellList->Get(FPtIndex);
+    if (PtIn(CellRect(row, col), p) && !MouseInTitle(row, col, p) && FPtInRect) {
+      FPtInRect = false;
+      if (Button == mbLeft) {
+        if (FRow >= 0 && FCol >= 0) RestoreFocus();
+        Boolean dataReadOnly = false;
+        const Boolean readOnly = MouseReadOnly(row, col, cell, &dataReadOnly);
+        const TCellType type = cell ? cell->GetCellType() : GetDefaultCellType(row, col);
+        if (cell == nullptr && !readOnly && FOptions.Contains(kgoEditing) &&
+            (type == ctCheckBox || type == ctRadioButton || (type == ctHyperLink && ctrl)))
+          cell = Cells(row, col);
+        if (type == ctCheckBox && cell != nullptr && !readOnly) {
+          ToggleChecked(cell);
+        } else if (type == ctRadioButton && cell != nullptr && !readOnly) {
+          PickRadioItem(cell, p);
+        } else if (type == ctHyperLink && cell != nullptr) {
+          const WideString target = ctrl ? WideString() : HyperLinkTarget(row, col, cell);
+          if (!readOnly && ctrl) ShowEditor();
+          else if (!target.empty()) OpenHyperLink(target);
+        } else if ((cell == nullptr && !readOnly && FOptions.Contains(kgoEditing) && !dataReadOnly &&
+                    (type == ctEdit || type == ctCombo || type == ctButton || type == ctDate || type == ctRichEdit ||
+                     type == ctSpinEdit || type == ctMemo)) ||
+                   (cell != nullptr && !readOnly)) {
+          ShowEditor();
+        } else if (cell == nullptr && type == ctHyperLink && !ctrl) {
+          if (const WideString target = HyperLinkTarget(row, col, nullptr); !target.empty()) OpenHyperLink(target);
+          DrawFocusRect();
+        } else {
+          if (cell != nullptr) RefreshCell(cell);
+          DrawFocusRect();
+        }
+      }
+    }
+    FPtIndex = -1;
+  }
+  FLinkDownPoint = TPoint{-1, -1};
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomKelGrid::WMLButtonDown(TWMMouse& Message) { TCustomControl::WMLButtonDown(Message); }
+
+void TCustomKelGrid::WMLButtonUp(TWMMouse& Message) { TCustomControl::WMLButtonUp(Message); }
+
+}  // namespace kelbox

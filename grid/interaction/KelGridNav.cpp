@@ -1,0 +1,357 @@
+// The focus cell: the Row and Col setters, moving the focus to a given
+// cell or to the next enterable one, and the searches for enterable cells
+// in the four directions.
+#include <unordered_set>
+
+#include "grid/core/KelGrid.h"
+#include "platform/windows/Paint.h"
+#include "platform/windows/Window.h"
+
+namespace kelbox {
+
+namespace {
+
+// One search for an enterable cell. Lines run across the direction of the
+// search (rows for a horizontal search), positions along it; Step is +1
+// (right, down) or -1 (left, up). Every position is looked at once at most,
+// so OnBeforeEnterCell is asked at most once per candidate and the search
+// ends on any sheet.
+Boolean FindEnterCell(TCustomKelGrid& g, Integer& ARow, Integer& ACol, Boolean Horizontal, Integer Step) {
+  if (g.ErrorRowCol(ARow, ACol)) return false;
+  const Integer cols = g.GetCols(), rows = g.GetRows();
+  TCellList* list = g.GetCellList();
+  const Integer start = ARow * cols + ACol;
+  const TCellInfo* startCell = list->Get(start);
+  const Boolean startCovered = startCell != nullptr && !startCell->GetNeedDraw();
+  // The row (column) the start's merged block begins on: cells of that block
+  // reaching into the following lines are no new cells when wrapping.
+  const Integer blockLine =
+      startCovered ? (Horizontal ? startCell->GetMergeRow() : startCell->GetMergeCol()) : (Horizontal ? ARow : ACol);
+  const Integer lineCount = Horizontal ? rows : cols, posCount = Horizontal ? cols : rows;
+  Integer line = Horizontal ? ARow : ACol;
+  const Integer pos = Horizontal ? ACol : ARow;
+  auto index = [&](Integer L, Integer P) { return Horizontal ? L * cols + P : P * cols + L; };
+  // A merged block is one candidate however many of its positions the
+  // search passes: the origins already asked about.
+  std::unordered_set<Integer> askedBlocks;
+  auto enterable = [&](Integer L, Integer P, Boolean Wrapping) {
+    const Integer i = index(L, P);
+    TCellInfo* cell = list->Get(i);
+    if (cell != nullptr && g.CellFixed(cell)) return false;
+    if (g.EqualCellRect(i, start)) return false;
+    if (Wrapping && cell != nullptr && !cell->GetNeedDraw() &&
+        (Horizontal ? cell->GetMergeRow() : cell->GetMergeCol()) == blockLine)
+      return false;
+    if (cell != nullptr && (!cell->GetNeedDraw() || cell->GetRows() > 1 || cell->GetCols() > 1)) {
+      const Integer origin = cell->GetNeedDraw() ? i : cell->GetMergeRow() * cols + cell->GetMergeCol();
+      if (!askedBlocks.insert(origin).second) return false;
+    }
+    return g.CellCanSetFocus(i, true);
+  };
+  auto found = [&](Integer L, Integer P) {
+    ARow = Horizontal ? L : P;
+    ACol = Horizontal ? P : L;
+    return true;
+  };
+  for (Integer p = pos + Step; p >= 0 && p < posCount; p += Step)
+    if (enterable(line, p, false)) return found(line, p);
+  if (!g.GetOptions().Contains(kgoAutoNextRowCol)) return false;
+  while (Step > 0 ? line < lineCount - 1 : line > 0) {
+    line += Step;
+    for (Integer p = Step > 0 ? 0 : posCount - 1; p >= 0 && p < posCount; p += Step)
+      if (enterable(line, p, true)) return found(line, p);
+  }
+  (Horizontal ? ARow : ACol) = line;
+  return false;
+}
+
+}  // namespace
+
+// ---- the protocol steps
+
+void TCustomKelGrid::FireLeaveCell(Integer ARow, Integer ACol) {
+  if (ARow < 0 || ACol < 0 || !FOnUnSelectCell) return;
+  TGridEvent handler = FOnUnSelectCell;
+  handler(this, ARow, ACol);
+}
+
+Boolean TCustomKelGrid::FireBeforeEnterCell(Integer ARow, Integer ACol) {
+  Boolean canSelect = true;
+  if (FAskedCell == TRowCol{ARow, ACol}) {
+    // The search that found this cell asked already, and it agreed.
+    FAskedCell = TRowCol{-1, -1};
+    return canSelect;
+  }
+  FAskedCell = TRowCol{-1, -1};
+  if (ARow < 0 || ACol < 0 || !FOnBeforeSelectCell) return canSelect;
+  TGridBeforeEvent handler = FOnBeforeSelectCell;
+  handler(this, ARow, ACol, canSelect);
+  return canSelect;
+}
+
+void TCustomKelGrid::FireAfterEnterCell() {
+  if (FRow < 0 || FCol < 0) return;
+  if (FDelayFireEvent) {
+    PostGridMessage(WM_GRIDAFTERENTERCELL, FRow, FCol);
+  } else if (OnAfterEnterCell) {
+    TGridEvent handler = OnAfterEnterCell;
+    handler(this, FRow, FCol);
+  }
+}
+
+void TCustomKelGrid::AfterEnterCellEditor() {
+  if (FRow >= 0 && FCol >= 0 && FOptions.Contains(kgoAlwaysShowEditor) && !GetCellReadOnly(FRow, FCol)) {
+    RestoreFocus();
+    ShowEditor();
+  }
+  ShowBlob();
+}
+
+void TCustomKelGrid::DrawFocusAfterMove() {
+  if (ErrorRowCol(FRow, FCol)) return;
+  if (FOptions.Contains(kgoAlwaysShowEditor)) {
+    const TCellInfo* cell = FCellList->Get(FRow * FCols + FCol);
+    const TCellType type = cell ? cell->GetCellType() : ctEdit;
+    if (!GetCellReadOnly(FRow, FCol) && type != ctCheckBox && type != ctRadioButton) return;
+  }
+  DrawFocusRect();
+}
+
+// ---- the setters
+
+void TCustomKelGrid::SetCol(Integer Value) {
+  if (FRows < 1 || FCols < 1 || Value > FCols - 1 || Value < -1 || Value == FCol) return;
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  FChangingCell = true;
+  struct TEnd {
+    TCustomKelGrid& G;
+    ~TEnd() {
+      G.FChangingCell = false;
+      G.DrawSelectionFocusRect();
+    }
+  } end{*this};
+  HideEditor();
+  FireLeaveCell(FRow, FCol);
+  if (FRow >= 0 && Value >= 0 && !FireBeforeEnterCell(FRow, Value)) return;
+  FCol = Value;
+  // Without a row the column waits for one: no cell has the focus yet.
+  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
+  ClearSelection();
+  if (FFocusIndex >= 0) RestoreFocus();
+  if (FCol == -1) {
+    FRow = -1;
+    FFocusIndex = -1;
+  }
+  if (FRow == -1) return;
+  FFocusIndex = FRow * FCols + FCol;
+  FCol = GetCol();
+  FRow = GetRow();
+  GetNearSelectCell(true);
+  SelectRow();
+  FSaveIndex = -1;
+  DrawFocusRect();
+  if (FRow >= 0 && FCol >= 0) {
+    FireAfterEnterCell();
+    AfterEnterCellEditor();
+  }
+}
+
+void TCustomKelGrid::SetRow(Integer Value) {
+  if (FRows < 1 || FCols < 1 || Value > FRows - 1 || Value < -1 || Value == FRow) return;
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  FChangingCell = true;
+  struct TEnd {
+    Boolean& F;
+    ~TEnd() { F = false; }
+  } end{FChangingCell};
+  HideEditor();
+  FireLeaveCell(FRow, FCol);
+  if (Value >= 0 && FCol >= 0 && !FireBeforeEnterCell(Value, FCol)) return;
+  ClearSelection();
+  FRow = Value;
+  // Without a column the row waits for one: no cell has the focus yet.
+  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
+  GetNearSelectCell(false);
+  if (FRow == -1) {
+    FCol = -1;
+    FFocusIndex = -1;
+  }
+  SelectRow();
+  InternalSetRow(true);
+  if (FRow >= 0 && FCol >= 0) {
+    FireAfterEnterCell();
+    AfterEnterCellEditor();
+  }
+}
+
+void TCustomKelGrid::SetFocusCell(Integer ARow, Integer ACol) {
+  if (FRows < 1 || ErrorRowCol(ARow, ACol)) return;
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  const Integer oldIndex = FFocusIndex;
+  const Integer newIndex = ARow * FCols + ACol;
+  const Integer oldRow = GetRowByIndex(oldIndex), oldCol = GetColByIndex(oldIndex);
+  if (oldIndex >= 0) FireLeaveCell(oldRow, oldCol);
+  if (!FireBeforeEnterCell(ARow, ACol)) {
+    DrawSelectionFocusRect();
+    return;
+  }
+  ClearSelection();
+  if (FFocusIndex >= 0) RestoreFocus();
+  if (oldIndex != newIndex) HideEditor();
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  FFocusIndex = newIndex;
+  FRow = ARow;
+  FCol = ACol;
+  SelectRow();
+  RestoreFocus();
+  GetNearSelectCell(true);
+  ShowCell(FRow, FCol);
+  DrawFocusAfterMove();
+  if (HandleAllocated() && GetCellRect(FRow, FCol).Right >= GetClientWidth()) {
+    TMessage m{WM_HSCROLL, SB_LINERIGHT, 0, 0};
+    TWMScroll s(m);
+    WMHScroll(s);
+  }
+  if (oldIndex != FFocusIndex && FRow >= 0 && FCol >= 0) {
+    FireAfterEnterCell();
+    AfterEnterCellEditor();
+  }
+  DrawSelectionFocusRect();
+}
+
+void TCustomKelGrid::SelectNext() { InternalSelectNext(false); }
+
+void TCustomKelGrid::InternalSelectNext(Boolean) {
+  if (FRows < 1 || ErrorRowCol(FRow, FCol)) return;
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  const Integer oldIndex = FFocusIndex;
+  Integer row = FRow, col = FCol;
+  if (FFocusIndex < FRows * FCols - 1 && FindRightEnterCell(row, col)) {
+    FAskedCell = TRowCol{row, col};
+    FireLeaveCell(FRow, FCol);
+    if (!FireBeforeEnterCell(row, col)) {
+      DrawSelectionFocusRect();
+      return;
+    }
+    InternalClearSelection();
+    RestoreFocus();
+    const Integer newIndex = row * FCols + col;
+    if (newIndex != FFocusIndex) HideEditor();
+    RestoreSelectionHotRect();
+    RestoreSelectionFocusRect();
+    FFocusIndex = newIndex;
+    FRow = row;
+    FCol = col;
+    SelectRow();
+  }
+  RestoreFocus();
+  GetNearSelectCell(true);
+  ShowCell(FRow, FCol);
+  DrawFocusAfterMove();
+  DrawSelectionFocusRect();
+  if (HandleAllocated()) {
+    UpdateWindow(FHandle);
+    if (GetCellRect(FRow, FCol).Right >= GetClientWidth()) {
+      TMessage m{WM_HSCROLL, SB_LINERIGHT, 0, 0};
+      TWMScroll s(m);
+      WMHScroll(s);
+    }
+  }
+  if (oldIndex != FFocusIndex) {
+    FireAfterEnterCell();
+    AfterEnterCellEditor();
+  }
+}
+
+// ---- searches
+
+Boolean TCustomKelGrid::FindRightEnterCell(Integer& ARow, Integer& ACol) {
+  return FindEnterCell(*this, ARow, ACol, true, 1);
+}
+Boolean TCustomKelGrid::FindLeftEnterCell(Integer& ARow, Integer& ACol) {
+  return FindEnterCell(*this, ARow, ACol, true, -1);
+}
+Boolean TCustomKelGrid::FindBottomEnterCell(Integer& ARow, Integer& ACol) {
+  return FindEnterCell(*this, ARow, ACol, false, 1);
+}
+Boolean TCustomKelGrid::FindTopEnterCell(Integer& ARow, Integer& ACol) {
+  return FindEnterCell(*this, ARow, ACol, false, -1);
+}
+
+Boolean TCustomKelGrid::CellFixed(TCellInfo* ACell) const {
+  if (ACell == nullptr) return false;
+  if (!ACell->GetNeedDraw() && !ErrorRowCol(ACell->GetMergeRow(), ACell->GetMergeCol()))
+    if (const TCellInfo* origin = FCellList->Get(ACell->GetMergeRow() * FCols + ACell->GetMergeCol()))
+      return origin->GetFixCell();
+  return ACell->GetFixCell();
+}
+
+Boolean TCustomKelGrid::CellCanSetFocus(Integer Index, Boolean Ask) {
+  if (Index < 0 || FCols <= 0) return false;
+  const Integer row = GetRowByIndex(Index), col = GetColByIndex(Index);
+  if (ErrorRowCol(row, col)) return false;
+  const TCellInfo* cell = FCellList->Get(Index);
+  const TRect r = cell ? cell->GetRect() : GetCellRect(row, col);
+  // Hidden and collapsed rows and columns are a pixel or less.
+  Boolean result = r.Width() > 1 && r.Height() > 1;
+  if (result && Ask && FOnBeforeSelectCell) {
+    TGridBeforeEvent handler = FOnBeforeSelectCell;
+    handler(this, row, col, result);
+  }
+  return result;
+}
+
+void TCustomKelGrid::GetNearSelectCell(Boolean ASetIndex) {
+  if (FRow < 0 || FCol < 0 || ErrorRowCol(FRow, FCol)) return;
+  const TRect r = GetCellRect(FRow, FCol);
+  Boolean moved = false;
+  // A cell object whose merged block is still shown keeps the focus where it
+  // is; the question does not go to OnBeforeEnterCell again, which the move
+  // that led here has asked already.
+  if ((r.Height() == 0 || r.Width() == 0) && CellCanSetFocus(FRow * FCols + FCol, false)) {
+    if (r.Height() == 0)
+      for (Integer row = FRow + 1; row < FRows; ++row)
+        if (GetRowHeight(row) > 0) {
+          FRow = row;
+          moved = true;
+          break;
+        }
+    if (r.Width() == 0)
+      for (Integer col = FCol + 1; col < FCols; ++col)
+        if (GetColWidth(col) > 0) {
+          FCol = col;
+          moved = true;
+          break;
+        }
+  }
+  if (moved) {
+    const TCellInfo* cell = FCellList->Get(FRow * FCols + FCol);
+    if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
+      FRow = cell->GetMergeRow();
+      FCol = cell->GetMergeCol();
+    }
+  }
+  if (ASetIndex) FFocusIndex = FRow * FCols + FCol;
+}
+
+Boolean TCustomKelGrid::IsLastTabCell(Integer ARow, Integer ACol) {
+  if (ErrorRowCol(ARow, ACol)) return false;
+  Integer row = ARow, col = ACol;
+  GetRealRowCol(row, col);
+  const TCellInfo* cell = FCellList->Get(row * FCols + col);
+  if (cell != nullptr && cell->GetTabNextRow() != -1 && cell->GetTabNextCol() != -1) return false;
+  const Integer rightEnd = col + (cell ? std::max<Integer>(cell->GetCols(), 1) : 1);
+  if (ARow == FRows - 1 && rightEnd == FCols) return true;
+  for (Integer r = ARow + 1; r < FRows; ++r)
+    if (GetRowHeight(r) > 0) return false;
+  for (Integer c = rightEnd; c < FCols; ++c)
+    if (GetColWidth(c) > 0) return false;
+  return true;
+}
+
+}  // namespace kelbox

@@ -1,0 +1,127 @@
+// The mouse over the grid body through the host widget: clicks, Shift+click
+// and drag selections (across merged blocks and frozen panes), check boxes,
+// the right button inside a block, hyperlinks.
+#include "tests/interaction/NavFixture.h"
+
+namespace kelbox::test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+TEST(MouseTest, ShiftClickSelectsFromTheFocusOverMergedBlocks) {
+  NavSheet s;
+  s.G->MergeCells(4, 2, 6, 3);
+  s.Click(2, 1);
+  s.Log.clear();
+  s.Click(5, 2, Qt::ShiftModifier);
+  EXPECT_TRUE(SameArea(s.Sel(), {2, 1, 6, 3}));
+  EXPECT_EQ(s.At(), std::make_pair(2, 1)) << "the focus stays";
+  EXPECT_TRUE(s.Log.empty());
+  // A plain click clears the block and moves on.
+  s.Click(8, 4);
+  EXPECT_TRUE(SameArea(s.Sel(), {-1, -1, -1, -1}));
+  EXPECT_EQ(s.At(), std::make_pair(8, 4));
+}
+
+TEST(MouseTest, ADragSelectsAcrossFrozenPanesAndMergedBlocks) {
+  NavSheet s(40, 10, gtExcel);
+  s.G->SetFixRowCount(2);
+  s.G->SetFixColCount(1);
+  s.G->MergeCells(5, 3, 7, 4);
+  s.Flush();
+  QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(1, 0));
+  s.Flush();
+  EXPECT_EQ(GridAccess::State(*s.G), gsSelecting);
+  QTest::mouseMove(s.W(), s.Center(3, 2));
+  QTest::mouseMove(s.W(), s.Center(6, 3));
+  s.Flush();
+  EXPECT_TRUE(SameArea(s.Sel(), {1, 0, 7, 4})) << "the block being dragged, widened over the merge";
+  QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(6, 3));
+  s.Flush();
+  EXPECT_TRUE(SameArea(s.Sel(), {1, 0, 7, 4}));
+  EXPECT_EQ(GridAccess::State(*s.G), gsSelection);
+  EXPECT_EQ(s.At(), std::make_pair(1, 0));
+  // Dragging back to the anchor leaves no block.
+  QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(3, 3));
+  QTest::mouseMove(s.W(), s.Center(3, 5));
+  QTest::mouseMove(s.W(), s.Center(3, 3));
+  QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(3, 3));
+  s.Flush();
+  EXPECT_TRUE(SameArea(s.Sel(), {-1, -1, -1, -1}));
+  EXPECT_EQ(GridAccess::State(*s.G), gsNormal);
+}
+
+TEST(MouseTest, ARightClickInsideTheBlockKeepsIt) {
+  NavSheet s;
+  s.G->SelectCells(2, 2, 4, 4);
+  s.Log.clear();
+  QTest::mouseClick(s.W(), Qt::RightButton, Qt::NoModifier, s.Center(3, 3));
+  s.Flush();
+  EXPECT_TRUE(SameArea(s.Sel(), {2, 2, 4, 4}));
+  EXPECT_EQ(s.At(), std::make_pair(2, 2));
+  EXPECT_TRUE(s.Log.empty());
+}
+
+TEST(MouseTest, ACheckBoxTogglesOnClick) {
+  NavSheet s;
+  TCellInfo* box = CellAt(*s.G, 3, 1);
+  box->SetCellType(ctCheckBox);
+  s.Focus(0, 0);
+  // Unfocused without kgoAlwaysShowEditor: the first click only focuses.
+  s.Click(3, 1);
+  EXPECT_FALSE(box->GetChecked());
+  EXPECT_EQ(s.At(), std::make_pair(3, 1));
+  // Focused: it toggles on the release.
+  QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(3, 1));
+  EXPECT_FALSE(box->GetChecked());
+  QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(3, 1));
+  EXPECT_TRUE(box->GetChecked());
+
+  // With kgoAlwaysShowEditor an unfocused check box toggles on the press.
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoAlwaysShowEditor);
+  s.G->SetOptions(o);
+  s.Focus(0, 0);
+  QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(3, 1));
+  EXPECT_FALSE(box->GetChecked());
+  QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(3, 1));
+  s.Flush();
+  EXPECT_FALSE(box->GetChecked()) << "toggled once, on the press";
+
+  box->SetReadOnly(true);
+  s.Focus(0, 0);
+  s.Click(3, 1);
+  s.Click(3, 1);
+  EXPECT_FALSE(box->GetChecked()) << "a read-only check box never toggles";
+}
+
+TEST(MouseTest, AHyperlinkOpensOnAPlainClickOnly) {
+  NavSheet s;
+  TCellInfo* link = CellAt(*s.G, 2, 2);
+  link->SetCellType(ctHyperLink);
+  link->SetText(u"https://example.org/a");
+  TCellInfo* empty = CellAt(*s.G, 4, 2);
+  empty->SetCellType(ctHyperLink);
+  s.Focus(0, 0);
+  s.Click(2, 2, Qt::ControlModifier);
+  EXPECT_TRUE(s.G->Links.empty()) << "Ctrl+click edits instead";
+  s.Focus(0, 0);
+  s.Click(2, 2);
+  EXPECT_EQ(s.G->Links, std::vector<WideString>{u"https://example.org/a"});
+  s.Click(2, 2);
+  EXPECT_EQ(s.G->Links.size(), 2u) << "a click on the focused link opens it too";
+  s.Click(4, 2);
+  EXPECT_EQ(s.G->Links.size(), 2u) << "an empty link opens nothing";
+}
+
+TEST(MouseTest, ARefusedClickKeepsTheFocus) {
+  NavSheet s;
+  s.Focus(1, 1);
+  s.Refused = {5 * 1000 + 5};
+  s.Click(5, 5);
+  EXPECT_EQ(s.At(), std::make_pair(1, 1));
+  EXPECT_EQ(s.Log, (Log{"leave 1,1", "before 5,5"}));
+}
+
+}  // namespace
+}  // namespace kelbox::test

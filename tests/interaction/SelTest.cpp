@@ -1,0 +1,91 @@
+// The block selection: widening over merged blocks, whole rows, the pixel
+// rectangle, the focus inside the block, and what a change repaints.
+#include "tests/interaction/NavFixture.h"
+
+namespace kelbox::test {
+namespace {
+
+TEST(SelTest, ABlockWidensUntilNoMergedBlockCrossesItsBorder) {
+  NavSheet s;
+  s.G->MergeCells(2, 1, 5, 1);
+  s.G->SelectCells(1, 1, 2, 2);
+  EXPECT_TRUE(SameArea(s.Sel(), {1, 1, 5, 2}));
+  // A block reached only by the first widening widens it again.
+  s.G->SelectCells(0, 0, 0, 0);
+  s.G->MergeCells(5, 2, 5, 3);
+  s.G->SelectCells(1, 1, 2, 2);
+  EXPECT_TRUE(SameArea(s.Sel(), {1, 1, 5, 3}));
+  // Corners in either order.
+  s.G->SelectCells(2, 2, 1, 1);
+  EXPECT_TRUE(SameArea(s.Sel(), {1, 1, 5, 3}));
+}
+
+TEST(SelTest, RowSelectSpansAllColumns) {
+  NavSheet s;
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoRowSelect);
+  s.G->SetOptions(o);
+  s.G->SelectCells(3, 2, 4, 3);
+  EXPECT_TRUE(SameArea(s.Sel(), {3, 0, 4, 5}));
+}
+
+TEST(SelTest, WithoutABlockTheRectangleIsTheFocusCells) {
+  NavSheet s;
+  s.Focus(2, 3);
+  EXPECT_TRUE(SameArea(s.Sel(), {-1, -1, -1, -1}));
+  EXPECT_EQ(s.G->GetSelRect(), s.G->GetCellRect(2, 3));
+  s.G->MergeCells(2, 3, 3, 4);
+  EXPECT_EQ(s.G->GetSelRect(), s.G->RegionRect(2, 3, 3, 4));
+  EXPECT_EQ(s.G->GetSelRect().Bottom, s.G->GetCellRect(3, 4).Bottom);
+}
+
+TEST(SelTest, RegionRectIsEmptyForAnInvertedOrUndefinedBlock) {
+  NavSheet s;
+  EXPECT_TRUE(s.G->RegionRect(3, 1, 2, 1).IsEmpty());
+  EXPECT_TRUE(s.G->RegionRect(1, 3, 1, 2).IsEmpty());
+  EXPECT_TRUE(s.G->RegionRect(-1, 0, 2, 2).IsEmpty());
+  EXPECT_TRUE(s.G->RegionRect(0, 0, 99, 2).IsEmpty());
+  const TRect a = s.G->GetCellRect(1, 1), b = s.G->GetCellRect(3, 2);
+  EXPECT_EQ(s.G->RegionRect(1, 1, 3, 2), (TRect{a.Left, a.Top, b.Right, b.Bottom}));
+}
+
+TEST(SelTest, SelectingMovesAnOutsideFocusToTheBlocksCornerWithoutEvents) {
+  NavSheet s;
+  s.Focus(0, 0);
+  s.G->SelectCells(3, 2, 5, 4);
+  s.Flush();
+  EXPECT_EQ(s.At(), std::make_pair(3, 2));
+  EXPECT_TRUE(s.Log.empty());
+  s.G->SelectCells(4, 3, 2, 2);
+  EXPECT_EQ(s.At(), std::make_pair(3, 2)) << "a focus inside the block stays";
+  // Out-of-range corners change nothing.
+  s.G->SelectCells(0, 0, 12, 0);
+  EXPECT_TRUE(SameArea(s.Sel(), {2, 2, 4, 3}));
+}
+
+TEST(SelTest, SelectingTheSameBlockAgainRepaintsNothing) {
+  NavSheet s;
+  s.G->SelectCells(1, 1, 3, 3);
+  s.Flush();
+  const Integer before = GridAccess::InvalidateCount(*s.G);
+  s.G->SelectCells(3, 3, 1, 1);
+  EXPECT_EQ(GridAccess::InvalidateCount(*s.G), before);
+  EXPECT_TRUE(s.Pending().IsEmpty());
+}
+
+TEST(SelTest, AFrozenPartKeepsTheBlockRectangleOfAScrolledBlock) {
+  NavSheet s(60, 6, gtExcel);
+  s.G->SetFixRowCount(2);
+  s.Flush();
+  s.G->SelectCells(5, 1, 30, 2);
+  s.G->ShowCell(40, 1);
+  s.Flush();
+  const Integer firstShown = GridAccess::LeftTop(*s.G).Row;
+  ASSERT_GT(firstShown, 5);
+  const TRect r = s.G->GetSelRect();
+  EXPECT_EQ(r.Top, s.G->GetCellRect(firstShown, 1).Top);
+  EXPECT_GE(r.Top, s.G->GetCellRect(1, 1).Bottom) << "the rectangle stays out of the frozen rows";
+}
+
+}  // namespace
+}  // namespace kelbox::test
