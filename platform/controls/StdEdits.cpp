@@ -224,8 +224,12 @@ void TCustomEdit::WidgetGetSel(Integer& Start, Integer& End) const {
 
 void TCustomEdit::WidgetSetSel(Integer Start, Integer End) {
   if (auto* le = qobject_cast<QLineEdit*>(FWidget)) {
-    if (Start == End) le->setCursorPosition(Start);
-    else le->setSelection(Start, End - Start);
+    if (Start == End) {
+      le->deselect();
+      le->setCursorPosition(Start);
+    } else {
+      le->setSelection(Start, End - Start);
+    }
   }
 }
 
