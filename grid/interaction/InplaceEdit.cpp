@@ -275,10 +275,8 @@ void TInplaceEditor::KeyPress(Char& Key) {
   } else if (Key == 13) {
     DWORD s = 0, e = 0;
     SendMessage(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
-    if (s == 0 && e == static_cast<DWORD>(TextLength()))
-      Deselect();
-    else
-      SelectAll();
+    if (s == 0 && e == static_cast<DWORD>(TextLength())) Deselect();
+    else SelectAll();
     Key = 0;
   }
   if (Key == 0) return;

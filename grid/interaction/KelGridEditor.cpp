@@ -19,10 +19,14 @@ TInplaceEditor* Editor(TObject* O) { return static_cast<TInplaceEditor*>(O); }
 // Types that open an editor (check boxes and radio buttons toggle instead).
 bool EditableType(TCellType T) {
   switch (T) {
-    case ctEdit: case ctCombo: case ctButton: case ctDate: case ctRichEdit: case ctSpinEdit: case ctMemo:
-      return true;
-    default:
-      return false;
+    case ctEdit:
+    case ctCombo:
+    case ctButton:
+    case ctDate:
+    case ctRichEdit:
+    case ctSpinEdit:
+    case ctMemo: return true;
+    default: return false;
   }
 }
 
@@ -220,8 +224,9 @@ void TCustomKelGrid::UpdateEdit() {
     TPoint p;
     GetCursorPos(&p);
     ::kelbox::ScreenToClient(ed->GetHandle(), &p);
-    LRESULT r = SendMessage(ed->GetHandle(), EM_CHARFROMPOS, 0,
-                            MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.X)), static_cast<WORD>(static_cast<SHORT>(p.Y))));
+    LRESULT r =
+        SendMessage(ed->GetHandle(), EM_CHARFROMPOS, 0,
+                    MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.X)), static_cast<WORD>(static_cast<SHORT>(p.Y))));
     ed->SetSelStart(LOWORD(r));
   }
 }
@@ -248,10 +253,8 @@ void TCustomKelGrid::HideEditor() {
     FBeforeText.clear();
     FEditText.clear();
   }
-  if (FOptions.Contains(kgoRowSelect))
-    SelectRow();
-  else
-    DrawFocusRect();
+  if (FOptions.Contains(kgoRowSelect)) SelectRow();
+  else DrawFocusRect();
   DrawSelectionFocusRect();
   if (HandleAllocated()) DrawPagesLine(GetCanvas());
 }

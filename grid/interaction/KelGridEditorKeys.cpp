@@ -55,11 +55,26 @@ void TCustomKelGrid::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
       }
       break;
-    case VK_TAB: EditorMoveTo(row, (Shift & ssShift) ? col - 1 : col + 1); Key = 0; break;
-    case VK_LEFT: EditorMoveTo(row, col - 1); Key = 0; break;
-    case VK_RIGHT: EditorMoveTo(row, col + 1); Key = 0; break;
-    case VK_UP: EditorMoveTo(row - 1, col); Key = 0; break;
-    case VK_DOWN: EditorMoveTo(row + 1, col); Key = 0; break;
+    case VK_TAB:
+      EditorMoveTo(row, (Shift & ssShift) ? col - 1 : col + 1);
+      Key = 0;
+      break;
+    case VK_LEFT:
+      EditorMoveTo(row, col - 1);
+      Key = 0;
+      break;
+    case VK_RIGHT:
+      EditorMoveTo(row, col + 1);
+      Key = 0;
+      break;
+    case VK_UP:
+      EditorMoveTo(row - 1, col);
+      Key = 0;
+      break;
+    case VK_DOWN:
+      EditorMoveTo(row + 1, col);
+      Key = 0;
+      break;
     default: break;
   }
 }

@@ -84,7 +84,8 @@ struct EditingFixture : ::testing::Test {
       QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
       press.setTimestamp(stamp + 40 * i);
       QCoreApplication::sendEvent(Widget(), &press);
-      QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
       release.setTimestamp(stamp + 40 * i + 10);
       QCoreApplication::sendEvent(Widget(), &release);
     }
