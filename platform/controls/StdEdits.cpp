@@ -170,9 +170,9 @@ void TCustomEdit::CreateWnd() {
   TRect r;
   ::kelbox::GetClientRect(FHandle, &r);
   FWidget->setGeometry(0, 0, r.Width(), r.Height());
-  FSettingText = true;
+  FSettingText = FQuietChange = true;
   WidgetSetText(FText);
-  FSettingText = false;
+  FSettingText = FQuietChange = false;
   WidgetApplyProps();
   FWidget->show();
 }
@@ -191,7 +191,7 @@ QWidget* TCustomEdit::MakeWidget(QWidget* Parent) {
   le->setFrame(false);
   QObject::connect(le, &QLineEdit::textChanged, le, [this](const QString&) {
     if (!FSettingText) FModified = true;
-    if (!HandleAllocated()) return;
+    if (FQuietChange || !HandleAllocated()) return;
     HWND h = GetHandle();
     HWND parent = ::kelbox::GetParent(h);
     WPARAM w = MAKEWPARAM(static_cast<WORD>(GetWindowLongPtr(h, GWLP_ID)), EN_CHANGE);

@@ -162,6 +162,9 @@ class KELBOX_API TCustomEdit : public TWinControl {
   TAlignment FAlignment = taLeftJustify;
   Integer FMarginLeft = 0, FMarginTop = 0, FMarginRight = 0;
   TNotifyEvent FOnChange;
+  // While a new window takes over the text: no EN_CHANGE, as a window
+  // made with its text reports no change.
+  bool FQuietChange = false;
 
  private:
   std::unique_ptr<TEditBridge> FBridge;

@@ -71,7 +71,7 @@ QWidget* TCustomMemo::MakeWidget(QWidget* Parent) {
   auto* pe = new QPlainTextEdit(Parent);
   pe->setFrameShape(QFrame::NoFrame);
   QObject::connect(pe, &QPlainTextEdit::textChanged, pe, [this] {
-    if (!HandleAllocated()) return;
+    if (FQuietChange || !HandleAllocated()) return;
     HWND h = GetHandle();
     HWND parent = ::kelbox::GetParent(h);
     WPARAM w = MAKEWPARAM(static_cast<WORD>(GetWindowLongPtr(h, GWLP_ID)), EN_CHANGE);

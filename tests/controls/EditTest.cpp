@@ -128,6 +128,14 @@ TEST_F(EditFixture, ClipboardGoesThroughTheMessages) {
   EXPECT_EQ(Edit->GetText(), u"ted");
 }
 
+TEST_F(EditFixture, ANewWindowTakesTheTextWithoutReportingAChange) {
+  Edit->SetText(u"kept");
+  const int before = Changes;
+  Edit->SetBorderStyle(bsNone);  // makes the window anew
+  EXPECT_EQ(Edit->GetText(), u"kept");
+  EXPECT_EQ(Changes, before);
+}
+
 TEST_F(EditFixture, MaxLengthAndCase) {
   Edit->SetMaxLength(3);
   Edit->SetCharCase(ecUpperCase);
