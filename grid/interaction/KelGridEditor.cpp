@@ -2,6 +2,7 @@
 // text editor over the current cell and loading it from the cell, the
 // live update on each change of its text, the commit when it closes
 // (OnSetText, formulas, OnUpdateData, OnAfterEdit) and Cancel.
+#include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/NameList.h"
 #include "grid/core/KelGridCells.h"
@@ -185,6 +186,13 @@ void TCustomKelGrid::UpdateEdit() {
     if (FOnDrawCellColor && (row >= static_cast<Integer>(FRowHeights.size()) || FRowHeights[row].RowType == 0)) {
       TDrawCellColorEvent handler = FOnDrawCellColor;
       handler(this, row, col, color);
+    }
+    if (FOnGetCellData && FTempCellData) {
+      TCellData* cd = FTempCellData.get();
+      cd->Init();
+      TGetCellDataEvent handler = FOnGetCellData;
+      handler(this, row, col, cd);
+      if (cd->TestSet(cdBackColor)) color = cd->GetBackColor();
     }
     ed->SetColor(color);
     ed->SetMaxLength(cell->GetMaxLength());

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "platform/controls/Clipboard.h"
@@ -301,6 +302,21 @@ TEST_F(EditingFixture, DelayedEventsArriveAfterTheClosingMessage) {
   EXPECT_TRUE(Events.empty());
   ProcessMessages();
   EXPECT_EQ(Events, (std::vector<std::string>{"update 0,0", "after 0,0"}));
+}
+
+TEST_F(EditingFixture, EditorTakesTheCellColourOrTheOneOnGetCellDataGives) {
+  Grid->Cells(1, 2)->SetBackColor(0x00C0FF);
+  Click(1, 2);
+  Type("a");
+  ASSERT_TRUE(Grid->GetEditorMode());
+  EXPECT_EQ(Editor()->GetColor(), 0x00C0FF);
+  Key(Qt::Key_Escape);
+  Grid->SetOnGetCellData([](TObject*, Integer r, Integer c, TCellData* d) {
+    if (r == 1 && c == 2) d->SetBackColor(0x123456);
+  });
+  Type("b");
+  EXPECT_EQ(Editor()->GetColor(), 0x123456);
+  Key(Qt::Key_Escape);
 }
 
 TEST_F(EditingFixture, EditorStaysInStepWithItsCell) {
