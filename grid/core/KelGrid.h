@@ -325,6 +325,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
  private:
   // Moves the focus to a cell (the editor is committed on the way).
   void EditorMoveTo(Integer ARow, Integer ACol);
+  TField* BoundField(Integer Row, Integer Col) const;
   // Set when a typed character opened the editor: arrows then leave the
   // cell. The display text of a bound field when the editor opened.
   Boolean FDirectInputEdit = false, FEditHiding = false;

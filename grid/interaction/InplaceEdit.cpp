@@ -153,10 +153,7 @@ void TInplaceEditor::CMShowingChanged(TMessage&) {
 }
 
 TValueType TInplaceEditor::EditValueType() {
-  TField* field = FGrid->MasterDBField(FRow, FCol);
-  if (!field && FGrid->IsBodyDBCell(FRow, FCol))
-    if (TKelColumn* c = FGrid->Columns(FCol)) field = c->GetField();
-  if (field) {
+  if (TField* field = FGrid->BoundField(FRow, FCol)) {
     switch (field->GetDataType()) {
       case ftSmallint:
       case ftInteger: return vtInteger;

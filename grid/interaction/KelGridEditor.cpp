@@ -4,6 +4,7 @@
 // (OnSetText, formulas, OnUpdateData, OnAfterEdit) and Cancel.
 #include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/NameList.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/interaction/InplaceEdit.h"
@@ -33,6 +34,21 @@ bool EditableType(TCellType T) {
 
 bool Toggled(TCellType T) { return T == ctCheckBox || T == ctRadioButton; }
 
+bool IsBlobType(TFieldType T) {
+  switch (T) {
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftOraBlob:
+    case ftOraClob: return true;
+    default: return false;
+  }
+}
+
 // Clears a flag however the scope is left.
 struct TFlagScope {
   Boolean& Flag;
@@ -53,6 +69,15 @@ static Boolean MayEditEmpty(TCustomKelGrid& G, Integer Row, Integer Col, const T
     handler(&G, Row, Col, readOnly);
   }
   return !readOnly && Editing && EditableType(G.GetDefaultCellType(Row, Col));
+}
+
+// The field a cell edits: the master dataset's, else its column's for a
+// body cell of the bound dataset.
+TField* TCustomKelGrid::BoundField(Integer Row, Integer Col) const {
+  if (TField* f = MasterDBField(Row, Col)) return f;
+  if (IsBodyDBCell(Row, Col))
+    if (TKelColumn* c = Columns(Col)) return c->GetField();
+  return nullptr;
 }
 
 void TCustomKelGrid::Edit() {
@@ -96,12 +121,20 @@ void TCustomKelGrid::InternalShowEditor() {
   if (CellReadOnly(cell) || cell->GetFixCell() || Toggled(cell->GetCellType())) return;
   FEditorMode = true;
   FBeforeText = cell->GetText();
-  // A bound cell remembers its field's text; putting the dataset into edit
-  // state comes with the binding.
-  TField* field = MasterDBField(row, col);
-  if (!field && IsBodyDBCell(row, col))
-    if (TKelColumn* c = Columns(col)) field = c->GetField();
+  // A bound cell remembers its field's text and puts the field's dataset
+  // into edit state (BLOB fields only when they hold text).
+  TField* field = BoundField(row, col);
   FEditText = field ? GetFieldText(field) : WideString();
+  if (field) {
+    const TFieldType t = field->GetDataType();
+    const bool memo = t == ftMemo || t == ftFmtMemo;
+    if ((field->GetCanModify() && !IsBlobType(t)) || memo) {
+      if (TDataSet* ds = field->GetDataSet()) {
+        TFlagScope editing(FEditChanging, true);
+        ds->Edit();
+      }
+    }
+  }
   // Memo and rich-text cells use the text editor until their own editors
   // exist.
   FEditType = ectEdit;
@@ -297,7 +330,6 @@ WideString TCustomKelGrid::GetEditText(TCellInfo* ACell, const WideString& AText
 }
 
 void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& Value, Boolean WriteField) {
-  (void)WriteField;  // the bound field is written by the binding
   if (ErrorRowCol(ARow, ACol)) return;
   TCellInfo* cell = EnsureCellAt(*this, ARow, ACol);
   WideString value = Value;
@@ -326,6 +358,11 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
     }
   }
   FEditText = value;
+  // The bound field takes the text when its dataset is being edited.
+  if (TField* field = BoundField(ARow, ACol); field && GetFieldText(field) != value && (!FChanging || WriteField)) {
+    if (TDataSet* ds = field->GetDataSet(); ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert))
+      SetFieldText(field, value);
+  }
   if (FChanging) return;
   if (value == FBeforeText && !IsFormulaText(value)) return;
   if (IsFormulaText(FBeforeText)) {
