@@ -1,6 +1,9 @@
 #include "platform/controls/StdEdits.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeySequence>
+#include <QMenu>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -78,6 +81,15 @@ bool TEditBridge::eventFilter(QObject* Obj, QEvent* E) {
       QCoreApplication::sendEvent(client, E);
       FMousePending = false;
       return !FMouseLetThrough;
+    }
+    case QEvent::ContextMenu: {
+      // The edit menu sends its commands as messages, so that the
+      // control's handlers may refuse them as they refuse keys.
+      QMenu* menu = FEdit->MakeContextMenu(static_cast<QContextMenuEvent*>(E)->pos());
+      if (!menu) return false;
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(static_cast<QContextMenuEvent*>(E)->globalPos());
+      return true;
     }
     case QEvent::FocusIn:
       if (static_cast<QFocusEvent*>(E)->reason() != Qt::OtherFocusReason) TakeFocus();
@@ -165,6 +177,8 @@ void TCustomEdit::CreateWnd() {
   if (!client) return;
   FWidget = MakeWidget(client);
   FWidget->installEventFilter(FBridge.get());
+  // Dropped text would go in past the control's handlers.
+  FWidget->setAcceptDrops(false);
   // Clicks and keys aimed at the window's own widget land in the editor.
   client->setFocusProxy(FWidget);
   TRect r;
@@ -199,6 +213,46 @@ QWidget* TCustomEdit::MakeWidget(QWidget* Parent) {
     else Perform(CN_COMMAND, w, reinterpret_cast<LPARAM>(h));
   });
   return le;
+}
+
+QMenu* TCustomEdit::MakeContextMenu(const QPoint&) {
+  if (!FWidget || !HandleAllocated()) return nullptr;
+  auto* menu = new QMenu(FWidget);
+  const bool canEdit = UserCanEdit();
+  const bool hasSel = GetSelLength() > 0;
+  const bool canUndo = SendMessage(GetHandle(), EM_CANUNDO, 0, 0) != 0;
+  const struct {
+    const char* Text;
+    QKeySequence::StandardKey Keys;
+    UINT Msg;
+    bool Enabled;
+  } items[] = {
+      {"&Undo", QKeySequence::Undo, WM_UNDO, canEdit && canUndo},
+      {nullptr, QKeySequence::UnknownKey, 0, false},
+      {"Cu&t", QKeySequence::Cut, WM_CUT, canEdit && hasSel && !FPasswordChar},
+      {"&Copy", QKeySequence::Copy, WM_COPY, hasSel && !FPasswordChar},
+      {"&Paste", QKeySequence::Paste, WM_PASTE, canEdit},
+      {"&Delete", QKeySequence::UnknownKey, WM_CLEAR, canEdit && hasSel},
+      {nullptr, QKeySequence::UnknownKey, 0, false},
+      {"Select &All", QKeySequence::SelectAll, EM_SETSEL, TextLength() > 0},
+  };
+  for (const auto& it : items) {
+    if (!it.Text) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* a = menu->addAction(QString::fromLatin1(it.Text));
+    if (it.Keys != QKeySequence::UnknownKey) a->setShortcut(QKeySequence(it.Keys));
+    a->setEnabled(it.Enabled);
+    const UINT msg = it.Msg;
+    // Sent as messages, so the control's handlers may refuse them.
+    QObject::connect(a, &QAction::triggered, menu, [this, msg] {
+      if (!HandleAllocated()) return;
+      if (msg == EM_SETSEL) SendMessage(GetHandle(), EM_SETSEL, 0, static_cast<LPARAM>(-1));
+      else SendMessage(GetHandle(), msg, 0, 0);
+    });
+  }
+  return menu;
 }
 
 String TCustomEdit::WidgetText() const {

@@ -28,6 +28,8 @@
 
 class QWidget;
 class QObject;
+class QMenu;
+class QPoint;
 
 namespace kelbox {
 
@@ -145,6 +147,9 @@ class KELBOX_API TCustomEdit : public TWinControl {
   virtual Integer WidgetCharFromPos(const TPoint& P) const;
   virtual void WidgetSetMargins(Integer Left, Integer Top, Integer Right);
   virtual void WidgetApplyProps();
+  // The context menu: undo, cut, copy, paste, delete and select all, each
+  // sent to the control as its message.
+  QMenu* MakeContextMenu(const QPoint& Pos);
   Integer TextLength() { return static_cast<Integer>(GetText().size()); }
   // The text with the characters the case setting changes.
   String ApplyCase(const String& S) const;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -134,6 +136,28 @@ TEST_F(EditFixture, ANewWindowTakesTheTextWithoutReportingAChange) {
   Edit->SetBorderStyle(bsNone);  // makes the window anew
   EXPECT_EQ(Edit->GetText(), u"kept");
   EXPECT_EQ(Changes, before);
+}
+
+TEST_F(EditFixture, ContextMenuCommandsGoThroughTheMessages) {
+  Clipboard()->SetAsText(u"menu");
+  auto paste = [this] {
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), Line()->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(Line(), &e);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) menu = m;
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions())
+      if (a->text() == QStringLiteral("&Paste")) a->trigger();
+    menu->close();
+    ProcessMessages();
+  };
+  Edit->RefusePaste = true;
+  paste();
+  EXPECT_EQ(Edit->GetText(), u"");
+  Edit->RefusePaste = false;
+  paste();
+  EXPECT_EQ(Edit->GetText(), u"menu");
 }
 
 TEST_F(EditFixture, MaxLengthAndCase) {
