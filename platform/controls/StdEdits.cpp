@@ -261,7 +261,7 @@ String TCustomEdit::WidgetText() const {
 }
 
 void TCustomEdit::WidgetSetText(const String& Value) {
-  if (auto* le = qobject_cast<QLineEdit*>(FWidget)) le->setText(Q(FirstLine(Value)));
+  if (auto* le = qobject_cast<QLineEdit*>(FWidget)) le->setText(Q(KeepsLineBreaks() ? Value : FirstLine(Value)));
 }
 
 void TCustomEdit::WidgetGetSel(Integer& Start, Integer& End) const {
@@ -288,7 +288,7 @@ void TCustomEdit::WidgetSetSel(Integer Start, Integer End) {
 }
 
 void TCustomEdit::WidgetReplaceSel(const String& Value) {
-  if (auto* le = qobject_cast<QLineEdit*>(FWidget)) le->insert(Q(FirstLine(Value)));
+  if (auto* le = qobject_cast<QLineEdit*>(FWidget)) le->insert(Q(KeepsLineBreaks() ? Value : FirstLine(Value)));
 }
 
 Integer TCustomEdit::WidgetCharFromPos(const TPoint& P) const {
@@ -337,6 +337,10 @@ void TCustomEdit::WidgetApplyProps() {
 }
 
 String TCustomEdit::GetText() { return FWidget ? WidgetText() : FText; }
+
+bool TCustomEdit::KeepsLineBreaks() {
+  return HandleAllocated() && (GetWindowLongPtr(GetHandle(), GWL_STYLE) & ES_MULTILINE) != 0;
+}
 
 void TCustomEdit::SetTextValue(const String& Value) {
   FText = Value;
@@ -464,7 +468,7 @@ void TCustomEdit::WMClear(TMessage&) { DefaultClear(); }
 void TCustomEdit::DefaultPaste() {
   if (!UserCanEdit()) return;
   String t = Clipboard()->GetAsText();
-  if (!IsMultiLine()) t = FirstLine(t);
+  if (!IsMultiLine() && !KeepsLineBreaks()) t = FirstLine(t);
   t = ApplyCase(t);
   if (FMaxLength > 0) {
     Integer room = FMaxLength - (TextLength() - GetSelLength());

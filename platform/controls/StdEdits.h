@@ -151,6 +151,10 @@ class KELBOX_API TCustomEdit : public TWinControl {
   // sent to the control as its message.
   QMenu* MakeContextMenu(const QPoint& Pos);
   Integer TextLength() { return static_cast<Integer>(GetText().size()); }
+  // A one-line widget in a window of multi-line style (the grid's cell
+  // editor) keeps the line breaks of its text instead of cutting it at the
+  // first one.
+  bool KeepsLineBreaks();
   // The text with the characters the case setting changes.
   String ApplyCase(const String& S) const;
   // Can the text be changed by the user now?

@@ -319,6 +319,17 @@ TEST_F(EditingFixture, EditorTakesTheCellColourOrTheOneOnGetCellDataGives) {
   Key(Qt::Key_Escape);
 }
 
+TEST_F(EditingFixture, TextWithLineBreaksSurvivesTheEditor) {
+  Grid->Cells(5, 2)->SetText(u"first\r\nsecond");
+  Click(5, 2);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(Grid->GetEditorMode());
+  Editor()->SetSelStart(static_cast<Integer>(Editor()->GetText().size()));
+  Type("!");
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Text(5, 2), u"first\r\nsecond!");
+}
+
 TEST_F(EditingFixture, EditorStaysInStepWithItsCell) {
   Click(1, 1);
   Type("ab");
