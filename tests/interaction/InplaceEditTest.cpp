@@ -14,6 +14,7 @@
 
 #include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/KelColumn.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "platform/controls/Clipboard.h"
 #include "platform/controls/Forms.h"
@@ -328,6 +329,41 @@ TEST_F(EditingFixture, TextWithLineBreaksSurvivesTheEditor) {
   Type("!");
   Key(Qt::Key_Return);
   EXPECT_EQ(Text(5, 2), u"first\r\nsecond!");
+}
+
+TEST_F(EditingFixture, UnchangedTextReportsNothingAnUnchangedFormulaIsEvaluatedAgain) {
+  Grid->Cells(0, 1)->SetText(u"plain");
+  Grid->Cells(0, 2)->SetText(u"=1+1");
+  Events.clear();
+  for (Integer c : {1, 2}) {
+    Click(0, c);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(Grid->GetEditorMode());
+    Key(Qt::Key_Return);
+  }
+  EXPECT_EQ(Events, (std::vector<std::string>{"show 0,1", "show 0,2", "update 0,2", "after 0,2"}));
+}
+
+TEST_F(EditingFixture, WhichCellsOpenAnEditor) {
+  struct Case {
+    TCellType Type;
+    bool OwnObject;
+    bool Opens;
+  } cases[] = {
+      {ctEdit, false, true},        {ctHyperLink, false, false}, {ctHyperLink, true, true}, {ctCheckBox, true, false},
+      {ctRadioButton, true, false}, {ctCombo, false, true},      {ctSpinEdit, true, true},
+  };
+  Integer row = 0;
+  for (const Case& c : cases) {
+    ++row;
+    if (c.OwnObject) Grid->Cells(row, 5)->SetCellType(c.Type);
+    else Grid->Columns(5)->SetCellType(c.Type);
+    Click(row, 5);
+    Key(Qt::Key_F2);
+    EXPECT_EQ(Grid->GetEditorMode(), c.Opens) << "case " << row;
+    if (Grid->GetEditorMode()) Key(Qt::Key_Escape);
+    Grid->Columns(5)->SetCellType(ctEdit);
+  }
 }
 
 TEST_F(EditingFixture, EditorStaysInStepWithItsCell) {
