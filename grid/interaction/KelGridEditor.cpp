@@ -119,6 +119,13 @@ void TCustomKelGrid::InternalShowEditor() {
     cell = EnsureCellAt(*this, row, col);
   }
   if (CellReadOnly(cell) || cell->GetFixCell() || Toggled(cell->GetCellType())) return;
+  // A deferred opening that arrives when typing has opened the editor on
+  // this cell already: the text from before the edit must stay the one
+  // Esc puts back.
+  if (FEditorMode && EditorOnCell(ectEdit, row, col, false)) {
+    UpdateEdit();
+    return;
+  }
   FEditorMode = true;
   FBeforeText = cell->GetText();
   // A bound cell remembers its field's text and puts the field's dataset

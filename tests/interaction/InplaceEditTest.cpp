@@ -172,6 +172,19 @@ TEST_F(EditingFixture, EscPutsTheOldTextBackWithoutEditEvents) {
   EXPECT_EQ(GetFocus(), Grid->GetHandle());
 }
 
+TEST_F(EditingFixture, ALateDeferredOpeningKeepsTheTextEscRestores) {
+  Grid->Cells(4, 1)->SetText(u"orig");
+  Click(4, 1);
+  Type("t");
+  ASSERT_TRUE(Grid->GetEditorMode());
+  // An F2 handled before the typing posted its opening; it arrives now.
+  PostMessage(Grid->GetHandle(), WM_USER + 111, 0, 0);
+  ProcessMessages();
+  EXPECT_EQ(Line()->text(), QStringLiteral("t"));
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(Text(4, 1), u"orig");
+}
+
 TEST_F(EditingFixture, TypingFastKeepsEveryCharacterInOrder) {
   Click(5, 0);
   // All keys are queued before any is handled, as when a typist outruns
