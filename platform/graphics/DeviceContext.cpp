@@ -376,17 +376,17 @@ BOOL RestoreDC(HDC hdc, int savedDC) {
 
 // ---- simple state ------------------------------------------------------------
 
-#define KELBOX_DC_SETTER(Name, field, Type, bad) \
-  Type Set##Name(HDC hdc, Type value) {          \
-    DC* dc = FindDC(hdc);                        \
-    if (!dc) return bad;                         \
-    Type old = dc->st.field;                     \
-    dc->st.field = value;                        \
-    return old;                                  \
-  }                                              \
-  Type Get##Name(HDC hdc) {                      \
-    DC* dc = FindDC(hdc);                        \
-    return dc ? dc->st.field : bad;              \
+#define KELBOX_DC_SETTER(Name, field, Type, bad)  \
+  Type Set##Name(HDC hdc, Type value) {            \
+    DC* dc = FindDC(hdc);                          \
+    if (!dc) return bad;                           \
+    Type old = dc->st.field;                       \
+    dc->st.field = value;                          \
+    return old;                                    \
+  }                                                \
+  Type Get##Name(HDC hdc) {                        \
+    DC* dc = FindDC(hdc);                          \
+    return dc ? dc->st.field : bad;                \
   }
 
 KELBOX_DC_SETTER(TextColor, textColor, COLORREF, CLR_INVALID)
@@ -417,7 +417,9 @@ int SetBkMode(HDC hdc, int mode) {
   return ExchangeMode(hdc, &State::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE);
 }
 int GetBkMode(HDC hdc) { return ReadMode(hdc, &State::bkMode); }
-int SetROP2(HDC hdc, int rop2) { return ExchangeMode(hdc, &State::rop2, rop2, rop2 >= R2_BLACK && rop2 <= R2_WHITE); }
+int SetROP2(HDC hdc, int rop2) {
+  return ExchangeMode(hdc, &State::rop2, rop2, rop2 >= R2_BLACK && rop2 <= R2_WHITE);
+}
 int GetROP2(HDC hdc) { return ReadMode(hdc, &State::rop2); }
 int SetStretchBltMode(HDC hdc, int mode) {
   return ExchangeMode(hdc, &State::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE);
