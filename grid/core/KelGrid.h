@@ -295,10 +295,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Opens the editor on the current cell when it may be edited, and gives
   // the grid the focus.
   void Edit();
-  // Opens the editor with the typed character as its new text. The
-  // opening is never deferred here, so no character of a fast typist or of
-  // an input method's phrase is lost or reordered.
-  void ShowEditorChar(Char Ch);
   // Commits and hides the editor window, leaving EditorMode alone.
   void HideEdit();
   // Makes, loads and places the editor for the current cell.
@@ -320,15 +316,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetOnShowEditor(TGridEvent Value) { OnShowEditor = std::move(Value); }
   void SetOnSetText(TTextEvent Value) { OnSetText = std::move(Value); }
   void SetOnEditText(TTextEvent Value) { OnEditText = std::move(Value); }
-
- protected:
-  // Minimal key and mouse entries into editing (typing, F2, Enter, Esc, a
-  // click on a cell, a double click opening the editor at the character
-  // under the pointer) until the grid's full keyboard and mouse handling
-  // replaces them.
-  void KeyDown(Word& Key, TShiftState Shift) override;
-  void KeyPress(Char& Key) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
  private:
   // Moves the focus to a cell (the editor is committed on the way).
@@ -1059,8 +1046,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void ShowFindDialog();
   // Asks before a row is deleted with Ctrl+Delete (kgoConfirmDelete).
   Boolean ConfirmDelete();
-  // Opens the in-place editor on the focus cell and hands it the typed
-  // character (the editing code fills it).
+  // Opens the editor with the typed character as its new text. The
+  // opening is never deferred, so no character of a fast typist or of an
+  // input method's phrase is lost or reordered.
   void ShowEditorChar(Char Ch);
 
   // --- the mouse over the grid body.

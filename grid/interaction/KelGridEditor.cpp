@@ -456,12 +456,6 @@ void TCustomKelGrid::UpdateEditorPos(const TRect& R) {
   if (FEdit && Editor(FEdit)->Visible()) Editor(FEdit)->UpdatePos(R);
 }
 
-TRect TCustomKelGrid::CellRect(Integer ARow, Integer ACol) {
-  if (ErrorRowCol(ARow, ACol)) return TRect{};
-  if (TCellInfo* cell = PeekCellAt(*this, ARow, ACol)) return cell->GetRect();
-  return GetCellRect(ARow, ACol);
-}
-
 TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return TRect{};
   TRect r = CellRect(ARow, ACol);

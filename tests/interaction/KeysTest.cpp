@@ -173,7 +173,12 @@ TEST(KeysTest, TypingOpensTheEditorOnlyOnAnEditableCell) {
   pressed.clear();
   s.Focus(2, 3);
   QTest::keyClicks(s.W(), "a");
-  EXPECT_TRUE(pressed.empty()) << "an editable cell takes the character into its editor";
+  ProcessMessages();
+  EXPECT_TRUE(s.G->GetEditorMode()) << "an editable cell takes the character into its editor";
+  EXPECT_EQ(s.G->GetEditorText(ectEdit), u"a");
+  // The editor hands its characters to the grid's KeyPress first, so
+  // OnKeyPress sees the character once, from the editor.
+  EXPECT_EQ(pressed, std::vector<Char>{u'a'});
 }
 
 TEST(KeysTest, SpaceAndEnterToggleACheckBox) {
