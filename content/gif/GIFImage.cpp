@@ -236,7 +236,10 @@ int32_t TGIFImage::GetBitsPerPixel() const {
 
 void TGIFImage::SetDrawOptions(TGIFDrawOptions Value) {
   if (Value == FDrawOptions) return;
-  if (FDrawPainter) FDrawPainter->Stop();
+  {
+    std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
+    if (FDrawPainter) FDrawPainter->Stop();
+  }
   FDrawOptions = Value;
   Pack();
   Changed(this);
@@ -359,7 +362,11 @@ void TGIFImage::NewBitmap() {
 }
 
 void TGIFImage::FreeBitmap() {
-  if (FDrawPainter) FDrawPainter->Stop();
+  {
+    // The painter may end (and clear the reference) on its own thread.
+    std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
+    if (FDrawPainter) FDrawPainter->Stop();
+  }
   FBitmap.reset();
 }
 

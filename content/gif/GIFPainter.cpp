@@ -190,8 +190,10 @@ void TGIFPainter::FireEvent(const TNotifyEvent& Event) {
 }
 
 void TGIFPainter::DoPaint() {
+  // A stopped painter's target may be gone already (the image frees its
+  // bitmap right after stopping the painter that draws into it).
   TGIFImage* img = FImage;
-  if (!img || !FCanvas) return;
+  if (!img || !FCanvas || FTerminated) return;
   img->GetImages()
       ->Images(FActiveImage)
       ->Draw(FCanvas, FRect, FDrawOptions & GIFOption(goTransparent), FDrawOptions & GIFOption(goTile));
@@ -224,7 +226,7 @@ void TGIFPainter::RestoreBackground(TGIFSubImage* Frame, TBitmap* Buffer) {
 
 void TGIFPainter::DoPaintFrame() {
   TGIFImage* img = FImage;
-  if (!img || !FCanvas) return;
+  if (!img || !FCanvas || FTerminated) return;
   TGIFSubImage* frame = img->GetImages()->Images(FActiveImage);
   const bool transparent = FDrawOptions & GIFOption(goTransparent), tile = FDrawOptions & GIFOption(goTile);
   const TRect full{0, 0, BackupBuffer->GetWidth(), BackupBuffer->GetHeight()};
