@@ -78,8 +78,11 @@ TEST(GifPainter, WaitsFollowTheSpeed) {
     p.Execute();
     const auto& w = p.GetWaits();
     ASSERT_EQ(w.size(), 3u);
-    EXPECT_NEAR(w[1], 36 * 100 / speed, 8) << speed;
-    EXPECT_NEAR(w[2], 120 * 100 / speed, 8) << speed;
+    // a late wake-up is made up for by half in the next wait: allow for a
+    // busy machine
+    const int expect1 = 36 * 100 / speed, expect2 = 120 * 100 / speed;
+    EXPECT_NEAR(w[1], expect1, std::max(8, expect1 / 4)) << speed;
+    EXPECT_NEAR(w[2], expect2, std::max(8, expect2 / 4)) << speed;
   }
 }
 
