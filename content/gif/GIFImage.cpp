@@ -107,11 +107,15 @@ void TGIFImageList::LoadFromStream(TStream* Stream, TGIFImage* Parent) {
   };
   int b = nextBlock();
   if (b < 0) return;
+  int64_t pixels = 0;
   while (b != ';') {
     Stream->Seek(-1, soCurrent);
     if (b == '!' || b == ',') {
       std::unique_ptr<TGIFSubImage> frame = std::make_unique<TGIFSubImage>(Parent);
       frame->LoadFromStream(Stream);
+      // A few bytes can declare many large frames: the whole is bounded too.
+      pixels += frame->GetDataSize();
+      if (pixels > GIFMaxImagePixels) GIFError("Image is too large");
       Add(frame.release());
       const int64_t size = Stream->GetSize();
       Parent->DoProgress(this, psRunning, static_cast<Byte>(size > 0 ? Stream->GetPosition() * 100 / size : 100),

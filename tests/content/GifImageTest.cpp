@@ -150,6 +150,19 @@ TEST(GifFrame, HugeDescriptorIsRefusedBeforeAllocation) {
   EXPECT_EQ(MessageOf([&] { LoadBytes(img, gif); }), u"Image is too large");
 }
 
+TEST(GifFrame, ManyLargeFramesAreRefusedInAll) {
+  // a tiny file declaring 8192 x 8192 frames again and again
+  std::vector<Byte> gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0x20, 0, 0x20, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+  for (int i = 0; i < 12; ++i) {
+    const std::vector<Byte> frame = {',', 0, 0, 0, 0, 0, 0x20, 0, 0x20, 0, 2, 1, 0x44, 0};
+    gif.insert(gif.end(), frame.begin(), frame.end());
+  }
+  gif.push_back(';');
+  TGIFImage img;
+  EXPECT_EQ(MessageOf([&] { LoadBytes(img, gif); }), u"Image is too large");
+  EXPECT_EQ(img.GetImages()->Count(), 4);
+}
+
 TEST(GifFrame, ZeroSizeDescriptorTakesTheScreen) {
   auto gif = SmallGif();
   const size_t d = 13 + 12;
