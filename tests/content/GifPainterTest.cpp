@@ -181,6 +181,21 @@ TEST(GifPainter, DrawingAnAnimationPlaysIntoItsBitmap) {
   EXPECT_EQ(img.GetDrawPainter(), nullptr);
 }
 
+TEST(GifPainter, ACanvasThatLostItsDeviceContextEndsThePlayback) {
+  TGIFImage img;
+  Build(img, 0, {0, 0, 0});
+  img.SetAnimationSpeed(1000);
+  auto target = Target();
+  int paints = 0;
+  img.SetOnPaint([&](TObject*) {
+    // the canvas drops its device context before the second frame
+    if (++paints == 2) static_cast<TBitmapCanvas*>(target->GetCanvas())->FreeContext();
+  });
+  img.Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, Sync | GIFOption(goValidateCanvas));
+  EXPECT_EQ(paints, 2);
+  EXPECT_EQ(At(target.get(), 6, 6), 0xFF0000u);  // the blue pixel never came
+}
+
 TEST(GifPainter, DestroyingTheImageStopsItsPainters) {
   auto img = std::make_unique<TGIFImage>();
   Build(*img, 0, {1, 1, 1});
