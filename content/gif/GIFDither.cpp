@@ -6,7 +6,7 @@ namespace kelbox {
 
 // ---- lookups ------------------------------------------------------------------
 
-TSlowColorLookup::TSlowColorLookup(HPALETTE Palette) : TColorLookup(Palette), FPalette(Palette) {
+TSlowColorLookup::TSlowColorLookup(HPALETTE Palette) : TColorLookup(Palette) {
   if (!Palette) return;
   FPaletteEntries.resize(256);
   const UINT n = GetPaletteEntries(Palette, 0, 256, FPaletteEntries.data());
