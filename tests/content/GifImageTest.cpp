@@ -133,8 +133,8 @@ TEST(GifFrame, GeometryGrowsTheScreen) {
   const TRect r = f->GetBoundsRect();
   f->SetBoundsRect(r);
   EXPECT_EQ(f->GetBoundsRect(), r);
-  for (auto [x, y] : {std::pair{-1, 0}, {20, 0}, {0, 5}, {0, -1}})
-    EXPECT_EQ(MessageOf([&] { f->GetPixel(x, y); }), u"Invalid pixel coordinates");
+  for (const auto& p : {std::pair{-1, 0}, {20, 0}, {0, 5}, {0, -1}})
+    EXPECT_EQ(MessageOf([&] { f->GetPixel(p.first, p.second); }), u"Invalid pixel coordinates");
   EXPECT_EQ(MessageOf([&] { img.SetWidth(19); }), u"Image width too small for contained frames");
   img.SetWidth(20);
   EXPECT_EQ(MessageOf([&] { img.SetHeight(4); }), u"Image height too small for contained frames");
