@@ -6,7 +6,7 @@ namespace kelbox {
 
 // ---- lookups ------------------------------------------------------------------
 
-TSlowColorLookup::TSlowColorLookup(HPALETTE Palette) : TColorLookup(Palette), FPalette(Palette) {
+TSlowColorLookup::TSlowColorLookup(HPALETTE Palette) : TColorLookup(Palette) {
   if (!Palette) return;
   FPaletteEntries.resize(256);
   const UINT n = GetPaletteEntries(Palette, 0, 256, FPaletteEntries.data());
@@ -148,69 +148,40 @@ void TFloydSteinbergDitherer::NextLine() {
   FPointer = FDirection == 1 ? 0 : Width + 1;
 }
 
-using W = TKernelDitherer::Weight;
+namespace {
+// Kernel weights as triples: row below the current one, offset in the scan
+// direction, weight; one line per kernel row, the last row unmarked.
+std::vector<TKernelDitherer::Weight> Triples(std::initializer_list<int32_t> Values) {
+  std::vector<TKernelDitherer::Weight> out;
+  for (auto it = Values.begin(); it + 2 < Values.end(); it += 3) out.push_back({it[0], it[1], it[2]});
+  return out;
+}
+}  // namespace
 
 TStuckiDitherer::TStuckiDitherer(int32_t AWidth, TColorLookup* Lookup)
-    : TKernelDitherer(AWidth, Lookup, 42, 3, 2,
-                      {{0, 1, 8},
-                       {0, 2, 4},
-                       {1, -2, 2},
-                       {1, -1, 4},
-                       {1, 0, 8},
-                       {1, 1, 4},
-                       {1, 2, 2},
-                       {2, -2, 1},
-                       {2, -1, 2},
-                       {2, 0, 4},
-                       {2, 1, 2},
-                       {2, 2, 1}}) {}
+    : TKernelDitherer(AWidth, Lookup, 42, 3, 2, Triples({0, 1,  8, 0, 2,  4,                             // this row
+                                                         1, -2, 2, 1, -1, 4, 1, 0, 8, 1, 1, 4, 1, 2, 2,  // next row
+                                                         2, -2, 1, 2, -1, 2, 2, 0, 4, 2, 1, 2, 2, 2, 1})) {}
 
 TSierraDitherer::TSierraDitherer(int32_t AWidth, TColorLookup* Lookup)
-    : TKernelDitherer(AWidth, Lookup, 32, 3, 2,
-                      {{0, 1, 5},
-                       {0, 2, 3},
-                       {1, -2, 2},
-                       {1, -1, 4},
-                       {1, 0, 5},
-                       {1, 1, 4},
-                       {1, 2, 2},
-                       {2, -1, 2},
-                       {2, 0, 3},
-                       {2, 1, 2}}) {}
+    : TKernelDitherer(AWidth, Lookup, 32, 3, 2, Triples({0, 1,  5, 0, 2,  3,                             // this row
+                                                         1, -2, 2, 1, -1, 4, 1, 0, 5, 1, 1, 4, 1, 2, 2,  // next row
+                                                         2, -1, 2, 2, 0,  3, 2, 1, 2})) {}
 
 TJaJuNiDitherer::TJaJuNiDitherer(int32_t AWidth, TColorLookup* Lookup)
-    : TKernelDitherer(AWidth, Lookup, 48, 3, 2,
-                      {{0, 1, 7},
-                       {0, 2, 5},
-                       {1, -2, 3},
-                       {1, -1, 5},
-                       {1, 0, 7},
-                       {1, 1, 5},
-                       {1, 2, 3},
-                       {2, -2, 1},
-                       {2, -1, 3},
-                       {2, 0, 5},
-                       {2, 1, 3},
-                       {2, 2, 1}}) {}
+    : TKernelDitherer(AWidth, Lookup, 48, 3, 2, Triples({0, 1,  7, 0, 2,  5,                             // this row
+                                                         1, -2, 3, 1, -1, 5, 1, 0, 7, 1, 1, 5, 1, 2, 3,  // next row
+                                                         2, -2, 1, 2, -1, 3, 2, 0, 5, 2, 1, 3, 2, 2, 1})) {}
 
 TSteveArcheDitherer::TSteveArcheDitherer(int32_t AWidth, TColorLookup* Lookup)
-    : TKernelDitherer(AWidth, Lookup, 200, 4, 3,
-                      {{0, 2, 32},
-                       {1, -3, 12},
-                       {1, -1, 26},
-                       {1, 1, 30},
-                       {1, 3, 16},
-                       {2, -2, 12},
-                       {2, 0, 26},
-                       {2, 2, 12},
-                       {3, -3, 5},
-                       {3, -1, 12},
-                       {3, 1, 12},
-                       {3, 3, 5}}) {}
+    : TKernelDitherer(AWidth, Lookup, 200, 4, 3, Triples({0, 2,  32,                                 // this row
+                                                          1, -3, 12, 1, -1, 26, 1, 1, 30, 1, 3, 16,  // next row
+                                                          2, -2, 12, 2, 0,  26, 2, 2, 12,            // second row
+                                                          3, -3, 5,  3, -1, 12, 3, 1, 12, 3, 3, 5})) {}
 
 TBurkesDitherer::TBurkesDitherer(int32_t AWidth, TColorLookup* Lookup)
-    : TKernelDitherer(AWidth, Lookup, 32, 2, 2,
-                      {{0, 1, 8}, {0, 2, 4}, {1, -2, 2}, {1, -1, 4}, {1, 0, 8}, {1, 1, 4}, {1, 2, 2}}) {}
+    : TKernelDitherer(AWidth, Lookup, 32, 2, 2, Triples({0, 1,  8, 0, 2,  4,  // this row
+                                                         1, -2, 2, 1, -1, 4, 1, 0, 8, 1, 1, 4, 1, 2, 2})) {}
 
 std::unique_ptr<TDitherEngine> CreateDitherEngine(TDitherMode Mode, int32_t Width, TColorLookup* Lookup) {
   switch (Mode) {

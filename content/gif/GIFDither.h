@@ -45,8 +45,7 @@ class KELBOX_API TSlowColorLookup : public TColorLookup {
   Byte Lookup(int32_t Red, int32_t Green, int32_t Blue, int32_t& R, int32_t& G, int32_t& B) override;
 
  private:
-  std::vector<PALETTEENTRY> FPaletteEntries;
-  HPALETTE FPalette;  // not owned
+  std::vector<PALETTEENTRY> FPaletteEntries;  // a copy: the palette may go first
 };
 
 // The 6 x 6 x 6 web colour cube, red most significant.

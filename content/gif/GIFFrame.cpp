@@ -71,7 +71,10 @@ void TGIFSubImage::NewImage() {
   FDataSize = 0;
   const int64_t size = int64_t(GetWidth()) * GetHeight();
   if (size > GIFMaxFramePixels) GIFError("Image is too large");
-  if (size > 0) FData = std::make_unique<Byte[]>(static_cast<size_t>(size));  // zeroed
+  if (size > 0) {
+    FData.reset(static_cast<Byte*>(std::calloc(static_cast<size_t>(size), 1)));
+    if (!FData) throw EOutOfMemory("Out of memory for GIF frame");
+  }
   FDataSize = size;
 }
 
@@ -634,7 +637,8 @@ void TGIFSubImage::Crop() {
   int32_t bottom = h - 1;
   while (bottom > top && !opaqueRow(bottom)) --bottom;
   const int32_t nw = right - left + 1, nh = bottom - top + 1;
-  auto data = std::make_unique<Byte[]>(size_t(nw) * nh);
+  std::unique_ptr<Byte[], TFreeData> data(static_cast<Byte*>(std::malloc(size_t(nw) * nh)));
+  if (!data) throw EOutOfMemory("Out of memory for GIF frame");
   for (int32_t y = 0; y < nh; ++y)
     std::memcpy(data.get() + int64_t(y) * nw, FData.get() + int64_t(top + y) * w + left, size_t(nw));
   FData = std::move(data);

@@ -7,6 +7,7 @@
 #include "platform/rtl/Export.h"
 
 #include <QImage>
+#include <cstdlib>
 #include <memory>
 
 #include "content/gif/GIFExtensions.h"
@@ -111,7 +112,12 @@ class KELBOX_API TGIFSubImage : public TGIFItem {
   QImage FMask;                      // white where transparent; null when none
   bool FNeedMask = true;             // the next rendering decides about the mask
   HPALETTE FLocalPalette = nullptr;  // owned cache
-  std::unique_ptr<Byte[]> FData;     // Width x Height indexes, top row first
+  struct TFreeData {
+    void operator()(Byte* p) const { std::free(p); }
+  };
+  // Width x Height indexes, top row first. Zeroed by calloc, so a large
+  // frame that a file declares costs memory only where pixels are written.
+  std::unique_ptr<Byte[], TFreeData> FData;
   int64_t FDataSize = 0;
   std::unique_ptr<TGIFLocalColorMap> FColorMap;
   TImageDescriptor FImageDescriptor;

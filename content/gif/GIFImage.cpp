@@ -107,11 +107,15 @@ void TGIFImageList::LoadFromStream(TStream* Stream, TGIFImage* Parent) {
   };
   int b = nextBlock();
   if (b < 0) return;
+  int64_t pixels = 0;
   while (b != ';') {
     Stream->Seek(-1, soCurrent);
     if (b == '!' || b == ',') {
       std::unique_ptr<TGIFSubImage> frame = std::make_unique<TGIFSubImage>(Parent);
       frame->LoadFromStream(Stream);
+      // A few bytes can declare many large frames: the whole is bounded too.
+      pixels += frame->GetDataSize();
+      if (pixels > GIFMaxImagePixels) GIFError("Image is too large");
       Add(frame.release());
       const int64_t size = Stream->GetSize();
       Parent->DoProgress(this, psRunning, static_cast<Byte>(size > 0 ? Stream->GetPosition() * 100 / size : 100),
@@ -236,7 +240,10 @@ int32_t TGIFImage::GetBitsPerPixel() const {
 
 void TGIFImage::SetDrawOptions(TGIFDrawOptions Value) {
   if (Value == FDrawOptions) return;
-  if (FDrawPainter) FDrawPainter->Stop();
+  {
+    std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
+    if (FDrawPainter) FDrawPainter->Stop();
+  }
   FDrawOptions = Value;
   Pack();
   Changed(this);
@@ -359,7 +366,11 @@ void TGIFImage::NewBitmap() {
 }
 
 void TGIFImage::FreeBitmap() {
-  if (FDrawPainter) FDrawPainter->Stop();
+  {
+    // The painter may end (and clear the reference) on its own thread.
+    std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
+    if (FDrawPainter) FDrawPainter->Stop();
+  }
   FBitmap.reset();
 }
 

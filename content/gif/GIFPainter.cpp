@@ -76,6 +76,7 @@ TGIFPainter::TGIFPainter(TGIFImage* Image, TCanvas* Canvas, const TRect& Rect, T
     if (Canvas) b->GetCanvas()->CopyRect(TRect{0, 0, w, h}, Canvas, Rect);
     return b;
   };
+  if ((Options & GIFOption(goValidateCanvas)) && Canvas) ValidateDC = Canvas->GetHandle();
   if (background && (Options & GIFOption(goTransparent))) Background = copyOfTarget();
   if (background || previous) {
     BackupBuffer = copyOfTarget();
@@ -189,9 +190,19 @@ void TGIFPainter::FireEvent(const TNotifyEvent& Event) {
   DoSynchronize([&] { Event(this); });
 }
 
+bool TGIFPainter::CanvasValid() {
+  if (!(FDrawOptions & GIFOption(goValidateCanvas))) return true;
+  // Every live device context answers its driver version; a freed one 0.
+  if (ValidateDC && GetDeviceCaps(ValidateDC, DRIVERVERSION) != 0) return true;
+  FTerminated = true;
+  return false;
+}
+
 void TGIFPainter::DoPaint() {
+  // A stopped painter's target may be gone already (the image frees its
+  // bitmap right after stopping the painter that draws into it).
   TGIFImage* img = FImage;
-  if (!img || !FCanvas) return;
+  if (!img || !FCanvas || FTerminated || !CanvasValid()) return;
   img->GetImages()
       ->Images(FActiveImage)
       ->Draw(FCanvas, FRect, FDrawOptions & GIFOption(goTransparent), FDrawOptions & GIFOption(goTile));
@@ -224,7 +235,7 @@ void TGIFPainter::RestoreBackground(TGIFSubImage* Frame, TBitmap* Buffer) {
 
 void TGIFPainter::DoPaintFrame() {
   TGIFImage* img = FImage;
-  if (!img || !FCanvas) return;
+  if (!img || !FCanvas || FTerminated || !CanvasValid()) return;
   TGIFSubImage* frame = img->GetImages()->Images(FActiveImage);
   const bool transparent = FDrawOptions & GIFOption(goTransparent), tile = FDrawOptions & GIFOption(goTile);
   const TRect full{0, 0, BackupBuffer->GetWidth(), BackupBuffer->GetHeight()};

@@ -77,6 +77,8 @@ class KELBOX_API TGIFPainter : public TObject {
   bool WaitEvent(int32_t Milliseconds);  // true when signalled
   void Signal();
   void DoOnTerminate();
+  // False (and the painter stops) once a checked canvas has lost its DC.
+  bool CanvasValid();
 
   TGIFImage* FImage;  // not owned; nullptr once detached
   TCanvas* FCanvas;
@@ -86,6 +88,7 @@ class KELBOX_API TGIFPainter : public TObject {
   std::atomic<int32_t> FActiveImage{-1};
   TDisposalMethod Disposal = dmNone, OldDisposal = dmNone;
   std::unique_ptr<TBitmap> BackupBuffer, FrameBuffer, Background;
+  HDC ValidateDC = nullptr;  // the canvas's DC, with goValidateCanvas
   TColor FBackgroundColor = clBlack;
   std::atomic<bool> DoRestart{false};
   std::atomic<bool> FStarted{false};

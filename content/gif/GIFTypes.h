@@ -48,6 +48,8 @@ class TGIFSubImage;
 constexpr Byte PC_NOCOLLAPSE = 0x04;
 
 constexpr int64_t GIFMaxFramePixels = int64_t(1) << 26;
+// ... and images whose frames hold more than this many pixels in all.
+constexpr int64_t GIFMaxImagePixels = int64_t(1) << 28;
 
 [[noreturn]] KELBOX_API void GIFError(const char* Message);
 // Reads exactly Size bytes or raises "Premature end of data".

@@ -133,8 +133,8 @@ TEST(GifFrame, GeometryGrowsTheScreen) {
   const TRect r = f->GetBoundsRect();
   f->SetBoundsRect(r);
   EXPECT_EQ(f->GetBoundsRect(), r);
-  for (auto [x, y] : {std::pair{-1, 0}, {20, 0}, {0, 5}, {0, -1}})
-    EXPECT_EQ(MessageOf([&] { f->GetPixel(x, y); }), u"Invalid pixel coordinates");
+  for (const auto& p : {std::pair{-1, 0}, {20, 0}, {0, 5}, {0, -1}})
+    EXPECT_EQ(MessageOf([&] { f->GetPixel(p.first, p.second); }), u"Invalid pixel coordinates");
   EXPECT_EQ(MessageOf([&] { img.SetWidth(19); }), u"Image width too small for contained frames");
   img.SetWidth(20);
   EXPECT_EQ(MessageOf([&] { img.SetHeight(4); }), u"Image height too small for contained frames");
@@ -148,6 +148,19 @@ TEST(GifFrame, HugeDescriptorIsRefusedBeforeAllocation) {
   for (size_t k : {d + 5, d + 6, d + 7, d + 8}) gif[k] = 0xFF;
   TGIFImage img;
   EXPECT_EQ(MessageOf([&] { LoadBytes(img, gif); }), u"Image is too large");
+}
+
+TEST(GifFrame, ManyLargeFramesAreRefusedInAll) {
+  // a tiny file declaring 8192 x 8192 frames again and again
+  std::vector<Byte> gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0x20, 0, 0x20, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
+  for (int i = 0; i < 12; ++i) {
+    const std::vector<Byte> frame = {',', 0, 0, 0, 0, 0, 0x20, 0, 0x20, 0, 2, 1, 0x44, 0};
+    gif.insert(gif.end(), frame.begin(), frame.end());
+  }
+  gif.push_back(';');
+  TGIFImage img;
+  EXPECT_EQ(MessageOf([&] { LoadBytes(img, gif); }), u"Image is too large");
+  EXPECT_EQ(img.GetImages()->Count(), 4);
 }
 
 TEST(GifFrame, ZeroSizeDescriptorTakesTheScreen) {

@@ -265,8 +265,10 @@ std::vector<Byte> GiflibWrite() {
     bool Interlace;
     ColorMapObject* Map;
     int Colors, Transparent;
-  } frames[] = {
-      {0, 0, 40, 30, false, nullptr, 32, -1}, {5, 4, 20, 17, true, local, 4, 1}, {10, 0, 30, 30, true, nullptr, 32, 7}};
+  } frames[] = {// (giflib keeps a local map only for the last frame it writes: it would leak otherwise)
+                {0, 0, 40, 30, false, nullptr, 32, -1},
+                {10, 0, 30, 30, true, nullptr, 32, 7},
+                {5, 4, 20, 17, true, local, 4, 1}};
   int index = 0;
   for (const Frame& f : frames) {
     GraphicsControlBlock gcb{};

@@ -78,8 +78,11 @@ TEST(GifPainter, WaitsFollowTheSpeed) {
     p.Execute();
     const auto& w = p.GetWaits();
     ASSERT_EQ(w.size(), 3u);
-    EXPECT_NEAR(w[1], 36 * 100 / speed, 8) << speed;
-    EXPECT_NEAR(w[2], 120 * 100 / speed, 8) << speed;
+    // a late wake-up is made up for by half in the next wait: allow for a
+    // busy machine
+    const int expect1 = 36 * 100 / speed, expect2 = 120 * 100 / speed;
+    EXPECT_NEAR(w[1], expect1, std::max(8, expect1 / 4)) << speed;
+    EXPECT_NEAR(w[2], expect2, std::max(8, expect2 / 4)) << speed;
   }
 }
 
@@ -176,6 +179,21 @@ TEST(GifPainter, DrawingAnAnimationPlaysIntoItsBitmap) {
   EXPECT_EQ(img.GetDrawPainter(), first);
   img.PaintStop();
   EXPECT_EQ(img.GetDrawPainter(), nullptr);
+}
+
+TEST(GifPainter, ACanvasThatLostItsDeviceContextEndsThePlayback) {
+  TGIFImage img;
+  Build(img, 0, {0, 0, 0});
+  img.SetAnimationSpeed(1000);
+  auto target = Target();
+  int paints = 0;
+  img.SetOnPaint([&](TObject*) {
+    // the canvas drops its device context before the second frame
+    if (++paints == 2) static_cast<TBitmapCanvas*>(target->GetCanvas())->FreeContext();
+  });
+  img.Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, Sync | GIFOption(goValidateCanvas));
+  EXPECT_EQ(paints, 2);
+  EXPECT_EQ(At(target.get(), 6, 6), 0xFF0000u);  // the blue pixel never came
 }
 
 TEST(GifPainter, DestroyingTheImageStopsItsPainters) {

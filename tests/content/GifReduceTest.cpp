@@ -327,3 +327,42 @@ TEST(GifReduce, OctreeStaysWithinItsColours) {
 
 }  // namespace
 }  // namespace kelbox
+
+namespace kelbox {
+namespace {
+
+// The same through the whole path: a true-colour gradient assigned to an
+// image with each dither mode, written, and read back by giflib.
+TEST(GifReduce, DitheredGradientPicturesRoundTrip) {
+  const int w = 192, h = 48;
+  auto src = Picture(w, h, [](int x, int) { return RGB{x * 255 / (w - 1), x * 255 / (w - 1), x * 255 / (w - 1)}; });
+  for (TDitherMode m : AllModes) {
+    SCOPED_TRACE(int(m));
+    TGIFImage img;
+    img.SetColorReduction(rmMonochrome);
+    img.SetDitherMode(m);
+    img.Assign(src.get());
+    TGIFSubImage* f = img.GetImages()->Images(0);
+    TGIFColorMap* map = f->GetActiveColorMap();
+    // the reduced bitmap's full colour table comes along: black and white
+    // first, then unused black
+    ASSERT_GE(map->GetCount(), 2);
+    EXPECT_EQ(map->Entry(1), (TGIFColor{255, 255, 255}));
+    const int white = 1;
+    for (int b0 = 0; b0 < w; b0 += 48) {
+      int count = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = b0; x < b0 + 48; ++x) count += f->GetPixel(x, y) == white;
+      const double share = double(count) / (48 * h), level = (b0 + 23.5) / (w - 1);
+      if (m != dmNearest) {
+        EXPECT_NEAR(share, level, 0.08) << "band " << b0;
+      }
+    }
+    const auto o = giftest::GiflibDecode(giftest::SaveBytes(img));
+    ASSERT_EQ(o.Frames.size(), 1u);
+    EXPECT_EQ(o.Frames[0].Pixels, std::vector<Byte>(f->GetData(), f->GetData() + f->GetDataSize()));
+  }
+}
+
+}  // namespace
+}  // namespace kelbox
