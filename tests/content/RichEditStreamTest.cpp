@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "content/rtf/KelRichEdit.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextCodec.h"
+
+namespace kelbox {
+namespace {
+
+void Load(TKelRichEdit& r, const std::string& bytes) {
+  TMemoryStream m;
+  if (!bytes.empty()) m.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  m.SetPosition(0);
+  r.GetLines()->LoadFromStream(&m);
+}
+
+std::string Save(TKelRichEdit& r) {
+  TMemoryStream m;
+  r.GetLines()->SaveToStream(&m);
+  std::string s(static_cast<size_t>(m.GetSize()), '\0');
+  m.SetPosition(0);
+  if (!s.empty()) m.ReadBuffer(s.data(), static_cast<int64_t>(s.size()));
+  return s;
+}
+
+TEST(RichEditStream, RtfRoundTripThroughLines) {
+  TKelRichEdit a(nullptr), b(nullptr);
+  a.SetText(u"first\r\nsecond");
+  a.SetSelection(0, 5);
+  a.GetSelAttributes()->SetStyle(TFontStyles{fsBold});
+  a.GetSelAttributes()->SetSize(16);
+  a.GetSelAttributes()->SetColor(0x0000FF);  // red as $00BBGGRR
+  Load(b, Save(a));
+  EXPECT_EQ(b.GetText(), u"first\r\nsecond");
+  b.SetSelection(1, 2);
+  EXPECT_TRUE(b.GetSelAttributes()->GetStyle().Contains(fsBold));
+  EXPECT_EQ(b.GetSelAttributes()->GetSize(), 16);
+  EXPECT_EQ(b.GetSelAttributes()->GetColor(), 0x0000FF);
+  b.SetSelection(8, 9);
+  EXPECT_FALSE(b.GetSelAttributes()->GetStyle().Contains(fsBold));
+}
+
+TEST(RichEditStream, PlainTextIsDecodedBeforeLineEndsAreSplit) {
+  TKelRichEdit r(nullptr);
+  const struct {
+    std::string Bytes;
+    String Text;
+  } cases[] = {
+      {"a\r\nb\rc\nd", u"a\r\nb\r\nc\r\nd"},
+      {std::string("\xFF\xFE", 2) + EncodeUtf16LE(u"\u0a0d\u0d0a x\r\ny"), u"\u0a0d\u0d0a x\r\ny"},
+      {"\xEF\xBB\xBF" "caf\xC3\xA9", u"caf\u00e9"},
+      {StringToAnsi(u"中文\r\n第二行", 936), u"中文\r\n第二行"},
+      {"", u""},
+  };
+  for (const auto& c : cases) {
+    Load(r, c.Bytes);
+    EXPECT_EQ(r.GetText(), c.Text);
+  }
+  // A line far longer than 4,096 characters comes back whole.
+  Load(r, std::string(10000, 'q') + "\r\nshort");
+  EXPECT_EQ(r.GetLines()->GetCount(), 2);
+  EXPECT_EQ(r.GetLines()->Get(0).size(), 10000u);
+  EXPECT_EQ(r.GetLines()->Get(1), u"short");
+  EXPECT_EQ(r.GetLines()->Get(2), u"");
+}
+
+TEST(RichEditStream, LoadStartsAtTheStreamPosition) {
+  TKelRichEdit r(nullptr);
+  TMemoryStream m;
+  const std::string s = "skip{\\rtf1 kept\\par}";
+  m.WriteBuffer(s.data(), static_cast<int64_t>(s.size()));
+  m.SetPosition(4);
+  r.GetLines()->LoadFromStream(&m);
+  EXPECT_EQ(r.GetText(), u"kept");
+}
+
+TEST(RichEditStream, PlainTextModeSavesText) {
+  TKelRichEdit r(nullptr);
+  Load(r, "{\\rtf1 {\\b bold} text\\par}");
+  r.SetPlainText(true);
+  EXPECT_EQ(Save(r), "bold text");
+  Load(r, "{\\rtf1 x}");  // read as text while plain
+  EXPECT_EQ(r.GetText(), u"{\\rtf1 x}");
+}
+
+TEST(RichEditFind, FindTextWithOptions) {
+  TKelRichEdit r(nullptr);
+  r.SetText(u"Cat concat cat CAT");
+  EXPECT_EQ(r.FindText(u"cat", 0, -1, 0), 0);
+  EXPECT_EQ(r.FindText(u"cat", 0, -1, stMatchCase), 7);
+  EXPECT_EQ(r.FindText(u"cat", 1, -1, stWholeWord), 11);
+  EXPECT_EQ(r.FindText(u"cat", 8, 5, stMatchCase), -1);  // the match would end past the range
+  EXPECT_EQ(r.FindText(u"", 0, -1, 0), -1);
+  EXPECT_EQ(r.FindText(u"dog", 0, -1, 0), -1);
+  EXPECT_EQ(r.FindText(u"cat", 500, -1, 0), -1);
+}
+
+TEST(RichEditFind, ReplaceAllEnds) {
+  TKelRichEdit r(nullptr);
+  String notFound;
+  r.SetOnTextNotFound([&](TObject*, const String& s) { notFound = s; });
+  r.SetText(u"a-a-a");
+  EXPECT_EQ(r.ReplaceAll(u"a", u"aa", stMatchCase), 3);  // a replacement holding the text
+  EXPECT_EQ(r.GetText(), u"aa-aa-aa");
+  EXPECT_EQ(r.ReplaceAll(u"", u"x", 0), 0);
+  EXPECT_EQ(r.GetText(), u"aa-aa-aa");
+  EXPECT_EQ(r.ReplaceAll(u"zz", u"x", 0), 0);
+  EXPECT_EQ(notFound, u"zz");
+  r.SetSelection(3, 3);  // from the selection on
+  EXPECT_EQ(r.ReplaceAll(u"aa", u"", 0), 2);
+  EXPECT_EQ(r.GetText(), u"aa--");
+  EXPECT_FALSE(r.FindDialog(u"x"));
+}
+
+TEST(RichEditAttributes, ParagraphAndDefaultAttributes) {
+  TKelRichEdit r(nullptr);
+  TFont font;
+  font.SetName(u"DejaVu Serif");
+  font.SetSize(14);
+  font.SetStyle(TFontStyles{fsItalic});
+  r.GetDefAttributes()->Assign(font);
+  r.SetText(u"text");
+  r.SetSelection(1, 2);
+  EXPECT_EQ(r.GetSelAttributes()->GetName(), u"DejaVu Serif");
+  EXPECT_EQ(r.GetSelAttributes()->GetSize(), 14);
+  EXPECT_TRUE(r.GetSelAttributes()->GetStyle().Contains(fsItalic));
+  TKelParaAttributes* p = r.GetParagraph();
+  p->SetAlignment(taCenter);
+  p->SetFirstIndent(20);
+  p->SetLeftIndent(10);
+  p->SetRightIndent(5);
+  p->SetLineSpacing(400);
+  p->SetTabs({36, 72});
+  p->SetNumbering(nsBullet);
+  EXPECT_EQ(p->GetAlignment(), taCenter);
+  EXPECT_EQ(p->GetFirstIndent(), 20);
+  EXPECT_EQ(p->GetLeftIndent(), 10);
+  EXPECT_EQ(p->GetRightIndent(), 5);
+  EXPECT_EQ(p->GetLineSpacing(), 400);
+  EXPECT_EQ(p->GetTabCount(), 2);
+  EXPECT_EQ(p->GetTab(1), 72);
+  EXPECT_EQ(p->GetNumbering(), nsBullet);
+  // and all of it survives RTF
+  TKelRichEdit b(nullptr);
+  Load(b, Save(r));
+  b.SetSelection(1, 1);
+  EXPECT_EQ(b.GetParagraph()->GetAlignment(), taCenter);
+  EXPECT_EQ(b.GetParagraph()->GetFirstIndent(), 20);
+  EXPECT_EQ(b.GetParagraph()->GetLeftIndent(), 10);
+  EXPECT_EQ(b.GetParagraph()->GetLineSpacing(), 400);
+  EXPECT_EQ(b.GetParagraph()->GetTab(1), 72);
+  EXPECT_EQ(b.GetParagraph()->GetNumbering(), nsBullet);
+  b.SetSelection(1, 2);
+  EXPECT_EQ(b.GetSelAttributes()->GetName(), u"DejaVu Serif");
+}
+
+TEST(RichEditObjects, ObjectsAreKeptAndAnswerNoServer) {
+  TKelRichEdit r(nullptr);
+  const std::string obj = "{\\object\\objemb{\\*\\objdata 01020304}{\\result{\\pict\\wmetafile8 0100}}}";
+  Load(r, "{\\rtf1 a" + obj + "b\\par}");
+  EXPECT_EQ(r.GetObjectCount(), 1);
+  EXPECT_TRUE(r.CloseActiveObjects());
+  EXPECT_FALSE(r.InsertObjectDialog());
+  EXPECT_NE(Save(r).find(obj), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelbox
