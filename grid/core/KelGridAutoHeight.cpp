@@ -6,6 +6,7 @@
 
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridRich.h"
 #include "grid/core/SidewaysChars.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/rtl/SysUtils.h"
@@ -89,10 +90,10 @@ Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
 
   if ((cell && cell->GetCellType() == ctRichEdit) || (column && column->GetCellType() == ctRichEdit)) {
     // Rich content is measured by a rich-text renderer of the cell's width.
-    TObject* rich = GetRichEdt(FTempRichList.get(), 3);
-    if (!rich) return FDefaultRowHeight;
-    AssignToRich(ARow, ACol, rich);
-    return std::max(GetRTFHeight(rich), FDefaultRowHeight);
+    TRichLease rich(GetRichEdt(FTempRichList.get(), 3));
+    rich->SetBounds(rich->GetLeft(), rich->GetTop(), r.Right - r.Left, rich->GetHeight());
+    AssignToRich(ARow, ACol, rich.Get());
+    return std::max(GetRTFHeight(rich.Get()), FDefaultRowHeight);
   }
 
   TextAttrs a;
