@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "content/rtf/RtfDocumentCache.h"
 #include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfReader.h"
 #include "content/rtf/RtfWriter.h"
@@ -140,7 +141,7 @@ String TRichEditStrings::Get(Integer Index) const {
 }
 
 void TRichEditStrings::Add(const String& S) {
-  QTextDocument* d = FRichEdit->GetDocument();
+  QTextDocument* d = FRichEdit->EditDocument();
   QTextCursor c(d);
   c.movePosition(QTextCursor::End);
   if (!d->isEmpty()) c.insertBlock();
@@ -173,11 +174,8 @@ void TRichEditStrings::LoadFromStream(TStream* Stream) {
   const int64_t size = std::max<int64_t>(0, Stream->Remaining());
   std::string bytes(static_cast<size_t>(size), '\0');
   if (size > 0) bytes.resize(static_cast<size_t>(Stream->Read(bytes.data(), static_cast<int32_t>(size))));
-  QTextDocument* d = FRichEdit->GetDocument();
   if (FFormat == sfRichText && !FRichEdit->GetPlainText() && LooksLikeRtf(bytes)) {
-    RtfToDocument(bytes, *d);
-    d->setDocumentMargin(0);
-    FRichEdit->SetSelection(0, 0);
+    FRichEdit->ShareDocument(CachedRtfDocument(bytes));
     FRichEdit->DocumentChanged();
     return;
   }
@@ -380,7 +378,7 @@ TNumberingStyle TKelParaAttributes::GetNumbering() const {
 }
 
 void TKelParaAttributes::SetNumbering(TNumberingStyle Value) {
-  QTextDocument* d = FRichEdit->GetDocument();
+  QTextDocument* d = FRichEdit->EditDocument();
   int32_t s, e;
   FRichEdit->GetSelection(s, e);
   QTextCursor c(d);

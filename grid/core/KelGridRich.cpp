@@ -74,11 +74,13 @@ void TCustomKelGrid::AssignToRich(Integer Row, Integer Col, TObject* RichEdit) {
       return;
     }
   }
-  rich->ClearText();
   // Bound BLOB content comes with the data-access layer (MasterDBField and
-  // GetDBNo answer "not bound" until then).
+  // GetDBNo answer "not bound" until then). Loading replaces the content,
+  // so the renderer is emptied only where nothing is loaded.
   if (TCellInfo* cell = PeekCellAt(*this, Row, Col); cell != nullptr && cell->GetCellType() == ctRichEdit)
     cell->InternalSaveRichTextToRich(rich);
+  else
+    rich->ClearText();
 }
 
 Integer TCustomKelGrid::GetRTFHeight(TObject* RichEdit) {

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cmath>
 
 #include "platform/graphics/GDI.h"
@@ -17,8 +18,73 @@
 
 namespace kelbox {
 
+namespace {
+
+// Pictures of drawn documents. An entry holds its document weakly, so a
+// freed document (or a new one at the same address) never matches; a
+// changed document has a new revision.
+class TRenderCache {
+ public:
+  template <typename F>
+  const QImage& Find(const std::shared_ptr<QTextDocument>& Doc, int32_t Start, const QSize& Size, double Width,
+                     int DpiX, int DpiY, F Render) {
+    const TKey key{Doc.get(), Start, Size.width(), Size.height(), Width, DpiX, DpiY};
+    auto it = FEntries.find(key);
+    if (it != FEntries.end() && it->second.Doc.lock() == Doc && it->second.Revision == Doc->revision())
+      return it->second.Image;
+    if (it != FEntries.end()) {
+      FBytes -= static_cast<size_t>(it->second.Image.sizeInBytes());
+      FEntries.erase(it);
+    }
+    if (FBytes > kMaxBytes || FEntries.size() >= kMaxEntries) {
+      FEntries.clear();
+      FBytes = 0;
+    }
+    TEntry e{Doc, Doc->revision(), QImage(Size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied)};
+    e.Image.fill(Qt::transparent);
+    Render(e.Image);
+    FBytes += static_cast<size_t>(e.Image.sizeInBytes());
+    return FEntries.insert_or_assign(key, std::move(e)).first->second.Image;
+  }
+
+ private:
+  struct TKey {
+    const void* Doc;
+    int32_t Start;
+    int W, H;
+    double Width;
+    int DpiX, DpiY;
+    bool operator==(const TKey&) const = default;
+  };
+  struct THash {
+    size_t operator()(const TKey& k) const {
+      size_t h = std::hash<const void*>()(k.Doc);
+      for (long long v : {(long long)k.Start, (long long)k.W, (long long)k.H, (long long)(k.Width * 64),
+                          (long long)k.DpiX, (long long)k.DpiY})
+        h = h * 1000003u ^ std::hash<long long>()(v);
+      return h;
+    }
+  };
+  struct TEntry {
+    std::weak_ptr<QTextDocument> Doc;
+    int Revision;
+    QImage Image;
+  };
+  static constexpr size_t kMaxBytes = 64u << 20;
+  static constexpr size_t kMaxEntries = 8192;
+  std::unordered_map<TKey, TEntry, THash> FEntries;
+  size_t FBytes = 0;
+};
+
+TRenderCache& RenderCache() {
+  static TRenderCache cache;
+  return cache;
+}
+
+}  // namespace
+
 TCustomRichEditCtl::TCustomRichEditCtl(TComponent* AOwner)
-    : TWinControl(AOwner), FDoc(std::make_unique<QTextDocument>()) {
+    : TWinControl(AOwner), FDoc(std::make_shared<QTextDocument>()) {
   // The control's drawing area starts at its first pixel: no page margin.
   FDoc->setDocumentMargin(0);
   FDoc->setUndoRedoEnabled(false);
@@ -28,6 +94,32 @@ TCustomRichEditCtl::TCustomRichEditCtl(TComponent* AOwner)
 TCustomRichEditCtl::~TCustomRichEditCtl() {
   if (FEditor) FEditor->setDocument(nullptr);
   delete FEditor.data();
+}
+
+void TCustomRichEditCtl::ReplaceDocument(std::shared_ptr<QTextDocument> Doc) {
+  int32_t s = 0, e = 0;
+  GetSelection(s, e);
+  std::shared_ptr<QTextDocument> old = std::move(FDoc);
+  FDoc = std::move(Doc);
+  FDoc->setDocumentMargin(0);
+  FDoc->setUndoRedoEnabled(false);
+  if (FEditor) FEditor->setDocument(FDoc.get());
+  *FCursor = QTextCursor(FDoc.get());
+  SetSelection(s, e);
+  old.reset();  // after every cursor has left it
+}
+
+QTextDocument* TCustomRichEditCtl::EditDocument() {
+  if (FDoc.use_count() > 1) ReplaceDocument(std::shared_ptr<QTextDocument>(FDoc->clone()));
+  return FDoc.get();
+}
+
+void TCustomRichEditCtl::ShareDocument(std::shared_ptr<QTextDocument> Doc) {
+  if (!Doc) return;
+  // A shown editor changes its document as the user types.
+  if (FEditor) Doc.reset(Doc->clone());
+  ReplaceDocument(std::move(Doc));
+  SetSelection(0, 0);
 }
 
 QTextCursor TCustomRichEditCtl::Cursor() const { return FEditor ? FEditor->textCursor() : *FCursor; }
@@ -81,6 +173,7 @@ void TCustomRichEditCtl::SetSelection(int32_t Start, int32_t End) {
 }
 
 void TCustomRichEditCtl::ReplaceSel(const String& Text) {
+  EditDocument();
   QTextCursor c = Cursor();
   QString s = QString::fromStdU16String(Text);
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -98,6 +191,12 @@ String TCustomRichEditCtl::GetText() {
 }
 
 void TCustomRichEditCtl::SetTextValue(const String& Value) {
+  // A shared document is left to its other holders.
+  if (FDoc.use_count() > 1) {
+    auto fresh = std::make_shared<QTextDocument>();
+    fresh->setDefaultFont(FDoc->defaultFont());
+    ReplaceDocument(std::move(fresh));
+  }
   FDoc->clear();
   QTextCursor c(FDoc.get());
   c.setBlockCharFormat(FDefaultFormat);
@@ -106,7 +205,6 @@ void TCustomRichEditCtl::SetTextValue(const String& Value) {
   s.replace(QChar('\r'), QChar('\n'));
   c.insertText(s, FDefaultFormat);
   SetCursor(QTextCursor(FDoc.get()));
-  FLayoutWidth = -2;
   DocumentChanged();
 }
 
@@ -117,6 +215,7 @@ void TCustomRichEditCtl::ClearText() { SetTextValue(String()); }
 QTextCharFormat TCustomRichEditCtl::GetSelCharFormat() const { return Cursor().charFormat(); }
 
 void TCustomRichEditCtl::MergeSelCharFormat(const QTextCharFormat& Format) {
+  EditDocument();
   QTextCursor c = Cursor();
   c.mergeCharFormat(Format);
   SetCursor(c);
@@ -125,6 +224,7 @@ void TCustomRichEditCtl::MergeSelCharFormat(const QTextCharFormat& Format) {
 
 void TCustomRichEditCtl::SetDefaultCharFormat(const QTextCharFormat& Format) {
   FDefaultFormat = Format;
+  EditDocument();
   QFont f = FDoc->defaultFont();
   if (Format.hasProperty(QTextFormat::FontFamilies)) f.setFamilies(Format.fontFamilies().toStringList());
   if (Format.hasProperty(QTextFormat::FontPointSize)) f.setPointSizeF(Format.fontPointSize());
@@ -140,6 +240,7 @@ void TCustomRichEditCtl::SetDefaultCharFormat(const QTextCharFormat& Format) {
 QTextBlockFormat TCustomRichEditCtl::GetParaFormat() const { return Cursor().blockFormat(); }
 
 void TCustomRichEditCtl::MergeParaFormat(const QTextBlockFormat& Format) {
+  EditDocument();
   QTextCursor c = Cursor();
   c.mergeBlockFormat(Format);
   SetCursor(c);
@@ -158,15 +259,11 @@ void TCustomRichEditCtl::SetLineSpacing(int32_t Twips) {
 // ---- lines
 
 void TCustomRichEditCtl::Layout(double WidthPx) {
-  if (FEditor) {
-    // the editor lays the shown document out at its own width
-    FLayoutWidth = -2;
-    return;
-  }
-  if (WidthPx != FLayoutWidth) {
-    FDoc->setTextWidth(WidthPx);
-    FLayoutWidth = WidthPx;
-  }
+  // the editor lays the shown document out at its own width
+  if (FEditor) return;
+  // An unchanged width keeps the layout (also one another holder of a
+  // shared document made).
+  if (FDoc->textWidth() != WidthPx) FDoc->setTextWidth(WidthPx);
   FDoc->documentLayout()->documentSize();  // lays it out now
 }
 
@@ -298,16 +395,29 @@ int32_t TCustomRichEditCtl::FormatRange(const FORMATRANGE& Range, bool Render) {
     TPoint org[1] = {TPoint{r.Left, r.Top}};
     LPtoDP(Range.hdc, org, 1);
     const QRect box(org[0].X, org[0].Y, r.Right - r.Left, static_cast<int>(std::ceil((bottom - top) * sy)));
-    if (QPainter* p = dc ? gdi::Painter(dc, &box) : nullptr) {
-      p->save();
-      p->setClipRect(box, Qt::IntersectClip);
-      p->translate(org[0].X, org[0].Y);
+    const auto paint = [&](QPainter* p, const QPoint& at) {
+      p->translate(at.x(), at.y());
       p->scale(sx, sy);
       p->translate(0, -top);
       QAbstractTextDocumentLayout::PaintContext ctx;
       ctx.clip = QRectF(0, top, width, bottom - top);
       ctx.palette.setColor(QPalette::Text, Qt::black);
       layout->draw(p, ctx);
+    };
+    if (QPainter* p = dc ? gdi::Painter(dc, &box) : nullptr) {
+      p->save();
+      p->setClipRect(box, Qt::IntersectClip);
+      if (dc->Raster() && !copy) {
+        // On raster devices the drawn text is kept: a repaint of the same
+        // content, range and size only copies its pixels.
+        const QImage& img = RenderCache().Find(FDoc, start, box.size(), width, dpiX, dpiY, [&](QImage& target) {
+          QPainter ip(&target);
+          paint(&ip, QPoint(0, 0));
+        });
+        p->drawImage(box.topLeft(), img);
+      } else {
+        paint(p, QPoint(org[0].X, org[0].Y));
+      }
       p->restore();
     }
   }
@@ -430,6 +540,7 @@ void TCustomRichEditCtl::CreateWnd() {
   TWinControl::CreateWnd();
   QWidget* host = GetWindowWidget(FHandle);
   if (!host) return;
+  EditDocument();  // the editor changes it: no other holder may see that
   auto* edit = new QTextEdit(host);
   edit->setFrameShape(QFrame::NoFrame);
   edit->setDocument(FDoc.get());
@@ -441,7 +552,6 @@ void TCustomRichEditCtl::CreateWnd() {
   });
   PlaceEditor();
   edit->show();
-  FLayoutWidth = -2;
 }
 
 void TCustomRichEditCtl::DestroyWnd() {
@@ -450,7 +560,6 @@ void TCustomRichEditCtl::DestroyWnd() {
     FEditor->setDocument(nullptr);
     delete FEditor.data();
   }
-  FLayoutWidth = -2;
   TWinControl::DestroyWnd();
 }
 

@@ -26,7 +26,14 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   explicit TCustomRichEditCtl(TComponent* AOwner);
   ~TCustomRichEditCtl() override;
 
+  // The document to read. It may be shared with other controls that loaded
+  // the same content; change it only through EditDocument.
   QTextDocument* GetDocument() const { return FDoc.get(); }
+  // The document to change: a shared one is copied first.
+  QTextDocument* EditDocument();
+  // Shows Doc, shared with whoever else holds it, until the next change
+  // (a control with a window takes a copy).
+  void ShareDocument(std::shared_ptr<QTextDocument> Doc);
   // The shown editor while the window exists, else nullptr.
   QTextEdit* GetEditorWidget() const { return FEditor.data(); }
 
@@ -93,12 +100,12 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   void Layout(double WidthPx);
   void PlaceEditor();
 
-  std::unique_ptr<QTextDocument> FDoc;
+  std::shared_ptr<QTextDocument> FDoc;
+  void ReplaceDocument(std::shared_ptr<QTextDocument> Doc);
   std::unique_ptr<QTextCursor> FCursor;
   QPointer<QTextEdit> FEditor;
   QTextCharFormat FDefaultFormat;
   bool FWordWrap = true;
-  double FLayoutWidth = -2;
 };
 
 }  // namespace kelbox

@@ -5,6 +5,9 @@
 #include <QTextDocument>
 
 #include "content/rtf/KelRichEdit.h"
+#include <QImage>
+
+#include "platform/graphics/GDI.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextCodec.h"
 
@@ -166,6 +169,68 @@ TEST(RichEditObjects, ObjectsAreKeptAndAnswerNoServer) {
   EXPECT_TRUE(r.CloseActiveObjects());
   EXPECT_FALSE(r.InsertObjectDialog());
   EXPECT_NE(Save(r).find(obj), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelbox
+
+namespace kelbox {
+namespace {
+
+// Controls loaded with the same bytes share one document until one of
+// them changes it; what either draws is its own content.
+TEST(RichEditShare, SharedContentIsCopiedOnChange) {
+  TKelRichEdit a(nullptr), b(nullptr);
+  const std::string rtf = "{\\rtf1 {\\b shared} text\\par}";
+  Load(a, rtf);
+  Load(b, rtf);
+  EXPECT_EQ(a.GetDocument(), b.GetDocument());
+  b.SetSelection(0, 6);
+  b.GetSelAttributes()->SetStyle(TFontStyles{fsItalic});
+  b.ReplaceSel(u"mine");
+  EXPECT_NE(a.GetDocument(), b.GetDocument());
+  EXPECT_EQ(a.GetText(), u"shared text");
+  EXPECT_EQ(b.GetText(), u"mine text");
+  a.SetSelection(1, 2);
+  EXPECT_FALSE(a.GetSelAttributes()->GetStyle().Contains(fsItalic));
+  // Lines and paragraph changes copy too.
+  TKelRichEdit c(nullptr);
+  Load(c, rtf);
+  c.GetLines()->Add(u"more");
+  c.GetParagraph()->SetNumbering(nsBullet);
+  EXPECT_EQ(a.GetText(), u"shared text");
+  EXPECT_EQ(a.GetLines()->GetCount(), 1);
+  // A window's editor never shows a shared document.
+  TKelRichEdit d(nullptr);
+  Load(d, rtf);
+  d.HandleNeeded();
+  EXPECT_NE(d.GetDocument(), a.GetDocument());
+}
+
+TEST(RichEditShare, DrawnPicturesFollowTheContent) {
+  TKelRichEdit r(nullptr);
+  QImage img(200, 40, QImage::Format_RGB32);
+  HDC dc = CreateDCOnImage(&img);
+  const auto draw = [&] {
+    img.fill(Qt::white);
+    FORMATRANGE fr;
+    fr.hdc = fr.hdcTarget = dc;
+    fr.rc = TRect{0, 0, 200 * 15, 40 * 15};
+    fr.rcPage = fr.rc;
+    fr.chrg = {0, -1};
+    r.FormatRange(fr, true);
+    return img.copy();
+  };
+  Load(r, "{\\rtf1 {\\fs32 IIII}\\par}");
+  const QImage first = draw();
+  EXPECT_EQ(draw(), first);  // drawn again from what was kept
+  r.SetSelection(0, -1);
+  r.ReplaceSel(u"WWWWWWWW");
+  const QImage changed = draw();
+  EXPECT_NE(changed, first);
+  Load(r, "{\\rtf1 {\\fs32 IIII}\\par}");
+  EXPECT_EQ(draw(), first);
+  DeleteDC(dc);
 }
 
 }  // namespace
