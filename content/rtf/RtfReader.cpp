@@ -518,7 +518,21 @@ class TRtfReader {
     return f;
   }
 
-  void AppendText(const QString& s) {
+  // Control characters other than tab, and the document's own frame marks,
+  // are not text.
+  static QString CleanText(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+      const char16_t u = c.unicode();
+      if ((u < 0x20 && u != '\t') || u == 0xFDD0 || u == 0xFDD1) continue;
+      out += c;
+    }
+    return out;
+  }
+
+  void AppendText(const QString& raw) {
+    const QString s = CleanText(raw);
     if (s.isEmpty()) return;
     const TCharState& c = FStack.back().C;
     if (!FHaveRun || !(c == FRunState)) {
