@@ -20,6 +20,16 @@ namespace kelbox {
 
 namespace {
 
+// A document's change count: every change made through a control (which
+// first makes the document its own) moves it on. Qt's revision does not
+// move while undo is off.
+const char* const kGeneration = "kelboxGeneration";
+int64_t Generation(const QTextDocument* Doc) { return Doc->property(kGeneration).toLongLong(); }
+void Touch(QTextDocument* Doc) {
+  static int64_t next = 0;
+  Doc->setProperty(kGeneration, QVariant::fromValue<qlonglong>(++next));
+}
+
 // Pictures of drawn documents. An entry holds its document weakly, so a
 // freed document (or a new one at the same address) never matches; a
 // changed document has a new revision.
@@ -30,7 +40,7 @@ class TRenderCache {
                      int DpiX, int DpiY, F Render) {
     const TKey key{Doc.get(), Start, Size.width(), Size.height(), Width, DpiX, DpiY};
     auto it = FEntries.find(key);
-    if (it != FEntries.end() && it->second.Doc.lock() == Doc && it->second.Revision == Doc->revision())
+    if (it != FEntries.end() && it->second.Doc.lock() == Doc && it->second.Revision == Generation(Doc.get()))
       return it->second.Image;
     if (it != FEntries.end()) {
       FBytes -= static_cast<size_t>(it->second.Image.sizeInBytes());
@@ -40,7 +50,7 @@ class TRenderCache {
       FEntries.clear();
       FBytes = 0;
     }
-    TEntry e{Doc, Doc->revision(), QImage(Size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied)};
+    TEntry e{Doc, Generation(Doc.get()), QImage(Size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied)};
     e.Image.fill(Qt::transparent);
     Render(e.Image);
     FBytes += static_cast<size_t>(e.Image.sizeInBytes());
@@ -67,7 +77,7 @@ class TRenderCache {
   };
   struct TEntry {
     std::weak_ptr<QTextDocument> Doc;
-    int Revision;
+    int64_t Revision;
     QImage Image;
   };
   static constexpr size_t kMaxBytes = 64u << 20;
@@ -111,6 +121,7 @@ void TCustomRichEditCtl::ReplaceDocument(std::shared_ptr<QTextDocument> Doc) {
 
 QTextDocument* TCustomRichEditCtl::EditDocument() {
   if (FDoc.use_count() > 1) ReplaceDocument(std::shared_ptr<QTextDocument>(FDoc->clone()));
+  Touch(FDoc.get());
   return FDoc.get();
 }
 
@@ -197,6 +208,7 @@ void TCustomRichEditCtl::SetTextValue(const String& Value) {
     fresh->setDefaultFont(FDoc->defaultFont());
     ReplaceDocument(std::move(fresh));
   }
+  Touch(FDoc.get());
   FDoc->clear();
   QTextCursor c(FDoc.get());
   c.setBlockCharFormat(FDefaultFormat);

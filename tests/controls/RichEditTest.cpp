@@ -152,6 +152,29 @@ TEST(RichEdit, FormatRangePagesAndNeverLoops) {
   DeleteDC(dc);
 }
 
+TEST(RichEdit, RedrawShowsChangedContent) {
+  TCustomRichEditCtl r(nullptr);
+  QImage img(200, 40, QImage::Format_RGB32);
+  HDC dc = CreateDCOnImage(&img);
+  const auto draw = [&] {
+    img.fill(Qt::white);
+    r.FormatRange(Range(dc, 96, TRect{0, 0, 200, 40}, 0), true);
+    return img.copy();
+  };
+  r.SetText(u"IIII");
+  const QImage first = draw();
+  r.SetText(u"WWWWWWWW");
+  EXPECT_NE(draw(), first);
+  r.SetText(u"IIII");
+  EXPECT_EQ(draw(), first);
+  r.SetSelection(0, 2);
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  r.MergeSelCharFormat(bold);
+  EXPECT_NE(draw(), first);
+  DeleteDC(dc);
+}
+
 TEST(RichEdit, WindowShowsTheSameDocument) {
   TCustomRichEditCtl r(nullptr);
   r.SetText(u"before window");
