@@ -33,7 +33,11 @@ TKelCustomRichEdit::~TKelCustomRichEdit() = default;
 
 void TKelCustomRichEdit::DocumentChanged() {
   FModified = true;
-  if (FOnChange) FOnChange(this);
+  if (!FQuiet && FOnChange) FOnChange(this);
+}
+
+void TKelCustomRichEdit::SelectionChange() {
+  if (!FQuiet && FOnSelectionChange) FOnSelectionChange(this);
 }
 
 void TKelCustomRichEdit::SetPlainText(bool Value) {
@@ -90,31 +94,56 @@ Integer TKelCustomRichEdit::GetObjectCount() const {
 Integer TKelCustomRichEdit::FindText(const String& SearchStr, Integer StartPos, Integer Length,
                                      TSearchTypes Options) {
   if (SearchStr.empty()) return -1;
-  const Integer len = GetTextLength();
-  StartPos = std::clamp(StartPos, 0, len);
-  const Integer end = Length < 0 ? len : std::min<int64_t>(len, int64_t(StartPos) + Length);
+  const int64_t len = GetTextLength();
+  const int64_t start = std::clamp<int64_t>(StartPos, 0, len);
+  const int64_t span = Length < 0 && !(Options & stBackward) ? len : std::abs(int64_t(Length));
+  const int64_t end = std::min<int64_t>(len, start + span);
   QTextDocument::FindFlags flags;
   if (Options & stMatchCase) flags |= QTextDocument::FindCaseSensitively;
   if (Options & stWholeWord) flags |= QTextDocument::FindWholeWords;
-  const QTextCursor c = GetDocument()->find(QString::fromStdU16String(SearchStr), StartPos, flags);
-  if (c.isNull() || c.selectionEnd() > end) return -1;
+  const QString what = QString::fromStdU16String(SearchStr);
+  QTextCursor c;
+  if (Options & stBackward) {
+    // the last match lying wholly before the end of the range
+    for (QTextCursor m = GetDocument()->find(what, static_cast<int>(start), flags);
+         !m.isNull() && m.selectionEnd() <= end; m = GetDocument()->find(what, m.selectionStart() + 1, flags))
+      c = m;
+  } else {
+    c = GetDocument()->find(what, static_cast<int>(start), flags);
+    if (!c.isNull() && c.selectionEnd() > end) c = QTextCursor();
+  }
+  if (c.isNull()) return -1;
+  if (Options & stSetSelection) SetSelection(c.selectionStart(), c.selectionEnd());
   return c.selectionStart();
 }
 
 Integer TKelCustomRichEdit::ReplaceAll(const String& SearchStr, const String& ReplaceStr, TSearchTypes Options) {
   if (SearchStr.empty()) return 0;
+  Options &= static_cast<TSearchTypes>(~(stBackward | stSetSelection));
   Integer count = 0;
   Integer pos = GetSelStart();
   const Integer replaced = static_cast<Integer>(ReplaceStr.size());
-  for (;;) {
-    const Integer at = FindText(SearchStr, pos, -1, Options);
-    if (at < 0) break;
-    SetSelection(at, at + static_cast<Integer>(SearchStr.size()));
-    ReplaceSel(ReplaceStr);
-    ++count;
-    pos = at + replaced;  // after the inserted text
+  {
+    FQuiet = true;
+    struct TLoud {
+      bool& Quiet;
+      ~TLoud() { Quiet = false; }
+    } loud{FQuiet};
+    for (;;) {
+      const Integer at = FindText(SearchStr, pos, -1, Options);
+      if (at < 0) break;
+      SetSelection(at, at + static_cast<Integer>(SearchStr.size()));
+      ReplaceSel(ReplaceStr);
+      ++count;
+      pos = at + replaced;  // after the inserted text
+    }
   }
-  if (count == 0) TextNotFound(SearchStr);
+  if (count == 0) {
+    TextNotFound(SearchStr);
+  } else {
+    if (FOnChange) FOnChange(this);
+    if (FOnSelectionChange) FOnSelectionChange(this);
+  }
   return count;
 }
 

@@ -114,7 +114,8 @@ class KELBOX_API TRichEditStrings {
   TStreamFormat FFormat = sfRichText;
 };
 
-enum TSearchType : uint8_t { stWholeWord = 1, stMatchCase = 2 };
+// stBackward searches towards the start; stSetSelection selects a match.
+enum TSearchType : uint8_t { stWholeWord = 1, stMatchCase = 2, stBackward = 4, stSetSelection = 8 };
 using TSearchTypes = uint8_t;
 
 class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
@@ -139,12 +140,15 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   bool GetModified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
 
-  // Searches [StartPos, StartPos + Length) for SearchStr; answers the
-  // position found, -1 when none. Length -1 is "to the end".
+  // Searches [StartPos, StartPos + |Length|) for SearchStr (backward: the
+  // last match that ends by StartPos + |Length|); answers the position
+  // found, -1 when none. Length -1 forward is "to the end".
   Integer FindText(const String& SearchStr, Integer StartPos, Integer Length, TSearchTypes Options);
   // Replaces every match after the selection start; answers the count.
   // An empty search text replaces nothing; each search continues after
-  // the inserted text, so a replacement holding the search text ends.
+  // the inserted text, so a replacement holding the search text ends. The
+  // change and selection-change events fire once at the end, and only
+  // when something was replaced.
   Integer ReplaceAll(const String& SearchStr, const String& ReplaceStr, TSearchTypes Options);
   // Opens the find dialog when there is one (the common dialogs are
   // another part of the platform): answers false until then.
@@ -164,6 +168,7 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
 
  protected:
   void DocumentChanged() override;
+  void SelectionChange() override;
   virtual void TextNotFound(const String& FindText);
 
  private:
@@ -173,6 +178,7 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   std::unique_ptr<TKelParaAttributes> FParagraph;
   bool FPlainText = false;
   bool FModified = false;
+  bool FQuiet = false;  // events held back while replacing all
   std::function<void(TObject*, const String&)> FOnTextNotFound;
   TNotifyEvent FOnSelectionChange, FOnChange;
 };

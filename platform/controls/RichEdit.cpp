@@ -136,8 +136,11 @@ void TCustomRichEditCtl::ShareDocument(std::shared_ptr<QTextDocument> Doc) {
 QTextCursor TCustomRichEditCtl::Cursor() const { return FEditor ? FEditor->textCursor() : *FCursor; }
 
 void TCustomRichEditCtl::SetCursor(const QTextCursor& C) {
+  const QTextCursor before = Cursor();
+  const bool moved = before.anchor() != C.anchor() || before.position() != C.position();
   *FCursor = C;
   if (FEditor) FEditor->setTextCursor(C);
+  if (moved) SelectionChange();
 }
 
 // ---- text and selection
@@ -561,7 +564,9 @@ void TCustomRichEditCtl::CreateWnd() {
   FEditor = edit;
   QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit, [this] {
     if (FEditor) *FCursor = FEditor->textCursor();
+    SelectionChange();
   });
+  QObject::connect(edit, &QTextEdit::textChanged, edit, [this] { DocumentChanged(); });
   PlaceEditor();
   edit->show();
 }

@@ -93,6 +93,8 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   void SetTextValue(const String& Value) override;
   // The document has changed (content or format).
   virtual void DocumentChanged() {}
+  // The selection or the caret has moved (EN_SELCHANGE).
+  virtual void SelectionChange() {}
 
  private:
   QTextCursor Cursor() const;

@@ -100,6 +100,12 @@ TEST(RichEditFind, FindTextWithOptions) {
   EXPECT_EQ(r.FindText(u"", 0, -1, 0), -1);
   EXPECT_EQ(r.FindText(u"dog", 0, -1, 0), -1);
   EXPECT_EQ(r.FindText(u"cat", 500, -1, 0), -1);
+  // backward: the last match ending within the range
+  EXPECT_EQ(r.FindText(u"cat", 0, 15, stBackward), 11);
+  EXPECT_EQ(r.FindText(u"cat", 0, 13, stBackward | stMatchCase), 7);
+  EXPECT_EQ(r.FindText(u"cat", 0, 2, stBackward), -1);
+  EXPECT_EQ(r.FindText(u"CAT", 0, -1, stMatchCase | stSetSelection), 15);
+  EXPECT_EQ(r.GetSelText(), u"CAT");
 }
 
 TEST(RichEditFind, ReplaceAllEnds) {
@@ -107,8 +113,15 @@ TEST(RichEditFind, ReplaceAllEnds) {
   String notFound;
   r.SetOnTextNotFound([&](TObject*, const String& s) { notFound = s; });
   r.SetText(u"a-a-a");
+  int changes = 0, selections = 0;
+  r.SetOnChange([&](TObject*) { ++changes; });
+  r.SetOnSelectionChange([&](TObject*) { ++selections; });
   EXPECT_EQ(r.ReplaceAll(u"a", u"aa", stMatchCase), 3);  // a replacement holding the text
   EXPECT_EQ(r.GetText(), u"aa-aa-aa");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(r.ReplaceAll(u"zz", u"x", 0), 0);
+  EXPECT_EQ(changes, 1);
   EXPECT_EQ(r.ReplaceAll(u"", u"x", 0), 0);
   EXPECT_EQ(r.GetText(), u"aa-aa-aa");
   EXPECT_EQ(r.ReplaceAll(u"zz", u"x", 0), 0);
