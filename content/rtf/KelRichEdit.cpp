@@ -4,14 +4,17 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextDocumentFragment>
 #include <QTextList>
 
 #include <cmath>
+#include <cstring>
 
 #include "content/rtf/RtfDocumentCache.h"
 #include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfReader.h"
 #include "content/rtf/RtfWriter.h"
+#include "platform/controls/Clipboard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextCodec.h"
 
@@ -149,6 +152,83 @@ Integer TKelCustomRichEdit::ReplaceAll(const String& SearchStr, const String& Re
 
 bool TKelCustomRichEdit::FindDialog(const String&) { return false; }
 
+// ---- editing commands
+
+namespace {
+UINT RtfFormat() {
+  static const UINT format = RegisterClipboardFormat(u"Rich Text Format");
+  return format;
+}
+}  // namespace
+
+bool TKelCustomRichEdit::GetCanUndo() const { return GetDocument()->isUndoAvailable(); }
+
+void TKelCustomRichEdit::Undo() {
+  if (GetCanUndo()) EditDocument()->undo();
+}
+
+bool TKelCustomRichEdit::GetCanPaste() const {
+  return Clipboard()->HasFormat(RtfFormat()) || Clipboard()->HasFormat(CF_UNICODETEXT) ||
+         Clipboard()->HasFormat(CF_TEXT);
+}
+
+void TKelCustomRichEdit::CopyToClipboard() {
+  int32_t s, e;
+  GetSelection(s, e);
+  if (e <= s) return;
+  QTextCursor c(GetDocument());
+  c.setPosition(s);
+  c.setPosition(e, QTextCursor::KeepAnchor);
+  QTextDocument part;
+  QTextCursor(&part).insertFragment(c.selection());
+  const std::string rtf = DocumentToRtf(part);
+  TClipboard* clip = Clipboard();
+  clip->Open();
+  clip->SetAsText(GetTextRange(s, e));
+  if (HGLOBAL mem = GlobalAlloc(GHND, rtf.size() + 1)) {
+    std::memcpy(GlobalLock(mem), rtf.data(), rtf.size());
+    GlobalUnlock(mem);
+    clip->SetAsHandle(RtfFormat(), mem);
+  }
+  clip->Close();
+}
+
+void TKelCustomRichEdit::CutToClipboard() {
+  if (GetSelLength() == 0) return;
+  CopyToClipboard();
+  ReplaceSel(String());
+}
+
+void TKelCustomRichEdit::PasteFromClipboard() {
+  TClipboard* clip = Clipboard();
+  clip->Open();
+  std::string rtf;
+  if (!FPlainText && clip->HasFormat(RtfFormat())) {
+    if (HANDLE mem = clip->GetAsHandle(RtfFormat())) {
+      const char* data = static_cast<const char*>(GlobalLock(mem));
+      rtf.assign(data, strnlen(data, GlobalSize(mem)));
+      GlobalUnlock(mem);
+    }
+  }
+  const String text = rtf.empty() ? clip->GetAsText() : String();
+  clip->Close();
+  if (rtf.empty()) {
+    ReplaceSel(text);
+    return;
+  }
+  QTextDocument part;
+  RtfToDocument(rtf, part);
+  EditDocument();
+  int32_t s, e;
+  GetSelection(s, e);
+  QTextCursor c(GetDocument());
+  c.setPosition(s);
+  c.setPosition(e, QTextCursor::KeepAnchor);
+  c.insertFragment(QTextDocumentFragment(&part));
+  SetSelection(c.position(), c.position());
+  DocumentChanged();
+}
+
 void TKelCustomRichEdit::TextNotFound(const String& FindText) {
   if (FOnTextNotFound) FOnTextNotFound(this, FindText);
 }
@@ -211,6 +291,16 @@ void TRichEditStrings::LoadFromStream(TStream* Stream) {
   // Text is decoded first and its line ends made paragraph breaks after:
   // bytes of a UTF-16 text must not be taken for CR or LF.
   FRichEdit->SetTextValue(DecodeText(bytes));
+}
+
+void TRichEditStrings::LoadFromFile(const String& FileName) {
+  TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&f);
+}
+
+void TRichEditStrings::SaveToFile(const String& FileName) const {
+  TFileStream f(FileName, fmCreate);
+  SaveToStream(&f);
 }
 
 void TRichEditStrings::SaveToStream(TStream* Stream) const {

@@ -106,6 +106,8 @@ class KELBOX_API TRichEditStrings {
   void LoadFromStream(TStream* Stream);
   // Writes the content at the stream's position in the format.
   void SaveToStream(TStream* Stream) const;
+  void LoadFromFile(const String& FileName);
+  void SaveToFile(const String& FileName) const;
   TStreamFormat GetStreamFormat() const { return FFormat; }
   void SetStreamFormat(TStreamFormat Value) { FFormat = Value; }
 
@@ -154,6 +156,15 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   // another part of the platform): answers false until then.
   bool FindDialog(const String& SearchStr);
   void SetOnTextNotFound(std::function<void(TObject*, const String&)> E) { FOnTextNotFound = std::move(E); }
+
+  // ---- editing commands. The clipboard carries the selection as "Rich
+  // Text Format" (RTF written here) and as Unicode text.
+  bool GetCanUndo() const;
+  void Undo();
+  bool GetCanPaste() const;
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
 
   // Embedded objects: no object server exists here, so there is never an
   // active object to close, and inserting one is refused.

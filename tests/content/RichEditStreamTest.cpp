@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include "content/rtf/KelRichEdit.h"
+#include "content/rtf/KelRichEditMenu.h"
 #include <QImage>
 
 #include "platform/graphics/GDI.h"
@@ -244,6 +245,70 @@ TEST(RichEditShare, DrawnPicturesFollowTheContent) {
   Load(r, "{\\rtf1 {\\fs32 IIII}\\par}");
   EXPECT_EQ(draw(), first);
   DeleteDC(dc);
+}
+
+}  // namespace
+}  // namespace kelbox
+
+namespace kelbox {
+namespace {
+
+TEST(RichEditMenu, ItemsFollowTheControlAndRunTheirCommands) {
+  TKelRichEdit r(nullptr);
+  TPopupRichMenu menu(nullptr);
+  menu.SetRichEdit(&r);
+  ASSERT_EQ(menu.GetItems()->GetCount(), 15);
+  const auto item = [&](int tag) -> TMenuItem* {
+    for (Integer i = 0; i < menu.GetItems()->GetCount(); ++i)
+      if (menu.GetItems()->GetItems(i)->GetTag() == tag) return menu.GetItems()->GetItems(i);
+    return nullptr;
+  };
+  EXPECT_EQ(item(2)->GetCaption(), u"复制(&C)");
+  menu.Init();
+  EXPECT_FALSE(item(2)->GetEnabled());  // nothing selected
+  EXPECT_FALSE(item(5)->GetEnabled());  // no text
+  EXPECT_TRUE(item(8)->GetEnabled());
+
+  Load(r, "{\\rtf1 {\\b bold} tail\\par}");
+  r.SetSelection(0, 4);
+  menu.Init();
+  EXPECT_TRUE(item(2)->GetEnabled());
+  EXPECT_TRUE(item(5)->GetEnabled());
+  item(1)->Click();  // cut: the formatted text goes to the clipboard
+  EXPECT_EQ(r.GetText(), u" tail");
+  menu.Init();
+  EXPECT_TRUE(item(3)->GetEnabled());
+  r.SetSelection(5, 5);
+  item(3)->Click();  // paste it back at the end, bold
+  EXPECT_EQ(r.GetText(), u" tailbold");
+  r.SetSelection(6, 7);
+  EXPECT_TRUE(r.GetSelAttributes()->GetStyle().Contains(fsBold));
+  r.SetSelection(0, 1);
+  menu.Init();
+  item(7)->Click();  // subscript
+  EXPECT_EQ(r.GetSelAttributes()->GetOffset(), -1);
+  item(4)->Click();  // delete
+  EXPECT_EQ(r.GetText(), u"tailbold");
+  item(5)->Click();
+  EXPECT_EQ(r.GetSelLength(), 8);
+
+  // Load and save take their file from the hook while there is no dialog.
+  const String file = u"/tmp/kelbox_richmenu_test.rtf";
+  menu.SetOnSelectFile([&](bool, String& name) {
+    name = file;
+    return true;
+  });
+  item(9)->Click();
+  TKelRichEdit other(nullptr);
+  TPopupRichMenu menu2(nullptr);
+  menu2.SetRichEdit(&other);
+  menu2.SetOnSelectFile([&](bool, String& name) {
+    name = file;
+    return true;
+  });
+  for (Integer i = 0; i < menu2.GetItems()->GetCount(); ++i)
+    if (menu2.GetItems()->GetItems(i)->GetTag() == 8) menu2.GetItems()->GetItems(i)->Click();
+  EXPECT_EQ(other.GetText(), u"tailbold");
 }
 
 }  // namespace
