@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "content/rtf/KelRichEditMenu.h"
 #include "content/rtf/RtfDocumentCache.h"
 #include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfReader.h"
@@ -28,7 +29,9 @@ TKelCustomRichEdit::TKelCustomRichEdit(TComponent* AOwner)
       FSelAttributes(std::make_unique<TKelTextAttributes>(this, atSelected)),
       FDefAttributes(std::make_unique<TKelTextAttributes>(this, atDefaultText)),
       FWordAttributes(std::make_unique<TKelTextAttributes>(this, atWord)),
-      FParagraph(std::make_unique<TKelParaAttributes>(this)) {
+      FParagraph(std::make_unique<TKelParaAttributes>(this)),
+      FPopupMenu(std::make_unique<TPopupRichMenu>(nullptr)) {
+  FPopupMenu->SetRichEdit(this);
   SetBounds(GetLeft(), GetTop(), 185, 89);
 }
 
@@ -37,6 +40,16 @@ TKelCustomRichEdit::~TKelCustomRichEdit() = default;
 void TKelCustomRichEdit::DocumentChanged() {
   FModified = true;
   if (!FQuiet && FOnChange) FOnChange(this);
+}
+
+void TKelCustomRichEdit::ContextPopup(const TPoint& ScreenPos) {
+  FPopupMenu->Init();
+  FPopupMenu->Popup(ScreenPos.X, ScreenPos.Y);
+}
+
+void TKelCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TCustomRichEditCtl::MouseUp(Button, Shift, X, Y);
+  if (Button == mbRight) ContextPopup(ClientToScreen(TPoint{X, Y}));
 }
 
 void TKelCustomRichEdit::SelectionChange() {

@@ -19,6 +19,7 @@
 namespace kelbox {
 
 class TKelCustomRichEdit;
+class TPopupRichMenu;
 
 enum TKelAttributeType : uint8_t { atSelected, atDefaultText, atWord };
 
@@ -172,6 +173,9 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   bool InsertObjectDialog() { return false; }
   Integer GetObjectCount() const;
 
+  // The built-in editing menu, shown on a right-button release.
+  TPopupRichMenu* GetPopupRichMenu() { return FPopupMenu.get(); }
+
   void SetOnSelectionChange(TNotifyEvent E) { FOnSelectionChange = std::move(E); }
   void SetOnChange(TNotifyEvent E) { FOnChange = std::move(E); }
 
@@ -180,6 +184,8 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
  protected:
   void DocumentChanged() override;
   void SelectionChange() override;
+  void ContextPopup(const TPoint& ScreenPos) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   virtual void TextNotFound(const String& FindText);
 
  private:
@@ -187,6 +193,7 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   std::unique_ptr<TRichEditStrings> FLines;
   std::unique_ptr<TKelTextAttributes> FSelAttributes, FDefAttributes, FWordAttributes;
   std::unique_ptr<TKelParaAttributes> FParagraph;
+  std::unique_ptr<TPopupRichMenu> FPopupMenu;
   bool FPlainText = false;
   bool FModified = false;
   bool FQuiet = false;  // events held back while replacing all

@@ -567,6 +567,12 @@ void TCustomRichEditCtl::CreateWnd() {
     SelectionChange();
   });
   QObject::connect(edit, &QTextEdit::textChanged, edit, [this] { DocumentChanged(); });
+  edit->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [this](const QPoint& at) {
+    if (!FEditor) return;
+    const QPoint screen = FEditor->viewport()->mapToGlobal(at);
+    ContextPopup(TPoint{screen.x(), screen.y()});
+  });
   PlaceEditor();
   edit->show();
 }

@@ -95,6 +95,9 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   virtual void DocumentChanged() {}
   // The selection or the caret has moved (EN_SELCHANGE).
   virtual void SelectionChange() {}
+  // The user asked for the context menu at a screen point (the right
+  // button released over the shown editor).
+  virtual void ContextPopup(const TPoint&) {}
 
  private:
   QTextCursor Cursor() const;

@@ -255,6 +255,7 @@ namespace {
 
 TEST(RichEditMenu, ItemsFollowTheControlAndRunTheirCommands) {
   TKelRichEdit r(nullptr);
+  EXPECT_EQ(r.GetPopupRichMenu()->GetRichEdit(), &r);
   TPopupRichMenu menu(nullptr);
   menu.SetRichEdit(&r);
   ASSERT_EQ(menu.GetItems()->GetCount(), 15);
