@@ -25,10 +25,11 @@ namespace {
 constexpr Integer kRows = 100, kCols = 10;
 
 std::string TenRuns(Integer Seed) {
-  std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 DejaVu Serif;}}"
-                    "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green100\\blue0;\\red0\\green0\\blue200;}";
-  static const char* const kAttrs[] = {"\\b", "\\i", "\\ul", "\\cf1", "\\cf2\\b", "\\f1", "\\fs24", "\\cf3\\i",
-                                       "\\strike", "\\super"};
+  std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 DejaVu Sans;}{\\f1 DejaVu Serif;}}"
+      "{\\colortbl;\\red200\\green0\\blue0;\\red0\\green100\\blue0;\\red0\\green0\\blue200;}";
+  static const char* const kAttrs[] = {"\\b",  "\\i",    "\\ul",     "\\cf1",    "\\cf2\\b",
+                                       "\\f1", "\\fs24", "\\cf3\\i", "\\strike", "\\super"};
   for (int i = 0; i < 10; ++i) {
     rtf += "{";
     rtf += kAttrs[(i + Seed) % 10];
@@ -128,9 +129,8 @@ void BM_MeasureRich(benchmark::State& state) {
       for (Integer c = 0; c < kCols; ++c) sum += s.Grid.GetRowAutoHeight(r, c, u"");
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["us_per_cell"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kRows * kCols,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_cell"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRows * kCols,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MeasureRich)->Unit(benchmark::kMillisecond);
 

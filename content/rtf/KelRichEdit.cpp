@@ -107,8 +107,7 @@ Integer TKelCustomRichEdit::GetObjectCount() const {
   return n;
 }
 
-Integer TKelCustomRichEdit::FindText(const String& SearchStr, Integer StartPos, Integer Length,
-                                     TSearchTypes Options) {
+Integer TKelCustomRichEdit::FindText(const String& SearchStr, Integer StartPos, Integer Length, TSearchTypes Options) {
   if (SearchStr.empty()) return -1;
   const int64_t len = GetTextLength();
   const int64_t start = std::clamp<int64_t>(StartPos, 0, len);
@@ -319,10 +318,8 @@ void TRichEditStrings::SaveToFile(const String& FileName) const {
 void TRichEditStrings::SaveToStream(TStream* Stream) const {
   if (!Stream) return;
   std::string bytes;
-  if (FFormat == sfRichText && !FRichEdit->GetPlainText())
-    bytes = DocumentToRtf(*FRichEdit->GetDocument());
-  else
-    bytes = StringToAnsi(FRichEdit->GetText());
+  if (FFormat == sfRichText && !FRichEdit->GetPlainText()) bytes = DocumentToRtf(*FRichEdit->GetDocument());
+  else bytes = StringToAnsi(FRichEdit->GetText());
   if (!bytes.empty()) Stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 

@@ -13,9 +13,21 @@ struct TItem {
 };
 
 const TItem kItems[] = {
-    {0, u"撤销(&U)"}, {-1, u"-"},           {1, u"剪切(&T)"},         {2, u"复制(&C)"},           {3, u"粘贴(&P)"},
-    {4, u"删除(&D)"}, {-1, u"-"},           {5, u"全选(&A)"},         {-1, u"-"},                 {6, u"上标(&R)"},
-    {7, u"下标(&W)"}, {-1, u"-"},           {8, u"从文件装载(&L)..."}, {9, u"保存到文件(&S)..."}, {10, u"插入对象(&O)..."},
+    {0, u"撤销(&U)"},
+    {-1, u"-"},
+    {1, u"剪切(&T)"},
+    {2, u"复制(&C)"},
+    {3, u"粘贴(&P)"},
+    {4, u"删除(&D)"},
+    {-1, u"-"},
+    {5, u"全选(&A)"},
+    {-1, u"-"},
+    {6, u"上标(&R)"},
+    {7, u"下标(&W)"},
+    {-1, u"-"},
+    {8, u"从文件装载(&L)..."},
+    {9, u"保存到文件(&S)..."},
+    {10, u"插入对象(&O)..."},
 };
 
 }  // namespace
@@ -42,10 +54,16 @@ void TPopupRichMenu::Init() {
     TMenuItem* item = GetItems()->GetItems(i);
     switch (item->GetTag()) {
       case 0: item->SetEnabled(FRichEdit->GetCanUndo()); break;
-      case 1: case 2: case 4: case 6: case 7: item->SetEnabled(selected); break;
+      case 1:
+      case 2:
+      case 4:
+      case 6:
+      case 7: item->SetEnabled(selected); break;
       case 3: item->SetEnabled(FRichEdit->GetCanPaste()); break;
-      case 5: case 9: item->SetEnabled(text); break;
-      case 8: case 10: item->SetEnabled(true); break;
+      case 5:
+      case 9: item->SetEnabled(text); break;
+      case 8:
+      case 10: item->SetEnabled(true); break;
       default: break;
     }
   }
@@ -69,10 +87,8 @@ void TPopupRichMenu::MenuClick(TObject* Sender) {
       const bool save = item->GetTag() == 9;
       String name;
       if (!FOnSelectFile || !FOnSelectFile(save, name) || name.empty()) break;
-      if (save)
-        FRichEdit->GetLines()->SaveToFile(name);
-      else
-        FRichEdit->GetLines()->LoadFromFile(name);
+      if (save) FRichEdit->GetLines()->SaveToFile(name);
+      else FRichEdit->GetLines()->LoadFromFile(name);
       break;
     }
     case 10: FRichEdit->InsertObjectDialog(); break;

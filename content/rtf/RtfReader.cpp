@@ -25,7 +25,8 @@ namespace kelbox {
 
 int CharsetCodePage(int Charset) {
   switch (Charset) {
-    case 0: case 2: return 1252;
+    case 0:
+    case 2: return 1252;
     case 77: return 10000;
     case 128: return 932;
     case 129: return 949;
@@ -58,7 +59,7 @@ struct TCharState {
   int Font = -1;
   int HalfPoints = 0;  // 0: the document's default size
   bool Bold = false, Italic = false, Underline = false, Strike = false;
-  int Vert = 0;  // 1 superscript, -1 subscript
+  int Vert = 0;            // 1 superscript, -1 subscript
   int Fore = 0, Back = 0;  // colour table indexes, 0: automatic
   int Uc = 1;
   bool operator==(const TCharState&) const = default;
@@ -231,17 +232,21 @@ class TRtfReader {
         if (got == 2) TextByte(static_cast<unsigned char>(v));
         return;
       }
-      case '*':
-        FStarIgnorable = true;
-        return;
-      case '\\': case '{': case '}':
-        if (FSkipChars > 0) { --FSkipChars; return; }
+      case '*': FStarIgnorable = true; return;
+      case '\\':
+      case '{':
+      case '}':
+        if (FSkipChars > 0) {
+          --FSkipChars;
+          return;
+        }
         TextByte(static_cast<unsigned char>(c));
         return;
       case '~': Unicode(0x00A0); return;
       case '_': Unicode(0x2011); return;
       case '-': Unicode(0x00AD); return;
-      case '\r': case '\n': Word("par", false, 0); return;
+      case '\r':
+      case '\n': Word("par", false, 0); return;
       case '\t': Word("tab", false, 0); return;
       default: return;
     }
@@ -264,18 +269,26 @@ class TRtfReader {
   bool Destination(const std::string& w) {
     TGroup& g = Top();
     static const char* const kSkipped[] = {
-        "stylesheet", "info", "header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr",
-        "footerf", "pntext", "listtext", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
-        "xmlnstbl", "mmathPr", "themedata", "colorschememapping", "latentstyles", "datastore", "fldinst",
-        "footnote", "annotation", "nonshppict", "pgdsctbl", "bkmkstart", "bkmkend", "template", "filetbl",
-        "userprops", "docvar", "shpinst", "sp", "pnseclvl", "objdata", "objclass", "objname", "wgrffmtfilter"};
+        "stylesheet",   "info",      "header",    "footer",   "headerl",    "headerr",      "headerf",
+        "footerl",      "footerr",   "footerf",   "pntext",   "listtext",   "listtable",    "listoverridetable",
+        "revtbl",       "rsidtbl",   "generator", "xmlnstbl", "mmathPr",    "themedata",    "colorschememapping",
+        "latentstyles", "datastore", "fldinst",   "footnote", "annotation", "nonshppict",   "pgdsctbl",
+        "bkmkstart",    "bkmkend",   "template",  "filetbl",  "userprops",  "docvar",       "shpinst",
+        "sp",           "pnseclvl",  "objdata",   "objclass", "objname",    "wgrffmtfilter"};
     for (const char* s : kSkipped)
       if (w == s) {
         g.Dest = dSkip;
         return true;
       }
-    if (w == "fonttbl") { g.Dest = dFontTbl; return true; }
-    if (w == "colortbl") { g.Dest = dColorTbl; FColorOpen = true; return true; }
+    if (w == "fonttbl") {
+      g.Dest = dFontTbl;
+      return true;
+    }
+    if (w == "colortbl") {
+      g.Dest = dColorTbl;
+      FColorOpen = true;
+      return true;
+    }
     if (w == "pict") {
       if (g.Dest == dText || g.Dest == dObjResult) {
         g.Dest = dPict;
@@ -308,7 +321,8 @@ class TRtfReader {
       return;
     }
     switch (g.Dest) {
-      case dSkip: case dObject: return;
+      case dSkip:
+      case dObject: return;
       case dFontTbl: FontWord(w, HasParam, p); return;
       case dColorTbl: ColorWord(w, p); return;
       case dPict: PictWord(w, HasParam, p); return;
@@ -325,21 +339,66 @@ class TRtfReader {
     TParaState& para = g.P;
     const int v = HasParam ? p : 1;
     // character formatting
-    if (w == "b") { c.Bold = v != 0; return; }
-    if (w == "i") { c.Italic = v != 0; return; }
-    if (w == "ul") { c.Underline = v != 0; return; }
-    if (w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth") { c.Underline = true; return; }
-    if (w == "ulnone") { c.Underline = false; return; }
-    if (w == "strike" || w == "striked") { c.Strike = v != 0; return; }
-    if (w == "super") { c.Vert = 1; return; }
-    if (w == "sub") { c.Vert = -1; return; }
-    if (w == "nosupersub") { c.Vert = 0; return; }
-    if (w == "up") { c.Vert = v > 0 ? 1 : 0; return; }
-    if (w == "dn") { c.Vert = v > 0 ? -1 : 0; return; }
-    if (w == "f") { c.Font = p; return; }
-    if (w == "fs") { c.HalfPoints = HasParam ? std::clamp(p, 0, 3276) : 24; return; }
-    if (w == "cf") { c.Fore = std::max(p, 0); return; }
-    if (w == "cb" || w == "highlight" || w == "chcbpat") { c.Back = std::max(p, 0); return; }
+    if (w == "b") {
+      c.Bold = v != 0;
+      return;
+    }
+    if (w == "i") {
+      c.Italic = v != 0;
+      return;
+    }
+    if (w == "ul") {
+      c.Underline = v != 0;
+      return;
+    }
+    if (w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth") {
+      c.Underline = true;
+      return;
+    }
+    if (w == "ulnone") {
+      c.Underline = false;
+      return;
+    }
+    if (w == "strike" || w == "striked") {
+      c.Strike = v != 0;
+      return;
+    }
+    if (w == "super") {
+      c.Vert = 1;
+      return;
+    }
+    if (w == "sub") {
+      c.Vert = -1;
+      return;
+    }
+    if (w == "nosupersub") {
+      c.Vert = 0;
+      return;
+    }
+    if (w == "up") {
+      c.Vert = v > 0 ? 1 : 0;
+      return;
+    }
+    if (w == "dn") {
+      c.Vert = v > 0 ? -1 : 0;
+      return;
+    }
+    if (w == "f") {
+      c.Font = p;
+      return;
+    }
+    if (w == "fs") {
+      c.HalfPoints = HasParam ? std::clamp(p, 0, 3276) : 24;
+      return;
+    }
+    if (w == "cf") {
+      c.Fore = std::max(p, 0);
+      return;
+    }
+    if (w == "cb" || w == "highlight" || w == "chcbpat") {
+      c.Back = std::max(p, 0);
+      return;
+    }
     if (w == "plain") {
       const int uc = c.Uc;
       c = TCharState{};
@@ -347,7 +406,10 @@ class TRtfReader {
       c.Font = FDefFont;
       return;
     }
-    if (w == "uc") { c.Uc = std::clamp(p, 0, 10); return; }
+    if (w == "uc") {
+      c.Uc = std::clamp(p, 0, 10);
+      return;
+    }
     if (w == "u" && HasParam) {
       Unicode(static_cast<char16_t>(p < 0 ? p + 65536 : p));
       FSkipChars = c.Uc;
@@ -358,39 +420,118 @@ class TRtfReader {
       para = TParaState{};
       return;
     }
-    if (w == "ql") { para.Align = Qt::AlignLeft; return; }
-    if (w == "qc") { para.Align = Qt::AlignHCenter; return; }
-    if (w == "qr") { para.Align = Qt::AlignRight; return; }
-    if (w == "qj" || w == "qd") { para.Align = Qt::AlignJustify; return; }
-    if (w == "li" || w == "lin") { para.Li = p; return; }
-    if (w == "ri" || w == "rin") { para.Ri = p; return; }
-    if (w == "fi") { para.Fi = p; return; }
-    if (w == "sb") { para.Sb = p; return; }
-    if (w == "sa") { para.Sa = p; return; }
-    if (w == "sl") { para.Sl = p; return; }
-    if (w == "slmult") { para.SlMult = v != 0; return; }
+    if (w == "ql") {
+      para.Align = Qt::AlignLeft;
+      return;
+    }
+    if (w == "qc") {
+      para.Align = Qt::AlignHCenter;
+      return;
+    }
+    if (w == "qr") {
+      para.Align = Qt::AlignRight;
+      return;
+    }
+    if (w == "qj" || w == "qd") {
+      para.Align = Qt::AlignJustify;
+      return;
+    }
+    if (w == "li" || w == "lin") {
+      para.Li = p;
+      return;
+    }
+    if (w == "ri" || w == "rin") {
+      para.Ri = p;
+      return;
+    }
+    if (w == "fi") {
+      para.Fi = p;
+      return;
+    }
+    if (w == "sb") {
+      para.Sb = p;
+      return;
+    }
+    if (w == "sa") {
+      para.Sa = p;
+      return;
+    }
+    if (w == "sl") {
+      para.Sl = p;
+      return;
+    }
+    if (w == "slmult") {
+      para.SlMult = v != 0;
+      return;
+    }
     if (w == "tx" || w == "tb") {
       if (para.Tabs.size() < 64) para.Tabs.push_back(std::max(p, 0));
       return;
     }
-    if (w == "ls") { para.List = p > 0 ? std::max(para.List, 1) : 0; return; }
+    if (w == "ls") {
+      para.List = p > 0 ? std::max(para.List, 1) : 0;
+      return;
+    }
     if (w == "ilvl") return;
     // text and breaks
-    if (w == "par" || w == "sect" || w == "row") { Paragraph(); return; }
-    if (w == "line") { Unicode(QChar::LineSeparator); return; }
-    if (w == "tab" || w == "cell") { Unicode('\t'); return; }
-    if (w == "emdash") { Unicode(0x2014); return; }
-    if (w == "endash") { Unicode(0x2013); return; }
-    if (w == "bullet") { Unicode(0x2022); return; }
-    if (w == "lquote") { Unicode(0x2018); return; }
-    if (w == "rquote") { Unicode(0x2019); return; }
-    if (w == "ldblquote") { Unicode(0x201C); return; }
-    if (w == "rdblquote") { Unicode(0x201D); return; }
-    if (w == "emspace") { Unicode(0x2003); return; }
-    if (w == "enspace") { Unicode(0x2002); return; }
+    if (w == "par" || w == "sect" || w == "row") {
+      Paragraph();
+      return;
+    }
+    if (w == "line") {
+      Unicode(QChar::LineSeparator);
+      return;
+    }
+    if (w == "tab" || w == "cell") {
+      Unicode('\t');
+      return;
+    }
+    if (w == "emdash") {
+      Unicode(0x2014);
+      return;
+    }
+    if (w == "endash") {
+      Unicode(0x2013);
+      return;
+    }
+    if (w == "bullet") {
+      Unicode(0x2022);
+      return;
+    }
+    if (w == "lquote") {
+      Unicode(0x2018);
+      return;
+    }
+    if (w == "rquote") {
+      Unicode(0x2019);
+      return;
+    }
+    if (w == "ldblquote") {
+      Unicode(0x201C);
+      return;
+    }
+    if (w == "rdblquote") {
+      Unicode(0x201D);
+      return;
+    }
+    if (w == "emspace") {
+      Unicode(0x2003);
+      return;
+    }
+    if (w == "enspace") {
+      Unicode(0x2002);
+      return;
+    }
     // document
-    if (w == "ansicpg") { FDocCodePage = p > 0 ? p : FDocCodePage; return; }
-    if (w == "deff") { FDefFont = p; c.Font = p; return; }
+    if (w == "ansicpg") {
+      FDocCodePage = p > 0 ? p : FDocCodePage;
+      return;
+    }
+    if (w == "deff") {
+      FDefFont = p;
+      c.Font = p;
+      return;
+    }
     // anything else: skipped
   }
 
@@ -415,8 +556,8 @@ class TRtfReader {
   }
 
   void PictWord(const std::string& w, bool, int p) {
-    if (w == "pngblip" || w == "jpegblip" || w == "emfblip" || w == "macpict" || w == "dibitmap" ||
-        w == "wbitmap" || w == "wmetafile" || w == "pmmetafile") {
+    if (w == "pngblip" || w == "jpegblip" || w == "emfblip" || w == "macpict" || w == "dibitmap" || w == "wbitmap" ||
+        w == "wmetafile" || w == "pmmetafile") {
       FPict.Kind = QByteArray::fromStdString(w);
       if (w == "wmetafile" || w == "dibitmap" || w == "wbitmap") FPict.Kind += QByteArray::number(p);
     } else if (w == "picw") FPict.W = p;
@@ -560,12 +701,9 @@ class TRtfReader {
     if (p.Sb) b.setTopMargin(TwipsToPx(p.Sb));
     if (p.Sa) b.setBottomMargin(TwipsToPx(p.Sa));
     if (p.Sl != 0) {
-      if (p.SlMult)
-        b.setLineHeight(std::abs(p.Sl) * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
-      else if (p.Sl > 0)
-        b.setLineHeight(TwipsToPx(p.Sl), QTextBlockFormat::MinimumHeight);
-      else
-        b.setLineHeight(TwipsToPx(-p.Sl), QTextBlockFormat::FixedHeight);
+      if (p.SlMult) b.setLineHeight(std::abs(p.Sl) * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+      else if (p.Sl > 0) b.setLineHeight(TwipsToPx(p.Sl), QTextBlockFormat::MinimumHeight);
+      else b.setLineHeight(TwipsToPx(-p.Sl), QTextBlockFormat::FixedHeight);
     }
     if (!p.Tabs.empty()) {
       QList<QTextOption::Tab> tabs;

@@ -194,8 +194,7 @@ class TRtfWriter {
     if (QTextList* list = b.textList()) {
       if (list->format().style() == QTextListFormat::ListDecimal)
         out += "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360}";
-      else
-        out += "{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb\\'B7}}";
+      else out += "{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb\\'B7}}";
     }
     if (out.back() != '}') out += ' ';
     for (auto it = b.begin(); !it.atEnd(); ++it) Fragment(out, it.fragment());

@@ -73,8 +73,7 @@ void TCellInfo::AssignRich(TKelCustomRichEdit* RichEdit) {
 
 void TCellInfo::InternalLoadRichTextFromRich(TKelCustomRichEdit* RichEdit) {
   if (RichEdit == nullptr) return;
-  StoreRich(skInternal,
-            [RichEdit](TMemoryStream* rich) { RichEdit->GetLines()->SaveToStream(rich); });
+  StoreRich(skInternal, [RichEdit](TMemoryStream* rich) { RichEdit->GetLines()->SaveToStream(rich); });
 }
 
 void TCellInfo::SetRichText(const String& Value) {

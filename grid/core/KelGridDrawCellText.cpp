@@ -173,9 +173,9 @@ TCellTextResult PaintCellText(TCellPaintState& S) {
     // Rich content is drawn by a renderer of the painting pool.
     const TKelColumn* column = g->Columns(col);
     S.Canvas->GetBrush()->SetStyle(bsClear);
-    g->DrawRichText(S.Canvas, row, col, S.TextRect,
-                    (column != nullptr && column->GetAutoHeight()) ||
-                        S.Ov(cdWordWrap, cd->GetWordWrap(), o->GetWordWrap()));
+    g->DrawRichText(
+        S.Canvas, row, col, S.TextRect,
+        (column != nullptr && column->GetAutoHeight()) || S.Ov(cdWordWrap, cd->GetWordWrap(), o->GetWordWrap()));
     return out;
   }
 

@@ -207,8 +207,7 @@ Boolean TCustomKelGrid::DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer AC
     const Boolean groupRow = (groupedRange && rowInfo.RowType == 0) ||
                              (rowInfo.RowType == 2 && rowInfo.GroupedCol - 1 >= ACol);
     if (groupRow || cellType != ctRichEdit) {
-      result = DrawEmptyCellText(ACanvas, ARow, ACol, OffX, OffY, groupRow, dbCheckBox, rect, clientRect,
-                                 buttonWidth);
+      result = DrawEmptyCellText(ACanvas, ARow, ACol, OffX, OffY, groupRow, dbCheckBox, rect, clientRect, buttonWidth);
     } else if (TKelColumn* column = Columns(ACol)) {
       // Rich content (a bound BLOB; a position without a cell has none of
       // its own) is drawn by a renderer of the painting pool.

@@ -14,10 +14,8 @@ namespace kelbox {
 
 TRichLease::~TRichLease() {
   if (FRich == nullptr) return;
-  if (FRich->GetNew())
-    delete FRich;
-  else
-    FRich->SetInUsing(false);
+  if (FRich->GetNew()) delete FRich;
+  else FRich->SetInUsing(false);
 }
 
 void SetRichEditLineSpacing(TCustomRichEditCtl* RichEdit, Integer Spacing) {
@@ -42,19 +40,15 @@ TBaseRichEdit* TCustomKelGrid::GetRichEdt(TObjList* List, Integer MaxCount) {
   // The measuring pool lends plain renderers, the painting pool the
   // in-place class. Renderers have no window: they are never seen.
   std::unique_ptr<TBaseRichEdit> rich;
-  if (List == FTempRichList.get())
-    rich = std::make_unique<TBaseRichEdit>(nullptr);
-  else
-    rich = std::make_unique<TInplaceRichEdit>(nullptr);
+  if (List == FTempRichList.get()) rich = std::make_unique<TBaseRichEdit>(nullptr);
+  else rich = std::make_unique<TInplaceRichEdit>(nullptr);
   rich->SetSelfCreate(true);
   rich->SetGrid(this);
   rich->SetInUsing(true);
   rich->SetBounds(rich->GetLeft(), -1000, rich->GetWidth(), rich->GetHeight());
   rich->SetWordWrap(false);
-  if (List->GetCount() < MaxCount)
-    List->Add(rich.get());
-  else
-    rich->SetNew(true);
+  if (List->GetCount() < MaxCount) List->Add(rich.get());
+  else rich->SetNew(true);
   return rich.release();
 }
 
@@ -79,8 +73,7 @@ void TCustomKelGrid::AssignToRich(Integer Row, Integer Col, TObject* RichEdit) {
   // so the renderer is emptied only where nothing is loaded.
   if (TCellInfo* cell = PeekCellAt(*this, Row, Col); cell != nullptr && cell->GetCellType() == ctRichEdit)
     cell->InternalSaveRichTextToRich(rich);
-  else
-    rich->ClearText();
+  else rich->ClearText();
 }
 
 Integer TCustomKelGrid::GetRTFHeight(TObject* RichEdit) {

@@ -264,10 +264,8 @@ void TCustomRichEditCtl::MergeParaFormat(const QTextBlockFormat& Format) {
 
 void TCustomRichEditCtl::SetLineSpacing(int32_t Twips) {
   QTextBlockFormat f;
-  if (Twips > 0)
-    f.setLineHeight(Twips / 15.0, QTextBlockFormat::MinimumHeight);
-  else
-    f.setLineHeight(100, QTextBlockFormat::SingleHeight);
+  if (Twips > 0) f.setLineHeight(Twips / 15.0, QTextBlockFormat::MinimumHeight);
+  else f.setLineHeight(100, QTextBlockFormat::SingleHeight);
   MergeParaFormat(f);
 }
 
@@ -460,26 +458,15 @@ void TCustomRichEditCtl::WndProc(TMessage& Message) {
       Message.Result = static_cast<LRESULT>(s.size());
       return;
     }
-    case EM_GETTEXTLENGTHEX:
-      Message.Result = GetTextLength();
-      return;
+    case EM_GETTEXTLENGTHEX: Message.Result = GetTextLength(); return;
     case EM_FORMATRANGE:
-      Message.Result = Message.LParam ? FormatRange(*reinterpret_cast<const FORMATRANGE*>(Message.LParam),
-                                                    Message.WParam != 0)
-                                      : 0;
+      Message.Result =
+          Message.LParam ? FormatRange(*reinterpret_cast<const FORMATRANGE*>(Message.LParam), Message.WParam != 0) : 0;
       return;
-    case EM_EXLINEFROMCHAR:
-      Message.Result = LineFromChar(static_cast<int32_t>(Message.LParam));
-      return;
-    case EM_LINEINDEX:
-      Message.Result = LineIndex(static_cast<int32_t>(Message.WParam));
-      return;
-    case EM_LINELENGTH:
-      Message.Result = LineLength(static_cast<int32_t>(Message.WParam));
-      return;
-    case EM_GETLINECOUNT:
-      Message.Result = GetLineCount();
-      return;
+    case EM_EXLINEFROMCHAR: Message.Result = LineFromChar(static_cast<int32_t>(Message.LParam)); return;
+    case EM_LINEINDEX: Message.Result = LineIndex(static_cast<int32_t>(Message.WParam)); return;
+    case EM_LINELENGTH: Message.Result = LineLength(static_cast<int32_t>(Message.WParam)); return;
+    case EM_GETLINECOUNT: Message.Result = GetLineCount(); return;
     case EM_SETPARAFORMAT: {
       const auto* pf = reinterpret_cast<const PARAFORMAT2*>(Message.LParam);
       Message.Result = 0;
@@ -517,8 +504,10 @@ void TCustomRichEditCtl::WndProc(TMessage& Message) {
       if (!pf) return;
       const QTextBlockFormat f = GetParaFormat();
       const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-      pf->wAlignment = (a & Qt::AlignRight) ? PFA_RIGHT : (a & Qt::AlignHCenter) ? PFA_CENTER
-                                                        : (a & Qt::AlignJustify) ? PFA_JUSTIFY : PFA_LEFT;
+      pf->wAlignment = (a & Qt::AlignRight)     ? PFA_RIGHT
+                       : (a & Qt::AlignHCenter) ? PFA_CENTER
+                       : (a & Qt::AlignJustify) ? PFA_JUSTIFY
+                                                : PFA_LEFT;
       pf->dxStartIndent = static_cast<int32_t>(std::lround(f.leftMargin() * 15));
       pf->dxRightIndent = static_cast<int32_t>(std::lround(f.rightMargin() * 15));
       pf->dxOffset = static_cast<int32_t>(std::lround(-f.textIndent() * 15));
@@ -537,10 +526,13 @@ void TCustomRichEditCtl::WndProc(TMessage& Message) {
           pf->bLineSpacingRule = 5;
           pf->dyLineSpacing = static_cast<int32_t>(std::lround(f.lineHeight() * 20 / 100));
           break;
-        default: pf->bLineSpacingRule = 0; pf->dyLineSpacing = 0; break;
+        default:
+          pf->bLineSpacingRule = 0;
+          pf->dyLineSpacing = 0;
+          break;
       }
-      pf->dwMask = PFM_ALIGNMENT | PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_SPACEBEFORE |
-                   PFM_SPACEAFTER | PFM_LINESPACING;
+      pf->dwMask = PFM_ALIGNMENT | PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_SPACEBEFORE | PFM_SPACEAFTER |
+                   PFM_LINESPACING;
       Message.Result = pf->dwMask;
       return;
     }

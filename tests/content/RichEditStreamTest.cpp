@@ -56,7 +56,9 @@ TEST(RichEditStream, PlainTextIsDecodedBeforeLineEndsAreSplit) {
   } cases[] = {
       {"a\r\nb\rc\nd", u"a\r\nb\r\nc\r\nd"},
       {std::string("\xFF\xFE", 2) + EncodeUtf16LE(u"\u0a0d\u0d0a x\r\ny"), u"\u0a0d\u0d0a x\r\ny"},
-      {"\xEF\xBB\xBF" "caf\xC3\xA9", u"caf\u00e9"},
+      {"\xEF\xBB\xBF"
+       "caf\xC3\xA9",
+       u"caf\u00e9"},
       {StringToAnsi(u"中文\r\n第二行", 936), u"中文\r\n第二行"},
       {"", u""},
   };

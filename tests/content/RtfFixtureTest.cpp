@@ -71,9 +71,11 @@ TEST(RtfFixtures, OfficeSuiteOutput) {
 // A word processor's typical output: \ansicpg936, GBK bytes under a
 // \fcharset134 font, a table whose text is kept cell by cell, list text
 // and bullets, nested formatting groups and \* destinations.
-const char* const kWordProcessor = "{\\rtf1\\adeflang1025\\ansi\\ansicpg936\\uc2\\adeff0\\deff0"
+const char* const kWordProcessor =
+    "{\\rtf1\\adeflang1025\\ansi\\ansicpg936\\uc2\\adeff0\\deff0"
     "{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}Times New Roman;}"
-    "{\\f13\\fbidi \\fnil\\fcharset134\\fprq2{\\*\\panose 02010600030101010101}\\'cb\\'ce\\'cc\\'e5{\\*\\falt SimSun};}}"
+    "{\\f13\\fbidi \\fnil\\fcharset134\\fprq2{\\*\\panose 02010600030101010101}\\'cb\\'ce\\'cc\\'e5{\\*\\falt "
+    "SimSun};}}"
     "{\\colortbl;\\red0\\green0\\blue0;\\red0\\green128\\blue0;}"
     "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}}\\listid1}}"
     "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
@@ -114,7 +116,9 @@ TEST(RtfFixtures, DamagedInputGivesWhatCouldBeRead) {
       {"{\\rtf1 x\\'4", "x"},
       {"{\\rtf1 x\\'zz y}", "xzz y"},
       {"{\\rtf1 \\u", ""},
-      {"{\\rtf1 \\u-1?a}", "\xEF\xBF\xBF" "a"},
+      {"{\\rtf1 \\u-1?a}",
+       "\xEF\xBF\xBF"
+       "a"},
       {"{\\rtf1 \\uc5\\u20013 ab}", "\xE4\xB8\xAD"},  // the fallback is cut at the group end
       {"{\\rtf1 a\\bin5 xy}", "a"},
       {"{\\rtf1 a\\bin99999999999 xy}", "a"},

@@ -32,8 +32,8 @@ class RtfLibreOffice : public ::testing::Test {
     QProcess p;
     // A profile of its own, so that parallel runs do not share one.
     p.start(FOffice, {QStringLiteral("-env:UserInstallation=file://") + FDir.path() + QStringLiteral("/profile"),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), Format,
-                      QStringLiteral("--outdir"), FDir.path() + QStringLiteral("/out"), File});
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), Format, QStringLiteral("--outdir"),
+                      FDir.path() + QStringLiteral("/out"), File});
     p.waitForFinished(120000);
     return FDir.path() + QStringLiteral("/out/") + QFileInfo(File).completeBaseName() + "." + Ext;
   }

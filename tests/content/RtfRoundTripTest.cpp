@@ -125,8 +125,8 @@ TEST(RtfRoundTrip, PicturePayloadIsKeptByteForByte) {
     std::snprintf(h, sizeof h, "%02x", b);
     hex += h;
   }
-  const std::string rtf = "{\\rtf1\\ansi before{\\pict\\pngblip\\picw20\\pich10\\picwgoal300\\pichgoal150 " + hex +
-                          "}after\\par}";
+  const std::string rtf =
+      "{\\rtf1\\ansi before{\\pict\\pngblip\\picw20\\pich10\\picwgoal300\\pichgoal150 " + hex + "}after\\par}";
   QTextDocument d;
   RtfToDocument(rtf, d);
   EXPECT_EQ(d.toPlainText(), QStringLiteral("before") + QChar(QChar::ObjectReplacementCharacter) + "after");

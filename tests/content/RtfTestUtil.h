@@ -36,11 +36,12 @@ inline std::string Runs(const QTextDocument& d) {
       const QString fam = fams.isEmpty() ? def.family() : fams.front();
       const double pt = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : def.pointSizeF();
       char attrs[200];
-      std::snprintf(attrs, sizeof attrs, " %.1fpt%s%s%s%s v%d fg%s bg%s", pt, f.fontWeight() >= QFont::DemiBold ? " b" : "",
-                    f.fontItalic() ? " i" : "", f.fontUnderline() ? " u" : "", f.fontStrikeOut() ? " s" : "",
-                    int(f.verticalAlignment()),
-                    f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name().toStdString().c_str() : "-",
-                    f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name().toStdString().c_str() : "-");
+      std::snprintf(
+          attrs, sizeof attrs, " %.1fpt%s%s%s%s v%d fg%s bg%s", pt, f.fontWeight() >= QFont::DemiBold ? " b" : "",
+          f.fontItalic() ? " i" : "", f.fontUnderline() ? " u" : "", f.fontStrikeOut() ? " s" : "",
+          int(f.verticalAlignment()),
+          f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name().toStdString().c_str() : "-",
+          f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name().toStdString().c_str() : "-");
       out += "  \"" + fr.text().toStdString() + "\" " + fam.toStdString() + attrs + "\n";
     }
   }
