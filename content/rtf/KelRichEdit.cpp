@@ -29,10 +29,16 @@ TKelCustomRichEdit::TKelCustomRichEdit(TComponent* AOwner)
       FSelAttributes(std::make_unique<TKelTextAttributes>(this, atSelected)),
       FDefAttributes(std::make_unique<TKelTextAttributes>(this, atDefaultText)),
       FWordAttributes(std::make_unique<TKelTextAttributes>(this, atWord)),
-      FParagraph(std::make_unique<TKelParaAttributes>(this)),
-      FPopupMenu(std::make_unique<TPopupRichMenu>(nullptr)) {
-  FPopupMenu->SetRichEdit(this);
+      FParagraph(std::make_unique<TKelParaAttributes>(this)) {
   SetBounds(GetLeft(), GetTop(), 185, 89);
+}
+
+TPopupRichMenu* TKelCustomRichEdit::GetPopupRichMenu() {
+  if (!FPopupMenu) {
+    FPopupMenu = std::make_unique<TPopupRichMenu>(nullptr);
+    FPopupMenu->SetRichEdit(this);
+  }
+  return FPopupMenu.get();
 }
 
 TKelCustomRichEdit::~TKelCustomRichEdit() = default;
@@ -43,8 +49,9 @@ void TKelCustomRichEdit::DocumentChanged() {
 }
 
 void TKelCustomRichEdit::ContextPopup(const TPoint& ScreenPos) {
-  FPopupMenu->Init();
-  FPopupMenu->Popup(ScreenPos.X, ScreenPos.Y);
+  TPopupRichMenu* menu = GetPopupRichMenu();
+  menu->Init();
+  menu->Popup(ScreenPos.X, ScreenPos.Y);
 }
 
 void TKelCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

@@ -173,8 +173,9 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   bool InsertObjectDialog() { return false; }
   Integer GetObjectCount() const;
 
-  // The built-in editing menu, shown on a right-button release.
-  TPopupRichMenu* GetPopupRichMenu() { return FPopupMenu.get(); }
+  // The built-in editing menu, shown on a right-button release (made on
+  // first use: hidden renderers never need one).
+  TPopupRichMenu* GetPopupRichMenu();
 
   void SetOnSelectionChange(TNotifyEvent E) { FOnSelectionChange = std::move(E); }
   void SetOnChange(TNotifyEvent E) { FOnChange = std::move(E); }
