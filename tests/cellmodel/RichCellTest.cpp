@@ -163,7 +163,6 @@ TEST_F(RichCell, ConvertedIntoRichTextAndBackToPlain) {
   c->SetCellType(ctEdit);
   EXPECT_EQ(c->GetText(), u"first line\r\nsecond");
   EXPECT_EQ(Bytes(c), "");
-  EXPECT_EQ(Paint(1, 1), Paint(1, 1));
 
   // The column converts each of its cells the same way.
   CellAt(g, 0, 2)->SetText(u"alpha");
@@ -175,6 +174,27 @@ TEST_F(RichCell, ConvertedIntoRichTextAndBackToPlain) {
   EXPECT_EQ(CellAt(g, 0, 2)->GetText(), u"alpha");
   EXPECT_EQ(CellAt(g, 3, 2)->GetText(), u"beta");
   EXPECT_EQ(Bytes(CellAt(g, 3, 2)), "");
+}
+
+// Plain, rich, plain again: the text shows in every state, and back in
+// plain the picture is the first one.
+TEST_F(RichCell, PictureOfACellConvertedToRichAndBack) {
+  TCellInfo* c = CellAt(g, 2, 1);
+  g.SetColWidth(1, 160);
+  g.SetRowHeight(2, 30);
+  c->SetText(u"Hello rich");
+  const QImage plain = Paint(2, 1);
+  const TRect plainInk = test::InkBounds(plain, 1, 1, plain.width() - 1, plain.height() - 1);
+  ASSERT_FALSE(plainInk.IsEmpty());
+  c->SetCellType(ctRichEdit);
+  const QImage rich = Paint(2, 1);
+  const TRect richInk = test::InkBounds(rich, 1, 1, rich.width() - 1, rich.height() - 1);
+  ASSERT_FALSE(richInk.IsEmpty());
+  // the same words in the same font: about as wide
+  EXPECT_NEAR(richInk.Width(), plainInk.Width(), plainInk.Width() / 5);
+  c->SetCellType(ctEdit);
+  EXPECT_EQ(Paint(2, 1), plain);
+  EXPECT_EQ(g.GetRTFHeight(nullptr), g.GetDefaultRowHeight());
 }
 
 TEST_F(RichCell, AutoHeightFollowsTheWidth) {
