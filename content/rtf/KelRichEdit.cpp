@@ -254,10 +254,12 @@ void TKelCustomRichEdit::TextNotFound(const String& FindText) {
 
 // ---- Lines
 
+// Lines are paragraphs; an empty last paragraph is no line (the control
+// always ends with one after a line break).
 Integer TRichEditStrings::GetCount() const {
   QTextDocument* d = FRichEdit->GetDocument();
-  if (d->isEmpty()) return 0;
-  return d->blockCount();
+  const Integer n = d->blockCount();
+  return d->lastBlock().length() <= 1 ? n - 1 : n;
 }
 
 String TRichEditStrings::Get(Integer Index) const {
@@ -268,14 +270,52 @@ String TRichEditStrings::Get(Integer Index) const {
   return s.toStdU16String();
 }
 
-void TRichEditStrings::Add(const String& S) {
+void TRichEditStrings::Put(Integer Index, const String& S) {
+  if (Index < 0 || Index >= GetCount()) return;
   QTextDocument* d = FRichEdit->EditDocument();
+  const QTextBlock b = d->findBlockByNumber(Index);
   QTextCursor c(d);
-  c.movePosition(QTextCursor::End);
-  if (!d->isEmpty()) c.insertBlock();
-  c.insertText(QString::fromStdU16String(S), FRichEdit->GetDefaultCharFormat());
+  c.setPosition(b.position());
+  c.setPosition(b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+  c.insertText(QString::fromStdU16String(S));
   FRichEdit->DocumentChanged();
 }
+
+void TRichEditStrings::Insert(Integer Index, const String& S) {
+  if (Index < 0) return;
+  QTextDocument* d = FRichEdit->EditDocument();
+  const QString text = QString::fromStdU16String(S);
+  QTextCursor c(d);
+  if (Index < d->blockCount()) {
+    // before line Index
+    c.setPosition(d->findBlockByNumber(Index).position());
+    c.insertText(text);
+    c.insertBlock();
+  } else if (Index >= 1 && Index - 1 < d->blockCount() && d->findBlockByNumber(Index - 1).length() > 1) {
+    // after a last line that is not empty
+    const QTextBlock b = d->findBlockByNumber(Index - 1);
+    c.setPosition(b.position() + b.length() - 1);
+    c.insertBlock();
+    c.insertText(text);
+  } else {
+    return;
+  }
+  FRichEdit->DocumentChanged();
+}
+
+void TRichEditStrings::Delete(Integer Index) {
+  if (Index < 0 || Index >= GetCount()) return;
+  QTextDocument* d = FRichEdit->EditDocument();
+  const QTextBlock b = d->findBlockByNumber(Index);
+  QTextCursor c(d);
+  c.setPosition(b.position());
+  const QTextBlock next = b.next();
+  c.setPosition(next.isValid() ? next.position() : b.position() + b.length() - 1, QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+  FRichEdit->DocumentChanged();
+}
+
+void TRichEditStrings::Add(const String& S) { Insert(GetCount(), S); }
 
 void TRichEditStrings::Clear() { FRichEdit->ClearText(); }
 
@@ -312,13 +352,58 @@ void TRichEditStrings::LoadFromStream(TStream* Stream) {
   FRichEdit->SetTextValue(DecodeText(bytes));
 }
 
+namespace {
+
+struct TConversionFormat {
+  String Extension;  // lower case, no dot
+  bool PlainText;
+};
+
+// Head first: a later registration of an extension wins.
+std::vector<TConversionFormat>& ConversionFormats() {
+  static std::vector<TConversionFormat> formats{{u"rtf", false}, {u"txt", true}};
+  return formats;
+}
+
+// The stream format a file's extension asks for; Current without a match.
+TStreamFormat FormatForFile(const String& FileName, TStreamFormat Current) {
+  String ext = ExtractFileExt(FileName);
+  if (!ext.empty() && ext[0] == u'.') ext.erase(0, 1);
+  ext = LowerCase(ext);
+  for (const TConversionFormat& f : ConversionFormats())
+    if (f.Extension == ext) return f.PlainText ? sfPlainText : sfRichText;
+  return Current;
+}
+
+}  // namespace
+
+void TKelCustomRichEdit::RegisterConversionFormat(const String& AExtension, bool APlainText) {
+  auto& formats = ConversionFormats();
+  formats.insert(formats.begin(), TConversionFormat{LowerCase(AExtension), APlainText});
+}
+
 void TRichEditStrings::LoadFromFile(const String& FileName) {
   TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
+  const TStreamFormat keep = FFormat;
+  FFormat = FormatForFile(FileName, FFormat);
+  struct TRestore {
+    TStreamFormat& Format;
+    TStreamFormat Value;
+    ~TRestore() { Format = Value; }
+  } restore{FFormat, keep};
   LoadFromStream(&f);
 }
 
 void TRichEditStrings::SaveToFile(const String& FileName) const {
   TFileStream f(FileName, fmCreate);
+  auto* self = const_cast<TRichEditStrings*>(this);
+  const TStreamFormat keep = FFormat;
+  self->FFormat = FormatForFile(FileName, FFormat);
+  struct TRestore {
+    TStreamFormat& Format;
+    TStreamFormat Value;
+    ~TRestore() { Format = Value; }
+  } restore{self->FFormat, keep};
   SaveToStream(&f);
 }
 

@@ -92,9 +92,15 @@ enum TStreamFormat : uint8_t { sfRichText, sfPlainText };
 class KELBOX_API TRichEditStrings {
  public:
   explicit TRichEditStrings(TKelCustomRichEdit* AOwner) : FRichEdit(AOwner) {}
+  // The paragraphs; an empty last one does not count.
   Integer GetCount() const;
   // Whole paragraphs, however long.
   String Get(Integer Index) const;
+  void Put(Integer Index, const String& S);
+  // Before line Index, or after the last line when Index is the count and
+  // that line is not empty; otherwise nothing.
+  void Insert(Integer Index, const String& S);
+  void Delete(Integer Index);
   void Add(const String& S);
   void Clear();
   String GetText() const;
@@ -107,6 +113,8 @@ class KELBOX_API TRichEditStrings {
   void LoadFromStream(TStream* Stream);
   // Writes the content at the stream's position in the format.
   void SaveToStream(TStream* Stream) const;
+  // The file's extension picks the format for the call ("txt" plain text,
+  // "rtf" rich text, or as registered); the format is kept.
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
   TStreamFormat GetStreamFormat() const { return FFormat; }
@@ -127,6 +135,9 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   ~TKelCustomRichEdit() override;
 
   TRichEditStrings* GetLines() { return FLines.get(); }
+  // Files with this extension load and save as plain text or rich text;
+  // the last registration of an extension wins.
+  static void RegisterConversionFormat(const String& AExtension, bool APlainText);
   TKelTextAttributes* GetSelAttributes() { return FSelAttributes.get(); }
   TKelTextAttributes* GetDefAttributes() { return FDefAttributes.get(); }
   TKelParaAttributes* GetParagraph() { return FParagraph.get(); }

@@ -316,3 +316,63 @@ TEST(RichEditMenu, ItemsFollowTheControlAndRunTheirCommands) {
 
 }  // namespace
 }  // namespace kelbox
+
+namespace kelbox {
+namespace {
+
+TEST(RichEditLines, PutInsertDeleteAdd) {
+  TKelRichEdit r(nullptr);
+  TRichEditStrings* l = r.GetLines();
+  EXPECT_EQ(l->GetCount(), 0);
+  l->Add(u"one");  // on an empty control: the text with a line break
+  EXPECT_EQ(r.GetText(), u"one\r\n");
+  EXPECT_EQ(l->GetCount(), 1);
+  l->Add(u"two");  // fills the empty last line
+  EXPECT_EQ(r.GetText(), u"one\r\ntwo\r\n");
+  EXPECT_EQ(l->GetCount(), 2);
+  l->Insert(1, u"mid");
+  EXPECT_EQ(r.GetText(), u"one\r\nmid\r\ntwo\r\n");
+  l->Put(0, u"ONE");
+  l->Put(7, u"nowhere");
+  EXPECT_EQ(l->Get(0), u"ONE");
+  l->Delete(1);
+  l->Delete(-1);
+  l->Delete(9);
+  EXPECT_EQ(r.GetText(), u"ONE\r\ntwo\r\n");
+  r.SetText(u"last");  // no empty last line: Add appends after it
+  l->Add(u"next");
+  EXPECT_EQ(r.GetText(), u"last\r\nnext");
+  l->Insert(5, u"far");  // beyond the lines: nothing
+  l->Insert(-1, u"neg");
+  EXPECT_EQ(l->GetCount(), 2);
+  l->Delete(1);  // the last line
+  EXPECT_EQ(r.GetText(), u"last\r\n");
+}
+
+TEST(RichEditLines, FileExtensionPicksTheFormat) {
+  TKelRichEdit r(nullptr);
+  Load(r, "{\\rtf1 {\\b bold}\\par}");
+  const String txt = u"/tmp/kelbox_richlines_test.TXT", rtf = u"/tmp/kelbox_richlines_test.rtf";
+  r.GetLines()->SaveToFile(txt);
+  r.GetLines()->SaveToFile(rtf);
+  EXPECT_EQ(r.GetLines()->GetStreamFormat(), sfRichText);
+  TKelRichEdit b(nullptr);
+  b.GetLines()->LoadFromFile(rtf);
+  b.SetSelection(1, 2);
+  EXPECT_TRUE(b.GetSelAttributes()->GetStyle().Contains(fsBold));
+  // a text file reads as text even when its bytes look like RTF
+  TFileStream f(txt, fmCreate);
+  const std::string raw = "{\\rtf1 x}";
+  f.WriteBuffer(raw.data(), static_cast<int64_t>(raw.size()));
+  b.GetLines()->LoadFromFile(txt);
+  EXPECT_EQ(b.GetText(), u"{\\rtf1 x}");
+  EXPECT_EQ(b.GetLines()->GetStreamFormat(), sfRichText);
+  // a later registration wins
+  TKelCustomRichEdit::RegisterConversionFormat(u"TXT", false);
+  b.GetLines()->LoadFromFile(txt);
+  EXPECT_EQ(b.GetText(), u"x");
+  TKelCustomRichEdit::RegisterConversionFormat(u"txt", true);
+}
+
+}  // namespace
+}  // namespace kelbox
