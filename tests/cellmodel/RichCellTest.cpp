@@ -250,6 +250,34 @@ TEST_F(RichCell, PicturesAtSeveralWidths) {
   EXPECT_GT(narrow.Bottom, wide.Bottom);
 }
 
+// With automatic height the row grows to the rich text at each width,
+// and the whole text shows: the last line's ink lies inside the row.
+TEST_F(RichCell, PicturesWithAutoHeightShowEveryLine) {
+  TCellInfo* c = CellAt(g, 1, 1);
+  c->SetCellType(ctRichEdit);
+  SetRich(c, RedBold("Top line", " then words enough to need several lines when narrow\\par {\\cf1 LAST}"));
+  c->SetAutoHeight(true);
+  Integer previous = 0;
+  for (Integer w : {400, 160, 90}) {
+    g.SetColWidth(1, w);
+    g.CalAutoHeight();
+    const Integer h = A::RowHeights(g)[1].Height;
+    EXPECT_GT(h, previous) << w;
+    previous = h;
+    const QImage shot = Paint(1, 1);
+    ASSERT_EQ(shot.height(), OnBitmap(1, 1).Height());
+    // red ink of the last paragraph near the bottom of the row
+    int lowestRed = -1;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const QColor px = shot.pixelColor(x, y);
+        if (px.red() > 180 && px.green() < 110 && px.blue() < 110) lowestRed = y;
+      }
+    EXPECT_GT(lowestRed, shot.height() / 2) << w;
+    EXPECT_LT(lowestRed, shot.height() - 1) << w;
+  }
+}
+
 TEST_F(RichCell, MergedRichCellDrawsAcrossItsSpan) {
   TCellInfo* c = CellAt(g, 1, 0);
   c->SetCellType(ctRichEdit);
