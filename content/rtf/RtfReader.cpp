@@ -869,7 +869,19 @@ class TRtfReader {
 
 void RtfToDocument(const std::string& Rtf, QTextDocument& Doc) {
   if (!LooksLikeRtf(Rtf)) {
-    Doc.setPlainText(QString::fromStdU16String(AnsiToString(Rtf)));
+    // Text: its line ends are paragraph breaks; other control characters
+    // are no text, as in RTF.
+    QString text = QString::fromStdU16String(AnsiToString(Rtf));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    QString clean;
+    clean.reserve(text.size());
+    for (QChar c : text) {
+      const char16_t u = c.unicode();
+      if ((u < 0x20 && u != '\t' && u != '\n') || u == 0xFDD0 || u == 0xFDD1) continue;
+      clean += c;
+    }
+    Doc.setPlainText(clean);
     return;
   }
   TRtfReader(Rtf, Doc).Run();

@@ -106,7 +106,7 @@ TEST(RtfFixtures, WordProcessorOutput) {
 
 TEST(RtfFixtures, DamagedInputGivesWhatCouldBeRead) {
   const struct {
-    const char* Rtf;
+    std::string Rtf;
     const char* Text;
   } cases[] = {
       {"{\\rtf1 unclosed", "unclosed"},
@@ -127,6 +127,7 @@ TEST(RtfFixtures, DamagedInputGivesWhatCouldBeRead) {
       {"{\\rtf1 {\\colortbl;\\red999;}{\\cf1 c}{\\cf99 d}}", "cd"},
       {"{\\rtf1 {\\pict\\pngblip 89504e47zz}p}", "\xEF\xBF\xBCp"},
       {"plain text, not RTF", "plain text, not RTF"},
+      {std::string("\0\0\0#S\r\nx\ry", 11), "#S\nx\ny"},
   };
   for (const auto& c : cases) EXPECT_EQ(Read(c.Rtf), c.Text) << c.Rtf;
 }
