@@ -1,5 +1,6 @@
 #include "content/rtf/RtfDocumentCache.h"
 
+#include <QCoreApplication>
 #include <QTextDocument>
 
 #include <unordered_map>
@@ -18,6 +19,12 @@ constexpr size_t kMaxBytes = 256 * 1024;
 
 std::unordered_map<std::string, std::shared_ptr<QTextDocument>>& Cache() {
   static std::unordered_map<std::string, std::shared_ptr<QTextDocument>> cache;
+  // Documents use the application's fonts: they go before it does.
+  static const bool registered = [] {
+    if (QCoreApplication::instance() != nullptr) qAddPostRoutine(ClearRtfDocumentCache);
+    return true;
+  }();
+  (void)registered;
   return cache;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/controls/RichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -82,12 +83,26 @@ class TRenderCache {
   };
   static constexpr size_t kMaxBytes = 64u << 20;
   static constexpr size_t kMaxEntries = 8192;
+
+ public:
+  void Clear() {
+    FEntries.clear();
+    FBytes = 0;
+  }
+
+ private:
   std::unordered_map<TKey, TEntry, THash> FEntries;
   size_t FBytes = 0;
 };
 
 TRenderCache& RenderCache() {
   static TRenderCache cache;
+  // The kept pictures go with the application, before its fonts do.
+  static const bool registered = [] {
+    if (QCoreApplication::instance() != nullptr) qAddPostRoutine([] { RenderCache().Clear(); });
+    return true;
+  }();
+  (void)registered;
   return cache;
 }
 
