@@ -412,6 +412,9 @@ class KELBOX_API TCellInfo : public TObject {
   void AssignToRich(TKelCustomRichEdit* RichEdit);
   // Cell to control; without content the control is emptied.
   void InternalSaveRichTextToRich(TKelCustomRichEdit* RichEdit);
+  // A rich cell takes the clipboard's formatted content, any other cell
+  // its text (when it holds text).
+  void PasteFromClipboard();
 
  private:
   // The steps the stores share; Fill writes into the emptied stream. Kind:

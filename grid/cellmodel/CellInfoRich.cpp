@@ -6,8 +6,10 @@
 
 #include "content/rtf/KelRichEdit.h"
 #include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/ClipboardRoutines.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridRich.h"
+#include "platform/controls/Clipboard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -113,6 +115,20 @@ void TCellInfo::InternalSaveRichTextToRich(TKelCustomRichEdit* RichEdit) {
   rich->SetPosition(0);
   RichEdit->GetLines()->LoadFromStream(rich);
   rich->SetPosition(at);
+}
+
+void TCellInfo::PasteFromClipboard() {
+  TCustomKelGrid* g = FOwner;
+  if (!g->GetCustomCopying()) g->HideCustomCopyPanel();
+  if (GetCellType() == ctRichEdit) {
+    TRichLease editor(g->GetRichEdt(g->FTempRichList.get(), 3));
+    editor->ClearText();
+    editor->PasteFromClipboard();
+    AssignRich(editor.Get());
+    DrawSelf();
+    return;
+  }
+  if (Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT)) SetText(GetClipboardText());
 }
 
 void TCellInfo::AssignToRich(TKelCustomRichEdit* RichEdit) {

@@ -33,6 +33,13 @@ void SetRich(TCellInfo* Cell, const std::string& Rtf) {
   Cell->LoadRichTextFromStream(&m);
 }
 
+void Load(TKelRichEdit& Rich, const std::string& Rtf) {
+  TMemoryStream m;
+  m.WriteBuffer(Rtf.data(), static_cast<int64_t>(Rtf.size()));
+  m.SetPosition(0);
+  Rich.GetLines()->LoadFromStream(&m);
+}
+
 std::string Bytes(TCellInfo* Cell) {
   TMemoryStream m;
   Cell->SaveRichTextToStream(&m);
@@ -195,6 +202,24 @@ TEST_F(RichCell, PictureOfACellConvertedToRichAndBack) {
   c->SetCellType(ctEdit);
   EXPECT_EQ(Paint(2, 1), plain);
   EXPECT_EQ(g.GetRTFHeight(nullptr), g.GetDefaultRowHeight());
+}
+
+TEST_F(RichCell, PasteTakesFormattedContentOrText) {
+  TKelRichEdit source(nullptr);
+  Load(source, RedBold("red", " rest"));
+  source.SetSelection(0, 5);
+  source.CopyToClipboard();
+  TCellInfo* rich = CellAt(g, 1, 1);
+  rich->SetCellType(ctRichEdit);
+  rich->PasteFromClipboard();
+  EXPECT_EQ(rich->GetText(), u"red r");
+  TKelRichEdit back(nullptr);
+  rich->AssignToRich(&back);
+  back.SetSelection(0, 1);
+  EXPECT_TRUE(back.GetSelAttributes()->GetStyle().Contains(fsBold));
+  TCellInfo* plain = CellAt(g, 2, 2);
+  plain->PasteFromClipboard();
+  EXPECT_EQ(plain->GetText(), u"red r");
 }
 
 TEST_F(RichCell, AutoHeightFollowsTheWidth) {
