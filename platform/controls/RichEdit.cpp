@@ -127,7 +127,8 @@ void TCustomRichEditCtl::ReplaceDocument(std::shared_ptr<QTextDocument> Doc) {
   std::shared_ptr<QTextDocument> old = std::move(FDoc);
   FDoc = std::move(Doc);
   FDoc->setDocumentMargin(0);
-  FDoc->setUndoRedoEnabled(false);
+  // Only a shown editor keeps undo steps; hidden renderers need none.
+  FDoc->setUndoRedoEnabled(FEditor != nullptr);
   if (FEditor) FEditor->setDocument(FDoc.get());
   *FCursor = QTextCursor(FDoc.get());
   SetSelection(s, e);
@@ -562,7 +563,7 @@ void TCustomRichEditCtl::CreateWnd() {
   TWinControl::CreateWnd();
   QWidget* host = GetWindowWidget(FHandle);
   if (!host) return;
-  EditDocument();  // the editor changes it: no other holder may see that
+  EditDocument()->setUndoRedoEnabled(true);  // the editor changes it: no other holder may see that
   auto* edit = new QTextEdit(host);
   edit->setFrameShape(QFrame::NoFrame);
   edit->setDocument(FDoc.get());

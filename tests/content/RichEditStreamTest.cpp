@@ -349,6 +349,19 @@ TEST(RichEditLines, PutInsertDeleteAdd) {
   EXPECT_EQ(r.GetText(), u"last\r\n");
 }
 
+TEST(RichEditMenu, AShownEditorUndoes) {
+  TKelRichEdit r(nullptr);
+  Load(r, "{\\rtf1 {\\b shared} text\\par}");
+  EXPECT_FALSE(r.GetCanUndo());  // a hidden control keeps no undo steps
+  r.HandleNeeded();
+  r.SetSelection(0, 6);
+  r.ReplaceSel(u"mine");
+  EXPECT_EQ(r.GetText(), u"mine text");
+  ASSERT_TRUE(r.GetCanUndo());
+  r.Undo();
+  EXPECT_EQ(r.GetText(), u"shared text");
+}
+
 TEST(RichEditLines, FileExtensionPicksTheFormat) {
   TKelRichEdit r(nullptr);
   Load(r, "{\\rtf1 {\\b bold}\\par}");
