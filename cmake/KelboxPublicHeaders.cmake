@@ -6,6 +6,12 @@ set(KELBOX_PUBLIC_HEADERS
   content/BarcodeTypes.h
   content/KelBarcode.h
   content/metafile/MetafileEn.h
+  content/rtf/KelRichEdit.h
+  content/rtf/KelRichEditMenu.h
+  content/rtf/RtfDocumentCache.h
+  content/rtf/RtfFormat.h
+  content/rtf/RtfReader.h
+  content/rtf/RtfWriter.h
   engines/kelexp/ExpTree.h
   engines/kelexp/KelExp.h
   engines/zlib/ZlibStreams.h
@@ -25,12 +31,15 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/HintPanel.h
   grid/core/KelGrid.h
   grid/interaction/InnerPanel.h
+  grid/core/KelGridRich.h
   grid/core/KelGridTypes.h
   grid/core/RowInfo.h
   platform/controls/Application.h
   platform/controls/Clipboard.h
   platform/controls/Component.h
   platform/controls/Control.h
+  platform/controls/RichEdit.h
+  platform/controls/RichEditTypes.h
   platform/controls/ControlHost.h
   platform/controls/ControlTypes.h
   platform/controls/CustomControl.h

@@ -24,6 +24,7 @@ class TKelColumn;
 class TKelStrings;
 class TPicture;
 class TCellInfo;
+class TKelCustomRichEdit;
 
 // Optional callback object of a cell; only attached and detached here.
 class KELBOX_API ICellAdapter {
@@ -388,8 +389,41 @@ class KELBOX_API TCellInfo : public TObject {
 
   // Members of later layers (KelGridLater.cpp until their code arrives).
   void EvaluateFormula();
-  void SetRichText(const String& Value);
   // --- end of text and value block
+
+  // --- rich content (CellInfoRich.cpp): the bytes a rich-edit control's
+  // Lines write, moved between the cell, controls, streams and files. A nil
+  // stream or control does nothing.
+  // The plain text as one run in the cell's font.
+  void SetRichText(const String& Value);
+  // The whole stream from its first byte, whatever its position.
+  void LoadRichTextFromStream(TStream* Stream);
+  // A missing file changes nothing.
+  void LoadRichTextFromFile(const WideString& FileName);
+  // Control to cell without editor upkeep, repaint or events.
+  void AssignRich(TKelCustomRichEdit* RichEdit);
+  // Control to cell, keeping the fill-options button.
+  void InternalLoadRichTextFromRich(TKelCustomRichEdit* RichEdit);
+  // Appends the content at the stream's position; nothing without content.
+  void SaveRichTextToStream(TStream* Stream);
+  // Only a cell with content writes; a file that cannot be replaced is left.
+  void SaveRichTextToFile(const WideString& FileName);
+  // Cell to control, with the unsaved text of an in-place editor on it.
+  void AssignToRich(TKelCustomRichEdit* RichEdit);
+  // Cell to control; without content the control is emptied.
+  void InternalSaveRichTextToRich(TKelCustomRichEdit* RichEdit);
+  // A rich cell takes the clipboard's formatted content, any other cell
+  // its text (when it holds text).
+  void PasteFromClipboard();
+
+ private:
+  // The steps the stores share; Fill writes into the emptied stream. Kind:
+  // 0 a stream or control (all steps), 1 quiet (no editor, repaint or
+  // events), 2 internal (keeps the fill-options button).
+  void StoreRich(Byte Kind, const std::function<void(TMemoryStream*)>& Fill);
+
+ public:
+  // --- end of rich content block
 
   // --- where the cell is drawn (CellInfoGeometry.cpp)
   // Screen rectangle of the cell with its span, cut where frozen rows or

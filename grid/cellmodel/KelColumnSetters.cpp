@@ -156,9 +156,17 @@ void TKelColumn::SetCellType(TCellType Value) {
   for (Integer row = 0; row < FGrid->FRows; ++row) {
     TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
     if (cell == nullptr) continue;
+    const TCellType old = cell->GetCellType();
     if (TCellRec* r = cell->FData()) r->SetPacked(pf::CellType, Value);
-    // Converting content into and out of rich text waits for the rich-text
-    // engine.
+    if (FGrid->Assigning || old == Value) continue;
+    // The content is converted into and out of rich text.
+    if (Value == ctRichEdit) {
+      cell->SetRichText(cell->FText.Get());
+    } else if (old == ctRichEdit) {
+      const String plain = FGrid->RichPlainText(cell);
+      if (TMemoryStream* rich = cell->GetRichStream()) rich->SetSize(0);
+      cell->SetText(plain);
+    }
   }
   FCellType = Value;
 }

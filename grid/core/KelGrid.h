@@ -40,6 +40,8 @@ namespace kelbox {
 class TCustomImageList;
 class TInnerPanel;
 class THintPanel;
+class TBaseRichEdit;
+class TKelCustomRichEdit;
 struct TCellPaintMode;
 struct TCellPaintState;
 struct TCellTextResult;
@@ -863,12 +865,43 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The canvas text is measured on (an off-screen bitmap's).
   TCanvas* MeasureCanvas();
 
-  // Members of the rich-text renderers called by the auto height code
-  // (KelGridLater.cpp until their own code arrives).
-  TObject* GetRichEdt(TObjList* List, Integer MaxCount);
-  void AssignToRich(Integer Row, Integer Col, TObject* RichEdit);
-  Integer GetRTFHeight(TObject* RichEdit);
   // ===== end of display text block
+
+  // ===== rich text (KelGridRich*.cpp; the renderer classes in KelGridRich.h)
+  // A free renderer of List, marked in use and word wrap off; when none is
+  // free a new one, pooled while List holds fewer than MaxCount renderers,
+  // else a one-off (FNew) that its user frees. Give it back with TRichLease.
+  TBaseRichEdit* GetRichEdt(TObjList* List, Integer MaxCount);
+  // Frees every renderer of List and empties it.
+  void ClearRichList(TObjList* List);
+  // Loads the content of (Row, Col) into a renderer (nothing for nil): the
+  // open in-place rich editor's text on that cell, else the cell's stream;
+  // a cell without one leaves the renderer empty.
+  void AssignToRich(Integer Row, Integer Col, TObject* RichEdit);
+  // The height in pixels the renderer's content needs at its width (word
+  // wrap on), plus its font size as a margin; the default row height when
+  // it cannot be measured.
+  Integer GetRTFHeight(TObject* RichEdit);
+  // The stream's bytes from position 0 as code-page text; position left at 0.
+  static void GetRichString(TStream* Stream, WideString& S);
+  // Millimetres of line spacing for every rich cell and the open editor.
+  double GetRTFLineSpace() const { return FRTFLineSpace; }
+  void SetRTFLineSpace(double Value);
+  Integer GetLineSpace() const { return FLineSpace; }
+  // The in-place rich editor while it is open and shown, else nil.
+  TKelCustomRichEdit* GetRichEdit();
+  void RichEditSelectionChange(TObject* Sender);
+  void SetOnRichEditSelectionChange(TNotifyEvent E) { FOnRichEditSelectionChange = std::move(E); }
+  // Draws the rich content of (Row, Col) into Rect of the canvas with a
+  // renderer of the painting pool, clipped to Rect.
+  void DrawRichText(TCanvas* Canvas, Integer Row, Integer Col, const TRect& Rect, Boolean WordWrap);
+
+ private:
+  Integer FLineSpace = 0;  // FRTFLineSpace in twips
+  TNotifyEvent FOnRichEditSelectionChange;
+
+ public:
+  // ===== end of rich text block
 
   // ===== graphics in cells and radio buttons in cells
   // (KelGridCellGraphics.cpp, KelGridRadio.cpp, KelGridEmptyGraphics.cpp)

@@ -6,6 +6,7 @@
 
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridRich.h"
 #include "grid/core/SidewaysChars.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/rtl/SysUtils.h"
@@ -89,10 +90,15 @@ Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
 
   if ((cell && cell->GetCellType() == ctRichEdit) || (column && column->GetCellType() == ctRichEdit)) {
     // Rich content is measured by a rich-text renderer of the cell's width.
-    TObject* rich = GetRichEdt(FTempRichList.get(), 3);
-    if (!rich) return FDefaultRowHeight;
-    AssignToRich(ARow, ACol, rich);
-    return std::max(GetRTFHeight(rich), FDefaultRowHeight);
+    // Measured at the width it is drawn at: the text rectangle inside the
+    // cell's margins (at the cell's whole width the last line could be cut).
+    const Integer margins = cell     ? cell->GetTextLMargin() + cell->GetTextRMargin()
+                            : column ? column->GetTextLMargin() + column->GetTextRMargin()
+                                     : 0;
+    TRichLease rich(GetRichEdt(FTempRichList.get(), 3));
+    rich->SetBounds(rich->GetLeft(), rich->GetTop(), std::max(1, r.Right - r.Left - margins), rich->GetHeight());
+    AssignToRich(ARow, ACol, rich.Get());
+    return std::max(GetRTFHeight(rich.Get()), FDefaultRowHeight);
   }
 
   TextAttrs a;

@@ -10,6 +10,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/HintPanel.h"
 #include "grid/interaction/InnerPanel.h"
+#include "grid/core/KelGridRich.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Clipboard.h"
 #include "platform/windows/Metrics.h"
@@ -143,6 +144,9 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   // 37 (38-41: the in-place editors and renderers join with the editors)
   FDrawRichList = std::make_unique<TObjList>();
   FTempRichList = std::make_unique<TObjList>();
+  // One renderer in each pool; both grow as nested users need them.
+  GetRichEdt(FDrawRichList.get(), 5)->SetInUsing(false);
+  GetRichEdt(FTempRichList.get(), 3)->SetInUsing(false);
   // 42
   State = gsNormal;
   // 43 (this platform's controls are new-style: no csFramed)
@@ -247,6 +251,8 @@ TCustomKelGrid::~TCustomKelGrid() {
   ClearItem();
   FRefList.reset();
   // 8
+  ClearRichList(FDrawRichList.get());
+  ClearRichList(FTempRichList.get());
   FDrawRichList.reset();
   FTempRichList.reset();
   // 9

@@ -170,8 +170,12 @@ TCellTextResult PaintCellText(TCellPaintState& S) {
   }
 
   if (o->GetCellType() == ctRichEdit && !blank) {
-    // Rich content is rendered by the rich-text engine's pooled controls;
-    // without one nothing is drawn over the background.
+    // Rich content is drawn by a renderer of the painting pool.
+    const TKelColumn* column = g->Columns(col);
+    S.Canvas->GetBrush()->SetStyle(bsClear);
+    g->DrawRichText(
+        S.Canvas, row, col, S.TextRect,
+        (column != nullptr && column->GetAutoHeight()) || S.Ov(cdWordWrap, cd->GetWordWrap(), o->GetWordWrap()));
     return out;
   }
 

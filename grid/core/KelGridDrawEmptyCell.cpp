@@ -206,10 +206,21 @@ Boolean TCustomKelGrid::DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer AC
   if (cellType != ctRadioButton && !graphicDBCell) {
     const Boolean groupRow = (groupedRange && rowInfo.RowType == 0) ||
                              (rowInfo.RowType == 2 && rowInfo.GroupedCol - 1 >= ACol);
-    // Rich text needs the rich-text renderers, which this build does not
-    // have: such a cell shows its background, frame and graphic only.
-    if (groupRow || cellType != ctRichEdit) result = DrawEmptyCellText(ACanvas, ARow, ACol, OffX, OffY, groupRow,
-                                                                        dbCheckBox, rect, clientRect, buttonWidth);
+    if (groupRow || cellType != ctRichEdit) {
+      result = DrawEmptyCellText(ACanvas, ARow, ACol, OffX, OffY, groupRow, dbCheckBox, rect, clientRect, buttonWidth);
+    } else if (TKelColumn* column = Columns(ACol)) {
+      // Rich content (a bound BLOB; a position without a cell has none of
+      // its own) is drawn by a renderer of the painting pool.
+      TCellData* data = FCellData.get();
+      const TRect textRect{
+          rect.Left + Pick(data, cdTextLMargin, data->GetTextLMargin(), column->GetTextLMargin()),
+          rect.Top + Pick(data, cdTextTMargin, data->GetTextTMargin(), column->GetTextTMargin()),
+          rect.Right - Pick(data, cdTextRMargin, data->GetTextRMargin(), column->GetTextRMargin()) - buttonWidth,
+          rect.Bottom - Pick(data, cdTextBMargin, data->GetTextBMargin(), column->GetTextBMargin())};
+      ACanvas->GetBrush()->SetStyle(bsClear);
+      DrawRichText(ACanvas, ARow, ACol, textRect,
+                   column->GetAutoHeight() || Pick(data, cdWordWrap, data->GetWordWrap(), column->GetWordWrap()));
+    }
   }
   drawButton();
   return result;

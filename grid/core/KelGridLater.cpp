@@ -28,13 +28,18 @@ void TCustomKelGrid::ShowBlob() {}
 
 // Called by the cell text, check-mark and item-index code.
 Integer TCustomKelGrid::GetDBNo(Integer, Integer) const { return -1; }
+<<<<<<< HEAD
 void TCustomKelGrid::SaveRichEditorLines(TStream*) {}
 // Until the rich-text engine arrives a rich cell's plain text is its stored text.
 String TCustomKelGrid::RichPlainText(const TCellInfo* Cell) { return Cell->FText.Get(); }
+=======
+Boolean TCustomKelGrid::EditorOnCell(TEditControlType, Integer, Integer, Boolean) const { return false; }
+String TCustomKelGrid::GetEditorText(TEditControlType) const { return String(); }
+void TCustomKelGrid::SetEditorText(TEditControlType, const String&) {}
+>>>>>>> richtext
 void TCustomKelGrid::AddFormulaCell(TCellInfo*) {}
 void TCustomKelGrid::AddFormulaCellList(Integer, Integer, const WideString&) {}
 void TCellInfo::EvaluateFormula() {}
-void TCellInfo::SetRichText(const String&) {}
 
 // Called by the update batches, sizes, geometry, lookup and access code.
 void TCustomKelGrid::UpdateFormula(Boolean) {}
@@ -58,11 +63,6 @@ void TCustomKelGrid::PaintSpinButton(TCanvas*, const TRect&, Boolean, Boolean) {
 
 // Called by the cell painting code.
 void TCustomKelGrid::ShowCellFormatDialog(Integer, Integer, TKelColumn*) {}  // placeholder until built
-
-// Called by the row auto height code.
-TObject* TCustomKelGrid::GetRichEdt(TObjList*, Integer) { return nullptr; }  // placeholder until built
-void TCustomKelGrid::AssignToRich(Integer, Integer, TObject*) {}  // placeholder until built
-Integer TCustomKelGrid::GetRTFHeight(TObject*) { return FDefaultRowHeight; }  // placeholder until built
 
 // Called by the cell graphic painters.
 void TCustomKelGrid::SetImages(TCustomImageList* Value) { FImages = Value; Invalidate(); }  // placeholder until built

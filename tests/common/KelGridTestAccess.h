@@ -52,6 +52,8 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(ShowingCell, FShowingCell)
   KELBOX_GRID_INSIDE(VScrolling, FVScrolling)
   // --- the current cell, the selection and the mouse
+  KELBOX_GRID_INSIDE(DrawRichList, FDrawRichList)
+  KELBOX_GRID_INSIDE(TempRichList, FTempRichList)
   KELBOX_GRID_INSIDE(Row, FRow)
   KELBOX_GRID_INSIDE(Col, FCol)
   KELBOX_GRID_INSIDE(FocusIndex, FFocusIndex)

@@ -1,0 +1,99 @@
+#include "content/rtf/KelRichEditMenu.h"
+
+#include "content/rtf/KelRichEdit.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace kelbox {
+
+namespace {
+
+struct TItem {
+  int Tag;  // -1: a separator
+  const char16_t* Caption;
+};
+
+const TItem kItems[] = {
+    {0, u"撤销(&U)"},
+    {-1, u"-"},
+    {1, u"剪切(&T)"},
+    {2, u"复制(&C)"},
+    {3, u"粘贴(&P)"},
+    {4, u"删除(&D)"},
+    {-1, u"-"},
+    {5, u"全选(&A)"},
+    {-1, u"-"},
+    {6, u"上标(&R)"},
+    {7, u"下标(&W)"},
+    {-1, u"-"},
+    {8, u"从文件装载(&L)..."},
+    {9, u"保存到文件(&S)..."},
+    {10, u"插入对象(&O)..."},
+};
+
+}  // namespace
+
+TPopupRichMenu::TPopupRichMenu(TComponent* AOwner) : TPopupMenu(AOwner) {
+  for (const TItem& it : kItems) {
+    auto* item = new TMenuItem(this);
+    item->SetCaption(it.Caption);
+    if (it.Tag >= 0) {
+      item->SetTag(it.Tag);
+      item->SetOnClick([this](TObject* Sender) { MenuClick(Sender); });
+    } else {
+      item->SetTag(-1);
+    }
+    GetItems()->Add(item);
+  }
+}
+
+void TPopupRichMenu::Init() {
+  if (FRichEdit == nullptr) return;
+  const bool selected = FRichEdit->GetSelLength() > 0;
+  const bool text = FRichEdit->GetTextLength() > 0;
+  for (Integer i = 0; i < GetItems()->GetCount(); ++i) {
+    TMenuItem* item = GetItems()->GetItems(i);
+    switch (item->GetTag()) {
+      case 0: item->SetEnabled(FRichEdit->GetCanUndo()); break;
+      case 1:
+      case 2:
+      case 4:
+      case 6:
+      case 7: item->SetEnabled(selected); break;
+      case 3: item->SetEnabled(FRichEdit->GetCanPaste()); break;
+      case 5:
+      case 9: item->SetEnabled(text); break;
+      case 8:
+      case 10: item->SetEnabled(true); break;
+      default: break;
+    }
+  }
+}
+
+void TPopupRichMenu::MenuClick(TObject* Sender) {
+  auto* item = dynamic_cast<TMenuItem*>(Sender);
+  if (item == nullptr || FRichEdit == nullptr) return;
+  switch (item->GetTag()) {
+    case 0: FRichEdit->Undo(); break;
+    case 1: FRichEdit->CutToClipboard(); break;
+    case 2: FRichEdit->CopyToClipboard(); break;
+    case 3: FRichEdit->PasteFromClipboard(); break;
+    case 4: FRichEdit->ReplaceSel(String()); break;
+    case 5: FRichEdit->SelectAll(); break;
+    // no item leads back to normal text: the framework's menu has none
+    case 6: FRichEdit->GetSelAttributes()->SetOffset(1); break;
+    case 7: FRichEdit->GetSelAttributes()->SetOffset(-1); break;
+    case 8:
+    case 9: {
+      const bool save = item->GetTag() == 9;
+      String name;
+      if (!FOnSelectFile || !FOnSelectFile(save, name) || name.empty()) break;
+      if (save) FRichEdit->GetLines()->SaveToFile(name);
+      else FRichEdit->GetLines()->LoadFromFile(name);
+      break;
+    }
+    case 10: FRichEdit->InsertObjectDialog(); break;
+    default: break;
+  }
+}
+
+}  // namespace kelbox

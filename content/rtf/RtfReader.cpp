@@ -1,0 +1,890 @@
+// The RTF reader: one pass over the bytes with a stack of group states.
+// Character formatting lives in the group state and is restored at "}";
+// paragraph formatting too (as the writers we meet keep it), and the
+// paragraph takes the formatting current at its \par.
+#include "content/rtf/RtfReader.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "content/rtf/RtfFormat.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+int CharsetCodePage(int Charset) {
+  switch (Charset) {
+    case 0:
+    case 2: return 1252;
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;
+  }
+}
+
+bool LooksLikeRtf(const std::string& Bytes) {
+  size_t i = 0;
+  while (i < Bytes.size() && (Bytes[i] == ' ' || Bytes[i] == '\t' || Bytes[i] == '\r' || Bytes[i] == '\n')) ++i;
+  return Bytes.compare(i, 5, "{\\rtf") == 0;
+}
+
+namespace {
+
+enum TDest { dText, dSkip, dFontTbl, dColorTbl, dPict, dObject, dObjResult, dPn };
+
+struct TCharState {
+  int Font = -1;
+  int HalfPoints = 0;  // 0: the document's default size
+  bool Bold = false, Italic = false, Underline = false, Strike = false;
+  int Vert = 0;            // 1 superscript, -1 subscript
+  int Fore = 0, Back = 0;  // colour table indexes, 0: automatic
+  int Uc = 1;
+  bool operator==(const TCharState&) const = default;
+};
+
+struct TParaState {
+  Qt::Alignment Align = Qt::AlignLeft;
+  int Li = 0, Ri = 0, Fi = 0, Sb = 0, Sa = 0, Sl = 0;
+  bool SlMult = false;
+  std::vector<int> Tabs;  // twips
+  int List = 0;           // 0 none, 1 bullet, 2 numbered
+};
+
+struct TGroup {
+  TCharState C;
+  TParaState P;
+  TDest Dest = dText;
+  size_t ObjStart = 0;  // dObject: where its "{" is
+};
+
+struct TFontEntry {
+  QString Name;
+  int Charset = -1;
+  int CodePage = 0;
+};
+
+struct TPict {
+  QByteArray Payload;
+  QByteArray Kind;
+  int W = 0, H = 0, GoalW = 0, GoalH = 0, ScaleX = 100, ScaleY = 100;
+  int Nibble = -1;
+};
+
+class TRtfReader {
+ public:
+  TRtfReader(const std::string& In, QTextDocument& Doc) : FIn(In), FDoc(Doc), FCursor(&Doc) {}
+
+  void Run() {
+    FDoc.clear();
+    FCursor = QTextCursor(&FDoc);
+    FStack.reserve(64);
+    FStack.push_back(TGroup{});
+    FStack.back().Dest = dSkip;  // until the "{" of the document
+    size_t& i = FPos;
+    const size_t n = FIn.size();
+    while (i < n) {
+      const char ch = FIn[i];
+      if (ch == '{') {
+        ++i;
+        OpenGroup(i - 1);
+      } else if (ch == '}') {
+        ++i;
+        if (!CloseGroup()) break;
+      } else if (ch == '\\') {
+        ++i;
+        ControlWord();
+      } else if (ch == '\r' || ch == '\n') {
+        ++i;
+      } else {
+        ++i;
+        if (FSkipChars > 0) {
+          --FSkipChars;
+          continue;
+        }
+        TextByte(static_cast<unsigned char>(ch));
+      }
+    }
+    FinishDocument();
+  }
+
+ private:
+  TGroup& Top() { return FStack.back(); }
+
+  void OpenGroup(size_t At) {
+    FSkipChars = 0;
+    FlushBytes();
+    if (FOverflow > 0 || FStack.size() >= kMaxDepth) {
+      ++FOverflow;  // too deep to keep: read as part of the enclosing group
+      return;
+    }
+    TGroup g = Top();
+    if (FStack.size() == 1 && g.Dest == dSkip && !FStarted) {
+      FStarted = true;
+      g.Dest = dText;
+    }
+    // An object group is kept whole; its \result gives the picture shown.
+    size_t j = FPos;
+    while (j < FIn.size() && (FIn[j] == '\r' || FIn[j] == '\n' || FIn[j] == ' ')) ++j;
+    if (g.Dest == dText && FIn.compare(j, 7, "\\object") == 0 &&
+        (j + 7 >= FIn.size() || !std::isalpha(static_cast<unsigned char>(FIn[j + 7])))) {
+      g.Dest = dObject;
+      g.ObjStart = At;
+      FObjImage = QImage();
+      FObjPict = TPict{};
+    }
+    FStack.push_back(std::move(g));
+  }
+
+  bool CloseGroup() {
+    FSkipChars = 0;
+    FlushBytes();
+    if (FOverflow > 0) {
+      --FOverflow;
+      return true;
+    }
+    if (FStack.size() <= 1) return false;
+    TGroup closed = std::move(FStack.back());
+    FStack.pop_back();
+    if (closed.Dest == dPict && Top().Dest != dPict) FinishPict();
+    if (closed.Dest == dObject && Top().Dest != dObject && Top().Dest != dObjResult) FinishObject(closed.ObjStart);
+    if (closed.Dest == dFontTbl && Top().Dest == dFontTbl) FFontOpen = false;
+    if (FStack.size() == 1) return false;  // the document's group ended
+    return true;
+  }
+
+  // ---- control words
+
+  void ControlWord() {
+    const size_t n = FIn.size();
+    if (FPos >= n) return;
+    const char c = FIn[FPos];
+    if (!std::isalpha(static_cast<unsigned char>(c))) {
+      ++FPos;
+      ControlSymbol(c);
+      return;
+    }
+    size_t s = FPos;
+    while (FPos < n && FPos - s < 32 && std::isalpha(static_cast<unsigned char>(FIn[FPos]))) ++FPos;
+    std::string word = FIn.substr(s, FPos - s);
+    while (FPos < n && std::isalpha(static_cast<unsigned char>(FIn[FPos]))) ++FPos;  // over-long words
+    bool hasParam = false, neg = false;
+    long long param = 0;
+    if (FPos < n && FIn[FPos] == '-' && FPos + 1 < n && std::isdigit(static_cast<unsigned char>(FIn[FPos + 1]))) {
+      neg = true;
+      ++FPos;
+    }
+    size_t digits = 0;
+    while (FPos < n && std::isdigit(static_cast<unsigned char>(FIn[FPos]))) {
+      if (digits < 10) param = param * 10 + (FIn[FPos] - '0');
+      ++digits;
+      ++FPos;
+    }
+    hasParam = digits > 0;
+    if (FPos < n && FIn[FPos] == ' ') ++FPos;
+    const int p = static_cast<int>(std::clamp<long long>(neg ? -param : param, -2000000000LL, 2000000000LL));
+    if (word == "bin") {
+      Binary(hasParam ? std::max(p, 0) : 0);
+      return;
+    }
+    if (FSkipChars > 0) {
+      --FSkipChars;  // a control word stands for one fallback character
+      return;
+    }
+    Word(word, hasParam, p);
+  }
+
+  void ControlSymbol(char c) {
+    switch (c) {
+      case '\'': {
+        int v = 0, got = 0;
+        while (got < 2 && FPos < FIn.size() && std::isxdigit(static_cast<unsigned char>(FIn[FPos]))) {
+          v = v * 16 + HexValue(FIn[FPos]);
+          ++FPos;
+          ++got;
+        }
+        if (FSkipChars > 0) {
+          --FSkipChars;
+          return;
+        }
+        if (got == 2) TextByte(static_cast<unsigned char>(v));
+        return;
+      }
+      case '*': FStarIgnorable = true; return;
+      case '\\':
+      case '{':
+      case '}':
+        if (FSkipChars > 0) {
+          --FSkipChars;
+          return;
+        }
+        TextByte(static_cast<unsigned char>(c));
+        return;
+      case '~': Unicode(0x00A0); return;
+      case '_': Unicode(0x2011); return;
+      case '-': Unicode(0x00AD); return;
+      case '\r':
+      case '\n': Word("par", false, 0); return;
+      case '\t': Word("tab", false, 0); return;
+      default: return;
+    }
+  }
+
+  static int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+  }
+
+  void Binary(int Count) {
+    const size_t take = std::min<size_t>(static_cast<size_t>(Count), FIn.size() - FPos);
+    if (Top().Dest == dPict) FPict.Payload.append(FIn.data() + FPos, static_cast<qsizetype>(take));
+    FPos += take;
+  }
+
+  // Destinations: the ones read, the ones skipped on purpose, and after \*
+  // any other one.
+  bool Destination(const std::string& w) {
+    TGroup& g = Top();
+    static const char* const kSkipped[] = {
+        "stylesheet",   "info",      "header",    "footer",   "headerl",    "headerr",      "headerf",
+        "footerl",      "footerr",   "footerf",   "pntext",   "listtext",   "listtable",    "listoverridetable",
+        "revtbl",       "rsidtbl",   "generator", "xmlnstbl", "mmathPr",    "themedata",    "colorschememapping",
+        "latentstyles", "datastore", "fldinst",   "footnote", "annotation", "nonshppict",   "pgdsctbl",
+        "bkmkstart",    "bkmkend",   "template",  "filetbl",  "userprops",  "docvar",       "shpinst",
+        "sp",           "pnseclvl",  "objdata",   "objclass", "objname",    "wgrffmtfilter"};
+    for (const char* s : kSkipped)
+      if (w == s) {
+        g.Dest = dSkip;
+        return true;
+      }
+    if (w == "fonttbl") {
+      g.Dest = dFontTbl;
+      return true;
+    }
+    if (w == "colortbl") {
+      g.Dest = dColorTbl;
+      FColorOpen = true;
+      return true;
+    }
+    if (w == "pict") {
+      if (g.Dest == dText || g.Dest == dObjResult) {
+        g.Dest = dPict;
+        FPict = TPict{};
+      } else {
+        g.Dest = dSkip;
+      }
+      return true;
+    }
+    if (w == "result") {
+      if (g.Dest == dObject) g.Dest = dObjResult;
+      return true;
+    }
+    if (w == "pn") {
+      g.Dest = dPn;
+      g.P.List = 1;
+      return true;
+    }
+    if (w == "shppict" || w == "fldrslt") return true;  // read as content
+    return false;
+  }
+
+  void Word(const std::string& w, bool HasParam, int p) {
+    const bool star = FStarIgnorable;
+    FStarIgnorable = false;
+    if (Destination(w)) return;
+    TGroup& g = Top();
+    if (star) {
+      g.Dest = dSkip;  // an ignorable destination we do not know
+      return;
+    }
+    switch (g.Dest) {
+      case dSkip:
+      case dObject: return;
+      case dFontTbl: FontWord(w, HasParam, p); return;
+      case dColorTbl: ColorWord(w, p); return;
+      case dPict: PictWord(w, HasParam, p); return;
+      case dPn:
+        if (w == "pndec" || w == "pnucrm" || w == "pnlcrm" || w == "pnucltr" || w == "pnlcltr") g.P.List = 2;
+        if (w == "pnlvlblt") g.P.List = 1;
+        // A \pn group sets the list of the paragraph it belongs to.
+        if (FStack.size() >= 2) FStack[FStack.size() - 2].P.List = g.P.List;
+        return;
+      case dObjResult: return;
+      case dText: break;
+    }
+    TCharState& c = g.C;
+    TParaState& para = g.P;
+    const int v = HasParam ? p : 1;
+    // character formatting
+    if (w == "b") {
+      c.Bold = v != 0;
+      return;
+    }
+    if (w == "i") {
+      c.Italic = v != 0;
+      return;
+    }
+    if (w == "ul") {
+      c.Underline = v != 0;
+      return;
+    }
+    if (w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth") {
+      c.Underline = true;
+      return;
+    }
+    if (w == "ulnone") {
+      c.Underline = false;
+      return;
+    }
+    if (w == "strike" || w == "striked") {
+      c.Strike = v != 0;
+      return;
+    }
+    if (w == "super") {
+      c.Vert = 1;
+      return;
+    }
+    if (w == "sub") {
+      c.Vert = -1;
+      return;
+    }
+    if (w == "nosupersub") {
+      c.Vert = 0;
+      return;
+    }
+    if (w == "up") {
+      c.Vert = v > 0 ? 1 : 0;
+      return;
+    }
+    if (w == "dn") {
+      c.Vert = v > 0 ? -1 : 0;
+      return;
+    }
+    if (w == "f") {
+      c.Font = p;
+      return;
+    }
+    if (w == "fs") {
+      c.HalfPoints = HasParam ? std::clamp(p, 0, 3276) : 24;
+      return;
+    }
+    if (w == "cf") {
+      c.Fore = std::max(p, 0);
+      return;
+    }
+    if (w == "cb" || w == "highlight" || w == "chcbpat") {
+      c.Back = std::max(p, 0);
+      return;
+    }
+    if (w == "plain") {
+      const int uc = c.Uc;
+      c = TCharState{};
+      c.Uc = uc;
+      c.Font = FDefFont;
+      return;
+    }
+    if (w == "uc") {
+      c.Uc = std::clamp(p, 0, 10);
+      return;
+    }
+    if (w == "u" && HasParam) {
+      Unicode(static_cast<char16_t>(p < 0 ? p + 65536 : p));
+      FSkipChars = c.Uc;
+      return;
+    }
+    // paragraph formatting
+    if (w == "pard") {
+      para = TParaState{};
+      return;
+    }
+    if (w == "ql") {
+      para.Align = Qt::AlignLeft;
+      return;
+    }
+    if (w == "qc") {
+      para.Align = Qt::AlignHCenter;
+      return;
+    }
+    if (w == "qr") {
+      para.Align = Qt::AlignRight;
+      return;
+    }
+    if (w == "qj" || w == "qd") {
+      para.Align = Qt::AlignJustify;
+      return;
+    }
+    if (w == "li" || w == "lin") {
+      para.Li = p;
+      return;
+    }
+    if (w == "ri" || w == "rin") {
+      para.Ri = p;
+      return;
+    }
+    if (w == "fi") {
+      para.Fi = p;
+      return;
+    }
+    if (w == "sb") {
+      para.Sb = p;
+      return;
+    }
+    if (w == "sa") {
+      para.Sa = p;
+      return;
+    }
+    if (w == "sl") {
+      para.Sl = p;
+      return;
+    }
+    if (w == "slmult") {
+      para.SlMult = v != 0;
+      return;
+    }
+    if (w == "tx" || w == "tb") {
+      if (para.Tabs.size() < 64) para.Tabs.push_back(std::max(p, 0));
+      return;
+    }
+    if (w == "ls") {
+      para.List = p > 0 ? std::max(para.List, 1) : 0;
+      return;
+    }
+    if (w == "ilvl") return;
+    // text and breaks
+    if (w == "par" || w == "sect" || w == "row") {
+      Paragraph();
+      return;
+    }
+    if (w == "line") {
+      Unicode(QChar::LineSeparator);
+      return;
+    }
+    if (w == "tab" || w == "cell") {
+      Unicode('\t');
+      return;
+    }
+    if (w == "emdash") {
+      Unicode(0x2014);
+      return;
+    }
+    if (w == "endash") {
+      Unicode(0x2013);
+      return;
+    }
+    if (w == "bullet") {
+      Unicode(0x2022);
+      return;
+    }
+    if (w == "lquote") {
+      Unicode(0x2018);
+      return;
+    }
+    if (w == "rquote") {
+      Unicode(0x2019);
+      return;
+    }
+    if (w == "ldblquote") {
+      Unicode(0x201C);
+      return;
+    }
+    if (w == "rdblquote") {
+      Unicode(0x201D);
+      return;
+    }
+    if (w == "emspace") {
+      Unicode(0x2003);
+      return;
+    }
+    if (w == "enspace") {
+      Unicode(0x2002);
+      return;
+    }
+    // document
+    if (w == "ansicpg") {
+      FDocCodePage = p > 0 ? p : FDocCodePage;
+      return;
+    }
+    if (w == "deff") {
+      FDefFont = p;
+      c.Font = p;
+      return;
+    }
+    // anything else: skipped
+  }
+
+  void FontWord(const std::string& w, bool, int p) {
+    if (w == "f") {
+      FCurFont = p;
+      FFontOpen = true;
+      FFonts[p];
+      return;
+    }
+    if (!FFontOpen) return;
+    if (w == "fcharset") FFonts[FCurFont].Charset = p;
+    else if (w == "cpg") FFonts[FCurFont].CodePage = p;
+  }
+
+  void ColorWord(const std::string& w, int p) {
+    const int v = std::clamp(p, 0, 255);
+    if (w == "red" || w == "green" || w == "blue") FColorSet = true;
+    if (w == "red") FColor.setRed(v);
+    else if (w == "green") FColor.setGreen(v);
+    else if (w == "blue") FColor.setBlue(v);
+  }
+
+  void PictWord(const std::string& w, bool, int p) {
+    if (w == "pngblip" || w == "jpegblip" || w == "emfblip" || w == "macpict" || w == "dibitmap" || w == "wbitmap" ||
+        w == "wmetafile" || w == "pmmetafile") {
+      FPict.Kind = QByteArray::fromStdString(w);
+      if (w == "wmetafile" || w == "dibitmap" || w == "wbitmap") FPict.Kind += QByteArray::number(p);
+    } else if (w == "picw") FPict.W = p;
+    else if (w == "pich") FPict.H = p;
+    else if (w == "picwgoal") FPict.GoalW = p;
+    else if (w == "pichgoal") FPict.GoalH = p;
+    else if (w == "picscalex") FPict.ScaleX = p;
+    else if (w == "picscaley") FPict.ScaleY = p;
+  }
+
+  // ---- text
+
+  int CodePage() const {
+    const int f = FStack.back().C.Font;
+    auto it = FFonts.find(f);
+    if (it != FFonts.end()) {
+      if (it->second.CodePage > 0) return it->second.CodePage;
+      if (int cp = CharsetCodePage(it->second.Charset)) return cp;
+    }
+    return FDocCodePage;
+  }
+
+  void TextByte(unsigned char b) {
+    TGroup& g = Top();
+    switch (g.Dest) {
+      case dText:
+        if (!FBytes.empty() && FBytesCodePage != CodePage()) FlushBytes();
+        FBytesCodePage = CodePage();
+        FBytes.push_back(static_cast<char>(b));
+        return;
+      case dFontTbl:
+        if (!FFontOpen) return;
+        if (b == ';') {
+          TFontEntry& f = FFonts[FCurFont];
+          int cp = f.CodePage > 0 ? f.CodePage : CharsetCodePage(f.Charset);
+          f.Name = QString::fromStdU16String(AnsiToString(FFontBytes, cp ? cp : FDocCodePage)).trimmed();
+          FFontBytes.clear();
+          FFontOpen = false;
+        } else if (FFontBytes.size() < 256) {
+          FFontBytes.push_back(static_cast<char>(b));
+        }
+        return;
+      case dColorTbl:
+        if (b == ';') {
+          FColors.push_back(FColorSet ? FColor : QColor());
+          FColor = QColor(0, 0, 0);
+          FColorSet = false;
+        } else if (b != ' ') {
+          FColorSet = true;
+        }
+        return;
+      case dPict: {
+        const int h = std::isxdigit(b) ? HexValue(static_cast<char>(b)) : -1;
+        if (h < 0) return;
+        if (FPict.Nibble < 0) {
+          FPict.Nibble = h;
+        } else {
+          FPict.Payload.append(static_cast<char>(FPict.Nibble * 16 + h));
+          FPict.Nibble = -1;
+        }
+        return;
+      }
+      default: return;
+    }
+  }
+
+  void Unicode(char16_t u) {
+    if (Top().Dest != dText) return;
+    FlushBytes();
+    AppendText(QString(QChar(u)));
+  }
+
+  void FlushBytes() {
+    if (FBytes.empty()) return;
+    std::string bytes;
+    bytes.swap(FBytes);
+    AppendText(QString::fromStdU16String(AnsiToString(bytes, FBytesCodePage)));
+  }
+
+  QTextCharFormat CurrentCharFormat() const {
+    const TCharState& c = FStack.back().C;
+    QTextCharFormat f;
+    auto it = FFonts.find(c.Font);
+    if (it != FFonts.end() && !it->second.Name.isEmpty()) {
+      f.setFontFamilies({it->second.Name});
+      if (it->second.Charset >= 0) f.setProperty(rpCharset, it->second.Charset);
+    }
+    if (c.HalfPoints > 0) f.setFontPointSize(c.HalfPoints / 2.0);
+    if (c.Bold) f.setFontWeight(QFont::Bold);
+    if (c.Italic) f.setFontItalic(true);
+    if (c.Underline) f.setFontUnderline(true);
+    if (c.Strike) f.setFontStrikeOut(true);
+    if (c.Vert > 0) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (c.Vert < 0) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (c.Fore > 0 && c.Fore < static_cast<int>(FColors.size()) && FColors[c.Fore].isValid())
+      f.setForeground(FColors[c.Fore]);
+    if (c.Back > 0 && c.Back < static_cast<int>(FColors.size()) && FColors[c.Back].isValid())
+      f.setBackground(FColors[c.Back]);
+    return f;
+  }
+
+  // Control characters other than tab, and the document's own frame marks,
+  // are not text.
+  static QString CleanText(const QString& s) {
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+      const char16_t u = c.unicode();
+      if ((u < 0x20 && u != '\t') || u == 0xFDD0 || u == 0xFDD1) continue;
+      out += c;
+    }
+    return out;
+  }
+
+  void AppendText(const QString& raw) {
+    const QString s = CleanText(raw);
+    if (s.isEmpty()) return;
+    const TCharState& c = FStack.back().C;
+    if (!FHaveRun || !(c == FRunState)) {
+      FlushRun();
+      FRunState = c;
+      FRunFormat = CurrentCharFormat();
+      FHaveRun = true;
+    }
+    FRun += s;
+    FAfterPar = false;
+  }
+
+  void FlushRun() {
+    if (FRun.isEmpty()) return;
+    FCursor.insertText(FRun, FRunFormat);
+    FRun.clear();
+  }
+
+  QTextBlockFormat BlockFormat(const TParaState& p) const {
+    QTextBlockFormat b;
+    b.setAlignment(p.Align);
+    if (p.Li) b.setLeftMargin(TwipsToPx(p.Li));
+    if (p.Ri) b.setRightMargin(TwipsToPx(p.Ri));
+    if (p.Fi) b.setTextIndent(TwipsToPx(p.Fi));
+    if (p.Sb) b.setTopMargin(TwipsToPx(p.Sb));
+    if (p.Sa) b.setBottomMargin(TwipsToPx(p.Sa));
+    if (p.Sl != 0) {
+      if (p.SlMult) b.setLineHeight(std::abs(p.Sl) * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+      else if (p.Sl > 0) b.setLineHeight(TwipsToPx(p.Sl), QTextBlockFormat::MinimumHeight);
+      else b.setLineHeight(TwipsToPx(-p.Sl), QTextBlockFormat::FixedHeight);
+    }
+    if (!p.Tabs.empty()) {
+      QList<QTextOption::Tab> tabs;
+      for (int t : p.Tabs) tabs.append(QTextOption::Tab(TwipsToPx(t), QTextOption::LeftTab));
+      b.setTabPositions(tabs);
+    }
+    return b;
+  }
+
+  // Ends the current paragraph with the formatting now in force.
+  void EndParagraph() {
+    FlushBytes();
+    FlushRun();
+    const TParaState& p = Top().P;
+    FCursor.setBlockFormat(BlockFormat(p));
+    FCursor.setBlockCharFormat(CurrentCharFormat());
+    if (p.List > 0) {
+      const QTextListFormat::Style style = p.List == 2 ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc;
+      if (FList != nullptr && FList->format().style() == style) {
+        FList->add(FCursor.block());
+      } else {
+        QTextListFormat lf;
+        lf.setStyle(style);
+        lf.setIndent(1);
+        FList = FCursor.createList(lf);
+      }
+    } else {
+      if (QTextList* l = FCursor.block().textList()) l->remove(FCursor.block());
+      FList = nullptr;
+    }
+  }
+
+  void Paragraph() {
+    EndParagraph();
+    FCursor.insertBlock();
+    FAfterPar = true;
+  }
+
+  void FinishDocument() {
+    FlushBytes();
+    FlushRun();
+    if (FAfterPar && FDoc.blockCount() > 1) {
+      // The writers end the last paragraph with \par too: that mark
+      // closes the paragraph, it does not open an empty one.
+      FCursor.deletePreviousChar();
+    } else {
+      EndParagraph();
+    }
+  }
+
+  // ---- pictures and objects
+
+  static QImage Placeholder(int W, int H) {
+    QImage img(std::clamp(W, 1, 4000), std::clamp(H, 1, 4000), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(Qt::gray);
+    p.drawRect(0, 0, img.width() - 1, img.height() - 1);
+    return img;
+  }
+
+  QImage DecodePict(QSize& SizePx) const {
+    QImage img;
+    if (FPict.Kind == "pngblip" || FPict.Kind == "jpegblip" || FPict.Kind.startsWith("dibitmap"))
+      img.loadFromData(FPict.Payload);
+    const int gw = FPict.GoalW > 0 ? FPict.GoalW : (img.isNull() ? FPict.W : img.width() * 15);
+    const int gh = FPict.GoalH > 0 ? FPict.GoalH : (img.isNull() ? FPict.H : img.height() * 15);
+    const double sx = std::clamp(FPict.ScaleX, 1, 1000) / 100.0, sy = std::clamp(FPict.ScaleY, 1, 1000) / 100.0;
+    SizePx = QSize(std::clamp(static_cast<int>(TwipsToPx(gw) * sx + 0.5), 1, 4000),
+                   std::clamp(static_cast<int>(TwipsToPx(gh) * sy + 0.5), 1, 4000));
+    if (img.isNull()) img = Placeholder(SizePx.width(), SizePx.height());
+    return img;
+  }
+
+  void FinishPict() {
+    if (Top().Dest == dObjResult || Top().Dest == dObject) {
+      QSize size;
+      FObjImage = DecodePict(size);
+      FObjSize = size;
+      FObjPict = FPict;
+      return;
+    }
+    if (Top().Dest != dText) return;
+    QSize size;
+    QImage img = DecodePict(size);
+    QTextImageFormat f;
+    const QString name = QStringLiteral("rtfpict:%1").arg(++FPictCount);
+    FDoc.addResource(QTextDocument::ImageResource, QUrl(name), img);
+    f.setName(name);
+    f.setWidth(size.width());
+    f.setHeight(size.height());
+    f.setProperty(rpPictPayload, FPict.Payload);
+    f.setProperty(rpPictKind, FPict.Kind);
+    f.setProperty(rpPictGoal, QSize(FPict.GoalW, FPict.GoalH));
+    FlushRun();
+    FCursor.insertImage(f);
+    FHaveRun = false;
+    FAfterPar = false;
+  }
+
+  void FinishObject(size_t Start) {
+    const size_t end = std::min(FPos, FIn.size());
+    QByteArray raw(FIn.data() + Start, static_cast<qsizetype>(end - Start));
+    QSize size = FObjSize;
+    QImage img = FObjImage;
+    if (img.isNull()) {
+      size = QSize(32, 32);
+      img = Placeholder(32, 32);
+    }
+    QTextImageFormat f;
+    const QString name = QStringLiteral("rtfobject:%1").arg(++FPictCount);
+    FDoc.addResource(QTextDocument::ImageResource, QUrl(name), img);
+    f.setName(name);
+    f.setWidth(size.width());
+    f.setHeight(size.height());
+    f.setProperty(rpObjectGroup, raw);
+    FlushRun();
+    FCursor.insertImage(f);
+    FHaveRun = false;
+    FAfterPar = false;
+    FObjImage = QImage();
+  }
+
+  static constexpr size_t kMaxDepth = 512;
+
+  const std::string& FIn;
+  QTextDocument& FDoc;
+  QTextCursor FCursor;
+  size_t FPos = 0;
+  std::vector<TGroup> FStack;
+  size_t FOverflow = 0;
+  bool FStarted = false;
+  bool FStarIgnorable = false;
+  int FSkipChars = 0;
+  int FDocCodePage = 1252;
+  int FDefFont = -1;
+  // font table
+  std::map<int, TFontEntry> FFonts;
+  int FCurFont = 0;
+  bool FFontOpen = false;
+  std::string FFontBytes;
+  // colour table; entry 0 is usually "automatic" (invalid colour)
+  std::vector<QColor> FColors;
+  QColor FColor{0, 0, 0};
+  bool FColorSet = false, FColorOpen = false;
+  // text being gathered
+  std::string FBytes;
+  int FBytesCodePage = 1252;
+  QString FRun;
+  QTextCharFormat FRunFormat;
+  TCharState FRunState;
+  bool FHaveRun = false;
+  bool FAfterPar = false;
+  QTextList* FList = nullptr;
+  // pictures
+  TPict FPict, FObjPict;
+  QImage FObjImage;
+  QSize FObjSize;
+  int FPictCount = 0;
+};
+
+}  // namespace
+
+void RtfToDocument(const std::string& Rtf, QTextDocument& Doc) {
+  if (!LooksLikeRtf(Rtf)) {
+    // Text: its line ends are paragraph breaks; other control characters
+    // are no text, as in RTF.
+    QString text = QString::fromStdU16String(AnsiToString(Rtf));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar('\r'), QChar('\n'));
+    QString clean;
+    clean.reserve(text.size());
+    for (QChar c : text) {
+      const char16_t u = c.unicode();
+      if ((u < 0x20 && u != '\t' && u != '\n') || u == 0xFDD0 || u == 0xFDD1) continue;
+      clean += c;
+    }
+    Doc.setPlainText(clean);
+    return;
+  }
+  TRtfReader(Rtf, Doc).Run();
+}
+
+}  // namespace kelbox

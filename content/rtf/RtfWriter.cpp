@@ -1,0 +1,289 @@
+// The RTF writer: a header with the font and colour tables gathered from
+// the document, then one \pard per paragraph and one group per run, so
+// that no run's formatting leaks into the next.
+#include "content/rtf/RtfWriter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+#include <QUrl>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "content/rtf/RtfFormat.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+namespace {
+
+bool HasWide(const QString& s) {
+  for (QChar c : s)
+    if (c.unicode() > 0x7F) return true;
+  return false;
+}
+
+class TRtfWriter {
+ public:
+  explicit TRtfWriter(const QTextDocument& Doc) : FDoc(Doc) {}
+
+  std::string Run() {
+    const QFont def = FDoc.defaultFont();
+    FontIndex(def.family(), -1);
+    Gather();
+    std::string body;
+    body.reserve(4096);
+    bool firstBlock = true;
+    for (QTextBlock b = FDoc.begin(); b.isValid(); b = b.next()) {
+      if (!firstBlock) body += "\\par\n";
+      firstBlock = false;
+      Block(body, b);
+    }
+    body += "\\par\n";
+    std::string out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1";
+    out += "{\\fonttbl";
+    for (size_t i = 0; i < FFonts.size(); ++i) {
+      out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset" + std::to_string(FFonts[i].Charset) + " ";
+      AppendText(out, FFonts[i].Name, CharsetCodePage(FFonts[i].Charset), true);
+      out += ";}";
+    }
+    out += "}\n{\\colortbl;";
+    for (const QColor& c : FColors)
+      out += "\\red" + std::to_string(c.red()) + "\\green" + std::to_string(c.green()) + "\\blue" +
+             std::to_string(c.blue()) + ";";
+    out += "}\n";
+    // Runs without a size of their own keep the reader's default size.
+    out += "\\viewkind4\\pard\\plain\\f0\n";
+    out += body;
+    out += "}";
+    return out;
+  }
+
+ private:
+  struct TFont {
+    QString Name;
+    int Charset;
+  };
+
+  static int HalfPoints(double pt) { return pt > 0 ? static_cast<int>(std::lround(pt * 2)) : 0; }
+
+  int FontIndex(const QString& Name, int Charset) {
+    if (Charset < 0) Charset = HasWide(Name) ? 134 : 0;
+    for (size_t i = 0; i < FFonts.size(); ++i)
+      if (FFonts[i].Name == Name) {
+        if (Charset == 134) FFonts[i].Charset = 134;
+        return static_cast<int>(i);
+      }
+    FFonts.push_back(TFont{Name, Charset});
+    return static_cast<int>(FFonts.size() - 1);
+  }
+
+  int ColorIndex(const QColor& c) {
+    const QRgb rgb = c.rgb();
+    for (size_t i = 0; i < FColors.size(); ++i)
+      if (FColors[i].rgb() == rgb) return static_cast<int>(i + 1);
+    FColors.push_back(c);
+    return static_cast<int>(FColors.size());
+  }
+
+  static QString Family(const QTextCharFormat& f) {
+    const QStringList fams = f.fontFamilies().toStringList();
+    return fams.isEmpty() ? QString() : fams.front();
+  }
+
+  // The tables first, so that a font's character set can follow the text
+  // written in it (CJK text makes it GB2312/GBK).
+  void Gather() {
+    for (QTextBlock b = FDoc.begin(); b.isValid(); b = b.next())
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fr = it.fragment();
+        const QTextCharFormat f = fr.charFormat();
+        const QString fam = Family(f);
+        if (!fam.isEmpty()) {
+          int cs = f.hasProperty(rpCharset) ? f.intProperty(rpCharset) : -1;
+          if (cs < 0 && HasWide(fr.text())) cs = 134;
+          FontIndex(fam, cs);
+        } else if (HasWide(fr.text()) && FFonts[0].Charset == 0) {
+          FFonts[0].Charset = 134;
+        }
+      }
+  }
+
+  // Text as RTF: ASCII as it is, the rest as \u with the character's bytes
+  // in the font's code page as the fallback (one \'hh per byte, \uc set to
+  // their count).
+  void AppendText(std::string& out, const QString& s, int CodePage, bool InTable = false) {
+    const std::u16string u = s.toStdU16String();
+    int uc = 1;
+    for (size_t i = 0; i < u.size(); ++i) {
+      const char16_t c = u[i];
+      if (c == '\\' || c == '{' || c == '}') {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else if (c == '\t' && !InTable) {
+        out += "\\tab ";
+      } else if ((c == QChar::LineSeparator || c == '\n' || c == '\r') && !InTable) {
+        out += "\\line ";
+      } else if (c == 0xA0) {
+        out += "\\~";
+      } else if (c >= 0x20 && c < 0x7F) {
+        out += static_cast<char>(c);
+      } else if (c < 0x20) {
+        // control characters have no place in RTF text
+      } else {
+        std::u16string one(1, c);
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < u.size();
+        if (pair) one += u[++i];
+        // A pair's halves each get "?": no code page has the character.
+        std::string fb = pair ? std::string("?") : CodePage ? StringToAnsi(one, CodePage) : std::string("?");
+        if (fb.empty()) fb = "?";
+        const int want = static_cast<int>(fb.size());
+        if (want != uc) {
+          out += "\\uc" + std::to_string(want);
+          uc = want;
+        }
+        for (char16_t unit : one) {
+          out += "\\u" + std::to_string(static_cast<int16_t>(unit));
+          for (unsigned char b : fb) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\'";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+          }
+        }
+      }
+    }
+    if (uc != 1) out += "\\uc1 ";
+  }
+
+  static void Twips(std::string& out, const char* word, double px) {
+    const int t = PxToTwips(px);
+    if (t != 0) out += std::string("\\") + word + std::to_string(t);
+  }
+
+  void Block(std::string& out, const QTextBlock& b) {
+    const QTextBlockFormat bf = b.blockFormat();
+    out += "\\pard";
+    const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter) out += "\\qc";
+    else if (a & Qt::AlignRight) out += "\\qr";
+    else if (a & Qt::AlignJustify) out += "\\qj";
+    Twips(out, "li", bf.leftMargin());
+    Twips(out, "ri", bf.rightMargin());
+    Twips(out, "fi", bf.textIndent());
+    Twips(out, "sb", bf.topMargin());
+    Twips(out, "sa", bf.bottomMargin());
+    switch (bf.lineHeightType()) {
+      case QTextBlockFormat::ProportionalHeight:
+        out += "\\sl" + std::to_string(std::lround(bf.lineHeight() * 240.0 / 100.0)) + "\\slmult1";
+        break;
+      case QTextBlockFormat::MinimumHeight:
+        out += "\\sl" + std::to_string(PxToTwips(bf.lineHeight())) + "\\slmult0";
+        break;
+      case QTextBlockFormat::FixedHeight:
+        out += "\\sl-" + std::to_string(PxToTwips(bf.lineHeight())) + "\\slmult0";
+        break;
+      default: break;
+    }
+    for (const QTextOption::Tab& t : bf.tabPositions()) out += "\\tx" + std::to_string(PxToTwips(t.position));
+    if (QTextList* list = b.textList()) {
+      if (list->format().style() == QTextListFormat::ListDecimal)
+        out += "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360}";
+      else out += "{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb\\'B7}}";
+    }
+    if (out.back() != '}') out += ' ';
+    for (auto it = b.begin(); !it.atEnd(); ++it) Fragment(out, it.fragment());
+  }
+
+  void CharProps(std::string& out, const QTextCharFormat& f, int& CodePage) {
+    const QString fam = Family(f);
+    const int fi = fam.isEmpty() ? 0 : FontIndex(fam, f.hasProperty(rpCharset) ? f.intProperty(rpCharset) : -1);
+    out += "\\f" + std::to_string(fi);
+    CodePage = CharsetCodePage(FFonts[static_cast<size_t>(fi)].Charset);
+    if (f.hasProperty(QTextFormat::FontPointSize)) out += "\\fs" + std::to_string(HalfPoints(f.fontPointSize()));
+    if (f.fontWeight() >= QFont::DemiBold) out += "\\b";
+    if (f.fontItalic()) out += "\\i";
+    if (f.fontUnderline()) out += "\\ul";
+    if (f.fontStrikeOut()) out += "\\strike";
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) out += "\\super";
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) out += "\\sub";
+    if (f.hasProperty(QTextFormat::ForegroundBrush) && f.foreground().style() != Qt::NoBrush)
+      out += "\\cf" + std::to_string(ColorIndex(f.foreground().color()));
+    if (f.hasProperty(QTextFormat::BackgroundBrush) && f.background().style() != Qt::NoBrush)
+      out += "\\highlight" + std::to_string(ColorIndex(f.background().color()));
+  }
+
+  void Fragment(std::string& out, const QTextFragment& fr) {
+    const QTextCharFormat f = fr.charFormat();
+    if (f.isImageFormat()) {
+      const QTextImageFormat img = f.toImageFormat();
+      for (int i = 0; i < fr.length(); ++i) Image(out, img);
+      return;
+    }
+    int cp = 0;
+    out += '{';
+    CharProps(out, f, cp);
+    out += ' ';
+    AppendText(out, fr.text(), cp);
+    out += '}';
+  }
+
+  static void Hex(std::string& out, const QByteArray& data) {
+    static const char* hex = "0123456789abcdef";
+    out.reserve(out.size() + static_cast<size_t>(data.size()) * 2 + data.size() / 64 + 2);
+    for (qsizetype i = 0; i < data.size(); ++i) {
+      if (i % 64 == 0) out += '\n';
+      const auto b = static_cast<unsigned char>(data[i]);
+      out += hex[b >> 4];
+      out += hex[b & 15];
+    }
+  }
+
+  void Image(std::string& out, const QTextImageFormat& img) {
+    if (img.hasProperty(rpObjectGroup)) {
+      const QByteArray raw = img.property(rpObjectGroup).toByteArray();
+      out.append(raw.constData(), static_cast<size_t>(raw.size()));
+      return;
+    }
+    QByteArray payload = img.property(rpPictPayload).toByteArray();
+    QByteArray kind = img.property(rpPictKind).toByteArray();
+    QSize goal = img.property(rpPictGoal).toSize();
+    const QVariant res = FDoc.resource(QTextDocument::ImageResource, QUrl(img.name()));
+    const QImage image = res.value<QImage>();
+    if (payload.isEmpty() || kind.isEmpty()) {
+      QBuffer buf(&payload);
+      buf.open(QIODevice::WriteOnly);
+      image.save(&buf, "PNG");
+      kind = "pngblip";
+      goal = QSize();
+    }
+    const int wPx = img.width() > 0 ? static_cast<int>(img.width()) : image.width();
+    const int hPx = img.height() > 0 ? static_cast<int>(img.height()) : image.height();
+    if (!goal.isValid() || goal.width() <= 0 || goal.height() <= 0) goal = QSize(PxToTwips(wPx), PxToTwips(hPx));
+    out += "{\\pict\\" + kind.toStdString();
+    out += "\\picw" + std::to_string(image.isNull() ? wPx : image.width());
+    out += "\\pich" + std::to_string(image.isNull() ? hPx : image.height());
+    out += "\\picwgoal" + std::to_string(goal.width()) + "\\pichgoal" + std::to_string(goal.height());
+    const int sx = goal.width() > 0 ? static_cast<int>(std::lround(PxToTwips(wPx) * 100.0 / goal.width())) : 100;
+    const int sy = goal.height() > 0 ? static_cast<int>(std::lround(PxToTwips(hPx) * 100.0 / goal.height())) : 100;
+    if (sx != 100) out += "\\picscalex" + std::to_string(sx);
+    if (sy != 100) out += "\\picscaley" + std::to_string(sy);
+    Hex(out, payload);
+    out += "}";
+  }
+
+  const QTextDocument& FDoc;
+  std::vector<TFont> FFonts;
+  std::vector<QColor> FColors;
+};
+
+}  // namespace
+
+std::string DocumentToRtf(const QTextDocument& Doc) { return TRtfWriter(Doc).Run(); }
+
+}  // namespace kelbox

@@ -1,0 +1,70 @@
+// The grid's rich-text renderers: hidden rich-edit controls that load,
+// measure and draw the content of rich cells, kept in two pools (painting,
+// measuring) and lent out one use at a time.
+#pragma once
+
+#include "platform/rtl/Export.h"
+
+#include "content/rtf/KelRichEdit.h"
+
+namespace kelbox {
+
+class TCustomKelGrid;
+class TObjList;
+
+class KELBOX_API TBaseRichEdit : public TKelRichEdit {
+ public:
+  explicit TBaseRichEdit(TComponent* AOwner) : TKelRichEdit(AOwner) {}
+  TCustomKelGrid* GetGrid() const { return FGrid; }
+  void SetGrid(TCustomKelGrid* Value) { FGrid = Value; }
+  Boolean GetInUsing() const { return FInUsing; }
+  void SetInUsing(Boolean Value) { FInUsing = Value; }
+  // Made for one use and freed by its user instead of going back to a pool.
+  Boolean GetNew() const { return FNew; }
+  void SetNew(Boolean Value) { FNew = Value; }
+  Boolean GetSelfCreate() const { return FSelfCreate; }
+  void SetSelfCreate(Boolean Value) { FSelfCreate = Value; }
+  String ClassName() const override { return u"TBaseRichEdit"; }
+
+ private:
+  TCustomKelGrid* FGrid = nullptr;  // not owned
+  Boolean FInUsing = false;
+  Boolean FNew = false;
+  Boolean FSelfCreate = false;
+};
+
+// The class of the painting pool's renderers and of the in-place rich
+// editor; Row and Col name the cell being edited.
+class KELBOX_API TInplaceRichEdit : public TBaseRichEdit {
+ public:
+  using TBaseRichEdit::TBaseRichEdit;
+  Integer GetRow() const { return FRow; }
+  void SetRow(Integer Value) { FRow = Value; }
+  Integer GetCol() const { return FCol; }
+  void SetCol(Integer Value) { FCol = Value; }
+  String ClassName() const override { return u"TInplaceRichEdit"; }
+
+ private:
+  Integer FRow = -1, FCol = -1;
+};
+
+// Gives a lent renderer back when it goes out of scope: a one-off renderer
+// is freed, a pooled one marked free.
+class KELBOX_API TRichLease {
+ public:
+  explicit TRichLease(TBaseRichEdit* Rich) : FRich(Rich) {}
+  ~TRichLease();
+  TRichLease(const TRichLease&) = delete;
+  TRichLease& operator=(const TRichLease&) = delete;
+  TBaseRichEdit* operator->() const { return FRich; }
+  TBaseRichEdit* Get() const { return FRich; }
+
+ private:
+  TBaseRichEdit* FRich;
+};
+
+// Line spacing of the control's selected paragraphs in twips (at least
+// that much a line; 0 single spacing), as EM_SETPARAFORMAT sets it.
+KELBOX_API void SetRichEditLineSpacing(TCustomRichEditCtl* RichEdit, Integer Spacing);
+
+}  // namespace kelbox

@@ -1,0 +1,609 @@
+#include "platform/controls/RichEdit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <unordered_map>
+#include <cmath>
+
+#include "platform/graphics/GDI.h"
+#include "platform/graphics/GdiInternal.h"
+#include "platform/windows/Window.h"
+
+namespace kelbox {
+
+namespace {
+
+// A document's change count: every change made through a control (which
+// first makes the document its own) moves it on. Qt's revision does not
+// move while undo is off.
+const char* const kGeneration = "kelboxGeneration";
+int64_t Generation(const QTextDocument* Doc) { return Doc->property(kGeneration).toLongLong(); }
+void Touch(QTextDocument* Doc) {
+  static int64_t next = 0;
+  Doc->setProperty(kGeneration, QVariant::fromValue<qlonglong>(++next));
+}
+
+// Pictures of drawn documents. An entry holds its document weakly, so a
+// freed document (or a new one at the same address) never matches; a
+// changed document has a new revision.
+class TRenderCache {
+ public:
+  template <typename F>
+  const QImage& Find(const std::shared_ptr<QTextDocument>& Doc, int32_t Start, const QSize& Size, double Width,
+                     int DpiX, int DpiY, F Render) {
+    const TKey key{Doc.get(), Start, Size.width(), Size.height(), Width, DpiX, DpiY};
+    auto it = FEntries.find(key);
+    if (it != FEntries.end() && it->second.Doc.lock() == Doc && it->second.Revision == Generation(Doc.get()))
+      return it->second.Image;
+    if (it != FEntries.end()) {
+      FBytes -= static_cast<size_t>(it->second.Image.sizeInBytes());
+      FEntries.erase(it);
+    }
+    if (FBytes > kMaxBytes || FEntries.size() >= kMaxEntries) {
+      FEntries.clear();
+      FBytes = 0;
+    }
+    TEntry e{Doc, Generation(Doc.get()), QImage(Size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied)};
+    e.Image.fill(Qt::transparent);
+    Render(e.Image);
+    FBytes += static_cast<size_t>(e.Image.sizeInBytes());
+    return FEntries.insert_or_assign(key, std::move(e)).first->second.Image;
+  }
+
+ private:
+  struct TKey {
+    const void* Doc;
+    int32_t Start;
+    int W, H;
+    double Width;
+    int DpiX, DpiY;
+    bool operator==(const TKey&) const = default;
+  };
+  struct THash {
+    size_t operator()(const TKey& k) const {
+      size_t h = std::hash<const void*>()(k.Doc);
+      for (long long v : {(long long)k.Start, (long long)k.W, (long long)k.H, (long long)(k.Width * 64),
+                          (long long)k.DpiX, (long long)k.DpiY})
+        h = h * 1000003u ^ std::hash<long long>()(v);
+      return h;
+    }
+  };
+  struct TEntry {
+    std::weak_ptr<QTextDocument> Doc;
+    int64_t Revision;
+    QImage Image;
+  };
+  static constexpr size_t kMaxBytes = 64u << 20;
+  static constexpr size_t kMaxEntries = 8192;
+
+ public:
+  void Clear() {
+    FEntries.clear();
+    FBytes = 0;
+  }
+
+ private:
+  std::unordered_map<TKey, TEntry, THash> FEntries;
+  size_t FBytes = 0;
+};
+
+TRenderCache& RenderCache() {
+  static TRenderCache cache;
+  // The kept pictures go with the application, before its fonts do.
+  static const bool registered = [] {
+    if (QCoreApplication::instance() != nullptr) qAddPostRoutine([] { RenderCache().Clear(); });
+    return true;
+  }();
+  (void)registered;
+  return cache;
+}
+
+}  // namespace
+
+TCustomRichEditCtl::TCustomRichEditCtl(TComponent* AOwner)
+    : TWinControl(AOwner), FDoc(std::make_shared<QTextDocument>()) {
+  // The control's drawing area starts at its first pixel: no page margin.
+  FDoc->setDocumentMargin(0);
+  FDoc->setUndoRedoEnabled(false);
+  FCursor = std::make_unique<QTextCursor>(FDoc.get());
+}
+
+TCustomRichEditCtl::~TCustomRichEditCtl() {
+  if (FEditor) FEditor->setDocument(nullptr);
+  delete FEditor.data();
+}
+
+void TCustomRichEditCtl::ReplaceDocument(std::shared_ptr<QTextDocument> Doc) {
+  int32_t s = 0, e = 0;
+  GetSelection(s, e);
+  std::shared_ptr<QTextDocument> old = std::move(FDoc);
+  FDoc = std::move(Doc);
+  FDoc->setDocumentMargin(0);
+  // Only a shown editor keeps undo steps; hidden renderers need none.
+  FDoc->setUndoRedoEnabled(FEditor != nullptr);
+  if (FEditor) FEditor->setDocument(FDoc.get());
+  *FCursor = QTextCursor(FDoc.get());
+  SetSelection(s, e);
+  old.reset();  // after every cursor has left it
+}
+
+QTextDocument* TCustomRichEditCtl::EditDocument() {
+  if (FDoc.use_count() > 1) ReplaceDocument(std::shared_ptr<QTextDocument>(FDoc->clone()));
+  Touch(FDoc.get());
+  return FDoc.get();
+}
+
+void TCustomRichEditCtl::ShareDocument(std::shared_ptr<QTextDocument> Doc) {
+  if (!Doc) return;
+  // A shown editor changes its document as the user types.
+  if (FEditor) Doc.reset(Doc->clone());
+  ReplaceDocument(std::move(Doc));
+  SetSelection(0, 0);
+}
+
+QTextCursor TCustomRichEditCtl::Cursor() const { return FEditor ? FEditor->textCursor() : *FCursor; }
+
+void TCustomRichEditCtl::SetCursor(const QTextCursor& C) {
+  const QTextCursor before = Cursor();
+  const bool moved = before.anchor() != C.anchor() || before.position() != C.position();
+  *FCursor = C;
+  if (FEditor) FEditor->setTextCursor(C);
+  if (moved) SelectionChange();
+}
+
+// ---- text and selection
+
+int32_t TCustomRichEditCtl::GetTextLength() const { return std::max(0, FDoc->characterCount() - 1); }
+
+String TCustomRichEditCtl::GetTextRange(int32_t Start, int32_t End) const {
+  const int32_t len = GetTextLength();
+  if (End < 0 || End > len) End = len;
+  Start = std::clamp(Start, 0, len);
+  if (End <= Start) return String();
+  QString s;
+  s.reserve(End - Start);
+  for (int32_t i = Start; i < End; ++i) {
+    const QChar c = FDoc->characterAt(i);
+    if (c == QChar::ParagraphSeparator) s += QChar('\r');
+    else if (c == QChar::LineSeparator) s += QChar('\v');
+    else s += c;
+  }
+  return s.toStdU16String();
+}
+
+void TCustomRichEditCtl::GetSelection(int32_t& Start, int32_t& End) const {
+  const QTextCursor c = Cursor();
+  Start = c.selectionStart();
+  End = c.selectionEnd();
+}
+
+void TCustomRichEditCtl::SetSelection(int32_t Start, int32_t End) {
+  const int32_t len = GetTextLength();
+  // (0, -1) selects everything, a negative start removes the selection.
+  if (Start < 0) {
+    QTextCursor c = Cursor();
+    c.clearSelection();
+    SetCursor(c);
+    return;
+  }
+  if (End < 0 || End > len) End = len;
+  Start = std::min(Start, len);
+  QTextCursor c(FDoc.get());
+  c.setPosition(Start);
+  c.setPosition(End, QTextCursor::KeepAnchor);
+  SetCursor(c);
+}
+
+void TCustomRichEditCtl::ReplaceSel(const String& Text) {
+  EditDocument();
+  QTextCursor c = Cursor();
+  QString s = QString::fromStdU16String(Text);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QChar('\r'), QChar('\n'));
+  c.insertText(s);
+  SetCursor(c);
+  DocumentChanged();
+}
+
+String TCustomRichEditCtl::GetText() {
+  QString s = FDoc->toPlainText();
+  s.replace(QChar::LineSeparator, QChar('\v'));
+  s.replace(QChar('\n'), QStringLiteral("\r\n"));
+  return s.toStdU16String();
+}
+
+void TCustomRichEditCtl::SetTextValue(const String& Value) {
+  // A shared document is left to its other holders.
+  if (FDoc.use_count() > 1) {
+    auto fresh = std::make_shared<QTextDocument>();
+    fresh->setDefaultFont(FDoc->defaultFont());
+    ReplaceDocument(std::move(fresh));
+  }
+  Touch(FDoc.get());
+  FDoc->clear();
+  QTextCursor c(FDoc.get());
+  c.setBlockCharFormat(FDefaultFormat);
+  QString s = QString::fromStdU16String(Value);
+  s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  s.replace(QChar('\r'), QChar('\n'));
+  c.insertText(s, FDefaultFormat);
+  SetCursor(QTextCursor(FDoc.get()));
+  DocumentChanged();
+}
+
+void TCustomRichEditCtl::ClearText() { SetTextValue(String()); }
+
+// ---- formats
+
+QTextCharFormat TCustomRichEditCtl::GetSelCharFormat() const { return Cursor().charFormat(); }
+
+void TCustomRichEditCtl::MergeSelCharFormat(const QTextCharFormat& Format) {
+  EditDocument();
+  QTextCursor c = Cursor();
+  c.mergeCharFormat(Format);
+  SetCursor(c);
+  DocumentChanged();
+}
+
+void TCustomRichEditCtl::SetDefaultCharFormat(const QTextCharFormat& Format) {
+  FDefaultFormat = Format;
+  EditDocument();
+  QFont f = FDoc->defaultFont();
+  if (Format.hasProperty(QTextFormat::FontFamilies)) f.setFamilies(Format.fontFamilies().toStringList());
+  if (Format.hasProperty(QTextFormat::FontPointSize)) f.setPointSizeF(Format.fontPointSize());
+  FDoc->setDefaultFont(f);
+  if (FDoc->isEmpty()) {
+    QTextCursor c(FDoc.get());
+    c.setBlockCharFormat(Format);
+    c.setCharFormat(Format);
+    SetCursor(c);
+  }
+}
+
+QTextBlockFormat TCustomRichEditCtl::GetParaFormat() const { return Cursor().blockFormat(); }
+
+void TCustomRichEditCtl::MergeParaFormat(const QTextBlockFormat& Format) {
+  EditDocument();
+  QTextCursor c = Cursor();
+  c.mergeBlockFormat(Format);
+  SetCursor(c);
+  DocumentChanged();
+}
+
+void TCustomRichEditCtl::SetLineSpacing(int32_t Twips) {
+  QTextBlockFormat f;
+  if (Twips > 0) f.setLineHeight(Twips / 15.0, QTextBlockFormat::MinimumHeight);
+  else f.setLineHeight(100, QTextBlockFormat::SingleHeight);
+  MergeParaFormat(f);
+}
+
+// ---- lines
+
+void TCustomRichEditCtl::Layout(double WidthPx) {
+  // the editor lays the shown document out at its own width
+  if (FEditor) return;
+  // An unchanged width keeps the layout (also one another holder of a
+  // shared document made).
+  if (FDoc->textWidth() != WidthPx) FDoc->setTextWidth(WidthPx);
+  FDoc->documentLayout()->documentSize();  // lays it out now
+}
+
+int32_t TCustomRichEditCtl::GetLineCount() {
+  Layout(FWordWrap ? std::max(1, GetWidth()) : -1);
+  int32_t n = 0;
+  for (QTextBlock b = FDoc->begin(); b.isValid(); b = b.next()) n += std::max(1, b.layout()->lineCount());
+  return n;
+}
+
+int32_t TCustomRichEditCtl::LineFromChar(int32_t CharIndex) {
+  Layout(FWordWrap ? std::max(1, GetWidth()) : -1);
+  if (CharIndex < 0) CharIndex = Cursor().selectionStart();
+  CharIndex = std::clamp(CharIndex, 0, GetTextLength());
+  int32_t line = 0;
+  for (QTextBlock b = FDoc->begin(); b.isValid(); b = b.next()) {
+    const int32_t count = std::max(1, b.layout()->lineCount());
+    if (CharIndex < b.position() + b.length() || !b.next().isValid()) {
+      const QTextLine l = b.layout()->lineForTextPosition(CharIndex - b.position());
+      return line + (l.isValid() ? l.lineNumber() : count - 1);
+    }
+    line += count;
+  }
+  return line;
+}
+
+int32_t TCustomRichEditCtl::LineIndex(int32_t Line) {
+  Layout(FWordWrap ? std::max(1, GetWidth()) : -1);
+  if (Line < 0) Line = LineFromChar(-1);
+  int32_t line = 0;
+  for (QTextBlock b = FDoc->begin(); b.isValid(); b = b.next()) {
+    const int32_t count = std::max(1, b.layout()->lineCount());
+    if (Line < line + count) {
+      const QTextLine l = b.layout()->lineAt(Line - line);
+      return b.position() + (l.isValid() ? l.textStart() : 0);
+    }
+    line += count;
+  }
+  return -1;
+}
+
+int32_t TCustomRichEditCtl::LineLength(int32_t CharIndex) {
+  const int32_t line = LineFromChar(CharIndex);
+  const int32_t start = LineIndex(line);
+  QTextBlock b = FDoc->findBlock(start);
+  const QTextLine l = b.layout()->lineForTextPosition(start - b.position());
+  return l.isValid() ? l.textLength() : 0;
+}
+
+// ---- layout and drawing
+
+void TCustomRichEditCtl::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  if (FEditor) FEditor->setLineWrapMode(Value ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+}
+
+int32_t TCustomRichEditCtl::GetHeightAtWidth(int32_t WidthPx) {
+  Layout(std::max(1, WidthPx));
+  return static_cast<int32_t>(std::ceil(FDoc->documentLayout()->documentSize().height()));
+}
+
+int32_t TCustomRichEditCtl::GetContentHeight() {
+  return GetHeightAtWidth(FWordWrap ? std::max(1, GetWidth()) : 1 << 20);
+}
+
+int32_t TCustomRichEditCtl::FormatRange(const FORMATRANGE& Range, bool Render) {
+  const int32_t len = GetTextLength();
+  const int32_t start = std::clamp(Range.chrg.cpMin, 0, len);
+  const int32_t end = Range.chrg.cpMax < 0 ? len : std::clamp(Range.chrg.cpMax, start, len);
+  if (start >= end && len > 0) return len;
+  int dpiX = GetDeviceCaps(Range.hdc, LOGPIXELSX), dpiY = GetDeviceCaps(Range.hdc, LOGPIXELSY);
+  if (dpiX <= 0) dpiX = 96;
+  if (dpiY <= 0) dpiY = 96;
+  const auto toDev = [](int64_t twips, int dpi) { return static_cast<int>(twips * dpi / 1440); };
+  const TRect r{toDev(Range.rc.Left, dpiX), toDev(Range.rc.Top, dpiY), toDev(Range.rc.Right, dpiX),
+                toDev(Range.rc.Bottom, dpiY)};
+  const double sx = dpiX / 96.0, sy = dpiY / 96.0;
+  const double width = std::max(1.0, (r.Right - r.Left) / sx);
+  const double height = (r.Bottom - r.Top) / sy;
+
+  // A shown editor keeps its own layout: format a copy.
+  std::unique_ptr<QTextDocument> copy;
+  QTextDocument* doc = FDoc.get();
+  if (FEditor) {
+    copy.reset(FDoc->clone());
+    doc = copy.get();
+    doc->setTextWidth(width);
+  } else {
+    Layout(width);
+  }
+  QAbstractTextDocumentLayout* layout = doc->documentLayout();
+  layout->documentSize();
+
+  // The lines from the one holding start, while they fit; at least one.
+  QTextBlock b = doc->findBlock(start);
+  double top = -1, bottom = 0;
+  int32_t next = start;
+  bool done = false;
+  for (; b.isValid() && !done; b = b.next()) {
+    QTextLayout* tl = b.layout();
+    const QRectF br = layout->blockBoundingRect(b);
+    const int lines = tl->lineCount();
+    for (int i = 0; i < lines; ++i) {
+      const QTextLine line = tl->lineAt(i);
+      const int32_t lineEnd = b.position() + line.textStart() + line.textLength();
+      if (lineEnd < start || (lineEnd == start && line.textLength() > 0 && lineEnd < len)) continue;
+      const double lt = br.top() + line.y(), lb = lt + line.height();
+      if (top < 0) top = lt;
+      if (lb - top > height + 0.01 && bottom > 0) {
+        done = true;
+        break;
+      }
+      bottom = std::max(bottom, lb);
+      // the paragraph break after the block's last line goes with it
+      next = (i == lines - 1 && b.next().isValid()) ? b.position() + b.length() : lineEnd;
+      if (next >= end) {
+        done = true;
+        break;
+      }
+    }
+    if (lines == 0) next = b.position() + b.length();
+  }
+  if (top < 0) top = 0;
+  next = std::clamp(next, start + (len > start ? 1 : 0), len);
+
+  if (Render && bottom > top) {
+    gdi::DC* dc = gdi::FindDC(Range.hdc);
+    TPoint org[1] = {TPoint{r.Left, r.Top}};
+    LPtoDP(Range.hdc, org, 1);
+    const QRect box(org[0].X, org[0].Y, r.Right - r.Left, static_cast<int>(std::ceil((bottom - top) * sy)));
+    const auto paint = [&](QPainter* p, const QPoint& at) {
+      p->translate(at.x(), at.y());
+      p->scale(sx, sy);
+      p->translate(0, -top);
+      QAbstractTextDocumentLayout::PaintContext ctx;
+      ctx.clip = QRectF(0, top, width, bottom - top);
+      ctx.palette.setColor(QPalette::Text, Qt::black);
+      layout->draw(p, ctx);
+    };
+    if (QPainter* p = dc ? gdi::Painter(dc, &box) : nullptr) {
+      p->save();
+      p->setClipRect(box, Qt::IntersectClip);
+      if (dc->Raster() && !copy) {
+        // On raster devices the drawn text is kept: a repaint of the same
+        // content, range and size only copies its pixels.
+        const QImage& img = RenderCache().Find(FDoc, start, box.size(), width, dpiX, dpiY, [&](QImage& target) {
+          QPainter ip(&target);
+          paint(&ip, QPoint(0, 0));
+        });
+        p->drawImage(box.topLeft(), img);
+      } else {
+        paint(p, QPoint(org[0].X, org[0].Y));
+      }
+      p->restore();
+    }
+  }
+  return next;
+}
+
+// ---- messages
+
+void TCustomRichEditCtl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case EM_EXGETSEL:
+      if (auto* cr = reinterpret_cast<CHARRANGE*>(Message.LParam)) GetSelection(cr->cpMin, cr->cpMax);
+      return;
+    case EM_EXSETSEL:
+      if (auto* cr = reinterpret_cast<const CHARRANGE*>(Message.LParam)) SetSelection(cr->cpMin, cr->cpMax);
+      Message.Result = Cursor().selectionEnd();
+      return;
+    case EM_GETTEXTRANGE: {
+      auto* tr = reinterpret_cast<TEXTRANGEW*>(Message.LParam);
+      Message.Result = 0;
+      if (!tr || !tr->lpstrText) return;
+      const String s = GetTextRange(tr->chrg.cpMin, tr->chrg.cpMax);
+      std::copy(s.begin(), s.end(), tr->lpstrText);
+      tr->lpstrText[s.size()] = 0;
+      Message.Result = static_cast<LRESULT>(s.size());
+      return;
+    }
+    case EM_GETTEXTLENGTHEX: Message.Result = GetTextLength(); return;
+    case EM_FORMATRANGE:
+      Message.Result =
+          Message.LParam ? FormatRange(*reinterpret_cast<const FORMATRANGE*>(Message.LParam), Message.WParam != 0) : 0;
+      return;
+    case EM_EXLINEFROMCHAR: Message.Result = LineFromChar(static_cast<int32_t>(Message.LParam)); return;
+    case EM_LINEINDEX: Message.Result = LineIndex(static_cast<int32_t>(Message.WParam)); return;
+    case EM_LINELENGTH: Message.Result = LineLength(static_cast<int32_t>(Message.WParam)); return;
+    case EM_GETLINECOUNT: Message.Result = GetLineCount(); return;
+    case EM_SETPARAFORMAT: {
+      const auto* pf = reinterpret_cast<const PARAFORMAT2*>(Message.LParam);
+      Message.Result = 0;
+      if (!pf) return;
+      QTextBlockFormat f;
+      if (pf->dwMask & PFM_ALIGNMENT) {
+        switch (pf->wAlignment) {
+          case PFA_RIGHT: f.setAlignment(Qt::AlignRight); break;
+          case PFA_CENTER: f.setAlignment(Qt::AlignHCenter); break;
+          case PFA_JUSTIFY: f.setAlignment(Qt::AlignJustify); break;
+          default: f.setAlignment(Qt::AlignLeft); break;
+        }
+      }
+      if (pf->dwMask & PFM_STARTINDENT) f.setLeftMargin(pf->dxStartIndent / 15.0);
+      if (pf->dwMask & PFM_RIGHTINDENT) f.setRightMargin(pf->dxRightIndent / 15.0);
+      if (pf->dwMask & PFM_OFFSET) f.setTextIndent(-pf->dxOffset / 15.0);
+      if (pf->dwMask & PFM_SPACEBEFORE) f.setTopMargin(pf->dySpaceBefore / 15.0);
+      if (pf->dwMask & PFM_SPACEAFTER) f.setBottomMargin(pf->dySpaceAfter / 15.0);
+      if (pf->dwMask & PFM_LINESPACING) {
+        switch (pf->bLineSpacingRule) {
+          case 1: f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); break;
+          case 2: f.setLineHeight(200, QTextBlockFormat::ProportionalHeight); break;
+          case 3: f.setLineHeight(pf->dyLineSpacing / 15.0, QTextBlockFormat::MinimumHeight); break;
+          case 4: f.setLineHeight(pf->dyLineSpacing / 15.0, QTextBlockFormat::FixedHeight); break;
+          case 5: f.setLineHeight(pf->dyLineSpacing * 100.0 / 20.0, QTextBlockFormat::ProportionalHeight); break;
+          default: f.setLineHeight(100, QTextBlockFormat::SingleHeight); break;
+        }
+      }
+      MergeParaFormat(f);
+      Message.Result = 1;
+      return;
+    }
+    case EM_GETPARAFORMAT: {
+      auto* pf = reinterpret_cast<PARAFORMAT2*>(Message.LParam);
+      if (!pf) return;
+      const QTextBlockFormat f = GetParaFormat();
+      const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+      pf->wAlignment = (a & Qt::AlignRight)     ? PFA_RIGHT
+                       : (a & Qt::AlignHCenter) ? PFA_CENTER
+                       : (a & Qt::AlignJustify) ? PFA_JUSTIFY
+                                                : PFA_LEFT;
+      pf->dxStartIndent = static_cast<int32_t>(std::lround(f.leftMargin() * 15));
+      pf->dxRightIndent = static_cast<int32_t>(std::lround(f.rightMargin() * 15));
+      pf->dxOffset = static_cast<int32_t>(std::lround(-f.textIndent() * 15));
+      pf->dySpaceBefore = static_cast<int32_t>(std::lround(f.topMargin() * 15));
+      pf->dySpaceAfter = static_cast<int32_t>(std::lround(f.bottomMargin() * 15));
+      switch (f.lineHeightType()) {
+        case QTextBlockFormat::MinimumHeight:
+          pf->bLineSpacingRule = 3;
+          pf->dyLineSpacing = static_cast<int32_t>(std::lround(f.lineHeight() * 15));
+          break;
+        case QTextBlockFormat::FixedHeight:
+          pf->bLineSpacingRule = 4;
+          pf->dyLineSpacing = static_cast<int32_t>(std::lround(f.lineHeight() * 15));
+          break;
+        case QTextBlockFormat::ProportionalHeight:
+          pf->bLineSpacingRule = 5;
+          pf->dyLineSpacing = static_cast<int32_t>(std::lround(f.lineHeight() * 20 / 100));
+          break;
+        default:
+          pf->bLineSpacingRule = 0;
+          pf->dyLineSpacing = 0;
+          break;
+      }
+      pf->dwMask = PFM_ALIGNMENT | PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_SPACEBEFORE | PFM_SPACEAFTER |
+                   PFM_LINESPACING;
+      Message.Result = pf->dwMask;
+      return;
+    }
+    default: break;
+  }
+  TWinControl::WndProc(Message);
+}
+
+// ---- the window: a QTextEdit over the same document
+
+void TCustomRichEditCtl::CreateWnd() {
+  TWinControl::CreateWnd();
+  QWidget* host = GetWindowWidget(FHandle);
+  if (!host) return;
+  EditDocument()->setUndoRedoEnabled(true);  // the editor changes it: no other holder may see that
+  auto* edit = new QTextEdit(host);
+  edit->setFrameShape(QFrame::NoFrame);
+  edit->setDocument(FDoc.get());
+  edit->setTextCursor(*FCursor);
+  edit->setLineWrapMode(FWordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  FEditor = edit;
+  QObject::connect(edit, &QTextEdit::cursorPositionChanged, edit, [this] {
+    if (FEditor) *FCursor = FEditor->textCursor();
+    SelectionChange();
+  });
+  QObject::connect(edit, &QTextEdit::textChanged, edit, [this] { DocumentChanged(); });
+  edit->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [this](const QPoint& at) {
+    if (!FEditor) return;
+    const QPoint screen = FEditor->viewport()->mapToGlobal(at);
+    ContextPopup(TPoint{screen.x(), screen.y()});
+  });
+  PlaceEditor();
+  edit->show();
+}
+
+void TCustomRichEditCtl::DestroyWnd() {
+  if (FEditor) {
+    *FCursor = FEditor->textCursor();
+    FEditor->setDocument(nullptr);
+    delete FEditor.data();
+  }
+  TWinControl::DestroyWnd();
+}
+
+void TCustomRichEditCtl::PlaceEditor() {
+  if (!FEditor || !FHandle) return;
+  TRect r;
+  ::kelbox::GetClientRect(FHandle, &r);
+  FEditor->setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+void TCustomRichEditCtl::WMSize(TWMSize& Message) {
+  TWinControl::WMSize(Message);
+  PlaceEditor();
+}
+
+}  // namespace kelbox

@@ -1,0 +1,116 @@
+// TCustomRichEditCtl: the platform's rich-edit control. Its content is a
+// QTextDocument that lives as long as the control, window or not, so that
+// hidden controls (renderers) load, measure and draw without a window; a
+// window shows the same document in a QTextEdit. It answers the rich-edit
+// messages for the selection, text ranges, paragraph formats and
+// EM_FORMATRANGE drawing into any device context at its resolution.
+// Character positions are the document's: a paragraph break counts one.
+#pragma once
+
+#include "platform/rtl/Export.h"
+
+#include <QPointer>
+#include <QTextCharFormat>
+#include <QTextEdit>
+#include <memory>
+
+#include "platform/controls/RichEditTypes.h"
+#include "platform/controls/WinControl.h"
+
+class QTextDocument;
+
+namespace kelbox {
+
+class KELBOX_API TCustomRichEditCtl : public TWinControl {
+ public:
+  explicit TCustomRichEditCtl(TComponent* AOwner);
+  ~TCustomRichEditCtl() override;
+
+  // The document to read. It may be shared with other controls that loaded
+  // the same content; change it only through EditDocument.
+  QTextDocument* GetDocument() const { return FDoc.get(); }
+  // The document to change: a shared one is copied first.
+  QTextDocument* EditDocument();
+  // Shows Doc, shared with whoever else holds it, until the next change
+  // (a control with a window takes a copy).
+  void ShareDocument(std::shared_ptr<QTextDocument> Doc);
+  // The shown editor while the window exists, else nullptr.
+  QTextEdit* GetEditorWidget() const { return FEditor.data(); }
+
+  // ---- text and selection
+  int32_t GetTextLength() const;
+  // The characters [Start, End) clamped to the text; End -1 is the end.
+  // Paragraph breaks come back as CR, line breaks as VT.
+  String GetTextRange(int32_t Start, int32_t End) const;
+  void GetSelection(int32_t& Start, int32_t& End) const;
+  void SetSelection(int32_t Start, int32_t End);
+  // Replaces the selection with plain text in the selection's format.
+  void ReplaceSel(const String& Text);
+  // All text; paragraphs end with CR LF except the last.
+  String GetText() override;
+  void ClearText();
+
+  // ---- formats of the selection (the caret's when nothing is selected)
+  QTextCharFormat GetSelCharFormat() const;
+  void MergeSelCharFormat(const QTextCharFormat& Format);
+  // The format of text typed into an empty control and of text without
+  // a format of its own.
+  void SetDefaultCharFormat(const QTextCharFormat& Format);
+  QTextCharFormat GetDefaultCharFormat() const { return FDefaultFormat; }
+  QTextBlockFormat GetParaFormat() const;
+  void MergeParaFormat(const QTextBlockFormat& Format);
+  // Line spacing of the selected paragraphs in twips: at least Twips per
+  // line (rule 3); 0 is single spacing.
+  void SetLineSpacing(int32_t Twips);
+
+  // ---- lines (as laid out at the current width)
+  int32_t GetLineCount();
+  int32_t LineFromChar(int32_t CharIndex);
+  int32_t LineIndex(int32_t Line);
+  int32_t LineLength(int32_t CharIndex);
+
+  // ---- layout and drawing
+  bool GetWordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
+  // Laid out at WidthPx screen pixels, the height the content needs.
+  int32_t GetHeightAtWidth(int32_t WidthPx);
+  // The height of the content at the control's own width (word wrap on)
+  // or unwrapped: what the vertical scroll range covers.
+  int32_t GetContentHeight();
+  // EM_FORMATRANGE: lays the range out in Range.rc (twips of Range.hdc),
+  // draws what fits when Render, and answers the first character that did
+  // not fit. A rectangle too small for one line still takes one line, so
+  // paging always moves on.
+  int32_t FormatRange(const FORMATRANGE& Range, bool Render);
+
+  void WndProc(TMessage& Message) override;
+  String ClassName() const override { return u"TCustomRichEditCtl"; }
+
+ protected:
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void WMSize(TWMSize& Message) override;
+  void SetTextValue(const String& Value) override;
+  // The document has changed (content or format).
+  virtual void DocumentChanged() {}
+  // The selection or the caret has moved (EN_SELCHANGE).
+  virtual void SelectionChange() {}
+  // The user asked for the context menu at a screen point (the right
+  // button released over the shown editor).
+  virtual void ContextPopup(const TPoint&) {}
+
+ private:
+  QTextCursor Cursor() const;
+  void SetCursor(const QTextCursor& C);
+  void Layout(double WidthPx);
+  void PlaceEditor();
+
+  std::shared_ptr<QTextDocument> FDoc;
+  void ReplaceDocument(std::shared_ptr<QTextDocument> Doc);
+  std::unique_ptr<QTextCursor> FCursor;
+  QPointer<QTextEdit> FEditor;
+  QTextCharFormat FDefaultFormat;
+  bool FWordWrap = true;
+};
+
+}  // namespace kelbox

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+
+#include "content/rtf/RtfFormat.h"
+#include "content/rtf/RtfReader.h"
+#include "content/rtf/RtfWriter.h"
+#include "tests/content/RtfTestUtil.h"
+
+namespace kelbox {
+namespace {
+
+// A document with every attribute the reader and writer carry.
+void BuildRichDocument(QTextDocument& d) {
+  d.setDocumentMargin(0);
+  QTextCursor c(&d);
+  QTextBlockFormat p1;
+  p1.setAlignment(Qt::AlignHCenter);
+  p1.setLeftMargin(48);
+  p1.setRightMargin(12);
+  p1.setTextIndent(-24);
+  p1.setTopMargin(8);
+  p1.setBottomMargin(4);
+  p1.setLineHeight(30, QTextBlockFormat::MinimumHeight);
+  p1.setTabPositions({QTextOption::Tab(96, QTextOption::LeftTab), QTextOption::Tab(192, QTextOption::LeftTab)});
+  c.setBlockFormat(p1);
+  QTextCharFormat f;
+  f.setFontFamilies({QStringLiteral("DejaVu Sans")});
+  f.setFontPointSize(14);
+  f.setFontWeight(QFont::Bold);
+  c.insertText(QStringLiteral("Bold"), f);
+  f = QTextCharFormat();
+  f.setFontItalic(true);
+  f.setForeground(QColor(200, 10, 20));
+  c.insertText(QStringLiteral(" italic red\t"), f);
+  f = QTextCharFormat();
+  f.setFontUnderline(true);
+  f.setBackground(QColor(255, 255, 0));
+  c.insertText(QStringLiteral("under"), f);
+  f = QTextCharFormat();
+  f.setFontStrikeOut(true);
+  c.insertText(QStringLiteral("strike"), f);
+  f = QTextCharFormat();
+  f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+  c.insertText(QStringLiteral("sup"), f);
+  f = QTextCharFormat();
+  f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+  c.insertText(QStringLiteral("sub"), f);
+  QTextBlockFormat p2;
+  p2.setAlignment(Qt::AlignRight);
+  p2.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
+  c.insertBlock(p2);
+  f = QTextCharFormat();
+  f.setFontFamilies({QStringLiteral("宋体")});
+  f.setFontPointSize(10.5);
+  c.insertText(QStringLiteral("中文文本 “quoted” {braces} \\ é€"), f);
+  QTextBlockFormat p3;
+  p3.setAlignment(Qt::AlignJustify);
+  p3.setLineHeight(20, QTextBlockFormat::FixedHeight);
+  c.insertBlock(p3);
+  c.insertText(QStringLiteral("line one") + QChar(QChar::LineSeparator) + QStringLiteral("line two"),
+               QTextCharFormat());
+  c.insertBlock(QTextBlockFormat());
+  QTextListFormat lf;
+  lf.setStyle(QTextListFormat::ListDisc);
+  lf.setIndent(1);
+  c.createList(lf);
+  c.insertText(QStringLiteral("bullet one"), QTextCharFormat());
+  c.insertBlock();
+  c.insertText(QStringLiteral("bullet two"), QTextCharFormat());
+  c.insertBlock(QTextBlockFormat());
+  if (QTextList* l = c.currentList()) l->remove(c.block());
+  c.setBlockFormat(QTextBlockFormat());
+  c.insertText(QStringLiteral("after the list"), QTextCharFormat());
+}
+
+std::string RoundTrip(const QTextDocument& d, QTextDocument& back) {
+  const std::string rtf = DocumentToRtf(d);
+  RtfToDocument(rtf, back);
+  return rtf;
+}
+
+TEST(RtfRoundTrip, EveryAttributeComesBack) {
+  QTextDocument d, back;
+  BuildRichDocument(d);
+  const std::string rtf = RoundTrip(d, back);
+  EXPECT_EQ(back.toPlainText(), d.toPlainText()) << rtf;
+  EXPECT_EQ(rtftest::Runs(back), rtftest::Runs(d)) << rtf;
+  // and a second pass writes the same bytes
+  EXPECT_EQ(DocumentToRtf(back), rtf);
+}
+
+TEST(RtfRoundTrip, EmptyAndTrailingEmptyParagraphs) {
+  for (const char* text : {"", "a", "a\n", "a\n\n", "\n", "a\n\nb"}) {
+    QTextDocument d, back;
+    d.setPlainText(QString::fromUtf8(text));
+    RoundTrip(d, back);
+    EXPECT_EQ(back.toPlainText(), d.toPlainText()) << '"' << text << '"';
+  }
+}
+
+TEST(RtfRoundTrip, NonBmpAndControlCharacters) {
+  QTextDocument d, back;
+  QTextCursor c(&d);
+  c.insertText(QString::fromUtf8("emoji 😀 and \xE2\x80\xA2 ok"));
+  RoundTrip(d, back);
+  EXPECT_EQ(back.toPlainText(), d.toPlainText());
+}
+
+TEST(RtfRoundTrip, PicturePayloadIsKeptByteForByte) {
+  QImage img(20, 10, QImage::Format_RGB32);
+  img.fill(QColor(0, 128, 255));
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  std::string hex;
+  for (unsigned char b : png) {
+    char h[3];
+    std::snprintf(h, sizeof h, "%02x", b);
+    hex += h;
+  }
+  const std::string rtf =
+      "{\\rtf1\\ansi before{\\pict\\pngblip\\picw20\\pich10\\picwgoal300\\pichgoal150 " + hex + "}after\\par}";
+  QTextDocument d;
+  RtfToDocument(rtf, d);
+  EXPECT_EQ(d.toPlainText(), QStringLiteral("before") + QChar(QChar::ObjectReplacementCharacter) + "after");
+  QTextCursor c(&d);
+  c.setPosition(7);
+  const QTextImageFormat f = c.charFormat().toImageFormat();
+  ASSERT_TRUE(f.isValid());
+  EXPECT_EQ(f.property(rpPictPayload).toByteArray(), png);
+  EXPECT_DOUBLE_EQ(f.width(), 20);
+  const QImage shown = d.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+  EXPECT_EQ(shown.pixelColor(3, 3), QColor(0, 128, 255));
+
+  // Written back with the same payload, read again the same.
+  QTextDocument back;
+  RtfToDocument(DocumentToRtf(d), back);
+  QTextCursor c2(&back);
+  c2.setPosition(7);
+  EXPECT_EQ(c2.charFormat().toImageFormat().property(rpPictPayload).toByteArray(), png);
+}
+
+TEST(RtfRoundTrip, ObjectGroupIsKeptAndItsResultShown) {
+  const std::string object =
+      "{\\object\\objemb\\objw600\\objh300{\\*\\objclass Paint.Picture}{\\*\\objdata 0105000002000000}"
+      "{\\result{\\pict\\wmetafile8\\picw600\\pich300\\picwgoal600\\pichgoal300 0100090000}}}";
+  const std::string rtf = "{\\rtf1\\ansi x" + object + "y\\par}";
+  QTextDocument d;
+  RtfToDocument(rtf, d);
+  EXPECT_EQ(d.toPlainText(), QStringLiteral("x") + QChar(QChar::ObjectReplacementCharacter) + "y");
+  QTextCursor c(&d);
+  c.setPosition(2);
+  const QTextImageFormat f = c.charFormat().toImageFormat();
+  EXPECT_EQ(f.property(rpObjectGroup).toByteArray().toStdString(), object);
+  EXPECT_DOUBLE_EQ(f.width(), 40);  // 600 twips
+  const std::string out = DocumentToRtf(d);
+  EXPECT_NE(out.find(object), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace kelbox
