@@ -28,15 +28,6 @@ void TCustomKelGrid::ShowBlob() {}
 
 // Called by the cell text, check-mark and item-index code.
 Integer TCustomKelGrid::GetDBNo(Integer, Integer) const { return -1; }
-<<<<<<< HEAD
-void TCustomKelGrid::SaveRichEditorLines(TStream*) {}
-// Until the rich-text engine arrives a rich cell's plain text is its stored text.
-String TCustomKelGrid::RichPlainText(const TCellInfo* Cell) { return Cell->FText.Get(); }
-=======
-Boolean TCustomKelGrid::EditorOnCell(TEditControlType, Integer, Integer, Boolean) const { return false; }
-String TCustomKelGrid::GetEditorText(TEditControlType) const { return String(); }
-void TCustomKelGrid::SetEditorText(TEditControlType, const String&) {}
->>>>>>> richtext
 void TCustomKelGrid::AddFormulaCell(TCellInfo*) {}
 void TCustomKelGrid::AddFormulaCellList(Integer, Integer, const WideString&) {}
 void TCellInfo::EvaluateFormula() {}
