@@ -765,10 +765,34 @@ class TRtfReader {
     return img;
   }
 
+  // A packed device-independent bitmap (header, colours, bits) as a BMP
+  // file, so that the image reader takes it.
+  static QByteArray DibAsBmp(const QByteArray& Dib) {
+    if (Dib.size() < 40) return QByteArray();
+    const auto u32 = [&](int at) {
+      return static_cast<uint32_t>(static_cast<uint8_t>(Dib[at])) |
+             static_cast<uint32_t>(static_cast<uint8_t>(Dib[at + 1])) << 8 |
+             static_cast<uint32_t>(static_cast<uint8_t>(Dib[at + 2])) << 16 |
+             static_cast<uint32_t>(static_cast<uint8_t>(Dib[at + 3])) << 24;
+    };
+    const uint32_t headerSize = u32(0);
+    if (headerSize < 40 || headerSize > static_cast<uint32_t>(Dib.size())) return QByteArray();
+    const uint32_t bitCount = static_cast<uint8_t>(Dib[14]) | static_cast<uint8_t>(Dib[15]) << 8;
+    const uint32_t compression = u32(16), used = u32(32);
+    uint64_t colours = used != 0 ? used : bitCount <= 8 ? (1u << bitCount) : 0;
+    uint64_t offset = 14 + uint64_t(headerSize) + colours * 4 + (compression == 3 && headerSize == 40 ? 12 : 0);
+    if (offset > uint64_t(Dib.size()) + 14) return QByteArray();
+    QByteArray bmp("BM", 2);
+    const uint32_t fileSize = static_cast<uint32_t>(Dib.size() + 14);
+    for (uint32_t v : {fileSize, 0u, static_cast<uint32_t>(offset)})
+      for (int i = 0; i < 4; ++i) bmp.append(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return bmp + Dib;
+  }
+
   QImage DecodePict(QSize& SizePx) const {
     QImage img;
-    if (FPict.Kind == "pngblip" || FPict.Kind == "jpegblip" || FPict.Kind.startsWith("dibitmap"))
-      img.loadFromData(FPict.Payload);
+    if (FPict.Kind == "pngblip" || FPict.Kind == "jpegblip") img.loadFromData(FPict.Payload);
+    else if (FPict.Kind.startsWith("dibitmap")) img.loadFromData(DibAsBmp(FPict.Payload), "BMP");
     const int gw = FPict.GoalW > 0 ? FPict.GoalW : (img.isNull() ? FPict.W : img.width() * 15);
     const int gh = FPict.GoalH > 0 ? FPict.GoalH : (img.isNull() ? FPict.H : img.height() * 15);
     const double sx = std::clamp(FPict.ScaleX, 1, 1000) / 100.0, sy = std::clamp(FPict.ScaleY, 1, 1000) / 100.0;

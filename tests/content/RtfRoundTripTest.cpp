@@ -147,6 +147,38 @@ TEST(RtfRoundTrip, PicturePayloadIsKeptByteForByte) {
   EXPECT_EQ(c2.charFormat().toImageFormat().property(rpPictPayload).toByteArray(), png);
 }
 
+// A device-independent bitmap: 2 x 1 pixels of 24 bits, red then blue.
+TEST(RtfRoundTrip, DibPictureIsShown) {
+  const std::string dib =
+      "28000000"
+      "02000000"
+      "01000000"
+      "0100"
+      "1800"
+      "00000000"
+      "08000000"
+      "00000000"
+      "00000000"
+      "00000000"
+      "00000000"
+      "0000ff"
+      "ff0000"
+      "0000";
+  const std::string rtf = "{\\rtf1 {\\pict\\dibitmap0\\picw2\\pich1\\picwgoal30\\pichgoal15 " + dib + "}\\par}";
+  QTextDocument d;
+  RtfToDocument(rtf, d);
+  QTextCursor c(&d);
+  c.setPosition(1);
+  const QTextImageFormat f = c.charFormat().toImageFormat();
+  const QImage shown = d.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+  ASSERT_EQ(shown.size(), QSize(2, 1));
+  EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 0, 0));
+  EXPECT_EQ(shown.pixelColor(1, 0), QColor(0, 0, 255));
+  // a damaged header draws the placeholder, no failure
+  RtfToDocument("{\\rtf1 {\\pict\\dibitmap0 ffffffff0000}\\par}", d);
+  EXPECT_EQ(d.toPlainText(), QString(QChar(QChar::ObjectReplacementCharacter)));
+}
+
 TEST(RtfRoundTrip, ObjectGroupIsKeptAndItsResultShown) {
   const std::string object =
       "{\\object\\objemb\\objw600\\objh300{\\*\\objclass Paint.Picture}{\\*\\objdata 0105000002000000}"
