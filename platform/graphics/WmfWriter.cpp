@@ -102,7 +102,7 @@ class Converter {
       const uint32_t n = U32At(r, 4);
       at += n;
       if (U32At(r, 0) == U_EMR_EOF) break;
-      if (!U_emf_record_safe(reinterpret_cast<const char*>(r))) continue;
+      if (!emf::Playable(U32At(r, 0)) || !U_emf_record_safe(reinterpret_cast<const char*>(r))) continue;
       Record(r, n);
     }
     return FOut.Finish(static_cast<uint16_t>(std::min<size_t>(FUsed.size(), 0xFFFF)));

@@ -177,6 +177,41 @@ void Texts(HDC dc) {
   DeleteObject(up);
 }
 
+void PathsAndPens(HDC dc) {
+  LOGBRUSH lb;
+  lb.lbColor = RGB(120, 0, 160);
+  const DWORD dashes[] = {8, 3, 2, 3};
+  HPEN user = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 3, &lb, 4, dashes);
+  HGDIOBJ oldPen = SelectObject(dc, user);
+  MoveToEx(dc, 10, 10, nullptr);
+  LineTo(dc, 150, 20);
+  const TPoint steps[3] = {{20, 40}, {60, 30}, {100, 45}};
+  PolylineTo(dc, steps, 3);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  BeginPath(dc);
+  MoveToEx(dc, 20, 60, nullptr);
+  LineTo(dc, 70, 60);
+  LineTo(dc, 45, 100);
+  LineTo(dc, 20, 60);
+  EndPath(dc);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 120, 0));
+  HGDIOBJ oldBrush = SelectObject(dc, hatch);
+  SetBrushOrgEx(dc, 3, 2, nullptr);
+  StrokeAndFillPath(dc);
+  SaveDC(dc);
+  BeginPath(dc);
+  Ellipse(dc, 90, 55, 150, 110);
+  EndPath(dc);
+  SelectClipPath(dc, RGN_COPY);
+  OffsetClipRgn(dc, 4, -2);
+  PatBlt(dc, 80, 50, 80, 70, PATINVERT);
+  RestoreDC(dc, -1);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(hatch);
+  DeleteObject(user);
+}
+
 struct Case {
   const char* name;
   Scene scene;
@@ -205,7 +240,8 @@ TEST_P(RecordPlay, PlayingAtItsSizeDrawsWhatDrawingDirectlyDrew) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RecordPlay,
                          ::testing::Values(Case{"shapes", Shapes, 0, 0}, Case{"clips", ClipsAndMapping, 0, 0},
-                                           Case{"bitmaps", Bitmaps, 0, 0}, Case{"text", Texts, 0, 0}),
+                                           Case{"bitmaps", Bitmaps, 0, 0}, Case{"text", Texts, 0, 0},
+                                           Case{"paths", PathsAndPens, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MetafilePlay, MovedPictureIsTheSamePictureMovedAndStaysInTheDCsClip) {
