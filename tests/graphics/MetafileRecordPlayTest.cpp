@@ -212,6 +212,14 @@ void PathsAndPens(HDC dc) {
   DeleteObject(user);
 }
 
+// Extra character spacing has no record of its own: the advances carry it.
+void SpacedText(HDC dc) {
+  SetBkMode(dc, TRANSPARENT);
+  SetTextCharacterExtra(dc, 3);
+  TextOut(dc, 5, 40, u"spaced out");
+  SetTextCharacterExtra(dc, 0);
+}
+
 struct Case {
   const char* name;
   Scene scene;
@@ -243,6 +251,27 @@ INSTANTIATE_TEST_SUITE_P(Scenes, RecordPlay,
                                            Case{"bitmaps", Bitmaps, 0, 0}, Case{"text", Texts, 0, 0},
                                            Case{"paths", PathsAndPens, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The ink's extent: glyphs land on whole pixels, so only their
+// antialiased edges may differ.
+QRect Ink(const QImage& img) {
+  QRect box;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 160) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+TEST(MetafilePlay, ExtraCharacterSpacingTravelsInTheAdvances) {
+  const QImage direct = Direct(SpacedText);
+  HENHMETAFILE emf = Record(SpacedText);
+  const QRect want = Ink(direct), got = Ink(Played(emf, TRect{0, 0, W, H}));
+  ASSERT_FALSE(want.isEmpty());
+  EXPECT_LE(std::abs(got.left() - want.left()), 1);
+  EXPECT_LE(std::abs(got.right() - want.right()), 1);
+  EXPECT_EQ(got.top(), want.top());
+  DeleteEnhMetaFile(emf);
+}
 
 TEST(MetafilePlay, MovedPictureIsTheSamePictureMovedAndStaysInTheDCsClip) {
   // (Hatches keep to the device's grid, so a moved picture has none.)
