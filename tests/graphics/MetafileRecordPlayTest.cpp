@@ -82,6 +82,13 @@ void Shapes(HDC dc) {
   FillRect(dc, &fill, hatch);
   FrameRect(dc, &fill, solid);
   SetPixel(dc, 2, 2, RGB(255, 0, 255));
+  // The DC brush takes its colour from the DC, also after it is selected.
+  SelectObject(dc, GetStockObject(DC_BRUSH));
+  SetDCBrushColor(dc, RGB(90, 0, 90));
+  const TRect dcFill{2, 45, 12, 55};
+  PatBlt(dc, dcFill.Left, dcFill.Top, 10, 10, PATCOPY);
+  SetDCBrushColor(dc, RGB(0, 90, 90));
+  PatBlt(dc, 14, 45, 10, 10, PATCOPY);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);
   DeleteObject(dash);
