@@ -110,18 +110,29 @@ class Player {
                     int64_t tve, int64_t twe, int64_t two, int64_t tvo, int& winExt, int& vpExt, int& vpOrg) {
       if (mText) mve = mwe = 1;
       if (tText) tve = twe = 1;
-      int64_t num = mve * dext * tve, den = mwe * fext * twe;
-      if (den < 0) {
-        num = -num;
-        den = -den;
+      // The scale as a fraction of extents: exact while the products fit,
+      // else the nearest fraction over 2^20.
+      int64_t num = 0, den = 0;
+      const bool exact = !__builtin_mul_overflow(mve, dext, &num) && !__builtin_mul_overflow(num, tve, &num) &&
+                         !__builtin_mul_overflow(mwe, fext, &den) && !__builtin_mul_overflow(den, twe, &den) &&
+                         den != 0 && num != INT64_MIN && den != INT64_MIN;
+      if (exact) {
+        if (den < 0) {
+          num = -num;
+          den = -den;
+        }
+        const int64_t g = std::gcd(num, den);
+        if (g > 1) {
+          num /= g;
+          den /= g;
+        }
+      } else {
+        const double k = double(mve) * double(dext) * double(tve) / (double(mwe) * double(fext) * double(twe));
+        den = 1 << 20;
+        num = RoundSaturated(std::clamp(k, -1024.0, 1024.0) * double(den));
       }
-      const int64_t g = std::gcd(num, den);
-      if (g > 1) {
-        num /= g;
-        den /= g;
-      }
-      const double k = den ? double(num) / double(den) : 1.0;
-      while (std::llabs(num) > (1 << 30) || den > (1 << 30)) {
+      const double k = double(num) / double(den);
+      while (num > (1 << 30) || num < -(1 << 30) || den > (1 << 30)) {
         num /= 2;
         den /= 2;
       }
@@ -337,7 +348,7 @@ class Player {
       case U_EMR_RESTOREDC: {
         // Never past the state the player itself saved.
         const int rel = I32At(r, 8), depth = static_cast<int>(FSaved.size());
-        if (rel >= 0 || -rel > depth) break;
+        if (rel >= 0 || rel < -depth) break;
         RestoreDC(FHdc, rel);
         FMap = FSaved[static_cast<size_t>(depth + rel)];
         FSaved.resize(static_cast<size_t>(depth + rel));
