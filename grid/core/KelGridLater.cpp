@@ -30,6 +30,7 @@ void TCustomKelGrid::ResetFormula(Integer, Integer, Integer, Boolean, Boolean) {
 void TCustomKelGrid::ShowBlob() {}
 void TCustomKelGrid::ShowEditor() {}
 
+
 // Called by the cell text, check-mark and item-index code.
 Integer TCustomKelGrid::GetDBNo(Integer, Integer) const { return -1; }
 Boolean TCustomKelGrid::EditorOnCell(TEditControlType, Integer, Integer, Boolean) const { return false; }
@@ -42,11 +43,11 @@ void TCustomKelGrid::AddFormulaCell(TCellInfo*) {}
 void TCustomKelGrid::AddFormulaCellList(Integer, Integer, const WideString&) {}
 void TCustomKelGrid::InvalidateTopPanel() {}
 // Called by the cell setters to keep an open in-place editor in step.
-void TCustomKelGrid::SetEditorColor(TEditControlType, TColor) {}       // placeholder until built
-void TCustomKelGrid::SetEditorWordWrap(TEditControlType, Boolean) {}   // placeholder until built
+void TCustomKelGrid::SetEditorColor(TEditControlType, TColor) {}  // placeholder until built
+void TCustomKelGrid::SetEditorWordWrap(TEditControlType, Boolean) {}  // placeholder until built
 void TCustomKelGrid::SetEditorMaxLength(TEditControlType, Integer) {}  // placeholder until built
-void TCustomKelGrid::SetEditorPasswordChar(AnsiChar) {}                // placeholder until built
-void TCustomKelGrid::SetEditorEditMask(const String&) {}               // placeholder until built
+void TCustomKelGrid::SetEditorPasswordChar(AnsiChar) {}  // placeholder until built
+void TCustomKelGrid::SetEditorEditMask(const String&) {}  // placeholder until built
 void TCellInfo::EvaluateFormula() {}
 void TCellInfo::SetRichText(const String&) {}
 
