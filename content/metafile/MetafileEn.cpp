@@ -1,5 +1,7 @@
 #include "content/metafile/MetafileEn.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +23,14 @@ uint16_t PlaceableChecksum(const uint8_t* h) {
   uint16_t sum = 0;
   for (int i = 0; i < 10; ++i) sum ^= static_cast<uint16_t>(h[2 * i] | (h[2 * i + 1] << 8));
   return sum;
+}
+
+// n * num / den rounded, halves away from zero, saturated: header sizes
+// from a file may be anything.
+Integer Scale(int64_t n, int64_t num, int64_t den) {
+  if (den == 0) return -1;
+  const double v = double(n) * double(num) / double(den);
+  return SaturateInt32(static_cast<int64_t>(std::clamp(std::round(v), -4e9, 4e9)));
 }
 
 ENHMETAHEADER HeaderOf(HENHMETAFILE h) {
@@ -108,7 +118,7 @@ Integer TMetafileEn::GetWidth() const {
   if (FImage->FInch != 0) return MulDiv(FImage->FWidth, ScreenLogPixels(), 2540);
   if (FImage->FHandle) {
     const ENHMETAHEADER h = HeaderOf(FImage->FHandle);
-    return MulDiv(FImage->FWidth, h.szlDevice.cx, h.szlMillimeters.cx * 100);
+    return Scale(FImage->FWidth, h.szlDevice.cx, int64_t(h.szlMillimeters.cx) * 100);
   }
   return FImage->FTempWidth;
 }
@@ -118,7 +128,7 @@ Integer TMetafileEn::GetHeight() const {
   if (FImage->FInch != 0) return MulDiv(FImage->FHeight, ScreenLogPixels(), 2540);
   if (FImage->FHandle) {
     const ENHMETAHEADER h = HeaderOf(FImage->FHandle);
-    return MulDiv(FImage->FHeight, h.szlDevice.cy, h.szlMillimeters.cy * 100);
+    return Scale(FImage->FHeight, h.szlDevice.cy, int64_t(h.szlMillimeters.cy) * 100);
   }
   return FImage->FTempHeight;
 }
@@ -129,7 +139,7 @@ void TMetafileEn::SetWidth(Integer Value) {
     SetMMWidth(MulDiv(Value, 2540, ScreenLogPixels()));
   } else if (FImage->FHandle) {
     const ENHMETAHEADER h = HeaderOf(FImage->FHandle);
-    SetMMWidth(MulDiv(Value, h.szlMillimeters.cx * 100, h.szlDevice.cx));
+    SetMMWidth(Scale(Value, int64_t(h.szlMillimeters.cx) * 100, h.szlDevice.cx));
   } else if (FImage->FTempWidth != Value) {
     UniqueImage();
     FImage->FTempWidth = Value;
@@ -143,7 +153,7 @@ void TMetafileEn::SetHeight(Integer Value) {
     SetMMHeight(MulDiv(Value, 2540, ScreenLogPixels()));
   } else if (FImage->FHandle) {
     const ENHMETAHEADER h = HeaderOf(FImage->FHandle);
-    SetMMHeight(MulDiv(Value, h.szlMillimeters.cy * 100, h.szlDevice.cy));
+    SetMMHeight(Scale(Value, int64_t(h.szlMillimeters.cy) * 100, h.szlDevice.cy));
   } else if (FImage->FTempHeight != Value) {
     UniqueImage();
     FImage->FTempHeight = Value;
@@ -178,8 +188,8 @@ void TMetafileEn::SetHandle(HENHMETAFILE Value) {
   FImage->FTempWidth = 0;
   FImage->FTempHeight = 0;
   if (Value) {
-    FImage->FWidth = head.rclFrame.Right - head.rclFrame.Left;
-    FImage->FHeight = head.rclFrame.Bottom - head.rclFrame.Top;
+    FImage->FWidth = SaturateInt32(int64_t(head.rclFrame.Right) - head.rclFrame.Left);
+    FImage->FHeight = SaturateInt32(int64_t(head.rclFrame.Bottom) - head.rclFrame.Top);
   }
   SetPaletteModified(GetPalette() != nullptr);
   Changed(this);
@@ -272,8 +282,8 @@ void TMetafileEn::ReadEMFStream(TStream* Stream) {
   if (!h) InvalidMetafile();
   FImage->FHandle = h;
   FImage->FInch = 0;
-  FImage->FWidth = head.rclFrame.Right - head.rclFrame.Left;
-  FImage->FHeight = head.rclFrame.Bottom - head.rclFrame.Top;
+  FImage->FWidth = SaturateInt32(int64_t(head.rclFrame.Right) - head.rclFrame.Left);
+  FImage->FHeight = SaturateInt32(int64_t(head.rclFrame.Bottom) - head.rclFrame.Top);
   FEnhanced = true;
 }
 
@@ -400,8 +410,8 @@ void TMetafileEn::LoadFromClipboardFormat(Word, uintptr_t, HPALETTE) {
   NewImage();
   const ENHMETAHEADER head = HeaderOf(emf);
   FImage->FHandle = emf;
-  FImage->FWidth = head.rclFrame.Right - head.rclFrame.Left;
-  FImage->FHeight = head.rclFrame.Bottom - head.rclFrame.Top;
+  FImage->FWidth = SaturateInt32(int64_t(head.rclFrame.Right) - head.rclFrame.Left);
+  FImage->FHeight = SaturateInt32(int64_t(head.rclFrame.Bottom) - head.rclFrame.Top);
   FImage->FInch = 0;
   FEnhanced = true;
   Loaded();

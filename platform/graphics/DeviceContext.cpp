@@ -465,6 +465,7 @@ COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
   if (!dc) return CLR_INVALID;
   COLORREF old = dc->st.dcPenColor;
   dc->st.dcPenColor = color & 0x00FFFFFF;
+  if (Recorder* r = Rec(dc); r && CurrentPen(dc)->dcPen) r->Select(dc->st.pen);
   return old;
 }
 COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
@@ -472,6 +473,7 @@ COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
   if (!dc) return CLR_INVALID;
   COLORREF old = dc->st.dcBrushColor;
   dc->st.dcBrushColor = color & 0x00FFFFFF;
+  if (Recorder* r = Rec(dc); r && CurrentBrush(dc)->dcBrush) r->Select(dc->st.brush);
   return old;
 }
 

@@ -24,6 +24,9 @@ Metafile* Find(HENHMETAFILE h);
 
 // The header and record-size checks of SetEnhMetaFileBits.
 bool Sound(const uint8_t* data, size_t size);
+// The record types the player draws and the Windows-metafile writer
+// converts: only these are checked further (by libUEMF) and read.
+bool Playable(uint32_t type);
 
 // Appends records. Begin writes the type and a size placeholder; End pads
 // the record to 4 bytes, writes its size and counts it.

@@ -79,7 +79,7 @@ class Player {
       const uint32_t n = U32At(r, 4);
       at += n;
       if (U32At(r, 0) == U_EMR_EOF) break;
-      if (!Known(U32At(r, 0))) continue;
+      if (!emf::Playable(U32At(r, 0))) continue;
       if (!U_emf_record_safe(reinterpret_cast<const char*>(r))) continue;
       Record(r, n);
     }
@@ -90,72 +90,6 @@ class Player {
   }
 
  private:
-  static bool Known(uint32_t type) {
-    switch (type) {
-      case U_EMR_POLYGON:
-      case U_EMR_POLYLINE:
-      case U_EMR_POLYLINETO:
-      case U_EMR_POLYPOLYLINE:
-      case U_EMR_POLYPOLYGON:
-      case U_EMR_SETWINDOWEXTEX:
-      case U_EMR_SETWINDOWORGEX:
-      case U_EMR_SETVIEWPORTEXTEX:
-      case U_EMR_SETVIEWPORTORGEX:
-      case U_EMR_SETBRUSHORGEX:
-      case U_EMR_SETPIXELV:
-      case U_EMR_SETMAPMODE:
-      case U_EMR_SETBKMODE:
-      case U_EMR_SETPOLYFILLMODE:
-      case U_EMR_SETROP2:
-      case U_EMR_SETSTRETCHBLTMODE:
-      case U_EMR_SETTEXTALIGN:
-      case U_EMR_SETTEXTCOLOR:
-      case U_EMR_SETBKCOLOR:
-      case U_EMR_OFFSETCLIPRGN:
-      case U_EMR_MOVETOEX:
-      case U_EMR_EXCLUDECLIPRECT:
-      case U_EMR_INTERSECTCLIPRECT:
-      case U_EMR_SAVEDC:
-      case U_EMR_RESTOREDC:
-      case U_EMR_SELECTOBJECT:
-      case U_EMR_CREATEPEN:
-      case U_EMR_CREATEBRUSHINDIRECT:
-      case U_EMR_DELETEOBJECT:
-      case U_EMR_ELLIPSE:
-      case U_EMR_RECTANGLE:
-      case U_EMR_ROUNDRECT:
-      case U_EMR_LINETO:
-      case U_EMR_BEGINPATH:
-      case U_EMR_ENDPATH:
-      case U_EMR_FILLPATH:
-      case U_EMR_STROKEANDFILLPATH:
-      case U_EMR_STROKEPATH:
-      case U_EMR_SELECTCLIPPATH:
-      case U_EMR_ABORTPATH:
-      case U_EMR_COMMENT:
-      case U_EMR_FILLRGN:
-      case U_EMR_FRAMERGN:
-      case U_EMR_INVERTRGN:
-      case U_EMR_EXTSELECTCLIPRGN:
-      case U_EMR_BITBLT:
-      case U_EMR_STRETCHBLT:
-      case U_EMR_STRETCHDIBITS:
-      case U_EMR_EXTCREATEFONTINDIRECTW:
-      case U_EMR_EXTTEXTOUTW:
-      case U_EMR_POLYGON16:
-      case U_EMR_POLYLINE16:
-      case U_EMR_POLYLINETO16:
-      case U_EMR_POLYPOLYLINE16:
-      case U_EMR_POLYPOLYGON16:
-      case U_EMR_CREATEDIBPATTERNBRUSHPT:
-      case U_EMR_EXTCREATEPEN:
-      case U_EMR_SCALEVIEWPORTEXTEX:
-      case U_EMR_SCALEWINDOWEXTEX:
-      case U_EMR_CLOSEFIGURE: return true;
-      default: return false;
-    }
-  }
-
   // ---- mapping ------------------------------------------------------------
 
   // One axis: device = (l - wo) * k + c.
@@ -176,18 +110,29 @@ class Player {
                     int64_t tve, int64_t twe, int64_t two, int64_t tvo, int& winExt, int& vpExt, int& vpOrg) {
       if (mText) mve = mwe = 1;
       if (tText) tve = twe = 1;
-      int64_t num = mve * dext * tve, den = mwe * fext * twe;
-      if (den < 0) {
-        num = -num;
-        den = -den;
+      // The scale as a fraction of extents: exact while the products fit,
+      // else the nearest fraction over 2^20.
+      int64_t num = 0, den = 0;
+      const bool exact = !__builtin_mul_overflow(mve, dext, &num) && !__builtin_mul_overflow(num, tve, &num) &&
+                         !__builtin_mul_overflow(mwe, fext, &den) && !__builtin_mul_overflow(den, twe, &den) &&
+                         den != 0 && num != INT64_MIN && den != INT64_MIN;
+      if (exact) {
+        if (den < 0) {
+          num = -num;
+          den = -den;
+        }
+        const int64_t g = std::gcd(num, den);
+        if (g > 1) {
+          num /= g;
+          den /= g;
+        }
+      } else {
+        const double k = double(mve) * double(dext) * double(tve) / (double(mwe) * double(fext) * double(twe));
+        den = 1 << 20;
+        num = RoundSaturated(std::clamp(k, -1024.0, 1024.0) * double(den));
       }
-      const int64_t g = std::gcd(num, den);
-      if (g > 1) {
-        num /= g;
-        den /= g;
-      }
-      const double k = den ? double(num) / double(den) : 1.0;
-      while (std::llabs(num) > (1 << 30) || den > (1 << 30)) {
+      const double k = double(num) / double(den);
+      while (num > (1 << 30) || num < -(1 << 30) || den > (1 << 30)) {
         num /= 2;
         den /= 2;
       }
@@ -403,7 +348,7 @@ class Player {
       case U_EMR_RESTOREDC: {
         // Never past the state the player itself saved.
         const int rel = I32At(r, 8), depth = static_cast<int>(FSaved.size());
-        if (rel >= 0 || -rel > depth) break;
+        if (rel >= 0 || rel < -depth) break;
         RestoreDC(FHdc, rel);
         FMap = FSaved[static_cast<size_t>(depth + rel)];
         FSaved.resize(static_cast<size_t>(depth + rel));

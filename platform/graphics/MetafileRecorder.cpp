@@ -271,8 +271,9 @@ class EmfRecorder final : public Recorder {
     // end so that they add up to the line's width).
     std::vector<int32_t> adv = dx ? std::vector<int32_t>(dx, dx + count) : emf::TextAdvances(FDC, text, count);
     // Our reader leaves the font's own advances to the font (which places
-    // glyphs between pixels); a comment says these are the font's own.
-    if (!dx) {
+    // glyphs between pixels); a comment says these are the font's own. With
+    // extra character spacing the advances carry it, so they are used.
+    if (!dx && FDC->st.charExtra == 0) {
       const size_t mark = FOut.Begin(U_EMR_COMMENT);
       FOut.U32(8);
       FOut.U32(emf::kPrivateTag);

@@ -25,6 +25,9 @@ using emf::I32At;
 using emf::U32At;
 
 int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+// Rounds a coordinate computed in floating point; far-off values are cut
+// (they are cut to 16 bits anyway).
+int64_t Round(double v) { return std::isnan(v) ? 0 : std::llround(std::clamp(v, -1e15, 1e15)); }
 
 class Out {
  public:
@@ -102,7 +105,7 @@ class Converter {
       const uint32_t n = U32At(r, 4);
       at += n;
       if (U32At(r, 0) == U_EMR_EOF) break;
-      if (!U_emf_record_safe(reinterpret_cast<const char*>(r))) continue;
+      if (!emf::Playable(U32At(r, 0)) || !U_emf_record_safe(reinterpret_cast<const char*>(r))) continue;
       Record(r, n);
     }
     return FOut.Finish(static_cast<uint16_t>(std::min<size_t>(FUsed.size(), 0xFFFF)));
@@ -112,10 +115,10 @@ class Converter {
   // ---- coordinates ------------------------------------------------------------
   double Sx() const { return FMap.mode == MM_TEXT ? 1.0 : double(FMap.ve.cx) / FMap.we.cx; }
   double Sy() const { return FMap.mode == MM_TEXT ? 1.0 : double(FMap.ve.cy) / FMap.we.cy; }
-  int X(int64_t l) const { return Clamp16(std::llround((double(l) - FMap.wo.X) * Sx()) + FMap.vo.X - FFrameX); }
-  int Y(int64_t l) const { return Clamp16(std::llround((double(l) - FMap.wo.Y) * Sy()) + FMap.vo.Y - FFrameY); }
-  int W(int64_t v) const { return Clamp16(std::llround(std::abs(v * Sx()))); }
-  int H(int64_t v) const { return Clamp16(std::llround(std::abs(v * Sy()))); }
+  int X(int64_t l) const { return Clamp16(Round((double(l) - FMap.wo.X) * Sx()) + FMap.vo.X - FFrameX); }
+  int Y(int64_t l) const { return Clamp16(Round((double(l) - FMap.wo.Y) * Sy()) + FMap.vo.Y - FFrameY); }
+  int W(int64_t v) const { return Clamp16(Round(std::abs(double(v) * Sx()))); }
+  int H(int64_t v) const { return Clamp16(Round(std::abs(double(v) * Sy()))); }
 
   void SetMode(int mode) {
     if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return;
@@ -198,7 +201,7 @@ class Converter {
       tail.push_back(static_cast<uint8_t>(v >> 8));
     };
     const int64_t height = I32At(r, 12);
-    p16(Clamp16(std::llround(height * std::abs(Sy()))));
+    p16(Clamp16(Round(double(height) * std::abs(Sy()))));
     p16(W(I32At(r, 16)));
     p16(I32At(r, 20));
     p16(I32At(r, 24));
@@ -368,7 +371,7 @@ class Converter {
         break;
       case U_EMR_RESTOREDC: {
         const int rel = I32At(r, 8), depth = static_cast<int>(FSaved.size());
-        if (rel >= 0 || -rel > depth) break;
+        if (rel >= 0 || rel < -depth) break;
         FOut.Rec(0x0127, {rel});
         const Saved& s = FSaved[static_cast<size_t>(depth + rel)];
         FMap = s.map;

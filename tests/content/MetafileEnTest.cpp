@@ -252,6 +252,23 @@ TEST(MetafileEn, DataFormCarriesItsLengthAndShortWindowsDataIsRefused) {
   EXPECT_TRUE(back.GetEmpty());
 }
 
+TEST(MetafileEn, FrameAndDeviceSizesFromAFileSaturate) {
+  std::vector<uint8_t> b = Saved(true);
+  const int32_t values[] = {-1889715461, 0, 1610615083, 0};  // frame left, top, right, bottom
+  std::memcpy(b.data() + 24, values, sizeof(values));
+  const int32_t millimetres = 0x7FFFFFFF;  // reference device width in mm
+  std::memcpy(b.data() + 80, &millimetres, 4);
+  TMemoryStream s;
+  s.WriteBuffer(b.data(), static_cast<int64_t>(b.size()));
+  s.SetPosition(0);
+  TMetafileEn m;
+  m.LoadFromStream(&s);
+  EXPECT_EQ(m.GetMMWidth(), INT32_MAX);
+  EXPECT_GE(m.GetWidth(), 0);
+  m.SetWidth(1000);  // through the same header sizes
+  EXPECT_GT(m.GetMMWidth(), 0);
+}
+
 TEST(MetafileEn, AssignSharesUntilOneChanges) {
   auto mf = Recorded();
   TMetafileEn copy;

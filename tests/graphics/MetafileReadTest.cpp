@@ -79,15 +79,25 @@ TEST(EmfRead, SoundBytesLoadAndExtraBytesAfterTheFileAreIgnored) {
 
 TEST(EmfRead, UnknownAndDamagedInnerRecordsAreSkippedNotFatal) {
   std::vector<BYTE> bits = Recorded();
-  // An unknown record type, and a polyline whose count claims more points
-  // than its record holds, go in front of the end record.
+  // An unknown record type, a polyline whose count claims more points than
+  // its record holds, a restore far below any save, and extents whose
+  // scale overflows go in front of the end record.
   const size_t eof = bits.size() - 20;
-  std::vector<BYTE> extra(16 + 36, 0);
-  Put32(extra, 0, 0x7777);
-  Put32(extra, 4, 16);
-  Put32(extra, 16, 4);  // EMR_POLYLINE
-  Put32(extra, 20, 36);
-  Put32(extra, 16 + 24, 1000);  // point count
+  std::vector<uint32_t> words;
+  auto rec = [&](uint32_t type, std::initializer_list<uint32_t> params) {
+    words.push_back(type);
+    words.push_back(static_cast<uint32_t>(8 + 4 * params.size()));
+    words.insert(words.end(), params);
+  };
+  rec(0x7777, {0, 0});                // unknown
+  rec(4, {0, 0, 0, 0, 1000, 0, 0});   // EMR_POLYLINE: bounds, 1000 points, room for one
+  rec(34, {0x80000000u});             // EMR_RESTOREDC
+  rec(17, {8});                       // EMR_SETMAPMODE, anisotropic
+  rec(11, {0x7FFFFFFF, 0x7FFFFFFF});  // EMR_SETVIEWPORTEXTEX
+  rec(9, {1, 0x80000001u});           // EMR_SETWINDOWEXTEX
+  rec(43, {0, 0, 5, 5});              // EMR_RECTANGLE under that mapping
+  std::vector<BYTE> extra(words.size() * 4);
+  std::memcpy(extra.data(), words.data(), extra.size());
   bits.insert(bits.begin() + static_cast<long>(eof), extra.begin(), extra.end());
   Put32(bits, 48, static_cast<uint32_t>(bits.size()));
   HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(bits.size()), bits.data());

@@ -82,6 +82,13 @@ void Shapes(HDC dc) {
   FillRect(dc, &fill, hatch);
   FrameRect(dc, &fill, solid);
   SetPixel(dc, 2, 2, RGB(255, 0, 255));
+  // The DC brush takes its colour from the DC, also after it is selected.
+  SelectObject(dc, GetStockObject(DC_BRUSH));
+  SetDCBrushColor(dc, RGB(90, 0, 90));
+  const TRect dcFill{2, 45, 12, 55};
+  PatBlt(dc, dcFill.Left, dcFill.Top, 10, 10, PATCOPY);
+  SetDCBrushColor(dc, RGB(0, 90, 90));
+  PatBlt(dc, 14, 45, 10, 10, PATCOPY);
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBrush);
   DeleteObject(dash);
@@ -177,6 +184,49 @@ void Texts(HDC dc) {
   DeleteObject(up);
 }
 
+void PathsAndPens(HDC dc) {
+  LOGBRUSH lb;
+  lb.lbColor = RGB(120, 0, 160);
+  const DWORD dashes[] = {8, 3, 2, 3};
+  HPEN user = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 3, &lb, 4, dashes);
+  HGDIOBJ oldPen = SelectObject(dc, user);
+  MoveToEx(dc, 10, 10, nullptr);
+  LineTo(dc, 150, 20);
+  const TPoint steps[3] = {{20, 40}, {60, 30}, {100, 45}};
+  PolylineTo(dc, steps, 3);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  BeginPath(dc);
+  MoveToEx(dc, 20, 60, nullptr);
+  LineTo(dc, 70, 60);
+  LineTo(dc, 45, 100);
+  LineTo(dc, 20, 60);
+  EndPath(dc);
+  HBRUSH hatch = CreateHatchBrush(HS_CROSS, RGB(0, 120, 0));
+  HGDIOBJ oldBrush = SelectObject(dc, hatch);
+  SetBrushOrgEx(dc, 3, 2, nullptr);
+  StrokeAndFillPath(dc);
+  SaveDC(dc);
+  BeginPath(dc);
+  Ellipse(dc, 90, 55, 150, 110);
+  EndPath(dc);
+  SelectClipPath(dc, RGN_COPY);
+  OffsetClipRgn(dc, 4, -2);
+  PatBlt(dc, 80, 50, 80, 70, PATINVERT);
+  RestoreDC(dc, -1);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(hatch);
+  DeleteObject(user);
+}
+
+// Extra character spacing has no record of its own: the advances carry it.
+void SpacedText(HDC dc) {
+  SetBkMode(dc, TRANSPARENT);
+  SetTextCharacterExtra(dc, 3);
+  TextOut(dc, 5, 40, u"spaced out");
+  SetTextCharacterExtra(dc, 0);
+}
+
 struct Case {
   const char* name;
   Scene scene;
@@ -205,8 +255,30 @@ TEST_P(RecordPlay, PlayingAtItsSizeDrawsWhatDrawingDirectlyDrew) {
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RecordPlay,
                          ::testing::Values(Case{"shapes", Shapes, 0, 0}, Case{"clips", ClipsAndMapping, 0, 0},
-                                           Case{"bitmaps", Bitmaps, 0, 0}, Case{"text", Texts, 0, 0}),
+                                           Case{"bitmaps", Bitmaps, 0, 0}, Case{"text", Texts, 0, 0},
+                                           Case{"paths", PathsAndPens, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The ink's extent: glyphs land on whole pixels, so only their
+// antialiased edges may differ.
+QRect Ink(const QImage& img) {
+  QRect box;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 160) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+TEST(MetafilePlay, ExtraCharacterSpacingTravelsInTheAdvances) {
+  const QImage direct = Direct(SpacedText);
+  HENHMETAFILE emf = Record(SpacedText);
+  const QRect want = Ink(direct), got = Ink(Played(emf, TRect{0, 0, W, H}));
+  ASSERT_FALSE(want.isEmpty());
+  EXPECT_LE(std::abs(got.left() - want.left()), 1);
+  EXPECT_LE(std::abs(got.right() - want.right()), 1);
+  EXPECT_EQ(got.top(), want.top());
+  DeleteEnhMetaFile(emf);
+}
 
 TEST(MetafilePlay, MovedPictureIsTheSamePictureMovedAndStaysInTheDCsClip) {
   // (Hatches keep to the device's grid, so a moved picture has none.)
