@@ -5,6 +5,7 @@
 set(KELBOX_PUBLIC_HEADERS
   content/BarcodeTypes.h
   content/KelBarcode.h
+  content/metafile/MetafileEn.h
   engines/kelexp/ExpTree.h
   engines/kelexp/KelExp.h
   engines/zlib/ZlibStreams.h
@@ -21,7 +22,9 @@ set(KELBOX_PUBLIC_HEADERS
   grid/cellmodel/ObjList.h
   grid/cellmodel/PlatformEnums.h
   grid/cellmodel/RecordList.h
+  grid/core/HintPanel.h
   grid/core/KelGrid.h
+  grid/interaction/InnerPanel.h
   grid/core/KelGridTypes.h
   grid/core/RowInfo.h
   platform/controls/Application.h
@@ -48,6 +51,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/graphics/Icon.h
   platform/graphics/ImageList.h
   platform/graphics/Jpeg.h
+  platform/graphics/Metafile.h
   platform/graphics/Pen.h
   platform/graphics/Picture.h
   platform/rtl/Classes.h

@@ -1,8 +1,10 @@
 #include "grid/cellmodel/CellBarcode.h"
 
 #include <cmath>
+#include <memory>
 
 #include "content/KelBarcode.h"
+#include "content/metafile/MetafileEn.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -26,8 +28,14 @@ void DrawBarCode(TGraphic* Graphic, TCanvas* Canvas, const TBarCodeInfo& Info) {
   const Integer height = upright ? barWidth : Info.Height;
   if (Graphic) Graphic->SetSize(width, height);
 
-  // No metafile canvas yet: without a canvas the graphic has to be a
-  // bitmap, which is drawn on through its own canvas.
+  // Without a canvas a metafile graphic is recorded through a metafile
+  // canvas, whose release (on every way out) hands it the recording; a
+  // bitmap is drawn on through its own canvas.
+  std::unique_ptr<TMetafileCanvasEn> recording;
+  if (!Canvas && dynamic_cast<TMetafileEn*>(Graphic)) {
+    recording = std::make_unique<TMetafileCanvasEn>(static_cast<TMetafileEn*>(Graphic), nullptr);
+    Canvas = recording.get();
+  }
   if (!Canvas) {
     auto* bitmap = dynamic_cast<TBitmap*>(Graphic);
     if (!bitmap) throw EInvalidGraphicOperation("DrawBarCode needs a canvas or a bitmap to draw on");

@@ -1,5 +1,6 @@
 #include "grid/cellmodel/GridUnit.h"
 
+#include "content/metafile/MetafileEn.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -38,6 +39,7 @@ void InitializeGridUnit() {
   Win32PlatformIsXP = true;
   Win32PlatformIs2003 = true;
   FixFormatSettings();
+  RegisterMetafileFormats();
   GridList = new TObjList();
 }
 

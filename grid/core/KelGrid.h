@@ -38,6 +38,8 @@
 namespace kelbox {
 
 class TCustomImageList;
+class TInnerPanel;
+class THintPanel;
 struct TCellPaintMode;
 struct TCellPaintState;
 struct TCellTextResult;
@@ -104,7 +106,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetButtonWidth() const { return FButtonWidth; }
   Boolean GetCellPressUp() const { return FCellPressUp; }
   Boolean GetCellPressDown() const { return FCellPressDown; }
-  TObject* GetTopPanel() const { return FTopPanel; }
+  TInnerPanel* GetTopPanel() const { return FTopPanel.get(); }
+  TInnerPanel* GetLeftPanel() const { return FLeftPanel.get(); }
+  // The size hint panel, made on first use by CheckHintPanel.
+  THintPanel* GetHintPanel() const { return FHintPanel; }
+  void CheckHintPanel();
   TDataLink* GetDataLink() const { return FDataLink; }
   TObjList* GetOleObjectList() const { return FOleObjectList.get(); }
   TObjList* GetControlList() const { return FControlList.get(); }
@@ -187,6 +193,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   static constexpr UINT WM_SHOWEDITOR = WM_USER + 111;
 
  protected:
+  // Clears the size hint panel pointer when the window it sits on frees it.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   // Without a parent the window is made hidden.
@@ -657,6 +665,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean GetDrawBmpOfCell(Integer Row, Integer Col, TBitmap* CellDrawBmp, double& XPercent, double& YPercent);
   void SetOnDrawGridBackground(TDrawGridRectEvent Value) { FOnDrawGridBackground = std::move(Value); }
   void SetOnDrawGridForeground(TDrawGridRectEvent Value) { FOnDrawGridForeground = std::move(Value); }
+  // Paints the header strips' background (Rect in grid coordinates).
+  void SetOnDrawTitle(TDrawGridRectEvent Value) { FOnDrawTitle = std::move(Value); }
   void SetOnDrawCell(TDrawCellEvent Value) { FOnDrawCell = std::move(Value); }
   void SetOnDrawCellColor(TDrawCellColorEvent Value) { FOnDrawCellColor = std::move(Value); }
   void SetOnGetAlignment(TGetAlignmentEvent Value) { FOnGetAlignment = std::move(Value); }
@@ -922,6 +932,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void RefreshPanel(Integer Which);
   void InvalidatePanel(Integer Which, const TRect& R);
   TSize PanelSize(Integer Which);
+  // Asks the strips to repaint the titles along Dirty (grid coordinates).
+  void InvalidateStripsAlong(const TRect& Dirty);
 
  protected:
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -1154,6 +1166,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   friend class TCellInfo;
   friend class TKelColumn;
   friend class TKelColumnTitle;
+  friend class TInnerPanel;
   // Test-only view of the inside state (defined with the tests).
   friend class TKelGridTestAccess;
   // The unit's shared helpers (KelGridCells.h, KelGridStructureUtil.h,
@@ -1388,13 +1401,21 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   String FBeforeText;
   std::unique_ptr<TMemoryStream> FBeforeStream;
   std::unique_ptr<TBitmap> FDrawBmp;
+  // The sort marks of the column titles and the bitmap OnDrawTitle paints
+  // the strips' background into.
+  std::unique_ptr<TBitmap> FSortUpBmp, FSortDownBmp, FTitleBack;
 
   // --- the later layers' objects and tables (header strips and in-place
   // editors: the interaction layer; the formula evaluator and the dataset
   // link: the data services; the fill-options panel). Until they arrive the
   // pointers stay nil and the lists empty.
-  TObject* FLeftPanel = nullptr;
-  TObject* FTopPanel = nullptr;
+  std::unique_ptr<TInnerPanel> FLeftPanel, FTopPanel;
+  // The size hint panel; FOwnerHintPanel: it sits on the grid's own form
+  // (else on the foreign window that holds the grid). The window it sits on
+  // may free it first (a parent frees its controls): a free notification
+  // clears the pointer then.
+  THintPanel* FHintPanel = nullptr;
+  Boolean FOwnerHintPanel = false;
   TObject* FEdit = nullptr;
   TObject* FRichEdit = nullptr;
   TObject* FMemoEdit = nullptr;
@@ -1427,7 +1448,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TColumnEvent FOnColWidthChanged, FOnColVisibleChanged;
   TColumnEvent FOnRowHeightChanged;   // (Sender, Row)
   TColumnEvent FOnRowVisibleChanged;  // (Sender, Row)
-  TDrawGridRectEvent FOnDrawGridBackground, FOnDrawGridForeground;
+  TDrawGridRectEvent FOnDrawGridBackground, FOnDrawGridForeground, FOnDrawTitle;
   TDrawCellEvent FOnDrawCell;
   TDrawCellColorEvent FOnDrawCellColor;
   TGetAlignmentEvent FOnGetAlignment;

@@ -1,11 +1,15 @@
 // Construction and destruction of the grid: what a new grid holds, the order
 // in which it creates its owned objects and the order in which it frees them.
 
+#include <utility>
+
 #include "grid/cellmodel/Bits.h"
 #include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/GridCursors.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/HintPanel.h"
+#include "grid/interaction/InnerPanel.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Clipboard.h"
 #include "platform/windows/Metrics.h"
@@ -49,7 +53,10 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   FFormulaCellList = std::make_unique<TNameList>(10000, HashKey, DisposeFormulaCellList);
   // 9
   FPasteReadOnly = true;
-  // 10: the header strips join with the interaction layer.
+  // 10: the strips stay for the grid's life; a gtInvoice grid keeps them
+  // at size 0.
+  FLeftPanel = std::make_unique<TInnerPanel>(this, 1);
+  FTopPanel = std::make_unique<TInnerPanel>(this, 0);
   // 11
   FUnitType = utPixel;
   // 13
@@ -91,6 +98,12 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   FPagesList = std::make_unique<TObjList>();
   FSortBeginRow = 0;
   FSortEndRow = -1;
+  // 24
+  FSortDownBmp = std::make_unique<TBitmap>();
+  FSortDownBmp->LoadFromResourceName(u"SortDown");
+  FSortUpBmp = std::make_unique<TBitmap>();
+  FSortUpBmp->LoadFromResourceName(u"SortUp");
+  FTitleBack = std::make_unique<TBitmap>();
   FFilterBeginRow = 0;
   FFilterEndRow = -1;
   // 25
@@ -219,6 +232,9 @@ TCustomKelGrid::~TCustomKelGrid() {
     for (Integer i = 0; i < FPagesList->GetCount(); ++i) delete static_cast<TRect*>(FPagesList->Get(i));
     FPagesList.reset();
   }
+  FSortDownBmp.reset();
+  FSortUpBmp.reset();
+  FTitleBack.reset();
   if (FColumnTitleFont) FColumnTitleFont->SetOnChange(nullptr);
   FColumnTitleFont.reset();
   // 5: the cursors are process-wide and stay (the screen's crCross entry
@@ -245,9 +261,16 @@ TCustomKelGrid::~TCustomKelGrid() {
   ClearColumnObj();
   FColumns.reset();
   FColumnNameList.reset();
+  // 12
+  FLeftPanel.reset();
+  FTopPanel.reset();
   // 13
   FPrintRowHeights.clear();
   FPrintColWidths.clear();
+  if (THintPanel* panel = std::exchange(FHintPanel, nullptr)) {
+    panel->RemoveFreeNotification(this);
+    delete panel;
+  }
   // 15
   FFormulaCellList.reset();
   FRefFormulaCell.reset();

@@ -14,7 +14,6 @@ void TCustomKelGrid::HideEditor() { FEditorMode = false; }
 void TCustomKelGrid::DeleteFormulaCell(TCellInfo*) {}
 void TCustomKelGrid::DeleteFormulaCellList(Integer, Integer, const WideString&, Boolean) {}
 void TCustomKelGrid::UpdateFormulaFromCell(Integer, Integer) {}
-void TCustomKelGrid::UpdateTitlePanelSize() {}
 void TCustomKelGrid::GetPages() {}
 void TCustomKelGrid::UpdateControlPos() {}
 void TCustomKelGrid::ReGroup() {}
@@ -41,7 +40,6 @@ void TCustomKelGrid::SaveRichEditorLines(TStream*) {}
 String TCustomKelGrid::RichPlainText(const TCellInfo* Cell) { return Cell->FText.Get(); }
 void TCustomKelGrid::AddFormulaCell(TCellInfo*) {}
 void TCustomKelGrid::AddFormulaCellList(Integer, Integer, const WideString&) {}
-void TCustomKelGrid::InvalidateTopPanel() {}
 // Called by the cell setters to keep an open in-place editor in step.
 void TCustomKelGrid::SetEditorColor(TEditControlType, TColor) {}  // placeholder until built
 void TCustomKelGrid::SetEditorWordWrap(TEditControlType, Boolean) {}  // placeholder until built
@@ -93,9 +91,6 @@ HWND TCustomKelGrid::ActiveListWindow() { return nullptr; }  // placeholder unti
 Boolean TCustomKelGrid::ToMoveCol(const TPoint&, Integer& ACol) { ACol = -1; return false; }  // placeholder until built
 void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
 void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
-void TCustomKelGrid::RefreshPanel(Integer) {}                     // placeholder until built
-void TCustomKelGrid::InvalidatePanel(Integer, const TRect&) {}    // placeholder until built
-TSize TCustomKelGrid::PanelSize(Integer) { return TSize{0, 0}; }  // placeholder until built
 
 // Called by the key table (clipboard, find dialog, typing into a cell).
 void TCustomKelGrid::CopyToClipBoard() {}                    // placeholder until built

@@ -45,8 +45,12 @@ void TCustomKelGrid::Paint() {
   FPainting = true;
   TFlagReset painting{FPainting};
   // While a batch is open the sheet keeps its old image; only the header
-  // strips would repaint, and the grid has none yet.
-  if (FUpdateCount >= 1) return;
+  // strips repaint.
+  if (FUpdateCount >= 1) {
+    RefreshPanel(1);
+    RefreshPanel(2);
+    return;
+  }
 
   TCanvas* canvas = GetCanvas();
   const TRect client{0, 0, GetClientWidth(), GetClientHeight()};
@@ -240,6 +244,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
       for (Integer col = 0; col <= FFixRightBottom.Col; ++col)
         if (cellStep(row, col, 0, FFixRightBottom.Col, FLeftTop.Row, FRightBottom.Row)) return;
   }
+  if (ownCanvas) InvalidateStripsAlong(dirty);
   FVScrolling = false;
   FHScrolling = false;
   // The clipping stays at the client area for what Paint draws next.

@@ -104,6 +104,8 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
     } else {
       Invalidate();
     }
+    // The row titles move with the rows.
+    UpdatePanel(1);
   }
   UpdateControlPos();
 }
@@ -140,6 +142,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
     } else {
       Invalidate();
     }
+    UpdatePanel(2);
   }
   UpdateControlPos();
 }

@@ -99,9 +99,12 @@ QString MimeOf(UINT Format) {
   auto it = FormatNames().find(Format);
   if (it == FormatNames().end()) {
     if (Format == CF_TEXT || Format == CF_OEMTEXT || Format == CF_UNICODETEXT) return QString();
+    if (Format == CF_ENHMETAFILE) return QStringLiteral("image/emf");
     return QStringLiteral("application/x-kelbox-cf-%1").arg(Format);
   }
   if (SameText(it->second, u"CSV")) return QStringLiteral("text/csv");
+  // GIF data is a file as it stands: other programs paste it as a picture.
+  if (SameText(it->second, u"GIF Image")) return QStringLiteral("image/gif");
   QString name = QString::fromStdU16String(it->second);
   QString safe;
   for (QChar c : name) safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == '.' || c == '-' || c == '+' ? c : QChar('-');

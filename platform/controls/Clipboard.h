@@ -1,7 +1,7 @@
 // The clipboard and the global memory blocks it trades in, over the system
 // clipboard. Unicode and ANSI text are the system's plain text; a
 // registered format name becomes a MIME type ("CSV" is text/csv, carried as
-// UTF-8 outside and as UTF-16 text inside; any other name is
+// UTF-8 outside and as UTF-16 text inside; "GIF Image" is image/gif; any other name is
 // application/x-kelbox-<name> with its bytes as they are), so other
 // programs can paste what a control copies and the other way round.
 #pragma once
@@ -37,7 +37,9 @@ KELBOX_API size_t GlobalSize(HGLOBAL Mem);
 // nullptr on success, the handle back when it is not a block.
 KELBOX_API HGLOBAL GlobalFree(HGLOBAL Mem);
 
-enum : UINT { CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_DIB = 8, CF_UNICODETEXT = 13 };
+// CF_ENHMETAFILE carries an enhanced metafile's file bytes (image/emf, so
+// that office suites paste it as a picture).
+enum : UINT { CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_DIB = 8, CF_UNICODETEXT = 13, CF_ENHMETAFILE = 14 };
 
 // One caller at a time: opening an open clipboard fails.
 KELBOX_API BOOL OpenClipboard(HWND Owner);

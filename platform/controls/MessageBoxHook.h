@@ -8,16 +8,29 @@
 #include "platform/rtl/Export.h"
 
 #include <functional>
+#include <vector>
 
 #include "platform/controls/ControlTypes.h"
+#include "platform/graphics/Colors.h"
 
 namespace kelbox {
 
 class TCustomForm;
 class TPopupMenu;
 class TMenuItem;
+class TComponent;
+class TFont;
 
-enum TModalKind : uint8_t { mkMessageBox, mkModalForm, mkPopupMenu };
+// New kinds go at the end: hooks compare against these values.
+enum TModalKind : uint8_t {
+  mkMessageBox,
+  mkModalForm,
+  mkPopupMenu,
+  mkOpenDialog,
+  mkSaveDialog,
+  mkColorDialog,
+  mkFontDialog
+};
 
 struct KELBOX_API TModalRequest {
   TModalKind Kind = mkMessageBox;
@@ -31,10 +44,23 @@ struct KELBOX_API TModalRequest {
   TPopupMenu* Menu = nullptr;
   TPoint Pos;
   TMenuItem* Chosen = nullptr;
+  // Common dialogs: the dialog component asking. The dialog fills in what
+  // it would show; the hook changes it to what the user chose and answers
+  // IDOK (anything else cancels).
+  TComponent* Dialog = nullptr;
+  // Open and save: the chosen files (full paths) and the filter, 1-based.
+  std::vector<String> FileNames;
+  Integer FilterIndex = 0;
+  // Colour: the colour and the 16 custom colours (-1 for an empty slot).
+  TColor Color = 0;
+  std::vector<TColor> CustomColors;
+  // Font: a working copy of the dialog's font.
+  TFont* Font = nullptr;
 };
 
 // Returns the answer: an ID code for a message box, a modal result for a
-// form (0: the form's own ModalResult, or mrCancel), ignored for a menu.
+// form (0: the form's own ModalResult, or mrCancel), ignored for a menu,
+// IDOK to confirm a common dialog.
 using TModalHook = std::function<Integer(TModalRequest& Request)>;
 
 // Installs the hook and returns the one it replaces.

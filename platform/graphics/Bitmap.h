@@ -67,6 +67,9 @@ class KELBOX_API TBitmap : public TGraphic {
   // data EInvalidGraphic is raised and the bitmap keeps what it had.
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
+  // Takes the pixels of the module's bitmap resource Name; EResNotFound
+  // when there is none.
+  void LoadFromResourceName(const String& Name);
 
   TCanvas* GetCanvas();
   // The drawing bitmap (made on demand; owned by this object).

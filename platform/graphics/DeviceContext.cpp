@@ -21,6 +21,8 @@ std::unordered_map<QImage*, DC*>& Active() {
   return active;
 }
 
+}  // namespace
+
 HDC AddDC(std::unique_ptr<DC> dc) {
   uintptr_t id = gNextDC++;
   dc->st.pen = static_cast<HPEN>(Stock(BLACK_PEN));
@@ -29,6 +31,8 @@ HDC AddDC(std::unique_ptr<DC> dc) {
   DCs().emplace(id, std::move(dc));
   return reinterpret_cast<HDC>(id);
 }
+
+namespace {
 
 void Hold(HGDIOBJ h, int delta) {
   if (Object* o = Find(h)) o->selected += delta;
@@ -312,11 +316,15 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     Hold(obj, +1);
     return old;
   };
+  auto recorded = [&](HGDIOBJ old) {
+    if (Recorder* r = Rec(dc)) r->Select(obj);
+    return old;
+  };
   switch (o->type) {
     case OBJ_PEN:
-    case OBJ_EXTPEN: return swap(dc->st.pen);
-    case OBJ_BRUSH: return swap(dc->st.brush);
-    case OBJ_FONT: return swap(dc->st.font);
+    case OBJ_EXTPEN: return recorded(swap(dc->st.pen));
+    case OBJ_BRUSH: return recorded(swap(dc->st.brush));
+    case OBJ_FONT: return recorded(swap(dc->st.font));
     case OBJ_REGION: {
       int r = SelectClipRgn(hdc, static_cast<HRGN>(obj));
       return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(r));
@@ -357,6 +365,7 @@ int SaveDC(HDC hdc) {
   if (!dc) return 0;
   dc->saved.push_back(dc->st);
   HoldState(dc->st, +1);
+  if (Recorder* r = Rec(dc)) r->Value(EMR_SAVEDC, 0);
   return static_cast<int>(dc->saved.size());
 }
 
@@ -371,22 +380,29 @@ BOOL RestoreDC(HDC hdc, int savedDC) {
   for (int i = level; i < depth; ++i) HoldState(dc->saved[static_cast<size_t>(i)], -1);
   dc->saved.resize(static_cast<size_t>(level - 1));
   dc->clipDirty = true;
+  if (Recorder* r = Rec(dc)) r->RestoreDC(level - 1 - depth);
   return true;
 }
 
 // ---- simple state ------------------------------------------------------------
 
-#define KELBOX_DC_SETTER(Name, field, Type, bad)  \
-  Type Set##Name(HDC hdc, Type value) {            \
-    DC* dc = FindDC(hdc);                          \
-    if (!dc) return bad;                           \
-    Type old = dc->st.field;                       \
-    dc->st.field = value;                          \
-    return old;                                    \
-  }                                                \
-  Type Get##Name(HDC hdc) {                        \
-    DC* dc = FindDC(hdc);                          \
-    return dc ? dc->st.field : bad;                \
+enum : uint32_t {
+  EMR_SETTextColor = EMR_SETTEXTCOLOR,
+  EMR_SETBkColor = EMR_SETBKCOLOR,
+  EMR_SETTextAlign = EMR_SETTEXTALIGN
+};
+#define KELBOX_DC_SETTER(Name, field, Type, bad)                         \
+  Type Set##Name(HDC hdc, Type value) {                                  \
+    DC* dc = FindDC(hdc);                                                \
+    if (!dc) return bad;                                                 \
+    Type old = dc->st.field;                                             \
+    dc->st.field = value;                                                \
+    if (Recorder* r = Rec(dc)) r->Value(EMR_SET##Name, uint32_t(value)); \
+    return old;                                                          \
+  }                                                                      \
+  Type Get##Name(HDC hdc) {                                              \
+    DC* dc = FindDC(hdc);                                                \
+    return dc ? dc->st.field : bad;                                      \
   }
 
 KELBOX_DC_SETTER(TextColor, textColor, COLORREF, CLR_INVALID)
@@ -398,11 +414,12 @@ namespace {
 
 // A mode of the DC's state: the old value, or 0 when the DC or the new value
 // is refused.
-int ExchangeMode(HDC hdc, int State::*field, int value, bool valid) {
+int ExchangeMode(HDC hdc, int State::*field, int value, bool valid, uint32_t emrType) {
   DC* dc = FindDC(hdc);
   if (!dc || !valid) return 0;
   const int old = dc->st.*field;
   dc->st.*field = value;
+  if (Recorder* r = Rec(dc)) r->Value(emrType, uint32_t(value));
   return old;
 }
 
@@ -414,19 +431,19 @@ int ReadMode(HDC hdc, int State::*field) {
 }  // namespace
 
 int SetBkMode(HDC hdc, int mode) {
-  return ExchangeMode(hdc, &State::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE);
+  return ExchangeMode(hdc, &State::bkMode, mode, mode == TRANSPARENT || mode == OPAQUE, EMR_SETBKMODE);
 }
 int GetBkMode(HDC hdc) { return ReadMode(hdc, &State::bkMode); }
 int SetROP2(HDC hdc, int rop2) {
-  return ExchangeMode(hdc, &State::rop2, rop2, rop2 >= R2_BLACK && rop2 <= R2_WHITE);
+  return ExchangeMode(hdc, &State::rop2, rop2, rop2 >= R2_BLACK && rop2 <= R2_WHITE, EMR_SETROP2);
 }
 int GetROP2(HDC hdc) { return ReadMode(hdc, &State::rop2); }
 int SetStretchBltMode(HDC hdc, int mode) {
-  return ExchangeMode(hdc, &State::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE);
+  return ExchangeMode(hdc, &State::stretchMode, mode, mode >= BLACKONWHITE && mode <= HALFTONE, EMR_SETSTRETCHBLTMODE);
 }
 int GetStretchBltMode(HDC hdc) { return ReadMode(hdc, &State::stretchMode); }
 int SetPolyFillMode(HDC hdc, int mode) {
-  return ExchangeMode(hdc, &State::polyFill, mode, mode == ALTERNATE || mode == WINDING);
+  return ExchangeMode(hdc, &State::polyFill, mode, mode == ALTERNATE || mode == WINDING, EMR_SETPOLYFILLMODE);
 }
 int SetTextCharacterExtra(HDC hdc, int extra) {
   DC* dc = FindDC(hdc);
@@ -440,6 +457,7 @@ BOOL SetBrushOrgEx(HDC hdc, int x, int y, TPoint* previous) {
   if (!dc) return false;
   if (previous) *previous = dc->st.brushOrg;
   dc->st.brushOrg = TPoint{x, y};
+  if (Recorder* r = Rec(dc)) r->Point(EMR_SETBRUSHORGEX, x, y);
   return true;
 }
 COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
@@ -519,6 +537,7 @@ int SetMapMode(HDC hdc, int mode) {
     s.winExt = TSize{units, units};
     s.vpExt = TSize{dc->dpiX, -dc->dpiY};
   }
+  if (Recorder* r = Rec(dc)) r->Mapping();
   return old;
 }
 int GetMapMode(HDC hdc) {
@@ -533,6 +552,7 @@ BOOL SetPoint(HDC hdc, TPoint State::*field, int x, int y, TPoint* previous, boo
   TPoint& p = dc->st.*field;
   if (previous) *previous = p;
   p = offset ? TPoint{SaturateInt32(int64_t(p.X) + x), SaturateInt32(int64_t(p.Y) + y)} : TPoint{x, y};
+  if (Recorder* r = Rec(dc)) r->Mapping();
   return true;
 }
 BOOL GetPoint(HDC hdc, TPoint State::*field, TPoint* out) {
@@ -548,6 +568,7 @@ BOOL SetExtent(HDC hdc, TSize State::*field, int x, int y, TSize* previous) {
   if (previous) *previous = e;
   // Only the scalable modes take extents; the others keep theirs.
   if (dc->st.mapMode == MM_ISOTROPIC || dc->st.mapMode == MM_ANISOTROPIC) e = TSize{x, y};
+  if (Recorder* r = Rec(dc)) r->Mapping();
   return true;
 }
 }  // namespace

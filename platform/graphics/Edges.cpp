@@ -63,6 +63,8 @@ BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state) {
   DC* dc = FindDC(hdc);
   if (!dc || !rect) return false;
   if (rect->IsEmpty()) return true;
+  if (Recorder* rec = Rec(dc)) rec->Private(2, *rect, type, state);
+  MuteRecorder whole(dc);
   TRect r = *rect;
   const COLORREF face = GetSysColor(COLOR_BTNFACE), text = GetSysColor(COLOR_BTNTEXT),
                  window = GetSysColor(COLOR_WINDOW), gray = GetSysColor(COLOR_GRAYTEXT);
@@ -80,8 +82,25 @@ BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state) {
       const int side = std::min(r.Width(), r.Height());
       const int l = r.Left + (r.Width() - side) / 2, t = r.Top + (r.Height() - side) / 2;
       const bool radio = state & (DFCS_BUTTONRADIO | DFCS_BUTTONRADIOIMAGE | DFCS_BUTTONRADIOMASK);
-      const COLORREF well = (pushed || inactive) ? face : window;
-      if (radio) {
+      // A checked three-state box is the grayed one: a grey tick in a
+      // button-face well.
+      const bool grayed = !radio && (state & DFCS_BUTTON3STATE) && (state & DFCS_CHECKED);
+      const COLORREF well = (pushed || inactive || grayed) ? face : window;
+      const COLORREF mark = grayed ? gray : ink;
+      if (radio && (state & DFCS_BUTTONRADIOMASK)) {
+        // The mask of a radio image: black where the button is, white
+        // around it, so the corners stay transparent.
+        QPainter* p = Painter(dc);
+        if (!p) return false;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        const QRect q = ToDeviceRect(dc, l, t, l + side, t + side);
+        p->fillRect(q, Qt::white);
+        p->setPen(Qt::black);
+        p->setBrush(Qt::black);
+        p->drawEllipse(q.adjusted(0, 0, -1, -1));
+        p->restore();
+      } else if (radio) {
         QPainter* p = Painter(dc);
         if (!p) return false;
         p->save();
@@ -112,7 +131,7 @@ BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state) {
           // a tick of three-pixel strokes
           const int64_t l0 = e.Left, t0 = e.Top, w = e.Width(), h = e.Height();
           auto at = [](int64_t v) { return SaturateInt32(v); };
-          HPEN pen = CreatePen(PS_SOLID, 1, ink);
+          HPEN pen = CreatePen(PS_SOLID, 1, mark);
           HGDIOBJ old = SelectObject(hdc, pen);
           for (int k = 0; k < 3; ++k) {
             MoveToEx(hdc, at(l0 + w / 5), at(t0 + h / 2 - 1 + k), nullptr);

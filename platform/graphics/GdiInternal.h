@@ -82,6 +82,63 @@ struct State {
   TSize winExt{1, 1}, vpExt{1, 1};
 };
 
+// Record types of the enhanced-metafile format that the hooks below name.
+enum : uint32_t {
+  EMR_POLYGON = 3,
+  EMR_POLYLINE = 4,
+  EMR_SETBRUSHORGEX = 13,
+  EMR_SETMAPMODE = 17,
+  EMR_SETBKMODE = 18,
+  EMR_SETPOLYFILLMODE = 19,
+  EMR_SETROP2 = 20,
+  EMR_SETSTRETCHBLTMODE = 21,
+  EMR_SETTEXTALIGN = 22,
+  EMR_SETTEXTCOLOR = 24,
+  EMR_SETBKCOLOR = 25,
+  EMR_MOVETOEX = 27,
+  EMR_SAVEDC = 33,
+  EMR_ELLIPSE = 42,
+  EMR_RECTANGLE = 43,
+  EMR_ROUNDRECT = 44,
+  EMR_LINETO = 54,
+  EMR_BEGINPATH = 59,
+  EMR_ENDPATH = 60,
+  EMR_FILLPATH = 62,
+  EMR_STROKEANDFILLPATH = 63,
+  EMR_STROKEPATH = 64,
+  EMR_ABORTPATH = 68,
+  EMR_FILLRGN = 71,
+  EMR_FRAMERGN = 72,
+  EMR_INVERTRGN = 73,
+};
+
+// A metafile DC hands each drawing and state call to its recorder after
+// the call has done its own work on the DC's reference image, so the record
+// sees the state the call left (MetafileRecorder.cpp implements it).
+struct Recorder {
+  virtual ~Recorder() = default;
+  virtual void Select(HGDIOBJ obj) = 0;                  // a pen, brush or font was selected
+  virtual void Value(uint32_t emrType, uint32_t v) = 0;  // a one-value state record (colours, modes, SaveDC)
+  virtual void RestoreDC(int relative) = 0;
+  virtual void Mapping() = 0;                              // map mode, origins or extents changed
+  virtual void Clip() = 0;                                 // the clip region changed
+  virtual void Point(uint32_t emrType, int x, int y) = 0;  // MoveTo, LineTo, brush origin
+  virtual void Poly(uint32_t emrType, const TPoint* pts, int count) = 0;
+  virtual void Box(uint32_t emrType, const TRect& r, int w = 0, int h = 0) = 0;  // Rectangle, Ellipse, RoundRect
+  // FillRect (width < 0), FrameRect / FrameRgn, FillRgn, InvertRgn: regions in logical units.
+  virtual void Region(uint32_t emrType, const QRegion& r, HBRUSH brush, int w = 0, int h = 0) = 0;
+  virtual void PatBlt(int x, int y, int w, int h, DWORD rop) = 0;
+  virtual void StretchBlt(int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) = 0;
+  virtual void Pixel(int x, int y, COLORREF c) = 0;
+  virtual void Text(int x, int y, UINT options, const TRect* rect, const Char* text, int count, const int* dx) = 0;
+  // One line of DrawText, placed in device pixels, clipped to clip when given.
+  virtual void TextLine(int64_t devX, int64_t devY, const QString& text, const QRect* clip) = 0;
+  // Calls with no record of their own (focus rectangle, frame controls):
+  // kept as private comments; the drawing they do inside is not recorded.
+  virtual void Private(uint32_t kind, const TRect& r, UINT a, UINT b) = 0;
+  int muted = 0;  // > 0 while a call recorded as a whole draws through others
+};
+
 struct DC {
   QImage* image = nullptr;            // raster target (caller's image or the selected bitmap)
   QPaintDevice* device = nullptr;     // non-raster target (printer, PDF)
@@ -102,6 +159,8 @@ struct DC {
   // the window than this. Each drawing call adds its clip's bounds.
   bool trackDrawn = false;
   QRect drawn;
+  // Metafile DCs only: receives every call (see Recorder).
+  std::unique_ptr<Recorder> recorder;
 
   bool Raster() const { return image != nullptr; }
   bool Mono() const;
@@ -110,6 +169,26 @@ struct DC {
 };
 
 DC* FindDC(HDC h);
+// Enters a new DC in the handle table with the default objects selected.
+HDC AddDC(std::unique_ptr<DC> dc);
+// Keeps a call that is recorded as a whole from also recording the calls it
+// draws through.
+class MuteRecorder {
+ public:
+  explicit MuteRecorder(DC* dc) : FRec(dc && dc->recorder ? dc->recorder.get() : nullptr) {
+    if (FRec) ++FRec->muted;
+  }
+  ~MuteRecorder() {
+    if (FRec) --FRec->muted;
+  }
+  MuteRecorder(const MuteRecorder&) = delete;
+  MuteRecorder& operator=(const MuteRecorder&) = delete;
+
+ private:
+  Recorder* FRec;
+};
+// The recorder of a metafile DC that is not muted, else nullptr.
+inline Recorder* Rec(DC* dc) { return dc && dc->recorder && dc->recorder->muted == 0 ? dc->recorder.get() : nullptr; }
 // The painter, begun on the target and clipped to the clip region;
 // nullptr when nothing can be drawn. box: the device pixels the drawing
 // stays within when the caller knows them (see Touch).

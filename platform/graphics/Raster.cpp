@@ -119,6 +119,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
   if (!dc) return false;
   const uint8_t code = static_cast<uint8_t>(rop >> 16);
   if (UsesSource(code)) return false;
+  if (Recorder* r = Rec(dc)) r->PatBlt(x, y, width, height, rop);
   QRect box = ToDeviceRect(dc, x, y, int64_t(x) + width, int64_t(y) + height);
   if (box.isEmpty()) return true;
   if (code == 0xF0 && dc->Raster() == false) {
@@ -136,6 +137,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   if (!UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
   DC* s = FindDC(src);
   if (!s || !s->Raster() || width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return false;
+  if (Recorder* r = Rec(d)) r->StretchBlt(x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
   // Negative extents mirror the picture.
   const bool mirrorX = (width < 0) != (srcWidth < 0), mirrorY = (height < 0) != (srcHeight < 0);
   QRect box = ToDeviceRect(d, x, y, int64_t(x) + width, int64_t(y) + height);

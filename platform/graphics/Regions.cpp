@@ -62,6 +62,12 @@ QPoint RegionOrigin(const DC* dc) {
 // The clip region of a DC without one: the whole device.
 QRegion Full(const DC* dc) { return QRegion(0, 0, dc->Width(), dc->Height()); }
 int SetClip(DC* dc, const QRegion& r) {
+  struct Recorded {  // after the new clip is in place
+    DC* dc;
+    ~Recorded() {
+      if (Recorder* rec = Rec(dc)) rec->Clip();
+    }
+  } recorded{dc};
   dc->st.hasClip = true;
   dc->st.clip = r;
   dc->clipDirty = true;
@@ -156,6 +162,7 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
   auto* r = Get<Region>(rgn, OBJ_REGION);
   auto* b = Get<Brush>(brush, OBJ_BRUSH);
   if (!dc || !r || !b) return false;
+  if (Recorder* rec = Rec(dc)) rec->Region(EMR_FILLRGN, r->region, brush);
   QRegion dev = r->region.translated(RegionOrigin(dc));
   for (const QRect& q : dev) FillDeviceRect(dc, q, b);
   return true;
@@ -168,6 +175,7 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height) {
   // A frame wider than the device space is the whole region anyway.
   width = std::min(width, kDeviceLimit);
   height = std::min(height, kDeviceLimit);
+  if (Recorder* rec = Rec(dc)) rec->Region(EMR_FRAMERGN, r->region, brush, width, height);
   QRegion dev = r->region.translated(RegionOrigin(dc));
   QRegion inner = dev;
   inner &= dev.translated(width, 0);
@@ -181,6 +189,8 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
   DC* dc = FindDC(hdc);
   auto* r = Get<Region>(rgn, OBJ_REGION);
   if (!dc || !r) return false;
+  if (Recorder* rec = Rec(dc)) rec->Region(EMR_INVERTRGN, r->region, nullptr);
+  MuteRecorder whole(dc);
   for (const QRect& q : r->region)
     PatBlt(hdc, q.left(), q.top(), q.width(), q.height(), DSTINVERT);
   return true;
@@ -196,6 +206,7 @@ int ExtSelectClipRgn(HDC hdc, HRGN rgn, int mode) {
     dc->st.hasClip = false;
     dc->st.clip = QRegion();
     dc->clipDirty = true;
+    if (Recorder* r = Rec(dc)) r->Clip();
     return SIMPLEREGION;
   }
   auto* r = Get<Region>(rgn, OBJ_REGION);
@@ -276,6 +287,7 @@ BOOL RectVisible(HDC hdc, const TRect* rect) {
 BOOL BeginPath(HDC hdc) {
   DC* dc = FindDC(hdc);
   if (!dc) return false;
+  if (Recorder* r = Rec(dc)) r->Value(EMR_BEGINPATH, 0);
   dc->inPath = true;
   dc->pathDone = false;
   dc->path = QPainterPath();
@@ -285,6 +297,7 @@ BOOL BeginPath(HDC hdc) {
 BOOL EndPath(HDC hdc) {
   DC* dc = FindDC(hdc);
   if (!dc || !dc->inPath) return false;
+  if (Recorder* r = Rec(dc)) r->Value(EMR_ENDPATH, 0);
   dc->inPath = false;
   dc->pathDone = true;
   return true;
@@ -292,6 +305,7 @@ BOOL EndPath(HDC hdc) {
 BOOL AbortPath(HDC hdc) {
   DC* dc = FindDC(hdc);
   if (!dc) return false;
+  if (Recorder* r = Rec(dc)) r->Value(EMR_ABORTPATH, 0);
   dc->inPath = false;
   dc->pathDone = false;
   dc->path = QPainterPath();
@@ -309,6 +323,7 @@ namespace {
 BOOL PaintPath(HDC hdc, bool fill, bool stroke) {
   DC* dc = FindDC(hdc);
   if (!dc || !dc->pathDone) return false;
+  if (Recorder* r = Rec(dc)) r->Value(fill ? (stroke ? EMR_STROKEANDFILLPATH : EMR_FILLPATH) : EMR_STROKEPATH, 0);
   dc->pathDone = false;
   QPainterPath path = dc->path;
   dc->path = QPainterPath();

@@ -364,6 +364,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, TPoint* previous) {
   if (!dc) return false;
   if (previous) *previous = dc->st.cur;
   dc->st.cur = TPoint{x, y};
+  if (Recorder* r = Rec(dc)) r->Point(EMR_MOVETOEX, x, y);
   // A path keeps device points within the device limit.
   if (dc->inPath) dc->path.moveTo(ToDevice(dc, x, y));
   return true;
@@ -382,6 +383,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
   const DevicePoint a = ToDevice64(dc, dc->st.cur.X, dc->st.cur.Y), b = ToDevice64(dc, x, y);
   const TPoint from = dc->st.cur;
   dc->st.cur = TPoint{x, y};
+  if (Recorder* r = Rec(dc)) r->Point(EMR_LINETO, x, y);
   if (PathAdd(dc, [&](QPainterPath& p) {
         if (p.elementCount() == 0) p.moveTo(ToDevice(dc, from.X, from.Y));
         p.lineTo(ToDevice(dc, x, y));
@@ -393,7 +395,9 @@ BOOL LineTo(HDC hdc, int x, int y) {
 
 BOOL Polyline(HDC hdc, const TPoint* points, int count) {
   DC* dc = FindDC(hdc);
+  constexpr uint32_t kind = EMR_POLYLINE;
   if (!dc || !points || count < 2) return false;
+  if (Recorder* r = Rec(dc)) r->Poly(kind, points, count);
   std::vector<DevicePoint> pts;
   pts.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) pts.push_back(ToDevice64(dc, points[i].X, points[i].Y));
@@ -415,7 +419,9 @@ BOOL PolylineTo(HDC hdc, const TPoint* points, int count) {
 
 BOOL Polygon(HDC hdc, const TPoint* points, int count) {
   DC* dc = FindDC(hdc);
+  constexpr uint32_t kind = EMR_POLYGON;
   if (!dc || !points || count < 2) return false;
+  if (Recorder* r = Rec(dc)) r->Poly(kind, points, count);
   std::vector<DevicePoint> pts;
   pts.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) pts.push_back(ToDevice64(dc, points[i].X, points[i].Y));
@@ -445,6 +451,7 @@ BOOL Polygon(HDC hdc, const TPoint* points, int count) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   DC* dc = FindDC(hdc);
   if (!dc) return false;
+  if (Recorder* rec = Rec(dc)) rec->Box(EMR_RECTANGLE, TRect{left, top, right, bottom});
   QRect r = ToDeviceRect(dc, left, top, right, bottom);
   if (PathAdd(dc, [&](QPainterPath& p) { p.addRect(r); })) return true;
   if (r.width() < 1 || r.height() < 1) return true;  // an empty rectangle draws nothing
@@ -481,6 +488,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   DC* dc = FindDC(hdc);
   if (!dc) return false;
+  if (Recorder* rec = Rec(dc)) rec->Box(EMR_ELLIPSE, TRect{left, top, right, bottom});
   QRect r = ToDeviceRect(dc, left, top, right, bottom);
   if (PathAdd(dc, [&](QPainterPath& p) { p.addEllipse(QRectF(r)); })) return true;
   if (r.width() < 2 || r.height() < 2) return true;
@@ -498,6 +506,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
   DC* dc = FindDC(hdc);
   if (!dc) return false;
+  if (Recorder* rec = Rec(dc)) rec->Box(EMR_ROUNDRECT, TRect{left, top, right, bottom}, width, height);
   QRect r = ToDeviceRect(dc, left, top, right, bottom);
   if (r.width() < 2 || r.height() < 2) return true;
   const double rx = std::abs(width * ScaleX(dc)) / 2, ry = std::abs(height * ScaleY(dc)) / 2;
@@ -520,6 +529,8 @@ int FillRect(HDC hdc, const TRect* rect, HBRUSH brush) {
   Brush* b = Get<Brush>(brush, OBJ_BRUSH);
   if (!dc || !rect || !b) return 0;
   if (rect->IsEmpty()) return 1;
+  if (Recorder* r = Rec(dc))
+    r->Region(EMR_FILLRGN, QRegion(rect->Left, rect->Top, rect->Width(), rect->Height()), brush);
   FillDeviceRect(dc, ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom), b);
   return 1;
 }
@@ -529,6 +540,8 @@ int FrameRect(HDC hdc, const TRect* rect, HBRUSH brush) {
   Brush* b = Get<Brush>(brush, OBJ_BRUSH);
   if (!dc || !rect || !b) return 0;
   if (rect->IsEmpty()) return 1;
+  if (Recorder* rec = Rec(dc))
+    rec->Region(EMR_FRAMERGN, QRegion(rect->Left, rect->Top, rect->Width(), rect->Height()), brush, 1, 1);
   QRect r = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
   FillDeviceRect(dc, QRect(r.left(), r.top(), r.width(), 1), b);
   FillDeviceRect(dc, QRect(r.left(), r.bottom(), r.width(), 1), b);
@@ -548,6 +561,7 @@ BOOL DrawFocusRect(HDC hdc, const TRect* rect) {
   DC* dc = FindDC(hdc);
   if (!dc || !rect) return false;
   if (rect->IsEmpty()) return true;
+  if (Recorder* rec = Rec(dc)) rec->Private(1, *rect, 0, 0);
   QRect r = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
   if (!dc->Raster()) {
     if (QPainter* p = Painter(dc)) {
@@ -584,6 +598,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   if (!dc) return CLR_INVALID;
   QPoint d = ToDevice(dc, x, y);
   const COLORREF c = DeviceColor(dc, color);
+  if (Recorder* r = Rec(dc)) r->Pixel(x, y, color);
   if (!dc->Raster()) {
     if (QPainter* p = Painter(dc)) p->fillRect(QRect(d, QSize(1, 1)), ToQColor(c));
     return c;

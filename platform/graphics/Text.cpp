@@ -174,6 +174,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   DC* dc = FindDC(hdc);
   if (!dc || count < 0 || (count > 0 && !text)) return false;
   if (dc->inPath) return true;
+  if (Recorder* r = Rec(dc)) r->Text(x, y, options, rect, text, count, dx);
   QRect clipRect;
   if (rect) clipRect = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
   // Clipped to its rectangle, the text changes nothing outside it.
@@ -412,6 +413,7 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
       int64_t x = boxLeft;
       if (format & DT_CENTER) x = boxLeft + (boxWidth - w) / 2;
       else if (format & DT_RIGHT) x = boxLeft + boxWidth - w;
+      if (Recorder* r = Rec(dc)) r->TextLine(x, ly, l.text, (format & DT_NOCLIP) ? nullptr : &clip);
       PaintLine(dc, p, f, m, x, ly, l.text, dc->st.bkMode == OPAQUE, nullptr, l.underline, &w);
       ly += lineH;
     }

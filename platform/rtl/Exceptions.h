@@ -47,6 +47,7 @@ KELBOX_EXCEPTION(EZeroDivide, Exception);
 KELBOX_EXCEPTION(EInvalidOperation, Exception);
 KELBOX_EXCEPTION(EInvalidArgument, Exception);
 KELBOX_EXCEPTION(EIniFileException, Exception);
+KELBOX_EXCEPTION(EResNotFound, Exception);
 
 // Silent exception: unwinds without a message, as Abort does.
 [[noreturn]] void Abort();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/metafile/MetafileEn.h"
 #include "grid/cellmodel/CellBarcode.h"
 #include "platform/graphics/Bitmap.h"
 #include "tests/content/BarcodeTestUtil.h"
@@ -105,6 +106,23 @@ TEST(CellBarcode, CanvasFallbackAndErrors) {
   EXPECT_EQ(Mark(bmp, 0, 10), '1');
   EXPECT_EQ(Mark(bmp, 1, 10), '0');
   EXPECT_THROW(DrawBarCode(nullptr, nullptr, EanInfo(0)), EInvalidGraphicOperation);
+
+  // A metafile graphic is recorded through a metafile canvas of its own
+  // and draws what the bitmap shows.
+  TMetafileEn mf;
+  TBarCodeInfo shown = EanInfo(0);
+  shown.ShowText = true;
+  DrawBarCode(&mf, nullptr, shown);
+  ASSERT_FALSE(mf.GetEmpty());
+  EXPECT_EQ(mf.GetWidth(), 95);
+  EXPECT_EQ(mf.GetHeight(), 30);
+  TBitmap direct, played;
+  DrawBarCode(&direct, nullptr, shown);
+  played.SetSize(95, 30);
+  played.GetCanvas()->StretchDraw(TRect{0, 0, 95, 30}, &mf);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 95; ++x)
+      ASSERT_EQ(played.GetCanvas()->GetPixel(x, y), direct.GetCanvas()->GetPixel(x, y)) << x << "," << y;
 
   TBarCodeInfo info = EanInfo(0);
   info.Text = u"40063x";

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
+#include "content/metafile/MetafileEn.h"
 #include "grid/core/KelGridGraphics.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageList.h"
@@ -115,6 +117,32 @@ TEST_F(CellGraphics, CheckBoxPlacedByAlignmentsMarginsAndButton) {
   }
   // Empty area: nothing.
   EXPECT_EQ(Drawn(Rect(5, 5, 5, 20)), kUntouched);
+}
+
+TEST_F(CellGraphics, MetafilePictureFromAnEmfFileIsDrawnInTheCell) {
+  TMetafileEn mf;
+  mf.SetSize(20, 10);
+  {
+    TMetafileCanvasEn rec(&mf, nullptr);
+    rec.GetBrush()->SetColor(clBlue);
+    rec.FillRect(Rect(0, 0, 20, 10));
+  }
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("kelbox_cell_picture_" + std::to_string(getpid()) + ".emf");
+  mf.SaveToFile(String(file.u16string()));
+  TPicture p;
+  p.LoadFromFile(String(file.u16string()));  // the grid unit knows ".emf"
+  std::filesystem::remove(file);
+  ASSERT_NE(dynamic_cast<TMetafileEn*>(p.GetGraphic()), nullptr);
+  cell->SetGraphic(&p);
+  Margins(cell, 0, 0, 0, 0);
+  cell->SetGraphicHorAlignment(taLeftJustify);
+  cell->SetGraphicVerAlignment(vtaTop);
+  EXPECT_EQ(Drawn(Rect(10, 10, 60, 40)), (TRect{0, 0, 20, 10}));
+  EXPECT_EQ(C()->GetPixel(10, 10), clBlue);
+  EXPECT_EQ(C()->GetPixel(29, 19), clBlue);
+  EXPECT_EQ(C()->GetPixel(30, 10), clWhite);
+  EXPECT_EQ(C()->GetPixel(10, 20), clWhite);
 }
 
 TEST_F(CellGraphics, PictureLayoutPlainStretchedProportionalTiled) {

@@ -23,16 +23,20 @@ constexpr COLORREF kSentinel = RGB(0x13, 0xFE, 0x7A);
 // client area and answers how many client pixels still show the sentinel;
 // Where lists the first few of them.
 int UntouchedAfterFullRepaint(ScrollSheet& S, std::string& Where) {
-  const HWND h = S.Handle();
-  UpdateWindow(h);  // nothing pending may be painted over the sentinel later
-  const QImage* image = GetWindowImage(h);
-  const TRect all{0, 0, image->width(), image->height()};
-  HDC dc = GetDC(h);
-  HBRUSH brush = CreateSolidBrush(kSentinel);
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
-  ReleaseDC(h, dc);
-  InvalidateRect(h, nullptr, 0);
+  // The grid and its header strips alike.
+  std::vector<HWND> windows{S.Handle()};
+  for (TInnerPanel* p : S.Strips()) windows.push_back(p->GetHandle());
+  for (HWND h : windows) {
+    UpdateWindow(h);  // nothing pending may be painted over the sentinel later
+    const QImage* image = GetWindowImage(h);
+    const TRect all{0, 0, image->width(), image->height()};
+    HDC dc = GetDC(h);
+    HBRUSH brush = CreateSolidBrush(kSentinel);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    ReleaseDC(h, dc);
+    InvalidateRect(h, nullptr, 0);
+  }
   const QImage img = S.Painted();
   const int w = std::min(img.width(), S.G->GetClientWidth()), hgt = std::min(img.height(), S.G->GetClientHeight());
   const QRgb sentinel = qRgb(GetRValue(kSentinel), GetGValue(kSentinel), GetBValue(kSentinel));

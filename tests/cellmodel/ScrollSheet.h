@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <vector>
 
+#include "grid/interaction/InnerPanel.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
@@ -52,10 +55,24 @@ struct ScrollSheet {
   // The first row (column) whose cell begins at or after the first
   // scrolling pixel.
   Integer TopRow() { return G->InternalFirstCell(G->GetTSpace(), false, 0, -1); }
-  // Paints what is invalid now and answers the window's image.
+  // The header strips that show (a gtInvoice grid keeps them at size 0).
+  std::vector<TInnerPanel*> Strips() {
+    std::vector<TInnerPanel*> out;
+    for (TInnerPanel* p : {G->GetLeftPanel(), G->GetTopPanel()})
+      if (p != nullptr && p->GetWidth() > 0 && p->GetHeight() > 0) out.push_back(p);
+    return out;
+  }
+  // Paints what is invalid now and answers what the window shows: the
+  // grid's image with its header strips on top.
   QImage Painted() {
     UpdateWindow(Handle());
-    return GetWindowImage(Handle())->copy();
+    QImage shown = GetWindowImage(Handle())->copy();
+    QPainter painter(&shown);
+    for (TInnerPanel* p : Strips()) {
+      UpdateWindow(p->GetHandle());
+      painter.drawImage(p->GetLeft(), p->GetTop(), *GetWindowImage(p->GetHandle()));
+    }
+    return shown;
   }
 };
 

@@ -67,7 +67,8 @@ TEST(WndProcTest, CancelModeErasesTheSizingLineAndEndsTheDrag) {
   ScrollSheet s(gtExcel, 10, 10);
   TKelGrid& g = *s.G;
   InvalidateRect(s.Handle(), nullptr, 0);
-  const QImage before = s.Painted();
+  s.Painted();
+  const QImage before = GetWindowImage(s.Handle())->copy();
   // A column being sized: its line is on the window.
   GridAccess::State(g) = gsColSizing;
   GridAccess::OldPoint(g) = Point(100, 50);

@@ -296,4 +296,25 @@ TEST_F(Shapes, FrameControlsAndEdgesDraw) {
   EXPECT_TRUE(DrawFrameControl(dc, &s, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED));
 }
 
+TEST_F(Shapes, GrayedCheckBoxAndRadioMask) {
+  // The grayed box: a grey tick in a button-face well, nothing in text ink.
+  TRect g{2, 2, 18, 18};
+  EXPECT_TRUE(DrawFrameControl(dc, &g, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED | DFCS_BUTTON3STATE));
+  EXPECT_EQ(At(5, 5), GetSysColor(COLOR_BTNFACE));
+  int grey = 0, ink = 0;
+  for (int y = 4; y < 16; ++y)
+    for (int x = 4; x < 16; ++x) {
+      grey += At(x, y) == GetSysColor(COLOR_GRAYTEXT);
+      ink += At(x, y) == GetSysColor(COLOR_BTNTEXT);
+    }
+  EXPECT_GT(grey, 5);
+  EXPECT_EQ(ink, 0);
+  // The radio mask: black where the button is, white around it.
+  TRect m{30, 2, 46, 18};
+  EXPECT_TRUE(DrawFrameControl(dc, &m, DFC_BUTTON, DFCS_BUTTONRADIOMASK));
+  EXPECT_EQ(At(30, 2), RGB(255, 255, 255));
+  EXPECT_EQ(At(38, 10), RGB(0, 0, 0));
+  EXPECT_EQ(At(31, 10), RGB(0, 0, 0));
+}
+
 }  // namespace kelbox::test

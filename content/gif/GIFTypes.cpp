@@ -1,0 +1,59 @@
+#include "content/gif/GIFTypes.h"
+
+#include <algorithm>
+
+namespace kelbox {
+
+void GIFError(const char* Message) { throw GIFException(Message); }
+
+void ReadCheck(TStream* Stream, void* Buffer, int32_t Size) {
+  if (Size <= 0) return;
+  if (Stream->Read(Buffer, Size) != Size) GIFError("Premature end of data");
+}
+
+int ReadByteOrEnd(TStream* Stream) {
+  Byte b;
+  return Stream->Read(&b, 1) == 1 ? b : -1;
+}
+
+Byte ReadByte(TStream* Stream) {
+  Byte b = 0;
+  Stream->Read(&b, 1);
+  return b;
+}
+
+void WriteByte(TStream* Stream, Byte Value) { Stream->WriteBuffer(&Value, 1); }
+
+void WriteStrings(TStream* Stream, const TGIFStrings& Strings) {
+  for (const AnsiString& line : Strings) {
+    size_t pos = 0;
+    while (pos < line.size()) {
+      const size_t n = std::min<size_t>(255, line.size() - pos);
+      WriteByte(Stream, static_cast<Byte>(n));
+      Stream->WriteBuffer(line.data() + pos, static_cast<int64_t>(n));
+      pos += n;
+    }
+  }
+  WriteByte(Stream, 0);
+}
+
+void ReadStrings(TStream* Stream, TGIFStrings& Strings) {
+  Strings.clear();
+  for (;;) {
+    const int size = ReadByteOrEnd(Stream);
+    if (size <= 0) break;
+    AnsiString line(static_cast<size_t>(size), '\0');
+    ReadCheck(Stream, line.data(), size);
+    Strings.push_back(std::move(line));
+  }
+}
+
+int32_t Colors2bpp(int32_t Count) {
+  if (Count <= 0) return 0;
+  if (Count <= 2) return 1;
+  int32_t n = 2;
+  while ((int32_t(1) << n) < Count) ++n;
+  return n;
+}
+
+}  // namespace kelbox

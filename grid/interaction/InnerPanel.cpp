@@ -1,0 +1,352 @@
+// The header strips: construction and painting.
+#include "grid/interaction/InnerPanel.h"
+
+#include <algorithm>
+
+#include "grid/cellmodel/CellDrawing.h"
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
+#include "platform/graphics/GDI.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+namespace {
+
+std::unique_ptr<TBitmap> ResourceBitmap(const char16_t* Name) {
+  auto b = std::make_unique<TBitmap>();
+  b->LoadFromResourceName(Name);
+  return b;
+}
+
+TRect Intersect(const TRect& a, const TRect& b) {
+  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+               std::min(a.Bottom, b.Bottom)};
+}
+
+// Restores the canvas's clip region on every way out.
+class TClipScope {
+ public:
+  explicit TClipScope(TCanvas* Canvas) : FDC(Canvas->GetHandle()) {
+    FSaved = CreateRectRgn(0, 0, 0, 0);
+    FHad = GetClipRgn(FDC, FSaved);
+  }
+  ~TClipScope() {
+    SelectClipRgn(FDC, FHad > 0 ? FSaved : nullptr);
+    DeleteObject(FSaved);
+  }
+  void Restore() { SelectClipRgn(FDC, FHad > 0 ? FSaved : nullptr); }
+  HDC DC() const { return FDC; }
+
+ private:
+  HDC FDC;
+  HRGN FSaved;
+  int FHad;
+};
+
+}  // namespace
+
+TInnerPanel::TInnerPanel(TCustomKelGrid* Grid, Integer Type) : TCustomControl(nullptr), FOwner(Grid), FType(Type) {
+  FFilterUpBmp = ResourceBitmap(u"FilterUp");
+  FFilterDownBmp = ResourceBitmap(u"FilterDown");
+  FFilteredUpBmp = ResourceBitmap(u"FilteredUp");
+  FFilteredDownBmp = ResourceBitmap(u"FilteredDown");
+  SetBounds(0, 0, 0, 0);
+  SetParent(Grid);
+}
+
+TInnerPanel::~TInnerPanel() = default;
+
+Boolean TInnerPanel::Visible(const TRect& R) {
+  // The title's border lines lie on its right and bottom edges.
+  const TRect withLines{R.Left, R.Top, R.Right + 1, R.Bottom + 1};
+  return RectVisible(GetCanvas()->GetHandle(), &withLines) != 0;
+}
+
+Integer TInnerPanel::GetTextTopOff() const { return FOwner->FOptions.Contains(kgoShowColIndex) ? 4 : 0; }
+
+TBitmap* TInnerPanel::GetSortBmp(Integer ACol) const {
+  const TCustomKelGrid& g = *FOwner;
+  if (!g.FOptions.Contains(kgoSorting) || g.FSortCol != ACol || ACol < 0) return nullptr;
+  return g.FSortASC ? g.FSortUpBmp.get() : g.FSortDownBmp.get();
+}
+
+Boolean TInnerPanel::BoldText(Integer ARow, Integer ACol, Integer Which) const {
+  const TCustomKelGrid& g = *FOwner;
+  if (g.FGridType != gtExcel && g.FGridType != gtGrid) return false;
+  if (g.FRow < 0 || g.FCol < 0 || g.ErrorRowCol(g.FRow, g.FCol)) return false;
+  if ((Which == 1 && g.FLeftPanel == nullptr) || (Which == 2 && g.FTopPanel == nullptr)) return false;
+  Integer r1 = g.FRow, c1 = g.FCol, rows = 1, cols = 1;
+  if (TCellInfo* cell = g.FCellList->Get(g.FRow * g.FCols + g.FCol)) {
+    if (!cell->GetNeedDraw() && !g.ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
+      if (TCellInfo* origin = g.FCellList->Get(cell->GetMergeRow() * g.FCols + cell->GetMergeCol())) cell = origin;
+    r1 = cell->GetRow();
+    c1 = cell->GetCol();
+    rows = std::max<Integer>(cell->GetRows(), 1);
+    cols = std::max<Integer>(cell->GetCols(), 1);
+  }
+  const Boolean selected =
+      g.FMultiSelBegin.Row != -1 && g.FMultiSelBegin.Col != -1 && g.FMultiSelEnd.Row != -1 && g.FMultiSelEnd.Col != -1;
+  if (Which == 1) {
+    if (ARow >= r1 && ARow - r1 < rows) return true;
+    return selected && ARow >= std::min(g.FMultiSelBegin.Row, g.FMultiSelEnd.Row) &&
+           ARow <= std::max(g.FMultiSelBegin.Row, g.FMultiSelEnd.Row);
+  }
+  if (ACol >= c1 && ACol - c1 < cols) return true;
+  return selected && ACol >= std::min(g.FMultiSelBegin.Col, g.FMultiSelEnd.Col) &&
+         ACol <= std::max(g.FMultiSelBegin.Col, g.FMultiSelEnd.Col);
+}
+
+Boolean TInnerPanel::WholeColSelected(Integer ACol) const {
+  const TCustomKelGrid& g = *FOwner;
+  return g.FOptions.Contains(kgoAutoSelectCol) && ACol >= g.FMultiSelBegin.Col && ACol <= g.FMultiSelEnd.Col &&
+         g.FMultiSelBegin.Row == 0 && g.FMultiSelEnd.Row == g.FRows - 1;
+}
+
+Boolean TInnerPanel::WholeRowSelected(Integer ARow) const {
+  const TCustomKelGrid& g = *FOwner;
+  return g.FOptions.Contains(kgoAutoSelectRow) && ARow >= g.FMultiSelBegin.Row && ARow <= g.FMultiSelEnd.Row &&
+         g.FMultiSelBegin.Col == 0 && g.FMultiSelEnd.Col == g.FCols - 1;
+}
+
+TRect TInnerPanel::TopCellRect(Integer ACol) const {
+  const TRect r = FOwner->GetCellRect(0, ACol);
+  return TRect{r.Left + 1, 0, r.Right, FOwner->FTitleHeight};
+}
+
+TRect TInnerPanel::LeftCellRect(Integer ARow) const {
+  const TRect r = FOwner->GetCellRect(ARow, 0);
+  const Integer h = FOwner->FTitleHeight;
+  return TRect{0, r.Top + 1 - h, FOwner->FTitleWidth, r.Bottom - h};
+}
+
+TRect TInnerPanel::FilterButtonRect(Integer ACol) const {
+  const TRect t = TopCellRect(ACol);
+  const Integer w = FFilterDownBmp->GetWidth(), h = FFilterDownBmp->GetHeight();
+  return TRect{t.Right - 3 - w, t.Bottom - 3 - h, t.Right - 3, t.Bottom - 3};
+}
+
+void TInnerPanel::DrawTitle(const TRect& R, Boolean Selected, TBitmap* Filter, TColor Color, TBitmap* Sort,
+                            TFont* Font, TAlignment Alignment, Boolean Bold, Integer TopOff, const String& Caption) {
+  // The bold look of the focused row and column comes from a copy of the
+  // font, so the title's own font keeps its style.
+  TFont shown;
+  shown.Assign(Font != nullptr ? *Font : *FOwner->GetFont());
+  if (Bold) shown.SetStyle(shown.GetStyle() + TFontStyles{fsBold});
+  // Letters moved down by the column number above them sit on the bottom.
+  DrawTitleCell(FOwner, this, GetCanvas(), static_cast<TColor>(-1), FOwner->FCtl3D, Selected, Sort, Color, Filter,
+                &shown, Alignment, FOwner->FTitleLineColor, TopOff > 0, Caption, R);
+}
+
+void TInnerPanel::DrawColTitle(Integer ACol, const TRect& R) {
+  TCustomKelGrid& g = *FOwner;
+  auto* column = static_cast<TKelColumn*>(g.FColumns->Get(ACol));
+  TKelColumnTitle* title = column->GetTitle();
+  TBitmap* filter = nullptr;
+  if (g.FOptions.Contains(kgoShowFilter)) {
+    const Boolean filtered = column->GetFilterType() != ftAll;
+    const Boolean down = FDownFilter && FilterDownCol == ACol;
+    filter = filtered ? (down ? FFilteredDownBmp.get() : FFilteredUpBmp.get())
+                      : (down ? FFilterDownBmp.get() : FFilterUpBmp.get());
+  }
+  const Boolean excel = g.FGridType == gtExcel;
+  DrawTitle(R, WholeColSelected(ACol), filter, title->GetColor(), GetSortBmp(ACol), title->GetFont(),
+            excel ? taCenter : title->GetAlignment(), BoldText(0, ACol, 2), excel ? GetTextTopOff() : 0,
+            excel ? ColToColText(ACol) : title->GetCaption());
+  if (excel) DrawSmallText(R, ACol);
+}
+
+void TInnerPanel::DrawRowTitle(Integer ARow, const TRect& R, const String& Caption) {
+  DrawTitle(R, WholeRowSelected(ARow), nullptr, FOwner->FTitleColor, nullptr, FOwner->GetFont(), taCenter,
+            BoldText(ARow, 0, 1), 0, Caption);
+}
+
+void TInnerPanel::DrawTopCell(Integer ACol) {
+  TCustomKelGrid& g = *FOwner;
+  if (FType != 0 || g.FVScrolling || ACol < 0 || ACol >= g.FCols) return;
+  const TRect r = TopCellRect(ACol);
+  const TRect shown = Intersect(r, TRect{0, 0, g.GetClientWidth(), g.GetClientHeight()});
+  // Titles outside the part being painted are left alone.
+  if (shown.IsEmpty() || !Visible(shown)) return;
+  DrawColTitle(ACol, r);
+}
+
+void TInnerPanel::DrawLeftCell(Integer ARow) {
+  TCustomKelGrid& g = *FOwner;
+  if (FType != 1 || g.FHScrolling || ARow < 0 || ARow >= g.FRows) return;
+  const TRect r = LeftCellRect(ARow);
+  if (r.IsEmpty() || !Visible(r)) return;
+  DrawRowTitle(ARow, r, IntToStr(ARow + 1));
+}
+
+void TInnerPanel::DrawSmallText(const TRect& R, Integer ACol) {
+  if (!FOwner->FOptions.Contains(kgoShowColIndex)) return;
+  TCanvas* c = GetCanvas();
+  TFont saved;
+  saved.Assign(*c->GetFont());
+  c->GetFont()->SetName(u"Small Fonts");
+  c->GetFont()->SetSize(6);
+  c->GetBrush()->SetStyle(bsClear);
+  c->TextOut(R.Left + 2, R.Top, IntToStr(ACol + 1));
+  c->GetFont()->Assign(saved);
+}
+
+void TInnerPanel::FillBackground(const TRect& R) {
+  if (R.IsEmpty()) return;
+  TCustomKelGrid& g = *FOwner;
+  TCanvas* c = GetCanvas();
+  if (g.FOnDrawTitle && g.FTitleBack) {
+    // The grid paints its title background in grid coordinates; this
+    // strip's part of it is copied over.
+    const TPoint origin{GetLeft(), GetTop()};
+    const TRect inGrid{R.Left + origin.X, R.Top + origin.Y, R.Right + origin.X, R.Bottom + origin.Y};
+    g.FTitleBack->SetSize(std::max<Integer>(g.GetWidth(), 1), std::max<Integer>(g.GetHeight(), 1));
+    g.FOnDrawTitle(&g, g.FTitleBack->GetCanvas(), inGrid);
+    c->CopyRect(R, g.FTitleBack->GetCanvas(), inGrid);
+    return;
+  }
+  c->GetBrush()->SetStyle(bsSolid);
+  c->GetBrush()->SetColor(g.FBackColor);
+  c->FillRect(R);
+}
+
+void TInnerPanel::DrawLastCol(Boolean ExcelStyle) {
+  TCustomKelGrid& g = *FOwner;
+  if (FType != 0 || g.FCols <= 0) return;
+  const Integer width = GetClientWidth(), height = GetClientHeight();
+  const Integer last = g.FCols - 1;
+  const TRect r = TopCellRect(last);
+  (void)ExcelStyle;  // the grid type gives the lettered captions
+  if (r.Right > 0 && r.Left < width && !r.IsEmpty()) DrawColTitle(last, r);
+  const Integer edge = std::max<Integer>(r.Right, g.FTitleWidth);
+  FillBackground(TRect{edge + 1, 0, width, height});
+  TCanvas* c = GetCanvas();
+  c->GetPen()->SetMode(pmCopy);
+  c->GetPen()->SetStyle(psSolid);
+  c->GetPen()->SetWidth(1);
+  c->GetPen()->SetColor(g.FTitleLineColor);
+  c->MoveTo(edge, 0);
+  c->LineTo(edge, height);
+}
+
+void TInnerPanel::DrawLastRow() {
+  TCustomKelGrid& g = *FOwner;
+  if (FType != 1 || g.FRows <= 0) return;
+  const Integer width = GetClientWidth(), height = GetClientHeight();
+  const Integer last = g.FRows - 1;
+  const TRect r = LeftCellRect(last);
+  if (r.Bottom > 0 && r.Top < height && !r.IsEmpty()) DrawRowTitle(last, r, IntToStr(g.FRows));
+  const Integer edge = std::max<Integer>(r.Bottom, 0);
+  FillBackground(TRect{0, edge + 1, width, height});
+}
+
+void TInnerPanel::DrawLeftTopCorner() {
+  TCustomKelGrid& g = *FOwner;
+  if (FType != 0) return;
+  const Boolean all = g.FRows > 0 && g.FCols > 0 && g.FMultiSelBegin.Row == 0 && g.FMultiSelBegin.Col == 0 &&
+                      g.FMultiSelEnd.Row == g.FRows - 1 && g.FMultiSelEnd.Col == g.FCols - 1;
+  const TRect r{0, 0, g.FTitleWidth, g.FTitleHeight};
+  DrawTitle(r, all, nullptr, g.FTitleColor, nullptr, g.GetFont(), taCenter, false, 0, String());
+  TCanvas* c = GetCanvas();
+  c->GetPen()->SetMode(pmCopy);
+  c->GetPen()->SetColor(clWhite);
+  c->GetPen()->SetWidth(1);
+  c->MoveTo(r.Left, r.Bottom);
+  c->LineTo(r.Right, r.Bottom);
+}
+
+void TInnerPanel::DrawPressedLook(const TRect& R, Boolean Repaint) {
+  TCanvas* c = GetCanvas();
+  TPen* pen = c->GetPen();
+  pen->SetMode(pmCopy);
+  pen->SetStyle(psSolid);
+  const Boolean focused = FType == 0 ? FDownCol == FOwner->FCol : FDownRow == FOwner->FRow;
+  pen->SetWidth(focused ? 1 : 2);
+  pen->SetColor(focused ? clBlack : static_cast<TColor>(0x808080));
+  c->MoveTo(R.Left, R.Bottom);
+  c->LineTo(R.Left, R.Top);
+  c->LineTo(R.Right, R.Top);
+  pen->SetWidth(1);
+  pen->SetColor(Repaint ? static_cast<TColor>(0xFFFFFF) : clBtnHighlight);
+  c->MoveTo(R.Right, R.Top);
+  c->LineTo(R.Right, R.Bottom);
+  c->LineTo(R.Left - 1, R.Bottom);
+}
+
+void TInnerPanel::DrawTopButtonDown() {
+  if (FType != 0 || !FDowned || FDownCol < 0 || FDownCol >= FOwner->FCols || WholeColSelected(FDownCol)) return;
+  DrawPressedLook(TopCellRect(FDownCol), true);
+}
+
+void TInnerPanel::DrawLeftButtonDown() {
+  if (FType != 1 || !FDowned || FDownRow < 0 || FDownRow >= FOwner->FRows || WholeRowSelected(FDownRow)) return;
+  DrawPressedLook(LeftCellRect(FDownRow), true);
+}
+
+void TInnerPanel::Paint() {
+  TCustomKelGrid& g = *FOwner;
+  if (g.FGridType != gtExcel && g.FGridType != gtGrid) return;
+  TCanvas* c = GetCanvas();
+  const Integer width = GetClientWidth(), height = GetClientHeight();
+  if (g.FRows <= 0 || g.FCols <= 0) {
+    FillBackground(TRect{0, 0, width, height});
+    return;
+  }
+  TClipScope clip(c);
+  HDC dc = clip.DC();
+  if (FType == 0) {
+    DrawLeftTopCorner();
+    Integer first = std::max(g.FLeftTop.Col, g.FFixColCount);
+    if (g.FFixColCount > 0 && g.CheckFixColCount()) {
+      const Integer right = g.GetCellRect(0, g.FFixColCount - 1).Right;
+      IntersectClipRect(dc, 0, 0, right + 1, g.FTitleHeight + 1);
+      for (Integer col = 0; col <= g.FFixRightBottom.Col && col < g.FCols; ++col) DrawTopCell(col);
+      clip.Restore();
+      IntersectClipRect(dc, right + 1, 0, width, height);
+    } else {
+      first = std::max<Integer>(g.FLeftTop.Col, 0);
+      IntersectClipRect(dc, g.FTitleWidth + 1, 0, width, height);
+    }
+    const Integer last = std::min(g.FRightBottom.Col + 1, g.FCols - 1);
+    for (Integer col = first; col <= last; ++col) DrawTopCell(col);
+    DrawLastCol(g.FGridType == gtExcel);
+    clip.Restore();
+    if (FDowned) DrawTopButtonDown();
+  } else {
+    Integer first = std::max(g.FLeftTop.Row, g.FFixRowCount);
+    if (g.FFixRowCount > 0 && g.CheckFixRowCount()) {
+      const Integer bottom = g.GetCellRect(g.FFixRowCount - 1, 0).Bottom - g.FTitleHeight;
+      IntersectClipRect(dc, 0, 0, g.FTitleWidth + 1, bottom + 1);
+      for (Integer row = 0; row <= g.FFixRightBottom.Row && row < g.FRows; ++row) DrawLeftCell(row);
+      clip.Restore();
+      IntersectClipRect(dc, 0, bottom + 1, width, height);
+    } else {
+      first = std::max<Integer>(g.FLeftTop.Row, 0);
+    }
+    const Integer last = std::min(g.FRightBottom.Row + 1, g.FRows - 2);
+    for (Integer row = first; row <= last; ++row) DrawLeftCell(row);
+    DrawLastRow();
+    clip.Restore();
+    if (FDowned) DrawLeftButtonDown();
+  }
+}
+
+void TInnerPanel::SortCol(Integer ACol, Boolean ASC) {
+  TCustomKelGrid& g = *FOwner;
+  if (ACol < 0 || ACol >= g.FCols) return;
+  if (g.FSortCol == ACol) {
+    g.FSortASC = ASC;
+  } else {
+    const Integer old = g.FSortCol;
+    g.FSortCol = -1;
+    if (old >= 0 && old < g.FCols) DrawTopCell(old);
+    g.FSortCol = ACol;
+    g.FSortASC = ASC;
+  }
+  DrawTopCell(ACol);
+}
+
+}  // namespace kelbox

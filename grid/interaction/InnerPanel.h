@@ -1,0 +1,79 @@
+// The header strips of a gtExcel or gtGrid grid: a child window above the
+// cells with the column titles (kind 0, the grid's FTopPanel) and one left
+// of them with the row numbers (kind 1, FLeftPanel). They paint the titles,
+// the corner, the sort mark and the filter buttons, and answer the mouse on
+// the titles.
+#pragma once
+
+#include "platform/rtl/Export.h"
+
+#include <memory>
+
+#include "platform/controls/CustomControl.h"
+#include "platform/graphics/Bitmap.h"
+
+namespace kelbox {
+
+class TCustomKelGrid;
+
+class KELBOX_API TInnerPanel : public TCustomControl {
+ public:
+  TInnerPanel(TCustomKelGrid* Grid, Integer Type);
+  ~TInnerPanel() override;
+  String ClassName() const override { return u"TInnerPanel"; }
+
+  Integer GetType() const { return FType; }
+  Boolean GetDowned() const { return FDowned; }
+
+  void Paint() override;
+  // One column title, one row title, the last ones with the rest of the
+  // strip, the corner; each draws straight onto the strip.
+  void DrawTopCell(Integer ACol);
+  void DrawLeftCell(Integer ARow);
+  void DrawLastCol(Boolean ExcelStyle);
+  void DrawLastRow();
+  void DrawLeftTopCorner();
+  // The pressed look of the title under the press in progress.
+  void DrawTopButtonDown();
+  void DrawLeftButtonDown();
+  // Marks ACol as the sorted column (ASC: ascending) and repaints the titles
+  // that change.
+  void SortCol(Integer ACol, Boolean ASC);
+
+  // Strip geometry (strip coordinates).
+  TRect TopCellRect(Integer ACol) const;
+  TRect LeftCellRect(Integer ARow) const;
+  TRect FilterButtonRect(Integer ACol) const;
+
+  Integer GetTextTopOff() const;
+  TBitmap* GetSortBmp(Integer ACol) const;
+  Boolean BoldText(Integer ARow, Integer ACol, Integer Which) const;
+  Boolean WholeColSelected(Integer ACol) const;
+  Boolean WholeRowSelected(Integer ARow) const;
+
+ private:
+  void DrawSmallText(const TRect& R, Integer ACol);
+  void DrawTitle(const TRect& R, Boolean Selected, TBitmap* Filter, TColor Color, TBitmap* Sort, TFont* Font,
+                 TAlignment Alignment, Boolean Bold, Integer TopOff, const String& Caption);
+  void DrawColTitle(Integer ACol, const TRect& R);
+  void DrawRowTitle(Integer ARow, const TRect& R, const String& Caption);
+  void DrawPressedLook(const TRect& R, Boolean Repaint);
+  // Fills R (strip coordinates) with the grid's background, or lets the
+  // grid's OnDrawTitle paint it.
+  void FillBackground(const TRect& R);
+  // R (or its border lines) lies in what is being painted.
+  Boolean Visible(const TRect& R);
+
+  TCustomKelGrid* FOwner;
+  Integer FType;
+  TPoint FDownPoint{-1, -1}, FMovePoint{-1, -1};
+  Integer FDownRow = -1, FDownCol = -1;
+  Integer FilterDownCol = -1;
+  Boolean FDowned = false;
+  Boolean FDownFilter = false;
+  TPoint FOldDrawPoint{-1, -1}, FCurrPoint{-1, -1};
+  Boolean FStarted = false;
+  std::unique_ptr<TBitmap> FFilterUpBmp, FFilterDownBmp, FFilteredUpBmp, FFilteredDownBmp;
+};
+
+}  // namespace kelbox

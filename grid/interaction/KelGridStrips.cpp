@@ -1,0 +1,69 @@
+// The grid's side of its header strips: their layout and repaints.
+#include <algorithm>
+
+#include "grid/core/KelGrid.h"
+#include "grid/interaction/InnerPanel.h"
+#include "platform/windows/Paint.h"
+
+namespace kelbox {
+
+namespace {
+// Which 1 is the row strip, 2 the column strip.
+TInnerPanel* Strip(Integer Which, TInnerPanel* Left, TInnerPanel* Top) {
+  return Which == 1 ? Left : Which == 2 ? Top : nullptr;
+}
+}  // namespace
+
+void TCustomKelGrid::UpdateTitlePanelSize() {
+  if (!FLeftPanel || !FTopPanel) return;
+  if (FGridType == gtInvoice) {
+    // The strips stay, invisible.
+    if (FLeftPanel->GetWidth() != 0) FLeftPanel->SetBounds(0, 0, 0, 0);
+    if (FTopPanel->GetWidth() != 0) FTopPanel->SetBounds(0, 0, 0, 0);
+    return;
+  }
+  const Integer clientW = GetClientWidth(), clientH = GetClientHeight();
+  const Integer leftTop = FTitleHeight;
+  const Integer leftW = FTitleWidth <= 0 ? 0 : FTitleWidth + 1;
+  FLeftPanel->SetBounds(0, leftTop, leftW, std::max<Integer>(clientH - leftTop + 3, 0));
+  const Integer topH = FTitleHeight <= 0 ? 0 : FTitleHeight + 1;
+  FTopPanel->SetBounds(0, 0, std::max<Integer>(clientW + 3, 0), topH);
+}
+
+TSize TCustomKelGrid::PanelSize(Integer Which) {
+  TInnerPanel* p = Strip(Which, FLeftPanel.get(), FTopPanel.get());
+  if (p == nullptr) return TSize{0, 0};
+  return TSize{p->GetWidth(), p->GetHeight()};
+}
+
+void TCustomKelGrid::InvalidatePanel(Integer Which, const TRect& R) {
+  TInnerPanel* p = Strip(Which, FLeftPanel.get(), FTopPanel.get());
+  if (p == nullptr || p->GetWidth() <= 0 || p->GetHeight() <= 0) return;
+  ::kelbox::InvalidateRect(p->GetHandle(), &R, false);
+}
+
+void TCustomKelGrid::RefreshPanel(Integer Which) {
+  TInnerPanel* p = Strip(Which, FLeftPanel.get(), FTopPanel.get());
+  if (p == nullptr || p->GetWidth() <= 0 || p->GetHeight() <= 0) return;
+  p->Invalidate();
+}
+
+void TCustomKelGrid::InvalidateTopPanel() { RefreshPanel(2); }
+
+void TCustomKelGrid::InvalidateStripsAlong(const TRect& Dirty) {
+  if (FGridType == gtInvoice || Dirty.IsEmpty()) return;
+  // Titles change with what the cells show: bold for the focused row and
+  // column, the selected look, the sort mark. A vertical scroll leaves the
+  // column titles as they were, a horizontal one the row titles.
+  if (!FVScrolling) {
+    const TSize s = PanelSize(2);
+    InvalidatePanel(2, TRect{std::max<Integer>(Dirty.Left - 1, 0), 0, std::min<Integer>(Dirty.Right + 1, s.cx), s.cy});
+  }
+  if (!FHScrolling) {
+    const TSize s = PanelSize(1);
+    InvalidatePanel(1, TRect{0, std::max<Integer>(Dirty.Top - FTitleHeight - 1, 0), s.cx,
+                             std::min<Integer>(Dirty.Bottom - FTitleHeight + 1, s.cy)});
+  }
+}
+
+}  // namespace kelbox

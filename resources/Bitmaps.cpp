@@ -1,0 +1,77 @@
+#include "resources/Bitmaps.h"
+
+#include <cctype>
+#include <iterator>
+
+namespace kelbox {
+
+namespace {
+
+// The first colour of each table is the glyph's background: the strips
+// draw sort glyphs transparent by the colour at (2, 2) and filter glyphs by
+// the colour at (0, 0), so those pixels are background.
+constexpr TResourceColor kSortColors[] = {{'.', 0xFF00FF}, {'#', 0x404040}};
+constexpr const char* kSortUp[] = {
+    ".........", ".........", "....#....", "...###...", "..#####..", ".#######.", ".........",
+};
+constexpr const char* kSortDown[] = {
+    ".........", ".#######.", "..#####..", "...###...", "....#....", ".........", ".........",
+};
+
+constexpr TResourceColor kFilterColors[] = {
+    {'.', 0xFF00FF}, {'w', 0xFFFFFF}, {'g', 0x808080}, {'f', 0xF0F0F0}, {'k', 0x000000}, {'b', 0x0000C0},
+};
+// Raised button with a black arrow; pressed: sunken, arrow one pixel down
+// and right; a filtered column shows the arrow in blue with a bar above.
+constexpr const char* kFilterUp[] = {
+    ".wwwwwwwwwww.", "wfffffffffffg", "wfffffffffffg", "wfffffffffffg", "wffkkkkkkkffg",
+    "wfffkkkkkfffg", "wffffkkkffffg", "wfffffkfffffg", "wfffffffffffg", "wfffffffffffg",
+    "wfffffffffffg", "wfffffffffffg", ".gggggggggggg",
+};
+constexpr const char* kFilterDown[] = {
+    ".gggggggggggg", "gfffffffffffw", "gfffffffffffw", "gfffffffffffw", "gfffffffffffw",
+    "gfffkkkkkkkfw", "gffffkkkkkffw", "gfffffkkkfffw", "gffffffkffffw", "gfffffffffffw",
+    "gfffffffffffw", "gfffffffffffw", ".wwwwwwwwwwww",
+};
+constexpr const char* kFilteredUp[] = {
+    ".wwwwwwwwwww.", "wfffffffffffg", "wffbbbbbbbffg", "wfffffffffffg", "wffbbbbbbbffg",
+    "wfffbbbbbfffg", "wffffbbbffffg", "wfffffbfffffg", "wfffffffffffg", "wfffffffffffg",
+    "wfffffffffffg", "wfffffffffffg", ".gggggggggggg",
+};
+constexpr const char* kFilteredDown[] = {
+    ".gggggggggggg", "gfffffffffffw", "gfffffffffffw", "gfffbbbbbbbfw", "gfffffffffffw",
+    "gfffbbbbbbbfw", "gffffbbbbbffw", "gfffffbbbfffw", "gffffffbffffw", "gfffffffffffw",
+    "gfffffffffffw", "gfffffffffffw", ".wwwwwwwwwwww",
+};
+
+template <size_t N, size_t C>
+constexpr TResourceBitmap Make(std::string_view Name, const char* const (&Rows)[N], const TResourceColor (&Colors)[C]) {
+  return {Name, static_cast<int>(std::string_view(Rows[0]).size()), static_cast<int>(N), Rows, Colors,
+          static_cast<int>(C)};
+}
+
+const TResourceBitmap kBitmaps[] = {
+    Make("SortUp", kSortUp, kSortColors),
+    Make("SortDown", kSortDown, kSortColors),
+    Make("FilterUp", kFilterUp, kFilterColors),
+    Make("FilterDown", kFilterDown, kFilterColors),
+    Make("FilteredUp", kFilteredUp, kFilterColors),
+    Make("FilteredDown", kFilteredDown, kFilterColors),
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+const TResourceBitmap* FindResourceBitmap(std::string_view Name) {
+  for (const TResourceBitmap& b : kBitmaps)
+    if (SameName(b.Name, Name)) return &b;
+  return nullptr;
+}
+
+}  // namespace kelbox

@@ -1,0 +1,217 @@
+// The LZW decoder and both encoders: code streams checked byte by byte on
+// small cases, round trips over sizes, colour depths and interlacing, and
+// the decoder's defences against damaged or crafted streams.
+#include <gtest/gtest.h>
+
+#include "GifTestUtil.h"
+#include "content/gif/GIFCoder.h"
+
+namespace kelbox {
+namespace {
+
+using giftest::Bytes;
+
+std::vector<Byte> Encode(bool rle, int bpp, int w, int h, bool interlace, const std::vector<Byte>& px, int maxColor) {
+  TMemoryStream ms;
+  std::unique_ptr<TGIFEncoder> enc;
+  if (rle) enc = std::make_unique<TRLEEncoder>();
+  else enc = std::make_unique<TLZWEncoder>();
+  enc->Compress(&ms, bpp, w, h, interlace, px.data(), maxColor);
+  return Bytes(ms);
+}
+
+struct Decoded {
+  std::vector<Byte> Pixels;
+  std::vector<String> Warnings;
+  int64_t EndPosition = 0;
+};
+
+Decoded Decode(const std::vector<Byte>& code, int w, int h, bool interlace, Byte fill = 0) {
+  TMemoryStream ms;
+  ms.WriteBuffer(code.data(), static_cast<int64_t>(code.size()));
+  ms.SetPosition(0);
+  Decoded d;
+  d.Pixels.assign(size_t(w) * h, fill);
+  GIFDecompress(&ms, d.Pixels.data(), w, h, interlace, [&](TGIFSeverity, const String& m) { d.Warnings.push_back(m); });
+  d.EndPosition = ms.GetPosition();
+  return d;
+}
+
+// Counts the codes of a stream by decoding its bit layout the GIF way.
+int CountCodes(const std::vector<Byte>& code) {
+  std::vector<Byte> data;
+  size_t p = 1;
+  while (p < code.size() && code[p] != 0) {
+    const size_t n = code[p];
+    data.insert(data.end(), code.begin() + long(p) + 1, code.begin() + long(p + 1 + n));
+    p += n + 1;
+  }
+  const int min = code[0], clear = 1 << min, eof = clear + 1;
+  int size = min + 1, free = clear + 2, codes = 0, bitpos = 0;
+  bool first = true;
+  for (;;) {
+    if (bitpos + size > int(data.size()) * 8) break;
+    int c = 0;
+    for (int b = 0; b < size; ++b, ++bitpos) c |= ((data[size_t(bitpos / 8)] >> (bitpos % 8)) & 1) << b;
+    ++codes;
+    if (c == eof) break;
+    if (c == clear) {
+      size = min + 1;
+      free = clear + 2;
+      first = true;
+      continue;
+    }
+    if (!first && free < 4096) {
+      ++free;
+      if (free == (1 << size) && size < 12) ++size;
+    }
+    first = false;
+  }
+  return codes;
+}
+
+TEST(GifCoder, OnePixelOfTwoColoursIsTheSmallestStream) {
+  // code size 2 (never 1), clear (4), pixel 1, end (5) at 3 bits: 100 001 101
+  // packed lowest bit first = 0x4C 0x01, one sub-block, terminator
+  const std::vector<Byte> expect = {0x02, 0x02, 0x4C, 0x01, 0x00};
+  EXPECT_EQ(Encode(false, 1, 1, 1, false, {1}, 2), expect);
+  EXPECT_EQ(Encode(true, 1, 1, 1, false, {1}, 2), expect);
+}
+
+TEST(GifCoder, PixelOutsideTheMapIsRefused) {
+  for (bool rle : {false, true}) {
+    try {
+      Encode(rle, 2, 4, 1, false, {0, 1, 3, 2}, 3);
+      FAIL() << "no exception";
+    } catch (const GIFException& e) {
+      EXPECT_EQ(e.Message(), u"Color not in color table");
+    }
+  }
+}
+
+TEST(GifCoder, RoundTripsOverSizesDepthsAndInterlace) {
+  struct Case {
+    int W, H, Bpp;
+    bool Interlace, Random;
+  } cases[] = {
+      {1, 1, 1, false, true},     {7, 3, 2, false, true},     {64, 64, 8, false, true},  {300, 200, 8, false, false},
+      {33, 17, 4, true, true},    {640, 480, 8, false, true}, {256, 1, 8, false, false}, {1, 300, 3, true, false},
+      {500, 500, 1, false, true}, {97, 61, 5, true, false},
+  };
+  for (const Case& c : cases)
+    for (bool rle : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " bpp " << c.Bpp << (rle ? " rle" : " lzw")
+                                      << (c.Interlace ? " interlaced" : ""));
+      const int colors = 1 << c.Bpp;
+      const auto px = c.Random ? giftest::RandomPixels(size_t(c.W) * c.H, colors, unsigned(c.W * 31 + c.H))
+                               : giftest::PicturePixels(c.W, c.H, colors);
+      const auto code = Encode(rle, c.Bpp, c.W, c.H, c.Interlace, px, colors);
+      const Decoded d = Decode(code, c.W, c.H, c.Interlace);
+      EXPECT_EQ(d.Pixels, px);
+      EXPECT_TRUE(d.Warnings.empty());
+      EXPECT_EQ(d.EndPosition, int64_t(code.size()));
+    }
+}
+
+TEST(GifCoder, InterlacedFramesPlaceEveryRowOnce) {
+  for (int h = 1; h <= 9; ++h) {
+    std::vector<Byte> px(size_t(3) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < 3; ++x) px[size_t(y) * 3 + x] = static_cast<Byte>(y);
+    const auto code = Encode(false, 4, 3, h, true, px, 16);
+    EXPECT_EQ(Decode(code, 3, h, true).Pixels, px) << "height " << h;
+    // the coded order is the pass order: rows 0, 8; 4; 2, 6; 1, 3, 5, 7
+    const auto flat = Decode(code, 3, h, false).Pixels;
+    std::vector<int> order;
+    for (int start : {0, 4, 2, 1})
+      for (int y = start; y < h; y += (start == 0 || start == 4) ? 8 : start == 2 ? 4 : 2) order.push_back(y);
+    for (int k = 0; k < h; ++k) EXPECT_EQ(flat[size_t(k) * 3], order[size_t(k)]) << "height " << h;
+  }
+}
+
+TEST(GifCoder, FullTableIsFollowedByAClearAndTheInitialCodeSize) {
+  const auto px = giftest::RandomPixels(200000, 256, 7);
+  const auto code = Encode(false, 8, 500, 400, false, px, 256);
+  EXPECT_EQ(Decode(code, 500, 400, false).Pixels, px);
+  // giflib reads the same stream
+  TGIFImage img;
+  auto pal = giftest::Palette(256);
+  img.GetColorMap()->ImportColorMap(pal.data(), 256);
+  giftest::AddFrame(img, 0, 0, 500, 400, px);
+  const auto o = giftest::GiflibDecode(giftest::SaveBytes(img));
+  ASSERT_EQ(o.Frames.size(), 1u);
+  EXPECT_EQ(o.Frames[0].Pixels, px);
+}
+
+TEST(GifCoder, RunLengthStreamsAreShortForRunsAndLiteralForNoise) {
+  const std::vector<Byte> same(10000, 5);
+  const auto runs = Encode(true, 8, 100, 100, false, same, 256);
+  EXPECT_LT(CountCodes(runs), 400);
+  EXPECT_EQ(Decode(runs, 100, 100, false).Pixels, same);
+  std::vector<Byte> alternating(10000);
+  for (size_t i = 0; i < alternating.size(); ++i) alternating[i] = static_cast<Byte>(i % 2);
+  const auto lit = Encode(true, 1, 100, 100, false, alternating, 2);
+  // one literal per pixel, plus the clears that keep the codes short
+  EXPECT_GE(CountCodes(lit), 10000);
+  EXPECT_EQ(Decode(lit, 100, 100, false).Pixels, alternating);
+}
+
+TEST(GifCoder, HashProbingReachesEverySlot) {
+  // Every key of the 20-bit key space whose home slot is one of three
+  // slots: each group probes along one chain, which must not run dry.
+  THashTable t;
+  std::vector<int32_t> keys;
+  for (int32_t k = 0; k < (1 << 20); ++k) {
+    const int32_t home = ((k >> 4) ^ k) % THashTable::HashSize;
+    if (home == 0 || home == 4004 || home == 8008) keys.push_back(k);
+  }
+  ASSERT_GT(keys.size(), 300u);
+  for (size_t i = 0; i < keys.size(); ++i) t.Insert(keys[i], static_cast<int32_t>(i));
+  for (size_t i = 0; i < keys.size(); ++i) ASSERT_EQ(t.Lookup(keys[i]), static_cast<int32_t>(i));
+  EXPECT_EQ(t.Lookup(1), -1);
+  t.Clear();
+  EXPECT_EQ(t.Lookup(keys[0]), -1);
+}
+
+TEST(GifCoder, DecoderRefusesCrafted) {
+  struct Case {
+    const char* Name;
+    std::vector<Byte> Code;
+  } cases[] = {
+      {"code size 1", {0x01, 0x01, 0x00, 0x00}},
+      {"code size 12", {0x0C, 0x01, 0x00, 0x00}},
+      {"code size 255", {0xFF, 0x01, 0x00, 0x00}},
+      // clear (4), then code 7 while the next free code is 6
+      {"code beyond table", {0x02, 0x02, 0xCC, 0x01, 0x00}},
+      // clear, then a string code as first code
+      {"string code first", {0x02, 0x01, 0x34, 0x00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_THROW(Decode(c.Code, 4, 4, false), GIFException);
+  }
+}
+
+TEST(GifCoder, DamagedStreamsWarnAndKeepTheFill) {
+  const auto px = giftest::PicturePixels(40, 40, 16);
+  auto code = Encode(false, 4, 40, 40, false, px, 16);
+  // cut inside the first sub-block
+  std::vector<Byte> cut(code.begin(), code.begin() + 20);
+  const Decoded d = Decode(cut, 40, 40, false, 9);
+  ASSERT_FALSE(d.Warnings.empty());
+  EXPECT_EQ(d.Warnings[0], u"Premature end of data");
+  EXPECT_EQ(d.Pixels.back(), 9);
+  EXPECT_EQ(d.Pixels[0], px[0]);
+  // an end code followed by more sub-blocks: the stream ends after the terminator
+  auto extra = code;
+  extra.pop_back();
+  extra.insert(extra.end(), {3, 1, 2, 3, 0});
+  const Decoded e = Decode(extra, 40, 40, false);
+  EXPECT_EQ(e.Pixels, px);
+  EXPECT_EQ(e.EndPosition, int64_t(extra.size()));
+  // nothing but the code size byte
+  EXPECT_EQ(Decode({0x04}, 2, 2, false, 3).Pixels, std::vector<Byte>(4, 3));
+}
+
+}  // namespace
+}  // namespace kelbox

@@ -1,0 +1,429 @@
+// Colour maps, the header, frames, extensions and the image object: their
+// rules on edges, the defences of the reader, and the image as a graphic
+// (picture registry, clipboard, bitmap, drawing).
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "GifTestUtil.h"
+#include "platform/controls/Clipboard.h"
+#include "platform/graphics/Picture.h"
+
+namespace kelbox {
+namespace {
+
+using namespace giftest;
+
+struct WarningLog {
+  std::vector<String> Items;
+  explicit WarningLog(TGIFImage& img) {
+    img.SetOnWarning([this](TObject*, TGIFSeverity, const String& m) { Items.push_back(m); });
+  }
+};
+
+String MessageOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return u"(no exception)";
+}
+
+TEST(GifColorMap, CapacityGrowsInSteps) {
+  const std::pair<int, int> cases[] = {{1, 16}, {16, 16}, {17, 32}, {33, 64}, {300, 256}};
+  for (auto [ask, got] : cases) {
+    TGIFImage img;
+    img.GetColorMap()->SetCapacity(ask);
+    EXPECT_EQ(img.GetColorMap()->GetCapacity(), got) << ask;
+  }
+}
+
+TEST(GifColorMap, IndexOfSearchesByOrder) {
+  TGIFImage img;
+  TGIFColorMap* m = img.GetColorMap();
+  for (int i = 0; i < 9; ++i) m->Add(i == 2 || i == 7 ? clRed : TColor(i * 100));
+  EXPECT_EQ(m->IndexOf(clRed), 7);
+  m->SetOptimized(true);
+  EXPECT_EQ(m->IndexOf(clRed), 2);
+  EXPECT_EQ(m->IndexOf(clAqua), -1);
+}
+
+TEST(GifColorMap, StoredTableHasThePowerOfTwoSize) {
+  const std::pair<int, int64_t> cases[] = {{0, 0}, {1, 6}, {2, 6}, {5, 24}, {200, 768}};
+  for (auto [count, bytes] : cases) {
+    TGIFImage img;
+    const auto pal = Palette(count);
+    img.GetColorMap()->ImportColorMap(pal.data(), count);
+    TMemoryStream ms;
+    img.GetColorMap()->SaveToStream(&ms);
+    EXPECT_EQ(ms.GetSize(), bytes) << count;
+    if (count == 5) {
+      EXPECT_EQ(std::vector<Byte>(ms.Memory() + 15, ms.Memory() + 24), std::vector<Byte>(9, 0));
+    }
+  }
+}
+
+TEST(GifColorMap, BadIndexesWarnOrRaise) {
+  TGIFImage img;
+  WarningLog log(img);
+  TGIFColorMap* m = img.GetColorMap();
+  EXPECT_EQ(MessageOf([&] { m->GetColor(3); }), u"Color table is empty");
+  EXPECT_EQ(log.Items, std::vector<String>{u"Invalid color index"});
+  m->Add(clRed);
+  m->Add(clLime);
+  EXPECT_EQ(m->GetColor(300), clRed);
+  EXPECT_EQ(MessageOf([&] { m->Delete(2); }), u"Invalid color index");
+  EXPECT_EQ(MessageOf([&] { m->SetColor(-1, clRed); }), u"Invalid color index");
+  for (int i = 2; i < 256; ++i) m->Add(TColor(i));
+  EXPECT_EQ(MessageOf([&] { m->Add(clBlue); }), u"Color table overflow");
+}
+
+std::vector<Byte> SmallGif() {
+  TGIFImage img;
+  const auto pal = Palette(4);
+  img.GetColorMap()->ImportColorMap(pal.data(), 4);
+  AddFrame(img, 0, 0, 3, 2, {0, 1, 2, 3, 2, 1});
+  return SaveBytes(img);
+}
+
+TEST(GifHeader, SignatureMayFollowFourBytes) {
+  const auto gif = SmallGif();
+  for (int prefix : {0, 4, 5}) {
+    std::vector<Byte> data(size_t(prefix), 'x');
+    data.insert(data.end(), gif.begin(), gif.end());
+    TGIFImage img;
+    if (prefix == 5) {
+      EXPECT_EQ(MessageOf([&] { LoadBytes(img, data); }), u"Invalid GIF signature");
+    } else {
+      LoadBytes(img, data);
+      EXPECT_EQ(img.GetImages()->Count(), 1) << prefix;
+    }
+  }
+  auto odd = gif;
+  odd[3] = '8', odd[4] = '8', odd[5] = 'z';
+  TGIFImage img;
+  LoadBytes(img, odd);
+  EXPECT_EQ(img.GetImages()->Images(0)->GetPixel(2, 1), 1);
+}
+
+TEST(GifHeader, BackgroundIndexOutsideTheMapWarns) {
+  TGIFImage img;
+  WarningLog log(img);
+  const auto pal = Palette(4);
+  img.GetColorMap()->ImportColorMap(pal.data(), 4);
+  img.SetBackgroundColorIndex(9);
+  EXPECT_EQ(img.GetBackgroundColorIndex(), 0);
+  EXPECT_EQ(log.Items, std::vector<String>{u"Invalid color index"});
+}
+
+TEST(GifFrame, GeometryGrowsTheScreen) {
+  TGIFImage img;
+  WarningLog log(img);
+  auto* f = new TGIFSubImage(&img);
+  img.GetImages()->Add(f);
+  f->DoSetBounds(0, 0, 10, 5);
+  EXPECT_TRUE(log.Items.empty());
+  EXPECT_EQ(img.GetWidth(), 10);
+  f->SetWidth(20);
+  EXPECT_EQ(log.Items,
+            (std::vector<String>{u"Image width too small for contained frames", u"Image exceeds Logical Screen size"}));
+  const TRect r = f->GetBoundsRect();
+  f->SetBoundsRect(r);
+  EXPECT_EQ(f->GetBoundsRect(), r);
+  for (auto [x, y] : {std::pair{-1, 0}, {20, 0}, {0, 5}, {0, -1}})
+    EXPECT_EQ(MessageOf([&] { f->GetPixel(x, y); }), u"Invalid pixel coordinates");
+  EXPECT_EQ(MessageOf([&] { img.SetWidth(19); }), u"Image width too small for contained frames");
+  img.SetWidth(20);
+  EXPECT_EQ(MessageOf([&] { img.SetHeight(4); }), u"Image height too small for contained frames");
+}
+
+TEST(GifFrame, HugeDescriptorIsRefusedBeforeAllocation) {
+  auto gif = SmallGif();
+  // header 13 + table 12: the descriptor follows; make it 65535 x 65535
+  const size_t d = 13 + 12;
+  ASSERT_EQ(gif[d], ',');
+  for (size_t k : {d + 5, d + 6, d + 7, d + 8}) gif[k] = 0xFF;
+  TGIFImage img;
+  EXPECT_EQ(MessageOf([&] { LoadBytes(img, gif); }), u"Image is too large");
+}
+
+TEST(GifFrame, ZeroSizeDescriptorTakesTheScreen) {
+  auto gif = SmallGif();
+  const size_t d = 13 + 12;
+  gif[d + 5] = gif[d + 6] = 0;  // width 0
+  TGIFImage img;
+  WarningLog log(img);
+  LoadBytes(img, gif);
+  ASSERT_EQ(img.GetImages()->Count(), 1);
+  EXPECT_EQ(img.GetImages()->Images(0)->GetWidth(), 3);
+  EXPECT_NE(std::find(log.Items.begin(), log.Items.end(), u"Image exceeds Logical Screen size"), log.Items.end());
+}
+
+TEST(GifFrame, CropKeepsTheOpaqueArea) {
+  TGIFImage img;
+  const auto pal = Palette(4);
+  img.GetColorMap()->ImportColorMap(pal.data(), 4);
+  std::vector<Byte> px(6 * 5, 3);
+  px[1 * 6 + 2] = 1;
+  px[3 * 6 + 4] = 2;
+  auto* f = AddFrame(img, 10, 20, 6, 5, px);
+  AddGCE(f, 0, dmNone, 3);
+  f->Crop();
+  EXPECT_EQ(f->GetBoundsRect(), (TRect{12, 21, 15, 24}));
+  EXPECT_EQ(f->GetPixel(0, 0), 1);
+  EXPECT_EQ(f->GetPixel(2, 2), 2);
+  EXPECT_EQ(f->GetPixel(1, 1), 3);
+  auto* g = AddFrame(img, 0, 0, 2, 2, {3, 3, 3, 3});
+  AddGCE(g, 0, dmNone, 3);
+  g->Crop();
+  EXPECT_TRUE(g->GetEmpty());
+}
+
+TEST(GifFrame, LocalMapFramesAreWrittenNonInterlaced) {
+  TGIFImage img;
+  const auto local = Palette(4);
+  auto* f = AddFrame(img, 0, 0, 4, 9, RandomPixels(36, 4, 1), &local);
+  f->SetInterlaced(true);
+  TGIFImage back;
+  LoadBytes(back, SaveBytes(img));
+  EXPECT_FALSE(back.GetImages()->Images(0)->GetInterlaced());
+  EXPECT_EQ(std::vector<Byte>(back.GetImages()->Images(0)->GetData(), back.GetImages()->Images(0)->GetData() + 36),
+            std::vector<Byte>(f->GetData(), f->GetData() + 36));
+}
+
+TEST(GifExtensions, UnknownBlocksAreKeptAndWrittenBack) {
+  auto gif = SmallGif();
+  // a block of label 0x99 and a short application block before the frame
+  const std::vector<Byte> blocks = {'!', 0x99, 3, 'a', 'b', 'c', 0, '!', 0xFF, 2, 'z', 'y', 0};
+  gif.insert(gif.begin() + 25, blocks.begin(), blocks.end());
+  TGIFImage img;
+  LoadBytes(img, gif);
+  ASSERT_EQ(img.GetImages()->Count(), 1);
+  EXPECT_EQ(img.GetImages()->Images(0)->GetExtensions()->Count(), 2);
+  const auto again = SaveBytes(img);
+  EXPECT_NE(std::search(again.begin(), again.end(), blocks.begin(), blocks.end()), again.end());
+  EXPECT_EQ(std::string(again.begin(), again.begin() + 6), "GIF89a");
+}
+
+TEST(GifExtensions, GraphicControlBlockOfOtherSizeIsSkippedWhole) {
+  auto gif = SmallGif();
+  // a control block announcing 6 bytes, then an extra sub-block
+  const std::vector<Byte> gce = {'!', 0xF9, 6, 0x05, 10, 0, 2, 0xAA, 0xBB, 2, 1, 2, 0};
+  gif.insert(gif.begin() + 25, gce.begin(), gce.end());
+  TGIFImage img;
+  LoadBytes(img, gif);
+  ASSERT_EQ(img.GetImages()->Count(), 1);
+  auto* g = img.GetImages()->Images(0)->GetGraphicControlExtension();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->GetDelay(), 10);
+  EXPECT_TRUE(g->GetTransparent());
+  EXPECT_EQ(g->GetDisposal(), dmNoDisposal);
+  EXPECT_EQ(img.GetImages()->Images(0)->GetPixel(2, 1), 1);
+}
+
+TEST(GifExtensions, LoopBlockReadsItsSubBlocks) {
+  struct Case {
+    std::vector<Byte> Data;
+    int Loops;
+    bool Fails;
+  } cases[] = {
+      {{3, 1, 5, 0, 0}, 5, false},
+      {{5, 2, 1, 0, 0, 0, 3, 1, 9, 1, 0}, 0x109, false},
+      {{2, 1, 5, 0}, 0, true},
+      {{4, 7, 1, 2, 3, 0}, 0, false},  // other identifiers are skipped
+  };
+  for (const Case& c : cases) {
+    std::vector<Byte> ext = {'!', 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    ext.insert(ext.end(), c.Data.begin(), c.Data.end());
+    auto gif = SmallGif();
+    gif.insert(gif.begin() + 25, ext.begin(), ext.end());
+    TGIFImage img;
+    if (c.Fails) {
+      EXPECT_EQ(MessageOf([&] { LoadBytes(img, gif); }), u"Invalid GIF data");
+      continue;
+    }
+    LoadBytes(img, gif);
+    auto* loop = dynamic_cast<TGIFAppExtNSLoop*>(img.GetImages()->Images(0)->GetExtensions()->Items(0));
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->GetLoops(), c.Loops);
+  }
+}
+
+TEST(GifImage, ReaderToleratesPaddingAndAMissingTrailer) {
+  auto gif = SmallGif();
+  ASSERT_EQ(gif.back(), ';');
+  gif.insert(gif.end() - 1, {0, 0, 0});
+  TGIFImage img;
+  LoadBytes(img, gif);
+  EXPECT_EQ(img.GetImages()->Count(), 1);
+  gif.resize(gif.size() - 4);
+  TGIFImage cut;
+  WarningLog log(cut);
+  LoadBytes(cut, gif);
+  EXPECT_EQ(cut.GetImages()->Count(), 1);
+  EXPECT_TRUE(log.Items.empty());
+}
+
+TEST(GifImage, FailedLoadPutsTheStreamBack) {
+  auto gif = SmallGif();
+  gif.resize(20);
+  TMemoryStream ms;
+  ms.WriteBuffer("abc", 3);
+  ms.WriteBuffer(gif.data(), static_cast<int64_t>(gif.size()));
+  ms.SetPosition(3);
+  TGIFImage img;
+  EXPECT_THROW(img.LoadFromStream(&ms), GIFException);
+  EXPECT_EQ(ms.GetPosition(), 3);
+}
+
+TEST(GifImage, SettingsAndTheirLimits) {
+  TGIFImage img;
+  EXPECT_EQ(MessageOf([&] { img.SetReductionBits(2); }), u"Invalid Bits Per Pixel value");
+  EXPECT_EQ(MessageOf([&] { img.SetReductionBits(9); }), u"Invalid Bits Per Pixel value");
+  img.SetReductionBits(3);
+  img.SetReductionBits(8);
+  EXPECT_EQ(img.GetReductionBits(), 8);
+  img.SetAnimationSpeed(-5);
+  EXPECT_EQ(img.GetAnimationSpeed(), 0);
+  img.SetAnimationSpeed(5000);
+  EXPECT_EQ(img.GetAnimationSpeed(), 1000);
+  TGIFImage other;
+  EXPECT_FALSE(img.Equals(&other));
+  EXPECT_TRUE(img.Equals(&img));
+  EXPECT_EQ(MessageOf([&] { SaveBytes(img); }), u"Unsupported GIF version");
+  EXPECT_EQ(MessageOf([&] { img.Add(nullptr); }), u"Object type not supported for operation");
+}
+
+TEST(GifImage, PaletteOfAnImageWithoutColourTablesRaises) {
+  TGIFImage img;
+  img.SetDrawOptions(img.GetDrawOptions() & ~GIFOption(goDither));
+  AddFrame(img, 0, 0, 2, 2, {0, 0, 0, 0});
+  EXPECT_EQ(MessageOf([&] { img.GetPalette(); }), u"No global or local color table defined");
+}
+
+TEST(GifImage, AssignCopiesFramesButKeepsOwnSettings) {
+  TGIFImage src;
+  const auto pal = Palette(4);
+  src.GetColorMap()->ImportColorMap(pal.data(), 4);
+  AddGCE(AddFrame(src, 0, 0, 3, 2, {0, 1, 2, 3, 2, 1}), 7, dmBackground, 1);
+  src.SetReductionBits(4);
+  src.SetCompression(gcRLE);
+  TGIFImage dst;
+  dst.Assign(&src);
+  EXPECT_EQ(dst.GetReductionBits(), 8);
+  EXPECT_EQ(dst.GetCompression(), gcLZW);
+  EXPECT_EQ(SaveBytes(dst), SaveBytes(src));
+  ASSERT_EQ(dst.GetImages()->Count(), 1);
+  EXPECT_EQ(dst.GetImages()->Images(0)->GetGraphicControlExtension()->GetDelay(), 7);
+  EXPECT_TRUE(dst.GetIsTransparent());
+}
+
+TEST(GifImage, VersionIsTheHighestNeeded) {
+  TGIFImage img;
+  const auto pal = Palette(4);
+  img.GetColorMap()->ImportColorMap(pal.data(), 4);
+  AddFrame(img, 0, 0, 1, 1, {0});
+  EXPECT_EQ(img.GetVersion(), gv87a);
+  img.SetAspectRatio(49);
+  EXPECT_EQ(img.GetVersion(), gv89a);
+  img.SetAspectRatio(0);
+  AddGCE(AddFrame(img, 0, 0, 1, 1, {1}), 1, dmNone);
+  EXPECT_EQ(img.GetVersion(), gv89a);
+}
+
+TEST(GifImage, RegisteredWithPicturesAndTheClipboard) {
+  EXPECT_EQ(TPicture::FileFormatClass(u".GIF"), GraphicClassOf<TGIFImage>());
+  const auto path = TempDir() / "picture.gif";
+  WriteFile(path, SmallGif());
+  TPicture pic;
+  pic.LoadFromFile(Utf8ToString(path.string()));
+  ASSERT_NE(dynamic_cast<TGIFImage*>(pic.GetGraphic()), nullptr);
+  EXPECT_EQ(pic.GetWidth(), 3);
+
+  TGIFImage img;
+  LoadBytes(img, SmallGif());
+  Word format = 0;
+  uintptr_t data = 0;
+  HPALETTE pal = nullptr;
+  img.SaveToClipboardFormat(format, data, pal);
+  EXPECT_EQ(format, CF_GIF());
+  EXPECT_EQ(GetClipboardFormatName(CF_GIF()), u"GIF Image");
+  Clipboard()->SetAsHandle(format, reinterpret_cast<HANDLE>(data));
+  // other programs see a GIF picture
+  const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(md, nullptr);
+  EXPECT_TRUE(md->hasFormat(QStringLiteral("image/gif")));
+  Clipboard()->Open();
+  ASSERT_TRUE(IsClipboardFormatAvailable(CF_GIF()));
+  TGIFImage back;
+  back.LoadFromClipboardFormat(static_cast<Word>(CF_GIF()), 0, nullptr);
+  Clipboard()->Close();
+  EXPECT_EQ(SaveBytes(back), SmallGif());
+  EXPECT_THROW(back.LoadFromClipboardFormat(CF_TEXT, 0, nullptr), GIFException);
+}
+
+TEST(GifImage, BitmapAndTransparentDrawing) {
+  TGIFImage img;
+  img.SetDrawOptions(img.GetDrawOptions() & ~GIFOption(goDither));
+  const std::vector<TGIFColor> pal = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+  img.GetColorMap()->ImportColorMap(pal.data(), 4);
+  AddGCE(AddFrame(img, 0, 0, 3, 2, {0, 1, 2, 3, 3, 1}), 0, dmNone, 3);
+  TBitmap* bmp = img.GetBitmap();
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_EQ(bmp->GetWidth(), 3);
+  const QImage px = bmp->GetImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(px.pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(px.pixel(2, 0) & 0xFFFFFF, 0x0000FFu);
+  // drawn on white: the transparent pixels keep the white
+  TBitmap target;
+  target.SetPixelFormat(pf24bit);
+  target.SetSize(3, 2);
+  target.GetCanvas()->GetBrush()->SetColor(clWhite);
+  target.GetCanvas()->FillRect(TRect{0, 0, 3, 2});
+  img.Draw(target.GetCanvas(), TRect{0, 0, 3, 2});
+  const QImage out = target.GetImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(out.pixel(1, 0) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(out.pixel(0, 1) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(out.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(out.pixel(2, 1) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST(GifImage, TrueColourBitmapBecomesAFrame) {
+  TBitmap src;
+  src.SetPixelFormat(pf24bit);
+  src.SetSize(30, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x) {
+      Byte* p = static_cast<Byte*>(src.GetScanLine(y)) + 3 * x;
+      p[0] = Byte(x * 8);  // blue
+      p[1] = Byte(y * 12);
+      p[2] = 200;
+    }
+  for (TColorReduction r : {rmNone, rmNetscape, rmQuantize}) {
+    SCOPED_TRACE(int(r));
+    TGIFImage img;
+    img.SetColorReduction(r);
+    if (r == rmNone) {
+      // 600 colours do not fit one table
+      EXPECT_EQ(MessageOf([&] { img.Assign(&src); }), u"Color table overflow");
+      continue;
+    }
+    img.Assign(&src);
+    ASSERT_EQ(img.GetImages()->Count(), 1);
+    TGIFSubImage* f = img.GetImages()->Images(0);
+    EXPECT_EQ(f->GetWidth(), 30);
+    EXPECT_LE(f->GetColorMap()->GetCount(), 256);
+    const TGIFColor c = f->GetColorMap()->Entry(f->GetPixel(29, 19));
+    EXPECT_NEAR(c.Red, 200, 51);  // the web cube steps by 51
+    EXPECT_NEAR(c.Blue, 232, 51);
+    TGIFImage back;
+    LoadBytes(back, SaveBytes(img));
+    EXPECT_EQ(back.GetImages()->Images(0)->GetPixel(29, 19), f->GetPixel(29, 19));
+  }
+}
+
+}  // namespace
+}  // namespace kelbox

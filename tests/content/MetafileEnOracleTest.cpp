@@ -1,0 +1,211 @@
+// Metafiles written here open elsewhere, and metafiles written elsewhere
+// open here: LibreOffice Draw turns ours into pictures that match what we
+// draw, libemf2svg and libwmf read ours, and LibreOffice's own EMF and WMF
+// play here. Each check is skipped with a message when its converter is
+// not installed.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "content/metafile/MetafileEn.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/Streams.h"
+
+namespace kelbox::test {
+namespace {
+
+constexpr int W = 200, H = 100;
+
+// Four coloured blocks, a thick black bar and a dashed frame.
+void Scene(TCanvas* c) {
+  const struct {
+    TRect r;
+    TColor color;
+  } blocks[] = {{{0, 0, 100, 50}, RGB(255, 0, 0)},
+                {{100, 0, 200, 50}, RGB(0, 0, 255)},
+                {{0, 50, 100, 100}, RGB(0, 160, 0)},
+                {{100, 50, 200, 100}, RGB(255, 200, 0)}};
+  for (const auto& b : blocks) {
+    c->GetBrush()->SetColor(b.color);
+    c->FillRect(b.r);
+  }
+  c->GetPen()->SetColor(clBlack);
+  c->GetPen()->SetWidth(6);
+  c->MoveTo(20, 75);
+  c->LineTo(180, 75);
+  c->GetPen()->SetWidth(1);
+  c->GetPen()->SetStyle(psDash);
+  c->GetBrush()->SetStyle(bsClear);
+  c->Rectangle(TRect{10, 10, 190, 90});
+}
+
+std::unique_ptr<TMetafileEn> Recorded() {
+  auto mf = std::make_unique<TMetafileEn>();
+  mf->SetSize(W, H);
+  {
+    TMetafileCanvasEn canvas(mf.get(), nullptr);
+    Scene(&canvas);
+  }
+  return mf;
+}
+
+QImage Ours() {
+  TBitmap bmp;
+  bmp.SetSize(W, H);
+  Scene(bmp.GetCanvas());
+  return GetDCImage(bmp.GetCanvas()->GetHandle())->copy();
+}
+
+// Points well inside the blocks and on the bar, away from every edge.
+const QPoint kProbes[] = {{40, 30}, {70, 20},  {140, 30}, {170, 20}, {40, 60},
+                          {60, 88}, {140, 60}, {160, 88}, {60, 75},  {140, 75}};
+
+bool Near(QRgb a, QRgb b, int tolerance = 48) {
+  return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+         std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Compares another program's picture of the scene with ours at the probes,
+// after cutting it to what is not white (a converter may place the picture
+// on a page) and scaling that to our size.
+void ExpectMatches(const QImage& theirs, const QImage& ours, const char* what, bool crop = true) {
+  ASSERT_FALSE(theirs.isNull()) << what;
+  const QImage rgb = theirs.convertToFormat(QImage::Format_RGB32);
+  QRect box = crop ? QRect() : rgb.rect();
+  for (int y = 0; crop && y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x)
+      if ((rgb.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) box |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(box.isEmpty()) << what << ": a blank picture";
+  const QImage scaled = rgb.copy(box).scaled(ours.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  for (const QPoint& p : kProbes)
+    EXPECT_TRUE(Near(scaled.pixel(p), ours.pixel(p)))
+        << what << " at " << p.x() << "," << p.y() << ": " << std::hex << scaled.pixel(p) << " vs " << ours.pixel(p);
+}
+
+QString Soffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
+
+// Converts files in dir with LibreOffice (its own profile, so parallel runs
+// do not meet).
+bool Convert(const QString& to, const QStringList& files, const QTemporaryDir& dir) {
+  QProcess p;
+  QStringList args{QStringLiteral("-env:UserInstallation=file://") + dir.path() + QStringLiteral("/profile"),
+                   QStringLiteral("--headless"),
+                   QStringLiteral("--convert-to"),
+                   to,
+                   QStringLiteral("--outdir"),
+                   dir.path()};
+  args += files;
+  p.start(Soffice(), args);
+  return p.waitForFinished(180000) && p.exitCode() == 0;
+}
+
+String Path(const QTemporaryDir& dir, const char* name) {
+  return dir.filePath(QString::fromLatin1(name)).toStdU16String();
+}
+
+TEST(MetafileOracle, LibreOfficeDrawsOurEnhancedAndWindowsMetafilesAsWeDo) {
+  if (Soffice().isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  QTemporaryDir dir;
+  auto mf = Recorded();
+  mf->SaveToFile(Path(dir, "ours.emf"));
+  mf->SaveToFile(Path(dir, "ours.wmf"));
+  ASSERT_TRUE(Convert(QStringLiteral("png"), {dir.filePath("ours.emf")}, dir));
+  ExpectMatches(QImage(dir.filePath("ours.png")), Ours(), "EMF");
+  QFile::remove(dir.filePath("ours.png"));
+  ASSERT_TRUE(Convert(QStringLiteral("png"), {dir.filePath("ours.wmf")}, dir));
+  ExpectMatches(QImage(dir.filePath("ours.png")), Ours(), "WMF");
+}
+
+TEST(MetafileOracle, LibreOfficeMetafilesPlayHere) {
+  if (Soffice().isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  QTemporaryDir dir;
+  QFile svg(dir.filePath("theirs.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+  svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">
+<rect x="0" y="0" width="100" height="50" fill="#ff0000"/><rect x="100" y="0" width="100" height="50" fill="#0000ff"/>
+<rect x="0" y="50" width="100" height="50" fill="#00a000"/><rect x="100" y="50" width="100" height="50" fill="#ffc800"/>
+<rect x="20" y="72" width="160" height="6" fill="#000000"/></svg>)");
+  svg.close();
+  QImage want(W, H, QImage::Format_RGB32);
+  want.fill(Qt::white);
+  {
+    QPainter p(&want);
+    p.fillRect(0, 0, 100, 50, QColor(255, 0, 0));
+    p.fillRect(100, 0, 100, 50, QColor(0, 0, 255));
+    p.fillRect(0, 50, 100, 50, QColor(0, 160, 0));
+    p.fillRect(100, 50, 100, 50, QColor(255, 200, 0));
+    p.fillRect(20, 72, 160, 6, Qt::black);
+  }
+  for (const char* kind : {"emf", "wmf"}) {
+    ASSERT_TRUE(Convert(QString::fromLatin1(kind), {dir.filePath("theirs.svg")}, dir)) << kind;
+    TMetafileEn mf;
+    mf.LoadFromFile(Path(dir, (std::string("theirs.") + kind).c_str()));
+    ASSERT_FALSE(mf.GetEmpty()) << kind;
+    TBitmap bmp;
+    bmp.SetSize(W, H);
+    bmp.GetCanvas()->GetBrush()->SetColor(clWhite);
+    bmp.GetCanvas()->FillRect(TRect{0, 0, W, H});
+    bmp.GetCanvas()->StretchDraw(TRect{0, 0, W, H}, &mf);
+    ExpectMatches(GetDCImage(bmp.GetCanvas()->GetHandle())->copy(), want, kind, false);
+  }
+}
+
+// The colours of the scene as an SVG writes them: #rrggbb, or the nearest
+// colour name.
+void ExpectColours(QString svg, const char* what) {
+  svg = svg.toLower();
+  const char* spellings[][2] = {{"#ff0000", ":red"}, {"#0000ff", ":blue"}, {"#00a000", ":green"}, {"#ffc800", ":gold"}};
+  for (const auto& c : spellings)
+    EXPECT_TRUE(svg.contains(QString::fromLatin1(c[0])) || svg.contains(QString::fromLatin1(c[1])))
+        << what << " lacks " << c[0];
+}
+
+TEST(MetafileOracle, LibEmf2SvgReadsOurEnhancedMetafile) {
+  using Convert = int (*)(char*, size_t, char**, size_t*, void*);
+  void* lib = dlopen("libemf2svg.so", RTLD_NOW);
+  if (!lib) lib = dlopen("libemf2svg.so.1", RTLD_NOW);
+  if (!lib) GTEST_SKIP() << "libemf2svg is not installed";
+  auto convert = reinterpret_cast<Convert>(dlsym(lib, "emf2svg"));
+  ASSERT_NE(convert, nullptr);
+  auto mf = Recorded();
+  TMemoryStream s;
+  mf->SaveToStream(&s);
+  // The library's options: namespace, verbose, EMF+, delimiter, height, width.
+  struct {
+    char* nameSpace;
+    bool verbose, emfplus, svgDelimiter;
+    double imgHeight, imgWidth;
+  } options{const_cast<char*>(""), false, true, true, H, W};
+  char* out = nullptr;
+  size_t length = 0;
+  ASSERT_NE(convert(reinterpret_cast<char*>(s.Memory()), static_cast<size_t>(s.GetSize()), &out, &length, &options), 0);
+  ExpectColours(QString::fromUtf8(out, static_cast<qsizetype>(length)), "libemf2svg");
+  free(out);
+  dlclose(lib);
+}
+
+TEST(MetafileOracle, LibWmfReadsOurWindowsMetafile) {
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("wmf2svg"));
+  if (tool.isEmpty()) GTEST_SKIP() << "libwmf (wmf2svg) is not installed";
+  QTemporaryDir dir;
+  Recorded()->SaveToFile(Path(dir, "ours.wmf"));
+  QProcess p;
+  p.start(tool, {QStringLiteral("-o"), dir.filePath("ours.svg"), dir.filePath("ours.wmf")});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  QFile svg(dir.filePath("ours.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  ExpectColours(QString::fromUtf8(svg.readAll()), "libwmf");
+}
+
+}  // namespace
+}  // namespace kelbox::test
