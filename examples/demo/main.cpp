@@ -11,10 +11,18 @@
 //   kelbox_demo --check-screenshot FILE
 //                                    exits 0 when FILE is a picture of the
 //                                    two windows (not blank)
+//   kelbox_demo --edit-check         runs offscreen, edits the sheet with
+//                                    mouse and key events as a person would
+//                                    (click, type, Enter; click, type, Esc)
+//                                    and exits 0 when the cells show it
+// On the display the sheet is editable: click a cell and type, F2 or a
+// double click edits its text, Enter keeps the edit, Esc drops it.
 // With no display at all it behaves as with --screenshot kelbox-demo.png.
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -106,16 +114,49 @@ int CheckScreenshot(const char* file) {
   return 0;
 }
 
+// Clicks a cell of the grid, types Text and ends with Key, all through
+// the grid's widget as the window system would deliver them.
+void EditCell(TKelGrid* grid, Integer Row, Integer Col, const QString& Text, Qt::Key Key) {
+  QWidget* w = GetWindowWidget(grid->GetHandle());
+  const TRect r = grid->CellRect(Row, Col);
+  const QPointF at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  const QPointF global(w->mapToGlobal(at.toPoint()));
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+  ProcessMessages();
+  for (QChar c : Text) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(w, &key);
+    ProcessMessages();
+  }
+  QKeyEvent end(QEvent::KeyPress, Key, Qt::NoModifier, Key == Qt::Key_Return ? QStringLiteral("\r") : QString());
+  QCoreApplication::sendEvent(w, &end);
+  ProcessMessages();
+}
+
+int EditCheck(TKelGrid* grid) {
+  EditCell(grid, 2, 1, QStringLiteral("42"), Qt::Key_Return);
+  EditCell(grid, 3, 1, QStringLiteral("99"), Qt::Key_Escape);
+  const String kept = grid->Cells(2, 1)->GetText(), dropped = grid->Cells(3, 1)->GetText();
+  std::printf("typed 42 + Enter: \"%s\"; typed 99 + Esc: \"%s\"\n", StringToUtf8(kept).c_str(),
+              StringToUtf8(dropped).c_str());
+  return kept == u"42" && dropped == u"7" && !grid->GetEditorMode() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* shot = nullptr;
   const char* fileName = nullptr;
   const char* saveAs = nullptr;
+  bool editCheck = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--check-screenshot") == 0 && i + 1 < argc) return CheckScreenshot(argv[i + 1]);
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) shot = argv[++i];
     else if (std::strcmp(argv[i], "--save-as") == 0 && i + 1 < argc) saveAs = argv[++i];
+    else if (std::strcmp(argv[i], "--edit-check") == 0) editCheck = true;
     else if (argv[i][0] != '-' && !fileName) fileName = argv[i];
     else {
       std::fprintf(stderr,
@@ -127,7 +168,7 @@ int main(int argc, char** argv) {
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (!display && !shot && !saveAs) shot = "kelbox-demo.png";
   // Saving shows no window, so it needs no display either.
-  if (shot || saveAs) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (shot || saveAs || editCheck) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
 
   Application->SetTitle(u"Kelbox demo");
@@ -185,6 +226,12 @@ int main(int argc, char** argv) {
   qtWindow.show();
   sheet->SetFocus();
 
+  if (editCheck) {
+    ProcessMessages();
+    const int rc = EditCheck(sheet);
+    delete form;
+    return rc;
+  }
   if (!shot) {
     Application->Run();
     return 0;

@@ -285,6 +285,64 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Opens the in-place editor on the current cell.
   void InternalShowEditor();
 
+  // ===== in-place editing (grid/interaction/KelGridEditor*.cpp, InplaceEdit*.cpp)
+  // The text editor (a TInplaceEditor in FEdit, owned by the grid) is made
+  // on first use and shown over the current cell. While it is open each
+  // change of its text is stored in the cell and fires OnChange; closing it
+  // commits (OnSetText, formulas, OnUpdateData, OnAfterEdit). The memo and
+  // rich-text editors are not built yet: their cells open the text editor.
+  friend class TInplaceEditor;
+  // Opens the editor on the current cell when it may be edited, and gives
+  // the grid the focus.
+  void Edit();
+  // Opens the editor with the typed character as its new text. The
+  // opening is never deferred here, so no character of a fast typist or of
+  // an input method's phrase is lost or reordered.
+  void ShowEditorChar(Char Ch);
+  // Commits and hides the editor window, leaving EditorMode alone.
+  void HideEdit();
+  // Makes, loads and places the editor for the current cell.
+  void UpdateEdit();
+  Boolean CanEditShow();
+  // The text the editor shows for a cell (OnGetText, separators removed,
+  // OnEditText).
+  WideString GetEditText(TCellInfo* ACell, const WideString& AText);
+  // The commit of the text editor (column first). While FChanging it is a
+  // live update: the text is stored and OnChange fires, nothing more.
+  void SetEditText(Integer ACol, Integer ARow, const WideString& Value, Boolean WriteField);
+  // Reads the open editor and commits it.
+  void UpdateText();
+  // Puts back the text the cell had when the editor opened and closes it.
+  void Cancel();
+  // The text editor, nullptr until first shown.
+  TObject* GetInplaceEditor() const { return FEdit; }
+  Boolean GetDirectInputEdit() const { return FDirectInputEdit; }
+  void SetOnShowEditor(TGridEvent Value) { OnShowEditor = std::move(Value); }
+  void SetOnSetText(TTextEvent Value) { OnSetText = std::move(Value); }
+  void SetOnEditText(TTextEvent Value) { OnEditText = std::move(Value); }
+
+ protected:
+  // Minimal key and mouse entries into editing (typing, F2, Enter, Esc, a
+  // click on a cell, a double click opening the editor at the character
+  // under the pointer) until the grid's full keyboard and mouse handling
+  // replaces them.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+ private:
+  // Moves the focus to a cell (the editor is committed on the way).
+  void EditorMoveTo(Integer ARow, Integer ACol);
+  TField* BoundField(Integer Row, Integer Col) const;
+  // Set when a typed character opened the editor: arrows then leave the
+  // cell. The display text of a bound field when the editor opened.
+  Boolean FDirectInputEdit = false, FEditHiding = false;
+  WideString FEditText;
+  TGridEvent OnShowEditor;
+
+ public:
+  // ===== end of in-place editing
+
   // ===== cell text, values and per-cell events (KelGridCellEvents.cpp)
   // The grid's private messages, posted to its own window: a cell changed
   // (OnChange) and a cell's data is to be taken over (OnUpdateData);

@@ -10,7 +10,6 @@ Boolean TCustomKelGrid::IsBodyDBCell(Integer, Integer) const { return false; }
 Boolean TCustomKelGrid::Expanded(Integer) const { return false; }
 Integer TCustomKelGrid::MessageBox(const String&, const String&, Integer) { return 0; }
 void TCustomKelGrid::HideCustomCopyPanel() {}
-void TCustomKelGrid::HideEditor() { FEditorMode = false; }
 void TCustomKelGrid::DeleteFormulaCell(TCellInfo*) {}
 void TCustomKelGrid::DeleteFormulaCellList(Integer, Integer, const WideString&, Boolean) {}
 void TCustomKelGrid::UpdateFormulaFromCell(Integer, Integer) {}
@@ -18,7 +17,6 @@ void TCustomKelGrid::GetPages() {}
 void TCustomKelGrid::UpdateControlPos() {}
 void TCustomKelGrid::ReGroup() {}
 void TCustomKelGrid::BackGroundChange(TObject*) {}
-void TCustomKelGrid::InternalShowEditor() {}
 
 // Called by the row and column structure code.
 Boolean TCustomKelGrid::DataLinkActive() const { return false; }
@@ -27,25 +25,14 @@ void TCustomKelGrid::SetGroupedFalse() { FGrouped = false; }
 void TCustomKelGrid::InternalDataChanged(Integer, Integer) {}
 void TCustomKelGrid::ResetFormula(Integer, Integer, Integer, Boolean, Boolean) {}
 void TCustomKelGrid::ShowBlob() {}
-void TCustomKelGrid::ShowEditor() {}
-
 
 // Called by the cell text, check-mark and item-index code.
 Integer TCustomKelGrid::GetDBNo(Integer, Integer) const { return -1; }
-Boolean TCustomKelGrid::EditorOnCell(TEditControlType, Integer, Integer, Boolean) const { return false; }
-String TCustomKelGrid::GetEditorText(TEditControlType) const { return String(); }
-void TCustomKelGrid::SetEditorText(TEditControlType, const String&) {}
 void TCustomKelGrid::SaveRichEditorLines(TStream*) {}
 // Until the rich-text engine arrives a rich cell's plain text is its stored text.
 String TCustomKelGrid::RichPlainText(const TCellInfo* Cell) { return Cell->FText.Get(); }
 void TCustomKelGrid::AddFormulaCell(TCellInfo*) {}
 void TCustomKelGrid::AddFormulaCellList(Integer, Integer, const WideString&) {}
-// Called by the cell setters to keep an open in-place editor in step.
-void TCustomKelGrid::SetEditorColor(TEditControlType, TColor) {}  // placeholder until built
-void TCustomKelGrid::SetEditorWordWrap(TEditControlType, Boolean) {}  // placeholder until built
-void TCustomKelGrid::SetEditorMaxLength(TEditControlType, Integer) {}  // placeholder until built
-void TCustomKelGrid::SetEditorPasswordChar(AnsiChar) {}  // placeholder until built
-void TCustomKelGrid::SetEditorEditMask(const String&) {}  // placeholder until built
 void TCellInfo::EvaluateFormula() {}
 void TCellInfo::SetRichText(const String&) {}
 
@@ -56,8 +43,6 @@ void TCustomKelGrid::EndUpdateUserControl() {}
 void TCustomKelGrid::EndUpdateChart() {}
 void TCustomKelGrid::ClearOleObject() {}
 void TCustomKelGrid::ClearChart() {}
-TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) { return GetCellRect(ARow, ACol); }
-void TCustomKelGrid::UpdateEditorPos(const TRect&) {}
 void TCustomKelGrid::DrawSheetEdge(const TPoint&, const TPoint&) {}
 TField* TCustomKelGrid::FindDataSetField(const String&) { return nullptr; }
 Boolean TCustomKelGrid::DataCellReadOnly(Integer, Integer) const { return false; }
@@ -97,6 +82,5 @@ void TCustomKelGrid::CopyToClipBoard() {}                    // placeholder unti
 void TCustomKelGrid::CutToClipBoard() {}                     // placeholder until built
 void TCustomKelGrid::PasteFromClipBoard(Boolean) {}          // placeholder until built
 void TCustomKelGrid::ShowFindDialog() {}                     // placeholder until built
-void TCustomKelGrid::ShowEditorChar(Char) { ShowEditor(); }  // placeholder until built
 
 }  // namespace kelbox

@@ -94,7 +94,6 @@ void TCustomKelGrid::CMShowingChanged(TMessage& Message) {
 void TCustomKelGrid::WMSetCursor(TWMSetCursor& Message) { TCustomControl::WMSetCursor(Message); }
 void TCustomKelGrid::CMDesignHitTest(TMessage& Message) { TCustomControl::CMDesignHitTest(Message); }
 void TCustomKelGrid::CMCancelMode(TMessage& Message) { TCustomControl::CMCancelMode(Message); }
-void TCustomKelGrid::WMCommand(TWMCommand& Message) { TCustomControl::WMCommand(Message); }
 void TCustomKelGrid::WMSysCommand(TMessage& Message) { TCustomControl::WMSysCommand(Message); }
 void TCustomKelGrid::WMNCLButtonDown(TWMMouse& Message) { TCustomControl::WMNCLButtonDown(Message); }
 void TCustomKelGrid::CMControlChange(TMessage& Message) { TCustomControl::CMControlChange(Message); }

@@ -209,6 +209,9 @@ bool HandleKey(HWND h, QKeyEvent* e) {
     SendMessage(target, msg, vk, l);
   }
   if (!down || text.isEmpty() || vk == VK_DELETE) return true;
+  // Ctrl with a letter types its control character (Ctrl+V is #22), as
+  // the platform translates it, whatever text the Qt event carries.
+  if (ctrl && !alt && vk >= 'A' && vk <= 'Z') text = QString(QChar(static_cast<char16_t>(vk - 'A' + 1)));
   // The characters go to the window that had the key, before anything its
   // key-down handler posted, as the platform translates them ahead of it.
   for (QChar c : text) {

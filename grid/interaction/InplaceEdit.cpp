@@ -1,0 +1,360 @@
+#include "grid/interaction/InplaceEdit.h"
+
+#include <QLineEdit>
+
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/cellmodel/NumericText.h"
+#include "grid/core/KelGridCells.h"
+#include "platform/controls/Clipboard.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Metrics.h"
+#include "platform/windows/Paint.h"
+
+namespace kelbox {
+
+TInplaceEditor::TInplaceEditor(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
+  FHideSelection = false;
+  FAutoSelect = false;
+  FTabStop = false;
+  FBorderStyle = bsNone;
+}
+
+void TInplaceEditor::CreateParams(TCreateParams& Params) {
+  TCustomMaskEdit::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+  if (FPasswordChar == 0) Params.Style |= ES_MULTILINE;
+  if (FWordWrap) Params.Style &= ~static_cast<DWORD>(ES_AUTOHSCROLL);
+  Params.Style &= ~static_cast<DWORD>(ES_LEFT | ES_RIGHT | ES_CENTER);
+  // The grid is never laid out right to left here, so the left-to-right
+  // row of the alignment table applies.
+  static const DWORD align[] = {ES_LEFT, ES_RIGHT, ES_CENTER};
+  Params.Style |= align[FAlignment];
+}
+
+void TInplaceEditor::SetAlignment(TAlignment Value) {
+  if (FAlignment == Value) return;
+  FAlignment = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TInplaceEditor::SetWordWrap(Boolean Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+Boolean TInplaceEditor::EditCanModify() {
+  if (FMaxLength < 0) return false;
+  if (FGrid && !FGrid->ErrorRowCol(FRow, FCol)) {
+    if (TCellInfo* cell = PeekCellAt(*FGrid, FRow, FCol); cell && FGrid->CellReadOnly(cell)) return false;
+  }
+  return true;
+}
+
+void TInplaceEditor::UpdateContents() {
+  if (!FGrid) return;
+  TCellInfo* cell = EnsureCellAt(*FGrid, FRow, FCol);
+  if (!cell) return;
+  // While the grid loads, the cell answers with its own text rather than
+  // the editor's, and the editor's change is no user edit.
+  const Boolean old = FGrid->FLoadText;
+  FGrid->FLoadText = true;
+  try {
+    SetText(FGrid->GetEditText(cell, cell->GetText()));
+    SetMaxLength(cell->GetMaxLength());
+  } catch (...) {
+    FGrid->FLoadText = old;
+    throw;
+  }
+  FGrid->FLoadText = old;
+}
+
+void TInplaceEditor::BoundsChanged() {
+  if (!HandleAllocated()) return;
+  TRect r{FLeftMargin, 0, GetWidth() - FRightMargin, GetHeight() + 10};
+  SendMessage(GetHandle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+void TInplaceEditor::Deselect() { SendMessage(GetHandle(), EM_SETSEL, 0x7FFFFFFF, static_cast<LPARAM>(-1)); }
+
+Boolean TInplaceEditor::Visible() { return HandleAllocated() && IsWindowVisible(GetHandle()); }
+
+void TInplaceEditor::SetFocus() {
+  if (CanFocus() && HandleAllocated() && IsWindowEnabled(GetHandle()) && IsWindowVisible(GetHandle()))
+    ::kelbox::SetFocus(GetHandle());
+}
+
+void TInplaceEditor::Invalidate() {
+  if (!HandleAllocated()) return;
+  ::kelbox::ValidateRect(GetHandle(), nullptr);
+  ::kelbox::InvalidateRect(GetHandle(), nullptr, true);
+  if (!FDrawCell || !FGrid || FGrid->ErrorRowCol(FGrid->FRow, FGrid->FCol)) return;
+  // The cell under the editor is painted now, so it is current when the
+  // editor moves away or hides.
+  if (EnsureCellAt(*FGrid, FGrid->FRow, FGrid->FCol)) FGrid->RefreshCell(FGrid->FRow, FGrid->FCol);
+}
+
+void TInplaceEditor::Hide() {
+  if (!HandleAllocated()) return;
+  const bool hadFocus = GetFocus() == GetHandle();
+  FDrawCell = false;
+  Invalidate();
+  SetWindowPos(GetHandle(), nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOREDRAW);
+  FDrawCell = true;
+  Invalidate();
+  if (hadFocus && FGrid && FGrid->CanFocus() && FGrid->HandleAllocated() && IsWindowEnabled(FGrid->GetHandle()) &&
+      IsWindowVisible(FGrid->GetHandle()))
+    ::kelbox::SetFocus(FGrid->GetHandle());
+}
+
+Boolean TInplaceEditor::PosEqual(const TRect& R) {
+  if (!HandleAllocated() || !FGrid || !FGrid->HandleAllocated()) return false;
+  TRect w;
+  GetWindowRect(GetHandle(), &w);
+  TPoint pts[2] = {{w.Left, w.Top}, {w.Right, w.Bottom}};
+  MapWindowPoints(nullptr, FGrid->GetHandle(), pts, 2);
+  return TRect{pts[0].X, pts[0].Y, pts[1].X, pts[1].Y} == R;
+}
+
+void TInplaceEditor::UpdatePos(const TRect& R) {
+  if (PosEqual(R)) return;
+  SetWindowPos(GetHandle(), HWND_TOP(), R.Left, R.Top, R.Width(), R.Height(), SWP_SHOWWINDOW | SWP_NOREDRAW);
+}
+
+void TInplaceEditor::InternalMove(const TRect& Loc, Boolean Redraw) {
+  if (Loc.IsEmpty()) {
+    Hide();
+    return;
+  }
+  HWND h = GetHandle();
+  if (FPasswordChar) {
+    // A new window takes the password style; text and caret survive it.
+    String text = GetEditText();
+    Integer caret = GetSelStart();
+    RecreateWnd();
+    h = GetHandle();
+    SetEditText(text);
+    SetSelStart(caret);
+  }
+  Redraw = Redraw || !IsWindowVisible(h);
+  FDrawCell = false;
+  Invalidate();
+  SetWindowPos(h, HWND_TOP(), Loc.Left, Loc.Top, Loc.Width(), Loc.Height(), SWP_SHOWWINDOW | SWP_NOREDRAW);
+  BoundsChanged();
+  FDrawCell = true;
+  if (Redraw) Invalidate();
+  if (FGrid && FGrid->HandleAllocated() && GetFocus() == FGrid->GetHandle()) ::kelbox::SetFocus(h);
+}
+
+void TInplaceEditor::CMShowingChanged(TMessage&) {
+  // Only InternalMove and Hide show and hide the editor.
+}
+
+TValueType TInplaceEditor::EditValueType() {
+  if (TField* field = FGrid->BoundField(FRow, FCol)) {
+    switch (field->GetDataType()) {
+      case ftSmallint:
+      case ftInteger: return vtInteger;
+      case ftWord: return vtWord;
+      case ftFloat: return vtFloat;
+      case ftCurrency: return vtCurrency;
+      default: return vtString;
+    }
+  }
+  TCellInfo* cell = EnsureCellAt(*FGrid, FRow, FCol);
+  return cell ? cell->GetValueType() : vtString;
+}
+
+Integer TInplaceEditor::CaretIndex() {
+  auto* le = qobject_cast<QLineEdit*>(GetEditWidget());
+  return le ? le->cursorPosition() : GetSelStart();
+}
+
+Boolean TInplaceEditor::AtLeftEdge() {
+  DWORD s = 0, e = 0;
+  SendMessage(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  const DWORD len = static_cast<DWORD>(TextLength());
+  return CaretIndex() == 0 && s == 0 && (e == 0 || e == len);
+}
+
+Boolean TInplaceEditor::AtRightEdge() {
+  DWORD s = 0, e = 0;
+  SendMessage(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  const DWORD len = static_cast<DWORD>(TextLength());
+  return CaretIndex() == static_cast<Integer>(len) && (s == 0 || s == e) && e == len;
+}
+
+void TInplaceEditor::KeyDown(Word& Key, TShiftState Shift) {
+  if (!FGrid || FGrid->FLoadText) {
+    TCustomMaskEdit::KeyDown(Key, Shift);
+    return;
+  }
+  const bool always = FGrid->FOptions.Contains(kgoAlwaysShowEditor);
+  const bool direct = FGrid->FDirectInputEdit;
+  const bool ctrl = (Shift & ssCtrl) != 0;
+  auto toGrid = [&] {
+    FGrid->KeyDown(Key, Shift);
+    Key = 0;
+  };
+  switch (Key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: {
+      TCellInfo* cell = PeekCellAt(*FGrid, FRow, FCol);
+      const bool keepsLines = cell && cell->GetWordWrap() && GetText().find(u"\r\n") != String::npos;
+      if ((always && !keepsLines) || direct) {
+        toGrid();
+      } else if (Key == VK_UP) {
+        SetSelStart(0);
+        SetSelLength(0);
+      } else if (Key == VK_DOWN) {
+        SetSelStart(TextLength());
+        SetSelLength(0);
+      }
+      break;
+    }
+    case VK_ESCAPE: toGrid(); break;
+    case VK_INSERT:
+      if (Shift == 0) toGrid();
+      else if (Shift == ssShift && !EditCanModify()) Key = 0;
+      break;
+    case VK_LEFT:
+      if ((always && (ctrl || AtLeftEdge())) || direct) toGrid();
+      break;
+    case VK_RIGHT:
+      if ((always && (ctrl || AtRightEdge())) || direct) toGrid();
+      break;
+    case VK_HOME:
+      if (always && (ctrl || AtLeftEdge())) toGrid();
+      break;
+    case VK_END:
+      if (always && (ctrl || AtRightEdge())) toGrid();
+      break;
+    case VK_F2:
+      if (FGrid->FOnKeyDown) {
+        TKeyEvent handler = FGrid->FOnKeyDown;
+        handler(FGrid, Key, Shift);
+      }
+      if (Key == VK_F2) {
+        Deselect();
+        return;
+      }
+      break;
+    case VK_TAB:
+      if (!(Shift & ssAlt)) toGrid();
+      break;
+    case VK_DELETE:
+      if (ctrl) toGrid();
+      else if (!EditCanModify()) Key = 0;
+      break;
+    default: break;
+  }
+  if (Key == 0) return;
+  if (FGrid->FOnKeyDown) {
+    TKeyEvent handler = FGrid->FOnKeyDown;
+    handler(FGrid, Key, Shift);
+  }
+  TCustomMaskEdit::KeyDown(Key, Shift);
+}
+
+void TInplaceEditor::KeyPress(Char& Key) {
+  if (!FGrid || FGrid->ErrorRowCol(FGrid->FRow, FGrid->FCol)) return;
+  TCellInfo* cell = EnsureCellAt(*FGrid, FRow, FCol);
+  FGrid->KeyPress(Key);
+  const bool canModify = EditCanModify();
+  if (Key == 8 || Key == 22 || Key == 24 || (Key >= 0x20 && Key <= 0xF8F5)) {
+    if (!canModify) Key = 0;
+  } else if (Key == 9 || Key == 27) {
+    Key = 0;
+  } else if (Key == 13) {
+    DWORD s = 0, e = 0;
+    SendMessage(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+    if (s == 0 && e == static_cast<DWORD>(TextLength())) Deselect();
+    else SelectAll();
+    Key = 0;
+  }
+  if (Key == 0) return;
+  if (FDirectInput) {
+    MxFormatKeyPress(GetText(), GetSelStart(), GetSelLength(), Key, EditValueType(), cell ? cell->GetDigits() : 0,
+                     false);
+  } else {
+    Key = 0;
+  }
+  if (Key != 0) TCustomMaskEdit::KeyPress(Key);
+}
+
+void TInplaceEditor::KeyUp(Word& Key, TShiftState Shift) {
+  if (FGrid) FGrid->KeyUp(Key, Shift);
+}
+
+void TInplaceEditor::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // A click inside the editor makes the arrows move the caret again.
+  if (FGrid) FGrid->FDirectInputEdit = false;
+  TCustomMaskEdit::MouseDown(Button, Shift, X, Y);
+}
+
+void TInplaceEditor::DblClick() {
+  if (FGrid) FGrid->DblClick();
+}
+
+bool TInplaceEditor::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  return FGrid ? FGrid->DoMouseWheel(Shift, WheelDelta, MousePos) : false;
+}
+
+void TInplaceEditor::WMPaste(TMessage& Message) {
+  if (!FGrid || !EditCanModify() || !FDirectInput) return;
+  TCellInfo* cell = EnsureCellAt(*FGrid, FRow, FCol);
+  if (!cell || FGrid->CellReadOnly(cell)) return;
+  // Each character is checked against the text as it would be once the
+  // ones before it went in; one refusal cancels the whole paste.
+  const String clip = Clipboard()->GetAsText();
+  const TValueType type = EditValueType();
+  String text = GetText();
+  Integer start = GetSelStart(), length = GetSelLength();
+  text.erase(static_cast<size_t>(start), static_cast<size_t>(length));
+  for (Char c : clip) {
+    Char k = c;
+    MxFormatKeyPress(text, start, length, k, type, cell->GetDigits(), true);
+    if (k == 0) return;
+    text.insert(static_cast<size_t>(start), 1, k);
+    ++start;
+    length = 0;
+  }
+  TCustomMaskEdit::WMPaste(Message);
+}
+
+void TInplaceEditor::WMCut(TMessage& Message) {
+  if (EditCanModify() && FDirectInput) TCustomMaskEdit::WMCut(Message);
+}
+
+void TInplaceEditor::WMClear(TMessage& Message) {
+  if (EditCanModify() && FDirectInput) TCustomMaskEdit::WMClear(Message);
+}
+
+void TInplaceEditor::WMGetDlgCode(TWMGetDlgCode& Message) {
+  TCustomMaskEdit::WMGetDlgCode(Message);
+  Message.SetResult(Message.Result() | DLGC_WANTTAB);
+}
+
+void TInplaceEditor::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SETFOCUS: {
+      TCustomForm* form = GetParentForm();
+      if (form && FGrid) form->SetFocusedControl(FGrid);
+      break;
+    }
+    case WM_LBUTTONDOWN:
+      if (FClickTime != 0 && GetMessageTime() - FClickTime < GetDoubleClickTime()) {
+        Message.Msg = WM_LBUTTONDBLCLK;
+        FClickTime = 0;
+      }
+      break;
+    default: break;
+  }
+  TCustomMaskEdit::WndProc(Message);
+}
+
+}  // namespace kelbox

@@ -1,0 +1,104 @@
+// TInplaceEditor: the one-line text editor the grid shows over the cell
+// being edited, a masked edit that hands the grid every key it does not
+// keep, filters typed and pasted characters by the cell's value type, and
+// repaints the cell under it as it moves. TInplaceEditorList is the kind
+// the grid makes (its pick list comes with the drop-down editor).
+#pragma once
+
+#include "grid/core/KelGrid.h"
+#include "platform/controls/StdEdits.h"
+
+namespace kelbox {
+
+class KELBOX_API TInplaceEditor : public TCustomMaskEdit {
+ public:
+  explicit TInplaceEditor(TComponent* AOwner);
+  void SetGrid(TCustomKelGrid* Grid) { FGrid = Grid; }
+  TCustomKelGrid* GetGrid() const { return FGrid; }
+  // The edited cell; -1 and -1 while detached.
+  Integer GetEditRow() const { return FRow; }
+  Integer GetEditCol() const { return FCol; }
+  Boolean GetDirectInput() const { return FDirectInput; }
+  Boolean GetWordWrap() const { return FWordWrap; }
+  TAlignment GetAlignment() const { return FAlignment; }
+  Integer GetLeftMargin() const { return FLeftMargin; }
+  Integer GetRightMargin() const { return FRightMargin; }
+  // The time of the click that opened the editor: a press soon after it
+  // is the second half of a double click.
+  void SetClickTime(DWORD Value) { FClickTime = Value; }
+
+  // Caret to the end, nothing selected.
+  void Deselect();
+  // Hides the window (the cell under it is repainted) and gives the grid
+  // the focus back when the editor had it.
+  void Hide();
+  Boolean PosEqual(const TRect& R);
+  void Move(const TRect& Loc) { InternalMove(Loc, true); }
+  void UpdateLoc(const TRect& Loc) { InternalMove(Loc, false); }
+  // Moves the window to R (grid client coordinates) when it is elsewhere.
+  void UpdatePos(const TRect& R);
+  Boolean Visible();
+  void SetFocus() override;
+  void SetAlignment(TAlignment Value);
+  void SetWordWrap(Boolean Value);
+  void Invalidate() override;
+  // The text can be changed: the cell is not read-only and MaxLength is
+  // not negative.
+  Boolean EditCanModify();
+  // Loads the text of the edited cell through the grid.
+  virtual void UpdateContents();
+  // The formatting rectangle follows the window and the margins.
+  virtual void BoundsChanged();
+
+  String ClassName() const override { return u"TInplaceEditor"; }
+
+ protected:
+  friend class TCustomKelGrid;
+  void CreateParams(TCreateParams& Params) override;
+  void WndProc(TMessage& Message) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DblClick() override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void WMPaste(TMessage& Message) override;
+  void WMCut(TMessage& Message) override;
+  void WMClear(TMessage& Message) override;
+  void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  void CMShowingChanged(TMessage& Message) override;
+
+  TCustomKelGrid* FGrid = nullptr;
+  DWORD FClickTime = 0;
+  Integer FRow = -1, FCol = -1;
+  Boolean FDirectInput = true;
+  // False only inside Hide and InternalMove: Invalidate then leaves the
+  // cell under the editor alone.
+  Boolean FDrawCell = true;
+  Integer FLeftMargin = 0, FRightMargin = 0;
+  Boolean FWordWrap = false;
+  TAlignment FAlignment = taLeftJustify;
+
+ private:
+  void InternalMove(const TRect& Loc, Boolean Redraw);
+  // The value type typed and pasted characters are checked against: the
+  // bound field's type, else the cell's.
+  TValueType EditValueType();
+  Integer CaretIndex();
+  Boolean AtLeftEdge();
+  Boolean AtRightEdge();
+};
+
+class KELBOX_API TInplaceEditorList : public TInplaceEditor {
+ public:
+  explicit TInplaceEditorList(TComponent* AOwner) : TInplaceEditor(AOwner) {}
+  TEditStyle GetEditStyle() const { return FEditStyle; }
+  String ClassName() const override { return u"TInplaceEditorList"; }
+
+ protected:
+  friend class TCustomKelGrid;
+  TEditStyle FEditStyle = esSimple;
+  Boolean FUseDataList = false;
+};
+
+}  // namespace kelbox

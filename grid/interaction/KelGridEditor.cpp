@@ -1,0 +1,473 @@
+// The in-place editing lifecycle: which cells may be edited, opening the
+// text editor over the current cell and loading it from the cell, the
+// live update on each change of its text, the commit when it closes
+// (OnSetText, formulas, OnUpdateData, OnAfterEdit) and Cancel.
+#include "grid/cellmodel/CellData.h"
+#include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/cellmodel/NameList.h"
+#include "grid/core/KelGridCells.h"
+#include "grid/interaction/InplaceEdit.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/MessageQueue.h"
+
+namespace kelbox {
+
+namespace {
+
+TInplaceEditor* Editor(TObject* O) { return static_cast<TInplaceEditor*>(O); }
+
+// Types that open an editor (check boxes and radio buttons toggle instead).
+bool EditableType(TCellType T) {
+  switch (T) {
+    case ctEdit:
+    case ctCombo:
+    case ctButton:
+    case ctDate:
+    case ctRichEdit:
+    case ctSpinEdit:
+    case ctMemo: return true;
+    default: return false;
+  }
+}
+
+bool Toggled(TCellType T) { return T == ctCheckBox || T == ctRadioButton; }
+
+bool IsBlobType(TFieldType T) {
+  switch (T) {
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftOraBlob:
+    case ftOraClob: return true;
+    default: return false;
+  }
+}
+
+// Clears a flag however the scope is left.
+struct TFlagScope {
+  Boolean& Flag;
+  Boolean Old;
+  TFlagScope(Boolean& F, Boolean V) : Flag(F), Old(F) { Flag = V; }
+  ~TFlagScope() { Flag = Old; }
+};
+
+}  // namespace
+
+// May a position without a cell object be opened? Decided before the
+// object is made, so a refusal creates nothing.
+static Boolean MayEditEmpty(TCustomKelGrid& G, Integer Row, Integer Col, const TGetReadOnlyEvent& OnGetReadOnly,
+                            Boolean Editing) {
+  Boolean readOnly = G.DataCellReadOnly(Row, Col) || G.CellIsReadOnly(Row, Col);
+  if (OnGetReadOnly) {
+    TGetReadOnlyEvent handler = OnGetReadOnly;
+    handler(&G, Row, Col, readOnly);
+  }
+  return !readOnly && Editing && EditableType(G.GetDefaultCellType(Row, Col));
+}
+
+// The field a cell edits: the master dataset's, else its column's for a
+// body cell of the bound dataset.
+TField* TCustomKelGrid::BoundField(Integer Row, Integer Col) const {
+  if (TField* f = MasterDBField(Row, Col)) return f;
+  if (IsBodyDBCell(Row, Col))
+    if (TKelColumn* c = Columns(Col)) return c->GetField();
+  return nullptr;
+}
+
+void TCustomKelGrid::Edit() {
+  if (FEditorMode || ErrorRowCol(FRow, FCol)) return;
+  TCellInfo* cell = PeekCellAt(*this, FRow, FCol);
+  if (!cell) {
+    if (!MayEditEmpty(*this, FRow, FCol, FOnGetReadOnly, FOptions.Contains(kgoEditing))) return;
+    cell = EnsureCellAt(*this, FRow, FCol);
+  }
+  if (cell->GetFixCell()) return;
+  if (!cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
+    cell = EnsureCellAt(*this, cell->GetMergeRow(), cell->GetMergeCol());
+  if (CellReadOnly(cell) || Toggled(cell->GetCellType())) return;
+  RestoreFocus();
+  if (CanFocus() && HandleAllocated() && IsWindowEnabled(GetHandle()) && IsWindowVisible(GetHandle())) SetFocus();
+  ShowEditor();
+}
+
+void TCustomKelGrid::ShowEditor() {
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  if (FKeyFired) {
+    // Opened once the key being handled has returned.
+    if (HandleAllocated()) PostMessage(GetHandle(), WM_SHOWEDITOR, 0, 0);
+    return;
+  }
+  InternalShowEditor();
+}
+
+void TCustomKelGrid::InternalShowEditor() {
+  if (ErrorRowCol(FRow, FCol)) return;
+  HideCustomCopyPanel();
+  Integer row = GetRealRow(), col = GetRealCol();
+  GetRealRowCol(row, col);
+  if (ErrorRowCol(row, col)) return;
+  TCellInfo* cell = PeekCellAt(*this, row, col);
+  if (!cell) {
+    if (!MayEditEmpty(*this, row, col, FOnGetReadOnly, FOptions.Contains(kgoEditing))) return;
+    cell = EnsureCellAt(*this, row, col);
+  }
+  if (CellReadOnly(cell) || cell->GetFixCell() || Toggled(cell->GetCellType())) return;
+  // A deferred opening that arrives when typing has opened the editor on
+  // this cell already: the text from before the edit must stay the one
+  // Esc puts back.
+  if (FEditorMode && EditorOnCell(ectEdit, row, col, false)) {
+    UpdateEdit();
+    return;
+  }
+  FEditorMode = true;
+  FBeforeText = cell->GetText();
+  // A bound cell remembers its field's text and puts the field's dataset
+  // into edit state (BLOB fields only when they hold text).
+  TField* field = BoundField(row, col);
+  FEditText = field ? GetFieldText(field) : WideString();
+  if (field) {
+    const TFieldType t = field->GetDataType();
+    const bool memo = t == ftMemo || t == ftFmtMemo;
+    if ((field->GetCanModify() && !IsBlobType(t)) || memo) {
+      if (TDataSet* ds = field->GetDataSet()) {
+        TFlagScope editing(FEditChanging, true);
+        ds->Edit();
+      }
+    }
+  }
+  // Memo and rich-text cells use the text editor until their own editors
+  // exist.
+  FEditType = ectEdit;
+  {
+    TFlagScope showing(FShowingEdit, true);
+    UpdateEdit();
+  }
+  FDirectInputEdit = false;
+  if (OnShowEditor) {
+    TGridEvent handler = OnShowEditor;
+    handler(this, row, col);
+  }
+}
+
+void TCustomKelGrid::ShowEditorChar(Char Ch) {
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  // Not deferred even inside a key handler: the character must reach the
+  // editor before anything typed after it.
+  if (!FEditorMode) InternalShowEditor();
+  if (!FEditorMode || !FEdit) return;
+  FDirectInputEdit = true;
+  Integer row = GetRealRow(), col = GetRealCol();
+  GetRealRowCol(row, col);
+  TCellInfo* cell = PeekCellAt(*this, row, col);
+  if (cell && !cell->GetDirectInput() && cell->GetCellType() == ctCombo) return;
+  TInplaceEditor* ed = Editor(FEdit);
+  ed->SetText(WideString());
+  // Sent rather than posted, so that input already queued behind this
+  // character (the rest of an input method's phrase, a fast typist's next
+  // key) cannot overtake it.
+  if (ed->HandleAllocated()) SendMessage(ed->GetHandle(), WM_CHAR, Ch, 1);
+  if (FOnChange) {
+    if (FDelayFireEvent) {
+      PostGridMessage(WM_GRIDCELLCHANGE, row, col);
+    } else {
+      TGridEvent handler = FOnChange;
+      handler(this, row, col);
+    }
+  }
+}
+
+Boolean TCustomKelGrid::CanEditShow() {
+  if (!FEditorMode || FDesigning || HasState(csDesigning) || !HandleAllocated()) return false;
+  if (FOptions.Contains(kgoAlwaysShowEditor)) return true;
+  // The grid is the active control: it or a window inside it (the editor)
+  // has the focus, or its form names it.
+  for (HWND h = GetFocus(); h; h = ::kelbox::GetParent(h))
+    if (h == GetHandle()) return true;
+  TCustomForm* form = GetParentForm();
+  return form && form->GetActiveControl() == this;
+}
+
+void TCustomKelGrid::UpdateEdit() {
+  Integer row = FRow, col = FCol;
+  GetRealRowCol(row, col);
+  if (!CanEditShow() || ErrorRowCol(row, col)) return;
+  if (!FEdit) {
+    auto* ed = new TInplaceEditorList(this);
+    ed->SetGrid(this);
+    ed->SetParent(this);
+    FEdit = ed;
+  }
+  TInplaceEditor* ed = Editor(FEdit);
+  bool caretUnderMouse = false;
+  if (ed->FRow != row || ed->FCol != col) {
+    HideEdit();
+    if (!CanEditShow()) return;
+    // Everything loaded here (and the window made anew for a new wrap or
+    // alignment) is the grid's writing, not the user's.
+    TFlagScope loading(FLoadText, true);
+    TCellInfo* cell = EnsureCellAt(*this, row, col);
+    ed->FCol = col;
+    ed->FRow = row;
+    const TCellType type = cell->GetCellType();
+    if (auto* list = dynamic_cast<TInplaceEditorList*>(ed)) {
+      if (type == ctEdit) list->FEditStyle = esSimple;
+      else if (type == ctButton) list->FEditStyle = esEllipsis;
+      else if (type == ctCombo || type == ctDate) list->FEditStyle = esPickList;
+    }
+    TColor color = cell->GetBackColor();
+    if (FOnDrawCellColor && (row >= static_cast<Integer>(FRowHeights.size()) || FRowHeights[row].RowType == 0)) {
+      TDrawCellColorEvent handler = FOnDrawCellColor;
+      handler(this, row, col, color);
+    }
+    if (FOnGetCellData && FTempCellData) {
+      TCellData* cd = FTempCellData.get();
+      cd->Init();
+      TGetCellDataEvent handler = FOnGetCellData;
+      handler(this, row, col, cd);
+      if (cd->TestSet(cdBackColor)) color = cd->GetBackColor();
+    }
+    ed->SetColor(color);
+    ed->SetMaxLength(cell->GetMaxLength());
+    ed->SetText(WideString());
+    ed->SetEditMask(cell->GetMask());
+    ed->SetPasswordChar(static_cast<Char>(static_cast<uint8_t>(cell->GetPasswordChar())));
+    ed->SetCharCase(cell->GetCharCase());
+    ed->SetWordWrap(cell->GetWordWrap());
+    ed->SetAlignment(cell->GetAlignment());
+    ed->FDirectInput = cell->GetDirectInput();
+    const Boolean readOnly = CellReadOnly(cell);
+    ed->SetReadOnly(readOnly);
+    ed->SetEnabled(!readOnly);
+    ed->SetFont(cell->PeekFont() ? *cell->GetFont() : *GetFont());
+    ed->UpdateContents();
+    if (FOptions.Contains(kgoSelAllOnEdit)) {
+      ed->SelectAll();
+    } else if (ed->IsMasked()) {
+      ed->SetSelStart(0);
+    } else if (!cell->GetWordWrap() && !cell->GetVerticalText() && !cell->GetAutoHeight()) {
+      caretUnderMouse = true;
+    } else {
+      ed->SetSelStart(static_cast<Integer>(ed->GetText().size()));
+    }
+    const Integer left = cell->GetTextLMargin(), right = cell->GetTextRMargin();
+    ed->FLeftMargin = left - 3;
+    ed->FRightMargin = right - 4;
+    SendMessage(ed->GetHandle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                MAKELPARAM(static_cast<WORD>(left), static_cast<WORD>(right)));
+  }
+  if (!CanEditShow()) return;
+  {
+    TFlagScope loading(FLoadText, true);
+    ed->Move(CellEditRect(row, col));
+  }
+  if (caretUnderMouse) {
+    TPoint p;
+    GetCursorPos(&p);
+    ::kelbox::ScreenToClient(ed->GetHandle(), &p);
+    LRESULT r =
+        SendMessage(ed->GetHandle(), EM_CHARFROMPOS, 0,
+                    MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.X)), static_cast<WORD>(static_cast<SHORT>(p.Y))));
+    ed->SetSelStart(LOWORD(r));
+  }
+}
+
+void TCustomKelGrid::HideEdit() {
+  if (!FEdit) return;
+  TInplaceEditor* ed = Editor(FEdit);
+  UpdateText();
+  ed->FRow = ed->FCol = -1;
+  if (!ed->HandleAllocated()) return;
+  const bool hadFocus = GetFocus() == ed->GetHandle();
+  ShowWindow(ed->GetHandle(), SW_HIDE);
+  // A hidden window keeps no focus: the keys go back to the grid.
+  if (hadFocus && HandleAllocated() && IsWindowVisible(GetHandle())) ::kelbox::SetFocus(GetHandle());
+}
+
+void TCustomKelGrid::HideEditor() {
+  if (!FEditorMode) return;
+  FEditorMode = false;
+  {
+    TFlagScope hiding(FEditHiding, true);
+    HideEdit();
+    UpdateControlPos();
+    FBeforeText.clear();
+    FEditText.clear();
+  }
+  if (FOptions.Contains(kgoRowSelect)) SelectRow();
+  else DrawFocusRect();
+  DrawSelectionFocusRect();
+  if (HandleAllocated()) DrawPagesLine(GetCanvas());
+}
+
+void TCustomKelGrid::UpdateText() {
+  if (!FEdit) return;
+  TInplaceEditor* ed = Editor(FEdit);
+  if (ed->FRow == -1 || ed->FCol == -1) return;
+  ClearRowCaled(ed->FRow);
+  SetEditText(ed->FCol, ed->FRow, ed->GetText(), false);
+}
+
+void TCustomKelGrid::Cancel() {
+  if (!FEditorMode) return;
+  if (FEdit) Editor(FEdit)->SetText(FBeforeText);
+  HideEditor();
+}
+
+WideString TCustomKelGrid::GetEditText(TCellInfo* ACell, const WideString& AText) {
+  WideString result = AText;
+  const Integer row = ACell ? ACell->GetRow() : FRow, col = ACell ? ACell->GetCol() : FCol;
+  if (OnGetText) {
+    TTextEvent handler = OnGetText;
+    handler(this, row, col, result);
+  }
+  if (ACell) DeleteThousandSept(ACell, result);
+  if (OnEditText) {
+    TTextEvent handler = OnEditText;
+    handler(this, row, col, result);
+  }
+  return result;
+}
+
+void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& Value, Boolean WriteField) {
+  if (ErrorRowCol(ARow, ACol)) return;
+  TCellInfo* cell = EnsureCellAt(*this, ARow, ACol);
+  WideString value = Value;
+  const Boolean readOnly = CellReadOnly(cell);
+  if (!readOnly) {
+    if (!FChanging && OnSetText) {
+      TTextEvent handler = OnSetText;
+      handler(this, ARow, ACol, value);
+    }
+    cell->CheckNil();
+    cell->FText = value;
+    if (ACol == FSortCol && value != FBeforeText) {
+      FSortCol = -1;
+      InvalidateTopPanel();
+    }
+  }
+  if (!FChanging && HandleAllocated()) UpdateRoundCell(GetCanvas(), ARow, ACol);
+  // A read-only cell took nothing: no field, formula or edit event follows.
+  if (readOnly) return;
+  if (FChanging && FOnChange) {
+    if (FDelayFireEvent) {
+      PostGridMessage(WM_GRIDCELLCHANGE, ARow, ACol);
+    } else {
+      TGridEvent handler = FOnChange;
+      handler(this, ARow, ACol);
+    }
+  }
+  FEditText = value;
+  // The bound field takes the text when its dataset is being edited.
+  if (TField* field = BoundField(ARow, ACol); field && GetFieldText(field) != value && (!FChanging || WriteField)) {
+    if (TDataSet* ds = field->GetDataSet(); ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert))
+      SetFieldText(field, value);
+  }
+  if (FChanging) return;
+  if (value == FBeforeText && !IsFormulaText(value)) return;
+  if (IsFormulaText(FBeforeText)) {
+    DeleteFormulaCell(cell);
+    DeleteFormulaCellList(ARow, ACol, FBeforeText, false);
+  }
+  if (IsFormulaText(value)) {
+    AddFormulaCell(cell);
+    AddFormulaCellList(ARow, ACol, value);
+    cell->EvaluateFormula();
+  }
+  if (FFormulaUpdatedList) FFormulaUpdatedList->Clear();
+  UpdateFormulaFromCell(ARow, ACol);
+  if (FFormulaUpdatedList) FFormulaUpdatedList->Clear();
+  auto fire = [this, ARow, ACol](const TGridEvent& E, UINT Msg) {
+    if (!E) return;
+    if (FDelayFireEvent) {
+      PostGridMessage(Msg, ARow, ACol);
+    } else {
+      TGridEvent handler = E;
+      handler(this, ARow, ACol);
+    }
+  };
+  fire(FOnUpdateData, WM_GRIDUPDATEDATA);
+  fire(OnAfterEdit, WM_GRIDAFTEREDIT);
+}
+
+void TCustomKelGrid::WMCommand(TWMCommand& Message) {
+  TCustomControl::WMCommand(Message);
+  if (FDestroying || HasState(csDestroying) || FLoadText || !FEdit) return;
+  TInplaceEditor* ed = Editor(FEdit);
+  if (Message.NotifyCode() != EN_CHANGE || !ed->HandleAllocated() || Message.Ctl() != ed->GetHandle() ||
+      !IsWindowVisible(ed->GetHandle()))
+    return;
+  TFlagScope changing(FChanging, true);
+  UpdateText();
+}
+
+// ---- keeping an open editor in step with its cell
+
+Boolean TCustomKelGrid::EditorOnCell(TEditControlType Kind, Integer Row, Integer Col, Boolean MustBeVisible) const {
+  if (Kind != ectEdit || !FEdit) return false;
+  TInplaceEditor* ed = Editor(FEdit);
+  return ed->FRow == Row && ed->FCol == Col && (!MustBeVisible || ed->Visible());
+}
+
+String TCustomKelGrid::GetEditorText(TEditControlType Kind) const {
+  return Kind == ectEdit && FEdit ? Editor(FEdit)->GetText() : String();
+}
+
+void TCustomKelGrid::SetEditorText(TEditControlType Kind, const String& Text) {
+  if (Kind != ectEdit || !FEdit) return;
+  TFlagScope loading(FLoadText, true);
+  Editor(FEdit)->SetText(Text);
+}
+
+void TCustomKelGrid::SetEditorColor(TEditControlType Kind, TColor Value) {
+  if (Kind == ectEdit && FEdit) Editor(FEdit)->SetColor(Value);
+}
+
+void TCustomKelGrid::SetEditorWordWrap(TEditControlType Kind, Boolean Value) {
+  if (Kind != ectEdit || !FEdit) return;
+  TFlagScope loading(FLoadText, true);
+  Editor(FEdit)->SetWordWrap(Value);
+}
+
+void TCustomKelGrid::SetEditorMaxLength(TEditControlType Kind, Integer Value) {
+  if (Kind == ectEdit && FEdit) Editor(FEdit)->SetMaxLength(Value);
+}
+
+void TCustomKelGrid::SetEditorPasswordChar(AnsiChar Value) {
+  if (!FEdit) return;
+  TFlagScope loading(FLoadText, true);
+  Editor(FEdit)->SetPasswordChar(static_cast<Char>(static_cast<uint8_t>(Value)));
+}
+
+void TCustomKelGrid::SetEditorEditMask(const String& Value) {
+  if (!FEdit) return;
+  TFlagScope loading(FLoadText, true);
+  Editor(FEdit)->SetEditMask(Value);
+}
+
+void TCustomKelGrid::UpdateEditorPos(const TRect& R) {
+  if (FEdit && Editor(FEdit)->Visible()) Editor(FEdit)->UpdatePos(R);
+}
+
+TRect TCustomKelGrid::CellRect(Integer ARow, Integer ACol) {
+  if (ErrorRowCol(ARow, ACol)) return TRect{};
+  if (TCellInfo* cell = PeekCellAt(*this, ARow, ACol)) return cell->GetRect();
+  return GetCellRect(ARow, ACol);
+}
+
+TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) {
+  if (ErrorRowCol(ARow, ACol)) return TRect{};
+  TRect r = CellRect(ARow, ACol);
+  r.Left = std::max(r.Left, 0) + 1;
+  r.Top = std::max(r.Top, 0) + 1;
+  return r;
+}
+
+}  // namespace kelbox
