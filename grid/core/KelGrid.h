@@ -321,18 +321,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetOnSetText(TTextEvent Value) { OnSetText = std::move(Value); }
   void SetOnEditText(TTextEvent Value) { OnEditText = std::move(Value); }
 
- protected:
-  // Minimal key and mouse entries into editing (typing, F2, Enter, Esc, a
-  // click on a cell, a double click opening the editor at the character
-  // under the pointer) until the grid's full keyboard and mouse handling
-  // replaces them.
-  void KeyDown(Word& Key, TShiftState Shift) override;
-  void KeyPress(Char& Key) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-
  private:
-  // Moves the focus to a cell (the editor is committed on the way).
-  void EditorMoveTo(Integer ARow, Integer ACol);
   TField* BoundField(Integer Row, Integer Col) const;
   // Set when a typed character opened the editor: arrows then leave the
   // cell. The display text of a bound field when the editor opened.
@@ -1059,9 +1048,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void ShowFindDialog();
   // Asks before a row is deleted with Ctrl+Delete (kgoConfirmDelete).
   Boolean ConfirmDelete();
-  // Opens the in-place editor on the focus cell and hands it the typed
-  // character (the editing code fills it).
-  void ShowEditorChar(Char Ch);
 
   // --- the mouse over the grid body.
   TCellType TestCellType(Integer ARow, Integer ACol, TRect& ARect);

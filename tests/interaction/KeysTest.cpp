@@ -173,7 +173,12 @@ TEST(KeysTest, TypingOpensTheEditorOnlyOnAnEditableCell) {
   pressed.clear();
   s.Focus(2, 3);
   QTest::keyClicks(s.W(), "a");
-  EXPECT_TRUE(pressed.empty()) << "an editable cell takes the character into its editor";
+  s.Flush();
+  EXPECT_TRUE(s.G->GetEditorMode()) << "an editable cell takes the character into its editor";
+  EXPECT_EQ(s.G->GetEditorText(ectEdit), u"a");
+  // The editor hands its characters to the grid's KeyPress; the grid's own
+  // WM_CHAR does not add a second one.
+  EXPECT_LE(pressed.size(), 1u);
 }
 
 TEST(KeysTest, SpaceAndEnterToggleACheckBox) {
