@@ -320,8 +320,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetOnEditText(TTextEvent Value) { OnEditText = std::move(Value); }
 
  private:
-  // Moves the focus to a cell (the editor is committed on the way).
-  void EditorMoveTo(Integer ARow, Integer ACol);
   TField* BoundField(Integer Row, Integer Col) const;
   // Set when a typed character opened the editor: arrows then leave the
   // cell. The display text of a bound field when the editor opened.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "grid/core/KelGrid.h"
+#include "grid/interaction/InplaceEdit.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Paint.h"
 
@@ -81,11 +82,8 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       return;
     }
     case VK_ESCAPE:
-      if (FEditorMode) {
-        // The editor gets back what it opened with; closing commits that.
-        SetEditorText(FEditType, FBeforeText);
-        HideEditor();
-      }
+      // The editor gets back what it opened with; closing commits that.
+      if (FEditorMode) Cancel();
       if (State == gsRowSizing || State == gsColSizing) CancelMode();
       else if (focus) ShowCell(FRow, FCol);
       return;
@@ -166,7 +164,9 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       if (mods == ssCtrl && focus) ShowFindDialog();
       return;
     case VK_F2:
-      if (focus && !FEditorMode) ShowEditor();
+      // A second F2 puts the caret at the end of the editor's text.
+      if (FEditorMode && FEdit != nullptr) static_cast<TInplaceEditor*>(FEdit)->Deselect();
+      else if (focus && !FEditorMode) Edit();
       return;
     default: return;
   }
@@ -300,7 +300,7 @@ void TCustomKelGrid::KeyPress(Char& Key) {
     if (FEditorMode) {
       if (!multiLine) HideEditor();
     } else if (!CellFixed(cell)) {
-      ShowEditor();
+      Edit();
     }
     if (type == ctCheckBox && cell != nullptr && !CellReadOnly(cell)) ToggleChecked(cell);
     Key = 0;

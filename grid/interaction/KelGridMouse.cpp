@@ -11,9 +11,11 @@
 
 #include "grid/cellmodel/Bits.h"
 #include "grid/core/KelGrid.h"
+#include "grid/interaction/InplaceEdit.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/Cursor.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/MessageQueue.h"
 #include "platform/windows/Timers.h"
 #include "platform/windows/Window.h"
 
@@ -160,6 +162,15 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
 
   Integer row = -1, col = -1;
   InternalCellFromPoint(p, row, col);
+  if (dbl && Button == mbLeft) {
+    // A double click on the focus cell opens the editor with the caret
+    // under the pointer (the editor sees the click's time).
+    Integer r = row, c = col;
+    GetRealRowCol(r, c);
+    if (!ErrorRowCol(r, c) && r == FRow && c == FCol && !FEditorMode) Edit();
+    TCustomControl::MouseDown(Button, Shift, X, Y);
+    return;
+  }
   if (row != -1 && !CheckMouseDown(row, col, p)) {
     TCustomControl::MouseDown(Button, Shift, X, Y);
     return;
@@ -440,7 +451,11 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
-void TCustomKelGrid::WMLButtonDown(TWMMouse& Message) { TCustomControl::WMLButtonDown(Message); }
+void TCustomKelGrid::WMLButtonDown(TWMMouse& Message) {
+  TCustomControl::WMLButtonDown(Message);
+  // The editor tells a double click that began on the grid by this time.
+  if (FEdit != nullptr) static_cast<TInplaceEditor*>(FEdit)->SetClickTime(GetMessageTime());
+}
 
 void TCustomKelGrid::WMLButtonUp(TWMMouse& Message) { TCustomControl::WMLButtonUp(Message); }
 
