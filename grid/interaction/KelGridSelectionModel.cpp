@@ -28,6 +28,12 @@ std::vector<TCellArea> Outside(const TCellArea& A, const TCellArea& B) {
 
 }  // namespace
 
+TRect TCustomKelGrid::CellRect(Integer ARow, Integer ACol) {
+  if (ErrorRowCol(ARow, ACol)) return TRect{};
+  if (const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol)) return cell->GetRect();
+  return GetCellRect(ARow, ACol);
+}
+
 TRect TCustomKelGrid::RegionRect(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) {
   if (ARow1 == -1 || ACol1 == -1 || ARow2 == -1 || ACol2 == -1 || ARow1 > ARow2 || ACol1 > ACol2) return TRect{};
   if (ErrorRowCol(ARow1, ACol1) || ErrorRowCol(ARow2, ACol2)) return TRect{};
