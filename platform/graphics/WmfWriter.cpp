@@ -241,7 +241,9 @@ class Converter {
     if (count > (cb - 32) / 16) return out;
     for (uint32_t i = 0; i < count; ++i) {
       const size_t q = off + 32 + 16 * size_t(i);
-      const int l = I32At(r, q), t = I32At(r, q + 4), rr = I32At(r, q + 8), b = I32At(r, q + 12);
+      // Far-off rectangles are cut to what 16-bit coordinates could reach anyway.
+      auto cut = [&](size_t at) { return std::clamp(I32At(r, at), -(1 << 27), 1 << 27); };
+      const int l = cut(q), t = cut(q + 4), rr = cut(q + 8), b = cut(q + 12);
       if (rr > l && b > t) out += QRect(l, t, rr - l, b - t);
     }
     return out;

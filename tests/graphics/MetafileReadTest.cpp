@@ -80,8 +80,9 @@ TEST(EmfRead, SoundBytesLoadAndExtraBytesAfterTheFileAreIgnored) {
 TEST(EmfRead, UnknownAndDamagedInnerRecordsAreSkippedNotFatal) {
   std::vector<BYTE> bits = Recorded();
   // An unknown record type, a polyline whose count claims more points than
-  // its record holds, a restore far below any save, and extents whose
-  // scale overflows go in front of the end record.
+  // its record holds, a restore far below any save, extents whose
+  // scale overflows, and a region reaching far off go in front of the end
+  // record.
   const size_t eof = bits.size() - 20;
   std::vector<uint32_t> words;
   auto rec = [&](uint32_t type, std::initializer_list<uint32_t> params) {
@@ -89,13 +90,15 @@ TEST(EmfRead, UnknownAndDamagedInnerRecordsAreSkippedNotFatal) {
     words.push_back(static_cast<uint32_t>(8 + 4 * params.size()));
     words.insert(words.end(), params);
   };
-  rec(0x7777, {0, 0});                // unknown
-  rec(4, {0, 0, 0, 0, 1000, 0, 0});   // EMR_POLYLINE: bounds, 1000 points, room for one
-  rec(34, {0x80000000u});             // EMR_RESTOREDC
-  rec(17, {8});                       // EMR_SETMAPMODE, anisotropic
-  rec(11, {0x7FFFFFFF, 0x7FFFFFFF});  // EMR_SETVIEWPORTEXTEX
-  rec(9, {1, 0x80000001u});           // EMR_SETWINDOWEXTEX
-  rec(43, {0, 0, 5, 5});              // EMR_RECTANGLE under that mapping
+  rec(0x7777, {0, 0});                   // unknown
+  rec(4, {0, 0, 0, 0, 1000, 0, 0});      // EMR_POLYLINE: bounds, 1000 points, room for one
+  rec(34, {0x80000000u});                // EMR_RESTOREDC
+  rec(17, {8});                          // EMR_SETMAPMODE, anisotropic
+  rec(11, {0x7FFFFFFF, 0x7FFFFFFF});     // EMR_SETVIEWPORTEXTEX
+  rec(9, {1, 0x80000001u});              // EMR_SETWINDOWEXTEX
+  rec(43, {0, 0, 5, 5});                 // EMR_RECTANGLE under that mapping
+  rec(71, {0, 0, 0, 0, 48, 0x80000000u,  // EMR_FILLRGN, white stock brush, one rectangle
+           32, 1, 1, 16, 0, 0, 0, 0, 0x80000000u, 0, 101, 5});
   std::vector<BYTE> extra(words.size() * 4);
   std::memcpy(extra.data(), words.data(), extra.size());
   bits.insert(bits.begin() + static_cast<long>(eof), extra.begin(), extra.end());
@@ -108,6 +111,8 @@ TEST(EmfRead, UnknownAndDamagedInnerRecordsAreSkippedNotFatal) {
   const TRect dest{0, 0, 38, 38};
   EXPECT_TRUE(PlayEnhMetaFile(dc, emf, &dest));
   EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 0));  // the rectangle before them was drawn
+  // The Windows-metafile writer reads the same records.
+  EXPECT_GT(GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr), 0u);
   DeleteDC(dc);
   DeleteEnhMetaFile(emf);
 }
