@@ -128,6 +128,10 @@ class KELBOX_API TDataSet : public TComponent {
   // Fits the record window to the largest buffer count of the links.
   void UpdateBufferCount();
 
+  // The value Field has in stored record Index (0-based), read without
+  // moving the current record; Null outside the records.
+  Variant StoredValue(Integer Index, TField* Field) const;
+
   // ---- the record the fields read ----
   // 0-based position of the active record in the set; during insert the
   // new record takes its place and the records after it move down one.
@@ -206,8 +210,7 @@ class KELBOX_API TDataSet : public TComponent {
   std::vector<TField*> FieldList(const String& Names) const;
   // Index of the first stored record whose Keys hold Values, -1 if none.
   Integer FindRecord(const std::vector<TField*>& Keys, const std::vector<Variant>& Values) const;
-  // Value of Field in stored record Index, read without moving.
-  Variant StoredValue(Integer Index, TField* Field) const;
+
   void ScrollTo(Integer Position);
   void StartNewRecord(Integer Position);
   void LinksFollowCurrent();
