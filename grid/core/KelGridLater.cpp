@@ -5,8 +5,6 @@
 
 namespace kelbox {
 
-TField* TCustomKelGrid::MasterDBField(Integer, Integer) const { return nullptr; }
-Boolean TCustomKelGrid::IsBodyDBCell(Integer, Integer) const { return false; }
 Boolean TCustomKelGrid::Expanded(Integer) const { return false; }
 Integer TCustomKelGrid::MessageBox(const String&, const String&, Integer) { return 0; }
 void TCustomKelGrid::HideCustomCopyPanel() {}
@@ -22,17 +20,12 @@ void TCustomKelGrid::BackGroundChange(TObject*) {}
 void TCustomKelGrid::InternalShowEditor() {}
 
 // Called by the row and column structure code.
-Boolean TCustomKelGrid::DataLinkActive() const { return false; }
-Boolean TCustomKelGrid::DataSetRecordCount() const { return false; }
 void TCustomKelGrid::SetGroupedFalse() { FGrouped = false; }
-void TCustomKelGrid::InternalDataChanged(Integer, Integer) {}
 void TCustomKelGrid::ResetFormula(Integer, Integer, Integer, Boolean, Boolean) {}
 void TCustomKelGrid::ShowBlob() {}
 void TCustomKelGrid::ShowEditor() {}
 
-
 // Called by the cell text, check-mark and item-index code.
-Integer TCustomKelGrid::GetDBNo(Integer, Integer) const { return -1; }
 Boolean TCustomKelGrid::EditorOnCell(TEditControlType, Integer, Integer, Boolean) const { return false; }
 String TCustomKelGrid::GetEditorText(TEditControlType) const { return String(); }
 void TCustomKelGrid::SetEditorText(TEditControlType, const String&) {}
@@ -66,11 +59,8 @@ void TCustomKelGrid::UpdateEditorPos(const TRect&) {}
 // Until the selection code arrives: the current cell's rectangle, empty without one.
 TRect TCustomKelGrid::GetSelRect() { return ErrorRowCol(FRow, FCol) ? TRect{} : GetCellRect(FRow, FCol); }
 void TCustomKelGrid::DrawSheetEdge(const TPoint&, const TPoint&) {}
-TField* TCustomKelGrid::FindDataSetField(const String&) { return nullptr; }
-Boolean TCustomKelGrid::DataCellReadOnly(Integer, Integer) const { return false; }
 
 // Called by the paint loop and the painting of cells without a cell object.
-WideString TCustomKelGrid::GetCellText(Integer ARow, Integer ACol) { TCellInfo* c = ErrorRowCol(ARow, ACol) ? nullptr : FCellList->Get(ARow * FCols + ACol); return c ? c->GetText() : WideString(); }  // placeholder until built
 TAlignment TCustomKelGrid::GetCellAlignment(Integer ARow, Integer ACol) { return GetDefaultAlignment(ARow, ACol); }
 void TCustomKelGrid::DrawPagesLine(TCanvas*) {}
 void TCustomKelGrid::DrawSelectionHotRect(Integer, Integer, Integer, Integer) {}
