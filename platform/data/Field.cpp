@@ -33,7 +33,45 @@ TDateTime TimeOf(const QTime& t) {
 
 // ISO texts as stored by embedded databases: "yyyy-MM-dd", "hh:mm:ss[.zzz]"
 // and both joined by a space or "T".
+// Before 1899-12-30 the day count is negative while the time of day still
+// counts forward.
+TDateTime Combine(TDateTime Date, TDateTime Time) { return Date >= 0 ? Date + Time : Date - Time; }
+
+// The common exact forms, read digit by digit: "yyyy-MM-dd" with an
+// optional " hh:mm:ss" or "Thh:mm:ss".
+bool ParseIsoFast(const QString& s, TDateTime& out) {
+  const qsizetype n = s.size();
+  if (n != 10 && n != 19) return false;
+  auto num = [&](qsizetype at, int len, int& v) {
+    v = 0;
+    for (int i = 0; i < len; ++i) {
+      const char16_t c = s[at + i].unicode();
+      if (c < u'0' || c > u'9') return false;
+      v = v * 10 + (c - u'0');
+    }
+    return true;
+  };
+  int y, mo, d;
+  if (!num(0, 4, y) || s[4] != u'-' || !num(5, 2, mo) || s[7] != u'-' || !num(8, 2, d)) return false;
+  TDateTime date = 0;
+  if (!TryEncodeDate(static_cast<uint16_t>(y), static_cast<uint16_t>(mo), static_cast<uint16_t>(d), date)) return false;
+  if (n == 10) {
+    out = date;
+    return true;
+  }
+  int h, mi, sec;
+  if ((s[10] != u' ' && s[10] != u'T') || !num(11, 2, h) || s[13] != u':' || !num(14, 2, mi) || s[16] != u':' ||
+      !num(17, 2, sec))
+    return false;
+  TDateTime time = 0;
+  if (!TryEncodeTime(static_cast<uint16_t>(h), static_cast<uint16_t>(mi), static_cast<uint16_t>(sec), 0, time))
+    return false;
+  out = Combine(date, time);
+  return true;
+}
+
 bool ParseIsoDateTime(const QString& s, TDateTime& out) {
+  if (ParseIsoFast(s, out)) return true;
   const QString t = s.trimmed();
   const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
   if (d.isValid()) {
@@ -44,7 +82,7 @@ bool ParseIsoDateTime(const QString& s, TDateTime& out) {
       QTime tm = QTime::fromString(rest, Qt::ISODateWithMs);
       if (!tm.isValid()) tm = QTime::fromString(rest, Qt::ISODate);
       if (!tm.isValid()) return false;
-      out += TimeOf(tm);
+      out = Combine(out, TimeOf(tm));
     }
     return true;
   }
@@ -137,6 +175,9 @@ int StoredMetaType(TFieldType t) {
 QVariant NormalizeFieldData(TFieldType Type, const QVariant& Raw) {
   if (!Raw.isValid() || Raw.isNull()) return QVariant();
   const int id = Raw.metaType().id();
+  // Most values already come in their stored form (money excepted: a
+  // whole number there counts units, not ten-thousandths).
+  if (id == StoredMetaType(Type) && Type != ftCurrency && !IsDateFieldType(Type)) return Raw;
   const bool isText = id == QMetaType::QString;
   if (IsStringFieldType(Type)) {
     if (id == QMetaType::QByteArray) return QString::fromUtf8(Raw.toByteArray());
@@ -196,7 +237,7 @@ QVariant NormalizeFieldData(TFieldType Type, const QVariant& Raw) {
       case QMetaType::QTime: dt = TimeOf(Raw.toTime()); break;
       case QMetaType::QDateTime: {
         const QDateTime v = Raw.toDateTime();
-        dt = DateOf(v.date()) + TimeOf(v.time());
+        dt = Combine(DateOf(v.date()), TimeOf(v.time()));
         break;
       }
       case QMetaType::QString:

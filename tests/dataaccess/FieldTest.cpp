@@ -3,6 +3,8 @@
 // are allowed.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "platform/rtl/SysUtils.h"
 #include "tests/dataaccess/MemDataSet.h"
 
@@ -97,6 +99,22 @@ TEST(Field, EditedTextsConvertAndRefusedTextsChangeNothing) {
       EXPECT_EQ(f->GetText(), before);
     }
   }
+}
+
+TEST(Field, StoredDateTextsReadTheSameInEveryForm) {
+  TMemDataSet ds({{u"dt", ftDateTime}}, {{QStringLiteral("1850-06-01 18:00:00")},
+                                         {QStringLiteral("1850-06-01T18:00:00.000")},
+                                         {QDateTime(QDate(1850, 6, 1), QTime(18, 0))},
+                                         {QStringLiteral("2024-02-29 00:00:00")}});
+  ds.Open();
+  TField* f = ds.FieldByName(u"dt");
+  for (int i = 0; i < 3; ++i, ds.Next()) EXPECT_EQ(f->GetText(), u"1850-06-01 18:00:00") << i;
+  EXPECT_EQ(f->GetText(), u"2024-02-29");
+  ds.Close();
+  // A date that does not exist is refused when the records are read.
+  TMemDataSet bad({{u"d", ftDate}}, {{QStringLiteral("2024-02-30")}});
+  EXPECT_THROW(bad.Open(), EDatabaseError);
+  EXPECT_FALSE(bad.GetActive());
 }
 
 TEST(Field, TextEventsReplaceTheFieldsOwnConversion) {
