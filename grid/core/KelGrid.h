@@ -301,8 +301,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The text of a bound field: string-like fields their value, the others
   // their display text.
   String GetFieldText(TField* Field) const;
-  // Writes Text as the field's edit text when it differs from it; the caller
-  // has put the dataset into edit state.
+  // Writes Text into the field: string-like fields always take it, other
+  // fields as their edit text when it differs, BLOBs never; the caller has
+  // put the dataset into edit state.
   void SetFieldText(TField* Field, const String& Text);
 
   // Members of later layers called by the cell text code (KelGridLater.cpp).
@@ -1055,6 +1056,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Posts the detail dataset when it is being edited, without moving the
   // records the rows show.
   void PostDataSet();
+  // Writes a cell's text, bound or not (a bound cell of another record is
+  // posted at once and that record's neighbour made active again).
+  void SetCellText(Integer ARow, Integer ACol, const WideString& Text);
+  // Makes the record of 1-based buffer position RecNo the dataset's
+  // current one; the notifications of the move are ignored.
+  void SetActiveRecNo(Integer RecNo);
 
  private:
   friend class TKelGridDataLink;

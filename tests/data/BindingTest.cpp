@@ -198,5 +198,66 @@ TEST(Binding, PostDataSetKeepsTheRowsWhereTheyAre) {
   EXPECT_EQ(b.G().GetCellText(10, 1), u"new");
 }
 
+TEST(Binding, SetCellTextWritesBoundCellsAndPostsOtherRecordsAtOnce) {
+  BoundGrid b;
+  TKelGrid& g = b.G();
+  b.Data->Open();
+  g.SetDataSource(&b.Source);
+  b.Data->SetRecNo(2);
+  // Another record than the active one: written and posted, the active
+  // record stays.
+  g.SetCellText(5, 1, u"six");
+  EXPECT_EQ(b.Data->GetState(), dsBrowse);
+  EXPECT_EQ(b.Data->Posts, 1);
+  EXPECT_EQ(b.Data->GetRecNo(), 2);
+  EXPECT_EQ(g.GetCellText(5, 1), u"six");
+  // The active record stays in edit state.
+  g.SetCellText(1, 1, u"two");
+  EXPECT_EQ(b.Data->GetState(), dsEdit);
+  EXPECT_EQ(b.Data->FieldByName(u"name")->GetAsString(), u"two");
+  b.Data->Cancel();
+  // A refused write sets the active record back too.
+  b.Data->FailNextPost = true;
+  EXPECT_THROW(g.SetCellText(7, 1, u"x"), EDatabaseError);
+  EXPECT_EQ(g.GetDataLink()->GetActiveRecord(), 1);
+  b.Data->Cancel();
+  // Unbound positions get a cell of their own.
+  g.SetCols(3);
+  g.SetCellText(0, 2, u"free");
+  EXPECT_EQ(g.GetCellText(0, 2), u"free");
+}
+
+TEST(Binding, ACellTextNeverOverwritesABlob) {
+  TMemDataSet data({{u"pic", ftBlob}, {u"n", ftInteger}}, {{QByteArray("\x89PNG", 4), 5}});
+  TDataSource src;
+  src.SetDataSet(&data);
+  TKelGrid g;
+  g.GetHandle();
+  data.Open();
+  g.SetDataSource(&src);
+  data.Edit();
+  g.SetFieldText(data.FieldByName(u"pic"), u"typed");
+  EXPECT_EQ(dynamic_cast<TBlobField*>(data.FieldByName(u"pic"))->GetBlobSize(), 4);
+  g.SetFieldText(data.FieldByName(u"n"), u"7");
+  EXPECT_EQ(data.FieldByName(u"n")->GetAsInteger(), 7);
+}
+
+TEST(Binding, SetActiveRecNoMovesTheDataSetWithoutMovingTheRows) {
+  BoundGrid b;
+  TKelGrid& g = b.G();
+  b.Data->Open();
+  g.SetDataSource(&b.Source);
+  g.SetActiveRecNo(7);
+  EXPECT_EQ(b.Data->GetRecNo(), 7);
+  EXPECT_EQ(g.GetRows(), 10);
+  // A new record left untouched is dropped on the way.
+  b.Data->Append();
+  EXPECT_EQ(g.GetRows(), 11);
+  g.SetActiveRecNo(2);
+  EXPECT_EQ(b.Data->GetState(), dsBrowse);
+  EXPECT_EQ(b.Data->GetRecordCount(), 10);
+  EXPECT_EQ(b.Data->GetRecNo(), 2);
+}
+
 }  // namespace
 }  // namespace kelbox::test
