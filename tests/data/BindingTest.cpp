@@ -4,7 +4,12 @@
 // whenever the grid lets go of the dataset.
 #include <gtest/gtest.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
 #include "grid/core/KelGrid.h"
+#include "platform/data/SqlDataSet.h"
 #include "platform/data/DB.h"
 #include "tests/dataaccess/MemDataSet.h"
 
@@ -257,6 +262,75 @@ TEST(Binding, SetActiveRecNoMovesTheDataSetWithoutMovingTheRows) {
   EXPECT_EQ(b.Data->GetState(), dsBrowse);
   EXPECT_EQ(b.Data->GetRecordCount(), 10);
   EXPECT_EQ(b.Data->GetRecNo(), 2);
+}
+
+TEST(Binding, MasterCellsShowAndWriteTheMastersCurrentRecord) {
+  BoundGrid b;
+  TKelGrid& g = b.G();
+  g.SetRows(3);
+  g.SetCols(2);
+  g.Cells(0, 1)->SetFieldName(u"name");
+  g.SetMasterDataSource(&b.Source);
+  EXPECT_FALSE(g.IsMasterDBCell(0, 1));  // closed
+  b.Data->Open();
+  EXPECT_TRUE(g.MasterDataSetActive());
+  EXPECT_TRUE(g.IsDBCell(0, 1));
+  EXPECT_FALSE(g.IsMasterDBCell(0, 0));
+  EXPECT_EQ(g.MasterDBField(0, 1), b.Data->FieldByName(u"name"));
+  b.Data->SetRecNo(3);
+  EXPECT_EQ(g.GetFieldText(g.MasterDBField(0, 1)), u"n3");
+  g.SetCellText(1, 0, u"plain");
+  EXPECT_EQ(g.GetCellText(1, 0), u"plain");
+  EXPECT_EQ(g.GetRows(), 3);  // the master binds cells, not rows
+  b.Data->Close();
+  EXPECT_EQ(g.MasterDBField(0, 1), nullptr);
+}
+
+TEST(Binding, AGridOverATableOfTheDatabasePostsAndKeepsAFailedEdit) {
+  QTemporaryDir dir;
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("binding_test"));
+  db.setDatabaseName(dir.filePath(QStringLiteral("b.db")));
+  ASSERT_TRUE(db.open());
+  QSqlQuery q(db);
+  ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(9) UNIQUE NOT NULL)")));
+  ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO t (name) VALUES ('a'), ('b'), ('c')")));
+  {
+    TSqlDataSet ds;
+    ds.SetConnectionName(u"binding_test");
+    ds.SetTableName(u"t");
+    TDataSource src;
+    src.SetDataSet(&ds);
+    TKelGrid g;
+    g.GetHandle();
+    g.SetDataSource(&src);
+    ds.Open();
+    ASSERT_EQ(g.GetRows(), 3);
+    g.SetCellText(2, 1, u"z");
+    EXPECT_EQ(ds.GetState(), dsBrowse);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT name FROM t WHERE id = 3")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("z"));
+    // A duplicate is refused by the database: the record keeps the user's
+    // text in edit state and the active record is the one it was.
+    EXPECT_THROW(g.SetCellText(1, 1, u"a"), EDatabaseError);
+    EXPECT_EQ(ds.GetState(), dsEdit);
+    EXPECT_EQ(g.GetCellText(1, 1), u"a");
+    EXPECT_EQ(g.GetDataLink()->GetActiveRecord(), 0);
+    ds.Cancel();
+    EXPECT_EQ(g.GetCellText(1, 1), u"b");
+    // Cancelling went back to the record that was edited; a refresh while
+    // editing it posts the edit and takes up the new rows.
+    EXPECT_EQ(ds.GetRecNo(), 2);
+    ds.Edit();
+    ds.FieldByName(u"name")->SetAsString(u"y");
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO t (name) VALUES ('d')")));
+    ds.Refresh();
+    EXPECT_EQ(g.GetRows(), 4);
+    EXPECT_EQ(g.GetCellText(1, 1), u"y");
+    EXPECT_EQ(g.GetCellText(3, 1), u"d");
+  }
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("binding_test"));
 }
 
 }  // namespace
