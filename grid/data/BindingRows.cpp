@@ -32,6 +32,15 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
       titles.SetPosition(0);
       LoadCellsFromStream(&titles, 0, 0, true, false);
     }
+    if (FOptions.Contains(kgoAutoMerge) && FTitleRows >= 1) {
+      // Headings merged across columns in the last title row continue down
+      // the records.
+      for (Integer c = 0; c < FCols; ++c) {
+        const TCellInfo* heading = FCellList->Get((FTitleRows - 1) * FCols + c);
+        if (!heading || !heading->GetNeedDraw() || heading->GetCols() <= 1) continue;
+        for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r) Cells(r, c)->SetCols(heading->GetCols());
+      }
+    }
     if (OldFooterRows >= 1) {
       footers.SetPosition(0);
       LoadCellsFromStream(&footers, FRows - OldFooterRows, 0, true, false);

@@ -77,6 +77,29 @@ TEST(Binding, RecordRowsSitBetweenTitleAndFooterRowsThatKeepTheirCells) {
   EXPECT_EQ(g.GetCellText(5, 1), u"Foot");
 }
 
+TEST(Binding, MergedHeadingsContinueDownTheRecordsOnlyWithAutoMerge) {
+  for (const bool autoMerge : {false, true}) {
+    SCOPED_TRACE(autoMerge);
+    BoundGrid b;
+    TKelGrid& g = b.G();
+    g.SetRows(3);
+    g.SetCols(3);
+    g.SetTitleRows(1);
+    if (autoMerge) {
+      TKelGridOptions o = g.GetOptions();
+      o.Include(kgoAutoMerge);
+      g.SetOptions(o);
+    }
+    g.Cells(0, 0)->SetCols(2);
+    g.SetDataSource(&b.Source);
+    b.Data->Open();
+    ASSERT_EQ(g.GetRows(), 11);
+    EXPECT_EQ(g.Cells(0, 0)->GetCols(), 2);
+    for (Integer r : {1, 10}) EXPECT_EQ(g.Cells(r, 0)->GetCols(), autoMerge ? 2 : 1) << r;
+    EXPECT_EQ(g.Cells(5, 2)->GetCols(), 1);
+  }
+}
+
 TEST(Binding, WithoutTitleRowsTheColumnsAreTheVisibleFields) {
   BoundGrid b;
   TKelGrid& g = b.G();
