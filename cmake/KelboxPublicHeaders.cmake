@@ -48,6 +48,14 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/MessageBoxHook.h
   platform/controls/Timer.h
   platform/controls/WinControl.h
+  platform/data/DB.h
+  platform/data/DBControls.h
+  platform/data/DBTypes.h
+  platform/data/DataSet.h
+  platform/data/DataSource.h
+  platform/data/Field.h
+  platform/data/FieldKinds.h
+  platform/data/SqlDataSet.h
   platform/graphics/Bitmap.h
   platform/graphics/Brush.h
   platform/graphics/Canvas.h

@@ -29,4 +29,10 @@ else
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release $WERROR
 fi
 cmake --build "$BUILD" -j "$JOBS"
+# The data-access tests also run against PostgreSQL: a cluster of our own
+# unless the caller (CI) already started one.
+if [ -z "${KELBOX_PG_URL:-}" ] && ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1; then
+  eval "$("$ROOT/scripts/pg-test-server.sh" start)"
+  trap '"$ROOT/scripts/pg-test-server.sh" stop' EXIT
+fi
 ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"

@@ -93,9 +93,8 @@ void TKelColumn::SetName(const WideString& Value) {
 
 void TKelColumn::SetFieldName(const WideString& Value) {
   FFieldName = Value;
-  // Field lookup in the bound dataset arrives with data binding; without an
-  // active dataset there is no field.
-  FField = nullptr;
+  // The field of the bound dataset with that name; none without one.
+  FField = FGrid->FindDataSetField(Value);
   if (FGrid->FUpdateCount == 0) FGrid->Invalidate();
   FGrid->FColumnUserDefined = true;
 }

@@ -42,6 +42,8 @@ class TInnerPanel;
 class THintPanel;
 class TBaseRichEdit;
 class TKelCustomRichEdit;
+class TKelGridBinding;
+class TKelGridDataLink;
 struct TCellPaintMode;
 struct TCellPaintState;
 struct TCellTextResult;
@@ -352,8 +354,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The text of a bound field: string-like fields their value, the others
   // their display text.
   String GetFieldText(TField* Field) const;
-  // Writes Text as the field's edit text when it differs from it; the caller
-  // has put the dataset into edit state.
+  // Writes Text into the field: string-like fields always take it, other
+  // fields as their edit text when it differs, BLOBs never; the caller has
+  // put the dataset into edit state.
   void SetFieldText(TField* Field, const String& Text);
 
   // Members of later layers called by the cell text code (KelGridLater.cpp).
@@ -1231,6 +1234,67 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // "GridCells" held between reading and Loaded.
   std::unique_ptr<TMemoryStream> FDFMStream;
   // ===== end of data services block
+
+  // ===== dataset binding (grid/data/Binding*.cpp)
+ public:
+  // The detail source fills the record rows between the title and footer
+  // rows; the master source binds single cells by their FieldName. The
+  // grid hooks the detail dataset's AfterRefresh and gives the old handler
+  // back when the source changes or the grid goes.
+  TDataSource* GetDataSource() const { return FDataSource; }
+  void SetDataSource(TDataSource* Value);
+  TDataSource* GetMasterDataSource() const { return FMasterDataSource; }
+  void SetMasterDataSource(TDataSource* Value);
+  // The data events the links pass on.
+  void DataChanged(TDataLink* Link);
+  void InternalDataChanged(TDataLink* Link, Integer OldTitleRows, Integer OldFooterRows);
+  void DataScroll(TDataLink* Link);
+  virtual void LinkActive(TDataLink* Link, Boolean Value);
+  void LayoutChanged(TDataLink* Link);
+  void DBAfterRefresh(TDataSet* DataSet);
+  // Rebuilds the rows around the record count; false when the count of
+  // rows stays.
+  Boolean UpdateRows(Integer OldRowCount, Integer OldTitleRows, Integer OldFooterRows);
+  // Binding queries (positions outside the grid answer false, nullptr, -1).
+  Boolean MasterDataSetActive() const;
+  Boolean IsMasterDBCell(Integer ARow, Integer ACol) const;
+  Boolean IsDBCell(Integer ARow, Integer ACol) const;
+  Boolean InDBBody(Integer ARow, Integer ACol) const;
+  Integer GetActiveRow(Integer ARow) const;
+  Integer GetRowByActiveRecord(Integer ARecord) const;
+  Boolean DataSetRecordCount(TDataSet* DataSet) const;
+  TField* FindField(const WideString& FieldName) const;
+  TField* GetSelectedField() const;
+  // The record rows the detail dataset asks for (Data model of the rows).
+  Integer DBRecordRows() const;
+  // Posts the detail dataset when it is being edited, without moving the
+  // records the rows show.
+  void PostDataSet();
+  // Writes a cell's text, bound or not (a bound cell of another record is
+  // posted at once and that record's neighbour made active again).
+  void SetCellText(Integer ARow, Integer ACol, const WideString& Text);
+  // Makes the record of 1-based buffer position RecNo the dataset's
+  // current one; the notifications of the move are ignored.
+  void SetActiveRecNo(Integer RecNo);
+
+ private:
+  friend class TKelGridDataLink;
+  friend class TKelGridBinding;
+  struct TBindingDeleter {
+    void operator()(TKelGridBinding* Binding) const;
+  };
+  void WalkToLastRecord(TDataSet* DataSet);
+  void SetLinkBufferCount(Integer Count);
+  TKelGridBinding* Binding();
+  // FDataSource / FMasterDataSource as set. FBinding holds the two links
+  // (FDataLink above points at the detail one), hears when a source or the
+  // hooked dataset goes and gives the dataset its AfterRefresh handler
+  // back when the grid goes. FInSetRow, FGettingCount: see the binding code.
+  TDataSource* FDataSource = nullptr;
+  TDataSource* FMasterDataSource = nullptr;
+  std::unique_ptr<TKelGridBinding, TBindingDeleter> FBinding;
+  Boolean FInSetRow = false, FGettingCount = false;
+  // ===== end of dataset binding
 
  protected:
   // Frees every cell object and empties the cell list.

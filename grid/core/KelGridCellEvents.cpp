@@ -59,6 +59,8 @@ String TCustomKelGrid::GetFieldText(TField* Field) const {
     case ftWideString:
     case ftMemo:
     case ftFmtMemo:
+      // The value itself, through the field's own text event when it has one.
+      if (Field->GetOnGetText()) return Field->GetText();
       return Field->GetIsNull() ? String() : Field->GetAsString();
     default:
       return Field->GetDisplayText();
@@ -67,8 +69,18 @@ String TCustomKelGrid::GetFieldText(TField* Field) const {
 
 void TCustomKelGrid::SetFieldText(TField* Field, const String& Text) {
   if (Field == nullptr) return;
-  if (Field->GetText() != Text) Field->SetText(Text);
   if (!FCustomCopying) HideCustomCopyPanel();
+  switch (Field->GetDataType()) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftFmtMemo: Field->SetText(Text); return;
+    default:
+      // A cell's text never overwrites a picture or other binary data.
+      if (Field->GetIsBlob()) return;
+      if (Field->GetText() != Text) Field->SetText(Text);
+  }
 }
 
 }  // namespace kelbox

@@ -5,8 +5,6 @@
 
 namespace kelbox {
 
-TField* TCustomKelGrid::MasterDBField(Integer, Integer) const { return nullptr; }
-Boolean TCustomKelGrid::IsBodyDBCell(Integer, Integer) const { return false; }
 Boolean TCustomKelGrid::Expanded(Integer) const { return false; }
 Integer TCustomKelGrid::MessageBox(const String&, const String&, Integer) { return 0; }
 void TCustomKelGrid::HideCustomCopyPanel() {}
@@ -19,10 +17,7 @@ void TCustomKelGrid::ReGroup() {}
 void TCustomKelGrid::BackGroundChange(TObject*) {}
 
 // Called by the row and column structure code.
-Boolean TCustomKelGrid::DataLinkActive() const { return false; }
-Boolean TCustomKelGrid::DataSetRecordCount() const { return false; }
 void TCustomKelGrid::SetGroupedFalse() { FGrouped = false; }
-void TCustomKelGrid::InternalDataChanged(Integer, Integer) {}
 void TCustomKelGrid::ResetFormula(Integer, Integer, Integer, Boolean, Boolean) {}
 void TCustomKelGrid::ShowBlob() {}
 
@@ -40,11 +35,8 @@ void TCustomKelGrid::EndUpdateChart() {}
 void TCustomKelGrid::ClearOleObject() {}
 void TCustomKelGrid::ClearChart() {}
 void TCustomKelGrid::DrawSheetEdge(const TPoint&, const TPoint&) {}
-TField* TCustomKelGrid::FindDataSetField(const String&) { return nullptr; }
-Boolean TCustomKelGrid::DataCellReadOnly(Integer, Integer) const { return false; }
 
 // Called by the paint loop and the painting of cells without a cell object.
-WideString TCustomKelGrid::GetCellText(Integer ARow, Integer ACol) { TCellInfo* c = ErrorRowCol(ARow, ACol) ? nullptr : FCellList->Get(ARow * FCols + ACol); return c ? c->GetText() : WideString(); }  // placeholder until built
 TAlignment TCustomKelGrid::GetCellAlignment(Integer ARow, Integer ACol) { return GetDefaultAlignment(ARow, ACol); }
 void TCustomKelGrid::DrawPagesLine(TCanvas*) {}
 TGraphic* TCustomKelGrid::BackGroundGraphic() { return nullptr; }

@@ -1,0 +1,360 @@
+// Dataset binding: the links, the data source properties, activation of
+// the detail dataset and the data events (rows are rebuilt in
+// BindingRows.cpp, the binding queries live in BindingQueries.cpp).
+#include <algorithm>
+
+#include "grid/data/BindingLink.h"
+
+namespace kelbox {
+
+namespace {
+const char16_t* const SDataSetUnidirectional = u"不可以在单向数据集上操作";
+}
+
+// The grid's AfterRefresh handler, a named type so that a dataset's
+// current handler can be recognised as a grid's.
+struct TRefreshHook {
+  TKelGridBinding* Binding;
+  void operator()(TDataSet* DataSet) const { Binding->FGrid->DBAfterRefresh(DataSet); }
+};
+
+// ---------------------------------------------------------------- the link
+
+TKelGridDataLink::TKelGridDataLink(TCustomKelGrid* Grid) : FGrid(Grid) { SetVisualControl(true); }
+
+Boolean TKelGridDataLink::GridGoing() const { return FGrid->HasState(csDestroying); }
+
+void TKelGridDataLink::ActiveChanged() {
+  if (GridGoing()) return;
+  if (GetActive() && GetDataSet() && GetDataSet()->GetIsUnidirectional()) DatabaseError(SDataSetUnidirectional);
+  FGrid->LinkActive(this, GetActive());
+}
+
+void TKelGridDataLink::DataSetChanged() {
+  if (!GridGoing()) FGrid->DataChanged(this);
+}
+
+void TKelGridDataLink::DataSetScrolled(Integer) {
+  if (!GridGoing()) FGrid->DataScroll(this);
+}
+
+void TKelGridDataLink::LayoutChanged() {
+  if (!GridGoing()) FGrid->LayoutChanged(this);
+}
+
+void TKelGridDataLink::RecordChanged(TField* Field) {
+  if (GridGoing() || FGrid->FRow < 0 || FGrid->FRow >= FGrid->FRows) return;
+  // The one cell of the current row that shows the field is repainted.
+  const bool master = this != FGrid->FDataLink;
+  for (Integer c = 0; c < FGrid->FCols; ++c) {
+    TField* shown = FGrid->MasterDBField(FGrid->FRow, c);
+    if (!master && !shown && FGrid->IsBodyDBCell(FGrid->FRow, c)) shown = FGrid->Columns(c)->GetField();
+    if ((Field && shown == Field) || (!Field && !FGrid->MasterDBField(FGrid->FRow, c))) {
+      if (!FGrid->FEditChanging) FGrid->RefreshCell(FGrid->FRow, c);
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the helper
+
+TKelGridBinding::TKelGridBinding(TCustomKelGrid* Grid) : TComponent(nullptr), FGrid(Grid) {}
+
+TKelGridBinding::~TKelGridBinding() {
+  Unhook();
+  // The links leave their sources without telling the grid.
+  FDetail.reset();
+  FMaster.reset();
+}
+
+TKelGridDataLink* TKelGridBinding::Detail() {
+  if (!FDetail) FDetail = std::make_unique<TKelGridDataLink>(FGrid);
+  return FDetail.get();
+}
+
+TKelGridDataLink* TKelGridBinding::Master() {
+  if (!FMaster) FMaster = std::make_unique<TKelGridDataLink>(FGrid);
+  return FMaster.get();
+}
+
+void TKelGridBinding::Watch(TComponent* Source, TComponent* Old) {
+  if (Old && Old != Source) Old->RemoveFreeNotification(this);
+  if (Source) Source->FreeNotification(this);
+}
+
+void TKelGridBinding::Hook(TDataSet* DataSet) {
+  if (DataSet == FHooked) return;
+  Unhook();
+  if (!DataSet) return;
+  const TDataSetNotifyEvent& current = DataSet->GetAfterRefresh();
+  const TRefreshHook* mine = current.target<TRefreshHook>();
+  FOld = mine && mine->Binding == this ? TDataSetNotifyEvent() : current;
+  DataSet->SetAfterRefresh(TRefreshHook{this});
+  FHooked = DataSet;
+  DataSet->FreeNotification(this);
+}
+
+void TKelGridBinding::Unhook() {
+  TDataSet* ds = FHooked;
+  if (!ds) return;
+  FHooked = nullptr;
+  ds->RemoveFreeNotification(this);
+  const TRefreshHook* top = ds->GetAfterRefresh().target<TRefreshHook>();
+  if (top && top->Binding == this) {
+    ds->SetAfterRefresh(FOld);
+  } else {
+    // Another grid hooked the dataset after this one: this grid's handler
+    // sits in that grid's kept handler (or further down); take it out.
+    for (const TRefreshHook* h = top; h;) {
+      TKelGridBinding* other = h->Binding;
+      const TRefreshHook* next = other->FOld.target<TRefreshHook>();
+      if (next && next->Binding == this) {
+        other->FOld = FOld;
+        break;
+      }
+      h = next;
+    }
+  }
+  FOld = TDataSetNotifyEvent();
+}
+
+void TKelGridBinding::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FHooked) {
+    FHooked = nullptr;
+    FOld = TDataSetNotifyEvent();
+  }
+  if (AComponent == FGrid->FDataSource) FGrid->FDataSource = nullptr;
+  if (AComponent == FGrid->FMasterDataSource) FGrid->FMasterDataSource = nullptr;
+}
+
+void TCustomKelGrid::TBindingDeleter::operator()(TKelGridBinding* Binding) const { delete Binding; }
+
+TKelGridBinding* TCustomKelGrid::Binding() {
+  if (!FBinding) FBinding.reset(new TKelGridBinding(this));
+  return FBinding.get();
+}
+
+// ---------------------------------------------------------------- sources
+
+void TCustomKelGrid::SetDataSource(TDataSource* Value) {
+  if (Value == FDataSource) return;
+  if (Value && Value->GetDataSet() && Value->GetDataSet()->GetIsUnidirectional()) DatabaseError(SDataSetUnidirectional);
+  TKelGridBinding* b = Binding();
+  b->Watch(Value, FDataSource);
+  TKelGridDataLink* link = b->Detail();
+  FDataLink = link;
+  ++FUpdateCount;
+  if (TDataSet* old = link->GetDataSet()) {
+    FUpdateBufferCount = true;
+    old->DisableControls();
+    link->SetBufferCount(1);
+    old->EnableControls();
+    FUpdateBufferCount = false;
+  }
+  // The old dataset gets its AfterRefresh handler back before the new one
+  // is hooked.
+  b->Unhook();
+  FDataSource = Value;
+  try {
+    link->SetDataSource(Value);
+  } catch (...) {
+    --FUpdateCount;
+    throw;
+  }
+  if (Value && Value->GetDataSet()) b->Hook(Value->GetDataSet());
+  UpdateFields();
+  --FUpdateCount;
+  if (FUpdateCount == 0 && GetVisible()) Invalidate();
+}
+
+void TCustomKelGrid::SetMasterDataSource(TDataSource* Value) {
+  if (Value == FMasterDataSource) return;
+  if (Value && Value->GetDataSet() && Value->GetDataSet()->GetIsUnidirectional()) DatabaseError(SDataSetUnidirectional);
+  TKelGridBinding* b = Binding();
+  b->Watch(Value, FMasterDataSource);
+  ++FUpdateCount;
+  FMasterDataSource = Value;
+  b->Master()->SetDataSource(Value);
+  --FUpdateCount;
+  if (FUpdateCount == 0 && GetVisible()) Invalidate();
+}
+
+// ---------------------------------------------------------------- activation
+
+void TCustomKelGrid::SetLinkBufferCount(Integer Count) {
+  TDataSet* ds = FDataLink ? FDataLink->GetDataSet() : nullptr;
+  FUpdateBufferCount = true;
+  if (ds) ds->DisableControls();
+  try {
+    FDataLink->SetBufferCount(Count);
+  } catch (...) {
+    if (ds) ds->EnableControls();
+    FUpdateBufferCount = false;
+    throw;
+  }
+  if (ds) ds->EnableControls();
+  FUpdateBufferCount = false;
+}
+
+void TCustomKelGrid::WalkToLastRecord(TDataSet* DataSet) {
+  // A dataset that fetches on demand knows its full record count only
+  // once it has been to its end.
+  if (DataSet->GetState() != dsBrowse) return;
+  FGettingCount = true;
+  DataSet->DisableControls();
+  try {
+    const TBookmark bm = DataSet->GetBookmark();
+    DataSet->Last();
+    if (DataSet->BookmarkValid(bm)) DataSet->GotoBookmark(bm);
+  } catch (...) {
+    DataSet->EnableControls();
+    FGettingCount = false;
+    throw;
+  }
+  DataSet->EnableControls();
+  FGettingCount = false;
+}
+
+void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
+  if (FBinding && Link == FBinding->MasterIfAny()) {
+    Invalidate();
+    return;
+  }
+  TDataSet* ds = Link->GetDataSet();
+  if (Value) {
+    ++FUpdateCount;
+    const Boolean userDefined = FColumnUserDefined;
+    if (userDefined || FTitleRows >= 1 || FFooterRows >= 1) {
+      for (Integer c = 0; c < FCols; ++c) Columns(c)->SetFieldName(Columns(c)->GetFieldName());
+    } else if (ds) {
+      // The automatic layout: one column per visible field, in field order.
+      std::vector<TField*> shown;
+      for (Integer i = 0; i < ds->GetFieldCount(); ++i)
+        if (ds->GetFields(i)->GetVisible()) shown.push_back(ds->GetFields(i));
+      if (static_cast<Integer>(shown.size()) != FCols) SetCols(static_cast<Integer>(shown.size()));
+      for (Integer c = 0; c < FCols && c < static_cast<Integer>(shown.size()); ++c) {
+        Columns(c)->SetFieldName(shown[static_cast<size_t>(c)]->GetFieldName());
+        Columns(c)->GetTitle()->SetCaption(shown[static_cast<size_t>(c)]->GetDisplayLabel());
+      }
+    }
+    FColumnUserDefined = userDefined;
+    --FUpdateCount;
+    if (ds) WalkToLastRecord(ds);
+  }
+  UpdateRows(FRows, FTitleRows, FFooterRows);
+  if (Value) {
+    const Integer records = FRows - FTitleRows - FFooterRows;
+    if (records != Link->GetBufferCount()) SetLinkBufferCount(records);
+    if (ds && ds->GetActive() && ds->GetState() != dsEdit && ds->GetState() != dsInsert && (FCol == -1 || FRow == -1) &&
+        FCols > 0) {
+      // Until the focus movement arrives the current cell is set in place.
+      FCol = 0;
+      FRow = std::clamp(ds->GetRecNo() + FTitleRows - 1, 0, FRows - 1);
+      FFocusIndex = FRow * FCols + FCol;
+      FInSetRow = false;
+    }
+    UpdateFormula(false);
+  } else {
+    if (Link == FDataLink && Link->GetBufferCount() != 1) {
+      FUpdateBufferCount = true;
+      Link->SetBufferCount(1);
+      if (ds) ds->UpdateBufferCount();
+      FUpdateBufferCount = false;
+    }
+    UpdateFields();
+    UpdateFormula(false);
+  }
+}
+
+void TCustomKelGrid::DBAfterRefresh(TDataSet* DataSet) {
+  if (DataSet->GetActive()) WalkToLastRecord(DataSet);
+  if (FBinding && FBinding->GetHooked() == DataSet) {
+    // The handler found when hooking runs after the grid's own work.
+    const TDataSetNotifyEvent old = FBinding->FOld;
+    if (old) old(DataSet);
+  }
+}
+
+// ---------------------------------------------------------------- data events
+
+void TCustomKelGrid::DataChanged(TDataLink* Link) { InternalDataChanged(Link, FTitleRows, FFooterRows); }
+
+void TCustomKelGrid::InternalDataChanged(Integer OldTitleRows, Integer OldFooterRows) {
+  if (FDataLink) InternalDataChanged(FDataLink, OldTitleRows, OldFooterRows);
+}
+
+void TCustomKelGrid::InternalDataChanged(TDataLink* Link, Integer OldTitleRows, Integer OldFooterRows) {
+  if (!HandleAllocated() || FUpdateBufferCount) return;
+  if (Link != FDataLink) {
+    Invalidate();
+    return;
+  }
+  if (FGettingCount) return;
+  if (FInSetRow) {
+    FInSetRow = false;
+    Invalidate();
+    return;
+  }
+  const Integer n = RealRows();
+  const Boolean changed = UpdateRows(n, OldTitleRows, OldFooterRows);
+  const Integer records = (changed ? FRows : n) - FTitleRows - FFooterRows;
+  if (records >= 1 && records != Link->GetBufferCount()) SetLinkBufferCount(records);
+  DataScroll(Link);
+  if (FUpdateCount == 0) {
+    UpdateFormula(false);
+    if (GetVisible()) Invalidate();
+  }
+}
+
+void TCustomKelGrid::DataScroll(TDataLink* Link) {
+  if (Link != FDataLink) {
+    Invalidate();
+    return;
+  }
+  if (FInSetRow) {
+    FInSetRow = false;
+    return;
+  }
+  TDataSet* ds = Link->GetDataSet();
+  if (!ds || !ds->GetActive() || FCols <= 0) return;
+  const Integer row = GetRowByActiveRecord(Link->GetActiveRecord());
+  if (row < 0 || row >= FRows) return;
+  // Until the focus movement arrives the row is set in place, as the
+  // insert state always does.
+  FRow = row;
+  if (FCol < 0) FCol = 0;
+  FFocusIndex = FCols * FRow + FCol;
+  FInSetRow = false;
+  ShowCell(FRow, FCol);
+  Invalidate();
+}
+
+void TCustomKelGrid::LayoutChanged(TDataLink* Link) {
+  if (FColumnUserDefined || !Link) return;
+  TDataSet* ds = Link->GetDataSet();
+  if (!ds) return;
+  const Boolean userDefined = FColumnUserDefined;
+  for (Integer c = 0; c < FCols; ++c) {
+    TKelColumn* col = Columns(c);
+    if (col->GetFieldName().empty()) continue;
+    if (TField* f = ds->FindField(col->GetFieldName())) col->GetTitle()->SetCaption(f->GetDisplayLabel());
+  }
+  FColumnUserDefined = userDefined;
+}
+
+void TCustomKelGrid::PostDataSet() {
+  TDataSet* ds = FDataLink ? FDataLink->GetDataSet() : nullptr;
+  if (!ds || (ds->GetState() != dsEdit && ds->GetState() != dsInsert)) return;
+  ds->UpdateRecord();
+  if (ds->GetState() != dsEdit && ds->GetState() != dsInsert) return;
+  // The post without the final resynchronisation keeps the record
+  // buffers, and with them the rows, where they are.
+  ds->DataEvent(deCheckBrowseMode, 0);
+  ds->DoBeforePost();
+  ds->PostRecordData();
+  ds->FinishPost();
+}
+
+}  // namespace kelbox

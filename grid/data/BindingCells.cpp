@@ -1,0 +1,87 @@
+// Writing the texts of bound cells, and moving the dataset to a row's
+// record.
+#include "grid/data/BindingLink.h"
+
+namespace kelbox {
+
+namespace {
+// Puts a field's dataset into edit state with the grid's editing-state
+// reactions held off.
+void EnsureEditing(TField* Field, Boolean& EditChanging) {
+  TDataSet* ds = Field->GetDataSet();
+  if (!ds || ds->GetState() == dsEdit || ds->GetState() == dsInsert) return;
+  EditChanging = true;
+  try {
+    ds->Edit();
+  } catch (...) {
+    EditChanging = false;
+    throw;
+  }
+  EditChanging = false;
+}
+}  // namespace
+
+void TCustomKelGrid::SetCellText(Integer ARow, Integer ACol, const WideString& Text) {
+  if (ErrorRowCol(ARow, ACol)) return;
+  if (TCellInfo* c = FCellList->Get(ARow * FCols + ACol)) {
+    c->SetText(Text);
+    return;
+  }
+  if (TField* master = MasterDBField(ARow, ACol)) {
+    EnsureEditing(master, FEditChanging);
+    SetFieldText(master, Text);
+    return;
+  }
+  const Integer k = GetDBNo(ARow, ACol);
+  if (k < 0) {
+    Cells(ARow, ACol)->SetText(Text);
+    return;
+  }
+  TField* field = Columns(ACol)->GetField();
+  if (!field || !field->GetCanModify()) return;
+  const Integer old = FDataLink->GetActiveRecord();
+  const Boolean moved = old != k;
+  if (moved) FDataLink->SetActiveRecord(k);
+  try {
+    EnsureEditing(field, FEditChanging);
+    SetFieldText(field, Text);
+    if (EditorOnCell(FEditType, ARow, ACol, false)) SetEditorText(FEditType, Text);
+    // Another record than the active one is written through at once.
+    if (moved) field->GetDataSet()->Post();
+  } catch (...) {
+    if (moved) FDataLink->SetActiveRecord(old);
+    throw;
+  }
+  if (moved) FDataLink->SetActiveRecord(old);
+}
+
+void TCustomKelGrid::SetActiveRecNo(Integer RecNo) {
+  if (FEditorMode) HideEditor();
+  TDataSet* ds = FDataLink ? FDataLink->GetDataSet() : nullptr;
+  if (!ds || !ds->GetActive() || RecNo < 1) return;
+  if (ds->GetState() == dsInsert) {
+    if (ds->GetModified()) ds->Post();
+    else ds->Cancel();
+  }
+  FInSetRow = true;
+  const Integer cur = FDataLink->GetActiveRecord() + 1;
+  FUpdateBufferCount = true;
+  ds->DisableControls();
+  try {
+    PostDataSet();
+    ds->MoveBy(RecNo - cur);
+    const Integer now = FDataLink->GetActiveRecord() + 1;
+    if (now != RecNo) ds->MoveBy(RecNo - now);
+  } catch (const Exception& e) {
+    ds->EnableControls();
+    FUpdateBufferCount = false;
+    FInSetRow = false;
+    // Raised again as a plain error with the same message.
+    throw Exception(e.Message());
+  }
+  ds->EnableControls();
+  FUpdateBufferCount = false;
+  FInSetRow = false;
+}
+
+}  // namespace kelbox

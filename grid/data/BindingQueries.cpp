@@ -1,0 +1,128 @@
+// What the rest of the grid asks of the binding: is a cell bound, which
+// record and field does it show, and the texts of bound cells.
+#include "grid/data/BindingLink.h"
+
+namespace kelbox {
+
+namespace {
+TDataSet* ActiveDataSet(TDataLink* Link) {
+  TDataSet* ds = Link ? Link->GetDataSet() : nullptr;
+  return ds && ds->GetActive() ? ds : nullptr;
+}
+Integer RecordLimit(TDataSet* ds) { return ds->GetRecordCount() - 1 + (ds->GetState() == dsInsert ? 1 : 0); }
+}  // namespace
+
+Boolean TCustomKelGrid::DataLinkActive() const { return ActiveDataSet(FDataLink) != nullptr; }
+
+Boolean TCustomKelGrid::DataSetRecordCount(TDataSet* DataSet) const {
+  return DataSet && (DataSet->GetState() == dsInsert || DataSet->GetRecordCount() > 0);
+}
+
+Boolean TCustomKelGrid::DataSetRecordCount() const {
+  return DataSetRecordCount(FDataLink ? FDataLink->GetDataSet() : nullptr);
+}
+
+Boolean TCustomKelGrid::MasterDataSetActive() const {
+  return FMasterDataSource && FBinding && FBinding->MasterIfAny() && FMasterDataSource->GetDataSet() &&
+         FMasterDataSource->GetDataSet()->GetActive();
+}
+
+TField* TCustomKelGrid::MasterDBField(Integer ARow, Integer ACol) const {
+  if (!MasterDataSetActive() || ErrorRowCol(ARow, ACol)) return nullptr;
+  const size_t slot = static_cast<size_t>(ARow) * static_cast<size_t>(FCols) + static_cast<size_t>(ACol);
+  if (slot >= static_cast<size_t>(FCellList->GetCount())) return nullptr;
+  auto* cell = static_cast<TCellInfo*>(FCellList->Get(static_cast<Integer>(slot)));
+  if (!cell || cell->GetFieldName().empty()) return nullptr;
+  return FMasterDataSource->GetDataSet()->FindField(cell->GetFieldName());
+}
+
+Boolean TCustomKelGrid::IsMasterDBCell(Integer ARow, Integer ACol) const {
+  return MasterDBField(ARow, ACol) != nullptr;
+}
+
+Boolean TCustomKelGrid::IsBodyDBCell(Integer ARow, Integer ACol) const {
+  TDataSet* ds = ActiveDataSet(FDataLink);
+  if (!ds || !DataSetRecordCount(ds) || ErrorRowCol(ARow, ACol)) return false;
+  if (FSorted ? FRowHeights[static_cast<size_t>(ARow)].DBRecNo <= 0
+              : ARow < FTitleRows || ARow > FRows - FFooterRows - 1)
+    return false;
+  TKelColumn* c = Columns(ACol);
+  if (!c || c->GetFieldName().empty() || !c->GetField()) return false;
+  return FSorted || ARow - FTitleRows <= RecordLimit(ds);
+}
+
+Boolean TCustomKelGrid::IsDBCell(Integer ARow, Integer ACol) const {
+  return IsMasterDBCell(ARow, ACol) || IsBodyDBCell(ARow, ACol);
+}
+
+Boolean TCustomKelGrid::InDBBody(Integer ARow, Integer) const {
+  if (ARow < 0 || ARow >= FRows) return false;
+  if (FSorted) return FRowHeights[static_cast<size_t>(ARow)].DBRecNo > 0;
+  TDataSet* ds = FDataSource ? ActiveDataSet(FDataLink) : nullptr;
+  return ds && ARow >= FTitleRows && ARow <= FRows - FFooterRows - 1 && ARow - FTitleRows <= RecordLimit(ds);
+}
+
+Integer TCustomKelGrid::GetDBNo(Integer ARow, Integer ACol) const {
+  if (!FDataLink || !IsBodyDBCell(ARow, ACol)) return -1;
+  return FSorted ? FRowHeights[static_cast<size_t>(ARow)].DBRecNo - 1 : ARow - FTitleRows;
+}
+
+Integer TCustomKelGrid::GetActiveRow(Integer ARow) const {
+  if (FSorted) return ARow >= 0 && ARow < FRows ? FRowHeights[static_cast<size_t>(ARow)].DBRecNo : 0;
+  return ARow - FTitleRows + 1;
+}
+
+Integer TCustomKelGrid::GetRowByActiveRecord(Integer ARecord) const {
+  if (!FSorted) return FTitleRows + ARecord;
+  for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r)
+    if (FRowHeights[static_cast<size_t>(r)].DBRecNo - 1 == ARecord) return r;
+  // No row shows the record: the current row stays.
+  return FRow;
+}
+
+TField* TCustomKelGrid::FindField(const WideString& FieldName) const {
+  // Only an open dataset's fields: a closing dataset frees the fields it
+  // made, and the columns must not keep them.
+  TDataSet* ds = FDataSource ? FDataSource->GetDataSet() : nullptr;
+  return ds && ds->GetActive() ? ds->FindField(FieldName) : nullptr;
+}
+
+TField* TCustomKelGrid::FindDataSetField(const String& FieldName) { return FindField(FieldName); }
+
+TField* TCustomKelGrid::GetSelectedField() const {
+  if (FCol < 0 || FCol >= FCols) return nullptr;
+  return FindField(Columns(FCol)->GetFieldName());
+}
+
+Boolean TCustomKelGrid::DataCellReadOnly(Integer ARow, Integer ACol) const {
+  if (!FDataSource || ARow < FTitleRows || ARow > FRows - FFooterRows - 1 || ACol < 0 || ACol >= FCols) return false;
+  TKelColumn* c = Columns(ACol);
+  TDataSet* ds = ActiveDataSet(FDataLink);
+  if (!c || c->GetFieldName().empty() || !c->GetField() || !ds || ARow - FTitleRows > RecordLimit(ds)) return false;
+  TField* f = c->GetField();
+  if (f->GetLookup()) return false;
+  if (!f->GetCanModify()) return true;
+  return f->GetIsBlob() && f->GetDataType() != ftMemo && f->GetDataType() != ftFmtMemo;
+}
+
+WideString TCustomKelGrid::GetCellText(Integer ARow, Integer ACol) {
+  if (ErrorRowCol(ARow, ACol)) return WideString();
+  if (TCellInfo* c = FCellList->Get(ARow * FCols + ACol)) return c->GetText();
+  if (TField* master = MasterDBField(ARow, ACol)) return GetFieldText(master);
+  const Integer k = GetDBNo(ARow, ACol);
+  if (k < 0) return WideString();
+  // The record is read through the link's window, without scrolling.
+  const Integer old = FDataLink->GetActiveRecord();
+  FDataLink->SetActiveRecord(k);
+  WideString text;
+  try {
+    text = GetFieldText(Columns(ACol)->GetField());
+  } catch (...) {
+    FDataLink->SetActiveRecord(old);
+    throw;
+  }
+  FDataLink->SetActiveRecord(old);
+  return text;
+}
+
+}  // namespace kelbox

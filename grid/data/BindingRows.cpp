@@ -1,0 +1,65 @@
+// The rows of a bound grid: title rows, one row per record, footer rows;
+// rebuilt around a new record count with the title and footer cells kept.
+#include <algorithm>
+
+#include "grid/data/BindingLink.h"
+
+namespace kelbox {
+
+Integer TCustomKelGrid::DBRecordRows() const {
+  TDataSet* ds = FDataLink ? FDataLink->GetDataSet() : nullptr;
+  if (!ds || !ds->GetActive() || !const_cast<TCustomKelGrid*>(this)->HandleAllocated()) return 4;
+  const Integer n = ds->GetRecordCount() + (ds->GetState() == dsInsert ? 1 : 0);
+  return n == 0 ? 1 : n;
+}
+
+Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, Integer OldFooterRows) {
+  const Integer total = FTitleRows + DBRecordRows() + FFooterRows;
+  if (total == OldRowCount) return false;
+  // The title and footer cells go through cell blocks, as rebuilding the
+  // rows frees every cell.
+  TMemoryStream titles, footers;
+  OldTitleRows = std::clamp(OldTitleRows, 0, FRows);
+  OldFooterRows = std::clamp(OldFooterRows, 0, FRows - OldTitleRows);
+  if (OldTitleRows >= 1) SaveCellsToStream(0, 0, OldTitleRows, FCols, &titles);
+  if (OldFooterRows >= 1) SaveCellsToStream(FRows - OldFooterRows, 0, OldFooterRows, FCols, &footers);
+  const Integer oldRow = FRow, oldCol = FCol;
+  BeginUpdate();
+  try {
+    InterSetRows(total);
+    FSorted = false;
+    if (OldTitleRows >= 1) {
+      titles.SetPosition(0);
+      LoadCellsFromStream(&titles, 0, 0, true, false);
+    }
+    if (FOptions.Contains(kgoAutoMerge) && FTitleRows >= 1) {
+      // Headings merged across columns in the last title row continue down
+      // the records.
+      for (Integer c = 0; c < FCols; ++c) {
+        const TCellInfo* heading = FCellList->Get((FTitleRows - 1) * FCols + c);
+        if (!heading || !heading->GetNeedDraw() || heading->GetCols() <= 1) continue;
+        for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r) Cells(r, c)->SetCols(heading->GetCols());
+      }
+    }
+    if (OldFooterRows >= 1) {
+      footers.SetPosition(0);
+      LoadCellsFromStream(&footers, FRows - OldFooterRows, 0, true, false);
+    }
+  } catch (...) {
+    InternalEndUpdate();
+    throw;
+  }
+  // The current cell stays where it was when it is still inside.
+  if (oldRow >= 0 && oldRow < FRows && oldCol >= 0 && oldCol < FCols) {
+    FRow = oldRow;
+    FCol = oldCol;
+  } else if (FRow > FRows - 1) {
+    FRow = FRows - 1;
+  }
+  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
+  ResetFormula(FTitleRows, 1, 0, true, true);
+  InternalEndUpdate();
+  return true;
+}
+
+}  // namespace kelbox
