@@ -22,7 +22,6 @@ void TCustomKelGrid::ResetFormula(Integer, Integer, Integer, Boolean, Boolean) {
 void TCustomKelGrid::ShowBlob() {}
 
 // Called by the cell text, check-mark and item-index code.
-Integer TCustomKelGrid::GetDBNo(Integer, Integer) const { return -1; }
 void TCustomKelGrid::AddFormulaCell(TCellInfo*) {}
 void TCustomKelGrid::AddFormulaCellList(Integer, Integer, const WideString&) {}
 void TCellInfo::EvaluateFormula() {}
