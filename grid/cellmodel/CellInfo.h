@@ -388,6 +388,8 @@ class KELBOX_API TCellInfo : public TObject {
 
   // Members of later layers (KelGridLater.cpp until their code arrives).
   void EvaluateFormula();
+  // The last formula value; the integer 0 without a record.
+  Variant GetFormulaValue() const;
   void SetRichText(const String& Value);
   // --- end of text and value block
 

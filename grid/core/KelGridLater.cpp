@@ -11,9 +11,6 @@ Boolean TCustomKelGrid::Expanded(Integer) const { return false; }
 Integer TCustomKelGrid::MessageBox(const String&, const String&, Integer) { return 0; }
 void TCustomKelGrid::HideCustomCopyPanel() {}
 void TCustomKelGrid::HideEditor() { FEditorMode = false; }
-void TCustomKelGrid::DeleteFormulaCell(TCellInfo*) {}
-void TCustomKelGrid::DeleteFormulaCellList(Integer, Integer, const WideString&, Boolean) {}
-void TCustomKelGrid::UpdateFormulaFromCell(Integer, Integer) {}
 void TCustomKelGrid::UpdateTitlePanelSize() {}
 void TCustomKelGrid::GetPages() {}
 void TCustomKelGrid::UpdateControlPos() {}
@@ -26,7 +23,6 @@ Boolean TCustomKelGrid::DataLinkActive() const { return false; }
 Boolean TCustomKelGrid::DataSetRecordCount() const { return false; }
 void TCustomKelGrid::SetGroupedFalse() { FGrouped = false; }
 void TCustomKelGrid::InternalDataChanged(Integer, Integer) {}
-void TCustomKelGrid::ResetFormula(Integer, Integer, Integer, Boolean, Boolean) {}
 void TCustomKelGrid::ShowBlob() {}
 void TCustomKelGrid::ShowEditor() {}
 
@@ -39,8 +35,6 @@ void TCustomKelGrid::SetEditorText(TEditControlType, const String&) {}
 void TCustomKelGrid::SaveRichEditorLines(TStream*) {}
 // Until the rich-text engine arrives a rich cell's plain text is its stored text.
 String TCustomKelGrid::RichPlainText(const TCellInfo* Cell) { return Cell->FText.Get(); }
-void TCustomKelGrid::AddFormulaCell(TCellInfo*) {}
-void TCustomKelGrid::AddFormulaCellList(Integer, Integer, const WideString&) {}
 void TCustomKelGrid::InvalidateTopPanel() {}
 // Called by the cell setters to keep an open in-place editor in step.
 void TCustomKelGrid::SetEditorColor(TEditControlType, TColor) {}  // placeholder until built
@@ -48,11 +42,9 @@ void TCustomKelGrid::SetEditorWordWrap(TEditControlType, Boolean) {}  // placeho
 void TCustomKelGrid::SetEditorMaxLength(TEditControlType, Integer) {}  // placeholder until built
 void TCustomKelGrid::SetEditorPasswordChar(AnsiChar) {}  // placeholder until built
 void TCustomKelGrid::SetEditorEditMask(const String&) {}  // placeholder until built
-void TCellInfo::EvaluateFormula() {}
 void TCellInfo::SetRichText(const String&) {}
 
 // Called by the update batches, sizes, geometry, lookup and access code.
-void TCustomKelGrid::UpdateFormula(Boolean) {}
 void TCustomKelGrid::RestoreSelectionHotRect() {}
 void TCustomKelGrid::RestoreSelectionFocusRect() {}
 void TCustomKelGrid::DrawSelectionFocusRect() {}
@@ -100,9 +92,11 @@ Boolean TCustomKelGrid::ToMoveCol(const TPoint&, Integer& ACol) { ACol = -1; ret
 void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
 void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
 Boolean TCustomKelGrid::CellCanSetFocus(Integer, Boolean) { return true; }  // placeholder until built
-TRect TCustomKelGrid::CellRect(Integer ARow, Integer ACol) { return GetCellRect(ARow, ACol); }  // placeholder until built
-void TCustomKelGrid::RefreshPanel(Integer) {}  // placeholder until built
-void TCustomKelGrid::InvalidatePanel(Integer, const TRect&) {}  // placeholder until built
+TRect TCustomKelGrid::CellRect(Integer ARow, Integer ACol) {
+  return GetCellRect(ARow, ACol);
+}  // placeholder until built
+void TCustomKelGrid::RefreshPanel(Integer) {}                     // placeholder until built
+void TCustomKelGrid::InvalidatePanel(Integer, const TRect&) {}    // placeholder until built
 TSize TCustomKelGrid::PanelSize(Integer) { return TSize{0, 0}; }  // placeholder until built
 
 }  // namespace kelbox
