@@ -84,8 +84,18 @@ void TCustomKelGrid::CompileFormulaCell(Integer Id, TCellInfo* Cell, const Strin
 void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::vector<int32_t>& Cyclic,
                                 Boolean Repaint) {
   TFormulaBook& book = FormulaBook();
-  for (int32_t id : Order)
-    if (book.Rec(id).Cell != nullptr) RunFormula(id, Repaint);
+  for (int32_t id : Order) {
+    TCellInfo* cell = book.Rec(id).Cell;
+    if (cell == nullptr) continue;
+    // A cell whose text lost its formula without the text setter is
+    // dropped here, lazily.
+    const std::u16string_view text = cell->FText.View();
+    if (text.size() < 2 || text[0] != u'=' || text[1] == u'=') {
+      book.Remove(id);
+      continue;
+    }
+    RunFormula(id, Repaint);
+  }
   for (int32_t id : Cyclic) {
     TCellInfo* cell = book.Rec(id).Cell;
     if (cell == nullptr) continue;
@@ -129,7 +139,11 @@ void TCustomKelGrid::ResetFormula(Integer Index, Integer Count, Integer Operatio
     TCellInfo* cell = book.Rec(id).Cell;
     if (cell == nullptr) continue;
     const String text = cell->FText.Get();
-    if (!IsFormulaText(text)) continue;
+    if (!IsFormulaText(text)) {
+      // Its text was cleared without the text setter (a copied format).
+      book.Remove(id);
+      continue;
+    }
     bool changed = false;
     const String rewritten = u"=" + RewriteFormula(text.substr(1), Index, Count, Operation, clampRow, changed);
     // The text is written directly: no text-change events, no evaluation.
@@ -150,7 +164,8 @@ std::vector<TCellInfo*> TCustomKelGrid::FormulaCells() const {
   std::vector<TCellInfo*> cells;
   if (!FFormulaBook) return cells;
   for (int32_t id = 0; id < FFormulaBook->Capacity(); ++id)
-    if (TCellInfo* cell = FFormulaBook->Rec(id).Cell) cells.push_back(cell);
+    if (TCellInfo* cell = FFormulaBook->Rec(id).Cell; cell != nullptr && IsFormulaText(cell->FText.Get()))
+      cells.push_back(cell);
   return cells;
 }
 
