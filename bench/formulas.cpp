@@ -7,7 +7,7 @@
 //   edit 4    one edit of A1 with its 4 dependents
 //   edit 10k  one edit of A1 read by 10,000 cells =$A$1+<row number>
 //   bytes     memory per formula cell beyond the same text as plain text
-// Usage: bench_formulas [rows]
+// Usage: bench_formulas [rows] [kelbox]   ("kelbox": leave ixion out)
 #include <malloc.h>
 
 #include <QApplication>
@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
   const Figures k = RunGrid(rows);
   std::printf("%-10s %14s %14s %8s  %s\n", "", "kelbox", "ixion (main thread)", "ratio", "goal");
 #ifdef KELBOX_HAVE_IXION
-  const Figures x = RunIxion(rows);
+  const bool alone = argc > 2 && std::string(argv[2]) == "kelbox";
+  const Figures x = alone ? Figures{} : RunIxion(rows);
 #else
   const Figures x{};
 #endif
