@@ -7,7 +7,8 @@
 //   edit 4    one edit of A1 with its 4 dependents
 //   edit 10k  one edit of A1 read by 10,000 cells =$A$1+<row number>
 //   bytes     memory per formula cell beyond the same text as plain text
-// Usage: bench_formulas [rows] [kelbox]   ("kelbox": leave ixion out)
+// Usage: bench_formulas [rows] [kelbox]   ("kelbox": leave ixion out;
+// EDITS=n in the environment repeats the small edit n times)
 #include <malloc.h>
 
 #include <QApplication>
@@ -85,7 +86,7 @@ Figures RunGrid(Integer Rows) {
   g.EndUpdate();
   f.Full = Seconds(t);
 
-  constexpr int edits = 200;
+  const int edits = getenv("EDITS") ? atoi(getenv("EDITS")) : 200;
   t = Clock::now();
   for (int i = 0; i < edits; ++i) g.Cells(0, 0)->SetText(Num(i + 2));
   f.Edit4 = Seconds(t) / edits;

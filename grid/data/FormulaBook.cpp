@@ -12,8 +12,14 @@ namespace kelbox {
 // ---- the key map
 
 size_t TFormulaKeyMap::Probe(uint64_t Key) const {
-  // Fibonacci hashing spreads the (row, column) keys of a dense sheet.
-  return static_cast<size_t>((Key * 0x9E3779B97F4A7C15ull) >> 20) & (FSlots.size() - 1);
+  // Every bit of the key reaches the low bits (the row sits in the high
+  // half of a position key, a cell address has its low bits clear).
+  Key ^= Key >> 33;
+  Key *= 0xff51afd7ed558ccdull;
+  Key ^= Key >> 33;
+  Key *= 0xc4ceb9fe1a85ec53ull;
+  Key ^= Key >> 33;
+  return static_cast<size_t>(Key) & (FSlots.size() - 1);
 }
 
 int32_t TFormulaKeyMap::Find(uint64_t Key) const {
