@@ -92,11 +92,9 @@ Boolean TCustomKelGrid::ToMoveCol(const TPoint&, Integer& ACol) { ACol = -1; ret
 void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
 void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
 Boolean TCustomKelGrid::CellCanSetFocus(Integer, Boolean) { return true; }  // placeholder until built
-TRect TCustomKelGrid::CellRect(Integer ARow, Integer ACol) {
-  return GetCellRect(ARow, ACol);
-}  // placeholder until built
-void TCustomKelGrid::RefreshPanel(Integer) {}                     // placeholder until built
-void TCustomKelGrid::InvalidatePanel(Integer, const TRect&) {}    // placeholder until built
+TRect TCustomKelGrid::CellRect(Integer ARow, Integer ACol) { return GetCellRect(ARow, ACol); }  // placeholder until built
+void TCustomKelGrid::RefreshPanel(Integer) {}  // placeholder until built
+void TCustomKelGrid::InvalidatePanel(Integer, const TRect&) {}  // placeholder until built
 TSize TCustomKelGrid::PanelSize(Integer) { return TSize{0, 0}; }  // placeholder until built
 
 }  // namespace kelbox
