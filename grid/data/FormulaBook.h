@@ -54,6 +54,7 @@ struct TFormulaItem {
 // recalculation pass allocates nothing per cell. One per nesting level (an
 // OnEvaluate handler may evaluate again).
 struct TFormulaScratch {
+  std::vector<TFormulaOp> Code;  // a copy: a handler may compile more formulas meanwhile
   std::vector<TFormulaItem> Items;
   std::vector<uint32_t> BlockCounts;
   std::vector<Variant> Stack;

@@ -212,7 +212,8 @@ struct TCustomKelGrid::TFormulaRun {
                                     std::make_move_iterator(Stack.end()));
           Stack.resize(mark);
           Variant result;
-          exp->Evaluate(Book.Pool().Get(o.A), args, result);
+          const String name = Book.Pool().Get(o.A);  // the pool may grow in a handler
+          exp->Evaluate(name, args, result);
           Stack.push_back(std::move(result));
           break;
         }
@@ -257,7 +258,8 @@ void TCustomKelGrid::RunFormula(Integer Id, Boolean Repaint) {
   bool number = false, failed = false;
   try {
     TFormulaRun run(*this, cell->GetRow(), cell->GetCol());
-    value = run.Run(book.Code(Id), len, number);
+    run.S.Code.assign(book.Code(Id), book.Code(Id) + len);
+    value = run.Run(run.S.Code.data(), len, number);
   } catch (const Exception& e) {
     // The cell shows the error and stays registered: it is recomputed when
     // what it reads changes.

@@ -144,6 +144,24 @@ TEST(FormulaEvalTest, OnEvaluateAnswersNamesTheGridDoesNotKnow) {
   EXPECT_THROW(g.Evaluate(u"SUM(A1:"), Exception);
 }
 
+TEST(FormulaEvalTest, AHandlerMayEnterFormulasWhileOneIsEvaluated) {
+  Sheet g;
+  int depth = 0;
+  g.SetOnEvaluate([&](TObject*, const String& Name, const std::vector<Variant>&, int32_t, Variant& Value, bool& Done) {
+    if (Name != u"SIDE" || depth > 0) return;
+    ++depth;
+    // Many new formulas: the code and name storage grow under the running one.
+    for (Integer r = 0; r < 8; ++r) g.Cells(r, 5)->SetText(u"=NAME" + IntToStr(r) + u"+A1+LOG10(100)");
+    --depth;
+    Value = Variant(1.0);
+    Done = true;
+  });
+  g.Put("A1", "3");
+  g.Put("B1", "=SIDE+A1*2+ABS(-1)");
+  EXPECT_EQ(g.Value("B1"), "8");
+  EXPECT_EQ(g.Value("F8"), "5");
+}
+
 TEST(FormulaEvalTest, HiddenRowsAndColumnsCountOnlyWhenAsked) {
   Sheet g;
   g.Put("A1", "1");
