@@ -98,13 +98,10 @@ void TExpNode::Build() {
 
 void TExpNode::RemoveSorroundingParenthesis() {
   while (FTokens.size() >= 2 && IsParen(FTokens.front(), '(') && IsParen(FTokens.back(), ')')) {
-    int32_t depth = 0;
-    const size_t n = FTokens.size();
-    for (size_t i = 0; i < n; ++i) {
-      if (IsParen(FTokens[i], '(')) ++depth;
-      else if (IsParen(FTokens[i], ')')) --depth;
-      if (depth == 0 && i + 1 < n) return;  // the first "(" closes before the end
-    }
+    // Only a pair that encloses the whole text goes: the first "(" must
+    // close exactly at the last token. An unbalanced text keeps its
+    // parentheses and fails as a syntax fault instead of losing them.
+    if (kelexp::ClosingParen(FTokens, 0) != FTokens.size() - 1) return;
     FTokens.pop_back();
     FTokens.erase(FTokens.begin());
   }
@@ -141,8 +138,8 @@ void TExpNode::SplitToChildren(int32_t Index) {
 
 bool TExpNode::ParseFunction() {
   const int32_t n = TokenCount();
-  if (n < 4 || FTokens[0]->GetTokenType() != ttString || FTokens[1]->GetTokenType() != ttParenthesis ||
-      FTokens[n - 1]->GetTokenType() != ttParenthesis)
+  // NAME ( ... ): the call ends with a ")", not with an unclosed "(".
+  if (n < 4 || FTokens[0]->GetTokenType() != ttString || !IsParen(FTokens[1], '(') || !IsParen(FTokens[n - 1], ')'))
     return false;
   FToken = FTokens[0];
   std::vector<std::vector<TExpToken*>> args(1);
@@ -214,7 +211,22 @@ void TExpNode::CalcOperation(Variant& Value) {
   Variant a, b;
   FChildren[0]->Calculate(a);
   if (arity == 2) FChildren[1]->Calculate(b);
+  kelexp::ApplyOperator(op, a, b, Value);
+}
 
+namespace kelexp {
+
+size_t ClosingParen(const std::vector<TExpToken*>& Tokens, size_t Open) {
+  int32_t depth = 0;
+  for (size_t i = Open; i < Tokens.size(); ++i) {
+    if (IsParen(Tokens[i], '(')) ++depth;
+    else if (IsParen(Tokens[i], ')') && --depth == 0) return i;
+  }
+  return Tokens.size();
+}
+
+void ApplyOperator(char op, Variant a, Variant b, Variant& Value) {
+  Value = Variant(0);
   switch (op) {
     case '+': {
       if (BlankOrMinus(a)) a = kelexp::TextValue(AnsiString());
@@ -264,5 +276,7 @@ void TExpNode::CalcOperation(Variant& Value) {
     default: return;
   }
 }
+
+}  // namespace kelexp
 
 }  // namespace kelbox

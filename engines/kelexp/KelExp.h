@@ -83,6 +83,16 @@ class KELBOX_API TKelExpression : public TObject {
   int32_t FCallDepth = 0;
 };
 
+namespace kelexp {
+// One operator of the evaluator applied to evaluated operands: + joins when
+// either side is text, - * / ^ read text operands as numbers (0 when one
+// does not read), ! takes A alone. Raises the evaluator's errors.
+KELBOX_API void ApplyOperator(char Op, Variant A, Variant B, Variant& Value);
+// The index of the ")" that closes the "(" at Open; Tokens.size() when it
+// never closes.
+KELBOX_API size_t ClosingParen(const std::vector<TExpToken*>& Tokens, size_t Open);
+}  // namespace kelexp
+
 // The built-in library: true when Name (upper case) is a built-in that
 // takes this many arguments; Value is then its result.
 KELBOX_API bool EvaluateBuiltin(const AnsiString& UpperName, const std::vector<Variant>& Args, Variant& Value);

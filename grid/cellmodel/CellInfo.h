@@ -389,6 +389,8 @@ class KELBOX_API TCellInfo : public TObject {
 
   // Members of later layers (KelGridLater.cpp until their code arrives).
   void EvaluateFormula();
+  // The last formula value; the integer 0 without a record.
+  Variant GetFormulaValue() const;
   // --- end of text and value block
 
   // --- rich content (CellInfoRich.cpp): the bytes a rich-edit control's

@@ -12,7 +12,7 @@ bool IsIntegerZero(const Variant& v) { return v.Type() == varInteger && v.AsInte
 bool TCellRecStrings::Empty() const {
   for (const String& s : Text)
     if (!s.empty()) return false;
-  return IsIntegerZero(FFormulaValue);
+  return true;
 }
 
 void TCellRec::Zero() {
@@ -35,15 +35,12 @@ void TCellRec::SetString(TCellRecString S, const String& Value) {
   if (FStrings->Empty()) FStrings.reset();
 }
 
-const Variant& TCellRec::GetFormulaValue() const { return FStrings ? FStrings->FFormulaValue : kZero; }
+const Variant& TCellRec::GetFormulaValue() const { return FFormulaValue ? *FFormulaValue : kZero; }
 
 void TCellRec::SetFormulaValue(const Variant& Value) {
-  if (!FStrings) {
-    if (IsIntegerZero(Value)) return;
-    FStrings = std::make_unique<TCellRecStrings>();
-  }
-  FStrings->FFormulaValue = Value;
-  if (FStrings->Empty()) FStrings.reset();
+  if (IsIntegerZero(Value)) FFormulaValue.reset();
+  else if (FFormulaValue) *FFormulaValue = Value;
+  else FFormulaValue = std::make_unique<Variant>(Value);
 }
 
 }  // namespace kelbox

@@ -71,7 +71,6 @@ constexpr int CellRecStringCount = 10;
 
 struct KELBOX_API TCellRecStrings {
   std::array<String, CellRecStringCount> Text;
-  Variant FFormulaValue{0};
   bool Empty() const;
 };
 
@@ -117,6 +116,9 @@ struct KELBOX_API TCellRec {
   uint8_t FBarCode_CheckSumMethod = 0;
   uint8_t FBarCode_ShowText = 0;
   std::unique_ptr<TCellRecStrings> FStrings;
+  // The last formula value; absent while it is the integer 0. Kept apart
+  // from the strings so that a formula cell costs one small block.
+  std::unique_ptr<Variant> FFormulaValue;
 
   // Every field zero, strings empty, formula value the integer 0.
   void Zero();

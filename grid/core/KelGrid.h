@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/kelexp/ExpTree.h"
 #include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelStrings.h"
@@ -44,6 +45,8 @@ class TBaseRichEdit;
 class TKelCustomRichEdit;
 class TKelGridBinding;
 class TKelGridDataLink;
+class TFormulaBook;
+class TKelExpression;
 struct TCellPaintMode;
 struct TCellPaintState;
 struct TCellTextResult;
@@ -374,6 +377,52 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void InvalidateTopPanel();
 
   // ===== end of cell text block
+
+  // ===== formulas (grid/data/Formula*.cpp)
+  // A formula cell is compiled once into postfix code and registered in a
+  // reverse-dependency index (one edge per referenced cell, long ranges kept
+  // as ranges); recalculation walks an explicit work list in topological
+  // order. The index replaces the per-cell key texts of FFormulaCellList
+  // and the list FFormulaList, which stay empty: FormulaCells and
+  // FormulaReaders answer what they held.
+  // The value of Formula (without "="), cell references replaced by the
+  // cells' values; raises the evaluator's errors.
+  Variant Evaluate(const String& Formula);
+  // The evaluator's handler for names it does not know: fires OnEvaluate.
+  void DoEvaluate(TObject* Sender, const String& Eval, const std::vector<Variant>& Args, Integer ArgCount,
+                  Variant& Value, Boolean& Done);
+  void RefreshFormula() { UpdateFormula(true); }
+  const TOnEvaluate& GetOnEvaluate() const { return FOnEvaluate; }
+  void SetOnEvaluate(TOnEvaluate Value) { FOnEvaluate = std::move(Value); }
+  Boolean GetIncludeHiddenData() const { return FIncludeHiddenData; }
+  void SetIncludeHiddenData(Boolean Value);
+  // The cells that hold a formula (in no particular order).
+  std::vector<TCellInfo*> FormulaCells() const;
+  // The formula cells that read (ARow, ACol), as (row, column) pairs.
+  std::vector<TRowCol> FormulaReaders(Integer ARow, Integer ACol) const;
+  // True when the formula at (ARow, ACol) shows an error instead of a value.
+  Boolean FormulaHasError(Integer ARow, Integer ACol) const;
+  // Bytes held by the formula bookkeeping (code, records, index).
+  size_t FormulaBytes() const;
+  // The grid's evaluator (its user functions, its evaluation order).
+  TKelExpression* GetKelExp();
+
+ private:
+  struct TFormulaBookDeleter {
+    void operator()(TFormulaBook* Book) const;
+  };
+  struct TFormulaRun;
+  TFormulaBook& FormulaBook();
+  void CompileFormulaCell(Integer Id, TCellInfo* Cell, const String& Formula);
+  void RunFormula(Integer Id, Boolean Repaint);
+  void RecalcPlan(const std::vector<int32_t>& Order, const std::vector<int32_t>& Cyclic, Boolean Repaint);
+  // The cells Above (or Below) stands for in a formula at (ARow, ACol).
+  TCellArea AboveBelowBlock(Integer ARow, Integer ACol, Boolean Above) const;
+  std::unique_ptr<TFormulaBook, TFormulaBookDeleter> FFormulaBook;
+  TOnEvaluate FOnEvaluate;
+
+ public:
+  // ===== end of formulas block
 
   // ===== structure: rows and columns, merged blocks, titles and grid type
   // (KelGridStructure*.cpp, KelGridMerge.cpp, MergeList.cpp,

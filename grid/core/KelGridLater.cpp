@@ -8,9 +8,6 @@ namespace kelbox {
 Boolean TCustomKelGrid::Expanded(Integer) const { return false; }
 Integer TCustomKelGrid::MessageBox(const String&, const String&, Integer) { return 0; }
 void TCustomKelGrid::HideCustomCopyPanel() {}
-void TCustomKelGrid::DeleteFormulaCell(TCellInfo*) {}
-void TCustomKelGrid::DeleteFormulaCellList(Integer, Integer, const WideString&, Boolean) {}
-void TCustomKelGrid::UpdateFormulaFromCell(Integer, Integer) {}
 void TCustomKelGrid::GetPages() {}
 void TCustomKelGrid::UpdateControlPos() {}
 void TCustomKelGrid::ReGroup() {}
@@ -18,16 +15,11 @@ void TCustomKelGrid::BackGroundChange(TObject*) {}
 
 // Called by the row and column structure code.
 void TCustomKelGrid::SetGroupedFalse() { FGrouped = false; }
-void TCustomKelGrid::ResetFormula(Integer, Integer, Integer, Boolean, Boolean) {}
 void TCustomKelGrid::ShowBlob() {}
 
 // Called by the cell text, check-mark and item-index code.
-void TCustomKelGrid::AddFormulaCell(TCellInfo*) {}
-void TCustomKelGrid::AddFormulaCellList(Integer, Integer, const WideString&) {}
-void TCellInfo::EvaluateFormula() {}
 
 // Called by the update batches, sizes, geometry, lookup and access code.
-void TCustomKelGrid::UpdateFormula(Boolean) {}
 void TCustomKelGrid::EndUpdateOle() {}
 void TCustomKelGrid::EndUpdateUserControl() {}
 void TCustomKelGrid::EndUpdateChart() {}

@@ -121,6 +121,10 @@ TEST(KelExp, ErrorTexts) {
       {"SUM()", "Compile error: syntax fault."},
       {"2 3", "Compile error: syntax fault."},
       {"F(1)(2)", "Function parse error."},
+      // outer parentheses go only when they enclose the whole text
+      {"(SUM(1,2()", "Compile error: syntax fault."},
+      {"(ABS(1()", "Compile error: syntax fault."},
+      {"SUM(1,2(", "Compile error: syntax fault."},
       {"2*-3", "Calculate error: syntax tree fault."},
       {"FACT(171)", "Calculate error: FACT out of range."},
       {"171!", "Calculate error: ! out of range."},

@@ -1,0 +1,185 @@
+// Formula recalculation on a large sheet, side by side with the ixion
+// formula engine when it is installed. One run prints one table:
+//   build     parse, register and evaluate 400,000 formulas (100,000 rows:
+//             A a number 1..1000, B =A*2, C =B+A, D =SUM(A:C of the row),
+//             E =D-B)
+//   full      recalculation after every A value changed
+//   edit 4    one edit of A1 with its 4 dependents
+//   edit 10k  one edit of A1 read by 10,000 cells =$A$1+<row number>
+//   bytes     memory per formula cell beyond the same text as plain text
+// Usage: bench_formulas [rows] [kelbox]   ("kelbox": leave ixion out;
+// EDITS=n in the environment repeats the small edit n times)
+#include <malloc.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "grid/core/KelGrid.h"
+#include "platform/rtl/SysUtils.h"
+
+#ifdef KELBOX_HAVE_IXION
+#include <ixion/address.hpp>
+#include <ixion/document.hpp>
+#endif
+
+using namespace kelbox;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point Start) { return std::chrono::duration<double>(Clock::now() - Start).count(); }
+
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+String Num(Integer V) { return IntToStr(V); }
+
+// The five columns of one row; Plain puts "'" in place of "=" so the same
+// texts are stored without being formulas.
+void FillRow(TCustomKelGrid& G, Integer R, bool Plain) {
+  const String n = Num(R + 1), eq = Plain ? u"'" : u"=";
+  G.Cells(R, 0)->SetText(Num(R % 1000 + 1));
+  G.Cells(R, 1)->SetText(eq + u"A" + n + u"*2");
+  G.Cells(R, 2)->SetText(eq + u"B" + n + u"+A" + n);
+  G.Cells(R, 3)->SetText(eq + u"SUM(A" + n + u":C" + n + u")");
+  G.Cells(R, 4)->SetText(eq + u"D" + n + u"-B" + n);
+}
+
+struct Figures {
+  double Build = 0, Full = 0, Edit4 = 0, Edit10k = 0;
+  double Bytes = -1;
+  double Check = 0;  // E of the last row, to see both engines agree
+};
+
+Figures RunGrid(Integer Rows) {
+  Figures f;
+  // Memory: the same texts stored plain, then as formulas.
+  size_t plainBytes = 0;
+  {
+    const size_t before = HeapInUse();
+    TKelGrid g;
+    g.SetRows(Rows);
+    g.SetCols(5);
+    g.BeginUpdate();
+    for (Integer r = 0; r < Rows; ++r) FillRow(g, r, true);
+    g.EndUpdate();
+    plainBytes = HeapInUse() - before;
+  }
+  TKelGrid g;
+  g.SetRows(Rows);
+  g.SetCols(5);
+  g.SetDelayFireEvent(false);
+  const size_t before = HeapInUse();
+  auto t = Clock::now();
+  g.BeginUpdate();
+  for (Integer r = 0; r < Rows; ++r) FillRow(g, r, false);
+  g.EndUpdate();
+  f.Build = Seconds(t);
+  f.Bytes = (static_cast<double>(HeapInUse() - before) - static_cast<double>(plainBytes)) / (4.0 * Rows);
+
+  t = Clock::now();
+  g.BeginUpdate();
+  for (Integer r = 0; r < Rows; ++r) g.Cells(r, 0)->SetText(Num((r + 7) % 1000 + 1));
+  g.EndUpdate();
+  f.Full = Seconds(t);
+
+  const int edits = getenv("EDITS") ? atoi(getenv("EDITS")) : 200;
+  t = Clock::now();
+  for (int i = 0; i < edits; ++i) g.Cells(0, 0)->SetText(Num(i + 2));
+  f.Edit4 = Seconds(t) / edits;
+  f.Check = g.Cells(Rows - 1, 4)->GetFormulaValue().AsDouble();
+
+  TKelGrid d;
+  d.SetRows(10001);
+  d.SetCols(1);
+  d.SetDelayFireEvent(false);
+  d.BeginUpdate();
+  d.Cells(0, 0)->SetText(u"1");
+  for (Integer r = 1; r <= 10000; ++r) d.Cells(r, 0)->SetText(u"=$A$1+" + Num(r + 1));
+  d.EndUpdate();
+  constexpr int bigEdits = 20;
+  t = Clock::now();
+  for (int i = 0; i < bigEdits; ++i) d.Cells(0, 0)->SetText(Num(i + 2));
+  f.Edit10k = Seconds(t) / bigEdits;
+  return f;
+}
+
+#ifdef KELBOX_HAVE_IXION
+
+Figures RunIxion(Integer Rows) {
+  Figures f;
+  auto t = Clock::now();
+  auto doc = std::make_unique<ixion::document>();
+  doc->append_sheet("S");
+  for (Integer r = 0; r < Rows; ++r) {
+    const std::string n = std::to_string(r + 1);
+    doc->set_numeric_cell(ixion::abs_address_t(0, r, 0), r % 1000 + 1);
+    doc->set_formula_cell(ixion::abs_address_t(0, r, 1), "A" + n + "*2");
+    doc->set_formula_cell(ixion::abs_address_t(0, r, 2), "B" + n + "+A" + n);
+    doc->set_formula_cell(ixion::abs_address_t(0, r, 3), "SUM(A" + n + ":C" + n + ")");
+    doc->set_formula_cell(ixion::abs_address_t(0, r, 4), "D" + n + "-B" + n);
+  }
+  doc->calculate(0);
+  f.Build = Seconds(t);
+
+  t = Clock::now();
+  for (Integer r = 0; r < Rows; ++r) doc->set_numeric_cell(ixion::abs_address_t(0, r, 0), (r + 7) % 1000 + 1);
+  doc->calculate(0);
+  f.Full = Seconds(t);
+
+  constexpr int edits = 200;
+  t = Clock::now();
+  for (int i = 0; i < edits; ++i) {
+    doc->set_numeric_cell(ixion::abs_address_t(0, 0, 0), i + 2);
+    doc->calculate(0);
+  }
+  f.Edit4 = Seconds(t) / edits;
+  f.Check = doc->get_numeric_value(ixion::abs_address_t(0, Rows - 1, 4));
+
+  ixion::document d;
+  d.append_sheet("S");
+  d.set_numeric_cell(ixion::abs_address_t(0, 0, 0), 1);
+  for (Integer r = 1; r <= 10000; ++r)
+    d.set_formula_cell(ixion::abs_address_t(0, r, 0), "$A$1+" + std::to_string(r + 1));
+  d.calculate(0);
+  constexpr int bigEdits = 20;
+  t = Clock::now();
+  for (int i = 0; i < bigEdits; ++i) {
+    d.set_numeric_cell(ixion::abs_address_t(0, 0, 0), i + 2);
+    d.calculate(0);
+  }
+  f.Edit10k = Seconds(t) / bigEdits;
+  return f;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  const Integer rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const Figures k = RunGrid(rows);
+  std::printf("%-10s %14s %14s %8s  %s\n", "", "kelbox", "ixion (main thread)", "ratio", "goal");
+#ifdef KELBOX_HAVE_IXION
+  const bool alone = argc > 2 && std::string(argv[2]) == "kelbox";
+  const Figures x = alone ? Figures{} : RunIxion(rows);
+#else
+  const Figures x{};
+#endif
+  auto line = [&](const char* Name, double K, double X, const char* Unit, double Scale, const char* Goal) {
+    if (X > 0)
+      std::printf("%-10s %11.3f %-2s %11.3f %-2s %8.2f  %s\n", Name, K * Scale, Unit, X * Scale, Unit, K / X, Goal);
+    else std::printf("%-10s %11.3f %-2s %14s %8s  %s\n", Name, K * Scale, Unit, "-", "-", Goal);
+  };
+  line("build", k.Build, x.Build, "s", 1, "< 2 s");
+  line("full", k.Full, x.Full, "s", 1, "<= 0.5x ixion");
+  line("edit 4", k.Edit4, x.Edit4, "ms", 1000, "< 0.2 ms");
+  line("edit 10k", k.Edit10k, x.Edit10k, "ms", 1000, "<= 1x ixion");
+  std::printf("%-10s %11.0f B  per formula cell beyond its text (goal <= 200)\n", "bytes", k.Bytes);
+  std::printf("check: E%d = %.0f (kelbox) %.0f (ixion)\n", rows, k.Check, x.Check);
+  return 0;
+}

@@ -1,0 +1,320 @@
+// Running compiled formula code against the grid. The values of the cells a
+// formula names reach the evaluator's operators and functions as values,
+// never as text spliced into the formula, so no cell content can change how
+// a formula parses. The rules for what a cell gives follow the cell text
+// road: a formula cell its last value, a number text (commas allowed) its
+// number, any other text itself (and the whole formula becomes a text
+// formula), an empty cell 0 (or the empty text in a text formula); hidden,
+// covered and group rows count as empty (in ranges: not at all).
+#include "engines/kelexp/ExpSupport.h"
+#include "engines/kelexp/KelExp.h"
+#include "grid/cellmodel/CellRefText.h"
+#include "grid/core/KelGrid.h"
+#include "grid/data/FormulaBook.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+struct TCustomKelGrid::TFormulaRun {
+  using TItem = TFormulaItem;
+  static constexpr auto ikNumber = TFormulaItem::ikNumber;
+  static constexpr auto ikText = TFormulaItem::ikText;
+  static constexpr auto ikEmpty = TFormulaItem::ikEmpty;
+
+  TFormulaRun(TCustomKelGrid& Grid, Integer Row, Integer Col)
+      : G(Grid),
+        Book(Grid.FormulaBook()),
+        Row(Row),
+        Col(Col),
+        S(Acquire(Book)),
+        Items(S.Items),
+        BlockCounts(S.BlockCounts),
+        Stack(S.Stack),
+        Marks(S.Marks) {}
+  ~TFormulaRun() { --Book.ScratchDepth; }
+  TFormulaRun(const TFormulaRun&) = delete;
+  TFormulaRun& operator=(const TFormulaRun&) = delete;
+
+  static TFormulaScratch& Acquire(TFormulaBook& B) {
+    if (B.Scratch.size() <= B.ScratchDepth) B.Scratch.push_back(std::make_unique<TFormulaScratch>());
+    TFormulaScratch& s = *B.Scratch[B.ScratchDepth++];
+    s.Items.clear();
+    s.BlockCounts.clear();
+    s.Stack.clear();
+    s.Marks.clear();
+    return s;
+  }
+
+  TCustomKelGrid& G;
+  TFormulaBook& Book;
+  Integer Row, Col;  // the formula cell; -1 for a text evaluated on its own
+  bool Numeric = true;
+  bool Text = false;
+  TFormulaScratch& S;
+  std::vector<TItem>& Items;
+  std::vector<uint32_t>& BlockCounts;
+  std::vector<Variant>& Stack;
+  std::vector<size_t>& Marks;
+
+  bool Counted(Integer R, Integer C) const {
+    if (R < 0 || C < 0 || R >= G.FRows || C >= G.FCols) return false;
+    const TRowInfo& info = G.FRowHeights[static_cast<size_t>(R)];
+    if (!G.FGrouped && !G.FIncludeHiddenData) {
+      if (info.Height <= 0) return false;
+      const TKelColumn* column = G.Columns(C);
+      if (column == nullptr || column->GetWidth() <= 0) return false;
+    }
+    return info.RowType == 0;
+  }
+
+  void Plain(const String& S) {
+    TItem item;
+    if (S.empty()) {
+      Items.push_back(item);
+      return;
+    }
+    String digits;
+    digits.reserve(S.size());
+    for (Char c : S)
+      if (c != u',') digits += c;
+    if (TryStrToFloat(digits, item.Num)) {
+      item.Kind = ikNumber;
+    } else {
+      item.Kind = ikText;
+      item.Str = S;
+      Numeric = false;
+      Text = true;
+    }
+    Items.push_back(std::move(item));
+  }
+
+  // The item of one cell; Single (a lone reference) gives an empty item
+  // where a range gives none.
+  void Item(Integer R, Integer C, bool Single) {
+    if (!Counted(R, C)) {
+      if (Single) Items.emplace_back();
+      return;
+    }
+    TCellInfo* cell = G.FCellList->Get(R * G.FCols + C);
+    if (cell != nullptr && !cell->GetNeedDraw()) {
+      if (Single) Items.emplace_back();
+      return;
+    }
+    if (cell == nullptr) {
+      Plain(G.GetCellText(R, C));
+      return;
+    }
+    if (const int32_t id = Book.Find(cell); id >= 0) {
+      const TCellRec* rec = cell->FData();
+      const Variant v = rec != nullptr ? rec->GetFormulaValue() : Variant(0);
+      // A formula that reads a failing one fails the same way.
+      if (Book.Rec(id).Flags & TFormulaBook::rfError) throw Exception(VarToStr(v));
+      TItem item;
+      if (IsStringValue(v)) {
+        item.Kind = ikText;
+        item.Str = VarToStr(v);
+        Text = true;
+      } else {
+        item.Kind = ikNumber;
+        item.Num = v.AsDouble();
+      }
+      Items.push_back(std::move(item));
+      return;
+    }
+    Plain(cell->GetText());
+  }
+
+  void Block(TCellArea B) {
+    const size_t before = Items.size();
+    if (B.Row1 > B.Row2) std::swap(B.Row1, B.Row2);
+    if (B.Col1 > B.Col2) std::swap(B.Col1, B.Col2);
+    if (B.Row1 != B.Row2 && B.Col1 != B.Col2) B = G.InternalGetSelection(B.Row1, B.Col1, B.Row2, B.Col2);
+    const Integer lastRow = std::min(B.Row2, G.FRows - 1), lastCol = std::min(B.Col2, G.FCols - 1);
+    for (Integer r = std::max(B.Row1, 0); r <= lastRow; ++r)
+      for (Integer c = std::max(B.Col1, 0); c <= lastCol; ++c) Item(r, c, false);
+    BlockCounts.push_back(static_cast<uint32_t>(Items.size() - before));
+  }
+
+  // Above: the body rows over the formula cell in its column; in the first
+  // row the number 0. Below: the rows under it down to the footer (or the
+  // last row when the cell is in the footer).
+  void AboveBelow(bool Above) {
+    if (Above ? Row < 1 : Row < 0) {
+      TItem zero;
+      zero.Kind = ikNumber;
+      Items.push_back(zero);
+      BlockCounts.push_back(1);
+      return;
+    }
+    Block(G.AboveBelowBlock(Row, Col, Above));
+  }
+
+  Variant ItemValue(const TItem& I) const {
+    switch (I.Kind) {
+      case ikNumber: return Variant(I.Num);
+      case ikText: return kelexp::TextValue(StringToAnsi(I.Str));
+      default: return Numeric ? Variant(0.0) : kelexp::TextValue(AnsiString());
+    }
+  }
+
+  Variant Run(const TFormulaOp* Code, uint32_t Len, bool& IsNumber) {
+    // First the values, which decide whether this is a text formula.
+    for (uint32_t i = 0; i < Len; ++i) {
+      const TFormulaOp& o = Code[i];
+      switch (o.Kind) {
+        case fkString: Text = true; break;
+        case fkRef: Item(o.A, o.B, true); break;
+        case fkRange:
+          Block(TCellArea{o.A, o.B, Code[i + 1].A, Code[i + 1].B});
+          ++i;
+          break;
+        case fkAbove:
+        case fkBelow: AboveBelow(o.Kind == fkAbove); break;
+        case fkRefError: throw Exception(String(u"#REF!"));
+        case fkError: throw Exception(Book.Pool().Get(o.A));
+        case fkZero: IsNumber = true; return Variant(0);
+        default: break;
+      }
+    }
+    IsNumber = !Text;
+    size_t item = 0, block = 0;
+    TKelExpression* exp = G.GetKelExp();
+    for (uint32_t i = 0; i < Len; ++i) {
+      const TFormulaOp& o = Code[i];
+      switch (o.Kind) {
+        case fkEmpty: Stack.emplace_back(0); break;
+        case fkInt: Stack.emplace_back(static_cast<double>(o.A)); break;
+        case fkReal: {
+          const int32_t bits[2] = {Code[i + 1].A, Code[i + 1].B};
+          double d;
+          std::memcpy(&d, bits, sizeof d);
+          Stack.emplace_back(d);
+          ++i;
+          break;
+        }
+        case fkString: Stack.push_back(kelexp::TextValue(StringToAnsi(Book.Pool().Get(o.A)))); break;
+        case fkRef: Stack.push_back(ItemValue(Items[item++])); break;
+        case fkRange:
+        case fkAbove:
+        case fkBelow:
+          for (uint32_t k = BlockCounts[block++]; k > 0; --k) Stack.push_back(ItemValue(Items[item++]));
+          if (o.Kind == fkRange) ++i;
+          break;
+        case fkMark: Marks.push_back(Stack.size()); break;
+        case fkCall: {
+          const size_t mark = Marks.back();
+          Marks.pop_back();
+          // A range that counted no cell leaves empty parentheses: the whole
+          // formula is 0.
+          if (o.Flag && mark == Stack.size()) return Variant(0);
+          std::vector<Variant> args(std::make_move_iterator(Stack.begin() + static_cast<ptrdiff_t>(mark)),
+                                    std::make_move_iterator(Stack.end()));
+          Stack.resize(mark);
+          Variant result;
+          const String name = Book.Pool().Get(o.A);  // the pool may grow in a handler
+          exp->Evaluate(name, args, result);
+          Stack.push_back(std::move(result));
+          break;
+        }
+        case fkOperator: {
+          char op = static_cast<char>(o.Arg);
+          if (op == '&') {
+            // Texts join with "&"; a formula without text has no use for it.
+            if (!Text) throw Exception(String(u"Parse error: illegal character \"&\"."));
+            op = '+';
+          }
+          Variant b;
+          if (op != '!') {
+            b = std::move(Stack.back());
+            Stack.pop_back();
+          }
+          Variant a = std::move(Stack.back());
+          Stack.pop_back();
+          Variant v;
+          kelexp::ApplyOperator(op, std::move(a), std::move(b), v);
+          Stack.push_back(std::move(v));
+          break;
+        }
+        default: break;
+      }
+    }
+    return Stack.empty() ? Variant(0) : Stack.back();
+  }
+};
+
+TCellArea TCustomKelGrid::AboveBelowBlock(Integer ARow, Integer ACol, Boolean Above) const {
+  if (Above) return TCellArea{ARow <= FTitleRows ? 0 : FTitleRows, ACol, ARow - 1, ACol};
+  const Integer f = FRows - 1 - FFooterRows;
+  return TCellArea{ARow + 1, ACol, ARow < f ? f : FRows - 1, ACol};
+}
+
+void TCustomKelGrid::RunFormula(Integer Id, Boolean Repaint) {
+  TFormulaBook& book = FormulaBook();
+  TFormulaBook::TRec& rec = book.Rec(Id);
+  TCellInfo* cell = rec.Cell;
+  const uint32_t len = rec.CodeLen;
+  Variant value;
+  bool number = false, failed = false;
+  try {
+    TFormulaRun run(*this, cell->GetRow(), cell->GetCol());
+    run.S.Code.assign(book.Code(Id), book.Code(Id) + len);
+    value = run.Run(run.S.Code.data(), len, number);
+  } catch (const Exception& e) {
+    // The cell shows the error and stays registered: it is recomputed when
+    // what it reads changes.
+    value = Variant(e.Message());
+    number = false;
+    failed = true;
+  }
+  TFormulaBook::TRec& after = book.Rec(Id);  // OnEvaluate may have grown the book
+  after.Flags =
+      static_cast<uint8_t>(failed ? (after.Flags | TFormulaBook::rfError) : (after.Flags & ~TFormulaBook::rfError));
+  cell->CheckNil();
+  cell->FData()->SetFormulaValue(value);
+  cell->SetNumber(number);
+  if (Repaint && FUpdateCount == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
+}
+
+Variant TCustomKelGrid::Evaluate(const String& Formula) {
+  std::vector<TFormulaOp> code;
+  String error;
+  if (!CompileFormula(Formula, FormulaBook().Pool(), code, error)) throw Exception(error);
+  TFormulaRun run(*this, -1, -1);
+  bool number = false;
+  return run.Run(code.data(), static_cast<uint32_t>(code.size()), number);
+}
+
+void TCustomKelGrid::DoEvaluate(TObject* Sender, const String& Eval, const std::vector<Variant>& Args, Integer ArgCount,
+                                Variant& Value, Boolean& Done) {
+  Done = false;
+  if (FOnEvaluate) FOnEvaluate(Sender, Eval, Args, ArgCount, Value, Done);
+}
+
+TKelExpression* TCustomKelGrid::GetKelExp() {
+  TFormulaBook& book = FormulaBook();
+  if (!book.Exp) {
+    book.Exp = std::make_unique<TKelExpression>();
+    book.Exp->SetOnEvaluate([this](TObject* Sender, const String& Eval, const std::vector<Variant>& Args,
+                                   int32_t ArgCount, Variant& Value,
+                                   bool& Done) { DoEvaluate(Sender, Eval, Args, ArgCount, Value, Done); });
+    FKelExp = book.Exp.get();
+  }
+  return book.Exp.get();
+}
+
+Variant TCellInfo::GetFormulaValue() const {
+  const TCellRec* rec = FData();
+  return rec != nullptr ? rec->GetFormulaValue() : Variant(0);
+}
+
+// The cell's own formula with the current values of what it reads.
+void TCellInfo::EvaluateFormula() {
+  TCustomKelGrid* g = FOwner;
+  if (GetCellType() == ctRichEdit) return;
+  const Integer id = g->FormulaBook().Find(this);
+  if (id < 0) return;
+  g->RunFormula(id, true);
+}
+
+}  // namespace kelbox

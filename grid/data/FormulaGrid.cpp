@@ -1,0 +1,192 @@
+// The grid's formula upkeep: registering formula cells and what they read,
+// recomputing the readers of a changed cell and all formulas, and rewriting
+// formula texts after rows or columns are inserted or deleted.
+#include <algorithm>
+
+#include "engines/kelexp/KelExp.h"
+#include "grid/cellmodel/CellRefText.h"
+#include "grid/core/KelGrid.h"
+#include "grid/data/FormulaBook.h"
+
+namespace kelbox {
+
+namespace {
+// What a cell on a cycle of formulas shows.
+const String SCircularReference = u"循环引用";
+}  // namespace
+
+void TCustomKelGrid::TFormulaBookDeleter::operator()(TFormulaBook* Book) const { delete Book; }
+
+TFormulaBook& TCustomKelGrid::FormulaBook() {
+  if (!FFormulaBook) FFormulaBook.reset(new TFormulaBook());
+  return *FFormulaBook;
+}
+
+void TCustomKelGrid::AddFormulaCell(TCellInfo* Cell) {
+  if (Cell == nullptr || Cell->GetCellType() == ctRichEdit) return;
+  FormulaBook().Add(Cell);
+}
+
+void TCustomKelGrid::DeleteFormulaCell(TCellInfo* Cell) {
+  if (!FFormulaBook || Cell == nullptr) return;
+  const int32_t id = FFormulaBook->Find(Cell);
+  if (id >= 0) FFormulaBook->Remove(id);
+}
+
+void TCustomKelGrid::AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula) {
+  if (ErrorRowCol(ARow, ACol) || !IsFormulaText(Formula)) return;
+  TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  if (cell == nullptr || cell->GetCellType() == ctRichEdit) return;
+  const int32_t id = FormulaBook().Add(cell);
+  CompileFormulaCell(id, cell, Formula);
+}
+
+// The old text is not needed: the record knows what it registered.
+void TCustomKelGrid::DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString&, Boolean) {
+  if (!FFormulaBook || ErrorRowCol(ARow, ACol)) return;
+  TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  if (cell == nullptr || cell->GetRow() != ARow || cell->GetCol() != ACol) return;
+  const int32_t id = FFormulaBook->Find(cell);
+  if (id >= 0) FFormulaBook->Unregister(id);
+}
+
+void TCustomKelGrid::CompileFormulaCell(Integer Id, TCellInfo* Cell, const String& Formula) {
+  TFormulaBook& book = FormulaBook();
+  book.Unregister(Id);
+  std::vector<TFormulaOp> code;
+  String error;
+  if (!CompileFormula(Formula.substr(1), book.Pool(), code, error)) {
+    code.assign(1, TFormulaOp{});
+    code[0].Kind = fkError;
+    code[0].A = book.Pool().Intern(error);
+  }
+  book.SetCode(Id, code);
+  const Integer row = Cell->GetRow(), col = Cell->GetCol();
+  for (size_t i = 0; i < code.size(); ++i) {
+    const TFormulaOp& o = code[i];
+    if (o.Kind == fkRef) {
+      book.AddBlock(Id, TCellArea{o.A, o.B, o.A, o.B}, true);
+    } else if (o.Kind == fkRange) {
+      TCellArea b{std::min(o.A, code[i + 1].A), std::min(o.B, code[i + 1].B), std::max(o.A, code[i + 1].A),
+                  std::max(o.B, code[i + 1].B)};
+      // A block over several rows and columns reads the whole of every
+      // merged block it touches.
+      const bool square = b.Row1 != b.Row2 && b.Col1 != b.Col2;
+      if (square) b = InternalGetSelection(b.Row1, b.Col1, b.Row2, b.Col2);
+      book.AddBlock(Id, b, !square);
+      ++i;
+    } else if (o.Kind == fkAbove || o.Kind == fkBelow) {
+      book.AddBlock(Id, AboveBelowBlock(row, col, o.Kind == fkAbove), false);
+    }
+  }
+}
+
+void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::vector<int32_t>& Cyclic,
+                                Boolean Repaint) {
+  TFormulaBook& book = FormulaBook();
+  for (int32_t id : Order) {
+    TCellInfo* cell = book.Rec(id).Cell;
+    if (cell == nullptr) continue;
+    // A cell whose text lost its formula without the text setter is
+    // dropped here, lazily.
+    const std::u16string_view text = cell->FText.View();
+    if (text.size() < 2 || text[0] != u'=' || text[1] == u'=') {
+      book.Remove(id);
+      continue;
+    }
+    RunFormula(id, Repaint);
+  }
+  for (int32_t id : Cyclic) {
+    TCellInfo* cell = book.Rec(id).Cell;
+    if (cell == nullptr) continue;
+    book.Rec(id).Flags |= TFormulaBook::rfError;
+    cell->CheckNil();
+    cell->FData()->SetFormulaValue(Variant(SCircularReference));
+    cell->SetNumber(false);
+    if (Repaint && FUpdateCount == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
+  }
+}
+
+void TCustomKelGrid::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
+  if (!FFormulaBook || FFormulaBook->Count() == 0 || FUpdateCount > 0) return;
+  int32_t root = -1;
+  if (!ErrorRowCol(ARow, ACol))
+    if (TCellInfo* cell = FCellList->Get(ARow * FCols + ACol)) root = FFormulaBook->Find(cell);
+  std::vector<int32_t> order, cyclic;
+  FFormulaBook->Plan(ARow, ACol, root, order, cyclic);
+  // The cell itself takes part only to find the cycles through it; its own
+  // value was computed by whoever changed it.
+  if (root >= 0) order.erase(std::remove(order.begin(), order.end(), root), order.end());
+  RecalcPlan(order, cyclic, true);
+}
+
+void TCustomKelGrid::UpdateFormula(Boolean Full) {
+  if (FUpdateCount >= 1 || (!Full && !FOptions.Contains(kgoAutoCalFormula))) return;
+  if (!FFormulaBook || FFormulaBook->Count() == 0) return;
+  std::vector<int32_t> order, cyclic;
+  FFormulaBook->PlanAll(order, cyclic);
+  RecalcPlan(order, cyclic, false);
+  if (GetVisible()) Invalidate();
+}
+
+void TCustomKelGrid::ResetFormula(Integer Index, Integer Count, Integer Operation, Boolean Flag1, Boolean Flag2) {
+  if (!FFormulaBook || FFormulaBook->Count() == 0) return;
+  TFormulaBook& book = *FFormulaBook;
+  const Integer clampRow = Flag1 ? FRows - FFooterRows : -1;
+  bool anyChanged = false;
+  book.ClearIndex();
+  for (int32_t id = 0; id < book.Capacity(); ++id) {
+    TCellInfo* cell = book.Rec(id).Cell;
+    if (cell == nullptr) continue;
+    const String text = cell->FText.Get();
+    if (!IsFormulaText(text)) {
+      // Its text was cleared without the text setter (a copied format).
+      book.Remove(id);
+      continue;
+    }
+    bool changed = false;
+    const String rewritten = u"=" + RewriteFormula(text.substr(1), Index, Count, Operation, clampRow, changed);
+    // The text is written directly: no text-change events, no evaluation.
+    if (rewritten != text) cell->FText.Set(rewritten);
+    anyChanged = anyChanged || changed;
+    CompileFormulaCell(id, cell, rewritten);
+  }
+  if (Flag2 && anyChanged) UpdateFormula(false);
+}
+
+void TCustomKelGrid::SetIncludeHiddenData(Boolean Value) {
+  if (FIncludeHiddenData == Value) return;
+  FIncludeHiddenData = Value;
+  UpdateFormula(false);
+}
+
+std::vector<TCellInfo*> TCustomKelGrid::FormulaCells() const {
+  std::vector<TCellInfo*> cells;
+  if (!FFormulaBook) return cells;
+  for (int32_t id = 0; id < FFormulaBook->Capacity(); ++id)
+    if (TCellInfo* cell = FFormulaBook->Rec(id).Cell; cell != nullptr && IsFormulaText(cell->FText.Get()))
+      cells.push_back(cell);
+  return cells;
+}
+
+std::vector<TRowCol> TCustomKelGrid::FormulaReaders(Integer ARow, Integer ACol) const {
+  std::vector<TRowCol> readers;
+  if (!FFormulaBook) return readers;
+  FFormulaBook->ForEachReader(ARow, ACol, [&](int32_t id) {
+    const TCellInfo* cell = FFormulaBook->Rec(id).Cell;
+    const TRowCol rc{cell->GetRow(), cell->GetCol()};
+    if (std::find(readers.begin(), readers.end(), rc) == readers.end()) readers.push_back(rc);
+  });
+  return readers;
+}
+
+Boolean TCustomKelGrid::FormulaHasError(Integer ARow, Integer ACol) const {
+  if (!FFormulaBook || ErrorRowCol(ARow, ACol)) return false;
+  const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  const int32_t id = cell ? FFormulaBook->Find(cell) : -1;
+  return id >= 0 && (FFormulaBook->Rec(id).Flags & TFormulaBook::rfError) != 0;
+}
+
+size_t TCustomKelGrid::FormulaBytes() const { return FFormulaBook ? FFormulaBook->Bytes() : 0; }
+
+}  // namespace kelbox

@@ -1,0 +1,199 @@
+// Formula cells computing their values: the cell rules (numbers, texts,
+// empty cells, ranges, Above/Below), functions against references, errors
+// shown in the cell, and names the grid leaves to OnEvaluate.
+#include "tests/formulas/FormulaFixture.h"
+
+namespace kelbox::test {
+
+namespace {
+
+struct Input {
+  const char* Label;
+  const char* Text;
+};
+
+struct EvalCase {
+  const char* Name;
+  std::vector<Input> Cells;
+  const char* Formula;
+  const char* Expected;
+  bool Number;
+};
+
+}  // namespace
+
+TEST(FormulaEvalTest, CellValuesReachTheFormula) {
+  const std::vector<EvalCase> cases = {
+      {"sum over an empty cell", {{"A1", "2"}, {"A2", "3"}}, "=SUM(A1:A3)", "5", true},
+      {"sum with a gap", {{"A1", "1"}, {"A3", "2"}}, "=SUM(A1:A3)", "3", true},
+      {"abs of a negative", {{"A1", "-4"}}, "=ABS(A1)", "4", true},
+      {"negative squared", {{"A1", "-5"}}, "=A1^2", "25", true},
+      {"empty cell is 0", {{"A1", "2"}}, "=A1*A3", "0", true},
+      {"commas are grouping", {{"A1", "1,234"}}, "=A1+1", "1235", true},
+      {"text joins", {{"A1", "abc"}}, "=A1+1", "abc1", false},
+      {"text with a number", {{"B1", "abc"}, {"A1", "2"}}, "=CONCATENATE(B1,A1)", "abc2", false},
+      {"ampersand joins texts", {{"A1", "x"}}, "=A1&\"y\"", "xy", false},
+      {"empty parentheses give 0", {}, "=SUM()", "0", true},
+      {"function with digits is no cell", {{"A1", "100"}}, "=LOG10(A1)", "2", true},
+      {"blank before the parenthesis", {{"A1", "100"}}, "=LOG10 (A1)", "2", true},
+      {"colon inside a literal", {{"A1", "1"}}, "=\"a:b\"&A1", "a:b1", false},
+      {"percent after a reference", {{"A1", "50"}}, "=A1%*4", "2", true},
+      {"absolute reference", {{"A1", "7"}}, "=$A$1+1", "8", true},
+      {"above in the fifth row", {{"C1", "1"}, {"C2", "2"}, {"C3", "3"}, {"C4", "4"}}, "=SUM(Above)", "10", true},
+      {"three-part range", {{"A1", "1"}, {"B2", "2"}, {"C1", "4"}}, "=SUM(A1:B2:C1)", "7", true},
+  };
+  for (const EvalCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sheet g;
+    for (const Input& in : c.Cells) g.Put(in.Label, in.Text);
+    g.Put("C5", c.Formula);
+    EXPECT_EQ(g.Value("C5"), c.Expected);
+    EXPECT_EQ(g.Cell("C5")->GetIsNumber(), c.Number);
+    EXPECT_FALSE(g.HasError("C5"));
+  }
+}
+
+TEST(FormulaEvalTest, AboveAndBelowFollowTheTitleAndFooterRows) {
+  Sheet g(6, 3);
+  for (Integer r = 0; r < 6; ++r) g.Cells(r, 0)->SetText(IntToStr(r + 1));
+  g.Put("B1", "=SUM(Above)");
+  EXPECT_EQ(g.Value("B1"), "0") << "nothing above the first row";
+  g.SetTitleRows(1);
+  g.Put("A4", "=SUM(Above)");
+  EXPECT_EQ(g.Value("A4"), "5") << "rows 2 and 3: the title row stays out";
+  g.Put("B5", "10");
+  g.Put("B6", "20");
+  g.Put("B2", "=SUM(Below)");
+  EXPECT_EQ(g.Value("B2"), "30") << "rows 3 to 6 of its column";
+  g.SetFooterRows(1);
+  g.Put("B2", "=SUM(Below)+1");
+  EXPECT_EQ(g.Value("B2"), "11") << "the footer row stays out";
+  g.Put("C3", "=AboveX+xAbove");
+  EXPECT_EQ(g.Value("C3"), "0") << "not the keyword inside a longer name";
+}
+
+TEST(FormulaEvalTest, CellContentNeverChangesHowAFormulaParses) {
+  for (const char* text : {"a]+PI+[b", "[", "]", "\"", "1)+(2", "x\"&\"y"}) {
+    SCOPED_TRACE(text);
+    Sheet g;
+    g.Put("A1", text);
+    g.Put("B1", "=A1&\"!\"");
+    EXPECT_EQ(g.Value("B1"), std::string(text) + "!");
+    EXPECT_FALSE(g.HasError("B1"));
+  }
+}
+
+TEST(FormulaEvalTest, ErrorsShowInTheCellAndClearWhenTheInputIsFixed) {
+  {
+    Sheet g;
+    g.Put("A1", "0");
+    g.Put("B1", "=1/A1");
+    g.Put("C1", "=B1+1");
+    EXPECT_TRUE(g.HasError("B1"));
+    EXPECT_NE(g.Value("B1").find("division by zero"), std::string::npos) << g.Value("B1");
+    g.Put("A1", "4");
+    EXPECT_FALSE(g.HasError("B1")) << "the failing cell stayed registered";
+    EXPECT_EQ(g.Value("B1"), "0.25");
+    EXPECT_EQ(g.Value("C1"), "1.25");
+  }
+  // Formulas that cannot evaluate show why; none reads another cell instead.
+  for (const char* bad : {"=A1:B2", "=SUM(A1:1)", "=SUM(A1:B2+1)", "=(SUM(1,2()", "=(ABS(1()", "=SUM(1,2(", "=1 ? 2",
+                          "=A1&1", "=2*-A1"}) {
+    SCOPED_TRACE(bad);
+    Sheet g;
+    g.Put("A1", "1");
+    g.Put("C1", bad);
+    EXPECT_TRUE(g.HasError("C1")) << g.Value("C1");
+  }
+}
+
+TEST(FormulaEvalTest, LettersOrRowsPastTheGridAreNamesNotCells) {
+  for (const char* formula : {"=ZZZZZZZZ1", "=A99999999999", "=A0"}) {
+    SCOPED_TRACE(formula);
+    Sheet g;
+    std::vector<String> asked;
+    g.SetOnEvaluate(
+        [&](TObject*, const String& Name, const std::vector<Variant>&, int32_t, Variant& Value, bool& Done) {
+          asked.push_back(Name);
+          Value = Variant(42.0);
+          Done = true;
+        });
+    g.Put("B2", formula);
+    EXPECT_EQ(g.Value("B2"), "42");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], Utf8ToString(formula + 1));
+  }
+}
+
+TEST(FormulaEvalTest, OnEvaluateAnswersNamesTheGridDoesNotKnow) {
+  Sheet g;
+  g.Put("A1", "3");
+  g.SetOnEvaluate([](TObject* Sender, const String& Name, const std::vector<Variant>& Args, int32_t Count,
+                     Variant& Value, bool& Done) {
+    EXPECT_NE(Sender, nullptr);
+    if (Name != u"TWICE") return;
+    EXPECT_EQ(Count, 1);
+    Value = Variant(Args.at(0).AsDouble() * 2);
+    Done = true;
+  });
+  g.Put("B1", "=TWICE(A1)+1");
+  EXPECT_EQ(g.Value("B1"), "7");
+  g.Put("A1", "10");
+  EXPECT_EQ(g.Value("B1"), "21");
+  EXPECT_EQ(VarToStr(g.Evaluate(u"TWICE(A1)")), u"20") << "the public Evaluate reads the same cells";
+  EXPECT_THROW(g.Evaluate(u"SUM(A1:"), Exception);
+}
+
+TEST(FormulaEvalTest, AHandlerMayEnterFormulasWhileOneIsEvaluated) {
+  Sheet g;
+  int depth = 0;
+  g.SetOnEvaluate([&](TObject*, const String& Name, const std::vector<Variant>&, int32_t, Variant& Value, bool& Done) {
+    if (Name != u"SIDE" || depth > 0) return;
+    ++depth;
+    // Many new formulas: the code and name storage grow under the running one.
+    for (Integer r = 0; r < 8; ++r) g.Cells(r, 5)->SetText(u"=NAME" + IntToStr(r) + u"+A1+LOG10(100)");
+    --depth;
+    Value = Variant(1.0);
+    Done = true;
+  });
+  g.Put("A1", "3");
+  g.Put("B1", "=SIDE+A1*2+ABS(-1)");
+  EXPECT_EQ(g.Value("B1"), "8");
+  EXPECT_EQ(g.Value("F8"), "5");
+}
+
+TEST(FormulaEvalTest, HiddenRowsAndColumnsCountOnlyWhenAsked) {
+  Sheet g;
+  g.Put("A1", "1");
+  g.Put("A2", "10");
+  g.Put("A3", "100");
+  g.Put("C1", "=SUM(A1:A3)");
+  g.Put("C2", "=A2+1");
+  g.SetRowHeight(1, 0);
+  EXPECT_EQ(g.Value("C1"), "101");
+  EXPECT_EQ(g.Value("C2"), "1") << "a hidden cell reads as empty";
+  g.SetIncludeHiddenData(true);
+  EXPECT_EQ(g.Value("C1"), "111");
+  EXPECT_EQ(g.Value("C2"), "11");
+  g.SetIncludeHiddenData(false);
+  g.SetRowHeight(0, 0);
+  g.SetRowHeight(2, 0);
+  EXPECT_EQ(g.Value("C1"), "0") << "a range of hidden rows leaves SUM() : 0";
+}
+
+TEST(FormulaEvalTest, MergedCellsReadTheirOriginOnly) {
+  Sheet g;
+  g.Put("A1", "5");
+  g.Put("B1", "7");
+  g.MergeCells(0, 0, 0, 1);  // A1:B1, B1 covered
+  g.Put("C1", "=A1+B1");
+  EXPECT_EQ(g.Value("C1"), "5");
+  g.Put("D2", "4");
+  g.MergeCells(1, 2, 2, 3);  // C2:D3 with its origin C2
+  g.Put("C2", "=A1*2");
+  EXPECT_EQ(g.Value("C2"), "10") << "a formula in a merged origin works";
+  g.Put("E1", "=SUM(A1:B1)");
+  EXPECT_EQ(g.Value("E1"), "5");
+}
+
+}  // namespace kelbox::test
