@@ -228,9 +228,9 @@ void TFormulaBook::ForEachEdgeCell(int32_t Id, F&& Fn) const {
   const TFormulaOp* code = Code(Id);
   for (uint32_t i = 0; i < r.CodeLen; ++i) {
     const TFormulaOp& o = code[i];
-    if (o.Kind == fkRef) {
+    if (o.Kind == foRef) {
       Fn(o.A, o.B);
-    } else if (o.Kind == fkRange && i + 1 < r.CodeLen) {
+    } else if (o.Kind == foRange && i + 1 < r.CodeLen) {
       const TCellArea b{o.A, o.B, code[i + 1].A, code[i + 1].B};
       if (EdgeBlock(b))
         for (Integer row = b.Row1; row <= b.Row2; ++row)

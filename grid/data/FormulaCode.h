@@ -55,26 +55,26 @@ bool LexFormula(const String& Text, std::vector<TFormulaTok>& Tokens, String& Er
 
 // One instruction of the postfix code: 12 bytes.
 enum TFormulaOpKind : uint8_t {
-  fkEmpty,   // the integer 0 (an empty operand)
-  fkInt,     // a whole number in A
-  fkReal,    // a real; its bits follow in the next fkData
-  fkData,    // payload of the instruction before it
-  fkString,  // text literal A (pool index)
-  fkRef,     // the cell (A, B)
-  fkRange,   // the block (A, B) .. (next fkData A, B): one value per counted cell
-  fkAbove,   // the cells above / below the formula cell in its column
-  fkBelow,
-  fkMark,      // start of a call's arguments
-  fkCall,      // name A (pool index) with the values since the last mark
-  fkOperator,  // operator character in Arg
-  fkRefError,  // a reference that was deleted: "#REF!"
-  fkZero,      // the whole formula is the integer 0 (empty parentheses)
-  fkError      // a formula that does not compile: raises message A (pool index)
+  foEmpty,   // the integer 0 (an empty operand)
+  foInt,     // a whole number in A
+  foReal,    // a real; its bits follow in the next foData
+  foData,    // payload of the instruction before it
+  foString,  // text literal A (pool index)
+  foRef,     // the cell (A, B)
+  foRange,   // the block (A, B) .. (next foData A, B): one value per counted cell
+  foAbove,   // the cells above / below the formula cell in its column
+  foBelow,
+  foMark,      // start of a call's arguments
+  foCall,      // name A (pool index) with the values since the last mark
+  foOperator,  // operator character in Arg
+  foRefError,  // a reference that was deleted: "#REF!"
+  foZero,      // the whole formula is the integer 0 (empty parentheses)
+  foError      // a formula that does not compile: raises message A (pool index)
 };
 
 struct TFormulaOp {
-  uint8_t Kind = fkEmpty;
-  uint8_t Flag = 0;  // fkCall: its only argument is a range
+  uint8_t Kind = foEmpty;
+  uint8_t Flag = 0;  // foCall: its only argument is a range
   uint16_t Arg = 0;
   int32_t A = 0;
   int32_t B = 0;

@@ -48,7 +48,7 @@ class TCompiler {
       ++Lo;
       --Hi;
     }
-    if (Hi == Lo) return Emit(fkEmpty);
+    if (Hi == Lo) return Emit(foEmpty);
     if (Hi - Lo == 1) return Leaf(T[Lo]);
     size_t best = Hi;
     int bestRank = 0, depth = 0;
@@ -73,7 +73,7 @@ class TCompiler {
       if (!Node(Lo, best, Depth + 1)) return false;
       if (hasRight && !Node(best + 1, Hi, Depth + 1)) return false;
       TFormulaOp o;
-      o.Kind = fkOperator;
+      o.Kind = foOperator;
       o.Arg = static_cast<uint16_t>(op);
       Code.push_back(o);
       return true;
@@ -81,7 +81,7 @@ class TCompiler {
     if (Hi - Lo >= 4 && T[Lo].Kind == fxName && T[Lo + 1].Kind == fxLParen && Closing(Lo + 1, Hi) == Hi - 1)
       return Call(Lo, Hi, Depth);
     // A literal followed by more tokens counts 0, as in the evaluator.
-    if (T[Lo].Kind == fxString) return Emit(fkEmpty);
+    if (T[Lo].Kind == fxString) return Emit(foEmpty);
     return Fail(u"Compile error: syntax fault.");
   }
 
@@ -116,34 +116,34 @@ class TCompiler {
       case fxNumber:
         if (t.Number >= 0 && t.Number <= 2147483647.0 &&
             t.Number == static_cast<double>(static_cast<int32_t>(t.Number)))
-          return Emit(fkInt, static_cast<int32_t>(t.Number));
+          return Emit(foInt, static_cast<int32_t>(t.Number));
         {
           int32_t bits[2];
           std::memcpy(bits, &t.Number, sizeof bits);
-          Emit(fkReal);
-          return Emit(fkData, bits[0], bits[1]);
+          Emit(foReal);
+          return Emit(foData, bits[0], bits[1]);
         }
-      case fxString: return Emit(fkString, Pool.Intern(t.Text));
-      case fxRef: return Emit(fkRef, t.Row1, t.Col1);
-      case fxName: Emit(fkMark); return Emit(fkCall, Pool.Intern(t.Text));
-      case fxRefError: return Emit(fkRefError);
+      case fxString: return Emit(foString, Pool.Intern(t.Text));
+      case fxRef: return Emit(foRef, t.Row1, t.Col1);
+      case fxName: Emit(foMark); return Emit(foCall, Pool.Intern(t.Text));
+      case fxRefError: return Emit(foRefError);
       case fxOperator: return Fail(u"Calculate error: syntax tree fault.");
       case fxRange:
       case fxAbove:
       case fxBelow: return Fail(u"Compile error: syntax fault.");
-      default: return Emit(fkEmpty);  // a lone parenthesis or comma
+      default: return Emit(foEmpty);  // a lone parenthesis or comma
     }
   }
 
   bool RangeArg(const TFormulaTok& t) {
-    if (t.Kind == fxAbove) return Emit(fkAbove);
-    if (t.Kind == fxBelow) return Emit(fkBelow);
-    Emit(fkRange, t.Row1, t.Col1);
-    return Emit(fkData, t.Row2, t.Col2);
+    if (t.Kind == fxAbove) return Emit(foAbove);
+    if (t.Kind == fxBelow) return Emit(foBelow);
+    Emit(foRange, t.Row1, t.Col1);
+    return Emit(foData, t.Row2, t.Col2);
   }
 
   bool Call(size_t Lo, size_t Hi, int32_t Depth) {
-    Emit(fkMark);
+    Emit(foMark);
     size_t start = Lo + 2, args = 0;
     bool onlyRange = false;
     int32_t depth = 0;
@@ -165,7 +165,7 @@ class TCompiler {
       start = i + 1;
     }
     TFormulaOp o;
-    o.Kind = fkCall;
+    o.Kind = foCall;
     o.A = Pool.Intern(T[Lo].Text);
     o.Flag = onlyRange && args == 1 ? 1 : 0;
     Code.push_back(o);
@@ -249,7 +249,7 @@ bool CompileFormula(const String& Text, TFormulaPool& Pool, std::vector<TFormula
   for (size_t i = 0; i + 1 < toks.size(); ++i) {
     if (toks[i].Kind == fxLParen && toks[i + 1].Kind == fxRParen) {
       TFormulaOp o;
-      o.Kind = fkZero;
+      o.Kind = foZero;
       Code.push_back(o);
       return true;
     }

@@ -163,17 +163,17 @@ struct TCustomKelGrid::TFormulaRun {
     for (uint32_t i = 0; i < Len; ++i) {
       const TFormulaOp& o = Code[i];
       switch (o.Kind) {
-        case fkString: Text = true; break;
-        case fkRef: Item(o.A, o.B, true); break;
-        case fkRange:
+        case foString: Text = true; break;
+        case foRef: Item(o.A, o.B, true); break;
+        case foRange:
           Block(TCellArea{o.A, o.B, Code[i + 1].A, Code[i + 1].B});
           ++i;
           break;
-        case fkAbove:
-        case fkBelow: AboveBelow(o.Kind == fkAbove); break;
-        case fkRefError: throw Exception(String(u"#REF!"));
-        case fkError: throw Exception(Book.Pool().Get(o.A));
-        case fkZero: IsNumber = true; return Variant(0);
+        case foAbove:
+        case foBelow: AboveBelow(o.Kind == foAbove); break;
+        case foRefError: throw Exception(String(u"#REF!"));
+        case foError: throw Exception(Book.Pool().Get(o.A));
+        case foZero: IsNumber = true; return Variant(0);
         default: break;
       }
     }
@@ -183,9 +183,9 @@ struct TCustomKelGrid::TFormulaRun {
     for (uint32_t i = 0; i < Len; ++i) {
       const TFormulaOp& o = Code[i];
       switch (o.Kind) {
-        case fkEmpty: Stack.emplace_back(0); break;
-        case fkInt: Stack.emplace_back(static_cast<double>(o.A)); break;
-        case fkReal: {
+        case foEmpty: Stack.emplace_back(0); break;
+        case foInt: Stack.emplace_back(static_cast<double>(o.A)); break;
+        case foReal: {
           const int32_t bits[2] = {Code[i + 1].A, Code[i + 1].B};
           double d;
           std::memcpy(&d, bits, sizeof d);
@@ -193,16 +193,16 @@ struct TCustomKelGrid::TFormulaRun {
           ++i;
           break;
         }
-        case fkString: Stack.push_back(kelexp::TextValue(StringToAnsi(Book.Pool().Get(o.A)))); break;
-        case fkRef: Stack.push_back(ItemValue(Items[item++])); break;
-        case fkRange:
-        case fkAbove:
-        case fkBelow:
+        case foString: Stack.push_back(kelexp::TextValue(StringToAnsi(Book.Pool().Get(o.A)))); break;
+        case foRef: Stack.push_back(ItemValue(Items[item++])); break;
+        case foRange:
+        case foAbove:
+        case foBelow:
           for (uint32_t k = BlockCounts[block++]; k > 0; --k) Stack.push_back(ItemValue(Items[item++]));
-          if (o.Kind == fkRange) ++i;
+          if (o.Kind == foRange) ++i;
           break;
-        case fkMark: Marks.push_back(Stack.size()); break;
-        case fkCall: {
+        case foMark: Marks.push_back(Stack.size()); break;
+        case foCall: {
           const size_t mark = Marks.back();
           Marks.pop_back();
           // A range that counted no cell leaves empty parentheses: the whole
@@ -217,7 +217,7 @@ struct TCustomKelGrid::TFormulaRun {
           Stack.push_back(std::move(result));
           break;
         }
-        case fkOperator: {
+        case foOperator: {
           char op = static_cast<char>(o.Arg);
           if (op == '&') {
             // Texts join with "&"; a formula without text has no use for it.

@@ -57,16 +57,16 @@ void TCustomKelGrid::CompileFormulaCell(Integer Id, TCellInfo* Cell, const Strin
   String error;
   if (!CompileFormula(Formula.substr(1), book.Pool(), code, error)) {
     code.assign(1, TFormulaOp{});
-    code[0].Kind = fkError;
+    code[0].Kind = foError;
     code[0].A = book.Pool().Intern(error);
   }
   book.SetCode(Id, code);
   const Integer row = Cell->GetRow(), col = Cell->GetCol();
   for (size_t i = 0; i < code.size(); ++i) {
     const TFormulaOp& o = code[i];
-    if (o.Kind == fkRef) {
+    if (o.Kind == foRef) {
       book.AddBlock(Id, TCellArea{o.A, o.B, o.A, o.B}, true);
-    } else if (o.Kind == fkRange) {
+    } else if (o.Kind == foRange) {
       TCellArea b{std::min(o.A, code[i + 1].A), std::min(o.B, code[i + 1].B), std::max(o.A, code[i + 1].A),
                   std::max(o.B, code[i + 1].B)};
       // A block over several rows and columns reads the whole of every
@@ -75,8 +75,8 @@ void TCustomKelGrid::CompileFormulaCell(Integer Id, TCellInfo* Cell, const Strin
       if (square) b = InternalGetSelection(b.Row1, b.Col1, b.Row2, b.Col2);
       book.AddBlock(Id, b, !square);
       ++i;
-    } else if (o.Kind == fkAbove || o.Kind == fkBelow) {
-      book.AddBlock(Id, AboveBelowBlock(row, col, o.Kind == fkAbove), false);
+    } else if (o.Kind == foAbove || o.Kind == foBelow) {
+      book.AddBlock(Id, AboveBelowBlock(row, col, o.Kind == foAbove), false);
     }
   }
 }
