@@ -982,6 +982,34 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void LoadCellsFromFile(const WideString& FileName, Integer DestRow, Integer DestCol, Boolean WithSize);
   void CopyStructure(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen, Integer DestRow,
                      Integer DestCol, Boolean IncludeText);
+  // ===== sorting, filtering, grouping, clipboard
+  // Copy and cut place the selection (or the focus cell) on the clipboard as
+  // a cell block, CSV and tab-separated text. A cut changes no cell until its
+  // block is pasted back into this grid while the clipboard still holds it.
+  void CopyToClipBoard();
+  void CutToClipBoard();
+  // Pastes at the focus cell: a cell block first, then tabular text, then
+  // plain text; with OnlyCopyText a block gives only its texts.
+  void PasteFromClipBoard(Boolean OnlyCopyText = false);
+  // The in-place editor's own cut, copy and paste of its text; the editor
+  // answers True when it handled the action (it is open).
+  enum TEditorClipAction : uint8_t { ecaCopy, ecaCut, ecaPaste };
+  Boolean EditorClipboardAction(TEditorClipAction Action);
+
+ private:
+  void PlaceSelection(Boolean Cut);
+  void PasteBlock(Boolean OnlyCopyText);
+  void PasteTabularText(const WideString& Text);
+  void PastePlainText();
+  void ResetCutCell(Integer ARow, Integer ACol);
+  // The selected block after a paste (the selection code keeps the rest).
+  void SelectPastedCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2);
+  // The cut this grid placed last: its number among this process's copies
+  // and cuts and a digest of the bytes it placed (0: none pending).
+  uint64_t FCutSerial = 0;
+  size_t FCutDigest = 0;
+
+ public:
   // Column widths in one section of an ini file (slIniFile) or of the
   // user's configuration file named FileName (slRegistry).
   enum TLocation : uint8_t { slRegistry, slIniFile };

@@ -61,6 +61,8 @@ void TCustomKelGrid::ClearOleObject() {}
 void TCustomKelGrid::ClearChart() {}
 TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) { return GetCellRect(ARow, ACol); }
 void TCustomKelGrid::UpdateEditorPos(const TRect&) {}
+// The in-place editor's own clipboard actions.
+Boolean TCustomKelGrid::EditorClipboardAction(TEditorClipAction) { return false; }  // placeholder until built
 // Until the selection code arrives: the current cell's rectangle, empty without one.
 TRect TCustomKelGrid::GetSelRect() { return ErrorRowCol(FRow, FCol) ? TRect{} : GetCellRect(FRow, FCol); }
 void TCustomKelGrid::DrawSheetEdge(const TPoint&, const TPoint&) {}
