@@ -996,6 +996,26 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   enum TEditorClipAction : uint8_t { ecaCopy, ecaCut, ecaPaste };
   Boolean EditorClipboardAction(TEditorClipAction Action);
 
+  // Sorting rows by one column. Sort answers False when nothing moved: a
+  // column outside the grid, a sort already running, or merged cells that
+  // do not tile the range (with a message). Equal keys keep their order.
+  Boolean Sort(Integer ACol, Boolean ASC);
+  // True when the merged cells in or across the sort range forbid sorting.
+  Boolean FindErrorMerge();
+  Integer GetSortingColIndex() const { return FSortCol; }
+  Boolean GetSortingColASC() const { return FSortASC; }
+  Integer GetSortBeginRow() const { return FSortBeginRow; }
+  Integer GetSortEndRow() const { return FSortEndRow; }
+  void SetSortBeginRow(Integer Value);
+  void SetSortEndRow(Integer Value);
+  // Decides the ascending order of two texts of column Col (Result < 0: the
+  // first comes first); the grid applies the direction.
+  using TOnCompareFunc = std::function<void(TObject* Sender, Integer Col, const WideString& Data1,
+                                            const WideString& Data2, Integer& Result)>;
+  using TChangeEvent = std::function<void(TObject* Sender, Integer Index)>;
+  void SetOnSortCompareFunc(TOnCompareFunc Value) { FOnCompareFunc = std::move(Value); }
+  void SetOnSorted(TChangeEvent Value) { FOnSorted = std::move(Value); }
+
  private:
   void PlaceSelection(Boolean Cut);
   void PasteBlock(Boolean OnlyCopyText);
@@ -1008,6 +1028,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // and cuts and a digest of the bytes it placed (0: none pending).
   uint64_t FCutSerial = 0;
   size_t FCutDigest = 0;
+  // The sort range in the sorting column: [B, E] after the data-bound limits.
+  void SortRange(Integer& B, Integer& E);
+  TOnCompareFunc FOnCompareFunc;
+  TChangeEvent FOnSorted;
 
  public:
   // Column widths in one section of an ini file (slIniFile) or of the
