@@ -39,6 +39,7 @@ namespace kelbox {
 
 class TCustomImageList;
 class TInnerPanel;
+struct TSortKey;
 class THintPanel;
 struct TCellPaintMode;
 struct TCellPaintState;
@@ -1015,6 +1016,26 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   using TChangeEvent = std::function<void(TObject* Sender, Integer Index)>;
   void SetOnSortCompareFunc(TOnCompareFunc Value) { FOnCompareFunc = std::move(Value); }
   void SetOnSorted(TChangeEvent Value) { FOnSorted = std::move(Value); }
+  // Filtering: a row of the filter range stays visible only when the text
+  // of each filtered column passes that column's test; the others are
+  // hidden with height 0 and keep their clone height.
+  void DoFilter();
+  // Sets every column back to no filter; True when one had a filter. Rows
+  // come back at the next DoFilter.
+  Boolean ResetFilter();
+  Integer GetFilterBeginRow() const { return FFilterBeginRow; }
+  Integer GetFilterEndRow() const { return FFilterEndRow; }
+  void SetFilterBeginRow(Integer Value);
+  void SetFilterEndRow(Integer Value);
+  using TFilterEvent = std::function<void(TObject* Sender, Boolean& CanFilter)>;
+  void SetOnBeforeFilter(TFilterEvent Value) { FOnBeforeFilter = std::move(Value); }
+  void SetOnFiltered(TNotifyEvent Value) { FOnFiltered = std::move(Value); }
+  // The keys of column ACol over the filter range in sorted order; True
+  // when every text is a number (or empty).
+  Boolean GetSortData(Integer ACol, Boolean ASC, std::vector<TSortKey>& List);
+  // The text a filter or sort sees in a cell: the drawn cell's text, empty
+  // under a merge, else the bound field's text or what OnGetText supplies.
+  WideString CellKeyText(Integer ARow, Integer ACol, Boolean& Hidden);
 
  private:
   void PlaceSelection(Boolean Cut);
@@ -1032,6 +1053,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SortRange(Integer& B, Integer& E);
   TOnCompareFunc FOnCompareFunc;
   TChangeEvent FOnSorted;
+  TFilterEvent FOnBeforeFilter;
+  TNotifyEvent FOnFiltered;
 
  public:
   // Column widths in one section of an ini file (slIniFile) or of the
