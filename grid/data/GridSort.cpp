@@ -40,38 +40,6 @@ bool SortKeyValue(const String& Text, double& Value) {
   return TryStrToFloat(Text, Value, FormatSettings());
 }
 
-void StableSortIndexes(std::vector<Integer>& Order, const std::function<int(Integer, Integer)>& Compare) {
-  const size_t n = Order.size();
-  if (n < 2) return;
-  // Runs of up to 16 by insertion, then merges of doubling width. Every
-  // index stays inside [lo, hi) of the run being worked on.
-  constexpr size_t Run = 16;
-  for (size_t lo = 0; lo < n; lo += Run) {
-    const size_t hi = std::min(lo + Run, n);
-    for (size_t i = lo + 1; i < hi; ++i) {
-      const Integer t = Order[i];
-      size_t j = i;
-      while (j > lo && Compare(t, Order[j - 1]) < 0) {
-        Order[j] = Order[j - 1];
-        --j;
-      }
-      Order[j] = t;
-    }
-  }
-  std::vector<Integer> buf(n);
-  for (size_t width = Run; width < n; width *= 2) {
-    for (size_t lo = 0; lo < n; lo += 2 * width) {
-      const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
-      size_t i = lo, j = mid, k = lo;
-      // The left entry wins ties, which keeps equal keys in order.
-      while (i < mid && j < hi) buf[k++] = Compare(Order[j], Order[i]) < 0 ? Order[j++] : Order[i++];
-      while (i < mid) buf[k++] = Order[i++];
-      while (j < hi) buf[k++] = Order[j++];
-    }
-    Order.swap(buf);
-  }
-}
-
 void TCustomKelGrid::SetSortBeginRow(Integer Value) {
   Value = std::max(0, std::min(Value, FRows - 1));
   if (Value != FSortBeginRow) FSortBeginRow = Value;
@@ -192,19 +160,26 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   }
   std::vector<Integer> order(keys.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
+  // The numbers and row types side by side, so that comparing them reads
+  // little memory.
+  std::vector<double> values(keys.size());
+  std::vector<Integer> types(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    values[i] = keys[i].Value;
+    types[i] = keys[i].RowType;
+  }
   StableSortIndexes(order, [&](Integer x, Integer y) {
-    const TSortKey& a = keys[static_cast<size_t>(x)];
-    const TSortKey& b = keys[static_cast<size_t>(y)];
-    Integer result = a.RowType - b.RowType;
+    const size_t ix = static_cast<size_t>(x), iy = static_cast<size_t>(y);
+    Integer result = types[ix] - types[iy];
     if (result != 0) return Sign(result);
-    if (allNumeric) result = a.Value == b.Value ? 0 : (a.Value < b.Value) == ASC ? -1 : 1;
+    if (allNumeric) result = values[ix] == values[iy] ? 0 : (values[ix] < values[iy]) == ASC ? -1 : 1;
     else {
-      result = Sign(collated[static_cast<size_t>(x)].compare(collated[static_cast<size_t>(y)]));
+      result = Sign(collated[ix].compare(collated[iy]));
       if (!ASC) result = -result;
     }
     if (FOnCompareFunc) {
       if (!ASC) result = -result;
-      FOnCompareFunc(this, ACol, a.Text, b.Text, result);
+      FOnCompareFunc(this, ACol, keys[ix].Text, keys[iy].Text, result);
       if (!ASC) result = -result;
     }
     return Sign(result);
@@ -214,6 +189,35 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     TUpdateBatch batch(*this);
     // pos[s]: where the row that started at s stands now; at[p]: which
     // starting row stands at p.
+    if (step == 1 && keys.size() == static_cast<size_t>(E - B + 1)) {
+      // Every row of the range takes part: the new order is a permutation
+      // of the range, laid down in one sequential pass.
+      const size_t n = keys.size();
+      std::vector<TCellInfo*> cells(n * static_cast<size_t>(FCols));
+      std::vector<TRowInfo> infos(n);
+      for (size_t i = 0; i < n; ++i) {
+        const Integer source = keys[static_cast<size_t>(order[i])].Row;
+        infos[i] = FRowHeights[static_cast<size_t>(source)];
+        for (Integer c = 0; c < FCols; ++c)
+          cells[i * static_cast<size_t>(FCols) + static_cast<size_t>(c)] = FCellList->Get(source * FCols + c);
+      }
+      for (size_t i = 0; i < n; ++i) {
+        const Integer target = B + static_cast<Integer>(i);
+        const bool moved = keys[static_cast<size_t>(order[i])].Row != target;
+        FRowHeights[static_cast<size_t>(target)] = infos[i];
+        for (Integer c = 0; c < FCols; ++c) {
+          TCellInfo* cell = cells[i * static_cast<size_t>(FCols) + static_cast<size_t>(c)];
+          FCellList->Put(target * FCols + c, cell);
+          if (cell && moved) cell->SetRow(target);
+        }
+      }
+      for (size_t i = 0; i < n; ++i) {
+        if (keys[static_cast<size_t>(order[i])].Row == B + static_cast<Integer>(i)) continue;
+        for (Integer c = 0; c < FCols; ++c)
+          if (TCellInfo* cell = FCellList->Get((B + static_cast<Integer>(i)) * FCols + c)) ResetCellFrame(cell);
+      }
+      order.clear();
+    }
     std::vector<Integer> pos(static_cast<size_t>(FRows)), at(static_cast<size_t>(FRows));
     for (Integer r = 0; r < FRows; ++r) pos[static_cast<size_t>(r)] = at[static_cast<size_t>(r)] = r;
     for (size_t i = 0; i < order.size(); ++i) {
