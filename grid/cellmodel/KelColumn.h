@@ -211,6 +211,10 @@ class KELBOX_API TKelColumn : public TObject {
                        TFilterCondition Condition2, const WideString& Value2, Boolean IsNumber);
   void SetCustomFilter(TFilterCondition Condition1, const WideString& Value1, Boolean IsNumber);
   void SetTop10Filter(Boolean MaxTop, Integer Value, Boolean Item);
+  void SetFilterType(TFilterType Value) { FilterType = Value; }
+  // True when Text passes the column's active filter; Numeric: every value
+  // of the column is a number (the grid's filtering pass knows it).
+  Boolean Filter(const WideString& Text, Boolean Numeric) const;
 
   // What the grid keeps per column besides the cell defaults (read here;
   // the grid unit writes them).

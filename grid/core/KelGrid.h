@@ -40,6 +40,7 @@ namespace kelbox {
 
 class TCustomImageList;
 class TInnerPanel;
+struct TSortKey;
 class THintPanel;
 class TBaseRichEdit;
 class TKelCustomRichEdit;
@@ -1236,6 +1237,80 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void LoadCellsFromFile(const WideString& FileName, Integer DestRow, Integer DestCol, Boolean WithSize);
   void CopyStructure(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen, Integer DestRow,
                      Integer DestCol, Boolean IncludeText);
+  // ===== sorting, filtering, grouping, clipboard
+  // Copy and cut place the selection (or the focus cell) on the clipboard as
+  // a cell block, CSV and tab-separated text. A cut changes no cell until its
+  // block is pasted back into this grid while the clipboard still holds it.
+  void CopyToClipBoard();
+  void CutToClipBoard();
+  // Pastes at the focus cell: a cell block first, then tabular text, then
+  // plain text; with OnlyCopyText a block gives only its texts.
+  void PasteFromClipBoard(Boolean OnlyCopyText = false);
+  // The in-place editor's own cut, copy and paste of its text; the editor
+  // answers True when it handled the action (it is open).
+  enum TEditorClipAction : uint8_t { ecaCopy, ecaCut, ecaPaste };
+  Boolean EditorClipboardAction(TEditorClipAction Action);
+
+  // Sorting rows by one column. Sort answers False when nothing moved: a
+  // column outside the grid, a sort already running, or merged cells that
+  // do not tile the range (with a message). Equal keys keep their order.
+  Boolean Sort(Integer ACol, Boolean ASC);
+  // True when the merged cells in or across the sort range forbid sorting.
+  Boolean FindErrorMerge();
+  Integer GetSortingColIndex() const { return FSortCol; }
+  Boolean GetSortingColASC() const { return FSortASC; }
+  Integer GetSortBeginRow() const { return FSortBeginRow; }
+  Integer GetSortEndRow() const { return FSortEndRow; }
+  void SetSortBeginRow(Integer Value);
+  void SetSortEndRow(Integer Value);
+  // Decides the ascending order of two texts of column Col (Result < 0: the
+  // first comes first); the grid applies the direction.
+  using TOnCompareFunc = std::function<void(TObject* Sender, Integer Col, const WideString& Data1,
+                                            const WideString& Data2, Integer& Result)>;
+  using TChangeEvent = std::function<void(TObject* Sender, Integer Index)>;
+  void SetOnSortCompareFunc(TOnCompareFunc Value) { FOnCompareFunc = std::move(Value); }
+  void SetOnSorted(TChangeEvent Value) { FOnSorted = std::move(Value); }
+  // Filtering: a row of the filter range stays visible only when the text
+  // of each filtered column passes that column's test; the others are
+  // hidden with height 0 and keep their clone height.
+  void DoFilter();
+  // Sets every column back to no filter; True when one had a filter. Rows
+  // come back at the next DoFilter.
+  Boolean ResetFilter();
+  Integer GetFilterBeginRow() const { return FFilterBeginRow; }
+  Integer GetFilterEndRow() const { return FFilterEndRow; }
+  void SetFilterBeginRow(Integer Value);
+  void SetFilterEndRow(Integer Value);
+  using TFilterEvent = std::function<void(TObject* Sender, Boolean& CanFilter)>;
+  void SetOnBeforeFilter(TFilterEvent Value) { FOnBeforeFilter = std::move(Value); }
+  void SetOnFiltered(TNotifyEvent Value) { FOnFiltered = std::move(Value); }
+  // The keys of column ACol over the filter range in sorted order; True
+  // when every text is a number (or empty).
+  Boolean GetSortData(Integer ACol, Boolean ASC, std::vector<TSortKey>& List);
+  // The text a filter or sort sees in a cell: the drawn cell's text, empty
+  // under a merge, else the bound field's text or what OnGetText supplies.
+  WideString CellKeyText(Integer ARow, Integer ACol, Boolean& Hidden);
+
+ private:
+  void PlaceSelection(Boolean Cut);
+  void PasteBlock(Boolean OnlyCopyText);
+  void PasteTabularText(const WideString& Text);
+  void PastePlainText();
+  void ResetCutCell(Integer ARow, Integer ACol);
+  // The selected block after a paste (the selection code keeps the rest).
+  void SelectPastedCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2);
+  // The cut this grid placed last: its number among this process's copies
+  // and cuts and a digest of the bytes it placed (0: none pending).
+  uint64_t FCutSerial = 0;
+  size_t FCutDigest = 0;
+  // The sort range in the sorting column: [B, E] after the data-bound limits.
+  void SortRange(Integer& B, Integer& E);
+  TOnCompareFunc FOnCompareFunc;
+  TChangeEvent FOnSorted;
+  TFilterEvent FOnBeforeFilter;
+  TNotifyEvent FOnFiltered;
+
+ public:
   // Column widths in one section of an ini file (slIniFile) or of the
   // user's configuration file named FileName (slRegistry).
   enum TLocation : uint8_t { slRegistry, slIniFile };

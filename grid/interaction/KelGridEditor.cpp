@@ -465,3 +465,17 @@ TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) {
 }
 
 }  // namespace kelbox
+
+namespace kelbox {
+
+Boolean TCustomKelGrid::EditorClipboardAction(TEditorClipAction Action) {
+  if (!FEditorMode || FEdit == nullptr) return false;
+  auto* editor = static_cast<TInplaceEditor*>(FEdit);
+  if (!editor->HandleAllocated()) return false;
+  // The editor's own messages: its paste keeps the value-type filter.
+  const UINT msg = Action == ecaCopy ? WM_COPY : Action == ecaCut ? WM_CUT : WM_PASTE;
+  SendMessage(editor->GetHandle(), msg, 0, 0);
+  return true;
+}
+
+}  // namespace kelbox

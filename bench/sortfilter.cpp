@@ -1,0 +1,128 @@
+// Sorting 100,000 rows x 10 columns by a numeric and by a text column,
+// each beside std::stable_sort of the same keys alone in the same run (the
+// goal: at most twice that); filtering 1,000,000 rows by a text value, the
+// row totals included (goal: under 0.1 s); copying a 100,000 x 10 block to
+// the clipboard (goal: under 0.5 s).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/core/KelGrid.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/common/KelGridTestAccess.h"
+
+namespace {
+
+using namespace kelbox;
+
+constexpr int kRows = 100000;
+constexpr int kCols = 10;
+
+std::vector<String> NumberKeys() {
+  std::mt19937 rng(7);
+  std::vector<String> keys(kRows);
+  for (auto& k : keys) k = IntToStr(static_cast<int64_t>(rng() % 1000000)) + u"." + IntToStr(rng() % 100);
+  return keys;
+}
+
+std::vector<String> TextKeys() {
+  std::mt19937 rng(11);
+  std::vector<String> keys(kRows);
+  for (auto& k : keys) {
+    k.clear();
+    for (int i = 0; i < 8; ++i) k += static_cast<char16_t>(u'a' + rng() % 26);
+  }
+  return keys;
+}
+
+std::unique_ptr<TKelGrid> MakeGrid(const std::vector<String>& Keys) {
+  auto g = std::make_unique<TKelGrid>();
+  g->SetCols(kCols);
+  g->SetRows(kRows);
+  for (int r = 0; r < kRows; ++r) {
+    GridAccess::SetStoredText(g->Cells(r, 0), Keys[static_cast<size_t>(r)]);
+    for (int c = 1; c < kCols; ++c) GridAccess::SetStoredText(g->Cells(r, c), u"cell");
+  }
+  return g;
+}
+
+void SortGrid(benchmark::State& state, const std::vector<String>& Keys) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto g = MakeGrid(Keys);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(g->Sort(0, true));
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_SortGridByNumber(benchmark::State& state) { SortGrid(state, NumberKeys()); }
+void BM_SortGridByText(benchmark::State& state) { SortGrid(state, TextKeys()); }
+
+void BM_StableSortNumberKeysAlone(benchmark::State& state) {
+  const std::vector<String> texts = NumberKeys();
+  std::vector<double> keys(texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) keys[i] = StrToFloatDef(texts[i], 0);
+  for (auto _ : state) {
+    std::vector<double> v = keys;
+    std::stable_sort(v.begin(), v.end());
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+
+void BM_StableSortTextKeysAlone(benchmark::State& state) {
+  const std::vector<String> keys = TextKeys();
+  for (auto _ : state) {
+    std::vector<String> v = keys;
+    std::stable_sort(v.begin(), v.end());
+    benchmark::DoNotOptimize(v.data());
+  }
+}
+
+void BM_FilterMillionRowsByText(benchmark::State& state) {
+  constexpr int rows = 1000000;
+  auto g = std::make_unique<TKelGrid>();
+  g->SetCols(1);
+  g->SetRows(rows);
+  const String values[] = {u"北京", u"上海", u"广州", u"深圳", u"杭州"};
+  for (int r = 0; r < rows; ++r) GridAccess::SetStoredText(g->Cells(r, 0), values[r % 5]);
+  TKelColumn* c = g->Columns(0);
+  c->SetFilterType(ftByText);
+  TStrings* l = c->GetCustomFilterTextList();
+  l->AddObject(u"(all)", nullptr);
+  for (const String& v : values) l->AddObject(v, nullptr);
+  l->AddObject(u"(blanks)", nullptr);
+  int which = 0;
+  for (auto _ : state) {
+    // A different value each time, so that rows change state every pass.
+    for (int i = 1; i <= 5; ++i)
+      l->PutObject(i, reinterpret_cast<TObject*>(static_cast<intptr_t>(i == 1 + which % 5 ? 2 : 0)));
+    ++which;
+    g->DoFilter();
+    benchmark::DoNotOptimize(g->GetRowVisible(0));
+  }
+}
+
+void BM_CopyBlockToClipboard(benchmark::State& state) {
+  auto g = MakeGrid(NumberKeys());
+  GridAccess::MultiSelBegin(*g) = TRowCol{0, 0};
+  GridAccess::MultiSelEnd(*g) = TRowCol{kRows - 1, kCols - 1};
+  for (auto _ : state) g->CopyToClipBoard();
+}
+
+}  // namespace
+
+BENCHMARK(BM_SortGridByNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StableSortNumberKeysAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortGridByText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StableSortTextKeysAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterMillionRowsByText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyBlockToClipboard)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,259 @@
+// Copy, cut and paste of cells through the system clipboard. A copy places
+// the tab-separated text (which replaces what the clipboard held), the CSV
+// text and the cell block followed by a flag byte (1 after a cut).
+//
+// A cut block carries no identity of its grid, so the grid that cut keeps
+// the number of that cut among this process's copies and cuts and a digest
+// of the bytes it placed. Only a paste back into that grid, while no other
+// copy or cut happened and the clipboard still holds those bytes, clears
+// the source cells; every other paste of a cut block acts as a copy and
+// never clears cells of the pasting grid.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "grid/cellmodel/ClipboardRoutines.h"
+#include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
+#include "grid/data/ClipboardText.h"
+#include "platform/controls/Clipboard.h"
+
+namespace kelbox {
+
+namespace {
+
+// Counts the copies and cuts of every grid of the process.
+uint64_t g_ClipSerial = 0;
+
+size_t Digest(const uint8_t* Data, size_t Size) {
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(Data), Size));
+}
+
+// The source rectangle of a block ("Cells" and four 32-bit integers);
+// false when the header is not there.
+bool BlockRect(const std::vector<uint8_t>& Block, TCellArea& R) {
+  if (Block.size() < 21 || std::memcmp(Block.data(), "Cells", 5) != 0) return false;
+  int32_t v[4];
+  std::memcpy(v, Block.data() + 5, 16);
+  R = TCellArea{v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+// The text of a UTF-16 stream with its terminating null.
+void WriteText(TMemoryStream& S, const String& Text) {
+  const char16_t zero = 0;
+  if (!Text.empty()) S.WriteBuffer(Text.data(), static_cast<int64_t>(Text.size() * 2));
+  S.WriteBuffer(&zero, 2);
+}
+
+// Keeps the read-only cells open to a block only while it is pasted.
+struct TPasteReadOnlyScope {
+  Boolean& Flag;
+  explicit TPasteReadOnlyScope(Boolean& F) : Flag(F) { Flag = false; }
+  ~TPasteReadOnlyScope() { Flag = true; }
+};
+
+}  // namespace
+
+void TCustomKelGrid::CopyToClipBoard() { PlaceSelection(false); }
+
+void TCustomKelGrid::CutToClipBoard() { PlaceSelection(true); }
+
+void TCustomKelGrid::PlaceSelection(Boolean Cut) {
+  TCellArea a{};
+  if (FMultiSelBegin.Row != -1 && FMultiSelBegin.Col != -1 && FMultiSelEnd.Row != -1 && FMultiSelEnd.Col != -1) {
+    a = TCellArea{std::min(FMultiSelBegin.Row, FMultiSelEnd.Row), std::min(FMultiSelBegin.Col, FMultiSelEnd.Col),
+                  std::max(FMultiSelBegin.Row, FMultiSelEnd.Row), std::max(FMultiSelBegin.Col, FMultiSelEnd.Col)};
+    // A stale selection reaching past the sheet is cut to it.
+    a.Row1 = std::max(a.Row1, 0);
+    a.Col1 = std::max(a.Col1, 0);
+    a.Row2 = std::min(a.Row2, FRows - 1);
+    a.Col2 = std::min(a.Col2, FCols - 1);
+    if (a.Row1 > a.Row2 || a.Col1 > a.Col2) return;
+  } else if (FEditorMode) {
+    EditorClipboardAction(ecaCopy);
+    return;
+  } else {
+    if (ErrorRowCol(FRow, FCol)) return;
+    TCellInfo* cell = Cells(FRow, FCol);
+    Integer row = FRow, col = FCol;
+    if (cell && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
+      row = cell->GetMergeRow();
+      col = cell->GetMergeCol();
+    }
+    a = TCellArea{row, col, row, col};
+  }
+
+  String csv, tab;
+  const size_t cells = static_cast<size_t>(a.Row2 - a.Row1 + 1) * static_cast<size_t>(a.Col2 - a.Col1 + 1);
+  tab.reserve(cells * 8);
+  csv.reserve(cells * 10);
+  for (Integer r = a.Row1; r <= a.Row2; ++r) {
+    for (Integer c = a.Col1; c <= a.Col2; ++c) {
+      WideString text = GetCellText(r, c);
+      if (OnGetText) OnGetText(this, r, c, text);
+      if (c > a.Col1) {
+        csv += u',';
+        tab += u'\t';
+      }
+      AppendCsvField(csv, text);
+      AppendTabField(tab, text);
+    }
+    csv += u"\r\n";
+    tab += u"\r\n";
+  }
+
+  // The text goes first: it replaces whatever the clipboard held, and the
+  // other two forms join it.
+  Clipboard()->SetAsText(tab);
+  {
+    TMemoryStream s;
+    WriteText(s, csv);
+    CopyToClipbrd(&s, CF_CSV);
+  }
+  TMemoryStream block;
+  SaveCellsToStream(a.Row1, a.Col1, a.Row2 - a.Row1 + 1, a.Col2 - a.Col1 + 1, &block);
+  ++g_ClipSerial;
+  FCutSerial = 0;
+  if (block.GetSize() == 0) return;
+  const uint8_t flag = Cut ? 1 : 0;
+  block.SetPosition(block.GetSize());
+  block.WriteBuffer(&flag, 1);
+  CopyToClipbrd(&block, ClipFormat);
+  if (Cut) {
+    FCutSerial = g_ClipSerial;
+    FCutDigest = Digest(static_cast<const uint8_t*>(block.Memory()), static_cast<size_t>(block.GetSize()));
+  }
+}
+
+void TCustomKelGrid::PasteFromClipBoard(Boolean OnlyCopyText) {
+  if (ErrorRowCol(FRow, FCol) || !FOptions.Contains(kgoEditing)) return;
+  HideCustomCopyPanel();
+  if (IsClipboardFormatAvailable(ClipFormat)) {
+    PasteBlock(OnlyCopyText);
+  } else if (FEditorMode) {
+    EditorClipboardAction(ecaPaste);
+  } else if (IsClipboardFormatAvailable(CF_CSV)) {
+    PasteTabularText(GetClipboardText());
+  } else {
+    const WideString text = GetClipboardText();
+    if (IsTabularText(text)) PasteTabularText(text);
+    else PastePlainText();
+  }
+}
+
+void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
+  if (FEditorMode) HideEditor();
+  TPasteReadOnlyScope readOnly(FPasteReadOnly);
+  std::vector<uint8_t> bytes;
+  {
+    TMemoryStream s;
+    LoadFromClipBoard(&s, ClipFormat);
+    if (s.GetSize() == 0) return;
+    const auto* p = static_cast<const uint8_t*>(s.Memory());
+    bytes.assign(p, p + s.GetSize());
+  }
+  const uint8_t flag = bytes.back();
+  const bool mine =
+      flag == 1 && FCutSerial != 0 && FCutSerial == g_ClipSerial && FCutDigest == Digest(bytes.data(), bytes.size());
+  bytes.pop_back();
+  TCellArea src{};
+  const bool header = BlockRect(bytes, src);
+  const Integer row0 = FRow, col0 = FCol;
+  bool consumed = false;
+  {
+    TUpdateBatch batch(*this);
+    // The source is cleared before the block lands, so that a destination
+    // overlapping it still receives the cut content.
+    if (mine && header && src.Row1 >= 0 && src.Row1 < FRows && src.Row2 >= 0 && src.Row2 < FRows && src.Col1 >= 0 &&
+        src.Col1 < FCols && src.Col2 >= 0 && src.Col2 < FCols) {
+      for (Integer r = std::min(src.Row1, src.Row2); r <= std::max(src.Row1, src.Row2); ++r)
+        for (Integer c = std::min(src.Col1, src.Col2); c <= std::max(src.Col1, src.Col2); ++c) ResetCutCell(r, c);
+      consumed = true;
+    }
+    TMemoryStream s;
+    if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    s.SetPosition(0);
+    if (OnlyCopyText) LoadCellsFromStream_OnlyText(&s, row0, col0);
+    else LoadCellsFromStream(&s, row0, col0, true, true);
+  }
+  if (header) SelectPastedCells(row0, col0, row0 + src.Row2 - src.Row1, col0 + src.Col2 - src.Col1);
+  if (consumed) {
+    // A cut block is pasted once.
+    Clipboard()->Clear();
+    FCutSerial = 0;
+  }
+}
+
+void TCustomKelGrid::ResetCutCell(Integer ARow, Integer ACol) {
+  const Integer index = ARow * FCols + ACol;
+  TCellInfo* cell = FCellList->Get(index);
+  if (cell == nullptr) return;
+  if (!cell->GetNeedDraw()) {
+    // Hidden under a span: the span's origin decides; the cell itself only
+    // loses its text, so that a span reaching out of the block stays whole.
+    cell->SetText(String());
+    return;
+  }
+  if (cell->GetRows() > 1) cell->SetRows(1);
+  if (cell->GetCols() > 1) cell->SetCols(1);
+  // A cell without its object shows its column's defaults.
+  DeleteItem2(index);
+}
+
+void TCustomKelGrid::PasteTabularText(const WideString& Text) {
+  const TTabularText lines = ParseTabularText(Text);
+  if (lines.empty()) return;
+  auto hidden = [&](Integer r, Integer c) {
+    const TCellInfo* cell = FCellList->Get(r * FCols + c);
+    return cell != nullptr && !cell->GetNeedDraw();
+  };
+  auto rowShown = [&](Integer r) { return GetRowVisible(r) && GetRowHeight(r) > 0; };
+  auto colShown = [&](Integer c) { return GetColVisible(c) && GetColWidth(c) > 0; };
+  const Integer row0 = FRow, col0 = FCol;
+  {
+    TUpdateBatch batch(*this);
+    Integer row = row0;
+    for (const std::vector<String>& line : lines) {
+      if (row >= FRows) break;
+      const bool oneField = line.size() == 1;
+      Integer r = row;
+      while (r < FRows && (!rowShown(r) || (oneField && hidden(r, col0)))) ++r;
+      if (r >= FRows) r = row;
+      if (!rowShown(r)) break;
+      row = r;
+      Integer col = col0;
+      for (const String& field : line) {
+        if (col >= FCols) break;
+        Integer c = col;
+        while (c < FCols && (!colShown(c) || (lines.size() == 1 && hidden(row, c)))) ++c;
+        if (c >= FCols) c = col;
+        if (!colShown(c)) break;
+        col = c;
+        if (!InternalCellReadOnly(row, col)) Cells(row, col)->SetText(field);
+        ++col;
+      }
+      ++row;
+    }
+  }
+  const Integer lastFields = static_cast<Integer>(lines.back().size());
+  SelectPastedCells(row0, col0, row0 + static_cast<Integer>(lines.size()) - 1, col0 + std::max(lastFields, 1) - 1);
+}
+
+void TCustomKelGrid::PastePlainText() {
+  if (InternalCellReadOnly(FRow, FCol)) return;
+  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) && !IsClipboardFormatAvailable(CF_TEXT)) return;
+  // Until the rich-text engine arrives a rich cell takes the text as well.
+  if (TCellInfo* cell = GetSelCell()) cell->SetText(GetClipboardText());
+}
+
+void TCustomKelGrid::SelectPastedCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
+  if (FRows <= 0 || FCols <= 0) return;
+  FMultiSelBegin = TRowCol{std::clamp(Row1, 0, FRows - 1), std::clamp(Col1, 0, FCols - 1)};
+  FMultiSelEnd = TRowCol{std::clamp(Row2, 0, FRows - 1), std::clamp(Col2, 0, FCols - 1)};
+  Invalidate();
+}
+
+}  // namespace kelbox

@@ -1,0 +1,162 @@
+// Filtering rows by the filters of their columns, in one pass over the
+// filter range; rows whose state does not change are not touched.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
+#include "grid/data/GridSort.h"
+#include "platform/controls/Application.h"
+
+namespace kelbox {
+
+void TCustomKelGrid::SetFilterBeginRow(Integer Value) {
+  if (Value == FFilterBeginRow) return;
+  FFilterBeginRow = std::max(0, std::min(Value, FRows - 1));
+}
+
+void TCustomKelGrid::SetFilterEndRow(Integer Value) {
+  if (Value == FFilterEndRow) return;
+  if (Value < 0) Value = -1;
+  if (Value > FRows - 1) Value = FRows - 1;
+  FFilterEndRow = Value;
+}
+
+Boolean TCustomKelGrid::ResetFilter() {
+  Boolean had = false;
+  for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+    TKelColumn* c = Columns(i);
+    if (c->FilterType != ftAll) had = true;
+    c->FilterType = ftAll;
+  }
+  return had;
+}
+
+WideString TCustomKelGrid::CellKeyText(Integer ARow, Integer ACol, Boolean& Hidden) {
+  Hidden = false;
+  const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  if (cell) {
+    if (cell->GetNeedDraw()) return cell->GetText();
+    Hidden = true;
+    return WideString();
+  }
+  if (IsBodyDBCell(ARow, ACol)) return GetCellText(ARow, ACol);
+  WideString text;
+  if (OnGetText) OnGetText(this, ARow, ACol, text);
+  return text;
+}
+
+Boolean TCustomKelGrid::GetSortData(Integer ACol, Boolean ASC, std::vector<TSortKey>& List) {
+  List.clear();
+  if (ErrorCol(ACol)) return true;
+  const Integer first = std::max(FFilterBeginRow, 0);
+  const Integer last = (FFilterEndRow == -1 || FFilterEndRow > FRows - 1) ? FRows - 1 : FFilterEndRow;
+  bool allNumeric = true;
+  std::vector<TSortKey> keys;
+  for (Integer r = first; r <= last; ++r) {
+    Boolean hidden;
+    TSortKey k;
+    k.Row = r;
+    k.Text = CellKeyText(r, ACol, hidden);
+    if (allNumeric && !SortKeyValue(k.Text, k.Value)) allNumeric = false;
+    keys.push_back(std::move(k));
+  }
+  if (!allNumeric)
+    for (TSortKey& k : keys) k.Value = 0;
+  std::vector<Integer> order(keys.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
+  StableSortIndexes(order, [&](Integer x, Integer y) {
+    const TSortKey& a = keys[static_cast<size_t>(x)];
+    const TSortKey& b = keys[static_cast<size_t>(y)];
+    int r = allNumeric ? (a.Value == b.Value ? 0 : a.Value < b.Value ? -1 : 1) : a.Text.compare(b.Text);
+    r = (r > 0) - (r < 0);
+    return ASC ? r : -r;
+  });
+  List.reserve(keys.size());
+  for (Integer i : order) List.push_back(std::move(keys[static_cast<size_t>(i)]));
+  return allNumeric;
+}
+
+void TCustomKelGrid::DoFilter() {
+  if (FGrouped) return;
+  HideCustomCopyPanel();
+  Boolean can = true;
+  if (FOnBeforeFilter) FOnBeforeFilter(this, can);
+  if (!can) return;
+  struct TCursorScope {
+    TCursor Old;
+    TCursorScope() : Old(Screen ? Screen->GetCursor() : TCursor{0}) {
+      if (Screen) Screen->SetCursor(crAppStart);
+    }
+    ~TCursorScope() {
+      if (Screen) Screen->SetCursor(Old);
+    }
+  } cursor;
+  const Integer first = std::max(FFilterBeginRow, 0);
+  const Integer last = (FFilterEndRow == -1 || FFilterEndRow > FRows - 1) ? FRows - 1 : FFilterEndRow;
+
+  // The filtered columns; a top-10 column gets its sorted values first.
+  struct TFiltered {
+    TKelColumn* Column;
+    Integer Col;
+    std::vector<TSortKey> Keys;
+    std::unique_ptr<TObjList> List;
+  };
+  std::vector<TFiltered> filtered;
+  for (Integer i = 0; i < FColumns->GetCount() && i < FCols; ++i) {
+    TKelColumn* c = Columns(i);
+    if (c->FilterType == ftAll) continue;
+    TFiltered f{c, i, {}, nullptr};
+    if (c->FilterType == ftTop10) {
+      c->FIsAllDigits = GetSortData(i, !c->Top10Filter.MaxTop, f.Keys);
+      f.List = std::make_unique<TObjList>();
+      for (TSortKey& k : f.Keys) f.List->Add(&k);
+    }
+    filtered.push_back(std::move(f));
+  }
+  for (TFiltered& f : filtered)
+    if (f.List) f.Column->FSortDataList = f.List.get();
+  // The lists live in this call only.
+  struct TListsScope {
+    std::vector<TFiltered>& F;
+    ~TListsScope() {
+      for (TFiltered& f : F)
+        if (f.List) f.Column->FSortDataList = nullptr;
+    }
+  } lists{filtered};
+
+  {
+    TUpdateBatch batch(*this);
+    for (Integer r = first; r <= last && r < static_cast<Integer>(FRowHeights.size()); ++r) {
+      TRowInfo& ri = FRowHeights[static_cast<size_t>(r)];
+      if (ri.RowType > 0) continue;
+      bool pass = true;
+      for (const TFiltered& f : filtered) {
+        Boolean hidden;
+        if (!f.Column->Filter(CellKeyText(r, f.Col, hidden), f.Column->FIsAllDigits)) {
+          pass = false;
+          break;
+        }
+      }
+      if (pass == ri.Visible) continue;
+      ri.Visible = pass;
+      if (pass) {
+        ri.Height = ri.CloneHeight;
+        ri.PhyHeight = ri.PhyCloneHeight;
+      } else {
+        ri.Height = 0;
+        ri.PhyHeight = 0.0;
+      }
+    }
+    CalTotalWH(1, 0);
+    CalViewRegion();
+    UpdateControlPos();
+    if (FShowPagesLine) GetPages();
+    if (FUpdateCount <= 1) UpdateFormula(false);
+  }
+  if (FOnFiltered) FOnFiltered(this);
+}
+
+}  // namespace kelbox

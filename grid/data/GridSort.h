@@ -1,0 +1,57 @@
+// What sorting shares with filtering and grouping: the key of one row, the
+// numeric reading of a key and the stable sort of indexes.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+
+namespace kelbox {
+
+struct TSortKey {
+  String Text;
+  double Value = 0;  // the text as a number, 0 for an empty text
+  Integer Row = 0;
+  Integer RowType = 0;  // smaller row types come first in both directions
+};
+
+// The text as a sort number: an empty text is 0; false when it is no number.
+bool SortKeyValue(const String& Text, double& Value);
+// Sorts the indexes by Compare, keeping equal ones in order; it reads only
+// inside Order whatever Compare answers.
+template <class TCompare>
+void StableSortIndexes(std::vector<Integer>& Order, TCompare Compare) {
+  const size_t n = Order.size();
+  if (n < 2) return;
+  // Runs of up to 16 by insertion, then merges of doubling width. Every
+  // index stays inside [lo, hi) of the run being worked on.
+  constexpr size_t Run = 16;
+  for (size_t lo = 0; lo < n; lo += Run) {
+    const size_t hi = std::min(lo + Run, n);
+    for (size_t i = lo + 1; i < hi; ++i) {
+      const Integer t = Order[i];
+      size_t j = i;
+      while (j > lo && Compare(t, Order[j - 1]) < 0) {
+        Order[j] = Order[j - 1];
+        --j;
+      }
+      Order[j] = t;
+    }
+  }
+  std::vector<Integer> buf(n);
+  for (size_t width = Run; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      size_t i = lo, j = mid, k = lo;
+      // The left entry wins ties, which keeps equal keys in order.
+      while (i < mid && j < hi) buf[k++] = Compare(Order[j], Order[i]) < 0 ? Order[j++] : Order[i++];
+      while (i < mid) buf[k++] = Order[i++];
+      while (j < hi) buf[k++] = Order[j++];
+    }
+    Order.swap(buf);
+  }
+}
+
+}  // namespace kelbox

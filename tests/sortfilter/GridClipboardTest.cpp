@@ -1,0 +1,351 @@
+// Copy, cut and paste of grid cells through the system clipboard: the three
+// forms a copy places, pastes within a grid and across grids, cut blocks
+// and the grid that took them, merged and read-only cells, tabular text.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <cstring>
+#include <vector>
+
+#include "grid/cellmodel/ClipboardRoutines.h"
+#include "grid/core/KelGrid.h"
+#include "platform/controls/Clipboard.h"
+#include "tests/common/KelGridTestAccess.h"
+
+using namespace kelbox;
+using A = TKelGridTestAccess;
+
+namespace {
+
+class GridClipboard : public ::testing::Test {
+ protected:
+  void SetUp() override { Clipboard()->Clear(); }
+
+  static void Fill(TKelGrid& g, Integer Rows, Integer Cols) {
+    g.SetRows(Rows);
+    g.SetCols(Cols);
+    A::Options(g).Include(kgoEditing);
+  }
+  static void Focus(TKelGrid& g, Integer Row, Integer Col) {
+    A::Row(g) = Row;
+    A::Col(g) = Col;
+  }
+  static void Select(TKelGrid& g, Integer R1, Integer C1, Integer R2, Integer C2) {
+    A::MultiSelBegin(g) = TRowCol{R1, C1};
+    A::MultiSelEnd(g) = TRowCol{R2, C2};
+  }
+  static void NoSelection(TKelGrid& g) { Select(g, -1, -1, -1, -1); }
+  static String T(TKelGrid& g, Integer r, Integer c) { return g.GetCellText(r, c); }
+  static void Put(TKelGrid& g, Integer r, Integer c, const String& s) { g.Cells(r, c)->SetText(s); }
+  // The letters a.. over a block at (Row, Col).
+  static void Letters(TKelGrid& g, Integer Row, Integer Col, Integer Rows, Integer Cols) {
+    char16_t ch = u'a';
+    for (Integer r = 0; r < Rows; ++r)
+      for (Integer c = 0; c < Cols; ++c) Put(g, Row + r, Col + c, String(1, ch++));
+  }
+  static bool HasBlock() { return IsClipboardFormatAvailable(RegisterGridClipboardFormat(u"KelGridFormat")) != 0; }
+};
+
+}  // namespace
+
+TEST_F(GridClipboard, CopyPlacesTabTextCsvAndTheBlock) {
+  TKelGrid g;
+  Fill(g, 5, 5);
+  Letters(g, 1, 1, 2, 3);
+  Select(g, 1, 1, 2, 3);
+  g.CopyToClipBoard();
+  EXPECT_EQ(GetClipboardText(), u"a\tb\tc\r\nd\te\tf\r\n");
+  TMemoryStream csv;
+  LoadFromClipBoard(&csv, RegisterGridClipboardFormat(u"CSV"));
+  const String want = u"\"a\",\"b\",\"c\"\r\n\"d\",\"e\",\"f\"\r\n";
+  ASSERT_GE(csv.GetSize(), static_cast<int64_t>(want.size() * 2));
+  String got(want.size(), u' ');
+  std::memcpy(got.data(), csv.Memory(), want.size() * 2);
+  EXPECT_EQ(got, want);
+  // Other programs see the CSV as text/csv.
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("text/csv"));
+  TMemoryStream block;
+  LoadFromClipBoard(&block, RegisterGridClipboardFormat(u"KelGridFormat"));
+  ASSERT_GT(block.GetSize(), 21);
+  const uint8_t* b = block.Memory();
+  EXPECT_EQ(std::memcmp(b, "Cells", 5), 0);
+  EXPECT_EQ(b[block.GetSize() - 1], 0);  // copy flag
+}
+
+TEST_F(GridClipboard, CopyWithoutSelectionOnAHiddenCellTakesTheMergeOrigin) {
+  TKelGrid g;
+  Fill(g, 4, 4);
+  Put(g, 1, 1, u"origin");
+  g.MergeCells(1, 1, 2, 2);
+  NoSelection(g);
+  Focus(g, 2, 2);
+  g.CopyToClipBoard();
+  EXPECT_EQ(GetClipboardText(), u"origin\r\n");
+}
+
+TEST_F(GridClipboard, CopyAndPasteWithinAGridCarriesAttributesAndSelectsTheArea) {
+  TKelGrid g;
+  Fill(g, 8, 8);
+  Letters(g, 0, 0, 2, 2);
+  g.Cells(1, 1)->SetBackColor(0x00FF00);
+  Select(g, 0, 0, 1, 1);
+  g.CopyToClipBoard();
+  NoSelection(g);
+  Focus(g, 4, 5);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 4, 5), u"a");
+  EXPECT_EQ(T(g, 5, 6), u"d");
+  EXPECT_EQ(g.Cells(5, 6)->GetBackColor(), 0x00FF00);
+  EXPECT_EQ(T(g, 0, 0), u"a");  // a copy leaves its source
+  EXPECT_EQ(A::MultiSelBegin(g), (TRowCol{4, 5}));
+  EXPECT_EQ(A::MultiSelEnd(g), (TRowCol{5, 6}));
+  // With OnlyCopyText the texts come without the colour.
+  Focus(g, 6, 0);
+  g.PasteFromClipBoard(true);
+  EXPECT_EQ(T(g, 7, 1), u"d");
+  EXPECT_NE(g.Cells(7, 1)->GetBackColor(), 0x00FF00);
+}
+
+TEST_F(GridClipboard, CutClearsItsSourceOnTheFirstPasteOnly) {
+  TKelGrid g;
+  Fill(g, 6, 6);
+  Letters(g, 0, 0, 2, 2);
+  Select(g, 0, 0, 1, 1);
+  g.CutToClipBoard();
+  EXPECT_EQ(T(g, 0, 0), u"a");  // nothing changes at the cut
+  NoSelection(g);
+  Focus(g, 3, 3);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 3, 3), u"a");
+  EXPECT_EQ(T(g, 4, 4), u"d");
+  for (Integer r = 0; r <= 1; ++r)
+    for (Integer c = 0; c <= 1; ++c) EXPECT_EQ(T(g, r, c), u"") << r << "," << c;
+  EXPECT_FALSE(HasBlock());
+  // The second paste finds nothing.
+  Focus(g, 0, 5);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 0, 5), u"");
+}
+
+TEST_F(GridClipboard, CutOntoAnOverlappingAreaKeepsTheCutContent) {
+  TKelGrid g;
+  Fill(g, 6, 6);
+  Letters(g, 0, 0, 2, 2);
+  g.Cells(0, 0)->SetBackColor(0x0000FF);
+  Select(g, 0, 0, 1, 1);
+  g.CutToClipBoard();
+  NoSelection(g);
+  Focus(g, 1, 1);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 1, 1), u"a");
+  EXPECT_EQ(g.Cells(1, 1)->GetBackColor(), 0x0000FF);
+  EXPECT_EQ(T(g, 2, 2), u"d");
+  EXPECT_EQ(T(g, 0, 0), u"");
+  EXPECT_NE(g.Cells(0, 0)->GetBackColor(), 0x0000FF);  // back to the column's default
+  EXPECT_EQ(T(g, 0, 1), u"");
+}
+
+TEST_F(GridClipboard, ACutPastedElsewhereNeverClearsCellsOfThePastingGrid) {
+  struct Case {
+    const char* Name;
+    int Between;  // 0: paste into the other grid; 1: the clipboard changed; 2: another grid copied
+  } cases[] = {{"other grid", 0}, {"clipboard changed", 1}, {"another copy", 2}};
+  for (const Case& c : cases) {
+    Clipboard()->Clear();
+    TKelGrid a, b;
+    Fill(a, 5, 5);
+    Fill(b, 5, 5);
+    Letters(a, 0, 0, 2, 2);
+    Put(b, 0, 0, u"keep");
+    Put(b, 1, 1, u"keep too");
+    Select(a, 0, 0, 1, 1);
+    a.CutToClipBoard();
+    TKelGrid* target = &b;
+    if (c.Between == 1) {
+      // The same block placed again by someone else: the bytes are equal
+      // but the clipboard changed in between.
+      TMemoryStream s;
+      LoadFromClipBoard(&s, RegisterGridClipboardFormat(u"KelGridFormat"));
+      Clipboard()->SetAsText(u"other");
+      CopyToClipbrd(&s, RegisterGridClipboardFormat(u"KelGridFormat"));
+      Put(a, 0, 0, u"a");
+      target = &a;
+      Select(b, 0, 0, 0, 0);
+      b.CopyToClipBoard();  // and another copy in between
+      CopyToClipbrd(&s, RegisterGridClipboardFormat(u"KelGridFormat"));
+    } else if (c.Between == 2) {
+      Select(b, 4, 4, 4, 4);
+      b.CopyToClipBoard();
+      target = &a;
+    }
+    NoSelection(*target);
+    Focus(*target, 3, 3);
+    target->PasteFromClipBoard();
+    if (c.Between == 0) {
+      EXPECT_EQ(T(b, 3, 3), u"a") << c.Name;
+      EXPECT_EQ(T(b, 0, 0), u"keep") << c.Name;
+      EXPECT_EQ(T(b, 1, 1), u"keep too") << c.Name;
+      EXPECT_TRUE(HasBlock()) << c.Name;  // pasted like a copy: it stays
+    }
+    // The source grid keeps its cells in every case.
+    EXPECT_EQ(T(a, 0, 0), u"a") << c.Name;
+    EXPECT_EQ(T(a, 1, 1), u"d") << c.Name;
+  }
+}
+
+TEST_F(GridClipboard, AForeignCutBlockPastesAsACopy) {
+  TKelGrid a;
+  Fill(a, 5, 5);
+  Letters(a, 0, 0, 2, 2);
+  Select(a, 0, 0, 1, 1);
+  a.CopyToClipBoard();
+  // Flip the flag to 1 as a cut of another process would leave it.
+  TMemoryStream s;
+  LoadFromClipBoard(&s, RegisterGridClipboardFormat(u"KelGridFormat"));
+  s.Memory()[s.GetSize() - 1] = 1;
+  Clipboard()->Clear();
+  CopyToClipbrd(&s, RegisterGridClipboardFormat(u"KelGridFormat"));
+  NoSelection(a);
+  Focus(a, 3, 3);
+  a.PasteFromClipBoard();
+  EXPECT_EQ(T(a, 4, 4), u"d");
+  EXPECT_EQ(T(a, 0, 0), u"a");
+  EXPECT_TRUE(HasBlock());
+}
+
+TEST_F(GridClipboard, MergedBlocksArriveMergedAndCutUnmergesTheSource) {
+  TKelGrid g;
+  Fill(g, 8, 8);
+  Put(g, 0, 0, u"m");
+  g.MergeCells(0, 0, 1, 1);
+  Select(g, 0, 0, 1, 1);
+  g.CutToClipBoard();
+  NoSelection(g);
+  Focus(g, 4, 4);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 4, 4), u"m");
+  EXPECT_EQ(g.Cells(4, 4)->GetRows(), 2);
+  EXPECT_EQ(g.Cells(4, 4)->GetCols(), 2);
+  EXPECT_FALSE(g.Cells(5, 5)->GetNeedDraw());
+  EXPECT_EQ(g.Cells(0, 0)->GetRows(), 1);
+  EXPECT_TRUE(g.Cells(1, 1)->GetNeedDraw());
+  EXPECT_EQ(T(g, 0, 0), u"");
+}
+
+TEST_F(GridClipboard, PasteIntoASmallerGridDropsWhatFallsOutside) {
+  TKelGrid big, small;
+  Fill(big, 6, 6);
+  Fill(small, 2, 2);
+  Letters(big, 0, 0, 3, 3);
+  Select(big, 0, 0, 2, 2);
+  big.CopyToClipBoard();
+  Focus(small, 1, 1);
+  NoSelection(small);
+  small.PasteFromClipBoard();
+  EXPECT_EQ(T(small, 1, 1), u"a");
+  EXPECT_EQ(small.GetRows(), 2);
+  EXPECT_EQ(A::MultiSelEnd(small), (TRowCol{1, 1}));
+  // The same through text only.
+  Clipboard()->SetAsText(u"1\t2\t3\r\n4\t5\t6\r\n");
+  Focus(small, 0, 0);
+  small.PasteFromClipBoard();
+  EXPECT_EQ(T(small, 0, 1), u"2");
+  EXPECT_EQ(T(small, 1, 1), u"5");
+}
+
+TEST_F(GridClipboard, ReadOnlyCellsKeepTheirContent) {
+  TKelGrid g;
+  Fill(g, 5, 5);
+  Letters(g, 0, 0, 1, 2);
+  Select(g, 0, 0, 0, 1);
+  g.CopyToClipBoard();
+  Put(g, 2, 1, u"fixed");
+  g.Cells(2, 1)->SetReadOnly(true);
+  NoSelection(g);
+  Focus(g, 2, 0);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 2, 0), u"a");
+  EXPECT_EQ(T(g, 2, 1), u"fixed");
+  Clipboard()->SetAsText(u"x\ty\r\n");
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 2, 0), u"x");
+  EXPECT_EQ(T(g, 2, 1), u"fixed");
+}
+
+TEST_F(GridClipboard, TabularAndPlainTextPastes) {
+  TKelGrid g;
+  Fill(g, 6, 6);
+  Focus(g, 1, 1);
+  Clipboard()->SetAsText(u"1\t2\r\n3\t4");
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 1, 1), u"1");
+  EXPECT_EQ(T(g, 2, 2), u"4");
+  EXPECT_EQ(A::MultiSelBegin(g), (TRowCol{1, 1}));
+  EXPECT_EQ(A::MultiSelEnd(g), (TRowCol{2, 2}));
+  Focus(g, 4, 4);
+  Clipboard()->SetAsText(u"word");
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 4, 4), u"word");
+  EXPECT_EQ(T(g, 4, 5), u"");
+  // Nothing on the clipboard, or editing off: nothing happens.
+  Clipboard()->Clear();
+  Focus(g, 0, 0);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 0, 0), u"");
+  Clipboard()->SetAsText(u"z");
+  A::Options(g).Exclude(kgoEditing);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 0, 0), u"");
+}
+
+TEST_F(GridClipboard, OneColumnTextStepsOverCellsHiddenInAVerticalMerge) {
+  TKelGrid g;
+  Fill(g, 6, 3);
+  g.MergeCells(1, 0, 2, 0);
+  Focus(g, 0, 0);
+  Clipboard()->SetAsText(u"a\r\nb\r\nc\r\n");
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 0, 0), u"a");
+  EXPECT_EQ(T(g, 1, 0), u"b");
+  EXPECT_EQ(T(g, 3, 0), u"c");
+}
+
+TEST_F(GridClipboard, QuotedCellsRoundTripThroughTheTextForm) {
+  const String texts[] = {u"12\" pipe", u"a\"\"b", u"line1\r\nline2", u"a\tb"};
+  TKelGrid a, b;
+  Fill(a, 2, 4);
+  Fill(b, 2, 4);
+  for (Integer c = 0; c < 4; ++c) Put(a, 0, c, texts[c]);
+  Select(a, 0, 0, 0, 3);
+  a.CopyToClipBoard();
+  // Only the text goes across, as from another program.
+  const String text = GetClipboardText();
+  Clipboard()->SetAsText(text);
+  Focus(b, 1, 0);
+  b.PasteFromClipBoard();
+  for (Integer c = 0; c < 4; ++c) EXPECT_EQ(T(b, 1, c), texts[c]) << c;
+}
+
+TEST_F(GridClipboard, CopyReplacesOtherDataOnTheSystemClipboard) {
+  auto* md = new QMimeData();
+  md->setData("application/x-other", "bytes");
+  md->setText("foreign");
+  QGuiApplication::clipboard()->setMimeData(md);
+  TKelGrid g;
+  Fill(g, 2, 2);
+  Put(g, 0, 0, u"mine");
+  NoSelection(g);
+  Focus(g, 0, 0);
+  g.CopyToClipBoard();
+  const QMimeData* now = QGuiApplication::clipboard()->mimeData();
+  EXPECT_FALSE(now->hasFormat("application/x-other"));
+  EXPECT_EQ(GetClipboardText(), u"mine\r\n");
+  // A paste of foreign text with no block goes in as text.
+  Clipboard()->SetAsText(u"foreign");
+  Focus(g, 1, 1);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 1, 1), u"foreign");
+}

@@ -1,0 +1,227 @@
+// Filtering: each filter type on its own, two columns combined and cleared
+// again, top-10 counts and percentages, the text list, merged cells, group
+// rows, the filter range and the events.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/core/KelGrid.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/common/KelGridTestAccess.h"
+
+using namespace kelbox;
+using A = TKelGridTestAccess;
+
+namespace {
+
+void Column(TKelGrid& g, Integer Col, const std::vector<String>& Keys) {
+  if (g.GetRows() < static_cast<Integer>(Keys.size())) g.SetRows(static_cast<Integer>(Keys.size()));
+  if (g.GetCols() <= Col) g.SetCols(Col + 1);
+  for (size_t i = 0; i < Keys.size(); ++i)
+    if (!Keys[i].empty()) g.Cells(static_cast<Integer>(i), Col)->SetText(Keys[i]);
+}
+
+// The rows left visible, as a string of 0 and 1.
+std::string Shown(TKelGrid& g) {
+  std::string s;
+  for (Integer r = 0; r < g.GetRows(); ++r) s += g.GetRowVisible(r) ? '1' : '0';
+  return s;
+}
+
+TObject* Check(bool On) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(On ? 2 : 0)); }
+
+}  // namespace
+
+TEST(GridFilter, EachFilterTypeOnOneColumn) {
+  const std::vector<String> keys = {u"5", u"", u"12", u"apple", u"  ", u"Apple", u"7"};
+  struct Case {
+    const char* Name;
+    std::function<void(TKelColumn*)> Set;
+    std::string Want;
+  } cases[] = {
+      {"all", [](TKelColumn* c) { c->SetFilterType(ftAll); }, "1111111"},
+      {"blanks", [](TKelColumn* c) { c->SetFilterType(ftBlanks); }, "0100100"},
+      {"non-blanks", [](TKelColumn* c) { c->SetFilterType(ftNonBlanks); }, "1011011"},
+      {"equals ignores case",
+       [](TKelColumn* c) {
+         c->SetFilterType(ftCustom);
+         c->SetCustomFilter(fcEquals, u"APPLE", false);
+       },
+       "0001010"},
+      {"contains is case-sensitive",
+       [](TKelColumn* c) {
+         c->SetFilterType(ftCustom);
+         c->SetCustomFilter(fcContains, u"pp", false);
+       },
+       "0001010"},
+      {"contains capitals only",
+       [](TKelColumn* c) {
+         c->SetFilterType(ftCustom);
+         c->SetCustomFilter(fcContains, u"Ap", false);
+       },
+       "0000010"},
+      {"begins with ignores case",
+       [](TKelColumn* c) {
+         c->SetFilterType(ftCustom);
+         c->SetCustomFilter(fcBeginsWith, u"ap", false);
+       },
+       "0001010"},
+      {"numbers between, and",
+       [](TKelColumn* c) {
+         c->SetFilterType(ftCustom);
+         c->SetCustomFilter(fcIsGreaterThan, u"5", true, fcIsLessThanOrEqual, u"12", true);
+       },
+       "0010001"},
+      {"numbers outside, or",
+       [](TKelColumn* c) {
+         c->SetFilterType(ftCustom);
+         c->SetCustomFilter(fcIsLessThan, u"6", false, fcIsGreaterThan, u"10", true);
+       },
+       // texts count as 0 and pass "< 6"; 7 fails both
+       "1111110"},
+      {"only the second condition",
+       [](TKelColumn* c) {
+         c->SetFilterType(ftCustom);
+         c->SetCustomFilter(fcNone, u"", true, fcEquals, u"7", true);
+       },
+       "0000001"},
+  };
+  for (const Case& c : cases) {
+    TKelGrid g;
+    Column(g, 0, keys);
+    c.Set(g.Columns(0));
+    g.DoFilter();
+    EXPECT_EQ(Shown(g), c.Want) << c.Name;
+  }
+}
+
+TEST(GridFilter, ByTextListIsCaseSensitiveWithAllAndBlankEntries) {
+  TKelGrid g;
+  Column(g, 0, {u"apple", u"Apple", u"", u"pear"});
+  TKelColumn* c = g.Columns(0);
+  c->SetFilterType(ftByText);
+  TStrings* l = c->GetCustomFilterTextList();
+  l->AddObject(u"(all)", Check(false));
+  l->AddObject(u"apple", Check(true));
+  l->AddObject(u"Apple", Check(false));
+  l->AddObject(u"pear", Check(false));
+  l->AddObject(u"(blanks)", Check(false));
+  g.DoFilter();
+  EXPECT_EQ(Shown(g), "1000");
+  l->PutObject(4, Check(true));
+  g.DoFilter();
+  EXPECT_EQ(Shown(g), "1010");
+  l->PutObject(0, Check(true));
+  g.DoFilter();
+  EXPECT_EQ(Shown(g), "1111");
+}
+
+TEST(GridFilter, TopTenCountsPercentagesAndNothing) {
+  std::vector<String> keys;
+  for (int i = 1; i <= 25; ++i) keys.push_back(IntToStr(i));
+  struct Case {
+    bool MaxTop;
+    Integer Value;
+    bool Item;
+    int Passing;
+    int Lowest, Highest;  // of the passing values
+  } cases[] = {
+      {true, 3, true, 3, 23, 25},  {false, 3, true, 3, 1, 3}, {true, 10, false, 2, 24, 25},  // 2.5 -> 2
+      {true, 40, true, 25, 1, 25}, {true, 0, true, 0, 0, 0},  {true, -4, true, 0, 0, 0},
+      {false, 1, false, 0, 0, 0},  // 0.25 rounds to 0
+  };
+  for (const Case& c : cases) {
+    TKelGrid g;
+    Column(g, 0, keys);
+    g.Columns(0)->SetFilterType(ftTop10);
+    g.Columns(0)->SetTop10Filter(c.MaxTop, c.Value, c.Item);
+    g.DoFilter();
+    int passing = 0, lo = 0, hi = 0;
+    for (Integer r = 0; r < 25; ++r) {
+      if (!g.GetRowVisible(r)) continue;
+      const int v = StrToInt(g.GetCellText(r, 0));
+      if (!passing++) lo = v;
+      hi = v;
+    }
+    EXPECT_EQ(passing, c.Passing) << c.Value;
+    EXPECT_EQ(lo, c.Lowest) << c.Value;
+    EXPECT_EQ(hi, c.Highest) << c.Value;
+    EXPECT_EQ(g.Columns(0)->GetSortDataList(), nullptr);  // freed after the pass
+  }
+  {
+    // 35 rows at 10 %: 3.5 rounds to 4.
+    TKelGrid g;
+    std::vector<String> more;
+    for (int i = 1; i <= 35; ++i) more.push_back(IntToStr(i));
+    Column(g, 0, more);
+    g.Columns(0)->SetFilterType(ftTop10);
+    g.Columns(0)->SetTop10Filter(true, 10, false);
+    g.DoFilter();
+    const std::string shown = Shown(g);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '1'), 4);
+  }
+}
+
+TEST(GridFilter, TwoColumnsCombineAndClearAgain) {
+  TKelGrid g;
+  Column(g, 0, {u"a", u"a", u"b", u"a", u"x"});
+  Column(g, 1, {u"1", u"2", u"1", u"1", u""});
+  g.SetRowHeight(3, 40);
+  g.MergeCells(3, 1, 4, 1);  // row 4's cell in column 1 is covered: tested as empty
+  g.Columns(0)->SetFilterType(ftCustom);
+  g.Columns(0)->SetCustomFilter(fcDoesNotEqual, u"b", false);
+  g.Columns(1)->SetFilterType(ftCustom);
+  g.Columns(1)->SetCustomFilter(fcEquals, u"1", true);
+  Integer before = 0, after = 0;
+  g.SetOnBeforeFilter([&](TObject*, Boolean&) { ++before; });
+  g.SetOnFiltered([&](TObject*) { ++after; });
+  g.DoFilter();
+  EXPECT_EQ(Shown(g), "10010");
+  EXPECT_EQ(A::RowHeights(g)[1].Height, 0);
+  EXPECT_EQ(A::RowHeights(g)[1].CloneHeight, g.GetDefaultRowHeight());
+  EXPECT_EQ(A::RowHeights(g)[3].Height, 40);
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  // The totals follow: row 3 starts where row 0 ends.
+  EXPECT_EQ(g.GetCellRect(3, 0).Top, g.GetCellRect(0, 0).Bottom);
+  EXPECT_TRUE(g.ResetFilter());
+  EXPECT_FALSE(g.ResetFilter());
+  EXPECT_EQ(Shown(g), "10010");  // rows come back at the next pass
+  g.DoFilter();
+  EXPECT_EQ(Shown(g), "11111");
+  EXPECT_EQ(A::RowHeights(g)[3].Height, 40);
+  EXPECT_EQ(A::RowHeights(g)[1].Height, g.GetDefaultRowHeight());
+}
+
+TEST(GridFilter, RangeGroupRowsRefusalAndGroupedGrid) {
+  TKelGrid g;
+  Column(g, 0, {u"x", u"y", u"x", u"y", u"y"});
+  g.Columns(0)->SetFilterType(ftCustom);
+  g.Columns(0)->SetCustomFilter(fcEquals, u"x", false);
+  g.SetFilterBeginRow(-5);
+  EXPECT_EQ(g.GetFilterBeginRow(), 0);
+  g.SetFilterEndRow(-5);
+  EXPECT_EQ(g.GetFilterEndRow(), -1);
+  g.SetFilterBeginRow(1);
+  g.SetFilterEndRow(3);
+  A::RowHeights(g)[3].RowType = 1;  // a group header keeps its state
+  g.DoFilter();
+  EXPECT_EQ(Shown(g), "10111");
+  // A handler that refuses: nothing changes.
+  g.Columns(0)->SetFilterType(ftAll);
+  g.SetOnBeforeFilter([](TObject*, Boolean& Can) { Can = false; });
+  g.DoFilter();
+  EXPECT_EQ(Shown(g), "10111");
+  // A grouped grid: nothing, no event.
+  g.SetOnBeforeFilter(nullptr);
+  Integer events = 0;
+  g.SetOnFiltered([&](TObject*) { ++events; });
+  A::Grouped(g) = true;
+  g.DoFilter();
+  EXPECT_EQ(Shown(g), "10111");
+  EXPECT_EQ(events, 0);
+}

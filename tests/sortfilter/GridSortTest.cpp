@@ -1,0 +1,253 @@
+// Sorting rows by a column: numeric and text keys, the direction, equal
+// keys keeping their order, the sort range, merged cells that refuse or
+// sort as blocks, the user's compare function and the header glyph.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "grid/core/KelGrid.h"
+#include "grid/data/GridSort.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/common/KelGridTestAccess.h"
+
+using namespace kelbox;
+using A = TKelGridTestAccess;
+
+namespace {
+
+// Counts the message boxes instead of showing them.
+class TSortGrid : public TKelGrid {
+ public:
+  Integer Messages = 0;
+  String LastText;
+  Integer MessageBox(const String& Text, const String&, Integer) override {
+    ++Messages;
+    LastText = Text;
+    return 0;
+  }
+};
+
+// Column 0 holds the keys, column 1 the row's original index.
+void Column(TKelGrid& g, const std::vector<String>& Keys) {
+  g.SetRows(static_cast<Integer>(Keys.size()));
+  g.SetCols(2);
+  for (size_t i = 0; i < Keys.size(); ++i) {
+    const Integer r = static_cast<Integer>(i);
+    if (!Keys[i].empty()) g.Cells(r, 0)->SetText(Keys[i]);
+    g.Cells(r, 1)->SetText(IntToStr(r));
+  }
+}
+
+std::vector<String> Col(TKelGrid& g, Integer c) {
+  std::vector<String> out;
+  for (Integer r = 0; r < g.GetRows(); ++r) out.push_back(g.GetCellText(r, c));
+  return out;
+}
+
+struct TLocaleScope {
+  QLocale Old;
+  explicit TLocaleScope(const QLocale& L) { QLocale::setDefault(L); }
+  ~TLocaleScope() { QLocale::setDefault(Old); }
+};
+
+}  // namespace
+
+TEST(GridSort, KeysPerValueType) {
+  using V = std::vector<String>;
+  struct Case {
+    const char* Name;
+    V Keys;
+    bool ASC;
+    V Want;
+  } cases[] = {
+      {"numbers, the empty text as 0", {u"10", u"9", u"2.5", u""}, true, {u"", u"2.5", u"9", u"10"}},
+      {"numbers descending", {u"10", u"-1", u"2.5", u"9"}, false, {u"10", u"9", u"2.5", u"-1"}},
+      {"negative below empty", {u"", u"-3", u"1"}, true, {u"-3", u"", u"1"}},
+      {"one text makes every key text", {u"10", u"9", u"x"}, true, {u"10", u"9", u"x"}},
+      {"dates as text",
+       {u"2024-03-01", u"2023-12-31", u"2024-01-15"},
+       true,
+       {u"2023-12-31", u"2024-01-15", u"2024-03-01"}},
+      {"money amounts", {u"1200.50", u"99.99", u"1200.05"}, true, {u"99.99", u"1200.05", u"1200.50"}},
+      {"blanks with texts", {u"b", u"", u"a"}, true, {u"", u"a", u"b"}},
+      {"texts descending", {u"b", u"c", u"a"}, false, {u"c", u"b", u"a"}},
+  };
+  for (const Case& c : cases) {
+    TSortGrid g;
+    Column(g, c.Keys);
+    ASSERT_TRUE(g.Sort(0, c.ASC)) << c.Name;
+    EXPECT_EQ(Col(g, 0), c.Want) << c.Name;
+    EXPECT_EQ(g.GetSortingColIndex(), 0);
+    EXPECT_EQ(g.GetSortingColASC(), c.ASC);
+  }
+}
+
+TEST(GridSort, ChineseTextsFollowTheLocaleCollation) {
+  TLocaleScope zh(QLocale(QLocale::Chinese, QLocale::China));
+  TSortGrid g;
+  // By reading: li, wang, zhang; by code point zhang would come first.
+  Column(g, {u"张", u"王", u"李"});
+  ASSERT_TRUE(g.Sort(0, true));
+  EXPECT_EQ(Col(g, 0), (std::vector<String>{u"李", u"王", u"张"}));
+}
+
+TEST(GridSort, EqualKeysKeepTheirOrderAndCellsTravelWithTheirRow) {
+  // Enough rows to pass through the merging stage of the sort.
+  std::vector<String> keys;
+  for (int i = 0; i < 100; ++i) keys.push_back(IntToStr(i % 3));
+  TSortGrid g;
+  Column(g, keys);
+  g.Cells(4, 1)->SetBackColor(0x123456);  // row 4 has key 1
+  ASSERT_TRUE(g.Sort(0, false));
+  Integer prevIndex = -1;
+  String prevKey = u"2";
+  for (Integer r = 0; r < 100; ++r) {
+    const String key = g.GetCellText(r, 0);
+    const Integer index = StrToInt(g.GetCellText(r, 1));
+    if (key == prevKey) {
+      EXPECT_GT(index, prevIndex) << r;
+    }
+    EXPECT_EQ(g.Cells(r, 0)->GetRow(), r);
+    if (index == 4) {
+      EXPECT_EQ(g.Cells(r, 1)->GetBackColor(), 0x123456);
+    }
+    prevKey = key;
+    prevIndex = index;
+  }
+}
+
+TEST(GridSort, RangeLimitsAndRefusals) {
+  TSortGrid g;
+  Column(g, {u"5", u"4", u"3", u"2", u"1"});
+  g.SetSortBeginRow(2);
+  ASSERT_TRUE(g.Sort(0, true));
+  EXPECT_EQ(Col(g, 0), (std::vector<String>{u"5", u"4", u"1", u"2", u"3"}));
+  g.SetSortBeginRow(0);
+  g.SetSortEndRow(1);
+  ASSERT_TRUE(g.Sort(0, true));
+  EXPECT_EQ(Col(g, 0), (std::vector<String>{u"4", u"5", u"1", u"2", u"3"}));
+  g.SetSortEndRow(99);
+  EXPECT_EQ(g.GetSortEndRow(), 4);
+  g.SetSortEndRow(-7);
+  EXPECT_EQ(g.GetSortEndRow(), -1);
+  // A column outside the grid: nothing.
+  EXPECT_FALSE(g.Sort(2, true));
+  EXPECT_FALSE(g.Sort(-1, true));
+  EXPECT_EQ(g.Messages, 0);
+}
+
+TEST(GridSort, MergedCellsRefuseOrSortAsBlocks) {
+  {
+    // A vertical merge crossing the start of the range.
+    TSortGrid g;
+    Column(g, {u"3", u"2", u"1", u"0"});
+    g.MergeCells(0, 1, 1, 1);
+    g.SetSortBeginRow(1);
+    EXPECT_FALSE(g.Sort(0, true));
+    EXPECT_EQ(g.Messages, 1);
+    EXPECT_EQ(g.LastText, u"此操作需要合并单元格具有相同大小。");
+    EXPECT_EQ(Col(g, 0), (std::vector<String>{u"3", u"2", u"1", u"0"}));
+  }
+  {
+    // A merge of two rows among single rows.
+    TSortGrid g;
+    Column(g, {u"3", u"2", u"1", u"0"});
+    g.MergeCells(0, 0, 1, 0);
+    EXPECT_FALSE(g.Sort(0, true));
+    EXPECT_EQ(g.Messages, 1);
+  }
+  {
+    // Every record two rows high, merged alike in both columns.
+    TSortGrid g;
+    g.SetRows(6);
+    g.SetCols(2);
+    const String keys[] = {u"c", u"a", u"b"};
+    for (Integer b = 0; b < 3; ++b) {
+      g.Cells(b * 2, 0)->SetText(keys[b]);
+      g.Cells(b * 2, 1)->SetText(IntToStr(b));
+      g.MergeCells(b * 2, 0, b * 2 + 1, 0);
+      g.MergeCells(b * 2, 1, b * 2 + 1, 1);
+    }
+    ASSERT_TRUE(g.Sort(0, true));
+    EXPECT_EQ(g.Messages, 0);
+    EXPECT_EQ(g.GetCellText(0, 0), u"a");
+    EXPECT_EQ(g.GetCellText(0, 1), u"1");
+    EXPECT_EQ(g.GetCellText(2, 0), u"b");
+    EXPECT_EQ(g.GetCellText(4, 0), u"c");
+    EXPECT_EQ(g.GetCellText(4, 1), u"0");
+    for (Integer b = 0; b < 3; ++b) {
+      EXPECT_EQ(g.Cells(b * 2, 0)->GetRows(), 2);
+      EXPECT_FALSE(g.Cells(b * 2 + 1, 0)->GetNeedDraw());
+    }
+  }
+}
+
+TEST(GridSort, UserCompareFunctionDecidesAndCannotBreakTheSort) {
+  {
+    // Length first: the handler sees the ascending sense, the grid applies
+    // the direction.
+    TSortGrid g;
+    Column(g, {u"ccc", u"a", u"bb"});
+    Integer calls = 0;
+    g.SetOnSortCompareFunc([&](TObject*, Integer Col, const WideString& A1, const WideString& A2, Integer& R) {
+      ++calls;
+      EXPECT_EQ(Col, 0);
+      R = static_cast<Integer>(A1.size()) - static_cast<Integer>(A2.size());
+    });
+    ASSERT_TRUE(g.Sort(0, false));
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(Col(g, 0), (std::vector<String>{u"ccc", u"bb", u"a"}));
+  }
+  // Inconsistent answers: every row still there exactly once.
+  const std::function<Integer(Integer)> answers[] = {
+      [](Integer) { return 0; }, [](Integer n) { return n % 2 ? 1 : -1; }, [](Integer) { return -1; },
+      [](Integer n) { return (n * 7919) % 5 - 2; }};
+  for (const auto& answer : answers) {
+    TSortGrid g;
+    std::vector<String> keys;
+    for (int i = 0; i < 200; ++i) keys.push_back(IntToStr((i * 37) % 11));
+    Column(g, keys);
+    Integer n = 0;
+    g.SetOnSortCompareFunc(
+        [&](TObject*, Integer, const WideString&, const WideString&, Integer& R) { R = answer(n++); });
+    ASSERT_TRUE(g.Sort(0, true));
+    std::vector<bool> seen(200, false);
+    for (Integer r = 0; r < 200; ++r) {
+      const Integer index = StrToInt(g.GetCellText(r, 1));
+      ASSERT_TRUE(index >= 0 && index < 200);
+      EXPECT_FALSE(seen[static_cast<size_t>(index)]);
+      seen[static_cast<size_t>(index)] = true;
+    }
+  }
+}
+
+TEST(GridSort, StableSortOfIndexesIsAPermutationWhateverCompareSays) {
+  for (size_t n : {0u, 1u, 15u, 16u, 17u, 33u, 1000u}) {
+    std::vector<Integer> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<Integer>(i);
+    unsigned state = 1;
+    StableSortIndexes(order, [&](Integer, Integer) {
+      state = state * 1103515245u + 12345u;
+      return static_cast<int>((state >> 16) % 3) - 1;
+    });
+    std::vector<Integer> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(sorted[i], static_cast<Integer>(i));
+  }
+}
+
+TEST(GridSort, SortedEventAndHeaderState) {
+  TSortGrid g;
+  Column(g, {u"2", u"1"});
+  Integer sortedCol = -1;
+  g.SetOnSorted([&](TObject*, Integer Index) { sortedCol = Index; });
+  ASSERT_TRUE(g.Sort(1, false));
+  EXPECT_EQ(sortedCol, 1);
+  EXPECT_EQ(g.GetSortingColIndex(), 1);
+  EXPECT_FALSE(g.GetSortingColASC());
+  EXPECT_EQ(Col(g, 1), (std::vector<String>{u"1", u"0"}));
+}
