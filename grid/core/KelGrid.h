@@ -1124,9 +1124,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // --- keys. Commands that later layers fill (clipboard, find dialog) are
   // members of their own, called from the key table.
   void DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter);
-  void CopyToClipBoard();
-  void CutToClipBoard();
-  void PasteFromClipBoard(Boolean OnlyText);
   void ShowFindDialog();
   // Asks before a row is deleted with Ctrl+Delete (kgoConfirmDelete).
   Boolean ConfirmDelete();

@@ -52,9 +52,6 @@ void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
 void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
 
 // Called by the key table (clipboard, find dialog, typing into a cell).
-void TCustomKelGrid::CopyToClipBoard() {}                    // placeholder until built
-void TCustomKelGrid::CutToClipBoard() {}                     // placeholder until built
-void TCustomKelGrid::PasteFromClipBoard(Boolean) {}          // placeholder until built
 void TCustomKelGrid::ShowFindDialog() {}                     // placeholder until built
 
 }  // namespace kelbox

@@ -46,7 +46,8 @@ TEST(KeysTest, TheKeyTable) {
       {"f2", Qt::Key_F2, none, 5, 2, None, 60, 0},
       {"ctrl+c", Qt::Key_C, ctrl, 5, 2, None, 60, 0},
       {"ctrl+x", Qt::Key_X, ctrl, 5, 2, None, 60, 0},
-      {"ctrl+v", Qt::Key_V, ctrl, 5, 2, None, 60, 0},
+      // The paste (the cell cut just before) selects what it filled.
+      {"ctrl+v", Qt::Key_V, ctrl, 5, 2, {5, 2, 5, 2}, 60, 0},
       {"ctrl+f", Qt::Key_F, ctrl, 5, 2, None, 60, 0},
   };
   for (const Case& c : cases) {
