@@ -35,6 +35,13 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/KelGridTypes.h
   grid/core/RowInfo.h
   platform/controls/Application.h
+  platform/controls/BalloonHint.h
+  platform/controls/CheckTreeView.h
+  platform/controls/Dialogs.h
+  platform/controls/DialogsFind.h
+  platform/controls/EditMask.h
+  platform/controls/StdEdits.h
+  platform/controls/TreeView.h
   platform/controls/Clipboard.h
   platform/controls/Component.h
   platform/controls/Control.h

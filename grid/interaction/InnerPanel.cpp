@@ -7,6 +7,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/KelColumn.h"
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/graphics/GDI.h"
@@ -62,7 +63,7 @@ TInnerPanel::~TInnerPanel() = default;
 
 Boolean TInnerPanel::Visible(const TRect& R) {
   // The title's border lines lie on its right and bottom edges.
-  const TRect withLines{R.Left, R.Top, R.Right + 1, R.Bottom + 1};
+  const TRect withLines{R.Left, R.Top, SaturatedSum(R.Right, 1), SaturatedSum(R.Bottom, 1)};
   return RectVisible(GetCanvas()->GetHandle(), &withLines) != 0;
 }
 
@@ -120,7 +121,7 @@ TRect TInnerPanel::TopCellRect(Integer ACol) const {
 TRect TInnerPanel::LeftCellRect(Integer ARow) const {
   const TRect r = FOwner->GetCellRect(ARow, 0);
   const Integer h = FOwner->FTitleHeight;
-  return TRect{0, r.Top + 1 - h, FOwner->FTitleWidth, r.Bottom - h};
+  return TRect{0, SaturatedSum(r.Top, 1, -h), FOwner->FTitleWidth, SaturatedSum(r.Bottom, -h)};
 }
 
 TRect TInnerPanel::FilterButtonRect(Integer ACol) const {
@@ -222,7 +223,7 @@ void TInnerPanel::DrawLastCol(Boolean ExcelStyle) {
   (void)ExcelStyle;  // the grid type gives the lettered captions
   if (r.Right > 0 && r.Left < width && !r.IsEmpty()) DrawColTitle(last, r);
   const Integer edge = std::max<Integer>(r.Right, g.FTitleWidth);
-  FillBackground(TRect{edge + 1, 0, width, height});
+  FillBackground(TRect{SaturatedSum(edge, 1), 0, width, height});
   TCanvas* c = GetCanvas();
   c->GetPen()->SetMode(pmCopy);
   c->GetPen()->SetStyle(psSolid);
@@ -240,7 +241,7 @@ void TInnerPanel::DrawLastRow() {
   const TRect r = LeftCellRect(last);
   if (r.Bottom > 0 && r.Top < height && !r.IsEmpty()) DrawRowTitle(last, r, IntToStr(g.FRows));
   const Integer edge = std::max<Integer>(r.Bottom, 0);
-  FillBackground(TRect{0, edge + 1, width, height});
+  FillBackground(TRect{0, SaturatedSum(edge, 1), width, height});
 }
 
 void TInnerPanel::DrawLeftTopCorner() {
@@ -302,13 +303,13 @@ void TInnerPanel::Paint() {
     Integer first = std::max(g.FLeftTop.Col, g.FFixColCount);
     if (g.FFixColCount > 0 && g.CheckFixColCount()) {
       const Integer right = g.GetCellRect(0, g.FFixColCount - 1).Right;
-      IntersectClipRect(dc, 0, 0, right + 1, g.FTitleHeight + 1);
+      IntersectClipRect(dc, 0, 0, SaturatedSum(right, 1), SaturatedSum(g.FTitleHeight, 1));
       for (Integer col = 0; col <= g.FFixRightBottom.Col && col < g.FCols; ++col) DrawTopCell(col);
       clip.Restore();
-      IntersectClipRect(dc, right + 1, 0, width, height);
+      IntersectClipRect(dc, SaturatedSum(right, 1), 0, width, height);
     } else {
       first = std::max<Integer>(g.FLeftTop.Col, 0);
-      IntersectClipRect(dc, g.FTitleWidth + 1, 0, width, height);
+      IntersectClipRect(dc, SaturatedSum(g.FTitleWidth, 1), 0, width, height);
     }
     const Integer last = std::min(g.FRightBottom.Col + 1, g.FCols - 1);
     for (Integer col = first; col <= last; ++col) DrawTopCell(col);
@@ -318,11 +319,11 @@ void TInnerPanel::Paint() {
   } else {
     Integer first = std::max(g.FLeftTop.Row, g.FFixRowCount);
     if (g.FFixRowCount > 0 && g.CheckFixRowCount()) {
-      const Integer bottom = g.GetCellRect(g.FFixRowCount - 1, 0).Bottom - g.FTitleHeight;
-      IntersectClipRect(dc, 0, 0, g.FTitleWidth + 1, bottom + 1);
+      const Integer bottom = SaturatedSum(g.GetCellRect(g.FFixRowCount - 1, 0).Bottom, -g.FTitleHeight);
+      IntersectClipRect(dc, 0, 0, SaturatedSum(g.FTitleWidth, 1), SaturatedSum(bottom, 1));
       for (Integer row = 0; row <= g.FFixRightBottom.Row && row < g.FRows; ++row) DrawLeftCell(row);
       clip.Restore();
-      IntersectClipRect(dc, 0, bottom + 1, width, height);
+      IntersectClipRect(dc, 0, SaturatedSum(bottom, 1), width, height);
     } else {
       first = std::max<Integer>(g.FLeftTop.Row, 0);
     }

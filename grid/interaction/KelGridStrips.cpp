@@ -1,6 +1,7 @@
 // The grid's side of its header strips: their layout and repaints.
 #include <algorithm>
 
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 #include "grid/interaction/InnerPanel.h"
 #include "platform/windows/Paint.h"
@@ -24,10 +25,11 @@ void TCustomKelGrid::UpdateTitlePanelSize() {
   }
   const Integer clientW = GetClientWidth(), clientH = GetClientHeight();
   const Integer leftTop = FTitleHeight;
-  const Integer leftW = FTitleWidth <= 0 ? 0 : FTitleWidth + 1;
-  FLeftPanel->SetBounds(0, leftTop, leftW, std::max<Integer>(clientH - leftTop + 3, 0));
-  const Integer topH = FTitleHeight <= 0 ? 0 : FTitleHeight + 1;
-  FTopPanel->SetBounds(0, 0, std::max<Integer>(clientW + 3, 0), topH);
+  // Titles may be as large as the int range: the sizes saturate.
+  const Integer leftW = FTitleWidth <= 0 ? 0 : SaturatedSum(FTitleWidth, 1);
+  FLeftPanel->SetBounds(0, leftTop, leftW, std::max<Integer>(SaturatedSum(clientH, -leftTop, 3), 0));
+  const Integer topH = FTitleHeight <= 0 ? 0 : SaturatedSum(FTitleHeight, 1);
+  FTopPanel->SetBounds(0, 0, std::max<Integer>(SaturatedSum(clientW, 3), 0), topH);
 }
 
 TSize TCustomKelGrid::PanelSize(Integer Which) {
@@ -61,8 +63,8 @@ void TCustomKelGrid::InvalidateStripsAlong(const TRect& Dirty) {
   }
   if (!FHScrolling) {
     const TSize s = PanelSize(1);
-    InvalidatePanel(1, TRect{0, std::max<Integer>(Dirty.Top - FTitleHeight - 1, 0), s.cx,
-                             std::min<Integer>(Dirty.Bottom - FTitleHeight + 1, s.cy)});
+    InvalidatePanel(1, TRect{0, std::max<Integer>(SaturatedSum(Dirty.Top, -FTitleHeight, -1), 0), s.cx,
+                             std::min<Integer>(SaturatedSum(Dirty.Bottom, -FTitleHeight, 1), s.cy)});
   }
 }
 
