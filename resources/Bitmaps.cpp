@@ -46,17 +46,14 @@ constexpr const char* kFilteredDown[] = {
 
 template <size_t N, size_t C>
 constexpr TResourceBitmap Make(std::string_view Name, const char* const (&Rows)[N], const TResourceColor (&Colors)[C]) {
-  return {Name, static_cast<int>(std::string_view(Rows[0]).size()), static_cast<int>(N), Rows, Colors,
-          static_cast<int>(C)};
+  return {
+      Name, static_cast<int>(std::string_view(Rows[0]).size()), static_cast<int>(N), Rows, Colors, static_cast<int>(C)};
 }
 
 const TResourceBitmap kBitmaps[] = {
-    Make("SortUp", kSortUp, kSortColors),
-    Make("SortDown", kSortDown, kSortColors),
-    Make("FilterUp", kFilterUp, kFilterColors),
-    Make("FilterDown", kFilterDown, kFilterColors),
-    Make("FilteredUp", kFilteredUp, kFilterColors),
-    Make("FilteredDown", kFilteredDown, kFilterColors),
+    Make("SortUp", kSortUp, kSortColors),           Make("SortDown", kSortDown, kSortColors),
+    Make("FilterUp", kFilterUp, kFilterColors),     Make("FilterDown", kFilterDown, kFilterColors),
+    Make("FilteredUp", kFilteredUp, kFilterColors), Make("FilteredDown", kFilteredDown, kFilterColors),
 };
 
 bool SameName(std::string_view a, std::string_view b) {

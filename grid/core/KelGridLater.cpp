@@ -52,6 +52,6 @@ void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
 void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
 
 // Called by the key table (clipboard, find dialog, typing into a cell).
-void TCustomKelGrid::ShowFindDialog() {}                     // placeholder until built
+void TCustomKelGrid::ShowFindDialog() {}  // placeholder until built
 
 }  // namespace kelbox

@@ -130,8 +130,8 @@ TRect TInnerPanel::FilterButtonRect(Integer ACol) const {
   return TRect{t.Right - 3 - w, t.Bottom - 3 - h, t.Right - 3, t.Bottom - 3};
 }
 
-void TInnerPanel::DrawTitle(const TRect& R, Boolean Selected, TBitmap* Filter, TColor Color, TBitmap* Sort,
-                            TFont* Font, TAlignment Alignment, Boolean Bold, Integer TopOff, const String& Caption) {
+void TInnerPanel::DrawTitle(const TRect& R, Boolean Selected, TBitmap* Filter, TColor Color, TBitmap* Sort, TFont* Font,
+                            TAlignment Alignment, Boolean Bold, Integer TopOff, const String& Caption) {
   // The bold look of the focused row and column comes from a copy of the
   // font, so the title's own font keeps its style.
   TFont shown;
