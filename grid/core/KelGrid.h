@@ -1040,6 +1040,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Every formula of the sheet after a move.
   void RewriteFormulasAfterMove(Boolean Columns, Integer FromIndex, Integer Count, Integer ToIndex);
 
+  // --- cursors: split cursors over sizing edges (and while sizing), the
+  // hand over hyperlinks, the cell's own cursor, then OnSetCursor.
+  using TSetCursorEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, const TRect& R, Integer X,
+                                             Integer Y, TCursor& ACursor)>;
+  void SetOnSetCursor(TSetCursorEvent Value) { FOnSetCursor = std::move(Value); }
+  // The cell under a client point for cursors and hints, at its merge
+  // origin; nil without a cell object, ARow and ACol -1 outside the sheet.
+  TCellInfo* HintCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
+  // The cursor the grid shows at client point P.
+  TCursor CursorAt(const TPoint& P);
+
   // --- the mouse wheel: a line per notch (sideways over the horizontal
   // bar), or the open drop-down list. MousePos in screen coordinates.
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
@@ -1057,6 +1068,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean WheelNotch(Boolean Down, Boolean Handled, const TPoint& MousePos);
   TSizeChangeEvent FOnBeforeColumnWidthChange, FOnBeforeRowHeightChange;
   TMovedEvent FOnColMoved, FOnRowMoved;
+  TSetCursorEvent FOnSetCursor;
 
  public:
   // ===== end of strips mouse, sizing, dragging, fill handle, moves

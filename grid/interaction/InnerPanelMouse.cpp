@@ -202,7 +202,12 @@ void TInnerPanel::DblClick() {
   Abort();
 }
 
-void TInnerPanel::WMSetCursor(TWMSetCursor& Message) { Message.SetResult(0); }
+void TInnerPanel::WMSetCursor(TWMSetCursor& Message) {
+  // The grid chooses the cursor over its strips too.
+  TCustomKelGrid& g = *FOwner;
+  const TMessage& m = Message.Message();
+  Message.SetResult(g.HandleAllocated() ? SendMessage(g.GetHandle(), WM_SETCURSOR, m.WParam, m.LParam) : 0);
+}
 
 void TInnerPanel::WMNCHitTest(TWMNCHitTest& Message) {
   TCustomControl::WMNCHitTest(Message);
