@@ -135,8 +135,12 @@ void TCustomKelGrid::RewriteFormulasAfterMove(Boolean Columns, Integer FromIndex
   const Integer slots = FCellList->GetCount();
   for (Integer i = slots - 1; i >= 0; --i) {
     auto* cell = static_cast<TCellInfo*>(FCellList->Get(i));
-    if (cell == nullptr || cell->GetCellType() == ctRichEdit) continue;
-    const String text = cell->FText.Get();
+    if (cell == nullptr) continue;
+    // Most cells hold no formula: look at the first character before
+    // copying anything.
+    const std::u16string_view view = cell->FText.View();
+    if (view.size() < 2 || view[0] != u'=' || cell->GetCellType() == ctRichEdit) continue;
+    const String text(view);
     if (!IsFormulaText(text)) continue;
     const String next = RewriteMovedReferences(text, Columns, FromIndex, Count, ToIndex);
     if (next == text) continue;
@@ -189,6 +193,8 @@ void TCustomKelGrid::SplitMergesAt(Integer Index, Boolean Rows) {
 }
 
 Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToIndex) {
+  // The sheet is checked once the whole move is done, not between its steps.
+  const TStructureOp op(*this);
   if (FromIndex == ToIndex) return true;
   if (Count < 1) return false;
   if (ToIndex >= FromIndex && ToIndex <= FromIndex + Count - 1) return false;
@@ -238,6 +244,8 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
 }
 
 Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToIndex) {
+  // The sheet is checked once the whole move is done, not between its steps.
+  const TStructureOp op(*this);
   if (FromIndex == ToIndex) return true;
   if (Count < 1) return false;
   if (ToIndex >= FromIndex && ToIndex <= FromIndex + Count - 1) return false;
