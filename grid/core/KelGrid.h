@@ -1051,6 +1051,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The cursor the grid shows at client point P.
   TCursor CursorAt(const TPoint& P);
 
+  // --- auto-scroll of a drag selection: brings the cell under the pointer
+  // (at its merge origin) into view with one more line beyond it.
+  void AutoScrollToCell(TCellInfo* Cell, Integer ARow, Integer ACol);
+
   // --- the mouse wheel: a line per notch (sideways over the horizontal
   // bar), or the open drop-down list. MousePos in screen coordinates.
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;

@@ -347,6 +347,7 @@ void TCustomKelGrid::Timer(TObject*) {
     DrawSelectionFocusRect();
   }
   OldMovingPoint = p;
+  AutoScrollToCell(cell, row, col);
 }
 
 // ---- release

@@ -59,5 +59,26 @@ TEST(AutoScrollWheelTest, ANotchScrollsOneLine) {
   EXPECT_EQ(GetScrollPos(h, SB_VERT), 0);
 }
 
+TEST(AutoScrollWheelTest, ADragPastTheWindowScrollsTheSheetAfterThePointer) {
+  NavSheet s(200, 30, gtExcel);
+  const HWND h = s.G->GetHandle();
+  QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(2, 1));
+  s.Flush();
+  const int below = s.G->GetClientHeight() + 30;
+  QTest::mouseMove(s.W(), QPoint(s.Center(2, 1).x(), below));
+  s.Flush();
+  const Integer v = GetScrollPos(h, SB_VERT);
+  EXPECT_GT(v, 0);
+  EXPECT_EQ(GetScrollPos(h, SB_HORZ), 0);
+  // The block follows down to the last row shown.
+  EXPECT_GT(s.Sel().Row2, 10);
+  QTest::mouseMove(s.W(), QPoint(s.G->GetClientWidth() + 30, below + 2));
+  s.Flush();
+  EXPECT_GT(GetScrollPos(h, SB_HORZ), 0) << "and right past the right edge";
+  QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(s.G->GetClientWidth() + 30, below + 2));
+  s.Flush();
+  EXPECT_EQ(s.G->CheckInvariants(), "");
+}
+
 }  // namespace
 }  // namespace kelbox::test
