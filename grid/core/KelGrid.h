@@ -1072,6 +1072,95 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
  public:
   // ===== end of scrolling and window block
 
+  // ===== strips mouse, sizing, dragging, fill handle, moves
+  // (grid/interaction: KelGridSizing.cpp, InnerPanelMouse.cpp;
+  // grid/data: KelGridMove.cpp)
+
+  // --- sizing columns and rows by their edges. Without a title strip the
+  // edges react on the band of row ResizeColOnRow (column ResizeRowOnCol).
+  using TSizeChangeEvent = std::function<void(TObject* Sender, Integer Index, Boolean& CanChange)>;
+  Integer GetMovingOnRow() const { return FMovingOnRow; }
+  void SetMovingOnRow(Integer Value);
+  Integer GetMovingOnCol() const { return FMovingOnCol; }
+  void SetMovingOnCol(Integer Value);
+  void SetOnBeforeColumnWidthChange(TSizeChangeEvent Value) { FOnBeforeColumnWidthChange = std::move(Value); }
+  void SetOnBeforeRowHeightChange(TSizeChangeEvent Value) { FOnBeforeRowHeightChange = std::move(Value); }
+  // The row whose bottom edge is within 2 pixels of P (client
+  // coordinates); ARow -1 and False when none or when the application
+  // refuses the change.
+  Boolean ToMoveRow(const TPoint& P, Integer& ARow);
+  // Where edges coincide (sizes 0): the column (row) that a drag from
+  // X (Y) picks.
+  Integer MoveColIndex(Integer X, Integer ACol, Integer ARow);
+  Integer MoveRowIndex(Integer Y, Integer ARow, Integer ACol);
+  // The size hint's text in the grid's UnitType.
+  WideString WidthInfo(Integer AWidth);
+  WideString HeightInfo(Integer AHeight);
+  // A sizing drag: started on an edge at P, following the pointer, and
+  // applied (never below 0) on release.
+  void BeginSizing(Boolean Columns, Integer AIndex, const TPoint& P);
+  void TrackSizing(const TPoint& P);
+  void EndSizing(const TPoint& P);
+  // Hides the size hint panel (it is kept for the next drag).
+  void HideSizeHint();
+
+  // --- moving a block of Count columns (rows) from FromIndex so that it
+  // starts at ToIndex (toward lower indexes) or ends there (toward higher
+  // ones). False, and nothing changed, for an empty block, a target inside
+  // it or an index outside the grid.
+  using TMovedEvent = std::function<void(TObject* Sender, Integer Index)>;
+  Boolean MoveCol(Integer FromIndex, Integer Count, Integer ToIndex);
+  Boolean MoveRow(Integer FromIndex, Integer Count, Integer ToIndex);
+  void GetToNewCol(Integer FromIndex, Integer Count, Integer ToIndex, Integer& Index);
+  void GetToNewRow(Integer FromIndex, Integer Count, Integer ToIndex, Integer& Index);
+  void ResetColOfMergeCell(Integer ACol, Integer ACount);
+  void ResetRowOfMergeCell(Integer ARow, Integer ACount);
+  void SetOnColMoved(TMovedEvent Value) { FOnColMoved = std::move(Value); }
+  void SetOnRowMoved(TMovedEvent Value) { FOnRowMoved = std::move(Value); }
+  // Formula with the references to moved columns (rows) following them;
+  // a range keeps an end that would otherwise pass its other end.
+  static String RewriteMovedReferences(const String& Formula, Boolean Columns, Integer FromIndex, Integer Count,
+                                       Integer ToIndex);
+  // Every formula of the sheet after a move.
+  void RewriteFormulasAfterMove(Boolean Columns, Integer FromIndex, Integer Count, Integer ToIndex);
+
+  // --- cursors: split cursors over sizing edges (and while sizing), the
+  // hand over hyperlinks, the cell's own cursor, then OnSetCursor.
+  using TSetCursorEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, const TRect& R, Integer X,
+                                             Integer Y, TCursor& ACursor)>;
+  void SetOnSetCursor(TSetCursorEvent Value) { FOnSetCursor = std::move(Value); }
+  // The cell under a client point for cursors and hints, at its merge
+  // origin; nil without a cell object, ARow and ACol -1 outside the sheet.
+  TCellInfo* HintCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
+  // The cursor the grid shows at client point P.
+  TCursor CursorAt(const TPoint& P);
+
+  // --- auto-scroll of a drag selection: brings the cell under the pointer
+  // (at its merge origin) into view with one more line beyond it.
+  void AutoScrollToCell(TCellInfo* Cell, Integer ARow, Integer ACol);
+
+  // --- the mouse wheel: a line per notch (sideways over the horizontal
+  // bar), or the open drop-down list. MousePos in screen coordinates.
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  Boolean DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos);
+  Boolean DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos);
+  // The screen rectangle of Wnd's horizontal bar (Kind 0), vertical bar (1)
+  // or the box between them (3); empty when absent.
+  static void GetScrollBarRect(HWND Wnd, Integer Kind, TRect& R);
+
+ private:
+  Boolean SizingEdgeAt(Boolean Columns, const TPoint& P, Integer& AIndex);
+  Integer SizingIndex(Boolean Columns, Integer Pos, Integer C) const;
+  void DrawSizingLine(const TPoint& P);
+  void SplitMergesAt(Integer Index, Boolean Rows);
+  Boolean WheelNotch(Boolean Down, Boolean Handled, const TPoint& MousePos);
+  TSizeChangeEvent FOnBeforeColumnWidthChange, FOnBeforeRowHeightChange;
+  TMovedEvent FOnColMoved, FOnRowMoved;
+  TSetCursorEvent FOnSetCursor;
+
+ public:
+  // ===== end of strips mouse, sizing, dragging, fill handle, moves
+
   // ===== navigation, selection, keyboard, mouse (grid/interaction:
   // KelGridNav*.cpp, KelGridSelection*.cpp, KelGridKeys*.cpp, KelGridMouse*.cpp)
 

@@ -46,12 +46,14 @@ std::unique_ptr<TGraphic> TCustomKelGrid::GetDBCellGraphic(Integer, Integer) { r
 void TCustomKelGrid::PopupFillOptionsMenu() {}  // placeholder until built
 void TCustomKelGrid::DoDropDownKeys(Word&, TShiftState) {}  // placeholder until built
 void TCustomKelGrid::DoPopupListKeyUp(Word&, TShiftState) {}  // placeholder until built
-HWND TCustomKelGrid::ActiveListWindow() { return nullptr; }  // placeholder until built
-Boolean TCustomKelGrid::ToMoveCol(const TPoint&, Integer& ACol) { ACol = -1; return false; }  // placeholder until built
+HWND TCustomKelGrid::ActiveListWindow() { return nullptr; }   // placeholder until built
 void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
 void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
 
 // Called by the key table (clipboard, find dialog, typing into a cell).
 void TCustomKelGrid::ShowFindDialog() {}  // placeholder until built
+
+// Called by the column header strip on a title click.
+void SortByTitleClick(TCustomKelGrid&, Integer, Boolean) {}  // placeholder until built: Grid.Sort(ACol, ASC)
 
 }  // namespace kelbox

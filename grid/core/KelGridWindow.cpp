@@ -91,7 +91,6 @@ void TCustomKelGrid::CMShowingChanged(TMessage& Message) {
   if (GetShowing()) UpdateScrollRange();
 }
 
-void TCustomKelGrid::WMSetCursor(TWMSetCursor& Message) { TCustomControl::WMSetCursor(Message); }
 void TCustomKelGrid::CMDesignHitTest(TMessage& Message) { TCustomControl::CMDesignHitTest(Message); }
 void TCustomKelGrid::CMCancelMode(TMessage& Message) { TCustomControl::CMCancelMode(Message); }
 void TCustomKelGrid::WMSysCommand(TMessage& Message) { TCustomControl::WMSysCommand(Message); }

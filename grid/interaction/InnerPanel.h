@@ -40,6 +40,9 @@ class KELBOX_API TInnerPanel : public TCustomControl {
   // that change.
   void SortCol(Integer ACol, Boolean ASC);
 
+  // The strip's point in the grid's client coordinates.
+  TPoint ToGrid(const TPoint& P) const;
+
   // Strip geometry (strip coordinates).
   TRect TopCellRect(Integer ACol) const;
   TRect LeftCellRect(Integer ARow) const;
@@ -51,7 +54,26 @@ class KELBOX_API TInnerPanel : public TCustomControl {
   Boolean WholeColSelected(Integer ACol) const;
   Boolean WholeRowSelected(Integer ARow) const;
 
+ protected:
+  // Selecting whole columns (rows), sizing by the title edges, sorting on a
+  // click and dragging a title to move its column (row).
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void Click() override;
+  void DblClick() override;
+  // The strip sets no cursor and shows no menu of its own; the grid's hit
+  // point follows the pointer over the strip too.
+  void WMSetCursor(TWMSetCursor& Message) override;
+  void WMNCHitTest(TWMNCHitTest& Message) override;
+  void WMContextMenu(TMessage& Message) override;
+
  private:
+  // Whole columns (rows) are selected by the titles.
+  Boolean SelectsWhole() const;
+  // The drop of a title drag: the column (row) lands before or after the
+  // title under the dragged title's corner.
+  void DropTitle(const TPoint& Release);
   void DrawSmallText(const TRect& R, Integer ACol);
   void DrawTitle(const TRect& R, Boolean Selected, TBitmap* Filter, TColor Color, TBitmap* Sort, TFont* Font,
                  TAlignment Alignment, Boolean Bold, Integer TopOff, const String& Caption);

@@ -189,7 +189,8 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   }
   if (Button == mbLeft && !formulaClick) {
     Integer sizing = -1;
-    if (FOptions.Contains(kgoColSizing) && ToMoveCol(p, sizing)) return;
+    if (FOptions.Contains(kgoColSizing) && ToMoveCol(p, sizing)) return BeginSizing(true, sizing, p);
+    if (FOptions.Contains(kgoRowSizing) && ToMoveRow(p, sizing)) return BeginSizing(false, sizing, p);
   }
   InternalClearSelection();
   FCellPressUp = FCellPressDown = false;
@@ -304,6 +305,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
 
 void TCustomKelGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (FCopyCursor != nullptr && OnHandle(FSelectionFocusRect, X, Y)) ::kelbox::SetCursor(FCopyCursor);
+  if (State == gsColSizing || State == gsRowSizing) TrackSizing(TPoint{X, Y});
   if (State == gsSelecting && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect)) {
     // The block follows the pointer at once; the timer's ticks only add the
     // scrolling when the pointer leaves the window.
@@ -356,6 +358,7 @@ void TCustomKelGrid::Timer(TObject*) {
     DrawSelectionFocusRect();
   }
   OldMovingPoint = p;
+  AutoScrollToCell(cell, row, col);
 }
 
 // ---- release
@@ -367,6 +370,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   const Boolean pressed = FMouseDowned;
   FMouseDowned = false;
   if (HandleAllocated()) KillTimer(FHandle, DragTimer);
+  EndSizing(p);
   FSelfMouseDowned = false;
   GetCanvas()->GetPen()->SetMode(pmCopy);
   FCellPressUp = FCellPressDown = false;

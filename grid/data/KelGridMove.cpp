@@ -1,0 +1,300 @@
+// Moving a block of adjacent columns or rows to another place: the cells,
+// the column objects or row records, merged blocks, frames, the sort mark
+// and the formulas that refer to the moved cells all follow.
+#include <algorithm>
+#include <vector>
+
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/core/KelGrid.h"
+#include "grid/core/KelGridCells.h"
+#include "grid/core/UpdateBatch.h"
+
+namespace kelbox {
+
+namespace {
+
+// Where Index (before the move) is after it.
+Integer MovedIndex(Integer FromIndex, Integer Count, Integer ToIndex, Integer Index) {
+  if (FromIndex >= ToIndex) {
+    if (Index >= FromIndex && Index <= FromIndex + Count - 1) return Index + ToIndex - FromIndex;
+    if (Index >= ToIndex && Index <= FromIndex - 1) return Index + Count;
+    return Index;
+  }
+  if (Index >= FromIndex && Index <= FromIndex + Count - 1) return ToIndex - Count + 1 + (Index - FromIndex);
+  if (Index >= FromIndex + Count && Index <= ToIndex) return Index - Count;
+  return Index;
+}
+
+// The slots [Lo, Hi] after the move, as a rotation: toward lower indexes
+// the block [From, From + Count) goes before [To, From); toward higher ones
+// [From + Count, To] goes before the block.
+struct TSpan {
+  Integer Lo, Mid, End;  // rotate [Lo, End) so that Mid comes first
+};
+TSpan Rotation(Integer FromIndex, Integer Count, Integer ToIndex) {
+  if (FromIndex > ToIndex) return TSpan{ToIndex, FromIndex, FromIndex + Count};
+  return TSpan{FromIndex, FromIndex + Count, ToIndex + 1};
+}
+
+Boolean IsDelimiter(Char C) {
+  switch (C) {
+    case u'!':
+    case u'%':
+    case u'(':
+    case u')':
+    case u'*':
+    case u'+':
+    case u',':
+    case u'-':
+    case u'/':
+    case u':':
+    case u'^': return true;
+    default: return false;
+  }
+}
+
+std::vector<String> Tokens(const String& Text) {
+  std::vector<String> out;
+  String run;
+  for (Char c : Text) {
+    if (IsDelimiter(c)) {
+      if (!run.empty()) out.push_back(std::move(run));
+      run.clear();
+      out.push_back(String(1, c));
+    } else {
+      run.push_back(c);
+    }
+  }
+  if (!run.empty()) out.push_back(std::move(run));
+  return out;
+}
+
+// Column (Columns) or 0-based row of a reference token; false when the
+// token is no complete reference.
+Boolean RefOf(const String& Token, Integer& Col, Integer& Row) {
+  if (!IsCellReference(Token)) return false;
+  ParseColRow(Token, Col, Row);
+  if (Col < 0 || Row < 1) return false;
+  --Row;
+  return true;
+}
+
+}  // namespace
+
+void TCustomKelGrid::GetToNewCol(Integer FromIndex, Integer Count, Integer ToIndex, Integer& Index) {
+  Index = MovedIndex(FromIndex, Count, ToIndex, Index);
+}
+
+void TCustomKelGrid::GetToNewRow(Integer FromIndex, Integer Count, Integer ToIndex, Integer& Index) {
+  Index = MovedIndex(FromIndex, Count, ToIndex, Index);
+}
+
+String TCustomKelGrid::RewriteMovedReferences(const String& Formula, Boolean Columns, Integer FromIndex, Integer Count,
+                                              Integer ToIndex) {
+  if (!IsFormulaText(Formula)) return Formula;
+  std::vector<String> t = Tokens(Formula.substr(1));
+  const Integer n = static_cast<Integer>(t.size());
+  // Rows or columns of every reference token, as they were.
+  std::vector<Integer> col(n, -1), row(n, -1);
+  std::vector<Boolean> isRef(n, false);
+  for (Integer i = 0; i < n; ++i) isRef[i] = RefOf(t[i], col[i], row[i]);
+  auto along = [&](Integer i) { return Columns ? col[i] : row[i]; };
+  auto moved = [&](Integer v) { return MovedIndex(FromIndex, Count, ToIndex, v); };
+  std::vector<String> out = t;
+  for (Integer i = 0; i < n; ++i) {
+    if (!isRef[i]) continue;
+    const Integer own = along(i);
+    Integer other = -1;
+    Boolean leftEnd = false;
+    if (i >= 2 && t[i - 1] == u":" && isRef[i - 2] && along(i - 2) != own) {
+      other = along(i - 2);
+    } else if (i + 2 < n && t[i + 1] == u":" && isRef[i + 2] && along(i + 2) != own) {
+      other = along(i + 2);
+      leftEnd = true;
+    }
+    Integer next = moved(own);
+    if (other >= 0) {
+      // A range keeps its ends when it moves whole; an end that would pass
+      // the other one stays where it was.
+      const Integer newOther = moved(other);
+      if (newOther - next != other - own && (leftEnd ? next > other : next < other)) next = own;
+    }
+    out[i] = Columns ? CellLabelText(row[i], next) : CellLabelText(next, col[i]);
+  }
+  String joined = u"=";
+  for (const String& s : out) joined += s;
+  return joined;
+}
+
+// The formula engine keeps its own list of formula cells and rewrites
+// references through its parser; until it is wired in, every cell whose
+// stored text is a formula is rewritten here token by token.
+void TCustomKelGrid::RewriteFormulasAfterMove(Boolean Columns, Integer FromIndex, Integer Count, Integer ToIndex) {
+  const Integer slots = FCellList->GetCount();
+  for (Integer i = slots - 1; i >= 0; --i) {
+    auto* cell = static_cast<TCellInfo*>(FCellList->Get(i));
+    if (cell == nullptr) continue;
+    // Most cells hold no formula: look at the first character before
+    // copying anything.
+    const std::u16string_view view = cell->FText.View();
+    if (view.size() < 2 || view[0] != u'=' || cell->GetCellType() == ctRichEdit) continue;
+    const String text(view);
+    if (!IsFormulaText(text)) continue;
+    const String next = RewriteMovedReferences(text, Columns, FromIndex, Count, ToIndex);
+    if (next == text) continue;
+    DeleteFormulaCellList(cell->GetRow(), cell->GetCol(), text, false);
+    cell->SetText(next);
+    AddFormulaCellList(cell->GetRow(), cell->GetCol(), next);
+  }
+}
+
+void TCustomKelGrid::ResetColOfMergeCell(Integer ACol, Integer) { SplitMergesAt(ACol, false); }
+void TCustomKelGrid::ResetRowOfMergeCell(Integer ARow, Integer) { SplitMergesAt(ARow, true); }
+
+// A merged block that straddles the edge before Index is cut there: the part
+// from Index on becomes a block of its own, so that what is moved in
+// between lands outside both.
+void TCustomKelGrid::SplitMergesAt(Integer Index, Boolean Rows) {
+  for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
+    auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+    const Integer start = Rows ? m->GetRow() : m->GetCol();
+    const Integer extent = Rows ? m->GetRows() : m->GetCols();
+    if (extent < 2 || start >= Index || start + extent <= Index) continue;
+    const Integer across = Rows ? m->GetCols() : m->GetRows();
+    const Integer keep = Index - start, rest = extent - keep;
+    TCellRec* r = m->FData();
+    (Rows ? r->FRows : r->FCols) = static_cast<uint32_t>(keep);
+    const Integer oRow = Rows ? Index : m->GetRow(), oCol = Rows ? m->GetCol() : Index;
+    const Integer nRows = Rows ? rest : across, nCols = Rows ? across : rest;
+    TCellInfo* origin = EnsureCellAt(*this, oRow, oCol);
+    if (origin == nullptr) continue;
+    origin->CheckNil();
+    TCellRec* o = origin->FData();
+    o->FRows = static_cast<uint32_t>(nRows);
+    o->FCols = static_cast<uint32_t>(nCols);
+    o->SetFlag(cfNeedDraw, true);
+    o->FMergeRow = o->FMergeCol = -1;
+    if (nRows * nCols > 1) AddMergeCell(origin);
+    for (Integer a = 0; a < nRows; ++a)
+      for (Integer b = 0; b < nCols; ++b) {
+        if (a == 0 && b == 0) continue;
+        TCellInfo* c = EnsureCellAt(*this, oRow + a, oCol + b);
+        if (c == nullptr) continue;
+        c->CheckNil();
+        TCellRec* d = c->FData();
+        d->SetFlag(cfNeedDraw, false);
+        d->FMergeRow = oRow;
+        d->FMergeCol = oCol;
+        d->FRows = d->FCols = 1;
+      }
+  }
+}
+
+Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToIndex) {
+  // The sheet is checked once the whole move is done, not between its steps.
+  const TStructureOp op(*this);
+  if (FromIndex == ToIndex) return true;
+  if (Count < 1) return false;
+  if (ToIndex >= FromIndex && ToIndex <= FromIndex + Count - 1) return false;
+  if (ErrorCol(FromIndex) || ErrorCol(FromIndex + Count - 1) || ErrorCol(ToIndex)) return false;
+  HideCustomCopyPanel();
+  if (FEditorMode) HideEditor();
+  const Integer oldSortCol = FSortCol;
+  {
+    TUpdateBatch batch(*this);
+    DelColOfMergeCell(FromIndex, Count);
+    ResetColOfMergeCell(FromIndex > ToIndex ? ToIndex : ToIndex + 1, Count);
+    // The merges that now end at the block's edges are cut there too.
+    SplitMergesAt(FromIndex, false);
+    SplitMergesAt(FromIndex + Count, false);
+    const TSpan s = Rotation(FromIndex, Count, ToIndex);
+    void** slots = FCellList->GetList();
+    for (Integer r = 0; r < FRows; ++r) {
+      void** row = slots + static_cast<size_t>(r) * FCols;
+      std::rotate(row + s.Lo, row + s.Mid, row + s.End);
+      for (Integer c = s.Lo; c < s.End; ++c)
+        if (auto* cell = static_cast<TCellInfo*>(row[c])) cell->SetCol(c);
+    }
+    void** cols = FColumns->GetList();
+    std::rotate(cols + s.Lo, cols + s.Mid, cols + s.End);
+    for (Integer c = s.Lo; c < s.End; ++c) static_cast<TKelColumn*>(cols[c])->FIndex = c;
+    CalTotalWH(2, s.Lo);
+    SetPosition(0, sbHorizontal);
+    FLeftOff = FLeftSpace;
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    if (oldSortCol >= 0) FSortCol = MovedIndex(FromIndex, Count, ToIndex, oldSortCol);
+    InvalidateTopPanel();
+    const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
+    for (Integer r = 0; r < FRows; ++r)
+      for (Integer c : {s.Lo, hi, farEdge})
+        if (auto* cell = static_cast<TCellInfo*>(FCellList->Get(r * FCols + c))) ResetCellFrame(cell);
+    for (Integer c = s.Lo; c <= hi; ++c)
+      for (Integer r : {Integer{0}, FRows - 1})
+        if (auto* cell = static_cast<TCellInfo*>(FCellList->Get(r * FCols + c))) ResetCellFrame(cell);
+    CalMergeCell();
+    RewriteFormulasAfterMove(true, FromIndex, Count, ToIndex);
+    UpdateFormula(false);
+  }
+  if (FOnColMoved) FOnColMoved(this, FromIndex);
+  if (FDesigning && FDataLink != nullptr && DataLinkActive()) FColumnUserDefined = true;
+  return true;
+}
+
+Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToIndex) {
+  // The sheet is checked once the whole move is done, not between its steps.
+  const TStructureOp op(*this);
+  if (FromIndex == ToIndex) return true;
+  if (Count < 1) return false;
+  if (ToIndex >= FromIndex && ToIndex <= FromIndex + Count - 1) return false;
+  if (ErrorRow(FromIndex) || ErrorRow(FromIndex + Count - 1) || ErrorRow(ToIndex)) return false;
+  HideCustomCopyPanel();
+  if (FEditorMode) HideEditor();
+  if (DataLinkActive() && DataSetRecordCount()) {
+    // Record numbers travel with their rows from now on.
+    if (!FSorted)
+      for (Integer r = FTitleRows; r <= FRows - FFooterRows - 1; ++r) FRowHeights[r].DBRecNo = r - FTitleRows + 1;
+    FSorted = true;
+    if (FromIndex < FTitleRows || ToIndex < FTitleRows) FTitleRows = 0;
+    if (FromIndex >= FRows - FFooterRows || ToIndex >= FRows - FFooterRows) FFooterRows = 0;
+  }
+  {
+    TUpdateBatch batch(*this);
+    DelRowOfMergeCell(FromIndex, Count);
+    ResetRowOfMergeCell(FromIndex > ToIndex ? ToIndex : ToIndex + 1, Count);
+    SplitMergesAt(FromIndex, true);
+    SplitMergesAt(FromIndex + Count, true);
+    const TSpan s = Rotation(FromIndex, Count, ToIndex);
+    void** slots = FCellList->GetList();
+    const size_t w = static_cast<size_t>(FCols);
+    std::rotate(slots + s.Lo * w, slots + s.Mid * w, slots + s.End * w);
+    std::rotate(FRowHeights.begin() + s.Lo, FRowHeights.begin() + s.Mid, FRowHeights.begin() + s.End);
+    for (Integer r = s.Lo; r < s.End; ++r)
+      for (Integer c = 0; c < FCols; ++c)
+        if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) cell->SetRow(r);
+    const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
+    for (Integer r : {s.Lo, hi, farEdge})
+      for (Integer c = 0; c < FCols; ++c)
+        if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) ResetCellFrame(cell);
+    for (Integer r = s.Lo; r <= hi; ++r)
+      for (Integer c : {Integer{0}, FCols - 1})
+        if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) ResetCellFrame(cell);
+    CalMergeCell();
+    CalTotalWH(1, s.Lo);
+    SetPosition(0, sbVertical);
+    FTopOff = FTopSpace;
+    CalViewRegion();
+    if (FShowPagesLine) GetPages();
+    RewriteFormulasAfterMove(false, FromIndex, Count, ToIndex);
+    UpdateFormula(false);
+    // The rows are no longer in sorted order.
+    FSortCol = -1;
+    InvalidateTopPanel();
+  }
+  if (FOnRowMoved) FOnRowMoved(this, FromIndex);
+  return true;
+}
+
+}  // namespace kelbox

@@ -1,0 +1,67 @@
+// The mouse cursor over the grid and its header strips: split cursors over
+// sizing edges, the hand over hyperlinks, each cell's own cursor, and the
+// application's choice last.
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/core/KelGrid.h"
+#include "grid/interaction/InnerPanel.h"
+#include "platform/controls/Application.h"
+#include "platform/windows/Cursor.h"
+#include "platform/windows/Window.h"
+
+namespace kelbox {
+
+TCellInfo* TCustomKelGrid::HintCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol) {
+  ARow = ACol = -1;
+  if (FRows < 1 || FCols < 1 || FCellList->GetCount() == 0) return nullptr;
+  // Beyond the sheet (over the title strips or past the last cell) is no
+  // cell at all.
+  const TRect first = GetCellRect(0, 0), last = GetCellRect(FRows - 1, FCols - 1);
+  if (P.X < first.Left || P.Y < first.Top || P.X >= last.Right || P.Y >= last.Bottom) return nullptr;
+  Integer row = -1, col = -1;
+  RealCellFromPoint(P, row, col);
+  if (ErrorRowCol(row, col)) return nullptr;
+  TCellInfo* cell = static_cast<TCellInfo*>(FCellList->Get(row * FCols + col));
+  if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
+    row = cell->GetMergeRow();
+    col = cell->GetMergeCol();
+    cell = static_cast<TCellInfo*>(FCellList->Get(row * FCols + col));
+  }
+  ARow = row;
+  ACol = col;
+  return cell;
+}
+
+TCursor TCustomKelGrid::CursorAt(const TPoint& P) {
+  if (State == gsRowSizing) return crVSplit;
+  if (State == gsColSizing) return crHSplit;
+  if (State != gsNormal && State != gsSelection) return crDefault;
+  Integer edge = -1;
+  if (FOptions.Contains(kgoColSizing) && ToMoveCol(P, edge)) return crHSplit;
+  if (FOptions.Contains(kgoRowSizing) && ToMoveRow(P, edge)) return crVSplit;
+  Integer row = -1, col = -1;
+  TCellInfo* cell = HintCellFromPoint(P, row, col);
+  if (row == -1) return GetCursor();
+  TCursor cursor;
+  if (cell != nullptr) {
+    cursor = cell->GetCellType() == ctHyperLink ? crHandPoint : cell->GetCursor();
+    if (cursor == crDefault) cursor = GetCursor();
+  } else {
+    cursor = GetDefaultCellType(row, col) == ctHyperLink ? crHandPoint : GetCursor();
+  }
+  if (FOnSetCursor) FOnSetCursor(this, row, col, CellRect(row, col), P.X, P.Y, cursor);
+  return cursor;
+}
+
+void TCustomKelGrid::WMSetCursor(TWMSetCursor& Message) {
+  if (FDesigning || Message.HitTest() != HTCLIENT) return TCustomControl::WMSetCursor(Message);
+  // The strips pass their WM_SETCURSOR on; the grid answers for all three.
+  const HWND under = WindowFromPoint(FHitTest);
+  const Boolean ours = under == FHandle ||
+                       (FTopPanel && FTopPanel->HandleAllocated() && under == FTopPanel->GetHandle()) ||
+                       (FLeftPanel && FLeftPanel->HandleAllocated() && under == FLeftPanel->GetHandle());
+  if (!ours || Screen == nullptr) return TCustomControl::WMSetCursor(Message);
+  ::kelbox::SetCursor(Screen->GetCursors(CursorAt(ScreenToClient(FHitTest))));
+  Message.SetResult(1);
+}
+
+}  // namespace kelbox

@@ -1,0 +1,59 @@
+// The cursor the grid sets as the pointer moves over it and its strips:
+// split cursors over edges (even above a hyperlink), the hand over a
+// hyperlink cell whatever its own cursor, and OnSetCursor's last word.
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/interaction/InnerPanel.h"
+#include "platform/controls/Application.h"
+#include "platform/windows/Cursor.h"
+#include "tests/interaction/NavFixture.h"
+
+namespace kelbox::test {
+namespace {
+
+TCursor Shown() {
+  const HCURSOR h = GetCursor();
+  for (TCursor c : {crDefault, crHSplit, crVSplit, crHandPoint, crCross, crHelp})
+    if (Screen->GetCursors(c) == h) return c;
+  return crNone;
+}
+
+TCursor Over(QWidget* W, QPoint P) {
+  QTest::mouseMove(W, P);
+  ProcessMessages();
+  return Shown();
+}
+
+TEST(CursorTest, EdgesSplitHyperlinksPointAndTheApplicationDecidesLast) {
+  NavSheet s(12, 6, gtExcel);
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoColSizing);
+  o.Include(kgoRowSizing);
+  s.G->SetOptions(o);
+  // Over the strips (grid coordinates: the column strip sits at the
+  // window's origin, the row strip below it).
+  const Integer x = s.G->GetCellRect(0, 1).Right;
+  EXPECT_EQ(s.G->CursorAt(TPoint{x, 8}), crHSplit);
+  EXPECT_EQ(s.G->CursorAt(TPoint{x - 20, 8}), crDefault);
+  const Integer y = s.G->GetCellRect(2, 0).Bottom;
+  EXPECT_EQ(s.G->CursorAt(TPoint{10, y}), crVSplit);
+  o.Exclude(kgoColSizing);
+  s.G->SetOptions(o);
+  EXPECT_EQ(s.G->CursorAt(TPoint{x, 8}), crDefault) << "no sizing, no split cursor";
+  o.Include(kgoColSizing);
+  s.G->SetOptions(o);
+
+  TCellInfo* link = CellAt(*s.G, 3, 2);
+  link->SetCellType(ctHyperLink);
+  link->SetCursor(crHelp);
+  CellAt(*s.G, 4, 2)->SetCursor(crHelp);
+  EXPECT_EQ(Over(s.W(), s.Center(3, 2)), crHandPoint) << "whatever the cell's own cursor";
+  EXPECT_EQ(Over(s.W(), s.Center(4, 2)), crHelp);
+  EXPECT_EQ(Over(s.W(), s.Center(5, 2)), crDefault);
+  s.G->SetOnSetCursor([](TObject*, Integer R, Integer C, const TRect&, Integer, Integer, TCursor& Cursor) {
+    if (R == 3 && C == 2) Cursor = crCross;
+  });
+  EXPECT_EQ(Over(s.W(), s.Center(3, 2)), crCross);
+}
+
+}  // namespace
+}  // namespace kelbox::test

@@ -1,0 +1,153 @@
+// Moving columns and rows: the cells, sizes, merged blocks, sort mark and
+// formula references follow the moved block; refused moves change nothing.
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/interaction/InnerPanel.h"
+#include "tests/interaction/NavFixture.h"
+
+namespace kelbox::test {
+namespace {
+
+// Each cell holds "r,c" of where it started.
+void Label(TCustomKelGrid& G) {
+  for (Integer r = 0; r < G.GetRows(); ++r)
+    for (Integer c = 0; c < G.GetCols(); ++c)
+      CellAt(G, r, c)->SetText(String(u"") + char16_t(u'0' + r) + u"," + char16_t(u'0' + c));
+}
+
+String Text(TCustomKelGrid& G, Integer R, Integer C) { return GridAccess::StoredText(CellAt(G, R, C)); }
+
+std::vector<String> RowTexts(TCustomKelGrid& G, Integer R) {
+  std::vector<String> out;
+  for (Integer c = 0; c < G.GetCols(); ++c) out.push_back(Text(G, R, c));
+  return out;
+}
+
+TEST(MoveTest, ColumnsCarryTheirCellsWidthsAndIndexes) {
+  NavSheet s(6, 6, gtExcel);
+  Label(*s.G);
+  for (Integer c = 0; c < 6; ++c) s.G->SetColWidth(c, 40 + c);
+  std::vector<Integer> moved;
+  s.G->SetOnColMoved([&](TObject*, Integer I) { moved.push_back(I); });
+  struct Case {
+    Integer From, Count, To;
+    std::vector<Integer> Order;  // original column now at 0..5
+  };
+  const Case cases[] = {
+      {2, 1, 0, {2, 0, 1, 3, 4, 5}},
+      {0, 1, 2, {1, 2, 0, 3, 4, 5}},
+      {1, 2, 5, {0, 3, 4, 5, 1, 2}},
+      {4, 2, 1, {0, 4, 5, 1, 2, 3}},
+  };
+  for (const Case& k : cases) {
+    Label(*s.G);
+    for (Integer c = 0; c < 6; ++c) s.G->SetColWidth(c, 40 + c);
+    ASSERT_TRUE(s.G->MoveCol(k.From, k.Count, k.To));
+    for (Integer c = 0; c < 6; ++c) {
+      const Integer o = k.Order[c];
+      EXPECT_EQ(Text(*s.G, 3, c), String(u"3,") + char16_t(u'0' + o)) << k.From << "->" << k.To << " col " << c;
+      EXPECT_EQ(s.G->GetColWidth(c), 40 + o) << k.From << "->" << k.To;
+      EXPECT_EQ(CellAt(*s.G, 3, c)->GetCol(), c);
+    }
+    EXPECT_EQ(s.G->CheckInvariants(), "");
+  }
+  EXPECT_EQ(moved, (std::vector<Integer>{2, 0, 1, 4}));
+}
+
+TEST(MoveTest, RowsCarryTheirCellsAndHeights) {
+  NavSheet s(8, 3, gtExcel);
+  Label(*s.G);
+  for (Integer r = 0; r < 8; ++r) s.G->SetRowHeight(r, 20 + r);
+  ASSERT_TRUE(s.G->MoveRow(0, 2, 6));
+  const Integer order[] = {2, 3, 4, 5, 6, 0, 1, 7};
+  for (Integer r = 0; r < 8; ++r) {
+    EXPECT_EQ(Text(*s.G, r, 1), String(1, char16_t(u'0' + order[r])) + u",1") << r;
+    EXPECT_EQ(s.G->GetRowHeight(r), 20 + order[r]);
+    EXPECT_EQ(CellAt(*s.G, r, 2)->GetRow(), r);
+  }
+  ASSERT_TRUE(s.G->MoveRow(5, 2, 0));
+  for (Integer r = 0; r < 8; ++r) EXPECT_EQ(s.G->GetRowHeight(r), 20 + r) << "moved back";
+  EXPECT_EQ(s.G->CheckInvariants(), "");
+}
+
+TEST(MoveTest, RefusedMovesChangeNothing) {
+  NavSheet s(5, 5, gtExcel);
+  Label(*s.G);
+  const auto before = RowTexts(*s.G, 2);
+  struct Case {
+    Integer From, Count, To;
+    bool Result;
+  };
+  const Case cases[] = {{1, 1, 1, true},   {1, 0, 3, false}, {1, 2, 2, false}, {1, 2, 1, true},
+                        {-1, 1, 3, false}, {4, 2, 0, false}, {1, 1, 5, false}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(s.G->MoveCol(k.From, k.Count, k.To), k.Result) << k.From << "," << k.Count << "," << k.To;
+    EXPECT_EQ(s.G->MoveRow(k.From, k.Count, k.To), k.Result) << k.From << "," << k.Count << "," << k.To;
+  }
+  EXPECT_EQ(RowTexts(*s.G, 2), before);
+}
+
+TEST(MoveTest, FormulaReferencesFollowTheMovedColumns) {
+  struct Case {
+    const char16_t* Before;
+    Integer From, Count, To;
+    const char16_t* After;
+  };
+  const Case cases[] = {
+      {u"=A1+C1", 0, 1, 2, u"=C1+B1"},
+      {u"=SUM(A1:C1)", 0, 3, 5, u"=SUM(D1:F1)"},  // the range moves whole
+      {u"=SUM(A1:C1)", 0, 1, 4, u"=SUM(A1:B1)"},  // left end would pass the right one
+      {u"=B2*2-D10/A3", 3, 1, 0, u"=C2*2-A10/B3"},
+      {u"=A1+B1", 5, 1, 7, u"=A1+B1"},  // nothing in the moved range
+      {u"plain A1", 0, 1, 2, u"plain A1"},
+  };
+  for (const Case& k : cases)
+    EXPECT_EQ(TCustomKelGrid::RewriteMovedReferences(k.Before, true, k.From, k.Count, k.To), String(k.After))
+        << std::string(QString::fromStdU16String(k.Before).toStdString());
+  EXPECT_EQ(TCustomKelGrid::RewriteMovedReferences(u"=A1+A3", false, 0, 1, 2), String(u"=A3+A2"));
+
+  NavSheet s(6, 6, gtExcel);
+  CellAt(*s.G, 5, 5)->SetText(u"=A1+C1");
+  ASSERT_TRUE(s.G->MoveCol(0, 1, 2));
+  EXPECT_EQ(Text(*s.G, 5, 5), String(u"=C1+B1"));
+  ASSERT_TRUE(s.G->MoveRow(0, 1, 3));
+  EXPECT_EQ(Text(*s.G, 5, 5), String(u"=C4+B4"));
+}
+
+TEST(MoveTest, MergedBlocksTravelWithTheirColumnAndSplitAtTheTarget) {
+  NavSheet s(8, 8, gtExcel);
+  // A tall block inside column 1 moves with it; a wide block across the
+  // target edge is cut there.
+  s.G->MergeCells(2, 1, 4, 1);
+  s.G->MergeCells(6, 4, 6, 6);
+  ASSERT_TRUE(s.G->MoveCol(1, 1, 5));
+  TCellInfo* origin = CellAt(*s.G, 2, 5);
+  EXPECT_EQ(origin->GetRows(), 3);
+  EXPECT_EQ(CellAt(*s.G, 4, 5)->GetMergeRow(), 2);
+  EXPECT_EQ(CellAt(*s.G, 4, 5)->GetMergeCol(), 5);
+  EXPECT_EQ(CellAt(*s.G, 2, 1)->GetRows(), 1) << "nothing left behind";
+  // The wide block was cut at the insert point: its first two columns
+  // shifted left, the moved column lands outside it.
+  EXPECT_EQ(CellAt(*s.G, 6, 3)->GetCols(), 2);
+  EXPECT_EQ(CellAt(*s.G, 6, 4)->GetMergeCol(), 3);
+  EXPECT_EQ(CellAt(*s.G, 6, 5)->GetMergeRow(), -1);
+  EXPECT_EQ(CellAt(*s.G, 6, 6)->GetMergeRow(), -1);
+  EXPECT_EQ(s.G->CheckInvariants(), "");
+}
+
+TEST(MoveTest, TheSortMarkFollowsAColumnAndARowMoveClearsIt) {
+  NavSheet s(6, 6, gtExcel);
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoSorting);
+  s.G->SetOptions(o);
+  s.G->GetTopPanel()->SortCol(1, true);
+  ASSERT_TRUE(s.G->MoveCol(1, 1, 4));
+  EXPECT_EQ(s.G->GetSortCol(), 4);
+  ASSERT_TRUE(s.G->MoveCol(5, 1, 0));
+  EXPECT_EQ(s.G->GetSortCol(), 5) << "shifted by the block passing it";
+  ASSERT_TRUE(s.G->MoveRow(0, 1, 3));
+  EXPECT_EQ(s.G->GetSortCol(), -1);
+}
+
+}  // namespace
+}  // namespace kelbox::test

@@ -1,0 +1,136 @@
+// The header strips under the mouse, through their host widgets: titles
+// select whole columns and rows (Shift extends, a drag spans), the corner
+// selects the sheet, a click fires the title events, a dragged title moves
+// its column or row, and a pressed title looks pressed.
+#include "grid/interaction/InnerPanel.h"
+#include "tests/interaction/NavFixture.h"
+
+namespace kelbox::test {
+namespace {
+
+void SetOptions(TCustomKelGrid& G, std::initializer_list<TKelGridOption> On,
+                std::initializer_list<TKelGridOption> Off) {
+  TKelGridOptions o = G.GetOptions();
+  for (auto x : On) o.Include(x);
+  for (auto x : Off) o.Exclude(x);
+  G.SetOptions(o);
+}
+
+QPoint Mid(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+
+struct StripSheet : NavSheet {
+  StripSheet() : NavSheet(12, 6, gtExcel) {
+    SetOptions(*G, {kgoAutoSelectCol, kgoAutoSelectRow, kgoMultiSelect}, {kgoColMoving, kgoRowMoving, kgoSorting});
+    Flush();
+  }
+  QWidget* Top() { return GetWindowWidget(G->GetTopPanel()->GetHandle()); }
+  QWidget* Left() { return GetWindowWidget(G->GetLeftPanel()->GetHandle()); }
+  QPoint ColTitle(Integer C) { return Mid(G->GetTopPanel()->TopCellRect(C)); }
+  QPoint RowTitle(Integer R) { return Mid(G->GetLeftPanel()->LeftCellRect(R)); }
+  void ClickOn(QWidget* W, QPoint P, Qt::KeyboardModifiers Mods = Qt::NoModifier) {
+    QTest::mouseClick(W, Qt::LeftButton, Mods, P);
+    Flush();
+  }
+};
+
+TEST(StripMouseTest, TitlesSelectWholeColumnsAndRows) {
+  StripSheet s;
+  s.Focus(2, 1);
+  std::vector<Integer> cols, rows;
+  s.G->SetOnClickColumnTitle([&](TObject*, Integer C) { cols.push_back(C); });
+  s.G->SetOnClickRowTitle([&](TObject*, Integer R) { rows.push_back(R); });
+  s.ClickOn(s.Top(), s.ColTitle(3));
+  EXPECT_TRUE(SameArea(s.Sel(), {0, 3, 11, 3}));
+  s.ClickOn(s.Top(), s.ColTitle(5), Qt::ShiftModifier);
+  // The selection took the focus to its first column; Shift extends from it.
+  EXPECT_TRUE(SameArea(s.Sel(), {0, 3, 11, 5}));
+  EXPECT_EQ(s.At().second, 3);
+  s.ClickOn(s.Left(), s.RowTitle(4));
+  EXPECT_TRUE(SameArea(s.Sel(), {4, 0, 4, 5}));
+  s.ClickOn(s.Left(), s.RowTitle(6), Qt::ShiftModifier);
+  EXPECT_TRUE(SameArea(s.Sel(), {4, 0, 6, 5}));
+  s.ClickOn(s.Top(), QPoint(5, 5));
+  EXPECT_TRUE(SameArea(s.Sel(), {0, 0, 11, 5})) << "the corner";
+  EXPECT_EQ(cols, (std::vector<Integer>{3, 5}));
+  EXPECT_EQ(rows, (std::vector<Integer>{4, 6}));
+  // A drag along the titles spans the columns passed.
+  QTest::mousePress(s.Top(), Qt::LeftButton, Qt::NoModifier, s.ColTitle(1));
+  QTest::mouseMove(s.Top(), s.ColTitle(2));
+  QTest::mouseMove(s.Top(), s.ColTitle(3));
+  QTest::mouseRelease(s.Top(), Qt::LeftButton, Qt::NoModifier, s.ColTitle(3));
+  s.Flush();
+  EXPECT_TRUE(SameArea(s.Sel(), {0, 1, 11, 3}));
+}
+
+TEST(StripMouseTest, ADraggedTitleMovesItsColumnBeforeOrAfterTheTarget) {
+  struct Case {
+    Integer Target;  // the title the dragged title's corner lands on
+    bool LeftHalf;
+    Integer Landing;  // where old column 1 ends up
+  };
+  const Case cases[] = {{4, true, 3}, {4, false, 4}, {1, true, 1}, {0, true, 0}};
+  for (const Case& k : cases) {
+    StripSheet s;
+    SetOptions(*s.G, {kgoColMoving}, {});
+    for (Integer c = 0; c < 6; ++c) CellAt(*s.G, 0, c)->SetText(String(1, char16_t(u'a' + c)));
+    const TRect from = s.G->GetTopPanel()->TopCellRect(1);
+    const TRect to = s.G->GetTopPanel()->TopCellRect(k.Target);
+    const Integer landX = k.LeftHalf ? to.Left + 4 : to.Right - 4;
+    const QPoint press = s.ColTitle(1);
+    const QPoint release = press + QPoint(landX - from.Left, 0);
+    QTest::mousePress(s.Top(), Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(s.Top(), press + QPoint(release.x() > press.x() ? 5 : -5, 0));
+    QTest::mouseMove(s.Top(), release);
+    QTest::mouseRelease(s.Top(), Qt::LeftButton, Qt::NoModifier, release);
+    s.Flush();
+    EXPECT_EQ(GridAccess::StoredText(CellAt(*s.G, 0, k.Landing)), String(u"b")) << k.Target << k.LeftHalf;
+    EXPECT_EQ(s.G->CheckInvariants(), "");
+  }
+}
+
+TEST(StripMouseTest, ARowDraggedIntoTheUpperHalfOfTheNextStays) {
+  StripSheet s;
+  SetOptions(*s.G, {kgoRowMoving}, {});
+  for (Integer r = 0; r < 6; ++r) CellAt(*s.G, r, 0)->SetText(String(1, char16_t(u'a' + r)));
+  const QPoint press = s.RowTitle(2);
+  const int h = 22;
+  // Into the upper half of row 3: nothing moves; into row 4's lower half:
+  // row 2 lands at 4.
+  for (auto [dy, landing] : {std::pair{h + 4, 2}, std::pair{2 * h + 16, 4}}) {
+    QTest::mousePress(s.Left(), Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(s.Left(), press + QPoint(0, 4));
+    QTest::mouseMove(s.Left(), press + QPoint(0, dy));
+    QTest::mouseRelease(s.Left(), Qt::LeftButton, Qt::NoModifier, press + QPoint(0, dy));
+    s.Flush();
+    EXPECT_EQ(GridAccess::StoredText(CellAt(*s.G, landing, 0)), String(u"c")) << dy;
+  }
+}
+
+TEST(StripMouseTest, APressedTitleLooksPressedUntilReleased) {
+  StripSheet s;
+  SetOptions(*s.G, {}, {kgoAutoSelectCol});
+  s.Focus(3, 0);
+  TInnerPanel* top = s.G->GetTopPanel();
+  const TRect r = top->TopCellRect(2);
+  // The title's left edge band, as painted now.
+  auto edge = [&] {
+    InvalidateRect(top->GetHandle(), nullptr, 0);
+    UpdateWindow(top->GetHandle());
+    return GetWindowImage(top->GetHandle())->copy(r.Left - 1, r.Top, 3, r.Height());
+  };
+  const QImage before = edge();
+  QTest::mousePress(s.Top(), Qt::LeftButton, Qt::NoModifier, s.ColTitle(2));
+  s.Flush();
+  EXPECT_TRUE(top->GetDowned());
+  const QImage pressed = edge();
+  EXPECT_NE(pressed, before) << "the pressed look";
+  bool grey = false;
+  for (int y = 2; y < pressed.height() - 2; ++y) grey = grey || (pressed.pixel(1, y) & 0xFFFFFF) == 0x808080;
+  EXPECT_TRUE(grey) << "a column other than the focused one is edged in grey";
+  QTest::mouseRelease(s.Top(), Qt::LeftButton, Qt::NoModifier, s.ColTitle(2));
+  s.Flush();
+  EXPECT_EQ(edge(), before);
+}
+
+}  // namespace
+}  // namespace kelbox::test
