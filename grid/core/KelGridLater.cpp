@@ -54,6 +54,5 @@ void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
 void TCustomKelGrid::ShowFindDialog() {}  // placeholder until built
 
 // Called by the column header strip on a title click.
-void SortByTitleClick(TCustomKelGrid&, Integer, Boolean) {}  // placeholder until built: Grid.Sort(ACol, ASC)
 
 }  // namespace kelbox

@@ -6,6 +6,8 @@
 // rewriting of references after rows or columns are inserted or deleted.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -104,5 +106,9 @@ bool CompileFormula(const String& Text, TFormulaPool& Pool, std::vector<TFormula
 // ClampRow - 1 first. Blanks and everything else stay as written. Changed
 // tells whether the text changed or holds Above or Below.
 String RewriteFormula(const String& Text, Integer Index, Integer Count, Integer Kind, Integer ClampRow, bool& Changed);
+// Text (a formula without its "=") after rows (Columns false) or columns
+// moved: Map gives each old index its new one. A range whose ends keep
+// their distance moves whole; an end that would pass the other one stays.
+String RewriteFormulaMapped(const String& Text, bool Columns, const std::function<Integer(Integer)>& Map);
 
 }  // namespace kelbox

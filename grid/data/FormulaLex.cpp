@@ -282,4 +282,41 @@ String RewriteFormula(const String& Text, Integer Index, Integer Count, Integer 
   return out;
 }
 
+String RewriteFormulaMapped(const String& Text, bool Columns, const std::function<Integer(Integer)>& Map) {
+  std::vector<TFormulaTok> toks;
+  String error;
+  LexFormula(Text, toks, error, true);
+  String out;
+  size_t copied = 0;
+  auto emit = [&](const TFormulaTok& T, Integer Row, Integer Col) {
+    out.append(Text, copied, static_cast<size_t>(T.Pos) - copied);
+    out += RefText(T, Row, Col);
+    copied = static_cast<size_t>(T.Pos + T.Len);
+  };
+  for (size_t k = 0; k < toks.size(); ++k) {
+    if (toks[k].Kind != fxRef) continue;
+    const bool range = k + 2 < toks.size() && toks[k + 1].Kind == fxColon && toks[k + 2].Kind == fxRef;
+    if (!range) {
+      const TFormulaTok& t = toks[k];
+      emit(t, Columns ? t.Row1 : Map(t.Row1), Columns ? Map(t.Col1) : t.Col1);
+      continue;
+    }
+    const TFormulaTok &a = toks[k], &b = toks[k + 2];
+    const Integer ownA = Columns ? a.Col1 : a.Row1, ownB = Columns ? b.Col1 : b.Row1;
+    Integer newA = Map(ownA), newB = Map(ownB);
+    if (ownA != ownB && newB - newA != ownB - ownA) {
+      // The range does not move whole: an end that would pass the other
+      // one keeps its place.
+      const bool aLeft = ownA < ownB;
+      if (aLeft ? newA > ownB : newA < ownB) newA = ownA;
+      if (aLeft ? newB < ownA : newB > ownA) newB = ownB;
+    }
+    emit(a, Columns ? a.Row1 : newA, Columns ? newA : a.Col1);
+    emit(b, Columns ? b.Row1 : newB, Columns ? newB : b.Col1);
+    k += 2;
+  }
+  out.append(Text, copied, String::npos);
+  return out;
+}
+
 }  // namespace kelbox

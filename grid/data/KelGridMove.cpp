@@ -10,6 +10,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/UpdateBatch.h"
+#include "grid/data/FormulaCode.h"
 
 namespace kelbox {
 
@@ -38,49 +39,6 @@ TSpan Rotation(Integer FromIndex, Integer Count, Integer ToIndex) {
   return TSpan{FromIndex, FromIndex + Count, ToIndex + 1};
 }
 
-Boolean IsDelimiter(Char C) {
-  switch (C) {
-    case u'!':
-    case u'%':
-    case u'(':
-    case u')':
-    case u'*':
-    case u'+':
-    case u',':
-    case u'-':
-    case u'/':
-    case u':':
-    case u'^': return true;
-    default: return false;
-  }
-}
-
-std::vector<String> Tokens(const String& Text) {
-  std::vector<String> out;
-  String run;
-  for (Char c : Text) {
-    if (IsDelimiter(c)) {
-      if (!run.empty()) out.push_back(std::move(run));
-      run.clear();
-      out.push_back(String(1, c));
-    } else {
-      run.push_back(c);
-    }
-  }
-  if (!run.empty()) out.push_back(std::move(run));
-  return out;
-}
-
-// Column (Columns) or 0-based row of a reference token; false when the
-// token is no complete reference.
-Boolean RefOf(const String& Token, Integer& Col, Integer& Row) {
-  if (!IsCellReference(Token)) return false;
-  ParseColRow(Token, Col, Row);
-  if (Col < 0 || Row < 1) return false;
-  --Row;
-  return true;
-}
-
 }  // namespace
 
 void TCustomKelGrid::GetToNewCol(Integer FromIndex, Integer Count, Integer ToIndex, Integer& Index) {
@@ -94,54 +52,16 @@ void TCustomKelGrid::GetToNewRow(Integer FromIndex, Integer Count, Integer ToInd
 String TCustomKelGrid::RewriteMovedReferences(const String& Formula, Boolean Columns, Integer FromIndex, Integer Count,
                                               Integer ToIndex) {
   if (!IsFormulaText(Formula)) return Formula;
-  std::vector<String> t = Tokens(Formula.substr(1));
-  const Integer n = static_cast<Integer>(t.size());
-  // Rows or columns of every reference token, as they were.
-  std::vector<Integer> col(n, -1), row(n, -1);
-  std::vector<Boolean> isRef(n, false);
-  for (Integer i = 0; i < n; ++i) isRef[i] = RefOf(t[i], col[i], row[i]);
-  auto along = [&](Integer i) { return Columns ? col[i] : row[i]; };
-  auto moved = [&](Integer v) { return MovedIndex(FromIndex, Count, ToIndex, v); };
-  std::vector<String> out = t;
-  for (Integer i = 0; i < n; ++i) {
-    if (!isRef[i]) continue;
-    const Integer own = along(i);
-    Integer other = -1;
-    Boolean leftEnd = false;
-    if (i >= 2 && t[i - 1] == u":" && isRef[i - 2] && along(i - 2) != own) {
-      other = along(i - 2);
-    } else if (i + 2 < n && t[i + 1] == u":" && isRef[i + 2] && along(i + 2) != own) {
-      other = along(i + 2);
-      leftEnd = true;
-    }
-    Integer next = moved(own);
-    if (other >= 0) {
-      // A range keeps its ends when it moves whole; an end that would pass
-      // the other one stays where it was.
-      const Integer newOther = moved(other);
-      if (newOther - next != other - own && (leftEnd ? next > other : next < other)) next = own;
-    }
-    out[i] = Columns ? CellLabelText(row[i], next) : CellLabelText(next, col[i]);
-  }
-  String joined = u"=";
-  for (const String& s : out) joined += s;
-  return joined;
+  // The formula language's own reading: names before "(" are functions and
+  // text in quotes is text, so only real references move.
+  return u"=" + RewriteFormulaMapped(Formula.substr(1), Columns,
+                                     [&](Integer V) { return MovedIndex(FromIndex, Count, ToIndex, V); });
 }
 
-// The formula engine keeps its own list of formula cells and rewrites
-// references through its parser; until it is wired in, every cell whose
-// stored text is a formula is rewritten here token by token.
 void TCustomKelGrid::RewriteFormulasAfterMove(Boolean Columns, Integer FromIndex, Integer Count, Integer ToIndex) {
-  const Integer slots = FCellList->GetCount();
-  for (Integer i = slots - 1; i >= 0; --i) {
-    auto* cell = static_cast<TCellInfo*>(FCellList->Get(i));
-    if (cell == nullptr) continue;
-    // Most cells hold no formula: look at the first character before
-    // copying anything.
-    const std::u16string_view view = cell->FText.View();
-    if (view.size() < 2 || view[0] != u'=' || cell->GetCellType() == ctRichEdit) continue;
-    const String text(view);
-    if (!IsFormulaText(text)) continue;
+  for (TCellInfo* cell : FormulaCells()) {
+    if (cell->GetCellType() == ctRichEdit) continue;
+    const String text = cell->FText.Get();
     const String next = RewriteMovedReferences(text, Columns, FromIndex, Count, ToIndex);
     if (next == text) continue;
     DeleteFormulaCellList(cell->GetRow(), cell->GetCol(), text, false);

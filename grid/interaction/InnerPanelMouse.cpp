@@ -14,9 +14,6 @@
 
 namespace kelbox {
 
-// Sorting is the sort code's; the strip asks for it on a title click.
-void SortByTitleClick(TCustomKelGrid& Grid, Integer ACol, Boolean ASC);
-
 namespace {
 constexpr Integer DragThreshold = 2;
 Boolean Inside(const TRect& R, const TPoint& P) {
@@ -151,7 +148,7 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState, Integer X, Integer Y
       // column keeps the direction last used, the first sort ascends.
       if (g.FSortCol < 0) g.FSortASC = true;
       else if (g.FSortCol == FDownCol) g.FSortASC = !g.FSortASC;
-      SortByTitleClick(g, FDownCol, g.FSortASC);
+      g.Sort(FDownCol, g.FSortASC);
     }
   }
   if (FType == 1 && Button == mbLeft && FDownRow != -1 && FDownRow < g.FRows) {
