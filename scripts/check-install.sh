@@ -23,5 +23,5 @@ for header in $(cd "$WORK/prefix/include/kelbox" && find . -name '*.h' | sed 's#
         $(pkg-config --cflags Qt6Widgets 2>/dev/null || echo -I/usr/include/x86_64-linux-gnu/qt6 -I/usr/include/x86_64-linux-gnu/qt6/QtCore -I/usr/include/x86_64-linux-gnu/qt6/QtGui -I/usr/include/x86_64-linux-gnu/qt6/QtWidgets) -fPIC - ||
     { echo "installed header $header does not compile on its own"; exit 1; }
 done
-cmake --build "$WORK/consumer" >/dev/null
+cmake --build "$WORK/consumer" >"$WORK/consumer.log" 2>&1 || { cat "$WORK/consumer.log"; echo "the consumer does not build"; exit 1; }
 LD_LIBRARY_PATH="$WORK/prefix/lib:$WORK/prefix/lib64:${LD_LIBRARY_PATH:-}" QT_QPA_PLATFORM=offscreen "$WORK/consumer/consumer"

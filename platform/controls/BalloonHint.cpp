@@ -279,9 +279,9 @@ TRect TLumiHint::GetTextRect(TCanvas* Canvas, const String& Text, const TRect& A
     case taCenter: left = ARect.Left + std::max(0, (ARect.Right - ARect.Left - bw) / 2); break;
   }
   switch (VAlign) {
-    case vtaTopJustify: top = ARect.Top + 3; break;
-    case vtaBottomJustify: top = ARect.Bottom - bh - 1; break;
-    case vtaCenter: top = ARect.Top + std::max(0, (ARect.Bottom - ARect.Top - bh) / 2); break;
+    case TVAlignMent::vtaTopJustify: top = ARect.Top + 3; break;
+    case TVAlignMent::vtaBottomJustify: top = ARect.Bottom - bh - 1; break;
+    case TVAlignMent::vtaCenter: top = ARect.Top + std::max(0, (ARect.Bottom - ARect.Top - bh) / 2); break;
   }
   return Rect(left, top, left + bw, top + bh);
 }
@@ -307,7 +307,7 @@ void TLumiHint::DrawHintText(TCanvas* Canvas, const TRect& ARect, const String& 
     return s;
   };
   if (!FGraphic || FGraphic->GetWidth() <= 0 || FGraphic->GetHeight() <= 0) {
-    drawBlock(GetTextRect(Canvas, Text, r, align, vtaCenter), 0, lines.size());
+    drawBlock(GetTextRect(Canvas, Text, r, align, TVAlignMent::vtaCenter), 0, lines.size());
     return;
   }
   Canvas->Draw(r.Left, r.Top + 6, FGraphic.get());
@@ -329,13 +329,13 @@ void TLumiHint::DrawHintText(TCanvas* Canvas, const TRect& ARect, const String& 
     y += Canvas->TextHeight(lines[i]);
   }
   TRect b = GetTextRect(Canvas, s, Rect(r.Left + FGraphic->GetWidth() + 6, r.Top + m, r.Right, r.Top + y), align,
-                        vtaTopJustify);
+                        TVAlignMent::vtaTopJustify);
   drawBlock(b, 0, first);
   if (first >= lines.size()) return;
   Integer y2 = 6;
   for (size_t i = 0; i < first; ++i) y2 += Canvas->TextHeight(lines[i]);
   b = GetTextRect(Canvas, join(first, lines.size()), Rect(r.Left, r.Top + y2 + 6, r.Right, r.Bottom), align,
-                  vtaTopJustify);
+                  TVAlignMent::vtaTopJustify);
   drawBlock(b, first, lines.size());
 }
 

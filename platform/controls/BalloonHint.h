@@ -27,7 +27,8 @@ namespace kelbox {
 
 enum THintDirection : uint8_t { hdUpLeft, hdUpRight, hdDownLeft, hdDownRight };
 enum THintStyle : uint8_t { hsNormal, hsLumiHint, hsAuto };
-enum TVAlignMent : uint8_t { vtaTopJustify, vtaBottomJustify, vtaCenter };
+// Scoped: the grid's cell alignment has an enumerator of the same name.
+enum class TVAlignMent : uint8_t { vtaTopJustify, vtaBottomJustify, vtaCenter };
 
 class TKelHint;
 using TOwnerDraw = std::function<void(TKelHint* KelHint, TCanvas* Canvas, TRect Rect, const String& Text)>;
