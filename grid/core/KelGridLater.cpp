@@ -6,7 +6,6 @@
 namespace kelbox {
 
 Boolean TCustomKelGrid::Expanded(Integer) const { return false; }
-Integer TCustomKelGrid::MessageBox(const String&, const String&, Integer) { return 0; }
 void TCustomKelGrid::HideCustomCopyPanel() {}
 void TCustomKelGrid::GetPages() {}
 void TCustomKelGrid::UpdateControlPos() {}

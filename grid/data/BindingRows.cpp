@@ -24,6 +24,7 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
   if (OldTitleRows >= 1) SaveCellsToStream(0, 0, OldTitleRows, FCols, &titles);
   if (OldFooterRows >= 1) SaveCellsToStream(FRows - OldFooterRows, 0, OldFooterRows, FCols, &footers);
   const Integer oldRow = FRow, oldCol = FCol;
+  const Integer oldEnd = FRows - OldFooterRows;
   BeginUpdate();
   try {
     InterSetRows(total);
@@ -57,7 +58,10 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
     FRow = FRows - 1;
   }
   FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
-  ResetFormula(FTitleRows, 1, 0, true, true);
+  // References follow the record block from its old end to its new one:
+  // a footer total keeps covering exactly the record rows however often
+  // the rows are rebuilt.
+  ResetFormula(oldEnd, FRows - FFooterRows - oldEnd, 5, false, true);
   InternalEndUpdate();
   return true;
 }

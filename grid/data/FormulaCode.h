@@ -100,7 +100,8 @@ bool CompileFormula(const String& Text, TFormulaPool& Pool, std::vector<TFormula
 
 // Rewrites the references of Text (without "=") after a structure change:
 // Kind 1 rows inserted, 2 columns inserted, 3 rows deleted, 4 columns
-// deleted, at Index, Count of them. A reference into deleted lines becomes
+// deleted, at Index, Count of them; Kind 5 the record block of a bound
+// grid resized by Count rows, Index its old end (see MoveBlockRow). A reference into deleted lines becomes
 // "#REF!"; a range loses the deleted lines and becomes "#REF!" only when
 // nothing of it is left. With ClampRow >= 0 rows at or past it are held at
 // ClampRow - 1 first. Blanks and everything else stay as written. Changed

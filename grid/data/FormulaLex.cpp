@@ -1,4 +1,5 @@
 // The formula lexer and the rewriting of references after structure edits.
+#include <algorithm>
 #include <cstdlib>
 
 #include "grid/cellmodel/CellRefText.h"
@@ -220,13 +221,22 @@ bool MoveSpan(Integer& Lo, Integer& Hi, Integer Index, Integer Count, bool Inser
   return Lo <= Hi;
 }
 
+// Kind 5, the record block of a bound grid resized: rows from End (the
+// first row past the block) move by Delta; a range that ends on the last
+// record row keeps ending on it; rows of records that are gone are held at
+// the new last record row.
+Integer MoveBlockRow(Integer V, Integer End, Integer Delta, bool RangeEnd) {
+  if (V >= End || (RangeEnd && V == End - 1)) return V + Delta;
+  return std::min(V, End + Delta - 1);
+}
+
 }  // namespace
 
 String RewriteFormula(const String& Text, Integer Index, Integer Count, Integer Kind, Integer ClampRow, bool& Changed) {
   std::vector<TFormulaTok> toks;
   String error;
   LexFormula(Text, toks, error, true);
-  const bool rows = Kind == 1 || Kind == 3;
+  const bool rows = Kind == 1 || Kind == 3 || Kind == 5;
   const bool insert = Kind == 1 || Kind == 2;
   bool keyword = false;
   String out;
@@ -256,7 +266,11 @@ String RewriteFormula(const String& Text, Integer Index, Integer Count, Integer 
       Integer& b = rows ? pos[1].first : pos[1].second;
       const bool aLow = a <= b;
       Integer lo = aLow ? a : b, hi = aLow ? b : a;
-      if (!MoveSpan(lo, hi, Index, Count, insert)) {
+      if (Kind == 5) {
+        lo = MoveBlockRow(lo, Index, Count, false);
+        hi = MoveBlockRow(hi, Index, Count, true);
+      }
+      if (Kind != 5 && !MoveSpan(lo, hi, Index, Count, insert)) {
         emit(from, to, u"#REF!");
       } else {
         a = aLow ? lo : hi;
@@ -270,7 +284,8 @@ String RewriteFormula(const String& Text, Integer Index, Integer Count, Integer 
     } else {
       for (size_t p = k, i = 0; p <= last; p += 2, ++i) {
         Integer r = pos[i].first, c = pos[i].second;
-        const bool kept = MoveOne(rows ? r : c, Index, Count, insert);
+        if (Kind == 5) r = MoveBlockRow(r, Index, Count, false);
+        const bool kept = Kind == 5 || MoveOne(rows ? r : c, Index, Count, insert);
         emit(static_cast<size_t>(toks[p].Pos), static_cast<size_t>(toks[p].Pos + toks[p].Len),
              kept ? RefText(toks[p], r, c) : String(u"#REF!"));
       }

@@ -11,6 +11,8 @@
 #include "grid/core/KelGrid.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/data/DB.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variant.h"
 #include "tests/dataaccess/MemDataSet.h"
 
 namespace kelbox::test {
@@ -192,6 +194,57 @@ TEST(Binding, TheSourceOrTheDataSetMayGoBeforeTheGrid) {
   }
   EXPECT_EQ(b.G().GetDataSource(), nullptr);
   ds->Refresh();
+}
+
+TEST(Binding, AFooterTotalKeepsCoveringExactlyTheRecordRowsThroughRebuilds) {
+  BoundGrid b;
+  TKelGrid& g = b.G();
+  g.SetCols(2);
+  g.SetTitleRows(1);
+  g.SetFooterRows(1);
+  g.Columns(0)->SetFieldName(u"id");
+  g.Columns(1)->SetFieldName(u"name");
+  g.SetDataSource(&b.Source);
+  b.Data->Open();
+  ASSERT_EQ(g.GetRows(), 1 + 10 + 1);
+  // A total over the records and, beside it, one that reads the total (a
+  // reference into the footer rows).
+  g.Cells(11, 0)->SetText(u"=SUM(A2:A11)");
+  g.Cells(11, 1)->SetText(u"=A12*2");
+  int nextId = 11;
+  for (int i = 0; i < 10; ++i) {
+    if (i % 3 == 2) {
+      b.Data->Last();
+      b.Data->Delete();
+    } else {
+      b.Data->Append();
+      b.Data->FieldByName(u"id")->SetAsInteger(nextId++);
+      b.Data->Post();
+    }
+    b.Data->Refresh();
+    const Integer n = b.Data->GetRecordCount();
+    ASSERT_EQ(g.GetRows(), 1 + n + 1) << "round " << i;
+    Integer sum = 0;
+    for (Integer r = 1; r <= n; ++r) sum += StrToInt(g.GetCellText(r, 0));
+    EXPECT_EQ(g.Cells(n + 1, 0)->GetText(), u"=SUM(A2:A" + IntToStr(n + 1) + u")") << "round " << i;
+    EXPECT_EQ(g.Cells(n + 1, 1)->GetText(), u"=A" + IntToStr(n + 2) + u"*2") << "round " << i;
+    EXPECT_EQ(VarToStr(g.Cells(n + 1, 0)->GetFormulaValue()), IntToStr(sum)) << "round " << i;
+    EXPECT_EQ(VarToStr(g.Cells(n + 1, 1)->GetFormulaValue()), IntToStr(2 * sum)) << "round " << i;
+  }
+  // Down to a single record row and back: the range neither collapses onto
+  // nor loses its first row.
+  while (!b.Data->IsEmpty()) b.Data->Delete();
+  ASSERT_EQ(g.GetRows(), 3);
+  EXPECT_EQ(g.Cells(2, 0)->GetText(), u"=SUM(A2:A2)");
+  b.Data->Append();
+  b.Data->FieldByName(u"id")->SetAsInteger(5);
+  b.Data->Post();
+  b.Data->Append();
+  b.Data->FieldByName(u"id")->SetAsInteger(7);
+  b.Data->Post();
+  ASSERT_EQ(g.GetRows(), 4);
+  EXPECT_EQ(g.Cells(3, 0)->GetText(), u"=SUM(A2:A3)");
+  EXPECT_EQ(VarToStr(g.Cells(3, 0)->GetFormulaValue()), u"12");
 }
 
 TEST(Binding, ReadOnlyCellsFollowTheirFields) {

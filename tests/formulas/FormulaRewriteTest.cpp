@@ -29,6 +29,14 @@ TEST(FormulaRewriteTest, ReferencesMoveWithTheirCells) {
       {"SUM(B1:D1)", 4, 1, 1, "SUM(B1:C1)"},
       {"\"A1:B2\"&A1", 1, 0, 1, "\"A1:B2\"&A2"},
       {"ZZZZZZZZ1+A99999999999", 1, 0, 5, "ZZZZZZZZ1+A99999999999"},
+      // A bound grid's record block (rows 2..11, footer from row 12)
+      // grows by three or shrinks by four.
+      {"SUM(A2:A11)+A12", 5, 11, 3, "SUM(A2:A14)+A15"},
+      {"SUM(A2:A11)+A12", 5, 11, -4, "SUM(A2:A7)+A8"},
+      {"SUM(A11:A2)", 5, 11, 3, "SUM(A14:A2)"},
+      {"A1+A5+A11", 5, 11, 3, "A1+A5+A11"},
+      {"SUM(A9:A10)+A10", 5, 11, -4, "SUM(A7:A7)+A7"},
+      {"SUM(A2:A2)", 5, 2, 2, "SUM(A2:A4)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
