@@ -805,6 +805,16 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
   // ===== end of paint block
 
+  // ===== cell editors
+  // The in-cell button of a cell painted in R (the drop-down or ellipsis
+  // button, and the wider spin button), and whether P lies on it; for the
+  // spin button also which half (the middle row belongs to the up half).
+  TRect CellButtonRect(const TRect& R) const;
+  TRect CellSpinButtonRect(const TRect& R) const;
+  Boolean OverCellButton(const TRect& R, const TPoint& P) const;
+  Boolean OverCellSpinButton(const TRect& R, const TPoint& P, Boolean& DownHalf, Boolean& UpHalf) const;
+  // ===== end of cell editors
+
  protected:
   void Paint() override;
 
