@@ -137,4 +137,67 @@ Boolean TCustomKelGrid::OverCellSpinButton(const TRect& R, const TPoint& P, Bool
   return true;
 }
 
+void TCustomKelGrid::PressCellButton(TMouseButton Button, const TPoint& P) {
+  if (Button != mbLeft || !FOptions.Contains(kgoAlwaysShowButton)) return;
+  Integer row = -1, col = -1;
+  InternalCellFromPoint(P, row, col);
+  if (ErrorRowCol(row, col)) return;
+  TRect ignored;
+  const TCellType type = TestCellType(row, col, ignored);
+  const TRect r = CellRect(row, col);
+  TCanvas* canvas = GetCanvas();
+  Boolean up = false, down = false;
+  switch (type) {
+    case ctCombo:
+    case ctDate:
+    case ctButton:
+      if (!OverCellButton(r, P)) return;
+      break;
+    case ctSpinEdit:
+      if (!OverCellSpinButton(r, P, down, up)) return;
+      break;
+    default: return;
+  }
+  // The outlines are drawn inverted over the cell: take them off while the
+  // button is drawn, or the button would come out inverted where they cross.
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  if (type == ctSpinEdit) {
+    FCellPressUp = up;
+    FCellPressDown = down;
+    PaintSpinButton(canvas, r, up, down);
+  } else {
+    PaintButton(canvas, r, type == ctButton ? esEllipsis : esPickList, true);
+  }
+  DrawSelectionFocusRect();
+  FCellButtonPress = true;
+  FCellPressRow = row;
+  FCellPressCol = col;
+}
+
+Boolean TCustomKelGrid::ReleaseCellButton(TShiftState Shift) {
+  if (!FCellButtonPress || (Shift & ssDouble)) return false;
+  FCellButtonPress = FCellPressUp = FCellPressDown = false;
+  if (ErrorRowCol(FCellPressRow, FCellPressCol)) return false;
+  TRect ignored;
+  const TCellType type = TestCellType(FCellPressRow, FCellPressCol, ignored);
+  const TRect r = CellRect(FCellPressRow, FCellPressCol);
+  TCanvas* canvas = GetCanvas();
+  switch (type) {
+    case ctCombo:
+    case ctDate:
+    case ctButton:
+      RestoreSelectionFocusRect();
+      PaintButton(canvas, r, type == ctButton ? esEllipsis : esPickList, false);
+      DrawSelectionFocusRect();
+      return true;
+    case ctSpinEdit:
+      RestoreSelectionFocusRect();
+      PaintSpinButton(canvas, r, false, false);
+      DrawSelectionFocusRect();
+      return true;
+    default: return false;
+  }
+}
+
 }  // namespace kelbox

@@ -192,7 +192,14 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     if (FOptions.Contains(kgoColSizing) && ToMoveCol(p, sizing)) return;
   }
   InternalClearSelection();
-  FCellPressUp = FCellPressDown = false;
+  FCellPressUp = FCellPressDown = FCellButtonPress = false;
+  // Every press from here on, whichever way it ends, may land on an in-cell button.
+  struct TPressButtonAtEnd {
+    TCustomKelGrid* Grid;
+    TMouseButton Button;
+    TPoint P;
+    ~TPressButtonAtEnd() { Grid->PressCellButton(Button, P); }
+  } const pressAtEnd{this, Button, p};
 
   const Boolean dragStart = Button == mbLeft && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect);
   const TRect focusRect = FFocusIndex >= 0 ? CellRect(GetRowByIndex(FFocusIndex), GetColByIndex(FFocusIndex)) : TRect{};
@@ -369,6 +376,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   if (HandleAllocated()) KillTimer(FHandle, DragTimer);
   FSelfMouseDowned = false;
   GetCanvas()->GetPen()->SetMode(pmCopy);
+  if (ReleaseCellButton(Shift)) return;
   FCellPressUp = FCellPressDown = false;
   (void)pressed;
 
