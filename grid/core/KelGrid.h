@@ -805,6 +805,33 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
   // ===== end of paint block
 
+  // ===== cell editors
+  // The in-cell button of a cell painted in R (the drop-down or ellipsis
+  // button, and the wider spin button), and whether P lies on it; for the
+  // spin button also which half (the middle row belongs to the up half).
+  TRect CellButtonRect(const TRect& R) const;
+  TRect CellSpinButtonRect(const TRect& R) const;
+  Boolean OverCellButton(const TRect& R, const TPoint& P) const;
+  Boolean OverCellSpinButton(const TRect& R, const TPoint& P, Boolean& DownHalf, Boolean& UpHalf) const;
+  // The mouse on an in-cell button: a left press on it draws it pressed and
+  // holds it; the release draws it released and answers True when the
+  // release belonged to the held button (the grid's release ends there).
+  void PressCellButton(TMouseButton Button, const TPoint& P);
+  Boolean ReleaseCellButton(TShiftState Shift);
+  Boolean GetCellButtonPress() const { return FCellButtonPress; }
+  // Whether the in-cell button of (Row, Col) is the one held down, so that a
+  // repaint while it is held keeps it pressed.
+  Boolean CellButtonHeld(Integer Row, Integer Col) const {
+    return FCellButtonPress && Row == FCellPressRow && Col == FCellPressCol;
+  }
+
+ private:
+  Boolean FCellButtonPress = false;
+  Integer FCellPressRow = -1, FCellPressCol = -1;
+
+ public:
+  // ===== end of cell editors
+
  protected:
   void Paint() override;
 

@@ -150,11 +150,12 @@ Boolean TCustomKelGrid::DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer AC
   };
   auto drawButton = [&] {
     if (!FOptions.Contains(kgoAlwaysShowButton)) return;
+    const Boolean held = CellButtonHeld(ARow, ACol);
     switch (cellType) {
       case ctCombo:
-      case ctDate: PaintButton(ACanvas, clientRect, esPickList, false); break;
-      case ctButton: PaintButton(ACanvas, clientRect, esEllipsis, false); break;
-      case ctSpinEdit: PaintSpinButton(ACanvas, clientRect, FCellPressUp, FCellPressDown); break;
+      case ctDate: PaintButton(ACanvas, clientRect, esPickList, held); break;
+      case ctButton: PaintButton(ACanvas, clientRect, esEllipsis, held); break;
+      case ctSpinEdit: PaintSpinButton(ACanvas, clientRect, held && FCellPressUp, held && FCellPressDown); break;
       default: break;
     }
   };

@@ -31,8 +31,6 @@ TAlignment TCustomKelGrid::GetCellAlignment(Integer ARow, Integer ACol) { return
 void TCustomKelGrid::DrawPagesLine(TCanvas*) {}
 TGraphic* TCustomKelGrid::BackGroundGraphic() { return nullptr; }
 void TCustomKelGrid::CopyBackGround(TCanvas*, const TRect&, Boolean) {}
-void TCustomKelGrid::PaintButton(TCanvas*, const TRect&, TEditStyle, Boolean) {}
-void TCustomKelGrid::PaintSpinButton(TCanvas*, const TRect&, Boolean, Boolean) {}
 
 // Called by the cell painting code.
 void TCustomKelGrid::ShowCellFormatDialog(Integer, Integer, TKelColumn*) {}  // placeholder until built

@@ -193,7 +193,14 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     if (FOptions.Contains(kgoRowSizing) && ToMoveRow(p, sizing)) return BeginSizing(false, sizing, p);
   }
   InternalClearSelection();
-  FCellPressUp = FCellPressDown = false;
+  FCellPressUp = FCellPressDown = FCellButtonPress = false;
+  // Every press from here on, whichever way it ends, may land on an in-cell button.
+  struct TPressButtonAtEnd {
+    TCustomKelGrid* Grid;
+    TMouseButton Button;
+    TPoint P;
+    ~TPressButtonAtEnd() { Grid->PressCellButton(Button, P); }
+  } const pressAtEnd{this, Button, p};
 
   const Boolean dragStart = Button == mbLeft && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect);
   const TRect focusRect = FFocusIndex >= 0 ? CellRect(GetRowByIndex(FFocusIndex), GetColByIndex(FFocusIndex)) : TRect{};
@@ -373,6 +380,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   EndSizing(p);
   FSelfMouseDowned = false;
   GetCanvas()->GetPen()->SetMode(pmCopy);
+  if (ReleaseCellButton(Shift)) return;
   FCellPressUp = FCellPressDown = false;
   (void)pressed;
 

@@ -1,0 +1,108 @@
+// The in-cell buttons under the mouse: a left press on a button draws it
+// pressed and keeps it pressed through repaints until the release; a press
+// beside the button or without the always-show option presses nothing.
+#include <QTest>
+
+#include "tests/interaction/NavFixture.h"
+
+namespace kelbox::test {
+namespace {
+
+QRgb Px(const QImage& I, Integer X, Integer Y) { return I.pixel(X, Y) & 0xFFFFFF; }
+QRgb Rgb(TColor C) {
+  const COLORREF v = ColorToRGB(C);
+  return qRgb(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF) & 0xFFFFFF;
+}
+
+struct ButtonSheet : NavSheet {
+  ButtonSheet() {
+    GridAccess::ButtonWidth(*G) = 17;
+    TKelGridOptions o = G->GetOptions();
+    o.Include(kgoAlwaysShowButton);
+    G->SetOptions(o);
+    CellAt(*G, 2, 2)->SetCellType(ctButton);  // a cell with its own object
+    G->Columns(4)->SetCellType(ctSpinEdit);   // cells painted without one
+    Focus(1, 1);
+    G->Invalidate();
+    Flush();
+  }
+  // The light (left) edge of a button face: silver raised, shadow pressed.
+  QRgb LeftEdge(Integer R, Integer C, Integer Y, Integer FaceInset) {
+    const TRect r = G->CellRect(R, C);
+    return Px(Image(), r.Right - 17 + FaceInset, Y);
+  }
+  void Press(const QPoint& P) {
+    QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, P);
+    Flush();
+  }
+  void Release(const QPoint& P) {
+    QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, P);
+    Flush();
+  }
+};
+
+TEST(CellButtonMouse, EllipsisButtonStaysPressedUntilTheRelease) {
+  ButtonSheet s;
+  const TRect r = s.G->CellRect(2, 2);
+  const Integer midY = (r.Top + r.Bottom) / 2;
+  ASSERT_EQ(s.LeftEdge(2, 2, midY, 2), Rgb(clSilver));
+  s.Press(QPoint(r.Right - 8, midY));
+  EXPECT_TRUE(s.G->GetCellButtonPress());
+  EXPECT_EQ(s.LeftEdge(2, 2, midY, 2), Rgb(clBtnShadow));
+  // A full repaint while it is held keeps it pressed.
+  s.G->Invalidate();
+  s.Flush();
+  EXPECT_EQ(s.LeftEdge(2, 2, midY, 2), Rgb(clBtnShadow));
+  s.Release(QPoint(r.Right - 8, midY));
+  EXPECT_FALSE(s.G->GetCellButtonPress());
+  EXPECT_EQ(s.LeftEdge(2, 2, midY, 2), Rgb(clSilver));
+}
+
+TEST(CellButtonMouse, SpinHalfUnderThePressIsPressed) {
+  ButtonSheet s;
+  const TRect r = s.G->CellRect(3, 4);
+  const Integer upY = r.Top + 4, downY = r.Bottom - 4;
+  for (const Boolean upper : {true, false}) {
+    SCOPED_TRACE(upper ? "up" : "down");
+    const QPoint p(r.Right - 8, upper ? upY : downY);
+    s.Press(p);
+    EXPECT_TRUE(s.G->GetCellButtonPress());
+    EXPECT_EQ(s.G->GetCellPressUp(), upper);
+    EXPECT_EQ(s.G->GetCellPressDown(), !upper);
+    EXPECT_EQ(s.LeftEdge(3, 4, upY, 1), Rgb(upper ? clBtnShadow : clSilver));
+    EXPECT_EQ(s.LeftEdge(3, 4, downY, 1), Rgb(upper ? clSilver : clBtnShadow));
+    // Another spin cell of the column is not pressed with it.
+    EXPECT_EQ(s.LeftEdge(5, 4, s.G->CellRect(5, 4).Top + 4, 1), Rgb(clSilver));
+    s.Release(p);
+    EXPECT_FALSE(s.G->GetCellButtonPress());
+    EXPECT_EQ(s.LeftEdge(3, 4, upY, 1), Rgb(clSilver));
+    EXPECT_EQ(s.LeftEdge(3, 4, downY, 1), Rgb(clSilver));
+  }
+}
+
+TEST(CellButtonMouse, PressesThatHoldNoButton) {
+  ButtonSheet s;
+  const TRect r = s.G->CellRect(2, 2);
+  const Integer midY = (r.Top + r.Bottom) / 2;
+  // Beside the button, and with the right button.
+  s.Press(QPoint(r.Right - 20, midY));
+  EXPECT_FALSE(s.G->GetCellButtonPress());
+  s.Release(QPoint(r.Right - 20, midY));
+  QTest::mousePress(s.W(), Qt::RightButton, Qt::NoModifier, QPoint(r.Right - 8, midY));
+  s.Flush();
+  EXPECT_FALSE(s.G->GetCellButtonPress());
+  QTest::mouseRelease(s.W(), Qt::RightButton, Qt::NoModifier, QPoint(r.Right - 8, midY));
+  s.Flush();
+  // Without the option the cell shows no button and the press is an ordinary one.
+  TKelGridOptions o = s.G->GetOptions();
+  o.Exclude(kgoAlwaysShowButton);
+  s.G->SetOptions(o);
+  s.Flush();
+  s.Press(QPoint(r.Right - 8, midY));
+  EXPECT_FALSE(s.G->GetCellButtonPress());
+  s.Release(QPoint(r.Right - 8, midY));
+  EXPECT_EQ(s.At(), std::make_pair(2, 2));
+}
+
+}  // namespace
+}  // namespace kelbox::test
