@@ -42,6 +42,7 @@ class TCustomImageList;
 class TInnerPanel;
 struct TSortKey;
 class THintPanel;
+class TKelFindDialog;
 class TBaseRichEdit;
 class TKelCustomRichEdit;
 class TKelGridBinding;
@@ -1240,7 +1241,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // --- keys. Commands that later layers fill (clipboard, find dialog) are
   // members of their own, called from the key table.
   void DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter);
+  // Opens the grid's find dialog (modeless); its find searches the focus
+  // column from the row after (or before) the focus row, without wrapping,
+  // and moves to the first match.
   void ShowFindDialog();
+  void DoFind(TObject* Sender);
+  TKelFindDialog* GetFindDialog();
   // Asks before a row is deleted with Ctrl+Delete (kgoConfirmDelete).
   Boolean ConfirmDelete();
   // Opens the editor with the typed character as its new text. The
@@ -1793,6 +1799,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // may free it first (a parent frees its controls): a free notification
   // clears the pointer then.
   THintPanel* FHintPanel = nullptr;
+  // The find dialog, made on first use and owned by the grid.
+  TKelFindDialog* FFindDialog = nullptr;
   Boolean FOwnerHintPanel = false;
   TObject* FEdit = nullptr;
   TObject* FRichEdit = nullptr;

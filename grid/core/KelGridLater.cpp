@@ -48,7 +48,6 @@ void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
 void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
 
 // Called by the key table (clipboard, find dialog, typing into a cell).
-void TCustomKelGrid::ShowFindDialog() {}  // placeholder until built
 
 // Called by the column header strip on a title click.
 
