@@ -5,7 +5,6 @@
 
 namespace kelbox {
 
-Boolean TCustomKelGrid::Expanded(Integer) const { return false; }
 Integer TCustomKelGrid::MessageBox(const String&, const String&, Integer) { return 0; }
 void TCustomKelGrid::HideCustomCopyPanel() {}
 void TCustomKelGrid::GetPages() {}
@@ -14,7 +13,6 @@ void TCustomKelGrid::ReGroup() {}
 void TCustomKelGrid::BackGroundChange(TObject*) {}
 
 // Called by the row and column structure code.
-void TCustomKelGrid::SetGroupedFalse() { FGrouped = false; }
 void TCustomKelGrid::ShowBlob() {}
 
 // Called by the cell text, check-mark and item-index code.
@@ -47,9 +45,10 @@ void TCustomKelGrid::PopupFillOptionsMenu() {}  // placeholder until built
 void TCustomKelGrid::DoDropDownKeys(Word&, TShiftState) {}  // placeholder until built
 void TCustomKelGrid::DoPopupListKeyUp(Word&, TShiftState) {}  // placeholder until built
 HWND TCustomKelGrid::ActiveListWindow() { return nullptr; }  // placeholder until built
-Boolean TCustomKelGrid::ToMoveCol(const TPoint&, Integer& ACol) { ACol = -1; return false; }  // placeholder until built
-void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
-void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
+Boolean TCustomKelGrid::ToMoveCol(const TPoint&, Integer& ACol) {
+  ACol = -1;
+  return false;
+}  // placeholder until built
 
 // Called by the key table (clipboard, find dialog, typing into a cell).
 void TCustomKelGrid::ShowFindDialog() {}                     // placeholder until built
