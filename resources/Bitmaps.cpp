@@ -44,17 +44,35 @@ constexpr const char* kFilteredDown[] = {
     "gfffffffffffw", "gfffffffffffw", ".wwwwwwwwwwww",
 };
 
+// Group header marks: a boxed plus on a collapsed group (a click opens
+// it), a boxed minus on an expanded one.
+constexpr TResourceColor kGroupColors[] = {{'.', 0xFF00FF}, {'g', 0x808080}, {'w', 0xFFFFFF}, {'k', 0x000000}};
+constexpr const char* kGroupClose[] = {
+    "ggggggggg", "gwwwwwwwg", "gwwwkwwwg", "gwwwkwwwg", "gwkkkkkwg", "gwwwkwwwg", "gwwwkwwwg", "gwwwwwwwg", "ggggggggg",
+};
+constexpr const char* kGroupExpand[] = {
+    "ggggggggg", "gwwwwwwwg", "gwwwwwwwg", "gwwwwwwwg", "gwkkkkkwg", "gwwwwwwwg", "gwwwwwwwg", "gwwwwwwwg", "ggggggggg",
+};
+
 template <size_t N, size_t C>
 constexpr TResourceBitmap Make(std::string_view Name, const char* const (&Rows)[N], const TResourceColor (&Colors)[C]) {
   return {
       Name, static_cast<int>(std::string_view(Rows[0]).size()), static_cast<int>(N), Rows, Colors, static_cast<int>(C)};
 }
 
+// One glyph a line.
+// clang-format off
 const TResourceBitmap kBitmaps[] = {
-    Make("SortUp", kSortUp, kSortColors),           Make("SortDown", kSortDown, kSortColors),
-    Make("FilterUp", kFilterUp, kFilterColors),     Make("FilterDown", kFilterDown, kFilterColors),
-    Make("FilteredUp", kFilteredUp, kFilterColors), Make("FilteredDown", kFilteredDown, kFilterColors),
+    Make("SortUp", kSortUp, kSortColors),
+    Make("SortDown", kSortDown, kSortColors),
+    Make("FilterUp", kFilterUp, kFilterColors),
+    Make("FilterDown", kFilterDown, kFilterColors),
+    Make("FilteredUp", kFilteredUp, kFilterColors),
+    Make("FilteredDown", kFilteredDown, kFilterColors),
+    Make("GroupClose", kGroupClose, kGroupColors),
+    Make("GroupExpand", kGroupExpand, kGroupColors),
 };
+// clang-format on
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

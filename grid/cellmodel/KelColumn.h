@@ -215,6 +215,9 @@ class KELBOX_API TKelColumn : public TObject {
   // True when Text passes the column's active filter; Numeric: every value
   // of the column is a number (the grid's filtering pass knows it).
   Boolean Filter(const WideString& Text, Boolean Numeric) const;
+  // Fits the width to the widest displayed text of the column's cells that
+  // span no other column, and never below the heading's text width + 4.
+  void AutoWidth();
 
   // What the grid keeps per column besides the cell defaults (read here;
   // the grid unit writes them).

@@ -1080,8 +1080,36 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void DoPopupListKeyUp(Word& Key, TShiftState Shift);
   HWND ActiveListWindow();
   Boolean ToMoveCol(const TPoint& P, Integer& ACol);
-  void AutoWidthColumn(Integer ACol);
   void ClickGroupHeader();
+  // ===== grouping, auto width, auto-filter menu
+  // Fits column ACol's width to its content (TKelColumn::AutoWidth); other
+  // numbers are ignored.
+  void AutoWidthColumn(Integer ACol);
+  // Sets or clears the expanded flag of a group header row.
+  void SetRowState(Integer ARow, Boolean AExpanded);
+  // The grouping kind of a row (0 record, 1 group header, 2 group footer,
+  // 3 grand total); State: the flags of a header row, else 0; GroupIndex:
+  // the group's level column on a grouped grid, else -1.
+  Integer RowType(Integer ARow, Integer& State, Integer& GroupIndex) const;
+  // Open or close the group of a header row (a grouped grid only); a click
+  // on a header row toggles the group of the current row.
+  void ExpandNode(Integer ARow);
+  void CloseNode(Integer ARow);
+  // Shows the rows of a header's group (sub-groups only when expanded) or,
+  // with Expand false, only counts them; answers the rows after the header
+  // that belong to the group.
+  Integer InternalExpandNode(Integer ARow, Boolean Expand);
+  // Renews the group-line marks (Reserved) of a header's group and its
+  // sub-groups; answers the group's row count.
+  Integer SetExpandNode(Integer ARow);
+
+ private:
+  Integer GroupBlockEnd() const;
+  Boolean IsGroupHeader(Integer ARow) const;
+  void SetGroupGlyph(Integer ARow, const String& Name);
+  void MarkOuterGroup(Integer ARow);
+
+ public:
   Boolean CellCanSetFocus(Integer Index, Boolean Flag);
   TRect CellRect(Integer ARow, Integer ACol);
   // The header strips (1 the row headers, 2 the column headers): repaint

@@ -13,7 +13,6 @@ void TCustomKelGrid::ReGroup() {}
 void TCustomKelGrid::BackGroundChange(TObject*) {}
 
 // Called by the row and column structure code.
-void TCustomKelGrid::SetGroupedFalse() { FGrouped = false; }
 void TCustomKelGrid::ShowBlob() {}
 
 // Called by the cell text, check-mark and item-index code.

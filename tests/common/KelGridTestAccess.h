@@ -130,6 +130,7 @@ class TKelGridTestAccess {
   static void SetField(TKelColumn* Column, TField* Field) { Column->FField = Field; }
   static void SetColGrouped(TKelColumn* Column, Boolean Value) { Column->FColGrouped = Value; }
   static void SetGroupedASC(TKelColumn* Column, Boolean Value) { Column->FGroupedASC = Value; }
+  static void SetOriGroupCol(TKelColumn* Column, Integer Value) { Column->FOriGroupCol = Value; }
   static void SetFilterType(TKelColumn* Column, TFilterType Value) { Column->FilterType = Value; }
   // The running total the grid keeps in the column (to plant a fault).
   static Integer& TotalWidth(TKelColumn* Column) { return Column->TotalWidth; }

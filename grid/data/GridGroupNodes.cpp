@@ -1,0 +1,157 @@
+// Opening and closing the groups of a grouped grid: a header row's group
+// shows or hides its records, sub-headers and footer; a sub-group keeps its
+// own expanded flag, so its records stay hidden while it is collapsed.
+#include <algorithm>
+
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/core/KelGrid.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
+
+namespace kelbox {
+
+namespace {
+
+// Header and footer rows end a group walk; the grand-total row lies
+// outside the block.
+bool IsLevelRow(const TRowInfo& R) { return R.RowType == 1 || R.RowType == 2; }
+
+void HideRow(TRowInfo& R) {
+  R.Height = 0;
+  R.PhyHeight = 0;
+  R.Visible = false;
+}
+
+void ShowRow(TRowInfo& R) {
+  R.Height = R.CloneHeight;
+  R.PhyHeight = R.PhyCloneHeight;
+  R.Visible = true;
+}
+
+}  // namespace
+
+Integer TCustomKelGrid::GroupBlockEnd() const {
+  return std::min({FGroupFooterRow, FRows - 1, static_cast<Integer>(FRowHeights.size()) - 1});
+}
+
+Boolean TCustomKelGrid::IsGroupHeader(Integer ARow) const {
+  return FGrouped && ARow >= 0 && ARow <= GroupBlockEnd() && FRowHeights[ARow].RowType == 1;
+}
+
+Integer TCustomKelGrid::InternalExpandNode(Integer ARow, Boolean Expand) {
+  if (!IsGroupHeader(ARow)) return 0;
+  const Integer level = FRowHeights[ARow].GroupedCol, last = GroupBlockEnd();
+  Integer r = ARow + 1;
+  while (r <= last) {
+    TRowInfo& row = FRowHeights[r];
+    if (IsLevelRow(row) && row.GroupedCol <= level) {
+      if (row.RowType == 2 && row.GroupedCol == level) {
+        if (Expand) ShowRow(row);
+        ++r;
+      }
+      break;
+    }
+    if (row.RowType == 1) {
+      if (Expand) ShowRow(row);
+      r += 1 + InternalExpandNode(r, Expand && Expanded(r));
+    } else {
+      if (Expand) ShowRow(row);
+      ++r;
+    }
+  }
+  return r - ARow - 1;
+}
+
+Integer TCustomKelGrid::SetExpandNode(Integer ARow) {
+  if (!IsGroupHeader(ARow)) return 0;
+  const Integer level = FRowHeights[ARow].GroupedCol, last = GroupBlockEnd();
+  FRowHeights[ARow].Reserved = 0;
+  Integer lastShown = FRowHeights[ARow].Height > 0 ? ARow : -1;
+  Boolean footer = false;
+  Integer r = ARow + 1;
+  while (r <= last) {
+    TRowInfo& row = FRowHeights[r];
+    if (IsLevelRow(row) && row.GroupedCol <= level) {
+      if (row.RowType == 2 && row.GroupedCol == level) {
+        row.Reserved = level;
+        footer = true;
+        ++r;
+      }
+      break;
+    }
+    if (row.RowType == 1) {
+      const Integer n = SetExpandNode(r);
+      for (Integer i = r; i <= r + n; ++i)
+        if (FRowHeights[i].Height > 0) lastShown = i;
+      r += 1 + n;
+    } else {
+      row.Reserved = 0;
+      if (row.Height > 0) lastShown = r;
+      ++r;
+    }
+  }
+  if (!footer && lastShown >= 0) FRowHeights[lastShown].Reserved = level;
+  if (r > last)
+    for (Integer i = last; i >= FGroupHeaderRow && i >= 0; --i)
+      if (FRowHeights[i].Height > 0) {
+        FRowHeights[i].Reserved = 1;
+        break;
+      }
+  return r - ARow - 1;
+}
+
+void TCustomKelGrid::SetGroupGlyph(Integer ARow, const String& Name) {
+  const Integer col = FRowHeights[ARow].GroupedCol - 1;
+  if (col < 0 || col >= FCols) return;
+  Cells(ARow, col)->GetGraphic()->GetBitmap()->LoadFromResourceName(Name);
+}
+
+// The group lines of the outermost group around ARow follow what is shown.
+void TCustomKelGrid::MarkOuterGroup(Integer ARow) {
+  for (Integer t = ARow; t >= 0; --t)
+    if (FRowHeights[t].RowType == 1 && FRowHeights[t].GroupedCol == 1) {
+      SetExpandNode(t);
+      return;
+    }
+}
+
+void TCustomKelGrid::CloseNode(Integer ARow) {
+  if (!IsGroupHeader(ARow) || !Expanded(ARow)) return;
+  ++FUpdateCount;
+  const Integer level = FRowHeights[ARow].GroupedCol, last = GroupBlockEnd();
+  for (Integer r = ARow + 1; r <= last; ++r) {
+    TRowInfo& row = FRowHeights[r];
+    if (IsLevelRow(row) && row.GroupedCol <= level) {
+      if (row.RowType == 2 && row.GroupedCol == level) HideRow(row);
+      break;
+    }
+    HideRow(row);
+  }
+  MarkOuterGroup(ARow);
+  SetRowState(ARow, false);
+  SetGroupGlyph(ARow, u"GroupClose");
+  --FUpdateCount;
+  CalTotalWH(1, ARow);
+  CalHeight(ARow);
+}
+
+void TCustomKelGrid::ExpandNode(Integer ARow) {
+  if (!IsGroupHeader(ARow) || Expanded(ARow)) return;
+  ++FUpdateCount;
+  SetRowState(ARow, true);
+  ShowRow(FRowHeights[ARow]);
+  InternalExpandNode(ARow, true);
+  MarkOuterGroup(ARow);
+  SetGroupGlyph(ARow, u"GroupExpand");
+  --FUpdateCount;
+  CalTotalWH(1, ARow);
+  CalHeight(ARow);
+}
+
+void TCustomKelGrid::ClickGroupHeader() {
+  if (!IsGroupHeader(FRow)) return;
+  if (Expanded(FRow)) CloseNode(FRow);
+  else ExpandNode(FRow);
+}
+
+}  // namespace kelbox
