@@ -5,7 +5,6 @@
 
 namespace kelbox {
 
-Boolean TCustomKelGrid::Expanded(Integer) const { return false; }
 void TCustomKelGrid::HideCustomCopyPanel() {}
 void TCustomKelGrid::GetPages() {}
 void TCustomKelGrid::UpdateControlPos() {}
@@ -43,8 +42,6 @@ void TCustomKelGrid::PopupFillOptionsMenu() {}  // placeholder until built
 void TCustomKelGrid::DoDropDownKeys(Word&, TShiftState) {}  // placeholder until built
 void TCustomKelGrid::DoPopupListKeyUp(Word&, TShiftState) {}  // placeholder until built
 HWND TCustomKelGrid::ActiveListWindow() { return nullptr; }   // placeholder until built
-void TCustomKelGrid::AutoWidthColumn(Integer) {}  // placeholder until built
-void TCustomKelGrid::ClickGroupHeader() {}  // placeholder until built
 
 // Called by the key table (clipboard, find dialog, typing into a cell).
 
