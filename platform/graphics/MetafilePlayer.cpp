@@ -31,7 +31,8 @@ struct Mapping {
 
 class Player {
  public:
-  Player(HDC hdc, const uint8_t* bits, size_t size, const TRect& dest) : FHdc(hdc), FBits(bits), FSize(size) {
+  Player(HDC hdc, const uint8_t* bits, size_t size, const TRect& dest) : FHdc(hdc), FBits(bits) {
+    (void)size;
     const ENHMETAHEADER* h = reinterpret_cast<const ENHMETAHEADER*>(bits);
     ENHMETAHEADER head;
     std::memcpy(static_cast<void*>(&head), h, sizeof(head));
@@ -560,7 +561,6 @@ class Player {
 
   HDC FHdc;
   const uint8_t* FBits;
-  size_t FSize;
   int64_t FFrameX = 0, FFrameY = 0, FFrameW = 1, FFrameH = 1;
   TRect FDest;
   Mapping FMap, FTarget;
