@@ -24,12 +24,15 @@ void TCustomKelGrid::UpdateTitlePanelSize() {
     return;
   }
   const Integer clientW = GetClientWidth(), clientH = GetClientHeight();
-  const Integer leftTop = FTitleHeight;
-  // Titles may be as large as the int range: the sizes saturate.
-  const Integer leftW = FTitleWidth <= 0 ? 0 : SaturatedSum(FTitleWidth, 1);
-  FLeftPanel->SetBounds(0, leftTop, leftW, std::max<Integer>(SaturatedSum(clientH, -leftTop, 3), 0));
-  const Integer topH = FTitleHeight <= 0 ? 0 : SaturatedSum(FTitleHeight, 1);
-  FTopPanel->SetBounds(0, 0, std::max<Integer>(SaturatedSum(clientW, 3), 0), topH);
+  // Titles may be as large as the int range: a strip is never larger than
+  // the client area it shows in (the rest would be cut off anyway), so its
+  // window keeps a sane size.
+  const int64_t maxW = int64_t{clientW} + 3, maxH = int64_t{clientH} + 3;
+  const Integer leftTop = PaintCoord(std::min<int64_t>(FTitleHeight, maxH));
+  const Integer leftW = FTitleWidth <= 0 ? 0 : PaintCoord(std::min<int64_t>(int64_t{FTitleWidth} + 1, maxW));
+  FLeftPanel->SetBounds(0, leftTop, leftW, PaintCoord(std::max<int64_t>(maxH - leftTop, 0)));
+  const Integer topH = FTitleHeight <= 0 ? 0 : PaintCoord(std::min<int64_t>(int64_t{FTitleHeight} + 1, maxH));
+  FTopPanel->SetBounds(0, 0, PaintCoord(std::max<int64_t>(maxW, 0)), topH);
 }
 
 TSize TCustomKelGrid::PanelSize(Integer Which) {
