@@ -1,5 +1,5 @@
 // A sheet of random formulas under random structure edits (rows and
-// columns inserted and deleted). After every step each formula's value must
+// columns inserted, deleted and moved). After every step each formula's value must
 // equal a fresh evaluation of its rewritten text, and a formula shows an
 // error exactly when that evaluation fails.
 #include <cstddef>
@@ -87,12 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(g);
   for (int step = 0; step < 16 && !in.Empty(); ++step) {
-    const Integer kind = in.Below(4);
+    const Integer kind = in.Below(6);
     const Integer r = g.GetRows(), c = g.GetCols();
     if (kind == 0 && r < 12) g.InsertRow(in.Below(r + 1), 1 + in.Below(2), false);
     else if (kind == 1 && c < 10) g.InsertCol(in.Below(c + 1), 1 + in.Below(2));
     else if (kind == 2 && r > 1) g.DeleteRow(in.Below(r));
     else if (kind == 3 && c > 1) g.DeleteCol(in.Below(c));
+    else if (kind == 4) g.MoveRow(in.Below(r), 1 + in.Below(2), in.Below(r));  // refusals are fine
+    else if (kind == 5) g.MoveCol(in.Below(c), 1 + in.Below(2), in.Below(c));
     Check(g);
   }
   return 0;
