@@ -387,7 +387,7 @@ class KELBOX_API TCellInfo : public TObject {
   void SetBarCode_ColorBar(TColor Value);
   void SetBarCode_ShowText(Boolean Value);
 
-  // Members of later layers (KelGridLater.cpp until their code arrives).
+  // Formulas (grid/data/Formula*).
   void EvaluateFormula();
   // The last formula value; the integer 0 without a record.
   Variant GetFormulaValue() const;
