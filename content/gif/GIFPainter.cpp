@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "platform/graphics/Colors.h"
@@ -99,6 +100,7 @@ void TGIFPainter::Start() {
   if (!GetAsync()) return;
   FThread = std::thread([this] {
     Execute();
+    ReleaseBuffers();
     DoOnTerminate();
     delete this;
   });
@@ -379,6 +381,48 @@ void TGIFPainter::Execute() {
   FTerminated = wasTerminated;
 }
 
+void TGIFPainter::ReleaseBuffers() {
+  // Bitmaps live in the GUI thread's object table, which is not locked:
+  // they are freed there, and before the painter leaves its image's list,
+  // so that whoever waits for the painters to end (the image's destructor,
+  // the end of the program) never races with their teardown.
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) {
+    // Nothing runs GUI work any more: leaking beats freeing from here.
+    (void)BackupBuffer.release();
+    (void)FrameBuffer.release();
+    (void)Background.release();
+    return;
+  }
+  if (OnGuiThread()) {
+    BackupBuffer.reset();
+    FrameBuffer.reset();
+    Background.reset();
+    return;
+  }
+  struct TRelease {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Finished = false;
+  };
+  auto release = std::make_shared<TRelease>();
+  auto buffers = std::make_shared<std::array<std::unique_ptr<TBitmap>, 3>>();
+  (*buffers)[0] = std::move(BackupBuffer);
+  (*buffers)[1] = std::move(FrameBuffer);
+  (*buffers)[2] = std::move(Background);
+  QMetaObject::invokeMethod(
+      app,
+      [release, buffers] {
+        for (auto& b : *buffers) b.reset();
+        std::lock_guard<std::mutex> lock(release->Lock);
+        release->Finished = true;
+        release->Done.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock<std::mutex> lock(release->Lock);
+  release->Done.wait(lock, [&] { return release->Finished; });
+}
+
 void TGIFPainter::DoOnTerminate() {
   if (TGIFImage* img = FImage) {
     std::lock_guard<std::recursive_mutex> lock(img->FPaintersLock);
@@ -499,7 +543,11 @@ void TGIFImage::DrawAnimated(TCanvas* ACanvas, const TRect& Rect) {
   }
   std::unique_lock<std::recursive_mutex> lock(FPaintersLock);
   if (FDrawPainter && FDrawPainter->GetCanvas() == ACanvas && FDrawPainter->GetRect() == Rect) return;
+  // A running painter takes this lock to leave: waiting for it with the
+  // lock held would never end.
+  lock.unlock();
   StopDraw();
+  lock.lock();
   TCanvas* target = ACanvas;
   TRect rect = Rect;
   if (!direct) {

@@ -77,6 +77,8 @@ class KELBOX_API TGIFPainter : public TObject {
   bool WaitEvent(int32_t Milliseconds);  // true when signalled
   void Signal();
   void DoOnTerminate();
+  // Frees the frame buffers on the GUI thread and waits for it.
+  void ReleaseBuffers();
   // False (and the painter stops) once a checked canvas has lost its DC.
   bool CanvasValid();
 

@@ -177,6 +177,11 @@ TEST(GifPainter, DrawingAnAnimationPlaysIntoItsBitmap) {
   TGIFPainter* first = img.GetDrawPainter();
   img.Draw(target->GetCanvas(), TRect{0, 0, 8, 8});
   EXPECT_EQ(img.GetDrawPainter(), first);
+  // drawing elsewhere stops the running painter and starts another
+  auto other = Target();
+  img.Draw(other->GetCanvas(), TRect{0, 0, 8, 8});
+  EXPECT_NE(img.GetDrawPainter(), nullptr);
+  EXPECT_EQ(At(other.get(), 0, 0), 0xFF0000u);
   img.PaintStop();
   EXPECT_EQ(img.GetDrawPainter(), nullptr);
 }
