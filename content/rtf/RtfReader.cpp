@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "content/rtf/RtfFormat.h"
+#include "content/rtf/RtfPicture.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -793,11 +794,17 @@ class TRtfReader {
     QImage img;
     if (FPict.Kind == "pngblip" || FPict.Kind == "jpegblip") img.loadFromData(FPict.Payload);
     else if (FPict.Kind.startsWith("dibitmap")) img.loadFromData(DibAsBmp(FPict.Payload), "BMP");
-    const int gw = FPict.GoalW > 0 ? FPict.GoalW : (img.isNull() ? FPict.W : img.width() * 15);
-    const int gh = FPict.GoalH > 0 ? FPict.GoalH : (img.isNull() ? FPict.H : img.height() * 15);
+    // A metafile is played at the size it is shown at; its own size (the
+    // extents, else its frame) stands where no goal size is given.
+    TRtfMetafile meta;
+    const bool isMeta = img.isNull() && meta.Load(FPict.Kind, FPict.Payload, FPict.W, FPict.H);
+    const QSize own = isMeta ? meta.SizeTwips() : QSize(FPict.W, FPict.H);
+    const int gw = FPict.GoalW > 0 ? FPict.GoalW : (img.isNull() ? own.width() : img.width() * 15);
+    const int gh = FPict.GoalH > 0 ? FPict.GoalH : (img.isNull() ? own.height() : img.height() * 15);
     const double sx = std::clamp(FPict.ScaleX, 1, 1000) / 100.0, sy = std::clamp(FPict.ScaleY, 1, 1000) / 100.0;
     SizePx = QSize(std::clamp(static_cast<int>(TwipsToPx(gw) * sx + 0.5), 1, 4000),
                    std::clamp(static_cast<int>(TwipsToPx(gh) * sy + 0.5), 1, 4000));
+    if (isMeta) img = meta.Draw(SizePx);
     if (img.isNull()) img = Placeholder(SizePx.width(), SizePx.height());
     return img;
   }
