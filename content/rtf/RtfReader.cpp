@@ -20,6 +20,7 @@
 
 #include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfPicture.h"
+#include "platform/controls/RichEditTypes.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -62,6 +63,9 @@ struct TCharState {
   bool Bold = false, Italic = false, Underline = false, Strike = false;
   int Vert = 0;            // 1 superscript, -1 subscript
   int Fore = 0, Back = 0;  // colour table indexes, 0: automatic
+  int UlType = 0;          // the underline's kind (the rich-edit numbers), 0: plain
+  int Offset = 0;          // twips raised (> 0) or lowered
+  bool Hidden = false, Protect = false;
   int Uc = 1;
   bool operator==(const TCharState&) const = default;
 };
@@ -350,14 +354,29 @@ class TRtfReader {
     }
     if (w == "ul") {
       c.Underline = v != 0;
+      c.UlType = 0;
       return;
     }
-    if (w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth") {
-      c.Underline = true;
+    if (w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" || w == "ulwave") {
+      c.Underline = v != 0;
+      c.UlType = w == "uld"      ? CFU_UNDERLINEDOTTED
+                 : w == "uldb"   ? CFU_UNDERLINEDOUBLE
+                 : w == "ulw"    ? CFU_UNDERLINEWORD
+                 : w == "ulwave" ? CFU_UNDERLINEWAVE
+                                 : 0;
       return;
     }
     if (w == "ulnone") {
       c.Underline = false;
+      c.UlType = 0;
+      return;
+    }
+    if (w == "v") {
+      c.Hidden = v != 0;
+      return;
+    }
+    if (w == "protect") {
+      c.Protect = v != 0;
       return;
     }
     if (w == "strike" || w == "striked") {
@@ -376,12 +395,11 @@ class TRtfReader {
       c.Vert = 0;
       return;
     }
-    if (w == "up") {
-      c.Vert = v > 0 ? 1 : 0;
-      return;
-    }
-    if (w == "dn") {
-      c.Vert = v > 0 ? -1 : 0;
+    // Raised or lowered by N half-points (6 without a number), the size
+    // kept.
+    if (w == "up" || w == "dn") {
+      const int halfPoints = std::clamp(HasParam ? p : 6, -3276, 3276);
+      c.Offset = (w == "up" ? halfPoints : -halfPoints) * 10;
       return;
     }
     if (w == "f") {
@@ -649,7 +667,19 @@ class TRtfReader {
     if (c.HalfPoints > 0) f.setFontPointSize(c.HalfPoints / 2.0);
     if (c.Bold) f.setFontWeight(QFont::Bold);
     if (c.Italic) f.setFontItalic(true);
-    if (c.Underline) f.setFontUnderline(true);
+    if (c.Underline) {
+      f.setUnderlineStyle(c.UlType == CFU_UNDERLINEWAVE     ? QTextCharFormat::WaveUnderline
+                          : c.UlType == CFU_UNDERLINEDOTTED ? QTextCharFormat::DotLine
+                                                            : QTextCharFormat::SingleUnderline);
+      if (c.UlType != 0) f.setProperty(rcpUnderlineType, c.UlType);
+    }
+    if (c.Hidden) f.setProperty(rcpHidden, true);
+    if (c.Protect) f.setProperty(rcpProtected, true);
+    if (c.Offset != 0) {
+      f.setProperty(rcpOffset, c.Offset);
+      const double points = c.HalfPoints > 0 ? c.HalfPoints / 2.0 : FDoc.defaultFont().pointSizeF();
+      if (points > 0) f.setBaselineOffset(c.Offset / (points * 20) * 100);
+    }
     if (c.Strike) f.setFontStrikeOut(true);
     if (c.Vert > 0) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     if (c.Vert < 0) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);

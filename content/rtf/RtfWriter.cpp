@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -208,7 +209,21 @@ class TRtfWriter {
     if (f.hasProperty(QTextFormat::FontPointSize)) out += "\\fs" + std::to_string(HalfPoints(f.fontPointSize()));
     if (f.fontWeight() >= QFont::DemiBold) out += "\\b";
     if (f.fontItalic()) out += "\\i";
-    if (f.fontUnderline()) out += "\\ul";
+    // any line style: fontUnderline() answers for the single line only
+    if (f.hasProperty(QTextFormat::TextUnderlineStyle) ? f.underlineStyle() != QTextCharFormat::NoUnderline
+                                                       : f.fontUnderline()) {
+      switch (f.intProperty(rcpUnderlineType)) {
+        case CFU_UNDERLINEWORD: out += "\\ulw"; break;
+        case CFU_UNDERLINEDOUBLE: out += "\\uldb"; break;
+        case CFU_UNDERLINEDOTTED: out += "\\uld"; break;
+        case CFU_UNDERLINEWAVE: out += "\\ulwave"; break;
+        default: out += "\\ul"; break;
+      }
+    }
+    if (f.boolProperty(rcpHidden)) out += "\\v";
+    if (f.boolProperty(rcpProtected)) out += "\\protect";
+    if (const int offset = f.intProperty(rcpOffset); offset != 0)
+      out += (offset > 0 ? "\\up" : "\\dn") + std::to_string((std::abs(offset) + 5) / 10);
     if (f.fontStrikeOut()) out += "\\strike";
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) out += "\\super";
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) out += "\\sub";

@@ -28,6 +28,12 @@ std::u16string FaceName(const Char (&Name)[LF_FACESIZE]) {
   return std::u16string(Name, std::find(Name, Name + LF_FACESIZE, u'\0'));
 }
 
+// Qt's fontUnderline() is true for the single line only.
+bool Underlined(const QTextCharFormat& F) {
+  return F.hasProperty(QTextFormat::TextUnderlineStyle) ? F.underlineStyle() != QTextCharFormat::NoUnderline
+                                                        : F.fontUnderline();
+}
+
 // Every member of Cf from the format; what the format leaves open comes
 // from the document's default font.
 void Fill(const QTextCharFormat& F, const QFont& Default, CHARFORMAT2W& Cf) {
@@ -38,7 +44,7 @@ void Fill(const QTextCharFormat& F, const QFont& Default, CHARFORMAT2W& Cf) {
   if (weight >= QFont::DemiBold) Cf.dwEffects |= CFE_BOLD;
   Cf.wWeight = static_cast<uint16_t>(std::clamp(weight, 1, 1000));
   if (F.hasProperty(QTextFormat::FontItalic) ? F.fontItalic() : Default.italic()) Cf.dwEffects |= CFE_ITALIC;
-  if (F.fontUnderline()) {
+  if (Underlined(F)) {
     Cf.dwEffects |= CFE_UNDERLINE;
     if (F.hasProperty(rcpUnderlineType)) Cf.bUnderlineType = static_cast<BYTE>(F.intProperty(rcpUnderlineType));
     else if (F.underlineStyle() == QTextCharFormat::WaveUnderline) Cf.bUnderlineType = CFU_UNDERLINEWAVE;

@@ -109,6 +109,52 @@ TEST(RichEditTextAttributes, WordDefaultAndAssign) {
   EXPECT_EQ(out.GetStyle(), TFontStyles{fsItalic});
 }
 
+// What the control holds of a run comes back from its RTF.
+TEST(RichEditTextAttributes, AttributesSurviveRtf) {
+  const struct {
+    const char* Name;
+    void (*Set)(TKelTextAttributes*);
+    bool (*Check)(TKelTextAttributes*);
+  } cases[] = {
+      {"offset up", [](TKelTextAttributes* a) { a->SetOffset(3); },
+       [](TKelTextAttributes* a) { return a->GetOffset() == 3; }},
+      {"offset down", [](TKelTextAttributes* a) { a->SetOffset(-2); },
+       [](TKelTextAttributes* a) { return a->GetOffset() == -2 && a->GetSubscriptStyle() == ssNormal; }},
+      {"hidden", [](TKelTextAttributes* a) { a->SetHidden(true); },
+       [](TKelTextAttributes* a) { return a->GetHidden(); }},
+      {"protected", [](TKelTextAttributes* a) { a->SetProtected(true); },
+       [](TKelTextAttributes* a) { return a->GetProtected(); }},
+      {"double", [](TKelTextAttributes* a) { a->SetUnderlineType(utDouble); },
+       [](TKelTextAttributes* a) { return a->GetUnderlineType() == utDouble; }},
+      {"word", [](TKelTextAttributes* a) { a->SetUnderlineType(utWord); },
+       [](TKelTextAttributes* a) { return a->GetUnderlineType() == utWord; }},
+      {"dotted", [](TKelTextAttributes* a) { a->SetUnderlineType(utDotted); },
+       [](TKelTextAttributes* a) { return a->GetUnderlineType() == utDotted; }},
+      {"wave", [](TKelTextAttributes* a) { a->SetUnderlineType(utWave); },
+       [](TKelTextAttributes* a) { return a->GetUnderlineType() == utWave; }},
+      {"solid", [](TKelTextAttributes* a) { a->SetUnderlineType(utSolid); },
+       [](TKelTextAttributes* a) { return a->GetUnderlineType() == utSolid; }},
+      {"back colour", [](TKelTextAttributes* a) { a->SetBackColor(0x00FFFF); },
+       [](TKelTextAttributes* a) { return a->GetBackColor() == 0x00FFFF; }},
+      {"subscript", [](TKelTextAttributes* a) { a->SetSubscriptStyle(ssSubscript); },
+       [](TKelTextAttributes* a) { return a->GetSubscriptStyle() == ssSubscript; }},
+  };
+  for (const auto& c : cases) {
+    TKelRichEdit a(nullptr), b(nullptr);
+    a.SetText(u"one two");
+    a.SetSelection(4, 7);
+    c.Set(a.GetSelAttributes());
+    TMemoryStream m;
+    a.GetLines()->SaveToStream(&m);
+    m.SetPosition(0);
+    b.GetLines()->LoadFromStream(&m);
+    b.SetSelection(4, 7);
+    EXPECT_TRUE(c.Check(b.GetSelAttributes())) << c.Name;
+    b.SetSelection(0, 3);
+    EXPECT_FALSE(c.Check(b.GetSelAttributes())) << c.Name;
+  }
+}
+
 TEST(RichEditWords, WordAtCursorAndCharPos) {
   TKelRichEdit r(nullptr);
   r.SetText(u"hello,  world_2 end");
