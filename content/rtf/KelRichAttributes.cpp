@@ -326,29 +326,43 @@ void TKelParaAttributes::SetRightIndent(Integer Value) {
   FRichEdit->MergeParaFormat(f);
 }
 
+namespace {
+constexpr QTextListFormat::Style kListStyles[] = {QTextListFormat::ListStyleUndefined, QTextListFormat::ListDisc,
+                                                  QTextListFormat::ListDecimal,        QTextListFormat::ListLowerAlpha,
+                                                  QTextListFormat::ListUpperAlpha,     QTextListFormat::ListLowerRoman,
+                                                  QTextListFormat::ListUpperRoman};
+}  // namespace
+
 TNumberingStyle TKelParaAttributes::GetNumbering() const {
   QTextDocument* d = FRichEdit->GetDocument();
   int32_t s, e;
   FRichEdit->GetSelection(s, e);
-  return d->findBlock(s).textList() ? nsBullet : nsNone;
+  const QTextList* list = d->findBlock(s).textList();
+  if (!list) return nsNone;
+  for (size_t i = 2; i < std::size(kListStyles); ++i)
+    if (list->format().style() == kListStyles[i]) return static_cast<TNumberingStyle>(i);
+  return nsBullet;
 }
 
 void TKelParaAttributes::SetNumbering(TNumberingStyle Value) {
+  if (Value == nsNone) SetLeftIndent(0);
+  else if (GetLeftIndent() < 10) SetLeftIndent(10);
   QTextDocument* d = FRichEdit->EditDocument();
   int32_t s, e;
   FRichEdit->GetSelection(s, e);
   QTextCursor c(d);
   c.setPosition(s);
   c.setPosition(e, QTextCursor::KeepAnchor);
-  if (Value == nsBullet) {
+  if (Value != nsNone) {
     QTextListFormat lf;
-    lf.setStyle(QTextListFormat::ListDisc);
+    lf.setStyle(kListStyles[std::min<size_t>(Value, std::size(kListStyles) - 1)]);
     lf.setIndent(1);
     c.createList(lf);
   } else {
     for (QTextBlock b = d->findBlock(s); b.isValid() && b.position() <= e; b = b.next())
       if (QTextList* l = b.textList()) l->remove(b);
   }
+  FRichEdit->DocumentChanged();
 }
 
 Integer TKelParaAttributes::GetSpaceBefore() const { return PxToTwips(FRichEdit->GetParaFormat().topMargin()); }
@@ -381,6 +395,22 @@ Integer TKelParaAttributes::GetTabCount() const {
 Integer TKelParaAttributes::GetTab(Integer Index) const {
   const auto tabs = FRichEdit->GetParaFormat().tabPositions();
   return Index >= 0 && Index < tabs.size() ? PxToPt(tabs[Index].position) : 0;
+}
+
+void TKelParaAttributes::SetTab(Integer Index, Integer Value) {
+  if (Index < 0 || Index >= MAX_TAB_STOPS) return;
+  std::vector<Integer> tabs;
+  for (Integer i = 0; i < GetTabCount(); ++i) tabs.push_back(GetTab(i));
+  if (static_cast<Integer>(tabs.size()) < Index) tabs.resize(static_cast<size_t>(Index), 0);
+  if (Index < static_cast<Integer>(tabs.size())) tabs[static_cast<size_t>(Index)] = Value;
+  SetTabs(tabs);
+}
+
+void TKelParaAttributes::SetTabCount(Integer Value) {
+  std::vector<Integer> tabs;
+  for (Integer i = 0; i < GetTabCount(); ++i) tabs.push_back(GetTab(i));
+  tabs.resize(static_cast<size_t>(std::clamp<Integer>(Value, 0, MAX_TAB_STOPS)), 0);
+  SetTabs(tabs);
 }
 
 void TKelParaAttributes::SetTabs(const std::vector<Integer>& Points) {

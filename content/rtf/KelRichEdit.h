@@ -112,7 +112,15 @@ class KELBOX_API TKelTextAttributes {
   TKelAttributeType FType;
 };
 
-enum TNumberingStyle : uint8_t { nsNone, nsBullet };
+enum TNumberingStyle : uint8_t {
+  nsNone,
+  nsBullet,
+  nsArabicNumbers,
+  nsLoCaseLetter,
+  nsUpCaseLetter,
+  nsLoCaseRoman,
+  nsUpCaseRoman
+};
 
 // Attributes of the selected paragraphs; indents in points as the
 // framework gives them (FirstIndent is the first line's start, LeftIndent
@@ -129,6 +137,8 @@ class KELBOX_API TKelParaAttributes {
   Integer GetRightIndent() const;
   void SetRightIndent(Integer Value);
   TNumberingStyle GetNumbering() const;
+  // nsNone first takes the left indent to 0, a numbering raises it to at
+  // least 10 points, so the number has room.
   void SetNumbering(TNumberingStyle Value);
   Integer GetSpaceBefore() const;  // twips
   void SetSpaceBefore(Integer Value);
@@ -139,6 +149,11 @@ class KELBOX_API TKelParaAttributes {
   Integer GetTabCount() const;
   Integer GetTab(Integer Index) const;  // points
   void SetTabs(const std::vector<Integer>& Points);
+  // Tab Index (0 to 31) at Value points; the count grows to Index when it
+  // is below (so tab 0 alone leaves the count as it was).
+  void SetTab(Integer Index, Integer Value);
+  // Keeps the first Value tabs (0 to 32).
+  void SetTabCount(Integer Value);
 
  private:
   TKelCustomRichEdit* FRichEdit;
@@ -313,6 +328,7 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
 
  private:
   friend class TRichEditStrings;
+  friend class TKelParaAttributes;
   void SetupFindDialog(TKelFindDialog* Dialog, const String& SearchStr, const String& ReplaceStr);
   void ReplaceDialogReplace(TKelFindDialog* Dialog);
   // Inserts RTF in place of the selection.

@@ -75,7 +75,7 @@ struct TParaState {
   int Li = 0, Ri = 0, Fi = 0, Sb = 0, Sa = 0, Sl = 0;
   bool SlMult = false;
   std::vector<int> Tabs;  // twips
-  int List = 0;           // 0 none, 1 bullet, 2 numbered
+  int List = 0;           // 0 none, 1 bullet, 2 numbers, 3/4 lower/upper letters, 5/6 lower/upper roman
 };
 
 struct TGroup {
@@ -332,7 +332,11 @@ class TRtfReader {
       case dColorTbl: ColorWord(w, p); return;
       case dPict: PictWord(w, HasParam, p); return;
       case dPn:
-        if (w == "pndec" || w == "pnucrm" || w == "pnlcrm" || w == "pnucltr" || w == "pnlcltr") g.P.List = 2;
+        if (w == "pndec") g.P.List = 2;
+        if (w == "pnlcltr") g.P.List = 3;
+        if (w == "pnucltr") g.P.List = 4;
+        if (w == "pnlcrm") g.P.List = 5;
+        if (w == "pnucrm") g.P.List = 6;
         if (w == "pnlvlblt") g.P.List = 1;
         // A \pn group sets the list of the paragraph it belongs to.
         if (FStack.size() >= 2) FStack[FStack.size() - 2].P.List = g.P.List;
@@ -752,7 +756,11 @@ class TRtfReader {
     FCursor.setBlockFormat(BlockFormat(p));
     FCursor.setBlockCharFormat(CurrentCharFormat());
     if (p.List > 0) {
-      const QTextListFormat::Style style = p.List == 2 ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc;
+      static constexpr QTextListFormat::Style kStyles[] = {
+          QTextListFormat::ListDisc,       QTextListFormat::ListDisc,       QTextListFormat::ListDecimal,
+          QTextListFormat::ListLowerAlpha, QTextListFormat::ListUpperAlpha, QTextListFormat::ListLowerRoman,
+          QTextListFormat::ListUpperRoman};
+      const QTextListFormat::Style style = kStyles[std::clamp(p.List, 0, 6)];
       if (FList != nullptr && FList->format().style() == style) {
         FList->add(FCursor.block());
       } else {

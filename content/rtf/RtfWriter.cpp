@@ -193,8 +193,16 @@ class TRtfWriter {
     }
     for (const QTextOption::Tab& t : bf.tabPositions()) out += "\\tx" + std::to_string(PxToTwips(t.position));
     if (QTextList* list = b.textList()) {
-      if (list->format().style() == QTextListFormat::ListDecimal)
-        out += "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360}";
+      const char* kind = nullptr;
+      switch (list->format().style()) {
+        case QTextListFormat::ListDecimal: kind = "pndec"; break;
+        case QTextListFormat::ListLowerAlpha: kind = "pnlcltr"; break;
+        case QTextListFormat::ListUpperAlpha: kind = "pnucltr"; break;
+        case QTextListFormat::ListLowerRoman: kind = "pnlcrm"; break;
+        case QTextListFormat::ListUpperRoman: kind = "pnucrm"; break;
+        default: break;
+      }
+      if (kind) out += std::string("{\\*\\pn\\pnlvlbody\\") + kind + "\\pnstart1\\pnindent360}";
       else out += "{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb\\'B7}}";
     }
     if (out.back() != '}') out += ' ';

@@ -177,3 +177,50 @@ TEST(RichEditWords, WordAtCursorAndCharPos) {
 
 }  // namespace
 }  // namespace kelbox
+
+namespace kelbox {
+namespace {
+
+TEST(RichEditParaAttributes, NumberingKindsIndentsAndTabs) {
+  for (TNumberingStyle kind :
+       {nsBullet, nsArabicNumbers, nsLoCaseLetter, nsUpCaseLetter, nsLoCaseRoman, nsUpCaseRoman}) {
+    TKelRichEdit r(nullptr);
+    r.SetText(u"one\r\ntwo");
+    r.SelectAll();
+    r.GetParagraph()->SetLeftIndent(4);
+    int changes = 0;
+    r.SetOnChange([&](TObject*) { ++changes; });
+    r.GetParagraph()->SetNumbering(kind);
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(r.GetParagraph()->GetNumbering(), kind);
+    EXPECT_EQ(r.GetParagraph()->GetLeftIndent(), 10);  // room for the number
+    // and the kind survives RTF
+    TMemoryStream m;
+    r.GetLines()->SaveToStream(&m);
+    m.SetPosition(0);
+    TKelRichEdit b(nullptr);
+    b.GetLines()->LoadFromStream(&m);
+    b.SetSelection(5, 5);
+    EXPECT_EQ(b.GetParagraph()->GetNumbering(), kind) << int(kind);
+    r.GetParagraph()->SetNumbering(nsNone);
+    EXPECT_EQ(r.GetParagraph()->GetNumbering(), nsNone);
+    EXPECT_EQ(r.GetParagraph()->GetLeftIndent(), 0);
+  }
+  TKelRichEdit r(nullptr);
+  r.SetText(u"x");
+  TKelParaAttributes* p = r.GetParagraph();
+  p->SetTab(0, 30);  // no tabs: the count stays 0
+  EXPECT_EQ(p->GetTabCount(), 0);
+  p->SetTab(3, 30);  // the count grows to 3, not 4
+  EXPECT_EQ(p->GetTabCount(), 3);
+  p->SetTab(1, 72);
+  EXPECT_EQ(p->GetTab(1), 72);
+  EXPECT_EQ(p->GetTabCount(), 3);
+  p->SetTabCount(1);
+  EXPECT_EQ(p->GetTabCount(), 1);
+  p->SetTab(40, 1);  // beyond the 32 tabs: nothing
+  EXPECT_EQ(p->GetTabCount(), 1);
+}
+
+}  // namespace
+}  // namespace kelbox
