@@ -1,7 +1,9 @@
 // TKelCustomRichEdit and TKelRichEdit: the system's rich-edit control on
 // the platform's rich-edit control. Lines streams plain text and RTF (our
-// own reader and writer); the text attributes of the selection, the default
-// text and the paragraph; find and replace with the control's own search.
+// own reader and writer) through the control's stream messages; the text
+// attributes of the selection, the word, the default text and the
+// paragraph; find and replace, also through the common find and replace
+// dialogs. Printing a whole document to the printer is not here yet.
 // Embedded objects are kept as the RTF read them and show their result
 // picture; there is no object server, so object verbs and dialogs answer
 // "no object".

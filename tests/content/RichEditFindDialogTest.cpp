@@ -115,5 +115,21 @@ TEST(RichEditFindDialog, ReplaceAndReplaceAll) {
   EXPECT_FALSE(d->IsOpen());
 }
 
+TEST(RichEditFindDialog, TheDialogMovesOffWhatItFound) {
+  TKelRichEdit r(nullptr);
+  r.SetBounds(0, 0, 300, 80);
+  r.HandleNeeded();
+  r.SetText(u"find me here");
+  TKelFindDialog* d = r.FindDialog(u"me");
+  r.SetSelection(0, 0);
+  const TPoint at = r.ClientToScreen(r.GetCharPos(5));
+  d->SetPosition(TPoint{at.X - 10, at.Y - 10});  // over the match to come
+  ASSERT_TRUE(d->GetDialogWindow()->frameGeometry().contains(at.X, at.Y));
+  ASSERT_TRUE(r.FindEditText(d, true, false));
+  EXPECT_EQ(Sel(r), (TSelection{5, 2}));
+  EXPECT_FALSE(d->GetDialogWindow()->frameGeometry().contains(at.X, at.Y));
+  EXPECT_EQ(d->GetLeft(), at.X - 10);  // moved up or down only
+}
+
 }  // namespace
 }  // namespace kelbox
