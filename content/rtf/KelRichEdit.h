@@ -1,7 +1,9 @@
 // TKelCustomRichEdit and TKelRichEdit: the system's rich-edit control on
 // the platform's rich-edit control. Lines streams plain text and RTF (our
-// own reader and writer); the text attributes of the selection, the default
-// text and the paragraph; find and replace with the control's own search.
+// own reader and writer) through the control's stream messages; the text
+// attributes of the selection, the word, the default text and the
+// paragraph; find and replace, also through the common find and replace
+// dialogs. Printing a whole document to the printer is not here yet.
 // Embedded objects are kept as the RTF read them and show their result
 // picture; there is no object server, so object verbs and dialogs answer
 // "no object".
@@ -12,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/controls/DialogsFind.h"
 #include "platform/controls/RichEdit.h"
 #include "platform/graphics/Font.h"
 #include "platform/rtl/Streams.h"
@@ -23,37 +26,103 @@ class TPopupRichMenu;
 
 enum TKelAttributeType : uint8_t { atSelected, atDefaultText, atWord };
 
-// Character attributes of the selection, the default text or the word at
-// the caret; reads and writes go straight to the control.
+enum TKelConsistentAttribute : uint8_t {
+  caBold,
+  caColor,
+  caFace,
+  caItalic,
+  caSize,
+  caStrikeOut,
+  caUnderline,
+  caProtected,
+  caOffset,
+  caHidden,
+  caLink,
+  caBackColor,
+  caDisabled,
+  caWeight,
+  caSubscript,
+  caRevAuthor
+};
+// A set of consistent attributes: bit CaBit(a) for each member.
+using TKelConsistentAttributes = uint32_t;
+constexpr TKelConsistentAttributes CaBit(TKelConsistentAttribute A) { return 1u << A; }
+// ssNormal is the framework's ssNone, a name the scroll styles already take.
+enum TSubscriptStyle : uint8_t { ssNormal, ssSubscript, ssSuperscript };
+enum TUnderlineType : uint8_t { utNone, utSolid, utWord, utDouble, utDotted, utWave };
+
+// Character attributes of the selection, the default text or the words at
+// the selection (atWord: reading gives the selection's, writing changes
+// the whole words it touches). They hold nothing themselves: every read
+// asks the control (EM_GETCHARFORMAT) and every write sends one
+// EM_SETCHARFORMAT naming only its own attributes, so the others stay.
+// Sizes, offsets and heights are points (twips / 20) unless said.
 class KELBOX_API TKelTextAttributes {
  public:
   TKelTextAttributes(TKelCustomRichEdit* AOwner, TKelAttributeType AType) : FRichEdit(AOwner), FType(AType) {}
   String GetName() const;
-  void SetName(const String& Value);
-  Integer GetSize() const;  // points
+  void SetName(const String& Value);  // at most 31 characters are kept
+  Integer GetSize() const;
   void SetSize(Integer Value);
   double GetSizeF() const;
+  // Pixels at the screen's resolution.
+  Integer GetHeight() const;
+  void SetHeight(Integer Value);
   TFontStyles GetStyle() const;
   void SetStyle(TFontStyles Value);
   TColor GetColor() const;  // clWindowText for automatic
-  void SetColor(TColor Value);
+  void SetColor(TColor Value);      // clWindowText and clDefault: automatic
+  TColor GetBackColor() const;      // clWindow for automatic
+  void SetBackColor(TColor Value);  // clWindow and clDefault: automatic
   TFontCharset GetCharset() const;
   void SetCharset(TFontCharset Value);
-  // 0 normal, > 0 superscript, < 0 subscript.
+  // Raised (> 0) or lowered (< 0) from the base line, in points.
   Integer GetOffset() const;
   void SetOffset(Integer Value);
-  // The font's name, size, style, charset and colour.
+  TSubscriptStyle GetSubscriptStyle() const;
+  void SetSubscriptStyle(TSubscriptStyle Value);
+  TUnderlineType GetUnderlineType() const;
+  void SetUnderlineType(TUnderlineType Value);
+  bool GetProtected() const;
+  void SetProtected(bool Value);
+  bool GetLink() const;
+  void SetLink(bool Value);
+  bool GetHidden() const;
+  void SetHidden(bool Value);
+  bool GetDisabled() const;
+  void SetDisabled(bool Value);
+  Byte GetRevAuthorIndex() const;
+  void SetRevAuthorIndex(Byte Value);
+  TFontPitch GetPitch() const;
+  void SetPitch(TFontPitch Value);
+  // The attributes that are the same over the whole selection; none for
+  // the default text.
+  TKelConsistentAttributes GetConsistentAttributes() const;
+  // The font's name, size, style, charset, colour, pitch and weight, in
+  // one change.
   void Assign(const TFont& Font);
+  // All attributes of another object (read as it reads, written as this
+  // one writes).
+  void Assign(const TKelTextAttributes& Source);
   void AssignTo(TFont& Font) const;
 
  private:
-  QTextCharFormat Get() const;
-  void Merge(const QTextCharFormat& F);
+  CHARFORMAT2W GetAttributes() const;
+  void SetAttributes(CHARFORMAT2W& Format);
+  WPARAM Which() const;
   TKelCustomRichEdit* FRichEdit;
   TKelAttributeType FType;
 };
 
-enum TNumberingStyle : uint8_t { nsNone, nsBullet };
+enum TNumberingStyle : uint8_t {
+  nsNone,
+  nsBullet,
+  nsArabicNumbers,
+  nsLoCaseLetter,
+  nsUpCaseLetter,
+  nsLoCaseRoman,
+  nsUpCaseRoman
+};
 
 // Attributes of the selected paragraphs; indents in points as the
 // framework gives them (FirstIndent is the first line's start, LeftIndent
@@ -70,6 +139,8 @@ class KELBOX_API TKelParaAttributes {
   Integer GetRightIndent() const;
   void SetRightIndent(Integer Value);
   TNumberingStyle GetNumbering() const;
+  // nsNone first takes the left indent to 0, a numbering raises it to at
+  // least 10 points, so the number has room.
   void SetNumbering(TNumberingStyle Value);
   Integer GetSpaceBefore() const;  // twips
   void SetSpaceBefore(Integer Value);
@@ -80,18 +151,42 @@ class KELBOX_API TKelParaAttributes {
   Integer GetTabCount() const;
   Integer GetTab(Integer Index) const;  // points
   void SetTabs(const std::vector<Integer>& Points);
+  // Tab Index (0 to 31) at Value points; the count grows to Index when it
+  // is below (so tab 0 alone leaves the count as it was).
+  void SetTab(Integer Index, Integer Value);
+  // Keeps the first Value tabs (0 to 32).
+  void SetTabCount(Integer Value);
 
  private:
   TKelCustomRichEdit* FRichEdit;
 };
 
-enum TStreamFormat : uint8_t { sfRichText, sfPlainText };
+// sfDefault streams as the control holds its text: plain text in the
+// plain-text mode, else rich text.
+enum TStreamFormat : uint8_t { sfDefault, sfRichText, sfPlainText };
+enum TRichStreamMode : uint8_t { smSelection, smPlainRtf, smNoObjects, smUnicode };
+using TRichStreamModes = uint8_t;
+constexpr TRichStreamModes SmBit(TRichStreamMode M) { return static_cast<TRichStreamModes>(1u << M); }
+
+// Moves the bytes between a stream and the control's stream callbacks; a
+// subclass may convert them on the way (a file format of its own).
+class KELBOX_API TConversion {
+ public:
+  virtual ~TConversion() = default;
+  // At most BufSize bytes of the stream into Buffer; the number read.
+  virtual Integer ConvertReadStream(TStream* Stream, Byte* Buffer, Integer BufSize);
+  // BufSize bytes of Buffer into the stream; the number written.
+  virtual Integer ConvertWriteStream(TStream* Stream, const Byte* Buffer, Integer BufSize);
+};
+using TConversionClass = std::function<std::unique_ptr<TConversion>()>;
 
 // The Lines list of the control: its paragraphs, and the content as a
-// stream in the chosen format.
+// stream in the chosen format, streamed through the control's
+// EM_STREAMIN / EM_STREAMOUT in chunks.
 class KELBOX_API TRichEditStrings {
  public:
-  explicit TRichEditStrings(TKelCustomRichEdit* AOwner) : FRichEdit(AOwner) {}
+  explicit TRichEditStrings(TKelCustomRichEdit* AOwner);
+  ~TRichEditStrings();
   // The paragraphs; an empty last one does not count.
   Integer GetCount() const;
   // Whole paragraphs, however long.
@@ -106,23 +201,31 @@ class KELBOX_API TRichEditStrings {
   String GetText() const;
   void SetText(const String& Value);
   void Assign(const TRichEditStrings& Source);
-  // Replaces the content with the stream's bytes from its position on:
-  // RTF when they are RTF (and the format is rich text), else text (UTF-16
-  // or UTF-8 with their marks, else the ANSI code page) whose line ends
-  // become paragraph breaks.
+  // Replaces the content (or the selection, smSelection) with the stream's
+  // bytes from its position on. Rich text that is not RTF is read again
+  // from the same position as text, and text again as rich text; text is
+  // the ANSI code page, or UTF-8 / UTF-16 with their marks, or UTF-16
+  // (smUnicode). EOutOfResources when neither reading succeeds.
   void LoadFromStream(TStream* Stream);
-  // Writes the content at the stream's position in the format.
+  // Writes the content (or the selection) at the stream's position in
+  // the format; EOutOfResources when the stream fails.
   void SaveToStream(TStream* Stream) const;
   // The file's extension picks the format for the call ("txt" plain text,
-  // "rtf" rich text, or as registered); the format is kept.
+  // "rtf" rich text, or as registered, with its converter); the format is
+  // kept.
   void LoadFromFile(const String& FileName);
   void SaveToFile(const String& FileName) const;
   TStreamFormat GetStreamFormat() const { return FFormat; }
   void SetStreamFormat(TStreamFormat Value) { FFormat = Value; }
+  TRichStreamModes GetStreamMode() const { return FMode; }
+  void SetStreamMode(TRichStreamModes Value) { FMode = Value; }
 
  private:
+  WPARAM StreamFlags(bool Load) const;
   TKelCustomRichEdit* FRichEdit;
   TStreamFormat FFormat = sfRichText;
+  TRichStreamModes FMode = 0;
+  std::unique_ptr<TConversion> FConverter;  // set by a file whose format has one
 };
 
 // stBackward searches towards the start; stSetSelection selects a match.
@@ -135,9 +238,18 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   ~TKelCustomRichEdit() override;
 
   TRichEditStrings* GetLines() { return FLines.get(); }
-  // Files with this extension load and save as plain text or rich text;
-  // the last registration of an extension wins.
-  static void RegisterConversionFormat(const String& AExtension, bool APlainText);
+  // Files with this extension load and save as plain text or rich text,
+  // through AClass's converter (TConversion when empty); the last
+  // registration of an extension wins.
+  static void RegisterConversionFormat(const String& AExtension, bool APlainText, TConversionClass AClass = {});
+  // The converter of streams that no file format chose.
+  void SetDefaultConverter(TConversionClass Value) { FDefaultConverter = std::move(Value); }
+  TKelTextAttributes* GetWordAttributes() { return FWordAttributes.get(); }
+  // The word at the caret (or ending at it), trimmed; empty without a
+  // window.
+  String WordAtCursor();
+  // The client point of a character; (0, 0) without a window.
+  TPoint GetCharPos(Integer CharIndex);
   TKelTextAttributes* GetSelAttributes() { return FSelAttributes.get(); }
   TKelTextAttributes* GetDefAttributes() { return FDefAttributes.get(); }
   TKelParaAttributes* GetParagraph() { return FParagraph.get(); }
@@ -164,10 +276,21 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   // change and selection-change events fire once at the end, and only
   // when something was replaced.
   Integer ReplaceAll(const String& SearchStr, const String& ReplaceStr, TSearchTypes Options);
-  // Opens the find dialog when there is one (the common dialogs are
-  // another part of the platform): answers false until then.
-  bool FindDialog(const String& SearchStr);
+  // The common find and replace dialogs, made on first use and owned by
+  // the control: a non-empty text becomes the dialog's; the dialog is
+  // shown (modeless) and returned. Its Find searches from the selection
+  // in the dialog's direction, its Replace and Replace All replace.
+  TKelFindDialog* FindDialog(const String& SearchStr);
+  TKelReplaceDialog* ReplaceDialog(const String& SearchStr, const String& ReplaceStr);
+  // Searches with the dialog's text and options from the selection (its
+  // end downward, its start upward) and selects a match; moves the dialog
+  // off the match when AdjustPos, reports a miss when Events.
+  bool FindEditText(TKelFindDialog* Dialog, bool AdjustPos, bool Events);
+  // Repeats the last search that had a text.
+  bool GetCanFindNext() const;
+  bool FindNext();
   void SetOnTextNotFound(std::function<void(TObject*, const String&)> E) { FOnTextNotFound = std::move(E); }
+  void SetOnCloseFindDialog(std::function<void(TObject*, TKelFindDialog*)> E) { FOnCloseFindDialog = std::move(E); }
 
   // ---- editing commands. The clipboard carries the selection as "Rich
   // Text Format" (RTF written here) and as Unicode text.
@@ -198,10 +321,20 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   void SelectionChange() override;
   void ContextPopup(const TPoint& ScreenPos) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool ReadRichText(const std::string& Bytes, bool Selection) override;
+  std::string WriteRichText(bool Selection, bool NoObjects) override;
   virtual void TextNotFound(const String& FindText);
+  virtual void CloseFindDialog(TKelFindDialog* Dialog);
+  // Keeps the dialog off the selection it found.
+  void AdjustFindDialogPosition(TKelFindDialog* Dialog);
 
  private:
   friend class TRichEditStrings;
+  friend class TKelParaAttributes;
+  void SetupFindDialog(TKelFindDialog* Dialog, const String& SearchStr, const String& ReplaceStr);
+  void ReplaceDialogReplace(TKelFindDialog* Dialog);
+  // Inserts RTF in place of the selection.
+  void InsertRtf(const std::string& Rtf);
   std::unique_ptr<TRichEditStrings> FLines;
   std::unique_ptr<TKelTextAttributes> FSelAttributes, FDefAttributes, FWordAttributes;
   std::unique_ptr<TKelParaAttributes> FParagraph;
@@ -210,6 +343,11 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   bool FModified = false;
   bool FQuiet = false;  // events held back while replacing all
   std::function<void(TObject*, const String&)> FOnTextNotFound;
+  std::function<void(TObject*, TKelFindDialog*)> FOnCloseFindDialog;
+  std::unique_ptr<TKelFindDialog> FFindDialog;
+  std::unique_ptr<TKelReplaceDialog> FReplaceDialog;
+  TKelFindDialog* FLastFind = nullptr;  // the dialog of the last search with a text; not owned
+  TConversionClass FDefaultConverter;
   TNotifyEvent FOnSelectionChange, FOnChange;
 };
 

@@ -80,8 +80,8 @@ void TPopupRichMenu::MenuClick(TObject* Sender) {
     case 4: FRichEdit->ReplaceSel(String()); break;
     case 5: FRichEdit->SelectAll(); break;
     // no item leads back to normal text: the framework's menu has none
-    case 6: FRichEdit->GetSelAttributes()->SetOffset(1); break;
-    case 7: FRichEdit->GetSelAttributes()->SetOffset(-1); break;
+    case 6: FRichEdit->GetSelAttributes()->SetSubscriptStyle(ssSuperscript); break;
+    case 7: FRichEdit->GetSelAttributes()->SetSubscriptStyle(ssSubscript); break;
     case 8:
     case 9: {
       const bool save = item->GetTag() == 9;

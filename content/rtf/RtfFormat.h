@@ -5,6 +5,8 @@
 
 #include <QTextFormat>
 
+#include "platform/controls/RichEditTypes.h"
+
 namespace kelbox {
 
 enum TRtfProperty : int {
@@ -15,8 +17,9 @@ enum TRtfProperty : int {
   rpPictKind = QTextFormat::UserProperty + 0x5202,
   // QByteArray: a whole {\object ...} group, byte for byte.
   rpObjectGroup = QTextFormat::UserProperty + 0x5203,
-  // int: the \fcharset of the run's font (134 GB2312/GBK, 0 ANSI, ...).
-  rpCharset = QTextFormat::UserProperty + 0x5204,
+  // int: the \fcharset of the run's font (134 GB2312/GBK, 0 ANSI, ...);
+  // the rich-edit control's own character-set property.
+  rpCharset = rcpCharset,
   // QSize: the picture's own size in twips (\picwgoal/\pichgoal).
   rpPictGoal = QTextFormat::UserProperty + 0x5205,
 };

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "content/rtf/RtfFormat.h"
+#include "content/rtf/RtfPicture.h"
+#include "platform/controls/RichEditTypes.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -61,6 +63,9 @@ struct TCharState {
   bool Bold = false, Italic = false, Underline = false, Strike = false;
   int Vert = 0;            // 1 superscript, -1 subscript
   int Fore = 0, Back = 0;  // colour table indexes, 0: automatic
+  int UlType = 0;          // the underline's kind (the rich-edit numbers), 0: plain
+  int Offset = 0;          // twips raised (> 0) or lowered
+  bool Hidden = false, Protect = false;
   int Uc = 1;
   bool operator==(const TCharState&) const = default;
 };
@@ -70,7 +75,7 @@ struct TParaState {
   int Li = 0, Ri = 0, Fi = 0, Sb = 0, Sa = 0, Sl = 0;
   bool SlMult = false;
   std::vector<int> Tabs;  // twips
-  int List = 0;           // 0 none, 1 bullet, 2 numbered
+  int List = 0;           // 0 none, 1 bullet, 2 numbers, 3/4 lower/upper letters, 5/6 lower/upper roman
 };
 
 struct TGroup {
@@ -327,7 +332,11 @@ class TRtfReader {
       case dColorTbl: ColorWord(w, p); return;
       case dPict: PictWord(w, HasParam, p); return;
       case dPn:
-        if (w == "pndec" || w == "pnucrm" || w == "pnlcrm" || w == "pnucltr" || w == "pnlcltr") g.P.List = 2;
+        if (w == "pndec") g.P.List = 2;
+        if (w == "pnlcltr") g.P.List = 3;
+        if (w == "pnucltr") g.P.List = 4;
+        if (w == "pnlcrm") g.P.List = 5;
+        if (w == "pnucrm") g.P.List = 6;
         if (w == "pnlvlblt") g.P.List = 1;
         // A \pn group sets the list of the paragraph it belongs to.
         if (FStack.size() >= 2) FStack[FStack.size() - 2].P.List = g.P.List;
@@ -349,14 +358,29 @@ class TRtfReader {
     }
     if (w == "ul") {
       c.Underline = v != 0;
+      c.UlType = 0;
       return;
     }
-    if (w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth") {
-      c.Underline = true;
+    if (w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" || w == "ulwave") {
+      c.Underline = v != 0;
+      c.UlType = w == "uld"      ? CFU_UNDERLINEDOTTED
+                 : w == "uldb"   ? CFU_UNDERLINEDOUBLE
+                 : w == "ulw"    ? CFU_UNDERLINEWORD
+                 : w == "ulwave" ? CFU_UNDERLINEWAVE
+                                 : 0;
       return;
     }
     if (w == "ulnone") {
       c.Underline = false;
+      c.UlType = 0;
+      return;
+    }
+    if (w == "v") {
+      c.Hidden = v != 0;
+      return;
+    }
+    if (w == "protect") {
+      c.Protect = v != 0;
       return;
     }
     if (w == "strike" || w == "striked") {
@@ -375,12 +399,11 @@ class TRtfReader {
       c.Vert = 0;
       return;
     }
-    if (w == "up") {
-      c.Vert = v > 0 ? 1 : 0;
-      return;
-    }
-    if (w == "dn") {
-      c.Vert = v > 0 ? -1 : 0;
+    // Raised or lowered by N half-points (6 without a number), the size
+    // kept.
+    if (w == "up" || w == "dn") {
+      const int halfPoints = std::clamp(HasParam ? p : 6, -3276, 3276);
+      c.Offset = (w == "up" ? halfPoints : -halfPoints) * 10;
       return;
     }
     if (w == "f") {
@@ -648,7 +671,19 @@ class TRtfReader {
     if (c.HalfPoints > 0) f.setFontPointSize(c.HalfPoints / 2.0);
     if (c.Bold) f.setFontWeight(QFont::Bold);
     if (c.Italic) f.setFontItalic(true);
-    if (c.Underline) f.setFontUnderline(true);
+    if (c.Underline) {
+      f.setUnderlineStyle(c.UlType == CFU_UNDERLINEWAVE     ? QTextCharFormat::WaveUnderline
+                          : c.UlType == CFU_UNDERLINEDOTTED ? QTextCharFormat::DotLine
+                                                            : QTextCharFormat::SingleUnderline);
+      if (c.UlType != 0) f.setProperty(rcpUnderlineType, c.UlType);
+    }
+    if (c.Hidden) f.setProperty(rcpHidden, true);
+    if (c.Protect) f.setProperty(rcpProtected, true);
+    if (c.Offset != 0) {
+      f.setProperty(rcpOffset, c.Offset);
+      const double points = c.HalfPoints > 0 ? c.HalfPoints / 2.0 : FDoc.defaultFont().pointSizeF();
+      if (points > 0) f.setBaselineOffset(c.Offset / (points * 20) * 100);
+    }
     if (c.Strike) f.setFontStrikeOut(true);
     if (c.Vert > 0) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     if (c.Vert < 0) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
@@ -721,7 +756,11 @@ class TRtfReader {
     FCursor.setBlockFormat(BlockFormat(p));
     FCursor.setBlockCharFormat(CurrentCharFormat());
     if (p.List > 0) {
-      const QTextListFormat::Style style = p.List == 2 ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc;
+      static constexpr QTextListFormat::Style kStyles[] = {
+          QTextListFormat::ListDisc,       QTextListFormat::ListDisc,       QTextListFormat::ListDecimal,
+          QTextListFormat::ListLowerAlpha, QTextListFormat::ListUpperAlpha, QTextListFormat::ListLowerRoman,
+          QTextListFormat::ListUpperRoman};
+      const QTextListFormat::Style style = kStyles[std::clamp(p.List, 0, 6)];
       if (FList != nullptr && FList->format().style() == style) {
         FList->add(FCursor.block());
       } else {
@@ -793,11 +832,17 @@ class TRtfReader {
     QImage img;
     if (FPict.Kind == "pngblip" || FPict.Kind == "jpegblip") img.loadFromData(FPict.Payload);
     else if (FPict.Kind.startsWith("dibitmap")) img.loadFromData(DibAsBmp(FPict.Payload), "BMP");
-    const int gw = FPict.GoalW > 0 ? FPict.GoalW : (img.isNull() ? FPict.W : img.width() * 15);
-    const int gh = FPict.GoalH > 0 ? FPict.GoalH : (img.isNull() ? FPict.H : img.height() * 15);
+    // A metafile is played at the size it is shown at; its own size (the
+    // extents, else its frame) stands where no goal size is given.
+    TRtfMetafile meta;
+    const bool isMeta = img.isNull() && meta.Load(FPict.Kind, FPict.Payload, FPict.W, FPict.H);
+    const QSize own = isMeta ? meta.SizeTwips() : QSize(FPict.W, FPict.H);
+    const int gw = FPict.GoalW > 0 ? FPict.GoalW : (img.isNull() ? own.width() : img.width() * 15);
+    const int gh = FPict.GoalH > 0 ? FPict.GoalH : (img.isNull() ? own.height() : img.height() * 15);
     const double sx = std::clamp(FPict.ScaleX, 1, 1000) / 100.0, sy = std::clamp(FPict.ScaleY, 1, 1000) / 100.0;
     SizePx = QSize(std::clamp(static_cast<int>(TwipsToPx(gw) * sx + 0.5), 1, 4000),
                    std::clamp(static_cast<int>(TwipsToPx(gh) * sy + 0.5), 1, 4000));
+    if (isMeta) img = meta.Draw(SizePx);
     if (img.isNull()) img = Placeholder(SizePx.width(), SizePx.height());
     return img;
   }

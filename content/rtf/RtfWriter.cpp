@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -192,8 +193,16 @@ class TRtfWriter {
     }
     for (const QTextOption::Tab& t : bf.tabPositions()) out += "\\tx" + std::to_string(PxToTwips(t.position));
     if (QTextList* list = b.textList()) {
-      if (list->format().style() == QTextListFormat::ListDecimal)
-        out += "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360}";
+      const char* kind = nullptr;
+      switch (list->format().style()) {
+        case QTextListFormat::ListDecimal: kind = "pndec"; break;
+        case QTextListFormat::ListLowerAlpha: kind = "pnlcltr"; break;
+        case QTextListFormat::ListUpperAlpha: kind = "pnucltr"; break;
+        case QTextListFormat::ListLowerRoman: kind = "pnlcrm"; break;
+        case QTextListFormat::ListUpperRoman: kind = "pnucrm"; break;
+        default: break;
+      }
+      if (kind) out += std::string("{\\*\\pn\\pnlvlbody\\") + kind + "\\pnstart1\\pnindent360}";
       else out += "{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb\\'B7}}";
     }
     if (out.back() != '}') out += ' ';
@@ -208,7 +217,21 @@ class TRtfWriter {
     if (f.hasProperty(QTextFormat::FontPointSize)) out += "\\fs" + std::to_string(HalfPoints(f.fontPointSize()));
     if (f.fontWeight() >= QFont::DemiBold) out += "\\b";
     if (f.fontItalic()) out += "\\i";
-    if (f.fontUnderline()) out += "\\ul";
+    // any line style: fontUnderline() answers for the single line only
+    if (f.hasProperty(QTextFormat::TextUnderlineStyle) ? f.underlineStyle() != QTextCharFormat::NoUnderline
+                                                       : f.fontUnderline()) {
+      switch (f.intProperty(rcpUnderlineType)) {
+        case CFU_UNDERLINEWORD: out += "\\ulw"; break;
+        case CFU_UNDERLINEDOUBLE: out += "\\uldb"; break;
+        case CFU_UNDERLINEDOTTED: out += "\\uld"; break;
+        case CFU_UNDERLINEWAVE: out += "\\ulwave"; break;
+        default: out += "\\ul"; break;
+      }
+    }
+    if (f.boolProperty(rcpHidden)) out += "\\v";
+    if (f.boolProperty(rcpProtected)) out += "\\protect";
+    if (const int offset = f.intProperty(rcpOffset); offset != 0)
+      out += (offset > 0 ? "\\up" : "\\dn") + std::to_string((std::abs(offset) + 5) / 10);
     if (f.fontStrikeOut()) out += "\\strike";
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) out += "\\super";
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) out += "\\sub";

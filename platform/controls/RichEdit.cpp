@@ -13,7 +13,10 @@
 #include <unordered_map>
 #include <cmath>
 
+#include <cstring>
+
 #include "platform/graphics/GDI.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/graphics/GdiInternal.h"
 #include "platform/windows/Window.h"
 
@@ -483,6 +486,22 @@ void TCustomRichEditCtl::WndProc(TMessage& Message) {
     case EM_LINEINDEX: Message.Result = LineIndex(static_cast<int32_t>(Message.WParam)); return;
     case EM_LINELENGTH: Message.Result = LineLength(static_cast<int32_t>(Message.WParam)); return;
     case EM_GETLINECOUNT: Message.Result = GetLineCount(); return;
+    case EM_GETCHARFORMAT:
+    case EM_SETCHARFORMAT: Message.Result = CharFormatMessage(Message); return;
+    case EM_STREAMIN:
+    case EM_STREAMOUT: {
+      auto* es = reinterpret_cast<EDITSTREAM*>(Message.LParam);
+      Message.Result = 0;
+      if (es == nullptr) return;
+      Message.Result = Message.Msg == EM_STREAMIN ? StreamIn(Message.WParam, *es) : StreamOut(Message.WParam, *es);
+      return;
+    }
+    case EM_FINDWORDBREAK: Message.Result = FindWordBreak(Message.WParam, static_cast<int32_t>(Message.LParam)); return;
+    case EM_POSFROMCHAR:
+      // the point form: wParam the point to fill, lParam the character
+      if (auto* pt = reinterpret_cast<TPoint*>(Message.WParam)) *pt = PosFromChar(static_cast<int32_t>(Message.LParam));
+      Message.Result = 0;
+      return;
     case EM_SETPARAFORMAT: {
       const auto* pf = reinterpret_cast<const PARAFORMAT2*>(Message.LParam);
       Message.Result = 0;
@@ -555,6 +574,70 @@ void TCustomRichEditCtl::WndProc(TMessage& Message) {
     default: break;
   }
   TWinControl::WndProc(Message);
+}
+
+// The four sizes of the character-format record: the wide and single-byte
+// forms, each with and without the second version's members.
+LRESULT TCustomRichEditCtl::CharFormatMessage(TMessage& Message) {
+  if (Message.LParam == 0) return 0;
+  const UINT size = *reinterpret_cast<const UINT*>(Message.LParam);
+  const bool wide = size == sizeof(CHARFORMAT2W) || size == kCharFormatWSize;
+  const bool narrow = size == sizeof(CHARFORMAT2A) || size == kCharFormatASize;
+  if (!wide && !narrow) return 0;
+  // The first-version records stop after the face name: their callers
+  // neither give nor get the later members.
+  const bool second = size == sizeof(CHARFORMAT2W) || size == sizeof(CHARFORMAT2A);
+  constexpr DWORD kFirstVersion = CFM_EFFECTS | CFM_SIZE | CFM_FACE | CFM_OFFSET | CFM_CHARSET;
+  CHARFORMAT2W cf;
+  if (Message.Msg == EM_SETCHARFORMAT) {
+    if (wide) {
+      std::memcpy(&cf, reinterpret_cast<const void*>(Message.LParam), size);
+    } else {
+      CHARFORMAT2A a;
+      std::memcpy(&a, reinterpret_cast<const void*>(Message.LParam), size);
+      cf.dwMask = a.dwMask;
+      cf.dwEffects = a.dwEffects;
+      cf.yHeight = a.yHeight;
+      cf.yOffset = a.yOffset;
+      cf.crTextColor = a.crTextColor;
+      cf.bCharSet = a.bCharSet;
+      cf.bPitchAndFamily = a.bPitchAndFamily;
+      const String face =
+          AnsiToString(std::string(a.szFaceName, std::find(a.szFaceName, a.szFaceName + LF_FACESIZE, '\0')));
+      std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), cf.szFaceName);
+      cf.wWeight = a.wWeight;
+      cf.crBackColor = a.crBackColor;
+      cf.bUnderlineType = a.bUnderlineType;
+      cf.bRevAuthor = a.bRevAuthor;
+    }
+    cf.cbSize = sizeof(CHARFORMAT2W);
+    if (!second) cf.dwMask &= kFirstVersion;
+    return SetCharFormat(Message.WParam, cf) ? 1 : 0;
+  }
+  const DWORD mask = GetCharFormat(Message.WParam == SCF_DEFAULT ? SCF_DEFAULT : SCF_SELECTION, cf);
+  cf.dwMask = second ? mask : mask & kFirstVersion;
+  if (wide) {
+    cf.cbSize = size;
+    std::memcpy(reinterpret_cast<void*>(Message.LParam), &cf, size);
+  } else {
+    CHARFORMAT2A a;
+    a.cbSize = size;
+    a.dwMask = cf.dwMask;
+    a.dwEffects = cf.dwEffects;
+    a.yHeight = cf.yHeight;
+    a.yOffset = cf.yOffset;
+    a.crTextColor = cf.crTextColor;
+    a.bCharSet = cf.bCharSet;
+    a.bPitchAndFamily = cf.bPitchAndFamily;
+    const std::string face = StringToAnsi(String(cf.szFaceName));
+    std::copy_n(face.begin(), std::min<size_t>(face.size(), LF_FACESIZE - 1), a.szFaceName);
+    a.wWeight = cf.wWeight;
+    a.crBackColor = cf.crBackColor;
+    a.bUnderlineType = cf.bUnderlineType;
+    a.bRevAuthor = cf.bRevAuthor;
+    std::memcpy(reinterpret_cast<void*>(Message.LParam), &a, size);
+  }
+  return cf.dwMask;
 }
 
 // ---- the window: a QTextEdit over the same document

@@ -13,6 +13,7 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 #include <memory>
+#include <string>
 
 #include "platform/controls/RichEditTypes.h"
 #include "platform/controls/WinControl.h"
@@ -63,6 +64,37 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   // line (rule 3); 0 is single spacing.
   void SetLineSpacing(int32_t Twips);
 
+  // ---- character formats (EM_GETCHARFORMAT / EM_SETCHARFORMAT)
+  // Which is SCF_DEFAULT or SCF_SELECTION. Fills every member and answers
+  // the mask of the attributes that are the same over the whole selection.
+  DWORD GetCharFormat(WPARAM Which, CHARFORMAT2W& Format) const;
+  // Applies the masked members to the default format, the selection, the
+  // words of the selection (SCF_WORD | SCF_SELECTION) or all text; false
+  // for a request that names none of them.
+  bool SetCharFormat(WPARAM Which, const CHARFORMAT2W& Format);
+
+  // ---- streaming (EM_STREAMIN / EM_STREAMOUT)
+  // Reads the callback's chunks to their end and loads them as the format
+  // says (SF_TEXT, SF_TEXT | SF_UNICODE, SF_RTF; SFF_SELECTION replaces the
+  // selection only). An error of the callback, or RTF bytes that are not
+  // RTF, leaves the content as it was and lands in dwError. Answers the
+  // number of characters read.
+  int32_t StreamIn(WPARAM Format, EDITSTREAM& Stream);
+  // Hands the content (or the selection) to the callback in chunks; a
+  // chunk it takes only in part is offered again from where it stopped.
+  // Answers the number of bytes written.
+  int32_t StreamOut(WPARAM Format, EDITSTREAM& Stream);
+
+  // ---- words and positions
+  // EM_FINDWORDBREAK: WB_LEFT / WB_RIGHT the start / end of the word at
+  // Pos, WB_MOVEWORDLEFT / WB_MOVEWORDRIGHT the start of the previous /
+  // next word, WB_LEFTBREAK / WB_RIGHTBREAK the break before / after Pos,
+  // WB_ISDELIMITER whether the character at Pos is no word character.
+  int32_t FindWordBreak(WPARAM Code, int32_t Pos) const;
+  // EM_POSFROMCHAR: the client point of the character's top-left corner
+  // as laid out at the control's width; past the end, the end's.
+  TPoint PosFromChar(int32_t CharIndex);
+
   // ---- lines (as laid out at the current width)
   int32_t GetLineCount();
   int32_t LineFromChar(int32_t CharIndex);
@@ -98,12 +130,20 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   // The user asked for the context menu at a screen point (the right
   // button released over the shown editor).
   virtual void ContextPopup(const TPoint&) {}
+  // Rich text through the streams: the reader and writer live above this
+  // layer. ReadRichText loads Bytes (in place of the selection when
+  // Selection) and answers false for bytes it cannot take as rich text;
+  // WriteRichText gives the content or the selection. Without them rich
+  // text is refused and written as nothing.
+  virtual bool ReadRichText(const std::string& /*Bytes*/, bool /*Selection*/) { return false; }
+  virtual std::string WriteRichText(bool /*Selection*/, bool /*NoObjects*/) { return std::string(); }
 
  private:
   QTextCursor Cursor() const;
   void SetCursor(const QTextCursor& C);
   void Layout(double WidthPx);
   void PlaceEditor();
+  LRESULT CharFormatMessage(TMessage& Message);
 
   std::shared_ptr<QTextDocument> FDoc;
   void ReplaceDocument(std::shared_ptr<QTextDocument> Doc);

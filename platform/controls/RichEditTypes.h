@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
+#include "platform/graphics/Colors.h"
+#include "platform/graphics/GDI.h"
 #include "platform/graphics/GdiTypes.h"
 #include "platform/rtl/Types.h"
 #include "platform/windows/Messages.h"
+#include "platform/windows/WinTypes.h"
+
+#include <QTextFormat>
 
 namespace kelbox {
 
@@ -22,6 +27,11 @@ enum : UINT {
   EM_GETTEXTRANGE = WM_USER + 75,
   EM_GETTEXTLENGTHEX = WM_USER + 95,
   EM_SCROLLCARET_RICH = WM_USER + 49,
+  EM_FINDWORDBREAK = WM_USER + 76,
+  EM_GETCHARFORMAT = WM_USER + 58,
+  EM_SETCHARFORMAT = WM_USER + 68,
+  EM_STREAMIN = WM_USER + 73,
+  EM_STREAMOUT = WM_USER + 74,
 };
 
 struct CHARRANGE {
@@ -80,6 +90,162 @@ struct PARAFORMAT2 {
            wBorderSpace = 0, wBorderWidth = 0, wBorders = 0;
 };
 static_assert(sizeof(PARAFORMAT2) == 188);
+
+// ---- character formats
+
+enum : DWORD {
+  CFM_BOLD = 0x00000001,
+  CFM_ITALIC = 0x00000002,
+  CFM_UNDERLINE = 0x00000004,
+  CFM_STRIKEOUT = 0x00000008,
+  CFM_PROTECTED = 0x00000010,
+  CFM_LINK = 0x00000020,
+  CFM_HIDDEN = 0x00000100,
+  CFM_DISABLED = 0x00002000,
+  CFM_REVAUTHOR = 0x00008000,
+  CFM_SUBSCRIPT = 0x00030000,  // CFE_SUBSCRIPT | CFE_SUPERSCRIPT
+  CFM_SUPERSCRIPT = CFM_SUBSCRIPT,
+  CFM_WEIGHT = 0x00400000,
+  CFM_UNDERLINETYPE = 0x00800000,
+  CFM_BACKCOLOR = 0x04000000,
+  CFM_CHARSET = 0x08000000,
+  CFM_OFFSET = 0x10000000,
+  CFM_FACE = 0x20000000,
+  CFM_COLOR = 0x40000000,
+  CFM_SIZE = 0x80000000,
+  CFM_EFFECTS = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_COLOR | CFM_STRIKEOUT | CFM_PROTECTED | CFM_LINK,
+  CFM_ALL2 = 0xFEFFFFFF,
+};
+enum : DWORD {
+  CFE_BOLD = 0x00000001,
+  CFE_ITALIC = 0x00000002,
+  CFE_UNDERLINE = 0x00000004,
+  CFE_STRIKEOUT = 0x00000008,
+  CFE_PROTECTED = 0x00000010,
+  CFE_LINK = 0x00000020,
+  CFE_HIDDEN = 0x00000100,
+  CFE_DISABLED = 0x00002000,
+  CFE_SUBSCRIPT = 0x00010000,
+  CFE_SUPERSCRIPT = 0x00020000,
+  CFE_AUTOBACKCOLOR = CFM_BACKCOLOR,
+  CFE_AUTOCOLOR = 0x40000000,
+};
+// Underline types of bUnderlineType.
+enum : uint8_t {
+  CFU_UNDERLINENONE = 0,
+  CFU_UNDERLINE = 1,
+  CFU_UNDERLINEWORD = 2,
+  CFU_UNDERLINEDOUBLE = 3,
+  CFU_UNDERLINEDOTTED = 4,
+  CFU_UNDERLINEWAVE = 8,
+};
+// wParam of EM_SETCHARFORMAT (EM_GETCHARFORMAT takes SCF_DEFAULT or
+// SCF_SELECTION): the default format, the selection, the word(s) of the
+// selection, or all text.
+enum : WPARAM { SCF_DEFAULT = 0, SCF_SELECTION = 1, SCF_WORD = 2, SCF_ALL = 4 };
+
+// The wide form, 116 bytes; the control also takes the single-byte form
+// (CHARFORMAT2A, 84 bytes) and the first-version sizes (92 and 60 bytes),
+// told apart by cbSize.
+struct CHARFORMAT2W {
+  UINT cbSize = sizeof(CHARFORMAT2W);
+  DWORD dwMask = 0;
+  DWORD dwEffects = 0;
+  LONG yHeight = 0;  // twips
+  LONG yOffset = 0;  // twips, > 0 raised
+  COLORREF crTextColor = 0;
+  BYTE bCharSet = 0;
+  BYTE bPitchAndFamily = 0;
+  Char szFaceName[LF_FACESIZE] = {};
+  uint16_t wWeight = 0;
+  int16_t sSpacing = 0;
+  COLORREF crBackColor = 0;
+  DWORD lcid = 0;
+  DWORD dwReserved = 0;
+  int16_t sStyle = 0;
+  uint16_t wKerning = 0;
+  BYTE bUnderlineType = 0;
+  BYTE bAnimation = 0;
+  BYTE bRevAuthor = 0;
+  BYTE bReserved1 = 0;
+};
+static_assert(sizeof(CHARFORMAT2W) == 116);
+
+struct CHARFORMAT2A {
+  UINT cbSize = sizeof(CHARFORMAT2A);
+  DWORD dwMask = 0;
+  DWORD dwEffects = 0;
+  LONG yHeight = 0;
+  LONG yOffset = 0;
+  COLORREF crTextColor = 0;
+  BYTE bCharSet = 0;
+  BYTE bPitchAndFamily = 0;
+  char szFaceName[LF_FACESIZE] = {};  // in the process ANSI code page
+  uint16_t wWeight = 0;
+  int16_t sSpacing = 0;
+  COLORREF crBackColor = 0;
+  DWORD lcid = 0;
+  DWORD dwReserved = 0;
+  int16_t sStyle = 0;
+  uint16_t wKerning = 0;
+  BYTE bUnderlineType = 0;
+  BYTE bAnimation = 0;
+  BYTE bRevAuthor = 0;
+  BYTE bReserved1 = 0;
+};
+static_assert(sizeof(CHARFORMAT2A) == 84);
+// The first-version structures end after the face name.
+constexpr UINT kCharFormatWSize = 92, kCharFormatASize = 60;
+
+// ---- streaming
+
+enum : WPARAM {
+  SF_TEXT = 0x0001,
+  SF_RTF = 0x0002,
+  SF_RTFNOOBJS = 0x0003,
+  SF_UNICODE = 0x0010,
+  SFF_PLAINRTF = 0x4000,
+  SFF_SELECTION = 0x8000,
+};
+// Called again and again: on reading it fills at most cb bytes of pbBuff
+// and reports how many (0 ends the stream); on writing it takes the cb
+// bytes and reports how many it took. A non-zero return stops the stream
+// and lands in EDITSTREAM::dwError.
+using EDITSTREAMCALLBACK = DWORD (*)(uintptr_t dwCookie, BYTE* pbBuff, LONG cb, LONG* pcb);
+struct EDITSTREAM {
+  uintptr_t dwCookie = 0;
+  DWORD dwError = 0;
+  EDITSTREAMCALLBACK pfnCallback = nullptr;
+};
+// dwError of a stream the control itself stopped: RTF that is not RTF,
+// or a writer that took nothing.
+constexpr DWORD kStreamErrorFormat = 0x80070057;   // E_INVALIDARG
+constexpr DWORD kStreamErrorStalled = 0x80004005;  // E_FAIL
+
+// ---- words
+
+enum : WPARAM {
+  WB_LEFT = 0,
+  WB_RIGHT = 1,
+  WB_ISDELIMITER = 2,
+  WB_MOVEWORDLEFT = 4,
+  WB_MOVEWORDRIGHT = 5,
+  WB_LEFTBREAK = 6,
+  WB_RIGHTBREAK = 7,
+};
+
+// Character-format properties of the document that Qt has no own slot
+// for; the RTF reader and writer carry them too.
+enum TRichCharProperty : int {
+  rcpCharset = QTextFormat::UserProperty + 0x5204,        // int: the font's character set
+  rcpProtected = QTextFormat::UserProperty + 0x5210,      // bool
+  rcpHidden = QTextFormat::UserProperty + 0x5211,         // bool
+  rcpDisabled = QTextFormat::UserProperty + 0x5212,       // bool
+  rcpOffset = QTextFormat::UserProperty + 0x5213,         // int: twips, > 0 raised
+  rcpUnderlineType = QTextFormat::UserProperty + 0x5214,  // int: CFU_ value
+  rcpRevAuthor = QTextFormat::UserProperty + 0x5215,      // int
+  rcpPitch = QTextFormat::UserProperty + 0x5216,          // int: pitch-and-family low bits
+};
 
 // GETTEXTLENGTHEX flags.
 struct GETTEXTLENGTHEX {

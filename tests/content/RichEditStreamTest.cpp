@@ -132,7 +132,7 @@ TEST(RichEditFind, ReplaceAllEnds) {
   r.SetSelection(3, 3);  // from the selection on
   EXPECT_EQ(r.ReplaceAll(u"aa", u"", 0), 2);
   EXPECT_EQ(r.GetText(), u"aa--");
-  EXPECT_FALSE(r.FindDialog(u"x"));
+  EXPECT_NE(r.FindDialog(u"x"), nullptr);  // the common find dialog, shown
 }
 
 TEST(RichEditAttributes, ParagraphAndDefaultAttributes) {
@@ -289,7 +289,7 @@ TEST(RichEditMenu, ItemsFollowTheControlAndRunTheirCommands) {
   r.SetSelection(0, 1);
   menu.Init();
   item(7)->Click();  // subscript
-  EXPECT_EQ(r.GetSelAttributes()->GetOffset(), -1);
+  EXPECT_EQ(r.GetSelAttributes()->GetSubscriptStyle(), ssSubscript);
   item(4)->Click();  // delete
   EXPECT_EQ(r.GetText(), u"tailbold");
   item(5)->Click();

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "content/metafile/MetafileEn.h"
+#include "content/rtf/KelRichEdit.h"
+
+namespace kelbox {
+namespace {
+
+TEST(RichEditTextAttributes, EachPropertyChangesOnlyItself) {
+  TKelRichEdit r(nullptr);
+  r.SetText(u"some formatted text");
+  r.SetSelection(5, 14);
+  TKelTextAttributes* a = r.GetSelAttributes();
+  a->SetStyle(TFontStyles{fsBold, fsUnderline});
+  a->SetSize(18);
+  a->SetName(u"DejaVu Serif");
+  a->SetColor(0x00FF00);
+  a->SetBackColor(0x0000FF);
+  a->SetCharset(134);
+  a->SetOffset(3);
+  a->SetProtected(true);
+  a->SetHidden(true);
+  a->SetDisabled(true);
+  a->SetLink(true);
+  a->SetRevAuthorIndex(4);
+  a->SetUnderlineType(utDouble);
+  a->SetPitch(fpFixed);
+  EXPECT_EQ(a->GetStyle(), (TFontStyles{fsBold, fsUnderline}));
+  EXPECT_EQ(a->GetSize(), 18);
+  EXPECT_EQ(a->GetHeight(), 24);  // 18 points at 96 pixels per inch
+  EXPECT_EQ(a->GetName(), u"DejaVu Serif");
+  EXPECT_EQ(a->GetColor(), 0x00FF00);
+  EXPECT_EQ(a->GetBackColor(), 0x0000FF);
+  EXPECT_EQ(a->GetCharset(), 134);
+  EXPECT_EQ(a->GetOffset(), 3);
+  EXPECT_TRUE(a->GetProtected());
+  EXPECT_TRUE(a->GetHidden());
+  EXPECT_TRUE(a->GetDisabled());
+  EXPECT_TRUE(a->GetLink());
+  EXPECT_EQ(a->GetRevAuthorIndex(), 4);
+  EXPECT_EQ(a->GetUnderlineType(), utDouble);
+  EXPECT_EQ(a->GetPitch(), fpFixed);
+  EXPECT_EQ(a->GetSubscriptStyle(), ssNormal);
+  a->SetSubscriptStyle(ssSuperscript);
+  EXPECT_EQ(a->GetSubscriptStyle(), ssSuperscript);
+  a->SetUnderlineType(utNone);
+  EXPECT_FALSE(a->GetStyle().Contains(fsUnderline));
+  EXPECT_TRUE(a->GetStyle().Contains(fsBold));
+  a->SetColor(clWindowText);  // automatic
+  a->SetBackColor(clDefault);
+  EXPECT_EQ(a->GetColor(), clWindowText);
+  EXPECT_EQ(a->GetBackColor(), clWindow);
+  a->SetHeight(32);
+  EXPECT_EQ(a->GetSize(), 24);
+  // the text around is untouched
+  r.SetSelection(0, 4);
+  EXPECT_EQ(a->GetStyle(), TFontStyles{});
+  EXPECT_FALSE(a->GetProtected());
+  EXPECT_EQ(a->GetOffset(), 0);
+  EXPECT_EQ(a->GetCharset(), 1);  // the default character set
+}
+
+TEST(RichEditTextAttributes, ConsistentAttributesOverTheSelection) {
+  TKelRichEdit r(nullptr);
+  r.SetText(u"plain bold");
+  r.SetSelection(6, 10);
+  r.GetSelAttributes()->SetStyle(TFontStyles{fsBold});
+  r.SetSelection(0, 10);
+  const TKelConsistentAttributes c = r.GetSelAttributes()->GetConsistentAttributes();
+  EXPECT_FALSE(c & CaBit(caBold));
+  EXPECT_FALSE(c & CaBit(caWeight));
+  EXPECT_TRUE(c & CaBit(caItalic));
+  EXPECT_TRUE(c & CaBit(caSize));
+  EXPECT_TRUE(c & CaBit(caFace));
+  EXPECT_EQ(r.GetDefAttributes()->GetConsistentAttributes(), 0u);
+  r.SetSelection(6, 8);
+  EXPECT_TRUE(r.GetSelAttributes()->GetConsistentAttributes() & CaBit(caBold));
+}
+
+TEST(RichEditTextAttributes, WordDefaultAndAssign) {
+  TKelRichEdit r(nullptr);
+  TFont font;
+  font.SetName(u"DejaVu Sans Mono");
+  font.SetSize(11);
+  font.SetStyle(TFontStyles{fsBold});
+  font.SetColor(clWindowText);
+  r.GetDefAttributes()->Assign(font);
+  r.SetText(u"one two three");
+  r.SetSelection(5, 5);  // the caret inside "two"
+  r.GetWordAttributes()->SetStyle(TFontStyles{fsItalic});
+  r.SetSelection(4, 7);
+  EXPECT_EQ(r.GetSelAttributes()->GetStyle(), TFontStyles{fsItalic});
+  EXPECT_EQ(r.GetSelAttributes()->GetName(), u"DejaVu Sans Mono");
+  EXPECT_EQ(r.GetSelAttributes()->GetColor(), clWindowText);  // automatic, not black
+  r.SetSelection(0, 3);
+  EXPECT_TRUE(r.GetSelAttributes()->GetStyle().Contains(fsBold));
+  // one attribute object copies another whole
+  r.SetSelection(4, 7);
+  TKelRichEdit other(nullptr);
+  other.SetText(u"x");
+  other.SelectAll();
+  other.GetSelAttributes()->Assign(*r.GetSelAttributes());
+  EXPECT_EQ(other.GetSelAttributes()->GetName(), u"DejaVu Sans Mono");
+  EXPECT_EQ(other.GetSelAttributes()->GetStyle(), TFontStyles{fsItalic});
+  TFont out;
+  other.GetSelAttributes()->AssignTo(out);
+  EXPECT_EQ(out.GetName(), u"DejaVu Sans Mono");
+  EXPECT_EQ(out.GetSize(), 11);
+  EXPECT_EQ(out.GetStyle(), TFontStyles{fsItalic});
+}
+
+// What the control holds of a run comes back from its RTF.
+TEST(RichEditTextAttributes, AttributesSurviveRtf) {
+  const struct {
+    const char* Name;
+    void (*Set)(TKelTextAttributes*);
+    bool (*Check)(TKelTextAttributes*);
+  } cases[] = {
+      {"offset up", [](TKelTextAttributes* a) { a->SetOffset(3); },
+       [](TKelTextAttributes* a) { return a->GetOffset() == 3; }},
+      {"offset down", [](TKelTextAttributes* a) { a->SetOffset(-2); },
+       [](TKelTextAttributes* a) { return a->GetOffset() == -2 && a->GetSubscriptStyle() == ssNormal; }},
+      {"hidden", [](TKelTextAttributes* a) { a->SetHidden(true); },
+       [](TKelTextAttributes* a) { return a->GetHidden(); }},
+      {"protected", [](TKelTextAttributes* a) { a->SetProtected(true); },
+       [](TKelTextAttributes* a) { return a->GetProtected(); }},
+      {"double", [](TKelTextAttributes* a) { a->SetUnderlineType(utDouble); },
+       [](TKelTextAttributes* a) { return a->GetUnderlineType() == utDouble; }},
+      {"word", [](TKelTextAttributes* a) { a->SetUnderlineType(utWord); },
+       [](TKelTextAttributes* a) { return a->GetUnderlineType() == utWord; }},
+      {"dotted", [](TKelTextAttributes* a) { a->SetUnderlineType(utDotted); },
+       [](TKelTextAttributes* a) { return a->GetUnderlineType() == utDotted; }},
+      {"wave", [](TKelTextAttributes* a) { a->SetUnderlineType(utWave); },
+       [](TKelTextAttributes* a) { return a->GetUnderlineType() == utWave; }},
+      {"solid", [](TKelTextAttributes* a) { a->SetUnderlineType(utSolid); },
+       [](TKelTextAttributes* a) { return a->GetUnderlineType() == utSolid; }},
+      {"back colour", [](TKelTextAttributes* a) { a->SetBackColor(0x00FFFF); },
+       [](TKelTextAttributes* a) { return a->GetBackColor() == 0x00FFFF; }},
+      {"subscript", [](TKelTextAttributes* a) { a->SetSubscriptStyle(ssSubscript); },
+       [](TKelTextAttributes* a) { return a->GetSubscriptStyle() == ssSubscript; }},
+  };
+  for (const auto& c : cases) {
+    TKelRichEdit a(nullptr), b(nullptr);
+    a.SetText(u"one two");
+    a.SetSelection(4, 7);
+    c.Set(a.GetSelAttributes());
+    TMemoryStream m;
+    a.GetLines()->SaveToStream(&m);
+    m.SetPosition(0);
+    b.GetLines()->LoadFromStream(&m);
+    b.SetSelection(4, 7);
+    EXPECT_TRUE(c.Check(b.GetSelAttributes())) << c.Name;
+    b.SetSelection(0, 3);
+    EXPECT_FALSE(c.Check(b.GetSelAttributes())) << c.Name;
+  }
+}
+
+TEST(RichEditWords, WordAtCursorAndCharPos) {
+  TKelRichEdit r(nullptr);
+  r.SetText(u"hello,  world_2 end");
+  EXPECT_EQ(r.WordAtCursor(), u"");  // no window
+  EXPECT_EQ(r.GetCharPos(3), (TPoint{0, 0}));
+  r.SetBounds(0, 0, 400, 100);
+  r.HandleNeeded();
+  const struct {
+    Integer Caret;
+    String Word;
+  } cases[] = {{0, u"hello"},   {3, u"hello"},    {5, u"hello"},    {6, u"hello,"},
+               {8, u"world_2"}, {12, u"world_2"}, {15, u"world_2"}, {19, u"end"}};
+  for (const auto& c : cases) {
+    r.SetSelection(c.Caret, c.Caret);
+    EXPECT_EQ(r.WordAtCursor(), c.Word) << c.Caret;
+  }
+  EXPECT_GT(r.GetCharPos(8).X, r.GetCharPos(0).X);
+  EXPECT_EQ(r.GetCharPos(8).Y, r.GetCharPos(0).Y);
+}
+
+}  // namespace
+}  // namespace kelbox
+
+namespace kelbox {
+namespace {
+
+TEST(RichEditParaAttributes, NumberingKindsIndentsAndTabs) {
+  for (TNumberingStyle kind :
+       {nsBullet, nsArabicNumbers, nsLoCaseLetter, nsUpCaseLetter, nsLoCaseRoman, nsUpCaseRoman}) {
+    TKelRichEdit r(nullptr);
+    r.SetText(u"one\r\ntwo");
+    r.SelectAll();
+    r.GetParagraph()->SetLeftIndent(4);
+    int changes = 0;
+    r.SetOnChange([&](TObject*) { ++changes; });
+    r.GetParagraph()->SetNumbering(kind);
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(r.GetParagraph()->GetNumbering(), kind);
+    EXPECT_EQ(r.GetParagraph()->GetLeftIndent(), 10);  // room for the number
+    // and the kind survives RTF
+    TMemoryStream m;
+    r.GetLines()->SaveToStream(&m);
+    m.SetPosition(0);
+    TKelRichEdit b(nullptr);
+    b.GetLines()->LoadFromStream(&m);
+    b.SetSelection(5, 5);
+    EXPECT_EQ(b.GetParagraph()->GetNumbering(), kind) << int(kind);
+    r.GetParagraph()->SetNumbering(nsNone);
+    EXPECT_EQ(r.GetParagraph()->GetNumbering(), nsNone);
+    EXPECT_EQ(r.GetParagraph()->GetLeftIndent(), 0);
+  }
+  TKelRichEdit r(nullptr);
+  r.SetText(u"x");
+  TKelParaAttributes* p = r.GetParagraph();
+  p->SetTab(0, 30);  // no tabs: the count stays 0
+  EXPECT_EQ(p->GetTabCount(), 0);
+  p->SetTab(3, 30);  // the count grows to 3, not 4
+  EXPECT_EQ(p->GetTabCount(), 3);
+  p->SetTab(1, 72);
+  EXPECT_EQ(p->GetTab(1), 72);
+  EXPECT_EQ(p->GetTabCount(), 3);
+  p->SetTabCount(1);
+  EXPECT_EQ(p->GetTabCount(), 1);
+  p->SetTab(40, 1);  // beyond the 32 tabs: nothing
+  EXPECT_EQ(p->GetTabCount(), 1);
+}
+
+}  // namespace
+}  // namespace kelbox

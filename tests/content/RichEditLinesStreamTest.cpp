@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "content/metafile/MetafileEn.h"
+#include "content/rtf/KelRichEdit.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TextCodec.h"
+
+namespace kelbox {
+namespace {
+
+std::string Bytes(TMemoryStream& M) {
+  std::string s(static_cast<size_t>(M.GetSize()), '\0');
+  M.SetPosition(0);
+  if (!s.empty()) M.ReadBuffer(s.data(), static_cast<int64_t>(s.size()));
+  return s;
+}
+
+void Put(TMemoryStream& M, const std::string& S) {
+  M.Clear();
+  if (!S.empty()) M.WriteBuffer(S.data(), static_cast<int64_t>(S.size()));
+  M.SetPosition(0);
+}
+
+// Hands the bytes over a few at a time, as a converter of a slow source.
+struct TTrickle : TConversion {
+  static inline int Reads = 0;
+  Integer ConvertReadStream(TStream* Stream, Byte* Buffer, Integer BufSize) override {
+    ++Reads;
+    return TConversion::ConvertReadStream(Stream, Buffer, std::min<Integer>(BufSize, 3));
+  }
+};
+
+// Upper-cases what it writes and lower-cases what it reads: a file format
+// of its own.
+struct TCaseConversion : TConversion {
+  Integer ConvertReadStream(TStream* Stream, Byte* Buffer, Integer BufSize) override {
+    const Integer n = TConversion::ConvertReadStream(Stream, Buffer, BufSize);
+    for (Integer i = 0; i < n; ++i) Buffer[i] = static_cast<Byte>(std::tolower(Buffer[i]));
+    return n;
+  }
+  Integer ConvertWriteStream(TStream* Stream, const Byte* Buffer, Integer BufSize) override {
+    std::string up(reinterpret_cast<const char*>(Buffer), static_cast<size_t>(BufSize));
+    for (char& c : up) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return TConversion::ConvertWriteStream(Stream, reinterpret_cast<const Byte*>(up.data()), BufSize);
+  }
+};
+
+struct TBrokenStream : TMemoryStream {
+  int32_t Read(void*, int32_t) override { throw EReadError(u"the disk is gone"); }
+};
+
+TEST(RichEditLinesStream, ChunksOfAnySizeGiveTheSameContent) {
+  TKelRichEdit r(nullptr);
+  r.SetDefaultConverter([] { return std::make_unique<TTrickle>(); });
+  TMemoryStream m;
+  TTrickle::Reads = 0;
+  Put(m, "a\r\nb\rc\nd\r");  // breaks split between 3-byte chunks
+  r.GetLines()->SetStreamFormat(sfPlainText);
+  r.GetLines()->LoadFromStream(&m);
+  EXPECT_EQ(r.GetText(), u"a\r\nb\r\nc\r\nd\r\n");
+  EXPECT_GE(TTrickle::Reads, 4);
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 {\\b bold} and {\\bin3 \r\n\r}tail\\par}";
+  Put(m, rtf);
+  r.GetLines()->SetStreamFormat(sfRichText);
+  r.GetLines()->LoadFromStream(&m);
+  EXPECT_EQ(r.GetText(), u"bold and tail");
+  r.SetSelection(0, 1);
+  EXPECT_TRUE(r.GetSelAttributes()->GetStyle().Contains(fsBold));
+}
+
+TEST(RichEditLinesStream, AFailedReadIsRetriedFromTheSamePlaceThenRaises) {
+  TKelRichEdit r(nullptr);
+  TMemoryStream m;
+  Put(m, "xx{\\rtf1 not closed but rtf");
+  m.SetPosition(2);
+  r.GetLines()->SetStreamFormat(sfRichText);
+  r.GetLines()->LoadFromStream(&m);
+  EXPECT_EQ(r.GetText(), u"not closed but rtf");
+  Put(m, "xxplain words");
+  m.SetPosition(2);  // not RTF: read again from position 2 as text
+  r.GetLines()->LoadFromStream(&m);
+  EXPECT_EQ(r.GetText(), u"plain words");
+
+  TBrokenStream broken;
+  Put(broken, "whatever");
+  EXPECT_THROW(r.GetLines()->LoadFromStream(&broken), EOutOfResources);
+  EXPECT_EQ(r.GetText(), u"plain words");
+}
+
+TEST(RichEditLinesStream, ModesSelectionUnicodeAndNoObjects) {
+  TKelRichEdit r(nullptr);
+  TRichEditStrings* l = r.GetLines();
+  TMemoryStream m;
+  Put(m, "{\\rtf1 {\\i new}\\par}");
+  r.SetText(u"keep old keep");
+  r.SetSelection(5, 8);
+  l->SetStreamMode(SmBit(smSelection));
+  l->LoadFromStream(&m);
+  EXPECT_EQ(r.GetText(), u"keep new keep");
+  r.SetSelection(6, 7);
+  EXPECT_TRUE(r.GetSelAttributes()->GetStyle().Contains(fsItalic));
+  r.SetSelection(5, 8);
+  m.Clear();
+  l->SaveToStream(&m);
+  TKelRichEdit part(nullptr);
+  Put(m, Bytes(m));
+  part.GetLines()->LoadFromStream(&m);
+  EXPECT_EQ(part.GetText(), u"new");
+
+  l->SetStreamMode(SmBit(smUnicode));
+  l->SetStreamFormat(sfPlainText);
+  r.SetText(u"中\u0d0a文");
+  m.Clear();
+  l->SaveToStream(&m);
+  EXPECT_EQ(Bytes(m), EncodeUtf16LE(u"中\u0d0a文"));
+  r.SetText(u"");
+  m.SetPosition(0);
+  l->LoadFromStream(&m);
+  EXPECT_EQ(r.GetText(), u"中\u0d0a文");
+
+  const std::string obj = "{\\object\\objemb{\\*\\objdata 0102}{\\result{\\pict\\pngblip 00}}}";
+  Put(m, "{\\rtf1 a" + obj + "b\\par}");
+  l->SetStreamMode(0);
+  l->SetStreamFormat(sfDefault);  // rich: the control is not plain
+  l->LoadFromStream(&m);
+  m.Clear();
+  l->SetStreamMode(SmBit(smNoObjects));
+  l->SaveToStream(&m);
+  const std::string without = Bytes(m);
+  EXPECT_EQ(without.find("\\object"), std::string::npos);
+  m.SetPosition(0);
+  part.GetLines()->LoadFromStream(&m);
+  EXPECT_EQ(part.GetText(), u"a b");
+  m.Clear();
+  l->SetStreamMode(0);
+  l->SaveToStream(&m);
+  EXPECT_NE(Bytes(m).find(obj), std::string::npos);
+}
+
+TEST(RichEditLinesStream, ARegisteredConverterCarriesItsFiles) {
+  TKelCustomRichEdit::RegisterConversionFormat(u"KBX", true, [] { return std::make_unique<TCaseConversion>(); });
+  const String file = u"/tmp/kelbox_richlines_conv_test.kbx";
+  TKelRichEdit r(nullptr);
+  r.SetText(u"Mixed Case");
+  r.GetLines()->SaveToFile(file);
+  TFileStream f(file, fmOpenRead);
+  std::string raw(static_cast<size_t>(f.GetSize()), '\0');
+  f.ReadBuffer(raw.data(), static_cast<int64_t>(raw.size()));
+  EXPECT_EQ(raw, "MIXED CASE");
+  TKelRichEdit b(nullptr);
+  b.GetLines()->LoadFromFile(file);
+  EXPECT_EQ(b.GetText(), u"mixed case");
+  EXPECT_EQ(b.GetLines()->GetStreamFormat(), sfRichText);
+  std::remove("/tmp/kelbox_richlines_conv_test.kbx");
+}
+
+}  // namespace
+}  // namespace kelbox
