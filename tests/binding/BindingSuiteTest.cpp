@@ -359,6 +359,17 @@ TEST_P(BindingSuite, APostTheDatabaseRefusesKeepsTheUsersValuesAndShowsItsMessag
   EXPECT_EQ(Staff->GetState(), dsEdit);
   EXPECT_EQ(Staff->FieldByName(u"salary")->GetAsInteger(), -5);
   EXPECT_EQ(Grid->GetCellText(2, cSalary), u"-5");
+  // A click on another record tries the post again and stays.
+  {
+    TModalHookScope hook([&](TModalRequest& r) {
+      shown.push_back(r.Text);
+      return IDOK;
+    });
+    Click(3, cName);
+  }
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(Grid->GetRow(), 2);
+  EXPECT_EQ(Staff->FieldByName(u"salary")->GetAsInteger(), -5);
   // Esc gives the record its stored values back.
   Key(Qt::Key_Escape);
   EXPECT_EQ(Staff->GetState(), dsBrowse);
