@@ -448,6 +448,13 @@ TEST(Binding, ASelectedFieldBecomesTheCurrentColumn) {
   g.SetSelectedField(nullptr);
   EXPECT_EQ(g.GetCol(), -1);
   EXPECT_EQ(g.GetSelectedField(), nullptr);
+  // A field asking for the focus takes the grid's current column and is
+  // told that the grid took the request.
+  g.SetRow(2);
+  TField* asking = b.Data->FieldByName(u"id");
+  b.Data->DataEvent(deFocusControl, reinterpret_cast<intptr_t>(&asking));
+  EXPECT_EQ(asking, nullptr);
+  EXPECT_EQ(g.GetCol(), 0);
 }
 
 TEST(Binding, RebuiltRowsKeepTheViewWhereItWas) {
