@@ -186,3 +186,25 @@ TEST(ViewBlob, AGraphicFieldTakesOnlyABitmapFile) {
 
 }  // namespace
 }  // namespace kelbox::test
+
+namespace kelbox::test {
+namespace {
+
+TEST(ViewBlob, TheProcessViewerIsMadeAgainAfterItWasDestroyed) {
+  InstallBlobViewer();
+  const TBlobViewerProvider provide = GetBlobViewerProvider();
+  ASSERT_NE(provide, nullptr);
+  TBlobViewerIntf* first = provide(nullptr, true);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(provide(nullptr, false), first);
+  // The application owns it; whoever destroys it leaves no dangling viewer.
+  delete GetViewBlobForm();
+  EXPECT_EQ(GetViewBlobForm(), nullptr);
+  EXPECT_EQ(provide(nullptr, false), nullptr);
+  TBlobViewerIntf* second = provide(nullptr, true);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetViewBlobForm(), dynamic_cast<TfrmViewBlob*>(second));
+}
+
+}  // namespace
+}  // namespace kelbox::test
