@@ -15,6 +15,11 @@
 //                                    mouse and key events as a person would
 //                                    (click, type, Enter; click, type, Esc)
 //                                    and exits 0 when the cells show it
+//   kelbox_demo --database           a small SQLite database, made in a
+//                                    temporary directory, editable in a grid
+//   kelbox_demo --database-check     runs offscreen, edits and appends a
+//                                    record from the keyboard and exits 0
+//                                    when the database holds them
 // On the display the sheet is editable: click a cell and type, F2 or a
 // double click edits its text, Enter keeps the edit, Esc drops it.
 // With no display at all it behaves as with --screenshot kelbox-demo.png.
@@ -32,6 +37,7 @@
 #include <set>
 #include <string>
 
+#include "DatabaseWindow.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
@@ -152,24 +158,33 @@ int main(int argc, char** argv) {
   const char* fileName = nullptr;
   const char* saveAs = nullptr;
   bool editCheck = false;
+  int database = 0;  // 1: the database window, 2: its check
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--check-screenshot") == 0 && i + 1 < argc) return CheckScreenshot(argv[i + 1]);
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) shot = argv[++i];
     else if (std::strcmp(argv[i], "--save-as") == 0 && i + 1 < argc) saveAs = argv[++i];
     else if (std::strcmp(argv[i], "--edit-check") == 0) editCheck = true;
+    else if (std::strcmp(argv[i], "--database") == 0) database = 1;
+    else if (std::strcmp(argv[i], "--database-check") == 0) database = 2;
     else if (argv[i][0] != '-' && !fileName) fileName = argv[i];
     else {
       std::fprintf(stderr,
                    "usage: kelbox_demo [FILE.kld] [--save-as OUT.kld | --screenshot PNG]\n"
-                   "       kelbox_demo --check-screenshot PNG\n");
+                   "       kelbox_demo --check-screenshot PNG\n"
+                   "       kelbox_demo --database | --database-check\n");
       return 2;
     }
   }
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!display && !shot && !saveAs) shot = "kelbox-demo.png";
+  if (!display && !shot && !saveAs && database != 1) shot = "kelbox-demo.png";
   // Saving shows no window, so it needs no display either.
-  if (shot || saveAs || editCheck) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (shot || saveAs || editCheck || database == 2 || (database == 1 && !display))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
+  if (database) {
+    Application->SetTitle(u"Kelbox demo");
+    return RunDatabaseWindow(database == 2);
+  }
 
   Application->SetTitle(u"Kelbox demo");
   auto* form = Application->CreateForm<TForm>();

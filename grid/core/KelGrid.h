@@ -1547,6 +1547,36 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Makes the record of 1-based buffer position RecNo the dataset's
   // current one; the notifications of the move are ignored.
   void SetActiveRecNo(Integer RecNo);
+  // The focus moving from OldRow into (ARow, ACol) takes the dataset to
+  // that row's record when the cell is a record cell of the detail source.
+  void FollowRecord(Integer OldRow, Integer ARow, Integer ACol);
+  // The current column becomes the first one showing Field (nullptr: no
+  // current column).
+  void SetSelectedField(TField* Field);
+  // A field asking for the focus always gets the grid's.
+  Boolean AcquireFocus() const { return true; }
+  // Check state and radio item of a position, bound or not, with or
+  // without a cell object.
+  Boolean GetCellChecked(Integer ARow, Integer ACol);
+  Integer GetCellItemIndex(Integer ARow, Integer ACol);
+  // The scroll positions kept across a rebuild of the rows.
+  void SaveBookmark();
+  void RestoreBookmark();
+  // A new picture made from a BLOB field's bytes (JPEG, GIF, metafile,
+  // bitmap, Paradox graphic); false, Graphic untouched, for anything else.
+  Boolean IsGraphiField(TField* Field, std::unique_ptr<TGraphic>& Graphic);
+  // The BLOB viewer follows the current cell.
+  void SetAutoShowBlobField(Boolean Value);
+  // The dataset commands of the keyboard: Insert, Ctrl+Delete, Down past
+  // the last record and Esc. Each answers whether the key was the
+  // dataset's.
+  Boolean DBInsertKey();
+  Boolean DBDeleteKey();
+  Boolean DBDownKey(Boolean FromEnter);
+  void DBEscapeKey(Boolean EditorWasOpen);
+  // The detail dataset holds a new record that nobody has written to yet
+  // (nor typed into the open editor).
+  Boolean DBInsertUntouched() const;
 
  private:
   friend class TKelGridDataLink;
@@ -1565,6 +1595,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TDataSource* FMasterDataSource = nullptr;
   std::unique_ptr<TKelGridBinding, TBindingDeleter> FBinding;
   Boolean FInSetRow = false, FGettingCount = false;
+  // Vertical and horizontal scroll positions from SaveBookmark.
+  Integer FOldVertBookmark = 0, FOldHorzBookmark = 0;
   // ===== end of dataset binding
 
  protected:

@@ -11,9 +11,6 @@ void TCustomKelGrid::UpdateControlPos() {}
 void TCustomKelGrid::ReGroup() {}
 void TCustomKelGrid::BackGroundChange(TObject*) {}
 
-// Called by the row and column structure code.
-void TCustomKelGrid::ShowBlob() {}
-
 // Called by the cell text, check-mark and item-index code.
 
 // Called by the update batches, sizes, geometry, lookup and access code.
@@ -34,8 +31,10 @@ void TCustomKelGrid::CopyBackGround(TCanvas*, const TRect&, Boolean) {}
 void TCustomKelGrid::ShowCellFormatDialog(Integer, Integer, TKelColumn*) {}  // placeholder until built
 
 // Called by the cell graphic painters.
-void TCustomKelGrid::SetImages(TCustomImageList* Value) { FImages = Value; Invalidate(); }  // placeholder until built
-std::unique_ptr<TGraphic> TCustomKelGrid::GetDBCellGraphic(Integer, Integer) { return nullptr; }  // placeholder until built
+void TCustomKelGrid::SetImages(TCustomImageList* Value) {
+  FImages = Value;
+  Invalidate();
+}  // placeholder until built
 
 // Called by the scrolling, window-procedure and focus-drawing code.
 void TCustomKelGrid::PopupFillOptionsMenu() {}  // placeholder until built

@@ -3,7 +3,9 @@
 // BindingRows.cpp, the binding queries live in BindingQueries.cpp).
 #include <algorithm>
 
+#include "grid/data/BindingBlob.h"
 #include "grid/data/BindingLink.h"
+#include "platform/windows/Window.h"
 
 namespace kelbox {
 
@@ -36,6 +38,60 @@ void TKelGridDataLink::DataSetChanged() {
 
 void TKelGridDataLink::DataSetScrolled(Integer) {
   if (!GridGoing()) FGrid->DataScroll(this);
+}
+
+void TKelGridDataLink::EditingChanged() {
+  // Only a change of state that comes from the user's hand on the grid
+  // (a press held on it) opens or closes its editor; a state change from
+  // code or another control leaves the editor alone.
+  if (GridGoing() || FGrid->FEditChanging || !FGrid->HandleAllocated() || GetCapture() != FGrid->GetHandle()) return;
+  FGrid->FEditChanging = true;
+  struct TClear {
+    Boolean& F;
+    ~TClear() { F = false; }
+  } clear{FGrid->FEditChanging};
+  TCustomKelGrid& g = *FGrid;
+  const Boolean master = this != g.FDataLink;
+  const Boolean body = !master && g.IsBodyDBCell(g.FRow, g.FCol);
+  if (!(g.IsMasterDBCell(g.FRow, g.FCol) || body) || !GetDataSet()) return;
+  if (GetDataSet()->GetState() == dsEdit) {
+    // Someone else put the record into edit state: the editor opens on it.
+    if (body) g.SetRow(g.GetRowByActiveRecord(GetActiveRecord()));
+    g.ShowCell(g.FRow, g.FCol);
+    g.Edit();
+  } else {
+    g.HideEditor();
+  }
+}
+
+void TKelGridDataLink::FocusControl(TField*& Field) {
+  if (GridGoing() || this != FGrid->FDataLink || !Field) return;
+  FGrid->SetSelectedField(Field);
+  if (FGrid->AcquireFocus()) {
+    Field = nullptr;
+    FGrid->ShowEditor();
+  }
+}
+
+void TKelGridDataLink::UpdateData() {
+  TCustomKelGrid& g = *FGrid;
+  if (!FModified && !GridGoing() && g.FEditorMode && g.EditorOnCell(g.FEditType, g.FRow, g.FCol, false)) {
+    // The dataset takes its record's values (a post or a refresh while the
+    // editor is open): the text typed so far is the cell's value and must
+    // not be lost with the old record buffer.
+    g.FEditText = g.GetEditorText(g.FEditType);
+    FModified = g.FEditText != g.FBeforeText;
+  }
+  if (!FModified) return;
+  FModified = false;
+  if (g.ErrorRowCol(g.FRow, g.FCol)) return;
+  auto editing = [](TField* F) {
+    TDataSet* ds = F ? F->GetDataSet() : nullptr;
+    return ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert);
+  };
+  TField* field = g.MasterDBField(g.FRow, g.FCol);
+  if (!field && g.IsBodyDBCell(g.FRow, g.FCol)) field = g.Columns(g.FCol)->GetField();
+  if (editing(field)) g.SetFieldText(field, g.FEditText);
 }
 
 void TKelGridDataLink::LayoutChanged() {
@@ -241,8 +297,12 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
     }
     FColumnUserDefined = userDefined;
     --FUpdateCount;
-    if (ds) WalkToLastRecord(ds);
   }
+  // The viewer's data-aware controls let go of the source whose dataset
+  // opened or closed.
+  if (const TBlobViewerProvider provider = GetBlobViewerProvider())
+    if (TBlobViewerIntf* v = provider(this, false)) v->Unbind();
+  if (Value && ds) WalkToLastRecord(ds);
   UpdateRows(FRows, FTitleRows, FFooterRows);
   if (Value) {
     const Integer records = FRows - FTitleRows - FFooterRows;
@@ -321,14 +381,19 @@ void TCustomKelGrid::DataScroll(TDataLink* Link) {
   if (!ds || !ds->GetActive() || FCols <= 0) return;
   const Integer row = GetRowByActiveRecord(Link->GetActiveRecord());
   if (row < 0 || row >= FRows) return;
-  // Until the focus movement arrives the row is set in place, as the
-  // insert state always does.
-  FRow = row;
   if (FCol < 0) FCol = 0;
-  FFocusIndex = FCols * FRow + FCol;
+  if (ds->GetState() == dsInsert) {
+    // The new record is not left through the focus machinery, which would
+    // drop it again.
+    FRow = row;
+    FFocusIndex = FCols * FRow + FCol;
+  } else if (row != FRow) {
+    SetRow(row);
+  }
   FInSetRow = false;
   ShowCell(FRow, FCol);
   Invalidate();
+  if (ds->GetState() == dsInsert && FOptions.Contains(kgoRowSelect)) SelectRow();
 }
 
 void TCustomKelGrid::LayoutChanged(TDataLink* Link) {

@@ -21,8 +21,11 @@ class TKelGridDataLink : public TDataLink {
   void ActiveChanged() override;
   void DataSetChanged() override;
   void DataSetScrolled(Integer Distance) override;
+  void EditingChanged() override;
+  void FocusControl(TField*& Field) override;
   void LayoutChanged() override;
   void RecordChanged(TField* Field) override;
+  void UpdateData() override;
 
  private:
   Boolean GridGoing() const;

@@ -1,5 +1,6 @@
 // What the rest of the grid asks of the binding: is a cell bound, which
 // record and field does it show, and the texts of bound cells.
+#include "grid/cellmodel/CellBinding.h"
 #include "grid/data/BindingLink.h"
 
 namespace kelbox {
@@ -92,6 +93,42 @@ TField* TCustomKelGrid::FindDataSetField(const String& FieldName) { return FindF
 TField* TCustomKelGrid::GetSelectedField() const {
   if (FCol < 0 || FCol >= FCols) return nullptr;
   return FindField(Columns(FCol)->GetFieldName());
+}
+
+void TCustomKelGrid::SetSelectedField(TField* Field) {
+  if (!Field) {
+    SetCol(-1);
+    return;
+  }
+  for (Integer c = 0; c < FCols; ++c)
+    if (FindField(Columns(c)->GetFieldName()) == Field) {
+      SetCol(c);
+      return;
+    }
+}
+
+Boolean TCustomKelGrid::GetCellChecked(Integer ARow, Integer ACol) {
+  if (ErrorRowCol(ARow, ACol)) return false;
+  if (TCellInfo* c = FCellList->Get(ARow * FCols + ACol)) return c->GetChecked();
+  const TCellBinding b = CellBinding(this, ARow, ACol);
+  if (!b.Field) return false;
+  TKelColumn* column = Columns(ACol);
+  TRecordMove move(this, b.DBNo);
+  if (b.Field->GetDataType() == ftBoolean) return b.Field->GetAsBoolean();
+  const String& on = column->GetValueChecked();
+  return on != column->GetValueUnChecked() && GetFieldText(b.Field) == on;
+}
+
+Integer TCustomKelGrid::GetCellItemIndex(Integer ARow, Integer ACol) {
+  if (ErrorRowCol(ARow, ACol)) return -1;
+  if (TCellInfo* c = FCellList->Get(ARow * FCols + ACol)) return c->GetItemIndex();
+  if (GetDefaultCellType(ARow, ACol) != ctRadioButton) return -1;
+  const TCellBinding b = CellBinding(this, ARow, ACol);
+  if (!b.Field) return -1;
+  const TFieldType t = b.Field->GetDataType();
+  if (t != ftSmallint && t != ftInteger && t != ftWord) return -1;
+  TRecordMove move(this, b.DBNo);
+  return b.Field->GetAsInteger();
 }
 
 Boolean TCustomKelGrid::DataCellReadOnly(Integer ARow, Integer ACol) const {

@@ -2,6 +2,7 @@
 // rebuilt around a new record count with the title and footer cells kept.
 #include <algorithm>
 
+#include "grid/core/GridLimits.h"
 #include "grid/data/BindingLink.h"
 
 namespace kelbox {
@@ -25,6 +26,7 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
   if (OldFooterRows >= 1) SaveCellsToStream(FRows - OldFooterRows, 0, OldFooterRows, FCols, &footers);
   const Integer oldRow = FRow, oldCol = FCol;
   const Integer oldEnd = FRows - OldFooterRows;
+  SaveBookmark();
   BeginUpdate();
   try {
     InterSetRows(total);
@@ -61,9 +63,28 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
   // References follow the record block from its old end to its new one:
   // a footer total keeps covering exactly the record rows however often
   // the rows are rebuilt.
+  RestoreBookmark();
   ResetFormula(oldEnd, FRows - FFooterRows - oldEnd, 5, false, true);
   InternalEndUpdate();
   return true;
+}
+
+void TCustomKelGrid::SaveBookmark() {
+  FOldVertBookmark = Position(sbVertical);
+  FOldHorzBookmark = Position(sbHorizontal);
+}
+
+void TCustomKelGrid::RestoreBookmark() {
+  if (!HandleAllocated()) return;
+  // The view goes back to the kept positions as they are, without
+  // snapping to a row edge. The scroll handlers are not used: they would
+  // close the editor, whose record a rebuild must leave alone.
+  SetPosition(FOldVertBookmark, sbVertical);
+  SetPosition(FOldHorzBookmark, sbHorizontal);
+  FTopOff = ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical));
+  FLeftOff = ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal));
+  // The view region follows when the update batch ends.
+  if (FUpdateCount == 0) CalViewRegion();
 }
 
 }  // namespace kelbox

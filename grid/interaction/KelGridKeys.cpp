@@ -5,6 +5,7 @@
 
 #include "grid/core/KelGrid.h"
 #include "grid/interaction/InplaceEdit.h"
+#include "platform/data/DataSet.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Paint.h"
 
@@ -83,7 +84,11 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
     }
     case VK_ESCAPE:
       // The editor gets back what it opened with; closing commits that.
-      if (FEditorMode) Cancel();
+      {
+        const Boolean editorOpen = FEditorMode;
+        if (editorOpen) Cancel();
+        if (focus) DBEscapeKey(editorOpen);
+      }
       if (State == gsRowSizing || State == gsColSizing) CancelMode();
       else if (focus) ShowCell(FRow, FCol);
       return;
@@ -113,6 +118,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       }
       return;
     }
+    if (Key == VK_DOWN && DBDownKey(FromEnter)) return;
     if (Key == VK_DOWN && !FromEnter && focus && FRow == FRows - 1 && FOptions.Contains(kgoCanAppend) &&
         FOptions.Contains(kgoEditing) && !DataLinkActive()) {
       AppendRow();
@@ -129,7 +135,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
           !FOptions.Contains(kgoEditing))
         return;
       // A bound grid inserts records through its dataset.
-      if (DataLinkActive()) return;
+      if (DBInsertKey()) return;
       if (FOptions.Contains(kgoCanInsert)) {
         InsertRow(FRow, 1, true);
       } else {
@@ -141,7 +147,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       if (mods == ssCtrl) {
         if (!FOptions.Contains(kgoCanDelete) || !FOptions.Contains(kgoEditing) || !focus) return;
         // A bound grid deletes records through its dataset.
-        if (DataSetRecordCount()) return;
+        if (DBDeleteKey()) return;
         if (ConfirmDelete()) DeleteRow(FRow);
       } else if (mods == 0) {
         DeleteSelection();
@@ -185,6 +191,15 @@ void TCustomKelGrid::KeyboardMove(Word Key) {
     FAskedCell = TRowCol{row, col};
     FireLeaveCell(FRow, FCol);
     if (!FireBeforeEnterCell(row, col)) return;
+    if (row != FRow && !IsMasterDBCell(row, col) && InDBBody(row, col)) {
+      // An untouched new record is dropped when the focus leaves it.
+      TDataSet* ds = GetDataLink()->GetDataSet();
+      if (DBInsertUntouched() && (Key == VK_DOWN || (Key == VK_UP && ds->GetEof()))) {
+        ds->Cancel();
+        row = std::min(row, FRows - 1);
+      }
+      FollowRecord(FRow, row, col);
+    }
     const Integer newIndex = row * FCols + col;
     if (newIndex != FFocusIndex) HideEditor();
     InternalClearSelection();

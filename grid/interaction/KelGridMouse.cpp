@@ -273,6 +273,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
     return;
   }
   TEnd end{*this, Button, Shift, P};
+  FollowRecord(FRow, ARow, ACol);
   if (oldIndex >= 0) RestoreFocus();
   FFocusIndex = index;
   FCol = ACol;

@@ -169,6 +169,7 @@ void TCustomKelGrid::SetRow(Integer Value) {
   HideEditor();
   FireLeaveCell(FRow, FCol);
   if (Value >= 0 && FCol >= 0 && !FireBeforeEnterCell(Value, FCol)) return;
+  FollowRecord(FRow, Value, FCol);
   ClearSelection();
   FRow = Value;
   // Without a column the row waits for one: no cell has the focus yet.
@@ -200,6 +201,7 @@ void TCustomKelGrid::SetFocusCell(Integer ARow, Integer ACol) {
   }
   ClearSelection();
   if (FFocusIndex >= 0) RestoreFocus();
+  FollowRecord(oldRow, ARow, ACol);
   if (oldIndex != newIndex) HideEditor();
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
@@ -240,6 +242,7 @@ void TCustomKelGrid::InternalSelectNext(Boolean) {
     }
     InternalClearSelection();
     RestoreFocus();
+    FollowRecord(FRow, row, col);
     const Integer newIndex = row * FCols + col;
     if (newIndex != FFocusIndex) HideEditor();
     RestoreSelectionHotRect();

@@ -186,6 +186,12 @@ namespace {
 // A bitmap or JPEG image from the bytes of a BLOB, nullptr for anything
 // else or for damaged data.
 std::unique_ptr<TGraphic> GraphicFromBytes(const std::vector<uint8_t>& Bytes) {
+  // A Paradox graphic is a bitmap behind an 8-byte header: the words 1 and
+  // $100 and the length of the rest.
+  if (Bytes.size() > 8 && Bytes[0] == 1 && Bytes[1] == 0 && Bytes[2] == 0 && Bytes[3] == 1 &&
+      (uint32_t{Bytes[4]} | uint32_t{Bytes[5]} << 8 | uint32_t{Bytes[6]} << 16 | uint32_t{Bytes[7]} << 24) ==
+          Bytes.size() - 8)
+    return GraphicFromBytes(std::vector<uint8_t>(Bytes.begin() + 8, Bytes.end()));
   std::unique_ptr<TGraphic> g;
   if (Bytes.size() >= 2 && Bytes[0] == 'B' && Bytes[1] == 'M') g = std::make_unique<TBitmap>();
   else if (Bytes.size() >= 3 && Bytes[0] == 0xFF && Bytes[1] == 0xD8 && Bytes[2] == 0xFF)

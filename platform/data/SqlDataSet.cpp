@@ -286,6 +286,10 @@ void TSqlDataSet::InternalOpen() {
         value = BindValue(f->GetDataType(), f->GetData());
         found = true;
       }
+    // A detail whose master is closed or going has no master record: its
+    // parameters are Null and it shows nothing (a master source that is
+    // destroyed first must not make the detail raise from a destructor).
+    if (!found && FMasterLink && !(master && master->GetActive())) found = true;
     if (!found) DatabaseError(u"No value for parameter '" + FromQ(name) + u"'");
     q.bindValue(u':' + name, value);
   }

@@ -411,3 +411,72 @@ TEST(Binding, AGridOverATableOfTheDatabasePostsAndKeepsAFailedEdit) {
 
 }  // namespace
 }  // namespace kelbox::test
+
+namespace kelbox::test {
+namespace {
+
+TEST(Binding, CheckStateAndRadioItemOfBoundPositionsWithoutCellObjects) {
+  BoundGrid b;
+  TKelGrid& g = b.G();
+  g.SetDataSource(&b.Source);
+  b.Data->Open();
+  ASSERT_EQ(g.GetCols(), 2);
+  // A text column is checked exactly where its text is the checked value.
+  g.Columns(1)->SetValueChecked(u"n3");
+  g.Columns(1)->SetValueUnChecked(u"no");
+  for (Integer r = 0; r < 10; ++r) EXPECT_EQ(g.GetCellChecked(r, 1), r == 2) << r;
+  g.Columns(1)->SetValueUnChecked(u"n3");
+  EXPECT_FALSE(g.GetCellChecked(2, 1));
+  // A radio column over an integer field selects the field's value.
+  g.Columns(0)->SetCellType(ctRadioButton);
+  g.Columns(0)->GetItems()->Add(u"a");
+  EXPECT_EQ(g.GetCellItemIndex(4, 0), 5);
+  EXPECT_EQ(g.GetCellItemIndex(4, 1), -1);
+  EXPECT_EQ(g.GetCellItemIndex(40, 0), -1);
+  // Reading another record leaves the dataset where it was.
+  EXPECT_EQ(b.Data->GetRecNo(), 1);
+}
+
+TEST(Binding, ASelectedFieldBecomesTheCurrentColumn) {
+  BoundGrid b;
+  TKelGrid& g = b.G();
+  g.SetDataSource(&b.Source);
+  b.Data->Open();
+  g.SetSelectedField(b.Data->FieldByName(u"name"));
+  EXPECT_EQ(g.GetCol(), 1);
+  EXPECT_EQ(g.GetSelectedField(), b.Data->FieldByName(u"name"));
+  g.SetSelectedField(nullptr);
+  EXPECT_EQ(g.GetCol(), -1);
+  EXPECT_EQ(g.GetSelectedField(), nullptr);
+  // A field asking for the focus takes the grid's current column and is
+  // told that the grid took the request.
+  g.SetRow(2);
+  TField* asking = b.Data->FieldByName(u"id");
+  b.Data->DataEvent(deFocusControl, reinterpret_cast<intptr_t>(&asking));
+  EXPECT_EQ(asking, nullptr);
+  EXPECT_EQ(g.GetCol(), 0);
+}
+
+TEST(Binding, RebuiltRowsKeepTheViewWhereItWas) {
+  BoundGrid b;
+  TKelGrid& g = b.G();
+  g.SetBounds(0, 0, 300, 120);
+  g.SetDataSource(&b.Source);
+  b.Data->Open();
+  g.UpdateScrollRange();
+  g.SetRow(7);
+  g.ShowCell(7, 0);
+  const Integer top = g.Position(sbVertical);
+  ASSERT_GT(top, 0);
+  ASSERT_EQ(b.Data->GetRecNo(), 8);
+  // Records arrive elsewhere: the rows are rebuilt, the view stays.
+  b.Data->FRows.push_back({11, QStringLiteral("n11")});
+  b.Data->FRows.push_back({12, QStringLiteral("n12")});
+  b.Data->Refresh();
+  ASSERT_EQ(g.GetRows(), 12);
+  EXPECT_EQ(g.Position(sbVertical), top);
+  EXPECT_EQ(g.GetRow(), 7);
+}
+
+}  // namespace
+}  // namespace kelbox::test

@@ -372,6 +372,31 @@ TEST_P(SqlDataSetTest, ADetailQueryFollowsItsMaster) {
   EXPECT_TRUE(lines.IsEmpty());
 }
 
+TEST_P(SqlDataSetTest, ADetailWhoseMasterClosesOrGoesShowsNothing) {
+  Exec("CREATE TABLE orders (id " + Serial() + ", customer_id INTEGER, item VARCHAR(20))");
+  Exec("INSERT INTO orders (customer_id, item) VALUES (1, 'a1'), (1, 'a2')");
+  auto customers = Table(u"customers");
+  auto master = std::make_unique<TDataSource>();
+  master->SetDataSet(customers.get());
+  TSqlDataSet lines;
+  lines.SetConnectionName(u"kelbox_dataaccess_test");
+  lines.SetSQL(u"SELECT id, customer_id, item FROM orders WHERE customer_id = :id ORDER BY id");
+  lines.SetMasterSource(master.get());
+  customers->Open();
+  lines.Open();
+  EXPECT_EQ(lines.GetRecordCount(), 2);
+  customers->Close();
+  EXPECT_TRUE(lines.GetActive());
+  EXPECT_EQ(lines.GetRecordCount(), 0);
+  customers->Open();
+  EXPECT_EQ(lines.GetRecordCount(), 2);
+  // The master's source goes first: the detail empties instead of raising
+  // out of the source's destructor.
+  master.reset();
+  EXPECT_EQ(lines.GetMasterSource(), nullptr);
+  EXPECT_EQ(lines.GetRecordCount(), 0);
+}
+
 TEST_P(SqlDataSetTest, AQueryWritesOnlyColumnsOfItsUpdateTable) {
   auto ds = std::make_unique<TSqlDataSet>();
   ds->SetConnectionName(u"kelbox_dataaccess_test");

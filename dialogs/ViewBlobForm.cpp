@@ -1,0 +1,408 @@
+// The BLOB viewer: its controls, what the grid shows in it, and the load
+// and save commands with their picture conversions.
+#include "dialogs/ViewBlobForm.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <algorithm>
+
+#include "content/gif/GIFImage.h"
+#include "content/metafile/MetafileEn.h"
+#include "engines/picture/PictureDetect.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/CustomControl.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/Menus.h"
+#include "platform/data/DBControls.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/FieldKinds.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Jpeg.h"
+#include "platform/graphics/Picture.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+namespace {
+
+const char16_t* const SLoadFromFileMenuCaption = u"从文件装载(&L)...";
+const char16_t* const SSaveToFileMenuCaption = u"保存到文件(&S)...";
+const char16_t* const SErrorCaption = u"提示";
+const char16_t* const SOpenFilter =
+    u"All Image File(*.jpg,*.jpeg,*.bmp,*.gif,*.emf,*.wmf)|*.jpg;*.jpeg;*.bmp;*.gif;*.emf;*.wmf|JPEG Image File "
+    u"(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|GIF Image (*.gif)|*.gif|Enhanced Metafiles "
+    u"(*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|Any File(*.*)|*.*";
+const char16_t* const SSaveFilter =
+    u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|CompuServe GIF Image "
+    u"(*.gif)|*.gif|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|Any File (*.*)|*.*";
+
+TfrmViewBlob* frmViewBlob = nullptr;
+
+TBlobField* BlobOf(TField* Field) { return dynamic_cast<TBlobField*>(Field); }
+
+void WriteBytes(const String& FileName, TMemoryStream& Bytes) {
+  TFileStream f(FileName, fmCreate);
+  if (Bytes.GetSize() > 0) f.WriteBuffer(Bytes.Memory(), Bytes.GetSize());
+}
+
+// Loads a graphic of kind G from the start of Bytes; nullptr on failure.
+template <class G>
+std::unique_ptr<G> TryLoad(TMemoryStream& Bytes) {
+  try {
+    auto g = std::make_unique<G>();
+    Bytes.SetPosition(0);
+    g->LoadFromStream(&Bytes);
+    return g;
+  } catch (const Exception&) {
+  } catch (const std::exception&) {}
+  return nullptr;
+}
+
+// A bitmap showing Graphic at its own size, nullptr when it has none.
+std::unique_ptr<TBitmap> BitmapOf(TGraphic* Graphic) {
+  if (!Graphic || Graphic->GetEmpty() || Graphic->GetWidth() <= 0 || Graphic->GetHeight() <= 0) return nullptr;
+  auto b = std::make_unique<TBitmap>();
+  b->SetSize(Graphic->GetWidth(), Graphic->GetHeight());
+  b->GetCanvas()->GetBrush()->SetColor(clWhite);
+  b->GetCanvas()->FillRect(TRect{0, 0, b->GetWidth(), b->GetHeight()});
+  b->GetCanvas()->StretchDraw(TRect{0, 0, b->GetWidth(), b->GetHeight()}, Graphic);
+  return b;
+}
+
+// The viewer of the process, as the grids ask for it.
+TBlobViewerIntf* ProvideViewer(TWinControl* Owner, Boolean Create) {
+  (void)Owner;
+  if (!frmViewBlob && Create) {
+    // The application owns the viewer, not the grid that asked first: a
+    // grid may go while the viewer stays in use by the others.
+    auto* form = new TfrmViewBlob(Application);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    form->SetBounds(work.right() + 1 - form->GetWidth(), work.bottom() + 1 - form->GetHeight(), form->GetWidth(),
+                    form->GetHeight());
+  }
+  return frmViewBlob;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the parts
+
+// Image1: a picture drawn at its own size from the top left.
+class TfrmViewBlob::TImageView : public TCustomControl {
+ public:
+  explicit TImageView(TComponent* AOwner) : TCustomControl(AOwner), FPicture(std::make_unique<TPicture>()) {
+    SetColor(clWhite);
+  }
+  TPicture* Picture() const { return FPicture.get(); }
+
+ protected:
+  void Paint() override {
+    TCanvas* c = GetCanvas();
+    c->GetBrush()->SetColor(GetColor());
+    c->FillRect(GetClientRect());
+    if (TGraphic* g = FPicture->GetGraphic(); g && !g->GetEmpty()) c->Draw(0, 0, g);
+  }
+
+ private:
+  std::unique_ptr<TPicture> FPicture;
+};
+
+// Panel1: one line of text in the middle of a white area.
+class TfrmViewBlob::TTextPanel : public TCustomControl {
+ public:
+  explicit TTextPanel(TComponent* AOwner) : TCustomControl(AOwner) { SetColor(clWhite); }
+  String Text;
+
+ protected:
+  void Paint() override {
+    TCanvas* c = GetCanvas();
+    const TRect r = GetClientRect();
+    c->GetBrush()->SetColor(GetColor());
+    c->FillRect(r);
+    c->TextOut((r.Width() - c->TextWidth(Text)) / 2, (r.Height() - c->TextHeight(Text)) / 2, Text);
+  }
+};
+
+// ---------------------------------------------------------------- the form
+
+TfrmViewBlob::TfrmViewBlob(TComponent* AOwner) : TForm(AOwner) {
+  SetBorderStyle(bsSizeToolWin);
+  SetColor(clWhite);
+  SetBounds(0, 0, 277, 173);
+  pmenBlob = new TPopupMenu(this);
+  pmenImage = new TPopupMenu(this);
+  auto item = [](TPopupMenu* Menu, const String& Caption, TNotifyEvent Click) {
+    auto* m = new TMenuItem(Menu);
+    m->SetCaption(Caption);
+    if (Click) m->SetOnClick(std::move(Click));
+    Menu->GetItems()->Add(m);
+    return m;
+  };
+  menLoadImage = item(pmenBlob, SLoadFromFileMenuCaption, [this](TObject* S) { menLoadImageClick(S); });
+  N1 = item(pmenBlob, u"-", nullptr);
+  menSaveImage = item(pmenBlob, SSaveToFileMenuCaption, [this](TObject* S) { menSaveImageClick(S); });
+  menLImg = item(pmenImage, SLoadFromFileMenuCaption, [this](TObject* S) { menLImgClick(S); });
+  MenuItem2 = item(pmenImage, u"-", nullptr);
+  menSImg = item(pmenImage, SSaveToFileMenuCaption, [this](TObject* S) { menSImgClick(S); });
+  dlgOpenBlob = new TKelOpenDialog(this);
+  dlgOpenBlob->SetFilter(SOpenFilter);
+  dlgSaveImage = new TKelSaveDialog(this);
+  dlgSaveImage->SetFilter(SSaveFilter);
+
+  DBImage1 = new TDBImage(this);
+  DBImage1->SetParent(this);
+  DBImage1->SetPopupMenu(pmenBlob);
+  DBImage1->SetOnDblClick([this](TObject* S) { menLoadImageClick(S); });
+  DBMemo1 = new TDBMemo(this);
+  DBMemo1->SetParent(this);
+  Image1 = new TImageView(this);
+  Image1->SetParent(this);
+  Image1->SetPopupMenu(pmenImage);
+  Image1->SetOnDblClick([this](TObject* S) { menLImgClick(S); });
+  Panel1 = new TTextPanel(this);
+  Panel1->SetParent(this);
+  Panel1->SetPopupMenu(pmenImage);
+  // Closing only hides: the grids show the viewer again.
+  SetOnClose([](TObject*, TCloseAction& Action) { Action = caHide; });
+  Layout();
+  Empty();
+  frmViewBlob = this;
+}
+
+TfrmViewBlob::~TfrmViewBlob() {
+  SetField(nullptr);
+  if (frmViewBlob == this) frmViewBlob = nullptr;
+}
+
+void TfrmViewBlob::Resize() {
+  TForm::Resize();
+  Layout();
+}
+
+void TfrmViewBlob::Layout() {
+  // Every part fills the client area; only one is visible at a time.
+  const TRect r = GetClientRect();
+  for (TControl* c : std::initializer_list<TControl*>{DBImage1, DBMemo1, Image1, Panel1})
+    if (c) c->SetBoundsRect(r);
+}
+
+void TfrmViewBlob::SetField(TField* Field) {
+  if (FField == Field) return;
+  if (FField) FField->RemoveFreeNotification(this);
+  FField = Field;
+  if (FField) FField->FreeNotification(this);
+}
+
+void TfrmViewBlob::Notification(TComponent* AComponent, TOperation Operation) {
+  TForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FField) FField = nullptr;
+}
+
+void TfrmViewBlob::Unbind() {
+  DBImage1->SetDataField(String());
+  DBImage1->SetDataSource(nullptr);
+  DBMemo1->SetDataField(String());
+  DBMemo1->SetDataSource(nullptr);
+}
+
+void TfrmViewBlob::Empty() {
+  SetField(nullptr);
+  Unbind();
+  DBMemo1->SetVisible(false);
+  DBImage1->SetVisible(false);
+  Image1->SetVisible(false);
+  Image1->Picture()->SetGraphic(nullptr);
+  Panel1->SetVisible(false);
+  Panel1->Text.clear();
+  SetCaption(String());
+}
+
+void TfrmViewBlob::HideViewer() { Hide(); }
+
+void TfrmViewBlob::ShowField(TBlobView Kind, TDataSource* Source, TField* Field, TGraphic* Picture,
+                             const String& Text) {
+  SetField(Field);
+  switch (Kind) {
+    case TBlobView::Image:
+      DBImage1->SetDataSource(Source);
+      DBImage1->SetDataField(Field->GetFieldName());
+      DBImage1->SetVisible(true);
+      break;
+    case TBlobView::Memo:
+      DBMemo1->SetDataSource(Source);
+      DBMemo1->SetDataField(Field->GetFieldName());
+      DBMemo1->SetVisible(true);
+      break;
+    case TBlobView::Picture:
+      Image1->Picture()->SetGraphic(Picture);
+      Image1->SetVisible(true);
+      Image1->Invalidate();
+      break;
+    case TBlobView::Text:
+      Panel1->Text = Text;
+      Panel1->SetVisible(true);
+      Panel1->Invalidate();
+      break;
+  }
+  SetCaption(Field->GetDisplayLabel());
+  if (!GetVisible()) Show();
+}
+
+TPicture* TfrmViewBlob::GetPicture() const { return Image1->Picture(); }
+Boolean TfrmViewBlob::GetPictureShown() const { return Image1->GetVisible(); }
+String TfrmViewBlob::GetPanelText() const { return Panel1->Text; }
+Boolean TfrmViewBlob::GetPanelShown() const { return Panel1->GetVisible(); }
+
+Integer TfrmViewBlob::MessageBox(const String& Text, const String& Caption, UINT Flags) {
+  return Application->MessageBox(Text, Caption, Flags);
+}
+
+// ---------------------------------------------------------------- load
+
+Boolean TfrmViewBlob::IsParadoxGraphic(TField* Field) {
+  TBlobField* blob = BlobOf(Field);
+  if (!blob || blob->GetBlobSize() < 1) return false;
+  TMemoryStream bytes;
+  blob->SaveToStream(&bytes);
+  return ::kelbox::IsParadoxGraphic(&bytes);
+}
+
+void TfrmViewBlob::LoadInto(Boolean GraphicOnly) {
+  TBlobField* blob = BlobOf(FField);
+  TDataSet* ds = FField ? FField->GetDataSet() : nullptr;
+  if (!blob || !ds || !ds->GetActive() || ds->GetRecordCount() == 0) return;
+  if (GraphicOnly ? !ds->GetCanModify() : !FField->GetCanModify()) return;
+  if (!dlgOpenBlob->Execute() || !FileExists(dlgOpenBlob->GetFileName())) return;
+  const String name = dlgOpenBlob->GetFileName();
+  try {
+    TFileStream f(name, fmOpenRead);
+    TMemoryStream bytes;
+    bytes.CopyFrom(&f, 0);
+    if (GraphicOnly && IsParadoxGraphic(FField) && !IsBitmap(&bytes)) {
+      MessageBox(u"Invalid format type for " + GetCaption(), SErrorCaption, MB_ICONINFORMATION);
+      return;
+    }
+    ds->Edit();
+    try {
+      bytes.SetPosition(0);
+      blob->LoadFromStream(&bytes);
+      ds->Post();
+    } catch (...) {
+      // A load or post that fails leaves the record as it was.
+      ds->Cancel();
+    }
+  } catch (const Exception&) {}
+}
+
+void TfrmViewBlob::menLoadImageClick(TObject*) { LoadInto(true); }
+void TfrmViewBlob::menLImgClick(TObject*) { LoadInto(false); }
+
+// ---------------------------------------------------------------- save
+
+void TfrmViewBlob::SaveFrom(Boolean GraphicOnly) {
+  TDataSet* ds = FField ? FField->GetDataSet() : nullptr;
+  if (!BlobOf(FField) || !ds || !ds->GetActive() || ds->GetRecordCount() == 0) return;
+  if (GraphicOnly && !IsParadoxGraphic(FField)) return;
+  if (!dlgSaveImage->Execute()) return;
+  String name = dlgSaveImage->GetFileName();
+  const String ext = LowerCase(ExtractFileExt(name));
+  if (ext != u".jpg" && ext != u".jpeg" && ext != u".bmp" && ext != u".gif") {
+    static const char16_t* const kByFilter[] = {u".jpg", u".jpeg", u".bmp", u".gif", u".emf", u".wmf"};
+    const Integer i = dlgSaveImage->GetFilterIndex();
+    if (i >= 1 && i <= 6) name += kByFilter[i - 1];
+  }
+  try {
+    SaveField(FField, name);
+  } catch (const Exception&) {
+    // A file that cannot be written ends the command without a message.
+  }
+}
+
+void TfrmViewBlob::menSaveImageClick(TObject*) { SaveFrom(true); }
+void TfrmViewBlob::menSImgClick(TObject*) { SaveFrom(false); }
+
+void TfrmViewBlob::SaveField(TField* Field, const String& FileName) {
+  TBlobField* blob = BlobOf(Field);
+  if (!blob) return;
+  const String e = LowerCase(ExtractFileExt(FileName));
+  TMemoryStream bytes;
+  blob->SaveToStream(&bytes);
+  const bool known = e == u".bmp" || e == u".jpg" || e == u".jpeg" || e == u".gif" || e == u".emf" || e == u".wmf";
+  if (!known || bytes.GetSize() == 0) {
+    WriteBytes(FileName, bytes);
+    return;
+  }
+  bytes.SetPosition(0);
+  std::unique_ptr<TBitmap> b;
+  if (IsJpegImage(&bytes)) {
+    if (auto j = TryLoad<TJPEGImage>(bytes)) {
+      if (e == u".jpg" || e == u".jpeg") {
+        j->SaveToFile(FileName);
+        return;
+      }
+      b = BitmapOf(j.get());
+    }
+  } else if (IsGifImage(&bytes)) {
+    if (auto g = TryLoad<TGIFImage>(bytes)) {
+      if (e == u".gif") {
+        g->SaveToFile(FileName);
+        return;
+      }
+      b = BitmapOf(g.get());
+    }
+  } else if (IsEmfImage(&bytes) || IsWmfImage(&bytes)) {
+    auto m = TryLoad<TMetafileEn>(bytes);
+    // A metafile that cannot be read ends the command.
+    if (!m) return;
+    if (e == u".wmf" || e == u".emf") {
+      m->SaveToFile(FileName);
+      return;
+    }
+    b = BitmapOf(m.get());
+  } else if (::kelbox::IsParadoxGraphic(&bytes) || IsBitmap(&bytes)) {
+    TMemoryStream inner;
+    const int64_t skip = IsBitmap(&bytes) ? 0 : 8;
+    inner.WriteBuffer(static_cast<const uint8_t*>(bytes.Memory()) + skip, bytes.GetSize() - skip);
+    b = TryLoad<TBitmap>(inner);
+    if (!b) return;
+    if (e == u".bmp") {
+      b->SaveToFile(FileName);
+      return;
+    }
+  }
+  if (!b) {
+    WriteBytes(FileName, bytes);
+    return;
+  }
+  if (e == u".gif") {
+    TGIFImage g;
+    g.Assign(b.get());
+    g.SaveToFile(FileName);
+  } else if (e == u".jpg" || e == u".jpeg") {
+    TJPEGImage j;
+    j.Assign(b.get());
+    j.SaveToFile(FileName);
+  } else if (e == u".emf" || e == u".wmf") {
+    TMetafileEn m;
+    m.SetEnhanced(e == u".emf");
+    m.SetWidth(b->GetWidth());
+    m.SetHeight(b->GetHeight());
+    {
+      TMetafileCanvasEn canvas(&m, nullptr);
+      canvas.Draw(0, 0, b.get());
+    }
+    m.SaveToFile(FileName);
+  } else {
+    b->SaveToFile(FileName);
+  }
+}
+
+// ---------------------------------------------------------------- access
+
+TfrmViewBlob* GetViewBlobForm() { return frmViewBlob; }
+
+void InstallBlobViewer() { SetBlobViewerProvider(&ProvideViewer); }
+
+}  // namespace kelbox

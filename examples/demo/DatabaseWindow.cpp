@@ -1,0 +1,150 @@
+// The example's database window (kelbox_demo --database).
+#include "DatabaseWindow.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <cstdio>
+#include <memory>
+
+#include "grid/core/KelGrid.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/Forms.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/SqlDataSet.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
+
+using namespace kelbox;
+
+namespace {
+
+const char* const kConnection = "kelbox_demo_db";
+
+bool MakeDatabase(const QString& File) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromUtf8(kConnection));
+  db.setDatabaseName(File);
+  if (!db.open()) {
+    std::fprintf(stderr, "cannot create %s: %s\n", File.toUtf8().constData(),
+                 db.lastError().text().toUtf8().constData());
+    return false;
+  }
+  QSqlQuery q(db);
+  const char* const script[] = {
+      "CREATE TABLE fruit (id INTEGER PRIMARY KEY, name VARCHAR(30) NOT NULL, qty INTEGER CHECK (qty >= 0), "
+      "price FLOAT, organic BOOLEAN, picked DATE, notes MEMO)",
+      "INSERT INTO fruit (name, qty, price, organic, picked, notes) VALUES "
+      "('Apples', 12, 1.5, 1, '2026-09-01', 'Crisp'), ('Pears', 7, 2.25, 0, '2026-09-03', NULL), "
+      "('Plums', 30, 0.8, 1, '2026-08-21', NULL), ('Cherries', 250, 0.1, 0, '2026-06-30', 'Sour')",
+  };
+  for (const char* sql : script)
+    if (!q.exec(QString::fromUtf8(sql))) {
+      std::fprintf(stderr, "%s: %s\n", sql, q.lastError().text().toUtf8().constData());
+      return false;
+    }
+  return true;
+}
+
+void Send(QWidget* W, QEvent* E) {
+  QCoreApplication::sendEvent(W, E);
+  ProcessMessages();
+}
+
+void ClickCell(TKelGrid* Grid, Integer Row, Integer Col) {
+  QWidget* w = GetWindowWidget(Grid->GetHandle());
+  const TRect r = Grid->CellRect(Row, Col);
+  const QPointF at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  const QPointF global(w->mapToGlobal(at.toPoint()));
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  Send(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  Send(w, &release);
+}
+
+void TypeKeys(TKelGrid* Grid, const QString& Text, Qt::Key End) {
+  QWidget* w = GetWindowWidget(Grid->GetHandle());
+  for (QChar c : Text) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    Send(w, &key);
+  }
+  QKeyEvent end(QEvent::KeyPress, End, Qt::NoModifier);
+  Send(w, &end);
+}
+
+QString Scalar(const char* Sql) {
+  QSqlQuery q(QSqlDatabase::database(QString::fromUtf8(kConnection), false));
+  if (!q.exec(QString::fromUtf8(Sql)) || !q.next()) return QStringLiteral("<none>");
+  return q.value(0).toString();
+}
+
+// Types a new name into the second record and appends a record with Down
+// from the last one; the database must then hold both.
+int Check(TKelGrid* Grid) {
+  // One row per record, one column per field: the name is column 1.
+  ClickCell(Grid, 1, 1);
+  TypeKeys(Grid, QStringLiteral("Quinces"), Qt::Key_Down);
+  ClickCell(Grid, Grid->GetRows() - 1, 1);
+  QWidget* w = GetWindowWidget(Grid->GetHandle());
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  Send(w, &down);
+  TypeKeys(Grid, QStringLiteral("Figs"), Qt::Key_Up);
+  const QString renamed = Scalar("SELECT name FROM fruit WHERE id = 2");
+  const QString count = Scalar("SELECT COUNT(*) FROM fruit");
+  const QString added = Scalar("SELECT name FROM fruit WHERE id = 5");
+  std::printf("record 2 renamed: %s; records: %s; appended: %s\n", renamed.toUtf8().constData(),
+              count.toUtf8().constData(), added.toUtf8().constData());
+  return renamed == QStringLiteral("Quinces") && count == QStringLiteral("5") && added == QStringLiteral("Figs") ? 0
+                                                                                                                 : 1;
+}
+
+}  // namespace
+
+int RunDatabaseWindow(bool CheckOnly) {
+  QTemporaryDir dir;
+  if (!dir.isValid() || !MakeDatabase(dir.filePath(QStringLiteral("fruit.db")))) return 1;
+  int rc = 0;
+  {
+    TSqlDataSet fruit;
+    fruit.SetConnectionName(Utf8ToString(kConnection));
+    fruit.SetTableName(u"fruit");
+    TDataSource source;
+    source.SetDataSet(&fruit);
+    auto* form = Application->CreateForm<TForm>();
+    form->SetCaption(u"Kelbox demo: a database (" + Utf8ToString(dir.path().toStdString()) + u")");
+    form->SetBounds(80, 80, 640, 320);
+    auto* grid = new TKelGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(10, 10, 620, 300);
+    TKelGridOptions o = grid->GetOptions();
+    for (TKelGridOption k : {kgoEditing, kgoCanAppend, kgoCanInsert, kgoCanDelete, kgoConfirmDelete}) o.Include(k);
+    grid->SetOptions(o);
+    grid->SetDataSource(&source);
+    form->SetOnResize([grid](TObject* s) {
+      auto* f = static_cast<TForm*>(s);
+      grid->SetBounds(10, 10, f->GetClientWidth() - 20, f->GetClientHeight() - 20);
+      grid->CalViewRegion();
+    });
+    try {
+      fruit.Open();
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "cannot open the table: %s\n", e.what());
+      delete form;
+      return 1;
+    }
+    form->Show();
+    grid->SetFocus();
+    ProcessMessages();
+    if (CheckOnly) rc = Check(grid);
+    else Application->Run();
+    // The grid lets go of the dataset before the dataset goes.
+    delete form;
+  }
+  QSqlDatabase::removeDatabase(QString::fromUtf8(kConnection));
+  return rc;
+}

@@ -1,0 +1,210 @@
+// The BLOB viewer's save command: pictures converted by the file's
+// extension, anything else written as it is stored; the extension of the
+// chosen filter added to a bare name; loading refused for a graphic field
+// unless the file is a bitmap.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "content/gif/GIFImage.h"
+#include "dialogs/ViewBlobForm.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/MessageBoxHook.h"
+#include "platform/data/DBControls.h"
+#include "platform/data/FieldKinds.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Jpeg.h"
+#include "platform/graphics/Picture.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/dataaccess/MemDataSet.h"
+
+namespace kelbox::test {
+namespace {
+
+std::vector<uint8_t> BytesOf(TGraphic& G) {
+  TMemoryStream s;
+  G.SaveToStream(&s);
+  const auto* p = static_cast<const uint8_t*>(s.Memory());
+  return std::vector<uint8_t>(p, p + s.GetSize());
+}
+
+std::vector<uint8_t> Picture(const char* Kind) {
+  TBitmap b;
+  b.SetSize(6, 4);
+  b.GetCanvas()->GetBrush()->SetColor(clBlue);
+  b.GetCanvas()->FillRect(TRect{0, 0, 6, 4});
+  if (std::string(Kind) == "bmp") return BytesOf(b);
+  if (std::string(Kind) == "jpg") {
+    TJPEGImage j;
+    j.Assign(&b);
+    return BytesOf(j);
+  }
+  TGIFImage g;
+  g.Assign(&b);
+  return BytesOf(g);
+}
+
+QByteArray FileBytes(const QString& Name) {
+  QFile f(Name);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray("<missing>");
+  return f.readAll();
+}
+
+// One record with a BLOB field "pic".
+struct BlobRecord {
+  std::unique_ptr<TMemDataSet> Data =
+      std::make_unique<TMemDataSet>(std::vector<TFieldDef>{{u"id", ftInteger, 0, false, false, true}, {u"pic", ftBlob}},
+                                    std::vector<std::vector<QVariant>>{{1, QByteArray()}});
+  BlobRecord() { Data->Open(); }
+  TBlobField* Pic() { return static_cast<TBlobField*>(Data->FieldByName(u"pic")); }
+  void Store(const std::vector<uint8_t>& Bytes) {
+    Data->Edit();
+    Pic()->SetAsBytes(Bytes);
+    Data->Post();
+  }
+};
+
+TEST(ViewBlob, SaveFieldConvertsPicturesByTheExtensionAndWritesTheRestAsStored) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto path = [&](const char* Name) { return dir.filePath(QString::fromUtf8(Name)); };
+  auto save = [&](BlobRecord& R, const char* Name) {
+    TfrmViewBlob::SaveField(R.Pic(), Utf8ToString(path(Name).toStdString()));
+    return FileBytes(path(Name));
+  };
+  BlobRecord r;
+  struct Case {
+    const char* Content;
+    const char* Name;
+    const char* Starts;  // nullptr: the stored bytes unchanged (an EMF starts with record type 1)
+  };
+  const Case cases[] = {
+      {"jpg", "a.bmp", "BM"},       {"jpg", "a.jpeg", "\xFF\xD8"},
+      {"jpg", "a.gif", "GIF"},      {"jpg", "a.txt", nullptr},
+      {"gif", "b.GIF", "GIF"},      {"gif", "b.bmp", "BM"},
+      {"gif", "b.jpg", "\xFF\xD8"}, {"bmp", "c.jpg", "\xFF\xD8"},
+      {"bmp", "c.bmp", "BM"},       {"bmp", "c.emf", "\x01\x00\x00\x00"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> stored = Picture(c.Content);
+    r.Store(stored);
+    const QByteArray out = save(r, c.Name);
+    if (c.Starts) {
+      EXPECT_TRUE(out.startsWith(QByteArray(c.Starts))) << c.Content << " -> " << c.Name;
+    } else {
+      EXPECT_EQ(out, QByteArray(reinterpret_cast<const char*>(stored.data()), static_cast<qsizetype>(stored.size())))
+          << c.Content << " -> " << c.Name;
+    }
+  }
+  // Converted pictures keep their size.
+  r.Store(Picture("jpg"));
+  save(r, "size.bmp");
+  TBitmap back;
+  back.LoadFromFile(Utf8ToString(path("size.bmp").toStdString()));
+  EXPECT_EQ(back.GetWidth(), 6);
+  EXPECT_EQ(back.GetHeight(), 4);
+  // Content of no known kind is written as it is, whatever the extension;
+  // an empty BLOB gives an empty file.
+  r.Store({'h', 'e', 'l', 'l', 'o'});
+  EXPECT_EQ(save(r, "d.jpg"), QByteArray("hello"));
+  r.Store({});
+  EXPECT_EQ(save(r, "e.bmp"), QByteArray());
+}
+
+TEST(ViewBlob, TheSaveCommandAddsTheFiltersExtensionToANameWithoutAKnownOne) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  BlobRecord r;
+  r.Store(Picture("jpg"));
+  TfrmViewBlob v(Application);
+  v.ShowField(TBlobView::Picture, nullptr, r.Pic(), nullptr, String());
+  struct Case {
+    const char* Chosen;
+    Integer Filter;
+    const char* Written;
+  };
+  const Case cases[] = {{"x", 2, "x.jpeg"}, {"y.JPG", 2, "y.JPG"}, {"z", 3, "z.bmp"}, {"w", 7, "w"}};
+  for (const Case& c : cases) {
+    const String chosen = Utf8ToString((dir.filePath(QString::fromUtf8(c.Chosen))).toStdString());
+    TModalHookScope hook([&](TModalRequest& q) {
+      if (q.Kind != mkSaveDialog) return IDCANCEL;
+      q.FileNames = {chosen};
+      q.FilterIndex = c.Filter;
+      return IDOK;
+    });
+    v.menSImgClick(nullptr);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromUtf8(c.Written)))) << c.Chosen;
+  }
+  v.Empty();
+}
+
+TEST(ViewBlob, AGraphicFieldTakesOnlyABitmapFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  BlobRecord r;
+  // A Paradox graphic: the words 1 and $100, the length, then a bitmap.
+  std::vector<uint8_t> paradox = {1, 0, 0, 1, 0, 0, 0, 0};
+  const std::vector<uint8_t> bmp = Picture("bmp");
+  paradox.insert(paradox.end(), bmp.begin(), bmp.end());
+  const uint32_t n = static_cast<uint32_t>(bmp.size());
+  for (int i = 0; i < 4; ++i) paradox[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(n >> (8 * i));
+  r.Store(paradox);
+  ASSERT_TRUE(TfrmViewBlob::IsParadoxGraphic(r.Pic()));
+  TfrmViewBlob v(Application);
+  TDataSource source;
+  source.SetDataSet(r.Data.get());
+  v.ShowField(TBlobView::Image, &source, r.Pic(), nullptr, String());
+  v.SetCaption(u"pic");
+  ASSERT_NE(v.GetDBImage()->GetPicture()->GetGraphic(), nullptr);
+  EXPECT_EQ(v.GetDBImage()->GetPicture()->GetWidth(), 6);
+  const QString jpg = dir.filePath(QStringLiteral("p.jpg"));
+  {
+    QFile f(jpg);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const std::vector<uint8_t> j = Picture("jpg");
+    f.write(reinterpret_cast<const char*>(j.data()), static_cast<qint64>(j.size()));
+  }
+  std::vector<String> boxes;
+  {
+    TModalHookScope hook([&](TModalRequest& q) {
+      if (q.Kind == mkMessageBox) {
+        boxes.push_back(q.Text);
+        return IDOK;
+      }
+      q.FileNames = {Utf8ToString((jpg).toStdString())};
+      return IDOK;
+    });
+    v.menLoadImageClick(nullptr);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], u"Invalid format type for pic");
+  EXPECT_EQ(r.Pic()->GetAsBytes(), paradox);
+  v.Empty();
+}
+
+}  // namespace
+}  // namespace kelbox::test
+
+namespace kelbox::test {
+namespace {
+
+TEST(ViewBlob, TheProcessViewerIsMadeAgainAfterItWasDestroyed) {
+  InstallBlobViewer();
+  const TBlobViewerProvider provide = GetBlobViewerProvider();
+  ASSERT_NE(provide, nullptr);
+  TBlobViewerIntf* first = provide(nullptr, true);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(provide(nullptr, false), first);
+  // The application owns it; whoever destroys it leaves no dangling viewer.
+  delete GetViewBlobForm();
+  EXPECT_EQ(GetViewBlobForm(), nullptr);
+  EXPECT_EQ(provide(nullptr, false), nullptr);
+  TBlobViewerIntf* second = provide(nullptr, true);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(GetViewBlobForm(), dynamic_cast<TfrmViewBlob*>(second));
+}
+
+}  // namespace
+}  // namespace kelbox::test
