@@ -311,6 +311,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
 // ---- move
 
 void TCustomKelGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TrackCellButtonHot(TPoint{X, Y});
   if (FCopyCursor != nullptr && OnHandle(FSelectionFocusRect, X, Y)) ::kelbox::SetCursor(FCopyCursor);
   if (State == gsColSizing || State == gsRowSizing) TrackSizing(TPoint{X, Y});
   if (State == gsSelecting && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect)) {
@@ -380,7 +381,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   EndSizing(p);
   FSelfMouseDowned = false;
   GetCanvas()->GetPen()->SetMode(pmCopy);
-  if (ReleaseCellButton(Shift)) return;
+  if (ReleaseCellButton(Shift, p)) return;
   FCellPressUp = FCellPressDown = false;
   (void)pressed;
 
