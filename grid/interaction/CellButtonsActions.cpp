@@ -122,15 +122,3 @@ void TCustomKelGrid::CellButtonReleased(TCellType Type, Integer Row, Integer Col
 }
 
 }  // namespace kelbox
-
-namespace kelbox {
-
-void TCustomKelGrid::DropDownCellList(TCellType Type, Integer Row, Integer Col) {
-  if (Type != ctCombo) return;
-  // A combo cell without items of its own hands the choice to the host.
-  TCellInfo* cell = PeekCellAt(*this, Row, Col);
-  TKelStrings* own = cell ? cell->ItemsIfAny() : nullptr;
-  if (!own || own->GetCount() == 0) DoCellButtonClick(Row, Col);
-}
-
-}  // namespace kelbox

@@ -135,6 +135,9 @@ void TCustomKelGrid::StartDragSelection(Integer ARow, Integer ACol, const TPoint
 void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   const TPoint p{X, Y};
   FChangingCell = true;
+  // A press anywhere closes the grid's own calendar and list.
+  if (FPopupCalendarVisible) ClosePopupCalendar(false);
+  if (FListVisible) CloseUp(false);
   const Boolean dbl = (Shift & ssDouble) != 0;
   if (!dbl) {
     FMouseDowned = FSelfMouseDowned = true;
