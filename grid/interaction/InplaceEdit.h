@@ -164,4 +164,50 @@ class KELBOX_API TInplaceEditorList : public TInplaceEditor {
   String FOldText;
 };
 
+class TTimer;
+
+// The spin editor of spin-edit cells: the drop-down editor with an up/down
+// button pair in place of the drop-down button. The buttons, the Up and
+// Down keys and the wheel add or take away the cell's increment; a held
+// button repeats after 400 ms, then every 100 ms, until it is released.
+class KELBOX_API TInplaceSpinEditor : public TInplaceEditorList {
+ public:
+  explicit TInplaceSpinEditor(TComponent* AOwner);
+  ~TInplaceSpinEditor() override;
+  double GetIncrement() const { return FIncrement; }
+  void SetIncrement(double Value) { FIncrement = Value; }
+  // The text as a number of the cell's value type, and back.
+  double GetValue();
+  void SetValue(double Value);
+  void ButtonUp();
+  void ButtonDown();
+  TTimer* GetTimer() const { return FTimer; }
+  Boolean GetSpinPressed() const { return FSpinPressed; }
+  Boolean GetPressUpBtn() const { return FPressUpBtn; }
+  TRect ButtonRect() override;
+  void UpdateContents() override;
+  void BoundsChanged() override;
+  String ClassName() const override { return u"TInplaceSpinEditor"; }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void WMKillFocus(TWMKillFocus& Message) override;
+  void PaintButtonArea() override;
+  void DoEditButtonClick() override {}
+  void Timer(TObject* Sender);
+
+ private:
+  void Step(Boolean Up);
+  void StopSpin();
+  TValueType ValueType();
+
+  Boolean FSpinTracking = false, FSpinPressed = false, FPressUpBtn = false;
+  // Owned by the editor as a component.
+  TTimer* FTimer = nullptr;
+  double FIncrement = 1.0;
+};
+
 }  // namespace kelbox

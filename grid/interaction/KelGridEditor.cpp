@@ -199,11 +199,23 @@ void TCustomKelGrid::UpdateEdit() {
   Integer row = FRow, col = FCol;
   GetRealRowCol(row, col);
   if (!CanEditShow() || ErrorRowCol(row, col)) return;
-  if (!FEdit) {
-    auto* ed = new TInplaceEditorList(this);
-    ed->SetGrid(this);
-    ed->SetParent(this);
-    FEdit = ed;
+  // Spin cells have an editor of their own kind: the editor object is
+  // swapped when the kind of cell changes.
+  {
+    const TCellInfo* target = PeekCellAt(*this, row, col);
+    const bool spin = (target ? target->GetCellType() : GetDefaultCellType(row, col)) == ctSpinEdit;
+    if (FEdit && (dynamic_cast<TInplaceSpinEditor*>(Editor(FEdit)) != nullptr) != spin) {
+      HideEdit();
+      delete Editor(FEdit);
+      FEdit = nullptr;
+      if (!CanEditShow()) return;
+    }
+    if (!FEdit) {
+      TInplaceEditorList* ed = spin ? new TInplaceSpinEditor(this) : new TInplaceEditorList(this);
+      ed->SetGrid(this);
+      ed->SetParent(this);
+      FEdit = ed;
+    }
   }
   TInplaceEditor* ed = Editor(FEdit);
   bool caretUnderMouse = false;
