@@ -57,13 +57,16 @@ void TInplaceEditorList::UpdateContents() {
     TKelStrings* items = CellPickItems(*FGrid, cell);
     const Boolean hasItems = items && items->GetCount() > 0;
     FEditStyle = FGrid->GetSelfEditStyle(FRow, FCol);
-    FUseDataList = FGrid->FUseDataList;
+    FUseDataList = false;
     const TCellType type = cell->GetCellType();
     // A combo cell with nothing to pick hands the choice to the host.
     if (type == ctCombo && !hasItems) FEditStyle = esEllipsis;
     GetPickList()->SetCell(FGrid, this, FRow, FCol);
     FMonthCalendar->SetCell(FGrid, FRow, FCol);
-    if (type == ctCombo && hasItems) {
+    if (LoadLookupList()) {
+      FEditStyle = esPickList;
+      FActiveList = FPickList;
+    } else if (type == ctCombo && hasItems) {
       FPickList->GetItems()->Assign(items);
       FPickList->SetItemHeight(cell->GetComboItemHeight());
       FActiveList = FPickList;
@@ -181,7 +184,9 @@ void TInplaceEditorList::CloseUp(Boolean Accept) {
   }
   FListVisible = false;
   Invalidate();
-  if (Accept && hasValue && value != GetText()) CommitValue(value);
+  if (!Accept || !hasValue || value == GetText()) return;
+  if (FUseDataList) UpdateDataList(value);
+  else CommitValue(value);
 }
 
 void TInplaceEditorList::CommitValue(const String& Value) {

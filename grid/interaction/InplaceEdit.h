@@ -149,6 +149,13 @@ class KELBOX_API TInplaceEditorList : public TInplaceEditor {
   }
   // The text part of the window leaves the button's room free.
   void FitEditWidget(Integer ButtonRoom);
+  // A cell bound to a lookup field whose key can be written picks from the
+  // lookup dataset: the list holds its result field's texts. False when
+  // the cell edits no such field.
+  Boolean LoadLookupList();
+  // A text picked from the lookup list: the lookup field takes it (which
+  // writes its key) and the cell shows it.
+  void UpdateDataList(const String& Value);
 
   Integer FButtonWidth = 17;
   TPopupEditListbox* FPickList = nullptr;
