@@ -30,7 +30,7 @@ TKelStrings* TCellInfo::GetItems() {
 
 void TCellInfo::SetFont(const TFont& Value) {
   GetFont()->Assign(Value);
-  // The in-place editors take the font once they exist.
+  FOwner->SetEditorFont(FRow, FCol, *GetFont());
   ClearRowCaled();
   DrawSelf();
   HideFillOptions();
@@ -51,8 +51,9 @@ void TCellInfo::ItemsChange(TObject*) {
   const TCellType type = GetCellType();
   if (type == ctCombo) {
     if (TCellRec* r = FData()) r->FItemIndex = -1;
-    // An open drop-down list of this cell takes the items once editors exist.
   }
+  // An open editor's list of this cell takes the new items.
+  FOwner->EditorItemsChanged(FRow, FCol);
   ClearRowCaled();
   if (type == ctCombo || type == ctRadioButton) DrawSelf();
 }

@@ -52,6 +52,10 @@ class TKelExpression;
 struct TCellPaintMode;
 struct TCellPaintState;
 struct TCellTextResult;
+class TTimer;
+class TPopupEditListbox;
+class TPopupMonthCalendar;
+class TDataSource;
 
 class KELBOX_API TCustomKelGrid : public TCustomControl {
  public:
@@ -818,17 +822,111 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // holds it; the release draws it released and answers True when the
   // release belonged to the held button (the grid's release ends there).
   void PressCellButton(TMouseButton Button, const TPoint& P);
-  Boolean ReleaseCellButton(TShiftState Shift);
+  Boolean ReleaseCellButton(TShiftState Shift, const TPoint& P);
   Boolean GetCellButtonPress() const { return FCellButtonPress; }
   // Whether the in-cell button of (Row, Col) is the one held down, so that a
   // repaint while it is held keeps it pressed.
   Boolean CellButtonHeld(Integer Row, Integer Col) const {
     return FCellButtonPress && Row == FCellPressRow && Col == FCellPressCol;
   }
+  // Paints the in-cell button a cell of type Type at (Row, Col) carries
+  // inside R: pressed while held, hot while the pointer is over it.
+  void PaintCellButtons(TCanvas* Canvas, const TRect& R, Integer Row, Integer Col, TCellType Type);
+  void PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, Boolean Pressed, Boolean Hot);
+  void PaintSpinButton(TCanvas* Canvas, const TRect& R, Boolean UpPressed, Boolean DownPressed, Boolean UpHot,
+                       Boolean DownHot);
+  // The pointer moved to P (client coordinates; outside the window: -1,
+  // -1): the in-cell button under it looks hot, the one it left normal.
+  void TrackCellButtonHot(const TPoint& P);
+  // The cell whose button is hot (-1, -1: none) and, for a spin button,
+  // whether the up half is the hot one.
+  TRowCol GetHotButtonCell() const { return FHotButton; }
+  Boolean GetHotButtonUp() const { return FHotButtonUp; }
+  // May (Row, Col) be edited at all (range, read-only rules, kgoEditing,
+  // cell type)? Makes the cell object when it says yes.
+  Boolean CellCanEdit(Integer Row, Integer Col);
+  // Fires OnButtonClick for the cell (posted with DelayFireEvent).
+  void DoCellButtonClick(Integer Row, Integer Col);
+  // Value stepping of spin cells: the text read as a number of the cell's
+  // value type (not a number: 0), written back rounded half to even for
+  // the integer types, and stepped by the cell's increment.
+  double GetCellValue(TCellInfo* Cell);
+  void SetCellValue(TCellInfo* Cell, double Value);
+  void IncCellText(TCellInfo* Cell);
+  void DecCellText(TCellInfo* Cell);
+  // The held in-cell spin button steps its cell once: at the press, then
+  // after 400 ms and every 100 ms while the button stays held.
+  void OnSpinTimer(TObject* Sender);
+  TTimer* GetSpinTimer() const { return FSpinTimer; }
+
+  // The grid's own pop-up list and calendar, used while no editor is open:
+  // the pick list (or lookup list) of a combo cell and the calendar of a
+  // date cell, dropped under the cell and closed by Enter, Esc, a click or
+  // the loss of the focus. They are top-level tool windows that never take
+  // the focus: the grid keeps it and hands them its keys.
+  friend class TPopupEditListbox;
+  friend class TPopupMonthCalendar;
+  friend class TInplaceEditorList;
+  friend class TInplaceSpinEditor;
+  friend class TInplaceMemo;
+  friend class TInplaceRichEdit;
+  TPopupEditListbox* GetPickList(Integer Row, Integer Col);
+  // Fills the pick list from the cell's items (else its column's) and
+  // decides the edit style and the active list of the cell.
+  void InitPopupList(Integer Row, Integer Col);
+  void DropDownPopupList();
+  // Hides the list; with Accept the selected item (or lookup key) becomes
+  // the cell's text.
+  void CloseUp(Boolean Accept);
+  void CreatePopupCalendar();
+  void DropDownPopupCalendar(Integer Row, Integer Col);
+  // Hides the calendar; with Accept its date is committed to its cell when
+  // the cell's text differs.
+  void ClosePopupCalendar(Boolean Accept);
+  // The arrows while the grid's list is open: they step the cell through
+  // the items.
+  void DoPopupListKeyDown(Word& Key, TShiftState Shift);
+  // The edit style of a cell (esPickList for combo, date and editable
+  // lookup cells, esEllipsis for button cells); sets FUseDataList.
+  TEditStyle GetSelfEditStyle(Integer Row, Integer Col);
+  Boolean GetListVisible() const { return FListVisible; }
+  Boolean GetPopupCalendarVisible() const { return FPopupCalendarVisible; }
+  Boolean GetDoKeyExit() const { return FDoKeyExit; }
+  TPopupEditListbox* GetPopupPickList() const { return FPickList; }
+  TPopupMonthCalendar* GetPopupCalendar() const { return FPopupCalendar; }
+  TWinControl* GetActiveList() const { return FActiveList; }
+  // The number of rows a drop-down list of the cell shows (OnGetCellData,
+  // the cell's drop-down count, else 7).
+  Integer DropDownRows(Integer Row, Integer Col);
+  // Upkeep of an open editor by the cell setters: the font, and the items
+  // of an open list.
+  void SetEditorFont(Integer Row, Integer Col, const TFont& Value);
+  void EditorItemsChanged(Integer Row, Integer Col);
+
+ protected:
+  // The pointer left the window: no button stays hot.
+  void CMMouseLeave(TMessage& Message) override;
 
  private:
   Boolean FCellButtonPress = false;
   Integer FCellPressRow = -1, FCellPressCol = -1;
+  TRowCol FHotButton{-1, -1};
+  Boolean FHotButtonUp = false;
+  // Owned by the grid as a component; made on the first spin press.
+  TTimer* FSpinTimer = nullptr;
+  void StartSpinRepeat();
+  void StopSpinRepeat();
+  // The action of a released button (OverButton: the release was on it).
+  void CellButtonReleased(TCellType Type, Integer Row, Integer Col, Boolean OverButton);
+  // The drop-down button of a combo or date cell without an editor.
+  void DropDownCellList(TCellType Type, Integer Row, Integer Col);
+  // Components owned by the grid, made on first use.
+  TPopupEditListbox* FPickList = nullptr;
+  TPopupMonthCalendar* FPopupCalendar = nullptr;
+  TPopupEditListbox* FDataList = nullptr;
+  TDataSource* FLookupSource = nullptr;
+  TWinControl* FActiveList = nullptr;
+  Boolean FPopupCalendarVisible = false;
 
  public:
   // ===== end of cell editors

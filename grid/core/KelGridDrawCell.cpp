@@ -102,19 +102,7 @@ void PaintHint(const TCellPaintState& S, Boolean Anywhere) {
 }
 
 void PaintButtons(const TCellPaintState& S) {
-  TCustomKelGrid* g = S.Grid;
-  if (!g->GetOptions().Contains(kgoAlwaysShowButton)) return;
-  const Boolean held = g->CellButtonHeld(S.Origin->GetRow(), S.Origin->GetCol());
-  switch (S.Origin->GetCellType()) {
-    case ctCombo:
-    case ctDate: g->PaintButton(S.Canvas, S.R0, esPickList, held); break;
-    case ctButton: g->PaintButton(S.Canvas, S.R0, esEllipsis, held); break;
-    case ctSpinEdit:
-      g->PaintSpinButton(S.Canvas, S.R0, held && g->GetCellPressUp(), held && g->GetCellPressDown());
-      break;
-    default:
-      break;
-  }
+  S.Grid->PaintCellButtons(S.Canvas, S.R0, S.Origin->GetRow(), S.Origin->GetCol(), S.Origin->GetCellType());
 }
 
 // Moves one side inward by the frame width when both its grid line and its

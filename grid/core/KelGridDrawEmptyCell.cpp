@@ -148,17 +148,7 @@ Boolean TCustomKelGrid::DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer AC
     const WideString& hint = data->TestSet(cdHint) ? data->GetHint() : column->GetHint();
     if (!hint.empty()) DrawHintSymbol(ACanvas, rect);
   };
-  auto drawButton = [&] {
-    if (!FOptions.Contains(kgoAlwaysShowButton)) return;
-    const Boolean held = CellButtonHeld(ARow, ACol);
-    switch (cellType) {
-      case ctCombo:
-      case ctDate: PaintButton(ACanvas, clientRect, esPickList, held); break;
-      case ctButton: PaintButton(ACanvas, clientRect, esEllipsis, held); break;
-      case ctSpinEdit: PaintSpinButton(ACanvas, clientRect, held && FCellPressUp, held && FCellPressDown); break;
-      default: break;
-    }
-  };
+  auto drawButton = [&] { PaintCellButtons(ACanvas, clientRect, ARow, ACol, cellType); };
 
   // Owner drawing: the host paints inside the cell, clipped to it.
   if (FOnDrawCell) {

@@ -38,9 +38,6 @@ void TCustomKelGrid::SetImages(TCustomImageList* Value) {
 
 // Called by the scrolling, window-procedure and focus-drawing code.
 void TCustomKelGrid::PopupFillOptionsMenu() {}  // placeholder until built
-void TCustomKelGrid::DoDropDownKeys(Word&, TShiftState) {}  // placeholder until built
-void TCustomKelGrid::DoPopupListKeyUp(Word&, TShiftState) {}  // placeholder until built
-HWND TCustomKelGrid::ActiveListWindow() { return nullptr; }   // placeholder until built
 
 // Called by the key table (clipboard, find dialog, typing into a cell).
 

@@ -43,13 +43,14 @@ void Line(TCanvas* Canvas, TColor Color, const TPoint& A, const TPoint& B, const
 }
 
 // The raised (or, pressed, sunken) face of a button; gives back the face
-// rectangle that the glyph is centred in.
-TRect PaintFace(TCanvas* Canvas, const TRect& Button, Boolean Pressed) {
+// rectangle that the glyph is centred in. A hot face (the pointer over a
+// released button) is lit, so the user sees what a press would hit.
+TRect PaintFace(TCanvas* Canvas, const TRect& Button, Boolean Pressed, Boolean Hot = false) {
   TRect r{Button.Left + 1, Button.Top + 1, Button.Right - 1, Button.Bottom - 2};
   Canvas->GetPen()->SetStyle(psSolid);
   Canvas->GetPen()->SetWidth(1);
   Canvas->GetBrush()->SetStyle(bsSolid);
-  Canvas->GetBrush()->SetColor(clBtnFace);
+  Canvas->GetBrush()->SetColor(Hot && !Pressed ? clBtnHighlight : clBtnFace);
   Canvas->FillRect(r);
   const TColor light = Pressed ? clBtnShadow : clSilver;
   const TColor dark = Pressed ? clSilver : clBtnShadow;
@@ -82,8 +83,8 @@ void PaintDots(TCanvas* Canvas, const TRect& Face, Integer ButtonWidth, Boolean 
 
 // One half of a spin button: a face and a small filled triangle around the
 // half's centre pointing up or down.
-void PaintSpinHalf(TCanvas* Canvas, const TRect& Half, Boolean Up, Boolean Pressed) {
-  PaintFace(Canvas, Half, Pressed);
+void PaintSpinHalf(TCanvas* Canvas, const TRect& Half, Boolean Up, Boolean Pressed, Boolean Hot) {
+  PaintFace(Canvas, Half, Pressed, Hot);
   const Integer cx = Half.Left + Half.Width() / 2, cy = Half.Top + Half.Height() / 2;
   const Integer tip = Up ? -1 : 1;
   const TPoint points[3] = {{cx, cy + tip}, {cx + 2, cy - tip}, {cx - 2, cy - tip}};
@@ -109,20 +110,71 @@ TRect TCustomKelGrid::CellSpinButtonRect(const TRect& R) const {
 }
 
 void TCustomKelGrid::PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, Boolean Pressed) {
+  PaintButton(Canvas, R, EditStyle, Pressed, false);
+}
+
+void TCustomKelGrid::PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle EditStyle, Boolean Pressed, Boolean Hot) {
   if (!Canvas || (EditStyle != esPickList && EditStyle != esEllipsis)) return;
   const TSavedTools saved(Canvas);
-  const TRect face = PaintFace(Canvas, CellButtonRect(R), Pressed);
+  const TRect face = PaintFace(Canvas, CellButtonRect(R), Pressed, Hot);
   if (EditStyle == esPickList) PaintDownArrow(Canvas, face, Pressed);
   else PaintDots(Canvas, face, FButtonWidth, Pressed);
 }
 
 void TCustomKelGrid::PaintSpinButton(TCanvas* Canvas, const TRect& R, Boolean UpPressed, Boolean DownPressed) {
+  PaintSpinButton(Canvas, R, UpPressed, DownPressed, false, false);
+}
+
+void TCustomKelGrid::PaintSpinButton(TCanvas* Canvas, const TRect& R, Boolean UpPressed, Boolean DownPressed,
+                                     Boolean UpHot, Boolean DownHot) {
   if (!Canvas) return;
   const TSavedTools saved(Canvas);
   const TRect spin = CellSpinButtonRect(R);
   const Integer half = spin.Height() / 2;
-  PaintSpinHalf(Canvas, TRect{spin.Left, spin.Top, spin.Right, spin.Top + half}, true, UpPressed);
-  PaintSpinHalf(Canvas, TRect{spin.Left, spin.Top + half, spin.Right, spin.Top + 2 * half}, false, DownPressed);
+  PaintSpinHalf(Canvas, TRect{spin.Left, spin.Top, spin.Right, spin.Top + half}, true, UpPressed, UpHot);
+  PaintSpinHalf(Canvas, TRect{spin.Left, spin.Top + half, spin.Right, spin.Top + 2 * half}, false, DownPressed,
+                DownHot);
+}
+
+void TCustomKelGrid::PaintCellButtons(TCanvas* Canvas, const TRect& R, Integer Row, Integer Col, TCellType Type) {
+  if (!FOptions.Contains(kgoAlwaysShowButton)) return;
+  const Boolean held = CellButtonHeld(Row, Col);
+  const Boolean hot = FHotButton.Row == Row && FHotButton.Col == Col;
+  switch (Type) {
+    case ctCombo:
+    case ctDate: PaintButton(Canvas, R, esPickList, held, hot); break;
+    case ctButton: PaintButton(Canvas, R, esEllipsis, held, hot); break;
+    case ctSpinEdit:
+      PaintSpinButton(Canvas, R, held && FCellPressUp, held && FCellPressDown, hot && FHotButtonUp,
+                      hot && !FHotButtonUp);
+      break;
+    default: break;
+  }
+}
+
+void TCustomKelGrid::TrackCellButtonHot(const TPoint& P) {
+  TRowCol hot{-1, -1};
+  Boolean up = false;
+  if (FOptions.Contains(kgoAlwaysShowButton) && P.X >= 0 && P.Y >= 0) {
+    Integer row = -1, col = -1;
+    InternalCellFromPoint(P, row, col);
+    if (!ErrorRowCol(row, col)) {
+      TRect ignored;
+      const TCellType type = TestCellType(row, col, ignored);
+      const TRect r = CellRect(row, col);
+      Boolean down = false;
+      if (((type == ctCombo || type == ctDate || type == ctButton) && OverCellButton(r, P)) ||
+          (type == ctSpinEdit && OverCellSpinButton(r, P, down, up)))
+        hot = TRowCol{row, col};
+    }
+  }
+  if (hot == FHotButton && (hot.Row < 0 || up == FHotButtonUp)) return;
+  // Both the button that was hot and the new one are painted again.
+  const TRowCol old = FHotButton;
+  FHotButton = hot;
+  FHotButtonUp = up;
+  for (const TRowCol& c : {old, hot})
+    if (!ErrorRowCol(c.Row, c.Col) && HandleAllocated()) InvalidateRect(CellRect(c.Row, c.Col), false);
 }
 
 Boolean TCustomKelGrid::OverCellButton(const TRect& R, const TPoint& P) const { return Inside(CellButtonRect(R), P); }
@@ -173,31 +225,38 @@ void TCustomKelGrid::PressCellButton(TMouseButton Button, const TPoint& P) {
   FCellButtonPress = true;
   FCellPressRow = row;
   FCellPressCol = col;
+  if (type == ctSpinEdit) StartSpinRepeat();
 }
 
-Boolean TCustomKelGrid::ReleaseCellButton(TShiftState Shift) {
+Boolean TCustomKelGrid::ReleaseCellButton(TShiftState Shift, const TPoint& P) {
   if (!FCellButtonPress || (Shift & ssDouble)) return false;
   FCellButtonPress = FCellPressUp = FCellPressDown = false;
+  StopSpinRepeat();
   if (ErrorRowCol(FCellPressRow, FCellPressCol)) return false;
+  const Integer row = FCellPressRow, col = FCellPressCol;
   TRect ignored;
-  const TCellType type = TestCellType(FCellPressRow, FCellPressCol, ignored);
-  const TRect r = CellRect(FCellPressRow, FCellPressCol);
+  const TCellType type = TestCellType(row, col, ignored);
+  const TRect r = CellRect(row, col);
   TCanvas* canvas = GetCanvas();
+  Boolean over = false;
   switch (type) {
     case ctCombo:
     case ctDate:
     case ctButton:
       RestoreSelectionFocusRect();
-      PaintButton(canvas, r, type == ctButton ? esEllipsis : esPickList, false);
+      PaintButton(canvas, r, type == ctButton ? esEllipsis : esPickList, false, OverCellButton(r, P));
       DrawSelectionFocusRect();
-      return true;
+      over = OverCellButton(r, P);
+      break;
     case ctSpinEdit:
       RestoreSelectionFocusRect();
       PaintSpinButton(canvas, r, false, false);
       DrawSelectionFocusRect();
-      return true;
+      break;
     default: return false;
   }
+  CellButtonReleased(type, row, col, over);
+  return true;
 }
 
 }  // namespace kelbox

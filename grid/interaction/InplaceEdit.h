@@ -89,16 +89,132 @@ class KELBOX_API TInplaceEditor : public TCustomMaskEdit {
   Boolean AtRightEdge();
 };
 
+class TPopupEditListbox;
+class TPopupMonthCalendar;
+
+// The drop-down editor: the text editor with a button at its right edge
+// and a list that drops down under it: the pick list of a combo cell with
+// items, the calendar of a date cell. Button cells and combo cells without
+// items show an ellipsis button that fires the grid's OnButtonClick.
+// Alt+Down (or Alt+Up) and a press on the button drop the list down;
+// Enter takes the selected value, Esc and the loss of the focus close it
+// without change; Up and Down step a combo cell through its items.
 class KELBOX_API TInplaceEditorList : public TInplaceEditor {
  public:
-  explicit TInplaceEditorList(TComponent* AOwner) : TInplaceEditor(AOwner) {}
+  explicit TInplaceEditorList(TComponent* AOwner);
   TEditStyle GetEditStyle() const { return FEditStyle; }
+  Boolean GetListVisible() const { return FListVisible; }
+  Boolean GetPressed() const { return FPressed; }
+  // The list that drops down for the cell (pick list, calendar or none).
+  TWinControl* GetActiveList() const { return FActiveList; }
+  TPopupEditListbox* GetPickList();
+  TPopupMonthCalendar* GetMonthCalendar() const { return FMonthCalendar; }
+  Integer GetDropDownRows() const { return FDropDownRows; }
+  // The button, in the editor's client coordinates.
+  virtual TRect ButtonRect();
+  Boolean OverButton(const TPoint& P) { return InsideButton(ButtonRect(), P); }
+  virtual void DropDown();
+  // Hides the list; with Accept its value (the selected item, the date)
+  // is committed when it differs from the text.
+  virtual void CloseUp(Boolean Accept);
+  void UpdateContents() override;
+  void BoundsChanged() override;
   String ClassName() const override { return u"TInplaceEditorList"; }
 
  protected:
   friend class TCustomKelGrid;
+  void WndProc(TMessage& Message) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DblClick() override;
+  void WMPaint(TWMPaint& Message) override;
+  void WMKillFocus(TWMKillFocus& Message) override;
+  // Draws the button over the window's client image.
+  virtual void PaintButtonArea();
+  virtual void DoEditButtonClick();
+  // Alt+arrows drop the list down or close it; Enter and Esc close an
+  // open list. Clears the key it used.
+  virtual void DoDropDownKeys(Word& Key, TShiftState Shift);
+  // Puts a chosen value into the editor and the cell: OnSetText, the live
+  // commit, OnUpdateData.
+  void CommitValue(const String& Value);
+  void TrackButton(Integer X, Integer Y);
+  void StopTracking();
+  static Boolean InsideButton(const TRect& R, const TPoint& P) {
+    return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+  }
+  // The text part of the window leaves the button's room free.
+  void FitEditWidget(Integer ButtonRoom);
+  // A cell bound to a lookup field whose key can be written picks from the
+  // lookup dataset: the list holds its result field's texts. False when
+  // the cell edits no such field.
+  Boolean LoadLookupList();
+  // A text picked from the lookup list: the lookup field takes it (which
+  // writes its key) and the cell shows it.
+  void UpdateDataList(const String& Value);
+
+  Integer FButtonWidth = 17;
+  TPopupEditListbox* FPickList = nullptr;
+  TPopupMonthCalendar* FMonthCalendar = nullptr;
+  TWinControl* FActiveList = nullptr;
   TEditStyle FEditStyle = esSimple;
+  Integer FDropDownRows = 7;
+  Boolean FListVisible = false, FTracking = false, FPressed = false;
+  Boolean FPickListLoaded = false, FNextToItem = true;
   Boolean FUseDataList = false;
+  // A Ctrl+Enter that clicked the button: its character is dropped.
+  Boolean FSkipChar = false;
+  String FOldText;
+};
+
+class TTimer;
+
+// The spin editor of spin-edit cells: the drop-down editor with an up/down
+// button pair in place of the drop-down button. The buttons, the Up and
+// Down keys and the wheel add or take away the cell's increment; a held
+// button repeats after 400 ms, then every 100 ms, until it is released.
+class KELBOX_API TInplaceSpinEditor : public TInplaceEditorList {
+ public:
+  explicit TInplaceSpinEditor(TComponent* AOwner);
+  ~TInplaceSpinEditor() override;
+  double GetIncrement() const { return FIncrement; }
+  void SetIncrement(double Value) { FIncrement = Value; }
+  // The text as a number of the cell's value type, and back.
+  double GetValue();
+  void SetValue(double Value);
+  void ButtonUp();
+  void ButtonDown();
+  TTimer* GetTimer() const { return FTimer; }
+  Boolean GetSpinPressed() const { return FSpinPressed; }
+  Boolean GetPressUpBtn() const { return FPressUpBtn; }
+  TRect ButtonRect() override;
+  void UpdateContents() override;
+  void BoundsChanged() override;
+  String ClassName() const override { return u"TInplaceSpinEditor"; }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void WMKillFocus(TWMKillFocus& Message) override;
+  void PaintButtonArea() override;
+  void DoEditButtonClick() override {}
+  void Timer(TObject* Sender);
+
+ private:
+  void Step(Boolean Up);
+  void StopSpin();
+  TValueType ValueType();
+
+  Boolean FSpinTracking = false, FSpinPressed = false, FPressUpBtn = false;
+  // Owned by the editor as a component.
+  TTimer* FTimer = nullptr;
+  double FIncrement = 1.0;
 };
 
 }  // namespace kelbox

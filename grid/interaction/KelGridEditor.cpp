@@ -8,6 +8,7 @@
 #include "grid/cellmodel/NameList.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/interaction/InplaceEdit.h"
+#include "grid/interaction/MemoEditor.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/MessageQueue.h"
@@ -142,9 +143,8 @@ void TCustomKelGrid::InternalShowEditor() {
       }
     }
   }
-  // Memo and rich-text cells use the text editor until their own editors
-  // exist.
-  FEditType = ectEdit;
+  // Memo cells have a multi-line editor; the others the text editor.
+  FEditType = cell->GetCellType() == ctMemo ? ectMemo : ectEdit;
   {
     TFlagScope showing(FShowingEdit, true);
     UpdateEdit();
@@ -199,11 +199,28 @@ void TCustomKelGrid::UpdateEdit() {
   Integer row = FRow, col = FCol;
   GetRealRowCol(row, col);
   if (!CanEditShow() || ErrorRowCol(row, col)) return;
-  if (!FEdit) {
-    auto* ed = new TInplaceEditorList(this);
-    ed->SetGrid(this);
-    ed->SetParent(this);
-    FEdit = ed;
+  if (FEditType == ectMemo) {
+    TFlagScope loading(FLoadText, true);
+    TInplaceMemo::Of(*this)->Open(row, col);
+    return;
+  }
+  // Spin cells have an editor of their own kind: the editor object is
+  // swapped when the kind of cell changes.
+  {
+    const TCellInfo* target = PeekCellAt(*this, row, col);
+    const bool spin = (target ? target->GetCellType() : GetDefaultCellType(row, col)) == ctSpinEdit;
+    if (FEdit && (dynamic_cast<TInplaceSpinEditor*>(Editor(FEdit)) != nullptr) != spin) {
+      HideEdit();
+      delete Editor(FEdit);
+      FEdit = nullptr;
+      if (!CanEditShow()) return;
+    }
+    if (!FEdit) {
+      TInplaceEditorList* ed = spin ? new TInplaceSpinEditor(this) : new TInplaceEditorList(this);
+      ed->SetGrid(this);
+      ed->SetParent(this);
+      FEdit = ed;
+    }
   }
   TInplaceEditor* ed = Editor(FEdit);
   bool caretUnderMouse = false;
@@ -280,6 +297,11 @@ void TCustomKelGrid::UpdateEdit() {
 }
 
 void TCustomKelGrid::HideEdit() {
+  if (FEditType == ectMemo && FMemoEdit) {
+    UpdateText();
+    TInplaceMemo::Of(*this)->Close();
+    return;
+  }
   if (!FEdit) return;
   TInplaceEditor* ed = Editor(FEdit);
   UpdateText();
@@ -308,6 +330,13 @@ void TCustomKelGrid::HideEditor() {
 }
 
 void TCustomKelGrid::UpdateText() {
+  if (FEditType == ectMemo && FMemoEdit) {
+    TInplaceMemo* memo = TInplaceMemo::Of(*this);
+    if (memo->FRow == -1 || memo->FCol == -1) return;
+    ClearRowCaled(memo->FRow);
+    SetEditText(memo->FCol, memo->FRow, memo->GetText(), false);
+    return;
+  }
   if (!FEdit) return;
   TInplaceEditor* ed = Editor(FEdit);
   if (ed->FRow == -1 || ed->FCol == -1) return;
@@ -317,7 +346,8 @@ void TCustomKelGrid::UpdateText() {
 
 void TCustomKelGrid::Cancel() {
   if (!FEditorMode) return;
-  if (FEdit) Editor(FEdit)->SetText(FBeforeText);
+  if (FEditType == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetText(FBeforeText);
+  else if (FEdit) Editor(FEdit)->SetText(FBeforeText);
   HideEditor();
 }
 
@@ -399,7 +429,16 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
 
 void TCustomKelGrid::WMCommand(TWMCommand& Message) {
   TCustomControl::WMCommand(Message);
-  if (FDestroying || HasState(csDestroying) || FLoadText || !FEdit) return;
+  if (FDestroying || HasState(csDestroying) || FLoadText) return;
+  if (FMemoEdit && Message.NotifyCode() == EN_CHANGE) {
+    TInplaceMemo* memo = TInplaceMemo::Of(*this);
+    if (memo->HandleAllocated() && Message.Ctl() == memo->GetHandle() && memo->Visible()) {
+      TFlagScope changing(FChanging, true);
+      UpdateText();
+      return;
+    }
+  }
+  if (!FEdit) return;
   TInplaceEditor* ed = Editor(FEdit);
   if (Message.NotifyCode() != EN_CHANGE || !ed->HandleAllocated() || Message.Ctl() != ed->GetHandle() ||
       !IsWindowVisible(ed->GetHandle()))
@@ -411,16 +450,26 @@ void TCustomKelGrid::WMCommand(TWMCommand& Message) {
 // ---- keeping an open editor in step with its cell
 
 Boolean TCustomKelGrid::EditorOnCell(TEditControlType Kind, Integer Row, Integer Col, Boolean MustBeVisible) const {
+  if (Kind == ectMemo && FMemoEdit) {
+    auto* memo = static_cast<TInplaceMemo*>(FMemoEdit);
+    return memo->GetEditRow() == Row && memo->GetEditCol() == Col && (!MustBeVisible || memo->Visible());
+  }
   if (Kind != ectEdit || !FEdit) return false;
   TInplaceEditor* ed = Editor(FEdit);
   return ed->FRow == Row && ed->FCol == Col && (!MustBeVisible || ed->Visible());
 }
 
 String TCustomKelGrid::GetEditorText(TEditControlType Kind) const {
+  if (Kind == ectMemo) return FMemoEdit ? static_cast<TInplaceMemo*>(FMemoEdit)->GetText() : String();
   return Kind == ectEdit && FEdit ? Editor(FEdit)->GetText() : String();
 }
 
 void TCustomKelGrid::SetEditorText(TEditControlType Kind, const String& Text) {
+  if (Kind == ectMemo && FMemoEdit) {
+    TFlagScope loading(FLoadText, true);
+    static_cast<TInplaceMemo*>(FMemoEdit)->SetText(Text);
+    return;
+  }
   if (Kind != ectEdit || !FEdit) return;
   TFlagScope loading(FLoadText, true);
   Editor(FEdit)->SetText(Text);

@@ -49,8 +49,12 @@ static Boolean TabSuccessor(TCustomKelGrid& g, Integer& ARow, Integer& ACol) {
 }
 
 void TCustomKelGrid::KeyDown(Word& Key, TShiftState Shift) {
-  // An open pick list takes the keys (the window procedure hands them on).
-  if (FListVisible) return;
+  // An open pick list takes the keys: the arrows step the cell through it,
+  // the window procedure hands it the rest.
+  if (FListVisible) {
+    DoPopupListKeyDown(Key, Shift);
+    return;
+  }
   TCustomControl::KeyDown(Key, Shift);
   TFlagScope fired(FKeyFired);
   TFlagScope changing(FChangingCell);

@@ -135,6 +135,9 @@ void TCustomKelGrid::StartDragSelection(Integer ARow, Integer ACol, const TPoint
 void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   const TPoint p{X, Y};
   FChangingCell = true;
+  // A press anywhere closes the grid's own calendar and list.
+  if (FPopupCalendarVisible) ClosePopupCalendar(false);
+  if (FListVisible) CloseUp(false);
   const Boolean dbl = (Shift & ssDouble) != 0;
   if (!dbl) {
     FMouseDowned = FSelfMouseDowned = true;
@@ -312,6 +315,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
 // ---- move
 
 void TCustomKelGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
+  TrackCellButtonHot(TPoint{X, Y});
   if (FCopyCursor != nullptr && OnHandle(FSelectionFocusRect, X, Y)) ::kelbox::SetCursor(FCopyCursor);
   if (State == gsColSizing || State == gsRowSizing) TrackSizing(TPoint{X, Y});
   if (State == gsSelecting && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect)) {
@@ -381,7 +385,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   EndSizing(p);
   FSelfMouseDowned = false;
   GetCanvas()->GetPen()->SetMode(pmCopy);
-  if (ReleaseCellButton(Shift)) return;
+  if (ReleaseCellButton(Shift, p)) return;
   FCellPressUp = FCellPressDown = false;
   (void)pressed;
 

@@ -1,0 +1,139 @@
+// The list box: selection by mouse and keys, the list box messages
+// (LB_SELECTSTRING searching by prefix without case, wrapping from the
+// item after the start), ItemAtPos, integral height, and owner drawing of
+// fixed and variable item heights.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+#include <vector>
+
+#include "platform/controls/Forms.h"
+#include "platform/controls/ListBox.h"
+#include "platform/graphics/Brush.h"
+#include "platform/graphics/Colors.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Paint.h"
+
+namespace kelbox::test {
+namespace {
+
+struct ListFixture : ::testing::Test {
+  TForm* Form = new TForm(nullptr);
+  TListBox* List = new TListBox(Form);
+  void SetUp() override {
+    Form->SetBounds(50, 50, 300, 300);
+    List->SetParent(Form);
+    List->SetBounds(10, 10, 150, 100);
+    List->SetItemHeight(13);
+    for (const char16_t* s :
+         {u"Apple", u"apricot", u"Banana", u"blueberry", u"Cherry", u"cranberry", u"Date", u"Elder", u"Fig", u"Grape"})
+      List->GetItems()->Add(s);
+    Form->Show();
+    ProcessMessages();
+  }
+  void TearDown() override { delete Form; }
+  LRESULT Send(UINT Msg, WPARAM W, const String& S) {
+    return SendMessage(List->GetHandle(), Msg, W, reinterpret_cast<LPARAM>(S.c_str()));
+  }
+  QWidget* W() { return GetWindowWidget(List->GetHandle()); }
+};
+
+TEST_F(ListFixture, SelectStringFindsPrefixIgnoringCase) {
+  struct Case {
+    WPARAM Start;
+    const char16_t* Text;
+    LRESULT Found;
+  };
+  // 0xFFFF (and -1) search from the top; another start searches after it
+  // and wraps round; no match leaves the selection alone.
+  for (const Case& c : {Case{0xFFFF, u"AP", 0}, Case{0xFFFF, u"apr", 1}, Case{0xFFFF, u"b", 2}, Case{2, u"b", 3},
+                        Case{3, u"B", 2}, Case{0xFFFF, u"cran", 5}, Case{0xFFFF, u"zz", LB_ERR}}) {
+    SCOPED_TRACE(QString::fromUtf16(c.Text).toStdString());
+    const Integer before = List->GetItemIndex();
+    EXPECT_EQ(Send(LB_SELECTSTRING, c.Start, c.Text), c.Found);
+    EXPECT_EQ(List->GetItemIndex(), c.Found == LB_ERR ? before : c.Found);
+  }
+  EXPECT_EQ(Send(LB_FINDSTRINGEXACT, 0xFFFF, u"fig"), 8);
+  EXPECT_EQ(Send(LB_FINDSTRINGEXACT, 0xFFFF, u"fi"), LB_ERR);
+  EXPECT_EQ(SendMessage(List->GetHandle(), LB_GETCOUNT, 0, 0), 10);
+}
+
+TEST_F(ListFixture, ItemAtPosAndScrolledSelection) {
+  EXPECT_EQ(List->ItemAtPos(TPoint{5, 0}, true), 0);
+  EXPECT_EQ(List->ItemAtPos(TPoint{5, 12}, true), 0);
+  EXPECT_EQ(List->ItemAtPos(TPoint{5, 13}, true), 1);
+  EXPECT_EQ(List->ItemAtPos(TPoint{-1, 5}, true), -1);
+  EXPECT_EQ(List->ItemAtPos(TPoint{-1, 5}, false), 10);
+  // Selecting an item below the view scrolls it into view.
+  List->SetItemIndex(9);
+  EXPECT_GT(List->GetTopIndex(), 0);
+  const TRect r = List->ItemRect(9);
+  EXPECT_FALSE(r.IsEmpty());
+  EXPECT_LE(r.Bottom, List->GetClientRect().Bottom);
+  EXPECT_EQ(List->ItemAtPos(TPoint{5, r.Top}, true), 9);
+  // Out of range selects nothing.
+  List->SetItemIndex(10);
+  EXPECT_EQ(List->GetItemIndex(), -1);
+}
+
+TEST_F(ListFixture, MouseAndKeysSelect) {
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 13 * 2 + 5));
+  ProcessMessages();
+  EXPECT_EQ(List->GetItemIndex(), 2);
+  List->SetFocus();
+  ProcessMessages();
+  QTest::keyClick(W(), Qt::Key_Down);
+  ProcessMessages();
+  EXPECT_EQ(List->GetItemIndex(), 3);
+  QTest::keyClick(W(), Qt::Key_End);
+  ProcessMessages();
+  EXPECT_EQ(List->GetItemIndex(), 9);
+  QTest::keyClick(W(), Qt::Key_Home);
+  ProcessMessages();
+  EXPECT_EQ(List->GetItemIndex(), 0);
+}
+
+TEST_F(ListFixture, IntegralHeightHoldsWholeItems) {
+  List->SetIntegralHeight(true);
+  for (const Integer h : {100, 60, 5}) {
+    SCOPED_TRACE(h);
+    List->SetBounds(10, 10, 150, h);
+    const Integer client = List->GetClientRect().Height();
+    EXPECT_EQ(client % 13, 0);
+    EXPECT_GE(client, 13);
+    EXPECT_LE(List->GetHeight(), std::max<Integer>(h, 13 + List->GetHeight() - client));
+  }
+}
+
+TEST_F(ListFixture, OwnerDrawFixedAndVariable) {
+  std::vector<std::pair<Integer, TRect>> drawn;
+  List->SetOnDrawItem([&](TWinControl*, Integer Index, const TRect& R, TOwnerDrawState State) {
+    drawn.push_back({Index, R});
+    TCanvas* c = List->GetCanvas();
+    c->GetBrush()->SetColor((State & odSelected) ? clRed : clLime);
+    c->FillRect(R);
+  });
+  List->SetStyle(lbOwnerDrawFixed);
+  List->SetItemIndex(1);
+  UpdateWindow(List->GetHandle());
+  ASSERT_GE(drawn.size(), 2u);
+  EXPECT_EQ(drawn[1].second.Top, 13);
+  // Variable heights: item i is 10 + i pixels high.
+  drawn.clear();
+  List->SetOnMeasureItem([](TWinControl*, Integer Index, Integer& H) { H = 10 + Index; });
+  List->SetStyle(lbOwnerDrawVariable);
+  List->SetItemIndex(0);
+  List->Invalidate();
+  UpdateWindow(List->GetHandle());
+  ASSERT_GE(drawn.size(), 3u);
+  EXPECT_EQ(drawn[0].second.Height(), 10);
+  EXPECT_EQ(drawn[1].second.Top, 10);
+  EXPECT_EQ(drawn[2].second.Top, 21);
+  EXPECT_EQ(List->ItemAtPos(TPoint{5, 21}, true), 2);
+  EXPECT_EQ(List->ItemAtPos(TPoint{5, 20}, true), 1);
+}
+
+}  // namespace
+}  // namespace kelbox::test

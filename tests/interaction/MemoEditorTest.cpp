@@ -1,0 +1,77 @@
+// The memo editor end to end: a memo cell opens a multi-line editor; the
+// vertical arrows stay in it, Ctrl+Enter breaks the line, each change is
+// stored at once, Tab commits and leaves, Esc puts the cell back.
+#include <QTest>
+
+#include "grid/core/KelGridCells.h"
+#include "grid/interaction/MemoEditor.h"
+#include "platform/controls/WinControl.h"
+#include "tests/interaction/NavFixture.h"
+
+namespace kelbox::test {
+namespace {
+
+struct MemoSheet : NavSheet {
+  MemoSheet() {
+    TKelGridOptions o = G->GetOptions();
+    o.Include(kgoEditing);
+    G->SetOptions(o);
+    CellAt(*G, 2, 2)->SetCellType(ctMemo);
+    CellAt(*G, 2, 2)->SetText(u"one");
+    G->SetOnAfterEdit([this](TObject*, Integer, Integer) { ++AfterEdits; });
+    Focus(2, 2);
+  }
+  TInplaceMemo* Memo() { return dynamic_cast<TInplaceMemo*>(FindControl(GetFocus())); }
+  QWidget* MemoW() { return GetWindowWidget(Memo()->GetHandle()); }
+  void MKey(int K, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    QTest::keyClick(MemoW(), static_cast<Qt::Key>(K), M);
+    Flush();
+  }
+  void MType(const char* S) {
+    QTest::keyClicks(MemoW(), QString::fromLatin1(S));
+    Flush();
+  }
+  String Text() { return PeekCellAt(*G, 2, 2)->GetText(); }
+  int AfterEdits = 0;
+};
+
+TEST(MemoEditor, CtrlEnterBreaksTheLineAndEscCancels) {
+  MemoSheet s;
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Memo(), nullptr);
+  EXPECT_EQ(s.G->GetEditType(), ectMemo);
+  EXPECT_EQ(s.Memo()->GetText(), u"one");
+  s.MKey(Qt::Key_End);
+  s.MKey(Qt::Key_Return, Qt::ControlModifier);
+  s.MType("two");
+  EXPECT_EQ(s.Memo()->GetText(), u"one\r\ntwo");
+  EXPECT_EQ(s.Text(), u"one\r\ntwo") << "each change is stored at once";
+  // The vertical arrows move between the lines, not between cells.
+  s.MKey(Qt::Key_Up);
+  s.MKey(Qt::Key_Down);
+  EXPECT_EQ(s.At(), std::make_pair(2, 2));
+  ASSERT_NE(s.Memo(), nullptr);
+  s.MKey(Qt::Key_Escape);
+  EXPECT_EQ(s.Text(), u"one");
+  EXPECT_EQ(s.AfterEdits, 0);
+  EXPECT_FALSE(s.G->GetEditorMode());
+}
+
+TEST(MemoEditor, TabCommitsAndLeaves) {
+  MemoSheet s;
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Memo(), nullptr);
+  s.MKey(Qt::Key_End);
+  s.MKey(Qt::Key_Return, Qt::ControlModifier);
+  s.MType("x");
+  s.MKey(Qt::Key_Tab);
+  EXPECT_EQ(s.Text(), u"one\r\nx");
+  EXPECT_EQ(s.AfterEdits, 1);
+  EXPECT_EQ(s.At(), std::make_pair(2, 3));
+  // A plain cell next opens the one-line editor again.
+  s.Key(Qt::Key_F2);
+  EXPECT_EQ(s.G->GetEditType(), ectEdit);
+}
+
+}  // namespace
+}  // namespace kelbox::test

@@ -1,0 +1,266 @@
+// The pick list and calendar end to end, driven by Qt input: a combo cell's
+// list dropped down from the keyboard (Alt+Down in the editor) and from its
+// button, searched by typing (Backspace takes back a character; a pause
+// starts anew), picked with Enter and with a click, closed with Esc without
+// change; a date picked in the calendar; the pop-ups never take the focus
+// and stay within the screen.
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include "grid/core/KelGridCells.h"
+#include "grid/interaction/InplaceEdit.h"
+#include "grid/interaction/PopupList.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/Metrics.h"
+#include "tests/interaction/NavFixture.h"
+
+namespace kelbox::test {
+namespace {
+
+struct PickSheet : NavSheet {
+  PickSheet() {
+    GridAccess::ButtonWidth(*G) = 17;
+    TKelGridOptions o = G->GetOptions();
+    o.Include(kgoEditing);
+    G->SetOptions(o);
+    TCellInfo* c = CellAt(*G, 2, 1);
+    c->SetCellType(ctCombo);
+    for (const char16_t* s : {u"Apple", u"apricot", u"Banana", u"blueberry", u"Cherry"}) c->GetItems()->Add(s);
+    c->SetText(u"Banana");
+    CellAt(*G, 3, 1)->SetCellType(ctDate);
+    CellAt(*G, 3, 1)->SetText(u"2024-05-14");
+    G->SetOnUpdateData([this](TObject*, Integer R, Integer C) { Updates.push_back({R, C}); });
+    Focus(2, 1);
+  }
+  TInplaceEditorList* Ed() { return dynamic_cast<TInplaceEditorList*>(static_cast<TObject*>(G->GetInplaceEditor())); }
+  QWidget* EdW() { return GetWindowWidget(Ed()->GetHandle()); }
+  void EdKey(int K, Qt::KeyboardModifiers M = Qt::NoModifier) {
+    QTest::keyClick(EdW(), static_cast<Qt::Key>(K), M);
+    Flush();
+  }
+  void EdType(const char* S) {
+    QTest::keyClicks(EdW(), QString::fromLatin1(S));
+    Flush();
+  }
+  String Text(Integer R, Integer C) { return PeekCellAt(*G, R, C)->GetText(); }
+  TPopupEditListbox* List() { return Ed()->GetPickList(); }
+  std::vector<std::pair<Integer, Integer>> Updates;
+};
+
+TEST(PickList, AltDownTypeAheadAndEnter) {
+  PickSheet s;
+  PeekCellAt(*s.G, 2, 1)->SetDirectInput(false);
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Ed(), nullptr);
+  ASSERT_TRUE(s.Ed()->Visible());
+  EXPECT_EQ(s.Ed()->GetEditStyle(), esPickList);
+  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(s.Ed()->GetListVisible());
+  EXPECT_TRUE(s.List()->IsPoppedUp());
+  EXPECT_EQ(s.List()->GetItemIndex(), 2) << "the list opens on the cell's item";
+  // The editor keeps the focus while the list is open.
+  EXPECT_EQ(GetFocus(), s.Ed()->GetHandle());
+  // Type-ahead (the cell takes no typed text): "bx" finds nothing after
+  // "b"; Backspace takes the x back; "l" then finds blueberry.
+  s.EdType("b");
+  EXPECT_EQ(s.List()->GetItemIndex(), 2);
+  s.EdType("x");
+  EXPECT_EQ(s.List()->GetSearchText(), u"bx");
+  EXPECT_EQ(s.List()->GetItemIndex(), 2) << "no match leaves the selection";
+  s.EdKey(Qt::Key_Backspace);
+  EXPECT_EQ(s.List()->GetSearchText(), u"b");
+  s.EdType("L");
+  EXPECT_EQ(s.List()->GetItemIndex(), 3);
+  EXPECT_EQ(s.Text(2, 1), u"Banana") << "nothing is taken before Enter";
+  // After a pause the next character starts a new search.
+  s.List()->SetSearchTickCount(GetTickCount() - 2001);
+  s.EdType("a");
+  EXPECT_EQ(s.List()->GetSearchText(), u"a");
+  EXPECT_EQ(s.List()->GetItemIndex(), 0);
+  s.EdType("pr");
+  EXPECT_EQ(s.List()->GetItemIndex(), 1);
+  s.EdKey(Qt::Key_Return);
+  EXPECT_FALSE(s.Ed()->GetListVisible());
+  EXPECT_FALSE(s.List()->IsPoppedUp());
+  EXPECT_EQ(s.Text(2, 1), u"apricot");
+  EXPECT_EQ(s.Ed()->GetText(), u"apricot");
+  ASSERT_FALSE(s.Updates.empty());
+  EXPECT_EQ(s.Updates.back(), std::make_pair(2, 1));
+}
+
+TEST(PickList, TypeAheadKeepsThirtyTwoCharacters) {
+  PickSheet s;
+  TPopupEditListbox* list = nullptr;
+  PeekCellAt(*s.G, 2, 1)->SetDirectInput(false);
+  s.Key(Qt::Key_F2);
+  list = s.List();
+  for (int i = 0; i < 40; ++i) {
+    Char k = u'z';
+    list->KeyPress(k);
+  }
+  EXPECT_EQ(list->GetSearchText().size(), 32u);
+}
+
+TEST(PickList, EscClosesWithoutChangeAndArrowsStep) {
+  PickSheet s;
+  s.Key(Qt::Key_F2);
+  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(s.Ed()->GetListVisible());
+  s.List()->SetItemIndex(4);
+  s.EdKey(Qt::Key_Escape);
+  EXPECT_FALSE(s.Ed()->GetListVisible());
+  EXPECT_EQ(s.Text(2, 1), u"Banana");
+  EXPECT_TRUE(s.Updates.empty());
+  // Down steps the cell to the next item; at the last item it stays.
+  s.Key(Qt::Key_F2);
+  s.EdKey(Qt::Key_Down);
+  EXPECT_EQ(s.Text(2, 1), u"blueberry");
+  s.EdKey(Qt::Key_Down);
+  s.EdKey(Qt::Key_Down);
+  EXPECT_EQ(s.Text(2, 1), u"Cherry");
+  s.EdKey(Qt::Key_Up);
+  EXPECT_EQ(s.Text(2, 1), u"blueberry");
+  EXPECT_EQ(s.At(), std::make_pair(2, 1)) << "the arrows did not move the focus";
+  // Enter with nothing selected changes nothing.
+  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  s.List()->SetItemIndex(-1);
+  s.EdKey(Qt::Key_Return);
+  EXPECT_EQ(s.Text(2, 1), u"blueberry");
+}
+
+TEST(PickList, ButtonDropsTheListAndAClickPicks) {
+  PickSheet s;
+  s.Key(Qt::Key_F2);
+  const TRect b = s.Ed()->ButtonRect();
+  QTest::mousePress(s.EdW(), Qt::LeftButton, Qt::NoModifier, QPoint((b.Left + b.Right) / 2, b.Bottom / 2));
+  s.Flush();
+  EXPECT_TRUE(s.Ed()->GetPressed());
+  QTest::mouseRelease(s.EdW(), Qt::LeftButton, Qt::NoModifier, QPoint((b.Left + b.Right) / 2, b.Bottom / 2));
+  s.Flush();
+  ASSERT_TRUE(s.Ed()->GetListVisible());
+  EXPECT_FALSE(s.Ed()->GetPressed());
+  TPopupEditListbox* list = s.List();
+  // 5 items under 7 rows: 5 x 13 + 4 pixels, under the editor, as wide as it at least.
+  EXPECT_EQ(list->GetHeight(), 5 * 13 + 4);
+  EXPECT_GE(list->GetWidth(), s.Ed()->GetWidth());
+  const TPoint edTop = s.Ed()->ClientToScreen(TPoint{0, 0});
+  EXPECT_EQ(list->GetTop(), edTop.Y + s.Ed()->GetHeight());
+  QWidget* lw = GetWindowWidget(list->GetHandle());
+  const TRect item = list->ItemRect(4);
+  const QPoint p((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
+  QTest::mouseMove(lw, p);
+  QTest::mouseClick(lw, Qt::LeftButton, Qt::NoModifier, p);
+  s.Flush();
+  EXPECT_FALSE(s.Ed()->GetListVisible());
+  EXPECT_EQ(s.Text(2, 1), u"Cherry");
+  EXPECT_EQ(GetFocus(), s.Ed()->GetHandle()) << "the click left the focus with the editor";
+}
+
+TEST(PickList, CalendarPicksADate) {
+  PickSheet s;
+  s.Focus(3, 1);
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Ed(), nullptr);
+  EXPECT_EQ(s.Ed()->GetEditStyle(), esPickList);
+  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(s.Ed()->GetListVisible());
+  TPopupMonthCalendar* cal = s.Ed()->GetMonthCalendar();
+  ASSERT_TRUE(cal->IsPoppedUp());
+  EXPECT_EQ(cal->GetDate(), EncodeDate(2024, 5, 14));
+  // Arrows handed on move the calendar's day; Enter picks it.
+  s.EdKey(Qt::Key_Right);
+  s.EdKey(Qt::Key_Down);
+  EXPECT_EQ(cal->GetDate(), EncodeDate(2024, 5, 22));
+  s.EdKey(Qt::Key_Return);
+  EXPECT_FALSE(cal->IsPoppedUp());
+  EXPECT_EQ(s.Text(3, 1), u"2024-05-22");
+  // A click on a day in the calendar picks it too.
+  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  QCalendarWidget* w = cal->GetCalendarWidget();
+  auto* view = w->findChild<QAbstractItemView*>();
+  ASSERT_NE(view, nullptr);
+  QModelIndex day;
+  for (int r = 2; r < view->model()->rowCount() && !day.isValid(); ++r)
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+      if (view->model()->data(view->model()->index(r, c)).toInt() == 9) day = view->model()->index(r, c);
+  ASSERT_TRUE(day.isValid());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(day).center());
+  s.Flush();
+  EXPECT_FALSE(cal->IsPoppedUp());
+  EXPECT_EQ(s.Text(3, 1), u"2024-05-09");
+  // Esc cancels the edit: the cell is as it was before the editor opened.
+  s.EdKey(Qt::Key_Escape);
+  EXPECT_EQ(s.Text(3, 1), u"2024-05-14");
+}
+
+TEST(PickList, GridListFromTheCellButton) {
+  PickSheet s;
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoAlwaysShowButton);
+  s.G->SetOptions(o);
+  s.Focus(1, 1);
+  const TRect r = s.G->CellRect(2, 1);
+  const QPoint b(r.Right - 8, (r.Top + r.Bottom) / 2);
+  QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, b);
+  s.Flush();
+  ASSERT_TRUE(s.G->GetListVisible());
+  TPopupEditListbox* list = s.G->GetPopupPickList();
+  ASSERT_TRUE(list->IsPoppedUp());
+  EXPECT_EQ(list->GetItemIndex(), 2);
+  EXPECT_EQ(GetFocus(), s.G->GetHandle());
+  // The arrows step the cell; Enter closes the list, and its character
+  // neither opens an editor nor moves on.
+  s.Key(Qt::Key_Down);
+  EXPECT_EQ(s.Text(2, 1), u"blueberry");
+  s.Key(Qt::Key_Return);
+  EXPECT_FALSE(s.G->GetListVisible());
+  EXPECT_FALSE(s.G->GetDoKeyExit()) << "the flag swallowed the Enter's character";
+  EXPECT_FALSE(s.G->GetEditorMode());
+  EXPECT_EQ(s.At(), std::make_pair(2, 1));
+  // Esc closes without change.
+  QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, b);
+  s.Flush();
+  ASSERT_TRUE(s.G->GetListVisible());
+  list->SetItemIndex(0);
+  s.Key(Qt::Key_Escape);
+  EXPECT_FALSE(s.G->GetListVisible());
+  EXPECT_EQ(s.Text(2, 1), u"blueberry");
+  // The grid's calendar commits a click on a date; a click on the date the
+  // cell already holds fires nothing.
+  const TRect d = s.G->CellRect(3, 1);
+  QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(d.Right - 8, (d.Top + d.Bottom) / 2));
+  s.Flush();
+  ASSERT_TRUE(s.G->GetPopupCalendarVisible());
+  TPopupMonthCalendar* cal = s.G->GetPopupCalendar();
+  s.Updates.clear();
+  SendMessage(cal->GetHandle(), WM_KEYDOWN, VK_RETURN, 0);
+  s.Flush();
+  EXPECT_FALSE(s.G->GetPopupCalendarVisible());
+  EXPECT_TRUE(s.Updates.empty());
+  QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(d.Right - 8, (d.Top + d.Bottom) / 2));
+  s.Flush();
+  SendMessage(cal->GetHandle(), WM_KEYDOWN, VK_RIGHT, 0);
+  SendMessage(cal->GetHandle(), WM_KEYDOWN, VK_RETURN, 0);
+  s.Flush();
+  EXPECT_EQ(s.Text(3, 1), u"2024-05-15");
+  ASSERT_EQ(s.Updates.size(), 1u);
+}
+
+TEST(PickList, PopupStaysInsideTheWorkArea) {
+  // Room below: under the anchor; none: above it; never off the left edge.
+  const TPoint below = PlacePopup(TRect{100, 100, 200, 120}, 150, 80);
+  EXPECT_EQ(below, (TPoint{100, 120}));
+  const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+  const Integer bottom = a.top() + a.height();
+  const TPoint above = PlacePopup(TRect{100, bottom - 30, 200, bottom - 10}, 150, 80);
+  EXPECT_EQ(above.Y, bottom - 30 - 80);
+  const TPoint left = PlacePopup(TRect{a.left() - 50, 100, a.left() + 50, 120}, 150, 80);
+  EXPECT_EQ(left.X, a.left());
+}
+
+}  // namespace
+}  // namespace kelbox::test
