@@ -40,6 +40,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/Dialogs.h
   platform/controls/DialogsFind.h
   platform/controls/EditMask.h
+  platform/controls/StdCtrls.h
   platform/controls/StdEdits.h
   platform/controls/TreeView.h
   platform/controls/Clipboard.h
