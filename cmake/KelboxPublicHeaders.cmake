@@ -12,6 +12,8 @@ set(KELBOX_PUBLIC_HEADERS
   content/rtf/RtfFormat.h
   content/rtf/RtfReader.h
   content/rtf/RtfWriter.h
+  dialogs/FilterForms.h
+  dialogs/FilterText.h
   engines/kelexp/ExpTree.h
   engines/kelexp/KelExp.h
   engines/zlib/ZlibStreams.h
