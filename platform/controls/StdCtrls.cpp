@@ -146,15 +146,19 @@ void TButton::SyncWidget() {
 
 TCheckBox::TCheckBox(TComponent* AOwner) : TWidgetControl(AOwner) { SetTabStop(true); }
 
-void TCheckBox::SetChecked(bool Value) {
-  if (FChecked == Value) return;
+bool TCheckBox::SetState(bool Value) {
+  if (FChecked == Value) return false;
   FChecked = Value;
   if (FWidget) {
     FSyncing = true;
     SyncWidget();
     FSyncing = false;
   }
-  Click();
+  return true;
+}
+
+void TCheckBox::SetChecked(bool Value) {
+  if (SetState(Value)) Click();
 }
 
 QWidget* TCheckBox::MakeWidget(QWidget* Parent) {
@@ -173,12 +177,12 @@ void TCheckBox::SyncWidget() {
 }
 
 void TRadioButton::SetChecked(bool Value) {
-  if (FChecked == Value) return;
-  TCheckBox::SetChecked(Value);
-  if (!Value || !GetParent()) return;
-  TWinControl* p = GetParent();
-  for (Integer i = 0; i < p->GetControlCount(); ++i)
-    if (auto* other = dynamic_cast<TRadioButton*>(p->GetControls(i)); other && other != this) other->SetChecked(false);
+  if (!SetState(Value) || !Value) return;
+  if (TWinControl* p = GetParent())
+    for (Integer i = 0; i < p->GetControlCount(); ++i)
+      if (auto* other = dynamic_cast<TRadioButton*>(p->GetControls(i)); other && other != this)
+        other->SetChecked(false);
+  Click();
 }
 
 QWidget* TRadioButton::MakeWidget(QWidget* Parent) {

@@ -102,10 +102,13 @@ class KELBOX_API TCheckBox : public TWidgetControl {
  protected:
   QWidget* MakeWidget(QWidget* Parent) override;
   void SyncWidget() override;
+  // Sets the mark quietly; false when it was already so.
+  bool SetState(bool Value);
   bool FChecked = false;
 };
 
-// Checking a radio button unchecks the other radio buttons of its parent.
+// Checking a radio button unchecks the other radio buttons of its parent;
+// only becoming checked runs OnClick.
 class KELBOX_API TRadioButton : public TCheckBox {
  public:
   explicit TRadioButton(TComponent* AOwner) : TCheckBox(AOwner) {}

@@ -75,13 +75,15 @@ TEST(StdCtrls, RadioButtonsOfOneParentAreOneGroup) {
   box->SetChecked(true);
   a->SetChecked(true);
   s.Show();
-  Integer clicks = 0;
+  Integer clicks = 0, aClicks = 0;
   b->SetOnClick([&](TObject*) { ++clicks; });
+  a->SetOnClick([&](TObject*) { ++aClicks; });
   QTest::mouseClick(b->GetWidget(), Qt::LeftButton, Qt::NoModifier, Mark);
   EXPECT_TRUE(b->GetChecked());
   EXPECT_FALSE(a->GetChecked());
   EXPECT_TRUE(box->GetChecked()) << "a check box is no member of the group";
   EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(aClicks, 0) << "the one unchecked is not clicked";
   // A click on the checked one keeps it checked.
   QTest::mouseClick(b->GetWidget(), Qt::LeftButton, Qt::NoModifier, Mark);
   EXPECT_TRUE(b->GetChecked());
