@@ -12,6 +12,8 @@ set(KELBOX_PUBLIC_HEADERS
   content/rtf/RtfFormat.h
   content/rtf/RtfReader.h
   content/rtf/RtfWriter.h
+  dialogs/FilterForms.h
+  dialogs/FilterText.h
   engines/kelexp/ExpTree.h
   engines/kelexp/KelExp.h
   engines/zlib/ZlibStreams.h
@@ -40,6 +42,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/Dialogs.h
   platform/controls/DialogsFind.h
   platform/controls/EditMask.h
+  platform/controls/StdCtrls.h
   platform/controls/StdEdits.h
   platform/controls/TreeView.h
   platform/controls/Clipboard.h

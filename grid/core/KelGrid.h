@@ -2029,4 +2029,26 @@ KELBOX_API Integer YmmToPixel(double Value);
 KELBOX_API Integer XInchToPixel(double Value);
 KELBOX_API Integer YInchToPixel(double Value);
 
+// ===== auto-filter menu
+// The filter menu of the column header strip asks for a filter's details in
+// dialogs that live in a layer above the grid; that layer registers them
+// here. Without them the menu's "top 10", "custom" and "more" items act as
+// a cancelled dialog.
+class KELBOX_API IFilterDialogs {
+ public:
+  virtual ~IFilterDialogs() = default;
+  // Each shows its dialog modally (Owner: the strip) and answers true when
+  // the user confirmed it; only then is the record written. Preset: the
+  // column already filters this way, so the dialog starts from Filter.
+  virtual Boolean Top10(TComponent* Owner, TTop10Filter& Filter, Boolean Preset) = 0;
+  virtual Boolean Custom(TComponent* Owner, TCustomFilter& Filter, Boolean Preset) = 0;
+  // One check node per caption, Checked giving their marks; on OK Checked
+  // holds the marks the user left.
+  virtual Boolean ByText(TComponent* Owner, const std::vector<String>& Captions, std::vector<bool>& Checked) = 0;
+};
+// Installs the dialogs (nullptr: none) and returns the ones they replace.
+KELBOX_API IFilterDialogs* SetFilterDialogs(IFilterDialogs* Dialogs);
+KELBOX_API IFilterDialogs* GetFilterDialogs();
+// ===== end of auto-filter menu
+
 }  // namespace kelbox

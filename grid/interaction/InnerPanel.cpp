@@ -10,6 +10,7 @@
 #include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
+#include "platform/controls/Menus.h"
 #include "platform/graphics/GDI.h"
 #include "platform/rtl/SysUtils.h"
 

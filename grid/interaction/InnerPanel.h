@@ -15,6 +15,8 @@
 namespace kelbox {
 
 class TCustomKelGrid;
+class TKelColumn;
+class TPopupMenu;
 
 class KELBOX_API TInnerPanel : public TCustomControl {
  public:
@@ -54,6 +56,18 @@ class KELBOX_API TInnerPanel : public TCustomControl {
   Boolean WholeColSelected(Integer ACol) const;
   Boolean WholeRowSelected(Integer ARow) const;
 
+  // ---- the auto-filter menu (AutoFilterMenu.cpp)
+  // Frees the previous menu and builds the filter kinds' items afresh.
+  void CreateMenus();
+  // The item handler: may ask a dialog first, then sets the column's filter
+  // kind and filters the grid.
+  void ClickMenu(TObject* Sender);
+  // Runs the dialog of ftTop10, ftCustom or ftByText for the column; true
+  // when the user confirmed it and the column's filter record was filled.
+  Boolean GetCustomFilter(TKelColumn* Column, Integer FilterType);
+  // The menu of the last opening (nullptr before the first).
+  TPopupMenu* GetPopupMenu() const { return FPopupMenu.get(); }
+
  protected:
   // Selecting whole columns (rows), sizing by the title edges, sorting on a
   // click and dragging a title to move its column (row).
@@ -85,6 +99,8 @@ class KELBOX_API TInnerPanel : public TCustomControl {
   void FillBackground(const TRect& R);
   // R (or its border lines) lies in what is being painted.
   Boolean Visible(const TRect& R);
+  // Pops the filter menu up under the button of FilterDownCol.
+  void OpenFilterMenu();
 
   TCustomKelGrid* FOwner;
   Integer FType;
@@ -96,6 +112,8 @@ class KELBOX_API TInnerPanel : public TCustomControl {
   TPoint FOldDrawPoint{-1, -1}, FCurrPoint{-1, -1};
   Boolean FStarted = false;
   std::unique_ptr<TBitmap> FFilterUpBmp, FFilterDownBmp, FFilteredUpBmp, FFilteredDownBmp;
+  // Rebuilt at each opening; its Tag holds the column.
+  std::unique_ptr<TPopupMenu> FPopupMenu;
 };
 
 }  // namespace kelbox

@@ -156,11 +156,7 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState, Integer X, Integer Y
     r.Bottom += 2;
     InvalidateRect(GetHandle(), &r, false);
   }
-  if (FType == 0 && Button == mbLeft && FDownFilter && FilterDownCol != -1) {
-    const TRect r = FilterButtonRect(FilterDownCol);
-    InvalidateRect(GetHandle(), &r, false);
-    // The auto-filter menu opens here once it is built.
-  }
+  if (FType == 0 && Button == mbLeft && FDownFilter && FilterDownCol != -1 && FilterDownCol < g.FCols) OpenFilterMenu();
   FDownFilter = false;
   FDownPoint = TPoint{-1, -1};
   g.GetCanvas()->GetPen()->SetMode(pmCopy);

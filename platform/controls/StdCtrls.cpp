@@ -1,0 +1,320 @@
+// The small standard controls over Qt widgets.
+#include "platform/controls/StdCtrls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "platform/controls/Forms.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/windows/Window.h"
+
+namespace kelbox {
+
+namespace {
+
+QString Q(const String& S) { return QString::fromStdU16String(S); }
+
+// A caption's "&" marks the access key for the framework and for Qt alike;
+// a label shows it as the underline too.
+QString Caption(const String& S) { return Q(S); }
+
+}  // namespace
+
+// ---- TWidgetControl
+
+TWidgetControl::~TWidgetControl() {
+  delete FWidget;
+  FWidget = nullptr;
+}
+
+void TWidgetControl::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.Style |= WS_CHILD | WS_CLIPSIBLINGS;
+}
+
+void TWidgetControl::CreateWnd() {
+  TWinControl::CreateWnd();
+  QWidget* client = GetWindowWidget(FHandle);
+  if (!client) return;
+  FWidget = MakeWidget(client);
+  TRect r;
+  ::kelbox::GetClientRect(FHandle, &r);
+  FWidget->setGeometry(0, 0, r.Width(), r.Height());
+  FSyncing = true;
+  SyncWidget();
+  FSyncing = false;
+  ApplyFont();
+  FWidget->setEnabled(GetEnabled());
+  FWidget->show();
+}
+
+void TWidgetControl::DestroyWnd() {
+  delete FWidget;
+  FWidget = nullptr;
+  TWinControl::DestroyWnd();
+}
+
+void TWidgetControl::DefaultHandler(TMessage& Message) {
+  TWinControl::DefaultHandler(Message);
+  if (Message.Msg == WM_SIZE && FWidget && HandleAllocated()) {
+    TRect r;
+    ::kelbox::GetClientRect(FHandle, &r);
+    FWidget->setGeometry(0, 0, r.Width(), r.Height());
+  }
+}
+
+void TWidgetControl::SetTextValue(const String& Value) {
+  TWinControl::SetTextValue(Value);
+  if (!FWidget) return;
+  FSyncing = true;
+  SyncWidget();
+  FSyncing = false;
+}
+
+void TWidgetControl::CMFontChanged(TMessage& Message) {
+  TWinControl::CMFontChanged(Message);
+  ApplyFont();
+}
+
+void TWidgetControl::CMEnabledChanged(TMessage& Message) {
+  TWinControl::CMEnabledChanged(Message);
+  if (FWidget) FWidget->setEnabled(GetEnabled());
+}
+
+void TWidgetControl::ApplyFont() {
+  if (!FWidget) return;
+  TFont* font = GetFont();
+  QFont f(Q(font->GetName()));
+  if (font->GetHeight() < 0) f.setPixelSize(-font->GetHeight());
+  else if (font->GetSize() > 0) f.setPointSize(font->GetSize());
+  f.setBold(font->GetStyle().Contains(fsBold));
+  f.setItalic(font->GetStyle().Contains(fsItalic));
+  FWidget->setFont(f);
+}
+
+// ---- TLabel, TBevel
+
+QWidget* TLabel::MakeWidget(QWidget* Parent) { return new QLabel(Parent); }
+
+void TLabel::SyncWidget() {
+  if (auto* l = qobject_cast<QLabel*>(FWidget)) l->setText(Caption(FText).replace(QLatin1String("&&"), "&"));
+}
+
+QWidget* TBevel::MakeWidget(QWidget* Parent) {
+  auto* f = new QFrame(Parent);
+  f->setFrameShape(QFrame::Box);
+  f->setFrameShadow(QFrame::Sunken);
+  return f;
+}
+
+// ---- TButton
+
+TButton::TButton(TComponent* AOwner) : TWidgetControl(AOwner) { SetTabStop(true); }
+
+void TButton::SetDefault(bool Value) {
+  FDefault = Value;
+  if (auto* b = qobject_cast<QPushButton*>(FWidget)) b->setDefault(Value);
+}
+
+void TButton::Click() {
+  if (TCustomForm* form = GetParentForm()) form->SetModalResult(FModalResult);
+  TWidgetControl::Click();
+}
+
+QWidget* TButton::MakeWidget(QWidget* Parent) {
+  auto* b = new QPushButton(Parent);
+  QObject::connect(b, &QPushButton::clicked, b, [this] { Click(); });
+  return b;
+}
+
+void TButton::SyncWidget() {
+  if (auto* b = qobject_cast<QPushButton*>(FWidget)) {
+    b->setText(Caption(FText));
+    b->setDefault(FDefault);
+  }
+}
+
+// ---- TCheckBox, TRadioButton
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWidgetControl(AOwner) { SetTabStop(true); }
+
+bool TCheckBox::SetState(bool Value) {
+  if (FChecked == Value) return false;
+  FChecked = Value;
+  if (FWidget) {
+    FSyncing = true;
+    SyncWidget();
+    FSyncing = false;
+  }
+  return true;
+}
+
+void TCheckBox::SetChecked(bool Value) {
+  if (SetState(Value)) Click();
+}
+
+QWidget* TCheckBox::MakeWidget(QWidget* Parent) {
+  auto* c = new QCheckBox(Parent);
+  QObject::connect(c, &QCheckBox::toggled, c, [this](bool On) {
+    if (!FSyncing) SetChecked(On);
+  });
+  return c;
+}
+
+void TCheckBox::SyncWidget() {
+  if (auto* b = qobject_cast<QAbstractButton*>(FWidget)) {
+    b->setText(Caption(FText));
+    b->setChecked(FChecked);
+  }
+}
+
+void TRadioButton::SetChecked(bool Value) {
+  if (!SetState(Value) || !Value) return;
+  if (TWinControl* p = GetParent())
+    for (Integer i = 0; i < p->GetControlCount(); ++i)
+      if (auto* other = dynamic_cast<TRadioButton*>(p->GetControls(i)); other && other != this)
+        other->SetChecked(false);
+  Click();
+}
+
+QWidget* TRadioButton::MakeWidget(QWidget* Parent) {
+  auto* r = new QRadioButton(Parent);
+  // Each radio button has a window of its own: the group is the parent
+  // control's, kept by SetChecked.
+  r->setAutoExclusive(false);
+  QObject::connect(r, &QRadioButton::toggled, r, [this](bool On) {
+    if (FSyncing) return;
+    // A click on a checked radio button leaves it checked.
+    if (!On && FChecked) {
+      FSyncing = true;
+      SyncWidget();
+      FSyncing = false;
+      return;
+    }
+    SetChecked(On);
+  });
+  return r;
+}
+
+// ---- TComboBox
+
+TComboBox::TComboBox(TComponent* AOwner) : TWidgetControl(AOwner), FItems(std::make_unique<TStringList>()) {
+  SetTabStop(true);
+  FItems->SetOnChange([this](TObject*) {
+    if (FItemIndex >= FItems->GetCount()) FItemIndex = -1;
+    if (!FWidget) return;
+    FSyncing = true;
+    SyncWidget();
+    FSyncing = false;
+  });
+}
+
+TComboBox::~TComboBox() { FItems->SetOnChange(nullptr); }
+
+void TComboBox::SetItemIndex(Integer Value) {
+  if (Value < 0 || Value >= FItems->GetCount()) Value = -1;
+  FItemIndex = Value;
+  if (auto* c = qobject_cast<QComboBox*>(FWidget)) {
+    FSyncing = true;
+    c->setCurrentIndex(Value);
+    FSyncing = false;
+  }
+}
+
+String TComboBox::GetText() { return FItemIndex >= 0 ? FItems->Get(FItemIndex) : String(); }
+
+QWidget* TComboBox::MakeWidget(QWidget* Parent) {
+  auto* c = new QComboBox(Parent);
+  c->setEditable(false);
+  QObject::connect(c, &QComboBox::currentIndexChanged, c, [this](int Index) {
+    if (FSyncing) return;
+    FItemIndex = Index;
+    if (FOnChange) FOnChange(this);
+  });
+  return c;
+}
+
+void TComboBox::SyncWidget() {
+  auto* c = qobject_cast<QComboBox*>(FWidget);
+  if (!c) return;
+  c->clear();
+  for (int32_t i = 0; i < FItems->GetCount(); ++i) c->addItem(Q(FItems->Get(i)));
+  c->setCurrentIndex(FItemIndex);
+}
+
+// ---- TUpDown
+
+TUpDown::TUpDown(TComponent* AOwner) : TWidgetControl(AOwner) {}
+
+Integer TUpDown::Clamp(Integer Value) const {
+  return FMin <= FMax ? std::clamp(Value, FMin, FMax) : std::clamp(Value, FMax, FMin);
+}
+
+void TUpDown::SetMin(Integer Value) {
+  FMin = Value;
+  FPosition = Clamp(FPosition);
+}
+
+void TUpDown::SetMax(Integer Value) {
+  FMax = Value;
+  FPosition = Clamp(FPosition);
+}
+
+Integer TUpDown::GetPosition() {
+  if (FAssociate) {
+    int32_t n = 0;
+    if (TryStrToInt(Trim(FAssociate->GetText()), n)) FPosition = Clamp(n);
+  }
+  return FPosition;
+}
+
+void TUpDown::SetPosition(Integer Value) {
+  FPosition = Clamp(Value);
+  if (FAssociate) FAssociate->SetText(IntToStr(FPosition));
+}
+
+void TUpDown::SetAssociate(TWinControl* Value) {
+  if (FAssociate) FAssociate->RemoveFreeNotification(this);
+  FAssociate = Value;
+  if (FAssociate) {
+    FAssociate->FreeNotification(this);
+    FAssociate->SetText(IntToStr(FPosition));
+  }
+}
+
+void TUpDown::Notification(TComponent* AComponent, TOperation Operation) {
+  TWidgetControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FAssociate) FAssociate = nullptr;
+}
+
+void TUpDown::Step(Integer Delta) {
+  const int64_t next = int64_t{GetPosition()} + (Delta > 0 ? FIncrement : -int64_t{FIncrement});
+  SetPosition(static_cast<Integer>(std::clamp<int64_t>(next, INT32_MIN, INT32_MAX)));
+  Click();
+}
+
+QWidget* TUpDown::MakeWidget(QWidget* Parent) {
+  auto* w = new QWidget(Parent);
+  auto* box = new QVBoxLayout(w);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  for (int dir : {1, -1}) {
+    auto* b = new QToolButton(w);
+    b->setArrowType(dir > 0 ? Qt::UpArrow : Qt::DownArrow);
+    b->setAutoRepeat(true);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    QObject::connect(b, &QToolButton::clicked, b, [this, dir] { Step(dir); });
+    box->addWidget(b);
+  }
+  return w;
+}
+
+}  // namespace kelbox

@@ -1,0 +1,179 @@
+// The small standard controls of dialog forms: TLabel, TBevel, TButton,
+// TCheckBox, TRadioButton, TComboBox (a drop-down list) and TUpDown. Each
+// is our window with a real Qt widget filling its client area, so the
+// look, the keyboard and accessibility are Qt's own. The state (caption,
+// check mark, item index, position) lives in the control, so it can be set
+// and read before the window exists and survives a new window.
+#pragma once
+
+#include "platform/rtl/Export.h"
+
+#include <QPointer>
+#include <memory>
+
+#include "platform/controls/WinControl.h"
+#include "platform/rtl/Classes.h"
+
+class QWidget;
+
+namespace kelbox {
+
+// The common part: makes the widget with the window and keeps it sized to
+// the client area.
+class KELBOX_API TWidgetControl : public TWinControl {
+ public:
+  explicit TWidgetControl(TComponent* AOwner) : TWinControl(AOwner) {}
+  ~TWidgetControl() override;
+  // The Qt widget (nullptr before the window exists); tests drive it here.
+  QWidget* GetWidget() const { return FWidget; }
+  String ClassName() const override { return u"TWidgetControl"; }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void DefaultHandler(TMessage& Message) override;
+  void SetTextValue(const String& Value) override;
+  void CMFontChanged(TMessage& Message) override;
+  void CMEnabledChanged(TMessage& Message) override;
+  virtual QWidget* MakeWidget(QWidget* Parent) = 0;
+  // Brings the widget up to the control's state.
+  virtual void SyncWidget() {}
+  // While the control writes into its widget: the widget's signals are
+  // echoes, not the user.
+  bool FSyncing = false;
+  QPointer<QWidget> FWidget;
+
+ private:
+  void ApplyFont();
+};
+
+class KELBOX_API TLabel : public TWidgetControl {
+ public:
+  explicit TLabel(TComponent* AOwner) : TWidgetControl(AOwner) {}
+  String ClassName() const override { return u"TLabel"; }
+
+ protected:
+  QWidget* MakeWidget(QWidget* Parent) override;
+  void SyncWidget() override;
+};
+
+// A sunken frame that groups controls.
+class KELBOX_API TBevel : public TWidgetControl {
+ public:
+  explicit TBevel(TComponent* AOwner) : TWidgetControl(AOwner) {}
+  String ClassName() const override { return u"TBevel"; }
+
+ protected:
+  QWidget* MakeWidget(QWidget* Parent) override;
+};
+
+class KELBOX_API TButton : public TWidgetControl {
+ public:
+  explicit TButton(TComponent* AOwner);
+  TModalResult GetModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value) { FModalResult = Value; }
+  bool GetDefault() const { return FDefault; }
+  void SetDefault(bool Value);
+  bool GetCancel() const { return FCancel; }
+  void SetCancel(bool Value) { FCancel = Value; }
+  // Gives the parent form the button's modal result, then runs OnClick.
+  void Click() override;
+  String ClassName() const override { return u"TButton"; }
+
+ protected:
+  QWidget* MakeWidget(QWidget* Parent) override;
+  void SyncWidget() override;
+
+ private:
+  TModalResult FModalResult = mrNone;
+  bool FDefault = false;
+  bool FCancel = false;
+};
+
+class KELBOX_API TCheckBox : public TWidgetControl {
+ public:
+  explicit TCheckBox(TComponent* AOwner);
+  bool GetChecked() const { return FChecked; }
+  // A change runs OnClick, as a click on the box does.
+  virtual void SetChecked(bool Value);
+  String ClassName() const override { return u"TCheckBox"; }
+
+ protected:
+  QWidget* MakeWidget(QWidget* Parent) override;
+  void SyncWidget() override;
+  // Sets the mark quietly; false when it was already so.
+  bool SetState(bool Value);
+  bool FChecked = false;
+};
+
+// Checking a radio button unchecks the other radio buttons of its parent;
+// only becoming checked runs OnClick.
+class KELBOX_API TRadioButton : public TCheckBox {
+ public:
+  explicit TRadioButton(TComponent* AOwner) : TCheckBox(AOwner) {}
+  void SetChecked(bool Value) override;
+  String ClassName() const override { return u"TRadioButton"; }
+
+ protected:
+  QWidget* MakeWidget(QWidget* Parent) override;
+};
+
+// A drop-down list: the user picks one of Items.
+class KELBOX_API TComboBox : public TWidgetControl {
+ public:
+  explicit TComboBox(TComponent* AOwner);
+  ~TComboBox() override;
+  TStrings* GetItems() const { return FItems.get(); }
+  // -1: nothing chosen. An index outside the items chooses nothing.
+  Integer GetItemIndex() const { return FItemIndex; }
+  void SetItemIndex(Integer Value);
+  // The text of the chosen item (empty when none).
+  String GetText() override;
+  void SetOnChange(TNotifyEvent E) { FOnChange = std::move(E); }
+  String ClassName() const override { return u"TComboBox"; }
+
+ protected:
+  QWidget* MakeWidget(QWidget* Parent) override;
+  void SyncWidget() override;
+
+ private:
+  std::unique_ptr<TStringList> FItems;
+  Integer FItemIndex = -1;
+  TNotifyEvent FOnChange;
+};
+
+// Two arrow buttons that step Position between Min and Max; with an
+// associate (an edit beside it) the position is shown in, and read back
+// from, the associate's text.
+class KELBOX_API TUpDown : public TWidgetControl {
+ public:
+  explicit TUpDown(TComponent* AOwner);
+  Integer GetMin() const { return FMin; }
+  void SetMin(Integer Value);
+  Integer GetMax() const { return FMax; }
+  void SetMax(Integer Value);
+  Integer GetIncrement() const { return FIncrement; }
+  void SetIncrement(Integer Value) { FIncrement = Value; }
+  // With an associate: the number its text holds, kept inside Min..Max (the
+  // last position when the text is no number).
+  Integer GetPosition();
+  // Kept inside Min..Max; written into the associate's text.
+  void SetPosition(Integer Value);
+  TWinControl* GetAssociate() const { return FAssociate; }
+  void SetAssociate(TWinControl* Value);
+  // One step up (Delta > 0) or down, as the arrow buttons do.
+  void Step(Integer Delta);
+  String ClassName() const override { return u"TUpDown"; }
+
+ protected:
+  QWidget* MakeWidget(QWidget* Parent) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  Integer Clamp(Integer Value) const;
+  Integer FMin = 0, FMax = 100, FPosition = 0, FIncrement = 1;
+  TWinControl* FAssociate = nullptr;
+};
+
+}  // namespace kelbox

@@ -1,0 +1,149 @@
+// The small standard controls through their Qt widgets: the state the
+// control keeps, what a click or a choice in the widget changes, and what
+// a button does to its form.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTest>
+#include <QToolButton>
+
+#include "platform/controls/Forms.h"
+#include "platform/controls/MessageBoxHook.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/controls/StdEdits.h"
+#include "platform/windows/MessageQueue.h"
+
+namespace kelbox::test {
+namespace {
+
+template <class T>
+T* Put(TForm& F, Integer Left, Integer Top, Integer Width = 80, Integer Height = 22) {
+  auto* c = new T(&F);
+  c->SetParent(&F);
+  c->SetBounds(Left, Top, Width, Height);
+  return c;
+}
+
+struct Shown {
+  TForm Form{nullptr};
+  Shown() { Form.SetBounds(0, 0, 300, 200); }
+  void Show() {
+    Form.Show();
+    ProcessMessages();
+  }
+};
+
+TEST(StdCtrls, ComboBoxKeepsItsChoiceInsideItsItems) {
+  Shown s;
+  auto* c = Put<TComboBox>(s.Form, 8, 8);
+  c->GetItems()->Add(u"a");
+  c->GetItems()->Add(u"b");
+  c->SetItemIndex(1);
+  EXPECT_EQ(c->GetText(), u"b");
+  for (Integer bad : {2, -5, 100}) {
+    c->SetItemIndex(bad);
+    EXPECT_EQ(c->GetItemIndex(), -1) << bad;
+    EXPECT_EQ(c->GetText(), u"");
+  }
+  c->SetItemIndex(1);
+  s.Show();
+  auto* w = qobject_cast<QComboBox*>(c->GetWidget());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->count(), 2);
+  EXPECT_EQ(w->currentIndex(), 1) << "the window takes the state set before it";
+  Integer changes = 0;
+  c->SetOnChange([&](TObject*) { ++changes; });
+  w->setCurrentIndex(0);
+  EXPECT_EQ(c->GetItemIndex(), 0);
+  EXPECT_EQ(changes, 1);
+  c->SetItemIndex(1);
+  EXPECT_EQ(w->currentIndex(), 1);
+  EXPECT_EQ(changes, 1) << "a choice made by the program is no user change";
+  // Items changed under a shown list: the choice goes when its item goes.
+  c->GetItems()->Delete(1);
+  EXPECT_EQ(c->GetItemIndex(), -1);
+  EXPECT_EQ(w->count(), 1);
+}
+
+TEST(StdCtrls, RadioButtonsOfOneParentAreOneGroup) {
+  // On the mark: without a caption it is all a click can hit.
+  const QPoint Mark(6, 11);
+  Shown s;
+  auto* a = Put<TRadioButton>(s.Form, 8, 8);
+  auto* b = Put<TRadioButton>(s.Form, 8, 40);
+  auto* box = Put<TCheckBox>(s.Form, 8, 72);
+  box->SetChecked(true);
+  a->SetChecked(true);
+  s.Show();
+  Integer clicks = 0, aClicks = 0;
+  b->SetOnClick([&](TObject*) { ++clicks; });
+  a->SetOnClick([&](TObject*) { ++aClicks; });
+  QTest::mouseClick(b->GetWidget(), Qt::LeftButton, Qt::NoModifier, Mark);
+  EXPECT_TRUE(b->GetChecked());
+  EXPECT_FALSE(a->GetChecked());
+  EXPECT_TRUE(box->GetChecked()) << "a check box is no member of the group";
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(aClicks, 0) << "the one unchecked is not clicked";
+  // A click on the checked one keeps it checked.
+  QTest::mouseClick(b->GetWidget(), Qt::LeftButton, Qt::NoModifier, Mark);
+  EXPECT_TRUE(b->GetChecked());
+  QTest::mouseClick(box->GetWidget(), Qt::LeftButton, Qt::NoModifier, Mark);
+  EXPECT_FALSE(box->GetChecked());
+}
+
+TEST(StdCtrls, AButtonGivesItsFormItsModalResult) {
+  TForm f(nullptr);
+  f.SetBounds(0, 0, 200, 100);
+  auto* ok = Put<TButton>(f, 8, 8);
+  ok->SetModalResult(mrOk);
+  auto* other = Put<TButton>(f, 100, 8);
+  Integer clicks = 0;
+  other->SetOnClick([&](TObject*) { ++clicks; });
+  TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind != mkModalForm) return 0;
+    QTest::mouseClick(other->GetWidget(), Qt::LeftButton);
+    EXPECT_EQ(f.GetModalResult(), mrNone) << "a button without a result keeps the form up";
+    QTest::mouseClick(ok->GetWidget(), Qt::LeftButton);
+    return 0;
+  });
+  EXPECT_EQ(f.ShowModal(), mrOk);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(StdCtrls, UpDownReadsAndWritesItsAssociatesNumber) {
+  Shown s;
+  auto* e = Put<TEdit>(s.Form, 8, 8);
+  auto* u = Put<TUpDown>(s.Form, 90, 8, 16, 22);
+  u->SetPosition(10);
+  u->SetAssociate(e);
+  EXPECT_EQ(e->GetText(), u"10");
+  struct Case {
+    const char16_t* Typed;
+    Integer Position;
+  };
+  // Kept inside 0..100; no number keeps the last position.
+  const Case cases[] = {{u"42", 42}, {u" 7 ", 7}, {u"500", 100}, {u"-3", 0}, {u"x", 0}, {u"", 0}, {u"55", 55}};
+  for (const Case& c : cases) {
+    e->SetText(c.Typed);
+    EXPECT_EQ(u->GetPosition(), c.Position) << String(c.Typed).size();
+  }
+  s.Show();
+  auto arrows = u->GetWidget()->findChildren<QToolButton*>();
+  ASSERT_EQ(arrows.size(), 2);
+  QTest::mouseClick(arrows[0], Qt::LeftButton);
+  EXPECT_EQ(e->GetText(), u"56");
+  QTest::mouseClick(arrows[1], Qt::LeftButton);
+  QTest::mouseClick(arrows[1], Qt::LeftButton);
+  EXPECT_EQ(u->GetPosition(), 54);
+  u->SetPosition(100);
+  u->Step(1);
+  EXPECT_EQ(u->GetPosition(), 100);
+  // The associate may go first.
+  delete e;
+  EXPECT_EQ(u->GetAssociate(), nullptr);
+  u->Step(-1);
+  EXPECT_EQ(u->GetPosition(), 99);
+}
+
+}  // namespace
+}  // namespace kelbox::test
