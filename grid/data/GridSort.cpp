@@ -1,12 +1,17 @@
-// Sorting rows by one column. The keys of the rows are gathered once, the
-// order is found by a merge sort of their indexes, and the rows are then
-// exchanged pairwise, so that every cell object stays owned by exactly one
-// row whatever the order turns out to be.
+// Sorting rows by one column. The keys of the rows are gathered once and
+// sorted stably; when every row of the range takes part the new order is
+// laid down at once (each row slot and cell moved once), otherwise the rows
+// are exchanged pairwise, so that every cell object stays owned by exactly
+// one row whatever the order turns out to be.
 //
 // The merge sort is stable and only ever reads the two runs it merges: a
 // user's compare function may answer anything, even inconsistently, and
 // the sort still ends inside the list with a permutation of it.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +19,8 @@
 #include <QLocale>
 #include <QString>
 
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridSort.h"
@@ -31,6 +38,16 @@ const char16_t* const SErrorCaption = u"提示";
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
+
+TSortRunning::TSortRunning(Boolean& Flag) : FFlag(Flag), FCursor(Screen ? Screen->GetCursor() : TCursor{0}) {
+  FFlag = true;
+  if (Screen) Screen->SetCursor(crAppStart);
+}
+
+TSortRunning::~TSortRunning() {
+  FFlag = false;
+  if (Screen) Screen->SetCursor(static_cast<TCursor>(FCursor));
+}
 
 bool SortKeyValue(const String& Text, double& Value) {
   if (Text.empty()) {
@@ -90,21 +107,64 @@ Boolean TCustomKelGrid::FindErrorMerge() {
   return false;
 }
 
+void TCustomKelGrid::LayRows(Integer B, const std::vector<Integer>& Sources) {
+  const size_t n = Sources.size(), cols = static_cast<size_t>(FCols);
+  if (n == 0) return;
+  void** list = FCellList->GetList();
+  std::vector<void*> cells(n * cols);
+  std::vector<TRowInfo> infos(n);
+  for (size_t i = 0; i < n; ++i) {
+    const size_t source = static_cast<size_t>(Sources[i]);
+    infos[i] = FRowHeights[source];
+    if (cols) std::memcpy(&cells[i * cols], list + source * cols, cols * sizeof(void*));
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const size_t target = static_cast<size_t>(B) + i;
+    FRowHeights[target] = infos[i];
+    if (cols) std::memcpy(list + target * cols, &cells[i * cols], cols * sizeof(void*));
+  }
+  // Each moved cell learns its new row. The cells are visited in the order
+  // of their old rows: cells made one after the other lie together in
+  // memory, so the visit runs through memory instead of jumping.
+  std::vector<Integer> newRow(n);
+  for (size_t i = 0; i < n; ++i) newRow[static_cast<size_t>(Sources[i] - B)] = B + static_cast<Integer>(i);
+  for (size_t s = 0; s < n; ++s) {
+    const Integer target = newRow[s];
+    if (target == B + static_cast<Integer>(s)) continue;
+    for (size_t c = 0; c < cols; ++c)
+      if (auto* cell = static_cast<TCellInfo*>(list[static_cast<size_t>(target) * cols + c])) cell->SetRow(target);
+  }
+  // A cell without its record draws every line and no frame: there is
+  // nothing to mirror onto its new neighbours.
+  for (size_t i = 0; i < n; ++i) {
+    const Integer target = B + static_cast<Integer>(i);
+    if (Sources[i] == target) continue;
+    for (size_t c = 0; c < cols; ++c) {
+      auto* cell = static_cast<TCellInfo*>(list[static_cast<size_t>(target) * cols + c]);
+      if (cell && cell->Rec()) ResetCellFrame(cell);
+    }
+  }
+}
+
 Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   HideCustomCopyPanel();
+  if (FGrouped) {
+    // A grouped grid sorts inside its innermost groups: it groups again
+    // with ACol as the sort key.
+    String spec;
+    for (Integer c = 0; c < FCols; ++c) {
+      const TKelColumn* column = Columns(c);
+      if (!column || !column->GetColGrouped()) break;
+      const Boolean asc = c == ACol ? ASC : column->GetGroupedASC();
+      spec += IntToStr(c) + (asc ? u":ASC" : u":DESC") + (column->GetGroupHasFooter() ? u":True;" : u":False;");
+    }
+    if (!spec.empty()) {
+      spec.pop_back();
+      return Group(spec, ACol, ASC);
+    }
+  }
   if (ErrorCol(ACol) || FSortting) return false;
-  struct TRunning {
-    Boolean& Flag;
-    TCursor Cursor;
-    explicit TRunning(Boolean& F) : Flag(F), Cursor(Screen ? Screen->GetCursor() : TCursor{0}) {
-      Flag = true;
-      if (Screen) Screen->SetCursor(crAppStart);
-    }
-    ~TRunning() {
-      Flag = false;
-      if (Screen) Screen->SetCursor(Cursor);
-    }
-  } running(FSortting);
+  TSortRunning running(FSortting);
 
   if (FindErrorMerge()) {
     MessageBox(SNeedIdentMergeCell, SErrorCaption, MB_ICONEXCLAMATION);
@@ -116,31 +176,46 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   const bool bound = DataLinkActive() && DataSetRecordCount();
   if (B > E) return false;
 
-  // The keys: one entry per row that is not hidden under a merged span.
+  // The keys: one entry per row that is not hidden under a merged span. A
+  // plain cell's stored text is read in place; texts that come from an
+  // editor, a field, rich text or OnGetText are kept here.
+  const bool plainGrid = !FEditorMode && !DataLinkActive() && !OnGetText;
+  const size_t count = static_cast<size_t>(E - B + 1);
   std::vector<TSortKey> keys;
-  keys.reserve(static_cast<size_t>(E - B + 1));
+  std::vector<std::u16string_view> texts;
+  std::deque<String> held;
+  keys.reserve(count);
+  texts.reserve(count);
   bool allNumeric = true;
+  String scratch;
   for (Integer r = B; r <= E; ++r) {
     if (bound && !FSorted) FRowHeights[r].DBRecNo = r - FTitleRows + 1;
     const TCellInfo* cell = FCellList->Get(r * FCols + ACol);
-    WideString text;
+    std::u16string_view text;
     if (!cell) {
-      if (bound) text = GetCellText(r, ACol);
-      else if (OnGetText) OnGetText(this, r, ACol, text);
-    } else if (cell->GetNeedDraw()) {
-      text = cell->GetText();
-    } else {
+      WideString t;
+      if (bound) t = GetCellText(r, ACol);
+      else if (OnGetText) OnGetText(this, r, ACol, t);
+      if (!t.empty()) text = held.emplace_back(std::move(t));
+    } else if (!cell->GetNeedDraw()) {
       continue;
+    } else if (plainGrid && cell->GetCellType() != ctRichEdit) {
+      text = cell->FText.View();
+    } else {
+      text = held.emplace_back(cell->GetText());
     }
     TSortKey k;
     k.Row = r;
     k.RowType = FRowHeights[r].RowType;
-    if (allNumeric && !SortKeyValue(text, k.Value)) {
-      allNumeric = false;
-      k.Value = 0;
+    if (allNumeric) {
+      scratch.assign(text);
+      if (!SortKeyValue(scratch, k.Value)) {
+        allNumeric = false;
+        k.Value = 0;
+      }
     }
-    k.Text = std::move(text);
     keys.push_back(std::move(k));
+    texts.push_back(text);
   }
   if (bound && !FSorted) {
     for (Integer r = FTitleRows; r < B; ++r) FRowHeights[r].DBRecNo = r - FTitleRows + 1;
@@ -149,6 +224,13 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   const TCellInfo* first = FCellList->Get(B * FCols + ACol);
   const Integer step = std::max(first ? first->GetRows() : 1, 1);
 
+  std::vector<Integer> order(keys.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
+  if (FOnCompareFunc) {
+    // The handler sees texts of its own: whatever it does to the cells,
+    // the keys stay what they were.
+    for (std::u16string_view& t : texts) t = held.emplace_back(t);
+  }
   // Texts in the collation of the user's locale (Chinese by its reading
   // order, say), letter case taken into account; each key is prepared once.
   std::vector<QCollatorSortKey> collated;
@@ -156,70 +238,74 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseSensitive);
     collated.reserve(keys.size());
-    for (const TSortKey& k : keys) collated.push_back(collator.sortKey(QString::fromStdU16String(k.Text)));
+    for (std::u16string_view t : texts)
+      collated.push_back(
+          collator.sortKey(QString(reinterpret_cast<const QChar*>(t.data()), static_cast<qsizetype>(t.size()))));
   }
-  std::vector<Integer> order(keys.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
-  // The numbers and row types side by side, so that comparing them reads
-  // little memory.
-  std::vector<double> values(keys.size());
-  std::vector<Integer> types(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) {
-    values[i] = keys[i].Value;
-    types[i] = keys[i].RowType;
+  const bool nan =
+      allNumeric && std::any_of(keys.begin(), keys.end(), [](const TSortKey& k) { return std::isnan(k.Value); });
+  if (!FOnCompareFunc && !nan) {
+    // Without a handler the order is a plain stable sort of compact
+    // records: the row type first, then the number or the collation key.
+    struct TEntry {
+      double Value;
+      Integer Type;
+      Integer Index;
+    };
+    std::vector<TEntry> entries(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+      entries[i] = TEntry{keys[i].Value, keys[i].RowType, static_cast<Integer>(i)};
+    if (allNumeric) {
+      std::stable_sort(entries.begin(), entries.end(), [ASC](const TEntry& x, const TEntry& y) {
+        if (x.Type != y.Type) return x.Type < y.Type;
+        return ASC ? x.Value < y.Value : y.Value < x.Value;
+      });
+    } else {
+      std::stable_sort(entries.begin(), entries.end(), [&](const TEntry& x, const TEntry& y) {
+        if (x.Type != y.Type) return x.Type < y.Type;
+        const int c = collated[static_cast<size_t>(x.Index)].compare(collated[static_cast<size_t>(y.Index)]);
+        return ASC ? c < 0 : c > 0;
+      });
+    }
+    for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].Index;
+  } else {
+    StableSortIndexes(order, [&](Integer x, Integer y) {
+      const size_t ix = static_cast<size_t>(x), iy = static_cast<size_t>(y);
+      Integer result = keys[ix].RowType - keys[iy].RowType;
+      if (result != 0) return Sign(result);
+      const double vx = keys[ix].Value, vy = keys[iy].Value;
+      if (allNumeric) result = vx == vy ? 0 : (vx < vy) == ASC ? -1 : 1;
+      else {
+        result = Sign(collated[ix].compare(collated[iy]));
+        if (!ASC) result = -result;
+      }
+      if (FOnCompareFunc) {
+        if (!ASC) result = -result;
+        FOnCompareFunc(this, ACol, String(texts[ix]), String(texts[iy]), result);
+        if (!ASC) result = -result;
+      }
+      return Sign(result);
+    });
   }
-  StableSortIndexes(order, [&](Integer x, Integer y) {
-    const size_t ix = static_cast<size_t>(x), iy = static_cast<size_t>(y);
-    Integer result = types[ix] - types[iy];
-    if (result != 0) return Sign(result);
-    if (allNumeric) result = values[ix] == values[iy] ? 0 : (values[ix] < values[iy]) == ASC ? -1 : 1;
-    else {
-      result = Sign(collated[ix].compare(collated[iy]));
-      if (!ASC) result = -result;
-    }
-    if (FOnCompareFunc) {
-      if (!ASC) result = -result;
-      FOnCompareFunc(this, ACol, keys[ix].Text, keys[iy].Text, result);
-      if (!ASC) result = -result;
-    }
-    return Sign(result);
-  });
 
   {
     TUpdateBatch batch(*this);
-    // pos[s]: where the row that started at s stands now; at[p]: which
-    // starting row stands at p.
-    if (step == 1 && keys.size() == static_cast<size_t>(E - B + 1)) {
+    if (step == 1 && keys.size() == count) {
       // Every row of the range takes part: the new order is a permutation
-      // of the range, laid down in one sequential pass.
-      const size_t n = keys.size();
-      std::vector<TCellInfo*> cells(n * static_cast<size_t>(FCols));
-      std::vector<TRowInfo> infos(n);
-      for (size_t i = 0; i < n; ++i) {
-        const Integer source = keys[static_cast<size_t>(order[i])].Row;
-        infos[i] = FRowHeights[static_cast<size_t>(source)];
-        for (Integer c = 0; c < FCols; ++c)
-          cells[i * static_cast<size_t>(FCols) + static_cast<size_t>(c)] = FCellList->Get(source * FCols + c);
-      }
-      for (size_t i = 0; i < n; ++i) {
-        const Integer target = B + static_cast<Integer>(i);
-        const bool moved = keys[static_cast<size_t>(order[i])].Row != target;
-        FRowHeights[static_cast<size_t>(target)] = infos[i];
-        for (Integer c = 0; c < FCols; ++c) {
-          TCellInfo* cell = cells[i * static_cast<size_t>(FCols) + static_cast<size_t>(c)];
-          FCellList->Put(target * FCols + c, cell);
-          if (cell && moved) cell->SetRow(target);
-        }
-      }
-      for (size_t i = 0; i < n; ++i) {
-        if (keys[static_cast<size_t>(order[i])].Row == B + static_cast<Integer>(i)) continue;
-        for (Integer c = 0; c < FCols; ++c)
-          if (TCellInfo* cell = FCellList->Get((B + static_cast<Integer>(i)) * FCols + c)) ResetCellFrame(cell);
-      }
+      // of the range, laid down at once.
+      std::vector<Integer> sources(count);
+      for (size_t i = 0; i < count; ++i) sources[i] = keys[static_cast<size_t>(order[i])].Row;
+      LayRows(B, sources);
       order.clear();
     }
-    std::vector<Integer> pos(static_cast<size_t>(FRows)), at(static_cast<size_t>(FRows));
-    for (Integer r = 0; r < FRows; ++r) pos[static_cast<size_t>(r)] = at[static_cast<size_t>(r)] = r;
+    // pos[s]: where the row that started at s stands now; at[p]: which
+    // starting row stands at p.
+    std::vector<Integer> pos, at;
+    if (!order.empty()) {
+      pos.resize(static_cast<size_t>(FRows));
+      at.resize(static_cast<size_t>(FRows));
+      for (Integer r = 0; r < FRows; ++r) pos[static_cast<size_t>(r)] = at[static_cast<size_t>(r)] = r;
+    }
     for (size_t i = 0; i < order.size(); ++i) {
       const int64_t target64 = int64_t{B} + static_cast<int64_t>(i) * step;
       if (target64 > E) break;

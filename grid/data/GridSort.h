@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/rtl/Types.h"
@@ -15,6 +16,21 @@ struct TSortKey {
   double Value = 0;  // the text as a number, 0 for an empty text
   Integer Row = 0;
   Integer RowType = 0;  // smaller row types come first in both directions
+};
+
+// Marks a sort or grouping as running for its scope and shows the busy
+// cursor meanwhile; the flag is cleared and the cursor restored however the
+// scope ends.
+class TSortRunning {
+ public:
+  explicit TSortRunning(Boolean& Flag);
+  ~TSortRunning();
+  TSortRunning(const TSortRunning&) = delete;
+  TSortRunning& operator=(const TSortRunning&) = delete;
+
+ private:
+  Boolean& FFlag;
+  int32_t FCursor;
 };
 
 // The text as a sort number: an empty text is 0; false when it is no number.
