@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -47,6 +48,133 @@ TSortRunning::TSortRunning(Boolean& Flag) : FFlag(Flag), FCursor(Screen ? Screen
 TSortRunning::~TSortRunning() {
   FFlag = false;
   if (Screen) Screen->SetCursor(static_cast<TCursor>(FCursor));
+}
+
+namespace {
+
+// The code point at I (advancing I); a lone surrogate stands for "?", as
+// it does once the text is converted for the collation.
+char32_t NextCodePoint(std::u16string_view S, size_t& I) {
+  const char16_t c = S[I++];
+  if (c < 0xD800 || c > 0xDFFF) return c;
+  if (c <= 0xDBFF && I < S.size() && S[I] >= 0xDC00 && S[I] <= 0xDFFF)
+    return 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{S[I++]} - 0xDC00);
+  return u'?';
+}
+
+std::u16string_view UpToNull(std::u16string_view S) {
+  const size_t at = S.find(u'\0');
+  return at == std::u16string_view::npos ? S : S.substr(0, at);
+}
+
+// CompareCodePoints of texts without a null character.
+int CompareCodePointsTo(std::u16string_view A, std::u16string_view B) {
+  const size_t n = std::min(A.size(), B.size());
+  size_t k = 0;
+  while (k < n && A[k] == B[k]) ++k;
+  if (k == n) return (A.size() > n) - (B.size() > n);
+  const char16_t x = A[k], y = B[k];
+  const bool surrogate = (x >= 0xD800 && x <= 0xDFFF) || (y >= 0xD800 && y <= 0xDFFF);
+  if (!surrogate) return x < y ? -1 : 1;
+  // Start again at the code point that holds the difference.
+  if (k > 0 && A[k - 1] >= 0xD800 && A[k - 1] <= 0xDBFF) --k;
+  size_t i = k, j = k;
+  while (i < A.size() && j < B.size()) {
+    const char32_t cx = NextCodePoint(A, i), cy = NextCodePoint(B, j);
+    if (cx != cy) return cx < cy ? -1 : 1;
+  }
+  return (i < A.size()) - (j < B.size());
+}
+
+// The common decimal text ("-123.45", at most 15 digits) read in place.
+// Both the digits and the power of ten are exact doubles, so the quotient
+// is the correctly rounded value that the full conversion gives too; false
+// leaves every other text to it.
+bool QuickDecimal(std::u16string_view T, char16_t Decimal, double& Value) {
+  static constexpr double Pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const size_t n = T.size();
+  size_t i = 0;
+  if (n == 0) return false;
+  const bool neg = T[0] == u'-';
+  if (neg || T[0] == u'+') i = 1;
+  uint64_t m = 0;
+  int digits = 0, frac = 0;
+  bool dot = false;
+  for (; i < n; ++i) {
+    const char16_t c = T[i];
+    if (c >= u'0' && c <= u'9') {
+      if (++digits > 15) return false;
+      m = m * 10 + static_cast<uint64_t>(c - u'0');
+      frac += dot;
+    } else if (c == Decimal && !dot) {
+      dot = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  const double v = static_cast<double>(m) / Pow10[frac];
+  Value = neg ? -v : v;
+  return true;
+}
+
+}  // namespace
+
+int CompareCodePoints(std::u16string_view A, std::u16string_view B) {
+  A = UpToNull(A);
+  B = UpToNull(B);
+  return CompareCodePointsTo(A, B);
+}
+
+TTextOrder::TTextOrder(const std::vector<std::u16string_view>& Texts)
+    : FCodePoints(QLocale().language() == QLocale::C) {
+  if (FCodePoints) {
+    // The texts side by side in one buffer: comparing them then reads a
+    // small stretch of memory instead of cells spread over the sheet.
+    size_t total = 0;
+    for (std::u16string_view t : Texts) total += UpToNull(t).size();
+    FChars.reserve(total);
+    FSpans.reserve(Texts.size());
+    for (std::u16string_view t : Texts) {
+      t = UpToNull(t);
+      FSpans.emplace_back(FChars.size(), t.size());
+      FChars.append(t);
+    }
+    return;
+  }
+  QCollator collator{QLocale()};
+  collator.setCaseSensitivity(Qt::CaseSensitive);
+  FKeys.reserve(Texts.size());
+  for (std::u16string_view t : Texts)
+    FKeys.push_back(
+        collator.sortKey(QString(reinterpret_cast<const QChar*>(t.data()), static_cast<qsizetype>(t.size()))));
+}
+
+std::u16string_view TTextOrder::Text(size_t X) const {
+  return std::u16string_view(FChars).substr(FSpans[X].first, FSpans[X].second);
+}
+
+uint64_t TTextOrder::Prefix(size_t X) const {
+  if (!FCodePoints) return 0;
+  // The first four code points, each in 16 bits; a missing one is 0 (the
+  // texts hold no null). A code point from U+D800 on is held as 0xFFFF and
+  // ends the prefix: equal prefixes leave the decision to Compare.
+  const std::u16string_view t = Text(X);
+  uint64_t p = 0;
+  size_t i = 0;
+  for (size_t k = 0; k < 4 && i < t.size(); ++k) {
+    const char32_t cp = NextCodePoint(t, i);
+    p |= uint64_t{cp >= 0xD800 ? 0xFFFFu : static_cast<uint32_t>(cp)} << (48 - 16 * k);
+    if (cp >= 0xD800) break;
+  }
+  return p;
+}
+
+int TTextOrder::Compare(size_t X, size_t Y) const {
+  if (FCodePoints) return CompareCodePointsTo(Text(X), Text(Y));
+  const int c = FKeys[X].compare(FKeys[Y]);
+  return (c > 0) - (c < 0);
 }
 
 bool SortKeyValue(const String& Text, double& Value) {
@@ -110,40 +238,49 @@ Boolean TCustomKelGrid::FindErrorMerge() {
 void TCustomKelGrid::LayRows(Integer B, const std::vector<Integer>& Sources) {
   const size_t n = Sources.size(), cols = static_cast<size_t>(FCols);
   if (n == 0) return;
-  void** list = FCellList->GetList();
-  std::vector<void*> cells(n * cols);
-  std::vector<TRowInfo> infos(n);
-  for (size_t i = 0; i < n; ++i) {
-    const size_t source = static_cast<size_t>(Sources[i]);
-    infos[i] = FRowHeights[source];
-    if (cols) std::memcpy(&cells[i * cols], list + source * cols, cols * sizeof(void*));
-  }
-  for (size_t i = 0; i < n; ++i) {
-    const size_t target = static_cast<size_t>(B) + i;
-    FRowHeights[target] = infos[i];
-    if (cols) std::memcpy(list + target * cols, &cells[i * cols], cols * sizeof(void*));
-  }
-  // Each moved cell learns its new row. The cells are visited in the order
-  // of their old rows: cells made one after the other lie together in
-  // memory, so the visit runs through memory instead of jumping.
+  // newRow[s]: where the row standing at B + s goes.
   std::vector<Integer> newRow(n);
   for (size_t i = 0; i < n; ++i) newRow[static_cast<size_t>(Sources[i] - B)] = B + static_cast<Integer>(i);
+  void** list = FCellList->GetList();
+  // Each moved cell learns its row first, the old rows read in their
+  // order: their slots lie together, and so do their cells, made one after
+  // the other. A cell without its record draws every line and no frame:
+  // only the others have edges to mirror onto their new neighbours, once
+  // every row is in place.
+  std::vector<TCellInfo*> framed;
   for (size_t s = 0; s < n; ++s) {
     const Integer target = newRow[s];
     if (target == B + static_cast<Integer>(s)) continue;
+    void** from = list + (static_cast<size_t>(B) + s) * cols;
     for (size_t c = 0; c < cols; ++c)
-      if (auto* cell = static_cast<TCellInfo*>(list[static_cast<size_t>(target) * cols + c])) cell->SetRow(target);
+      if (auto* cell = static_cast<TCellInfo*>(from[c])) {
+        cell->SetRow(target);
+        if (cell->Rec()) framed.push_back(cell);
+      }
   }
-  // A cell without its record draws every line and no frame: there is
-  // nothing to mirror onto its new neighbours.
-  for (size_t i = 0; i < n; ++i) {
-    const Integer target = B + static_cast<Integer>(i);
-    if (Sources[i] == target) continue;
-    for (size_t c = 0; c < cols; ++c) {
-      auto* cell = static_cast<TCellInfo*>(list[static_cast<size_t>(target) * cols + c]);
-      if (cell && cell->Rec()) ResetCellFrame(cell);
+  // Then the slots and row records move along the cycles of the
+  // permutation, each once, with one row held aside per cycle.
+  std::vector<void*> held(cols);
+  std::vector<bool> done(n);
+  for (size_t start = 0; start < n; ++start) {
+    if (done[start] || Sources[start] == B + static_cast<Integer>(start)) continue;
+    const TRowInfo heldInfo = FRowHeights[static_cast<size_t>(B) + start];
+    if (cols) std::memcpy(held.data(), list + (static_cast<size_t>(B) + start) * cols, cols * sizeof(void*));
+    size_t at = start;
+    for (;;) {
+      done[at] = true;
+      const size_t from = static_cast<size_t>(Sources[at] - B);
+      if (from == start) break;
+      FRowHeights[static_cast<size_t>(B) + at] = FRowHeights[static_cast<size_t>(B) + from];
+      if (cols)
+        std::memcpy(list + (static_cast<size_t>(B) + at) * cols, list + (static_cast<size_t>(B) + from) * cols,
+                    cols * sizeof(void*));
+      at = from;
     }
+    FRowHeights[static_cast<size_t>(B) + at] = heldInfo;
+    if (cols) std::memcpy(list + (static_cast<size_t>(B) + at) * cols, held.data(), cols * sizeof(void*));
   }
+  for (TCellInfo* cell : framed) ResetCellFrame(cell);
 }
 
 Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
@@ -188,8 +325,13 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   texts.reserve(count);
   bool allNumeric = true;
   String scratch;
+  const char16_t decimal = FormatSettings().DecimalSeparator;
+  // The cells lie far apart in memory: each is asked for a few rows ahead.
+  constexpr Integer Ahead = 8;
   for (Integer r = B; r <= E; ++r) {
     if (bound && !FSorted) FRowHeights[r].DBRecNo = r - FTitleRows + 1;
+    if (r <= E - Ahead)
+      if (const TCellInfo* ahead = FCellList->Get((r + Ahead) * FCols + ACol)) __builtin_prefetch(ahead);
     const TCellInfo* cell = FCellList->Get(r * FCols + ACol);
     std::u16string_view text;
     if (!cell) {
@@ -207,7 +349,7 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     TSortKey k;
     k.Row = r;
     k.RowType = FRowHeights[r].RowType;
-    if (allNumeric) {
+    if (allNumeric && !QuickDecimal(text, decimal, k.Value)) {
       scratch.assign(text);
       if (!SortKeyValue(scratch, k.Value)) {
         allNumeric = false;
@@ -231,17 +373,8 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     // the keys stay what they were.
     for (std::u16string_view& t : texts) t = held.emplace_back(t);
   }
-  // Texts in the collation of the user's locale (Chinese by its reading
-  // order, say), letter case taken into account; each key is prepared once.
-  std::vector<QCollatorSortKey> collated;
-  if (!allNumeric) {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseSensitive);
-    collated.reserve(keys.size());
-    for (std::u16string_view t : texts)
-      collated.push_back(
-          collator.sortKey(QString(reinterpret_cast<const QChar*>(t.data()), static_cast<qsizetype>(t.size()))));
-  }
+  std::optional<TTextOrder> textOrder;
+  if (!allNumeric) textOrder.emplace(texts);
   const bool nan =
       allNumeric && std::any_of(keys.begin(), keys.end(), [](const TSortKey& k) { return std::isnan(k.Value); });
   if (!FOnCompareFunc && !nan) {
@@ -249,12 +382,14 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     // records: the row type first, then the number or the collation key.
     struct TEntry {
       double Value;
+      uint64_t Prefix;  // of the text, when it orders by code points
       Integer Type;
       Integer Index;
     };
     std::vector<TEntry> entries(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
-      entries[i] = TEntry{keys[i].Value, keys[i].RowType, static_cast<Integer>(i)};
+      entries[i] =
+          TEntry{keys[i].Value, textOrder ? textOrder->Prefix(i) : 0, keys[i].RowType, static_cast<Integer>(i)};
     if (allNumeric) {
       std::stable_sort(entries.begin(), entries.end(), [ASC](const TEntry& x, const TEntry& y) {
         if (x.Type != y.Type) return x.Type < y.Type;
@@ -263,7 +398,8 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     } else {
       std::stable_sort(entries.begin(), entries.end(), [&](const TEntry& x, const TEntry& y) {
         if (x.Type != y.Type) return x.Type < y.Type;
-        const int c = collated[static_cast<size_t>(x.Index)].compare(collated[static_cast<size_t>(y.Index)]);
+        if (x.Prefix != y.Prefix) return ASC ? x.Prefix < y.Prefix : x.Prefix > y.Prefix;
+        const int c = textOrder->Compare(static_cast<size_t>(x.Index), static_cast<size_t>(y.Index));
         return ASC ? c < 0 : c > 0;
       });
     }
@@ -276,7 +412,7 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
       const double vx = keys[ix].Value, vy = keys[iy].Value;
       if (allNumeric) result = vx == vy ? 0 : (vx < vy) == ASC ? -1 : 1;
       else {
-        result = Sign(collated[ix].compare(collated[iy]));
+        result = textOrder->Compare(ix, iy);
         if (!ASC) result = -result;
       }
       if (FOnCompareFunc) {
