@@ -254,6 +254,12 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
     for (const TPastedCell& p : landed) {
       TCellInfo* cell = FCellList->Get(p.Row * FCols + p.Col);
       if (!cell || cell->FText.View().substr(0, 1) != u"=") continue;
+      if (cell->GetCellType() == ctRichEdit) {
+        // A rich cell's text is the plain form of its content, not a
+        // formula; the cell reader registered it before it read the type.
+        DeleteFormulaCell(cell);
+        continue;
+      }
       const String text = cell->FText.Get();
       if (!IsFormulaText(text)) continue;
       const String moved = u"=" + RewriteFormulaOffset(text.substr(1), p.Row - p.FromRow, p.Col - p.FromCol);
@@ -326,9 +332,16 @@ void TCustomKelGrid::PasteTabularText(const WideString& Text) {
 
 void TCustomKelGrid::PastePlainText() {
   if (InternalCellReadOnly(FRow, FCol)) return;
-  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) && !IsClipboardFormatAvailable(CF_TEXT)) return;
-  // Until the rich-text engine arrives a rich cell takes the text as well.
-  if (TCellInfo* cell = GetSelCell()) cell->SetText(GetClipboardText());
+  const bool text = IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT);
+  TCellInfo* cell = GetSelCell();
+  if (cell == nullptr) return;
+  if (cell->GetCellType() == ctRichEdit) {
+    // A rich cell takes what a rich editor makes of the clipboard, so rich
+    // text keeps its formatting; with nothing to paste it keeps its own.
+    if (text || IsClipboardFormatAvailable(RegisterClipboardFormat(u"Rich Text Format"))) cell->PasteFromClipboard();
+    return;
+  }
+  if (text) cell->SetText(GetClipboardText());
 }
 
 void TCustomKelGrid::SelectPastedCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
