@@ -431,6 +431,10 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
     column->FGroupHasFooter = g.Items[i].Footer;
   }
   FGrouped = true;
+  // The group lines follow what is shown.
+  for (Integer r = FGroupHeaderRow; r <= FGroupFooterRow; ++r)
+    if (FRowHeights[static_cast<size_t>(r)].RowType == 1 && FRowHeights[static_cast<size_t>(r)].GroupedCol == 1)
+      SetExpandNode(r);
   if (FTopPanel && FTopPanel->IsShowing() && movedSortCol >= 0) FTopPanel->SortCol(movedSortCol, SortASC);
   if (FOnSorted) FOnSorted(this, movedSortCol);
   return true;

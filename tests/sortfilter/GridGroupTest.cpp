@@ -108,6 +108,7 @@ TEST(GridGroupTest, GroupsByOneColumnWithFooters) {
   EXPECT_EQ(g.Text(6, 0), "");
   EXPECT_EQ(A::GroupHeaderRow(g), 0);
   EXPECT_EQ(A::GroupFooterRow(g), 10);
+  EXPECT_EQ(A::RowHeights(g)[7].Reserved, 1) << "the group lines end on the last row shown";
 
   // An edit of a record is followed by its footer.
   g.Cells(4, 2)->SetText(u"100");
