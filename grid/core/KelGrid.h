@@ -1556,6 +1556,44 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TNotifyEvent FOnFiltered;
 
  public:
+  // ===== grouping (grid/data/GridGroup*.cpp; the row reorder in GridSort.cpp)
+  // Groups the rows of the sort range like an outline. Spec names the group
+  // columns, outermost first, as "col[:ASC|DESC[:True|False]]" joined by
+  // ";" (0-based columns; ascending and footer rows when left out). The
+  // group columns move to the front; SortCol (-1: none) orders the records
+  // inside the innermost groups. False when nothing changed: a sort or
+  // grouping already running, a bad Spec, fewer than two rows, or merged
+  // cells that do not tile the range (with a message).
+  Boolean Group(const WideString& Spec, Integer SortCol, Boolean SortASC);
+  // Removes the header, footer and grand-total rows and shows every row;
+  // the records keep their grouped order.
+  void CancelGroup();
+  void ExpandAllNode();
+  void CloseAllNode();
+  Boolean GetShowGroupFooter() const { return FShowGroupFooter; }
+  // A grand-total row closes the grouped block; a change groups again.
+  void SetShowGroupFooter(Boolean Value);
+  // The totals of one column over the record rows of one group.
+  struct TFooterFormulaData {
+    Integer Count = 0;
+    double Sum = 0;
+  };
+  // Writes column ACol's footer value (by its formula kind) into row ARow;
+  // the formulas reach over FirstRow .. LastRow.
+  void SetFooterFormula(Integer ARow, Integer ACol, Integer FirstRow, Integer LastRow, const TFooterFormulaData& Data);
+
+ private:
+  friend struct TGrouper;
+  // Lays row Sources[i] down at row B + i, Sources being a permutation of
+  // B .. B + size - 1: row records and cell objects move once, each moved
+  // cell learns its row once, and edges are mirrored only for cells that
+  // carry any.
+  void LayRows(Integer B, const std::vector<Integer>& Sources);
+  // The first header row of the grouped block; -1 when there is none.
+  Integer FirstGroupHeader() const;
+  // ===== end of grouping
+
+ public:
   // Column widths in one section of an ini file (slIniFile) or of the
   // user's configuration file named FileName (slRegistry).
   enum TLocation : uint8_t { slRegistry, slIniFile };

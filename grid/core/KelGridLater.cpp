@@ -8,7 +8,6 @@ namespace kelbox {
 void TCustomKelGrid::HideCustomCopyPanel() {}
 void TCustomKelGrid::GetPages() {}
 void TCustomKelGrid::UpdateControlPos() {}
-void TCustomKelGrid::ReGroup() {}
 void TCustomKelGrid::BackGroundChange(TObject*) {}
 
 // Called by the cell text, check-mark and item-index code.

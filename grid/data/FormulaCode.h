@@ -111,5 +111,9 @@ String RewriteFormula(const String& Text, Integer Index, Integer Count, Integer 
 // moved: Map gives each old index its new one. A range whose ends keep
 // their distance moves whole; an end that would pass the other one stays.
 String RewriteFormulaMapped(const String& Text, bool Columns, const std::function<Integer(Integer)>& Map);
+// Text (a formula without its "=") copied to a place DRow rows and DCol
+// columns away: relative parts of references move with it, parts marked
+// with "$" stay; a reference moved off the sheet becomes "#REF!".
+String RewriteFormulaOffset(const String& Text, Integer DRow, Integer DCol);
 
 }  // namespace kelbox

@@ -1,5 +1,6 @@
 // The formula lexer and the rewriting of references after structure edits.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "grid/cellmodel/CellRefText.h"
@@ -329,6 +330,25 @@ String RewriteFormulaMapped(const String& Text, bool Columns, const std::functio
     emit(a, Columns ? a.Row1 : newA, Columns ? newA : a.Col1);
     emit(b, Columns ? b.Row1 : newB, Columns ? newB : b.Col1);
     k += 2;
+  }
+  out.append(Text, copied, String::npos);
+  return out;
+}
+
+String RewriteFormulaOffset(const String& Text, Integer DRow, Integer DCol) {
+  std::vector<TFormulaTok> toks;
+  String error;
+  LexFormula(Text, toks, error, true);
+  String out;
+  size_t copied = 0;
+  for (const TFormulaTok& t : toks) {
+    if (t.Kind != fxRef) continue;
+    const int64_t row = t.AbsRow ? t.Row1 : int64_t{t.Row1} + DRow;
+    const int64_t col = t.AbsCol ? t.Col1 : int64_t{t.Col1} + DCol;
+    out.append(Text, copied, static_cast<size_t>(t.Pos) - copied);
+    if (row < 0 || col < 0 || row >= INT32_MAX || col >= INT32_MAX) out += u"#REF!";
+    else out += RefText(t, static_cast<Integer>(row), static_cast<Integer>(col));
+    copied = static_cast<size_t>(t.Pos + t.Len);
   }
   out.append(Text, copied, String::npos);
   return out;

@@ -14,10 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/ClipboardRoutines.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/ClipboardText.h"
+#include "grid/data/FormulaCode.h"
 #include "platform/controls/Clipboard.h"
 
 namespace kelbox {
@@ -39,6 +42,70 @@ bool BlockRect(const std::vector<uint8_t>& Block, TCellArea& R) {
   std::memcpy(v, Block.data() + 5, 16);
   R = TCellArea{v[0], v[1], v[2], v[3]};
   return true;
+}
+
+// Which entries of a block carry a cell record (the loaders skip the
+// others); empty when the block does not hold all its entries.
+std::vector<bool> BlockRecords(const std::vector<uint8_t>& Block, const TCellArea& R) {
+  const int64_t rows = int64_t{R.Row2} - R.Row1 + 1, cols = int64_t{R.Col2} - R.Col1 + 1;
+  if (rows < 1 || cols < 1 || Block.size() < 21) return {};
+  const int64_t most = static_cast<int64_t>((Block.size() - 21) / 4);
+  if (rows > most || cols > most / rows) return {};
+  std::vector<bool> has;
+  has.reserve(static_cast<size_t>(rows * cols));
+  size_t at = 21;
+  for (int64_t i = 0; i < rows * cols; ++i) {
+    if (Block.size() - at < 4) return {};
+    int32_t size;
+    std::memcpy(&size, Block.data() + at, 4);
+    at += 4;
+    if (size > 0 && static_cast<size_t>(size) > Block.size() - at) return {};
+    if (size > 0) at += static_cast<size_t>(size);
+    has.push_back(size > 0);
+  }
+  return has;
+}
+
+// A cell of a pasted block: where it lands and where it stood.
+struct TPastedCell {
+  Integer Row, Col, FromRow, FromCol;
+};
+
+// Where the loaders put each cell of a block pasted at (Row0, Col0): only
+// the entries with a record, on cells that are not read-only; a full paste
+// steps over hidden rows and columns as the block loader does.
+std::vector<TPastedCell> PastedCells(TCustomKelGrid& G, const std::vector<uint8_t>& Block, const TCellArea& Src,
+                                     Integer Row0, Integer Col0, Boolean OnlyCopyText) {
+  const Integer gridRows = G.GetRows(), gridCols = G.GetCols();
+  std::vector<TPastedCell> cells;
+  const std::vector<bool> records = BlockRecords(Block, Src);
+  if (records.empty()) return cells;
+  const int64_t rows = int64_t{Src.Row2} - Src.Row1 + 1, cols = int64_t{Src.Col2} - Src.Col1 + 1;
+  auto shown = [](bool Visible, Integer Size) { return Visible && Size > 0; };
+  int64_t destRow = Row0;
+  bool rowsStopped = false;
+  size_t entry = 0;
+  for (int64_t i = 0; i < rows; ++i, ++destRow) {
+    if (!OnlyCopyText && !rowsStopped && destRow < gridRows) {
+      destRow = G.GetNextVisibleRow(static_cast<Integer>(destRow));
+      const Integer row = static_cast<Integer>(destRow);
+      if (!shown(G.GetRowVisible(row), G.GetRowHeight(row))) rowsStopped = true;
+    }
+    int64_t destCol = Col0;
+    bool colsStopped = rowsStopped;
+    for (int64_t j = 0; j < cols; ++j, ++destCol, ++entry) {
+      if (!OnlyCopyText && !colsStopped && destCol < gridCols && destRow < gridRows) {
+        destCol = G.GetNextVisibleCol(static_cast<Integer>(destCol));
+        const Integer col = static_cast<Integer>(destCol);
+        if (!shown(G.GetColVisible(col), G.GetColWidth(col))) colsStopped = true;
+      }
+      if (colsStopped || !records[entry] || destRow >= gridRows || destCol >= gridCols) continue;
+      const Integer row = static_cast<Integer>(destRow), col = static_cast<Integer>(destCol);
+      if (G.InternalCellReadOnly(row, col)) continue;
+      cells.push_back(TPastedCell{row, col, static_cast<Integer>(Src.Row1 + i), static_cast<Integer>(Src.Col1 + j)});
+    }
+  }
+  return cells;
 }
 
 // The text of a UTF-16 stream with its terminating null.
@@ -173,11 +240,32 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
         for (Integer c = std::min(src.Col1, src.Col2); c <= std::max(src.Col1, src.Col2); ++c) ResetCutCell(r, c);
       consumed = true;
     }
+    // Where each cell of the block will land (the loaders' own walk), taken
+    // before the block changes which cells are read-only.
+    std::vector<TPastedCell> landed;
+    if (header) landed = PastedCells(*this, bytes, src, row0, col0, OnlyCopyText);
     TMemoryStream s;
     if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     s.SetPosition(0);
     if (OnlyCopyText) LoadCellsFromStream_OnlyText(&s, row0, col0);
     else LoadCellsFromStream(&s, row0, col0, true, true);
+    // A pasted formula reads the cells around its new place as it read those
+    // around its old one, and is registered there.
+    for (const TPastedCell& p : landed) {
+      TCellInfo* cell = FCellList->Get(p.Row * FCols + p.Col);
+      if (!cell || cell->FText.View().substr(0, 1) != u"=") continue;
+      if (cell->GetCellType() == ctRichEdit) {
+        // A rich cell's text is the plain form of its content, not a
+        // formula; the cell reader registered it before it read the type.
+        DeleteFormulaCell(cell);
+        continue;
+      }
+      const String text = cell->FText.Get();
+      if (!IsFormulaText(text)) continue;
+      const String moved = u"=" + RewriteFormulaOffset(text.substr(1), p.Row - p.FromRow, p.Col - p.FromCol);
+      if (moved != text) cell->FText.Set(moved);
+      AddFormulaCellList(p.Row, p.Col, moved);
+    }
   }
   if (header) SelectPastedCells(row0, col0, row0 + src.Row2 - src.Row1, col0 + src.Col2 - src.Col1);
   if (consumed) {
@@ -244,9 +332,16 @@ void TCustomKelGrid::PasteTabularText(const WideString& Text) {
 
 void TCustomKelGrid::PastePlainText() {
   if (InternalCellReadOnly(FRow, FCol)) return;
-  if (!IsClipboardFormatAvailable(CF_UNICODETEXT) && !IsClipboardFormatAvailable(CF_TEXT)) return;
-  // Until the rich-text engine arrives a rich cell takes the text as well.
-  if (TCellInfo* cell = GetSelCell()) cell->SetText(GetClipboardText());
+  const bool text = IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT);
+  TCellInfo* cell = GetSelCell();
+  if (cell == nullptr) return;
+  if (cell->GetCellType() == ctRichEdit) {
+    // A rich cell takes what a rich editor makes of the clipboard, so rich
+    // text keeps its formatting; with nothing to paste it keeps its own.
+    if (text || IsClipboardFormatAvailable(RegisterClipboardFormat(u"Rich Text Format"))) cell->PasteFromClipboard();
+    return;
+  }
+  if (text) cell->SetText(GetClipboardText());
 }
 
 void TCustomKelGrid::SelectPastedCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {

@@ -5,6 +5,7 @@
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 
@@ -146,6 +147,76 @@ void TCustomKelGrid::ExpandNode(Integer ARow) {
   --FUpdateCount;
   CalTotalWH(1, ARow);
   CalHeight(ARow);
+}
+
+Integer TCustomKelGrid::FirstGroupHeader() const {
+  for (Integer r = std::max(FGroupHeaderRow, 0); r <= GroupBlockEnd(); ++r)
+    if (FRowHeights[r].RowType == 1) return r;
+  return -1;
+}
+
+void TCustomKelGrid::ExpandAllNode() {
+  const Integer first = FGrouped ? FirstGroupHeader() : -1;
+  if (first < 0) return;
+  ++FUpdateCount;
+  for (Integer r = first; r <= GroupBlockEnd(); ++r) {
+    ShowRow(FRowHeights[r]);
+    if (FRowHeights[r].RowType != 1) continue;
+    SetRowState(r, true);
+    SetGroupGlyph(r, u"GroupExpand");
+  }
+  for (Integer r = first; r <= GroupBlockEnd(); ++r)
+    if (FRowHeights[r].RowType == 1 && FRowHeights[r].GroupedCol == 1) SetExpandNode(r);
+  --FUpdateCount;
+  CalTotalWH(1, first);
+  CalHeight(first);
+}
+
+void TCustomKelGrid::CloseAllNode() {
+  const Integer first = FGrouped ? FirstGroupHeader() : -1;
+  if (first < 0) return;
+  ++FUpdateCount;
+  for (Integer r = first; r <= GroupBlockEnd(); ++r) {
+    TRowInfo& row = FRowHeights[r];
+    row.Reserved = 0;
+    if (row.RowType == 1 && row.GroupedCol == 1) ShowRow(row);
+    else HideRow(row);
+    if (row.RowType != 1) continue;
+    SetRowState(r, false);
+    SetGroupGlyph(r, u"GroupClose");
+  }
+  --FUpdateCount;
+  CalTotalWH(1, first);
+  CalHeight(first);
+}
+
+void TCustomKelGrid::CancelGroup() {
+  if (!FGrouped) return;
+  HideCustomCopyPanel();
+  if (FEditorMode) HideEditor();
+  const Integer last = std::min(FGroupFooterRow + 1 < FRows ? FGroupFooterRow + 1 : FGroupFooterRow,
+                                static_cast<Integer>(FRowHeights.size()) - 1);
+  const Integer top = std::max(FGroupHeaderRow, 0);
+  TUpdateBatch batch(*this);
+  // Rows cannot be deleted from a grouped grid.
+  SetGroupedFalse();
+  Integer from = top;
+  for (Integer r = last; r >= top; --r) {
+    TRowInfo& row = FRowHeights[r];
+    if (row.RowType >= 1 && row.RowType <= 3) {
+      DeleteRow(r);
+      from = r;
+      continue;
+    }
+    row.GroupedCol = row.State = row.Reserved = 0;
+    if (row.Height == 0 || !row.Visible) ShowRow(row);
+  }
+  from = std::min(from, FRows - 1);
+  FGroupFooterRow = -1;
+  FGroupHeaderRow = 0;
+  if (from < 0) return;
+  CalTotalWH(1, from);
+  CalHeight(from);
 }
 
 void TCustomKelGrid::ClickGroupHeader() {

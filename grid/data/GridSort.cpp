@@ -1,12 +1,18 @@
-// Sorting rows by one column. The keys of the rows are gathered once, the
-// order is found by a merge sort of their indexes, and the rows are then
-// exchanged pairwise, so that every cell object stays owned by exactly one
-// row whatever the order turns out to be.
+// Sorting rows by one column. The keys of the rows are gathered once and
+// sorted stably; when every row of the range takes part the new order is
+// laid down at once (each row slot and cell moved once), otherwise the rows
+// are exchanged pairwise, so that every cell object stays owned by exactly
+// one row whatever the order turns out to be.
 //
 // The merge sort is stable and only ever reads the two runs it merges: a
 // user's compare function may answer anything, even inconsistently, and
 // the sort still ends inside the list with a permutation of it.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +20,8 @@
 #include <QLocale>
 #include <QString>
 
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridSort.h"
@@ -31,6 +39,143 @@ const char16_t* const SErrorCaption = u"提示";
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
+
+TSortRunning::TSortRunning(Boolean& Flag) : FFlag(Flag), FCursor(Screen ? Screen->GetCursor() : TCursor{0}) {
+  FFlag = true;
+  if (Screen) Screen->SetCursor(crAppStart);
+}
+
+TSortRunning::~TSortRunning() {
+  FFlag = false;
+  if (Screen) Screen->SetCursor(static_cast<TCursor>(FCursor));
+}
+
+namespace {
+
+// The code point at I (advancing I); a lone surrogate stands for "?", as
+// it does once the text is converted for the collation.
+char32_t NextCodePoint(std::u16string_view S, size_t& I) {
+  const char16_t c = S[I++];
+  if (c < 0xD800 || c > 0xDFFF) return c;
+  if (c <= 0xDBFF && I < S.size() && S[I] >= 0xDC00 && S[I] <= 0xDFFF)
+    return 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{S[I++]} - 0xDC00);
+  return u'?';
+}
+
+std::u16string_view UpToNull(std::u16string_view S) {
+  const size_t at = S.find(u'\0');
+  return at == std::u16string_view::npos ? S : S.substr(0, at);
+}
+
+// CompareCodePoints of texts without a null character.
+int CompareCodePointsTo(std::u16string_view A, std::u16string_view B) {
+  const size_t n = std::min(A.size(), B.size());
+  size_t k = 0;
+  while (k < n && A[k] == B[k]) ++k;
+  if (k == n) return (A.size() > n) - (B.size() > n);
+  const char16_t x = A[k], y = B[k];
+  const bool surrogate = (x >= 0xD800 && x <= 0xDFFF) || (y >= 0xD800 && y <= 0xDFFF);
+  if (!surrogate) return x < y ? -1 : 1;
+  // Start again at the code point that holds the difference.
+  if (k > 0 && A[k - 1] >= 0xD800 && A[k - 1] <= 0xDBFF) --k;
+  size_t i = k, j = k;
+  while (i < A.size() && j < B.size()) {
+    const char32_t cx = NextCodePoint(A, i), cy = NextCodePoint(B, j);
+    if (cx != cy) return cx < cy ? -1 : 1;
+  }
+  return (i < A.size()) - (j < B.size());
+}
+
+// The common decimal text ("-123.45", at most 15 digits) read in place.
+// Both the digits and the power of ten are exact doubles, so the quotient
+// is the correctly rounded value that the full conversion gives too; false
+// leaves every other text to it.
+bool QuickDecimal(std::u16string_view T, char16_t Decimal, double& Value) {
+  static constexpr double Pow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const size_t n = T.size();
+  size_t i = 0;
+  if (n == 0) return false;
+  const bool neg = T[0] == u'-';
+  if (neg || T[0] == u'+') i = 1;
+  uint64_t m = 0;
+  int digits = 0, frac = 0;
+  bool dot = false;
+  for (; i < n; ++i) {
+    const char16_t c = T[i];
+    if (c >= u'0' && c <= u'9') {
+      if (++digits > 15) return false;
+      m = m * 10 + static_cast<uint64_t>(c - u'0');
+      frac += dot;
+    } else if (c == Decimal && !dot) {
+      dot = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  const double v = static_cast<double>(m) / Pow10[frac];
+  Value = neg ? -v : v;
+  return true;
+}
+
+}  // namespace
+
+int CompareCodePoints(std::u16string_view A, std::u16string_view B) {
+  A = UpToNull(A);
+  B = UpToNull(B);
+  return CompareCodePointsTo(A, B);
+}
+
+TTextOrder::TTextOrder(const std::vector<std::u16string_view>& Texts)
+    : FCodePoints(QLocale().language() == QLocale::C) {
+  if (FCodePoints) {
+    // The texts side by side in one buffer: comparing them then reads a
+    // small stretch of memory instead of cells spread over the sheet.
+    size_t total = 0;
+    for (std::u16string_view t : Texts) total += UpToNull(t).size();
+    FChars.reserve(total);
+    FSpans.reserve(Texts.size());
+    for (std::u16string_view t : Texts) {
+      t = UpToNull(t);
+      FSpans.emplace_back(FChars.size(), t.size());
+      FChars.append(t);
+    }
+    return;
+  }
+  QCollator collator{QLocale()};
+  collator.setCaseSensitivity(Qt::CaseSensitive);
+  FKeys.reserve(Texts.size());
+  for (std::u16string_view t : Texts)
+    FKeys.push_back(
+        collator.sortKey(QString(reinterpret_cast<const QChar*>(t.data()), static_cast<qsizetype>(t.size()))));
+}
+
+std::u16string_view TTextOrder::Text(size_t X) const {
+  return std::u16string_view(FChars).substr(FSpans[X].first, FSpans[X].second);
+}
+
+uint64_t TTextOrder::Prefix(size_t X) const {
+  if (!FCodePoints) return 0;
+  // The first four code points, each in 16 bits; a missing one is 0 (the
+  // texts hold no null). A code point from U+D800 on is held as 0xFFFF and
+  // ends the prefix: equal prefixes leave the decision to Compare.
+  const std::u16string_view t = Text(X);
+  uint64_t p = 0;
+  size_t i = 0;
+  for (size_t k = 0; k < 4 && i < t.size(); ++k) {
+    const char32_t cp = NextCodePoint(t, i);
+    p |= uint64_t{cp >= 0xD800 ? 0xFFFFu : static_cast<uint32_t>(cp)} << (48 - 16 * k);
+    if (cp >= 0xD800) break;
+  }
+  return p;
+}
+
+int TTextOrder::Compare(size_t X, size_t Y) const {
+  if (FCodePoints) return CompareCodePointsTo(Text(X), Text(Y));
+  const int c = FKeys[X].compare(FKeys[Y]);
+  return (c > 0) - (c < 0);
+}
 
 bool SortKeyValue(const String& Text, double& Value) {
   if (Text.empty()) {
@@ -90,21 +235,73 @@ Boolean TCustomKelGrid::FindErrorMerge() {
   return false;
 }
 
+void TCustomKelGrid::LayRows(Integer B, const std::vector<Integer>& Sources) {
+  const size_t n = Sources.size(), cols = static_cast<size_t>(FCols);
+  if (n == 0) return;
+  // newRow[s]: where the row standing at B + s goes.
+  std::vector<Integer> newRow(n);
+  for (size_t i = 0; i < n; ++i) newRow[static_cast<size_t>(Sources[i] - B)] = B + static_cast<Integer>(i);
+  void** list = FCellList->GetList();
+  // Each moved cell learns its row first, the old rows read in their
+  // order: their slots lie together, and so do their cells, made one after
+  // the other. A cell without its record draws every line and no frame:
+  // only the others have edges to mirror onto their new neighbours, once
+  // every row is in place.
+  std::vector<TCellInfo*> framed;
+  for (size_t s = 0; s < n; ++s) {
+    const Integer target = newRow[s];
+    if (target == B + static_cast<Integer>(s)) continue;
+    void** from = list + (static_cast<size_t>(B) + s) * cols;
+    for (size_t c = 0; c < cols; ++c)
+      if (auto* cell = static_cast<TCellInfo*>(from[c])) {
+        cell->SetRow(target);
+        if (cell->Rec()) framed.push_back(cell);
+      }
+  }
+  // Then the slots and row records move along the cycles of the
+  // permutation, each once, with one row held aside per cycle.
+  std::vector<void*> held(cols);
+  std::vector<bool> done(n);
+  for (size_t start = 0; start < n; ++start) {
+    if (done[start] || Sources[start] == B + static_cast<Integer>(start)) continue;
+    const TRowInfo heldInfo = FRowHeights[static_cast<size_t>(B) + start];
+    if (cols) std::memcpy(held.data(), list + (static_cast<size_t>(B) + start) * cols, cols * sizeof(void*));
+    size_t at = start;
+    for (;;) {
+      done[at] = true;
+      const size_t from = static_cast<size_t>(Sources[at] - B);
+      if (from == start) break;
+      FRowHeights[static_cast<size_t>(B) + at] = FRowHeights[static_cast<size_t>(B) + from];
+      if (cols)
+        std::memcpy(list + (static_cast<size_t>(B) + at) * cols, list + (static_cast<size_t>(B) + from) * cols,
+                    cols * sizeof(void*));
+      at = from;
+    }
+    FRowHeights[static_cast<size_t>(B) + at] = heldInfo;
+    if (cols) std::memcpy(list + (static_cast<size_t>(B) + at) * cols, held.data(), cols * sizeof(void*));
+  }
+  for (TCellInfo* cell : framed) ResetCellFrame(cell);
+}
+
 Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   HideCustomCopyPanel();
+  if (FGrouped) {
+    // A grouped grid sorts inside its innermost groups: it groups again
+    // with ACol as the sort key.
+    String spec;
+    for (Integer c = 0; c < FCols; ++c) {
+      const TKelColumn* column = Columns(c);
+      if (!column || !column->GetColGrouped()) break;
+      const Boolean asc = c == ACol ? ASC : column->GetGroupedASC();
+      spec += IntToStr(c) + (asc ? u":ASC" : u":DESC") + (column->GetGroupHasFooter() ? u":True;" : u":False;");
+    }
+    if (!spec.empty()) {
+      spec.pop_back();
+      return Group(spec, ACol, ASC);
+    }
+  }
   if (ErrorCol(ACol) || FSortting) return false;
-  struct TRunning {
-    Boolean& Flag;
-    TCursor Cursor;
-    explicit TRunning(Boolean& F) : Flag(F), Cursor(Screen ? Screen->GetCursor() : TCursor{0}) {
-      Flag = true;
-      if (Screen) Screen->SetCursor(crAppStart);
-    }
-    ~TRunning() {
-      Flag = false;
-      if (Screen) Screen->SetCursor(Cursor);
-    }
-  } running(FSortting);
+  TSortRunning running(FSortting);
 
   if (FindErrorMerge()) {
     MessageBox(SNeedIdentMergeCell, SErrorCaption, MB_ICONEXCLAMATION);
@@ -116,31 +313,51 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   const bool bound = DataLinkActive() && DataSetRecordCount();
   if (B > E) return false;
 
-  // The keys: one entry per row that is not hidden under a merged span.
+  // The keys: one entry per row that is not hidden under a merged span. A
+  // plain cell's stored text is read in place; texts that come from an
+  // editor, a field, rich text or OnGetText are kept here.
+  const bool plainGrid = !FEditorMode && !DataLinkActive() && !OnGetText;
+  const size_t count = static_cast<size_t>(E - B + 1);
   std::vector<TSortKey> keys;
-  keys.reserve(static_cast<size_t>(E - B + 1));
+  std::vector<std::u16string_view> texts;
+  std::deque<String> held;
+  keys.reserve(count);
+  texts.reserve(count);
   bool allNumeric = true;
+  String scratch;
+  const char16_t decimal = FormatSettings().DecimalSeparator;
+  // The cells lie far apart in memory: each is asked for a few rows ahead.
+  constexpr Integer Ahead = 8;
   for (Integer r = B; r <= E; ++r) {
     if (bound && !FSorted) FRowHeights[r].DBRecNo = r - FTitleRows + 1;
+    if (r <= E - Ahead)
+      if (const TCellInfo* ahead = FCellList->Get((r + Ahead) * FCols + ACol)) __builtin_prefetch(ahead);
     const TCellInfo* cell = FCellList->Get(r * FCols + ACol);
-    WideString text;
+    std::u16string_view text;
     if (!cell) {
-      if (bound) text = GetCellText(r, ACol);
-      else if (OnGetText) OnGetText(this, r, ACol, text);
-    } else if (cell->GetNeedDraw()) {
-      text = cell->GetText();
-    } else {
+      WideString t;
+      if (bound) t = GetCellText(r, ACol);
+      else if (OnGetText) OnGetText(this, r, ACol, t);
+      if (!t.empty()) text = held.emplace_back(std::move(t));
+    } else if (!cell->GetNeedDraw()) {
       continue;
+    } else if (plainGrid && cell->GetCellType() != ctRichEdit) {
+      text = cell->FText.View();
+    } else {
+      text = held.emplace_back(cell->GetText());
     }
     TSortKey k;
     k.Row = r;
     k.RowType = FRowHeights[r].RowType;
-    if (allNumeric && !SortKeyValue(text, k.Value)) {
-      allNumeric = false;
-      k.Value = 0;
+    if (allNumeric && !QuickDecimal(text, decimal, k.Value)) {
+      scratch.assign(text);
+      if (!SortKeyValue(scratch, k.Value)) {
+        allNumeric = false;
+        k.Value = 0;
+      }
     }
-    k.Text = std::move(text);
     keys.push_back(std::move(k));
+    texts.push_back(text);
   }
   if (bound && !FSorted) {
     for (Integer r = FTitleRows; r < B; ++r) FRowHeights[r].DBRecNo = r - FTitleRows + 1;
@@ -149,77 +366,82 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   const TCellInfo* first = FCellList->Get(B * FCols + ACol);
   const Integer step = std::max(first ? first->GetRows() : 1, 1);
 
-  // Texts in the collation of the user's locale (Chinese by its reading
-  // order, say), letter case taken into account; each key is prepared once.
-  std::vector<QCollatorSortKey> collated;
-  if (!allNumeric) {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseSensitive);
-    collated.reserve(keys.size());
-    for (const TSortKey& k : keys) collated.push_back(collator.sortKey(QString::fromStdU16String(k.Text)));
-  }
   std::vector<Integer> order(keys.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
-  // The numbers and row types side by side, so that comparing them reads
-  // little memory.
-  std::vector<double> values(keys.size());
-  std::vector<Integer> types(keys.size());
-  for (size_t i = 0; i < keys.size(); ++i) {
-    values[i] = keys[i].Value;
-    types[i] = keys[i].RowType;
+  if (FOnCompareFunc) {
+    // The handler sees texts of its own: whatever it does to the cells,
+    // the keys stay what they were.
+    for (std::u16string_view& t : texts) t = held.emplace_back(t);
   }
-  StableSortIndexes(order, [&](Integer x, Integer y) {
-    const size_t ix = static_cast<size_t>(x), iy = static_cast<size_t>(y);
-    Integer result = types[ix] - types[iy];
-    if (result != 0) return Sign(result);
-    if (allNumeric) result = values[ix] == values[iy] ? 0 : (values[ix] < values[iy]) == ASC ? -1 : 1;
-    else {
-      result = Sign(collated[ix].compare(collated[iy]));
-      if (!ASC) result = -result;
+  std::optional<TTextOrder> textOrder;
+  if (!allNumeric) textOrder.emplace(texts);
+  const bool nan =
+      allNumeric && std::any_of(keys.begin(), keys.end(), [](const TSortKey& k) { return std::isnan(k.Value); });
+  if (!FOnCompareFunc && !nan) {
+    // Without a handler the order is a plain stable sort of compact
+    // records: the row type first, then the number or the collation key.
+    struct TEntry {
+      double Value;
+      uint64_t Prefix;  // of the text, when it orders by code points
+      Integer Type;
+      Integer Index;
+    };
+    std::vector<TEntry> entries(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+      entries[i] =
+          TEntry{keys[i].Value, textOrder ? textOrder->Prefix(i) : 0, keys[i].RowType, static_cast<Integer>(i)};
+    if (allNumeric) {
+      std::stable_sort(entries.begin(), entries.end(), [ASC](const TEntry& x, const TEntry& y) {
+        if (x.Type != y.Type) return x.Type < y.Type;
+        return ASC ? x.Value < y.Value : y.Value < x.Value;
+      });
+    } else {
+      std::stable_sort(entries.begin(), entries.end(), [&](const TEntry& x, const TEntry& y) {
+        if (x.Type != y.Type) return x.Type < y.Type;
+        if (x.Prefix != y.Prefix) return ASC ? x.Prefix < y.Prefix : x.Prefix > y.Prefix;
+        const int c = textOrder->Compare(static_cast<size_t>(x.Index), static_cast<size_t>(y.Index));
+        return ASC ? c < 0 : c > 0;
+      });
     }
-    if (FOnCompareFunc) {
-      if (!ASC) result = -result;
-      FOnCompareFunc(this, ACol, keys[ix].Text, keys[iy].Text, result);
-      if (!ASC) result = -result;
-    }
-    return Sign(result);
-  });
+    for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].Index;
+  } else {
+    StableSortIndexes(order, [&](Integer x, Integer y) {
+      const size_t ix = static_cast<size_t>(x), iy = static_cast<size_t>(y);
+      Integer result = keys[ix].RowType - keys[iy].RowType;
+      if (result != 0) return Sign(result);
+      const double vx = keys[ix].Value, vy = keys[iy].Value;
+      if (allNumeric) result = vx == vy ? 0 : (vx < vy) == ASC ? -1 : 1;
+      else {
+        result = textOrder->Compare(ix, iy);
+        if (!ASC) result = -result;
+      }
+      if (FOnCompareFunc) {
+        if (!ASC) result = -result;
+        FOnCompareFunc(this, ACol, String(texts[ix]), String(texts[iy]), result);
+        if (!ASC) result = -result;
+      }
+      return Sign(result);
+    });
+  }
 
   {
     TUpdateBatch batch(*this);
-    // pos[s]: where the row that started at s stands now; at[p]: which
-    // starting row stands at p.
-    if (step == 1 && keys.size() == static_cast<size_t>(E - B + 1)) {
+    if (step == 1 && keys.size() == count) {
       // Every row of the range takes part: the new order is a permutation
-      // of the range, laid down in one sequential pass.
-      const size_t n = keys.size();
-      std::vector<TCellInfo*> cells(n * static_cast<size_t>(FCols));
-      std::vector<TRowInfo> infos(n);
-      for (size_t i = 0; i < n; ++i) {
-        const Integer source = keys[static_cast<size_t>(order[i])].Row;
-        infos[i] = FRowHeights[static_cast<size_t>(source)];
-        for (Integer c = 0; c < FCols; ++c)
-          cells[i * static_cast<size_t>(FCols) + static_cast<size_t>(c)] = FCellList->Get(source * FCols + c);
-      }
-      for (size_t i = 0; i < n; ++i) {
-        const Integer target = B + static_cast<Integer>(i);
-        const bool moved = keys[static_cast<size_t>(order[i])].Row != target;
-        FRowHeights[static_cast<size_t>(target)] = infos[i];
-        for (Integer c = 0; c < FCols; ++c) {
-          TCellInfo* cell = cells[i * static_cast<size_t>(FCols) + static_cast<size_t>(c)];
-          FCellList->Put(target * FCols + c, cell);
-          if (cell && moved) cell->SetRow(target);
-        }
-      }
-      for (size_t i = 0; i < n; ++i) {
-        if (keys[static_cast<size_t>(order[i])].Row == B + static_cast<Integer>(i)) continue;
-        for (Integer c = 0; c < FCols; ++c)
-          if (TCellInfo* cell = FCellList->Get((B + static_cast<Integer>(i)) * FCols + c)) ResetCellFrame(cell);
-      }
+      // of the range, laid down at once.
+      std::vector<Integer> sources(count);
+      for (size_t i = 0; i < count; ++i) sources[i] = keys[static_cast<size_t>(order[i])].Row;
+      LayRows(B, sources);
       order.clear();
     }
-    std::vector<Integer> pos(static_cast<size_t>(FRows)), at(static_cast<size_t>(FRows));
-    for (Integer r = 0; r < FRows; ++r) pos[static_cast<size_t>(r)] = at[static_cast<size_t>(r)] = r;
+    // pos[s]: where the row that started at s stands now; at[p]: which
+    // starting row stands at p.
+    std::vector<Integer> pos, at;
+    if (!order.empty()) {
+      pos.resize(static_cast<size_t>(FRows));
+      at.resize(static_cast<size_t>(FRows));
+      for (Integer r = 0; r < FRows; ++r) pos[static_cast<size_t>(r)] = at[static_cast<size_t>(r)] = r;
+    }
     for (size_t i = 0; i < order.size(); ++i) {
       const int64_t target64 = int64_t{B} + static_cast<int64_t>(i) * step;
       if (target64 > E) break;

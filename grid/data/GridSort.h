@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include <QCollator>
 
 #include "platform/rtl/Types.h"
 
@@ -16,6 +21,46 @@ struct TSortKey {
   Integer Row = 0;
   Integer RowType = 0;  // smaller row types come first in both directions
 };
+
+// Marks a sort or grouping as running for its scope and shows the busy
+// cursor meanwhile; the flag is cleared and the cursor restored however the
+// scope ends.
+class TSortRunning {
+ public:
+  explicit TSortRunning(Boolean& Flag);
+  ~TSortRunning();
+  TSortRunning(const TSortRunning&) = delete;
+  TSortRunning& operator=(const TSortRunning&) = delete;
+
+ private:
+  Boolean& FFlag;
+  int32_t FCursor;
+};
+
+// Texts compared in the collation of the user's locale, letter case taken
+// into account (Chinese by its reading order, say); each text is prepared
+// once. The C locale's collation is the order of the code points, a text
+// ending at its first null character: it needs no prepared keys.
+class TTextOrder {
+ public:
+  explicit TTextOrder(const std::vector<std::u16string_view>& Texts);
+  // Negative, zero or positive as text X sorts before, with or after Y.
+  int Compare(size_t X, size_t Y) const;
+  bool ByCodePoints() const { return FCodePoints; }
+  // By code points: a number whose order agrees with Compare wherever two
+  // numbers differ; 0 for every text otherwise.
+  uint64_t Prefix(size_t X) const;
+
+ private:
+  std::u16string_view Text(size_t X) const;
+  bool FCodePoints;
+  // By code points: the texts up to a null, side by side, and where each
+  // one lies (start, length).
+  String FChars;
+  std::vector<std::pair<size_t, size_t>> FSpans;
+  std::vector<QCollatorSortKey> FKeys;
+};
+int CompareCodePoints(std::u16string_view A, std::u16string_view B);
 
 // The text as a sort number: an empty text is 0; false when it is no number.
 bool SortKeyValue(const String& Text, double& Value);

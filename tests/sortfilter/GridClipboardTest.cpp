@@ -10,9 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/ClipboardRoutines.h"
+#include "content/rtf/KelRichEdit.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/rtl/Variant.h"
 #include "tests/common/KelGridTestAccess.h"
 
 using namespace kelbox;
@@ -348,4 +351,119 @@ TEST_F(GridClipboard, CopyReplacesOtherDataOnTheSystemClipboard) {
   Focus(g, 1, 1);
   g.PasteFromClipBoard();
   EXPECT_EQ(T(g, 1, 1), u"foreign");
+}
+
+TEST_F(GridClipboard, PastedFormulasReadAroundTheirNewPlace) {
+  struct Case {
+    const char* Name;
+    bool OtherGrid;
+    bool OnlyText;
+  } cases[] = {{"same grid", false, false}, {"other grid", true, false}, {"texts only", false, true}};
+  for (const Case& c : cases) {
+    Clipboard()->Clear();
+    TKelGrid a, b;
+    Fill(a, 8, 5);
+    Fill(b, 8, 5);
+    Put(a, 0, 0, u"1");
+    Put(a, 1, 0, u"2");
+    Put(a, 0, 1, u"=A1*10");
+    Put(a, 1, 1, u"=SUM(A1:A2)");
+    Put(a, 0, 2, u"=$A$1+A2");
+    Select(a, 0, 0, 1, 2);
+    a.CopyToClipBoard();
+    TKelGrid& to = c.OtherGrid ? b : a;
+    Put(to, 0, 0, u"100");  // what an absolute reference reads there
+    NoSelection(to);
+    Focus(to, 3, 1);
+    to.PasteFromClipBoard(c.OnlyText);
+    EXPECT_EQ(T(to, 3, 2), u"=B4*10") << c.Name;
+    EXPECT_EQ(T(to, 4, 2), u"=SUM(B4:B5)") << c.Name;
+    EXPECT_EQ(T(to, 3, 3), u"=$A$1+B5") << c.Name;
+    // Registered and computed where they landed.
+    EXPECT_EQ(VarToStr(to.Cells(3, 2)->GetFormulaValue()), u"10") << c.Name;
+    EXPECT_EQ(VarToStr(to.Cells(4, 2)->GetFormulaValue()), u"3") << c.Name;
+    EXPECT_EQ(VarToStr(to.Cells(3, 3)->GetFormulaValue()), u"102") << c.Name;
+    EXPECT_EQ(to.FormulaReaders(4, 1).size(), 2u) << c.Name;
+    Put(to, 3, 1, u"7");
+    EXPECT_EQ(VarToStr(to.Cells(4, 2)->GetFormulaValue()), u"9") << c.Name << ": follows an edit";
+    // The source keeps its own formulas.
+    EXPECT_EQ(T(a, 1, 1), u"=SUM(A1:A2)") << c.Name;
+  }
+}
+
+TEST_F(GridClipboard, AFormulaPastedAboveWhatItReadsLosesTheReference) {
+  TKelGrid g;
+  Fill(g, 6, 4);
+  Put(g, 3, 0, u"=B2+$B$2+C2");
+  Select(g, 3, 0, 3, 0);
+  g.CopyToClipBoard();
+  NoSelection(g);
+  Focus(g, 1, 0);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 1, 0), u"=#REF!+$B$2+#REF!");
+  EXPECT_TRUE(g.FormulaHasError(1, 0));
+}
+
+TEST_F(GridClipboard, RichCellsOfABlockKeepTheirRichText) {
+  for (const bool otherGrid : {false, true}) {
+    Clipboard()->Clear();
+    TKelGrid a, b;
+    Fill(a, 4, 4);
+    Fill(b, 4, 4);
+    TCellInfo* rich = a.Cells(0, 0);
+    rich->SetCellType(ctRichEdit);
+    rich->SetRichText(u"=A2 in bold");
+    Put(a, 0, 1, u"plain");
+    ASSERT_NE(rich->GetRichStream(), nullptr);
+    const int64_t size = rich->GetRichStream()->GetSize();
+    ASSERT_GT(size, 0);
+    const std::vector<uint8_t> bytes(rich->GetRichStream()->Memory(), rich->GetRichStream()->Memory() + size);
+    Select(a, 0, 0, 0, 1);
+    a.CopyToClipBoard();
+    TKelGrid& to = otherGrid ? b : a;
+    NoSelection(to);
+    Focus(to, 2, 1);
+    to.PasteFromClipBoard();
+    TCellInfo* pasted = to.Cells(2, 1);
+    EXPECT_EQ(pasted->GetCellType(), ctRichEdit);
+    ASSERT_NE(pasted->GetRichStream(), nullptr);
+    ASSERT_EQ(pasted->GetRichStream()->GetSize(), size);
+    EXPECT_EQ(std::vector<uint8_t>(pasted->GetRichStream()->Memory(), pasted->GetRichStream()->Memory() + size), bytes);
+    EXPECT_EQ(T(to, 2, 1), T(a, 0, 0));
+    EXPECT_TRUE(to.FormulaCells().empty()) << "no formula was made of its text";
+    EXPECT_EQ(T(to, 2, 2), u"plain");
+  }
+}
+
+TEST_F(GridClipboard, RichTextPastedIntoARichCellKeepsItsFormatting) {
+  TKelRichEdit source(nullptr);
+  {
+    const std::string rtf = "{\\rtf1\\ansi{\\b bold} rest\\par}";
+    TMemoryStream m;
+    m.WriteBuffer(rtf.data(), static_cast<int64_t>(rtf.size()));
+    m.SetPosition(0);
+    source.GetLines()->LoadFromStream(&m);
+  }
+  source.SetSelection(0, 6);
+  source.CopyToClipboard();
+  TKelGrid g;
+  Fill(g, 3, 3);
+  g.Cells(1, 1)->SetCellType(ctRichEdit);
+  Put(g, 2, 2, u"kept");
+  NoSelection(g);
+  Focus(g, 1, 1);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 1, 1), u"bold r");
+  TKelRichEdit back(nullptr);
+  g.Cells(1, 1)->AssignToRich(&back);
+  back.SetSelection(0, 1);
+  EXPECT_TRUE(back.GetSelAttributes()->GetStyle().Contains(fsBold));
+  // A plain cell takes the text; an empty clipboard leaves a rich cell be.
+  Focus(g, 0, 0);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 0, 0), u"bold r");
+  Clipboard()->Clear();
+  Focus(g, 1, 1);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 1, 1), u"bold r");
 }

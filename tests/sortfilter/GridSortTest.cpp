@@ -3,7 +3,9 @@
 // sort as blocks, the user's compare function and the header glyph.
 #include <gtest/gtest.h>
 
+#include <QCollator>
 #include <QLocale>
+#include <QString>
 
 #include <algorithm>
 #include <functional>
@@ -250,4 +252,84 @@ TEST(GridSort, SortedEventAndHeaderState) {
   EXPECT_EQ(g.GetSortingColIndex(), 1);
   EXPECT_FALSE(g.GetSortingColASC());
   EXPECT_EQ(Col(g, 1), (std::vector<String>{u"1", u"0"}));
+}
+
+// The C locale compares texts without preparing keys; its order must stay
+// the collator's: code points (not UTF-16 units), a text ending at a null.
+TEST(GridSort, TheCLocaleOrderIsTheCollatorsOrder) {
+  TLocaleScope c(QLocale::c());
+  const String texts[] = {u"",
+                          u"a",
+                          u"B",
+                          u"ab",
+                          String(u"a\0b", 3),
+                          u"\uFF21",
+                          u"\U0001F600",
+                          u"\U0001F601",
+                          String{char16_t(0xD800), u'x'},
+                          u"\uFFFDx",
+                          u"\uE000",
+                          u"aaaa\uFF21",
+                          u"aaaa\U0001F600",
+                          u"aaab",
+                          u"\u00E9",
+                          u"\u4E2D\u6587"};
+  QCollator collator{QLocale()};
+  collator.setCaseSensitivity(Qt::CaseSensitive);
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const String& x : texts)
+    for (const String& y : texts) {
+      const int want =
+          sign(collator.sortKey(QString::fromStdU16String(x)).compare(collator.sortKey(QString::fromStdU16String(y))));
+      EXPECT_EQ(sign(CompareCodePoints(x, y)), want) << StringToUtf8(x) << " / " << StringToUtf8(y);
+    }
+  // The grid's sort agrees, in both directions, equal texts in their order.
+  for (const bool asc : {true, false}) {
+    TKelGrid g;
+    Column(g, std::vector<String>(std::begin(texts), std::end(texts)));
+    ASSERT_TRUE(g.Sort(0, asc));
+    for (Integer r = 1; r < g.GetRows(); ++r) {
+      const int order = sign(CompareCodePoints(g.GetCellText(r - 1, 0), g.GetCellText(r, 0)));
+      EXPECT_TRUE(asc ? order <= 0 : order >= 0) << "row " << r;
+      if (order == 0) {
+        EXPECT_LT(StrToInt(g.GetCellText(r - 1, 1)), StrToInt(g.GetCellText(r, 1))) << "row " << r;
+      }
+    }
+  }
+}
+
+// Numbers read in place must be the numbers the full conversion reads.
+TEST(GridSort, NumbersReadInPlaceAreTheConvertedNumbers) {
+  const std::vector<String> keys = {u"-0",
+                                    u"+5",
+                                    u".5",
+                                    u"5.",
+                                    u"1e2",
+                                    u" 7",
+                                    u"0.1",
+                                    u"0.3",
+                                    u"-0.2",
+                                    u"3.14",
+                                    u"100000000000000.5",
+                                    u"0.30000000000000004",
+                                    u"999999999999999",
+                                    u"1234567890.12345",
+                                    u"-1234567890.12346",
+                                    u"0.000000000000001"};
+  for (const bool asc : {true, false}) {
+    TKelGrid g;
+    Column(g, keys);
+    ASSERT_TRUE(g.Sort(0, asc));
+    std::vector<size_t> want(keys.size());
+    for (size_t i = 0; i < want.size(); ++i) want[i] = i;
+    auto value = [&](size_t i) {
+      double v = 0;
+      EXPECT_TRUE(SortKeyValue(keys[i], v)) << StringToUtf8(keys[i]);
+      return v;
+    };
+    std::stable_sort(want.begin(), want.end(),
+                     [&](size_t x, size_t y) { return asc ? value(x) < value(y) : value(y) < value(x); });
+    for (size_t r = 0; r < want.size(); ++r)
+      EXPECT_EQ(g.GetCellText(static_cast<Integer>(r), 0), keys[want[r]]) << "row " << r << (asc ? " asc" : " desc");
+  }
 }

@@ -1,0 +1,248 @@
+// Grouping rows by columns: the outline of headers, records and footers,
+// the group columns moved to the front, footer totals that follow edits, a
+// grand-total row, grouping again, cancelling, bad specifications and a
+// grouping asked for while a sort runs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/core/KelGrid.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variant.h"
+#include "tests/common/KelGridTestAccess.h"
+
+using namespace kelbox;
+using A = TKelGridTestAccess;
+
+namespace {
+
+class TGroupGrid : public TKelGrid {
+ public:
+  Integer Messages = 0;
+  Integer MessageBox(const String&, const String&, Integer) override {
+    ++Messages;
+    return 0;
+  }
+  // Without the grand-total row unless a test asks for it.
+  TGroupGrid() {
+    SetDelayFireEvent(false);
+    SetShowGroupFooter(false);
+  }
+  void Load(const std::vector<std::vector<const char*>>& Rows) {
+    SetRows(static_cast<Integer>(Rows.size()));
+    SetCols(static_cast<Integer>(Rows[0].size()));
+    for (size_t r = 0; r < Rows.size(); ++r)
+      for (size_t c = 0; c < Rows[r].size(); ++c)
+        if (*Rows[r][c]) Cells(static_cast<Integer>(r), static_cast<Integer>(c))->SetText(Utf8ToString(Rows[r][c]));
+  }
+  // "H1" header, "F2" footer (with the level), "T" grand total, "r" record.
+  std::string Kinds() {
+    std::string s;
+    for (Integer r = 0; r < GetRows(); ++r) {
+      const TRowInfo& ri = A::RowHeights(*this)[r];
+      if (!s.empty()) s += ' ';
+      if (ri.RowType == 1) s += "H" + std::to_string(ri.GroupedCol);
+      else if (ri.RowType == 2) s += "F" + std::to_string(ri.GroupedCol);
+      else if (ri.RowType == 3) s += "T";
+      else s += "r";
+    }
+    return s;
+  }
+  std::string Shown() {
+    std::string s;
+    for (Integer r = 0; r < GetRows(); ++r) s += A::RowHeights(*this)[r].Height > 0 ? '1' : '0';
+    return s;
+  }
+  std::string Text(Integer Row, Integer Col) { return StringToUtf8(GetCellText(Row, Col)); }
+  // The column's texts of the record rows, top down.
+  std::string Records(Integer Col) {
+    std::string s;
+    for (Integer r = 0; r < GetRows(); ++r)
+      if (A::RowHeights(*this)[r].RowType == 0) s += Text(r, Col) + ",";
+    return s;
+  }
+  std::string Value(Integer Row, Integer Col) {
+    TCellInfo* c = Cells(Row, Col);
+    if (!IsFormulaText(c->GetText())) return StringToUtf8(c->GetText());
+    return StringToUtf8(VarToStr(c->GetFormulaValue()));
+  }
+};
+
+// name, region, amount
+const std::vector<std::vector<const char*>> Sales = {
+    {"a", "north", "10"}, {"b", "south", "20"}, {"c", "north", "30"}, {"d", "east", "5"}, {"e", "south", "1"},
+};
+
+}  // namespace
+
+TEST(GridGroupTest, GroupsByOneColumnWithFooters) {
+  TGroupGrid g;
+  g.Load(Sales);
+  g.Columns(2)->SetFormulaType(ftSum);
+  ASSERT_TRUE(g.Group(u"1", -1, true));
+  EXPECT_TRUE(g.GetGrouped());
+  // The group column comes first; the others keep their order after it.
+  EXPECT_EQ(g.Columns(0)->GetOriGroupCol(), 1);
+  EXPECT_TRUE(g.Columns(0)->GetColGrouped());
+  EXPECT_FALSE(g.Columns(1)->GetColGrouped());
+  EXPECT_EQ(g.Kinds(), "H1 r F1 H1 r r F1 H1 r r F1");
+  EXPECT_EQ(g.Shown(), "10010001000") << "collapsed to the outermost groups";
+  EXPECT_EQ(g.Text(0, 0), "east");
+  EXPECT_EQ(g.Text(3, 0), "north");
+  EXPECT_EQ(g.Text(7, 0), "south");
+  EXPECT_EQ(g.Cells(3, 0)->GetCols(), 3) << "a header spans to the last column";
+  EXPECT_GT(g.Cells(3, 0)->GetGraphic()->GetBitmap()->GetWidth(), 0) << "the collapsed glyph";
+  EXPECT_EQ(g.Records(1), "d,a,c,b,e,") << "equal keys keep their order";
+  // Footers: the sum over the rows between header and footer; a footer's
+  // own level column stays empty.
+  EXPECT_EQ(g.Text(6, 2), "=Sum(C5:C6)");
+  EXPECT_EQ(g.Value(2, 2), "5");
+  EXPECT_EQ(g.Value(6, 2), "40");
+  EXPECT_EQ(g.Value(10, 2), "21");
+  EXPECT_EQ(g.Text(6, 0), "");
+  EXPECT_EQ(A::GroupHeaderRow(g), 0);
+  EXPECT_EQ(A::GroupFooterRow(g), 10);
+  EXPECT_EQ(A::RowHeights(g)[7].Reserved, 1) << "the group lines end on the last row shown";
+
+  // An edit of a record is followed by its footer.
+  g.Cells(4, 2)->SetText(u"100");
+  EXPECT_EQ(g.Value(6, 2), "130");
+
+  // Open and close everything.
+  g.ExpandAllNode();
+  EXPECT_EQ(g.Shown(), "11111111111");
+  EXPECT_TRUE(g.Expanded(3));
+  g.CloseAllNode();
+  EXPECT_EQ(g.Shown(), "10010001000");
+  EXPECT_FALSE(g.Expanded(3));
+}
+
+TEST(GridGroupTest, TheSpecificationSetsLevelsDirectionsAndFooters) {
+  // region, name, year
+  TGroupGrid g;
+  g.Load({{"x", "north", "2"}, {"y", "south", "1"}, {"x", "south", "1"}, {"z", "north", "1"}});
+  g.Columns(2)->SetFormulaType(ftCount);
+  // Column 1 descending without footers, inside it column 0 ascending with
+  // footers: columns 1 and 0 become grid columns 0 and 1.
+  ASSERT_TRUE(g.Group(u"1:desc:False;0", -1, true));
+  EXPECT_EQ(g.Columns(0)->GetOriGroupCol(), 1);
+  EXPECT_EQ(g.Columns(1)->GetOriGroupCol(), 0);
+  EXPECT_FALSE(g.Columns(0)->GetGroupedASC());
+  EXPECT_FALSE(g.Columns(0)->GetGroupHasFooter());
+  EXPECT_TRUE(g.Columns(1)->GetGroupedASC());
+  EXPECT_TRUE(g.Columns(1)->GetGroupHasFooter());
+  EXPECT_EQ(g.Kinds(), "H1 H2 r F2 H2 r F2 H1 H2 r F2 H2 r F2");
+  EXPECT_EQ(g.Text(0, 0), "south");
+  EXPECT_EQ(g.Text(1, 1), "x");
+  EXPECT_EQ(g.Text(4, 1), "y");
+  EXPECT_EQ(g.Text(7, 0), "north");
+  // A count is plain text; level 2's footer leaves columns 0 and 1 empty.
+  EXPECT_EQ(g.Text(3, 2), "1");
+  EXPECT_EQ(g.Text(3, 1), "");
+}
+
+TEST(GridGroupTest, AKeyChangeAtAnInnerLevelOpensThatLevelAndTheOnesInside) {
+  TGroupGrid g;
+  g.Load({{"a", "p", "1"}, {"a", "p", "2"}, {"a", "q", "2"}, {"b", "q", "2"}});
+  ASSERT_TRUE(g.Group(u"0:ASC:False;1:ASC:False;2:ASC:False", -1, true));
+  EXPECT_EQ(g.Kinds(), "H1 H2 H3 r H3 r H2 H3 r H1 H2 H3 r");
+  g.ExpandAllNode();
+  g.CloseNode(1);
+  EXPECT_EQ(g.Shown(), "1100001111111") << "a closed sub-group hides its own rows only";
+}
+
+TEST(GridGroupTest, BadSpecificationsChangeNothing) {
+  for (const char* spec : {"", "3", "0;0", "x", "-1", "1;", "0:ASC;9"}) {
+    TGroupGrid g;
+    g.Load(Sales);
+    EXPECT_FALSE(g.Group(Utf8ToString(spec), -1, true)) << spec;
+    EXPECT_FALSE(g.GetGrouped()) << spec;
+    EXPECT_EQ(g.GetRows(), 5) << spec;
+    EXPECT_EQ(g.Text(0, 1), "north") << spec << ": no column moved";
+  }
+}
+
+TEST(GridGroupTest, RefusedWhileASortRuns) {
+  TGroupGrid g;
+  g.Load(Sales);
+  int calls = 0;
+  Boolean grouped = true;
+  g.SetOnSortCompareFunc([&](TObject*, Integer, const WideString&, const WideString&, Integer&) {
+    if (calls++ == 0) grouped = g.Group(u"1", -1, true);
+  });
+  ASSERT_TRUE(g.Sort(2, true));
+  EXPECT_FALSE(grouped);
+  EXPECT_FALSE(g.GetGrouped());
+  EXPECT_EQ(g.GetRows(), 5);
+  EXPECT_EQ(g.Records(2), "1,5,10,20,30,") << "the sort finished on its own";
+}
+
+TEST(GridGroupTest, GroupingAgainReusesItsRowsAndCancelKeepsTheOrder) {
+  TGroupGrid g;
+  g.Load(Sales);
+  g.Columns(2)->SetFormulaType(ftSum);
+  ASSERT_TRUE(g.Group(u"1", 2, false));
+  const std::string kinds = g.Kinds();
+  EXPECT_EQ(g.Records(2), "5,30,10,20,1,") << "amounts descending inside each region";
+  // The group column is column 0 now.
+  ASSERT_TRUE(g.Group(u"0", 2, false));
+  EXPECT_EQ(g.Kinds(), kinds);
+  EXPECT_EQ(g.GetRows(), 11);
+
+  // Without footers the footer rows of the last grouping go away.
+  ASSERT_TRUE(g.Group(u"0:ASC:False", 2, false));
+  EXPECT_EQ(g.Kinds(), "H1 r H1 r r H1 r r");
+
+  g.ExpandNode(2);
+  g.CancelGroup();
+  EXPECT_FALSE(g.GetGrouped());
+  EXPECT_FALSE(g.Columns(0)->GetColGrouped());
+  EXPECT_EQ(g.Kinds(), "r r r r r");
+  EXPECT_EQ(g.Shown(), "11111");
+  EXPECT_EQ(g.Records(2), "5,30,10,20,1,");
+  EXPECT_EQ(g.Cells(0, 0)->GetCols(), 1);
+}
+
+TEST(GridGroupTest, AGrandTotalRowFollowsTheBlock) {
+  TGroupGrid g;
+  g.Load(Sales);
+  g.Columns(2)->SetFormulaType(ftSum);
+  ASSERT_TRUE(g.Group(u"1", -1, true));
+  g.SetShowGroupFooter(true);
+  EXPECT_EQ(g.Kinds(), "H1 r F1 H1 r r F1 H1 r r F1 T");
+  EXPECT_EQ(g.Shown(), "100100010001");
+  EXPECT_EQ(g.Text(11, 2), "=Sum(C1:C11)");
+  g.SetShowGroupFooter(false);
+  EXPECT_EQ(g.Kinds(), "H1 r F1 H1 r r F1 H1 r r F1");
+  // A new formula kind groups again.
+  g.Columns(2)->SetFormulaType(ftMax);
+  EXPECT_EQ(g.Text(6, 2), "=Max(C5:C6)");
+  EXPECT_EQ(g.Value(6, 2), "30");
+}
+
+TEST(GridGroupTest, SortingAGroupedGridSortsInsideTheGroups) {
+  TGroupGrid g;
+  g.Load(Sales);
+  ASSERT_TRUE(g.Group(u"1:ASC:False", -1, true));
+  ASSERT_TRUE(g.Sort(2, false));
+  EXPECT_TRUE(g.GetGrouped());
+  EXPECT_EQ(g.Kinds(), "H1 r H1 r r H1 r r");
+  EXPECT_EQ(g.Records(2), "5,30,10,20,1,");
+  EXPECT_EQ(g.GetSortingColIndex(), 2);
+}
+
+TEST(GridGroupTest, UnequalMergedCellsRefuse) {
+  TGroupGrid g;
+  g.Load(Sales);
+  g.MergeCells(1, 2, 2, 2);
+  EXPECT_FALSE(g.Group(u"1", -1, true));
+  EXPECT_EQ(g.Messages, 1);
+  EXPECT_FALSE(g.GetGrouped());
+  EXPECT_EQ(g.Text(0, 1), "north");
+}
