@@ -5,7 +5,6 @@
 
 namespace kelbox {
 
-void TCustomKelGrid::HideCustomCopyPanel() {}
 void TCustomKelGrid::GetPages() {}
 void TCustomKelGrid::UpdateControlPos() {}
 void TCustomKelGrid::ReGroup() {}
@@ -38,7 +37,6 @@ void TCustomKelGrid::SetImages(TCustomImageList* Value) { FImages = Value; Inval
 std::unique_ptr<TGraphic> TCustomKelGrid::GetDBCellGraphic(Integer, Integer) { return nullptr; }  // placeholder until built
 
 // Called by the scrolling, window-procedure and focus-drawing code.
-void TCustomKelGrid::PopupFillOptionsMenu() {}  // placeholder until built
 void TCustomKelGrid::DoDropDownKeys(Word&, TShiftState) {}  // placeholder until built
 void TCustomKelGrid::DoPopupListKeyUp(Word&, TShiftState) {}  // placeholder until built
 HWND TCustomKelGrid::ActiveListWindow() { return nullptr; }   // placeholder until built
