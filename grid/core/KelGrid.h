@@ -42,6 +42,7 @@ class TCustomImageList;
 class TInnerPanel;
 struct TSortKey;
 class THintPanel;
+class TLumiHint;
 class TPopupMenu;
 class TKelFindDialog;
 class TBaseRichEdit;
@@ -1219,7 +1220,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // ===== end of strips mouse, sizing, dragging, fill handle, moves
 
   // ===== fill handle, cell hints, drag marker (grid/interaction:
-  // KelGridFillHandle*.cpp, FillOptions*.cpp)
+  // KelGridFillHandle*.cpp, FillOptions*.cpp, KelGridCellHint*.cpp,
+  // DragControl.*)
 
   // --- the fill handle. Dragging the handle at the selection outline's
   // bottom-right corner outlines a fill area that grows from the selection
@@ -1262,10 +1264,28 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TPopupMenu* GetCustomCopyMenu() const;
   Boolean CustomCopyPanelShowing() const;
 
+  // --- cell hints: the balloon with a cell's (or its column's) hint text,
+  // shown after the application's hint pause when the pointer rests on the
+  // cell (with kgoShowHintSymbol and without kgoQuickShowHint: on the hint
+  // symbol) and cancelled when it leaves the cell or the grid.
+  // Window timer 2 of the grid: the hover delay before a hint shows.
+  static constexpr UINT_PTR CellHintTimer = 2;
+  TLumiHint* GetKelHint();
+  TRowCol GetHintCell() const { return FHintCell; }
+  // The hint text of a cell: its own, its column's, then OnGetCellData's.
+  WideString CellHintText(TCellInfo* Cell, Integer ARow, Integer ACol);
+  void CancelCellHint();
+
+ protected:
+  void CMMouseLeave(TMessage& Message) override;
+
  private:
   // The release of a fill drag: direction, fill, selection of the area.
   // With CopyCells (Ctrl held) a new fill copies the cells.
   void EndCopyArea(Boolean CopyCells);
+  // The WM_SETCURSOR part of the hints (P in client coordinates).
+  void UpdateCellHint(const TPoint& P);
+  void ShowPendingCellHint();
   // The source block of a fill: the block selection or the focus cell.
   TCellArea CustomCopySource() const;
   Integer CustomCopyDirection(const TCellArea& Source, const TCellArea& Area) const;
@@ -1279,6 +1299,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer FCustomCopyDir = -1;
   Integer FCustomCopyNewCount = 0;
   Integer FCustomCopyType = ccNew;
+  // The grid's balloon for cell hints (owned by the grid) and the hint
+  // waiting for the pause: its text and screen point.
+  TLumiHint* FKelHint = nullptr;
+  WideString FPendingHint;
+  TPoint FPendingHintPos{0, 0};
 
  public:
   // ===== end of fill handle, cell hints, drag marker
