@@ -3,6 +3,9 @@
 // after the hover delay, only on the hint symbol when the grid shows the
 // symbols, and goes away when the pointer moves to another cell, leaves
 // the grid or a key is pressed.
+#include <QApplication>
+#include <QWheelEvent>
+
 #include "grid/cellmodel/CellData.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/BalloonHint.h"
@@ -80,6 +83,15 @@ TEST(CellHintTest, TheBalloonFollowsTheCellUnderThePointer) {
   ProcessMessages();
   EXPECT_FALSE(s.Showing());
   s.MoveTo(s.Center(2, 2));
+  ASSERT_TRUE(s.Showing());
+  // So does the wheel that scrolls the sheet under it.
+  const QPoint at = s.Center(2, 2);
+  QWheelEvent wheel(QPointF(at), QPointF(s.W()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(s.W(), &wheel);
+  ProcessMessages();
+  EXPECT_FALSE(s.Showing());
+  s.MoveTo(s.Center(8, 3));
   ASSERT_TRUE(s.Showing());
   s.G->Perform(CM_MOUSELEAVE, 0, 0);
   EXPECT_FALSE(s.Showing());
