@@ -33,6 +33,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/HintPanel.h
   grid/core/KelGrid.h
   grid/interaction/InnerPanel.h
+  grid/interaction/DragControl.h
   grid/core/KelGridRich.h
   grid/core/KelGridTypes.h
   grid/core/RowInfo.h

@@ -54,6 +54,18 @@ constexpr const char* kGroupExpand[] = {
     "ggggggggg", "gwwwwwwwg", "gwwwwwwwg", "gwwwwwwwg", "gwkkkkkwg", "gwwwwwwwg", "gwwwwwwwg", "gwwwwwwwg", "ggggggggg",
 };
 
+// The markers that follow a dragged column (row) title: arrows on white,
+// the white left out of the marker window's shape.
+constexpr TResourceColor kArrowColors[] = {{'w', 0xFFFFFF}, {'k', 0x000000}, {'r', 0x2020C0}};
+constexpr const char* kArrowDown[] = {
+    "wwwkkkkkwww", "wwwkrrrkwww", "wwwkrrrkwww", "wwwkrrrkwww", "kkkkrrrkkkk",
+    "wkrrrrrrrkw", "wwkrrrrrkww", "wwwkrrrkwww", "wwwwkrkwwww", "wwwwwkwwwww",
+};
+constexpr const char* kArrowRight[] = {
+    "wwwwkwwwwww", "wwwwkkwwwww", "wwwwkrkwwww", "kkkkkrrkwww", "krrrrrrrkww", "krrrrrrrrkw",
+    "krrrrrrrkww", "kkkkkrrkwww", "wwwwkrkwwww", "wwwwkkwwwww", "wwwwkwwwwww",
+};
+
 template <size_t N, size_t C>
 constexpr TResourceBitmap Make(std::string_view Name, const char* const (&Rows)[N], const TResourceColor (&Colors)[C]) {
   return {
@@ -71,6 +83,8 @@ const TResourceBitmap kBitmaps[] = {
     Make("FilteredDown", kFilteredDown, kFilterColors),
     Make("GroupClose", kGroupClose, kGroupColors),
     Make("GroupExpand", kGroupExpand, kGroupColors),
+    Make("ArrowDown", kArrowDown, kArrowColors),
+    Make("ArrowRight", kArrowRight, kArrowColors),
 };
 // clang-format on
 

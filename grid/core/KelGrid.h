@@ -42,6 +42,8 @@ class TCustomImageList;
 class TInnerPanel;
 struct TSortKey;
 class THintPanel;
+class TLumiHint;
+class TPopupMenu;
 class TKelFindDialog;
 class TBaseRichEdit;
 class TKelCustomRichEdit;
@@ -1314,6 +1316,95 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
  public:
   // ===== end of strips mouse, sizing, dragging, fill handle, moves
+
+  // ===== fill handle, cell hints, drag marker (grid/interaction:
+  // KelGridFillHandle*.cpp, FillOptions*.cpp, KelGridCellHint*.cpp,
+  // DragControl.*)
+
+  // --- the fill handle. Dragging the handle at the selection outline's
+  // bottom-right corner outlines a fill area that grows from the selection
+  // in one direction; the release fills the new cells from the selected
+  // ones (a series where the values allow it, copies otherwise) and shows
+  // the fill-options button at the area's corner. Choosing an option puts
+  // back the cells the fill overwrote and fills again.
+  // The fill options (FCustomCopyType): ccNew a new fill, then the menu's
+  // four items in order.
+  enum TCustomCopyKind : Integer {
+    ccNew = -1,
+    ccCopyCells = 0,
+    ccFillSeries = 1,
+    ccFormatsOnly = 2,
+    ccWithoutFormats = 3
+  };
+  // The fill area follows the pointer (a move while the handle is held).
+  void SetCopyArea();
+  // Applies the fill of FCustomCopyArea from the source block with the
+  // current option; a later pass first puts back the saved cells.
+  void DoCustomCopy();
+  // Appends new values to Strings (the source values in fill order) until
+  // it holds Count; False when it holds none or already Count.
+  Boolean GetAutoCellValueList(std::vector<WideString>& Strings, Integer Count);
+  // The saved copies of the cells the last fill overwrote.
+  void ClearCustomOldCellStream();
+  TMemoryStream* FindCustomOldCellStream(Integer ARow, Integer ACol);
+  // Shows the fill-options button at the corner of cell (ARow, ACol).
+  void CreateCustomCopyPanel(Integer ARow, Integer ACol);
+  // The option of a menu item (its tag) applied to the last fill.
+  void CustomCopyClickMenu(TObject* Sender);
+  // Puts back every cell the last fill overwrote and forgets the fill;
+  // False when there is nothing to undo.
+  Boolean UndoCustomCopy();
+  Integer GetCustomCopyType() const { return FCustomCopyType; }
+  TCellArea GetCustomCopyArea() const { return FCustomCopyArea; }
+  Integer GetCustomCopyDir() const { return FCustomCopyDir; }
+  // The options button (nil before the first fill) and its menu.
+  TCustomControl* GetCustomCopyButton() const;
+  TPopupMenu* GetCustomCopyMenu() const;
+  Boolean CustomCopyPanelShowing() const;
+
+  // --- cell hints: the balloon with a cell's (or its column's) hint text,
+  // shown after the application's hint pause when the pointer rests on the
+  // cell (with kgoShowHintSymbol and without kgoQuickShowHint: on the hint
+  // symbol) and cancelled when it leaves the cell or the grid.
+  // Window timer 2 of the grid: the hover delay before a hint shows.
+  static constexpr UINT_PTR CellHintTimer = 2;
+  TLumiHint* GetKelHint();
+  TRowCol GetHintCell() const { return FHintCell; }
+  // The hint text of a cell: its own, its column's, then OnGetCellData's.
+  WideString CellHintText(TCellInfo* Cell, Integer ARow, Integer ACol);
+  void CancelCellHint();
+
+ protected:
+  void CMMouseLeave(TMessage& Message) override;
+
+ private:
+  // The release of a fill drag: direction, fill, selection of the area.
+  // With CopyCells (Ctrl held) a new fill copies the cells.
+  void EndCopyArea(Boolean CopyCells);
+  // The WM_SETCURSOR part of the hints (P in client coordinates).
+  void UpdateCellHint(const TPoint& P);
+  void ShowPendingCellHint();
+  // The source block of a fill: the block selection or the focus cell.
+  TCellArea CustomCopySource() const;
+  Integer CustomCopyDirection(const TCellArea& Source, const TCellArea& Area) const;
+  void CustomCopyLine(Integer Line, Boolean FirstPass);
+
+  TPoint FCopyMouseDownedPoint{-1, -1};
+  // The last fill: its area, source block, direction (0 down, 1 right,
+  // 2 up, 3 left), length along the direction and option.
+  TCellArea FCustomCopyArea{-1, -1, -1, -1};
+  Integer FCustomCopyRow1 = -1, FCustomCopyCol1 = -1, FCustomCopyRow2 = -1, FCustomCopyCol2 = -1;
+  Integer FCustomCopyDir = -1;
+  Integer FCustomCopyNewCount = 0;
+  Integer FCustomCopyType = ccNew;
+  // The grid's balloon for cell hints (owned by the grid) and the hint
+  // waiting for the pause: its text and screen point.
+  TLumiHint* FKelHint = nullptr;
+  WideString FPendingHint;
+  TPoint FPendingHintPos{0, 0};
+
+ public:
+  // ===== end of fill handle, cell hints, drag marker
 
   // ===== navigation, selection, keyboard, mouse (grid/interaction:
   // KelGridNav*.cpp, KelGridSelection*.cpp, KelGridKeys*.cpp, KelGridMouse*.cpp)

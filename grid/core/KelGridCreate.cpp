@@ -284,6 +284,7 @@ TCustomKelGrid::~TCustomKelGrid() {
   // 16
   if (GridList != nullptr) GridList->Remove(this);
   // 17
+  ClearCustomOldCellStream();
   FCustomCopyOldCellStreamList.reset();
 }
 

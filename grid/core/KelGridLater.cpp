@@ -5,7 +5,6 @@
 
 namespace kelbox {
 
-void TCustomKelGrid::HideCustomCopyPanel() {}
 void TCustomKelGrid::GetPages() {}
 void TCustomKelGrid::UpdateControlPos() {}
 void TCustomKelGrid::BackGroundChange(TObject*) {}
@@ -36,7 +35,6 @@ void TCustomKelGrid::SetImages(TCustomImageList* Value) {
 }  // placeholder until built
 
 // Called by the scrolling, window-procedure and focus-drawing code.
-void TCustomKelGrid::PopupFillOptionsMenu() {}  // placeholder until built
 
 // Called by the key table (clipboard, find dialog, typing into a cell).
 

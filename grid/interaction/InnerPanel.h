@@ -17,6 +17,7 @@ namespace kelbox {
 class TCustomKelGrid;
 class TKelColumn;
 class TPopupMenu;
+class TDragControl;
 
 class KELBOX_API TInnerPanel : public TCustomControl {
  public:
@@ -44,6 +45,13 @@ class KELBOX_API TInnerPanel : public TCustomControl {
 
   // The strip's point in the grid's client coordinates.
   TPoint ToGrid(const TPoint& P) const;
+
+  // The marker of a title drag (nil before the first drag): made on first
+  // use, shown at the dragged title's leading edge, hidden on the drop.
+  TDragControl* GetDrag() const { return FDrag; }
+  void CheckDragControl();
+  void DrawMoveLine();
+  void HideMoveLine();
 
   // Strip geometry (strip coordinates).
   TRect TopCellRect(Integer ACol) const;
@@ -111,6 +119,7 @@ class KELBOX_API TInnerPanel : public TCustomControl {
   Boolean FDownFilter = false;
   TPoint FOldDrawPoint{-1, -1}, FCurrPoint{-1, -1};
   Boolean FStarted = false;
+  TDragControl* FDrag = nullptr;  // owned by the strip
   std::unique_ptr<TBitmap> FFilterUpBmp, FFilterDownBmp, FFilteredUpBmp, FFilteredDownBmp;
   // Rebuilt at each opening; its Tag holds the column.
   std::unique_ptr<TPopupMenu> FPopupMenu;

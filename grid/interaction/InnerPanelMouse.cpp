@@ -83,9 +83,13 @@ void TInnerPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (pressed && moving) {
     // A title dragged along the strip moves its column (row) on release.
     const Integer travel = FType == 0 ? X - FDownPoint.X : Y - FDownPoint.Y;
-    if (!FStarted && std::abs(travel) > DragThreshold) FStarted = true;
+    if (!FStarted && std::abs(travel) > DragThreshold) {
+      FStarted = true;
+      DrawMoveLine();
+    }
     if (FStarted) {
       FCurrPoint = TPoint{FOldDrawPoint.X + X - FDownPoint.X, FOldDrawPoint.Y + Y - FDownPoint.Y};
+      DrawMoveLine();
       return;
     }
   } else if (pressed && SelectsWhole() && (FType == 0 ? X != FDownPoint.X : Y != FDownPoint.Y)) {
@@ -136,6 +140,8 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState, Integer X, Integer Y
   Boolean sortFlag = g.FOptions.Contains(kgoSorting);
   FDowned = false;
   if (FStarted) {
+    DrawMoveLine();
+    HideMoveLine();
     FStarted = false;
     sortFlag = false;
     DropTitle(TPoint{X, Y});

@@ -60,8 +60,12 @@ void TCustomKelGrid::WMSetCursor(TWMSetCursor& Message) {
                        (FTopPanel && FTopPanel->HandleAllocated() && under == FTopPanel->GetHandle()) ||
                        (FLeftPanel && FLeftPanel->HandleAllocated() && under == FLeftPanel->GetHandle());
   if (!ours || Screen == nullptr) return TCustomControl::WMSetCursor(Message);
-  ::kelbox::SetCursor(Screen->GetCursors(CursorAt(ScreenToClient(FHitTest))));
+  const TPoint client = ScreenToClient(FHitTest);
+  const TCursor cursor = CursorAt(client);
+  ::kelbox::SetCursor(Screen->GetCursors(cursor));
   Message.SetResult(1);
+  // Over a sizing edge or while sizing no hint is looked for.
+  if ((State == gsNormal || State == gsSelection) && cursor != crHSplit && cursor != crVSplit) UpdateCellHint(client);
 }
 
 }  // namespace kelbox

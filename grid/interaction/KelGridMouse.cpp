@@ -142,8 +142,13 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   if (!dbl) {
     FMouseDowned = FSelfMouseDowned = true;
     FCopyMouseDowned = false;
-    if (!FSelectionFocusRect.IsEmpty() && (Shift & ssLeft) && OnHandle(FSelectionFocusRect, X, Y))
+    if (!FSelectionFocusRect.IsEmpty() && (Shift & ssLeft) && OnHandle(FSelectionFocusRect, X, Y)) {
       FCopyMouseDowned = true;
+      FCopyMouseDownedPoint = p;
+      // The first move computes the fill area whatever cell it is over.
+      MoveDownRowCol = TRowCol{-1, -1};
+      FCopyCellArea.Row1 = -1;
+    }
   }
   FMouseDownPoint = p;
   FDownVertPosition = Position(sbVertical);
@@ -318,7 +323,9 @@ void TCustomKelGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TrackCellButtonHot(TPoint{X, Y});
   if (FCopyCursor != nullptr && OnHandle(FSelectionFocusRect, X, Y)) ::kelbox::SetCursor(FCopyCursor);
   if (State == gsColSizing || State == gsRowSizing) TrackSizing(TPoint{X, Y});
-  if (State == gsSelecting && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect)) {
+  if (FCopyMouseDowned && (Shift & ssLeft)) {
+    SetCopyArea();
+  } else if (State == gsSelecting && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect)) {
     // The block follows the pointer at once; the timer's ticks only add the
     // scrolling when the pointer leaves the window.
     Timer(nullptr);
@@ -340,6 +347,7 @@ void TCustomKelGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TCustomKelGrid::WMTimer(TWMTimer& Message) {
   TCustomControl::WMTimer(Message);
   if (Message.TimerID() == DragTimer) Timer(nullptr);
+  if (Message.TimerID() == CellHintTimer) ShowPendingCellHint();
 }
 
 void TCustomKelGrid::Timer(TObject*) {
@@ -377,7 +385,16 @@ void TCustomKelGrid::Timer(TObject*) {
 
 void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   const TPoint p{X, Y};
-  FCopyMouseDowned = false;
+  if (FCopyMouseDowned) {
+    // The end of a fill drag: the area is filled and becomes the selection.
+    FCopyMouseDowned = false;
+    FChangingCell = false;
+    FMouseDowned = FSelfMouseDowned = false;
+    if (HandleAllocated()) KillTimer(FHandle, DragTimer);
+    EndCopyArea((Shift & ssCtrl) != 0);
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+    return;
+  }
   FChangingCell = false;
   const Boolean pressed = FMouseDowned;
   FMouseDowned = false;

@@ -116,6 +116,8 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(OnGetText, OnGetText)
   KELBOX_GRID_INSIDE(OnSetText, OnSetText)
   KELBOX_GRID_INSIDE(OnAfterEnterCell, OnAfterEnterCell)
+  // --- the fill handle
+  KELBOX_GRID_INSIDE(CustomCopyType, FCustomCopyType)
 
   // --- a cell's format record (nil until the first attribute write)
   static TCellRec* Record(const TCellInfo* Cell) { return Cell->FData(); }

@@ -1,0 +1,88 @@
+// Cell hints: the grid's balloon shows a cell's hint text (its own, its
+// column's, or what OnGetCellData gives) when the pointer rests on the
+// cell, or only on the hint symbol in its top-right corner when the grid
+// shows the symbols and does not show hints quickly. Moving to another
+// cell, off the symbol or out of the grid cancels it; the balloon's own
+// wait hides it at a key, a click, the wheel or after the hide pause.
+#include "grid/core/KelGrid.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/BalloonHint.h"
+#include "platform/windows/Timers.h"
+
+namespace kelbox {
+
+namespace {
+
+Boolean NearRect(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left - 1 && P.X < R.Right + 1 && P.Y >= R.Top - 1 && P.Y < R.Bottom + 1;
+}
+
+}  // namespace
+
+TLumiHint* TCustomKelGrid::GetKelHint() {
+  if (FKelHint == nullptr) {
+    FKelHint = new TLumiHint(this);
+    FKelHint->SetDirection(hdDownRight);
+  }
+  return FKelHint;
+}
+
+WideString TCustomKelGrid::CellHintText(TCellInfo* Cell, Integer ARow, Integer ACol) {
+  WideString text;
+  if (Cell != nullptr) text = Cell->GetHint();
+  else if (TKelColumn* column = ACol >= 0 ? Columns(ACol) : nullptr) text = column->GetHint();
+  if (FOnGetCellData && FCellData) {
+    FCellData->Init();
+    TGetCellDataEvent handler = FOnGetCellData;
+    handler(this, ARow, ACol, FCellData.get());
+    if (FCellData->TestSet(cdHint)) text = FCellData->GetHint();
+  }
+  return text;
+}
+
+void TCustomKelGrid::CancelCellHint() {
+  FHintCell = TRowCol{-1, -1};
+  FPendingHint.clear();
+  if (HandleAllocated()) KillTimer(FHandle, CellHintTimer);
+  if (FKelHint != nullptr) FKelHint->CancelHint();
+}
+
+void TCustomKelGrid::UpdateCellHint(const TPoint& P) {
+  if (!GetShowHint()) return;
+  Integer row = -1, col = -1;
+  TCellInfo* cell = HintCellFromPoint(P, row, col);
+  if (FHintCell.Row != -1 && TRowCol{row, col} != FHintCell) CancelCellHint();
+  const Boolean symbolOnly = FOptions.Contains(kgoShowHintSymbol) && !FOptions.Contains(kgoQuickShowHint);
+  TRect symbol{};
+  if (row != -1) {
+    const TRect r = CellRect(row, col);
+    symbol = TRect{r.Right - 7, r.Top, r.Right, r.Top + 7};
+  }
+  if (symbolOnly && FHintCell.Row != -1 && !NearRect(symbol, P)) CancelCellHint();
+  if (row == -1 || TRowCol{row, col} == FHintCell) return;
+  const WideString text = CellHintText(cell, row, col);
+  if (text.empty()) return;
+  if (symbolOnly && !NearRect(symbol, P)) return;
+  FHintCell = TRowCol{row, col};
+  FPendingHint = text;
+  FPendingHintPos = ClientToScreen(P);
+  const Integer pause = Application != nullptr ? Application->GetHintPause() : 0;
+  if (FOptions.Contains(kgoQuickShowHint) || pause <= 0 || !HandleAllocated()) ShowPendingCellHint();
+  else SetTimer(FHandle, CellHintTimer, static_cast<UINT>(pause), nullptr);
+}
+
+void TCustomKelGrid::ShowPendingCellHint() {
+  if (HandleAllocated()) KillTimer(FHandle, CellHintTimer);
+  if (FHintCell.Row == -1 || FPendingHint.empty() || !GetShowHint()) return;
+  const Integer hidePause = Application != nullptr ? Application->GetHintHidePause() : 0;
+  GetKelHint()->ActivateHintPos(FPendingHint, FPendingHintPos, hidePause);
+  FPendingHint.clear();
+}
+
+void TCustomKelGrid::CMMouseLeave(TMessage& Message) {
+  TCustomControl::CMMouseLeave(Message);
+  // LParam names a child that the pointer left (it may be over the grid).
+  if (Message.LParam == 0 && FHintCell.Row != -1) CancelCellHint();
+}
+
+}  // namespace kelbox

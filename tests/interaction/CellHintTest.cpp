@@ -1,0 +1,146 @@
+// Cell hints through the host widget: the balloon shows a cell's hint (its
+// own, its column's, OnGetCellData's) when the pointer rests on the cell,
+// after the hover delay, only on the hint symbol when the grid shows the
+// symbols, and goes away when the pointer moves to another cell, leaves
+// the grid or a key is pressed.
+#include <QApplication>
+#include <QWheelEvent>
+
+#include "grid/cellmodel/CellData.h"
+#include "platform/controls/Application.h"
+#include "platform/controls/BalloonHint.h"
+#include "tests/interaction/NavFixture.h"
+
+namespace kelbox::test {
+namespace {
+
+// The application's hint times for one test.
+class HintTimes {
+ public:
+  HintTimes(Integer Pause, Integer HidePause)
+      : FPause(Application->GetHintPause()), FHidePause(Application->GetHintHidePause()) {
+    Application->SetHintPause(Pause);
+    Application->SetHintHidePause(HidePause);
+  }
+  ~HintTimes() {
+    Application->SetHintPause(FPause);
+    Application->SetHintHidePause(FHidePause);
+  }
+
+ private:
+  Integer FPause, FHidePause;
+};
+
+struct HintSheet : NavSheet {
+  HintSheet() { G->SetShowHint(true); }
+  void MoveTo(QPoint P) {
+    QTest::mouseMove(W(), P);
+    ProcessMessages();
+  }
+  bool Showing() { return G->GetKelHint()->HandleAllocated() && IsWindowVisible(G->GetKelHint()->GetHandle()); }
+  String Caption() { return G->GetKelHint()->GetCaption(); }
+};
+
+TEST(CellHintTest, TheBalloonFollowsTheCellUnderThePointer) {
+  HintTimes times(0, 60000);
+  HintSheet s;
+  TKelGridOptions o = s.G->GetOptions();
+  o.Exclude(kgoShowHintSymbol);
+  s.G->SetOptions(o);
+  CellAt(*s.G, 2, 2)->SetHint(u"a note");
+  s.G->Columns(4)->SetHint(u"the column");
+  CellAt(*s.G, 5, 1)->SetText(u"plain");
+
+  s.MoveTo(s.Center(2, 2));
+  ASSERT_TRUE(s.Showing());
+  EXPECT_EQ(s.Caption(), u"a note");
+  EXPECT_EQ(s.G->GetHintCell(), (TRowCol{2, 2}));
+  // Moving inside the cell keeps it.
+  s.MoveTo(s.Center(2, 2) + QPoint(5, 3));
+  EXPECT_TRUE(s.Showing());
+
+  s.MoveTo(s.Center(5, 1));
+  EXPECT_FALSE(s.Showing()) << "a cell without a hint cancels it";
+  EXPECT_EQ(s.G->GetHintCell().Row, -1);
+
+  s.MoveTo(s.Center(7, 4));
+  ASSERT_TRUE(s.Showing()) << "an empty cell shows its column's hint";
+  EXPECT_EQ(s.Caption(), u"the column");
+  s.MoveTo(s.Center(2, 2));
+  EXPECT_TRUE(s.Showing());
+  EXPECT_EQ(s.Caption(), u"a note") << "straight from one hinted cell to the next";
+
+  // The application's cell data has the last word.
+  s.G->SetOnGetCellData([](TObject*, Integer R, Integer C, TCellData* D) {
+    if (R == 8 && C == 3) D->SetHint(u"from the data");
+  });
+  s.MoveTo(s.Center(8, 3));
+  ASSERT_TRUE(s.Showing());
+  EXPECT_EQ(s.Caption(), u"from the data");
+
+  // A key ends it; the pointer leaving the grid too.
+  QTest::keyClick(s.W(), Qt::Key_Shift);
+  ProcessMessages();
+  EXPECT_FALSE(s.Showing());
+  s.MoveTo(s.Center(2, 2));
+  ASSERT_TRUE(s.Showing());
+  // So does the wheel that scrolls the sheet under it.
+  const QPoint at = s.Center(2, 2);
+  QWheelEvent wheel(QPointF(at), QPointF(s.W()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(s.W(), &wheel);
+  ProcessMessages();
+  EXPECT_FALSE(s.Showing());
+  s.MoveTo(s.Center(8, 3));
+  ASSERT_TRUE(s.Showing());
+  s.G->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(s.Showing());
+  EXPECT_EQ(s.G->GetHintCell().Row, -1);
+
+  // Without ShowHint nothing shows.
+  s.G->SetShowHint(false);
+  s.MoveTo(s.Center(6, 4));
+  s.MoveTo(s.Center(2, 2));
+  EXPECT_FALSE(s.Showing());
+}
+
+TEST(CellHintTest, TheSymbolModeAndTheHoverDelay) {
+  HintTimes times(0, 60000);
+  HintSheet s;
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoShowHintSymbol);
+  o.Exclude(kgoQuickShowHint);
+  s.G->SetOptions(o);
+  CellAt(*s.G, 3, 3)->SetHint(u"symbol");
+  const TRect r = s.G->CellRect(3, 3);
+  s.MoveTo(s.Center(3, 3));
+  EXPECT_FALSE(s.Showing()) << "only over the symbol";
+  s.MoveTo(QPoint(r.Right - 3, r.Top + 3));
+  ASSERT_TRUE(s.Showing());
+  s.MoveTo(s.Center(3, 3));
+  EXPECT_FALSE(s.Showing()) << "leaving the symbol cancels it";
+
+  // With a pause the balloon waits for the pointer to rest.
+  HintTimes delayed(40, 60000);
+  o.Include(kgoQuickShowHint);
+  s.G->SetOptions(o);
+  o.Exclude(kgoQuickShowHint);
+  o.Exclude(kgoShowHintSymbol);
+  s.G->SetOptions(o);
+  s.MoveTo(s.Center(6, 0));
+  s.MoveTo(s.Center(3, 3));
+  EXPECT_FALSE(s.Showing()) << "not before the pause";
+  QTRY_VERIFY_WITH_TIMEOUT(s.Showing(), 10000);
+  EXPECT_EQ(s.Caption(), u"symbol");
+  // Leaving before the pause ends shows nothing.
+  CellAt(*s.G, 9, 1)->SetHint(u"later");
+  s.MoveTo(s.Center(6, 0));
+  s.MoveTo(s.Center(9, 1));
+  s.MoveTo(s.Center(6, 0));
+  QTest::qWait(150);
+  EXPECT_FALSE(s.Showing());
+  EXPECT_EQ(s.G->GetHintCell().Row, -1);
+}
+
+}  // namespace
+}  // namespace kelbox::test
