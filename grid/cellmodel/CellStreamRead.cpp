@@ -54,7 +54,7 @@ struct TCellImage {
 bool ParseStart(TRecordReader& in, TCellImage& im) {
   if (in.Remaining() < 4) return false;
   char sig[4];
-  in.Stream()->ReadBuffer(sig, 4);
+  in.NeedBytes(sig, 4, "the signature");
   im.IsCell = std::equal(sig, sig + 4, CellRecordSignature);
   im.Valid = im.IsCell || std::equal(sig, sig + 4, CellRecordSignatureNoRec);
   if (!im.Valid) return false;

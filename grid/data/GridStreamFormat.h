@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "grid/cellmodel/RecordIO.h"
 #include "grid/core/RowInfo.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
@@ -124,13 +125,6 @@ struct TGridBlock {
   std::optional<int32_t> TitleLineColor;
   std::optional<uint8_t> UnitType;
   std::optional<double> PhyMargin[4];  // left, right, top, bottom (the stored order)
-};
-
-// A read-only stream over bytes it does not own.
-class TBytesView : public TCustomMemoryStream {
- public:
-  TBytesView(const uint8_t* Data, int64_t Size) { SetPointer(const_cast<uint8_t*>(Data), Size); }
-  int32_t Write(const void*, int32_t) override { throw EWriteError("a read-only view"); }
 };
 
 // One chunk after the grid block: its index and its bytes.
