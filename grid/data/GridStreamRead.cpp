@@ -331,12 +331,13 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
       if (ch.Index < 0 || ch.Index >= positions) continue;
       const Integer row = ch.Index / b.Cols, col = ch.Index % b.Cols;
       TCellInfo* cell = s.FCellList->Get(ch.Index);
-      if (!cell) {
+      const bool fresh = cell == nullptr;
+      if (fresh) {
         cell = new TCellInfo(&s, row, col);
         s.FCellList->Put(ch.Index, cell);
       }
       TBytesView view(ch.Data, ch.Size);
-      cell->InternalLoadFromStream2(&view, false);
+      cell->InternalLoadFromStream2(&view, false, fresh);
       if (v < 6)
         if (TFont* f = cell->FontIfAny(); f && f->GetName() == u"MS Sans Serif") f->SetName(u"Arial");
       continue;
