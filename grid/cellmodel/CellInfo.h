@@ -450,7 +450,10 @@ class KELBOX_API TCellInfo : public TObject {
   // end is read up to there; a damaged one (a length past its end, a gap in
   // the fixed fields) raises EReadError and leaves the cell as it was.
   void LoadFromStream(TStream* Stream, Boolean ApplySizes);
-  void InternalLoadFromStream2(TStream* Stream, Boolean ApplySizes);
+  // FreshCell: a grid stream's load has just created this cell in a sheet
+  // it builds from nothing (no editor, bound data or events), so a record
+  // that only stores values needs none of the setters' upkeep.
+  void InternalLoadFromStream2(TStream* Stream, Boolean ApplySizes, Boolean FreshCell = false);
   // Reads and applies only Text, LeftText and RightText.
   void CopyTextFromStream(TStream* Stream);
   // Copies everything but the name, spans included.
@@ -476,8 +479,10 @@ class KELBOX_API TCellInfo : public TObject {
   // The line editor open on (Row, Col) takes the text it now starts from.
   static void SyncLineEditor(TCustomKelGrid* g, Integer Row, Integer Col, const String& Text);
 
-  // A grid load builds the cells in a staging grid and hands them over.
+  // A grid load builds the cells in a staging grid and hands them over;
+  // records of new cells are stored straight into them.
   friend struct TGridStreamIO;
+  friend struct TCellRecordStore;
   // The stored text, as the text setters leave it (GetText answers an open
   // editor's or a bound field's text before it).
   TCellText FText;

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 #include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/CellStreamFormat.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/cellmodel/RecordIO.h"
@@ -22,6 +24,19 @@
 #include "platform/rtl/Variant.h"
 
 namespace kelbox {
+
+// The direct stores of the quick road (see QuickRoad below).
+struct TCellRecordStore {
+  static void Text(TCellInfo& c, const String& Text) {
+    c.CheckNil();
+    c.FText = Text;
+  }
+  // What a span setter does to a cell of one position.
+  static void SingleSpan(TCellInfo& c) {
+    c.CheckNil();
+    c.ClearRowCaled();
+  }
+};
 
 namespace {
 
@@ -54,7 +69,7 @@ struct TCellImage {
 bool ParseStart(TRecordReader& in, TCellImage& im) {
   if (in.Remaining() < 4) return false;
   char sig[4];
-  in.Stream()->ReadBuffer(sig, 4);
+  in.NeedBytes(sig, 4, "the signature");
   im.IsCell = std::equal(sig, sig + 4, CellRecordSignature);
   im.Valid = im.IsCell || std::equal(sig, sig + 4, CellRecordSignatureNoRec);
   if (!im.Valid) return false;
@@ -94,6 +109,7 @@ struct TCellApply {
   TCustomKelGrid* Grid;
   bool ApplySizes;
   bool Internal;
+  bool Quick;
   // AutoHeight is applied last, once the record has been read.
   std::optional<bool>& AutoHeight;
 
@@ -140,12 +156,44 @@ struct TCellApply {
   }
 };
 
+// The fields the quick road stores without their setters: the spans and
+// the edges.
+constexpr bool QuickStored(std::string_view Name) {
+  return Name == "Rows" || Name == "Cols" || Name == "TopLine" || Name == "LeftLine" || Name == "RightLine" ||
+         Name == "BottomLine" || Name.find("Frame") != std::string_view::npos;
+}
+
+// A new cell of a sheet being built from a stream, whose record spans one
+// position and holds the edges a cell without a record shows, and whose text
+// is no formula. No neighbour has written an edge into the cell (it would
+// have created the cell), and none holds another value on the edges it
+// shares with it (writing one creates the cell too), so the span and edge
+// setters would only store again what the cell and its neighbours hold, and
+// the text setter only stores the text: the quick road stores those
+// directly and hands every other field to its setter as the slow road does.
+bool QuickRoad(const TCellImage& im) {
+  if (!im.Valid || !im.Text || !im.LeftText || IsFormulaText(*im.Text)) return false;
+  // A text-only record with no text keeps the cell without a record.
+  if (!im.IsCell && im.Text->empty()) return false;
+  auto is = [](const auto& Field, auto Value) { return Field && *Field == Value; };
+  return is(im.Rows, 1) && is(im.Cols, 1) && is(im.TopLine, true) && is(im.LeftLine, true) && is(im.RightLine, true) &&
+         is(im.BottomLine, true) && is(im.LeftFrame, false) && is(im.TopFrame, false) && is(im.RightFrame, false) &&
+         is(im.BottomFrame, false) && is(im.LeftFrameWidth, 1) && is(im.TopFrameWidth, 1) &&
+         is(im.RightFrameWidth, 1) && is(im.BottomFrameWidth, 1) && is(im.LeftFrameColor, 0) &&
+         is(im.RightFrameColor, 0) && is(im.TopFrameColor, 0) && is(im.BottomFrameColor, 0) &&
+         is(im.LeftFrameStyle, 0) && is(im.TopFrameStyle, 0) && is(im.RightFrameStyle, 0) && is(im.BottomFrameStyle, 0);
+}
+
 // Applies a parsed record in the record's order. True when it was read to
 // its end.
 bool ApplyCellImage(TCellInfo& c, TCellImage& im, const TCellApply& x) {
   const bool onlyStyle = !x.Internal && x.Grid->GetOnlyStyle();
   if (!im.Valid || !im.Text) return false;
-  if (!onlyStyle) c.SetText(*im.Text);
+  if (x.Quick) {
+    if (!im.Text->empty()) TCellRecordStore::Text(c, *im.Text);
+  } else if (!onlyStyle) {
+    c.SetText(*im.Text);
+  }
   if (!im.LeftText) return false;
 
   // Side texts: a non-empty one always goes in (unless only the style is
@@ -194,9 +242,13 @@ bool ApplyCellImage(TCellInfo& c, TCellImage& im, const TCellApply& x) {
     return false;
   }
 
-#define KELBOX_APPLY(Presence, Wire, Name) \
-  KELBOX_WIRE_APPLY_##Presence(im.Name, CallSetter(c, &TCellInfo::Set##Name, v))
-#define KELBOX_APPLY_AS(Presence, Wire, Name, Get, Set) KELBOX_WIRE_APPLY_##Presence(im.Name, Set)
+#define KELBOX_APPLY(Presence, Wire, Name)                                                       \
+  KELBOX_WIRE_APPLY_##Presence(im.Name, constexpr bool stored = QuickStored(#Name);              \
+                               constexpr bool span = std::string_view(#Name) == "Rows";          \
+                               if (!x.Quick || !stored) CallSetter(c, &TCellInfo::Set##Name, v); \
+                               else if (span) TCellRecordStore::SingleSpan(c))
+#define KELBOX_APPLY_AS(Presence, Wire, Name, Get, Set) \
+  KELBOX_WIRE_APPLY_##Presence(im.Name, constexpr bool stored = QuickStored(#Name); if (!x.Quick || !stored) Set)
   KELBOX_CELL_RECORD_FIELDS(KELBOX_APPLY, KELBOX_APPLY_AS)
 #undef KELBOX_APPLY_AS
 #undef KELBOX_APPLY
@@ -236,7 +288,7 @@ class TLoadScope {
   int FUncaught = std::uncaught_exceptions();
 };
 
-void ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Internal) {
+void ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Internal, bool Fresh = false) {
   TCellImage im;
   TRecordReader in(Stream, RecordName);
   ParseCellRecord(in, im);
@@ -245,7 +297,8 @@ void ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Interna
   TLoadScope scope(c);
   scope.IsCell = im.IsCell;
   // What was applied before an exception stays applied.
-  const TCellApply apply{g, ApplySizes, Internal, scope.AutoHeight};
+  const bool quick = Fresh && Internal && !ApplySizes && QuickRoad(im);
+  const TCellApply apply{g, ApplySizes, Internal, quick, scope.AutoHeight};
   if (ApplyCellImage(c, im, apply) && !Internal) ClearCaled(g, c.GetRow());
 }
 
@@ -253,8 +306,8 @@ void ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Interna
 
 void TCellInfo::LoadFromStream(TStream* Stream, Boolean ApplySizes) { ReadCellRecord(*this, Stream, ApplySizes, false); }
 
-void TCellInfo::InternalLoadFromStream2(TStream* Stream, Boolean ApplySizes) {
-  ReadCellRecord(*this, Stream, ApplySizes, true);
+void TCellInfo::InternalLoadFromStream2(TStream* Stream, Boolean ApplySizes, Boolean FreshCell) {
+  ReadCellRecord(*this, Stream, ApplySizes, true, FreshCell && Side() == nullptr);
 }
 
 void TCellInfo::CopyTextFromStream(TStream* Stream) {

@@ -179,8 +179,9 @@ void TKelColumn::LoadFromStream(TStream* Stream) {
   TRecordReader outer(Stream, "Column record");
   if (outer.Remaining() >= 4) {
     int32_t n = 0;
-    Stream->ReadBuffer(&n, 4);
-    Stream->Seek(-4, soCurrent);
+    TStream* s = outer.Stream();
+    s->ReadBuffer(&n, 4);
+    s->Seek(-4, soCurrent);
     if (n < 0) outer.Fail("the record length", "a negative length");
   }
   std::unique_ptr<TMemoryStream> body = outer.NeedBlock("the record length");
@@ -191,7 +192,7 @@ void TKelColumn::LoadFromStream(TStream* Stream) {
   TRecordReader in(body.get(), "Column record");
   if (in.Remaining() < 4) return;
   char tag[4];
-  body->ReadBuffer(tag, 4);
+  in.NeedBytes(tag, 4, "the tag");
   const bool old = std::equal(tag, tag + 4, OldColumnTag);
   if (!old && !std::equal(tag, tag + 4, ColumnTag)) return;
   const TWireContext ctx{GridStreamVersion, old, FTitle->GetFont()};

@@ -1,22 +1,60 @@
 #include "grid/cellmodel/RecordIO.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "grid/cellmodel/TextBlocks.h"
 #include "engines/picture/PictureDetect.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Extended.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
+
+TRecordReader::TRecordReader(TStream* Stream, const char* Record) : FStream(Stream), FRecord(Record) {
+  // Only the plain memory streams are read in place: a class derived from
+  // them may read differently.
+  const std::type_info& type = typeid(*Stream);
+  if (type == typeid(TMemoryStream) || type == typeid(TBytesView)) {
+    auto* m = static_cast<TCustomMemoryStream*>(Stream);
+    FData = m->Memory();
+    FSize = m->GetSize();
+    FPos = std::min(m->GetPosition(), FSize);
+    if (FData == nullptr) FSize = FPos = 0;
+  }
+}
+
+TRecordReader::~TRecordReader() {
+  if (FData && !FLent) FStream->SetPosition(FPos);
+}
+
+TStream* TRecordReader::Stream() {
+  if (FData && !FLent) {
+    FStream->SetPosition(FPos);
+    FLent = true;
+  }
+  return FStream;
+}
 
 void TRecordReader::Fail(const char* Field, const char* Problem) const {
   throw EReadError(std::string(FRecord) + ": " + Problem + " at " + Field);
 }
 
+void TRecordReader::NeedBytes(void* Dest, int64_t N, const char* Field) {
+  if (Remaining() < N) Fail(Field, "the record is cut short");
+  if (!FData) {
+    FStream->ReadBuffer(Dest, N);
+    return;
+  }
+  std::memcpy(Dest, FData + FPos, static_cast<size_t>(N));
+  FPos += N;
+}
+
 uint8_t TRecordReader::NeedEnum(const char* Field, int Count, int Width) {
-  if (Remaining() < Width) Fail(Field, "the record is cut short");
   uint8_t bytes[4] = {};
-  FStream->ReadBuffer(bytes, Width);
+  NeedBytes(bytes, Width, Field);
   if (bytes[0] >= Count) Fail(Field, "a value out of range");
   return bytes[0];
 }
@@ -30,8 +68,9 @@ std::optional<uint8_t> TRecordReader::TryEnum(const char* Field, int Count, int 
 }
 
 double TRecordReader::NeedExtended(const char* Field) {
-  if (Remaining() < 10) Fail(Field, "the record is cut short");
-  return ReadExtended(FStream);
+  uint8_t bytes[10];
+  NeedBytes(bytes, 10, Field);
+  return ExtendedToDouble(bytes);
 }
 
 std::optional<double> TRecordReader::TryExtended() {
@@ -39,7 +78,7 @@ std::optional<double> TRecordReader::TryExtended() {
     SkipRest();
     return std::nullopt;
   }
-  return ReadExtended(FStream);
+  return NeedExtended("a number");
 }
 
 String TRecordReader::NeedText(const char* Field, Integer Version) {
@@ -47,23 +86,39 @@ String TRecordReader::NeedText(const char* Field, Integer Version) {
   return *TryText(Field, Version);
 }
 
+String TRecordReader::TextBody(int32_t N, Integer Version) {
+  if (N <= 0) return String();
+  if (Version < WideTextStreamVersion) {
+    AnsiString bytes(static_cast<size_t>(N), '\0');
+    NeedBytes(bytes.data(), N, "a text");
+    return AnsiToString(bytes);
+  }
+  // An odd length leaves its last byte to what follows.
+  String text(static_cast<size_t>(N / 2), u'\0');
+  if (N >= 2) NeedBytes(text.data(), static_cast<int64_t>(N / 2) * 2, "a text");
+  return text;
+}
+
 std::optional<String> TRecordReader::TryText(const char* Field, Integer Version) {
   if (Remaining() < 4) {
     SkipRest();
     return std::nullopt;
   }
-  const int64_t start = FStream->GetPosition();
-  const int32_t n = FStream->ReadValue<int32_t>();
+  const int32_t n = Take<int32_t>();
   if (n > 0 && n > Remaining()) Fail(Field, "a text longer than the data that follows");
-  FStream->SetPosition(start);
-  return LoadTextFromStream2(FStream, Version);
+  return TextBody(n, Version);
 }
 
 std::unique_ptr<TMemoryStream> TRecordReader::ReadBlockBody(const char* Field, int32_t N) {
   if (N <= 0) return nullptr;
   if (N > Remaining()) Fail(Field, "a block longer than the data that follows");
   auto block = std::make_unique<TMemoryStream>();
-  block->CopyFrom(FStream, N);
+  if (FData) {
+    block->WriteBuffer(FData + FPos, N);
+    FPos += N;
+  } else {
+    block->CopyFrom(FStream, N);
+  }
   block->SetPosition(0);
   return block;
 }
@@ -83,11 +138,19 @@ bool TRecordReader::TrySkip(int64_t Count) {
     SkipRest();
     return false;
   }
-  FStream->Seek(Count, soCurrent);
+  if (FData) FPos += Count;
+  else FStream->Seek(Count, soCurrent);
   return true;
 }
 
-void TRecordReader::SkipRest() { FStream->Seek(0, soEnd); }
+void TRecordReader::SkipRest() {
+  if (!FData) {
+    FStream->Seek(0, soEnd);
+    return;
+  }
+  Sync();
+  FPos = FSize;
+}
 
 void WritePictureBlock(TStream* Stream, TPicture* Picture) {
   TGraphic* g = Picture ? Picture->GetGraphic() : nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -17,19 +18,39 @@ namespace kelbox {
 
 class TPicture;
 
+// A read-only stream over bytes it does not own.
+class TBytesView : public TCustomMemoryStream {
+ public:
+  TBytesView(const uint8_t* Data, int64_t Size) { SetPointer(const_cast<uint8_t*>(Data), Size); }
+  int32_t Write(const void*, int32_t) override { throw EWriteError("a read-only view"); }
+};
+
+// Over a memory stream (or a view of bytes) the reader reads the bytes in
+// place, with no call through the stream per field: a sheet holds a million
+// records of a hundred fields. The stream's position follows the reader
+// when it ends and whenever the stream itself is handed out.
 class TRecordReader {
  public:
-  TRecordReader(TStream* Stream, const char* Record) : FStream(Stream), FRecord(Record) {}
+  TRecordReader(TStream* Stream, const char* Record);
+  ~TRecordReader();
+  TRecordReader(const TRecordReader&) = delete;
+  TRecordReader& operator=(const TRecordReader&) = delete;
 
-  TStream* Stream() const { return FStream; }
-  int64_t Remaining() const { return FStream->Remaining(); }
+  // The stream, at the reader's position; the reader goes on from where
+  // the caller leaves it.
+  TStream* Stream();
+  int64_t Remaining() {
+    if (!FData) return FStream->Remaining();
+    Sync();
+    return FSize - FPos;
+  }
   [[noreturn]] void Fail(const char* Field, const char* Problem) const;
 
   // A field that must be there.
   template <class T>
   T Need(const char* Field) {
     if (Remaining() < static_cast<int64_t>(sizeof(T))) Fail(Field, "the record is cut short");
-    return FStream->ReadValue<T>();
+    return Take<T>();
   }
   // A field that may be missing. A short read uses up what is left, so every
   // later optional field is missing too.
@@ -39,8 +60,10 @@ class TRecordReader {
       SkipRest();
       return std::nullopt;
     }
-    return FStream->ReadValue<T>();
+    return Take<T>();
   }
+  // N bytes that must be there.
+  void NeedBytes(void* Dest, int64_t N, const char* Field);
   // An enumeration stored as one byte (or as the low byte of Width bytes);
   // an ordinal of Count or more is damage.
   uint8_t NeedEnum(const char* Field, int Count, int Width = 1);
@@ -61,9 +84,28 @@ class TRecordReader {
   void SkipRest();
 
  private:
+  // Remaining() has been checked.
+  template <class T>
+  T Take() {
+    if (!FData) return FStream->ReadValue<T>();
+    T v;
+    std::memcpy(&v, FData + FPos, sizeof v);
+    FPos += static_cast<int64_t>(sizeof v);
+    return v;
+  }
+  void Sync() {
+    if (FLent) {
+      FPos = FStream->GetPosition();
+      FLent = false;
+    }
+  }
+  String TextBody(int32_t N, Integer Version);
   std::unique_ptr<TMemoryStream> ReadBlockBody(const char* Field, int32_t N);
   TStream* FStream;
   const char* FRecord;
+  const uint8_t* FData = nullptr;  // the stream's bytes, when read in place
+  int64_t FSize = 0, FPos = 0;
+  bool FLent = false;  // the stream was handed out: its position is the reader's
 };
 
 // Writes Int32 N and the picture's graphic in its own format, or Int32 0

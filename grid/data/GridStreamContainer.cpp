@@ -17,11 +17,17 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& What) { throw EGridStreamError("Grid stream: " + What); }
 
+// The usual window: large enough that refilling it costs nothing beside
+// inflating, small beside any sheet worth measuring.
+constexpr int64_t WindowSize = 1 << 20;
+
 }  // namespace
 
-void UnpackGridStream(TStream* Stream, TGridImage& Image) {
-  const int64_t start = Stream->GetPosition();
-  const int64_t remaining = Stream->GetSize() - start;
+TGridImage::TGridImage() = default;
+TGridImage::~TGridImage() = default;
+
+TImageReader::TImageReader(TStream* Stream) : FStream(Stream), FStart(Stream->GetPosition()) {
+  const int64_t remaining = Stream->GetSize() - FStart;
   if (remaining < 8) Fail("only " + std::to_string(std::max<int64_t>(remaining, 0)) + " bytes, too short for a header");
   uint8_t head[8];
   Stream->ReadBuffer(head, 8);
@@ -29,47 +35,94 @@ void UnpackGridStream(TStream* Stream, TGridImage& Image) {
   std::memcpy(&first, head, 4);
   const bool plain = std::memcmp(head + 4, GridTag, 4) == 0 || first <= 10;
   if (plain) {
-    // The image is parsed in place; ParseGridImage finds its end.
+    // The image is read to the stream's end at most; the parser finds where
+    // it stops.
     if (remaining > MaxPlainImage) Fail("the stream is larger than a grid stream may be");
-    Image.Packed = false;
-    Image.Plain.resize(static_cast<size_t>(remaining));
-    std::memcpy(Image.Plain.data(), head, 8);
-    Stream->ReadBuffer(Image.Plain.data() + 8, remaining - 8);
+    FSize = remaining;
+    FWindow.assign(head, head + 8);
+    FEnd = FFetched = 8;
     return;
   }
   // Compressed: first is the plain length. Check it against what the
-  // compressed bytes can hold before allocating it.
+  // compressed bytes can hold before allocating anything for it.
   const int64_t body = remaining - 4;
   if (first < 8) Fail("a compressed image of " + std::to_string(first) + " bytes");
   if (first > MaxPlainImage || first > body * MaxInflateRatio + 64)
     Fail("a compressed image announces " + std::to_string(first) + " bytes, more than its " + std::to_string(body) +
          " compressed bytes can hold");
-  Stream->SetPosition(start + 4);
-  Image.Packed = true;
-  Image.Plain.resize(static_cast<size_t>(first));
-  {
-    TDecompressionStream z(Stream);
-    z.ReadBuffer(Image.Plain.data(), first);
-    z.Finish();
+  Stream->SetPosition(FStart + 4);
+  FPacked = true;
+  FSize = first;
+  FInflate = std::make_unique<TDecompressionStream>(Stream);
+}
+
+TImageReader::~TImageReader() = default;
+
+void TImageReader::Fill(int64_t Wanted) {
+  const int64_t have = static_cast<int64_t>(FEnd - FAt);
+  const int64_t need = std::min(Wanted, Left());
+  if (have >= need) return;
+  if (FAt > 0) {
+    std::memmove(FWindow.data(), FWindow.data() + FAt, static_cast<size_t>(have));
+    FAt = 0;
+    FEnd = static_cast<size_t>(have);
   }
-  // After the zlib image: the trailer, or (older streams) nothing of ours.
-  const int64_t after = Stream->GetSize() - Stream->GetPosition();
-  char tail[7] = {};
-  const int64_t n = std::min<int64_t>(after, 7);
-  Stream->ReadBuffer(tail, n);
-  if (n == 7 && std::memcmp(tail, PackedTrailer, 7) == 0) {
-    Image.Used = 7;
+  // need is bounded by what the image holds, which was checked against the
+  // stream, so a chunk larger than the window may have the room it asks.
+  const int64_t rest = FSize - FFetched;
+  const int64_t size = std::min(std::max(need, WindowSize), have + rest);
+  if (static_cast<int64_t>(FWindow.size()) < size) FWindow.resize(static_cast<size_t>(size));
+  const int64_t n = std::min(static_cast<int64_t>(FWindow.size()) - have, rest);
+  if (n <= 0) return;
+  if (FPacked) FInflate->ReadBuffer(FWindow.data() + FEnd, n);
+  else FStream->ReadBuffer(FWindow.data() + FEnd, n);
+  FFetched += n;
+  FEnd += static_cast<size_t>(n);
+}
+
+const uint8_t* TImageReader::Peek(int64_t N, int64_t& Got) {
+  Fill(N);
+  Got = static_cast<int64_t>(FEnd - FAt);
+  return FWindow.data() + FAt;
+}
+
+void TImageReader::Skip(int64_t N) {
+  FAt += static_cast<size_t>(N);
+  FOffset += N;
+}
+
+void TImageReader::Finish(int64_t Used) {
+  if (!FPacked) {
+    FStream->SetPosition(FStart + Used);
     return;
   }
-  Stream->Seek(-n, soCurrent);
+  static_cast<TDecompressionStream*>(FInflate.get())->Finish();
+  // Gives back the input zlib read past its end.
+  FInflate.reset();
+  FWindow = std::vector<uint8_t>();
+  // After the zlib image: the trailer, or (older streams) nothing of ours.
+  const int64_t after = FStream->GetSize() - FStream->GetPosition();
+  char tail[7] = {};
+  const int64_t n = std::min<int64_t>(after, 7);
+  FStream->ReadBuffer(tail, n);
+  if (n == 7 && std::memcmp(tail, PackedTrailer, 7) == 0) return;
+  FStream->Seek(-n, soCurrent);
   if (n > 0 && std::memcmp(tail, PackedTrailer, static_cast<size_t>(n)) == 0)
     Fail("the trailer is cut short after the compressed image");
-  Image.Used = 0;
   // The current version always writes its trailer; only older streams may
   // lack it.
-  int32_t version;
-  std::memcpy(&version, Image.Plain.data(), 4);
-  if (version >= CurrentVersion) Fail("the trailer \"Encrypt\" is missing after the compressed image");
+  if (FVersion >= CurrentVersion) Fail("the trailer \"Encrypt\" is missing after the compressed image");
+}
+
+void TImageReader::CheckBody() {
+  if (!FPacked || !FInflate) return;
+  uint8_t scratch[65536];
+  while (FFetched < FSize) {
+    const int64_t n = std::min<int64_t>(FSize - FFetched, sizeof scratch);
+    FInflate->ReadBuffer(scratch, n);
+    FFetched += n;
+  }
+  static_cast<TDecompressionStream*>(FInflate.get())->Finish();
 }
 
 void PackGridStream(TStream* Stream, const uint8_t* Plain, int64_t Size, bool Compress) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "grid/cellmodel/RecordIO.h"
 #include "grid/core/RowInfo.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
@@ -126,41 +127,86 @@ struct TGridBlock {
   std::optional<double> PhyMargin[4];  // left, right, top, bottom (the stored order)
 };
 
-// A read-only stream over bytes it does not own.
-class TBytesView : public TCustomMemoryStream {
- public:
-  TBytesView(const uint8_t* Data, int64_t Size) { SetPointer(const_cast<uint8_t*>(Data), Size); }
-  int32_t Write(const void*, int32_t) override { throw EWriteError("a read-only view"); }
-};
-
 // One chunk after the grid block: its index and its bytes.
 struct TChunk {
   int32_t Index = 0;
   const uint8_t* Data = nullptr;
   int32_t Size = 0;
+  int64_t Offset = 0;  // of the bytes in the plain image
   bool HasTag(const char (&Tag)[4]) const {
     return Size >= 4 && Data[0] == Tag[0] && Data[1] == Tag[1] && Data[2] == Tag[2] && Data[3] == Tag[3];
   }
 };
 
-// The whole stream read and checked: the grid block and the chunks.
+class TImageReader;
+
+// The grid stream being read: its plain image, handed out in order a window
+// at a time, and what has been parsed of it.
 struct TGridImage {
-  std::vector<uint8_t> Plain;  // the plain image (for a plain stream: all bytes to the stream's end)
-  bool Packed = false;         // read from a zlib image (Plain is exactly that image)
+  std::unique_ptr<TImageReader> Reader;
   TGridBlock Block;
-  std::vector<TChunk> Chunks;  // point into Plain
-  int64_t Used = 0;            // bytes of Plain that belong to the grid stream, trailer included
+  int64_t Used = 0;  // bytes of the plain image that belong to the grid stream, trailer included
+  TGridImage();
+  ~TGridImage();
 };
 
-// Reads the container from Stream's position. A compressed body is
-// inflated to its end and its checksum verified; a plain stream is taken
-// to the stream's end (ParseGridImage finds where it stops). Raises
-// EGridStreamError or EDecompressionError before anything is allocated
-// beyond what the stream can hold.
-void UnpackGridStream(TStream* Stream, TGridImage& Image);
-// Parses the plain image: header, grid block and chunk framing; raises
-// EGridStreamError naming what is wrong and at which offset.
-void ParseGridImage(TGridImage& Image);
+// The plain image of a grid stream read in order. A compressed image is
+// inflated as it is read, so that neither the whole compressed nor the
+// whole plain image is ever held beside the sheet being built; only a
+// window of it (and a chunk larger than the window) is. A plain stream is
+// read straight from its stream.
+class TImageReader {
+ public:
+  // Reads the container's front at Stream's position; raises before
+  // anything is allocated beyond what the stream can hold.
+  explicit TImageReader(TStream* Stream);
+  ~TImageReader();
+  TImageReader(const TImageReader&) = delete;
+  TImageReader& operator=(const TImageReader&) = delete;
+
+  bool Packed() const { return FPacked; }
+  // The plain image's length: for a plain stream, the bytes to its end.
+  int64_t Size() const { return FSize; }
+  // Offset in the plain image of the next byte handed out.
+  int64_t Offset() const { return FOffset; }
+  int64_t Left() const { return FSize - FOffset; }
+  // The next bytes, at least N of them when the image holds that many
+  // (else all that is left); Got tells how many. Valid until the next Peek.
+  const uint8_t* Peek(int64_t N, int64_t& Got);
+  // Passes over N bytes that a Peek has handed out.
+  void Skip(int64_t N);
+  // Ends the reading once the grid stream's bytes (Used of them) have been
+  // taken: a compressed image must have been read whole, its checksum and
+  // trailer are checked, and the stream is left after the trailer; a plain
+  // stream is left after the Used bytes.
+  void Finish(int64_t Used);
+  // After a failure: whether the zlib image is damaged, reading it to its
+  // end; raises the zlib error if so (a broken body is reported as that,
+  // whatever its garbage made the parser find first).
+  void CheckBody();
+  // The image's version, which decides whether a trailer is required.
+  void SetVersion(int32_t Version) { FVersion = Version; }
+
+ private:
+  void Fill(int64_t Wanted);
+  TStream* FStream;
+  int64_t FStart;
+  bool FPacked = false;
+  int64_t FSize = 0;
+  int64_t FOffset = 0;   // of FWindow[FAt]
+  int64_t FFetched = 0;  // bytes of the image moved into the window so far
+  std::vector<uint8_t> FWindow;
+  size_t FAt = 0, FEnd = 0;  // the unread bytes of the window
+  std::unique_ptr<TStream> FInflate;
+  int32_t FVersion = 0;
+};
+
+// Parses the header and the grid block; raises EGridStreamError naming
+// what is wrong and at which offset.
+void ParseGridHead(TGridImage& Image);
+// The next chunk; false at the end of the image (Image.Used is then set).
+// Raises EGridStreamError on damage.
+bool NextChunk(TGridImage& Image, TChunk& Chunk);
 // Writes Plain at Stream's position, compressed (with its length and the
 // "Encrypt" trailer) or as it is (with "Decrypt").
 void PackGridStream(TStream* Stream, const uint8_t* Plain, int64_t Size, bool Compress);

@@ -13,8 +13,8 @@ struct TGridStreamIO {
   // Applies the parsed block to a grid that has the sheet's size.
   static void ApplyBlock(TCustomKelGrid& g, const gridstream::TGridBlock& b);
   // Builds the whole sheet of Image in Staging (which has the target's
-  // settings); raises on damage.
-  static void BuildSheet(TCustomKelGrid& Staging, const gridstream::TGridImage& Image, TCustomKelGrid& Target);
+  // settings), reading its chunks as the image is read; raises on damage.
+  static void BuildSheet(TCustomKelGrid& Staging, gridstream::TGridImage& Image, TCustomKelGrid& Target);
   // Swaps the sheets of two grids (cells, columns, rows, names, kept
   // chunks) and points each cell and column at its new grid.
   static void SwapSheets(TCustomKelGrid& A, TCustomKelGrid& B);

@@ -54,15 +54,19 @@ class TCursor {
     if (v && *v >= Count) Fail(Field, "the value " + std::to_string(*v) + " is out of range");
     return v;
   }
-  int32_t NeedLength(const char* Field) {
+  int32_t NeedLength(const char* Field) { return NeedLength(Field, -1); }
+  // Bound: the bytes the length may claim when they lie beyond this
+  // region (-1: the rest of the region after the length).
+  int32_t NeedLength(const char* Field, int64_t Bound) {
     int32_t n = Need<int32_t>(Field);
-    CheckLength(Field, n);
+    CheckLength(Field, n, Bound < 0 ? Remaining() : Bound);
     return n;
   }
-  void CheckLength(const char* Field, int64_t n) {
+  void CheckLength(const char* Field, int64_t n) { CheckLength(Field, n, Remaining()); }
+  void CheckLength(const char* Field, int64_t n, int64_t Bound) {
     if (n < 0) Fail(Field, "a negative length " + std::to_string(n));
-    if (n > Remaining())
-      Fail(Field, "a length of " + std::to_string(n) + " with only " + std::to_string(Remaining()) + " bytes left");
+    if (n > Bound)
+      Fail(Field, "a length of " + std::to_string(n) + " with only " + std::to_string(Bound) + " bytes left");
   }
   std::optional<String> TryText(const char* Field, int32_t Version) {
     if (FEnded || Remaining() < 4) {
@@ -281,10 +285,11 @@ void ReadGridBlock(TCursor& c, TGridBlock& b) {
 
 }  // namespace
 
-void ParseGridImage(TGridImage& Image) {
-  const uint8_t* data = Image.Plain.data();
-  const int64_t size = static_cast<int64_t>(Image.Plain.size());
-  TCursor head(data, size, 0, "header");
+void ParseGridHead(TGridImage& Image) {
+  TImageReader& in = *Image.Reader;
+  int64_t got = 0;
+  const uint8_t* data = in.Peek(12, got);
+  TCursor head(data, std::min<int64_t>(got, 12), 0, "header");
   TGridBlock& b = Image.Block;
   b.Version = head.Need<int32_t>("the version");
   char tag[4];
@@ -293,54 +298,69 @@ void ParseGridImage(TGridImage& Image) {
   if (std::memcmp(tag, GridTag, 4) != 0) head.Fail("the tag", "not a grid stream (the tag is not \"KGRD\")");
   if (b.Version < 1 || b.Version > CurrentVersion)
     head.Fail("the version", "version " + std::to_string(b.Version) + " is not one this reader knows");
+  in.SetVersion(b.Version);
 
-  int64_t pos = 8;
   if (b.Version < 4) {
     // No grid block: the sizes and one old record per row and column.
-    b.Rows = head.Need<int32_t>("the row count");
-    b.Cols = head.Need<int32_t>("the column count");
-    CheckSize(head, "the sheet size", b.Rows, b.Cols);
+    in.Skip(8);
+    data = in.Peek(8, got);
+    TCursor sizes(data, std::min<int64_t>(got, 8), 8, "header");
+    b.Rows = sizes.Need<int32_t>("the row count");
+    b.Cols = sizes.Need<int32_t>("the column count");
+    CheckSize(sizes, "the sheet size", b.Rows, b.Cols);
+    in.Skip(8);
+    // The records are held against what the image holds before they are
+    // read.
+    const int64_t want = std::min<int64_t>((int64_t{b.Rows} + b.Cols) * 16, in.Left());
+    data = in.Peek(want, got);
+    TCursor c(data, want, 16, "header");
     b.OldRows = b.OldColumns = true;
-    ReadOldRows(head, b);
-    ReadOldColumns(head, b);
-    pos = head.Stream()->GetPosition();
-  } else {
-    const int32_t n = head.NeedLength("the grid block's length");
-    TCursor block(data + 12, n, 12, "grid block");
-    ReadGridBlock(block, b);
-    pos = 12 + int64_t{n};
+    ReadOldRows(c, b);
+    ReadOldColumns(c, b);
+    in.Skip(c.Offset() - 16);
+    return;
   }
+  const int32_t n = head.NeedLength("the grid block's length", in.Left() - 12);
+  in.Skip(12);
+  data = in.Peek(n, got);
+  TCursor block(data, n, 12, "grid block");
+  ReadGridBlock(block, b);
+  in.Skip(n);
+}
 
-  // The chunks: index, size and bytes each, up to the trailer.
-  TCursor c(data + pos, size - pos, pos, "chunks");
-  const bool trailerNeeded = !Image.Packed && b.Version >= CurrentVersion;
-  for (;;) {
-    const int64_t left = c.Remaining();
-    const uint8_t* at = data + c.Offset();
-    if (!Image.Packed && left >= 7 && std::memcmp(at, PlainTrailer, 7) == 0) {
-      Image.Used = c.Offset() + 7;
-      return;
-    }
-    if (left < 8) {
-      if (Image.Packed && left == 0) {
-        Image.Used = size;
-        return;
-      }
-      if (left > 0 && !Image.Packed && std::memcmp(at, PlainTrailer, static_cast<size_t>(left)) == 0)
-        c.Fail("the trailer", "the trailer is cut short");
-      if (Image.Packed) c.Fail("a chunk header", "the data is cut short");
-      if (trailerNeeded) c.Fail("the trailer", "the trailer \"Decrypt\" is missing");
-      // An older stream ends with its last chunk.
-      Image.Used = c.Offset();
-      return;
-    }
-    TChunk chunk;
-    chunk.Index = c.Need<int32_t>("a chunk's index");
-    chunk.Size = c.NeedLength("a chunk's size");
-    chunk.Data = data + c.Offset();
-    c.Stream()->Seek(chunk.Size, soCurrent);
-    Image.Chunks.push_back(chunk);
+bool NextChunk(TGridImage& Image, TChunk& Chunk) {
+  TImageReader& in = *Image.Reader;
+  const bool packed = in.Packed();
+  const bool trailerNeeded = !packed && Image.Block.Version >= CurrentVersion;
+  int64_t left = 0;
+  const uint8_t* at = in.Peek(8, left);
+  left = std::min(left, in.Left());
+  TCursor c(at, std::min<int64_t>(left, 8), in.Offset(), "chunks");
+  if (!packed && left >= 7 && std::memcmp(at, PlainTrailer, 7) == 0) {
+    Image.Used = in.Offset() + 7;
+    return false;
   }
+  if (left < 8) {
+    if (packed && left == 0) {
+      Image.Used = in.Offset();
+      return false;
+    }
+    if (left > 0 && !packed && std::memcmp(at, PlainTrailer, static_cast<size_t>(left)) == 0)
+      c.Fail("the trailer", "the trailer is cut short");
+    if (packed) c.Fail("a chunk header", "the data is cut short");
+    if (trailerNeeded) c.Fail("the trailer", "the trailer \"Decrypt\" is missing");
+    // An older stream ends with its last chunk.
+    Image.Used = in.Offset();
+    return false;
+  }
+  Chunk.Index = c.Need<int32_t>("a chunk's index");
+  Chunk.Size = c.NeedLength("a chunk's size", in.Left() - 8);
+  in.Skip(8);
+  Chunk.Offset = in.Offset();
+  int64_t got = 0;
+  Chunk.Data = in.Peek(Chunk.Size, got);
+  in.Skip(Chunk.Size);
+  return true;
 }
 
 }  // namespace kelbox::gridstream

@@ -226,7 +226,7 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   }
 }
 
-void TGridStreamIO::BuildSheet(TCustomKelGrid& s, const TGridImage& Image, TCustomKelGrid& Target) {
+void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelGrid& Target) {
   const TGridBlock& b = Image.Block;
   const int32_t v = b.Version;
   TUpdateBatch batch(s);
@@ -308,32 +308,36 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, const TGridImage& Image, TCust
   s.FKeptOle.clear();
   s.FKeptCharts.clear();
   const int64_t positions = int64_t{b.Rows} * b.Cols;
-  const size_t count = Image.Chunks.size();
-  const size_t step = std::max<size_t>(count / 100, 1);
-  // Positions are bytes of the plain image; the last byte is reported once
-  // at the end, also for a sheet without chunks.
-  const int64_t last = static_cast<int64_t>(Image.Plain.size()) - 1;
-  int64_t reported = -1;
+  TImageReader& in = *Image.Reader;
+  // Positions are bytes of the plain image, reported about every hundredth
+  // of it; the last byte is reported once at the end, also for a sheet
+  // without chunks.
+  const int64_t last = in.Size() - 1;
+  const int64_t stride = std::max<int64_t>(in.Size() / 100, 1);
+  int64_t reported = -1, next = 0;
   auto progress = [&](int64_t at) {
     if (!Target.FOnLoadProgress || at <= reported) return;
     reported = at;
     Target.FOnLoadProgress(&Target, static_cast<Integer>(last), static_cast<Integer>(at));
   };
-  for (size_t k = 0; k < count; ++k) {
-    const TChunk& ch = Image.Chunks[k];
-    if (k % step == 0) progress(std::min<int64_t>(ch.Data - Image.Plain.data(), last - 1));
-    std::vector<uint8_t> bytes;
+  TChunk ch;
+  while (NextChunk(Image, ch)) {
+    if (ch.Offset >= next) {
+      progress(std::min<int64_t>(ch.Offset, last - 1));
+      next = ch.Offset + stride;
+    }
     if (ch.HasTag(CellTag) || ch.HasTag(TextCellTag)) {
       // A cell outside the sheet refers to no position.
       if (ch.Index < 0 || ch.Index >= positions) continue;
       const Integer row = ch.Index / b.Cols, col = ch.Index % b.Cols;
       TCellInfo* cell = s.FCellList->Get(ch.Index);
-      if (!cell) {
+      const bool fresh = cell == nullptr;
+      if (fresh) {
         cell = new TCellInfo(&s, row, col);
         s.FCellList->Put(ch.Index, cell);
       }
       TBytesView view(ch.Data, ch.Size);
-      cell->InternalLoadFromStream2(&view, false);
+      cell->InternalLoadFromStream2(&view, false, fresh);
       if (v < 6)
         if (TFont* f = cell->FontIfAny(); f && f->GetName() == u"MS Sans Serif") f->SetName(u"Arial");
       continue;
@@ -344,6 +348,8 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, const TGridImage& Image, TCust
                                                                           : nullptr;
     if (list) list->push_back({ch.Index, std::vector<uint8_t>(ch.Data, ch.Data + ch.Size)});
   }
+  // A compressed body is checked to its end before the sheet counts as read.
+  in.Finish(Image.Used);
   progress(last);
 }
 
@@ -380,17 +386,26 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   TGridImage image;
   std::unique_ptr<TCustomKelGrid> staging;
   try {
-    UnpackGridStream(Stream, image);
-    ParseGridImage(image);
-    TVersionScope version(image.Block.Version);
-    staging = std::make_unique<TCustomKelGrid>(nullptr);
-    TGridStreamIO::CopySettings(*this, *staging);
-    TGridStreamIO::BuildSheet(*staging, image, *this);
+    image.Reader = std::make_unique<TImageReader>(Stream);
+    try {
+      ParseGridHead(image);
+      TVersionScope version(image.Block.Version);
+      staging = std::make_unique<TCustomKelGrid>(nullptr);
+      TGridStreamIO::CopySettings(*this, *staging);
+      TGridStreamIO::BuildSheet(*staging, image, *this);
+    } catch (const Exception&) {
+      // The image is parsed while it is inflated: what a damaged body made
+      // the parser trip over is reported as the damaged body it is.
+      image.Reader->CheckBody();
+      throw;
+    }
   } catch (...) {
+    staging.reset();
+    image.Reader.reset();
     Stream->SetPosition(start);
     throw;
   }
-  if (!image.Packed) Stream->SetPosition(start + image.Used);
+  image.Reader.reset();
 
   // Take the sheet over.
   if (FEditorMode) HideEditor();

@@ -9,6 +9,7 @@
 #include "engines/zlib/ZlibStreams.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/SysUtils.h"
 
 using namespace kelbox;
 
@@ -174,6 +175,44 @@ TEST(GridStream, WorksFromTheStreamsPositionAndLeavesTheRestAlone) {
   EXPECT_EQ(s.GetPosition(), end);
   EXPECT_EQ(b.Cells(0, 0)->GetText(), u"标题");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Memory()), 6), "prefix");
+}
+
+// The image is read a window at a time: a sheet of several megabytes whose
+// chunks straddle the windows, with one cell larger than a window, comes
+// back whole from a compressed and from a plain stream, each embedded
+// between other bytes; a cut anywhere past the first window still raises
+// with the grid unchanged.
+TEST(GridStream, ImagesLargerThanTheReadWindowLoadWhole) {
+  TKelGrid a;
+  a.SetRows(3000);
+  a.SetCols(3);
+  for (Integer r = 0; r < 3000; ++r)
+    for (Integer c = 0; c < 3; ++c) a.Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c));
+  a.Cells(1500, 1)->SetText(String(700000, u'w'));  // 1.4 MB of text
+  a.Cells(2999, 2)->SetBackColor(0x00FF00);
+  for (bool compress : {true, false}) {
+    SCOPED_TRACE(compress);
+    const Bytes image = Save(a, compress);
+    ASSERT_GT(image.size(), compress ? 1000u : (2u << 20));
+    TMemoryStream s;
+    s.WriteBuffer("before", 6);
+    s.WriteBuffer(image.data(), image.size());
+    s.WriteBuffer("after", 5);
+    s.SetPosition(6);
+    TKelGrid b;
+    b.LoadFromStream(&s);
+    EXPECT_EQ(s.GetPosition(), 6 + static_cast<int64_t>(image.size()));
+    EXPECT_EQ(Save(b, compress), image);
+    EXPECT_EQ(b.Cells(1500, 1)->GetText().size(), 700000u);
+    EXPECT_EQ(b.Cells(2999, 2)->GetBackColor(), static_cast<TColor>(0x00FF00));
+
+    TKelGrid probe;
+    Fill(probe);
+    const Bytes before = Save(probe, false);
+    for (size_t n : {image.size() / 3, image.size() / 2, image.size() - 8, image.size() - 1})
+      EXPECT_ANY_THROW(Load(probe, Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n)))) << n;
+    EXPECT_EQ(Save(probe, false), before);
+  }
 }
 
 // Old versions, byte by byte from the layouts.
