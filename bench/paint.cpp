@@ -44,7 +44,9 @@
 // (*_alloc_B_per_cell, *_allocs_per_cell) and what stayed allocated
 // (*_held_B_per_cell). What the first paint of a freshly built sheet keeps
 // per visible cell is *_first_paint_held_B_per_cell: where paint caches
-// show; what the grid's paint caches hold is grid_paint_cache_B_per_cell.
+// show; what the grid's paint caches hold (remembered text sizes and
+// laid-out text lines) is grid_paint_cache_B_per_cell, the lines alone
+// grid_text_runs_B_per_cell.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -70,6 +72,7 @@
 
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridTextMeasure.h"
+#include "platform/graphics/TextRuns.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
@@ -666,7 +669,9 @@ void PaintCase(benchmark::State& state, TCase Case) {
     state.counters["qt_first_paint_held_B_per_cell"] = s.ViewFirstHeld;
     state.counters["grid_sheet_MB"] = s.GridSheetMB;
     // What the grid's paint caches hold after the repaints, per visible cell.
-    gCacheBytesPerCell = static_cast<double>(paint::TextMeasureBytes()) / grid.Cells;
+    // Text sizes and laid-out text lines.
+    gCacheBytesPerCell = static_cast<double>(paint::TextMeasureBytes() + TextRunBytes()) / grid.Cells;
+    state.counters["grid_text_runs_B_per_cell"] = static_cast<double>(TextRunBytes()) / grid.Cells;
     state.counters["grid_paint_cache_B_per_cell"] = gCacheBytesPerCell;
     state.counters["qt_sheet_MB"] = s.ViewSheetMB;
   }

@@ -1219,6 +1219,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TSize PanelSize(Integer Which);
   // Asks the strips to repaint the titles along Dirty (grid coordinates).
   void InvalidateStripsAlong(const TRect& Dirty);
+  // Moves the scrolling part of a strip's pixels with a scroll of the
+  // sheet by D pixels; false where the strip has to be painted again.
+  Boolean ScrollStrip(Integer Which, Integer D);
 
  protected:
   void KeyUp(Word& Key, TShiftState Shift) override;

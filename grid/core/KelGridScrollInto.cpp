@@ -92,12 +92,14 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
     // The outlines do not move with the pixels (as for a horizontal scroll).
     RestoreSelectionHotRect();
     RestoreSelectionFocusRect();
+    Boolean pixelsMoved = false;
     if (PartialRepaint(*this, true)) {
       Integer top = 0;
       if (CheckFixRowCount()) top = SaturatedSum(GetCellRect(FFixRowCount - 1, 0).Bottom, -1);
       else if (FTopPanel != nullptr && FGridType != gtInvoice) top = FTitleHeight;
       const TRect r{0, top, GetWidth(), GetHeight()};
-      if (!MovePixels(true, ClampToInt(moved))) {
+      pixelsMoved = MovePixels(true, ClampToInt(moved));
+      if (!pixelsMoved) {
         ++FInvalidateCount;
         ::kelbox::InvalidateRect(FHandle, &r, false);
       }
@@ -105,7 +107,7 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
       Invalidate();
     }
     // The row titles move with the rows.
-    UpdatePanel(1);
+    if (!pixelsMoved || !ScrollStrip(1, ClampToInt(moved))) UpdatePanel(1);
   }
   UpdateControlPos();
 }
@@ -130,19 +132,21 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
   if (FUpdateCount == 0 && GetVisible()) {
     RestoreSelectionHotRect();
     RestoreSelectionFocusRect();
+    Boolean pixelsMoved = false;
     if (PartialRepaint(*this, false)) {
       Integer left = 0;
       if (CheckFixColCount()) left = SaturatedSum(GetCellRect(0, FFixColCount - 1).Right, -1);
       else if (FLeftPanel != nullptr && FGridType != gtInvoice) left = FTitleWidth;
       const TRect r{left, 0, GetClientWidth(), GetClientHeight()};
-      if (!MovePixels(false, ClampToInt(moved))) {
+      pixelsMoved = MovePixels(false, ClampToInt(moved));
+      if (!pixelsMoved) {
         ++FInvalidateCount;
         ::kelbox::InvalidateRect(FHandle, &r, false);
       }
     } else {
       Invalidate();
     }
-    UpdatePanel(2);
+    if (!pixelsMoved || !ScrollStrip(2, ClampToInt(moved))) UpdatePanel(2);
   }
   UpdateControlPos();
 }

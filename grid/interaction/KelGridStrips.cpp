@@ -1,5 +1,6 @@
 // The grid's side of its header strips: their layout and repaints.
 #include <algorithm>
+#include <cstdlib>
 
 #include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
@@ -58,17 +59,49 @@ void TCustomKelGrid::InvalidateTopPanel() { RefreshPanel(2); }
 void TCustomKelGrid::InvalidateStripsAlong(const TRect& Dirty) {
   if (FGridType == gtInvoice || Dirty.IsEmpty()) return;
   // Titles change with what the cells show: bold for the focused row and
-  // column, the selected look, the sort mark. A vertical scroll leaves the
-  // column titles as they were, a horizontal one the row titles.
-  if (!FVScrolling) {
+  // column, the selected look, the sort mark. A scroll changes none of
+  // them: the strip along it scrolls with the sheet (ScrollStrip or a
+  // repaint of its own), and the other one stays as it was. The dirty box
+  // of a scroll spans its uncovered band and the seam at the frozen edge,
+  // nearly the whole window, so it would repaint what was just moved.
+  if (FVScrolling || FHScrolling) return;
+  {
     const TSize s = PanelSize(2);
     InvalidatePanel(2, TRect{std::max<Integer>(Dirty.Left - 1, 0), 0, std::min<Integer>(Dirty.Right + 1, s.cx), s.cy});
   }
-  if (!FHScrolling) {
+  {
     const TSize s = PanelSize(1);
     InvalidatePanel(1, TRect{0, std::max<Integer>(SaturatedSum(Dirty.Top, -FTitleHeight, -1), 0), s.cx,
                              std::min<Integer>(SaturatedSum(Dirty.Bottom, -FTitleHeight, 1), s.cy)});
   }
+}
+
+Boolean TCustomKelGrid::ScrollStrip(Integer Which, Integer D) {
+  if (D == 0) return true;
+  TInnerPanel* p = Strip(Which, FLeftPanel.get(), FTopPanel.get());
+  if (FGridType == gtInvoice || p == nullptr || !p->HandleAllocated()) return false;
+  const Boolean vertical = Which == 1;
+  const TSize s = PanelSize(Which);
+  if (s.cx <= 0 || s.cy <= 0) return false;
+  // Where the scrolling titles begin, in the strip's own coordinates: the
+  // titles of the frozen rows (columns) above (left of) it stay.
+  const int64_t edge = int64_t{vertical ? GetTSpace() : GetLSpace()} - (vertical ? p->GetTop() : p->GetLeft());
+  const Integer extent = vertical ? s.cy : s.cx;
+  if (edge < 0 || edge >= extent || std::abs(int64_t{D}) >= extent - edge) return false;
+  const Integer e = static_cast<Integer>(edge);
+  const TRect area = vertical ? TRect{0, e, s.cx, s.cy} : TRect{e, 0, s.cx, s.cy};
+  const HWND h = p->GetHandle();
+  ScrollWindowEx(h, vertical ? 0 : D, vertical ? D : 0, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+  // As for the sheet: the titles that were at the far edge were painted
+  // without the ones beyond, and the lines at the frozen edge reach a pixel
+  // to either side.
+  if (D < 0) {
+    const TRect near = vertical ? TRect{0, s.cy + D - 2, s.cx, s.cy + D} : TRect{s.cx + D - 2, 0, s.cx + D, s.cy};
+    ::kelbox::InvalidateRect(h, &near, false);
+  }
+  const TRect seam = vertical ? TRect{0, e - 1, s.cx, e + 3} : TRect{e - 1, 0, e + 3, s.cy};
+  ::kelbox::InvalidateRect(h, &seam, false);
+  return true;
 }
 
 }  // namespace kelbox

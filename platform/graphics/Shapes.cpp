@@ -339,6 +339,13 @@ void DrawWithRop2(DC* dc, const QRect& box, const std::function<void(QPainter&)>
 // Fills a device rectangle with a brush (background first for opaque hatches).
 void FillDeviceRect(DC* dc, const QRect& r, const Brush* b) {
   if (r.isEmpty() || NullBrush(b)) return;
+  // A solid fill that copies its colour is the common case (every cell's
+  // background): it needs neither a brush object nor a saved painter state.
+  if (b->lb.lbStyle == BS_SOLID && !dc->inPath && (dc->st.rop2 == R2_COPYPEN || !dc->Raster())) {
+    if (QPainter* p = Painter(dc, &r))
+      p->fillRect(r, ToQColor(DeviceColor(dc, b->dcBrush ? dc->st.dcBrushColor : b->lb.lbColor)));
+    return;
+  }
   DrawWithRop2(dc, r, [&](QPainter& p) {
     if (b->lb.lbStyle == BS_HATCHED && dc->st.bkMode == OPAQUE)
       p.fillRect(r, ToQColor(DeviceColor(dc, dc->st.bkColor)));

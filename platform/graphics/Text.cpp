@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/TextRuns.h"
 
 namespace kelbox::gdi {
 namespace {
@@ -73,7 +74,8 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
       cx += dx ? dx[i] : Advance(m, QString(s[i]), dc->st.charExtra);
     }
   } else {
-    p->drawText(QPointF(ClampDevice(x), ClampDevice(y + asc)), s);
+    const QPointF baseline(ClampDevice(x), ClampDevice(y + asc));
+    if (!DrawRememberedLine(*p, f, baseline, s)) p->drawText(baseline, s);
   }
   if (underlineAt >= 0 && underlineAt < s.size()) {
     const int64_t x0 = x + Advance(m, s.left(underlineAt), dc->st.charExtra);

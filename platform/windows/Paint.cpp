@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <cstring>
+#include <utility>
 
 #include "platform/graphics/GdiInternal.h"
 #include "platform/windows/MessageQueue.h"
@@ -69,6 +70,8 @@ int RegionKind(const QRegion& r) {
 
 void Present(Window& w, const QRect& r = QRect()) {
   if (!w.Client) return;
+  const QRect whole(0, 0, w.Image.width(), w.Image.height());
+  w.ToShow += r.isNull() ? whole : r.intersected(whole);
   if (r.isNull()) w.Client->update();
   else w.Client->update(r);
 }
@@ -265,6 +268,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   bool erase = w->Erase;
   w->Update = QRegion();
   w->Erase = false;
+  w->Painted = region;
   w->PaintTaken = true;
   w->Painting = true;
   HDC dc = CreateDCOnImage(&w->Image);
@@ -291,7 +295,14 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!w) return 0;
   w->Painting = false;
   if (ps && ps->hdc) ReleaseDC(hwnd, ps->hdc);
-  Present(*w, ps ? ToQRect(ps->rcPaint) : QRect());
+  // What was painted, not its bounding box: after a scroll the update
+  // region is a band at one edge and a seam at the other, and their box is
+  // the whole window.
+  const QRegion painted = std::exchange(w->Painted, QRegion());
+  if (!ps) Present(*w);
+  else if (!painted.isEmpty() && QRegion(ToQRect(ps->rcPaint)).contains(painted.boundingRect()))
+    for (const QRect& r : painted) Present(*w, r);
+  else Present(*w, ToQRect(ps->rcPaint));
   return 1;
 }
 
@@ -381,9 +392,33 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRe
       if (w->Dead) break;
     }
   }
-  // Only the scrolled area changed. (Having the widget move its own copy
-  // of the pixels as well costs as much as showing the area again.)
-  if (!w->Dead && !area.isEmpty()) Present(*w, area);
+  // Only the scrolled area changed. Where the scroll moves every pixel of
+  // the area, the widget's backing store moves its copy the same way, which
+  // is cheaper than copying the whole area over again; only the uncovered
+  // part and whatever had not been shown yet are shown from the image.
+  if (!w->Dead && !area.isEmpty()) {
+    const bool sameMove = !clipRect || !scrollRect || ToQRect(*clipRect).intersected(client) == s;
+    if (sameMove && w->Client && w->Client->isVisible() && !dest.isEmpty() && (dx != 0 || dy != 0)) {
+      const QRegion stale = w->ToShow.intersected(QRegion(s)).translated(dx, dy).intersected(QRegion(dest));
+      w->Client->scroll(dx, dy, area);
+      w->ToShow = w->ToShow.subtracted(QRegion(dest)).united(stale);
+      // Child windows over the area stay where they are, but the store moved
+      // their pixels with the area's: they are shown again there.
+      for (HWND c : w->Children) {
+        std::shared_ptr<Window> cw = wnd::Find(c);
+        if (!cw || !cw->Frame || !cw->Frame->isVisible()) continue;
+        const QRect over = ToQRect(cw->Bounds).intersected(area.adjusted(-1, -1, 1, 1));
+        if (over.isEmpty()) continue;
+        const QRect inFrame = over.translated(-cw->Bounds.Left, -cw->Bounds.Top);
+        cw->Frame->update(inFrame);
+        if (cw->Client) cw->Client->update(inFrame.translated(-cw->ClientInFrame.topLeft()));
+      }
+      for (const QRect& r : stale) Present(*w, r);
+      for (const QRect& r : uncovered) Present(*w, r);
+    } else {
+      Present(*w, area);
+    }
+  }
   if (updateRgn) {
     HRGN r = CreateRgnFromQRegion(uncovered);
     CombineRgn(updateRgn, r, nullptr, RGN_COPY);

@@ -155,6 +155,7 @@ void TClientWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   for (const QRect& r : e->region()) p.drawImage(r, w->Image, r);
+  w->ToShow -= e->region();
   QRect caret;
   if (CaretRectFor(FHandle, &caret)) {
     p.setCompositionMode(QPainter::CompositionMode_Difference);

@@ -55,7 +55,12 @@ struct Window {
   QPointer<TFrameWidget> Frame;
   QPointer<TClientWidget> Client;
   QImage Image;  // the client area's pixels
+  // What was asked to be shown from Image and has not reached the widget's
+  // backing store yet: a scroll of the backing store moves those parts with
+  // it, stale, so they are asked for again where they land.
+  QRegion ToShow;
   QRegion Update;
+  QRegion Painted;  // the update region BeginPaint took, shown by EndPaint
   bool Erase = false;
   bool PaintQueued = false;
   bool ShowDrawnQueued = false;  // a request to show what GetDC's DCs drew is queued
