@@ -906,7 +906,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void EditorItemsChanged(Integer Row, Integer Col);
 
  protected:
-  // The pointer left the window: no button stays hot.
+  // The pointer left the window: no button stays hot, no cell hint stays.
   void CMMouseLeave(TMessage& Message) override;
 
  private:
@@ -1376,9 +1376,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The hint text of a cell: its own, its column's, then OnGetCellData's.
   WideString CellHintText(TCellInfo* Cell, Integer ARow, Integer ACol);
   void CancelCellHint();
-
- protected:
-  void CMMouseLeave(TMessage& Message) override;
+  void CellHintMouseLeave(const TMessage& Message);
 
  private:
   // The release of a fill drag: direction, fill, selection of the area.

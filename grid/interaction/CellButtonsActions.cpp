@@ -22,6 +22,7 @@ constexpr Cardinal SpinRepeat = 100;
 void TCustomKelGrid::CMMouseLeave(TMessage& Message) {
   TrackCellButtonHot(TPoint{-1, -1});
   TCustomControl::CMMouseLeave(Message);
+  CellHintMouseLeave(Message);
 }
 
 Boolean TCustomKelGrid::CellCanEdit(Integer Row, Integer Col) {

@@ -79,8 +79,7 @@ void TCustomKelGrid::ShowPendingCellHint() {
   FPendingHint.clear();
 }
 
-void TCustomKelGrid::CMMouseLeave(TMessage& Message) {
-  TCustomControl::CMMouseLeave(Message);
+void TCustomKelGrid::CellHintMouseLeave(const TMessage& Message) {
   // LParam names a child that the pointer left (it may be over the grid).
   if (Message.LParam == 0 && FHintCell.Row != -1) CancelCellHint();
 }
