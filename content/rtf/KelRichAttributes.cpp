@@ -274,151 +274,136 @@ void TKelTextAttributes::AssignTo(TFont& Font) const {
   Font.SetPitch(GetPitch());
 }
 
-// ---- paragraph attributes (indents in points: 20 twips, 4/3 pixels)
+// ---- paragraph attributes: EM_GETPARAFORMAT / EM_SETPARAFORMAT, one group
+// of mask bits per change. Indents in points (twips / 20), spacing in twips.
 
 namespace {
-Integer PxToPt(double px) { return static_cast<Integer>(std::lround(px * 0.75)); }
-double PtToPx(Integer pt) { return pt / 0.75; }
+PARAFORMAT2 ParaRequest(DWORD Mask) {
+  PARAFORMAT2 pf;
+  pf.dwMask = Mask;
+  return pf;
+}
 }  // namespace
 
+PARAFORMAT2 TKelParaAttributes::GetAttributes() const {
+  PARAFORMAT2 pf;
+  FRichEdit->Perform(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  return pf;
+}
+
+void TKelParaAttributes::SetAttributes(PARAFORMAT2& Format) {
+  Format.cbSize = sizeof(PARAFORMAT2);
+  FRichEdit->Perform(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&Format));
+}
+
 TAlignment TKelParaAttributes::GetAlignment() const {
-  const Qt::Alignment a = FRichEdit->GetParaFormat().alignment() & Qt::AlignHorizontal_Mask;
-  return (a & Qt::AlignRight) ? taRightJustify : (a & Qt::AlignHCenter) ? taCenter : taLeftJustify;
+  switch (GetAttributes().wAlignment) {
+    case PFA_RIGHT: return taRightJustify;
+    case PFA_CENTER: return taCenter;
+    default: return taLeftJustify;
+  }
 }
 
 void TKelParaAttributes::SetAlignment(TAlignment Value) {
-  QTextBlockFormat f;
-  f.setAlignment(Value == taRightJustify ? Qt::AlignRight : Value == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
-  FRichEdit->MergeParaFormat(f);
+  PARAFORMAT2 pf = ParaRequest(PFM_ALIGNMENT);
+  pf.wAlignment = Value == taRightJustify ? PFA_RIGHT : Value == taCenter ? PFA_CENTER : PFA_LEFT;
+  SetAttributes(pf);
 }
 
-// The first line starts at leftMargin + textIndent.
-Integer TKelParaAttributes::GetFirstIndent() const {
-  const QTextBlockFormat f = FRichEdit->GetParaFormat();
-  return PxToPt(f.leftMargin() + f.textIndent());
-}
+Integer TKelParaAttributes::GetFirstIndent() const { return GetAttributes().dxStartIndent / 20; }
 
 void TKelParaAttributes::SetFirstIndent(Integer Value) {
-  const QTextBlockFormat cur = FRichEdit->GetParaFormat();
-  const Integer left = GetLeftIndent();
-  QTextBlockFormat f;
-  f.setLeftMargin(PtToPx(Value + left));
-  f.setTextIndent(-PtToPx(left));
-  (void)cur;
-  FRichEdit->MergeParaFormat(f);
+  PARAFORMAT2 pf = ParaRequest(PFM_STARTINDENT);
+  pf.dxStartIndent = Value * 20;
+  SetAttributes(pf);
 }
 
-Integer TKelParaAttributes::GetLeftIndent() const { return -PxToPt(FRichEdit->GetParaFormat().textIndent()); }
+Integer TKelParaAttributes::GetLeftIndent() const { return GetAttributes().dxOffset / 20; }
 
 void TKelParaAttributes::SetLeftIndent(Integer Value) {
-  const Integer first = GetFirstIndent();
-  QTextBlockFormat f;
-  f.setLeftMargin(PtToPx(first + Value));
-  f.setTextIndent(-PtToPx(Value));
-  FRichEdit->MergeParaFormat(f);
+  PARAFORMAT2 pf = ParaRequest(PFM_OFFSET);
+  pf.dxOffset = Value * 20;
+  SetAttributes(pf);
 }
 
-Integer TKelParaAttributes::GetRightIndent() const { return PxToPt(FRichEdit->GetParaFormat().rightMargin()); }
+Integer TKelParaAttributes::GetRightIndent() const { return GetAttributes().dxRightIndent / 20; }
 
 void TKelParaAttributes::SetRightIndent(Integer Value) {
-  QTextBlockFormat f;
-  f.setRightMargin(PtToPx(Value));
-  FRichEdit->MergeParaFormat(f);
+  PARAFORMAT2 pf = ParaRequest(PFM_RIGHTINDENT);
+  pf.dxRightIndent = Value * 20;
+  SetAttributes(pf);
 }
 
-namespace {
-constexpr QTextListFormat::Style kListStyles[] = {QTextListFormat::ListStyleUndefined, QTextListFormat::ListDisc,
-                                                  QTextListFormat::ListDecimal,        QTextListFormat::ListLowerAlpha,
-                                                  QTextListFormat::ListUpperAlpha,     QTextListFormat::ListLowerRoman,
-                                                  QTextListFormat::ListUpperRoman};
-}  // namespace
-
 TNumberingStyle TKelParaAttributes::GetNumbering() const {
-  QTextDocument* d = FRichEdit->GetDocument();
-  int32_t s, e;
-  FRichEdit->GetSelection(s, e);
-  const QTextList* list = d->findBlock(s).textList();
-  if (!list) return nsNone;
-  for (size_t i = 2; i < std::size(kListStyles); ++i)
-    if (list->format().style() == kListStyles[i]) return static_cast<TNumberingStyle>(i);
-  return nsBullet;
+  const uint16_t n = GetAttributes().wNumbering;
+  return n <= nsUpCaseRoman ? static_cast<TNumberingStyle>(n) : nsBullet;
 }
 
 void TKelParaAttributes::SetNumbering(TNumberingStyle Value) {
   if (Value == nsNone) SetLeftIndent(0);
   else if (GetLeftIndent() < 10) SetLeftIndent(10);
-  QTextDocument* d = FRichEdit->EditDocument();
-  int32_t s, e;
-  FRichEdit->GetSelection(s, e);
-  QTextCursor c(d);
-  c.setPosition(s);
-  c.setPosition(e, QTextCursor::KeepAnchor);
-  if (Value != nsNone) {
-    QTextListFormat lf;
-    lf.setStyle(kListStyles[std::min<size_t>(Value, std::size(kListStyles) - 1)]);
-    lf.setIndent(1);
-    c.createList(lf);
-  } else {
-    for (QTextBlock b = d->findBlock(s); b.isValid() && b.position() <= e; b = b.next())
-      if (QTextList* l = b.textList()) l->remove(b);
-  }
-  FRichEdit->DocumentChanged();
+  PARAFORMAT2 pf = ParaRequest(PFM_NUMBERING);
+  pf.wNumbering = Value;
+  SetAttributes(pf);
 }
 
-Integer TKelParaAttributes::GetSpaceBefore() const { return PxToTwips(FRichEdit->GetParaFormat().topMargin()); }
+Integer TKelParaAttributes::GetSpaceBefore() const { return GetAttributes().dySpaceBefore; }
 
 void TKelParaAttributes::SetSpaceBefore(Integer Value) {
-  QTextBlockFormat f;
-  f.setTopMargin(TwipsToPx(Value));
-  FRichEdit->MergeParaFormat(f);
+  PARAFORMAT2 pf = ParaRequest(PFM_SPACEBEFORE);
+  pf.dySpaceBefore = Value;
+  SetAttributes(pf);
 }
 
-Integer TKelParaAttributes::GetSpaceAfter() const { return PxToTwips(FRichEdit->GetParaFormat().bottomMargin()); }
+Integer TKelParaAttributes::GetSpaceAfter() const { return GetAttributes().dySpaceAfter; }
 
 void TKelParaAttributes::SetSpaceAfter(Integer Value) {
-  QTextBlockFormat f;
-  f.setBottomMargin(TwipsToPx(Value));
-  FRichEdit->MergeParaFormat(f);
+  PARAFORMAT2 pf = ParaRequest(PFM_SPACEAFTER);
+  pf.dySpaceAfter = Value;
+  SetAttributes(pf);
 }
 
 Integer TKelParaAttributes::GetLineSpacing() const {
-  const QTextBlockFormat f = FRichEdit->GetParaFormat();
-  return f.lineHeightType() == QTextBlockFormat::MinimumHeight ? PxToTwips(f.lineHeight()) : 0;
+  const PARAFORMAT2 pf = GetAttributes();
+  return pf.bLineSpacingRule == 3 ? pf.dyLineSpacing : 0;
 }
 
-void TKelParaAttributes::SetLineSpacing(Integer Value) { FRichEdit->SetLineSpacing(Value); }
-
-Integer TKelParaAttributes::GetTabCount() const {
-  return static_cast<Integer>(FRichEdit->GetParaFormat().tabPositions().size());
+void TKelParaAttributes::SetLineSpacing(Integer Value) {
+  // at least Value twips per line; 0 is single spacing
+  PARAFORMAT2 pf = ParaRequest(PFM_LINESPACING);
+  pf.bLineSpacingRule = Value > 0 ? 3 : 0;
+  pf.dyLineSpacing = std::max<Integer>(0, Value);
+  SetAttributes(pf);
 }
+
+Integer TKelParaAttributes::GetTabCount() const { return GetAttributes().cTabCount; }
 
 Integer TKelParaAttributes::GetTab(Integer Index) const {
-  const auto tabs = FRichEdit->GetParaFormat().tabPositions();
-  return Index >= 0 && Index < tabs.size() ? PxToPt(tabs[Index].position) : 0;
+  const PARAFORMAT2 pf = GetAttributes();
+  return Index >= 0 && Index < pf.cTabCount ? pf.rgxTabs[Index] / 20 : 0;
 }
 
 void TKelParaAttributes::SetTab(Integer Index, Integer Value) {
   if (Index < 0 || Index >= MAX_TAB_STOPS) return;
-  std::vector<Integer> tabs;
-  for (Integer i = 0; i < GetTabCount(); ++i) tabs.push_back(GetTab(i));
-  if (static_cast<Integer>(tabs.size()) < Index) tabs.resize(static_cast<size_t>(Index), 0);
-  if (Index < static_cast<Integer>(tabs.size())) tabs[static_cast<size_t>(Index)] = Value;
-  SetTabs(tabs);
+  PARAFORMAT2 pf = GetAttributes();
+  pf.dwMask = PFM_TABSTOPS;
+  pf.rgxTabs[Index] = Value * 20;
+  if (pf.cTabCount < Index) pf.cTabCount = static_cast<int16_t>(Index);
+  SetAttributes(pf);
 }
 
 void TKelParaAttributes::SetTabCount(Integer Value) {
-  std::vector<Integer> tabs;
-  for (Integer i = 0; i < GetTabCount(); ++i) tabs.push_back(GetTab(i));
-  tabs.resize(static_cast<size_t>(std::clamp<Integer>(Value, 0, MAX_TAB_STOPS)), 0);
-  SetTabs(tabs);
+  PARAFORMAT2 pf = GetAttributes();
+  pf.dwMask = PFM_TABSTOPS;
+  pf.cTabCount = static_cast<int16_t>(std::clamp<Integer>(Value, 0, MAX_TAB_STOPS));
+  SetAttributes(pf);
 }
 
 void TKelParaAttributes::SetTabs(const std::vector<Integer>& Points) {
-  QList<QTextOption::Tab> tabs;
-  for (Integer p : Points) tabs.append(QTextOption::Tab(PtToPx(p), QTextOption::LeftTab));
-  QTextBlockFormat f;
-  f.setTabPositions(tabs);
-  FRichEdit->MergeParaFormat(f);
+  PARAFORMAT2 pf = ParaRequest(PFM_TABSTOPS);
+  pf.cTabCount = static_cast<int16_t>(std::min<size_t>(Points.size(), MAX_TAB_STOPS));
+  for (int i = 0; i < pf.cTabCount; ++i) pf.rgxTabs[i] = Points[static_cast<size_t>(i)] * 20;
+  SetAttributes(pf);
 }
 
 }  // namespace kelbox

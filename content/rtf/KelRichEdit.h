@@ -158,6 +158,8 @@ class KELBOX_API TKelParaAttributes {
   void SetTabCount(Integer Value);
 
  private:
+  PARAFORMAT2 GetAttributes() const;
+  void SetAttributes(PARAFORMAT2& Format);
   TKelCustomRichEdit* FRichEdit;
 };
 
@@ -330,7 +332,6 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
 
  private:
   friend class TRichEditStrings;
-  friend class TKelParaAttributes;
   void SetupFindDialog(TKelFindDialog* Dialog, const String& SearchStr, const String& ReplaceStr);
   void ReplaceDialogReplace(TKelFindDialog* Dialog);
   // Inserts RTF in place of the selection.

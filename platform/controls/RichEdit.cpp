@@ -504,73 +504,13 @@ void TCustomRichEditCtl::WndProc(TMessage& Message) {
       return;
     case EM_SETPARAFORMAT: {
       const auto* pf = reinterpret_cast<const PARAFORMAT2*>(Message.LParam);
+      Message.Result = pf ? SetParaFormat2(*pf) : 0;
+      return;
+    }
+    case EM_GETPARAFORMAT:
       Message.Result = 0;
-      if (!pf) return;
-      QTextBlockFormat f;
-      if (pf->dwMask & PFM_ALIGNMENT) {
-        switch (pf->wAlignment) {
-          case PFA_RIGHT: f.setAlignment(Qt::AlignRight); break;
-          case PFA_CENTER: f.setAlignment(Qt::AlignHCenter); break;
-          case PFA_JUSTIFY: f.setAlignment(Qt::AlignJustify); break;
-          default: f.setAlignment(Qt::AlignLeft); break;
-        }
-      }
-      if (pf->dwMask & PFM_STARTINDENT) f.setLeftMargin(pf->dxStartIndent / 15.0);
-      if (pf->dwMask & PFM_RIGHTINDENT) f.setRightMargin(pf->dxRightIndent / 15.0);
-      if (pf->dwMask & PFM_OFFSET) f.setTextIndent(-pf->dxOffset / 15.0);
-      if (pf->dwMask & PFM_SPACEBEFORE) f.setTopMargin(pf->dySpaceBefore / 15.0);
-      if (pf->dwMask & PFM_SPACEAFTER) f.setBottomMargin(pf->dySpaceAfter / 15.0);
-      if (pf->dwMask & PFM_LINESPACING) {
-        switch (pf->bLineSpacingRule) {
-          case 1: f.setLineHeight(150, QTextBlockFormat::ProportionalHeight); break;
-          case 2: f.setLineHeight(200, QTextBlockFormat::ProportionalHeight); break;
-          case 3: f.setLineHeight(pf->dyLineSpacing / 15.0, QTextBlockFormat::MinimumHeight); break;
-          case 4: f.setLineHeight(pf->dyLineSpacing / 15.0, QTextBlockFormat::FixedHeight); break;
-          case 5: f.setLineHeight(pf->dyLineSpacing * 100.0 / 20.0, QTextBlockFormat::ProportionalHeight); break;
-          default: f.setLineHeight(100, QTextBlockFormat::SingleHeight); break;
-        }
-      }
-      MergeParaFormat(f);
-      Message.Result = 1;
+      if (auto* pf = reinterpret_cast<PARAFORMAT2*>(Message.LParam)) Message.Result = GetParaFormat2(*pf);
       return;
-    }
-    case EM_GETPARAFORMAT: {
-      auto* pf = reinterpret_cast<PARAFORMAT2*>(Message.LParam);
-      if (!pf) return;
-      const QTextBlockFormat f = GetParaFormat();
-      const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-      pf->wAlignment = (a & Qt::AlignRight)     ? PFA_RIGHT
-                       : (a & Qt::AlignHCenter) ? PFA_CENTER
-                       : (a & Qt::AlignJustify) ? PFA_JUSTIFY
-                                                : PFA_LEFT;
-      pf->dxStartIndent = static_cast<int32_t>(std::lround(f.leftMargin() * 15));
-      pf->dxRightIndent = static_cast<int32_t>(std::lround(f.rightMargin() * 15));
-      pf->dxOffset = static_cast<int32_t>(std::lround(-f.textIndent() * 15));
-      pf->dySpaceBefore = static_cast<int32_t>(std::lround(f.topMargin() * 15));
-      pf->dySpaceAfter = static_cast<int32_t>(std::lround(f.bottomMargin() * 15));
-      switch (f.lineHeightType()) {
-        case QTextBlockFormat::MinimumHeight:
-          pf->bLineSpacingRule = 3;
-          pf->dyLineSpacing = static_cast<int32_t>(std::lround(f.lineHeight() * 15));
-          break;
-        case QTextBlockFormat::FixedHeight:
-          pf->bLineSpacingRule = 4;
-          pf->dyLineSpacing = static_cast<int32_t>(std::lround(f.lineHeight() * 15));
-          break;
-        case QTextBlockFormat::ProportionalHeight:
-          pf->bLineSpacingRule = 5;
-          pf->dyLineSpacing = static_cast<int32_t>(std::lround(f.lineHeight() * 20 / 100));
-          break;
-        default:
-          pf->bLineSpacingRule = 0;
-          pf->dyLineSpacing = 0;
-          break;
-      }
-      pf->dwMask = PFM_ALIGNMENT | PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_SPACEBEFORE | PFM_SPACEAFTER |
-                   PFM_LINESPACING;
-      Message.Result = pf->dwMask;
-      return;
-    }
     default: break;
   }
   TWinControl::WndProc(Message);

@@ -60,6 +60,15 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   QTextCharFormat GetDefaultCharFormat() const { return FDefaultFormat; }
   QTextBlockFormat GetParaFormat() const;
   void MergeParaFormat(const QTextBlockFormat& Format);
+  // EM_GETPARAFORMAT: the format of the paragraph at the selection's start
+  // (first-line start and the other lines' offset from it, indents, tabs
+  // and spacing in twips; numbering 0 none, 1 bullet, 2 to 6 numbers,
+  // lower and upper letters, lower and upper roman); answers the mask.
+  DWORD GetParaFormat2(PARAFORMAT2& Format) const;
+  // EM_SETPARAFORMAT: the masked members to every selected paragraph, each
+  // keeping what the mask leaves out (a new first-line start keeps the
+  // paragraph's offset, and the reverse).
+  bool SetParaFormat2(const PARAFORMAT2& Format);
   // Line spacing of the selected paragraphs in twips: at least Twips per
   // line (rule 3); 0 is single spacing.
   void SetLineSpacing(int32_t Twips);

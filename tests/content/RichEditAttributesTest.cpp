@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "content/metafile/MetafileEn.h"
+#include "platform/graphics/GDI.h"
 #include "content/rtf/KelRichEdit.h"
 
 namespace kelbox {
@@ -58,6 +61,42 @@ TEST(RichEditTextAttributes, EachPropertyChangesOnlyItself) {
   EXPECT_FALSE(a->GetProtected());
   EXPECT_EQ(a->GetOffset(), 0);
   EXPECT_EQ(a->GetCharset(), 1);  // the default character set
+}
+
+// The first row with ink right of From, drawn into a 200 x 60 page.
+int TopInk(TKelRichEdit& R, int From) {
+  QImage page(200, 60, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  HDC dc = CreateDCOnImage(&page);
+  FORMATRANGE fr;
+  fr.hdc = fr.hdcTarget = dc;
+  fr.rc = TRect{0, 0, 200 * 15, 60 * 15};
+  fr.rcPage = fr.rc;
+  fr.chrg = {0, -1};
+  R.FormatRange(fr, true);
+  DeleteDC(dc);
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = From; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 128) return y;
+  return -1;
+}
+
+TEST(RichEditTextAttributes, RaisedAndLoweredTextIsDrawnSo) {
+  TKelRichEdit r(nullptr);
+  r.SetBounds(0, 0, 200, 60);  // laid out as it is drawn
+  r.SetText(u"MMMM MMMM");
+  r.SelectAll();
+  r.GetSelAttributes()->SetSize(20);
+  r.SetSelection(5, 9);  // the second word
+  const int from = r.PosFromChar(5).X + 1;
+  const int level = TopInk(r, from);
+  ASSERT_GE(level, 0);
+  r.GetSelAttributes()->SetOffset(6);
+  const int raised = TopInk(r, from);
+  r.GetSelAttributes()->SetOffset(-6);
+  const int lowered = TopInk(r, from);
+  EXPECT_LT(raised, level);
+  EXPECT_GT(lowered, level);
 }
 
 TEST(RichEditTextAttributes, ConsistentAttributesOverTheSelection) {

@@ -312,6 +312,47 @@ TEST(RichEditCharFormat, NarrowAndFirstVersionRecords) {
   EXPECT_EQ(r.Perform(EM_GETCHARFORMAT, SCF_SELECTION, 0), 0);
 }
 
+PARAFORMAT2 AskPara(TCustomRichEditCtl& R) {
+  PARAFORMAT2 pf;
+  R.Perform(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+  return pf;
+}
+
+TEST(RichEditParaFormat, FirstLineOffsetTabsAndNumberingPerParagraph) {
+  TCustomRichEditCtl r(nullptr);
+  r.SetText(u"one\r\ntwo\r\nthree");
+  r.SetSelection(4, 4);  // "two": its lines 200 twips in from a first line at 400
+  PARAFORMAT2 pf;
+  pf.dwMask = PFM_STARTINDENT | PFM_OFFSET | PFM_TABSTOPS | PFM_NUMBERING;
+  pf.dxStartIndent = 400;
+  pf.dxOffset = 200;
+  pf.cTabCount = 2;
+  pf.rgxTabs[0] = 720;
+  pf.rgxTabs[1] = 1440;
+  pf.wNumbering = 5;  // lower roman
+  EXPECT_EQ(r.Perform(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf)), 1);
+  PARAFORMAT2 got = AskPara(r);
+  EXPECT_EQ(got.dxStartIndent, 400);
+  EXPECT_EQ(got.dxOffset, 200);
+  EXPECT_EQ(got.cTabCount, 2);
+  EXPECT_EQ(got.rgxTabs[1], 1440);
+  EXPECT_EQ(got.wNumbering, 5);
+  // the first lines go to 100 over all three; each keeps its own offset
+  r.SetSelection(0, -1);
+  PARAFORMAT2 start;
+  start.dwMask = PFM_STARTINDENT;
+  start.dxStartIndent = 100;
+  r.Perform(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&start));
+  for (const auto& [at, offset] : {std::pair{0, 0}, std::pair{5, 200}, std::pair{10, 0}}) {
+    r.SetSelection(at, at);
+    EXPECT_EQ(AskPara(r).dxStartIndent, 100) << at;
+    EXPECT_EQ(AskPara(r).dxOffset, offset) << at;
+  }
+  r.SetSelection(0, 0);
+  EXPECT_EQ(AskPara(r).wNumbering, 0);
+  EXPECT_EQ(AskPara(r).cTabCount, 0);
+}
+
 TEST(RichEditWords, WordBreaks) {
   TCustomRichEditCtl r(nullptr);
   r.SetText(u"hello,  world_2 end");
