@@ -15,7 +15,6 @@
 #include "platform/controls/WinControl.h"
 #include "platform/rtl/Classes.h"
 
-
 namespace kelbox {
 
 // The common part: makes the widget with the window and keeps it sized to
