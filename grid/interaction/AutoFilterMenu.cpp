@@ -83,7 +83,7 @@ void TInnerPanel::OpenFilterMenu() {
   ::kelbox::ClientToScreen(GetHandle(), &at);
   if (col < g.FColumns->GetCount()) {
     const TFilterType kind = static_cast<TKelColumn*>(g.FColumns->Get(col))->GetFilterType();
-    if (kind != ftByText) FPopupMenu->GetItems()->GetItems(kind)->SetChecked(true);
+    if (kind < ftByText) FPopupMenu->GetItems()->GetItems(kind)->SetChecked(true);
   }
   FPopupMenu->Popup(at.X, at.Y);
 }

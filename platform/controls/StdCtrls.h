@@ -9,12 +9,11 @@
 #include "platform/rtl/Export.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 
 #include "platform/controls/WinControl.h"
 #include "platform/rtl/Classes.h"
-
-class QWidget;
 
 namespace kelbox {
 
