@@ -10,6 +10,7 @@
 
 #include "content/gif/GIFImage.h"
 #include "dialogs/ViewBlobForm.h"
+#include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/data/DBControls.h"
@@ -204,6 +205,48 @@ TEST(ViewBlob, TheProcessViewerIsMadeAgainAfterItWasDestroyed) {
   TBlobViewerIntf* second = provide(nullptr, true);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(GetViewBlobForm(), dynamic_cast<TfrmViewBlob*>(second));
+}
+
+}  // namespace
+}  // namespace kelbox::test
+
+namespace kelbox::test {
+namespace {
+
+TEST(ViewBlob, AGridMakesPicturesFromEveryPictureKindOfABlob) {
+  TKelGrid grid(nullptr);
+  BlobRecord r;
+  std::vector<uint8_t> paradox = {1, 0, 0, 1, 0, 0, 0, 0};
+  const std::vector<uint8_t> bmp = Picture("bmp");
+  paradox.insert(paradox.end(), bmp.begin(), bmp.end());
+  for (int i = 0; i < 4; ++i) paradox[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(bmp.size() >> (8 * i));
+  struct Case {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    bool Picture;
+  };
+  const Case cases[] = {
+      {"jpg", Picture("jpg"), true},
+      {"gif", Picture("gif"), true},
+      {"bmp", bmp, true},
+      {"paradox", paradox, true},
+      {"text", {'h', 'e', 'l', 'l', 'o'}, false},
+      {"empty", {}, false},
+      // A JPEG start on bytes that are no JPEG is not a picture.
+      {"broken jpg", {0xFF, 0xD8, 0xFF, 0, 1, 2, 3, 4, 5, 6}, false},
+  };
+  for (const Case& c : cases) {
+    r.Store(c.Bytes);
+    std::unique_ptr<TGraphic> g;
+    EXPECT_EQ(grid.IsGraphiField(r.Pic(), g), c.Picture) << c.Name;
+    if (c.Picture && g) {
+      EXPECT_EQ(g->GetWidth(), 6) << c.Name;
+      EXPECT_EQ(g->GetHeight(), 4) << c.Name;
+    }
+  }
+  // Only BLOB fields hold pictures.
+  std::unique_ptr<TGraphic> g;
+  EXPECT_FALSE(grid.IsGraphiField(r.Data->FieldByName(u"id"), g));
 }
 
 }  // namespace
