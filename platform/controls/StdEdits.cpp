@@ -32,7 +32,14 @@ class TEditBridge : public QObject {
     if (!FEdit->FWidget) return;
     bool old = FPassing;
     FPassing = true;
-    QCoreApplication::sendEvent(FEdit->FWidget, E);
+    if (E->type() == QEvent::KeyPress || E->type() == QEvent::KeyRelease) {
+      // Straight to the widget: a key it does not take (Up and Down in a
+      // line edit) would otherwise travel on to its parent, our window,
+      // whose translation sends it to the control again, without end.
+      static_cast<QObject*>(FEdit->FWidget)->event(E);
+    } else {
+      QCoreApplication::sendEvent(FEdit->FWidget, E);
+    }
     FPassing = old;
   }
   TCustomEdit* FEdit;

@@ -145,5 +145,16 @@ TEST(InplaceEditLifetime, GridFreedWithItsEditorOpen) {
   ProcessMessages();
 }
 
+// Keys that reach the grid's own window while an editor opened by a second
+// click is showing go to the editor once, not round and round between them.
+TEST_F(KeysFixture, KeysSentToTheGridWhileAClickedEditorIsOpenReachItOnce) {
+  Click(2, 2);
+  Click(2, 2);
+  ProcessMessages();
+  Key(Qt::Key_Down);
+  Keys("z");
+  EXPECT_EQ(Grid->GetCurrentCol(), 2);
+}
+
 }  // namespace
 }  // namespace kelbox::test
