@@ -126,6 +126,7 @@ struct TGrouper {
         ri.Visible = true;
       }
       if (grouping) {
+        ri.DBRecNo = 0;
         ClearRow(r);
         Reusable.push_back(r);
       }
@@ -136,8 +137,10 @@ struct TGrouper {
   // rows under that cell's span go with it.
   void CollectRecords(const std::vector<Integer>& KeyCols, std::vector<bool>& Numeric) {
     Numeric.assign(KeyCols.size(), true);
+    std::vector<bool> reusable(static_cast<size_t>(E - B + 1));
+    for (Integer r : Reusable) reusable[static_cast<size_t>(r - B)] = true;
     for (Integer r = B; r <= E; ++r) {
-      if (std::find(Reusable.begin(), Reusable.end(), r) != Reusable.end()) continue;
+      if (reusable[static_cast<size_t>(r - B)]) continue;
       Boolean hidden = false;
       G.CellKeyText(r, KeyCols[0], hidden);
       if (hidden && !Records.empty()) {
@@ -273,6 +276,11 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
     return false;
   }
 
+  // A bound grid's record rows keep their records from now on, wherever
+  // they move (as a sort freezes them).
+  if (DataLinkActive() && DataSetRecordCount() && !FSorted)
+    for (Integer r = FTitleRows; r <= FRows - FFooterRows - 1; ++r)
+      FRowHeights[static_cast<size_t>(r)].DBRecNo = r - FTitleRows + 1;
   g.ResetRows();
   std::vector<Integer> keyCols;
   std::vector<Boolean> keyASC;
