@@ -5,11 +5,9 @@
 // behind it. Header, footer and grand-total rows of an earlier grouping are
 // used again; the rows are laid down in their new order at once.
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <vector>
-
-#include <QCollator>
-#include <QLocale>
-#include <QString>
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
@@ -161,14 +159,13 @@ struct TGrouper {
 
   std::vector<Integer> SortedRecords(const std::vector<Integer>& KeyCols, const std::vector<Boolean>& KeyASC,
                                      const std::vector<bool>& Numeric) {
-    std::vector<std::vector<QCollatorSortKey>> collated(KeyCols.size());
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::vector<std::vector<std::u16string_view>> texts(KeyCols.size());
+    std::vector<std::optional<TTextOrder>> textOrder(KeyCols.size());
     for (size_t k = 0; k < KeyCols.size(); ++k) {
       if (Numeric[k]) continue;
-      collated[k].reserve(Records.size());
-      for (const TRecord& rec : Records)
-        collated[k].push_back(collator.sortKey(QString::fromStdU16String(rec.Keys[k].Text)));
+      texts[k].reserve(Records.size());
+      for (const TRecord& rec : Records) texts[k].push_back(rec.Keys[k].Text);
+      textOrder[k].emplace(texts[k]);
     }
     std::vector<Integer> order(Records.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
@@ -180,8 +177,7 @@ struct TGrouper {
           const double va = a.Keys[k].Value, vb = b.Keys[k].Value;
           result = va == vb ? 0 : va < vb ? -1 : 1;
         } else {
-          const int c = collated[k][static_cast<size_t>(x)].compare(collated[k][static_cast<size_t>(y)]);
-          result = (c > 0) - (c < 0);
+          result = textOrder[k]->Compare(static_cast<size_t>(x), static_cast<size_t>(y));
         }
         if (G.FOnCompareFunc) G.FOnCompareFunc(&G, KeyCols[k], a.Keys[k].Text, b.Keys[k].Text, result);
         result = (result > 0) - (result < 0);
@@ -377,6 +373,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   };
   std::vector<TOpen> open;
   std::vector<TFooterFormulaData> total(formulaCols.size());
+  const bool plain = !FEditorMode && !DataLinkActive();
   for (size_t i = 0; i < outline.size(); ++i) {
     const TOutline& o = outline[i];
     const Integer row = lineRow[i];
@@ -392,9 +389,20 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
         SetFooterFormula(row, formulaCols[k], open.back().Header + 1, row - 1, open.back().Data[k]);
       open.pop_back();
     } else {
-      for (Integer r : g.Records[o.Record].Rows)
+      // The record's rows where they stand now.
+      const Integer count = static_cast<Integer>(g.Records[o.Record].Rows.size());
+      for (Integer r = row; r < row + count; ++r)
         for (size_t k = 0; k < formulaCols.size(); ++k) {
-          const double v = StrToFloatDef(GetCellText(r, formulaCols[k]), 0);
+          const Integer c = formulaCols[k];
+          const TCellInfo* cell = FCellList->Get(r * FCols + c);
+          // A plain cell's stored text is read in place; a text that is no
+          // number counts as 0.
+          double v = 0;
+          if (plain && cell && cell->GetCellType() != ctRichEdit) {
+            if (!SortKeyValue(cell->FText.View(), v)) v = 0;
+          } else {
+            v = StrToFloatDef(GetCellText(r, c), 0);
+          }
           for (TOpen& x : open) {
             ++x.Data[k].Count;
             x.Data[k].Sum += v;

@@ -274,3 +274,25 @@ TEST(GridGroupTest, BoundRecordRowsKeepTheirRecords) {
     EXPECT_EQ(g.Text(r, 0), id % 2 ? "odd" : "even") << "row " << r;
   }
 }
+
+TEST(GridGroupTest, FooterKindsAndTextsThatAreNoNumbers) {
+  struct Case {
+    TFormulaType Kind;
+    const char* East;
+    const char* North;
+    const char* South;
+  } cases[] = {
+      {ftAvg, "5", "20", "10"},
+      {ftCount, "1", "2", "2"},
+      {ftMin, "=Min(C2:C2)", "=Min(C5:C6)", "=Min(C9:C10)"},
+  };
+  for (const Case& c : cases) {
+    TGroupGrid g;
+    g.Load({{"a", "north", "10"}, {"b", "south", "20"}, {"c", "north", "30"}, {"d", "east", "5"}, {"e", "south", "x"}});
+    g.Columns(2)->SetFormulaType(c.Kind);
+    ASSERT_TRUE(g.Group(u"1", -1, true));
+    EXPECT_EQ(g.Text(2, 2), c.East) << c.Kind;
+    EXPECT_EQ(g.Text(6, 2), c.North) << c.Kind;
+    EXPECT_EQ(g.Text(10, 2), c.South) << c.Kind << ": a text that is no number counts as 0";
+  }
+}
