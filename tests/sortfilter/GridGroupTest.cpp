@@ -221,6 +221,7 @@ TEST(GridGroupTest, AGrandTotalRowFollowsTheBlock) {
   EXPECT_EQ(g.Kinds(), "H1 r F1 H1 r r F1 H1 r r F1 T");
   EXPECT_EQ(g.Shown(), "100100010001");
   EXPECT_EQ(g.Text(11, 2), "=Sum(C1:C11)");
+  EXPECT_EQ(g.Value(11, 2), "66") << "the footers inside are not counted twice";
   g.SetShowGroupFooter(false);
   EXPECT_EQ(g.Kinds(), "H1 r F1 H1 r r F1 H1 r r F1");
   // A new formula kind groups again.
