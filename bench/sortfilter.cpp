@@ -1,6 +1,6 @@
 // Sorting 100,000 rows x 10 columns by a numeric and by a text column,
 // each beside std::stable_sort of the same keys alone in the same run (the
-// goal: at most twice that); filtering 1,000,000 rows by a text value, the
+// goal: at most twice that); grouping the same sheet; filtering 1,000,000 rows by a text value, the
 // row totals included (goal: under 0.1 s); copying a 100,000 x 10 block to
 // the clipboard (goal: under 0.5 s).
 #include <benchmark/benchmark.h>
@@ -67,6 +67,25 @@ void SortGrid(benchmark::State& state, const std::vector<String>& Keys) {
 void BM_SortGridByNumber(benchmark::State& state) { SortGrid(state, NumberKeys()); }
 void BM_SortGridByText(benchmark::State& state) { SortGrid(state, TextKeys()); }
 
+// Grouping the same sheet by a column of 100 regions, with a sum footer
+// per group: the outline, the new rows and the footer formulas.
+void BM_GroupGridByRegion(benchmark::State& state) {
+  std::vector<String> regions(kRows);
+  std::mt19937 rng(5);
+  for (auto& r : regions) r = u"region " + IntToStr(static_cast<int64_t>(rng() % 100));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto g = MakeGrid(NumberKeys());
+    for (int r = 0; r < kRows; ++r) GridAccess::SetStoredText(g->Cells(r, 1), regions[static_cast<size_t>(r)]);
+    g->Columns(0)->SetFormulaType(ftSum);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(g->Group(u"1", -1, true));
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
+  }
+}
+
 void BM_StableSortNumberKeysAlone(benchmark::State& state) {
   const std::vector<String> texts = NumberKeys();
   std::vector<double> keys(texts.size());
@@ -124,5 +143,6 @@ BENCHMARK(BM_SortGridByNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StableSortNumberKeysAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortGridByText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StableSortTextKeysAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GroupGridByRegion)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FilterMillionRowsByText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyBlockToClipboard)->Unit(benchmark::kMillisecond)->Iterations(3);

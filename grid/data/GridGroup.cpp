@@ -5,11 +5,9 @@
 // behind it. Header, footer and grand-total rows of an earlier grouping are
 // used again; the rows are laid down in their new order at once.
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <vector>
-
-#include <QCollator>
-#include <QLocale>
-#include <QString>
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
@@ -126,6 +124,7 @@ struct TGrouper {
         ri.Visible = true;
       }
       if (grouping) {
+        ri.DBRecNo = 0;
         ClearRow(r);
         Reusable.push_back(r);
       }
@@ -136,8 +135,10 @@ struct TGrouper {
   // rows under that cell's span go with it.
   void CollectRecords(const std::vector<Integer>& KeyCols, std::vector<bool>& Numeric) {
     Numeric.assign(KeyCols.size(), true);
+    std::vector<bool> reusable(static_cast<size_t>(E - B + 1));
+    for (Integer r : Reusable) reusable[static_cast<size_t>(r - B)] = true;
     for (Integer r = B; r <= E; ++r) {
-      if (std::find(Reusable.begin(), Reusable.end(), r) != Reusable.end()) continue;
+      if (reusable[static_cast<size_t>(r - B)]) continue;
       Boolean hidden = false;
       G.CellKeyText(r, KeyCols[0], hidden);
       if (hidden && !Records.empty()) {
@@ -158,14 +159,13 @@ struct TGrouper {
 
   std::vector<Integer> SortedRecords(const std::vector<Integer>& KeyCols, const std::vector<Boolean>& KeyASC,
                                      const std::vector<bool>& Numeric) {
-    std::vector<std::vector<QCollatorSortKey>> collated(KeyCols.size());
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::vector<std::vector<std::u16string_view>> texts(KeyCols.size());
+    std::vector<std::optional<TTextOrder>> textOrder(KeyCols.size());
     for (size_t k = 0; k < KeyCols.size(); ++k) {
       if (Numeric[k]) continue;
-      collated[k].reserve(Records.size());
-      for (const TRecord& rec : Records)
-        collated[k].push_back(collator.sortKey(QString::fromStdU16String(rec.Keys[k].Text)));
+      texts[k].reserve(Records.size());
+      for (const TRecord& rec : Records) texts[k].push_back(rec.Keys[k].Text);
+      textOrder[k].emplace(texts[k]);
     }
     std::vector<Integer> order(Records.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
@@ -177,8 +177,7 @@ struct TGrouper {
           const double va = a.Keys[k].Value, vb = b.Keys[k].Value;
           result = va == vb ? 0 : va < vb ? -1 : 1;
         } else {
-          const int c = collated[k][static_cast<size_t>(x)].compare(collated[k][static_cast<size_t>(y)]);
-          result = (c > 0) - (c < 0);
+          result = textOrder[k]->Compare(static_cast<size_t>(x), static_cast<size_t>(y));
         }
         if (G.FOnCompareFunc) G.FOnCompareFunc(&G, KeyCols[k], a.Keys[k].Text, b.Keys[k].Text, result);
         result = (result > 0) - (result < 0);
@@ -273,6 +272,11 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
     return false;
   }
 
+  // A bound grid's record rows keep their records from now on, wherever
+  // they move (as a sort freezes them).
+  if (DataLinkActive() && DataSetRecordCount() && !FSorted)
+    for (Integer r = FTitleRows; r <= FRows - FFooterRows - 1; ++r)
+      FRowHeights[static_cast<size_t>(r)].DBRecNo = r - FTitleRows + 1;
   g.ResetRows();
   std::vector<Integer> keyCols;
   std::vector<Boolean> keyASC;
@@ -369,6 +373,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   };
   std::vector<TOpen> open;
   std::vector<TFooterFormulaData> total(formulaCols.size());
+  const bool plain = !FEditorMode && !DataLinkActive();
   for (size_t i = 0; i < outline.size(); ++i) {
     const TOutline& o = outline[i];
     const Integer row = lineRow[i];
@@ -384,9 +389,20 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
         SetFooterFormula(row, formulaCols[k], open.back().Header + 1, row - 1, open.back().Data[k]);
       open.pop_back();
     } else {
-      for (Integer r : g.Records[o.Record].Rows)
+      // The record's rows where they stand now.
+      const Integer count = static_cast<Integer>(g.Records[o.Record].Rows.size());
+      for (Integer r = row; r < row + count; ++r)
         for (size_t k = 0; k < formulaCols.size(); ++k) {
-          const double v = StrToFloatDef(GetCellText(r, formulaCols[k]), 0);
+          const Integer c = formulaCols[k];
+          const TCellInfo* cell = FCellList->Get(r * FCols + c);
+          // A plain cell's stored text is read in place; a text that is no
+          // number counts as 0.
+          double v = 0;
+          if (plain && cell && cell->GetCellType() != ctRichEdit) {
+            if (!SortKeyValue(cell->FText.View(), v)) v = 0;
+          } else {
+            v = StrToFloatDef(GetCellText(r, c), 0);
+          }
           for (TOpen& x : open) {
             ++x.Data[k].Count;
             x.Data[k].Sum += v;

@@ -121,6 +121,11 @@ bool QuickDecimal(std::u16string_view T, char16_t Decimal, double& Value) {
 
 }  // namespace
 
+bool SortKeyValue(std::u16string_view Text, double& Value) {
+  if (QuickDecimal(Text, FormatSettings().DecimalSeparator, Value)) return true;
+  return SortKeyValue(String(Text), Value);
+}
+
 int CompareCodePoints(std::u16string_view A, std::u16string_view B) {
   A = UpToNull(A);
   B = UpToNull(B);

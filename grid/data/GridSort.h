@@ -64,6 +64,9 @@ int CompareCodePoints(std::u16string_view A, std::u16string_view B);
 
 // The text as a sort number: an empty text is 0; false when it is no number.
 bool SortKeyValue(const String& Text, double& Value);
+// The same for a text read in place (the common decimal texts without a
+// copy).
+bool SortKeyValue(std::u16string_view Text, double& Value);
 // Sorts the indexes by Compare, keeping equal ones in order; it reads only
 // inside Order whatever Compare answers.
 template <class TCompare>

@@ -4,6 +4,7 @@
 // grouping asked for while a sort runs.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,12 @@
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/data/DB.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
 #include "tests/common/KelGridTestAccess.h"
+#include "tests/dataaccess/MemDataSet.h"
 
 using namespace kelbox;
 using A = TKelGridTestAccess;
@@ -218,6 +221,7 @@ TEST(GridGroupTest, AGrandTotalRowFollowsTheBlock) {
   EXPECT_EQ(g.Kinds(), "H1 r F1 H1 r r F1 H1 r r F1 T");
   EXPECT_EQ(g.Shown(), "100100010001");
   EXPECT_EQ(g.Text(11, 2), "=Sum(C1:C11)");
+  EXPECT_EQ(g.Value(11, 2), "66") << "the footers inside are not counted twice";
   g.SetShowGroupFooter(false);
   EXPECT_EQ(g.Kinds(), "H1 r F1 H1 r r F1 H1 r r F1");
   // A new formula kind groups again.
@@ -245,4 +249,51 @@ TEST(GridGroupTest, UnequalMergedCellsRefuse) {
   EXPECT_EQ(g.Messages, 1);
   EXPECT_FALSE(g.GetGrouped());
   EXPECT_EQ(g.Text(0, 1), "north");
+}
+
+// A bound grid's record rows keep their records while they move.
+TEST(GridGroupTest, BoundRecordRowsKeepTheirRecords) {
+  std::unique_ptr<test::TMemDataSet> data = test::Numbers(6);
+  TDataSource source;
+  source.SetDataSet(data.get());
+  TGroupGrid g;
+  g.GetHandle();
+  g.SetRows(6);
+  g.SetCols(2);
+  g.Columns(0)->SetFieldName(u"id");
+  g.SetDataSource(&source);
+  data->Open();
+  ASSERT_EQ(g.GetRows(), 6);
+  for (Integer r = 0; r < 6; ++r) g.Cells(r, 1)->SetText(r % 2 ? u"even" : u"odd");
+  ASSERT_TRUE(g.Group(u"1:ASC:False", -1, true));
+  EXPECT_EQ(g.Kinds(), "H1 r r r H1 r r r");
+  // The key column moved to the front; each record row still shows the
+  // record whose key it carries.
+  for (Integer r = 0; r < g.GetRows(); ++r) {
+    if (A::RowHeights(g)[r].RowType != 0) continue;
+    const Integer id = StrToInt(g.GetCellText(r, 1));
+    EXPECT_EQ(g.Text(r, 0), id % 2 ? "odd" : "even") << "row " << r;
+  }
+}
+
+TEST(GridGroupTest, FooterKindsAndTextsThatAreNoNumbers) {
+  struct Case {
+    TFormulaType Kind;
+    const char* East;
+    const char* North;
+    const char* South;
+  } cases[] = {
+      {ftAvg, "5", "20", "10"},
+      {ftCount, "1", "2", "2"},
+      {ftMin, "=Min(C2:C2)", "=Min(C5:C6)", "=Min(C9:C10)"},
+  };
+  for (const Case& c : cases) {
+    TGroupGrid g;
+    g.Load({{"a", "north", "10"}, {"b", "south", "20"}, {"c", "north", "30"}, {"d", "east", "5"}, {"e", "south", "x"}});
+    g.Columns(2)->SetFormulaType(c.Kind);
+    ASSERT_TRUE(g.Group(u"1", -1, true));
+    EXPECT_EQ(g.Text(2, 2), c.East) << c.Kind;
+    EXPECT_EQ(g.Text(6, 2), c.North) << c.Kind;
+    EXPECT_EQ(g.Text(10, 2), c.South) << c.Kind << ": a text that is no number counts as 0";
+  }
 }
