@@ -513,9 +513,13 @@ void TCustomKelGrid::SetEditorText(TEditControlType Kind, const String& Text) {
 
 void TCustomKelGrid::SetEditorColor(TEditControlType Kind, TColor Value) {
   if (Kind == ectEdit && FEdit) Editor(FEdit)->SetColor(Value);
+  if (Kind == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetColor(Value);
+  if (Kind == ectRichEdit && FRichEdit) TInplaceRichEdit::Of(*this)->SetColor(Value);
 }
 
 void TCustomKelGrid::SetEditorWordWrap(TEditControlType Kind, Boolean Value) {
+  if (Kind == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetWordWrap(Value);
+  if (Kind == ectRichEdit && FRichEdit) TInplaceRichEdit::Of(*this)->SetWordWrap(Value);
   if (Kind != ectEdit || !FEdit) return;
   TFlagScope loading(FLoadText, true);
   Editor(FEdit)->SetWordWrap(Value);
@@ -523,6 +527,7 @@ void TCustomKelGrid::SetEditorWordWrap(TEditControlType Kind, Boolean Value) {
 
 void TCustomKelGrid::SetEditorMaxLength(TEditControlType Kind, Integer Value) {
   if (Kind == ectEdit && FEdit) Editor(FEdit)->SetMaxLength(Value);
+  if (Kind == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetMaxLength(Value);
 }
 
 void TCustomKelGrid::SetEditorPasswordChar(AnsiChar Value) {

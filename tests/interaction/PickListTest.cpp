@@ -13,6 +13,7 @@
 #include "grid/core/KelGridCells.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "grid/interaction/PopupList.h"
+#include "platform/controls/StdEdits.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Metrics.h"
@@ -248,6 +249,25 @@ TEST(PickList, GridListFromTheCellButton) {
   s.Flush();
   EXPECT_EQ(s.Text(3, 1), u"2024-05-15");
   ASSERT_EQ(s.Updates.size(), 1u);
+  // The list and the calendar close when the grid loses the focus.
+  auto* other = new TEdit(&s.Form);
+  other->SetParent(&s.Form);
+  other->SetBounds(0, 450, 100, 24);
+  for (const Integer row : {2, 3}) {
+    SCOPED_TRACE(row);
+    s.G->SetFocus();
+    s.Flush();
+    const TRect c = s.G->CellRect(row, 1);
+    QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(c.Right - 8, (c.Top + c.Bottom) / 2));
+    s.Flush();
+    ASSERT_TRUE(s.G->GetListVisible() || s.G->GetPopupCalendarVisible());
+    other->SetFocus();
+    s.Flush();
+    EXPECT_FALSE(s.G->GetListVisible());
+    EXPECT_FALSE(s.G->GetPopupCalendarVisible());
+    EXPECT_FALSE(list->IsPoppedUp());
+    EXPECT_FALSE(cal->IsPoppedUp());
+  }
 }
 
 TEST(PickList, PopupStaysInsideTheWorkArea) {
