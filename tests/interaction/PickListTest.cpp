@@ -133,6 +133,20 @@ TEST(PickList, EscClosesWithoutChangeAndArrowsStep) {
   EXPECT_EQ(s.Text(2, 1), u"blueberry");
 }
 
+TEST(PickList, DoubleClickCyclesThroughTheItems) {
+  PickSheet s;
+  PeekCellAt(*s.G, 2, 1)->SetText(u"blueberry");
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Ed(), nullptr);
+  for (const char16_t* expected : {u"Cherry", u"Apple", u"apricot"}) {
+    SendMessage(s.Ed()->GetHandle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessage(s.Ed()->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    s.Flush();
+    EXPECT_EQ(s.Text(2, 1), String(expected));
+  }
+  EXPECT_EQ(s.Ed()->GetSelLength(), static_cast<Integer>(s.Ed()->GetText().size())) << "all text selected";
+}
+
 TEST(PickList, ButtonDropsTheListAndAClickPicks) {
   PickSheet s;
   s.Key(Qt::Key_F2);
