@@ -304,8 +304,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The text editor (a TInplaceEditor in FEdit, owned by the grid) is made
   // on first use and shown over the current cell. While it is open each
   // change of its text is stored in the cell and fires OnChange; closing it
-  // commits (OnSetText, formulas, OnUpdateData, OnAfterEdit). The memo and
-  // rich-text editors are not built yet: their cells open the text editor.
+  // commits (OnSetText, formulas, OnUpdateData, OnAfterEdit). Spin cells
+  // swap FEdit for the spin editor; memo cells open FMemoEdit, rich-text
+  // cells FRichEdit (stored in the cell only at the commit).
   friend class TInplaceEditor;
   // Opens the editor on the current cell when it may be edited, and gives
   // the grid the focus.

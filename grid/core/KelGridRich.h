@@ -5,6 +5,8 @@
 
 #include "platform/rtl/Export.h"
 
+#include <memory>
+
 #include "content/rtf/KelRichEdit.h"
 
 namespace kelbox {
@@ -33,19 +35,46 @@ class KELBOX_API TBaseRichEdit : public TKelRichEdit {
   Boolean FSelfCreate = false;
 };
 
+class TRichKeyFilter;
+
 // The class of the painting pool's renderers and of the in-place rich
-// editor; Row and Col name the cell being edited.
+// editor; Row and Col name the cell being edited. As the editor
+// (grid/interaction/MemoEditorRich.cpp) it opens on the cell's rich text,
+// or on its plain text when the cell has none, and changes the cell only
+// when it commits: Esc leaves the cell as it was. Esc and Tab go to the
+// grid; Ctrl+B, Ctrl+I and Ctrl+U switch the selection's bold, italic and
+// underline; Enter starts a paragraph.
 class KELBOX_API TInplaceRichEdit : public TBaseRichEdit {
  public:
-  using TBaseRichEdit::TBaseRichEdit;
+  explicit TInplaceRichEdit(TComponent* AOwner);
+  ~TInplaceRichEdit() override;
   Integer GetRow() const { return FRow; }
   void SetRow(Integer Value) { FRow = Value; }
   Integer GetCol() const { return FCol; }
   void SetCol(Integer Value) { FCol = Value; }
   String ClassName() const override { return u"TInplaceRichEdit"; }
 
+  // The grid's editor (its FRichEdit), made on first use and owned by it.
+  static TInplaceRichEdit* Of(TCustomKelGrid& Grid);
+  Boolean Visible();
+  void Open(Integer Row, Integer Col);
+  // The commit: the text and its formats go into the cell.
+  void StoreInCell();
+  // Hides and detaches; a cancelled edit is forgotten.
+  void Close();
+  void Cancel() { FCancelled = true; }
+  Boolean GetCancelled() const { return FCancelled; }
+
+ protected:
+  friend class TRichKeyFilter;
+  // A key of the text widget that the editor takes (Qt key and modifier
+  // bits): true when it was used.
+  bool HandleKey(int QtKey, int Mods);
+
  private:
   Integer FRow = -1, FCol = -1;
+  Boolean FCancelled = false;
+  std::unique_ptr<TRichKeyFilter> FFilter;
 };
 
 // Gives a lent renderer back when it goes out of scope: a one-off renderer

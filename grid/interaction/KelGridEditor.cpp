@@ -8,6 +8,7 @@
 #include "grid/cellmodel/NameList.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/interaction/InplaceEdit.h"
+#include "grid/core/KelGridRich.h"
 #include "grid/interaction/MemoEditor.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/Input.h"
@@ -143,8 +144,10 @@ void TCustomKelGrid::InternalShowEditor() {
       }
     }
   }
-  // Memo cells have a multi-line editor; the others the text editor.
-  FEditType = cell->GetCellType() == ctMemo ? ectMemo : ectEdit;
+  // Memo and rich-text cells have multi-line editors; the others the text
+  // editor.
+  const TCellType editType = cell->GetCellType();
+  FEditType = editType == ctMemo ? ectMemo : editType == ctRichEdit ? ectRichEdit : ectEdit;
   {
     TFlagScope showing(FShowingEdit, true);
     UpdateEdit();
@@ -202,6 +205,10 @@ void TCustomKelGrid::UpdateEdit() {
   if (FEditType == ectMemo) {
     TFlagScope loading(FLoadText, true);
     TInplaceMemo::Of(*this)->Open(row, col);
+    return;
+  }
+  if (FEditType == ectRichEdit) {
+    TInplaceRichEdit::Of(*this)->Open(row, col);
     return;
   }
   // Spin cells have an editor of their own kind: the editor object is
@@ -297,6 +304,12 @@ void TCustomKelGrid::UpdateEdit() {
 }
 
 void TCustomKelGrid::HideEdit() {
+  if (FEditType == ectRichEdit && FRichEdit) {
+    TInplaceRichEdit* rich = TInplaceRichEdit::Of(*this);
+    if (!rich->GetCancelled()) UpdateText();
+    rich->Close();
+    return;
+  }
   if (FEditType == ectMemo && FMemoEdit) {
     UpdateText();
     TInplaceMemo::Of(*this)->Close();
@@ -330,6 +343,16 @@ void TCustomKelGrid::HideEditor() {
 }
 
 void TCustomKelGrid::UpdateText() {
+  if (FEditType == ectRichEdit && FRichEdit) {
+    // The rich text goes into the cell only here, at the commit.
+    TInplaceRichEdit* rich = TInplaceRichEdit::Of(*this);
+    const Integer row = rich->GetRow(), col = rich->GetCol();
+    if (row == -1 || col == -1 || rich->GetCancelled()) return;
+    ClearRowCaled(row);
+    rich->StoreInCell();
+    SetEditText(col, row, rich->GetText(), false);
+    return;
+  }
   if (FEditType == ectMemo && FMemoEdit) {
     TInplaceMemo* memo = TInplaceMemo::Of(*this);
     if (memo->FRow == -1 || memo->FCol == -1) return;
@@ -346,7 +369,8 @@ void TCustomKelGrid::UpdateText() {
 
 void TCustomKelGrid::Cancel() {
   if (!FEditorMode) return;
-  if (FEditType == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetText(FBeforeText);
+  if (FEditType == ectRichEdit && FRichEdit) TInplaceRichEdit::Of(*this)->Cancel();
+  else if (FEditType == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetText(FBeforeText);
   else if (FEdit) Editor(FEdit)->SetText(FBeforeText);
   HideEditor();
 }
@@ -450,6 +474,10 @@ void TCustomKelGrid::WMCommand(TWMCommand& Message) {
 // ---- keeping an open editor in step with its cell
 
 Boolean TCustomKelGrid::EditorOnCell(TEditControlType Kind, Integer Row, Integer Col, Boolean MustBeVisible) const {
+  if (Kind == ectRichEdit) {
+    auto* rich = dynamic_cast<TInplaceRichEdit*>(FRichEdit);
+    return rich && rich->GetRow() == Row && rich->GetCol() == Col && (!MustBeVisible || rich->Visible());
+  }
   if (Kind == ectMemo && FMemoEdit) {
     auto* memo = static_cast<TInplaceMemo*>(FMemoEdit);
     return memo->GetEditRow() == Row && memo->GetEditCol() == Col && (!MustBeVisible || memo->Visible());
@@ -461,10 +489,18 @@ Boolean TCustomKelGrid::EditorOnCell(TEditControlType Kind, Integer Row, Integer
 
 String TCustomKelGrid::GetEditorText(TEditControlType Kind) const {
   if (Kind == ectMemo) return FMemoEdit ? static_cast<TInplaceMemo*>(FMemoEdit)->GetText() : String();
+  if (Kind == ectRichEdit) {
+    auto* rich = dynamic_cast<TInplaceRichEdit*>(FRichEdit);
+    return rich ? rich->GetText() : String();
+  }
   return Kind == ectEdit && FEdit ? Editor(FEdit)->GetText() : String();
 }
 
 void TCustomKelGrid::SetEditorText(TEditControlType Kind, const String& Text) {
+  if (Kind == ectRichEdit) {
+    if (auto* rich = dynamic_cast<TInplaceRichEdit*>(FRichEdit)) rich->SetText(Text);
+    return;
+  }
   if (Kind == ectMemo && FMemoEdit) {
     TFlagScope loading(FLoadText, true);
     static_cast<TInplaceMemo*>(FMemoEdit)->SetText(Text);
@@ -477,9 +513,13 @@ void TCustomKelGrid::SetEditorText(TEditControlType Kind, const String& Text) {
 
 void TCustomKelGrid::SetEditorColor(TEditControlType Kind, TColor Value) {
   if (Kind == ectEdit && FEdit) Editor(FEdit)->SetColor(Value);
+  if (Kind == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetColor(Value);
+  if (Kind == ectRichEdit && FRichEdit) TInplaceRichEdit::Of(*this)->SetColor(Value);
 }
 
 void TCustomKelGrid::SetEditorWordWrap(TEditControlType Kind, Boolean Value) {
+  if (Kind == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetWordWrap(Value);
+  if (Kind == ectRichEdit && FRichEdit) TInplaceRichEdit::Of(*this)->SetWordWrap(Value);
   if (Kind != ectEdit || !FEdit) return;
   TFlagScope loading(FLoadText, true);
   Editor(FEdit)->SetWordWrap(Value);
@@ -487,6 +527,7 @@ void TCustomKelGrid::SetEditorWordWrap(TEditControlType Kind, Boolean Value) {
 
 void TCustomKelGrid::SetEditorMaxLength(TEditControlType Kind, Integer Value) {
   if (Kind == ectEdit && FEdit) Editor(FEdit)->SetMaxLength(Value);
+  if (Kind == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetMaxLength(Value);
 }
 
 void TCustomKelGrid::SetEditorPasswordChar(AnsiChar Value) {

@@ -58,6 +58,9 @@ void TCustomKelGrid::WMSetFocus(TWMSetFocus& Message) {
 void TCustomKelGrid::WMKillFocus(TWMKillFocus& Message) {
   TCustomControl::WMKillFocus(Message);
   if (FDestroying || HasState(csDestroying)) return;
+  // The grid's own list and calendar go with the focus.
+  if (FListVisible) CloseUp(false);
+  if (FPopupCalendarVisible) ClosePopupCalendar(false);
   FKilledFocus = true;
   struct TEnd {
     Boolean& F;

@@ -5,6 +5,8 @@
 // line (a plain Enter is the grid's). It has no value-type filter.
 #pragma once
 
+#include <memory>
+
 #include "grid/core/KelGrid.h"
 #include "platform/controls/StdEdits.h"
 

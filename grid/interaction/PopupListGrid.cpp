@@ -9,6 +9,7 @@
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/interaction/InplaceEdit.h"
+#include "grid/interaction/MemoEditor.h"
 #include "grid/interaction/PopupList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Input.h"
@@ -262,9 +263,15 @@ namespace kelbox {
 // ---- upkeep of an open editor by the cell setters
 
 void TCustomKelGrid::SetEditorFont(Integer Row, Integer Col, const TFont& Value) {
-  if (!FEdit || FLoadText) return;
-  auto* ed = static_cast<TInplaceEditor*>(FEdit);
-  if (ed->GetEditRow() == Row && ed->GetEditCol() == Col) ed->SetFont(Value);
+  if (FLoadText) return;
+  if (FEdit) {
+    auto* ed = static_cast<TInplaceEditor*>(FEdit);
+    if (ed->GetEditRow() == Row && ed->GetEditCol() == Col) ed->SetFont(Value);
+  }
+  if (FMemoEdit) {
+    auto* memo = static_cast<TInplaceMemo*>(FMemoEdit);
+    if (memo->GetEditRow() == Row && memo->GetEditCol() == Col) memo->SetFont(Value);
+  }
 }
 
 void TCustomKelGrid::EditorItemsChanged(Integer Row, Integer Col) {

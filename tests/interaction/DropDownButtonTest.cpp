@@ -4,6 +4,7 @@
 // a cell that may be edited.
 #include <QTest>
 
+#include "grid/interaction/InplaceEdit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Canvas.h"
@@ -143,6 +144,35 @@ TEST(CellButtonMouse, ReleaseOverTheButtonFiresButtonClick) {
   QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, s.OnButton(2, 2));
   s.Flush();
   EXPECT_TRUE(s.Clicks.empty());
+}
+
+TEST(CellButtonMouse, EditorButtonAndCtrlEnterClick) {
+  ButtonSheet s;
+  s.Focus(2, 2);
+  CellAt(*s.G, 2, 2)->SetText(u"text");
+  s.Key(Qt::Key_F2);
+  auto* ed = dynamic_cast<TInplaceEditorList*>(static_cast<TObject*>(s.G->GetInplaceEditor()));
+  ASSERT_NE(ed, nullptr);
+  EXPECT_EQ(ed->GetEditStyle(), esEllipsis);
+  QWidget* ew = GetWindowWidget(ed->GetHandle());
+  // Ctrl+Enter clicks the button and breaks no line.
+  QTest::keyClick(ew, Qt::Key_Return, Qt::ControlModifier);
+  s.Flush();
+  ASSERT_EQ(s.Clicks.size(), 1u);
+  EXPECT_EQ(s.Clicks[0], std::make_pair(2, 2));
+  EXPECT_EQ(ed->GetText(), u"text");
+  EXPECT_TRUE(s.G->GetEditorMode());
+  // The editor's own button: pressed under the press, a click on release.
+  const TRect b = ed->ButtonRect();
+  const QPoint p((b.Left + b.Right) / 2, b.Bottom / 2);
+  QTest::mousePress(ew, Qt::LeftButton, Qt::NoModifier, p);
+  s.Flush();
+  EXPECT_TRUE(ed->GetPressed());
+  EXPECT_EQ(s.Clicks.size(), 1u);
+  QTest::mouseRelease(ew, Qt::LeftButton, Qt::NoModifier, p);
+  s.Flush();
+  EXPECT_FALSE(ed->GetPressed());
+  EXPECT_EQ(s.Clicks.size(), 2u);
 }
 
 TEST(CellButtonMouse, DelayedButtonClickArrivesAfterTheRelease) {

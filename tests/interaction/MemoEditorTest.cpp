@@ -57,6 +57,21 @@ TEST(MemoEditor, CtrlEnterBreaksTheLineAndEscCancels) {
   EXPECT_FALSE(s.G->GetEditorMode());
 }
 
+TEST(MemoEditor, CellSettersReachTheOpenEditor) {
+  MemoSheet s;
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Memo(), nullptr);
+  TCellInfo* cell = PeekCellAt(*s.G, 2, 2);
+  cell->SetBackColor(clYellow);
+  EXPECT_EQ(s.Memo()->GetColor(), clYellow);
+  cell->SetMaxLength(5);
+  EXPECT_EQ(s.Memo()->GetMaxLength(), 5);
+  TFont big;
+  big.SetSize(20);
+  cell->SetFont(big);
+  EXPECT_EQ(s.Memo()->GetFont()->GetSize(), 20);
+}
+
 TEST(MemoEditor, TabCommitsAndLeaves) {
   MemoSheet s;
   s.Key(Qt::Key_F2);

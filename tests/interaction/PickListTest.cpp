@@ -13,6 +13,7 @@
 #include "grid/core/KelGridCells.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "grid/interaction/PopupList.h"
+#include "platform/controls/StdEdits.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Metrics.h"
@@ -132,6 +133,20 @@ TEST(PickList, EscClosesWithoutChangeAndArrowsStep) {
   EXPECT_EQ(s.Text(2, 1), u"blueberry");
 }
 
+TEST(PickList, DoubleClickCyclesThroughTheItems) {
+  PickSheet s;
+  PeekCellAt(*s.G, 2, 1)->SetText(u"blueberry");
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Ed(), nullptr);
+  for (const char16_t* expected : {u"Cherry", u"Apple", u"apricot"}) {
+    SendMessage(s.Ed()->GetHandle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessage(s.Ed()->GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    s.Flush();
+    EXPECT_EQ(s.Text(2, 1), String(expected));
+  }
+  EXPECT_EQ(s.Ed()->GetSelLength(), static_cast<Integer>(s.Ed()->GetText().size())) << "all text selected";
+}
+
 TEST(PickList, ButtonDropsTheListAndAClickPicks) {
   PickSheet s;
   s.Key(Qt::Key_F2);
@@ -248,6 +263,25 @@ TEST(PickList, GridListFromTheCellButton) {
   s.Flush();
   EXPECT_EQ(s.Text(3, 1), u"2024-05-15");
   ASSERT_EQ(s.Updates.size(), 1u);
+  // The list and the calendar close when the grid loses the focus.
+  auto* other = new TEdit(&s.Form);
+  other->SetParent(&s.Form);
+  other->SetBounds(0, 450, 100, 24);
+  for (const Integer row : {2, 3}) {
+    SCOPED_TRACE(row);
+    s.G->SetFocus();
+    s.Flush();
+    const TRect c = s.G->CellRect(row, 1);
+    QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(c.Right - 8, (c.Top + c.Bottom) / 2));
+    s.Flush();
+    ASSERT_TRUE(s.G->GetListVisible() || s.G->GetPopupCalendarVisible());
+    other->SetFocus();
+    s.Flush();
+    EXPECT_FALSE(s.G->GetListVisible());
+    EXPECT_FALSE(s.G->GetPopupCalendarVisible());
+    EXPECT_FALSE(list->IsPoppedUp());
+    EXPECT_FALSE(cal->IsPoppedUp());
+  }
 }
 
 TEST(PickList, PopupStaysInsideTheWorkArea) {
