@@ -45,13 +45,15 @@ void TInplaceEditor::SetWordWrap(Boolean Value) {
   if (HandleAllocated()) RecreateWnd();
 }
 
-Boolean TInplaceEditor::EditCanModify() {
-  if (FMaxLength < 0) return false;
-  if (FGrid && !FGrid->ErrorRowCol(FRow, FCol)) {
-    if (TCellInfo* cell = PeekCellAt(*FGrid, FRow, FCol); cell && FGrid->CellReadOnly(cell)) return false;
+Boolean InplaceCellEditable(TCustomKelGrid* Grid, Integer Row, Integer Col, Integer MaxLength) {
+  if (MaxLength < 0) return false;
+  if (Grid && !Grid->ErrorRowCol(Row, Col)) {
+    if (TCellInfo* cell = PeekCellAt(*Grid, Row, Col); cell && Grid->CellReadOnly(cell)) return false;
   }
   return true;
 }
+
+Boolean TInplaceEditor::EditCanModify() { return InplaceCellEditable(FGrid, FRow, FCol, FMaxLength); }
 
 void TInplaceEditor::UpdateContents() {
   if (!FGrid) return;
@@ -334,26 +336,30 @@ void TInplaceEditor::WMClear(TMessage& Message) {
   if (EditCanModify() && FDirectInput) TCustomMaskEdit::WMClear(Message);
 }
 
+void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, DWORD& ClickTime, TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SETFOCUS: {
+      TCustomForm* form = Editor->GetParentForm();
+      if (form && Grid) form->SetFocusedControl(Grid);
+      break;
+    }
+    case WM_LBUTTONDOWN:
+      if (ClickTime != 0 && GetMessageTime() - ClickTime < GetDoubleClickTime()) {
+        Message.Msg = WM_LBUTTONDBLCLK;
+        ClickTime = 0;
+      }
+      break;
+    default: break;
+  }
+}
+
 void TInplaceEditor::WMGetDlgCode(TWMGetDlgCode& Message) {
   TCustomMaskEdit::WMGetDlgCode(Message);
   Message.SetResult(Message.Result() | DLGC_WANTTAB);
 }
 
 void TInplaceEditor::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_SETFOCUS: {
-      TCustomForm* form = GetParentForm();
-      if (form && FGrid) form->SetFocusedControl(FGrid);
-      break;
-    }
-    case WM_LBUTTONDOWN:
-      if (FClickTime != 0 && GetMessageTime() - FClickTime < GetDoubleClickTime()) {
-        Message.Msg = WM_LBUTTONDBLCLK;
-        FClickTime = 0;
-      }
-      break;
-    default: break;
-  }
+  PreviewInplaceMessage(this, FGrid, FClickTime, Message);
   TCustomMaskEdit::WndProc(Message);
 }
 

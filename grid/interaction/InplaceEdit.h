@@ -10,6 +10,14 @@
 
 namespace kelbox {
 
+// What every in-place editor does first with a message: the grid stays its
+// form's focused control, and a press soon after the click that opened the
+// editor is that click's double click.
+void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, DWORD& ClickTime, TMessage& Message);
+// Whether an in-place editor over the cell may change its text: not with a
+// negative length limit, not over a read-only cell.
+Boolean InplaceCellEditable(TCustomKelGrid* Grid, Integer Row, Integer Col, Integer MaxLength);
+
 class KELBOX_API TInplaceEditor : public TCustomMaskEdit {
  public:
   explicit TInplaceEditor(TComponent* AOwner);

@@ -1,6 +1,7 @@
 #include "grid/interaction/MemoEditor.h"
 
 #include "grid/core/KelGridCells.h"
+#include "grid/interaction/InplaceEdit.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/MessageQueue.h"
@@ -26,12 +27,7 @@ void TInplaceMemo::UpdateContents() {
   SetText(FGrid->GetEditText(cell, cell->GetText()));
 }
 
-Boolean TInplaceMemo::EditCanModify() {
-  if (FMaxLength < 0) return false;
-  if (FGrid && !FGrid->ErrorRowCol(FRow, FCol))
-    if (TCellInfo* cell = PeekCellAt(*FGrid, FRow, FCol); cell && FGrid->CellReadOnly(cell)) return false;
-  return true;
-}
+Boolean TInplaceMemo::EditCanModify() { return InplaceCellEditable(FGrid, FRow, FCol, FMaxLength); }
 
 Boolean TInplaceMemo::Visible() { return HandleAllocated() && IsWindowVisible(GetHandle()); }
 
@@ -179,20 +175,7 @@ void TInplaceMemo::WMGetDlgCode(TWMGetDlgCode& Message) {
 }
 
 void TInplaceMemo::WndProc(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_SETFOCUS: {
-      TCustomForm* form = GetParentForm();
-      if (form && FGrid) form->SetFocusedControl(FGrid);
-      break;
-    }
-    case WM_LBUTTONDOWN:
-      if (FClickTime != 0 && GetMessageTime() - FClickTime < GetDoubleClickTime()) {
-        Message.Msg = WM_LBUTTONDBLCLK;
-        FClickTime = 0;
-      }
-      break;
-    default: break;
-  }
+  PreviewInplaceMessage(this, FGrid, FClickTime, Message);
   TCustomMemo::WndProc(Message);
 }
 
