@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QGlyphRun>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -86,6 +87,9 @@ TRunLine Shape(const QFont& Font, const QString& Text) {
 bool DrawRememberedLine(QPainter& Painter, const QFont& Font, const QPointF& Baseline, const QString& Text) {
   if (Text.isEmpty() || Font.underline() || Font.strikeOut() || Font.overline()) return false;
   if (Painter.transform().type() != QTransform::TxNone) return false;
+  // Only pixels: a PDF or printer keeps the characters with the glyphs it
+  // is given as text, which glyph runs would lose.
+  if (Painter.paintEngine() == nullptr || Painter.paintEngine()->type() != QPaintEngine::Raster) return false;
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr || QThread::currentThread() != app->thread()) return false;
   auto& lines = *Lines();

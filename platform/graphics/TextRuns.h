@@ -18,9 +18,9 @@ namespace kelbox::gdi {
 
 // Draws Text as QPainter::drawText(Baseline, Text) would with Font selected,
 // from remembered glyph runs. Answers false, having drawn nothing, where the
-// runs would not give the same pixels (a transformed painter, underlined or
-// struck-out fonts, a thread other than the application's); the caller then
-// draws the text itself.
+// runs would not give the same result (a transformed painter, a device that
+// is not an image, underlined or struck-out fonts, a thread other than the
+// application's); the caller then draws the text itself.
 bool DrawRememberedLine(QPainter& Painter, const QFont& Font, const QPointF& Baseline, const QString& Text);
 
 }  // namespace kelbox::gdi

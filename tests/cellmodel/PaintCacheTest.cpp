@@ -65,6 +65,8 @@ TEST(PaintCache, ChangesBetweenTwoPaintsShowAsOnAFreshGrid) {
       {"column alignment", [](TKelGrid& G) { G.Columns(1)->SetAlignment(taLeftJustify); }},
       {"column digits", [](TKelGrid& G) { G.Columns(0)->SetDigits(0); }},
       {"column width", [](TKelGrid& G) { G.SetColWidth(2, 95); }},
+      {"column separators", [](TKelGrid& G) { G.Columns(2)->SetThousandSeparators(false); }},
+      {"column back colour", [](TKelGrid& G) { G.Columns(5)->SetBackColor(0xE0FFE0); }},
       {"grid font", [](TKelGrid& G) { G.GetFont()->SetSize(11); }},
       {"grid font face", [](TKelGrid& G) { G.GetFont()->SetName(u"DejaVu Serif"); }},
       {"line colour", [](TKelGrid& G) { G.SetLineColor(clTeal); }},

@@ -4,7 +4,9 @@
 // or size is a text of its own.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFont>
+#include <QPdfWriter>
 #include <QImage>
 #include <QPainter>
 
@@ -89,6 +91,12 @@ TEST(PaintCacheText, DecoratedFontsAndTransformedPaintersAreLeftToTheCaller) {
   EXPECT_FALSE(gdi::DrawRememberedLine(p, Face("DejaVu Sans", 11), QPointF(5, 20), QStringLiteral("turned")));
   p.resetTransform();
   EXPECT_FALSE(gdi::DrawRememberedLine(p, Face("DejaVu Sans", 11), QPointF(5, 20), QString()));
+  // A PDF keeps the characters of its text.
+  QBuffer pdfBytes;
+  pdfBytes.open(QIODevice::WriteOnly);
+  QPdfWriter pdf(&pdfBytes);
+  QPainter onPdf(&pdf);
+  EXPECT_FALSE(gdi::DrawRememberedLine(onPdf, Face("DejaVu Sans", 11), QPointF(5, 20), QStringLiteral("text")));
 }
 
 // One text in two sizes or weights is two lines: the second is not drawn
