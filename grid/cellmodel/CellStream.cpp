@@ -73,6 +73,7 @@ void TCellInfo::SaveToBytes(std::vector<uint8_t>& Out) {
   KELBOX_CELL_RECORD_FIELDS(KELBOX_WRITE, KELBOX_WRITE_AS)
 #undef KELBOX_WRITE_AS
 #undef KELBOX_WRITE
+  sink.Flush();
 }
 
 }  // namespace kelbox

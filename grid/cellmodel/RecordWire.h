@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -189,21 +190,39 @@ struct FontBlock {
 
 // A record written straight into bytes, where the writers would take a
 // stream: a record of a hundred fields costs no call through a stream per
-// field.
+// field. The fields gather in a small buffer that goes to Out in one piece
+// when it fills and at Flush, which the writer calls once it is done.
 class TRecordSink {
  public:
   explicit TRecordSink(std::vector<uint8_t>& Out) : FOut(Out) {}
+  TRecordSink(const TRecordSink&) = delete;
+  TRecordSink& operator=(const TRecordSink&) = delete;
   template <class T>
   void WriteValue(T v) {
-    WriteBuffer(&v, sizeof v);
+    if (FUsed + sizeof v > sizeof FBuffer) Flush();
+    std::memcpy(FBuffer + FUsed, &v, sizeof v);
+    FUsed += sizeof v;
   }
   void WriteBuffer(const void* Data, int64_t N) {
+    if (N <= 0) return;
     const auto* p = static_cast<const uint8_t*>(Data);
+    if (FUsed + static_cast<size_t>(N) <= sizeof FBuffer) {
+      std::memcpy(FBuffer + FUsed, p, static_cast<size_t>(N));
+      FUsed += static_cast<size_t>(N);
+      return;
+    }
+    Flush();
     FOut.insert(FOut.end(), p, p + N);
+  }
+  void Flush() {
+    FOut.insert(FOut.end(), FBuffer, FBuffer + FUsed);
+    FUsed = 0;
   }
 
  private:
   std::vector<uint8_t>& FOut;
+  uint8_t FBuffer[1024];
+  size_t FUsed = 0;
 };
 
 // The stores of a field's value into a setter's parameter type.
