@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "grid/cellmodel/CellRec.h"
 #include "grid/cellmodel/CellText.h"
@@ -446,6 +447,8 @@ class KELBOX_API TCellInfo : public TObject {
   // CellCopy.cpp)
   // Replaces Stream's content by this cell's record and rewinds it.
   void SaveToStream(TStream* Stream);
+  // Appends this cell's record to Out.
+  void SaveToBytes(std::vector<uint8_t>& Out);
   // Reads one record from Stream's position. A record cut short where it may
   // end is read up to there; a damaged one (a length past its end, a gap in
   // the fixed fields) raises EReadError and leaves the cell as it was.

@@ -31,8 +31,18 @@ double FormulaAsNumber(const TCellInfo& c) {
 }  // namespace
 
 void TCellInfo::SaveToStream(TStream* Stream) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(512);
+  SaveToBytes(bytes);
   Stream->SetSize(0);
   Stream->SetPosition(0);
+  Stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  Stream->SetPosition(0);
+}
+
+void TCellInfo::SaveToBytes(std::vector<uint8_t>& Out) {
+  TRecordSink sink(Out);
+  TRecordSink* Stream = &sink;
   Stream->WriteBuffer(FData() ? CellRecordSignature : CellRecordSignatureNoRec, 4);
 
   String text = GetText();
@@ -63,8 +73,7 @@ void TCellInfo::SaveToStream(TStream* Stream) {
   KELBOX_CELL_RECORD_FIELDS(KELBOX_WRITE, KELBOX_WRITE_AS)
 #undef KELBOX_WRITE_AS
 #undef KELBOX_WRITE
-
-  Stream->SetPosition(0);
+  sink.Flush();
 }
 
 }  // namespace kelbox

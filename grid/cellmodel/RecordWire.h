@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 #include "grid/cellmodel/CellStreamFormat.h"
 #include "grid/cellmodel/RecordIO.h"
@@ -32,7 +35,10 @@ namespace wire {
 template <class T, class V = T>
 struct Plain {
   using Value = V;
-  static void Write(TStream* s, V v) { s->WriteValue<T>(static_cast<T>(v)); }
+  template <class S>
+  static void Write(S* s, V v) {
+    s->template WriteValue<T>(static_cast<T>(v));
+  }
   static V Need(TRecordReader& in, const char* f, const TWireContext&) { return static_cast<V>(in.Need<T>(f)); }
   static std::optional<V> Try(TRecordReader& in, const char*, const TWireContext&) {
     if (std::optional<T> v = in.Try<T>()) return static_cast<V>(*v);
@@ -48,7 +54,10 @@ using F64 = Plain<double>;
 // One byte, 1 or 0; any non-zero byte reads as true.
 struct Bool {
   using Value = bool;
-  static void Write(TStream* s, bool v) { s->WriteValue<uint8_t>(v ? 1 : 0); }
+  template <class S>
+  static void Write(S* s, bool v) {
+    s->template WriteValue<uint8_t>(v ? 1 : 0);
+  }
   static bool Need(TRecordReader& in, const char* f, const TWireContext&) { return in.Need<uint8_t>(f) != 0; }
   static std::optional<bool> Try(TRecordReader& in, const char*, const TWireContext&) {
     if (std::optional<uint8_t> v = in.Try<uint8_t>()) return *v != 0;
@@ -60,7 +69,10 @@ struct Bool {
 template <class V>
 struct Low16 {
   using Value = V;
-  static void Write(TStream* s, V v) { s->WriteValue<int32_t>(static_cast<uint16_t>(v)); }
+  template <class S>
+  static void Write(S* s, V v) {
+    s->template WriteValue<int32_t>(static_cast<uint16_t>(v));
+  }
   static V Need(TRecordReader& in, const char* f, const TWireContext&) {
     return static_cast<V>(in.Need<int32_t>(f) & 0xFFFF);
   }
@@ -78,9 +90,10 @@ using Cursor32 = Low16<int16_t>;
 template <int Count, int Width = 1, bool Mask = false>
 struct Enum {
   using Value = uint8_t;
-  static void Write(TStream* s, int v) {
-    if constexpr (Width == 1) s->WriteValue<uint8_t>(static_cast<uint8_t>(v));
-    else s->WriteValue<int32_t>(Mask ? (v & 0x7F) : v);
+  template <class S>
+  static void Write(S* s, int v) {
+    if constexpr (Width == 1) s->template WriteValue<uint8_t>(static_cast<uint8_t>(v));
+    else s->template WriteValue<int32_t>(Mask ? (v & 0x7F) : v);
   }
   static uint8_t Need(TRecordReader& in, const char* f, const TWireContext&) { return in.NeedEnum(f, Count, Width); }
   static std::optional<uint8_t> Try(TRecordReader& in, const char* f, const TWireContext&) {
@@ -95,7 +108,12 @@ using MaskedEnum32 = Enum<Count, 4, true>;
 // An 80-bit extended float.
 struct Ext {
   using Value = double;
-  static void Write(TStream* s, double v) { WriteExtended(s, v); }
+  template <class S>
+  static void Write(S* s, double v) {
+    uint8_t bytes[10];
+    DoubleToExtended(v, bytes);
+    s->WriteBuffer(bytes, 10);
+  }
   static double Need(TRecordReader& in, const char* f, const TWireContext&) { return in.NeedExtended(f); }
   static std::optional<double> Try(TRecordReader& in, const char*, const TWireContext&) { return in.TryExtended(); }
 };
@@ -103,7 +121,12 @@ struct Ext {
 // A text block.
 struct Txt {
   using Value = String;
-  static void Write(TStream* s, const String& v) { SaveTextToStream(s, v); }
+  template <class S>
+  static void Write(S* s, const String& v) {
+    const int32_t n = static_cast<int32_t>(v.size() * 2);
+    s->template WriteValue<int32_t>(n);
+    if (n > 0) s->WriteBuffer(v.data(), n);
+  }
   static String Need(TRecordReader& in, const char* f, const TWireContext& x) { return in.NeedText(f, x.Version); }
   static std::optional<String> Try(TRecordReader& in, const char* f, const TWireContext& x) {
     return in.TryText(f, x.Version);
@@ -114,13 +137,14 @@ struct Txt {
 // stream, which is left at position 0.
 struct Block {
   using Value = std::unique_ptr<TMemoryStream>;
-  static void Write(TStream* s, TMemoryStream* m) {
+  template <class S>
+  static void Write(S* s, TMemoryStream* m) {
     if (m == nullptr) {
-      s->WriteValue<int32_t>(0);
+      s->template WriteValue<int32_t>(0);
       return;
     }
     m->SetPosition(0);
-    s->WriteValue<int32_t>(static_cast<int32_t>(m->GetSize()));
+    s->template WriteValue<int32_t>(static_cast<int32_t>(m->GetSize()));
     if (m->GetSize() > 0) s->WriteBuffer(m->Memory(), m->GetSize());
   }
   static Value Need(TRecordReader& in, const char* f, const TWireContext&) { return in.NeedBlock(f); }
@@ -129,7 +153,16 @@ struct Block {
 
 // A picture in its own file format, as a byte block.
 struct Picture : Block {
-  static void Write(TStream* s, TPicture* p) { WritePictureBlock(s, p); }
+  template <class S>
+  static void Write(S* s, TPicture* p) {
+    if constexpr (std::is_convertible_v<S*, TStream*>) {
+      WritePictureBlock(s, p);
+    } else {
+      TMemoryStream image;
+      WritePictureBlock(&image, p);
+      s->WriteBuffer(image.Memory(), image.GetSize());
+    }
+  }
 };
 
 // A pixel size; one that no grid can hold is damage.
@@ -154,6 +187,43 @@ struct FontBlock {
 };
 
 }  // namespace wire
+
+// A record written straight into bytes, where the writers would take a
+// stream: a record of a hundred fields costs no call through a stream per
+// field. The fields gather in a small buffer that goes to Out in one piece
+// when it fills and at Flush, which the writer calls once it is done.
+class TRecordSink {
+ public:
+  explicit TRecordSink(std::vector<uint8_t>& Out) : FOut(Out) {}
+  TRecordSink(const TRecordSink&) = delete;
+  TRecordSink& operator=(const TRecordSink&) = delete;
+  template <class T>
+  void WriteValue(T v) {
+    if (FUsed + sizeof v > sizeof FBuffer) Flush();
+    std::memcpy(FBuffer + FUsed, &v, sizeof v);
+    FUsed += sizeof v;
+  }
+  void WriteBuffer(const void* Data, int64_t N) {
+    if (N <= 0) return;
+    const auto* p = static_cast<const uint8_t*>(Data);
+    if (FUsed + static_cast<size_t>(N) <= sizeof FBuffer) {
+      std::memcpy(FBuffer + FUsed, p, static_cast<size_t>(N));
+      FUsed += static_cast<size_t>(N);
+      return;
+    }
+    Flush();
+    FOut.insert(FOut.end(), p, p + N);
+  }
+  void Flush() {
+    FOut.insert(FOut.end(), FBuffer, FBuffer + FUsed);
+    FUsed = 0;
+  }
+
+ private:
+  std::vector<uint8_t>& FOut;
+  uint8_t FBuffer[1024];
+  size_t FUsed = 0;
+};
 
 // The stores of a field's value into a setter's parameter type.
 template <class Obj, class T, class V>

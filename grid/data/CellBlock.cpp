@@ -2,6 +2,9 @@
 // one entry per cell (an i32 size and one cell record). A block is read and
 // checked whole before any cell takes it, so a damaged block raises and
 // leaves the grid as it was; nothing after the last entry is read.
+#include "grid/data/CellBlock.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -121,25 +124,43 @@ bool ReadTag(TStream* Stream) {
 
 }  // namespace
 
-void TCustomKelGrid::SaveCellsToStream(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
-                                       TStream* Stream) {
-  if (RowLen < 1 || ColLen < 1) return;
+bool CellBlockBytes(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
+                    std::vector<uint8_t>& Out) {
+  Out.clear();
+  if (RowLen < 1 || ColLen < 1) return false;
   const int64_t lastRow = int64_t{SourceRow} + RowLen - 1, lastCol = int64_t{SourceCol} + ColLen - 1;
-  if (ErrorRowCol(SourceRow, SourceCol) || lastRow >= FRows || lastCol >= FCols) return;
-  Stream->SetSize(0);
-  Stream->SetPosition(0);
-  Stream->WriteBuffer(BlockTag, 5);
-  for (int32_t v : {SourceRow, SourceCol, static_cast<int32_t>(lastRow), static_cast<int32_t>(lastCol)})
-    Stream->WriteValue<int32_t>(v);
-  TMemoryStream record;
+  if (g.ErrorRowCol(SourceRow, SourceCol) || lastRow >= g.GetRows() || lastCol >= g.GetCols()) return false;
+  // Room for the usual record up front: a block grown by doubling would be
+  // copied and its fresh pages touched again at every step (pages reserved
+  // but never written cost nothing).
+  const int64_t cells = int64_t{RowLen} * ColLen;
+  Out.reserve(static_cast<size_t>(HeaderSize + std::min<int64_t>(cells, int64_t{1} << 22) * 512));
+  uint8_t head[HeaderSize];
+  const int32_t rect[4] = {SourceRow, SourceCol, static_cast<int32_t>(lastRow), static_cast<int32_t>(lastCol)};
+  std::memcpy(head, BlockTag, 5);
+  std::memcpy(head + 5, rect, 16);
+  Out.assign(head, head + HeaderSize);
+  // Each record is written in place after its size.
   for (Integer r = SourceRow; r <= lastRow; ++r)
     for (Integer c = SourceCol; c <= lastCol; ++c) {
+      const size_t at = Out.size();
+      Out.resize(at + 4);
       // Saving leaves every cell of the block with a cell object.
-      Cells(r, c)->SaveToStream(&record);
-      Stream->WriteValue<int32_t>(static_cast<int32_t>(record.GetSize()));
-      Stream->WriteBuffer(record.Memory(), record.GetSize());
+      g.Cells(r, c)->SaveToBytes(Out);
+      const int32_t size = static_cast<int32_t>(Out.size() - at - 4);
+      std::memcpy(Out.data() + at, &size, 4);
     }
-  if (Stream->GetSize() <= HeaderSize) Stream->SetSize(0);
+  return true;
+}
+
+void TCustomKelGrid::SaveCellsToStream(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
+                                       TStream* Stream) {
+  std::vector<uint8_t> bytes;
+  if (!CellBlockBytes(*this, SourceRow, SourceCol, RowLen, ColLen, bytes)) return;
+  Stream->SetSize(0);
+  Stream->SetPosition(0);
+  if (static_cast<int64_t>(bytes.size()) > HeaderSize)
+    Stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   Stream->SetPosition(0);
 }
 

@@ -19,6 +19,7 @@
 #include "grid/cellmodel/ClipboardRoutines.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
+#include "grid/data/CellBlock.h"
 #include "grid/data/ClipboardText.h"
 #include "grid/data/FormulaCode.h"
 #include "platform/controls/Clipboard.h"
@@ -108,12 +109,33 @@ std::vector<TPastedCell> PastedCells(TCustomKelGrid& G, const std::vector<uint8_
   return cells;
 }
 
-// The text of a UTF-16 stream with its terminating null.
-void WriteText(TMemoryStream& S, const String& Text) {
-  const char16_t zero = 0;
-  if (!Text.empty()) S.WriteBuffer(Text.data(), static_cast<int64_t>(Text.size() * 2));
-  S.WriteBuffer(&zero, 2);
-}
+// The clipboard opened once and emptied, given forms as blocks, and closed
+// on every way out. Texts go with their terminating null.
+class TClipboardBatch {
+ public:
+  TClipboardBatch() : FOpen(OpenClipboard(nullptr) != 0) {
+    if (FOpen) EmptyClipboard();
+  }
+  ~TClipboardBatch() {
+    if (FOpen) CloseClipboard();
+  }
+  TClipboardBatch(const TClipboardBatch&) = delete;
+  TClipboardBatch& operator=(const TClipboardBatch&) = delete;
+  void Put(UINT Format, const void* Data, size_t Size, bool Text) {
+    if (!FOpen || Format == 0) return;
+    const size_t total = Size + (Text ? 2 : 0);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, total);
+    if (!h) return;
+    auto* p = static_cast<uint8_t*>(GlobalLock(h));
+    if (Size > 0) std::memcpy(p, Data, Size);
+    if (Text) p[Size] = p[Size + 1] = 0;
+    GlobalUnlock(h);
+    if (!SetClipboardData(Format, h)) GlobalFree(h);
+  }
+
+ private:
+  bool FOpen;
+};
 
 // Keeps the read-only cells open to a block only while it is pasted.
 struct TPasteReadOnlyScope {
@@ -172,26 +194,24 @@ void TCustomKelGrid::PlaceSelection(Boolean Cut) {
     tab += u"\r\n";
   }
 
-  // The text goes first: it replaces whatever the clipboard held, and the
-  // other two forms join it.
-  Clipboard()->SetAsText(tab);
-  {
-    TMemoryStream s;
-    WriteText(s, csv);
-    CopyToClipbrd(&s, CF_CSV);
-  }
-  TMemoryStream block;
-  SaveCellsToStream(a.Row1, a.Col1, a.Row2 - a.Row1 + 1, a.Col2 - a.Col1 + 1, &block);
+  std::vector<uint8_t> block;
+  CellBlockBytes(*this, a.Row1, a.Col1, a.Row2 - a.Row1 + 1, a.Col2 - a.Col1 + 1, block);
   ++g_ClipSerial;
   FCutSerial = 0;
-  if (block.GetSize() == 0) return;
-  const uint8_t flag = Cut ? 1 : 0;
-  block.SetPosition(block.GetSize());
-  block.WriteBuffer(&flag, 1);
-  CopyToClipbrd(&block, ClipFormat);
-  if (Cut) {
+  const bool hasBlock = !block.empty();
+  if (hasBlock) block.push_back(Cut ? 1 : 0);
+  // The three forms replace whatever the clipboard held, in one opening of
+  // it: each opening would carry the forms already there into the next (a
+  // copy of a large block is hundreds of megabytes).
+  {
+    TClipboardBatch clip;
+    clip.Put(CF_UNICODETEXT, tab.data(), tab.size() * 2, true);
+    clip.Put(CF_CSV, csv.data(), csv.size() * 2, true);
+    if (hasBlock) clip.Put(ClipFormat, block.data(), block.size(), false);
+  }
+  if (hasBlock && Cut) {
     FCutSerial = g_ClipSerial;
-    FCutDigest = Digest(static_cast<const uint8_t*>(block.Memory()), static_cast<size_t>(block.GetSize()));
+    FCutDigest = Digest(block.data(), block.size());
   }
 }
 

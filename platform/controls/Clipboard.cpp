@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
@@ -213,8 +214,9 @@ HANDLE SetClipboardData(UINT Format, HANDLE Mem) {
   if (!g_State.Open || Format == 0) return nullptr;
   Block* b = FindBlock(Mem);
   if (!b) return nullptr;
-  g_State.Pending[Format] = b->Data;
-  // The clipboard owns the block now; it keeps a copy, so the handle goes.
+  // The clipboard owns the block now: it takes the bytes over (a copied
+  // block may be hundreds of megabytes), and the handle goes.
+  g_State.Pending[Format] = std::move(b->Data);
   GlobalFree(Mem);
   return Mem;
 }

@@ -114,7 +114,11 @@ int32_t TMemoryStream::Write(const void* Buffer, int32_t Count) {
   if (FPosition < 0 || Count <= 0) return 0;
   int64_t end = FPosition + Count;
   if (end > FSize) {
-    if (end > FCapacity) SetCapacity(end);
+    // Writing on past the capacity grows it by a part of itself, so a
+    // stream written in small pieces is copied a bounded number of times
+    // however large it gets (8 KiB steps alone reallocate a copied block of
+    // hundreds of megabytes tens of thousands of times).
+    if (end > FCapacity) SetCapacity(std::max(end, FCapacity + FCapacity / 2));
     if (FPosition > FSize) std::memset(FMemory + FSize, 0, static_cast<size_t>(FPosition - FSize));
     FSize = end;
   }

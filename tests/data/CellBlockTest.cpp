@@ -9,7 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "grid/cellmodel/ClipboardRoutines.h"
 #include "grid/core/KelGrid.h"
+#include "platform/controls/Clipboard.h"
+#include "tests/common/KelGridTestAccess.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace kelbox;
@@ -269,4 +272,33 @@ TEST(CellBlock, NoSelectionAndNoFocusCellLeaveAnEmptyFile) {
   b.Cells(1, 1)->SetText(u"stays");
   b.LoadCellsFromFile(name, 1, 1, false);  // an empty file holds no block
   EXPECT_EQ(TextAt(b, 1, 1), u"stays");
+}
+
+// A copy (here a cut) replaces whatever the clipboard held with its three
+// forms, placed together: the text, the CSV and the block followed by its
+// flag byte.
+TEST(CellBlockClipboard, ACopyReplacesEveryFormTheClipboardHeld) {
+  const UINT other = RegisterClipboardFormat(u"Kelbox other form");
+  {
+    TMemoryStream s;
+    s.WriteBuffer("xyz", 3);
+    CopyToClipbrd(&s, other);
+  }
+  ASSERT_TRUE(IsClipboardFormatAvailable(other));
+  TKelGrid g;
+  g.SetRows(3);
+  g.SetCols(2);
+  g.Cells(1, 1)->SetText(u"a\"b");
+  g.Cells(2, 0)->SetBackColor(0x0000FF);
+  TKelGridTestAccess::MultiSelBegin(g) = TRowCol{0, 0};
+  TKelGridTestAccess::MultiSelEnd(g) = TRowCol{2, 1};
+  g.CutToClipBoard();
+  EXPECT_FALSE(IsClipboardFormatAvailable(other));
+  EXPECT_EQ(GetClipboardText(), u"\t\r\n\t\"a\"\"b\"\r\n\t\r\n");
+  TMemoryStream placed, expected;
+  LoadFromClipBoard(&placed, RegisterGridClipboardFormat(u"KelGridFormat"));
+  g.SaveCellsToStream(0, 0, 3, 2, &expected);
+  ASSERT_EQ(placed.GetSize(), expected.GetSize() + 1);
+  EXPECT_EQ(std::memcmp(placed.Memory(), expected.Memory(), static_cast<size_t>(expected.GetSize())), 0);
+  EXPECT_EQ(placed.Memory()[expected.GetSize()], 1);
 }

@@ -215,6 +215,47 @@ TEST(GridStream, ImagesLargerThanTheReadWindowLoadWhole) {
   }
 }
 
+// A load stores new plain cells straight into them; a cell that already has
+// an object takes its record through the setters. Giving every cell an
+// object first (a chunk of an empty text-only record before its own) sends
+// every record through the setters: the sheet must come out the same.
+TEST(GridStream, NewCellsLoadAsTheSettersLeaveThem) {
+  TKelGrid a;
+  Fill(a);
+  a.Cells(0, 1)->SetText(u"=A1");
+  a.Cells(3, 1)->SetRightLine(false);
+  a.Cells(9, 2)->SetTopFrame(true);
+  a.Cells(9, 2)->SetTopFrameWidth(3);
+  a.Cells(10, 3)->SetWordWrap(true);
+  a.Cells(10, 3)->SetAutoHeight(true);
+  a.Cells(10, 4)->SetHint(u"hint");
+  for (Integer r = 0; r < 12; r += 3) a.Cells(r, 4)->SetText(u"t" + IntToStr(r));
+  const Bytes plain = Save(a, false);
+  int32_t n;
+  std::memcpy(&n, plain.data() + 8, 4);
+  Builder slow;
+  slow.raw(plain.data(), 12 + static_cast<size_t>(n));
+  size_t at = 12 + static_cast<size_t>(n);
+  int cells = 0;
+  while (at + 7 < plain.size()) {
+    int32_t index, size;
+    std::memcpy(&index, plain.data() + at, 4);
+    std::memcpy(&size, plain.data() + at + 4, 4);
+    if (size >= 4 && std::memcmp(plain.data() + at + 8, "Cel", 3) == 0) {
+      slow.i32(index).i32(8).tag("Cel_").i32(0);
+      ++cells;
+    }
+    slow.raw(plain.data() + at, 8 + static_cast<size_t>(size));
+    at += 8 + static_cast<size_t>(size);
+  }
+  slow.raw("Decrypt", 7);
+  ASSERT_GT(cells, 10);
+  TKelGrid quick, setters;
+  Load(quick, plain);
+  Load(setters, slow.b);
+  EXPECT_EQ(Save(quick, false), Save(setters, false));
+}
+
 // Old versions, byte by byte from the layouts.
 TEST(GridStream, VersionOneHasNoGridBlock) {
   TKelGrid g;
