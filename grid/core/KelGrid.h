@@ -1353,6 +1353,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TMemoryStream* FindCustomOldCellStream(Integer ARow, Integer ACol);
   // Shows the fill-options button at the corner of cell (ARow, ACol).
   void CreateCustomCopyPanel(Integer ARow, Integer ACol);
+  // Puts a showing button back at its cell's corner (after a scroll or a
+  // size change).
+  void PlaceCustomCopyPanel();
   // The option of a menu item (its tag) applied to the last fill.
   void CustomCopyClickMenu(TObject* Sender);
   // Puts back every cell the last fill overwrote and forgets the fill;
@@ -1399,6 +1402,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer FCustomCopyDir = -1;
   Integer FCustomCopyNewCount = 0;
   Integer FCustomCopyType = ccNew;
+  // The cell whose corner the options button sits at.
+  Integer FCustomCopyPanelRow = -1, FCustomCopyPanelCol = -1;
   // The grid's balloon for cell hints (owned by the grid) and the hint
   // waiting for the pause: its text and screen point.
   TLumiHint* FKelHint = nullptr;

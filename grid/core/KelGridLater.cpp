@@ -6,7 +6,7 @@
 namespace kelbox {
 
 void TCustomKelGrid::GetPages() {}
-void TCustomKelGrid::UpdateControlPos() {}
+void TCustomKelGrid::UpdateControlPos() { PlaceCustomCopyPanel(); }
 void TCustomKelGrid::BackGroundChange(TObject*) {}
 
 // Called by the cell text, check-mark and item-index code.

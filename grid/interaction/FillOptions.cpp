@@ -121,27 +121,36 @@ Boolean TCustomKelGrid::CustomCopyPanelShowing() const {
 
 void TCustomKelGrid::CreateCustomCopyPanel(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return;
+  if (FCustomCopyPanel == nullptr) {
+    auto* button = new TFillOptionsButton(this);
+    button->SetParent(this);
+    FCustomCopyPanel = button;
+  }
+  FCustomCopyPanelRow = ARow;
+  FCustomCopyPanelCol = ACol;
+  TFillOptionsButton* b = Button(FCustomCopyPanel);
+  b->SetState(TFillOptionsButton::bsUp);
+  b->SetVisible(true);
+  PlaceCustomCopyPanel();
+  if (b->HandleAllocated())
+    SetWindowPos(b->GetHandle(), HWND_TOP(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TCustomKelGrid::PlaceCustomCopyPanel() {
+  if (!CustomCopyPanelShowing()) return;
+  const Integer row = FCustomCopyPanelRow, col = FCustomCopyPanelCol;
+  if (ErrorRowCol(row, col)) return HideCustomCopyPanel();
   // At the cell diagonally below and right of the corner; inside the last
   // row (column) when there is none beyond.
-  const Boolean lastRow = ARow == FRows - 1, lastCol = ACol == FCols - 1;
-  TRect r = GetCellRect(lastRow ? ARow : ARow + 1, lastCol ? ACol : ACol + 1);
+  const Boolean lastRow = row == FRows - 1, lastCol = col == FCols - 1;
+  TRect r = GetCellRect(lastRow ? row : row + 1, lastCol ? col : col + 1);
   if (lastRow && lastCol) {
     r.Left = r.Right - 26;
     r.Top = r.Bottom - 26;
   } else if (lastRow) {
     r.Top = r.Bottom - 26;
   }
-  if (FCustomCopyPanel == nullptr) {
-    auto* button = new TFillOptionsButton(this);
-    button->SetParent(this);
-    FCustomCopyPanel = button;
-  }
-  TFillOptionsButton* b = Button(FCustomCopyPanel);
-  b->SetState(TFillOptionsButton::bsUp);
-  b->SetBounds(r.Left + 3, r.Top + 3, ButtonSize, ButtonSize);
-  b->SetVisible(true);
-  if (b->HandleAllocated())
-    SetWindowPos(b->GetHandle(), HWND_TOP(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Button(FCustomCopyPanel)->SetBounds(r.Left + 3, r.Top + 3, ButtonSize, ButtonSize);
 }
 
 void TCustomKelGrid::HideCustomCopyPanel() {

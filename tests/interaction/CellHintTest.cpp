@@ -33,7 +33,10 @@ class HintTimes {
 
 struct HintSheet : NavSheet {
   HintSheet() { G->SetShowHint(true); }
+  // Two moves: a pointer already at P (left there by an earlier grid)
+  // would bring no move at all.
   void MoveTo(QPoint P) {
+    QTest::mouseMove(W(), P + QPoint(1, 0));
     QTest::mouseMove(W(), P);
     ProcessMessages();
   }

@@ -17,7 +17,10 @@ TCursor Shown() {
   return crNone;
 }
 
+// A pointer already at P (left there by an earlier run) would bring no
+// move at all: come from one pixel aside.
 TCursor Over(QWidget* W, QPoint P) {
+  QTest::mouseMove(W, P + QPoint(1, 0));
   QTest::mouseMove(W, P);
   ProcessMessages();
   return Shown();

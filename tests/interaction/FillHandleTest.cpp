@@ -74,7 +74,7 @@ TEST(FillHandleTest, ValuesContinueSeriesOrRepeat) {
 // ---- the drag
 
 struct FillSheet : NavSheet {
-  FillSheet() : NavSheet(12, 6) {
+  explicit FillSheet(Integer Rows = 12) : NavSheet(Rows, 6) {
     TKelGridOptions o = G->GetOptions();
     o.Include(kgoMultiSelect);
     G->SetOptions(o);
@@ -223,6 +223,21 @@ TEST(FillHandleTest, AChangeAfterTheFillHidesTheButtonAndEndsTheUndo) {
   EXPECT_FALSE(s.G->CustomCopyPanelShowing());
   EXPECT_FALSE(s.G->UndoCustomCopy());
   EXPECT_EQ(s.Text(2, 1), u"mine") << "a later edit is never undone by the fill's copies";
+}
+
+TEST(FillHandleTest, TheButtonStaysAtItsCellWhenTheSheetScrolls) {
+  FillSheet s(60);
+  CellAt(*s.G, 3, 1)->SetText(u"1");
+  s.Focus(3, 1);
+  s.DragHandleTo(6, 1);
+  TCustomControl* button = s.G->GetCustomCopyButton();
+  ASSERT_TRUE(s.G->CustomCopyPanelShowing());
+  const Integer before = button->GetTop(), cellBefore = s.G->GetCellRect(7, 2).Top;
+  SendMessage(s.G->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  s.Flush();
+  ASSERT_LT(s.G->GetCellRect(7, 2).Top, cellBefore) << "the sheet scrolled";
+  EXPECT_EQ(button->GetTop(), s.G->GetCellRect(7, 2).Top + 3);
+  EXPECT_LT(button->GetTop(), before);
 }
 
 TEST(FillHandleTest, AReleaseOverTheSourceFillsNothing) {
