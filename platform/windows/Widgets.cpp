@@ -133,6 +133,13 @@ bool TClientWidget::event(QEvent* e) {
       return true;
     case QEvent::ShortcutOverride:
       return QWidget::event(e);
+    case QEvent::Enter:
+    case QEvent::Leave:
+      // The pointer came over or left the window (or went on to a child):
+      // the control's enter and leave notifications, as hot looks and
+      // hints rely on them.
+      if (IsWindow(FHandle)) SendMessage(FHandle, e->type() == QEvent::Enter ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0);
+      return true;
     case QEvent::FocusIn: {
       auto* fe = static_cast<QFocusEvent*>(e);
       if (fe->reason() != Qt::OtherFocusReason) FocusFromQt(FHandle);

@@ -96,7 +96,9 @@ TEST(CellHintTest, TheBalloonFollowsTheCellUnderThePointer) {
   EXPECT_FALSE(s.Showing());
   s.MoveTo(s.Center(8, 3));
   ASSERT_TRUE(s.Showing());
-  s.G->Perform(CM_MOUSELEAVE, 0, 0);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(s.W(), &leave);
+  ProcessMessages();
   EXPECT_FALSE(s.Showing());
   EXPECT_EQ(s.G->GetHintCell().Row, -1);
 
