@@ -300,6 +300,9 @@ void ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Interna
   const bool quick = Fresh && Internal && !ApplySizes && QuickRoad(im);
   const TCellApply apply{g, ApplySizes, Internal, quick, scope.AutoHeight};
   if (ApplyCellImage(c, im, apply) && !Internal) ClearCaled(g, c.GetRow());
+  // The text comes before the cell type in a record, so a rich cell whose
+  // plain text starts with "=" was taken for a formula: it is not one.
+  if (c.GetCellType() == ctRichEdit && IsFormulaText(c.GetText())) g->DeleteFormulaCell(&c);
 }
 
 }  // namespace

@@ -274,12 +274,7 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
     for (const TPastedCell& p : landed) {
       TCellInfo* cell = FCellList->Get(p.Row * FCols + p.Col);
       if (!cell || cell->FText.View().substr(0, 1) != u"=") continue;
-      if (cell->GetCellType() == ctRichEdit) {
-        // A rich cell's text is the plain form of its content, not a
-        // formula; the cell reader registered it before it read the type.
-        DeleteFormulaCell(cell);
-        continue;
-      }
+      if (cell->GetCellType() == ctRichEdit) continue;  // plain form of rich content
       const String text = cell->FText.Get();
       if (!IsFormulaText(text)) continue;
       const String moved = u"=" + RewriteFormulaOffset(text.substr(1), p.Row - p.FromRow, p.Col - p.FromCol);

@@ -368,6 +368,8 @@ void TGridStreamIO::SwapSheets(TCustomKelGrid& a, TCustomKelGrid& b) {
   std::swap(a.FKeptPrint, b.FKeptPrint);
   std::swap(a.FKeptOle, b.FKeptOle);
   std::swap(a.FKeptCharts, b.FKeptCharts);
+  // The formulas were registered on the sheet they were read into.
+  std::swap(a.FFormulaBook, b.FFormulaBook);
   for (TCustomKelGrid* g : {&a, &b}) {
     for (Integer i = 0; i < g->FCellList->GetCount(); ++i)
       if (TCellInfo* c = g->FCellList->Get(i)) c->FOwner = g;

@@ -10,6 +10,7 @@
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variant.h"
 
 using namespace kelbox;
 
@@ -129,6 +130,27 @@ TEST(GridStream, SaveLoadSaveIsByteIdentical) {
     ASSERT_NE(b.GetBackGround()->GetGraphic(), nullptr);
     EXPECT_EQ(b.GetBackGround()->GetGraphic()->GetWidth(), 3);
   }
+}
+
+TEST(GridStream, ARichCellWhosePlainTextStartsWithEqualsLoadsAsNoFormula) {
+  TKelGrid a;
+  a.SetRows(4);
+  a.SetCols(3);
+  a.Cells(1, 1)->SetCellType(ctRichEdit);
+  a.Cells(1, 1)->SetRichText(u"=A1 in bold");
+  a.Cells(0, 0)->SetText(u"5");
+  a.Cells(2, 1)->SetText(u"=A1*2");
+  TKelGrid b;
+  b.Cells(3, 2)->SetText(u"=9");  // the formulas b had before go with its old sheet
+  Load(b, Save(a, true));
+  EXPECT_EQ(b.Cells(1, 1)->GetCellType(), ctRichEdit);
+  EXPECT_EQ(b.Cells(1, 1)->GetText(), a.Cells(1, 1)->GetText());
+  const std::vector<TCellInfo*> formulas = b.FormulaCells();
+  ASSERT_EQ(formulas.size(), 1u);
+  EXPECT_EQ(formulas[0], b.Cells(2, 1));
+  // and a loaded formula follows its inputs
+  b.Cells(0, 0)->SetText(u"7");
+  EXPECT_EQ(VarToStr(b.Cells(2, 1)->GetFormulaValue()), u"14");
 }
 
 TEST(GridStream, FramingOfPlainAndCompressedStreams) {
