@@ -87,6 +87,14 @@ TEST_F(PrinterFixture, MisuseRaisesAndLeavesThePrinterUsable) {
   }
 }
 
+TEST_F(PrinterFixture, ADeviceThatCannotOpenRaisesAndStaysIdle) {
+  P.SetOutputFileName(QDir(Dir.path()).filePath("no-such-folder/out.pdf").toStdU16String());
+  EXPECT_THROW(P.BeginDoc(), EPrinter);
+  EXPECT_FALSE(P.GetPrinting());
+  EXPECT_EQ(P.GetPageNumber(), 0);
+  EXPECT_THROW(P.EndDoc(), EPrinter);
+}
+
 TEST_F(PrinterFixture, AbortLeavesNoDocument) {
   P.BeginDoc();
   P.GetCanvas()->TextOut(10, 10, u"dropped");
