@@ -3,7 +3,7 @@
 // own reader and writer) through the control's stream messages; the text
 // attributes of the selection, the word, the default text and the
 // paragraph; find and replace, also through the common find and replace
-// dialogs. Printing a whole document to the printer is not here yet.
+// dialogs; printing the whole document on the application's printer.
 // Embedded objects are kept as the RTF read them and show their result
 // picture; there is no object server, so object verbs and dialogs answer
 // "no object".
@@ -309,6 +309,13 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   bool InsertObjectDialog() { return false; }
   Integer GetObjectCount() const;
 
+  // Prints the whole document as one print job named Caption on the
+  // application's printer, page after page in the printing area.
+  virtual void Print(const String& Caption);
+  // The printing area in printer pixels; empty prints on the whole page.
+  TRect GetPageRect() const { return FPageRect; }
+  void SetPageRect(const TRect& Value) { FPageRect = Value; }
+
   // The built-in editing menu, shown on a right-button release (made on
   // first use: hidden renderers never need one).
   TPopupRichMenu* GetPopupRichMenu();
@@ -340,6 +347,7 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   std::unique_ptr<TKelTextAttributes> FSelAttributes, FDefAttributes, FWordAttributes;
   std::unique_ptr<TKelParaAttributes> FParagraph;
   std::unique_ptr<TPopupRichMenu> FPopupMenu;
+  TRect FPageRect;
   bool FPlainText = false;
   bool FModified = false;
   bool FQuiet = false;  // events held back while replacing all

@@ -432,7 +432,10 @@ int32_t TCustomRichEditCtl::FormatRange(const FORMATRANGE& Range, bool Render) {
       p->scale(sx, sy);
       p->translate(0, -top);
       QAbstractTextDocumentLayout::PaintContext ctx;
-      ctx.clip = QRectF(0, top, width, bottom - top);
+      // The layout also draws lines that only touch the clip: those of the
+      // neighbouring pages. The box hides them, but a PDF would still hold
+      // their text twice, so keep them out.
+      ctx.clip = QRectF(0, top + 0.01, width, std::max(0.0, bottom - top - 0.02));
       ctx.palette.setColor(QPalette::Text, Qt::black);
       layout->draw(p, ctx);
     };
