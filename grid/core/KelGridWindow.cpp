@@ -81,7 +81,12 @@ void TCustomKelGrid::Dispatch(TMessage& Message) {
 
 void TCustomKelGrid::WMReleaseMouse(TMessage&) {}
 
-void TCustomKelGrid::WMShowEditor(TMessage&) { InternalShowEditor(); }
+void TCustomKelGrid::WMShowEditor(TMessage& Message) {
+  InternalShowEditor();
+  // WParam 1: opened for a record the keyboard just began, which the
+  // arrows leave as they leave a typed-in cell.
+  if (Message.WParam == 1 && FEditorMode) FDirectInputEdit = true;
+}
 
 void TCustomKelGrid::CMShowingChanged(TMessage& Message) {
   TCustomControl::CMShowingChanged(Message);

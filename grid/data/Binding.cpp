@@ -5,6 +5,7 @@
 
 #include "grid/data/BindingBlob.h"
 #include "grid/data/BindingLink.h"
+#include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
 
 namespace kelbox {
@@ -393,7 +394,21 @@ void TCustomKelGrid::DataScroll(TDataLink* Link) {
   FInSetRow = false;
   ShowCell(FRow, FCol);
   Invalidate();
-  if (ds->GetState() == dsInsert && FOptions.Contains(kgoRowSelect)) SelectRow();
+  if (ds->GetState() == dsEdit || ds->GetState() == dsInsert) {
+    if (ds->GetState() == dsInsert && FOptions.Contains(kgoRowSelect)) SelectRow();
+    // The editor opens only where the user is: a record another control
+    // put into edit does not take the focus from that control. It behaves
+    // as one opened by typing, so the arrows still leave the record.
+    const HWND focus = GetFocus();
+    if (HandleAllocated() && focus && (focus == GetHandle() || IsChild(GetHandle(), focus)) && !FEditorMode) {
+      if (FKeyFired) {
+        PostMessage(GetHandle(), WM_SHOWEDITOR, 1, 0);
+      } else {
+        Edit();
+        if (FEditorMode) FDirectInputEdit = true;
+      }
+    }
+  }
 }
 
 void TCustomKelGrid::LayoutChanged(TDataLink* Link) {

@@ -168,6 +168,7 @@ TEST_P(BindingSuite, InsertAndDeleteRecordsFromTheKeyboard) {
   ASSERT_EQ(Staff->GetState(), dsInsert);
   ASSERT_EQ(Grid->GetRows(), 1 + 5 + 1);
   EXPECT_EQ(Grid->GetRow(), 2);
+  EXPECT_TRUE(Grid->GetEditorMode()) << "the new record opens its editor";
   Type("Eve");
   Key(Qt::Key_Down);
   EXPECT_EQ(Staff->GetState(), dsBrowse);
