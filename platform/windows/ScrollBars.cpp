@@ -4,7 +4,10 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/WindowObject.h"
@@ -79,10 +82,47 @@ class TBarFilter : public QObject {
   bool FVertical;
 };
 
+// A window scrolled by a line over a long range moves its position but
+// rarely the thumb by a pixel: such a move leaves the bar's pixels as they
+// are, so it is not painted again. Anything else that shows (range, page,
+// enabled state, a press, the arrows greyed at either end) still repaints.
+class TWindowScrollBar : public QScrollBar {
+ public:
+  using QScrollBar::QScrollBar;
+
+ protected:
+  void sliderChange(SliderChange change) override {
+    if (change == SliderValueChange && FPainted && Look() == FShown &&
+        !style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this))
+      return;
+    QScrollBar::sliderChange(change);
+  }
+  void paintEvent(QPaintEvent* e) override {
+    FShown = Look();
+    FPainted = true;
+    QScrollBar::paintEvent(e);
+  }
+
+ private:
+  struct TLook {
+    QRect Thumb;
+    bool AtMin = false, AtMax = false, Down = false;
+    bool operator==(const TLook&) const = default;
+  };
+  TLook Look() const {
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    return TLook{style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this),
+                 value() == minimum(), value() == maximum(), isSliderDown()};
+  }
+  TLook FShown;
+  bool FPainted = false;
+};
+
 void EnsureBar(Window& w, bool vertical) {
   ScrollBarState& s = vertical ? w.VBar : w.HBar;
   if (s.Bar || !w.Frame) return;
-  auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, w.Frame);
+  QScrollBar* bar = new TWindowScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, w.Frame);
   bar->setFocusPolicy(Qt::NoFocus);
   bar->setTracking(false);
   bar->hide();

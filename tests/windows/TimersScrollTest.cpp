@@ -1,5 +1,8 @@
 // Timers and the window scroll bars.
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <functional>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -155,6 +158,58 @@ TEST(ScrollBars, ArrowClickSendsLineStepAndEndScrollWithoutMoving) {
   EXPECT_EQ(codes, (std::vector<WORD>{SB_LINEDOWN, SB_ENDSCROLL}));
   EXPECT_EQ(GetScrollPos(r.Handle, SB_VERT), 0);
   EXPECT_EQ(bar->value(), 0);
+}
+
+// Counts the paints a widget receives.
+class TPaintCounter : public QObject {
+ public:
+  int Count = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++Count;
+    return false;
+  }
+};
+
+// A move that leaves the thumb where it was is not painted, and the bar's
+// pixels are then exactly what a paint would give; a move of the thumb,
+// reaching either end (greyed arrows), a new range or disabling paints.
+TEST(ScrollBars, RepaintsOnlyWhatChangesItsPixels) {
+  Recorder r(200, 300);
+  SetScrollRange(r.Handle, SB_VERT, 0, 1000000, 1);
+  QScrollBar* bar = VerticalBar(r.Handle);
+  ASSERT_NE(bar, nullptr);
+  SetScrollPos(r.Handle, SB_VERT, 500000, 1);
+  ProcessMessages();
+  TPaintCounter paints;
+  bar->installEventFilter(&paints);
+  struct TStep {
+    const char* What;
+    std::function<void()> Do;
+    bool Paints;
+  };
+  const TStep steps[] = {
+      {"one line down", [&] { SetScrollPos(r.Handle, SB_VERT, 500001, 1); }, false},
+      {"one line up", [&] { SetScrollPos(r.Handle, SB_VERT, 500000, 1); }, false},
+      {"a tenth down", [&] { SetScrollPos(r.Handle, SB_VERT, 600000, 1); }, true},
+      {"to the end", [&] { SetScrollPos(r.Handle, SB_VERT, 1000000, 1); }, true},
+      {"a line back from the end", [&] { SetScrollPos(r.Handle, SB_VERT, 999999, 1); }, true},
+      {"a shorter range", [&] { SetScrollRange(r.Handle, SB_VERT, 0, 999999, 1); }, true},
+      {"to the start", [&] { SetScrollPos(r.Handle, SB_VERT, 0, 1); }, true},
+      {"a line from the start", [&] { SetScrollPos(r.Handle, SB_VERT, 1, 1); }, true},
+      {"disabled", [&] { EnableScrollBar(r.Handle, SB_VERT, ESB_DISABLE_BOTH); }, true},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    const QImage before = bar->grab().toImage();
+    paints.Count = 0;
+    step.Do();
+    ProcessMessages();
+    EXPECT_EQ(paints.Count > 0, step.Paints);
+    if (!step.Paints) {
+      EXPECT_EQ(bar->grab().toImage(), before);
+    }
+  }
+  bar->removeEventFilter(&paints);
 }
 
 }  // namespace
