@@ -224,6 +224,8 @@ class KELBOX_API TRichEditStrings {
 
  private:
   WPARAM StreamFlags(bool Load) const;
+  // The converter set for these lines, else a new default one kept in Temporary.
+  TConversion* StreamConverter(std::unique_ptr<TConversion>& Temporary) const;
   TKelCustomRichEdit* FRichEdit;
   TStreamFormat FFormat = sfRichText;
   TRichStreamModes FMode = 0;

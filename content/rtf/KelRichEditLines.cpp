@@ -176,14 +176,16 @@ WPARAM TRichEditStrings::StreamFlags(bool Load) const {
   return flags;
 }
 
+TConversion* TRichEditStrings::StreamConverter(std::unique_ptr<TConversion>& Temporary) const {
+  if (FConverter) return FConverter.get();
+  Temporary = FRichEdit->FDefaultConverter ? FRichEdit->FDefaultConverter() : std::make_unique<TConversion>();
+  return Temporary.get();
+}
+
 void TRichEditStrings::LoadFromStream(TStream* Stream) {
   if (!Stream) return;
   std::unique_ptr<TConversion> temporary;
-  TConversion* converter = FConverter.get();
-  if (!converter) {
-    temporary = FRichEdit->FDefaultConverter ? FRichEdit->FDefaultConverter() : std::make_unique<TConversion>();
-    converter = temporary.get();
-  }
+  TConversion* converter = StreamConverter(temporary);
   TStreamCookie cookie{converter, Stream};
   EDITSTREAM es;
   es.dwCookie = reinterpret_cast<uintptr_t>(&cookie);
@@ -205,11 +207,7 @@ void TRichEditStrings::LoadFromStream(TStream* Stream) {
 void TRichEditStrings::SaveToStream(TStream* Stream) const {
   if (!Stream) return;
   std::unique_ptr<TConversion> temporary;
-  TConversion* converter = FConverter.get();
-  if (!converter) {
-    temporary = FRichEdit->FDefaultConverter ? FRichEdit->FDefaultConverter() : std::make_unique<TConversion>();
-    converter = temporary.get();
-  }
+  TConversion* converter = StreamConverter(temporary);
   TStreamCookie cookie{converter, Stream};
   EDITSTREAM es;
   es.dwCookie = reinterpret_cast<uintptr_t>(&cookie);
