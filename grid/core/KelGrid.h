@@ -778,8 +778,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetOnGetAlignment(TGetAlignmentEvent Value) { FOnGetAlignment = std::move(Value); }
   TColor GetShadowColor() const { return FShadowColor; }
 
-  // Members of other layers called by the painting code (KelGridLater.cpp
-  // until their own code arrives).
+  // Members of other layers called by the painting code.
   virtual Boolean DrawCell(TCanvas* ACanvas, TCellInfo* Cell, Integer OffX, Integer OffY, Boolean OnlyDrawText,
                            Boolean SingleCell);
   TCellType DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, Integer ACol, const TRect& Rect,
@@ -978,8 +977,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void ColumnSetting(Integer Col);
   TColor GetFocusColor() const { return FFocusColor; }
 
-  // Members of other layers called by the cell painting code
-  // (KelGridLater.cpp until their own code arrives).
+  // Members of other layers called by the cell painting code.
   // The cell's picture or glyph inside ARect (left of an in-cell button of
   // btnWidth); True when it is the cell's whole content.
   Boolean DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& ARect, TRect& DrawRect, Integer btnWidth,
@@ -1103,7 +1101,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean GetAutoShowBlobField() const { return FAutoShowBlobField; }
 
   // A new graphic read from the picture field bound to (ARow, ACol), or nil
-  // (KelGridLater.cpp until the data services arrive).
+  // (grid/data).
   virtual std::unique_ptr<TGraphic> GetDBCellGraphic(Integer ARow, Integer ACol);
 
   // ===== end of graphics block

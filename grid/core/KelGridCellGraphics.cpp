@@ -116,4 +116,9 @@ Boolean TCustomKelGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRec
   return fromField;
 }
 
+void TCustomKelGrid::SetImages(TCustomImageList* Value) {
+  FImages = Value;
+  Invalidate();
+}
+
 }  // namespace kelbox

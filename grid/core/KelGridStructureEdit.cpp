@@ -186,7 +186,7 @@ void RelayoutAfterDelete(TCustomKelGrid& g, Integer Pos, bool Vertical) {
       g.InvalidateRect(band, false);
     }
   } else {
-    // The scroll handlers re-show the view; until they exist, repaint it.
+    // The view moved under the new rows or columns: all of it changes.
     g.Invalidate();
   }
   g.UpdateControlPos();
