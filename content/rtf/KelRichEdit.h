@@ -70,7 +70,7 @@ class KELBOX_API TKelTextAttributes {
   void SetHeight(Integer Value);
   TFontStyles GetStyle() const;
   void SetStyle(TFontStyles Value);
-  TColor GetColor() const;  // clWindowText for automatic
+  TColor GetColor() const;          // clWindowText for automatic
   void SetColor(TColor Value);      // clWindowText and clDefault: automatic
   TColor GetBackColor() const;      // clWindow for automatic
   void SetBackColor(TColor Value);  // clWindow and clDefault: automatic
