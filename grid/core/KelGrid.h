@@ -1716,10 +1716,31 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   const std::vector<TKeptChunk>& GetKeptPrintChunks() const { return FKeptPrint; }
   const std::vector<TKeptChunk>& GetKeptOleChunks() const { return FKeptOle; }
   const std::vector<TKeptChunk>& GetKeptChartChunks() const { return FKeptCharts; }
-  // The designer's grid side: copies the grid into the designer's working
-  // grid and back on confirmation. Without a designer there is nothing to
-  // confirm, so the answer is false and the grid stays as it is.
+  // ===== designer hand-over (grid/data/GridDesign.cpp)
+  // The designer form lives above the grid; it reaches the grid only through
+  // this interface, made by the factory the designer layer registers.
+  class TDesignerForm {
+   public:
+    virtual ~TDesignerForm() = default;
+    virtual void SetInternalDesign(Boolean Value) = 0;
+    virtual void SetFileName(const WideString& Value) = 0;
+    // The grid the user edits; owned by the form.
+    virtual TCustomKelGrid* GetWorkingGrid() = 0;
+    // The modal result; mrOk (1) confirms the design.
+    virtual Integer ShowModal() = 0;
+  };
+  using TDesignerFactory = std::function<std::unique_ptr<TDesignerForm>()>;
+  // Registers the designer (an empty factory takes it away again).
+  static void SetDesignerFactory(TDesignerFactory Factory);
+  static Boolean HasDesigner();
+  // Opens the designer on a copy of the grid (or, for an external design,
+  // on FileName when it exists) and, when an internal design is confirmed,
+  // takes the working grid back with the data sources bound again. True
+  // only when the user confirmed and a confirmed internal design came back
+  // whole; with no designer registered the answer is false and the grid
+  // stays as it is.
   Boolean DesignCells(Boolean Internal, const WideString& FileName);
+  // ===== end designer hand-over
 
  protected:
   // Defines "GridCells"; Loaded applies what was read for it.

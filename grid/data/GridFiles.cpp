@@ -56,13 +56,4 @@ void TCustomKelGrid::LoadFromFile(const WideString& FileName) {
   LoadFromStream(&file);
 }
 
-Boolean TCustomKelGrid::DesignCells(Boolean Internal, const WideString& FileName) {
-  (void)Internal;
-  (void)FileName;
-  // Nothing can confirm a design until the designer exists.
-  HideCustomCopyPanel();
-  HideEditor();
-  return false;
-}
-
 }  // namespace kelbox
