@@ -627,6 +627,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void DeleteSelection();
   void SelectRow();
   void UpdateFields();
+  // UpdateFields inside an update batch, as after a sheet was loaded.
+  void UpdateFieldsInBatch();
   TCellInfo* GetSelCell();
   Integer GetRow();
   Integer GetCol() const;

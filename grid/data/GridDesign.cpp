@@ -78,16 +78,7 @@ Boolean TCustomKelGrid::DesignCells(Boolean Internal, const WideString& FileName
     loaded = false;
   }
   SetDataSource(source);
-  TUpdateBatch batch(*this);
-  ++FUpdateCount;
-  try {
-    UpdateFields();
-  } catch (...) {
-    --FUpdateCount;
-    throw;
-  }
-  --FUpdateCount;
-  batch.Close();
+  UpdateFieldsInBatch();
   return loaded;
 }
 

@@ -28,6 +28,19 @@ void TCustomKelGrid::ReadBinaryData(TStream* Stream) {
   FDFMStream->SetPosition(0);
 }
 
+void TCustomKelGrid::UpdateFieldsInBatch() {
+  TUpdateBatch batch(*this);
+  ++FUpdateCount;
+  try {
+    UpdateFields();
+  } catch (...) {
+    --FUpdateCount;
+    throw;
+  }
+  --FUpdateCount;
+  batch.Close();
+}
+
 void TCustomKelGrid::Loaded() {
   TCustomControl::Loaded();
   FLoaded = true;
@@ -37,16 +50,7 @@ void TCustomKelGrid::Loaded() {
   // was (a failed load changes nothing).
   try {
     LoadFromStream(data.get());
-    TUpdateBatch batch(*this);
-    ++FUpdateCount;
-    try {
-      UpdateFields();
-    } catch (...) {
-      --FUpdateCount;
-      throw;
-    }
-    --FUpdateCount;
-    batch.Close();
+    UpdateFieldsInBatch();
     CalViewRegion();
   } catch (const Exception&) {}
 }

@@ -362,6 +362,17 @@ void TInplaceEditorList::MouseDown(TMouseButton Button, TShiftState Shift, Integ
 
 void TInplaceEditorList::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   if (FTracking) TrackButton(X, Y);
+  // A press on the button dragged into the open list hands the press to the
+  // list: the selection then follows the mouse and the release picks.
+  if (FTracking && FListVisible && FActiveList && FActiveList == FPickList && FPickList->HandleAllocated() &&
+      HandleAllocated()) {
+    const TPoint at = FPickList->ScreenToClient(ClientToScreen(TPoint{X, Y}));
+    const TRect client = FPickList->GetClientRect();
+    if (at.X >= client.Left && at.X < client.Right && at.Y >= client.Top && at.Y < client.Bottom) {
+      StopTracking();
+      SendMessage(FPickList->GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(at.X, at.Y));
+    }
+  }
   TInplaceEditor::MouseMove(Shift, X, Y);
 }
 
