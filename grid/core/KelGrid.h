@@ -629,6 +629,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void UpdateFields();
   // UpdateFields inside an update batch, as after a sheet was loaded.
   void UpdateFieldsInBatch();
+  // Loads a stored sheet into a grid that may show a dataset's records: the
+  // grid is unbound for the load and bound again (also when it fails), which
+  // fills the record rows once more. False when the load failed.
+  Boolean LoadFromStreamUnbound(TStream* Stream);
   TCellInfo* GetSelCell();
   Integer GetRow();
   Integer GetCol() const;

@@ -66,20 +66,7 @@ Boolean TCustomKelGrid::DesignCells(Boolean Internal, const WideString& FileName
   // handlers unwind in the order they were put on.
   work.SetMasterDataSource(nullptr);
   work.SetDataSource(nullptr);
-  // A grid showing records refuses a load; it is unbound for the load and
-  // bound again afterwards (also when the load fails), which fills the
-  // record rows from the dataset once more.
-  TDataSource* const source = FDataSource;
-  SetDataSource(nullptr);
-  Boolean loaded = true;
-  try {
-    LoadFromStream(&back);
-  } catch (const Exception&) {
-    loaded = false;
-  }
-  SetDataSource(source);
-  UpdateFieldsInBatch();
-  return loaded;
+  return LoadFromStreamUnbound(&back);
 }
 
 }  // namespace kelbox

@@ -6,6 +6,8 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/controls/Filer.h"
+#include "platform/data/DB.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
 
@@ -41,6 +43,20 @@ void TCustomKelGrid::UpdateFieldsInBatch() {
   batch.Close();
 }
 
+Boolean TCustomKelGrid::LoadFromStreamUnbound(TStream* Stream) {
+  TDataSource* const source = FDataSource;
+  SetDataSource(nullptr);
+  Boolean loaded = true;
+  try {
+    LoadFromStream(Stream);
+  } catch (const Exception&) {
+    loaded = false;
+  }
+  SetDataSource(source);
+  UpdateFieldsInBatch();
+  return loaded;
+}
+
 void TCustomKelGrid::Loaded() {
   TCustomControl::Loaded();
   FLoaded = true;
@@ -49,8 +65,7 @@ void TCustomKelGrid::Loaded() {
   // A form whose grid data cannot be read still opens, with the grid as it
   // was (a failed load changes nothing).
   try {
-    LoadFromStream(data.get());
-    UpdateFieldsInBatch();
+    LoadFromStreamUnbound(data.get());
     CalViewRegion();
   } catch (const Exception&) {}
 }

@@ -6,6 +6,8 @@
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Component.h"
 #include "platform/controls/Filer.h"
+#include "platform/data/DB.h"
+#include "tests/dataaccess/MemDataSet.h"
 
 using namespace kelbox;
 
@@ -66,4 +68,40 @@ TEST(GridFormProperty, DamagedDataLeavesTheGridAsItWas) {
   g.ReadBinaryData(&junk);
   g.EndLoading();  // the form still opens
   EXPECT_EQ(Image(g), before);
+}
+
+// A bound grid stores only its title and footer rows with the form; a grid
+// whose dataset already holds records when the form finishes loading still
+// takes them, and its body comes from the dataset again.
+TEST(GridFormProperty, ABoundGridLoadsItsTitlesAndFootersAroundTheRecords) {
+  auto data = kelbox::test::Numbers(10);
+  TDataSource source;
+  source.SetDataSet(data.get());
+  data->Open();
+  TKelGrid g;
+  g.GetHandle();
+  g.SetRows(6);
+  g.SetCols(2);
+  g.SetTitleRows(1);
+  g.SetFooterRows(1);
+  g.Cells(0, 0)->SetText(u"Head");
+  g.Cells(5, 1)->SetText(u"Foot");
+  g.Columns(0)->SetFieldName(u"id");
+  g.Columns(1)->SetFieldName(u"name");
+  g.SetDataSource(&source);
+  ASSERT_EQ(g.GetRows(), 1 + 10 + 1);
+  TMemoryStream stored;
+  g.WriteBinaryData(&stored);
+
+  TKelGrid h;
+  h.BeginLoading();
+  h.SetDataSource(&source);
+  stored.SetPosition(0);
+  h.ReadBinaryData(&stored);
+  h.EndLoading();
+  EXPECT_EQ(h.GetDataSource(), &source);
+  ASSERT_EQ(h.GetRows(), 1 + 10 + 1);
+  EXPECT_EQ(h.GetCellText(0, 0), u"Head");
+  EXPECT_EQ(h.GetCellText(11, 1), u"Foot");
+  EXPECT_EQ(h.GetCellText(3, 1), u"n3");
 }
