@@ -148,14 +148,23 @@ void TDBMemo::KeyPress(Char& Key) {
   if (EditText(text)) Key = 0;
 }
 
-void TDBMemo::DoExit() {
-  // A value the field refuses keeps the focus here, as the user must fix it.
+namespace {
+
+// A value the field refuses keeps the focus in its control, as the user
+// must fix it there.
+void UpdateRecordOrKeepFocus(TFieldDataLink& Link, TWinControl& Control) {
   try {
-    FDataLink.UpdateRecord();
+    Link.UpdateRecord();
   } catch (...) {
-    if (CanFocus()) SetFocus();
+    if (Control.CanFocus()) Control.SetFocus();
     throw;
   }
+}
+
+}  // namespace
+
+void TDBMemo::DoExit() {
+  UpdateRecordOrKeepFocus(FDataLink, *this);
   TCustomControl::DoExit();
 }
 
@@ -271,12 +280,7 @@ void TDBImage::WriteField() {
 }
 
 void TDBImage::DoExit() {
-  try {
-    FDataLink.UpdateRecord();
-  } catch (...) {
-    if (CanFocus()) SetFocus();
-    throw;
-  }
+  UpdateRecordOrKeepFocus(FDataLink, *this);
   TCustomControl::DoExit();
 }
 
