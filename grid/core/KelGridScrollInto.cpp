@@ -57,13 +57,14 @@ Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
   if (std::abs(static_cast<int64_t>(D)) >= (Vertical ? area.Height() : area.Width())) return false;
   ++FInvalidateCount;
   ScrollWindowEx(GetHandle(), Vertical ? 0 : D, Vertical ? D : 0, &area, &area, nullptr, nullptr, SW_INVALIDATE);
-  // The pixels that were at the window's far edge were painted without the
-  // cells beyond it, whose lines reach a pixel or two in: beside the
-  // uncovered strip they are painted again.
-  if (D < 0) {
-    const TRect near = Vertical ? TRect{0, h + D - 2, w, h + D} : TRect{w + D - 2, 0, w + D, h};
-    ::kelbox::InvalidateRect(GetHandle(), &near, false);
-  }
+  // Lines along the uncovered strip's inner side reach a pixel or two
+  // across it: the pixels that were at the window's far edge were painted
+  // without the cells beyond it, and the strip's cells are painted without
+  // the moved cells beside them unless those are painted too. So the two
+  // pixels beside the strip are painted again.
+  const TRect near = D < 0 ? (Vertical ? TRect{0, h + D - 2, w, h + D} : TRect{w + D - 2, 0, w + D, h})
+                           : (Vertical ? TRect{0, edge + D, w, edge + D + 2} : TRect{edge + D, 0, edge + D + 2, h});
+  ::kelbox::InvalidateRect(GetHandle(), &near, false);
   // Lines along the leading edge, up to three pixels wide, reach a pixel to
   // either side; the line before the edge belongs to the frozen part.
   const TRect seam = Vertical ? TRect{0, edge - 1, w, edge + 3} : TRect{edge - 1, 0, edge + 3, h};

@@ -6,11 +6,11 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <cstring>
 #include <utility>
 
 #include "platform/graphics/GdiInternal.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/ScrollImage.h"
 #include "platform/windows/WindowObject.h"
 
 namespace kelbox {
@@ -357,21 +357,7 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRe
 
   if (!dest.isEmpty() && (dx != 0 || dy != 0)) {
     gdi::ReleaseImage(&w->Image);
-    // In place: rows are taken in the order that reads each source row
-    // before it is overwritten (bottom up when moving down), and memmove
-    // copes with a row that overlaps itself.
-    uchar* const bits = w->Image.bits();
-    const qsizetype bpl = w->Image.bytesPerLine();
-    const size_t bytes = static_cast<size_t>(dest.width()) * sizeof(uint32_t);
-    auto row = [&](int y) {
-      auto* to = reinterpret_cast<uint32_t*>(bits + (dest.top() + y) * bpl) + dest.left();
-      auto* from = reinterpret_cast<const uint32_t*>(bits + (dest.top() + y - dy) * bpl) + dest.left() - dx;
-      std::memmove(to, from, bytes);
-    };
-    if (dy > 0)
-      for (int y = dest.height() - 1; y >= 0; --y) row(y);
-    else
-      for (int y = 0; y < dest.height(); ++y) row(y);
+    if (!wnd::MoveInStore(w->Store, w->Image, dest, dx, dy)) wnd::MoveInPlace(w->Image, dest, dx, dy);
   }
   QRegion uncovered = QRegion(area).subtracted(QRegion(dest));
   // Pending invalid parts travel with the pixels they belong to.

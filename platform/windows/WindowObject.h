@@ -19,6 +19,7 @@ namespace kelbox::wnd {
 
 class TFrameWidget;
 class TClientWidget;
+class TImageStore;
 
 struct ScrollBarState {
   int32_t Min = 0;
@@ -55,6 +56,9 @@ struct Window {
   QPointer<TFrameWidget> Frame;
   QPointer<TClientWidget> Client;
   QImage Image;  // the client area's pixels
+  // The block Image may live in, with spare rows for scrolling it (made by
+  // the first scroll that gains by it; ScrollImage.h).
+  std::shared_ptr<TImageStore> Store;
   // What was asked to be shown from Image and has not reached the widget's
   // backing store yet: a scroll of the backing store moves those parts with
   // it, stale, so they are asked for again where they land.

@@ -134,6 +134,7 @@ void Layout(Window& w, bool notify) {
       }
     }
     w.Image = next;
+    w.Store.reset();  // made for the old size
     // The whole client area is painted again after a change of size.
     w.Update = QRegion(0, 0, size.width(), size.height());
     if (!w.Update.isEmpty()) SchedulePaint(w);

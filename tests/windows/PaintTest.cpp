@@ -1,5 +1,4 @@
 // Update regions, WM_PAINT, drawing outside painting and scrolling pixels.
-#include <QBackingStore>
 #include <QImage>
 #include <QPaintEvent>
 
@@ -14,23 +13,6 @@ QRgb Px(HWND h, int x, int y) { return GetWindowImage(h)->pixel(x, y) & 0xFFFFFF
 // turn of the loop, and a paint may leave more to show at the turn after.
 void Settle() {
   for (int i = 0; i < 5; ++i) ProcessMessages();
-}
-
-// The pixels of the window's client area that the screen (the top-level
-// window's backing store) shows otherwise than the window's image; -1 when
-// the backing store cannot be read.
-int ScreenDiffers(HWND h) {
-  QWidget* client = Widget(h);
-  QBackingStore* store = client->window()->backingStore();
-  if (!store || store->paintDevice()->devType() != QInternal::Image) return -1;
-  const QImage screen = static_cast<QImage*>(store->paintDevice())->convertToFormat(QImage::Format_RGB32);
-  const QImage& image = *GetWindowImage(h);
-  const QPoint at = client->mapTo(client->window(), QPoint(0, 0));
-  int differ = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((screen.pixel(at.x() + x, at.y() + y) & 0xFFFFFF) != (image.pixel(x, y) & 0xFFFFFF)) ++differ;
-  return differ;
 }
 
 // What the window's widget is asked to paint: the part of the image shown

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QCoreApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -64,6 +66,23 @@ struct Recorder {
 };
 
 inline QWidget* Widget(HWND h) { return GetWindowWidget(h); }
+
+// The pixels of the window's client area that the screen (the top-level
+// window's backing store) shows otherwise than the window's image; -1 when
+// the backing store cannot be read.
+inline int ScreenDiffers(HWND h) {
+  QWidget* client = Widget(h);
+  QBackingStore* store = client->window()->backingStore();
+  if (!store || store->paintDevice()->devType() != QInternal::Image) return -1;
+  const QImage screen = static_cast<QImage*>(store->paintDevice())->convertToFormat(QImage::Format_RGB32);
+  const QImage& image = *GetWindowImage(h);
+  const QPoint at = client->mapTo(client->window(), QPoint(0, 0));
+  int differ = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((screen.pixel(at.x() + x, at.y() + y) & 0xFFFFFF) != (image.pixel(x, y) & 0xFFFFFF)) ++differ;
+  return differ;
+}
 
 inline void Mouse(HWND h, QEvent::Type type, QPoint client, Qt::MouseButton button, Qt::MouseButtons buttons,
                   Qt::KeyboardModifiers mods = Qt::NoModifier, ulong timestamp = 0) {

@@ -1,0 +1,159 @@
+// Scrolling a window's image by moving where it begins in a taller block:
+// every pixel lands where an in-place move puts it, through many moves one
+// way and back, and a copy of the image someone keeps never changes.
+#include <QImage>
+
+#include "platform/windows/ScrollImage.h"
+#include "tests/windows/WindowTestUtil.h"
+
+namespace kelbox::test {
+namespace {
+
+using wnd::MoveInPlace;
+using wnd::MoveInStore;
+using wnd::TImageStore;
+
+// Every pixel different from its neighbours, so that any misplaced pixel
+// shows.
+QImage Pattern(int W, int H) {
+  QImage image(W, H, QImage::Format_RGB32);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF));
+  return image;
+}
+
+// The move as ScrollWindowEx defines it, pixel by pixel: Dest takes the
+// pixels (Dx, Dy) before it, everything else stays.
+QImage Moved(const QImage& Before, const QRect& Dest, int Dx, int Dy) {
+  QImage after = Before.copy();
+  for (int y = Dest.top(); y <= Dest.bottom(); ++y)
+    for (int x = Dest.left(); x <= Dest.right(); ++x) after.setPixel(x, y, Before.pixel(x - Dx, y - Dy));
+  return after;
+}
+
+int Differ(const QImage& A, const QImage& B) {
+  int n = 0;
+  for (int y = 0; y < A.height(); ++y)
+    for (int x = 0; x < A.width(); ++x)
+      if ((A.pixel(x, y) & 0xFFFFFF) != (B.pixel(x, y) & 0xFFFFFF)) ++n;
+  return n;
+}
+
+struct TMove {
+  int Dx, Dy, Times;
+};
+
+// Many moves one way run out of spare rows and move the image to the
+// block's other end; moves of the whole area less a margin at the top (a
+// frozen band) and sideways too.
+TEST(ScrollImage, MovesInTheBlockLandEveryPixelWhereAnInPlaceMoveDoes) {
+  const int W = 64, H = 96;
+  const TMove moves[] = {{0, -5, 20}, {0, 7, 20}, {0, -1, 3}, {-9, 0, 6}, {4, 0, 9}, {3, -2, 12}, {-2, 6, 8}};
+  for (const int margin : {0, 4}) {
+    QImage image = Pattern(W, H);
+    std::shared_ptr<TImageStore> store;
+    int step = 0;
+    for (const TMove& m : moves)
+      for (int i = 0; i < m.Times; ++i, ++step) {
+        SCOPED_TRACE(testing::Message() << "margin " << margin << ", step " << step << " (" << m.Dx << ", " << m.Dy
+                                        << ")");
+        const QRect area(0, margin, W, H - margin);
+        const QRect dest = area.translated(m.Dx, m.Dy).intersected(area);
+        const QImage expected = Moved(image, dest, m.Dx, m.Dy);
+        ASSERT_TRUE(MoveInStore(store, image, dest, m.Dx, m.Dy));
+        ASSERT_EQ(Differ(image, expected), 0);
+        // Drawing on the moved image lands in it.
+        image.setPixel(step % W, (step * 5) % H, qRgb(1, 2, step & 0xFF));
+      }
+  }
+}
+
+// A copy of the image that a caller keeps shares its pixels: the image is
+// then moved in place (after taking pixels of its own), and the copy stays
+// as it was; the next move takes a new block, since the copy still lives in
+// the old one.
+TEST(ScrollImage, AKeptCopyOfTheImageNeverChanges) {
+  const int W = 40, H = 30;
+  QImage image = Pattern(W, H);
+  std::shared_ptr<TImageStore> store;
+  const QRect all(0, 0, W, H);
+  ASSERT_TRUE(MoveInStore(store, image, all.translated(0, -3).intersected(all), 0, -3));
+  const QImage kept = image;  // shares the block
+  const QImage keptPixels = image.copy();
+  const QRect dest = all.translated(0, -4).intersected(all);
+  EXPECT_FALSE(MoveInStore(store, image, dest, 0, -4));
+  const QImage expected = Moved(image, dest, 0, -4);
+  MoveInPlace(image, dest, 0, -4);
+  EXPECT_EQ(Differ(image, expected), 0);
+  EXPECT_EQ(Differ(kept, keptPixels), 0);
+  const QImage expected2 = Moved(image, dest, 0, -4);
+  EXPECT_TRUE(MoveInStore(store, image, dest, 0, -4));
+  EXPECT_EQ(Differ(image, expected2), 0);
+  EXPECT_EQ(Differ(kept, keptPixels), 0);
+}
+
+// Where most pixels stay, or the move is longer than the spare rows, the
+// block is no gain: nothing is changed and the caller moves in place.
+TEST(ScrollImage, TheBlockIsUsedOnlyWhereItGains) {
+  const int W = 40, H = 100;
+  const QImage original = Pattern(W, H);
+  struct TCase {
+    QRect Dest;
+    int Dx, Dy;
+  } cases[] = {
+      {QRect(0, 0, 20, 100), 0, 0},   // half the window stays
+      {QRect(0, 0, 40, 40), 0, -60},  // farther than the spare rows (50)
+      {QRect(10, 10, 20, 80), 3, 0},  // a small area inside the window
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Dest.x() << "," << c.Dest.y() << " " << c.Dest.width() << "x"
+                                    << c.Dest.height());
+    QImage image = original.copy();
+    const uchar* bits = image.constBits();
+    std::shared_ptr<TImageStore> store;
+    EXPECT_FALSE(MoveInStore(store, image, c.Dest, c.Dx, c.Dy));
+    EXPECT_EQ(image.constBits(), bits);
+    EXPECT_EQ(Differ(image, original), 0);
+  }
+}
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) ProcessMessages();
+}
+
+// Through the window: the screen shows the image after each scroll, and a
+// device context held across the scrolls draws into the image as it is now.
+TEST(ScrollImage, AScrolledWindowShowsItsImageAndItsDcDrawsIntoIt) {
+  Recorder r(160, 120, nullptr, WS_VISIBLE);
+  Settle();
+  HDC dc = GetDC(r.Handle);
+  const QImage pattern = Pattern(160, 120);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      const QRgb p = pattern.pixel(x, y);
+      SetPixel(dc, x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
+    }
+  Settle();
+  const TRect area = Rect(0, 8, 160, 120);  // a band at the top stays
+  const QRect a(0, 8, 160, 112);
+  for (int i = 0; i < 30; ++i) {
+    SCOPED_TRACE(i);
+    const int dy = i < 20 ? -6 : 9;
+    const QImage expected = Moved(GetWindowImage(r.Handle)->copy(), a.translated(0, dy).intersected(a), 0, dy);
+    ScrollWindowEx(r.Handle, 0, dy, &area, &area, nullptr, nullptr, 0);
+    ASSERT_EQ(Differ(*GetWindowImage(r.Handle), expected), 0);
+    Settle();
+    EXPECT_EQ(ScreenDiffers(r.Handle), 0);
+  }
+  const TRect box = Rect(20, 30, 25, 35);
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(dc, &box, blue);
+  DeleteObject(blue);
+  EXPECT_EQ(GetWindowImage(r.Handle)->pixel(22, 32) & 0xFFFFFF, 0x0000FFu);
+  ReleaseDC(r.Handle, dc);
+  Settle();
+  EXPECT_EQ(ScreenDiffers(r.Handle), 0);
+}
+
+}  // namespace
+}  // namespace kelbox::test
