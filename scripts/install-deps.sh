@@ -12,6 +12,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   libuemf-dev libixion-dev libgif-dev \
   python3-pil libemf2svg-dev libwmf-bin \
   libreoffice-writer-nogui libreoffice-draw-nogui libreoffice-calc-nogui \
+  fonts-urw-base35 \
   libgtest-dev libgmock-dev libbenchmark-dev \
   fonts-wqy-microhei fonts-wqy-zenhei fonts-dejavu-core fontconfig \
   poppler-utils clang clang-format >/dev/null
