@@ -15,6 +15,7 @@
 namespace kelbox {
 namespace {
 
+using test::FrameAround;
 using test::ScrollSheet;
 
 constexpr COLORREF kSentinel = RGB(0x13, 0xFE, 0x7A);
@@ -66,33 +67,18 @@ struct TSheetCase {
   Integer Rows = 40, Cols = 15;
 };
 
-void Frame(TCellInfo* C, Integer Width, TColor Color = clBlack) {
-  C->SetLeftFrame(true);
-  C->SetTopFrame(true);
-  C->SetRightFrame(true);
-  C->SetBottomFrame(true);
-  C->SetLeftFrameWidth(Width);
-  C->SetTopFrameWidth(Width);
-  C->SetRightFrameWidth(Width);
-  C->SetBottomFrameWidth(Width);
-  C->SetLeftFrameColor(Color);
-  C->SetTopFrameColor(Color);
-  C->SetRightFrameColor(Color);
-  C->SetBottomFrameColor(Color);
-}
-
 // A sheet with a little of everything that draws lines: frames of each
 // width (some where the frozen edges run), a cell without some grid lines,
 // dashed frames, a diagonal and text.
 void Lines(TKelGrid& G) {
-  Frame(G.Cells(1, 1), 2);
-  Frame(G.Cells(3, 3), 3, clRed);
-  Frame(G.Cells(2, 0), 2, clBlue);  // on the frozen column's edge
-  Frame(G.Cells(0, 4), 3);          // on the frozen row's edge
-  Frame(G.Cells(6, 2), 1, clGreen);
-  Frame(G.Cells(6, 3), 2);
-  Frame(G.Cells(7, 3), 3, clBlue);
-  Frame(G.Cells(12, 5), 2);
+  FrameAround(G.Cells(1, 1), 2);
+  FrameAround(G.Cells(3, 3), 3, clRed);
+  FrameAround(G.Cells(2, 0), 2, clBlue);  // on the frozen column's edge
+  FrameAround(G.Cells(0, 4), 3);          // on the frozen row's edge
+  FrameAround(G.Cells(6, 2), 1, clGreen);
+  FrameAround(G.Cells(6, 3), 2);
+  FrameAround(G.Cells(7, 3), 3, clBlue);
+  FrameAround(G.Cells(12, 5), 2);
   G.Cells(5, 5)->SetRightLine(false);
   G.Cells(5, 5)->SetBottomLine(false);
   G.Cells(9, 1)->SetLeftFrame(true);
@@ -133,8 +119,8 @@ void Frozen(TKelGrid& G) {
   G.MergeCells(1, 3, 3, 4);
   G.MergeCells(4, 1, 5, 3);
   G.MergeCells(1, 1, 2, 2);
-  Frame(G.Cells(4, 1), 2);
-  Frame(G.Cells(1, 3), 3, clRed);
+  FrameAround(G.Cells(4, 1), 2);
+  FrameAround(G.Cells(1, 3), 3, clRed);
 }
 
 void Hidden(TKelGrid& G) {
@@ -187,8 +173,8 @@ std::vector<TSheetCase> Cases() {
     // The whole sheet in the window: its right and bottom edges show.
     cases.push_back({name("small"), type,
                      [](TKelGrid& G) {
-                       Frame(G.Cells(1, 1), 3);
-                       Frame(G.Cells(4, 3), 2, clRed);
+                       FrameAround(G.Cells(1, 1), 3);
+                       FrameAround(G.Cells(4, 3), 2, clRed);
                      },
                      kScrolls, 5, 4});
   }

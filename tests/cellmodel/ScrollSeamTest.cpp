@@ -10,24 +10,8 @@
 namespace kelbox {
 namespace {
 
+using test::FrameAround;
 using test::ScrollSheet;
-
-void Frame(TCellInfo* C, Integer Width, TColor Color, TPenStyle Style = psSolid) {
-  C->SetLeftFrame(true);
-  C->SetTopFrame(true);
-  C->SetRightFrame(true);
-  C->SetBottomFrame(true);
-  C->SetLeftFrameWidth(Width);
-  C->SetTopFrameWidth(Width);
-  C->SetRightFrameWidth(Width);
-  C->SetBottomFrameWidth(Width);
-  C->SetLeftFrameColor(Color);
-  C->SetTopFrameColor(Color);
-  C->SetRightFrameColor(Color);
-  C->SetBottomFrameColor(Color);
-  C->SetLeftFrameStyle(Style);
-  C->SetTopFrameStyle(Style);
-}
 
 // Frames up to MaxWidth pixels wide on a diagonal band, so that every row
 // and column passes the frozen edge and the window's edges with a frame on
@@ -41,7 +25,8 @@ void Dressed(TKelGrid& G, Boolean Frozen, Integer MaxWidth) {
   for (Integer r = 0; r < 36; ++r)
     for (Integer c = 0; c < 14; ++c)
       if ((r + c) % 3 != 0 && (r * 5 + c) % 7 < 4)
-        Frame(G.Cells(r, c), 1 + (r + 2 * c) % MaxWidth, colors[(r + c) % 4], (r + c) % 5 == 0 ? psDash : psSolid);
+        FrameAround(G.Cells(r, c), 1 + (r + 2 * c) % MaxWidth, colors[(r + c) % 4],
+                    (r + c) % 5 == 0 ? psDash : psSolid);
   for (Integer r = 0; r < 36; r += 4) G.Cells(r, 3)->SetText(u"9876.5");
 }
 

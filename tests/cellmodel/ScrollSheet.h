@@ -17,6 +17,25 @@
 
 namespace kelbox::test {
 
+// Frames on all four sides of a cell, Width pixels wide in Color, with
+// Style on the left and top ones.
+inline void FrameAround(TCellInfo* C, Integer Width, TColor Color = clBlack, TPenStyle Style = psSolid) {
+  C->SetLeftFrame(true);
+  C->SetTopFrame(true);
+  C->SetRightFrame(true);
+  C->SetBottomFrame(true);
+  C->SetLeftFrameWidth(Width);
+  C->SetTopFrameWidth(Width);
+  C->SetRightFrameWidth(Width);
+  C->SetBottomFrameWidth(Width);
+  C->SetLeftFrameColor(Color);
+  C->SetTopFrameColor(Color);
+  C->SetRightFrameColor(Color);
+  C->SetBottomFrameColor(Color);
+  C->SetLeftFrameStyle(Style);
+  C->SetTopFrameStyle(Style);
+}
+
 struct ScrollSheet {
   TForm Form{nullptr};
   TKelGrid* G = nullptr;

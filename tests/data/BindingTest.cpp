@@ -13,6 +13,7 @@
 #include "platform/data/DB.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
+#include "tests/data/TitledSheet.h"
 #include "tests/dataaccess/MemDataSet.h"
 
 namespace kelbox::test {
@@ -32,14 +33,7 @@ struct BoundGrid {
 TEST(Binding, RecordRowsSitBetweenTitleAndFooterRowsThatKeepTheirCells) {
   BoundGrid b;
   TKelGrid& g = b.G();
-  g.SetRows(6);
-  g.SetCols(2);
-  g.SetTitleRows(1);
-  g.SetFooterRows(1);
-  g.Cells(0, 0)->SetText(u"Head");
-  g.Cells(5, 1)->SetText(u"Foot");
-  g.Columns(0)->SetFieldName(u"id");
-  g.Columns(1)->SetFieldName(u"name");
+  kelbox::test::TitleAndFooterOverIdAndName(g);
   g.SetDataSource(&b.Source);
   EXPECT_EQ(g.GetRows(), 1 + 4 + 1);  // not active yet: four record rows
   b.Data->Open();

@@ -7,6 +7,7 @@
 #include "platform/controls/Component.h"
 #include "platform/controls/Filer.h"
 #include "platform/data/DB.h"
+#include "tests/data/TitledSheet.h"
 #include "tests/dataaccess/MemDataSet.h"
 
 using namespace kelbox;
@@ -80,14 +81,7 @@ TEST(GridFormProperty, ABoundGridLoadsItsTitlesAndFootersAroundTheRecords) {
   data->Open();
   TKelGrid g;
   g.GetHandle();
-  g.SetRows(6);
-  g.SetCols(2);
-  g.SetTitleRows(1);
-  g.SetFooterRows(1);
-  g.Cells(0, 0)->SetText(u"Head");
-  g.Cells(5, 1)->SetText(u"Foot");
-  g.Columns(0)->SetFieldName(u"id");
-  g.Columns(1)->SetFieldName(u"name");
+  kelbox::test::TitleAndFooterOverIdAndName(g);
   g.SetDataSource(&source);
   ASSERT_EQ(g.GetRows(), 1 + 10 + 1);
   TMemoryStream stored;
