@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -130,11 +131,19 @@ void BM_FilterMillionRowsByText(benchmark::State& state) {
   }
 }
 
+// The first copy is reported apart: it finds the clipboard empty and the
+// process's memory not yet grown to the size of a block.
 void BM_CopyBlockToClipboard(benchmark::State& state) {
   auto g = MakeGrid(NumberKeys());
   GridAccess::MultiSelBegin(*g) = TRowCol{0, 0};
   GridAccess::MultiSelEnd(*g) = TRowCol{kRows - 1, kCols - 1};
-  for (auto _ : state) g->CopyToClipBoard();
+  double first = -1;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    g->CopyToClipBoard();
+    if (first < 0) first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["first_copy_ms"] = first;
 }
 
 }  // namespace

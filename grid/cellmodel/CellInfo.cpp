@@ -61,14 +61,6 @@ TMemoryStream* TCellInfo::EnsureRichStream() {
   return side.RichStream;
 }
 
-TKelColumn* TCellInfo::Column() const {
-  TKelColumn* column = FOwner->Columns(FCol);
-  // A cell whose column has no object is a broken sheet: report it as the
-  // list does for any bad index.
-  if (column == nullptr) FOwner->FColumns->Get(FCol);
-  return column;
-}
-
 void TCellInfo::CheckNil() {
   if (FData() != nullptr) return;
   EnsureSide().Data = std::make_unique<TCellRec>();

@@ -18,6 +18,8 @@
 #include "platform/graphics/Font.h"
 #include "platform/rtl/Streams.h"
 
+class QByteArray;
+
 namespace kelbox {
 
 class TCustomKelGrid;
@@ -26,6 +28,7 @@ class TKelStrings;
 class TPicture;
 class TCellInfo;
 class TKelCustomRichEdit;
+class TRecordSink;
 
 // Optional callback object of a cell; only attached and detached here.
 class KELBOX_API ICellAdapter {
@@ -449,6 +452,7 @@ class KELBOX_API TCellInfo : public TObject {
   void SaveToStream(TStream* Stream);
   // Appends this cell's record to Out.
   void SaveToBytes(std::vector<uint8_t>& Out);
+  void SaveToBytes(QByteArray& Out);
   // Reads one record from Stream's position. A record cut short where it may
   // end is read up to there; a damaged one (a length past its end, a gap in
   // the fixed fields) raises EReadError and leaves the cell as it was.
@@ -481,6 +485,8 @@ class KELBOX_API TCellInfo : public TObject {
   void HideFillOptions() const;
   // The line editor open on (Row, Col) takes the text it now starts from.
   static void SyncLineEditor(TCustomKelGrid* g, Integer Row, Integer Col, const String& Text);
+  // Writes the record into what SaveToBytes appends to.
+  void WriteRecord(TRecordSink& Sink);
 
   // A grid load builds the cells in a staging grid and hands them over;
   // records of new cells are stored straight into them.

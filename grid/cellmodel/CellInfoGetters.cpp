@@ -6,6 +6,16 @@
 
 namespace kelbox {
 
+// Here, beside the getters that fall back to the column, so they can have
+// it inline.
+TKelColumn* TCellInfo::Column() const {
+  TKelColumn* column = FOwner->Columns(FCol);
+  // A cell whose column has no object is a broken sheet: report it as the
+  // list does for any bad index.
+  if (column == nullptr) FOwner->FColumns->Get(FCol);
+  return column;
+}
+
 // From the record, else from the column.
 #define KELBOX_REC_OR_COLUMN(Type, Getter, FromRec, FromColumn) \
   Type TCellInfo::Getter() const {                              \

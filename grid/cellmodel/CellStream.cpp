@@ -3,6 +3,8 @@
 // attributes, its row and column sizes, rich text, last formula value and
 // barcode settings (the readers are in CellStreamRead.cpp). The record
 // carries no length; its holder knows it.
+#include <QByteArray>
+
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellStreamFormat.h"
 #include "grid/cellmodel/KelStrings.h"
@@ -25,10 +27,20 @@ using namespace wire;
 // 0 for a text that is none.
 double FormulaAsNumber(const TCellInfo& c) {
   const TCellRec* r = c.FData();
-  return StrToFloatDef(r ? VarToStr(r->GetFormulaValue()) : String(u"0"), 0.0);
+  if (r == nullptr) return 0.0;
+  return StrToFloatDef(VarToStr(r->GetFormulaValue()), 0.0);
 }
 
 }  // namespace
+
+void TRecordSink::AppendToVector(void* Out, const uint8_t* P, size_t N) {
+  auto& v = *static_cast<std::vector<uint8_t>*>(Out);
+  v.insert(v.end(), P, P + N);
+}
+
+void TRecordSink::AppendToArray(void* Out, const uint8_t* P, size_t N) {
+  static_cast<QByteArray*>(Out)->append(reinterpret_cast<const char*>(P), static_cast<qsizetype>(N));
+}
 
 void TCellInfo::SaveToStream(TStream* Stream) {
   std::vector<uint8_t> bytes;
@@ -42,7 +54,16 @@ void TCellInfo::SaveToStream(TStream* Stream) {
 
 void TCellInfo::SaveToBytes(std::vector<uint8_t>& Out) {
   TRecordSink sink(Out);
-  TRecordSink* Stream = &sink;
+  WriteRecord(sink);
+}
+
+void TCellInfo::SaveToBytes(QByteArray& Out) {
+  TRecordSink sink(Out);
+  WriteRecord(sink);
+}
+
+void TCellInfo::WriteRecord(TRecordSink& Sink) {
+  TRecordSink* Stream = &Sink;
   Stream->WriteBuffer(FData() ? CellRecordSignature : CellRecordSignatureNoRec, 4);
 
   String text = GetText();
@@ -73,7 +94,7 @@ void TCellInfo::SaveToBytes(std::vector<uint8_t>& Out) {
   KELBOX_CELL_RECORD_FIELDS(KELBOX_WRITE, KELBOX_WRITE_AS)
 #undef KELBOX_WRITE_AS
 #undef KELBOX_WRITE
-  sink.Flush();
+  Sink.Flush();
 }
 
 }  // namespace kelbox

@@ -78,10 +78,7 @@ int32_t TObjList::IndexOf(const void* Item) const {
   return -1;
 }
 
-void* TObjList::Get(int32_t Index) const {
-  if (Index < 0 || Index >= FCount) Fail(SListIndexError, Index);
-  return FList[Index];
-}
+void TObjList::FailIndex(int64_t Index) const { Fail(SListIndexError, Index); }
 
 void TObjList::Put(int32_t Index, void* Item) {
   if (Index < 0 || Index >= FCount) Fail(SListIndexError, Index);

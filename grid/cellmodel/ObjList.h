@@ -30,7 +30,11 @@ class KELBOX_API TObjList : public TObject {
   int32_t Remove(void* Item);
   void* Extract(void* Item);
   int32_t IndexOf(const void* Item) const;
-  void* Get(int32_t Index) const;
+  // Inline: the cell writers and getters ask for a column per field.
+  void* Get(int32_t Index) const {
+    if (Index < 0 || Index >= FCount) FailIndex(Index);
+    return FList[Index];
+  }
   void Put(int32_t Index, void* Item);
   void* First() const { return Get(0); }
   void* Last() const { return Get(FCount - 1); }
@@ -62,6 +66,7 @@ class KELBOX_API TObjList : public TObject {
  private:
   // Raises through the virtual Error; never returns.
   [[noreturn]] void Fail(const String& Msg, int64_t Data) const;
+  [[noreturn]] void FailIndex(int64_t Index) const;
   void QuickSort(int32_t L, int32_t R, TCompareFunc Compare);
 
   PPointer_List FList = nullptr;

@@ -18,6 +18,8 @@
 #include "platform/graphics/Font.h"
 #include "platform/rtl/Extended.h"
 
+class QByteArray;
+
 namespace kelbox {
 
 class TPicture;
@@ -157,6 +159,8 @@ struct Picture : Block {
   static void Write(S* s, TPicture* p) {
     if constexpr (std::is_convertible_v<S*, TStream*>) {
       WritePictureBlock(s, p);
+    } else if (p == nullptr) {
+      s->template WriteValue<int32_t>(0);
     } else {
       TMemoryStream image;
       WritePictureBlock(&image, p);
@@ -191,10 +195,12 @@ struct FontBlock {
 // A record written straight into bytes, where the writers would take a
 // stream: a record of a hundred fields costs no call through a stream per
 // field. The fields gather in a small buffer that goes to Out in one piece
-// when it fills and at Flush, which the writer calls once it is done.
+// when it fills and at Flush, which the writer calls once it is done. Out
+// is a byte vector or, for bytes handed on to Qt whole, a byte array.
 class TRecordSink {
  public:
-  explicit TRecordSink(std::vector<uint8_t>& Out) : FOut(Out) {}
+  explicit TRecordSink(std::vector<uint8_t>& Out) : FOut(&Out), FAppend(&AppendToVector) {}
+  explicit TRecordSink(QByteArray& Out) : FOut(&Out), FAppend(&AppendToArray) {}
   TRecordSink(const TRecordSink&) = delete;
   TRecordSink& operator=(const TRecordSink&) = delete;
   template <class T>
@@ -212,15 +218,18 @@ class TRecordSink {
       return;
     }
     Flush();
-    FOut.insert(FOut.end(), p, p + N);
+    FAppend(FOut, p, static_cast<size_t>(N));
   }
   void Flush() {
-    FOut.insert(FOut.end(), FBuffer, FBuffer + FUsed);
+    FAppend(FOut, FBuffer, FUsed);
     FUsed = 0;
   }
 
  private:
-  std::vector<uint8_t>& FOut;
+  static void AppendToVector(void* Out, const uint8_t* P, size_t N);
+  static void AppendToArray(void* Out, const uint8_t* P, size_t N);
+  void* FOut;
+  void (*FAppend)(void*, const uint8_t*, size_t);
   uint8_t FBuffer[1024];
   size_t FUsed = 0;
 };

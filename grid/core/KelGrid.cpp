@@ -6,11 +6,6 @@
 
 namespace kelbox {
 
-TKelColumn* TCustomKelGrid::Columns(Integer Index) const {
-  if (!FColumns || Index < 0 || Index >= FColumns->GetCount()) return nullptr;
-  return static_cast<TKelColumn*>(FColumns->Get(Index));
-}
-
 Boolean TCustomKelGrid::ErrorRowCol(Integer ARow, Integer ACol) const {
   return FRows <= 0 || FCols <= 0 || ARow < 0 || ARow >= FRows || ACol < 0 || ACol >= FCols;
 }

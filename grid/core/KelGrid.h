@@ -67,7 +67,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   ~TCustomKelGrid() override;
 
   // --- cell and column access
-  TKelColumn* Columns(Integer Index) const;
+  TKelColumn* Columns(Integer Index) const {
+    if (!FColumns || Index < 0 || Index >= FColumns->GetCount()) return nullptr;
+    return static_cast<TKelColumn*>(FColumns->Get(Index));
+  }
   // The cell objects by slot (Row * GetCols() + Col); an empty slot is a
   // cell without an object. The list does not own the cells: the grid does.
   TCellList* GetCellList() const { return FCellList.get(); }

@@ -4,6 +4,7 @@
 // leaves the grid as it was; nothing after the last entry is read.
 #include "grid/data/CellBlock.h"
 
+#include <QByteArray>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "grid/data/GridStreamFormat.h"
 #include "grid/data/GridStreamIO.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/rtl/LargeBuffers.h"
 
 namespace kelbox {
 
@@ -124,8 +126,22 @@ bool ReadTag(TStream* Stream) {
 
 }  // namespace
 
-bool CellBlockBytes(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
-                    std::vector<uint8_t>& Out) {
+namespace {
+
+void Append(std::vector<uint8_t>& Out, const uint8_t* P, size_t N) { Out.insert(Out.end(), P, P + N); }
+void Append(QByteArray& Out, const uint8_t* P, size_t N) {
+  Out.append(reinterpret_cast<const char*>(P), static_cast<qsizetype>(N));
+}
+void SetSize(std::vector<uint8_t>& Out, size_t N) { Out.resize(N); }
+void SetSize(QByteArray& Out, size_t N) { Out.resize(static_cast<qsizetype>(N)); }
+uint8_t* Bytes(std::vector<uint8_t>& Out) { return Out.data(); }
+uint8_t* Bytes(QByteArray& Out) { return reinterpret_cast<uint8_t*>(Out.data()); }
+size_t Capacity(const std::vector<uint8_t>& Out) { return Out.capacity(); }
+size_t Capacity(const QByteArray& Out) { return static_cast<size_t>(Out.capacity()); }
+
+template <class TBytes>
+bool WriteCellBlock(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
+                    TBytes& Out) {
   Out.clear();
   if (RowLen < 1 || ColLen < 1) return false;
   const int64_t lastRow = int64_t{SourceRow} + RowLen - 1, lastCol = int64_t{SourceCol} + ColLen - 1;
@@ -135,22 +151,36 @@ bool CellBlockBytes(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Int
   // but never written cost nothing).
   const int64_t cells = int64_t{RowLen} * ColLen;
   Out.reserve(static_cast<size_t>(HeaderSize + std::min<int64_t>(cells, int64_t{1} << 22) * 512));
+  AdviseHugePages(Bytes(Out), Capacity(Out));
+  TPageProvider pages(Bytes(Out), Capacity(Out));
   uint8_t head[HeaderSize];
   const int32_t rect[4] = {SourceRow, SourceCol, static_cast<int32_t>(lastRow), static_cast<int32_t>(lastCol)};
   std::memcpy(head, BlockTag, 5);
   std::memcpy(head + 5, rect, 16);
-  Out.assign(head, head + HeaderSize);
+  Append(Out, head, HeaderSize);
   // Each record is written in place after its size.
   for (Integer r = SourceRow; r <= lastRow; ++r)
     for (Integer c = SourceCol; c <= lastCol; ++c) {
-      const size_t at = Out.size();
-      Out.resize(at + 4);
+      const size_t at = static_cast<size_t>(Out.size());
+      SetSize(Out, at + 4);
       // Saving leaves every cell of the block with a cell object.
       g.Cells(r, c)->SaveToBytes(Out);
-      const int32_t size = static_cast<int32_t>(Out.size() - at - 4);
-      std::memcpy(Out.data() + at, &size, 4);
+      const int32_t size = static_cast<int32_t>(static_cast<size_t>(Out.size()) - at - 4);
+      std::memcpy(Bytes(Out) + at, &size, 4);
     }
   return true;
+}
+
+}  // namespace
+
+bool CellBlockBytes(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
+                    std::vector<uint8_t>& Out) {
+  return WriteCellBlock(g, SourceRow, SourceCol, RowLen, ColLen, Out);
+}
+
+bool CellBlockBytes(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
+                    QByteArray& Out) {
+  return WriteCellBlock(g, SourceRow, SourceCol, RowLen, ColLen, Out);
 }
 
 void TCustomKelGrid::SaveCellsToStream(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,

@@ -6,6 +6,8 @@
 
 #include "platform/rtl/Types.h"
 
+class QByteArray;
+
 namespace kelbox {
 
 class TCustomKelGrid;
@@ -15,5 +17,7 @@ class TCustomKelGrid;
 // not on the sheet.
 bool CellBlockBytes(TCustomKelGrid& Grid, Integer Row, Integer Col, Integer RowLen, Integer ColLen,
                     std::vector<uint8_t>& Out);
+// The same into a byte array, for bytes handed on to Qt whole.
+bool CellBlockBytes(TCustomKelGrid& Grid, Integer Row, Integer Col, Integer RowLen, Integer ColLen, QByteArray& Out);
 
 }  // namespace kelbox

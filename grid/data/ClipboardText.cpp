@@ -1,6 +1,11 @@
 // Quoting and reading of tabular clipboard text.
 #include "grid/data/ClipboardText.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "platform/rtl/LargeBuffers.h"
+
 namespace kelbox {
 
 namespace {
@@ -28,6 +33,74 @@ void AppendTabField(String& Out, const String& Field) {
 }
 
 void AppendCsvField(String& Out, const String& Field) { AppendQuoted(Out, Field); }
+
+void TBlockTextWriter::TOut::Reserve(size_t N) {
+  const size_t used = FAt ? static_cast<size_t>(FAt - reinterpret_cast<char16_t*>(FText.data())) : 0;
+  const size_t size = std::max(used + N, used + used / 2);
+  // Growing keeps what was written; the new characters are written before
+  // they are read.
+  FText.resize(static_cast<qsizetype>(size));
+  auto* begin = reinterpret_cast<char16_t*>(FText.data());
+  AdviseHugePages(begin, size * sizeof(char16_t));
+  FAt = begin + used;
+  FEnd = begin + size;
+}
+
+QString TBlockTextWriter::TOut::Take() {
+  if (FAt) FText.resize(static_cast<qsizetype>(FAt - reinterpret_cast<char16_t*>(FText.data())));
+  FAt = FEnd = nullptr;
+  return std::move(FText);
+}
+
+TBlockTextWriter::TBlockTextWriter(size_t Cells) {
+  FTab.Reserve(Cells * 8 + 16);
+  FCsv.Reserve(Cells * 10 + 16);
+}
+
+void TBlockTextWriter::Field(std::u16string_view Text, bool FirstInLine) {
+  size_t quotes = 0;
+  bool special = false;
+  for (char16_t ch : Text) {
+    if (ch == u'"') ++quotes;
+    else if (ch == u'\t' || ch == u'\r' || ch == u'\n') special = true;
+  }
+  const size_t n = Text.size();
+  // Between quotes, each quote doubled.
+  auto quoted = [&](TOut& Out, char16_t Separator) {
+    char16_t* p = Out.Room(n + quotes + 3);
+    if (!FirstInLine) *p++ = Separator;
+    *p++ = u'"';
+    if (quotes == 0) {
+      if (n) std::memcpy(p, Text.data(), n * sizeof(char16_t));
+      p += n;
+    } else {
+      for (char16_t ch : Text) {
+        if (ch == u'"') *p++ = u'"';
+        *p++ = ch;
+      }
+    }
+    *p++ = u'"';
+    Out.Advance(p);
+  };
+  quoted(FCsv, u',');
+  if (special || quotes != 0) {
+    quoted(FTab, u'\t');
+    return;
+  }
+  char16_t* p = FTab.Room(n + 1);
+  if (!FirstInLine) *p++ = u'\t';
+  if (n) std::memcpy(p, Text.data(), n * sizeof(char16_t));
+  FTab.Advance(p + n);
+}
+
+void TBlockTextWriter::EndLine() {
+  for (TOut* out : {&FTab, &FCsv}) {
+    char16_t* p = out->Room(2);
+    *p++ = u'\r';
+    *p++ = u'\n';
+    out->Advance(p);
+  }
+}
 
 bool IsTabularText(const String& Text) { return Text.find_first_of(u"\t\r\n") != String::npos; }
 

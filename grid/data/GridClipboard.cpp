@@ -8,6 +8,8 @@
 // copy or cut happened and the clipboard still holds those bytes, clears
 // the source cells; every other paste of a cut block acts as a copy and
 // never clears cells of the pasting grid.
+#include <QByteArray>
+#include <QString>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -109,8 +111,8 @@ std::vector<TPastedCell> PastedCells(TCustomKelGrid& G, const std::vector<uint8_
   return cells;
 }
 
-// The clipboard opened once and emptied, given forms as blocks, and closed
-// on every way out. Texts go with their terminating null.
+// The clipboard opened once and emptied, given forms as they are, and
+// closed on every way out.
 class TClipboardBatch {
  public:
   TClipboardBatch() : FOpen(OpenClipboard(nullptr) != 0) {
@@ -121,16 +123,11 @@ class TClipboardBatch {
   }
   TClipboardBatch(const TClipboardBatch&) = delete;
   TClipboardBatch& operator=(const TClipboardBatch&) = delete;
-  void Put(UINT Format, const void* Data, size_t Size, bool Text) {
-    if (!FOpen || Format == 0) return;
-    const size_t total = Size + (Text ? 2 : 0);
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, total);
-    if (!h) return;
-    auto* p = static_cast<uint8_t*>(GlobalLock(h));
-    if (Size > 0) std::memcpy(p, Data, Size);
-    if (Text) p[Size] = p[Size + 1] = 0;
-    GlobalUnlock(h);
-    if (!SetClipboardData(Format, h)) GlobalFree(h);
+  void PutText(UINT Format, QString Text) {
+    if (FOpen && Format != 0) SetClipboardText(Format, std::move(Text));
+  }
+  void PutBytes(UINT Format, QByteArray Bytes) {
+    if (FOpen && Format != 0) SetClipboardBytes(Format, std::move(Bytes));
   }
 
  private:
@@ -175,43 +172,36 @@ void TCustomKelGrid::PlaceSelection(Boolean Cut) {
     a = TCellArea{row, col, row, col};
   }
 
-  String csv, tab;
+  // Each form is built once, in the memory the clipboard keeps.
   const size_t cells = static_cast<size_t>(a.Row2 - a.Row1 + 1) * static_cast<size_t>(a.Col2 - a.Col1 + 1);
-  tab.reserve(cells * 8);
-  csv.reserve(cells * 10);
+  TBlockTextWriter texts(cells);
   for (Integer r = a.Row1; r <= a.Row2; ++r) {
     for (Integer c = a.Col1; c <= a.Col2; ++c) {
       WideString text = GetCellText(r, c);
       if (OnGetText) OnGetText(this, r, c, text);
-      if (c > a.Col1) {
-        csv += u',';
-        tab += u'\t';
-      }
-      AppendCsvField(csv, text);
-      AppendTabField(tab, text);
+      texts.Field(text, c == a.Col1);
     }
-    csv += u"\r\n";
-    tab += u"\r\n";
+    texts.EndLine();
   }
 
-  std::vector<uint8_t> block;
+  QByteArray block;
   CellBlockBytes(*this, a.Row1, a.Col1, a.Row2 - a.Row1 + 1, a.Col2 - a.Col1 + 1, block);
   ++g_ClipSerial;
   FCutSerial = 0;
-  const bool hasBlock = !block.empty();
-  if (hasBlock) block.push_back(Cut ? 1 : 0);
+  const bool hasBlock = !block.isEmpty();
+  if (hasBlock) block.append(static_cast<char>(Cut ? 1 : 0));
+  if (hasBlock && Cut) {
+    FCutSerial = g_ClipSerial;
+    FCutDigest = Digest(reinterpret_cast<const uint8_t*>(block.constData()), static_cast<size_t>(block.size()));
+  }
   // The three forms replace whatever the clipboard held, in one opening of
   // it: each opening would carry the forms already there into the next (a
   // copy of a large block is hundreds of megabytes).
   {
     TClipboardBatch clip;
-    clip.Put(CF_UNICODETEXT, tab.data(), tab.size() * 2, true);
-    clip.Put(CF_CSV, csv.data(), csv.size() * 2, true);
-    if (hasBlock) clip.Put(ClipFormat, block.data(), block.size(), false);
-  }
-  if (hasBlock && Cut) {
-    FCutSerial = g_ClipSerial;
-    FCutDigest = Digest(block.data(), block.size());
+    clip.PutText(CF_UNICODETEXT, texts.TakeTab());
+    clip.PutText(CF_CSV, texts.TakeCsv());
+    if (hasBlock) clip.PutBytes(ClipFormat, std::move(block));
   }
 }
 

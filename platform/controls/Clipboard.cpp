@@ -20,7 +20,7 @@ namespace kelbox {
 namespace {
 
 struct Block {
-  std::vector<uint8_t> Data;
+  QByteArray Data;
   int Locks = 0;
 };
 
@@ -43,9 +43,9 @@ HGLOBAL GlobalAlloc(UINT, size_t Bytes) {
   if (Bytes > kMaxBlock) return nullptr;
   auto b = std::make_unique<Block>();
   try {
-    // One byte more, so even an empty block has an address.
-    b->Data.assign(Bytes + 1, 0);
-    b->Data.resize(Bytes);
+    // The array keeps a null after its bytes, so even an empty block has an
+    // address.
+    b->Data = QByteArray(static_cast<qsizetype>(Bytes), '\0');
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -69,7 +69,7 @@ BOOL GlobalUnlock(HGLOBAL Mem) {
 
 size_t GlobalSize(HGLOBAL Mem) {
   Block* b = FindBlock(Mem);
-  return b ? b->Data.size() : 0;
+  return b ? static_cast<size_t>(b->Data.size()) : 0;
 }
 
 HGLOBAL GlobalFree(HGLOBAL Mem) {
@@ -142,11 +142,34 @@ QClipboard* SystemClipboard() {
 
 // ---- the open clipboard ----
 
+// A form set since opening: the bytes of a block, or a text handed over as
+// a string (the bytes a reader gets are then its UTF-16 with a null).
+struct Form {
+  QByteArray Bytes;
+  QString Text;
+  bool IsText = false;
+  std::vector<uint8_t> Data() const {
+    if (!IsText) return std::vector<uint8_t>(Bytes.begin(), Bytes.end());
+    std::vector<uint8_t> d((static_cast<size_t>(Text.size()) + 1) * 2, 0);
+    if (!Text.isEmpty()) std::memcpy(d.data(), Text.utf16(), static_cast<size_t>(Text.size()) * 2);
+    return d;
+  }
+  // The text up to its first null, as a reader of the bytes sees it.
+  QString AsText() const {
+    if (!IsText) {
+      std::vector<uint8_t> d(Bytes.begin(), Bytes.end());
+      return QString::fromStdU16String(Utf16FromBytes(d));
+    }
+    const qsizetype z = Text.indexOf(QChar(0));
+    return z < 0 ? Text : Text.left(z);
+  }
+};
+
 struct State {
   bool Open = false;
   bool Emptied = false;
-  std::map<UINT, std::vector<uint8_t>> Pending;  // set since opening
-  std::vector<HGLOBAL> HandedOut;                // freed at closing
+  std::map<UINT, Form> Pending;    // set since opening
+  std::vector<HGLOBAL> HandedOut;  // freed at closing
 } g_State;
 
 // The current bytes of a format on the system clipboard.
@@ -216,16 +239,35 @@ HANDLE SetClipboardData(UINT Format, HANDLE Mem) {
   if (!b) return nullptr;
   // The clipboard owns the block now: it takes the bytes over (a copied
   // block may be hundreds of megabytes), and the handle goes.
-  g_State.Pending[Format] = std::move(b->Data);
+  Form& f = g_State.Pending[Format];
+  f = Form();
+  f.Bytes = std::move(b->Data);
   GlobalFree(Mem);
   return Mem;
+}
+
+BOOL SetClipboardBytes(UINT Format, QByteArray Bytes) {
+  if (!g_State.Open || Format == 0) return 0;
+  Form& f = g_State.Pending[Format];
+  f = Form();
+  f.Bytes = std::move(Bytes);
+  return 1;
+}
+
+BOOL SetClipboardText(UINT Format, QString Text) {
+  if (!g_State.Open || Format == 0) return 0;
+  Form& f = g_State.Pending[Format];
+  f = Form();
+  f.Text = std::move(Text);
+  f.IsText = true;
+  return 1;
 }
 
 HANDLE GetClipboardData(UINT Format) {
   if (!g_State.Open) return nullptr;
   std::vector<uint8_t> data;
   auto it = g_State.Pending.find(Format);
-  if (it != g_State.Pending.end()) data = it->second;
+  if (it != g_State.Pending.end()) data = it->second.Data();
   else if (g_State.Emptied || !ReadFormat(Format, &data)) return nullptr;
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, data.size());
   if (!h) return nullptr;
@@ -255,17 +297,21 @@ BOOL CloseClipboard() {
     if (const QMimeData* old = cb->mimeData())
       for (const QString& f : old->formats()) md->setData(f, old->data(f));
   }
+  // The forms go on as they were handed over; only texts are converted.
   auto& p = g_State.Pending;
-  if (p.count(CF_UNICODETEXT)) md->setText(QString::fromStdU16String(Utf16FromBytes(p[CF_UNICODETEXT])));
-  else if (p.count(CF_TEXT)) md->setText(QString::fromStdU16String(AnsiToString(AnsiFromBytes(p[CF_TEXT]))));
-  else if (p.count(CF_OEMTEXT)) md->setText(QString::fromStdU16String(AnsiToString(AnsiFromBytes(p[CF_OEMTEXT]))));
-  for (auto& [format, data] : p) {
+  auto ansi = [&](UINT Format) { return QString::fromStdU16String(AnsiToString(AnsiFromBytes(p[Format].Data()))); };
+  if (p.count(CF_UNICODETEXT)) md->setText(p[CF_UNICODETEXT].AsText());
+  else if (p.count(CF_TEXT)) md->setText(ansi(CF_TEXT));
+  else if (p.count(CF_OEMTEXT)) md->setText(ansi(CF_OEMTEXT));
+  for (auto& [format, form] : p) {
     QString mime = MimeOf(format);
     if (mime.isEmpty()) continue;
-    if (IsCsv(format))
-      md->setData(mime, QString::fromStdU16String(Utf16FromBytes(data)).toUtf8());
-    else
-      md->setData(mime, QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())));
+    if (IsCsv(format)) md->setData(mime, form.AsText().toUtf8());
+    else if (!form.IsText) md->setData(mime, form.Bytes);
+    else {
+      const std::vector<uint8_t> d = form.Data();
+      md->setData(mime, QByteArray(reinterpret_cast<const char*>(d.data()), static_cast<qsizetype>(d.size())));
+    }
   }
   p.clear();
   g_State.Emptied = false;

@@ -12,6 +12,9 @@
 
 #include "platform/windows/WinTypes.h"
 
+class QByteArray;
+class QString;
+
 namespace kelbox {
 
 struct KELBOX_API HGLOBAL__ {};
@@ -54,6 +57,12 @@ KELBOX_API String GetClipboardFormatName(UINT Format);
 // Needs the clipboard open. The clipboard owns the block from then on (the
 // caller must not free it). Returns the block, nullptr on failure.
 KELBOX_API HANDLE SetClipboardData(UINT Format, HANDLE Mem);
+// The same for a form already in memory, which the clipboard takes as it is
+// (a copied block may be hundreds of megabytes): bytes, or a text that
+// readers get as UTF-16 with a terminating null (as from a text block, the
+// text ends at its first null). Needs the clipboard open; 0 on failure.
+KELBOX_API BOOL SetClipboardBytes(UINT Format, QByteArray Bytes);
+KELBOX_API BOOL SetClipboardText(UINT Format, QString Text);
 // Needs the clipboard open. The block belongs to the clipboard and lives
 // until it is closed; nullptr when the format is not there. Text comes
 // with its terminating null.

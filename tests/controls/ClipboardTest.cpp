@@ -119,5 +119,32 @@ TEST(Clipboard, CsvIsOfferedAsTextCsv) {
   EXPECT_EQ(Read(csv), std::string(reinterpret_cast<const char*>(back.c_str()), (back.size() + 1) * 2));
 }
 
+// Forms handed over in memory reach the system and read back as the same
+// forms handed over in blocks would: texts as UTF-16 with their null, up to
+// a null inside; CSV as UTF-8 outside; bytes as they are.
+TEST(Clipboard, FormsHandedOverInMemoryActAsBlocks) {
+  const UINT csv = RegisterClipboardFormat(u"CSV"), raw = RegisterClipboardFormat(u"Memory Form Test");
+  const QString text = QString::fromStdU16String(u"a\tb\r\n\u4e2d");
+  const QByteArray bytes("\0\1\2x", 4);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  EXPECT_TRUE(SetClipboardText(CF_UNICODETEXT, text + QChar(0) + QStringLiteral("hidden")));
+  EXPECT_TRUE(SetClipboardText(csv, QStringLiteral("\"\u4e2d\"\r\n")));
+  EXPECT_TRUE(SetClipboardBytes(raw, bytes));
+  // Read before closing, the text is what a text block would give.
+  HANDLE h = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(GlobalSize(h), static_cast<size_t>(text.size() + 1 + 7) * 2);
+  CloseClipboard();
+  const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+  EXPECT_EQ(md->text(), text);
+  EXPECT_EQ(QString::fromUtf8(md->data("text/csv")), QStringLiteral("\"\u4e2d\"\r\n"));
+  EXPECT_EQ(md->data("application/x-kelbox-Memory-Form-Test"), bytes);
+  EXPECT_EQ(Read(raw), std::string(bytes.constData(), 4));
+  // With the clipboard closed nothing is taken.
+  EXPECT_FALSE(SetClipboardBytes(raw, bytes));
+  EXPECT_FALSE(SetClipboardText(csv, text));
+}
+
 }  // namespace
 }  // namespace kelbox::test

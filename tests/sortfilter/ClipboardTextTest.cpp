@@ -49,6 +49,34 @@ TEST(ClipboardText, QuotingOnlyWhereNeeded) {
   }
 }
 
+// The block writer starts with room for one field and grows as lines of
+// long and quoted fields arrive; its texts equal the field-by-field ones.
+TEST(ClipboardText, BlockWriterMatchesTheFieldQuotingWhileGrowing) {
+  const std::vector<std::vector<String>> lines = {
+      {u"abc", u"12\" pipe", u"", u"a\tb"},
+      {String(5000, u'x'), String(3000, u'"'), u"line1\r\nline2"},
+      {u"\U0001F600 \u5317", u"lone\rcr", u"lf\nonly", u"end"},
+  };
+  TBlockTextWriter w(1);
+  String tab, csv;
+  for (const auto& line : lines) {
+    for (size_t i = 0; i < line.size(); ++i) {
+      w.Field(line[i], i == 0);
+      if (i) {
+        tab += u'\t';
+        csv += u',';
+      }
+      AppendTabField(tab, line[i]);
+      AppendCsvField(csv, line[i]);
+    }
+    w.EndLine();
+    tab += u"\r\n";
+    csv += u"\r\n";
+  }
+  EXPECT_EQ(w.TakeTab().toStdU16String(), tab);
+  EXPECT_EQ(w.TakeCsv().toStdU16String(), csv);
+}
+
 TEST(ClipboardText, ReadsTextAsSpreadsheetsWriteIt) {
   using Lines = TTabularText;
   struct Case {

@@ -1,0 +1,63 @@
+// Huge-page advice and page provision for large buffers.
+#include "platform/rtl/LargeBuffers.h"
+
+#include <cstdint>
+#include <system_error>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace kelbox {
+
+namespace {
+
+constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+
+}  // namespace
+
+void AdviseHugePages(void* Data, size_t Size) {
+#if defined(MADV_HUGEPAGE)
+  if (Data == nullptr || Size < 4 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(Data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(kHuge - 1);
+  // A refusal changes nothing: the pages are then faulted in one by one.
+  if (end > begin) static_cast<void>(madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE));
+#else
+  static_cast<void>(Data);
+  static_cast<void>(Size);
+#endif
+}
+
+TPageProvider::TPageProvider(void* Data, size_t Size) {
+#if defined(__linux__)
+  // Populating pages for writing without changing them (Linux 5.14 on).
+  constexpr int populateWrite = 23;
+  if (Data == nullptr || Size < 32 * kHuge) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(Data) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(kHuge - 1);
+  try {
+    FThread = std::thread([this, begin, end] {
+      // In steps, so that the writer finds its next pages ready soon and a
+      // writer that is done stops the rest.
+      constexpr uintptr_t step = 4 * kHuge;
+      for (uintptr_t at = begin; at < end && !FStop.load(std::memory_order_relaxed); at += step) {
+        const uintptr_t n = end - at < step ? end - at : step;
+        if (madvise(reinterpret_cast<void*>(at), n, populateWrite) != 0) return;
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread: the pages come at first touch.
+  }
+#else
+  static_cast<void>(Data);
+  static_cast<void>(Size);
+#endif
+}
+
+TPageProvider::~TPageProvider() {
+  FStop.store(true, std::memory_order_relaxed);
+  if (FThread.joinable()) FThread.join();
+}
+
+}  // namespace kelbox
