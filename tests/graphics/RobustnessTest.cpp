@@ -32,6 +32,12 @@ TEST_F(Robustness, BadHandlesAndInputAreRefused) {
   EXPECT_EQ(SaveDC(nullptr), 0);
   EXPECT_EQ(GetPixel(nullptr, 0, 0), CLR_INVALID);
   EXPECT_FALSE(DeleteDC(nullptr));
+  // a DC just used and then deleted
+  HDC other = CreateCompatibleDC(dc);
+  EXPECT_TRUE(MoveToEx(other, 1, 1, nullptr));
+  ASSERT_TRUE(DeleteDC(other));
+  EXPECT_FALSE(MoveToEx(other, 2, 2, nullptr));
+  EXPECT_FALSE(DeleteDC(other));
   // an HDC handle is no object handle and the other way round
   EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(dc)), 0u);
   // negative counts and null arrays
