@@ -44,9 +44,9 @@
 // (*_alloc_B_per_cell, *_allocs_per_cell) and what stayed allocated
 // (*_held_B_per_cell). What the first paint of a freshly built sheet keeps
 // per visible cell is *_first_paint_held_B_per_cell: where paint caches
-// show; what the grid's paint caches hold (remembered text sizes and
-// laid-out text lines) is grid_paint_cache_B_per_cell, the lines alone
-// grid_text_runs_B_per_cell.
+// show; what the grid's paint caches hold (remembered text sizes, laid-out
+// text lines and the shown forms of numbers) is grid_paint_cache_B_per_cell,
+// the lines alone grid_text_runs_B_per_cell.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -71,6 +71,7 @@
 #include <thread>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridNumberMemo.h"
 #include "grid/core/KelGridTextMeasure.h"
 #include "platform/graphics/TextRuns.h"
 #include "platform/controls/Forms.h"
@@ -669,8 +670,9 @@ void PaintCase(benchmark::State& state, TCase Case) {
     state.counters["qt_first_paint_held_B_per_cell"] = s.ViewFirstHeld;
     state.counters["grid_sheet_MB"] = s.GridSheetMB;
     // What the grid's paint caches hold after the repaints, per visible cell.
-    // Text sizes and laid-out text lines.
-    gCacheBytesPerCell = static_cast<double>(paint::TextMeasureBytes() + TextRunBytes()) / grid.Cells;
+    // Text sizes, laid-out text lines and the shown forms of numbers.
+    gCacheBytesPerCell =
+        static_cast<double>(paint::TextMeasureBytes() + TextRunBytes() + paint::NumberTextBytes()) / grid.Cells;
     state.counters["grid_text_runs_B_per_cell"] = static_cast<double>(TextRunBytes()) / grid.Cells;
     state.counters["grid_paint_cache_B_per_cell"] = gCacheBytesPerCell;
     state.counters["qt_sheet_MB"] = s.ViewSheetMB;

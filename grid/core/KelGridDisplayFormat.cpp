@@ -2,9 +2,12 @@
 // painters derive what is shown from it at paint time (grouping, decimals,
 // zero trimming, percent, Chinese money and date forms, password masks).
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "grid/cellmodel/NumericText.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridNumberMemo.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -100,8 +103,7 @@ bool WordForms(TValueType ValueType, String& Text) {
   }
 }
 
-void NumberForms(const NumberAttrs& A, String& Text) {
-  if (Text.empty()) return;
+void ComputeNumberForms(const NumberAttrs& A, String& Text) {
   const Integer digits = ClampDigits(A.Digits);
   const Integer percentDigits = std::max<Integer>(digits - 2, 0);
   if (A.ValueType != vtString && A.ThousandSeparators) {
@@ -139,6 +141,57 @@ void NumberForms(const NumberAttrs& A, String& Text) {
   }
 }
 
+// Everything the shown form of a number depends on.
+struct TNumberKey {
+  String Text;
+  NumberAttrs Attrs;
+  Char DecimalSeparator, ThousandSeparator;
+  bool operator==(const TNumberKey& O) const {
+    return Text == O.Text && Attrs.ValueType == O.Attrs.ValueType &&
+           Attrs.ThousandSeparators == O.Attrs.ThousandSeparators && Attrs.Digits == O.Attrs.Digits &&
+           Attrs.TrimZero == O.Attrs.TrimZero && DecimalSeparator == O.DecimalSeparator &&
+           ThousandSeparator == O.ThousandSeparator;
+  }
+};
+
+struct TNumberHash {
+  size_t operator()(const TNumberKey& K) const {
+    size_t h = std::hash<std::u16string_view>()(K.Text);
+    const uint64_t attrs = static_cast<uint64_t>(K.Attrs.ValueType) | (uint64_t{K.Attrs.ThousandSeparators} << 8) |
+                           (uint64_t{K.Attrs.TrimZero} << 9) | (static_cast<uint64_t>(K.Attrs.Digits & 0xFFFF) << 16) |
+                           (uint64_t{K.DecimalSeparator} << 32) | (uint64_t{K.ThousandSeparator} << 48);
+    return h ^ (std::hash<uint64_t>()(attrs) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+  }
+};
+
+// Enough for several full windows of distinct numbers; when it is full it is
+// emptied and fills again with what is painted next.
+constexpr size_t kMaxNumberTexts = 16384;
+
+std::unordered_map<TNumberKey, String, TNumberHash>& NumberTexts() {
+  thread_local std::unordered_map<TNumberKey, String, TNumberHash> texts;
+  return texts;
+}
+
+void NumberForms(const NumberAttrs& A, String& Text) {
+  if (Text.empty()) return;
+  // The attributes that leave the text as it is need no look-up.
+  const Boolean grouped = A.ValueType != vtString && A.ThousandSeparators &&
+                          (A.ValueType == vtWord || A.ValueType == vtInteger || A.ValueType == vtNegInt);
+  if (!grouped && !IsFloatType(A.ValueType) && A.ValueType != vtPercent) return;
+  const TFormatSettings& fs = FormatSettings();
+  TNumberKey key{Text, A, fs.DecimalSeparator, fs.ThousandSeparator};
+  auto& texts = NumberTexts();
+  auto it = texts.find(key);
+  if (it != texts.end()) {
+    Text = it->second;
+    return;
+  }
+  ComputeNumberForms(A, Text);
+  if (texts.size() >= kMaxNumberTexts) texts.clear();
+  texts.emplace(std::move(key), Text);
+}
+
 // Replaces the cell's (column's) values by those CellData assigns.
 void Override(NumberAttrs& A, const TCellData* CellData) {
   if (!CellData) return;
@@ -148,6 +201,19 @@ void Override(NumberAttrs& A, const TCellData* CellData) {
 }
 
 }  // namespace
+
+size_t paint::NumberTextBytes() {
+  const auto& texts = NumberTexts();
+  size_t bytes = texts.bucket_count() * sizeof(void*);
+  for (const auto& [key, text] : texts) {
+    // A node (key, text, link, hash) and the characters of both texts.
+    bytes += sizeof(key) + sizeof(text) + 2 * sizeof(void*);
+    bytes += (key.Text.capacity() + text.capacity()) * sizeof(Char);
+  }
+  return bytes;
+}
+
+size_t paint::NumberTextCount() { return NumberTexts().size(); }
 
 void TCustomKelGrid::AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData) {
   if (!Cell) return;

@@ -19,7 +19,17 @@ namespace {
 // The canvas font: the grid's font with the assigned font attributes of the
 // attribute record on top.
 void ApplyCellFont(TCanvas* Canvas, TFont* GridFont, TCellData* Data) {
-  TFont* font = Canvas->GetFont();
+  const Boolean overridden = Data->TestSet(cdFontSize) || Data->TestSet(cdFontBold) || Data->TestSet(cdFontItalic) ||
+                             Data->TestSet(cdFontStrikethrough) || Data->TestSet(cdFontUnderline) ||
+                             Data->TestSet(cdFontCharset) || Data->TestSet(cdFontName) || Data->TestSet(cdFontColor);
+  if (!overridden) {
+    Canvas->GetFont()->Assign(*GridFont);
+    return;
+  }
+  // The cell's font is put together apart and assigned in one step: the
+  // canvas keeps its drawing font while the cells' fonts stay the same.
+  TFont cellFont;
+  TFont* font = &cellFont;
   font->Assign(*GridFont);
   auto setStyle = [font](TFontStyle Style, Boolean On) {
     TFontStyles styles = font->GetStyle();
@@ -35,6 +45,7 @@ void ApplyCellFont(TCanvas* Canvas, TFont* GridFont, TCellData* Data) {
   if (Data->TestSet(cdFontCharset)) font->SetCharset(static_cast<TFontCharset>(Data->GetFontCharset()));
   if (Data->TestSet(cdFontName)) font->SetName(AnsiToString(Data->GetFontName()));
   if (Data->TestSet(cdFontColor)) font->SetColor(Data->GetFontColor());
+  Canvas->GetFont()->Assign(cellFont);
 }
 
 // Value of an attribute: the record's when assigned, else the column's.

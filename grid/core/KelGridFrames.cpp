@@ -224,6 +224,31 @@ void TouchUpCorners(TCanvas* Canvas, const TRect& R, const Integer Abs[5][2]) {
 
 // ---- one edge line
 
+namespace {
+// The square-capped pens of the edge lines, kept from cell to cell: a sheet
+// draws its lines with a handful of pens, and making one per edge cost more
+// than the line. The few kept last are reused; the oldest makes room.
+HPEN EdgePen(DWORD Style, DWORD Width, COLORREF Color) {
+  struct TKept {
+    DWORD Style = 0, Width = 0;
+    COLORREF Color = 0;
+    HPEN Pen = nullptr;
+  };
+  static TKept kept[8];
+  static size_t next = 0;
+  for (const TKept& k : kept)
+    if (k.Pen && k.Style == Style && k.Width == Width && k.Color == Color) return k.Pen;
+  LOGBRUSH lb{BS_SOLID, Color, 0};
+  HPEN pen = ExtCreatePen(Style, Width, &lb, 0, nullptr);
+  if (!pen) return nullptr;
+  TKept& slot = kept[next];
+  next = (next + 1) % std::size(kept);
+  if (slot.Pen) DeleteObject(slot.Pen);
+  slot = TKept{Style, Width, Color, pen};
+  return pen;
+}
+}  // namespace
+
 void TCustomKelGrid::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Integer Side) {
   if (Canvas == nullptr) return;
   TPen* pen = Canvas->GetPen();
@@ -277,9 +302,8 @@ void TCustomKelGrid::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2,
       Canvas->Changed();
       return;
     }
-    LOGBRUSH lb{BS_SOLID, ColorToRGB(c), 0};
-    HPEN geo = ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | static_cast<DWORD>(s),
-                            static_cast<DWORD>(w < 1 ? 1 : w), &lb, 0, nullptr);
+    HPEN geo = EdgePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | static_cast<DWORD>(s), static_cast<DWORD>(w < 1 ? 1 : w),
+                       ColorToRGB(c));
     if (!geo) return;
     Canvas->Changing();
     HDC dc = Canvas->GetHandle();
@@ -292,7 +316,6 @@ void TCustomKelGrid::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2,
     if (tip != end) ::kelbox::LineTo(dc, tip.X, tip.Y);
     if (oldMode != 0) SetBkMode(dc, oldMode);
     SelectObject(dc, old);
-    DeleteObject(geo);
     Canvas->SetPenPos(b);
     Canvas->Changed();
   };

@@ -44,10 +44,22 @@ void HoldState(const State& s, int delta) {
 }
 }  // namespace
 
+namespace {
+// The DC found last: a painter calls on one DC many times in a row. Handles
+// are never reused, and DeleteDC forgets it.
+uintptr_t gLastDCId = 0;
+DC* gLastDC = nullptr;
+}  // namespace
+
 DC* FindDC(HDC h) {
   if (!h) return nullptr;
-  auto it = DCs().find(reinterpret_cast<uintptr_t>(h));
-  return it == DCs().end() ? nullptr : it->second.get();
+  const uintptr_t id = reinterpret_cast<uintptr_t>(h);
+  if (id == gLastDCId) return gLastDC;
+  auto it = DCs().find(id);
+  if (it == DCs().end()) return nullptr;
+  gLastDCId = id;
+  gLastDC = it->second.get();
+  return gLastDC;
 }
 
 bool DC::Mono() const {
@@ -292,6 +304,10 @@ BOOL DeleteDC(HDC hdc) {
   if (Object* own = Find(dc->ownBitmap)) {
     own->selected = 0;
     DeleteObject(dc->ownBitmap);
+  }
+  if (gLastDCId == reinterpret_cast<uintptr_t>(hdc)) {
+    gLastDCId = 0;
+    gLastDC = nullptr;
   }
   DCs().erase(reinterpret_cast<uintptr_t>(hdc));
   return true;

@@ -4,6 +4,38 @@
 
 namespace kelbox {
 
+namespace {
+LOGFONT MakeLogFont(const String& Name, Integer Height, TFontCharset Charset, TFontStyles Style, TFontPitch Pitch,
+                    Integer Orientation) {
+  LOGFONT lf;
+  lf.lfHeight = Height;
+  lf.lfEscapement = Orientation;
+  lf.lfOrientation = Orientation;
+  lf.lfWeight = Style.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = Style.Contains(fsItalic);
+  lf.lfUnderline = Style.Contains(fsUnderline);
+  lf.lfStrikeOut = Style.Contains(fsStrikeOut);
+  lf.lfCharSet = Charset;
+  lf.lfPitchAndFamily = Pitch == fpFixed ? FIXED_PITCH : Pitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
+  SetLogFontFaceName(lf, Name);
+  return lf;
+}
+
+bool SameLogFont(const LOGFONT& A, const LOGFONT& B) {
+  if (A.lfHeight != B.lfHeight || A.lfWidth != B.lfWidth || A.lfEscapement != B.lfEscapement ||
+      A.lfOrientation != B.lfOrientation || A.lfWeight != B.lfWeight || A.lfItalic != B.lfItalic ||
+      A.lfUnderline != B.lfUnderline || A.lfStrikeOut != B.lfStrikeOut || A.lfCharSet != B.lfCharSet ||
+      A.lfOutPrecision != B.lfOutPrecision || A.lfClipPrecision != B.lfClipPrecision || A.lfQuality != B.lfQuality ||
+      A.lfPitchAndFamily != B.lfPitchAndFamily)
+    return false;
+  for (int i = 0; i < LF_FACESIZE; ++i) {
+    if (A.lfFaceName[i] != B.lfFaceName[i]) return false;
+    if (A.lfFaceName[i] == 0) break;
+  }
+  return true;
+}
+}  // namespace
+
 TFont::TFont() = default;
 
 TFont::~TFont() { FreeHandle(); }
@@ -47,8 +79,18 @@ void TFont::SetHandle(HFONT Value) {
 
 void TFont::Assign(const TFont& Source) {
   if (&Source == this) return;
+  // A drawing font that already is what the source describes is kept: the
+  // painters assign the same font over and over, and a new one costs a font
+  // lookup. OnChange fires all the same.
   HFONT old = FHandle;
-  FHandle = nullptr;
+  if (old) {
+    LOGFONT have;
+    if (GetObject(old, sizeof have, &have) == sizeof have &&
+        SameLogFont(have, MakeLogFont(Source.FName, Source.FHeight, Source.FCharset, Source.FStyle, Source.FPitch,
+                                      Source.FOrientation)))
+      old = nullptr;
+    else FHandle = nullptr;
+  }
   FName = Source.FName;
   FHeight = Source.FHeight;
   FCharset = Source.FCharset;
@@ -90,17 +132,7 @@ void TFont::SetSize(Integer Value) { SetHeight(-MulDiv(Value, FPixelsPerInch, 72
 
 HFONT TFont::GetHandle() {
   if (!FHandle) {
-    LOGFONT lf;
-    lf.lfHeight = FHeight;
-    lf.lfEscapement = FOrientation;
-    lf.lfOrientation = FOrientation;
-    lf.lfWeight = FStyle.Contains(fsBold) ? FW_BOLD : FW_NORMAL;
-    lf.lfItalic = FStyle.Contains(fsItalic);
-    lf.lfUnderline = FStyle.Contains(fsUnderline);
-    lf.lfStrikeOut = FStyle.Contains(fsStrikeOut);
-    lf.lfCharSet = FCharset;
-    lf.lfPitchAndFamily = FPitch == fpFixed ? FIXED_PITCH : FPitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
-    SetLogFontFaceName(lf, FName);
+    const LOGFONT lf = MakeLogFont(FName, FHeight, FCharset, FStyle, FPitch, FOrientation);
     FHandle = CreateFontIndirect(&lf);
   }
   return FHandle;

@@ -83,12 +83,25 @@ void MakeStock() {
 }
 }  // namespace
 
+namespace {
+// The object found last: one call (selecting, filling) looks its object up
+// several times. Handles are never reused, and DeleteObject forgets it.
+uintptr_t gLastId = 0;
+Object* gLast = nullptr;
+}  // namespace
+
 Object* Find(HGDIOBJ h, uint32_t type) {
   if (!h) return nullptr;
-  auto& t = Table();
-  auto it = t.find(reinterpret_cast<uintptr_t>(h));
-  if (it == t.end()) return nullptr;
-  Object* o = it->second.get();
+  const uintptr_t id = reinterpret_cast<uintptr_t>(h);
+  Object* o = gLast;
+  if (id != gLastId) {
+    auto& t = Table();
+    auto it = t.find(id);
+    if (it == t.end()) return nullptr;
+    o = it->second.get();
+    gLastId = id;
+    gLast = o;
+  }
   if (type != 0 && o->type != type && !(type == OBJ_PEN && o->type == OBJ_EXTPEN)) return nullptr;
   return o;
 }
@@ -117,6 +130,10 @@ HGDIOBJ GetStockObject(int index) {
 BOOL DeleteObject(HGDIOBJ obj) {
   Object* o = Find(obj);
   if (!o || o->stock || o->selected > 0) return false;
+  if (gLastId == reinterpret_cast<uintptr_t>(obj)) {
+    gLastId = 0;
+    gLast = nullptr;
+  }
   Table().erase(reinterpret_cast<uintptr_t>(obj));
   return true;
 }

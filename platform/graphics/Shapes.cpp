@@ -106,12 +106,24 @@ void RasterLine(DC* dc, const Pen* pen, DevicePoint a, DevicePoint b, int& dashP
     const int64_t from = horizontal ? a.x : a.y, to = horizontal ? b.x : b.y;
     const int64_t lo = from < to ? from : to + 1, hi = from < to ? to - 1 : from;  // the end point is left out
     const int64_t at = horizontal ? a.y : a.x;
+    // A copying pen (the grid lines of every cell) writes its colour as it is.
+    const bool copy = rop == R2_COPYPEN;
+    const uint32_t pixel = 0xFF000000u | pc;
     auto run = [&](const QRect& r) {
       const int64_t rlo = horizontal ? r.left() : r.top(), rhi = horizontal ? r.right() : r.bottom();
       const int64_t alo = horizontal ? r.top() : r.left(), ahi = horizontal ? r.bottom() : r.right();
       if (at < alo || at > ahi) return;
       const int64_t s0 = std::max(lo, rlo), s1 = std::min(hi, rhi);
-      for (int64_t i = s0; i <= s1; ++i) horizontal ? put(i, at, pc) : put(at, i, pc);
+      if (s0 > s1) return;
+      if (copy && horizontal) {
+        auto* px = reinterpret_cast<uint32_t*>(bits + at * bpl) + s0;
+        std::fill(px, px + (s1 - s0 + 1), pixel);
+      } else if (copy) {
+        uchar* line = bits + s0 * bpl + at * int64_t{sizeof(uint32_t)};
+        for (int64_t i = s0; i <= s1; ++i, line += bpl) *reinterpret_cast<uint32_t*>(line) = pixel;
+      } else {
+        for (int64_t i = s0; i <= s1; ++i) horizontal ? put(i, at, pc) : put(at, i, pc);
+      }
     };
     const QRect image(0, 0, static_cast<int>(w), static_cast<int>(h));
     if (!clipped) {

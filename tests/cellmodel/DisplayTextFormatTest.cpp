@@ -90,6 +90,49 @@ TEST_F(DisplayTextFormat, CellObjectAndColumnGiveTheSameDisplayText) {
   }
 }
 
+TEST_F(DisplayTextFormat, ATextShownAgainFollowsItsAttributesAndTheSeparators) {
+  TKelColumn* col = g.Columns(1);
+  col->SetValueType(vtFloat);
+  col->SetThousandSeparators(true);
+  col->SetDigits(2);
+  auto shown = [&](const char16_t* Stored) {
+    String text = Stored;
+    g.AddEmptyCellThousandSept(0, 1, col, text, nullptr);
+    return StringToUtf8(text);
+  };
+  TFormatSettings& fs = FormatSettings();
+  const TFormatSettings saved = fs;
+  struct TRestore {
+    TFormatSettings& Fs;
+    const TFormatSettings& Saved;
+    ~TRestore() {
+      Fs.DecimalSeparator = Saved.DecimalSeparator;
+      Fs.ThousandSeparator = Saved.ThousandSeparator;
+    }
+  } restore{fs, saved};
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    col->SetDigits(2);
+    EXPECT_EQ(shown(u"1234.5"), "1,234.50");
+    col->SetDigits(3);
+    EXPECT_EQ(shown(u"1234.5"), "1,234.500");
+    col->SetTrimZero(true);
+    EXPECT_EQ(shown(u"1234.5"), "1,234.5");
+    col->SetTrimZero(false);
+    col->SetValueType(vtPercent);
+    EXPECT_EQ(shown(u"1234.5"), "123,450.0%");
+    col->SetValueType(vtFloat);
+    fs.ThousandSeparator = u' ';
+    EXPECT_EQ(shown(u"1234.5"), "1 234.500");
+    // The stored text is read with the process's decimal separator.
+    fs.ThousandSeparator = u',';
+    fs.DecimalSeparator = u',';
+    EXPECT_EQ(shown(u"1234,5"), "1,234.500");
+    EXPECT_EQ(shown(u"1234.5"), "0.000");
+    fs.DecimalSeparator = u'.';
+  }
+}
+
 TEST_F(DisplayTextFormat, MoneyFormsUseTheMoneyTexts) {
   TCellInfo* c = CellAt(g, 0, 0);
   c->SetValueType(vtChineseLongCurr);

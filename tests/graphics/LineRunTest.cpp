@@ -46,4 +46,27 @@ TEST_F(LineRuns, ClipRegionWithHolesAndRasterOperations) {
   }
 }
 
+TEST_F(LineRuns, UnclippedLinesReachingPastTheImageStopAtItsEdges) {
+  // Coloured pen, no clip region: the run is cut to the image alone, in each
+  // direction, and the end point stays out where it lies inside.
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(200, 10, 30));
+  HGDIOBJ old = SelectObject(dc, red);
+  MoveToEx(dc, -20, 5, nullptr);
+  LineTo(dc, 100, 5);
+  MoveToEx(dc, 7, 80, nullptr);
+  LineTo(dc, 7, -9);
+  MoveToEx(dc, 50, 20, nullptr);
+  LineTo(dc, 50, 30);
+  MoveToEx(dc, 10, 70, nullptr);  // below the image: nothing
+  LineTo(dc, 60, 70);
+  SelectObject(dc, old);
+  DeleteObject(red);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const bool painted = y == 5 || x == 7 || (x == 50 && y >= 20 && y < 30);
+      ASSERT_EQ(Raw(img, x, y), painted ? RGB(200, 10, 30) : RGB(255, 255, 255)) << x << "," << y;
+    }
+  }
+}
+
 }  // namespace kelbox::test

@@ -32,6 +32,12 @@ TEST_F(Robustness, BadHandlesAndInputAreRefused) {
   EXPECT_EQ(SaveDC(nullptr), 0);
   EXPECT_EQ(GetPixel(nullptr, 0, 0), CLR_INVALID);
   EXPECT_FALSE(DeleteDC(nullptr));
+  // a DC just used and then deleted
+  HDC other = CreateCompatibleDC(dc);
+  EXPECT_TRUE(MoveToEx(other, 1, 1, nullptr));
+  ASSERT_TRUE(DeleteDC(other));
+  EXPECT_FALSE(MoveToEx(other, 2, 2, nullptr));
+  EXPECT_FALSE(DeleteDC(other));
   // an HDC handle is no object handle and the other way round
   EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(dc)), 0u);
   // negative counts and null arrays
@@ -139,6 +145,46 @@ TEST(FontClass, SizeHeightStylesAndChangeEvents) {
   GetObject(h, sizeof(lf), &lf);
   EXPECT_EQ(lf.lfWeight, FW_BOLD);
   EXPECT_EQ(lf.lfUnderline, 1);
+}
+
+TEST(FontClass, AssignKeepsADrawingFontThatStaysTheSame) {
+  TFont grid, cell;
+  grid.SetColor(clBlue);
+  int changes = 0;
+  cell.SetOnChange([&](TObject*) { ++changes; });
+  cell.Assign(grid);
+  const HFONT plain = cell.GetHandle();
+  // The same attributes again, and a new colour: the same drawing font, and
+  // the change is still told.
+  cell.Assign(grid);
+  EXPECT_EQ(cell.GetHandle(), plain);
+  grid.SetColor(clRed);
+  cell.Assign(grid);
+  EXPECT_EQ(cell.GetHandle(), plain);
+  EXPECT_EQ(cell.GetColor(), clRed);
+  EXPECT_EQ(changes, 3);
+  // A different face, size or style makes a new font, and the old one goes.
+  TFont bold;
+  bold.SetStyle(TFontStyles{fsBold});
+  cell.Assign(bold);
+  const HFONT heavy = cell.GetHandle();
+  EXPECT_NE(heavy, plain);
+  EXPECT_EQ(GetObjectType(plain), 0u);
+  LOGFONT lf;
+  ASSERT_EQ(GetObject(heavy, sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_EQ(lf.lfWeight, FW_BOLD);
+  // A handle taken from outside with more than the attributes say (a
+  // semi-bold weight) is not kept for a font that only looks the same.
+  LOGFONT semi;
+  semi.lfHeight = -11;
+  semi.lfWeight = 600;
+  SetLogFontFaceName(semi, u"MS Sans Serif");
+  cell.SetHandle(CreateFontIndirect(&semi));
+  TFont plainAgain;
+  plainAgain.SetStyle(cell.GetStyle());
+  cell.Assign(plainAgain);
+  ASSERT_EQ(GetObject(cell.GetHandle(), sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_EQ(lf.lfWeight, FW_NORMAL);
 }
 
 TEST(PrinterDC, PdfPageOfTheRightSize) {
