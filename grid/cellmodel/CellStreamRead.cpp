@@ -7,6 +7,7 @@
 // from ReadOnly on, and how each is read and applied, are listed once in
 // CellStreamFormat.h.
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -149,10 +150,13 @@ struct TCellApply {
       rich->SetSize(0);
     }
   }
-  // Stored straight into the record: no formula is evaluated.
+  // Stored straight into the record: no formula is evaluated. A record
+  // stores the absent value as 0; it comes back as the integer 0 the record
+  // holds without a value block of its own (a negative 0 keeps its sign).
   void ApplyFormulaValue(TCellInfo& c, double v) const {
     c.CheckNil();
-    c.FData()->SetFormulaValue(Variant(v));
+    if (v == 0.0 && !std::signbit(v)) c.FData()->SetFormulaValue(Variant(0));
+    else c.FData()->SetFormulaValue(Variant(v));
   }
 };
 

@@ -153,6 +153,27 @@ TEST(GridStream, ARichCellWhosePlainTextStartsWithEqualsLoadsAsNoFormula) {
   EXPECT_EQ(VarToStr(b.Cells(2, 1)->GetFormulaValue()), u"14");
 }
 
+// A record stores an absent formula value as 0: the loaded cell holds the
+// integer 0 the saved one had, and a real value comes back as it was.
+TEST(GridStream, FormulaValuesComeBackAsTheyWere) {
+  TKelGrid a;
+  a.SetRows(2);
+  a.SetCols(3);
+  a.Cells(0, 0)->SetText(u"2.5");
+  a.Cells(0, 1)->SetText(u"=A1*2");
+  a.Cells(0, 2)->SetText(u"=A1-A1");
+  a.Cells(1, 0)->SetBackColor(clYellow);
+  TKelGrid b;
+  Load(b, Save(a, true));
+  for (Integer c = 0; c < 3; ++c) {
+    const Variant was = a.Cells(0, c)->GetFormulaValue(), now = b.Cells(0, c)->GetFormulaValue();
+    EXPECT_EQ(now.Type(), was.Type()) << c;
+    EXPECT_EQ(VarToStr(now), VarToStr(was)) << c;
+  }
+  EXPECT_EQ(b.Cells(1, 0)->GetFormulaValue().Type(), varInteger);
+  EXPECT_EQ(VarToStr(b.Cells(0, 1)->GetFormulaValue()), u"5");
+}
+
 TEST(GridStream, FramingOfPlainAndCompressedStreams) {
   TKelGrid g;
   g.SetRows(2);
