@@ -487,6 +487,51 @@ TEST(GridStreamDamage, WrongTagHugeSizesAndBadLengthsRaise) {
   ExpectRejectedUnchanged(chunk, "negative chunk size");
 }
 
+// A compressed image of several megabytes is inflated ahead of the reader:
+// damage anywhere in it, or a length that does not match it, still raises
+// with the grid unchanged, and a wrong header is reported once the body has
+// been inflated to its end.
+TEST(GridStreamDamage, LargeCompressedImagesRaiseOnDamage) {
+  TKelGrid a;
+  a.SetRows(4000);
+  a.SetCols(3);
+  for (Integer r = 0; r < 4000; ++r)
+    for (Integer c = 0; c < 3; ++c) a.Cells(r, c)->SetText(IntToStr(r * 7919 % 100003) + u"/" + IntToStr(c));
+  Bytes plain = Save(a, false);
+  plain.resize(plain.size() - 7);
+  ASSERT_GT(plain.size(), 3u << 20);
+  const Bytes good = Compress(plain, "Encrypt");
+  {
+    TKelGrid b;
+    Load(b, good);
+    EXPECT_EQ(Save(b, true), good);
+  }
+  auto announce = [&](int32_t Delta) {
+    Bytes b = good;
+    const int32_t n = static_cast<int32_t>(plain.size()) + Delta;
+    std::memcpy(b.data(), &n, 4);
+    return b;
+  };
+  auto flip = [&](size_t At) {
+    Bytes b = good;
+    b[At] ^= 0x10;
+    return b;
+  };
+  Bytes wrongTag = plain;
+  wrongTag[4] = 'X';
+  const struct {
+    const char* What;
+    Bytes Input;
+  } cases[] = {
+      {"a flipped byte near the end", flip(good.size() - 100)},
+      {"a flipped byte in the middle", flip(good.size() / 2)},
+      {"a longer announced length", announce(1000)},
+      {"a shorter announced length", announce(-1000)},
+      {"a wrong tag", Compress(wrongTag, "Encrypt")},
+  };
+  for (const auto& c : cases) ExpectRejectedUnchanged(c.Input, c.What);
+}
+
 TEST(GridStreamDamage, DecompressionFinishChecksTheEnd) {
   Bytes data(1000, 'a');
   const Bytes packed = Compress(data, nullptr);
