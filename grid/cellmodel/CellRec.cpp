@@ -1,5 +1,8 @@
 #include "grid/cellmodel/CellRec.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace kelbox {
 
 namespace {
@@ -20,6 +23,21 @@ void TCellRec::Zero() {
   fresh.FStrings.reset();
   FStrings.reset();
   *this = std::move(fresh);
+}
+
+// The two blocks close the record; every field before them is a plain
+// value.
+static_assert(offsetof(TCellRec, FFormulaValue) + sizeof(std::unique_ptr<Variant>) == sizeof(TCellRec));
+static_assert(offsetof(TCellRec, FFormulaValue) ==
+              offsetof(TCellRec, FStrings) + sizeof(std::unique_ptr<TCellRecStrings>));
+
+void TCellRec::CopyFrom(const TCellRec& Source) {
+  if (this == &Source) return;
+  auto strings = Source.FStrings ? std::make_unique<TCellRecStrings>(*Source.FStrings) : nullptr;
+  auto value = Source.FFormulaValue ? std::make_unique<Variant>(*Source.FFormulaValue) : nullptr;
+  std::memcpy(static_cast<void*>(this), static_cast<const void*>(&Source), offsetof(TCellRec, FStrings));
+  FStrings = std::move(strings);
+  FFormulaValue = std::move(value);
 }
 
 const String& TCellRec::GetString(TCellRecString S) const {

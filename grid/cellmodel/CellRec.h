@@ -122,6 +122,8 @@ struct KELBOX_API TCellRec {
 
   // Every field zero, strings empty, formula value the integer 0.
   void Zero();
+  // Every field of Source, its strings and formula value copied.
+  void CopyFrom(const TCellRec& Source);
 
   bool GetFlag(TCellFlag Bit) const { return (BoolData1 >> Bit) & 1u; }
   void SetFlag(TCellFlag Bit, bool Value) {
