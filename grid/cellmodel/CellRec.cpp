@@ -1,8 +1,5 @@
 #include "grid/cellmodel/CellRec.h"
 
-#include <cstddef>
-#include <cstring>
-
 namespace kelbox {
 
 namespace {
@@ -25,17 +22,11 @@ void TCellRec::Zero() {
   *this = std::move(fresh);
 }
 
-// The two blocks close the record; every field before them is a plain
-// value.
-static_assert(offsetof(TCellRec, FFormulaValue) + sizeof(std::unique_ptr<Variant>) == sizeof(TCellRec));
-static_assert(offsetof(TCellRec, FFormulaValue) ==
-              offsetof(TCellRec, FStrings) + sizeof(std::unique_ptr<TCellRecStrings>));
-
 void TCellRec::CopyFrom(const TCellRec& Source) {
   if (this == &Source) return;
   auto strings = Source.FStrings ? std::make_unique<TCellRecStrings>(*Source.FStrings) : nullptr;
   auto value = Source.FFormulaValue ? std::make_unique<Variant>(*Source.FFormulaValue) : nullptr;
-  std::memcpy(static_cast<void*>(this), static_cast<const void*>(&Source), offsetof(TCellRec, FStrings));
+  static_cast<TCellRecFields&>(*this) = Source;
   FStrings = std::move(strings);
   FFormulaValue = std::move(value);
 }
