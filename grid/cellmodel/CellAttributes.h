@@ -196,14 +196,14 @@ struct TCellAttributes {
   // range rather than cut.
   template <class M>
   struct Field {
-    constexpr explicit Field(M TCellRec::*F) : Member(F) {}
+    constexpr explicit Field(M TCellRecFields::*F) : Member(F) {}
     template <class V>
     void Set(TCellRec& r, V v) const {
       if constexpr (sizeof(M) == 2 && std::is_unsigned_v<M> && std::is_integral_v<V>)
         r.*Member = static_cast<M>(std::clamp<int64_t>(v, 0, 0xFFFF));
       else r.*Member = static_cast<M>(v);
     }
-    M TCellRec::*Member;
+    M TCellRecFields::*Member;
   };
   struct Str {
     constexpr explicit Str(TCellRecString S) : Index(S) {}

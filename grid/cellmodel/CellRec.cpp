@@ -22,6 +22,15 @@ void TCellRec::Zero() {
   *this = std::move(fresh);
 }
 
+void TCellRec::CopyFrom(const TCellRec& Source) {
+  if (this == &Source) return;
+  auto strings = Source.FStrings ? std::make_unique<TCellRecStrings>(*Source.FStrings) : nullptr;
+  auto value = Source.FFormulaValue ? std::make_unique<Variant>(*Source.FFormulaValue) : nullptr;
+  static_cast<TCellRecFields&>(*this) = Source;
+  FStrings = std::move(strings);
+  FFormulaValue = std::move(value);
+}
+
 const String& TCellRec::GetString(TCellRecString S) const {
   return FStrings ? FStrings->Text[S] : kEmpty;
 }

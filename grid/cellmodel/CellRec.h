@@ -74,7 +74,8 @@ struct KELBOX_API TCellRecStrings {
   bool Empty() const;
 };
 
-struct KELBOX_API TCellRec {
+// The record's plain fields: copied as they are.
+struct KELBOX_API TCellRecFields {
   uint32_t BoolData1 = 0;
   uint32_t typeData1 = 0;
   uint32_t typeData2 = 0;
@@ -115,6 +116,9 @@ struct KELBOX_API TCellRec {
   uint8_t FBarCode_Checksum = 0;
   uint8_t FBarCode_CheckSumMethod = 0;
   uint8_t FBarCode_ShowText = 0;
+};
+
+struct KELBOX_API TCellRec : TCellRecFields {
   std::unique_ptr<TCellRecStrings> FStrings;
   // The last formula value; absent while it is the integer 0. Kept apart
   // from the strings so that a formula cell costs one small block.
@@ -122,6 +126,8 @@ struct KELBOX_API TCellRec {
 
   // Every field zero, strings empty, formula value the integer 0.
   void Zero();
+  // Every field of Source, its strings and formula value copied.
+  void CopyFrom(const TCellRec& Source);
 
   bool GetFlag(TCellFlag Bit) const { return (BoolData1 >> Bit) & 1u; }
   void SetFlag(TCellFlag Bit, bool Value) {

@@ -7,6 +7,8 @@
 // from ReadOnly on, and how each is read and applied, are listed once in
 // CellStreamFormat.h.
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/CellStreamFormat.h"
+#include "grid/cellmodel/CellTemplates.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/RecordWire.h"
@@ -31,9 +34,20 @@ struct TCellRecordStore {
     c.CheckNil();
     c.FText = Text;
   }
+  static bool Holds(const TCellInfo& c, const String& Text) { return c.FText == Text; }
   // What a span setter does to a cell of one position.
   static void SingleSpan(TCellInfo& c) {
     c.CheckNil();
+    c.ClearRowCaled();
+  }
+  // A fresh cell takes the text of its record and the format (and font) a
+  // fresh cell of its column ended with after a record like it.
+  static void Copy(TCellInfo& c, const String& Text, const TCellRec& Rec, const TFont* Font) {
+    c.FText = Text;
+    if (Font) c.GetFont()->Assign(*Font);
+    TCellSide& side = c.EnsureSide();
+    if (!side.Data) side.Data = std::make_unique<TCellRec>();
+    side.Data->CopyFrom(Rec);
     c.ClearRowCaled();
   }
 };
@@ -149,10 +163,13 @@ struct TCellApply {
       rich->SetSize(0);
     }
   }
-  // Stored straight into the record: no formula is evaluated.
+  // Stored straight into the record: no formula is evaluated. A record
+  // stores the absent value as 0; it comes back as the integer 0 the record
+  // holds without a value block of its own (a negative 0 keeps its sign).
   void ApplyFormulaValue(TCellInfo& c, double v) const {
     c.CheckNil();
-    c.FData()->SetFormulaValue(Variant(v));
+    if (v == 0.0 && !std::signbit(v)) c.FData()->SetFormulaValue(Variant(0));
+    else c.FData()->SetFormulaValue(Variant(v));
   }
 };
 
@@ -288,21 +305,53 @@ class TLoadScope {
   int FUncaught = std::uncaught_exceptions();
 };
 
-void ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Internal, bool Fresh = false) {
+// Whether a fresh cell that took Image on the quick road ended with a format
+// that another fresh cell of its column, whose record differs in the text
+// alone, would end with too: its applying touched nothing outside the cell
+// and did not depend on the text.
+bool Repeatable(const TCellImage& im) {
+  auto off = [](const auto& Field) { return !Field || !*Field; };
+  if (!im.LeftText || !im.LeftText->empty() || !im.RightText.empty() || !im.Name.empty() || !im.Items.empty() ||
+      im.Picture || !off(im.Ctl3D) || (im.Rich && *im.Rich) || !im.CellType || !im.ValueType)
+    return false;
+  switch (*im.CellType) {
+    case ctCombo:
+    case ctRadioButton:
+    case ctRichEdit:
+    case ctCheckBox: return false;
+    default: break;
+  }
+  // The digits setter rewrites the text of these types.
+  switch (*im.ValueType) {
+    case vtFloat:
+    case vtNegInt:
+    case vtPosFloat:
+    case vtNegFloat:
+    case vtCurrency: return false;
+    default: return true;
+  }
+}
+
+// True when the cell took a fresh cell's quick road with a record whose
+// applying can be repeated (see Repeatable).
+bool ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Internal, bool Fresh = false) {
   TCellImage im;
   TRecordReader in(Stream, RecordName);
   ParseCellRecord(in, im);
   TCustomKelGrid* g = c.GetOwner();
   if (!Internal && !g->GetCustomCopying()) g->HideCustomCopyPanel();
-  TLoadScope scope(c);
-  scope.IsCell = im.IsCell;
-  // What was applied before an exception stays applied.
   const bool quick = Fresh && Internal && !ApplySizes && QuickRoad(im);
-  const TCellApply apply{g, ApplySizes, Internal, quick, scope.AutoHeight};
-  if (ApplyCellImage(c, im, apply) && !Internal) ClearCaled(g, c.GetRow());
+  {
+    TLoadScope scope(c);
+    scope.IsCell = im.IsCell;
+    // What was applied before an exception stays applied.
+    const TCellApply apply{g, ApplySizes, Internal, quick, scope.AutoHeight};
+    if (ApplyCellImage(c, im, apply) && !Internal) ClearCaled(g, c.GetRow());
+  }
   // The text comes before the cell type in a record, so a rich cell whose
   // plain text starts with "=" was taken for a formula: it is not one.
   if (c.GetCellType() == ctRichEdit && IsFormulaText(c.GetText())) g->DeleteFormulaCell(&c);
+  return quick && Repeatable(im) && TCellRecordStore::Holds(c, *im.Text);
 }
 
 }  // namespace
@@ -311,6 +360,59 @@ void TCellInfo::LoadFromStream(TStream* Stream, Boolean ApplySizes) { ReadCellRe
 
 void TCellInfo::InternalLoadFromStream2(TStream* Stream, Boolean ApplySizes, Boolean FreshCell) {
   ReadCellRecord(*this, Stream, ApplySizes, true, FreshCell && Side() == nullptr);
+}
+
+struct TCellTemplates::TEntry {
+  std::vector<uint8_t> Key;  // the signature and the bytes after the text
+  TCellRec Rec;
+  std::unique_ptr<TFont> Font;
+};
+
+TCellTemplates::TCellTemplates() = default;
+TCellTemplates::~TCellTemplates() = default;
+
+void TCellTemplates::Load(TCellInfo& Cell, const uint8_t* Data, int32_t Size) {
+  // A few formats per column: columns often alternate between two or three.
+  constexpr size_t PerColumn = 4;
+  // The signature and the text's length; the text is UTF-16 from the
+  // wide-text version on.
+  int32_t n = -1;
+  if (Size >= 8 && GridStreamVersion >= WideTextStreamVersion) std::memcpy(&n, Data + 4, 4);
+  const bool keyed = n > 0 && n % 2 == 0 && n <= Size - 8 && Cell.Side() == nullptr;
+  const uint8_t* rest = Data + 8 + (keyed ? n : 0);
+  const size_t restSize = keyed ? static_cast<size_t>(Size - 8 - n) : 0;
+  auto matches = [&](const TEntry& e) {
+    return e.Key.size() == 4 + restSize && std::memcmp(e.Key.data(), Data, 4) == 0 &&
+           std::memcmp(e.Key.data() + 4, rest, restSize) == 0;
+  };
+  const size_t col = static_cast<size_t>(Cell.GetCol());
+  if (keyed && col < FColumns.size()) {
+    for (const std::unique_ptr<TEntry>& e : FColumns[col]) {
+      if (!matches(*e)) continue;
+      String text(static_cast<size_t>(n / 2), u'\0');
+      std::memcpy(text.data(), Data + 8, static_cast<size_t>(n));
+      if (IsFormulaText(text)) break;
+      TCellRecordStore::Copy(Cell, text, e->Rec, e->Font.get());
+      return;
+    }
+  }
+  TBytesView view(Data, Size);
+  if (!ReadCellRecord(Cell, &view, false, true, Cell.Side() == nullptr) || !keyed) return;
+  // Remembered as it came out, so that what later records do to the cell
+  // does not reach the copies.
+  auto e = std::make_unique<TEntry>();
+  e->Key.resize(4 + restSize);
+  std::memcpy(e->Key.data(), Data, 4);
+  if (restSize > 0) std::memcpy(e->Key.data() + 4, rest, restSize);
+  e->Rec.CopyFrom(*Cell.FData());
+  if (const TFont* f = Cell.FontIfAny()) {
+    e->Font = std::make_unique<TFont>();
+    e->Font->Assign(*f);
+  }
+  if (FColumns.size() <= col) FColumns.resize(col + 1);
+  auto& list = FColumns[col];
+  if (list.size() == PerColumn) list.pop_back();
+  list.insert(list.begin(), std::move(e));
 }
 
 void TCellInfo::CopyTextFromStream(TStream* Stream) {

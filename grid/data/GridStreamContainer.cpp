@@ -5,8 +5,13 @@
 // 4, where a zlib image has its header), so the stream may go on after the
 // grid's bytes.
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "engines/zlib/ZlibStreams.h"
 #include "grid/data/GridStreamFormat.h"
@@ -21,7 +26,112 @@ namespace {
 // inflating, small beside any sheet worth measuring.
 constexpr int64_t WindowSize = 1 << 20;
 
+// A compressed image of more than this many plain bytes is inflated on a
+// thread of its own, in blocks of WindowSize, at most AheadBlocks ahead of
+// the reader. Each block has Gap free bytes in front of its data, where
+// the reader puts the unread end of its window (a chunk's head) so that
+// the chunk is whole in the block and the block becomes the window as it
+// is.
+constexpr int64_t AheadThreshold = 2 * WindowSize;
+constexpr size_t AheadBlocks = 4;
+constexpr size_t Gap = 64 << 10;
+
 }  // namespace
+
+class TInflater {
+ public:
+  TInflater(TStream* Inflate, int64_t Size) : FInflate(Inflate), FSize(Size), FThread([this] { Run(); }) {}
+  ~TInflater() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStop = true;
+    }
+    FChanged.notify_all();
+    Join();
+  }
+  TInflater(const TInflater&) = delete;
+  TInflater& operator=(const TInflater&) = delete;
+
+  // The next block, its data at Gap; Count bytes of it. Raises what the
+  // inflating raised once the blocks before the failure have been taken.
+  void Take(std::vector<uint8_t>& Block, int64_t& Count) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FChanged.wait(lock, [this] { return !FFull.empty() || FDone; });
+    if (FFull.empty()) {
+      if (FError) std::rethrow_exception(FError);
+      Fail("the compressed image ends before its announced length");
+    }
+    Block = std::move(FFull.front().Bytes);
+    Count = FFull.front().Count;
+    FFull.pop_front();
+    lock.unlock();
+    FChanged.notify_all();
+  }
+  // Hands a block the reader is done with back for the next data.
+  void Give(std::vector<uint8_t>&& Block) {
+    if (Block.empty()) return;
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FFree.push_back(std::move(Block));
+    }
+    Block = std::vector<uint8_t>();
+  }
+  // Waits for the thread to end, which it does once the image is inflated
+  // whole (or has failed).
+  void Join() {
+    if (FThread.joinable()) FThread.join();
+  }
+
+ private:
+  struct TBlock {
+    std::vector<uint8_t> Bytes;
+    int64_t Count;
+  };
+  void Run() {
+    try {
+      int64_t made = 0;
+      while (made < FSize) {
+        std::vector<uint8_t> block;
+        {
+          std::unique_lock<std::mutex> lock(FMutex);
+          FChanged.wait(lock, [this] { return FStop || FFull.size() < AheadBlocks; });
+          if (FStop) break;
+          if (!FFree.empty()) {
+            block = std::move(FFree.back());
+            FFree.pop_back();
+          }
+        }
+        const int64_t n = std::min(FSize - made, WindowSize);
+        if (static_cast<int64_t>(block.size()) < static_cast<int64_t>(Gap) + n)
+          block.resize(Gap + static_cast<size_t>(n));
+        FInflate->ReadBuffer(block.data() + Gap, n);
+        made += n;
+        {
+          std::lock_guard<std::mutex> lock(FMutex);
+          FFull.push_back({std::move(block), n});
+        }
+        FChanged.notify_all();
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FError = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FDone = true;
+    }
+    FChanged.notify_all();
+  }
+  TStream* FInflate;
+  int64_t FSize;
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<TBlock> FFull;
+  std::vector<std::vector<uint8_t>> FFree;
+  std::exception_ptr FError;
+  bool FStop = false, FDone = false;
+  std::thread FThread;  // last: it starts once everything it uses is there
+};
 
 TGridImage::TGridImage() = default;
 TGridImage::~TGridImage() = default;
@@ -54,6 +164,7 @@ TImageReader::TImageReader(TStream* Stream) : FStream(Stream), FStart(Stream->Ge
   FPacked = true;
   FSize = first;
   FInflate = std::make_unique<TDecompressionStream>(Stream);
+  if (FSize > AheadThreshold) FAhead = std::make_unique<TInflater>(FInflate.get(), FSize);
 }
 
 TImageReader::~TImageReader() = default;
@@ -62,6 +173,10 @@ void TImageReader::Fill(int64_t Wanted) {
   const int64_t have = static_cast<int64_t>(FEnd - FAt);
   const int64_t need = std::min(Wanted, Left());
   if (have >= need) return;
+  if (FAhead) {
+    FillAhead(need);
+    return;
+  }
   if (FAt > 0) {
     std::memmove(FWindow.data(), FWindow.data() + FAt, static_cast<size_t>(have));
     FAt = 0;
@@ -80,6 +195,39 @@ void TImageReader::Fill(int64_t Wanted) {
   FEnd += static_cast<size_t>(n);
 }
 
+void TImageReader::FillAhead(int64_t Need) {
+  int64_t have = static_cast<int64_t>(FEnd - FAt);
+  while (have < Need) {
+    std::vector<uint8_t> next;
+    int64_t n = 0;
+    FAhead->Take(next, n);
+    if (have <= static_cast<int64_t>(Gap)) {
+      // The unread end goes in front of the block's data: the block is the
+      // new window.
+      const size_t at = Gap - static_cast<size_t>(have);
+      if (have > 0) std::memcpy(next.data() + at, FWindow.data() + FAt, static_cast<size_t>(have));
+      FAhead->Give(std::move(FWindow));
+      FWindow = std::move(next);
+      FAt = at;
+      FEnd = Gap + static_cast<size_t>(n);
+    } else {
+      // A chunk longer than the gap grows in the window. Its length was
+      // checked against the image, so the room it asks is bounded.
+      if (FAt > 0) {
+        std::memmove(FWindow.data(), FWindow.data() + FAt, static_cast<size_t>(have));
+        FAt = 0;
+        FEnd = static_cast<size_t>(have);
+      }
+      if (static_cast<int64_t>(FWindow.size()) < have + n) FWindow.resize(static_cast<size_t>(have + n));
+      std::memcpy(FWindow.data() + FEnd, next.data() + Gap, static_cast<size_t>(n));
+      FEnd += static_cast<size_t>(n);
+      FAhead->Give(std::move(next));
+    }
+    FFetched += n;
+    have = static_cast<int64_t>(FEnd - FAt);
+  }
+}
+
 const uint8_t* TImageReader::Peek(int64_t N, int64_t& Got) {
   Fill(N);
   Got = static_cast<int64_t>(FEnd - FAt);
@@ -95,6 +243,10 @@ void TImageReader::Finish(int64_t Used) {
   if (!FPacked) {
     FStream->SetPosition(FStart + Used);
     return;
+  }
+  if (FAhead) {
+    FAhead->Join();
+    FAhead.reset();
   }
   static_cast<TDecompressionStream*>(FInflate.get())->Finish();
   // Gives back the input zlib read past its end.
@@ -116,6 +268,19 @@ void TImageReader::Finish(int64_t Used) {
 
 void TImageReader::CheckBody() {
   if (!FPacked || !FInflate) return;
+  if (FAhead) {
+    std::vector<uint8_t> block;
+    while (FFetched < FSize) {
+      int64_t n = 0;
+      FAhead->Take(block, n);
+      FFetched += n;
+      FAhead->Give(std::move(block));
+    }
+    FAhead->Join();
+    FAhead.reset();
+    static_cast<TDecompressionStream*>(FInflate.get())->Finish();
+    return;
+  }
   uint8_t scratch[65536];
   while (FFetched < FSize) {
     const int64_t n = std::min<int64_t>(FSize - FFetched, sizeof scratch);

@@ -150,10 +150,14 @@ struct TGridImage {
   ~TGridImage();
 };
 
+class TInflater;
+
 // The plain image of a grid stream read in order. A compressed image is
 // inflated as it is read, so that neither the whole compressed nor the
 // whole plain image is ever held beside the sheet being built; only a
-// window of it (and a chunk larger than the window) is. A plain stream is
+// window of it (and a chunk larger than the window) is. A large compressed
+// image is inflated on a thread of its own a few blocks ahead of the
+// reader, which takes each block over as its window. A plain stream is
 // read straight from its stream.
 class TImageReader {
  public:
@@ -197,7 +201,9 @@ class TImageReader {
   int64_t FFetched = 0;  // bytes of the image moved into the window so far
   std::vector<uint8_t> FWindow;
   size_t FAt = 0, FEnd = 0;  // the unread bytes of the window
+  void FillAhead(int64_t Need);
   std::unique_ptr<TStream> FInflate;
+  std::unique_ptr<TInflater> FAhead;  // the inflating thread, for a large image
   int32_t FVersion = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "grid/cellmodel/CellTemplates.h"
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/TextBlocks.h"
 #include "grid/core/KelGridStructureUtil.h"
@@ -320,6 +321,7 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
     reported = at;
     Target.FOnLoadProgress(&Target, static_cast<Integer>(last), static_cast<Integer>(at));
   };
+  TCellTemplates templates;
   TChunk ch;
   while (NextChunk(Image, ch)) {
     if (ch.Offset >= next) {
@@ -336,8 +338,12 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
         cell = new TCellInfo(&s, row, col);
         s.FCellList->Put(ch.Index, cell);
       }
-      TBytesView view(ch.Data, ch.Size);
-      cell->InternalLoadFromStream2(&view, false, fresh);
+      if (fresh) {
+        templates.Load(*cell, ch.Data, ch.Size);
+      } else {
+        TBytesView view(ch.Data, ch.Size);
+        cell->InternalLoadFromStream2(&view, false, false);
+      }
       if (v < 6)
         if (TFont* f = cell->FontIfAny(); f && f->GetName() == u"MS Sans Serif") f->SetName(u"Arial");
       continue;

@@ -153,6 +153,27 @@ TEST(GridStream, ARichCellWhosePlainTextStartsWithEqualsLoadsAsNoFormula) {
   EXPECT_EQ(VarToStr(b.Cells(2, 1)->GetFormulaValue()), u"14");
 }
 
+// A record stores an absent formula value as 0: the loaded cell holds the
+// integer 0 the saved one had, and a real value comes back as it was.
+TEST(GridStream, FormulaValuesComeBackAsTheyWere) {
+  TKelGrid a;
+  a.SetRows(2);
+  a.SetCols(3);
+  a.Cells(0, 0)->SetText(u"2.5");
+  a.Cells(0, 1)->SetText(u"=A1*2");
+  a.Cells(0, 2)->SetText(u"=A1-A1");
+  a.Cells(1, 0)->SetBackColor(clYellow);
+  TKelGrid b;
+  Load(b, Save(a, true));
+  for (Integer c = 0; c < 3; ++c) {
+    const Variant was = a.Cells(0, c)->GetFormulaValue(), now = b.Cells(0, c)->GetFormulaValue();
+    EXPECT_EQ(now.Type(), was.Type()) << c;
+    EXPECT_EQ(VarToStr(now), VarToStr(was)) << c;
+  }
+  EXPECT_EQ(b.Cells(1, 0)->GetFormulaValue().Type(), varInteger);
+  EXPECT_EQ(VarToStr(b.Cells(0, 1)->GetFormulaValue()), u"5");
+}
+
 TEST(GridStream, FramingOfPlainAndCompressedStreams) {
   TKelGrid g;
   g.SetRows(2);
@@ -237,22 +258,12 @@ TEST(GridStream, ImagesLargerThanTheReadWindowLoadWhole) {
   }
 }
 
-// A load stores new plain cells straight into them; a cell that already has
-// an object takes its record through the setters. Giving every cell an
-// object first (a chunk of an empty text-only record before its own) sends
-// every record through the setters: the sheet must come out the same.
-TEST(GridStream, NewCellsLoadAsTheSettersLeaveThem) {
-  TKelGrid a;
-  Fill(a);
-  a.Cells(0, 1)->SetText(u"=A1");
-  a.Cells(3, 1)->SetRightLine(false);
-  a.Cells(9, 2)->SetTopFrame(true);
-  a.Cells(9, 2)->SetTopFrameWidth(3);
-  a.Cells(10, 3)->SetWordWrap(true);
-  a.Cells(10, 3)->SetAutoHeight(true);
-  a.Cells(10, 4)->SetHint(u"hint");
-  for (Integer r = 0; r < 12; r += 3) a.Cells(r, 4)->SetText(u"t" + IntToStr(r));
-  const Bytes plain = Save(a, false);
+namespace {
+
+// The plain stream with a chunk of an empty text-only record before each
+// cell's own: every cell then has an object when its record comes, so every
+// record goes through the setters.
+Bytes ThroughSetters(const Bytes& plain) {
   int32_t n;
   std::memcpy(&n, plain.data() + 8, 4);
   Builder slow;
@@ -271,11 +282,75 @@ TEST(GridStream, NewCellsLoadAsTheSettersLeaveThem) {
     at += 8 + static_cast<size_t>(size);
   }
   slow.raw("Decrypt", 7);
-  ASSERT_GT(cells, 10);
+  EXPECT_GT(cells, 10);
+  return slow.b;
+}
+
+}  // namespace
+
+// A load stores new plain cells straight into them, or copies the format of
+// an earlier new cell of the column whose record differs in the text alone;
+// a cell that already has an object takes its record through the setters.
+// Both must leave the sheet the same.
+TEST(GridStream, NewCellsLoadAsTheSettersLeaveThem) {
+  TKelGrid a;
+  Fill(a);
+  a.Cells(0, 1)->SetText(u"=A1");
+  a.Cells(3, 1)->SetRightLine(false);
+  a.Cells(9, 2)->SetTopFrame(true);
+  a.Cells(9, 2)->SetTopFrameWidth(3);
+  a.Cells(10, 3)->SetWordWrap(true);
+  a.Cells(10, 3)->SetAutoHeight(true);
+  a.Cells(10, 4)->SetHint(u"hint");
+  for (Integer r = 0; r < 12; r += 3) a.Cells(r, 4)->SetText(u"t" + IntToStr(r));
+  const Bytes plain = Save(a, false);
   TKelGrid quick, setters;
   Load(quick, plain);
-  Load(setters, slow.b);
+  Load(setters, ThroughSetters(plain));
   EXPECT_EQ(Save(quick, false), Save(setters, false));
+}
+
+// Columns whose records repeat with other texts: formats that alternate,
+// fonts, and records whose applying depends on their text or reaches past
+// the cell (side texts, numbers with decimals, check boxes, combo items,
+// the 3-D look, formulas).
+TEST(GridStream, RepeatedRecordsLoadAsTheSettersLeaveThem) {
+  TKelGrid a;
+  a.SetRows(30);
+  a.SetCols(8);
+  a.Columns(6)->GetItems()->SetText(u"one\ntwo");
+  for (Integer r = 0; r < 30; ++r) {
+    const String n = IntToStr(r * 37 % 101);
+    a.Cells(r, 0)->SetText(u"t" + n);
+    a.Cells(r, 1)->SetText(n);
+    a.Cells(r, 1)->SetBackColor(r % 2 ? clYellow : clRed);
+    a.Cells(r, 2)->SetText(n + u".5");
+    if (r % 3 == 0) a.Cells(r, 2)->GetFont()->SetStyle(TFontStyles{fsBold});
+    a.Cells(r, 3)->SetValueType(vtFloat);
+    a.Cells(r, 3)->SetDigits(2);
+    a.Cells(r, 3)->SetText(n + u".125");
+    a.Cells(r, 4)->SetText(n);
+    if (r % 4 == 1) a.Cells(r, 4)->SetLeftText(u"L");
+    a.Cells(r, 5)->SetCellType(ctCheckBox);
+    a.Cells(r, 5)->SetText(n);
+    a.Cells(r, 6)->SetCellType(ctCombo);
+    a.Cells(r, 6)->SetText(r % 2 ? u"one" : u"two");
+    if (r % 5 == 2) a.Cells(r, 7)->SetCtl3D(true);
+    a.Cells(r, 7)->SetText(r % 7 ? n : u"=A1");
+  }
+  const Bytes plain = Save(a, false);
+  TKelGrid quick, setters;
+  Load(quick, plain);
+  Load(setters, ThroughSetters(plain));
+  EXPECT_EQ(Save(quick, false), Save(setters, false));
+  for (Integer r = 0; r < 30; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(quick.Cells(r, 1)->GetBackColor(), r % 2 ? clYellow : clRed);
+    EXPECT_EQ(quick.Cells(r, 2)->GetFont()->GetStyle().Contains(fsBold), r % 3 == 0);
+    EXPECT_EQ(quick.Cells(r, 3)->GetText(), setters.Cells(r, 3)->GetText());
+    EXPECT_EQ(quick.Cells(r, 6)->GetItemIndex(), setters.Cells(r, 6)->GetItemIndex());
+  }
+  EXPECT_EQ(quick.FormulaCells().size(), setters.FormulaCells().size());
 }
 
 // Old versions, byte by byte from the layouts.
@@ -464,6 +539,51 @@ TEST(GridStreamDamage, WrongTagHugeSizesAndBadLengthsRaise) {
   neg.i32(0).i32(-5).tag("Decr").raw("ypt", 3);
   chunk.insert(chunk.end(), neg.b.begin(), neg.b.end());
   ExpectRejectedUnchanged(chunk, "negative chunk size");
+}
+
+// A compressed image of several megabytes is inflated ahead of the reader:
+// damage anywhere in it, or a length that does not match it, still raises
+// with the grid unchanged, and a wrong header is reported once the body has
+// been inflated to its end.
+TEST(GridStreamDamage, LargeCompressedImagesRaiseOnDamage) {
+  TKelGrid a;
+  a.SetRows(4000);
+  a.SetCols(3);
+  for (Integer r = 0; r < 4000; ++r)
+    for (Integer c = 0; c < 3; ++c) a.Cells(r, c)->SetText(IntToStr(r * 7919 % 100003) + u"/" + IntToStr(c));
+  Bytes plain = Save(a, false);
+  plain.resize(plain.size() - 7);
+  ASSERT_GT(plain.size(), 3u << 20);
+  const Bytes good = Compress(plain, "Encrypt");
+  {
+    TKelGrid b;
+    Load(b, good);
+    EXPECT_EQ(Save(b, true), good);
+  }
+  auto announce = [&](int32_t Delta) {
+    Bytes b = good;
+    const int32_t n = static_cast<int32_t>(plain.size()) + Delta;
+    std::memcpy(b.data(), &n, 4);
+    return b;
+  };
+  auto flip = [&](size_t At) {
+    Bytes b = good;
+    b[At] ^= 0x10;
+    return b;
+  };
+  Bytes wrongTag = plain;
+  wrongTag[4] = 'X';
+  const struct {
+    const char* What;
+    Bytes Input;
+  } cases[] = {
+      {"a flipped byte near the end", flip(good.size() - 100)},
+      {"a flipped byte in the middle", flip(good.size() / 2)},
+      {"a longer announced length", announce(1000)},
+      {"a shorter announced length", announce(-1000)},
+      {"a wrong tag", Compress(wrongTag, "Encrypt")},
+  };
+  for (const auto& c : cases) ExpectRejectedUnchanged(c.Input, c.What);
 }
 
 TEST(GridStreamDamage, DecompressionFinishChecksTheEnd) {
