@@ -78,8 +78,7 @@ void BM_SortGridByTextChinese(benchmark::State& state) {
   // Without the Chinese collation data, 李 (li) would not come before 张 (zhang).
   if (QCollator(zh).compare(QStringLiteral("\u674E"), QStringLiteral("\u5F20")) >= 0)
     state.SkipWithError("the Chinese collation is not available");
-  else
-    SortGrid(state, TextKeys());
+  else SortGrid(state, TextKeys());
   QLocale::setDefault(old);
 }
 

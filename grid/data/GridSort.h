@@ -40,10 +40,13 @@ class TSortRunning {
 // Texts compared in the collation of the user's locale, letter case taken
 // into account (Chinese by its reading order, say); each text is prepared
 // once. The C locale's collation is the order of the code points, a text
-// ending at its first null character: it needs no prepared keys.
+// ending at its first null character: it needs no prepared keys. InPlace
+// reads such texts where they are (Texts must then outlive the order)
+// instead of copying them side by side, which pays when few comparisons
+// are left to make.
 class TTextOrder {
  public:
-  explicit TTextOrder(const std::vector<std::u16string_view>& Texts);
+  explicit TTextOrder(const std::vector<std::u16string_view>& Texts, bool InPlace = false);
   // Negative, zero or positive as text X sorts before, with or after Y.
   int Compare(size_t X, size_t Y) const;
   bool ByCodePoints() const { return FCodePoints; }
@@ -54,6 +57,7 @@ class TTextOrder {
  private:
   std::u16string_view Text(size_t X) const;
   bool FCodePoints;
+  const std::vector<std::u16string_view>* FInPlace = nullptr;
   // By code points: the texts up to a null, side by side, and where each
   // one lies (start, length).
   String FChars;
