@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include <QCollator>
 #include <QLocale>
 #include <QString>
 
@@ -24,6 +23,7 @@
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
+#include "grid/data/CollationKeys.h"
 #include "grid/data/GridSort.h"
 #include "grid/data/SortParts.h"
 #include "grid/interaction/InnerPanel.h"
@@ -123,9 +123,8 @@ bool QuickDecimal(std::u16string_view T, char16_t Decimal, double& Value) {
 // Sorts the keys without a user's compare function: by row type (Types,
 // by key index, empty when they are all the same), then by number or text,
 // equal keys in their order. On entry a key holds the bits of its number.
-// Numbers and the prefixes of texts compared by code points are sorted as
-// fixed-width images, texts of the same prefix then by their full
-// comparison; texts in a collation by their prepared keys.
+// Numbers and the prefixes of texts are sorted as fixed-width images,
+// texts of the same prefix then by their full comparison.
 void SortPlainKeys(TScratch<TSortImage>& Keys, const std::vector<Integer>& Types, bool Numeric, const TTextOrder* Texts,
                    bool ASC) {
   const size_t n = Keys.size();
@@ -133,34 +132,24 @@ void SortPlainKeys(TScratch<TSortImage>& Keys, const std::vector<Integer>& Types
     const int c = Texts->Compare(x, y);
     return ASC ? c < 0 : c > 0;
   };
-  if (Numeric || Texts->ByCodePoints()) {
-    for (TSortImage& k : Keys) {
-      if (Numeric) {
-        double v;
-        std::memcpy(&v, &k.Key, sizeof v);
-        k.Key = NumberImage(v, ASC);
-      } else {
-        k.Key = ASC ? Texts->Prefix(k.Index) : ~Texts->Prefix(k.Index);
-      }
+  for (TSortImage& k : Keys) {
+    if (Numeric) {
+      double v;
+      std::memcpy(&v, &k.Key, sizeof v);
+      k.Key = NumberImage(v, ASC);
+    } else {
+      k.Key = ASC ? Texts->Prefix(k.Index) : ~Texts->Prefix(k.Index);
     }
-    RadixSortImages(Keys);
-    if (!Numeric) {
-      for (size_t lo = 0, hi; lo < n; lo = hi) {
-        hi = lo + 1;
-        while (hi < n && Keys[hi].Key == Keys[lo].Key) ++hi;
-        if (hi - lo > 1)
-          std::stable_sort(Keys.begin() + static_cast<std::ptrdiff_t>(lo),
-                           Keys.begin() + static_cast<std::ptrdiff_t>(hi),
-                           [&](const TSortImage& x, const TSortImage& y) { return less(x.Index, y.Index); });
-      }
+  }
+  RadixSortImages(Keys);
+  if (!Numeric) {
+    for (size_t lo = 0, hi; lo < n; lo = hi) {
+      hi = lo + 1;
+      while (hi < n && Keys[hi].Key == Keys[lo].Key) ++hi;
+      if (hi - lo > 1)
+        std::stable_sort(Keys.begin() + static_cast<std::ptrdiff_t>(lo), Keys.begin() + static_cast<std::ptrdiff_t>(hi),
+                         [&](const TSortImage& x, const TSortImage& y) { return less(x.Index, y.Index); });
     }
-  } else {
-    std::vector<uint32_t> items(n);
-    for (size_t i = 0; i < n; ++i) items[i] = static_cast<uint32_t>(i);
-    ParallelStableSort(items, less);
-    TScratch<TSortImage> sorted(n);
-    for (size_t i = 0; i < n; ++i) sorted[i] = Keys[items[i]];
-    Keys.swap(sorted);
   }
   // Smaller row types first, whatever the direction.
   if (!Types.empty())
@@ -183,44 +172,29 @@ int CompareCodePoints(std::u16string_view A, std::u16string_view B) {
 
 TTextOrder::TTextOrder(const std::vector<std::u16string_view>& Texts, bool InPlace)
     : FCodePoints(QLocale().language() == QLocale::C) {
-  if (FCodePoints && InPlace) {
+  if (!FCodePoints) {
+    // ICU names the locale with underscores.
+    std::string name = QLocale().bcp47Name().toStdString();
+    std::replace(name.begin(), name.end(), '-', '_');
+    if (MakeCollationKeys(Texts, name, FKeyBytes, FKeyEnds)) return;
+    // Without the collation the texts keep the order of their code points.
+    FCodePoints = true;
+  }
+  if (InPlace) {
     FInPlace = &Texts;
     return;
   }
-  if (FCodePoints) {
-    // The texts side by side in one buffer: comparing them then reads a
-    // small stretch of memory instead of cells spread over the sheet.
-    size_t total = 0;
-    for (std::u16string_view t : Texts) total += UpToNull(t).size();
-    FChars.reserve(total);
-    FSpans.reserve(Texts.size());
-    for (std::u16string_view t : Texts) {
-      t = UpToNull(t);
-      FSpans.emplace_back(FChars.size(), t.size());
-      FChars.append(t);
-    }
-    return;
+  // The texts side by side in one buffer: comparing them then reads a
+  // small stretch of memory instead of cells spread over the sheet.
+  size_t total = 0;
+  for (std::u16string_view t : Texts) total += UpToNull(t).size();
+  FChars.reserve(total);
+  FSpans.reserve(Texts.size());
+  for (std::u16string_view t : Texts) {
+    t = UpToNull(t);
+    FSpans.emplace_back(FChars.size(), t.size());
+    FChars.append(t);
   }
-  // The keys are made on a few threads, each with a collator of its own
-  // (a collator is not shared between threads), the texts read in place.
-  const QLocale locale;
-  const size_t n = Texts.size(), parts = SortPartCount(n, 4096);
-  std::vector<QCollator> collators;
-  collators.reserve(parts);
-  for (size_t p = 0; p < parts; ++p) {
-    collators.emplace_back(locale);
-    collators.back().setCaseSensitivity(Qt::CaseSensitive);
-  }
-  std::vector<std::vector<QCollatorSortKey>> made(parts);
-  RunInParts(n, parts, [&](size_t p, size_t lo, size_t hi) {
-    made[p].reserve(hi - lo);
-    for (size_t i = lo; i < hi; ++i)
-      made[p].push_back(collators[p].sortKey(QString::fromRawData(reinterpret_cast<const QChar*>(Texts[i].data()),
-                                                                  static_cast<qsizetype>(Texts[i].size()))));
-  });
-  FKeys.reserve(n);
-  for (std::vector<QCollatorSortKey>& part : made)
-    for (QCollatorSortKey& k : part) FKeys.push_back(std::move(k));
 }
 
 std::u16string_view TTextOrder::Text(size_t X) const {
@@ -229,7 +203,14 @@ std::u16string_view TTextOrder::Text(size_t X) const {
 }
 
 uint64_t TTextOrder::Prefix(size_t X) const {
-  if (!FCodePoints) return 0;
+  if (!FCodePoints) {
+    // The first eight bytes of the key; the zero byte that ends every key
+    // (and the zeros after it) sort before any other byte.
+    const size_t from = X ? FKeyEnds[X - 1] : 0, to = std::min(FKeyEnds[X], from + 8);
+    uint64_t p = 0;
+    for (size_t i = from; i < to; ++i) p |= uint64_t{FKeyBytes[i]} << (56 - 8 * (i - from));
+    return p;
+  }
   // The first four code points, each in 16 bits; a missing one is 0 (the
   // texts hold no null). A code point from U+D800 on is held as 0xFFFF and
   // ends the prefix: equal prefixes leave the decision to Compare.
@@ -246,8 +227,11 @@ uint64_t TTextOrder::Prefix(size_t X) const {
 
 int TTextOrder::Compare(size_t X, size_t Y) const {
   if (FCodePoints) return CompareCodePointsTo(Text(X), Text(Y));
-  const int c = FKeys[X].compare(FKeys[Y]);
-  return (c > 0) - (c < 0);
+  const size_t x = X ? FKeyEnds[X - 1] : 0, y = Y ? FKeyEnds[Y - 1] : 0;
+  const size_t nx = FKeyEnds[X] - x, ny = FKeyEnds[Y] - y;
+  const int c = std::memcmp(FKeyBytes.data() + x, FKeyBytes.data() + y, std::min(nx, ny));
+  if (c != 0) return (c > 0) - (c < 0);
+  return (nx > ny) - (nx < ny);
 }
 
 bool SortKeyValue(const String& Text, double& Value) {

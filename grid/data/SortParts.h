@@ -1,6 +1,5 @@
-// The building blocks of a fast stable sort: work split over a few threads,
-// a radix sort of fixed-width key images and the stable merge of sorted
-// parts.
+// The building blocks of a fast stable sort: scratch memory, work split
+// over a few threads and a radix sort of fixed-width key images.
 #pragma once
 
 #include <algorithm>
@@ -95,40 +94,5 @@ inline uint64_t NumberImage(double Value, bool Ascending) {
 
 // Sorts the images by key, equal keys keeping their order.
 void RadixSortImages(TScratch<TSortImage>& Images);
-
-// Sorts the indexes by Less (a strict weak order), equal ones keeping
-// their order: parts sorted on threads of their own, then merged.
-template <class TLess>
-void ParallelStableSort(std::vector<uint32_t>& Items, TLess Less) {
-  const size_t n = Items.size(), parts = SortPartCount(n, 16384);
-  if (parts <= 1) {
-    std::stable_sort(Items.begin(), Items.end(), Less);
-    return;
-  }
-  std::vector<size_t> bounds(parts + 1);
-  for (size_t p = 0; p <= parts; ++p) bounds[p] = n * p / parts;
-  RunInParts(n, parts, [&](size_t, size_t lo, size_t hi) {
-    std::stable_sort(Items.begin() + static_cast<std::ptrdiff_t>(lo), Items.begin() + static_cast<std::ptrdiff_t>(hi),
-                     Less);
-  });
-  // Neighbouring parts merged pairwise, the left one first on ties, until
-  // one is left; the merges of a round run side by side.
-  std::vector<uint32_t> merged(n);
-  auto at = [](std::vector<uint32_t>& v, size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
-  while (bounds.size() > 2) {
-    const size_t count = bounds.size() - 1, groups = (count + 1) / 2;
-    RunInParts(groups, groups, [&](size_t, size_t lo, size_t hi) {
-      for (size_t g = lo; g < hi; ++g) {
-        const size_t a = bounds[2 * g], m = bounds[std::min(2 * g + 1, count)], b = bounds[std::min(2 * g + 2, count)];
-        std::merge(at(Items, a), at(Items, m), at(Items, m), at(Items, b), at(merged, a), Less);
-      }
-    });
-    Items.swap(merged);
-    std::vector<size_t> next;
-    for (size_t g = 0; g < groups; ++g) next.push_back(bounds[2 * g]);
-    next.push_back(n);
-    bounds.swap(next);
-  }
-}
 
 }  // namespace kelbox

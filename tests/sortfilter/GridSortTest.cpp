@@ -449,3 +449,62 @@ TEST(GridSort, LargeSortsMatchAStableReference) {
     }
   }
 }
+
+// The prepared keys order texts as the system's collator does, in several
+// locales: letter case, accents (composed or not), punctuation, digits,
+// Han characters by reading, kana, a null character and a lone surrogate.
+TEST(GridSort, CollationKeysOrderAsTheCollator) {
+  const std::vector<String> texts = {u"",
+                                     u"a",
+                                     u"A",
+                                     u"b",
+                                     u"B",
+                                     u"ab",
+                                     u"a b",
+                                     u"a-b",
+                                     u"a.b",
+                                     u"10",
+                                     u"9",
+                                     u"1a",
+                                     u"\u00E9",
+                                     u"e\u0301",
+                                     u"e",
+                                     u"f",
+                                     u"\u00C4pfel",
+                                     u"Apfel",
+                                     u"zebra",
+                                     u"\u00E5",
+                                     u"\u674E",
+                                     u"\u5F20",
+                                     u"\u738B",
+                                     u"\u4E2D\u6587",
+                                     u"\u3042",
+                                     u"\u30A2",
+                                     u"\u3044",
+                                     u"\uFF21",
+                                     String(u"a\0b", 3),
+                                     String{char16_t(0xD800), u'x'},
+                                     u"\U0001F600",
+                                     u"\u1EAD",
+                                     u"a\u0323\u0302",
+                                     u"a\u0302\u0323"};
+  for (const char* name : {"zh_CN", "de_DE", "en_US", "sv_SE", "ja_JP", "fr_FR"}) {
+    TLocaleScope scope{QLocale(QString::fromLatin1(name))};
+    std::vector<std::u16string_view> views(texts.begin(), texts.end());
+    const TTextOrder order(views);
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::vector<QCollatorSortKey> keys;
+    for (const String& t : texts) keys.push_back(collator.sortKey(QString::fromStdU16String(t)));
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (size_t x = 0; x < texts.size(); ++x)
+      for (size_t y = 0; y < texts.size(); ++y) {
+        const int want = sign(keys[x].compare(keys[y]));
+        EXPECT_EQ(sign(order.Compare(x, y)), want)
+            << name << ": " << StringToUtf8(texts[x]) << " / " << StringToUtf8(texts[y]);
+        if (order.Prefix(x) != order.Prefix(y)) {
+          EXPECT_EQ(order.Prefix(x) < order.Prefix(y) ? -1 : 1, want) << name;
+        }
+      }
+  }
+}
