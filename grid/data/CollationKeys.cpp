@@ -32,7 +32,7 @@ TCollator OpenCollator(const std::string& Locale) {
 
 // The keys of Texts[Lo, Hi): their bytes appended to Bytes, the end of
 // each (counted from the start of Bytes) to Ends.
-void MakeKeys(UCollator* C, const std::vector<std::u16string_view>& Texts, size_t Lo, size_t Hi,
+void MakeKeys(UCollator* C, std::span<const std::u16string_view> Texts, size_t Lo, size_t Hi,
               TScratch<unsigned char>& Bytes, TScratch<size_t>& Ends) {
   static_assert(sizeof(UChar) == sizeof(char16_t));
   Ends.reserve(Hi - Lo);
@@ -66,7 +66,7 @@ void MakeKeys(UCollator* C, const std::vector<std::u16string_view>& Texts, size_
 
 }  // namespace
 
-bool MakeCollationKeys(const std::vector<std::u16string_view>& Texts, const std::string& Locale,
+bool MakeCollationKeys(std::span<const std::u16string_view> Texts, const std::string& Locale,
                        TScratch<unsigned char>& Bytes, TScratch<size_t>& Ends) {
   const size_t n = Texts.size(), parts = SortPartCount(n, 4096);
   // A collator of its own for every thread.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,7 @@ namespace kelbox {
 // zero byte: key X lies from Ends[X - 1] (0 for the first) to Ends[X] in
 // Bytes. Many texts are shared out among a few threads. False, with
 // nothing made, when the collation cannot be had.
-bool MakeCollationKeys(const std::vector<std::u16string_view>& Texts, const std::string& Locale,
+bool MakeCollationKeys(std::span<const std::u16string_view> Texts, const std::string& Locale,
                        TScratch<unsigned char>& Bytes, TScratch<size_t>& Ends);
 
 }  // namespace kelbox

@@ -170,7 +170,7 @@ int CompareCodePoints(std::u16string_view A, std::u16string_view B) {
   return CompareCodePointsTo(A, B);
 }
 
-TTextOrder::TTextOrder(const std::vector<std::u16string_view>& Texts, bool InPlace)
+TTextOrder::TTextOrder(std::span<const std::u16string_view> Texts, bool InPlace)
     : FCodePoints(QLocale().language() == QLocale::C) {
   if (!FCodePoints) {
     // ICU names the locale with underscores.
@@ -181,7 +181,7 @@ TTextOrder::TTextOrder(const std::vector<std::u16string_view>& Texts, bool InPla
     FCodePoints = true;
   }
   if (InPlace) {
-    FInPlace = &Texts;
+    FInPlace = Texts;
     return;
   }
   // The texts side by side in one buffer: comparing them then reads a
@@ -198,7 +198,7 @@ TTextOrder::TTextOrder(const std::vector<std::u16string_view>& Texts, bool InPla
 }
 
 std::u16string_view TTextOrder::Text(size_t X) const {
-  if (FInPlace) return UpToNull((*FInPlace)[X]);
+  if (!FInPlace.empty()) return UpToNull(FInPlace[X]);
   return std::u16string_view(FChars).substr(FSpans[X].first, FSpans[X].second);
 }
 
@@ -404,7 +404,7 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   const bool plainGrid = !FEditorMode && !DataLinkActive() && !OnGetText;
   const size_t count = static_cast<size_t>(E - B + 1);
   TScratch<TSortImage> keys;
-  std::vector<std::u16string_view> texts;
+  TScratch<std::u16string_view> texts;
   std::vector<std::pair<size_t, std::u16string_view>> keptTexts;
   std::vector<Integer> types;
   std::deque<String> held;

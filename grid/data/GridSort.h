@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -46,7 +47,7 @@ class TSortRunning {
 // are left to make.
 class TTextOrder {
  public:
-  explicit TTextOrder(const std::vector<std::u16string_view>& Texts, bool InPlace = false);
+  explicit TTextOrder(std::span<const std::u16string_view> Texts, bool InPlace = false);
   // Negative, zero or positive as text X sorts before, with or after Y.
   int Compare(size_t X, size_t Y) const;
   bool ByCodePoints() const { return FCodePoints; }
@@ -56,7 +57,7 @@ class TTextOrder {
  private:
   std::u16string_view Text(size_t X) const;
   bool FCodePoints;
-  const std::vector<std::u16string_view>* FInPlace = nullptr;
+  std::span<const std::u16string_view> FInPlace;  // empty unless InPlace
   // By code points: the texts up to a null, side by side, and where each
   // one lies (start, length).
   String FChars;
