@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <QCollator>
+#include <QLocale>
+
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/SysUtils.h"
@@ -67,6 +70,18 @@ void SortGrid(benchmark::State& state, const std::vector<String>& Keys) {
 
 void BM_SortGridByNumber(benchmark::State& state) { SortGrid(state, NumberKeys()); }
 void BM_SortGridByText(benchmark::State& state) { SortGrid(state, TextKeys()); }
+
+// The same texts in the Chinese collation, which needs prepared keys.
+void BM_SortGridByTextChinese(benchmark::State& state) {
+  const QLocale old;
+  const QLocale zh(QLocale::Chinese, QLocale::China);
+  QLocale::setDefault(zh);
+  // Without the Chinese collation data, 李 (li) would not come before 张 (zhang).
+  if (QCollator(zh).compare(QStringLiteral("\u674E"), QStringLiteral("\u5F20")) >= 0)
+    state.SkipWithError("the Chinese collation is not available");
+  else SortGrid(state, TextKeys());
+  QLocale::setDefault(old);
+}
 
 // Grouping the same sheet by a column of 100 regions, with a sum footer
 // per group: the outline, the new rows and the footer formulas.
@@ -152,6 +167,7 @@ BENCHMARK(BM_SortGridByNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StableSortNumberKeysAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortGridByText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StableSortTextKeysAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortGridByTextChinese)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GroupGridByRegion)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FilterMillionRowsByText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyBlockToClipboard)->Unit(benchmark::kMillisecond)->Iterations(3);

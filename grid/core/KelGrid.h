@@ -17,6 +17,7 @@
 #include "platform/rtl/Export.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -1693,7 +1694,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // B .. B + size - 1: row records and cell objects move once, each moved
   // cell learns its row once, and edges are mirrored only for cells that
   // carry any.
-  void LayRows(Integer B, const std::vector<Integer>& Sources);
+  void LayRows(Integer B, std::span<const Integer> Sources);
   // The first header row of the grouped block; -1 when there is none.
   Integer FirstGroupHeader() const;
   // ===== end of grouping

@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include <QCollator>
 #include <QLocale>
 #include <QString>
 
@@ -24,7 +23,9 @@
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
+#include "grid/data/CollationKeys.h"
 #include "grid/data/GridSort.h"
+#include "grid/data/SortParts.h"
 #include "grid/interaction/InnerPanel.h"
 #include "platform/controls/Application.h"
 #include "platform/rtl/SysUtils.h"
@@ -119,6 +120,43 @@ bool QuickDecimal(std::u16string_view T, char16_t Decimal, double& Value) {
   return true;
 }
 
+// Sorts the keys without a user's compare function: by row type (Types,
+// by key index, empty when they are all the same), then by number or text,
+// equal keys in their order. On entry a key holds the bits of its number.
+// Numbers and the prefixes of texts are sorted as fixed-width images,
+// texts of the same prefix then by their full comparison.
+void SortPlainKeys(TScratch<TSortImage>& Keys, const std::vector<Integer>& Types, bool Numeric, const TTextOrder* Texts,
+                   bool ASC) {
+  const size_t n = Keys.size();
+  auto less = [&](uint32_t x, uint32_t y) {
+    const int c = Texts->Compare(x, y);
+    return ASC ? c < 0 : c > 0;
+  };
+  for (TSortImage& k : Keys) {
+    if (Numeric) {
+      double v;
+      std::memcpy(&v, &k.Key, sizeof v);
+      k.Key = NumberImage(v, ASC);
+    } else {
+      k.Key = ASC ? Texts->Prefix(k.Index) : ~Texts->Prefix(k.Index);
+    }
+  }
+  RadixSortImages(Keys);
+  if (!Numeric) {
+    for (size_t lo = 0, hi; lo < n; lo = hi) {
+      hi = lo + 1;
+      while (hi < n && Keys[hi].Key == Keys[lo].Key) ++hi;
+      if (hi - lo > 1)
+        std::stable_sort(Keys.begin() + static_cast<std::ptrdiff_t>(lo), Keys.begin() + static_cast<std::ptrdiff_t>(hi),
+                         [&](const TSortImage& x, const TSortImage& y) { return less(x.Index, y.Index); });
+    }
+  }
+  // Smaller row types first, whatever the direction.
+  if (!Types.empty())
+    std::stable_sort(Keys.begin(), Keys.end(),
+                     [&](const TSortImage& x, const TSortImage& y) { return Types[x.Index] < Types[y.Index]; });
+}
+
 }  // namespace
 
 bool SortKeyValue(std::u16string_view Text, double& Value) {
@@ -132,36 +170,47 @@ int CompareCodePoints(std::u16string_view A, std::u16string_view B) {
   return CompareCodePointsTo(A, B);
 }
 
-TTextOrder::TTextOrder(const std::vector<std::u16string_view>& Texts)
+TTextOrder::TTextOrder(std::span<const std::u16string_view> Texts, bool InPlace)
     : FCodePoints(QLocale().language() == QLocale::C) {
-  if (FCodePoints) {
-    // The texts side by side in one buffer: comparing them then reads a
-    // small stretch of memory instead of cells spread over the sheet.
-    size_t total = 0;
-    for (std::u16string_view t : Texts) total += UpToNull(t).size();
-    FChars.reserve(total);
-    FSpans.reserve(Texts.size());
-    for (std::u16string_view t : Texts) {
-      t = UpToNull(t);
-      FSpans.emplace_back(FChars.size(), t.size());
-      FChars.append(t);
-    }
+  if (!FCodePoints) {
+    // ICU names the locale with underscores.
+    std::string name = QLocale().bcp47Name().toStdString();
+    std::replace(name.begin(), name.end(), '-', '_');
+    if (MakeCollationKeys(Texts, name, FKeyBytes, FKeyEnds)) return;
+    // Without the collation the texts keep the order of their code points.
+    FCodePoints = true;
+  }
+  if (InPlace) {
+    FInPlace = Texts;
     return;
   }
-  QCollator collator{QLocale()};
-  collator.setCaseSensitivity(Qt::CaseSensitive);
-  FKeys.reserve(Texts.size());
-  for (std::u16string_view t : Texts)
-    FKeys.push_back(
-        collator.sortKey(QString(reinterpret_cast<const QChar*>(t.data()), static_cast<qsizetype>(t.size()))));
+  // The texts side by side in one buffer: comparing them then reads a
+  // small stretch of memory instead of cells spread over the sheet.
+  size_t total = 0;
+  for (std::u16string_view t : Texts) total += UpToNull(t).size();
+  FChars.reserve(total);
+  FSpans.reserve(Texts.size());
+  for (std::u16string_view t : Texts) {
+    t = UpToNull(t);
+    FSpans.emplace_back(FChars.size(), t.size());
+    FChars.append(t);
+  }
 }
 
 std::u16string_view TTextOrder::Text(size_t X) const {
+  if (!FInPlace.empty()) return UpToNull(FInPlace[X]);
   return std::u16string_view(FChars).substr(FSpans[X].first, FSpans[X].second);
 }
 
 uint64_t TTextOrder::Prefix(size_t X) const {
-  if (!FCodePoints) return 0;
+  if (!FCodePoints) {
+    // The first eight bytes of the key; the zero byte that ends every key
+    // (and the zeros after it) sort before any other byte.
+    const size_t from = X ? FKeyEnds[X - 1] : 0, to = std::min(FKeyEnds[X], from + 8);
+    uint64_t p = 0;
+    for (size_t i = from; i < to; ++i) p |= uint64_t{FKeyBytes[i]} << (56 - 8 * (i - from));
+    return p;
+  }
   // The first four code points, each in 16 bits; a missing one is 0 (the
   // texts hold no null). A code point from U+D800 on is held as 0xFFFF and
   // ends the prefix: equal prefixes leave the decision to Compare.
@@ -178,8 +227,11 @@ uint64_t TTextOrder::Prefix(size_t X) const {
 
 int TTextOrder::Compare(size_t X, size_t Y) const {
   if (FCodePoints) return CompareCodePointsTo(Text(X), Text(Y));
-  const int c = FKeys[X].compare(FKeys[Y]);
-  return (c > 0) - (c < 0);
+  const size_t x = X ? FKeyEnds[X - 1] : 0, y = Y ? FKeyEnds[Y - 1] : 0;
+  const size_t nx = FKeyEnds[X] - x, ny = FKeyEnds[Y] - y;
+  const int c = std::memcmp(FKeyBytes.data() + x, FKeyBytes.data() + y, std::min(nx, ny));
+  if (c != 0) return (c > 0) - (c < 0);
+  return (nx > ny) - (nx < ny);
 }
 
 bool SortKeyValue(const String& Text, double& Value) {
@@ -240,52 +292,76 @@ Boolean TCustomKelGrid::FindErrorMerge() {
   return false;
 }
 
-void TCustomKelGrid::LayRows(Integer B, const std::vector<Integer>& Sources) {
+void TCustomKelGrid::LayRows(Integer B, std::span<const Integer> Sources) {
   const size_t n = Sources.size(), cols = static_cast<size_t>(FCols);
   if (n == 0) return;
   // newRow[s]: where the row standing at B + s goes.
-  std::vector<Integer> newRow(n);
+  TScratch<Integer> newRow(n);
   for (size_t i = 0; i < n; ++i) newRow[static_cast<size_t>(Sources[i] - B)] = B + static_cast<Integer>(i);
   void** list = FCellList->GetList();
   // Each moved cell learns its row first, the old rows read in their
   // order: their slots lie together, and so do their cells, made one after
-  // the other. A cell without its record draws every line and no frame:
-  // only the others have edges to mirror onto their new neighbours, once
-  // every row is in place.
-  std::vector<TCellInfo*> framed;
-  for (size_t s = 0; s < n; ++s) {
-    const Integer target = newRow[s];
-    if (target == B + static_cast<Integer>(s)) continue;
-    void** from = list + (static_cast<size_t>(B) + s) * cols;
-    for (size_t c = 0; c < cols; ++c)
-      if (auto* cell = static_cast<TCellInfo*>(from[c])) {
-        cell->SetRow(target);
-        if (cell->Rec()) framed.push_back(cell);
-      }
-  }
+  // the other. Stretches of rows are done on threads of their own; every
+  // cell belongs to one row, so no two threads touch the same cell. A cell
+  // without its record draws every line and no frame: only the others have
+  // edges to mirror onto their new neighbours, once every row is in place.
+  const size_t parts = SortPartCount(n * std::max<size_t>(cols, 1), 65536);
+  std::vector<std::vector<TCellInfo*>> framed(parts);
+  RunInParts(n, parts, [&](size_t p, size_t lo, size_t hi) {
+    constexpr size_t Ahead = 4;
+    for (size_t s = lo; s < hi; ++s) {
+      if (s + Ahead < hi)
+        for (void **ahead = list + (static_cast<size_t>(B) + s + Ahead) * cols, **end = ahead + cols; ahead < end;
+             ++ahead)
+          if (*ahead) __builtin_prefetch(*ahead, 1);
+      const Integer target = newRow[s];
+      if (target == B + static_cast<Integer>(s)) continue;
+      void** from = list + (static_cast<size_t>(B) + s) * cols;
+      for (size_t c = 0; c < cols; ++c)
+        if (auto* cell = static_cast<TCellInfo*>(from[c])) {
+          cell->SetRow(target);
+          if (cell->Rec()) framed[p].push_back(cell);
+        }
+    }
+  });
   // Then the slots and row records move along the cycles of the
-  // permutation, each once, with one row held aside per cycle.
+  // permutation, each once, with one row held aside per cycle; the rows a
+  // step or two further along the cycle are asked for meanwhile.
+  auto rowSlots = [&](size_t s) { return list + (static_cast<size_t>(B) + s) * cols; };
+  auto ask = [&](size_t s) {
+    const char* info = reinterpret_cast<const char*>(&FRowHeights[static_cast<size_t>(B) + s]);
+    __builtin_prefetch(info, 1);
+    __builtin_prefetch(info + sizeof(TRowInfo) - 1, 1);
+    if (cols) {
+      __builtin_prefetch(rowSlots(s), 1);
+      __builtin_prefetch(rowSlots(s) + cols - 1, 1);
+    }
+  };
   std::vector<void*> held(cols);
   std::vector<bool> done(n);
   for (size_t start = 0; start < n; ++start) {
     if (done[start] || Sources[start] == B + static_cast<Integer>(start)) continue;
     const TRowInfo heldInfo = FRowHeights[static_cast<size_t>(B) + start];
-    if (cols) std::memcpy(held.data(), list + (static_cast<size_t>(B) + start) * cols, cols * sizeof(void*));
+    if (cols) std::memcpy(held.data(), rowSlots(start), cols * sizeof(void*));
     size_t at = start;
+    size_t next = static_cast<size_t>(Sources[at] - B);
+    size_t later = static_cast<size_t>(Sources[next] - B);
     for (;;) {
       done[at] = true;
-      const size_t from = static_cast<size_t>(Sources[at] - B);
+      const size_t from = next;
       if (from == start) break;
+      next = later;
+      later = static_cast<size_t>(Sources[later] - B);
+      ask(later);
       FRowHeights[static_cast<size_t>(B) + at] = FRowHeights[static_cast<size_t>(B) + from];
-      if (cols)
-        std::memcpy(list + (static_cast<size_t>(B) + at) * cols, list + (static_cast<size_t>(B) + from) * cols,
-                    cols * sizeof(void*));
+      if (cols) std::memcpy(rowSlots(at), rowSlots(from), cols * sizeof(void*));
       at = from;
     }
     FRowHeights[static_cast<size_t>(B) + at] = heldInfo;
-    if (cols) std::memcpy(list + (static_cast<size_t>(B) + at) * cols, held.data(), cols * sizeof(void*));
+    if (cols) std::memcpy(rowSlots(at), held.data(), cols * sizeof(void*));
   }
-  for (TCellInfo* cell : framed) ResetCellFrame(cell);
+  for (const std::vector<TCellInfo*>& part : framed)
+    for (TCellInfo* cell : part) ResetCellFrame(cell);
 }
 
 Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
@@ -320,15 +396,21 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
 
   // The keys: one entry per row that is not hidden under a merged span. A
   // plain cell's stored text is read in place; texts that come from an
-  // editor, a field, rich text or OnGetText are kept here.
+  // editor, a field, rich text or OnGetText are kept here. The texts are
+  // listed once they decide the order (or the handler reads them): while
+  // every key is a number only the kept ones are noted, the others being
+  // read again from their cells should a text turn up. Likewise the row
+  // types are listed only once they differ.
   const bool plainGrid = !FEditorMode && !DataLinkActive() && !OnGetText;
   const size_t count = static_cast<size_t>(E - B + 1);
-  std::vector<TSortKey> keys;
-  std::vector<std::u16string_view> texts;
+  TScratch<TSortImage> keys;
+  TScratch<std::u16string_view> texts;
+  std::vector<std::pair<size_t, std::u16string_view>> keptTexts;
+  std::vector<Integer> types;
   std::deque<String> held;
   keys.reserve(count);
-  texts.reserve(count);
-  bool allNumeric = true;
+  bool allNumeric = true, listTexts = static_cast<bool>(FOnCompareFunc), nan = false;
+  if (listTexts) texts.reserve(count);
   String scratch;
   const char16_t decimal = FormatSettings().DecimalSeparator;
   // The cells lie far apart in memory: each is asked for a few rows ahead.
@@ -339,6 +421,7 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
       if (const TCellInfo* ahead = FCellList->Get((r + Ahead) * FCols + ACol)) __builtin_prefetch(ahead);
     const TCellInfo* cell = FCellList->Get(r * FCols + ACol);
     std::u16string_view text;
+    bool kept = true;
     if (!cell) {
       WideString t;
       if (bound) t = GetCellText(r, ACol);
@@ -348,21 +431,40 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
       continue;
     } else if (plainGrid && cell->GetCellType() != ctRichEdit) {
       text = cell->FText.View();
+      kept = false;
     } else {
       text = held.emplace_back(cell->GetText());
     }
-    TSortKey k;
-    k.Row = r;
-    k.RowType = FRowHeights[r].RowType;
-    if (allNumeric && !QuickDecimal(text, decimal, k.Value)) {
+    const size_t index = keys.size();
+    const Integer type = FRowHeights[r].RowType;
+    if (types.empty() && index > 0 && type != FRowHeights[keys[0].Row].RowType)
+      types.assign(index, FRowHeights[keys[0].Row].RowType);
+    if (!types.empty()) types.push_back(type);
+    double value = 0;
+    if (allNumeric && !QuickDecimal(text, decimal, value)) {
       scratch.assign(text);
-      if (!SortKeyValue(scratch, k.Value)) {
+      if (!SortKeyValue(scratch, value)) {
         allNumeric = false;
-        k.Value = 0;
+        value = 0;
       }
     }
-    keys.push_back(std::move(k));
-    texts.push_back(text);
+    if (!allNumeric && !listTexts) {
+      // The keys so far were numbers: their texts are listed now.
+      listTexts = true;
+      texts.reserve(count);
+      size_t k = 0;
+      for (size_t i = 0; i < index; ++i)
+        texts.push_back(k < keptTexts.size() && keptTexts[k].first == i
+                            ? keptTexts[k++].second
+                            : FCellList->Get(keys[i].Row * FCols + ACol)->FText.View());
+      keptTexts = {};
+    }
+    nan = nan || std::isnan(value);
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    keys.push_back(TSortImage{bits, static_cast<uint32_t>(index), r});
+    if (listTexts) texts.push_back(text);
+    else if (kept) keptTexts.emplace_back(index, text);
   }
   if (bound && !FSorted) {
     for (Integer r = FTitleRows; r < B; ++r) FRowHeights[r].DBRecNo = r - FTitleRows + 1;
@@ -371,50 +473,32 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   const TCellInfo* first = FCellList->Get(B * FCols + ACol);
   const Integer step = std::max(first ? first->GetRows() : 1, 1);
 
-  std::vector<Integer> order(keys.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
   if (FOnCompareFunc) {
     // The handler sees texts of its own: whatever it does to the cells,
     // the keys stay what they were.
     for (std::u16string_view& t : texts) t = held.emplace_back(t);
   }
   std::optional<TTextOrder> textOrder;
-  if (!allNumeric) textOrder.emplace(texts);
-  const bool nan =
-      allNumeric && std::any_of(keys.begin(), keys.end(), [](const TSortKey& k) { return std::isnan(k.Value); });
+  if (!allNumeric) textOrder.emplace(texts, !FOnCompareFunc);
+  nan = nan && allNumeric;
+  // rows[i]: the row that comes to stand i steps from B.
+  TScratch<Integer> rows(keys.size());
   if (!FOnCompareFunc && !nan) {
-    // Without a handler the order is a plain stable sort of compact
-    // records: the row type first, then the number or the collation key.
-    struct TEntry {
-      double Value;
-      uint64_t Prefix;  // of the text, when it orders by code points
-      Integer Type;
-      Integer Index;
-    };
-    std::vector<TEntry> entries(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-      entries[i] =
-          TEntry{keys[i].Value, textOrder ? textOrder->Prefix(i) : 0, keys[i].RowType, static_cast<Integer>(i)};
-    if (allNumeric) {
-      std::stable_sort(entries.begin(), entries.end(), [ASC](const TEntry& x, const TEntry& y) {
-        if (x.Type != y.Type) return x.Type < y.Type;
-        return ASC ? x.Value < y.Value : y.Value < x.Value;
-      });
-    } else {
-      std::stable_sort(entries.begin(), entries.end(), [&](const TEntry& x, const TEntry& y) {
-        if (x.Type != y.Type) return x.Type < y.Type;
-        if (x.Prefix != y.Prefix) return ASC ? x.Prefix < y.Prefix : x.Prefix > y.Prefix;
-        const int c = textOrder->Compare(static_cast<size_t>(x.Index), static_cast<size_t>(y.Index));
-        return ASC ? c < 0 : c > 0;
-      });
-    }
-    for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].Index;
+    SortPlainKeys(keys, types, allNumeric, textOrder ? &*textOrder : nullptr, ASC);
+    for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[i].Row;
   } else {
+    std::vector<Integer> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<Integer>(i);
+    auto value = [&](size_t i) {
+      double v;
+      std::memcpy(&v, &keys[i].Key, sizeof v);
+      return v;
+    };
     StableSortIndexes(order, [&](Integer x, Integer y) {
       const size_t ix = static_cast<size_t>(x), iy = static_cast<size_t>(y);
-      Integer result = keys[ix].RowType - keys[iy].RowType;
+      Integer result = types.empty() ? 0 : types[ix] - types[iy];
       if (result != 0) return Sign(result);
-      const double vx = keys[ix].Value, vy = keys[iy].Value;
+      const double vx = value(ix), vy = value(iy);
       if (allNumeric) result = vx == vy ? 0 : (vx < vy) == ASC ? -1 : 1;
       else {
         result = textOrder->Compare(ix, iy);
@@ -427,31 +511,31 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
       }
       return Sign(result);
     });
+    for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[static_cast<size_t>(order[i])].Row;
   }
+  keys = {};
 
   {
     TUpdateBatch batch(*this);
-    if (step == 1 && keys.size() == count) {
+    if (step == 1 && rows.size() == count) {
       // Every row of the range takes part: the new order is a permutation
       // of the range, laid down at once.
-      std::vector<Integer> sources(count);
-      for (size_t i = 0; i < count; ++i) sources[i] = keys[static_cast<size_t>(order[i])].Row;
-      LayRows(B, sources);
-      order.clear();
+      LayRows(B, rows);
+      rows.clear();
     }
     // pos[s]: where the row that started at s stands now; at[p]: which
     // starting row stands at p.
     std::vector<Integer> pos, at;
-    if (!order.empty()) {
+    if (!rows.empty()) {
       pos.resize(static_cast<size_t>(FRows));
       at.resize(static_cast<size_t>(FRows));
       for (Integer r = 0; r < FRows; ++r) pos[static_cast<size_t>(r)] = at[static_cast<size_t>(r)] = r;
     }
-    for (size_t i = 0; i < order.size(); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
       const int64_t target64 = int64_t{B} + static_cast<int64_t>(i) * step;
       if (target64 > E) break;
       const Integer target = static_cast<Integer>(target64);
-      const Integer start = keys[static_cast<size_t>(order[i])].Row;
+      const Integer start = rows[i];
       const Integer source = pos[static_cast<size_t>(start)];
       if (source == target) continue;
       std::swap(FRowHeights[static_cast<size_t>(target)], FRowHeights[static_cast<size_t>(source)]);

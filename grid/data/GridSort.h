@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include <QCollator>
-
+#include "grid/data/SortParts.h"
 #include "platform/rtl/Types.h"
 
 namespace kelbox {
@@ -39,26 +39,33 @@ class TSortRunning {
 
 // Texts compared in the collation of the user's locale, letter case taken
 // into account (Chinese by its reading order, say); each text is prepared
-// once. The C locale's collation is the order of the code points, a text
-// ending at its first null character: it needs no prepared keys.
+// once, as a collation key of bytes (made on a few threads when there are
+// many), all keys side by side. The C locale's collation is the order of the code points, a text
+// ending at its first null character: it needs no prepared keys. InPlace
+// reads such texts where they are (Texts must then outlive the order)
+// instead of copying them side by side, which pays when few comparisons
+// are left to make.
 class TTextOrder {
  public:
-  explicit TTextOrder(const std::vector<std::u16string_view>& Texts);
+  explicit TTextOrder(std::span<const std::u16string_view> Texts, bool InPlace = false);
   // Negative, zero or positive as text X sorts before, with or after Y.
   int Compare(size_t X, size_t Y) const;
   bool ByCodePoints() const { return FCodePoints; }
-  // By code points: a number whose order agrees with Compare wherever two
-  // numbers differ; 0 for every text otherwise.
+  // A number whose order agrees with Compare wherever two numbers differ.
   uint64_t Prefix(size_t X) const;
 
  private:
   std::u16string_view Text(size_t X) const;
   bool FCodePoints;
+  std::span<const std::u16string_view> FInPlace;  // empty unless InPlace
   // By code points: the texts up to a null, side by side, and where each
   // one lies (start, length).
   String FChars;
   std::vector<std::pair<size_t, size_t>> FSpans;
-  std::vector<QCollatorSortKey> FKeys;
+  // In a collation: the keys' bytes side by side, key X lying from
+  // FKeyEnds[X - 1] (0 for the first) to FKeyEnds[X].
+  TScratch<unsigned char> FKeyBytes;
+  TScratch<size_t> FKeyEnds;
 };
 int CompareCodePoints(std::u16string_view A, std::u16string_view B);
 

@@ -333,3 +333,178 @@ TEST(GridSort, NumbersReadInPlaceAreTheConvertedNumbers) {
       EXPECT_EQ(g.GetCellText(static_cast<Integer>(r), 0), keys[want[r]]) << "row " << r << (asc ? " asc" : " desc");
   }
 }
+
+namespace {
+
+// The original indexes (column 1) from top to bottom.
+std::vector<Integer> Indexes(TKelGrid& g) {
+  std::vector<Integer> out;
+  for (Integer r = 0; r < g.GetRows(); ++r) out.push_back(StrToInt(g.GetCellText(r, 1)));
+  return out;
+}
+
+}  // namespace
+
+// Keys as they are made for the sort: equal numbers (zero of either sign
+// among them) and equal texts keep their order in both directions, texts
+// sharing a long start are told apart, and a text after numbers makes
+// every key a text.
+TEST(GridSort, KeyImagesKeepTheOrderOfTheValues) {
+  TLocaleScope c(QLocale::c());
+  using V = std::vector<Integer>;
+  struct Case {
+    const char* Name;
+    std::vector<String> Keys;
+    V Asc, Desc;
+  } cases[] = {
+      {"zeros of both signs", {u"0", u"-0", u"0.0", u"-0.0"}, {0, 1, 2, 3}, {0, 1, 2, 3}},
+      {"negatives and fractions", {u"-1", u"-0.5", u"-2", u"1", u"0.5"}, {2, 0, 1, 4, 3}, {3, 4, 1, 0, 2}},
+      {"magnitudes far apart", {u"1e300", u"-1e300", u"1e-300", u"-1e-300", u""}, {1, 3, 4, 2, 0}, {0, 2, 4, 3, 1}},
+      {"equal numbers among others", {u"2", u"1", u"2", u"1", u"2"}, {1, 3, 0, 2, 4}, {0, 2, 4, 1, 3}},
+      {"a long shared start", {u"abcdz", u"abcd", u"abcda", u"abcd", u"abce"}, {1, 3, 2, 0, 4}, {4, 0, 2, 1, 3}},
+      {"a text after numbers", {u"3", u"2", u"b", u"1", u"a"}, {3, 1, 0, 4, 2}, {2, 4, 0, 1, 3}},
+  };
+  for (const Case& k : cases) {
+    for (const bool asc : {true, false}) {
+      TSortGrid g;
+      Column(g, k.Keys);
+      ASSERT_TRUE(g.Sort(0, asc)) << k.Name;
+      EXPECT_EQ(Indexes(g), asc ? k.Asc : k.Desc) << k.Name << (asc ? " asc" : " desc");
+    }
+  }
+}
+
+// Texts supplied by OnGetText for cells without an object: numbers first,
+// then a text that turns every key into a text.
+TEST(GridSort, SuppliedTextsAfterNumbersSortAsTexts) {
+  const std::vector<String> keys = {u"10", u"9", u"x", u"2"};
+  TSortGrid g;
+  g.SetRows(static_cast<Integer>(keys.size()));
+  g.SetCols(2);
+  for (Integer r = 0; r < g.GetRows(); ++r) g.Cells(r, 1)->SetText(IntToStr(r));
+  g.SetOnGetText([&](TObject*, Integer Row, Integer Col, WideString& Text) {
+    if (Col == 0) Text = keys[static_cast<size_t>(StrToInt(g.GetCellText(Row, 1)))];
+  });
+  ASSERT_TRUE(g.Sort(0, true));
+  EXPECT_EQ(Indexes(g), (std::vector<Integer>{0, 3, 1, 2}));
+}
+
+// Sheets large enough to be sorted on several threads: the order is the
+// stable order of the values, and every cell knows its new row.
+TEST(GridSort, LargeSortsMatchAStableReference) {
+  struct Case {
+    const char* Name;
+    QLocale Locale;
+    bool Numbers;
+  } cases[] = {
+      {"numbers", QLocale::c(), true},
+      {"texts by code point", QLocale::c(), false},
+      {"texts in a collation", QLocale(QLocale::Chinese, QLocale::China), false},
+  };
+  constexpr Integer Rows = 33000;
+  for (const Case& k : cases) {
+    TLocaleScope scope(k.Locale);
+    std::vector<String> keys;
+    unsigned state = 3;
+    for (Integer i = 0; i < Rows; ++i) {
+      state = state * 1103515245u + 12345u;
+      const unsigned v = (state >> 8) % 5000;
+      keys.push_back(k.Numbers ? IntToStr(static_cast<Integer>(v) - 2500) + u"." + IntToStr(static_cast<Integer>(v % 7))
+                               : String(u"k") + String(1, static_cast<char16_t>(u'a' + v % 26)) +
+                                     IntToStr(static_cast<Integer>(v % 300)));
+    }
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::vector<QCollatorSortKey> sortKeys;
+    std::vector<double> values;
+    for (const String& t : keys) {
+      sortKeys.push_back(collator.sortKey(QString::fromStdU16String(t)));
+      values.push_back(k.Numbers ? StrToFloat(t) : 0);
+    }
+    // The grid stays sorted ascending for the descending sort: equal keys
+    // are then still in their first order.
+    // Two more columns without cells: slots to move all the same.
+    TKelGrid g;
+    g.SetRows(Rows);
+    g.SetCols(4);
+    for (Integer r = 0; r < Rows; ++r) {
+      A::SetStoredText(g.Cells(r, 0), keys[static_cast<size_t>(r)]);
+      A::SetStoredText(g.Cells(r, 1), IntToStr(r));
+    }
+    for (const bool asc : {true, false}) {
+      std::vector<Integer> want(keys.size());
+      for (size_t i = 0; i < want.size(); ++i) want[i] = static_cast<Integer>(i);
+      std::stable_sort(want.begin(), want.end(), [&](Integer x, Integer y) {
+        if (k.Numbers) {
+          const double a = values[static_cast<size_t>(x)], b = values[static_cast<size_t>(y)];
+          return asc ? a < b : b < a;
+        }
+        const int c = sortKeys[static_cast<size_t>(x)].compare(sortKeys[static_cast<size_t>(y)]);
+        return asc ? c < 0 : c > 0;
+      });
+      ASSERT_TRUE(g.Sort(0, asc));
+      EXPECT_EQ(Indexes(g), want) << k.Name << (asc ? " asc" : " desc");
+      for (Integer r = 0; r < Rows; ++r)
+        for (Integer c = 0; c < 2; ++c) ASSERT_EQ(g.Cells(r, c)->GetRow(), r) << k.Name;
+    }
+  }
+}
+
+// The prepared keys order texts as the system's collator does, in several
+// locales: letter case, accents (composed or not), punctuation, digits,
+// Han characters by reading, kana, a null character and a lone surrogate.
+TEST(GridSort, CollationKeysOrderAsTheCollator) {
+  const std::vector<String> texts = {u"",
+                                     u"a",
+                                     u"A",
+                                     u"b",
+                                     u"B",
+                                     u"ab",
+                                     u"a b",
+                                     u"a-b",
+                                     u"a.b",
+                                     u"10",
+                                     u"9",
+                                     u"1a",
+                                     u"\u00E9",
+                                     u"e\u0301",
+                                     u"e",
+                                     u"f",
+                                     u"\u00C4pfel",
+                                     u"Apfel",
+                                     u"zebra",
+                                     u"\u00E5",
+                                     u"\u674E",
+                                     u"\u5F20",
+                                     u"\u738B",
+                                     u"\u4E2D\u6587",
+                                     u"\u3042",
+                                     u"\u30A2",
+                                     u"\u3044",
+                                     u"\uFF21",
+                                     String(u"a\0b", 3),
+                                     String{char16_t(0xD800), u'x'},
+                                     u"\U0001F600",
+                                     u"\u1EAD",
+                                     u"a\u0323\u0302",
+                                     u"a\u0302\u0323"};
+  for (const char* name : {"zh_CN", "de_DE", "en_US", "sv_SE", "ja_JP", "fr_FR"}) {
+    TLocaleScope scope{QLocale(QString::fromLatin1(name))};
+    std::vector<std::u16string_view> views(texts.begin(), texts.end());
+    const TTextOrder order(views);
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::vector<QCollatorSortKey> keys;
+    for (const String& t : texts) keys.push_back(collator.sortKey(QString::fromStdU16String(t)));
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (size_t x = 0; x < texts.size(); ++x)
+      for (size_t y = 0; y < texts.size(); ++y) {
+        const int want = sign(keys[x].compare(keys[y]));
+        EXPECT_EQ(sign(order.Compare(x, y)), want)
+            << name << ": " << StringToUtf8(texts[x]) << " / " << StringToUtf8(texts[y]);
+        if (order.Prefix(x) != order.Prefix(y)) {
+          EXPECT_EQ(order.Prefix(x) < order.Prefix(y) ? -1 : 1, want) << name;
+        }
+      }
+  }
+}
