@@ -23,6 +23,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
 #include "tests/cellmodel/PersistFixture.h"
+#include "tests/common/GoldenFiles.h"
 
 namespace kelbox {
 namespace {
@@ -31,20 +32,9 @@ using namespace test;
 
 const std::string GoldenDir = std::string(KELBOX_TEST_DATA) + "/cellrecords/";
 
-bool Regenerating() {
-  const char* v = std::getenv("KELBOX_REGENERATE_GOLDEN");
-  return v != nullptr && *v != 0 && std::strcmp(v, "0") != 0;
-}
-
-std::string ReadFile(const std::string& Name) {
-  std::ifstream f(GoldenDir + Name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& Name, const std::string& Data) {
-  std::ofstream f(GoldenDir + Name, std::ios::binary | std::ios::trunc);
-  f << Data;
-}
+bool Regenerating() { return RegeneratingGolden(); }
+std::string ReadFile(const std::string& Name) { return ReadGolden(GoldenDir + Name); }
+void WriteFile(const std::string& Name, const std::string& Data) { WriteGolden(GoldenDir + Name, Data); }
 
 // Compares with the golden file (or writes it when regenerating). Text
 // files are compared line by line so that a difference names its line.

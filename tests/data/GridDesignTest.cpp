@@ -12,6 +12,7 @@
 #include "grid/core/KelGrid.h"
 #include "platform/controls/ControlTypes.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/data/TitledSheet.h"
 #include "tests/dataaccess/MemDataSet.h"
 
 namespace kelbox::test {
@@ -80,14 +81,7 @@ struct TBoundSheet {
   TBoundSheet() {
     Source.SetDataSet(Data.get());
     G.GetHandle();
-    G.SetRows(6);
-    G.SetCols(2);
-    G.SetTitleRows(1);
-    G.SetFooterRows(1);
-    G.Cells(0, 0)->SetText(u"Head");
-    G.Cells(5, 1)->SetText(u"Foot");
-    G.Columns(0)->SetFieldName(u"id");
-    G.Columns(1)->SetFieldName(u"name");
+    TitleAndFooterOverIdAndName(G);
     G.SetDataSource(&Source);
     Data->Open();
   }

@@ -23,6 +23,7 @@
 #include "platform/controls/Clipboard.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
+#include "tests/common/GoldenFiles.h"
 #include "tests/common/KelGridTestAccess.h"
 
 using namespace kelbox;
@@ -32,19 +33,12 @@ namespace {
 
 const std::string GoldenDir = std::string(KELBOX_TEST_DATA) + "/clipboard/";
 
-bool Regenerating() {
-  const char* v = std::getenv("KELBOX_REGENERATE_GOLDEN");
-  return v != nullptr && *v != 0 && std::strcmp(v, "0") != 0;
-}
-
-std::string ReadFile(const std::string& Name) {
-  std::ifstream f(GoldenDir + Name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+bool Regenerating() { return test::RegeneratingGolden(); }
+std::string ReadFile(const std::string& Name) { return test::ReadGolden(GoldenDir + Name); }
 
 void CheckGolden(const std::string& Name, const std::string& Actual) {
   if (Regenerating()) {
-    std::ofstream(GoldenDir + Name, std::ios::binary | std::ios::trunc) << Actual;
+    test::WriteGolden(GoldenDir + Name, Actual);
     return;
   }
   const std::string expected = ReadFile(Name);
