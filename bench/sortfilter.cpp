@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -56,20 +57,60 @@ std::unique_ptr<TKelGrid> MakeGrid(const std::vector<String>& Keys) {
   return g;
 }
 
-void SortGrid(benchmark::State& state, const std::vector<String>& Keys) {
+std::vector<double> NumberValues(const std::vector<String>& Texts) {
+  std::vector<double> keys(Texts.size());
+  for (size_t i = 0; i < Texts.size(); ++i) keys[i] = StrToFloatDef(Texts[i], 0);
+  return keys;
+}
+
+// Milliseconds std::stable_sort takes over a copy of Keys, the copy
+// included, as the benchmarks of the keys alone time it; the mean of a few
+// runs after one that warms the memory up, as theirs is.
+template <class T>
+double StableSortMs(const std::vector<T>& Keys) {
+  constexpr int runs = 5;
+  double total = 0;
+  for (int i = -1; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<T> v = Keys;
+    std::stable_sort(v.begin(), v.end());
+    benchmark::DoNotOptimize(v.data());
+    if (i >= 0) total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  return total / runs;
+}
+
+// Sorts the grid by its first column and, in the same run, the keys alone
+// with std::stable_sort; prints both and their ratio (goal: at most 2).
+void SortGrid(benchmark::State& state, const std::vector<String>& Keys, const char* What, double PeerMs) {
+  double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto g = MakeGrid(Keys);
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(g->Sort(0, true));
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     g.reset();
     state.ResumeTiming();
   }
+  const double grid = total / static_cast<double>(state.iterations());
+  state.counters["stable_sort_ms"] = PeerMs;
+  state.counters["grid_over_stable_sort"] = grid / PeerMs;
+  std::printf("sort by %s: grid %.1f ms vs std::stable_sort of the keys %.1f ms: %.2fx (goal <= 2)\n", What, grid,
+              PeerMs, grid / PeerMs);
 }
 
-void BM_SortGridByNumber(benchmark::State& state) { SortGrid(state, NumberKeys()); }
-void BM_SortGridByText(benchmark::State& state) { SortGrid(state, TextKeys()); }
+void BM_SortGridByNumber(benchmark::State& state) {
+  const std::vector<String> keys = NumberKeys();
+  SortGrid(state, keys, "number", StableSortMs(NumberValues(keys)));
+}
+
+void BM_SortGridByText(benchmark::State& state) {
+  const std::vector<String> keys = TextKeys();
+  SortGrid(state, keys, "text", StableSortMs(keys));
+}
 
 // The same texts in the Chinese collation, which needs prepared keys.
 void BM_SortGridByTextChinese(benchmark::State& state) {
@@ -77,9 +118,12 @@ void BM_SortGridByTextChinese(benchmark::State& state) {
   const QLocale zh(QLocale::Chinese, QLocale::China);
   QLocale::setDefault(zh);
   // Without the Chinese collation data, 李 (li) would not come before 张 (zhang).
-  if (QCollator(zh).compare(QStringLiteral("\u674E"), QStringLiteral("\u5F20")) >= 0)
+  if (QCollator(zh).compare(QStringLiteral("\u674E"), QStringLiteral("\u5F20")) >= 0) {
     state.SkipWithError("the Chinese collation is not available");
-  else SortGrid(state, TextKeys());
+  } else {
+    const std::vector<String> keys = TextKeys();
+    SortGrid(state, keys, "text in the Chinese collation", StableSortMs(keys));
+  }
   QLocale::setDefault(old);
 }
 
@@ -103,9 +147,7 @@ void BM_GroupGridByRegion(benchmark::State& state) {
 }
 
 void BM_StableSortNumberKeysAlone(benchmark::State& state) {
-  const std::vector<String> texts = NumberKeys();
-  std::vector<double> keys(texts.size());
-  for (size_t i = 0; i < texts.size(); ++i) keys[i] = StrToFloatDef(texts[i], 0);
+  const std::vector<double> keys = NumberValues(NumberKeys());
   for (auto _ : state) {
     std::vector<double> v = keys;
     std::stable_sort(v.begin(), v.end());
