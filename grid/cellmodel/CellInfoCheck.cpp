@@ -89,8 +89,10 @@ void TCellInfo::SetItemIndex(Integer Value) {
   const TKelColumn* column = FOwner->Columns(FCol);
   const TKelStrings* have = PeekItems() ? Side()->Items : column ? column->GetItems() : nullptr;
   if (have == nullptr || have->GetCount() == 0) return;
-  TKelStrings* items = GetItems();
+  // Asked before the cell's own list is made: a cell that follows its
+  // column's list keeps following it when nothing changes.
   if (GetItemIndex() == Value) return;
+  TKelStrings* items = GetItems();
   HideFillOptions();
   CheckNil();
   const Integer count = items->GetCount();

@@ -649,3 +649,20 @@ TEST(GridStream, ProgressIsReportedAtABoundedRateAndReachesTheEnd) {
     check(saves, "save without data");
   }
 }
+// A combo cell without a list of its own shows its column's list; a load
+// must not give it a copy of that list (which would stop it following the
+// column and change the next save).
+TEST(GridStream, AComboCellFollowingItsColumnsListStillFollowsItAfterALoad) {
+  TKelGrid a;
+  a.SetRows(3);
+  a.SetCols(2);
+  a.Columns(1)->GetItems()->SetText(u"one\ntwo");
+  a.Cells(0, 1)->SetCellType(ctCombo);
+  a.Cells(0, 1)->SetText(u"two");
+  const Bytes plain = Save(a, false);
+  TKelGrid b;
+  Load(b, plain);
+  EXPECT_EQ(b.Cells(0, 1)->ItemsIfAny(), nullptr);
+  EXPECT_EQ(b.Cells(0, 1)->GetText(), u"two");
+  EXPECT_EQ(Save(b, false), plain);
+}
