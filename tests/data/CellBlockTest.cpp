@@ -13,6 +13,7 @@
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Clipboard.h"
 #include "tests/common/KelGridTestAccess.h"
+#include "tests/data/GridImage.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace kelbox;
@@ -21,11 +22,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Image(TCustomKelGrid& g) {
-  TMemoryStream s;
-  g.SaveToStream(&s, false, true);
-  return Bytes(s.Memory(), s.Memory() + s.GetSize());
-}
+using test::Image;
 
 Bytes BlockOf(TCustomKelGrid& g, Integer Row, Integer Col, Integer RowLen, Integer ColLen) {
   TMemoryStream s;

@@ -14,17 +14,12 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/data/TitledSheet.h"
 #include "tests/dataaccess/MemDataSet.h"
+#include "tests/data/GridImage.h"
 
 namespace kelbox::test {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Image(TCustomKelGrid& g) {
-  TMemoryStream s;
-  g.SaveToStream(&s, false, true);
-  return Bytes(s.Memory(), s.Memory() + s.GetSize());
-}
 
 // What the stand-in designer saw, and what it does to its working grid
 // before answering with Result.
@@ -86,6 +81,17 @@ struct TBoundSheet {
     Data->Open();
   }
 };
+
+// A design hand-over that fails leaves a bound grid as it was: its cells,
+// its dataset and its record rows.
+void ExpectARefusedDesignLeavesABoundSheetAlone() {
+  TBoundSheet b;
+  const Bytes before = Image(b.G);
+  EXPECT_FALSE(b.G.DesignCells(true, u""));
+  EXPECT_EQ(Image(b.G), before);
+  EXPECT_EQ(b.G.GetDataSource(), &b.Source);
+  EXPECT_EQ(b.G.GetRows(), 1 + 10 + 1);
+}
 
 TEST(GridDesign, ConfirmedInternalDesignComesBackWithTheEdits) {
   TDesignerScope d;
@@ -181,12 +187,7 @@ TEST(GridDesign, AnythingButOkLeavesTheGridAsItWas) {
     EXPECT_EQ(d.Script.Shown, 1);
     EXPECT_EQ(Image(g), before);
 
-    TBoundSheet b;
-    const Bytes boundBefore = Image(b.G);
-    EXPECT_FALSE(b.G.DesignCells(true, u""));
-    EXPECT_EQ(Image(b.G), boundBefore);
-    EXPECT_EQ(b.G.GetDataSource(), &b.Source);
-    EXPECT_EQ(b.G.GetRows(), 1 + 10 + 1);
+    ExpectARefusedDesignLeavesABoundSheetAlone();
   }
 }
 
@@ -240,12 +241,7 @@ TEST(GridDesign, ExternalDesignOfAMissingFileStartsFromACopy) {
 
 TEST(GridDesign, NoDesignerRegisteredLeavesTheGridAndItsBindingAlone) {
   ASSERT_FALSE(TCustomKelGrid::HasDesigner());
-  TBoundSheet b;
-  const Bytes before = Image(b.G);
-  EXPECT_FALSE(b.G.DesignCells(true, u""));
-  EXPECT_EQ(Image(b.G), before);
-  EXPECT_EQ(b.G.GetDataSource(), &b.Source);
-  EXPECT_EQ(b.G.GetRows(), 1 + 10 + 1);
+  ExpectARefusedDesignLeavesABoundSheetAlone();
 }
 
 }  // namespace
