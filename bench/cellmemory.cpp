@@ -13,6 +13,7 @@
 #include <new>
 
 #include "grid/core/KelGrid.h"
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/common/KelGridTestAccess.h"
 
@@ -89,11 +90,15 @@ void Measure(benchmark::State& state, bool formatted) {
     SizeSheet(*g);
     const long long r0 = gRequested;
     const long long u0 = gUsable;
+    const long long b0 = static_cast<long long>(SmallBlockUsage().BlockBytes);
     Fill(*g, formatted);
     // The cell list keeps its slots in a block of its own (not through
-    // operator new); count them here.
-    requested = gRequested - r0 + static_cast<long long>(g->GetCellList()->GetCapacity()) * sizeof(void*);
-    usable = gUsable - u0 + static_cast<long long>(malloc_usable_size(g->GetCellList()->GetList()));
+    // operator new); count them here. Cells, records and texts come from
+    // the small-block pools, whose blocks carry no header: their size
+    // class is both what is asked for and what is used.
+    const long long blocks = static_cast<long long>(SmallBlockUsage().BlockBytes) - b0;
+    requested = gRequested - r0 + blocks + static_cast<long long>(g->GetCellList()->GetCapacity()) * sizeof(void*);
+    usable = gUsable - u0 + blocks + static_cast<long long>(malloc_usable_size(g->GetCellList()->GetList()));
     delete g;
   }
   state.counters["bytes_per_cell"] = static_cast<double>(requested - textBytes) / kCells;

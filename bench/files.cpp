@@ -4,8 +4,9 @@
 // the same run. Counters: open / raw inflate and save / raw deflate (1.0:
 // as fast as zlib alone), and the peak of the bytes the open asks for
 // against the finished grid plus twice the compressed file. A counting
-// operator new replaces the global one, so memory figures are what the
-// program asks for through new (with the allocator's rounding).
+// operator new replaces the global one (plain and aligned), so memory
+// figures are what the program asks for through new (with the allocator's
+// rounding).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <zlib.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "grid/core/KelGrid.h"
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -44,6 +46,16 @@ void operator delete(void* p) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+// The cell pools take their chunks aligned: counted the same way.
+void* operator new(std::size_t size, std::align_val_t al) {
+  const auto a = static_cast<std::size_t>(al);
+  void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a);
+  if (p == nullptr) throw std::bad_alloc();
+  Count(static_cast<long long>(malloc_usable_size(p)));
+  return p;
+}
+void operator delete(void* p, std::align_val_t) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { operator delete(p); }
 
 namespace {
 using namespace kelbox;
@@ -103,12 +115,17 @@ void BM_SaveAndOpen(benchmark::State& state) {
     {
       TKelGrid target;
       const long long before = gLive.load();
+      const long long chunksBefore = static_cast<long long>(SmallBlockUsage().ChunkBytes);
+      ResetSmallBlockPeak();
       gPeak = before;
       auto t3 = Clock::now();
       target.LoadFromStream(&file);
       auto t4 = Clock::now();
-      grid = gLive.load() - before;
-      peak = gPeak.load() - before;
+      // The cell pools take their chunks straight from the system: their
+      // peak is added to the heap's (an upper bound of the two together).
+      const TSmallBlockUsage pools = SmallBlockUsage();
+      grid = gLive.load() - before + static_cast<long long>(pools.ChunkBytes) - chunksBefore;
+      peak = gPeak.load() - before + static_cast<long long>(pools.PeakChunkBytes) - chunksBefore;
       open += Seconds(t3, t4);
       if (target.GetRows() != kRows || target.Cells(kRows - 1, 0)->GetText() != source.Cells(kRows - 1, 0)->GetText())
         state.SkipWithError("the sheet did not come back");

@@ -16,6 +16,7 @@
 #include "grid/cellmodel/CellText.h"
 #include "grid/cellmodel/ObjList.h"
 #include "platform/graphics/Font.h"
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/Streams.h"
 
 class QByteArray;
@@ -40,6 +41,8 @@ class KELBOX_API ICellAdapter {
 
 // What a cell has beyond its text; allocated on first need.
 struct KELBOX_API TCellSide {
+  static void* operator new(size_t Size) { return AllocateSmallBlock(Size); }
+  static void operator delete(void* Block, size_t Size) noexcept { ReleaseSmallBlock(Block, Size); }
   std::unique_ptr<TCellRec> Data;
   TFont* Font = nullptr;
   TKelStrings* Items = nullptr;
@@ -56,6 +59,10 @@ class KELBOX_API TCellInfo : public TObject {
  public:
   TCellInfo(TCustomKelGrid* Grid, Integer Row, Integer Col);
   ~TCellInfo() override;
+  // Cells, their side blocks and records come by the million in a large
+  // sheet: from the small-block pools, whose chunks ask for huge pages.
+  static void* operator new(size_t Size) { return AllocateSmallBlock(Size); }
+  static void operator delete(void* Block, size_t Size) noexcept { ReleaseSmallBlock(Block, Size); }
 
   TCustomKelGrid* GetOwner() const { return FOwner; }
   Integer GetRow() const { return FRow; }

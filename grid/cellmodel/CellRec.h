@@ -13,6 +13,7 @@
 
 #include "grid/cellmodel/CellTypes.h"
 #include "platform/graphics/Colors.h"
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/Variant.h"
 
 namespace kelbox {
@@ -119,6 +120,10 @@ struct KELBOX_API TCellRecFields {
 };
 
 struct KELBOX_API TCellRec : TCellRecFields {
+  // A sheet holds a record per formatted cell: they come from the pools.
+  static void* operator new(size_t Size) { return AllocateSmallBlock(Size); }
+  static void operator delete(void* Block, size_t Size) noexcept { ReleaseSmallBlock(Block, Size); }
+
   std::unique_ptr<TCellRecStrings> FStrings;
   // The last formula value; absent while it is the integer 0. Kept apart
   // from the strings so that a formula cell costs one small block.

@@ -1,5 +1,6 @@
 // The text of a cell in one pointer: nil for the empty text, else a heap
-// block holding the length followed by the UTF-16 code units. A sheet holds
+// block holding the length followed by the UTF-16 code units (a short
+// text's block comes from the small-block pools). A sheet holds
 // many cells, and a full string object per cell would double the cost of a
 // plain text cell.
 #pragma once
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/Types.h"
 
 namespace kelbox {
@@ -42,7 +44,7 @@ class KELBOX_API TCellText {
     // Texts above 4 GiB code units cannot occur in a cell (the stream format
     // stores a 32-bit byte length), so the length always fits.
     const size_t len = s.size();
-    FBlock = static_cast<char*>(::operator new(sizeof(uint32_t) + len * sizeof(char16_t)));
+    FBlock = static_cast<char*>(AllocateSmallBlock(sizeof(uint32_t) + len * sizeof(char16_t)));
     const uint32_t len32 = static_cast<uint32_t>(len);
     std::memcpy(FBlock, &len32, sizeof len32);
     std::memcpy(FBlock + sizeof(uint32_t), s.data(), len * sizeof(char16_t));
@@ -55,7 +57,7 @@ class KELBOX_API TCellText {
  private:
   const char16_t* Chars() const { return reinterpret_cast<const char16_t*>(FBlock + sizeof(uint32_t)); }
   void Free() {
-    ::operator delete(FBlock);
+    if (FBlock) ReleaseSmallBlock(FBlock, sizeof(uint32_t) + Length() * sizeof(char16_t));
     FBlock = nullptr;
   }
   char* FBlock = nullptr;

@@ -13,6 +13,7 @@
 #include "grid/core/KelGridRich.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/windows/Metrics.h"
 
 namespace kelbox {
@@ -286,6 +287,9 @@ TCustomKelGrid::~TCustomKelGrid() {
   // 17
   ClearCustomOldCellStream();
   FCustomCopyOldCellStreamList.reset();
+  // The freed cells' blocks this thread keeps go back to their pools, so
+  // that a large sheet's memory returns to the system with the grid.
+  ReleaseCachedSmallBlocks();
 }
 
 void TCustomKelGrid::ClearColumnObj() {
