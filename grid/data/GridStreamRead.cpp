@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "grid/cellmodel/CellTemplates.h"
 #include "grid/cellmodel/RecordIO.h"
@@ -14,6 +15,7 @@
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridStreamIO.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/SmallBlocks.h"
 
 namespace kelbox {
 
@@ -383,6 +385,12 @@ void TGridStreamIO::SwapSheets(TCustomKelGrid& a, TCustomKelGrid& b) {
   }
 }
 
+namespace {
+// A plain image from this size on (some 100,000 cells) has its cells' memory
+// provided by helper threads.
+constexpr int64_t LargeSheetImage = int64_t{32} << 20;
+}  // namespace
+
 void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   HideCustomCopyPanel();
   if (DataSetRecordCount()) {
@@ -395,6 +403,10 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   std::unique_ptr<TCustomKelGrid> staging;
   try {
     image.Reader = std::make_unique<TImageReader>(Stream);
+    // A large sheet is a million small blocks of fresh memory: their pages
+    // are provided beside the reading (a small one needs no threads).
+    std::optional<TSmallBlockProvision> provision;
+    if (image.Reader->Size() >= LargeSheetImage) provision.emplace();
     try {
       ParseGridHead(image);
       TVersionScope version(image.Block.Version);

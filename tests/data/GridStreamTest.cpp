@@ -9,6 +9,7 @@
 #include "engines/zlib/ZlibStreams.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
 
@@ -256,6 +257,31 @@ TEST(GridStream, ImagesLargerThanTheReadWindowLoadWhole) {
       EXPECT_ANY_THROW(Load(probe, Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n)))) << n;
     EXPECT_EQ(Save(probe, false), before);
   }
+}
+
+// A sheet this large has its cells' memory provided by helper threads
+// while it loads; what it loads and what a failed load leaves are the same,
+// and the memory goes back with the grid.
+TEST(GridStream, ALargeSheetLoadsWholeAndItsMemoryGoesBackWithTheGrid) {
+  TKelGrid a;
+  a.SetCols(10);
+  a.SetRows(10000);
+  for (Integer r = 0; r < 10000; ++r)
+    for (Integer c = 0; c < 10; ++c) a.Cells(r, c)->SetText(u"cell " + IntToStr(r * 10 + c));
+  a.Cells(9999, 9)->SetBackColor(clYellow);
+  ASSERT_GT(Save(a, false).size(), size_t{32} << 20);
+  const Bytes image = Save(a, true);
+  const size_t before = SmallBlockUsage().ChunkBytes;
+  {
+    TKelGrid b;
+    Load(b, image);
+    EXPECT_EQ(Save(b, true), image);
+    EXPECT_EQ(b.Cells(9999, 9)->GetBackColor(), clYellow);
+    EXPECT_ANY_THROW(Load(b, Bytes(image.begin(), image.end() - 20)));
+    EXPECT_EQ(b.Cells(5000, 3)->GetText(), u"cell 50003");
+    EXPECT_GT(SmallBlockUsage().ChunkBytes, before + (size_t{16} << 20));
+  }
+  EXPECT_LE(SmallBlockUsage().ChunkBytes, before);
 }
 
 namespace {
