@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/LargeBuffers.h"
 
 namespace kelbox {
 
@@ -139,6 +140,9 @@ void TObjList::SetCapacity(int32_t NewCapacity) {
     void* grown = std::realloc(FList, static_cast<size_t>(NewCapacity) * sizeof(void*));
     if (grown == nullptr) throw std::bad_alloc();
     FList = static_cast<PPointer_List>(grown);
+    // A sheet's cell list holds a pointer per position: megabytes that are
+    // cleared right after.
+    AdviseHugePages(FList, static_cast<size_t>(NewCapacity) * sizeof(void*));
   }
   FCapacity = NewCapacity;
 }
