@@ -49,12 +49,13 @@ constexpr size_t kHugeAfterChunks = 4;
 
 class TBlockPool;
 
-// Ready chunks a provider keeps per large pool, and its threads.
+// Ready chunks the providers keep in stock for all pools, and their
+// threads. A chunk is no pool's until a pool takes it.
 constexpr size_t kReadyChunks = 3;
 constexpr int kProviders = 2;
 
 std::atomic<int> gProvisions{0};
-void WakeProviders();
+void* TakeReady();
 
 void AdviseHuge(void* Chunk) {
 #if defined(MADV_HUGEPAGE)
@@ -142,30 +143,6 @@ class TBlockPool {
     Usage.BlockBytes += FBlockBytes;
   }
 
-  // A pool that took chunks during the provision and has fewer ready ones
-  // than a provider keeps: the provider is to make one.
-  bool StartMaking() {
-    std::lock_guard<std::mutex> lock(FLock);
-    if (!FSupplied || FReady.size() + FMaking >= kReadyChunks) return false;
-    ++FMaking;
-    return true;
-  }
-  void AddReady(void* Chunk) {
-    std::lock_guard<std::mutex> lock(FLock);
-    --FMaking;
-    if (Chunk == nullptr) return;
-    FReady.push_back(Chunk);
-    ++FChunks;
-  }
-  // What was made ready and not taken goes back when the provision ends.
-  void GiveReady() {
-    std::lock_guard<std::mutex> lock(FLock);
-    FSupplied = false;
-    for (void* chunk : FReady) GiveChunk(chunk);
-    FChunks -= FReady.size();
-    FReady.clear();
-  }
-
   // Hands out Count blocks (poisoned) linked from Head.
   void Take(void*& Head, size_t Count) {
     std::lock_guard<std::mutex> lock(FLock);
@@ -231,19 +208,12 @@ class TBlockPool {
     // A pool taking chunks while a provision runs is a large sheet's: it
     // asks for huge pages and the providers supply it.
     const bool provided = gProvisions.load(std::memory_order_relaxed) > 0;
-    void* raw;
-    if (!FReady.empty()) {
-      raw = FReady.back();
-      FReady.pop_back();
-    } else {
+    void* raw = provided ? TakeReady() : nullptr;
+    if (raw == nullptr) {
       raw = TakeChunk();
       if (provided || FChunks >= kHugeAfterChunks) AdviseHuge(raw);
-      ++FChunks;
     }
-    if (provided && !FSupplied) {
-      FSupplied = true;
-      WakeProviders();
-    }
+    ++FChunks;
     KELBOX_POISON(raw, kChunkSize);
     KELBOX_UNPOISON(raw, kHeader);
     auto* c = static_cast<TChunk*>(raw);
@@ -280,11 +250,6 @@ class TBlockPool {
   }
 
   std::mutex FLock;
-  // Chunks a provider made ready (pages present), counted in FChunks, and
-  // how many providers are making one now.
-  std::vector<void*> FReady;
-  size_t FMaking = 0;
-  bool FSupplied = false;  // taken chunks while a provision runs
   size_t FSize = 0;
   TChunk* FCurrent = nullptr;
   TChunk* FListed = nullptr;
@@ -358,12 +323,14 @@ TThreadEnd::~TThreadEnd() {
   tCache.Gone = true;
 }
 
-// The providers: threads that run while at least one provision lives.
+// The providers: threads that keep a few ready chunks (taken from the
+// system, advised, their pages present) while a provision lives.
 struct TProviders {
   std::mutex Lock;
   std::condition_variable Wake;
+  std::vector<void*> Stock;
+  size_t Making = 0;
   bool Stop = false;
-  bool Pending = false;
   std::vector<std::thread> Threads;
 };
 
@@ -372,41 +339,40 @@ TProviders& Providers() {
   return *providers;
 }
 
-void WakeProviders() {
+// A ready chunk, or nil when the stock is out; a provider refills it.
+void* TakeReady() {
   TProviders& p = Providers();
+  void* chunk = nullptr;
   {
     std::lock_guard<std::mutex> lock(p.Lock);
-    p.Pending = true;
+    if (p.Stock.empty()) return nullptr;
+    chunk = p.Stock.back();
+    p.Stock.pop_back();
   }
-  p.Wake.notify_all();
+  p.Wake.notify_one();
+  return chunk;
 }
 
 void ProvideLoop() {
   TProviders& p = Providers();
+  std::unique_lock<std::mutex> lock(p.Lock);
   for (;;) {
-    bool made = false;
-    for (size_t i = 0; i < kClasses; ++i) {
-      TBlockPool& pool = Pools()[i];
-      if (!pool.StartMaking()) continue;
-      void* chunk = nullptr;
-      try {
-        chunk = TakeChunk();
-        AdviseHuge(chunk);
-        ProvidePages(chunk);
-      } catch (const std::bad_alloc&) {
-        // The pool takes its chunks itself, as without a provision.
-      }
-      pool.AddReady(chunk);
-      made = made || chunk != nullptr;
+    p.Wake.wait(lock, [&] { return p.Stop || p.Stock.size() + p.Making < kReadyChunks; });
+    if (p.Stop) return;
+    ++p.Making;
+    lock.unlock();
+    void* chunk = nullptr;
+    try {
+      chunk = TakeChunk();
+      AdviseHuge(chunk);
+      ProvidePages(chunk);
+    } catch (const std::bad_alloc&) {
+      // The pools take their chunks themselves, as without a provision.
     }
-    std::unique_lock<std::mutex> lock(p.Lock);
-    if (p.Stop) return;
-    if (made) continue;
-    // A pool that grows wakes the providers; the timeout covers a wake
-    // that came between the look at the pools and this wait.
-    p.Wake.wait_for(lock, std::chrono::milliseconds(2), [&] { return p.Stop || p.Pending; });
-    p.Pending = false;
-    if (p.Stop) return;
+    lock.lock();
+    --p.Making;
+    if (chunk != nullptr) p.Stock.push_back(chunk);
+    else p.Wake.wait_for(lock, std::chrono::milliseconds(20), [&] { return p.Stop; });
   }
 }
 
@@ -437,7 +403,8 @@ TSmallBlockProvision::~TSmallBlockProvision() {
   p.Wake.notify_all();
   for (std::thread& t : p.Threads) t.join();
   p.Threads.clear();
-  for (size_t i = 0; i < kClasses; ++i) Pools()[i].GiveReady();
+  for (void* chunk : p.Stock) GiveChunk(chunk);
+  p.Stock.clear();
 }
 
 void* AllocateSmallBlock(size_t Size) {

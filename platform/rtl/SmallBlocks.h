@@ -21,11 +21,12 @@ KELBOX_API void* AllocateSmallBlock(size_t Size);
 // nil does nothing. Any thread may give back any thread's block.
 KELBOX_API void ReleaseSmallBlock(void* Block, size_t Size) noexcept;
 
-// While one lives, two helper threads take the next chunks of every large
-// pool from the system and have their pages provided, so that a load that
-// builds a large sheet finds its fresh memory ready instead of paying for
-// each new page as it first writes it. Chunks made ready and not taken go
-// back when the last provision ends. Provisions may nest and overlap.
+// While one lives, two helper threads keep a few chunks ready for the pools
+// (taken from the system, asking for huge pages, their pages present), so
+// that a load that builds a large sheet finds its fresh memory ready
+// instead of paying for each new page as it first writes it. Chunks made
+// ready and not taken go back when the last provision ends. Provisions may
+// nest and overlap.
 class KELBOX_API TSmallBlockProvision {
  public:
   TSmallBlockProvision();
