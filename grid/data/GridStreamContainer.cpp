@@ -38,15 +38,103 @@ constexpr size_t Gap = 64 << 10;
 
 }  // namespace
 
+// A bounded hand-over of byte blocks, in order, from one thread that fills
+// them to one that empties them. Emptied blocks go back for reuse, so a
+// long image moves through a few allocations. Either side may fail; the
+// other hears of it at its next call.
+class TBlockPipe {
+ public:
+  struct TBlock {
+    std::vector<uint8_t> Bytes;
+    int64_t Count = 0;
+    size_t At = 0;  // where the data starts in Bytes
+  };
+  explicit TBlockPipe(size_t Depth) : FDepth(Depth) {}
+
+  // Filler: waits for room, then hands the block on. False when the pipe
+  // was shut; the block is dropped.
+  bool Put(TBlock&& Block) {
+    {
+      std::unique_lock<std::mutex> lock(FMutex);
+      FChanged.wait(lock, [this] { return FShut || FFull.size() < FDepth; });
+      if (FShut) return false;
+      FFull.push_back(std::move(Block));
+    }
+    FChanged.notify_all();
+    return true;
+  }
+  // Filler: no more blocks come. Error, if any, is what stopped the filler;
+  // the emptier hears of it after the blocks put before.
+  void Close(std::exception_ptr Error = nullptr) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FClosed = true;
+      if (Error && !FError) FError = Error;
+    }
+    FChanged.notify_all();
+  }
+  // Emptier: the next block; false once the pipe is closed and drained, or
+  // shut.
+  bool Get(TBlock& Block) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FChanged.wait(lock, [this] { return FShut || !FFull.empty() || FClosed; });
+    if (FShut || FFull.empty()) return false;
+    Block = std::move(FFull.front());
+    FFull.pop_front();
+    lock.unlock();
+    FChanged.notify_all();
+    return true;
+  }
+  // Either side: stops the pipe; waiting and later calls return at once.
+  // Error, if any, is kept for the other side.
+  void Shut(std::exception_ptr Error = nullptr) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FShut = true;
+      if (Error && !FError) FError = Error;
+    }
+    FChanged.notify_all();
+  }
+  bool IsShut() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    return FShut;
+  }
+  std::exception_ptr Error() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    return FError;
+  }
+  // A block's storage to reuse, and one handed back (empty: none).
+  void Recycle(std::vector<uint8_t>&& Bytes) {
+    if (Bytes.empty()) return;
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FFree.push_back(std::move(Bytes));
+    }
+    Bytes = std::vector<uint8_t>();
+  }
+  std::vector<uint8_t> Spare() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (FFree.empty()) return {};
+    std::vector<uint8_t> b = std::move(FFree.back());
+    FFree.pop_back();
+    return b;
+  }
+
+ private:
+  const size_t FDepth;
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<TBlock> FFull;
+  std::vector<std::vector<uint8_t>> FFree;
+  std::exception_ptr FError;
+  bool FClosed = false, FShut = false;
+};
+
 class TInflater {
  public:
   TInflater(TStream* Inflate, int64_t Size) : FInflate(Inflate), FSize(Size), FThread([this] { Run(); }) {}
   ~TInflater() {
-    {
-      std::lock_guard<std::mutex> lock(FMutex);
-      FStop = true;
-    }
-    FChanged.notify_all();
+    FPipe.Shut();
     Join();
   }
   TInflater(const TInflater&) = delete;
@@ -55,27 +143,16 @@ class TInflater {
   // The next block, its data at Gap; Count bytes of it. Raises what the
   // inflating raised once the blocks before the failure have been taken.
   void Take(std::vector<uint8_t>& Block, int64_t& Count) {
-    std::unique_lock<std::mutex> lock(FMutex);
-    FChanged.wait(lock, [this] { return !FFull.empty() || FDone; });
-    if (FFull.empty()) {
-      if (FError) std::rethrow_exception(FError);
+    TBlockPipe::TBlock next;
+    if (!FPipe.Get(next)) {
+      if (std::exception_ptr e = FPipe.Error()) std::rethrow_exception(e);
       Fail("the compressed image ends before its announced length");
     }
-    Block = std::move(FFull.front().Bytes);
-    Count = FFull.front().Count;
-    FFull.pop_front();
-    lock.unlock();
-    FChanged.notify_all();
+    Block = std::move(next.Bytes);
+    Count = next.Count;
   }
   // Hands a block the reader is done with back for the next data.
-  void Give(std::vector<uint8_t>&& Block) {
-    if (Block.empty()) return;
-    {
-      std::lock_guard<std::mutex> lock(FMutex);
-      FFree.push_back(std::move(Block));
-    }
-    Block = std::vector<uint8_t>();
-  }
+  void Give(std::vector<uint8_t>&& Block) { FPipe.Recycle(std::move(Block)); }
   // Waits for the thread to end, which it does once the image is inflated
   // whole (or has failed).
   void Join() {
@@ -83,53 +160,26 @@ class TInflater {
   }
 
  private:
-  struct TBlock {
-    std::vector<uint8_t> Bytes;
-    int64_t Count;
-  };
   void Run() {
     try {
       int64_t made = 0;
       while (made < FSize) {
-        std::vector<uint8_t> block;
-        {
-          std::unique_lock<std::mutex> lock(FMutex);
-          FChanged.wait(lock, [this] { return FStop || FFull.size() < AheadBlocks; });
-          if (FStop) break;
-          if (!FFree.empty()) {
-            block = std::move(FFree.back());
-            FFree.pop_back();
-          }
-        }
-        const int64_t n = std::min(FSize - made, WindowSize);
-        if (static_cast<int64_t>(block.size()) < static_cast<int64_t>(Gap) + n)
-          block.resize(Gap + static_cast<size_t>(n));
-        FInflate->ReadBuffer(block.data() + Gap, n);
-        made += n;
-        {
-          std::lock_guard<std::mutex> lock(FMutex);
-          FFull.push_back({std::move(block), n});
-        }
-        FChanged.notify_all();
+        TBlockPipe::TBlock block{FPipe.Spare(), std::min(FSize - made, WindowSize), Gap};
+        if (FPipe.IsShut()) break;
+        if (static_cast<int64_t>(block.Bytes.size()) < static_cast<int64_t>(Gap) + block.Count)
+          block.Bytes.resize(Gap + static_cast<size_t>(block.Count));
+        FInflate->ReadBuffer(block.Bytes.data() + Gap, block.Count);
+        made += block.Count;
+        if (!FPipe.Put(std::move(block))) break;
       }
+      FPipe.Close();
     } catch (...) {
-      std::lock_guard<std::mutex> lock(FMutex);
-      FError = std::current_exception();
+      FPipe.Close(std::current_exception());
     }
-    {
-      std::lock_guard<std::mutex> lock(FMutex);
-      FDone = true;
-    }
-    FChanged.notify_all();
   }
   TStream* FInflate;
   int64_t FSize;
-  std::mutex FMutex;
-  std::condition_variable FChanged;
-  std::deque<TBlock> FFull;
-  std::vector<std::vector<uint8_t>> FFree;
-  std::exception_ptr FError;
-  bool FStop = false, FDone = false;
+  TBlockPipe FPipe{AheadBlocks - 1};  // and one being inflated
   std::thread FThread;  // last: it starts once everything it uses is there
 };
 
@@ -290,24 +340,180 @@ void TImageReader::CheckBody() {
   static_cast<TDecompressionStream*>(FInflate.get())->Finish();
 }
 
-void PackGridStream(TStream* Stream, const uint8_t* Plain, int64_t Size, bool Compress) {
-  if (!Compress) {
-    Stream->WriteBuffer(Plain, Size);
+// Deflates a zlib stream of the grid's level into memory. Its bytes depend
+// only on the input and its order, not on how it is split, as nothing
+// flushes before the end.
+class TDeflater {
+ public:
+  TDeflater() {
+    // As TCompressionStream at clMax: method 8, window bits 15 (zlib
+    // header), memory level 8, default strategy.
+    if (deflateInit2(&FZ, 9, Z_DEFLATED, MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw ECompressionError("Grid stream: the compressor could not start");
+  }
+  ~TDeflater() { deflateEnd(&FZ); }
+  TDeflater(const TDeflater&) = delete;
+  TDeflater& operator=(const TDeflater&) = delete;
+
+  void Feed(const uint8_t* Data, size_t Count) { Run(Data, Count, Z_NO_FLUSH); }
+  // Ends the zlib stream; Out() is then whole.
+  void Finish() { Run(nullptr, 0, Z_FINISH); }
+  const uint8_t* Out() const { return FOut.data(); }
+  int64_t OutSize() const { return static_cast<int64_t>(FUsed); }
+
+ private:
+  void Run(const uint8_t* Data, size_t Count, int Flush) {
+    FZ.next_in = const_cast<Bytef*>(Data);
+    FZ.avail_in = static_cast<uInt>(Count);
+    for (;;) {
+      if (FOut.size() - FUsed < Room) FOut.resize(std::max(FOut.size() * 2, FUsed + 4 * Room));
+      FZ.next_out = FOut.data() + FUsed;
+      FZ.avail_out = static_cast<uInt>(FOut.size() - FUsed);
+      const int code = deflate(&FZ, Flush);
+      FUsed = FOut.size() - FZ.avail_out;
+      if (code == Z_STREAM_END) return;
+      if (code != Z_OK && code != Z_BUF_ERROR) throw ECompressionError("Grid stream: compressing failed");
+      if (Flush == Z_NO_FLUSH && FZ.avail_in == 0) return;
+    }
+  }
+  static constexpr size_t Room = 64 << 10;
+  z_stream FZ{};
+  std::vector<uint8_t> FOut;
+  size_t FUsed = 0;
+};
+
+namespace {
+
+// Up to InlineBlocks blocks of a compressed image are held and deflated at
+// the end on the saving thread; a larger image is deflated on a thread of
+// its own as it is written, at most PackBlocks behind the writer.
+constexpr size_t InlineBlocks = 4;
+constexpr size_t PackBlocks = 4;
+
+}  // namespace
+
+class TImagePacker {
+ public:
+  TImagePacker() = default;
+  ~TImagePacker() {
+    FPipe.Shut();
+    if (FThread.joinable()) FThread.join();
+  }
+  TImagePacker(const TImagePacker&) = delete;
+  TImagePacker& operator=(const TImagePacker&) = delete;
+
+  // Takes the next block of the image (Count bytes of Block).
+  void Add(std::vector<uint8_t>&& Block, size_t Count) {
+    if (!FThread.joinable()) {
+      FHeld.push_back({std::move(Block), static_cast<int64_t>(Count), 0});
+      if (FHeld.size() <= InlineBlocks) return;
+      FThread = std::thread([this] { Run(); });
+      for (TBlockPipe::TBlock& b : FHeld) Put(std::move(b));
+      FHeld.clear();
+      return;
+    }
+    Put({std::move(Block), static_cast<int64_t>(Count), 0});
+  }
+  // Storage for the next block.
+  std::vector<uint8_t> Spare() {
+    std::vector<uint8_t> b = FPipe.Spare();
+    b.resize(PackBlockSize);
+    return b;
+  }
+  // Deflates what is left and ends the zlib stream; raises what the
+  // deflating raised.
+  const TDeflater& Finish() {
+    if (!FThread.joinable()) {
+      for (const TBlockPipe::TBlock& b : FHeld) FZ.Feed(b.Bytes.data(), static_cast<size_t>(b.Count));
+      FHeld.clear();
+      FZ.Finish();
+      return FZ;
+    }
+    FPipe.Close();
+    FThread.join();
+    if (std::exception_ptr e = FPipe.Error()) std::rethrow_exception(e);
+    return FZ;
+  }
+
+ private:
+  void Put(TBlockPipe::TBlock&& Block) {
+    if (!FPipe.Put(std::move(Block))) {
+      if (std::exception_ptr e = FPipe.Error()) std::rethrow_exception(e);
+      throw ECompressionError("Grid stream: compressing stopped");
+    }
+  }
+  void Run() {
+    try {
+      TBlockPipe::TBlock b;
+      while (FPipe.Get(b)) {
+        FZ.Feed(b.Bytes.data(), static_cast<size_t>(b.Count));
+        FPipe.Recycle(std::move(b.Bytes));
+      }
+      if (!FPipe.IsShut()) FZ.Finish();
+    } catch (...) {
+      FPipe.Shut(std::current_exception());
+    }
+  }
+  TDeflater FZ;
+  std::vector<TBlockPipe::TBlock> FHeld;  // before the thread starts
+  TBlockPipe FPipe{PackBlocks};
+  std::thread FThread;
+};
+
+TImageWriter::TImageWriter(bool Compress) : FCompress(Compress) {}
+
+TImageWriter::~TImageWriter() = default;
+
+int32_t TImageWriter::Read(void*, int32_t) { throw EReadError("Grid stream: the image being written cannot be read"); }
+
+int32_t TImageWriter::Write(const void* Buffer, int32_t Count) {
+  if (Count <= 0) return 0;
+  if (!FCompress) {
+    FPlain.WriteBuffer(Buffer, Count);
+    FSize += Count;
+    return Count;
+  }
+  if (FSize + Count > MaxPlainImage) throw EWriteError("Grid stream: the image is too large to compress");
+  if (!FPacker) FPacker = std::make_unique<TImagePacker>();
+  const auto* p = static_cast<const uint8_t*>(Buffer);
+  size_t left = static_cast<size_t>(Count);
+  while (left > 0) {
+    if (FBlock.empty()) FBlock = FPacker->Spare();
+    const size_t at = static_cast<size_t>(FSize % static_cast<int64_t>(PackBlockSize));
+    const size_t n = std::min(left, PackBlockSize - at);
+    std::memcpy(FBlock.data() + at, p, n);
+    p += n;
+    left -= n;
+    FSize += static_cast<int64_t>(n);
+    if (at + n == PackBlockSize) {
+      FPacker->Add(std::move(FBlock), PackBlockSize);
+      FBlock = std::vector<uint8_t>();
+    }
+  }
+  return Count;
+}
+
+int64_t TImageWriter::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if ((Origin == soBeginning ? Offset - FSize : Offset) == 0) return FSize;
+  throw EWriteError("Grid stream: the image is written in order");
+}
+
+void TImageWriter::Commit(TStream* Stream) {
+  if (!FCompress) {
+    Stream->WriteBuffer(FPlain.Memory(), FPlain.GetSize());
     Stream->WriteBuffer(PlainTrailer, 7);
     return;
   }
-  if (Size > MaxPlainImage) throw EWriteError("Grid stream: the image is too large to compress");
-  Stream->WriteValue<int32_t>(static_cast<int32_t>(Size));
-  {
-    TCompressionStream z(TCompressionLevel::clMax, Stream);
-    int64_t done = 0;
-    while (done < Size) {
-      const int32_t n = static_cast<int32_t>(std::min<int64_t>(Size - done, 1 << 24));
-      z.WriteBuffer(Plain + done, n);
-      done += n;
-    }
+  if (!FPacker) FPacker = std::make_unique<TImagePacker>();
+  if (!FBlock.empty()) {
+    FPacker->Add(std::move(FBlock), static_cast<size_t>(FSize % static_cast<int64_t>(PackBlockSize)));
+    FBlock = std::vector<uint8_t>();
   }
+  const TDeflater& z = FPacker->Finish();
+  Stream->WriteValue<int32_t>(static_cast<int32_t>(FSize));
+  Stream->WriteBuffer(z.Out(), z.OutSize());
   Stream->WriteBuffer(PackedTrailer, 7);
+  FPacker.reset();
 }
 
 }  // namespace kelbox::gridstream

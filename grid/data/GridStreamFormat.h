@@ -213,9 +213,43 @@ void ParseGridHead(TGridImage& Image);
 // The next chunk; false at the end of the image (Image.Used is then set).
 // Raises EGridStreamError on damage.
 bool NextChunk(TGridImage& Image, TChunk& Chunk);
-// Writes Plain at Stream's position, compressed (with its length and the
-// "Encrypt" trailer) or as it is (with "Decrypt").
-void PackGridStream(TStream* Stream, const uint8_t* Plain, int64_t Size, bool Compress);
+class TImagePacker;
+
+// A compressed image is handed to its deflating in blocks of this size.
+constexpr size_t PackBlockSize = 1 << 20;
+
+// The plain image of a grid stream as it is written, in order. Plain, it is
+// kept whole in memory; compressed, it is deflated as it comes in blocks
+// (on a thread of its own once it outgrows a few blocks), so that only the
+// compressed image and a few blocks of the plain one are held. The target
+// stream is touched by Commit alone, so a save that raises before leaves it
+// as it was. Write-only; it seeks nowhere but to where it stands.
+class TImageWriter final : public TStream {
+ public:
+  explicit TImageWriter(bool Compress);
+  // Stops and waits for the deflating thread, also when the save failed.
+  ~TImageWriter() override;
+  TImageWriter(const TImageWriter&) = delete;
+  TImageWriter& operator=(const TImageWriter&) = delete;
+
+  int32_t Read(void* Buffer, int32_t Count) override;
+  // Raises EWriteError when a compressed image grows beyond what a reader
+  // accepts, and what the deflating raised.
+  int32_t Write(const void* Buffer, int32_t Count) override;
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+  using TStream::Seek;
+
+  // Writes the container at Stream's position: the image and "Decrypt", or
+  // the image's length, its zlib image and "Encrypt".
+  void Commit(TStream* Stream);
+
+ private:
+  bool FCompress;
+  int64_t FSize = 0;
+  TMemoryStream FPlain;                   // the plain road's image
+  std::vector<uint8_t> FBlock;            // the compressed road's block being filled
+  std::unique_ptr<TImagePacker> FPacker;  // the compressed road's deflating
+};
 
 }  // namespace gridstream
 }  // namespace kelbox

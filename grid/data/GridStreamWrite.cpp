@@ -1,6 +1,7 @@
-// Writing the grid stream: the plain image is built in memory (the grid
-// block, the kept print chunk, the changed cells, the kept OLE and chart
-// chunks) and then written at the target's position, plain or compressed.
+// Writing the grid stream: the plain image (the grid block, the kept print
+// chunk, the changed cells, the kept OLE and chart chunks) goes in order to
+// an image writer, which keeps it or deflates it as it comes, and is then
+// written at the target's position, plain or compressed.
 #include <algorithm>
 
 #include "grid/cellmodel/CellAttributes.h"
@@ -148,7 +149,7 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   FFooterRows = std::clamp(FFooterRows, 0, FRows);
   if (FTitleRows + FFooterRows > FRows) FFooterRows = FRows - FTitleRows;
 
-  TMemoryStream image;
+  TImageWriter image(Compress);
   image.WriteValue<int32_t>(CurrentVersion);
   image.WriteBuffer(GridTag, 4);
   TMemoryStream b;
@@ -187,7 +188,7 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   for (const TKeptChunk& k : FKeptOle) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
   for (const TKeptChunk& k : FKeptCharts) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
 
-  PackGridStream(Stream, image.Memory(), image.GetSize(), Compress);
+  image.Commit(Stream);
 }
 
 }  // namespace kelbox

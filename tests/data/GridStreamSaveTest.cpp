@@ -1,0 +1,127 @@
+// The compressed save: its plain image is deflated in blocks while it is
+// being written, yet the bytes are those of the whole image deflated at
+// once, and a save that fails leaves its target alone.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "grid/core/KelGrid.h"
+#include "grid/data/GridStreamFormat.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace kelbox;
+using gridstream::PackBlockSize;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Save(TCustomKelGrid& g, bool Compress) {
+  TMemoryStream s;
+  g.SaveToStream(&s, Compress, true);
+  return Bytes(s.Memory(), s.Memory() + s.GetSize());
+}
+
+// The compressed container of Plain made by zlib in one call at the grid's
+// level.
+Bytes Container(const Bytes& Plain) {
+  uLongf n = compressBound(static_cast<uLong>(Plain.size()));
+  Bytes z(n);
+  EXPECT_EQ(compress2(z.data(), &n, Plain.data(), static_cast<uLong>(Plain.size()), 9), Z_OK);
+  z.resize(n);
+  TMemoryStream out;
+  out.WriteValue<int32_t>(static_cast<int32_t>(Plain.size()));
+  out.WriteBuffer(z.data(), static_cast<int64_t>(z.size()));
+  out.WriteBuffer("Encrypt", 7);
+  return Bytes(out.Memory(), out.Memory() + out.GetSize());
+}
+
+// A sheet of Rows x 4 text cells, one of them larger than a block.
+void Fill(TKelGrid& g, Integer Rows) {
+  g.SetRows(Rows);
+  g.SetCols(4);
+  for (Integer r = 0; r < Rows; ++r)
+    for (Integer c = 0; c < 4; ++c) g.Cells(r, c)->SetText(u"r" + IntToStr(r * 7919 % 100003) + u"c" + IntToStr(c));
+  g.Cells(Rows / 2, 1)->SetText(String(600000, u'w'));
+  g.Cells(Rows - 1, 3)->SetBackColor(0x00FF00);
+}
+
+}  // namespace
+
+// A sheet held whole and one of many blocks (deflated on the side) come out
+// as zlib makes them of the plain image in one call.
+TEST(GridStreamSave, CompressedSavesAreTheWholeImageDeflatedAtOnce) {
+  for (Integer rows : {3, 4000}) {
+    SCOPED_TRACE(rows);
+    TKelGrid g;
+    Fill(g, rows);
+    Bytes plain = Save(g, false);
+    plain.resize(plain.size() - 7);
+    if (rows > 3) {
+      ASSERT_GT(plain.size(), 6 * PackBlockSize) << plain.size();
+    }
+    const Bytes packed = Save(g, true);
+    EXPECT_EQ(packed, Container(plain));
+    TKelGrid back;
+    TMemoryStream s;
+    s.WriteBuffer(packed.data(), static_cast<int64_t>(packed.size()));
+    s.SetPosition(0);
+    back.LoadFromStream(&s);
+    EXPECT_EQ(Save(back, true), packed);
+  }
+}
+
+// The writer's own cuts: images ending on, just before and just after a
+// block's end, below and above the size deflated on the side, written in
+// pieces that straddle the blocks.
+TEST(GridStreamSave, TheImageWriterCutsBlocksWithoutChangingTheBytes) {
+  const size_t B = PackBlockSize;
+  for (size_t size : {size_t{0}, size_t{1}, B - 1, B, B + 1, 5 * B - 1, 5 * B, 5 * B + 1, 9 * B + B / 3}) {
+    SCOPED_TRACE(size);
+    Bytes plain(size);
+    for (size_t i = 0; i < size; ++i) plain[i] = static_cast<uint8_t>('a' + (i * i / 7 + i / 4096) % 23);
+    gridstream::TImageWriter w(true);
+    size_t at = 0;
+    for (size_t piece = 1; at < size; piece = piece * 3 + 1) {
+      const size_t n = std::min(piece % (2 * B + 5), size - at);
+      w.WriteBuffer(plain.data() + at, static_cast<int64_t>(n));
+      at += n;
+    }
+    EXPECT_EQ(w.GetSize(), static_cast<int64_t>(size));
+    TMemoryStream s;
+    s.WriteBuffer("front", 5);
+    w.Commit(&s);
+    Bytes got(s.Memory() + 5, s.Memory() + s.GetSize());
+    EXPECT_EQ(got, Container(plain));
+  }
+}
+
+// A save that raises on its way (here its progress handler, early, midway
+// and at the last position, when a large image is being deflated on the
+// side) leaves the target stream as it was, and the grid saves as before.
+TEST(GridStreamSave, AFailedSaveLeavesTheTargetAsItWas) {
+  for (Integer rows : {3, 4000}) {
+    TKelGrid g;
+    Fill(g, rows);
+    const Bytes packed = Save(g, true);
+    const Integer last = rows * 4 - 1;
+    for (Integer at : {0, last / 2, last}) {
+      SCOPED_TRACE(std::to_string(rows) + " rows, failing at " + std::to_string(at));
+      g.SetOnSaveProgress([at](TObject*, Integer, Integer Pos) {
+        if (Pos >= at) throw std::runtime_error("stop");
+      });
+      TMemoryStream s;
+      s.WriteBuffer("kept", 4);
+      EXPECT_THROW(g.SaveToStream(&s, true, true), std::runtime_error);
+      EXPECT_EQ(s.GetSize(), 4);
+      EXPECT_EQ(s.GetPosition(), 4);
+      EXPECT_EQ(std::memcmp(s.Memory(), "kept", 4), 0);
+      g.SetOnSaveProgress(nullptr);
+      EXPECT_EQ(Save(g, true), packed);
+    }
+  }
+}
