@@ -180,7 +180,7 @@ class TInflater {
   TStream* FInflate;
   int64_t FSize;
   TBlockPipe FPipe{AheadBlocks - 1};  // and one being inflated
-  std::thread FThread;  // last: it starts once everything it uses is there
+  std::thread FThread;                // last: it starts once everything it uses is there
 };
 
 TGridImage::TGridImage() = default;

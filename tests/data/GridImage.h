@@ -10,9 +10,9 @@
 
 namespace kelbox::test {
 
-inline std::vector<uint8_t> Image(TCustomKelGrid& g) {
+inline std::vector<uint8_t> Image(TCustomKelGrid& g, bool Compress = false) {
   TMemoryStream s;
-  g.SaveToStream(&s, false, true);
+  g.SaveToStream(&s, Compress, true);
   return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
 }
 

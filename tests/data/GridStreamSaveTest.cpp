@@ -12,6 +12,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridStreamFormat.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/data/GridImage.h"
 
 using namespace kelbox;
 using gridstream::PackBlockSize;
@@ -19,12 +20,6 @@ using gridstream::PackBlockSize;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Save(TCustomKelGrid& g, bool Compress) {
-  TMemoryStream s;
-  g.SaveToStream(&s, Compress, true);
-  return Bytes(s.Memory(), s.Memory() + s.GetSize());
-}
 
 // The compressed container of Plain made by zlib in one call at the grid's
 // level.
@@ -59,19 +54,19 @@ TEST(GridStreamSave, CompressedSavesAreTheWholeImageDeflatedAtOnce) {
     SCOPED_TRACE(rows);
     TKelGrid g;
     Fill(g, rows);
-    Bytes plain = Save(g, false);
+    Bytes plain = test::Image(g, false);
     plain.resize(plain.size() - 7);
     if (rows > 3) {
       ASSERT_GT(plain.size(), 6 * PackBlockSize) << plain.size();
     }
-    const Bytes packed = Save(g, true);
+    const Bytes packed = test::Image(g, true);
     EXPECT_EQ(packed, Container(plain));
     TKelGrid back;
     TMemoryStream s;
     s.WriteBuffer(packed.data(), static_cast<int64_t>(packed.size()));
     s.SetPosition(0);
     back.LoadFromStream(&s);
-    EXPECT_EQ(Save(back, true), packed);
+    EXPECT_EQ(test::Image(back, true), packed);
   }
 }
 
@@ -107,7 +102,7 @@ TEST(GridStreamSave, AFailedSaveLeavesTheTargetAsItWas) {
   for (Integer rows : {3, 4000}) {
     TKelGrid g;
     Fill(g, rows);
-    const Bytes packed = Save(g, true);
+    const Bytes packed = test::Image(g, true);
     const Integer last = rows * 4 - 1;
     for (Integer at : {0, last / 2, last}) {
       SCOPED_TRACE(std::to_string(rows) + " rows, failing at " + std::to_string(at));
@@ -121,7 +116,7 @@ TEST(GridStreamSave, AFailedSaveLeavesTheTargetAsItWas) {
       EXPECT_EQ(s.GetPosition(), 4);
       EXPECT_EQ(std::memcmp(s.Memory(), "kept", 4), 0);
       g.SetOnSaveProgress(nullptr);
-      EXPECT_EQ(Save(g, true), packed);
+      EXPECT_EQ(test::Image(g, true), packed);
     }
   }
 }

@@ -12,18 +12,13 @@
 #include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
+#include "tests/data/GridImage.h"
 
 using namespace kelbox;
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Save(TCustomKelGrid& g, bool Compress) {
-  TMemoryStream s;
-  g.SaveToStream(&s, Compress, true);
-  return Bytes(s.Memory(), s.Memory() + s.GetSize());
-}
 
 void Load(TCustomKelGrid& g, const Bytes& b) {
   TMemoryStream s;
@@ -114,10 +109,10 @@ TEST(GridStream, SaveLoadSaveIsByteIdentical) {
   TKelGrid a;
   Fill(a);
   for (bool compress : {false, true}) {
-    const Bytes first = Save(a, compress);
+    const Bytes first = test::Image(a, compress);
     TKelGrid b;
     Load(b, first);
-    EXPECT_EQ(Save(b, compress), first) << "compress " << compress;
+    EXPECT_EQ(test::Image(b, compress), first) << "compress " << compress;
     EXPECT_EQ(b.GetRows(), 12);
     EXPECT_EQ(b.Cells(0, 0)->GetText(), u"标题");
     EXPECT_EQ(b.Cells(2, 2)->GetFont()->GetSize(), 14);
@@ -143,7 +138,7 @@ TEST(GridStream, ARichCellWhosePlainTextStartsWithEqualsLoadsAsNoFormula) {
   a.Cells(2, 1)->SetText(u"=A1*2");
   TKelGrid b;
   b.Cells(3, 2)->SetText(u"=9");  // the formulas b had before go with its old sheet
-  Load(b, Save(a, true));
+  Load(b, test::Image(a, true));
   EXPECT_EQ(b.Cells(1, 1)->GetCellType(), ctRichEdit);
   EXPECT_EQ(b.Cells(1, 1)->GetText(), a.Cells(1, 1)->GetText());
   const std::vector<TCellInfo*> formulas = b.FormulaCells();
@@ -165,7 +160,7 @@ TEST(GridStream, FormulaValuesComeBackAsTheyWere) {
   a.Cells(0, 2)->SetText(u"=A1-A1");
   a.Cells(1, 0)->SetBackColor(clYellow);
   TKelGrid b;
-  Load(b, Save(a, true));
+  Load(b, test::Image(a, true));
   for (Integer c = 0; c < 3; ++c) {
     const Variant was = a.Cells(0, c)->GetFormulaValue(), now = b.Cells(0, c)->GetFormulaValue();
     EXPECT_EQ(now.Type(), was.Type()) << c;
@@ -179,7 +174,7 @@ TEST(GridStream, FramingOfPlainAndCompressedStreams) {
   TKelGrid g;
   g.SetRows(2);
   g.SetCols(2);
-  const Bytes plain = Save(g, false);
+  const Bytes plain = test::Image(g, false);
   int32_t version, n;
   std::memcpy(&version, plain.data(), 4);
   EXPECT_EQ(version, 15);
@@ -189,7 +184,7 @@ TEST(GridStream, FramingOfPlainAndCompressedStreams) {
   EXPECT_EQ(plain.size(), 12u + n + 7u);
   EXPECT_EQ(std::string(plain.end() - 7, plain.end()), "Decrypt");
 
-  const Bytes packed = Save(g, true);
+  const Bytes packed = test::Image(g, true);
   int32_t u;
   std::memcpy(&u, packed.data(), 4);
   EXPECT_EQ(static_cast<size_t>(u), plain.size() - 7);
@@ -197,7 +192,7 @@ TEST(GridStream, FramingOfPlainAndCompressedStreams) {
 
   // A text-only cell is a chunk of index, size and its record.
   g.Cells(1, 0)->SetText(u"x");
-  const Bytes withCell = Save(g, false);
+  const Bytes withCell = test::Image(g, false);
   const Bytes rec = TextCellRecord(g, 1, 0, u"x");
   Builder chunk;
   chunk.i32(2).i32(static_cast<int32_t>(rec.size())).bytes(rec);
@@ -236,7 +231,7 @@ TEST(GridStream, ImagesLargerThanTheReadWindowLoadWhole) {
   a.Cells(2999, 2)->SetBackColor(0x00FF00);
   for (bool compress : {true, false}) {
     SCOPED_TRACE(compress);
-    const Bytes image = Save(a, compress);
+    const Bytes image = test::Image(a, compress);
     ASSERT_GT(image.size(), compress ? 1000u : (2u << 20));
     TMemoryStream s;
     s.WriteBuffer("before", 6);
@@ -246,16 +241,16 @@ TEST(GridStream, ImagesLargerThanTheReadWindowLoadWhole) {
     TKelGrid b;
     b.LoadFromStream(&s);
     EXPECT_EQ(s.GetPosition(), 6 + static_cast<int64_t>(image.size()));
-    EXPECT_EQ(Save(b, compress), image);
+    EXPECT_EQ(test::Image(b, compress), image);
     EXPECT_EQ(b.Cells(1500, 1)->GetText().size(), 700000u);
     EXPECT_EQ(b.Cells(2999, 2)->GetBackColor(), static_cast<TColor>(0x00FF00));
 
     TKelGrid probe;
     Fill(probe);
-    const Bytes before = Save(probe, false);
+    const Bytes before = test::Image(probe, false);
     for (size_t n : {image.size() / 3, image.size() / 2, image.size() - 8, image.size() - 1})
       EXPECT_ANY_THROW(Load(probe, Bytes(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(n)))) << n;
-    EXPECT_EQ(Save(probe, false), before);
+    EXPECT_EQ(test::Image(probe, false), before);
   }
 }
 
@@ -269,13 +264,13 @@ TEST(GridStream, ALargeSheetLoadsWholeAndItsMemoryGoesBackWithTheGrid) {
   for (Integer r = 0; r < 10000; ++r)
     for (Integer c = 0; c < 10; ++c) a.Cells(r, c)->SetText(u"cell " + IntToStr(r * 10 + c));
   a.Cells(9999, 9)->SetBackColor(clYellow);
-  ASSERT_GT(Save(a, false).size(), size_t{32} << 20);
-  const Bytes image = Save(a, true);
+  ASSERT_GT(test::Image(a, false).size(), size_t{32} << 20);
+  const Bytes image = test::Image(a, true);
   const size_t before = SmallBlockUsage().ChunkBytes;
   {
     TKelGrid b;
     Load(b, image);
-    EXPECT_EQ(Save(b, true), image);
+    EXPECT_EQ(test::Image(b, true), image);
     EXPECT_EQ(b.Cells(9999, 9)->GetBackColor(), clYellow);
     EXPECT_ANY_THROW(Load(b, Bytes(image.begin(), image.end() - 20)));
     EXPECT_EQ(b.Cells(5000, 3)->GetText(), u"cell 50003");
@@ -329,11 +324,11 @@ TEST(GridStream, NewCellsLoadAsTheSettersLeaveThem) {
   a.Cells(10, 3)->SetAutoHeight(true);
   a.Cells(10, 4)->SetHint(u"hint");
   for (Integer r = 0; r < 12; r += 3) a.Cells(r, 4)->SetText(u"t" + IntToStr(r));
-  const Bytes plain = Save(a, false);
+  const Bytes plain = test::Image(a, false);
   TKelGrid quick, setters;
   Load(quick, plain);
   Load(setters, ThroughSetters(plain));
-  EXPECT_EQ(Save(quick, false), Save(setters, false));
+  EXPECT_EQ(test::Image(quick, false), test::Image(setters, false));
 }
 
 // Columns whose records repeat with other texts: formats that alternate,
@@ -364,11 +359,11 @@ TEST(GridStream, RepeatedRecordsLoadAsTheSettersLeaveThem) {
     if (r % 5 == 2) a.Cells(r, 7)->SetCtl3D(true);
     a.Cells(r, 7)->SetText(r % 7 ? n : u"=A1");
   }
-  const Bytes plain = Save(a, false);
+  const Bytes plain = test::Image(a, false);
   TKelGrid quick, setters;
   Load(quick, plain);
   Load(setters, ThroughSetters(plain));
-  EXPECT_EQ(Save(quick, false), Save(setters, false));
+  EXPECT_EQ(test::Image(quick, false), test::Image(setters, false));
   for (Integer r = 0; r < 30; ++r) {
     SCOPED_TRACE(r);
     EXPECT_EQ(quick.Cells(r, 1)->GetBackColor(), r % 2 ? clYellow : clRed);
@@ -492,9 +487,9 @@ namespace {
 void ExpectRejectedUnchanged(const Bytes& Input, const char* What) {
   TKelGrid g;
   Fill(g);
-  const Bytes before = Save(g, false);
+  const Bytes before = test::Image(g, false);
   EXPECT_ANY_THROW(Load(g, Input)) << What;
-  EXPECT_EQ(Save(g, false), before) << What;
+  EXPECT_EQ(test::Image(g, false), before) << What;
 }
 
 }  // namespace
@@ -506,22 +501,22 @@ TEST(GridStreamDamage, EveryTruncationRaisesAndKeepsTheGrid) {
   a.Cells(1, 1)->SetText(u"abc");
   TKelGrid probe;
   Fill(probe);
-  const Bytes before = Save(probe, false);
+  const Bytes before = test::Image(probe, false);
   for (bool packed : {true, false}) {
-    const Bytes full = Save(a, packed);
+    const Bytes full = test::Image(a, packed);
     for (size_t n = 0; n < full.size(); ++n) {
       Bytes cut(full.begin(), full.begin() + n);
       EXPECT_ANY_THROW(Load(probe, cut)) << "packed " << packed << " cut at " << n;
     }
   }
-  EXPECT_EQ(Save(probe, false), before);
+  EXPECT_EQ(test::Image(probe, false), before);
 }
 
 TEST(GridStreamDamage, FlippedBitsInACompressedBodyNeverLoadAsOtherData) {
   TKelGrid a;
   Fill(a);
-  const Bytes good = Save(a, true);
-  const Bytes plain = Save(a, false);
+  const Bytes good = test::Image(a, true);
+  const Bytes plain = test::Image(a, false);
   int wrong = 0;
   for (size_t i = 4; i + 7 < good.size(); i += 3) {
     Bytes bad = good;
@@ -532,7 +527,7 @@ TEST(GridStreamDamage, FlippedBitsInACompressedBodyNeverLoadAsOtherData) {
     } catch (const Exception&) {
       continue;
     }
-    if (Save(g, false) != plain) ++wrong;
+    if (test::Image(g, false) != plain) ++wrong;
   }
   EXPECT_EQ(wrong, 0);
 }
@@ -540,12 +535,12 @@ TEST(GridStreamDamage, FlippedBitsInACompressedBodyNeverLoadAsOtherData) {
 TEST(GridStreamDamage, WrongTagHugeSizesAndBadLengthsRaise) {
   TKelGrid a;
   Fill(a);
-  Bytes tag = Save(a, false);
+  Bytes tag = test::Image(a, false);
   tag[4] = 'X';
   ExpectRejectedUnchanged(tag, "wrong tag");
 
   // A compressed image announcing 1 GiB from a few bytes.
-  Bytes huge = Save(a, true);
+  Bytes huge = test::Image(a, true);
   const int32_t lie = 1 << 30;
   std::memcpy(huge.data(), &lie, 4);
   ExpectRejectedUnchanged(huge, "huge decompressed size");
@@ -559,7 +554,7 @@ TEST(GridStreamDamage, WrongTagHugeSizesAndBadLengthsRaise) {
   Builder f;
   f.i32(15).tag("KGRD").i32(1000).i32(1);
   ExpectRejectedUnchanged(f.b, "block length past the end");
-  Bytes chunk = Save(a, false);
+  Bytes chunk = test::Image(a, false);
   chunk.resize(chunk.size() - 7);
   Builder neg;
   neg.i32(0).i32(-5).tag("Decr").raw("ypt", 3);
@@ -577,14 +572,14 @@ TEST(GridStreamDamage, LargeCompressedImagesRaiseOnDamage) {
   a.SetCols(3);
   for (Integer r = 0; r < 4000; ++r)
     for (Integer c = 0; c < 3; ++c) a.Cells(r, c)->SetText(IntToStr(r * 7919 % 100003) + u"/" + IntToStr(c));
-  Bytes plain = Save(a, false);
+  Bytes plain = test::Image(a, false);
   plain.resize(plain.size() - 7);
   ASSERT_GT(plain.size(), 3u << 20);
   const Bytes good = Compress(plain, "Encrypt");
   {
     TKelGrid b;
     Load(b, good);
-    EXPECT_EQ(Save(b, true), good);
+    EXPECT_EQ(test::Image(b, true), good);
   }
   auto announce = [&](int32_t Delta) {
     Bytes b = good;
@@ -659,7 +654,7 @@ TEST(GridStream, ProgressIsReportedAtABoundedRateAndReachesTheEnd) {
     for (Integer i = 0; i < changed; ++i) a.Cells(i * 4 % 4000, i % 10)->SetText(u"x");
     std::vector<Call> saves, loads;
     a.SetOnSaveProgress([&](TObject*, Integer Count, Integer Pos) { saves.push_back({Count, Pos}); });
-    const Bytes file = Save(a, true);
+    const Bytes file = test::Image(a, true);
     SCOPED_TRACE(changed);
     check(saves, "save");
     EXPECT_EQ(saves.back().Count, 40000 - 1);
@@ -685,10 +680,10 @@ TEST(GridStream, AComboCellFollowingItsColumnsListStillFollowsItAfterALoad) {
   a.Columns(1)->GetItems()->SetText(u"one\ntwo");
   a.Cells(0, 1)->SetCellType(ctCombo);
   a.Cells(0, 1)->SetText(u"two");
-  const Bytes plain = Save(a, false);
+  const Bytes plain = test::Image(a, false);
   TKelGrid b;
   Load(b, plain);
   EXPECT_EQ(b.Cells(0, 1)->ItemsIfAny(), nullptr);
   EXPECT_EQ(b.Cells(0, 1)->GetText(), u"two");
-  EXPECT_EQ(Save(b, false), plain);
+  EXPECT_EQ(test::Image(b, false), plain);
 }
