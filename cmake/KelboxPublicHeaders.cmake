@@ -86,6 +86,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/rtl/Exceptions.h
   platform/rtl/Export.h
   platform/rtl/IniFiles.h
+  platform/rtl/SmallBlocks.h
   platform/rtl/Streams.h
   platform/rtl/SysUtils.h
   platform/rtl/Types.h
