@@ -4,9 +4,9 @@
 // the same run. Counters: open / raw inflate and save / raw deflate (1.0:
 // as fast as zlib alone), and the peak of the bytes the open asks for
 // against the finished grid plus twice the compressed file. A counting
-// operator new replaces the global one (plain and aligned), so memory
-// figures are what the program asks for through new (with the allocator's
-// rounding).
+// operator new replaces the global one, so memory figures are what the
+// program asks for through new (with the allocator's rounding), plus the
+// chunks the cell pools take from the system.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <zlib.h>
@@ -46,16 +46,6 @@ void operator delete(void* p) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-// The cell pools take their chunks aligned: counted the same way.
-void* operator new(std::size_t size, std::align_val_t al) {
-  const auto a = static_cast<std::size_t>(al);
-  void* p = std::aligned_alloc(a, (std::max<std::size_t>(size, 1) + a - 1) / a * a);
-  if (p == nullptr) throw std::bad_alloc();
-  Count(static_cast<long long>(malloc_usable_size(p)));
-  return p;
-}
-void operator delete(void* p, std::align_val_t) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { operator delete(p); }
 
 namespace {
 using namespace kelbox;
