@@ -18,7 +18,7 @@ constexpr uintptr_t kHuge = uintptr_t{2} << 20;
 
 void AdviseHugePages(void* Data, size_t Size) {
 #if defined(MADV_HUGEPAGE)
-  if (Data == nullptr || Size < 4 * kHuge) return;
+  if (Data == nullptr || Size < 3 * kHuge) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(Data) + kHuge - 1) & ~(kHuge - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(kHuge - 1);
   // A refusal changes nothing: the pages are then faulted in one by one.
