@@ -14,6 +14,7 @@
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/GdiTypes.h"
 #include "platform/graphics/GraphicsObject.h"
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/Types.h"
 
 namespace kelbox {
@@ -54,6 +55,10 @@ class KELBOX_API TFont : public TGraphicsObject {
  public:
   TFont();
   ~TFont() override;
+  // A sheet holds a font for every cell whose font differs from its
+  // column's: from the small-block pools, as the cells are.
+  static void* operator new(size_t Size) { return AllocateSmallBlock(Size); }
+  static void operator delete(void* Block, size_t Size) noexcept { ReleaseSmallBlock(Block, Size); }
 
   // Copies every attribute (not the OnChange handler); fires OnChange once.
   void Assign(const TFont& Source);
