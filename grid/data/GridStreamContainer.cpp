@@ -65,14 +65,7 @@ class TBlockPipe {
   }
   // Filler: no more blocks come. Error, if any, is what stopped the filler;
   // the emptier hears of it after the blocks put before.
-  void Close(std::exception_ptr Error = nullptr) {
-    {
-      std::lock_guard<std::mutex> lock(FMutex);
-      FClosed = true;
-      if (Error && !FError) FError = Error;
-    }
-    FChanged.notify_all();
-  }
+  void Close(std::exception_ptr Error = nullptr) { End(FClosed, Error); }
   // Emptier: the next block; false once the pipe is closed and drained, or
   // shut.
   bool Get(TBlock& Block) {
@@ -87,14 +80,7 @@ class TBlockPipe {
   }
   // Either side: stops the pipe; waiting and later calls return at once.
   // Error, if any, is kept for the other side.
-  void Shut(std::exception_ptr Error = nullptr) {
-    {
-      std::lock_guard<std::mutex> lock(FMutex);
-      FShut = true;
-      if (Error && !FError) FError = Error;
-    }
-    FChanged.notify_all();
-  }
+  void Shut(std::exception_ptr Error = nullptr) { End(FShut, Error); }
   bool IsShut() {
     std::lock_guard<std::mutex> lock(FMutex);
     return FShut;
@@ -121,6 +107,15 @@ class TBlockPipe {
   }
 
  private:
+  void End(bool& Flag, std::exception_ptr Error) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      Flag = true;
+      if (Error && !FError) FError = Error;
+    }
+    FChanged.notify_all();
+  }
+
   const size_t FDepth;
   std::mutex FMutex;
   std::condition_variable FChanged;
