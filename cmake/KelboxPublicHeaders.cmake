@@ -37,6 +37,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/KelGridRich.h
   grid/core/KelGridTypes.h
   grid/core/RowInfo.h
+  grid/core/sheet/KelSheet.h
   platform/controls/Application.h
   platform/controls/BalloonHint.h
   platform/controls/CheckTreeView.h

@@ -23,7 +23,7 @@ TCellInfo::~TCellInfo() {
   if (side == nullptr) return;
   if (side->Data) {
     const String& name = side->Data->GetString(rsName);
-    if (!name.empty() && FOwner->FNameList) FOwner->FNameList->Delete(AnsiUpperCase(name));
+    if (!name.empty() && FOwner->FSheet.NameList()) FOwner->FSheet.NameList()->Delete(AnsiUpperCase(name));
     side->Data.reset();
   }
   if (side->Font) {
@@ -103,7 +103,8 @@ Boolean TCellInfo::GetSelected() const {
 }
 
 void TCellInfo::ClearRowCaled() const {
-  if (FRow >= 0 && FRow < static_cast<Integer>(FOwner->FRowHeights.size())) FOwner->FRowHeights[FRow].Caled = false;
+  if (FRow >= 0 && FRow < static_cast<Integer>(FOwner->FSheet.RowRecords().size()))
+    FOwner->FSheet.RowRecords()[FRow].Caled = false;
 }
 
 void TCellInfo::HideFillOptions() const {

@@ -482,6 +482,7 @@ class KELBOX_API TCellInfo : public TObject {
   friend class TCustomKelGrid;
   friend class TKelColumn;
   friend class TKelColumnTitle;
+  friend class TKelSheet;
   // Test-only view of the inside state (defined with the tests).
   friend class TKelGridTestAccess;
 

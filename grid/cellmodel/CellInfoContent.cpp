@@ -61,21 +61,21 @@ void TCellInfo::ItemsChange(TObject*) {
 // ---- neighbours
 
 Integer TCellInfo::LeftCell() const {
-  return FOwner->ErrorRowCol(FRow, FCol - 1) ? -1 : FRow * FOwner->FCols + FCol - 1;
+  return FOwner->ErrorRowCol(FRow, FCol - 1) ? -1 : FRow * FOwner->GetCols() + FCol - 1;
 }
 
 Integer TCellInfo::TopCell() const {
-  return FOwner->ErrorRowCol(FRow - 1, FCol) ? -1 : (FRow - 1) * FOwner->FCols + FCol;
+  return FOwner->ErrorRowCol(FRow - 1, FCol) ? -1 : (FRow - 1) * FOwner->GetCols() + FCol;
 }
 
 Integer TCellInfo::RightCell() const {
   const Integer col = FCol + GetCols();
-  return FOwner->ErrorRowCol(FRow, col) ? -1 : FRow * FOwner->FCols + col;
+  return FOwner->ErrorRowCol(FRow, col) ? -1 : FRow * FOwner->GetCols() + col;
 }
 
 Integer TCellInfo::BottomCell() const {
   const Integer row = FRow + GetRows();
-  return FOwner->ErrorRowCol(row, FCol) ? -1 : row * FOwner->FCols + FCol;
+  return FOwner->ErrorRowCol(row, FCol) ? -1 : row * FOwner->GetCols() + FCol;
 }
 
 namespace {
@@ -92,9 +92,9 @@ Integer TCellInfo::TopCellByIndex(Integer Index) const { return StepFrom(FOwner,
 Integer TCellInfo::RightCellByIndex(Integer Index) const { return StepFrom(FOwner, Index, 0, 1); }
 Integer TCellInfo::BottomCellByIndex(Integer Index) const { return StepFrom(FOwner, Index, 1, 0); }
 
-TCellInfo* TCellInfo::GetLeftCell() const { return FOwner->FCellList->Get(LeftCell()); }
-TCellInfo* TCellInfo::GetTopCell() const { return FOwner->FCellList->Get(TopCell()); }
-TCellInfo* TCellInfo::GetRightCell() const { return FOwner->FCellList->Get(RightCell()); }
-TCellInfo* TCellInfo::GetBottomCell() const { return FOwner->FCellList->Get(BottomCell()); }
+TCellInfo* TCellInfo::GetLeftCell() const { return FOwner->FSheet.CellList()->Get(LeftCell()); }
+TCellInfo* TCellInfo::GetTopCell() const { return FOwner->FSheet.CellList()->Get(TopCell()); }
+TCellInfo* TCellInfo::GetRightCell() const { return FOwner->FSheet.CellList()->Get(RightCell()); }
+TCellInfo* TCellInfo::GetBottomCell() const { return FOwner->FSheet.CellList()->Get(BottomCell()); }
 
 }  // namespace kelbox

@@ -122,8 +122,8 @@ void TCellInfo::DrawOutCell() {
   if (FData() == nullptr) return;
   TCustomKelGrid* g = FOwner;
   const bool left = GetLeftLineR(), top = GetTopLineR(), right = GetRightLineR(), bottom = GetBottomLineR();
-  const Integer lastRow = g->FRows - 1;
-  const Integer lastCol = g->FCols - 1;
+  const Integer lastRow = g->GetRows() - 1;
+  const Integer lastCol = g->GetCols() - 1;
 
   // A frame on the outer edge of the sheet left a band just outside it.
   if ((left && FCol == 0) || (top && FRow == 0) || (right && FCol == lastCol) || (bottom && FRow == lastRow)) {

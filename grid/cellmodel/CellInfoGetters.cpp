@@ -12,7 +12,7 @@ TKelColumn* TCellInfo::Column() const {
   TKelColumn* column = FOwner->Columns(FCol);
   // A cell whose column has no object is a broken sheet: report it as the
   // list does for any bad index.
-  if (column == nullptr) FOwner->FColumns->Get(FCol);
+  if (column == nullptr) FOwner->FSheet.ColumnList()->Get(FCol);
   return column;
 }
 

@@ -186,7 +186,7 @@ void TCellInfo::SetRightText(const String& Value) {
 void TCellInfo::SetName(const String& Value) {
   const String current = GetName();
   if (Value == current) return;
-  TNameList* names = FOwner->FNameList.get();
+  TNameList* names = FOwner->FSheet.NameList();
   if (Value.empty()) {
     names->Delete(AnsiUpperCase(current));
     CheckNil();

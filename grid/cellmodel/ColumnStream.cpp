@@ -242,7 +242,7 @@ void TKelColumn::LoadFromStream(TStream* Stream) {
   // The record brings the width and the running total the column had where
   // it was written; the totals from here on are the sums of this grid's
   // widths again.
-  if (FGrid->FColumns->IndexOf(this) == FIndex) FGrid->CalTotalWH(2, FIndex);
+  if (FGrid->FSheet.ColumnList()->IndexOf(this) == FIndex) FGrid->CalTotalWH(2, FIndex);
 }
 
 }  // namespace kelbox

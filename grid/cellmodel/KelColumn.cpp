@@ -29,7 +29,7 @@ TKelColumn::TKelColumn(TCustomKelGrid* Grid) : FGrid(Grid) {
 }
 
 TKelColumn::~TKelColumn() {
-  if (!FName.empty() && FGrid->FColumnNameList) FGrid->FColumnNameList->Delete(AnsiUpperCase(FName));
+  if (!FName.empty() && FGrid->FSheet.ColumnNameList()) FGrid->FSheet.ColumnNameList()->Delete(AnsiUpperCase(FName));
   FItems->SetOnChange(nullptr);
   FGraphic->SetOnChange(nullptr);
 }
@@ -51,8 +51,8 @@ void TKelColumn::SetItems(const TKelStrings& Value) { FItems->Assign(const_cast<
 void TKelColumn::ItemsChange(TObject*) {
   if (FAssigning || FGrid->Assigning) return;
   TUpdateBatch batch(*FGrid);
-  for (Integer r = 0; r < FGrid->FRows; ++r) {
-    TCellInfo* cell = FGrid->FCellList->Get(r * FGrid->FCols + FIndex);
+  for (Integer r = 0; r < FGrid->GetRows(); ++r) {
+    TCellInfo* cell = FGrid->FSheet.CellList()->Get(r * FGrid->GetCols() + FIndex);
     if (cell != nullptr && cell->PeekItems()) cell->SetItems(*FItems);
   }
 }
@@ -62,15 +62,15 @@ void TKelColumn::SetGraphic(TPicture* Value) { FGraphic->Assign(Value); }
 void TKelColumn::PictureChange(TObject*) {
   if (FAssigning || FGrid->Assigning) return;
   TUpdateBatch batch(*FGrid);
-  for (Integer r = 0; r < FGrid->FRows; ++r) {
-    TCellInfo* cell = FGrid->FCellList->Get(r * FGrid->FCols + FIndex);
+  for (Integer r = 0; r < FGrid->GetRows(); ++r) {
+    TCellInfo* cell = FGrid->FSheet.CellList()->Get(r * FGrid->GetCols() + FIndex);
     if (cell != nullptr && cell->PeekGraphic()) cell->SetGraphic(FGraphic.get());
   }
 }
 
 void TKelColumn::SetName(const WideString& Value) {
   if (Value == FName) return;
-  TNameList* names = FGrid->FColumnNameList.get();
+  TNameList* names = FGrid->FSheet.ColumnNameList();
   if (!Value.empty()) {
     void* data = nullptr;
     if (names->Find(AnsiUpperCase(Value), data)) {
@@ -134,8 +134,8 @@ void TKelColumn::Assign(const TKelColumn* Source) {
   SetFieldName(s.FFieldName);
 
   TUpdateBatch batch(*FGrid, TBatchEnd::Quiet);
-  for (Integer row = 0; row < FGrid->FRows; ++row) {
-    TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
+  for (Integer row = 0; row < FGrid->GetRows(); ++row) {
+    TCellInfo* cell = FGrid->FSheet.CellList()->Get(row * FGrid->GetCols() + FIndex);
     if (cell == nullptr) continue;
     if (cell->PeekItems()) cell->GetItems()->Assign(FItems.get());
     if (cell->PeekGraphic()) cell->SetGraphic(FGraphic.get());

@@ -240,6 +240,7 @@ class KELBOX_API TKelColumn : public TObject {
   friend class TCellInfo;
   friend class TCustomKelGrid;
   friend class TKelColumnTitle;
+  friend class TKelSheet;
   // The attribute table reads and writes the cell defaults.
   friend struct TCellAttributes;
   // A grid load builds the columns in a staging grid and hands them over.

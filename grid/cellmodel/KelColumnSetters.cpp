@@ -14,8 +14,8 @@ namespace kelbox {
 template <class Store>
 void TKelColumn::PushToCells(bool Batch, Store&& store) {
   auto push = [&] {
-    for (Integer row = 0; row < FGrid->FRows; ++row) {
-      TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
+    for (Integer row = 0; row < FGrid->GetRows(); ++row) {
+      TCellInfo* cell = FGrid->FSheet.CellList()->Get(row * FGrid->GetCols() + FIndex);
       if (cell == nullptr) continue;
       if (TCellRec* r = cell->FData()) store(*r);
     }
@@ -153,8 +153,8 @@ void TKelColumn::SetCellType(TCellType Value) {
   if (FCellType == Value) return;
   HideGridEditor();
   TUpdateBatch batch(*FGrid);
-  for (Integer row = 0; row < FGrid->FRows; ++row) {
-    TCellInfo* cell = FGrid->FCellList->Get(row * FGrid->FCols + FIndex);
+  for (Integer row = 0; row < FGrid->GetRows(); ++row) {
+    TCellInfo* cell = FGrid->FSheet.CellList()->Get(row * FGrid->GetCols() + FIndex);
     if (cell == nullptr) continue;
     const TCellType old = cell->GetCellType();
     if (TCellRec* r = cell->FData()) r->SetPacked(pf::CellType, Value);
@@ -208,7 +208,7 @@ void TKelColumn::SetPhyWidth(double Value) {
 
 void TKelColumn::ColumnFormulaPass() {
   FGrid->FFormulaUpdatedList->Clear();
-  for (Integer row = 0; row < FGrid->FRows; ++row) FGrid->UpdateFormulaFromCell(row, FIndex);
+  for (Integer row = 0; row < FGrid->GetRows(); ++row) FGrid->UpdateFormulaFromCell(row, FIndex);
   FGrid->FFormulaUpdatedList->Clear();
 }
 

@@ -7,11 +7,15 @@
 namespace kelbox {
 
 Boolean TCustomKelGrid::ErrorRowCol(Integer ARow, Integer ACol) const {
-  return FRows <= 0 || FCols <= 0 || ARow < 0 || ARow >= FRows || ACol < 0 || ACol >= FCols;
+  return GetRows() <= 0 || GetCols() <= 0 || ARow < 0 || ARow >= GetRows() || ACol < 0 || ACol >= GetCols();
 }
 
-Integer TCustomKelGrid::GetRowByIndex(Integer Index) const { return FCols > 0 && Index >= 0 ? Index / FCols : -1; }
-Integer TCustomKelGrid::GetColByIndex(Integer Index) const { return FCols > 0 && Index >= 0 ? Index % FCols : -1; }
+Integer TCustomKelGrid::GetRowByIndex(Integer Index) const {
+  return GetCols() > 0 && Index >= 0 ? Index / GetCols() : -1;
+}
+Integer TCustomKelGrid::GetColByIndex(Integer Index) const {
+  return GetCols() > 0 && Index >= 0 ? Index % GetCols() : -1;
+}
 
 TAlignment TCustomKelGrid::GetDefaultAlignment(Integer, Integer Col) const {
   const TKelColumn* c = Columns(Col);
@@ -38,14 +42,14 @@ TCellType TCustomKelGrid::GetDefaultCellType(Integer Row, Integer Col) const {
 }
 
 void TCustomKelGrid::AddMergeCell(TCellInfo* Cell) {
-  if (FMergeCells->IndexOf(Cell) < 0) FMergeCells->Add(Cell);
+  if (FSheet.MergeCells()->IndexOf(Cell) < 0) FSheet.MergeCells()->Add(Cell);
 }
 
 void TCustomKelGrid::DeleteMergeCell(TCellInfo* Cell) {
-  if (!FMergeCells) return;
-  for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-    if (FMergeCells->Get(i) == Cell) {
-      FMergeCells->Delete(i);
+  if (!FSheet.MergeCells()) return;
+  for (Integer i = FSheet.MergeCells()->GetCount() - 1; i >= 0; --i) {
+    if (FSheet.MergeCells()->Get(i) == Cell) {
+      FSheet.MergeCells()->Delete(i);
       return;
     }
   }

@@ -30,6 +30,7 @@
 #include "grid/cellmodel/ObjList.h"
 #include "grid/core/KelGridTypes.h"
 #include "grid/core/RowInfo.h"
+#include "grid/core/sheet/KelSheet.h"
 #include "platform/controls/CustomControl.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
@@ -60,6 +61,9 @@ class TPopupEditListbox;
 class TPopupMonthCalendar;
 class TDataSource;
 
+// The standard option set of a new grid.
+constexpr uint32_t DefaultGridOptions = 0x35FFC1FC;
+
 class KELBOX_API TCustomKelGrid : public TCustomControl {
  public:
   // AOwner frees the grid when it goes; nullptr makes a grid that its
@@ -68,22 +72,22 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   ~TCustomKelGrid() override;
 
   // --- cell and column access
-  TKelColumn* Columns(Integer Index) const {
-    if (!FColumns || Index < 0 || Index >= FColumns->GetCount()) return nullptr;
-    return static_cast<TKelColumn*>(FColumns->Get(Index));
-  }
+  TKelColumn* Columns(Integer Index) const { return FSheet.Column(Index); }
   // The cell objects by slot (Row * GetCols() + Col); an empty slot is a
   // cell without an object. The list does not own the cells: the grid does.
-  TCellList* GetCellList() const { return FCellList.get(); }
+  TCellList* GetCellList() const { return FSheet.CellList(); }
+  // The sheet: rows, columns, cells, merged blocks and names.
+  TKelSheet& Sheet() { return FSheet; }
+  const TKelSheet& Sheet() const { return FSheet; }
 
   // --- read access to the state for the other subsystems (each answers the
   // field it is named after; the fields and their invariants are listed at
   // the end of the class).
-  // The sheet: row records (size FRows), the merged blocks' origins.
-  const std::vector<TRowInfo>& GetRowHeights() const { return FRowHeights; }
-  TObjList* GetMergeCells() const { return FMergeCells.get(); }
-  Boolean GetCrossFixRow() const { return FCrossFixRow; }
-  Boolean GetCrossFixCol() const { return FCrossFixCol; }
+  // The sheet: row records (one per row), the merged blocks' origins.
+  const std::vector<TRowInfo>& GetRowHeights() const { return FSheet.RowRecordList(); }
+  TObjList* GetMergeCells() const { return FSheet.MergeCells(); }
+  Boolean GetCrossFixRow() const { return FSheet.CrossFixRow(); }
+  Boolean GetCrossFixCol() const { return FSheet.CrossFixCol(); }
   Integer GetGroupHeaderRow() const { return FGroupHeaderRow; }
   Integer GetGroupFooterRow() const { return FGroupFooterRow; }
   // The current cell as last set (-1: none) and its slot; GetRow()/GetCol()
@@ -109,7 +113,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The row's automatic height is measured again on the next pass (a bad
   // row is ignored).
   void ClearRowCaled(Integer Row) {
-    if (Row >= 0 && Row < static_cast<Integer>(FRowHeights.size())) FRowHeights[Row].Caled = false;
+    if (Row >= 0 && Row < FSheet.Rows()) FSheet.RowRecords()[static_cast<size_t>(Row)].Caled = false;
   }
   Boolean GetAssigning() const { return Assigning; }
   // While set, change notifications of cells, columns and pictures repaint
@@ -150,8 +154,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   const TDrawCellEvent& GetOnDrawCell() const { return FOnDrawCell; }
   const TDrawCellColorEvent& GetOnDrawCellColor() const { return FOnDrawCellColor; }
   const TGetAlignmentEvent& GetOnGetAlignment() const { return FOnGetAlignment; }
-  Integer GetRows() const { return FRows; }
-  Integer GetCols() const { return FCols; }
+  Integer GetRows() const { return FSheet.Rows(); }
+  Integer GetCols() const { return FSheet.Cols(); }
   // True when ARow or ACol is not a position of the grid.
   Boolean ErrorRowCol(Integer ARow, Integer ACol) const;
   Integer GetRowByIndex(Integer Index) const;
@@ -1866,7 +1870,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Frees every cell object and empties the cell list.
   void ClearItem();
   // Frees every column object and empties the column list.
-  void ClearColumnObj();
 
  private:
   // The grid unit's classes read and write the fields directly.
@@ -1880,7 +1883,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // KelGridCellPaint.h): the steps several of the grid's source files share.
   friend TCellInfo* PeekCellAt(const TCustomKelGrid& Grid, Integer Row, Integer Col);
   friend TCellInfo* EnsureCellAt(TCustomKelGrid& Grid, Integer Row, Integer Col);
-  friend void ResizeCellList(TCustomKelGrid& g, Integer Count);
   friend void BuildRows(TCustomKelGrid& g, Integer N);
   friend void BuildColumns(TCustomKelGrid& g, Integer N);
   friend void FreezeRecordNumbers(TCustomKelGrid& g);
@@ -1915,7 +1917,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   static void RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical);
   static void SetFixCount(TCustomKelGrid& g, Integer& Count, Integer Value);
   static void RecomputeFocusIndex(TCustomKelGrid& g);
-  static void BeginEmptying(TCustomKelGrid& g, Integer& Lines);
+  static void BeginEmptying(TCustomKelGrid& g);
   static void FinishEmptying(TCustomKelGrid& g);
   static Integer Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P);
   static bool CountDown(TCustomKelGrid& g);
@@ -1930,23 +1932,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // the invariant that ties it; CheckInvariants() verifies the structural
   // ones after every structure operation.
 
-  // --- the sheet. FCellList holds FRows x FCols slots, row-major (slot =
-  // Row * FCols + Col); a slot is empty or holds the cell object whose own
-  // row and column are that position. FRowHeights.size() == FRows and
-  // FColumns holds FCols column objects whose index is their slot. The
-  // merge list holds each origin of a block larger than one cell once; the
-  // other cells of its block are covered and name it. FCustomRows marks the
-  // rows whose height was set one by one (non-zero entry; read while
-  // Assigning). The cross flags say a merged block reaches out of the frozen
-  // part.
-  Integer FRows = 0;
-  Integer FCols = 0;
-  std::unique_ptr<TCellList> FCellList;
-  std::unique_ptr<TObjList> FColumns;
-  std::vector<TRowInfo> FRowHeights;
-  std::unique_ptr<TObjList> FMergeCells;
-  std::vector<Byte> FCustomRows;
-  Boolean FCrossFixRow = false, FCrossFixCol = false;
+  // --- the sheet: rows and their records, columns, the cell list, merged
+  // blocks and names, with its invariant (sheet/KelSheet.h). Every change
+  // of the row or column count goes through it.
+  TKelSheet FSheet;
 
   // --- sizes. Each row record's TotalHeight (each column's TotalWidth) is
   // the sum of the heights (widths) up to and including it, held inside the
@@ -1955,12 +1944,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // physical sizes follow the pixel sizes in FUnitType. FGridWidth and
   // FGridHeight are the sheet's extent with margins and shadow as last
   // computed.
-  Integer FDefaultRowHeight = 0;
-  Integer FDefaultColWidth = 0;
+  Integer FDefaultRowHeight = 18;
+  Integer FDefaultColWidth = 60;
   TUnitType FUnitType = utPixel;
-  Integer FLeftMargin = 0, FTopMargin = 0, FRightMargin = 0, FBottomMargin = 0;
+  Integer FLeftMargin = 30, FTopMargin = 30, FRightMargin = 30, FBottomMargin = 30;
   double FPhyLeftMargin = 0, FPhyTopMargin = 0, FPhyRightMargin = 0, FPhyBottomMargin = 0;
-  Integer FLeftSpace = 0, FTopSpace = 0, FRightSpace = 0, FBottomSpace = 0;
+  Integer FLeftSpace = 10, FTopSpace = 10, FRightSpace = 10, FBottomSpace = 10;
   Integer FGridWidth = 0, FGridHeight = 0;
   Boolean FNeedReCalHeight = false;
   Boolean FAutoHeightUpdating = false;
@@ -1968,27 +1957,27 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // FPrintZoom per cent).
   std::vector<TRowInfo> FPrintRowHeights;
   std::vector<TColInfo> FPrintColWidths;
-  Integer FPrintZoom = 0;
+  Integer FPrintZoom = 100;
 
   // --- frozen parts, header strips, title, footer and group rows.
   // FFixRowCount (FFixColCount) rows (columns) from the top (left) stay in
   // view; FTitleRows and FFooterRows are the title and footer rows of a
   // bound grid; the group rows are those of the grouped display.
   Integer FFixRowCount = 0, FFixColCount = 0;
-  Integer FTitleWidth = 0, FTitleHeight = 0;
+  Integer FTitleWidth = 40, FTitleHeight = 20;
   Integer FTitleRows = 0, FFooterRows = 0;
   Integer FGroupHeaderRow = 0, FGroupFooterRow = -1;
   std::unique_ptr<TKelStrings> FColumnTitles;
-  TAlignment FColumnTitleAlign = taLeftJustify;
-  std::unique_ptr<TFont> FColumnTitleFont;
+  TAlignment FColumnTitleAlign = taCenter;
+  std::unique_ptr<TFont> FColumnTitleFont = std::make_unique<TFont>();
 
   // --- the view: the sheet's offset in the client area (FLeftOff, FTopOff:
   // the leading spaces when not scrolled), the first and last positions in
   // view of the scrolling and the frozen part, the scroll bars and the
   // scrolling state.
-  Integer FLeftOff = 0, FTopOff = 0;
+  Integer FLeftOff = 10, FTopOff = 10;
   TRowCol FLeftTop, FRightBottom, FFixLeftTop, FFixRightBottom;
-  TScrollStyle FScrollBars = ssNone;
+  TScrollStyle FScrollBars = ssBoth;
   TScrollBarKind FKind = sbVertical;
   Boolean FHorzTracking = false, FVertTracking = false;
   Boolean FUpdateScroll = false, FShowingCell = false, FUpdateShowCell = false;
@@ -1999,7 +1988,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
   // --- the current cell and the selection. FRow and FCol are the current
   // cell (-1: none); FFocusIndex is the focused slot (-1: none), set to
-  // FRow * FCols + FCol when rows or columns come or go; FSaveIndex is the
+  // FRow * GetCols() + FCol when rows or columns come or go; FSaveIndex is the
   // slot before the last move. The selected block runs from FMultiSelBegin
   // to FMultiSelEnd (rows and columns -1: none); FOldSelectionArea is the
   // block last painted.
@@ -2011,7 +2000,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TRowCol FMultiSelEnd{-1, -1};
   TCellArea FOldSelectionArea{-1, -1, -1, -1};
   TRowCol FHintCell{-1, -1};
-  TMoveDirectory FMoveDirEnter = mdNone;
+  TMoveDirectory FMoveDirEnter = mdBottom;
   // The dragged selection rectangle as it is now (OldMin/OldMax: as last
   // painted).
   TRowCol MinMoveSelRowCol{-1, -1}, MaxMoveSelRowCol{-1, -1};
@@ -2051,62 +2040,63 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean FInvalidating = false, FPainting = false, FPrinting = false;
   // Every window of this layer paints into a backing image, so the grid is
   // double-buffered whatever this says; it records the request.
-  Boolean FDoubleBuffered = false;
+  Boolean FDoubleBuffered = true;
 
   // --- phases of the grid's life and of loading and copying.
-  Boolean FDesigning = false, FCreating = false, FDestroying = false, FLoaded = false;
+  Boolean FDesigning = false, FCreating = true, FDestroying = false, FLoaded = false;
   Boolean FStreamLoading = false, Assigning = false, FLoadText = false;
   Boolean FOnlyStyle = false, FCustomCopying = false;
   Boolean FInserting = false, FChanging = false, FEditChanging = false;
 
   // --- appearance and options.
-  TKelGridOptions FOptions;
+  TKelGridOptions FOptions = TKelGridOptions::FromBits(DefaultGridOptions);
   TGridType FGridType = gtInvoice;
-  TColor FBackColor = 0;
-  TColor FLineColor = 0;
-  TColor FTitleLineColor = 0, FTitleColor = 0;
-  TColor FFocusColor = 0;
+  TColor FBackColor = static_cast<TColor>(0xFF00000C);
+  TColor FLineColor = 0xC0C0C0;
+  TColor FTitleLineColor = 0x808080, FTitleColor = static_cast<TColor>(0xFF00000F);
+  TColor FFocusColor = static_cast<TColor>(0xFF00000D);
   // The focus colour's components, for tinting.
   Byte FRValue = 0, FGValue = 0, FBValue = 0;
   TColor FShadowColor = 0;
-  TColor FGroupFooterColor = 0, FGroupHeaderColor = 0;
-  Boolean FShowGroupFooter = false;
-  TBorderStyle FBorderStyle = bsNone;
+  TColor FGroupFooterColor = 0xFFFFFF, FGroupHeaderColor = 0xFFFFFF;
+  Boolean FShowGroupFooter = true;
+  TBorderStyle FBorderStyle = bsSingle;
   Boolean FShowPagesLine = false;
-  Boolean FTileBackGround = false, FLockBackGround = false;
+  Boolean FTileBackGround = false, FLockBackGround = true;
   Integer FButtonWidth = 0;
   TEditStyle FEditStyle = esSimple;
   String FAbout;
-  Boolean FDelayFireEvent = false;
-  Boolean FSelectionFocusRectIsEmpty = false, FSelectionHotRectIsEmpty = false;
+  Boolean FDelayFireEvent = true;
+  Boolean FSelectionFocusRectIsEmpty = true, FSelectionHotRectIsEmpty = true;
   Boolean FSelMonth = false, FKeyFired = false, FRestoreFocused = false, FUseDataList = false;
-  Boolean FDoKeyExit = false, FListVisible = false, FPasteReadOnly = false;
-  Boolean FExportHiddenRow = false, FExportHiddenCol = false;
+  Boolean FDoKeyExit = false, FListVisible = false, FPasteReadOnly = true;
+  Boolean FExportHiddenRow = true, FExportHiddenCol = true;
   Boolean FColumnUserDefined = false, FIncludeHiddenData = false;
   Boolean FAutoShowBlobField = false;
   double FRTFLineSpace = 0.0;
   TCustomImageList* FImages = nullptr;  // not owned
   // Currency display.
-  TColor FCurrencySeparatorColor = 0;
-  Integer FCurrencyDigits = 0, FCurrencyCellWidth = 0;
+  TColor FCurrencySeparatorColor = 0xC0C0C0;
+  Integer FCurrencyDigits = 2, FCurrencyCellWidth = 12;
   String FCurrencySymbol;
-  TColor FDecimalSeparatorColor = 0, FThousandSeparatorColor = 0;
+  TColor FDecimalSeparatorColor = 0x0000FF, FThousandSeparatorColor = 0x008000;
   // The process-wide "CUR_BLACKCROSS" and "CROSS" cursors (never destroyed)
   // and clipboard formats.
   HCURSOR FCopyCursor = nullptr, FCursorHandle = nullptr;
   Word ClipFormat = 0, CF_CSV = 0;
 
   // --- sorting, filtering and grouping (the data services keep them).
-  Boolean FGrouped = false, FSorted = false, FSortASC = false, FSortting = false;
+  Boolean FGrouped = false, FSorted = false, FSortASC = true, FSortting = false;
   Integer FSortCol = -1;
   Integer FSortBeginRow = 0, FSortEndRow = -1, FFilterBeginRow = 0, FFilterEndRow = -1;
 
   // --- scratch records and buffers: the attribute records OnGetCellData
   // fills, the text and stream of a cell before an edit, the bitmap text is
   // measured on.
-  std::unique_ptr<TCellData> FCellDataGet, FCellData, FTempCellData;
+  std::unique_ptr<TCellData> FCellDataGet = std::make_unique<TCellData>(), FCellData = std::make_unique<TCellData>(),
+                             FTempCellData = std::make_unique<TCellData>();
   String FBeforeText;
-  std::unique_ptr<TMemoryStream> FBeforeStream;
+  std::unique_ptr<TMemoryStream> FBeforeStream = std::make_unique<TMemoryStream>();
   std::unique_ptr<TBitmap> FDrawBmp;
   // The sort marks of the column titles and the bitmap OnDrawTitle paints
   // the strips' background into.
@@ -2133,16 +2123,15 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TObject* FCustomCopyPanel = nullptr;
   TObject* FKelExp = nullptr;
   TDataLink* FDataLink = nullptr;
-  std::unique_ptr<TObjList> FDrawRichList, FTempRichList;
-  std::unique_ptr<TNameList> FNameList;
-  std::unique_ptr<TNameList> FColumnNameList;
+  std::unique_ptr<TObjList> FDrawRichList = std::make_unique<TObjList>(), FTempRichList = std::make_unique<TObjList>();
   std::unique_ptr<TNameList> FFormulaCellList;
   std::unique_ptr<TNameList> FRefFormulaCell;
   std::unique_ptr<TNameList> FFormulaUpdatedList;
-  std::unique_ptr<TObjList> FFormulaList, FRefList;
-  std::unique_ptr<TObjList> FOleObjectList, FControlList, FChartList;
-  std::unique_ptr<TObjList> FAutoHeightRows, FPagesList;
-  std::unique_ptr<TObjList> FCustomCopyOldCellStreamList;
+  std::unique_ptr<TObjList> FFormulaList = std::make_unique<TObjList>(), FRefList = std::make_unique<TObjList>();
+  std::unique_ptr<TObjList> FOleObjectList = std::make_unique<TObjList>(), FControlList = std::make_unique<TObjList>(),
+                            FChartList = std::make_unique<TObjList>();
+  std::unique_ptr<TObjList> FAutoHeightRows = std::make_unique<TObjList>(), FPagesList = std::make_unique<TObjList>();
+  std::unique_ptr<TObjList> FCustomCopyOldCellStreamList = std::make_unique<TObjList>();
 
   // --- events (each set through its setter).
   TGridEvent FOnChange, FOnUpdateData;
@@ -2169,9 +2158,6 @@ class KELBOX_API TKelGrid : public TCustomKelGrid {
   explicit TKelGrid(TComponent* AOwner = nullptr) : TCustomKelGrid(AOwner) {}
   String ClassName() const override { return u"TKelGrid"; }
 };
-
-// The standard option set of a new grid.
-constexpr uint32_t DefaultGridOptions = 0x35FFC1FC;
 
 // Registers the clipboard formats of the grid once per process and answers
 // their numbers ("KelGridFormat", "CSV").

@@ -16,18 +16,18 @@ TRect Grown(const TRect& R, Integer By) {
 
 TCellInfo* TCustomKelGrid::Cells(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return nullptr;
-  const Integer index = ARow * FCols + ACol;
-  if (index >= FCellList->GetCount()) return nullptr;  // list not sized to the sheet
-  TCellInfo* cell = FCellList->Get(index);
+  const Integer index = ARow * GetCols() + ACol;
+  if (index >= FSheet.CellList()->GetCount()) return nullptr;  // list not sized to the sheet
+  TCellInfo* cell = FSheet.CellList()->Get(index);
   if (cell == nullptr) {
     cell = new TCellInfo(this, ARow, ACol);
-    FCellList->Put(index, cell);
+    FSheet.CellList()->Put(index, cell);
   }
   return cell;
 }
 
 Boolean TCustomKelGrid::PeekCell(Integer ARow, Integer ACol) const {
-  return !ErrorRowCol(ARow, ACol) && FCellList->Get(ARow * FCols + ACol) != nullptr;
+  return !ErrorRowCol(ARow, ACol) && FSheet.CellList()->Get(ARow * GetCols() + ACol) != nullptr;
 }
 
 Boolean TCustomKelGrid::Selected(Integer ARow, Integer ACol) const {
@@ -38,8 +38,8 @@ Boolean TCustomKelGrid::Selected(Integer ARow, Integer ACol) const {
 // ---- read-only rules
 
 Boolean TCustomKelGrid::CellIsReadOnly(Integer ARow, Integer ACol) const {
-  if (ARow >= 0 && ARow < static_cast<Integer>(FRowHeights.size())) {
-    const Integer type = FRowHeights[ARow].RowType;
+  if (ARow >= 0 && ARow < static_cast<Integer>(FSheet.RowRecords().size())) {
+    const Integer type = FSheet.RowRecords()[ARow].RowType;
     if (type >= 1 && type <= 3) return true;
   }
   const TKelColumn* c = Columns(ACol);
@@ -58,7 +58,7 @@ Boolean ReadOnlyFrom(TCustomKelGrid& g, Integer ARow, Integer ACol, Boolean Valu
 
 Boolean TCustomKelGrid::InternalCellReadOnly(Integer ARow, Integer ACol) {
   Boolean base = false;
-  if (const TCellInfo* cell = ErrorRowCol(ARow, ACol) ? nullptr : FCellList->Get(ARow * FCols + ACol)) {
+  if (const TCellInfo* cell = ErrorRowCol(ARow, ACol) ? nullptr : FSheet.CellList()->Get(ARow * GetCols() + ACol)) {
     base = cell->GetReadOnly();
   } else if (const TKelColumn* c = Columns(ACol)) {
     base = c->GetReadOnly();
@@ -73,7 +73,7 @@ Boolean TCustomKelGrid::CellReadOnly(TCellInfo* Cell) {
 
 Boolean TCustomKelGrid::GetCellReadOnly(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return true;
-  if (TCellInfo* cell = FCellList->Get(ARow * FCols + ACol)) {
+  if (TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol)) {
     return CellReadOnly(cell) || cell->GetFixCell();
   }
   return ReadOnlyFrom(*this, ARow, ACol, false);
@@ -88,7 +88,7 @@ void TCustomKelGrid::DeleteSelection() {
     area = TCellArea{FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col};
   } else {
     if (FEditorMode || ErrorRowCol(FRow, FCol)) return;
-    const TCellInfo* cell = FCellList->Get(FRow * FCols + FCol);
+    const TCellInfo* cell = FSheet.CellList()->Get(FRow * GetCols() + FCol);
     if (cell == nullptr) return;
     Integer row = FRow, col = FCol;
     if (!cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
@@ -100,12 +100,12 @@ void TCustomKelGrid::DeleteSelection() {
   // Only positions of the sheet: a stale selection reaching past it is cut.
   area.Row1 = std::max(area.Row1, 0);
   area.Col1 = std::max(area.Col1, 0);
-  area.Row2 = std::min(area.Row2, FRows - 1);
-  area.Col2 = std::min(area.Col2, FCols - 1);
+  area.Row2 = std::min(area.Row2, GetRows() - 1);
+  area.Col2 = std::min(area.Col2, GetCols() - 1);
   TUpdateBatch batch(*this);
   for (Integer row = area.Row1; row <= area.Row2; ++row) {
     for (Integer col = area.Col1; col <= area.Col2; ++col) {
-      TCellInfo* cell = FCellList->Get(row * FCols + col);
+      TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
       if (cell == nullptr || cell->GetReadOnly()) continue;
       cell->SetText(String());
       cell->SetChecked(false);
@@ -118,11 +118,11 @@ void TCustomKelGrid::DeleteSelection() {
 void TCustomKelGrid::SelectRow() {
   if (!FOptions.Contains(kgoRowSelect)) return;
   InternalClearSelection();
-  if (GetRealRow() < 0 || GetRealCol() < 0 || FCols <= 0) {
+  if (GetRealRow() < 0 || GetRealCol() < 0 || GetCols() <= 0) {
     FMultiSelBegin = FMultiSelEnd = TRowCol{-1, -1};
   } else {
-    const TCellArea a = InternalGetSelection(FRow, 0, FRow, FCols - 1);
-    FOldSelectionArea = TCellArea{FRow, 0, FRow, FCols - 1};
+    const TCellArea a = InternalGetSelection(FRow, 0, FRow, GetCols() - 1);
+    FOldSelectionArea = TCellArea{FRow, 0, FRow, GetCols() - 1};
     FMultiSelBegin = TRowCol{a.Row1, a.Col1};
     FMultiSelEnd = TRowCol{a.Row2, a.Col2};
   }
@@ -139,7 +139,7 @@ void TCustomKelGrid::SelectRow() {
 }
 
 void TCustomKelGrid::UpdateFields() {
-  for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+  for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i) {
     TKelColumn* c = Columns(i);
     c->FField = FindDataSetField(c->GetFieldName());
   }
@@ -167,9 +167,9 @@ TCellInfo* TCustomKelGrid::GetSelCell() {
 }
 
 Integer TCustomKelGrid::GetRow() {
-  if (FFocusIndex < 0 || FCols <= 0) return -1;
-  const Integer row = FFocusIndex / FCols;
-  if (row > FRows - 1) {
+  if (FFocusIndex < 0 || GetCols() <= 0) return -1;
+  const Integer row = FFocusIndex / GetCols();
+  if (row > GetRows() - 1) {
     FRow = -1;
     return -1;
   }
@@ -177,17 +177,17 @@ Integer TCustomKelGrid::GetRow() {
 }
 
 Integer TCustomKelGrid::GetCol() const {
-  if (FFocusIndex < 0 || FCols <= 0) return -1;
-  return FFocusIndex % FCols;
+  if (FFocusIndex < 0 || GetCols() <= 0) return -1;
+  return FFocusIndex % GetCols();
 }
 
 Integer TCustomKelGrid::GetRealRow() {
-  if (FRow < 0 || FRow > FRows - 1) FRow = -1;
+  if (FRow < 0 || FRow > GetRows() - 1) FRow = -1;
   return FRow;
 }
 
 Integer TCustomKelGrid::GetRealCol() {
-  if (FCol < 0 || FCol > FCols - 1) FCol = -1;
+  if (FCol < 0 || FCol > GetCols() - 1) FCol = -1;
   return FCol;
 }
 
@@ -226,12 +226,12 @@ void TCustomKelGrid::InternalSetRow(Boolean DrawFocus) {
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   RestoreFocus();
-  FFocusIndex = FCols * FRow + FCol;
+  FFocusIndex = GetCols() * FRow + FCol;
   FCol = GetCol();
   FRow = GetRow();
   if (FEditorMode) HideEditor();
   if (DrawFocus) {
-    const TCellInfo* cell = ErrorRowCol(FRow, FCol) ? nullptr : FCellList->Get(FRow * FCols + FCol);
+    const TCellInfo* cell = ErrorRowCol(FRow, FCol) ? nullptr : FSheet.CellList()->Get(FRow * GetCols() + FCol);
     const TCellType type = cell ? cell->GetCellType() : ctEdit;
     if (!FOptions.Contains(kgoAlwaysShowEditor) || GetCellReadOnly(FRow, FCol) || type == ctCheckBox ||
         type == ctRadioButton) {
@@ -258,35 +258,22 @@ void TCustomKelGrid::InvalidateRect(const TRect& R, Boolean Erase) {
 
 void TCustomKelGrid::ClearItem() {
   FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = TRowCol{0, 0};
-  if (!FCellList) return;
-  for (Integer i = FCellList->GetCount() - 1; i >= 0; --i) {
-    delete FCellList->Get(i);
-    FCellList->Put(i, nullptr);
-  }
-  FCellList->Clear();
+  FSheet.FreeCells();
   if (!FDestroying) {
     ClearOleObject();
     ClearChart();
   }
 }
 
-void TCustomKelGrid::DeleteItem(Integer Index) {
-  if (Index < 0 || Index >= FCellList->GetCount()) return;
-  delete FCellList->Get(Index);
-  FCellList->Put(Index, nullptr);
-  FCellList->Delete(Index);
-}
-
-void TCustomKelGrid::DeleteItem2(Integer Index) {
-  if (Index < 0 || Index >= FCellList->GetCount()) return;
-  delete FCellList->Get(Index);
-  FCellList->Put(Index, nullptr);
-}
+// Both free the cell object in the slot. Removing the slot itself, as a
+// plain list would, would shift every later cell into a wrong position and
+// leave fewer slots than rows x columns: the slot stays, empty.
+void TCustomKelGrid::DeleteItem(Integer Index) { FSheet.FreeCell(Index); }
+void TCustomKelGrid::DeleteItem2(Integer Index) { FSheet.FreeCell(Index); }
 
 void TCustomKelGrid::Clear() {
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
-  FRows = FCols = 0;
   FRow = FCol = FSaveIndex = -1;
   FTopOff = FTopSpace;
   FLeftOff = FLeftSpace;
@@ -294,8 +281,7 @@ void TCustomKelGrid::Clear() {
   SetPosition(0, sbVertical);
   FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = TRowCol{0, 0};
   ClearItem();
-  FRowHeights.clear();
-  ClearColumnObj();
+  FSheet.Reset();
   CalTotalWH(0, 0);
   FFocusIndex = -1;
   FPtInRect = false;

@@ -83,7 +83,7 @@ TCanvas* TCustomKelGrid::MeasureCanvas() {
 
 Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text) {
   if (ErrorRowCol(ARow, ACol)) return FDefaultRowHeight;
-  TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   TKelColumn* column = Columns(ACol);
   TRect r = cell ? cell->GetRect() : GetCellRect(ARow, ACol);
   if (r.Right - r.Left <= 0 || r.Bottom - r.Top <= 0) return FDefaultRowHeight;
@@ -162,8 +162,8 @@ Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
     // The first row of a merged block supplies only what the rows below it
     // do not.
     if (cell && cell->GetRows() > 1) {
-      const Integer last = std::min(ARow + cell->GetRows() - 1, FRows - 1);
-      for (Integer row = ARow + 1; row <= last; ++row) h -= FRowHeights[static_cast<size_t>(row)].Height;
+      const Integer last = std::min(ARow + cell->GetRows() - 1, GetRows() - 1);
+      for (Integer row = ARow + 1; row <= last; ++row) h -= FSheet.RowRecords()[static_cast<size_t>(row)].Height;
     }
     if (h < 0) h = FDefaultRowHeight;
   } else {
@@ -185,22 +185,23 @@ Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
 }
 
 Boolean TCustomKelGrid::CalAutoHeight_Row(Integer ARow) {
-  if (ErrorRow(ARow) || ARow >= static_cast<Integer>(FRowHeights.size())) return false;
+  if (ErrorRow(ARow) || ARow >= static_cast<Integer>(FSheet.RowRecords().size())) return false;
   Boolean changed = false;
-  if (FRowHeights[static_cast<size_t>(ARow)].Height != 0 && !FRowHeights[static_cast<size_t>(ARow)].Caled) {
+  if (FSheet.RowRecords()[static_cast<size_t>(ARow)].Height != 0 &&
+      !FSheet.RowRecords()[static_cast<size_t>(ARow)].Caled) {
     Integer best = 0;
     bool any = false;
-    for (Integer col = 0; col < FCols; ++col) {
+    for (Integer col = 0; col < GetCols(); ++col) {
       if (!Participates(*this, ARow, col)) continue;
       best = std::max(best, GetRowAutoHeight(ARow, col, CellDisplayText(ARow, col)));
       any = true;
     }
-    if (any && best != FRowHeights[static_cast<size_t>(ARow)].Height) {
+    if (any && best != FSheet.RowRecords()[static_cast<size_t>(ARow)].Height) {
       SetRowHeight(ARow, best);
       changed = true;
     }
   }
-  FRowHeights[static_cast<size_t>(ARow)].Caled = true;
+  FSheet.RowRecords()[static_cast<size_t>(ARow)].Caled = true;
   return changed;
 }
 
@@ -208,11 +209,11 @@ Boolean TCustomKelGrid::CalAutoHeight_Col(Integer ACol) {
   if (ErrorCol(ACol)) return false;
   Boolean changed = false;
   AutoHeightRun run(*this);
-  for (Integer row = 0; row < FRows && row < static_cast<Integer>(FRowHeights.size()); ++row) {
+  for (Integer row = 0; row < GetRows() && row < static_cast<Integer>(FSheet.RowRecords().size()); ++row) {
     // A hidden row stays hidden.
-    if (FRowHeights[static_cast<size_t>(row)].Height == 0 || !Participates(*this, row, ACol)) continue;
+    if (FSheet.RowRecords()[static_cast<size_t>(row)].Height == 0 || !Participates(*this, row, ACol)) continue;
     const Integer h = GetRowAutoHeight(row, ACol, CellDisplayText(row, ACol));
-    if (h != FRowHeights[static_cast<size_t>(row)].Height) {
+    if (h != FSheet.RowRecords()[static_cast<size_t>(row)].Height) {
       SetRowHeight(row, h);
       changed = true;
     }
@@ -224,16 +225,16 @@ void TCustomKelGrid::CalAutoHeight() {
   TUpdateBatch batch(*this);
   {
     AutoHeightRun run(*this);
-    for (Integer row = 0; row < FRows && row < static_cast<Integer>(FRowHeights.size()); ++row) {
-      if (FRowHeights[static_cast<size_t>(row)].Height == 0) continue;
+    for (Integer row = 0; row < GetRows() && row < static_cast<Integer>(FSheet.RowRecords().size()); ++row) {
+      if (FSheet.RowRecords()[static_cast<size_t>(row)].Height == 0) continue;
       Integer best = 0;
       bool any = false;
-      for (Integer col = 0; col < FCols; ++col) {
+      for (Integer col = 0; col < GetCols(); ++col) {
         if (!Participates(*this, row, col)) continue;
         best = std::max(best, GetRowAutoHeight(row, col, CellDisplayText(row, col)));
         any = true;
       }
-      if (any && best != FRowHeights[static_cast<size_t>(row)].Height) SetRowHeight(row, best);
+      if (any && best != FSheet.RowRecords()[static_cast<size_t>(row)].Height) SetRowHeight(row, best);
     }
   }
 }
@@ -241,8 +242,8 @@ void TCustomKelGrid::CalAutoHeight() {
 Integer TCustomKelGrid::GetMaxRowAutoHeightIndex(Integer ARow) {
   if (ErrorRow(ARow)) return -1;
   Integer index = -1, best = 0;
-  for (Integer col = 0; col < FCols; ++col) {
-    TCellInfo* cell = FCellList->Get(ARow * FCols + col);
+  for (Integer col = 0; col < GetCols(); ++col) {
+    TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + col);
     bool measured;
     if (cell && cell->GetNeedDraw()) {
       cell->CheckNil();

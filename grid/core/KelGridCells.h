@@ -10,18 +10,18 @@ namespace kelbox {
 // the sheet.
 inline TCellInfo* PeekCellAt(const TCustomKelGrid& Grid, Integer Row, Integer Col) {
   if (Grid.ErrorRowCol(Row, Col)) return nullptr;
-  return Grid.FCellList->Get(Row * Grid.FCols + Col);
+  return Grid.FSheet.CellList()->Get(Row * Grid.GetCols() + Col);
 }
 
 // The cell object at (Row, Col), created and stored when the slot is empty;
 // nil only for a position outside the sheet.
 inline TCellInfo* EnsureCellAt(TCustomKelGrid& Grid, Integer Row, Integer Col) {
   if (Grid.ErrorRowCol(Row, Col)) return nullptr;
-  const Integer index = Row * Grid.FCols + Col;
-  TCellInfo* cell = Grid.FCellList->Get(index);
+  const Integer index = Row * Grid.GetCols() + Col;
+  TCellInfo* cell = Grid.FSheet.CellList()->Get(index);
   if (cell == nullptr) {
     cell = new TCellInfo(&Grid, Row, Col);
-    Grid.FCellList->Put(index, cell);
+    Grid.FSheet.CellList()->Put(index, cell);
   }
   return cell;
 }

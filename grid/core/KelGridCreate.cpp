@@ -11,6 +11,7 @@
 #include "grid/core/HintPanel.h"
 #include "grid/interaction/InnerPanel.h"
 #include "grid/core/KelGridRich.h"
+#include "grid/core/KelGridStructureUtil.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Clipboard.h"
 #include "platform/rtl/SmallBlocks.h"
@@ -37,181 +38,56 @@ Word RegisterGridClipboardFormat(const String& Name) {
 }
 
 TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
-  // 2
-  FCustomCopyOldCellStreamList = std::make_unique<TObjList>();
-  FOnlyStyle = false;
-  FCustomCopying = false;
-  FStreamLoading = false;
-  FSelectionFocusRectIsEmpty = true;
-  FSelectionHotRectIsEmpty = true;
-  FDelayFireEvent = true;
-  // 3
+  // The plain defaults are the fields' own initialisers; what follows needs
+  // the grid itself, the platform or another member first.
   if (GridList != nullptr) GridList->Add(this);
-  // 4, 5 (the spin timer joins with the editors), 6
+  // The in-cell buttons are as wide as a scroll bar.
   FButtonWidth = GetSystemMetrics(SM_CXVSCROLL);
-  // 7
+  // The formula key tables hand their entries to a disposer of their own.
   FFormulaUpdatedList = std::make_unique<TNameList>(1000, HashKey, DisposeNothing);
   FRefFormulaCell = std::make_unique<TNameList>(1000, HashKey, DisposeNothing);
   FFormulaCellList = std::make_unique<TNameList>(10000, HashKey, DisposeFormulaCellList);
-  // 9
-  FPasteReadOnly = true;
-  // 10: the strips stay for the grid's life; a gtInvoice grid keeps them
+  // The header strips stay for the grid's life; a gtInvoice grid keeps them
   // at size 0.
   FLeftPanel = std::make_unique<TInnerPanel>(this, 1);
   FTopPanel = std::make_unique<TInnerPanel>(this, 0);
-  // 11
-  FUnitType = utPixel;
-  // 13
-  FTitleLineColor = 0x808080;
-  FMoveDirEnter = mdBottom;
-  FNeedReCalHeight = false;
-  // 14
-  FCellDataGet = std::make_unique<TCellData>();
-  FCellData = std::make_unique<TCellData>();
-  FTempCellData = std::make_unique<TCellData>();
-  // 15
-  FTileBackGround = false;
-  FPrintZoom = 100;
-  FLockBackGround = true;
-  FCurrencySeparatorColor = 0xC0C0C0;
-  FTitleColor = static_cast<TColor>(0xFF00000F);
-  FCurrencyDigits = 2;
-  FCurrencyCellWidth = 12;
-  FDecimalSeparatorColor = 0x0000FF;
-  FThousandSeparatorColor = 0x008000;
-  FExportHiddenRow = true;
-  FExportHiddenCol = true;
-  // 17
-  FColumnNameList = std::make_unique<TNameList>(100, HashKey, DisposeNameData);
-  // 18
-  FRTFLineSpace = 0.0;
-  // 20
   GetFont()->SetName(u"Tahoma");
-  // 22
-  FShowGroupFooter = true;
-  FGroupFooterColor = 0xFFFFFF;
-  FGroupHeaderColor = 0xFFFFFF;
-  FShadowColor = 0;
-  FSortASC = true;
-  FSortCol = -1;
-  FDefaultRowHeight = 18;
-  FDefaultColWidth = 60;
-  // 23
-  FPagesList = std::make_unique<TObjList>();
-  FSortBeginRow = 0;
-  FSortEndRow = -1;
-  // 24
   FSortDownBmp = std::make_unique<TBitmap>();
   FSortDownBmp->LoadFromResourceName(u"SortDown");
   FSortUpBmp = std::make_unique<TBitmap>();
   FSortUpBmp->LoadFromResourceName(u"SortUp");
   FTitleBack = std::make_unique<TBitmap>();
-  FFilterBeginRow = 0;
-  FFilterEndRow = -1;
-  // 25
-  FColumnTitleAlign = taCenter;
-  FColumnTitleFont = std::make_unique<TFont>();
-  // 26
-  FRefList = std::make_unique<TObjList>();
-  FFormulaList = std::make_unique<TObjList>();
-  FCellList = std::make_unique<TCellList>();
-  FColumns = std::make_unique<TObjList>();
-  FBeforeStream = std::make_unique<TMemoryStream>();
-  // 27
-  FTitleHeight = 20;
-  FTitleWidth = 40;
-  FUpdateCount = 0;
-  // 28: the formula evaluator joins with the data services.
-  // 29
-  FCreating = true;
-  // 32
-  FMergeCells = std::make_unique<TObjList>();
-  FAutoHeightRows = std::make_unique<TObjList>();
-  FOleObjectList = std::make_unique<TObjList>();
-  FControlList = std::make_unique<TObjList>();
-  FChartList = std::make_unique<TObjList>();
-  FNameList = std::make_unique<TNameList>(100, HashKey, DisposeNameData);
-  // 34: the red, green and blue bytes of the stored value, unresolved.
-  FFocusColor = static_cast<TColor>(0xFF00000D);
+  // The red, green and blue bytes of the stored focus colour, unresolved
+  // (a system colour's index bytes, as the tint expects them).
   FRValue = static_cast<Byte>(FFocusColor & 0xFF);
   FGValue = static_cast<Byte>((FFocusColor >> 8) & 0xFF);
   FBValue = static_cast<Byte>((FFocusColor >> 16) & 0xFF);
-  // 35
-  FBackColor = static_cast<TColor>(0xFF00000C);
-  // 36
-  FLeftOff = FTopOff = 10;
-  FTopSpace = FLeftSpace = FRightSpace = FBottomSpace = 10;
-  FGridType = gtInvoice;
-  // 37 (38-41: the in-place editors and renderers join with the editors)
-  FDrawRichList = std::make_unique<TObjList>();
-  FTempRichList = std::make_unique<TObjList>();
-  // One renderer in each pool; both grow as nested users need them.
+  // One rich-text renderer in each pool; both grow as nested users need
+  // them.
   GetRichEdt(FDrawRichList.get(), 5)->SetInUsing(false);
   GetRichEdt(FTempRichList.get(), 3)->SetInUsing(false);
-  // 42
-  State = gsNormal;
-  // 43 (this platform's controls are new-style: no csFramed)
+  // This platform's controls are new-style: no csFramed.
   SetControlStyle(csAcceptsControls | csCaptureMouse | csOpaque | csDoubleClicks | csReplicatable);
-  FDoubleBuffered = true;
-  FScrollBars = ssBoth;
-  FBorderStyle = bsSingle;
   SetTabStop(true);
-  // 44
-  FLeftMargin = FTopMargin = FRightMargin = FBottomMargin = 30;
-  // 45: one cross cursor for the whole process; the screen shows it for
+  // One cross cursor for the whole process; the screen shows it for
   // crCross from the first grid on.
   FCopyCursor = GridCopyCursor();
   FCursorHandle = GridCrossCursor();
   if (Screen != nullptr) Screen->SetCursors(crCross, FCursorHandle);
-  // 46
-  FOptions = TKelGridOptions::FromBits(DefaultGridOptions);
   SetShowHint(true);
-  FLineColor = 0xC0C0C0;
   SetColor(0xFFFFFF);
-  // 47
-  FCols = 4;
-  FRows = 4;
-  // 49
-  FRowHeights.resize(FRows);
-  Integer total = 0;
-  for (TRowInfo& ri : FRowHeights) {
-    ri.Height = ri.CloneHeight = FDefaultRowHeight;
-    ri.PhyHeight = FUnitType == utMillimeter ? PixelToYmm(ri.Height)
-                   : FUnitType == utInch     ? PixelToYInch(ri.Height)
-                                             : ri.Height;
-    ri.PhyCloneHeight = ri.PhyHeight;
-    ri.Visible = true;
-    total += ri.Height;
-    ri.TotalHeight = total;
-  }
-  // 50
-  total = 0;
-  for (Integer i = 0; i < FCols; ++i) {
-    auto* column = new TKelColumn(this);
-    column->FIndex = i;
-    column->FWidth = column->CloneWidth = FDefaultColWidth;
-    column->FPhyWidth = FUnitType == utMillimeter ? PixelToXmm(FDefaultColWidth)
-                        : FUnitType == utInch     ? PixelToXInch(FDefaultColWidth)
-                                                  : FDefaultColWidth;
-    column->FPhyCloneWidth = column->FPhyWidth;
-    column->FVisible = true;
-    total += FDefaultColWidth;
-    column->TotalWidth = total;
-    FColumns->Add(column);
-  }
-  // 51
+  // A new grid is a sheet of 4 x 4 cells at the default sizes, in a window
+  // that shows all of it with its margins, spaces and shadow.
+  FSheet.ResetRows(4, NewRowRecord(*this, FDefaultRowHeight));
+  CalTotalWH(1, 0);
+  BuildColumns(*this, 4);
   const Integer shadow = GetShadowWidth();
   SetBounds(GetLeft(), GetTop(),
-            FCols * FDefaultColWidth + 4 + FLeftMargin + FRightMargin + shadow + FLeftSpace + FRightSpace,
-            FRows * FDefaultRowHeight + 20 + FTopMargin + FBottomMargin + shadow + FTopSpace + FBottomSpace);
-  // 52
-  FGridWidth = GetColsW(FCols - 1) + FLeftMargin + FRightMargin + shadow;
-  FGridHeight = FRowHeights.back().TotalHeight + FTopMargin + FBottomMargin + shadow;
-  // 53
-  FCellList->SetCount(FRows * FCols);
-  // 54
+            GetCols() * FDefaultColWidth + 4 + FLeftMargin + FRightMargin + shadow + FLeftSpace + FRightSpace,
+            GetRows() * FDefaultRowHeight + 20 + FTopMargin + FBottomMargin + shadow + FTopSpace + FBottomSpace);
+  FGridWidth = GetColsW(GetCols() - 1) + FLeftMargin + FRightMargin + shadow;
+  FGridHeight = FSheet.RowRecords().back().TotalHeight + FTopMargin + FBottomMargin + shadow;
   UpdateTitlePanelSize();
-  // 55
   ClipFormat = RegisterGridClipboardFormat(u"KelGridFormat");
   CF_CSV = RegisterGridClipboardFormat(u"CSV");
   // The window exists from now on (hidden until the grid has a parent).
@@ -220,19 +96,17 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   } catch (...) {
     // No destructor runs for a half-made grid: leave no trace in the list.
     if (GridList != nullptr) GridList->Remove(this);
-    ClearColumnObj();
     throw;
   }
 }
 
 TCustomKelGrid::~TCustomKelGrid() {
-  // 1
+  // From here on cells and columns that go tell the grid nothing (no merge,
+  // formula or repaint upkeep).
   FDestroying = true;
-  // 2
   FCellDataGet.reset();
   FCellData.reset();
   FTempCellData.reset();
-  // 4
   if (FPagesList) {
     for (Integer i = 0; i < FPagesList->GetCount(); ++i) delete static_cast<TRect*>(FPagesList->Get(i));
     FPagesList.reset();
@@ -242,60 +116,42 @@ TCustomKelGrid::~TCustomKelGrid() {
   FTitleBack.reset();
   if (FColumnTitleFont) FColumnTitleFont->SetOnChange(nullptr);
   FColumnTitleFont.reset();
-  // 5: the cursors are process-wide and stay (the screen's crCross entry
-  // keeps pointing at a live cursor).
-  // 6: OLE objects, user controls and charts join with the content engines.
+  // The cursors are process-wide and stay (the screen's crCross entry keeps
+  // pointing at a live cursor).
   FOleObjectList.reset();
   FControlList.reset();
   FChartList.reset();
-  // 7
   ClearItem();
   FRefList.reset();
-  // 8
+  // The rich-text renderers the cells painted with go after the cells.
   ClearRichList(FDrawRichList.get());
   ClearRichList(FTempRichList.get());
   FDrawRichList.reset();
   FTempRichList.reset();
-  // 9
   FBeforeStream.reset();
-  FRowHeights.clear();
-  FCellList.reset();
-  // 11
-  FMergeCells.reset();
   FFormulaList.reset();
   FAutoHeightRows.reset();
-  FNameList.reset();
-  ClearColumnObj();
-  FColumns.reset();
-  FColumnNameList.reset();
-  // 12
+  // Columns take their names out of the name tables as they go, so the
+  // sheet empties while the tables are there.
+  FSheet.Reset();
+  // The strips and the hint panel before the lists they read.
   FLeftPanel.reset();
   FTopPanel.reset();
-  // 13
   FPrintRowHeights.clear();
   FPrintColWidths.clear();
   if (THintPanel* panel = std::exchange(FHintPanel, nullptr)) {
     panel->RemoveFreeNotification(this);
     delete panel;
   }
-  // 15
   FFormulaCellList.reset();
   FRefFormulaCell.reset();
   FFormulaUpdatedList.reset();
-  // 16
   if (GridList != nullptr) GridList->Remove(this);
-  // 17
   ClearCustomOldCellStream();
   FCustomCopyOldCellStreamList.reset();
   // The freed cells' blocks this thread keeps go back to their pools, so
   // that a large sheet's memory returns to the system with the grid.
   ReleaseCachedSmallBlocks();
-}
-
-void TCustomKelGrid::ClearColumnObj() {
-  if (!FColumns) return;
-  for (Integer i = 0; i < FColumns->GetCount(); ++i) delete static_cast<TKelColumn*>(FColumns->Get(i));
-  FColumns->Clear();
 }
 
 }  // namespace kelbox

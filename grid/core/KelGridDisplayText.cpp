@@ -56,7 +56,7 @@ class ClipSaver {
 
 String TCustomKelGrid::CellDisplayText(Integer Row, Integer Col) {
   if (ErrorRowCol(Row, Col)) return String();
-  if (TCellInfo* cell = FCellList->Get(Row * FCols + Col)) {
+  if (TCellInfo* cell = FSheet.CellList()->Get(Row * GetCols() + Col)) {
     String text = FormattedCellText(*this, cell, nullptr);
     if (cell->GetPasswordChar() != 0) AddPassWord(cell->GetPasswordChar(), text);
     return text;
@@ -125,9 +125,9 @@ Boolean TCustomKelGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRe
 
   const Integer row = Cell->GetRow(), col = Cell->GetCol();
   if (Canvas == GetCanvas() && !text.empty() && Cell->GetAutoHeight() && !ErrorRow(row) &&
-      FRowHeights[row].Height > 0 && std::abs(needed - available) > 2 && GetMaxRowAutoHeightIndex(row) == col) {
+      FSheet.RowRecords()[row].Height > 0 && std::abs(needed - available) > 2 && GetMaxRowAutoHeightIndex(row) == col) {
     const Integer height = GetRowAutoHeight(row, col, text);
-    if (height != FRowHeights[row].Height) {
+    if (height != FSheet.RowRecords()[row].Height) {
       SetRowHeight(row, height);
       return true;
     }

@@ -147,7 +147,7 @@ Boolean PaintCellObject(TCustomKelGrid* Grid, TCanvas* Canvas, TCellInfo* Cell, 
   // A covered cell paints its whole block from the origin.
   TCellInfo* origin = Cell;
   if (!Cell->GetNeedDraw()) {
-    origin = Grid->FCellList->Get(Cell->GetMergeRow() * Grid->FCols + Cell->GetMergeCol());
+    origin = Grid->FSheet.CellList()->Get(Cell->GetMergeRow() * Grid->GetCols() + Cell->GetMergeCol());
     if (origin == nullptr) return false;
   }
   S.Origin = origin;
@@ -192,8 +192,8 @@ Boolean PaintCellObject(TCustomKelGrid* Grid, TCanvas* Canvas, TCellInfo* Cell, 
   pen->SetStyle(psSolid);
   pen->SetMode(pmCopy);
   TColor back = origin->GetBackColor();
-  if (Grid->FOnDrawCellColor && row < static_cast<Integer>(Grid->FRowHeights.size()) &&
-      Grid->FRowHeights[static_cast<size_t>(row)].RowType == 0)
+  if (Grid->FOnDrawCellColor && row < static_cast<Integer>(Grid->FSheet.RowRecords().size()) &&
+      Grid->FSheet.RowRecords()[static_cast<size_t>(row)].RowType == 0)
     Grid->FOnDrawCellColor(Grid, row, col, back);
   back = S.Ov(cdBackColor, cd->GetBackColor(), back);
   S.BackColor = back;
@@ -208,7 +208,7 @@ Boolean PaintCellObject(TCustomKelGrid* Grid, TCanvas* Canvas, TCellInfo* Cell, 
   // No background at all in the plain look on a foreign canvas.
   const Boolean background = !(plain && !S.OwnCanvas);
   const Boolean pictureTint = !plain && S.Tint;
-  const Integer index = row * Grid->FCols + col;
+  const Integer index = row * Grid->GetCols() + col;
 
   const TCellType type = origin->GetCellType();
   const Boolean hasButton = type == ctCombo || type == ctButton || type == ctDate || type == ctSpinEdit;

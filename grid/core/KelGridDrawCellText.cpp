@@ -160,8 +160,8 @@ TCellTextResult PaintCellText(TCellPaintState& S) {
   // Grouped display: the grouped column's body cells and the leading
   // cells of a group row show no text.
   Boolean blank = false;
-  if (row < static_cast<Integer>(g->FRowHeights.size())) {
-    const TRowInfo& info = g->FRowHeights[static_cast<size_t>(row)];
+  if (row < static_cast<Integer>(g->FSheet.RowRecords().size())) {
+    const TRowInfo& info = g->FSheet.RowRecords()[static_cast<size_t>(row)];
     const TKelColumn* column = g->Columns(col);
     if (info.RowType == 0 && column != nullptr && column->GetColGrouped() && g->FGroupHeaderRow <= row &&
         row <= g->FGroupFooterRow)

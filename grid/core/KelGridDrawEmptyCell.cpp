@@ -64,7 +64,7 @@ Boolean TCustomKelGrid::DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer AC
   if (FOnGetCellData) FOnGetCellData(this, ARow, ACol, data);
 
   TKelColumn* column = Columns(ACol);
-  const TRowInfo& rowInfo = FRowHeights[ARow];
+  const TRowInfo& rowInfo = FSheet.RowRecords()[ARow];
   const Boolean ownCanvas = ACanvas == GetCanvas();
   const Boolean focusCell = ownCanvas && ARow == FRow && ACol == FCol;
   const Boolean selected = ASelected || focusCell;

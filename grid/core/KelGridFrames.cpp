@@ -28,7 +28,7 @@ TColor TCustomKelGrid::GetTransColor(TColor Color) const {
 
 TColor TCustomKelGrid::GetCellBackColor(Integer ARow, Integer ACol) const {
   if (ErrorRowCol(ARow, ACol)) return GetColor();
-  if (const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol)) return cell->GetBackColor();
+  if (const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol)) return cell->GetBackColor();
   const TKelColumn* column = Columns(ACol);
   return column ? column->GetBackColor() : GetColor();
 }
@@ -337,7 +337,7 @@ void TCustomKelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Inte
   TPen* pen = Canvas->GetPen();
   const TPenState incoming = TPenState::Of(pen);
   const TCellData* data = AssignedOnly(FCellData.get());
-  TCellInfo* own = ErrorRowCol(ARow, ACol) ? nullptr : FCellList->Get(ARow * FCols + ACol);
+  TCellInfo* own = ErrorRowCol(ARow, ACol) ? nullptr : FSheet.CellList()->Get(ARow * GetCols() + ACol);
   Integer abs[5][2] = {};
   bool shortenBottom = false;
   const paint::TSideOffsets offsets = paint::SideOffsets(this, ARow, ACol, FCellData.get());
@@ -383,7 +383,7 @@ void TCustomKelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Inte
 
 void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index, Integer OffX, Integer OffY, Boolean,
                                Boolean OnlyDrawText, Boolean Selected, Boolean UseColor, TColor Color) {
-  TCellInfo* origin = FCellList ? FCellList->Get(Index) : nullptr;
+  TCellInfo* origin = FSheet.CellList() ? FSheet.CellList()->Get(Index) : nullptr;
   if (Canvas == nullptr || origin == nullptr || Rect.IsEmpty()) return;
   TPen* pen = Canvas->GetPen();
   const TPenState incoming = TPenState::Of(pen);
@@ -397,7 +397,7 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
     for (Integer c = col0; c <= col1; ++c) {
       if (ErrorRowCol(r, c)) continue;
       if (!first) incoming.Restore(pen);
-      TCellInfo* cell = FCellList->Get(r * FCols + c);
+      TCellInfo* cell = FSheet.CellList()->Get(r * GetCols() + c);
       TRect cr = cell ? cell->GetFR() : GetCellRect(r, c);
       cr = ownCanvas ? paint::Offset(cr, -int64_t{OffX}, -int64_t{OffY})
                      : paint::Offset(cr, -int64_t{OffX} - FLeftMargin, -int64_t{OffY} - FTopMargin);
@@ -475,7 +475,7 @@ Boolean TCustomKelGrid::GetCellTopLine(Integer ARow, Integer ACol) {
     if (ri->RowType == 1 && ACol < gc) return false;
     if (ri->RowType == 2 && ACol <= gc) return false;
   }
-  const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   Boolean line = cell ? cell->GetTopLine() : true;
   if (FOnGetCellData) {
     FTempCellData->Init();
@@ -493,7 +493,7 @@ Boolean TCustomKelGrid::GetCellBottomLine(Integer ARow, Integer ACol) {
     if (ri->RowType == 1 && !(ACol > gc || (ACol == gc && (ri->State & 1) == 0))) return false;
     if (ri->RowType == 2 && ACol < gc) return false;
   }
-  const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   Boolean line = cell ? cell->GetBottomLine() : true;
   if (FOnGetCellData) {
     FTempCellData->Init();

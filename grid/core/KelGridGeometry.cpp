@@ -75,15 +75,15 @@ Integer ClientEdge(Integer Total, Integer Margin, Integer Offset) { return Satur
 void TCustomKelGrid::CalTotalWH(Integer Kind, Integer From) {
   if (From < 0) From = 0;
   if (Kind == 0 || Kind == 1) {
-    const Integer count = static_cast<Integer>(FRowHeights.size());
-    Integer total = From > 0 && From <= count ? FRowHeights[From - 1].TotalHeight : 0;
+    const Integer count = static_cast<Integer>(FSheet.RowRecords().size());
+    Integer total = From > 0 && From <= count ? FSheet.RowRecords()[From - 1].TotalHeight : 0;
     for (Integer i = From; i < count; ++i) {
-      total = SaturatedSum(total, FRowHeights[i].Height);
-      FRowHeights[i].TotalHeight = total;
+      total = SaturatedSum(total, FSheet.RowRecords()[i].Height);
+      FSheet.RowRecords()[i].TotalHeight = total;
     }
   }
   if (Kind == 0 || Kind == 2) {
-    const Integer count = FColumns->GetCount();
+    const Integer count = FSheet.ColumnList()->GetCount();
     const TKelColumn* before = From > 0 ? Columns(From - 1) : nullptr;
     Integer total = before ? before->TotalWidth : 0;
     for (Integer i = From; i < count; ++i) {
@@ -96,18 +96,18 @@ void TCustomKelGrid::CalTotalWH(Integer Kind, Integer From) {
 }
 
 Integer TCustomKelGrid::GetColsW(Integer Col) const {
-  if (Col < 0 || Col > FCols - 1) return 0;
+  if (Col < 0 || Col > GetCols() - 1) return 0;
   const TKelColumn* c = Columns(Col);
   return c ? c->TotalWidth : 0;
 }
 
 Integer TCustomKelGrid::GetRowsH(Integer Row) const {
-  if (Row < 0 || Row > FRows - 1 || Row >= static_cast<Integer>(FRowHeights.size())) return 0;
-  return FRowHeights[Row].TotalHeight;
+  if (Row < 0 || Row > GetRows() - 1 || Row >= static_cast<Integer>(FSheet.RowRecords().size())) return 0;
+  return FSheet.RowRecords()[Row].TotalHeight;
 }
 
-Integer TCustomKelGrid::GetInnerWidth() const { return GetColsW(FCols - 1); }
-Integer TCustomKelGrid::GetInnerHeight() const { return GetRowsH(FRows - 1); }
+Integer TCustomKelGrid::GetInnerWidth() const { return GetColsW(GetCols() - 1); }
+Integer TCustomKelGrid::GetInnerHeight() const { return GetRowsH(GetRows() - 1); }
 
 namespace {
 // Total of a print copy at Index; 0 outside it.
@@ -121,12 +121,12 @@ Integer PrintColTotal(const std::vector<TColInfo>& cols, Integer Index) {
 
 Integer TCustomKelGrid::GetInnerPrintWidth() const {
   if (FPrintZoom == 100) return GetInnerWidth();
-  return FCols <= 0 ? 0 : PrintColTotal(FPrintColWidths, FCols - 1);
+  return GetCols() <= 0 ? 0 : PrintColTotal(FPrintColWidths, GetCols() - 1);
 }
 
 Integer TCustomKelGrid::GetInnerPrintHeight() const {
   if (FPrintZoom == 100) return GetInnerHeight();
-  return FRows <= 0 ? 0 : PrintRowTotal(FPrintRowHeights, FRows - 1);
+  return GetRows() <= 0 ? 0 : PrintRowTotal(FPrintRowHeights, GetRows() - 1);
 }
 
 Boolean TCustomKelGrid::CheckFixRowCount() const { return FGridType != gtInvoice && FFixRowCount > 0; }
@@ -153,12 +153,12 @@ TRect TCustomKelGrid::InternalCellRect(Integer ARow, Integer ACol) const {
 
 TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
   if (FPrintZoom == 100) {
-    return Rect(GetColsW(Before(ACol)), GetRowsH(Before(ARow)), std::min(GetColsW(ACol), GetColsW(FCols - 1)),
-                std::min(GetRowsH(ARow), GetRowsH(FRows - 1)));
+    return Rect(GetColsW(Before(ACol)), GetRowsH(Before(ARow)), std::min(GetColsW(ACol), GetColsW(GetCols() - 1)),
+                std::min(GetRowsH(ARow), GetRowsH(GetRows() - 1)));
   }
   return Rect(PrintColTotal(FPrintColWidths, Before(ACol)), PrintRowTotal(FPrintRowHeights, Before(ARow)),
-              std::min(PrintColTotal(FPrintColWidths, ACol), PrintColTotal(FPrintColWidths, FCols - 1)),
-              std::min(PrintRowTotal(FPrintRowHeights, ARow), PrintRowTotal(FPrintRowHeights, FRows - 1)));
+              std::min(PrintColTotal(FPrintColWidths, ACol), PrintColTotal(FPrintColWidths, GetCols() - 1)),
+              std::min(PrintRowTotal(FPrintRowHeights, ARow), PrintRowTotal(FPrintRowHeights, GetRows() - 1)));
 }
 
 void TCustomKelGrid::SetWidthHeight() {
@@ -178,9 +178,9 @@ void TCustomKelGrid::CalHeight(Integer ARow) { RelayoutAfterResize(*this, ARow, 
 Integer TCustomKelGrid::GetMinColsW(Integer ACol) const {
   Integer m = ACol;
   auto visit = [&](Integer from, Integer to) {
-    if (ACol < 0 || ACol >= FCols) return;
-    for (Integer row = std::max(from, 0); row <= to && row < FRows; ++row) {
-      const TCellInfo* cell = FCellList->Get(row * FCols + ACol);
+    if (ACol < 0 || ACol >= GetCols()) return;
+    for (Integer row = std::max(from, 0); row <= to && row < GetRows(); ++row) {
+      const TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + ACol);
       if (cell != nullptr && !cell->GetNeedDraw()) m = std::min(m, cell->GetMergeCol());
     }
   };
@@ -192,9 +192,9 @@ Integer TCustomKelGrid::GetMinColsW(Integer ACol) const {
 Integer TCustomKelGrid::GetMinRowsH(Integer ARow) const {
   Integer m = ARow;
   auto visit = [&](Integer from, Integer to) {
-    if (ARow < 0 || ARow >= FRows) return;
-    for (Integer col = std::max(from, 0); col <= to && col < FCols; ++col) {
-      const TCellInfo* cell = FCellList->Get(ARow * FCols + col);
+    if (ARow < 0 || ARow >= GetRows()) return;
+    for (Integer col = std::max(from, 0); col <= to && col < GetCols(); ++col) {
+      const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + col);
       if (cell != nullptr && !cell->GetNeedDraw()) m = std::min(m, cell->GetMergeRow());
     }
   };

@@ -154,8 +154,8 @@ void TCustomKelGrid::RefreshCell(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
-  const Integer index = ARow * FCols + ACol;
-  TCellInfo* cell = FCellList->Get(index);
+  const Integer index = ARow * GetCols() + ACol;
+  TCellInfo* cell = FSheet.CellList()->Get(index);
   const Boolean selected = cell ? cell->GetSelected() : Selected(ARow, ACol);
   const Boolean current = ARow == FRow && ACol == FCol;
   if (current) RestoreFocus();
@@ -179,12 +179,12 @@ void TCustomKelGrid::RefreshCell(TCellInfo* Cell) {
 
 void TCustomKelGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return;
-  TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   if (cell == nullptr) return;
   if (!cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
     ARow = cell->GetMergeRow();
     ACol = cell->GetMergeCol();
-    cell = FCellList->Get(ARow * FCols + ACol);
+    cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
     if (cell == nullptr) return;
   }
   UpdateCell(Canvas, cell, 0, 0, false, false);
@@ -215,9 +215,10 @@ void TCustomKelGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol
 
   auto repaint = [&](Integer Row, Integer Col) {
     if (ErrorRowCol(Row, Col)) return;
-    UpdateCell(Canvas, FCellList->Get(Row * FCols + Col), 0, 0, false, false);
+    UpdateCell(Canvas, FSheet.CellList()->Get(Row * GetCols() + Col), 0, 0, false, false);
   };
-  const Boolean hasLeft = ACol > 0, hasTop = ARow > 0, hasRight = ACol < FCols - 1, hasBottom = ARow < FRows - 1;
+  const Boolean hasLeft = ACol > 0, hasTop = ARow > 0, hasRight = ACol < GetCols() - 1,
+                hasBottom = ARow < GetRows() - 1;
   const Boolean doneLeft = left && hasLeft, doneTop = top && hasTop;
   const Boolean doneRight = right && hasRight, doneBottom = bottom && hasBottom;
   if (doneLeft) repaint(ARow, ACol - 1);
@@ -235,11 +236,11 @@ void TCustomKelGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol
 void TCustomKelGrid::DrawFocusRect() {
   if (!HandleAllocated()) return;
   TCanvas* canvas = GetCanvas();
-  const Integer current = ErrorRowCol(FRow, FCol) ? -1 : FRow * FCols + FCol;
+  const Integer current = ErrorRowCol(FRow, FCol) ? -1 : FRow * GetCols() + FCol;
   if (FSaveIndex != current) {
     const Integer row = GetRowByIndex(FSaveIndex), col = GetColByIndex(FSaveIndex);
     if (FSaveIndex >= 0 && !ErrorRowCol(row, col)) {
-      if (TCellInfo* old = FCellList->Get(FSaveIndex)) UpdateCell(canvas, old, 0, 0, false, false);
+      if (TCellInfo* old = FSheet.CellList()->Get(FSaveIndex)) UpdateCell(canvas, old, 0, 0, false, false);
       else UpdateEmptyCell(canvas, row, col, 0, 0, Selected(row, col), false);
     }
   }
@@ -247,11 +248,11 @@ void TCustomKelGrid::DrawFocusRect() {
   if (current < 0 || FOptions.Contains(kgoRowSelect) || FUpdateCount > 0 || InUpdate || FEditorMode) return;
   if (!CellCanSetFocus(current, false)) return;
 
-  TCellInfo* cell = FCellList->Get(current);
+  TCellInfo* cell = FSheet.CellList()->Get(current);
   Integer r1 = FRow, c1 = FCol, r2 = FRow, c2 = FCol;
   TCellInfo* origin = cell;
   if (cell && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
-    origin = FCellList->Get(cell->GetMergeRow() * FCols + cell->GetMergeCol());
+    origin = FSheet.CellList()->Get(cell->GetMergeRow() * GetCols() + cell->GetMergeCol());
   if (origin) {
     r1 = origin->GetRow();
     c1 = origin->GetCol();

@@ -93,7 +93,7 @@ void TCustomKelGrid::CalViewRegion() {
   const TRowCol old = FLeftTop;
   FLeftTop.Row = CheckFixRowCount() ? FFixRowCount : 0;
   FLeftTop.Col = CheckFixColCount() ? FFixColCount : 0;
-  FRightBottom = TRowCol{FRows - 1, FCols - 1};
+  FRightBottom = TRowCol{GetRows() - 1, GetCols() - 1};
 
   const Integer leftEdge = CheckFixColCount()       ? ClientEdge(GetColsW(FFixColCount - 1), FLeftSpace, 0)
                            : FGridType != gtInvoice ? FLeftSpace
@@ -101,27 +101,27 @@ void TCustomKelGrid::CalViewRegion() {
   const Integer topEdge = CheckFixRowCount()        ? ClientEdge(GetRowsH(FFixRowCount - 1), FTopSpace, 0)
                           : FGridType != gtInvoice ? FTopSpace
                                                    : 0;
-  if (FLeftTop.Row <= FRows - 1) {
-    const Integer r = GetFirstCell(topEdge, false, FLeftTop.Row, FRows - 1);
+  if (FLeftTop.Row <= GetRows() - 1) {
+    const Integer r = GetFirstCell(topEdge, false, FLeftTop.Row, GetRows() - 1);
     if (r >= 0) FLeftTop.Row = r;
   }
-  if (FLeftTop.Col <= FCols - 1) {
-    const Integer c = GetFirstCell(leftEdge, true, FLeftTop.Col, FCols - 1);
+  if (FLeftTop.Col <= GetCols() - 1) {
+    const Integer c = GetFirstCell(leftEdge, true, FLeftTop.Col, GetCols() - 1);
     if (c >= 0) FLeftTop.Col = c;
   }
-  FLeftTop.Row = std::min(FLeftTop.Row, FRows - 1);
-  FLeftTop.Col = std::min(FLeftTop.Col, FCols - 1);
+  FLeftTop.Row = std::min(FLeftTop.Row, GetRows() - 1);
+  FLeftTop.Col = std::min(FLeftTop.Col, GetCols() - 1);
   if (FLeftTop.Col >= 0) FLeftTop.Col = GetFirstNoWidthCol(FLeftTop.Col);
   if (FLeftTop.Row >= 0) FLeftTop.Row = GetFirstNoHeightRow(FLeftTop.Row);
 
   if (FLeftTop.Row >= 0) {
-    const Integer r = FirstAtEdge(GetClientHeight(), false, FLeftTop.Row, FRows - 1,
+    const Integer r = FirstAtEdge(GetClientHeight(), false, FLeftTop.Row, GetRows() - 1,
                                   [&](Integer i) { return GetCellRect(i, 0); });
     if (r >= 0) FRightBottom.Row = r;
   }
   if (FLeftTop.Col >= 0) {
-    const Integer c = FirstAtEdge(GetClientWidth(), true, FLeftTop.Col, FCols - 1,
-                                  [&](Integer i) { return GetCellRect(0, i); });
+    const Integer c =
+        FirstAtEdge(GetClientWidth(), true, FLeftTop.Col, GetCols() - 1, [&](Integer i) { return GetCellRect(0, i); });
     if (c >= 0) FRightBottom.Col = c;
   }
   CalFixViewRegion();
@@ -136,7 +136,7 @@ void TCustomKelGrid::CalFixViewRegion() {
   FFixRightBottom = TRowCol{0, 0};
   if (fixRows) {
     // Frozen rows beyond the sheet are not searched.
-    const Integer last = std::min(FFixRowCount, FRows) - 1;
+    const Integer last = std::min(FFixRowCount, GetRows()) - 1;
     FFixRightBottom.Row = FFixRowCount - 1;
     const Integer top = SearchPos(0, false, 0, last, FFixRowCount - 1, [&](Integer i) { return GetCellRect(i, 0); });
     if (top >= 0) FFixLeftTop.Row = top;
@@ -146,7 +146,7 @@ void TCustomKelGrid::CalFixViewRegion() {
     if (r >= 0) FFixRightBottom.Row = r;
   }
   if (fixCols) {
-    const Integer last = std::min(FFixColCount, FCols) - 1;
+    const Integer last = std::min(FFixColCount, GetCols()) - 1;
     FFixRightBottom.Col = FFixColCount - 1;
     const Integer left = SearchPos(0, true, 0, last, FFixColCount - 1, [&](Integer i) { return GetCellRect(0, i); });
     if (left >= 0) FFixLeftTop.Col = left;
@@ -180,12 +180,12 @@ TRect CellOrGridRect(const TCustomKelGrid& g, Integer Row, Integer Col) {
 
 void TCustomKelGrid::RealCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol) const {
   ARow = ACol = -1;
-  if (FCellList->GetCount() == 0 || FRows <= 0 || FCols <= 0) return;
+  if (FSheet.CellList()->GetCount() == 0 || GetRows() <= 0 || GetCols() <= 0) return;
   TPoint p = P;
   const TRect r0 = CellOrGridRect(*this, 0, 0);
   p.X = std::max(p.X, r0.Left);
   p.Y = std::max(p.Y, r0.Top);
-  const TRect rl = CellOrGridRect(*this, FRows - 1, FCols - 1);
+  const TRect rl = CellOrGridRect(*this, GetRows() - 1, GetCols() - 1);
   p.X = std::min(p.X, rl.Right);
   p.Y = std::min(p.Y, rl.Bottom);
   FindRowCol(*this, p, ARow, ACol);
@@ -193,25 +193,25 @@ void TCustomKelGrid::RealCellFromPoint(const TPoint& P, Integer& ARow, Integer& 
 
 TCellInfo* TCustomKelGrid::InternalCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol) const {
   ARow = ACol = -1;
-  if (FCellList->GetCount() == 0 || FRows <= 0 || FCols <= 0) return nullptr;
+  if (FSheet.CellList()->GetCount() == 0 || GetRows() <= 0 || GetCols() <= 0) return nullptr;
   TPoint p = P;
   const TRect r0 = CellOrGridRect(*this, 0, 0);
   p.X = std::max(p.X, r0.Left);
   p.Y = std::max(p.Y, r0.Top);
   if (PtIn(r0, p)) {
     ARow = ACol = 0;
-    return FCellList->Get(0);
+    return FSheet.CellList()->Get(0);
   }
-  const TRect rl = CellOrGridRect(*this, FRows - 1, FCols - 1);
+  const TRect rl = CellOrGridRect(*this, GetRows() - 1, GetCols() - 1);
   p.X = std::min(p.X, rl.Right);
   p.Y = std::min(p.Y, rl.Bottom);
   FindRowCol(*this, p, ARow, ACol);
   if (ARow < 0) return nullptr;
-  TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
     ARow = cell->GetMergeRow();
     ACol = cell->GetMergeCol();
-    cell = FCellList->Get(ARow * FCols + ACol);
+    cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   }
   return cell;
 }
@@ -222,13 +222,13 @@ Boolean TCustomKelGrid::PeekCell(const TPoint& P) const {
 }
 
 TCellInfo* TCustomKelGrid::CellFromPoint(const TPoint& P) {
-  if (FCellList->GetCount() == 0 || FRows <= 0 || FCols <= 0) return nullptr;
+  if (FSheet.CellList()->GetCount() == 0 || GetRows() <= 0 || GetCols() <= 0) return nullptr;
   TPoint p = P;
   const TRect r0 = CellOrGridRect(*this, 0, 0);
   p.X = std::max(p.X, r0.Left);
   p.Y = std::max(p.Y, r0.Top);
   if (PtIn(r0, p)) return Cells(0, 0);
-  const TRect rl = CellOrGridRect(*this, FRows - 1, FCols - 1);
+  const TRect rl = CellOrGridRect(*this, GetRows() - 1, GetCols() - 1);
   p.X = std::min(p.X, rl.Right);
   p.Y = std::min(p.Y, rl.Bottom);
   Integer row = -1, col = -1;

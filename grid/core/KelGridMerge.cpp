@@ -33,17 +33,17 @@ bool Contains(const TCellArea& Outer, const TCellArea& Inner) {
 TCellArea TCustomKelGrid::InternalGetSelection2(Integer Row1, Integer Col1, Integer Row2, Integer Col2,
                                                 Boolean Flag) {
   TCellArea a{std::min(Row1, Row2), std::min(Col1, Col2), std::max(Row1, Row2), std::max(Col1, Col2)};
-  if (!Flag && FOptions.Contains(kgoRowSelect) && FCols > 0) {
+  if (!Flag && FOptions.Contains(kgoRowSelect) && GetCols() > 0) {
     a.Col1 = 0;
-    a.Col2 = FCols - 1;
+    a.Col2 = GetCols() - 1;
   }
   // Each pass only grows the rectangle, and it cannot grow past the union of
   // all blocks, so the loop ends.
   for (bool grown = true; grown;) {
     grown = false;
-    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
+    for (Integer i = 0; i < FSheet.MergeCells()->GetCount(); ++i) {
       TCellArea b;
-      if (!BlockOf(*FMergeCells, i, b) || !Overlaps(a, b) || Contains(a, b)) continue;
+      if (!BlockOf(*FSheet.MergeCells(), i, b) || !Overlaps(a, b) || Contains(a, b)) continue;
       a = TCellArea{std::min(a.Row1, b.Row1), std::min(a.Col1, b.Col1), std::max(a.Row2, b.Row2),
                     std::max(a.Col2, b.Col2)};
       grown = true;
@@ -58,8 +58,8 @@ TCellArea TCustomKelGrid::InternalGetSelection(Integer ARow1, Integer ACol1, Int
 
 void TCustomKelGrid::MergeCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
   const TStructureOp op(*this);
-  if (FRows < 1 || FCols < 1 || Row1 > Row2 || Col1 > Col2) return;
-  if (Row1 < 0 || Col1 < 0 || Row2 > FRows - 1 || Col2 > FCols - 1) return;
+  if (GetRows() < 1 || GetCols() < 1 || Row1 > Row2 || Col1 > Col2) return;
+  if (Row1 < 0 || Col1 < 0 || Row2 > GetRows() - 1 || Col2 > GetCols() - 1) return;
   if (Row1 == Row2 && Col1 == Col2) return;
   HideCustomCopyPanel();
   TCellInfo* origin = EnsureCellAt(*this, Row1, Col1);
@@ -70,7 +70,7 @@ void TCustomKelGrid::MergeCells(Integer Row1, Integer Col1, Integer Row2, Intege
   if (FRow < area.Row1 || FRow > area.Row2 || FCol < area.Col1 || FCol > area.Col2) {
     FRow = area.Row1;
     FCol = area.Col1;
-    FFocusIndex = FCols * FRow + FCol;
+    FFocusIndex = GetCols() * FRow + FCol;
   }
   FMultiSelBegin = TRowCol{area.Row1, area.Col1};
   FMultiSelEnd = TRowCol{area.Row2, area.Col2};
@@ -84,15 +84,16 @@ void TCustomKelGrid::MergeCells(Integer Row1, Integer Col1, Integer Row2, Intege
 }
 
 void TCustomKelGrid::UpdateCrossFlag() {
-  FCrossFixRow = false;
-  FCrossFixCol = false;
-  if (FGridType == gtInvoice || (FFixRowCount <= 0 && FFixColCount <= 0)) return;
-  for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
-    TCellArea b;
-    if (!BlockOf(*FMergeCells, i, b)) continue;
-    if (FFixRowCount > 0 && b.Row1 <= FFixRowCount - 1 && b.Row2 > FFixRowCount - 1) FCrossFixRow = true;
-    if (FFixColCount > 0 && b.Col1 <= FFixColCount - 1 && b.Col2 > FFixColCount - 1) FCrossFixCol = true;
+  bool row = false, col = false;
+  if (FGridType != gtInvoice && (FFixRowCount > 0 || FFixColCount > 0)) {
+    for (Integer i = 0; i < FSheet.MergeCells()->GetCount(); ++i) {
+      TCellArea b;
+      if (!BlockOf(*FSheet.MergeCells(), i, b)) continue;
+      if (FFixRowCount > 0 && b.Row1 <= FFixRowCount - 1 && b.Row2 > FFixRowCount - 1) row = true;
+      if (FFixColCount > 0 && b.Col1 <= FFixColCount - 1 && b.Col2 > FFixColCount - 1) col = true;
+    }
   }
+  FSheet.SetCrossFix(row, col);
 }
 
 }  // namespace kelbox

@@ -55,14 +55,14 @@ void TCustomKelGrid::Paint() {
   TCanvas* canvas = GetCanvas();
   const TRect client{0, 0, GetClientWidth(), GetClientHeight()};
   const Integer shadow = GetShadowWidth();
-  const Boolean hasCells = FRows > 0 && FCols > 0;
+  const Boolean hasCells = GetRows() > 0 && GetCols() > 0;
   TRect sheet{}, cells{};
   if (hasCells) {
     sheet = Intersect(
         TRect{FLeftOff, FTopOff, ClientEdge(FGridWidth, -shadow, FLeftOff), ClientEdge(FGridHeight, -shadow, FTopOff)},
         client);
     const TRect first = GetCellRect(0, 0);
-    const TRect last = GetCellRect(FRows - 1, FCols - 1);
+    const TRect last = GetCellRect(GetRows() - 1, GetCols() - 1);
     cells = Intersect(TRect{first.Left, first.Top, last.Right, last.Bottom}, client);
     if (FGridType != gtInvoice && !cells.IsEmpty()) {
       // Rows and columns scrolled away under the header strips' room are not
@@ -111,15 +111,15 @@ void TCustomKelGrid::Paint() {
     if (!bottomBand.IsEmpty()) canvas->FillRect(bottomBand);
     if (!rightBand.IsEmpty()) canvas->FillRect(rightBand);
   }
-  if (FCellList->GetCount() == 0) return;
+  if (FSheet.CellList()->GetCount() == 0) return;
 
   DrawTo(canvas, 0, 0, false);
   FSaveIndex = -1;
   if (FRow >= 0 && FCol >= 0 && !ErrorRowCol(FRow, FCol)) {
     Integer r1 = FRow, c1 = FCol, r2 = FRow, c2 = FCol;
-    TCellInfo* cell = FCellList->Get(FRow * FCols + FCol);
+    TCellInfo* cell = FSheet.CellList()->Get(FRow * GetCols() + FCol);
     if (cell && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
-      cell = FCellList->Get(cell->GetMergeRow() * FCols + cell->GetMergeCol());
+      cell = FSheet.CellList()->Get(cell->GetMergeRow() * GetCols() + cell->GetMergeCol());
     if (cell) {
       r1 = cell->GetRow();
       c1 = cell->GetCol();
@@ -138,7 +138,7 @@ void TCustomKelGrid::Paint() {
 }
 
 void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean OnlyDrawText) {
-  if (Canvas == nullptr || FCellList->GetCount() == 0) return;
+  if (Canvas == nullptr || FSheet.CellList()->GetCount() == 0) return;
   const Boolean ownCanvas = Canvas == GetCanvas();
   if (ownCanvas && FUpdateCount > 0) return;
 
@@ -160,7 +160,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
   // a row height changed and the pass has to stop.
   auto cellStep = [&](Integer Row, Integer Col, Integer C1, Integer C2, Integer R1, Integer R2) -> bool {
     if (ErrorRowCol(Row, Col)) return false;
-    TCellInfo* cell = FCellList->Get(Row * FCols + Col);
+    TCellInfo* cell = FSheet.CellList()->Get(Row * GetCols() + Col);
     if (cell && !cell->GetNeedDraw()) {
       // A covered cell is drawn only as the first cell of its block inside
       // this area; the block's other cells are skipped.
@@ -261,7 +261,7 @@ void TCustomKelGrid::RestoreFocus() {
   if (row == FRow && col == FCol) return;
   if (ErrorRowCol(row, col)) return;
   TCanvas* canvas = GetCanvas();
-  if (TCellInfo* cell = FCellList->Get(FSaveIndex)) {
+  if (TCellInfo* cell = FSheet.CellList()->Get(FSaveIndex)) {
     // The cell paints as not focused while FRow is off.
     const Integer saveRow = FRow;
     FRow = -1;

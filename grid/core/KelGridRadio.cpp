@@ -94,7 +94,7 @@ Integer TCustomKelGrid::GetRadioButton(Integer ARow, Integer ACol, const TPoint&
   TCanvas* canvas = GetCanvas();
   TKelColumn* column = Columns(ACol);
   if (canvas == nullptr || column == nullptr) return -1;
-  TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   TRect rect;
   const TKelStrings* items = nullptr;
   TFont* font = canvas->GetFont();

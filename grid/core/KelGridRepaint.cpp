@@ -61,7 +61,7 @@ Boolean TCustomKelGrid::SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, 
   if (!fixRows && !fixCols) return false;
   if (ErrorRowCol(ARow, ACol)) return false;
   // A covered cell clips as the origin of its block.
-  if (TCellInfo* cell = FCellList->Get(ARow * FCols + ACol); cell && !cell->GetNeedDraw()) {
+  if (TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol); cell && !cell->GetNeedDraw()) {
     if (!ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
       ARow = cell->GetMergeRow();
       ACol = cell->GetMergeCol();
@@ -115,7 +115,7 @@ void TCustomKelGrid::RestoreUpdateRegion(HRGN Rgn, Integer Prev) {
 Boolean TCustomKelGrid::GetDrawBmpOfCell(Integer Row, Integer Col, TBitmap* CellDrawBmp, double& XPercent,
                                          double& YPercent) {
   if (CellDrawBmp == nullptr || ErrorRowCol(Row, Col)) return false;
-  TCellInfo* cell = FCellList->Get(Row * FCols + Col);
+  TCellInfo* cell = FSheet.CellList()->Get(Row * GetCols() + Col);
   const TRect cellRect = cell ? cell->GetRect() : GetCellRect(Row, Col);
   const Integer w = cellRect.Width(), h = cellRect.Height();
   // A cell of no width or height shows nothing (and has no size to take

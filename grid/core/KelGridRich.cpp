@@ -107,9 +107,9 @@ void TCustomKelGrid::SetRTFLineSpace(double Value) {
   }
   TUpdateBatch batch(*this);
   TRichLease rich(GetRichEdt(FDrawRichList.get(), 5));
-  const Integer count = FRows * FCols;
+  const Integer count = GetRows() * GetCols();
   for (Integer i = 0; i < count; ++i) {
-    TCellInfo* cell = FCellList->Get(i);
+    TCellInfo* cell = FSheet.CellList()->Get(i);
     if (cell == nullptr || cell->GetCellType() != ctRichEdit) continue;
     cell->InternalSaveRichTextToRich(rich.Get());
     rich->SelectAll();

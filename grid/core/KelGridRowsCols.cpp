@@ -10,11 +10,11 @@
 namespace kelbox {
 
 Boolean TCustomKelGrid::ErrorRow(Integer ARow) const {
-  return FRows < 1 || FCols < 1 || ARow < 0 || ARow > FRows - 1;
+  return GetRows() < 1 || GetCols() < 1 || ARow < 0 || ARow > GetRows() - 1;
 }
 
 Boolean TCustomKelGrid::ErrorCol(Integer ACol) const {
-  return FRows < 1 || FCols < 1 || ACol < 0 || ACol > FCols - 1;
+  return GetRows() < 1 || GetCols() < 1 || ACol < 0 || ACol > GetCols() - 1;
 }
 
 // ---- visibility
@@ -31,14 +31,14 @@ void TCustomKelGrid::SetColVisible(Integer ACol, Boolean Value) {
 }
 
 Boolean TCustomKelGrid::GetRowVisible(Integer ARow) const {
-  if (ErrorRow(ARow) || ARow >= static_cast<Integer>(FRowHeights.size())) return true;
-  return FRowHeights[ARow].Visible;
+  if (ErrorRow(ARow) || ARow >= static_cast<Integer>(FSheet.RowRecords().size())) return true;
+  return FSheet.RowRecords()[ARow].Visible;
 }
 
 void TCustomKelGrid::SetRowVisible(Integer ARow, Boolean Value) {
   const TStructureOp op(*this);
-  if (ErrorRow(ARow) || ARow >= static_cast<Integer>(FRowHeights.size())) return;
-  TRowInfo& ri = FRowHeights[ARow];
+  if (ErrorRow(ARow) || ARow >= static_cast<Integer>(FSheet.RowRecords().size())) return;
+  TRowInfo& ri = FSheet.RowRecords()[ARow];
   if (ri.Visible == Value) return;
   HideCustomCopyPanel();
   const bool wasZero = ri.Height == 0;
@@ -56,7 +56,7 @@ void TCustomKelGrid::SetRowVisible(Integer ARow, Boolean Value) {
   CalHeight(ARow);
   if (wasZero != (ri.Height == 0)) {
     FFormulaUpdatedList->Clear();
-    for (Integer c = 0; c < FCols; ++c) UpdateFormulaFromCell(ARow, c);
+    for (Integer c = 0; c < GetCols(); ++c) UpdateFormulaFromCell(ARow, c);
     FFormulaUpdatedList->Clear();
   }
   if (!Assigning && FOnRowVisibleChanged) FOnRowVisibleChanged(this, ARow);
@@ -64,15 +64,15 @@ void TCustomKelGrid::SetRowVisible(Integer ARow, Boolean Value) {
 
 Boolean TCustomKelGrid::CanShowHidden() const {
   if (FGrouped) return false;
-  for (Integer i = 0; i < FColumns->GetCount(); ++i)
+  for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i)
     if (Columns(i)->FilterType != ftAll) return false;
   return true;
 }
 
 Integer TCustomKelGrid::RealRows() const {
-  if (!FGrouped) return FRows;
-  return static_cast<Integer>(
-      std::count_if(FRowHeights.begin(), FRowHeights.end(), [](const TRowInfo& r) { return r.DBRecNo > 0; }));
+  if (!FGrouped) return GetRows();
+  return static_cast<Integer>(std::count_if(FSheet.RowRecords().begin(), FSheet.RowRecords().end(),
+                                            [](const TRowInfo& r) { return r.DBRecNo > 0; }));
 }
 
 // ---- walkers
@@ -91,25 +91,25 @@ bool ColShown(const TCustomKelGrid& g, Integer c) {
 
 Integer TCustomKelGrid::GetFirstNoHeightRow(Integer ARow) const {
   Integer r = ARow;
-  while (r > 0 && r <= FRows && !RowShown(*this, r - 1)) --r;
+  while (r > 0 && r <= GetRows() && !RowShown(*this, r - 1)) --r;
   return r;
 }
 
 Integer TCustomKelGrid::GetFirstNoWidthCol(Integer ACol) const {
   Integer c = ACol;
-  while (c > 0 && c <= FCols && !ColShown(*this, c - 1)) --c;
+  while (c > 0 && c <= GetCols() && !ColShown(*this, c - 1)) --c;
   return c;
 }
 
 Integer TCustomKelGrid::GetLastNoHeightRow(Integer ARow) const {
   Integer r = ARow;
-  while (r >= -1 && r < FRows - 1 && !RowShown(*this, r + 1)) ++r;
+  while (r >= -1 && r < GetRows() - 1 && !RowShown(*this, r + 1)) ++r;
   return r;
 }
 
 Integer TCustomKelGrid::GetLastNoWidthCol(Integer ACol) const {
   Integer c = ACol;
-  while (c >= -1 && c < FCols - 1 && !ColShown(*this, c + 1)) ++c;
+  while (c >= -1 && c < GetCols() - 1 && !ColShown(*this, c + 1)) ++c;
   return c;
 }
 
@@ -117,27 +117,27 @@ Integer TCustomKelGrid::GetLastNoWidthCol(Integer ACol) const {
 // size, and it must never be answered as the next visible one.
 Integer TCustomKelGrid::GetNextVisibleCol(Integer ACol) const {
   if (ColShown(*this, ACol)) return ACol;
-  for (Integer c = ACol < 0 ? 0 : ACol < FCols ? ACol + 1 : FCols; c < FCols; ++c)
+  for (Integer c = ACol < 0 ? 0 : ACol < GetCols() ? ACol + 1 : GetCols(); c < GetCols(); ++c)
     if (ColShown(*this, c)) return c;
   return ACol;
 }
 
 Integer TCustomKelGrid::GetNextVisibleRow(Integer ARow) const {
   if (RowShown(*this, ARow)) return ARow;
-  for (Integer r = ARow < 0 ? 0 : ARow < FRows ? ARow + 1 : FRows; r < FRows; ++r)
+  for (Integer r = ARow < 0 ? 0 : ARow < GetRows() ? ARow + 1 : GetRows(); r < GetRows(); ++r)
     if (RowShown(*this, r)) return r;
   return ARow;
 }
 
 Integer TCustomKelGrid::GetPriorVisibleCol(Integer ACol) const {
-  if (ACol <= 0 || ACol > FCols || GetColVisible(ACol)) return ACol;
+  if (ACol <= 0 || ACol > GetCols() || GetColVisible(ACol)) return ACol;
   for (Integer c = ACol - 1; c >= 0; --c)
     if (GetColVisible(c)) return c;
   return ACol;
 }
 
 Integer TCustomKelGrid::GetPriorVisibleRow(Integer ARow) const {
-  if (ARow <= 0 || ARow > FRows || GetRowVisible(ARow)) return ARow;
+  if (ARow <= 0 || ARow > GetRows() || GetRowVisible(ARow)) return ARow;
   for (Integer r = ARow - 1; r >= 0; --r)
     if (GetRowVisible(r)) return r;
   return ARow;
@@ -202,7 +202,7 @@ void TCustomKelGrid::ChangeTitleWH() {
 
 void TCustomKelGrid::SetTitleRows(Integer Value) {
   const Integer old = FTitleRows;
-  Value = std::max(0, std::min(Value, FRows - FFooterRows));
+  Value = std::max(0, std::min(Value, GetRows() - FFooterRows));
   FTitleRows = Value;
   if (DataLinkActive()) InternalDataChanged(old, FFooterRows);
   FColumnUserDefined = FColumnUserDefined || FTitleRows >= 1;
@@ -210,7 +210,7 @@ void TCustomKelGrid::SetTitleRows(Integer Value) {
 
 void TCustomKelGrid::SetFooterRows(Integer Value) {
   const Integer old = FFooterRows;
-  Value = std::max(0, std::min(Value, FRows - FTitleRows));
+  Value = std::max(0, std::min(Value, GetRows() - FTitleRows));
   FFooterRows = Value;
   if (DataLinkActive()) InternalDataChanged(FTitleRows, old);
   FColumnUserDefined = FColumnUserDefined || FFooterRows >= 1;
@@ -223,7 +223,7 @@ TKelStrings* TCustomKelGrid::GetColumnTitles() {
   TUpdateBatch batch(*this, TBatchEnd::Quiet);
   FColumnTitles->Clear();
   bool allEmpty = true;
-  for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+  for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i) {
     const WideString& caption = Columns(i)->GetTitle()->GetCaption();
     if (!caption.empty()) allEmpty = false;
     FColumnTitles->Add(caption);
@@ -245,7 +245,7 @@ void TCustomKelGrid::SetDefaultColWidth(Integer Value) {
   if (Value < 1 || Value == FDefaultColWidth) return;
   const Integer old = FDefaultColWidth;
   TUpdateBatch batch(*this);
-  for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+  for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i) {
     TKelColumn* c = Columns(i);
     if (c->FWidth == old) {
       c->FWidth = c->CloneWidth = Value;
@@ -267,9 +267,9 @@ void TCustomKelGrid::SetDefaultRowHeight(Integer Value) {
   const Integer old = FDefaultRowHeight;
   TUpdateBatch batch(*this);
   bool changed = false;
-  for (size_t i = 0; i < FRowHeights.size(); ++i) {
-    if (Assigning && (i >= FCustomRows.size() || FCustomRows[i] != 0)) continue;
-    TRowInfo& r = FRowHeights[i];
+  for (size_t i = 0; i < FSheet.RowRecords().size(); ++i) {
+    if (Assigning && (!FSheet.HasCustomRows() || FSheet.IsCustomRow(static_cast<Integer>(i)))) continue;
+    TRowInfo& r = FSheet.RowRecords()[i];
     if (r.Height == old) {
       r.Height = r.CloneHeight = Value;
       r.PhyHeight = r.PhyCloneHeight = PixelToPhyY(Value);

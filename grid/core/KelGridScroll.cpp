@@ -179,11 +179,11 @@ Integer TCustomKelGrid::GetUpColWidth() { return SizeOf(*this, false, UpAtEdge(*
 
 Integer TCustomKelGrid::GetNext18RowHeight() {
   const Integer r = NextAtEdge(*this, true);
-  return r < 0 ? 0 : SumSizes(*this, true, r, std::min(r + 17, FRows - 1));
+  return r < 0 ? 0 : SumSizes(*this, true, r, std::min(r + 17, GetRows() - 1));
 }
 Integer TCustomKelGrid::GetNext18ColWidth() {
   const Integer c = NextAtEdge(*this, false);
-  return c < 0 ? 0 : SumSizes(*this, false, c, std::min(c + 17, FCols - 1));
+  return c < 0 ? 0 : SumSizes(*this, false, c, std::min(c + 17, GetCols() - 1));
 }
 Integer TCustomKelGrid::GetUp18RowHeight() {
   const Integer r = UpAtEdge(*this, true);
@@ -226,7 +226,7 @@ Integer TCustomKelGrid::Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) 
   Integer f = g.InternalFirstCell(edge, !vertical, 0, -1);
   if (f < 0) f = 0;
   if (P == g.RealRange(Kind)) {
-    const Integer sum = SumSizes(g, vertical, f, (vertical ? g.FRows : g.FCols) - 1);
+    const Integer sum = SumSizes(g, vertical, f, (vertical ? g.GetRows() : g.GetCols()) - 1);
     const Integer room = (vertical ? g.GetClientHeight() : g.GetClientWidth()) - edge;
     if (room < sum) ++f;
   }
@@ -314,7 +314,7 @@ Boolean TCustomKelGrid::ScrollMessage(TWMScroll& Message) {
       if (FGridType == gtInvoice) {
         // Following the thumb through a very large sheet is too slow: the
         // position is applied only when the thumb is let go.
-        if ((vertical ? FRows : FCols) < 5000) {
+        if ((vertical ? GetRows() : GetCols()) < 5000) {
           SetPosition(TrackPosition(*this, kind, Message), kind);
           return true;
         }

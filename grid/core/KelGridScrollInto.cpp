@@ -208,12 +208,12 @@ Boolean TCustomKelGrid::ShowCell(Integer ARow, Integer ACol) {
         off = ClampToInt(static_cast<int64_t>(Vertical ? FTopSpace : FLeftSpace) - p);
         Integer f = InternalFirstCell(space, !Vertical, 0, -1);
         if (f < 0) f = 0;
-        const Integer last = (Vertical ? FRows : FCols) - 1;
+        const Integer last = (Vertical ? GetRows() : GetCols()) - 1;
         if (p == RealRange(kind)) {
           int64_t sum = 0;
           for (Integer i = f; i <= last; ++i) {
             const TKelColumn* c = Vertical ? nullptr : Columns(i);
-            sum += Vertical ? (i < static_cast<Integer>(FRowHeights.size()) ? FRowHeights[i].Height : 0)
+            sum += Vertical ? (i < static_cast<Integer>(FSheet.RowRecords().size()) ? FSheet.RowRecords()[i].Height : 0)
                             : (c ? c->FWidth : 0);
           }
           if (extent - space < sum) ++f;

@@ -128,7 +128,7 @@ void TCustomKelGrid::DrawMovingLine(const TPoint& P1, const TPoint& P2) {
 
 void TCustomKelGrid::GetRealRowCol(Integer& Row, Integer& Col) const {
   if (ErrorRowCol(Row, Col)) return;
-  const TCellInfo* cell = FCellList->Get(Row * FCols + Col);
+  const TCellInfo* cell = FSheet.CellList()->Get(Row * GetCols() + Col);
   if (cell != nullptr && !cell->GetNeedDraw()) {
     Row = cell->GetMergeRow();
     Col = cell->GetMergeCol();
@@ -164,7 +164,7 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
   if (ErrorRowCol(anchor.Row, anchor.Col)) anchor = TRowCol{Row, Col};
   Integer r1 = std::min(anchor.Row, endRow), r2 = std::max(anchor.Row, endRow);
   Integer c1 = std::min(anchor.Col, endCol), c2 = std::max(anchor.Col, endCol);
-  if (const TCellInfo* a = FCellList->Get(anchor.Row * FCols + anchor.Col)) {
+  if (const TCellInfo* a = FSheet.CellList()->Get(anchor.Row * GetCols() + anchor.Col)) {
     r2 = std::max(r2, anchor.Row + std::max<Integer>(a->GetRows(), 1) - 1);
     c2 = std::max(c2, anchor.Col + std::max<Integer>(a->GetCols(), 1) - 1);
   }
@@ -205,7 +205,8 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
   // Repaints one position; True when a row height changed.
   auto paint = [&](Integer r, Integer c, Boolean selected) {
     if (ErrorRowCol(r, c)) return false;
-    if (TCellInfo* cell = FCellList->Get(r * FCols + c)) return DrawFocusSelectCell(canvas, cell, selected, 0, 0);
+    if (TCellInfo* cell = FSheet.CellList()->Get(r * GetCols() + c))
+      return DrawFocusSelectCell(canvas, cell, selected, 0, 0);
     return DrawEmptyCell(canvas, r, c, 0, 0, selected, false);
   };
 

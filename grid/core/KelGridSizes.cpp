@@ -54,8 +54,8 @@ Integer TCustomKelGrid::GetColWidth(Integer Col) const {
 }
 
 Integer TCustomKelGrid::GetRowHeight(Integer Row) const {
-  if (ErrorRowCol(Row, 0) || Row >= static_cast<Integer>(FRowHeights.size())) return 0;
-  const TRowInfo& r = FRowHeights[Row];
+  if (ErrorRowCol(Row, 0) || Row >= static_cast<Integer>(FSheet.RowRecords().size())) return 0;
+  const TRowInfo& r = FSheet.RowRecords()[Row];
   return r.Visible ? r.Height : r.CloneHeight;
 }
 
@@ -67,31 +67,31 @@ double TCustomKelGrid::GetPhyColWidth(Integer Col) const {
 }
 
 double TCustomKelGrid::GetPhyRowHeight(Integer Row) const {
-  if (ErrorRowCol(Row, 0) || Row >= static_cast<Integer>(FRowHeights.size())) return 0.0;
-  const TRowInfo& r = FRowHeights[Row];
+  if (ErrorRowCol(Row, 0) || Row >= static_cast<Integer>(FSheet.RowRecords().size())) return 0.0;
+  const TRowInfo& r = FSheet.RowRecords()[Row];
   return r.Visible ? r.PhyHeight : r.PhyCloneHeight;
 }
 
 // The page sizes are held at the end of the 32-bit range.
 Integer TCustomKelGrid::GetGridWidth() const {
-  return SaturatedSum(GetColsW(FCols - 1), FLeftMargin, FRightMargin, GetShadowWidth());
+  return SaturatedSum(GetColsW(GetCols() - 1), FLeftMargin, FRightMargin, GetShadowWidth());
 }
 
 Integer TCustomKelGrid::GetGridHeight() const {
-  return SaturatedSum(GetRowsH(FRows - 1), FTopMargin, FBottomMargin, GetShadowWidth());
+  return SaturatedSum(GetRowsH(GetRows() - 1), FTopMargin, FBottomMargin, GetShadowWidth());
 }
 
 // ---- column widths (the column object does the work)
 
 void TCustomKelGrid::SetColWidth(Integer Col, Integer W) {
   const TStructureOp op(*this);
-  if (Col < 0 || Col > FCols - 1) return;
+  if (Col < 0 || Col > GetCols() - 1) return;
   if (TKelColumn* c = Columns(Col)) c->SetWidth(W);
 }
 
 void TCustomKelGrid::SetPhyColWidth(Integer Col, double V) {
   const TStructureOp op(*this);
-  if (Col < 0 || Col > FCols - 1) return;
+  if (Col < 0 || Col > GetCols() - 1) return;
   if (TKelColumn* c = Columns(Col)) c->SetPhyWidth(V);
 }
 
@@ -106,7 +106,7 @@ bool ValidRow(const TCustomKelGrid& g, Integer Row) {
 void TCustomKelGrid::SetRowHeight(Integer Row, Integer H) {
   const TStructureOp op(*this);
   if (!ValidRow(*this, Row)) return;
-  TRowInfo& r = FRowHeights[Row];
+  TRowInfo& r = FSheet.RowRecords()[Row];
   r.PhyHeight = H >= 0 ? PixelToPhyY(H) : 0.0;
   r.PhyCloneHeight = r.PhyHeight;
   r.Caled = false;
@@ -116,7 +116,7 @@ void TCustomKelGrid::SetRowHeight(Integer Row, Integer H) {
 void TCustomKelGrid::SetPhyRowHeight(Integer Row, double V) {
   const TStructureOp op(*this);
   if (!ValidRow(*this, Row)) return;
-  TRowInfo& r = FRowHeights[Row];
+  TRowInfo& r = FSheet.RowRecords()[Row];
   r.PhyHeight = V >= 0 ? V : 0.0;
   // A size beyond the pixel range is held at the size of its end.
   if (PhyToPixelY(r.PhyHeight) == INT32_MAX) r.PhyHeight = PixelToPhyY(INT32_MAX);
@@ -127,9 +127,9 @@ void TCustomKelGrid::SetPhyRowHeight(Integer Row, double V) {
 void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
   if (!ValidRow(*this, Row)) return;
   HideCustomCopyPanel();
-  const bool wasZero = FRowHeights[Row].Height == 0;
+  const bool wasZero = FSheet.RowRecords()[Row].Height == 0;
   RestoreFocus();
-  TRowInfo& r = FRowHeights[Row];
+  TRowInfo& r = FSheet.RowRecords()[Row];
   if (H > 0) r.Visible = true;
   r.Height = r.CloneHeight = H < 0 ? 0 : H;
   if (FAutoHeightUpdating || FUpdateCount > 0) {
@@ -151,11 +151,11 @@ void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
     InvalidateRect(band, false);
   }
   UpdateControlPos();
-  if (wasZero != (FRowHeights[Row].Height == 0)) {
+  if (wasZero != (FSheet.RowRecords()[Row].Height == 0)) {
     // Formulas over a row that was hidden by its height, or shown again,
     // see different values now.
     FFormulaUpdatedList->Clear();
-    for (Integer col = 0; col < FCols; ++col) UpdateFormulaFromCell(Row, col);
+    for (Integer col = 0; col < GetCols(); ++col) UpdateFormulaFromCell(Row, col);
     FFormulaUpdatedList->Clear();
   }
   if (!Assigning && FOnRowHeightChanged) FOnRowHeightChanged(this, Row);
@@ -196,12 +196,12 @@ void TCustomKelGrid::SetUnitType(TUnitType U) {
   const TStructureOp op(*this);
   if (U == FUnitType) return;
   FUnitType = U;
-  for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+  for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i) {
     TKelColumn* c = Columns(i);
     c->FPhyWidth = PixelToPhyX(c->FWidth);
     c->FPhyCloneWidth = c->FPhyWidth;
   }
-  for (TRowInfo& r : FRowHeights) {
+  for (TRowInfo& r : FSheet.RowRecords()) {
     r.PhyHeight = PixelToPhyY(r.Height);
     r.PhyCloneHeight = r.PhyHeight;
   }

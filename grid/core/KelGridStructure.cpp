@@ -1,7 +1,7 @@
 // Setting the row and column counts and appending rows and columns. The four
 // parallel structures (row-major cell list, row array, column objects,
 // merged blocks) change together here.
-#include <cstring>
+#include <vector>
 
 #include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
@@ -14,12 +14,12 @@ namespace kelbox {
 // Column objects 0..N-1 at the default width with running totals.
 void BuildColumns(TCustomKelGrid& g, Integer N) {
   Integer total = 0;
-  for (Integer i = 0; i < N; ++i) {
+  g.FSheet.ResetCols(N, [&g, &total](Integer i) {
     TKelColumn* c = NewColumn(g, i, g.FDefaultColWidth);
     total = SaturatedSum(total, c->FWidth);
     c->TotalWidth = total;
-    g.FColumns->Add(c);
-  }
+    return c;
+  });
 }
 
 void TCustomKelGrid::SetRows(Integer N) {
@@ -31,45 +31,40 @@ void TCustomKelGrid::SetRows(Integer N) {
 }
 
 void TCustomKelGrid::InterSetRows(Integer N) {
-  if (N < 0 || N == FRows || !SheetFits(N, FCols)) return;
+  if (N < 0 || N == GetRows() || !SheetFits(N, GetCols())) return;
   HideCustomCopyPanel();
   FSorted = false;
   SetGroupedFalse();
   if (FEditorMode) HideEditor();
   ClearSelection();
   ClearRow();
-  FRows = N;
   BuildRows(*this, N);
   InUpdate = true;
   FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
   UpdateScrollRange();
   InUpdate = false;
   ClearItem();
-  ResizeCellList(*this, FRows * FCols);
   LayoutAfterRebuild(*this);
 }
 
 void TCustomKelGrid::InternalSetRows(Integer N) {
-  if (N < 0 || !SheetFits(N, FCols)) return;
-  FRows = N;
+  if (N < 0 || !SheetFits(N, GetCols())) return;
+  FSheet.ResetRows(N, NewRowRecord(*this, FDefaultRowHeight));
   InUpdate = true;
   FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
   InUpdate = false;
-  FRowHeights.assign(static_cast<size_t>(N), NewRowRecord(*this, FDefaultRowHeight));
-  FCustomRows.clear();
   UpdateControlPos();
 }
 
 void TCustomKelGrid::SetCols(Integer N) {
   const TStructureOp op(*this);
-  if (N < 0 || N > MaxGridCols || N == FCols || !SheetFits(FRows, N)) return;
+  if (N < 0 || N > MaxGridCols || N == GetCols() || !SheetFits(GetRows(), N)) return;
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
   ClearSelection();
   ClearCol();
   FFocusIndex = -1;
   Init();
-  FCols = N;
   FColumnUserDefined = false;
   BuildColumns(*this, N);
   InUpdate = true;
@@ -77,68 +72,62 @@ void TCustomKelGrid::SetCols(Integer N) {
   UpdateScrollRange();
   InUpdate = false;
   ClearItem();
-  ResizeCellList(*this, FRows * FCols);
   LayoutAfterRebuild(*this);
 }
 
 void TCustomKelGrid::InternalSetCols(Integer N) {
-  if (N < 0 || N > MaxGridCols || !SheetFits(FRows, N)) return;
+  if (N < 0 || N > MaxGridCols || !SheetFits(GetRows(), N)) return;
   ClearSelection();
   FFocusIndex = -1;
   Init();
-  // The old column objects would be left behind the new ones otherwise.
-  ClearColumnObj();
-  FCols = N;
+  FSheet.ResetCols(N, [this](Integer i) { return NewColumn(*this, i, FDefaultColWidth); });
   FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
-  for (Integer i = 0; i < N; ++i) FColumns->Add(NewColumn(*this, i, FDefaultColWidth));
   UpdateControlPos();
 }
 
 void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
   const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
-  if (!SheetFits(static_cast<int64_t>(FRows) + Count, FCols)) return;
+  if (!SheetFits(static_cast<int64_t>(GetRows()) + Count, GetCols())) return;
   HideCustomCopyPanel();
   FreezeRecordNumbers(*this);
   ClearSelection();
 
-  if (FRows == 0) {
-    FRows = Count;
+  if (GetRows() == 0) {
     BuildRows(*this, Count);
-    ResizeCellList(*this, FRows * FCols);
     SetWidthHeight();
     LayoutAfterRebuild(*this);
     return;
   }
 
-  const Integer oldRows = FRows;
+  const Integer oldRows = GetRows();
   if (FRow >= 0) RestoreFocus();
-  ResizeCellList(*this, (FRows + Count) * FCols);
-  FRows += Count;
-  const TRowInfo last = FRowHeights.back();
-  for (Integer i = 0; i < Count; ++i) {
-    TRowInfo r = last;
+  const TRowInfo last = FSheet.RowRecords().back();
+  std::vector<TRowInfo> added(static_cast<size_t>(Count));
+  Integer total = last.TotalHeight;
+  for (TRowInfo& r : added) {
+    r = last;
     if (last.Height < 2) {
       // A hidden or collapsed last row is no model for a new row: it gets
       // the default height and is shown.
       r = NewRowRecord(*this, FDefaultRowHeight);
     }
-    r.TotalHeight = FRowHeights.back().TotalHeight + r.Height;
+    total += r.Height;
+    r.TotalHeight = total;
     r.RowType = r.DBRecNo = r.GroupedCol = 0;
     r.Caled = false;
-    FRowHeights.push_back(r);
   }
-  if (!FCustomRows.empty()) FCustomRows.resize(FRowHeights.size(), 0);
+  FSheet.AppendRows(added);
   SetWidthHeight();
   UpdateTitlePanelSize();
 
   if (!CopyFormat) {
-    for (Integer c = 0; c < FCols; ++c)
+    for (Integer c = 0; c < GetCols(); ++c)
       if (TCellInfo* cell = PeekCellAt(*this, oldRows - 1, c)) ResetCellFrame(cell);
   } else {
     TUpdateBatch batch(*this);
-    for (Integer r = oldRows; r < FRows; ++r) {
-      for (Integer c = 0; c < FCols; ++c) {
+    for (Integer r = oldRows; r < GetRows(); ++r) {
+      for (Integer c = 0; c < GetCols(); ++c) {
         TCellInfo* src = PeekCellAt(*this, oldRows - 1, c);
         if (src == nullptr) continue;
         TCellInfo* dst = EnsureCellAt(*this, r, c);
@@ -168,51 +157,39 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
 void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
   const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
-  if (static_cast<int64_t>(FCols) + Count > MaxGridCols || !SheetFits(FRows, static_cast<int64_t>(FCols) + Count)) return;
+  if (static_cast<int64_t>(GetCols()) + Count > MaxGridCols ||
+      !SheetFits(GetRows(), static_cast<int64_t>(GetCols()) + Count))
+    return;
   HideCustomCopyPanel();
   ClearSelection();
 
-  if (FCols == 0) {
-    FCols = Count;
+  if (GetCols() == 0) {
     ClearItem();
-    ResizeCellList(*this, FRows * FCols);
-    ClearColumnObj();
     BuildColumns(*this, Count);
     SetWidthHeight();
     LayoutAfterRebuild(*this);
     return;
   }
 
-  const Integer oldCols = FCols;
-  const Integer newCols = FCols + Count;
+  const Integer oldCols = GetCols();
+  const Integer newCols = GetCols() + Count;
   if (FCol >= 0) RestoreFocus();
-  // Each row gets Count empty slots at its end; moving from the bottom row
-  // up never overwrites a slot that is still to be moved.
-  ResizeCellList(*this, FRows * newCols);
-  void** list = FCellList->GetList();
-  for (Integer r = FRows - 1; r >= 0; --r) {
-    std::memmove(list + static_cast<size_t>(r) * newCols, list + static_cast<size_t>(r) * oldCols,
-                 static_cast<size_t>(oldCols) * sizeof(void*));
-    std::memset(list + static_cast<size_t>(r) * newCols + oldCols, 0, static_cast<size_t>(Count) * sizeof(void*));
-  }
-  FCols = newCols;
-  if (FFocusIndex >= 0 && FRow >= 0 && FCol >= 0) FFocusIndex = FRow * FCols + FCol;
-
   const TKelColumn* last = Columns(oldCols - 1);
   const Integer width = last->FWidth < 2 ? FDefaultColWidth : last->FWidth;
-  for (Integer i = oldCols; i < newCols; ++i) FColumns->Add(NewColumn(*this, i, width));
+  FSheet.AppendCols(Count, [this, width](Integer i) { return NewColumn(*this, i, width); });
+  if (FFocusIndex >= 0 && FRow >= 0 && FCol >= 0) FFocusIndex = FRow * GetCols() + FCol;
   CalTotalWH(2, oldCols);
   SetWidthHeight();
   UpdateTitlePanelSize();
 
   if (!CopyFormat) {
-    for (Integer r = 0; r < FRows; ++r)
+    for (Integer r = 0; r < GetRows(); ++r)
       if (TCellInfo* cell = PeekCellAt(*this, r, oldCols - 1)) ResetCellFrame(cell);
   } else {
     TUpdateBatch batch(*this);
     for (Integer c = oldCols; c < newCols; ++c) {
       std::vector<TCellInfo*> widened;
-      for (Integer r = 0; r < FRows; ++r) {
+      for (Integer r = 0; r < GetRows(); ++r) {
         TCellInfo* src = PeekCellAt(*this, r, oldCols - 1);
         if (src == nullptr) continue;
         TCellInfo* dst = EnsureCellAt(*this, r, c);

@@ -1,7 +1,6 @@
 // Inserting and deleting rows and columns. The cell list is re-laid with
 // block moves; merged blocks are released (or split) first and re-applied
 // afterwards, so every covered cell names a surviving origin.
-#include <cstring>
 
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
@@ -19,7 +18,7 @@ const char16_t* const kHintCaption = u"提示";
 
 // The current cell's list index, or -1 without a current cell.
 void TCustomKelGrid::RecomputeFocusIndex(TCustomKelGrid& g) {
-  g.FFocusIndex = g.ErrorRowCol(g.FRow, g.FCol) ? -1 : g.FRow * g.FCols + g.FCol;
+  g.FFocusIndex = g.ErrorRowCol(g.FRow, g.FCol) ? -1 : g.FRow * g.GetCols() + g.FCol;
 }
 
 namespace {
@@ -64,22 +63,6 @@ void CopyLineFormat(TCustomKelGrid& g, Integer Pos, Integer Src, bool Vertical) 
     g.ResetCellFrame(src);
   }
   for (TCellInfo* origin : widened) origin->SetAdded(false);
-}
-
-// Moves the cell objects in slots From..To-1 by Delta rows (Vertical) or
-// columns; for columns only the cells at FromCol or right of it move. The
-// raw slot array is walked: this runs once per inserted or deleted line over
-// the whole sheet.
-void ShiftCells(TCustomKelGrid& g, Integer From, Integer To, Integer Delta, bool Vertical, Integer FromCol = 0) {
-  void** list = g.GetCellList()->GetList();
-  for (Integer i = From; i < To; ++i) {
-    auto* cell = static_cast<TCellInfo*>(list[i]);
-    if (cell == nullptr) continue;
-    if (Vertical)
-      cell->SetRow(cell->GetRow() + Delta);
-    else if (cell->GetCol() >= FromCol)
-      cell->SetCol(cell->GetCol() + Delta);
-  }
 }
 
 // Re-points the covered cells of every listed origin to the origin's present
@@ -199,16 +182,14 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
   const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
   if (RefusedWhileGrouped(*this, u"Can not insert row on a grouped grid")) return;
-  if (!SheetFits(static_cast<int64_t>(FRows) + Count, FCols)) return;
+  if (!SheetFits(static_cast<int64_t>(GetRows()) + Count, GetCols())) return;
   HideCustomCopyPanel();
   FreezeRecordNumbers(*this);
   ClearSelection();
 
-  if (FRows == 0) {
-    FRows = Count;
+  if (GetRows() == 0) {
     ClearItem();
     BuildRows(*this, Count);
-    ResizeCellList(*this, FRows * FCols);
     SetWidthHeight();
     LayoutAfterRebuild(*this);
     return;
@@ -216,34 +197,14 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
 
   if (FEditorMode) HideEditor();
   RestoreDraw();
-  ARow = std::max(0, std::min(ARow, FRows - 1));
+  ARow = std::max(0, std::min(ARow, GetRows() - 1));
   if (FRow >= 0) RestoreFocus();
 
-  // Cells: objects from ARow on move down by Count rows.
-  const Integer oldRows = FRows;
-  const Integer tail = (oldRows - ARow) * FCols;
-  ShiftCells(*this, ARow * FCols, oldRows * FCols, Count, true);
-  ResizeCellList(*this, (oldRows + Count) * FCols);
-  void** list = FCellList->GetList();
-  if (tail > 0) {
-    std::memmove(list + static_cast<size_t>(ARow + Count) * FCols, list + static_cast<size_t>(ARow) * FCols,
-                 static_cast<size_t>(tail) * sizeof(void*));
-    std::memset(list + static_cast<size_t>(ARow) * FCols, 0, static_cast<size_t>(Count) * FCols * sizeof(void*));
-  }
-
-  // Row records: the inserted rows take the height of the row above.
-  Integer H = FRowHeights[ARow == 0 ? 0 : ARow - 1].Height;
+  // Cells from ARow on move down by Count rows; the inserted rows take the
+  // height of the row above.
+  Integer H = FSheet.RowRecords()[ARow == 0 ? 0 : ARow - 1].Height;
   if (H < 2) H = FDefaultRowHeight;
-  for (Integer i = ARow; i < oldRows; ++i) FRowHeights[i].TotalHeight += Count * H;
-  TRowInfo fresh = NewRowRecord(*this, H);
-  FRowHeights.insert(FRowHeights.begin() + ARow, static_cast<size_t>(Count), fresh);
-  Integer total = ARow == 0 ? 0 : FRowHeights[ARow - 1].TotalHeight;
-  for (Integer i = ARow; i < ARow + Count; ++i) {
-    total += H;
-    FRowHeights[i].TotalHeight = total;
-  }
-  if (!FCustomRows.empty()) FCustomRows.insert(FCustomRows.begin() + ARow, static_cast<size_t>(Count), 0);
-  FRows += Count;
+  FSheet.InsertRows(ARow, Count, NewRowRecord(*this, H));
 
   if (FRow >= ARow) {
     FRow += Count;
@@ -254,8 +215,8 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
   // rows, so that the cells it covered stay covered. (With format copy the
   // copy below widens it line by line.)
   if (!CopyFormat) {
-    for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
-      auto* origin = static_cast<TCellInfo*>(FMergeCells->Get(i));
+    for (Integer i = 0; i < FSheet.MergeCells()->GetCount(); ++i) {
+      auto* origin = static_cast<TCellInfo*>(FSheet.MergeCells()->Get(i));
       if (origin->GetRow() < ARow && ARow <= origin->GetRow() + origin->GetRows() - 1)
         origin->FData()->FRows += static_cast<uint32_t>(Count);
     }
@@ -266,7 +227,7 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
 
   if (!CopyFormat) {
     const Integer frameRow = ARow > 0 ? ARow - 1 : ARow + Count;
-    for (Integer c = 0; c < FCols; ++c)
+    for (Integer c = 0; c < GetCols(); ++c)
       if (TCellInfo* cell = PeekCellAt(*this, frameRow, c)) ResetCellFrame(cell);
   } else {
     CopyFormatToInserted(*this, ARow, Count, true);
@@ -278,8 +239,10 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
   const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
   if (RefusedWhileGrouped(*this, u"Can not insert column on a grouped grid")) return;
-  if (static_cast<int64_t>(FCols) + Count > MaxGridCols || !SheetFits(FRows, static_cast<int64_t>(FCols) + Count)) return;
-  if (FCols == 0) {
+  if (static_cast<int64_t>(GetCols()) + Count > MaxGridCols ||
+      !SheetFits(GetRows(), static_cast<int64_t>(GetCols()) + Count))
+    return;
+  if (GetCols() == 0) {
     AppendCol(Count, false);
     return;
   }
@@ -287,28 +250,12 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
   ClearSelection();
   if (FEditorMode) HideEditor();
   RestoreDraw();
-  ACol = std::max(0, std::min(ACol, FCols - 1));
+  ACol = std::max(0, std::min(ACol, GetCols() - 1));
   if (FCol >= 0) RestoreFocus();
-
-  const Integer oldCols = FCols;
-  const Integer newCols = FCols + Count;
-  ShiftCells(*this, 0, FCellList->GetCount(), Count, false, ACol);
-  // Re-lay every row from the bottom up: the part right of ACol moves by
-  // Count, the rows themselves by their row number times Count.
-  ResizeCellList(*this, FRows * newCols);
-  void** list = FCellList->GetList();
-  for (Integer r = FRows - 1; r >= 0; --r) {
-    void** from = list + static_cast<size_t>(r) * oldCols;
-    void** to = list + static_cast<size_t>(r) * newCols;
-    std::memmove(to + ACol + Count, from + ACol, static_cast<size_t>(oldCols - ACol) * sizeof(void*));
-    std::memmove(to, from, static_cast<size_t>(ACol) * sizeof(void*));
-    std::memset(to + ACol, 0, static_cast<size_t>(Count) * sizeof(void*));
-  }
-  FCols = newCols;
 
   const TKelColumn* tmpl = Columns(ACol == 0 ? 0 : ACol - 1);
   const Integer width = tmpl->FWidth < 2 ? FDefaultColWidth : tmpl->FWidth;
-  for (Integer i = 0; i < Count; ++i) FColumns->Insert(ACol + i, NewColumn(*this, ACol + i, width));
+  FSheet.InsertCols(ACol, Count, [this, width](Integer i) { return NewColumn(*this, i, width); });
   CalTotalWH(2, ACol);
 
   if (FCol >= ACol) FCol += Count;
@@ -327,11 +274,11 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
   if (!HandleAllocated()) return;
   if (RefusedWhileGrouped(*this, u"Can not delete row on a grouped grid")) return;
   HideCustomCopyPanel();
-  if (DataLinkActive() && FRows > 0) {
-    ARow = std::max(0, std::min(ARow, FRows - 1));
-    if (ARow >= FTitleRows && ARow <= FRows - FFooterRows - 1) {
+  if (DataLinkActive() && GetRows() > 0) {
+    ARow = std::max(0, std::min(ARow, GetRows() - 1));
+    if (ARow >= FTitleRows && ARow <= GetRows() - FFooterRows - 1) {
       // A row bound to a record goes with its record, not from here.
-      if (!FSorted || FRowHeights[ARow].DBRecNo > 0) return;
+      if (!FSorted || FSheet.RowRecords()[ARow].DBRecNo > 0) return;
     } else if (ARow < FTitleRows) {
       --FTitleRows;
     } else {
@@ -340,37 +287,21 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
   }
   if (FEditorMode) HideEditor();
   ClearSelection();
-  if (FRows <= 1) {
+  if (GetRows() <= 1) {
     ClearRow();
     return;
   }
 
-  ARow = std::max(0, std::min(ARow, FRows - 1));
+  ARow = std::max(0, std::min(ARow, GetRows() - 1));
   if (FRow >= 0) RestoreFocus();
   DelRowOfMergeCell(ARow, 1);
 
   // Cells: the row's objects go, the rows below move up.
-  for (Integer c = 0; c < FCols; ++c) {
-    delete FCellList->Get(ARow * FCols + c);
-    FCellList->Put(ARow * FCols + c, nullptr);
-  }
-  void** list = FCellList->GetList();
-  const Integer after = (FRows - ARow - 1) * FCols;
-  if (after > 0)
-    std::memmove(list + static_cast<size_t>(ARow) * FCols, list + static_cast<size_t>(ARow + 1) * FCols,
-                 static_cast<size_t>(after) * sizeof(void*));
-  FCellList->SetCount((FRows - 1) * FCols);
-  ShiftCells(*this, ARow * FCols, FCellList->GetCount(), -1, true);
-
-  const Integer removed = FRowHeights[ARow].Height;
-  FRowHeights.erase(FRowHeights.begin() + ARow);
-  for (size_t i = static_cast<size_t>(ARow); i < FRowHeights.size(); ++i) FRowHeights[i].TotalHeight -= removed;
-  if (ARow < static_cast<Integer>(FCustomRows.size())) FCustomRows.erase(FCustomRows.begin() + ARow);
-  --FRows;
+  FSheet.DeleteRow(ARow);
   RepointBlocks(*this);
 
   // The current cell follows its row.
-  if (FollowDeletedLine(FRow, ARow, FRows)) {
+  if (FollowDeletedLine(FRow, ARow, GetRows())) {
     RecomputeFocusIndex(*this);
     AfterEnterCell(*this);
   }
@@ -384,42 +315,22 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
   ClearSelection();
-  if (FCols <= 1) {
+  if (GetCols() <= 1) {
     ClearCol();
     return;
   }
 
-  ACol = std::max(0, std::min(ACol, FCols - 1));
+  ACol = std::max(0, std::min(ACol, GetCols() - 1));
   if (FCol >= 0) RestoreFocus();
   DelColOfMergeCell(ACol, 1);
 
-  const Integer oldCols = FCols;
-  const Integer newCols = FCols - 1;
-  for (Integer r = 0; r < FRows; ++r) {
-    delete FCellList->Get(r * oldCols + ACol);
-    FCellList->Put(r * oldCols + ACol, nullptr);
-  }
-  // Re-lay from the top: every row moves left by its row number, and the
-  // part right of ACol by one more.
-  void** list = FCellList->GetList();
-  for (Integer r = 0; r < FRows; ++r) {
-    void** from = list + static_cast<size_t>(r) * oldCols;
-    void** to = list + static_cast<size_t>(r) * newCols;
-    std::memmove(to, from, static_cast<size_t>(ACol) * sizeof(void*));
-    std::memmove(to + ACol, from + ACol + 1, static_cast<size_t>(oldCols - ACol - 1) * sizeof(void*));
-  }
-  FCellList->SetCount(FRows * newCols);
-  FCols = newCols;
-  ShiftCells(*this, 0, FCellList->GetCount(), -1, false, ACol + 1);
-
-  delete Columns(ACol);
-  FColumns->Delete(ACol);
+  FSheet.DeleteCol(ACol);
   CalTotalWH(2, ACol);
   RepointBlocks(*this);
 
   // The current cell follows its column; the focus index changes with the
   // column count either way.
-  const bool followed = FollowDeletedLine(FCol, ACol, FCols);
+  const bool followed = FollowDeletedLine(FCol, ACol, GetCols());
   RecomputeFocusIndex(*this);
   if (followed) AfterEnterCell(*this);
   RelayoutAfterDelete(*this, ACol, false);

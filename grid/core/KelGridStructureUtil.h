@@ -19,18 +19,6 @@ inline bool SheetFits(int64_t Rows, int64_t Cols) {
   return Rows >= 0 && Cols >= 0 && Rows < MaxObjListSize && Rows * Cols < MaxObjListSize;
 }
 
-// Sets the cell list to Count slots (new slots empty), growing its capacity
-// by a quarter at least so that repeated insertions do not copy every time.
-inline void ResizeCellList(TCustomKelGrid& g, Integer Count) {
-  TCellList& list = *g.FCellList;
-  if (Count > list.GetCapacity()) {
-    const int64_t grown = static_cast<int64_t>(list.GetCapacity()) + list.GetCapacity() / 4;
-    const int64_t wanted = std::min<int64_t>(std::max<int64_t>(Count, grown), MaxObjListSize - 1);
-    list.SetCapacity(static_cast<Integer>(wanted));
-  }
-  list.SetCount(Count);
-}
-
 // A shown row of height H.
 inline TRowInfo NewRowRecord(const TCustomKelGrid& g, Integer H) {
   TRowInfo r;
@@ -52,14 +40,14 @@ inline TKelColumn* NewColumn(TCustomKelGrid& g, Integer Index, Integer W) {
   return c;
 }
 
-// Column objects 0..N-1 at the default width with running totals
-// (KelGridStructure.cpp).
+// Column objects 0..N-1 at the default width with running totals, in
+// place of the old ones; every cell goes (KelGridStructure.cpp).
 void BuildColumns(TCustomKelGrid& g, Integer N);
 
-// Row records 0..N-1 at the default height with running totals.
+// Row records 0..N-1 at the default height with running totals; every cell
+// goes.
 inline void BuildRows(TCustomKelGrid& g, Integer N) {
-  g.FRowHeights.assign(static_cast<size_t>(N), NewRowRecord(g, g.FDefaultRowHeight));
-  g.FCustomRows.clear();
+  g.FSheet.ResetRows(N, NewRowRecord(g, g.FDefaultRowHeight));
   g.CalTotalWH(1, 0);
 }
 
@@ -68,8 +56,8 @@ inline void BuildRows(TCustomKelGrid& g, Integer N) {
 inline void FreezeRecordNumbers(TCustomKelGrid& g) {
   if (!g.DataLinkActive()) return;
   if (!g.FSorted)
-    for (Integer i = g.FTitleRows; i <= g.FRows - g.FFooterRows - 1; ++i)
-      g.FRowHeights[i].DBRecNo = i - g.FTitleRows + 1;
+    for (Integer i = g.FTitleRows; i <= g.GetRows() - g.FFooterRows - 1; ++i)
+      g.FSheet.RowRecords()[i].DBRecNo = i - g.FTitleRows + 1;
   g.FSorted = true;
 }
 

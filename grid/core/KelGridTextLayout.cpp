@@ -176,8 +176,8 @@ void TCustomKelGrid::DrawVerticalText(Integer Space, TCanvas* Canvas, const TRec
 }
 
 Boolean TCustomKelGrid::CellTextCanDraw(Integer ARow, Integer ACol) const {
-  if (ARow < 0 || ARow >= static_cast<Integer>(FRowHeights.size())) return true;
-  const TRowInfo& r = FRowHeights[static_cast<size_t>(ARow)];
+  if (ARow < 0 || ARow >= static_cast<Integer>(FSheet.RowRecords().size())) return true;
+  const TRowInfo& r = FSheet.RowRecords()[static_cast<size_t>(ARow)];
   if (r.RowType == 0) {
     const TKelColumn* column = Columns(ACol);
     return !(column && column->FColGrouped && ARow >= FGroupHeaderRow && ARow <= FGroupFooterRow);

@@ -44,12 +44,10 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
   UpdateControlPos();
 }
 
-// First steps of emptying the sheet of its rows or columns (Lines is the
-// count that drops to 0): the editor closes and the view goes back to its
-// origin with no current cell.
-void TCustomKelGrid::BeginEmptying(TCustomKelGrid& g, Integer& Lines) {
+// First steps of emptying the sheet of its rows or columns: the editor
+// closes and the view goes back to its origin with no current cell.
+void TCustomKelGrid::BeginEmptying(TCustomKelGrid& g) {
   if (g.FEditorMode) g.HideEditor();
-  Lines = 0;
   g.FLeftTop = g.FRightBottom = g.FFixLeftTop = g.FFixRightBottom = TRowCol{0, 0};
   g.FLeftOff = g.FLeftSpace;
   g.FTopOff = g.FTopSpace;
@@ -76,9 +74,9 @@ void TCustomKelGrid::FinishEmptying(TCustomKelGrid& g) {
 
 void TCustomKelGrid::ClearCol() {
   const TStructureOp op(*this);
-  BeginEmptying(*this, FCols);
+  BeginEmptying(*this);
   ClearItem();
-  ClearColumnObj();
+  FSheet.ResetCols(0, {});
   CalTotalWH(2, 0);
   FinishEmptying(*this);
   FColumnUserDefined = false;
@@ -86,10 +84,9 @@ void TCustomKelGrid::ClearCol() {
 
 void TCustomKelGrid::ClearRow() {
   const TStructureOp op(*this);
-  BeginEmptying(*this, FRows);
+  BeginEmptying(*this);
   ClearItem();
-  FRowHeights.clear();
-  FCustomRows.clear();
+  FSheet.ResetRows(0, TRowInfo{});
   CalTotalWH(1, 0);
   FinishEmptying(*this);
 }

@@ -123,11 +123,11 @@ void TCustomKelGrid::CMColorChanged(TMessage& Message) {
 
 void TCustomKelGrid::CMFontChanged(TMessage& Message) {
   TCustomControl::CMFontChanged(Message);
-  if (FDestroying || HasState(csDestroying) || !FColumns) return;
+  if (FDestroying || HasState(csDestroying) || !FSheet.ColumnList()) return;
   // The titles take the grid's font without the work of a batch's end.
   {
     TUpdateBatch batch(*this, TBatchEnd::Quiet);
-    for (Integer i = 0; i < FColumns->GetCount(); ++i)
+    for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i)
       if (TKelColumn* c = Columns(i)) c->GetTitle()->GetFont()->Assign(GetFont());
   }
   RefreshPanel(1);

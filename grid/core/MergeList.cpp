@@ -7,13 +7,13 @@
 namespace kelbox {
 
 void TCustomKelGrid::CalMergeCell() {
-  for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-    if (i >= FMergeCells->GetCount()) continue;  // re-applying may drop entries
-    auto* cell = static_cast<TCellInfo*>(FMergeCells->Get(i));
+  for (Integer i = FSheet.MergeCells()->GetCount() - 1; i >= 0; --i) {
+    if (i >= FSheet.MergeCells()->GetCount()) continue;  // re-applying may drop entries
+    auto* cell = static_cast<TCellInfo*>(FSheet.MergeCells()->Get(i));
     const Integer rows = cell->GetRows();
     const Integer cols = cell->GetCols();
     if (rows <= 1 && cols <= 1) {
-      FMergeCells->Delete(i);
+      FSheet.MergeCells()->Delete(i);
       continue;
     }
     cell->SetCols(cols);
@@ -22,8 +22,8 @@ void TCustomKelGrid::CalMergeCell() {
 }
 
 void TCustomKelGrid::RestoreDraw() {
-  for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i)
-    static_cast<TCellInfo*>(FMergeCells->Get(i))->RestoreNeedDraw();
+  for (Integer i = FSheet.MergeCells()->GetCount() - 1; i >= 0; --i)
+    static_cast<TCellInfo*>(FSheet.MergeCells()->Get(i))->RestoreNeedDraw();
 }
 
 void TCustomKelGrid::MergeSelection() {

@@ -100,10 +100,10 @@ void TKelGridDataLink::LayoutChanged() {
 }
 
 void TKelGridDataLink::RecordChanged(TField* Field) {
-  if (GridGoing() || FGrid->FRow < 0 || FGrid->FRow >= FGrid->FRows) return;
+  if (GridGoing() || FGrid->FRow < 0 || FGrid->FRow >= FGrid->GetRows()) return;
   // The one cell of the current row that shows the field is repainted.
   const bool master = this != FGrid->FDataLink;
-  for (Integer c = 0; c < FGrid->FCols; ++c) {
+  for (Integer c = 0; c < FGrid->GetCols(); ++c) {
     TField* shown = FGrid->MasterDBField(FGrid->FRow, c);
     if (!master && !shown && FGrid->IsBodyDBCell(FGrid->FRow, c)) shown = FGrid->Columns(c)->GetField();
     if ((Field && shown == Field) || (!Field && !FGrid->MasterDBField(FGrid->FRow, c))) {
@@ -284,14 +284,14 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
     ++FUpdateCount;
     const Boolean userDefined = FColumnUserDefined;
     if (userDefined || FTitleRows >= 1 || FFooterRows >= 1) {
-      for (Integer c = 0; c < FCols; ++c) Columns(c)->SetFieldName(Columns(c)->GetFieldName());
+      for (Integer c = 0; c < GetCols(); ++c) Columns(c)->SetFieldName(Columns(c)->GetFieldName());
     } else if (ds) {
       // The automatic layout: one column per visible field, in field order.
       std::vector<TField*> shown;
       for (Integer i = 0; i < ds->GetFieldCount(); ++i)
         if (ds->GetFields(i)->GetVisible()) shown.push_back(ds->GetFields(i));
-      if (static_cast<Integer>(shown.size()) != FCols) SetCols(static_cast<Integer>(shown.size()));
-      for (Integer c = 0; c < FCols && c < static_cast<Integer>(shown.size()); ++c) {
+      if (static_cast<Integer>(shown.size()) != GetCols()) SetCols(static_cast<Integer>(shown.size()));
+      for (Integer c = 0; c < GetCols() && c < static_cast<Integer>(shown.size()); ++c) {
         Columns(c)->SetFieldName(shown[static_cast<size_t>(c)]->GetFieldName());
         Columns(c)->GetTitle()->SetCaption(shown[static_cast<size_t>(c)]->GetDisplayLabel());
       }
@@ -304,16 +304,16 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
   if (const TBlobViewerProvider provider = GetBlobViewerProvider())
     if (TBlobViewerIntf* v = provider(this, false)) v->Unbind();
   if (Value && ds) WalkToLastRecord(ds);
-  UpdateRows(FRows, FTitleRows, FFooterRows);
+  UpdateRows(GetRows(), FTitleRows, FFooterRows);
   if (Value) {
-    const Integer records = FRows - FTitleRows - FFooterRows;
+    const Integer records = GetRows() - FTitleRows - FFooterRows;
     if (records != Link->GetBufferCount()) SetLinkBufferCount(records);
     if (ds && ds->GetActive() && ds->GetState() != dsEdit && ds->GetState() != dsInsert && (FCol == -1 || FRow == -1) &&
-        FCols > 0) {
+        GetCols() > 0) {
       // Until the focus movement arrives the current cell is set in place.
       FCol = 0;
-      FRow = std::clamp(ds->GetRecNo() + FTitleRows - 1, 0, FRows - 1);
-      FFocusIndex = FRow * FCols + FCol;
+      FRow = std::clamp(ds->GetRecNo() + FTitleRows - 1, 0, GetRows() - 1);
+      FFocusIndex = FRow * GetCols() + FCol;
       FInSetRow = false;
     }
     UpdateFormula(false);
@@ -360,7 +360,7 @@ void TCustomKelGrid::InternalDataChanged(TDataLink* Link, Integer OldTitleRows, 
   }
   const Integer n = RealRows();
   const Boolean changed = UpdateRows(n, OldTitleRows, OldFooterRows);
-  const Integer records = (changed ? FRows : n) - FTitleRows - FFooterRows;
+  const Integer records = (changed ? GetRows() : n) - FTitleRows - FFooterRows;
   if (records >= 1 && records != Link->GetBufferCount()) SetLinkBufferCount(records);
   DataScroll(Link);
   if (FUpdateCount == 0) {
@@ -379,15 +379,15 @@ void TCustomKelGrid::DataScroll(TDataLink* Link) {
     return;
   }
   TDataSet* ds = Link->GetDataSet();
-  if (!ds || !ds->GetActive() || FCols <= 0) return;
+  if (!ds || !ds->GetActive() || GetCols() <= 0) return;
   const Integer row = GetRowByActiveRecord(Link->GetActiveRecord());
-  if (row < 0 || row >= FRows) return;
+  if (row < 0 || row >= GetRows()) return;
   if (FCol < 0) FCol = 0;
   if (ds->GetState() == dsInsert) {
     // The new record is not left through the focus machinery, which would
     // drop it again.
     FRow = row;
-    FFocusIndex = FCols * FRow + FCol;
+    FFocusIndex = GetCols() * FRow + FCol;
   } else if (row != FRow) {
     SetRow(row);
   }
@@ -416,7 +416,7 @@ void TCustomKelGrid::LayoutChanged(TDataLink* Link) {
   TDataSet* ds = Link->GetDataSet();
   if (!ds) return;
   const Boolean userDefined = FColumnUserDefined;
-  for (Integer c = 0; c < FCols; ++c) {
+  for (Integer c = 0; c < GetCols(); ++c) {
     TKelColumn* col = Columns(c);
     if (col->GetFieldName().empty()) continue;
     if (TField* f = ds->FindField(col->GetFieldName())) col->GetTitle()->SetCaption(f->GetDisplayLabel());

@@ -23,7 +23,7 @@ void EnsureEditing(TField* Field, Boolean& EditChanging) {
 
 void TCustomKelGrid::SetCellText(Integer ARow, Integer ACol, const WideString& Text) {
   if (ErrorRowCol(ARow, ACol)) return;
-  if (TCellInfo* c = FCellList->Get(ARow * FCols + ACol)) {
+  if (TCellInfo* c = FSheet.CellList()->Get(ARow * GetCols() + ACol)) {
     c->SetText(Text);
     return;
   }

@@ -22,7 +22,7 @@ Boolean TCustomKelGrid::DBInsertKey() {
   if (!DataLinkActive()) return false;
   TDataSet* ds = FDataLink->GetDataSet();
   // Only from a record row: title and footer rows are the grid's own.
-  if (FRow < FTitleRows || FRow > FRows - FFooterRows - 1 || !ds->GetCanModify()) return true;
+  if (FRow < FTitleRows || FRow > GetRows() - FFooterRows - 1 || !ds->GetCanModify()) return true;
   HideEditor();
   if (FOptions.Contains(kgoCanInsert)) ds->Insert();
   else ds->Append();
@@ -32,7 +32,7 @@ Boolean TCustomKelGrid::DBInsertKey() {
 Boolean TCustomKelGrid::DBDeleteKey() {
   if (!DataLinkActive() || !DataSetRecordCount()) return false;
   TDataSet* ds = FDataLink->GetDataSet();
-  if (FRow < FTitleRows || FRow > FRows - FFooterRows - 1 || !ds->GetCanModify()) return true;
+  if (FRow < FTitleRows || FRow > GetRows() - FFooterRows - 1 || !ds->GetCanModify()) return true;
   if (!ConfirmDelete()) return true;
   // The record of the focus row goes, not whichever one was current
   // while the question was open.
@@ -45,7 +45,7 @@ Boolean TCustomKelGrid::DBDeleteKey() {
 }
 
 Boolean TCustomKelGrid::DBDownKey(Boolean FromEnter) {
-  if (FromEnter || ErrorRowCol(FRow, FCol) || FRow != FRows - FFooterRows - 1) return false;
+  if (FromEnter || ErrorRowCol(FRow, FCol) || FRow != GetRows() - FFooterRows - 1) return false;
   if (IsMasterDBCell(FRow, FCol) || !IsBodyDBCell(FRow, FCol)) return false;
   TDataSet* ds = FDataLink->GetDataSet();
   if (DBInsertUntouched()) {

@@ -30,9 +30,9 @@ Boolean TCustomKelGrid::MasterDataSetActive() const {
 
 TField* TCustomKelGrid::MasterDBField(Integer ARow, Integer ACol) const {
   if (!MasterDataSetActive() || ErrorRowCol(ARow, ACol)) return nullptr;
-  const size_t slot = static_cast<size_t>(ARow) * static_cast<size_t>(FCols) + static_cast<size_t>(ACol);
-  if (slot >= static_cast<size_t>(FCellList->GetCount())) return nullptr;
-  auto* cell = static_cast<TCellInfo*>(FCellList->Get(static_cast<Integer>(slot)));
+  const size_t slot = static_cast<size_t>(ARow) * static_cast<size_t>(GetCols()) + static_cast<size_t>(ACol);
+  if (slot >= static_cast<size_t>(FSheet.CellList()->GetCount())) return nullptr;
+  auto* cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(static_cast<Integer>(slot)));
   if (!cell || cell->GetFieldName().empty()) return nullptr;
   return FMasterDataSource->GetDataSet()->FindField(cell->GetFieldName());
 }
@@ -44,8 +44,8 @@ Boolean TCustomKelGrid::IsMasterDBCell(Integer ARow, Integer ACol) const {
 Boolean TCustomKelGrid::IsBodyDBCell(Integer ARow, Integer ACol) const {
   TDataSet* ds = ActiveDataSet(FDataLink);
   if (!ds || !DataSetRecordCount(ds) || ErrorRowCol(ARow, ACol)) return false;
-  if (FSorted ? FRowHeights[static_cast<size_t>(ARow)].DBRecNo <= 0
-              : ARow < FTitleRows || ARow > FRows - FFooterRows - 1)
+  if (FSorted ? FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo <= 0
+              : ARow < FTitleRows || ARow > GetRows() - FFooterRows - 1)
     return false;
   TKelColumn* c = Columns(ACol);
   if (!c || c->GetFieldName().empty() || !c->GetField()) return false;
@@ -57,26 +57,26 @@ Boolean TCustomKelGrid::IsDBCell(Integer ARow, Integer ACol) const {
 }
 
 Boolean TCustomKelGrid::InDBBody(Integer ARow, Integer) const {
-  if (ARow < 0 || ARow >= FRows) return false;
-  if (FSorted) return FRowHeights[static_cast<size_t>(ARow)].DBRecNo > 0;
+  if (ARow < 0 || ARow >= GetRows()) return false;
+  if (FSorted) return FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo > 0;
   TDataSet* ds = FDataSource ? ActiveDataSet(FDataLink) : nullptr;
-  return ds && ARow >= FTitleRows && ARow <= FRows - FFooterRows - 1 && ARow - FTitleRows <= RecordLimit(ds);
+  return ds && ARow >= FTitleRows && ARow <= GetRows() - FFooterRows - 1 && ARow - FTitleRows <= RecordLimit(ds);
 }
 
 Integer TCustomKelGrid::GetDBNo(Integer ARow, Integer ACol) const {
   if (!FDataLink || !IsBodyDBCell(ARow, ACol)) return -1;
-  return FSorted ? FRowHeights[static_cast<size_t>(ARow)].DBRecNo - 1 : ARow - FTitleRows;
+  return FSorted ? FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo - 1 : ARow - FTitleRows;
 }
 
 Integer TCustomKelGrid::GetActiveRow(Integer ARow) const {
-  if (FSorted) return ARow >= 0 && ARow < FRows ? FRowHeights[static_cast<size_t>(ARow)].DBRecNo : 0;
+  if (FSorted) return ARow >= 0 && ARow < GetRows() ? FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo : 0;
   return ARow - FTitleRows + 1;
 }
 
 Integer TCustomKelGrid::GetRowByActiveRecord(Integer ARecord) const {
   if (!FSorted) return FTitleRows + ARecord;
-  for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r)
-    if (FRowHeights[static_cast<size_t>(r)].DBRecNo - 1 == ARecord) return r;
+  for (Integer r = FTitleRows; r < GetRows() - FFooterRows; ++r)
+    if (FSheet.RowRecords()[static_cast<size_t>(r)].DBRecNo - 1 == ARecord) return r;
   // No row shows the record: the current row stays.
   return FRow;
 }
@@ -91,7 +91,7 @@ TField* TCustomKelGrid::FindField(const WideString& FieldName) const {
 TField* TCustomKelGrid::FindDataSetField(const String& FieldName) { return FindField(FieldName); }
 
 TField* TCustomKelGrid::GetSelectedField() const {
-  if (FCol < 0 || FCol >= FCols) return nullptr;
+  if (FCol < 0 || FCol >= GetCols()) return nullptr;
   return FindField(Columns(FCol)->GetFieldName());
 }
 
@@ -100,7 +100,7 @@ void TCustomKelGrid::SetSelectedField(TField* Field) {
     SetCol(-1);
     return;
   }
-  for (Integer c = 0; c < FCols; ++c)
+  for (Integer c = 0; c < GetCols(); ++c)
     if (FindField(Columns(c)->GetFieldName()) == Field) {
       SetCol(c);
       return;
@@ -109,7 +109,7 @@ void TCustomKelGrid::SetSelectedField(TField* Field) {
 
 Boolean TCustomKelGrid::GetCellChecked(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return false;
-  if (TCellInfo* c = FCellList->Get(ARow * FCols + ACol)) return c->GetChecked();
+  if (TCellInfo* c = FSheet.CellList()->Get(ARow * GetCols() + ACol)) return c->GetChecked();
   const TCellBinding b = CellBinding(this, ARow, ACol);
   if (!b.Field) return false;
   TKelColumn* column = Columns(ACol);
@@ -121,7 +121,7 @@ Boolean TCustomKelGrid::GetCellChecked(Integer ARow, Integer ACol) {
 
 Integer TCustomKelGrid::GetCellItemIndex(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return -1;
-  if (TCellInfo* c = FCellList->Get(ARow * FCols + ACol)) return c->GetItemIndex();
+  if (TCellInfo* c = FSheet.CellList()->Get(ARow * GetCols() + ACol)) return c->GetItemIndex();
   if (GetDefaultCellType(ARow, ACol) != ctRadioButton) return -1;
   const TCellBinding b = CellBinding(this, ARow, ACol);
   if (!b.Field) return -1;
@@ -132,7 +132,8 @@ Integer TCustomKelGrid::GetCellItemIndex(Integer ARow, Integer ACol) {
 }
 
 Boolean TCustomKelGrid::DataCellReadOnly(Integer ARow, Integer ACol) const {
-  if (!FDataSource || ARow < FTitleRows || ARow > FRows - FFooterRows - 1 || ACol < 0 || ACol >= FCols) return false;
+  if (!FDataSource || ARow < FTitleRows || ARow > GetRows() - FFooterRows - 1 || ACol < 0 || ACol >= GetCols())
+    return false;
   TKelColumn* c = Columns(ACol);
   TDataSet* ds = ActiveDataSet(FDataLink);
   if (!c || c->GetFieldName().empty() || !c->GetField() || !ds || ARow - FTitleRows > RecordLimit(ds)) return false;
@@ -144,7 +145,7 @@ Boolean TCustomKelGrid::DataCellReadOnly(Integer ARow, Integer ACol) const {
 
 WideString TCustomKelGrid::GetCellText(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return WideString();
-  if (TCellInfo* c = FCellList->Get(ARow * FCols + ACol)) return c->GetText();
+  if (TCellInfo* c = FSheet.CellList()->Get(ARow * GetCols() + ACol)) return c->GetText();
   if (TField* master = MasterDBField(ARow, ACol)) return GetFieldText(master);
   const Integer k = GetDBNo(ARow, ACol);
   if (k < 0) return WideString();

@@ -20,12 +20,12 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
   // The title and footer cells go through cell blocks, as rebuilding the
   // rows frees every cell.
   TMemoryStream titles, footers;
-  OldTitleRows = std::clamp(OldTitleRows, 0, FRows);
-  OldFooterRows = std::clamp(OldFooterRows, 0, FRows - OldTitleRows);
-  if (OldTitleRows >= 1) SaveCellsToStream(0, 0, OldTitleRows, FCols, &titles);
-  if (OldFooterRows >= 1) SaveCellsToStream(FRows - OldFooterRows, 0, OldFooterRows, FCols, &footers);
+  OldTitleRows = std::clamp(OldTitleRows, 0, GetRows());
+  OldFooterRows = std::clamp(OldFooterRows, 0, GetRows() - OldTitleRows);
+  if (OldTitleRows >= 1) SaveCellsToStream(0, 0, OldTitleRows, GetCols(), &titles);
+  if (OldFooterRows >= 1) SaveCellsToStream(GetRows() - OldFooterRows, 0, OldFooterRows, GetCols(), &footers);
   const Integer oldRow = FRow, oldCol = FCol;
-  const Integer oldEnd = FRows - OldFooterRows;
+  const Integer oldEnd = GetRows() - OldFooterRows;
   SaveBookmark();
   BeginUpdate();
   try {
@@ -38,33 +38,33 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
     if (FOptions.Contains(kgoAutoMerge) && FTitleRows >= 1) {
       // Headings merged across columns in the last title row continue down
       // the records.
-      for (Integer c = 0; c < FCols; ++c) {
-        const TCellInfo* heading = FCellList->Get((FTitleRows - 1) * FCols + c);
+      for (Integer c = 0; c < GetCols(); ++c) {
+        const TCellInfo* heading = FSheet.CellList()->Get((FTitleRows - 1) * GetCols() + c);
         if (!heading || !heading->GetNeedDraw() || heading->GetCols() <= 1) continue;
-        for (Integer r = FTitleRows; r < FRows - FFooterRows; ++r) Cells(r, c)->SetCols(heading->GetCols());
+        for (Integer r = FTitleRows; r < GetRows() - FFooterRows; ++r) Cells(r, c)->SetCols(heading->GetCols());
       }
     }
     if (OldFooterRows >= 1) {
       footers.SetPosition(0);
-      LoadCellsFromStream(&footers, FRows - OldFooterRows, 0, true, false);
+      LoadCellsFromStream(&footers, GetRows() - OldFooterRows, 0, true, false);
     }
   } catch (...) {
     InternalEndUpdate();
     throw;
   }
   // The current cell stays where it was when it is still inside.
-  if (oldRow >= 0 && oldRow < FRows && oldCol >= 0 && oldCol < FCols) {
+  if (oldRow >= 0 && oldRow < GetRows() && oldCol >= 0 && oldCol < GetCols()) {
     FRow = oldRow;
     FCol = oldCol;
-  } else if (FRow > FRows - 1) {
-    FRow = FRows - 1;
+  } else if (FRow > GetRows() - 1) {
+    FRow = GetRows() - 1;
   }
-  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
+  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * GetCols() + FCol : -1;
   // References follow the record block from its old end to its new one:
   // a footer total keeps covering exactly the record rows however often
   // the rows are rebuilt.
   RestoreBookmark();
-  ResetFormula(oldEnd, FRows - FFooterRows - oldEnd, 5, false, true);
+  ResetFormula(oldEnd, GetRows() - FFooterRows - oldEnd, 5, false, true);
   InternalEndUpdate();
   return true;
 }

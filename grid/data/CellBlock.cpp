@@ -210,7 +210,7 @@ void TCustomKelGrid::SaveSelectionToStream(TStream* Stream) {
 
 void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integer DestCol, Boolean WithSize,
                                          Boolean IgnoreHidden) {
-  if (DestRow < 0 || DestRow >= FRows || DestCol < 0 || DestCol >= FCols || Stream->GetSize() == 0) return;
+  if (DestRow < 0 || DestRow >= GetRows() || DestCol < 0 || DestCol >= GetCols() || Stream->GetSize() == 0) return;
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
   if (!ReadTag(Stream)) return;
@@ -227,7 +227,7 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
     bool rowsStopped = false;
     size_t entry = 0;
     for (int64_t i = 0; i < b.Rows; ++i, ++destRow) {
-      if (IgnoreHidden && !rowsStopped && destRow < FRows) {
+      if (IgnoreHidden && !rowsStopped && destRow < GetRows()) {
         destRow = GetNextVisibleRow(static_cast<Integer>(destRow));
         const Integer row = static_cast<Integer>(destRow);
         if (!GetRowVisible(row) || GetRowHeight(row) <= 0) rowsStopped = true;
@@ -235,13 +235,13 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
       int64_t destCol = DestCol;
       bool colsStopped = rowsStopped;
       for (int64_t j = 0; j < b.Cols; ++j, ++destCol, ++entry) {
-        if (IgnoreHidden && !colsStopped && destCol < FCols && destRow < FRows) {
+        if (IgnoreHidden && !colsStopped && destCol < GetCols() && destRow < GetRows()) {
           destCol = GetNextVisibleCol(static_cast<Integer>(destCol));
           const Integer col = static_cast<Integer>(destCol);
           if (!GetColVisible(col) || GetColWidth(col) <= 0) colsStopped = true;
         }
         const TBlock::TEntry& e = b.Entries[entry];
-        if (colsStopped || e.Size <= 0 || destRow >= FRows || destCol >= FCols) continue;
+        if (colsStopped || e.Size <= 0 || destRow >= GetRows() || destCol >= GetCols()) continue;
         const Integer row = static_cast<Integer>(destRow), col = static_cast<Integer>(destCol);
         if (!FPasteReadOnly && InternalCellReadOnly(row, col)) continue;
         RecordStream(b, e, m);
@@ -253,7 +253,7 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
 }
 
 void TCustomKelGrid::LoadCellsFromStream_OnlyText(TStream* Stream, Integer DestRow, Integer DestCol) {
-  if (DestRow < 0 || DestRow >= FRows || DestCol < 0 || DestCol >= FCols || Stream->GetSize() == 0) return;
+  if (DestRow < 0 || DestRow >= GetRows() || DestCol < 0 || DestCol >= GetCols() || Stream->GetSize() == 0) return;
   if (FEditorMode) HideEditor();
   if (!ReadTag(Stream)) return;
   TCurrentVersion version;
@@ -268,7 +268,7 @@ void TCustomKelGrid::LoadCellsFromStream_OnlyText(TStream* Stream, Integer DestR
     for (int64_t i = 0; i < b.Rows; ++i)
       for (int64_t j = 0; j < b.Cols; ++j, ++entry) {
         const int64_t row = DestRow + i, col = DestCol + j;
-        if (row >= FRows || col >= FCols) continue;
+        if (row >= GetRows() || col >= GetCols()) continue;
         const Integer r = static_cast<Integer>(row), c = static_cast<Integer>(col);
         if (!FPasteReadOnly && InternalCellReadOnly(r, c)) continue;
         TCellInfo* cell = Cells(r, c);
@@ -301,7 +301,7 @@ void TCustomKelGrid::LoadCellsFromFile(const WideString& FileName, Integer DestR
 void TCustomKelGrid::CopyStructure(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
                                    Integer DestRow, Integer DestCol, Boolean IncludeText) {
   if (RowLen <= 0 || ColLen <= 0) return;
-  auto inside = [&](int64_t r, int64_t c) { return r >= 0 && c >= 0 && r < FRows && c < FCols; };
+  auto inside = [&](int64_t r, int64_t c) { return r >= 0 && c >= 0 && r < GetRows() && c < GetCols(); };
   if (!inside(SourceRow, SourceCol) || !inside(int64_t{SourceRow} + RowLen - 1, int64_t{SourceCol} + ColLen - 1) ||
       !inside(DestRow, DestCol) || !inside(int64_t{DestRow} + RowLen - 1, int64_t{DestCol} + ColLen - 1))
     return;

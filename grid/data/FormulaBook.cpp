@@ -86,6 +86,40 @@ void TFormulaKeyMap::Clear() {
 
 // ---- records
 
+std::string TFormulaBook::CheckInvariants() const {
+  const auto at = [](const char* What, size_t Index) { return std::string(What) + " " + std::to_string(Index); };
+  int32_t live = 0;
+  for (size_t i = 0; i < FRecs.size(); ++i) {
+    const TRec& r = FRecs[i];
+    if (static_cast<size_t>(r.CodeBegin) + r.CodeLen > FCode.size())
+      return at("formula code past its array at record", i);
+    if (r.Cell == nullptr) continue;
+    ++live;
+    if (Find(r.Cell) != static_cast<int32_t>(i)) return at("formula record not found by its cell:", i);
+  }
+  if (live != FLive) return "formula records held: " + std::to_string(live) + ", counted " + std::to_string(FLive);
+  std::vector<bool> freed(FRecs.size(), false);
+  for (int32_t id : FFreeRecs) {
+    if (id < 0 || static_cast<size_t>(id) >= FRecs.size()) return at("free formula record out of range:", id);
+    if (FRecs[static_cast<size_t>(id)].Cell != nullptr) return at("free formula record holds a cell:", id);
+    if (freed[static_cast<size_t>(id)]) return at("formula record freed twice:", id);
+    freed[static_cast<size_t>(id)] = true;
+  }
+  if (FFreeRecs.size() + static_cast<size_t>(FLive) != FRecs.size()) return "formula records neither held nor free";
+  for (size_t b = 0; b < FBig.size(); ++b) {
+    const int32_t id = FBig[b].Id;
+    if (id >= 0 && (static_cast<size_t>(id) >= FRecs.size() || FRecs[static_cast<size_t>(id)].Cell == nullptr))
+      return at("formula range names a dropped record:", b);
+  }
+  for (size_t c = 0; c < FColBig.size(); ++c)
+    for (int32_t b : FColBig[c])
+      if (b < 0 || static_cast<size_t>(b) >= FBig.size()) return at("column range list names no range in column", c);
+  size_t steps = 0;
+  for (int32_t e = FFreeEdge; e >= 0; e = FEdges[static_cast<size_t>(e)].Next)
+    if (static_cast<size_t>(e) >= FEdges.size() || ++steps > FEdges.size()) return "free formula edges do not end";
+  return {};
+}
+
 TFormulaBook::TFormulaBook() = default;
 TFormulaBook::~TFormulaBook() = default;
 

@@ -5,10 +5,19 @@
 // ranges (and Above/Below) stay ranges, indexed by column. Recalculation
 // order comes from an explicit work list in topological order, so long
 // chains never recurse and the cells of a cycle are found, not looped on.
+//
+// This is the grid's formula host. Invariant (CheckInvariants): Count()
+// records hold a cell and the others are on the free list, each once; the
+// cell map names each held record by its cell; every record's code lies
+// inside the code array; every range entry reads a held record (or none
+// once dropped) and every per-column list names range entries; the free
+// edge chain ends. The grid checks beside it that each held cell sits in
+// the sheet.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "grid/cellmodel/CellTypes.h"
@@ -126,6 +135,9 @@ class TFormulaBook {
 
   // Bytes held by the bookkeeping (records, code, index).
   size_t Bytes() const;
+
+  // The first broken invariant, described, or empty when all hold.
+  std::string CheckInvariants() const;
 
   std::unique_ptr<TKelExpression> Exp;
   std::vector<std::unique_ptr<TFormulaScratch>> Scratch;

@@ -58,8 +58,8 @@ struct TCustomKelGrid::TFormulaRun {
   std::vector<size_t>& Marks;
 
   bool Counted(Integer R, Integer C) const {
-    if (R < 0 || C < 0 || R >= G.FRows || C >= G.FCols) return false;
-    const TRowInfo& info = G.FRowHeights[static_cast<size_t>(R)];
+    if (R < 0 || C < 0 || R >= G.GetRows() || C >= G.GetCols()) return false;
+    const TRowInfo& info = G.FSheet.RowRecords()[static_cast<size_t>(R)];
     if (!G.FGrouped && !G.FIncludeHiddenData) {
       if (info.Height <= 0) return false;
       const TKelColumn* column = G.Columns(C);
@@ -96,7 +96,7 @@ struct TCustomKelGrid::TFormulaRun {
       if (Single) Items.emplace_back();
       return;
     }
-    TCellInfo* cell = G.FCellList->Get(R * G.FCols + C);
+    TCellInfo* cell = G.FSheet.CellList()->Get(R * G.GetCols() + C);
     if (cell != nullptr && !cell->GetNeedDraw()) {
       if (Single) Items.emplace_back();
       return;
@@ -130,7 +130,7 @@ struct TCustomKelGrid::TFormulaRun {
     if (B.Row1 > B.Row2) std::swap(B.Row1, B.Row2);
     if (B.Col1 > B.Col2) std::swap(B.Col1, B.Col2);
     if (B.Row1 != B.Row2 && B.Col1 != B.Col2) B = G.InternalGetSelection(B.Row1, B.Col1, B.Row2, B.Col2);
-    const Integer lastRow = std::min(B.Row2, G.FRows - 1), lastCol = std::min(B.Col2, G.FCols - 1);
+    const Integer lastRow = std::min(B.Row2, G.GetRows() - 1), lastCol = std::min(B.Col2, G.GetCols() - 1);
     for (Integer r = std::max(B.Row1, 0); r <= lastRow; ++r)
       for (Integer c = std::max(B.Col1, 0); c <= lastCol; ++c) Item(r, c, false);
     BlockCounts.push_back(static_cast<uint32_t>(Items.size() - before));
@@ -245,8 +245,8 @@ struct TCustomKelGrid::TFormulaRun {
 
 TCellArea TCustomKelGrid::AboveBelowBlock(Integer ARow, Integer ACol, Boolean Above) const {
   if (Above) return TCellArea{ARow <= FTitleRows ? 0 : FTitleRows, ACol, ARow - 1, ACol};
-  const Integer f = FRows - 1 - FFooterRows;
-  return TCellArea{ARow + 1, ACol, ARow < f ? f : FRows - 1, ACol};
+  const Integer f = GetRows() - 1 - FFooterRows;
+  return TCellArea{ARow + 1, ACol, ARow < f ? f : GetRows() - 1, ACol};
 }
 
 void TCustomKelGrid::RunFormula(Integer Id, Boolean Repaint) {

@@ -35,7 +35,7 @@ void TCustomKelGrid::DeleteFormulaCell(TCellInfo* Cell) {
 
 void TCustomKelGrid::AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula) {
   if (ErrorRowCol(ARow, ACol) || !IsFormulaText(Formula)) return;
-  TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   if (cell == nullptr || cell->GetCellType() == ctRichEdit) return;
   const int32_t id = FormulaBook().Add(cell);
   CompileFormulaCell(id, cell, Formula);
@@ -44,7 +44,7 @@ void TCustomKelGrid::AddFormulaCellList(Integer ARow, Integer ACol, const WideSt
 // The old text is not needed: the record knows what it registered.
 void TCustomKelGrid::DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString&, Boolean) {
   if (!FFormulaBook || ErrorRowCol(ARow, ACol)) return;
-  TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   if (cell == nullptr || cell->GetRow() != ARow || cell->GetCol() != ACol) return;
   const int32_t id = FFormulaBook->Find(cell);
   if (id >= 0) FFormulaBook->Unregister(id);
@@ -111,7 +111,7 @@ void TCustomKelGrid::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
   if (!FFormulaBook || FFormulaBook->Count() == 0 || FUpdateCount > 0) return;
   int32_t root = -1;
   if (!ErrorRowCol(ARow, ACol))
-    if (TCellInfo* cell = FCellList->Get(ARow * FCols + ACol)) root = FFormulaBook->Find(cell);
+    if (TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol)) root = FFormulaBook->Find(cell);
   std::vector<int32_t> order, cyclic;
   FFormulaBook->Plan(ARow, ACol, root, order, cyclic);
   // The cell itself takes part only to find the cycles through it; its own
@@ -132,7 +132,7 @@ void TCustomKelGrid::UpdateFormula(Boolean Full) {
 void TCustomKelGrid::ResetFormula(Integer Index, Integer Count, Integer Operation, Boolean Flag1, Boolean Flag2) {
   if (!FFormulaBook || FFormulaBook->Count() == 0) return;
   TFormulaBook& book = *FFormulaBook;
-  const Integer clampRow = Flag1 ? FRows - FFooterRows : -1;
+  const Integer clampRow = Flag1 ? GetRows() - FFooterRows : -1;
   bool anyChanged = false;
   book.ClearIndex();
   for (int32_t id = 0; id < book.Capacity(); ++id) {
@@ -182,7 +182,7 @@ std::vector<TRowCol> TCustomKelGrid::FormulaReaders(Integer ARow, Integer ACol) 
 
 Boolean TCustomKelGrid::FormulaHasError(Integer ARow, Integer ACol) const {
   if (!FFormulaBook || ErrorRowCol(ARow, ACol)) return false;
-  const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   const int32_t id = cell ? FFormulaBook->Find(cell) : -1;
   return id >= 0 && (FFormulaBook->Rec(id).Flags & TFormulaBook::rfError) != 0;
 }

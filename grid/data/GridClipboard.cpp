@@ -155,8 +155,8 @@ void TCustomKelGrid::PlaceSelection(Boolean Cut) {
     // A stale selection reaching past the sheet is cut to it.
     a.Row1 = std::max(a.Row1, 0);
     a.Col1 = std::max(a.Col1, 0);
-    a.Row2 = std::min(a.Row2, FRows - 1);
-    a.Col2 = std::min(a.Col2, FCols - 1);
+    a.Row2 = std::min(a.Row2, GetRows() - 1);
+    a.Col2 = std::min(a.Col2, GetCols() - 1);
     if (a.Row1 > a.Row2 || a.Col1 > a.Col2) return;
   } else if (FEditorMode) {
     EditorClipboardAction(ecaCopy);
@@ -244,8 +244,8 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
     TUpdateBatch batch(*this);
     // The source is cleared before the block lands, so that a destination
     // overlapping it still receives the cut content.
-    if (mine && header && src.Row1 >= 0 && src.Row1 < FRows && src.Row2 >= 0 && src.Row2 < FRows && src.Col1 >= 0 &&
-        src.Col1 < FCols && src.Col2 >= 0 && src.Col2 < FCols) {
+    if (mine && header && src.Row1 >= 0 && src.Row1 < GetRows() && src.Row2 >= 0 && src.Row2 < GetRows() &&
+        src.Col1 >= 0 && src.Col1 < GetCols() && src.Col2 >= 0 && src.Col2 < GetCols()) {
       for (Integer r = std::min(src.Row1, src.Row2); r <= std::max(src.Row1, src.Row2); ++r)
         for (Integer c = std::min(src.Col1, src.Col2); c <= std::max(src.Col1, src.Col2); ++c) ResetCutCell(r, c);
       consumed = true;
@@ -262,7 +262,7 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
     // A pasted formula reads the cells around its new place as it read those
     // around its old one, and is registered there.
     for (const TPastedCell& p : landed) {
-      TCellInfo* cell = FCellList->Get(p.Row * FCols + p.Col);
+      TCellInfo* cell = FSheet.CellList()->Get(p.Row * GetCols() + p.Col);
       if (!cell || cell->FText.View().substr(0, 1) != u"=") continue;
       if (cell->GetCellType() == ctRichEdit) continue;  // plain form of rich content
       const String text = cell->FText.Get();
@@ -281,8 +281,8 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
 }
 
 void TCustomKelGrid::ResetCutCell(Integer ARow, Integer ACol) {
-  const Integer index = ARow * FCols + ACol;
-  TCellInfo* cell = FCellList->Get(index);
+  const Integer index = ARow * GetCols() + ACol;
+  TCellInfo* cell = FSheet.CellList()->Get(index);
   if (cell == nullptr) return;
   if (!cell->GetNeedDraw()) {
     // Hidden under a span: the span's origin decides; the cell itself only
@@ -300,7 +300,7 @@ void TCustomKelGrid::PasteTabularText(const WideString& Text) {
   const TTabularText lines = ParseTabularText(Text);
   if (lines.empty()) return;
   auto hidden = [&](Integer r, Integer c) {
-    const TCellInfo* cell = FCellList->Get(r * FCols + c);
+    const TCellInfo* cell = FSheet.CellList()->Get(r * GetCols() + c);
     return cell != nullptr && !cell->GetNeedDraw();
   };
   auto rowShown = [&](Integer r) { return GetRowVisible(r) && GetRowHeight(r) > 0; };
@@ -310,19 +310,19 @@ void TCustomKelGrid::PasteTabularText(const WideString& Text) {
     TUpdateBatch batch(*this);
     Integer row = row0;
     for (const std::vector<String>& line : lines) {
-      if (row >= FRows) break;
+      if (row >= GetRows()) break;
       const bool oneField = line.size() == 1;
       Integer r = row;
-      while (r < FRows && (!rowShown(r) || (oneField && hidden(r, col0)))) ++r;
-      if (r >= FRows) r = row;
+      while (r < GetRows() && (!rowShown(r) || (oneField && hidden(r, col0)))) ++r;
+      if (r >= GetRows()) r = row;
       if (!rowShown(r)) break;
       row = r;
       Integer col = col0;
       for (const String& field : line) {
-        if (col >= FCols) break;
+        if (col >= GetCols()) break;
         Integer c = col;
-        while (c < FCols && (!colShown(c) || (lines.size() == 1 && hidden(row, c)))) ++c;
-        if (c >= FCols) c = col;
+        while (c < GetCols() && (!colShown(c) || (lines.size() == 1 && hidden(row, c)))) ++c;
+        if (c >= GetCols()) c = col;
         if (!colShown(c)) break;
         col = c;
         if (!InternalCellReadOnly(row, col)) Cells(row, col)->SetText(field);
@@ -350,9 +350,9 @@ void TCustomKelGrid::PastePlainText() {
 }
 
 void TCustomKelGrid::SelectPastedCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
-  if (FRows <= 0 || FCols <= 0) return;
-  FMultiSelBegin = TRowCol{std::clamp(Row1, 0, FRows - 1), std::clamp(Col1, 0, FCols - 1)};
-  FMultiSelEnd = TRowCol{std::clamp(Row2, 0, FRows - 1), std::clamp(Col2, 0, FCols - 1)};
+  if (GetRows() <= 0 || GetCols() <= 0) return;
+  FMultiSelBegin = TRowCol{std::clamp(Row1, 0, GetRows() - 1), std::clamp(Col1, 0, GetCols() - 1)};
+  FMultiSelEnd = TRowCol{std::clamp(Row2, 0, GetRows() - 1), std::clamp(Col2, 0, GetCols() - 1)};
   Invalidate();
 }
 

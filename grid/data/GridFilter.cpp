@@ -14,19 +14,19 @@ namespace kelbox {
 
 void TCustomKelGrid::SetFilterBeginRow(Integer Value) {
   if (Value == FFilterBeginRow) return;
-  FFilterBeginRow = std::max(0, std::min(Value, FRows - 1));
+  FFilterBeginRow = std::max(0, std::min(Value, GetRows() - 1));
 }
 
 void TCustomKelGrid::SetFilterEndRow(Integer Value) {
   if (Value == FFilterEndRow) return;
   if (Value < 0) Value = -1;
-  if (Value > FRows - 1) Value = FRows - 1;
+  if (Value > GetRows() - 1) Value = GetRows() - 1;
   FFilterEndRow = Value;
 }
 
 Boolean TCustomKelGrid::ResetFilter() {
   Boolean had = false;
-  for (Integer i = 0; i < FColumns->GetCount(); ++i) {
+  for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i) {
     TKelColumn* c = Columns(i);
     if (c->FilterType != ftAll) had = true;
     c->FilterType = ftAll;
@@ -36,7 +36,7 @@ Boolean TCustomKelGrid::ResetFilter() {
 
 WideString TCustomKelGrid::CellKeyText(Integer ARow, Integer ACol, Boolean& Hidden) {
   Hidden = false;
-  const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol);
+  const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   if (cell) {
     if (cell->GetNeedDraw()) return cell->GetText();
     Hidden = true;
@@ -52,7 +52,7 @@ Boolean TCustomKelGrid::GetSortData(Integer ACol, Boolean ASC, std::vector<TSort
   List.clear();
   if (ErrorCol(ACol)) return true;
   const Integer first = std::max(FFilterBeginRow, 0);
-  const Integer last = (FFilterEndRow == -1 || FFilterEndRow > FRows - 1) ? FRows - 1 : FFilterEndRow;
+  const Integer last = (FFilterEndRow == -1 || FFilterEndRow > GetRows() - 1) ? GetRows() - 1 : FFilterEndRow;
   bool allNumeric = true;
   std::vector<TSortKey> keys;
   for (Integer r = first; r <= last; ++r) {
@@ -95,7 +95,7 @@ void TCustomKelGrid::DoFilter() {
     }
   } cursor;
   const Integer first = std::max(FFilterBeginRow, 0);
-  const Integer last = (FFilterEndRow == -1 || FFilterEndRow > FRows - 1) ? FRows - 1 : FFilterEndRow;
+  const Integer last = (FFilterEndRow == -1 || FFilterEndRow > GetRows() - 1) ? GetRows() - 1 : FFilterEndRow;
 
   // The filtered columns; a top-10 column gets its sorted values first.
   struct TFiltered {
@@ -105,7 +105,7 @@ void TCustomKelGrid::DoFilter() {
     std::unique_ptr<TObjList> List;
   };
   std::vector<TFiltered> filtered;
-  for (Integer i = 0; i < FColumns->GetCount() && i < FCols; ++i) {
+  for (Integer i = 0; i < FSheet.ColumnList()->GetCount() && i < GetCols(); ++i) {
     TKelColumn* c = Columns(i);
     if (c->FilterType == ftAll) continue;
     TFiltered f{c, i, {}, nullptr};
@@ -129,8 +129,8 @@ void TCustomKelGrid::DoFilter() {
 
   {
     TUpdateBatch batch(*this);
-    for (Integer r = first; r <= last && r < static_cast<Integer>(FRowHeights.size()); ++r) {
-      TRowInfo& ri = FRowHeights[static_cast<size_t>(r)];
+    for (Integer r = first; r <= last && r < static_cast<Integer>(FSheet.RowRecords().size()); ++r) {
+      TRowInfo& ri = FSheet.RowRecords()[static_cast<size_t>(r)];
       if (ri.RowType > 0) continue;
       bool pass = true;
       for (const TFiltered& f : filtered) {

@@ -100,9 +100,9 @@ struct TGrouper {
   // A cell of a grouping row of an earlier grouping loses everything: the
   // row will be a header, footer or grand total again or go away.
   void ClearRow(Integer Row) {
-    for (Integer c = 0; c < G.FCols; ++c) {
-      const Integer index = Row * G.FCols + c;
-      TCellInfo* cell = G.FCellList->Get(index);
+    for (Integer c = 0; c < G.GetCols(); ++c) {
+      const Integer index = Row * G.GetCols() + c;
+      TCellInfo* cell = G.FSheet.CellList()->Get(index);
       if (!cell) continue;
       if (cell->GetNeedDraw()) {
         if (cell->GetRows() > 1) cell->SetRows(1);
@@ -114,7 +114,7 @@ struct TGrouper {
 
   void ResetRows() {
     for (Integer r = B; r <= E; ++r) {
-      TRowInfo& ri = G.FRowHeights[static_cast<size_t>(r)];
+      TRowInfo& ri = G.FSheet.RowRecords()[static_cast<size_t>(r)];
       const bool grouping = ri.RowType >= 1 && ri.RowType <= 3;
       ri.RowType = 0;
       ri.GroupedCol = ri.State = ri.Reserved = 0;
@@ -227,11 +227,11 @@ struct TGrouper {
 Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean SortASC) {
   // Nothing may interleave with a running sort or grouping (an event
   // handler of one calling here): refused before anything changes.
-  if (FSortting || FRows <= 1) return false;
+  if (FSortting || GetRows() <= 1) return false;
   TGrouper g(*this);
   SortRange(g.B, g.E);
   if (g.E - g.B + 1 < 2) return false;
-  if (!ParseGroupSpec(Spec, FCols, g.Items)) return false;
+  if (!ParseGroupSpec(Spec, GetCols(), g.Items)) return false;
   if (FindErrorMerge()) {
     MessageBox(SNeedIdentMergeCell, SErrorCaption, MB_ICONEXCLAMATION);
     return false;
@@ -253,7 +253,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
     groupColumns.back()->FOriGroupCol = item.Col;
   }
   TKelColumn* sortColumn = nullptr;
-  if (SortCol >= 0 && SortCol < FCols) {
+  if (SortCol >= 0 && SortCol < GetCols()) {
     sortColumn = Columns(SortCol);
     if (std::find(groupColumns.begin(), groupColumns.end(), sortColumn) == groupColumns.end())
       sortColumn->FOriGroupCol = SortCol;
@@ -275,8 +275,8 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   // A bound grid's record rows keep their records from now on, wherever
   // they move (as a sort freezes them).
   if (DataLinkActive() && DataSetRecordCount() && !FSorted)
-    for (Integer r = FTitleRows; r <= FRows - FFooterRows - 1; ++r)
-      FRowHeights[static_cast<size_t>(r)].DBRecNo = r - FTitleRows + 1;
+    for (Integer r = FTitleRows; r <= GetRows() - FFooterRows - 1; ++r)
+      FSheet.RowRecords()[static_cast<size_t>(r)].DBRecNo = r - FTitleRows + 1;
   g.ResetRows();
   std::vector<Integer> keyCols;
   std::vector<Boolean> keyASC;
@@ -298,7 +298,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   for (const TOutline& o : outline) needed += o.Kind != TOutline::okRecord;
   const Integer missing = needed - static_cast<Integer>(g.Reusable.size());
   if (missing > 0) {
-    if (g.E == FRows - 1) AppendRow(missing, false);
+    if (g.E == GetRows() - 1) AppendRow(missing, false);
     else InsertRow(g.E + 1, missing, false);
     for (Integer r = g.E + 1; r <= g.E + missing; ++r) g.Reusable.push_back(r);
     g.E += missing;
@@ -328,7 +328,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   // Every row of the block but the outermost headers starts hidden; each
   // keeps the height to come back to.
   for (Integer r = g.B; r < surplusFrom; ++r) {
-    TRowInfo& ri = FRowHeights[static_cast<size_t>(r)];
+    TRowInfo& ri = FSheet.RowRecords()[static_cast<size_t>(r)];
     if (ri.Height > 0) {
       ri.CloneHeight = ri.Height;
       ri.PhyCloneHeight = ri.PhyHeight;
@@ -339,7 +339,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
     }
   }
   for (size_t i = 0; i < outline.size(); ++i) {
-    TRowInfo& ri = FRowHeights[static_cast<size_t>(lineRow[i])];
+    TRowInfo& ri = FSheet.RowRecords()[static_cast<size_t>(lineRow[i])];
     const TOutline& o = outline[i];
     ri.RowType = o.Kind == TOutline::okHeader ? 1 : o.Kind == TOutline::okFooter ? 2 : 0;
     ri.GroupedCol = o.Kind == TOutline::okRecord ? 0 : o.Level + 1;
@@ -348,7 +348,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
                              ? lineRow[i] + static_cast<Integer>(g.Records[o.Record].Rows.size()) - 1
                              : lineRow[i];
     for (Integer r = lineRow[i]; r <= last; ++r) {
-      TRowInfo& x = FRowHeights[static_cast<size_t>(r)];
+      TRowInfo& x = FSheet.RowRecords()[static_cast<size_t>(r)];
       x.Visible = shown;
       x.Height = shown ? x.CloneHeight : 0;
       x.PhyHeight = shown ? x.PhyCloneHeight : 0.0;
@@ -360,12 +360,12 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
     SetGroupGlyph(lineRow[i], u"GroupClose");
     cell->SetGraphicHorAlignment(taLeftJustify);
     cell->SetTextLMargin(HeaderTextMargin);
-    if (FCols - o.Level > 1) cell->SetCols(FCols - o.Level);
+    if (GetCols() - o.Level > 1) cell->SetCols(GetCols() - o.Level);
   }
 
   // Footer values: each group's record rows, and the whole block's.
   std::vector<Integer> formulaCols;
-  for (Integer c = 0; c < FCols; ++c)
+  for (Integer c = 0; c < GetCols(); ++c)
     if (Columns(c)->GetFormulaType() != ftNone) formulaCols.push_back(c);
   struct TOpen {
     Integer Header;
@@ -394,7 +394,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
       for (Integer r = row; r < row + count; ++r)
         for (size_t k = 0; k < formulaCols.size(); ++k) {
           const Integer c = formulaCols[k];
-          const TCellInfo* cell = FCellList->Get(r * FCols + c);
+          const TCellInfo* cell = FSheet.CellList()->Get(r * GetCols() + c);
           // A plain cell's stored text is read in place; a text that is no
           // number counts as 0.
           double v = 0;
@@ -416,7 +416,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   FGroupHeaderRow = g.B;
   FGroupFooterRow = blockEnd;
   if (FShowGroupFooter) {
-    TRowInfo& ri = FRowHeights[static_cast<size_t>(blockEnd + 1)];
+    TRowInfo& ri = FSheet.RowRecords()[static_cast<size_t>(blockEnd + 1)];
     ri.RowType = 3;
     ri.GroupedCol = ri.State = ri.Reserved = 0;
     ri.Height = ri.CloneHeight = FDefaultRowHeight;
@@ -426,7 +426,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   // Without a grand-total row the totals go only into a footer row of a
   // bound grid: an ordinary row after the block holds the user's data.
   const Integer totalRow = blockEnd + 1;
-  const bool boundFooter = DataLinkActive() && totalRow >= FRows - FFooterRows && totalRow < FRows;
+  const bool boundFooter = DataLinkActive() && totalRow >= GetRows() - FFooterRows && totalRow < GetRows();
   if (FShowGroupFooter || boundFooter)
     for (size_t k = 0; k < formulaCols.size(); ++k)
       SetFooterFormula(totalRow, formulaCols[k], FGroupHeaderRow, FGroupFooterRow, total[k]);
@@ -449,7 +449,8 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   FGrouped = true;
   // The group lines follow what is shown.
   for (Integer r = FGroupHeaderRow; r <= FGroupFooterRow; ++r)
-    if (FRowHeights[static_cast<size_t>(r)].RowType == 1 && FRowHeights[static_cast<size_t>(r)].GroupedCol == 1)
+    if (FSheet.RowRecords()[static_cast<size_t>(r)].RowType == 1 &&
+        FSheet.RowRecords()[static_cast<size_t>(r)].GroupedCol == 1)
       SetExpandNode(r);
   if (FTopPanel && FTopPanel->IsShowing() && movedSortCol >= 0) FTopPanel->SortCol(movedSortCol, SortASC);
   if (FOnSorted) FOnSorted(this, movedSortCol);
@@ -460,7 +461,7 @@ void TCustomKelGrid::ReGroup() {
   if (!FGrouped) return;
   HideCustomCopyPanel();
   String spec;
-  for (Integer c = 0; c < FCols; ++c) {
+  for (Integer c = 0; c < GetCols(); ++c) {
     const TKelColumn* column = Columns(c);
     if (!column || !column->GetColGrouped()) break;
     spec += IntToStr(c) + (column->GetGroupedASC() ? u":ASC" : u":DESC") +
@@ -480,7 +481,7 @@ void TCustomKelGrid::SetShowGroupFooter(Boolean Value) {
 void TCustomKelGrid::SetFooterFormula(Integer ARow, Integer ACol, Integer FirstRow, Integer LastRow,
                                       const TFooterFormulaData& Data) {
   if (ErrorRowCol(ARow, ACol)) return;
-  const TRowInfo& ri = FRowHeights[static_cast<size_t>(ARow)];
+  const TRowInfo& ri = FSheet.RowRecords()[static_cast<size_t>(ARow)];
   // A footer's own level column and those before it carry no totals.
   if (ri.RowType == 2 && ri.GroupedCol - 1 >= ACol) return;
   const TFormulaType kind = Columns(ACol)->GetFormulaType();

@@ -32,19 +32,19 @@ void ShowRow(TRowInfo& R) {
 }  // namespace
 
 Integer TCustomKelGrid::GroupBlockEnd() const {
-  return std::min({FGroupFooterRow, FRows - 1, static_cast<Integer>(FRowHeights.size()) - 1});
+  return std::min({FGroupFooterRow, GetRows() - 1, static_cast<Integer>(FSheet.RowRecords().size()) - 1});
 }
 
 Boolean TCustomKelGrid::IsGroupHeader(Integer ARow) const {
-  return FGrouped && ARow >= 0 && ARow <= GroupBlockEnd() && FRowHeights[ARow].RowType == 1;
+  return FGrouped && ARow >= 0 && ARow <= GroupBlockEnd() && FSheet.RowRecords()[ARow].RowType == 1;
 }
 
 Integer TCustomKelGrid::InternalExpandNode(Integer ARow, Boolean Expand) {
   if (!IsGroupHeader(ARow)) return 0;
-  const Integer level = FRowHeights[ARow].GroupedCol, last = GroupBlockEnd();
+  const Integer level = FSheet.RowRecords()[ARow].GroupedCol, last = GroupBlockEnd();
   Integer r = ARow + 1;
   while (r <= last) {
-    TRowInfo& row = FRowHeights[r];
+    TRowInfo& row = FSheet.RowRecords()[r];
     if (IsLevelRow(row) && row.GroupedCol <= level) {
       if (row.RowType == 2 && row.GroupedCol == level) {
         if (Expand) ShowRow(row);
@@ -65,13 +65,13 @@ Integer TCustomKelGrid::InternalExpandNode(Integer ARow, Boolean Expand) {
 
 Integer TCustomKelGrid::SetExpandNode(Integer ARow) {
   if (!IsGroupHeader(ARow)) return 0;
-  const Integer level = FRowHeights[ARow].GroupedCol, last = GroupBlockEnd();
-  FRowHeights[ARow].Reserved = 0;
-  Integer lastShown = FRowHeights[ARow].Height > 0 ? ARow : -1;
+  const Integer level = FSheet.RowRecords()[ARow].GroupedCol, last = GroupBlockEnd();
+  FSheet.RowRecords()[ARow].Reserved = 0;
+  Integer lastShown = FSheet.RowRecords()[ARow].Height > 0 ? ARow : -1;
   Boolean footer = false;
   Integer r = ARow + 1;
   while (r <= last) {
-    TRowInfo& row = FRowHeights[r];
+    TRowInfo& row = FSheet.RowRecords()[r];
     if (IsLevelRow(row) && row.GroupedCol <= level) {
       if (row.RowType == 2 && row.GroupedCol == level) {
         row.Reserved = level;
@@ -83,7 +83,7 @@ Integer TCustomKelGrid::SetExpandNode(Integer ARow) {
     if (row.RowType == 1) {
       const Integer n = SetExpandNode(r);
       for (Integer i = r; i <= r + n; ++i)
-        if (FRowHeights[i].Height > 0) lastShown = i;
+        if (FSheet.RowRecords()[i].Height > 0) lastShown = i;
       r += 1 + n;
     } else {
       row.Reserved = 0;
@@ -91,26 +91,26 @@ Integer TCustomKelGrid::SetExpandNode(Integer ARow) {
       ++r;
     }
   }
-  if (!footer && lastShown >= 0) FRowHeights[lastShown].Reserved = level;
+  if (!footer && lastShown >= 0) FSheet.RowRecords()[lastShown].Reserved = level;
   if (r > last)
     for (Integer i = last; i >= FGroupHeaderRow && i >= 0; --i)
-      if (FRowHeights[i].Height > 0) {
-        FRowHeights[i].Reserved = 1;
+      if (FSheet.RowRecords()[i].Height > 0) {
+        FSheet.RowRecords()[i].Reserved = 1;
         break;
       }
   return r - ARow - 1;
 }
 
 void TCustomKelGrid::SetGroupGlyph(Integer ARow, const String& Name) {
-  const Integer col = FRowHeights[ARow].GroupedCol - 1;
-  if (col < 0 || col >= FCols) return;
+  const Integer col = FSheet.RowRecords()[ARow].GroupedCol - 1;
+  if (col < 0 || col >= GetCols()) return;
   Cells(ARow, col)->GetGraphic()->GetBitmap()->LoadFromResourceName(Name);
 }
 
 // The group lines of the outermost group around ARow follow what is shown.
 void TCustomKelGrid::MarkOuterGroup(Integer ARow) {
   for (Integer t = ARow; t >= 0; --t)
-    if (FRowHeights[t].RowType == 1 && FRowHeights[t].GroupedCol == 1) {
+    if (FSheet.RowRecords()[t].RowType == 1 && FSheet.RowRecords()[t].GroupedCol == 1) {
       SetExpandNode(t);
       return;
     }
@@ -119,9 +119,9 @@ void TCustomKelGrid::MarkOuterGroup(Integer ARow) {
 void TCustomKelGrid::CloseNode(Integer ARow) {
   if (!IsGroupHeader(ARow) || !Expanded(ARow)) return;
   ++FUpdateCount;
-  const Integer level = FRowHeights[ARow].GroupedCol, last = GroupBlockEnd();
+  const Integer level = FSheet.RowRecords()[ARow].GroupedCol, last = GroupBlockEnd();
   for (Integer r = ARow + 1; r <= last; ++r) {
-    TRowInfo& row = FRowHeights[r];
+    TRowInfo& row = FSheet.RowRecords()[r];
     if (IsLevelRow(row) && row.GroupedCol <= level) {
       if (row.RowType == 2 && row.GroupedCol == level) HideRow(row);
       break;
@@ -140,7 +140,7 @@ void TCustomKelGrid::ExpandNode(Integer ARow) {
   if (!IsGroupHeader(ARow) || Expanded(ARow)) return;
   ++FUpdateCount;
   SetRowState(ARow, true);
-  ShowRow(FRowHeights[ARow]);
+  ShowRow(FSheet.RowRecords()[ARow]);
   InternalExpandNode(ARow, true);
   MarkOuterGroup(ARow);
   SetGroupGlyph(ARow, u"GroupExpand");
@@ -151,7 +151,7 @@ void TCustomKelGrid::ExpandNode(Integer ARow) {
 
 Integer TCustomKelGrid::FirstGroupHeader() const {
   for (Integer r = std::max(FGroupHeaderRow, 0); r <= GroupBlockEnd(); ++r)
-    if (FRowHeights[r].RowType == 1) return r;
+    if (FSheet.RowRecords()[r].RowType == 1) return r;
   return -1;
 }
 
@@ -160,13 +160,13 @@ void TCustomKelGrid::ExpandAllNode() {
   if (first < 0) return;
   ++FUpdateCount;
   for (Integer r = first; r <= GroupBlockEnd(); ++r) {
-    ShowRow(FRowHeights[r]);
-    if (FRowHeights[r].RowType != 1) continue;
+    ShowRow(FSheet.RowRecords()[r]);
+    if (FSheet.RowRecords()[r].RowType != 1) continue;
     SetRowState(r, true);
     SetGroupGlyph(r, u"GroupExpand");
   }
   for (Integer r = first; r <= GroupBlockEnd(); ++r)
-    if (FRowHeights[r].RowType == 1 && FRowHeights[r].GroupedCol == 1) SetExpandNode(r);
+    if (FSheet.RowRecords()[r].RowType == 1 && FSheet.RowRecords()[r].GroupedCol == 1) SetExpandNode(r);
   --FUpdateCount;
   CalTotalWH(1, first);
   CalHeight(first);
@@ -177,7 +177,7 @@ void TCustomKelGrid::CloseAllNode() {
   if (first < 0) return;
   ++FUpdateCount;
   for (Integer r = first; r <= GroupBlockEnd(); ++r) {
-    TRowInfo& row = FRowHeights[r];
+    TRowInfo& row = FSheet.RowRecords()[r];
     row.Reserved = 0;
     if (row.RowType == 1 && row.GroupedCol == 1) ShowRow(row);
     else HideRow(row);
@@ -194,15 +194,15 @@ void TCustomKelGrid::CancelGroup() {
   if (!FGrouped) return;
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
-  const Integer last = std::min(FGroupFooterRow + 1 < FRows ? FGroupFooterRow + 1 : FGroupFooterRow,
-                                static_cast<Integer>(FRowHeights.size()) - 1);
+  const Integer last = std::min(FGroupFooterRow + 1 < GetRows() ? FGroupFooterRow + 1 : FGroupFooterRow,
+                                static_cast<Integer>(FSheet.RowRecords().size()) - 1);
   const Integer top = std::max(FGroupHeaderRow, 0);
   TUpdateBatch batch(*this);
   // Rows cannot be deleted from a grouped grid.
   SetGroupedFalse();
   Integer from = top;
   for (Integer r = last; r >= top; --r) {
-    TRowInfo& row = FRowHeights[r];
+    TRowInfo& row = FSheet.RowRecords()[r];
     if (row.RowType >= 1 && row.RowType <= 3) {
       DeleteRow(r);
       from = r;
@@ -211,7 +211,7 @@ void TCustomKelGrid::CancelGroup() {
     row.GroupedCol = row.State = row.Reserved = 0;
     if (row.Height == 0 || !row.Visible) ShowRow(row);
   }
-  from = std::min(from, FRows - 1);
+  from = std::min(from, GetRows() - 1);
   FGroupFooterRow = -1;
   FGroupHeaderRow = 0;
   if (from < 0) return;

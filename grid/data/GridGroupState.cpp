@@ -19,20 +19,20 @@ bool HasRowRecord(const TCustomKelGrid& G, Integer ARow) {
 
 Boolean TCustomKelGrid::Expanded(Integer ARow) const {
   if (!HasRowRecord(*this, ARow)) return false;
-  return (FRowHeights[ARow].State & ExpandedFlag) != 0;
+  return (FSheet.RowRecords()[ARow].State & ExpandedFlag) != 0;
 }
 
 void TCustomKelGrid::SetRowState(Integer ARow, Boolean AExpanded) {
   if (!HasRowRecord(*this, ARow)) return;
-  if (AExpanded) FRowHeights[ARow].State |= ExpandedFlag;
-  else FRowHeights[ARow].State &= ~ExpandedFlag;
+  if (AExpanded) FSheet.RowRecords()[ARow].State |= ExpandedFlag;
+  else FSheet.RowRecords()[ARow].State &= ~ExpandedFlag;
 }
 
 Integer TCustomKelGrid::RowType(Integer ARow, Integer& State, Integer& GroupIndex) const {
   State = 0;
   GroupIndex = -1;
   if (!HasRowRecord(*this, ARow)) return 0;
-  const TRowInfo& r = FRowHeights[ARow];
+  const TRowInfo& r = FSheet.RowRecords()[ARow];
   if (r.RowType == 1) State = r.State;
   if (FGrouped && r.GroupedCol >= 1) GroupIndex = r.GroupedCol - 1;
   return r.RowType;

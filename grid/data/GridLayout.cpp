@@ -41,7 +41,7 @@ void TCustomKelGrid::SaveLayout(const WideString& FileName, const WideString& Se
   auto store = OpenStore(FileName, Location);
   // Keys of columns that are gone must not stay behind.
   store->EraseSection(Section);
-  for (Integer i = 0; i < FCols; ++i) store->WriteInteger(Section, Key(i), GetColWidth(i));
+  for (Integer i = 0; i < GetCols(); ++i) store->WriteInteger(Section, Key(i), GetColWidth(i));
 }
 
 void TCustomKelGrid::LoadLayout(const WideString& FileName, const WideString& Section, TLocation Location) {
@@ -49,7 +49,7 @@ void TCustomKelGrid::LoadLayout(const WideString& FileName, const WideString& Se
   HideEditor();
   auto store = OpenStore(FileName, Location);
   TUpdateBatch batch(*this);
-  for (Integer i = 0; i < FCols; ++i) SetColWidth(i, store->ReadInteger(Section, Key(i), GetColWidth(i)));
+  for (Integer i = 0; i < GetCols(); ++i) SetColWidth(i, store->ReadInteger(Section, Key(i), GetColWidth(i)));
 }
 
 }  // namespace kelbox

@@ -243,22 +243,22 @@ bool SortKeyValue(const String& Text, double& Value) {
 }
 
 void TCustomKelGrid::SetSortBeginRow(Integer Value) {
-  Value = std::max(0, std::min(Value, FRows - 1));
+  Value = std::max(0, std::min(Value, GetRows() - 1));
   if (Value != FSortBeginRow) FSortBeginRow = Value;
 }
 
 void TCustomKelGrid::SetSortEndRow(Integer Value) {
   if (Value < 0) Value = -1;
-  if (Value > FRows - 1) Value = FRows - 1;
+  if (Value > GetRows() - 1) Value = GetRows() - 1;
   if (Value != FSortEndRow) FSortEndRow = Value;
 }
 
 void TCustomKelGrid::SortRange(Integer& B, Integer& E) {
   B = std::max(FSortBeginRow, 0);
-  E = (FSortEndRow == -1 || FSortEndRow > FRows - 1) ? FRows - 1 : FSortEndRow;
+  E = (FSortEndRow == -1 || FSortEndRow > GetRows() - 1) ? GetRows() - 1 : FSortEndRow;
   if (DataLinkActive() && DataSetRecordCount()) {
     B = std::max(B, FTitleRows);
-    E = std::min(E, FRows - FFooterRows - 1);
+    E = std::min(E, GetRows() - FFooterRows - 1);
   }
 }
 
@@ -266,24 +266,24 @@ Boolean TCustomKelGrid::FindErrorMerge() {
   Integer B, E;
   SortRange(B, E);
   auto groupHeader = [&](Integer r) {
-    return r >= 0 && r < static_cast<Integer>(FRowHeights.size()) && FRowHeights[r].RowType == 1;
+    return r >= 0 && r < static_cast<Integer>(FSheet.RowRecords().size()) && FSheet.RowRecords()[r].RowType == 1;
   };
-  for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
-    const auto* m = static_cast<const TCellInfo*>(FMergeCells->Get(i));
+  for (Integer i = 0; i < FSheet.MergeCells()->GetCount(); ++i) {
+    const auto* m = static_cast<const TCellInfo*>(FSheet.MergeCells()->Get(i));
     const Integer mr = m->GetRow(), mc = m->GetCol(), rows = m->GetRows(), cols = m->GetCols();
     if (cols > 1 && groupHeader(mr)) continue;
     if (rows > 1 && mr < B && mr + rows - 1 >= B) return true;
     if (rows > 1 && mr >= B && mr + rows - 1 > E) return true;
     if (mr < B || mr > E || (rows <= 1 && cols <= 1)) continue;
     for (Integer r = B; r <= E; ++r) {
-      const TCellInfo* c = FCellList->Get(r * FCols + mc);
+      const TCellInfo* c = FSheet.CellList()->Get(r * GetCols() + mc);
       if (c && c->GetCols() > 1 && groupHeader(r)) continue;
       if (cols > 1 && (!c || (c->GetNeedDraw() && c->GetCols() != cols))) return true;
       if (rows > 1 && (!c || (c->GetNeedDraw() && c->GetRows() != rows))) return true;
     }
     if (rows > 1) {
-      for (Integer col = 0; col < FCols; ++col) {
-        const TCellInfo* c = FCellList->Get(mr * FCols + col);
+      for (Integer col = 0; col < GetCols(); ++col) {
+        const TCellInfo* c = FSheet.CellList()->Get(mr * GetCols() + col);
         if (c && c->GetCols() > 1 && groupHeader(mr)) continue;
         if (!c || (c->GetNeedDraw() && c->GetRows() != rows)) return true;
       }
@@ -293,12 +293,12 @@ Boolean TCustomKelGrid::FindErrorMerge() {
 }
 
 void TCustomKelGrid::LayRows(Integer B, std::span<const Integer> Sources) {
-  const size_t n = Sources.size(), cols = static_cast<size_t>(FCols);
+  const size_t n = Sources.size(), cols = static_cast<size_t>(GetCols());
   if (n == 0) return;
   // newRow[s]: where the row standing at B + s goes.
   TScratch<Integer> newRow(n);
   for (size_t i = 0; i < n; ++i) newRow[static_cast<size_t>(Sources[i] - B)] = B + static_cast<Integer>(i);
-  void** list = FCellList->GetList();
+  void** list = FSheet.CellList()->GetList();
   // Each moved cell learns its row first, the old rows read in their
   // order: their slots lie together, and so do their cells, made one after
   // the other. Stretches of rows are done on threads of their own; every
@@ -329,7 +329,7 @@ void TCustomKelGrid::LayRows(Integer B, std::span<const Integer> Sources) {
   // step or two further along the cycle are asked for meanwhile.
   auto rowSlots = [&](size_t s) { return list + (static_cast<size_t>(B) + s) * cols; };
   auto ask = [&](size_t s) {
-    const char* info = reinterpret_cast<const char*>(&FRowHeights[static_cast<size_t>(B) + s]);
+    const char* info = reinterpret_cast<const char*>(&FSheet.RowRecords()[static_cast<size_t>(B) + s]);
     __builtin_prefetch(info, 1);
     __builtin_prefetch(info + sizeof(TRowInfo) - 1, 1);
     if (cols) {
@@ -341,7 +341,7 @@ void TCustomKelGrid::LayRows(Integer B, std::span<const Integer> Sources) {
   std::vector<bool> done(n);
   for (size_t start = 0; start < n; ++start) {
     if (done[start] || Sources[start] == B + static_cast<Integer>(start)) continue;
-    const TRowInfo heldInfo = FRowHeights[static_cast<size_t>(B) + start];
+    const TRowInfo heldInfo = FSheet.RowRecords()[static_cast<size_t>(B) + start];
     if (cols) std::memcpy(held.data(), rowSlots(start), cols * sizeof(void*));
     size_t at = start;
     size_t next = static_cast<size_t>(Sources[at] - B);
@@ -353,11 +353,11 @@ void TCustomKelGrid::LayRows(Integer B, std::span<const Integer> Sources) {
       next = later;
       later = static_cast<size_t>(Sources[later] - B);
       ask(later);
-      FRowHeights[static_cast<size_t>(B) + at] = FRowHeights[static_cast<size_t>(B) + from];
+      FSheet.RowRecords()[static_cast<size_t>(B) + at] = FSheet.RowRecords()[static_cast<size_t>(B) + from];
       if (cols) std::memcpy(rowSlots(at), rowSlots(from), cols * sizeof(void*));
       at = from;
     }
-    FRowHeights[static_cast<size_t>(B) + at] = heldInfo;
+    FSheet.RowRecords()[static_cast<size_t>(B) + at] = heldInfo;
     if (cols) std::memcpy(rowSlots(at), held.data(), cols * sizeof(void*));
   }
   for (const std::vector<TCellInfo*>& part : framed)
@@ -370,7 +370,7 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     // A grouped grid sorts inside its innermost groups: it groups again
     // with ACol as the sort key.
     String spec;
-    for (Integer c = 0; c < FCols; ++c) {
+    for (Integer c = 0; c < GetCols(); ++c) {
       const TKelColumn* column = Columns(c);
       if (!column || !column->GetColGrouped()) break;
       const Boolean asc = c == ACol ? ASC : column->GetGroupedASC();
@@ -416,10 +416,10 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   // The cells lie far apart in memory: each is asked for a few rows ahead.
   constexpr Integer Ahead = 8;
   for (Integer r = B; r <= E; ++r) {
-    if (bound && !FSorted) FRowHeights[r].DBRecNo = r - FTitleRows + 1;
+    if (bound && !FSorted) FSheet.RowRecords()[r].DBRecNo = r - FTitleRows + 1;
     if (r <= E - Ahead)
-      if (const TCellInfo* ahead = FCellList->Get((r + Ahead) * FCols + ACol)) __builtin_prefetch(ahead);
-    const TCellInfo* cell = FCellList->Get(r * FCols + ACol);
+      if (const TCellInfo* ahead = FSheet.CellList()->Get((r + Ahead) * GetCols() + ACol)) __builtin_prefetch(ahead);
+    const TCellInfo* cell = FSheet.CellList()->Get(r * GetCols() + ACol);
     std::u16string_view text;
     bool kept = true;
     if (!cell) {
@@ -436,9 +436,9 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
       text = held.emplace_back(cell->GetText());
     }
     const size_t index = keys.size();
-    const Integer type = FRowHeights[r].RowType;
-    if (types.empty() && index > 0 && type != FRowHeights[keys[0].Row].RowType)
-      types.assign(index, FRowHeights[keys[0].Row].RowType);
+    const Integer type = FSheet.RowRecords()[r].RowType;
+    if (types.empty() && index > 0 && type != FSheet.RowRecords()[keys[0].Row].RowType)
+      types.assign(index, FSheet.RowRecords()[keys[0].Row].RowType);
     if (!types.empty()) types.push_back(type);
     double value = 0;
     if (allNumeric && !QuickDecimal(text, decimal, value)) {
@@ -456,7 +456,7 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
       for (size_t i = 0; i < index; ++i)
         texts.push_back(k < keptTexts.size() && keptTexts[k].first == i
                             ? keptTexts[k++].second
-                            : FCellList->Get(keys[i].Row * FCols + ACol)->FText.View());
+                            : FSheet.CellList()->Get(keys[i].Row * GetCols() + ACol)->FText.View());
       keptTexts = {};
     }
     nan = nan || std::isnan(value);
@@ -467,10 +467,10 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     else if (kept) keptTexts.emplace_back(index, text);
   }
   if (bound && !FSorted) {
-    for (Integer r = FTitleRows; r < B; ++r) FRowHeights[r].DBRecNo = r - FTitleRows + 1;
-    for (Integer r = E + 1; r <= FRows - FFooterRows - 1; ++r) FRowHeights[r].DBRecNo = r - FTitleRows + 1;
+    for (Integer r = FTitleRows; r < B; ++r) FSheet.RowRecords()[r].DBRecNo = r - FTitleRows + 1;
+    for (Integer r = E + 1; r <= GetRows() - FFooterRows - 1; ++r) FSheet.RowRecords()[r].DBRecNo = r - FTitleRows + 1;
   }
-  const TCellInfo* first = FCellList->Get(B * FCols + ACol);
+  const TCellInfo* first = FSheet.CellList()->Get(B * GetCols() + ACol);
   const Integer step = std::max(first ? first->GetRows() : 1, 1);
 
   if (FOnCompareFunc) {
@@ -527,9 +527,9 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     // starting row stands at p.
     std::vector<Integer> pos, at;
     if (!rows.empty()) {
-      pos.resize(static_cast<size_t>(FRows));
-      at.resize(static_cast<size_t>(FRows));
-      for (Integer r = 0; r < FRows; ++r) pos[static_cast<size_t>(r)] = at[static_cast<size_t>(r)] = r;
+      pos.resize(static_cast<size_t>(GetRows()));
+      at.resize(static_cast<size_t>(GetRows()));
+      for (Integer r = 0; r < GetRows(); ++r) pos[static_cast<size_t>(r)] = at[static_cast<size_t>(r)] = r;
     }
     for (size_t i = 0; i < rows.size(); ++i) {
       const int64_t target64 = int64_t{B} + static_cast<int64_t>(i) * step;
@@ -538,13 +538,13 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
       const Integer start = rows[i];
       const Integer source = pos[static_cast<size_t>(start)];
       if (source == target) continue;
-      std::swap(FRowHeights[static_cast<size_t>(target)], FRowHeights[static_cast<size_t>(source)]);
-      for (Integer c = 0; c < FCols; ++c) {
-        const Integer ti = target * FCols + c, si = source * FCols + c;
-        TCellInfo* t = FCellList->Get(ti);
-        TCellInfo* s = FCellList->Get(si);
-        FCellList->Put(ti, s);
-        FCellList->Put(si, t);
+      std::swap(FSheet.RowRecords()[static_cast<size_t>(target)], FSheet.RowRecords()[static_cast<size_t>(source)]);
+      for (Integer c = 0; c < GetCols(); ++c) {
+        const Integer ti = target * GetCols() + c, si = source * GetCols() + c;
+        TCellInfo* t = FSheet.CellList()->Get(ti);
+        TCellInfo* s = FSheet.CellList()->Get(si);
+        FSheet.CellList()->Put(ti, s);
+        FSheet.CellList()->Put(si, t);
         if (s) {
           s->SetRow(target);
           ResetCellFrame(s);

@@ -131,8 +131,8 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.GridType) g.FGridType = static_cast<TGridType>(*b.GridType);
   if (b.Color) g.SetColor(static_cast<TColor>(*b.Color));
   if (b.Ctl3D) g.FCtl3D = *b.Ctl3D;
-  if (b.FixRowCount) g.FFixRowCount = std::clamp<int32_t>(*b.FixRowCount, 0, g.FRows);
-  if (b.FixColCount) g.FFixColCount = std::clamp<int32_t>(*b.FixColCount, 0, g.FCols);
+  if (b.FixRowCount) g.FFixRowCount = std::clamp<int32_t>(*b.FixRowCount, 0, g.GetRows());
+  if (b.FixColCount) g.FFixColCount = std::clamp<int32_t>(*b.FixColCount, 0, g.GetCols());
   Integer* margins[4] = {&g.FLeftMargin, &g.FTopMargin, &g.FRightMargin, &g.FBottomMargin};
   for (int i = 0; i < 4; ++i)
     if (b.Margin[i]) *margins[i] = std::max<int32_t>(*b.Margin[i], 0);
@@ -152,7 +152,7 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.ColumnTitleAlign) g.FColumnTitleAlign = static_cast<TAlignment>(*b.ColumnTitleAlign);
   ApplyFont(*g.FColumnTitleFont, b.ColumnTitleFont, false);
   if (v == 4) {
-    for (Integer i = 0; i < g.FCols; ++i) {
+    for (Integer i = 0; i < g.GetCols(); ++i) {
       TKelColumnTitle* title = g.Columns(i)->GetTitle();
       title->GetFont()->Assign(*g.FColumnTitleFont);
       title->SetCaption(i < g.FColumnTitles->GetCount() ? g.FColumnTitles->Get(i) : String());
@@ -165,20 +165,20 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.ShowHint) g.SetShowHint(*b.ShowHint);
   ApplyFont(*g.GetFont(), b.Font, true);
   // Title and footer rows are brought into the sheet as the writer does.
-  if (b.FooterRows) g.FFooterRows = std::clamp<int32_t>(*b.FooterRows, 0, g.FRows);
-  if (b.TitleRows) g.FTitleRows = std::clamp<int32_t>(*b.TitleRows, 0, g.FRows);
-  if (g.FTitleRows + g.FFooterRows > g.FRows) g.FFooterRows = g.FRows - g.FTitleRows;
+  if (b.FooterRows) g.FFooterRows = std::clamp<int32_t>(*b.FooterRows, 0, g.GetRows());
+  if (b.TitleRows) g.FTitleRows = std::clamp<int32_t>(*b.TitleRows, 0, g.GetRows());
+  if (g.FTitleRows + g.FFooterRows > g.GetRows()) g.FFooterRows = g.GetRows() - g.FTitleRows;
   if (b.SortCol) g.FSortCol = *b.SortCol;
   if (b.SortASC) g.FSortASC = *b.SortASC;
   if (b.DefaultRowHeight && *b.DefaultRowHeight >= 0) {
     // Rows without a record of their own take the new default.
     g.FDefaultRowHeight = *b.DefaultRowHeight;
-    for (Integer r = 0; r < g.FRows; ++r)
-      if (g.FCustomRows[static_cast<size_t>(r)] == 0)
-        g.FRowHeights[static_cast<size_t>(r)] = NewRowRecord(g, g.FDefaultRowHeight);
+    for (Integer r = 0; r < g.GetRows(); ++r)
+      if (!g.FSheet.IsCustomRow(r))
+        g.FSheet.RowRecords()[static_cast<size_t>(r)] = NewRowRecord(g, g.FDefaultRowHeight);
   }
   if (b.DefaultColWidth && *b.DefaultColWidth > 0) g.FDefaultColWidth = *b.DefaultColWidth;
-  g.FCustomRows.assign(g.FCustomRows.size(), 0);
+  g.FSheet.UnmarkCustomRows();
   if (b.RTFLineSpace) g.FRTFLineSpace = *b.RTFLineSpace;
   if (b.ShowGroupFooter) g.FShowGroupFooter = *b.ShowGroupFooter;
   if (b.ShowPagesLine) g.FShowPagesLine = *b.ShowPagesLine;
@@ -235,18 +235,15 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
   TUpdateBatch batch(s);
   TStreamLoad loading(s);
   s.ClearItem();
-  s.ClearColumnObj();
-  s.FRows = 0;
-  s.FCols = 0;
+  s.FSheet.Reset();
   s.InternalSetRows(b.Rows);
   s.InternalSetCols(b.Cols);
-  s.FCustomRows.assign(static_cast<size_t>(b.Rows), 0);
-  ResizeCellList(s, b.Rows * b.Cols);
+  s.FSheet.TrackCustomRows();
 
   // Rows.
   int64_t total = 0;
   for (const TStoredRow& r : b.RowRecords) {
-    TRowInfo& row = s.FRowHeights[static_cast<size_t>(r.Index)];
+    TRowInfo& row = s.FSheet.RowRecords()[static_cast<size_t>(r.Index)];
     const TRowInfo& in = r.Info;
     const int32_t payload = b.OldRows ? OldRowInfoSize : RowPayloadSize(v);
     row.Height = std::max(in.Height, 0);
@@ -276,7 +273,7 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
     }
     row.Caled = false;
     if (v == 4) row.TotalHeight = static_cast<Integer>(total += row.Height);
-    if (!b.OldRows) s.FCustomRows[static_cast<size_t>(r.Index)] = 1;
+    if (!b.OldRows) s.FSheet.MarkCustomRow(r.Index);
   }
   s.CalTotalWH(1, 0);
 
@@ -334,11 +331,11 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
       // A cell outside the sheet refers to no position.
       if (ch.Index < 0 || ch.Index >= positions) continue;
       const Integer row = ch.Index / b.Cols, col = ch.Index % b.Cols;
-      TCellInfo* cell = s.FCellList->Get(ch.Index);
+      TCellInfo* cell = s.FSheet.CellList()->Get(ch.Index);
       const bool fresh = cell == nullptr;
       if (fresh) {
         cell = new TCellInfo(&s, row, col);
-        s.FCellList->Put(ch.Index, cell);
+        s.FSheet.CellList()->Put(ch.Index, cell);
       }
       if (fresh) {
         templates.Load(*cell, ch.Data, ch.Size);
@@ -362,15 +359,7 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
 }
 
 void TGridStreamIO::SwapSheets(TCustomKelGrid& a, TCustomKelGrid& b) {
-  std::swap(a.FRows, b.FRows);
-  std::swap(a.FCols, b.FCols);
-  std::swap(a.FCellList, b.FCellList);
-  std::swap(a.FColumns, b.FColumns);
-  std::swap(a.FRowHeights, b.FRowHeights);
-  std::swap(a.FCustomRows, b.FCustomRows);
-  std::swap(a.FNameList, b.FNameList);
-  std::swap(a.FColumnNameList, b.FColumnNameList);
-  std::swap(a.FMergeCells, b.FMergeCells);
+  a.FSheet.Swap(b.FSheet, &a, &b);
   std::swap(a.FGridWidth, b.FGridWidth);
   std::swap(a.FGridHeight, b.FGridHeight);
   std::swap(a.FKeptPrint, b.FKeptPrint);
@@ -378,11 +367,6 @@ void TGridStreamIO::SwapSheets(TCustomKelGrid& a, TCustomKelGrid& b) {
   std::swap(a.FKeptCharts, b.FKeptCharts);
   // The formulas were registered on the sheet they were read into.
   std::swap(a.FFormulaBook, b.FFormulaBook);
-  for (TCustomKelGrid* g : {&a, &b}) {
-    for (Integer i = 0; i < g->FCellList->GetCount(); ++i)
-      if (TCellInfo* c = g->FCellList->Get(i)) c->FOwner = g;
-    for (Integer i = 0; i < g->FColumns->GetCount(); ++i) g->Columns(i)->FGrid = g;
-  }
 }
 
 namespace {

@@ -44,11 +44,11 @@ void WriteChunk(TStream* s, int32_t Index, const uint8_t* Data, int64_t Size) {
 }  // namespace
 
 void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
-  const Integer R = g.FRows, T = g.FTitleRows, F = g.FFooterRows;
+  const Integer R = g.GetRows(), T = g.FTitleRows, F = g.FFooterRows;
   I32(s, SaveData ? R : T + F);
-  I32(s, g.FCols);
+  I32(s, g.GetCols());
   auto writeRow = [&](Integer i, Integer stored) {
-    const TRowInfo& r = g.FRowHeights[static_cast<size_t>(i)];
+    const TRowInfo& r = g.FSheet.RowRecords()[static_cast<size_t>(i)];
     if (g.FUnitType == utPixel && r.Height == g.FDefaultRowHeight && r.RowType == 0) return;
     TRowInfo copy = r;
     copy.DBRecNo = 0;
@@ -60,7 +60,7 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   if (SaveData)
     for (Integer i = T; i < R - F; ++i) writeRow(i, i);
   for (Integer i = R - F; i < R; ++i) writeRow(i, SaveData ? i : i - R + F + T);
-  for (Integer i = 0; i < g.FCols; ++i) g.Columns(i)->SaveToStream(s);
+  for (Integer i = 0; i < g.GetCols(); ++i) g.Columns(i)->SaveToStream(s);
 
   U8(s, g.FGridType);
   I32(s, static_cast<int32_t>(g.GetColor()));
@@ -132,7 +132,7 @@ Boolean TCustomKelGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol)
 }
 
 void TCustomKelGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream) {
-  if (TCellInfo* c = ErrorRowCol(ARow, ACol) ? nullptr : FCellList->Get(ARow * FCols + ACol)) {
+  if (TCellInfo* c = ErrorRowCol(ARow, ACol) ? nullptr : FSheet.CellList()->Get(ARow * GetCols() + ACol)) {
     c->SaveToStream(Stream);
     return;
   }
@@ -145,9 +145,9 @@ void TCustomKelGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Strea
 
 void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean SaveData) {
   // Title and footer rows are brought into the sheet; the corrections stay.
-  FTitleRows = std::clamp(FTitleRows, 0, FRows);
-  FFooterRows = std::clamp(FFooterRows, 0, FRows);
-  if (FTitleRows + FFooterRows > FRows) FFooterRows = FRows - FTitleRows;
+  FTitleRows = std::clamp(FTitleRows, 0, GetRows());
+  FFooterRows = std::clamp(FFooterRows, 0, GetRows());
+  if (FTitleRows + FFooterRows > GetRows()) FFooterRows = GetRows() - FTitleRows;
 
   TImageWriter image(Compress);
   image.WriteValue<int32_t>(CurrentVersion);
@@ -159,7 +159,7 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   for (const TKeptChunk& k : FKeptPrint) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
 
   // Cells in three runs: title rows, the body (with SaveData), footer rows.
-  const int64_t K = int64_t{FRows} * FCols, C = FCols;
+  const int64_t K = int64_t{GetRows()} * GetCols(), C = GetCols();
   const int64_t T = FTitleRows * C, F = FFooterRows * C;
   const int64_t step = std::max<int64_t>(K / 100, 1);
   // The last position is reported once at the end, whichever runs are
@@ -173,7 +173,7 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   auto visit = [&](int64_t from, int64_t to, int64_t shift) {
     for (int64_t i = from; i < to; ++i) {
       if (i % step == 0 && i < K - 1) progress(i);
-      TCellInfo* cell = FCellList->Get(static_cast<Integer>(i));
+      TCellInfo* cell = FSheet.CellList()->Get(static_cast<Integer>(i));
       const Integer row = static_cast<Integer>(i / C), col = static_cast<Integer>(i % C);
       if (!CellChanged(cell, row, col)) continue;
       if (cell) cell->SaveToStream(&b);

@@ -77,8 +77,8 @@ void TCustomKelGrid::ResetRowOfMergeCell(Integer ARow, Integer) { SplitMergesAt(
 // from Index on becomes a block of its own, so that what is moved in
 // between lands outside both.
 void TCustomKelGrid::SplitMergesAt(Integer Index, Boolean Rows) {
-  for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-    auto* m = static_cast<TCellInfo*>(FMergeCells->Get(i));
+  for (Integer i = FSheet.MergeCells()->GetCount() - 1; i >= 0; --i) {
+    auto* m = static_cast<TCellInfo*>(FSheet.MergeCells()->Get(i));
     const Integer start = Rows ? m->GetRow() : m->GetCol();
     const Integer extent = Rows ? m->GetRows() : m->GetCols();
     if (extent < 2 || start >= Index || start + extent <= Index) continue;
@@ -130,14 +130,14 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
     SplitMergesAt(FromIndex, false);
     SplitMergesAt(FromIndex + Count, false);
     const TSpan s = Rotation(FromIndex, Count, ToIndex);
-    void** slots = FCellList->GetList();
-    for (Integer r = 0; r < FRows; ++r) {
-      void** row = slots + static_cast<size_t>(r) * FCols;
+    void** slots = FSheet.CellList()->GetList();
+    for (Integer r = 0; r < GetRows(); ++r) {
+      void** row = slots + static_cast<size_t>(r) * GetCols();
       std::rotate(row + s.Lo, row + s.Mid, row + s.End);
       for (Integer c = s.Lo; c < s.End; ++c)
         if (auto* cell = static_cast<TCellInfo*>(row[c])) cell->SetCol(c);
     }
-    void** cols = FColumns->GetList();
+    void** cols = FSheet.ColumnList()->GetList();
     std::rotate(cols + s.Lo, cols + s.Mid, cols + s.End);
     for (Integer c = s.Lo; c < s.End; ++c) static_cast<TKelColumn*>(cols[c])->FIndex = c;
     CalTotalWH(2, s.Lo);
@@ -148,12 +148,12 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
     if (oldSortCol >= 0) FSortCol = MovedIndex(FromIndex, Count, ToIndex, oldSortCol);
     InvalidateTopPanel();
     const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
-    for (Integer r = 0; r < FRows; ++r)
+    for (Integer r = 0; r < GetRows(); ++r)
       for (Integer c : {s.Lo, hi, farEdge})
-        if (auto* cell = static_cast<TCellInfo*>(FCellList->Get(r * FCols + c))) ResetCellFrame(cell);
+        if (auto* cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(r * GetCols() + c))) ResetCellFrame(cell);
     for (Integer c = s.Lo; c <= hi; ++c)
-      for (Integer r : {Integer{0}, FRows - 1})
-        if (auto* cell = static_cast<TCellInfo*>(FCellList->Get(r * FCols + c))) ResetCellFrame(cell);
+      for (Integer r : {Integer{0}, GetRows() - 1})
+        if (auto* cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(r * GetCols() + c))) ResetCellFrame(cell);
     CalMergeCell();
     RewriteFormulasAfterMove(true, FromIndex, Count, ToIndex);
     UpdateFormula(false);
@@ -175,10 +175,11 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
   if (DataLinkActive() && DataSetRecordCount()) {
     // Record numbers travel with their rows from now on.
     if (!FSorted)
-      for (Integer r = FTitleRows; r <= FRows - FFooterRows - 1; ++r) FRowHeights[r].DBRecNo = r - FTitleRows + 1;
+      for (Integer r = FTitleRows; r <= GetRows() - FFooterRows - 1; ++r)
+        FSheet.RowRecords()[r].DBRecNo = r - FTitleRows + 1;
     FSorted = true;
     if (FromIndex < FTitleRows || ToIndex < FTitleRows) FTitleRows = 0;
-    if (FromIndex >= FRows - FFooterRows || ToIndex >= FRows - FFooterRows) FFooterRows = 0;
+    if (FromIndex >= GetRows() - FFooterRows || ToIndex >= GetRows() - FFooterRows) FFooterRows = 0;
   }
   {
     TUpdateBatch batch(*this);
@@ -187,19 +188,20 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
     SplitMergesAt(FromIndex, true);
     SplitMergesAt(FromIndex + Count, true);
     const TSpan s = Rotation(FromIndex, Count, ToIndex);
-    void** slots = FCellList->GetList();
-    const size_t w = static_cast<size_t>(FCols);
+    void** slots = FSheet.CellList()->GetList();
+    const size_t w = static_cast<size_t>(GetCols());
     std::rotate(slots + s.Lo * w, slots + s.Mid * w, slots + s.End * w);
-    std::rotate(FRowHeights.begin() + s.Lo, FRowHeights.begin() + s.Mid, FRowHeights.begin() + s.End);
+    std::rotate(FSheet.RowRecords().begin() + s.Lo, FSheet.RowRecords().begin() + s.Mid,
+                FSheet.RowRecords().begin() + s.End);
     for (Integer r = s.Lo; r < s.End; ++r)
-      for (Integer c = 0; c < FCols; ++c)
+      for (Integer c = 0; c < GetCols(); ++c)
         if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) cell->SetRow(r);
     const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
     for (Integer r : {s.Lo, hi, farEdge})
-      for (Integer c = 0; c < FCols; ++c)
+      for (Integer c = 0; c < GetCols(); ++c)
         if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) ResetCellFrame(cell);
     for (Integer r = s.Lo; r <= hi; ++r)
-      for (Integer c : {Integer{0}, FCols - 1})
+      for (Integer c : {Integer{0}, GetCols() - 1})
         if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) ResetCellFrame(cell);
     CalMergeCell();
     CalTotalWH(1, s.Lo);

@@ -81,8 +81,8 @@ void TInnerPanel::OpenFilterMenu() {
   // bottom.
   TPoint at{r.Right - 3 - FFilterDownBmp->GetWidth(), GetHeight()};
   ::kelbox::ClientToScreen(GetHandle(), &at);
-  if (col < g.FColumns->GetCount()) {
-    const TFilterType kind = static_cast<TKelColumn*>(g.FColumns->Get(col))->GetFilterType();
+  if (col < g.FSheet.ColumnList()->GetCount()) {
+    const TFilterType kind = static_cast<TKelColumn*>(g.FSheet.ColumnList()->Get(col))->GetFilterType();
     if (kind < ftByText) FPopupMenu->GetItems()->GetItems(kind)->SetChecked(true);
   }
   FPopupMenu->Popup(at.X, at.Y);
@@ -94,8 +94,8 @@ void TInnerPanel::ClickMenu(TObject* Sender) {
   if (!item || !FPopupMenu) return;
   const LONG_PTR col = FPopupMenu->GetTag();
   // The columns may have changed while the menu was up.
-  if (col < 0 || col >= g.FColumns->GetCount() || col >= g.FCols) return;
-  auto* column = static_cast<TKelColumn*>(g.FColumns->Get(static_cast<Integer>(col)));
+  if (col < 0 || col >= g.FSheet.ColumnList()->GetCount() || col >= g.GetCols()) return;
+  auto* column = static_cast<TKelColumn*>(g.FSheet.ColumnList()->Get(static_cast<Integer>(col)));
   const TFilterType old = column->GetFilterType();
   const LONG_PTR kind = item->GetTag();
   if (kind < ftAll || kind > ftByText) return;
@@ -134,9 +134,9 @@ Boolean TInnerPanel::GetCustomFilter(TKelColumn* Column, Integer FilterType) {
   }
   TCustomKelGrid& g = *FOwner;
   const Integer col = Column->GetIndex();
-  if (col < 0 || col >= g.FCols) return false;
+  if (col < 0 || col >= g.GetCols()) return false;
   const Integer first = std::max(g.FFilterBeginRow, 0);
-  const Integer last = (g.FFilterEndRow == -1 || g.FFilterEndRow > g.FRows - 1) ? g.FRows - 1 : g.FFilterEndRow;
+  const Integer last = (g.FFilterEndRow == -1 || g.FFilterEndRow > g.GetRows() - 1) ? g.GetRows() - 1 : g.FFilterEndRow;
   // The entries: "all", the distinct values in order of first appearance,
   // blanks. The filter matches a row's text letter case included, so values
   // that differ only in case get entries of their own: folded into one,

@@ -142,7 +142,7 @@ void TCustomKelGrid::PlaceCustomCopyPanel() {
   if (ErrorRowCol(row, col)) return HideCustomCopyPanel();
   // At the cell diagonally below and right of the corner; inside the last
   // row (column) when there is none beyond.
-  const Boolean lastRow = row == FRows - 1, lastCol = col == FCols - 1;
+  const Boolean lastRow = row == GetRows() - 1, lastCol = col == GetCols() - 1;
   TRect r = GetCellRect(lastRow ? row : row + 1, lastCol ? col : col + 1);
   if (lastRow && lastCol) {
     r.Left = r.Right - 26;

@@ -82,9 +82,10 @@ Boolean TInnerPanel::BoldText(Integer ARow, Integer ACol, Integer Which) const {
   if (g.FRow < 0 || g.FCol < 0 || g.ErrorRowCol(g.FRow, g.FCol)) return false;
   if ((Which == 1 && g.FLeftPanel == nullptr) || (Which == 2 && g.FTopPanel == nullptr)) return false;
   Integer r1 = g.FRow, c1 = g.FCol, rows = 1, cols = 1;
-  if (TCellInfo* cell = g.FCellList->Get(g.FRow * g.FCols + g.FCol)) {
+  if (TCellInfo* cell = g.FSheet.CellList()->Get(g.FRow * g.GetCols() + g.FCol)) {
     if (!cell->GetNeedDraw() && !g.ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
-      if (TCellInfo* origin = g.FCellList->Get(cell->GetMergeRow() * g.FCols + cell->GetMergeCol())) cell = origin;
+      if (TCellInfo* origin = g.FSheet.CellList()->Get(cell->GetMergeRow() * g.GetCols() + cell->GetMergeCol()))
+        cell = origin;
     r1 = cell->GetRow();
     c1 = cell->GetCol();
     rows = std::max<Integer>(cell->GetRows(), 1);
@@ -105,13 +106,13 @@ Boolean TInnerPanel::BoldText(Integer ARow, Integer ACol, Integer Which) const {
 Boolean TInnerPanel::WholeColSelected(Integer ACol) const {
   const TCustomKelGrid& g = *FOwner;
   return g.FOptions.Contains(kgoAutoSelectCol) && ACol >= g.FMultiSelBegin.Col && ACol <= g.FMultiSelEnd.Col &&
-         g.FMultiSelBegin.Row == 0 && g.FMultiSelEnd.Row == g.FRows - 1;
+         g.FMultiSelBegin.Row == 0 && g.FMultiSelEnd.Row == g.GetRows() - 1;
 }
 
 Boolean TInnerPanel::WholeRowSelected(Integer ARow) const {
   const TCustomKelGrid& g = *FOwner;
   return g.FOptions.Contains(kgoAutoSelectRow) && ARow >= g.FMultiSelBegin.Row && ARow <= g.FMultiSelEnd.Row &&
-         g.FMultiSelBegin.Col == 0 && g.FMultiSelEnd.Col == g.FCols - 1;
+         g.FMultiSelBegin.Col == 0 && g.FMultiSelEnd.Col == g.GetCols() - 1;
 }
 
 TRect TInnerPanel::TopCellRect(Integer ACol) const {
@@ -145,7 +146,7 @@ void TInnerPanel::DrawTitle(const TRect& R, Boolean Selected, TBitmap* Filter, T
 
 void TInnerPanel::DrawColTitle(Integer ACol, const TRect& R) {
   TCustomKelGrid& g = *FOwner;
-  auto* column = static_cast<TKelColumn*>(g.FColumns->Get(ACol));
+  auto* column = static_cast<TKelColumn*>(g.FSheet.ColumnList()->Get(ACol));
   TKelColumnTitle* title = column->GetTitle();
   TBitmap* filter = nullptr;
   if (g.FOptions.Contains(kgoShowFilter)) {
@@ -168,7 +169,7 @@ void TInnerPanel::DrawRowTitle(Integer ARow, const TRect& R, const String& Capti
 
 void TInnerPanel::DrawTopCell(Integer ACol) {
   TCustomKelGrid& g = *FOwner;
-  if (FType != 0 || g.FVScrolling || ACol < 0 || ACol >= g.FCols) return;
+  if (FType != 0 || g.FVScrolling || ACol < 0 || ACol >= g.GetCols()) return;
   const TRect r = TopCellRect(ACol);
   const TRect shown = Intersect(r, TRect{0, 0, g.GetClientWidth(), g.GetClientHeight()});
   // Titles outside the part being painted are left alone.
@@ -178,7 +179,7 @@ void TInnerPanel::DrawTopCell(Integer ACol) {
 
 void TInnerPanel::DrawLeftCell(Integer ARow) {
   TCustomKelGrid& g = *FOwner;
-  if (FType != 1 || g.FHScrolling || ARow < 0 || ARow >= g.FRows) return;
+  if (FType != 1 || g.FHScrolling || ARow < 0 || ARow >= g.GetRows()) return;
   const TRect r = LeftCellRect(ARow);
   if (r.IsEmpty() || !Visible(r)) return;
   DrawRowTitle(ARow, r, IntToStr(ARow + 1));
@@ -217,9 +218,9 @@ void TInnerPanel::FillBackground(const TRect& R) {
 
 void TInnerPanel::DrawLastCol(Boolean ExcelStyle) {
   TCustomKelGrid& g = *FOwner;
-  if (FType != 0 || g.FCols <= 0) return;
+  if (FType != 0 || g.GetCols() <= 0) return;
   const Integer width = GetClientWidth(), height = GetClientHeight();
-  const Integer last = g.FCols - 1;
+  const Integer last = g.GetCols() - 1;
   const TRect r = TopCellRect(last);
   (void)ExcelStyle;  // the grid type gives the lettered captions
   if (r.Right > 0 && r.Left < width && !r.IsEmpty()) DrawColTitle(last, r);
@@ -236,11 +237,11 @@ void TInnerPanel::DrawLastCol(Boolean ExcelStyle) {
 
 void TInnerPanel::DrawLastRow() {
   TCustomKelGrid& g = *FOwner;
-  if (FType != 1 || g.FRows <= 0) return;
+  if (FType != 1 || g.GetRows() <= 0) return;
   const Integer width = GetClientWidth(), height = GetClientHeight();
-  const Integer last = g.FRows - 1;
+  const Integer last = g.GetRows() - 1;
   const TRect r = LeftCellRect(last);
-  if (r.Bottom > 0 && r.Top < height && !r.IsEmpty()) DrawRowTitle(last, r, IntToStr(g.FRows));
+  if (r.Bottom > 0 && r.Top < height && !r.IsEmpty()) DrawRowTitle(last, r, IntToStr(g.GetRows()));
   const Integer edge = std::max<Integer>(r.Bottom, 0);
   FillBackground(TRect{0, SaturatedSum(edge, 1), width, height});
 }
@@ -248,8 +249,8 @@ void TInnerPanel::DrawLastRow() {
 void TInnerPanel::DrawLeftTopCorner() {
   TCustomKelGrid& g = *FOwner;
   if (FType != 0) return;
-  const Boolean all = g.FRows > 0 && g.FCols > 0 && g.FMultiSelBegin.Row == 0 && g.FMultiSelBegin.Col == 0 &&
-                      g.FMultiSelEnd.Row == g.FRows - 1 && g.FMultiSelEnd.Col == g.FCols - 1;
+  const Boolean all = g.GetRows() > 0 && g.GetCols() > 0 && g.FMultiSelBegin.Row == 0 && g.FMultiSelBegin.Col == 0 &&
+                      g.FMultiSelEnd.Row == g.GetRows() - 1 && g.FMultiSelEnd.Col == g.GetCols() - 1;
   const TRect r{0, 0, g.FTitleWidth, g.FTitleHeight};
   DrawTitle(r, all, nullptr, g.FTitleColor, nullptr, g.GetFont(), taCenter, false, 0, String());
   TCanvas* c = GetCanvas();
@@ -279,12 +280,12 @@ void TInnerPanel::DrawPressedLook(const TRect& R, Boolean Repaint) {
 }
 
 void TInnerPanel::DrawTopButtonDown() {
-  if (FType != 0 || !FDowned || FDownCol < 0 || FDownCol >= FOwner->FCols || WholeColSelected(FDownCol)) return;
+  if (FType != 0 || !FDowned || FDownCol < 0 || FDownCol >= FOwner->GetCols() || WholeColSelected(FDownCol)) return;
   DrawPressedLook(TopCellRect(FDownCol), true);
 }
 
 void TInnerPanel::DrawLeftButtonDown() {
-  if (FType != 1 || !FDowned || FDownRow < 0 || FDownRow >= FOwner->FRows || WholeRowSelected(FDownRow)) return;
+  if (FType != 1 || !FDowned || FDownRow < 0 || FDownRow >= FOwner->GetRows() || WholeRowSelected(FDownRow)) return;
   DrawPressedLook(LeftCellRect(FDownRow), true);
 }
 
@@ -293,7 +294,7 @@ void TInnerPanel::Paint() {
   if (g.FGridType != gtExcel && g.FGridType != gtGrid) return;
   TCanvas* c = GetCanvas();
   const Integer width = GetClientWidth(), height = GetClientHeight();
-  if (g.FRows <= 0 || g.FCols <= 0) {
+  if (g.GetRows() <= 0 || g.GetCols() <= 0) {
     FillBackground(TRect{0, 0, width, height});
     return;
   }
@@ -305,14 +306,14 @@ void TInnerPanel::Paint() {
     if (g.FFixColCount > 0 && g.CheckFixColCount()) {
       const Integer right = g.GetCellRect(0, g.FFixColCount - 1).Right;
       IntersectClipRect(dc, 0, 0, SaturatedSum(right, 1), SaturatedSum(g.FTitleHeight, 1));
-      for (Integer col = 0; col <= g.FFixRightBottom.Col && col < g.FCols; ++col) DrawTopCell(col);
+      for (Integer col = 0; col <= g.FFixRightBottom.Col && col < g.GetCols(); ++col) DrawTopCell(col);
       clip.Restore();
       IntersectClipRect(dc, SaturatedSum(right, 1), 0, width, height);
     } else {
       first = std::max<Integer>(g.FLeftTop.Col, 0);
       IntersectClipRect(dc, SaturatedSum(g.FTitleWidth, 1), 0, width, height);
     }
-    const Integer last = std::min(g.FRightBottom.Col + 1, g.FCols - 1);
+    const Integer last = std::min(g.FRightBottom.Col + 1, g.GetCols() - 1);
     for (Integer col = first; col <= last; ++col) DrawTopCell(col);
     DrawLastCol(g.FGridType == gtExcel);
     clip.Restore();
@@ -322,13 +323,13 @@ void TInnerPanel::Paint() {
     if (g.FFixRowCount > 0 && g.CheckFixRowCount()) {
       const Integer bottom = SaturatedSum(g.GetCellRect(g.FFixRowCount - 1, 0).Bottom, -g.FTitleHeight);
       IntersectClipRect(dc, 0, 0, SaturatedSum(g.FTitleWidth, 1), SaturatedSum(bottom, 1));
-      for (Integer row = 0; row <= g.FFixRightBottom.Row && row < g.FRows; ++row) DrawLeftCell(row);
+      for (Integer row = 0; row <= g.FFixRightBottom.Row && row < g.GetRows(); ++row) DrawLeftCell(row);
       clip.Restore();
       IntersectClipRect(dc, 0, SaturatedSum(bottom, 1), width, height);
     } else {
       first = std::max<Integer>(g.FLeftTop.Row, 0);
     }
-    const Integer last = std::min(g.FRightBottom.Row + 1, g.FRows - 2);
+    const Integer last = std::min(g.FRightBottom.Row + 1, g.GetRows() - 2);
     for (Integer row = first; row <= last; ++row) DrawLeftCell(row);
     DrawLastRow();
     clip.Restore();
@@ -338,13 +339,13 @@ void TInnerPanel::Paint() {
 
 void TInnerPanel::SortCol(Integer ACol, Boolean ASC) {
   TCustomKelGrid& g = *FOwner;
-  if (ACol < 0 || ACol >= g.FCols) return;
+  if (ACol < 0 || ACol >= g.GetCols()) return;
   if (g.FSortCol == ACol) {
     g.FSortASC = ASC;
   } else {
     const Integer old = g.FSortCol;
     g.FSortCol = -1;
-    if (old >= 0 && old < g.FCols) DrawTopCell(old);
+    if (old >= 0 && old < g.GetCols()) DrawTopCell(old);
     g.FSortCol = ACol;
     g.FSortASC = ASC;
   }

@@ -42,12 +42,12 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
     return g.BeginSizing(true, edge, p);
   if (Button == mbLeft && g.FOptions.Contains(kgoRowSizing) && g.ToMoveRow(p, edge))
     return g.BeginSizing(false, edge, p);
-  if (g.FRows < 1 || g.FCols < 1) return;
+  if (g.GetRows() < 1 || g.GetCols() < 1) return;
   const TKelGridOptions& o = g.FOptions;
   if (FType == 0 && p.X <= g.FTitleWidth) {
     // The corner selects the whole sheet.
     if (o.Contains(kgoAutoSelectCol) && o.Contains(kgoAutoSelectRow) && o.Contains(kgoMultiSelect))
-      g.SelectCells(0, 0, g.FRows - 1, g.FCols - 1);
+      g.SelectCells(0, 0, g.GetRows() - 1, g.GetCols() - 1);
     return;
   }
   Integer row = -1, col = -1;
@@ -68,8 +68,8 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
   FOldDrawPoint = FCurrPoint = TPoint{title.Left, title.Top};
   if (SelectsWhole()) {
     const Boolean extend = (Shift & ssShift) && g.FRow >= 0 && g.FCol >= 0;
-    if (FType == 0) g.SelectCells(0, extend ? g.FCol : FDownCol, g.FRows - 1, FDownCol);
-    else g.SelectCells(extend ? g.FRow : FDownRow, 0, FDownRow, g.FCols - 1);
+    if (FType == 0) g.SelectCells(0, extend ? g.FCol : FDownCol, g.GetRows() - 1, FDownCol);
+    else g.SelectCells(extend ? g.FRow : FDownRow, 0, FDownRow, g.GetCols() - 1);
   }
   InvalidateRect(GetHandle(), &title, false);
 }
@@ -97,14 +97,15 @@ void TInnerPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     g.RealCellFromPoint(p, row, col);
     if (row >= 0 && col >= 0) {
       if (FType == 0) {
-        g.SelectCells(0, FDownCol, g.FRows - 1, col);
+        g.SelectCells(0, FDownCol, g.GetRows() - 1, col);
         g.ShowCell(g.FLeftTop.Row, col);
       } else {
-        g.SelectCells(FDownRow, 0, row, g.FCols - 1);
+        g.SelectCells(FDownRow, 0, row, g.GetCols() - 1);
         g.ShowCell(row, g.FLeftTop.Col);
       }
       Invalidate();
-      const Boolean all = g.FMultiSelBegin == TRowCol{0, 0} && g.FMultiSelEnd == TRowCol{g.FRows - 1, g.FCols - 1};
+      const Boolean all =
+          g.FMultiSelBegin == TRowCol{0, 0} && g.FMultiSelEnd == TRowCol{g.GetRows() - 1, g.GetCols() - 1};
       if (all) g.RefreshPanel(FType == 0 ? 1 : 2);
     }
   }
@@ -146,7 +147,7 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState, Integer X, Integer Y
     sortFlag = false;
     DropTitle(TPoint{X, Y});
   }
-  if (FType == 0 && Button == mbLeft && FDownCol != -1 && FDownCol < g.FCols) {
+  if (FType == 0 && Button == mbLeft && FDownCol != -1 && FDownCol < g.GetCols()) {
     const TRect r = TopCellRect(FDownCol);
     InvalidateRect(GetHandle(), &r, false);
     if (sortFlag) {
@@ -157,12 +158,13 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState, Integer X, Integer Y
       g.Sort(FDownCol, g.FSortASC);
     }
   }
-  if (FType == 1 && Button == mbLeft && FDownRow != -1 && FDownRow < g.FRows) {
+  if (FType == 1 && Button == mbLeft && FDownRow != -1 && FDownRow < g.GetRows()) {
     TRect r = LeftCellRect(FDownRow);
     r.Bottom += 2;
     InvalidateRect(GetHandle(), &r, false);
   }
-  if (FType == 0 && Button == mbLeft && FDownFilter && FilterDownCol != -1 && FilterDownCol < g.FCols) OpenFilterMenu();
+  if (FType == 0 && Button == mbLeft && FDownFilter && FilterDownCol != -1 && FilterDownCol < g.GetCols())
+    OpenFilterMenu();
   FDownFilter = false;
   FDownPoint = TPoint{-1, -1};
   g.GetCanvas()->GetPen()->SetMode(pmCopy);

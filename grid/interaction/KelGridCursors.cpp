@@ -12,19 +12,19 @@ namespace kelbox {
 
 TCellInfo* TCustomKelGrid::HintCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol) {
   ARow = ACol = -1;
-  if (FRows < 1 || FCols < 1 || FCellList->GetCount() == 0) return nullptr;
+  if (GetRows() < 1 || GetCols() < 1 || FSheet.CellList()->GetCount() == 0) return nullptr;
   // Beyond the sheet (over the title strips or past the last cell) is no
   // cell at all.
-  const TRect first = GetCellRect(0, 0), last = GetCellRect(FRows - 1, FCols - 1);
+  const TRect first = GetCellRect(0, 0), last = GetCellRect(GetRows() - 1, GetCols() - 1);
   if (P.X < first.Left || P.Y < first.Top || P.X >= last.Right || P.Y >= last.Bottom) return nullptr;
   Integer row = -1, col = -1;
   RealCellFromPoint(P, row, col);
   if (ErrorRowCol(row, col)) return nullptr;
-  TCellInfo* cell = static_cast<TCellInfo*>(FCellList->Get(row * FCols + col));
+  TCellInfo* cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(row * GetCols() + col));
   if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
     row = cell->GetMergeRow();
     col = cell->GetMergeCol();
-    cell = static_cast<TCellInfo*>(FCellList->Get(row * FCols + col));
+    cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(row * GetCols() + col));
   }
   ARow = row;
   ACol = col;

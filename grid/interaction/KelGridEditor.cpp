@@ -247,7 +247,8 @@ void TCustomKelGrid::UpdateEdit() {
       else if (type == ctCombo || type == ctDate) list->FEditStyle = esPickList;
     }
     TColor color = cell->GetBackColor();
-    if (FOnDrawCellColor && (row >= static_cast<Integer>(FRowHeights.size()) || FRowHeights[row].RowType == 0)) {
+    if (FOnDrawCellColor &&
+        (row >= static_cast<Integer>(FSheet.RowRecords().size()) || FSheet.RowRecords()[row].RowType == 0)) {
       TDrawCellColorEvent handler = FOnDrawCellColor;
       handler(this, row, col, color);
     }

@@ -57,7 +57,7 @@ Integer TCustomKelGrid::CustomCopyDirection(const TCellArea& S, const TCellArea&
 // ---- the drag
 
 void TCustomKelGrid::SetCopyArea() {
-  if (!HandleAllocated() || ::kelbox::GetFocus() != FHandle || TimerUpdate || FRows < 1 || FCols < 1) return;
+  if (!HandleAllocated() || ::kelbox::GetFocus() != FHandle || TimerUpdate || GetRows() < 1 || GetCols() < 1) return;
   const TCellArea src = CustomCopySource();
   if (ErrorRowCol(src.Row1, src.Col1) || ErrorRowCol(src.Row2, src.Col2)) return;
   TPoint p;
@@ -69,14 +69,14 @@ void TCustomKelGrid::SetCopyArea() {
     ~TEnd() { F = false; }
   } end{TimerUpdate};
   // A point outside the sheet reaches the nearest edge cell.
-  const TRect first = GetCellRect(0, 0), last = GetCellRect(FRows - 1, FCols - 1);
+  const TRect first = GetCellRect(0, 0), last = GetCellRect(GetRows() - 1, GetCols() - 1);
   TPoint q{std::clamp(p.X, first.Left, std::max(first.Left, last.Right - 1)),
            std::clamp(p.Y, first.Top, std::max(first.Top, last.Bottom - 1))};
   Integer row = -1, col = -1;
   InternalCellFromPoint(q, row, col);
   if (ErrorRowCol(row, col)) return;
   GetRealRowCol(row, col);
-  TCellInfo* cell = FCellList->Get(row * FCols + col);
+  TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
   if (CellFixed(cell) && !FDesigning) return;
   if (TRowCol{row, col} != MoveDownRowCol) {
     const TRect a = CellRect(src.Row1, src.Col1), b = CellRect(src.Row2, src.Col2);

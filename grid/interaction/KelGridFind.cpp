@@ -26,7 +26,7 @@ void TCustomKelGrid::DoFind(TObject*) {
   if (!matchCase) wanted = WideLowerCase(wanted);
   const Integer col = FCol, step = down ? 1 : -1;
   // The focus row itself is not tested and the search does not wrap.
-  for (Integer row = FRow + step; row >= 0 && row < FRows; row += step) {
+  for (Integer row = FRow + step; row >= 0 && row < GetRows(); row += step) {
     WideString text = GetCellText(row, col);
     if (OnGetText) OnGetText(this, row, col, text);
     if (!matchCase) text = WideLowerCase(text);

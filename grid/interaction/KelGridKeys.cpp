@@ -68,7 +68,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
     mods = 0;
   }
   const Boolean focus = !ErrorRowCol(FRow, FCol);
-  TCellInfo* cell = focus ? FCellList->Get(FRow * FCols + FCol) : nullptr;
+  TCellInfo* cell = focus ? FSheet.CellList()->Get(FRow * GetCols() + FCol) : nullptr;
   auto scroll = [this](Word Code, Boolean Vertical) {
     TMessage m{static_cast<UINT>(Vertical ? WM_VSCROLL : WM_HSCROLL), Code, 0, 0};
     TWMScroll s(m);
@@ -123,10 +123,10 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       return;
     }
     if (Key == VK_DOWN && DBDownKey(FromEnter)) return;
-    if (Key == VK_DOWN && !FromEnter && focus && FRow == FRows - 1 && FOptions.Contains(kgoCanAppend) &&
+    if (Key == VK_DOWN && !FromEnter && focus && FRow == GetRows() - 1 && FOptions.Contains(kgoCanAppend) &&
         FOptions.Contains(kgoEditing) && !DataLinkActive()) {
       AppendRow();
-      SetRow(FRows - 1);
+      SetRow(GetRows() - 1);
       return;
     }
     if (Key == VK_RIGHT) SelectNext();
@@ -144,7 +144,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
         InsertRow(FRow, 1, true);
       } else {
         AppendRow();
-        SetRow(FRows - 1);
+        SetRow(GetRows() - 1);
       }
       return;
     case VK_DELETE:
@@ -158,8 +158,8 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       }
       return;
     case 'A':
-      if (mods == ssCtrl && FOptions.Contains(kgoCanSelectAll) && FRows > 0 && FCols > 0)
-        SelectCells(0, 0, FRows - 1, FCols - 1);
+      if (mods == ssCtrl && FOptions.Contains(kgoCanSelectAll) && GetRows() > 0 && GetCols() > 0)
+        SelectCells(0, 0, GetRows() - 1, GetCols() - 1);
       return;
     case 'C':
       if (mods == ssCtrl && FOptions.Contains(kgoCanCopy)) CopyToClipBoard();
@@ -200,11 +200,11 @@ void TCustomKelGrid::KeyboardMove(Word Key) {
       TDataSet* ds = GetDataLink()->GetDataSet();
       if (DBInsertUntouched() && (Key == VK_DOWN || (Key == VK_UP && ds->GetEof()))) {
         ds->Cancel();
-        row = std::min(row, FRows - 1);
+        row = std::min(row, GetRows() - 1);
       }
       FollowRecord(FRow, row, col);
     }
-    const Integer newIndex = row * FCols + col;
+    const Integer newIndex = row * GetCols() + col;
     if (newIndex != FFocusIndex) HideEditor();
     InternalClearSelection();
     FRow = row;
@@ -242,7 +242,7 @@ void TCustomKelGrid::GrowSelection(Word Key) {
   }
   if (ErrorRowCol(corner.Row, corner.Col)) corner = TRowCol{FRow, FCol};
   // The corner first steps over the merged block it stands on.
-  if (const TCellInfo* cell = FCellList->Get(corner.Row * FCols + corner.Col)) {
+  if (const TCellInfo* cell = FSheet.CellList()->Get(corner.Row * GetCols() + corner.Col)) {
     if (cell->GetNeedDraw()) {
       if (Key == VK_DOWN) corner.Row += std::max<Integer>(cell->GetRows(), 1) - 1;
       if (Key == VK_RIGHT) corner.Col += std::max<Integer>(cell->GetCols(), 1) - 1;
@@ -251,12 +251,12 @@ void TCustomKelGrid::GrowSelection(Word Key) {
       if (Key == VK_LEFT) corner.Col = cell->GetMergeCol();
     }
   }
-  corner.Row = std::clamp(corner.Row, 0, FRows - 1);
-  corner.Col = std::clamp(corner.Col, 0, FCols - 1);
+  corner.Row = std::clamp(corner.Row, 0, GetRows() - 1);
+  corner.Col = std::clamp(corner.Col, 0, GetCols() - 1);
   auto step = [&]() {
     switch (Key) {
       case VK_DOWN:
-        if (corner.Row >= FRows - 1) return false;
+        if (corner.Row >= GetRows() - 1) return false;
         ++corner.Row;
         return true;
       case VK_UP:
@@ -264,7 +264,7 @@ void TCustomKelGrid::GrowSelection(Word Key) {
         --corner.Row;
         return true;
       case VK_RIGHT:
-        if (corner.Col >= FCols - 1) return false;
+        if (corner.Col >= GetCols() - 1) return false;
         ++corner.Col;
         return true;
       default:

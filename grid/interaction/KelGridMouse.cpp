@@ -44,7 +44,7 @@ TCellType TCustomKelGrid::TestCellType(Integer ARow, Integer ACol, TRect& ARect)
     ARect = TRect{};
     return ctEdit;
   }
-  if (TCellInfo* cell = FCellList->Get(ARow * FCols + ACol)) {
+  if (TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol)) {
     ARect = cell->GetRect();
     return cell->GetCellType();
   }
@@ -59,12 +59,12 @@ TCellType TCustomKelGrid::TestCellType(Integer ARow, Integer ACol, TRect& ARect)
 }
 
 Boolean TCustomKelGrid::MouseInTitle(Integer, Integer, const TPoint& P) {
-  if (FGridType == gtInvoice || FRows <= 0 || FCols <= 0) return false;
+  if (FGridType == gtInvoice || GetRows() <= 0 || GetCols() <= 0) return false;
   if (FTitleHeight > 0 &&
-      PtIn(TRect{0, 0, std::min(GetClientWidth(), GetCellRect(0, FCols - 1).Right), FTitleHeight}, P))
+      PtIn(TRect{0, 0, std::min(GetClientWidth(), GetCellRect(0, GetCols() - 1).Right), FTitleHeight}, P))
     return true;
   return FTitleWidth >= 1 &&
-         PtIn(TRect{0, 0, FTitleWidth, std::min(GetClientHeight(), GetCellRect(FRows - 1, 0).Bottom)}, P);
+         PtIn(TRect{0, 0, FTitleWidth, std::min(GetClientHeight(), GetCellRect(GetRows() - 1, 0).Bottom)}, P);
 }
 
 Boolean TCustomKelGrid::CheckMouseDown(Integer ARow, Integer ACol, const TPoint& P) {
@@ -213,7 +213,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   const Boolean dragStart = Button == mbLeft && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect);
   const TRect focusRect = FFocusIndex >= 0 ? CellRect(GetRowByIndex(FFocusIndex), GetColByIndex(FFocusIndex)) : TRect{};
   if (!formulaClick && FFocusIndex >= 0 && PtIn(focusRect, p)) {
-    TCellInfo* focusCell = FCellList->Get(FFocusIndex);
+    TCellInfo* focusCell = FSheet.CellList()->Get(FFocusIndex);
     if (CellFixed(focusCell) && !FDesigning) {
       TCustomControl::MouseDown(Button, Shift, X, Y);
       SelectRow();
@@ -240,8 +240,8 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
 
 void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
                                     Boolean) {
-  const Integer index = ARow * FCols + ACol;
-  TCellInfo* cell = FCellList->Get(index);
+  const Integer index = ARow * GetCols() + ACol;
+  TCellInfo* cell = FSheet.CellList()->Get(index);
   if (CellFixed(cell) && !FDesigning) {
     TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
     SelectRow();
@@ -314,7 +314,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
     RestoreFocus();
     ShowEditor();
   }
-  FSaveIndex = FCols * FRow + FCol;
+  FSaveIndex = GetCols() * FRow + FCol;
 }
 
 // ---- move
@@ -363,14 +363,14 @@ void TCustomKelGrid::Timer(TObject*) {
     ~TEnd() { F = false; }
   } end{FTimerUpdate};
   // A point outside the sheet selects up to the nearest edge cell.
-  const TRect first = GetCellRect(0, 0), last = GetCellRect(FRows - 1, FCols - 1);
+  const TRect first = GetCellRect(0, 0), last = GetCellRect(GetRows() - 1, GetCols() - 1);
   p.X = std::clamp(p.X, first.Left, std::max(first.Left, last.Right - 1));
   p.Y = std::clamp(p.Y, first.Top, std::max(first.Top, last.Bottom - 1));
   Integer row = -1, col = -1;
   InternalCellFromPoint(p, row, col);
   if (ErrorRowCol(row, col)) return;
   GetRealRowCol(row, col);
-  TCellInfo* cell = FCellList->Get(row * FCols + col);
+  TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
   if (CellFixed(cell) && !FDesigning) return;
   if (TRowCol{row, col} != MoveDownRowCol) {
     MoveDownRowCol = TRowCol{row, col};
@@ -437,7 +437,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     Integer row = FLinkDownPoint.X, col = FLinkDownPoint.Y;
     if (!ErrorRowCol(row, col) && Button == mbLeft) {
       GetRealRowCol(row, col);
-      TCellInfo* cell = FCellList->Get(row * FCols + col);
+      TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
       TRect r;
       if (PtIn(CellRect(row, col), p) && TestCellType(row, col, r) == ctHyperLink && !ctrl)
         if (const WideString target = HyperLinkTarget(row, col, cell); !target.empty()) OpenHyperLink(target);
@@ -445,8 +445,8 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   } else {
     Integer row = GetRowByIndex(FPtIndex), col = GetColByIndex(FPtIndex);
     GetRealRowCol(row, col);
-    FPtIndex = row * FCols + col;
-    TCellInfo* cell = FCellList->Get(FPtIndex);
+    FPtIndex = row * GetCols() + col;
+    TCellInfo* cell = FSheet.CellList()->Get(FPtIndex);
     if (PtIn(CellRect(row, col), p) && !MouseInTitle(row, col, p) && FPtInRect) {
       FPtInRect = false;
       if (Button == mbLeft) {

@@ -110,7 +110,7 @@ void TCustomKelGrid::AfterEnterCellEditor() {
 void TCustomKelGrid::DrawFocusAfterMove() {
   if (ErrorRowCol(FRow, FCol)) return;
   if (FOptions.Contains(kgoAlwaysShowEditor)) {
-    const TCellInfo* cell = FCellList->Get(FRow * FCols + FCol);
+    const TCellInfo* cell = FSheet.CellList()->Get(FRow * GetCols() + FCol);
     const TCellType type = cell ? cell->GetCellType() : ctEdit;
     if (!GetCellReadOnly(FRow, FCol) && type != ctCheckBox && type != ctRadioButton) return;
   }
@@ -120,7 +120,7 @@ void TCustomKelGrid::DrawFocusAfterMove() {
 // ---- the setters
 
 void TCustomKelGrid::SetCol(Integer Value) {
-  if (FRows < 1 || FCols < 1 || Value > FCols - 1 || Value < -1 || Value == FCol) return;
+  if (GetRows() < 1 || GetCols() < 1 || Value > GetCols() - 1 || Value < -1 || Value == FCol) return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   FChangingCell = true;
@@ -136,7 +136,7 @@ void TCustomKelGrid::SetCol(Integer Value) {
   if (FRow >= 0 && Value >= 0 && !FireBeforeEnterCell(FRow, Value)) return;
   FCol = Value;
   // Without a row the column waits for one: no cell has the focus yet.
-  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
+  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * GetCols() + FCol : -1;
   ClearSelection();
   if (FFocusIndex >= 0) RestoreFocus();
   if (FCol == -1) {
@@ -144,7 +144,7 @@ void TCustomKelGrid::SetCol(Integer Value) {
     FFocusIndex = -1;
   }
   if (FRow == -1) return;
-  FFocusIndex = FRow * FCols + FCol;
+  FFocusIndex = FRow * GetCols() + FCol;
   FCol = GetCol();
   FRow = GetRow();
   GetNearSelectCell(true);
@@ -158,7 +158,7 @@ void TCustomKelGrid::SetCol(Integer Value) {
 }
 
 void TCustomKelGrid::SetRow(Integer Value) {
-  if (FRows < 1 || FCols < 1 || Value > FRows - 1 || Value < -1 || Value == FRow) return;
+  if (GetRows() < 1 || GetCols() < 1 || Value > GetRows() - 1 || Value < -1 || Value == FRow) return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   FChangingCell = true;
@@ -173,7 +173,7 @@ void TCustomKelGrid::SetRow(Integer Value) {
   ClearSelection();
   FRow = Value;
   // Without a column the row waits for one: no cell has the focus yet.
-  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * FCols + FCol : -1;
+  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * GetCols() + FCol : -1;
   GetNearSelectCell(false);
   if (FRow == -1) {
     FCol = -1;
@@ -188,11 +188,11 @@ void TCustomKelGrid::SetRow(Integer Value) {
 }
 
 void TCustomKelGrid::SetFocusCell(Integer ARow, Integer ACol) {
-  if (FRows < 1 || ErrorRowCol(ARow, ACol)) return;
+  if (GetRows() < 1 || ErrorRowCol(ARow, ACol)) return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   const Integer oldIndex = FFocusIndex;
-  const Integer newIndex = ARow * FCols + ACol;
+  const Integer newIndex = ARow * GetCols() + ACol;
   const Integer oldRow = GetRowByIndex(oldIndex), oldCol = GetColByIndex(oldIndex);
   if (oldIndex >= 0) FireLeaveCell(oldRow, oldCol);
   if (!FireBeforeEnterCell(ARow, ACol)) {
@@ -228,12 +228,12 @@ void TCustomKelGrid::SetFocusCell(Integer ARow, Integer ACol) {
 void TCustomKelGrid::SelectNext() { InternalSelectNext(false); }
 
 void TCustomKelGrid::InternalSelectNext(Boolean) {
-  if (FRows < 1 || ErrorRowCol(FRow, FCol)) return;
+  if (GetRows() < 1 || ErrorRowCol(FRow, FCol)) return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   const Integer oldIndex = FFocusIndex;
   Integer row = FRow, col = FCol;
-  if (FFocusIndex < FRows * FCols - 1 && FindRightEnterCell(row, col)) {
+  if (FFocusIndex < GetRows() * GetCols() - 1 && FindRightEnterCell(row, col)) {
     FAskedCell = TRowCol{row, col};
     FireLeaveCell(FRow, FCol);
     if (!FireBeforeEnterCell(row, col)) {
@@ -243,7 +243,7 @@ void TCustomKelGrid::InternalSelectNext(Boolean) {
     InternalClearSelection();
     RestoreFocus();
     FollowRecord(FRow, row, col);
-    const Integer newIndex = row * FCols + col;
+    const Integer newIndex = row * GetCols() + col;
     if (newIndex != FFocusIndex) HideEditor();
     RestoreSelectionHotRect();
     RestoreSelectionFocusRect();
@@ -289,16 +289,16 @@ Boolean TCustomKelGrid::FindTopEnterCell(Integer& ARow, Integer& ACol) {
 Boolean TCustomKelGrid::CellFixed(TCellInfo* ACell) const {
   if (ACell == nullptr) return false;
   if (!ACell->GetNeedDraw() && !ErrorRowCol(ACell->GetMergeRow(), ACell->GetMergeCol()))
-    if (const TCellInfo* origin = FCellList->Get(ACell->GetMergeRow() * FCols + ACell->GetMergeCol()))
+    if (const TCellInfo* origin = FSheet.CellList()->Get(ACell->GetMergeRow() * GetCols() + ACell->GetMergeCol()))
       return origin->GetFixCell();
   return ACell->GetFixCell();
 }
 
 Boolean TCustomKelGrid::CellCanSetFocus(Integer Index, Boolean Ask) {
-  if (Index < 0 || FCols <= 0) return false;
+  if (Index < 0 || GetCols() <= 0) return false;
   const Integer row = GetRowByIndex(Index), col = GetColByIndex(Index);
   if (ErrorRowCol(row, col)) return false;
-  const TCellInfo* cell = FCellList->Get(Index);
+  const TCellInfo* cell = FSheet.CellList()->Get(Index);
   const TRect r = cell ? cell->GetRect() : GetCellRect(row, col);
   // Hidden and collapsed rows and columns are a pixel or less.
   Boolean result = r.Width() > 1 && r.Height() > 1;
@@ -316,16 +316,16 @@ void TCustomKelGrid::GetNearSelectCell(Boolean ASetIndex) {
   // A cell object whose merged block is still shown keeps the focus where it
   // is; the question does not go to OnBeforeEnterCell again, which the move
   // that led here has asked already.
-  if ((r.Height() == 0 || r.Width() == 0) && CellCanSetFocus(FRow * FCols + FCol, false)) {
+  if ((r.Height() == 0 || r.Width() == 0) && CellCanSetFocus(FRow * GetCols() + FCol, false)) {
     if (r.Height() == 0)
-      for (Integer row = FRow + 1; row < FRows; ++row)
+      for (Integer row = FRow + 1; row < GetRows(); ++row)
         if (GetRowHeight(row) > 0) {
           FRow = row;
           moved = true;
           break;
         }
     if (r.Width() == 0)
-      for (Integer col = FCol + 1; col < FCols; ++col)
+      for (Integer col = FCol + 1; col < GetCols(); ++col)
         if (GetColWidth(col) > 0) {
           FCol = col;
           moved = true;
@@ -333,26 +333,26 @@ void TCustomKelGrid::GetNearSelectCell(Boolean ASetIndex) {
         }
   }
   if (moved) {
-    const TCellInfo* cell = FCellList->Get(FRow * FCols + FCol);
+    const TCellInfo* cell = FSheet.CellList()->Get(FRow * GetCols() + FCol);
     if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
       FRow = cell->GetMergeRow();
       FCol = cell->GetMergeCol();
     }
   }
-  if (ASetIndex) FFocusIndex = FRow * FCols + FCol;
+  if (ASetIndex) FFocusIndex = FRow * GetCols() + FCol;
 }
 
 Boolean TCustomKelGrid::IsLastTabCell(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return false;
   Integer row = ARow, col = ACol;
   GetRealRowCol(row, col);
-  const TCellInfo* cell = FCellList->Get(row * FCols + col);
+  const TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
   if (cell != nullptr && cell->GetTabNextRow() != -1 && cell->GetTabNextCol() != -1) return false;
   const Integer rightEnd = col + (cell ? std::max<Integer>(cell->GetCols(), 1) : 1);
-  if (ARow == FRows - 1 && rightEnd == FCols) return true;
-  for (Integer r = ARow + 1; r < FRows; ++r)
+  if (ARow == GetRows() - 1 && rightEnd == GetCols()) return true;
+  for (Integer r = ARow + 1; r < GetRows(); ++r)
     if (GetRowHeight(r) > 0) return false;
-  for (Integer c = rightEnd; c < FCols; ++c)
+  for (Integer c = rightEnd; c < GetCols(); ++c)
     if (GetColWidth(c) > 0) return false;
   return true;
 }

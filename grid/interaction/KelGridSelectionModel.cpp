@@ -30,7 +30,7 @@ std::vector<TCellArea> Outside(const TCellArea& A, const TCellArea& B) {
 
 TRect TCustomKelGrid::CellRect(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return TRect{};
-  if (const TCellInfo* cell = FCellList->Get(ARow * FCols + ACol)) return cell->GetRect();
+  if (const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol)) return cell->GetRect();
   return GetCellRect(ARow, ACol);
 }
 
@@ -81,7 +81,7 @@ void TCustomKelGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, In
   if (FRow < area.Row1 || FRow > area.Row2 || FCol < area.Col1 || FCol > area.Col2) {
     FRow = area.Row1;
     FCol = area.Col1;
-    FFocusIndex = FRow * FCols + FCol;
+    FFocusIndex = FRow * GetCols() + FCol;
   }
   FMultiSelBegin = TRowCol{area.Row1, area.Col1};
   FMultiSelEnd = TRowCol{area.Row2, area.Col2};

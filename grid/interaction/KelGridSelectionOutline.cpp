@@ -135,7 +135,7 @@ void TCustomKelGrid::DrawSelectionFocusRect() {
   if (FOptions.Contains(kgoAlwaysShowEditor) || FEditorMode) return;
   if (FMultiSelBegin.Row == -1) {
     if (ErrorRowCol(FRow, FCol)) return;
-    if (CellFixed(FCellList->Get(FRow * FCols + FCol))) return;
+    if (CellFixed(FSheet.CellList()->Get(FRow * GetCols() + FCol))) return;
   }
   const TRect r = GetSelRect();
   if (r.IsEmpty()) return;

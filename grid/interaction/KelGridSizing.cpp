@@ -69,7 +69,7 @@ Integer TCustomKelGrid::MoveRowIndex(Integer Y, Integer ARow, Integer) { return 
 
 Boolean TCustomKelGrid::SizingEdgeAt(Boolean Columns, const TPoint& P, Integer& AIndex) {
   AIndex = -1;
-  if (FRows < 1 || FCols < 1) return false;
+  if (GetRows() < 1 || GetCols() < 1) return false;
   const TAxis a{*this, Columns};
   const Boolean strips = FGridType == gtExcel || FGridType == gtGrid;
   // The band across the edges: the title strip, or the row (column) the

@@ -91,7 +91,8 @@ void TCustomKelGrid::DropDownPopupList() {
   TCellInfo* cell = EnsureCellAt(*this, row, col);
   // The list takes the cell's colours and font.
   TColor color = cell->GetBackColor();
-  if (FOnDrawCellColor && (row >= static_cast<Integer>(FRowHeights.size()) || FRowHeights[row].RowType == 0)) {
+  if (FOnDrawCellColor &&
+      (row >= static_cast<Integer>(FSheet.RowRecords().size()) || FSheet.RowRecords()[row].RowType == 0)) {
     TDrawCellColorEvent handler = FOnDrawCellColor;
     handler(this, row, col, color);
   }

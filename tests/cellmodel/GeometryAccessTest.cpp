@@ -167,13 +167,19 @@ TEST(GeometryAccessTest, ClearingTheSelectionAndTheSheet) {
   g.DeleteItem2(5);
   EXPECT_EQ(g.GetCellList()->Get(5), nullptr);
   EXPECT_EQ(g.GetCellList()->GetCount(), 16);
+  // Deleting an item frees its cell but keeps the slot, so the cells after
+  // it stay in their positions.
   CellAt(g, 1, 1);
+  TCellInfo* after = CellAt(g, 2, 3);
   g.DeleteItem(5);
-  EXPECT_EQ(g.GetCellList()->GetCount(), 15);
+  EXPECT_EQ(g.GetCellList()->Get(5), nullptr);
+  EXPECT_EQ(g.GetCellList()->GetCount(), 16);
+  EXPECT_EQ(g.GetCellList()->Get(11), after);
+  EXPECT_TRUE(g.CheckInvariants().empty()) << g.CheckInvariants();
   g.DeleteItem(-1);
-  g.DeleteItem(15);
+  g.DeleteItem(16);
   g.DeleteItem2(99);
-  EXPECT_EQ(g.GetCellList()->GetCount(), 15);
+  EXPECT_EQ(g.GetCellList()->GetCount(), 16);
 
   GridAccess::Row(g) = GridAccess::Col(g) = 1;
   GridAccess::TopOff(g) = -200;

@@ -205,7 +205,8 @@ TEST(StructureRowsColsTest, DefaultRowHeight) {
   EXPECT_EQ(g.GetDefaultRowHeight(), 24);
   // While assigning only rows marked as not set one by one follow.
   GridAccess::Assigning(g) = true;
-  GridAccess::CustomRows(g) = {0, 1};
+  g.Sheet().TrackCustomRows();
+  for (Integer r = 1; r < g.GetRows(); ++r) g.Sheet().MarkCustomRow(r);
   g.SetDefaultRowHeight(20);
   GridAccess::Assigning(g) = false;
   EXPECT_EQ(GridAccess::RowHeights(g)[1].Height, 24);

@@ -21,13 +21,13 @@ namespace kelbox {
 class TKelGridTestAccess {
  public:
   // --- the sheet: counts, lists, row records and merged blocks
-  KELBOX_GRID_INSIDE(Rows, FRows)
-  KELBOX_GRID_INSIDE(RowHeights, FRowHeights)
-  KELBOX_GRID_INSIDE(Columns, FColumns)
-  KELBOX_GRID_INSIDE(MergeCells, FMergeCells)
-  KELBOX_GRID_INSIDE(CustomRows, FCustomRows)
-  KELBOX_GRID_INSIDE(CrossFixRow, FCrossFixRow)
-  KELBOX_GRID_INSIDE(CrossFixCol, FCrossFixCol)
+  KELBOX_GRID_INSIDE(Rows, FSheet.FRows)
+  KELBOX_GRID_INSIDE(RowHeights, FSheet.FRowHeights)
+  KELBOX_GRID_INSIDE(Columns, FSheet.FColumns)
+  KELBOX_GRID_INSIDE(MergeCells, FSheet.FMergeCells)
+  KELBOX_GRID_INSIDE(CustomRows, FSheet.FCustomRows)
+  KELBOX_GRID_INSIDE(CrossFixRow, FSheet.FCrossFixRow)
+  KELBOX_GRID_INSIDE(CrossFixCol, FSheet.FCrossFixCol)
   KELBOX_GRID_INSIDE(ColumnTitles, FColumnTitles)
   KELBOX_GRID_INSIDE(ColumnUserDefined, FColumnUserDefined)
   KELBOX_GRID_INSIDE(PrintRowHeights, FPrintRowHeights)
@@ -103,7 +103,7 @@ class TKelGridTestAccess {
   // --- scratch records, name tables and the later layers' state
   KELBOX_GRID_INSIDE(CellData, FCellData)
   KELBOX_GRID_INSIDE(BeforeText, FBeforeText)
-  KELBOX_GRID_INSIDE(NameList, FNameList)
+  KELBOX_GRID_INSIDE(NameList, FSheet.FNameList)
   KELBOX_GRID_INSIDE(DataLink, FDataLink)
   KELBOX_GRID_INSIDE(Grouped, FGrouped)
   KELBOX_GRID_INSIDE(Sorted, FSorted)
