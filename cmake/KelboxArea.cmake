@@ -19,6 +19,7 @@ function(kelbox_area name)
   # The shared library is made of these objects: only what KELBOX_API marks
   # leaves it.
   set_target_properties(kelbox_${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  kelbox_unity(kelbox_${name})
 endfunction()
 
 # kelbox_test(<name> LIBS <target>...)
@@ -37,6 +38,7 @@ function(kelbox_test name)
     target_link_libraries(test_${name} PRIVATE Qt6::Widgets)
   endif()
   target_compile_definitions(test_${name} PRIVATE KELBOX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  kelbox_unity(test_${name})
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
