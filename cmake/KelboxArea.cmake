@@ -38,7 +38,6 @@ function(kelbox_test name)
     target_link_libraries(test_${name} PRIVATE Qt6::Widgets)
   endif()
   target_compile_definitions(test_${name} PRIVATE KELBOX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  kelbox_unity(test_${name})
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -38,6 +38,6 @@ if [ -z "${KELBOX_PG_URL:-}" ] && ls /usr/lib/postgresql/*/bin/initdb >/dev/null
   eval "$("$ROOT/scripts/pg-test-server.sh" start)"
   trap '"$ROOT/scripts/pg-test-server.sh" stop' EXIT
 fi
-# A hung test fails after five minutes instead of eating the CI's time; the
-# slowest test takes well under a minute even with the sanitizers.
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 300
+# A hung test fails after ten minutes instead of eating the CI's time; the
+# slowest ones (LibreOffice round trips) took three minutes on a busy machine.
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
