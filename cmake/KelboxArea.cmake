@@ -19,6 +19,7 @@ function(kelbox_area name)
   # The shared library is made of these objects: only what KELBOX_API marks
   # leaves it.
   set_target_properties(kelbox_${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  kelbox_unity(kelbox_${name})
 endfunction()
 
 # kelbox_test(<name> LIBS <target>...)

@@ -16,12 +16,17 @@ mkdir -p "$WORK/consumer"
 } > "$WORK/consumer/all_headers.cpp"
 cmake -S "$ROOT/tests/install" -B "$WORK/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_PREFIX_PATH="$WORK/prefix" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
-# each header alone first: a missing include shows here, not hidden by the others
-for header in $(cd "$WORK/prefix/include/kelbox" && find . -name '*.h' | sed 's#^\./##' | sort); do
-  printf '#include "%s"\n' "$header" |
-    c++ -std=c++20 -fsyntax-only -x c++ -I"$WORK/prefix/include/kelbox" \
-        $(pkg-config --cflags Qt6Widgets 2>/dev/null || echo -I/usr/include/x86_64-linux-gnu/qt6 -I/usr/include/x86_64-linux-gnu/qt6/QtCore -I/usr/include/x86_64-linux-gnu/qt6/QtGui -I/usr/include/x86_64-linux-gnu/qt6/QtWidgets) -fPIC - ||
-    { echo "installed header $header does not compile on its own"; exit 1; }
-done
+# each header alone first: a missing include shows here, not hidden by the
+# others; the headers are independent, so they compile side by side
+QT_FLAGS=$(pkg-config --cflags Qt6Widgets 2>/dev/null || echo -I/usr/include/x86_64-linux-gnu/qt6 -I/usr/include/x86_64-linux-gnu/qt6/QtCore -I/usr/include/x86_64-linux-gnu/qt6/QtGui -I/usr/include/x86_64-linux-gnu/qt6/QtWidgets)
+export QT_FLAGS
+INCLUDE="$WORK/prefix/include/kelbox"
+export INCLUDE
+(cd "$INCLUDE" && find . -name '*.h' | sed 's#^\./##' | sort) |
+  xargs -P "$(nproc 2>/dev/null || echo 2)" -I{} sh -c '
+    printf "#include \"%s\"\n" "$1" |
+      c++ -std=c++20 -fsyntax-only -x c++ -I"$INCLUDE" $QT_FLAGS -fPIC - ||
+      { echo "installed header $1 does not compile on its own"; exit 1; }' sh {} ||
+  exit 1
 cmake --build "$WORK/consumer" >"$WORK/consumer.log" 2>&1 || { cat "$WORK/consumer.log"; echo "the consumer does not build"; exit 1; }
 LD_LIBRARY_PATH="$WORK/prefix/lib:$WORK/prefix/lib64:${LD_LIBRARY_PATH:-}" QT_QPA_PLATFORM=offscreen "$WORK/consumer/consumer"

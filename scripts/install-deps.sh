@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  build-essential cmake ninja-build pkg-config python3 \
+  build-essential cmake ninja-build ccache pkg-config python3 \
   qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-psql postgresql \
   zlib1g-dev libsqlite3-dev libxlsxwriter-dev liborcus-dev libicu-dev \
   libuemf-dev libixion-dev libgif-dev \

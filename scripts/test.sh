@@ -11,6 +11,9 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 # CI sets KELBOX_WERROR=1 so that a warning fails the build
 WERROR="-DKELBOX_WERROR=${KELBOX_WERROR:-OFF}"
 export QT_QPA_PLATFORM=offscreen
+# The build compiles through ccache when it is installed (KELBOX_CCACHE);
+# paths relative to the checkout let another clone of it share the hits.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 if [ "$MODE" = "--sanitize" ]; then
   BUILD="$ROOT/build-sanitize"
   # With clang the same build also gives the libFuzzer targets (.ci/fuzz).
@@ -35,4 +38,6 @@ if [ -z "${KELBOX_PG_URL:-}" ] && ls /usr/lib/postgresql/*/bin/initdb >/dev/null
   eval "$("$ROOT/scripts/pg-test-server.sh" start)"
   trap '"$ROOT/scripts/pg-test-server.sh" stop' EXIT
 fi
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
+# A hung test fails after ten minutes instead of eating the CI's time; the
+# slowest ones (LibreOffice round trips) took three minutes on a busy machine.
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
