@@ -1,13 +1,25 @@
 #include "content/gif/GIFPainter.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QThread>
 #include <algorithm>
-#include <array>
 #include <chrono>
 
 #include "platform/graphics/Colors.h"
+#include "platform/windows/GuiThread.h"
+
+#if defined(__SANITIZE_THREAD__)
+#define KELBOX_TSAN_HANDOFF 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KELBOX_TSAN_HANDOFF 1
+#endif
+#endif
+#if defined(KELBOX_TSAN_HANDOFF)
+extern "C" void __tsan_acquire(void* Addr);
+extern "C" void __tsan_release(void* Addr);
+#endif
 
 namespace kelbox {
 
@@ -53,6 +65,54 @@ bool InCallOf(const TGIFPainter* Painter) {
   for (const TCallScope* s = tCalls; s; s = s->Outer)
     if (s->Painter == Painter) return true;
   return false;
+}
+
+// Qt's event queue orders what a thread writes into an event before posting
+// it before what the receiving thread reads of it, but through locks that
+// ThreadSanitizer cannot see inside an uninstrumented Qt: the event tells it.
+void Published([[maybe_unused]] void* Event) {
+#if defined(KELBOX_TSAN_HANDOFF)
+  __tsan_release(Event);
+#endif
+}
+void Received([[maybe_unused]] void* Event) {
+#if defined(KELBOX_TSAN_HANDOFF)
+  __tsan_acquire(Event);
+#endif
+}
+
+// Work handed to the GUI thread, run there when it arrives (or only freed,
+// when the queue is dropped first).
+const QEvent::Type kCallEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class TCallEvent : public QEvent {
+ public:
+  explicit TCallEvent(std::function<void()> Work) : QEvent(kCallEvent), FWork(std::move(Work)) { Published(this); }
+  ~TCallEvent() override { Received(this); }
+  void Run() { FWork(); }
+
+ private:
+  std::function<void()> FWork;
+};
+
+class TCallReceiver : public QObject {
+ public:
+  bool event(QEvent* E) override {
+    Received(E);  // before its type is read
+    if (E->type() != kCallEvent) return QObject::event(E);
+    static_cast<TCallEvent*>(E)->Run();
+    return true;
+  }
+};
+
+void PostToGuiThread(std::function<void()> Work) {
+  // Lives as long as the process, on the GUI thread.
+  static TCallReceiver* receiver = [] {
+    auto* made = new TCallReceiver();
+    wnd::MoveToGuiThread(made);
+    return made;
+  }();
+  QCoreApplication::postEvent(receiver, new TCallEvent(std::move(Work)));
 }
 
 }  // namespace
@@ -226,30 +286,27 @@ bool TGIFPainter::DoSynchronize(const std::function<void()>& Method, bool Final)
   // Posted with the call's lock held: the GUI thread takes it before it
   // reads the call, so it sees the call as written here.
   std::unique_lock<std::mutex> lock(call->Lock);
-  QMetaObject::invokeMethod(
-      app,
-      [call] {
-        {
-          std::lock_guard<std::mutex> guard(call->Lock);
-          if (call->Cancelled) return;
-          call->Running = true;
-        }
-        // Unlocked while it runs: the event may stop this very painter.
-        std::exception_ptr error;
-        {
-          TCallScope scope(call->Painter);
-          try {
-            (*call->Method)();
-          } catch (...) {
-            error = std::current_exception();
-          }
-        }
-        std::lock_guard<std::mutex> guard(call->Lock);
-        call->Error = error;
-        call->Finished = true;
-        call->Done.notify_all();
-      },
-      Qt::QueuedConnection);
+  PostToGuiThread([call] {
+    {
+      std::lock_guard<std::mutex> guard(call->Lock);
+      if (call->Cancelled) return;
+      call->Running = true;
+    }
+    // Unlocked while it runs: the event may stop this very painter.
+    std::exception_ptr error;
+    {
+      TCallScope scope(call->Painter);
+      try {
+        (*call->Method)();
+      } catch (...) {
+        error = std::current_exception();
+      }
+    }
+    std::lock_guard<std::mutex> guard(call->Lock);
+    call->Error = error;
+    call->Finished = true;
+    call->Done.notify_all();
+  });
   call->Done.wait(lock, [&] { return call->Finished || call->Cancelled; });
   const bool ran = call->Finished;
   lock.unlock();
