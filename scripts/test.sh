@@ -3,6 +3,9 @@
 #   scripts/test.sh              release build in build/
 #   scripts/test.sh --sanitize   debug build with AddressSanitizer and
 #                                UndefinedBehaviorSanitizer in build-sanitize/
+#   scripts/test.sh --tsan       ThreadSanitizer build in build-tsan/ of only
+#                                the tests whose code runs threads, and only
+#                                those tests of them
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 MODE=${1:-release}
@@ -14,6 +17,26 @@ export QT_QPA_PLATFORM=offscreen
 # The build compiles through ccache when it is installed (KELBOX_CCACHE);
 # paths relative to the checkout let another clone of it share the hits.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+if [ "$MODE" = "--tsan" ]; then
+  BUILD="$ROOT/build-tsan"
+  EXTRA=""
+  if command -v clang++ >/dev/null 2>&1; then
+    EXTRA="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++"
+  fi
+  # shellcheck disable=SC2086
+  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELBOX_TSAN=ON \
+        -DKELBOX_BUILD_BENCH=OFF -DKELBOX_BUILD_EXAMPLES=OFF $WERROR $EXTRA
+  # The programs with code that runs threads: the small-block pools and page
+  # providers, grid files inflated and deflated beside their reading and
+  # writing, sorts on helper threads, GIF painters and the message queue.
+  cmake --build "$BUILD" -j "$JOBS" --target test_rtl test_data test_sortfilter test_content test_windows
+  # Qt is not instrumented: tests/tsan.supp names the reports that lie
+  # wholly inside it. Any other report fails its test.
+  export TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:second_deadlock_stack=1:history_size=4"
+  ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" \
+        --timeout 600 -R '^((SmallBlocks|LargeBuffers|GridStream|GridStreamSave|GridStreamDamage|GifPainter|Threads)\.|GridSort\.LargeSorts)'
+  exit 0
+fi
 if [ "$MODE" = "--sanitize" ]; then
   BUILD="$ROOT/build-sanitize"
   # With clang the same build also gives the libFuzzer targets (.ci/fuzz).

@@ -160,6 +160,8 @@ TGIFImage::~TGIFImage() {
     for (TGIFPainter* p : FPainters) p->Detach();
     FPainters.clear();
   }
+  // Those that were inside their own event at the last stop.
+  FThreads.clear();
   Clear();
   FImages.reset();
   FHeader.reset();
@@ -366,12 +368,8 @@ void TGIFImage::NewBitmap() {
 }
 
 void TGIFImage::FreeBitmap() {
-  {
-    // The painter may end (and clear the reference) on its own thread.
-    std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
-    if (FDrawPainter) FDrawPainter->Stop();
-  }
-  FBitmap.reset();
+  // The draw painter draws into the bitmap: it ends first.
+  StopDraw();
 }
 
 TBitmap* TGIFImage::GetBitmap() {

@@ -145,6 +145,8 @@ class KELBOX_API TGIFImage : public TGraphic {
 
   // Plays the image on the canvas: synchronously (answers nullptr after the
   // playback) or, with goAsync, as a painter thread that the caller starts.
+  // The image owns that painter: it is joined and freed by PaintStop (and
+  // all that calls it: Clear, the destructor) or once it has ended.
   TGIFPainter* Paint(TCanvas* ACanvas, const TRect& Rect, TGIFDrawOptions Options);
   void PaintStart();
   void PaintPause();
@@ -152,7 +154,9 @@ class KELBOX_API TGIFImage : public TGraphic {
   void PaintRestart();
   void PaintStop();
   void StopDraw();
-  TGIFPainter* GetDrawPainter() const { return FDrawPainter; }
+  // The painter of Draw while it plays; nullptr once it has ended.
+  TGIFPainter* GetDrawPainter() const;
+  // The painters playing now (their threads that have ended are joined).
   int32_t PainterCount();
 
   // The progress report of the image (frames report through it too).
@@ -168,6 +172,12 @@ class KELBOX_API TGIFImage : public TGraphic {
   void DrawTiled(TCanvas* ACanvas, const TRect& Rect);
   void DrawAnimated(TCanvas* ACanvas, const TRect& Rect);
   void RemovePainter(TGIFPainter* Painter);
+  // Joins and frees the painter threads that have ended, with All after
+  // stopping every one. A painter whose event this thread is inside cannot
+  // be waited for here: it is detached from the image (it draws no more)
+  // and joined later, at the latest by the destructor, which therefore must
+  // not run inside one of the image's own painter events.
+  void EndPainters(bool All);
 
   bool IsDrawing = false;
   mutable bool IsInsideGetPalette = false;
@@ -175,7 +185,11 @@ class KELBOX_API TGIFImage : public TGraphic {
   std::unique_ptr<TGIFHeader> FHeader;
   mutable HPALETTE FGlobalPalette = nullptr;  // owned cache
   std::recursive_mutex FPaintersLock;
-  std::vector<TGIFPainter*> FPainters;  // running painters (not owned)
+  // Painters playing this image, on threads or further down the stack of a
+  // synchronous Paint; the threads are owned by FThreads. Both are changed
+  // on the owner's thread only (a painter's thread never touches them).
+  std::vector<TGIFPainter*> FPainters;
+  std::vector<std::unique_ptr<TGIFPainter>> FThreads;
   TGIFDrawOptions FDrawOptions;
   TColorReduction FColorReduction;
   int32_t FReductionBits;

@@ -1,13 +1,25 @@
 #include "content/gif/GIFPainter.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QThread>
 #include <algorithm>
-#include <array>
 #include <chrono>
 
 #include "platform/graphics/Colors.h"
+#include "platform/windows/GuiThread.h"
+
+#if defined(__SANITIZE_THREAD__)
+#define KELBOX_TSAN_HANDOFF 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KELBOX_TSAN_HANDOFF 1
+#endif
+#endif
+#if defined(KELBOX_TSAN_HANDOFF)
+extern "C" void __tsan_acquire(void* Addr);
+extern "C" void __tsan_release(void* Addr);
+#endif
 
 namespace kelbox {
 
@@ -35,18 +47,90 @@ bool OnGuiThread() {
   return !app || app->thread() == QThread::currentThread();
 }
 
-// One call handed to the GUI thread; the painter waits for it, or gives it
-// up when it is stopped first (the call then never runs).
-struct TSyncCall {
-  std::mutex Lock;
-  std::condition_variable Done;
-  bool Finished = false;
-  bool Cancelled = false;
-  std::function<void()> Method;
-  std::exception_ptr Error;
+// The painters whose handed-over calls this thread is running now,
+// innermost first: such a painter waits for this thread, which therefore
+// must not wait for it.
+struct TCallScope;
+thread_local TCallScope* tCalls = nullptr;
+struct TCallScope {
+  const TGIFPainter* Painter;
+  TCallScope* Outer;
+  explicit TCallScope(const TGIFPainter* P) : Painter(P), Outer(tCalls) { tCalls = this; }
+  ~TCallScope() { tCalls = Outer; }
+  TCallScope(const TCallScope&) = delete;
+  TCallScope& operator=(const TCallScope&) = delete;
 };
 
+bool InCallOf(const TGIFPainter* Painter) {
+  for (const TCallScope* s = tCalls; s; s = s->Outer)
+    if (s->Painter == Painter) return true;
+  return false;
+}
+
+// Qt's event queue orders what a thread writes into an event before posting
+// it before what the receiving thread reads of it, but through locks that
+// ThreadSanitizer cannot see inside an uninstrumented Qt: the event tells it.
+void Published([[maybe_unused]] void* Event) {
+#if defined(KELBOX_TSAN_HANDOFF)
+  __tsan_release(Event);
+#endif
+}
+void Received([[maybe_unused]] void* Event) {
+#if defined(KELBOX_TSAN_HANDOFF)
+  __tsan_acquire(Event);
+#endif
+}
+
+// Work handed to the GUI thread, run there when it arrives (or only freed,
+// when the queue is dropped first).
+const QEvent::Type kCallEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class TCallEvent : public QEvent {
+ public:
+  explicit TCallEvent(std::function<void()> Work) : QEvent(kCallEvent), FWork(std::move(Work)) { Published(this); }
+  ~TCallEvent() override { Received(this); }
+  void Run() { FWork(); }
+
+ private:
+  std::function<void()> FWork;
+};
+
+class TCallReceiver : public QObject {
+ public:
+  bool event(QEvent* E) override {
+    Received(E);  // before its type is read
+    if (E->type() != kCallEvent) return QObject::event(E);
+    static_cast<TCallEvent*>(E)->Run();
+    return true;
+  }
+};
+
+void PostToGuiThread(std::function<void()> Work) {
+  // Lives as long as the process, on the GUI thread.
+  static TCallReceiver* receiver = [] {
+    auto* made = new TCallReceiver();
+    wnd::MoveToGuiThread(made);
+    return made;
+  }();
+  QCoreApplication::postEvent(receiver, new TCallEvent(std::move(Work)));
+}
+
 }  // namespace
+
+// One call handed to the GUI thread; the painter waits for it, or drops it
+// while it has not begun (the call then never runs and touches nothing of
+// the painter's).
+struct TGIFPainter::TCall {
+  std::mutex Lock;
+  std::condition_variable Done;
+  bool Running = false;
+  bool Finished = false;
+  bool Cancelled = false;
+  bool Final = false;
+  const std::function<void()>* Method = nullptr;  // the waiting painter's
+  const TGIFPainter* Painter = nullptr;
+  std::exception_ptr Error;
+};
 
 TGIFPainter::TGIFPainter(TGIFImage* Image, TCanvas* Canvas, const TRect& Rect, TGIFDrawOptions Options,
                          TGIFPainter** APainterRef)
@@ -87,131 +171,214 @@ TGIFPainter::TGIFPainter(TGIFImage* Image, TCanvas* Canvas, const TRect& Rect, T
   }
 }
 
-TGIFPainter::~TGIFPainter() = default;
+TGIFPainter::~TGIFPainter() {
+  // The buffers go with the members, on this (the owner's) thread, once the
+  // thread that drew into them through the GUI thread has ended.
+  Join();
+  if (PainterRef && *PainterRef == this) *PainterRef = nullptr;
+}
 
 void TGIFPainter::Detach() {
-  // Called under the image's painter lock.
   FImage = nullptr;
-  FTerminated = true;
-  Signal();
+  if (PainterRef && *PainterRef == this) *PainterRef = nullptr;
+  PainterRef = nullptr;
+  RequestStop(false);
 }
 
 void TGIFPainter::Start() {
-  if (!GetAsync()) return;
+  if (!GetAsync() || FThread.joinable()) return;
   FThread = std::thread([this] {
     Execute();
-    ReleaseBuffers();
-    DoOnTerminate();
-    delete this;
+    std::lock_guard<std::mutex> lock(FLock);
+    FFinished = true;
   });
-  FThread.detach();
 }
 
-void TGIFPainter::Stop() {
-  FTerminated = true;
-  FSuspended = false;
-  Signal();
+void TGIFPainter::Stop() { RequestStop(false); }
+
+void TGIFPainter::Join() {
+  RequestStop(true);
+  if (FThread.joinable()) FThread.join();
+}
+
+void TGIFPainter::RequestStop(bool Abandon) {
+  std::shared_ptr<TCall> call;
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    FTerminated = true;
+    FSuspended = false;
+    if (Abandon) FAbandon = true;
+    call = FPendingCall;
+    FWake.notify_all();
+  }
+  if (!call) return;
+  std::lock_guard<std::mutex> lock(call->Lock);
+  if (!call->Running && !call->Finished && (Abandon || !call->Final)) {
+    call->Cancelled = true;
+    call->Done.notify_all();
+  }
 }
 
 void TGIFPainter::Restart() {
   DoRestart = true;
+  std::lock_guard<std::mutex> lock(FLock);
   FSuspended = false;
-  Signal();
+  FSignalled = true;
+  FWake.notify_all();
 }
 
-void TGIFPainter::Suspend() { FSuspended = true; }
+void TGIFPainter::Suspend() {
+  std::lock_guard<std::mutex> lock(FLock);
+  FSuspended = true;
+}
 
 void TGIFPainter::Resume() {
+  std::lock_guard<std::mutex> lock(FLock);
   FSuspended = false;
-  Signal();
+  FSignalled = true;
+  FWake.notify_all();
 }
 
 void TGIFPainter::SetAnimationSpeed(int32_t Value) {
   Value = std::clamp(Value, 0, 1000);
-  if (Value == FAnimationSpeed) return;
-  FAnimationSpeed = Value;
+  if (FAnimationSpeed.exchange(Value) == Value) return;
   if (FHasEvent) Signal();
   else DoRestart = true;
 }
 
 void TGIFPainter::SetActiveImage(int32_t Value) {
-  if (FImage && Value >= 0 && Value < FImage->GetImages()->Count()) FActiveImage = Value;
+  TGIFImage* img = FImage;
+  if (img && Value >= 0 && Value < img->GetImages()->Count()) FActiveImage = Value;
 }
 
 void TGIFPainter::Signal() {
-  std::lock_guard<std::mutex> lock(FEventLock);
-  FEventSignalled = true;
-  FEventCond.notify_all();
+  std::lock_guard<std::mutex> lock(FLock);
+  FSignalled = true;
+  FWake.notify_all();
 }
 
 bool TGIFPainter::WaitEvent(int32_t Milliseconds) {
-  std::unique_lock<std::mutex> lock(FEventLock);
-  auto ready = [&] { return FEventSignalled || FTerminated.load(); };
-  bool got;
-  if (Milliseconds < 0) FEventCond.wait(lock, ready), got = true;
-  else got = FEventCond.wait_for(lock, std::chrono::milliseconds(Milliseconds), ready);
-  FEventSignalled = false;  // auto-reset
+  std::unique_lock<std::mutex> lock(FLock);
+  auto ready = [&] { return FSignalled || FTerminated.load(); };
+  bool got = true;
+  if (Milliseconds < 0) FWake.wait(lock, ready);
+  else got = FWake.wait_for(lock, std::chrono::milliseconds(Milliseconds), ready);
+  FSignalled = false;  // auto-reset
   return got;
 }
 
-void TGIFPainter::DoSynchronize(const std::function<void()>& Method) {
-  if (FTerminated) return;
-  if (!GetAsync() || OnGuiThread()) {
+bool TGIFPainter::DoSynchronize(const std::function<void()>& Method, bool Final) {
+  if (FTerminated && !Final) return false;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!GetAsync() || !app || OnGuiThread()) {
     Method();
-    return;
+    return true;
   }
-  auto call = std::make_shared<TSyncCall>();
-  call->Method = Method;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [call] {
-        std::lock_guard<std::mutex> lock(call->Lock);
-        if (call->Cancelled) return;
-        try {
-          call->Method();
-        } catch (...) {
-          call->Error = std::current_exception();
-        }
-        call->Finished = true;
-        call->Done.notify_all();
-      },
-      Qt::QueuedConnection);
+  auto call = std::make_shared<TCall>();
+  call->Method = &Method;
+  call->Painter = this;
+  call->Final = Final;
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (FAbandon || (FTerminated && !Final)) return false;
+    FPendingCall = call;
+  }
+  // Posted with the call's lock held: the GUI thread takes it before it
+  // reads the call, so it sees the call as written here.
   std::unique_lock<std::mutex> lock(call->Lock);
-  while (!call->Finished) {
-    if (FTerminated) {
-      call->Cancelled = true;  // the lock is ours: the call is not running
-      return;
+  PostToGuiThread([call] {
+    {
+      std::lock_guard<std::mutex> guard(call->Lock);
+      if (call->Cancelled) return;
+      call->Running = true;
     }
-    call->Done.wait_for(lock, std::chrono::milliseconds(5));
+    // Unlocked while it runs: the event may stop this very painter.
+    std::exception_ptr error;
+    {
+      TCallScope scope(call->Painter);
+      try {
+        (*call->Method)();
+      } catch (...) {
+        error = std::current_exception();
+      }
+    }
+    std::lock_guard<std::mutex> guard(call->Lock);
+    call->Error = error;
+    call->Finished = true;
+    call->Done.notify_all();
+  });
+  call->Done.wait(lock, [&] { return call->Finished || call->Cancelled; });
+  const bool ran = call->Finished;
+  lock.unlock();
+  {
+    std::lock_guard<std::mutex> guard(FLock);
+    FPendingCall.reset();
   }
   if (call->Error) std::rethrow_exception(call->Error);
+  return ran;
 }
 
-void TGIFPainter::FireEvent(const TNotifyEvent& Event) {
+void TGIFPainter::FireEvent(const TNotifyEvent& Event, bool Final) {
   if (!Event) return;
-  DoSynchronize([&] { Event(this); });
+  DoSynchronize([&] { Event(this); }, Final);
 }
 
 bool TGIFPainter::CanvasValid() {
   if (!(FDrawOptions & GIFOption(goValidateCanvas))) return true;
   // Every live device context answers its driver version; a freed one 0.
   if (ValidateDC && GetDeviceCaps(ValidateDC, DRIVERVERSION) != 0) return true;
-  FTerminated = true;
+  RequestStop(false);
   return false;
 }
 
-void TGIFPainter::DoPaint() {
+TGIFSubImage* TGIFPainter::ActiveFrame(TGIFImage*& Image) {
   // A stopped painter's target may be gone already (the image frees its
   // bitmap right after stopping the painter that draws into it).
+  Image = FImage;
+  if (!Image || !FCanvas || FTerminated || !CanvasValid()) return nullptr;
+  const int32_t i = FActiveImage;
+  if (i < 0 || i >= Image->GetImages()->Count()) return nullptr;
+  return Image->GetImages()->Images(i);
+}
+
+bool TGIFPainter::FramePlayable(int32_t Index) {
   TGIFImage* img = FImage;
-  if (!img || !FCanvas || FTerminated || !CanvasValid()) return;
-  img->GetImages()
-      ->Images(FActiveImage)
-      ->Draw(FCanvas, FRect, FDrawOptions & GIFOption(goTransparent), FDrawOptions & GIFOption(goTile));
+  return img && Index >= 0 && Index < img->GetImages()->Count() && !img->GetImages()->Images(Index)->GetEmpty();
+}
+
+TGIFPainter::TFrameStep TGIFPainter::ShowFrame(int32_t Index) {
+  TFrameStep step;
+  TGIFImage* img = FImage;
+  if (!img || Index < 0 || Index >= img->GetImages()->Count()) return step;
+  TGIFSubImage* frame = img->GetImages()->Images(Index);
+  Disposal = dmNoDisposal;
+  for (int32_t e = 0; e < frame->GetExtensions()->Count(); ++e) {
+    TGIFExtension* ext = frame->GetExtensions()->Items(e);
+    if (auto* nl = dynamic_cast<TGIFAppExtNSLoop*>(ext)) {
+      if (step.HasLoop) continue;
+      step.HasLoop = true;
+      step.Loops = nl->GetLoops();
+    } else if (auto* g = dynamic_cast<TGIFGraphicControlExtension*>(ext)) {
+      Disposal = g->GetDisposal();
+      step.Delay = g->GetDelay();
+    }
+  }
+  if (BackupBuffer) DoPaintFrame();
+  else DoPaint();
+  OldDisposal = Disposal;
+  step.Shown = true;
+  return step;
+}
+
+void TGIFPainter::DoPaint() {
+  TGIFImage* img;
+  TGIFSubImage* frame = ActiveFrame(img);
+  if (!frame) return;
+  frame->Draw(FCanvas, FRect, FDrawOptions & GIFOption(goTransparent), FDrawOptions & GIFOption(goTile));
   FStarted = true;
 }
 
-void TGIFPainter::RestoreBackground(TGIFSubImage* Frame, TBitmap* Buffer) {
+void TGIFPainter::RestoreBackground(TGIFImage* Image, TGIFSubImage* Frame, TBitmap* Buffer) {
   const TRect full{0, 0, Buffer->GetWidth(), Buffer->GetHeight()};
   const TRect area = Frame->ScaleRect(full);
   TCanvas* c = Buffer->GetCanvas();
@@ -220,7 +387,7 @@ void TGIFPainter::RestoreBackground(TGIFSubImage* Frame, TBitmap* Buffer) {
       c->CopyRect(area, Background->GetCanvas(), area);
       return;
     }
-    const int32_t iw = std::max(1, FImage->GetWidth()), ih = std::max(1, FImage->GetHeight());
+    const int32_t iw = std::max(1, Image->GetWidth()), ih = std::max(1, Image->GetHeight());
     for (int32_t y = 0; y < full.Bottom; y += ih)
       for (int32_t x = 0; x < full.Right; x += iw) {
         const TRect r{x + Frame->GetLeft(), y + Frame->GetTop(), x + Frame->GetLeft() + Frame->GetWidth(),
@@ -236,14 +403,14 @@ void TGIFPainter::RestoreBackground(TGIFSubImage* Frame, TBitmap* Buffer) {
 }
 
 void TGIFPainter::DoPaintFrame() {
-  TGIFImage* img = FImage;
-  if (!img || !FCanvas || FTerminated || !CanvasValid()) return;
-  TGIFSubImage* frame = img->GetImages()->Images(FActiveImage);
+  TGIFImage* img;
+  TGIFSubImage* frame = ActiveFrame(img);
+  if (!frame) return;
   const bool transparent = FDrawOptions & GIFOption(goTransparent), tile = FDrawOptions & GIFOption(goTile);
   const TRect full{0, 0, BackupBuffer->GetWidth(), BackupBuffer->GetHeight()};
   if ((FDrawOptions & GIFOption(goClearOnLoop)) && FActiveImage == 0) {
     if (Background) BackupBuffer->GetCanvas()->CopyRect(full, Background->GetCanvas(), full);
-    else RestoreBackground(frame, BackupBuffer.get());
+    else RestoreBackground(img, frame, BackupBuffer.get());
   }
   switch (Disposal) {
     case dmPrevious:
@@ -258,16 +425,19 @@ void TGIFPainter::DoPaintFrame() {
     default:
       frame->Draw(BackupBuffer->GetCanvas(), full, transparent, tile);
       FCanvas->CopyRect(FRect, BackupBuffer->GetCanvas(), full);
-      if (Disposal == dmBackground) RestoreBackground(frame, BackupBuffer.get());
+      if (Disposal == dmBackground) RestoreBackground(img, frame, BackupBuffer.get());
       break;
   }
   FStarted = true;
 }
 
 void TGIFPainter::WaitDelay(int32_t Delay) {
-  if (TGIFImage* img = FImage) {
-    const int32_t i = FActiveImage;
-    if (i >= 0 && i < img->GetImages()->Count() && !GetAsync()) img->GetImages()->Images(i)->GetBitmap();
+  if (!GetAsync()) {
+    // Renders the next frame's bitmap before the time is measured.
+    if (TGIFImage* img = FImage) {
+      const int32_t i = FActiveImage;
+      if (i >= 0 && i < img->GetImages()->Count()) img->GetImages()->Images(i)->GetBitmap();
+    }
   }
   const int32_t speed = FAnimationSpeed;
   int64_t wait;
@@ -287,7 +457,11 @@ void TGIFPainter::WaitDelay(int32_t Delay) {
       FTimeMark = Clock::now();
     }
     // Paused by Suspend: hold here until resumed or stopped.
-    while (FSuspended && !FTerminated) WaitEvent(50);
+    std::unique_lock<std::mutex> lock(FLock);
+    if (FSuspended) {
+      FWake.wait(lock, [&] { return !FSuspended || FTerminated.load(); });
+      FSignalled = false;  // the wake-up was the resume
+    }
     return;
   }
   wait = std::max<int64_t>(wait, 1);
@@ -308,8 +482,7 @@ void TGIFPainter::Execute() {
   DoRestart = true;
   try {
     while (!FTerminated && DoRestart) {
-      TGIFImage* img = FImage;
-      if (!img) break;
+      if (!FImage) break;
       FActiveImage = 0;
       FireEvent(FOnStartPaint);
       FStarted = false;
@@ -327,114 +500,52 @@ void TGIFPainter::Execute() {
         if (!firstPass) FireEvent(FOnLoop);
         firstPass = false;
         for (;;) {
-          img = FImage;
-          if (!img || FTerminated || DoRestart) break;
+          if (!FImage || FTerminated || DoRestart) break;
           const int32_t index = FActiveImage;
-          if (index < 0 || index >= img->GetImages()->Count()) break;
-          TGIFSubImage* frame = img->GetImages()->Images(index);
-          if (frame->GetEmpty()) break;
+          // The frames are looked at on the GUI thread, where the image
+          // may change between two frames.
+          bool playable = false;
+          DoSynchronize([&] { playable = FramePlayable(index); });
+          if (!playable) break;
           if (pending > 0) WaitDelay(pending);
           else std::this_thread::yield();
           if (FTerminated || DoRestart || !FImage) break;
           FireEvent(FOnPaint);
-          Disposal = dmNoDisposal;
-          TGIFGraphicControlExtension* gce = nullptr;
-          for (int32_t e = 0; e < frame->GetExtensions()->Count(); ++e) {
-            TGIFExtension* ext = frame->GetExtensions()->Items(e);
-            if (auto* nl = dynamic_cast<TGIFAppExtNSLoop*>(ext)) {
-              if (loopSeen) continue;
-              loopSeen = true;
-              loopCount = nl->GetLoops();
-              loopPoint = index;
-              // Forever, or looping continuously: a thread plays until it
-              // is stopped; a synchronous playback plays once and returns.
-              if (loopCount == 0 || continuously) loopCount = async ? -1 : 0;
-            } else if (auto* g = dynamic_cast<TGIFGraphicControlExtension*>(ext)) {
-              gce = g;
-              Disposal = g->GetDisposal();
-            }
+          TFrameStep step;
+          if (!DoSynchronize([&] { step = ShowFrame(index); }) || !step.Shown) break;
+          if (step.HasLoop && !loopSeen) {
+            loopSeen = true;
+            loopCount = step.Loops;
+            loopPoint = index;
+            // Forever, or looping continuously: a thread plays until it
+            // is stopped; a synchronous playback plays once and returns.
+            if (loopCount == 0 || continuously) loopCount = async ? -1 : 0;
           }
-          if (BackupBuffer) DoSynchronize([this] { DoPaintFrame(); });
-          else DoSynchronize([this] { DoPaint(); });
-          OldDisposal = Disposal;
           pending = GIFDefaultDelay;
-          if (gce && gce->GetDelay() != 0) {
-            pending = std::max<int32_t>(gce->GetDelay(), GIFMinimumDelay);
+          if (step.Delay != 0) {
+            pending = std::max<int32_t>(step.Delay, GIFMinimumDelay);
             if (!async) pending = std::min(pending, GIFMaximumDelay);
           }
-          const int32_t before = FActiveImage;
+          int32_t before = FActiveImage;
           FireEvent(FOnAfterPaint);
-          if (FActiveImage == before) FActiveImage = before + 1;
+          // On to the next frame, unless the event chose one.
+          FActiveImage.compare_exchange_strong(before, before + 1);
           if (!animate) break;
         }
         if (loopCount > 0) --loopCount;
       } while (animate && loop);
     }
   } catch (...) {
-    FTerminated = true;
+    RequestStop(false);
     FException = std::current_exception();
   }
   FActiveImage = -1;
-  const bool wasTerminated = FTerminated;
-  FTerminated = false;  // the end event is still delivered
-  FireEvent(FOnEndPaint);
-  FTerminated = wasTerminated;
-}
-
-void TGIFPainter::ReleaseBuffers() {
-  // Bitmaps live in the GUI thread's object table, which is not locked:
-  // they are freed there, and before the painter leaves its image's list,
-  // so that whoever waits for the painters to end (the image's destructor,
-  // the end of the program) never races with their teardown.
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) {
-    // Nothing runs GUI work any more: leaking beats freeing from here.
-    (void)BackupBuffer.release();
-    (void)FrameBuffer.release();
-    (void)Background.release();
-    return;
+  // The end event is delivered after a stop too (not after Join).
+  try {
+    FireEvent(FOnEndPaint, true);
+  } catch (...) {
+    if (!FException) FException = std::current_exception();
   }
-  if (OnGuiThread()) {
-    BackupBuffer.reset();
-    FrameBuffer.reset();
-    Background.reset();
-    return;
-  }
-  struct TRelease {
-    std::mutex Lock;
-    std::condition_variable Done;
-    bool Finished = false;
-  };
-  auto release = std::make_shared<TRelease>();
-  auto buffers = std::make_shared<std::array<std::unique_ptr<TBitmap>, 3>>();
-  (*buffers)[0] = std::move(BackupBuffer);
-  (*buffers)[1] = std::move(FrameBuffer);
-  (*buffers)[2] = std::move(Background);
-  QMetaObject::invokeMethod(
-      app,
-      [release, buffers] {
-        for (auto& b : *buffers) b.reset();
-        std::lock_guard<std::mutex> lock(release->Lock);
-        release->Finished = true;
-        release->Done.notify_all();
-      },
-      Qt::QueuedConnection);
-  std::unique_lock<std::mutex> lock(release->Lock);
-  release->Done.wait(lock, [&] { return release->Finished; });
-}
-
-void TGIFPainter::DoOnTerminate() {
-  if (TGIFImage* img = FImage) {
-    std::lock_guard<std::recursive_mutex> lock(img->FPaintersLock);
-    if (FImage) {
-      if (PainterRef && *PainterRef == this) *PainterRef = nullptr;
-      img->RemovePainter(this);
-      FImage = nullptr;
-    }
-  }
-  BackupBuffer.reset();
-  FrameBuffer.reset();
-  Background.reset();
 }
 
 // ---- the image's side ------------------------------------------------------------
@@ -444,39 +555,73 @@ void TGIFImage::RemovePainter(TGIFPainter* Painter) {
   std::erase(FPainters, Painter);
 }
 
+void TGIFImage::EndPainters(bool All) {
+  std::vector<std::unique_ptr<TGIFPainter>> ending;
+  {
+    std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
+    for (auto it = FThreads.begin(); it != FThreads.end();) {
+      TGIFPainter* p = it->get();
+      if (All) p->Stop();
+      if (!All && !p->GetFinished()) {
+        ++it;
+      } else if (InCallOf(p)) {
+        // It waits for the event this thread is running: it lets the image
+        // go now, and is joined once it has ended.
+        std::erase(FPainters, p);
+        p->Detach();
+        ++it;
+      } else {
+        std::erase(FPainters, p);
+        ending.push_back(std::move(*it));
+        it = FThreads.erase(it);
+      }
+    }
+  }
+  // Joined without the lock: their last calls may still be dropped.
+  ending.clear();
+}
+
 int32_t TGIFImage::PainterCount() {
+  EndPainters(false);
   std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
   return static_cast<int32_t>(FPainters.size());
 }
 
+TGIFPainter* TGIFImage::GetDrawPainter() const {
+  return FDrawPainter && !FDrawPainter->GetFinished() ? FDrawPainter : nullptr;
+}
+
 TGIFPainter* TGIFImage::InternalPaint(TGIFPainter** PainterRef, TCanvas* ACanvas, const TRect& Rect,
                                       TGIFDrawOptions Options) {
+  EndPainters(false);
   if (GetEmpty() || Rect.IsEmpty()) {
     if (PainterRef) *PainterRef = nullptr;
     return nullptr;
   }
   if (FImages->Count() == 1) Options &= ~(GIFOption(goAnimate) | GIFOption(goAsync));
-  auto* painter = new TGIFPainter(this, ACanvas, Rect, Options, PainterRef);
-  {
-    std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
-    FPainters.push_back(painter);
-  }
+  auto painter = std::make_unique<TGIFPainter>(this, ACanvas, Rect, Options, PainterRef);
   painter->SetOnStartPaint(FOnStartPaint);
   painter->SetOnPaint(FOnPaint);
   painter->SetOnAfterPaint(FOnAfterPaint);
   painter->SetOnLoop(FOnLoop);
   painter->SetOnEndPaint(FOnEndPaint);
   if (!(Options & GIFOption(goAsync))) {
-    std::unique_ptr<TGIFPainter> owner(painter);
+    {
+      std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
+      FPainters.push_back(painter.get());
+    }
     painter->Execute();
-    painter->DoOnTerminate();
-    if (PainterRef) *PainterRef = nullptr;
+    RemovePainter(painter.get());
     std::exception_ptr error = painter->FException;
-    owner.reset();
+    painter.reset();
     if (error) std::rethrow_exception(error);
     return nullptr;
   }
-  return painter;
+  TGIFPainter* p = painter.get();
+  std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
+  FPainters.push_back(p);
+  FThreads.push_back(std::move(painter));
+  return p;
 }
 
 TGIFPainter* TGIFImage::Paint(TCanvas* ACanvas, const TRect& Rect, TGIFDrawOptions Options) {
@@ -503,35 +648,34 @@ void TGIFImage::PaintRestart() {
 }
 
 void TGIFImage::PaintStop() {
-  for (;;) {
-    int32_t async = 0;
-    {
-      std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
-      for (auto it = FPainters.rbegin(); it != FPainters.rend(); ++it) {
-        (*it)->Stop();
-        if ((*it)->GetAsync()) ++async;
-      }
-    }
-    if (async == 0) break;
-    PumpGuiThread();
-    std::this_thread::yield();
+  {
+    // The synchronous painters too: they run further down this thread.
+    std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
+    for (auto it = FPainters.rbegin(); it != FPainters.rend(); ++it) (*it)->Stop();
   }
+  EndPainters(true);
   FBitmap.reset();
 }
 
 void TGIFImage::StopDraw() {
-  for (;;) {
-    TGIFPainter* p;
-    {
-      std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
-      p = FDrawPainter;
-      if (!p) break;
+  std::unique_ptr<TGIFPainter> ending;
+  {
+    std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
+    if (TGIFPainter* p = FDrawPainter) {
       p->Stop();
-      if (!p->GetAsync()) break;
+      auto it = std::find_if(FThreads.begin(), FThreads.end(), [p](const auto& t) { return t.get() == p; });
+      if (it != FThreads.end()) {
+        std::erase(FPainters, p);
+        if (InCallOf(p)) {
+          p->Detach();  // joined once it has ended, as in EndPainters
+        } else {
+          ending = std::move(*it);
+          FThreads.erase(it);
+        }
+      }
     }
-    PumpGuiThread();
-    std::this_thread::yield();
   }
+  ending.reset();
   FBitmap.reset();
 }
 
@@ -542,9 +686,8 @@ void TGIFImage::DrawAnimated(TCanvas* ACanvas, const TRect& Rect) {
     return;
   }
   std::unique_lock<std::recursive_mutex> lock(FPaintersLock);
-  if (FDrawPainter && FDrawPainter->GetCanvas() == ACanvas && FDrawPainter->GetRect() == Rect) return;
-  // A running painter takes this lock to leave: waiting for it with the
-  // lock held would never end.
+  if (TGIFPainter* running = GetDrawPainter())
+    if (running->GetCanvas() == ACanvas && running->GetRect() == Rect) return;
   lock.unlock();
   StopDraw();
   lock.lock();
@@ -562,14 +705,11 @@ void TGIFImage::DrawAnimated(TCanvas* ACanvas, const TRect& Rect) {
     return;
   }
   p->Start();
-  lock.unlock();  // the painter takes the lock when it ends
+  lock.unlock();
   if (direct) return;
-  // Wait for the first frame, so that the bitmap drawn now shows it.
-  for (;;) {
-    {
-      std::lock_guard<std::recursive_mutex> again(FPaintersLock);
-      if (!FDrawPainter || FDrawPainter->GetTerminated() || FDrawPainter->GetStarted()) break;
-    }
+  // Wait for the first frame, so that the bitmap drawn now shows it: the
+  // painter draws it through this thread's event queue.
+  while (!p->GetTerminated() && !p->GetStarted() && !p->GetFinished()) {
     PumpGuiThread();
     std::this_thread::yield();
   }

@@ -4,6 +4,29 @@
 // of its own whose every drawing and event call runs on the GUI thread
 // (posted through the Qt event loop, the painter waiting for it); without,
 // the same body runs in the caller and pumps messages during delays.
+//
+// Shared state of a painter with a thread, and who may touch it:
+// - The image, its frames and the canvas are read and drawn only on the GUI
+//   thread: every look at a frame and every drawing is a call that the
+//   thread hands to the GUI thread and waits for (DoSynchronize), so the
+//   image may change on the GUI thread while the thread runs. The thread
+//   itself only keeps time. FImage is atomic: the owner clears it (Detach)
+//   and the thread tests it; it is followed only on the GUI thread.
+// - FLock guards the wake-up (FSignalled), the pause (FSuspended), the end
+//   of the calls (FAbandon), the call now handed over (FPendingCall), and
+//   every write of the stop (FTerminated) and of FFinished; FWake is
+//   notified with each, so a wait for a frame's delay or a pause ends at
+//   once. FTerminated and FFinished are atomic so that anyone may read them.
+// - The frame position, speed, restart and started flags are atomics: the
+//   thread and the event handlers (on the GUI thread) both write them.
+// - The buffers, Disposal and OldDisposal are used inside the calls (the
+//   thread resets OldDisposal between them; a call's own lock orders them
+//   between the two threads); the timing
+//   (FWaits, FTimeMark, FPreviousWait) and FException are the thread's,
+//   read by the owner after the thread has been joined.
+// - The thread is owned: Start starts it, Join (and the destructor) stops
+//   it, drops the calls not yet begun and joins it. It is never detached.
+//   Event handlers are set before Start.
 #pragma once
 
 #include "platform/rtl/Export.h"
@@ -28,14 +51,24 @@ constexpr int32_t GIFMaximumDelay = 1000;
 
 class KELBOX_API TGIFPainter : public TObject {
  public:
-  // Stores itself in *PainterRef (when given) and clears it when it ends.
+  // Stores itself in *PainterRef (when given) and clears it when it is
+  // destroyed or detached.
   TGIFPainter(TGIFImage* Image, TCanvas* Canvas, const TRect& Rect, TGIFDrawOptions Options,
               TGIFPainter** PainterRef = nullptr);
+  // Joins the thread (see Join).
   ~TGIFPainter() override;
+  TGIFPainter(const TGIFPainter&) = delete;
+  TGIFPainter& operator=(const TGIFPainter&) = delete;
 
-  // goAsync: starts the thread, which frees the painter when it ends.
+  // goAsync: starts the thread (once).
   void Start();
+  // Asks the playback to end; returns at once (event handlers call it).
   void Stop();
+  // Stops the thread, drops the calls it handed to the GUI thread that have
+  // not begun (the end event among them) and waits for it to end. Not from
+  // inside one of this painter's own events: the thread waits for that
+  // event to return.
+  void Join();
   void Restart();
   void Suspend();
   void Resume();
@@ -45,16 +78,20 @@ class KELBOX_API TGIFPainter : public TObject {
   int32_t GetAnimationSpeed() const { return FAnimationSpeed; }
   void SetAnimationSpeed(int32_t Value);
   int32_t GetActiveImage() const { return FActiveImage; }
+  // On the GUI thread (an event handler): the frame to show next.
   void SetActiveImage(int32_t Value);
   bool GetStarted() const { return FStarted; }
   bool GetTerminated() const { return FTerminated; }
+  // The thread has run to its end (it still needs joining).
+  bool GetFinished() const { return FFinished; }
   bool GetAsync() const { return FDrawOptions & GIFOption(goAsync); }
   TCanvas* GetCanvas() const { return FCanvas; }
   const TRect& GetRect() const { return FRect; }
   TGIFDrawOptions GetDrawOptions() const { return FDrawOptions; }
   bool HasEventHandle() const { return FHasEvent; }
   TBitmap* GetBackupBuffer() const { return BackupBuffer.get(); }
-  // The image is going away: the painter must not reach it any more.
+  // The image is going away or lets the painter go: the painter stops and
+  // must not reach the image any more. On the owner's thread.
   void Detach();
 
   void SetOnStartPaint(TNotifyEvent V) { FOnStartPaint = std::move(V); }
@@ -63,29 +100,46 @@ class KELBOX_API TGIFPainter : public TObject {
   void SetOnLoop(TNotifyEvent V) { FOnLoop = std::move(V); }
   void SetOnEndPaint(TNotifyEvent V) { FOnEndPaint = std::move(V); }
 
-  // Waits of the last playback in milliseconds (for tests of the timing).
+  // Waits of the last playback in milliseconds (for tests of the timing;
+  // with a thread, read once it has been joined).
   const std::vector<int32_t>& GetWaits() const { return FWaits; }
 
  private:
   friend class TGIFImage;
-  void DoSynchronize(const std::function<void()>& Method);
-  void FireEvent(const TNotifyEvent& Event);
+  struct TCall;
+  // What a frame asks of the playback, read on the GUI thread.
+  struct TFrameStep {
+    bool Shown = false;
+    bool HasLoop = false;
+    int32_t Loops = 0;
+    int32_t Delay = 0;  // 0: none given
+  };
+  // Runs Method on the GUI thread and waits for it; false when it did not
+  // run (stopped, or dropped by Join). The end event (Final) still runs
+  // after a Stop.
+  bool DoSynchronize(const std::function<void()>& Method, bool Final = false);
+  void FireEvent(const TNotifyEvent& Event, bool Final = false);
+  bool FramePlayable(int32_t Index);
+  TFrameStep ShowFrame(int32_t Index);
   void DoPaint();
   void DoPaintFrame();
-  void RestoreBackground(TGIFSubImage* Frame, TBitmap* Buffer);
+  void RestoreBackground(TGIFImage* Image, TGIFSubImage* Frame, TBitmap* Buffer);
   void WaitDelay(int32_t Delay);
   bool WaitEvent(int32_t Milliseconds);  // true when signalled
   void Signal();
-  void DoOnTerminate();
-  // Frees the frame buffers on the GUI thread and waits for it.
-  void ReleaseBuffers();
+  // Sets the stop and wakes the thread; with Abandon also drops every call
+  // not yet begun, the final one too.
+  void RequestStop(bool Abandon);
   // False (and the painter stops) once a checked canvas has lost its DC.
   bool CanvasValid();
+  // The image to draw, with the frame at FActiveImage; nullptr when there is
+  // none to draw (detached, stopped, or the frame is gone).
+  TGIFSubImage* ActiveFrame(TGIFImage*& Image);
 
-  TGIFImage* FImage;  // not owned; nullptr once detached
-  TCanvas* FCanvas;
-  TRect FRect;
-  TGIFDrawOptions FDrawOptions;
+  std::atomic<TGIFImage*> FImage;  // not owned; nullptr once detached
+  TCanvas* const FCanvas;
+  const TRect FRect;
+  const TGIFDrawOptions FDrawOptions;
   std::atomic<int32_t> FAnimationSpeed;
   std::atomic<int32_t> FActiveImage{-1};
   TDisposalMethod Disposal = dmNone, OldDisposal = dmNone;
@@ -95,13 +149,15 @@ class KELBOX_API TGIFPainter : public TObject {
   std::atomic<bool> DoRestart{false};
   std::atomic<bool> FStarted{false};
   std::atomic<bool> FTerminated{false};
-  std::atomic<bool> FSuspended{false};
-  TGIFPainter** PainterRef;
-  // The wake-up event (auto-reset) of an asynchronous animation.
-  bool FHasEvent = false;
-  std::mutex FEventLock;
-  std::condition_variable FEventCond;
-  bool FEventSignalled = false;
+  std::atomic<bool> FFinished{false};
+  TGIFPainter** PainterRef;  // the owner's; written on the owner's thread only
+  bool FHasEvent = false;    // an animation with a thread: waits on FWake
+  std::mutex FLock;
+  std::condition_variable FWake;
+  bool FSignalled = false;  // the wake-up event (auto-reset)
+  bool FSuspended = false;
+  bool FAbandon = false;
+  std::shared_ptr<TCall> FPendingCall;
   std::thread FThread;
   std::exception_ptr FException;
   TNotifyEvent FOnStartPaint, FOnPaint, FOnAfterPaint, FOnLoop, FOnEndPaint;

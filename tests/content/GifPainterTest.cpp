@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 #include "GifTestUtil.h"
@@ -45,6 +48,20 @@ QRgb At(TBitmap* b, int x, int y) { return b->GetImage().pixel(x, y) & 0xFFFFFF;
 
 const TGIFDrawOptions Sync = GIFOption(goAnimate) | GIFOption(goLoop);
 const TGIFDrawOptions Async = Sync | GIFOption(goAsync);
+
+// Runs the GUI thread's queue (where a painter thread draws) until Done or
+// a generous time is up; answers Done.
+template <class TDone>
+bool PumpUntil(TDone Done, int Seconds = 10) {
+  const auto until = Clock::now() + std::chrono::seconds(Seconds);
+  while (!Done() && Clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return Done();
+}
+
+void PumpFor(int Milliseconds) {
+  const auto until = Clock::now() + std::chrono::milliseconds(Milliseconds);
+  while (Clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 
 TEST(GifPainter, SynchronousPlaybackOfAnEndlessLoopPlaysOnceWithItsDelays) {
   TGIFImage img;
@@ -209,6 +226,180 @@ TEST(GifPainter, DestroyingTheImageStopsItsPainters) {
   QCoreApplication::processEvents();
   img.reset();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Painter threads are stopped or destroyed at every point of their work:
+// before they drew, while a drawing or an event waits for the GUI thread,
+// and in their delays; each ends, is joined and leaves nothing behind.
+TEST(GifPainter, ThreadsStoppedOrDestroyedAtAnyPointEndCleanly) {
+  for (int cycle = 0; cycle < 24; ++cycle) {
+    auto img = std::make_unique<TGIFImage>();
+    Build(*img, 0, {1, 0, 1});
+    img->SetAnimationSpeed(1000);
+    auto target = Target();
+    std::atomic<int> paints{0};
+    img->SetOnPaint([&](TObject*) { ++paints; });
+    // Two painters of one image, one drawing through buffers (dmPrevious
+    // frames) and one straight onto the canvas.
+    ASSERT_NE(img->Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, Async), nullptr);
+    ASSERT_NE(img->Paint(target->GetCanvas(), TRect{0, 0, 4, 4}, Async | GIFOption(goTransparent)), nullptr);
+    ASSERT_EQ(img->PainterCount(), 2);
+    // 0: at once; then after a few frames, partly while calls are queued
+    const int wanted = cycle % 4 == 0 ? 0 : cycle % 7;
+    if (wanted > 0) {
+      ASSERT_TRUE(PumpUntil([&] { return paints >= wanted; }));
+    }
+    const auto start = Clock::now();
+    if (cycle % 2 == 0) {
+      img->PaintStop();
+      EXPECT_EQ(img->PainterCount(), 0);
+      const int after = paints;
+      PumpFor(20);
+      EXPECT_EQ(paints.load(), after) << "a stopped painter went on";
+    }
+    img.reset();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 2000);
+    // calls that were queued for the GUI thread and dropped run to nothing
+    QCoreApplication::processEvents();
+  }
+}
+
+// A painter of one's own: Start runs its thread, the destructor joins it,
+// also in a wait that would last a minute.
+TEST(GifPainter, APaintersDestructorJoinsItsThread) {
+  TGIFImage img;
+  Build(img, 0, {6000, 6000, 6000});
+  auto target = Target();
+  std::atomic<int> paints{0};
+  std::atomic<int> ends{0};
+  const auto start = Clock::now();
+  {
+    TGIFPainter p(&img, target->GetCanvas(), TRect{0, 0, 8, 8}, Async);
+    p.SetOnPaint([&](TObject*) { ++paints; });
+    p.SetOnEndPaint([&](TObject*) { ++ends; });
+    p.Start();
+    p.Start();  // once only
+    ASSERT_TRUE(PumpUntil([&] { return paints >= 1; }));
+    EXPECT_FALSE(p.GetFinished());
+  }
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 3000);
+  EXPECT_EQ(paints.load(), 1);
+  // Join drops the end event: nothing was left to deliver it to
+  PumpFor(20);
+  EXPECT_EQ(ends.load(), 0);
+  EXPECT_EQ(img.PainterCount(), 0);
+}
+
+// A stop asked for from any thread ends the playback, and its end event
+// still comes on the GUI thread; the ended thread is joined by the image.
+TEST(GifPainter, AStoppedPainterDeliversItsEndAndIsJoined) {
+  TGIFImage img;
+  Build(img, 0, {600, 600, 600});
+  auto target = Target();
+  std::atomic<int> paints{0}, ends{0};
+  std::atomic<bool> endOffThread{false};
+  const auto gui = std::this_thread::get_id();
+  img.SetOnPaint([&](TObject*) { ++paints; });
+  img.SetOnEndPaint([&](TObject*) {
+    ++ends;
+    if (std::this_thread::get_id() != gui) endOffThread = true;
+  });
+  TGIFPainter* p = img.Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, Async);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return paints >= 1; }));
+  std::thread([p] { p->Stop(); }).join();
+  ASSERT_TRUE(PumpUntil([&] { return ends >= 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return img.PainterCount() == 0; }));
+  EXPECT_EQ(ends.load(), 1);
+  EXPECT_FALSE(endOffThread);
+}
+
+// An event handler may stop its own painter (or all of them) and free the
+// bitmap drawn into: the painter cannot be waited for from there, so it
+// lets the image go at once and ends on its own.
+TEST(GifPainter, StoppingFromInsideAnEventNeitherHangsNorDrawsOn) {
+  for (bool draw : {false, true}) {
+    auto img = std::make_unique<TGIFImage>();
+    Build(*img, 0, {1, 1, 1});
+    auto target = Target();
+    std::atomic<int> paints{0}, ends{0};
+    TGIFImage* raw = img.get();
+    img->SetOnPaint([&, raw](TObject*) {
+      if (++paints == 2) raw->PaintStop();
+    });
+    img->SetOnEndPaint([&](TObject*) { ++ends; });
+    if (draw) {
+      img->Draw(target->GetCanvas(), TRect{0, 0, 8, 8});
+      ASSERT_NE(img->GetDrawPainter(), nullptr);
+    } else {
+      ASSERT_NE(img->Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, Async), nullptr);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return paints >= 2; })) << draw;
+    EXPECT_EQ(img->PainterCount(), 0) << draw;
+    EXPECT_EQ(img->GetDrawPainter(), nullptr) << draw;
+    ASSERT_TRUE(PumpUntil([&] { return ends >= 1; })) << draw;
+    PumpFor(30);
+    EXPECT_EQ(paints.load(), 2) << draw;
+    img.reset();  // joins the painter that was let go
+  }
+}
+
+// The image changes on the GUI thread while its painters play: frames
+// come and go, the speed, pause and restart change. The painter thread
+// never reads the frames itself, so it neither races with these changes
+// nor reaches a frame that is gone.
+TEST(GifPainter, TheImageChangesWhileItsPainterPlays) {
+  TGIFImage img;
+  Build(img, 0, {0, 0, 0});
+  img.SetAnimationSpeed(1000);
+  auto target = Target();
+  std::mutex lock;
+  std::vector<int> shown;
+  img.SetOnAfterPaint([&](TObject* s) {
+    std::lock_guard<std::mutex> g(lock);
+    shown.push_back(static_cast<TGIFPainter*>(s)->GetActiveImage());
+  });
+  auto seen = [&](int frame) {
+    std::lock_guard<std::mutex> g(lock);
+    return std::find(shown.begin(), shown.end(), frame) != shown.end();
+  };
+  auto clearShown = [&] {
+    std::lock_guard<std::mutex> g(lock);
+    shown.clear();
+  };
+  TGIFPainter* p = img.Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, Async);
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return seen(2); }));
+  // a frame added while it plays is played
+  AddGCE(AddFrame(img, 1, 1, 2, 2, std::vector<Byte>(4, 3)), 0, dmNone);
+  ASSERT_TRUE(PumpUntil([&] { return seen(3); }));
+  // frames taken away (the one it may be about to show among them)
+  img.GetImages()->Delete(3);
+  img.GetImages()->Delete(2);
+  clearShown();
+  ASSERT_TRUE(PumpUntil([&] {
+    std::lock_guard<std::mutex> g(lock);
+    return shown.size() >= 6;
+  }));
+  {
+    std::lock_guard<std::mutex> g(lock);
+    for (int f : shown) EXPECT_LT(f, 2);
+  }
+  // paused it shows nothing; resumed and restarted it plays on
+  img.PaintPause();
+  PumpFor(30);
+  clearShown();
+  PumpFor(80);
+  EXPECT_FALSE(seen(0) || seen(1));
+  img.PaintResume();
+  ASSERT_TRUE(PumpUntil([&] { return seen(1); }));
+  img.SetAnimationSpeed(500);
+  p->SetAnimationSpeed(700);
+  img.PaintRestart();
+  clearShown();
+  ASSERT_TRUE(PumpUntil([&] { return seen(0) && seen(1); }));
+  img.PaintStop();
+  EXPECT_EQ(img.PainterCount(), 0);
 }
 
 }  // namespace
