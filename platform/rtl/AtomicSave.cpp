@@ -241,19 +241,17 @@ void AtomicSaveToFile(const String& FileName, const TSaveWriter& Writer) {
   }
   // Marks the file as in use, so no other save takes it for a stale one.
   ::flock(files.FTemp, LOCK_EX | LOCK_NB);
-  if (exists) {
-    // Owner first: a change of owner clears set-id bits that the mode then
-    // puts back. Giving a file away is for root alone and a group only to
-    // its members; what the process may not do it leaves, as a copy would.
-    if (::fchown(files.FTemp, target.st_uid, target.st_gid) != 0) {
-      const int groupOnly = ::fchown(files.FTemp, static_cast<uid_t>(-1), target.st_gid);
-      static_cast<void>(groupOnly);
-    }
-    // File systems without modes (FAT) refuse; their mount decides the mode.
-    if (::fchmod(files.FTemp, target.st_mode & 07777) != 0 && errno != EPERM) FailCreate(FileName, errno);
+  // Giving a file away is for root alone and a group only to its members;
+  // what the process may not do it leaves, as a copy would.
+  if (exists && ::fchown(files.FTemp, target.st_uid, target.st_gid) != 0) {
+    const int groupOnly = ::fchown(files.FTemp, static_cast<uid_t>(-1), target.st_gid);
+    static_cast<void>(groupOnly);
   }
-
   WriteThrough(files.FTemp, FileName, Writer);
+  // The mode comes last: a change of owner and every write by a process
+  // that is not root clear the set-id bits. File systems without modes
+  // (FAT) refuse; their mount decides the mode.
+  if (exists && ::fchmod(files.FTemp, target.st_mode & 07777) != 0 && errno != EPERM) FailWrite(FileName, errno);
   if (Injected(TSaveStep::Sync, [&] { return ::fsync(files.FTemp); }) != 0) FailWrite(FileName, errno);
   const int closed = ::close(files.FTemp);
   files.FTemp = -1;
