@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/rtl/AtomicSave.h"
+
 namespace kelbox {
 
 int64_t TStream::GetSize() {
@@ -82,8 +84,7 @@ void TCustomMemoryStream::SaveToStream(TStream* Stream) {
 }
 
 void TCustomMemoryStream::SaveToFile(const String& FileName) {
-  TFileStream f(FileName, fmCreate);
-  SaveToStream(&f);
+  AtomicSaveToFile(FileName, [this](TStream& f) { SaveToStream(&f); });
 }
 
 TMemoryStream::~TMemoryStream() { std::free(FMemory); }
