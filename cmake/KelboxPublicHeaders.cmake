@@ -83,6 +83,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/graphics/Metafile.h
   platform/graphics/Pen.h
   platform/graphics/Picture.h
+  platform/rtl/AtomicSave.h
   platform/rtl/Classes.h
   platform/rtl/Exceptions.h
   platform/rtl/Export.h

@@ -20,6 +20,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -42,8 +43,9 @@ TfrmViewBlob* frmViewBlob = nullptr;
 TBlobField* BlobOf(TField* Field) { return dynamic_cast<TBlobField*>(Field); }
 
 void WriteBytes(const String& FileName, TMemoryStream& Bytes) {
-  TFileStream f(FileName, fmCreate);
-  if (Bytes.GetSize() > 0) f.WriteBuffer(Bytes.Memory(), Bytes.GetSize());
+  AtomicSaveToFile(FileName, [&Bytes](TStream& f) {
+    if (Bytes.GetSize() > 0) f.WriteBuffer(Bytes.Memory(), Bytes.GetSize());
+  });
 }
 
 // Loads a graphic of kind G from the start of Bytes; nullptr on failure.

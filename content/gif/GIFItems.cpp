@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "content/gif/GIFImage.h"
+#include "platform/rtl/AtomicSave.h"
 
 namespace kelbox {
 
@@ -12,8 +13,7 @@ void TGIFItem::Warning(TGIFSeverity Severity, const String& Message) {
 }
 
 void TGIFItem::SaveToFile(const String& FileName) {
-  TFileStream fs(FileName, fmCreate);
-  SaveToStream(&fs);
+  AtomicSaveToFile(FileName, [this](TStream& fs) { SaveToStream(&fs); });
 }
 
 void TGIFItem::LoadFromFile(const String& FileName) {

@@ -9,6 +9,7 @@
 
 #include "content/metafile/MetafileEn.h"
 #include "content/rtf/KelRichEdit.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -265,12 +266,11 @@ void TRichEditStrings::LoadFromFile(const String& FileName) {
 }
 
 void TRichEditStrings::SaveToFile(const String& FileName) const {
-  TFileStream f(FileName, fmCreate);
   auto* self = const_cast<TRichEditStrings*>(this);
   const TConversionFormat* match = FormatForFile(FileName);
   if (!FConverter && match && match->Class) self->FConverter = match->Class();
   TFormatFor hold(self->FFormat, match);
-  SaveToStream(&f);
+  AtomicSaveToFile(FileName, [this](TStream& f) { SaveToStream(&f); });
 }
 
 }  // namespace kelbox

@@ -10,6 +10,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridRich.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -98,9 +99,7 @@ void TCellInfo::SaveRichTextToStream(TStream* Stream) {
 
 void TCellInfo::SaveRichTextToFile(const WideString& FileName) {
   if (GetRichStream() == nullptr) return;
-  if (FileExists(FileName) && !DeleteFile(FileName)) return;
-  TFileStream f(FileName, fmCreate);
-  SaveRichTextToStream(&f);
+  AtomicSaveToFile(FileName, [this](TStream& f) { SaveRichTextToStream(&f); });
 }
 
 void TCellInfo::InternalSaveRichTextToRich(TKelCustomRichEdit* RichEdit) {

@@ -17,6 +17,7 @@
 #include "grid/data/GridStreamFormat.h"
 #include "grid/data/GridStreamIO.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/LargeBuffers.h"
 
 namespace kelbox {
@@ -282,13 +283,11 @@ void TCustomKelGrid::LoadCellsFromStream_OnlyText(TStream* Stream, Integer DestR
 
 void TCustomKelGrid::SaveCellsToFile(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
                                      const WideString& FileName) {
-  TFileStream file(FileName, fmCreate);
-  SaveCellsToStream(SourceRow, SourceCol, RowLen, ColLen, &file);
+  AtomicSaveToFile(FileName, [&](TStream& file) { SaveCellsToStream(SourceRow, SourceCol, RowLen, ColLen, &file); });
 }
 
 void TCustomKelGrid::SaveSelectionToFile(const WideString& FileName) {
-  TFileStream file(FileName, fmCreate);
-  SaveSelectionToStream(&file);
+  AtomicSaveToFile(FileName, [this](TStream& file) { SaveSelectionToStream(&file); });
 }
 
 void TCustomKelGrid::LoadCellsFromFile(const WideString& FileName, Integer DestRow, Integer DestCol, Boolean WithSize) {

@@ -8,7 +8,9 @@
 
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
 
@@ -29,8 +31,12 @@ String RegistryIniPath(const WideString& Key) {
   return (dir + u'/' + QString::fromStdU16String(name) + QStringLiteral(".ini")).toStdU16String();
 }
 
+String StorePath(const WideString& FileName, TCustomKelGrid::TLocation Location) {
+  return Location == TCustomKelGrid::slRegistry ? RegistryIniPath(FileName) : FileName;
+}
+
 std::unique_ptr<TIniFile> OpenStore(const WideString& FileName, TCustomKelGrid::TLocation Location) {
-  return std::make_unique<TIniFile>(Location == TCustomKelGrid::slRegistry ? RegistryIniPath(FileName) : FileName);
+  return std::make_unique<TIniFile>(StorePath(FileName, Location));
 }
 
 String Key(Integer Col) { return u"Col" + Utf8ToString(std::to_string(Col)); }
@@ -38,10 +44,15 @@ String Key(Integer Col) { return u"Col" + Utf8ToString(std::to_string(Col)); }
 }  // namespace
 
 void TCustomKelGrid::SaveLayout(const WideString& FileName, const WideString& Section, TLocation Location) {
-  auto store = OpenStore(FileName, Location);
+  // The layout goes to the file in one save, not one per column.
+  TMemIniFile store(StorePath(FileName, Location));
+  TStringList sections;
+  store.ReadSections(&sections);
+  const bool had = sections.IndexOf(Trim(Section)) >= 0;
   // Keys of columns that are gone must not stay behind.
-  store->EraseSection(Section);
-  for (Integer i = 0; i < GetCols(); ++i) store->WriteInteger(Section, Key(i), GetColWidth(i));
+  store.EraseSection(Section);
+  for (Integer i = 0; i < GetCols(); ++i) store.WriteInteger(Section, Key(i), GetColWidth(i));
+  if (had || GetCols() > 0) store.UpdateFile();
 }
 
 void TCustomKelGrid::LoadLayout(const WideString& FileName, const WideString& Section, TLocation Location) {

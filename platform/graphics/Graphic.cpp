@@ -1,5 +1,6 @@
 #include "platform/graphics/Graphic.h"
 
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Streams.h"
 
 namespace kelbox {
@@ -42,8 +43,7 @@ void TGraphic::LoadFromFile(const String& FileName) {
 }
 
 void TGraphic::SaveToFile(const String& FileName) {
-  TFileStream stream(FileName, fmCreate);
-  SaveToStream(&stream);
+  AtomicSaveToFile(FileName, [this](TStream& stream) { SaveToStream(&stream); });
 }
 
 void TGraphic::LoadFromClipboardFormat(Word, uintptr_t, HPALETTE) {

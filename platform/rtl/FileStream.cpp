@@ -52,10 +52,19 @@ int32_t TFileStream::Write(const void* Buffer, int32_t Count) {
   while (total < Count) {
     ssize_t n = ::write(FHandle, p + total, static_cast<size_t>(Count - total));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      // A write that moves nothing without an error is a full device.
+      if (FWriteError == 0) FWriteError = n < 0 ? errno : ENOSPC;
+      break;
+    }
     total += static_cast<int32_t>(n);
   }
   return total;
+}
+
+String TFileStream::WriteFailure() const {
+  if (FWriteError == 0) return TStream::WriteFailure();
+  return u"Cannot write file \"" + FFileName + u"\". " + Utf8ToString(std::strerror(FWriteError));
 }
 
 int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin) {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextCodec.h"
 
@@ -47,10 +48,16 @@ class IniData {
       for (const Line& l : s.lines)
         bytes += StringToUtf8(l.pair && l.raw.empty() ? l.key + u"=" + l.value : l.raw) + "\r\n";
     }
-    std::ofstream out(FPath, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw EIniFileException(u"Unable to write to " + Utf8ToString(FPath.string()));
+    try {
+      AtomicSaveToFile(Utf8ToString(FPath.string()),
+                       [&bytes](TStream& out) { out.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size())); });
+    } catch (const EStreamError& e) {
+      // The save names the file and the cause as "...": cause.
+      const String& text = e.Message();
+      const size_t cause = text.rfind(u"\": ");
+      throw EIniFileException(u"Unable to write to " + Utf8ToString(FPath.string()) + u": " +
+                              (cause == String::npos ? text : text.substr(cause + 3)));
+    }
     FStamp = Stamp();
   }
 

@@ -66,7 +66,8 @@ class KELBOX_API TIniFile : public TCustomIniFile {
   ~TIniFile() override;
 
   String ReadString(const String& Section, const String& Ident, const String& Default) override;
-  // Raises EIniFileException "Unable to write to <file>" when the file cannot be written.
+  // Raises EIniFileException "Unable to write to <file>: <cause>" when the
+  // file cannot be written; the file is then as it was.
   void WriteString(const String& Section, const String& Ident, const String& Value) override;
   void ReadSection(const String& Section, TStrings* Strings) override;
   void ReadSections(TStrings* Strings) override;
@@ -94,7 +95,8 @@ class KELBOX_API TMemIniFile : public TCustomIniFile {
   void ReadSectionValues(const String& Section, TStrings* Strings) override;
   void EraseSection(const String& Section) override;
   void DeleteKey(const String& Section, const String& Ident) override;
-  // Writes the file; raises EIniFileException when it cannot.
+  // Writes the file whole; raises EIniFileException when it cannot, leaving
+  // the file as it was.
   void UpdateFile() override;
 
  private:

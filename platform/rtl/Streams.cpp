@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/rtl/AtomicSave.h"
+
 namespace kelbox {
 
 int64_t TStream::GetSize() {
@@ -28,13 +30,15 @@ void TStream::ReadBuffer(void* Buffer, int64_t Count) {
   }
 }
 
+String TStream::WriteFailure() const { return u"Stream write error"; }
+
 void TStream::WriteBuffer(const void* Buffer, int64_t Count) {
   if (Count < 0) throw EWriteError("Stream write error");
   auto* p = static_cast<const uint8_t*>(Buffer);
   while (Count > 0) {
     int32_t chunk = static_cast<int32_t>(std::min<int64_t>(Count, 1 << 30));
     int32_t put = Write(p, chunk);
-    if (put != chunk) throw EWriteError("Stream write error");
+    if (put != chunk) throw EWriteError(WriteFailure());
     p += put;
     Count -= put;
   }
@@ -80,8 +84,7 @@ void TCustomMemoryStream::SaveToStream(TStream* Stream) {
 }
 
 void TCustomMemoryStream::SaveToFile(const String& FileName) {
-  TFileStream f(FileName, fmCreate);
-  SaveToStream(&f);
+  AtomicSaveToFile(FileName, [this](TStream& f) { SaveToStream(&f); });
 }
 
 TMemoryStream::~TMemoryStream() { std::free(FMemory); }

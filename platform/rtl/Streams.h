@@ -53,6 +53,11 @@ class KELBOX_API TStream : public TObject {
   void WriteValue(T v) {
     WriteBuffer(&v, sizeof v);
   }
+
+ protected:
+  // The message of the EWriteError that WriteBuffer raises on a short
+  // write: a stream that knows the system's cause says it.
+  virtual String WriteFailure() const;
 };
 
 class KELBOX_API TCustomMemoryStream : public TStream {
@@ -102,16 +107,30 @@ enum : uint16_t {
 class KELBOX_API TFileStream : public TStream {
  public:
   TFileStream(const String& FileName, uint16_t Mode);
+  // Takes over Handle, an open descriptor of the file FileName (closed with
+  // the stream).
+  TFileStream(int Handle, const String& FileName) : FFileName(FileName), FHandle(Handle) {}
   ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
   int32_t Read(void* Buffer, int32_t Count) override;
   int32_t Write(const void* Buffer, int32_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   void SetSize(int64_t NewSize) override;
   const String& FileName() const { return FFileName; }
+  int Handle() const { return FHandle; }
+  // The system's error number of the first write that failed; 0 while none
+  // has. A caller that writes with Write and drops short counts can still
+  // tell that the file is incomplete.
+  int WriteError() const { return FWriteError; }
+
+ protected:
+  String WriteFailure() const override;
 
  private:
   String FFileName;
   int FHandle = -1;
+  int FWriteError = 0;
 };
 
 // A stream over a byte string (the Delphi form holds ANSI bytes).

@@ -1,6 +1,7 @@
 // TStrings: the behaviour every string list shares.
 #include <algorithm>
 
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
@@ -340,8 +341,7 @@ void TStrings::LoadFromFile(const String& FileName) {
 }
 
 void TStrings::SaveToFile(const String& FileName, TTextEncoding Encoding) const {
-  TFileStream stream(FileName, fmCreate);
-  SaveToStream(&stream, Encoding);
+  AtomicSaveToFile(FileName, [this, Encoding](TStream& stream) { SaveToStream(&stream, Encoding); });
 }
 
 }  // namespace kelbox

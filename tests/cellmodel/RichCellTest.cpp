@@ -8,9 +8,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cerrno>
+
 #include "content/rtf/KelRichEdit.h"
 #include "grid/core/KelGridRich.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/AtomicSave.h"
 #include "tests/cellmodel/GridFixture.h"
 #include "tests/cellmodel/InkBounds.h"
 
@@ -146,6 +149,10 @@ TEST_F(RichCell, ContentMovesByteForByte) {
   EXPECT_EQ(Bytes(CellAt(g, 3, 3)), rtf);
   CellAt(g, 3, 3)->LoadRichTextFromFile(u"/tmp/kelbox_no_such_file.rtf");
   EXPECT_EQ(Bytes(CellAt(g, 3, 3)), rtf);
+  // A save that cannot be made says so rather than passing in silence.
+  SetAtomicSaveFault(TSaveStep::Create, EACCES);
+  EXPECT_THROW(c->SaveRichTextToFile(file), EFCreateError);
+  SetAtomicSaveFault(TSaveStep::Create, 0);
   // A cell without content writes nothing, and a control it fills is emptied.
   EXPECT_EQ(Bytes(CellAt(g, 4, 0)), "");
   CellAt(g, 4, 0)->InternalSaveRichTextToRich(&edit);

@@ -4,12 +4,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "grid/core/KelGrid.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -75,6 +81,39 @@ TEST(GridFiles, AFailedSaveRaisesAndKeepsWhatWasThere) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
   // A directory that does not exist: nothing can be created.
   EXPECT_THROW(g.SaveToFile(Path(dir, "no/such/dir.kld")), EStreamError);
+}
+
+TEST(GridFiles, SavingThroughALinkKeepsTheLinkAndTheFilesModeAndAFailedSaveKeepsTheFile) {
+  QTemporaryDir dir;
+  const String real = Path(dir, "real.kld"), link = Path(dir, "link.kld");
+  TKelGrid a;
+  Small(a, u"first");
+  a.SaveToFile(real);
+  ASSERT_EQ(::chmod(StringToUtf8(real).c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("real.kld", StringToUtf8(link).c_str()), 0);
+  Small(a, u"second");
+  a.SaveToFile(link);
+  EXPECT_TRUE(QFileInfo(QString::fromStdU16String(link)).isSymLink());
+  struct stat st {};
+  ASSERT_EQ(::stat(StringToUtf8(real).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  TKelGrid b;
+  b.LoadFromFile(real);
+  EXPECT_EQ(b.Cells(1, 2)->GetText(), u"second");
+
+  const Bytes before = FileBytes(real);
+  Small(a, u"third");
+  SetAtomicSaveFault(TSaveStep::Write, ENOSPC);
+  try {
+    a.SaveToFile(link);
+    ADD_FAILURE() << "a save to a full disk succeeded";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot save \"" + link + u"\": No space left on device");
+  }
+  SetAtomicSaveFault(TSaveStep::Write, 0);
+  EXPECT_EQ(FileBytes(real), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            (QStringList{"link.kld", "real.kld"}));
 }
 
 TEST(GridFiles, MissingAndDamagedFilesLeaveTheGridAsItWas) {

@@ -5,7 +5,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
 #include "grid/core/KelGrid.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -41,6 +48,38 @@ TEST(GridLayout, SaveLeavesExactlyTheKeysOfThePresentColumns) {
   EXPECT_EQ(keys.Get(2), u"Col2");
   EXPECT_EQ(f.ReadInteger(u"Grid", u"Col1", 0), 50);
   EXPECT_EQ(f.ReadInteger(u"Other", u"Keep", 0), 7);
+}
+
+TEST(GridLayout, SaveKeepsTheFilesModeAndAFailedSaveKeepsTheFile) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("layout.ini").toStdString();
+  const String ini = Utf8ToString(path);
+  auto bytes = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  TIniFile(ini).WriteInteger(u"Other", u"Keep", 7);
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  TKelGrid g;
+  Widths(g, {40, 50});
+  g.SaveLayout(ini, u"Grid", TCustomKelGrid::slIniFile);
+  EXPECT_EQ(bytes(), "[Other]\r\nKeep=7\r\n\r\n[Grid]\r\nCol0=40\r\nCol1=50\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  const std::string before = bytes();
+  Widths(g, {60, 70, 80});
+  SetAtomicSaveFault(TSaveStep::Write, ENOSPC);
+  try {
+    g.SaveLayout(ini, u"Grid", TCustomKelGrid::slIniFile);
+    ADD_FAILURE() << "a save to a full disk succeeded";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(e.Message(), u"Unable to write to " + ini + u": No space left on device");
+  }
+  SetAtomicSaveFault(TSaveStep::Write, 0);
+  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"layout.ini"});
 }
 
 TEST(GridLayout, LoadAppliesOnlyThePresentColumnsAndKeepsTheRest) {

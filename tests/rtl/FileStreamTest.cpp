@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,4 +81,21 @@ TEST_F(FileStreamTest, ReadingPastTheEndOfATruncatedFileRaisesEReadError) {
   f.SetPosition(0);
   EXPECT_EQ(f.ReadValue<uint16_t>(), 7);
   EXPECT_THROW(f.ReadValue<uint8_t>(), EReadError);
+}
+
+TEST_F(FileStreamTest, AFailedWriteNamesTheFileAndTheSystemsCause) {
+  TFileStream full(u"/dev/full", fmOpenWrite);
+  try {
+    full.WriteBuffer("abc", 3);
+    FAIL() << "a write to a full device succeeded";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), u"Cannot write file \"/dev/full\". No space left on device");
+  }
+  EXPECT_EQ(full.WriteError(), ENOSPC);
+  // A write to a file opened for reading says why it failed, too.
+  { TFileStream f(Name("r.bin"), fmCreate); }
+  TFileStream r(Name("r.bin"), fmOpenRead);
+  EXPECT_EQ(r.WriteError(), 0);
+  EXPECT_THROW(r.WriteBuffer("q", 1), EWriteError);
+  EXPECT_EQ(r.WriteError(), EBADF);
 }

@@ -1,0 +1,50 @@
+// Saving a whole file so that a reader, a crash or a power cut finds either
+// the old file or the complete new one, never a torn one, and so that the
+// saved file keeps what the old one had: its permissions, its owner and the
+// links that lead to it.
+#pragma once
+
+#include "platform/rtl/Export.h"
+
+#include <functional>
+
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/Types.h"
+
+namespace kelbox {
+
+// Writes the file's whole content into the stream it is given (positioned at
+// 0 on an empty file; it may seek and read back what it wrote).
+using TSaveWriter = std::function<void(TStream& Stream)>;
+
+// Saves FileName as Writer writes it.
+//
+// Symbolic links are followed to the file they finally name (a dangling one
+// to the file it would name), and that file is replaced: the content goes to
+// a fresh temporary file in the same directory (".NAME.kelbox-tmp-XXXXXX"),
+// which takes the old file's mode, owner and group (where the process may
+// give them) or, for a new file, the mode an ordinary create gives; it is
+// flushed to the device and renamed over the file, and the directory is
+// flushed so the rename lasts. A temporary file that a killed save of the
+// same file left behind is removed on the way.
+//
+// An existing target that is no regular file (a device, a pipe) cannot be
+// replaced, so it is written in place, as a plain file stream would.
+//
+// On failure the target is as it was and no temporary file remains. An
+// exception of the writer passes through unchanged; a failure of the system
+// raises EFCreateError (the file cannot be made there) or EWriteError (it
+// cannot be written, flushed or put in place) with a message naming the file
+// and the system's cause, e.g.
+//   Cannot save "/home/a/sheet.kld": No space left on device
+KELBOX_API void AtomicSaveToFile(const String& FileName, const TSaveWriter& Writer);
+
+// The steps of a save that tests can make fail as the system would, since
+// most failures (a full disk, a refused directory when running as root, a
+// failing flush) cannot be brought about on demand.
+enum class TSaveStep { Create, Write, Sync, Rename, SyncDirectory };
+
+// Makes Step fail with Errno in every later save until it is set to 0.
+KELBOX_API void SetAtomicSaveFault(TSaveStep Step, int Errno);
+
+}  // namespace kelbox

@@ -1,0 +1,381 @@
+// Whole-file saves: what they keep of the old file, where links lead them,
+// and that every way of failing leaves the old file and nothing else.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sched.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace kelbox;
+namespace fs = std::filesystem;
+
+namespace {
+
+class AtomicSaveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kelbox-save-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override {
+    for (int s = 0; s <= static_cast<int>(TSaveStep::SyncDirectory); ++s) SetAtomicSaveFault(TSaveStep(s), 0);
+    // Directories a test made read-only must be writable to be removed.
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      if (e.symlink_status().type() == fs::file_type::directory)
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(dir);
+  }
+  std::string At(const std::string& leaf) const { return (dir / leaf).string(); }
+  static void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  static std::string Get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static struct stat Stat(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+  }
+  // Every name in the directory, hidden ones too.
+  std::set<std::string> Entries(const fs::path& d) const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(d)) names.insert(e.path().filename().string());
+    return names;
+  }
+  static void Save(const std::string& path, const std::string& bytes) {
+    AtomicSaveToFile(Utf8ToString(path),
+                     [&](TStream& s) { s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size())); });
+  }
+  fs::path dir;
+};
+
+// Runs Body in a child process, which may change its user or mounts without
+// touching this one. Body answers "" when it passed, "skip: why" when the
+// machine does not allow the set-up, or what went wrong.
+std::string InChild(const std::function<std::string()>& Body) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return "skip: no pipe";
+  const pid_t pid = ::fork();
+  if (pid < 0) return "skip: no fork";
+  if (pid == 0) {
+    ::close(pipeFds[0]);
+    std::string result;
+    try {
+      result = Body();
+    } catch (const Exception& e) {
+      result = "unexpected exception: " + StringToUtf8(e.Message());
+    } catch (const std::exception& e) {
+      result = std::string("unexpected exception: ") + e.what();
+    }
+    const ssize_t written = ::write(pipeFds[1], result.data(), result.size());
+    ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+  }
+  ::close(pipeFds[1]);
+  std::string result;
+  char buf[512];
+  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) result.append(buf, static_cast<size_t>(n));
+  ::close(pipeFds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed: " + result;
+  return result;
+}
+
+#define EXPECT_CHILD_PASSES(result)                               \
+  do {                                                            \
+    const std::string r_ = (result);                              \
+    if (r_.rfind("skip: ", 0) == 0) GTEST_SKIP() << r_.substr(6); \
+    EXPECT_EQ(r_, "");                                            \
+  } while (false)
+
+// What a save raised, as its class and message.
+struct Raised {
+  std::string kind;
+  std::string message;
+};
+
+Raised SaveRaising(const std::string& path, const TSaveWriter& writer) {
+  try {
+    AtomicSaveToFile(Utf8ToString(path), writer);
+  } catch (const EFCreateError& e) {
+    return {"EFCreateError", StringToUtf8(e.Message())};
+  } catch (const EWriteError& e) {
+    return {"EWriteError", StringToUtf8(e.Message())};
+  } catch (const Exception& e) {
+    return {"Exception", StringToUtf8(e.Message())};
+  }
+  return {"nothing", ""};
+}
+
+TSaveWriter Bytes(const std::string& bytes) {
+  return [bytes](TStream& s) { s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size())); };
+}
+
+}  // namespace
+
+TEST_F(AtomicSaveTest, ReplacingAFileKeepsItsModeAndOwner) {
+  const bool root = ::geteuid() == 0;
+  for (mode_t mode : {0600, 0640, 0751, 02770}) {
+    SCOPED_TRACE(mode);
+    const std::string path = At("sheet.kld");
+    Put(path, "old content that is longer");
+    // Root may give the file away; a save by root must give it back.
+    if (root) {
+      ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+    }
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    const ino_t before = Stat(path).st_ino;
+    Save(path, "new");
+    EXPECT_EQ(Get(path), "new");
+    const struct stat st = Stat(path);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    if (root) {
+      EXPECT_EQ(st.st_uid, 1234u);
+      EXPECT_EQ(st.st_gid, 5678u);
+    }
+    EXPECT_NE(st.st_ino, before);  // a new file, renamed in whole
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"sheet.kld"});
+  }
+}
+
+TEST_F(AtomicSaveTest, ANewFileGetsTheModeAnOrdinaryCreateGives) {
+  const mode_t old = ::umask(027);
+  Save(At("new.txt"), "text");
+  ::umask(old);
+  EXPECT_EQ(Get(At("new.txt")), "text");
+  EXPECT_EQ(Stat(At("new.txt")).st_mode & 07777, 0640u);
+  // A relative name saves into the working directory.
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir);
+  Save("plain.txt", "here");
+  fs::current_path(cwd);
+  EXPECT_EQ(Get(At("plain.txt")), "here");
+  // A name as long as the system allows leaves room for no suffix.
+  const std::string longest(NAME_MAX, 'n');
+  Save(At(longest), "long");
+  Save(At(longest), "longer");
+  EXPECT_EQ(Get(At(longest)), "longer");
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"new.txt", "plain.txt", longest}));
+}
+
+TEST_F(AtomicSaveTest, SavingThroughLinksWritesTheFileTheyNameAndKeepsTheLinks) {
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links");
+  const std::string target = At("real/data.ini");
+  Put(target, "old");
+  ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+  // A chain: links/second -> links/first -> ../real/data.ini (relative to the link).
+  fs::create_symlink("../real/data.ini", dir / "links/first");
+  fs::create_symlink(dir / "links/first", dir / "links/second");
+  Save(At("links/second"), "through the chain");
+  EXPECT_EQ(Get(target), "through the chain");
+  EXPECT_EQ(Stat(target).st_mode & 07777, 0600u);
+  EXPECT_TRUE(fs::is_symlink(dir / "links/first"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links/second"));
+  EXPECT_EQ(fs::read_symlink(dir / "links/first"), "../real/data.ini");
+  // The temporary file was made beside the target, and is gone.
+  EXPECT_EQ(Entries(dir / "real"), std::set<std::string>{"data.ini"});
+  EXPECT_EQ(Entries(dir / "links"), (std::set<std::string>{"first", "second"}));
+
+  // A dangling link saves to the file it names.
+  fs::create_symlink("../real/later.ini", dir / "links/dangling");
+  Save(At("links/dangling"), "made");
+  EXPECT_EQ(Get(At("real/later.ini")), "made");
+  EXPECT_TRUE(fs::is_symlink(dir / "links/dangling"));
+
+  // A loop of links is refused, naming the file.
+  fs::create_symlink("loop-b", dir / "loop-a");
+  fs::create_symlink("loop-a", dir / "loop-b");
+  const Raised r = SaveRaising(At("loop-a"), Bytes("x"));
+  EXPECT_EQ(r.kind, "EFCreateError");
+  EXPECT_NE(r.message.find("loop-a"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find(std::strerror(ELOOP)), std::string::npos) << r.message;
+}
+
+TEST_F(AtomicSaveTest, AWriterThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
+  const std::string path = At("keep.bin");
+  Put(path, "precious");
+  struct Halfway : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+  auto halfway = [](TStream& s) {
+    s.WriteBuffer("partial", 7);
+    throw Halfway("stopped");
+  };
+  EXPECT_THROW(AtomicSaveToFile(Utf8ToString(path), halfway), Halfway);
+  EXPECT_EQ(Get(path), "precious");
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"keep.bin"});
+  // No file is made where there was none.
+  EXPECT_THROW(AtomicSaveToFile(Utf8ToString(At("none.bin")), halfway), Halfway);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"keep.bin"});
+}
+
+TEST_F(AtomicSaveTest, FailuresOfTheSystemLeaveTheOldFileAndNameFileAndCause) {
+  struct Case {
+    TSaveStep step;
+    int error;
+    const char* kind;
+    bool replaced;  // the failure comes after the rename
+  };
+  const Case cases[] = {
+      {TSaveStep::Create, EACCES, "EFCreateError", false}, {TSaveStep::Create, ENOSPC, "EFCreateError", false},
+      {TSaveStep::Write, ENOSPC, "EWriteError", false},    {TSaveStep::Sync, EIO, "EWriteError", false},
+      {TSaveStep::Rename, EXDEV, "EWriteError", false},    {TSaveStep::SyncDirectory, EIO, "EWriteError", true},
+  };
+  const std::string path = At("book.kld");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::strerror(c.error));
+    Put(path, "old");
+    SetAtomicSaveFault(c.step, c.error);
+    const Raised r = SaveRaising(path, Bytes("new"));
+    SetAtomicSaveFault(c.step, 0);
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.message, "Cannot save \"" + path + "\": " + std::strerror(c.error));
+    EXPECT_EQ(Get(path), c.replaced ? "new" : "old");
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"book.kld"});
+  }
+
+  // A writer that drops a failed write does not hide it.
+  Put(path, "old");
+  SetAtomicSaveFault(TSaveStep::Write, ENOSPC);
+  const Raised r = SaveRaising(path, [](TStream& s) {
+    try {
+      s.WriteBuffer("abc", 3);
+    } catch (const EWriteError&) {}
+    EXPECT_EQ(s.Write("def", 3), 0);
+  });
+  EXPECT_EQ(r.kind, "EWriteError");
+  EXPECT_NE(r.message.find(std::strerror(ENOSPC)), std::string::npos) << r.message;
+  EXPECT_EQ(Get(path), "old");
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"book.kld"});
+}
+
+TEST_F(AtomicSaveTest, TargetsThatAreNoFiles) {
+  // A directory is refused and stays as it was.
+  fs::create_directories(dir / "folder/inner");
+  Raised r = SaveRaising(At("folder"), Bytes("x"));
+  EXPECT_EQ(r.kind, "EFCreateError");
+  EXPECT_NE(r.message.find(std::strerror(EISDIR)), std::string::npos) << r.message;
+  EXPECT_TRUE(fs::is_directory(dir / "folder/inner"));
+  r = SaveRaising(At("missing/dir/file"), Bytes("x"));
+  EXPECT_EQ(r.kind, "EFCreateError");
+  EXPECT_NE(r.message.find(std::strerror(ENOENT)), std::string::npos) << r.message;
+
+  // A pipe gets the bytes and stays a pipe.
+  const std::string fifo = At("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Save(fifo, "piped");
+  char buf[16] = {};
+  EXPECT_EQ(::read(reader, buf, sizeof buf), 5);
+  ::close(reader);
+  EXPECT_EQ(std::string(buf), "piped");
+  EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));
+
+  // A device that is full: written in place, never replaced. Root makes its
+  // own node of it here, so that a fault could not replace the system's.
+  std::string full = "/dev/full";
+  if (::geteuid() == 0 && ::mknod(At("full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0) full = At("full");
+  r = SaveRaising(full, Bytes("no room"));
+  EXPECT_EQ(r.kind, "EWriteError");
+  EXPECT_EQ(r.message, "Cannot save \"" + full + "\": " + std::strerror(ENOSPC));
+  EXPECT_TRUE(S_ISCHR(Stat(full).st_mode));
+}
+
+TEST_F(AtomicSaveTest, TemporaryFilesOfKilledSavesOfThatFileAreRemoved) {
+  const std::string path = At("sheet.kld");
+  Put(path, "old");
+  const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  auto leave = [&](const std::string& name) {
+    Put(At(name), "left over");
+    EXPECT_EQ(::utimensat(AT_FDCWD, At(name).c_str(), hourAgo, 0), 0);
+  };
+  leave(".sheet.kld.kelbox-tmp-Ab12Yz");  // a killed save: removed
+  leave(".sheet.kld.kelbox-tmp-Zz99aa");  // another one: removed
+  leave(".sheet.kld.kelbox-tmp-Ab12Y");   // not the pattern
+  leave(".sheet.kld.kelbox-tmp-Ab1-Yz");  // not the pattern
+  leave(".other.kld.kelbox-tmp-Ab12Yz");  // another file's
+  leave(".sheet.kld.kelbox-tmp-Busy00");  // a save still running holds it
+  const int busy = ::open(At(".sheet.kld.kelbox-tmp-Busy00").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+  Put(At(".sheet.kld.kelbox-tmp-Fresh0"), "");  // newer than the save: kept
+  std::set<std::string> kept = {"sheet.kld", ".sheet.kld.kelbox-tmp-Ab12Y", ".sheet.kld.kelbox-tmp-Ab1-Yz",
+                                ".other.kld.kelbox-tmp-Ab12Yz", ".sheet.kld.kelbox-tmp-Busy00"};
+  if (::geteuid() == 0) {
+    leave(".sheet.kld.kelbox-tmp-Theirs");  // another user's
+    ASSERT_EQ(::chown(At(".sheet.kld.kelbox-tmp-Theirs").c_str(), 1234, 1234), 0);
+    kept.insert(".sheet.kld.kelbox-tmp-Theirs");
+  }
+  // Written into the future, so it is younger than the save.
+  const timespec later[2] = {{::time(nullptr) + 3600, 0}, {::time(nullptr) + 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, At(".sheet.kld.kelbox-tmp-Fresh0").c_str(), later, 0), 0);
+  kept.insert(".sheet.kld.kelbox-tmp-Fresh0");
+  Save(path, "new");
+  ::close(busy);
+  EXPECT_EQ(Get(path), "new");
+  EXPECT_EQ(Entries(dir), kept);
+}
+
+TEST_F(AtomicSaveTest, AFullFileSystemReportsNoSpaceAndKeepsTheOldFile) {
+  const std::string path = At("big.kld");
+  EXPECT_CHILD_PASSES(InChild([&]() -> std::string {
+    // A small file system of our own, seen only by this process.
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+      return std::string("skip: cannot mount a small tmpfs here: ") + std::strerror(errno);
+    Put(path, std::string(1000, 'o'));
+    const Raised r = SaveRaising(path, Bytes(std::string(1 << 20, 'n')));
+    std::string fault;
+    if (r.kind != "EWriteError" || r.message != "Cannot save \"" + path + "\": " + std::strerror(ENOSPC))
+      fault += "raised " + r.kind + ": " + r.message + "; ";
+    if (Get(path) != std::string(1000, 'o')) fault += "old content lost; ";
+    if (Entries(dir) != std::set<std::string>{"big.kld"}) fault += "temporary file left; ";
+    return fault;
+  }));
+}
+
+TEST_F(AtomicSaveTest, ADirectoryThatIsNotWritableReportsPermissionDenied) {
+  const std::string path = At("ro/sheet.kld");
+  fs::create_directories(dir / "ro");
+  Put(path, "old");
+  ASSERT_EQ(::chmod((dir / "ro").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  EXPECT_CHILD_PASSES(InChild([&]() -> std::string {
+    // Root passes every permission check, so a root run drops to nobody.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+      return "skip: running as root, which ignores permissions, and cannot become nobody";
+    const Raised r = SaveRaising(path, Bytes("new"));
+    std::string fault;
+    if (r.kind != "EFCreateError" || r.message != "Cannot save \"" + path + "\": " + std::strerror(EACCES))
+      fault += "raised " + r.kind + ": " + r.message + "; ";
+    if (Get(path) != "old") fault += "old content lost; ";
+    return fault;
+  }));
+}
