@@ -61,11 +61,14 @@ std::unique_ptr<G> TryLoad(TMemoryStream& Bytes) {
   return nullptr;
 }
 
-// A bitmap showing Graphic at its own size, nullptr when it has none.
+// A bitmap showing Graphic at its own size, nullptr when it has none. A
+// metafile may claim any size: beyond the image ceiling it is drawn scaled
+// down to fit (a raster picture that loaded is within it already).
 std::unique_ptr<TBitmap> BitmapOf(TGraphic* Graphic) {
   if (!Graphic || Graphic->GetEmpty() || Graphic->GetWidth() <= 0 || Graphic->GetHeight() <= 0) return nullptr;
   auto b = std::make_unique<TBitmap>();
-  b->SetSize(Graphic->GetWidth(), Graphic->GetHeight());
+  const TSize size = FitGraphicSize(Graphic->GetWidth(), Graphic->GetHeight());
+  b->SetSize(size.cx, size.cy);
   b->GetCanvas()->GetBrush()->SetColor(clWhite);
   b->GetCanvas()->FillRect(TRect{0, 0, b->GetWidth(), b->GetHeight()});
   b->GetCanvas()->StretchDraw(TRect{0, 0, b->GetWidth(), b->GetHeight()}, Graphic);

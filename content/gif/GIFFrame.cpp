@@ -215,7 +215,10 @@ void TGIFSubImage::LoadFromStream(TStream* Stream) {
     }
     Warning(gsWarning, u"Image exceeds Logical Screen size");
   }
-  if (int64_t(d.Width) * d.Height > GIFMaxFramePixels) GIFError("Image is too large");
+  if (d.Width > MaxGraphicSide || d.Height > MaxGraphicSide || int64_t(d.Width) * d.Height > GIFMaxFramePixels)
+    GIFError("Image is too large");
+  if (int64_t(d.Width) * d.Height > Stream->Remaining() * GIFMaxPixelsPerCodeByte)
+    GIFError("Image is larger than its data can hold");
   FImageDescriptor = d;
   if (d.PackedFields & 0x80) {
     const int32_t n = 2 << (d.PackedFields & 7);

@@ -309,6 +309,10 @@ void TGIFImage::LoadFromStream(TStream* Stream) {
   const int64_t start = Stream->GetPosition();
   try {
     FHeader->LoadFromStream(Stream);
+    // The screen is what every frame is drawn onto: a claim beyond the
+    // image ceiling is refused before any frame is read.
+    const int64_t w = FHeader->GetWidth(), h = FHeader->GetHeight();
+    if (w > MaxGraphicSide || h > MaxGraphicSide || w * h > MaxGraphicPixels) GIFError("Image is too large");
     FImages->LoadFromStream(Stream, this);
     TGIFTrailer(this).LoadFromStream(Stream);
   } catch (...) {

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,6 +22,7 @@
 #include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfPicture.h"
 #include "platform/controls/RichEditTypes.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -828,10 +830,24 @@ class TRtfReader {
     return bmp + Dib;
   }
 
+  // A raster picture whose header claims no more than the image ceiling;
+  // a larger claim is refused (a null image) before its pixels are made.
+  static QImage ReadRaster(const QByteArray& Bytes, const char* Format) {
+    QBuffer buffer;
+    buffer.setData(Bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return QImage();
+    QImageReader reader(&buffer, Format);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaxGraphicSide || size.height() > MaxGraphicSide ||
+        int64_t(size.width()) * size.height() > MaxGraphicPixels)
+      return QImage();
+    return reader.read();
+  }
+
   QImage DecodePict(QSize& SizePx) const {
     QImage img;
-    if (FPict.Kind == "pngblip" || FPict.Kind == "jpegblip") img.loadFromData(FPict.Payload);
-    else if (FPict.Kind.startsWith("dibitmap")) img.loadFromData(DibAsBmp(FPict.Payload), "BMP");
+    if (FPict.Kind == "pngblip" || FPict.Kind == "jpegblip") img = ReadRaster(FPict.Payload, nullptr);
+    else if (FPict.Kind.startsWith("dibitmap")) img = ReadRaster(DibAsBmp(FPict.Payload), "BMP");
     // A metafile is played at the size it is shown at; its own size (the
     // extents, else its frame) stands where no goal size is given.
     TRtfMetafile meta;

@@ -386,8 +386,8 @@ void TCellTemplates::Load(TCellInfo& Cell, const uint8_t* Data, int32_t Size) {
            std::memcmp(e.Key.data() + 4, rest, restSize) == 0;
   };
   const size_t col = static_cast<size_t>(Cell.GetCol());
-  if (keyed && col < FSheet.ColumnList().size()) {
-    for (const std::unique_ptr<TEntry>& e : FSheet.ColumnList()[col]) {
+  if (keyed && col < FColumns.size()) {
+    for (const std::unique_ptr<TEntry>& e : FColumns[col]) {
       if (!matches(*e)) continue;
       String text(static_cast<size_t>(n / 2), u'\0');
       std::memcpy(text.data(), Data + 8, static_cast<size_t>(n));
@@ -409,8 +409,8 @@ void TCellTemplates::Load(TCellInfo& Cell, const uint8_t* Data, int32_t Size) {
     e->Font = std::make_unique<TFont>();
     e->Font->Assign(*f);
   }
-  if (FSheet.ColumnList().size() <= col) FSheet.ColumnList().resize(col + 1);
-  auto& list = FSheet.ColumnList()[col];
+  if (FColumns.size() <= col) FColumns.resize(col + 1);
+  auto& list = FColumns[col];
   if (list.size() == PerColumn) list.pop_back();
   list.insert(list.begin(), std::move(e));
 }

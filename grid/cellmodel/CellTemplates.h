@@ -36,7 +36,7 @@ class KELBOX_API TCellTemplates {
   struct TEntry;
 
  private:
-  std::vector<std::vector<std::unique_ptr<TEntry>>> FSheet.ColumnList();
+  std::vector<std::vector<std::unique_ptr<TEntry>>> FColumns;
 };
 
 }  // namespace kelbox

@@ -220,11 +220,13 @@ void TKelColumn::LoadFromStream(TStream* Stream) {
     else FGraphic->Assign(nullptr);
   };
   auto ApplyPhyWidth = [&](const std::optional<double>& Width, Integer Version) {
-    // A record without a physical width keeps the pixel width it gave.
+    // A record without a physical width keeps the pixel width it gave. A
+    // hidden column (its visibility is read before) is not sized here:
+    // sizing would show it.
     const bool ok = Width && StoredPhysicalSizeOk(*Width);
     if (ok) FPhyWidth = *Width;
     if (!FGrid->Assigning) {
-      if (ok) SetPhyWidth(FPhyWidth);
+      if (ok && FVisible) SetPhyWidth(FPhyWidth);
     } else if (Version <= LastPixelWidthVersion) {
       FPhyWidth = FWidth;
     }
@@ -239,6 +241,14 @@ void TKelColumn::LoadFromStream(TStream* Stream) {
 #undef KELBOX_APPLY
     return true;
   }();
+  // A hidden column has no width; it keeps the width that showing it brings
+  // back: the record's width to restore, else the width the record gives it
+  // (as a hidden column of an older file stored it).
+  if (!FVisible) {
+    if (CloneWidth <= 0) CloneWidth = FWidth;
+    FWidth = 0;
+    if (CloneWidth > 0) FPhyCloneWidth = FGrid->PixelToPhyX(CloneWidth);
+  }
   // The record brings the width and the running total the column had where
   // it was written; the totals from here on are the sums of this grid's
   // widths again.

@@ -1,5 +1,8 @@
 #include "platform/graphics/Graphic.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Streams.h"
 
@@ -12,6 +15,21 @@ void CheckGraphicSize(int64_t Width, int64_t Height, const String& What) {
   if (Width > MaxGraphicSide || Height > MaxGraphicSide || Width * Height > MaxGraphicPixels)
     throw EInvalidGraphic(What + u": image too large (" + Utf8ToString(std::to_string(Width)) + u" x " +
                           Utf8ToString(std::to_string(Height)) + u" pixels)");
+}
+
+TSize FitGraphicSize(int64_t Width, int64_t Height) {
+  int64_t w = std::max<int64_t>(Width, 1), h = std::max<int64_t>(Height, 1);
+  const double f = std::min({1.0, double(MaxGraphicSide) / double(w), double(MaxGraphicSide) / double(h),
+                             std::sqrt(double(MaxGraphicPixels) / (double(w) * double(h)))});
+  if (f < 1.0) {
+    w = std::max<int64_t>(1, std::llround(double(w) * f));
+    h = std::max<int64_t>(1, std::llround(double(h) * f));
+  }
+  // Rounding may leave a pixel row too many.
+  w = std::min<int64_t>(w, MaxGraphicSide);
+  h = std::min<int64_t>(h, MaxGraphicSide);
+  while (w * h > MaxGraphicPixels) (w > h ? w : h) -= 1;
+  return TSize{static_cast<Integer>(w), static_cast<Integer>(h)};
 }
 
 void TGraphic::SetTransparent(bool Value) {

@@ -22,13 +22,24 @@ class TStream;
 KELBOX_EXCEPTION(EInvalidGraphic, Exception);
 KELBOX_EXCEPTION(EInvalidGraphicOperation, Exception);
 
-// The largest picture the layer makes or reads: bigger sizes stored in a
-// file are refused before anything is allocated.
+// The ceiling of every image made while reading a picture (bitmap, icon,
+// JPEG and GIF pixels, a metafile's recording image, pictures in cells, rich
+// text and BLOB fields): a header of a few bytes may claim any size, and
+// nothing larger than this is allocated for it. A side of 32,767 pixels is
+// the largest that the 16-bit sizes of the older formats can state, so no
+// sound file of them is refused for its side; 64 Mi pixels (256 MiB at 32
+// bits) hold an A4 page at 600 dpi (about 35 M pixels) with room to spare,
+// yet stay an allocation that any machine running a desktop can make.
+// Raster pictures beyond it are refused; vector ones (metafiles) are drawn
+// scaled down to fit (FitGraphicSize).
 constexpr int32_t MaxGraphicSide = 32767;
-constexpr int64_t MaxGraphicPixels = int64_t(1) << 26;  // 64 Mi pixels (256 MiB at 32 bits)
+constexpr int64_t MaxGraphicPixels = int64_t(1) << 26;
 // Raises EInvalidGraphic unless 0 < Width, Height and the pixel count are
 // within the limits above (What names the kind in the message).
 KELBOX_API void CheckGraphicSize(int64_t Width, int64_t Height, const String& What);
+// Width x Height (each at least 1) scaled down, its aspect kept, until it
+// lies within the limits above; unchanged when it already does.
+KELBOX_API TSize FitGraphicSize(int64_t Width, int64_t Height);
 
 enum TProgressStage : uint8_t { psStarting, psRunning, psEnding };
 using TProgressEvent = std::function<void(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow,

@@ -12,6 +12,7 @@
 
 #include "platform/graphics/EmfRecords.h"
 #include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/Graphic.h"
 
 namespace kelbox::gdi {
 
@@ -567,8 +568,8 @@ HDC CreateEnhMetaFile(HDC ref, const TRect* frame, const String& description) {
   // The reference image covers the frame in pixels of the reference device.
   const int64_t w = std::max<int64_t>(1, MulDiv(f.Right - f.Left, dpiX, 2540));
   const int64_t h = std::max<int64_t>(1, MulDiv(f.Bottom - f.Top, dpiY, 2540));
-  constexpr int64_t kMaxSide = 16384;  // a reference image up to 1 GiB
-  if (w > kMaxSide || h > kMaxSide) return nullptr;
+  // A caller that needs any frame of stored bytes fits it first (FitGraphicSize).
+  if (w > MaxGraphicSide || h > MaxGraphicSide || w * h > MaxGraphicPixels) return nullptr;
   auto dc = std::make_unique<DC>();
   auto rec = std::make_unique<EmfRecorder>(dc.get(), static_cast<int>(w), static_cast<int>(h), f, description);
   dc->image = rec->Image();

@@ -9,6 +9,7 @@
 #include "platform/graphics/BmpCodec.h"
 #include "platform/graphics/EmfRecords.h"
 #include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/graphics/WmfRecords.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -467,6 +468,20 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC ref, const META
   if (fw == 0 || fh == 0) {
     fw = hasWindow ? MulDiv(std::abs(window.Width()), 2540, 96) : 2540;
     fh = hasWindow ? MulDiv(std::abs(window.Height()), 2540, 96) : 2540;
+  }
+  // The recording image covers the frame in reference pixels. A window or
+  // extents from the file may claim any size, and a frame beyond the image
+  // ceiling is scaled down: the records are vectors and draw the same, only
+  // smaller.
+  const int dpiX = ref ? GetDeviceCaps(ref, LOGPIXELSX) : emf::kRefDpi;
+  const int dpiY = ref ? GetDeviceCaps(ref, LOGPIXELSY) : emf::kRefDpi;
+  if (dpiX <= 0 || dpiY <= 0) return nullptr;
+  const int64_t pw = std::max<int64_t>(1, (fw * dpiX + 1270) / 2540);
+  const int64_t ph = std::max<int64_t>(1, (fh * dpiY + 1270) / 2540);
+  const TSize fit = FitGraphicSize(pw, ph);
+  if (fit.cx < pw || fit.cy < ph) {
+    fw = int64_t(fit.cx) * 2540 / dpiX;
+    fh = int64_t(fit.cy) * 2540 / dpiY;
   }
   const TRect frame{0, 0, static_cast<int>(fw), static_cast<int>(fh)};
   HDC rec = CreateEnhMetaFile(ref, &frame, String());

@@ -151,11 +151,17 @@ TEST(GifFrame, HugeDescriptorIsRefusedBeforeAllocation) {
 }
 
 TEST(GifFrame, ManyLargeFramesAreRefusedInAll) {
-  // a tiny file declaring 8192 x 8192 frames again and again
+  // a small file declaring 8192 x 8192 frames again and again, each with
+  // as many code bytes as such a frame needs at the least
   std::vector<Byte> gif = {'G', 'I', 'F', '8', '9', 'a', 0, 0x20, 0, 0x20, 0x80, 0, 0, 0, 0, 0, 255, 255, 255};
   for (int i = 0; i < 12; ++i) {
-    const std::vector<Byte> frame = {',', 0, 0, 0, 0, 0, 0x20, 0, 0x20, 0, 2, 1, 0x44, 0};
+    const std::vector<Byte> frame = {',', 0, 0, 0, 0, 0, 0x20, 0, 0x20, 0, 2};
     gif.insert(gif.end(), frame.begin(), frame.end());
+    for (int block = 0; block < 26; ++block) {
+      gif.push_back(255);
+      gif.insert(gif.end(), 255, 0);
+    }
+    gif.push_back(0);
   }
   gif.push_back(';');
   TGIFImage img;
