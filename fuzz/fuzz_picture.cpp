@@ -25,14 +25,15 @@ using namespace kelbox;
 
 namespace {
 
-// The sniffers that look from the start leave the stream at 0, and those
-// that look where the stream stands leave it there.
+// The sniffers that look from the start leave the stream at 0 (a stream
+// too short for the Paradox header is not touched), and those that look
+// where the stream stands leave it there.
 void CheckSniffers(TMemoryStream& S) {
   const int64_t size = S.GetSize();
   for (bool (*fromStart)(TStream*) : {IsBitmap, IsJpegImage, IsGifImage, IsParadoxGraphic}) {
     S.SetPosition(size / 2);
     fromStart(&S);
-    if (size > 0 && S.GetPosition() != 0) std::abort();
+    if (size >= 8 && S.GetPosition() != 0) std::abort();
   }
   for (int64_t at : {int64_t{0}, size / 3, size}) {
     for (bool (*here)(TStream*) : {IsEmfImage, IsWmfImage}) {
@@ -63,11 +64,16 @@ TKelGrid& Grid() {
 // Pictures up to this many pixels are drawn; larger ones are only loaded.
 constexpr int64_t DrawLimit = 1 << 20;
 
+// A GIF frame whose pixels cannot be rendered raises while drawing, as the
+// GIF reader's own target allows.
 void Draw(TGraphic* G) {
   if (int64_t{G->GetWidth()} * G->GetHeight() > DrawLimit) return;
   TBitmap target;
   target.SetSize(24, 16);
-  target.GetCanvas()->StretchDraw(TRect{0, 0, 24, 16}, G);
+  try {
+    target.GetCanvas()->StretchDraw(TRect{0, 0, 24, 16}, G);
+  } catch (const EInvalidGraphic&) {
+  }
 }
 
 }  // namespace
