@@ -72,8 +72,7 @@ void Draw(TGraphic* G) {
   target.SetSize(24, 16);
   try {
     target.GetCanvas()->StretchDraw(TRect{0, 0, 24, 16}, G);
-  } catch (const EInvalidGraphic&) {
-  }
+  } catch (const EInvalidGraphic&) {}
 }
 
 }  // namespace
