@@ -30,6 +30,7 @@ TKelGrid* Grid() {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::StartHeadless(argc, argv);
+  Grid();
   return 0;
 }
 

@@ -10,13 +10,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/FuzzQt.h"
 #include "platform/controls/CheckTreeView.h"
 #include "platform/controls/Filer.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Streams.h"
-
-// The system font library keeps process-wide caches that it never frees.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 using namespace kelbox;
 
@@ -43,8 +41,7 @@ std::vector<uint8_t> Stored(TComponent* Root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication app(*argc, *argv);
+  fuzz::StartHeadless(argc, argv);
   return 0;
 }
 

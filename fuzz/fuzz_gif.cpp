@@ -8,14 +8,14 @@
 #include <cstdlib>
 
 #include "content/gif/GIFImage.h"
+#include "fuzz/FuzzQt.h"
 
 using namespace kelbox;
-
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static QGuiApplication app(*argc, *argv);
+  fuzz::WarmUp();
   return 0;
 }
 

@@ -11,7 +11,8 @@
 using namespace kelbox;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 4096) return 0;
+  // Long enough for the parser's cost on long texts to show as a timeout.
+  if (size > 256 * 1024) return 0;
   std::string input(reinterpret_cast<const char*>(data), size);
   // lines after the first are user functions
   std::string text = input.substr(0, input.find('\n'));

@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static QApplication* app = new QApplication(*argc, *argv);
   (void)app;
+  fuzz::WarmUp();
   return 0;
 }
 

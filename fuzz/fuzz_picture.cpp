@@ -1,0 +1,122 @@
+// Any bytes as a picture: the type sniffers answer and leave the stream
+// where they say; the grid's picture reading (the graphic class the sniffed
+// type names, as a cell or column record does) loads the bytes or leaves
+// the picture as it was; a picture it loaded draws, stores itself as a
+// record's picture block and loads from that again with the same size; and
+// the same bytes in a BLOB field make a picture or none, never a crash, a
+// read outside the bytes or an unbounded allocation.
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engines/picture/PictureDetect.h"
+#include "fuzz/FuzzGrid.h"
+#include "grid/cellmodel/RecordIO.h"
+#include "grid/core/KelGrid.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
+#include "tests/dataaccess/MemDataSet.h"
+
+using namespace kelbox;
+
+namespace {
+
+// The sniffers that look from the start leave the stream at 0 (a stream
+// too short for the Paradox header is not touched), and those that look
+// where the stream stands leave it there.
+void CheckSniffers(TMemoryStream& S) {
+  const int64_t size = S.GetSize();
+  for (bool (*fromStart)(TStream*) : {IsBitmap, IsJpegImage, IsGifImage, IsParadoxGraphic}) {
+    S.SetPosition(size / 2);
+    fromStart(&S);
+    if (size >= 8 && S.GetPosition() != 0) std::abort();
+  }
+  for (int64_t at : {int64_t{0}, size / 3, size}) {
+    for (bool (*here)(TStream*) : {IsEmfImage, IsWmfImage}) {
+      S.SetPosition(at);
+      here(&S);
+      if (S.GetPosition() != at) std::abort();
+    }
+  }
+}
+
+struct TBlobRecord {
+  std::unique_ptr<test::TMemDataSet> Data = std::make_unique<test::TMemDataSet>(
+      std::vector<TFieldDef>{{u"pic", ftBlob}}, std::vector<std::vector<QVariant>>{{QByteArray()}});
+  TBlobRecord() { Data->Open(); }
+  TBlobField* Pic() { return static_cast<TBlobField*>(Data->FieldByName(u"pic")); }
+};
+
+TBlobRecord& Record() {
+  static TBlobRecord* record = new TBlobRecord;
+  return *record;
+}
+
+TKelGrid& Grid() {
+  static TKelGrid* grid = new TKelGrid;
+  return *grid;
+}
+
+// Pictures up to this many pixels are drawn; larger ones are only loaded.
+constexpr int64_t DrawLimit = 1 << 20;
+
+// A GIF frame whose pixels cannot be rendered raises while drawing, as the
+// GIF reader's own target allows.
+void Draw(TGraphic* G) {
+  if (int64_t{G->GetWidth()} * G->GetHeight() > DrawLimit) return;
+  TBitmap target;
+  target.SetSize(24, 16);
+  try {
+    target.GetCanvas()->StretchDraw(TRect{0, 0, 24, 16}, G);
+  } catch (const EInvalidGraphic&) {}
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz::StartHeadless(argc, argv);
+  Record();
+  Grid();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1 << 20)) return 0;
+  TMemoryStream bytes;
+  if (size) bytes.WriteBuffer(data, static_cast<int64_t>(size));
+  CheckSniffers(bytes);
+
+  TPicture picture;
+  LoadPictureBytes(&picture, &bytes);
+  if (TGraphic* g = picture.GetGraphic(); g && !g->GetEmpty()) {
+    Draw(g);
+    TMemoryStream block;
+    WritePictureBlock(&block, &picture);
+    block.SetPosition(0);
+    const int32_t n = block.ReadValue<int32_t>();
+    if (n < 0 || n != block.GetSize() - 4) std::abort();
+    if (n > 0) {
+      TMemoryStream stored;
+      stored.CopyFrom(&block, n);
+      TPicture again;
+      LoadPictureBytes(&again, &stored);
+      TGraphic* back = again.GetGraphic();
+      if (!back || back->GetWidth() != g->GetWidth() || back->GetHeight() != g->GetHeight()) std::abort();
+    }
+  }
+
+  TBlobRecord& record = Record();
+  record.Data->Edit();
+  record.Pic()->SetAsBytes(std::vector<uint8_t>(data, data + size));
+  record.Data->Post();
+  std::unique_ptr<TGraphic> made;
+  if (Grid().IsGraphiField(record.Pic(), made)) {
+    if (!made || made->GetEmpty()) std::abort();
+    Draw(made.get());
+  }
+  return 0;
+}
