@@ -37,20 +37,6 @@ TCellType TCustomKelGrid::GetDefaultCellType(Integer Row, Integer Col) const {
   return c->GetCellType();
 }
 
-void TCustomKelGrid::AddMergeCell(TCellInfo* Cell) {
-  if (FMergeCells->IndexOf(Cell) < 0) FMergeCells->Add(Cell);
-}
-
-void TCustomKelGrid::DeleteMergeCell(TCellInfo* Cell) {
-  if (!FMergeCells) return;
-  for (Integer i = FMergeCells->GetCount() - 1; i >= 0; --i) {
-    if (FMergeCells->Get(i) == Cell) {
-      FMergeCells->Delete(i);
-      return;
-    }
-  }
-}
-
 TCellData* TCustomKelGrid::CellDataOverride(Integer Row, Integer Col, TCellData* CellData) {
   if (CellData != nullptr) return CellData;
   if (!FOnGetCellData) return nullptr;

@@ -11,6 +11,7 @@
 #include "grid/core/HintPanel.h"
 #include "grid/interaction/InnerPanel.h"
 #include "grid/core/KelGridRich.h"
+#include "grid/core/MergeList.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Clipboard.h"
 #include "platform/rtl/SmallBlocks.h"
@@ -125,7 +126,7 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   // 29
   FCreating = true;
   // 32
-  FMergeCells = std::make_unique<TObjList>();
+  FMergeCells = std::make_unique<TMergeList>();
   FAutoHeightRows = std::make_unique<TObjList>();
   FOleObjectList = std::make_unique<TObjList>();
   FControlList = std::make_unique<TObjList>();
