@@ -163,8 +163,12 @@ Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
       const HDC dc = canvas->GetHandle();
       const size_t shown =
           paint::WrappedLength(dc, Text.c_str(), Text.size(), r.Right - r.Left, format, MaxAutoRowHeight);
-      KelDrawText(dc, Text.c_str(), static_cast<Integer>(shown), r, format);
-      h += shown < Text.size() ? MaxAutoRowHeight : std::min(r.Bottom - r.Top, MaxAutoRowHeight);
+      if (shown < Text.size()) {
+        h += MaxAutoRowHeight;
+      } else {
+        KelDrawText(dc, Text.c_str(), static_cast<Integer>(shown), r, format);
+        h += std::min(r.Bottom - r.Top, MaxAutoRowHeight);
+      }
     } else {
       Integer w = CanvasTextWidth(canvas, Text), th = CanvasTextHeight(canvas, Text), x = 0, y = 0;
       RotatedTextExtent(w, th, a.FontAngle, x, y);
