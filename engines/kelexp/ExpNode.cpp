@@ -17,6 +17,9 @@ namespace {
 
 constexpr const char* kOperators = "+-*/^!";
 
+// Token positions the tree builder's scans visited on this thread.
+thread_local uint64_t tParenScanSteps = 0;
+
 bool IsParen(const TExpToken* t, char c) {
   return t->GetTokenType() == ttParenthesis && t->GetText().size() == 1 && t->GetText()[0] == c;
 }
@@ -97,19 +100,42 @@ void TExpNode::Build() {
 }
 
 void TExpNode::RemoveSorroundingParenthesis() {
-  while (FTokens.size() >= 2 && IsParen(FTokens.front(), '(') && IsParen(FTokens.back(), ')')) {
-    // Only a pair that encloses the whole text goes: the first "(" must
-    // close exactly at the last token. An unbalanced text keeps its
-    // parentheses and fails as a syntax fault instead of losing them.
-    if (kelexp::ClosingParen(FTokens, 0) != FTokens.size() - 1) return;
-    FTokens.pop_back();
-    FTokens.erase(FTokens.begin());
+  const size_t n = FTokens.size();
+  if (n < 2 || !IsParen(FTokens.front(), '(') || !IsParen(FTokens.back(), ')')) return;
+  // Only a pair that encloses the whole text goes: the first "(" must close
+  // exactly at the last token. An unbalanced text keeps its parentheses and
+  // fails as a syntax fault instead of losing them. One pass pairs every
+  // parenthesis; taking a pair off the ends leaves the pairs inside as they
+  // are, so the pairs found hold for every layer, and a text nested a
+  // hundred thousand deep is unwrapped in time that grows with its length.
+  std::vector<size_t> partner(n, n), open;
+  for (size_t i = 0; i < n; ++i) {
+    ++tParenScanSteps;
+    if (IsParen(FTokens[i], '(')) {
+      open.push_back(i);
+    } else if (IsParen(FTokens[i], ')') && !open.empty()) {
+      partner[open.back()] = i;
+      open.pop_back();
+    }
   }
+  size_t first = 0, last = n - 1;
+  while (last > first && IsParen(FTokens[first], '(') && IsParen(FTokens[last], ')') && partner[first] == last) {
+    ++first;
+    --last;
+  }
+  if (first == 0) return;
+  if (first > last) {
+    FTokens.clear();
+    return;
+  }
+  FTokens = std::vector<TExpToken*>(FTokens.begin() + static_cast<ptrdiff_t>(first),
+                                    FTokens.begin() + static_cast<ptrdiff_t>(last) + 1);
 }
 
 int32_t TExpNode::FindLSOTI() {
   int32_t depth = 0, best = -1, bestRank = 0;
   for (int32_t i = 0; i < TokenCount(); ++i) {
+    ++tParenScanSteps;
     const TExpToken* t = FTokens[i];
     if (IsParen(t, '(')) {
       ++depth;
@@ -145,6 +171,7 @@ bool TExpNode::ParseFunction() {
   std::vector<std::vector<TExpToken*>> args(1);
   int32_t depth = 0;
   for (int32_t i = 2; i < n - 1; ++i) {
+    ++tParenScanSteps;
     TExpToken* t = FTokens[i];
     if (IsParen(t, '(')) {
       ++depth;
@@ -215,6 +242,8 @@ void TExpNode::CalcOperation(Variant& Value) {
 }
 
 namespace kelexp {
+
+uint64_t ParenScanSteps() { return tParenScanSteps; }
 
 size_t ClosingParen(const std::vector<TExpToken*>& Tokens, size_t Open) {
   int32_t depth = 0;

@@ -91,6 +91,10 @@ KELBOX_API void ApplyOperator(char Op, Variant A, Variant B, Variant& Value);
 // The index of the ")" that closes the "(" at Open; Tokens.size() when it
 // never closes.
 KELBOX_API size_t ClosingParen(const std::vector<TExpToken*>& Tokens, size_t Open);
+// How many token positions the tree builder's scans (outer parentheses,
+// the loosest operator, function arguments) have visited on this thread so
+// far: the work of a parse, which grows with the length of its text.
+KELBOX_API uint64_t ParenScanSteps();
 }  // namespace kelexp
 
 // The built-in library: true when Name (upper case) is a built-in that

@@ -9,6 +9,8 @@
 namespace kelbox {
 
 namespace {
+thread_local uint64_t tTextCharsLaidOut = 0;
+
 // What an ANSI text function sees of a text: its characters through the
 // process code page (unknown ones become "?"), back in UTF-16.
 String ThroughAnsi(const Char* Text, Integer Count) {
@@ -24,6 +26,7 @@ String ThroughAnsi(const Char* Text, Integer Count) {
 TSize CanvasTextExtent(TCanvas* Canvas, const String& Text) {
   TSize size{0, 0};
   if (!Canvas) return size;
+  CountTextCharsLaidOut(Text.size());
   Canvas->RequiredState(csHandleValid | csFontValid);
   const HDC dc = Canvas->GetHandle();
   if (Win32PlatformIsUnicode) {
@@ -44,7 +47,11 @@ double Rad(double deg) { return deg * 3.14159265358979323846 / 180.0; }
 Integer R(double v) { return static_cast<Integer>(std::nearbyint(v)); }  // halves to even
 }  // namespace
 
+uint64_t TextCharsLaidOut() { return tTextCharsLaidOut; }
+void CountTextCharsLaidOut(uint64_t Chars) { tTextCharsLaidOut += Chars; }
+
 Integer KelDrawText(HDC DC, const Char* Text, Integer Count, TRect& Rect, UINT Format) {
+  if (Text != nullptr && Count > 0) CountTextCharsLaidOut(static_cast<uint64_t>(Count));
   if (Win32PlatformIsUnicode || !Text || Count < -1) return DrawText(DC, Text, Count, &Rect, Format);
   const String t = ThroughAnsi(Text, Count);
   return DrawText(DC, t.c_str(), -1, &Rect, Format);
@@ -67,9 +74,25 @@ void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, co
   Canvas->RequiredState(csHandleValid | csFontValid | csBrushValid);
   UINT options = ETO_CLIPPED | static_cast<UINT>(Canvas->GetTextFlags());
   if (Canvas->GetBrush()->GetStyle() != bsClear) options |= ETO_OPAQUE;
-  if ((Canvas->GetTextFlags() & ETO_RTLREADING) && Canvas->GetCanvasOrientation() == coRightToLeft)
+  if ((Canvas->GetTextFlags() & ETO_RTLREADING) && Canvas->GetCanvasOrientation() == coRightToLeft) {
     X += CanvasTextWidth(Canvas, Text) + 1;
-  Output(Canvas->GetHandle(), X, Y, options, &Rect, Text);
+    Output(Canvas->GetHandle(), X, Y, options, &Rect, Text);
+    Canvas->Changed();
+    return;
+  }
+  // A line drawn from its left end loses nothing but clipped glyphs when it
+  // ends once it is past the right edge by two line heights (room for the
+  // last glyph's overhang and for shaping across the cut).
+  size_t shown = Text.size();
+  const UINT align = GetTextAlign(Canvas->GetHandle());
+  if (shown > LongTextLine && (align & (TA_RIGHT | TA_CENTER | TA_UPDATECP)) == 0) {
+    const int64_t span = int64_t{Rect.Right} - X;
+    shown = span < 0 ? 0 : GrowingStart(Text.data(), Text.size(), LongTextLine, [&](size_t Length) {
+      const TSize size = CanvasTextExtent(Canvas, Text.substr(0, Length));
+      return size.cx > span + 2 * int64_t{size.cy};
+    });
+  }
+  Output(Canvas->GetHandle(), X, Y, options, &Rect, shown == Text.size() ? Text : Text.substr(0, shown));
   Canvas->Changed();
 }
 

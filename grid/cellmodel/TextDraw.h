@@ -5,6 +5,9 @@
 // rotated-box arithmetic for cells whose text has an angle.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/GDI.h"
 
@@ -16,6 +19,8 @@ Integer KelDrawText(HDC DC, const Char* Text, Integer Count, TRect& Rect, UINT F
 // Text at X, Y in the canvas font; the pen ends at the end of the text.
 void CanvasTextOut(TCanvas* Canvas, Integer X, Integer Y, const String& Text);
 // Text at X, Y clipped to Rect, on the brush colour unless the brush is clear.
+// Of a long line only the start that reaches past Rect's right edge goes to
+// the device: the rest would be clipped away after being laid out.
 void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, const String& Text);
 Integer CanvasTextWidth(TCanvas* Canvas, const String& Text);
 Integer CanvasTextHeight(TCanvas* Canvas, const String& Text);
@@ -26,5 +31,28 @@ HFONT CreateAngleFont(TFont* Font, Integer Angle);
 // the text origin inside it. Nothing changes when Width is 0.
 void RotatedTextExtent(Integer& Width, Integer& Height, Integer Angle, Integer& X, Integer& Y);
 void RotatedTextOrigin(Integer Width, Integer Height, Integer Angle, Integer& X, Integer& Y);
+
+// How many characters this thread has handed to the device for laying out
+// or measuring through these routines and the grid's text measures: the
+// tests check that showing a long text in a small cell costs what the cell
+// shows, not what the text holds.
+uint64_t TextCharsLaidOut();
+// Lines longer than this are cut to what their box can show before they are
+// laid out; shorter ones go to the device whole.
+inline constexpr size_t LongTextLine = 4096;
+// The length of the shortest start of Text[0, Count) (at least Min, growing
+// by doubling, never ending inside a surrogate pair) for which Wider(Length)
+// says true; Count when none does. The work is a few times that of the
+// answer, however long the text.
+template <typename F>
+size_t GrowingStart(const Char* Text, size_t Count, size_t Min, F&& Wider) {
+  for (size_t k = Min; k < Count; k *= 2) {
+    if (k >= 1 && Text[k - 1] >= 0xD800 && Text[k - 1] <= 0xDBFF) ++k;
+    if (k >= Count) break;
+    if (Wider(k)) return k;
+  }
+  return Count;
+}
+void CountTextCharsLaidOut(uint64_t Chars);
 
 }  // namespace kelbox

@@ -10,12 +10,8 @@ Boolean TCustomKelGrid::ErrorRowCol(Integer ARow, Integer ACol) const {
   return GetRows() <= 0 || GetCols() <= 0 || ARow < 0 || ARow >= GetRows() || ACol < 0 || ACol >= GetCols();
 }
 
-Integer TCustomKelGrid::GetRowByIndex(Integer Index) const {
-  return GetCols() > 0 && Index >= 0 ? Index / GetCols() : -1;
-}
-Integer TCustomKelGrid::GetColByIndex(Integer Index) const {
-  return GetCols() > 0 && Index >= 0 ? Index % GetCols() : -1;
-}
+Integer TCustomKelGrid::GetRowByIndex(Integer Index) const { return GetCols() > 0 && Index >= 0 ? Index / GetCols() : -1; }
+Integer TCustomKelGrid::GetColByIndex(Integer Index) const { return GetCols() > 0 && Index >= 0 ? Index % GetCols() : -1; }
 
 TAlignment TCustomKelGrid::GetDefaultAlignment(Integer, Integer Col) const {
   const TKelColumn* c = Columns(Col);
@@ -39,20 +35,6 @@ TCellType TCustomKelGrid::GetDefaultCellType(Integer Row, Integer Col) const {
     }
   }
   return c->GetCellType();
-}
-
-void TCustomKelGrid::AddMergeCell(TCellInfo* Cell) {
-  if (FSheet.MergeCells()->IndexOf(Cell) < 0) FSheet.MergeCells()->Add(Cell);
-}
-
-void TCustomKelGrid::DeleteMergeCell(TCellInfo* Cell) {
-  if (!FSheet.MergeCells()) return;
-  for (Integer i = FSheet.MergeCells()->GetCount() - 1; i >= 0; --i) {
-    if (FSheet.MergeCells()->Get(i) == Cell) {
-      FSheet.MergeCells()->Delete(i);
-      return;
-    }
-  }
 }
 
 TCellData* TCustomKelGrid::CellDataOverride(Integer Row, Integer Col, TCellData* CellData) {

@@ -471,6 +471,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TCellArea InternalGetSelection(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
   TCellArea InternalGetSelection2(Integer Row1, Integer Col1, Integer Row2, Integer Col2, Boolean Flag);
   void UpdateCrossFlag();
+  // Whether a merged block reaches out of the frozen rows (columns).
+  void FindCrossFix(bool& crossRow, bool& crossCol);
 
   // Index checks (true = bad), visibility and the walkers over hidden or
   // zero-size rows and columns.

@@ -7,6 +7,7 @@
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridRich.h"
+#include "grid/core/KelGridTextMeasure.h"
 #include "grid/core/SidewaysChars.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/rtl/SysUtils.h"
@@ -14,6 +15,9 @@
 namespace kelbox {
 
 namespace {
+
+// The tallest text an automatic row height makes room for, in pixels.
+constexpr Integer MaxAutoRowHeight = 32767;
 
 // The attributes that decide a cell's text height.
 struct TextAttrs {
@@ -152,8 +156,19 @@ Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
       else format |= DT_LEFT;
       if (r.Right <= r.Left) r.Right = r.Left + 2;
       canvas->RequiredState(csHandleValid | csFontValid);
-      KelDrawText(canvas->GetHandle(), Text.c_str(), static_cast<Integer>(Text.size()), r, format);
-      h += r.Bottom - r.Top;
+      // Every line counts here, but no row grows past MaxAutoRowHeight: a
+      // longer text is laid out only until its lines pass that height, so
+      // setting a text of millions of characters costs what one tallest row
+      // shows.
+      const HDC dc = canvas->GetHandle();
+      const size_t shown =
+          paint::WrappedLength(dc, Text.c_str(), Text.size(), r.Right - r.Left, format, MaxAutoRowHeight);
+      if (shown < Text.size()) {
+        h += MaxAutoRowHeight;
+      } else {
+        KelDrawText(dc, Text.c_str(), static_cast<Integer>(shown), r, format);
+        h += std::min(r.Bottom - r.Top, MaxAutoRowHeight);
+      }
     } else {
       Integer w = CanvasTextWidth(canvas, Text), th = CanvasTextHeight(canvas, Text), x = 0, y = 0;
       RotatedTextExtent(w, th, a.FontAngle, x, y);

@@ -7,6 +7,7 @@
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridTextMeasure.h"
 
 namespace kelbox {
 
@@ -118,10 +119,19 @@ Boolean TCustomKelGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRe
 
   Canvas->RequiredState(csHandleValid | csFontValid | csBrushValid);
   const HDC dc = Canvas->GetHandle();
-  TRect measured = t;
-  KelDrawText(dc, text.c_str(), static_cast<Integer>(text.size()), measured, format | DT_CALCRECT);
-  const Integer needed = measured.Bottom - measured.Top;
   const Integer available = t.Bottom - t.Top;
+  // Only the lines that can show are laid out: those that fill four times
+  // the cell's height, which leaves a centred or bottom-aligned text that
+  // is somewhat too tall for its cell placed as the whole text would be. A
+  // text taller than that is shown from its first line whatever its
+  // vertical alignment: its middle or end would need every line of it laid
+  // out on every repaint.
+  const size_t shown =
+      paint::WrappedLength(dc, text.c_str(), text.size(), t.Right - t.Left, format, 4 * std::max(available, 0));
+  const bool tooTall = shown < text.size();
+  TRect measured = t;
+  KelDrawText(dc, text.c_str(), static_cast<Integer>(shown), measured, format | DT_CALCRECT);
+  const Integer needed = measured.Bottom - measured.Top;
 
   const Integer row = Cell->GetRow(), col = Cell->GetCol();
   if (Canvas == GetCanvas() && !text.empty() && Cell->GetAutoHeight() && !ErrorRow(row) &&
@@ -133,12 +143,12 @@ Boolean TCustomKelGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRe
     }
   }
 
-  if (v == vtaBottom) t.Top = t.Bottom - needed;
-  else if (v == vtaCenter) t.Top += (available - needed) / 2;
+  if (!tooTall && v == vtaBottom) t.Top = t.Bottom - needed;
+  else if (!tooTall && v == vtaCenter) t.Top += (available - needed) / 2;
 
   ClipSaver saver(dc);
   IntersectClipRect(dc, clip.Left, clip.Top, clip.Right, clip.Bottom);
-  KelDrawText(dc, text.c_str(), static_cast<Integer>(text.size()), t, format);
+  KelDrawText(dc, text.c_str(), static_cast<Integer>(shown), t, format);
   return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
+#include "grid/core/MergeList.h"
 
 namespace kelbox {
 
@@ -17,6 +18,45 @@ bool BlockOf(const TObjList& List, Integer Index, TCellArea& Block) {
   if (rows <= 1 && cols <= 1) return false;
   Block = TCellArea{cell->GetRow(), cell->GetCol(), cell->GetRow() + rows - 1, cell->GetCol() + cols - 1};
   return true;
+}
+
+// The listed block that holds the cell at (Row, Col), found through the
+// cell's covered mark: false when the cell is in no block larger than one
+// cell. The same blocks as BlockOf over the list, as long as the marks agree
+// with the list (the grid's invariant).
+bool BlockAt(const TCustomKelGrid& G, TMergeList& List, Integer Row, Integer Col, TCellArea& Block) {
+  const TCellInfo* cell = PeekCellAt(G, Row, Col);
+  if (cell == nullptr) return false;
+  if (!cell->GetNeedDraw()) cell = PeekCellAt(G, cell->GetMergeRow(), cell->GetMergeCol());
+  if (cell == nullptr) return false;
+  const Integer rows = cell->GetRows();
+  const Integer cols = cell->GetCols();
+  if ((rows <= 1 && cols <= 1) || List.Find(cell) < 0) return false;
+  Block = TCellArea{cell->GetRow(), cell->GetCol(), cell->GetRow() + rows - 1, cell->GetCol() + cols - 1};
+  return true;
+}
+
+// Calls Visit(Row, Col) for every cell of the sheet on the edge of Area.
+template <typename F>
+void ForEachEdgeCell(const TCustomKelGrid& G, const TCellArea& Area, F&& Visit) {
+  const Integer r1 = std::max(Area.Row1, 0), r2 = std::min(Area.Row2, G.GetRows() - 1);
+  const Integer c1 = std::max(Area.Col1, 0), c2 = std::min(Area.Col2, G.GetCols() - 1);
+  if (r1 > r2 || c1 > c2) return;
+  for (Integer c = c1; c <= c2; ++c) {
+    if (r1 == Area.Row1) Visit(r1, c);
+    if (r2 == Area.Row2 && r2 != r1) Visit(r2, c);
+  }
+  for (Integer r = r1; r <= r2; ++r) {
+    if (c1 == Area.Col1) Visit(r, c1);
+    if (c2 == Area.Col2 && c2 != c1) Visit(r, c2);
+  }
+}
+
+// The cells on the edge of Area inside the sheet (corners counted twice).
+int64_t EdgeCells(const TCustomKelGrid& G, const TCellArea& Area) {
+  const int64_t rows = int64_t{std::min(Area.Row2, G.GetRows() - 1)} - std::max(Area.Row1, 0) + 1;
+  const int64_t cols = int64_t{std::min(Area.Col2, G.GetCols() - 1)} - std::max(Area.Col1, 0) + 1;
+  return rows <= 0 || cols <= 0 ? 0 : 2 * (rows + cols);
 }
 
 bool Overlaps(const TCellArea& A, const TCellArea& B) {
@@ -38,15 +78,33 @@ TCellArea TCustomKelGrid::InternalGetSelection2(Integer Row1, Integer Col1, Inte
     a.Col2 = GetCols() - 1;
   }
   // Each pass only grows the rectangle, and it cannot grow past the union of
-  // all blocks, so the loop ends.
+  // all blocks, so the loop ends. A block that overlaps the rectangle without
+  // lying inside it crosses one of its edges, so a pass looks at the cells on
+  // the edges, or at the whole list of blocks when that is the shorter: a
+  // sheet of many small blocks does not pay for all of them on each merge.
+  auto* list = dynamic_cast<TMergeList*>(FSheet.MergeCells());
+  auto take = [&a](const TCellArea& b) {
+    if (!Overlaps(a, b) || Contains(a, b)) return false;
+    a = TCellArea{std::min(a.Row1, b.Row1), std::min(a.Col1, b.Col1), std::max(a.Row2, b.Row2),
+                  std::max(a.Col2, b.Col2)};
+    return true;
+  };
   for (bool grown = true; grown;) {
     grown = false;
+    const TCellArea edge = a;
+    const int64_t edgeCells = EdgeCells(*this, edge);
+    if (list != nullptr && edgeCells < FSheet.MergeCells()->GetCount()) {
+      CountMergeScanSteps(static_cast<uint64_t>(edgeCells));
+      ForEachEdgeCell(*this, edge, [&](Integer Row, Integer Col) {
+        TCellArea b;
+        if (BlockAt(*this, *list, Row, Col, b) && take(b)) grown = true;
+      });
+      continue;
+    }
+    CountMergeScanSteps(static_cast<uint64_t>(FSheet.MergeCells()->GetCount()));
     for (Integer i = 0; i < FSheet.MergeCells()->GetCount(); ++i) {
       TCellArea b;
-      if (!BlockOf(*FSheet.MergeCells(), i, b) || !Overlaps(a, b) || Contains(a, b)) continue;
-      a = TCellArea{std::min(a.Row1, b.Row1), std::min(a.Col1, b.Col1), std::max(a.Row2, b.Row2),
-                    std::max(a.Col2, b.Col2)};
-      grown = true;
+      if (BlockOf(*FSheet.MergeCells(), i, b) && take(b)) grown = true;
     }
   }
   return a;
@@ -84,16 +142,45 @@ void TCustomKelGrid::MergeCells(Integer Row1, Integer Col1, Integer Row2, Intege
 }
 
 void TCustomKelGrid::UpdateCrossFlag() {
-  bool row = false, col = false;
-  if (FGridType != gtInvoice && (FFixRowCount > 0 || FFixColCount > 0)) {
-    for (Integer i = 0; i < FSheet.MergeCells()->GetCount(); ++i) {
+  bool crossRow = false, crossCol = false;
+  FindCrossFix(crossRow, crossCol);
+  FSheet.SetCrossFix(crossRow, crossCol);
+}
+
+void TCustomKelGrid::FindCrossFix(bool& crossRow, bool& crossCol) {
+  if (FGridType == gtInvoice || (FFixRowCount <= 0 && FFixColCount <= 0)) return;
+  // A block reaches out of the frozen rows when it holds a cell of the first
+  // row below them with its origin above it (the same for columns); the
+  // cells of that row (column) are looked at when there are fewer of them
+  // than blocks.
+  auto* list = dynamic_cast<TMergeList*>(FSheet.MergeCells());
+  const Integer m = FSheet.MergeCells()->GetCount();
+  bool rowDone = FFixRowCount <= 0 || FFixRowCount >= GetRows();
+  bool colDone = FFixColCount <= 0 || FFixColCount >= GetCols();
+  if (list != nullptr && !rowDone && GetCols() < m) {
+    CountMergeScanSteps(static_cast<uint64_t>(GetCols()));
+    for (Integer c = 0; c < GetCols() && !crossRow; ++c) {
       TCellArea b;
-      if (!BlockOf(*FSheet.MergeCells(), i, b)) continue;
-      if (FFixRowCount > 0 && b.Row1 <= FFixRowCount - 1 && b.Row2 > FFixRowCount - 1) row = true;
-      if (FFixColCount > 0 && b.Col1 <= FFixColCount - 1 && b.Col2 > FFixColCount - 1) col = true;
+      if (BlockAt(*this, *list, FFixRowCount, c, b) && b.Row1 <= FFixRowCount - 1) crossRow = true;
     }
+    rowDone = true;
   }
-  FSheet.SetCrossFix(row, col);
+  if (list != nullptr && !colDone && GetRows() < m) {
+    CountMergeScanSteps(static_cast<uint64_t>(GetRows()));
+    for (Integer r = 0; r < GetRows() && !crossCol; ++r) {
+      TCellArea b;
+      if (BlockAt(*this, *list, r, FFixColCount, b) && b.Col1 <= FFixColCount - 1) crossCol = true;
+    }
+    colDone = true;
+  }
+  if (rowDone && colDone) return;
+  CountMergeScanSteps(static_cast<uint64_t>(m));
+  for (Integer i = 0; i < m; ++i) {
+    TCellArea b;
+    if (!BlockOf(*FSheet.MergeCells(), i, b)) continue;
+    if (!rowDone && b.Row1 <= FFixRowCount - 1 && b.Row2 > FFixRowCount - 1) crossRow = true;
+    if (!colDone && b.Col1 <= FFixColCount - 1 && b.Col2 > FFixColCount - 1) crossCol = true;
+  }
 }
 
 }  // namespace kelbox

@@ -69,6 +69,28 @@ struct Column {
 
 }  // namespace
 
+namespace paint {
+
+size_t WrappedLength(HDC DC, const Char* Text, size_t Count, Integer Width, UINT Format, Integer Height) {
+  if (Text == nullptr || Count <= LongTextLine) return Count;
+  TEXTMETRIC tm{};
+  if (!GetTextMetrics(DC, &tm)) return Count;
+  const int64_t line = std::max<int64_t>(tm.tmHeight, 1);
+  const int64_t enough = std::max<int64_t>(Height, 0) + 2 * line;
+  // A first guess from the average character: the lines that fill Height,
+  // twice over.
+  const int64_t perLine = std::max<int64_t>(Width, 1) / std::max<int64_t>(tm.tmAveCharWidth, 1) + 2;
+  const int64_t guess = std::min<int64_t>((enough / line + 1) * perLine * 2, int64_t{1} << 40);
+  const auto first = std::max<size_t>(LongTextLine, static_cast<size_t>(guess));
+  return GrowingStart(Text, Count, first, [&](size_t Length) {
+    TRect r{0, 0, std::max<Integer>(Width, 1), 0};
+    const Integer h = KelDrawText(DC, Text, static_cast<Integer>(Length), r, (Format | DT_CALCRECT) & ~DT_SINGLELINE);
+    return h >= enough;
+  });
+}
+
+}  // namespace paint
+
 TRect TCustomKelGrid::GetDrawRect(const TRect& R, Integer Width, Integer Height, TAlignment Alignment,
                                   TVerAlignment VerAlignment) {
   Integer left = R.Left;
@@ -83,9 +105,24 @@ TRect TCustomKelGrid::GetDrawRect(const TRect& R, Integer Width, Integer Height,
 TRect TCustomKelGrid::GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& R, TAlignment Alignment,
                                   TVerAlignment VerAlignment, Integer Angle) {
   Integer width = 0, height = 0;
+  // A long line that is not right-aligned or turned is measured only until
+  // it passes the box's width: its box starts at the left edge then (a
+  // centred line wider than the box starts there too), and what lies past
+  // the right edge is never shown. Its rectangle ends there.
+  const Integer room = std::max(R.Right - R.Left, 0);
+  const bool cut = Alignment != taRightJustify && Angle % 360 == 0;
   auto add = [&](const String& Line) {
     if (Line.empty()) return;
-    const TSize size = paint::MeasureText(Canvas, Line);
+    TSize size{0, 0};
+    if (cut && Line.size() > LongTextLine) {
+      const size_t shown = GrowingStart(Line.data(), Line.size(), LongTextLine, [&](size_t Length) {
+        size = paint::MeasureText(Canvas, Line.substr(0, Length));
+        return size.cx > room;
+      });
+      if (shown == Line.size()) size = paint::MeasureText(Canvas, Line);
+    } else {
+      size = paint::MeasureText(Canvas, Line);
+    }
     Integer w = size.cx, h = size.cy;
     if (Angle % 360 != 0) {
       Integer x = 0, y = 0;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "grid/cellmodel/GridUnit.h"
+#include "grid/cellmodel/TextDraw.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::paint {
@@ -70,6 +71,7 @@ TSize MeasureText(TCanvas* Canvas, const String& Text) {
   TMeasureKey key;
   if (GetObject(GetCurrentObject(dc, OBJ_FONT), sizeof key.Font.Font, &key.Font.Font) == 0) {
     // No font object to name it by: measure without remembering.
+    CountTextCharsLaidOut(Text.size());
     GetTextExtentPoint32(dc, Text.data(), static_cast<int>(Text.size()), &size);
     return size;
   }
@@ -83,6 +85,7 @@ TSize MeasureText(TCanvas* Canvas, const String& Text) {
   // As the canvas text routines measure: through the ANSI code page on a
   // platform without Unicode.
   const String shown = key.Font.Unicode ? Text : AnsiToString(StringToAnsi(Text));
+  CountTextCharsLaidOut(shown.size());
   GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), &size);
   if (sizes.size() >= kMaxEntries) sizes.clear();
   sizes.emplace(std::move(key), size);

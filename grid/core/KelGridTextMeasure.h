@@ -15,6 +15,14 @@ namespace kelbox::paint {
 // As GetTextExtentPoint32 of the canvas's font answers it for Text.
 TSize MeasureText(TCanvas* Canvas, const String& Text);
 
+// How much of Text[0, Count), word-wrapped by DrawText with Format into a
+// box Width wide, lays out every line that starts above Height exactly as
+// the whole text does: Count when the whole text is no taller, else a start
+// of it whose lines run at least two past Height (only the last line of a
+// start can differ from the whole text's). Starts of doubling length are
+// laid out, so the work follows what fills Height, not the text's length.
+size_t WrappedLength(HDC DC, const Char* Text, size_t Count, Integer Width, UINT Format, Integer Height);
+
 // Forgets every remembered size (a test paints a reference picture from
 // nothing remembered).
 void ForgetTextMeasures();

@@ -1,10 +1,94 @@
-// The list of merged blocks: re-applying the blocks after a structure change,
+// The list of merged blocks: its position index (adding and removing an
+// origin), re-applying the blocks after a structure change,
 // releasing their marks, merging the selection, and splitting blocks so that
 // a deletion of rows or columns removes whole blocks or whole block parts.
+#include "grid/core/MergeList.h"
+
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 
 namespace kelbox {
+
+namespace {
+thread_local uint64_t tMergeScanSteps = 0;
+}  // namespace
+
+uint64_t MergeScanSteps() { return tMergeScanSteps; }
+void CountMergeScanSteps(uint64_t Steps) { tMergeScanSteps += Steps; }
+
+void TMergeList::Reindex() {
+  FAt.clear();
+  const int32_t n = GetCount();
+  FAt.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) FAt.emplace(Get(i), i);  // an entry listed twice keeps its first place
+  CountMergeScanSteps(static_cast<uint64_t>(n));
+  FIndexed = n;
+}
+
+int32_t TMergeList::Find(const void* Item) {
+  if (FIndexed != GetCount()) Reindex();
+  auto it = FAt.find(Item);
+  if (it != FAt.end() && it->second < GetCount() && Get(it->second) == Item) return it->second;
+  // An entry listed twice (only a change through the base class can do
+  // that) leaves the index shorter than the list: look it up the slow way.
+  const bool complete = FAt.size() == static_cast<size_t>(GetCount());
+  if (it == FAt.end()) return complete ? -1 : IndexOf(Item);
+  // The list was changed behind the index without changing its length.
+  Reindex();
+  it = FAt.find(Item);
+  return it != FAt.end() ? it->second : IndexOf(Item);
+}
+
+void TMergeList::AddOnce(void* Item) {
+  if (Find(Item) >= 0) return;
+  FAt[Item] = Add(Item);
+  FIndexed = GetCount();
+}
+
+bool TMergeList::RemoveFast(const void* Item) {
+  const int32_t at = Find(Item);
+  if (at < 0) return false;
+  DeleteFast(at);
+  return true;
+}
+
+void TMergeList::DeleteFast(int32_t Index) {
+  if (FIndexed != GetCount()) Reindex();
+  void* gone = Get(Index);
+  const int32_t last = GetCount() - 1;
+  if (Index != last) {
+    void* moved = Get(last);
+    Put(Index, moved);
+    FAt[moved] = Index;
+  }
+  Delete(last);
+  FAt.erase(gone);
+  FIndexed = GetCount();
+}
+
+void TMergeList::Clear() {
+  TObjList::Clear();
+  FAt.clear();
+  FIndexed = 0;
+}
+
+void TCustomKelGrid::AddMergeCell(TCellInfo* Cell) {
+  if (auto* list = dynamic_cast<TMergeList*>(FSheet.MergeCells())) {
+    list->AddOnce(Cell);
+  } else if (FSheet.MergeCells()->IndexOf(Cell) < 0) {
+    FSheet.MergeCells()->Add(Cell);
+  }
+}
+
+void TCustomKelGrid::DeleteMergeCell(TCellInfo* Cell) {
+  if (!FSheet.MergeCells()) return;
+  if (auto* list = dynamic_cast<TMergeList*>(FSheet.MergeCells())) {
+    list->RemoveFast(Cell);
+    return;
+  }
+  const Integer at = FSheet.MergeCells()->IndexOf(Cell);
+  if (at >= 0) FSheet.MergeCells()->Delete(at);
+}
 
 void TCustomKelGrid::CalMergeCell() {
   for (Integer i = FSheet.MergeCells()->GetCount() - 1; i >= 0; --i) {
@@ -13,7 +97,9 @@ void TCustomKelGrid::CalMergeCell() {
     const Integer rows = cell->GetRows();
     const Integer cols = cell->GetCols();
     if (rows <= 1 && cols <= 1) {
-      FSheet.MergeCells()->Delete(i);
+      // The last entry, already re-applied, takes this place.
+      if (auto* list = dynamic_cast<TMergeList*>(FSheet.MergeCells())) list->DeleteFast(i);
+      else FSheet.MergeCells()->Delete(i);
       continue;
     }
     cell->SetCols(cols);

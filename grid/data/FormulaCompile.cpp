@@ -39,7 +39,19 @@ int Rank(char Op) {
 class TCompiler {
  public:
   TCompiler(const std::vector<TFormulaTok>& T, TFormulaPool& Pool, std::vector<TFormulaOp>& Code)
-      : T(T), Pool(Pool), Code(Code) {}
+      : T(T), Pool(Pool), Code(Code), Partner(T.size(), T.size()) {
+    // Every parenthesis is paired once here: looking a partner up again for
+    // each layer of a deeply nested part would make compiling it quadratic.
+    std::vector<size_t> open;
+    for (size_t i = 0; i < T.size(); ++i) {
+      if (T[i].Kind == fxLParen) {
+        open.push_back(i);
+      } else if (T[i].Kind == fxRParen && !open.empty()) {
+        Partner[open.back()] = i;
+        open.pop_back();
+      }
+    }
+  }
 
   bool Node(size_t Lo, size_t Hi, int32_t Depth) {
     if (Depth > MaxExpressionDepth) return Fail(u"Compile error: expression nested too deeply.");
@@ -102,14 +114,9 @@ class TCompiler {
     return true;
   }
 
-  size_t Closing(size_t Open, size_t Hi) const {
-    int32_t depth = 0;
-    for (size_t i = Open; i < Hi; ++i) {
-      if (T[i].Kind == fxLParen) ++depth;
-      else if (T[i].Kind == fxRParen && --depth == 0) return i;
-    }
-    return Hi;
-  }
+  // The ")" that closes the "(" at Open inside the part ending before Hi;
+  // Hi when it closes later or never.
+  size_t Closing(size_t Open, size_t Hi) const { return Partner[Open] < Hi ? Partner[Open] : Hi; }
 
   bool Leaf(const TFormulaTok& t) {
     switch (t.Kind) {
@@ -175,6 +182,7 @@ class TCompiler {
   const std::vector<TFormulaTok>& T;
   TFormulaPool& Pool;
   std::vector<TFormulaOp>& Code;
+  std::vector<size_t> Partner;  // of each "(": its ")", T.size() when none
 };
 
 // "%" after a number, a reference or ")" divides by 100; elsewhere it is a

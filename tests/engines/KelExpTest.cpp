@@ -155,6 +155,30 @@ TEST(KelExp, DeepNestingStopsWithAnError) {
   EXPECT_EQ(ErrorOf(calls + "1" + std::string(3000, ')')), "Compile error: expression nested too deeply.");
 }
 
+// The work of unwrapping parentheses grows with the text: twice the nesting
+// visits about twice the token positions, where pairing each layer anew
+// visited a quadratic number. Nesting far past the tree's depth bound is
+// unwrapped without recursion and keeps its value.
+TEST(KelExp, NestedParenthesesTakeLinearWork) {
+  auto nested = [](int Depth, const std::string& Inner) {
+    return std::string(static_cast<size_t>(Depth), '(') + Inner + std::string(static_cast<size_t>(Depth), ')');
+  };
+  auto steps = [&](int Depth) {
+    const uint64_t before = kelexp::ParenScanSteps();
+    EXPECT_DOUBLE_EQ(Eval(nested(Depth, "1+2")).AsDouble(), 3);
+    return kelexp::ParenScanSteps() - before;
+  };
+  const uint64_t n = steps(2000), n2 = steps(4000), n4 = steps(8000);
+  EXPECT_GT(n, 0u);
+  EXPECT_LE(n2, n * 21 / 10);
+  EXPECT_LE(n4, n * 42 / 10);
+  EXPECT_DOUBLE_EQ(Eval(nested(100000, "7")).AsDouble(), 7);
+  EXPECT_DOUBLE_EQ(Eval(nested(3, "(1+2)*(3)") + "-" + nested(2, "4")).AsDouble(), 5);
+  // A pair that does not enclose the whole text stays.
+  EXPECT_EQ(ErrorOf(nested(50000, "1") + ")"), "Compile error: parenthesis mismatch.");
+  EXPECT_EQ(ErrorOf("(" + nested(50000, "1")), "Compile error: syntax fault.");
+}
+
 TEST(KelExp, UserFunctions) {
   TKelExpression e;
   TStringList lines;

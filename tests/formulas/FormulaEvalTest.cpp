@@ -107,6 +107,20 @@ TEST(FormulaEvalTest, ErrorsShowInTheCellAndClearWhenTheInputIsFixed) {
   }
 }
 
+// Parentheses nested far past the tree's depth bound are taken off in one
+// pass (pairing each layer anew was quadratic in the nesting); a pair that
+// does not enclose the whole part stays and the formula fails as before.
+TEST(FormulaEvalTest, DeeplyNestedParenthesesCompile) {
+  const std::string open(100000, '('), close(100000, ')');
+  Sheet g;
+  g.Put("A1", "4");
+  g.Put("B1", ("=" + open + "A1*2" + close + "+" + open + "1" + close).c_str());
+  EXPECT_FALSE(g.HasError("B1")) << g.Value("B1");
+  EXPECT_EQ(g.Value("B1"), "9");
+  g.Put("C1", ("=(" + open + "1" + close + ")(2)").c_str());
+  EXPECT_TRUE(g.HasError("C1"));
+}
+
 TEST(FormulaEvalTest, LettersOrRowsPastTheGridAreNamesNotCells) {
   for (const char* formula : {"=ZZZZZZZZ1", "=A99999999999", "=A0"}) {
     SCOPED_TRACE(formula);

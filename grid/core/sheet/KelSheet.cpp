@@ -10,13 +10,14 @@
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/MergeList.h"
 
 namespace kelbox {
 
 TKelSheet::TKelSheet()
     : FCellList(std::make_unique<TCellList>()),
       FColumns(std::make_unique<TObjList>()),
-      FMergeCells(std::make_unique<TObjList>()),
+      FMergeCells(std::make_unique<TMergeList>()),
       FNameList(std::make_unique<TNameList>(100, HashKey, DisposeNameData)),
       FColumnNameList(std::make_unique<TNameList>(100, HashKey, DisposeNameData)) {}
 
