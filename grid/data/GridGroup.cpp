@@ -17,13 +17,11 @@
 #include "grid/data/GridSort.h"
 #include "grid/interaction/InnerPanel.h"
 #include "platform/rtl/SysUtils.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
 namespace {
-
-const char16_t* const SNeedIdentMergeCell = u"此操作需要合并单元格具有相同大小。";
-const char16_t* const SErrorCaption = u"提示";
 
 // The left text margin of a header cell leaves room for its glyph.
 constexpr Word HeaderTextMargin = 18;

@@ -29,13 +29,11 @@
 #include "grid/interaction/InnerPanel.h"
 #include "platform/controls/Application.h"
 #include "platform/rtl/SysUtils.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
 namespace {
-
-const char16_t* const SNeedIdentMergeCell = u"此操作需要合并单元格具有相同大小。";
-const char16_t* const SErrorCaption = u"提示";
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 

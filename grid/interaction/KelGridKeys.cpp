@@ -8,13 +8,11 @@
 #include "platform/data/DataSet.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Paint.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
 namespace {
-
-const char16_t* const SDeleteRecordQuestion = u"确定要删除这行数据？";
-const char16_t* const SErrorCaption = u"提示";
 
 // Only the modifier keys count for the key table.
 TShiftState Modifiers(TShiftState Shift) { return static_cast<TShiftState>(Shift & (ssShift | ssAlt | ssCtrl)); }
