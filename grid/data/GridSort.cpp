@@ -22,6 +22,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/CollationKeys.h"
 #include "grid/data/GridSort.h"
@@ -264,7 +265,7 @@ Boolean TCustomKelGrid::FindErrorMerge() {
   Integer B, E;
   SortRange(B, E);
   auto groupHeader = [&](Integer r) {
-    return r >= 0 && r < static_cast<Integer>(FRowHeights.size()) && FRowHeights[r].RowType == 1;
+    return r >= 0 && r < static_cast<Integer>(FRowHeights.size()) && RowKindOf(FRowHeights[r]) == TRowKind::GroupHeader;
   };
   for (Integer i = 0; i < FMergeCells->GetCount(); ++i) {
     const auto* m = static_cast<const TCellInfo*>(FMergeCells->Get(i));

@@ -3,6 +3,7 @@
 // characters that open the in-place editor.
 #include <algorithm>
 
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "platform/data/DataSet.h"
@@ -312,7 +313,7 @@ void TCustomKelGrid::KeyPress(Char& Key) {
     Key = 0;
     return;
   }
-  const Boolean multiLine = type == ctRichEdit || type == ctMemo;
+  const Boolean multiLine = CellKind(type).Editor != ectEdit;
   if (FMoveDirEnter == mdNone) {
     if (FEditorMode) {
       if (!multiLine) HideEditor();
@@ -349,8 +350,8 @@ void TCustomKelGrid::WMChar(TWMKey& Message) {
   if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
     cell = Cells(cell->GetMergeRow(), cell->GetMergeCol());
   const TCellType type = cell ? cell->GetCellType() : ctEdit;
-  if (cell == nullptr || type == ctCheckBox || type == ctRadioButton || (CellFixed(cell) && !FDesigning) ||
-      CellReadOnly(cell) || (ch < 32 && ch != 8)) {
+  if (cell == nullptr || CellKind(type).Toggles || (CellFixed(cell) && !FDesigning) || CellReadOnly(cell) ||
+      (ch < 32 && ch != 8)) {
     TCustomControl::WMChar(Message);
     return;
   }
