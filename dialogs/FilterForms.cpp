@@ -3,29 +3,11 @@
 
 #include "dialogs/FilterText.h"
 #include "platform/rtl/SysUtils.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
 namespace {
-
-const char16_t* const SOK = u"确定";
-const char16_t* const SCancel = u"取消";
-const char16_t* const STop10FilterDlgCaption = u"自动筛选前 10 个";
-const char16_t* const STop10FilterShowCaption = u"显示";
-const char16_t* const STop10FilterRanges = u"最大;最小";
-const char16_t* const STop10FilterOptions = u"项;百分比";
-const char16_t* const STop10FilterFontName = u"宋体";
-const char16_t* const STop10FilterFontSize = u"9";
-const char16_t* const SCustomFilterCondition =
-    u"等于;不等于;大于;大于或等于;小于;小于或等于;始于;并非起始于;止于;并非结束于;包含;不包含";
-const char16_t* const SCustomFilterDlgCaption = u"自定义自动筛选方式";
-const char16_t* const SCustomFilterShowCaption = u"显示行:";
-const char16_t* const SCustomFilterNumber = u"按数值匹配";
-const char16_t* const SCustomFilterAnd = u"与(&A)";
-const char16_t* const SCustomFilterOr = u"或(&O)";
-const char16_t* const SCustomFilterFontName = u"宋体";
-const char16_t* const SCustomFilterFontSize = u"9";
-const char16_t* const SFilterByTextCaption = u"按文本筛选";
 
 // Places a new control of the form.
 template <class T>

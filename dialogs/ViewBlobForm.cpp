@@ -22,21 +22,11 @@
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/SysUtils.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
 namespace {
-
-const char16_t* const SLoadFromFileMenuCaption = u"从文件装载(&L)...";
-const char16_t* const SSaveToFileMenuCaption = u"保存到文件(&S)...";
-const char16_t* const SErrorCaption = u"提示";
-const char16_t* const SOpenFilter =
-    u"All Image File(*.jpg,*.jpeg,*.bmp,*.gif,*.emf,*.wmf)|*.jpg;*.jpeg;*.bmp;*.gif;*.emf;*.wmf|JPEG Image File "
-    u"(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|GIF Image (*.gif)|*.gif|Enhanced Metafiles "
-    u"(*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|Any File(*.*)|*.*";
-const char16_t* const SSaveFilter =
-    u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|CompuServe GIF Image "
-    u"(*.gif)|*.gif|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|Any File (*.*)|*.*";
 
 TfrmViewBlob* frmViewBlob = nullptr;
 

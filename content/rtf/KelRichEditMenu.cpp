@@ -2,6 +2,7 @@
 
 #include "content/rtf/KelRichEdit.h"
 #include "platform/rtl/Exceptions.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
@@ -25,8 +26,8 @@ const TItem kItems[] = {
     {6, u"上标(&R)"},
     {7, u"下标(&W)"},
     {-1, u"-"},
-    {8, u"从文件装载(&L)..."},
-    {9, u"保存到文件(&S)..."},
+    {8, SLoadFromFileMenuCaption},
+    {9, SSaveToFileMenuCaption},
     {10, u"插入对象(&O)..."},
 };
 

@@ -3,6 +3,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/RowKinds.h"
 
 namespace kelbox {
 
@@ -169,9 +170,7 @@ Boolean TCellInfo::GetTopLine() const {
   const TRowInfo* ri = GroupedRow(FOwner, FOwner->Columns(FCol), FRow);
   if (ri == nullptr) return InternalTopLine();
   const Integer g = ri->GroupedCol - 1;
-  if (ri->RowType == 0) return false;
-  if (ri->RowType == 2 && g >= FCol) return false;
-  if (ri->RowType == 1 && g > FCol) return false;
+  if (!LevelSpanCovers(RowKindTraits(*ri).TopLine, FCol, g)) return false;
   return InternalTopLine();
 }
 
@@ -180,12 +179,7 @@ Boolean TCellInfo::GetBottomLine() const {
   if (ri == nullptr) return InternalBottomLine();
   const Integer g = ri->GroupedCol - 1;
   if (ri->Reserved > 0 && ri->Reserved - 1 <= FCol) return InternalBottomLine();
-  if (ri->RowType == 1 && g >= FCol) {
-    if (FOwner->Expanded(FRow)) return false;
-    return g == FCol ? InternalBottomLine() : false;
-  }
-  if (ri->RowType == 0) return false;
-  if (ri->RowType == 2 && g > FCol) return false;
+  if (!LevelSpanCovers(RowKindTraits(*ri).BottomLine, FCol, g, !FOwner->Expanded(FRow))) return false;
   return InternalBottomLine();
 }
 

@@ -8,13 +8,9 @@
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/SysUtils.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
-
-namespace {
-const char16_t* const SDuplicateCellName = u"名为 %s 的单元格已经存在";
-const char16_t* const SErrorCaption = u"提示";
-}  // namespace
 
 String TCellInfo::GetText() const {
   TCustomKelGrid* g = FOwner;

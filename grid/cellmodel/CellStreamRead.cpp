@@ -21,6 +21,7 @@
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/RecordWire.h"
 #include "grid/cellmodel/TextBlocks.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/graphics/Picture.h"
@@ -314,13 +315,7 @@ bool Repeatable(const TCellImage& im) {
   if (!im.LeftText || !im.LeftText->empty() || !im.RightText.empty() || !im.Name.empty() || !im.Items.empty() ||
       im.Picture || !off(im.Ctl3D) || (im.Rich && *im.Rich) || !im.CellType || !im.ValueType)
     return false;
-  switch (*im.CellType) {
-    case ctCombo:
-    case ctRadioButton:
-    case ctRichEdit:
-    case ctCheckBox: return false;
-    default: break;
-  }
+  if (CellKind(static_cast<TCellType>(*im.CellType)).CarriesMoreThanText) return false;
   // The digits setter rewrites the text of these types.
   switch (*im.ValueType) {
     case vtFloat:

@@ -10,13 +10,9 @@
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
-
-namespace {
-const char16_t* const SDuplicateColumnName = u"名为 %s 的列已经存在";
-const char16_t* const SErrorCaption = u"提示";
-}  // namespace
 
 TKelColumn::TKelColumn(TCustomKelGrid* Grid) : FGrid(Grid) {
   CustomFilterTextList = std::make_unique<TStringList>();

@@ -7,12 +7,9 @@
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/LargeBuffers.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
-
-const char16_t* const SListIndexError = u"List index out of bounds (%d)";
-const char16_t* const SListCapacityError = u"List capacity out of bounds (%d)";
-const char16_t* const SListCountError = u"List count out of bounds (%d)";
 
 TObjList::~TObjList() {
   // Clear is virtual, but a destructor reaches only this class's version;

@@ -888,6 +888,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   friend class TInplaceSpinEditor;
   friend class TInplaceMemo;
   friend class TInplaceRichEdit;
+  template <class TBase>
+  friend class TInplaceControl;
   TPopupEditListbox* GetPickList(Integer Row, Integer Col);
   // Fills the pick list from the cell's items (else its column's) and
   // decides the edit style and the active list of the cell.

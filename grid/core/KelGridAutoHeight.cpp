@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "grid/cellmodel/TextDraw.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridRich.h"
 #include "grid/core/KelGridTextMeasure.h"
@@ -123,10 +124,8 @@ Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
   } else {
     canvas->SetFont(*GetFont());
   }
-  const Integer button = FOptions.Contains(kgoAlwaysShowButton) && (cellType == ctCombo || cellType == ctButton ||
-                                                                    cellType == ctDate || cellType == ctSpinEdit)
-                             ? FButtonWidth
-                             : 0;
+  const Integer button =
+      FOptions.Contains(kgoAlwaysShowButton) && CellKind(cellType).Button != TCellButton::None ? FButtonWidth : 0;
   a.RMargin += button;
 
   if (FOnGetCellData) {

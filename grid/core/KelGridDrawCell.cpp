@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "grid/cellmodel/CellDrawing.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGridCellPaint.h"
 #include "grid/core/KelGridPaintUtil.h"
+#include "grid/core/RowKinds.h"
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/graphics/Pen.h"
@@ -62,7 +64,7 @@ void SetCellFont(const TCellPaintState& S) {
   if (cd->TestSet(cdFontName)) f->SetName(AnsiToString(cd->GetFontName()));
   if (cd->TestSet(cdFontColor)) f->SetColor(cd->GetFontColor());
   // A link is always blue.
-  if (S.Origin->GetCellType() == ctHyperLink) f->SetColor(static_cast<TColor>(0xFF0000));
+  if (CellKind(S.Origin->GetCellType()).Link) f->SetColor(static_cast<TColor>(0xFF0000));
 }
 
 Boolean Meets(const TRect& A, const TRect& B) {
@@ -193,7 +195,7 @@ Boolean PaintCellObject(TCustomKelGrid* Grid, TCanvas* Canvas, TCellInfo* Cell, 
   pen->SetMode(pmCopy);
   TColor back = origin->GetBackColor();
   if (Grid->FOnDrawCellColor && row < static_cast<Integer>(Grid->FSheet.RowRecords().size()) &&
-      Grid->FSheet.RowRecords()[static_cast<size_t>(row)].RowType == 0)
+      RowKindTraits(Grid->FSheet.RowRecords()[static_cast<size_t>(row)]).Data)
     Grid->FOnDrawCellColor(Grid, row, col, back);
   back = S.Ov(cdBackColor, cd->GetBackColor(), back);
   S.BackColor = back;
@@ -211,7 +213,7 @@ Boolean PaintCellObject(TCustomKelGrid* Grid, TCanvas* Canvas, TCellInfo* Cell, 
   const Integer index = row * Grid->GetCols() + col;
 
   const TCellType type = origin->GetCellType();
-  const Boolean hasButton = type == ctCombo || type == ctButton || type == ctDate || type == ctSpinEdit;
+  const Boolean hasButton = CellKind(type).Button != TCellButton::None;
   S.ButtonWidth = hasButton && Grid->GetOptions().Contains(kgoAlwaysShowButton) ? Grid->FButtonWidth : 0;
 
   if (Grid->FOnDrawCell) {

@@ -10,6 +10,7 @@
 #include "grid/cellmodel/FieldStandIn.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGridCellPaint.h"
+#include "grid/core/RowKinds.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GDI.h"
 #include "platform/rtl/Exceptions.h"
@@ -163,10 +164,10 @@ TCellTextResult PaintCellText(TCellPaintState& S) {
   if (row < static_cast<Integer>(g->FSheet.RowRecords().size())) {
     const TRowInfo& info = g->FSheet.RowRecords()[static_cast<size_t>(row)];
     const TKelColumn* column = g->Columns(col);
-    if (info.RowType == 0 && column != nullptr && column->GetColGrouped() && g->FGroupHeaderRow <= row &&
-        row <= g->FGroupFooterRow)
+    if (RowKindTraits(info).BlankInGroupedColumns && column != nullptr && column->GetColGrouped() &&
+        g->FGroupHeaderRow <= row && row <= g->FGroupFooterRow)
       blank = true;
-    if (info.RowType == 2 && col < info.GroupedCol) blank = true;
+    if (!LevelSpanCovers(RowKindTraits(info).Text, col, info.GroupedCol - 1)) blank = true;
   }
 
   if (o->GetCellType() == ctRichEdit && !blank) {

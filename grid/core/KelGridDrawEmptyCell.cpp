@@ -6,8 +6,10 @@
 #include "grid/cellmodel/CellBarcode.h"
 #include "grid/cellmodel/CellDrawing.h"
 #include "grid/cellmodel/TextDraw.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridPaintUtil.h"
+#include "grid/core/RowKinds.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -83,7 +85,7 @@ Boolean TCustomKelGrid::DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer AC
   // Colour precedence: OnGetCellData, then OnDrawCellColor (ordinary rows
   // only), then the column.
   TColor backColor = column->GetBackColor();
-  if (FOnDrawCellColor && rowInfo.RowType == 0) FOnDrawCellColor(this, ARow, ACol, backColor);
+  if (FOnDrawCellColor && RowKindTraits(rowInfo).Data) FOnDrawCellColor(this, ARow, ACol, backColor);
   if (data->TestSet(cdBackColor)) backColor = data->GetBackColor();
   if (!OnlyDrawText) {
     pen->SetColor(FLineColor);
@@ -108,7 +110,7 @@ Boolean TCustomKelGrid::DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer AC
       cellType = ctDate;
     }
   }
-  const Boolean buttonType = cellType == ctCombo || cellType == ctButton || cellType == ctDate || cellType == ctSpinEdit;
+  const Boolean buttonType = CellKind(cellType).Button != TCellButton::None;
   const Integer buttonWidth = FOptions.Contains(kgoAlwaysShowButton) && buttonType ? FButtonWidth : 0;
 
   auto paintBackground = [&](Boolean Tint) {
@@ -142,12 +144,10 @@ Boolean TCustomKelGrid::DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer AC
   const Boolean groupedRange = column->FColGrouped && FGroupHeaderRow <= ARow && ARow <= FGroupFooterRow;
   if (groupedRange) {
     const Integer grouped = rowInfo.GroupedCol - 1;
-    const Integer type = rowInfo.RowType;
-    if (type == 0 || (type == 2 && grouped >= ACol) || (type == 1 && grouped > ACol)) topLine = false;
+    const TRowKindTraits& kind = RowKindTraits(rowInfo);
+    if (!LevelSpanCovers(kind.TopLine, ACol, grouped)) topLine = false;
     if (!(rowInfo.Reserved > 0 && rowInfo.Reserved - 1 <= ACol)) {
-      if ((type == 1 && grouped > ACol) || (type == 1 && grouped == ACol && Expanded(ARow)) || type == 0 ||
-          (type == 2 && grouped > ACol))
-        bottomLine = false;
+      if (!LevelSpanCovers(kind.BottomLine, ACol, grouped, !Expanded(ARow))) bottomLine = false;
     }
   }
   auto drawFrame = [&] {
@@ -206,8 +206,8 @@ Boolean TCustomKelGrid::DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer AC
 
   Boolean result = false;
   if (cellType != ctRadioButton && !graphicDBCell) {
-    const Boolean groupRow = (groupedRange && rowInfo.RowType == 0) ||
-                             (rowInfo.RowType == 2 && rowInfo.GroupedCol - 1 >= ACol);
+    const Boolean groupRow = (groupedRange && RowKindTraits(rowInfo).BlankInGroupedColumns) ||
+                             !LevelSpanCovers(RowKindTraits(rowInfo).Text, ACol, rowInfo.GroupedCol - 1);
     if (groupRow || cellType != ctRichEdit) {
       result = DrawEmptyCellText(ACanvas, ARow, ACol, OffX, OffY, groupRow, dbCheckBox, rect, clientRect, buttonWidth);
     } else if (TKelColumn* column = Columns(ACol)) {
@@ -281,7 +281,7 @@ Boolean TCustomKelGrid::DrawEmptyCellText(TCanvas* ACanvas, Integer ARow, Intege
   const Boolean vertical = Pick(data, cdVerticalText, data->GetVerticalText(), column->GetVerticalText());
   const Boolean shrink = Pick(data, cdShrinkToFit, data->GetShrinkToFit(), column->GetShrinkToFit());
   const Boolean wrap = Pick(data, cdWordWrap, data->GetWordWrap(), column->GetWordWrap());
-  if (column->GetCellType() == ctHyperLink) ACanvas->GetFont()->SetColor(TColor{0xFF0000});
+  if (CellKind(column->GetCellType()).Link) ACanvas->GetFont()->SetColor(TColor{0xFF0000});
   Integer angle = Pick(data, cdFontAngle, data->GetFontAngle(), column->GetFontAngle());
 
   if (!shrink && angle % 360 == 0 && !currencyGrid && valueType != vtBarCode &&

@@ -10,6 +10,7 @@
 #include "grid/core/KelGridPaintUtil.h"
 #include "grid/core/KelGridCorners.h"
 #include "grid/core/KelGridTouchUps.h"
+#include "grid/core/RowKinds.h"
 #include "platform/graphics/Canvas.h"
 
 namespace kelbox {
@@ -43,7 +44,7 @@ TColor TCustomKelGrid::GetCellDrawColor(TCellInfo* Cell) {
   if (Cell == nullptr) return GetCanvas()->GetBrush()->GetColor();
   const Integer row = Cell->GetRow(), col = Cell->GetCol();
   TColor c = Cell->GetBackColor();
-  if (FOnDrawCellColor && RowTypeOf(this, row) == 0) FOnDrawCellColor(this, row, col, c);
+  if (FOnDrawCellColor && RowKindTraits(RowTypeOf(this, row)).Data) FOnDrawCellColor(this, row, col, c);
   if (FOnGetCellData) {
     // The second scratch record: a cell paint keeps its own overrides in
     // FCellData meanwhile.
@@ -73,7 +74,7 @@ bool NeighbourColor(TCustomKelGrid* g, Integer Row, Integer Col, TColor& Color) 
     return true;
   }
   Color = g->GetCellBackColor(Row, Col);
-  if (g->GetOnDrawCellColor() && RowTypeOf(g, Row) == 0) g->GetOnDrawCellColor()(g, Row, Col, Color);
+  if (g->GetOnDrawCellColor() && RowKindTraits(RowTypeOf(g, Row)).Data) g->GetOnDrawCellColor()(g, Row, Col, Color);
   return true;
 }
 
@@ -471,9 +472,7 @@ Boolean TCustomKelGrid::GetCellTopLine(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return true;
   if (const TRowInfo* ri = GroupedRowInfo(this, ARow, ACol)) {
     const Integer gc = ri->GroupedCol - 1;
-    if (ri->RowType == 0) return false;
-    if (ri->RowType == 1 && ACol < gc) return false;
-    if (ri->RowType == 2 && ACol <= gc) return false;
+    if (!LevelSpanCovers(RowKindTraits(*ri).TopLine, ACol, gc)) return false;
   }
   const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   Boolean line = cell ? cell->GetTopLine() : true;
@@ -489,9 +488,7 @@ Boolean TCustomKelGrid::GetCellBottomLine(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return true;
   if (const TRowInfo* ri = GroupedRowInfo(this, ARow, ACol); ri && !(ri->Reserved > 0 && ri->Reserved - 1 <= ACol)) {
     const Integer gc = ri->GroupedCol - 1;
-    if (ri->RowType == 0) return false;
-    if (ri->RowType == 1 && !(ACol > gc || (ACol == gc && (ri->State & 1) == 0))) return false;
-    if (ri->RowType == 2 && ACol < gc) return false;
+    if (!LevelSpanCovers(RowKindTraits(*ri).BottomLine, ACol, gc, (ri->State & 1) == 0)) return false;
   }
   const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   Boolean line = cell ? cell->GetBottomLine() : true;

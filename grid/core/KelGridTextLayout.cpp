@@ -7,6 +7,7 @@
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridTextMeasure.h"
+#include "grid/core/RowKinds.h"
 #include "grid/core/SidewaysChars.h"
 
 namespace kelbox {
@@ -215,12 +216,11 @@ void TCustomKelGrid::DrawVerticalText(Integer Space, TCanvas* Canvas, const TRec
 Boolean TCustomKelGrid::CellTextCanDraw(Integer ARow, Integer ACol) const {
   if (ARow < 0 || ARow >= static_cast<Integer>(FSheet.RowRecords().size())) return true;
   const TRowInfo& r = FSheet.RowRecords()[static_cast<size_t>(ARow)];
-  if (r.RowType == 0) {
+  if (RowKindTraits(r).BlankInGroupedColumns) {
     const TKelColumn* column = Columns(ACol);
     return !(column && column->FColGrouped && ARow >= FGroupHeaderRow && ARow <= FGroupFooterRow);
   }
-  if (r.RowType == 2) return r.GroupedCol - 1 < ACol;
-  return true;
+  return LevelSpanCovers(RowKindTraits(r).Text, ACol, r.GroupedCol - 1);
 }
 
 }  // namespace kelbox

@@ -6,6 +6,7 @@
 // clicks on group headers and column edges.
 #include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/Cursor.h"
@@ -26,7 +27,7 @@ Boolean OnGroupHeader(TCustomKelGrid& g) {
       g.GetCurrentRow() >= static_cast<Integer>(g.GetRowHeights().size()))
     return false;
   const TRowInfo& info = g.GetRowHeights()[g.GetCurrentRow()];
-  return info.RowType == 1 && g.GetRealCol() == info.GroupedCol - 1;
+  return RowKindOf(info) == TRowKind::GroupHeader && g.GetRealCol() == info.GroupedCol - 1;
 }
 
 Boolean PtIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }

@@ -7,12 +7,9 @@
 #include "grid/data/BindingLink.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
-
-namespace {
-const char16_t* const SDataSetUnidirectional = u"不可以在单向数据集上操作";
-}
 
 // The grid's AfterRefresh handler, a named type so that a dataset's
 // current handler can be recognised as a grid's.

@@ -10,6 +10,7 @@
 #include "engines/kelexp/KelExp.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/RowKinds.h"
 #include "grid/data/FormulaBook.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -65,7 +66,7 @@ struct TCustomKelGrid::TFormulaRun {
       const TKelColumn* column = G.Columns(C);
       if (column == nullptr || column->GetWidth() <= 0) return false;
     }
-    return info.RowType == 0;
+    return RowKindTraits(info).Data;
   }
 
   void Plain(const String& S) {

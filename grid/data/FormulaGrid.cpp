@@ -7,13 +7,9 @@
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/FormulaBook.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
-
-namespace {
-// What a cell on a cycle of formulas shows.
-const String SCircularReference = u"循环引用";
-}  // namespace
 
 void TCustomKelGrid::TFormulaBookDeleter::operator()(TFormulaBook* Book) const { delete Book; }
 
@@ -101,7 +97,7 @@ void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::ve
     if (cell == nullptr) continue;
     book.Rec(id).Flags |= TFormulaBook::rfError;
     cell->CheckNil();
-    cell->FData()->SetFormulaValue(Variant(SCircularReference));
+    cell->FData()->SetFormulaValue(Variant(String(SCircularReference)));
     cell->SetNumber(false);
     if (Repaint && FUpdateCount == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
   }

@@ -6,6 +6,7 @@
 
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridSort.h"
 #include "platform/controls/Application.h"
@@ -131,7 +132,7 @@ void TCustomKelGrid::DoFilter() {
     TUpdateBatch batch(*this);
     for (Integer r = first; r <= last && r < static_cast<Integer>(FSheet.RowRecords().size()); ++r) {
       TRowInfo& ri = FSheet.RowRecords()[static_cast<size_t>(r)];
-      if (ri.RowType > 0) continue;
+      if (!RowKindTraits(ri).Data) continue;
       bool pass = true;
       for (const TFiltered& f : filtered) {
         Boolean hidden;

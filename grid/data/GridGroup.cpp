@@ -13,17 +13,16 @@
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridSort.h"
 #include "grid/interaction/InnerPanel.h"
 #include "platform/rtl/SysUtils.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
 namespace {
-
-const char16_t* const SNeedIdentMergeCell = u"此操作需要合并单元格具有相同大小。";
-const char16_t* const SErrorCaption = u"提示";
 
 // The left text margin of a header cell leaves room for its glyph.
 constexpr Word HeaderTextMargin = 18;
@@ -115,8 +114,8 @@ struct TGrouper {
   void ResetRows() {
     for (Integer r = B; r <= E; ++r) {
       TRowInfo& ri = G.FSheet.RowRecords()[static_cast<size_t>(r)];
-      const bool grouping = ri.RowType >= 1 && ri.RowType <= 3;
-      ri.RowType = 0;
+      const bool grouping = RowKindTraits(ri).MadeByGrouping;
+      SetRowKind(ri, TRowKind::Record);
       ri.GroupedCol = ri.State = ri.Reserved = 0;
       if (!ri.Visible || ri.Height == 0) {
         ri.Height = ri.CloneHeight;
@@ -341,7 +340,9 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   for (size_t i = 0; i < outline.size(); ++i) {
     TRowInfo& ri = FSheet.RowRecords()[static_cast<size_t>(lineRow[i])];
     const TOutline& o = outline[i];
-    ri.RowType = o.Kind == TOutline::okHeader ? 1 : o.Kind == TOutline::okFooter ? 2 : 0;
+    SetRowKind(ri, o.Kind == TOutline::okHeader   ? TRowKind::GroupHeader
+                   : o.Kind == TOutline::okFooter ? TRowKind::GroupFooter
+                                                  : TRowKind::Record);
     ri.GroupedCol = o.Kind == TOutline::okRecord ? 0 : o.Level + 1;
     const bool shown = o.Kind == TOutline::okHeader && o.Level == 0;
     const Integer last = o.Kind == TOutline::okRecord
@@ -417,7 +418,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   FGroupFooterRow = blockEnd;
   if (FShowGroupFooter) {
     TRowInfo& ri = FSheet.RowRecords()[static_cast<size_t>(blockEnd + 1)];
-    ri.RowType = 3;
+    SetRowKind(ri, TRowKind::GrandTotal);
     ri.GroupedCol = ri.State = ri.Reserved = 0;
     ri.Height = ri.CloneHeight = FDefaultRowHeight;
     ri.PhyHeight = ri.PhyCloneHeight = PixelToPhyY(FDefaultRowHeight);
@@ -449,7 +450,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   FGrouped = true;
   // The group lines follow what is shown.
   for (Integer r = FGroupHeaderRow; r <= FGroupFooterRow; ++r)
-    if (FSheet.RowRecords()[static_cast<size_t>(r)].RowType == 1 &&
+    if (RowKindOf(FSheet.RowRecords()[static_cast<size_t>(r)]) == TRowKind::GroupHeader &&
         FSheet.RowRecords()[static_cast<size_t>(r)].GroupedCol == 1)
       SetExpandNode(r);
   if (FTopPanel && FTopPanel->IsShowing() && movedSortCol >= 0) FTopPanel->SortCol(movedSortCol, SortASC);
@@ -483,7 +484,7 @@ void TCustomKelGrid::SetFooterFormula(Integer ARow, Integer ACol, Integer FirstR
   if (ErrorRowCol(ARow, ACol)) return;
   const TRowInfo& ri = FSheet.RowRecords()[static_cast<size_t>(ARow)];
   // A footer's own level column and those before it carry no totals.
-  if (ri.RowType == 2 && ri.GroupedCol - 1 >= ACol) return;
+  if (!LevelSpanCovers(RowKindTraits(ri).Text, ACol, ri.GroupedCol - 1)) return;
   const TFormulaType kind = Columns(ACol)->GetFormulaType();
   if (kind == ftNone) return;
   String text;

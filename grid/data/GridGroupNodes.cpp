@@ -5,6 +5,7 @@
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
@@ -15,7 +16,7 @@ namespace {
 
 // Header and footer rows end a group walk; the grand-total row lies
 // outside the block.
-bool IsLevelRow(const TRowInfo& R) { return R.RowType == 1 || R.RowType == 2; }
+bool IsLevelRow(const TRowInfo& R) { return RowKindTraits(R).HasLevel; }
 
 void HideRow(TRowInfo& R) {
   R.Height = 0;
@@ -36,7 +37,7 @@ Integer TCustomKelGrid::GroupBlockEnd() const {
 }
 
 Boolean TCustomKelGrid::IsGroupHeader(Integer ARow) const {
-  return FGrouped && ARow >= 0 && ARow <= GroupBlockEnd() && FSheet.RowRecords()[ARow].RowType == 1;
+  return FGrouped && ARow >= 0 && ARow <= GroupBlockEnd() && RowKindOf(FSheet.RowRecords()[ARow]) == TRowKind::GroupHeader;
 }
 
 Integer TCustomKelGrid::InternalExpandNode(Integer ARow, Boolean Expand) {
@@ -46,13 +47,13 @@ Integer TCustomKelGrid::InternalExpandNode(Integer ARow, Boolean Expand) {
   while (r <= last) {
     TRowInfo& row = FSheet.RowRecords()[r];
     if (IsLevelRow(row) && row.GroupedCol <= level) {
-      if (row.RowType == 2 && row.GroupedCol == level) {
+      if (RowKindOf(row) == TRowKind::GroupFooter && row.GroupedCol == level) {
         if (Expand) ShowRow(row);
         ++r;
       }
       break;
     }
-    if (row.RowType == 1) {
+    if (RowKindOf(row) == TRowKind::GroupHeader) {
       if (Expand) ShowRow(row);
       r += 1 + InternalExpandNode(r, Expand && Expanded(r));
     } else {
@@ -73,14 +74,14 @@ Integer TCustomKelGrid::SetExpandNode(Integer ARow) {
   while (r <= last) {
     TRowInfo& row = FSheet.RowRecords()[r];
     if (IsLevelRow(row) && row.GroupedCol <= level) {
-      if (row.RowType == 2 && row.GroupedCol == level) {
+      if (RowKindOf(row) == TRowKind::GroupFooter && row.GroupedCol == level) {
         row.Reserved = level;
         footer = true;
         ++r;
       }
       break;
     }
-    if (row.RowType == 1) {
+    if (RowKindOf(row) == TRowKind::GroupHeader) {
       const Integer n = SetExpandNode(r);
       for (Integer i = r; i <= r + n; ++i)
         if (FSheet.RowRecords()[i].Height > 0) lastShown = i;
@@ -110,7 +111,7 @@ void TCustomKelGrid::SetGroupGlyph(Integer ARow, const String& Name) {
 // The group lines of the outermost group around ARow follow what is shown.
 void TCustomKelGrid::MarkOuterGroup(Integer ARow) {
   for (Integer t = ARow; t >= 0; --t)
-    if (FSheet.RowRecords()[t].RowType == 1 && FSheet.RowRecords()[t].GroupedCol == 1) {
+    if (RowKindOf(FSheet.RowRecords()[t]) == TRowKind::GroupHeader && FSheet.RowRecords()[t].GroupedCol == 1) {
       SetExpandNode(t);
       return;
     }
@@ -123,7 +124,7 @@ void TCustomKelGrid::CloseNode(Integer ARow) {
   for (Integer r = ARow + 1; r <= last; ++r) {
     TRowInfo& row = FSheet.RowRecords()[r];
     if (IsLevelRow(row) && row.GroupedCol <= level) {
-      if (row.RowType == 2 && row.GroupedCol == level) HideRow(row);
+      if (RowKindOf(row) == TRowKind::GroupFooter && row.GroupedCol == level) HideRow(row);
       break;
     }
     HideRow(row);
@@ -151,7 +152,7 @@ void TCustomKelGrid::ExpandNode(Integer ARow) {
 
 Integer TCustomKelGrid::FirstGroupHeader() const {
   for (Integer r = std::max(FGroupHeaderRow, 0); r <= GroupBlockEnd(); ++r)
-    if (FSheet.RowRecords()[r].RowType == 1) return r;
+    if (RowKindOf(FSheet.RowRecords()[r]) == TRowKind::GroupHeader) return r;
   return -1;
 }
 
@@ -161,12 +162,12 @@ void TCustomKelGrid::ExpandAllNode() {
   ++FUpdateCount;
   for (Integer r = first; r <= GroupBlockEnd(); ++r) {
     ShowRow(FSheet.RowRecords()[r]);
-    if (FSheet.RowRecords()[r].RowType != 1) continue;
+    if (RowKindOf(FSheet.RowRecords()[r]) != TRowKind::GroupHeader) continue;
     SetRowState(r, true);
     SetGroupGlyph(r, u"GroupExpand");
   }
   for (Integer r = first; r <= GroupBlockEnd(); ++r)
-    if (FSheet.RowRecords()[r].RowType == 1 && FSheet.RowRecords()[r].GroupedCol == 1) SetExpandNode(r);
+    if (RowKindOf(FSheet.RowRecords()[r]) == TRowKind::GroupHeader && FSheet.RowRecords()[r].GroupedCol == 1) SetExpandNode(r);
   --FUpdateCount;
   CalTotalWH(1, first);
   CalHeight(first);
@@ -179,9 +180,9 @@ void TCustomKelGrid::CloseAllNode() {
   for (Integer r = first; r <= GroupBlockEnd(); ++r) {
     TRowInfo& row = FSheet.RowRecords()[r];
     row.Reserved = 0;
-    if (row.RowType == 1 && row.GroupedCol == 1) ShowRow(row);
+    if (RowKindOf(row) == TRowKind::GroupHeader && row.GroupedCol == 1) ShowRow(row);
     else HideRow(row);
-    if (row.RowType != 1) continue;
+    if (RowKindOf(row) != TRowKind::GroupHeader) continue;
     SetRowState(r, false);
     SetGroupGlyph(r, u"GroupClose");
   }
@@ -203,7 +204,7 @@ void TCustomKelGrid::CancelGroup() {
   Integer from = top;
   for (Integer r = last; r >= top; --r) {
     TRowInfo& row = FSheet.RowRecords()[r];
-    if (row.RowType >= 1 && row.RowType <= 3) {
+    if (RowKindTraits(row).MadeByGrouping) {
       DeleteRow(r);
       from = r;
       continue;

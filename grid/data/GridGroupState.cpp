@@ -3,6 +3,7 @@
 // reset of a grid's grouped state.
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/RowKinds.h"
 
 namespace kelbox {
 
@@ -33,7 +34,7 @@ Integer TCustomKelGrid::RowType(Integer ARow, Integer& State, Integer& GroupInde
   GroupIndex = -1;
   if (!HasRowRecord(*this, ARow)) return 0;
   const TRowInfo& r = FSheet.RowRecords()[ARow];
-  if (r.RowType == 1) State = r.State;
+  if (RowKindTraits(r).Expandable) State = r.State;
   if (FGrouped && r.GroupedCol >= 1) GroupIndex = r.GroupedCol - 1;
   return r.RowType;
 }

@@ -22,6 +22,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/CollationKeys.h"
 #include "grid/data/GridSort.h"
@@ -29,13 +30,11 @@
 #include "grid/interaction/InnerPanel.h"
 #include "platform/controls/Application.h"
 #include "platform/rtl/SysUtils.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
 namespace {
-
-const char16_t* const SNeedIdentMergeCell = u"此操作需要合并单元格具有相同大小。";
-const char16_t* const SErrorCaption = u"提示";
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
@@ -266,7 +265,7 @@ Boolean TCustomKelGrid::FindErrorMerge() {
   Integer B, E;
   SortRange(B, E);
   auto groupHeader = [&](Integer r) {
-    return r >= 0 && r < static_cast<Integer>(FSheet.RowRecords().size()) && FSheet.RowRecords()[r].RowType == 1;
+    return r >= 0 && r < static_cast<Integer>(FSheet.RowRecords().size()) && RowKindOf(FSheet.RowRecords()[r]) == TRowKind::GroupHeader;
   };
   for (Integer i = 0; i < FSheet.MergeCells()->GetCount(); ++i) {
     const auto* m = static_cast<const TCellInfo*>(FSheet.MergeCells()->Get(i));

@@ -7,6 +7,7 @@
 #include "grid/cellmodel/CellAttributes.h"
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/TextBlocks.h"
+#include "grid/core/RowKinds.h"
 #include "grid/data/GridStreamIO.h"
 #include "platform/graphics/Picture.h"
 
@@ -49,7 +50,7 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   I32(s, g.GetCols());
   auto writeRow = [&](Integer i, Integer stored) {
     const TRowInfo& r = g.FSheet.RowRecords()[static_cast<size_t>(i)];
-    if (g.FUnitType == utPixel && r.Height == g.FDefaultRowHeight && r.RowType == 0) return;
+    if (g.FUnitType == utPixel && r.Height == g.FDefaultRowHeight && RowKindTraits(r).Data) return;
     TRowInfo copy = r;
     copy.DBRecNo = 0;
     I32(s, stored);

@@ -12,17 +12,11 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Paint.h"
 #include "platform/windows/Window.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
 namespace {
-
-const char16_t* const SFilterAll = u"(全部)";
-const char16_t* const SFilterTop10 = u"(前 10 个...)";
-const char16_t* const SFilterCustom = u"(自定义...)";
-const char16_t* const SFilterEmpty = u"(空白)";
-const char16_t* const SFilterNoEmpty = u"(非空白)";
-const char16_t* const SCustomFilterMore = u"更多...";
 
 IFilterDialogs* FilterDialogs = nullptr;
 

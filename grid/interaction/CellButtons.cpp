@@ -5,6 +5,7 @@
 // editor over the cell does not make the button jump.
 #include <algorithm>
 
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Canvas.h"
@@ -140,15 +141,14 @@ void TCustomKelGrid::PaintCellButtons(TCanvas* Canvas, const TRect& R, Integer R
   if (!FOptions.Contains(kgoAlwaysShowButton)) return;
   const Boolean held = CellButtonHeld(Row, Col);
   const Boolean hot = FHotButton.Row == Row && FHotButton.Col == Col;
-  switch (Type) {
-    case ctCombo:
-    case ctDate: PaintButton(Canvas, R, esPickList, held, hot); break;
-    case ctButton: PaintButton(Canvas, R, esEllipsis, held, hot); break;
-    case ctSpinEdit:
+  switch (const TCellButton button = CellKind(Type).Button) {
+    case TCellButton::PickList:
+    case TCellButton::Ellipsis: PaintButton(Canvas, R, EditStyleOf(button), held, hot); break;
+    case TCellButton::Spin:
       PaintSpinButton(Canvas, R, held && FCellPressUp, held && FCellPressDown, hot && FHotButtonUp,
                       hot && !FHotButtonUp);
       break;
-    default: break;
+    case TCellButton::None: break;
   }
 }
 
@@ -163,8 +163,9 @@ void TCustomKelGrid::TrackCellButtonHot(const TPoint& P) {
       const TCellType type = TestCellType(row, col, ignored);
       const TRect r = CellRect(row, col);
       Boolean down = false;
-      if (((type == ctCombo || type == ctDate || type == ctButton) && OverCellButton(r, P)) ||
-          (type == ctSpinEdit && OverCellSpinButton(r, P, down, up)))
+      const TCellButton button = CellKind(type).Button;
+      if (((button == TCellButton::PickList || button == TCellButton::Ellipsis) && OverCellButton(r, P)) ||
+          (button == TCellButton::Spin && OverCellSpinButton(r, P, down, up)))
         hot = TRowCol{row, col};
     }
   }
@@ -199,33 +200,33 @@ void TCustomKelGrid::PressCellButton(TMouseButton Button, const TPoint& P) {
   const TRect r = CellRect(row, col);
   TCanvas* canvas = GetCanvas();
   Boolean up = false, down = false;
-  switch (type) {
-    case ctCombo:
-    case ctDate:
-    case ctButton:
+  const TCellButton button = CellKind(type).Button;
+  switch (button) {
+    case TCellButton::PickList:
+    case TCellButton::Ellipsis:
       if (!OverCellButton(r, P)) return;
       break;
-    case ctSpinEdit:
+    case TCellButton::Spin:
       if (!OverCellSpinButton(r, P, down, up)) return;
       break;
-    default: return;
+    case TCellButton::None: return;
   }
   // The outlines are drawn inverted over the cell: take them off while the
   // button is drawn, or the button would come out inverted where they cross.
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
-  if (type == ctSpinEdit) {
+  if (button == TCellButton::Spin) {
     FCellPressUp = up;
     FCellPressDown = down;
     PaintSpinButton(canvas, r, up, down);
   } else {
-    PaintButton(canvas, r, type == ctButton ? esEllipsis : esPickList, true);
+    PaintButton(canvas, r, EditStyleOf(button), true);
   }
   DrawSelectionFocusRect();
   FCellButtonPress = true;
   FCellPressRow = row;
   FCellPressCol = col;
-  if (type == ctSpinEdit) StartSpinRepeat();
+  if (button == TCellButton::Spin) StartSpinRepeat();
 }
 
 Boolean TCustomKelGrid::ReleaseCellButton(TShiftState Shift, const TPoint& P) {
@@ -239,21 +240,20 @@ Boolean TCustomKelGrid::ReleaseCellButton(TShiftState Shift, const TPoint& P) {
   const TRect r = CellRect(row, col);
   TCanvas* canvas = GetCanvas();
   Boolean over = false;
-  switch (type) {
-    case ctCombo:
-    case ctDate:
-    case ctButton:
+  switch (const TCellButton button = CellKind(type).Button) {
+    case TCellButton::PickList:
+    case TCellButton::Ellipsis:
       RestoreSelectionFocusRect();
-      PaintButton(canvas, r, type == ctButton ? esEllipsis : esPickList, false, OverCellButton(r, P));
+      PaintButton(canvas, r, EditStyleOf(button), false, OverCellButton(r, P));
       DrawSelectionFocusRect();
       over = OverCellButton(r, P);
       break;
-    case ctSpinEdit:
+    case TCellButton::Spin:
       RestoreSelectionFocusRect();
       PaintSpinButton(canvas, r, false, false);
       DrawSelectionFocusRect();
       break;
-    default: return false;
+    case TCellButton::None: return false;
   }
   CellButtonReleased(type, row, col, over);
   return true;

@@ -5,6 +5,7 @@
 // whether a cell may be edited at all.
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelStrings.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/interaction/CellButtonsValue.h"
@@ -36,20 +37,11 @@ Boolean TCustomKelGrid::CellCanEdit(Integer Row, Integer Col) {
       handler(this, Row, Col, readOnly);
     }
     if (readOnly || !FOptions.Contains(kgoEditing)) return false;
-    switch (GetDefaultCellType(Row, Col)) {
-      case ctEdit:
-      case ctCombo:
-      case ctButton:
-      case ctDate:
-      case ctRichEdit:
-      case ctSpinEdit:
-      case ctMemo: break;
-      default: return false;
-    }
+    if (!CellKind(GetDefaultCellType(Row, Col)).OpensEditor) return false;
   }
   TCellInfo* cell = EnsureCellAt(*this, Row, Col);
   if (CellReadOnly(cell)) return false;
-  return cell->GetCellType() != ctCheckBox && cell->GetCellType() != ctRadioButton;
+  return !CellKind(cell->GetCellType()).Toggles;
 }
 
 void TCustomKelGrid::DoCellButtonClick(Integer Row, Integer Col) {
@@ -109,16 +101,15 @@ void TCustomKelGrid::StopSpinRepeat() {
 }
 
 void TCustomKelGrid::CellButtonReleased(TCellType Type, Integer Row, Integer Col, Boolean OverButton) {
-  switch (Type) {
-    case ctButton:
+  switch (CellKind(Type).Button) {
+    case TCellButton::Ellipsis:
       if (OverButton && CellCanEdit(Row, Col)) DoCellButtonClick(Row, Col);
       break;
-    case ctCombo:
-    case ctDate:
+    case TCellButton::PickList:
       if (OverButton && CellCanEdit(Row, Col)) DropDownCellList(Type, Row, Col);
       break;
-    case ctSpinEdit: StopSpinRepeat(); break;
-    default: break;
+    case TCellButton::Spin: StopSpinRepeat(); break;
+    case TCellButton::None: break;
   }
 }
 

@@ -14,7 +14,7 @@
 
 namespace kelbox {
 
-TInplaceEditor::TInplaceEditor(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
+TInplaceEditor::TInplaceEditor(TComponent* AOwner) : TInplaceControl<TCustomMaskEdit>(AOwner) {
   FHideSelection = false;
   FAutoSelect = false;
   FTabStop = false;
@@ -45,16 +45,6 @@ void TInplaceEditor::SetWordWrap(Boolean Value) {
   if (HandleAllocated()) RecreateWnd();
 }
 
-Boolean InplaceCellEditable(TCustomKelGrid* Grid, Integer Row, Integer Col, Integer MaxLength) {
-  if (MaxLength < 0) return false;
-  if (Grid && !Grid->ErrorRowCol(Row, Col)) {
-    if (TCellInfo* cell = PeekCellAt(*Grid, Row, Col); cell && Grid->CellReadOnly(cell)) return false;
-  }
-  return true;
-}
-
-Boolean TInplaceEditor::EditCanModify() { return InplaceCellEditable(FGrid, FRow, FCol, FMaxLength); }
-
 void TInplaceEditor::UpdateContents() {
   if (!FGrid) return;
   TCellInfo* cell = EnsureCellAt(*FGrid, FRow, FCol);
@@ -80,13 +70,6 @@ void TInplaceEditor::BoundsChanged() {
 }
 
 void TInplaceEditor::Deselect() { SendMessage(GetHandle(), EM_SETSEL, 0x7FFFFFFF, static_cast<LPARAM>(-1)); }
-
-Boolean TInplaceEditor::Visible() { return HandleAllocated() && IsWindowVisible(GetHandle()); }
-
-void TInplaceEditor::SetFocus() {
-  if (CanFocus() && HandleAllocated() && IsWindowEnabled(GetHandle()) && IsWindowVisible(GetHandle()))
-    ::kelbox::SetFocus(GetHandle());
-}
 
 void TInplaceEditor::Invalidate() {
   if (!HandleAllocated()) return;
@@ -148,10 +131,6 @@ void TInplaceEditor::InternalMove(const TRect& Loc, Boolean Redraw) {
   FDrawCell = true;
   if (Redraw) Invalidate();
   if (FGrid && FGrid->HandleAllocated() && GetFocus() == FGrid->GetHandle()) ::kelbox::SetFocus(h);
-}
-
-void TInplaceEditor::CMShowingChanged(TMessage&) {
-  // Only InternalMove and Hide show and hide the editor.
 }
 
 TValueType TInplaceEditor::EditValueType() {
@@ -292,18 +271,8 @@ void TInplaceEditor::KeyUp(Word& Key, TShiftState Shift) {
   if (FGrid) FGrid->KeyUp(Key, Shift);
 }
 
-void TInplaceEditor::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  // A click inside the editor makes the arrows move the caret again.
-  if (FGrid) FGrid->FDirectInputEdit = false;
-  TCustomMaskEdit::MouseDown(Button, Shift, X, Y);
-}
-
 void TInplaceEditor::DblClick() {
   if (FGrid) FGrid->DblClick();
-}
-
-bool TInplaceEditor::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  return FGrid ? FGrid->DoMouseWheel(Shift, WheelDelta, MousePos) : false;
 }
 
 void TInplaceEditor::WMPaste(TMessage& Message) {
@@ -334,33 +303,6 @@ void TInplaceEditor::WMCut(TMessage& Message) {
 
 void TInplaceEditor::WMClear(TMessage& Message) {
   if (EditCanModify() && FDirectInput) TCustomMaskEdit::WMClear(Message);
-}
-
-void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, DWORD& ClickTime, TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_SETFOCUS: {
-      TCustomForm* form = Editor->GetParentForm();
-      if (form && Grid) form->SetFocusedControl(Grid);
-      break;
-    }
-    case WM_LBUTTONDOWN:
-      if (ClickTime != 0 && GetMessageTime() - ClickTime < GetDoubleClickTime()) {
-        Message.Msg = WM_LBUTTONDBLCLK;
-        ClickTime = 0;
-      }
-      break;
-    default: break;
-  }
-}
-
-void TInplaceEditor::WMGetDlgCode(TWMGetDlgCode& Message) {
-  TCustomMaskEdit::WMGetDlgCode(Message);
-  Message.SetResult(Message.Result() | DLGC_WANTTAB);
-}
-
-void TInplaceEditor::WndProc(TMessage& Message) {
-  PreviewInplaceMessage(this, FGrid, FClickTime, Message);
-  TCustomMaskEdit::WndProc(Message);
 }
 
 }  // namespace kelbox

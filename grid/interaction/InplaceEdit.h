@@ -6,34 +6,18 @@
 #pragma once
 
 #include "grid/core/KelGrid.h"
+#include "grid/interaction/InplaceControl.h"
 #include "platform/controls/StdEdits.h"
 
 namespace kelbox {
 
-// What every in-place editor does first with a message: the grid stays its
-// form's focused control, and a press soon after the click that opened the
-// editor is that click's double click.
-void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, DWORD& ClickTime, TMessage& Message);
-// Whether an in-place editor over the cell may change its text: not with a
-// negative length limit, not over a read-only cell.
-Boolean InplaceCellEditable(TCustomKelGrid* Grid, Integer Row, Integer Col, Integer MaxLength);
-
-class KELBOX_API TInplaceEditor : public TCustomMaskEdit {
+class KELBOX_API TInplaceEditor : public TInplaceControl<TCustomMaskEdit> {
  public:
   explicit TInplaceEditor(TComponent* AOwner);
-  void SetGrid(TCustomKelGrid* Grid) { FGrid = Grid; }
-  TCustomKelGrid* GetGrid() const { return FGrid; }
-  // The edited cell; -1 and -1 while detached.
-  Integer GetEditRow() const { return FRow; }
-  Integer GetEditCol() const { return FCol; }
-  Boolean GetDirectInput() const { return FDirectInput; }
   Boolean GetWordWrap() const { return FWordWrap; }
   TAlignment GetAlignment() const { return FAlignment; }
   Integer GetLeftMargin() const { return FLeftMargin; }
   Integer GetRightMargin() const { return FRightMargin; }
-  // The time of the click that opened the editor: a press soon after it
-  // is the second half of a double click.
-  void SetClickTime(DWORD Value) { FClickTime = Value; }
 
   // Caret to the end, nothing selected.
   void Deselect();
@@ -45,14 +29,9 @@ class KELBOX_API TInplaceEditor : public TCustomMaskEdit {
   void UpdateLoc(const TRect& Loc) { InternalMove(Loc, false); }
   // Moves the window to R (grid client coordinates) when it is elsewhere.
   void UpdatePos(const TRect& R);
-  Boolean Visible();
-  void SetFocus() override;
   void SetAlignment(TAlignment Value);
   void SetWordWrap(Boolean Value);
   void Invalidate() override;
-  // The text can be changed: the cell is not read-only and MaxLength is
-  // not negative.
-  Boolean EditCanModify();
   // Loads the text of the edited cell through the grid.
   virtual void UpdateContents();
   // The formatting rectangle follows the window and the margins.
@@ -63,23 +42,14 @@ class KELBOX_API TInplaceEditor : public TCustomMaskEdit {
  protected:
   friend class TCustomKelGrid;
   void CreateParams(TCreateParams& Params) override;
-  void WndProc(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DblClick() override;
-  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void WMPaste(TMessage& Message) override;
   void WMCut(TMessage& Message) override;
   void WMClear(TMessage& Message) override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
-  void CMShowingChanged(TMessage& Message) override;
 
-  TCustomKelGrid* FGrid = nullptr;
-  DWORD FClickTime = 0;
-  Integer FRow = -1, FCol = -1;
-  Boolean FDirectInput = true;
   // False only inside Hide and InternalMove: Invalidate then leaves the
   // cell under the editor alone.
   Boolean FDrawCell = true;

@@ -6,7 +6,9 @@
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/NameList.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGridCells.h"
+#include "grid/core/RowKinds.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "grid/core/KelGridRich.h"
 #include "grid/interaction/MemoEditor.h"
@@ -21,20 +23,9 @@ namespace {
 TInplaceEditor* Editor(TObject* O) { return static_cast<TInplaceEditor*>(O); }
 
 // Types that open an editor (check boxes and radio buttons toggle instead).
-bool EditableType(TCellType T) {
-  switch (T) {
-    case ctEdit:
-    case ctCombo:
-    case ctButton:
-    case ctDate:
-    case ctRichEdit:
-    case ctSpinEdit:
-    case ctMemo: return true;
-    default: return false;
-  }
-}
+bool EditableType(TCellType T) { return CellKind(T).OpensEditor; }
 
-bool Toggled(TCellType T) { return T == ctCheckBox || T == ctRadioButton; }
+bool Toggled(TCellType T) { return CellKind(T).Toggles; }
 
 bool IsBlobType(TFieldType T) {
   switch (T) {
@@ -146,8 +137,7 @@ void TCustomKelGrid::InternalShowEditor() {
   }
   // Memo and rich-text cells have multi-line editors; the others the text
   // editor.
-  const TCellType editType = cell->GetCellType();
-  FEditType = editType == ctMemo ? ectMemo : editType == ctRichEdit ? ectRichEdit : ectEdit;
+  FEditType = CellKind(cell->GetCellType()).Editor;
   {
     TFlagScope showing(FShowingEdit, true);
     UpdateEdit();
@@ -242,13 +232,13 @@ void TCustomKelGrid::UpdateEdit() {
     ed->FRow = row;
     const TCellType type = cell->GetCellType();
     if (auto* list = dynamic_cast<TInplaceEditorList*>(ed)) {
-      if (type == ctEdit) list->FEditStyle = esSimple;
-      else if (type == ctButton) list->FEditStyle = esEllipsis;
-      else if (type == ctCombo || type == ctDate) list->FEditStyle = esPickList;
+      // The other kinds keep the style the editor has.
+      const TCellButton button = CellKind(type).Button;
+      if (type == ctEdit || button == TCellButton::PickList || button == TCellButton::Ellipsis)
+        list->FEditStyle = EditStyleOf(button);
     }
     TColor color = cell->GetBackColor();
-    if (FOnDrawCellColor &&
-        (row >= static_cast<Integer>(FSheet.RowRecords().size()) || FSheet.RowRecords()[row].RowType == 0)) {
+    if (FOnDrawCellColor && (row >= static_cast<Integer>(FSheet.RowRecords().size()) || RowKindTraits(FSheet.RowRecords()[row]).Data)) {
       TDrawCellColorEvent handler = FOnDrawCellColor;
       handler(this, row, col, color);
     }

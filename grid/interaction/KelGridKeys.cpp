@@ -3,18 +3,17 @@
 // characters that open the in-place editor.
 #include <algorithm>
 
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "platform/data/DataSet.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Paint.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
 namespace {
-
-const char16_t* const SDeleteRecordQuestion = u"确定要删除这行数据？";
-const char16_t* const SErrorCaption = u"提示";
 
 // Only the modifier keys count for the key table.
 TShiftState Modifiers(TShiftState Shift) { return static_cast<TShiftState>(Shift & (ssShift | ssAlt | ssCtrl)); }
@@ -314,7 +313,7 @@ void TCustomKelGrid::KeyPress(Char& Key) {
     Key = 0;
     return;
   }
-  const Boolean multiLine = type == ctRichEdit || type == ctMemo;
+  const Boolean multiLine = CellKind(type).Editor != ectEdit;
   if (FMoveDirEnter == mdNone) {
     if (FEditorMode) {
       if (!multiLine) HideEditor();
@@ -351,8 +350,8 @@ void TCustomKelGrid::WMChar(TWMKey& Message) {
   if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
     cell = Cells(cell->GetMergeRow(), cell->GetMergeCol());
   const TCellType type = cell ? cell->GetCellType() : ctEdit;
-  if (cell == nullptr || type == ctCheckBox || type == ctRadioButton || (CellFixed(cell) && !FDesigning) ||
-      CellReadOnly(cell) || (ch < 32 && ch != 8)) {
+  if (cell == nullptr || CellKind(type).Toggles || (CellFixed(cell) && !FDesigning) || CellReadOnly(cell) ||
+      (ch < 32 && ch != 8)) {
     TCustomControl::WMChar(Message);
     return;
   }

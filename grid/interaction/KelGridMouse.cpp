@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "grid/cellmodel/Bits.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "platform/controls/Forms.h"
@@ -293,11 +294,10 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
   if (!FOptions.Contains(kgoAlwaysShowEditor) || Button != mbLeft || readOnly) return;
   const TCellType type = cell ? cell->GetCellType() : GetDefaultCellType(FRow, FCol);
   if (cell == nullptr && FOptions.Contains(kgoEditing) &&
-      (type == ctCheckBox || type == ctRadioButton || (type == ctHyperLink && (Shift & ssCtrl))))
+      (CellKind(type).Toggles || (CellKind(type).Link && (Shift & ssCtrl))))
     cell = Cells(FRow, FCol);
   if (cell == nullptr) {
-    if (FOptions.Contains(kgoEditing) && (type == ctEdit || type == ctCombo || type == ctButton || type == ctDate ||
-                                          type == ctRichEdit || type == ctSpinEdit || type == ctMemo)) {
+    if (FOptions.Contains(kgoEditing) && CellKind(type).OpensEditor) {
       RestoreFocus();
       ShowEditor();
     }
@@ -455,7 +455,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         const Boolean readOnly = MouseReadOnly(row, col, cell, &dataReadOnly);
         const TCellType type = cell ? cell->GetCellType() : GetDefaultCellType(row, col);
         if (cell == nullptr && !readOnly && FOptions.Contains(kgoEditing) &&
-            (type == ctCheckBox || type == ctRadioButton || (type == ctHyperLink && ctrl)))
+            (CellKind(type).Toggles || (CellKind(type).Link && ctrl)))
           cell = Cells(row, col);
         if (type == ctCheckBox && cell != nullptr && !readOnly) {
           ToggleChecked(cell);
@@ -466,8 +466,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
           if (!readOnly && ctrl) ShowEditor();
           else if (!target.empty()) OpenHyperLink(target);
         } else if ((cell == nullptr && !readOnly && FOptions.Contains(kgoEditing) && !dataReadOnly &&
-                    (type == ctEdit || type == ctCombo || type == ctButton || type == ctDate || type == ctRichEdit ||
-                     type == ctSpinEdit || type == ctMemo)) ||
+                    CellKind(type).OpensEditor) ||
                    (cell != nullptr && !readOnly)) {
           ShowEditor();
         } else if (cell == nullptr && type == ctHyperLink && !ctrl) {

@@ -3,6 +3,7 @@
 // in the four directions.
 #include <unordered_set>
 
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "platform/windows/Paint.h"
 #include "platform/windows/Window.h"
@@ -112,7 +113,7 @@ void TCustomKelGrid::DrawFocusAfterMove() {
   if (FOptions.Contains(kgoAlwaysShowEditor)) {
     const TCellInfo* cell = FSheet.CellList()->Get(FRow * GetCols() + FCol);
     const TCellType type = cell ? cell->GetCellType() : ctEdit;
-    if (!GetCellReadOnly(FRow, FCol) && type != ctCheckBox && type != ctRadioButton) return;
+    if (!GetCellReadOnly(FRow, FCol) && !CellKind(type).Toggles) return;
   }
   DrawFocusRect();
 }

@@ -9,7 +9,7 @@
 
 namespace kelbox {
 
-TInplaceMemo::TInplaceMemo(TComponent* AOwner) : TCustomMemo(AOwner) {
+TInplaceMemo::TInplaceMemo(TComponent* AOwner) : TInplaceControl<TCustomMemo>(AOwner) {
   FHideSelection = false;
   FTabStop = false;
   FBorderStyle = bsNone;
@@ -25,15 +25,6 @@ void TInplaceMemo::UpdateContents() {
   if (!FGrid || FGrid->ErrorRowCol(FRow, FCol)) return;
   TCellInfo* cell = EnsureCellAt(*FGrid, FRow, FCol);
   SetText(FGrid->GetEditText(cell, cell->GetText()));
-}
-
-Boolean TInplaceMemo::EditCanModify() { return InplaceCellEditable(FGrid, FRow, FCol, FMaxLength); }
-
-Boolean TInplaceMemo::Visible() { return HandleAllocated() && IsWindowVisible(GetHandle()); }
-
-void TInplaceMemo::SetFocus() {
-  if (CanFocus() && HandleAllocated() && IsWindowEnabled(GetHandle()) && IsWindowVisible(GetHandle()))
-    ::kelbox::SetFocus(GetHandle());
 }
 
 void TInplaceMemo::Move(const TRect& Loc) {
@@ -53,10 +44,6 @@ void TInplaceMemo::Hide() {
   if (hadFocus && FGrid && FGrid->HandleAllocated() && IsWindowVisible(FGrid->GetHandle()) &&
       IsWindowEnabled(FGrid->GetHandle()))
     ::kelbox::SetFocus(FGrid->GetHandle());
-}
-
-void TInplaceMemo::CMShowingChanged(TMessage&) {
-  // Only Move and Hide show and hide the editor.
 }
 
 void TInplaceMemo::KeyDown(Word& Key, TShiftState Shift) {
@@ -143,18 +130,9 @@ void TInplaceMemo::KeyUp(Word& Key, TShiftState Shift) {
   if (FGrid) FGrid->KeyUp(Key, Shift);
 }
 
-void TInplaceMemo::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  if (FGrid) FGrid->FDirectInputEdit = false;
-  TCustomMemo::MouseDown(Button, Shift, X, Y);
-}
-
 void TInplaceMemo::DblClick() {
   TCustomMemo::DblClick();
   if (FGrid) FGrid->DblClick();
-}
-
-bool TInplaceMemo::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
-  return FGrid ? FGrid->DoMouseWheel(Shift, WheelDelta, MousePos) : false;
 }
 
 void TInplaceMemo::WMPaste(TMessage& Message) {
@@ -167,16 +145,6 @@ void TInplaceMemo::WMCut(TMessage& Message) {
 
 void TInplaceMemo::WMClear(TMessage& Message) {
   if (FDirectInput) TCustomMemo::WMClear(Message);
-}
-
-void TInplaceMemo::WMGetDlgCode(TWMGetDlgCode& Message) {
-  TCustomMemo::WMGetDlgCode(Message);
-  Message.SetResult(Message.Result() | DLGC_WANTTAB);
-}
-
-void TInplaceMemo::WndProc(TMessage& Message) {
-  PreviewInplaceMessage(this, FGrid, FClickTime, Message);
-  TCustomMemo::WndProc(Message);
 }
 
 }  // namespace kelbox

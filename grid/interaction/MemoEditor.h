@@ -8,28 +8,21 @@
 #include <memory>
 
 #include "grid/core/KelGrid.h"
+#include "grid/interaction/InplaceControl.h"
 #include "platform/controls/StdEdits.h"
 
 namespace kelbox {
 
-class KELBOX_API TInplaceMemo : public TCustomMemo {
+class KELBOX_API TInplaceMemo : public TInplaceControl<TCustomMemo> {
  public:
   explicit TInplaceMemo(TComponent* AOwner);
-  void SetGrid(TCustomKelGrid* Grid) { FGrid = Grid; }
-  Integer GetEditRow() const { return FRow; }
-  Integer GetEditCol() const { return FCol; }
-  Boolean GetDirectInput() const { return FDirectInput; }
-  void SetClickTime(DWORD Value) { FClickTime = Value; }
   // Loads the cell's edit text.
   void UpdateContents();
-  Boolean EditCanModify();
-  Boolean Visible();
   // Shows the window at Loc (grid client coordinates) and gives it the
   // focus when the grid had it.
   void Move(const TRect& Loc);
   // Hides the window; the focus goes back to the grid when it was here.
   void Hide();
-  void SetFocus() override;
   // The grid's memo editor, made on first use (owned by the grid), opened
   // over (Row, Col): loaded when it comes from another cell, coloured and
   // placed over the cell.
@@ -42,24 +35,13 @@ class KELBOX_API TInplaceMemo : public TCustomMemo {
  protected:
   friend class TCustomKelGrid;
   void CreateParams(TCreateParams& Params) override;
-  void WndProc(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DblClick() override;
-  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void WMPaste(TMessage& Message) override;
   void WMCut(TMessage& Message) override;
   void WMClear(TMessage& Message) override;
-  void WMGetDlgCode(TWMGetDlgCode& Message) override;
-  void CMShowingChanged(TMessage& Message) override;
-
- private:
-  TCustomKelGrid* FGrid = nullptr;
-  DWORD FClickTime = 0;
-  Integer FRow = -1, FCol = -1;
-  Boolean FDirectInput = true;
 };
 
 }  // namespace kelbox

@@ -74,6 +74,41 @@ TPoint PlacePopup(const TRect& Anchor, Integer W, Integer H) {
   return TPoint{x, y};
 }
 
+// ---- what both pop-ups share
+
+template <class TBase>
+void TPopupWindow<TBase>::CreateParams(TCreateParams& Params) {
+  TBase::CreateParams(Params);
+  Params.Style = (Params.Style | WS_POPUP | WS_BORDER) & ~WS_CHILD;
+  Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  Params.WndParent = nullptr;
+}
+
+template <class TBase>
+void TPopupWindow<TBase>::CreateWnd() {
+  TBase::CreateWnd();
+  MakePopupWindow(this->FHandle);
+}
+
+template <class TBase>
+void TPopupWindow<TBase>::Popup(const TPoint& Screen) {
+  this->HandleNeeded();
+  ShowAt(this->FHandle, Screen);
+}
+
+template <class TBase>
+void TPopupWindow<TBase>::Conceal() {
+  if (this->HandleAllocated()) HideWindow(this->FHandle);
+}
+
+template <class TBase>
+bool TPopupWindow<TBase>::IsPoppedUp() {
+  return this->HandleAllocated() && IsWindowVisible(this->FHandle);
+}
+
+template class TPopupWindow<TCustomListBox>;
+template class TPopupWindow<TMonthCalendar>;
+
 // ---- the pick list
 
 void TPopupEditListbox::SetCell(TCustomKelGrid* Grid, TInplaceEditor* Editor, Integer Row, Integer Col) {
@@ -81,18 +116,6 @@ void TPopupEditListbox::SetCell(TCustomKelGrid* Grid, TInplaceEditor* Editor, In
   FEditor = Editor;
   FRow = Row;
   FCol = Col;
-}
-
-void TPopupEditListbox::CreateParams(TCreateParams& Params) {
-  TCustomListBox::CreateParams(Params);
-  Params.Style = (Params.Style | WS_POPUP | WS_BORDER) & ~WS_CHILD;
-  Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-  Params.WndParent = nullptr;
-}
-
-void TPopupEditListbox::CreateWnd() {
-  TCustomListBox::CreateWnd();
-  MakePopupWindow(FHandle);
 }
 
 // The desktop draws no frame round a top-level window: the list draws its
@@ -110,17 +133,6 @@ void TPopupEditListbox::Paint() {
   c->GetBrush()->SetColor(clWindowFrame);
   c->FrameRect(r);
 }
-
-void TPopupEditListbox::Popup(const TPoint& Screen) {
-  HandleNeeded();
-  ShowAt(FHandle, Screen);
-}
-
-void TPopupEditListbox::Conceal() {
-  if (HandleAllocated()) HideWindow(FHandle);
-}
-
-bool TPopupEditListbox::IsPoppedUp() { return HandleAllocated() && IsWindowVisible(FHandle); }
 
 void TPopupEditListbox::KeyPress(Char& Key) {
   if (Key != VK_BACK && (Key < 0x20 || Key > 0xF8F5)) {
@@ -165,29 +177,6 @@ void TPopupEditListbox::MouseUp(TMouseButton Button, TShiftState Shift, Integer 
 }
 
 // ---- the calendar
-
-void TPopupMonthCalendar::CreateParams(TCreateParams& Params) {
-  TMonthCalendar::CreateParams(Params);
-  Params.Style = (Params.Style | WS_POPUP | WS_BORDER) & ~WS_CHILD;
-  Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-  Params.WndParent = nullptr;
-}
-
-void TPopupMonthCalendar::CreateWnd() {
-  TMonthCalendar::CreateWnd();
-  MakePopupWindow(FHandle);
-}
-
-void TPopupMonthCalendar::Popup(const TPoint& Screen) {
-  HandleNeeded();
-  ShowAt(FHandle, Screen);
-}
-
-void TPopupMonthCalendar::Conceal() {
-  if (HandleAllocated()) HideWindow(FHandle);
-}
-
-bool TPopupMonthCalendar::IsPoppedUp() { return HandleAllocated() && IsWindowVisible(FHandle); }
 
 void TPopupMonthCalendar::WndProc(TMessage& Message) {
   TMonthCalendar::WndProc(Message);

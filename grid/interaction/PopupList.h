@@ -15,9 +15,30 @@ namespace kelbox {
 
 class TInplaceEditor;
 
-class KELBOX_API TPopupEditListbox : public TCustomListBox {
+// What both pop-ups do alike, over the control each is built on: a
+// top-level tool window that shows at a screen point without taking the
+// focus, and hides again. Instantiated for TCustomListBox and
+// TMonthCalendar (PopupList.cpp).
+template <class TBase>
+class KELBOX_API TPopupWindow : public TBase {
  public:
-  explicit TPopupEditListbox(TComponent* AOwner) : TCustomListBox(AOwner) {}
+  explicit TPopupWindow(TComponent* AOwner) : TBase(AOwner) {}
+  // Shows the window at Screen (screen coordinates) without activating it.
+  void Popup(const TPoint& Screen);
+  void Conceal();
+  bool IsPoppedUp();
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+};
+
+extern template class TPopupWindow<TCustomListBox>;
+extern template class TPopupWindow<TMonthCalendar>;
+
+class KELBOX_API TPopupEditListbox : public TPopupWindow<TCustomListBox> {
+ public:
+  explicit TPopupEditListbox(TComponent* AOwner) : TPopupWindow<TCustomListBox>(AOwner) {}
   // The cell served; Editor is nullptr when the grid owns the list.
   void SetCell(TCustomKelGrid* Grid, TInplaceEditor* Editor, Integer Row, Integer Col);
   Integer GetRow() const { return FRow; }
@@ -27,17 +48,11 @@ class KELBOX_API TPopupEditListbox : public TCustomListBox {
   String GetSearchText() const { return FSearchText; }
   DWORD GetSearchTickCount() const { return FSearchTickCount; }
   void SetSearchTickCount(DWORD Value) { FSearchTickCount = Value; }
-  // Shows the list at Screen (screen coordinates) without activating it.
-  void Popup(const TPoint& Screen);
-  void Conceal();
-  bool IsPoppedUp();
   // Type-ahead: the grid and the editor hand typed characters on here.
   void KeyPress(Char& Key) override;
   String ClassName() const override { return u"TPopupEditListbox"; }
 
  protected:
-  void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
   void Paint() override;
   TRect ItemArea() override;
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
@@ -51,9 +66,9 @@ class KELBOX_API TPopupEditListbox : public TCustomListBox {
   Integer FRow = -1, FCol = -1;
 };
 
-class KELBOX_API TPopupMonthCalendar : public TMonthCalendar {
+class KELBOX_API TPopupMonthCalendar : public TPopupWindow<TMonthCalendar> {
  public:
-  explicit TPopupMonthCalendar(TComponent* AOwner) : TMonthCalendar(AOwner) {}
+  explicit TPopupMonthCalendar(TComponent* AOwner) : TPopupWindow<TMonthCalendar>(AOwner) {}
   void SetCell(TCustomKelGrid* Grid, Integer Row, Integer Col) {
     FGrid = Grid;
     FRow = Row;
@@ -61,14 +76,9 @@ class KELBOX_API TPopupMonthCalendar : public TMonthCalendar {
   }
   Integer GetRow() const { return FRow; }
   Integer GetCol() const { return FCol; }
-  void Popup(const TPoint& Screen);
-  void Conceal();
-  bool IsPoppedUp();
   String ClassName() const override { return u"TPopupMonthCalendar"; }
 
  protected:
-  void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
   void WndProc(TMessage& Message) override;
 
  private:

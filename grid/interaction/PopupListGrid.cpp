@@ -7,7 +7,9 @@
 #include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelStrings.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGridCells.h"
+#include "grid/core/RowKinds.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "grid/interaction/MemoEditor.h"
 #include "grid/interaction/PopupList.h"
@@ -50,12 +52,7 @@ Integer TCustomKelGrid::DropDownRows(Integer Row, Integer Col) {
 TEditStyle TCustomKelGrid::GetSelfEditStyle(Integer Row, Integer Col) {
   FUseDataList = false;
   TRect ignored;
-  switch (TestCellType(Row, Col, ignored)) {
-    case ctCombo:
-    case ctDate: return esPickList;
-    case ctButton: return esEllipsis;
-    default: return esSimple;
-  }
+  return EditStyleOf(CellKind(TestCellType(Row, Col, ignored)).Button);
 }
 
 TPopupEditListbox* TCustomKelGrid::GetPickList(Integer Row, Integer Col) {
@@ -91,8 +88,7 @@ void TCustomKelGrid::DropDownPopupList() {
   TCellInfo* cell = EnsureCellAt(*this, row, col);
   // The list takes the cell's colours and font.
   TColor color = cell->GetBackColor();
-  if (FOnDrawCellColor &&
-      (row >= static_cast<Integer>(FSheet.RowRecords().size()) || FSheet.RowRecords()[row].RowType == 0)) {
+  if (FOnDrawCellColor && (row >= static_cast<Integer>(FSheet.RowRecords().size()) || RowKindTraits(FSheet.RowRecords()[row]).Data)) {
     TDrawCellColorEvent handler = FOnDrawCellColor;
     handler(this, row, col, color);
   }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/MapModes.h"
 
 namespace kelbox::gdi {
 
@@ -535,25 +536,13 @@ int GetDeviceCaps(HDC hdc, int index) {
 
 int SetMapMode(HDC hdc, int mode) {
   DC* dc = FindDC(hdc);
-  if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  if (!dc || !IsMapMode(mode)) return 0;
   State& s = dc->st;
   int old = s.mapMode;
   s.mapMode = mode;
-  int units = 0;  // logical units per inch for the fixed modes
-  switch (mode) {
-    case MM_LOMETRIC: units = 254; break;
-    case MM_HIMETRIC: units = 2540; break;
-    case MM_LOENGLISH: units = 100; break;
-    case MM_HIENGLISH: units = 1000; break;
-    case MM_TWIPS: units = 1440; break;
-    default: break;
-  }
-  if (mode == MM_TEXT) {
-    s.winExt = TSize{1, 1};
-    s.vpExt = TSize{1, 1};
-  } else if (units) {
-    s.winExt = TSize{units, units};
-    s.vpExt = TSize{dc->dpiX, -dc->dpiY};
+  if (const auto e = MapModeExtents(mode, dc->dpiX, dc->dpiY)) {
+    s.winExt = e->Window;
+    s.vpExt = e->Viewport;
   }
   if (Recorder* r = Rec(dc)) r->Mapping();
   return old;
@@ -585,7 +574,7 @@ BOOL SetExtent(HDC hdc, TSize State::*field, int x, int y, TSize* previous) {
   TSize& e = dc->st.*field;
   if (previous) *previous = e;
   // Only the scalable modes take extents; the others keep theirs.
-  if (dc->st.mapMode == MM_ISOTROPIC || dc->st.mapMode == MM_ANISOTROPIC) e = TSize{x, y};
+  if (IsScalableMapMode(dc->st.mapMode)) e = TSize{x, y};
   if (Recorder* r = Rec(dc)) r->Mapping();
   return true;
 }

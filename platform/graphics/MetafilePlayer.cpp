@@ -14,6 +14,7 @@
 #include "platform/graphics/BmpCodec.h"
 #include "platform/graphics/EmfRecords.h"
 #include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/MapModes.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace kelbox::gdi {
@@ -176,25 +177,14 @@ class Player {
   }
 
   void SetMode(int mode) {
-    if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return;
+    if (!IsMapMode(mode)) return;
     FMap.mode = mode;
-    int units = 0;
-    switch (mode) {
-      case MM_LOMETRIC: units = 254; break;
-      case MM_HIMETRIC: units = 2540; break;
-      case MM_LOENGLISH: units = 100; break;
-      case MM_HIENGLISH: units = 1000; break;
-      case MM_TWIPS: units = 1440; break;
-      default: break;
-    }
-    if (mode == MM_TEXT) {
-      FMap.we = FMap.ve = TSize{1, 1};
-    } else if (units) {
-      FMap.we = TSize{units, units};
-      FMap.ve = TSize{FDpi, -FDpi};
+    if (const auto e = MapModeExtents(mode, FDpi, FDpi)) {
+      FMap.we = e->Window;
+      FMap.ve = e->Viewport;
     }
   }
-  bool Scalable() const { return FMap.mode == MM_ISOTROPIC || FMap.mode == MM_ANISOTROPIC; }
+  bool Scalable() const { return IsScalableMapMode(FMap.mode); }
 
   // ---- objects -------------------------------------------------------------
 

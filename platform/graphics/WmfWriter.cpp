@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/graphics/EmfRecords.h"
+#include "platform/graphics/MapModes.h"
 #include "platform/graphics/WmfRecords.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -121,21 +122,11 @@ class Converter {
   int H(int64_t v) const { return Clamp16(Round(std::abs(double(v) * Sy()))); }
 
   void SetMode(int mode) {
-    if (mode < MM_TEXT || mode > MM_ANISOTROPIC) return;
+    if (!IsMapMode(mode)) return;
     FMap.mode = mode;
-    int units = 0;
-    switch (mode) {
-      case MM_LOMETRIC: units = 254; break;
-      case MM_HIMETRIC: units = 2540; break;
-      case MM_LOENGLISH: units = 100; break;
-      case MM_HIENGLISH: units = 1000; break;
-      case MM_TWIPS: units = 1440; break;
-      default: break;
-    }
-    if (mode == MM_TEXT) FMap.we = FMap.ve = TSize{1, 1};
-    else if (units) FMap.we = TSize{units, units}, FMap.ve = TSize{emf::kRefDpi, -emf::kRefDpi};
+    if (const auto e = MapModeExtents(mode, emf::kRefDpi, emf::kRefDpi)) FMap.we = e->Window, FMap.ve = e->Viewport;
   }
-  bool Scalable() const { return FMap.mode == MM_ISOTROPIC || FMap.mode == MM_ANISOTROPIC; }
+  bool Scalable() const { return IsScalableMapMode(FMap.mode); }
 
   // ---- objects ---------------------------------------------------------------
   int NewSlot() {

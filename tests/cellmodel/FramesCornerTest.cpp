@@ -2,6 +2,8 @@
 // the corner decision and the line-end offsets built on it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/cellmodel/GridFixture.h"
 
 namespace kelbox {
@@ -166,6 +168,48 @@ TEST(FramesPrintLines, GroupedRowsDecideThePrintedLines) {
   });
   EXPECT_FALSE(g.GetCellBottomLine(5, 0));
   EXPECT_TRUE(g.GetCellTopLine(5, 0));
+}
+
+// Every kind of row in a grouped block, at the columns before, at and after
+// its level column: the grid's lines, the cell's own lines and whether its
+// text shows. A number that is no kind (a damaged file's) groups nothing.
+TEST(FramesPrintLines, EachRowKindDrawsItsLinesAndTextFromItsLevelColumn) {
+  struct RowCase {
+    const char* what;
+    int32_t type;
+    const char* top;  // per column 0..2: 'T' line, '-' none
+    const char* bottomClosed;
+    const char* bottomOpen;
+    const char* text;
+  };
+  const RowCase cases[] = {
+      {"record", 0, "---", "---", "---", "---"},       {"group header", 1, "-TT", "-TT", "--T", "TTT"},
+      {"group footer", 2, "--T", "-TT", "-TT", "--T"}, {"grand total", 3, "TTT", "TTT", "TTT", "TTT"},
+      {"no kind", 7, "TTT", "TTT", "TTT", "TTT"},
+  };
+  for (const RowCase& k : cases) {
+    for (const bool open : {false, true}) {
+      TKelGrid g;
+      g.SetRows(3);
+      g.SetCols(4);
+      for (Integer c = 0; c < 3; ++c) GridAccess::SetColGrouped(g.Columns(c), true);
+      GridAccess::GroupHeaderRow(g) = 0;
+      GridAccess::GroupFooterRow(g) = 2;
+      TRowInfo& ri = GridAccess::RowHeights(g)[1];
+      ri.RowType = k.type;
+      ri.GroupedCol = 2;  // level column 1
+      ri.State = open ? 1 : 0;
+      for (Integer c = 0; c < 3; ++c) {
+        SCOPED_TRACE(std::string(k.what) + (open ? ", open" : ", closed") + ", column " + std::to_string(c));
+        const bool top = k.top[c] == 'T', bottom = (open ? k.bottomOpen : k.bottomClosed)[c] == 'T';
+        EXPECT_EQ(g.GetCellTopLine(1, c), top);
+        EXPECT_EQ(g.GetCellBottomLine(1, c), bottom);
+        EXPECT_EQ(CellAt(g, 1, c)->GetTopLine(), top);
+        EXPECT_EQ(CellAt(g, 1, c)->GetBottomLine(), bottom);
+        EXPECT_EQ(g.CellTextCanDraw(1, c), k.text[c] == 'T');
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include "grid/interaction/InplaceControl.h"
+
+#include "grid/core/KelGridCells.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Metrics.h"
+
+namespace kelbox {
+
+void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, DWORD& ClickTime, TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_SETFOCUS: {
+      TCustomForm* form = Editor->GetParentForm();
+      if (form && Grid) form->SetFocusedControl(Grid);
+      break;
+    }
+    case WM_LBUTTONDOWN:
+      if (ClickTime != 0 && GetMessageTime() - ClickTime < GetDoubleClickTime()) {
+        Message.Msg = WM_LBUTTONDBLCLK;
+        ClickTime = 0;
+      }
+      break;
+    default: break;
+  }
+}
+
+Boolean InplaceCellEditable(TCustomKelGrid* Grid, Integer Row, Integer Col, Integer MaxLength) {
+  if (MaxLength < 0) return false;
+  if (Grid && !Grid->ErrorRowCol(Row, Col)) {
+    if (TCellInfo* cell = PeekCellAt(*Grid, Row, Col); cell && Grid->CellReadOnly(cell)) return false;
+  }
+  return true;
+}
+
+template <class TBase>
+Boolean TInplaceControl<TBase>::Visible() {
+  return this->HandleAllocated() && IsWindowVisible(this->GetHandle());
+}
+
+template <class TBase>
+void TInplaceControl<TBase>::SetFocus() {
+  if (this->CanFocus() && this->HandleAllocated() && IsWindowEnabled(this->GetHandle()) &&
+      IsWindowVisible(this->GetHandle()))
+    ::kelbox::SetFocus(this->GetHandle());
+}
+
+template <class TBase>
+Boolean TInplaceControl<TBase>::EditCanModify() {
+  return InplaceCellEditable(FGrid, FRow, FCol, this->FMaxLength);
+}
+
+template <class TBase>
+void TInplaceControl<TBase>::WndProc(TMessage& Message) {
+  PreviewInplaceMessage(this, FGrid, FClickTime, Message);
+  TBase::WndProc(Message);
+}
+
+template <class TBase>
+void TInplaceControl<TBase>::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // A click inside the editor makes the arrows move the caret again.
+  if (FGrid) FGrid->FDirectInputEdit = false;
+  TBase::MouseDown(Button, Shift, X, Y);
+}
+
+template <class TBase>
+bool TInplaceControl<TBase>::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  return FGrid ? FGrid->DoMouseWheel(Shift, WheelDelta, MousePos) : false;
+}
+
+template <class TBase>
+void TInplaceControl<TBase>::WMGetDlgCode(TWMGetDlgCode& Message) {
+  TBase::WMGetDlgCode(Message);
+  Message.SetResult(Message.Result() | DLGC_WANTTAB);
+}
+
+template class TInplaceControl<TCustomMaskEdit>;
+template class TInplaceControl<TCustomMemo>;
+
+}  // namespace kelbox

@@ -1,0 +1,66 @@
+// What every in-place editor of the grid does the same way, whatever edit
+// control it is built on (the masked line editor, the memo): it knows its
+// grid and the cell it edits, answers the mouse wheel and the dialog-code
+// query for the grid, turns a quick second click into a double click, and
+// is shown and hidden only by its grid. Each editor derives from
+// TInplaceControl<its control> and keeps only what differs.
+#pragma once
+
+#include "grid/core/KelGrid.h"
+#include "platform/controls/StdEdits.h"
+
+namespace kelbox {
+
+// What every in-place editor does first with a message: the grid stays its
+// form's focused control, and a press soon after the click that opened the
+// editor is that click's double click.
+void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, DWORD& ClickTime, TMessage& Message);
+// Whether an in-place editor over the cell may change its text: not with a
+// negative length limit, not over a read-only cell.
+Boolean InplaceCellEditable(TCustomKelGrid* Grid, Integer Row, Integer Col, Integer MaxLength);
+
+// Instantiated for TCustomMaskEdit and TCustomMemo (InplaceControl.cpp).
+template <class TBase>
+class KELBOX_API TInplaceControl : public TBase {
+ public:
+  explicit TInplaceControl(TComponent* AOwner) : TBase(AOwner) {}
+  void SetGrid(TCustomKelGrid* Grid) { FGrid = Grid; }
+  TCustomKelGrid* GetGrid() const { return FGrid; }
+  // The edited cell; -1 and -1 while detached.
+  Integer GetEditRow() const { return FRow; }
+  Integer GetEditCol() const { return FCol; }
+  Boolean GetDirectInput() const { return FDirectInput; }
+  // The time of the click that opened the editor: a press soon after it
+  // is the second half of a double click.
+  void SetClickTime(DWORD Value) { FClickTime = Value; }
+
+  // Whether the editor's window is up.
+  Boolean Visible();
+  // Takes the focus only while the window can have it.
+  void SetFocus() override;
+  // The text can be changed: the cell is not read-only and MaxLength is
+  // not negative.
+  Boolean EditCanModify();
+
+ protected:
+  friend class TCustomKelGrid;
+  void WndProc(TMessage& Message) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  // Only the editor's own move and hide show and hide it.
+  void CMShowingChanged(TMessage&) override {}
+
+  // The grid the editor belongs to (nullptr until set), the cell it edits
+  // (-1 when none), the time of the click that opened it (0: none), and
+  // whether the cell takes typing straight into the editor.
+  TCustomKelGrid* FGrid = nullptr;
+  DWORD FClickTime = 0;
+  Integer FRow = -1, FCol = -1;
+  Boolean FDirectInput = true;
+};
+
+extern template class TInplaceControl<TCustomMaskEdit>;
+extern template class TInplaceControl<TCustomMemo>;
+
+}  // namespace kelbox

@@ -1,0 +1,70 @@
+#include "resources/ResourceStrings.h"
+
+namespace kelbox {
+
+// The caption of the message boxes that warn or report an error.
+const char16_t* const SErrorCaption = u"提示";
+
+// The picture viewer of a BLOB field (and the rich-text menu's file items).
+const char16_t* const SLoadFromFileMenuCaption = u"从文件装载(&L)...";
+const char16_t* const SSaveToFileMenuCaption = u"保存到文件(&S)...";
+const char16_t* const SOpenFilter =
+    u"All Image File(*.jpg,*.jpeg,*.bmp,*.gif,*.emf,*.wmf)|*.jpg;*.jpeg;*.bmp;*.gif;*.emf;*.wmf|JPEG Image File "
+    u"(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|GIF Image (*.gif)|*.gif|Enhanced Metafiles "
+    u"(*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|Any File(*.*)|*.*";
+const char16_t* const SSaveFilter =
+    u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|CompuServe GIF Image "
+    u"(*.gif)|*.gif|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|Any File (*.*)|*.*";
+
+// The filter dialogs.
+const char16_t* const SOK = u"确定";
+const char16_t* const SCancel = u"取消";
+const char16_t* const STop10FilterDlgCaption = u"自动筛选前 10 个";
+const char16_t* const STop10FilterShowCaption = u"显示";
+const char16_t* const STop10FilterRanges = u"最大;最小";
+const char16_t* const STop10FilterOptions = u"项;百分比";
+const char16_t* const STop10FilterFontName = u"宋体";
+const char16_t* const STop10FilterFontSize = u"9";
+const char16_t* const SCustomFilterCondition =
+    u"等于;不等于;大于;大于或等于;小于;小于或等于;始于;并非起始于;止于;并非结束于;包含;不包含";
+const char16_t* const SCustomFilterDlgCaption = u"自定义自动筛选方式";
+const char16_t* const SCustomFilterShowCaption = u"显示行:";
+const char16_t* const SCustomFilterNumber = u"按数值匹配";
+const char16_t* const SCustomFilterAnd = u"与(&A)";
+const char16_t* const SCustomFilterOr = u"或(&O)";
+const char16_t* const SCustomFilterFontName = u"宋体";
+const char16_t* const SCustomFilterFontSize = u"9";
+const char16_t* const SFilterByTextCaption = u"按文本筛选";
+
+// The column title's filter menu.
+const char16_t* const SFilterAll = u"(全部)";
+const char16_t* const SFilterTop10 = u"(前 10 个...)";
+const char16_t* const SFilterCustom = u"(自定义...)";
+const char16_t* const SFilterEmpty = u"(空白)";
+const char16_t* const SFilterNoEmpty = u"(非空白)";
+const char16_t* const SCustomFilterMore = u"更多...";
+
+// Deleting a record from the keyboard.
+const char16_t* const SDeleteRecordQuestion = u"确定要删除这行数据？";
+
+// Sorting and grouping over merged cells.
+const char16_t* const SNeedIdentMergeCell = u"此操作需要合并单元格具有相同大小。";
+
+// What a cell on a cycle of formulas shows.
+const char16_t* const SCircularReference = u"循环引用";
+
+// Binding to a dataset.
+const char16_t* const SDataSetUnidirectional = u"不可以在单向数据集上操作";
+
+// Columns.
+const char16_t* const SDuplicateColumnName = u"名为 %s 的列已经存在";
+
+// The object list; "%d" stands for the offending value.
+const char16_t* const SListIndexError = u"List index out of bounds (%d)";
+const char16_t* const SListCapacityError = u"List capacity out of bounds (%d)";
+const char16_t* const SListCountError = u"List count out of bounds (%d)";
+
+// Cells.
+const char16_t* const SDuplicateCellName = u"名为 %s 的单元格已经存在";
+
+}  // namespace kelbox

@@ -1,0 +1,73 @@
+// The module's resource strings: every message text and caption a person
+// sees that the grid, its dialogs or its engines show, each defined once
+// (in ResourceStrings.cpp) and used by name. The texts are the system's own,
+// byte for byte; tests compare them, and callers may too.
+//
+// Include this from source files only: a unit that still keeps a text of
+// the same name locally would otherwise see two.
+#pragma once
+
+#include "platform/rtl/Export.h"
+
+namespace kelbox {
+
+// The caption of the message boxes that warn or report an error.
+extern KELBOX_API const char16_t* const SErrorCaption;
+
+// The picture viewer of a BLOB field (and the rich-text menu's file items).
+extern KELBOX_API const char16_t* const SLoadFromFileMenuCaption;
+extern KELBOX_API const char16_t* const SSaveToFileMenuCaption;
+extern KELBOX_API const char16_t* const SOpenFilter;
+extern KELBOX_API const char16_t* const SSaveFilter;
+
+// The filter dialogs.
+extern KELBOX_API const char16_t* const SOK;
+extern KELBOX_API const char16_t* const SCancel;
+extern KELBOX_API const char16_t* const STop10FilterDlgCaption;
+extern KELBOX_API const char16_t* const STop10FilterShowCaption;
+extern KELBOX_API const char16_t* const STop10FilterRanges;
+extern KELBOX_API const char16_t* const STop10FilterOptions;
+extern KELBOX_API const char16_t* const STop10FilterFontName;
+extern KELBOX_API const char16_t* const STop10FilterFontSize;
+extern KELBOX_API const char16_t* const SCustomFilterCondition;
+extern KELBOX_API const char16_t* const SCustomFilterDlgCaption;
+extern KELBOX_API const char16_t* const SCustomFilterShowCaption;
+extern KELBOX_API const char16_t* const SCustomFilterNumber;
+extern KELBOX_API const char16_t* const SCustomFilterAnd;
+extern KELBOX_API const char16_t* const SCustomFilterOr;
+extern KELBOX_API const char16_t* const SCustomFilterFontName;
+extern KELBOX_API const char16_t* const SCustomFilterFontSize;
+extern KELBOX_API const char16_t* const SFilterByTextCaption;
+
+// The column title's filter menu.
+extern KELBOX_API const char16_t* const SFilterAll;
+extern KELBOX_API const char16_t* const SFilterTop10;
+extern KELBOX_API const char16_t* const SFilterCustom;
+extern KELBOX_API const char16_t* const SFilterEmpty;
+extern KELBOX_API const char16_t* const SFilterNoEmpty;
+extern KELBOX_API const char16_t* const SCustomFilterMore;
+
+// Deleting a record from the keyboard.
+extern KELBOX_API const char16_t* const SDeleteRecordQuestion;
+
+// Sorting and grouping over merged cells.
+extern KELBOX_API const char16_t* const SNeedIdentMergeCell;
+
+// What a cell on a cycle of formulas shows.
+extern KELBOX_API const char16_t* const SCircularReference;
+
+// Binding to a dataset.
+extern KELBOX_API const char16_t* const SDataSetUnidirectional;
+
+// Columns.
+extern KELBOX_API const char16_t* const SDuplicateColumnName;
+
+// The object list; "%d" stands for the offending value.
+extern KELBOX_API const char16_t* const SListIndexError;
+extern KELBOX_API const char16_t* const SListCapacityError;
+extern KELBOX_API const char16_t* const SListCountError;
+
+// Cells.
+extern KELBOX_API const char16_t* const SDuplicateCellName;
+
+}  // namespace kelbox
