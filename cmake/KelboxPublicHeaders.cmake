@@ -36,6 +36,8 @@ set(KELBOX_PUBLIC_HEADERS
   grid/interaction/DragControl.h
   grid/core/KelGridRich.h
   grid/core/KelGridTypes.h
+  grid/core/render/CellAttributes.h
+  grid/core/render/CellRenderer.h
   grid/core/RowInfo.h
   grid/core/sheet/KelSheet.h
   platform/controls/Application.h
@@ -72,6 +74,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/graphics/Brush.h
   platform/graphics/Canvas.h
   platform/graphics/Colors.h
+  platform/graphics/EnlargedStrokes.h
   platform/graphics/Font.h
   platform/graphics/GDI.h
   platform/graphics/GdiTypes.h

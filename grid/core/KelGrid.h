@@ -54,6 +54,7 @@ class TKelGridDataLink;
 class TFormulaBook;
 class TKelExpression;
 struct TCellPaintMode;
+class TCellRenderer;
 struct TCellPaintState;
 struct TCellTextResult;
 class TTimer;
@@ -1891,6 +1892,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   friend void BuildColumns(TCustomKelGrid& g, Integer N);
   friend void FreezeRecordNumbers(TCustomKelGrid& g);
   friend void LayoutAfterRebuild(TCustomKelGrid& g);
+  // The cell renderer (grid/core/render) reads what a cell's painting needs.
+  friend class TCellRenderer;
   friend Boolean PaintCellObject(TCustomKelGrid* Grid, TCanvas* Canvas, TCellInfo* Cell, Integer Offx, Integer Offy,
                                  const TCellPaintMode& Mode);
   friend TCellTextResult PaintCellText(TCellPaintState& S);

@@ -1,5 +1,6 @@
 // Repainting a cell object in the look the selection drag asks for.
-#include "grid/core/KelGridCellPaint.h"
+#include "grid/core/render/CellPaintState.h"
+#include "grid/core/render/CellRenderer.h"
 
 namespace kelbox {
 
@@ -8,7 +9,8 @@ Boolean TCustomKelGrid::DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, Bo
   TCellPaintMode mode;
   mode.FocusSelect = true;
   mode.Selected = Selected;
-  return PaintCellObject(this, Canvas, Cell, Offx, Offy, mode);
+  TCellRenderer renderer(*this, Canvas);
+  return renderer.DrawCellObject(Cell, Offx, Offy, mode);
 }
 
 }  // namespace kelbox

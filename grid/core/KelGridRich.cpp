@@ -4,7 +4,7 @@
 #include "grid/core/KelGridRich.h"
 
 #include "grid/core/KelGrid.h"
-#include "grid/core/KelGridCellPaint.h"
+#include "grid/core/render/CellPaintState.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/graphics/GDI.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/graphics/EnlargedStrokes.h"
 #include "platform/graphics/GdiInternal.h"
 #include "platform/graphics/MapModes.h"
 
@@ -125,6 +126,10 @@ double ScaleX(const DC* dc) {
 double ScaleY(const DC* dc) {
   const State& s = dc->st;
   return s.mapMode == MM_TEXT || s.winExt.cy == 0 ? 1.0 : double(s.vpExt.cy) / s.winExt.cy;
+}
+
+bool EnlargesStrokes(const DC* dc) {
+  return dc->st.enlarged && dc->st.mapMode != MM_TEXT && (ScaleX(dc) != 1.0 || ScaleY(dc) != 1.0);
 }
 
 int64_t RoundSaturated(double v) {
@@ -601,6 +606,17 @@ BOOL GetViewportExtEx(HDC hdc, TSize* e) {
   if (!dc || !e) return false;
   *e = dc->st.vpExt;
   return true;
+}
+
+BOOL SetEnlargedStrokes(HDC hdc, BOOL on) {
+  DC* dc = FindDC(hdc);
+  if (!dc) return false;
+  dc->st.enlarged = on;
+  return true;
+}
+BOOL GetEnlargedStrokes(HDC hdc) {
+  DC* dc = FindDC(hdc);
+  return dc && dc->st.enlarged;
 }
 
 BOOL LPtoDP(HDC hdc, TPoint* points, int count) {

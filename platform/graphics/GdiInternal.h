@@ -80,6 +80,8 @@ struct State {
   int mapMode = MM_TEXT;
   TPoint winOrg, vpOrg;
   TSize winExt{1, 1}, vpExt{1, 1};
+  // Strokes drawn as the unscaled picture enlarged (EnlargedStrokes.h).
+  bool enlarged = false;
 };
 
 // Record types of the enhanced-metafile format that the hooks below name.
@@ -229,6 +231,9 @@ bool ClipSegment(DevicePoint a, DevicePoint b, QPointF& ca, QPointF& cb);
 QPolygonF ClipPolygon(const std::vector<DevicePoint>& pts);
 double ScaleX(const DC* dc);
 double ScaleY(const DC* dc);
+// Enlarged strokes are on and the mapping scales: strokes take the scaled
+// pixel's width and move to its middle.
+bool EnlargesStrokes(const DC* dc);
 
 QColor ToQColor(COLORREF c);
 COLORREF FromQColor(const QColor& c);

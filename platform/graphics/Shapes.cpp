@@ -29,7 +29,7 @@ const std::vector<int>& CosmeticDashes(int style) {
 }
 
 bool CosmeticOnRaster(DC* dc, const Pen* p) {
-  return dc->Raster() && (!p->Geometric() || p->width <= 1) && p->Dash() != PS_USERSTYLE;
+  return dc->Raster() && (!p->Geometric() || p->width <= 1) && p->Dash() != PS_USERSTYLE && !EnlargesStrokes(dc);
 }
 
 // One-pixel line from a to b without its end point, styled, by ROP2.
@@ -158,10 +158,13 @@ void RasterLine(DC* dc, const Pen* pen, DevicePoint a, DevicePoint b, int& dashP
   }
 }
 
+int PenWidth(DC* dc, const Pen* p);
+
 QPen MakeQPen(DC* dc, const Pen* p) {
   if (p->Dash() == PS_NULL) return QPen(Qt::NoPen);
   QColor c = ToQColor(PenColor(dc, p));
-  if (!p->Geometric() || p->width <= 1) {
+  const bool enlarged = EnlargesStrokes(dc);
+  if ((!p->Geometric() || p->width <= 1) && !enlarged) {
     QPen q(c, 0);
     q.setCosmetic(true);
     switch (p->Dash()) {
@@ -173,9 +176,16 @@ QPen MakeQPen(DC* dc, const Pen* p) {
     }
     return q;
   }
-  const double w = std::min(p->width * std::max(std::abs(ScaleX(dc)), 1e-9), double(kDeviceLimit));
+  // An enlarged pen of no width is one logical pixel wide, rounded as the
+  // pixel's scaled size is.
+  const double w = enlarged ? double(PenWidth(dc, p))
+                            : std::min(p->width * std::max(std::abs(ScaleX(dc)), 1e-9), double(kDeviceLimit));
   QPen q(c, w);
-  switch (p->style & PS_ENDCAP_MASK) {
+  // An enlarged one-pixel line covers its end pixels whole, as the pixel
+  // steps of the unscaled line do.
+  const int cap =
+      enlarged && (!p->Geometric() || p->width <= 1) ? int(PS_ENDCAP_SQUARE) : int(p->style & PS_ENDCAP_MASK);
+  switch (cap) {
     case PS_ENDCAP_SQUARE: q.setCapStyle(Qt::SquareCap); break;
     case PS_ENDCAP_FLAT: q.setCapStyle(Qt::FlatCap); break;
     default: q.setCapStyle(Qt::RoundCap); break;
@@ -184,6 +194,15 @@ QPen MakeQPen(DC* dc, const Pen* p) {
     case PS_JOIN_BEVEL: q.setJoinStyle(Qt::BevelJoin); break;
     case PS_JOIN_MITER: q.setJoinStyle(Qt::MiterJoin); break;
     default: q.setJoinStyle(Qt::RoundJoin); break;
+  }
+  const bool steps = !p->Geometric() || p->width <= 1;
+  if (enlarged && steps && !CosmeticDashes(p->Dash()).empty()) {
+    // The one-pixel styles keep their pixel steps, now scaled pixels.
+    QList<qreal> pattern;
+    for (int d : CosmeticDashes(p->Dash())) pattern << d;
+    q.setCapStyle(Qt::FlatCap);  // a square cap would lengthen every dash
+    q.setDashPattern(pattern);
+    return q;
   }
   switch (p->Dash()) {
     case PS_DASH: q.setDashPattern({3, 1}); break;
@@ -205,13 +224,63 @@ QPen MakeQPen(DC* dc, const Pen* p) {
 // Device pixels, at most the device limit: a wider pen covers every device.
 int PenWidth(DC* dc, const Pen* p) {
   if (p->Dash() == PS_NULL) return 0;
-  return static_cast<int>(std::clamp<int64_t>(RoundSaturated(p->width * std::abs(ScaleX(dc))), 1, kDeviceLimit));
+  const double width = EnlargesStrokes(dc) ? std::max<double>(p->width, 1) : double(p->width);
+  return static_cast<int>(std::clamp<int64_t>(RoundSaturated(width * std::abs(ScaleX(dc))), 1, kDeviceLimit));
 }
 
 std::vector<DevicePoint> DevicePoints(const std::vector<QPoint>& pts) {
   std::vector<DevicePoint> out;
   for (const QPoint& q : pts) out.push_back(DevicePoint{q.x(), q.y()});
   return out;
+}
+
+// An enlarged one-pixel polyline: each level or upright segment covers the
+// scaled pixels of the pixel steps the unscaled line takes, from its start
+// pixel up to its end pixel, which it leaves to the next segment; a slanted
+// one runs through the middle of its scaled pixels.
+void StrokeEnlargedSteps(DC* dc, Pen* pen, const std::vector<DevicePoint>& pts, bool closed) {
+  const double sx = std::abs(ScaleX(dc)), sy = std::abs(ScaleY(dc));
+  std::vector<std::pair<QPointF, QPointF>> segments;
+  double x0 = kDeviceLimit, y0 = kDeviceLimit, x1 = -kDeviceLimit, y1 = -kDeviceLimit;
+  const size_t count = closed ? pts.size() : pts.size() - 1;
+  for (size_t i = 0; i < count; ++i) {
+    const DevicePoint a = pts[i], b = pts[(i + 1) % pts.size()];
+    QPointF ca, cb;
+    if (!ClipSegment(a, b, ca, cb)) continue;
+    // Qt's aliased pixels: a point nudged just inside the pixel it names.
+    if (a.y == b.y) {
+      const double along = a.x <= b.x ? -0.01 : sx - 0.01;
+      ca += QPointF(along, sy / 2 - 0.01);
+      cb += QPointF(along, sy / 2 - 0.01);
+    } else if (a.x == b.x) {
+      const double along = a.y <= b.y ? -0.01 : sy - 0.01;
+      ca += QPointF(sx / 2 - 0.01, along);
+      cb += QPointF(sx / 2 - 0.01, along);
+    } else {
+      ca += QPointF(sx / 2 - 0.01, sy / 2 - 0.01);
+      cb += QPointF(sx / 2 - 0.01, sy / 2 - 0.01);
+    }
+    segments.emplace_back(ca, cb);
+    x0 = std::min({x0, ca.x(), cb.x()});
+    y0 = std::min({y0, ca.y(), cb.y()});
+    x1 = std::max({x1, ca.x(), cb.x()});
+    y1 = std::max({y1, ca.y(), cb.y()});
+  }
+  if (segments.empty()) return;
+  const int w = PenWidth(dc, pen);
+  const QRect box =
+      QRect(QPoint(int(std::floor(x0)), int(std::floor(y0))), QPoint(int(std::ceil(x1)), int(std::ceil(y1))))
+          .adjusted(-w, -w, w + 1, w + 1);
+  DrawWithRop2(dc, box, [&](QPainter& p) {
+    QPen level = MakeQPen(dc, pen);
+    QPen slanted = level;
+    level.setCapStyle(Qt::FlatCap);
+    p.setBrush(Qt::NoBrush);
+    for (const auto& [a, b] : segments) {
+      p.setPen(a.x() == b.x() || a.y() == b.y() ? level : slanted);
+      p.drawLine(a, b);
+    }
+  });
 }
 
 // Strokes the device-space points as one polyline (closed when asked). A
@@ -224,6 +293,11 @@ void Stroke(DC* dc, const std::vector<DevicePoint>& pts, bool closed) {
     int dash = 0;
     for (size_t i = 0; i + 1 < pts.size(); ++i) RasterLine(dc, pen, pts[i], pts[i + 1], dash);
     if (closed) RasterLine(dc, pen, pts.back(), pts.front(), dash);
+    return;
+  }
+  // What steps pixel by pixel unscaled steps scaled pixels enlarged.
+  if (EnlargesStrokes(dc) && (!pen->Geometric() || pen->width <= 1) && pen->Dash() != PS_USERSTYLE) {
+    StrokeEnlargedSteps(dc, pen, pts, closed);
     return;
   }
   std::vector<QPolygonF> runs;
@@ -258,8 +332,15 @@ void Stroke(DC* dc, const std::vector<DevicePoint>& pts, bool closed) {
   DrawWithRop2(dc, box, [&](QPainter& p) {
     p.setPen(MakeQPen(dc, pen));
     p.setBrush(Qt::NoBrush);
+    // Enlarged strokes cover the scaled pixels the unscaled stroke covers:
+    // a pen of odd width is centred on its pixel, one of even width on the
+    // pixel's left (upper) edge.
+    const bool enlarged = EnlargesStrokes(dc);
+    const bool odd = pen->width % 2 != 0;
+    const double dx = !enlarged ? 0.0 : odd ? (std::abs(ScaleX(dc)) - 1) / 2 : -0.5;
+    const double dy = !enlarged ? 0.0 : odd ? (std::abs(ScaleY(dc)) - 1) / 2 : -0.5;
     for (const QPolygonF& run : runs) {
-      const QPolygonF shifted = run.translated(0.49, 0.49);
+      const QPolygonF shifted = run.translated(0.49 + dx, 0.49 + dy);
       if (closed) p.drawPolygon(shifted);
       else p.drawPolyline(shifted);
     }
@@ -479,6 +560,25 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   int inset = 0;
   if (pen->Dash() == PS_INSIDEFRAME && w > 1) inset = w / 2;
   const QRect frame = r.adjusted(inset, inset, -inset, -inset);
+  if (EnlargesStrokes(dc)) {
+    // The unscaled rectangle enlarged: the outline covers the scaled pixels
+    // of its one-pixel (or pen-wide) edges, and without a pen the interior
+    // stops one scaled pixel short of right and bottom.
+    const int sx = static_cast<int>(std::max<int64_t>(RoundSaturated(std::abs(ScaleX(dc))), 1));
+    const int sy = static_cast<int>(std::max<int64_t>(RoundSaturated(std::abs(ScaleY(dc))), 1));
+    FillDeviceRect(dc,
+                   w == 0 ? QRect(r.left(), r.top(), r.width() - sx, r.height() - sy) : frame.adjusted(w, w, -w, -w),
+                   CurrentBrush(dc));
+    if (w > 0)
+      DrawWithRop2(dc, r.adjusted(-w, -w, w, w), [&](QPainter& p) {
+        QPen q = MakeQPen(dc, pen);
+        q.setJoinStyle(Qt::MiterJoin);
+        p.setPen(q);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(frame.left() + w / 2.0, frame.top() + w / 2.0, frame.width() - w, frame.height() - w));
+      });
+    return true;
+  }
   // The interior stops one pixel short of right and bottom: the outline
   // (or, without a pen, nothing) covers the rest of [left,right) x [top,bottom).
   FillDeviceRect(dc, w == 0 ? QRect(r.left(), r.top(), r.width() - 1, r.height() - 1)

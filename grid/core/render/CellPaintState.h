@@ -1,9 +1,9 @@
-// The painter shared by DrawCell and DrawFocusSelectCell: both run the same
-// steps and differ only in the guard, the selected state, the rectangle
-// offsets, editor tracking, the plain look and where the hint mark shows.
+// What the renderer's cell-object painting works with: the look asked for,
+// the state of one call, and a clip kept for a step. Inside the grid only.
 #pragma once
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/render/CellAttributes.h"
 
 namespace kelbox {
 
@@ -13,6 +13,9 @@ struct TCellPaintMode {
   Boolean FocusSelect = false;
   Boolean Selected = false;
   Boolean OnlyDrawText = false;
+  // A page or a picture of the sheet: no selection, focus or editor
+  // tracking, whatever the grid's state.
+  Boolean Page = false;
 };
 
 // What one call works with (nothing of it outlives the call).
@@ -21,13 +24,13 @@ struct TCellPaintState {
   TCanvas* Canvas = nullptr;
   TCellInfo* Origin = nullptr;
   TCellData* CD = nullptr;  // the grid's FCellData, refilled for this cell
+  TCellAttributes A;        // resolved from the origin and CD
   Integer Row = 0, Col = 0, Offx = 0, Offy = 0;
   Boolean OwnCanvas = false, Focused = false, Selected = false;
   // Whether colours take the selection tint.
   Boolean Tint = false;
   TRect R0, R1, R2, FrameRect, TextRect;
-  Integer ButtonWidth = 0;
-  TColor BackColor = 0, SavedBrush = 0;
+  TColor SavedBrush = 0;
 
   // The override of an attribute when OnGetCellData assigned it, else the
   // cell's own value.
@@ -37,16 +40,13 @@ struct TCellPaintState {
   }
 };
 
-Boolean PaintCellObject(TCustomKelGrid* Grid, TCanvas* Canvas, TCellInfo* Cell, Integer Offx, Integer Offy,
-                        const TCellPaintMode& Mode);
-
 // The text part (two labels, rich text, display text in its forms). Result
-// is DrawCell's result; Buttons tells whether the in-cell buttons follow.
+// is the cell's paint result; Buttons tells whether the in-cell buttons
+// follow.
 struct TCellTextResult {
   Boolean Result = false;
   Boolean Buttons = false;
 };
-TCellTextResult PaintCellText(TCellPaintState& S);
 
 // Saves the canvas clip region, narrows it to a rectangle and puts it back
 // (removing the clipping when there was none) when it goes out of scope.

@@ -4,13 +4,14 @@
 // vertical, as ruled currency digits or as a barcode.
 #include <memory>
 
+#include "grid/core/RowKinds.h"
 #include "grid/cellmodel/CellBarcode.h"
 #include "grid/cellmodel/CellDrawing.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/FieldStandIn.h"
 #include "grid/cellmodel/TextDraw.h"
-#include "grid/core/KelGridCellPaint.h"
-#include "grid/core/RowKinds.h"
+#include "grid/core/render/CellPaintState.h"
+#include "grid/core/render/CellRenderer.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GDI.h"
 #include "platform/rtl/Exceptions.h"
@@ -35,10 +36,7 @@ void PaintDiagonal(TCellPaintState& S, const String& LeftText, const String& Rig
   pen->SetColor(S.Ov(cdBiasColor, S.CD->GetBiasColor(), o->GetBiasColor()));
   pen->SetStyle(S.Ov(cdBiasStyle, S.CD->GetBiasStyle(), o->GetBiasStyle()));
   pen->SetWidth(S.Ov(cdBiasWidth, S.CD->GetBiasWidth(), o->GetBiasWidth()));
-  const Integer lm = S.Ov<Integer>(cdTextLMargin, S.CD->GetTextLMargin(), o->GetTextLMargin());
-  const Integer tm = S.Ov<Integer>(cdTextTMargin, S.CD->GetTextTMargin(), o->GetTextTMargin());
-  const Integer rm = S.Ov<Integer>(cdTextRMargin, S.CD->GetTextRMargin(), o->GetTextRMargin());
-  const Integer bm = S.Ov<Integer>(cdTextBMargin, S.CD->GetTextBMargin(), o->GetTextBMargin());
+  const Integer lm = S.A.TextLMargin, tm = S.A.TextTMargin, rm = S.A.TextRMargin, bm = S.A.TextBMargin;
   const TRect b = S.R0;
   TPoint p1, p2;
   TRect left, right;
@@ -46,7 +44,7 @@ void PaintDiagonal(TCellPaintState& S, const String& LeftText, const String& Rig
     p1 = TPoint{b.Left + 1, b.Bottom - 1};
     p2 = TPoint{b.Right - 1, b.Top + 1};
     left = TRect{b.Left + lm, b.Top + tm, b.Right, b.Bottom};
-    right.Right = b.Right - rm - S.ButtonWidth;
+    right.Right = b.Right - rm - S.A.ButtonWidth;
     right.Left = right.Right - CanvasTextWidth(c, RightText);
     right.Bottom = b.Bottom - bm;
     right.Top = right.Bottom - CanvasTextHeight(c, RightText);
@@ -57,7 +55,7 @@ void PaintDiagonal(TCellPaintState& S, const String& LeftText, const String& Rig
     left.Bottom = b.Bottom - bm;
     left.Top = left.Bottom - CanvasTextHeight(c, LeftText);
     left.Right = b.Right;
-    right.Right = b.Right - rm - S.ButtonWidth;
+    right.Right = b.Right - rm - S.A.ButtonWidth;
     right.Left = right.Right - CanvasTextWidth(c, RightText);
     right.Top = b.Top + tm;
     right.Bottom = b.Bottom;
@@ -76,8 +74,7 @@ void PaintBarcode(TCellPaintState& S, const String& Text) {
   info.Ratio = S.Ov(cdBarCode_Ratio, cd->GetBarCode_Ratio(), o->GetBarCode_Ratio());
   info.Typ = S.Ov(cdBarCode_Typ, cd->GetBarCode_Typ(), o->GetBarCode_Typ());
   info.Checksum = S.Ov(cdBarCode_Checksum, cd->GetBarCode_Checksum(), o->GetBarCode_Checksum());
-  info.CheckSumMethod =
-      S.Ov(cdBarCode_CheckSumMethod, cd->GetBarCode_CheckSumMethod(), o->GetBarCode_CheckSumMethod());
+  info.CheckSumMethod = S.Ov(cdBarCode_CheckSumMethod, cd->GetBarCode_CheckSumMethod(), o->GetBarCode_CheckSumMethod());
   info.Angle = S.Ov(cdBarCode_Angle, cd->GetBarCode_Angle(), o->GetBarCode_Angle());
   info.Color = S.Ov(cdBarCode_Color, cd->GetBarCode_Color(), o->GetBarCode_Color());
   info.ColorBar = S.Ov(cdBarCode_ColorBar, cd->GetBarCode_ColorBar(), o->GetBarCode_ColorBar());
@@ -120,8 +117,7 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
   tr.Right += 1;
   if (Currency) {
     g->DrawCurrenyCell(c, S.FrameRect, tr, y, g->GetDecimalSeparatorColor(), g->GetThousandSeparatorColor(),
-                       g->GetCurrencySymbol(), Text, value, S.Origin->GetPasswordChar(),
-                       S.Origin->GetValueType() == vtChineseCurrency);
+                       g->GetCurrencySymbol(), Text, value, S.A.PasswordChar, S.A.ValueType == vtChineseCurrency);
     return;
   }
   if (Angle % 360 == 0) {
@@ -140,7 +136,7 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
 
 }  // namespace
 
-TCellTextResult PaintCellText(TCellPaintState& S) {
+TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
   TCustomKelGrid* g = S.Grid;
   TCellInfo* o = S.Origin;
   const TCellData* cd = S.CD;
@@ -152,17 +148,15 @@ TCellTextResult PaintCellText(TCellPaintState& S) {
     PaintDiagonal(S, leftText, rightText);
     return out;
   }
-  S.TextRect = TRect{S.R0.Left + S.Ov<Integer>(cdTextLMargin, cd->GetTextLMargin(), o->GetTextLMargin()),
-                     S.R0.Top + S.Ov<Integer>(cdTextTMargin, cd->GetTextTMargin(), o->GetTextTMargin()),
-                     S.R0.Right - S.Ov<Integer>(cdTextRMargin, cd->GetTextRMargin(), o->GetTextRMargin()) -
-                         S.ButtonWidth,
-                     S.R0.Bottom - S.Ov<Integer>(cdTextBMargin, cd->GetTextBMargin(), o->GetTextBMargin())};
+  const TCellAttributes& a = S.A;
+  S.TextRect = TRect{S.R0.Left + a.TextLMargin, S.R0.Top + a.TextTMargin, S.R0.Right - a.TextRMargin - a.ButtonWidth,
+                     S.R0.Bottom - a.TextBMargin};
 
   // Grouped display: the grouped column's body cells and the leading
   // cells of a group row show no text.
   Boolean blank = false;
-  if (row < static_cast<Integer>(g->FSheet.RowRecords().size())) {
-    const TRowInfo& info = g->FSheet.RowRecords()[static_cast<size_t>(row)];
+  if (row < static_cast<Integer>(g->GetRowHeights().size())) {
+    const TRowInfo& info = g->GetRowHeights()[static_cast<size_t>(row)];
     const TKelColumn* column = g->Columns(col);
     if (RowKindTraits(info).BlankInGroupedColumns && column != nullptr && column->GetColGrouped() &&
         g->FGroupHeaderRow <= row && row <= g->FGroupFooterRow)
@@ -170,29 +164,25 @@ TCellTextResult PaintCellText(TCellPaintState& S) {
     if (!LevelSpanCovers(RowKindTraits(info).Text, col, info.GroupedCol - 1)) blank = true;
   }
 
-  if (o->GetCellType() == ctRichEdit && !blank) {
+  if (a.CellType == ctRichEdit && !blank) {
     // Rich content is drawn by a renderer of the painting pool.
     const TKelColumn* column = g->Columns(col);
     S.Canvas->GetBrush()->SetStyle(bsClear);
-    g->DrawRichText(
-        S.Canvas, row, col, S.TextRect,
-        (column != nullptr && column->GetAutoHeight()) || S.Ov(cdWordWrap, cd->GetWordWrap(), o->GetWordWrap()));
+    g->DrawRichText(S.Canvas, row, col, S.TextRect, (column != nullptr && column->GetAutoHeight()) || a.WordWrap);
     return out;
   }
 
-  const Boolean shrink = S.Ov(cdShrinkToFit, cd->GetShrinkToFit(), o->GetShrinkToFit());
-  const Boolean vertical = S.Ov(cdVerticalText, cd->GetVerticalText(), o->GetVerticalText());
-  const Boolean wrap = S.Ov(cdWordWrap, cd->GetWordWrap(), o->GetWordWrap());
-  const Integer angle = S.Ov(cdFontAngle, cd->GetFontAngle(), o->GetFontAngle());
-  const Boolean currencyLine = S.Ov(cdShowCurrencyLine, cd->GetShowCurrencyLine(), o->GetShowCurrencyLine());
-  const TValueType vt = o->GetValueType();
-  const Boolean currency = (vt == vtCurrency && currencyLine) || vt == vtChineseCurrency;
+  const Boolean shrink = a.ShrinkToFit;
+  const Boolean vertical = a.VerticalText;
+  const Integer angle = a.FontAngle;
+  const Boolean currencyLine = a.ShowCurrencyLine;
+  const TValueType vt = a.ValueType;
+  const Boolean currency = a.CurrencyGrid();
 
-  if (!shrink && angle % 360 == 0 && !currency && vt != vtBarCode &&
-      ((o->GetAutoHeight() && !vertical) || wrap)) {
+  if (a.WrappedText()) {
     TField* master = g->MasterDBField(row, col);
     if (master == nullptr || !CheckBoxField(master, o->GetValueChecked(), o->GetValueUnChecked()))
-      out.Result = g->DrawAutoText(S.Canvas, o, S.R0, S.ButtonWidth);
+      out.Result = g->DrawAutoText(S.Canvas, o, S.R0, S.A.ButtonWidth);
     out.Buttons = true;
     return out;
   }
@@ -215,12 +205,12 @@ TCellTextResult PaintCellText(TCellPaintState& S) {
     if (!currency) g->AddThousandSept(o, text, g->FCellData.get());
     if (o->GetIsNumber()) {
       const Integer p = WidePosEx(u".", text, 1);
-      const Integer digits = S.Ov(cdDigits, cd->GetDigits(), o->GetDigits());
+      const Integer digits = a.Digits;
       if (p > 0 && static_cast<Integer>(text.size()) - p > digits)
         text.resize(static_cast<size_t>(p + std::max<Integer>(digits, 0)));
     }
     if (vt == vtCurrency && !currencyLine && !text.empty()) text = g->FCurrencySymbol + text;
-    if (o->GetPasswordChar() != 0 && !currency) TCustomKelGrid::AddPassWord(o->GetPasswordChar(), text);
+    if (a.PasswordChar != 0 && !currency) TCustomKelGrid::AddPassWord(a.PasswordChar, text);
   }
 
   out.Buttons = true;
