@@ -297,11 +297,11 @@ class TGridSheet {
 
 class TSheetModel : public QAbstractTableModel {
  public:
-  explicit TSheetModel(int Rows) : GetRows()(Rows) {
+  explicit TSheetModel(int Rows) : FRows(Rows) {
     FBold = SheetFont();
     FBold.setBold(true);
   }
-  int rowCount(const QModelIndex& Parent = {}) const override { return Parent.isValid() ? 0 : GetRows(); }
+  int rowCount(const QModelIndex& Parent = {}) const override { return Parent.isValid() ? 0 : FRows; }
   int columnCount(const QModelIndex& Parent = {}) const override { return Parent.isValid() ? 0 : kCols; }
   QVariant data(const QModelIndex& Index, int Role) const override {
     const int row = Index.row(), col = Index.column();
@@ -319,7 +319,7 @@ class TSheetModel : public QAbstractTableModel {
   }
 
  private:
-  int GetRows();
+  int FRows;
   // Groups thousands with commas, as the grid shows them.
   QLocale FLocale{QLocale::English, QLocale::UnitedStates};
   QFont FBold;
