@@ -10,8 +10,12 @@ Boolean TCustomKelGrid::ErrorRowCol(Integer ARow, Integer ACol) const {
   return GetRows() <= 0 || GetCols() <= 0 || ARow < 0 || ARow >= GetRows() || ACol < 0 || ACol >= GetCols();
 }
 
-Integer TCustomKelGrid::GetRowByIndex(Integer Index) const { return GetCols() > 0 && Index >= 0 ? Index / GetCols() : -1; }
-Integer TCustomKelGrid::GetColByIndex(Integer Index) const { return GetCols() > 0 && Index >= 0 ? Index % GetCols() : -1; }
+Integer TCustomKelGrid::GetRowByIndex(Integer Index) const {
+  return GetCols() > 0 && Index >= 0 ? Index / GetCols() : -1;
+}
+Integer TCustomKelGrid::GetColByIndex(Integer Index) const {
+  return GetCols() > 0 && Index >= 0 ? Index % GetCols() : -1;
+}
 
 TAlignment TCustomKelGrid::GetDefaultAlignment(Integer, Integer Col) const {
   const TKelColumn* c = Columns(Col);

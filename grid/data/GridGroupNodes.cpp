@@ -37,7 +37,8 @@ Integer TCustomKelGrid::GroupBlockEnd() const {
 }
 
 Boolean TCustomKelGrid::IsGroupHeader(Integer ARow) const {
-  return FGrouped && ARow >= 0 && ARow <= GroupBlockEnd() && RowKindOf(FSheet.RowRecords()[ARow]) == TRowKind::GroupHeader;
+  return FGrouped && ARow >= 0 && ARow <= GroupBlockEnd() &&
+         RowKindOf(FSheet.RowRecords()[ARow]) == TRowKind::GroupHeader;
 }
 
 Integer TCustomKelGrid::InternalExpandNode(Integer ARow, Boolean Expand) {
@@ -167,7 +168,8 @@ void TCustomKelGrid::ExpandAllNode() {
     SetGroupGlyph(r, u"GroupExpand");
   }
   for (Integer r = first; r <= GroupBlockEnd(); ++r)
-    if (RowKindOf(FSheet.RowRecords()[r]) == TRowKind::GroupHeader && FSheet.RowRecords()[r].GroupedCol == 1) SetExpandNode(r);
+    if (RowKindOf(FSheet.RowRecords()[r]) == TRowKind::GroupHeader && FSheet.RowRecords()[r].GroupedCol == 1)
+      SetExpandNode(r);
   --FUpdateCount;
   CalTotalWH(1, first);
   CalHeight(first);

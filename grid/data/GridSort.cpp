@@ -265,7 +265,8 @@ Boolean TCustomKelGrid::FindErrorMerge() {
   Integer B, E;
   SortRange(B, E);
   auto groupHeader = [&](Integer r) {
-    return r >= 0 && r < static_cast<Integer>(FSheet.RowRecords().size()) && RowKindOf(FSheet.RowRecords()[r]) == TRowKind::GroupHeader;
+    return r >= 0 && r < static_cast<Integer>(FSheet.RowRecords().size()) &&
+           RowKindOf(FSheet.RowRecords()[r]) == TRowKind::GroupHeader;
   };
   for (Integer i = 0; i < FSheet.MergeCells()->GetCount(); ++i) {
     const auto* m = static_cast<const TCellInfo*>(FSheet.MergeCells()->Get(i));

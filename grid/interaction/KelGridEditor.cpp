@@ -238,7 +238,8 @@ void TCustomKelGrid::UpdateEdit() {
         list->FEditStyle = EditStyleOf(button);
     }
     TColor color = cell->GetBackColor();
-    if (FOnDrawCellColor && (row >= static_cast<Integer>(FSheet.RowRecords().size()) || RowKindTraits(FSheet.RowRecords()[row]).Data)) {
+    if (FOnDrawCellColor &&
+        (row >= static_cast<Integer>(FSheet.RowRecords().size()) || RowKindTraits(FSheet.RowRecords()[row]).Data)) {
       TDrawCellColorEvent handler = FOnDrawCellColor;
       handler(this, row, col, color);
     }

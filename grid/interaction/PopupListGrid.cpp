@@ -88,7 +88,8 @@ void TCustomKelGrid::DropDownPopupList() {
   TCellInfo* cell = EnsureCellAt(*this, row, col);
   // The list takes the cell's colours and font.
   TColor color = cell->GetBackColor();
-  if (FOnDrawCellColor && (row >= static_cast<Integer>(FSheet.RowRecords().size()) || RowKindTraits(FSheet.RowRecords()[row]).Data)) {
+  if (FOnDrawCellColor &&
+      (row >= static_cast<Integer>(FSheet.RowRecords().size()) || RowKindTraits(FSheet.RowRecords()[row]).Data)) {
     TDrawCellColorEvent handler = FOnDrawCellColor;
     handler(this, row, col, color);
   }

@@ -240,9 +240,8 @@ Boolean TCellRenderer::DrawEmptyCell(Integer ARow, Integer ACol, Integer OffX, I
 
   Boolean result = false;
   if (cellType != ctRadioButton && !graphicDBCell) {
-    const Boolean groupRow =
-        (groupedRange && RowKindTraits(rowInfo).BlankInGroupedColumns) ||
-        !LevelSpanCovers(RowKindTraits(rowInfo).Text, ACol, rowInfo.GroupedCol - 1);
+    const Boolean groupRow = (groupedRange && RowKindTraits(rowInfo).BlankInGroupedColumns) ||
+                             !LevelSpanCovers(RowKindTraits(rowInfo).Text, ACol, rowInfo.GroupedCol - 1);
     if (groupRow || cellType != ctRichEdit) {
       result = EmptyCellText(ARow, ACol, OffX, OffY, groupRow, attrs, rect, clientRect);
     } else {

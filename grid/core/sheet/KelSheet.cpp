@@ -128,10 +128,8 @@ void TKelSheet::ShiftCells(Integer From, Integer To, Integer Delta, bool Vertica
   for (Integer i = From; i < To; ++i) {
     auto* cell = static_cast<TCellInfo*>(list[i]);
     if (cell == nullptr) continue;
-    if (Vertical)
-      cell->SetRow(cell->GetRow() + Delta);
-    else if (cell->GetCol() >= FromCol)
-      cell->SetCol(cell->GetCol() + Delta);
+    if (Vertical) cell->SetRow(cell->GetRow() + Delta);
+    else if (cell->GetCol() >= FromCol) cell->SetCol(cell->GetCol() + Delta);
   }
 }
 
