@@ -13,22 +13,13 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "fuzz/FuzzBytes.h"
+
 using namespace kelbox;
 
 namespace {
 
-class TBytes {
- public:
-  TBytes(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
-  bool Empty() const { return FPos >= FSize; }
-  uint8_t Next() { return FPos < FSize ? FData[FPos++] : 0; }
-  Integer Below(Integer N) { return N <= 0 ? 0 : Next() % N; }
-
- private:
-  const uint8_t* FData;
-  size_t FSize;
-  size_t FPos = 0;
-};
+using TBytes = fuzz::TFuzzBytes;
 
 String Ref(TBytes& In, Integer Rows, Integer Cols) {
   String s = In.Below(4) == 0 ? u"$" : u"";

@@ -16,19 +16,21 @@
 #include "fuzz/FuzzQt.h"
 #include "platform/graphics/Bitmap.h"
 
+#include "fuzz/FuzzBytes.h"
+
 using namespace kelbox;
 
 namespace {
 
+// Past the end the bytes keep varying, so a short input still makes a
+// picture with more than one colour.
 class TBytes {
  public:
-  TBytes(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
-  uint8_t Next() { return FPos < FSize ? FData[FPos++] : static_cast<uint8_t>(FPos++ * 37); }
+  TBytes(const uint8_t* Data, size_t Size) : FIn(Data, Size) {}
+  uint8_t Next() { return FIn.NextOrFill(); }
 
  private:
-  const uint8_t* FData;
-  size_t FSize;
-  size_t FPos = 0;
+  fuzz::TFuzzBytes FIn;
 };
 
 constexpr TPixelFormat Formats[] = {pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit};

@@ -14,15 +14,15 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Streams.h"
 
+#include "fuzz/FuzzBytes.h"
+
 using namespace kelbox;
 
 namespace {
 
-class TBytes {
+class TBytes : public fuzz::TFuzzBytes {
  public:
-  TBytes(const uint8_t* Data, size_t Size) : FData(Data), FSize(Size) {}
-  bool Empty() const { return FPos >= FSize; }
-  uint8_t Next() { return FPos < FSize ? FData[FPos++] : 0; }
+  using TFuzzBytes::TFuzzBytes;
   // Mostly small coordinates, now and then one far outside any page.
   Integer Coord() {
     const uint8_t b = Next();
@@ -43,11 +43,6 @@ class TBytes {
     }
     return s;
   }
-
- private:
-  const uint8_t* FData;
-  size_t FSize;
-  size_t FPos = 0;
 };
 
 TBitmap* Stamp() {
