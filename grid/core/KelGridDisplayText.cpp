@@ -3,6 +3,7 @@
 // drawing of it inside the cell's text margins, which also grows or shrinks
 // a row whose height follows its text.
 #include <algorithm>
+#include <limits>
 
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/TextDraw.h"
@@ -126,8 +127,10 @@ Boolean TCustomKelGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRe
   // text taller than that is shown from its first line whatever its
   // vertical alignment: its middle or end would need every line of it laid
   // out on every repaint.
-  const size_t shown =
-      paint::WrappedLength(dc, text.c_str(), text.size(), t.Right - t.Left, format, 4 * std::max(available, 0));
+  // (Held in the 32-bit range: a cell may be nearly as tall as it.)
+  const Integer enough =
+      static_cast<Integer>(std::min<int64_t>(int64_t{4} * std::max(available, 0), std::numeric_limits<Integer>::max()));
+  const size_t shown = paint::WrappedLength(dc, text.c_str(), text.size(), t.Right - t.Left, format, enough);
   const bool tooTall = shown < text.size();
   TRect measured = t;
   KelDrawText(dc, text.c_str(), static_cast<Integer>(shown), measured, format | DT_CALCRECT);
