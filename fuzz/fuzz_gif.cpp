@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "content/gif/GIFFrame.h"
 #include "content/gif/GIFImage.h"
 #include "fuzz/FuzzQt.h"
 
@@ -28,9 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     img.LoadFromStream(&in);
   } catch (const EInvalidGraphic&) {
   } catch (const EReadError&) {}
+  // Bounded work: small pictures are rendered and written back. A frame may
+  // be far larger than the screen (a few bytes of codes fill millions of
+  // pixels of one colour), so the frames count, not the screen alone.
+  int64_t pixels = int64_t(img.GetWidth()) * img.GetHeight();
+  for (int32_t i = 0; i < img.GetImages()->Count(); ++i) {
+    const TGIFSubImage* frame = img.GetImages()->Items(i);
+    pixels += int64_t(frame->GetWidth()) * frame->GetHeight();
+  }
   try {
-    // bounded work: small pictures are rendered and written back
-    if (!img.GetEmpty() && int64_t(img.GetWidth()) * img.GetHeight() <= 1 << 16) {
+    if (!img.GetEmpty() && pixels <= 1 << 16) {
       img.SetDrawOptions(img.GetDrawOptions() & ~GIFOption(goDither));
       img.GetBitmap();
       TMemoryStream out;
