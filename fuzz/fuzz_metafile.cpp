@@ -14,15 +14,8 @@
 
 using namespace kelbox;
 
-// The application lives until the process ends and is never destroyed:
-// destroyed from the exit handlers (as a static one is), Qt's clean-up runs
-// after its own globals are gone and crashes once a hatched brush has been
-// drawn, which many metafiles do.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(*argc, *argv);
-  (void)app;
-  fuzz::WarmUp();
+  fuzz::StartHeadless(argc, argv);
   return 0;
 }
 

@@ -129,13 +129,8 @@ void Play(TMetafileEn& M) {
 
 }  // namespace
 
-// The application is never destroyed: Qt's clean-up from the exit handlers
-// runs after its own globals are gone once a hatched brush has been drawn.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication* app = new QApplication(*argc, *argv);
-  (void)app;
-  fuzz::WarmUp();
+  fuzz::StartHeadless(argc, argv);
   return 0;
 }
 
