@@ -13,6 +13,8 @@ namespace kelbox {
 
 // The caption of the message boxes that warn or report an error.
 extern KELBOX_API const char16_t* const SErrorCaption;
+// Loading a stored sheet into a grid that shows a dataset's records.
+extern KELBOX_API const char16_t* const SLinkDataError;
 
 // The picture viewer of a BLOB field (and the rich-text menu's file items).
 extern KELBOX_API const char16_t* const SLoadFromFileMenuCaption;

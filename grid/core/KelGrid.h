@@ -53,10 +53,7 @@ class TKelGridBinding;
 class TKelGridDataLink;
 class TFormulaBook;
 class TKelExpression;
-struct TCellPaintMode;
 class TCellRenderer;
-struct TCellPaintState;
-struct TCellTextResult;
 class TTimer;
 class TPopupEditListbox;
 class TPopupMonthCalendar;
@@ -769,11 +766,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // row's height (the paint pass then stops, a new one follows).
   Boolean DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer ACol, Integer OffX, Integer OffY, Boolean ASelected,
                         Boolean OnlyDrawText);
-  // The text part of DrawEmptyCell; True when the cell's row changed height.
-  Boolean DrawEmptyCellText(TCanvas* ACanvas, Integer ARow, Integer ACol, Integer OffX, Integer OffY, Boolean GroupRow,
-                            Boolean DBCheckBox, const TRect& Rect, const TRect& ClientRect, Integer ButtonWidth);
-  // A barcode cell's bars, drawn in its graphic area.
-  void DrawEmptyCellBarCode(TCanvas* ACanvas, TKelColumn* Column, const WideString& Text, const TRect& Rect);
   // Repaint of one cell outside the paint pass, kept off the frozen part.
   void UpdateEmptyCell(TCanvas* ACanvas, Integer ARow, Integer ACol, Integer OffX, Integer OffY, Boolean ASelected,
                        Boolean OnlyDrawText);
@@ -1884,8 +1876,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   friend class TInnerPanel;
   // Test-only view of the inside state (defined with the tests).
   friend class TKelGridTestAccess;
-  // The unit's shared helpers (KelGridCells.h, KelGridStructureUtil.h,
-  // KelGridCellPaint.h): the steps several of the grid's source files share.
+  // The unit's shared helpers (KelGridCells.h, KelGridStructureUtil.h): the
+  // steps several of the grid's source files share.
   friend TCellInfo* PeekCellAt(const TCustomKelGrid& Grid, Integer Row, Integer Col);
   friend TCellInfo* EnsureCellAt(TCustomKelGrid& Grid, Integer Row, Integer Col);
   friend void BuildRows(TCustomKelGrid& g, Integer N);
@@ -1894,9 +1886,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   friend void LayoutAfterRebuild(TCustomKelGrid& g);
   // The cell renderer (grid/core/render) reads what a cell's painting needs.
   friend class TCellRenderer;
-  friend Boolean PaintCellObject(TCustomKelGrid* Grid, TCanvas* Canvas, TCellInfo* Cell, Integer Offx, Integer Offy,
-                                 const TCellPaintMode& Mode);
-  friend TCellTextResult PaintCellText(TCellPaintState& S);
 
   // Marks one structure operation: when the outermost one returns (not by
   // an exception), the invariants are checked. One at the top of every

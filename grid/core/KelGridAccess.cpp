@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
@@ -39,8 +40,7 @@ Boolean TCustomKelGrid::Selected(Integer ARow, Integer ACol) const {
 
 Boolean TCustomKelGrid::CellIsReadOnly(Integer ARow, Integer ACol) const {
   if (ARow >= 0 && ARow < static_cast<Integer>(FSheet.RowRecords().size())) {
-    const Integer type = FSheet.RowRecords()[ARow].RowType;
-    if (type >= 1 && type <= 3) return true;
+    if (RowKindTraits(FSheet.RowRecords()[ARow]).MadeByGrouping) return true;
   }
   const TKelColumn* c = Columns(ACol);
   return c != nullptr && c->FColGrouped && FGroupHeaderRow <= ARow && ARow <= FGroupFooterRow;

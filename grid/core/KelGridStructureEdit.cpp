@@ -6,13 +6,13 @@
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/core/UpdateBatch.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
 namespace {
 
 constexpr Integer kIconInformation = 0x40;  // the information icon of a message box
-const char16_t* const kHintCaption = u"提示";
 
 }  // namespace
 
@@ -85,7 +85,7 @@ void RepointBlocks(TCustomKelGrid& g) {
 // Refuses a structure change on a grouped grid with a hint; true when refused.
 bool RefusedWhileGrouped(TCustomKelGrid& g, const char16_t* Message) {
   if (!g.GetGrouped()) return false;
-  g.MessageBox(Message, kHintCaption, kIconInformation);
+  g.MessageBox(Message, SErrorCaption, kIconInformation);
   return true;
 }
 

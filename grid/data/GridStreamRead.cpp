@@ -16,15 +16,13 @@
 #include "grid/data/GridStreamIO.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/SmallBlocks.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
 using namespace gridstream;
 
 namespace {
-
-const char16_t* const SLinkDataError = u"连接数据库时不可以加载数据。";
-const char16_t* const SErrorCaption = u"提示";
 
 void ApplyFont(TFont& F, const TFontFields& s, bool ArialForSansSerif) {
   if (s.Name && !s.Name->empty())
