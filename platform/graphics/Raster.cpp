@@ -1,5 +1,6 @@
 // Block transfers with ternary raster operations.
 #include <cstdlib>
+#include <vector>
 
 #include "platform/graphics/GdiInternal.h"
 
@@ -143,17 +144,38 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   QRect box = ToDeviceRect(d, x, y, int64_t(x) + width, int64_t(y) + height);
   QRect sr = ToDeviceRect(s, srcX, srcY, int64_t(srcX) + srcWidth, int64_t(srcY) + srcHeight);
   if (box.isEmpty() || sr.isEmpty()) return true;
+  // Only the part of the destination on the device is ever made: a picture
+  // stretched to a few billion pixels costs what its visible piece costs.
+  const QRect area = box.intersected(QRect(0, 0, d->Width(), d->Height()));
+  if (area.isEmpty()) return Combine(d, box, nullptr, QPoint(), code);
   // Both pictures are made in memory: refuse sizes no image can hold.
-  if (static_cast<int64_t>(box.width()) * box.height() > (int64_t(1) << 28)) return false;
+  if (static_cast<int64_t>(area.width()) * area.height() > (int64_t(1) << 28)) return false;
   if (static_cast<int64_t>(sr.width()) * sr.height() > (int64_t(1) << 28)) return false;
   QImage part = SourcePixels(s, d, sr);  // outside the source reads as black
   if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
-  if (part.size() != box.size()) {
-    part = part.scaled(box.size(), Qt::IgnoreAspectRatio,
-                       s->st.stretchMode == HALFTONE || d->st.stretchMode == HALFTONE ? Qt::SmoothTransformation
-                                                                                      : Qt::FastTransformation);
+  if (part.size() == box.size()) return Combine(d, box, &part, QPoint(0, 0), code);
+  const bool smooth = s->st.stretchMode == HALFTONE || d->st.stretchMode == HALFTONE;
+  // Ordinary sizes scale the whole picture; a box far larger than the device
+  // samples only the visible pixels, nearest neighbour, in exact integers
+  // (smoothing cannot show at such magnifications, and the painter's fixed-
+  // point stepping loses the position there).
+  if (static_cast<int64_t>(box.width()) * box.height() <= (int64_t(1) << 22)) {
+    part = part.scaled(box.size(), Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+    return Combine(d, box, &part, QPoint(0, 0), code);
   }
-  return Combine(d, box, &part, QPoint(0, 0), code);
+  QImage visible(area.size(), QImage::Format_RGB32);
+  std::vector<int> column(static_cast<size_t>(area.width()));
+  for (int x = 0; x < area.width(); ++x)
+    column[x] =
+        static_cast<int>((2 * int64_t(area.left() + x - box.left()) + 1) * part.width() / (2 * int64_t(box.width())));
+  for (int y = 0; y < area.height(); ++y) {
+    const int row =
+        static_cast<int>((2 * int64_t(area.top() + y - box.top()) + 1) * part.height() / (2 * int64_t(box.height())));
+    const auto* in = reinterpret_cast<const uint32_t*>(part.constScanLine(row));
+    auto* out = reinterpret_cast<uint32_t*>(visible.scanLine(y));
+    for (int x = 0; x < area.width(); ++x) out[x] = in[column[x]];
+  }
+  return Combine(d, box, &visible, box.topLeft() - area.topLeft(), code);
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {

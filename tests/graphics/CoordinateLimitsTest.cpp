@@ -338,6 +338,38 @@ TEST_F(CoordinateLimits, DrawingAtTheLimitsNeverWraps) {
   DeleteObject(wide);
 }
 
+// A picture stretched far past the device shows its visible piece in the
+// right place, however large the whole would be: black left half, white right.
+TEST_F(CoordinateLimits, StretchingOntoAHugeBoxDrawsTheVisiblePiece) {
+  HDC src = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, 2, 1);
+  HGDIOBJ oldBmp = SelectObject(src, bmp);
+  SetPixel(src, 0, 0, RGB(0, 0, 0));
+  SetPixel(src, 1, 0, RGB(255, 255, 255));
+  struct Case {
+    const char* Name;
+    int X, Width;
+    int Edge;  // first white column
+  } cases[] = {
+      {"partly off the left edge", -1000, 2064, 32},
+      {"a hundred million pixels wide", -(1 << 26) + 32, 1 << 27, 32},
+      {"mirrored and as wide", (1 << 26) + 32, -(1 << 27), 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    img.fill(Qt::gray);
+    ASSERT_TRUE(StretchBlt(dc, c.X, 0, c.Width, 64, src, 0, 0, 2, 1, SRCCOPY));
+    const bool mirrored = c.Width < 0;
+    EXPECT_EQ(At(0, 10), mirrored ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    EXPECT_EQ(At(c.Edge - 1, 63), mirrored ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    EXPECT_EQ(At(c.Edge, 0), mirrored ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    EXPECT_EQ(At(63, 40), mirrored ? RGB(0, 0, 0) : RGB(255, 255, 255));
+  }
+  SelectObject(src, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(src);
+}
+
 TEST_F(CoordinateLimits, TextPositionsAndMeasuresSaturate) {
   SetTextAlign(dc, TA_UPDATECP);
   MoveToEx(dc, kMax - 1, 0, nullptr);
