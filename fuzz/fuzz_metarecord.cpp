@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "content/metafile/MetafileEn.h"
@@ -35,12 +36,13 @@ class TBytes : public fuzz::TFuzzBytes {
     const Integer l = Coord(), t = Coord();
     return TRect{l, t, Coord(), Coord()};
   }
+  // Texts from a few letters whose fonts the start-up has loaded: what is
+  // tried here is the recording, and a random code point would instead
+  // charge one input with loading a fallback font from the system.
   String Text() {
+    static constexpr char16_t kLetters[] = u"Ab 1,5\u5317Wi.-\tg";
     String s(Next() % 12, u' ');
-    for (char16_t& c : s) {
-      const uint8_t lo = Next(), hi = Next() & 0x7F;  // no surrogate halves
-      c = static_cast<char16_t>(lo | (hi << 8));
-    }
+    for (char16_t& c : s) c = kLetters[Next() % (std::size(kLetters) - 1)];
     return s;
   }
 };
