@@ -545,6 +545,19 @@ class Player {
     // glyphs between pixels.
     if (FOwnAdvances) dx.clear();
     FOwnAdvances = false;
+    // The advances are in the record's units and the DC places characters
+    // in device pixels: each character's end is scaled from the line's
+    // start, so rounding does not add up along the line.
+    if (!dx.empty()) {
+      const double scale = std::abs(ScaleX(FindDC(FHdc)));
+      int64_t sum = 0, prev = 0;
+      for (int& d : dx) {
+        sum += d;
+        const int64_t end = RoundSaturated(double(sum) * scale);
+        d = SaturateInt32(end - prev);
+        prev = end;
+      }
+    }
     ExtTextOut(FHdc, x, y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING), hasRect ? &rect : nullptr,
                text.data(), static_cast<int>(count), dx.empty() ? nullptr : dx.data());
   }

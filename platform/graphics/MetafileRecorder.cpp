@@ -270,7 +270,7 @@ class EmfRecorder final : public Recorder {
     // Other readers place each character by its advance, so one is always
     // written: the caller's, or the font's own (rounded at each character's
     // end so that they add up to the line's width).
-    std::vector<int32_t> adv = dx ? std::vector<int32_t>(dx, dx + count) : emf::TextAdvances(FDC, text, count);
+    std::vector<int32_t> adv = dx ? LogicalAdvances(dx, count) : emf::TextAdvances(FDC, text, count);
     // Our reader leaves the font's own advances to the font (which places
     // glyphs between pixels); a comment says these are the font's own. With
     // extra character spacing the advances carry it, so they are used.
@@ -344,6 +344,23 @@ class EmfRecorder final : public Recorder {
     uint32_t generation = 0;
   };
   static constexpr size_t kMaxSlots = 4096;
+
+  // The caller's advances place characters in device pixels; a text
+  // record's are in logical units, each character's end scaled from the
+  // line's start so that rounding does not add up.
+  std::vector<int32_t> LogicalAdvances(const int* dx, int count) const {
+    std::vector<int32_t> adv(dx, dx + count);
+    const double scale = std::abs(ScaleX(FDC));
+    if (scale == 1 || scale == 0) return adv;
+    int64_t sum = 0, prev = 0;
+    for (int32_t& a : adv) {
+      sum += a;
+      const int64_t end = RoundSaturated(double(sum) / scale);
+      a = SaturateInt32(end - prev);
+      prev = end;
+    }
+    return adv;
+  }
 
   void Simple(uint32_t type, uint32_t v) {
     const size_t at = FOut.Begin(type);
@@ -542,7 +559,12 @@ namespace kelbox::emf {
 std::vector<int32_t> TextAdvances(gdi::DC* dc, const Char* text, int count) {
   std::vector<int32_t> adv(static_cast<size_t>(std::max(count, 0)));
   if (count <= 0) return adv;
-  const QFontMetricsF m(gdi::CurrentFont(dc)->qfont);
+  // Measured in the font as the DC draws it: scaled with the mapping.
+  QFont f = gdi::CurrentFont(dc)->qfont;
+  const double sy = std::abs(gdi::ScaleY(dc));
+  if (sy != 1.0)
+    f.setPixelSize(static_cast<int>(std::clamp<int64_t>(gdi::RoundSaturated(f.pixelSize() * sy), 1, 1 << 15)));
+  const QFontMetricsF m(f);
   const QString s = QString::fromUtf16(text, count);
   const double scale = std::max(std::abs(gdi::ScaleX(dc)), 1e-9);
   int64_t prev = 0;
