@@ -763,7 +763,7 @@ class Player {
           clip = FHadClip;
         } else {
           const QRegion rg = ToTarget(RegionAt(r, n, 16, cb));
-          const QRegion cur = dc->st.hasClip ? dc->st.clip : QRegion(0, 0, dc->Width(), dc->Height());
+          const QRegion cur = dc->st.hasClip ? dc->st.clip : QRegion(QRect(QPoint(0, 0), dc->Extent()));
           switch (mode) {
             case RGN_COPY: next = FHadClip ? rg & FInitialClip : rg; break;
             case RGN_AND: next = cur & rg; break;
