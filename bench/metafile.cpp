@@ -94,4 +94,20 @@ void BM_OneScreenDirectRecordPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_OneScreenDirectRecordPlay)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// Windows-metafile bits of 34 bytes whose window claims 12,841 x 15,276
+// units: converting them records a picture of the image ceiling's size
+// with nothing in it. The goal is well under a millisecond: the recording
+// makes no pixels that nothing reads.
+void BM_HugeWindowWindowsMetafile(benchmark::State& state) {
+  static const BYTE bits[] = {0x02, 0x00, 0x09, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0xff, 0x54,
+                              0xc4, 0xba, 0x59, 0x1c, 0xa0, 0x04, 0x08, 0x00, 0x00, 0x00, 0x0c, 0x02,
+                              0x54, 0xc4, 0xd7, 0xcd, 0xc6, 0x9a, 0x1c, 0xa0, 0x9f, 0x9f};
+  for (auto _ : state) {
+    HENHMETAFILE emf = SetWinMetaFileBits(sizeof(bits), bits, nullptr, nullptr);
+    benchmark::DoNotOptimize(emf);
+    DeleteEnhMetaFile(emf);
+  }
+}
+BENCHMARK(BM_HugeWindowWindowsMetafile)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
 }  // namespace

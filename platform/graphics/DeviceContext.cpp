@@ -322,6 +322,7 @@ BOOL DeleteDC(HDC hdc) {
 QImage* GetDCImage(HDC hdc) {
   DC* dc = FindDC(hdc);
   if (!dc || !dc->image) return nullptr;
+  NeedPixels(dc);
   EndPainter(dc);
   return dc->image;
 }
@@ -509,7 +510,7 @@ BOOL IsPrinterDC(HDC hdc) {
 int GetDeviceCaps(HDC hdc, int index) {
   DC* dc = FindDC(hdc);
   if (!dc) return 0;
-  const int w = dc->Width(), h = dc->Height();
+  const int w = dc->Extent().width(), h = dc->Extent().height();
   switch (index) {
     case DRIVERVERSION: return 0x4000;
     case TECHNOLOGY: return dc->printer ? DT_RASPRINTER : DT_RASDISPLAY;

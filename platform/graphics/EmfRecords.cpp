@@ -112,7 +112,19 @@ bool Playable(uint32_t type) {
     case U_EMR_EXTCREATEPEN:
     case U_EMR_SCALEVIEWPORTEXTEX:
     case U_EMR_SCALEWINDOWEXTEX:
-    case U_EMR_CLOSEFIGURE: return true;
+    case U_EMR_CLOSEFIGURE:
+    case U_EMR_POLYBEZIER:
+    case U_EMR_POLYBEZIERTO:
+    case U_EMR_POLYBEZIER16:
+    case U_EMR_POLYBEZIERTO16:
+    case U_EMR_ARC:
+    case U_EMR_ARCTO:
+    case U_EMR_ANGLEARC:
+    case U_EMR_CHORD:
+    case U_EMR_PIE:
+    case U_EMR_SETARCDIRECTION:
+    case U_EMR_SETWORLDTRANSFORM:
+    case U_EMR_MODIFYWORLDTRANSFORM: return true;
     default: return false;
   }
 }

@@ -103,6 +103,10 @@ constexpr uint32_t kPrivateTag = 0x424C454B;  // "KELB"
 // advances.
 enum : uint32_t { kPrivateFocusRect = 1, kPrivateFrameControl = 2, kPrivateOwnAdvances = 3 };
 
+// The pixels of the recording images made so far: a recording DC makes its
+// picture's pixels only when something reads them.
+uint64_t RecordingPixelsMade();
+
 // Reference screen of recordings: 96 pixels per inch.
 constexpr int kRefDpi = 96;
 

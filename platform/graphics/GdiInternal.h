@@ -138,6 +138,9 @@ struct Recorder {
   // Calls with no record of their own (focus rectangle, frame controls):
   // kept as private comments; the drawing they do inside is not recorded.
   virtual void Private(uint32_t kind, const TRect& r, UINT a, UINT b) = 0;
+  // The DC's pixels are about to be read (GetPixel, a blit from it,
+  // GetDCImage): a recorder that has not made them yet makes them now.
+  virtual void NeedPixels() {}
   int muted = 0;  // > 0 while a call recorded as a whole draws through others
 };
 
@@ -163,16 +166,27 @@ struct DC {
   QRect drawn;
   // Metafile DCs only: receives every call (see Recorder).
   std::unique_ptr<Recorder> recorder;
+  // Metafile DCs only: the picture's size in reference pixels. Their image
+  // stays a placeholder until something reads its pixels (NeedPixels), so
+  // queries of the DC's size and clip answer from this.
+  QSize extent;
 
   bool Raster() const { return image != nullptr; }
   bool Mono() const;
+  // The image or device drawn on: what pixel access may touch.
   int Width() const;
   int Height() const;
+  // The size the DC presents to its callers (device caps, clip box).
+  QSize Extent() const { return extent.isEmpty() ? QSize(Width(), Height()) : extent; }
 };
 
 DC* FindDC(HDC h);
 // Enters a new DC in the handle table with the default objects selected.
 HDC AddDC(std::unique_ptr<DC> dc);
+// Before reading a DC's pixels: a metafile DC makes them (Recorder::NeedPixels).
+inline void NeedPixels(DC* dc) {
+  if (dc && dc->recorder) dc->recorder->NeedPixels();
+}
 // Keeps a call that is recorded as a whole from also recording the calls it
 // draws through.
 class MuteRecorder {

@@ -46,7 +46,9 @@ constexpr uint32_t EMR_HEADER = 1;
 // (nullptr: the screen, 96 pixels per inch); frame: the picture's size in
 // 0.01 mm (nullptr: the reference device's size); description: author, NUL,
 // title, NUL, NUL (empty for none). The DC draws like a bitmap DC of the
-// frame's size, so measuring and clip queries answer as on the screen.
+// frame's size, so measuring and clip queries answer as on the screen; the
+// bitmap's pixels are made (from the records so far) only when something
+// reads them: GetPixel, a blit from the DC or GetDCImage.
 KELBOX_API HDC CreateEnhMetaFile(HDC ref, const TRect* frame, const String& description);
 // Ends the recording and deletes the DC; nullptr for a DC that does not record.
 KELBOX_API HENHMETAFILE CloseEnhMetaFile(HDC hdc);

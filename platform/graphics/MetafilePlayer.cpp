@@ -2,11 +2,17 @@
 // own mapping (map mode, window, viewport) is composed with the placement of
 // its frame in the destination rectangle and with the DC's mapping, so a
 // picture played at its own size on an unmapped DC draws exactly what its
-// recording drew. Records are checked by libUEMF before they are read;
+// recording drew. A world transform that only scales and moves joins that
+// mapping, so pens, fonts and clip rectangles follow it; one that rotates
+// or shears moves the points of each record instead. Curves (Beziers,
+// arcs, chords, pies) are built as Bezier paths: inside a path they join
+// it as curves, elsewhere they are drawn as the polylines and polygons
+// they flatten to. Records are checked by libUEMF before they are read;
 // records this layer does not draw, and unsafe ones, are skipped.
 #include <uemf.h>
 #include <uemf_safe.h>
 
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -15,10 +21,15 @@
 #include "platform/graphics/EmfRecords.h"
 #include "platform/graphics/GdiInternal.h"
 #include "platform/graphics/MapModes.h"
+#include "platform/graphics/MetafileCurves.h"
 #include "platform/rtl/Exceptions.h"
 
 namespace kelbox::gdi {
 namespace {
+
+// ModifyWorldTransform's mode that replaces the transform (libUEMF stops
+// at right-multiply).
+constexpr uint32_t kMwtSet = 4;
 
 using emf::I16At;
 using emf::I32At;
@@ -28,7 +39,27 @@ struct Mapping {
   int mode = MM_TEXT;
   TPoint wo, vo;
   TSize we{1, 1}, ve{1, 1};
+  QTransform world;        // the record's coordinates to the page's
+  bool clockwise = false;  // the direction of arcs
 };
+
+// The fraction num / den nearest to k with both within 2^30 (k is finite).
+void Fraction(double k, int& num, int& den) {
+  int64_t d = int64_t(1) << 30, n = RoundSaturated(k * double(d));
+  while (n > (int64_t(1) << 30) || n < -(int64_t(1) << 30)) {
+    n /= 2;
+    d /= 2;
+  }
+  if (d == 0) d = 1;
+  if (n == 0) n = k < 0 ? -1 : 1;
+  const int64_t g = std::gcd(n, d);
+  num = static_cast<int>(n / g);
+  den = static_cast<int>(d / g);
+}
+
+// How a figure joins the drawing: a closed shape filled and outlined, an
+// open line, or a line from the current position, which moves to its end.
+enum class Figure { Closed, Open, Continued };
 
 class Player {
  public:
@@ -38,10 +69,17 @@ class Player {
     ENHMETAHEADER head;
     std::memcpy(static_cast<void*>(&head), h, sizeof(head));
     // The frame in the reference device's pixels.
+    // The reference device's size in 0.01 mm: in micrometres when the header
+    // has them and they agree with the whole millimetres (which writers
+    // round or cut, a few per cent off on a small device), else from those.
     const int64_t dw = std::max(1, head.szlDevice.cx), dh = std::max(1, head.szlDevice.cy);
-    const int64_t mw = std::max(1, head.szlMillimeters.cx) * int64_t(100),
-                  mh = std::max(1, head.szlMillimeters.cy) * int64_t(100);
-    auto px = [](int64_t v, int64_t num, int64_t den) { return std::llround(double(v) * double(num) / double(den)); };
+    auto reach = [](int32_t mm, int32_t um) {
+      const int64_t whole = std::max(1, mm) * int64_t(100000);
+      return um > 0 && std::abs(int64_t(um) * 100 - whole) < 100000 ? double(um) / 10 : double(whole) / 1000;
+    };
+    const double mw = reach(head.szlMillimeters.cx, head.szlMicrometers.cx),
+                 mh = reach(head.szlMillimeters.cy, head.szlMicrometers.cy);
+    auto px = [](int64_t v, int64_t num, double den) { return std::llround(double(v) * double(num) / den); };
     FFrameX = px(head.rclFrame.Left, dw, mw);
     FFrameY = px(head.rclFrame.Top, dh, mh);
     FFrameW = std::max<int64_t>(1, px(head.rclFrame.Right, dw, mw) - FFrameX);
@@ -101,7 +139,7 @@ class Player {
     const bool mText = m.mode == MM_TEXT, tText = t.mode == MM_TEXT;
     const int64_t dw = FDest.Right - FDest.Left, dh = FDest.Bottom - FDest.Top;
     const bool unscaled = dw == FFrameW && dh == FFrameH && tText;
-    if (mText && unscaled) {
+    if (mText && unscaled && m.world.isIdentity()) {
       SetMapMode(FHdc, MM_TEXT);
       SetWindowOrgEx(FHdc, m.wo.X, m.wo.Y, nullptr);
       SetViewportOrgEx(FHdc, SaturateInt32(FDest.Left + m.vo.X - FFrameX - t.wo.X + t.vo.X),
@@ -148,10 +186,23 @@ class Player {
     int wx = 1, vx = 1, ox = 0, wy = 1, vy = 1, oy = 0;
     axis(m.ve.cx, m.we.cx, m.vo.X, FDest.Left, dw, FFrameX, FFrameW, t.ve.cx, t.we.cx, t.wo.X, t.vo.X, wx, vx, ox);
     axis(m.ve.cy, m.we.cy, m.vo.Y, FDest.Top, dh, FFrameY, FFrameH, t.ve.cy, t.we.cy, t.wo.Y, t.vo.Y, wy, vy, oy);
+    TPoint wo = FMap.wo;
+    if (!m.world.isIdentity() && !Warped()) {
+      // device = ((x * m11 + dx) - wo) * k + o: the world's scale joins the
+      // page's, and its offset the viewport's origin.
+      auto fold = [](double scale, double offset, int origin, int& winExt, int& vpExt, int& vpOrg) {
+        const double k = double(vpExt) / double(winExt);
+        vpOrg = SaturateInt32(RoundSaturated(double(vpOrg) + (offset - origin) * k));
+        Fraction(k * scale, vpExt, winExt);
+      };
+      fold(m.world.m11(), m.world.dx(), wo.X, wx, vx, ox);
+      fold(m.world.m22(), m.world.dy(), wo.Y, wy, vy, oy);
+      wo = TPoint{0, 0};
+    }
     SetMapMode(FHdc, MM_ANISOTROPIC);
     SetWindowExtEx(FHdc, wx, wy, nullptr);
     SetViewportExtEx(FHdc, vx, vy, nullptr);
-    SetWindowOrgEx(FHdc, FMap.wo.X, FMap.wo.Y, nullptr);
+    SetWindowOrgEx(FHdc, wo.X, wo.Y, nullptr);
     SetViewportOrgEx(FHdc, ox, oy, nullptr);
   }
 
@@ -174,6 +225,180 @@ class Player {
                    QPoint(ClampDevice(std::max(l, rr)) - 1, ClampDevice(std::max(tp, bb)) - 1));
     }
     return out;
+  }
+
+  // ---- world transform ------------------------------------------------------
+
+  // A world transform that rotates or shears: the DC's mapping cannot take
+  // it, so the player maps each record's points.
+  bool Warped() const { return FMap.world.m12() != 0 || FMap.world.m21() != 0; }
+
+  // Takes a world transform that maps a picture somewhere: finite, within a
+  // sane scale, not collapsing the plane.
+  void SetWorld(const QTransform& t) {
+    const double v[] = {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+    for (double d : v)
+      if (!std::isfinite(d) || std::abs(d) > 1e9) return;
+    if (t.m13() != 0 || t.m23() != 0 || t.m33() != 1 || !(std::abs(t.determinant()) > 1e-12)) return;
+    FMap.world = t;
+    Apply();
+  }
+  static QTransform Xform(const uint8_t* r, size_t off) {
+    float v[6];
+    std::memcpy(v, r + off, sizeof(v));
+    for (float f : v)
+      if (!std::isfinite(f)) return QTransform(0, 0, 0, 0, 0, 0);  // refused by SetWorld
+    return QTransform(v[0], v[1], v[2], v[3], v[4], v[5]);
+  }
+
+  // A record's point on the page the DC maps (see Warped).
+  QPointF Page(QPointF p) const { return Warped() ? FMap.world.map(p) : p; }
+  TPoint Pt(int x, int y) const {
+    if (!Warped()) return TPoint{x, y};
+    const QPointF q = FMap.world.map(QPointF(x, y));
+    return TPoint{SaturateInt32(RoundSaturated(q.x())), SaturateInt32(RoundSaturated(q.y()))};
+  }
+  // A record's rectangle as the page rectangle around it.
+  TRect Box(const TRect& r) const {
+    if (!Warped()) return r;
+    const QRectF b = FMap.world.mapRect(QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom)).normalized());
+    return TRect{SaturateInt32(RoundSaturated(b.left())), SaturateInt32(RoundSaturated(b.top())),
+                 SaturateInt32(RoundSaturated(b.right())), SaturateInt32(RoundSaturated(b.bottom()))};
+  }
+
+  // ---- figures ----------------------------------------------------------------
+
+  // Draws a figure given on the page. Inside a path it joins the path as
+  // curves; elsewhere, and on a recording DC (whose recorder takes
+  // polylines), it is flattened in device pixels and drawn through
+  // Polygon, Polyline or PolylineTo in the page's own units.
+  void Draw(const QPainterPath& page, Figure how) {
+    DC* dc = FindDC(FHdc);
+    if (!dc || page.elementCount() == 0) return;
+    const State& st = dc->st;
+    const double sx = ScaleX(dc), sy = ScaleY(dc);
+    const QTransform toDevice(sx, 0, 0, sy, st.vpOrg.X - st.winOrg.X * sx, st.vpOrg.Y - st.winOrg.Y * sy);
+    if (dc->inPath && !Rec(dc)) {
+      auto cut = [](double v) { return std::clamp(v, double(-kDeviceLimit), double(kDeviceLimit)); };
+      auto at = [&](const QPainterPath& d, int i) { return QPointF(cut(d.elementAt(i).x), cut(d.elementAt(i).y)); };
+      const QPainterPath d = toDevice.map(page);
+      QPainterPath& path = dc->path;
+      for (int i = 0; i < d.elementCount(); ++i) {
+        const QPointF q = at(d, i);
+        switch (d.elementAt(i).type) {
+          case QPainterPath::MoveToElement:
+            if (i == 0 && how == Figure::Continued && path.elementCount() > 0) {
+              if (path.currentPosition() != q) path.lineTo(q);
+            } else {
+              path.moveTo(q);
+            }
+            break;
+          case QPainterPath::LineToElement: path.lineTo(q); break;
+          case QPainterPath::CurveToElement:
+            if (i + 2 < d.elementCount()) path.cubicTo(q, at(d, i + 1), at(d, i + 2));
+            i += 2;
+            break;
+          default: break;
+        }
+      }
+      if (how == Figure::Closed) path.closeSubpath();
+      if (how == Figure::Continued) {
+        const QPointF end = page.currentPosition();
+        dc->st.cur = TPoint{SaturateInt32(RoundSaturated(end.x())), SaturateInt32(RoundSaturated(end.y()))};
+      }
+      return;
+    }
+    const QTransform back = toDevice.inverted();
+    for (const QPolygonF& poly : page.toSubpathPolygons(toDevice)) {
+      std::vector<TPoint> pts;
+      pts.reserve(static_cast<size_t>(poly.size()));
+      for (const QPointF& q : poly) {
+        const QPointF l = back.map(q);
+        const TPoint t{SaturateInt32(RoundSaturated(l.x())), SaturateInt32(RoundSaturated(l.y()))};
+        if (pts.empty() || pts.back().X != t.X || pts.back().Y != t.Y) pts.push_back(t);
+      }
+      const int n = static_cast<int>(pts.size());
+      if (how == Figure::Continued) {
+        if (n > 1) PolylineTo(FHdc, pts.data() + 1, n - 1);
+      } else if (n == 1) {
+        pts.push_back(pts[0]);
+        (how == Figure::Closed ? Polygon : Polyline)(FHdc, pts.data(), 2);
+      } else {
+        (how == Figure::Closed ? Polygon : Polyline)(FHdc, pts.data(), n);
+      }
+    }
+  }
+
+  // The current position on the page, where "to" figures start.
+  QPointF Current() const {
+    const TPoint c = FindDC(FHdc)->st.cur;
+    return QPointF(c.X, c.Y);
+  }
+
+  // Continues path with a line to the start of more, then more itself.
+  static void Continue(QPainterPath& path, const QPainterPath& more) {
+    for (int i = 0; i < more.elementCount(); ++i) {
+      const QPainterPath::Element e = more.elementAt(i);
+      if (e.type == QPainterPath::CurveToElement && i + 2 < more.elementCount()) {
+        path.cubicTo(e, more.elementAt(i + 1), more.elementAt(i + 2));
+        i += 2;
+      } else {
+        path.lineTo(e);
+      }
+    }
+  }
+
+  // PolyBezier (1 + 3n points) and PolyBezierTo (3n points).
+  void Beziers(const std::vector<TPoint>& pts, bool to) {
+    const size_t first = to ? 0 : 1;
+    if (pts.size() < first + 3) return;
+    auto page = [&](size_t i) { return Page(QPointF(pts[i].X, pts[i].Y)); };
+    QPainterPath path(to ? Current() : page(0));
+    for (size_t i = first; i + 3 <= pts.size(); i += 3) path.cubicTo(page(i), page(i + 1), page(i + 2));
+    Draw(path, to ? Figure::Continued : Figure::Open);
+  }
+
+  // Arc, ArcTo, Chord and Pie: the box, then the start and end rays' points.
+  void BoxArc(const uint8_t* r, uint32_t type) {
+    const QRectF box(QPointF(I32At(r, 8), I32At(r, 12)), QPointF(I32At(r, 16), I32At(r, 20)));
+    const QPointF start(I32At(r, 24), I32At(r, 28)), end(I32At(r, 32), I32At(r, 36));
+    const emf::ArcShape shape = type == U_EMR_CHORD ? emf::ArcShape::Chord
+                                : type == U_EMR_PIE ? emf::ArcShape::Pie
+                                                    : emf::ArcShape::Open;
+    QPainterPath arc;
+    emf::AddBoxArc(arc, box, start, end, FMap.clockwise, shape, false);
+    if (Warped()) arc = FMap.world.map(arc);
+    if (type != U_EMR_ARCTO) {
+      Draw(arc, shape == emf::ArcShape::Open ? Figure::Open : Figure::Closed);
+      return;
+    }
+    QPainterPath path(Current());
+    Continue(path, arc);
+    Draw(path, Figure::Continued);
+  }
+
+  void AngleArc(const uint8_t* r) {
+    float start, sweep;
+    std::memcpy(&start, r + 20, 4);
+    std::memcpy(&sweep, r + 24, 4);
+    const uint32_t radius = U32At(r, 16);
+    if (!std::isfinite(start) || !std::isfinite(sweep) || radius > 0x7FFFFFFFu) return;
+    QPainterPath arc;
+    emf::AddAngleArc(arc, QPointF(I32At(r, 8), I32At(r, 12)), radius, std::fmod(start, 360.0f), sweep);
+    if (Warped()) arc = FMap.world.map(arc);
+    QPainterPath path(Current());
+    Continue(path, arc);
+    Draw(path, Figure::Continued);
+  }
+
+  // Ellipse, Rectangle and RoundRect under a rotating world transform.
+  void WarpedBox(uint32_t type, const TRect& r, int w, int h) {
+    const QRectF box = QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom)).normalized();
+    QPainterPath path;
+    if (type == U_EMR_ELLIPSE) path.addEllipse(box);
+    else if (type == U_EMR_RECTANGLE) path.addRect(box);
+    else path.addRoundedRect(box, std::abs(w) / 2.0, std::abs(h) / 2.0);
+    Draw(FMap.world.map(path), Figure::Closed);
   }
 
   void SetMode(int mode) {
@@ -226,6 +451,13 @@ class Player {
 
   void Blit(const uint8_t* r, size_t n, int x, int y, int w, int h, DWORD rop, int sx, int sy, int sw, int sh,
             uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits, COLORREF srcBk) {
+    if (Warped()) {
+      const TRect b = Box(TRect{x, y, SaturateInt32(int64_t(x) + w), SaturateInt32(int64_t(y) + h)});
+      x = b.Left;
+      y = b.Top;
+      w = SaturateInt32(int64_t(b.Right) - b.Left);
+      h = SaturateInt32(int64_t(b.Bottom) - b.Top);
+    }
     if (cbBmi == 0) {
       PatBlt(FHdc, x, y, w, h, rop);
       return;
@@ -241,11 +473,15 @@ class Player {
     DeleteObject(b);
   }
 
-  std::vector<TPoint> Points(const uint8_t* r, size_t off, uint32_t count, bool small) {
+  // The points of a record; on the page unless raw (curves map their
+  // points themselves).
+  std::vector<TPoint> Points(const uint8_t* r, size_t off, uint32_t count, bool small, bool raw = false) {
     std::vector<TPoint> pts(count);
     for (uint32_t i = 0; i < count; ++i)
       pts[i] = small ? TPoint{I16At(r, off + 4 * i), I16At(r, off + 4 * i + 2)}
                      : TPoint{I32At(r, off + 8 * i), I32At(r, off + 8 * i + 4)};
+    if (!raw && Warped())
+      for (TPoint& p : pts) p = Pt(p.X, p.Y);
     return pts;
   }
 
@@ -311,7 +547,11 @@ class Player {
         Apply();
         break;
       case U_EMR_SETBRUSHORGEX: SetBrushOrgEx(FHdc, I32At(r, 8), I32At(r, 12), nullptr); break;
-      case U_EMR_SETPIXELV: SetPixel(FHdc, I32At(r, 8), I32At(r, 12), U32At(r, 16) & 0xFFFFFF); break;
+      case U_EMR_SETPIXELV: {
+        const TPoint p = Pt(I32At(r, 8), I32At(r, 12));
+        SetPixel(FHdc, p.X, p.Y, U32At(r, 16) & 0xFFFFFF);
+        break;
+      }
       case U_EMR_SETBKMODE: SetBkMode(FHdc, I32At(r, 8)); break;
       case U_EMR_SETPOLYFILLMODE: SetPolyFillMode(FHdc, I32At(r, 8)); break;
       case U_EMR_SETROP2: SetROP2(FHdc, I32At(r, 8)); break;
@@ -326,12 +566,33 @@ class Player {
         OffsetClipRgn(FHdc, d.x(), d.y());
         break;
       }
-      case U_EMR_MOVETOEX: MoveToEx(FHdc, I32At(r, 8), I32At(r, 12), nullptr); break;
-      case U_EMR_LINETO: LineTo(FHdc, I32At(r, 8), I32At(r, 12)); break;
-      case U_EMR_EXCLUDECLIPRECT: ExcludeClipRect(FHdc, I32At(r, 8), I32At(r, 12), I32At(r, 16), I32At(r, 20)); break;
-      case U_EMR_INTERSECTCLIPRECT:
-        IntersectClipRect(FHdc, I32At(r, 8), I32At(r, 12), I32At(r, 16), I32At(r, 20));
+      case U_EMR_MOVETOEX: {
+        const TPoint p = Pt(I32At(r, 8), I32At(r, 12));
+        MoveToEx(FHdc, p.X, p.Y, nullptr);
         break;
+      }
+      case U_EMR_LINETO: {
+        const TPoint p = Pt(I32At(r, 8), I32At(r, 12));
+        LineTo(FHdc, p.X, p.Y);
+        break;
+      }
+      case U_EMR_EXCLUDECLIPRECT:
+      case U_EMR_INTERSECTCLIPRECT: {
+        const TRect b = Box(TRect{I32At(r, 8), I32At(r, 12), I32At(r, 16), I32At(r, 20)});
+        (type == U_EMR_EXCLUDECLIPRECT ? ExcludeClipRect : IntersectClipRect)(FHdc, b.Left, b.Top, b.Right, b.Bottom);
+        break;
+      }
+      case U_EMR_SETWORLDTRANSFORM: SetWorld(Xform(r, 8)); break;
+      case U_EMR_MODIFYWORLDTRANSFORM: {
+        const uint32_t mode = U32At(r, 32);
+        const QTransform t = Xform(r, 8);
+        if (mode == U_MWT_IDENTITY) SetWorld(QTransform());
+        else if (mode == U_MWT_LEFTMULTIPLY) SetWorld(t * FMap.world);  // t acts first
+        else if (mode == U_MWT_RIGHTMULTIPLY) SetWorld(FMap.world * t);
+        else if (mode == kMwtSet) SetWorld(t);
+        break;
+      }
+      case U_EMR_SETARCDIRECTION: FMap.clockwise = U32At(r, 8) == U_AD_CLOCKWISE; break;
       case U_EMR_SAVEDC:
         SaveDC(FHdc);
         FSaved.push_back(FMap);
@@ -406,10 +667,34 @@ class Player {
         Store(U32At(r, 8), CreateFontIndirect(&lf));
         break;
       }
-      case U_EMR_ELLIPSE: Ellipse(FHdc, I32At(r, 8), I32At(r, 12), I32At(r, 16), I32At(r, 20)); break;
-      case U_EMR_RECTANGLE: Rectangle(FHdc, I32At(r, 8), I32At(r, 12), I32At(r, 16), I32At(r, 20)); break;
-      case U_EMR_ROUNDRECT:
-        RoundRect(FHdc, I32At(r, 8), I32At(r, 12), I32At(r, 16), I32At(r, 20), I32At(r, 24), I32At(r, 28));
+      case U_EMR_ELLIPSE:
+      case U_EMR_RECTANGLE:
+      case U_EMR_ROUNDRECT: {
+        const TRect b{I32At(r, 8), I32At(r, 12), I32At(r, 16), I32At(r, 20)};
+        const int w = type == U_EMR_ROUNDRECT ? I32At(r, 24) : 0, h = type == U_EMR_ROUNDRECT ? I32At(r, 28) : 0;
+        if (Warped()) WarpedBox(type, b, w, h);
+        else if (type == U_EMR_ELLIPSE) Ellipse(FHdc, b.Left, b.Top, b.Right, b.Bottom);
+        else if (type == U_EMR_RECTANGLE) Rectangle(FHdc, b.Left, b.Top, b.Right, b.Bottom);
+        else RoundRect(FHdc, b.Left, b.Top, b.Right, b.Bottom, w, h);
+        break;
+      }
+      case U_EMR_POLYBEZIER:
+      case U_EMR_POLYBEZIERTO:
+      case U_EMR_POLYBEZIER16:
+      case U_EMR_POLYBEZIERTO16: {
+        const bool small = type == U_EMR_POLYBEZIER16 || type == U_EMR_POLYBEZIERTO16;
+        const uint32_t count = U32At(r, 24);
+        if (count > (n - 28) / (small ? 4 : 8)) break;
+        Beziers(Points(r, 28, count, small, true), type == U_EMR_POLYBEZIERTO || type == U_EMR_POLYBEZIERTO16);
+        break;
+      }
+      case U_EMR_ARC:
+      case U_EMR_ARCTO:
+      case U_EMR_CHORD:
+      case U_EMR_PIE: BoxArc(r, type); break;
+      case U_EMR_ANGLEARC: AngleArc(r); break;
+      case U_EMR_CLOSEFIGURE:
+        if (DC* dc = FindDC(FHdc); dc && dc->inPath) dc->path.closeSubpath();
         break;
       case U_EMR_POLYGON:
       case U_EMR_POLYLINE:
@@ -478,7 +763,7 @@ class Player {
           clip = FHadClip;
         } else {
           const QRegion rg = ToTarget(RegionAt(r, n, 16, cb));
-          const QRegion cur = dc->st.hasClip ? dc->st.clip : QRegion(0, 0, dc->Width(), dc->Height());
+          const QRegion cur = dc->st.hasClip ? dc->st.clip : QRegion(QRect(QPoint(0, 0), dc->Extent()));
           switch (mode) {
             case RGN_COPY: next = FHadClip ? rg & FInitialClip : rg; break;
             case RGN_AND: next = cur & rg; break;
@@ -527,12 +812,13 @@ class Player {
 
   void Text(const uint8_t* r, size_t n) {
     if (n < 76) return;
-    const int x = I32At(r, 36), y = I32At(r, 40);
+    const TPoint at = Pt(I32At(r, 36), I32At(r, 40));
+    const int x = at.X, y = at.Y;
     const uint32_t count = U32At(r, 44), offString = U32At(r, 48), options = U32At(r, 52);
     if (offString > n || count > (n - offString) / 2) return;
     constexpr uint32_t kNoRect = 0x100;
     const bool hasRect = !(options & kNoRect);
-    const TRect rect{I32At(r, 56), I32At(r, 60), I32At(r, 64), I32At(r, 68)};
+    const TRect rect = Box(TRect{I32At(r, 56), I32At(r, 60), I32At(r, 64), I32At(r, 68)});
     const uint32_t offDx = hasRect ? U32At(r, 72) : U32At(r, 56);
     std::vector<int> dx;
     if (offDx && offDx <= n && count <= (n - offDx) / 4) {
@@ -545,6 +831,20 @@ class Player {
     // glyphs between pixels.
     if (FOwnAdvances) dx.clear();
     FOwnAdvances = false;
+    // The advances are in the record's units and the DC places characters
+    // in device pixels: each character's end is scaled from the line's
+    // start, so rounding does not add up along the line.
+    if (!dx.empty()) {
+      DC* dc = FindDC(FHdc);
+      const double scale = std::abs(ScaleX(dc)) * (Warped() ? std::hypot(FMap.world.m11(), FMap.world.m12()) : 1.0);
+      int64_t sum = 0, prev = 0;
+      for (int& d : dx) {
+        sum += d;
+        const int64_t end = RoundSaturated(double(sum) * scale);
+        d = SaturateInt32(end - prev);
+        prev = end;
+      }
+    }
     ExtTextOut(FHdc, x, y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING), hasRect ? &rect : nullptr,
                text.data(), static_cast<int>(count), dx.empty() ? nullptr : dx.data());
   }

@@ -1,7 +1,11 @@
 // The recording device context: every drawing and state call on a metafile
-// DC becomes an enhanced-metafile record, after it has drawn on the DC's
-// reference image (so text measures, clip boxes and pixel reads answer as on
-// a bitmap of the picture's size).
+// DC becomes an enhanced-metafile record. The DC answers measuring and clip
+// queries as a bitmap of the picture's size would, but makes that bitmap's
+// pixels only when something reads them (GetPixel, a blit from the DC,
+// GetDCImage): then the records so far are played onto a white image of
+// the picture's size, and drawing goes on there. Until then it draws on a
+// one-pixel placeholder, so a picture whose header claims a huge frame
+// costs what its records cost.
 #include <uemf.h>
 
 #include <QFontMetricsF>
@@ -35,6 +39,8 @@ namespace {
 
 using emf::Writer;
 
+uint64_t gRecordingPixels = 0;
+
 TRect Bounds(const TPoint* pts, int count) {
   TRect r{pts[0].X, pts[0].Y, pts[0].X, pts[0].Y};
   for (int i = 1; i < count; ++i) {
@@ -50,13 +56,36 @@ class EmfRecorder final : public Recorder {
  public:
   EmfRecorder(DC* dc, int width, int height, const TRect& frame, const String& description)
       : FDC(dc),
-        FImage(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied),
+        FWidth(std::max(width, 1)),
+        FHeight(std::max(height, 1)),
+        FImage(1, 1, QImage::Format_ARGB32_Premultiplied),
         FFrame(frame),
         FDescription(description) {
     FImage.fill(Qt::white);
     FMapping = dc->st;
   }
   QImage* Image() { return &FImage; }
+
+  void NeedPixels() override {
+    if (FPixels) return;
+    FPixels = true;
+    QImage pixels(FWidth, FHeight, QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull()) return;  // out of memory: reads see the placeholder
+    pixels.fill(Qt::white);
+    // The records so far, played at the picture's own size, are what
+    // drawing on these pixels would have made.
+    if (HENHMETAFILE emf = emf::Add(Finish())) {
+      HDC dc = CreateDCOnImage(&pixels);
+      const TRect dest{0, 0, FWidth, FHeight};
+      PlayEnhMetaFile(dc, emf, &dest);
+      DeleteDC(dc);
+      DeleteEnhMetaFile(emf);
+    }
+    EndPainter(FDC);
+    FImage = std::move(pixels);
+    FDC->clipDirty = true;
+    gRecordingPixels += uint64_t(FWidth) * uint64_t(FHeight);
+  }
 
   // The whole file: header, the records so far, the end record.
   std::vector<uint8_t> Finish() {
@@ -68,8 +97,7 @@ class EmfRecorder final : public Recorder {
     eof.End(at);
     Writer head;
     at = head.Begin(EMR_HEADER);
-    const int w = FImage.width(), h = FImage.height();
-    head.Rect(TRect{0, 0, w - 1, h - 1});
+    head.Rect(TRect{0, 0, FWidth - 1, FHeight - 1});
     head.Rect(FFrame);
     head.U32(ENHMETA_SIGNATURE);
     head.U32(0x10000);
@@ -123,7 +151,7 @@ class EmfRecorder final : public Recorder {
       case EMR_STROKEPATH:
       case EMR_STROKEANDFILLPATH: {
         const size_t at = FOut.Begin(type);
-        FOut.Rect(TRect{0, 0, FImage.width() - 1, FImage.height() - 1});
+        FOut.Rect(TRect{0, 0, FWidth - 1, FHeight - 1});
         FOut.End(at);
         return;
       }
@@ -270,7 +298,7 @@ class EmfRecorder final : public Recorder {
     // Other readers place each character by its advance, so one is always
     // written: the caller's, or the font's own (rounded at each character's
     // end so that they add up to the line's width).
-    std::vector<int32_t> adv = dx ? std::vector<int32_t>(dx, dx + count) : emf::TextAdvances(FDC, text, count);
+    std::vector<int32_t> adv = dx ? LogicalAdvances(dx, count) : emf::TextAdvances(FDC, text, count);
     // Our reader leaves the font's own advances to the font (which places
     // glyphs between pixels); a comment says these are the font's own. With
     // extra character spacing the advances carry it, so they are used.
@@ -344,6 +372,23 @@ class EmfRecorder final : public Recorder {
     uint32_t generation = 0;
   };
   static constexpr size_t kMaxSlots = 4096;
+
+  // The caller's advances place characters in device pixels; a text
+  // record's are in logical units, each character's end scaled from the
+  // line's start so that rounding does not add up.
+  std::vector<int32_t> LogicalAdvances(const int* dx, int count) const {
+    std::vector<int32_t> adv(dx, dx + count);
+    const double scale = std::abs(ScaleX(FDC));
+    if (scale == 1 || scale == 0) return adv;
+    int64_t sum = 0, prev = 0;
+    for (int32_t& a : adv) {
+      sum += a;
+      const int64_t end = RoundSaturated(double(sum) / scale);
+      a = SaturateInt32(end - prev);
+      prev = end;
+    }
+    return adv;
+  }
 
   void Simple(uint32_t type, uint32_t v) {
     const size_t at = FOut.Begin(type);
@@ -488,6 +533,7 @@ class EmfRecorder final : public Recorder {
     if (s) {
       const QRect sr = ToDeviceRect(s, sx, sy, int64_t(sx) + sw, int64_t(sy) + sh);
       if (sr.isEmpty() || int64_t(sr.width()) * sr.height() > (int64_t(1) << 26)) return;
+      gdi::NeedPixels(s);
       EndPainter(s);
       dib = emf::Dib(s->image->copy(sr), s->Mono(), bitsOffset);
       if (dib.empty()) return;
@@ -522,6 +568,8 @@ class EmfRecorder final : public Recorder {
   }
 
   DC* FDC;
+  int FWidth, FHeight;   // the picture in reference pixels
+  bool FPixels = false;  // FImage holds them (else it is the placeholder)
   QImage FImage;
   TRect FFrame;
   String FDescription;
@@ -539,10 +587,17 @@ class EmfRecorder final : public Recorder {
 
 namespace kelbox::emf {
 
+uint64_t RecordingPixelsMade() { return gdi::gRecordingPixels; }
+
 std::vector<int32_t> TextAdvances(gdi::DC* dc, const Char* text, int count) {
   std::vector<int32_t> adv(static_cast<size_t>(std::max(count, 0)));
   if (count <= 0) return adv;
-  const QFontMetricsF m(gdi::CurrentFont(dc)->qfont);
+  // Measured in the font as the DC draws it: scaled with the mapping.
+  QFont f = gdi::CurrentFont(dc)->qfont;
+  const double sy = std::abs(gdi::ScaleY(dc));
+  if (sy != 1.0)
+    f.setPixelSize(static_cast<int>(std::clamp<int64_t>(gdi::RoundSaturated(f.pixelSize() * sy), 1, 1 << 15)));
+  const QFontMetricsF m(f);
   const QString s = QString::fromUtf16(text, count);
   const double scale = std::max(std::abs(gdi::ScaleX(dc)), 1e-9);
   int64_t prev = 0;
@@ -573,6 +628,7 @@ HDC CreateEnhMetaFile(HDC ref, const TRect* frame, const String& description) {
   auto dc = std::make_unique<DC>();
   auto rec = std::make_unique<EmfRecorder>(dc.get(), static_cast<int>(w), static_cast<int>(h), f, description);
   dc->image = rec->Image();
+  dc->extent = QSize(static_cast<int>(w), static_cast<int>(h));
   dc->dpiX = dpiX;
   dc->dpiY = dpiY;
   dc->recorder = std::move(rec);

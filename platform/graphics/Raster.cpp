@@ -138,6 +138,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   if (!UsesSource(code)) return PatBlt(dest, x, y, width, height, rop);
   DC* s = FindDC(src);
   if (!s || !s->Raster() || width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return false;
+  // A recording source makes its pixels from the records before this one.
+  NeedPixels(s);
   if (Recorder* r = Rec(d)) r->StretchBlt(x, y, width, height, src, srcX, srcY, srcWidth, srcHeight, rop);
   // Negative extents mirror the picture.
   const bool mirrorX = (width < 0) != (srcWidth < 0), mirrorY = (height < 0) != (srcHeight < 0);

@@ -60,7 +60,7 @@ QPoint RegionOrigin(const DC* dc) {
   return QPoint(int(std::clamp(o.x, -far, far)), int(std::clamp(o.y, -far, far)));
 }
 // The clip region of a DC without one: the whole device.
-QRegion Full(const DC* dc) { return QRegion(0, 0, dc->Width(), dc->Height()); }
+QRegion Full(const DC* dc) { return QRegion(QRect(QPoint(0, 0), dc->Extent())); }
 int SetClip(DC* dc, const QRegion& r) {
   struct Recorded {  // after the new clip is in place
     DC* dc;
@@ -272,8 +272,9 @@ int GetClipBox(HDC hdc, TRect* rect) {
 BOOL PtVisible(HDC hdc, int x, int y) {
   DC* dc = FindDC(hdc);
   if (!dc) return false;
-  QPoint d = ToDevice(dc, x, y);
-  return Visible(dc, d.x(), d.y());
+  // The DC's extent, not its image: a recording DC's image may be a placeholder.
+  const QPoint d = ToDevice(dc, x, y);
+  return Full(dc).contains(d) && (!dc->st.hasClip || dc->st.clip.contains(d));
 }
 BOOL RectVisible(HDC hdc, const TRect* rect) {
   DC* dc = FindDC(hdc);

@@ -732,6 +732,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 COLORREF GetPixel(HDC hdc, int x, int y) {
   DC* dc = FindDC(hdc);
   if (!dc || !dc->Raster()) return CLR_INVALID;
+  NeedPixels(dc);
   QPoint d = ToDevice(dc, x, y);
   if (!Visible(dc, d.x(), d.y())) return CLR_INVALID;
   const uint32_t v = reinterpret_cast<const uint32_t*>(dc->image->constScanLine(d.y()))[d.x()];

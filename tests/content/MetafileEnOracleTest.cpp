@@ -11,9 +11,12 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTransform>
+#include <cstring>
 #include <memory>
 
 #include "content/metafile/MetafileEn.h"
@@ -157,6 +160,107 @@ TEST(MetafileOracle, LibreOfficeMetafilesPlayHere) {
     bmp.GetCanvas()->StretchDraw(TRect{0, 0, W, H}, &mf);
     ExpectMatches(GetDCImage(bmp.GetCanvas()->GetHandle())->copy(), want, kind, false);
   }
+}
+
+// Curves, rounded corners and spaced text in LibreOffice's metafiles: it
+// writes ellipses, rounded rectangles, arcs, chords and pies as Bezier
+// paths and places every character by its advance in logical units. Each
+// shape has a colour of its own; our playback must cover the pixels the
+// same shape covers when Qt draws it, and the text must stretch as far as
+// the font's advances take it.
+TEST(MetafileOracle, LibreOfficeCurvesAndSpacedTextPlayHere) {
+  if (Soffice().isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  QTemporaryDir dir;
+  QFile svg(dir.filePath("curves.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+  svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">
+<rect x="0" y="0" width="200" height="100" fill="#ffffff"/>
+<ellipse cx="35" cy="25" rx="30" ry="20" fill="#ff0000"/>
+<rect x="75" y="5" width="55" height="40" rx="15" ry="15" fill="#0000ff"/>
+<path d="M 140 45 C 140 0, 195 0, 195 45 Z" fill="#00a000"/>
+<path d="M 25 75 L 45 75 A 20 20 0 1 1 25 55 Z" fill="#ff00ff"/>
+<path d="M 50 65 A 20 20 0 0 0 90 65 Z" fill="#00c0c0"/>
+<path d="M 100 70 A 15 15 0 0 1 130 70" fill="none" stroke="#ff8000" stroke-width="3"/>
+<text x="100" y="95" font-family="DejaVu Sans" font-size="14" fill="#000000">Hello EMF</text></svg>)");
+  svg.close();
+  ASSERT_TRUE(Convert(QStringLiteral("emf"), {dir.filePath("curves.svg")}, dir));
+  TMetafileEn mf;
+  mf.LoadFromFile(Path(dir, "curves.emf"));
+  ASSERT_FALSE(mf.GetEmpty());
+  TBitmap bmp;
+  bmp.SetSize(W, H);
+  bmp.GetCanvas()->GetBrush()->SetColor(clWhite);
+  bmp.GetCanvas()->FillRect(TRect{0, 0, W, H});
+  bmp.GetCanvas()->StretchDraw(TRect{0, 0, W, H}, &mf);
+  const QImage ours = GetDCImage(bmp.GetCanvas()->GetHandle())->copy();
+
+  // LibreOffice's frame is its page less an equal margin on each side: the
+  // picture's pixels are the drawing's, moved by the margin and stretched
+  // from the frame to our image.
+  QFile emf(dir.filePath("curves.emf"));
+  ASSERT_TRUE(emf.open(QIODevice::ReadOnly));
+  const QByteArray head = emf.read(40);
+  ASSERT_EQ(head.size(), 40);
+  auto at = [&](int off) {
+    int32_t v;
+    std::memcpy(&v, head.constData() + off, 4);
+    return v;
+  };
+  const double frameW = (at(32) - at(24)) * 96 / 2540.0, frameH = (at(36) - at(28)) * 96 / 2540.0;
+  ASSERT_GT(frameW, W / 2);
+  ASSERT_GT(frameH, H / 2);
+  QTransform place;
+  place.scale(W / frameW, H / frameH);
+  place.translate(-(W - frameW) / 2, -(H - frameH) / 2);
+  QImage want(W, H, QImage::Format_RGB32);
+  want.fill(Qt::white);
+  QPainter p(&want);
+  p.setTransform(place);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xff0000));
+  p.drawEllipse(QPointF(35, 25), 30, 20);
+  p.setBrush(QColor(0x0000ff));
+  p.drawRoundedRect(QRectF(75, 5, 55, 40), 15, 15);
+  QPainterPath bezier(QPointF(140, 45));
+  bezier.cubicTo(140, 0, 195, 0, 195, 45);
+  bezier.closeSubpath();
+  p.fillPath(bezier, QColor(0x00a000));
+  p.setBrush(QColor(0xff00ff));
+  p.drawPie(QRectF(5, 55, 40, 40), 0, -270 * 16);
+  p.setBrush(QColor(0x00c0c0));
+  p.drawChord(QRectF(50, 45, 40, 40), 180 * 16, 180 * 16);
+  p.setPen(QPen(QColor(0xff8000), 3, Qt::SolidLine, Qt::FlatCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(100, 55, 30, 30), 0, 180 * 16);
+  p.end();
+
+  const struct {
+    QRgb colour;
+    const char* what;
+    QPoint inside;  // a pixel only the true curve covers
+  } shapes[] = {{0xff0000, "ellipse", {35, 8}},        {0x0000ff, "rounded rectangle", {125, 40}},
+                {0x00a000, "Bezier shape", {167, 13}}, {0xff00ff, "pie", {12, 82}},
+                {0x00c0c0, "chord", {70, 83}},         {0xff8000, "arc", {115, 55}}};
+  for (const auto& s : shapes) {
+    int wanted = 0, differing = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool w = Near(want.pixel(x, y), s.colour, 60), o = Near(ours.pixel(x, y), s.colour, 60);
+        wanted += w;
+        differing += w != o;
+      }
+    EXPECT_LE(differing, wanted / 5) << s.what << ": " << differing << " of " << wanted << " pixels differ";
+    const QPoint inside = place.map(QPointF(s.inside)).toPoint();
+    EXPECT_TRUE(Near(ours.pixel(inside), s.colour, 60)) << s.what << " at " << inside.x() << "," << inside.y();
+  }
+  // The text's ink spans about as far as its nine characters reach.
+  QRect ink;
+  const QPoint textArea = place.map(QPointF(95, 78)).toPoint();
+  for (int y = textArea.y(); y < H; ++y)
+    for (int x = textArea.x(); x < W; ++x)
+      if (qGray(ours.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+  EXPECT_GE(ink.width(), 60) << "text ink " << ink.width() << " pixels wide";
+  EXPECT_LE(ink.width(), 95) << "text ink " << ink.width() << " pixels wide";
 }
 
 // The colours of the scene as an SVG writes them: #rrggbb, or the nearest

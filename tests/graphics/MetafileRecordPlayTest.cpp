@@ -227,6 +227,21 @@ void SpacedText(HDC dc) {
   SetTextCharacterExtra(dc, 0);
 }
 
+// On a DC that scales by 2, advances given in device pixels and advances
+// that carry extra spacing travel in logical units and come back the same.
+void SpacedTextScaled(HDC dc) {
+  SetBkMode(dc, TRANSPARENT);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetViewportExtEx(dc, 2, 2, nullptr);
+  const int dx[] = {13, 13, 13};
+  ExtTextOut(dc, 3, 5, 0, nullptr, u"III", 3, dx);
+  SetTextCharacterExtra(dc, 4);
+  TextOut(dc, 3, 30, u"spaced");
+  SetTextCharacterExtra(dc, 0);
+  SetMapMode(dc, MM_TEXT);
+}
+
 struct Case {
   const char* name;
   Scene scene;
@@ -270,14 +285,16 @@ QRect Ink(const QImage& img) {
 }
 
 TEST(MetafilePlay, ExtraCharacterSpacingTravelsInTheAdvances) {
-  const QImage direct = Direct(SpacedText);
-  HENHMETAFILE emf = Record(SpacedText);
-  const QRect want = Ink(direct), got = Ink(Played(emf, TRect{0, 0, W, H}));
-  ASSERT_FALSE(want.isEmpty());
-  EXPECT_LE(std::abs(got.left() - want.left()), 1);
-  EXPECT_LE(std::abs(got.right() - want.right()), 1);
-  EXPECT_EQ(got.top(), want.top());
-  DeleteEnhMetaFile(emf);
+  for (const Scene& scene : {Scene(SpacedText), Scene(SpacedTextScaled)}) {
+    const QImage direct = Direct(scene);
+    HENHMETAFILE emf = Record(scene);
+    const QRect want = Ink(direct), got = Ink(Played(emf, TRect{0, 0, W, H}));
+    ASSERT_FALSE(want.isEmpty());
+    EXPECT_LE(std::abs(got.left() - want.left()), 1);
+    EXPECT_LE(std::abs(got.right() - want.right()), 1);
+    EXPECT_EQ(got.top(), want.top());
+    DeleteEnhMetaFile(emf);
+  }
 }
 
 TEST(MetafilePlay, MovedPictureIsTheSamePictureMovedAndStaysInTheDCsClip) {
