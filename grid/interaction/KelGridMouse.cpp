@@ -527,11 +527,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
-void TCustomKelGrid::WMLButtonDown(TWMMouse& Message) {
-  TCustomControl::WMLButtonDown(Message);
-  // The editor tells a double click that began on the grid by this time.
-  if (FEdit != nullptr) static_cast<TInplaceEditor*>(FEdit)->SetClickTime(GetMessageTime());
-}
+void TCustomKelGrid::WMLButtonDown(TWMMouse& Message) { TCustomControl::WMLButtonDown(Message); }
 
 void TCustomKelGrid::WMLButtonUp(TWMMouse& Message) { TCustomControl::WMLButtonUp(Message); }
 
