@@ -224,16 +224,15 @@ int main(int argc, char** argv) {
   });
 
   // The same control in a plain Qt window.
-  TKelGrid hosted(nullptr);
-  hosted.SetBounds(0, 0, 360, 260);
-  Fill(&hosted, u"In a Qt window");
+  // The host shows the grid with the window and frees it with itself.
+  auto* hosted = new TKelGrid(nullptr);
+  hosted->SetBounds(0, 0, 360, 260);
+  Fill(hosted, u"In a Qt window");
   QWidget qtWindow;
   qtWindow.setWindowTitle(QStringLiteral("Kelbox demo: a Qt window"));
   auto* layout = new QVBoxLayout(&qtWindow);
   layout->addWidget(new QLabel(QStringLiteral("A Kelbox control in a Qt layout:")));
-  layout->addWidget(new TControlHost(&hosted));
-  // A grid made without a parent keeps its window hidden until shown.
-  ShowWindow(hosted.GetHandle(), SW_SHOW);
+  layout->addWidget(new TControlHost(hosted));
   qtWindow.resize(470, 300);
   qtWindow.move(560, 80);
 
@@ -255,9 +254,9 @@ int main(int argc, char** argv) {
   // Offscreen: let both windows paint, then take the picture.
   ProcessMessages();
   sheet->CalViewRegion();
-  hosted.CalViewRegion();
+  hosted->CalViewRegion();
   sheet->Invalidate();
-  hosted.Invalidate();
+  hosted->Invalidate();
   ProcessMessages();
 
   QImage left = form->GetHostWidget()->grab().toImage();

@@ -39,11 +39,12 @@ class TRichKeyFilter;
 
 // The class of the painting pool's renderers and of the in-place rich
 // editor; Row and Col name the cell being edited. As the editor
-// (grid/interaction/MemoEditorRich.cpp) it opens on the cell's rich text,
-// or on its plain text when the cell has none, and changes the cell only
-// when it commits: Esc leaves the cell as it was. Esc and Tab go to the
-// grid; Ctrl+B, Ctrl+I and Ctrl+U switch the selection's bold, italic and
-// underline; Enter starts a paragraph.
+// (grid/interaction/MemoEditorRich.cpp) it opens on the rich text of the
+// BLOB field the cell is bound to, else on the cell's rich text, or on its
+// plain text when the cell has none, at the grid's line spacing, and
+// changes the cell only when it commits: Esc leaves the cell as it was.
+// Esc and Tab go to the grid; Ctrl+B, Ctrl+I and Ctrl+U switch the
+// selection's bold, italic and underline; Enter starts a paragraph.
 class KELBOX_API TInplaceRichEdit : public TBaseRichEdit {
  public:
   explicit TInplaceRichEdit(TComponent* AOwner);
@@ -72,6 +73,10 @@ class KELBOX_API TInplaceRichEdit : public TBaseRichEdit {
   bool HandleKey(int QtKey, int Mods);
 
  private:
+  // Loads the rich text of the BLOB field the cell (Row, Col) is bound to,
+  // read in the record its row shows; false when it is bound to none.
+  Boolean LoadBoundBlob(TCustomKelGrid& Grid, Integer Row, Integer Col);
+
   Integer FRow = -1, FCol = -1;
   Boolean FCancelled = false;
   std::unique_ptr<TRichKeyFilter> FFilter;

@@ -8,21 +8,10 @@
 
 namespace kelbox {
 
-void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, DWORD& ClickTime, TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_SETFOCUS: {
-      TCustomForm* form = Editor->GetParentForm();
-      if (form && Grid) form->SetFocusedControl(Grid);
-      break;
-    }
-    case WM_LBUTTONDOWN:
-      if (ClickTime != 0 && GetMessageTime() - ClickTime < GetDoubleClickTime()) {
-        Message.Msg = WM_LBUTTONDBLCLK;
-        ClickTime = 0;
-      }
-      break;
-    default: break;
-  }
+void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, TMessage& Message) {
+  if (Message.Msg != WM_SETFOCUS) return;
+  TCustomForm* form = Editor->GetParentForm();
+  if (form && Grid) form->SetFocusedControl(Grid);
 }
 
 Boolean InplaceCellEditable(TCustomKelGrid* Grid, Integer Row, Integer Col, Integer MaxLength) {
@@ -52,7 +41,7 @@ Boolean TInplaceControl<TBase>::EditCanModify() {
 
 template <class TBase>
 void TInplaceControl<TBase>::WndProc(TMessage& Message) {
-  PreviewInplaceMessage(this, FGrid, FClickTime, Message);
+  PreviewInplaceMessage(this, FGrid, Message);
   TBase::WndProc(Message);
 }
 

@@ -1,8 +1,7 @@
 // What every in-place editor of the grid does the same way, whatever edit
 // control it is built on (the masked line editor, the memo): it knows its
 // grid and the cell it edits, answers the mouse wheel and the dialog-code
-// query for the grid, turns a quick second click into a double click, and
-// is shown and hidden only by its grid. Each editor derives from
+// query for the grid, and is shown and hidden only by its grid. Each editor derives from
 // TInplaceControl<its control> and keeps only what differs.
 #pragma once
 
@@ -12,9 +11,9 @@
 namespace kelbox {
 
 // What every in-place editor does first with a message: the grid stays its
-// form's focused control, and a press soon after the click that opened the
-// editor is that click's double click.
-void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, DWORD& ClickTime, TMessage& Message);
+// form's focused control. (The second press of a double click that opened
+// the editor comes to the editor as Qt's double click, like any other.)
+void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, TMessage& Message);
 // Whether an in-place editor over the cell may change its text: not with a
 // negative length limit, not over a read-only cell.
 Boolean InplaceCellEditable(TCustomKelGrid* Grid, Integer Row, Integer Col, Integer MaxLength);
@@ -30,9 +29,6 @@ class KELBOX_API TInplaceControl : public TBase {
   Integer GetEditRow() const { return FRow; }
   Integer GetEditCol() const { return FCol; }
   Boolean GetDirectInput() const { return FDirectInput; }
-  // The time of the click that opened the editor: a press soon after it
-  // is the second half of a double click.
-  void SetClickTime(DWORD Value) { FClickTime = Value; }
 
   // Whether the editor's window is up.
   Boolean Visible();
@@ -52,10 +48,9 @@ class KELBOX_API TInplaceControl : public TBase {
   void CMShowingChanged(TMessage&) override {}
 
   // The grid the editor belongs to (nullptr until set), the cell it edits
-  // (-1 when none), the time of the click that opened it (0: none), and
-  // whether the cell takes typing straight into the editor.
+  // (-1 when none), and whether the cell takes typing straight into the
+  // editor.
   TCustomKelGrid* FGrid = nullptr;
-  DWORD FClickTime = 0;
   Integer FRow = -1, FCol = -1;
   Boolean FDirectInput = true;
 };

@@ -1,6 +1,7 @@
 // The mouse cursor over the grid and its header strips: split cursors over
 // sizing edges, the hand over hyperlinks, each cell's own cursor, and the
-// application's choice last.
+// application's choice (OnSetCursor, then OnGetCellData) last.
+#include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/core/KelGrid.h"
 #include "grid/interaction/InnerPanel.h"
@@ -49,6 +50,14 @@ TCursor TCustomKelGrid::CursorAt(const TPoint& P) {
     cursor = GetDefaultCellType(row, col) == ctHyperLink ? crHandPoint : GetCursor();
   }
   if (FOnSetCursor) FOnSetCursor(this, row, col, CellRect(row, col), P.X, P.Y, cursor);
+  // The cell data the application hands out for painting may name a
+  // cursor too; it has the last word, as its other attributes do.
+  if (FOnGetCellData && FCellData) {
+    FCellData->Init();
+    TGetCellDataEvent handler = FOnGetCellData;
+    handler(this, row, col, FCellData.get());
+    if (FCellData->TestSet(cdCursor)) cursor = FCellData->GetCursor();
+  }
   return cursor;
 }
 

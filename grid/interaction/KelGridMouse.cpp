@@ -12,7 +12,9 @@
 #include "grid/cellmodel/Bits.h"
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
+#include "grid/cellmodel/CellRefText.h"
 #include "grid/interaction/InplaceEdit.h"
+#include "grid/interaction/MemoEditor.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/Cursor.h"
 #include "platform/windows/Input.h"
@@ -34,6 +36,27 @@ Boolean PtIn(const TRect& R, const TPoint& P) {
 // Within 2 pixels of R's bottom-right corner: the fill handle.
 Boolean OnHandle(const TRect& R, Integer X, Integer Y) {
   return !R.IsEmpty() && std::abs(X - R.Right) <= 2 && std::abs(Y - R.Bottom) <= 2;
+}
+
+// The characters a cell reference in a formula follows.
+Boolean FormulaOperator(Char C) {
+  return C == u'!' || C == u'%' || C == u'(' || C == u')' || C == u'*' || C == u'+' || C == u',' || C == u'-' ||
+         C == u'/' || C == u':' || C == u'=' || C == u'^';
+}
+
+// Puts Reference at the caret (over the selection). What stands between
+// the last operator and the caret goes first: it is the reference an
+// earlier click put there (or a half-typed one), so clicking one cell after
+// another changes the reference instead of running them together.
+void InsertReference(TCustomEdit* Editor, const String& Reference) {
+  const String text = Editor->GetText();
+  const Integer start = std::clamp<Integer>(Editor->GetSelStart(), 0, static_cast<Integer>(text.size()));
+  const Integer end = std::clamp<Integer>(start + Editor->GetSelLength(), start, static_cast<Integer>(text.size()));
+  Integer from = start;
+  while (from > 0 && !FormulaOperator(text[static_cast<size_t>(from - 1)])) --from;
+  Editor->SetSelStart(from);
+  Editor->SetSelLength(end - from);
+  Editor->SetSelText(Reference);
 }
 
 }  // namespace
@@ -156,9 +179,21 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   FDownHorzPosition = Position(sbHorizontal);
 
   // A press while a formula is being typed inserts the pressed cell's
-  // reference; that needs the editor, so any other press closes it.
-  const Boolean formulaClick = false;
-  if (FEditorMode) HideEditor();
+  // reference; that needs the editor, so any other press closes it. Only
+  // the text editor of a plain edit cell and the memo editor take
+  // references.
+  TCustomEdit* formulaEditor = nullptr;
+  if (FEditorMode && FEditType == ectMemo && FMemoEdit != nullptr) {
+    if (auto* memo = static_cast<TInplaceMemo*>(FMemoEdit); memo->Visible()) formulaEditor = memo;
+  } else if (FEditorMode && FEditType == ectEdit && FEdit != nullptr) {
+    auto* edit = static_cast<TInplaceEditor*>(FEdit);
+    const Integer r = edit->GetEditRow(), c = edit->GetEditCol();
+    const TCellInfo* cell = ErrorRowCol(r, c) ? nullptr : FSheet.CellList()->Get(r * GetCols() + c);
+    if (edit->Visible() && cell != nullptr && cell->GetCellType() == ctEdit) formulaEditor = edit;
+  }
+  if (formulaEditor != nullptr && formulaEditor->GetText().substr(0, 1) != u"=") formulaEditor = nullptr;
+  const Boolean formulaClick = formulaEditor != nullptr;
+  if (FEditorMode && !formulaClick) HideEditor();
 
   if (!FDesigning) {
     if (CanFocus() || GetParentForm() == nullptr) SetFocus();
@@ -234,6 +269,14 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     return;
   }
   GetRealRowCol(row, col);
+  if (formulaClick) {
+    // The reference goes in and the typing goes on: the focus cell and the
+    // editor stay.
+    InsertReference(formulaEditor, CellLabelText(row, col));
+    if (FEditType == ectMemo) static_cast<TInplaceMemo*>(formulaEditor)->SetFocus();
+    else static_cast<TInplaceEditor*>(formulaEditor)->SetFocus();
+    return;
+  }
   FLinkDownPoint = TPoint{row, col};
   MouseCellClick(Button, Shift, p, row, col, formulaClick);
   if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
@@ -484,11 +527,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
-void TCustomKelGrid::WMLButtonDown(TWMMouse& Message) {
-  TCustomControl::WMLButtonDown(Message);
-  // The editor tells a double click that began on the grid by this time.
-  if (FEdit != nullptr) static_cast<TInplaceEditor*>(FEdit)->SetClickTime(GetMessageTime());
-}
+void TCustomKelGrid::WMLButtonDown(TWMMouse& Message) { TCustomControl::WMLButtonDown(Message); }
 
 void TCustomKelGrid::WMLButtonUp(TWMMouse& Message) { TCustomControl::WMLButtonUp(Message); }
 

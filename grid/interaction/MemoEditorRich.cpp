@@ -1,14 +1,16 @@
-// The rich-text cell editor: loaded from the cell's rich text (or its plain
-// text), committed into the cell's rich text when it closes, keys for the
-// grid and for character formats taken before the text widget sees them.
+// The rich-text cell editor: loaded from the bound BLOB field, the cell's
+// rich text or its plain text, shown at the grid's line spacing, committed into the cell's rich text when it closes,
+// keys for the grid and for character formats taken before the text widget sees them.
 #include <QEvent>
 #include <QKeyEvent>
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include "grid/cellmodel/CellBinding.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridRich.h"
+#include "platform/data/FieldKinds.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Window.h"
 
@@ -65,17 +67,29 @@ void TInplaceRichEdit::Open(Integer Row, Integer Col) {
     SetColor(cell->GetBackColor());
     SetFont(cell->PeekFont() ? *cell->GetFont() : *grid->GetFont());
     HandleNeeded();
-    // A cell without rich text opens on its plain text; the cell itself
-    // changes only when the editor commits.
+    // A cell bound to a BLOB field opens on the field's rich text; a cell
+    // without rich text opens on its plain text. The cell itself changes
+    // only when the editor commits.
     TMemoryStream* stream = cell->GetRichStream();
-    if (stream && stream->GetSize() > 0) cell->InternalSaveRichTextToRich(this);
-    else SetText(cell->GetText());
+    if (!LoadBoundBlob(*grid, Row, Col)) {
+      if (stream && stream->GetSize() > 0) cell->InternalSaveRichTextToRich(this);
+      else SetText(cell->GetText());
+    }
     SetSelection(GetTextLength(), GetTextLength());
     FRow = Row;
     FCol = Col;
   }
   const TRect r = grid->CellEditRect(Row, Col);
   if (r.IsEmpty()) return;
+  // The grid's line spacing holds for every paragraph of the text being
+  // edited, as it does for the cells it paints.
+  {
+    const Integer start = GetSelStart(), length = GetSelLength();
+    SelectAll();
+    SetRichEditLineSpacing(this, grid->GetLineSpace());
+    SetSelStart(start);
+    SetSelLength(length);
+  }
   HWND h = GetHandle();
   SetWindowPos(h, HWND_TOP(), r.Left, r.Top, r.Width(), r.Height(), SWP_SHOWWINDOW);
   FVisible = true;
@@ -87,6 +101,23 @@ void TInplaceRichEdit::Open(Integer Row, Integer Col) {
     w->setFocus(Qt::OtherFocusReason);
   }
   ::kelbox::SetFocus(h);
+}
+
+Boolean TInplaceRichEdit::LoadBoundBlob(TCustomKelGrid& Grid, Integer Row, Integer Col) {
+  const TCellBinding binding = CellBinding(&Grid, Row, Col);
+  auto* blob = dynamic_cast<TBlobField*>(binding.Field);
+  if (blob == nullptr) return false;
+  // A body cell reads its own row's record; the dataset's current record
+  // stays where it is.
+  TMemoryStream bytes;
+  {
+    TRecordMove move(&Grid, binding.DBNo);
+    blob->SaveToStream(&bytes);
+  }
+  bytes.SetPosition(0);
+  if (bytes.GetSize() == 0) ClearText();
+  else GetLines()->LoadFromStream(&bytes);
+  return true;
 }
 
 void TInplaceRichEdit::StoreInCell() {

@@ -12,10 +12,21 @@ TControlHost::TControlHost(TWinControl* Control, QWidget* parent) : QWidget(pare
   FControl->SetHostParent(this);
   FControl->HandleNeeded();
   FControl->SetBounds(0, 0, width(), height());
+  // A control on its own may have made its window hidden (nothing could
+  // show it); under the host it shows as its Visible property says, and
+  // Qt shows it with the host.
+  FControl->UpdateShowing();
 }
 
 TControlHost::~TControlHost() {
-  if (FControl && FControl->FHostParent == this) {
+  if (!FControl) return;
+  if (FOwnsControl) {
+    TWinControl* control = FControl;
+    FControl = nullptr;
+    delete control;
+    return;
+  }
+  if (FControl->FHostParent == this) {
     // The window's widgets are the window layer's to delete: the window
     // goes now and is made again when the control next needs it.
     FControl->FHostParent = nullptr;

@@ -25,15 +25,6 @@ namespace {
 std::array<uint8_t, 256> g_Keys{};  // bit 7 down, bit 0 toggled
 TPoint g_CursorPos;
 
-// The last press, for telling a double click from two clicks.
-struct LastClick {
-  HWND Window = nullptr;
-  UINT Button = 0;
-  DWORD Time = 0;
-  TPoint Pos;
-  bool WasDouble = false;
-} g_LastClick;
-
 void SetKey(int vk, bool down) {
   if (vk <= 0 || vk > 255) return;
   uint8_t& k = g_Keys[static_cast<size_t>(vk)];
@@ -105,12 +96,16 @@ bool HandleMouse(HWND h, QMouseEvent* e) {
   if (!IsWindow(target)) return true;
   if (!capture && !IsWindowEnabled(target)) return true;
 
+  // Qt tells a double click from two clicks (by the desktop's interval and
+  // distance) and delivers it in place of the second press, as the
+  // double-click message does.
   int kind = 0;  // 0 down, 1 up, 2 double click, -1 move
   switch (e->type()) {
     case QEvent::MouseButtonPress: kind = 0; break;
     case QEvent::MouseButtonRelease: kind = 1; break;
+    case QEvent::MouseButtonDblClick: kind = 2; break;
     case QEvent::MouseMove: kind = -1; break;
-    default: return true;  // Qt's own double-click events: decided below from the presses
+    default: return true;
   }
 
   LRESULT hit = HTCLIENT;
@@ -120,22 +115,6 @@ bool HandleMouse(HWND h, QMouseEvent* e) {
   }
   UINT clientMsg = kind < 0 ? WM_MOUSEMOVE : ButtonMessage(e->button(), kind, false);
   if (clientMsg == 0) return true;
-
-  if (kind == 0) {
-    // A second press of the same button on the same window, soon enough and
-    // near enough, is a double click; the press after a double click starts
-    // over.
-    DWORD now = EventTime(e);
-    bool dbl = !g_LastClick.WasDouble && g_LastClick.Window == target && g_LastClick.Button == clientMsg &&
-               now - g_LastClick.Time <= GetDoubleClickTime() &&
-               std::abs(screen.X - g_LastClick.Pos.X) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-               std::abs(screen.Y - g_LastClick.Pos.Y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-    g_LastClick = LastClick{target, clientMsg, now, screen, dbl};
-    if (dbl) {
-      kind = 2;
-      clientMsg = ButtonMessage(e->button(), 2, false);
-    }
-  }
 
   if (!capture) {
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),

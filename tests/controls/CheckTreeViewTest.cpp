@@ -361,14 +361,15 @@ TEST_F(CheckTree, ClickAndSpaceToggleDoubleClickOnTheMarkDoesNotFold) {
   Click(View, MarkOf(View, off));
   EXPECT_EQ(off->GetState(), cbUnchecked);
   EXPECT_EQ(View->GetSelected(), a);
-  // A double click (a second press at once on the same place) on the
-  // parent's mark toggles once and keeps the branch open.
+  // A double click on the parent's mark toggles once and keeps the branch
+  // open.
   QPoint pm = MarkOf(View, p);
   TCheckBoxState was = p->GetState();
   Click(View, pm);
   TCheckBoxState toggled = p->GetState();
   EXPECT_NE(toggled, was);
-  Click(View, pm);
+  SendMouse(View, QEvent::MouseButtonDblClick, pm);
+  SendMouse(View, QEvent::MouseButtonRelease, pm);
   EXPECT_EQ(p->GetState(), toggled);
   EXPECT_TRUE(p->GetExpanded());
   // A double click on the text folds.
@@ -376,8 +377,14 @@ TEST_F(CheckTree, ClickAndSpaceToggleDoubleClickOnTheMarkDoesNotFold) {
   QPoint tp(text.Left + 3, text.Top + 3);
   Click(View, tp);
   EXPECT_TRUE(p->GetExpanded());
-  Click(View, tp);
+  SendMouse(View, QEvent::MouseButtonDblClick, tp);
+  SendMouse(View, QEvent::MouseButtonRelease, tp);
   EXPECT_FALSE(p->GetExpanded());
+  // Two clicks in quick succession without Qt's double click are clicks:
+  // the mark toggles twice.
+  Click(View, pm);
+  Click(View, pm);
+  EXPECT_EQ(p->GetState(), toggled);
   // Space toggles the selected node; arrows move.
   TCheckBoxState before = p->GetState();
   QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));

@@ -244,7 +244,9 @@ TEST(ControlHost, AQtLayoutSizesAHostedControl) {
     QWidget window;
     auto* layout = new QHBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The control lives on the stack: the test keeps it.
     auto* host = new TControlHost(&ctl);
+    EXPECT_EQ(host->ReleaseControl(), &ctl);
     layout->addWidget(host);
     window.resize(200, 100);
     window.show();
@@ -257,6 +259,43 @@ TEST(ControlHost, AQtLayoutSizesAHostedControl) {
   }
   // The host took the window with it; the control makes a new one.
   EXPECT_FALSE(ctl.HandleAllocated());
+}
+
+// A control handed to a host belongs to it: it goes with the host, unless
+// it went first (the host is then empty). A hidden control stays hidden.
+TEST(ControlHost, TheHostOwnsItsControl) {
+  struct Counted : Recording {
+    explicit Counted(int* G) : Recording(nullptr), Gone(G) {}
+    ~Counted() override { ++*Gone; }
+    int* Gone;
+  };
+  int gone = 0;
+  {
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* shown = new Counted(&gone);
+    auto* hidden = new Counted(&gone);
+    hidden->SetVisible(false);
+    auto* early = new Counted(&gone);
+    auto* first = new TControlHost(shown);
+    auto* second = new TControlHost(hidden);
+    auto* third = new TControlHost(early);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    layout->addWidget(third);
+    window.resize(300, 100);
+    window.show();
+    QCoreApplication::processEvents();
+    ProcessMessages();
+    EXPECT_TRUE(first->GetOwnsControl());
+    EXPECT_TRUE(shown->GetHostWidget()->isVisible());
+    EXPECT_FALSE(hidden->GetHostWidget()->isVisible());
+    delete early;
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(third->Control(), nullptr);
+    EXPECT_FALSE(third->GetOwnsControl());
+  }
+  EXPECT_EQ(gone, 3);
 }
 
 }  // namespace

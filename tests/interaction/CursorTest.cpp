@@ -1,6 +1,7 @@
 // The cursor the grid sets as the pointer moves over it and its strips:
 // split cursors over edges (even above a hyperlink), the hand over a
 // hyperlink cell whatever its own cursor, and OnSetCursor's last word.
+#include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/interaction/InnerPanel.h"
 #include "platform/controls/Application.h"
@@ -56,6 +57,26 @@ TEST(CursorTest, EdgesSplitHyperlinksPointAndTheApplicationDecidesLast) {
     if (R == 3 && C == 2) Cursor = crCross;
   });
   EXPECT_EQ(Over(s.W(), s.Center(3, 2)), crCross);
+}
+
+// The cell data handed out for a cell names its cursor too, over whatever
+// OnSetCursor chose; a cell whose data names none keeps its own.
+TEST(CursorTest, TheCellDataCursorIsShownOverItsCell) {
+  NavSheet s(12, 6, gtExcel);
+  TCellInfo* link = CellAt(*s.G, 3, 2);
+  link->SetCellType(ctHyperLink);
+  s.G->SetOnSetCursor([](TObject*, Integer R, Integer C, const TRect&, Integer, Integer, TCursor& Cursor) {
+    if (R == 3 && C == 2) Cursor = crCross;
+  });
+  s.G->SetOnGetCellData([](TObject*, Integer R, Integer C, TCellData* Data) {
+    if ((R == 3 && C == 2) || (R == 6 && C == 1)) Data->SetCursor(crHelp);
+    if (R == 7 && C == 1) Data->SetBackColor(clRed);
+  });
+  EXPECT_EQ(Over(s.W(), s.Center(6, 1)), crHelp);
+  EXPECT_EQ(s.W()->cursor().shape(), Qt::WhatsThisCursor) << "the shape the window shows";
+  EXPECT_EQ(Over(s.W(), s.Center(3, 2)), crHelp) << "over OnSetCursor's and the hyperlink's";
+  EXPECT_EQ(Over(s.W(), s.Center(7, 1)), crDefault) << "data without a cursor changes none";
+  EXPECT_EQ(s.W()->cursor().shape(), Qt::ArrowCursor);
 }
 
 }  // namespace

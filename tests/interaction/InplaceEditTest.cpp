@@ -76,14 +76,15 @@ struct EditingFixture : ::testing::Test {
     QTest::keyClick(Widget(), k);
     ProcessMessages();
   }
-  // Two presses close in time, as a mouse sends them (the layer tells a
-  // double click from the presses, not from Qt's double-click event).
+  // A double click as a widget gets it from Qt: a press and a release, then
+  // the double-click event in place of the second press, and a release.
   void DoubleClick(QPoint at) {
     static ulong stamp = 1000000;
     stamp += 10000;
     const QPointF local(at), global(Widget()->mapToGlobal(at));
     for (int i = 0; i < 2; ++i) {
-      QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      QMouseEvent press(i == 0 ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick, local, local, global,
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
       press.setTimestamp(stamp + 40 * i);
       QCoreApplication::sendEvent(Widget(), &press);
       QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,

@@ -1,12 +1,16 @@
 // The rich-text editor end to end: a rich cell without rich text opens on
 // its plain text and is left alone until the commit; Ctrl+B makes the
 // selection bold and Tab commits the text with its formats; Esc leaves the
-// cell as it was.
+// cell as it was. A cell bound to a BLOB field opens on the field's rich
+// text, and the editor shows the grid's line spacing.
 #include <QTest>
 #include <QTextEdit>
 
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridRich.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "platform/data/DataSource.h"
+#include "tests/dataaccess/MemDataSet.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -78,6 +82,89 @@ TEST(RichEditor, EscLeavesTheCellAsItWas) {
   EXPECT_EQ(s.Cell()->GetText(), u"plain");
   EXPECT_TRUE(s.Cell()->GetRichStream() == nullptr || s.Cell()->GetRichStream()->GetSize() == 0);
   EXPECT_EQ(s.At(), std::make_pair(2, 2));
+}
+
+// A rich cell bound to a BLOB field opens on the field's rich text: a cell
+// of the master dataset on its current record, a body cell on the record
+// its row shows.
+TEST(RichEditor, ACellBoundToABlobOpensOnTheFieldsRichText) {
+  auto rtf = [](const char* Text) { return QVariant(QByteArray(Text)); };
+  TMemDataSet data({{u"id", ftInteger}, {u"doc", ftBlob}}, {{1, rtf("{\\rtf1\\ansi {\\b First} one}")},
+                                                            {2, rtf("{\\rtf1\\ansi {\\b Second} two}")},
+                                                            {3, rtf("{\\rtf1\\ansi Third three}")}});
+  TDataSource src;
+  src.SetDataSet(&data);
+  data.Open();
+  data.SetRecNo(2);
+
+  RichSheet s;
+  TCellInfo* c = s.Cell();
+  c->SetFieldName(u"doc");
+  s.G->SetMasterDataSource(&src);
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Rich(), nullptr);
+  EXPECT_EQ(s.Rich()->GetText(), u"Second two");
+  s.Rich()->SetSelection(0, 1);
+  EXPECT_TRUE(s.Rich()->GetSelAttributes()->GetStyle().Contains(fsBold)) << "with its formats";
+  s.RKey(Qt::Key_Escape);
+  s.G->SetMasterDataSource(nullptr);
+
+  // A body cell: the grid shows the dataset, the rich column's BLOBs are
+  // made editable by the application.
+  NavSheet b;
+  TKelGridOptions o = b.G->GetOptions();
+  o.Include(kgoEditing);
+  b.G->SetOptions(o);
+  b.G->SetOnGetReadOnly([](TObject*, Integer, Integer, Boolean& ReadOnly) { ReadOnly = false; });
+  b.G->SetDataSource(&src);
+  ASSERT_GE(b.G->GetRows(), 3);
+  b.G->Columns(1)->SetCellType(ctRichEdit);
+  const Integer row = b.G->GetRowByActiveRecord(0);
+  b.Focus(row, 1);
+  const Integer current = data.GetRecNo();
+  b.Key(Qt::Key_F2);
+  ASSERT_TRUE(b.G->GetEditorMode());
+  ASSERT_EQ(b.G->GetEditType(), ectRichEdit);
+  auto* rich = TInplaceRichEdit::Of(*b.G);
+  EXPECT_EQ(rich->GetText(), u"First one");
+  EXPECT_EQ(data.GetRecNo(), current) << "the current record stays";
+  b.Key(Qt::Key_Escape);
+}
+
+// The rich editor shows its text at the grid's line spacing, also when the
+// cell's own rich text was made without it; 0 is single spacing.
+TEST(RichEditor, TheEditorShowsTheGridsLineSpacing) {
+  // The distance in pixels from the top of the first line's ink to the top
+  // of the second's.
+  auto lineGap = [](double Spacing) {
+    RichSheet s;
+    s.G->SetRowHeight(2, 150);
+    s.G->SetColWidth(2, 150);
+    s.G->SetRTFLineSpace(Spacing);
+    TMemoryStream rtf;
+    const char text[] = "{\\rtf1\\ansi XXXX\\par XXXX}";
+    rtf.WriteBuffer(text, sizeof text - 1);
+    rtf.SetPosition(0);
+    s.Cell()->LoadRichTextFromStream(&rtf);
+    s.Flush();
+    s.Key(Qt::Key_F2);
+    if (s.Rich() == nullptr) return -1;
+    const QImage img = s.RichW()->grab().toImage();
+    std::vector<int> tops;
+    bool inked = false;
+    for (int y = 0; y < img.height(); ++y) {
+      bool ink = false;
+      for (int x = 0; x < img.width() && !ink; ++x) ink = qGray(img.pixel(x, y)) < 128;
+      if (ink && !inked) tops.push_back(y);
+      inked = ink;
+    }
+    s.RKey(Qt::Key_Escape);
+    return tops.size() >= 2 ? tops[1] - tops[0] : -1;
+  };
+  const int single = lineGap(0), wide = lineGap(10);  // millimetres
+  EXPECT_GT(single, 0);
+  EXPECT_LT(single, 30);
+  EXPECT_GE(wide, 36) << "10 mm is 38 pixels at 96 dpi";
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 // The mouse over the grid body through the host widget: clicks, Shift+click
 // and drag selections (across merged blocks and frozen panes), check boxes,
-// the right button inside a block, hyperlinks.
+// the right button inside a block, hyperlinks, cell references put into
+// a formula being typed.
+#include <QLineEdit>
+
+#include "grid/interaction/InplaceEdit.h"
+#include "grid/interaction/MemoEditor.h"
+#include "platform/controls/WinControl.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -121,6 +127,63 @@ TEST(MouseTest, ARefusedClickKeepsTheFocus) {
   s.Click(5, 5);
   EXPECT_EQ(s.At(), std::make_pair(1, 1));
   EXPECT_EQ(s.Log, (Log{"leave 1,1", "before 5,5"}));
+}
+
+// While a formula is typed, a click on another cell puts that cell's
+// reference at the caret, and a second click replaces it (back to the last
+// operator); the focus and the editor stay. A memo cell takes references
+// too; a text that is no formula is committed by the click as before.
+TEST(MouseTest, AClickWhileAFormulaIsTypedInsertsTheCellsReference) {
+  NavSheet s;
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoEditing);
+  s.G->SetOptions(o);
+  s.G->Cells(0, 0)->SetText(u"2");
+  s.G->Cells(4, 0)->SetText(u"7");
+  s.Focus(1, 1);
+  QTest::keyClicks(s.W(), "=A1+");
+  s.Flush();
+  ASSERT_TRUE(s.G->GetEditorMode());
+  auto* line = qobject_cast<QLineEdit*>(static_cast<TInplaceEditor*>(s.G->GetInplaceEditor())->GetEditWidget());
+  ASSERT_NE(line, nullptr);
+  s.Click(3, 2);
+  EXPECT_EQ(line->text(), QStringLiteral("=A1+C4"));
+  EXPECT_TRUE(s.G->GetEditorMode());
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_EQ(s.At(), std::make_pair(1, 1)) << "the focus stays";
+  EXPECT_TRUE(s.Log.empty());
+  s.Click(4, 0);
+  EXPECT_EQ(line->text(), QStringLiteral("=A1+A5")) << "the second click replaces the first one's reference";
+  // Typing goes on in the editor.
+  QTest::keyClicks(s.W(), "*2");
+  s.Flush();
+  s.Click(0, 0);
+  EXPECT_EQ(line->text(), QStringLiteral("=A1+A5*A1"));
+  s.Key(Qt::Key_Return);
+  EXPECT_EQ(s.G->Cells(1, 1)->GetText(), u"=A1+A5*A1");
+  EXPECT_EQ(s.G->CellDisplayText(1, 1), u"16");
+
+  // A memo cell.
+  s.G->Cells(6, 1)->SetCellType(ctMemo);
+  s.Focus(6, 1);
+  s.Key(Qt::Key_F2);
+  auto* memo = dynamic_cast<TInplaceMemo*>(FindControl(GetFocus()));
+  ASSERT_NE(memo, nullptr);
+  QTest::keyClicks(s.W(), "=B2-");
+  s.Flush();
+  s.Click(2, 3);
+  EXPECT_EQ(memo->GetText(), u"=B2-D3");
+  EXPECT_EQ(s.At(), std::make_pair(6, 1));
+  s.Key(Qt::Key_Escape);
+
+  // No formula: the click commits the text and moves the focus.
+  s.Focus(2, 3);
+  QTest::keyClicks(s.W(), "abc");
+  s.Flush();
+  s.Click(5, 5);
+  EXPECT_FALSE(s.G->GetEditorMode());
+  EXPECT_EQ(s.At(), std::make_pair(5, 5));
+  EXPECT_EQ(s.G->Cells(2, 3)->GetText(), u"abc");
 }
 
 }  // namespace

@@ -26,9 +26,8 @@ TEST(Input, ClickGivesDownThenUpWithClientCoordinatesAndKeys) {
 
 TEST(Input, DoubleClickIsDownUpDblClkUp) {
   Recorder r;
-  // Qt's own double-click event in between is not a message of its own.
+  // A widget gets Qt's double-click event in place of the second press.
   Click(r.Handle, QPoint(10, 10), 1000);
-  Mouse(r.Handle, QEvent::MouseButtonPress, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, 1100);
   Mouse(r.Handle, QEvent::MouseButtonDblClick, QPoint(10, 10), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, 1100);
   Mouse(r.Handle, QEvent::MouseButtonRelease, QPoint(10, 10), Qt::LeftButton, Qt::NoButton, Qt::NoModifier, 1100);
   // A third click starts over.
@@ -36,13 +35,20 @@ TEST(Input, DoubleClickIsDownUpDblClkUp) {
   EXPECT_EQ(r.Messages(kMouseLo, kMouseHi),
             (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN,
                                WM_LBUTTONUP}));
+  // The right button's double click too.
+  r.Clear();
+  Mouse(r.Handle, QEvent::MouseButtonDblClick, QPoint(10, 10), Qt::RightButton, Qt::RightButton, Qt::NoModifier, 1300);
+  EXPECT_EQ(r.Messages(kMouseLo, kMouseHi), (std::vector<UINT>{WM_RBUTTONDBLCLK}));
 }
 
+// Whether two presses are a double click is Qt's decision (by the desktop's
+// interval and distance): presses on their own, however close, are clicks.
 TEST(Input, SlowOrDistantSecondClickIsNoDoubleClick) {
   Recorder r;
   Click(r.Handle, QPoint(10, 10), 1000);
   Click(r.Handle, QPoint(10, 10), 1000 + GetDoubleClickTime() + 1);
   Click(r.Handle, QPoint(40, 10), 1000 + GetDoubleClickTime() + 50);
+  Click(r.Handle, QPoint(40, 10), 1000 + GetDoubleClickTime() + 51);
   for (UINT m : r.Messages(kMouseLo, kMouseHi)) EXPECT_NE(m, static_cast<UINT>(WM_LBUTTONDBLCLK));
 }
 

@@ -1,0 +1,105 @@
+// Double clicks on the grid body are the ones Qt reports: its double-click
+// event (what QTest::mouseDClick sends a widget, and what a mouse gives
+// within the desktop's interval) opens the focus cell's editor and fires
+// OnDblClick; two clicks on their own stay two clicks however close.
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QStyleHints>
+#include <QWindow>
+
+#include "grid/interaction/InplaceEdit.h"
+#include "tests/interaction/NavFixture.h"
+
+namespace kelbox::test {
+namespace {
+
+struct DoubleClickSheet : NavSheet {
+  DoubleClickSheet() {
+    TKelGridOptions o = G->GetOptions();
+    o.Include(kgoEditing);
+    G->SetOptions(o);
+    G->Cells(3, 2)->SetText(u"text");
+    G->SetOnDblClick([this](TObject*) { ++DblClicks; });
+    Focus(0, 0);
+  }
+  // Whether the text editor is up over the sheet.
+  bool EditorShown() {
+    auto* editor = static_cast<TInplaceEditor*>(G->GetInplaceEditor());
+    return G->GetEditorMode() && editor != nullptr && editor->GetEditWidget() != nullptr &&
+           editor->GetEditWidget()->isVisible();
+  }
+  // A mouse event with its own time stamp, sent to the grid's widget.
+  void Send(QEvent::Type Type, QPoint At, ulong Time) {
+    const QPointF local(At), global(W()->mapToGlobal(At));
+    const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(Type, local, local, global, Qt::LeftButton, held, Qt::NoModifier);
+    e.setTimestamp(Time);
+    QCoreApplication::sendEvent(W(), &e);
+    Flush();
+  }
+  // The grid's point At in its top-level window, where the platform's
+  // input arrives.
+  QWindow* Window() { return W()->window()->windowHandle(); }
+  QPoint InWindow(QPoint At) { return Window()->mapFromGlobal(W()->mapToGlobal(At)); }
+  int DblClicks = 0;
+};
+
+TEST(DoubleClickTest, QtsDoubleClickEventOpensTheEditor) {
+  DoubleClickSheet s;
+  s.Click(3, 2);
+  EXPECT_FALSE(s.EditorShown()) << "one click only moves the focus";
+  QTest::mouseDClick(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(3, 2));
+  QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(3, 2));
+  s.Flush();
+  EXPECT_EQ(s.DblClicks, 1);
+  EXPECT_TRUE(s.EditorShown());
+  EXPECT_EQ(s.At(), std::make_pair(3, 2));
+}
+
+TEST(DoubleClickTest, TwoClicksAMillisecondApartAreTwoClicks) {
+  DoubleClickSheet s;
+  // The first click moves the focus, the second opens the editor on its
+  // release, as any second click on the focus cell does.
+  const QPoint at = s.Center(3, 2);
+  for (ulong t : {5000ul, 5001ul}) {
+    s.Send(QEvent::MouseButtonPress, at, t);
+    s.Send(QEvent::MouseButtonRelease, at, t);
+  }
+  EXPECT_EQ(s.DblClicks, 0);
+  EXPECT_TRUE(s.EditorShown());
+}
+
+// Through the window system, as a mouse gives them: Qt decides by the
+// desktop's double-click interval.
+TEST(DoubleClickTest, AMouseDoublesClicksWithinTheDesktopsInterval) {
+  QStyleHints* hints = QGuiApplication::styleHints();
+  const int interval = hints->mouseDoubleClickInterval();
+  struct TRestore {
+    QStyleHints* H;
+    int I;
+    ~TRestore() { H->setMouseDoubleClickInterval(I); }
+  } restore{hints, interval};
+
+  DoubleClickSheet s;
+  QTest::mouseDClick(s.Window(), Qt::LeftButton, Qt::NoModifier, s.InWindow(s.Center(3, 2)));
+  s.Flush();
+  EXPECT_EQ(s.DblClicks, 1);
+  EXPECT_TRUE(s.EditorShown());
+  EXPECT_EQ(s.At(), std::make_pair(3, 2));
+
+  // QTest's clicks come a little over 500 ms apart.
+  for (const auto& [ms, doubles] : {std::pair{1000, 1}, std::pair{400, 0}}) {
+    hints->setMouseDoubleClickInterval(ms);
+    s.Key(Qt::Key_Escape);
+    s.Focus(0, 0);
+    s.DblClicks = 0;
+    const QPoint at = s.InWindow(s.Center(5, 1));
+    QTest::mouseClick(s.Window(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(s.Window(), Qt::LeftButton, Qt::NoModifier, at);
+    s.Flush();
+    EXPECT_EQ(s.DblClicks, doubles) << "interval " << ms << " ms";
+  }
+}
+
+}  // namespace
+}  // namespace kelbox::test
