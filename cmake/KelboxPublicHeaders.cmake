@@ -32,35 +32,35 @@ set(KELBOX_PUBLIC_HEADERS
   grid/cellmodel/RecordList.h
   grid/core/HintPanel.h
   grid/core/KelGrid.h
-  grid/interaction/InnerPanel.h
-  grid/interaction/DragControl.h
   grid/core/KelGridRich.h
   grid/core/KelGridTypes.h
+  grid/core/RowInfo.h
   grid/core/render/CellAttributes.h
   grid/core/render/CellRenderer.h
-  grid/core/RowInfo.h
   grid/core/sheet/KelSheet.h
+  grid/interaction/DragControl.h
+  grid/interaction/InnerPanel.h
   platform/controls/Application.h
   platform/controls/BalloonHint.h
   platform/controls/CheckTreeView.h
-  platform/controls/Dialogs.h
-  platform/controls/DialogsFind.h
-  platform/controls/EditMask.h
-  platform/controls/StdCtrls.h
-  platform/controls/StdEdits.h
-  platform/controls/TreeView.h
   platform/controls/Clipboard.h
   platform/controls/Component.h
   platform/controls/Control.h
-  platform/controls/RichEdit.h
-  platform/controls/RichEditTypes.h
   platform/controls/ControlHost.h
   platform/controls/ControlTypes.h
   platform/controls/CustomControl.h
+  platform/controls/Dialogs.h
+  platform/controls/DialogsFind.h
+  platform/controls/EditMask.h
   platform/controls/Forms.h
   platform/controls/Menus.h
   platform/controls/MessageBoxHook.h
+  platform/controls/RichEdit.h
+  platform/controls/RichEditTypes.h
+  platform/controls/StdCtrls.h
+  platform/controls/StdEdits.h
   platform/controls/Timer.h
+  platform/controls/TreeView.h
   platform/controls/WinControl.h
   platform/data/DB.h
   platform/data/DBControls.h
@@ -86,6 +86,8 @@ set(KELBOX_PUBLIC_HEADERS
   platform/graphics/Metafile.h
   platform/graphics/Pen.h
   platform/graphics/Picture.h
+  platform/printing/PageUnits.h
+  platform/printing/Printers.h
   platform/rtl/AtomicSave.h
   platform/rtl/Classes.h
   platform/rtl/Exceptions.h
@@ -100,4 +102,6 @@ set(KELBOX_PUBLIC_HEADERS
   platform/windows/Messages.h
   platform/windows/WinTypes.h
   platform/windows/Window.h
+  print/KelPrint.h
+  print/ReportObj.h
 )

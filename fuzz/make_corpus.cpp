@@ -42,6 +42,7 @@
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/SysUtils.h"
+#include "print/KelPrint.h"
 #include "tests/common/KelGridTestAccess.h"
 
 using namespace kelbox;
@@ -628,6 +629,32 @@ void ByteDriven() {
        0x00, 0x80, 0xF1, 0xFF, 0x7F, 0xF1, 0xFF, 0x7F, 16,   14, 13,   0,    39,   2});
 }
 
+// Print settings records: the first byte picks the version the target reads
+// them at (index 4: version 15, index 0: version 8).
+void PrintSettings() {
+  delete SetPrinter(new TPrinter(tpkNone));
+  TKelPrint p(nullptr);
+  auto put = [&](const std::string& Name, uint8_t Version) {
+    TMemoryStream s;
+    p.SaveToStream(&s);
+    Bytes b{Version};
+    b.insert(b.end(), s.Memory(), s.Memory() + s.GetSize());
+    Put("fuzz_printsettings", Name, b);
+  };
+  put("defaults", 4);
+  p.GetReportTitle()->SetText(u"Report");
+  p.GetPageHeader()->SetMiddleText(u"\u7B2C&P\u9875");
+  p.GetPageFooter()->SetRightText(u"&P / &N");
+  p.SetDocumentName(u"doc");
+  p.SetDirectToPrinter(true);
+  p.SetPrintZoom(80);
+  p.SetOrientation(poLandscape);
+  put("bands", 4);
+  put("bands-at-13", 2);
+  // At version 8 the same record's texts read as single-byte text.
+  put("bands-at-8", 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -648,6 +675,7 @@ int main(int argc, char** argv) {
   Expressions();
   Compressed();
   ByteDriven();
+  PrintSettings();
   std::printf("%d seed files written under %s\n", Written, Root.string().c_str());
   return 0;
 }

@@ -5,6 +5,7 @@ namespace kelbox {
 // The caption of the message boxes that warn or report an error.
 const char16_t* const SErrorCaption = u"提示";
 const char16_t* const SLinkDataError = u"连接数据库时不可以加载数据。";
+const char16_t* const SPrintableAreaSmall = u"可打印区域太小";
 
 // The picture viewer of a BLOB field (and the rich-text menu's file items).
 const char16_t* const SLoadFromFileMenuCaption = u"从文件装载(&L)...";

@@ -16,6 +16,9 @@ extern KELBOX_API const char16_t* const SErrorCaption;
 // Loading a stored sheet into a grid that shows a dataset's records.
 extern KELBOX_API const char16_t* const SLinkDataError;
 
+// Printing: a logical page smaller than a pixel.
+extern KELBOX_API const char16_t* const SPrintableAreaSmall;
+
 // The picture viewer of a BLOB field (and the rich-text menu's file items).
 extern KELBOX_API const char16_t* const SLoadFromFileMenuCaption;
 extern KELBOX_API const char16_t* const SSaveToFileMenuCaption;

@@ -80,26 +80,4 @@ void TCustomKelGrid::SetTitleLineColor(TColor Value) {
   }
 }
 
-// ---- conversions at 96 pixels per inch (screen)
-
-namespace {
-constexpr double kPixelsPerInch = 96.0;
-}  // namespace
-
-Integer RoundPixels(double Value) {
-  if (!(Value == Value)) return 0;  // NaN
-  if (Value >= 2147483647.0) return INT32_MAX;
-  if (Value <= -2147483648.0) return INT32_MIN;
-  return static_cast<Integer>(std::nearbyint(Value));
-}
-
-double PixelToXmm(Integer Value) { return Value / kPixelsPerInch * 25.4; }
-double PixelToYmm(Integer Value) { return Value / kPixelsPerInch * 25.4; }
-double PixelToXInch(Integer Value) { return Value / kPixelsPerInch; }
-double PixelToYInch(Integer Value) { return Value / kPixelsPerInch; }
-Integer XmmToPixel(double Value) { return RoundPixels(Value / 25.4 * kPixelsPerInch); }
-Integer YmmToPixel(double Value) { return RoundPixels(Value / 25.4 * kPixelsPerInch); }
-Integer XInchToPixel(double Value) { return RoundPixels(Value * kPixelsPerInch); }
-Integer YInchToPixel(double Value) { return RoundPixels(Value * kPixelsPerInch); }
-
 }  // namespace kelbox

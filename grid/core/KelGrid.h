@@ -16,6 +16,7 @@
 
 #include "platform/rtl/Export.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,6 +36,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Picture.h"
+#include "platform/printing/PageUnits.h"
 #include "platform/rtl/Streams.h"
 #include "platform/windows/Messages.h"
 
@@ -61,6 +63,33 @@ class TDataSource;
 
 // The standard option set of a new grid.
 constexpr uint32_t DefaultGridOptions = 0x35FFC1FC;
+
+// The print component linked to a grid. Printing lives in a layer above the
+// grid, so the grid reaches it only through this interface: for the print
+// settings record its file carries, and to tell it that another print
+// component took its place.
+class KELBOX_API IGridPrintControl {
+ public:
+  // The version of the stream whose settings record comes next.
+  virtual void SetVersion(Integer Version) = 0;
+  // Raises (and changes nothing) when the record is damaged.
+  virtual void LoadFromStream(TStream* Stream) = 0;
+  virtual void SaveToStream(TStream* Stream) = 0;
+  virtual void PrintControlReleased(TCustomKelGrid* Grid) = 0;
+  // The logical pages of the grid, for its page-break lines.
+  virtual void GetPagesRect(std::vector<TRect>& List) = 0;
+
+ protected:
+  ~IGridPrintControl() = default;
+};
+
+// Rewrites a print settings record read from a stream of an older version
+// as the current version writes it, so that a grid without a print
+// component does not carry old-form texts into a newer file. The print
+// library registers it; without it such a record is left out of the file
+// rather than written in a form the file's version would misread.
+using TPrintSettingsUpgrade = std::function<std::vector<uint8_t>(const uint8_t* Data, size_t Size, Integer Version)>;
+KELBOX_API void SetPrintSettingsUpgrade(TPrintSettingsUpgrade Upgrade);
 
 class KELBOX_API TCustomKelGrid : public TCustomControl {
  public:
@@ -104,6 +133,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean GetShowingCell() const { return FShowingCell; }
   Boolean GetShowCelling() const { return FShowCelling; }
   Boolean GetShowPagesLine() const { return FShowPagesLine; }
+  // Page-break lines from the linked print component's pagination.
+  void SetShowPagesLine(Boolean Value);
+  // The logical pages the lines outline, in sheet pixels.
+  const std::vector<TRect>& GetPageRects() const { return FPageRects; }
   // Batches and phases.
   Integer GetUpdateCount() const { return FUpdateCount; }
   Boolean GetNeedReCalHeight() const { return FNeedReCalHeight; }
@@ -596,6 +629,21 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetInnerHeight() const;
   Integer GetInnerPrintWidth() const;
   Integer GetInnerPrintHeight() const;
+  // The print zoom in per cent: setting it rebuilds the print copies of the
+  // row heights and column widths at that zoom.
+  Integer GetPrintZoom() const { return FPrintZoom; }
+  void SetZoom(Integer Percent);
+  void SetPrintZoom(Integer Percent) { SetZoom(Percent); }
+  // The print component linked to the grid; set and cleared only by it.
+  // Linking another one tells the one before.
+  IGridPrintControl* GetPrintControl() const { return FPrintControl; }
+  // The column-title height at the print zoom.
+  Integer GetPrintTitleHeight() const;
+  const TGetPageBreakEvent& GetOnGetPageBreak() const { return FOnGetPageBreak; }
+  void SetOnGetPageBreak(TGetPageBreakEvent Value) { FOnGetPageBreak = std::move(Value); }
+  void SetPrintControl(IGridPrintControl* Value);
+  // Clears the link when Control is the one linked.
+  void ReleasePrintControl(IGridPrintControl* Control);
   void SetWidthHeight();
   void CalHeight(Integer ARow);
   Integer GetMinRowsH(Integer ARow) const;
@@ -1954,6 +2002,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   std::vector<TRowInfo> FPrintRowHeights;
   std::vector<TColInfo> FPrintColWidths;
   Integer FPrintZoom = 100;
+  IGridPrintControl* FPrintControl = nullptr;
+  std::vector<TRect> FPageRects;
+  TGetPageBreakEvent FOnGetPageBreak;
 
   // --- frozen parts, header strips, title, footer and group rows.
   // FFixRowCount (FFixColCount) rows (columns) from the top (left) stay in
@@ -2126,7 +2177,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   std::unique_ptr<TObjList> FFormulaList = std::make_unique<TObjList>(), FRefList = std::make_unique<TObjList>();
   std::unique_ptr<TObjList> FOleObjectList = std::make_unique<TObjList>(), FControlList = std::make_unique<TObjList>(),
                             FChartList = std::make_unique<TObjList>();
-  std::unique_ptr<TObjList> FAutoHeightRows = std::make_unique<TObjList>(), FPagesList = std::make_unique<TObjList>();
+  std::unique_ptr<TObjList> FAutoHeightRows = std::make_unique<TObjList>();
   std::unique_ptr<TObjList> FCustomCopyOldCellStreamList = std::make_unique<TObjList>();
 
   // --- events (each set through its setter).
@@ -2159,22 +2210,9 @@ class KELBOX_API TKelGrid : public TCustomKelGrid {
 // their numbers ("KelGridFormat", "CSV").
 KELBOX_API Word RegisterGridClipboardFormat(const String& Name);
 
-// A size in pixels: halves to the even neighbour, NaN as 0, values beyond
-// the 32-bit range held at its ends.
-KELBOX_API Integer RoundPixels(double Value);
 // A client coordinate: a running total plus a margin and an offset, held
 // inside the 32-bit range.
 KELBOX_API Integer ClientEdge(Integer Total, Integer Margin, Integer Offset);
-
-// Pixel / physical-unit conversions at the screen's 96 pixels per inch.
-KELBOX_API double PixelToXmm(Integer Value);
-KELBOX_API double PixelToYmm(Integer Value);
-KELBOX_API double PixelToXInch(Integer Value);
-KELBOX_API double PixelToYInch(Integer Value);
-KELBOX_API Integer XmmToPixel(double Value);
-KELBOX_API Integer YmmToPixel(double Value);
-KELBOX_API Integer XInchToPixel(double Value);
-KELBOX_API Integer YInchToPixel(double Value);
 
 // ===== auto-filter menu
 // The filter menu of the column header strip asks for a filter's details in

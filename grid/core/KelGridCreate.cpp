@@ -107,10 +107,6 @@ TCustomKelGrid::~TCustomKelGrid() {
   FCellDataGet.reset();
   FCellData.reset();
   FTempCellData.reset();
-  if (FPagesList) {
-    for (Integer i = 0; i < FPagesList->GetCount(); ++i) delete static_cast<TRect*>(FPagesList->Get(i));
-    FPagesList.reset();
-  }
   FSortDownBmp.reset();
   FSortUpBmp.reset();
   FTitleBack.reset();

@@ -1,12 +1,10 @@
-// Members of the grid that belong to engines not built yet (printing and
-// its page lines, embedded objects, charts, user controls on cells, the
+// Members of the grid that belong to engines not built yet (embedded objects, charts, user controls on cells, the
 // background picture, the cell-format dialog). The grid calls them; until
 // their own code arrives they do nothing or answer "no".
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
 
-void TCustomKelGrid::GetPages() {}
 void TCustomKelGrid::UpdateControlPos() { PlaceCustomCopyPanel(); }
 void TCustomKelGrid::BackGroundChange(TObject*) {}
 
@@ -20,7 +18,6 @@ void TCustomKelGrid::DrawSheetEdge(const TPoint&, const TPoint&) {}
 
 // Called by the paint loop and the painting of cells without a cell object.
 TAlignment TCustomKelGrid::GetCellAlignment(Integer ARow, Integer ACol) { return GetDefaultAlignment(ARow, ACol); }
-void TCustomKelGrid::DrawPagesLine(TCanvas*) {}
 TGraphic* TCustomKelGrid::BackGroundGraphic() { return nullptr; }
 void TCustomKelGrid::CopyBackGround(TCanvas*, const TRect&, Boolean) {}
 

@@ -61,6 +61,9 @@ class TCanvas;
 class TBitmap;
 // The host may change the background colour of a cell of an ordinary row.
 using TDrawCellColorEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, TColor& BKColor)>;
+// Pagination asks it for every row but the first: ToBreak (false on entry)
+// set to true starts a new page at that row.
+using TGetPageBreakEvent = std::function<void(TObject* Sender, Integer Row, Boolean& ToBreak)>;
 // Owner drawing of a cell: the canvas is clipped to R; Handled True keeps
 // the grid from drawing the cell's own content.
 using TDrawCellEvent =

@@ -18,6 +18,11 @@ struct TGridStreamIO {
   // Swaps the sheets of two grids (cells, columns, rows, names, kept
   // chunks) and points each cell and column at its new grid.
   static void SwapSheets(TCustomKelGrid& A, TCustomKelGrid& B);
+  // The print settings records Staging read at Version: a linked print
+  // component takes them (raising, and changing nothing, when one is
+  // damaged) and they are no longer kept; without one they are kept,
+  // rewritten at the current version when they are older.
+  static void TakePrintSettings(TCustomKelGrid& Staging, int32_t Version, IGridPrintControl* Control);
   // The grid block of G.
   static void WriteBlock(TCustomKelGrid& g, TStream* B, bool SaveData);
   // Marks the grid as reading records from a stream for its life, also when

@@ -395,6 +395,7 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
       staging = std::make_unique<TCustomKelGrid>(nullptr);
       TGridStreamIO::CopySettings(*this, *staging);
       TGridStreamIO::BuildSheet(*staging, image, *this);
+      TGridStreamIO::TakePrintSettings(*staging, image.Block.Version, FPrintControl);
     } catch (const Exception&) {
       // The image is parsed while it is inflated: what a damaged body made
       // the parser trip over is reported as the damaged body it is.

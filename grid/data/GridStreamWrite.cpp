@@ -157,7 +157,13 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   TGridStreamIO::WriteBlock(*this, &b, SaveData);
   image.WriteValue<int32_t>(static_cast<int32_t>(b.GetSize()));
   image.WriteBuffer(b.Memory(), b.GetSize());
-  for (const TKeptChunk& k : FKeptPrint) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
+  if (FPrintControl) {
+    TMemoryStream settings;
+    FPrintControl->SaveToStream(&settings);
+    WriteChunk(&image, 0, settings.Memory(), settings.GetSize());
+  } else {
+    for (const TKeptChunk& k : FKeptPrint) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
+  }
 
   // Cells in three runs: title rows, the body (with SaveData), footer rows.
   const int64_t K = int64_t{GetRows()} * GetCols(), C = GetCols();

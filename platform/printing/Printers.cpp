@@ -1,11 +1,120 @@
 #include "platform/printing/Printers.h"
 
 #include <QFile>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+#include <iterator>
 
 namespace kelbox {
 
-TPrinter::TPrinter() : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+namespace {
+// Paper indexes of stored settings and the page sizes they stand for.
+struct TPaperName {
+  SmallInt Index;
+  QPageSize::PageSizeId Id;
+};
+constexpr TPaperName kPapers[] = {
+    {1, QPageSize::Letter}, {3, QPageSize::Tabloid},     {5, QPageSize::Legal},    {7, QPageSize::Executive},
+    {8, QPageSize::A3},     {9, QPageSize::A4},          {11, QPageSize::A5},      {12, QPageSize::JisB4},
+    {13, QPageSize::JisB5}, {14, QPageSize::Folio},      {20, QPageSize::Comm10E}, {27, QPageSize::DLE},
+    {28, QPageSize::C5E},   {34, QPageSize::EnvelopeB5}, {66, QPageSize::A2},      {70, QPageSize::A6},
+};
+constexpr SmallInt kCustomPaper = 256;
+
+SmallInt PaperIndexOf(QPageSize::PageSizeId Id) {
+  for (const TPaperName& p : kPapers)
+    if (p.Id == Id) return p.Index;
+  return kCustomPaper;
+}
+
+bool PageSizeOf(SmallInt Index, QPageSize::PageSizeId& Id) {
+  for (const TPaperName& p : kPapers)
+    if (p.Index == Index) {
+      Id = p.Id;
+      return true;
+    }
+  return false;
+}
+
+SmallInt Tenths(qreal Mm) { return static_cast<SmallInt>(std::lround(Mm * 10)); }
+}  // namespace
+
+TPrinter::TPrinter(TPrinterKind Kind) : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)), FKind(Kind) {}
+
+std::vector<String> TPrinter::GetPrinters() const {
+  std::vector<String> names;
+  if (FKind == tpkNone) return names;
+  for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdU16String());
+  return names;
+}
+
+Integer TPrinter::GetPrinterIndex() const {
+  const std::vector<String> names = GetPrinters();
+  const String current = FPrinter->printerName().toStdU16String();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == current) return static_cast<Integer>(i);
+  return names.empty() ? -1 : 0;
+}
+
+void TPrinter::SetPrinterIndex(Integer Value) {
+  CheckPrinting(false);
+  const std::vector<String> names = GetPrinters();
+  if (Value < 0 || static_cast<size_t>(Value) >= names.size()) throw EPrinter(u"Printer index out of range");
+  FPrinter->setPrinterName(QString::fromStdU16String(names[static_cast<size_t>(Value)]));
+}
+
+bool TPrinter::HasDevice() const { return !FOutputFileName.empty() || !GetPrinters().empty(); }
+
+Integer TPrinter::GetResolution() const { return FPrinter->resolution(); }
+
+TSize TPrinter::GetPhysicalSize() const {
+  const QRect full = FPrinter->pageLayout().fullRectPixels(FPrinter->resolution());
+  return TSize{full.width(), full.height()};
+}
+
+TPoint TPrinter::GetPhysicalOffset() const {
+  const QRect paint = FPrinter->pageLayout().paintRectPixels(FPrinter->resolution());
+  return TPoint{paint.left(), paint.top()};
+}
+
+TDeviceMode TPrinter::GetDeviceMode() const {
+  TDeviceMode m;
+  const QPageLayout layout = FPrinter->pageLayout();
+  const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+  m.Fields = TDeviceMode::dmOrientation | TDeviceMode::dmPaperSize | TDeviceMode::dmPaperLength |
+             TDeviceMode::dmPaperWidth | TDeviceMode::dmCopies | TDeviceMode::dmCollate;
+  m.Orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+  m.PaperSize = PaperIndexOf(layout.pageSize().id());
+  m.PaperWidth = Tenths(mm.width());
+  m.PaperLength = Tenths(mm.height());
+  m.Copies = static_cast<SmallInt>(FPrinter->copyCount());
+  m.Collate = FPrinter->collateCopies();
+  m.DefaultSource = static_cast<SmallInt>(FPrinter->paperSource());
+  return m;
+}
+
+void TPrinter::SetDeviceMode(const TDeviceMode& Mode) {
+  CheckPrinting(false);
+  if (Mode.Fields & TDeviceMode::dmPaperSize) {
+    QPageSize::PageSizeId id;
+    if (Mode.PaperSize != kCustomPaper && PageSizeOf(Mode.PaperSize, id)) {
+      FPrinter->setPageSize(QPageSize(id));
+    } else if ((Mode.Fields & TDeviceMode::dmPaperWidth) && (Mode.Fields & TDeviceMode::dmPaperLength) &&
+               Mode.PaperWidth > 0 && Mode.PaperLength > 0) {
+      FPrinter->setPageSize(QPageSize(QSizeF(Mode.PaperWidth / 10.0, Mode.PaperLength / 10.0), QPageSize::Millimeter));
+    }
+  }
+  if (Mode.Fields & TDeviceMode::dmOrientation)
+    FPrinter->setPageOrientation(Mode.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  if ((Mode.Fields & TDeviceMode::dmCopies) && Mode.Copies > 0) FPrinter->setCopyCount(Mode.Copies);
+  if (Mode.Fields & TDeviceMode::dmCollate) FPrinter->setCollateCopies(Mode.Collate);
+  if (Mode.Fields & TDeviceMode::dmDefaultSource)
+    FPrinter->setPaperSource(static_cast<QPrinter::PaperSource>(Mode.DefaultSource));
+}
 
 TPrinter::~TPrinter() {
   // A document left open is dropped, not half-written.
@@ -24,6 +133,7 @@ void TPrinter::SetOutputFileName(const String& Value) {
 
 void TPrinter::BeginDoc() {
   CheckPrinting(false);
+  if (!HasDevice()) throw EPrinter(u"There is no printer");
   FPrinter->setDocName(QString::fromStdU16String(FTitle));
   FPrinter->setOutputFormat(FOutputFileName.empty() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
   FPrinter->setOutputFileName(QString::fromStdU16String(FOutputFileName));

@@ -2,11 +2,16 @@
 // page by page through the printer's device context (or its canvas) at the
 // printer's resolution, and ended. The device is a QPrinter: it writes a
 // PDF file when an output file name is set, else it prints through CUPS.
+//
+// A printer made as tpkNone stands for a machine without printers: it lists
+// none, reports no device and prints nothing, so what falls back on "no
+// printer" can be tested on any machine.
 #pragma once
 
 #include "platform/rtl/Export.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/GDI.h"
@@ -18,9 +23,37 @@ namespace kelbox {
 
 KELBOX_EXCEPTION(EPrinter, Exception);
 
+// The page settings of a printer in the terms stored report settings use:
+// paper index (1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5, ...; 256 a size of
+// its own), paper width and length in tenths of a millimetre, paper bin,
+// orientation (1 portrait, 2 landscape), copies and collation. Fields says
+// which of them a change sets.
+struct KELBOX_API TDeviceMode {
+  enum : uint32_t {
+    dmOrientation = 0x1,
+    dmPaperSize = 0x2,
+    dmPaperLength = 0x4,
+    dmPaperWidth = 0x8,
+    dmCopies = 0x100,
+    dmDefaultSource = 0x200,
+    dmCollate = 0x8000,
+  };
+  uint32_t Fields = 0;
+  SmallInt Orientation = 1;
+  SmallInt PaperSize = 9;
+  SmallInt PaperLength = 2970;
+  SmallInt PaperWidth = 2100;
+  SmallInt Copies = 1;
+  SmallInt DefaultSource = 0;
+  bool Collate = true;
+  friend bool operator==(const TDeviceMode&, const TDeviceMode&) = default;
+};
+
+enum TPrinterKind { tpkSystem, tpkNone };
+
 class KELBOX_API TPrinter {
  public:
-  TPrinter();
+  explicit TPrinter(TPrinterKind Kind = tpkSystem);
   ~TPrinter();
   TPrinter(const TPrinter&) = delete;
   TPrinter& operator=(const TPrinter&) = delete;
@@ -58,10 +91,29 @@ class KELBOX_API TPrinter {
   // when the document ends.
   TCanvas* GetCanvas();
 
+  // The system's printers by name (none for tpkNone) and the one selected;
+  // -1 when there is none. Selecting another printer loads its defaults.
+  std::vector<String> GetPrinters() const;
+  Integer GetPrinterIndex() const;
+  void SetPrinterIndex(Integer Value);
+  // Whether there is a device to print on: a system printer, or a PDF file
+  // named as the output.
+  bool HasDevice() const;
+  // Device pixels per inch; the paper and the printable area's offset in
+  // device pixels. Only meaningful when HasDevice.
+  Integer GetResolution() const;
+  TSize GetPhysicalSize() const;
+  TPoint GetPhysicalOffset() const;
+  // The page settings; SetDeviceMode applies the fields its Fields names.
+  // EPrinter while printing.
+  TDeviceMode GetDeviceMode() const;
+  void SetDeviceMode(const TDeviceMode& Mode);
+
  private:
   void CheckPrinting(bool Value) const;
   void EndJob();
   std::unique_ptr<QPrinter> FPrinter;
+  TPrinterKind FKind;
   std::unique_ptr<TCanvas> FCanvas;
   HDC FDC = nullptr;
   String FTitle;

@@ -1,0 +1,338 @@
+// TKelPrint: the component that prints one grid as a paginated report. It
+// holds the report settings (paper, orientation, margins, the five bands,
+// repeated title and footer rows and columns, page breaking, zoom and job
+// options) and the state of the current pagination.
+//
+// The grid link runs both ways: the grid's PrintControl points back here
+// (one print component per grid), and each hears when the other goes, so
+// neither is ever left pointing at a freed object.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "grid/cellmodel/CellData.h"
+#include "grid/core/KelGrid.h"
+#include "platform/controls/Component.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/printing/PageUnits.h"
+#include "print/PrintCellAttrs.h"
+#include "print/ReportObj.h"
+
+namespace kelbox {
+
+enum TPrinterOrientation : uint8_t { poPortrait, poLandscape };
+enum TPrintPages : uint8_t { pgAll, pgOdd, pgEven };
+enum TBandType : uint8_t {
+  btReportTitle,
+  btPageHeader,
+  btPageHeaderLeft,
+  btPageHeaderMiddle,
+  btPageHeaderRight,
+  btFooterLeft,
+  btFooterMiddle,
+  btFooterRight,
+  btSummaryLeft,
+  btSummaryMiddle,
+  btSummaryRight,
+  btPageFooterLeft,
+  btPageFooterMiddle,
+  btPageFooterRight,
+};
+
+// The printing unit's cell-attribute record.
+class TPrintCellData : public TCellData {};
+
+using TPrintTextEvent = std::function<void(TObject* Sender, Integer PageNo, String& Text)>;
+using TPrintUserControlEvent = std::function<void(TObject* Sender, TWinControl* AControl, Boolean& NeedPrint)>;
+using TPrintPageEvent = std::function<void(TObject* Sender, Integer PageNo, Integer PageCount)>;
+using TPrintCellEvent = std::function<void(TObject* Sender, const TRect& CellArea)>;
+using TGetRecordCountEvent = std::function<void(TObject* Sender, Integer& RecordCount)>;
+using TPrintRecordEvent = std::function<void(TObject* Sender, Integer RecordIndex)>;
+using TDrawTextBandEvent = std::function<void(TObject* Sender, TBandType BandType, TCanvas* Canvas,
+                                              const String& Text, const TRect& Rect, Boolean& Handled)>;
+
+// Where a report sheet lies in record mode: its record, its page within
+// that record (1-based) and the record's page count.
+struct TPageRecordEntry {
+  Integer RecordIndex = 0;
+  Integer PageInRecord = 0;
+  Integer RecordPageCount = 0;
+};
+
+class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
+ public:
+  explicit TKelPrint(TComponent* AOwner);
+  ~TKelPrint() override;
+  String ClassName() const override { return u"TKelPrint"; }
+
+  // ---- the grid link
+  TCustomKelGrid* GetKelGrid() const { return FKelGrid; }
+  // Unlinks the grid linked before (and the print component the new grid
+  // had), links Value and gives it this component's print zoom.
+  void SetKelGrid(TCustomKelGrid* Value);
+
+  // ---- published settings
+  Integer GetPageSize() const { return FpgSize; }
+  void SetPageSize(Integer Value) { FpgSize = Value; }
+  Integer GetPageWidth() const { return FpgWidth; }
+  void SetPageWidth(Integer Value) { FpgWidth = Value; }
+  Integer GetPageHeight() const { return FpgHeight; }
+  void SetPageHeight(Integer Value) { FpgHeight = Value; }
+  TPageMargins* GetPageMargins() const { return FPageMargins.get(); }
+  TPrinterOrientation GetOrientation() const { return FOrientation; }
+  void SetOrientation(TPrinterOrientation Value) { FOrientation = Value; }
+  TTitleParams* GetReportTitle() const { return FTitle.get(); }
+  TPageHeaderParams* GetPageHeader() const { return FPageHeader.get(); }
+  TFooterParams* GetPageFooter() const { return FPageFooter.get(); }
+  TFooterParams* GetFooter() const { return FFooter.get(); }
+  TFooterParams* GetSummary() const { return FSummary.get(); }
+  // Each copies Value into the component's own object (the caller keeps
+  // Value) and marks the pagination out of date.
+  void SetPageMargins(TPageMargins* Value);
+  void SetTitle(TTitleParams* Value);
+  void SetPageHeader(TPageHeaderParams* Value);
+  void SetPageFooter(TFooterParams* Value);
+  void SetFooter(TFooterParams* Value);
+  void SetSummary(TFooterParams* Value);
+  Integer GetTitleRows() const { return FTitleRows; }
+  void SetTitleRows(Integer Value) { FTitleRows = Value; }
+  Integer GetFooterRows() const { return FFooterRows; }
+  void SetFooterRows(Integer Value) { FFooterRows = Value; }
+  Integer GetTitleColumns() const { return FTitleColumns; }
+  void SetTitleColumns(Integer Value) { FTitleColumns = Value; }
+  Integer GetFooterColumns() const { return FFooterColumns; }
+  void SetFooterColumns(Integer Value) { FFooterColumns = Value; }
+  Boolean GetHorzAutoCenter() const { return FHorzAutoCenter; }
+  void SetHorzAutoCenter(Boolean Value) { FHorzAutoCenter = Value; }
+  Boolean GetVertAutoCenter() const { return FVertAutoCenter; }
+  void SetVertAutoCenter(Boolean Value) { FVertAutoCenter = Value; }
+  Boolean GetColorPrinter() const { return FColorPrinter; }
+  void SetColorPrinter(Boolean Value) { FColorPrinter = Value; }
+  const String& GetDocumentName() const { return FDocumentName; }
+  void SetDocumentName(const String& Value) { FDocumentName = Value; }
+  Boolean GetShowProgress() const { return FShowProgress; }
+  void SetShowProgress(Boolean Value) { FShowProgress = Value; }
+  Boolean GetModalPreview() const { return FModalPreview; }
+  void SetModalPreview(Boolean Value) { FModalPreview = Value; }
+  Boolean GetDisablePrint() const { return FDisablePrint; }
+  void SetDisablePrint(Boolean Value) { FDisablePrint = Value; }
+  Integer GetVertSpaceToBreak() const { return FVertSpaceToBreak; }
+  void SetVertSpaceToBreak(Integer Value) { FVertSpaceToBreak = Value; }
+  Integer GetHorzSpaceToBreak() const { return FHorzSpaceToBreak; }
+  void SetHorzSpaceToBreak(Integer Value) { FHorzSpaceToBreak = Value; }
+  Integer GetPageColumns() const { return FPageColumns; }
+  void SetPageColumns(Integer Value) { FPageColumns = Value; }
+  Boolean GetDirectToPrinter() const { return FDirectToPrinter; }
+  void SetDirectToPrinter(Boolean Value);
+  Integer GetPrintZoom() const { return FPrintZoom; }
+  // Also rebuilds the linked grid's print sizes at that zoom.
+  void SetPrintZoom(Integer Value);
+  Boolean GetPrintGridLine() const { return FDrawGridLine; }
+  void SetPrintGridLine(Boolean Value) { FDrawGridLine = Value; }
+  Boolean GetAutoFillPageFooter() const { return FAutoFillPageFooter; }
+  void SetAutoFillPageFooter(Boolean Value) { FAutoFillPageFooter = Value; }
+
+  // ---- job settings (not published)
+  SmallInt GetBin() const { return FBin; }
+  void SetBin(SmallInt Value) { FBin = Value; }
+  Integer GetCopies() const { return FCopies; }
+  void SetCopies(Integer Value) { FCopies = Value; }
+  Boolean GetCollate() const { return FCollate; }
+  void SetCollate(Boolean Value) { FCollate = Value; }
+  const String& GetPageNumbers() const { return FPageNumbers; }
+  void SetPageNumbers(const String& Value) { FPageNumbers = Value; }
+  TPrintPages GetPrintPages() const { return FPrintPages; }
+  void SetPrintPages(TPrintPages Value) { FPrintPages = Value; }
+  const String& GetDevice() const { return FDevice; }
+  Integer GetPrinterIndex() const { return FPrinterIndex; }
+  // Whether the next page count paginates afresh.
+  Boolean NeedsPagination() const { return First; }
+  // Marks the pagination out of date.
+  void Init() { First = true; }
+  Boolean GetPrinting() const { return Printing; }
+  Boolean GetTerminated() const { return Terminated; }
+  void SetTerminated(Boolean Value) { Terminated = Value; }
+  double GetScaleX() const { return ScaleX; }
+  double GetScaleY() const { return ScaleY; }
+
+  // ---- events
+  TPrintTextEvent OnPrintText;
+  TPrintUserControlEvent OnPrintUserControl;
+  TPrintPageEvent OnBeforePrintPage, OnAfterPrintPage;
+  TPrintCellEvent OnPrintCell;
+  TGetRecordCountEvent OnGetRecordCount;
+  TPrintRecordEvent OnPrintRecord;
+  TNotifyEvent OnPrintFinish;
+  TDrawTextBandEvent OnDrawTextBand;
+  TNotifyEvent OnPrintReport;
+
+  // ---- small entry points
+  // A grid length at the linked grid's print zoom, truncated.
+  Integer ZoomValue(Integer Value) const;
+  // A scaled step of at least one pixel.
+  static Integer Delta(double Value);
+  // Pen widths above 4 printer pixels are quartered while a job prints
+  // directly to the printer.
+  double Line_Scale(double Value) const;
+  // The printer page in screen pixels, after the paper settings have been
+  // given to the printer.
+  Integer GetPageScreenHeight();
+  Integer GetPageScreenWidth();
+  // A new GUID in its braced text form, a unique document title.
+  static String NewDocumentName();
+  // Reads the printer's paper, bin and orientation into the component;
+  // EPrinter without a printer.
+  void GetSettings();
+  // Gives the component's paper, bin and orientation to the printer;
+  // nothing while it prints or without a printer.
+  void SettingPrinter();
+  void ClearPages() { PageList.clear(); }
+  void ClearTitleList() { TitleList.clear(); }
+  void ClearFooterList() { FooterList.clear(); }
+  void ClearTitleColumnList() { TitleColumnList.clear(); }
+  void ClearFooterColumnList() { FooterColumnList.clear(); }
+
+  // ---- pagination
+  // Paginates the linked grid for logical pages of Rect's size into List
+  // and answers the pages across (0 without a grid or when cancelled).
+  // Raises when the page is smaller than a pixel or when the title and
+  // footer rows or columns leave no room.
+  Integer GetKelGridPages(std::vector<TRect>& List, const TRect& Rect);
+  // Sheets of the whole report (all records in record mode), paginating
+  // only when the pagination is out of date.
+  Integer GetPageCount();
+  // Record mode: turns a report sheet number into the sheet within its
+  // record and that record's sheet count, loading the record and
+  // paginating it when it is not the one paginated last.
+  void InitRecord(Integer& PageNo, Integer& PageCount);
+  // The logical pages for the grid's page-break lines.
+  void GetPagesRect(std::vector<TRect>& List) override { PagesRect(List); }
+  Integer PagesRect(std::vector<TRect>& List);
+  Integer GetHorzPages() const { return HorzPages; }
+  Integer GetVertPages() const { return VertPages; }
+  const std::vector<TRect>& GetPages() const { return PageList; }
+  const std::vector<TRect>& GetTitleList() const { return TitleList; }
+  const std::vector<TRect>& GetFooterList() const { return FooterList; }
+  const std::vector<TRect>& GetTitleColumnList() const { return TitleColumnList; }
+  const std::vector<TRect>& GetFooterColumnList() const { return FooterColumnList; }
+  // Band heights in screen pixels (0 for a band without text).
+  Integer GetTitleHeight();
+  Integer GetPageHeaderHeight();
+  Integer GetFooterHeight();
+  Integer GetSummayHeight();
+  Integer GetPageFooterHeight();
+  // The height of a text of one or more lines ("\r\n") in Font at the
+  // grid's print zoom; 0 without a grid.
+  Integer GetTextHeight(const String& Text, TFont* Font);
+
+  // ---- cell attributes as printing sees them
+  // Each answers one attribute of the cell at (Row, Col): from Data when
+  // the grid has a cell-data handler and Data assigns it (a null Data has
+  // the handler fill the component's scratch record first), else from the
+  // cell object, else from the column (or a fixed value). Grid lines inside
+  // a merged block are never printed.
+#define KELBOX_PRINT_ATTR_DECL(Name, Bit, DataGet, CellGet, Otherwise) \
+  decltype(std::declval<TCellInfo&>().CellGet()) Cell##Name(Integer Row, Integer Col, TPrintCellData* Data);
+  KELBOX_PRINT_CELL_ATTRIBUTES(KELBOX_PRINT_ATTR_DECL, KELBOX_PRINT_ATTR_DECL)
+#undef KELBOX_PRINT_ATTR_DECL
+  // The background a frame drawn in the background colour uses: Data's,
+  // else the cell's (after the grid's colour handler on plain rows), else
+  // the grid canvas's brush.
+  TColor GetCellDrawColor(Integer Row, Integer Col, TPrintCellData* Data);
+
+  // ---- the "PrnD" settings record
+  // Reads the record into a copy of the settings and takes them only when
+  // the whole record was read: EReadError for a record cut short or
+  // holding a value no setting can take, and the component as it was. A
+  // stream that does not start with "PrnD" is left after those 4 bytes and
+  // changes nothing. Band texts are read at the version SetVersion gave.
+  void LoadFromStream(TStream* Stream) override;
+  void SaveToStream(TStream* Stream) override;
+  // The record alone in a file. Saving replaces the file only once the new
+  // one is complete; a missing file loads nothing.
+  void SaveToFile(const String& FileName);
+  void LoadFromFile(const String& FileName);
+  void SetVersion(Integer Version) override;
+  Integer GetVersion() const { return FVersion; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  // The settings the record holds, copied as a whole.
+  void AssignSettings(const TKelPrint& Source);
+  // The logical page: the printer page less margins, gaps and bands, in
+  // grid print pixels; TitleAtZoom takes the column titles at print zoom.
+  TRect PageArea(Boolean TitleAtZoom);
+  // The cell object at (Row, Col) when there is one; none is made.
+  TCellInfo* CellObject(Integer Row, Integer Col) const;
+  // The record whose assigned attributes win, or null when the grid has no
+  // cell-data handler.
+  TCellData* AssignedData(Integer Row, Integer Col, TPrintCellData* Data);
+  // Whether a grid line of the cell lies inside the merged block covering
+  // it (only the four line bits can).
+  Boolean LineInsideBlock(TCellDataBit Bit, TCellInfo* Cell, Integer Row, Integer Col) const;
+  // The whole report paginated afresh; GetPageCount's work.
+  Integer Paginate();
+  // Title and footer rows and columns no more than the grid has.
+  void ClampRepeats();
+  // The four lists of repeated rows and columns from PageList.
+  void BuildRepeatLists();
+  // A cancel found inside pagination: start over next time.
+  void Cancelled() { First = true; }
+  // The grid gave up its link (another print component was linked to it).
+  void PrintControlReleased(TCustomKelGrid* Grid) override;
+
+  std::vector<TRect> PageList, TitleList, FooterList, TitleColumnList, FooterColumnList;
+  std::map<Integer, TPageRecordEntry> PageRecordInfo;
+  TRect FPrintCellArea{};
+  Boolean FAutoFillPageFooter = false;
+  Boolean FDrawGridLine = true;
+  Integer FCurrRecordIndex = 0;
+  Integer FPageCount = 0;
+  Boolean FHorzAutoCenter = true;
+  Boolean FVertAutoCenter = false;
+  Integer FpgSize = 9;  // A4
+  Integer FpgWidth = 0, FpgHeight = 0;
+  Integer FTitleRows = 0, FFooterRows = 0, FTitleColumns = 0, FFooterColumns = 0;
+  TCustomKelGrid* FKelGrid = nullptr;
+  std::unique_ptr<TFooterParams> FFooter, FPageFooter, FSummary;
+  std::unique_ptr<TPageHeaderParams> FPageHeader;
+  std::unique_ptr<TPageMargins> FPageMargins;
+  TPrinterOrientation FOrientation = poPortrait;
+  std::unique_ptr<TTitleParams> FTitle;
+  Boolean First = true;
+  Integer HorzPages = 0, VertPages = 0;
+  Boolean FColorPrinter = true;
+  SmallInt FBin = 0;
+  String FDevice;
+  TDeviceMode FDeviceMode;
+  Boolean Printing = false;
+  Integer FPrinterIndex = -1;
+  Boolean FCollate = true;
+  Integer FCopies = 1;
+  String FPageNumbers;
+  TPrintPages FPrintPages = pgAll;
+  String FDocumentName;
+  Boolean FShowProgress = true;
+  Boolean FModalPreview = true;
+  Boolean FDisablePrint = false;
+  // Two hundred pixels is about 5 cm at the screen's resolution: more
+  // paper than that is not wasted to keep a column or row whole.
+  Integer FHorzSpaceToBreak = 200, FVertSpaceToBreak = 200;
+  Integer FPageColumns = 1;
+  std::unique_ptr<TBitmap> FBackBmp;
+  Integer FVersion = 0;
+  Boolean FDirectToPrinter = false;
+  Integer FPrintZoom = 100;
+  std::unique_ptr<TPrintCellData> FCellData, FTempCellData, FCellDataGet;
+  double ScaleX = 1.0, ScaleY = 1.0;
+  Boolean Terminated = false;
+};
+
+}  // namespace kelbox

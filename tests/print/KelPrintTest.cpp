@@ -1,0 +1,145 @@
+// The print component's defaults, its grid link both ways, its bands and
+// its small arithmetic.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "print/KelPrint.h"
+
+namespace kelbox {
+namespace {
+
+class KelPrintTest : public ::testing::Test {
+ protected:
+  // No printer: the defaults do not depend on the machine's printers.
+  void SetUp() override {
+    delete SetPrinter(new TPrinter(tpkNone));
+    SetScreenPixelsPerInch(96, 96);
+  }
+  void TearDown() override {
+    delete SetPrinter(nullptr);
+    SetScreenPixelsPerInch(0, 0);
+  }
+};
+
+TEST_F(KelPrintTest, DefaultsWithoutAPrinter) {
+  TKelPrint p(nullptr);
+  EXPECT_EQ(p.GetPageSize(), 9);
+  EXPECT_EQ(p.GetPageWidth(), 0);
+  EXPECT_EQ(p.GetPageHeight(), 0);
+  EXPECT_TRUE(p.GetDevice().empty());
+  EXPECT_EQ(p.GetPageMargins()->GetLeft(), 15);
+  EXPECT_EQ(p.GetPageMargins()->GetBottom(), 15);
+  EXPECT_EQ(p.GetOrientation(), poPortrait);
+  EXPECT_TRUE(p.GetReportTitle()->GetFont()->GetStyle().Contains(fsBold));
+  EXPECT_EQ(p.GetReportTitle()->GetAlign(), taCenter);
+  EXPECT_EQ(p.GetPageHeader()->GetFont()->GetName(), u"Arial");
+  EXPECT_EQ(p.GetPageHeader()->GetDetailFont()->GetSize(), 8);
+  EXPECT_EQ(p.GetFooter()->GetColor(), 0xFFFFFF);
+  EXPECT_TRUE(p.GetHorzAutoCenter());
+  EXPECT_FALSE(p.GetVertAutoCenter());
+  EXPECT_TRUE(p.GetColorPrinter());
+  EXPECT_TRUE(p.GetShowProgress());
+  EXPECT_TRUE(p.GetModalPreview());
+  EXPECT_EQ(p.GetHorzSpaceToBreak(), 200);
+  EXPECT_EQ(p.GetVertSpaceToBreak(), 200);
+  EXPECT_EQ(p.GetPageColumns(), 1);
+  EXPECT_EQ(p.GetPrintZoom(), 100);
+  EXPECT_TRUE(p.GetPrintGridLine());
+  EXPECT_FALSE(p.GetAutoFillPageFooter());
+  EXPECT_EQ(p.GetCopies(), 1);
+  EXPECT_TRUE(p.GetCollate());
+  EXPECT_EQ(p.GetPrintPages(), pgAll);
+  EXPECT_TRUE(p.NeedsPagination());
+  EXPECT_THROW(p.GetSettings(), EPrinter);
+}
+
+TEST_F(KelPrintTest, TheGridLinkNeverDangles) {
+  // A grid freed first: the component forgets it.
+  auto p = std::make_unique<TKelPrint>(nullptr);
+  auto g = std::make_unique<TKelGrid>();
+  p->SetKelGrid(g.get());
+  EXPECT_EQ(g->GetPrintControl(), p.get());
+  g.reset();
+  EXPECT_EQ(p->GetKelGrid(), nullptr);
+
+  // A component freed first: the grid's link is cleared.
+  g = std::make_unique<TKelGrid>();
+  p->SetKelGrid(g.get());
+  p.reset();
+  EXPECT_EQ(g->GetPrintControl(), nullptr);
+
+  // A second component linked to the grid unlinks the first.
+  TKelPrint first(nullptr), second(nullptr);
+  first.SetKelGrid(g.get());
+  second.SetKelGrid(g.get());
+  EXPECT_EQ(first.GetKelGrid(), nullptr);
+  EXPECT_EQ(second.GetKelGrid(), g.get());
+  EXPECT_EQ(g->GetPrintControl(), &second);
+  // ... and linking the first to another grid leaves the second's alone.
+  TKelGrid other;
+  first.SetKelGrid(&other);
+  EXPECT_EQ(g->GetPrintControl(), &second);
+  first.SetKelGrid(nullptr);
+  EXPECT_EQ(other.GetPrintControl(), nullptr);
+}
+
+TEST_F(KelPrintTest, LinkingGivesTheGridThePrintZoom) {
+  TKelGrid g;
+  g.SetRows(3);
+  g.SetCols(2);
+  g.SetRowHeight(1, 30);
+  g.SetColWidth(0, 61);
+  TKelPrint p(nullptr);
+  p.SetPrintZoom(150);
+  p.SetKelGrid(&g);
+  EXPECT_EQ(g.GetPrintZoom(), 150);
+  const TRect cell = g.GetCellPrintRect(1, 0);
+  EXPECT_EQ(cell.Top, g.GetRowHeight(0) * 3 / 2);
+  EXPECT_EQ(cell.Bottom - cell.Top, 45);
+  EXPECT_EQ(cell.Right - cell.Left, 92);  // 91.5 to even
+  EXPECT_EQ(p.ZoomValue(37), 55);        // truncated
+  p.SetPrintZoom(100);
+  EXPECT_EQ(p.ZoomValue(37), 37);
+  EXPECT_EQ(g.GetCellPrintRect(1, 0), (TRect{0, g.GetRowHeight(0), 61, g.GetRowHeight(0) + 30}));
+  TKelPrint unlinked(nullptr);
+  EXPECT_THROW(unlinked.ZoomValue(1), EInvalidOperation);
+}
+
+TEST_F(KelPrintTest, BandsAreCopiedAndMarkThePaginationOutOfDate) {
+  TKelPrint p(nullptr);
+  TPageHeaderParams mine;
+  mine.SetText(u"Title");
+  mine.SetLeftText(u"&P");
+  mine.GetDetailFont()->SetSize(11);
+  p.SetPageHeader(&mine);
+  mine.SetText(u"changed later");
+  EXPECT_EQ(p.GetPageHeader()->GetText(), u"Title");
+  EXPECT_EQ(p.GetPageHeader()->GetLeftText(), u"&P");
+  EXPECT_EQ(p.GetPageHeader()->GetDetailFont()->GetSize(), 11);
+  TPageMargins margins;
+  margins.SetTop(30);
+  p.SetPageMargins(&margins);
+  EXPECT_EQ(p.GetPageMargins()->GetTop(), 30);
+  EXPECT_TRUE(p.NeedsPagination());
+}
+
+TEST_F(KelPrintTest, StepsAndLineWidths) {
+  EXPECT_EQ(TKelPrint::Delta(0.4), 1);
+  EXPECT_EQ(TKelPrint::Delta(1.0), 1);
+  EXPECT_EQ(TKelPrint::Delta(2.5), 3);
+  EXPECT_EQ(TKelPrint::Delta(-3), 1);
+  TKelPrint p(nullptr);
+  p.SetDirectToPrinter(true);
+  // Only a running job prints directly.
+  EXPECT_DOUBLE_EQ(p.Line_Scale(6), 6);
+  const String name = TKelPrint::NewDocumentName();
+  ASSERT_EQ(name.size(), 38u);
+  EXPECT_EQ(name.front(), u'{');
+  EXPECT_NE(name, TKelPrint::NewDocumentName());
+  EXPECT_EQ(p.GetPageScreenHeight(), 1122);
+  EXPECT_EQ(p.GetPageScreenWidth(), 793);
+}
+
+}  // namespace
+}  // namespace kelbox
