@@ -124,6 +124,17 @@ enum TNumberingStyle : uint8_t {
   nsUpCaseRoman
 };
 
+// How a number stands: "1)", "1.", "(1)" or "1".
+enum TKelNumberingStyle : uint8_t { nsParenthesis, nsPeriod, nsEnclosed, nsSimple };
+// Single, one and a half and double lines; at least, exactly or a multiple
+// of LineSpacing.
+enum TLineSpacingRule : uint8_t { lsSingle, lsOneAndHalf, lsDouble, lsSpecifiedOrMore, lsSpecified, lsMultiple };
+// A heading level: 0 body text, 1 to 9 the headings.
+using THeadingStyle = Integer;
+// The paragraph's place in a table: none, a row's delimiter, the end of a
+// cell, inside a cell.
+enum TParaTableStyle : uint8_t { tsNone, tsTableRow, tsTableCellEnd, tsTableCell };
+
 // Attributes of the selected paragraphs; indents in points as the
 // framework gives them (FirstIndent is the first line's start, LeftIndent
 // the others' relative to it), line spacing in twips.
@@ -156,6 +167,21 @@ class KELBOX_API TKelParaAttributes {
   void SetTab(Integer Index, Integer Value);
   // Keeps the first Value tabs (0 to 32).
   void SetTabCount(Integer Value);
+  TKelNumberingStyle GetNumberingStyle() const;
+  void SetNumberingStyle(TKelNumberingStyle Value);
+  // The least room between a number and its text, in points.
+  Integer GetNumberingTab() const;
+  void SetNumberingTab(Integer Value);
+  THeadingStyle GetHeadingStyle() const;
+  void SetHeadingStyle(THeadingStyle Value);
+  // A new rule keeps the paragraph's spacing, as a new spacing keeps the rule.
+  TLineSpacingRule GetLineSpacingRule() const;
+  void SetLineSpacingRule(TLineSpacingRule Value);
+  TParaTableStyle GetTableStyle() const;
+  void SetTableStyle(TParaTableStyle Value);
+  // Every attribute of another control's paragraph to this one's.
+  void Assign(const TKelParaAttributes& Source);
+  void AssignTo(TKelParaAttributes& Dest) const { Dest.Assign(*this); }
 
  private:
   PARAFORMAT2 GetAttributes() const;

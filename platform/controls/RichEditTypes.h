@@ -63,9 +63,20 @@ enum : DWORD {
   PFM_SPACEBEFORE = 0x00000040,
   PFM_SPACEAFTER = 0x00000080,
   PFM_LINESPACING = 0x00000100,
+  PFM_STYLE = 0x00000400,
+  PFM_NUMBERINGSTYLE = 0x00002000,
+  PFM_NUMBERINGTAB = 0x00004000,
+  PFM_TABLE = 0x40000000,
 };
 enum : uint16_t { PFA_LEFT = 1, PFA_RIGHT = 2, PFA_CENTER = 3, PFA_JUSTIFY = 4 };
 enum : uint16_t { PFN_BULLET = 1 };
+// The table bits of wEffects: a row delimiter has both, the end of a cell
+// only the high one, a paragraph inside a cell only the low one.
+enum : uint16_t { PFE_TABLECELL = 0x4000, PFE_TABLECELLEND = 0x8000, PFE_TABLEROW = 0xC000 };
+// wNumberingStyle: the number followed by a parenthesis "1)", by a period
+// "1.", enclosed "(1)", or alone "1". The control takes these as 0 to 3 and
+// as the same steps of 0x100.
+enum : uint16_t { PFNS_PAREN = 0, PFNS_PERIOD = 1, PFNS_PARENS = 2, PFNS_PLAIN = 3 };
 constexpr int MAX_TAB_STOPS = 32;
 
 // 188 bytes, as the messages carry it.
@@ -245,6 +256,16 @@ enum TRichCharProperty : int {
   rcpUnderlineType = QTextFormat::UserProperty + 0x5214,  // int: CFU_ value
   rcpRevAuthor = QTextFormat::UserProperty + 0x5215,      // int
   rcpPitch = QTextFormat::UserProperty + 0x5216,          // int: pitch-and-family low bits
+};
+
+// Paragraph-format properties of the document that Qt has no own slot for.
+enum TRichParaProperty : int {
+  rppNumberingStyle = QTextFormat::UserProperty + 0x5220,   // int: PFNS_ value
+  rppNumberingTab = QTextFormat::UserProperty + 0x5221,     // int: twips
+  rppStyle = QTextFormat::UserProperty + 0x5222,            // int: the heading style
+  rppTable = QTextFormat::UserProperty + 0x5223,            // int: PFE_TABLE bits
+  rppLineSpacingRule = QTextFormat::UserProperty + 0x5224,  // int: the rule as given
+  rppLineSpacing = QTextFormat::UserProperty + 0x5225,      // int: twips as given
 };
 
 // GETTEXTLENGTHEX flags.
