@@ -32,6 +32,40 @@ enum : UINT {
   EM_SETCHARFORMAT = WM_USER + 68,
   EM_STREAMIN = WM_USER + 73,
   EM_STREAMOUT = WM_USER + 74,
+  EM_REQUESTRESIZE = WM_USER + 65,
+  EM_SELECTIONTYPE = WM_USER + 66,
+  EM_SETOPTIONS = WM_USER + 77,
+  EM_GETOPTIONS = WM_USER + 78,
+  EM_SETUNDOLIMIT = WM_USER + 82,
+  EM_REDO = WM_USER + 84,
+  EM_CANREDO = WM_USER + 85,
+  EM_GETUNDONAME = WM_USER + 86,
+  EM_GETREDONAME = WM_USER + 87,
+  EM_STOPGROUPTYPING = WM_USER + 88,
+  EM_AUTOURLDETECT = WM_USER + 91,
+  EM_GETAUTOURLDETECT = WM_USER + 92,
+  EM_SETLANGOPTIONS = WM_USER + 120,
+  EM_GETLANGOPTIONS = WM_USER + 121,
+};
+
+// Why an undo step was made (EM_GETUNDONAME / EM_GETREDONAME).
+enum : LRESULT { UID_UNKNOWN = 0, UID_TYPING = 1, UID_DELETE = 2, UID_DRAGDROP = 3, UID_CUT = 4, UID_PASTE = 5 };
+
+// What EM_SELECTIONTYPE finds in the selection.
+enum : LRESULT { SEL_EMPTY = 0, SEL_TEXT = 1, SEL_OBJECT = 2, SEL_MULTICHAR = 4, SEL_MULTIOBJECT = 8 };
+
+// EM_SETOPTIONS: wParam says how lParam's options combine with the current.
+enum : WPARAM { ECOOP_SET = 1, ECOOP_OR = 2, ECOOP_AND = 3, ECOOP_XOR = 4 };
+enum : LPARAM { ECO_AUTOWORDSELECTION = 0x00000001, ECO_SELECTIONBAR = 0x01000000 };
+
+// EM_SETLANGOPTIONS. Only IMF_AUTOFONT (text in a script the font lacks
+// is drawn in a font that has it) has a meaning here: the keyboard layout
+// is the desktop's, and input methods talk to Qt, not to the control.
+enum : LPARAM {
+  IMF_AUTOKEYBOARD = 0x0001,
+  IMF_AUTOFONT = 0x0002,
+  IMF_IMECANCELCOMPLETE = 0x0004,
+  IMF_IMEALWAYSSENDNOTIFY = 0x0008,
 };
 
 struct CHARRANGE {
@@ -256,6 +290,7 @@ enum TRichCharProperty : int {
   rcpUnderlineType = QTextFormat::UserProperty + 0x5214,  // int: CFU_ value
   rcpRevAuthor = QTextFormat::UserProperty + 0x5215,      // int
   rcpPitch = QTextFormat::UserProperty + 0x5216,          // int: pitch-and-family low bits
+  rcpAutoLink = QTextFormat::UserProperty + 0x5217,       // bool: a link the control found itself
 };
 
 // Paragraph-format properties of the document that Qt has no own slot for.
