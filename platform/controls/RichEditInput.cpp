@@ -101,9 +101,7 @@ void TCustomRichEditCtl::DetectLinks(int32_t From, int32_t To) {
       while (e > s && TrailingPunctuation(text[e - 1])) --e;
       const QString url = text.mid(s, e - s);
       // a scheme or www. alone is no address yet
-      if (url.endsWith(QLatin1Char(':')) || url.compare(QLatin1String("www."), Qt::CaseInsensitive) == 0 ||
-          url.indexOf(QLatin1Char(':')) == url.size() - 1)
-        continue;
+      if (url.endsWith(QLatin1Char(':')) || url.compare(QLatin1String("www."), Qt::CaseInsensitive) == 0) continue;
       found.push_back({b.position() + s, b.position() + e, url});
     }
     const auto inside = [&](const QTextFragment& f) {
@@ -263,7 +261,8 @@ bool TRichEditInput::Key(QObject* Watched, QKeyEvent* K) {
     FCtl->UndoStep();
     return true;
   }
-  if (K->matches(QKeySequence::Redo)) {
+  // Ctrl+Y redoes wherever the desktop's own binding is another
+  if (K->matches(QKeySequence::Redo) || (K->key() == Qt::Key_Y && K->modifiers() == Qt::ControlModifier)) {
     FCtl->RedoStep();
     return true;
   }
@@ -415,6 +414,18 @@ bool TRichEditInput::Mouse(QObject* Watched, QEvent* Event) {
 }
 
 bool TRichEditInput::eventFilter(QObject* Watched, QEvent* Event) {
+  // The editor also sends events while it is being destroyed, when it is
+  // no editor any more: only the input looked at here reads it.
+  switch (Event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: break;
+    default: return false;
+  }
   if (FForwarding || !FCtl->FEditor) return false;
   QTextEdit* edit = FCtl->FEditor;
   switch (Event->type()) {

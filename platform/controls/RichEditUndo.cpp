@@ -44,7 +44,7 @@ void PutBlocks(QTextDocument* Doc, int From, int To, const std::vector<QTextBloc
 }
 
 // A after B, as one fragment.
-QTextDocumentFragment Joined(const QTextDocumentFragment& A, const QTextDocumentFragment& B) {
+QTextDocumentFragment JoinedFragments(const QTextDocumentFragment& A, const QTextDocumentFragment& B) {
   QTextDocument d;
   QTextCursor c(&d);
   if (!A.isEmpty()) c.insertFragment(A);
@@ -114,7 +114,7 @@ void TRichUndoHistory::Record(int Pos, int Removed, int Added, LRESULT Name) {
     return;
   }
   if (deletedBack || deletedOn) {
-    last->Other = deletedBack ? Joined(before, last->Other) : Joined(last->Other, before);
+    last->Other = deletedBack ? JoinedFragments(before, last->Other) : JoinedFragments(last->Other, before);
     last->OtherBlocks.clear();  // the paragraphs joined are put back as the text has them
     last->Pos = pos;
     return;

@@ -170,15 +170,17 @@ TEST_F(RichInput, UndoAndRedoStepsWithTheirNames) {
   EXPECT_EQ(R->GetUndoName(), UID_UNKNOWN);
   Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(R->GetText(), u"hello world");
+  Key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(R->GetText(), u"hello wor");
   EXPECT_EQ(R->Perform(EM_CANREDO, 0, 0), 1);
   EXPECT_EQ(R->Perform(EM_REDO, 0, 0), 1);
-  EXPECT_EQ(R->GetText(), u"hello wor");
+  EXPECT_EQ(R->GetText(), u" wor");
   // a new edit ends the redo
   Type("k");
   EXPECT_FALSE(R->CanRedo());
   R->Perform(EM_EMPTYUNDOBUFFER, 0, 0);
   EXPECT_FALSE(R->CanUndo());
-  EXPECT_EQ(R->GetText(), u"hello work");
+  EXPECT_EQ(R->GetText(), u"k wor") << "typed where the redone cut left the caret";
 }
 
 TEST_F(RichInput, FormatsAndParagraphsComeBackWithUndo) {
@@ -280,7 +282,7 @@ TEST_F(RichInput, TypedUrlsBecomeLinksAndClicksReportThem) {
   // a blank typed into the URL cuts it
   Caret(www + 7);
   Type(" ");
-  EXPECT_TRUE(Effects(www + 2) & CFE_LINK) << "www.exa is no address, but www.example... was";
+  EXPECT_TRUE(Effects(www + 2) & CFE_LINK) << "what is left before the blank is still an address";
   EXPECT_FALSE(Effects(www + 10) & CFE_LINK);
   // off: every mark goes, typed or loaded
   R->SetAutoURLDetect(false);
