@@ -7,7 +7,9 @@
 namespace kelbox {
 
 namespace {
-TUndoName ToUndoName(LRESULT Id) { return Id >= UID_UNKNOWN && Id <= UID_PASTE ? static_cast<TUndoName>(Id) : unUnknown; }
+TUndoName ToUndoName(LRESULT Id) {
+  return Id >= UID_UNKNOWN && Id <= UID_PASTE ? static_cast<TUndoName>(Id) : unUnknown;
+}
 }  // namespace
 
 TUndoName TKelCustomRichEdit::GetUndoName() const { return ToUndoName(TCustomRichEditCtl::GetUndoName()); }

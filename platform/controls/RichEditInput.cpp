@@ -178,7 +178,8 @@ void TCustomRichEditCtl::ClearLinks() {
 
 bool TCustomRichEditCtl::LinkAt(const QPoint& ViewportPos, CHARRANGE& Range, String& URL) const {
   if (!FEditor) return false;
-  const QPoint at = ViewportPos + QPoint(FEditor->horizontalScrollBar()->value(), FEditor->verticalScrollBar()->value());
+  const QPoint at =
+      ViewportPos + QPoint(FEditor->horizontalScrollBar()->value(), FEditor->verticalScrollBar()->value());
   const int hit = FDoc->documentLayout()->hitTest(at, Qt::ExactHit);
   if (hit < 0) return false;
   // the position is the caret's nearest the point: the character under

@@ -91,14 +91,13 @@ void TRichUndoHistory::Record(int Pos, int Removed, int Added, LRESULT Name) {
     Follow(Pos, Removed, Added);
     return;
   }
-  TStep* last = FUndo.empty() || FGroupStopped || !FRedo.empty() || FUndo.back().Name != Name ? nullptr
-                                                                                              : &FUndo.back();
+  TStep* last = FUndo.empty() || FGroupStopped || !FRedo.empty() || FUndo.back().Name != Name ? nullptr : &FUndo.back();
   // Typing on where the typing before ended: that step grows.
   const bool typedOn = last != nullptr && Name == UID_TYPING && removed == 0 && pos == last->Pos + last->Length;
   // Deleting on beside the deletion before (backward or forward): that
   // step grows and holds the new characters before or after its own.
-  const bool deletedBack = last != nullptr && Name == UID_DELETE && added == 0 && last->Length == 0 &&
-                           removed > 0 && pos + removed == last->Pos;
+  const bool deletedBack = last != nullptr && Name == UID_DELETE && added == 0 && last->Length == 0 && removed > 0 &&
+                           pos + removed == last->Pos;
   const bool deletedOn =
       last != nullptr && Name == UID_DELETE && added == 0 && last->Length == 0 && removed > 0 && pos == last->Pos;
   std::vector<QTextBlockFormat> blocks;

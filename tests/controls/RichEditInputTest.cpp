@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -90,7 +93,7 @@ TEST_F(RichInput, ProtectedTextChangesOnlyWhenTheHandlerAllows) {
     int32_t S, E;
     Qt::Key Key;
     Qt::KeyboardModifiers Mods;
-    UINT Msg;          // 0: not asked
+    UINT Msg;  // 0: not asked
     int32_t AskS, AskE;
     const char16_t* Refused;  // the text when the handler says no
   } cases[] = {
@@ -140,6 +143,43 @@ TEST_F(RichInput, ProtectedTextChangesOnlyWhenTheHandlerAllows) {
   EXPECT_EQ(R->Asks.size(), 2u);
   EXPECT_EQ(R->Asks[0].Msg, UINT(EM_REPLACESEL));
   EXPECT_EQ(R->GetText(), u"keep LOCKEDz keep");
+}
+
+// Text that arrives by a drop or from an input method asks as keys do.
+TEST_F(RichInput, DropsAndInputMethodsAskToo) {
+  for (bool allow : {false, true}) {
+    R->SetText(u"keep LOCKED keep");
+    Protect(5, 11);
+    Caret(0);
+    R->Asks.clear();
+    R->Allow = allow;
+    QMimeData data;
+    data.setText(QStringLiteral("dropped"));
+    // the drag comes in and is let go over the protected word
+    QDragEnterEvent enter(CharPoint(7), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Ed()->viewport(), &enter);
+    QDropEvent drop(QPointF(CharPoint(7)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Ed()->viewport(), &drop);
+    ASSERT_EQ(R->Asks.size(), 1u);
+    EXPECT_EQ(R->Asks[0].Msg, UINT(WM_PASTE));
+    EXPECT_EQ(R->Asks[0].WParam, WPARAM(1));
+    EXPECT_EQ(R->GetText().find(u"dropped") != String::npos, allow);
+    if (allow) {
+      EXPECT_EQ(R->GetUndoName(), UID_DRAGDROP);
+    }
+
+    R->SetText(u"keep LOCKED keep");
+    Protect(5, 11);
+    Caret(8);
+    R->Asks.clear();
+    QInputMethodEvent im;
+    im.setCommitString(QStringLiteral("\u4e2d"));
+    QApplication::sendEvent(Ed(), &im);
+    ASSERT_EQ(R->Asks.size(), 1u);
+    EXPECT_EQ(R->Asks[0].Msg, UINT(WM_IME_CHAR));
+    EXPECT_EQ(R->Asks[0].WParam, WPARAM(0x4e2d));
+    EXPECT_EQ(R->GetText().size(), allow ? 17u : 16u);
+  }
 }
 
 TEST_F(RichInput, UndoAndRedoStepsWithTheirNames) {
