@@ -162,7 +162,7 @@ void TKelCustomRichEdit::CutToClipboard() {
   if (e <= s || !AllowChange(WM_CUT, 0, 0, s, e)) return;
   CopyToClipboard();
   TUndoCause cause(this, UID_CUT);
-  ReplaceSel(String());
+  ReplaceAllowedSel(String());
 }
 
 void TKelCustomRichEdit::PasteFromClipboard() {

@@ -257,6 +257,11 @@ bool TCustomRichEditCtl::ReplaceSel(const String& Text) {
   int32_t from = 0, to = 0;
   GetSelection(from, to);
   if (!AllowChange(EM_REPLACESEL, 0, 0, from, to)) return false;
+  ReplaceAllowedSel(Text);
+  return true;
+}
+
+void TCustomRichEditCtl::ReplaceAllowedSel(const String& Text) {
   EditDocument();
   QTextCursor c = Cursor();
   QString s = QString::fromStdU16String(Text);
@@ -265,7 +270,6 @@ bool TCustomRichEditCtl::ReplaceSel(const String& Text) {
   c.insertText(s);
   SetCursor(c);
   DocumentChanged();
-  return true;
 }
 
 String TCustomRichEditCtl::GetText() {

@@ -206,6 +206,8 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   // True when [Start, End) may change: it is not protected or
   // ProtectChange allows it.
   bool AllowChange(UINT Msg, WPARAM WParam, LPARAM LParam, int32_t Start, int32_t End);
+  // ReplaceSel for a change already allowed.
+  void ReplaceAllowedSel(const String& Text);
   // A link was clicked (EN_LINK).
   virtual void URLClick(const String& /*URL*/, TMouseButton /*Button*/) {}
   // Changes made from here on until the guard goes are undo steps with

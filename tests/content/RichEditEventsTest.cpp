@@ -74,11 +74,23 @@ TEST_F(RichEvents, ProtectedTextAsksTheHandlers) {
   EXPECT_EQ(seen[1].Msg, UINT(WM_KEYDOWN));
   EXPECT_EQ(plain.size(), 1u);
 
-  // a cut from code is asked as well, and refused leaves the clipboard be
-  R->SetSelection(5, 8);
-  R->CutToClipboard();
-  EXPECT_EQ(R->GetText(), u"free LOxCKED free");
-  EXPECT_EQ(seen.back().Msg, UINT(WM_CUT));
+  // a cut from code is asked once as well
+  const struct {
+    bool Allow;
+    const char16_t* Text;
+  } cuts[] = {{false, u"free LOxCKED free"}, {true, u"free CKED free"}};
+  for (const auto& c : cuts) {
+    seen.clear();
+    R->SetOnProtectChangeEx([&](TObject*, const TMessage& M, Integer, Integer, bool& Allow) {
+      seen.push_back(M);
+      Allow = c.Allow;
+    });
+    R->SetSelection(5, 8);
+    R->CutToClipboard();
+    EXPECT_EQ(R->GetText(), c.Text);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Msg, UINT(WM_CUT));
+  }
 }
 
 TEST_F(RichEvents, ReplaceAllStepsOverProtectedMatches) {
