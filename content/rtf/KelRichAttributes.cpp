@@ -7,7 +7,9 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "content/metafile/MetafileEn.h"
 #include "content/rtf/KelRichEdit.h"
@@ -403,6 +405,67 @@ void TKelParaAttributes::SetTabs(const std::vector<Integer>& Points) {
   PARAFORMAT2 pf = ParaRequest(PFM_TABSTOPS);
   pf.cTabCount = static_cast<int16_t>(std::min<size_t>(Points.size(), MAX_TAB_STOPS));
   for (int i = 0; i < pf.cTabCount; ++i) pf.rgxTabs[i] = Points[static_cast<size_t>(i)] * 20;
+  SetAttributes(pf);
+}
+
+TKelNumberingStyle TKelParaAttributes::GetNumberingStyle() const {
+  const uint16_t v = GetAttributes().wNumberingStyle;
+  return v <= nsSimple ? static_cast<TKelNumberingStyle>(v) : nsParenthesis;
+}
+
+void TKelParaAttributes::SetNumberingStyle(TKelNumberingStyle Value) {
+  PARAFORMAT2 pf = ParaRequest(PFM_NUMBERINGSTYLE);
+  pf.wNumberingStyle = Value;
+  SetAttributes(pf);
+}
+
+Integer TKelParaAttributes::GetNumberingTab() const { return GetAttributes().wNumberingTab / 20; }
+
+void TKelParaAttributes::SetNumberingTab(Integer Value) {
+  PARAFORMAT2 pf = ParaRequest(PFM_NUMBERINGTAB);
+  pf.wNumberingTab = static_cast<uint16_t>(std::clamp<Integer>(Value, 0, 0xFFFF / 20) * 20);
+  SetAttributes(pf);
+}
+
+THeadingStyle TKelParaAttributes::GetHeadingStyle() const { return GetAttributes().sStyle; }
+
+void TKelParaAttributes::SetHeadingStyle(THeadingStyle Value) {
+  PARAFORMAT2 pf = ParaRequest(PFM_STYLE);
+  pf.sStyle = static_cast<int16_t>(std::clamp<Integer>(Value, INT16_MIN, INT16_MAX));
+  SetAttributes(pf);
+}
+
+TLineSpacingRule TKelParaAttributes::GetLineSpacingRule() const {
+  const uint8_t rule = GetAttributes().bLineSpacingRule;
+  return rule <= lsMultiple ? static_cast<TLineSpacingRule>(rule) : lsSingle;
+}
+
+void TKelParaAttributes::SetLineSpacingRule(TLineSpacingRule Value) {
+  PARAFORMAT2 pf = GetAttributes();
+  pf.dwMask = PFM_LINESPACING;
+  pf.bLineSpacingRule = Value;
+  SetAttributes(pf);
+}
+
+TParaTableStyle TKelParaAttributes::GetTableStyle() const {
+  switch (GetAttributes().wEffects & PFE_TABLEROW) {
+    case PFE_TABLEROW: return tsTableRow;
+    case PFE_TABLECELLEND: return tsTableCellEnd;
+    case PFE_TABLECELL: return tsTableCell;
+    default: return tsNone;
+  }
+}
+
+void TKelParaAttributes::SetTableStyle(TParaTableStyle Value) {
+  constexpr uint16_t bits[] = {0, PFE_TABLEROW, PFE_TABLECELLEND, PFE_TABLECELL};
+  PARAFORMAT2 pf = ParaRequest(PFM_TABLE);
+  pf.wEffects = bits[std::min<size_t>(Value, std::size(bits) - 1)];
+  SetAttributes(pf);
+}
+
+void TKelParaAttributes::Assign(const TKelParaAttributes& Source) {
+  if (&Source == this) return;
+  PARAFORMAT2 pf = Source.GetAttributes();
   SetAttributes(pf);
 }
 

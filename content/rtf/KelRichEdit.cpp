@@ -31,6 +31,7 @@ TKelCustomRichEdit::TKelCustomRichEdit(TComponent* AOwner)
       FWordAttributes(std::make_unique<TKelTextAttributes>(this, atWord)),
       FParagraph(std::make_unique<TKelParaAttributes>(this)) {
   SetBounds(GetLeft(), GetTop(), 185, 89);
+  SetSelectionBar(true);
 }
 
 TPopupRichMenu* TKelCustomRichEdit::GetPopupRichMenu() {
@@ -46,6 +47,8 @@ TKelCustomRichEdit::~TKelCustomRichEdit() { FLastFind = nullptr; }
 void TKelCustomRichEdit::DocumentChanged() {
   FModified = true;
   if (!FQuiet && FOnChange) FOnChange(this);
+  // only a control with a listener lays its content out for the request
+  if (FOnResizeRequest && GetContentHeight() != FRequestedHeight) RequestResize();
 }
 
 void TKelCustomRichEdit::ContextPopup(const TPoint& ScreenPos) {
@@ -123,11 +126,9 @@ UINT RtfFormat() {
 }
 }  // namespace
 
-bool TKelCustomRichEdit::GetCanUndo() const { return GetDocument()->isUndoAvailable(); }
+bool TKelCustomRichEdit::GetCanUndo() const { return CanUndo(); }
 
-void TKelCustomRichEdit::Undo() {
-  if (GetCanUndo()) EditDocument()->undo();
-}
+void TKelCustomRichEdit::Undo() { UndoStep(); }
 
 bool TKelCustomRichEdit::GetCanPaste() const {
   return Clipboard()->HasFormat(RtfFormat()) || Clipboard()->HasFormat(CF_UNICODETEXT) ||
@@ -156,9 +157,12 @@ void TKelCustomRichEdit::CopyToClipboard() {
 }
 
 void TKelCustomRichEdit::CutToClipboard() {
-  if (GetSelLength() == 0) return;
+  int32_t s, e;
+  GetSelection(s, e);
+  if (e <= s || !AllowChange(WM_CUT, 0, 0, s, e)) return;
   CopyToClipboard();
-  ReplaceSel(String());
+  TUndoCause cause(this, UID_CUT);
+  ReplaceAllowedSel(String());
 }
 
 void TKelCustomRichEdit::PasteFromClipboard() {
@@ -174,6 +178,7 @@ void TKelCustomRichEdit::PasteFromClipboard() {
   }
   const String text = rtf.empty() ? clip->GetAsText() : String();
   clip->Close();
+  TUndoCause cause(this, UID_PASTE);
   if (rtf.empty()) {
     ReplaceSel(text);
     return;
@@ -181,18 +186,20 @@ void TKelCustomRichEdit::PasteFromClipboard() {
   InsertRtf(rtf);
 }
 
-void TKelCustomRichEdit::InsertRtf(const std::string& Rtf) {
+bool TKelCustomRichEdit::InsertRtf(const std::string& Rtf) {
+  int32_t s, e;
+  GetSelection(s, e);
+  if (!AllowChange(EM_REPLACESEL, 0, 0, s, e)) return false;
   QTextDocument part;
   RtfToDocument(Rtf, part);
   EditDocument();
-  int32_t s, e;
-  GetSelection(s, e);
   QTextCursor c(GetDocument());
   c.setPosition(s);
   c.setPosition(e, QTextCursor::KeepAnchor);
   c.insertFragment(QTextDocumentFragment(&part));
   SetSelection(c.position(), c.position());
   DocumentChanged();
+  return true;
 }
 
 // ---- rich text through the stream messages

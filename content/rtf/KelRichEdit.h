@@ -124,6 +124,17 @@ enum TNumberingStyle : uint8_t {
   nsUpCaseRoman
 };
 
+// How a number stands: "1)", "1.", "(1)" or "1".
+enum TKelNumberingStyle : uint8_t { nsParenthesis, nsPeriod, nsEnclosed, nsSimple };
+// Single, one and a half and double lines; at least, exactly or a multiple
+// of LineSpacing.
+enum TLineSpacingRule : uint8_t { lsSingle, lsOneAndHalf, lsDouble, lsSpecifiedOrMore, lsSpecified, lsMultiple };
+// A heading level: 0 body text, 1 to 9 the headings.
+using THeadingStyle = Integer;
+// The paragraph's place in a table: none, a row's delimiter, the end of a
+// cell, inside a cell.
+enum TParaTableStyle : uint8_t { tsNone, tsTableRow, tsTableCellEnd, tsTableCell };
+
 // Attributes of the selected paragraphs; indents in points as the
 // framework gives them (FirstIndent is the first line's start, LeftIndent
 // the others' relative to it), line spacing in twips.
@@ -156,6 +167,21 @@ class KELBOX_API TKelParaAttributes {
   void SetTab(Integer Index, Integer Value);
   // Keeps the first Value tabs (0 to 32).
   void SetTabCount(Integer Value);
+  TKelNumberingStyle GetNumberingStyle() const;
+  void SetNumberingStyle(TKelNumberingStyle Value);
+  // The least room between a number and its text, in points.
+  Integer GetNumberingTab() const;
+  void SetNumberingTab(Integer Value);
+  THeadingStyle GetHeadingStyle() const;
+  void SetHeadingStyle(THeadingStyle Value);
+  // A new rule keeps the paragraph's spacing, as a new spacing keeps the rule.
+  TLineSpacingRule GetLineSpacingRule() const;
+  void SetLineSpacingRule(TLineSpacingRule Value);
+  TParaTableStyle GetTableStyle() const;
+  void SetTableStyle(TParaTableStyle Value);
+  // Every attribute of another control's paragraph to this one's.
+  void Assign(const TKelParaAttributes& Source);
+  void AssignTo(TKelParaAttributes& Dest) const { Dest.Assign(*this); }
 
  private:
   PARAFORMAT2 GetAttributes() const;
@@ -232,6 +258,26 @@ class KELBOX_API TRichEditStrings {
   std::unique_ptr<TConversion> FConverter;  // set by a file whose format has one
 };
 
+// Why an undo step was made.
+enum TUndoName : uint8_t { unUnknown, unTyping, unDelete, unDragDrop, unCut, unPaste };
+// What the selection holds: a set, bit SelBit(s) for each member.
+enum TRichSelection : uint8_t { stText, stObject, stMultiChar, stMultiObject };
+using TRichSelectionType = uint8_t;
+constexpr TRichSelectionType SelBit(TRichSelection S) { return static_cast<TRichSelectionType>(1u << S); }
+// Language options: a set, bit LangBit(o) for each member. Only rlAutoFont
+// (characters the font lacks are drawn in a font that has them) exists on
+// this platform; the others raise EInvalidOperation.
+enum TRichLangOption : uint8_t { rlAutoKeyboard, rlAutoFont, rlImeCancelComplete, rlImeAlwaysSendNotify };
+using TRichLangOptions = uint8_t;
+constexpr TRichLangOptions LangBit(TRichLangOption O) { return static_cast<TRichLangOptions>(1u << O); }
+
+using TRichEditResizeEvent = std::function<void(TObject* Sender, const TRect& Rect)>;
+using TRichEditProtectChange =
+    std::function<void(TObject* Sender, Integer StartPos, Integer EndPos, bool& AllowChange)>;
+using TRichEditProtectChangeEx =
+    std::function<void(TObject* Sender, const TMessage& Message, Integer StartPos, Integer EndPos, bool& AllowChange)>;
+using TRichEditURLClickEvent = std::function<void(TObject* Sender, const String& URLText, TMouseButton Button)>;
+
 // stBackward searches towards the start; stSetSelection selects a match.
 enum TSearchType : uint8_t { stWholeWord = 1, stMatchCase = 2, stBackward = 4, stSetSelection = 8 };
 using TSearchTypes = uint8_t;
@@ -297,9 +343,42 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   void SetOnCloseFindDialog(std::function<void(TObject*, TKelFindDialog*)> E) { FOnCloseFindDialog = std::move(E); }
 
   // ---- editing commands. The clipboard carries the selection as "Rich
-  // Text Format" (RTF written here) and as Unicode text.
+  // Text Format" (RTF written here) and as Unicode text. Undo steps are
+  // kept while the window exists (Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y
+  // redo); loading content forgets them.
   bool GetCanUndo() const;
   void Undo();
+  bool GetCanRedo() const { return CanRedo(); }
+  void Redo() { RedoStep(); }
+  TUndoName GetUndoName() const;
+  TUndoName GetRedoName() const;
+  void ClearUndo() { EmptyUndoBuffer(); }
+  // Undo levels (100 at first); fewer drop the oldest steps, 0 keeps none.
+  Integer GetUndoLimit() const { return TCustomRichEditCtl::GetUndoLimit(); }
+  void SetUndoLimit(Integer Value) { TCustomRichEditCtl::SetUndoLimit(Value); }
+
+  // URLs in the text become links (see TCustomRichEditCtl); a click on one
+  // fires OnURLClick with its text.
+  bool GetAutoURLDetect() const { return TCustomRichEditCtl::GetAutoURLDetect(); }
+  void SetAutoURLDetect(bool Value) { TCustomRichEditCtl::SetAutoURLDetect(Value); }
+  void SetOnURLClick(TRichEditURLClickEvent E) { FOnURLClick = std::move(E); }
+  // A change of protected text asks OnProtectChangeEx, else
+  // OnProtectChange; without either it is refused.
+  void SetOnProtectChange(TRichEditProtectChange E) { FOnProtectChange = std::move(E); }
+  void SetOnProtectChangeEx(TRichEditProtectChangeEx E) { FOnProtectChangeEx = std::move(E); }
+  // Whenever the content's height changes (and on RequestResize), the
+  // handler is told the client rectangle that would show all of it.
+  void SetOnResizeRequest(TRichEditResizeEvent E);
+  void RequestResize();
+  // A mouse selection past a word grows by whole words.
+  bool GetWordSelection() const { return (GetOptions() & ECO_AUTOWORDSELECTION) != 0; }
+  void SetWordSelection(bool Value);
+  // The strip left of the text that selects lines (on at first).
+  bool GetSelectionBar() const { return (GetOptions() & ECO_SELECTIONBAR) != 0; }
+  void SetSelectionBar(bool Value);
+  TRichSelectionType GetSelectionType() const;
+  TRichLangOptions GetLangOptions() const;
+  void SetLangOptions(TRichLangOptions Value);
   bool GetCanPaste() const;
   void CopyToClipboard();
   void CutToClipboard();
@@ -334,6 +413,10 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool ReadRichText(const std::string& Bytes, bool Selection) override;
   std::string WriteRichText(bool Selection, bool NoObjects) override;
+  bool ProtectChange(UINT Msg, WPARAM WParam, LPARAM LParam, int32_t Start, int32_t End) override;
+  void URLClick(const String& URL, TMouseButton Button) override;
+  void WMSize(TWMSize& Message) override;
+  virtual void RequestSize(const TRect& Rect);
   virtual void TextNotFound(const String& FindText);
   virtual void CloseFindDialog(TKelFindDialog* Dialog);
   // Keeps the dialog off the selection it found.
@@ -343,8 +426,9 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   friend class TRichEditStrings;
   void SetupFindDialog(TKelFindDialog* Dialog, const String& SearchStr, const String& ReplaceStr);
   void ReplaceDialogReplace(TKelFindDialog* Dialog);
-  // Inserts RTF in place of the selection.
-  void InsertRtf(const std::string& Rtf);
+  // Inserts RTF in place of the selection; false when the selection is
+  // protected and the change was refused.
+  bool InsertRtf(const std::string& Rtf);
   std::unique_ptr<TRichEditStrings> FLines;
   std::unique_ptr<TKelTextAttributes> FSelAttributes, FDefAttributes, FWordAttributes;
   std::unique_ptr<TKelParaAttributes> FParagraph;
@@ -360,6 +444,11 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   TKelFindDialog* FLastFind = nullptr;  // the dialog of the last search with a text; not owned
   TConversionClass FDefaultConverter;
   TNotifyEvent FOnSelectionChange, FOnChange;
+  TRichEditURLClickEvent FOnURLClick;
+  TRichEditProtectChange FOnProtectChange;
+  TRichEditProtectChangeEx FOnProtectChangeEx;
+  TRichEditResizeEvent FOnResizeRequest;
+  Integer FRequestedHeight = -1;  // the content height last requested
 };
 
 class KELBOX_API TKelRichEdit : public TKelCustomRichEdit {

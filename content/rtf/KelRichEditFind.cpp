@@ -54,7 +54,11 @@ Integer TKelCustomRichEdit::ReplaceAll(const String& SearchStr, const String& Re
       const Integer at = FindText(SearchStr, pos, -1, Options);
       if (at < 0) break;
       SetSelection(at, at + static_cast<Integer>(SearchStr.size()));
-      ReplaceSel(ReplaceStr);
+      if (!ReplaceSel(ReplaceStr)) {
+        // protected: left as it is, and the search goes on behind it
+        pos = at + static_cast<Integer>(SearchStr.size());
+        continue;
+      }
       ++count;
       pos = at + replaced;  // after the inserted text
     }
@@ -149,7 +153,8 @@ void TKelCustomRichEdit::ReplaceDialogReplace(TKelFindDialog* Dialog) {
     } loud{FQuiet};
     while (FindEditText(Dialog, false, false)) {
       const Integer at = GetSelStart();
-      ReplaceSel(with);
+      // a protected match stays selected, so the search goes on behind it
+      if (!ReplaceSel(with)) continue;
       SetSelection(at, at + static_cast<Integer>(with.size()));
       ++count;
     }

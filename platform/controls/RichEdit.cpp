@@ -1,5 +1,8 @@
 #include "platform/controls/RichEdit.h"
 
+#include "platform/controls/RichEditInput.h"
+#include "platform/controls/RichEditUndo.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QPainter>
@@ -117,11 +120,49 @@ TCustomRichEditCtl::TCustomRichEditCtl(TComponent* AOwner)
   FDoc->setDocumentMargin(0);
   FDoc->setUndoRedoEnabled(false);
   FCursor = std::make_unique<QTextCursor>(FDoc.get());
+  WatchDocument();
 }
 
 TCustomRichEditCtl::~TCustomRichEditCtl() {
+  QObject::disconnect(FChangeLink);
+  QObject::disconnect(FChangedLink);
+  FInput.reset();
   if (FEditor) FEditor->setDocument(nullptr);
   delete FEditor.data();
+}
+
+// The control's own undo steps and link detection follow every change of
+// its document. Qt's undo stays off: the control keeps its own.
+void TCustomRichEditCtl::WatchDocument() {
+  QObject::disconnect(FChangeLink);
+  QObject::disconnect(FChangedLink);
+  FChangeLink = QObject::connect(FDoc.get(), &QTextDocument::contentsChange,
+                                 [this](int Pos, int Removed, int Added) { ContentsChange(Pos, Removed, Added); });
+  FChangedLink = QObject::connect(FDoc.get(), &QTextDocument::contentsChanged, [this] { ContentsChanged(); });
+}
+
+void TCustomRichEditCtl::ContentsChange(int Pos, int Removed, int Added) {
+  if (FUndo) {
+    if (FDetecting || FUndo->Applying()) FUndo->Follow(Pos, Removed, Added);
+    else FUndo->Record(Pos, Removed, Added, FUndoCause);
+  }
+  if (!FAutoURLDetect || FDetecting) return;
+  const int end = Pos + Added;
+  if (FDirtyFrom < 0) {
+    FDirtyFrom = Pos;
+    FDirtyTo = end;
+  } else {
+    // the range found before moves with the text behind the change
+    FDirtyTo = FDirtyTo > Pos ? std::max(end, FDirtyTo + Added - Removed) : std::max(FDirtyTo, end);
+    FDirtyFrom = std::min(FDirtyFrom, Pos);
+  }
+}
+
+void TCustomRichEditCtl::ContentsChanged() {
+  if (FDirtyFrom < 0 || FDetecting) return;
+  const int32_t from = FDirtyFrom, to = FDirtyTo;
+  FDirtyFrom = FDirtyTo = -1;
+  if (FAutoURLDetect) DetectLinks(from, to);
 }
 
 void TCustomRichEditCtl::ReplaceDocument(std::shared_ptr<QTextDocument> Doc) {
@@ -130,9 +171,15 @@ void TCustomRichEditCtl::ReplaceDocument(std::shared_ptr<QTextDocument> Doc) {
   std::shared_ptr<QTextDocument> old = std::move(FDoc);
   FDoc = std::move(Doc);
   FDoc->setDocumentMargin(0);
-  // Only a shown editor keeps undo steps; hidden renderers need none.
-  FDoc->setUndoRedoEnabled(FEditor != nullptr);
+  FDoc->setUndoRedoEnabled(false);
+  WatchDocument();
+  FDirtyFrom = FDirtyTo = -1;
   if (FEditor) FEditor->setDocument(FDoc.get());
+  // steps of another document mean nothing here
+  if (FUndo) {
+    FUndo = std::make_unique<TRichUndoHistory>(FDoc.get());
+    FUndo->SetLimit(FUndoLimit);
+  }
   *FCursor = QTextCursor(FDoc.get());
   SetSelection(s, e);
   old.reset();  // after every cursor has left it
@@ -150,6 +197,7 @@ void TCustomRichEditCtl::ShareDocument(std::shared_ptr<QTextDocument> Doc) {
   if (FEditor) Doc.reset(Doc->clone());
   ReplaceDocument(std::move(Doc));
   SetSelection(0, 0);
+  if (FAutoURLDetect) DetectLinks(0, GetTextLength());
 }
 
 QTextCursor TCustomRichEditCtl::Cursor() const { return FEditor ? FEditor->textCursor() : *FCursor; }
@@ -205,7 +253,15 @@ void TCustomRichEditCtl::SetSelection(int32_t Start, int32_t End) {
   SetCursor(c);
 }
 
-void TCustomRichEditCtl::ReplaceSel(const String& Text) {
+bool TCustomRichEditCtl::ReplaceSel(const String& Text) {
+  int32_t from = 0, to = 0;
+  GetSelection(from, to);
+  if (!AllowChange(EM_REPLACESEL, 0, 0, from, to)) return false;
+  ReplaceAllowedSel(Text);
+  return true;
+}
+
+void TCustomRichEditCtl::ReplaceAllowedSel(const String& Text) {
   EditDocument();
   QTextCursor c = Cursor();
   QString s = QString::fromStdU16String(Text);
@@ -239,6 +295,8 @@ void TCustomRichEditCtl::SetTextValue(const String& Value) {
   s.replace(QChar('\r'), QChar('\n'));
   c.insertText(s, FDefaultFormat);
   SetCursor(QTextCursor(FDoc.get()));
+  // new content: the steps of the old one go
+  if (FUndo) FUndo->Clear();
   DocumentChanged();
 }
 
@@ -514,6 +572,37 @@ void TCustomRichEditCtl::WndProc(TMessage& Message) {
       Message.Result = 0;
       if (auto* pf = reinterpret_cast<PARAFORMAT2*>(Message.LParam)) Message.Result = GetParaFormat2(*pf);
       return;
+    case EM_REPLACESEL: {
+      const auto* text = reinterpret_cast<const Char*>(Message.LParam);
+      Message.Result = ReplaceSel(text ? String(text) : String()) ? 1 : 0;
+      return;
+    }
+    case EM_CANUNDO: Message.Result = CanUndo(); return;
+    case EM_UNDO:
+    case WM_UNDO: Message.Result = UndoStep(); return;
+    case EM_CANREDO: Message.Result = CanRedo(); return;
+    case EM_REDO: Message.Result = RedoStep(); return;
+    case EM_GETUNDONAME: Message.Result = GetUndoName(); return;
+    case EM_GETREDONAME: Message.Result = GetRedoName(); return;
+    case EM_EMPTYUNDOBUFFER: EmptyUndoBuffer(); return;
+    case EM_SETUNDOLIMIT: Message.Result = SetUndoLimit(static_cast<int32_t>(Message.WParam)); return;
+    case EM_STOPGROUPTYPING: StopGroupTyping(); return;
+    case EM_AUTOURLDETECT:
+      SetAutoURLDetect(Message.WParam != 0);
+      Message.Result = 0;
+      return;
+    case EM_GETAUTOURLDETECT: Message.Result = FAutoURLDetect; return;
+    case EM_SETOPTIONS:
+      SetOptions(Message.WParam, Message.LParam);
+      Message.Result = FOptions;
+      return;
+    case EM_GETOPTIONS: Message.Result = FOptions; return;
+    case EM_SELECTIONTYPE: Message.Result = GetSelectionType(); return;
+    case EM_SETLANGOPTIONS:
+      SetLangOptions(Message.LParam);
+      Message.Result = 1;
+      return;
+    case EM_GETLANGOPTIONS: Message.Result = FLangOptions; return;
     default: break;
   }
   TWinControl::WndProc(Message);
@@ -589,8 +678,9 @@ void TCustomRichEditCtl::CreateWnd() {
   TWinControl::CreateWnd();
   QWidget* host = GetWindowWidget(FHandle);
   if (!host) return;
-  EditDocument()->setUndoRedoEnabled(true);  // the editor changes it: no other holder may see that
-  auto* edit = new QTextEdit(host);
+  EditDocument();  // the editor changes it: no other holder may see that
+  auto* edit = new TRichTextEdit(host);
+  edit->SetLeftMargin((FOptions & ECO_SELECTIONBAR) ? kSelectionBarWidth : 0);
   edit->setFrameShape(QFrame::NoFrame);
   edit->setDocument(FDoc.get());
   edit->setTextCursor(*FCursor);
@@ -607,6 +697,11 @@ void TCustomRichEditCtl::CreateWnd() {
     const QPoint screen = FEditor->viewport()->mapToGlobal(at);
     ContextPopup(TPoint{screen.x(), screen.y()});
   });
+  FUndo = std::make_unique<TRichUndoHistory>(FDoc.get());
+  FUndo->SetLimit(FUndoLimit);
+  FInput = std::make_unique<TRichEditInput>(this);
+  edit->installEventFilter(FInput.get());
+  edit->viewport()->installEventFilter(FInput.get());
   PlaceEditor();
   edit->show();
 }
@@ -617,6 +712,8 @@ void TCustomRichEditCtl::DestroyWnd() {
     FEditor->setDocument(nullptr);
     delete FEditor.data();
   }
+  FInput.reset();
+  FUndo.reset();
   TWinControl::DestroyWnd();
 }
 

@@ -22,6 +22,9 @@ class QTextDocument;
 
 namespace kelbox {
 
+class TRichEditInput;
+class TRichUndoHistory;
+
 class KELBOX_API TCustomRichEditCtl : public TWinControl {
  public:
   explicit TCustomRichEditCtl(TComponent* AOwner);
@@ -45,8 +48,10 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   String GetTextRange(int32_t Start, int32_t End) const;
   void GetSelection(int32_t& Start, int32_t& End) const;
   void SetSelection(int32_t Start, int32_t End);
-  // Replaces the selection with plain text in the selection's format.
-  void ReplaceSel(const String& Text);
+  // Replaces the selection with plain text in the selection's format (an
+  // undo step when the undo limit is above 1). False when the selection
+  // holds protected text and ProtectChange refused.
+  bool ReplaceSel(const String& Text);
   // All text; paragraphs end with CR LF except the last.
   String GetText() override;
   void ClearText();
@@ -110,6 +115,51 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   int32_t LineIndex(int32_t Line);
   int32_t LineLength(int32_t CharIndex);
 
+  // ---- undo. While the window exists the control keeps undo steps of
+  // the user's edits and of changes through the selection, the formats and
+  // the replacing messages; loading content (text, streams) forgets them.
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // Answer whether there was a step.
+  bool UndoStep();
+  bool RedoStep();
+  // Why the step to undo (redo) was made: a UID_ value.
+  LRESULT GetUndoName() const;
+  LRESULT GetRedoName() const;
+  void EmptyUndoBuffer();
+  // At most Value steps (0: no undo), the oldest dropped; answers the
+  // limit now in force.
+  int32_t SetUndoLimit(int32_t Value);
+  int32_t GetUndoLimit() const { return FUndoLimit; }
+  // The next typing is a step of its own.
+  void StopGroupTyping();
+
+  // ---- protection: a change of characters with the protected effect is
+  // made only when ProtectChange allows it. Inserting at a point counts as
+  // changing protected text when both neighbours are protected.
+  bool IsProtected(int32_t Start, int32_t End) const;
+
+  // ---- links: with detection on, URLs in the text (a scheme such as
+  // http: or mailto:, or www.) carry the link effect and follow edits; a
+  // click on a link (press and release of the same button over it) calls
+  // URLClick.
+  bool GetAutoURLDetect() const { return FAutoURLDetect; }
+  void SetAutoURLDetect(bool Value);
+
+  // ---- options (EM_SETOPTIONS): ECO_AUTOWORDSELECTION, a mouse selection
+  // that reaches past a word grows by whole words; ECO_SELECTIONBAR, a
+  // strip left of the text where a click selects a line and a double click
+  // a paragraph.
+  LPARAM GetOptions() const { return FOptions; }
+  void SetOptions(WPARAM Operation, LPARAM Options);
+  // Width of the selection strip in pixels.
+  static constexpr int kSelectionBarWidth = 8;
+  // EM_SELECTIONTYPE: SEL_ bits of what the selection holds.
+  LRESULT GetSelectionType() const;
+  // EM_SETLANGOPTIONS: IMF_AUTOFONT only (see RichEditTypes.h).
+  LPARAM GetLangOptions() const { return FLangOptions; }
+  void SetLangOptions(LPARAM Value);
+
   // ---- layout and drawing
   bool GetWordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
@@ -146,8 +196,44 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   // text is refused and written as nothing.
   virtual bool ReadRichText(const std::string& /*Bytes*/, bool /*Selection*/) { return false; }
   virtual std::string WriteRichText(bool /*Selection*/, bool /*NoObjects*/) { return std::string(); }
+  // A change would touch protected text [Start, End) (EN_PROTECTED): Msg,
+  // WParam and LParam are what asked for it (WM_CHAR with the character,
+  // WM_KEYDOWN with the key, WM_CUT, WM_PASTE, EM_REPLACESEL, WM_IME_CHAR;
+  // a drop is WM_PASTE with wParam 1). True lets it happen.
+  virtual bool ProtectChange(UINT /*Msg*/, WPARAM /*WParam*/, LPARAM /*LParam*/, int32_t /*Start*/, int32_t /*End*/) {
+    return false;
+  }
+  // True when [Start, End) may change: it is not protected or
+  // ProtectChange allows it.
+  bool AllowChange(UINT Msg, WPARAM WParam, LPARAM LParam, int32_t Start, int32_t End);
+  // ReplaceSel for a change already allowed.
+  void ReplaceAllowedSel(const String& Text);
+  // A link was clicked (EN_LINK).
+  virtual void URLClick(const String& /*URL*/, TMouseButton /*Button*/) {}
+  // Changes made from here on until the guard goes are undo steps with
+  // this name.
+  struct TUndoCause {
+    TUndoCause(TCustomRichEditCtl* Ctl, LRESULT Name) : FCtl(Ctl), FOld(Ctl->FUndoCause) { Ctl->FUndoCause = Name; }
+    ~TUndoCause() { FCtl->FUndoCause = FOld; }
+    TUndoCause(const TUndoCause&) = delete;
+    TUndoCause& operator=(const TUndoCause&) = delete;
+
+   private:
+    TCustomRichEditCtl* FCtl;
+    LRESULT FOld;
+  };
 
  private:
+  friend class TRichEditInput;
+  void WatchDocument();
+  void ContentsChange(int Pos, int Removed, int Added);
+  void ContentsChanged();
+  // Marks the URLs of the paragraphs over [From, To) as links and takes
+  // the mark from text that is no URL any more.
+  void DetectLinks(int32_t From, int32_t To);
+  void ClearLinks();
+  // The link range and its URL at a client point of the shown editor.
+  bool LinkAt(const QPoint& ViewportPos, CHARRANGE& Range, String& URL) const;
   QTextCursor Cursor() const;
   void SetCursor(const QTextCursor& C);
   void Layout(double WidthPx);
@@ -160,6 +246,18 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   QPointer<QTextEdit> FEditor;
   QTextCharFormat FDefaultFormat;
   bool FWordWrap = true;
+  std::unique_ptr<TRichUndoHistory> FUndo;  // while the window exists
+  std::unique_ptr<TRichEditInput> FInput;   // the shown editor's input filter
+  int32_t FUndoLimit = 100;
+  LRESULT FUndoCause = UID_UNKNOWN;
+  QMetaObject::Connection FChangeLink, FChangedLink;
+  bool FAutoURLDetect = false;
+  bool FDetecting = false;                 // the control is marking links
+  int32_t FDirtyFrom = -1, FDirtyTo = -1;  // changed since the last detection
+  LPARAM FOptions = 0;
+  LPARAM FLangOptions = IMF_AUTOFONT;
+  CHARRANGE FClickRange{-1, -1};  // the link under a pressed button
+  TMouseButton FClickButton = mbLeft;
 };
 
 }  // namespace kelbox

@@ -32,6 +32,40 @@ enum : UINT {
   EM_SETCHARFORMAT = WM_USER + 68,
   EM_STREAMIN = WM_USER + 73,
   EM_STREAMOUT = WM_USER + 74,
+  EM_REQUESTRESIZE = WM_USER + 65,
+  EM_SELECTIONTYPE = WM_USER + 66,
+  EM_SETOPTIONS = WM_USER + 77,
+  EM_GETOPTIONS = WM_USER + 78,
+  EM_SETUNDOLIMIT = WM_USER + 82,
+  EM_REDO = WM_USER + 84,
+  EM_CANREDO = WM_USER + 85,
+  EM_GETUNDONAME = WM_USER + 86,
+  EM_GETREDONAME = WM_USER + 87,
+  EM_STOPGROUPTYPING = WM_USER + 88,
+  EM_AUTOURLDETECT = WM_USER + 91,
+  EM_GETAUTOURLDETECT = WM_USER + 92,
+  EM_SETLANGOPTIONS = WM_USER + 120,
+  EM_GETLANGOPTIONS = WM_USER + 121,
+};
+
+// Why an undo step was made (EM_GETUNDONAME / EM_GETREDONAME).
+enum : LRESULT { UID_UNKNOWN = 0, UID_TYPING = 1, UID_DELETE = 2, UID_DRAGDROP = 3, UID_CUT = 4, UID_PASTE = 5 };
+
+// What EM_SELECTIONTYPE finds in the selection.
+enum : LRESULT { SEL_EMPTY = 0, SEL_TEXT = 1, SEL_OBJECT = 2, SEL_MULTICHAR = 4, SEL_MULTIOBJECT = 8 };
+
+// EM_SETOPTIONS: wParam says how lParam's options combine with the current.
+enum : WPARAM { ECOOP_SET = 1, ECOOP_OR = 2, ECOOP_AND = 3, ECOOP_XOR = 4 };
+enum : LPARAM { ECO_AUTOWORDSELECTION = 0x00000001, ECO_SELECTIONBAR = 0x01000000 };
+
+// EM_SETLANGOPTIONS. Only IMF_AUTOFONT (text in a script the font lacks
+// is drawn in a font that has it) has a meaning here: the keyboard layout
+// is the desktop's, and input methods talk to Qt, not to the control.
+enum : LPARAM {
+  IMF_AUTOKEYBOARD = 0x0001,
+  IMF_AUTOFONT = 0x0002,
+  IMF_IMECANCELCOMPLETE = 0x0004,
+  IMF_IMEALWAYSSENDNOTIFY = 0x0008,
 };
 
 struct CHARRANGE {
@@ -63,9 +97,20 @@ enum : DWORD {
   PFM_SPACEBEFORE = 0x00000040,
   PFM_SPACEAFTER = 0x00000080,
   PFM_LINESPACING = 0x00000100,
+  PFM_STYLE = 0x00000400,
+  PFM_NUMBERINGSTYLE = 0x00002000,
+  PFM_NUMBERINGTAB = 0x00004000,
+  PFM_TABLE = 0x40000000,
 };
 enum : uint16_t { PFA_LEFT = 1, PFA_RIGHT = 2, PFA_CENTER = 3, PFA_JUSTIFY = 4 };
 enum : uint16_t { PFN_BULLET = 1 };
+// The table bits of wEffects: a row delimiter has both, the end of a cell
+// only the high one, a paragraph inside a cell only the low one.
+enum : uint16_t { PFE_TABLECELL = 0x4000, PFE_TABLECELLEND = 0x8000, PFE_TABLEROW = 0xC000 };
+// wNumberingStyle: the number followed by a parenthesis "1)", by a period
+// "1.", enclosed "(1)", or alone "1". The control takes these as 0 to 3 and
+// as the same steps of 0x100.
+enum : uint16_t { PFNS_PAREN = 0, PFNS_PERIOD = 1, PFNS_PARENS = 2, PFNS_PLAIN = 3 };
 constexpr int MAX_TAB_STOPS = 32;
 
 // 188 bytes, as the messages carry it.
@@ -245,6 +290,17 @@ enum TRichCharProperty : int {
   rcpUnderlineType = QTextFormat::UserProperty + 0x5214,  // int: CFU_ value
   rcpRevAuthor = QTextFormat::UserProperty + 0x5215,      // int
   rcpPitch = QTextFormat::UserProperty + 0x5216,          // int: pitch-and-family low bits
+  rcpAutoLink = QTextFormat::UserProperty + 0x5217,       // bool: a link the control found itself
+};
+
+// Paragraph-format properties of the document that Qt has no own slot for.
+enum TRichParaProperty : int {
+  rppNumberingStyle = QTextFormat::UserProperty + 0x5220,   // int: PFNS_ value
+  rppNumberingTab = QTextFormat::UserProperty + 0x5221,     // int: twips
+  rppStyle = QTextFormat::UserProperty + 0x5222,            // int: the heading style
+  rppTable = QTextFormat::UserProperty + 0x5223,            // int: PFE_TABLE bits
+  rppLineSpacingRule = QTextFormat::UserProperty + 0x5224,  // int: the rule as given
+  rppLineSpacing = QTextFormat::UserProperty + 0x5225,      // int: twips as given
 };
 
 // GETTEXTLENGTHEX flags.

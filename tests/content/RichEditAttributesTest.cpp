@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
 
 #include "content/metafile/MetafileEn.h"
 #include "platform/graphics/GDI.h"
@@ -259,6 +262,119 @@ TEST(RichEditParaAttributes, NumberingKindsIndentsAndTabs) {
   EXPECT_EQ(p->GetTabCount(), 1);
   p->SetTab(40, 1);  // beyond the 32 tabs: nothing
   EXPECT_EQ(p->GetTabCount(), 1);
+}
+
+// The number each style shows, whether the style comes before or after the
+// numbering.
+TEST(RichEditParaAttributes, NumberingStylesShowInTheNumbers) {
+  const struct {
+    TKelNumberingStyle Style;
+    const char* First;
+  } cases[] = {{nsParenthesis, "1)"}, {nsPeriod, "1."}, {nsEnclosed, "(1)"}, {nsSimple, "1"}};
+  for (const auto& c : cases) {
+    for (bool styleFirst : {false, true}) {
+      TKelRichEdit r(nullptr);
+      r.SetText(u"one\r\ntwo");
+      r.SelectAll();
+      if (styleFirst) r.GetParagraph()->SetNumberingStyle(c.Style);
+      r.GetParagraph()->SetNumbering(nsArabicNumbers);
+      if (!styleFirst) r.GetParagraph()->SetNumberingStyle(c.Style);
+      const QTextBlock first = r.GetDocument()->firstBlock();
+      ASSERT_NE(first.textList(), nullptr);
+      EXPECT_EQ(first.textList()->itemText(first), QString::fromLatin1(c.First)) << c.First << styleFirst;
+      r.SetSelection(5, 5);
+      EXPECT_EQ(r.GetParagraph()->GetNumberingStyle(), c.Style) << c.First;
+    }
+  }
+}
+
+TEST(RichEditParaAttributes, HeadingTableAndNumberingTabPerParagraph) {
+  TKelRichEdit r(nullptr);
+  r.SetText(u"title\r\nbody\r\ncell");
+  TKelParaAttributes* p = r.GetParagraph();
+  r.SetSelection(0, 0);
+  p->SetHeadingStyle(2);
+  p->SetNumberingTab(18);
+  r.SetSelection(12, 12);
+  p->SetTableStyle(tsTableCellEnd);
+  const struct {
+    Integer At;
+    THeadingStyle Heading;
+    Integer Tab;
+    TParaTableStyle Table;
+  } expect[] = {{2, 2, 18, tsNone}, {8, 0, 0, tsNone}, {13, 0, 0, tsTableCellEnd}};
+  for (const auto& e : expect) {
+    r.SetSelection(e.At, e.At);
+    EXPECT_EQ(p->GetHeadingStyle(), e.Heading) << e.At;
+    EXPECT_EQ(p->GetNumberingTab(), e.Tab) << e.At;
+    EXPECT_EQ(p->GetTableStyle(), e.Table) << e.At;
+  }
+  for (TParaTableStyle t : {tsTableRow, tsTableCell, tsNone}) {
+    p->SetTableStyle(t);
+    EXPECT_EQ(p->GetTableStyle(), t);
+  }
+  EXPECT_EQ(r.GetDocument()->firstBlock().blockFormat().headingLevel(), 2);
+}
+
+TEST(RichEditParaAttributes, LineSpacingRuleKeepsTheSpacingAndShows) {
+  TKelRichEdit r(nullptr);
+  r.SetText(u"one\r\ntwo\r\nthree\r\nfour");
+  r.SelectAll();
+  TKelParaAttributes* p = r.GetParagraph();
+  EXPECT_EQ(p->GetLineSpacingRule(), lsSingle);
+  const int single = r.GetHeightAtWidth(300);
+  p->SetLineSpacingRule(lsOneAndHalf);
+  EXPECT_EQ(p->GetLineSpacingRule(), lsOneAndHalf);  // not read back as a multiple
+  const int oneAndHalf = r.GetHeightAtWidth(300);
+  p->SetLineSpacingRule(lsDouble);
+  EXPECT_EQ(p->GetLineSpacingRule(), lsDouble);
+  const int twice = r.GetHeightAtWidth(300);
+  EXPECT_GT(oneAndHalf, single);
+  EXPECT_GT(twice, oneAndHalf);
+  // at least 40 points a line; then exactly, keeping the 40
+  p->SetLineSpacing(800);
+  EXPECT_EQ(p->GetLineSpacingRule(), lsSpecifiedOrMore);
+  const int atLeast = r.GetHeightAtWidth(300);
+  p->SetLineSpacingRule(lsSpecified);
+  EXPECT_EQ(p->GetLineSpacingRule(), lsSpecified);
+  EXPECT_EQ(r.GetHeightAtWidth(300), atLeast);  // each line exactly 40 points
+  p->SetLineSpacingRule(lsSingle);
+  EXPECT_EQ(r.GetHeightAtWidth(300), single);
+}
+
+TEST(RichEditParaAttributes, AssignCopiesTheWholeParagraph) {
+  TKelRichEdit a(nullptr), b(nullptr);
+  a.SetText(u"source");
+  b.SetText(u"target\r\nother");
+  TKelParaAttributes* pa = a.GetParagraph();
+  pa->SetAlignment(taCenter);
+  pa->SetFirstIndent(12);
+  pa->SetRightIndent(7);
+  pa->SetNumbering(nsUpCaseRoman);
+  pa->SetNumberingStyle(nsEnclosed);
+  pa->SetHeadingStyle(3);
+  pa->SetLineSpacingRule(lsDouble);
+  pa->SetTabs({36, 72});
+  b.SetSelection(0, 0);
+  b.GetParagraph()->Assign(*pa);
+  TKelParaAttributes* pb = b.GetParagraph();
+  EXPECT_EQ(pb->GetAlignment(), taCenter);
+  EXPECT_EQ(pb->GetFirstIndent(), 12);
+  EXPECT_EQ(pb->GetLeftIndent(), 10);
+  EXPECT_EQ(pb->GetRightIndent(), 7);
+  EXPECT_EQ(pb->GetNumbering(), nsUpCaseRoman);
+  EXPECT_EQ(pb->GetNumberingStyle(), nsEnclosed);
+  EXPECT_EQ(pb->GetHeadingStyle(), 3);
+  EXPECT_EQ(pb->GetLineSpacingRule(), lsDouble);
+  EXPECT_EQ(pb->GetTabCount(), 2);
+  EXPECT_EQ(pb->GetTab(1), 72);
+  b.SetSelection(8, 8);  // the other paragraph is untouched
+  EXPECT_EQ(pb->GetAlignment(), taLeftJustify);
+  EXPECT_EQ(pb->GetNumbering(), nsNone);
+  TKelRichEdit c(nullptr);
+  c.SetText(u"copy");
+  pa->AssignTo(*c.GetParagraph());
+  EXPECT_EQ(c.GetParagraph()->GetHeadingStyle(), 3);
 }
 
 }  // namespace

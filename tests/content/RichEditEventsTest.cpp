@@ -1,0 +1,204 @@
+// The rich-edit control's events as a user meets them: typing into
+// protected text asks OnProtectChangeEx or OnProtectChange, a click on a
+// typed URL fires OnURLClick, a growing text asks for more room, and the
+// undo, selection and language options answer in the control's terms.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <vector>
+
+#include "content/rtf/KelRichEdit.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/MessageQueue.h"
+
+namespace kelbox {
+namespace {
+
+struct RichEvents : ::testing::Test {
+  TForm* Form = new TForm(nullptr);
+  TKelRichEdit* R = new TKelRichEdit(Form);
+  void SetUp() override {
+    Form->SetBounds(40, 40, 420, 260);
+    R->SetParent(Form);
+    R->SetBounds(10, 10, 360, 200);
+    Form->Show();
+    R->SetFocus();
+    ProcessMessages();
+  }
+  void TearDown() override {
+    delete Form;
+    ProcessMessages();
+  }
+  QTextEdit* Ed() { return R->GetEditorWidget(); }
+  void Type(const char* Text) { QTest::keyClicks(Ed(), QString::fromLatin1(Text)); }
+  void Lock(Integer S, Integer E) {
+    R->SetSelection(S, E);
+    R->GetSelAttributes()->SetProtected(true);
+  }
+};
+
+TEST_F(RichEvents, ProtectedTextAsksTheHandlers) {
+  R->SetText(u"free LOCKED free");
+  Lock(5, 11);
+  R->SetSelection(7, 7);
+  Type("x");
+  EXPECT_EQ(R->GetText(), u"free LOCKED free") << "no handler: refused";
+
+  std::vector<std::pair<Integer, Integer>> plain;
+  bool allow = true;
+  R->SetOnProtectChange([&](TObject*, Integer S, Integer E, bool& Allow) {
+    plain.emplace_back(S, E);
+    Allow = allow;
+  });
+  R->SetSelection(7, 7);
+  Type("x");
+  EXPECT_EQ(R->GetText(), u"free LOxCKED free");
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0], std::make_pair(7, 7));
+
+  // the extended handler comes first and sees the message
+  std::vector<TMessage> seen;
+  R->SetOnProtectChangeEx([&](TObject*, const TMessage& M, Integer, Integer, bool& Allow) {
+    seen.push_back(M);
+    Allow = false;
+  });
+  R->SetSelection(6, 6);
+  Type("y");
+  QTest::keyClick(Ed(), Qt::Key_Delete);
+  EXPECT_EQ(R->GetText(), u"free LOxCKED free");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].Msg, UINT(WM_CHAR));
+  EXPECT_EQ(seen[0].WParam, WPARAM(u'y'));
+  EXPECT_EQ(seen[1].Msg, UINT(WM_KEYDOWN));
+  EXPECT_EQ(plain.size(), 1u);
+
+  // a cut from code is asked once as well
+  const struct {
+    bool Allow;
+    const char16_t* Text;
+  } cuts[] = {{false, u"free LOxCKED free"}, {true, u"free CKED free"}};
+  for (const auto& c : cuts) {
+    seen.clear();
+    R->SetOnProtectChangeEx([&](TObject*, const TMessage& M, Integer, Integer, bool& Allow) {
+      seen.push_back(M);
+      Allow = c.Allow;
+    });
+    R->SetSelection(5, 8);
+    R->CutToClipboard();
+    EXPECT_EQ(R->GetText(), c.Text);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Msg, UINT(WM_CUT));
+  }
+}
+
+TEST_F(RichEvents, ReplaceAllStepsOverProtectedMatches) {
+  R->SetText(u"a-a-a");
+  Lock(2, 3);
+  R->SetSelection(0, 0);
+  EXPECT_EQ(R->ReplaceAll(u"a", u"", 0), 2);
+  EXPECT_EQ(R->GetText(), u"-a-");
+  R->SetText(u"ab ab");
+  Lock(0, 5);
+  R->SetSelection(0, 0);
+  EXPECT_EQ(R->ReplaceAll(u"ab", u"abab", 0), 0);
+  EXPECT_EQ(R->GetText(), u"ab ab");
+}
+
+TEST_F(RichEvents, ClickOnATypedUrl) {
+  std::vector<std::pair<String, TMouseButton>> clicks;
+  R->SetOnURLClick([&](TObject*, const String& Url, TMouseButton B) { clicks.emplace_back(Url, B); });
+  EXPECT_FALSE(R->GetAutoURLDetect());
+  Type("go to https://example.com/x?y=1 now");
+  R->SetSelection(8, 9);
+  EXPECT_FALSE(R->GetSelAttributes()->GetLink()) << "detection is off at first";
+  R->SetAutoURLDetect(true);
+  EXPECT_TRUE(R->GetSelAttributes()->GetLink());
+  ProcessMessages();
+  QTextCursor c(R->GetDocument());
+  c.setPosition(10);
+  const QPoint at = Ed()->cursorRect(c).center() + QPoint(2, 0);
+  QTest::mouseClick(Ed()->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].first, u"https://example.com/x?y=1");
+  EXPECT_EQ(clicks[0].second, mbLeft);
+}
+
+TEST_F(RichEvents, AGrowingTextAsksForRoom) {
+  std::vector<TRect> asked;
+  R->SetOnResizeRequest([&](TObject*, const TRect& Rect) { asked.push_back(Rect); });
+  Type("one line");
+  ASSERT_EQ(asked.size(), 1u) << "the first change tells the height once";
+  const int one = asked.back().Height();
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(asked.back().Width(), R->GetClientWidth());
+  Type(" goes on");
+  EXPECT_EQ(asked.size(), 1u) << "the same height asks nothing";
+  QTest::keyClick(Ed(), Qt::Key_Return);
+  Type("two");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_GT(asked.back().Height(), one);
+  R->SetText(u"x");
+  EXPECT_EQ(asked.back().Height(), one);
+  R->RequestResize();
+  EXPECT_EQ(asked.size(), 4u);
+}
+
+TEST_F(RichEvents, UndoNamesAndLimit) {
+  EXPECT_EQ(R->GetUndoLimit(), 100);
+  EXPECT_FALSE(R->GetCanUndo());
+  Type("word");
+  EXPECT_EQ(R->GetUndoName(), unTyping);
+  QTest::keyClick(Ed(), Qt::Key_Backspace);
+  EXPECT_EQ(R->GetUndoName(), unDelete);
+  R->SelectAll();
+  R->CutToClipboard();
+  EXPECT_EQ(R->GetUndoName(), unCut);
+  R->PasteFromClipboard();
+  EXPECT_EQ(R->GetUndoName(), unPaste);
+  R->Undo();
+  R->Undo();
+  EXPECT_EQ(R->GetText(), u"wor");
+  EXPECT_TRUE(R->GetCanRedo());
+  EXPECT_EQ(R->GetRedoName(), unCut);
+  R->Redo();
+  EXPECT_EQ(R->GetText(), u"");
+  R->SetUndoLimit(1);
+  EXPECT_EQ(R->GetUndoLimit(), 1);
+  R->Undo();
+  EXPECT_FALSE(R->GetCanUndo());
+  R->ClearUndo();
+  EXPECT_FALSE(R->GetCanRedo());
+}
+
+TEST_F(RichEvents, SelectionBarWordSelectionTypeAndLanguage) {
+  EXPECT_TRUE(R->GetSelectionBar());
+  EXPECT_FALSE(R->GetWordSelection());
+  R->SetText(u"kept");
+  R->SetModified(true);
+  R->SetSelectionBar(false);
+  R->SetWordSelection(true);
+  EXPECT_FALSE(R->GetSelectionBar());
+  EXPECT_TRUE(R->GetWordSelection());
+  EXPECT_EQ(R->GetText(), u"kept");
+  EXPECT_TRUE(R->GetModified());
+  EXPECT_EQ(Ed()->viewport()->geometry().left(), 0);
+
+  R->SetSelection(1, 1);
+  EXPECT_EQ(R->GetSelectionType(), 0);
+  R->SetSelection(1, 3);
+  EXPECT_EQ(R->GetSelectionType(), SelBit(stText) | SelBit(stMultiChar));
+
+  EXPECT_EQ(R->GetLangOptions(), LangBit(rlAutoFont));
+  for (TRichLangOption o : {rlAutoKeyboard, rlImeCancelComplete, rlImeAlwaysSendNotify})
+    EXPECT_THROW(R->SetLangOptions(LangBit(rlAutoFont) | LangBit(o)), EInvalidOperation) << int(o);
+  EXPECT_EQ(R->GetLangOptions(), LangBit(rlAutoFont));
+  R->SetLangOptions(0);
+  EXPECT_EQ(R->GetLangOptions(), 0);
+  EXPECT_EQ(R->GetDocument()->defaultFont().styleStrategy() & QFont::NoFontMerging, QFont::NoFontMerging);
+  EXPECT_EQ(R->GetText(), u"kept");
+}
+
+}  // namespace
+}  // namespace kelbox
