@@ -21,6 +21,7 @@
 
 #include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfPicture.h"
+#include "content/rtf/RtfReaderState.h"
 #include "platform/controls/RichEditTypes.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/rtl/SysUtils.h"
@@ -57,28 +58,10 @@ bool LooksLikeRtf(const std::string& Bytes) {
 
 namespace {
 
-enum TDest { dText, dSkip, dFontTbl, dColorTbl, dPict, dObject, dObjResult, dPn };
+using rtfread::TCharState;
+using rtfread::TParaState;
 
-struct TCharState {
-  int Font = -1;
-  int HalfPoints = 0;  // 0: the document's default size
-  bool Bold = false, Italic = false, Underline = false, Strike = false;
-  int Vert = 0;            // 1 superscript, -1 subscript
-  int Fore = 0, Back = 0;  // colour table indexes, 0: automatic
-  int UlType = 0;          // the underline's kind (the rich-edit numbers), 0: plain
-  int Offset = 0;          // twips raised (> 0) or lowered
-  bool Hidden = false, Protect = false;
-  int Uc = 1;
-  bool operator==(const TCharState&) const = default;
-};
-
-struct TParaState {
-  Qt::Alignment Align = Qt::AlignLeft;
-  int Li = 0, Ri = 0, Fi = 0, Sb = 0, Sa = 0, Sl = 0;
-  bool SlMult = false;
-  std::vector<int> Tabs;  // twips
-  int List = 0;           // 0 none, 1 bullet, 2 numbers, 3/4 lower/upper letters, 5/6 lower/upper roman
-};
+enum TDest { dText, dSkip, dFontTbl, dColorTbl, dPict, dObject, dObjResult, dPn, dStyleSheet, dStyleEntry };
 
 struct TGroup {
   TCharState C;
@@ -152,6 +135,10 @@ class TRtfReader {
       FStarted = true;
       g.Dest = dText;
     }
+    if (g.Dest == dStyleSheet) {
+      g.Dest = dStyleEntry;
+      FStyles.BeginEntry();
+    }
     // An object group is kept whole; its \result gives the picture shown.
     size_t j = FPos;
     while (j < FIn.size() && (FIn[j] == '\r' || FIn[j] == '\n' || FIn[j] == ' ')) ++j;
@@ -178,6 +165,7 @@ class TRtfReader {
     if (closed.Dest == dPict && Top().Dest != dPict) FinishPict();
     if (closed.Dest == dObject && Top().Dest != dObject && Top().Dest != dObjResult) FinishObject(closed.ObjStart);
     if (closed.Dest == dFontTbl && Top().Dest == dFontTbl) FFontOpen = false;
+    if (closed.Dest == dStyleEntry && Top().Dest == dStyleSheet) FStyles.EndEntry();
     if (FStack.size() == 1) return false;  // the document's group ended
     return true;
   }
@@ -276,7 +264,7 @@ class TRtfReader {
   bool Destination(const std::string& w) {
     TGroup& g = Top();
     static const char* const kSkipped[] = {
-        "stylesheet",   "info",      "header",    "footer",   "headerl",    "headerr",      "headerf",
+        "nonesttables", "info",      "header",    "footer",   "headerl",    "headerr",      "headerf",
         "footerl",      "footerr",   "footerf",   "pntext",   "listtext",   "listtable",    "listoverridetable",
         "revtbl",       "rsidtbl",   "generator", "xmlnstbl", "mmathPr",    "themedata",    "colorschememapping",
         "latentstyles", "datastore", "fldinst",   "footnote", "annotation", "nonshppict",   "pgdsctbl",
@@ -287,6 +275,10 @@ class TRtfReader {
         g.Dest = dSkip;
         return true;
       }
+    if (w == "stylesheet") {
+      g.Dest = g.Dest == dText ? dStyleSheet : dSkip;
+      return true;
+    }
     if (w == "fonttbl") {
       g.Dest = dFontTbl;
       return true;
@@ -321,15 +313,22 @@ class TRtfReader {
   void Word(const std::string& w, bool HasParam, int p) {
     const bool star = FStarIgnorable;
     FStarIgnorable = false;
-    if (Destination(w)) return;
     TGroup& g = Top();
+    if (g.Dest == dStyleEntry) {
+      // {\*\cs N ...}: the star belongs to the entry, the words to the style
+      FStyles.EntryWord(w, HasParam, p);
+      return;
+    }
+    if (Destination(w)) return;
     if (star) {
       g.Dest = dSkip;  // an ignorable destination we do not know
       return;
     }
     switch (g.Dest) {
       case dSkip:
-      case dObject: return;
+      case dObject:
+      case dStyleSheet:
+      case dStyleEntry: return;
       case dFontTbl: FontWord(w, HasParam, p); return;
       case dColorTbl: ColorWord(w, p); return;
       case dPict: PictWord(w, HasParam, p); return;
@@ -348,87 +347,21 @@ class TRtfReader {
     }
     TCharState& c = g.C;
     TParaState& para = g.P;
-    const int v = HasParam ? p : 1;
-    // character formatting
-    if (w == "b") {
-      c.Bold = v != 0;
-      return;
-    }
-    if (w == "i") {
-      c.Italic = v != 0;
-      return;
-    }
-    if (w == "ul") {
-      c.Underline = v != 0;
-      c.UlType = 0;
-      return;
-    }
-    if (w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" || w == "ulwave") {
-      c.Underline = v != 0;
-      c.UlType = w == "uld"      ? CFU_UNDERLINEDOTTED
-                 : w == "uldb"   ? CFU_UNDERLINEDOUBLE
-                 : w == "ulw"    ? CFU_UNDERLINEWORD
-                 : w == "ulwave" ? CFU_UNDERLINEWAVE
-                                 : 0;
-      return;
-    }
-    if (w == "ulnone") {
-      c.Underline = false;
-      c.UlType = 0;
-      return;
-    }
-    if (w == "v") {
-      c.Hidden = v != 0;
-      return;
-    }
-    if (w == "protect") {
-      c.Protect = v != 0;
-      return;
-    }
-    if (w == "strike" || w == "striked") {
-      c.Strike = v != 0;
-      return;
-    }
-    if (w == "super") {
-      c.Vert = 1;
-      return;
-    }
-    if (w == "sub") {
-      c.Vert = -1;
-      return;
-    }
-    if (w == "nosupersub") {
-      c.Vert = 0;
-      return;
-    }
-    // Raised or lowered by N half-points (6 without a number), the size
-    // kept.
-    if (w == "up" || w == "dn") {
-      const int halfPoints = std::clamp(HasParam ? p : 6, -3276, 3276);
-      c.Offset = (w == "up" ? halfPoints : -halfPoints) * 10;
-      return;
-    }
-    if (w == "f") {
-      c.Font = p;
-      return;
-    }
-    if (w == "fs") {
-      c.HalfPoints = HasParam ? std::clamp(p, 0, 3276) : 24;
-      return;
-    }
-    if (w == "cf") {
-      c.Fore = std::max(p, 0);
-      return;
-    }
-    if (w == "cb" || w == "highlight" || w == "chcbpat") {
-      c.Back = std::max(p, 0);
-      return;
-    }
+    if (FormatWord(w, HasParam, p, c, para)) return;
     if (w == "plain") {
-      const int uc = c.Uc;
-      c = TCharState{};
-      c.Uc = uc;
-      c.Font = FDefFont;
+      FStyles.Plain(c, para.Style, FDefFont);
+      return;
+    }
+    if (w == "pard") {
+      FStyles.Pard(para);
+      return;
+    }
+    if (w == "s") {
+      FStyles.ApplyPara(p, c, para);
+      return;
+    }
+    if (w == "cs") {
+      FStyles.ApplyChar(p, c);
       return;
     }
     if (w == "uc") {
@@ -440,64 +373,6 @@ class TRtfReader {
       FSkipChars = c.Uc;
       return;
     }
-    // paragraph formatting
-    if (w == "pard") {
-      para = TParaState{};
-      return;
-    }
-    if (w == "ql") {
-      para.Align = Qt::AlignLeft;
-      return;
-    }
-    if (w == "qc") {
-      para.Align = Qt::AlignHCenter;
-      return;
-    }
-    if (w == "qr") {
-      para.Align = Qt::AlignRight;
-      return;
-    }
-    if (w == "qj" || w == "qd") {
-      para.Align = Qt::AlignJustify;
-      return;
-    }
-    if (w == "li" || w == "lin") {
-      para.Li = p;
-      return;
-    }
-    if (w == "ri" || w == "rin") {
-      para.Ri = p;
-      return;
-    }
-    if (w == "fi") {
-      para.Fi = p;
-      return;
-    }
-    if (w == "sb") {
-      para.Sb = p;
-      return;
-    }
-    if (w == "sa") {
-      para.Sa = p;
-      return;
-    }
-    if (w == "sl") {
-      para.Sl = p;
-      return;
-    }
-    if (w == "slmult") {
-      para.SlMult = v != 0;
-      return;
-    }
-    if (w == "tx" || w == "tb") {
-      if (para.Tabs.size() < 64) para.Tabs.push_back(std::max(p, 0));
-      return;
-    }
-    if (w == "ls") {
-      para.List = p > 0 ? std::max(para.List, 1) : 0;
-      return;
-    }
-    if (w == "ilvl") return;
     // text and breaks
     if (w == "par" || w == "sect" || w == "row") {
       Paragraph();
@@ -943,6 +818,8 @@ class TRtfReader {
   bool FHaveRun = false;
   bool FAfterPar = false;
   QTextList* FList = nullptr;
+  // the style sheet
+  rtfread::TRtfStyleSheet FStyles;
   // pictures
   TPict FPict, FObjPict;
   QImage FObjImage;
