@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -319,6 +320,14 @@ class TRtfReader {
       FStyles.EntryWord(w, HasParam, p);
       return;
     }
+    if (w == "updnprop") {
+      // {\*\updnprop N}: the size of raised or lowered text, in hundredths
+      // of a per cent of its own, for the group the destination sits in.
+      if (FStack.size() >= 2 && FStack[FStack.size() - 2].Dest == dText)
+        FStack[FStack.size() - 2].C.OffsetSize = std::clamp(p, 0, 10000);
+      g.Dest = dSkip;
+      return;
+    }
     if (Destination(w)) return;
     if (star) {
       g.Dest = dSkip;  // an ignorable destination we do not know
@@ -545,7 +554,14 @@ class TRtfReader {
       f.setFontFamilies({it->second.Name});
       if (it->second.Charset >= 0) f.setProperty(rpCharset, it->second.Charset);
     }
-    if (c.HalfPoints > 0) f.setFontPointSize(c.HalfPoints / 2.0);
+    // Raised or lowered text with a size of its own (\updnprop) is that
+    // share of the text's size, to the half point as RTF sizes go.
+    double points = c.HalfPoints / 2.0;
+    if (c.Offset != 0 && c.OffsetSize > 0 && c.OffsetSize < 10000) {
+      const double base = points > 0 ? points : FDoc.defaultFont().pointSizeF();
+      if (base > 0) points = std::max(1.0, std::round(base * c.OffsetSize / 5000.0) / 2.0);
+    }
+    if (points > 0) f.setFontPointSize(points);
     if (c.Bold) f.setFontWeight(QFont::Bold);
     if (c.Italic) f.setFontItalic(true);
     if (c.Underline) {
@@ -558,8 +574,8 @@ class TRtfReader {
     if (c.Protect) f.setProperty(rcpProtected, true);
     if (c.Offset != 0) {
       f.setProperty(rcpOffset, c.Offset);
-      const double points = c.HalfPoints > 0 ? c.HalfPoints / 2.0 : FDoc.defaultFont().pointSizeF();
-      if (points > 0) f.setBaselineOffset(c.Offset / (points * 20) * 100);
+      const double shown = points > 0 ? points : FDoc.defaultFont().pointSizeF();
+      if (shown > 0) f.setBaselineOffset(c.Offset / (shown * 20) * 100);
     }
     if (c.Strike) f.setFontStrikeOut(true);
     if (c.Vert > 0) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);

@@ -126,6 +126,7 @@ void TRtfStyleSheet::MergeChar(const TCharState& From, TCharState& To) {
   if (From.Fore != d.Fore) To.Fore = From.Fore;
   if (From.Back != d.Back) To.Back = From.Back;
   if (From.Offset != d.Offset) To.Offset = From.Offset;
+  if (From.OffsetSize != d.OffsetSize) To.OffsetSize = From.OffsetSize;
   if (From.Hidden != d.Hidden) To.Hidden = From.Hidden;
   if (From.Protect != d.Protect) To.Protect = From.Protect;
 }

@@ -20,6 +20,7 @@ struct TCharState {
   int Fore = 0, Back = 0;  // colour table indexes, 0: automatic
   int UlType = 0;          // the underline's kind (the rich-edit numbers), 0: plain
   int Offset = 0;          // twips raised (> 0) or lowered
+  int OffsetSize = 0;      // raised or lowered text's size in 1/100 % of the text's own (\updnprop), 0: unchanged
   bool Hidden = false, Protect = false;
   int Uc = 1;
   bool operator==(const TCharState&) const = default;

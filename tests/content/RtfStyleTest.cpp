@@ -1,6 +1,7 @@
 // The style sheet of RTF from other word processors: paragraph styles
 // (\s) and character styles (\cs) on their base styles (\sbasedon) give
-// sizes, fonts and paragraph formats that the text does not repeat.
+// sizes, fonts and paragraph formats that the text does not repeat. And
+// raised and lowered text with the size the RTF gives it.
 #include <gtest/gtest.h>
 
 #include <QTextCursor>
@@ -81,6 +82,40 @@ TEST(RtfStyles, StyledSizesAreWrittenOut) {
   EXPECT_EQ(rtftest::Runs(back), rtftest::Runs(d));
   EXPECT_DOUBLE_EQ(FormatAt(back, Find(back, "Title")).fontPointSize(), 16);
   EXPECT_DOUBLE_EQ(FormatAt(back, Find(back, "body")).fontPointSize(), 10);
+}
+
+// Raised and lowered text: the offset in half points, at the text's own
+// size, or at the size the RTF gives it (a size of its own, or a share of
+// the text's size as office suites write it).
+TEST(RtfRaisedText, KeepsOffsetAndTheSizeGiven) {
+  const struct {
+    const char* Rtf;
+    double Points;
+    int OffsetTwips;
+  } cases[] = {
+      {R"({\rtf1 {\fs24\up6 x}})", 12, 60},
+      {R"({\rtf1 {\fs24\dn4 x}})", 12, -40},
+      {R"({\rtf1 {\fs24\up\fs16 x}})", 8, 60},
+      {R"({\rtf1 {\fs24{\*\updnprop5800}\up6 x}})", 7, 60},
+      {R"({\rtf1 {\fs24{\*\updnprop7000}\dn5 x}})", 8.5, -50},
+      {R"({\rtf1 {\fs24{\*\updnprop10000}\up8 x}})", 12, 80},
+      {R"({\rtf1 {\fs24{\*\updnprop5800}x}})", 12, 0},  // not raised: the share does not apply
+  };
+  for (const auto& c : cases) {
+    QTextDocument d;
+    RtfToDocument(c.Rtf, d);
+    const QTextCharFormat f = FormatAt(d, 0);
+    EXPECT_DOUBLE_EQ(f.fontPointSize(), c.Points) << c.Rtf;
+    EXPECT_EQ(f.intProperty(rcpOffset), c.OffsetTwips) << c.Rtf;
+    if (c.OffsetTwips != 0) {
+      EXPECT_NEAR(f.baselineOffset(), c.OffsetTwips / (c.Points * 20) * 100, 0.01) << c.Rtf;
+    }
+    // Written and read again, the same.
+    QTextDocument back;
+    RtfToDocument(DocumentToRtf(d), back);
+    EXPECT_DOUBLE_EQ(FormatAt(back, 0).fontPointSize(), c.Points) << c.Rtf;
+    EXPECT_EQ(FormatAt(back, 0).intProperty(rcpOffset), c.OffsetTwips) << c.Rtf;
+  }
 }
 
 }  // namespace
