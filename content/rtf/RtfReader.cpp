@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -382,8 +383,9 @@ class TRtfReader {
       FSkipChars = c.Uc;
       return;
     }
+    if (TableWord(w, HasParam, p)) return;
     // text and breaks
-    if (w == "par" || w == "sect" || w == "row") {
+    if (w == "par" || w == "sect") {
       Paragraph();
       return;
     }
@@ -391,7 +393,7 @@ class TRtfReader {
       Unicode(QChar::LineSeparator);
       return;
     }
-    if (w == "tab" || w == "cell") {
+    if (w == "tab") {
       Unicode('\t');
       return;
     }
@@ -616,7 +618,9 @@ class TRtfReader {
 
   void FlushRun() {
     if (FRun.isEmpty()) return;
+    Sync();
     FCursor.insertText(FRun, FRunFormat);
+    FParOpened = false;
     FRun.clear();
   }
 
@@ -645,6 +649,7 @@ class TRtfReader {
   void EndParagraph() {
     FlushBytes();
     FlushRun();
+    Sync();
     const TParaState& p = Top().P;
     FCursor.setBlockFormat(BlockFormat(p));
     FCursor.setBlockCharFormat(CurrentCharFormat());
@@ -672,11 +677,19 @@ class TRtfReader {
     EndParagraph();
     FCursor.insertBlock();
     FAfterPar = true;
+    FParOpened = true;
   }
 
   void FinishDocument() {
     FlushBytes();
     FlushRun();
+    if (FTable != nullptr) {
+      // The paragraph after a table, which the document always has, is
+      // its last.
+      if (FCellOpen && Top().P.InTable) EndParagraph();
+      if (FTable != nullptr) CloseTable();
+      return;
+    }
     if (FAfterPar && FDoc.blockCount() > 1) {
       // The writers end the last paragraph with \par too: that mark
       // closes the paragraph, it does not open an empty one.
@@ -684,6 +697,219 @@ class TRtfReader {
     } else {
       EndParagraph();
     }
+  }
+
+  // ---- tables
+  //
+  // A table is built as it is read: the first paragraph marked \intbl
+  // opens it at the cursor, each \cell moves on to the next cell (a row
+  // with more cells than the table has columns widens it), each \row ends
+  // a row, and the first paragraph without \intbl closes it. A row with
+  // fewer cells than the table's columns has its last cell span the rest;
+  // \clvmrg cells join the cell above. Nested tables (\itap 2 and more)
+  // are read as paragraphs of the cell they sit in.
+
+  struct TRowDef {
+    std::vector<int> CellX;    // each cell's right edge, twips
+    std::vector<char> VMerge;  // per cell: 1 first of a vertical merge, 2 merged with the cell above
+    int Gap = 0, Left = 0;     // half the space between cells, the row's left edge (twips)
+    bool Borders = false;
+  };
+
+  bool TableWord(const std::string& w, bool HasParam, int p) {
+    if (w == "trowd") {
+      FRowDef = TRowDef{};
+      FBorderPending = false;
+      FVMergePending = 0;
+    } else if (w == "cellx") {
+      if (FRowDef.CellX.size() < kMaxColumns) {
+        FRowDef.CellX.push_back(std::clamp(p, -kMaxTwips, kMaxTwips));
+        FRowDef.VMerge.push_back(FVMergePending);
+      }
+      FVMergePending = 0;
+    } else if (w == "clvmgf" || w == "clvmrg") {
+      FVMergePending = w == "clvmgf" ? 1 : 2;
+    } else if (w == "trgaph") {
+      FRowDef.Gap = std::clamp(p, 0, 1440);
+    } else if (w == "trleft") {
+      FRowDef.Left = std::clamp(p, -kMaxTwips, kMaxTwips);
+    } else if (w.starts_with("clbrdr") || w.starts_with("trbrdr")) {
+      FBorderPending = true;
+    } else if (w == "brdrnone" || w == "brdrnil" || w == "brdrtbl") {
+      FBorderPending = false;
+    } else if (w.starts_with("brdr") && w != "brdrw" && w != "brdrcf") {
+      if (FBorderPending) FRowDef.Borders = true;
+      FBorderPending = false;
+    } else if (w == "intbl") {
+      Top().P.InTable = true;
+    } else if (w == "itap") {
+      Top().P.InTable = HasParam && p > 0;
+    } else if (w == "cell") {
+      Cell();
+    } else if (w == "row") {
+      Row();
+    } else if (w == "nestcell") {
+      Paragraph();  // a nested table's cell: a paragraph of the outer cell
+    } else {
+      return w == "nestrow";
+    }
+    return true;
+  }
+
+  // Puts the cursor where the paragraph being read goes: into the table's
+  // current cell, or after a table that the paragraph is no longer part of.
+  void Sync() {
+    if (!Top().P.InTable) {
+      if (FTable != nullptr) CloseTable();
+      return;
+    }
+    if (FTable == nullptr) OpenTable();
+    else if (!FRowOpen) StartRow();
+    if (FTable != nullptr && !FCellOpen) EnterCell();
+  }
+
+  void OpenTable() {
+    // The empty paragraph the last \par opened is where the table goes.
+    if (FParOpened && FDoc.blockCount() > 1 && FCursor.block().length() == 1) FCursor.deletePreviousChar();
+    QTextTableFormat f;
+    f.setCellSpacing(0);
+    f.setCellPadding(TwipsToPx(FRowDef.Gap));
+    f.setBorderCollapse(true);
+    f.setBorder(FRowDef.Borders ? 1 : 0);
+    f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    f.setBorderBrush(QColor(Qt::black));
+    FTable = FCursor.insertTable(1, std::max<int>(1, static_cast<int>(FRowDef.CellX.size())), f);
+    FWidths.clear();
+    FRow = 0;
+    FRowsMade = 1;
+    FMerges = kMaxMerges;
+    FCol = 0;
+    FRowOpen = true;
+    FCellOpen = false;
+    FList = nullptr;
+    FAfterPar = false;
+    FParOpened = false;
+    if (FTable == nullptr) Top().P.InTable = false;  // no table could be made: read on as paragraphs
+  }
+
+  // Rows are made ahead, more at a time as the table grows, and those
+  // not used go when it closes: each change of the table's rows or cells
+  // costs a pass over all its cells.
+  void StartRow() {
+    if (FRow + 1 >= FRowsMade) {
+      if (FRowsMade >= kMaxRows) {
+        CloseTable();
+        OpenTable();
+        return;
+      }
+      const int more = std::min({FRowsMade, 1024, kMaxRows - FRowsMade});
+      FTable->appendRows(more);
+      FRowsMade += more;
+    }
+    ++FRow;
+    FCol = 0;
+    FRowOpen = true;
+    FCellOpen = false;
+  }
+
+  void EnterCell() {
+    const int cols = FTable->columns();
+    if (FCol >= cols && cols < static_cast<int>(kMaxColumns)) {
+      // A new column: the earlier rows' last cells span it.
+      FTable->appendColumns(1);
+      for (int r = 0; r < FRow; ++r) {
+        const QTextTableCell last = FTable->cellAt(r, cols - 1);
+        if (last.row() == r) Merge(r, last.column(), last.rowSpan(), cols + 1 - last.column());
+      }
+    }
+    if (FCol < FTable->columns()) {
+      FCursor = FTable->cellAt(FRow, FCol).firstCursorPosition();
+    } else {
+      // cells past the limit go on in the row's last cell
+      FCursor = FTable->cellAt(FRow, FTable->columns() - 1).lastCursorPosition();
+      FCursor.insertBlock();
+    }
+    FCellOpen = true;
+    FList = nullptr;
+  }
+
+  void Cell() {
+    FlushBytes();
+    Top().P.InTable = true;  // a cell mark is a table's, \intbl or not
+    EndParagraph();
+    if (FTable == nullptr) return;
+    ++FCol;
+    FCellOpen = false;
+    FAfterPar = false;
+  }
+
+  void Row() {
+    FlushBytes();
+    FlushRun();
+    if (FTable == nullptr) {
+      Paragraph();  // a row mark outside a table ends a paragraph
+      return;
+    }
+    if (!FRowOpen) return;
+    if (FCellOpen) Cell();
+    EndRow();
+  }
+
+  void EndRow() {
+    if (!FRowOpen) return;
+    const int cols = FTable->columns();
+    const int used = std::clamp(FCol, 1, cols);
+    if (used < cols) Merge(FRow, used - 1, 1, cols - used + 1);
+    // cells merged with the one above, as the row's definition says
+    for (int i = 0; i < used && i < static_cast<int>(FRowDef.VMerge.size()); ++i) {
+      if (FRowDef.VMerge[static_cast<size_t>(i)] != 2 || FRow == 0) continue;
+      const QTextTableCell here = FTable->cellAt(FRow, i);
+      const QTextTableCell above = FTable->cellAt(FRow - 1, i);
+      if (here.column() == above.column() && here.columnSpan() == above.columnSpan() && here.rowSpan() == 1)
+        Merge(above.row(), above.column(), FRow - above.row() + 1, above.columnSpan());
+    }
+    // The widths of the row with the most cells.
+    if (FRowDef.CellX.size() > FWidths.size()) {
+      FWidths.clear();
+      int left = FRowDef.Left;
+      for (int x : FRowDef.CellX) {
+        FWidths.push_back(std::clamp(x - left, 15, kMaxTwips));
+        left = std::max(left, x);
+      }
+    }
+    FRowOpen = false;
+    FCellOpen = false;
+    FCol = 0;
+    FAfterPar = false;
+  }
+
+  // Cells are merged while the table's budget lasts; past it they stay
+  // apart, empty, so that a table of many short rows costs no more than
+  // a few passes over it.
+  void Merge(int Row, int Col, int Rows, int Cols) {
+    if (FMerges <= 0) return;
+    --FMerges;
+    FTable->mergeCells(Row, Col, Rows, Cols);
+  }
+
+  void CloseTable() {
+    EndRow();
+    if (FRowsMade > FRow + 1) FTable->removeRows(FRow + 1, FRowsMade - FRow - 1);
+    const int cols = FTable->columns();
+    QList<QTextLength> widths;
+    for (int c = 0; c < cols; ++c)
+      widths.append(static_cast<size_t>(c) < FWidths.size()
+                        ? QTextLength(QTextLength::FixedLength, TwipsToPx(FWidths[static_cast<size_t>(c)]))
+                        : QTextLength());
+    QTextTableFormat f = FTable->format();
+    f.setColumnWidthConstraints(widths);
+    FTable->setFormat(f);
+    FCursor.setPosition(FTable->lastPosition() + 1);
+    FParOpened = false;
+    FTable = nullptr;
+    FRowOpen = false;
+    FCellOpen = false;
+    FList = nullptr;
   }
 
   // ---- pictures and objects
@@ -775,7 +1001,9 @@ class TRtfReader {
     f.setProperty(rpPictKind, FPict.Kind);
     f.setProperty(rpPictGoal, QSize(FPict.GoalW, FPict.GoalH));
     FlushRun();
+    Sync();
     FCursor.insertImage(f);
+    FParOpened = false;
     FHaveRun = false;
     FAfterPar = false;
   }
@@ -797,13 +1025,21 @@ class TRtfReader {
     f.setHeight(size.height());
     f.setProperty(rpObjectGroup, raw);
     FlushRun();
+    Sync();
     FCursor.insertImage(f);
+    FParOpened = false;
     FHaveRun = false;
     FAfterPar = false;
     FObjImage = QImage();
   }
 
   static constexpr size_t kMaxDepth = 512;
+  // Word processors allow 63 cells in a row; rows have no such limit, but
+  // a table this long is split.
+  static constexpr size_t kMaxColumns = 63;
+  static constexpr int kMaxRows = 32767;
+  static constexpr int kMaxTwips = 31680;  // 22 inches
+  static constexpr int kMaxMerges = 256;
 
   const std::string& FIn;
   QTextDocument& FDoc;
@@ -833,9 +1069,21 @@ class TRtfReader {
   TCharState FRunState;
   bool FHaveRun = false;
   bool FAfterPar = false;
+  bool FParOpened = false;  // the cursor's paragraph is the empty one the last \par opened
   QTextList* FList = nullptr;
   // the style sheet
   rtfread::TRtfStyleSheet FStyles;
+  // the table being read (FTable null: none); the cursor is in cell
+  // (FRow, FCol) while FCellOpen
+  QTextTable* FTable = nullptr;
+  int FRow = 0, FCol = 0;
+  int FRowsMade = 0;  // rows in FTable, FRow + 1 of them in use
+  int FMerges = 0;    // merges the table may still make
+  bool FRowOpen = false, FCellOpen = false;
+  TRowDef FRowDef;
+  bool FBorderPending = false;
+  char FVMergePending = 0;
+  std::vector<int> FWidths;  // twips, the columns' widths
   // pictures
   TPict FPict, FObjPict;
   QImage FObjImage;

@@ -33,6 +33,7 @@ struct TParaState {
   std::vector<int> Tabs;  // twips
   int List = 0;           // 0 none, 1 bullet, 2 numbers, 3/4 lower/upper letters, 5/6 lower/upper roman
   int Style = 0;          // the paragraph style (\s)
+  bool InTable = false;   // \intbl: the paragraph is a table cell's
 };
 
 // Applies a character or paragraph formatting word to the states; false
