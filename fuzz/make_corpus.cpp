@@ -479,6 +479,27 @@ void Rtf(const Bytes& Emf, const Bytes& Wmf) {
   cursor.insertText(QStringLiteral("picture: "));
   cursor.insertImage(QStringLiteral("seed.png"));
   Put("fuzz_rtf", "picture.rtf", Of(DocumentToRtf(pic)));
+  // A style sheet (paragraph and character styles on base styles) and
+  // tables as word processors write them: bordered cells, a cell of two
+  // paragraphs, a short row, row properties repeated at the row's end, a
+  // nested table, and raised text at a share of its size.
+  Put("fuzz_rtf", "styles-table.rtf",
+      Of(std::string(
+          R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Times New Roman;}{\f1\fswiss DejaVu Sans;}})"
+          R"({\colortbl;\red255\green0\blue0;})"
+          R"({\stylesheet{\ql\sa120\fs20 Normal;}{\s1\sbasedon0\snext0\f1\fs32\b Heading 1;})"
+          R"({\s2\sbasedon1\qc\i Heading 2;}{\*\cs10\additive\cf1\ul Emphasis;}{\s3\sbasedon0\fs28 Cell;}})"
+          "\n\\pard\\plain\\s1 Title\\par\\pard\\plain\\s2 Sub {\\cs10 red} {\\plain plain}\\par\n"
+          R"(\trowd\trgaph108\trleft-108\clbrdrt\brdrs\brdrw10\clbrdrl\brdrs\brdrw10\clbrdrb\brdrs\brdrw10)"
+          R"(\clbrdrr\brdrs\brdrw10\cellx2000\clvmgf\cellx4000\cellx6000)"
+          "\n\\pard\\plain\\s3\\intbl a1\\cell a2\\par two\\cell a3\\cell\\row\n"
+          R"(\trowd\trgaph108\trleft-108\cellx2000\clvmrg\cellx4000\cellx6000)"
+          "\n\\pard\\plain\\s3\\intbl b1\\cell\\cell b3\\cell"
+          R"(\pard\intbl{\trowd\trgaph108\trleft-108\cellx2000\clvmrg\cellx4000\cellx6000\row})"
+          "\n\\trowd\\cellx6000\\pard\\intbl wide\\cell\\row\n"
+          R"(\trowd\cellx3000\cellx6000\pard\intbl outer\par\itap2 n1\nestcell n2\nestcell)"
+          R"({\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow}{\nonesttables n1\tab n2\par}\itap1\cell B\cell\row)"
+          "\n\\pard\\plain H{\\fs24{\\*\\updnprop5800}\\up6 2}O {\\dn4 low}\\par}")));
   // Byte 0 of 0x0E or 0x1E: the rest is a metafile the RTF holds (as
   // \wmetafile8 without the placeable header, or as \emfblip).
   constexpr size_t Placeable = 22;

@@ -12,15 +12,18 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfPicture.h"
+#include "content/rtf/RtfReaderState.h"
 #include "platform/controls/RichEditTypes.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/rtl/SysUtils.h"
@@ -57,28 +60,10 @@ bool LooksLikeRtf(const std::string& Bytes) {
 
 namespace {
 
-enum TDest { dText, dSkip, dFontTbl, dColorTbl, dPict, dObject, dObjResult, dPn };
+using rtfread::TCharState;
+using rtfread::TParaState;
 
-struct TCharState {
-  int Font = -1;
-  int HalfPoints = 0;  // 0: the document's default size
-  bool Bold = false, Italic = false, Underline = false, Strike = false;
-  int Vert = 0;            // 1 superscript, -1 subscript
-  int Fore = 0, Back = 0;  // colour table indexes, 0: automatic
-  int UlType = 0;          // the underline's kind (the rich-edit numbers), 0: plain
-  int Offset = 0;          // twips raised (> 0) or lowered
-  bool Hidden = false, Protect = false;
-  int Uc = 1;
-  bool operator==(const TCharState&) const = default;
-};
-
-struct TParaState {
-  Qt::Alignment Align = Qt::AlignLeft;
-  int Li = 0, Ri = 0, Fi = 0, Sb = 0, Sa = 0, Sl = 0;
-  bool SlMult = false;
-  std::vector<int> Tabs;  // twips
-  int List = 0;           // 0 none, 1 bullet, 2 numbers, 3/4 lower/upper letters, 5/6 lower/upper roman
-};
+enum TDest { dText, dSkip, dFontTbl, dColorTbl, dPict, dObject, dObjResult, dPn, dStyleSheet, dStyleEntry };
 
 struct TGroup {
   TCharState C;
@@ -152,6 +137,10 @@ class TRtfReader {
       FStarted = true;
       g.Dest = dText;
     }
+    if (g.Dest == dStyleSheet) {
+      g.Dest = dStyleEntry;
+      FStyles.BeginEntry();
+    }
     // An object group is kept whole; its \result gives the picture shown.
     size_t j = FPos;
     while (j < FIn.size() && (FIn[j] == '\r' || FIn[j] == '\n' || FIn[j] == ' ')) ++j;
@@ -178,6 +167,7 @@ class TRtfReader {
     if (closed.Dest == dPict && Top().Dest != dPict) FinishPict();
     if (closed.Dest == dObject && Top().Dest != dObject && Top().Dest != dObjResult) FinishObject(closed.ObjStart);
     if (closed.Dest == dFontTbl && Top().Dest == dFontTbl) FFontOpen = false;
+    if (closed.Dest == dStyleEntry && Top().Dest == dStyleSheet) FStyles.EndEntry();
     if (FStack.size() == 1) return false;  // the document's group ended
     return true;
   }
@@ -276,7 +266,7 @@ class TRtfReader {
   bool Destination(const std::string& w) {
     TGroup& g = Top();
     static const char* const kSkipped[] = {
-        "stylesheet",   "info",      "header",    "footer",   "headerl",    "headerr",      "headerf",
+        "nonesttables", "info",      "header",    "footer",   "headerl",    "headerr",      "headerf",
         "footerl",      "footerr",   "footerf",   "pntext",   "listtext",   "listtable",    "listoverridetable",
         "revtbl",       "rsidtbl",   "generator", "xmlnstbl", "mmathPr",    "themedata",    "colorschememapping",
         "latentstyles", "datastore", "fldinst",   "footnote", "annotation", "nonshppict",   "pgdsctbl",
@@ -287,6 +277,10 @@ class TRtfReader {
         g.Dest = dSkip;
         return true;
       }
+    if (w == "stylesheet") {
+      g.Dest = g.Dest == dText ? dStyleSheet : dSkip;
+      return true;
+    }
     if (w == "fonttbl") {
       g.Dest = dFontTbl;
       return true;
@@ -321,15 +315,30 @@ class TRtfReader {
   void Word(const std::string& w, bool HasParam, int p) {
     const bool star = FStarIgnorable;
     FStarIgnorable = false;
-    if (Destination(w)) return;
     TGroup& g = Top();
+    if (g.Dest == dStyleEntry) {
+      // {\*\cs N ...}: the star belongs to the entry, the words to the style
+      FStyles.EntryWord(w, HasParam, p);
+      return;
+    }
+    if (w == "updnprop") {
+      // {\*\updnprop N}: the size of raised or lowered text, in hundredths
+      // of a per cent of its own, for the group the destination sits in.
+      if (FStack.size() >= 2 && FStack[FStack.size() - 2].Dest == dText)
+        FStack[FStack.size() - 2].C.OffsetSize = std::clamp(p, 0, 10000);
+      g.Dest = dSkip;
+      return;
+    }
+    if (Destination(w)) return;
     if (star) {
       g.Dest = dSkip;  // an ignorable destination we do not know
       return;
     }
     switch (g.Dest) {
       case dSkip:
-      case dObject: return;
+      case dObject:
+      case dStyleSheet:
+      case dStyleEntry: return;
       case dFontTbl: FontWord(w, HasParam, p); return;
       case dColorTbl: ColorWord(w, p); return;
       case dPict: PictWord(w, HasParam, p); return;
@@ -348,87 +357,21 @@ class TRtfReader {
     }
     TCharState& c = g.C;
     TParaState& para = g.P;
-    const int v = HasParam ? p : 1;
-    // character formatting
-    if (w == "b") {
-      c.Bold = v != 0;
-      return;
-    }
-    if (w == "i") {
-      c.Italic = v != 0;
-      return;
-    }
-    if (w == "ul") {
-      c.Underline = v != 0;
-      c.UlType = 0;
-      return;
-    }
-    if (w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulth" || w == "ulwave") {
-      c.Underline = v != 0;
-      c.UlType = w == "uld"      ? CFU_UNDERLINEDOTTED
-                 : w == "uldb"   ? CFU_UNDERLINEDOUBLE
-                 : w == "ulw"    ? CFU_UNDERLINEWORD
-                 : w == "ulwave" ? CFU_UNDERLINEWAVE
-                                 : 0;
-      return;
-    }
-    if (w == "ulnone") {
-      c.Underline = false;
-      c.UlType = 0;
-      return;
-    }
-    if (w == "v") {
-      c.Hidden = v != 0;
-      return;
-    }
-    if (w == "protect") {
-      c.Protect = v != 0;
-      return;
-    }
-    if (w == "strike" || w == "striked") {
-      c.Strike = v != 0;
-      return;
-    }
-    if (w == "super") {
-      c.Vert = 1;
-      return;
-    }
-    if (w == "sub") {
-      c.Vert = -1;
-      return;
-    }
-    if (w == "nosupersub") {
-      c.Vert = 0;
-      return;
-    }
-    // Raised or lowered by N half-points (6 without a number), the size
-    // kept.
-    if (w == "up" || w == "dn") {
-      const int halfPoints = std::clamp(HasParam ? p : 6, -3276, 3276);
-      c.Offset = (w == "up" ? halfPoints : -halfPoints) * 10;
-      return;
-    }
-    if (w == "f") {
-      c.Font = p;
-      return;
-    }
-    if (w == "fs") {
-      c.HalfPoints = HasParam ? std::clamp(p, 0, 3276) : 24;
-      return;
-    }
-    if (w == "cf") {
-      c.Fore = std::max(p, 0);
-      return;
-    }
-    if (w == "cb" || w == "highlight" || w == "chcbpat") {
-      c.Back = std::max(p, 0);
-      return;
-    }
+    if (FormatWord(w, HasParam, p, c, para)) return;
     if (w == "plain") {
-      const int uc = c.Uc;
-      c = TCharState{};
-      c.Uc = uc;
-      c.Font = FDefFont;
+      FStyles.Plain(c, para.Style, FDefFont);
+      return;
+    }
+    if (w == "pard") {
+      FStyles.Pard(para);
+      return;
+    }
+    if (w == "s") {
+      FStyles.ApplyPara(p, c, para);
+      return;
+    }
+    if (w == "cs") {
+      FStyles.ApplyChar(p, c);
       return;
     }
     if (w == "uc") {
@@ -440,66 +383,9 @@ class TRtfReader {
       FSkipChars = c.Uc;
       return;
     }
-    // paragraph formatting
-    if (w == "pard") {
-      para = TParaState{};
-      return;
-    }
-    if (w == "ql") {
-      para.Align = Qt::AlignLeft;
-      return;
-    }
-    if (w == "qc") {
-      para.Align = Qt::AlignHCenter;
-      return;
-    }
-    if (w == "qr") {
-      para.Align = Qt::AlignRight;
-      return;
-    }
-    if (w == "qj" || w == "qd") {
-      para.Align = Qt::AlignJustify;
-      return;
-    }
-    if (w == "li" || w == "lin") {
-      para.Li = p;
-      return;
-    }
-    if (w == "ri" || w == "rin") {
-      para.Ri = p;
-      return;
-    }
-    if (w == "fi") {
-      para.Fi = p;
-      return;
-    }
-    if (w == "sb") {
-      para.Sb = p;
-      return;
-    }
-    if (w == "sa") {
-      para.Sa = p;
-      return;
-    }
-    if (w == "sl") {
-      para.Sl = p;
-      return;
-    }
-    if (w == "slmult") {
-      para.SlMult = v != 0;
-      return;
-    }
-    if (w == "tx" || w == "tb") {
-      if (para.Tabs.size() < 64) para.Tabs.push_back(std::max(p, 0));
-      return;
-    }
-    if (w == "ls") {
-      para.List = p > 0 ? std::max(para.List, 1) : 0;
-      return;
-    }
-    if (w == "ilvl") return;
+    if (TableWord(w, HasParam, p)) return;
     // text and breaks
-    if (w == "par" || w == "sect" || w == "row") {
+    if (w == "par" || w == "sect") {
       Paragraph();
       return;
     }
@@ -507,7 +393,7 @@ class TRtfReader {
       Unicode(QChar::LineSeparator);
       return;
     }
-    if (w == "tab" || w == "cell") {
+    if (w == "tab") {
       Unicode('\t');
       return;
     }
@@ -670,7 +556,14 @@ class TRtfReader {
       f.setFontFamilies({it->second.Name});
       if (it->second.Charset >= 0) f.setProperty(rpCharset, it->second.Charset);
     }
-    if (c.HalfPoints > 0) f.setFontPointSize(c.HalfPoints / 2.0);
+    // Raised or lowered text with a size of its own (\updnprop) is that
+    // share of the text's size, to the half point as RTF sizes go.
+    double points = c.HalfPoints / 2.0;
+    if (c.Offset != 0 && c.OffsetSize > 0 && c.OffsetSize < 10000) {
+      const double base = points > 0 ? points : FDoc.defaultFont().pointSizeF();
+      if (base > 0) points = std::max(1.0, std::round(base * c.OffsetSize / 5000.0) / 2.0);
+    }
+    if (points > 0) f.setFontPointSize(points);
     if (c.Bold) f.setFontWeight(QFont::Bold);
     if (c.Italic) f.setFontItalic(true);
     if (c.Underline) {
@@ -683,8 +576,8 @@ class TRtfReader {
     if (c.Protect) f.setProperty(rcpProtected, true);
     if (c.Offset != 0) {
       f.setProperty(rcpOffset, c.Offset);
-      const double points = c.HalfPoints > 0 ? c.HalfPoints / 2.0 : FDoc.defaultFont().pointSizeF();
-      if (points > 0) f.setBaselineOffset(c.Offset / (points * 20) * 100);
+      const double shown = points > 0 ? points : FDoc.defaultFont().pointSizeF();
+      if (shown > 0) f.setBaselineOffset(c.Offset / (shown * 20) * 100);
     }
     if (c.Strike) f.setFontStrikeOut(true);
     if (c.Vert > 0) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
@@ -725,7 +618,9 @@ class TRtfReader {
 
   void FlushRun() {
     if (FRun.isEmpty()) return;
+    Sync();
     FCursor.insertText(FRun, FRunFormat);
+    FParOpened = false;
     FRun.clear();
   }
 
@@ -754,6 +649,7 @@ class TRtfReader {
   void EndParagraph() {
     FlushBytes();
     FlushRun();
+    Sync();
     const TParaState& p = Top().P;
     FCursor.setBlockFormat(BlockFormat(p));
     FCursor.setBlockCharFormat(CurrentCharFormat());
@@ -781,11 +677,19 @@ class TRtfReader {
     EndParagraph();
     FCursor.insertBlock();
     FAfterPar = true;
+    FParOpened = true;
   }
 
   void FinishDocument() {
     FlushBytes();
     FlushRun();
+    if (FTable != nullptr) {
+      // The paragraph after a table, which the document always has, is
+      // its last.
+      if (FCellOpen && Top().P.InTable) EndParagraph();
+      if (FTable != nullptr) CloseTable();
+      return;
+    }
     if (FAfterPar && FDoc.blockCount() > 1) {
       // The writers end the last paragraph with \par too: that mark
       // closes the paragraph, it does not open an empty one.
@@ -793,6 +697,219 @@ class TRtfReader {
     } else {
       EndParagraph();
     }
+  }
+
+  // ---- tables
+  //
+  // A table is built as it is read: the first paragraph marked \intbl
+  // opens it at the cursor, each \cell moves on to the next cell (a row
+  // with more cells than the table has columns widens it), each \row ends
+  // a row, and the first paragraph without \intbl closes it. A row with
+  // fewer cells than the table's columns has its last cell span the rest;
+  // \clvmrg cells join the cell above. Nested tables (\itap 2 and more)
+  // are read as paragraphs of the cell they sit in.
+
+  struct TRowDef {
+    std::vector<int> CellX;    // each cell's right edge, twips
+    std::vector<char> VMerge;  // per cell: 1 first of a vertical merge, 2 merged with the cell above
+    int Gap = 0, Left = 0;     // half the space between cells, the row's left edge (twips)
+    bool Borders = false;
+  };
+
+  bool TableWord(const std::string& w, bool HasParam, int p) {
+    if (w == "trowd") {
+      FRowDef = TRowDef{};
+      FBorderPending = false;
+      FVMergePending = 0;
+    } else if (w == "cellx") {
+      if (FRowDef.CellX.size() < kMaxColumns) {
+        FRowDef.CellX.push_back(std::clamp(p, -kMaxTwips, kMaxTwips));
+        FRowDef.VMerge.push_back(FVMergePending);
+      }
+      FVMergePending = 0;
+    } else if (w == "clvmgf" || w == "clvmrg") {
+      FVMergePending = w == "clvmgf" ? 1 : 2;
+    } else if (w == "trgaph") {
+      FRowDef.Gap = std::clamp(p, 0, 1440);
+    } else if (w == "trleft") {
+      FRowDef.Left = std::clamp(p, -kMaxTwips, kMaxTwips);
+    } else if (w.starts_with("clbrdr") || w.starts_with("trbrdr")) {
+      FBorderPending = true;
+    } else if (w == "brdrnone" || w == "brdrnil" || w == "brdrtbl") {
+      FBorderPending = false;
+    } else if (w.starts_with("brdr") && w != "brdrw" && w != "brdrcf") {
+      if (FBorderPending) FRowDef.Borders = true;
+      FBorderPending = false;
+    } else if (w == "intbl") {
+      Top().P.InTable = true;
+    } else if (w == "itap") {
+      Top().P.InTable = HasParam && p > 0;
+    } else if (w == "cell") {
+      Cell();
+    } else if (w == "row") {
+      Row();
+    } else if (w == "nestcell") {
+      Paragraph();  // a nested table's cell: a paragraph of the outer cell
+    } else {
+      return w == "nestrow";
+    }
+    return true;
+  }
+
+  // Puts the cursor where the paragraph being read goes: into the table's
+  // current cell, or after a table that the paragraph is no longer part of.
+  void Sync() {
+    if (!Top().P.InTable) {
+      if (FTable != nullptr) CloseTable();
+      return;
+    }
+    if (FTable == nullptr) OpenTable();
+    else if (!FRowOpen) StartRow();
+    if (FTable != nullptr && !FCellOpen) EnterCell();
+  }
+
+  void OpenTable() {
+    // The empty paragraph the last \par opened is where the table goes.
+    if (FParOpened && FDoc.blockCount() > 1 && FCursor.block().length() == 1) FCursor.deletePreviousChar();
+    QTextTableFormat f;
+    f.setCellSpacing(0);
+    f.setCellPadding(TwipsToPx(FRowDef.Gap));
+    f.setBorderCollapse(true);
+    f.setBorder(FRowDef.Borders ? 1 : 0);
+    f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    f.setBorderBrush(QColor(Qt::black));
+    FTable = FCursor.insertTable(1, std::max<int>(1, static_cast<int>(FRowDef.CellX.size())), f);
+    FWidths.clear();
+    FRow = 0;
+    FRowsMade = 1;
+    FMerges = kMaxMerges;
+    FCol = 0;
+    FRowOpen = true;
+    FCellOpen = false;
+    FList = nullptr;
+    FAfterPar = false;
+    FParOpened = false;
+    if (FTable == nullptr) Top().P.InTable = false;  // no table could be made: read on as paragraphs
+  }
+
+  // Rows are made ahead, more at a time as the table grows, and those
+  // not used go when it closes: each change of the table's rows or cells
+  // costs a pass over all its cells.
+  void StartRow() {
+    if (FRow + 1 >= FRowsMade) {
+      if (FRowsMade >= kMaxRows) {
+        CloseTable();
+        OpenTable();
+        return;
+      }
+      const int more = std::min({FRowsMade, 1024, kMaxRows - FRowsMade});
+      FTable->appendRows(more);
+      FRowsMade += more;
+    }
+    ++FRow;
+    FCol = 0;
+    FRowOpen = true;
+    FCellOpen = false;
+  }
+
+  void EnterCell() {
+    const int cols = FTable->columns();
+    if (FCol >= cols && cols < static_cast<int>(kMaxColumns)) {
+      // A new column: the earlier rows' last cells span it.
+      FTable->appendColumns(1);
+      for (int r = 0; r < FRow; ++r) {
+        const QTextTableCell last = FTable->cellAt(r, cols - 1);
+        if (last.row() == r) Merge(r, last.column(), last.rowSpan(), cols + 1 - last.column());
+      }
+    }
+    if (FCol < FTable->columns()) {
+      FCursor = FTable->cellAt(FRow, FCol).firstCursorPosition();
+    } else {
+      // cells past the limit go on in the row's last cell
+      FCursor = FTable->cellAt(FRow, FTable->columns() - 1).lastCursorPosition();
+      FCursor.insertBlock();
+    }
+    FCellOpen = true;
+    FList = nullptr;
+  }
+
+  void Cell() {
+    FlushBytes();
+    Top().P.InTable = true;  // a cell mark is a table's, \intbl or not
+    EndParagraph();
+    if (FTable == nullptr) return;
+    ++FCol;
+    FCellOpen = false;
+    FAfterPar = false;
+  }
+
+  void Row() {
+    FlushBytes();
+    FlushRun();
+    if (FTable == nullptr) {
+      Paragraph();  // a row mark outside a table ends a paragraph
+      return;
+    }
+    if (!FRowOpen) return;
+    if (FCellOpen) Cell();
+    EndRow();
+  }
+
+  void EndRow() {
+    if (!FRowOpen) return;
+    const int cols = FTable->columns();
+    const int used = std::clamp(FCol, 1, cols);
+    if (used < cols) Merge(FRow, used - 1, 1, cols - used + 1);
+    // cells merged with the one above, as the row's definition says
+    for (int i = 0; i < used && i < static_cast<int>(FRowDef.VMerge.size()); ++i) {
+      if (FRowDef.VMerge[static_cast<size_t>(i)] != 2 || FRow == 0) continue;
+      const QTextTableCell here = FTable->cellAt(FRow, i);
+      const QTextTableCell above = FTable->cellAt(FRow - 1, i);
+      if (here.column() == above.column() && here.columnSpan() == above.columnSpan() && here.rowSpan() == 1)
+        Merge(above.row(), above.column(), FRow - above.row() + 1, above.columnSpan());
+    }
+    // The widths of the row with the most cells.
+    if (FRowDef.CellX.size() > FWidths.size()) {
+      FWidths.clear();
+      int left = FRowDef.Left;
+      for (int x : FRowDef.CellX) {
+        FWidths.push_back(std::clamp(x - left, 15, kMaxTwips));
+        left = std::max(left, x);
+      }
+    }
+    FRowOpen = false;
+    FCellOpen = false;
+    FCol = 0;
+    FAfterPar = false;
+  }
+
+  // Cells are merged while the table's budget lasts; past it they stay
+  // apart, empty, so that a table of many short rows costs no more than
+  // a few passes over it.
+  void Merge(int Row, int Col, int Rows, int Cols) {
+    if (FMerges <= 0) return;
+    --FMerges;
+    FTable->mergeCells(Row, Col, Rows, Cols);
+  }
+
+  void CloseTable() {
+    EndRow();
+    if (FRowsMade > FRow + 1) FTable->removeRows(FRow + 1, FRowsMade - FRow - 1);
+    const int cols = FTable->columns();
+    QList<QTextLength> widths;
+    for (int c = 0; c < cols; ++c)
+      widths.append(static_cast<size_t>(c) < FWidths.size()
+                        ? QTextLength(QTextLength::FixedLength, TwipsToPx(FWidths[static_cast<size_t>(c)]))
+                        : QTextLength());
+    QTextTableFormat f = FTable->format();
+    f.setColumnWidthConstraints(widths);
+    FTable->setFormat(f);
+    FCursor.setPosition(FTable->lastPosition() + 1);
+    FParOpened = false;
+    FTable = nullptr;
+    FRowOpen = false;
+    FCellOpen = false;
+    FList = nullptr;
   }
 
   // ---- pictures and objects
@@ -884,7 +1001,9 @@ class TRtfReader {
     f.setProperty(rpPictKind, FPict.Kind);
     f.setProperty(rpPictGoal, QSize(FPict.GoalW, FPict.GoalH));
     FlushRun();
+    Sync();
     FCursor.insertImage(f);
+    FParOpened = false;
     FHaveRun = false;
     FAfterPar = false;
   }
@@ -906,13 +1025,21 @@ class TRtfReader {
     f.setHeight(size.height());
     f.setProperty(rpObjectGroup, raw);
     FlushRun();
+    Sync();
     FCursor.insertImage(f);
+    FParOpened = false;
     FHaveRun = false;
     FAfterPar = false;
     FObjImage = QImage();
   }
 
   static constexpr size_t kMaxDepth = 512;
+  // Word processors allow 63 cells in a row; rows have no such limit, but
+  // a table this long is split.
+  static constexpr size_t kMaxColumns = 63;
+  static constexpr int kMaxRows = 32767;
+  static constexpr int kMaxTwips = 31680;  // 22 inches
+  static constexpr int kMaxMerges = 256;
 
   const std::string& FIn;
   QTextDocument& FDoc;
@@ -942,7 +1069,21 @@ class TRtfReader {
   TCharState FRunState;
   bool FHaveRun = false;
   bool FAfterPar = false;
+  bool FParOpened = false;  // the cursor's paragraph is the empty one the last \par opened
   QTextList* FList = nullptr;
+  // the style sheet
+  rtfread::TRtfStyleSheet FStyles;
+  // the table being read (FTable null: none); the cursor is in cell
+  // (FRow, FCol) while FCellOpen
+  QTextTable* FTable = nullptr;
+  int FRow = 0, FCol = 0;
+  int FRowsMade = 0;  // rows in FTable, FRow + 1 of them in use
+  int FMerges = 0;    // merges the table may still make
+  bool FRowOpen = false, FCellOpen = false;
+  TRowDef FRowDef;
+  bool FBorderPending = false;
+  char FVMergePending = 0;
+  std::vector<int> FWidths;  // twips, the columns' widths
   // pictures
   TPict FPict, FObjPict;
   QImage FObjImage;

@@ -1,9 +1,10 @@
 // Reading RTF into a QTextDocument: the fonts and colours of the tables,
-// character and paragraph formatting, tabs, bullets, Unicode and code-page
-// text, pictures and embedded object groups. Anything else is skipped by
-// the RTF rules (unknown destinations after \*, unknown control words), so
-// damaged or foreign input gives the text that could be read, never an
-// error.
+// the style sheet's paragraph and character styles, character and
+// paragraph formatting, tabs, bullets, tables (as QTextTable), Unicode and
+// code-page text, pictures and embedded object groups. Anything else is
+// skipped by the RTF rules (unknown destinations after \*, unknown control
+// words), so damaged or foreign input gives the text that could be read,
+// never an error.
 #pragma once
 
 #include "platform/rtl/Export.h"

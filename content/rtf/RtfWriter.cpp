@@ -9,10 +9,12 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -39,13 +41,23 @@ class TRtfWriter {
     Gather();
     std::string body;
     body.reserve(4096);
-    bool firstBlock = true;
-    for (QTextBlock b = FDoc.begin(); b.isValid(); b = b.next()) {
-      if (!firstBlock) body += "\\par\n";
-      firstBlock = false;
-      Block(body, b);
+    // Every paragraph ends with \par; in a table the last paragraph of a
+    // cell ends with \cell, and each row with \row.
+    for (auto it = FDoc.rootFrame()->begin(); !it.atEnd(); ++it) {
+      if (QTextFrame* frame = it.currentFrame()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+          Table(body, *table);
+        } else {
+          ForEachBlock(frame, [&](const QTextBlock& b) {
+            Block(body, b, false);
+            body += "\\par\n";
+          });
+        }
+      } else {
+        Block(body, it.currentBlock(), false);
+        body += "\\par\n";
+      }
     }
-    body += "\\par\n";
     std::string out = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1";
     out += "{\\fonttbl";
     for (size_t i = 0; i < FFonts.size(); ++i) {
@@ -167,9 +179,89 @@ class TRtfWriter {
     if (t != 0) out += std::string("\\") + word + std::to_string(t);
   }
 
-  void Block(std::string& out, const QTextBlock& b) {
+  // The paragraphs of a frame and of the frames in it, in order.
+  template <typename F>
+  static void ForEachBlock(QTextFrame* Frame, F&& Each) {
+    for (auto it = Frame->begin(); !it.atEnd(); ++it) {
+      if (QTextFrame* child = it.currentFrame()) ForEachBlock(child, Each);
+      else Each(it.currentBlock());
+    }
+  }
+
+  // The right edges of the columns in twips, from the left edge of the
+  // row: fixed widths as they are, shares of the page for the others.
+  std::vector<int> ColumnEdges(const QTextTableFormat& f, int Cols) const {
+    constexpr double kPageTwips = 9000;  // 6.25 inches of text
+    const QList<QTextLength> constraints = f.columnWidthConstraints();
+    std::vector<double> widths(static_cast<size_t>(Cols), 0);
+    double fixed = 0;
+    int open = 0;
+    for (int c = 0; c < Cols; ++c) {
+      const QTextLength l = c < constraints.size() ? constraints[c] : QTextLength();
+      double& w = widths[static_cast<size_t>(c)];
+      if (l.type() == QTextLength::FixedLength) w = PxToTwips(l.rawValue());
+      else if (l.type() == QTextLength::PercentageLength) w = kPageTwips * l.rawValue() / 100.0;
+      else ++open;
+      fixed += w;
+    }
+    const double share = open > 0 ? std::max(360.0, (kPageTwips - fixed) / open) : 0;
+    std::vector<int> edges;
+    double x = 0;
+    for (double w : widths) {
+      x += std::clamp(w > 0 ? w : share, 15.0, 31680.0);
+      edges.push_back(static_cast<int>(std::lround(x)));
+    }
+    return edges;
+  }
+
+  // A row: its definition (cell edges, borders, cells merged with the
+  // one above), then each cell's paragraphs. A cell spanning columns is
+  // one cell reaching to its last column's edge.
+  void Table(std::string& out, const QTextTable& t) {
+    const QTextTableFormat tf = t.format();
+    const int rows = t.rows(), cols = t.columns();
+    const std::vector<int> edges = ColumnEdges(tf, cols);
+    const int gap = std::max(0, PxToTwips(tf.cellPadding()));
+    const bool borders = tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None;
+    for (int r = 0; r < rows; ++r) {
+      out += "\\trowd\\trgaph" + std::to_string(gap) + "\\trleft" + std::to_string(-gap);
+      for (int c = 0; c < cols;) {
+        const QTextTableCell cell = t.cellAt(r, c);
+        const int last = std::clamp(cell.column() + cell.columnSpan() - 1, c, cols - 1);
+        if (cell.row() != r) out += "\\clvmrg";
+        else if (cell.rowSpan() > 1) out += "\\clvmgf";
+        if (borders)
+          out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+        out += "\\cellx" + std::to_string(edges[static_cast<size_t>(last)] - gap);
+        c = last + 1;
+      }
+      out += '\n';
+      for (int c = 0; c < cols;) {
+        const QTextTableCell cell = t.cellAt(r, c);
+        const int last = std::clamp(cell.column() + cell.columnSpan() - 1, c, cols - 1);
+        bool first = true;
+        if (cell.row() == r) {
+          for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            const auto each = [&](const QTextBlock& b) {
+              if (!first) out += "\\par\n";
+              first = false;
+              Block(out, b, true);
+            };
+            if (QTextFrame* inner = it.currentFrame()) ForEachBlock(inner, each);
+            else each(it.currentBlock());
+          }
+        }
+        if (first) out += "\\pard\\intbl ";
+        out += "\\cell\n";
+        c = last + 1;
+      }
+      out += "\\row\n";
+    }
+  }
+
+  void Block(std::string& out, const QTextBlock& b, bool InTable) {
     const QTextBlockFormat bf = b.blockFormat();
-    out += "\\pard";
+    out += InTable ? "\\pard\\intbl" : "\\pard";
     const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter) out += "\\qc";
     else if (a & Qt::AlignRight) out += "\\qr";

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 #include <unordered_map>
@@ -468,6 +469,10 @@ int32_t TCustomRichEditCtl::FormatRange(const FORMATRANGE& Range, bool Render) {
         break;
       }
       bottom = std::max(bottom, lb);
+      // A table's last line brings the table's bottom padding and border.
+      if (const QTextTable* table = i == lines - 1 ? QTextCursor(b).currentTable() : nullptr;
+          table != nullptr && b.position() + b.length() > table->lastPosition())
+        bottom = std::max(bottom, layout->frameBoundingRect(const_cast<QTextTable*>(table)).bottom());
       // the paragraph break after the block's last line goes with it
       next = (i == lines - 1 && b.next().isValid()) ? b.position() + b.length() : lineEnd;
       if (next >= end) {

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 
 #include "content/rtf/RtfReader.h"
 
@@ -89,7 +90,7 @@ const char* const kWordProcessor =
 TEST(RtfFixtures, WordProcessorOutput) {
   QTextDocument d;
   RtfToDocument(kWordProcessor, d);
-  EXPECT_EQ(d.toPlainText().toStdString(), "中文粗体测试\nA1\tB1\t\nitem\n€ euro™ tm");
+  EXPECT_EQ(d.toPlainText().toStdString(), "中文粗体测试\nA1\nB1\nitem\n€ euro™ tm");
   EXPECT_EQ(FormatAt(d, 0).fontFamilies().toStringList().value(0), QString::fromUtf8("宋体"));
   EXPECT_TRUE(FormatAt(d, 0).fontWeight() >= QFont::DemiBold);
   EXPECT_FALSE(FormatAt(d, 0).fontItalic());
@@ -97,11 +98,15 @@ TEST(RtfFixtures, WordProcessorOutput) {
   EXPECT_TRUE(FormatAt(d, 3).fontWeight() >= QFont::DemiBold);  // nested group keeps its parent's bold
   EXPECT_FALSE(FormatAt(d, 4).fontWeight() >= QFont::DemiBold);
   EXPECT_DOUBLE_EQ(FormatAt(d, 0).fontPointSize(), 10.5);
-  const QTextBlock item = d.findBlockByNumber(2);
+  const QTextTable* table = QTextCursor(d.findBlockByNumber(1)).currentTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rows(), 1);
+  EXPECT_EQ(table->columns(), 2);
+  const QTextBlock item = d.findBlockByNumber(3);
   ASSERT_NE(item.textList(), nullptr);
   EXPECT_EQ(item.textList()->format().style(), QTextListFormat::ListDisc);
   EXPECT_EQ(FormatAt(d, item.position()).foreground().color(), QColor(0, 128, 0));
-  EXPECT_EQ(d.findBlockByNumber(3).textList(), nullptr);
+  EXPECT_EQ(d.findBlockByNumber(4).textList(), nullptr);
 }
 
 TEST(RtfFixtures, DamagedInputGivesWhatCouldBeRead) {
