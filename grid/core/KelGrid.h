@@ -1569,7 +1569,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Grid files: always compressed. Saving writes a temporary file beside
   // the target and renames it over it, so a failed save keeps the old file.
   void SaveToFile(const WideString& FileName, Boolean SaveData = true);
-  // A missing file changes nothing.
+  // A file that cannot be opened (missing, a folder, unreadable) raises
+  // EFOpenError naming it, one that does not read as a grid the reader's
+  // error; either way the grid keeps what it had.
   void LoadFromFile(const WideString& FileName);
   // The form property "GridCells" (a form's filer calls these): the data
   // read is kept aside until Loaded applies it, so that properties read
