@@ -18,9 +18,12 @@ struct Item {
 };
 
 const Item kItems[ItemCount] = {
-    {u"Apples", u"Fruit", u"2026-03-02", true, 12, u"1.20"},   {u"Carrots", u"Vegetables", u"2026-03-03", false, 30, u"0.45"},
-    {u"Cherries", u"Fruit", u"2026-03-05", true, 4, u"6.80"},  {u"Basil", u"Herbs", u"2026-03-05", false, 8, u"1.95"},
-    {u"Leeks", u"Vegetables", u"2026-03-09", true, 15, u"0.90"}, {u"Quinces", u"Fruit", u"2026-03-11", false, 6, u"2.35"},
+    {u"Apples", u"Fruit", u"2026-03-02", true, 12, u"1.20"},
+    {u"Carrots", u"Vegetables", u"2026-03-03", false, 30, u"0.45"},
+    {u"Cherries", u"Fruit", u"2026-03-05", true, 4, u"6.80"},
+    {u"Basil", u"Herbs", u"2026-03-05", false, 8, u"1.95"},
+    {u"Leeks", u"Vegetables", u"2026-03-09", true, 15, u"0.90"},
+    {u"Quinces", u"Fruit", u"2026-03-11", false, 6, u"2.35"},
 };
 
 // The cell reference of (Row, Col) as a formula writes it.

@@ -7,7 +7,7 @@
 namespace demo {
 
 // Where things are on the sheet.
-inline constexpr kelbox::Integer TitleRow = 0;        // the merged title, frozen
+inline constexpr kelbox::Integer TitleRow = 0;  // the merged title, frozen
 inline constexpr kelbox::Integer FirstItemRow = 1;
 inline constexpr kelbox::Integer ItemCount = 6;
 inline constexpr kelbox::Integer TotalRow = FirstItemRow + ItemCount;  // the footer
