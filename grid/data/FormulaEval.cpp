@@ -232,9 +232,11 @@ struct TCustomKelGrid::TFormulaRun {
           // The evaluator answers 0 for a name it cannot resolve; in a cell
           // that 0 would pass for a result, so without a handler of the
           // grid's own to answer it the formula fails instead.
-          if (!exp->Evaluate(name, args, result) && !G.FOnEvaluate) {
+          // (The grid asks after each call, so the evaluator's list is not
+          // kept.)
+          if (!exp->Evaluate(name, args, result)) {
             exp->ClearUnresolved();
-            Unresolved(name, count);
+            if (!G.FOnEvaluate) Unresolved(name, count);
           }
           Stack.push_back(std::move(result));
           break;
