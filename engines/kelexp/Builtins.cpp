@@ -30,4 +30,9 @@ bool EvaluateBuiltin(const AnsiString& UpperName, const std::vector<Variant>& Ar
   return true;
 }
 
+int32_t BuiltinMinArgs(const AnsiString& UpperName) {
+  auto it = Table().find(UpperName);
+  return it == Table().end() ? -1 : it->second->MinArgs;
+}
+
 }  // namespace kelbox

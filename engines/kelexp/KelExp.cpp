@@ -1,6 +1,8 @@
 // The component: text, compile-and-evaluate, and name resolution.
 #include "engines/kelexp/KelExp.h"
 
+#include <algorithm>
+
 #include "engines/kelexp/ExpSupport.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -44,6 +46,7 @@ Variant TKelExpression::GetValue() {
 }
 
 void TKelExpression::Compile() {
+  FUnresolved.clear();
   TExpParser parser;
   parser.SetExpression(FText);
   parser.ReadAll();
@@ -69,27 +72,29 @@ std::unique_ptr<TFunction> TKelExpression::FindFunction(const AnsiString& Name) 
   return nullptr;
 }
 
-void TKelExpression::Evaluate(const String& Name, const std::vector<Variant>& Args, Variant& Result) {
+bool TKelExpression::Evaluate(const String& Name, const std::vector<Variant>& Args, Variant& Result) {
   const int32_t count = static_cast<int32_t>(Args.size());
   if (FEvaluateOrder == eoEventFirst && FOnEvaluate) {
     bool done = false;
     FOnEvaluate(this, Name, Args, count, Result, done);
-    if (done) return;
+    if (done) return true;
   }
   Result = Variant(0);
   const AnsiString name = StringToAnsi(Name);
-  if (EvaluateBuiltin(UpperCase(name), Args, Result)) return;
+  if (EvaluateBuiltin(UpperCase(name), Args, Result)) return true;
   if (auto f = FindFunction(name)) {
     TCallGuard guard(this, name);
     Result = Variant(f->Call(Args));
-    return;
+    return true;
   }
-  if (FEvaluateOrder == eoInternalFirst && FOnEvaluate) {
-    bool done = false;
-    FOnEvaluate(this, Name, Args, count, Result, done);
-    return;
-  }
-  Result = Variant(0);
+  bool done = false;
+  if (FEvaluateOrder == eoInternalFirst && FOnEvaluate) FOnEvaluate(this, Name, Args, count, Result, done);
+  else Result = Variant(0);
+  // The value stays what it was (0, or the handler's), as callers have
+  // always had it; the list tells them it is no result.
+  if (!done && std::find(FUnresolved.begin(), FUnresolved.end(), Name) == FUnresolved.end())
+    FUnresolved.push_back(Name);
+  return done;
 }
 
 TKelExpression::TDepthGuard::TDepthGuard(TKelExpression* Owner) : FOwner(Owner) {

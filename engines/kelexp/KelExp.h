@@ -1,7 +1,8 @@
 // TKelExpression: turns one expression text into one Variant. Operators
 // + - * / ^ and postfix !, numbers, bracketed text literals, 61 built-in
 // functions, user functions defined as text in Functions, and any other
-// name through OnEvaluate.
+// name through OnEvaluate. A name none of them resolves is 0, and is listed
+// in Unresolved so that a caller can tell a typing error from a result.
 #pragma once
 
 #include "platform/rtl/Export.h"
@@ -46,7 +47,15 @@ class KELBOX_API TKelExpression : public TObject {
   std::unique_ptr<TFunction> FindFunction(const AnsiString& Name);
   // Resolves one name with its evaluated arguments: the event (event-first
   // order), the built-ins, the user functions, the event (internal-first).
-  void Evaluate(const String& Name, const std::vector<Variant>& Args, Variant& Result);
+  // False when nothing resolved it: no built-in of that name takes this
+  // many arguments, no user function has the name and no OnEvaluate
+  // handler set Done. Result is then 0 (or what the handler left in it)
+  // and the name is added to Unresolved.
+  bool Evaluate(const String& Name, const std::vector<Variant>& Args, Variant& Result);
+  // The names that did not resolve since the last Compile (GetValue) or
+  // ClearUnresolved, each once, in the order met.
+  const std::vector<String>& GetUnresolved() const { return FUnresolved; }
+  void ClearUnresolved() { FUnresolved.clear(); }
 
   // Depth bookkeeping shared by every tree and user function of one
   // evaluation; raises when the bounds are passed.
@@ -81,6 +90,7 @@ class KELBOX_API TKelExpression : public TObject {
   std::unique_ptr<TStringList> FFunctions;
   int32_t FDepth = 0;
   int32_t FCallDepth = 0;
+  std::vector<String> FUnresolved;
 };
 
 namespace kelexp {
@@ -100,5 +110,8 @@ KELBOX_API uint64_t ParenScanSteps();
 // The built-in library: true when Name (upper case) is a built-in that
 // takes this many arguments; Value is then its result.
 KELBOX_API bool EvaluateBuiltin(const AnsiString& UpperName, const std::vector<Variant>& Args, Variant& Value);
+// The fewest arguments the built-in Name (upper case) takes; -1 when there
+// is no built-in of that name.
+KELBOX_API int32_t BuiltinMinArgs(const AnsiString& UpperName);
 
 }  // namespace kelbox

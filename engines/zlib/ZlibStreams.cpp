@@ -70,6 +70,15 @@ int CCheck(int code) {
 
 [[noreturn]] void Truncated() { throw EDecompressionError("Compressed data ends too soon"); }
 
+// A whole-buffer inflate is handed one zlib stream: bytes left over after
+// its end are not part of it, and taking the buffer as read would hide
+// whatever was appended or spliced behind it.
+void CheckNothingAfter(const z_stream& z) {
+  if (z.avail_in > 0)
+    throw EDecompressionError("Compressed data is followed by " + std::to_string(z.avail_in) +
+                              " bytes that are not part of it");
+}
+
 // Any code below 0 other than a lack of buffer space, and a request for a
 // preset dictionary (which this format never uses), mean damaged input.
 int DCheck(int code, const z_stream& z) {
@@ -299,7 +308,10 @@ void DecompressBuf(const void* InBuf, int32_t InBytes, int32_t OutEstimate, std:
   try {
     for (;;) {
       int code = DCheck(inflate(&z, Z_FINISH), z);
-      if (code == Z_STREAM_END) break;
+      if (code == Z_STREAM_END) {
+        CheckNothingAfter(z);
+        break;
+      }
       if (z.avail_out > 0) Truncated();  // all input used, output space left
       if (size >= limit)
         throw EDecompressionError("Decompressed data would pass the limit of " + std::to_string(limit) + " bytes");
@@ -333,6 +345,7 @@ int32_t DecompressToUserBuf(const void* InBuf, int32_t InBytes, void* OutBuf, in
       if (z.avail_out == 0) throw EDecompressionError(sTargetBufferTooSmall);
       Truncated();
     }
+    CheckNothingAfter(z);
   } catch (...) {
     inflateEnd(&z);
     throw;

@@ -97,12 +97,14 @@ KELBOX_API void CompressBuf(const void* InBuf, int32_t InBytes, std::vector<uint
 
 // Inflates a whole zlib stream into OutBuf. OutEstimate is the first guess
 // of the output size (0: guess from InBytes). MaxOutBytes bounds the output
-// (0: no bound beyond the 32-bit count); more raises EDecompressionError.
+// (0: no bound beyond the 32-bit count); more raises EDecompressionError,
+// as do bytes after the end of the zlib stream.
 KELBOX_API void DecompressBuf(const void* InBuf, int32_t InBytes, int32_t OutEstimate, std::vector<uint8_t>& OutBuf,
                               int32_t& OutBytes, int32_t MaxOutBytes = 0);
 
 // Inflates into the caller's buffer of BufSize bytes; data that does not
-// fit raises EDecompressionError (an EZlibError) with sTargetBufferTooSmall.
+// fit raises EDecompressionError (an EZlibError) with sTargetBufferTooSmall;
+// bytes after the end of the zlib stream raise EDecompressionError too.
 // Answers the number of bytes written.
 KELBOX_API int32_t DecompressToUserBuf(const void* InBuf, int32_t InBytes, void* OutBuf, int32_t BufSize);
 

@@ -1,28 +1,12 @@
-// The example application: a form with a Kelbox grid showing a small
-// formatted sheet, and beside it a plain Qt window that holds another grid
-// in a Qt layout.
-//
-//   kelbox_demo [FILE.kld]           runs on the display; with FILE, the
-//                                    form's grid shows that grid file
-//   kelbox_demo [FILE.kld] --save-as OUT.kld
-//                                    writes the form's sheet (FILE's, or
-//                                    the demo's own) to OUT and exits
-//   kelbox_demo --screenshot FILE    runs offscreen, writes a PNG, exits
-//   kelbox_demo --check-screenshot FILE
-//                                    exits 0 when FILE is a picture of the
-//                                    two windows (not blank)
-//   kelbox_demo --edit-check         runs offscreen, edits the sheet with
-//                                    mouse and key events as a person would
-//                                    (click, type, Enter; click, type, Esc)
-//                                    and exits 0 when the cells show it
-//   kelbox_demo --database           a small SQLite database, made in a
-//                                    temporary directory, editable in a grid
-//   kelbox_demo --database-check     runs offscreen, edits and appends a
-//                                    record from the keyboard and exits 0
-//                                    when the database holds them
+// The example application: a form with a Kelbox grid showing an order
+// sheet (live formula totals, a frozen merged title row, header strips with
+// filter buttons, drop-down, date and check-box columns; see DemoSheet.h),
+// and beside it a plain Qt window that holds another grid in a Qt layout.
+// `kelbox_demo --help` lists the options (the table kOptions below).
 // On the display the sheet is editable: click a cell and type, F2 or a
-// double click edits its text, Enter keeps the edit, Esc drops it.
-// With no display at all it behaves as with --screenshot kelbox-demo.png.
+// double click edits its text, Enter keeps the edit, Esc drops it; the
+// totals follow. With no display at all it behaves as with --screenshot
+// kelbox-demo.png.
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -38,6 +22,7 @@
 #include <string>
 
 #include "DatabaseWindow.h"
+#include "DemoSheet.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
@@ -49,48 +34,32 @@ using namespace kelbox;
 
 namespace {
 
-// A small price list: a bold, shaded heading row, right-aligned numbers
-// and a totals row.
-void Fill(TKelGrid* grid, const char16_t* title) {
-  grid->SetRows(8);
-  grid->SetCols(4);
-  grid->SetColWidth(0, 110);
-  for (Integer c = 1; c < 4; ++c) grid->SetColWidth(c, 70);
-  const char16_t* heads[] = {u"Item", u"Qty", u"Price", u"Total"};
-  const char16_t* items[] = {u"Apples", u"Pears", u"Plums", u"Cherries", u"Quinces"};
-  TCellInfo* caption = grid->Cells(0, 0);
-  caption->SetText(title);
-  caption->GetFont()->SetStyle(TFontStyles{fsBold});
-  for (Integer c = 0; c < 4; ++c) {
-    TCellInfo* cell = grid->Cells(1, c);
-    cell->SetText(heads[c]);
-    cell->SetBackColor(0xE8D8C0);
-    cell->GetFont()->SetStyle(TFontStyles{fsBold});
-    cell->SetAlignment(c == 0 ? taLeftJustify : taRightJustify);
-  }
-  double sum = 0;
-  for (Integer i = 0; i < 5; ++i) {
-    const int qty = 3 + i * 4, cents = 120 + i * 35;
-    const Integer row = i + 2;
-    sum += qty * cents / 100.0;
-    grid->Cells(row, 0)->SetText(items[i]);
-    grid->Cells(row, 1)->SetText(IntToStr(qty));
-    grid->Cells(row, 2)->SetText(FormatFloat(u"0.00", cents / 100.0));
-    grid->Cells(row, 3)->SetText(FormatFloat(u"0.00", qty * cents / 100.0));
-    for (Integer c = 1; c < 4; ++c) grid->Cells(row, c)->SetAlignment(taRightJustify);
-    if (i % 2 == 1)
-      for (Integer c = 0; c < 4; ++c) grid->Cells(row, c)->SetBackColor(0xF6F0EA);
-  }
-  TCellInfo* label = grid->Cells(7, 0);
-  label->SetText(u"Total");
-  label->GetFont()->SetStyle(TFontStyles{fsBold});
-  TCellInfo* total = grid->Cells(7, 3);
-  total->SetText(FormatFloat(u"0.00", sum));
-  total->SetAlignment(taRightJustify);
-  total->GetFont()->SetStyle(TFontStyles{fsBold});
-  total->GetFont()->SetColor(0x0000B0);
-  total->SetBackColor(0xC8F0FF);
-  grid->CalViewRegion();
+// The program's options; --help prints them from here, so the list and
+// the parser never differ.
+struct Option {
+  const char* Name;
+  const char* Arg;  // nullptr: the option takes no value
+  const char* Help;
+};
+const Option kOptions[] = {
+    {"--save-as", "OUT.kld", "writes the form's sheet (FILE's, or the demo's own) to OUT and exits"},
+    {"--screenshot", "PNG", "runs offscreen, writes a picture of both windows to PNG and exits"},
+    {"--check-screenshot", "PNG", "exits 0 when PNG is a picture of the two windows (not blank)"},
+    {"--edit-check", nullptr,
+     "runs offscreen, edits two quantities with mouse and key events as a person would (type, Enter; type, Esc) "
+     "and exits 0 when the cells and the formula totals show it"},
+    {"--database", nullptr, "a small SQLite database, made in a temporary directory, editable in a grid"},
+    {"--database-check", nullptr,
+     "runs offscreen, edits and appends a record from the keyboard and exits 0 when the database holds them"},
+    {"--help", nullptr, "prints this list and exits"},
+};
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: kelbox_demo [FILE.kld] [OPTION]\n"
+               "  FILE.kld  shows that grid file in the form's grid instead of the demo's sheet\n");
+  for (const Option& o : kOptions)
+    std::fprintf(out, "  %s%s%s\n      %s\n", o.Name, o.Arg ? " " : "", o.Arg ? o.Arg : "", o.Help);
 }
 
 // A picture is taken as showing the windows when it has some size, several
@@ -142,13 +111,23 @@ void EditCell(TKelGrid* grid, Integer Row, Integer Col, const QString& Text, Qt:
   ProcessMessages();
 }
 
+// Types 42 into the first quantity (Enter keeps it) and 99 into the
+// second (Esc drops it); the row's total and the footer's sums are
+// formulas and must follow the kept edit.
 int EditCheck(TKelGrid* grid) {
-  EditCell(grid, 2, 1, QStringLiteral("42"), Qt::Key_Return);
-  EditCell(grid, 3, 1, QStringLiteral("99"), Qt::Key_Escape);
-  const String kept = grid->Cells(2, 1)->GetText(), dropped = grid->Cells(3, 1)->GetText();
-  std::printf("typed 42 + Enter: \"%s\"; typed 99 + Esc: \"%s\"\n", StringToUtf8(kept).c_str(),
-              StringToUtf8(dropped).c_str());
-  return kept == u"42" && dropped == u"7" && !grid->GetEditorMode() ? 0 : 1;
+  using namespace demo;
+  const String before = grid->Cells(FirstItemRow + 1, ColQty)->GetText();
+  EditCell(grid, FirstItemRow, ColQty, QStringLiteral("42"), Qt::Key_Return);
+  EditCell(grid, FirstItemRow + 1, ColQty, QStringLiteral("99"), Qt::Key_Escape);
+  const String kept = grid->Cells(FirstItemRow, ColQty)->GetText();
+  const String dropped = grid->Cells(FirstItemRow + 1, ColQty)->GetText();
+  auto value = [grid](Integer Row, Integer Col) { return VarToStr(grid->Cells(Row, Col)->GetFormulaValue()); };
+  const String rowTotal = value(FirstItemRow, ColTotal), qtySum = value(TotalRow, ColQty);
+  std::printf("typed 42 + Enter: \"%s\"; typed 99 + Esc: \"%s\"; row total %s; quantities %s\n",
+              StringToUtf8(kept).c_str(), StringToUtf8(dropped).c_str(), StringToUtf8(rowTotal).c_str(),
+              StringToUtf8(qtySum).c_str());
+  return kept == u"42" && dropped == before && rowTotal == u"50.4" && qtySum == u"105" && !grid->GetEditorMode() ? 0
+                                                                                                                 : 1;
 }
 
 }  // namespace
@@ -160,18 +139,29 @@ int main(int argc, char** argv) {
   bool editCheck = false;
   int database = 0;  // 1: the database window, 2: its check
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--check-screenshot") == 0 && i + 1 < argc) return CheckScreenshot(argv[i + 1]);
-    if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) shot = argv[++i];
-    else if (std::strcmp(argv[i], "--save-as") == 0 && i + 1 < argc) saveAs = argv[++i];
-    else if (std::strcmp(argv[i], "--edit-check") == 0) editCheck = true;
-    else if (std::strcmp(argv[i], "--database") == 0) database = 1;
-    else if (std::strcmp(argv[i], "--database-check") == 0) database = 2;
-    else if (argv[i][0] != '-' && !fileName) fileName = argv[i];
-    else {
-      std::fprintf(stderr,
-                   "usage: kelbox_demo [FILE.kld] [--save-as OUT.kld | --screenshot PNG]\n"
-                   "       kelbox_demo --check-screenshot PNG\n"
-                   "       kelbox_demo --database | --database-check\n");
+    const Option* option = nullptr;
+    for (const Option& o : kOptions)
+      if (std::strcmp(argv[i], o.Name) == 0) option = &o;
+    const char* value = option && option->Arg && i + 1 < argc ? argv[i + 1] : nullptr;
+    if (option && option->Arg && !value) option = nullptr;  // its value is missing
+    if (option) {
+      i += value ? 1 : 0;
+      const std::string name = option->Name;
+      if (name == "--help") {
+        PrintUsage(stdout);
+        return 0;
+      }
+      if (name == "--check-screenshot") return CheckScreenshot(value);
+      if (name == "--screenshot") shot = value;
+      else if (name == "--save-as") saveAs = value;
+      else if (name == "--edit-check") editCheck = true;
+      else if (name == "--database") database = 1;
+      else if (name == "--database-check") database = 2;
+    } else if (argv[i][0] != '-' && !fileName) {
+      fileName = argv[i];
+    } else {
+      std::fprintf(stderr, "kelbox_demo: unknown option or missing value: %s\n", argv[i]);
+      PrintUsage(stderr);
       return 2;
     }
   }
@@ -189,10 +179,10 @@ int main(int argc, char** argv) {
   Application->SetTitle(u"Kelbox demo");
   auto* form = Application->CreateForm<TForm>();
   form->SetCaption(u"Kelbox demo: a form");
-  form->SetBounds(80, 80, 460, 320);
+  form->SetBounds(80, 80, 600, 300);
   auto* sheet = new TKelGrid(form);
   sheet->SetParent(form);
-  sheet->SetBounds(10, 10, 440, 300);
+  sheet->SetBounds(10, 10, 580, 280);
   if (fileName) {
     try {
       sheet->LoadFromFile(Utf8ToString(fileName));
@@ -203,7 +193,7 @@ int main(int argc, char** argv) {
     }
     sheet->CalViewRegion();
   } else {
-    Fill(sheet, u"Fruit, week 12");
+    demo::BuildSheet(sheet, u"Orders, March");
   }
   if (saveAs) {
     try {
@@ -226,15 +216,15 @@ int main(int argc, char** argv) {
   // The same control in a plain Qt window.
   // The host shows the grid with the window and frees it with itself.
   auto* hosted = new TKelGrid(nullptr);
-  hosted->SetBounds(0, 0, 360, 260);
-  Fill(hosted, u"In a Qt window");
+  hosted->SetBounds(0, 0, 580, 260);
+  demo::BuildSheet(hosted, u"In a Qt window");
   QWidget qtWindow;
   qtWindow.setWindowTitle(QStringLiteral("Kelbox demo: a Qt window"));
   auto* layout = new QVBoxLayout(&qtWindow);
   layout->addWidget(new QLabel(QStringLiteral("A Kelbox control in a Qt layout:")));
   layout->addWidget(new TControlHost(hosted));
-  qtWindow.resize(470, 300);
-  qtWindow.move(560, 80);
+  qtWindow.resize(600, 300);
+  qtWindow.move(700, 80);
 
   form->Show();
   qtWindow.show();

@@ -487,6 +487,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void AppendRow() { AppendRow(1, false); }
   void AppendCol(Integer Count, Boolean CopyFormat);
   void AppendCol() { AppendCol(1, false); }
+  // Insert takes an index up to the row (column) count, the count itself
+  // appending; Delete one below it. Any other index raises EListError and
+  // changes nothing.
   void InsertRow(Integer ARow, Integer Count, Boolean CopyFormat);
   void InsertCol(Integer ACol, Integer Count);
   void DeleteRow(Integer ARow);
@@ -1617,7 +1620,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Grid files: always compressed. Saving writes a temporary file beside
   // the target and renames it over it, so a failed save keeps the old file.
   void SaveToFile(const WideString& FileName, Boolean SaveData = true);
-  // A missing file changes nothing.
+  // A file that cannot be opened (missing, a folder, unreadable) raises
+  // EFOpenError naming it, one that does not read as a grid the reader's
+  // error; either way the grid keeps what it had.
   void LoadFromFile(const WideString& FileName);
   // The form property "GridCells" (a form's filer calls these): the data
   // read is kept aside until Loaded applies it, so that properties read

@@ -2,10 +2,13 @@
 // block moves; merged blocks are released (or split) first and re-applied
 // afterwards, so every covered cell names a surviving origin.
 
+#include <string>
+
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/core/UpdateBatch.h"
+#include "platform/rtl/Exceptions.h"
 #include "resources/ResourceStrings.h"
 
 namespace kelbox {
@@ -13,6 +16,18 @@ namespace kelbox {
 namespace {
 
 constexpr Integer kIconInformation = 0x40;  // the information icon of a message box
+
+// An index outside the grid is refused before anything changes, as the
+// sheet's own lists refuse one: taking the nearest row or column instead
+// would insert or delete where the caller never pointed. Last is the
+// highest index the operation accepts.
+void CheckLineIndex(Integer Index, Integer Last) {
+  if (Index >= 0 && Index <= Last) return;
+  String text = SListIndexError;
+  const std::string digits = std::to_string(Index);
+  if (const size_t at = text.find(u"%d"); at != String::npos) text.replace(at, 2, String(digits.begin(), digits.end()));
+  throw EListError(text);
+}
 
 }  // namespace
 
@@ -181,8 +196,14 @@ void RelayoutAfterDelete(TCustomKelGrid& g, Integer Pos, bool Vertical) {
 void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) {
   const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
+  CheckLineIndex(ARow, GetRows());
   if (RefusedWhileGrouped(*this, u"Can not insert row on a grouped grid")) return;
   if (!SheetFits(static_cast<int64_t>(GetRows()) + Count, GetCols())) return;
+  // Inserting before the row after the last one appends.
+  if (ARow == GetRows() && ARow > 0) {
+    AppendRow(Count, CopyFormat);
+    return;
+  }
   HideCustomCopyPanel();
   FreezeRecordNumbers(*this);
   ClearSelection();
@@ -197,7 +218,6 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
 
   if (FEditorMode) HideEditor();
   RestoreDraw();
-  ARow = std::max(0, std::min(ARow, GetRows() - 1));
   if (FRow >= 0) RestoreFocus();
 
   // Cells from ARow on move down by Count rows; the inserted rows take the
@@ -238,19 +258,21 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
 void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
   const TStructureOp op(*this);
   if (!HandleAllocated() || Count < 1) return;
+  CheckLineIndex(ACol, GetCols());
   if (RefusedWhileGrouped(*this, u"Can not insert column on a grouped grid")) return;
   if (static_cast<int64_t>(GetCols()) + Count > MaxGridCols ||
       !SheetFits(GetRows(), static_cast<int64_t>(GetCols()) + Count))
     return;
-  if (GetCols() == 0) {
-    AppendCol(Count, false);
+  // Before the column after the last one: appended, with the last
+  // column's format as an insertion takes its neighbour's.
+  if (GetCols() == 0 || ACol == GetCols()) {
+    AppendCol(Count, GetCols() > 0);
     return;
   }
   HideCustomCopyPanel();
   ClearSelection();
   if (FEditorMode) HideEditor();
   RestoreDraw();
-  ACol = std::max(0, std::min(ACol, GetCols() - 1));
   if (FCol >= 0) RestoreFocus();
 
   const TKelColumn* tmpl = Columns(ACol == 0 ? 0 : ACol - 1);
@@ -272,10 +294,10 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
 void TCustomKelGrid::DeleteRow(Integer ARow) {
   const TStructureOp op(*this);
   if (!HandleAllocated()) return;
+  CheckLineIndex(ARow, GetRows() - 1);
   if (RefusedWhileGrouped(*this, u"Can not delete row on a grouped grid")) return;
   HideCustomCopyPanel();
   if (DataLinkActive() && GetRows() > 0) {
-    ARow = std::max(0, std::min(ARow, GetRows() - 1));
     if (ARow >= FTitleRows && ARow <= GetRows() - FFooterRows - 1) {
       // A row bound to a record goes with its record, not from here.
       if (!FSorted || FSheet.RowRecords()[ARow].DBRecNo > 0) return;
@@ -292,7 +314,6 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
     return;
   }
 
-  ARow = std::max(0, std::min(ARow, GetRows() - 1));
   if (FRow >= 0) RestoreFocus();
   DelRowOfMergeCell(ARow, 1);
 
@@ -311,6 +332,7 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
 void TCustomKelGrid::DeleteCol(Integer ACol) {
   const TStructureOp op(*this);
   if (!HandleAllocated()) return;
+  CheckLineIndex(ACol, GetCols() - 1);
   if (RefusedWhileGrouped(*this, u"Can not delete column on a grouped grid")) return;
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
@@ -320,7 +342,6 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
     return;
   }
 
-  ACol = std::max(0, std::min(ACol, GetCols() - 1));
   if (FCol >= 0) RestoreFocus();
   DelColOfMergeCell(ACol, 1);
 

@@ -125,8 +125,10 @@ void TCustomKelGrid::CMColorChanged(TMessage& Message) {
 void TCustomKelGrid::CMFontChanged(TMessage& Message) {
   TCustomControl::CMFontChanged(Message);
   if (FDestroying || HasState(csDestroying) || !FSheet.ColumnList()) return;
-  // The titles take the grid's font without the work of a batch's end.
-  {
+  // The titles take the grid's font without the work of a batch's end,
+  // except while a stored sheet is read or taken over: its titles carry
+  // their own fonts, which the grid's stored font must not replace.
+  if (!Assigning) {
     TUpdateBatch batch(*this, TBatchEnd::Quiet);
     for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i)
       if (TKelColumn* c = Columns(i)) c->GetTitle()->GetFont()->Assign(GetFont());

@@ -159,6 +159,15 @@ struct TCustomKelGrid::TFormulaRun {
     }
   }
 
+  // A name that is no built-in taking Args arguments and no user function.
+  [[noreturn]] static void Unresolved(const String& Name, size_t Args) {
+    const int32_t least = BuiltinMinArgs(UpperCase(StringToAnsi(Name)));
+    if (least > static_cast<int64_t>(Args))
+      throw Exception(u"Calculate error: function \"" + Name + u"\" takes at least " + IntToStr(least) +
+                      u" arguments.");
+    throw Exception(u"Calculate error: unknown function \"" + Name + u"\".");
+  }
+
   Variant Run(const TFormulaOp* Code, uint32_t Len, bool& IsNumber) {
     // First the values, which decide whether this is a text formula.
     for (uint32_t i = 0; i < Len; ++i) {
@@ -206,15 +215,29 @@ struct TCustomKelGrid::TFormulaRun {
         case foCall: {
           const size_t mark = Marks.back();
           Marks.pop_back();
+          const String name = Book.Pool().Get(o.A);  // the pool may grow in a handler
           // A range that counted no cell leaves empty parentheses: the whole
-          // formula is 0.
-          if (o.Flag && mark == Stack.size()) return Variant(0);
+          // formula is 0, once the name is one the grid can call at all.
+          if (o.Flag && mark == Stack.size()) {
+            const AnsiString narrow = StringToAnsi(name);
+            if (!G.FOnEvaluate && BuiltinMinArgs(UpperCase(narrow)) < 0 && !exp->FindFunction(narrow))
+              Unresolved(name, 1);
+            return Variant(0);
+          }
           std::vector<Variant> args(std::make_move_iterator(Stack.begin() + static_cast<ptrdiff_t>(mark)),
                                     std::make_move_iterator(Stack.end()));
           Stack.resize(mark);
           Variant result;
-          const String name = Book.Pool().Get(o.A);  // the pool may grow in a handler
-          exp->Evaluate(name, args, result);
+          const size_t count = args.size();
+          // The evaluator answers 0 for a name it cannot resolve; in a cell
+          // that 0 would pass for a result, so without a handler of the
+          // grid's own to answer it the formula fails instead.
+          // (The grid asks after each call, so the evaluator's list is not
+          // kept.)
+          if (!exp->Evaluate(name, args, result)) {
+            exp->ClearUnresolved();
+            if (!G.FOnEvaluate) Unresolved(name, count);
+          }
           Stack.push_back(std::move(result));
           break;
         }

@@ -198,8 +198,16 @@ TImageReader::TImageReader(TStream* Stream) : FStream(Stream), FStart(Stream->Ge
     FEnd = FFetched = 8;
     return;
   }
-  // Compressed: first is the plain length. Check it against what the
-  // compressed bytes can hold before allocating anything for it.
+  // Compressed: first is the plain length and a zlib header follows it
+  // (deflate, a window of at most 32 KiB, no preset dictionary, the check
+  // bits right). Without one the bytes are no grid stream of either kind,
+  // which is what a file of some other sort or a grid image with a broken
+  // tag looks like; inflating them would only report damaged data.
+  const uint8_t cmf = head[4], flg = head[5];
+  if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0 || ((cmf << 8) | flg) % 31 != 0)
+    Fail("not a grid stream (the tag is not \"KGRD\" and no compressed image follows the length)");
+  // Check the length against what the compressed bytes can hold before
+  // allocating anything for it.
   const int64_t body = remaining - 4;
   if (first < 8) Fail("a compressed image of " + std::to_string(first) + " bytes");
   if (first > MaxPlainImage || first > body * MaxInflateRatio + 64)

@@ -162,6 +162,10 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.SortEndRow) g.FSortEndRow = *b.SortEndRow;
   if (b.ShowHint) g.SetShowHint(*b.ShowHint);
   ApplyFont(*g.GetFont(), b.Font, true);
+  // Streams before version 4 store no title fonts: their titles show the
+  // grid's font.
+  if (v < 4)
+    for (Integer i = 0; i < g.GetCols(); ++i) g.Columns(i)->GetTitle()->GetFont()->Assign(*g.GetFont());
   // Title and footer rows are brought into the sheet as the writer does.
   if (b.FooterRows) g.FFooterRows = std::clamp<int32_t>(*b.FooterRows, 0, g.GetRows());
   if (b.TitleRows) g.FTitleRows = std::clamp<int32_t>(*b.TitleRows, 0, g.GetRows());

@@ -17,6 +17,7 @@
 #include "grid/core/KelGridGraphics.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/Paint.h"
@@ -384,13 +385,18 @@ const std::vector<LimitCase>& Cases() {
        [](TKelGrid& g) {
          g.SetRows(10);
          g.SetCols(10);
+         // An index outside the grid is refused with the list's error.
+         auto within = [](Integer a, Integer last, const std::function<void()>& op) {
+           if (a >= 0 && a <= last) op();
+           else EXPECT_THROW(op(), EListError) << a;
+         };
          for (Integer a : Extremes()) {
-           g.InsertRow(a, 2, false);
+           within(a, g.GetRows(), [&] { g.InsertRow(a, 2, false); });
            g.InsertRow(1, a, true);
-           g.InsertCol(a, 2);
+           within(a, g.GetCols(), [&] { g.InsertCol(a, 2); });
            g.InsertCol(1, a);
-           g.DeleteRow(a);
-           g.DeleteCol(a);
+           within(a, g.GetRows() - 1, [&] { g.DeleteRow(a); });
+           within(a, g.GetCols() - 1, [&] { g.DeleteCol(a); });
            g.AppendRow(a, false);
            g.AppendCol(a, false);
            g.SetRowVisible(a, false);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "platform/rtl/Exceptions.h"
 #include "tests/cellmodel/StructureSheet.h"
 
 namespace kelbox::test {
@@ -41,16 +42,21 @@ const StructureCase kCases[] = {
      {},
      [](TKelGrid& g) { g.InsertRow(1, 2, false); },
      {"a b", ". .", ". .", "c d", "e f"}},
-    {"InsertRowNegativeGoesToTop",
+    {"InsertRowNegativeIsRefused",
      {"a b", "c d"},
      {},
-     [](TKelGrid& g) { g.InsertRow(-4, 1, false); },
-     {". .", "a b", "c d"}},
-    {"InsertRowBeyondEndGoesBeforeLast",
+     [](TKelGrid& g) { EXPECT_THROW(g.InsertRow(-4, 1, false), EListError); },
+     {"a b", "c d"}},
+    {"InsertRowBeyondEndIsRefused",
      {"a b", "c d"},
      {},
-     [](TKelGrid& g) { g.InsertRow(9, 1, false); },
-     {"a b", ". .", "c d"}},
+     [](TKelGrid& g) { EXPECT_THROW(g.InsertRow(9, 1, false), EListError); },
+     {"a b", "c d"}},
+    {"InsertRowAtTheCountAppends",
+     {"a b", "c d"},
+     {},
+     [](TKelGrid& g) { g.InsertRow(2, 1, false); },
+     {"a b", "c d", ". ."}},
     {"InsertRowBelowBlockMovesIt",
      {"a b c", "d e f", "g h i"},
      {{1, 0, 2, 1}},
@@ -72,8 +78,16 @@ const StructureCase kCases[] = {
      [](TKelGrid& g) { g.InsertRow(2, 1, false); },
      {"a@2x1 b", "# d", ". .", "e f"}},
     {"DeleteRowMiddle", {"a b", "c d", "e f"}, {}, [](TKelGrid& g) { g.DeleteRow(1); }, {"a b", "e f"}},
-    {"DeleteRowNegativeDeletesFirst", {"a b", "c d", "e f"}, {}, [](TKelGrid& g) { g.DeleteRow(-5); }, {"c d", "e f"}},
-    {"DeleteRowBeyondDeletesLast", {"a b", "c d", "e f"}, {}, [](TKelGrid& g) { g.DeleteRow(7); }, {"a b", "c d"}},
+    {"DeleteRowNegativeIsRefused",
+     {"a b", "c d", "e f"},
+     {},
+     [](TKelGrid& g) { EXPECT_THROW(g.DeleteRow(-5), EListError); },
+     {"a b", "c d", "e f"}},
+    {"DeleteRowBeyondIsRefused",
+     {"a b", "c d", "e f"},
+     {},
+     [](TKelGrid& g) { EXPECT_THROW(g.DeleteRow(3), EListError); },
+     {"a b", "c d", "e f"}},
     {"DeleteOnlyRowClearsIt", {"a b"}, {}, [](TKelGrid& g) { g.DeleteRow(0); }, {}},
     {"DeleteRowThroughBlockShrinksIt",
      {"a b", "c d", "e f", "g h"},
@@ -107,7 +121,12 @@ const StructureCase kCases[] = {
      [](TKelGrid& g) { g.InsertCol(0, 1); },
      {". a b@2x2 #", ". d # #"}},
     {"DeleteColMiddle", {"a b c", "d e f"}, {}, [](TKelGrid& g) { g.DeleteCol(1); }, {"a c", "d f"}},
-    {"DeleteColNegativeDeletesFirst", {"a b c"}, {}, [](TKelGrid& g) { g.DeleteCol(-1); }, {"b c"}},
+    {"DeleteColNegativeIsRefused",
+     {"a b c"},
+     {},
+     [](TKelGrid& g) { EXPECT_THROW(g.DeleteCol(-1), EListError); },
+     {"a b c"}},
+    {"InsertColAtTheCountAppends", {"a b c"}, {}, [](TKelGrid& g) { g.InsertCol(3, 1); }, {"a b c ."}},
     // The first column of a block at columns 2-4 goes: the former column 3
     // becomes the origin with its own content.
     {"DeleteFirstColOfBlock",
@@ -140,6 +159,65 @@ const StructureCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sheets, StructureTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// An index outside the grid changes nothing at all: not the cells, the
+// merged blocks, the current cell or the sizes. Inserts and deletes raise
+// the list's index error naming the index; moves answer false.
+TEST(StructureTest, IndexesOutsideTheGridChangeNothing) {
+  struct Case {
+    const char* Name;
+    std::function<void(TKelGrid&)> Op;
+  };
+  const std::vector<Case> cases = {
+      {"DeleteCol(50)", [](TKelGrid& g) { g.DeleteCol(50); }},
+      {"DeleteCol(4)", [](TKelGrid& g) { g.DeleteCol(4); }},
+      {"DeleteRow(77)", [](TKelGrid& g) { g.DeleteRow(77); }},
+      {"DeleteRow(-1)", [](TKelGrid& g) { g.DeleteRow(-1); }},
+      {"InsertRow(-3, 2)", [](TKelGrid& g) { g.InsertRow(-3, 2, true); }},
+      {"InsertRow(11, 1)", [](TKelGrid& g) { g.InsertRow(11, 1, false); }},
+      {"InsertCol(-1, 1)", [](TKelGrid& g) { g.InsertCol(-1, 1); }},
+      {"InsertCol(5, 1)", [](TKelGrid& g) { g.InsertCol(5, 1); }},
+  };
+  const Sheet sheet = {"a b c d", "e f g h", "i j k l", "m n o p", "q r s t",
+                       "u v w x", "y z 1 2", "3 4 5 6", "7 8 9 0", "A B C D"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKelGrid g;
+    LoadSheet(g, sheet);
+    g.MergeCells(1, 1, 2, 2);
+    g.SetRow(5);
+    g.SetCol(3);
+    const Sheet before = ReadSheet(g);
+    try {
+      c.Op(g);
+      ADD_FAILURE() << "not refused";
+    } catch (const EListError& e) {
+      EXPECT_EQ(e.Message().find(u"List index out of bounds ("), 0u) << StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(ReadSheet(g), before);
+    EXPECT_EQ(g.GetRows(), 10);
+    EXPECT_EQ(g.GetCols(), 4);
+    EXPECT_EQ(g.GetCurrentRow(), 5);
+    EXPECT_EQ(g.GetCurrentCol(), 3);
+    CheckConsistent(g);
+  }
+  TKelGrid g;
+  LoadSheet(g, sheet);
+  const Sheet before = ReadSheet(g);
+  EXPECT_FALSE(g.MoveRow(9, 1, 10));
+  EXPECT_FALSE(g.MoveRow(-1, 1, 3));
+  EXPECT_FALSE(g.MoveRow(8, 3, 0));
+  EXPECT_FALSE(g.MoveCol(0, 1, 4));
+  EXPECT_FALSE(g.MoveCol(3, 2, 0));
+  EXPECT_EQ(ReadSheet(g), before);
+  // An empty grid has no row to delete; its first row may be inserted.
+  TKelGrid empty;
+  empty.SetRows(0);
+  EXPECT_THROW(empty.DeleteRow(0), EListError);
+  EXPECT_THROW(empty.InsertRow(1, 1, false), EListError);
+  empty.InsertRow(0, 2, false);
+  EXPECT_EQ(empty.GetRows(), 2);
+}
 
 TEST(StructureTest, DeleteColsBlockStraddlingStartEndingInsideRange) {
   // A block that begins before the deleted range, contains its first column

@@ -121,8 +121,17 @@ TEST(GridFiles, MissingAndDamagedFilesLeaveTheGridAsItWas) {
   TKelGrid g;
   Small(g, u"keep");
   const Bytes before = Image(g);
-  g.LoadFromFile(Path(dir, "missing.kld"));
-  EXPECT_EQ(Image(g), before);
+  // Missing, or a folder: the error names the file.
+  for (const char* bad : {"missing.kld", ""}) {
+    const String name = Path(dir, bad);
+    try {
+      g.LoadFromFile(name);
+      ADD_FAILURE() << "no error for " << bad;
+    } catch (const EFOpenError& e) {
+      EXPECT_NE(e.Message().find(name), String::npos) << StringToUtf8(e.Message());
+    }
+    EXPECT_EQ(Image(g), before);
+  }
 
   TKelGrid other;
   Small(other, u"other");
@@ -137,6 +146,39 @@ TEST(GridFiles, MissingAndDamagedFilesLeaveTheGridAsItWas) {
   }
   EXPECT_THROW(g.LoadFromFile(name), Exception);
   EXPECT_EQ(Image(g), before);
+}
+
+void WriteFile(const String& name, const Bytes& bytes) {
+  QFile f(QString::fromStdU16String(name));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+// A file that is no grid stream says so: an uncompressed image whose tag
+// is broken and a file of another sort are not reported as damaged
+// compressed data.
+TEST(GridFiles, AFileWithoutTheGridTagSaysSo) {
+  QTemporaryDir dir;
+  TKelGrid g;
+  Small(g, u"keep");
+  const Bytes before = Image(g);
+  Bytes badTag = before;
+  badTag[4] = 'k';
+  const std::string text = "Item;Qty\nApples;3\nPears;7\n";
+  const Bytes notAGrid(text.begin(), text.end());
+  for (const Bytes& bytes : {badTag, notAGrid}) {
+    const String name = Path(dir, "other.kld");
+    WriteFile(name, bytes);
+    try {
+      g.LoadFromFile(name);
+      ADD_FAILURE() << "loaded";
+    } catch (const Exception& e) {
+      const std::string why = StringToUtf8(e.Message());
+      EXPECT_NE(why.find("not a grid stream"), std::string::npos) << why;
+      EXPECT_EQ(why.find("damaged"), std::string::npos) << why;
+    }
+    EXPECT_EQ(Image(g), before);
+  }
 }
 
 TEST(GridFiles, DesignCellsWithoutADesignerReportsFailure) {

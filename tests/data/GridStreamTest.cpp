@@ -355,6 +355,39 @@ TEST(GridStream, RepeatedRecordsLoadAsTheSettersLeaveThem) {
   EXPECT_EQ(quick.FormulaCells().size(), setters.FormulaCells().size());
 }
 
+// Each column title keeps the font it was saved with: reading the grid's
+// own font (which comes later in the stream) and taking the loaded sheet
+// over must not hand the grid's font to the titles.
+TEST(GridStream, ColumnTitleFontsComeBackAsSaved) {
+  TKelGrid a;
+  a.SetRows(3);
+  a.SetCols(3);
+  a.GetFont()->SetName(u"Serif");
+  a.GetFont()->SetSize(9);
+  TFont* title = a.Columns(1)->GetTitle()->GetFont();
+  title->SetName(u"Monospace");
+  title->SetSize(15);
+  title->SetStyle(TFontStyles{fsBold, fsItalic});
+  title->SetColor(0x0000C0);
+  for (bool compress : {false, true}) {
+    SCOPED_TRACE(compress);
+    TKelGrid b;
+    b.GetFont()->SetSize(11);  // the loading grid's font differs from both
+    Load(b, test::Image(a, compress));
+    const TFont* back = b.Columns(1)->GetTitle()->GetFont();
+    EXPECT_EQ(back->GetName(), u"Monospace");
+    EXPECT_EQ(back->GetSize(), 15);
+    EXPECT_EQ(back->GetStyle(), (TFontStyles{fsBold, fsItalic}));
+    EXPECT_EQ(back->GetColor(), static_cast<TColor>(0x0000C0));
+    EXPECT_EQ(b.Columns(0)->GetTitle()->GetFont()->GetName(), u"Serif") << "a title that followed the grid's font";
+    EXPECT_EQ(b.GetFont()->GetSize(), 9);
+    EXPECT_EQ(test::Image(b, compress), test::Image(a, compress));
+    // Afterwards a change of the grid's font reaches the titles again.
+    b.GetFont()->SetSize(20);
+    EXPECT_EQ(b.Columns(1)->GetTitle()->GetFont()->GetSize(), 20);
+  }
+}
+
 // Old versions, byte by byte from the layouts.
 TEST(GridStream, VersionOneHasNoGridBlock) {
   TKelGrid g;

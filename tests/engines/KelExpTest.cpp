@@ -262,6 +262,41 @@ TEST(KelExp, OnEvaluateOrder) {
   EXPECT_EQ(seen, (std::vector<std::string>{"SUM", "USER"}));
 }
 
+// A name nothing resolves is still 0 (extra arguments stay ignored), and
+// the evaluator lists it, once, until the next evaluation.
+TEST(KelExp, UnresolvedNamesAreZeroAndListed) {
+  TKelExpression e;
+  TStringList lines;
+  lines.Add(u"TWICE(X)=2*X+NOPE");
+  e.SetFunctions(&lines);
+  EXPECT_DOUBLE_EQ(Eval("FOO(1)+2+Bar+FOO+MID([abc],1)+ABS(0-1,7,8)+TWICE(3)", &e).AsDouble(), 2 + 1 + 6);
+  EXPECT_EQ(e.GetUnresolved(), (std::vector<String>{u"FOO", u"Bar", u"MID", u"NOPE"}));
+  EXPECT_DOUBLE_EQ(Eval("PI(1)+SUM(1,2)", &e).AsDouble(), std::numbers::pi + 3);
+  EXPECT_TRUE(e.GetUnresolved().empty()) << "each evaluation starts a new list";
+
+  // A handler resolves what it marks done; what it leaves keeps its value
+  // but is listed.
+  e.SetOnEvaluate([](TObject*, const String& name, const std::vector<Variant>&, int32_t, Variant& value, bool& done) {
+    value = Variant(10.0);
+    done = name == u"KNOWN";
+  });
+  EXPECT_DOUBLE_EQ(Eval("KNOWN+OTHER", &e).AsDouble(), 20);
+  EXPECT_EQ(e.GetUnresolved(), std::vector<String>{u"OTHER"});
+  std::vector<Variant> none;
+  Variant v;
+  EXPECT_TRUE(e.Evaluate(u"KNOWN", none, v));
+  EXPECT_FALSE(e.Evaluate(u"ELSE", none, v));
+  EXPECT_EQ(e.GetUnresolved(), (std::vector<String>{u"OTHER", u"ELSE"}));
+  e.ClearUnresolved();
+  EXPECT_TRUE(e.GetUnresolved().empty());
+  e.SetEvaluateOrder(eoEventFirst);
+  EXPECT_DOUBLE_EQ(Eval("KNOWN+OTHER+SUM(1)", &e).AsDouble(), 11);
+  EXPECT_EQ(e.GetUnresolved(), std::vector<String>{u"OTHER"});
+  EXPECT_EQ(BuiltinMinArgs("MID"), 3);
+  EXPECT_EQ(BuiltinMinArgs("PI"), 0);
+  EXPECT_EQ(BuiltinMinArgs("AVERAGE"), -1);
+}
+
 TEST(KelExp, TokenizerAndTextRewrite) {
   TExpParser p;
   p.SetExpression("  12.5E-3+A1B*[net sum]-1e5 ");

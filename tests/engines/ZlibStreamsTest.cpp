@@ -228,6 +228,50 @@ TEST(ZlibStreams, DamagedInputRaisesCleanly) {
   EXPECT_THROW(d.ReadBuffer(more.data(), static_cast<int64_t>(more.size())), EDecompressionError);
 }
 
+// The buffer routines take one whole zlib stream: anything behind its end
+// is refused, while the stream object (which reads a stream embedded in a
+// longer one) stops right behind it.
+TEST(ZlibStreams, BytesAfterTheStreamAreRefusedByTheBufferRoutines) {
+  auto data = Sample(5000, true);
+  std::vector<uint8_t> z;
+  int32_t n = 0;
+  CompressBuf(data.data(), static_cast<int32_t>(data.size()), z, n);
+  for (const std::vector<uint8_t>& junk : {std::vector<uint8_t>{0}, std::vector<uint8_t>{'j', 'u', 'n', 'k'}, z}) {
+    SCOPED_TRACE(junk.size());
+    auto padded = z;
+    padded.insert(padded.end(), junk.begin(), junk.end());
+    const auto size = static_cast<int32_t>(padded.size());
+    std::vector<uint8_t> out;
+    int32_t m = 0;
+    try {
+      DecompressBuf(padded.data(), size, 0, out, m);
+      ADD_FAILURE() << "accepted";
+    } catch (const EDecompressionError& e) {
+      EXPECT_NE(std::string(e.what()).find(std::to_string(junk.size()) + " bytes"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(m, 0);
+    std::vector<uint8_t> user(data.size() + 10);
+    EXPECT_THROW(DecompressToUserBuf(padded.data(), size, user.data(), static_cast<int32_t>(user.size())),
+                 EDecompressionError);
+
+    TMemoryStream s;
+    s.WriteBuffer(padded.data(), size);
+    s.SetPosition(0);
+    {
+      TDecompressionStream d(&s);
+      d.ReadBuffer(user.data(), static_cast<int64_t>(data.size()));
+      d.Finish();
+    }
+    EXPECT_EQ(s.GetPosition(), n);
+  }
+  // The stream alone still reads.
+  std::vector<uint8_t> out;
+  int32_t m = 0;
+  DecompressBuf(z.data(), n, 0, out, m);
+  EXPECT_EQ(out, data);
+}
+
 TEST(ZlibStreams, OutputLimits) {
   auto data = Sample(1 << 20, true);
   std::vector<uint8_t> z, out;

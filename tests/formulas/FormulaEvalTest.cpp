@@ -69,7 +69,8 @@ TEST(FormulaEvalTest, AboveAndBelowFollowTheTitleAndFooterRows) {
   g.Put("B2", "=SUM(Below)+1");
   EXPECT_EQ(g.Value("B2"), "11") << "the footer row stays out";
   g.Put("C3", "=AboveX+xAbove");
-  EXPECT_EQ(g.Value("C3"), "0") << "not the keyword inside a longer name";
+  EXPECT_TRUE(g.HasError("C3")) << "not the keyword inside a longer name";
+  EXPECT_NE(g.Value("C3").find("\"AboveX\""), std::string::npos) << g.Value("C3");
 }
 
 TEST(FormulaEvalTest, CellContentNeverChangesHowAFormulaParses) {
@@ -119,6 +120,49 @@ TEST(FormulaEvalTest, DeeplyNestedParenthesesCompile) {
   EXPECT_EQ(g.Value("B1"), "9");
   g.Put("C1", ("=(" + open + "1" + close + ")(2)").c_str());
   EXPECT_TRUE(g.HasError("C1"));
+}
+
+// A name that is no built-in (with enough arguments) and no user function
+// fails in the cell when the grid has no OnEvaluate handler to answer it,
+// as other evaluation errors do: a typing error never passes for a 0.
+TEST(FormulaEvalTest, NamesNobodyKnowsFailInTheCell) {
+  struct Case {
+    const char* Formula;
+    const char* Error;  // what the cell shows; "" when it evaluates
+    const char* Value;
+  };
+  const std::vector<Case> cases = {
+      {"=FOO(1)", "Calculate error: unknown function \"FOO\".", ""},
+      {"=AVERAGE(A2:A3)", "Calculate error: unknown function \"AVERAGE\".", ""},
+      {"=1+Typo", "Calculate error: unknown function \"Typo\".", ""},
+      {"=SUM(A2:A3)+NOPE(A9:A10)", "Calculate error: unknown function \"NOPE\".", ""},
+      {"=MID(\"abc\",2)", "Calculate error: function \"MID\" takes at least 3 arguments.", ""},
+      {"=AVG(A2:A3)", "", "5"},
+      {"=ABS(-2,\"extra\",9)", "", "2"},
+      {"=PI(1)*0+LEN(\"ab\")", "", "2"},
+      {"=SUM(A9:A10)", "", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Formula);
+    Sheet g;
+    g.Put("A2", "4");
+    g.Put("A3", "6");
+    g.SetRowHeight(8, 0);  // A9:A10 count no cell
+    g.SetRowHeight(9, 0);
+    g.Put("C1", c.Formula);
+    g.Put("C2", "=C1+1");
+    EXPECT_EQ(g.HasError("C1"), *c.Error != 0);
+    EXPECT_EQ(g.HasError("C2"), *c.Error != 0) << "a formula reading a failing one fails too";
+    EXPECT_EQ(g.Value("C1"), *c.Error ? c.Error : c.Value);
+  }
+  // Typed into the public Evaluate, the same name raises.
+  Sheet g;
+  EXPECT_THROW(g.Evaluate(u"FOO(1)"), Exception);
+  // With a handler the grid leaves unknown names to it, as before.
+  g.SetOnEvaluate([](TObject*, const String&, const std::vector<Variant>&, int32_t, Variant&, bool&) {});
+  g.Put("C1", "=FOO(1)+1");
+  EXPECT_FALSE(g.HasError("C1"));
+  EXPECT_EQ(g.Value("C1"), "1");
 }
 
 TEST(FormulaEvalTest, LettersOrRowsPastTheGridAreNamesNotCells) {

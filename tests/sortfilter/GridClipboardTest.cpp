@@ -304,6 +304,27 @@ TEST_F(GridClipboard, TabularAndPlainTextPastes) {
   EXPECT_EQ(T(g, 0, 0), u"");
 }
 
+// A paste reads the plain text, never the CSV beside it: with both, the
+// tab-separated text lands; with CSV alone nothing changes.
+TEST_F(GridClipboard, PasteReadsThePlainTextNotTheCsv) {
+  TKelGrid g;
+  Fill(g, 4, 4);
+  Focus(g, 0, 0);
+  auto* both = new QMimeData();
+  both->setText(QStringLiteral("1\t2"));
+  both->setData("text/csv", "\"x\",\"y\"\r\n");
+  QGuiApplication::clipboard()->setMimeData(both);
+  g.PasteFromClipBoard();
+  EXPECT_EQ(T(g, 0, 0), u"1");
+  EXPECT_EQ(T(g, 0, 1), u"2");
+  Focus(g, 2, 0);
+  auto* csv = new QMimeData();
+  csv->setData("text/csv", "\"x\",\"y\"\r\n");
+  QGuiApplication::clipboard()->setMimeData(csv);
+  g.PasteFromClipBoard();
+  for (Integer c = 0; c < 4; ++c) EXPECT_EQ(T(g, 2, c), u"") << c;
+}
+
 TEST_F(GridClipboard, OneColumnTextStepsOverCellsHiddenInAVerticalMerge) {
   TKelGrid g;
   Fill(g, 6, 3);

@@ -1,0 +1,106 @@
+#include "DemoSheet.h"
+
+#include "platform/rtl/SysUtils.h"
+
+using namespace kelbox;
+
+namespace demo {
+
+namespace {
+
+struct Item {
+  const char16_t* Name;
+  const char16_t* Category;
+  const char16_t* Ordered;
+  bool Paid;
+  int Qty;
+  const char16_t* Price;
+};
+
+const Item kItems[ItemCount] = {
+    {u"Apples", u"Fruit", u"2026-03-02", true, 12, u"1.20"},
+    {u"Carrots", u"Vegetables", u"2026-03-03", false, 30, u"0.45"},
+    {u"Cherries", u"Fruit", u"2026-03-05", true, 4, u"6.80"},
+    {u"Basil", u"Herbs", u"2026-03-05", false, 8, u"1.95"},
+    {u"Leeks", u"Vegetables", u"2026-03-09", true, 15, u"0.90"},
+    {u"Quinces", u"Fruit", u"2026-03-11", false, 6, u"2.35"},
+};
+
+// The cell reference of (Row, Col) as a formula writes it.
+String Ref(Integer Row, Integer Col) { return String(1, static_cast<char16_t>(u'A' + Col)) + IntToStr(Row + 1); }
+
+}  // namespace
+
+void BuildSheet(TKelGrid* Grid, const char16_t* Title) {
+  Grid->SetGridType(gtGrid);
+  Grid->SetRows(TotalRow + 1);
+  Grid->SetCols(ColCount);
+  TKelGridOptions options = Grid->GetOptions();
+  options.Include(kgoShowFilter);
+  options.Include(kgoEditing);
+  options.Include(kgoAutoCalFormula);
+  Grid->SetOptions(options);
+
+  const char16_t* heads[ColCount] = {u"Item", u"Category", u"Ordered", u"Paid", u"Qty", u"Price", u"Total"};
+  const Integer widths[ColCount] = {100, 90, 90, 44, 50, 60, 70};
+  for (Integer c = 0; c < ColCount; ++c) {
+    Grid->SetColWidth(c, widths[c]);
+    TKelColumnTitle* title = Grid->Columns(c)->GetTitle();
+    title->SetCaption(heads[c]);
+    title->SetAlignment(taLeftJustify);  // the filter button sits at the right
+  }
+
+  // The title: one cell across the sheet, frozen above the items, and a
+  // title row that sorting and filtering leave alone.
+  TCellInfo* caption = Grid->Cells(TitleRow, 0);
+  caption->SetText(Title);
+  caption->GetFont()->SetStyle(TFontStyles{fsBold});
+  caption->GetFont()->SetSize(11);
+  caption->SetAlignment(taCenter);
+  caption->SetBackColor(0xE8D8C0);
+  Grid->MergeCells(TitleRow, 0, TitleRow, ColCount - 1);
+  Grid->SetTitleRows(1);
+  Grid->SetFixRowCount(1);
+  Grid->SetFooterRows(1);
+
+  TKelStrings categories;
+  for (const char16_t* s : {u"Fruit", u"Vegetables", u"Herbs"}) categories.Add(s);
+  for (Integer i = 0; i < ItemCount; ++i) {
+    const Item& it = kItems[i];
+    const Integer row = FirstItemRow + i;
+    Grid->Cells(row, ColItem)->SetText(it.Name);
+    TCellInfo* category = Grid->Cells(row, ColCategory);
+    category->SetCellType(ctCombo);
+    category->SetItems(categories);
+    category->SetText(it.Category);
+    TCellInfo* ordered = Grid->Cells(row, ColOrdered);
+    ordered->SetCellType(ctDate);
+    ordered->SetText(it.Ordered);
+    TCellInfo* paid = Grid->Cells(row, ColPaid);
+    paid->SetCellType(ctCheckBox);
+    paid->SetChecked(it.Paid);
+    Grid->Cells(row, ColQty)->SetText(IntToStr(it.Qty));
+    Grid->Cells(row, ColPrice)->SetText(it.Price);
+    Grid->Cells(row, ColTotal)->SetText(u"=" + Ref(row, ColQty) + u"*" + Ref(row, ColPrice));
+    for (Integer c = ColQty; c <= ColTotal; ++c) Grid->Cells(row, c)->SetAlignment(taRightJustify);
+    if (i % 2 == 1)
+      for (Integer c = 0; c < ColCount; ++c) Grid->Cells(row, c)->SetBackColor(0xF6F0EA);
+  }
+
+  // The footer: sums of the rows above, which a filter narrows to the rows
+  // it shows.
+  TCellInfo* label = Grid->Cells(TotalRow, ColItem);
+  label->SetText(u"Total");
+  label->GetFont()->SetStyle(TFontStyles{fsBold});
+  for (Integer c : {ColQty, ColTotal}) {
+    TCellInfo* sum = Grid->Cells(TotalRow, c);
+    sum->SetText(u"=SUM(Above)");
+    sum->SetAlignment(taRightJustify);
+    sum->GetFont()->SetStyle(TFontStyles{fsBold});
+    sum->GetFont()->SetColor(0x0000B0);
+    sum->SetBackColor(0xC8F0FF);
+  }
+  Grid->CalViewRegion();
+}
+
+}  // namespace demo

@@ -1,0 +1,23 @@
+// The demo's sheet, shared by the program and its tests: an order list
+// that uses what the grid does well.
+#pragma once
+
+#include "grid/core/KelGrid.h"
+
+namespace demo {
+
+// Where things are on the sheet.
+inline constexpr kelbox::Integer TitleRow = 0;  // the merged title, frozen
+inline constexpr kelbox::Integer FirstItemRow = 1;
+inline constexpr kelbox::Integer ItemCount = 6;
+inline constexpr kelbox::Integer TotalRow = FirstItemRow + ItemCount;  // the footer
+enum Column : kelbox::Integer { ColItem, ColCategory, ColOrdered, ColPaid, ColQty, ColPrice, ColTotal, ColCount };
+
+// Makes Grid the order sheet titled Title: column titles in the top header
+// strip with a filter button each, a frozen title row merged across the
+// columns, a drop-down (category), date and check-box (paid) column, and
+// totals that are formulas (quantity times price on each row, sums in the
+// footer), so editing a quantity or a price updates them.
+void BuildSheet(kelbox::TKelGrid* Grid, const char16_t* Title);
+
+}  // namespace demo

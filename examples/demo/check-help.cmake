@@ -1,0 +1,16 @@
+# The demo's --help exits 0 and lists every option; an unknown option
+# exits 2. Run as: cmake -DDEMO=<kelbox_demo> -P check-help.cmake
+execute_process(COMMAND ${DEMO} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "kelbox_demo --help exited with ${rc}")
+endif()
+foreach(option FILE.kld --save-as --screenshot --check-screenshot --edit-check --database --database-check --help)
+  string(REGEX MATCH "  ${option}[ \n]" found "${out}")
+  if(NOT found)
+    message(FATAL_ERROR "kelbox_demo --help does not list ${option}:\n${out}")
+  endif()
+endforeach()
+execute_process(COMMAND ${DEMO} --no-such-option RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+if(NOT rc EQUAL 2)
+  message(FATAL_ERROR "kelbox_demo --no-such-option exited with ${rc}, not 2")
+endif()

@@ -1,0 +1,72 @@
+// The example program's sheet: its totals are formulas that follow the
+// values, and it shows the parts it is there to show.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "examples/demo/DemoSheet.h"
+#include "platform/rtl/SysUtils.h"
+
+using namespace kelbox;
+using namespace demo;
+
+namespace {
+
+String Shown(TKelGrid& g, Integer Row, Integer Col) { return VarToStr(g.Cells(Row, Col)->GetFormulaValue()); }
+
+double Number(TKelGrid& g, Integer Row, Integer Col) { return g.Cells(Row, Col)->GetFormulaValue().AsDouble(); }
+
+}  // namespace
+
+TEST(DemoSheet, TotalsAreFormulasThatFollowTheValues) {
+  TKelGrid g;
+  BuildSheet(&g, u"Orders");
+  EXPECT_EQ(g.FormulaCells().size(), static_cast<size_t>(ItemCount + 2));
+  double qty = 0, total = 0;
+  for (Integer r = FirstItemRow; r < TotalRow; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(g.Cells(r, ColTotal)->GetText().substr(0, 1), u"=");
+    EXPECT_FALSE(g.FormulaHasError(r, ColTotal));
+    double q = 0, p = 0;
+    ASSERT_TRUE(TryStrToFloat(g.Cells(r, ColQty)->GetText(), q));
+    ASSERT_TRUE(TryStrToFloat(g.Cells(r, ColPrice)->GetText(), p));
+    EXPECT_NEAR(Number(g, r, ColTotal), q * p, 1e-9);
+    qty += q;
+    total += q * p;
+  }
+  for (Integer c : {ColQty, ColTotal}) {
+    EXPECT_EQ(g.Cells(TotalRow, c)->GetText().substr(0, 1), u"=");
+    EXPECT_FALSE(g.FormulaHasError(TotalRow, c));
+  }
+  EXPECT_NEAR(Number(g, TotalRow, ColQty), qty, 1e-9);
+  EXPECT_NEAR(Number(g, TotalRow, ColTotal), total, 1e-9);
+
+  // A changed quantity and price reach the row's total and both sums.
+  double q0 = 0;
+  ASSERT_TRUE(TryStrToFloat(g.Cells(FirstItemRow, ColQty)->GetText(), q0));
+  const double oldRow = Number(g, FirstItemRow, ColTotal);
+  g.Cells(FirstItemRow, ColQty)->SetText(u"100");
+  g.Cells(FirstItemRow, ColPrice)->SetText(u"2");
+  EXPECT_EQ(Shown(g, FirstItemRow, ColTotal), u"200");
+  EXPECT_NEAR(Number(g, TotalRow, ColQty), qty - q0 + 100, 1e-9);
+  EXPECT_NEAR(Number(g, TotalRow, ColTotal), total - oldRow + 200, 1e-9);
+}
+
+TEST(DemoSheet, ShowsTheGridsParts) {
+  TKelGrid g;
+  BuildSheet(&g, u"Orders");
+  EXPECT_EQ(g.GetGridType(), gtGrid);  // column titles in the top header strip
+  EXPECT_TRUE(g.GetOptions().Contains(kgoShowFilter));
+  EXPECT_EQ(g.Columns(ColQty)->GetTitle()->GetCaption(), u"Qty");
+  EXPECT_EQ(g.GetFixRowCount(), 1);
+  EXPECT_EQ(g.GetTitleRows(), 1);
+  EXPECT_EQ(g.GetFooterRows(), 1);
+  EXPECT_EQ(g.Cells(TitleRow, 0)->GetText(), u"Orders");
+  EXPECT_EQ(g.Cells(TitleRow, 0)->GetCols(), ColCount) << "the title is merged across the sheet";
+  for (Integer r = FirstItemRow; r < TotalRow; ++r) {
+    EXPECT_EQ(g.Cells(r, ColCategory)->GetCellType(), ctCombo);
+    EXPECT_GT(g.Cells(r, ColCategory)->GetItems()->GetCount(), 1);
+    EXPECT_EQ(g.Cells(r, ColOrdered)->GetCellType(), ctDate);
+    EXPECT_EQ(g.Cells(r, ColPaid)->GetCellType(), ctCheckBox);
+  }
+}
