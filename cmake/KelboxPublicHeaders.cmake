@@ -40,6 +40,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/render/CellRenderer.h
   grid/core/RowInfo.h
   grid/core/sheet/KelSheet.h
+  grid/core/view/KelView.h
   platform/controls/Application.h
   platform/controls/BalloonHint.h
   platform/controls/CheckTreeView.h
