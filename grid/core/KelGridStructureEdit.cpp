@@ -18,7 +18,7 @@ constexpr Integer kIconInformation = 0x40;  // the information icon of a message
 
 // The current cell's list index, or -1 without a current cell.
 void TCustomKelGrid::RecomputeFocusIndex(TCustomKelGrid& g) {
-  g.FFocusIndex = g.ErrorRowCol(g.FRow, g.FCol) ? -1 : g.FRow * g.GetCols() + g.FCol;
+  g.FView.SetFocusIndex(g.ErrorRowCol(g.FView.Row(), g.FView.Col()) ? -1 : g.FView.Row() * g.GetCols() + g.FView.Col());
 }
 
 namespace {
@@ -198,7 +198,7 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
   if (FEditorMode) HideEditor();
   RestoreDraw();
   ARow = std::max(0, std::min(ARow, GetRows() - 1));
-  if (FRow >= 0) RestoreFocus();
+  if (FView.Row() >= 0) RestoreFocus();
 
   // Cells from ARow on move down by Count rows; the inserted rows take the
   // height of the row above.
@@ -206,8 +206,8 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
   if (H < 2) H = FDefaultRowHeight;
   FSheet.InsertRows(ARow, Count, NewRowRecord(*this, H));
 
-  if (FRow >= ARow) {
-    FRow += Count;
+  if (FView.Row() >= ARow) {
+    FView.SetRow(FView.Row() + (Count));
     RecomputeFocusIndex(*this);
   }
 
@@ -251,14 +251,14 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
   if (FEditorMode) HideEditor();
   RestoreDraw();
   ACol = std::max(0, std::min(ACol, GetCols() - 1));
-  if (FCol >= 0) RestoreFocus();
+  if (FView.Col() >= 0) RestoreFocus();
 
   const TKelColumn* tmpl = Columns(ACol == 0 ? 0 : ACol - 1);
   const Integer width = tmpl->FWidth < 2 ? FDefaultColWidth : tmpl->FWidth;
   FSheet.InsertCols(ACol, Count, [this, width](Integer i) { return NewColumn(*this, i, width); });
   CalTotalWH(2, ACol);
 
-  if (FCol >= ACol) FCol += Count;
+  if (FView.Col() >= ACol) FView.SetCol(FView.Col() + (Count));
   RecomputeFocusIndex(*this);
 
   CalMergeCell();
@@ -293,7 +293,7 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
   }
 
   ARow = std::max(0, std::min(ARow, GetRows() - 1));
-  if (FRow >= 0) RestoreFocus();
+  if (FView.Row() >= 0) RestoreFocus();
   DelRowOfMergeCell(ARow, 1);
 
   // Cells: the row's objects go, the rows below move up.
@@ -301,7 +301,7 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
   RepointBlocks(*this);
 
   // The current cell follows its row.
-  if (FollowDeletedLine(FRow, ARow, GetRows())) {
+  if (FollowDeletedLine(FView.RowRef(), ARow, GetRows())) {
     RecomputeFocusIndex(*this);
     AfterEnterCell(*this);
   }
@@ -321,7 +321,7 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
   }
 
   ACol = std::max(0, std::min(ACol, GetCols() - 1));
-  if (FCol >= 0) RestoreFocus();
+  if (FView.Col() >= 0) RestoreFocus();
   DelColOfMergeCell(ACol, 1);
 
   FSheet.DeleteCol(ACol);
@@ -330,7 +330,7 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
 
   // The current cell follows its column; the focus index changes with the
   // column count either way.
-  const bool followed = FollowDeletedLine(FCol, ACol, GetCols());
+  const bool followed = FollowDeletedLine(FView.ColRef(), ACol, GetCols());
   RecomputeFocusIndex(*this);
   if (followed) AfterEnterCell(*this);
   RelayoutAfterDelete(*this, ACol, false);
