@@ -207,7 +207,7 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
   FSheet.InsertRows(ARow, Count, NewRowRecord(*this, H));
 
   if (FView.Row() >= ARow) {
-    FView.SetRow(FView.Row() + (Count));
+    FView.SetRow(FView.Row() + Count);
     RecomputeFocusIndex(*this);
   }
 
@@ -258,7 +258,7 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
   FSheet.InsertCols(ACol, Count, [this, width](Integer i) { return NewColumn(*this, i, width); });
   CalTotalWH(2, ACol);
 
-  if (FView.Col() >= ACol) FView.SetCol(FView.Col() + (Count));
+  if (FView.Col() >= ACol) FView.SetCol(FView.Col() + Count);
   RecomputeFocusIndex(*this);
 
   CalMergeCell();

@@ -101,6 +101,42 @@ TEST(ViewTest, FrozenRulesApplyOnlyWhereTheyShowAndCountsMayPassTheSheet) {
   EXPECT_EQ(s.v.CheckInvariants(true), "") << "the whole sheet frozen: the first position anywhere in it";
 }
 
+TEST(ViewTest, TheFirstPositionMayStandOnFrozenLinesThatDoNotShow) {
+  SoundView s;
+  s.g.SetColVisible(0, false);
+  s.g.SetRowVisible(1, false);
+  s.v.SetLeftTop(TRowCol{1, 0});
+  EXPECT_EQ(s.v.CheckInvariants(true), "") << "hidden frozen lines right before the scrolling part";
+  s.v.SetLeftTop(TRowCol{0, 0});
+  EXPECT_NE(s.v.CheckInvariants(true).find("frozen rows"), std::string::npos) << "row 0 shows";
+}
+
+// The grid's own view, through the grid: its check reports the view's, and
+// its setters keep frozen counts that reach past the sheet.
+TEST(ViewTest, TheGridChecksItsViewAndKeepsFrozenCountsPastItsSheet) {
+  TKelGrid g;
+  g.SetGridType(gtExcel);
+  g.SetCols(4);
+  g.SetRows(6);
+  g.SetFixRowCount(2);
+  g.SetFocusCell(3, 2);
+  EXPECT_EQ(g.CheckInvariants(), "");
+  EXPECT_EQ(g.GetCurrentRow(), g.View().Row());
+  EXPECT_EQ(g.GetFocusIndex(), 3 * 4 + 2);
+  EXPECT_GE(g.GetLeftTop().Row, 2);
+  g.View().SetCol(7);
+  EXPECT_EQ(g.CheckInvariants(), g.View().CheckInvariants(true));
+  EXPECT_NE(g.CheckInvariants(), "");
+  g.View().SetCol(2);
+
+  g.SetFixRowCount(10);
+  g.DeleteRow(5);
+  EXPECT_EQ(g.GetFixRowCount(), 10) << "the count stays when the sheet shrinks";
+  g.AppendRow(6, false);
+  EXPECT_EQ(g.GetFixRowCount(), 10);
+  EXPECT_EQ(g.CheckInvariants(), "");
+}
+
 TEST(ViewTest, AnEmptySheetHasNoCurrentCellAndAnyRegion) {
   TKelGrid g;
   g.SetRows(0);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "grid/cellmodel/KelColumn.h"
 #include "grid/core/sheet/KelSheet.h"
 
 namespace kelbox {
@@ -19,6 +20,14 @@ std::string TKelView::CheckInvariants(bool FrozenApplies) const {
   const Integer rows = FSheet->Rows(), cols = FSheet->Cols();
   const int64_t slots = static_cast<int64_t>(rows) * cols;
   const auto inside = [&](TRowCol P) { return P.Row >= 0 && P.Col >= 0 && P.Row < rows && P.Col < cols; };
+  const auto RowShows = [&](Integer R) {
+    const TRowInfo& info = FSheet->RowRecords()[static_cast<size_t>(R)];
+    return info.Visible && info.Height > 0;
+  };
+  const auto ColShows = [&](Integer C) {
+    const TKelColumn* col = FSheet->Column(C);
+    return col != nullptr && col->GetVisible() && col->GetWidth() > 0;
+  };
 
   // --- the frozen counts and the zoom
   if (FFixRowCount < 0 || FFixColCount < 0)
@@ -44,10 +53,14 @@ std::string TKelView::CheckInvariants(bool FrozenApplies) const {
   // --- the region in view
   if (rows > 0 && cols > 0) {
     if (!inside(FLeftTop)) return Pos("first position in view outside the sheet:", FLeftTop.Row, FLeftTop.Col);
-    if (FrozenApplies && FFixRowCount < rows && FLeftTop.Row < FFixRowCount)
-      return Pos("first position in view inside the frozen rows:", FLeftTop.Row, FLeftTop.Col);
-    if (FrozenApplies && FFixColCount < cols && FLeftTop.Col < FFixColCount)
-      return Pos("first position in view inside the frozen columns:", FLeftTop.Row, FLeftTop.Col);
+    // The first position may stand on frozen lines that do not show: the
+    // hidden lines right before the first shown one belong to it.
+    if (FrozenApplies && FFixRowCount < rows)
+      for (Integer r = FLeftTop.Row; r < FFixRowCount; ++r)
+        if (RowShows(r)) return Pos("first position in view inside the frozen rows:", FLeftTop.Row, FLeftTop.Col);
+    if (FrozenApplies && FFixColCount < cols)
+      for (Integer c = FLeftTop.Col; c < FFixColCount; ++c)
+        if (ColShows(c)) return Pos("first position in view inside the frozen columns:", FLeftTop.Row, FLeftTop.Col);
   }
   return {};
 }

@@ -17,7 +17,9 @@
 //   bottom-right one.
 // - The first position in view of the scrolling part lies inside the sheet
 //   (on a sheet that has rows and columns) and, where the frozen part
-//   applies and leaves rows (columns) to scroll, not inside it.
+//   applies and leaves rows (columns) to scroll, not inside it; it may stand
+//   on frozen lines that do not show (hidden or of no size) right before
+//   the first scrolling one.
 // - The print zoom is a positive per cent.
 //
 // The members store what they are given: the grid changes the view in steps
