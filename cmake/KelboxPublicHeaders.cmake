@@ -38,6 +38,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/render/CellAttributes.h
   grid/core/render/CellRenderer.h
   grid/core/sheet/KelSheet.h
+  grid/core/view/KelView.h
   grid/interaction/DragControl.h
   grid/interaction/InnerPanel.h
   platform/controls/Application.h

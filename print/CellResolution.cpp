@@ -32,19 +32,19 @@ Boolean TKelPrint::LineInsideBlock(TCellDataBit Bit, TCellInfo* Cell, Integer Ro
   }
 }
 
-#define KELBOX_PRINT_ATTR_BODY(Name, Bit, DataGet, CellGet)                                                    \
-  decltype(std::declval<TCellInfo&>().CellGet()) TKelPrint::Cell##Name(Integer Row, Integer Col,               \
-                                                                      TPrintCellData* Data) {                  \
-    using V = decltype(std::declval<TCellInfo&>().CellGet());                                                  \
-    TCellInfo* cell = CellObject(Row, Col);                                                                    \
-    if (LineInsideBlock(Bit, cell, Row, Col)) return V{};                                                      \
+#define KELBOX_PRINT_ATTR_BODY(Name, Bit, DataGet, CellGet)                                                           \
+  decltype(std::declval<TCellInfo&>().CellGet()) TKelPrint::Cell##Name(Integer Row, Integer Col,                      \
+                                                                       TPrintCellData* Data) {                        \
+    using V = decltype(std::declval<TCellInfo&>().CellGet());                                                         \
+    TCellInfo* cell = CellObject(Row, Col);                                                                           \
+    if (LineInsideBlock(Bit, cell, Row, Col)) return V{};                                                             \
     if (const TCellData* d = AssignedData(Row, Col, Data); d && d->TestSet(Bit)) return static_cast<V>(d->DataGet()); \
     if (cell) return cell->CellGet();
 
-#define KELBOX_PRINT_ATTR_COLUMN(Name, Bit, DataGet, CellGet, ColumnGet)       \
-  KELBOX_PRINT_ATTR_BODY(Name, Bit, DataGet, CellGet)                          \
-  const TKelColumn* column = FKelGrid ? FKelGrid->Columns(Col) : nullptr;      \
-  return column ? static_cast<V>(column->ColumnGet()) : V{};                   \
+#define KELBOX_PRINT_ATTR_COLUMN(Name, Bit, DataGet, CellGet, ColumnGet)  \
+  KELBOX_PRINT_ATTR_BODY(Name, Bit, DataGet, CellGet)                     \
+  const TKelColumn* column = FKelGrid ? FKelGrid->Columns(Col) : nullptr; \
+  return column ? static_cast<V>(column->ColumnGet()) : V{};              \
   }
 
 #define KELBOX_PRINT_ATTR_FIXED(Name, Bit, DataGet, CellGet, Value) \

@@ -112,6 +112,7 @@ void TKelPrint::SetDirectToPrinter(Boolean Value) {
 }
 
 void TKelPrint::SetPrintZoom(Integer Value) {
+  if (Value <= 0) throw EInvalidOperation(u"The print zoom must be a positive percentage");
   FPrintZoom = Value;
   if (FKelGrid) FKelGrid->SetZoom(Value);
 }

@@ -53,8 +53,8 @@ using TPrintPageEvent = std::function<void(TObject* Sender, Integer PageNo, Inte
 using TPrintCellEvent = std::function<void(TObject* Sender, const TRect& CellArea)>;
 using TGetRecordCountEvent = std::function<void(TObject* Sender, Integer& RecordCount)>;
 using TPrintRecordEvent = std::function<void(TObject* Sender, Integer RecordIndex)>;
-using TDrawTextBandEvent = std::function<void(TObject* Sender, TBandType BandType, TCanvas* Canvas,
-                                              const String& Text, const TRect& Rect, Boolean& Handled)>;
+using TDrawTextBandEvent = std::function<void(TObject* Sender, TBandType BandType, TCanvas* Canvas, const String& Text,
+                                              const TRect& Rect, Boolean& Handled)>;
 
 // Where a report sheet lies in record mode: its record, its page within
 // that record (1-based) and the record's page count.

@@ -62,8 +62,7 @@ Integer TKelPrint::GetTitleHeight() {
 
 Integer TKelPrint::GetPageHeaderHeight() {
   const TPageHeaderParams& h = *FPageHeader;
-  if (h.GetLeftText().empty() && h.GetMiddleText().empty() && h.GetRightText().empty() && h.GetText().empty())
-    return 0;
+  if (h.GetLeftText().empty() && h.GetMiddleText().empty() && h.GetRightText().empty() && h.GetText().empty()) return 0;
   const Integer title = GetTextHeight(h.GetText(), h.GetFont());
   const Integer details = std::max({0, GetTextHeight(h.GetLeftText(), h.GetDetailFont()),
                                     GetTextHeight(h.GetMiddleText(), h.GetDetailFont()),
@@ -103,8 +102,8 @@ TRect TKelPrint::PageArea(Boolean TitleAtZoom) {
   // Bands are measured at the screen's resolution, as the page shows them.
   const Boolean printing = Printing;
   Printing = false;
-  int64_t bands = int64_t{GetTitleHeight()} + GetPageHeaderHeight() + GetFooterHeight() + GetSummayHeight() +
-                  GetPageFooterHeight();
+  int64_t bands =
+      int64_t{GetTitleHeight()} + GetPageHeaderHeight() + GetFooterHeight() + GetSummayHeight() + GetPageFooterHeight();
   Printing = printing;
   if (FKelGrid && FKelGrid->GetGridType() == gtGrid)
     bands += TitleAtZoom ? FKelGrid->GetPrintTitleHeight() : FKelGrid->GetTitleHeight();
@@ -131,7 +130,8 @@ Integer TKelPrint::GetKelGridPages(std::vector<TRect>& List, const TRect& Rect) 
   Integer bodyRows = rows;
   if (FFooterRows >= 1) {
     footerH = g.GetCellPrintRect(rows - 1, 0).Bottom - g.GetCellPrintRect(rows - FFooterRows, 0).Top;
-    if (footerH >= availH) throw Exception(u"The total row height specified by the \"FooterRows\" property is too High");
+    if (footerH >= availH)
+      throw Exception(u"The total row height specified by the \"FooterRows\" property is too High");
     if (footerH + titleH >= availH)
       throw Exception(u"The total row height specified by the \"TitleRows\" and \"FooterRows\" property is too High");
     bodyRows = rows - FFooterRows;
@@ -148,7 +148,8 @@ Integer TKelPrint::GetKelGridPages(std::vector<TRect>& List, const TRect& Rect) 
     if (footerW >= availW)
       throw Exception(u"The total column width specified by the \"FooterColumns\" property is too long");
     if (footerW + titleW >= availW)
-      throw Exception(u"The total column width specified by the \"TitleColumns\" and \"FooterColumns\" property is too long");
+      throw Exception(
+          u"The total column width specified by the \"TitleColumns\" and \"FooterColumns\" property is too long");
     bodyCols = cols - FFooterColumns;
   }
   availW -= footerW;

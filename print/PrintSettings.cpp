@@ -130,6 +130,7 @@ void TKelPrint::LoadFromStream(TStream* Stream) {
   read.FFooterColumns = Stream->ReadValue<int32_t>();
   read.FDirectToPrinter = ReadFlag(Stream) && FVersion >= kDirectToPrinterVersion;
   const Integer zoom = Stream->ReadValue<int32_t>();
+  if (zoom <= 0) throw EReadError(u"Invalid print zoom in the print settings");
   read.FDrawGridLine = ReadFlag(Stream);
   read.FAutoFillPageFooter = ReadFlag(Stream);
   AssignSettings(read);

@@ -104,9 +104,7 @@ void TTitleParams::LoadFromStream(TStream* Stream, Integer Version) {
 
 // ---- page header
 
-TPageHeaderParams::TPageHeaderParams() : FDetailFont(std::make_unique<TFont>()) {
-  ResetToBandFont(FDetailFont.get());
-}
+TPageHeaderParams::TPageHeaderParams() : FDetailFont(std::make_unique<TFont>()) { ResetToBandFont(FDetailFont.get()); }
 
 TPageHeaderParams::~TPageHeaderParams() = default;
 

@@ -97,8 +97,8 @@ void TCellInfo::SetDefault() {
 }
 
 Boolean TCellInfo::GetSelected() const {
-  const TRowCol& b = FOwner->FMultiSelBegin;
-  const TRowCol& e = FOwner->FMultiSelEnd;
+  const TRowCol& b = FOwner->FView.MultiSelBegin();
+  const TRowCol& e = FOwner->FView.MultiSelEnd();
   return b.Row != -1 && FRow >= b.Row && FRow <= e.Row && FCol >= b.Col && FCol <= e.Col;
 }
 

@@ -44,10 +44,12 @@ TRect TCellInfo::GetRect() const {
   // view ends at the last frozen row (column).
   Integer lastRow = FRow + rows - 1;
   Integer lastCol = FCol + cols - 1;
-  const Integer fixRows = g->CheckFixRowCount() ? g->FFixRowCount : 0;
-  const Integer fixCols = g->CheckFixColCount() ? g->FFixColCount : 0;
-  if (fixRows > 0 && FRow <= fixRows - 1 && lastRow > fixRows - 1 && g->FLeftTop.Row > lastRow) lastRow = fixRows - 1;
-  if (fixCols > 0 && FCol <= fixCols - 1 && lastCol > fixCols - 1 && g->FLeftTop.Col > lastCol) lastCol = fixCols - 1;
+  const Integer fixRows = g->CheckFixRowCount() ? g->FView.FixRowCount() : 0;
+  const Integer fixCols = g->CheckFixColCount() ? g->FView.FixColCount() : 0;
+  if (fixRows > 0 && FRow <= fixRows - 1 && lastRow > fixRows - 1 && g->FView.LeftTop().Row > lastRow)
+    lastRow = fixRows - 1;
+  if (fixCols > 0 && FCol <= fixCols - 1 && lastCol > fixCols - 1 && g->FView.LeftTop().Col > lastCol)
+    lastCol = fixCols - 1;
   const TRect end = g->GetCellRect(lastRow, lastCol);
   r.Right = end.Right;
   r.Bottom = end.Bottom;
@@ -56,10 +58,10 @@ TRect TCellInfo::GetRect() const {
   // scrolling row (column) in view.
   Integer firstRow = FRow;
   Integer firstCol = FCol;
-  if (fixRows > 0 && FRow > fixRows - 1 && FRow < g->FLeftTop.Row && FRow + rows - 1 >= g->FLeftTop.Row)
-    firstRow = g->FLeftTop.Row;
-  if (fixCols > 0 && FCol > fixCols - 1 && FCol < g->FLeftTop.Col && FCol + cols - 1 >= g->FLeftTop.Col)
-    firstCol = g->FLeftTop.Col;
+  if (fixRows > 0 && FRow > fixRows - 1 && FRow < g->FView.LeftTop().Row && FRow + rows - 1 >= g->FView.LeftTop().Row)
+    firstRow = g->FView.LeftTop().Row;
+  if (fixCols > 0 && FCol > fixCols - 1 && FCol < g->FView.LeftTop().Col && FCol + cols - 1 >= g->FView.LeftTop().Col)
+    firstCol = g->FView.LeftTop().Col;
   if (firstRow != FRow || firstCol != FCol) {
     const TRect start = g->GetCellRect(firstRow, firstCol);
     r.Left = start.Left;
@@ -131,10 +133,12 @@ void TCellInfo::DrawOutCell() {
       const TRect tl = RectAt(g, 0, 0), tr = RectAt(g, 0, lastCol);
       const TRect bl = RectAt(g, lastRow, 0), br = RectAt(g, lastRow, lastCol);
       auto repaintColumn = [&](Integer col) {
-        for (Integer row = g->FLeftTop.Row; row >= 0 && row <= g->FRightBottom.Row; ++row) RepaintAt(g, row, col);
+        for (Integer row = g->FView.LeftTop().Row; row >= 0 && row <= g->FView.RightBottom().Row; ++row)
+          RepaintAt(g, row, col);
       };
       auto repaintRow = [&](Integer row) {
-        for (Integer col = g->FLeftTop.Col; col >= 0 && col <= g->FRightBottom.Col; ++col) RepaintAt(g, row, col);
+        for (Integer col = g->FView.LeftTop().Col; col >= 0 && col <= g->FView.RightBottom().Col; ++col)
+          RepaintAt(g, row, col);
       };
       if (left && FCol == 0) {
         g->DrawSheetEdge(Off(bl.Left, -2, bl.Bottom, 2), Off(tl.Left, -2, tl.Top, -2));

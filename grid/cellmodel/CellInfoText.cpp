@@ -143,7 +143,7 @@ void TCellInfo::SetText(const String& Value) {
 }
 
 void TCellInfo::HideEditor() {
-  if (FOwner->FEditorMode && FOwner->FRow == FRow && FOwner->FCol == FCol) FOwner->HideEditor();
+  if (FOwner->FEditorMode && FOwner->FView.Row() == FRow && FOwner->FView.Col() == FCol) FOwner->HideEditor();
 }
 
 const std::shared_ptr<ICellAdapter>& TCellInfo::GetCellAdapter() const {

@@ -142,8 +142,8 @@ void TKelColumn::Assign(const TKelColumn* Source) {
     cell->SetItems(*s.FItems);
   }
   batch.Close();
-  FGrid->InvalidateRect(Rect(ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FLeftOff), 0,
-                             ClientEdge(FGrid->FGridWidth, 0, FGrid->FLeftOff), FGrid->GetHeight()),
+  FGrid->InvalidateRect(Rect(ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FView.LeftOff()), 0,
+                             ClientEdge(FGrid->FGridWidth, 0, FGrid->FView.LeftOff()), FGrid->GetHeight()),
                         false);
 }
 

@@ -260,10 +260,10 @@ void TKelColumn::SetVisible(Boolean Value) {
   if (FGrid->FShowPagesLine) FGrid->GetPages();
   if (FGrid->FUpdateCount == 0 && FGrid->GetVisible()) {
     FGrid->UpdateTitlePanelSize();
-    const Integer left = ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FLeftOff);
+    const Integer left = ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FView.LeftOff());
     const TRect r = heightsChanged
                         ? Rect(0, 0, FGrid->FGridWidth, FGrid->FGridHeight)
-                        : Rect(left, 0, ClientEdge(FGrid->FGridWidth, 0, FGrid->FLeftOff), FGrid->GetHeight());
+                        : Rect(left, 0, ClientEdge(FGrid->FGridWidth, 0, FGrid->FView.LeftOff()), FGrid->GetHeight());
     FGrid->UpdatePanelRect(2, r);
     if (heightsChanged) FGrid->UpdatePanelRect(1, r);
     FGrid->InvalidateRect(r, false);

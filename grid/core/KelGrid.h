@@ -32,6 +32,7 @@
 #include "grid/core/KelGridTypes.h"
 #include "grid/core/RowInfo.h"
 #include "grid/core/sheet/KelSheet.h"
+#include "grid/core/view/KelView.h"
 #include "platform/controls/CustomControl.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
@@ -106,6 +107,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The sheet: rows, columns, cells, merged blocks and names.
   TKelSheet& Sheet() { return FSheet; }
   const TKelSheet& Sheet() const { return FSheet; }
+  // The view: scroll position, frozen parts, current cell, selection.
+  TKelView& View() { return FView; }
+  const TKelView& View() const { return FView; }
 
   // --- read access to the state for the other subsystems (each answers the
   // field it is named after; the fields and their invariants are listed at
@@ -119,17 +123,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetGroupFooterRow() const { return FGroupFooterRow; }
   // The current cell as last set (-1: none) and its slot; GetRow()/GetCol()
   // answer the row and column of the focused slot instead.
-  Integer GetCurrentRow() const { return FRow; }
-  Integer GetCurrentCol() const { return FCol; }
-  Integer GetFocusIndex() const { return FFocusIndex; }
-  Integer GetSaveIndex() const { return FSaveIndex; }
+  Integer GetCurrentRow() const { return FView.Row(); }
+  Integer GetCurrentCol() const { return FView.Col(); }
+  Integer GetFocusIndex() const { return FView.FocusIndex(); }
+  Integer GetSaveIndex() const { return FView.SaveIndex(); }
   // The view: the sheet's offset and the first and last positions in view.
-  Integer GetLeftOff() const { return FLeftOff; }
-  Integer GetTopOff() const { return FTopOff; }
-  TRowCol GetLeftTop() const { return FLeftTop; }
-  TRowCol GetRightBottom() const { return FRightBottom; }
-  TRowCol GetFixLeftTop() const { return FFixLeftTop; }
-  TRowCol GetFixRightBottom() const { return FFixRightBottom; }
+  Integer GetLeftOff() const { return FView.LeftOff(); }
+  Integer GetTopOff() const { return FView.TopOff(); }
+  TRowCol GetLeftTop() const { return FView.LeftTop(); }
+  TRowCol GetRightBottom() const { return FView.RightBottom(); }
+  TRowCol GetFixLeftTop() const { return FView.FixLeftTop(); }
+  TRowCol GetFixRightBottom() const { return FView.FixRightBottom(); }
   Boolean GetShowingCell() const { return FShowingCell; }
   Boolean GetShowCelling() const { return FShowCelling; }
   Boolean GetShowPagesLine() const { return FShowPagesLine; }
@@ -528,9 +532,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetPriorVisibleRow(Integer ARow) const;
 
   // Frozen parts, header sizes, title and footer rows, column titles.
-  Integer GetFixRowCount() const { return FFixRowCount; }
+  Integer GetFixRowCount() const { return FView.FixRowCount(); }
   void SetFixRowCount(Integer Value);
-  Integer GetFixColCount() const { return FFixColCount; }
+  Integer GetFixColCount() const { return FView.FixColCount(); }
   void SetFixColCount(Integer Value);
   Integer GetTitleHeight() const { return FTitleHeight; }
   void SetTitleHeight(Integer Value);
@@ -634,7 +638,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetInnerPrintHeight() const;
   // The print zoom in per cent: setting it rebuilds the print copies of the
   // row heights and column widths at that zoom.
-  Integer GetPrintZoom() const { return FPrintZoom; }
+  Integer GetPrintZoom() const { return FView.PrintZoom(); }
   void SetZoom(Integer Percent);
   void SetPrintZoom(Integer Percent) { SetZoom(Percent); }
   // The print component linked to the grid; set and cleared only by it.
@@ -1985,6 +1989,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // blocks and names, with its invariant (sheet/KelSheet.h). Every change
   // of the row or column count goes through it.
   TKelSheet FSheet;
+  // --- the view: the sheet's offset in the client area, the first and last
+  // positions in view, the frozen counts, the current cell, the selection
+  // and the print zoom, with its invariant (view/KelView.h). It reads the
+  // sheet, so it comes after it.
+  TKelView FView{FSheet};
 
   // --- sizes. Each row record's TotalHeight (each column's TotalWidth) is
   // the sum of the heights (widths) up to and including it, held inside the
@@ -2002,20 +2011,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer FGridWidth = 0, FGridHeight = 0;
   Boolean FNeedReCalHeight = false;
   Boolean FAutoHeightUpdating = false;
-  // The print-zoom copies of the row and column sizes (sizes scaled by
-  // FPrintZoom per cent).
+  // The print-zoom copies of the row and column sizes (sizes scaled by the
+  // view's print zoom per cent).
   std::vector<TRowInfo> FPrintRowHeights;
   std::vector<TColInfo> FPrintColWidths;
-  Integer FPrintZoom = 100;
   IGridPrintControl* FPrintControl = nullptr;
   std::vector<TRect> FPageRects;
   TGetPageBreakEvent FOnGetPageBreak;
 
-  // --- frozen parts, header strips, title, footer and group rows.
-  // FFixRowCount (FFixColCount) rows (columns) from the top (left) stay in
-  // view; FTitleRows and FFooterRows are the title and footer rows of a
-  // bound grid; the group rows are those of the grouped display.
-  Integer FFixRowCount = 0, FFixColCount = 0;
+  // --- header strips, title, footer and group rows (the frozen counts are
+  // the view's). FTitleRows and FFooterRows are the title and footer rows
+  // of a bound grid; the group rows are those of the grouped display.
   Integer FTitleWidth = 40, FTitleHeight = 20;
   Integer FTitleRows = 0, FFooterRows = 0;
   Integer FGroupHeaderRow = 0, FGroupFooterRow = -1;
@@ -2023,12 +2029,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TAlignment FColumnTitleAlign = taCenter;
   std::unique_ptr<TFont> FColumnTitleFont = std::make_unique<TFont>();
 
-  // --- the view: the sheet's offset in the client area (FLeftOff, FTopOff:
-  // the leading spaces when not scrolled), the first and last positions in
-  // view of the scrolling and the frozen part, the scroll bars and the
-  // scrolling state.
-  Integer FLeftOff = 10, FTopOff = 10;
-  TRowCol FLeftTop, FRightBottom, FFixLeftTop, FFixRightBottom;
+  // --- the scroll bars and the scrolling state (the offsets and the region
+  // in view are the view's).
   TScrollStyle FScrollBars = ssBoth;
   TScrollBarKind FKind = sbVertical;
   Boolean FHorzTracking = false, FVertTracking = false;
@@ -2038,19 +2040,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // are not redrawn by the next pass).
   Boolean FVScrolling = false, FHScrolling = false;
 
-  // --- the current cell and the selection. FRow and FCol are the current
-  // cell (-1: none); FFocusIndex is the focused slot (-1: none), set to
-  // FRow * GetCols() + FCol when rows or columns come or go; FSaveIndex is the
-  // slot before the last move. The selected block runs from FMultiSelBegin
-  // to FMultiSelEnd (rows and columns -1: none); FOldSelectionArea is the
-  // block last painted.
-  Integer FRow = -1;
-  Integer FCol = -1;
-  Integer FSaveIndex = -1;
-  Integer FFocusIndex = -1;
-  TRowCol FMultiSelBegin{-1, -1};
-  TRowCol FMultiSelEnd{-1, -1};
-  TCellArea FOldSelectionArea{-1, -1, -1, -1};
+  // --- around the current cell and the selection (which are the view's):
+  // the cell a hint shows for and where Enter moves.
   TRowCol FHintCell{-1, -1};
   TMoveDirectory FMoveDirEnter = mdBottom;
   // The dragged selection rectangle as it is now (OldMin/OldMax: as last

@@ -32,8 +32,8 @@ Boolean TCustomKelGrid::PeekCell(Integer ARow, Integer ACol) const {
 }
 
 Boolean TCustomKelGrid::Selected(Integer ARow, Integer ACol) const {
-  return FMultiSelBegin.Row != -1 && FMultiSelBegin.Row <= ARow && ARow <= FMultiSelEnd.Row &&
-         FMultiSelBegin.Col <= ACol && ACol <= FMultiSelEnd.Col;
+  return FView.MultiSelBegin().Row != -1 && FView.MultiSelBegin().Row <= ARow && ARow <= FView.MultiSelEnd().Row &&
+         FView.MultiSelBegin().Col <= ACol && ACol <= FView.MultiSelEnd().Col;
 }
 
 // ---- read-only rules
@@ -84,13 +84,15 @@ Boolean TCustomKelGrid::GetCellReadOnly(Integer ARow, Integer ACol) {
 void TCustomKelGrid::DeleteSelection() {
   if (!FOptions.Contains(kgoEditing)) return;
   TCellArea area;
-  if (FMultiSelBegin.Row != -1 && FMultiSelBegin.Col != -1 && FMultiSelEnd.Row != -1 && FMultiSelEnd.Col != -1) {
-    area = TCellArea{FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col};
+  if (FView.MultiSelBegin().Row != -1 && FView.MultiSelBegin().Col != -1 && FView.MultiSelEnd().Row != -1 &&
+      FView.MultiSelEnd().Col != -1) {
+    area = TCellArea{FView.MultiSelBegin().Row, FView.MultiSelBegin().Col, FView.MultiSelEnd().Row,
+                     FView.MultiSelEnd().Col};
   } else {
-    if (FEditorMode || ErrorRowCol(FRow, FCol)) return;
-    const TCellInfo* cell = FSheet.CellList()->Get(FRow * GetCols() + FCol);
+    if (FEditorMode || ErrorRowCol(FView.Row(), FView.Col())) return;
+    const TCellInfo* cell = FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col());
     if (cell == nullptr) return;
-    Integer row = FRow, col = FCol;
+    Integer row = FView.Row(), col = FView.Col();
     if (!cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
       row = cell->GetMergeRow();
       col = cell->GetMergeCol();
@@ -119,16 +121,17 @@ void TCustomKelGrid::SelectRow() {
   if (!FOptions.Contains(kgoRowSelect)) return;
   InternalClearSelection();
   if (GetRealRow() < 0 || GetRealCol() < 0 || GetCols() <= 0) {
-    FMultiSelBegin = FMultiSelEnd = TRowCol{-1, -1};
+    FView.SetMultiSelBegin(TRowCol{-1, -1});
+    FView.SetMultiSelEnd(TRowCol{-1, -1});
   } else {
-    const TCellArea a = InternalGetSelection(FRow, 0, FRow, GetCols() - 1);
-    FOldSelectionArea = TCellArea{FRow, 0, FRow, GetCols() - 1};
-    FMultiSelBegin = TRowCol{a.Row1, a.Col1};
-    FMultiSelEnd = TRowCol{a.Row2, a.Col2};
+    const TCellArea a = InternalGetSelection(FView.Row(), 0, FView.Row(), GetCols() - 1);
+    FView.SetOldSelectionArea(TCellArea{FView.Row(), 0, FView.Row(), GetCols() - 1});
+    FView.SetMultiSelBegin(TRowCol{a.Row1, a.Col1});
+    FView.SetMultiSelEnd(TRowCol{a.Row2, a.Col2});
   }
-  OldMinMoveSelRowCol = FMultiSelBegin;
-  OldMaxMoveSelRowCol = FMultiSelEnd;
-  if (FMultiSelBegin.Row != -1) {
+  OldMinMoveSelRowCol = FView.MultiSelBegin();
+  OldMaxMoveSelRowCol = FView.MultiSelEnd();
+  if (FView.MultiSelBegin().Row != -1) {
     State = gsSelection;
     TRect r = GetSelRect();
     r = GetRectInClient(Grown(r, 3));
@@ -146,12 +149,13 @@ void TCustomKelGrid::UpdateFields() {
 }
 
 void TCustomKelGrid::ClearSelection() {
-  if (FMultiSelBegin == TRowCol{-1, -1} && FMultiSelEnd == TRowCol{-1, -1}) return;
+  if (FView.MultiSelBegin() == TRowCol{-1, -1} && FView.MultiSelEnd() == TRowCol{-1, -1}) return;
   const TRect r = GetSelRect();
   FMovingCol = FMovingRow = -1;
   OldMaxMoveSelRowCol = TRowCol{-1, -1};
   OldMinMoveSelRowCol = OldMaxMoveSelRowCol;
-  FMultiSelBegin = FMultiSelEnd = TRowCol{-1, -1};
+  FView.SetMultiSelBegin(TRowCol{-1, -1});
+  FView.SetMultiSelEnd(TRowCol{-1, -1});
   State = gsNormal;
   InvalidateRect(r, false);
 }
@@ -159,36 +163,36 @@ void TCustomKelGrid::ClearSelection() {
 // ---- the current cell
 
 TCellInfo* TCustomKelGrid::GetSelCell() {
-  if (ErrorRowCol(FRow, FCol)) return nullptr;
-  TCellInfo* cell = Cells(FRow, FCol);
+  if (ErrorRowCol(FView.Row(), FView.Col())) return nullptr;
+  TCellInfo* cell = Cells(FView.Row(), FView.Col());
   if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
     return Cells(cell->GetMergeRow(), cell->GetMergeCol());
   return cell;
 }
 
 Integer TCustomKelGrid::GetRow() {
-  if (FFocusIndex < 0 || GetCols() <= 0) return -1;
-  const Integer row = FFocusIndex / GetCols();
+  if (FView.FocusIndex() < 0 || GetCols() <= 0) return -1;
+  const Integer row = FView.FocusIndex() / GetCols();
   if (row > GetRows() - 1) {
-    FRow = -1;
+    FView.SetRow(-1);
     return -1;
   }
   return row;
 }
 
 Integer TCustomKelGrid::GetCol() const {
-  if (FFocusIndex < 0 || GetCols() <= 0) return -1;
-  return FFocusIndex % GetCols();
+  if (FView.FocusIndex() < 0 || GetCols() <= 0) return -1;
+  return FView.FocusIndex() % GetCols();
 }
 
 Integer TCustomKelGrid::GetRealRow() {
-  if (FRow < 0 || FRow > GetRows() - 1) FRow = -1;
-  return FRow;
+  if (FView.Row() < 0 || FView.Row() > GetRows() - 1) FView.SetRow(-1);
+  return FView.Row();
 }
 
 Integer TCustomKelGrid::GetRealCol() {
-  if (FCol < 0 || FCol > GetCols() - 1) FCol = -1;
-  return FCol;
+  if (FView.Col() < 0 || FView.Col() > GetCols() - 1) FView.SetCol(-1);
+  return FView.Col();
 }
 
 namespace {
@@ -208,7 +212,10 @@ Boolean TCustomKelGrid::EqualCellRect(Integer Index1, Integer Index2) const {
 }
 
 void TCustomKelGrid::Init() {
-  FRow = FSaveIndex = FCol = FFocusIndex = -1;
+  FView.SetRow(-1);
+  FView.SetSaveIndex(-1);
+  FView.SetCol(-1);
+  FView.SetFocusIndex(-1);
   FPtInRect = false;
   FPtIndex = -1;
   FMovingCol = FMovingRow = -1;
@@ -222,20 +229,21 @@ void TCustomKelGrid::Init() {
 }
 
 void TCustomKelGrid::InternalSetRow(Boolean DrawFocus) {
-  if (FCol == -1) return;
+  if (FView.Col() == -1) return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   RestoreFocus();
-  FFocusIndex = GetCols() * FRow + FCol;
-  FCol = GetCol();
-  FRow = GetRow();
+  FView.SetFocusIndex(GetCols() * FView.Row() + FView.Col());
+  FView.SetCol(GetCol());
+  FView.SetRow(GetRow());
   if (FEditorMode) HideEditor();
   if (DrawFocus) {
-    const TCellInfo* cell = ErrorRowCol(FRow, FCol) ? nullptr : FSheet.CellList()->Get(FRow * GetCols() + FCol);
+    const TCellInfo* cell =
+        ErrorRowCol(FView.Row(), FView.Col()) ? nullptr : FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col());
     const TCellType type = cell ? cell->GetCellType() : ctEdit;
-    if (!FOptions.Contains(kgoAlwaysShowEditor) || GetCellReadOnly(FRow, FCol) || type == ctCheckBox ||
+    if (!FOptions.Contains(kgoAlwaysShowEditor) || GetCellReadOnly(FView.Row(), FView.Col()) || type == ctCheckBox ||
         type == ctRadioButton) {
-      FSaveIndex = -1;
+      FView.SetSaveIndex(-1);
       DrawFocusRect();
     }
   }
@@ -257,7 +265,10 @@ void TCustomKelGrid::InvalidateRect(const TRect& R, Boolean Erase) {
 // ---- emptying the sheet
 
 void TCustomKelGrid::ClearItem() {
-  FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = TRowCol{0, 0};
+  FView.SetLeftTop(TRowCol{0, 0});
+  FView.SetRightBottom(TRowCol{0, 0});
+  FView.SetFixLeftTop(TRowCol{0, 0});
+  FView.SetFixRightBottom(TRowCol{0, 0});
   FSheet.FreeCells();
   if (!FDestroying) {
     ClearOleObject();
@@ -274,16 +285,21 @@ void TCustomKelGrid::DeleteItem2(Integer Index) { FSheet.FreeCell(Index); }
 void TCustomKelGrid::Clear() {
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
-  FRow = FCol = FSaveIndex = -1;
-  FTopOff = FTopSpace;
-  FLeftOff = FLeftSpace;
+  FView.SetRow(-1);
+  FView.SetCol(-1);
+  FView.SetSaveIndex(-1);
+  FView.SetTopOff(FTopSpace);
+  FView.SetLeftOff(FLeftSpace);
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
-  FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = TRowCol{0, 0};
+  FView.SetLeftTop(TRowCol{0, 0});
+  FView.SetRightBottom(TRowCol{0, 0});
+  FView.SetFixLeftTop(TRowCol{0, 0});
+  FView.SetFixRightBottom(TRowCol{0, 0});
   ClearItem();
   FSheet.Reset();
   CalTotalWH(0, 0);
-  FFocusIndex = -1;
+  FView.SetFocusIndex(-1);
   FPtInRect = false;
   FPtIndex = -1;
   OldMaxMoveSelRowCol = TRowCol{-1, -1};

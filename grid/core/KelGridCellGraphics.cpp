@@ -73,7 +73,7 @@ Boolean TCustomKelGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRec
     font->Assign(Cell->FontIfAny() ? *Cell->FontIfAny() : *GetFont());
     cellgraphics::ApplyFontOverrides(font, data);
     // The current cell shows its items in white on the focus colour.
-    if (SpanHolds(Cell, FRow, FCol) && FMultiSelBegin.Row == -1 && IsSelectionActive())
+    if (SpanHolds(Cell, FView.Row(), FView.Col()) && FView.MultiSelBegin().Row == -1 && IsSelectionActive())
       font->SetColor(static_cast<TColor>(0xFFFFFF));
     const Integer used = DrawRadioButton(Canvas, r, items, Cell->GetItemIndex());
     DrawRect = TRect{r.Left - ARect.Left, r.Top - ARect.Top, used, h};

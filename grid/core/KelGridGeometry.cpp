@@ -32,10 +32,10 @@ void TCustomKelGrid::RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Ve
   if (g.FShowPagesLine) g.GetPages();
   if (g.FUpdateCount == 0 && g.GetVisible()) {
     g.UpdateTitlePanelSize();
-    const TRect band = Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Before(Pos)), g.FTopMargin, g.FTopOff),
+    const TRect band = Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Before(Pos)), g.FTopMargin, g.FView.TopOff()),
                                        g.GetClientWidth(), g.GetClientHeight())
-                                : Rect(ClientEdge(g.GetMinColsW(Pos), g.FLeftMargin, g.FLeftOff), 0, g.GetClientWidth(),
-                                       g.GetClientHeight());
+                                : Rect(ClientEdge(g.GetMinColsW(Pos), g.FLeftMargin, g.FView.LeftOff()), 0,
+                                       g.GetClientWidth(), g.GetClientHeight());
     g.UpdatePanelRect(Vertical ? 1 : 2, band);
     g.SetRedraw(true);
     g.InvalidateRect(band, false);
@@ -120,39 +120,40 @@ Integer PrintColTotal(const std::vector<TColInfo>& cols, Integer Index) {
 }  // namespace
 
 Integer TCustomKelGrid::GetInnerPrintWidth() const {
-  if (FPrintZoom == 100) return GetInnerWidth();
+  if (FView.PrintZoom() == 100) return GetInnerWidth();
   return GetCols() <= 0 ? 0 : PrintColTotal(FPrintColWidths, GetCols() - 1);
 }
 
 Integer TCustomKelGrid::GetInnerPrintHeight() const {
-  if (FPrintZoom == 100) return GetInnerHeight();
+  if (FView.PrintZoom() == 100) return GetInnerHeight();
   return GetRows() <= 0 ? 0 : PrintRowTotal(FPrintRowHeights, GetRows() - 1);
 }
 
-Boolean TCustomKelGrid::CheckFixRowCount() const { return FGridType != gtInvoice && FFixRowCount > 0; }
-Boolean TCustomKelGrid::CheckFixColCount() const { return FGridType != gtInvoice && FFixColCount > 0; }
+Boolean TCustomKelGrid::CheckFixRowCount() const { return FGridType != gtInvoice && FView.FixRowCount() > 0; }
+Boolean TCustomKelGrid::CheckFixColCount() const { return FGridType != gtInvoice && FView.FixColCount() > 0; }
 
 TRect TCustomKelGrid::GetCellRect(Integer ARow, Integer ACol) const {
   // Frozen rows and columns stay put under the header strips; everything
   // else moves with the scroll offsets.
-  Integer xo = FLeftOff;
-  Integer yo = FTopOff;
+  Integer xo = FView.LeftOff();
+  Integer yo = FView.TopOff();
   if (FGridType != gtInvoice) {
-    if (FFixColCount != 0 && ACol <= FFixColCount - 1) xo = FTitleWidth;
-    if (FFixRowCount != 0 && ARow <= FFixRowCount - 1) yo = FTitleHeight;
+    if (FView.FixColCount() != 0 && ACol <= FView.FixColCount() - 1) xo = FTitleWidth;
+    if (FView.FixRowCount() != 0 && ARow <= FView.FixRowCount() - 1) yo = FTitleHeight;
   }
   return Rect(ClientEdge(GetColsW(Before(ACol)), FLeftMargin, xo), ClientEdge(GetRowsH(Before(ARow)), FTopMargin, yo),
               ClientEdge(GetColsW(ACol), FLeftMargin, xo), ClientEdge(GetRowsH(ARow), FTopMargin, yo));
 }
 
 TRect TCustomKelGrid::InternalCellRect(Integer ARow, Integer ACol) const {
-  return Rect(ClientEdge(GetColsW(Before(ACol)), FLeftMargin, FLeftOff),
-              ClientEdge(GetRowsH(Before(ARow)), FTopMargin, FTopOff),
-              ClientEdge(GetColsW(ACol), FLeftMargin, FLeftOff), ClientEdge(GetRowsH(ARow), FTopMargin, FTopOff));
+  return Rect(ClientEdge(GetColsW(Before(ACol)), FLeftMargin, FView.LeftOff()),
+              ClientEdge(GetRowsH(Before(ARow)), FTopMargin, FView.TopOff()),
+              ClientEdge(GetColsW(ACol), FLeftMargin, FView.LeftOff()),
+              ClientEdge(GetRowsH(ARow), FTopMargin, FView.TopOff()));
 }
 
 TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
-  if (FPrintZoom == 100) {
+  if (FView.PrintZoom() == 100) {
     return Rect(GetColsW(Before(ACol)), GetRowsH(Before(ARow)), std::min(GetColsW(ACol), GetColsW(GetCols() - 1)),
                 std::min(GetRowsH(ARow), GetRowsH(GetRows() - 1)));
   }
@@ -184,8 +185,8 @@ Integer TCustomKelGrid::GetMinColsW(Integer ACol) const {
       if (cell != nullptr && !cell->GetNeedDraw()) m = std::min(m, cell->GetMergeCol());
     }
   };
-  visit(FFixLeftTop.Row, FFixRightBottom.Row);
-  visit(FLeftTop.Row, FRightBottom.Row);
+  visit(FView.FixLeftTop().Row, FView.FixRightBottom().Row);
+  visit(FView.LeftTop().Row, FView.RightBottom().Row);
   return GetColsW(Before(m));
 }
 
@@ -198,34 +199,38 @@ Integer TCustomKelGrid::GetMinRowsH(Integer ARow) const {
       if (cell != nullptr && !cell->GetNeedDraw()) m = std::min(m, cell->GetMergeRow());
     }
   };
-  visit(FFixLeftTop.Col, FFixRightBottom.Col);
-  visit(FLeftTop.Col, FRightBottom.Col);
+  visit(FView.FixLeftTop().Col, FView.FixRightBottom().Col);
+  visit(FView.LeftTop().Col, FView.RightBottom().Col);
   return GetRowsH(Before(m));
 }
 
 Integer TCustomKelGrid::GetTopFixSpace() const {
   if (FGridType == gtInvoice) return 0;
-  return ClientEdge(FFixRowCount > 0 ? GetRowsH(FFixRowCount - 1) : 0, FTopSpace, 0);
+  return ClientEdge(FView.FixRowCount() > 0 ? GetRowsH(FView.FixRowCount() - 1) : 0, FTopSpace, 0);
 }
 
 Integer TCustomKelGrid::GetLeftFixSpace() const {
   if (FGridType == gtInvoice) return 0;
-  return ClientEdge(FFixColCount > 0 ? GetColsW(FFixColCount - 1) : 0, FLeftSpace, 0);
+  return ClientEdge(FView.FixColCount() > 0 ? GetColsW(FView.FixColCount() - 1) : 0, FLeftSpace, 0);
 }
 
 Integer TCustomKelGrid::GetTSpace() const {
   if (FGridType == gtInvoice) return FTopSpace;
-  return ClientEdge(GetRowsH(FFixRowCount - 1), FTopSpace, 0);
+  return ClientEdge(GetRowsH(FView.FixRowCount() - 1), FTopSpace, 0);
 }
 
 Integer TCustomKelGrid::GetLSpace() const {
   if (FGridType == gtInvoice) return FLeftSpace;
-  return ClientEdge(GetColsW(FFixColCount - 1), FLeftSpace, 0);
+  return ClientEdge(GetColsW(FView.FixColCount() - 1), FLeftSpace, 0);
 }
 
-void TCustomKelGrid::SetLeftSpace(Integer Value) { SetLeadingSpace(*this, FLeftSpace, FLeftOff, sbHorizontal, Value); }
+void TCustomKelGrid::SetLeftSpace(Integer Value) {
+  SetLeadingSpace(*this, FLeftSpace, FView.LeftOffRef(), sbHorizontal, Value);
+}
 
-void TCustomKelGrid::SetTopSpace(Integer Value) { SetLeadingSpace(*this, FTopSpace, FTopOff, sbVertical, Value); }
+void TCustomKelGrid::SetTopSpace(Integer Value) {
+  SetLeadingSpace(*this, FTopSpace, FView.TopOffRef(), sbVertical, Value);
+}
 
 void TCustomKelGrid::SetRightSpace(Integer Value) { SetTrailingSpace(*this, FRightSpace, Value); }
 

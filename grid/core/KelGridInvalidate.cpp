@@ -64,7 +64,7 @@ void TCustomKelGrid::InternalEndUpdate() {
   EndUpdateUserControl();
   EndUpdateChart();
   Invalidate();
-  if (FEditorMode) UpdateEditorPos(CellEditRect(FRow, FCol));
+  if (FEditorMode) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
 }
 
 // ---- invalidating rectangles
@@ -157,12 +157,12 @@ void TCustomKelGrid::RefreshCell(Integer ARow, Integer ACol) {
   const Integer index = ARow * GetCols() + ACol;
   TCellInfo* cell = FSheet.CellList()->Get(index);
   const Boolean selected = cell ? cell->GetSelected() : Selected(ARow, ACol);
-  const Boolean current = ARow == FRow && ACol == FCol;
+  const Boolean current = ARow == FView.Row() && ACol == FView.Col();
   if (current) RestoreFocus();
   TCanvas* canvas = GetCanvas();
   if (cell) UpdateCell(canvas, cell, 0, 0, false, false);
   else UpdateEmptyCell(canvas, ARow, ACol, 0, 0, selected, false);
-  if (current && FSaveIndex != index) DrawFocusRect();
+  if (current && FView.SaveIndex() != index) DrawFocusRect();
   DrawSelectionFocusRect();
 }
 
@@ -236,20 +236,20 @@ void TCustomKelGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol
 void TCustomKelGrid::DrawFocusRect() {
   if (!HandleAllocated()) return;
   TCanvas* canvas = GetCanvas();
-  const Integer current = ErrorRowCol(FRow, FCol) ? -1 : FRow * GetCols() + FCol;
-  if (FSaveIndex != current) {
-    const Integer row = GetRowByIndex(FSaveIndex), col = GetColByIndex(FSaveIndex);
-    if (FSaveIndex >= 0 && !ErrorRowCol(row, col)) {
-      if (TCellInfo* old = FSheet.CellList()->Get(FSaveIndex)) UpdateCell(canvas, old, 0, 0, false, false);
+  const Integer current = ErrorRowCol(FView.Row(), FView.Col()) ? -1 : FView.Row() * GetCols() + FView.Col();
+  if (FView.SaveIndex() != current) {
+    const Integer row = GetRowByIndex(FView.SaveIndex()), col = GetColByIndex(FView.SaveIndex());
+    if (FView.SaveIndex() >= 0 && !ErrorRowCol(row, col)) {
+      if (TCellInfo* old = FSheet.CellList()->Get(FView.SaveIndex())) UpdateCell(canvas, old, 0, 0, false, false);
       else UpdateEmptyCell(canvas, row, col, 0, 0, Selected(row, col), false);
     }
   }
-  FSaveIndex = -1;
+  FView.SetSaveIndex(-1);
   if (current < 0 || FOptions.Contains(kgoRowSelect) || FUpdateCount > 0 || InUpdate || FEditorMode) return;
   if (!CellCanSetFocus(current, false)) return;
 
   TCellInfo* cell = FSheet.CellList()->Get(current);
-  Integer r1 = FRow, c1 = FCol, r2 = FRow, c2 = FCol;
+  Integer r1 = FView.Row(), c1 = FView.Col(), r2 = FView.Row(), c2 = FView.Col();
   TCellInfo* origin = cell;
   if (cell && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
     origin = FSheet.CellList()->Get(cell->GetMergeRow() * GetCols() + cell->GetMergeCol());
@@ -260,12 +260,12 @@ void TCustomKelGrid::DrawFocusRect() {
     c2 = c1 + std::max<Integer>(origin->GetCols(), 1) - 1;
   }
   // A block scrolled away under the frozen part shows no focus.
-  if (CheckFixRowCount() && r1 > FFixRowCount - 1 && r2 < FLeftTop.Row) return;
-  if (CheckFixColCount() && c1 > FFixColCount - 1 && c2 < FLeftTop.Col && !FInvalidating) return;
+  if (CheckFixRowCount() && r1 > FView.FixRowCount() - 1 && r2 < FView.LeftTop().Row) return;
+  if (CheckFixColCount() && c1 > FView.FixColCount() - 1 && c2 < FView.LeftTop().Col && !FInvalidating) return;
 
   if (cell) UpdateCell(canvas, cell, 0, 0, false, false);
-  else UpdateEmptyCell(canvas, FRow, FCol, 0, 0, true, false);
-  FSaveIndex = current;
+  else UpdateEmptyCell(canvas, FView.Row(), FView.Col(), 0, 0, true, false);
+  FView.SetSaveIndex(current);
   DrawPagesLine(canvas);
 }
 

@@ -33,6 +33,9 @@ TCustomKelGrid::TInvariantReport TCustomKelGrid::GetInvariantReport() { return g
 std::string TCustomKelGrid::CheckInvariants() const {
   // --- the sheet's own: its lists, cells and merged blocks
   if (std::string broken = FSheet.CheckInvariants(*this); !broken.empty()) return broken;
+  // --- the view's: the current cell, the selection and the region in view
+  // inside the sheet; the frozen part counts where the grid's type shows it
+  if (std::string broken = FView.CheckInvariants(FGridType != gtInvoice); !broken.empty()) return broken;
 
   // --- sizes and running totals. An open batch (or the automatic height
   // pass) defers the row totals until it closes, so they are checked only

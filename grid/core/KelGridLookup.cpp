@@ -90,70 +90,72 @@ Integer FirstAtEdge(Integer Limit, Boolean AIsCol, Integer From, Integer Last, R
 }  // namespace
 
 void TCustomKelGrid::CalViewRegion() {
-  const TRowCol old = FLeftTop;
-  FLeftTop.Row = CheckFixRowCount() ? FFixRowCount : 0;
-  FLeftTop.Col = CheckFixColCount() ? FFixColCount : 0;
-  FRightBottom = TRowCol{GetRows() - 1, GetCols() - 1};
+  const TRowCol old = FView.LeftTop();
+  FView.LeftTopRef().Row = CheckFixRowCount() ? FView.FixRowCount() : 0;
+  FView.LeftTopRef().Col = CheckFixColCount() ? FView.FixColCount() : 0;
+  FView.SetRightBottom(TRowCol{GetRows() - 1, GetCols() - 1});
 
-  const Integer leftEdge = CheckFixColCount()       ? ClientEdge(GetColsW(FFixColCount - 1), FLeftSpace, 0)
+  const Integer leftEdge = CheckFixColCount()       ? ClientEdge(GetColsW(FView.FixColCount() - 1), FLeftSpace, 0)
                            : FGridType != gtInvoice ? FLeftSpace
                                                     : 0;
-  const Integer topEdge = CheckFixRowCount()        ? ClientEdge(GetRowsH(FFixRowCount - 1), FTopSpace, 0)
+  const Integer topEdge = CheckFixRowCount()       ? ClientEdge(GetRowsH(FView.FixRowCount() - 1), FTopSpace, 0)
                           : FGridType != gtInvoice ? FTopSpace
                                                    : 0;
-  if (FLeftTop.Row <= GetRows() - 1) {
-    const Integer r = GetFirstCell(topEdge, false, FLeftTop.Row, GetRows() - 1);
-    if (r >= 0) FLeftTop.Row = r;
+  if (FView.LeftTop().Row <= GetRows() - 1) {
+    const Integer r = GetFirstCell(topEdge, false, FView.LeftTop().Row, GetRows() - 1);
+    if (r >= 0) FView.LeftTopRef().Row = r;
   }
-  if (FLeftTop.Col <= GetCols() - 1) {
-    const Integer c = GetFirstCell(leftEdge, true, FLeftTop.Col, GetCols() - 1);
-    if (c >= 0) FLeftTop.Col = c;
+  if (FView.LeftTop().Col <= GetCols() - 1) {
+    const Integer c = GetFirstCell(leftEdge, true, FView.LeftTop().Col, GetCols() - 1);
+    if (c >= 0) FView.LeftTopRef().Col = c;
   }
-  FLeftTop.Row = std::min(FLeftTop.Row, GetRows() - 1);
-  FLeftTop.Col = std::min(FLeftTop.Col, GetCols() - 1);
-  if (FLeftTop.Col >= 0) FLeftTop.Col = GetFirstNoWidthCol(FLeftTop.Col);
-  if (FLeftTop.Row >= 0) FLeftTop.Row = GetFirstNoHeightRow(FLeftTop.Row);
+  FView.LeftTopRef().Row = std::min(FView.LeftTop().Row, GetRows() - 1);
+  FView.LeftTopRef().Col = std::min(FView.LeftTop().Col, GetCols() - 1);
+  if (FView.LeftTop().Col >= 0) FView.LeftTopRef().Col = GetFirstNoWidthCol(FView.LeftTop().Col);
+  if (FView.LeftTop().Row >= 0) FView.LeftTopRef().Row = GetFirstNoHeightRow(FView.LeftTop().Row);
 
-  if (FLeftTop.Row >= 0) {
-    const Integer r = FirstAtEdge(GetClientHeight(), false, FLeftTop.Row, GetRows() - 1,
+  if (FView.LeftTop().Row >= 0) {
+    const Integer r = FirstAtEdge(GetClientHeight(), false, FView.LeftTop().Row, GetRows() - 1,
                                   [&](Integer i) { return GetCellRect(i, 0); });
-    if (r >= 0) FRightBottom.Row = r;
+    if (r >= 0) FView.RightBottomRef().Row = r;
   }
-  if (FLeftTop.Col >= 0) {
-    const Integer c =
-        FirstAtEdge(GetClientWidth(), true, FLeftTop.Col, GetCols() - 1, [&](Integer i) { return GetCellRect(0, i); });
-    if (c >= 0) FRightBottom.Col = c;
+  if (FView.LeftTop().Col >= 0) {
+    const Integer c = FirstAtEdge(GetClientWidth(), true, FView.LeftTop().Col, GetCols() - 1,
+                                  [&](Integer i) { return GetCellRect(0, i); });
+    if (c >= 0) FView.RightBottomRef().Col = c;
   }
   CalFixViewRegion();
-  if (!(FLeftTop == old) && FOnLeftTopChange) FOnLeftTopChange(this);
+  if (!(FView.LeftTop() == old) && FOnLeftTopChange) FOnLeftTopChange(this);
 }
 
 void TCustomKelGrid::CalFixViewRegion() {
   const Boolean fixRows = CheckFixRowCount();
   const Boolean fixCols = CheckFixColCount();
   if (!fixRows && !fixCols) return;
-  FFixLeftTop = TRowCol{0, 0};
-  FFixRightBottom = TRowCol{0, 0};
+  FView.SetFixLeftTop(TRowCol{0, 0});
+  FView.SetFixRightBottom(TRowCol{0, 0});
   if (fixRows) {
     // Frozen rows beyond the sheet are not searched.
-    const Integer last = std::min(FFixRowCount, GetRows()) - 1;
-    FFixRightBottom.Row = FFixRowCount - 1;
-    const Integer top = SearchPos(0, false, 0, last, FFixRowCount - 1, [&](Integer i) { return GetCellRect(i, 0); });
-    if (top >= 0) FFixLeftTop.Row = top;
-    FFixLeftTop.Row = std::min(FFixLeftTop.Row, FFixRowCount - 1);
-    const Integer r = FirstAtEdge(GetClientHeight(), false, FFixLeftTop.Row, last,
+    const Integer last = std::min(FView.FixRowCount(), GetRows()) - 1;
+    FView.FixRightBottomRef().Row = FView.FixRowCount() - 1;
+    const Integer top =
+        SearchPos(0, false, 0, last, FView.FixRowCount() - 1, [&](Integer i) { return GetCellRect(i, 0); });
+    if (top >= 0) FView.FixLeftTopRef().Row = top;
+    FView.FixLeftTopRef().Row = std::min(FView.FixLeftTop().Row, FView.FixRowCount() - 1);
+    const Integer r = FirstAtEdge(GetClientHeight(), false, FView.FixLeftTop().Row, last,
                                   [&](Integer i) { return GetCellRect(i, 0); });
-    if (r >= 0) FFixRightBottom.Row = r;
+    if (r >= 0) FView.FixRightBottomRef().Row = r;
   }
   if (fixCols) {
-    const Integer last = std::min(FFixColCount, GetCols()) - 1;
-    FFixRightBottom.Col = FFixColCount - 1;
-    const Integer left = SearchPos(0, true, 0, last, FFixColCount - 1, [&](Integer i) { return GetCellRect(0, i); });
-    if (left >= 0) FFixLeftTop.Col = left;
-    FFixLeftTop.Col = std::min(FFixLeftTop.Col, FFixColCount - 1);
-    const Integer c = FirstAtEdge(GetClientWidth(), true, FFixLeftTop.Col, last,
-                                  [&](Integer i) { return GetCellRect(0, i); });
-    if (c >= 0) FFixRightBottom.Col = c;
+    const Integer last = std::min(FView.FixColCount(), GetCols()) - 1;
+    FView.FixRightBottomRef().Col = FView.FixColCount() - 1;
+    const Integer left =
+        SearchPos(0, true, 0, last, FView.FixColCount() - 1, [&](Integer i) { return GetCellRect(0, i); });
+    if (left >= 0) FView.FixLeftTopRef().Col = left;
+    FView.FixLeftTopRef().Col = std::min(FView.FixLeftTop().Col, FView.FixColCount() - 1);
+    const Integer c =
+        FirstAtEdge(GetClientWidth(), true, FView.FixLeftTop().Col, last, [&](Integer i) { return GetCellRect(0, i); });
+    if (c >= 0) FView.FixRightBottomRef().Col = c;
   }
 }
 

@@ -123,17 +123,18 @@ void TCustomKelGrid::MergeCells(Integer Row1, Integer Col1, Integer Row2, Intege
   TCellInfo* origin = EnsureCellAt(*this, Row1, Col1);
   origin->SetRows(Row2 - Row1 + 1);
   origin->SetCols(Col2 - Col1 + 1);
-  if (FMultiSelBegin.Row == -1) return;
-  const TCellArea area = InternalGetSelection(FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col);
-  if (FRow < area.Row1 || FRow > area.Row2 || FCol < area.Col1 || FCol > area.Col2) {
-    FRow = area.Row1;
-    FCol = area.Col1;
-    FFocusIndex = GetCols() * FRow + FCol;
+  if (FView.MultiSelBegin().Row == -1) return;
+  const TCellArea area = InternalGetSelection(FView.MultiSelBegin().Row, FView.MultiSelBegin().Col,
+                                              FView.MultiSelEnd().Row, FView.MultiSelEnd().Col);
+  if (FView.Row() < area.Row1 || FView.Row() > area.Row2 || FView.Col() < area.Col1 || FView.Col() > area.Col2) {
+    FView.SetRow(area.Row1);
+    FView.SetCol(area.Col1);
+    FView.SetFocusIndex(GetCols() * FView.Row() + FView.Col());
   }
-  FMultiSelBegin = TRowCol{area.Row1, area.Col1};
-  FMultiSelEnd = TRowCol{area.Row2, area.Col2};
-  OldMinMoveSelRowCol = FMultiSelBegin;
-  OldMaxMoveSelRowCol = FMultiSelEnd;
+  FView.SetMultiSelBegin(TRowCol{area.Row1, area.Col1});
+  FView.SetMultiSelEnd(TRowCol{area.Row2, area.Col2});
+  OldMinMoveSelRowCol = FView.MultiSelBegin();
+  OldMaxMoveSelRowCol = FView.MultiSelEnd();
   State = gsSelection;
   if (FUpdateCount == 0 && GetVisible()) {
     SetRedraw(true);
@@ -148,20 +149,20 @@ void TCustomKelGrid::UpdateCrossFlag() {
 }
 
 void TCustomKelGrid::FindCrossFix(bool& crossRow, bool& crossCol) {
-  if (FGridType == gtInvoice || (FFixRowCount <= 0 && FFixColCount <= 0)) return;
+  if (FGridType == gtInvoice || (FView.FixRowCount() <= 0 && FView.FixColCount() <= 0)) return;
   // A block reaches out of the frozen rows when it holds a cell of the first
   // row below them with its origin above it (the same for columns); the
   // cells of that row (column) are looked at when there are fewer of them
   // than blocks.
   auto* list = dynamic_cast<TMergeList*>(FSheet.MergeCells());
   const Integer m = FSheet.MergeCells()->GetCount();
-  bool rowDone = FFixRowCount <= 0 || FFixRowCount >= GetRows();
-  bool colDone = FFixColCount <= 0 || FFixColCount >= GetCols();
+  bool rowDone = FView.FixRowCount() <= 0 || FView.FixRowCount() >= GetRows();
+  bool colDone = FView.FixColCount() <= 0 || FView.FixColCount() >= GetCols();
   if (list != nullptr && !rowDone && GetCols() < m) {
     CountMergeScanSteps(static_cast<uint64_t>(GetCols()));
     for (Integer c = 0; c < GetCols() && !crossRow; ++c) {
       TCellArea b;
-      if (BlockAt(*this, *list, FFixRowCount, c, b) && b.Row1 <= FFixRowCount - 1) crossRow = true;
+      if (BlockAt(*this, *list, FView.FixRowCount(), c, b) && b.Row1 <= FView.FixRowCount() - 1) crossRow = true;
     }
     rowDone = true;
   }
@@ -169,7 +170,7 @@ void TCustomKelGrid::FindCrossFix(bool& crossRow, bool& crossCol) {
     CountMergeScanSteps(static_cast<uint64_t>(GetRows()));
     for (Integer r = 0; r < GetRows() && !crossCol; ++r) {
       TCellArea b;
-      if (BlockAt(*this, *list, r, FFixColCount, b) && b.Col1 <= FFixColCount - 1) crossCol = true;
+      if (BlockAt(*this, *list, r, FView.FixColCount(), b) && b.Col1 <= FView.FixColCount() - 1) crossCol = true;
     }
     colDone = true;
   }
@@ -178,8 +179,8 @@ void TCustomKelGrid::FindCrossFix(bool& crossRow, bool& crossCol) {
   for (Integer i = 0; i < m; ++i) {
     TCellArea b;
     if (!BlockOf(*FSheet.MergeCells(), i, b)) continue;
-    if (!rowDone && b.Row1 <= FFixRowCount - 1 && b.Row2 > FFixRowCount - 1) crossRow = true;
-    if (!colDone && b.Col1 <= FFixColCount - 1 && b.Col2 > FFixColCount - 1) crossCol = true;
+    if (!rowDone && b.Row1 <= FView.FixRowCount() - 1 && b.Row2 > FView.FixRowCount() - 1) crossRow = true;
+    if (!colDone && b.Col1 <= FView.FixColCount() - 1 && b.Col2 > FView.FixColCount() - 1) crossCol = true;
   }
 }
 

@@ -58,16 +58,17 @@ void TCustomKelGrid::Paint() {
   const Boolean hasCells = GetRows() > 0 && GetCols() > 0;
   TRect sheet{}, cells{};
   if (hasCells) {
-    sheet = Intersect(
-        TRect{FLeftOff, FTopOff, ClientEdge(FGridWidth, -shadow, FLeftOff), ClientEdge(FGridHeight, -shadow, FTopOff)},
-        client);
+    sheet = Intersect(TRect{FView.LeftOff(), FView.TopOff(), ClientEdge(FGridWidth, -shadow, FView.LeftOff()),
+                            ClientEdge(FGridHeight, -shadow, FView.TopOff())},
+                      client);
     const TRect first = GetCellRect(0, 0);
     const TRect last = GetCellRect(GetRows() - 1, GetCols() - 1);
     cells = Intersect(TRect{first.Left, first.Top, last.Right, last.Bottom}, client);
     if (FGridType != gtInvoice && !cells.IsEmpty()) {
       // Rows and columns scrolled away under the header strips' room are not
       // painted: that room stays outside the sheet, as before any scroll.
-      const TRect shown = GetCellRect(CheckFixRowCount() ? 0 : FLeftTop.Row, CheckFixColCount() ? 0 : FLeftTop.Col);
+      const TRect shown =
+          GetCellRect(CheckFixRowCount() ? 0 : FView.LeftTop().Row, CheckFixColCount() ? 0 : FView.LeftTop().Col);
       cells.Top = std::max(cells.Top, shown.Top);
       cells.Left = std::max(cells.Left, shown.Left);
       sheet.Top = std::max(sheet.Top, cells.Top);
@@ -103,21 +104,24 @@ void TCustomKelGrid::Paint() {
   }
   if (FOptions.Contains(kgoShadow) && FGridType == gtInvoice) {
     brush->SetColor(FShadowColor);
-    const Integer right = ClientEdge(FGridWidth, 0, FLeftOff), bottom = ClientEdge(FGridHeight, 0, FTopOff);
+    const Integer right = ClientEdge(FGridWidth, 0, FView.LeftOff()),
+                  bottom = ClientEdge(FGridHeight, 0, FView.TopOff());
     const TRect bottomBand = Intersect(
-        TRect{ClientEdge(FLeftOff, shadow, 0), ClientEdge(FGridHeight, -shadow, FTopOff), right, bottom}, client);
+        TRect{ClientEdge(FView.LeftOff(), shadow, 0), ClientEdge(FGridHeight, -shadow, FView.TopOff()), right, bottom},
+        client);
     const TRect rightBand = Intersect(
-        TRect{ClientEdge(FGridWidth, -shadow, FLeftOff), ClientEdge(FTopOff, shadow, 0), right, bottom}, client);
+        TRect{ClientEdge(FGridWidth, -shadow, FView.LeftOff()), ClientEdge(FView.TopOff(), shadow, 0), right, bottom},
+        client);
     if (!bottomBand.IsEmpty()) canvas->FillRect(bottomBand);
     if (!rightBand.IsEmpty()) canvas->FillRect(rightBand);
   }
   if (FSheet.CellList()->GetCount() == 0) return;
 
   DrawTo(canvas, 0, 0, false);
-  FSaveIndex = -1;
-  if (FRow >= 0 && FCol >= 0 && !ErrorRowCol(FRow, FCol)) {
-    Integer r1 = FRow, c1 = FCol, r2 = FRow, c2 = FCol;
-    TCellInfo* cell = FSheet.CellList()->Get(FRow * GetCols() + FCol);
+  FView.SetSaveIndex(-1);
+  if (FView.Row() >= 0 && FView.Col() >= 0 && !ErrorRowCol(FView.Row(), FView.Col())) {
+    Integer r1 = FView.Row(), c1 = FView.Col(), r2 = FView.Row(), c2 = FView.Col();
+    TCellInfo* cell = FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col());
     if (cell && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
       cell = FSheet.CellList()->Get(cell->GetMergeRow() * GetCols() + cell->GetMergeCol());
     if (cell) {
@@ -127,8 +131,8 @@ void TCustomKelGrid::Paint() {
       c2 = c1 + cell->GetCols() - 1;
     }
     // A block scrolled away under the frozen rows or columns is not shown.
-    const Boolean underRows = CheckFixRowCount() && r1 > FFixRowCount - 1 && r2 < FLeftTop.Row;
-    const Boolean underCols = CheckFixColCount() && c1 > FFixColCount - 1 && c2 < FLeftTop.Col;
+    const Boolean underRows = CheckFixRowCount() && r1 > FView.FixRowCount() - 1 && r2 < FView.LeftTop().Row;
+    const Boolean underCols = CheckFixColCount() && c1 > FView.FixColCount() - 1 && c2 < FView.LeftTop().Col;
     if (!underRows && !underCols && !FInvalidating) DrawFocusRect();
   }
   DrawPagesLine(canvas);
@@ -185,64 +189,66 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
   // of it are scrolled away, but their lines reach into the view's first row
   // and column: they are painted too, clipped to the scrolling area, as if
   // the whole sheet lay beneath the frozen parts.
-  const Integer above = paint::PrevShown(*this, true, FLeftTop.Row);
-  const Integer before = paint::PrevShown(*this, false, FLeftTop.Col);
-  const Boolean rowAbove = ownCanvas && above >= (fixRows ? FFixRowCount : 0);
-  const Boolean colBefore = ownCanvas && before >= (fixCols ? FFixColCount : 0);
+  const Integer above = paint::PrevShown(*this, true, FView.LeftTop().Row);
+  const Integer before = paint::PrevShown(*this, false, FView.LeftTop().Col);
+  const Boolean rowAbove = ownCanvas && above >= (fixRows ? FView.FixRowCount() : 0);
+  const Boolean colBefore = ownCanvas && before >= (fixCols ? FView.FixColCount() : 0);
   const Boolean page = FGridType == gtInvoice;
   const Integer scrollLeft = page ? 0 : GetLSpace(), scrollTop = page ? 0 : GetTSpace();
 
   // Frozen corner.
   if (fixRows && fixCols) {
-    for (Integer row = 0; row <= FFixRightBottom.Row; ++row)
-      for (Integer col = 0; col <= FFixRightBottom.Col; ++col)
-        if (cellStep(row, col, 0, FFixRightBottom.Col, 0, FFixRightBottom.Row)) return;
+    for (Integer row = 0; row <= FView.FixRightBottom().Row; ++row)
+      for (Integer col = 0; col <= FView.FixRightBottom().Col; ++col)
+        if (cellStep(row, col, 0, FView.FixRightBottom().Col, 0, FView.FixRightBottom().Row)) return;
   }
   // Frozen rows, kept right of the frozen columns.
   if (fixRows) {
-    const Integer left = fixCols ? GetCellRect(0, FFixColCount - 1).Right : 0;
-    const Integer bottom = GetCellRect(FFixRowCount - 1, 0).Bottom;
+    const Integer left = fixCols ? GetCellRect(0, FView.FixColCount() - 1).Right : 0;
+    const Integer bottom = GetCellRect(FView.FixRowCount() - 1, 0).Bottom;
     if (colBefore) {
       if (dc) IntersectClipRect(dc, scrollLeft, 0, clientW, SaturatedSum(bottom, 1));
       reach = 2;
-      for (Integer row = 0; row <= FFixRightBottom.Row; ++row)
-        if (cellStep(row, before, before, before, 0, FFixRightBottom.Row)) return;
+      for (Integer row = 0; row <= FView.FixRightBottom().Row; ++row)
+        if (cellStep(row, before, before, before, 0, FView.FixRightBottom().Row)) return;
       reach = 0;
       savedClip.Restore();
     }
     if (dc) IntersectClipRect(dc, SaturatedSum(left, -1), 0, clientW, SaturatedSum(bottom, 1));
-    for (Integer row = 0; row <= FFixRightBottom.Row; ++row) {
+    for (Integer row = 0; row <= FView.FixRightBottom().Row; ++row) {
       CalAutoHeight_Row(row);
-      for (Integer col = FLeftTop.Col; col <= FRightBottom.Col; ++col)
-        if (cellStep(row, col, FLeftTop.Col, FRightBottom.Col, 0, FFixRightBottom.Row)) return;
+      for (Integer col = FView.LeftTop().Col; col <= FView.RightBottom().Col; ++col)
+        if (cellStep(row, col, FView.LeftTop().Col, FView.RightBottom().Col, 0, FView.FixRightBottom().Row)) return;
     }
   }
   savedClip.Restore();
   if (rowAbove || colBefore) {
     if (dc) IntersectClipRect(dc, scrollLeft, scrollTop, clientW, clientH);
-    const Integer c1 = colBefore ? before : FLeftTop.Col, r1 = rowAbove ? above : FLeftTop.Row;
+    const Integer c1 = colBefore ? before : FView.LeftTop().Col, r1 = rowAbove ? above : FView.LeftTop().Row;
     reach = 2;
     if (rowAbove) {
       CalAutoHeight_Row(above);
-      for (Integer col = c1; col <= FRightBottom.Col; ++col)
-        if (cellStep(above, col, c1, FRightBottom.Col, above, above)) return;
+      for (Integer col = c1; col <= FView.RightBottom().Col; ++col)
+        if (cellStep(above, col, c1, FView.RightBottom().Col, above, above)) return;
     }
     if (colBefore)
-      for (Integer row = FLeftTop.Row; row <= FRightBottom.Row; ++row)
-        if (cellStep(row, before, before, before, r1, FRightBottom.Row)) return;
+      for (Integer row = FView.LeftTop().Row; row <= FView.RightBottom().Row; ++row)
+        if (cellStep(row, before, before, before, r1, FView.RightBottom().Row)) return;
     reach = 0;
     savedClip.Restore();
   }
   if (dc) IntersectClipRect(dc, 0, 0, clientW, clientH);
   // Body; each row's frozen-column cells come after its scrolling cells so
   // that they cover whatever reaches under them.
-  for (Integer row = FLeftTop.Row; row <= FRightBottom.Row; ++row) {
+  for (Integer row = FView.LeftTop().Row; row <= FView.RightBottom().Row; ++row) {
     CalAutoHeight_Row(row);
-    for (Integer col = FLeftTop.Col; col <= FRightBottom.Col; ++col)
-      if (cellStep(row, col, FLeftTop.Col, FRightBottom.Col, FLeftTop.Row, FRightBottom.Row)) return;
+    for (Integer col = FView.LeftTop().Col; col <= FView.RightBottom().Col; ++col)
+      if (cellStep(row, col, FView.LeftTop().Col, FView.RightBottom().Col, FView.LeftTop().Row,
+                   FView.RightBottom().Row))
+        return;
     if (fixCols)
-      for (Integer col = 0; col <= FFixRightBottom.Col; ++col)
-        if (cellStep(row, col, 0, FFixRightBottom.Col, FLeftTop.Row, FRightBottom.Row)) return;
+      for (Integer col = 0; col <= FView.FixRightBottom().Col; ++col)
+        if (cellStep(row, col, 0, FView.FixRightBottom().Col, FView.LeftTop().Row, FView.RightBottom().Row)) return;
   }
   if (ownCanvas) InvalidateStripsAlong(dirty);
   FVScrolling = false;
@@ -255,23 +261,23 @@ void TCustomKelGrid::RestoreFocus() {
   if (FOptions.Contains(kgoRowSelect) || FRestoreFocused) return;
   FRestoreFocused = true;
   TFlagReset guard{FRestoreFocused};
-  if (FSaveIndex == -1) return;
-  const Integer row = GetRowByIndex(FSaveIndex);
-  const Integer col = GetColByIndex(FSaveIndex);
-  if (row == FRow && col == FCol) return;
+  if (FView.SaveIndex() == -1) return;
+  const Integer row = GetRowByIndex(FView.SaveIndex());
+  const Integer col = GetColByIndex(FView.SaveIndex());
+  if (row == FView.Row() && col == FView.Col()) return;
   if (ErrorRowCol(row, col)) return;
   TCanvas* canvas = GetCanvas();
-  if (TCellInfo* cell = FSheet.CellList()->Get(FSaveIndex)) {
+  if (TCellInfo* cell = FSheet.CellList()->Get(FView.SaveIndex())) {
     // The cell paints as not focused while FRow is off.
-    const Integer saveRow = FRow;
-    FRow = -1;
+    const Integer saveRow = FView.Row();
+    FView.SetRow(-1);
     try {
       UpdateCell(canvas, cell, 0, 0, false, false);
     } catch (...) {
-      FRow = saveRow;
+      FView.SetRow(saveRow);
       throw;
     }
-    FRow = saveRow;
+    FView.SetRow(saveRow);
   } else {
     UpdateEmptyCell(canvas, row, col, 0, 0, false, false);
   }

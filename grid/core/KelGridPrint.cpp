@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "grid/core/KelGrid.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace kelbox {
 
 void TCustomKelGrid::SetZoom(Integer Percent) {
-  FPrintZoom = Percent;
+  // A zoom of nothing or less would print every cell without size.
+  if (Percent <= 0) throw EInvalidOperation(u"The print zoom must be a positive percentage");
+  FView.SetPrintZoom(Percent);
   FPrintRowHeights.assign(static_cast<size_t>(std::max(GetRows(), 0)), TRowInfo{});
   FPrintColWidths.assign(static_cast<size_t>(std::max(GetCols(), 0)), TColInfo{});
   const auto zoomed = [Percent](Integer Size) { return RoundPixels(static_cast<double>(Size) * Percent / 100); };
@@ -33,8 +36,8 @@ void TCustomKelGrid::SetZoom(Integer Percent) {
 }
 
 Integer TCustomKelGrid::GetPrintTitleHeight() const {
-  if (FPrintZoom == 100) return FTitleHeight;
-  return RoundPixels(static_cast<double>(FTitleHeight) * FPrintZoom / 100);
+  if (FView.PrintZoom() == 100) return FTitleHeight;
+  return RoundPixels(static_cast<double>(FTitleHeight) * FView.PrintZoom() / 100);
 }
 
 void TCustomKelGrid::SetShowPagesLine(Boolean Value) {
@@ -59,7 +62,7 @@ void TCustomKelGrid::DrawPagesLine(TCanvas* Canvas) {
   if (!FShowPagesLine || FPageRects.empty()) return;
   Canvas->GetPen()->SetColor(static_cast<TColor>(0xFF0000));
   Canvas->GetPen()->SetWidth(2);
-  const Integer dx = FLeftOff + FLeftMargin, dy = FTopOff + FTopMargin;
+  const Integer dx = FView.LeftOff() + FLeftMargin, dy = FView.TopOff() + FTopMargin;
   for (const TRect& r : FPageRects) {
     const TRect p{ClientEdge(r.Left, dx, 0), ClientEdge(r.Top, dy, 0), ClientEdge(r.Right, dx, 0),
                   ClientEdge(r.Bottom, dy, 0)};

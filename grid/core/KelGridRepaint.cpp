@@ -67,8 +67,8 @@ Boolean TCustomKelGrid::SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, 
       ACol = cell->GetMergeCol();
     }
   }
-  const Boolean inFixRows = ARow < FFixRowCount;
-  const Boolean inFixCols = ACol < FFixColCount;
+  const Boolean inFixRows = ARow < FView.FixRowCount();
+  const Boolean inFixCols = ACol < FView.FixColCount();
   if (!fixRows && inFixCols) return false;
   if (!fixCols && inFixRows) return false;
   if (fixRows && fixCols && inFixRows && inFixCols) return false;
@@ -78,22 +78,22 @@ Boolean TCustomKelGrid::SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, 
   const Integer clientW = GetClientWidth(), clientH = GetClientHeight();
   TRect clip{0, 0, clientW, clientH};
   if (!fixRows) {
-    const TRect last = GetCellRect(0, FFixColCount - 1);
+    const TRect last = GetCellRect(0, FView.FixColCount() - 1);
     clip.Left = last.Right;
     clip.Top = last.Top;
   } else if (!fixCols) {
-    const TRect last = GetCellRect(FFixRowCount - 1, 0);
+    const TRect last = GetCellRect(FView.FixRowCount() - 1, 0);
     clip.Top = last.Bottom;
     clip.Left = last.Left;
   } else if (!inFixRows && !inFixCols) {
-    clip.Left = GetCellRect(0, FFixColCount - 1).Right;
-    clip.Top = GetCellRect(FFixRowCount - 1, 0).Bottom;
+    clip.Left = GetCellRect(0, FView.FixColCount() - 1).Right;
+    clip.Top = GetCellRect(FView.FixRowCount() - 1, 0).Bottom;
   } else if (inFixCols) {
-    const TRect last = GetCellRect(FFixRowCount - 1, 0);
+    const TRect last = GetCellRect(FView.FixRowCount() - 1, 0);
     clip.Top = last.Bottom;
     clip.Left = last.Left;
   } else {
-    const TRect last = GetCellRect(0, FFixColCount - 1);
+    const TRect last = GetCellRect(0, FView.FixColCount() - 1);
     clip.Left = last.Right;
     clip.Top = last.Top;
   }

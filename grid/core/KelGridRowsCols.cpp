@@ -154,16 +154,16 @@ void TCustomKelGrid::SetFixCount(TCustomKelGrid& g, Integer& Count, Integer Valu
   if (g.FGridType == gtInvoice) return;
   g.SetPosition(0, sbHorizontal);
   g.SetPosition(0, sbVertical);
-  g.FLeftOff = g.FLeftSpace;
-  g.FTopOff = g.FTopSpace;
+  g.FView.SetLeftOff(g.FLeftSpace);
+  g.FView.SetTopOff(g.FTopSpace);
   g.CalViewRegion();
   g.Invalidate();
   g.UpdateControlPos();
 }
 
-void TCustomKelGrid::SetFixRowCount(Integer Value) { SetFixCount(*this, FFixRowCount, Value); }
+void TCustomKelGrid::SetFixRowCount(Integer Value) { SetFixCount(*this, FView.FixRowCountRef(), Value); }
 
-void TCustomKelGrid::SetFixColCount(Integer Value) { SetFixCount(*this, FFixColCount, Value); }
+void TCustomKelGrid::SetFixColCount(Integer Value) { SetFixCount(*this, FView.FixColCountRef(), Value); }
 
 void TCustomKelGrid::SetTitleHeight(Integer Value) {
   Value = std::max(Value, 0);
@@ -185,8 +185,8 @@ void TCustomKelGrid::ChangeTitleWH() {
   FRightSpace = 0;
   FTopSpace = FTitleHeight;
   FBottomSpace = 0;
-  FLeftOff = FLeftSpace;
-  FTopOff = FTopSpace;
+  FView.SetLeftOff(FLeftSpace);
+  FView.SetTopOff(FTopSpace);
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   // The strips themselves are placed by UpdateTitlePanelSize.

@@ -66,7 +66,7 @@ void TCustomKelGrid::SetPosition(Integer Pos, TScrollBarKind Kind) {
 
 Boolean TCustomKelGrid::CalPosition(TScrollBarKind Kind) {
   const Boolean vertical = Kind == sbVertical;
-  Integer& off = vertical ? FTopOff : FLeftOff;
+  Integer& off = vertical ? FView.TopOffRef() : FView.LeftOffRef();
   const Integer space = vertical ? FTopSpace : FLeftSpace;
   Integer p = ClampToInt(static_cast<int64_t>(space) - off);
   Boolean result = false;
@@ -200,7 +200,7 @@ void TCustomKelGrid::CheckScroll() {
   if (FGridType == gtInvoice) return;
   const Boolean vertical = FKind == sbVertical;
   Integer pos = Position(FKind);
-  Integer& off = vertical ? FTopOff : FLeftOff;
+  Integer& off = vertical ? FView.TopOffRef() : FView.LeftOffRef();
   TOffsetGuard guard(off);
   off = ClampToInt(static_cast<int64_t>(vertical ? FTopSpace : FLeftSpace) - pos);
   const Integer edge = vertical ? GetTSpace() : GetLSpace();
@@ -219,7 +219,7 @@ void TCustomKelGrid::CheckScroll() {
 // advanced once more when the rest would not fit.
 Integer TCustomKelGrid::Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) {
   const Boolean vertical = Kind == sbVertical;
-  Integer& off = vertical ? g.FTopOff : g.FLeftOff;
+  Integer& off = vertical ? g.FView.TopOffRef() : g.FView.LeftOffRef();
   TOffsetGuard guard(off);
   off = ClampToInt(static_cast<int64_t>(vertical ? g.FTopSpace : g.FLeftSpace) - P);
   const Integer edge = vertical ? g.GetTSpace() : g.GetLSpace();
@@ -391,8 +391,8 @@ void TCustomKelGrid::UpdateScrollRange() {
     }
     // The range vanished: the sheet goes back to its start.
     SetPosition(0, Kind);
-    if (vertical) FTopOff = FTopSpace;
-    else FLeftOff = FLeftSpace;
+    if (vertical) FView.SetTopOff(FTopSpace);
+    else FView.SetLeftOff(FLeftSpace);
     UpdateTitlePanelSize();
     CalViewRegion();
     if (live) {

@@ -79,9 +79,9 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
   FKind = sbVertical;
   if (!ScrollMessage(Message)) return;
   const Integer off = ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical));
-  if (off == FTopOff) return;
-  const int64_t moved = static_cast<int64_t>(off) - FTopOff;
-  FTopOff = off;
+  if (off == FView.TopOff()) return;
+  const int64_t moved = static_cast<int64_t>(off) - FView.TopOff();
+  FView.SetTopOff(off);
   CalViewRegion();
   FInScroll = true;
   FVScrolling = true;
@@ -96,7 +96,7 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
     Boolean pixelsMoved = false;
     if (PartialRepaint(*this, true)) {
       Integer top = 0;
-      if (CheckFixRowCount()) top = SaturatedSum(GetCellRect(FFixRowCount - 1, 0).Bottom, -1);
+      if (CheckFixRowCount()) top = SaturatedSum(GetCellRect(FView.FixRowCount() - 1, 0).Bottom, -1);
       else if (FTopPanel != nullptr && FGridType != gtInvoice) top = FTitleHeight;
       const TRect r{0, top, GetWidth(), GetHeight()};
       pixelsMoved = MovePixels(true, ClampToInt(moved));
@@ -120,9 +120,9 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
   FKind = sbHorizontal;
   if (!ScrollMessage(Message)) return;
   const Integer off = ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal));
-  if (off == FLeftOff) return;
-  const int64_t moved = static_cast<int64_t>(off) - FLeftOff;
-  FLeftOff = off;
+  if (off == FView.LeftOff()) return;
+  const int64_t moved = static_cast<int64_t>(off) - FView.LeftOff();
+  FView.SetLeftOff(off);
   CalViewRegion();
   FInScroll = true;
   FHScrolling = true;
@@ -136,7 +136,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
     Boolean pixelsMoved = false;
     if (PartialRepaint(*this, false)) {
       Integer left = 0;
-      if (CheckFixColCount()) left = SaturatedSum(GetCellRect(0, FFixColCount - 1).Right, -1);
+      if (CheckFixColCount()) left = SaturatedSum(GetCellRect(0, FView.FixColCount() - 1).Right, -1);
       else if (FLeftPanel != nullptr && FGridType != gtInvoice) left = FTitleWidth;
       const TRect r{left, 0, GetClientWidth(), GetClientHeight()};
       pixelsMoved = MovePixels(false, ClampToInt(moved));
@@ -160,14 +160,14 @@ void TCustomKelGrid::WMSize(TWMSize& Message) {
   if (!InUpdate && !FStreamLoading && !HasState(csLoading)) UpdateScrollRange();
   UpdateTitlePanelSize();
   Invalidate();
-  if (FEditorMode) UpdateEditorPos(CellEditRect(FRow, FCol));
+  if (FEditorMode) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
   UpdateControlPos();
 }
 
 void TCustomKelGrid::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   TCustomControl::WMWindowPosChanged(Message);
   if (FDestroying || HasState(csDestroying)) return;
-  if (FEditorMode) UpdateEditorPos(CellEditRect(FRow, FCol));
+  if (FEditorMode) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
 }
 
 // ---- a cell into view
@@ -202,7 +202,7 @@ Boolean TCustomKelGrid::ShowCell(Integer ARow, Integer ACol) {
       p = ClampToInt(static_cast<int64_t>(Position(kind)) + nearEdge - fixEdge);
     } else if (extent <= farEdge) {
       p = ClampToInt(static_cast<int64_t>(Position(kind)) + farEdge - extent);
-      Integer& off = Vertical ? FTopOff : FLeftOff;
+      Integer& off = Vertical ? FView.TopOffRef() : FView.LeftOffRef();
       const Integer saved = off;
       try {
         off = ClampToInt(static_cast<int64_t>(Vertical ? FTopSpace : FLeftSpace) - p);
@@ -236,8 +236,8 @@ Boolean TCustomKelGrid::ShowCell(Integer ARow, Integer ACol) {
     UpdatePanel(Vertical ? 1 : 2);
   };
 
-  if (!badRow && !(FFixRowCount != 0 && ARow < FFixRowCount)) bring(true, ARow);
-  if (!badCol && !(FFixColCount != 0 && ACol < FFixColCount)) bring(false, ACol);
+  if (!badRow && !(FView.FixRowCount() != 0 && ARow < FView.FixRowCount())) bring(true, ARow);
+  if (!badCol && !(FView.FixColCount() != 0 && ACol < FView.FixColCount())) bring(false, ACol);
   return result;
 }
 

@@ -73,7 +73,7 @@ TColor TCustomKelGrid::BrushColor(TColor Color, Boolean Selected) {
   if (Selected && IsOtherGridActive()) Selected = false;
   if (!Selected) return Color;
   const Boolean active = IsSelectionActive();
-  if (FMultiSelBegin.Row != -1)
+  if (FView.MultiSelBegin().Row != -1)
     return active ? LightenColor(Color, FFocusColor, true) : LightenColor(Color, static_cast<TColor>(0x808080), false);
   return active ? FFocusColor : LightenColor(Color, static_cast<TColor>(0x808080), false);
 }
@@ -150,8 +150,8 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   const Boolean ctrlDown = GetKeyState(VK_CONTROL) < 0;
-  FOldSelectionArea.Row2 = Row;
-  FOldSelectionArea.Col2 = Col;
+  FView.OldSelectionAreaRef().Row2 = Row;
+  FView.OldSelectionAreaRef().Col2 = Col;
 
   Integer endRow = Row, endCol = Col;
   if (Cell != nullptr) {
@@ -171,8 +171,8 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
   const TCellArea area = InternalGetSelection(r1, c1, r2, c2);
   MinMoveSelRowCol = TRowCol{area.Row1, area.Col1};
   MaxMoveSelRowCol = TRowCol{area.Row2, area.Col2};
-  FMultiSelBegin = MinMoveSelRowCol;
-  FMultiSelEnd = MaxMoveSelRowCol;
+  FView.SetMultiSelBegin(MinMoveSelRowCol);
+  FView.SetMultiSelEnd(MaxMoveSelRowCol);
 
   const TRowCol oldMin = OldMinMoveSelRowCol, oldMax = OldMaxMoveSelRowCol;
   const TRowCol newMin = MinMoveSelRowCol, newMax = MaxMoveSelRowCol;
@@ -184,10 +184,10 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
   // The areas of the paint loop: frozen corner, frozen rows, frozen
   // columns, then the scrolling part; an area without frozen rows or
   // columns is empty.
-  const TSpan fixRows = CheckFixRowCount() ? TSpan{0, FFixRightBottom.Row} : TSpan{0, -1};
-  const TSpan fixCols = CheckFixColCount() ? TSpan{0, FFixRightBottom.Col} : TSpan{0, -1};
-  const TSpan viewRows{FLeftTop.Row, FRightBottom.Row};
-  const TSpan viewCols{FLeftTop.Col, FRightBottom.Col};
+  const TSpan fixRows = CheckFixRowCount() ? TSpan{0, FView.FixRightBottom().Row} : TSpan{0, -1};
+  const TSpan fixCols = CheckFixColCount() ? TSpan{0, FView.FixRightBottom().Col} : TSpan{0, -1};
+  const TSpan viewRows{FView.LeftTop().Row, FView.RightBottom().Row};
+  const TSpan viewCols{FView.LeftTop().Col, FView.RightBottom().Col};
   struct TArea {
     TSpan Rows, Cols;
     Boolean Last;
@@ -226,7 +226,7 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
     const TSpan cols = Cut(a.Cols, {newMin.Col, newMax.Col});
     for (Integer r = rows.First; r <= rows.Last; ++r)
       for (Integer c = cols.First; c <= cols.Last; ++c) {
-        const Boolean current = r == FRow && c == FCol;
+        const Boolean current = r == FView.Row() && c == FView.Col();
         const Boolean skip = !(a.Last && ctrlDown) && !current && Inside(r, c, oldMin, oldMax);
         if (skip) continue;
         if (paint(r, c, true)) return finish();

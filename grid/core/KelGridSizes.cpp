@@ -145,7 +145,8 @@ void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
   if (FShowPagesLine) GetPages();
   if (GetVisible()) {
     UpdateTitlePanelSize();
-    const TRect band = Rect(0, ClientEdge(GetMinRowsH(Row), FTopMargin, FTopOff), GetClientWidth(), GetClientHeight());
+    const TRect band =
+        Rect(0, ClientEdge(GetMinRowsH(Row), FTopMargin, FView.TopOff()), GetClientWidth(), GetClientHeight());
     UpdatePanelRect(1, band);
     SetRedraw(true);
     InvalidateRect(band, false);

@@ -63,7 +63,7 @@ void TCustomKelGrid::SetCols(Integer N) {
   if (FEditorMode) HideEditor();
   ClearSelection();
   ClearCol();
-  FFocusIndex = -1;
+  FView.SetFocusIndex(-1);
   Init();
   FColumnUserDefined = false;
   BuildColumns(*this, N);
@@ -78,7 +78,7 @@ void TCustomKelGrid::SetCols(Integer N) {
 void TCustomKelGrid::InternalSetCols(Integer N) {
   if (N < 0 || N > MaxGridCols || !SheetFits(GetRows(), N)) return;
   ClearSelection();
-  FFocusIndex = -1;
+  FView.SetFocusIndex(-1);
   Init();
   FSheet.ResetCols(N, [this](Integer i) { return NewColumn(*this, i, FDefaultColWidth); });
   FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
@@ -101,7 +101,7 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
   }
 
   const Integer oldRows = GetRows();
-  if (FRow >= 0) RestoreFocus();
+  if (FView.Row() >= 0) RestoreFocus();
   const TRowInfo last = FSheet.RowRecords().back();
   std::vector<TRowInfo> added(static_cast<size_t>(Count));
   Integer total = last.TotalHeight;
@@ -142,7 +142,7 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
     UpdateTitlePanelSize();
   }
 
-  const TRect band{0, ClientEdge(GetMinRowsH(oldRows - 2), FTopMargin, FTopOff), GetWidth() - GetShadowWidth(),
+  const TRect band{0, ClientEdge(GetMinRowsH(oldRows - 2), FTopMargin, FView.TopOff()), GetWidth() - GetShadowWidth(),
                    GetHeight()};
   UpdatePanelRect(1, band);
   CalViewRegion();
@@ -173,11 +173,12 @@ void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
 
   const Integer oldCols = GetCols();
   const Integer newCols = GetCols() + Count;
-  if (FCol >= 0) RestoreFocus();
+  if (FView.Col() >= 0) RestoreFocus();
   const TKelColumn* last = Columns(oldCols - 1);
   const Integer width = last->FWidth < 2 ? FDefaultColWidth : last->FWidth;
   FSheet.AppendCols(Count, [this, width](Integer i) { return NewColumn(*this, i, width); });
-  if (FFocusIndex >= 0 && FRow >= 0 && FCol >= 0) FFocusIndex = FRow * GetCols() + FCol;
+  if (FView.FocusIndex() >= 0 && FView.Row() >= 0 && FView.Col() >= 0)
+    FView.SetFocusIndex(FView.Row() * GetCols() + FView.Col());
   CalTotalWH(2, oldCols);
   SetWidthHeight();
   UpdateTitlePanelSize();
@@ -214,7 +215,7 @@ void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
     UpdateTitlePanelSize();
   }
 
-  const TRect band{ClientEdge(GetMinColsW(oldCols - 2), FLeftMargin, FLeftOff), 0, GetWidth(),
+  const TRect band{ClientEdge(GetMinColsW(oldCols - 2), FLeftMargin, FView.LeftOff()), 0, GetWidth(),
                    GetHeight() - GetShadowWidth()};
   UpdatePanelRect(2, band);
   CalViewRegion();

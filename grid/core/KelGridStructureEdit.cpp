@@ -33,7 +33,7 @@ void CheckLineIndex(Integer Index, Integer Last) {
 
 // The current cell's list index, or -1 without a current cell.
 void TCustomKelGrid::RecomputeFocusIndex(TCustomKelGrid& g) {
-  g.FFocusIndex = g.ErrorRowCol(g.FRow, g.FCol) ? -1 : g.FRow * g.GetCols() + g.FCol;
+  g.FView.SetFocusIndex(g.ErrorRowCol(g.FView.Row(), g.FView.Col()) ? -1 : g.FView.Row() * g.GetCols() + g.FView.Col());
 }
 
 namespace {
@@ -218,7 +218,7 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
 
   if (FEditorMode) HideEditor();
   RestoreDraw();
-  if (FRow >= 0) RestoreFocus();
+  if (FView.Row() >= 0) RestoreFocus();
 
   // Cells from ARow on move down by Count rows; the inserted rows take the
   // height of the row above.
@@ -226,8 +226,8 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
   if (H < 2) H = FDefaultRowHeight;
   FSheet.InsertRows(ARow, Count, NewRowRecord(*this, H));
 
-  if (FRow >= ARow) {
-    FRow += Count;
+  if (FView.Row() >= ARow) {
+    FView.SetRow(FView.Row() + Count);
     RecomputeFocusIndex(*this);
   }
 
@@ -273,14 +273,14 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
   ClearSelection();
   if (FEditorMode) HideEditor();
   RestoreDraw();
-  if (FCol >= 0) RestoreFocus();
+  if (FView.Col() >= 0) RestoreFocus();
 
   const TKelColumn* tmpl = Columns(ACol == 0 ? 0 : ACol - 1);
   const Integer width = tmpl->FWidth < 2 ? FDefaultColWidth : tmpl->FWidth;
   FSheet.InsertCols(ACol, Count, [this, width](Integer i) { return NewColumn(*this, i, width); });
   CalTotalWH(2, ACol);
 
-  if (FCol >= ACol) FCol += Count;
+  if (FView.Col() >= ACol) FView.SetCol(FView.Col() + Count);
   RecomputeFocusIndex(*this);
 
   CalMergeCell();
@@ -314,7 +314,7 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
     return;
   }
 
-  if (FRow >= 0) RestoreFocus();
+  if (FView.Row() >= 0) RestoreFocus();
   DelRowOfMergeCell(ARow, 1);
 
   // Cells: the row's objects go, the rows below move up.
@@ -322,7 +322,7 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
   RepointBlocks(*this);
 
   // The current cell follows its row.
-  if (FollowDeletedLine(FRow, ARow, GetRows())) {
+  if (FollowDeletedLine(FView.RowRef(), ARow, GetRows())) {
     RecomputeFocusIndex(*this);
     AfterEnterCell(*this);
   }
@@ -342,7 +342,7 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
     return;
   }
 
-  if (FCol >= 0) RestoreFocus();
+  if (FView.Col() >= 0) RestoreFocus();
   DelColOfMergeCell(ACol, 1);
 
   FSheet.DeleteCol(ACol);
@@ -351,7 +351,7 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
 
   // The current cell follows its column; the focus index changes with the
   // column count either way.
-  const bool followed = FollowDeletedLine(FCol, ACol, GetCols());
+  const bool followed = FollowDeletedLine(FView.ColRef(), ACol, GetCols());
   RecomputeFocusIndex(*this);
   if (followed) AfterEnterCell(*this);
   RelayoutAfterDelete(*this, ACol, false);

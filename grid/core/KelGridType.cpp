@@ -10,7 +10,8 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
   if (Value == FGridType) return;
   const TGridType old = FGridType;
   FGridType = Value;
-  FLeftOff = FTopOff = 0;
+  FView.SetLeftOff(0);
+  FView.SetTopOff(0);
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   if (Value == gtExcel || Value == gtGrid) {
@@ -33,8 +34,8 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
       FLeftSpace = FTopSpace = FRightSpace = FBottomSpace = 10;
     }
   }
-  FLeftOff = FLeftSpace;
-  FTopOff = FTopSpace;
+  FView.SetLeftOff(FLeftSpace);
+  FView.SetTopOff(FTopSpace);
   InUpdate = true;
   SetWidthHeight();
   InUpdate = false;
@@ -48,13 +49,17 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
 // closes and the view goes back to its origin with no current cell.
 void TCustomKelGrid::BeginEmptying(TCustomKelGrid& g) {
   if (g.FEditorMode) g.HideEditor();
-  g.FLeftTop = g.FRightBottom = g.FFixLeftTop = g.FFixRightBottom = TRowCol{0, 0};
-  g.FLeftOff = g.FLeftSpace;
-  g.FTopOff = g.FTopSpace;
+  g.FView.SetLeftTop(TRowCol{0, 0});
+  g.FView.SetRightBottom(TRowCol{0, 0});
+  g.FView.SetFixLeftTop(TRowCol{0, 0});
+  g.FView.SetFixRightBottom(TRowCol{0, 0});
+  g.FView.SetLeftOff(g.FLeftSpace);
+  g.FView.SetTopOff(g.FTopSpace);
   g.SetPosition(0, sbHorizontal);
   g.SetPosition(0, sbVertical);
-  g.FRow = g.FCol = -1;
-  g.FSaveIndex = -1;
+  g.FView.SetRow(-1);
+  g.FView.SetCol(-1);
+  g.FView.SetSaveIndex(-1);
 }
 
 // Last steps of emptying the sheet, after the cells and the line records

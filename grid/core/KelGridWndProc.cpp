@@ -94,11 +94,11 @@ void TCustomKelGrid::CancelMode() {
     // Drawn once more with the inverting pen, the sizing line goes.
     const Integer shadow = GetShadowWidth();
     if (State == gsColSizing) {
-      DrawMovingLine(Point(OldPoint.X, ClientEdge(0, FTopMargin, FTopOff)),
-                     Point(OldPoint.X, SaturatedSum(FGridHeight, -shadow, -int64_t{FBottomMargin}, FTopOff)));
+      DrawMovingLine(Point(OldPoint.X, ClientEdge(0, FTopMargin, FView.TopOff())),
+                     Point(OldPoint.X, SaturatedSum(FGridHeight, -shadow, -int64_t{FBottomMargin}, FView.TopOff())));
     } else {
-      DrawMovingLine(Point(ClientEdge(0, FLeftMargin, FLeftOff), OldPoint.Y),
-                     Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FRightMargin}, FLeftOff), OldPoint.Y));
+      DrawMovingLine(Point(ClientEdge(0, FLeftMargin, FView.LeftOff()), OldPoint.Y),
+                     Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FRightMargin}, FView.LeftOff()), OldPoint.Y));
     }
   }
   FMovingCol = FMovingRow = -1;
@@ -163,7 +163,7 @@ void TCustomKelGrid::Click() {
   TCustomControl::Click();
   if (!OnGroupHeader(*this)) return;
   // The expand box: 9 x 9 pixels, 4 right of and below the cell's corner.
-  const TRect cell = CellRect(FRow, FCol);
+  const TRect cell = CellRect(FView.Row(), FView.Col());
   const TRect box{SaturatedSum(cell.Left, 4), SaturatedSum(cell.Top, 4), SaturatedSum(cell.Left, 13),
                   SaturatedSum(cell.Top, 13)};
   TPoint cursor;

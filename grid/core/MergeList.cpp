@@ -113,9 +113,10 @@ void TCustomKelGrid::RestoreDraw() {
 }
 
 void TCustomKelGrid::MergeSelection() {
-  if (FMultiSelBegin.Row == -1 || FMultiSelBegin.Col == -1 || FMultiSelEnd.Row == -1 || FMultiSelEnd.Col == -1)
+  if (FView.MultiSelBegin().Row == -1 || FView.MultiSelBegin().Col == -1 || FView.MultiSelEnd().Row == -1 ||
+      FView.MultiSelEnd().Col == -1)
     return;
-  MergeCells(FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col);
+  MergeCells(FView.MultiSelBegin().Row, FView.MultiSelBegin().Col, FView.MultiSelEnd().Row, FView.MultiSelEnd().Col);
 }
 
 namespace {

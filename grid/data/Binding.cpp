@@ -50,12 +50,12 @@ void TKelGridDataLink::EditingChanged() {
   } clear{FGrid->FEditChanging};
   TCustomKelGrid& g = *FGrid;
   const Boolean master = this != g.FDataLink;
-  const Boolean body = !master && g.IsBodyDBCell(g.FRow, g.FCol);
-  if (!(g.IsMasterDBCell(g.FRow, g.FCol) || body) || !GetDataSet()) return;
+  const Boolean body = !master && g.IsBodyDBCell(g.FView.Row(), g.FView.Col());
+  if (!(g.IsMasterDBCell(g.FView.Row(), g.FView.Col()) || body) || !GetDataSet()) return;
   if (GetDataSet()->GetState() == dsEdit) {
     // Someone else put the record into edit state: the editor opens on it.
     if (body) g.SetRow(g.GetRowByActiveRecord(GetActiveRecord()));
-    g.ShowCell(g.FRow, g.FCol);
+    g.ShowCell(g.FView.Row(), g.FView.Col());
     g.Edit();
   } else {
     g.HideEditor();
@@ -73,7 +73,7 @@ void TKelGridDataLink::FocusControl(TField*& Field) {
 
 void TKelGridDataLink::UpdateData() {
   TCustomKelGrid& g = *FGrid;
-  if (!FModified && !GridGoing() && g.FEditorMode && g.EditorOnCell(g.FEditType, g.FRow, g.FCol, false)) {
+  if (!FModified && !GridGoing() && g.FEditorMode && g.EditorOnCell(g.FEditType, g.FView.Row(), g.FView.Col(), false)) {
     // The dataset takes its record's values (a post or a refresh while the
     // editor is open): the text typed so far is the cell's value and must
     // not be lost with the old record buffer.
@@ -82,13 +82,13 @@ void TKelGridDataLink::UpdateData() {
   }
   if (!FModified) return;
   FModified = false;
-  if (g.ErrorRowCol(g.FRow, g.FCol)) return;
+  if (g.ErrorRowCol(g.FView.Row(), g.FView.Col())) return;
   auto editing = [](TField* F) {
     TDataSet* ds = F ? F->GetDataSet() : nullptr;
     return ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert);
   };
-  TField* field = g.MasterDBField(g.FRow, g.FCol);
-  if (!field && g.IsBodyDBCell(g.FRow, g.FCol)) field = g.Columns(g.FCol)->GetField();
+  TField* field = g.MasterDBField(g.FView.Row(), g.FView.Col());
+  if (!field && g.IsBodyDBCell(g.FView.Row(), g.FView.Col())) field = g.Columns(g.FView.Col())->GetField();
   if (editing(field)) g.SetFieldText(field, g.FEditText);
 }
 
@@ -97,14 +97,14 @@ void TKelGridDataLink::LayoutChanged() {
 }
 
 void TKelGridDataLink::RecordChanged(TField* Field) {
-  if (GridGoing() || FGrid->FRow < 0 || FGrid->FRow >= FGrid->GetRows()) return;
+  if (GridGoing() || FGrid->FView.Row() < 0 || FGrid->FView.Row() >= FGrid->GetRows()) return;
   // The one cell of the current row that shows the field is repainted.
   const bool master = this != FGrid->FDataLink;
   for (Integer c = 0; c < FGrid->GetCols(); ++c) {
-    TField* shown = FGrid->MasterDBField(FGrid->FRow, c);
-    if (!master && !shown && FGrid->IsBodyDBCell(FGrid->FRow, c)) shown = FGrid->Columns(c)->GetField();
-    if ((Field && shown == Field) || (!Field && !FGrid->MasterDBField(FGrid->FRow, c))) {
-      if (!FGrid->FEditChanging) FGrid->RefreshCell(FGrid->FRow, c);
+    TField* shown = FGrid->MasterDBField(FGrid->FView.Row(), c);
+    if (!master && !shown && FGrid->IsBodyDBCell(FGrid->FView.Row(), c)) shown = FGrid->Columns(c)->GetField();
+    if ((Field && shown == Field) || (!Field && !FGrid->MasterDBField(FGrid->FView.Row(), c))) {
+      if (!FGrid->FEditChanging) FGrid->RefreshCell(FGrid->FView.Row(), c);
       return;
     }
   }
@@ -305,12 +305,12 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
   if (Value) {
     const Integer records = GetRows() - FTitleRows - FFooterRows;
     if (records != Link->GetBufferCount()) SetLinkBufferCount(records);
-    if (ds && ds->GetActive() && ds->GetState() != dsEdit && ds->GetState() != dsInsert && (FCol == -1 || FRow == -1) &&
-        GetCols() > 0) {
+    if (ds && ds->GetActive() && ds->GetState() != dsEdit && ds->GetState() != dsInsert &&
+        (FView.Col() == -1 || FView.Row() == -1) && GetCols() > 0) {
       // Until the focus movement arrives the current cell is set in place.
-      FCol = 0;
-      FRow = std::clamp(ds->GetRecNo() + FTitleRows - 1, 0, GetRows() - 1);
-      FFocusIndex = FRow * GetCols() + FCol;
+      FView.SetCol(0);
+      FView.SetRow(std::clamp(ds->GetRecNo() + FTitleRows - 1, 0, GetRows() - 1));
+      FView.SetFocusIndex(FView.Row() * GetCols() + FView.Col());
       FInSetRow = false;
     }
     UpdateFormula(false);
@@ -379,17 +379,17 @@ void TCustomKelGrid::DataScroll(TDataLink* Link) {
   if (!ds || !ds->GetActive() || GetCols() <= 0) return;
   const Integer row = GetRowByActiveRecord(Link->GetActiveRecord());
   if (row < 0 || row >= GetRows()) return;
-  if (FCol < 0) FCol = 0;
+  if (FView.Col() < 0) FView.SetCol(0);
   if (ds->GetState() == dsInsert) {
     // The new record is not left through the focus machinery, which would
     // drop it again.
-    FRow = row;
-    FFocusIndex = GetCols() * FRow + FCol;
-  } else if (row != FRow) {
+    FView.SetRow(row);
+    FView.SetFocusIndex(GetCols() * FView.Row() + FView.Col());
+  } else if (row != FView.Row()) {
     SetRow(row);
   }
   FInSetRow = false;
-  ShowCell(FRow, FCol);
+  ShowCell(FView.Row(), FView.Col());
   Invalidate();
   if (ds->GetState() == dsEdit || ds->GetState() == dsInsert) {
     if (ds->GetState() == dsInsert && FOptions.Contains(kgoRowSelect)) SelectRow();

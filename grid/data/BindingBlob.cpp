@@ -87,13 +87,13 @@ void TCustomKelGrid::ShowBlob() {
   const TBlobViewerProvider provider = Provider();
   if (!provider) return;
   if (TBlobViewerIntf* v = provider(this, false)) v->Empty();
-  if (!FAutoShowBlobField || FDesigning || ErrorRowCol(FRow, FCol)) return;
+  if (!FAutoShowBlobField || FDesigning || ErrorRowCol(FView.Row(), FView.Col())) return;
   TDataSource* source = nullptr;
-  TField* field = MasterDBField(FRow, FCol);
+  TField* field = MasterDBField(FView.Row(), FView.Col());
   if (field) {
     source = FMasterDataSource;
-  } else if (IsBodyDBCell(FRow, FCol)) {
-    field = Columns(FCol)->GetField();
+  } else if (IsBodyDBCell(FView.Row(), FView.Col())) {
+    field = Columns(FView.Col())->GetField();
     source = FDataSource;
   }
   TBlobField* blob = BlobOf(field);

@@ -22,7 +22,7 @@ Boolean TCustomKelGrid::DBInsertKey() {
   if (!DataLinkActive()) return false;
   TDataSet* ds = FDataLink->GetDataSet();
   // Only from a record row: title and footer rows are the grid's own.
-  if (FRow < FTitleRows || FRow > GetRows() - FFooterRows - 1 || !ds->GetCanModify()) return true;
+  if (FView.Row() < FTitleRows || FView.Row() > GetRows() - FFooterRows - 1 || !ds->GetCanModify()) return true;
   HideEditor();
   if (FOptions.Contains(kgoCanInsert)) ds->Insert();
   else ds->Append();
@@ -32,21 +32,21 @@ Boolean TCustomKelGrid::DBInsertKey() {
 Boolean TCustomKelGrid::DBDeleteKey() {
   if (!DataLinkActive() || !DataSetRecordCount()) return false;
   TDataSet* ds = FDataLink->GetDataSet();
-  if (FRow < FTitleRows || FRow > GetRows() - FFooterRows - 1 || !ds->GetCanModify()) return true;
+  if (FView.Row() < FTitleRows || FView.Row() > GetRows() - FFooterRows - 1 || !ds->GetCanModify()) return true;
   if (!ConfirmDelete()) return true;
   // The record of the focus row goes, not whichever one was current
   // while the question was open.
   if (FEditorMode) HideEditor();
-  if (!IsMasterDBCell(FRow, FCol) && InDBBody(FRow, FCol) && ds->GetState() != dsInsert &&
-      FDataLink->GetActiveRecord() + 1 != GetActiveRow(FRow))
-    SetActiveRecNo(GetActiveRow(FRow));
+  if (!IsMasterDBCell(FView.Row(), FView.Col()) && InDBBody(FView.Row(), FView.Col()) && ds->GetState() != dsInsert &&
+      FDataLink->GetActiveRecord() + 1 != GetActiveRow(FView.Row()))
+    SetActiveRecNo(GetActiveRow(FView.Row()));
   ds->Delete();
   return true;
 }
 
 Boolean TCustomKelGrid::DBDownKey(Boolean FromEnter) {
-  if (FromEnter || ErrorRowCol(FRow, FCol) || FRow != GetRows() - FFooterRows - 1) return false;
-  if (IsMasterDBCell(FRow, FCol) || !IsBodyDBCell(FRow, FCol)) return false;
+  if (FromEnter || ErrorRowCol(FView.Row(), FView.Col()) || FView.Row() != GetRows() - FFooterRows - 1) return false;
+  if (IsMasterDBCell(FView.Row(), FView.Col()) || !IsBodyDBCell(FView.Row(), FView.Col())) return false;
   TDataSet* ds = FDataLink->GetDataSet();
   if (DBInsertUntouched()) {
     // An untouched new record at the end is not followed by another one.
@@ -64,12 +64,13 @@ Boolean TCustomKelGrid::DBInsertUntouched() const {
   TDataSet* ds = FDataLink ? FDataLink->GetDataSet() : nullptr;
   if (!ds || ds->GetState() != dsInsert || ds->GetModified()) return false;
   if (static_cast<TKelGridDataLink*>(FDataLink)->GetModified()) return false;
-  return !(FEditorMode && EditorOnCell(FEditType, FRow, FCol, false) && GetEditorText(FEditType) != FBeforeText);
+  return !(FEditorMode && EditorOnCell(FEditType, FView.Row(), FView.Col(), false) &&
+           GetEditorText(FEditType) != FBeforeText);
 }
 
 void TCustomKelGrid::DBEscapeKey(Boolean EditorWasOpen) {
-  TField* field = MasterDBField(FRow, FCol);
-  if (!field && IsBodyDBCell(FRow, FCol)) field = Columns(FCol)->GetField();
+  TField* field = MasterDBField(FView.Row(), FView.Col());
+  if (!field && IsBodyDBCell(FView.Row(), FView.Col())) field = Columns(FView.Col())->GetField();
   TDataSet* ds = field ? field->GetDataSet() : nullptr;
   if (!ds && !EditorWasOpen && FDataLink) ds = FDataLink->GetDataSet();
   if (Editing(ds)) ds->Cancel();

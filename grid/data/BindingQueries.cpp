@@ -78,7 +78,7 @@ Integer TCustomKelGrid::GetRowByActiveRecord(Integer ARecord) const {
   for (Integer r = FTitleRows; r < GetRows() - FFooterRows; ++r)
     if (FSheet.RowRecords()[static_cast<size_t>(r)].DBRecNo - 1 == ARecord) return r;
   // No row shows the record: the current row stays.
-  return FRow;
+  return FView.Row();
 }
 
 TField* TCustomKelGrid::FindField(const WideString& FieldName) const {
@@ -91,8 +91,8 @@ TField* TCustomKelGrid::FindField(const WideString& FieldName) const {
 TField* TCustomKelGrid::FindDataSetField(const String& FieldName) { return FindField(FieldName); }
 
 TField* TCustomKelGrid::GetSelectedField() const {
-  if (FCol < 0 || FCol >= GetCols()) return nullptr;
-  return FindField(Columns(FCol)->GetFieldName());
+  if (FView.Col() < 0 || FView.Col() >= GetCols()) return nullptr;
+  return FindField(Columns(FView.Col())->GetFieldName());
 }
 
 void TCustomKelGrid::SetSelectedField(TField* Field) {

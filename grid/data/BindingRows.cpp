@@ -24,7 +24,7 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
   OldFooterRows = std::clamp(OldFooterRows, 0, GetRows() - OldTitleRows);
   if (OldTitleRows >= 1) SaveCellsToStream(0, 0, OldTitleRows, GetCols(), &titles);
   if (OldFooterRows >= 1) SaveCellsToStream(GetRows() - OldFooterRows, 0, OldFooterRows, GetCols(), &footers);
-  const Integer oldRow = FRow, oldCol = FCol;
+  const Integer oldRow = FView.Row(), oldCol = FView.Col();
   const Integer oldEnd = GetRows() - OldFooterRows;
   SaveBookmark();
   BeginUpdate();
@@ -54,12 +54,12 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
   }
   // The current cell stays where it was when it is still inside.
   if (oldRow >= 0 && oldRow < GetRows() && oldCol >= 0 && oldCol < GetCols()) {
-    FRow = oldRow;
-    FCol = oldCol;
-  } else if (FRow > GetRows() - 1) {
-    FRow = GetRows() - 1;
+    FView.SetRow(oldRow);
+    FView.SetCol(oldCol);
+  } else if (FView.Row() > GetRows() - 1) {
+    FView.SetRow(GetRows() - 1);
   }
-  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * GetCols() + FCol : -1;
+  FView.SetFocusIndex(FView.Row() >= 0 && FView.Col() >= 0 ? FView.Row() * GetCols() + FView.Col() : -1);
   // References follow the record block from its old end to its new one:
   // a footer total keeps covering exactly the record rows however often
   // the rows are rebuilt.
@@ -81,8 +81,8 @@ void TCustomKelGrid::RestoreBookmark() {
   // close the editor, whose record a rebuild must leave alone.
   SetPosition(FOldVertBookmark, sbVertical);
   SetPosition(FOldHorzBookmark, sbHorizontal);
-  FTopOff = ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical));
-  FLeftOff = ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal));
+  FView.SetTopOff(ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical)));
+  FView.SetLeftOff(ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal)));
   // The view region follows when the update batch ends.
   if (FUpdateCount == 0) CalViewRegion();
 }

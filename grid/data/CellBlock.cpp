@@ -196,9 +196,11 @@ void TCustomKelGrid::SaveCellsToStream(Integer SourceRow, Integer SourceCol, Int
 }
 
 void TCustomKelGrid::SaveSelectionToStream(TStream* Stream) {
-  if (FMultiSelBegin.Row != -1 && FMultiSelBegin.Col != -1 && FMultiSelEnd.Row != -1 && FMultiSelEnd.Col != -1) {
-    SaveCellsToStream(FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row - FMultiSelBegin.Row + 1,
-                      FMultiSelEnd.Col - FMultiSelBegin.Col + 1, Stream);
+  if (FView.MultiSelBegin().Row != -1 && FView.MultiSelBegin().Col != -1 && FView.MultiSelEnd().Row != -1 &&
+      FView.MultiSelEnd().Col != -1) {
+    SaveCellsToStream(FView.MultiSelBegin().Row, FView.MultiSelBegin().Col,
+                      FView.MultiSelEnd().Row - FView.MultiSelBegin().Row + 1,
+                      FView.MultiSelEnd().Col - FView.MultiSelBegin().Col + 1, Stream);
     return;
   }
   if (FEditorMode) {
@@ -206,7 +208,7 @@ void TCustomKelGrid::SaveSelectionToStream(TStream* Stream) {
     if (TCellInfo* cell = GetSelCell()) Clipboard()->SetAsText(cell->GetText());
     return;
   }
-  SaveCellsToStream(FRow, FCol, 1, 1, Stream);
+  SaveCellsToStream(FView.Row(), FView.Col(), 1, 1, Stream);
 }
 
 void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integer DestCol, Boolean WithSize,

@@ -149,9 +149,12 @@ void TCustomKelGrid::CutToClipBoard() { PlaceSelection(true); }
 
 void TCustomKelGrid::PlaceSelection(Boolean Cut) {
   TCellArea a{};
-  if (FMultiSelBegin.Row != -1 && FMultiSelBegin.Col != -1 && FMultiSelEnd.Row != -1 && FMultiSelEnd.Col != -1) {
-    a = TCellArea{std::min(FMultiSelBegin.Row, FMultiSelEnd.Row), std::min(FMultiSelBegin.Col, FMultiSelEnd.Col),
-                  std::max(FMultiSelBegin.Row, FMultiSelEnd.Row), std::max(FMultiSelBegin.Col, FMultiSelEnd.Col)};
+  if (FView.MultiSelBegin().Row != -1 && FView.MultiSelBegin().Col != -1 && FView.MultiSelEnd().Row != -1 &&
+      FView.MultiSelEnd().Col != -1) {
+    a = TCellArea{std::min(FView.MultiSelBegin().Row, FView.MultiSelEnd().Row),
+                  std::min(FView.MultiSelBegin().Col, FView.MultiSelEnd().Col),
+                  std::max(FView.MultiSelBegin().Row, FView.MultiSelEnd().Row),
+                  std::max(FView.MultiSelBegin().Col, FView.MultiSelEnd().Col)};
     // A stale selection reaching past the sheet is cut to it.
     a.Row1 = std::max(a.Row1, 0);
     a.Col1 = std::max(a.Col1, 0);
@@ -162,9 +165,9 @@ void TCustomKelGrid::PlaceSelection(Boolean Cut) {
     EditorClipboardAction(ecaCopy);
     return;
   } else {
-    if (ErrorRowCol(FRow, FCol)) return;
-    TCellInfo* cell = Cells(FRow, FCol);
-    Integer row = FRow, col = FCol;
+    if (ErrorRowCol(FView.Row(), FView.Col())) return;
+    TCellInfo* cell = Cells(FView.Row(), FView.Col());
+    Integer row = FView.Row(), col = FView.Col();
     if (cell && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
       row = cell->GetMergeRow();
       col = cell->GetMergeCol();
@@ -206,7 +209,7 @@ void TCustomKelGrid::PlaceSelection(Boolean Cut) {
 }
 
 void TCustomKelGrid::PasteFromClipBoard(Boolean OnlyCopyText) {
-  if (ErrorRowCol(FRow, FCol) || !FOptions.Contains(kgoEditing)) return;
+  if (ErrorRowCol(FView.Row(), FView.Col()) || !FOptions.Contains(kgoEditing)) return;
   HideCustomCopyPanel();
   if (IsClipboardFormatAvailable(ClipFormat)) {
     PasteBlock(OnlyCopyText);
@@ -238,7 +241,7 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
   bytes.pop_back();
   TCellArea src{};
   const bool header = BlockRect(bytes, src);
-  const Integer row0 = FRow, col0 = FCol;
+  const Integer row0 = FView.Row(), col0 = FView.Col();
   bool consumed = false;
   {
     TUpdateBatch batch(*this);
@@ -305,7 +308,7 @@ void TCustomKelGrid::PasteTabularText(const WideString& Text) {
   };
   auto rowShown = [&](Integer r) { return GetRowVisible(r) && GetRowHeight(r) > 0; };
   auto colShown = [&](Integer c) { return GetColVisible(c) && GetColWidth(c) > 0; };
-  const Integer row0 = FRow, col0 = FCol;
+  const Integer row0 = FView.Row(), col0 = FView.Col();
   {
     TUpdateBatch batch(*this);
     Integer row = row0;
@@ -336,7 +339,7 @@ void TCustomKelGrid::PasteTabularText(const WideString& Text) {
 }
 
 void TCustomKelGrid::PastePlainText() {
-  if (InternalCellReadOnly(FRow, FCol)) return;
+  if (InternalCellReadOnly(FView.Row(), FView.Col())) return;
   const bool text = IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT);
   TCellInfo* cell = GetSelCell();
   if (cell == nullptr) return;
@@ -351,8 +354,8 @@ void TCustomKelGrid::PastePlainText() {
 
 void TCustomKelGrid::SelectPastedCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
   if (GetRows() <= 0 || GetCols() <= 0) return;
-  FMultiSelBegin = TRowCol{std::clamp(Row1, 0, GetRows() - 1), std::clamp(Col1, 0, GetCols() - 1)};
-  FMultiSelEnd = TRowCol{std::clamp(Row2, 0, GetRows() - 1), std::clamp(Col2, 0, GetCols() - 1)};
+  FView.SetMultiSelBegin(TRowCol{std::clamp(Row1, 0, GetRows() - 1), std::clamp(Col1, 0, GetCols() - 1)});
+  FView.SetMultiSelEnd(TRowCol{std::clamp(Row2, 0, GetRows() - 1), std::clamp(Col2, 0, GetCols() - 1)});
   Invalidate();
 }
 

@@ -223,9 +223,9 @@ void TCustomKelGrid::CancelGroup() {
 }
 
 void TCustomKelGrid::ClickGroupHeader() {
-  if (!IsGroupHeader(FRow)) return;
-  if (Expanded(FRow)) CloseNode(FRow);
-  else ExpandNode(FRow);
+  if (!IsGroupHeader(FView.Row())) return;
+  if (Expanded(FView.Row())) CloseNode(FView.Row());
+  else ExpandNode(FView.Row());
 }
 
 }  // namespace kelbox

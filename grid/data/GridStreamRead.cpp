@@ -53,8 +53,8 @@ void TGridStreamIO::CopySettings(const TCustomKelGrid& f, TCustomKelGrid& t) {
   t.FGridType = f.FGridType;
   t.SetColor(f.GetColor());
   t.FCtl3D = f.FCtl3D;
-  t.FFixRowCount = f.FFixRowCount;
-  t.FFixColCount = f.FFixColCount;
+  t.FView.SetFixRowCount(f.FView.FixRowCount());
+  t.FView.SetFixColCount(f.FView.FixColCount());
   t.FLeftMargin = f.FLeftMargin;
   t.FTopMargin = f.FTopMargin;
   t.FRightMargin = f.FRightMargin;
@@ -129,8 +129,8 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.GridType) g.FGridType = static_cast<TGridType>(*b.GridType);
   if (b.Color) g.SetColor(static_cast<TColor>(*b.Color));
   if (b.Ctl3D) g.FCtl3D = *b.Ctl3D;
-  if (b.FixRowCount) g.FFixRowCount = std::clamp<int32_t>(*b.FixRowCount, 0, g.GetRows());
-  if (b.FixColCount) g.FFixColCount = std::clamp<int32_t>(*b.FixColCount, 0, g.GetCols());
+  if (b.FixRowCount) g.FView.SetFixRowCount(std::clamp<int32_t>(*b.FixRowCount, 0, g.GetRows()));
+  if (b.FixColCount) g.FView.SetFixColCount(std::clamp<int32_t>(*b.FixColCount, 0, g.GetCols()));
   Integer* margins[4] = {&g.FLeftMargin, &g.FTopMargin, &g.FRightMargin, &g.FBottomMargin};
   for (int i = 0; i < 4; ++i)
     if (b.Margin[i]) *margins[i] = std::max<int32_t>(*b.Margin[i], 0);
@@ -419,8 +419,14 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   TUpdateBatch batch(*this);
   Assigning = true;
   ClearSelection();
-  FRow = FCol = FSaveIndex = FFocusIndex = -1;
-  FLeftTop = FRightBottom = FFixLeftTop = FFixRightBottom = TRowCol{0, 0};
+  FView.SetRow(-1);
+  FView.SetCol(-1);
+  FView.SetSaveIndex(-1);
+  FView.SetFocusIndex(-1);
+  FView.SetLeftTop(TRowCol{0, 0});
+  FView.SetRightBottom(TRowCol{0, 0});
+  FView.SetFixLeftTop(TRowCol{0, 0});
+  FView.SetFixRightBottom(TRowCol{0, 0});
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   TGridStreamIO::SwapSheets(*this, *staging);
@@ -428,8 +434,8 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   TGridStreamIO::CopySettings(*staging, *this);
   SetBorderStyle(border);
   Assigning = false;
-  FLeftOff = FLeftSpace;
-  FTopOff = FTopSpace;
+  FView.SetLeftOff(FLeftSpace);
+  FView.SetTopOff(FTopSpace);
   CalTotalWH(0, 0);
   SetWidthHeight();
   CalMergeCell();

@@ -66,8 +66,8 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   U8(s, g.FGridType);
   I32(s, static_cast<int32_t>(g.GetColor()));
   U8(s, g.FCtl3D);
-  I32(s, g.FFixRowCount);
-  I32(s, g.FFixColCount);
+  I32(s, g.FView.FixRowCount());
+  I32(s, g.FView.FixColCount());
   for (Integer m : {g.FLeftMargin, g.FTopMargin, g.FRightMargin, g.FBottomMargin}) I32(s, m);
   I32(s, static_cast<int32_t>(g.FBackColor));
   I32(s, static_cast<int32_t>(g.FLineColor));

@@ -142,7 +142,7 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
     for (Integer c = s.Lo; c < s.End; ++c) static_cast<TKelColumn*>(cols[c])->FIndex = c;
     CalTotalWH(2, s.Lo);
     SetPosition(0, sbHorizontal);
-    FLeftOff = FLeftSpace;
+    FView.SetLeftOff(FLeftSpace);
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     if (oldSortCol >= 0) FSortCol = MovedIndex(FromIndex, Count, ToIndex, oldSortCol);
@@ -206,7 +206,7 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
     CalMergeCell();
     CalTotalWH(1, s.Lo);
     SetPosition(0, sbVertical);
-    FTopOff = FTopSpace;
+    FView.SetTopOff(FTopSpace);
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     RewriteFormulasAfterMove(false, FromIndex, Count, ToIndex);

@@ -79,10 +79,10 @@ TBitmap* TInnerPanel::GetSortBmp(Integer ACol) const {
 Boolean TInnerPanel::BoldText(Integer ARow, Integer ACol, Integer Which) const {
   const TCustomKelGrid& g = *FOwner;
   if (g.FGridType != gtExcel && g.FGridType != gtGrid) return false;
-  if (g.FRow < 0 || g.FCol < 0 || g.ErrorRowCol(g.FRow, g.FCol)) return false;
+  if (g.FView.Row() < 0 || g.FView.Col() < 0 || g.ErrorRowCol(g.FView.Row(), g.FView.Col())) return false;
   if ((Which == 1 && g.FLeftPanel == nullptr) || (Which == 2 && g.FTopPanel == nullptr)) return false;
-  Integer r1 = g.FRow, c1 = g.FCol, rows = 1, cols = 1;
-  if (TCellInfo* cell = g.FSheet.CellList()->Get(g.FRow * g.GetCols() + g.FCol)) {
+  Integer r1 = g.FView.Row(), c1 = g.FView.Col(), rows = 1, cols = 1;
+  if (TCellInfo* cell = g.FSheet.CellList()->Get(g.FView.Row() * g.GetCols() + g.FView.Col())) {
     if (!cell->GetNeedDraw() && !g.ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
       if (TCellInfo* origin = g.FSheet.CellList()->Get(cell->GetMergeRow() * g.GetCols() + cell->GetMergeCol()))
         cell = origin;
@@ -91,28 +91,30 @@ Boolean TInnerPanel::BoldText(Integer ARow, Integer ACol, Integer Which) const {
     rows = std::max<Integer>(cell->GetRows(), 1);
     cols = std::max<Integer>(cell->GetCols(), 1);
   }
-  const Boolean selected =
-      g.FMultiSelBegin.Row != -1 && g.FMultiSelBegin.Col != -1 && g.FMultiSelEnd.Row != -1 && g.FMultiSelEnd.Col != -1;
+  const Boolean selected = g.FView.MultiSelBegin().Row != -1 && g.FView.MultiSelBegin().Col != -1 &&
+                           g.FView.MultiSelEnd().Row != -1 && g.FView.MultiSelEnd().Col != -1;
   if (Which == 1) {
     if (ARow >= r1 && ARow - r1 < rows) return true;
-    return selected && ARow >= std::min(g.FMultiSelBegin.Row, g.FMultiSelEnd.Row) &&
-           ARow <= std::max(g.FMultiSelBegin.Row, g.FMultiSelEnd.Row);
+    return selected && ARow >= std::min(g.FView.MultiSelBegin().Row, g.FView.MultiSelEnd().Row) &&
+           ARow <= std::max(g.FView.MultiSelBegin().Row, g.FView.MultiSelEnd().Row);
   }
   if (ACol >= c1 && ACol - c1 < cols) return true;
-  return selected && ACol >= std::min(g.FMultiSelBegin.Col, g.FMultiSelEnd.Col) &&
-         ACol <= std::max(g.FMultiSelBegin.Col, g.FMultiSelEnd.Col);
+  return selected && ACol >= std::min(g.FView.MultiSelBegin().Col, g.FView.MultiSelEnd().Col) &&
+         ACol <= std::max(g.FView.MultiSelBegin().Col, g.FView.MultiSelEnd().Col);
 }
 
 Boolean TInnerPanel::WholeColSelected(Integer ACol) const {
   const TCustomKelGrid& g = *FOwner;
-  return g.FOptions.Contains(kgoAutoSelectCol) && ACol >= g.FMultiSelBegin.Col && ACol <= g.FMultiSelEnd.Col &&
-         g.FMultiSelBegin.Row == 0 && g.FMultiSelEnd.Row == g.GetRows() - 1;
+  return g.FOptions.Contains(kgoAutoSelectCol) && ACol >= g.FView.MultiSelBegin().Col &&
+         ACol <= g.FView.MultiSelEnd().Col && g.FView.MultiSelBegin().Row == 0 &&
+         g.FView.MultiSelEnd().Row == g.GetRows() - 1;
 }
 
 Boolean TInnerPanel::WholeRowSelected(Integer ARow) const {
   const TCustomKelGrid& g = *FOwner;
-  return g.FOptions.Contains(kgoAutoSelectRow) && ARow >= g.FMultiSelBegin.Row && ARow <= g.FMultiSelEnd.Row &&
-         g.FMultiSelBegin.Col == 0 && g.FMultiSelEnd.Col == g.GetCols() - 1;
+  return g.FOptions.Contains(kgoAutoSelectRow) && ARow >= g.FView.MultiSelBegin().Row &&
+         ARow <= g.FView.MultiSelEnd().Row && g.FView.MultiSelBegin().Col == 0 &&
+         g.FView.MultiSelEnd().Col == g.GetCols() - 1;
 }
 
 TRect TInnerPanel::TopCellRect(Integer ACol) const {
@@ -249,8 +251,9 @@ void TInnerPanel::DrawLastRow() {
 void TInnerPanel::DrawLeftTopCorner() {
   TCustomKelGrid& g = *FOwner;
   if (FType != 0) return;
-  const Boolean all = g.GetRows() > 0 && g.GetCols() > 0 && g.FMultiSelBegin.Row == 0 && g.FMultiSelBegin.Col == 0 &&
-                      g.FMultiSelEnd.Row == g.GetRows() - 1 && g.FMultiSelEnd.Col == g.GetCols() - 1;
+  const Boolean all = g.GetRows() > 0 && g.GetCols() > 0 && g.FView.MultiSelBegin().Row == 0 &&
+                      g.FView.MultiSelBegin().Col == 0 && g.FView.MultiSelEnd().Row == g.GetRows() - 1 &&
+                      g.FView.MultiSelEnd().Col == g.GetCols() - 1;
   const TRect r{0, 0, g.FTitleWidth, g.FTitleHeight};
   DrawTitle(r, all, nullptr, g.FTitleColor, nullptr, g.GetFont(), taCenter, false, 0, String());
   TCanvas* c = GetCanvas();
@@ -266,7 +269,7 @@ void TInnerPanel::DrawPressedLook(const TRect& R, Boolean Repaint) {
   TPen* pen = c->GetPen();
   pen->SetMode(pmCopy);
   pen->SetStyle(psSolid);
-  const Boolean focused = FType == 0 ? FDownCol == FOwner->FCol : FDownRow == FOwner->FRow;
+  const Boolean focused = FType == 0 ? FDownCol == FOwner->FView.Col() : FDownRow == FOwner->FView.Row();
   pen->SetWidth(focused ? 1 : 2);
   pen->SetColor(focused ? clBlack : static_cast<TColor>(0x808080));
   c->MoveTo(R.Left, R.Bottom);
@@ -302,34 +305,34 @@ void TInnerPanel::Paint() {
   HDC dc = clip.DC();
   if (FType == 0) {
     DrawLeftTopCorner();
-    Integer first = std::max(g.FLeftTop.Col, g.FFixColCount);
-    if (g.FFixColCount > 0 && g.CheckFixColCount()) {
-      const Integer right = g.GetCellRect(0, g.FFixColCount - 1).Right;
+    Integer first = std::max(g.FView.LeftTop().Col, g.FView.FixColCount());
+    if (g.FView.FixColCount() > 0 && g.CheckFixColCount()) {
+      const Integer right = g.GetCellRect(0, g.FView.FixColCount() - 1).Right;
       IntersectClipRect(dc, 0, 0, SaturatedSum(right, 1), SaturatedSum(g.FTitleHeight, 1));
-      for (Integer col = 0; col <= g.FFixRightBottom.Col && col < g.GetCols(); ++col) DrawTopCell(col);
+      for (Integer col = 0; col <= g.FView.FixRightBottom().Col && col < g.GetCols(); ++col) DrawTopCell(col);
       clip.Restore();
       IntersectClipRect(dc, SaturatedSum(right, 1), 0, width, height);
     } else {
-      first = std::max<Integer>(g.FLeftTop.Col, 0);
+      first = std::max<Integer>(g.FView.LeftTop().Col, 0);
       IntersectClipRect(dc, SaturatedSum(g.FTitleWidth, 1), 0, width, height);
     }
-    const Integer last = std::min(g.FRightBottom.Col + 1, g.GetCols() - 1);
+    const Integer last = std::min(g.FView.RightBottom().Col + 1, g.GetCols() - 1);
     for (Integer col = first; col <= last; ++col) DrawTopCell(col);
     DrawLastCol(g.FGridType == gtExcel);
     clip.Restore();
     if (FDowned) DrawTopButtonDown();
   } else {
-    Integer first = std::max(g.FLeftTop.Row, g.FFixRowCount);
-    if (g.FFixRowCount > 0 && g.CheckFixRowCount()) {
-      const Integer bottom = SaturatedSum(g.GetCellRect(g.FFixRowCount - 1, 0).Bottom, -g.FTitleHeight);
+    Integer first = std::max(g.FView.LeftTop().Row, g.FView.FixRowCount());
+    if (g.FView.FixRowCount() > 0 && g.CheckFixRowCount()) {
+      const Integer bottom = SaturatedSum(g.GetCellRect(g.FView.FixRowCount() - 1, 0).Bottom, -g.FTitleHeight);
       IntersectClipRect(dc, 0, 0, SaturatedSum(g.FTitleWidth, 1), SaturatedSum(bottom, 1));
-      for (Integer row = 0; row <= g.FFixRightBottom.Row && row < g.GetRows(); ++row) DrawLeftCell(row);
+      for (Integer row = 0; row <= g.FView.FixRightBottom().Row && row < g.GetRows(); ++row) DrawLeftCell(row);
       clip.Restore();
       IntersectClipRect(dc, 0, SaturatedSum(bottom, 1), width, height);
     } else {
-      first = std::max<Integer>(g.FLeftTop.Row, 0);
+      first = std::max<Integer>(g.FView.LeftTop().Row, 0);
     }
-    const Integer last = std::min(g.FRightBottom.Row + 1, g.GetRows() - 2);
+    const Integer last = std::min(g.FView.RightBottom().Row + 1, g.GetRows() - 2);
     for (Integer row = first; row <= last; ++row) DrawLeftCell(row);
     DrawLastRow();
     clip.Restore();

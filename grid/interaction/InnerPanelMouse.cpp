@@ -67,9 +67,9 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
   const TRect title = FType == 0 ? TopCellRect(col) : LeftCellRect(row);
   FOldDrawPoint = FCurrPoint = TPoint{title.Left, title.Top};
   if (SelectsWhole()) {
-    const Boolean extend = (Shift & ssShift) && g.FRow >= 0 && g.FCol >= 0;
-    if (FType == 0) g.SelectCells(0, extend ? g.FCol : FDownCol, g.GetRows() - 1, FDownCol);
-    else g.SelectCells(extend ? g.FRow : FDownRow, 0, FDownRow, g.GetCols() - 1);
+    const Boolean extend = (Shift & ssShift) && g.FView.Row() >= 0 && g.FView.Col() >= 0;
+    if (FType == 0) g.SelectCells(0, extend ? g.FView.Col() : FDownCol, g.GetRows() - 1, FDownCol);
+    else g.SelectCells(extend ? g.FView.Row() : FDownRow, 0, FDownRow, g.GetCols() - 1);
   }
   InvalidateRect(GetHandle(), &title, false);
 }
@@ -98,14 +98,14 @@ void TInnerPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     if (row >= 0 && col >= 0) {
       if (FType == 0) {
         g.SelectCells(0, FDownCol, g.GetRows() - 1, col);
-        g.ShowCell(g.FLeftTop.Row, col);
+        g.ShowCell(g.FView.LeftTop().Row, col);
       } else {
         g.SelectCells(FDownRow, 0, row, g.GetCols() - 1);
-        g.ShowCell(row, g.FLeftTop.Col);
+        g.ShowCell(row, g.FView.LeftTop().Col);
       }
       Invalidate();
-      const Boolean all =
-          g.FMultiSelBegin == TRowCol{0, 0} && g.FMultiSelEnd == TRowCol{g.GetRows() - 1, g.GetCols() - 1};
+      const Boolean all = g.FView.MultiSelBegin() == TRowCol{0, 0} &&
+                          g.FView.MultiSelEnd() == TRowCol{g.GetRows() - 1, g.GetCols() - 1};
       if (all) g.RefreshPanel(FType == 0 ? 1 : 2);
     }
   }

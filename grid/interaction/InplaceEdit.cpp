@@ -75,10 +75,11 @@ void TInplaceEditor::Invalidate() {
   if (!HandleAllocated()) return;
   ::kelbox::ValidateRect(GetHandle(), nullptr);
   ::kelbox::InvalidateRect(GetHandle(), nullptr, true);
-  if (!FDrawCell || !FGrid || FGrid->ErrorRowCol(FGrid->FRow, FGrid->FCol)) return;
+  if (!FDrawCell || !FGrid || FGrid->ErrorRowCol(FGrid->FView.Row(), FGrid->FView.Col())) return;
   // The cell under the editor is painted now, so it is current when the
   // editor moves away or hides.
-  if (EnsureCellAt(*FGrid, FGrid->FRow, FGrid->FCol)) FGrid->RefreshCell(FGrid->FRow, FGrid->FCol);
+  if (EnsureCellAt(*FGrid, FGrid->FView.Row(), FGrid->FView.Col()))
+    FGrid->RefreshCell(FGrid->FView.Row(), FGrid->FView.Col());
 }
 
 void TInplaceEditor::Hide() {
@@ -242,7 +243,7 @@ void TInplaceEditor::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TInplaceEditor::KeyPress(Char& Key) {
-  if (!FGrid || FGrid->ErrorRowCol(FGrid->FRow, FGrid->FCol)) return;
+  if (!FGrid || FGrid->ErrorRowCol(FGrid->FView.Row(), FGrid->FView.Col())) return;
   TCellInfo* cell = EnsureCellAt(*FGrid, FRow, FCol);
   FGrid->KeyPress(Key);
   const bool canModify = EditCanModify();

@@ -74,11 +74,11 @@ TField* TCustomKelGrid::BoundField(Integer Row, Integer Col) const {
 }
 
 void TCustomKelGrid::Edit() {
-  if (FEditorMode || ErrorRowCol(FRow, FCol)) return;
-  TCellInfo* cell = PeekCellAt(*this, FRow, FCol);
+  if (FEditorMode || ErrorRowCol(FView.Row(), FView.Col())) return;
+  TCellInfo* cell = PeekCellAt(*this, FView.Row(), FView.Col());
   if (!cell) {
-    if (!MayEditEmpty(*this, FRow, FCol, FOnGetReadOnly, FOptions.Contains(kgoEditing))) return;
-    cell = EnsureCellAt(*this, FRow, FCol);
+    if (!MayEditEmpty(*this, FView.Row(), FView.Col(), FOnGetReadOnly, FOptions.Contains(kgoEditing))) return;
+    cell = EnsureCellAt(*this, FView.Row(), FView.Col());
   }
   if (cell->GetFixCell()) return;
   if (!cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
@@ -101,7 +101,7 @@ void TCustomKelGrid::ShowEditor() {
 }
 
 void TCustomKelGrid::InternalShowEditor() {
-  if (ErrorRowCol(FRow, FCol)) return;
+  if (ErrorRowCol(FView.Row(), FView.Col())) return;
   HideCustomCopyPanel();
   Integer row = GetRealRow(), col = GetRealCol();
   GetRealRowCol(row, col);
@@ -189,7 +189,7 @@ Boolean TCustomKelGrid::CanEditShow() {
 }
 
 void TCustomKelGrid::UpdateEdit() {
-  Integer row = FRow, col = FCol;
+  Integer row = FView.Row(), col = FView.Col();
   GetRealRowCol(row, col);
   if (!CanEditShow() || ErrorRowCol(row, col)) return;
   if (FEditType == ectMemo) {
@@ -369,7 +369,7 @@ void TCustomKelGrid::Cancel() {
 
 WideString TCustomKelGrid::GetEditText(TCellInfo* ACell, const WideString& AText) {
   WideString result = AText;
-  const Integer row = ACell ? ACell->GetRow() : FRow, col = ACell ? ACell->GetCol() : FCol;
+  const Integer row = ACell ? ACell->GetRow() : FView.Row(), col = ACell ? ACell->GetCol() : FView.Col();
   if (OnGetText) {
     TTextEvent handler = OnGetText;
     handler(this, row, col, result);

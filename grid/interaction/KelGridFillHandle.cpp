@@ -42,9 +42,10 @@ class TFlagScope {
 }  // namespace
 
 TCellArea TCustomKelGrid::CustomCopySource() const {
-  if (FMultiSelBegin.Row != -1 && FMultiSelEnd.Row != -1)
-    return TCellArea{FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col};
-  return TCellArea{FRow, FCol, FRow, FCol};
+  if (FView.MultiSelBegin().Row != -1 && FView.MultiSelEnd().Row != -1)
+    return TCellArea{FView.MultiSelBegin().Row, FView.MultiSelBegin().Col, FView.MultiSelEnd().Row,
+                     FView.MultiSelEnd().Col};
+  return TCellArea{FView.Row(), FView.Col(), FView.Row(), FView.Col()};
 }
 
 Integer TCustomKelGrid::CustomCopyDirection(const TCellArea& S, const TCellArea& A) const {

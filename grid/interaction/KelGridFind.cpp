@@ -17,23 +17,23 @@ TKelFindDialog* TCustomKelGrid::GetFindDialog() {
 void TCustomKelGrid::ShowFindDialog() { GetFindDialog()->Execute(); }
 
 void TCustomKelGrid::DoFind(TObject*) {
-  if (ErrorRowCol(FRow, FCol)) return;
+  if (ErrorRowCol(FView.Row(), FView.Col())) return;
   TKelFindDialog* dialog = GetFindDialog();
   const Boolean matchCase = dialog->HasOption(frMatchCase);
   const Boolean wholeWord = dialog->HasOption(frWholeWord);
   const Boolean down = dialog->HasOption(frDown);
   String wanted = dialog->GetFindText();
   if (!matchCase) wanted = WideLowerCase(wanted);
-  const Integer col = FCol, step = down ? 1 : -1;
+  const Integer col = FView.Col(), step = down ? 1 : -1;
   // The focus row itself is not tested and the search does not wrap.
-  for (Integer row = FRow + step; row >= 0 && row < GetRows(); row += step) {
+  for (Integer row = FView.Row() + step; row >= 0 && row < GetRows(); row += step) {
     WideString text = GetCellText(row, col);
     if (OnGetText) OnGetText(this, row, col, text);
     if (!matchCase) text = WideLowerCase(text);
     const Boolean match = wholeWord ? text == wanted : text.find(wanted) != String::npos;
     if (!match) continue;
     SetRow(row);
-    ShowCell(FRow, FCol);
+    ShowCell(FView.Row(), FView.Col());
     return;
   }
 }

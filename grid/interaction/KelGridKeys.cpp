@@ -66,8 +66,8 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
     Key = VK_LEFT;
     mods = 0;
   }
-  const Boolean focus = !ErrorRowCol(FRow, FCol);
-  TCellInfo* cell = focus ? FSheet.CellList()->Get(FRow * GetCols() + FCol) : nullptr;
+  const Boolean focus = !ErrorRowCol(FView.Row(), FView.Col());
+  TCellInfo* cell = focus ? FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col()) : nullptr;
   auto scroll = [this](Word Code, Boolean Vertical) {
     TMessage m{static_cast<UINT>(Vertical ? WM_VSCROLL : WM_HSCROLL), Code, 0, 0};
     TWMScroll s(m);
@@ -93,7 +93,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
         if (focus) DBEscapeKey(editorOpen);
       }
       if (State == gsRowSizing || State == gsColSizing) CancelMode();
-      else if (focus) ShowCell(FRow, FCol);
+      else if (focus) ShowCell(FView.Row(), FView.Col());
       return;
     case VK_PRIOR: scroll(SB_PAGEUP, true); return;
     case VK_NEXT: scroll(SB_PAGEDOWN, true); return;
@@ -122,7 +122,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       return;
     }
     if (Key == VK_DOWN && DBDownKey(FromEnter)) return;
-    if (Key == VK_DOWN && !FromEnter && focus && FRow == GetRows() - 1 && FOptions.Contains(kgoCanAppend) &&
+    if (Key == VK_DOWN && !FromEnter && focus && FView.Row() == GetRows() - 1 && FOptions.Contains(kgoCanAppend) &&
         FOptions.Contains(kgoEditing) && !DataLinkActive()) {
       AppendRow();
       SetRow(GetRows() - 1);
@@ -140,7 +140,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       // A bound grid inserts records through its dataset.
       if (DBInsertKey()) return;
       if (FOptions.Contains(kgoCanInsert)) {
-        InsertRow(FRow, 1, true);
+        InsertRow(FView.Row(), 1, true);
       } else {
         AppendRow();
         SetRow(GetRows() - 1);
@@ -151,7 +151,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
         if (!FOptions.Contains(kgoCanDelete) || !FOptions.Contains(kgoEditing) || !focus) return;
         // A bound grid deletes records through its dataset.
         if (DBDeleteKey()) return;
-        if (ConfirmDelete()) DeleteRow(FRow);
+        if (ConfirmDelete()) DeleteRow(FView.Row());
       } else if (mods == 0) {
         DeleteSelection();
       }
@@ -185,39 +185,39 @@ void TCustomKelGrid::KeyboardMove(Word Key) {
   // Off before anything scrolls: the outline does not move with the pixels.
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
-  Integer row = FRow, col = FCol;
-  const Integer oldIndex = FFocusIndex;
+  Integer row = FView.Row(), col = FView.Col();
+  const Integer oldIndex = FView.FocusIndex();
   const Boolean found = Key == VK_LEFT ? FindLeftEnterCell(row, col)
                         : Key == VK_UP ? FindTopEnterCell(row, col)
                                        : FindBottomEnterCell(row, col);
   if (found) {
     FAskedCell = TRowCol{row, col};
-    FireLeaveCell(FRow, FCol);
+    FireLeaveCell(FView.Row(), FView.Col());
     if (!FireBeforeEnterCell(row, col)) return;
-    if (row != FRow && !IsMasterDBCell(row, col) && InDBBody(row, col)) {
+    if (row != FView.Row() && !IsMasterDBCell(row, col) && InDBBody(row, col)) {
       // An untouched new record is dropped when the focus leaves it.
       TDataSet* ds = GetDataLink()->GetDataSet();
       if (DBInsertUntouched() && (Key == VK_DOWN || (Key == VK_UP && ds->GetEof()))) {
         ds->Cancel();
         row = std::min(row, GetRows() - 1);
       }
-      FollowRecord(FRow, row, col);
+      FollowRecord(FView.Row(), row, col);
     }
     const Integer newIndex = row * GetCols() + col;
-    if (newIndex != FFocusIndex) HideEditor();
+    if (newIndex != FView.FocusIndex()) HideEditor();
     InternalClearSelection();
-    FRow = row;
-    FCol = col;
-    FFocusIndex = newIndex;
+    FView.SetRow(row);
+    FView.SetCol(col);
+    FView.SetFocusIndex(newIndex);
   }
   GetNearSelectCell(false);
   SelectRow();
-  if (FFocusIndex == oldIndex) return;
-  ShowCell(FRow, FCol);
+  if (FView.FocusIndex() == oldIndex) return;
+  ShowCell(FView.Row(), FView.Col());
   InternalSetRow(true);
   if (HandleAllocated()) {
     UpdateWindow(FHandle);
-    const TRect r = GetCellRect(FRow, FCol);
+    const TRect r = GetCellRect(FView.Row(), FView.Col());
     auto scroll = [this](Word Code, Boolean Vertical) {
       TMessage m{static_cast<UINT>(Vertical ? WM_VSCROLL : WM_HSCROLL), Code, 0, 0};
       TWMScroll s(m);
@@ -226,7 +226,8 @@ void TCustomKelGrid::KeyboardMove(Word Key) {
     };
     if (Key == VK_DOWN && r.Bottom >= GetClientHeight()) scroll(SB_LINEDOWN, true);
     else if (Key == VK_UP && r.Bottom <= GetTopFixSpace()) scroll(SB_LINEUP, true);
-    else if (Key == VK_LEFT && r.Right <= GetLeftFixSpace() && !(CheckFixColCount() && FCol < FFixColCount))
+    else if (Key == VK_LEFT && r.Right <= GetLeftFixSpace() &&
+             !(CheckFixColCount() && FView.Col() < FView.FixColCount()))
       scroll(SB_LINELEFT, false);
   }
   FireAfterEnterCell();
@@ -234,12 +235,14 @@ void TCustomKelGrid::KeyboardMove(Word Key) {
 }
 
 void TCustomKelGrid::GrowSelection(Word Key) {
-  TRowCol corner{FRow, FCol};
-  if (FMultiSelBegin.Row != -1) {
-    if (FMultiSelBegin.Row >= 0 && FOldSelectionArea.Row2 >= 0) corner.Row = FOldSelectionArea.Row2;
-    if (FMultiSelBegin.Col >= 0 && FOldSelectionArea.Col2 >= 0) corner.Col = FOldSelectionArea.Col2;
+  TRowCol corner{FView.Row(), FView.Col()};
+  if (FView.MultiSelBegin().Row != -1) {
+    if (FView.MultiSelBegin().Row >= 0 && FView.OldSelectionArea().Row2 >= 0)
+      corner.Row = FView.OldSelectionArea().Row2;
+    if (FView.MultiSelBegin().Col >= 0 && FView.OldSelectionArea().Col2 >= 0)
+      corner.Col = FView.OldSelectionArea().Col2;
   }
-  if (ErrorRowCol(corner.Row, corner.Col)) corner = TRowCol{FRow, FCol};
+  if (ErrorRowCol(corner.Row, corner.Col)) corner = TRowCol{FView.Row(), FView.Col()};
   // The corner first steps over the merged block it stands on.
   if (const TCellInfo* cell = FSheet.CellList()->Get(corner.Row * GetCols() + corner.Col)) {
     if (cell->GetNeedDraw()) {
@@ -275,14 +278,15 @@ void TCustomKelGrid::GrowSelection(Word Key) {
   if (!step()) return;
   // Each key changes the block: a step that the widening over merged
   // blocks swallows is followed by the next one.
-  TCellArea area = InternalGetSelection(FRow, FCol, corner.Row, corner.Col);
-  const TCellArea current{FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col};
+  TCellArea area = InternalGetSelection(FView.Row(), FView.Col(), corner.Row, corner.Col);
+  const TCellArea current{FView.MultiSelBegin().Row, FView.MultiSelBegin().Col, FView.MultiSelEnd().Row,
+                          FView.MultiSelEnd().Col};
   while (area.Row1 == current.Row1 && area.Col1 == current.Col1 && area.Row2 == current.Row2 &&
          area.Col2 == current.Col2 && step())
-    area = InternalGetSelection(FRow, FCol, corner.Row, corner.Col);
-  SelectCells(FRow, FCol, corner.Row, corner.Col);
-  FOldSelectionArea.Row2 = corner.Row;
-  FOldSelectionArea.Col2 = corner.Col;
+    area = InternalGetSelection(FView.Row(), FView.Col(), corner.Row, corner.Col);
+  SelectCells(FView.Row(), FView.Col(), corner.Row, corner.Col);
+  FView.OldSelectionAreaRef().Row2 = corner.Row;
+  FView.OldSelectionAreaRef().Col2 = corner.Col;
   // The view follows the moving corner, so that the key's effect is seen.
   ShowCell(corner.Row, corner.Col);
   DrawSelectionFocusRect();
@@ -296,9 +300,9 @@ void TCustomKelGrid::KeyPress(Char& Key) {
   }
   TCustomControl::KeyPress(Key);
   TFlagScope fired(FKeyFired);
-  if (ErrorRowCol(FRow, FCol)) return;
+  if (ErrorRowCol(FView.Row(), FView.Col())) return;
   TCellInfo* cell = GetSelCell();
-  const TCellType type = cell ? cell->GetCellType() : GetDefaultCellType(FRow, FCol);
+  const TCellType type = cell ? cell->GetCellType() : GetDefaultCellType(FView.Row(), FView.Col());
   // Space toggles a check box as a click does.
   if (Key == u' ' && type == ctCheckBox && cell != nullptr && !CellReadOnly(cell)) {
     ToggleChecked(cell);
@@ -329,7 +333,7 @@ void TCustomKelGrid::KeyPress(Char& Key) {
     if (multiLine) return;
     HideEditor();
   }
-  if (ErrorRowCol(FRow, FCol)) return;
+  if (ErrorRowCol(FView.Row(), FView.Col())) return;
   Word key = FMoveDirEnter == mdLeft    ? VK_LEFT
              : FMoveDirEnter == mdTop   ? VK_UP
              : FMoveDirEnter == mdRight ? VK_RIGHT
@@ -341,8 +345,8 @@ void TCustomKelGrid::KeyPress(Char& Key) {
 
 void TCustomKelGrid::WMChar(TWMKey& Message) {
   const Char ch = static_cast<Char>(Message.CharCode());
-  const Integer row = GetRowByIndex(FFocusIndex), col = GetColByIndex(FFocusIndex);
-  if (FFocusIndex < 0 || ErrorRowCol(row, col)) {
+  const Integer row = GetRowByIndex(FView.FocusIndex()), col = GetColByIndex(FView.FocusIndex());
+  if (FView.FocusIndex() < 0 || ErrorRowCol(row, col)) {
     TCustomControl::WMChar(Message);
     return;
   }

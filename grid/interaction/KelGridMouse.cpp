@@ -149,7 +149,7 @@ void TCustomKelGrid::PickRadioItem(TCellInfo* Cell, const TPoint& P) {
 void TCustomKelGrid::StartDragSelection(Integer ARow, Integer ACol, const TPoint& P) {
   OldMoveSelRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = MoveDownRowCol = TRowCol{ARow, ACol};
   MinMoveSelRowCol = MaxMoveSelRowCol = TRowCol{-1, -1};
-  FOldSelectionArea = TCellArea{ARow, ACol, ARow, ACol};
+  FView.SetOldSelectionArea(TCellArea{ARow, ACol, ARow, ACol});
   State = gsSelecting;
   MoveDownPoint = OldMovingPoint = P;
 }
@@ -211,7 +211,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     // under the pointer (the editor sees the click's time).
     Integer r = row, c = col;
     GetRealRowCol(r, c);
-    if (!ErrorRowCol(r, c) && r == FRow && c == FCol && !FEditorMode) Edit();
+    if (!ErrorRowCol(r, c) && r == FView.Row() && c == FView.Col() && !FEditorMode) Edit();
     TCustomControl::MouseDown(Button, Shift, X, Y);
     return;
   }
@@ -220,14 +220,14 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     return;
   }
   // A right click inside the block keeps it for the context menu.
-  if (Button == mbRight && FMultiSelBegin.Row >= 0 && row >= FMultiSelBegin.Row && row <= FMultiSelEnd.Row &&
-      col >= FMultiSelBegin.Col && col <= FMultiSelEnd.Col)
+  if (Button == mbRight && FView.MultiSelBegin().Row >= 0 && row >= FView.MultiSelBegin().Row &&
+      row <= FView.MultiSelEnd().Row && col >= FView.MultiSelBegin().Col && col <= FView.MultiSelEnd().Col)
     return;
-  if (FOptions.Contains(kgoMultiSelect) && Button == mbLeft && (Shift & ssShift) && !formulaClick && FRow >= 0 &&
-      FCol >= 0) {
+  if (FOptions.Contains(kgoMultiSelect) && Button == mbLeft && (Shift & ssShift) && !formulaClick && FView.Row() >= 0 &&
+      FView.Col() >= 0) {
     RestoreSelectionHotRect();
     RestoreSelectionFocusRect();
-    if (row != -1 && col != -1) SelectCells(FRow, FCol, row, col);
+    if (row != -1 && col != -1) SelectCells(FView.Row(), FView.Col(), row, col);
     DrawSelectionFocusRect();
     return;
   }
@@ -247,17 +247,19 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   } const pressAtEnd{this, Button, p};
 
   const Boolean dragStart = Button == mbLeft && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect);
-  const TRect focusRect = FFocusIndex >= 0 ? CellRect(GetRowByIndex(FFocusIndex), GetColByIndex(FFocusIndex)) : TRect{};
-  if (!formulaClick && FFocusIndex >= 0 && PtIn(focusRect, p)) {
-    TCellInfo* focusCell = FSheet.CellList()->Get(FFocusIndex);
+  const TRect focusRect = FView.FocusIndex() >= 0
+                              ? CellRect(GetRowByIndex(FView.FocusIndex()), GetColByIndex(FView.FocusIndex()))
+                              : TRect{};
+  if (!formulaClick && FView.FocusIndex() >= 0 && PtIn(focusRect, p)) {
+    TCellInfo* focusCell = FSheet.CellList()->Get(FView.FocusIndex());
     if (CellFixed(focusCell) && !FDesigning) {
       TCustomControl::MouseDown(Button, Shift, X, Y);
       SelectRow();
       return;
     }
-    if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(FRow, FCol, p);
+    if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(FView.Row(), FView.Col(), p);
     FPtInRect = true;
-    FPtIndex = FFocusIndex;
+    FPtIndex = FView.FocusIndex();
     TCustomControl::MouseDown(Button, Shift, X, Y);
     SelectRow();
     if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
@@ -292,7 +294,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
     return;
   }
   if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(ARow, ACol, P);
-  if (ARow == FRow && ACol == FCol) {
+  if (ARow == FView.Row() && ACol == FView.Col()) {
     FPtInRect = true;
     FPtIndex = index;
     TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
@@ -307,7 +309,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
     TShiftState S;
     TPoint P;
     ~TEnd() {
-      if (G.FRow >= 0 && G.FCol >= 0) {
+      if (G.FView.Row() >= 0 && G.FView.Col() >= 0) {
         G.FireAfterEnterCell();
         G.ShowBlob();
       }
@@ -316,8 +318,8 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
       G.DrawSelectionFocusRect();
     }
   };
-  const Integer oldIndex = FFocusIndex;
-  FireLeaveCell(FRow, FCol);
+  const Integer oldIndex = FView.FocusIndex();
+  FireLeaveCell(FView.Row(), FView.Col());
   if (!FireBeforeEnterCell(ARow, ACol)) {
     SelectRow();
     DrawSelectionFocusRect();
@@ -325,20 +327,20 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
     return;
   }
   TEnd end{*this, Button, Shift, P};
-  FollowRecord(FRow, ARow, ACol);
+  FollowRecord(FView.Row(), ARow, ACol);
   if (oldIndex >= 0) RestoreFocus();
-  FFocusIndex = index;
-  FCol = ACol;
-  FRow = ARow;
+  FView.SetFocusIndex(index);
+  FView.SetCol(ACol);
+  FView.SetRow(ARow);
   SelectRow();
   GetNearSelectCell(true);
   DrawFocusRect();
-  const Boolean readOnly = MouseReadOnly(FRow, FCol, cell, nullptr);
+  const Boolean readOnly = MouseReadOnly(FView.Row(), FView.Col(), cell, nullptr);
   if (!FOptions.Contains(kgoAlwaysShowEditor) || Button != mbLeft || readOnly) return;
-  const TCellType type = cell ? cell->GetCellType() : GetDefaultCellType(FRow, FCol);
+  const TCellType type = cell ? cell->GetCellType() : GetDefaultCellType(FView.Row(), FView.Col());
   if (cell == nullptr && FOptions.Contains(kgoEditing) &&
       (CellKind(type).Toggles || (CellKind(type).Link && (Shift & ssCtrl))))
-    cell = Cells(FRow, FCol);
+    cell = Cells(FView.Row(), FView.Col());
   if (cell == nullptr) {
     if (FOptions.Contains(kgoEditing) && CellKind(type).OpensEditor) {
       RestoreFocus();
@@ -357,7 +359,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
     RestoreFocus();
     ShowEditor();
   }
-  FSaveIndex = GetCols() * FRow + FCol;
+  FView.SetSaveIndex(GetCols() * FView.Row() + FView.Col());
 }
 
 // ---- move
@@ -455,13 +457,14 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
                             (MinMoveSelRowCol != MaxMoveSelRowCol || MinMoveSelRowCol != anchor);
     if (PtIn(CellRect(anchor.Row, anchor.Col), p) || !dragged) {
       // A drag that came back to its anchor leaves no block.
-      if (State == gsSelecting && FMultiSelBegin.Row != -1) ClearSelection();
+      if (State == gsSelecting && FView.MultiSelBegin().Row != -1) ClearSelection();
       State = gsNormal;
       OldMaxMoveSelRowCol = OldMinMoveSelRowCol = TRowCol{-1, -1};
     } else {
       // The dragged block settles as the selection.
       const TRowCol a = MinMoveSelRowCol, b = MaxMoveSelRowCol;
-      FMultiSelBegin = FMultiSelEnd = TRowCol{-1, -1};
+      FView.SetMultiSelBegin(TRowCol{-1, -1});
+      FView.SetMultiSelEnd(TRowCol{-1, -1});
       SelectCells(anchor.Row, anchor.Col, a.Row == anchor.Row ? b.Row : a.Row, a.Col == anchor.Col ? b.Col : a.Col);
       State = gsSelection;
     }
@@ -493,7 +496,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     if (PtIn(CellRect(row, col), p) && !MouseInTitle(row, col, p) && FPtInRect) {
       FPtInRect = false;
       if (Button == mbLeft) {
-        if (FRow >= 0 && FCol >= 0) RestoreFocus();
+        if (FView.Row() >= 0 && FView.Col() >= 0) RestoreFocus();
         Boolean dataReadOnly = false;
         const Boolean readOnly = MouseReadOnly(row, col, cell, &dataReadOnly);
         const TCellType type = cell ? cell->GetCellType() : GetDefaultCellType(row, col);

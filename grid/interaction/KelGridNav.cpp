@@ -91,17 +91,18 @@ Boolean TCustomKelGrid::FireBeforeEnterCell(Integer ARow, Integer ACol) {
 }
 
 void TCustomKelGrid::FireAfterEnterCell() {
-  if (FRow < 0 || FCol < 0) return;
+  if (FView.Row() < 0 || FView.Col() < 0) return;
   if (FDelayFireEvent) {
-    PostGridMessage(WM_GRIDAFTERENTERCELL, FRow, FCol);
+    PostGridMessage(WM_GRIDAFTERENTERCELL, FView.Row(), FView.Col());
   } else if (OnAfterEnterCell) {
     TGridEvent handler = OnAfterEnterCell;
-    handler(this, FRow, FCol);
+    handler(this, FView.Row(), FView.Col());
   }
 }
 
 void TCustomKelGrid::AfterEnterCellEditor() {
-  if (FRow >= 0 && FCol >= 0 && FOptions.Contains(kgoAlwaysShowEditor) && !GetCellReadOnly(FRow, FCol)) {
+  if (FView.Row() >= 0 && FView.Col() >= 0 && FOptions.Contains(kgoAlwaysShowEditor) &&
+      !GetCellReadOnly(FView.Row(), FView.Col())) {
     RestoreFocus();
     ShowEditor();
   }
@@ -109,11 +110,11 @@ void TCustomKelGrid::AfterEnterCellEditor() {
 }
 
 void TCustomKelGrid::DrawFocusAfterMove() {
-  if (ErrorRowCol(FRow, FCol)) return;
+  if (ErrorRowCol(FView.Row(), FView.Col())) return;
   if (FOptions.Contains(kgoAlwaysShowEditor)) {
-    const TCellInfo* cell = FSheet.CellList()->Get(FRow * GetCols() + FCol);
+    const TCellInfo* cell = FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col());
     const TCellType type = cell ? cell->GetCellType() : ctEdit;
-    if (!GetCellReadOnly(FRow, FCol) && !CellKind(type).Toggles) return;
+    if (!GetCellReadOnly(FView.Row(), FView.Col()) && !CellKind(type).Toggles) return;
   }
   DrawFocusRect();
 }
@@ -121,7 +122,7 @@ void TCustomKelGrid::DrawFocusAfterMove() {
 // ---- the setters
 
 void TCustomKelGrid::SetCol(Integer Value) {
-  if (GetRows() < 1 || GetCols() < 1 || Value > GetCols() - 1 || Value < -1 || Value == FCol) return;
+  if (GetRows() < 1 || GetCols() < 1 || Value > GetCols() - 1 || Value < -1 || Value == FView.Col()) return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   FChangingCell = true;
@@ -133,33 +134,33 @@ void TCustomKelGrid::SetCol(Integer Value) {
     }
   } end{*this};
   HideEditor();
-  FireLeaveCell(FRow, FCol);
-  if (FRow >= 0 && Value >= 0 && !FireBeforeEnterCell(FRow, Value)) return;
-  FCol = Value;
+  FireLeaveCell(FView.Row(), FView.Col());
+  if (FView.Row() >= 0 && Value >= 0 && !FireBeforeEnterCell(FView.Row(), Value)) return;
+  FView.SetCol(Value);
   // Without a row the column waits for one: no cell has the focus yet.
-  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * GetCols() + FCol : -1;
+  FView.SetFocusIndex(FView.Row() >= 0 && FView.Col() >= 0 ? FView.Row() * GetCols() + FView.Col() : -1);
   ClearSelection();
-  if (FFocusIndex >= 0) RestoreFocus();
-  if (FCol == -1) {
-    FRow = -1;
-    FFocusIndex = -1;
+  if (FView.FocusIndex() >= 0) RestoreFocus();
+  if (FView.Col() == -1) {
+    FView.SetRow(-1);
+    FView.SetFocusIndex(-1);
   }
-  if (FRow == -1) return;
-  FFocusIndex = FRow * GetCols() + FCol;
-  FCol = GetCol();
-  FRow = GetRow();
+  if (FView.Row() == -1) return;
+  FView.SetFocusIndex(FView.Row() * GetCols() + FView.Col());
+  FView.SetCol(GetCol());
+  FView.SetRow(GetRow());
   GetNearSelectCell(true);
   SelectRow();
-  FSaveIndex = -1;
+  FView.SetSaveIndex(-1);
   DrawFocusRect();
-  if (FRow >= 0 && FCol >= 0) {
+  if (FView.Row() >= 0 && FView.Col() >= 0) {
     FireAfterEnterCell();
     AfterEnterCellEditor();
   }
 }
 
 void TCustomKelGrid::SetRow(Integer Value) {
-  if (GetRows() < 1 || GetCols() < 1 || Value > GetRows() - 1 || Value < -1 || Value == FRow) return;
+  if (GetRows() < 1 || GetCols() < 1 || Value > GetRows() - 1 || Value < -1 || Value == FView.Row()) return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   FChangingCell = true;
@@ -168,21 +169,21 @@ void TCustomKelGrid::SetRow(Integer Value) {
     ~TEnd() { F = false; }
   } end{FChangingCell};
   HideEditor();
-  FireLeaveCell(FRow, FCol);
-  if (Value >= 0 && FCol >= 0 && !FireBeforeEnterCell(Value, FCol)) return;
-  FollowRecord(FRow, Value, FCol);
+  FireLeaveCell(FView.Row(), FView.Col());
+  if (Value >= 0 && FView.Col() >= 0 && !FireBeforeEnterCell(Value, FView.Col())) return;
+  FollowRecord(FView.Row(), Value, FView.Col());
   ClearSelection();
-  FRow = Value;
+  FView.SetRow(Value);
   // Without a column the row waits for one: no cell has the focus yet.
-  FFocusIndex = FRow >= 0 && FCol >= 0 ? FRow * GetCols() + FCol : -1;
+  FView.SetFocusIndex(FView.Row() >= 0 && FView.Col() >= 0 ? FView.Row() * GetCols() + FView.Col() : -1);
   GetNearSelectCell(false);
-  if (FRow == -1) {
-    FCol = -1;
-    FFocusIndex = -1;
+  if (FView.Row() == -1) {
+    FView.SetCol(-1);
+    FView.SetFocusIndex(-1);
   }
   SelectRow();
   InternalSetRow(true);
-  if (FRow >= 0 && FCol >= 0) {
+  if (FView.Row() >= 0 && FView.Col() >= 0) {
     FireAfterEnterCell();
     AfterEnterCellEditor();
   }
@@ -192,7 +193,7 @@ void TCustomKelGrid::SetFocusCell(Integer ARow, Integer ACol) {
   if (GetRows() < 1 || ErrorRowCol(ARow, ACol)) return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
-  const Integer oldIndex = FFocusIndex;
+  const Integer oldIndex = FView.FocusIndex();
   const Integer newIndex = ARow * GetCols() + ACol;
   const Integer oldRow = GetRowByIndex(oldIndex), oldCol = GetColByIndex(oldIndex);
   if (oldIndex >= 0) FireLeaveCell(oldRow, oldCol);
@@ -201,25 +202,25 @@ void TCustomKelGrid::SetFocusCell(Integer ARow, Integer ACol) {
     return;
   }
   ClearSelection();
-  if (FFocusIndex >= 0) RestoreFocus();
+  if (FView.FocusIndex() >= 0) RestoreFocus();
   FollowRecord(oldRow, ARow, ACol);
   if (oldIndex != newIndex) HideEditor();
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
-  FFocusIndex = newIndex;
-  FRow = ARow;
-  FCol = ACol;
+  FView.SetFocusIndex(newIndex);
+  FView.SetRow(ARow);
+  FView.SetCol(ACol);
   SelectRow();
   RestoreFocus();
   GetNearSelectCell(true);
-  ShowCell(FRow, FCol);
+  ShowCell(FView.Row(), FView.Col());
   DrawFocusAfterMove();
-  if (HandleAllocated() && GetCellRect(FRow, FCol).Right >= GetClientWidth()) {
+  if (HandleAllocated() && GetCellRect(FView.Row(), FView.Col()).Right >= GetClientWidth()) {
     TMessage m{WM_HSCROLL, SB_LINERIGHT, 0, 0};
     TWMScroll s(m);
     WMHScroll(s);
   }
-  if (oldIndex != FFocusIndex && FRow >= 0 && FCol >= 0) {
+  if (oldIndex != FView.FocusIndex() && FView.Row() >= 0 && FView.Col() >= 0) {
     FireAfterEnterCell();
     AfterEnterCellEditor();
   }
@@ -229,44 +230,44 @@ void TCustomKelGrid::SetFocusCell(Integer ARow, Integer ACol) {
 void TCustomKelGrid::SelectNext() { InternalSelectNext(false); }
 
 void TCustomKelGrid::InternalSelectNext(Boolean) {
-  if (GetRows() < 1 || ErrorRowCol(FRow, FCol)) return;
+  if (GetRows() < 1 || ErrorRowCol(FView.Row(), FView.Col())) return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
-  const Integer oldIndex = FFocusIndex;
-  Integer row = FRow, col = FCol;
-  if (FFocusIndex < GetRows() * GetCols() - 1 && FindRightEnterCell(row, col)) {
+  const Integer oldIndex = FView.FocusIndex();
+  Integer row = FView.Row(), col = FView.Col();
+  if (FView.FocusIndex() < GetRows() * GetCols() - 1 && FindRightEnterCell(row, col)) {
     FAskedCell = TRowCol{row, col};
-    FireLeaveCell(FRow, FCol);
+    FireLeaveCell(FView.Row(), FView.Col());
     if (!FireBeforeEnterCell(row, col)) {
       DrawSelectionFocusRect();
       return;
     }
     InternalClearSelection();
     RestoreFocus();
-    FollowRecord(FRow, row, col);
+    FollowRecord(FView.Row(), row, col);
     const Integer newIndex = row * GetCols() + col;
-    if (newIndex != FFocusIndex) HideEditor();
+    if (newIndex != FView.FocusIndex()) HideEditor();
     RestoreSelectionHotRect();
     RestoreSelectionFocusRect();
-    FFocusIndex = newIndex;
-    FRow = row;
-    FCol = col;
+    FView.SetFocusIndex(newIndex);
+    FView.SetRow(row);
+    FView.SetCol(col);
     SelectRow();
   }
   RestoreFocus();
   GetNearSelectCell(true);
-  ShowCell(FRow, FCol);
+  ShowCell(FView.Row(), FView.Col());
   DrawFocusAfterMove();
   DrawSelectionFocusRect();
   if (HandleAllocated()) {
     UpdateWindow(FHandle);
-    if (GetCellRect(FRow, FCol).Right >= GetClientWidth()) {
+    if (GetCellRect(FView.Row(), FView.Col()).Right >= GetClientWidth()) {
       TMessage m{WM_HSCROLL, SB_LINERIGHT, 0, 0};
       TWMScroll s(m);
       WMHScroll(s);
     }
   }
-  if (oldIndex != FFocusIndex) {
+  if (oldIndex != FView.FocusIndex()) {
     FireAfterEnterCell();
     AfterEnterCellEditor();
   }
@@ -311,36 +312,36 @@ Boolean TCustomKelGrid::CellCanSetFocus(Integer Index, Boolean Ask) {
 }
 
 void TCustomKelGrid::GetNearSelectCell(Boolean ASetIndex) {
-  if (FRow < 0 || FCol < 0 || ErrorRowCol(FRow, FCol)) return;
-  const TRect r = GetCellRect(FRow, FCol);
+  if (FView.Row() < 0 || FView.Col() < 0 || ErrorRowCol(FView.Row(), FView.Col())) return;
+  const TRect r = GetCellRect(FView.Row(), FView.Col());
   Boolean moved = false;
   // A cell object whose merged block is still shown keeps the focus where it
   // is; the question does not go to OnBeforeEnterCell again, which the move
   // that led here has asked already.
-  if ((r.Height() == 0 || r.Width() == 0) && CellCanSetFocus(FRow * GetCols() + FCol, false)) {
+  if ((r.Height() == 0 || r.Width() == 0) && CellCanSetFocus(FView.Row() * GetCols() + FView.Col(), false)) {
     if (r.Height() == 0)
-      for (Integer row = FRow + 1; row < GetRows(); ++row)
+      for (Integer row = FView.Row() + 1; row < GetRows(); ++row)
         if (GetRowHeight(row) > 0) {
-          FRow = row;
+          FView.SetRow(row);
           moved = true;
           break;
         }
     if (r.Width() == 0)
-      for (Integer col = FCol + 1; col < GetCols(); ++col)
+      for (Integer col = FView.Col() + 1; col < GetCols(); ++col)
         if (GetColWidth(col) > 0) {
-          FCol = col;
+          FView.SetCol(col);
           moved = true;
           break;
         }
   }
   if (moved) {
-    const TCellInfo* cell = FSheet.CellList()->Get(FRow * GetCols() + FCol);
+    const TCellInfo* cell = FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col());
     if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
-      FRow = cell->GetMergeRow();
-      FCol = cell->GetMergeCol();
+      FView.SetRow(cell->GetMergeRow());
+      FView.SetCol(cell->GetMergeCol());
     }
   }
-  if (ASetIndex) FFocusIndex = FRow * GetCols() + FCol;
+  if (ASetIndex) FView.SetFocusIndex(FView.Row() * GetCols() + FView.Col());
 }
 
 Boolean TCustomKelGrid::IsLastTabCell(Integer ARow, Integer ACol) {

@@ -36,7 +36,7 @@ void ReleaseFocusLook(TCustomKelGrid& g) {
 void TCustomKelGrid::WMGetDlgCode(TWMGetDlgCode& Message) {
   LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
   // Tab on the last cell goes on to the next control of the form.
-  if (!(GetKeyState(VK_TAB) < 0 && IsLastTabCell(FRow, FCol))) code |= DLGC_WANTTAB;
+  if (!(GetKeyState(VK_TAB) < 0 && IsLastTabCell(FView.Row(), FView.Col()))) code |= DLGC_WANTTAB;
   Message.SetResult(code);
 }
 
@@ -45,11 +45,11 @@ void TCustomKelGrid::WMSetFocus(TWMSetFocus& Message) {
   if (FDestroying || HasState(csDestroying)) return;
   TObject* active = FEditType == ectRichEdit ? FRichEdit : FEditType == ectMemo ? FMemoEdit : FEdit;
   if (FEditorMode && !IsEditorWindow(active, Message.FocusedWnd())) ShowEditor();
-  if (FMultiSelBegin.Row != -1) {
+  if (FView.MultiSelBegin().Row != -1) {
     Invalidate();
-  } else if (!ErrorRowCol(FRow, FCol) && !FEditorMode && GetKeyState(VK_LBUTTON) >= 0 && GetKeyState(VK_MBUTTON) >= 0 &&
-             GetKeyState(VK_RBUTTON) >= 0) {
-    RefreshCell(FRow, FCol);
+  } else if (!ErrorRowCol(FView.Row(), FView.Col()) && !FEditorMode && GetKeyState(VK_LBUTTON) >= 0 &&
+             GetKeyState(VK_MBUTTON) >= 0 && GetKeyState(VK_RBUTTON) >= 0) {
+    RefreshCell(FView.Row(), FView.Col());
   }
   if (auto* parent = dynamic_cast<TCustomKelGrid*>(GetParent())) ReleaseFocusLook(*parent);
   ForEachChildGrid(this, ReleaseFocusLook);
@@ -76,8 +76,8 @@ void TCustomKelGrid::WMKillFocus(TWMKillFocus& Message) {
   }
   TObject* active = FEditType == ectRichEdit ? FRichEdit : FEditType == ectMemo ? FMemoEdit : FEdit;
   if (FEditorMode && !IsEditorWindow(active, Message.FocusedWnd())) HideEditor();
-  if (FMultiSelBegin.Row != -1) Invalidate();
-  else if (!ErrorRowCol(FRow, FCol) && !FChangingCell) RefreshCell(FRow, FCol);
+  if (FView.MultiSelBegin().Row != -1) Invalidate();
+  else if (!ErrorRowCol(FView.Row(), FView.Col()) && !FChangingCell) RefreshCell(FView.Row(), FView.Col());
 }
 
 }  // namespace kelbox

@@ -42,23 +42,24 @@ TRect TCustomKelGrid::RegionRect(Integer ARow1, Integer ACol1, Integer ARow2, In
 }
 
 TRect TCustomKelGrid::GetSelRect() {
-  TRowCol b{FRow, FCol}, e{FRow, FCol};
-  if (FMultiSelBegin.Row != -1) {
-    b = FMultiSelBegin;
-    e = FMultiSelEnd;
+  TRowCol b{FView.Row(), FView.Col()}, e{FView.Row(), FView.Col()};
+  if (FView.MultiSelBegin().Row != -1) {
+    b = FView.MultiSelBegin();
+    e = FView.MultiSelEnd();
   }
   if (ErrorRowCol(b.Row, b.Col) || ErrorRowCol(e.Row, e.Col)) return TRect{};
   // A block that starts in the scrolling part never reaches into the frozen
   // part on the screen.
-  if (CheckFixRowCount() && b.Row >= FFixRowCount) b.Row = std::max(b.Row, FLeftTop.Row);
-  if (CheckFixColCount() && b.Col >= FFixColCount) b.Col = std::max(b.Col, FLeftTop.Col);
+  if (CheckFixRowCount() && b.Row >= FView.FixRowCount()) b.Row = std::max(b.Row, FView.LeftTop().Row);
+  if (CheckFixColCount() && b.Col >= FView.FixColCount()) b.Col = std::max(b.Col, FView.LeftTop().Col);
   return RegionRect(b.Row, b.Col, e.Row, e.Col);
 }
 
 TCellArea TCustomKelGrid::GetSelectionArea() const {
   if (State == gsSelecting && MinMoveSelRowCol.Row != -1)
     return TCellArea{MinMoveSelRowCol.Row, MinMoveSelRowCol.Col, MaxMoveSelRowCol.Row, MaxMoveSelRowCol.Col};
-  return TCellArea{FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col};
+  return TCellArea{FView.MultiSelBegin().Row, FView.MultiSelBegin().Col, FView.MultiSelEnd().Row,
+                   FView.MultiSelEnd().Col};
 }
 
 void TCustomKelGrid::UpdateSelection() { InvalidateRect(GetSelRect(), false); }
@@ -66,27 +67,29 @@ void TCustomKelGrid::UpdateSelection() { InvalidateRect(GetSelRect(), false); }
 void TCustomKelGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2) {
   if (ErrorRowCol(ARow1, ACol1) || ErrorRowCol(ARow2, ACol2)) return;
   const TCellArea area = InternalGetSelection(ARow1, ACol1, ARow2, ACol2);
-  if (FMultiSelBegin == TRowCol{area.Row1, area.Col1} && FMultiSelEnd == TRowCol{area.Row2, area.Col2}) return;
+  if (FView.MultiSelBegin() == TRowCol{area.Row1, area.Col1} && FView.MultiSelEnd() == TRowCol{area.Row2, area.Col2})
+    return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   HideEditor();
-  FOldSelectionArea = TCellArea{ARow1, ACol1, ARow2, ACol2};
+  FView.SetOldSelectionArea(TCellArea{ARow1, ACol1, ARow2, ACol2});
   RestoreFocus();
   // What was selected before: the block, or the focus cell's look alone.
-  const TCellArea old{FMultiSelBegin.Row, FMultiSelBegin.Col, FMultiSelEnd.Row, FMultiSelEnd.Col};
+  const TCellArea old{FView.MultiSelBegin().Row, FView.MultiSelBegin().Col, FView.MultiSelEnd().Row,
+                      FView.MultiSelEnd().Col};
   const Boolean hadBlock = old.Row1 != -1;
   const TRect oldRect = GetSelRect();
   // The focus stays inside the block: outside it, it goes to the block's
   // first cell without focus events.
-  if (FRow < area.Row1 || FRow > area.Row2 || FCol < area.Col1 || FCol > area.Col2) {
-    FRow = area.Row1;
-    FCol = area.Col1;
-    FFocusIndex = FRow * GetCols() + FCol;
+  if (FView.Row() < area.Row1 || FView.Row() > area.Row2 || FView.Col() < area.Col1 || FView.Col() > area.Col2) {
+    FView.SetRow(area.Row1);
+    FView.SetCol(area.Col1);
+    FView.SetFocusIndex(FView.Row() * GetCols() + FView.Col());
   }
-  FMultiSelBegin = TRowCol{area.Row1, area.Col1};
-  FMultiSelEnd = TRowCol{area.Row2, area.Col2};
-  OldMinMoveSelRowCol = FMultiSelBegin;
-  OldMaxMoveSelRowCol = FMultiSelEnd;
+  FView.SetMultiSelBegin(TRowCol{area.Row1, area.Col1});
+  FView.SetMultiSelEnd(TRowCol{area.Row2, area.Col2});
+  OldMinMoveSelRowCol = FView.MultiSelBegin();
+  OldMaxMoveSelRowCol = FView.MultiSelEnd();
   OldMoveSelRowCol = OldMinMoveSelRowCol;
   FMovingCol = FMovingRow = -1;
   State = gsSelection;

@@ -133,13 +133,13 @@ class TInverting {
 void TCustomKelGrid::DrawSelectionFocusRect() {
   if (!HandleAllocated() || FUpdateCount > 0) return;
   if (FOptions.Contains(kgoAlwaysShowEditor) || FEditorMode) return;
-  if (FMultiSelBegin.Row == -1) {
-    if (ErrorRowCol(FRow, FCol)) return;
-    if (CellFixed(FSheet.CellList()->Get(FRow * GetCols() + FCol))) return;
+  if (FView.MultiSelBegin().Row == -1) {
+    if (ErrorRowCol(FView.Row(), FView.Col())) return;
+    if (CellFixed(FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col()))) return;
   }
   const TRect r = GetSelRect();
   if (r.IsEmpty()) return;
-  const TRect frame = FMultiSelBegin.Row != -1 ? FocusFrame(r, CellRect(FRow, FCol)) : TRect{};
+  const TRect frame = FView.MultiSelBegin().Row != -1 ? FocusFrame(r, CellRect(FView.Row(), FView.Col())) : TRect{};
   if (FSelectionFocusRect == r && FSelectionFocusCellRect == frame) {
     FSelectionFocusRectIsEmpty = false;
     return;
@@ -176,10 +176,12 @@ void TCustomKelGrid::DrawSelectionHotRect(Integer Row1, Integer Col1, Integer Ro
   if (!FSelectionHotRect.IsEmpty()) return;
   // An area reaching from the frozen part into the scrolled one starts at
   // the first scrolling row (column) shown.
-  if (CheckFixRowCount() && Row1 >= 0 && Row1 < FFixRowCount && Row1 < FLeftTop.Row && Row2 >= FFixRowCount)
-    Row1 = std::max(Row1, FLeftTop.Row);
-  if (CheckFixColCount() && Col1 >= 0 && Col1 < FFixColCount && Col1 < FLeftTop.Col && Col2 >= FFixColCount)
-    Col1 = std::max(Col1, FLeftTop.Col);
+  if (CheckFixRowCount() && Row1 >= 0 && Row1 < FView.FixRowCount() && Row1 < FView.LeftTop().Row &&
+      Row2 >= FView.FixRowCount())
+    Row1 = std::max(Row1, FView.LeftTop().Row);
+  if (CheckFixColCount() && Col1 >= 0 && Col1 < FView.FixColCount() && Col1 < FView.LeftTop().Col &&
+      Col2 >= FView.FixColCount())
+    Col1 = std::max(Col1, FView.LeftTop().Col);
   const TRect r = RegionRect(Row1, Col1, Row2, Col2);
   if (r.IsEmpty()) return;
   TInverting inverting(GetCanvas());

@@ -77,9 +77,9 @@ Boolean TCustomKelGrid::SizingEdgeAt(Boolean Columns, const TPoint& P, Integer& 
   const Integer across = Columns ? FTitleHeight : FTitleWidth;
   const Boolean onBand = FGridType == gtInvoice || (strips && across < 1);
   const Integer offAlong = FGridType == gtInvoice || (strips && (Columns ? FTitleWidth : FTitleHeight) < 1)
-                               ? (Columns ? FLeftOff : FTopOff)
+                               ? (Columns ? FView.LeftOff() : FView.TopOff())
                                : 0;
-  const Integer offAcross = onBand ? (Columns ? FTopOff : FLeftOff) : 0;
+  const Integer offAcross = onBand ? (Columns ? FView.TopOff() : FView.LeftOff()) : 0;
   const Integer bandIndex = onBand ? (Columns ? FMovingOnRow : FMovingOnCol) : 0;
   const Integer margin = Columns ? FTopMargin : FLeftMargin;
   const Integer nextBand = Columns ? GetNextVisibleRow(bandIndex) : GetNextVisibleCol(bandIndex);
@@ -93,8 +93,8 @@ Boolean TCustomKelGrid::SizingEdgeAt(Boolean Columns, const TPoint& P, Integer& 
 
   const Integer pos = Columns ? P.X : P.Y;
   const Integer count = a.Count();
-  const Integer fixCount = Columns ? FFixColCount : FFixRowCount;
-  const Integer lastFixed = Columns ? FFixRightBottom.Col : FFixRightBottom.Row;
+  const Integer fixCount = Columns ? FView.FixColCount() : FView.FixRowCount();
+  const Integer lastFixed = Columns ? FView.FixRightBottom().Col : FView.FixRightBottom().Row;
   Boolean viaNext = false;
   // Scans From down to (not including) To; the first edge hit wins.
   auto scan = [&](Integer From, Integer To, Integer LastOfBlock) {
@@ -113,13 +113,13 @@ Boolean TCustomKelGrid::SizingEdgeAt(Boolean Columns, const TPoint& P, Integer& 
   };
   Integer hit = -1;
   if (fixCount > 0) {
-    const Integer fixLo = Columns ? FFixLeftTop.Col : FFixLeftTop.Row;
+    const Integer fixLo = Columns ? FView.FixLeftTop().Col : FView.FixLeftTop().Row;
     const Integer lastNoSize = Columns ? GetLastNoWidthCol(lastFixed) : GetLastNoHeightRow(lastFixed);
     hit = scan(std::min(lastNoSize, count - 1), std::max<Integer>(0, fixLo - 1) - 1, lastFixed);
   }
   if (hit < 0) {
-    const Integer first = Columns ? FLeftTop.Col : FLeftTop.Row;
-    const Integer last = Columns ? FRightBottom.Col : FRightBottom.Row;
+    const Integer first = Columns ? FView.LeftTop().Col : FView.LeftTop().Row;
+    const Integer last = Columns ? FView.RightBottom().Col : FView.RightBottom().Row;
     hit = scan(std::min(last + 1, count - 1), std::max<Integer>(0, first - 1) - 1, fixCount > 0 ? lastFixed : -1);
   }
   if (hit < 0) return false;
@@ -168,11 +168,11 @@ WideString TCustomKelGrid::HeightInfo(Integer AHeight) {
 void TCustomKelGrid::DrawSizingLine(const TPoint& P) {
   const Integer shadow = GetShadowWidth();
   if (State == gsColSizing) {
-    DrawMovingLine(Point(P.X, ClientEdge(0, FTopMargin, FTopOff)),
-                   Point(P.X, SaturatedSum(FGridHeight, -shadow, -int64_t{FBottomMargin}, FTopOff)));
+    DrawMovingLine(Point(P.X, ClientEdge(0, FTopMargin, FView.TopOff())),
+                   Point(P.X, SaturatedSum(FGridHeight, -shadow, -int64_t{FBottomMargin}, FView.TopOff())));
   } else if (State == gsRowSizing) {
-    DrawMovingLine(Point(ClientEdge(0, FLeftMargin, FLeftOff), P.Y),
-                   Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FRightMargin}, FLeftOff), P.Y));
+    DrawMovingLine(Point(ClientEdge(0, FLeftMargin, FView.LeftOff()), P.Y),
+                   Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FRightMargin}, FView.LeftOff()), P.Y));
   }
 }
 

@@ -121,12 +121,8 @@ Integer VPointsPerInch(HDC DC) {
 double ScalX(HDC DC) { return HPointsPerInch(DC) / static_cast<double>(ScreenPixelsPerInchX()); }
 double ScalY(HDC DC) { return VPointsPerInch(DC) / static_cast<double>(ScreenPixelsPerInchY()); }
 
-Integer PrinterPixelsPer100mm() {
-  return SaturateInt32(RoundHalfAway(HPointsPerInch() * 100.0 / kMmPerInch));
-}
-Integer PrinterPixelsPer100mmY() {
-  return SaturateInt32(RoundHalfAway(VPointsPerInch() * 100.0 / kMmPerInch));
-}
+Integer PrinterPixelsPer100mm() { return SaturateInt32(RoundHalfAway(HPointsPerInch() * 100.0 / kMmPerInch)); }
+Integer PrinterPixelsPer100mmY() { return SaturateInt32(RoundHalfAway(VPointsPerInch() * 100.0 / kMmPerInch)); }
 Integer MmToPrinterPixelX(double Mm) { return SaturateInt32(RoundHalfAway(PrinterPixelsPer100mm() * Mm / 100)); }
 Integer MmToPrinterPixelY(double Mm) { return SaturateInt32(RoundHalfAway(PrinterPixelsPer100mmY() * Mm / 100)); }
 

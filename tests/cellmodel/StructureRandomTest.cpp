@@ -3,6 +3,7 @@
 // and every cell holds the text the model says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -132,6 +133,50 @@ TEST(StructureRandomTest, MergedBlocksStayCoveredThroughTheOperations) {
         case 5:
           if (cols > 3) g.DeleteCol(pick(0, cols - 1));
           break;
+      }
+      ASSERT_EQ(g.CheckInvariants(), "") << "after step " << step;
+    }
+  }
+}
+
+// The view among the operations: the current cell, the block selection,
+// the frozen counts and scrolling changed at random between insertions and
+// deletions on a grid that shows its frozen part; the invariants (the
+// view's among them) hold after every step.
+TEST(StructureRandomTest, TheViewFollowsTheOperations) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const auto pick = [&rng](int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(rng); };
+    TKelGrid g;
+    g.SetGridType(gtExcel);
+    g.SetCols(6);
+    g.SetRows(8);
+    for (int step = 0; step < 200; ++step) {
+      const Integer rows = g.GetRows(), cols = g.GetCols();
+      switch (pick(0, 9)) {
+        case 0: g.SetFocusCell(pick(0, rows - 1), pick(0, cols - 1)); break;
+        case 1: {
+          const Integer r = pick(0, rows - 1), c = pick(0, cols - 1);
+          g.SelectCells(r, c, std::min(rows - 1, r + pick(0, 3)), std::min(cols - 1, c + pick(0, 3)));
+          break;
+        }
+        case 2: g.SetFixRowCount(pick(0, rows + 1)); break;
+        case 3: g.SetFixColCount(pick(0, cols + 1)); break;
+        case 4: g.ShowCell(pick(0, rows - 1), pick(0, cols - 1)); break;
+        case 5:
+          if (rows < 16) g.InsertRow(pick(0, rows - 1), pick(1, 2), false);
+          break;
+        case 6:
+          if (rows > 2) g.DeleteRow(pick(0, rows - 1));
+          break;
+        case 7:
+          if (cols < 10) g.InsertCol(pick(0, cols - 1), 1);
+          break;
+        case 8:
+          if (cols > 2) g.DeleteCol(pick(0, cols - 1));
+          break;
+        case 9: g.MergeCells(pick(0, rows - 1), pick(0, cols - 1), pick(0, rows - 1), pick(0, cols - 1)); break;
       }
       ASSERT_EQ(g.CheckInvariants(), "") << "after step " << step;
     }

@@ -354,6 +354,7 @@ TEST(StructureTest, DeletingAboveTheCurrentRowRaisesAfterEnterCell) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], std::make_pair(1, 1));
   GridAccess::Row(g) = 0;
+  GridAccess::FocusIndex(g) = 0 * g.GetCols() + 1;
   g.DeleteRow(2);  // below the current row: nothing to tell
   EXPECT_EQ(seen.size(), 1u);
   g.DeleteRow(0);  // row 0 under the current row 0: no current cell, no event

@@ -36,7 +36,6 @@ struct Builder {
   Builder& bytes(const Bytes& x) { return raw(x.data(), x.size()); }
 };
 
-
 // The grid block of a given version up to and including the options; the
 // rest of the block is left out (a short block keeps the grid's values).
 inline Builder BlockStart(int32_t Version, int32_t Rows, int32_t Cols, const Bytes& RowData, uint32_t Options) {

@@ -98,12 +98,16 @@ TEST_F(KelPrintTest, LinkingGivesTheGridThePrintZoom) {
   EXPECT_EQ(cell.Top, g.GetRowHeight(0) * 3 / 2);
   EXPECT_EQ(cell.Bottom - cell.Top, 45);
   EXPECT_EQ(cell.Right - cell.Left, 92);  // 91.5 to even
-  EXPECT_EQ(p.ZoomValue(37), 55);        // truncated
+  EXPECT_EQ(p.ZoomValue(37), 55);         // truncated
   p.SetPrintZoom(100);
   EXPECT_EQ(p.ZoomValue(37), 37);
   EXPECT_EQ(g.GetCellPrintRect(1, 0), (TRect{0, g.GetRowHeight(0), 61, g.GetRowHeight(0) + 30}));
   TKelPrint unlinked(nullptr);
   EXPECT_THROW(unlinked.ZoomValue(1), EInvalidOperation);
+  // No zoom of nothing: the grid keeps the one it had.
+  EXPECT_THROW(p.SetPrintZoom(0), EInvalidOperation);
+  EXPECT_THROW(g.SetZoom(-5), EInvalidOperation);
+  EXPECT_EQ(g.GetPrintZoom(), 100);
 }
 
 TEST_F(KelPrintTest, BandsAreCopiedAndMarkThePaginationOutOfDate) {

@@ -59,10 +59,7 @@ TEST_F(Pagination, ColumnsEndAtWholeColumnsOrAreCutThrough) {
       {"a column ending on the limit", {100, 100, 100, 100, 100}, 200, {0, 200, 400, 500}},
       {"150 short: the page ends after the last whole column", {850, 400}, 1000, {0, 850, 1250}},
       {"250 short: the column is cut at the limit", {750, 400}, 1000, {0, 1000, 1150}},
-      {"a column wider than a narrow page after one that filled it",
-       {150, 500},
-       150,
-       {0, 150, 300, 450, 600, 650}},
+      {"a column wider than a narrow page after one that filled it", {150, 500}, 150, {0, 150, 300, 450, 600, 650}},
       {"hidden columns add no edge", {100, 0, 0, 100}, 150, {0, 100, 200}},
   };
   for (const auto& c : cases) {
@@ -89,7 +86,11 @@ TEST_F(Pagination, RowsBreakWholeCutOrWhereAsked) {
       {"a break asked for before a hidden row moves to the row above it", {18, 18, 0, 18}, {2}, 1000, {0, 18, 54}},
       {"a break on the first row is never taken", {18, 18}, {0}, 1000, {0, 36}},
       {"a last row taller than the page is sliced", {18, 500}, {}, 200, {0, 18, 218, 418, 518}},
-      {"a row taller than a page after a page that ended at its top", {100, 500, 10}, {}, 100, {0, 100, 200, 300, 400, 500, 600, 610}},
+      {"a row taller than a page after a page that ended at its top",
+       {100, 500, 10},
+       {},
+       100,
+       {0, 100, 200, 300, 400, 500, 600, 610}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -141,9 +142,11 @@ TEST_F(Pagination, RepeatsThatLeaveNoRoomAndTinyPagesAreRefused) {
   } cases[] = {
       {"title rows", 2, 0, 0, 0, u"The total row height specified by the \"TitleRows\" property is too High"},
       {"footer rows", 0, 2, 0, 0, u"The total row height specified by the \"FooterRows\" property is too High"},
-      {"both rows", 1, 1, 0, 0, u"The total row height specified by the \"TitleRows\" and \"FooterRows\" property is too High"},
+      {"both rows", 1, 1, 0, 0,
+       u"The total row height specified by the \"TitleRows\" and \"FooterRows\" property is too High"},
       {"title columns", 0, 0, 2, 0, u"The total column width specified by the \"TitleColumns\" property is too long"},
-      {"both columns", 0, 0, 1, 1, u"The total column width specified by the \"TitleColumns\" and \"FooterColumns\" property is too long"},
+      {"both columns", 0, 0, 1, 1,
+       u"The total column width specified by the \"TitleColumns\" and \"FooterColumns\" property is too long"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,7 +173,9 @@ TEST_F(PrintSettings, DamagedRecordsRaiseAndChangeNothing) {
   align[33 + 4 + static_cast<size_t>(titleSection.GetSize())] = 3;
   Bytes flag = good;
   flag[good.size() - 1] = 2;
-  for (const Bytes& bad : {huge, orientation, align, flag}) {
+  Bytes zoom = good;
+  std::fill(zoom.end() - 6, zoom.end() - 2, uint8_t{0});  // print zoom 0
+  for (const Bytes& bad : {huge, orientation, align, flag, zoom}) {
     EXPECT_THROW(Load(p, bad), EReadError);
     EXPECT_EQ(Save(p), before);
   }
@@ -258,9 +262,7 @@ TEST_F(PrintSettings, ADamagedRecordInAGridFileLeavesBothAsTheyWere) {
 // A version-8 grid file whose band texts are single-byte: re-saved by a
 // grid without a print component, it reads back with the same texts.
 TEST_F(PrintSettings, AnOlderRecordIsWrittenAtTheCurrentVersion) {
-  auto ansiSection = [](Builder& b) {
-    b.i32(0xFFFFFF).ansi("Arial").i32(8).u8(1).i32(0).u8(0).u8(0).u8(0).u8(0);
-  };
+  auto ansiSection = [](Builder& b) { b.i32(0xFFFFFF).ansi("Arial").i32(8).u8(1).i32(0).u8(0).u8(0).u8(0).u8(0); };
   Builder r;
   r.tag("PrnD").i32(9).i32(210).i32(297).i32(15).i32(15).i32(15).i32(15).u8(0);
   ansiSection(r);

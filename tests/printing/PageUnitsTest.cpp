@@ -33,9 +33,20 @@ TEST_F(PageUnits, RoundHalfAwayDecidesOnFourDecimals) {
     double In;
     int64_t Out;
   } cases[] = {
-      {2.5, 3},       {-2.5, -3},    {2.49994, 2},   {-7, -7},       {0.49996, 1},   {-0.49996, -1},
-      {2.99996, 3},   {0.4999, 0},   {1.05, 1},      {0.0, 0},       {-0.00001, 0},  {123456.5, 123457},
-      {9.3e14, 930000000000000},     {-1e15 - 0.5, -1000000000000000},
+      {2.5, 3},
+      {-2.5, -3},
+      {2.49994, 2},
+      {-7, -7},
+      {0.49996, 1},
+      {-0.49996, -1},
+      {2.99996, 3},
+      {0.4999, 0},
+      {1.05, 1},
+      {0.0, 0},
+      {-0.00001, 0},
+      {123456.5, 123457},
+      {9.3e14, 930000000000000},
+      {-1e15 - 0.5, -1000000000000000},
   };
   for (const auto& c : cases) EXPECT_EQ(RoundHalfAway(c.In), c.Out) << c.In;
   EXPECT_EQ(RoundHalfAway(std::nan("")), 0);
@@ -52,7 +63,7 @@ TEST_F(PageUnits, ScreenConversionsAtTheScreensResolution) {
   EXPECT_EQ(XmmToPixel(25.4), 96);
   EXPECT_EQ(YmmToPixel(10), 38);
   EXPECT_EQ(XInchToPixel(2.5), 240);
-  EXPECT_EQ(YInchToPixel(0.0052083333), 0);  // 0.5 pixel: halves to even
+  EXPECT_EQ(YInchToPixel(0.0052083333), 0);    // 0.5 pixel: halves to even
   EXPECT_EQ(MmToScreenPixelX(0.13229166), 1);  // 0.5 pixel: halves away
   SetScreenPixelsPerInch(120, 144);
   EXPECT_EQ(XmmToPixel(25.4), 120);

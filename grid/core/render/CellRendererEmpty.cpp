@@ -120,7 +120,7 @@ Boolean TCellRenderer::DrawEmptyCell(Integer ARow, Integer ACol, Integer OffX, I
   TKelColumn* column = g.Columns(ACol);
   const TRowInfo& rowInfo = g.GetRowHeights()[ARow];
   const Boolean ownCanvas = Screen();
-  const Boolean focusCell = ownCanvas && ARow == g.FRow && ACol == g.FCol;
+  const Boolean focusCell = ownCanvas && ARow == g.FView.Row() && ACol == g.FView.Col();
   const Boolean selected = ASelected || focusCell;
   const TRect clientRect = g.GetCellRect(ARow, ACol);
   const TRect rect = ownCanvas

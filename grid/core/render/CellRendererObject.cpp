@@ -193,16 +193,17 @@ Boolean TCellRenderer::DrawCellObject(TCellInfo* Cell, Integer Offx, Integer Off
   S.Col = origin->GetCol();
   const Integer row = S.Row, col = S.Col;
 
-  const Boolean inSpan = row <= Grid->FRow && Grid->FRow <= row + origin->GetRows() - 1 && col <= Grid->FCol &&
-                         Grid->FCol <= col + origin->GetCols() - 1;
+  const Boolean inSpan = row <= Grid->FView.Row() && Grid->FView.Row() <= row + origin->GetRows() - 1 &&
+                         col <= Grid->FView.Col() && Grid->FView.Col() <= col + origin->GetCols() - 1;
   S.Focused = inSpan && (Mode.FocusSelect || S.OwnCanvas) && !Mode.Page;
-  const Boolean block = Grid->FMultiSelBegin.Row != -1;
+  const Boolean block = Grid->FView.MultiSelBegin().Row != -1;
   if (Mode.FocusSelect) {
     // Inside a block selection the current cell keeps its plain look.
-    S.Selected = Mode.Selected && !(block && row == Grid->FRow && col == Grid->FCol);
+    S.Selected = Mode.Selected && !(block && row == Grid->FView.Row() && col == Grid->FView.Col());
   } else {
-    S.Selected = S.Focused || (block && row >= Grid->FMultiSelBegin.Row && row <= Grid->FMultiSelEnd.Row &&
-                               col >= Grid->FMultiSelBegin.Col && col <= Grid->FMultiSelEnd.Col);
+    S.Selected =
+        S.Focused || (block && row >= Grid->FView.MultiSelBegin().Row && row <= Grid->FView.MultiSelEnd().Row &&
+                      col >= Grid->FView.MultiSelBegin().Col && col <= Grid->FView.MultiSelEnd().Col);
   }
   if (Mode.Page || (S.Selected && Grid->IsOtherGridActive())) S.Selected = false;
   S.Tint = Mode.FocusSelect ? S.Selected : S.Selected && S.OwnCanvas;
