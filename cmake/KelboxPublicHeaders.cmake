@@ -104,5 +104,6 @@ set(KELBOX_PUBLIC_HEADERS
   platform/windows/WinTypes.h
   platform/windows/Window.h
   print/KelPrint.h
+  print/PrintCellAttrs.h
   print/ReportObj.h
 )
