@@ -7,7 +7,7 @@
 
 namespace kelbox {
 
-TKelPrint::TKelPrint(TComponent* AOwner)
+TKelPrint::TKelPrint(TComponent* AOwner, Boolean AskPrinter)
     : TComponent(AOwner),
       FFooter(std::make_unique<TFooterParams>()),
       FPageFooter(std::make_unique<TFooterParams>()),
@@ -23,14 +23,13 @@ TKelPrint::TKelPrint(TComponent* AOwner)
   // With a printer the paper starts as the printer's own; without one the
   // A4 default stays and the paper's size is unknown (0) until a printer
   // is there to ask.
+  if (!AskPrinter) return;
   TPrinter* printer = Printer();
-  if (!printer->GetPrinters().empty()) {
-    const std::vector<String> names = printer->GetPrinters();
-    FPrinterIndex = printer->GetPrinterIndex();
-    if (FPrinterIndex >= 0) FDevice = names[static_cast<size_t>(FPrinterIndex)];
-    FDeviceMode = printer->GetDeviceMode();
-    GetSettings();
-  }
+  const std::vector<String> names = printer->GetPrinters();
+  if (names.empty()) return;
+  FPrinterIndex = printer->GetPrinterIndex();
+  if (FPrinterIndex >= 0) FDevice = names[static_cast<size_t>(FPrinterIndex)];
+  GetSettings();
 }
 
 TKelPrint::~TKelPrint() {
@@ -107,10 +106,6 @@ void TKelPrint::SetSummary(TFooterParams* Value) {
   First = true;
 }
 
-void TKelPrint::SetDirectToPrinter(Boolean Value) {
-  if (FDirectToPrinter != Value) FDirectToPrinter = Value;
-}
-
 void TKelPrint::SetPrintZoom(Integer Value) {
   if (Value <= 0) throw EInvalidOperation(u"The print zoom must be a positive percentage");
   FPrintZoom = Value;
@@ -176,12 +171,9 @@ void TKelPrint::SettingPrinter() {
 }  // namespace kelbox
 
 namespace kelbox {
-namespace {
-// A grid without a print component keeps the settings record of its file
-// as bytes; an older record is rewritten at the current version through
-// this component's own reader and writer.
-std::vector<uint8_t> UpgradeSettings(const uint8_t* Data, size_t Size, Integer Version) {
-  TKelPrint print(nullptr);
+
+std::vector<uint8_t> TKelPrint::UpgradeRecord(const uint8_t* Data, size_t Size, Integer Version) {
+  TKelPrint print(nullptr, false);
   TMemoryStream in;
   in.WriteBuffer(Data, static_cast<int64_t>(Size));
   in.SetPosition(0);
@@ -192,9 +184,14 @@ std::vector<uint8_t> UpgradeSettings(const uint8_t* Data, size_t Size, Integer V
   return {out.Memory(), out.Memory() + out.GetSize()};
 }
 
+namespace {
+// A grid without a print component keeps the settings record of its file
+// as bytes; an older record is rewritten at the current version through
+// this component's own reader and writer.
 [[maybe_unused]] const bool kUpgradeRegistered = [] {
-  SetPrintSettingsUpgrade(UpgradeSettings);
+  SetPrintSettingsUpgrade(TKelPrint::UpgradeRecord);
   return true;
 }();
 }  // namespace
+
 }  // namespace kelbox

@@ -66,7 +66,7 @@ struct TPageRecordEntry {
 
 class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
  public:
-  explicit TKelPrint(TComponent* AOwner);
+  explicit TKelPrint(TComponent* AOwner) : TKelPrint(AOwner, true) {}
   ~TKelPrint() override;
   String ClassName() const override { return u"TKelPrint"; }
 
@@ -128,7 +128,7 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   Integer GetPageColumns() const { return FPageColumns; }
   void SetPageColumns(Integer Value) { FPageColumns = Value; }
   Boolean GetDirectToPrinter() const { return FDirectToPrinter; }
-  void SetDirectToPrinter(Boolean Value);
+  void SetDirectToPrinter(Boolean Value) { FDirectToPrinter = Value; }
   Integer GetPrintZoom() const { return FPrintZoom; }
   // Also rebuilds the linked grid's print sizes at that zoom.
   void SetPrintZoom(Integer Value);
@@ -258,12 +258,17 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   void SaveToFile(const String& FileName);
   void LoadFromFile(const String& FileName);
   void SetVersion(Integer Version) override;
+  // A record read at Version, written again at the current version.
+  static std::vector<uint8_t> UpgradeRecord(const uint8_t* Data, size_t Size, Integer Version);
   Integer GetVersion() const { return FVersion; }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  // AskPrinter false makes a scratch component for reading a record: it
+  // takes no settings from the system's printers.
+  TKelPrint(TComponent* AOwner, Boolean AskPrinter);
   // The settings the record holds, copied as a whole.
   void AssignSettings(const TKelPrint& Source);
   // The logical page: the printer page less margins, gaps and bands, in

@@ -98,7 +98,7 @@ void TKelPrint::LoadFromStream(TStream* Stream) {
   if (std::memcmp(magic, kMagic, sizeof kMagic) != 0) return;
   // Everything goes into a scratch component first, so a record that
   // breaks off half-way changes nothing here.
-  TKelPrint read(nullptr);
+  TKelPrint read(nullptr, false);
   read.FpgSize = Stream->ReadValue<int32_t>();
   read.FpgWidth = Stream->ReadValue<int32_t>();
   read.FpgHeight = Stream->ReadValue<int32_t>();

@@ -77,6 +77,26 @@ void TSectionParams::LoadFromStream(TStream* Stream, Integer) {
   LoadBandFont(FFont.get(), Stream);
 }
 
+// ---- the three texts
+
+void TBandTexts::AssignTexts(const TBandTexts& Source) {
+  FLeftText = Source.FLeftText;
+  FMiddleText = Source.FMiddleText;
+  FRightText = Source.FRightText;
+}
+
+void TBandTexts::SaveTexts(TStream* Stream) const {
+  SaveTextToStream(Stream, FLeftText);
+  SaveTextToStream(Stream, FMiddleText);
+  SaveTextToStream(Stream, FRightText);
+}
+
+void TBandTexts::LoadTexts(TStream* Stream, Integer Version) {
+  FLeftText = LoadTextFromStream2(Stream, Version);
+  FMiddleText = LoadTextFromStream2(Stream, Version);
+  FRightText = LoadTextFromStream2(Stream, Version);
+}
+
 // ---- title
 
 void TTitleParams::Assign(TPersistent* Source) {
@@ -112,9 +132,7 @@ void TPageHeaderParams::Assign(TPersistent* Source) {
   TTitleParams::Assign(Source);
   if (auto* h = As<TPageHeaderParams>(Source)) {
     FDetailFont->Assign(*h->FDetailFont);
-    FLeftText = h->FLeftText;
-    FMiddleText = h->FMiddleText;
-    FRightText = h->FRightText;
+    AssignTexts(*h);
   }
 }
 
@@ -124,17 +142,13 @@ void TPageHeaderParams::SetDetailFont(TFont* Value) {
 
 void TPageHeaderParams::SaveToStream(TStream* Stream) const {
   TTitleParams::SaveToStream(Stream);
-  SaveTextToStream(Stream, FLeftText);
-  SaveTextToStream(Stream, FMiddleText);
-  SaveTextToStream(Stream, FRightText);
+  SaveTexts(Stream);
   SaveFontToStream(FDetailFont.get(), Stream);
 }
 
 void TPageHeaderParams::LoadFromStream(TStream* Stream, Integer Version) {
   TTitleParams::LoadFromStream(Stream, Version);
-  FLeftText = LoadTextFromStream2(Stream, Version);
-  FMiddleText = LoadTextFromStream2(Stream, Version);
-  FRightText = LoadTextFromStream2(Stream, Version);
+  LoadTexts(Stream, Version);
   LoadBandFont(FDetailFont.get(), Stream);
 }
 
@@ -142,25 +156,17 @@ void TPageHeaderParams::LoadFromStream(TStream* Stream, Integer Version) {
 
 void TFooterParams::Assign(TPersistent* Source) {
   TSectionParams::Assign(Source);
-  if (auto* f = As<TFooterParams>(Source)) {
-    FLeftText = f->FLeftText;
-    FMiddleText = f->FMiddleText;
-    FRightText = f->FRightText;
-  }
+  if (auto* f = As<TFooterParams>(Source)) AssignTexts(*f);
 }
 
 void TFooterParams::SaveToStream(TStream* Stream) const {
   TSectionParams::SaveToStream(Stream);
-  SaveTextToStream(Stream, FLeftText);
-  SaveTextToStream(Stream, FMiddleText);
-  SaveTextToStream(Stream, FRightText);
+  SaveTexts(Stream);
 }
 
 void TFooterParams::LoadFromStream(TStream* Stream, Integer Version) {
   TSectionParams::LoadFromStream(Stream, Version);
-  FLeftText = LoadTextFromStream2(Stream, Version);
-  FMiddleText = LoadTextFromStream2(Stream, Version);
-  FRightText = LoadTextFromStream2(Stream, Version);
+  LoadTexts(Stream, Version);
 }
 
 }  // namespace kelbox

@@ -88,6 +88,26 @@ class KELBOX_API TSectionParams : public TPersistent {
   std::shared_ptr<ISectionParams> FParamsAdapter;
 };
 
+// The left, middle and right texts the page header and the footers share,
+// written and read in that order.
+class KELBOX_API TBandTexts {
+ public:
+  const String& GetLeftText() const { return FLeftText; }
+  const String& GetMiddleText() const { return FMiddleText; }
+  const String& GetRightText() const { return FRightText; }
+  void SetLeftText(const String& Value) { FLeftText = Value; }
+  void SetMiddleText(const String& Value) { FMiddleText = Value; }
+  void SetRightText(const String& Value) { FRightText = Value; }
+
+ protected:
+  void AssignTexts(const TBandTexts& Source);
+  void SaveTexts(TStream* Stream) const;
+  void LoadTexts(TStream* Stream, Integer Version);
+
+ private:
+  String FRightText, FLeftText, FMiddleText;
+};
+
 // The report title: centred by default.
 class KELBOX_API TTitleParams : public TSectionParams {
  public:
@@ -106,43 +126,27 @@ class KELBOX_API TTitleParams : public TSectionParams {
 };
 
 // The page header: a title line and three detail texts in their own font.
-class KELBOX_API TPageHeaderParams : public TTitleParams {
+class KELBOX_API TPageHeaderParams : public TTitleParams, public TBandTexts {
  public:
   TPageHeaderParams();
   ~TPageHeaderParams() override;
   void Assign(TPersistent* Source) override;
   TFont* GetDetailFont() const { return FDetailFont.get(); }
   void SetDetailFont(TFont* Value);
-  const String& GetLeftText() const { return FLeftText; }
-  const String& GetMiddleText() const { return FMiddleText; }
-  const String& GetRightText() const { return FRightText; }
-  void SetLeftText(const String& Value) { FLeftText = Value; }
-  void SetMiddleText(const String& Value) { FMiddleText = Value; }
-  void SetRightText(const String& Value) { FRightText = Value; }
   void SaveToStream(TStream* Stream) const override;
   void LoadFromStream(TStream* Stream, Integer Version) override;
 
  private:
   std::unique_ptr<TFont> FDetailFont;
-  String FRightText, FLeftText, FMiddleText;
 };
 
 // The page footer, the footer and the summary: three texts.
-class KELBOX_API TFooterParams : public TSectionParams {
+class KELBOX_API TFooterParams : public TSectionParams, public TBandTexts {
  public:
   TFooterParams() = default;
   void Assign(TPersistent* Source) override;
-  const String& GetLeftText() const { return FLeftText; }
-  const String& GetMiddleText() const { return FMiddleText; }
-  const String& GetRightText() const { return FRightText; }
-  void SetLeftText(const String& Value) { FLeftText = Value; }
-  void SetMiddleText(const String& Value) { FMiddleText = Value; }
-  void SetRightText(const String& Value) { FRightText = Value; }
   void SaveToStream(TStream* Stream) const override;
   void LoadFromStream(TStream* Stream, Integer Version) override;
-
- private:
-  String FRightText, FLeftText, FMiddleText;
 };
 
 }  // namespace kelbox
