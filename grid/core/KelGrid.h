@@ -1774,9 +1774,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetCtl3D(Boolean Value) { FCtl3D = Value; }
   void SetOptions(TKelGridOptions Value);
   TPicture* GetBackGround();
-  // The print, OLE and chart chunks of the last load, kept byte for byte
-  // (in their order) until the engines that read them exist; saved again as
-  // they came. Index is the chunk's stored index.
+  // The chunks of the last load that no engine of this grid read: OLE and
+  // chart chunks byte for byte (until the engines that read them exist),
+  // print settings when no print component is linked (rewritten at the
+  // current version when older). They are saved again in their order.
+  // Index is the chunk's stored index.
   struct TKeptChunk {
     Integer Index = 0;
     std::vector<uint8_t> Bytes;
