@@ -245,6 +245,107 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   // the grid canvas's brush.
   TColor GetCellDrawColor(Integer Row, Integer Col, TPrintCellData* Data);
 
+  // ---- drawing a sheet (one or more logical pages and the bands)
+  // Sheet PageNo (1-based over the whole report) into Rect of Canvas, the
+  // printable area with the margins already taken off. Nothing for a sheet
+  // out of range or without a grid.
+  void DrawPage(Integer PageNo, TCanvas* Canvas, const TRect& Rect);
+  // Text with "[PAGE#]", "[TOTALPAGES]", "[OWNERPAGE#]" and
+  // "[OWNERTOTALPAGES]" expanded.
+  String ReplaceText(const String& Text, Integer PageNo, Integer OwnerPageNo, Integer OwnerPageCount);
+
+  // ---- the grid area on the page
+  // Src (grid print pixels) drawn into Dest of Canvas, clipped to Dest
+  // (outer edges of the report keep their frame line).
+  void CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, Integer PageIndex, Boolean Last);
+  void DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcLeft, Integer SrcTop, Integer DestLeft,
+               Integer DestTop, double ScaleX, double ScaleY, Boolean Mono);
+  // The cells of a region as (first row, first column, last row, last
+  // column) in Left, Top, Right, Bottom.
+  TRect CalPrintViewRegion(Integer Width, Integer Height, Integer Left, Integer Top);
+  void DrawColumnTitles(TCanvas* Canvas, const TRect& Rect, Integer GridLeft);
+  const TRect& GetCopyToRect() const { return FCopyToRect; }
+  const TRect& GetPrintCellArea() const { return FPrintCellArea; }
+
+  // ---- printing one cell
+  // SrcLeft, SrcTop: grid print position of the block's corner; DestLeft,
+  // DestTop: where it lands on Canvas; ScaleX, ScaleY: canvas pixels per
+  // grid print pixel; Mono: black-and-white printing.
+  void DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Integer SrcTop, Integer DestLeft, Integer DestTop,
+                double ScaleX, double ScaleY, Boolean Mono);
+  // The same for a position without a cell object: none is made.
+  void DrawEmptyCell(TCanvas* Canvas, Integer Row, Integer Col, Integer SrcLeft, Integer SrcTop, Integer DestLeft,
+                     Integer DestTop, double ScaleX, double ScaleY, Boolean Mono);
+  // A Width x Height box placed in Rect.
+  static TRect GetDrawRect(const TRect& Rect, Integer Width, Integer Height, TAlignment Align, TVerAlignment VerAlign);
+  // The canvas font from Font with Data's assigned font attributes, at the
+  // output scale and the grid's print zoom.
+  void AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data);
+
+  // ---- text layout in printed cells
+  TRect GetTextRect(TCanvas* Canvas, const String& Text, const TRect& Rect, TAlignment Align, TVerAlignment VerAlign,
+                    Integer Angle);
+  void DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Integer SrcTop, Integer DestLeft,
+                    Integer DestTop, double ScaleX, double ScaleY);
+  void DrawEmptyCellAutoText(TCanvas* Canvas, Integer Row, Integer Col, TKelColumn* Column, const String& Text,
+                             const TRect& Rect, TAlignment Align, Integer SrcLeft, Integer SrcTop, Integer DestLeft,
+                             Integer DestTop, double ScaleX, double ScaleY);
+  void DrawVerticalText(Integer Space, TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, const String& Text,
+                        TAlignment Align, TVerAlignment VerAlign, Integer DestLeft, Integer DestTop, double ScaleX,
+                        double ScaleY);
+  void DrawEmptyCellVerticalText(Integer Space, TCanvas* Canvas, const TRect& Rect, const String& Text,
+                                 TAlignment Align, TVerAlignment VerAlign, Integer DestLeft, Integer DestTop,
+                                 double ScaleX, double ScaleY);
+
+  // ---- numbers, money and masked text
+  void AddThousandSept(TCellInfo* Cell, String& Text);
+  void AddEmptyCellThousandSept(Integer Row, Integer Col, TKelColumn* Column, String& Text);
+  void AddPassWord(TCellInfo* Cell, String& Text);
+  void AddEmptyCellPassWord(TKelColumn* Column, String& Text);
+  void DrawCurrenyCell(Boolean PrintLine, TCanvas* Canvas, Integer DestLeft, Integer DestTop, double ScaleX,
+                       double ScaleY, const TRect& CellRect, const TRect& ClipRect, Integer TextY, TColor DecimalColor,
+                       TColor ThousandColor, const AnsiString& Symbol, const String& Text, double Value,
+                       char PasswordChar, Boolean IsChinese);
+
+  // ---- graphics and marks
+  // True only when a picture of the cell's bound field was printed.
+  Boolean DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Integer SrcTop, Integer DestLeft,
+                      Integer DestTop, double ScaleX, double ScaleY);
+  TCellType DrawEmptyCellGraphic(TCanvas* Canvas, Integer Row, Integer Col, Integer SrcLeft, Integer SrcTop,
+                                 Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY, Boolean& Found);
+  void DrawRadioButton(TCanvas* Canvas, const TRect& R, TKelStrings* Items, Integer ItemIndex, double ScaleX,
+                       double ScaleY);
+
+  // ---- rich text and barcodes in printed cells
+  // T: the text rectangle (print pixels less the origin, margins applied);
+  // Screen: the cell's rectangle on the grid's window.
+  void PrintRichText(TCanvas* Canvas, Integer Row, Integer Col, double ScaleX, double ScaleY, Integer SrcLeft,
+                     Integer SrcTop, Integer DestLeft, Integer DestTop, const TRect& T, Integer ControlWidth,
+                     TColor ControlColor, Boolean WordWrap, const TRect& Screen);
+  void PrintBarCode(TCanvas* Canvas, Integer Row, Integer Col, double ScaleX, double ScaleY, Integer SrcLeft,
+                    Integer SrcTop, Integer DestLeft, Integer DestTop, const String& Text, const TRect& Screen,
+                    const TRect& PrintRect);
+
+  // ---- frames and lines on the page
+  void DrawCellFrame(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Integer SrcTop, Integer DestLeft,
+                     Integer DestTop, double ScaleX, double ScaleY, Boolean Mono);
+  void DrawEmptyCellFrame(TCanvas* Canvas, Integer Row, Integer Col, Integer SrcLeft, Integer SrcTop, Integer DestLeft,
+                          Integer DestTop, double ScaleX, double ScaleY, Boolean Mono);
+  // The outer edges of a cell whose print rectangle is Rect.
+  void Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Row, Integer Col, Integer SrcLeft, Integer SrcTop,
+                 Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY, Boolean Mono);
+  void RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer Row, Integer Col, Integer SrcLeft, Integer SrcTop,
+                          Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY, Boolean Mono,
+                          Boolean TopLine, Boolean BottomLine);
+  // One segment, P1 and P2 in print pixels less the origin, its pen scaled
+  // for Side (1 left, 2 top, 3 right, 4 bottom) and its ends moved by the
+  // device offsets dX1, dY1, dX2, dY2.
+  void LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Integer Side, Integer DestLeft, Integer DestTop,
+              double ScaleX, double ScaleY, Integer dX1, Integer dY1, Integer dX2, Integer dY2);
+  // Whether the cell above, or on the left, is drawn raised.
+  Boolean PrecedingRow3D(Integer Row, Integer Col);
+  Boolean PrecedingCol3D(Integer Row, Integer Col);
+
   // ---- the "PrnD" settings record
   // Reads the record into a copy of the settings and takes them only when
   // the whole record was read: EReadError for a record cut short or
@@ -296,6 +397,7 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   std::vector<TRect> PageList, TitleList, FooterList, TitleColumnList, FooterColumnList;
   std::map<Integer, TPageRecordEntry> PageRecordInfo;
   TRect FPrintCellArea{};
+  TRect FCopyToRect{};
   Boolean FAutoFillPageFooter = false;
   Boolean FDrawGridLine = true;
   Integer FCurrRecordIndex = 0;

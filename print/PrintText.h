@@ -13,4 +13,17 @@ namespace kelbox {
 // that has the size. The caller selects it and deletes it.
 KELBOX_API HFONT CreateZoomFont(TCanvas* Canvas, TFont* Font, Integer Zoom);
 
+// Makes the canvas font just small enough for Text to fit Rect's width,
+// every other attribute of the font kept.
+KELBOX_API void ShrinkFontToWidth(TCanvas* Canvas, const String& Text, const TRect& Rect);
+// Text at (X, Y) clipped to Rect, its background filled unless the brush
+// is clear.
+KELBOX_API void TextOutClipped(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, const String& Text);
+// The box of a Width x Height text turned by Angle degrees about its
+// origin: Width and Height become the box's extent, OffsetX and OffsetY
+// where the origin lies in it. Nothing changes when Width is 0.
+KELBOX_API void RotatedTextExtent(Integer& Width, Integer& Height, Integer Angle, Integer& OffsetY, Integer& OffsetX);
+// The same offsets, the sizes left alone.
+KELBOX_API void GetRotatedTextExtent(Integer Width, Integer Height, Integer Angle, Integer& OffsetY, Integer& OffsetX);
+
 }  // namespace kelbox
