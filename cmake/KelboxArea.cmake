@@ -38,6 +38,12 @@ function(kelbox_test name)
     target_link_libraries(test_${name} PRIVATE Qt6::Widgets)
   endif()
   target_compile_definitions(test_${name} PRIVATE KELBOX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # The code under test is the library's, built as configured; the test
+  # files only call it, and optimising their many expanded assertions
+  # costs a third of their compile time for no gain.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(test_${name} PRIVATE -O0)
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
