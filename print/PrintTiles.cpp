@@ -26,6 +26,18 @@ bool NoTiles(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Integer TileW, 
          R.Width() <= 0 || R.Height() <= 0 || TileW < 1 || TileH < 1;
 }
 
+// Copies of Graphic, each TileW x TileH, from Canvas's top-left corner over
+// a W x H area, the last ones cut at its edge.
+void LayTiles(TCanvas* Canvas, TGraphic* Graphic, Integer W, Integer H, Integer TileW, Integer TileH) {
+  IntersectClipRect(Canvas->GetHandle(), 0, 0, W, H);
+  const int64_t rows = (int64_t{H} + TileH - 1) / TileH, cols = (int64_t{W} + TileW - 1) / TileW;
+  for (int64_t i = 0; i < rows; ++i)
+    for (int64_t j = 0; j < cols; ++j) {
+      const auto x = static_cast<Integer>(j * TileW), y = static_cast<Integer>(i * TileH);
+      Canvas->StretchDraw(TRect{x, y, x + TileW, y + TileH}, Graphic);
+    }
+}
+
 }  // namespace
 
 void DrawCheckBox(HDC DC, const TRect& R, Integer State, Boolean Enabled, Boolean Flat, Boolean Pushed,
@@ -54,7 +66,9 @@ void TileGraphicBitmap(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Integ
   c->GetBrush()->SetColor(background);
   c->GetBrush()->SetStyle(bsSolid);
   c->FillRect(TRect{0, 0, w, h});
-  DrawGraphicTiles(c, Graphic, TRect{0, 0, w, h}, TileW, TileH);
+  // Drawn straight onto the filled image, so that a transparent picture's
+  // gaps keep the fill.
+  LayTiles(c, Graphic, w, h, TileW, TileH);
   if (clear) {
     tiles.SetTransparentColor(background);
     tiles.SetTransparent(true);
@@ -70,14 +84,7 @@ void TileGraphicMetafile(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Int
   tiles.SetSize(w, h);
   {
     TMetafileCanvasEn recording(&tiles, nullptr);
-    // The last row and column are cut at the area's edge.
-    IntersectClipRect(recording.GetHandle(), 0, 0, w, h);
-    const int64_t rows = (int64_t{h} + TileH - 1) / TileH, cols = (int64_t{w} + TileW - 1) / TileW;
-    for (int64_t i = 0; i < rows; ++i)
-      for (int64_t j = 0; j < cols; ++j) {
-        const auto x = static_cast<Integer>(j * TileW), y = static_cast<Integer>(i * TileH);
-        recording.StretchDraw(TRect{x, y, x + TileW, y + TileH}, Graphic);
-      }
+    LayTiles(&recording, Graphic, w, h, TileW, TileH);
   }
   Canvas->StretchDraw(TilesToDevice(R, DestLeft, DestTop, ScaleX, ScaleY), &tiles);
 }

@@ -146,6 +146,33 @@ TEST_F(PrintGraphic, APictureOfACellIsLeftOffABlackAndWhitePageButAColumnsIsNot)
   EXPECT_GT(NotWhite(TRect{Dest, Dest, Dest + 40, Dest + 40}), 0);
 }
 
+TEST_F(PrintGraphic, ATransparentColourLetsThePageShowPlainOrTiled) {
+  TKelColumn* col = grid.Columns(1);
+  col->GetGraphic()->SetBitmap(Halves(16, 16).get());
+  col->SetTransparent(true);
+  col->SetTransparentColor(clRed);
+  for (const Boolean tiled : {false, true}) {
+    SCOPED_TRACE(tiled);
+    col->SetStretch(!tiled);
+    col->SetTileGraphic(tiled);
+    Blank(200, 200);
+    Canvas()->GetBrush()->SetStyle(bsSolid);
+    Canvas()->GetBrush()->SetColor(clLime);
+    Canvas()->FillRect(TRect{0, 0, 200, 200});
+    Boolean found = false;
+    DrawPositionGraphic(found);
+    // The red halves are left out: the page shows through.
+    EXPECT_EQ(Pixel(Dest + 4, Dest + 4), clLime);
+    EXPECT_EQ(Pixel(Dest + (tiled ? 12 : 36), Dest + 4), clBlue);
+    if (tiled) {
+      EXPECT_EQ(Pixel(Dest + 20, Dest + 36), clLime);
+    }
+    EXPECT_EQ(Count(TRect{0, 0, 200, 200}, [](TColor p) { return p == clRed; }), 0);
+  }
+  // The column's own picture is left as it was.
+  EXPECT_FALSE(col->GetGraphic()->GetGraphic()->GetTransparent());
+}
+
 TEST_F(PrintGraphic, ACheckBoxIsElevenPixelsPlacedByTheGraphicAlignment) {
   grid.SetRowHeight(1, 11);
   grid.SetColWidth(1, 30);
