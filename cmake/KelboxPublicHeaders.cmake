@@ -53,6 +53,8 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/Dialogs.h
   platform/controls/DialogsFind.h
   platform/controls/EditMask.h
+  platform/controls/FlatCombo.h
+  platform/controls/FlatEdit.h
   platform/controls/Forms.h
   platform/controls/Menus.h
   platform/controls/MessageBoxHook.h

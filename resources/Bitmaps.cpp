@@ -66,6 +66,26 @@ constexpr const char* kArrowRight[] = {
     "krrrrrrrkww", "kkkkkrrkwww", "wwwwkrkwwww", "wwwwkkwwwww", "wwwwkwwwwww",
 };
 
+// The mark of a scalable font in font lists: two letters T, the one
+// behind in grey; the background is transparent (the corner pixels).
+constexpr TResourceColor kTrueTypeColors[] = {{'.', 0xFF00FF}, {'g', 0x808080}, {'k', 0x000080}};
+// clang-format off
+constexpr const char* kTrueType[] = {
+    "...............",
+    "gggggggg.......",
+    "g..gg..g.......",
+    "...gg..........",
+    "...gg.kkkkkkkk.",
+    "...gg.k..kk..k.",
+    "...gg....kk....",
+    "..gggg...kk....",
+    ".........kk....",
+    ".........kk....",
+    "........kkkk...",
+    "...............",
+};
+// clang-format on
+
 template <size_t N, size_t C>
 constexpr TResourceBitmap Make(std::string_view Name, const char* const (&Rows)[N], const TResourceColor (&Colors)[C]) {
   return {
@@ -85,6 +105,7 @@ const TResourceBitmap kBitmaps[] = {
     Make("GroupExpand", kGroupExpand, kGroupColors),
     Make("ArrowDown", kArrowDown, kArrowColors),
     Make("ArrowRight", kArrowRight, kArrowColors),
+    Make("TrueType", kTrueType, kTrueTypeColors),
 };
 // clang-format on
 

@@ -168,6 +168,18 @@ TCustomEdit::~TCustomEdit() {
 
 QWidget* TCustomEdit::GetEditWidget() const { return FWidget; }
 
+TRect TCustomEdit::WidgetRect() {
+  TRect r{};
+  if (HandleAllocated()) ::kelbox::GetClientRect(FHandle, &r);
+  return r;
+}
+
+void TCustomEdit::PlaceWidget() {
+  if (!FWidget || !HandleAllocated()) return;
+  const TRect r = WidgetRect();
+  FWidget->setGeometry(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
+}
+
 void TCustomEdit::CreateParams(TCreateParams& Params) {
   TWinControl::CreateParams(Params);
   Params.Style |= WS_CHILD | WS_CLIPSIBLINGS | ES_AUTOHSCROLL;
@@ -188,9 +200,7 @@ void TCustomEdit::CreateWnd() {
   FWidget->setAcceptDrops(false);
   // Clicks and keys aimed at the window's own widget land in the editor.
   client->setFocusProxy(FWidget);
-  TRect r;
-  ::kelbox::GetClientRect(FHandle, &r);
-  FWidget->setGeometry(0, 0, r.Width(), r.Height());
+  PlaceWidget();
   FSettingText = FQuietChange = true;
   WidgetSetText(FText);
   FSettingText = FQuietChange = false;
@@ -697,11 +707,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       return;
     case WM_SIZE:
       TWinControl::DefaultHandler(Message);
-      if (FWidget && HandleAllocated()) {
-        TRect r;
-        ::kelbox::GetClientRect(FHandle, &r);
-        FWidget->setGeometry(0, 0, r.Width(), r.Height());
-      }
+      PlaceWidget();
       return;
     default: TWinControl::DefaultHandler(Message); return;
   }

@@ -147,6 +147,11 @@ class KELBOX_API TCustomEdit : public TWinControl {
   virtual Integer WidgetCharFromPos(const TPoint& P) const;
   virtual void WidgetSetMargins(Integer Left, Integer Top, Integer Right);
   virtual void WidgetApplyProps();
+  // Where the widget lies in the client area: all of it, unless the
+  // control keeps a frame of its own painting around it.
+  virtual TRect WidgetRect();
+  // Lays the widget over WidgetRect (after a new window or size).
+  void PlaceWidget();
   // The context menu: undo, cut, copy, paste, delete and select all, each
   // sent to the control as its message.
   QMenu* MakeContextMenu(const QPoint& Pos);
