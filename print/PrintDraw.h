@@ -25,8 +25,8 @@ KELBOX_API void DrawCheckBox(HDC DC, const TRect& R, Integer State, Boolean Enab
                              Boolean FrameFace);
 // R (print pixels less the origin) filled with repeats of Graphic, made
 // through a bitmap or through a metafile, then stretched onto the device.
-KELBOX_API void TileGraphicBitmap(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Integer DestLeft,
-                                  Integer DestTop, double ScaleX, double ScaleY, Integer TileW, Integer TileH);
+KELBOX_API void TileGraphicBitmap(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Integer DestLeft, Integer DestTop,
+                                  double ScaleX, double ScaleY, Integer TileW, Integer TileH);
 KELBOX_API void TileGraphicMetafile(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, Integer DestLeft,
                                     Integer DestTop, double ScaleX, double ScaleY, Integer TileW, Integer TileH);
 
