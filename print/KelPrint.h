@@ -326,6 +326,29 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
                     Integer SrcTop, Integer DestLeft, Integer DestTop, const String& Text, const TRect& Screen,
                     const TRect& PrintRect);
 
+ private:
+  // What a cell puts beside or under its text, taken from its cell object
+  // or, for a position without one, from the grid and the column.
+  struct TCellMarks {
+    TCellType Type = ctEdit;
+    Boolean Checked = false;
+    Integer ItemIndex = -1;
+    TKelStrings* Items = nullptr;
+    TFont* Font = nullptr;
+    TPicture* Picture = nullptr;
+    Integer ImageIndex = -1;
+    // A cell object's picture is left off a black-and-white page.
+    Boolean NeedsColor = false;
+  };
+  // The check box, radio group or picture of the cell whose print
+  // rectangle is P; true when a picture of a bound field was printed.
+  Boolean DrawCellMarks(TCanvas* Canvas, Integer Row, Integer Col, TRect P, const TCellMarks& Marks, Integer SrcLeft,
+                        Integer SrcTop, Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY);
+  // Lays out every rich-text cell; made by the first one, owned by the
+  // component. It needs no window: it draws its document on any device.
+  class TKelRichEdit* FRichDrawEdit = nullptr;
+
+ public:
   // ---- frames and lines on the page
   void DrawCellFrame(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Integer SrcTop, Integer DestLeft,
                      Integer DestTop, double ScaleX, double ScaleY, Boolean Mono);
