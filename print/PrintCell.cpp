@@ -252,10 +252,12 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
     TextOutClipped(Canvas, T, at.Left, at.Top, Text);
     return;
   }
-  Integer dx = 0, dy = 0;
-  GetRotatedTextExtent(CanvasTextWidth(Canvas, Text), CanvasTextHeight(Canvas, Text), Angle, dx, dy);
-  at.Left += dx;
-  at.Top += dy;
+  // Where the turned text's origin lies in its box: across by OffsetX,
+  // down by OffsetY.
+  Integer offsetY = 0, offsetX = 0;
+  GetRotatedTextExtent(CanvasTextWidth(Canvas, Text), CanvasTextHeight(Canvas, Text), Angle, offsetY, offsetX);
+  at.Left += offsetX;
+  at.Top += offsetY;
   const HDC dc = Canvas->GetHandle();
   HFONT turned = CreateAngleFont(Canvas->GetFont(), Angle);
   const HGDIOBJ previous = SelectObject(dc, turned);

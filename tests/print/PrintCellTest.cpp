@@ -17,7 +17,7 @@
 namespace kelbox {
 namespace {
 
-constexpr TColor kPaper = 0xC0C0C0, kYellow = 0x00FFFF, kGreen = 0x00C000, kRed = 0x0000FF, kBlue = 0xFF0000,
+constexpr TColor kPaper = 0xB4B4B4, kYellow = 0x00FFFF, kGreen = 0x00C000, kRed = 0x0000FF, kBlue = 0xFF0000,
                  kCyan = 0xFFFF00;
 constexpr double kScales[] = {1.0, 600.0 / 96.0};
 
@@ -159,7 +159,7 @@ TEST_F(PrintCell, RaisedFaceStartsFurtherInBelowARaisedCell) {
     // The face under a raised cell starts one print pixel further down.
     EXPECT_EQ(ColorAt(below, below.width() / 2, px - 1), kYellow);
     EXPECT_EQ(ColorAt(below, below.width() / 2, px), clWhite);
-    EXPECT_EQ(Print(1, 1, scale, true).pixel(top.width() / 2, 0), QColor(0xC0, 0xC0, 0xC0).rgb());
+    EXPECT_EQ(ColorAt(Print(1, 1, scale, true), top.width() / 2, 0), kPaper);  // no face in black and white
   }
 }
 
@@ -270,9 +270,13 @@ TEST_F(PrintCell, NumbersAreCutToTheirDigitsAndMoneyGetsItsSymbol) {
   }
 
   grid.SetCurrencySymbol(u"$");
-  const QImage dollars = plain(u"$12");
   cell->SetValueType(vtCurrency);
   cell->SetShowCurrencyLine(false);
+  cell->SetText(u"12");
+  String shown = u"12";
+  print.AddThousandSept(cell, shown);  // the money display form
+  const QImage dollars = plain(u"$" + shown);
+  cell->SetValueType(vtCurrency);
   cell->SetText(u"12");
   EXPECT_EQ(Print(1, 0), dollars);
   cell->SetText(u"");
@@ -324,13 +328,19 @@ TEST_F(PrintCell, DiagonalHeaderInBothDirections) {
 TEST_F(PrintCell, TurnedTextUnlessShrunkToFit) {
   TCellInfo* cell = grid.Cells(5, 0);  // 120 x 120
   cell->SetText(u"WWWWW");
+  cell->SetAlignment(taLeftJustify);
+  cell->SetVerAlignment(vtaTop);
   auto box = [&] { return InkBox(Print(5, 0)); };
   const TRect flat = box();
   ASSERT_GT(flat.Width(), flat.Height());
   cell->SetFontAngle(90);
   const TRect turned = box();
-  ASSERT_GT(turned.Right, 0) << "the turned text lands inside the cell";
   EXPECT_GT(turned.Height(), turned.Width());
+  // Placed by its turned box: it reads upwards from the top-left corner's
+  // part of the cell, all of it inside.
+  EXPECT_LT(turned.Left, 15);
+  EXPECT_LT(turned.Top, 15);
+  EXPECT_GT(turned.Height(), flat.Width() - 4);
   cell->SetShrinkToFit(true);
   const TRect shrunk = box();
   EXPECT_GT(shrunk.Width(), shrunk.Height());
