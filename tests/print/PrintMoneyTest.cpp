@@ -21,11 +21,11 @@ class PrintMoney : public test::PrintPage {
   // The cell (10, 2)-(130, 22) in print pixels, drawn at Scale from
   // (DestLeft, 0); its text 5 print pixels down.
   void Draw(Boolean Ruled, const String& Text, double Value, double Scale = 1.0, Integer DestLeft = 0, char Mask = 0,
-            const AnsiString& Symbol = "$") {
+            const AnsiString& Symbol = "$", Boolean Chinese = false) {
     const TRect cell{10, 2, 130, 22};
     const TRect clip = Device(cell, Scale, DestLeft);
     print.DrawCurrenyCell(Ruled, Canvas(), DestLeft, 0, Scale, Scale, cell, clip, Dev(5, Scale), Decimal, Thousand,
-                          Symbol, Text, Value, Mask, false);
+                          Symbol, Text, Value, Mask, Chinese);
   }
   static Integer Dev(Integer X, double Scale, Integer Dest = 0) {
     return static_cast<Integer>(RoundHalfAway(X * Scale)) + Dest;
@@ -120,6 +120,16 @@ TEST_F(PrintMoney, APasswordCharacterHidesEveryDigitAndThePoint) {
   EXPECT_EQ(drawn(true, u"1234.50"), drawn(true, u"9876.12"));
   EXPECT_EQ(drawn(false, u"1.5"), drawn(false, u"7.3"));
   EXPECT_NE(drawn(false, u"1.5"), drawn(false, u"15"));  // the point shows as a mask too
+}
+
+TEST_F(PrintMoney, ChineseMoneyPrintsCapitalDigitsAndKeepsOtherCharacters) {
+  auto drawn = [&](const String& Text) {
+    Blank(200, 60);
+    Draw(true, Text, 12.5, 1.0, 0, 0, "", true);
+    return page.GetImage().copy();
+  };
+  EXPECT_EQ(drawn(u"12.50"), drawn(u"壹贰.伍零"));
+  EXPECT_NE(drawn(u"12.50"), drawn(u"13.50"));
 }
 
 TEST_F(PrintMoney, AColumnNarrowerThanAPixelDrawsNothing) {
