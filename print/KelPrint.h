@@ -401,6 +401,22 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   TRect PageArea(Boolean TitleAtZoom);
   // The cell object at (Row, Col) when there is one; none is made.
   TCellInfo* CellObject(Integer Row, Integer Col) const;
+  // ---- printing one cell: the steps a cell object and a position without
+  // one print alike (print/PrintCell.cpp).
+  struct TCellPrint;
+  void PrintCellBackground(TCanvas* Canvas, const TCellPrint& C, const TRect& Area, TColor PatternColor);
+  // The grid's owner drawing recorded and laid over the cell; Handled as the
+  // handler left it.
+  Boolean PrintOwnerDrawing(TCanvas* Canvas, const TCellPrint& C, TFont* Font, Boolean ClipToCell);
+  void PrintDiagonalHeader(TCanvas* Canvas, const TCellPrint& C, TFont* Font, const String& LeftText,
+                           const String& RightText);
+  // One line of text in T (print pixels less the origin): a barcode,
+  // vertical text, money ruling, turned or plain text.
+  void PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, String Text, TAlignment HA, TVerAlignment VA,
+                     Integer Angle, Boolean Shrink, Boolean Vertical);
+  // The font colour rules of printed text: links are blue, and without a
+  // colour printer every colour but white prints black.
+  void PrintTextColor(TCanvas* Canvas, Boolean HyperLink);
   // The record whose assigned attributes win, or null when the grid has no
   // cell-data handler.
   TCellData* AssignedData(Integer Row, Integer Col, TPrintCellData* Data);
