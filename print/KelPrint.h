@@ -266,6 +266,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   void DrawColumnTitles(TCanvas* Canvas, const TRect& Rect, Integer GridLeft);
   const TRect& GetCopyToRect() const { return FCopyToRect; }
   const TRect& GetPrintCellArea() const { return FPrintCellArea; }
+  // The positions whose cells a region of Area (as CalPrintViewRegion
+  // answers it) draws, rows outer and columns inner (x column, y row): a
+  // merged block once, from its top-left position inside the area.
+  std::vector<TPoint> CellsToDraw(const TRect& Area);
 
   // ---- printing one cell
   // SrcLeft, SrcTop: grid print position of the block's corner; DestLeft,
