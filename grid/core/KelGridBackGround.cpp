@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QImage>
+
 #include "grid/cellmodel/CellDrawing.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Colors.h"
@@ -31,6 +33,26 @@ TSize BackBitmapSize(Integer Width, Integer Height) {
   TSize size{side(w), side(h)};
   while (int64_t{size.cx} * size.cy > MaxGraphicPixels) (size.cx >= size.cy ? size.cx : size.cy) -= 1;
   return size;
+}
+
+// A tile narrower or lower than this is laid side by side into a block of
+// whole copies of itself: it tiles to the same pixels, with a handful of
+// draws per cell instead of one per tile (thousands for a picture of a few
+// pixels).
+constexpr Integer MinTileSide = 128;
+
+void RepeatSmallTile(TBitmap& Bitmap) {
+  const Integer w = Bitmap.GetWidth(), h = Bitmap.GetHeight();
+  if (w <= 0 || h <= 0 || (w >= MinTileSide && h >= MinTileSide)) return;
+  const Integer across = (MinTileSide + w - 1) / w, down = (MinTileSide + h - 1) / h;
+  const QImage tile = Bitmap.GetImage().convertToFormat(QImage::Format_RGB32);
+  QImage block(w * across, h * down, QImage::Format_RGB32);
+  for (int y = 0; y < block.height(); ++y) {
+    const auto* src = reinterpret_cast<const QRgb*>(tile.constScanLine(y % h));
+    auto* dst = reinterpret_cast<QRgb*>(block.scanLine(y));
+    for (int x = 0; x < block.width(); ++x) dst[x] = src[x % w];
+  }
+  Bitmap.SetImage(block);
 }
 
 }  // namespace
@@ -92,6 +114,7 @@ void TCustomKelGrid::PrepareBackGround() {
       canvas->FillRect(TRect{0, 0, size.cx, size.cy});
       if (size.cx == picture->GetWidth() && size.cy == picture->GetHeight()) canvas->Draw(0, 0, picture);
       else canvas->StretchDraw(TRect{0, 0, size.cx, size.cy}, picture);
+      if (FTileBackGround) RepeatSmallTile(*FBackBmp);
     }
   } catch (const Exception&) {
     // A picture that cannot be drawn leaves the cells their colours.

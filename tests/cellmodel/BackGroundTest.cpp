@@ -29,10 +29,10 @@ constexpr TColor CellColor = 0x123456;
 // A colour of its own for every pixel of the picture.
 TColor PicColor(Integer X, Integer Y) { return static_cast<TColor>((X * 5) | ((Y * 6) << 8) | (200 << 16)); }
 
-std::unique_ptr<TBitmap> Pattern() {
-  QImage img(PicW, PicH, QImage::Format_RGB32);
-  for (int y = 0; y < PicH; ++y)
-    for (int x = 0; x < PicW; ++x) img.setPixel(x, y, qRgb(x * 5, y * 6, 200));
+std::unique_ptr<TBitmap> Pattern(Integer W = PicW, Integer H = PicH) {
+  QImage img(W, H, QImage::Format_RGB32);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) img.setPixel(x, y, qRgb(x * 5, y * 6, 200));
   auto b = std::make_unique<TBitmap>();
   b->SetImage(img);
   return b;
@@ -57,6 +57,7 @@ TColor Tinted(TColor C, TColor Focus) {
 struct HostedGrid {
   QWidget Window;
   TKelGrid* G = new TKelGrid(nullptr);
+  Integer W = PicW, H = PicH;  // the picture's size
 
   HostedGrid(TGridType Type, Integer Rows, Integer Cols) {
     G->SetBorderStyle(bsNone);
@@ -100,9 +101,9 @@ struct HostedGrid {
     const TPoint o = Origin();
     Integer x = P.X - o.X, y = P.Y - o.Y;
     if (G->GetTileBackGround()) {
-      x = ((x % PicW) + PicW) % PicW;
-      y = ((y % PicH) + PicH) % PicH;
-    } else if (x < 0 || y < 0 || x >= PicW || y >= PicH) {
+      x = ((x % W) + W) % W;
+      y = ((y % H) + H) % H;
+    } else if (x < 0 || y < 0 || x >= W || y >= H) {
       return CellColor;
     }
     return PicColor(x, y);
@@ -149,6 +150,24 @@ TEST(BackGroundTest, TiledItRepeatsUntiledItShowsOnceAtItsSize) {
     const TPoint mid{(far.Left + far.Right) / 2, (far.Top + far.Bottom) / 2};
     EXPECT_EQ(At(img, mid.X, mid.Y) == CellColor, !tiled);
   }
+}
+
+// A picture of a few pixels tiles the same from a block of its copies.
+TEST(BackGroundTest, ATinyPictureTilesPixelForPixel) {
+  HostedGrid h(gtExcel, 30, 10);
+  h.W = 3;
+  h.H = 2;
+  const auto picture = Pattern(h.W, h.H);
+  h.G->SetTileBackGround(true);
+  h.SetPicture(picture.get());
+  EXPECT_EQ(h.Mismatch(h.Paint()), "");
+  const TBitmap* drawn = GridAccess::BackBmp(*h.G).get();
+  EXPECT_EQ(drawn->GetWidth() % 3, 0);
+  EXPECT_EQ(drawn->GetHeight() % 2, 0);
+  // Untiled it is drawn once, at its size.
+  h.G->SetTileBackGround(false);
+  EXPECT_EQ(GridAccess::BackBmp(*h.G)->GetWidth(), 3);
+  EXPECT_EQ(h.Mismatch(h.Paint()), "");
 }
 
 // Scroll two rows and a column down and right, then compare the same
