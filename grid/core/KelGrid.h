@@ -1812,8 +1812,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void PrepareBackGround();
   void TintBackGround();
   // The picture drawn at its own size (scaled down to the bitmap limits
-  // when larger) and its 24-bit copy tinted towards the focus colour; both
-  // empty without a drawable picture. FBackStale: the picture changed since.
+  // when larger; a small tile repeated into a block of whole copies when
+  // tiled) and its 24-bit copy tinted towards the focus colour; both empty
+  // without a drawable picture. FBackStale: the picture changed since.
   std::unique_ptr<TBitmap> FBackBmp = std::make_unique<TBitmap>();
   std::unique_ptr<TBitmap> FBackFocusBmp = std::make_unique<TBitmap>();
   Boolean FBackStale = false;
