@@ -44,6 +44,7 @@
 namespace kelbox {
 
 class TCustomImageList;
+class TChangeLink;
 class TInnerPanel;
 struct TSortKey;
 class THintPanel;
@@ -646,6 +647,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   IGridPrintControl* GetPrintControl() const { return FPrintControl; }
   // The column-title height at the print zoom.
   Integer GetPrintTitleHeight() const;
+  Integer GetPrintTitleWidth() const;
   const TGetPageBreakEvent& GetOnGetPageBreak() const { return FOnGetPageBreak; }
   void SetOnGetPageBreak(TGetPageBreakEvent Value) { FOnGetPageBreak = std::move(Value); }
   void SetPrintControl(IGridPrintControl* Value);
@@ -864,8 +866,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TColor BrushColor(TColor Color, Boolean Selected);
   void DrawPagesLine(TCanvas* Canvas);
   void DrawSelectionHotRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2);
+  // The background picture when one is drawable, else nullptr.
   TGraphic* BackGroundGraphic();
-  void CopyBackGround(TCanvas* Canvas, const TRect& R, Boolean Tint);
   Boolean PrecedingRow3D(Integer ARow, Integer ACol);
   Boolean PrecedingCol3D(Integer ARow, Integer ACol);
   void DrawCurrenyCell(TCanvas* Canvas, const TRect& CellRect, const TRect& TextRect, Integer TextTop,
@@ -1772,12 +1774,57 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Settings that only the stream carries so far.
   Boolean GetCtl3D() const { return FCtl3D; }
   void SetCtl3D(Boolean Value) { FCtl3D = Value; }
+  // ===== display settings (KelGridOptions.cpp, KelGridDisplay.cpp,
+  // KelGridBackGround.cpp)
+  // Switching an option runs its side effects; a grouped grid keeps
+  // kgoShowFilter off.
   void SetOptions(TKelGridOptions Value);
+  // The background picture under every cell: from cell (0, 0) and scrolling
+  // with the sheet (gtInvoice, or LockBackGround off), else fixed to the
+  // window below and right of the header strips; repeated when tiled.
   TPicture* GetBackGround();
   // The background picture when there is one; none is made.
   const TPicture* PeekBackGround() const { return FBackGround.get(); }
+  void SetBackGround(TPicture* Value);
   Boolean GetTileBackGround() const { return FTileBackGround; }
+  void SetTileBackGround(Boolean Value);
   Boolean GetLockBackGround() const { return FLockBackGround; }
+  void SetLockBackGround(Boolean Value);
+  // Paints the part of the background under CellRect (client pixels) into
+  // DestRect, tinted towards the focus colour when Focused.
+  void CopyBackGround(TCanvas* Canvas, const TRect& CellRect, const TRect& DestRect, Boolean Focused);
+  void SetFocusColor(TColor Value);
+  TColor GetTitleColor() const { return FTitleColor; }
+  void SetTitleColor(TColor Value);
+  void SetShadowColor(TColor Value);
+  TFont* GetColumnTitleFont() const { return FColumnTitleFont.get(); }
+  void SetColumnTitleFont(TFont* Value);
+  void ColumnTitleFontChange(TObject*) {}
+  void ImageListChange(TObject* Sender);
+  // Bitmaps only: a picture of another kind becomes an empty bitmap.
+  TPicture* GetScroll16Bitmap() const { return FScroll16Bitmap.get(); }
+  void SetScroll16Bitmap(TPicture* Value) { FScroll16Bitmap->Assign(Value); }
+  TPicture* GetScroll18Bitmap() const { return FScroll18Bitmap.get(); }
+  void SetScroll18Bitmap(TPicture* Value) { FScroll18Bitmap->Assign(Value); }
+
+ private:
+  void Scroll16BitmapChange(TObject* Sender);
+  void Scroll18BitmapChange(TObject* Sender);
+  // Draws the picture into FBackBmp and tints FBackFocusBmp.
+  void PrepareBackGround();
+  void TintBackGround();
+  // The picture drawn at its own size (scaled down to the bitmap limits
+  // when larger; a small tile repeated into a block of whole copies when
+  // tiled) and its 24-bit copy tinted towards the focus colour; both empty
+  // without a drawable picture. FBackStale: the picture changed since.
+  std::unique_ptr<TBitmap> FBackBmp = std::make_unique<TBitmap>();
+  std::unique_ptr<TBitmap> FBackFocusBmp = std::make_unique<TBitmap>();
+  Boolean FBackStale = false;
+  std::unique_ptr<TChangeLink> FImageChangeLink;
+  std::unique_ptr<TPicture> FScroll16Bitmap, FScroll18Bitmap;
+  // ===== end of display settings
+
+ public:
   // The chunks of the last load that no engine of this grid read: OLE and
   // chart chunks byte for byte (until the engines that read them exist),
   // print settings when no print component is linked (rewritten at the

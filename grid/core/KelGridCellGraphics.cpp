@@ -117,8 +117,16 @@ Boolean TCustomKelGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRec
 }
 
 void TCustomKelGrid::SetImages(TCustomImageList* Value) {
+  // The link follows the list, so that a change repaints and the list's end
+  // clears it here.
+  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
   FImages = Value;
+  if (FImages) FImages->RegisterChanges(FImageChangeLink.get());
   Invalidate();
+}
+
+void TCustomKelGrid::ImageListChange(TObject* Sender) {
+  if (Sender != nullptr && Sender == static_cast<TObject*>(FImages)) Invalidate();
 }
 
 }  // namespace kelbox

@@ -14,6 +14,7 @@
 #include "grid/core/KelGridStructureUtil.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/rtl/SmallBlocks.h"
 #include "platform/windows/Metrics.h"
 
@@ -57,6 +58,18 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   FSortUpBmp = std::make_unique<TBitmap>();
   FSortUpBmp->LoadFromResourceName(u"SortUp");
   FTitleBack = std::make_unique<TBitmap>();
+  // The image list tells the grid of its changes and of its end.
+  FImageChangeLink = std::make_unique<TChangeLink>();
+  FImageChangeLink->SetOnChange([this](TObject* Sender) { ImageListChange(Sender); });
+  FImageChangeLink->SetOnFree([this](TObject* Sender) {
+    if (Sender != static_cast<TObject*>(FImages)) return;
+    FImages = nullptr;
+    if (!FDestroying) Invalidate();
+  });
+  FScroll16Bitmap = std::make_unique<TPicture>();
+  FScroll16Bitmap->SetOnChange([this](TObject* Sender) { Scroll16BitmapChange(Sender); });
+  FScroll18Bitmap = std::make_unique<TPicture>();
+  FScroll18Bitmap->SetOnChange([this](TObject* Sender) { Scroll18BitmapChange(Sender); });
   // The red, green and blue bytes of the stored focus colour, unresolved
   // (a system colour's index bytes, as the tint expects them).
   FRValue = static_cast<Byte>(FFocusColor & 0xFF);
@@ -112,6 +125,13 @@ TCustomKelGrid::~TCustomKelGrid() {
   FTitleBack.reset();
   if (FColumnTitleFont) FColumnTitleFont->SetOnChange(nullptr);
   FColumnTitleFont.reset();
+  // The pictures and the image list say nothing more to a grid that goes.
+  if (FBackGround) FBackGround->SetOnChange(nullptr);
+  FScroll16Bitmap->SetOnChange(nullptr);
+  FScroll18Bitmap->SetOnChange(nullptr);
+  if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
+  FImages = nullptr;
+  FImageChangeLink.reset();
   // The cursors are process-wide and stay (the screen's crCross entry keeps
   // pointing at a live cursor).
   FOleObjectList.reset();

@@ -1,12 +1,11 @@
 // Members of the grid that belong to engines not built yet (embedded objects, charts, user controls on cells, the
-// background picture, the cell-format dialog). The grid calls them; until
+// cell-format dialog). The grid calls them; until
 // their own code arrives they do nothing or answer "no".
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
 
 void TCustomKelGrid::UpdateControlPos() { PlaceCustomCopyPanel(); }
-void TCustomKelGrid::BackGroundChange(TObject*) {}
 
 // Called by the update batches, sizes, geometry, lookup and access code.
 void TCustomKelGrid::EndUpdateOle() {}
@@ -18,8 +17,6 @@ void TCustomKelGrid::DrawSheetEdge(const TPoint&, const TPoint&) {}
 
 // Called by the paint loop and the painting of cells without a cell object.
 TAlignment TCustomKelGrid::GetCellAlignment(Integer ARow, Integer ACol) { return GetDefaultAlignment(ARow, ACol); }
-TGraphic* TCustomKelGrid::BackGroundGraphic() { return nullptr; }
-void TCustomKelGrid::CopyBackGround(TCanvas*, const TRect&, Boolean) {}
 
 // Called by the cell painting code.
 void TCustomKelGrid::ShowCellFormatDialog(Integer, Integer, TKelColumn*) {}  // placeholder until built

@@ -40,6 +40,11 @@ Integer TCustomKelGrid::GetPrintTitleHeight() const {
   return RoundPixels(static_cast<double>(FTitleHeight) * FView.PrintZoom() / 100);
 }
 
+Integer TCustomKelGrid::GetPrintTitleWidth() const {
+  if (FView.PrintZoom() == 100) return FTitleWidth;
+  return RoundPixels(static_cast<double>(FTitleWidth) * FView.PrintZoom() / 100);
+}
+
 void TCustomKelGrid::SetShowPagesLine(Boolean Value) {
   FShowPagesLine = Value;
   if (Value) GetPages();

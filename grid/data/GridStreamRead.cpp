@@ -449,15 +449,4 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   if (FOnLeftTopChange) FOnLeftTopChange(this);
 }
 
-void TCustomKelGrid::SetOptions(TKelGridOptions Value) {
-  if (FOptions == Value) return;
-  FOptions = Value;
-  Invalidate();
-}
-
-TPicture* TCustomKelGrid::GetBackGround() {
-  if (!FBackGround) FBackGround = std::make_unique<TPicture>();
-  return FBackGround.get();
-}
-
 }  // namespace kelbox

@@ -20,7 +20,11 @@ TCustomImageList::TCustomImageList(Integer AWidth, Integer AHeight)
     : FWidth(std::max(1, AWidth)), FHeight(std::max(1, AHeight)) {}
 
 TCustomImageList::~TCustomImageList() {
-  for (TChangeLink* l : FLinks) l->FSender = nullptr;
+  const std::vector<TChangeLink*> links = std::move(FLinks);
+  FLinks.clear();
+  for (TChangeLink* l : links) l->FSender = nullptr;
+  for (TChangeLink* l : links)
+    if (l->FOnFree) l->FOnFree(this);
 }
 
 void TCustomImageList::Change() {

@@ -23,12 +23,15 @@ class KELBOX_API TChangeLink : public TObject {
   ~TChangeLink() override;
   TCustomImageList* GetSender() const { return FSender; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+  // Called with the list when the list the link is registered with goes,
+  // so that its owner lets go of it (the link is unregistered by then).
+  void SetOnFree(TNotifyEvent Value) { FOnFree = std::move(Value); }
   void Change();
 
  private:
   friend class TCustomImageList;
   TCustomImageList* FSender = nullptr;
-  TNotifyEvent FOnChange;
+  TNotifyEvent FOnChange, FOnFree;
 };
 
 class KELBOX_API TCustomImageList : public TPersistent {

@@ -91,6 +91,9 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(Options, FOptions)
   KELBOX_GRID_INSIDE(AutoShowBlobField, FAutoShowBlobField)
   KELBOX_GRID_INSIDE(FocusColor, FFocusColor)
+  // The background picture as drawn, plain and tinted.
+  KELBOX_GRID_INSIDE(BackBmp, FBackBmp)
+  KELBOX_GRID_INSIDE(BackFocusBmp, FBackFocusBmp)
   KELBOX_GRID_INSIDE(RValue, FRValue)
   KELBOX_GRID_INSIDE(GValue, FGValue)
   KELBOX_GRID_INSIDE(BValue, FBValue)

@@ -100,4 +100,20 @@ TEST(FormulaDepsTest, BatchesDeferRecalculationToTheirEnd) {
   EXPECT_EQ(g.Value("B1"), "10");
 }
 
+TEST(FormulaDepsTest, SwitchingAutomaticRecalculationOnCatchesUp) {
+  Sheet g;
+  g.Put("A1", "1");
+  g.Put("B1", "=A1+1");
+  TKelGridOptions options = g.GetOptions();
+  options.Exclude(kgoAutoCalFormula);
+  g.SetOptions(options);
+  g.BeginUpdate();
+  g.Put("A1", "9");
+  g.EndUpdate();
+  ASSERT_EQ(g.Value("B1"), "2");
+  options.Include(kgoAutoCalFormula);
+  g.SetOptions(options);
+  EXPECT_EQ(g.Value("B1"), "10") << "the formulas are brought up to date when the option comes on";
+}
+
 }  // namespace kelbox::test

@@ -153,7 +153,7 @@ Boolean TCellRenderer::DrawEmptyCell(Integer ARow, Integer ACol, Integer OffX, I
     TGraphic* picture = g.BackGroundGraphic();
     if (picture && picture->GetWidth() != 0 && picture->GetHeight() != 0) {
       if (!Intersect(fillRect, g.GetClientRect()).IsEmpty())
-        g.CopyBackGround(canvas, fillRect, !OnlyDrawText && selected && ownCanvas);
+        g.CopyBackGround(canvas, fillRect, fillRect, !OnlyDrawText && selected && ownCanvas);
     } else if (style != bsSolid) {
       // The hatch is drawn in the diagonal-line colour over the back colour.
       brush->SetStyle(bsSolid);

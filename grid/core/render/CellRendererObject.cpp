@@ -84,7 +84,7 @@ void PaintBackground(const TCellPaintState& S, Boolean PictureTint) {
   brush->SetStyle(style);
   TGraphic* picture = S.Grid->BackGroundGraphic();
   if (picture != nullptr && picture->GetWidth() != 0 && picture->GetHeight() != 0) {
-    if (Meets(S.R2, S.Grid->GetClientRect())) S.Grid->CopyBackGround(c, S.R2, PictureTint);
+    if (Meets(S.R2, S.Grid->GetClientRect())) S.Grid->CopyBackGround(c, S.R2, S.R2, PictureTint);
   } else if (style != bsSolid) {
     brush->SetStyle(bsSolid);
     c->FillRect(S.R2);
