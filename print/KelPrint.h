@@ -12,6 +12,7 @@
 #include <utility>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "grid/cellmodel/CellData.h"
@@ -328,6 +329,29 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
                     Integer SrcTop, Integer DestLeft, Integer DestTop, const String& Text, const TRect& Screen,
                     const TRect& PrintRect);
 
+ private:
+  // What a cell puts beside or under its text, taken from its cell object
+  // or, for a position without one, from the grid and the column.
+  struct TCellMarks {
+    TCellType Type = ctEdit;
+    Boolean Checked = false;
+    Integer ItemIndex = -1;
+    TKelStrings* Items = nullptr;
+    TFont* Font = nullptr;
+    TPicture* Picture = nullptr;
+    Integer ImageIndex = -1;
+    // A cell object's picture is left off a black-and-white page.
+    Boolean NeedsColor = false;
+  };
+  // The check box, radio group or picture of the cell whose print
+  // rectangle is P; true when a picture of a bound field was printed.
+  Boolean DrawCellMarks(TCanvas* Canvas, Integer Row, Integer Col, TRect P, const TCellMarks& Marks, Integer SrcLeft,
+                        Integer SrcTop, Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY);
+  // Lays out every rich-text cell; made by the first one, owned by the
+  // component. It needs no window: it draws its document on any device.
+  class TKelRichEdit* FRichDrawEdit = nullptr;
+
+ public:
   // ---- frames and lines on the page
   void DrawCellFrame(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Integer SrcTop, Integer DestLeft,
                      Integer DestTop, double ScaleX, double ScaleY, Boolean Mono);
@@ -412,6 +436,22 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   TRect PageArea(Boolean TitleAtZoom);
   // The cell object at (Row, Col) when there is one; none is made.
   TCellInfo* CellObject(Integer Row, Integer Col) const;
+  // ---- printing one cell: the steps a cell object and a position without
+  // one print alike (print/PrintCell.cpp).
+  struct TCellPrint;
+  void PrintCellBackground(TCanvas* Canvas, const TCellPrint& C, const TRect& Area, TColor PatternColor);
+  // The grid's owner drawing recorded and laid over the cell; Handled as the
+  // handler left it.
+  Boolean PrintOwnerDrawing(TCanvas* Canvas, const TCellPrint& C, TFont* Font, Boolean ClipToCell);
+  void PrintDiagonalHeader(TCanvas* Canvas, const TCellPrint& C, TFont* Font, const String& LeftText,
+                           const String& RightText);
+  // One line of text in T (print pixels less the origin): a barcode,
+  // vertical text, money ruling, turned or plain text.
+  void PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, String Text, TAlignment HA, TVerAlignment VA,
+                     Integer Angle, Boolean Shrink, Boolean Vertical);
+  // The font colour rules of printed text: links are blue, and without a
+  // colour printer every colour but white prints black.
+  void PrintTextColor(TCanvas* Canvas, Boolean HyperLink);
   // The record whose assigned attributes win, or null when the grid has no
   // cell-data handler.
   TCellData* AssignedData(Integer Row, Integer Col, TPrintCellData* Data);
@@ -431,6 +471,89 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   }
   // The grid gave up its link (another print component was linked to it).
   void PrintControlReleased(TCustomKelGrid* Grid) override;
+
+  // ---- frames and lines on the page
+  friend class TPrintFramesTestAccess;
+  // One of the four edges that meet at a cell corner. Width -2 without a
+  // grid line marks an edge whose cell lies outside the block printed.
+  struct TFrameArm {
+    Boolean Line = false, Frame = false;
+    Integer Width = -2;
+  };
+  enum TFrameCorner : uint8_t { fcTopLeft, fcTopRight, fcBottomLeft, fcBottomRight };
+  // Where the erase line of a side without a grid line takes its colour.
+  enum TFrameErase : uint8_t { feOwn, feOwnData, feOwnBlock, feLeft, feTop, feRight, feBottom };
+  // How one cell's sides are drawn: which of them, where (print pixels less
+  // the origin), the records for its lines and for its corners, and the
+  // colour that replaces the pen's on a side.
+  struct TFrameSides {
+    Integer Row = 0, Col = 0;
+    Boolean Draw[4] = {};
+    TPoint P1[4], P2[4];
+    TPrintCellData* LineData = nullptr;
+    TPrintCellData* CornerData[4] = {};
+    TFrameErase Erase[4] = {};
+    std::optional<TColor> Forced[4];
+    Boolean EraseWidthOne = false;
+  };
+  // The four edges at one corner of (Row, Col), in the order left, up,
+  // right, down; the cell's own sides read with Data.
+  void FrameCorner(Integer Row, Integer Col, TFrameCorner Corner, TPrintCellData* Data, TFrameArm (&Arms)[4]);
+  // How far the end of a side moves where it meets the corner: Scale is
+  // the device scale across the crossing lines (ScaleY for the vertical
+  // sides, ScaleX for the horizontal ones).
+  Integer LeftLine_TopOff(Integer Row, Integer Col, TPrintCellData* CellData, double Scale);
+  Integer LeftLine_BottomOff(Integer Row, Integer Col, TPrintCellData* CellData, double Scale);
+  Integer RightLine_TopOff(Integer Row, Integer Col, TPrintCellData* CellData, double Scale);
+  Integer RightLine_BottomOff(Integer Row, Integer Col, TPrintCellData* CellData, double Scale);
+  Integer TopLine_LeftOff(Integer Row, Integer Col, TPrintCellData* CellData, double Scale);
+  Integer TopLine_RightOff(Integer Row, Integer Col, TPrintCellData* CellData, double Scale);
+  Integer BottomLine_LeftOff(Integer Row, Integer Col, TPrintCellData* CellData, double Scale);
+  Integer BottomLine_RightOff(Integer Row, Integer Col, TPrintCellData* CellData, double Scale);
+  // The device offset of the inner end of one arm of a corner: the widest
+  // arm runs through the crossing lines, the others stop at their side.
+  Integer Cross_LeftOff(const TFrameArm (&Arms)[4], double Scale) const;
+  Integer Cross_TopOff(const TFrameArm (&Arms)[4], double Scale) const;
+  Integer Cross_RightOff(const TFrameArm (&Arms)[4], double Scale) const;
+  Integer Cross_BottomOff(const TFrameArm (&Arms)[4], double Scale) const;
+  Integer CrossOff(const TFrameArm (&Arms)[4], Integer Own, double Scale) const;
+  // The device width of the crossing lines used for trimming; the one
+  // place to adjust it.
+  static Integer CalPenWidth(Integer Width) { return Width; }
+  static Integer CalPenHeight(Integer Height) { return Height; }
+  // Positions by cell-list index (Row x Cols + Col); -1 for none.
+  Integer GetColByIndex(Integer Index) const;
+  Integer GetRowByIndex(Integer Index) const;
+  // The cell object at an index, or null; none is made.
+  TCellInfo* GetCell(Integer Index) const;
+  TCellInfo* GetLeftCell(TCellInfo* Cell) const;
+  TCellInfo* GetLeftCell(Integer Row, Integer Col) const;
+  TCellInfo* GetTopCell(TCellInfo* Cell) const;
+  TCellInfo* GetTopCell(Integer Row, Integer Col) const;
+  // Beyond the cell's block (its row or column span).
+  TCellInfo* GetRightCell(TCellInfo* Cell) const;
+  TCellInfo* GetRightCell(Integer Row, Integer Col) const;
+  TCellInfo* GetBottomCell(TCellInfo* Cell) const;
+  TCellInfo* GetBottomCell(Integer Row, Integer Col) const;
+  Integer LeftCellIndex(Integer Row, Integer Col) const;
+  Integer RightCellIndex(Integer Row, Integer Col) const;
+  Integer TopCellIndex(Integer Row, Integer Col) const;
+  Integer BottomCellIndex(Integer Row, Integer Col) const;
+  // True for a row or column that is not the grid's (and without a grid).
+  Boolean ErrorRow(Integer Row) const;
+  Boolean ErrorCol(Integer Col) const;
+  Boolean ErrorRowCol(Integer Row, Integer Col) const;
+  // The background of the cell beyond a side: a neighbour's colour found
+  // through its object (Cell) or its index; the own cell's at the edge.
+  TColor NeighbourDrawColor(TCellInfo* Cell, Integer Index, Integer Row, Integer Col);
+  TColor FrameEraseColor(TFrameErase Erase, Integer Row, Integer Col, Boolean Mono);
+  // Pen and brush for the edges of a cell on Background; false when the
+  // cell is a printable raised one, whose face stands for its edges.
+  Boolean BeginCellFrame(TCanvas* Canvas, Integer Row, Integer Col, TColor Background, Boolean Mono);
+  // The sides of one cell, each with its pen, its ends trimmed at the
+  // corners; the canvas pen is as before afterwards.
+  void DrawFrameSides(TCanvas* Canvas, const TFrameSides& Sides, Integer DestLeft, Integer DestTop, double ScaleX,
+                      double ScaleY, Boolean Mono);
 
   std::vector<TRect> PageList, TitleList, FooterList, TitleColumnList, FooterColumnList;
   std::map<Integer, TPageRecordEntry> PageRecordInfo;

@@ -1774,6 +1774,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetCtl3D(Boolean Value) { FCtl3D = Value; }
   void SetOptions(TKelGridOptions Value);
   TPicture* GetBackGround();
+  // The background picture when there is one; none is made.
+  const TPicture* PeekBackGround() const { return FBackGround.get(); }
+  Boolean GetTileBackGround() const { return FTileBackGround; }
+  Boolean GetLockBackGround() const { return FLockBackGround; }
   // The chunks of the last load that no engine of this grid read: OLE and
   // chart chunks byte for byte (until the engines that read them exist),
   // print settings when no print component is linked (rewritten at the

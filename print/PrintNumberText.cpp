@@ -1,0 +1,31 @@
+// The printed form of a cell's text: the screen's display form (grouping,
+// decimals, zero trimming, percent, Chinese money and date forms) and its
+// password mask, so that a page shows what the grid shows. The attributes
+// are those printing resolves: the cell-data handler's record of the cell
+// being printed wins over the cell or its column. The handler is asked
+// here afresh, so the text comes out the same whoever calls.
+#include "print/KelPrint.h"
+
+namespace kelbox {
+
+void TKelPrint::AddThousandSept(TCellInfo* Cell, String& Text) {
+  if (!FKelGrid || !Cell) return;
+  FKelGrid->AddThousandSept(Cell, Text, nullptr);
+}
+
+void TKelPrint::AddEmptyCellThousandSept(Integer Row, Integer Col, TKelColumn* Column, String& Text) {
+  if (!FKelGrid || !Column) return;
+  // A Chinese money text that is no number prints as zero here as for a
+  // cell object: one unreadable value must not abort the whole print job.
+  FKelGrid->AddEmptyCellThousandSept(Row, Col, Column, Text, nullptr);
+}
+
+void TKelPrint::AddPassWord(TCellInfo* Cell, String& Text) {
+  if (Cell && Cell->GetPasswordChar() != 0) TCustomKelGrid::AddPassWord(Cell->GetPasswordChar(), Text);
+}
+
+void TKelPrint::AddEmptyCellPassWord(TKelColumn* Column, String& Text) {
+  if (Column && Column->GetPasswordChar() != 0) TCustomKelGrid::AddPassWord(Column->GetPasswordChar(), Text);
+}
+
+}  // namespace kelbox
