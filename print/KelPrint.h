@@ -256,6 +256,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   // Text with "[PAGE#]", "[TOTALPAGES]", "[OWNERPAGE#]" and
   // "[OWNERTOTALPAGES]" expanded.
   String ReplaceText(const String& Text, Integer PageNo, Integer OwnerPageNo, Integer OwnerPageCount);
+  // Canvas pixels per grid print pixel for the sheets drawn next (the
+  // printer's resolution over the screen's, or 1 for a screen-sized sheet).
+  // A factor that is not a positive number is taken as 1.
+  void SetScale(double AScaleX, double AScaleY);
 
   // ---- the grid area on the page
   // Src (grid print pixels) drawn into Dest of Canvas, clipped to Dest
@@ -269,6 +273,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   void DrawColumnTitles(TCanvas* Canvas, const TRect& Rect, Integer GridLeft);
   const TRect& GetCopyToRect() const { return FCopyToRect; }
   const TRect& GetPrintCellArea() const { return FPrintCellArea; }
+  // The positions whose cells a region of Area (as CalPrintViewRegion
+  // answers it) draws, rows outer and columns inner (x column, y row): a
+  // merged block once, from its top-left position inside the area.
+  std::vector<TPoint> CellsToDraw(const TRect& Area);
 
   // ---- printing one cell
   // SrcLeft, SrcTop: grid print position of the block's corner; DestLeft,
@@ -471,6 +479,27 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   }
   // The grid gave up its link (another print component was linked to it).
   void PrintControlReleased(TCustomKelGrid* Grid) override;
+
+  // Page composition (private helpers).
+  struct TSheetText;
+  struct TPageBox;
+  // One band text drawn into R with Flags, after the application's
+  // OnPrintText and OnDrawTextBand had their say; an empty text draws
+  // nothing.
+  void DrawBandText(TCanvas* Canvas, const TSheetText& Sheet, TFont* Font, String Text, const TRect& R, UINT Flags,
+                    TBandType Band);
+  // The band's colour under R (only on a colour printer); text is then
+  // drawn without a background.
+  void FillBand(TCanvas* Canvas, TColor Color, const TRect& R);
+  // Logical page k grown by its repeated rows and columns, and its area on
+  // the canvas.
+  TPageBox PageBox(size_t k, Integer FooterRowsH, Integer FooterColsW) const;
+  // FBackBmp from the grid's background picture at the print zoom (width 0
+  // without one).
+  void PrepareBackground();
+  // The filler rows under the body of logical page k: a hidden grid of
+  // Rows copies of the last body row without content, drawn into Dest.
+  void DrawFillerRows(TCanvas* Canvas, const TRect& Dest, const TRect& P, size_t k, Integer Rows);
 
   // ---- frames and lines on the page
   friend class TPrintFramesTestAccess;

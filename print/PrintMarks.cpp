@@ -6,7 +6,9 @@
 // already taken to the device.
 #include <QImage>  // completes the image list's inline members
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "content/metafile/MetafileEn.h"
 #include "grid/cellmodel/TextDraw.h"

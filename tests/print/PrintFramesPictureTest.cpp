@@ -312,6 +312,11 @@ TEST_F(PrintFrames, PositionsOffTheGridDrawNothing) {
   grid.Cells(2, 2)->SetRightFrame(true);
   DrawFrames(1, 1, 1.0);
   EXPECT_EQ(Painted(), (TRect{1, 1, 20, 14}));
+  // Printing made no cell objects on the way.
+  Integer objects = 0;
+  for (Integer r = 0; r < 3; ++r)
+    for (Integer c = 0; c < 3; ++c) objects += grid.PeekCell(r, c);
+  EXPECT_EQ(objects, 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // text and vertical text, checked on pictures of what is drawn.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "print/KelPrint.h"
 #include "print/PrintText.h"
 
@@ -15,6 +17,8 @@ class PrintTextLayout : public ::testing::Test {
     grid.SetRows(6);
     grid.SetCols(4);
     print.SetKelGrid(&grid);
+    grid.SetColWidth(1, 120);
+    grid.SetRowHeight(1, 40);
     page.SetSize(400, 300);
     Blank();
     C()->GetFont()->SetName(u"Arial");
@@ -79,6 +83,162 @@ TEST_F(PrintTextLayout, TextRectMeasuresLinesAndPlacesTheBlock) {
   EXPECT_EQ(turned.Width(), h);
   EXPECT_EQ(turned.Height(), C()->TextWidth(wide));
   EXPECT_EQ(print.GetTextRect(C(), u"", r, taCenter, vtaBottom, 0), Rect(60, 100, 60, 100));
+}
+
+// Cell (1, 1) is 120 x 40 print pixels. Drawn at scale 1.5 with its corner
+// at (30, 20) on the page.
+class PrintAutoText : public PrintTextLayout {
+ protected:
+  void SetUp() override {
+    PrintTextLayout::SetUp();
+    cell = grid.Cells(1, 1);
+    p = grid.GetCellPrintRect(1, 1);
+  }
+  // The cell's rectangle on the page.
+  TRect Device() const {
+    const auto at = [](Integer V, Integer O, Integer D) {
+      return static_cast<Integer>(RoundHalfAway((V - O) * 1.5)) + D;
+    };
+    return Rect(at(p.Left, p.Left, 30), at(p.Top, p.Top, 20), at(p.Right, p.Left, 30), at(p.Bottom, p.Top, 20));
+  }
+  void Draw() { print.DrawAutoText(C(), cell, p.Left, p.Top, 30, 20, 1.5, 1.5); }
+  void DrawEmpty(const String& Text) {
+    print.DrawEmptyCellAutoText(C(), 1, 1, grid.Columns(1), Text, p, taLeftJustify, p.Left, p.Top, 30, 20, 1.5, 1.5);
+  }
+  QImage Picture() { return page.GetImage().copy(); }
+  TCellInfo* cell = nullptr;
+  TRect p;
+};
+
+TEST_F(PrintAutoText, OnlyAWrappingOrGrowingCellIsDrawnAndNeverOutsideItself) {
+  cell->SetText(u"several words that need more than one line in this cell");
+  Draw();
+  EXPECT_EQ(Ink(), TRect{});  // neither word wrap nor automatic height
+
+  cell->SetWordWrap(true);
+  Draw();
+  const TRect ink = Ink();
+  const TRect d = Device();
+  EXPECT_GE(ink.Left, d.Left);
+  EXPECT_LE(ink.Right, d.Right);
+  EXPECT_GE(ink.Top, d.Top);
+  EXPECT_LE(ink.Bottom, d.Bottom);
+  EXPECT_GT(ink.Height(), C()->TextHeight(u"W"));  // more than one line
+  EXPECT_LT(ink.Left, d.Left + 9);                 // left aligned, after its 3-pixel margin
+  // The clip region is given back: none, as before.
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetClipRgn(C()->GetHandle(), rgn), 0);
+  DeleteObject(rgn);
+
+  // Growing with its text is as good as wrapping.
+  Blank();
+  cell->SetWordWrap(false);
+  cell->SetAutoHeight(true);
+  p = grid.GetCellPrintRect(1, 1);  // the row may have grown
+  Draw();
+  EXPECT_GT(Ink().Height(), C()->TextHeight(u"W"));
+}
+
+TEST_F(PrintAutoText, TooTallTextShowsItsStartMiddleOrEnd) {
+  // Five lines, each wider than the one before, in a cell with room for
+  // about two: which lines show is told by how wide the ink is.
+  C()->GetFont()->SetHeight(-24);
+  cell->SetText(u"i\r\nWW\r\nWWW\r\nWWWW\r\nWWWWW");
+  cell->SetWordWrap(true);
+  Integer width[3] = {};
+  const TVerAlignment alignments[3] = {vtaTop, vtaCenter, vtaBottom};
+  for (int i = 0; i < 3; ++i) {
+    Blank();
+    cell->SetVerAlignment(alignments[i]);
+    Draw();
+    const TRect ink = Ink();
+    EXPECT_GE(ink.Top, Device().Top);
+    EXPECT_LE(ink.Bottom, Device().Bottom);
+    width[i] = ink.Width();
+  }
+  EXPECT_LT(width[0], C()->TextWidth(u"WWW"));  // the first lines
+  EXPECT_GT(width[1], C()->TextWidth(u"WWW"));  // the middle, cut at both ends
+  EXPECT_LT(width[1], C()->TextWidth(u"WWWWW"));
+  EXPECT_GE(width[2], C()->TextWidth(u"WWWWW") - 2);  // the last lines
+}
+
+TEST_F(PrintAutoText, TheCellsTextIsPreparedAsItIsShown) {
+  cell->SetWordWrap(true);
+  grid.Columns(2)->SetWordWrap(true);
+  // Each case: a picture of the cell, and one of the bare position given the
+  // text the cell should have printed.
+  struct Case {
+    const char16_t* Text;
+    TValueType Type;
+    Boolean Number;
+    Integer Digits;
+    const char16_t* Printed;
+  };
+  const Case cases[] = {
+      {u"3.14159", vtString, true, 2, u"3.14"},  // cut, not rounded
+      {u"3.99", vtString, true, 0, u"3."},       // the point stays
+      {u"3.14159", vtString, false, 2, u"3.14159"},
+      {u"", vtCurrency, false, 2, u""},  // no symbol before nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Text));
+    cell->SetValueType(c.Type);
+    cell->SetText(c.Text);
+    cell->SetNumber(c.Number);
+    cell->SetDigits(c.Digits);
+    Blank();
+    Draw();
+    const QImage drawn = Picture();
+    Blank();
+    DrawEmpty(c.Printed);
+    EXPECT_EQ(drawn, Picture());
+    EXPECT_EQ(Ink() == TRect{}, String(c.Printed).empty());
+  }
+  // Currency text gets the grid's symbol.
+  grid.SetCurrencySymbol(u"$");
+  cell->SetValueType(vtCurrency);
+  cell->SetText(u"12.50");
+  Blank();
+  Draw();
+  const QImage drawn = Picture();
+  Blank();
+  DrawEmpty(u"$12.50");
+  EXPECT_EQ(drawn, Picture());
+}
+
+TEST_F(PrintAutoText, TheAlignmentEventAndTheMarginsPlaceTheText) {
+  cell->SetText(u"ab");
+  cell->SetWordWrap(true);
+  cell->SetTextLMargin(10);
+  Draw();
+  const Integer left = Ink().Left;
+  EXPECT_GE(left, Device().Left + 15);  // 10 print pixels at scale 1.5
+
+  Blank();
+  grid.SetOnGetAlignment([](TObject*, Integer, Integer, TAlignment& Horz, TVerAlignment& Vert) {
+    Horz = taRightJustify;
+    Vert = vtaBottom;
+  });
+  Draw();
+  const TRect ink = Ink();
+  EXPECT_GT(ink.Right, Device().Right - 10);  // before the 4-pixel right margin
+  EXPECT_LE(ink.Right, Device().Right - 6);
+  EXPECT_GT(ink.Bottom, Device().Bottom - 10);
+}
+
+TEST_F(PrintAutoText, APositionWithoutCellObjectWrapsByItsColumn) {
+  const String text = u"several words that need more than one line in this cell";
+  DrawEmpty(text);
+  EXPECT_EQ(Ink(), TRect{});
+  grid.Columns(1)->SetAutoHeight(true);
+  DrawEmpty(text);
+  EXPECT_GT(Ink().Height(), C()->TextHeight(u"W"));
+  EXPECT_FALSE(grid.PeekCell(2, 1));
+  // No column given: its automatic height is not known, word wrap still is.
+  Blank();
+  grid.Columns(2)->SetWordWrap(true);
+  print.DrawEmptyCellAutoText(C(), 1, 2, nullptr, text, grid.GetCellPrintRect(1, 2), taLeftJustify, 0, 0, 0, 0, 1, 1);
+  EXPECT_NE(Ink(), TRect{});
 }
 
 }  // namespace

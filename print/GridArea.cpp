@@ -1,0 +1,176 @@
+// A region of the linked grid put onto a canvas at a scale: the cells'
+// contents first and their frames over them, a merged block once, and the
+// column-title row of a plain grid.
+#include <algorithm>
+
+#include "grid/cellmodel/KelColumnTitle.h"
+#include "grid/cellmodel/TextDraw.h"
+#include "print/KelPrint.h"
+#include "print/SavedClip.h"
+
+namespace kelbox {
+
+void TKelPrint::CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, Integer PageIndex, Boolean Last) {
+  if (!Canvas || !FKelGrid) return;
+  FCopyToRect = Dest;
+  const Integer d = Delta(ScaleX);
+  HDC dc = Canvas->GetHandle();
+  TSavedClip saved(dc);
+  const Integer across = std::max(HorzPages, 1), down = std::max(VertPages, 1);
+  // Frames on the grid's outer edges print whole: the last page of a row
+  // of pages keeps its right edge, the last row of pages its bottom edge;
+  // inner edges are cut where the page ends.
+  const Integer h = (PageIndex + 1) % across == 0 ? across : (PageIndex + 1) % across;
+  const Boolean lastAcross = h == across;
+  const Boolean lastDown = PageIndex / across + 1 == down;
+  IntersectClipRect(dc, Dest.Left - d, Dest.Top - d, Dest.Right + d + (lastAcross ? 1 : 0),
+                    Dest.Bottom + (Last ? d + (lastDown ? 1 : 0) : 0));
+  DrawPrn(Canvas, Src.Right - Src.Left, Src.Bottom - Src.Top, Src.Left, Src.Top, Dest.Left, Dest.Top, ScaleX, ScaleY,
+          !FColorPrinter);
+}
+
+TRect TKelPrint::CalPrintViewRegion(Integer Width, Integer Height, Integer Left, Integer Top) {
+  if (!FKelGrid) return TRect{0, 0, -1, -1};
+  const TCustomKelGrid& g = *FKelGrid;
+  const Integer rows = g.GetRows(), cols = g.GetCols();
+  TRect area{0, 0, rows - 1, cols - 1};
+  if (rows <= 0 || cols <= 0) return area;
+  // Row bottoms and column rights never decrease, so the first position
+  // ending past the region's edge is found by halving. A row that ends
+  // exactly at the edge lies wholly before the region. A region beyond the
+  // grid takes the last row or column, the nearest ones.
+  auto firstEndingAfter = [](Integer Count, Integer Edge, auto End) {
+    Integer lo = 0, hi = Count;
+    while (lo < hi) {
+      const Integer mid = lo + (hi - lo) / 2;
+      if (End(mid) > Edge) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    return std::min(lo, Count - 1);
+  };
+  auto rowBottom = [&](Integer r) { return g.GetCellPrintRect(r, 0).Bottom; };
+  auto colRight = [&](Integer c) { return g.GetCellPrintRect(0, c).Right; };
+  area.Left = firstEndingAfter(rows, Top, rowBottom);
+  area.Top = firstEndingAfter(cols, Left, colRight);
+  // The last row is the first from there that reaches the region's bottom.
+  auto firstReaching = [](Integer From, Integer Count, Integer Edge, auto End) {
+    for (Integer i = From; i < Count; ++i)
+      if (End(i) >= Edge) return i;
+    return Count - 1;
+  };
+  area.Right = firstReaching(area.Left, rows, Top + Height, rowBottom);
+  area.Bottom = firstReaching(area.Top, cols, Left + Width, colRight);
+  return area;
+}
+
+std::vector<TPoint> TKelPrint::CellsToDraw(const TRect& Area) {
+  std::vector<TPoint> cells;
+  if (!FKelGrid) return cells;
+  const Integer firstRow = Area.Left, firstCol = Area.Top, lastRow = Area.Right, lastCol = Area.Bottom;
+  for (Integer r = firstRow; r <= lastRow; ++r)
+    for (Integer c = firstCol; c <= lastCol; ++c) {
+      TCellInfo* cell = CellObject(r, c);
+      if (cell && !cell->GetNeedDraw()) {
+        // A covered position is drawn only when it is the block's top-left
+        // position inside the area (its origin may lie outside it); the
+        // block's rectangle then comes from the origin.
+        const Integer mr = cell->GetMergeRow(), mc = cell->GetMergeCol();
+        if (c > mc && c - 1 >= firstCol) continue;
+        if (r > mr && r - 1 >= firstRow) continue;
+      }
+      cells.push_back(TPoint{c, r});
+    }
+  return cells;
+}
+
+void TKelPrint::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcLeft, Integer SrcTop,
+                        Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY, Boolean Mono) {
+  if (!Canvas || !FKelGrid) return;
+  Canvas->GetPen()->SetMode(pmCopy);
+  const TRect area = CalPrintViewRegion(Width, Height, SrcLeft, SrcTop);
+  if (OnPrintCell) OnPrintCell(this, TRect{area.Top, area.Left, area.Bottom, area.Right});
+  FPrintCellArea = area;
+  const std::vector<TPoint> cells = CellsToDraw(area);
+  const TColor line = FKelGrid->GetLineColor();
+  const Integer penWidth = static_cast<Integer>(RoundHalfAway(ScaleX));
+  auto penUp = [&] {
+    Canvas->GetBrush()->SetStyle(bsSolid);
+    Canvas->GetPen()->SetColor(line);
+    Canvas->GetPen()->SetWidth(penWidth);
+  };
+  // Contents first, then every frame over them, so that no cell's fill
+  // covers a neighbour's frame line.
+  for (const TPoint& p : cells) {
+    penUp();
+    if (TCellInfo* cell = CellObject(p.Y, p.X)) {
+      DrawCell(Canvas, cell, SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY, Mono);
+    } else {
+      DrawEmptyCell(Canvas, p.Y, p.X, SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY, Mono);
+    }
+  }
+  for (const TPoint& p : cells) {
+    penUp();
+    if (TCellInfo* cell = CellObject(p.Y, p.X)) {
+      DrawCellFrame(Canvas, cell, SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY, Mono);
+    } else {
+      DrawEmptyCellFrame(Canvas, p.Y, p.X, SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY, Mono);
+    }
+  }
+  // The grid holds no embedded controls, charts or OLE objects yet (their
+  // lists stay empty), so nothing is laid over the cells.
+}
+
+void TKelPrint::DrawColumnTitles(TCanvas* Canvas, const TRect& Rect, Integer GridLeft) {
+  if (!Canvas || !FKelGrid) return;
+  TCustomKelGrid& g = *FKelGrid;
+  const Boolean mono = !FColorPrinter;
+  // The row is as high as the band page composition leaves for it: at the
+  // print zoom, like the columns.
+  const Integer height = static_cast<Integer>(RoundHalfAway(g.GetPrintTitleHeight() * ScaleY));
+  const Integer inset = static_cast<Integer>(RoundHalfAway(2 * ScaleX));
+  auto x = [&](Integer Pos) { return Rect.Left + static_cast<Integer>(RoundHalfAway((Pos - GridLeft) * ScaleX)); };
+  // Black and white: every line and caption prints black, except those
+  // meant to be invisible on white paper.
+  auto monoColor = [](TColor C) { return ColorToRGB(C) == 0xFFFFFF ? TColor(0xFFFFFF) : TColor(0); };
+  for (Integer c = 0; c < g.GetCols(); ++c) {
+    TKelColumn* column = g.Columns(c);
+    TKelColumnTitle* title = column ? column->GetTitle() : nullptr;
+    if (!title) continue;
+    const TRect cell = g.GetCellPrintRect(0, c);
+    TRect r{x(cell.Left), Rect.Top, x(cell.Right), Rect.Top + height};
+    Canvas->GetBrush()->SetStyle(bsSolid);
+    TPen* pen = Canvas->GetPen();
+    pen->SetWidth(1);
+    pen->SetStyle(psSolid);
+    pen->SetMode(pmCopy);
+    Canvas->GetBrush()->SetColor(title->GetColor());
+    if (!mono) Canvas->FillRect(r);
+    const TColor lineColor = g.GetTitleLineColor();
+    pen->SetColor(mono ? monoColor(lineColor) : lineColor);
+    Canvas->MoveTo(r.Left, r.Bottom);
+    Canvas->LineTo(r.Left, r.Top);
+    Canvas->LineTo(r.Right, r.Top);
+    Canvas->LineTo(r.Right, r.Bottom);
+    Canvas->LineTo(r.Left, r.Bottom);
+    const String caption = title->GetCaption();
+    if (caption.empty() || r.Right - r.Left < 1 || r.Bottom - r.Top < 1) continue;
+    Canvas->GetBrush()->SetStyle(bsClear);
+    AssignFont(Canvas, title->GetFont(), nullptr);
+    if (mono) Canvas->GetFont()->SetColor(monoColor(Canvas->GetFont()->GetColor()));
+    UINT flags = DT_VCENTER | DT_SINGLELINE;
+    switch (title->GetAlignment()) {
+      case taLeftJustify: r.Left += inset; break;
+      case taRightJustify:
+        flags |= DT_RIGHT;
+        r.Right -= inset;
+        break;
+      case taCenter: flags |= DT_CENTER; break;
+    }
+    KelDrawText(Canvas->GetHandle(), caption.c_str(), static_cast<Integer>(caption.size()), r, flags);
+  }
+}
+
+}  // namespace kelbox

@@ -1,0 +1,182 @@
+// A region of the grid on the page: which rows and columns it holds, which
+// cells it draws (a merged block once), its clip, and the column titles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "grid/cellmodel/KelColumnTitle.h"
+#include "print/KelPrint.h"
+
+namespace kelbox {
+namespace {
+
+class GridArea : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    delete SetPrinter(new TPrinter(tpkNone));
+    SetScreenPixelsPerInch(96, 96);
+    print.SetKelGrid(&grid);
+    bmp.SetSize(400, 300);
+    Clear();
+  }
+  void TearDown() override {
+    print.SetKelGrid(nullptr);
+    delete SetPrinter(nullptr);
+    SetScreenPixelsPerInch(0, 0);
+  }
+  void Sizes(Integer Cols, Integer ColWidth, Integer Rows, Integer RowHeight) {
+    grid.SetCols(Cols);
+    grid.SetRows(Rows);
+    for (Integer c = 0; c < Cols; ++c) grid.SetColWidth(c, ColWidth);
+    for (Integer r = 0; r < Rows; ++r) grid.SetRowHeight(r, RowHeight);
+    print.Init();
+  }
+  void Clear() {
+    C()->GetBrush()->SetColor(clWhite);
+    C()->FillRect(TRect{0, 0, 400, 300});
+  }
+  Integer Count(TColor Color, const TRect& R) {
+    Integer n = 0;
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left; x < R.Right; ++x) n += C()->GetPixel(x, y) == Color;
+    return n;
+  }
+  TCanvas* C() { return bmp.GetCanvas(); }
+  TKelGrid grid;
+  TKelPrint print{nullptr};
+  TBitmap bmp;
+};
+
+TEST_F(GridArea, TheRegionHoldsTheRowsAndColumnsItOverlaps) {
+  Sizes(4, 100, 10, 20);  // 400 x 200
+  const struct {
+    const char* Name;
+    Integer Width, Height, Left, Top;
+    TRect Area;  // first row, first column, last row, last column
+  } cases[] = {
+      {"the corner", 200, 40, 0, 0, {0, 0, 1, 1}},
+      {"a row ending at the top edge is not in it", 100, 40, 0, 40, {2, 0, 3, 0}},
+      {"edges inside rows and columns", 100, 20, 150, 30, {1, 1, 2, 2}},
+      {"a column ending at the left edge is not in it", 100, 20, 100, 0, {0, 1, 0, 1}},
+      {"reaching past the grid", 1000, 1000, 0, 150, {7, 0, 9, 3}},
+      {"wholly below and right of the grid: the nearest", 50, 50, 900, 900, {9, 3, 9, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(print.CalPrintViewRegion(c.Width, c.Height, c.Left, c.Top), c.Area);
+  }
+  // Drawing the region keeps it and tells the application, columns first.
+  std::vector<TRect> told;
+  print.OnPrintCell = [&](TObject*, const TRect& Area) { told.push_back(Area); };
+  print.DrawPrn(C(), 100, 20, 150, 30, 0, 0, 1.0, 1.0, false);
+  EXPECT_EQ(print.GetPrintCellArea(), (TRect{1, 1, 2, 2}));
+  EXPECT_EQ(told, std::vector<TRect>{(TRect{1, 1, 2, 2})});
+  told.clear();
+  print.DrawPrn(C(), 100, 40, 0, 40, 0, 0, 1.0, 1.0, false);
+  EXPECT_EQ(told, std::vector<TRect>{(TRect{0, 2, 0, 3})});
+  // An empty grid has no cells to draw.
+  Sizes(0, 100, 0, 20);
+  EXPECT_TRUE(print.CellsToDraw(print.CalPrintViewRegion(100, 100, 0, 0)).empty());
+}
+
+TEST_F(GridArea, AMergedBlockFromThePreviousPageIsDrawnOnce) {
+  Sizes(4, 50, 10, 20);
+  grid.MergeCells(3, 1, 6, 2);  // rows 3..6, columns 1..2
+  grid.Cells(3, 1)->SetBackColor(clLime);
+  // The page starts at row 5, inside the block.
+  const TRect area = print.CalPrintViewRegion(200, 100, 0, 100);
+  ASSERT_EQ(area, (TRect{5, 0, 9, 3}));
+  const std::vector<TPoint> cells = print.CellsToDraw(area);
+  auto has = [&](Integer Row, Integer Col) {
+    return std::find(cells.begin(), cells.end(), TPoint{Col, Row}) != cells.end();
+  };
+  EXPECT_TRUE(has(5, 1)) << "the block's top-left visible position";
+  EXPECT_FALSE(has(5, 2));
+  EXPECT_FALSE(has(6, 1));
+  EXPECT_FALSE(has(6, 2));
+  EXPECT_EQ(cells.size(), 5u * 4u - 3u);
+  // The whole block inside the region: drawn from its origin only.
+  const std::vector<TPoint> whole = print.CellsToDraw(print.CalPrintViewRegion(200, 200, 0, 0));
+  EXPECT_EQ(whole.size(), 40u - 7u);
+  EXPECT_NE(std::find(whole.begin(), whole.end(), TPoint{1, 3}), whole.end());
+  // On the page the block shows from the page's top down to its end.
+  print.DrawPrn(C(), 200, 100, 0, 100, 0, 0, 1.0, 1.0, false);
+  EXPECT_EQ(C()->GetPixel(75, 2), clLime);
+  EXPECT_EQ(C()->GetPixel(125, 38), clLime);
+  EXPECT_NE(C()->GetPixel(75, 42), clLime);
+}
+
+TEST_F(GridArea, TheClipKeepsOuterEdgesAndIsGivenBack) {
+  // Three columns of 300 on pages 680 wide: two pages across, one down.
+  Sizes(3, 300, 3, 20);
+  grid.Columns(0)->SetBackColor(clRed);
+  ASSERT_GT(print.GetPageCount(), 0);
+  ASSERT_EQ(print.GetHorzPages(), 2);
+  ASSERT_EQ(print.GetVertPages(), 1);
+  // A region cut through the first column and the first row; the cell
+  // goes on past it and is cut by the clip.
+  const TRect dest{10, 10, 110, 20}, src{0, 0, 100, 10};
+  const struct {
+    const char* Name;
+    Integer PageIndex;
+    Boolean Last;
+    Integer Right, Bottom;  // first pixel left unpainted
+  } cases[] = {
+      {"inner page, not last", 0, false, 111, 20},
+      {"last page of the row of pages", 1, false, 112, 20},
+      {"last region of the last row of pages", 0, true, 111, 22},
+  };
+  HDC dc = C()->GetHandle();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Clear();
+    print.CopyRect(C(), dest, src, c.PageIndex, c.Last);
+    EXPECT_EQ(print.GetCopyToRect(), dest);
+    EXPECT_EQ(C()->GetPixel(c.Right - 1, 12), clRed);
+    EXPECT_EQ(C()->GetPixel(c.Right, 12), clWhite);
+    EXPECT_EQ(C()->GetPixel(50, c.Bottom - 1), clRed);
+    EXPECT_EQ(C()->GetPixel(50, c.Bottom), clWhite);
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(dc, rgn), 0) << "no clip before, none after";
+    DeleteObject(rgn);
+  }
+  // A clip there before is there after.
+  IntersectClipRect(dc, 0, 0, 300, 200);
+  print.CopyRect(C(), dest, src, 0, false);
+  EXPECT_EQ(C()->GetClipRect(), (TRect{0, 0, 300, 200}));
+  SelectClipRgn(dc, nullptr);
+}
+
+TEST_F(GridArea, ColumnTitlesPrintBlackWithoutAColourPrinter) {
+  Sizes(2, 100, 3, 20);
+  grid.SetTitleLineColor(clBlue);
+  for (Integer c = 0; c < 2; ++c) {
+    TKelColumnTitle* t = grid.Columns(c)->GetTitle();
+    t->SetColor(clRed);
+    t->SetCaption(u"WWW");
+    t->GetFont()->SetColor(clLime);
+  }
+  const TRect band{0, 0, 200, 20};
+  const TRect inside{2, 2, 98, 18};
+  print.DrawColumnTitles(C(), band, 0);
+  EXPECT_EQ(C()->GetPixel(0, 10), clBlue);
+  EXPECT_EQ(C()->GetPixel(100, 10), clBlue);
+  EXPECT_GT(Count(clRed, inside), 0);
+  EXPECT_GT(Count(clLime, inside), 0);
+  Clear();
+  print.SetColorPrinter(false);
+  print.DrawColumnTitles(C(), band, 0);
+  EXPECT_EQ(C()->GetPixel(0, 10), clBlack);
+  EXPECT_EQ(C()->GetPixel(50, 0), clBlack);
+  EXPECT_EQ(Count(clRed, band) + Count(clLime, band) + Count(clBlue, band), 0);
+  EXPECT_GT(Count(clBlack, inside), 0) << "the caption";
+  // A column's grid position lands at the band's left.
+  Clear();
+  print.DrawColumnTitles(C(), TRect{10, 0, 110, 20}, 100);
+  EXPECT_EQ(C()->GetPixel(10, 10), clBlack);
+  EXPECT_EQ(C()->GetPixel(9, 0), clBlack) << "the first column drawn left of it, for the caller to clip";
+}
+
+}  // namespace
+}  // namespace kelbox
