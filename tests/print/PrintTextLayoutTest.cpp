@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <utility>
+#include <vector>
 
 #include "print/KelPrint.h"
 #include "print/PrintText.h"
@@ -239,6 +241,118 @@ TEST_F(PrintAutoText, APositionWithoutCellObjectWrapsByItsColumn) {
   grid.Columns(2)->SetWordWrap(true);
   print.DrawEmptyCellAutoText(C(), 1, 2, nullptr, text, grid.GetCellPrintRect(1, 2), taLeftJustify, 0, 0, 0, 0, 1, 1);
   EXPECT_NE(Ink(), TRect{});
+}
+
+// Vertical text, drawn black on white with the clear brush of the cell
+// printing unless a test says otherwise.
+class PrintVerticalText : public PrintTextLayout {
+ protected:
+  void SetUp() override {
+    PrintTextLayout::SetUp();
+    grid.GetFont()->Assign(*C()->GetFont());
+    h = C()->TextHeight(u"W");
+    w = C()->TextWidth(u"W");
+  }
+  void Draw(const String& Text, const TRect& R, Integer Space = 0, TAlignment Align = taLeftJustify,
+            TVerAlignment VerAlign = vtaTop) {
+    print.DrawVerticalText(Space, C(), nullptr, R, Text, Align, VerAlign, 10, 10, 1.0, 1.0);
+  }
+  // The x ranges that hold ink, left to right.
+  std::vector<std::pair<int, int>> InkColumns() {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < 400; ++x) {
+      bool any = false;
+      for (int y = 0; y < 300 && !any; ++y) any = C()->GetPixel(x, y) != clWhite;
+      if (!any) continue;
+      if (!runs.empty() && runs.back().second == x) runs.back().second = x + 1;
+      else runs.emplace_back(x, x + 1);
+    }
+    return runs;
+  }
+  Integer h = 0, w = 0;
+};
+
+TEST_F(PrintVerticalText, CharactersStackIntoColumnsLeftToRight) {
+  // Room for two characters a column: six make three columns.
+  Draw(u"WWWWWW", Rect(0, 0, 200, h * 2 + h / 2));
+  EXPECT_EQ(InkColumns().size(), 3u);
+  const TRect ink = Ink();
+  EXPECT_LE(ink.Bottom, 10 + h * 2 + 1);
+  // All in one column when they fit.
+  Blank();
+  Draw(u"WWWWWW", Rect(0, 0, 200, h * 7));
+  EXPECT_EQ(InkColumns().size(), 1u);
+  EXPECT_GT(Ink().Height(), h * 5);
+  // A character taller than the column still makes a column of its own.
+  Blank();
+  Draw(u"WW", Rect(0, 0, 200, h - 3));
+  EXPECT_EQ(InkColumns().size(), 2u);
+}
+
+TEST_F(PrintVerticalText, BracketsLieOnTheirSideAndLettersStandUp) {
+  Draw(u"(", Rect(0, 0, 200, 200));
+  const TRect turned = Ink();
+  EXPECT_GT(turned.Width(), turned.Height());
+  EXPECT_GE(turned.Left, 10);  // turned inside its column, not left of it
+  Blank();
+  Draw(u"l", Rect(0, 0, 200, 200));
+  EXPECT_GT(Ink().Height(), Ink().Width());
+  // "(a)" fits one column: one stack, three characters tall.
+  Blank();
+  Draw(u"(a)", Rect(0, 0, 200, 200));
+  EXPECT_EQ(InkColumns().size(), 1u);
+  EXPECT_GT(Ink().Height(), turned.Height() * 2 + C()->TextHeight(u"a") / 2);
+}
+
+TEST_F(PrintVerticalText, ASpaceOnlyMovesDown) {
+  Draw(u"WW", Rect(0, 0, 200, 200), 2);
+  const TRect close = Ink();
+  Blank();
+  Draw(u"W W", Rect(0, 0, 200, 200), 2);
+  const TRect apart = Ink();
+  EXPECT_EQ(apart.Top, close.Top);
+  EXPECT_EQ(apart.Bottom - close.Bottom, 3);  // one pixel and the spacing
+  EXPECT_EQ(apart.Width(), close.Width());
+}
+
+TEST_F(PrintVerticalText, OnABrushEveryCharacterStays) {
+  // Each character clipped to the cell would fill the whole cell with the
+  // brush and wipe the ones above it.
+  C()->GetBrush()->SetStyle(bsSolid);
+  C()->GetBrush()->SetColor(clYellow);
+  Draw(u"WWW", Rect(0, 0, 60, 200));
+  int top = 300, bottom = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (C()->GetPixel(x, y) == clBlack) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + 1);
+      }
+  EXPECT_GT(bottom - top, h * 2);
+  EXPECT_EQ(C()->GetPixel(65, 205), clYellow);  // the cell is filled once
+  EXPECT_EQ(C()->GetBrush()->GetStyle(), bsSolid);
+}
+
+TEST_F(PrintVerticalText, WithoutCellObjectTheLayoutIsInPrintPixelsScaledAtTheEnd) {
+  // At scale 1 with the grid's own font both ways agree.
+  const TRect r = Rect(0, 0, 60, h * 2 + h / 2);
+  Draw(u"W(W) W", r, 1, taCenter, vtaCenter);
+  const QImage object = page.GetImage().copy();
+  Blank();
+  print.DrawEmptyCellVerticalText(1, C(), r, u"W(W) W", taCenter, vtaCenter, 10, 10, 1.0, 1.0);
+  EXPECT_EQ(page.GetImage(), object);
+
+  // At scale 3 the device font is three times the grid's: the characters
+  // keep to their columns and their places, centred in the cell.
+  Blank();
+  C()->GetFont()->SetHeight(-42);
+  print.DrawEmptyCellVerticalText(0, C(), Rect(0, 0, 40, 90), u"WW", taCenter, vtaTop, 0, 0, 3.0, 3.0);
+  const TRect ink = Ink();
+  const Integer wide = C()->TextWidth(u"W");
+  EXPECT_NEAR(ink.Left, (120 - wide) / 2, 6);
+  EXPECT_NEAR(ink.Right, (120 + wide) / 2, 6);
+  EXPECT_LT(ink.Height(), C()->TextHeight(u"W") * 2 + 6);  // one below the other
+  EXPECT_EQ(InkColumns().size(), 1u);
 }
 
 }  // namespace
