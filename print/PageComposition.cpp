@@ -99,7 +99,7 @@ TKelPrint::TPageBox TKelPrint::PageBox(size_t k, Integer FooterRowsH, Integer Fo
 }
 
 void TKelPrint::PrepareBackground() {
-  TPicture* picture = FKelGrid->GetBackGround();
+  const TPicture* picture = FKelGrid->PeekBackGround();
   TGraphic* graphic = picture ? picture->GetGraphic() : nullptr;
   if (!graphic || graphic->GetEmpty() || graphic->GetWidth() <= 0 || graphic->GetHeight() <= 0) {
     FBackBmp->SetWidth(0);
@@ -217,16 +217,16 @@ void TKelPrint::DrawPage(Integer PageNo, TCanvas* Canvas, const TRect& Rect) {
   const Integer rowCanvasH = RndPage(rowH * ScaleY);
   auto fillerRows = [&](Integer Height) -> Integer {
     if (!FAutoFillPageFooter || !lastSheet || rowCanvasH <= 0) return 0;
-    const Integer free = pageH - (Height + bands);
-    return rowCanvasH < free ? free / rowCanvasH : 0;
+    const Integer room = pageH - (Height + bands);
+    return rowCanvasH < room ? room / rowCanvasH : 0;
   };
   auto fillerHeight = [&](Integer Rows) { return Rows > 0 ? RndPage(Rows * rowH * ScaleY) : 0; };
-  const Integer free = fillerHeight(fillerRows(H));
+  const Integer sheetFree = fillerHeight(fillerRows(H));
 
   Integer top = Rect.Top;
-  if (FVertAutoCenter && VertPages == 1 && pageH > H1 + free) top = Rect.Top + (pageH - H1 - free) / 2;
+  if (FVertAutoCenter && VertPages == 1 && pageH > H1 + sheetFree) top = Rect.Top + (pageH - H1 - sheetFree) / 2;
   const Integer gridTop = top + titleH + pageHeaderH + colTitleH;
-  TRect A{Rect.Left, gridTop, Rect.Left + W, gridTop + H + free};
+  TRect A{Rect.Left, gridTop, Rect.Left + W, gridTop + H + sheetFree};
   TRect B{Rect.Left, gridTop, Rect.Left + W1, gridTop + H1};
   if (FHorzAutoCenter && HorzPages == 1) {
     if (A.Right < Rect.Right) {

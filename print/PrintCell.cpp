@@ -184,9 +184,11 @@ void TKelPrint::PrintDiagonalHeader(TCanvas* Canvas, const TCellPrint& C, TFont*
     if (!Text.empty()) TextOutClipped(Canvas, clip, X, Y, Text);
   };
   if (CellBiasDirection(row, col, data) == bdUp) {
-    LineTo(Canvas, TPoint{P.Left - C.SrcLeft + 1, P.Bottom - C.SrcTop - 1},
-           TPoint{P.Right - C.SrcLeft - 1, P.Top - C.SrcTop + 1}, 1, C.DestLeft, C.DestTop, C.ScaleX, C.ScaleY, 0, 0, 0,
-           0);
+    // The segment from the bottom left to the top right, given top end
+    // first: a line drawn as a left or right side runs downwards.
+    LineTo(Canvas, TPoint{P.Right - C.SrcLeft - 1, P.Top - C.SrcTop + 1},
+           TPoint{P.Left - C.SrcLeft + 1, P.Bottom - C.SrcTop - 1}, 1, C.DestLeft, C.DestTop, C.ScaleX, C.ScaleY, 0, 0,
+           0, 0);
     // The left text at the top left, the right text at the bottom right.
     const TRect l = C.Shift(TRect{P.Left + zL, P.Top + zT, P.Right, P.Bottom});
     if (l.Right - l.Left - 1 > 0 && l.Bottom - l.Top - 1 > 0) {

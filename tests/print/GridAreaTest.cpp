@@ -107,6 +107,20 @@ TEST_F(GridArea, AMergedBlockFromThePreviousPageIsDrawnOnce) {
   EXPECT_NE(C()->GetPixel(75, 42), clLime);
 }
 
+TEST_F(GridArea, FramesAreDrawnOverEveryCellsContents) {
+  Sizes(4, 50, 4, 20);
+  TCellInfo* framed = grid.Cells(1, 1);
+  framed->SetRightFrame(true);
+  framed->SetRightFrameWidth(4);
+  framed->SetRightFrameColor(clRed);
+  grid.Cells(1, 2)->SetBackColor(clBlue);
+  print.DrawPrn(C(), 200, 80, 0, 0, 0, 0, 1.0, 1.0, false);
+  // The frame reaches into the right neighbour, whose fill came before it.
+  EXPECT_EQ(C()->GetPixel(100, 30), clRed);
+  EXPECT_EQ(C()->GetPixel(101, 30), clRed);
+  EXPECT_EQ(C()->GetPixel(120, 30), clBlue);
+}
+
 TEST_F(GridArea, TheClipKeepsOuterEdgesAndIsGivenBack) {
   // Three columns of 300 on pages 680 wide: two pages across, one down.
   Sizes(3, 300, 3, 20);

@@ -259,6 +259,22 @@ TEST_F(PageComposition, FillerRowsFillTheLastSheetWithWholeRows) {
   EXPECT_EQ(areas.size(), 1u);
 }
 
+TEST_F(PageComposition, TheFirstBodyFindsTheBackgroundPicture) {
+  Sizes(2, 100, 3, 20);
+  print.SetHorzAutoCenter(false);
+  TBitmap picture;
+  picture.SetSize(50, 50);
+  picture.GetCanvas()->GetBrush()->SetColor(clGreen);
+  picture.GetCanvas()->FillRect(TRect{0, 0, 50, 50});
+  grid.GetBackGround()->SetGraphic(&picture);
+  Draw(1);
+  EXPECT_EQ(C()->GetPixel(30, 20), clGreen);
+  // Without a picture the cells are the paper's white again.
+  grid.GetBackGround()->SetGraphic(nullptr);
+  Draw(1);
+  EXPECT_EQ(C()->GetPixel(30, 20), clWhite);
+}
+
 TEST_F(PageComposition, RepeatedRegionsAndTheirCorners) {
   // Two pages across and down with a title row, a footer row, a title
   // column and a footer column.

@@ -214,6 +214,12 @@ TEST_F(PrintCell, OwnerDrawingUnderTheTextOrInsteadOfIt) {
   }
   EXPECT_EQ(asked.front(), (std::pair<Integer, Integer>{1, 2}));
   EXPECT_FALSE(grid.PeekCell(2, 2));
+  // A handler that raises: the error reaches the caller and the recording
+  // is freed on the way (the sanitizer build would see it leak).
+  grid.SetOnDrawCell(
+      [](TObject*, Integer, Integer, TCanvas*, const TRect&, Boolean&) { throw EInvalidOperation(u"drawing failed"); });
+  EXPECT_THROW(Print(1, 2), EInvalidOperation);
+  EXPECT_THROW(Print(2, 2), EInvalidOperation);
 }
 
 TEST_F(PrintCell, ACoveredCellPrintsItsMergeOrigin) {
@@ -295,6 +301,15 @@ TEST_F(PrintCell, RuledMoneyThatIsNoNumberPrintsZero) {
   EXPECT_NE(money(u"12"), zero);
   EXPECT_EQ(money(u"abc"), zero);
   EXPECT_EQ(money(u"1e999"), zero);  // out of range counts as no number
+}
+
+TEST_F(PrintCell, AnEmptyMoneyPositionPrintsItsRulingOnlyWhenAsked) {
+  grid.Columns(2)->SetValueType(vtCurrency);  // ruled by default
+  auto marks = [&] { return CountIn(Print(1, 2), 0, 0, 1, 1, [](TColor C) { return C != kPaper; }); };
+  EXPECT_GT(marks(), 0);
+  grid.Columns(2)->SetPrintCurrencyLine(false);
+  EXPECT_EQ(marks(), 0);
+  EXPECT_FALSE(grid.PeekCell(1, 2));
 }
 
 TEST_F(PrintCell, DiagonalHeaderInBothDirections) {

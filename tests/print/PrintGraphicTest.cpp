@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "grid/cellmodel/TextDraw.h"
+#include "platform/graphics/ImageList.h"
 #include "platform/graphics/Picture.h"
 #include "print/PrintDraw.h"
 #include "tests/print/PrintPage.h"
@@ -171,6 +172,28 @@ TEST_F(PrintGraphic, ATransparentColourLetsThePageShowPlainOrTiled) {
   }
   // The column's own picture is left as it was.
   EXPECT_FALSE(col->GetGraphic()->GetGraphic()->GetTransparent());
+}
+
+TEST_F(PrintGraphic, WithoutAPictureTheImageListImageIsPrintedWhenItsIndexIsInTheList) {
+  TImageList images(16, 16);
+  images.Add(Halves(16, 16).get(), nullptr);
+  grid.SetImages(&images);
+  TKelColumn* col = grid.Columns(1);
+  col->SetStretch(true);
+  for (const Integer index : {0, 1, -1}) {
+    SCOPED_TRACE(index);
+    Blank(200, 200);
+    col->SetImageIndex(index);
+    Boolean found = false;
+    DrawPositionGraphic(found);
+    if (index == 0) {
+      EXPECT_EQ(Pixel(Dest + 2, Dest + 20), clRed);
+      EXPECT_EQ(Pixel(Dest + 37, Dest + 20), clBlue);
+    } else {
+      EXPECT_EQ(NotWhite(TRect{0, 0, 200, 200}), 0);
+    }
+  }
+  grid.SetImages(nullptr);
 }
 
 TEST_F(PrintGraphic, ACheckBoxIsElevenPixelsPlacedByTheGraphicAlignment) {
