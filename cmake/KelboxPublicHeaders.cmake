@@ -107,5 +107,6 @@ set(KELBOX_PUBLIC_HEADERS
   platform/windows/Window.h
   print/KelPrint.h
   print/PrintCellAttrs.h
+  print/PrnProgressForm.h
   print/ReportObj.h
 )

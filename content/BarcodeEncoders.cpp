@@ -169,7 +169,8 @@ AnsiString TKelBarcode::Code_128() {
       add(found ? code - 32 : 0);  // a character the set lacks becomes a space
     }
   }
-  widths += TabCode128[sum];
+  // Without any character the sum is still the start value (up to 105).
+  widths += TabCode128[sum % 103];
   widths += Code128Stop;
   return ConvertWidths(widths);
 }

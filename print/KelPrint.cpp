@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/Window.h"
 
 namespace kelbox {
 
@@ -33,6 +34,7 @@ TKelPrint::TKelPrint(TComponent* AOwner, Boolean AskPrinter)
 }
 
 TKelPrint::~TKelPrint() {
+  if (FHandle) DestroyWindow(FHandle);
   if (FKelGrid) {
     FKelGrid->RemoveFreeNotification(this);
     FKelGrid->ReleasePrintControl(this);

@@ -26,6 +26,8 @@
 
 namespace kelbox {
 
+class TForm;
+
 enum TPrinterOrientation : uint8_t { poPortrait, poLandscape };
 enum TPrintPages : uint8_t { pgAll, pgOdd, pgEven };
 enum TBandType : uint8_t {
@@ -378,6 +380,39 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   Boolean PrecedingRow3D(Integer Row, Integer Col);
   Boolean PrecedingCol3D(Integer Row, Integer Col);
 
+  // ---- the print job
+  // Prints the report now on the application's printer (a PDF when the
+  // printer has an output file name). A job never raises: an error or a
+  // cancel aborts the document (a PDF being written is removed), and
+  // OnPrintFinish then OnPrintReport fire whatever the outcome.
+  virtual void PrintReport();
+  // The same, run by the event loop once the caller has returned.
+  virtual void AsyncPrintReport();
+  // The print command behind both.
+  void _PrintReport();
+  // Prints the selected pages and copies of the running document; Flag
+  // paginates again first. False when the job failed.
+  Boolean InternalPrint(Boolean Flag);
+  // Sheet PageNo on the printer's canvas within the margins, on a new
+  // sheet of paper when NewPage; nothing for a sheet out of range.
+  void PrintPage(Integer PageNo, Boolean NewPage);
+  // Marks the pagination out of date and gives the paper to the printer.
+  void PrepareReport();
+  // Takes printer Index's name and default settings without making it
+  // the component's printer; EPrinter for an index out of range.
+  void SetPrinter(Integer Index);
+  // Page numbers of a range text such as "1,3,5-7" or "8-" (to LastPage),
+  // spaces ignored, in the text's order; nothing for an empty text.
+  // EConvertError for a piece that is not a number.
+  static void ParsePageRange(const String& Text, std::vector<String>& List, Integer LastPage);
+  // Frees a window left in FProgressForm.
+  void TerminateShow();
+  // The progress window's job: the pages printed inside its modal loop.
+  void BeforeModal(TObject* Sender);
+  // Why the last job failed; empty when it printed every page or was
+  // cancelled.
+  const String& GetJobError() const { return FJobError; }
+
   // ---- the "PrnD" settings record
   // Reads the record into a copy of the settings and takes them only when
   // the whole record was read: EReadError for a record cut short or
@@ -438,7 +473,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   // The four lists of repeated rows and columns from PageList.
   void BuildRepeatLists();
   // A cancel found inside pagination: start over next time.
-  void Cancelled() { First = true; }
+  void Cancelled() {
+    TerminateShow();
+    First = true;
+  }
   // The grid gave up its link (another print component was linked to it).
   void PrintControlReleased(TCustomKelGrid* Grid) override;
 
@@ -592,6 +630,20 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   std::unique_ptr<TPrintCellData> FCellData, FTempCellData, FCellDataGet;
   double ScaleX = 1.0, ScaleY = 1.0;
   Boolean Terminated = false;
+
+  // The print job: the hidden window that AsyncPrintReport posts to, a
+  // window TerminateShow disposes of (the job itself never keeps one
+  // there), and the error that ended the last job.
+  void JobWndProc(TMessage& Message);
+  // InternalPrint without its finish events: false when the job failed.
+  Boolean RunPages(Boolean Flag);
+  // Ends the document, or aborts it when the job failed or was cancelled.
+  void EndDocument(Boolean Ok);
+  // Printing off, then OnPrintFinish and OnPrintReport.
+  void FinishJob();
+  HWND FHandle = nullptr;
+  TForm* FProgressForm = nullptr;
+  String FJobError;
 };
 
 }  // namespace kelbox

@@ -6,6 +6,10 @@ namespace kelbox {
 const char16_t* const SErrorCaption = u"提示";
 const char16_t* const SLinkDataError = u"连接数据库时不可以加载数据。";
 const char16_t* const SPrintableAreaSmall = u"可打印区域太小";
+const char16_t* const SPrepareReport = u"正在准备报表";
+const char16_t* const SPrintingReport = u"正在打印报表：";
+const char16_t* const SPreparFormFontName = u"宋体";
+const char16_t* const SPreparFormFontSize = u"9";
 
 // The picture viewer of a BLOB field (and the rich-text menu's file items).
 const char16_t* const SLoadFromFileMenuCaption = u"从文件装载(&L)...";

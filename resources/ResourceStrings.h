@@ -18,6 +18,12 @@ extern KELBOX_API const char16_t* const SLinkDataError;
 
 // Printing: a logical page smaller than a pixel.
 extern KELBOX_API const char16_t* const SPrintableAreaSmall;
+// The print progress window: its caption, the page being printed (a
+// format's start: " %d/%d" follows) and its font.
+extern KELBOX_API const char16_t* const SPrepareReport;
+extern KELBOX_API const char16_t* const SPrintingReport;
+extern KELBOX_API const char16_t* const SPreparFormFontName;
+extern KELBOX_API const char16_t* const SPreparFormFontSize;
 
 // The picture viewer of a BLOB field (and the rich-text menu's file items).
 extern KELBOX_API const char16_t* const SLoadFromFileMenuCaption;

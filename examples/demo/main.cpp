@@ -8,6 +8,7 @@
 // totals follow. With no display at all it behaves as with --screenshot
 // kelbox-demo.png.
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,8 +28,10 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
 #include "platform/controls/Forms.h"
+#include "platform/printing/Printers.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
+#include "print/KelPrint.h"
 
 using namespace kelbox;
 
@@ -43,6 +46,9 @@ struct Option {
 };
 const Option kOptions[] = {
     {"--save-as", "OUT.kld", "writes the form's sheet (FILE's, or the demo's own) to OUT and exits"},
+    {"--print-pdf", "OUT.pdf",
+     "prints the form's sheet (FILE's, with the print settings stored in it, or the demo's own) to OUT as a PDF "
+     "and exits"},
     {"--screenshot", "PNG", "runs offscreen, writes a picture of both windows to PNG and exits"},
     {"--check-screenshot", "PNG", "exits 0 when PNG is a picture of the two windows (not blank)"},
     {"--edit-check", nullptr,
@@ -130,12 +136,35 @@ int EditCheck(TKelGrid* grid) {
                                                                                                                  : 1;
 }
 
+// Prints the sheet with the print component's settings to a PDF file.
+int PrintPdf(TKelPrint* Print, const char* Out) {
+  const String target = Utf8ToString(Out);
+  try {
+    Printer()->SetOutputFileName(target);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "cannot print to %s: %s\n", Out, e.what());
+    return 1;
+  }
+  Print->PrintReport();
+  if (!Print->GetJobError().empty()) {
+    std::fprintf(stderr, "cannot print to %s: %s\n", Out, StringToUtf8(Print->GetJobError()).c_str());
+    return 1;
+  }
+  if (Printer()->GetAborted() || !QFile::exists(QString::fromStdU16String(target))) {
+    std::fprintf(stderr, "cannot print to %s: the job was cancelled\n", Out);
+    return 1;
+  }
+  std::printf("wrote %s\n", Out);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* shot = nullptr;
   const char* fileName = nullptr;
   const char* saveAs = nullptr;
+  const char* printPdf = nullptr;
   bool editCheck = false;
   int database = 0;  // 1: the database window, 2: its check
   for (int i = 1; i < argc; ++i) {
@@ -154,6 +183,7 @@ int main(int argc, char** argv) {
       if (name == "--check-screenshot") return CheckScreenshot(value);
       if (name == "--screenshot") shot = value;
       else if (name == "--save-as") saveAs = value;
+      else if (name == "--print-pdf") printPdf = value;
       else if (name == "--edit-check") editCheck = true;
       else if (name == "--database") database = 1;
       else if (name == "--database-check") database = 2;
@@ -166,9 +196,9 @@ int main(int argc, char** argv) {
     }
   }
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!display && !shot && !saveAs && database != 1) shot = "kelbox-demo.png";
-  // Saving shows no window, so it needs no display either.
-  if (shot || saveAs || editCheck || database == 2 || (database == 1 && !display))
+  if (!display && !shot && !saveAs && !printPdf && database != 1) shot = "kelbox-demo.png";
+  // Saving and printing show no window, so they need no display either.
+  if (shot || saveAs || printPdf || editCheck || database == 2 || (database == 1 && !display))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   if (database) {
@@ -183,6 +213,10 @@ int main(int argc, char** argv) {
   auto* sheet = new TKelGrid(form);
   sheet->SetParent(form);
   sheet->SetBounds(10, 10, 580, 280);
+  // Linked before the file loads, so that the print settings stored in the
+  // file come to it.
+  auto* print = new TKelPrint(form);
+  print->SetKelGrid(sheet);
   if (fileName) {
     try {
       sheet->LoadFromFile(Utf8ToString(fileName));
@@ -206,6 +240,11 @@ int main(int argc, char** argv) {
     std::printf("wrote %s\n", saveAs);
     delete form;
     return 0;
+  }
+  if (printPdf) {
+    const int rc = PrintPdf(print, printPdf);
+    delete form;
+    return rc;
   }
   form->SetOnResize([sheet](TObject* s) {
     auto* f = static_cast<TForm*>(s);

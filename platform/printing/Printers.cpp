@@ -129,6 +129,10 @@ void TPrinter::CheckPrinting(bool Value) const {
 void TPrinter::SetOutputFileName(const String& Value) {
   CheckPrinting(false);
   FOutputFileName = Value;
+  // A PDF page has no edge it cannot print on: its device pixels start at
+  // the paper's corner, so margins measured from the paper land where they
+  // are asked (the PDF engine would otherwise keep a margin of its own).
+  FPrinter->setFullPage(!Value.empty());
 }
 
 void TPrinter::BeginDoc() {

@@ -76,7 +76,7 @@ class KELBOX_API TPrinter {
   String GetTitle() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
   // A PDF file to print to; empty prints to the system's printer. Not
-  // changeable while printing.
+  // changeable while printing. A PDF's printable area is the whole paper.
   String GetOutputFileName() const { return FOutputFileName; }
   void SetOutputFileName(const String& Value);
 

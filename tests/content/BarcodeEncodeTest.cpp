@@ -128,6 +128,21 @@ TEST_P(BarcodeEncode, ModulePatternAndText) {
 INSTANTIATE_TEST_SUITE_P(Symbologies, BarcodeEncode, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BarcodeEncode128, WithoutCharactersTheCheckIsTheStartValueModulo103) {
+  const struct {
+    TKelBarcodeType Typ;
+    const char* Widths;  // start, check (0, 1 or 2), stop
+  } cases[] = {{bcCode128A, "211412 212222 2331112"},
+               {bcCode128B, "211214 222122 2331112"},
+               {bcCode128C, "211232 222221 2331112"}};
+  for (const auto& c : cases) {
+    TKelBarcode b;
+    b.SetTyp(c.Typ);
+    b.SetText("");
+    EXPECT_EQ(Bits(b.MakeData()), Widths(c.Widths)) << int(c.Typ);
+  }
+}
+
 TEST(BarcodeTable, NamesAndNumericFlags) {
   int numeric = 0;
   for (int i = 0; i < KelBarcodeTypeCount; ++i) numeric += BarcodeTypeInfo(static_cast<TKelBarcodeType>(i))->Numeric;

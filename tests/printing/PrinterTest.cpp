@@ -24,6 +24,18 @@ struct PrinterFixture : ::testing::Test {
   }
 };
 
+TEST_F(PrinterFixture, APdfPrintsOnTheWholePaper) {
+  // No margin of the engine's own: device pixel (0, 0) is the paper's corner
+  // before the document begins (when pages are laid out) and while it prints.
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(P.GetPhysicalOffset(), (TPoint{0, 0}));
+    EXPECT_EQ(P.GetPageWidth(), P.GetPhysicalSize().cx);
+    EXPECT_EQ(P.GetPageHeight(), P.GetPhysicalSize().cy);
+    if (round == 0) P.BeginDoc();
+  }
+  P.EndDoc();
+}
+
 TEST_F(PrinterFixture, PagesAreCountedAndWrittenWithTheTitle) {
   P.SetTitle(u"Quarterly sheet");
   EXPECT_FALSE(P.GetPrinting());

@@ -1,0 +1,277 @@
+// The print job: the report's paper and title given to the printer, the
+// document begun, the selected pages printed in the order copies and
+// collation ask for, and the document ended, or aborted when the job
+// failed or was cancelled.
+#include <algorithm>
+#include <set>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
+#include "print/KelPrint.h"
+#include "print/PrnProgressForm.h"
+
+namespace kelbox {
+
+namespace {
+
+constexpr UINT WM_PRINTREPORT = WM_USER + 1;
+
+String JobErrorText(const std::exception_ptr& Error) {
+  try {
+    std::rethrow_exception(Error);
+  } catch (const Exception& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    return Utf8ToString(e.what());
+  } catch (...) {
+    return u"The print job failed";
+  }
+}
+
+// Gives the report's paper, bin and orientation to the printer; nothing
+// without one.
+void WritePaper(Integer PaperSize, SmallInt Bin, TPrinterOrientation Orientation, Integer Width, Integer Height) {
+  const Integer code = Orientation == poPortrait ? 1 : 2;
+  if (PaperSize == 256) {
+    SetPrinterCustomPaper(Bin, code, static_cast<float>(Width), static_cast<float>(Height));
+  } else {
+    SetPrinterPaper(static_cast<SmallInt>(PaperSize), Bin, code);
+  }
+}
+
+}  // namespace
+
+void TKelPrint::PrintReport() { _PrintReport(); }
+
+void TKelPrint::AsyncPrintReport() {
+  // The hidden window is made on first use: a component that never prints
+  // later needs no window.
+  if (!FHandle) {
+    TCreateWindowParams params;
+    params.Style = WS_POPUP;
+    params.WndProc = [this](TMessage& Message) { JobWndProc(Message); };
+    FHandle = CreateWindowEx(params);
+    if (!FHandle) throw EInvalidOperation(u"The print component cannot make its message window");
+  }
+  PostMessage(FHandle, WM_PRINTREPORT, 0, 0);
+}
+
+void TKelPrint::JobWndProc(TMessage& Message) {
+  // Only the print command: nothing else of this window needs handling.
+  if (Message.Msg == WM_PRINTREPORT) _PrintReport();
+}
+
+void TKelPrint::PrepareReport() {
+  First = true;
+  if (!Printer()->GetPrinting()) WritePaper(FpgSize, FBin, FOrientation, FpgWidth, FpgHeight);
+}
+
+void TKelPrint::SetPrinter(Integer Index) {
+  TPrinter* printer = Printer();
+  printer->SetPrinterIndex(Index);
+  const std::vector<String> names = printer->GetPrinters();
+  FDevice = names[static_cast<size_t>(Index)];
+  FDeviceMode = printer->GetDeviceMode();
+}
+
+void TKelPrint::TerminateShow() {
+  if (!FProgressForm) return;
+  delete FProgressForm;
+  FProgressForm = nullptr;
+}
+
+void TKelPrint::ParsePageRange(const String& Text, std::vector<String>& List, Integer LastPage) {
+  String s;
+  for (Char c : Text)
+    if (c != u' ') s.push_back(c);
+  if (s.empty()) return;
+  if (s.back() == u'-') s += IntToStr(LastPage);
+  s.push_back(u',');
+  size_t start = 0;
+  int64_t from = 1;
+  bool range = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == u'-') {
+      range = true;
+      from = StrToInt(s.substr(start, i - start));
+      start = i + 1;
+    } else if (s[i] == u',') {
+      const int64_t n = StrToInt(s.substr(start, i - start));
+      start = i + 1;
+      if (!range) {
+        List.push_back(IntToStr(n));
+      } else {
+        // Pages past the last are never printed: a range running beyond
+        // it adds its first page only (so that a range wholly past the
+        // end still selects no page), not billions of numbers.
+        const int64_t to = std::min(n, std::max<int64_t>(from, LastPage));
+        for (int64_t p = from; p <= to; ++p) List.push_back(IntToStr(p));
+      }
+      range = false;
+    }
+  }
+}
+
+Boolean TKelPrint::RunPages(Boolean Flag) {
+  Boolean result = true;
+  try {
+    // A pagination out of date is never skipped, whatever Flag says.
+    if (Flag) First = true;
+    Printing = true;
+    const Integer pageCount = GetPageCount();
+    if (FCopies < 1) FCopies = 1;
+    std::vector<String> range;
+    ParsePageRange(FPageNumbers, range, pageCount);
+    std::set<Integer> chosen;
+    for (const String& p : range) chosen.insert(StrToInt(p));
+    auto selected = [&](Integer P) {
+      if (!chosen.empty() && !chosen.count(P)) return false;
+      return FPrintPages == pgAll || (FPrintPages == pgOdd && P % 2 == 1) || (FPrintPages == pgEven && P % 2 == 0);
+    };
+    Boolean firstPrinted = true;
+    auto print = [&](Integer P) {
+      if (!selected(P)) return;
+      PrintPage(P, !firstPrinted);
+      firstPrinted = false;
+    };
+    // The progress window's cancel button is handled between pages, so a
+    // click stops the job after the page being printed.
+    auto stop = [&] {
+      if (frmPrnProgress) ProcessMessages();
+      return Terminated;
+    };
+    auto advance = [] {
+      if (frmPrnProgress) frmPrnProgress->SetPosition(frmPrnProgress->GetPosition() + 1);
+    };
+    if (FCollate) {
+      for (Integer copy = 1; copy <= FCopies && !stop(); ++copy) {
+        for (Integer p = 1; p <= pageCount && !stop(); ++p) {
+          advance();
+          print(p);
+        }
+      }
+    } else {
+      for (Integer p = 1; p <= pageCount && !stop(); ++p) {
+        advance();
+        for (Integer copy = 1; copy <= FCopies && !stop(); ++copy) print(p);
+      }
+    }
+  } catch (...) {
+    FJobError = JobErrorText(std::current_exception());
+    result = false;
+  }
+  Printing = false;
+  return result;
+}
+
+void TKelPrint::FinishJob() {
+  Printing = false;
+  if (OnPrintFinish) OnPrintFinish(this);
+  if (OnPrintReport) OnPrintReport(this);
+}
+
+Boolean TKelPrint::InternalPrint(Boolean Flag) {
+  const Boolean result = RunPages(Flag);
+  FinishJob();
+  return result;
+}
+
+void TKelPrint::EndDocument(Boolean Ok) {
+  TPrinter* printer = Printer();
+  if (!printer->GetPrinting()) return;
+  if (Ok && !Terminated) {
+    printer->EndDoc();
+  } else {
+    printer->Abort();
+  }
+}
+
+void TKelPrint::PrintPage(Integer PageNo, Boolean NewPage) {
+  if (PageNo < 1 || PageNo > GetPageCount()) return;
+  TPrinter* printer = Printer();
+  HDC dc = printer->GetHandle();
+  ScaleX = ScalX(dc);
+  ScaleY = ScalY(dc);
+  struct TScaleReset {
+    TKelPrint* Print;
+    ~TScaleReset() { Print->ScaleX = Print->ScaleY = 1.0; }
+  } reset{this};
+  const TPageMargins& m = *FPageMargins;
+  // No margin is narrower than the edge the printer cannot print on.
+  const TRect r{std::max(MmToPrinterPixelX(m.GetLeft()), PrinterOffsetX()),
+                std::max(MmToPrinterPixelY(m.GetTop()), PrinterOffsetY()),
+                PrinterWidth() - std::max(MmToPrinterPixelX(m.GetRight()), PrinterOffsetX()),
+                PrinterHeight() - std::max(MmToPrinterPixelY(m.GetBottom()), PrinterOffsetY())};
+  if (NewPage) printer->NewPage();
+  DrawPage(PageNo, printer->GetCanvas(), r);
+}
+
+void TKelPrint::_PrintReport() {
+  // Events are handled between pages while the progress window shows, so
+  // a second command may arrive during a job: the running job wins.
+  if (Printing) return;
+  FJobError.clear();
+  TPrinter* printer = Printer();
+  auto fail = [&](const std::exception_ptr& Error) {
+    FJobError = JobErrorText(Error);
+    try {
+      EndDocument(false);
+    } catch (...) {}
+    Terminated = false;
+    FinishJob();
+  };
+  try {
+    if (FKelGrid) FKelGrid->SetPrintZoom(FPrintZoom);
+    First = true;
+    if (FCopies < 1) FCopies = 1;
+    WritePaper(FpgSize, FBin, FOrientation, FpgWidth, FpgHeight);
+    printer->SetTitle(FDocumentName.empty() ? NewDocumentName() : FDocumentName);
+    Terminated = false;
+    printer->BeginDoc();
+  } catch (...) {
+    fail(std::current_exception());
+    return;
+  }
+  if (FShowProgress) {
+    try {
+      if (!frmPrnProgress) frmPrnProgress = new TfrmPrnProgress(this);
+      frmPrnProgress->SetOnBeforeModal([this](TObject* Sender) { BeforeModal(Sender); });
+      Printing = true;
+      const Integer pages = GetPageCount();
+      frmPrnProgress->Show_Modal(this, pages);
+    } catch (...) {
+      fail(std::current_exception());
+      return;
+    }
+    // The window closed before its job ran: the document is dropped.
+    if (printer->GetPrinting()) {
+      EndDocument(false);
+      FinishJob();
+    }
+  } else {
+    const Boolean ok = RunPages(true);
+    try {
+      EndDocument(ok);
+    } catch (...) {
+      FJobError = JobErrorText(std::current_exception());
+    }
+    FinishJob();
+  }
+  Terminated = false;
+}
+
+void TKelPrint::BeforeModal(TObject* Sender) {
+  (void)Sender;
+  const Boolean ok = RunPages(false);
+  try {
+    EndDocument(ok);
+  } catch (...) {
+    FJobError = JobErrorText(std::current_exception());
+  }
+  FinishJob();
+  if (frmPrnProgress && frmPrnProgress->GetOwner() == this)
+    frmPrnProgress->SetModalResult(Terminated ? mrCancel : mrOk);
+}
+
+}  // namespace kelbox

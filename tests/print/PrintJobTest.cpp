@@ -1,0 +1,278 @@
+// The print job to a PDF: which pages and copies print in which order, the
+// document's title, the finish events, failures that leave no file, the
+// progress window and its cancel button.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+#include <vector>
+
+#include "platform/controls/MessageBoxHook.h"
+#include "platform/windows/MessageQueue.h"
+#include "print/KelPrint.h"
+#include "print/PrnProgressForm.h"
+#include "resources/ResourceStrings.h"
+
+namespace kelbox {
+namespace {
+
+class PrintJob : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    // No system printer: the job writes a PDF whatever the machine has.
+    auto* printer = new TPrinter(tpkNone);
+    printer->SetOutputFileName(Pdf());
+    delete SetPrinter(printer);
+    SetScreenPixelsPerInch(96, 96);
+    print.SetKelGrid(&grid);
+    print.SetShowProgress(false);
+    Pages(3);
+    print.OnBeforePrintPage = [this](TObject*, Integer PageNo, Integer) {
+      printed.push_back(PageNo);
+      sheets.push_back(Printer()->GetPageNumber());
+    };
+    print.OnPrintFinish = [this](TObject* Sender) {
+      EXPECT_EQ(Sender, &print);
+      EXPECT_FALSE(print.GetPrinting());
+      events += "finish;";
+    };
+    print.OnPrintReport = [this](TObject*) { events += "report;"; };
+  }
+  void TearDown() override {
+    print.SetKelGrid(nullptr);
+    ProcessMessages();
+    delete SetPrinter(nullptr);
+    SetScreenPixelsPerInch(0, 0);
+  }
+  String Pdf() const { return (dir.path() + "/job.pdf").toStdU16String(); }
+  bool PdfWritten() const { return QFile::exists(QString::fromStdU16String(Pdf())); }
+  // A grid of Count rows that breaks before every row: one sheet a row.
+  void Pages(Integer Count) {
+    grid.SetCols(2);
+    grid.SetRows(Count);
+    grid.SetOnGetPageBreak([](TObject*, Integer, Boolean& ToBreak) { ToBreak = true; });
+    print.Init();
+  }
+  QTemporaryDir dir;
+  TKelGrid grid;
+  TKelPrint print{nullptr};
+  std::vector<Integer> printed, sheets;
+  std::string events;
+};
+
+TEST(PageRange, ExpandsNumbersAndRanges) {
+  const struct {
+    const char16_t* Text;
+    Integer LastPage;
+    std::vector<String> Pages;
+  } cases[] = {
+      {u"1,3,5-7", 10, {u"1", u"3", u"5", u"6", u"7"}},
+      {u"8-", 10, {u"8", u"9", u"10"}},
+      {u" 2 , 4 ", 10, {u"2", u"4"}},
+      {u"7-5", 10, {}},
+      {u"", 10, {}},
+      {u"   ", 10, {}},
+      {u"3,1,3", 10, {u"3", u"1", u"3"}},
+      // Past the last page: the first page of the range stands for it, so
+      // the list still selects nothing, but no run of numbers is made.
+      {u"9-2000000000", 10, {u"9", u"10"}},
+      {u"12-2000000000", 10, {u"12"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Text));
+    std::vector<String> list;
+    TKelPrint::ParsePageRange(c.Text, list, c.LastPage);
+    EXPECT_EQ(list, c.Pages);
+  }
+  for (const char16_t* bad : {u"a", u"1,,2", u"-3", u"1-x", u"99999999999"}) {
+    std::vector<String> list;
+    EXPECT_THROW(TKelPrint::ParsePageRange(bad, list, 10), EConvertError) << StringToUtf8(bad);
+  }
+}
+
+TEST_F(PrintJob, PagesAndCopiesPrintInTheOrderAsked) {
+  const struct {
+    const char* Name;
+    Integer Pages;
+    const char16_t* Range;
+    TPrintPages Which;
+    Integer Copies;
+    Boolean Collate;
+    std::vector<Integer> Printed;
+  } cases[] = {
+      {"every page", 3, u"", pgAll, 1, true, {1, 2, 3}},
+      {"a range", 10, u"1,3,5-7", pgAll, 1, true, {1, 3, 5, 6, 7}},
+      {"to the end", 10, u"8-", pgAll, 1, true, {8, 9, 10}},
+      {"an empty range prints all", 3, u"7-5", pgAll, 1, true, {1, 2, 3}},
+      {"a range past the end prints nothing", 3, u"12", pgAll, 1, true, {}},
+      {"even pages", 5, u"", pgEven, 1, true, {2, 4}},
+      {"odd pages of a range", 10, u"2-6", pgOdd, 1, true, {3, 5}},
+      {"collated copies", 3, u"", pgAll, 2, true, {1, 2, 3, 1, 2, 3}},
+      {"copies not collated", 3, u"", pgAll, 2, false, {1, 1, 2, 2, 3, 3}},
+      {"no copies print one", 2, u"", pgAll, 0, true, {1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pages(c.Pages);
+    print.SetPageNumbers(c.Range);
+    print.SetPrintPages(c.Which);
+    print.SetCopies(c.Copies);
+    print.SetCollate(c.Collate);
+    printed.clear();
+    sheets.clear();
+    events.clear();
+    print.PrintReport();
+    EXPECT_EQ(printed, c.Printed);
+    // Every printed page but the first starts a new sheet of paper.
+    std::vector<Integer> expected;
+    for (size_t i = 0; i < c.Printed.size(); ++i) expected.push_back(static_cast<Integer>(i) + 1);
+    EXPECT_EQ(sheets, expected);
+    EXPECT_EQ(events, "finish;report;");
+    EXPECT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
+    EXPECT_TRUE(PdfWritten());
+    EXPECT_EQ(print.GetCopies(), std::max(c.Copies, 1));
+    EXPECT_FALSE(print.GetPrinting());
+  }
+}
+
+TEST_F(PrintJob, TheDocumentIsNamedOrGivenAGuid) {
+  print.PrintReport();
+  const QString title = QString::fromStdU16String(Printer()->GetTitle());
+  EXPECT_TRUE(QRegularExpression("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$").match(title).hasMatch())
+      << title.toStdString();
+  print.PrintReport();
+  EXPECT_NE(Printer()->GetTitle(), title.toStdU16String()) << "a fresh name for each job";
+  print.SetDocumentName(u"订单");
+  print.PrintReport();
+  EXPECT_EQ(Printer()->GetTitle(), u"订单");
+}
+
+TEST_F(PrintJob, AFailedJobLeavesNoFileAndStillFinishes) {
+  // No question is ever put to a person.
+  TModalHookScope hook([](TModalRequest&) -> Integer {
+    ADD_FAILURE() << "the job asked something";
+    return 0;
+  });
+  const struct {
+    const char* Name;
+    std::function<void()> Break;
+  } cases[] = {
+      {"a page range that does not read", [&] { print.SetPageNumbers(u"1,x"); }},
+      {"a page that fails to draw",
+       [&] {
+         print.OnAfterPrintPage = [](TObject*, Integer PageNo, Integer) {
+           if (PageNo == 2) throw std::runtime_error("out of paper");
+         };
+       }},
+      {"a pagination that fails",
+       [&] {
+         print.SetTitleRows(3);
+         grid.SetRowHeight(0, 5000);
+       }},
+      {"a document that cannot begin",
+       [&] { Printer()->SetOutputFileName((dir.path() + "/no/such/dir/job.pdf").toStdU16String()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Pages(3);
+    c.Break();
+    events.clear();
+    print.PrintReport();
+    EXPECT_EQ(events, "finish;report;");
+    EXPECT_FALSE(PdfWritten());
+    EXPECT_FALSE(Printer()->GetPrinting());
+    EXPECT_FALSE(print.GetJobError().empty());
+    EXPECT_FALSE(print.GetPrinting());
+    // The next job prints again.
+    print.SetPageNumbers(u"");
+    print.OnAfterPrintPage = nullptr;
+    print.SetTitleRows(0);
+    Printer()->SetOutputFileName(Pdf());
+    grid.SetRowHeight(0, 18);
+    print.PrintReport();
+    EXPECT_TRUE(PdfWritten());
+    EXPECT_TRUE(print.GetJobError().empty());
+    QFile::remove(QString::fromStdU16String(Pdf()));
+  }
+}
+
+TEST_F(PrintJob, AnAsynchronousJobRunsFromTheEventLoop) {
+  print.AsyncPrintReport();
+  EXPECT_TRUE(printed.empty());
+  EXPECT_FALSE(PdfWritten());
+  ProcessMessages();
+  EXPECT_EQ(printed, (std::vector<Integer>{1, 2, 3}));
+  EXPECT_EQ(events, "finish;report;");
+  EXPECT_TRUE(PdfWritten());
+}
+
+TEST_F(PrintJob, TheProgressWindowCountsPagesAndCloses) {
+  print.SetShowProgress(true);
+  std::vector<std::string> shown;
+  print.OnBeforePrintPage = [&](TObject*, Integer PageNo, Integer) {
+    printed.push_back(PageNo);
+    ASSERT_NE(frmPrnProgress, nullptr);
+    EXPECT_TRUE(frmPrnProgress->GetVisible());
+    shown.push_back(StringToUtf8(frmPrnProgress->GetProgressText()));
+  };
+  print.PrintReport();
+  EXPECT_EQ(printed, (std::vector<Integer>{1, 2, 3}));
+  const std::string prefix = StringToUtf8(SPrintingReport);
+  EXPECT_EQ(shown, (std::vector<std::string>{prefix + " 1/3", prefix + " 2/3", prefix + " 3/3"}));
+  EXPECT_EQ(events, "finish;report;");
+  EXPECT_TRUE(PdfWritten());
+  EXPECT_EQ(frmPrnProgress, nullptr);
+  // A second job makes a window of its own.
+  printed.clear();
+  print.PrintReport();
+  EXPECT_EQ(printed, (std::vector<Integer>{1, 2, 3}));
+}
+
+TEST_F(PrintJob, CancelStopsAfterThePageBeingPrinted) {
+  print.SetShowProgress(true);
+  Pages(5);
+  print.OnAfterPrintPage = [](TObject*, Integer PageNo, Integer) {
+    // The click arrives through the event loop, as a person's would.
+    if (PageNo == 2)
+      QTimer::singleShot(0, [] {
+        ASSERT_NE(frmPrnProgress, nullptr);
+        QTest::mouseClick(frmPrnProgress->GetCancelButton()->GetWidget(), Qt::LeftButton);
+      });
+  };
+  print.PrintReport();
+  EXPECT_EQ(printed, (std::vector<Integer>{1, 2}));
+  EXPECT_EQ(events, "finish;report;");
+  EXPECT_FALSE(PdfWritten()) << "a cancelled document is dropped";
+  EXPECT_FALSE(print.GetTerminated());
+  EXPECT_TRUE(print.GetJobError().empty());
+  EXPECT_FALSE(Printer()->GetPrinting());
+  ProcessMessages();
+  EXPECT_EQ(frmPrnProgress, nullptr);
+}
+
+TEST(PrnProgress, ShowsThePageOfTheCount) {
+  auto* form = new TfrmPrnProgress(nullptr);
+  EXPECT_EQ(form->GetCaption(), SPrepareReport);
+  EXPECT_EQ(form->GetCancelButton()->GetCaption(), SCancel);
+  EXPECT_EQ(form->GetClientWidth(), 278);
+  EXPECT_EQ(form->GetPosition(), 0);
+  // Without a job the window waits for its cancel button.
+  QTimer::singleShot(0, [form] {
+    form->SetPosition(3);
+    EXPECT_EQ(form->GetProgressText(), String(SPrintingReport) + u" 3/10");
+    QTest::mouseClick(form->GetCancelButton()->GetWidget(), Qt::LeftButton);
+  });
+  frmPrnProgress = form;
+  EXPECT_EQ(form->Show_Modal(nullptr, 10), mrCancel);
+  EXPECT_EQ(frmPrnProgress, nullptr);
+  ProcessMessages();
+}
+
+}  // namespace
+}  // namespace kelbox
