@@ -1,4 +1,5 @@
 // Block transfers with ternary raster operations.
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -92,8 +93,8 @@ BOOL Combine(DC* dst, const QRect& box, const QImage* src, QPoint srcOrigin, uin
 // the destination's text colour for 0 and background colour for 1; a colour
 // source on a monochrome destination gives 1 where it has the source DC's
 // background colour.
-QImage SourcePixels(DC* src, DC* dst, const QRect& srcRect) {
-  QImage part = src->image->copy(srcRect).convertToFormat(QImage::Format_RGB32);
+QImage ConvertSource(QImage part, DC* src, DC* dst) {
+  part = part.convertToFormat(QImage::Format_RGB32);
   if (src->Mono() && !dst->Mono()) {
     const uint32_t fg = ToPixel(DeviceColor(dst, dst->st.textColor)), bg = ToPixel(DeviceColor(dst, dst->st.bkColor));
     for (int y = 0; y < part.height(); ++y) {
@@ -108,6 +109,48 @@ QImage SourcePixels(DC* src, DC* dst, const QRect& srcRect) {
     }
   }
   return part;
+}
+
+QImage SourcePixels(DC* src, DC* dst, const QRect& srcRect) {
+  return ConvertSource(src->image->copy(srcRect), src, dst);
+}
+
+// What a pixel outside the source gives: black, converted as the source's
+// own pixels are.
+uint32_t OutsidePixel(DC* src, DC* dst) {
+  QImage black(1, 1, QImage::Format_RGB32);
+  black.fill(Qt::black);
+  return reinterpret_cast<const uint32_t*>(ConvertSource(black, src, dst).constScanLine(0))[0];
+}
+
+// The visible part (Area) of Source stretched onto Box, nearest neighbour in
+// exact integers. Part holds the source pixels that exist (converted), its
+// top-left corner at At within Source; every other source pixel is Outside.
+QImage SampleStretch(const QImage& Part, QPoint At, QSize Source, bool MirrorX, bool MirrorY, uint32_t Outside,
+                     const QRect& Box, const QRect& Area) {
+  QImage visible(Area.size(), QImage::Format_RGB32);
+  std::vector<int> column(static_cast<size_t>(Area.width()));
+  for (int x = 0; x < Area.width(); ++x) {
+    int c =
+        static_cast<int>((2 * int64_t(Area.left() + x - Box.left()) + 1) * Source.width() / (2 * int64_t(Box.width())));
+    if (MirrorX) c = Source.width() - 1 - c;
+    c -= At.x();
+    column[x] = c >= 0 && c < Part.width() ? c : -1;
+  }
+  for (int y = 0; y < Area.height(); ++y) {
+    int row =
+        static_cast<int>((2 * int64_t(Area.top() + y - Box.top()) + 1) * Source.height() / (2 * int64_t(Box.height())));
+    if (MirrorY) row = Source.height() - 1 - row;
+    row -= At.y();
+    auto* out = reinterpret_cast<uint32_t*>(visible.scanLine(y));
+    if (row < 0 || row >= Part.height()) {
+      std::fill(out, out + Area.width(), Outside);
+      continue;
+    }
+    const auto* in = reinterpret_cast<const uint32_t*>(Part.constScanLine(row));
+    for (int x = 0; x < Area.width(); ++x) out[x] = column[x] >= 0 ? in[column[x]] : Outside;
+  }
+  return visible;
 }
 }  // namespace
 }  // namespace kelbox::gdi
@@ -150,33 +193,32 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   // stretched to a few billion pixels costs what its visible piece costs.
   const QRect area = box.intersected(QRect(0, 0, d->Width(), d->Height()));
   if (area.isEmpty()) return Combine(d, box, nullptr, QPoint(), code);
-  // Both pictures are made in memory: refuse sizes no image can hold.
+  // The visible part is made in memory: refuse sizes no image can hold.
   if (static_cast<int64_t>(area.width()) * area.height() > (int64_t(1) << 28)) return false;
-  if (static_cast<int64_t>(sr.width()) * sr.height() > (int64_t(1) << 28)) return false;
-  QImage part = SourcePixels(s, d, sr);  // outside the source reads as black
-  if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
-  if (part.size() == box.size()) return Combine(d, box, &part, QPoint(0, 0), code);
   const bool smooth = s->st.stretchMode == HALFTONE || d->st.stretchMode == HALFTONE;
-  // Ordinary sizes scale the whole picture; a box far larger than the device
-  // samples only the visible pixels, nearest neighbour, in exact integers
-  // (smoothing cannot show at such magnifications, and the painter's fixed-
-  // point stepping loses the position there).
-  if (static_cast<int64_t>(box.width()) * box.height() <= (int64_t(1) << 22)) {
-    part = part.scaled(box.size(), Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
-    return Combine(d, box, &part, QPoint(0, 0), code);
+  const bool bigBox = static_cast<int64_t>(box.width()) * box.height() > (int64_t(1) << 22);
+  if (static_cast<int64_t>(sr.width()) * sr.height() <= (int64_t(1) << 22)) {
+    QImage part = SourcePixels(s, d, sr);  // outside the source reads as black
+    if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);
+    if (part.size() == box.size()) return Combine(d, box, &part, QPoint(0, 0), code);
+    // Ordinary sizes scale the whole picture; a box far larger than the
+    // device samples only the visible pixels (smoothing cannot show at such
+    // magnifications, and the painter's fixed-point stepping loses the
+    // position there).
+    if (!bigBox) {
+      part = part.scaled(box.size(), Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+      return Combine(d, box, &part, QPoint(0, 0), code);
+    }
+    QImage visible = SampleStretch(part, QPoint(0, 0), part.size(), false, false, 0, box, area);
+    return Combine(d, box, &visible, box.topLeft() - area.topLeft(), code);
   }
-  QImage visible(area.size(), QImage::Format_RGB32);
-  std::vector<int> column(static_cast<size_t>(area.width()));
-  for (int x = 0; x < area.width(); ++x)
-    column[x] =
-        static_cast<int>((2 * int64_t(area.left() + x - box.left()) + 1) * part.width() / (2 * int64_t(box.width())));
-  for (int y = 0; y < area.height(); ++y) {
-    const int row =
-        static_cast<int>((2 * int64_t(area.top() + y - box.top()) + 1) * part.height() / (2 * int64_t(box.height())));
-    const auto* in = reinterpret_cast<const uint32_t*>(part.constScanLine(row));
-    auto* out = reinterpret_cast<uint32_t*>(visible.scanLine(y));
-    for (int x = 0; x < area.width(); ++x) out[x] = in[column[x]];
-  }
+  // A larger source rectangle is sampled as well, and only the pixels the
+  // source has are converted: a few pixels named as a rectangle of millions
+  // cost what they are, not what the rectangle claims.
+  const QRect have = sr.intersected(QRect(QPoint(0, 0), s->image->size()));
+  const QImage part = have.isEmpty() ? QImage() : SourcePixels(s, d, have);
+  QImage visible =
+      SampleStretch(part, have.topLeft() - sr.topLeft(), sr.size(), mirrorX, mirrorY, OutsidePixel(s, d), box, area);
   return Combine(d, box, &visible, box.topLeft() - area.topLeft(), code);
 }
 

@@ -4,6 +4,7 @@
 // device space is cut off there and never wraps to the other side.
 #include <climits>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
@@ -258,9 +259,10 @@ TEST_F(CoordinateLimits, DrawingAtTheLimitsNeverWraps) {
          BitBlt(h, kMax - 5, 0, 10, 10, src, 0, 0, SRCCOPY);
        },
        {{34, 5, false}, {35, 5, true}, {44, 5, true}, {45, 5, false}}},
+      // all of that rectangle lies outside the source, which reads as black
       {"StretchBlt from a source as large as the plane",
        [&](HDC h) { StretchBlt(h, 0, 0, 10, 10, src, kMin, kMin, kMax, kMax, SRCCOPY); },
-       {{5, 5, false}}},
+       {{5, 5, true}, {10, 10, false}}},
       {"ExtTextOut's opaque box over the plane",
        [&](HDC h) {
          SetBkColor(h, 0);
@@ -365,6 +367,31 @@ TEST_F(CoordinateLimits, StretchingOntoAHugeBoxDrawsTheVisiblePiece) {
     EXPECT_EQ(At(c.Edge, 0), mirrored ? RGB(0, 0, 0) : RGB(255, 255, 255));
     EXPECT_EQ(At(63, 40), mirrored ? RGB(0, 0, 0) : RGB(255, 255, 255));
   }
+  SelectObject(src, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(src);
+}
+
+// A source rectangle of millions of pixels round a bitmap of two: the two
+// land where they belong and everything else reads as black, at the cost
+// of the pixels the source has.
+TEST_F(CoordinateLimits, AHugeSourceRectangleRoundASmallBitmapSamplesWhatItHas) {
+  HDC src = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, 2, 1);
+  HGDIOBJ oldBmp = SelectObject(src, bmp);
+  SetPixel(src, 0, 0, RGB(255, 0, 0));
+  SetPixel(src, 1, 0, RGB(255, 255, 255));
+  img.fill(Qt::gray);
+  // one to one: device (x, y) shows source (x - 9, y)
+  ASSERT_TRUE(StretchBlt(dc, -1040, -1050, 2100, 2100, src, -1049, -1050, 2100, 2100, SRCCOPY));
+  EXPECT_EQ(At(9, 0), RGB(255, 0, 0));
+  EXPECT_EQ(At(10, 0), RGB(255, 255, 255));
+  for (auto [x, y] : {std::pair{8, 0}, {11, 0}, {10, 1}, {0, 40}}) EXPECT_EQ(At(x, y), RGB(0, 0, 0)) << x << "," << y;
+  // mirrored: device (x, y) shows source (10 - x, y)
+  img.fill(Qt::gray);
+  ASSERT_TRUE(StretchBlt(dc, 1060, -1050, -2100, 2100, src, -1049, -1050, 2100, 2100, SRCCOPY));
+  EXPECT_EQ(At(10, 0), RGB(255, 0, 0));
+  EXPECT_EQ(At(9, 0), RGB(255, 255, 255));
   SelectObject(src, oldBmp);
   DeleteObject(bmp);
   DeleteDC(src);
