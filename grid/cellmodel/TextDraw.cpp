@@ -104,7 +104,8 @@ HFONT CreateAngleFont(TFont* Font, Integer Angle) {
   LOGFONT lf;
   lf.lfHeight = Font->GetHeight();
   lf.lfWidth = 0;
-  lf.lfEscapement = Angle * 10;
+  // A turn is a turn: any angle a file holds gives a representable escapement.
+  lf.lfEscapement = (Angle % 360) * 10;
   lf.lfOrientation = 0;
   const TFontStyles st = Font->GetStyle();
   lf.lfWeight = st.Contains(fsBold) ? FW_BOLD : FW_NORMAL;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <utility>
 
 #include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/TextDraw.h"
@@ -52,6 +53,13 @@ TEST(TextDraw, CreateAngleFont) {
   EXPECT_EQ(lf.lfHeight, f.GetHeight());
   EXPECT_TRUE(DeleteObject(h));
   EXPECT_EQ(CreateAngleFont(nullptr, 0), nullptr);
+  // an angle read from a file, far past a whole turn, is the same turn
+  for (auto [angle, escapement] : {std::pair{1023410176, 160}, {-400, -400}, {720, 0}}) {
+    h = CreateAngleFont(&f, angle);
+    GetObject(h, sizeof(lf), &lf);
+    EXPECT_EQ(lf.lfEscapement, escapement) << angle;
+    DeleteObject(h);
+  }
 }
 
 class TextDrawCanvas : public ::testing::Test {
