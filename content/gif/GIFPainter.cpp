@@ -440,16 +440,17 @@ void TGIFPainter::WaitDelay(int32_t Delay) {
     }
   }
   const int32_t speed = FAnimationSpeed;
-  int64_t wait;
+  int64_t wait, lag = 0;
   if (speed == 0) {
     wait = GetAsync() ? -1 : int64_t(1000) * GIFDelayExp;
   } else {
-    const int64_t lag = (MilliSince(FTimeMark) - FPreviousWait) / 2;
+    lag = (MilliSince(FTimeMark) - FPreviousWait) / 2;
     wait = MulDivRound(int64_t(Delay) * GIFDelayExp - lag, 100, speed);
     FPreviousWait = wait;
   }
   FTimeMark = Clock::now();
   FWaits.push_back(static_cast<int32_t>(wait));
+  FLags.push_back(static_cast<int32_t>(lag));
   if (GetAsync()) {
     if (wait < 1 && speed != 0) return;
     if (WaitEvent(static_cast<int32_t>(std::min<int64_t>(wait, INT32_MAX)))) {

@@ -22,7 +22,7 @@
 // - The buffers, Disposal and OldDisposal are used inside the calls (the
 //   thread resets OldDisposal between them; a call's own lock orders them
 //   between the two threads); the timing
-//   (FWaits, FTimeMark, FPreviousWait) and FException are the thread's,
+//   (FWaits, FLags, FTimeMark, FPreviousWait) and FException are the thread's,
 //   read by the owner after the thread has been joined.
 // - The thread is owned: Start starts it, Join (and the destructor) stops
 //   it, drops the calls not yet begun and joins it. It is never detached.
@@ -103,6 +103,8 @@ class KELBOX_API TGIFPainter : public TObject {
   // Waits of the last playback in milliseconds (for tests of the timing;
   // with a thread, read once it has been joined).
   const std::vector<int32_t>& GetWaits() const { return FWaits; }
+  // The half of the previous wait's lateness each wait made up for.
+  const std::vector<int32_t>& GetLags() const { return FLags; }
 
  private:
   friend class TGIFImage;
@@ -161,7 +163,7 @@ class KELBOX_API TGIFPainter : public TObject {
   std::thread FThread;
   std::exception_ptr FException;
   TNotifyEvent FOnStartPaint, FOnPaint, FOnAfterPaint, FOnLoop, FOnEndPaint;
-  std::vector<int32_t> FWaits;
+  std::vector<int32_t> FWaits, FLags;
   std::chrono::steady_clock::time_point FTimeMark;
   int64_t FPreviousWait = 0;
 };

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "GifTestUtil.h"
 #include "content/gif/GIFPainter.h"
@@ -94,12 +95,14 @@ TEST(GifPainter, WaitsFollowTheSpeed) {
     TGIFPainter p(&img, target->GetCanvas(), TRect{0, 0, 8, 8}, GIFOption(goAnimate));
     p.Execute();
     const auto& w = p.GetWaits();
+    const auto& lag = p.GetLags();
     ASSERT_EQ(w.size(), 3u);
-    // a late wake-up is made up for by half in the next wait: allow for a
-    // busy machine
-    const int expect1 = 36 * 100 / speed, expect2 = 120 * 100 / speed;
-    EXPECT_NEAR(w[1], expect1, std::max(8, expect1 / 4)) << speed;
-    EXPECT_NEAR(w[2], expect2, std::max(8, expect2 / 4)) << speed;
+    ASSERT_EQ(lag.size(), 3u);
+    // a late wake-up is made up for by half in the next wait, however busy
+    // the machine: the delay less that lag, at the speed, to the millisecond
+    for (auto [i, delay] : {std::pair{1, 36}, {2, 120}}) {
+      EXPECT_NEAR(w[i], (delay - lag[i]) * 100.0 / speed, 1) << speed << " wait " << i;
+    }
   }
 }
 
