@@ -212,7 +212,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   const int esc = Escapement(dc);
   if (esc % 3600 != 0) {
     p->translate(ClampDevice(ref.x), ClampDevice(ref.y));
-    p->rotate(-esc / 10.0);
+    p->rotate(-(esc % 3600) / 10.0);  // a whole turn less: INT_MIN cannot be negated
     PaintLine(dc, p, f, m, ox, oy, s, opaqueLine, dx, -1, &width);
   } else {
     PaintLine(dc, p, f, m, ref.x + ox, ref.y + oy, s, opaqueLine && !(options & ETO_OPAQUE), dx, -1, &width);

@@ -1,4 +1,5 @@
 #include <QImage>
+#include <climits>
 
 #include "tests/graphics/GdiFixture.h"
 
@@ -234,6 +235,14 @@ TEST_F(Text, RotatedText) {
   EXPECT_GE(ink.left(), 100);                // the glyph tops face left, the cell lies right of x
   SelectObject(dc, font);
   DeleteObject(up);
+  // an escapement a file can hold, however far past a turn, is that turn:
+  // INT_MIN tenths is -214,748,364.8 degrees, 28.8 short of a whole turn
+  lf.lfEscapement = INT_MIN;
+  HFONT far = CreateFontIndirect(&lf);
+  SelectObject(dc, far);
+  EXPECT_TRUE(TextOut(dc, 100, 150, u"Rotated"));
+  SelectObject(dc, font);
+  DeleteObject(far);
 }
 
 }  // namespace kelbox::test
