@@ -9,12 +9,15 @@ TCellInfo* TKelPrint::CellObject(Integer Row, Integer Col) const {
   return FKelGrid->Cells(Row, Col);
 }
 
+TPrintCellData* TKelPrint::FillCellData(TPrintCellData* Data, Integer Row, Integer Col) {
+  Data->Init();
+  if (FKelGrid->GetOnGetCellData()) FKelGrid->GetOnGetCellData()(FKelGrid, Row, Col, Data);
+  return Data;
+}
+
 TCellData* TKelPrint::AssignedData(Integer Row, Integer Col, TPrintCellData* Data) {
   if (!FKelGrid || !FKelGrid->GetOnGetCellData()) return nullptr;
-  if (Data) return Data;
-  FCellDataGet->Init();
-  FKelGrid->GetOnGetCellData()(FKelGrid, Row, Col, FCellDataGet.get());
-  return FCellDataGet.get();
+  return Data ? Data : FillCellData(FCellDataGet.get(), Row, Col);
 }
 
 Boolean TKelPrint::LineInsideBlock(TCellDataBit Bit, TCellInfo* Cell, Integer Row, Integer Col) const {
@@ -60,11 +63,7 @@ KELBOX_PRINT_CELL_ATTRIBUTES(KELBOX_PRINT_ATTR_COLUMN, KELBOX_PRINT_ATTR_FIXED)
 
 TColor TKelPrint::GetCellDrawColor(Integer Row, Integer Col, TPrintCellData* Data) {
   if (!FKelGrid) return clWhite;
-  if (!Data) {
-    Data = FTempCellData.get();
-    Data->Init();
-    if (FKelGrid->GetOnGetCellData()) FKelGrid->GetOnGetCellData()(FKelGrid, Row, Col, Data);
-  }
+  if (!Data) Data = FillCellData(FTempCellData.get(), Row, Col);
   if (Data->TestSet(cdBackColor)) return Data->GetBackColor();
   if (TCellInfo* cell = CellObject(Row, Col)) {
     TColor color = cell->GetBackColor();

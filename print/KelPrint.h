@@ -460,6 +460,8 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   // The font colour rules of printed text: links are blue, and without a
   // colour printer every colour but white prints black.
   void PrintTextColor(TCanvas* Canvas, Boolean HyperLink);
+  // Data emptied and filled by the grid's cell-data handler for (Row, Col).
+  TPrintCellData* FillCellData(TPrintCellData* Data, Integer Row, Integer Col);
   // The record whose assigned attributes win, or null when the grid has no
   // cell-data handler.
   TCellData* AssignedData(Integer Row, Integer Col, TPrintCellData* Data);
@@ -524,6 +526,19 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
     TFrameErase Erase[4] = {};
     std::optional<TColor> Forced[4];
     Boolean EraseWidthOne = false;
+    // The four sides of the cell Cell (print pixels less the origin) at
+    // the edges Left, Top, Right and Bottom: the upright sides run down the
+    // cell's rows, the level ones across its columns.
+    void Place(const TRect& Cell, Integer Left, Integer Top, Integer Right, Integer Bottom) {
+      P1[0] = {Left, Cell.Top};
+      P2[0] = {Left, Cell.Bottom};
+      P1[1] = {Cell.Left, Top};
+      P2[1] = {Cell.Right, Top};
+      P1[2] = {Right, Cell.Top};
+      P2[2] = {Right, Cell.Bottom};
+      P1[3] = {Cell.Left, Bottom};
+      P2[3] = {Cell.Right, Bottom};
+    }
   };
   // The four edges at one corner of (Row, Col), in the order left, up,
   // right, down; the cell's own sides read with Data.

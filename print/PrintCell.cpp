@@ -41,6 +41,19 @@ struct TKelPrint::TCellPrint {
   AnsiChar PasswordChar = 0;
   Boolean Money = false;  // ruled money digits
 
+  TCellPrint(TCellInfo* ACell, Integer ARow, Integer ACol, Integer ASrcLeft, Integer ASrcTop, Integer ADestLeft,
+             Integer ADestTop, double AScaleX, double AScaleY, Boolean AMono)
+      : Cell(ACell),
+        Row(ARow),
+        Col(ACol),
+        SrcLeft(ASrcLeft),
+        SrcTop(ASrcTop),
+        DestLeft(ADestLeft),
+        DestTop(ADestTop),
+        ScaleX(AScaleX),
+        ScaleY(AScaleY),
+        Mono(AMono) {}
+
   // A rectangle in print pixels less the origin.
   TRect Shift(const TRect& Print) const {
     return TRect{Print.Left - SrcLeft, Print.Top - SrcTop, Print.Right - SrcLeft, Print.Bottom - SrcTop};
@@ -303,21 +316,9 @@ void TKelPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Inte
     }
     Cell = origin;
   }
-  TCellPrint C;
-  C.Cell = Cell;
-  C.Row = Cell->GetRow();
-  C.Col = Cell->GetCol();
-  C.SrcLeft = SrcLeft;
-  C.SrcTop = SrcTop;
-  C.DestLeft = DestLeft;
-  C.DestTop = DestTop;
-  C.ScaleX = ScaleX;
-  C.ScaleY = ScaleY;
-  C.Mono = Mono;
+  TCellPrint C(Cell, Cell->GetRow(), Cell->GetCol(), SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY, Mono);
   const Integer row = C.Row, col = C.Col;
-  TPrintCellData* data = FCellData.get();
-  data->Init();
-  if (FKelGrid->GetOnGetCellData()) FKelGrid->GetOnGetCellData()(FKelGrid, row, col, data);
+  TPrintCellData* data = FillCellData(FCellData.get(), row, col);
 
   Canvas->GetBrush()->SetStyle(bsSolid);
   Canvas->GetPen()->SetStyle(psSolid);
@@ -428,22 +429,11 @@ void TKelPrint::DrawCell(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Inte
 void TKelPrint::DrawEmptyCell(TCanvas* Canvas, Integer Row, Integer Col, Integer SrcLeft, Integer SrcTop,
                               Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY, Boolean Mono) {
   if (Canvas == nullptr || FKelGrid == nullptr || FKelGrid->ErrorRowCol(Row, Col)) return;
-  TPrintCellData* data = FCellData.get();
-  data->Init();
-  if (FKelGrid->GetOnGetCellData()) FKelGrid->GetOnGetCellData()(FKelGrid, Row, Col, data);
+  TPrintCellData* data = FillCellData(FCellData.get(), Row, Col);
   TKelColumn* column = FKelGrid->Columns(Col);
   if (column == nullptr) return;
 
-  TCellPrint C;
-  C.Row = Row;
-  C.Col = Col;
-  C.SrcLeft = SrcLeft;
-  C.SrcTop = SrcTop;
-  C.DestLeft = DestLeft;
-  C.DestTop = DestTop;
-  C.ScaleX = ScaleX;
-  C.ScaleY = ScaleY;
-  C.Mono = Mono;
+  TCellPrint C(nullptr, Row, Col, SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY, Mono);
   C.P = FKelGrid->GetCellPrintRect(Row, Col);
   Canvas->GetPen()->SetMode(pmCopy);
   Canvas->GetPen()->SetStyle(psSolid);

@@ -43,8 +43,7 @@ void TKelPrint::DrawCellFrame(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft,
   Cell = FrameBlockOrigin(FKelGrid, Cell);
   if (!Cell) return;
   const Integer row = Cell->GetRow(), col = Cell->GetCol();
-  FCellData->Init();
-  if (FKelGrid->GetOnGetCellData()) FKelGrid->GetOnGetCellData()(FKelGrid, row, col, FCellData.get());
+  FillCellData(FCellData.get(), row, col);
   TColor background = Cell->GetBackColor();
   if (FKelGrid->GetOnDrawCellColor()) FKelGrid->GetOnDrawCellColor()(FKelGrid, row, col, background);
   if (FCellData->TestSet(cdBackColor)) background = FCellData->GetBackColor();
@@ -55,8 +54,7 @@ void TKelPrint::DrawCellFrame(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft,
 void TKelPrint::DrawEmptyCellFrame(TCanvas* Canvas, Integer Row, Integer Col, Integer SrcLeft, Integer SrcTop,
                                    Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY, Boolean Mono) {
   if (!Canvas || ErrorRowCol(Row, Col)) return;
-  FCellData->Init();
-  if (FKelGrid->GetOnGetCellData()) FKelGrid->GetOnGetCellData()(FKelGrid, Row, Col, FCellData.get());
+  FillCellData(FCellData.get(), Row, Col);
   const TRect rect = FKelGrid->GetCellPrintRect(Row, Col);
   TColor background = CellBackColor(Row, Col, FCellData.get());
   if (FKelGrid->GetOnDrawCellColor()) FKelGrid->GetOnDrawCellColor()(FKelGrid, Row, Col, background);
@@ -103,14 +101,7 @@ void TKelPrint::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Row, Integ
       s.Draw[1] = r == r0 && !(titleAbove && r == 0);
       s.Draw[2] = c == lastCol;
       s.Draw[3] = r == lastRow;
-      s.P1[0] = {outer.Left, cr.Top};
-      s.P2[0] = {outer.Left, cr.Bottom};
-      s.P1[1] = {cr.Left, outer.Top};
-      s.P2[1] = {cr.Right, outer.Top};
-      s.P1[2] = {outer.Right, cr.Top};
-      s.P2[2] = {outer.Right, cr.Bottom};
-      s.P1[3] = {cr.Left, outer.Bottom};
-      s.P2[3] = {cr.Right, outer.Bottom};
+      s.Place(cr, outer.Left, outer.Top, outer.Right, outer.Bottom);
       s.Erase[0] = feLeft;
       s.Erase[1] = feTop;
       s.Erase[2] = s.Erase[3] = feOwnBlock;
@@ -133,14 +124,7 @@ void TKelPrint::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Integer R
   s.CornerData[0] = s.CornerData[1] = FCellData.get();
   s.Draw[0] = s.Draw[2] = s.Draw[3] = true;
   s.Draw[1] = !(FKelGrid->GetGridType() == gtGrid && FKelGrid->GetTitleHeight() != 0 && Row == 0);
-  s.P1[0] = {outer.Left, cr.Top};
-  s.P2[0] = {outer.Left, cr.Bottom};
-  s.P1[1] = {cr.Left, outer.Top};
-  s.P2[1] = {cr.Right, outer.Top};
-  s.P1[2] = {cr.Right, cr.Top};
-  s.P2[2] = {cr.Right, cr.Bottom};
-  s.P1[3] = {cr.Left, cr.Bottom};
-  s.P2[3] = {cr.Right, cr.Bottom};
+  s.Place(cr, outer.Left, outer.Top, cr.Right, cr.Bottom);
   s.Erase[0] = feOwnData;
   s.Erase[1] = feOwn;
   s.Erase[2] = feRight;
@@ -261,11 +245,8 @@ TColor TKelPrint::NeighbourDrawColor(TCellInfo* Cell, Integer Index, Integer Row
   Integer state = 0, group = 0;
   if (FKelGrid->GetOnDrawCellColor() && FKelGrid->RowType(row, state, group) == 0)
     FKelGrid->GetOnDrawCellColor()(FKelGrid, row, col, color);
-  if (FKelGrid->GetOnGetCellData()) {
-    FTempCellData->Init();
-    FKelGrid->GetOnGetCellData()(FKelGrid, row, col, FTempCellData.get());
-    if (FTempCellData->TestSet(cdBackColor)) color = FTempCellData->GetBackColor();
-  }
+  if (FKelGrid->GetOnGetCellData() && FillCellData(FTempCellData.get(), row, col)->TestSet(cdBackColor))
+    color = FTempCellData->GetBackColor();
   return color;
 }
 
