@@ -174,6 +174,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TObjList* GetOleObjectList() const { return FOleObjectList.get(); }
   TObjList* GetControlList() const { return FControlList.get(); }
   TObjList* GetChartList() const { return FChartList.get(); }
+  // Paints the user controls, charts and embedded objects placed over cells
+  // (in that order, visible ones only) onto ACanvas for a picture of the
+  // sheet: each one whose bounds, moved by (-X - left margin, -Y - top
+  // margin), meet (0, 0, AWidth, AHeight) paints itself into a metafile of
+  // its own size that is then drawn at its moved top-left corner.
+  void DrawPlacedControls(TCanvas* ACanvas, Integer AWidth, Integer AHeight, Integer X, Integer Y);
   // Sorting and grouping.
   Boolean GetGrouped() const { return FGrouped; }
   Boolean GetSorted() const { return FSorted; }
