@@ -44,6 +44,15 @@ function(kelbox_test name)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(test_${name} PRIVATE -O0)
   endif()
+  # Test files are compiled in batches too. Their helpers share names, so
+  # each file keeps its own inside "namespace { namespace KELBOX_UNITY_ID {",
+  # which a batch names after the file and a file compiled alone calls
+  # "unit".
+  target_compile_definitions(test_${name} PRIVATE KELBOX_UNITY_ID=unit)
+  if(KELBOX_UNITY_BUILD)
+    set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELBOX_UNITY_BATCH_SIZE}
+                                                  UNITY_BUILD_UNIQUE_ID KELBOX_UNITY_ID)
+  endif()
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

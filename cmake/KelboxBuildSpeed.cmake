@@ -18,8 +18,7 @@ endif()
 # A unity build compiles several .cpp files of a library as one, so the Qt
 # and standard headers that every file includes are parsed once per batch
 # instead of once per file; most of a file's compile time goes there. The
-# test programs stay one object per file: many of their files define helpers
-# of the same name.
+# test programs are batched as well (see kelbox_test).
 option(KELBOX_UNITY_BUILD "Compile the area libraries in batches of files" ON)
 set(KELBOX_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per unity batch")
 # Files that define a name of their own (in an anonymous namespace) that

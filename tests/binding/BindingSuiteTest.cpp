@@ -27,6 +27,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Columns of the staff grid.
 enum { cName, cDept, cSalary, cNotes, cPhoto, cCount };
@@ -398,5 +399,6 @@ TEST_P(BindingSuite, ARefreshWhileACellIsBeingEditedKeepsWhatWasTyped) {
 
 KELBOX_SQL_BACKENDS(BindingSuite);
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -23,6 +23,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 std::vector<uint8_t> BytesOf(TGraphic& G) {
   TMemoryStream s;
@@ -185,11 +186,13 @@ TEST(ViewBlob, AGraphicFieldTakesOnlyABitmapFile) {
   v.Empty();
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(ViewBlob, TheProcessViewerIsMadeAgainAfterItWasDestroyed) {
   InstallBlobViewer();
@@ -207,11 +210,13 @@ TEST(ViewBlob, TheProcessViewerIsMadeAgainAfterItWasDestroyed) {
   EXPECT_EQ(GetViewBlobForm(), dynamic_cast<TfrmViewBlob*>(second));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(ViewBlob, AGridMakesPicturesFromEveryPictureKindOfABlob) {
   TKelGrid grid(nullptr);
@@ -249,5 +254,6 @@ TEST(ViewBlob, AGridMakesPicturesFromEveryPictureKindOfABlob) {
   EXPECT_FALSE(grid.IsGraphiField(r.Data->FieldByName(u"id"), g));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -25,6 +25,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr Integer kMax = INT_MAX, kMin = INT_MIN;
 
@@ -468,5 +469,6 @@ TEST(ApiLimitsTilesTest, HugeAreaTilesOnlyTheClippedPartAnchoredAtItsCorner) {
   EXPECT_EQ(c->GetPixel(35, 20), 0xFFFFFF);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

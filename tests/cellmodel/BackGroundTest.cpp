@@ -22,6 +22,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr Integer PicW = 50, PicH = 40;
 constexpr TColor CellColor = 0x123456;
@@ -284,5 +285,6 @@ TEST(BackGroundTest, EmptyingThePictureGivesTheCellsTheirColourBack) {
   EXPECT_EQ(At(h.Paint(), mid.X, mid.Y), CellColor);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -10,13 +10,13 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 // The bits Lo..Hi of a four-word array, built one by one.
 std::array<uint32_t, 4> Expected(int lo, int hi) {
   std::array<uint32_t, 4> a{};
   for (int n = lo; n <= hi; ++n) a[n / 32] |= 1u << (n % 32);
   return a;
 }
-}  // namespace
 
 TEST(Bits, FlagWord) {
   EXPECT_EQ(SetBit(0, 0), 1u);
@@ -108,3 +108,6 @@ TEST(Bits, FreeAndNilObjAndNameData) {
   }  // the sanitizer build checks that every block was released once
   EXPECT_EQ(NameDataObject(nullptr), nullptr);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

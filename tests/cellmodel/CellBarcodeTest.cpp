@@ -7,6 +7,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace bartest;
 
@@ -134,5 +135,6 @@ TEST(CellBarcode, CanvasFallbackAndErrors) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

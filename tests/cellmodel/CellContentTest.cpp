@@ -5,6 +5,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -94,5 +95,6 @@ TEST(CellContentTest, NeighbourLookupRespectsSpansAndEdges) {
   EXPECT_EQ(top->LeftCellByIndex(-7), -1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

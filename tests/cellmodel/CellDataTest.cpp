@@ -4,6 +4,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -102,5 +103,6 @@ TEST(CellDataTest, GetCellDataOverridesOnlyAssignedAttributes) {
   EXPECT_TRUE(g.CellTopLine(-1, 99)) << "outside the grid";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

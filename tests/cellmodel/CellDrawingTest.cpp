@@ -6,6 +6,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // A 60x60 bitmap with a pattern, so erasing frames can be checked exactly.
 class CellDrawingCanvas : public ::testing::Test {
@@ -181,5 +182,6 @@ TEST_F(CellDrawingCanvas, TitleCellFillsBordersAndUsesTheHook) {
   EXPECT_EQ(C()->GetPixel(10, 45), clWhite);  // the white edge of a flat selected cell
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

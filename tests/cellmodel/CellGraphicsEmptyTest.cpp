@@ -14,6 +14,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // A data link over records 0..9; the field reads the active record.
 class Link : public TDataLink {
@@ -346,5 +347,6 @@ TEST_F(EmptyAutoText, RowHeightChangesOnlyForTheDecidingColumnBeyondTwoPixels) {
   EXPECT_EQ(g.GetRowHeight(1), wanted);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -11,6 +11,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -189,5 +190,6 @@ TEST_F(RadioHit, OverridesMergesAndEmptyLists) {
   EXPECT_EQ(g.GetRadioButton(9, 1, TPoint{a.Left, a.Top + 1}), -1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -23,6 +23,7 @@ static void PrintTo(const TRect& R, std::ostream* Os) {
 }
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -353,5 +354,6 @@ TEST(CheckGlyph, FlatGlyphFrameWellAndMark) {
   EXPECT_EQ(c->GetPixel(0, 29), clRed);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -6,6 +6,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::BoundGrid;
 using test::CellAt;
@@ -206,5 +207,6 @@ TEST(CellInfoTest, GroupedRowsDecideTopAndBottomLines) {
   EXPECT_TRUE(c->GetTopLine());
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

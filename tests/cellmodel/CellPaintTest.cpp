@@ -15,6 +15,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -467,5 +468,6 @@ TEST(CellPaintMisc, RealRowColAndMovingLine) {
   EXPECT_EQ(canvas->GetPen()->GetMode(), pmCopy);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -9,6 +9,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -83,13 +84,13 @@ TEST(CellPictureTest, ColumnPictureReachesOnlyCellsWithTheirOwn) {
   owning->GetGraphic();
   otherColumn->GetGraphic();
 
-  const Integer slots = g.GetCellList()->GetCount();
+  const Integer slotCount = g.GetCellList()->GetCount();
   GiveBitmap(col->GetGraphic(), 7, 7);
   EXPECT_EQ(owning->GetGraphic()->GetWidth(), 7);
   EXPECT_FALSE(without->PeekGraphic()) << "a cell without its own shows the column's";
   EXPECT_EQ(otherColumn->GetGraphic()->GetWidth(), 0);
   EXPECT_EQ(g.GetCellList()->Get(2 * 4 + 0), nullptr) << "no cell object is created";
-  EXPECT_EQ(g.GetCellList()->GetCount(), slots);
+  EXPECT_EQ(g.GetCellList()->GetCount(), slotCount);
   EXPECT_EQ(GridAccess::UpdateCount(g), 0) << "the push runs inside one closed batch";
 
   col->SetGraphic(nullptr);
@@ -128,5 +129,6 @@ TEST(CellPictureTest, GridWithPicturesEverywhereGoesCleanly) {
   delete g;
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -21,6 +21,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::FrameAround;
 
@@ -259,5 +260,6 @@ TEST_F(RenderedSheet, ABlockStartsAtTheGivenDevicePointAndLeavesTheDeviceMapping
   EXPECT_EQ(org.Y, 0);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -8,6 +8,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 using test::FakeDataSet;
@@ -200,5 +201,6 @@ TEST(CellTextCheckTest, IncrementFallsBackToTheColumnAndTakesAnyValue) {
   EXPECT_EQ(GridAccess::InvalidateCount(g), repaints) << "the increment repaints nothing";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

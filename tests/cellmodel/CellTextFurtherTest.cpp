@@ -6,6 +6,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 using test::TextGrid;
@@ -120,5 +121,6 @@ TEST(CellTextFurtherTest, UnknownOrdinalsAreRefused) {
   EXPECT_EQ(cell->GetCharCase(), ecNormal);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -7,6 +7,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 using test::FakeDataSet;
@@ -286,5 +287,6 @@ TEST(CellTextTest, RenamingToOwnNameInOtherCaseIsAcceptedADuplicateIsRefused) {
   EXPECT_EQ(a->GetName(), u"Total") << "the cleared name is free again";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

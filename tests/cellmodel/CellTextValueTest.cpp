@@ -7,6 +7,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 using test::TextGrid;
@@ -168,5 +169,6 @@ TEST(CellTextValueTest, CellAdapterIsDetachedAndAttached) {
   EXPECT_EQ(second->Detached, 1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

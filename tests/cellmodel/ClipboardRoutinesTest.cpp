@@ -7,6 +7,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 void Put(UINT format, const void* data, size_t n) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
@@ -80,5 +81,6 @@ TEST(ClipboardRoutines, TextWithoutTerminatorIsReadOnlyUpToTheBlockEnd) {
   EXPECT_EQ(GetClipboardText(), u"abc");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

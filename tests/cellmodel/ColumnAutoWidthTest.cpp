@@ -12,6 +12,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Text widths in a given font, measured the way the column measures them.
 struct Measure {
@@ -28,7 +29,6 @@ struct Measure {
 // Default text margins of a column: 3 left, 4 right.
 constexpr Integer Margins = 7;
 
-}  // namespace
 
 TEST(ColumnAutoWidth, WidestUnwrappedTextPlusMargins) {
   TKelGrid g;
@@ -125,3 +125,6 @@ TEST(ColumnAutoWidth, WrappedTextWidensUntilItFitsTheRow) {
   EXPECT_GE(g.GetColWidth(0), full);
   EXPECT_LE(g.GetColWidth(0), full + 3 + Margins + 3);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -5,6 +5,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::BoundGrid;
 using test::CellAt;
@@ -253,5 +254,6 @@ TEST(ColumnTest, AdaptersAreDetachedBeforeTheNextIsAttached) {
   EXPECT_EQ(log, (std::vector<std::string>{"attach a", "detach a", "attach b", "detach b"}));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

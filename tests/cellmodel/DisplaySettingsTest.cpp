@@ -21,6 +21,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct ShownGrid {
   TForm Form{nullptr};
@@ -222,5 +223,6 @@ TEST(DisplaySettingsTest, TitleWidthAtThePrintZoomRoundsHalvesToEven) {
   EXPECT_EQ(s.G->GetPrintTitleHeight(), 22) << "22.5";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -9,6 +9,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::BoundGrid;
 using test::CellAt;
@@ -308,5 +309,6 @@ TEST_F(DisplayTextCurrency, DigitsFillColumnsFromTheRightClippedToTheTextArea) {
   EXPECT_TRUE(Ink().IsEmpty());
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -6,6 +6,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -312,5 +313,6 @@ TEST_F(DisplayTextFormat, CurrencySettingsRepaintOnlyOnChangeAndOutsideBatches) 
   g.EndUpdate();
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -10,6 +10,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(DisplayTextLayout, BoxPlacementByAlignments) {
   struct Case {
@@ -133,5 +134,6 @@ TEST_F(DisplayTextCanvas, VerticalTextAlignsItsBox) {
   EXPECT_LE(corner.Bottom, 190);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

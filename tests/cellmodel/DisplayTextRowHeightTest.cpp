@@ -5,6 +5,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -168,5 +169,6 @@ TEST_F(RowAutoHeight, ColumnThatDecidesTheRow) {
   EXPECT_EQ(g.GetMaxRowAutoHeightIndex(-1), -1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

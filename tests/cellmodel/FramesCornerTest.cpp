@@ -8,6 +8,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -212,5 +213,6 @@ TEST(FramesPrintLines, EachRowKindDrawsItsLinesAndTextFromItsLevelColumn) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

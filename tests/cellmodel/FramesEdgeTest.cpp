@@ -7,6 +7,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::BoundGrid;
 using test::CellAt;
@@ -283,5 +284,6 @@ TEST_F(FramesEdges, PasswordCharAndTransparencyStore) {
   EXPECT_EQ(GridAccess::Record(d), nullptr) << "an unchanged value makes no record";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -7,6 +7,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -178,5 +179,6 @@ TEST_F(FramesPaint, CellObjectBlockDrawsOnlyItsOutline) {
   EXPECT_EQ(cv->GetPen()->GetColor(), clSilver);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -9,6 +9,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -197,5 +198,6 @@ TEST(GeometryAccessTest, ClearingTheSelectionAndTheSheet) {
   EXPECT_EQ(g.GetRowHeight(0), 0);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

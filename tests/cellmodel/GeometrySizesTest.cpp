@@ -8,6 +8,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(GeometrySizesTest, UnitConversionsRoundTrip) {
   EXPECT_EQ(XmmToPixel(25.4), 96);
@@ -191,5 +192,6 @@ TEST(GeometrySizesTest, BatchEndsOfHiddenGridsAndPartialRepaints) {
   EXPECT_EQ(GridAccess::SetRedrawCount(g), switches + 5);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -5,6 +5,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -257,5 +258,6 @@ TEST(GeometryTest, DrawSelfRepaintsOutsideBatchesOnly) {
   EXPECT_EQ(GridAccess::InvalidateCount(g), outside);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

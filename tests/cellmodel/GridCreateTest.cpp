@@ -7,6 +7,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -160,5 +161,6 @@ TEST(GridCreateTest, AppearanceSettersActOnlyOnChange) {
   EXPECT_FALSE(GetWindowLong(g.GetHandle(), GWL_STYLE) & WS_BORDER);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -19,6 +19,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TSize WindowSize(HWND h) {
   TRect r;
@@ -210,5 +211,6 @@ TEST(GridWindowTest, GridsShareOneCrossCursorThatOutlivesThem) {
   EXPECT_EQ(Screen->GetCursors(crCross), cross);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

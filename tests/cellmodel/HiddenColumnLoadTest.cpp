@@ -11,6 +11,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace test;
 
@@ -226,5 +227,6 @@ TEST(HiddenColumnLoad, DamagedGridFileLoadsAndPaintsWithinTheInvariants) {
   EXPECT_EQ(g.CheckInvariants(), "");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -10,6 +10,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::ScrollSheet;
 
@@ -66,5 +67,6 @@ TEST(HintPanel, PaintsATooltipFaceWithItsEdges) {
   EXPECT_EQ(img.pixel(3, 2) & 0xFFFFFF, Rgb(clInfoBk) & 0xFFFFFF) << "tooltip face";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -7,6 +7,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -174,5 +175,6 @@ TEST(InvalidateTest, PrecedingThreeDLooksAtTheNeighbourOrTheHeaderStrip) {
   EXPECT_FALSE(g.PrecedingCol3D(2, 3));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -6,6 +6,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 void FailTest(const TCustomKelGrid&, const std::string& Broken) {
   ADD_FAILURE() << "grid invariant broken after a structure operation: " << Broken;
@@ -20,5 +21,6 @@ class InvariantReportEnvironment : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const gEnvironment =
     ::testing::AddGlobalTestEnvironment(new InvariantReportEnvironment);
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

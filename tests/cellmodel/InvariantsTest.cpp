@@ -10,6 +10,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::LoadSheet;
 
@@ -114,5 +115,6 @@ TEST(InvariantsTest, StructureOperationsReportABrokenInvariant) {
   EXPECT_EQ(g.CheckInvariants(), "");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -12,6 +12,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -120,5 +121,6 @@ TEST_F(LongText, ALongLineIsMeasuredAndDrawnOnlyPastTheBox) {
   EXPECT_EQ(Line(text, -40), Line(text.substr(0, 300), -40));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -12,6 +12,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr Integer kCols = 8;
 
@@ -125,5 +126,6 @@ TEST(MergeScale, TheIndexFollowsChangesMadeThroughTheList) {
   EXPECT_EQ(g->CheckInvariants(), "");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -13,6 +13,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -100,5 +101,6 @@ TEST(MetafileGridPaint, RecordedSheetPlaysBackAsPaintedDirectly) {
   EXPECT_GT(red, 10);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -8,6 +8,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 String Name(int i) { std::string s = "name" + std::to_string(i); return String(s.begin(), s.end()); }
 void* P(int i) { return reinterpret_cast<void*>(static_cast<uintptr_t>(0x1000 + i * 16)); }
@@ -18,7 +19,6 @@ void CountDispose(void*) { ++Disposed; }
 // Every name lands on slot 0, so all of them form one probing run.
 int32_t SameSlot(const String&, int32_t) { return 0; }
 
-}  // namespace
 
 TEST(NameList, NextPrimeAndInitialSizes) {
   struct Case { int32_t n, prime; };
@@ -129,3 +129,6 @@ TEST(NameList, AlterSizeToASmallTableKeepsEveryEntry) {
     EXPECT_EQ(data, P(i));
   }
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -7,6 +7,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 Currency Money(const char* text) {
   // Exact amounts: "1.239" -> 12390 ten-thousandths
   std::string s(text);
@@ -17,7 +18,6 @@ Currency Money(const char* text) {
   int64_t raw = whole * 10000 + (whole < 0 || s[0] == '-' ? -1 : 1) * std::stoll(frac);
   return Currency::FromRaw(raw);
 }
-}  // namespace
 
 TEST(ChineseMoney, CompactForm) {
   struct Case { const char* amount; const char16_t* text; };
@@ -140,3 +140,6 @@ TEST(NumericText, AnsiStrToCurrDef) {
   EXPECT_EQ(AnsiStrToCurrDef("abc", fallback), fallback);
   EXPECT_EQ(AnsiStrToCurrDef("", fallback), fallback);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -11,6 +11,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Fake entries: distinct addresses that are never dereferenced.
 void* P(int i) { return reinterpret_cast<void*>(static_cast<uintptr_t>(0x1000 + i * 16)); }
@@ -30,7 +31,6 @@ void ExpectListError(const std::function<void()>& f, const char* message) {
   }
 }
 
-}  // namespace
 
 TEST(ObjList, CapacityGrowsByFourThenSixteenThenAQuarter) {
   TObjList l;
@@ -146,14 +146,12 @@ TEST(ObjList, SortOrdersByTheCompareFunction) {
 
 // ---- record list ----
 
-namespace {
 int CompareInt(const void* a, const void* b) {
   int x, y;
   std::memcpy(&x, a, 4);
   std::memcpy(&y, b, 4);
   return x < y ? -1 : (x > y ? 1 : 0);
 }
-}  // namespace
 
 TEST(RecordList, StrideMaxCountAndCopiedBytes) {
   TRecordList r(9);
@@ -234,3 +232,6 @@ TEST(RecordList, MoveAndSetCountZeroFill) {
   r.SetCapacity(2);
   EXPECT_EQ(r.GetCount(), 2);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -10,6 +10,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::ScrollSheet;
 
@@ -91,5 +92,6 @@ TEST(PaintCache, ChangesBetweenTwoPaintsShowAsOnAFreshGrid) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

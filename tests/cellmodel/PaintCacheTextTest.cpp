@@ -14,6 +14,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QFont Face(const char* Family, int Pixels, bool Bold = false, bool Italic = false) {
   QFont f(QString::fromLatin1(Family));
@@ -115,5 +116,6 @@ TEST(PaintCacheText, EachFontKeepsItsOwnRuns) {
   EXPECT_EQ(TextRunCount(), 4u);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

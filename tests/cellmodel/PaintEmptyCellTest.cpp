@@ -15,6 +15,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QImage PaintNow(TCustomKelGrid& g) {
   g.CalViewRegion();
@@ -261,5 +262,6 @@ TEST_F(EmptyCellPaint, GraphicCopyOfACell) {
   EXPECT_EQ(out.GetCanvas()->GetPixel(10, 5), clRed);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -15,6 +15,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -250,5 +251,6 @@ TEST(PaintLoopTest, RestoreFocusRepaintsTheRecordedCellUnfocused) {
   EXPECT_TRUE(g.Visits.empty()) << "row selection has no focus cell drawing";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -14,6 +14,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::FrameAround;
 using test::ScrollSheet;
@@ -281,5 +282,6 @@ TEST(PaintSentinel, GridLinesCoverBothTheirPoints) {
   EXPECT_EQ(run(false, 11, 8, 12), ".....");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -8,6 +8,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace test;
 
@@ -244,5 +245,6 @@ TEST(PersistCellCopy, FontRichTextAndItemsOfTheTarget) {
   EXPECT_EQ(src->GetRichStream()->GetSize(), 4);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

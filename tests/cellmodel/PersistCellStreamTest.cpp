@@ -9,6 +9,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace test;
 
@@ -380,5 +381,6 @@ TEST(PersistCellStream, CopyTextReadsOnlyTheTexts) {
   EXPECT_EQ(c->GetText(), u"kept");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -9,6 +9,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace test;
 
@@ -229,5 +230,6 @@ TEST(PersistColumnStream, DamagedRecordsRaiseAndChangeNothing) {
   EXPECT_THROW(b.Columns(2)->LoadFromStream(&m), EReadError);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -27,6 +27,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace test;
 
@@ -708,5 +709,6 @@ TEST(PersistGolden, GoldenColumnRecordsReadBack) {
   CheckGolden("column_cuts.txt", out);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -19,6 +19,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 using A = TKelGridTestAccess;
@@ -368,5 +369,6 @@ TEST(RichString, BytesAsCodePageText) {
   EXPECT_EQ(out, u"");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -9,6 +9,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::CellAt;
 
@@ -75,5 +76,6 @@ TEST(RichTableCell, DrawsTheTableWithItsCellsSideBySide) {
     }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -4,6 +4,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::ScrollSheet;
 
@@ -160,5 +161,6 @@ TEST(ScrollIntoViewTest, ABlockAcrossTheFrozenBorderRepaintsTheWholeGrid) {
   EXPECT_EQ(update.Left, g.GetCellRect(0, 0).Right - 1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -11,6 +11,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::ScrollSheet;
 
@@ -205,5 +206,6 @@ TEST(ScrollMessageTest, PageLookFollowsTheThumbOnlyBelowFiveThousandRows) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

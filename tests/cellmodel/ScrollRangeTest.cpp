@@ -4,6 +4,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::ScrollSheet;
 
@@ -142,5 +143,6 @@ TEST(ScrollRangeTest, ScrollBarStyleDecidesWhichRangesAreSet) {
   EXPECT_GT(s.HMax(), 0);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -9,6 +9,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::FrameAround;
 using test::ScrollSheet;
@@ -77,5 +78,6 @@ TEST(ScrollSeam, LineScrollsShowWhatAFullRepaintShows) {
     }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -5,6 +5,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 const Sheet kBlank4x4 = {". . . .", ". . . .", ". . . .", ". . . ."};
 
@@ -215,5 +216,6 @@ TEST(StructureMergeTest, MergeAcrossFrozenAndScrollingParts) {
   CheckConsistent(g);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

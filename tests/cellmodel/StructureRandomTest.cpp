@@ -13,6 +13,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Model = std::vector<std::vector<std::string>>;
 
@@ -183,5 +184,6 @@ TEST(StructureRandomTest, TheViewFollowsTheOperations) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

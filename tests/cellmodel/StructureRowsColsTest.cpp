@@ -7,6 +7,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(StructureRowsColsTest, IndexChecks) {
   TKelGrid g;  // 4 x 4
@@ -290,5 +291,6 @@ TEST(StructureRowsColsTest, ClearColAndClearRow) {
   CheckConsistent(g);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -9,6 +9,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct Merge {
   Integer R1, C1, R2, C2;
@@ -474,11 +475,13 @@ TEST(StructureTest, StructureWorksBeforeTheGridIsShown) {
   CheckConsistent(g);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(StructureTest, SplittingWithBadRangesIsSafe) {
   TKelGrid g;
@@ -500,5 +503,6 @@ TEST(StructureTest, SplittingWithBadRangesIsSafe) {
   CheckConsistent(g);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -10,6 +10,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -21,7 +22,6 @@ void Fill(TMemoryStream& m, const Bytes& b) {
   m.SetPosition(0);
 }
 
-}  // namespace
 
 TEST(TextBlock, WrittenBytes) {
   struct Case { String text; Bytes bytes; };
@@ -180,3 +180,6 @@ TEST(TempFiles, NamesAreFreshGuidsInTheTempDirectory) {
   EXPECT_FALSE(FileExists(a));
   EXPECT_FALSE(FileExists(c));
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

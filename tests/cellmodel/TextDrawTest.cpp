@@ -8,6 +8,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(TextDraw, RotatedTextExtent) {
   struct Case { int angle, w, h, x, y; };
@@ -117,5 +118,6 @@ TEST_F(TextDrawCanvas, TextOutMovesPenAndTextRectFillsUnlessClear) {
   EXPECT_EQ(GetPixel(dc, 189, 29), RGB(255, 255, 255));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

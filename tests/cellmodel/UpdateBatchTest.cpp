@@ -20,6 +20,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // What the raising callbacks share: armed, they raise (after letting
 // `Allow` calls pass), and they note whether a batch was open when they did.
@@ -289,5 +290,6 @@ TEST(UpdateBatchNestingTest, GridHiddenInsideABatchPaintsWhenShownAgain) {
   ExpectPaintsAgain(g);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

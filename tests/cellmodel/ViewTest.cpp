@@ -11,6 +11,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // A sound view of a 6 x 4 sheet: 2 rows and 1 column frozen, the current
 // cell at (3, 2), a block selected and the scrolling part from (2, 1).
@@ -150,5 +151,6 @@ TEST(ViewTest, AnEmptySheetHasNoCurrentCellAndAnyRegion) {
   EXPECT_NE(v.CheckInvariants(true), "") << "no slot to be focused";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

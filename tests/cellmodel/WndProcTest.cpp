@@ -9,6 +9,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::ScrollSheet;
 
@@ -107,5 +108,6 @@ TEST(WndProcTest, FontGoesToTheColumnTitlesAndHintsAndHitPointsAreTheGrids) {
   EXPECT_EQ(GridAccess::HitTest(g), screen);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -5,6 +5,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // A red 40x40 bitmap; the barcode paints bars black and spaces white.
 class BarcodeDraw : public ::testing::Test {
@@ -101,5 +102,6 @@ TEST_F(BarcodeDraw, DrawBarcodeRestoresTheCanvasObjects) {
   EXPECT_EQ(C()->GetFont()->GetName(), u"Arial");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

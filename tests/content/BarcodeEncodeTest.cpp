@@ -4,6 +4,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace bartest;
 
@@ -154,5 +155,6 @@ TEST(BarcodeTable, NamesAndNumericFlags) {
   EXPECT_EQ(BarcodeTypeInfo(static_cast<TKelBarcodeType>(23)), nullptr);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -7,6 +7,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 String MessageOf(const std::function<void()>& f) {
   try {
@@ -203,5 +204,6 @@ TEST(BarcodeEngine, AssignCopiesEverySetting) {
   EXPECT_EQ(b.GetHeight(), 1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

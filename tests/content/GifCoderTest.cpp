@@ -8,6 +8,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using giftest::Bytes;
 
@@ -213,5 +214,6 @@ TEST(GifCoder, DamagedStreamsWarnAndKeepTheFill) {
   EXPECT_EQ(Decode({0x04}, 2, 2, false, 3).Pixels, std::vector<Byte>(4, 3));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

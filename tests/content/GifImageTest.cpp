@@ -13,6 +13,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace giftest;
 
@@ -444,5 +445,6 @@ TEST(GifImage, TrueColourBitmapBecomesAFrame) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

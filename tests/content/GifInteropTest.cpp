@@ -10,6 +10,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace giftest;
 
@@ -324,5 +325,6 @@ TEST(GifInterop, WrittenByGiflibReadHereAndWrittenBack) {
   EXPECT_NE(std::search(again.begin(), again.end(), tag.begin(), tag.end()), again.end());
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -6,6 +6,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace giftest;
 
@@ -173,5 +174,6 @@ TEST(GifOptimize, EmptyImageSendsNoProgressAndPackMovesTheLocalMap) {
   EXPECT_THROW(img.Optimize((1 << ooReduceColors), rmPalette, dmNearest, 8), GIFException);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -15,6 +15,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace giftest;
 using Clock = std::chrono::steady_clock;
@@ -405,5 +406,6 @@ TEST(GifPainter, TheImageChangesWhileItsPainterPlays) {
   EXPECT_EQ(img.PainterCount(), 0);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -10,6 +10,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct RGB {
   int R, G, B;
@@ -325,11 +326,13 @@ TEST(GifReduce, OctreeStaysWithinItsColours) {
   EXPECT_EQ(q.GetColorTable().size(), size_t(q.GetLeafCount()));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // The same through the whole path: a true-colour gradient assigned to an
 // image with each dither mode, written, and read back by giflib.
@@ -364,5 +367,6 @@ TEST(GifReduce, DitheredGradientPicturesRoundTrip) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -25,6 +25,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr int W = 200, H = 100;
 
@@ -311,5 +312,6 @@ TEST(MetafileOracle, LibWmfReadsOurWindowsMetafile) {
   ExpectColours(QString::fromUtf8(svg.readAll()), "libwmf");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

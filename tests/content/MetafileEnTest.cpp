@@ -14,6 +14,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr int W = 120, H = 80;
 
@@ -329,5 +330,6 @@ TEST(MetafileEn, ClipboardCarriesTheEnhancedMetafile) {
   EXPECT_THROW(none.LoadFromClipboardFormat(CF_ENHMETAFILE, 0, nullptr), EInvalidGraphic);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -16,6 +16,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace giftest;
 
@@ -143,5 +144,6 @@ TEST(PictureCeiling, RichTextPicturesClaimingMoreThanTheCeilingShowThePlaceholde
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -11,6 +11,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(RichEditTextAttributes, EachPropertyChangesOnlyItself) {
   TKelRichEdit r(nullptr);
@@ -217,11 +218,13 @@ TEST(RichEditWords, WordAtCursorAndCharPos) {
   EXPECT_EQ(r.GetCharPos(8).Y, r.GetCharPos(0).Y);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(RichEditParaAttributes, NumberingKindsIndentsAndTabs) {
   for (TNumberingStyle kind :
@@ -377,5 +380,6 @@ TEST(RichEditParaAttributes, AssignCopiesTheWholeParagraph) {
   EXPECT_EQ(c.GetParagraph()->GetHeadingStyle(), 3);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -15,6 +15,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct RichEvents : ::testing::Test {
   TForm* Form = new TForm(nullptr);
@@ -200,5 +201,6 @@ TEST_F(RichEvents, SelectionBarWordSelectionTypeAndLanguage) {
   EXPECT_EQ(R->GetText(), u"kept");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -8,6 +8,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 void Click(TKelFindDialog* D, const char* Name) {
   auto* b = D->GetDialogWindow()->findChild<QAbstractButton*>(QString::fromLatin1(Name));
@@ -131,5 +132,6 @@ TEST(RichEditFindDialog, TheDialogMovesOffWhatItFound) {
   EXPECT_EQ(d->GetLeft(), at.X - 10);  // moved up or down only
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -11,6 +11,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 std::string Bytes(TMemoryStream& M) {
   std::string s(static_cast<size_t>(M.GetSize()), '\0');
@@ -158,5 +159,6 @@ TEST(RichEditLinesStream, ARegisteredConverterCarriesItsFiles) {
   std::remove("/tmp/kelbox_richlines_conv_test.kbx");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -13,6 +13,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using testing::CountPdfPages;
 using testing::PdfHasTitle;
@@ -123,5 +124,6 @@ TEST_F(RichEditPrint, ABusyPrinterRaisesAndKeepsItsDocument) {
   EXPECT_EQ(Pages(), 1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -14,6 +14,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 void Load(TKelRichEdit& r, const std::string& bytes) {
   TMemoryStream m;
@@ -187,11 +188,13 @@ TEST(RichEditObjects, ObjectsAreKeptAndAnswerNoServer) {
   EXPECT_NE(Save(r).find(obj), std::string::npos);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Controls loaded with the same bytes share one document until one of
 // them changes it; what either draws is its own content.
@@ -249,11 +252,13 @@ TEST(RichEditShare, DrawnPicturesFollowTheContent) {
   DeleteDC(dc);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(RichEditMenu, ItemsFollowTheControlAndRunTheirCommands) {
   TKelRichEdit r(nullptr);
@@ -314,11 +319,13 @@ TEST(RichEditMenu, ItemsFollowTheControlAndRunTheirCommands) {
   EXPECT_EQ(other.GetText(), u"tailbold");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(RichEditLines, PutInsertDeleteAdd) {
   TKelRichEdit r(nullptr);
@@ -387,5 +394,6 @@ TEST(RichEditLines, FileExtensionPicksTheFormat) {
   TKelCustomRichEdit::RegisterConversionFormat(u"txt", true);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

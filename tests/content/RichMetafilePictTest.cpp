@@ -17,6 +17,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // A 40 x 20 pixel metafile: red on the left half, blue on the right.
 std::string Metafile(bool Enhanced) {
@@ -130,5 +131,6 @@ TEST(RichMetafilePict, DrawnInACellRenderer) {
   EXPECT_EQ(page.pixelColor(80, 10), QColor(Qt::white));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

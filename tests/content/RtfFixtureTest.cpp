@@ -14,6 +14,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // The fragment holding the character at Pos.
 QTextCharFormat FormatAt(const QTextDocument& d, int Pos) {
@@ -146,5 +147,6 @@ TEST(RtfFixtures, DeepNestingIsReadWithoutRecursion) {
   EXPECT_EQ(Read(rtf), "deep end");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

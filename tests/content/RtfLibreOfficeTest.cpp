@@ -20,6 +20,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class RtfLibreOffice : public ::testing::Test {
  protected:
@@ -227,5 +228,6 @@ TEST_F(RtfLibreOffice, WritersStyledDocumentReadsHere) {
   EXPECT_LT(c.charFormat().baselineOffset(), 0);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

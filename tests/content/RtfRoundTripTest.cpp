@@ -14,6 +14,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // A document with every attribute the reader and writer carry.
 void BuildRichDocument(QTextDocument& d) {
@@ -196,5 +197,6 @@ TEST(RtfRoundTrip, ObjectGroupIsKeptAndItsResultShown) {
   EXPECT_NE(out.find(object), std::string::npos) << out;
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

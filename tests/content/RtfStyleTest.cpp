@@ -14,6 +14,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QTextCharFormat FormatAt(const QTextDocument& d, int Pos) {
   QTextCursor c(const_cast<QTextDocument*>(&d));
@@ -118,5 +119,6 @@ TEST(RtfRaisedText, KeepsOffsetAndTheSizeGiven) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

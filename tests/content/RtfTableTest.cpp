@@ -17,6 +17,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QTextCharFormat FormatAt(const QTextDocument& d, int Pos) {
   QTextCursor c(const_cast<QTextDocument*>(&d));
@@ -232,5 +233,6 @@ TEST(RtfTables, DrawnByTheRichEditControl) {
       for (int x = edges[col] + 3; x < edges[col + 1] - 3; ++x) ink[col] += qGray(page.pixel(x, y)) < 128;
   for (int col = 0; col < 3; ++col) EXPECT_GT(ink[col], 20) << col;
 }
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -21,6 +21,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // A hint window whose work area is fixed, so placements do not depend on
 // the screen the tests run on.
@@ -371,5 +372,6 @@ TEST_F(WaitFixture, AQuitDuringTheWaitKeepsTheApplicationsExitCode) {
   EXPECT_EQ(Cancels, 1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

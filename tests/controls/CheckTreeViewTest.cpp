@@ -18,6 +18,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct CheckTree : ::testing::Test {
   TForm* Form = new TForm(nullptr);
@@ -505,5 +506,6 @@ TEST_F(CheckTree, MarksAreDrawnFromTheStateImages) {
   EXPECT_EQ(img->pixel(o.x() + 15, o.y() + 15) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -10,6 +10,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 HGLOBAL BlockOf(const void* data, size_t n) {
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
@@ -146,5 +147,6 @@ TEST(Clipboard, FormsHandedOverInMemoryActAsBlocks) {
   EXPECT_FALSE(SetClipboardText(csv, text));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

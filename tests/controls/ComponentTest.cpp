@@ -8,6 +8,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Records the notifications it receives and its own destruction.
 struct Probe : TComponent {
@@ -103,5 +104,6 @@ TEST(Component, DesigningAndLoadingStates) {
   EXPECT_FALSE(child->HasState(csLoading));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

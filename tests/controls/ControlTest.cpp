@@ -20,6 +20,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // A custom control that records what reaches it.
 struct Recording : TCustomControl {
@@ -298,5 +299,6 @@ TEST(ControlHost, TheHostOwnsItsControl) {
   EXPECT_EQ(gone, 3);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

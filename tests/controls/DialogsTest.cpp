@@ -16,6 +16,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // ---------------------------------------------------------------- open and save
 
@@ -374,5 +375,6 @@ TEST(Dialogs, DestroyingAnOpenFindDialogClosesItQuietly) {
   EXPECT_EQ(closes, 0);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -6,6 +6,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(EditMask, FieldsAndPositions) {
   TEditMask m(u"!\\(999\\) 000-0000;1;_");
@@ -94,5 +95,6 @@ TEST(EditMask, RequiredPositionsMakeItComplete) {
   EXPECT_EQ(bad, -1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

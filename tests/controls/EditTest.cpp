@@ -21,6 +21,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // An edit that records the keys and characters its handlers see and can
 // refuse characters and pastes, as a subclass in front of the default
@@ -225,5 +226,6 @@ TEST(Memo, LinesUseCrLfAndIndexesCountBoth) {
   ProcessMessages();
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -12,6 +12,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Keeps one binary property "Data"; records what reached it and when.
 class TKeeper : public TComponent {
@@ -57,7 +58,6 @@ void ReadBack(TComponent* Root, const std::vector<uint8_t>& b) {
   ReadComponentProperties(Root, &s);
 }
 
-}  // namespace
 
 TEST(Filer, PropertiesReturnToTheComponentsOfTheSameName) {
   TKeeper form(nullptr);
@@ -118,3 +118,6 @@ TEST(Filer, DamagedStreamsRaiseBeforeAnyComponentHears) {
   EXPECT_TRUE(a2->Read.empty());
   EXPECT_TRUE(log.empty());
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -25,6 +25,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QRgb Sys(int Index) {
   const COLORREF c = GetSysColor(Index);
@@ -461,5 +462,6 @@ TEST_F(FontComboTest, OpeningNearTheTopKeepsTheChoice) {
   EXPECT_EQ(Fonts->GetText(), items->Get(3)) << "opening and closing the list changes no choice";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

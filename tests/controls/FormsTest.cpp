@@ -16,6 +16,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(Forms, ModalFormIsAnsweredByTheHook) {
   TForm form(nullptr);
@@ -210,5 +211,6 @@ TEST(Screen, FixedMetricsCursorTableAndForms) {
   EXPECT_EQ(Mouse->GetCursorPos(), Point(12, 34));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -18,6 +18,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct ListFixture : ::testing::Test {
   TForm* Form = new TForm(nullptr);
@@ -135,5 +136,6 @@ TEST_F(ListFixture, OwnerDrawFixedAndVariable) {
   EXPECT_EQ(List->ItemAtPos(TPoint{5, 20}, true), 1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -17,6 +17,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Records the notifications a subclass sees.
 struct SpyCalendar : TMonthCalendar {
@@ -91,5 +92,6 @@ TEST(MonthCalendar, DateClickKeysAndDayState) {
   EXPECT_EQ(asked.back(), EncodeDate(2024, 6, 1));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -23,6 +23,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct Asked {
   UINT Msg;
@@ -396,5 +397,6 @@ TEST(RichEditSelectionType, WhatTheSelectionHolds) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -13,6 +13,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // A reader that hands out its bytes in chunks of the given sizes (the last
 // size repeats), then fails with Error after FailAfter bytes when set.
@@ -397,5 +398,6 @@ TEST(RichEditWords, PositionOfACharacter) {
   EXPECT_GT(shown.Y, 0);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -10,6 +10,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 FORMATRANGE Range(HDC dc, int dpi, const TRect& Px, int32_t From, int32_t To = -1) {
   FORMATRANGE r;
@@ -196,5 +197,6 @@ TEST(RichEdit, WindowShowsTheSameDocument) {
   EXPECT_EQ(r.GetText(), u"before window");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -15,6 +15,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 template <class T>
 T* Put(TForm& F, Integer Left, Integer Top, Integer Width = 80, Integer Height = 22) {
@@ -145,5 +146,6 @@ TEST(StdCtrls, UpDownReadsAndWritesItsAssociatesNumber) {
   EXPECT_EQ(u->GetPosition(), 99);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

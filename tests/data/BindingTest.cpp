@@ -18,6 +18,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct BoundGrid {
   std::unique_ptr<TMemDataSet> Data = Numbers(10);
@@ -403,11 +404,13 @@ TEST(Binding, AGridOverATableOfTheDatabasePostsAndKeepsAFailedEdit) {
   QSqlDatabase::removeDatabase(QStringLiteral("binding_test"));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(Binding, CheckStateAndRadioItemOfBoundPositionsWithoutCellObjects) {
   BoundGrid b;
@@ -472,5 +475,6 @@ TEST(Binding, RebuiltRowsKeepTheViewWhereItWas) {
   EXPECT_EQ(g.GetRow(), 7);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

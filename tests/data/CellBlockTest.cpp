@@ -19,6 +19,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -55,7 +56,6 @@ void Source(TKelGrid& g) {
 
 String TextAt(TCustomKelGrid& g, Integer r, Integer c) { return g.Cells(r, c)->GetText(); }
 
-}  // namespace
 
 TEST(CellBlock, SaveWritesTagRectangleAndOneSizedRecordPerCell) {
   TKelGrid g;
@@ -299,3 +299,6 @@ TEST(CellBlockClipboard, ACopyReplacesEveryFormTheClipboardHeld) {
   EXPECT_EQ(std::memcmp(placed.Memory(), expected.Memory(), static_cast<size_t>(expected.GetSize())), 0);
   EXPECT_EQ(placed.Memory()[expected.GetSize()], 1);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -18,6 +18,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -244,5 +245,6 @@ TEST(GridDesign, NoDesignerRegisteredLeavesTheGridAndItsBindingAlone) {
   ExpectARefusedDesignLeavesABoundSheetAlone();
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -22,6 +22,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -47,7 +48,6 @@ void Small(TKelGrid& g, const String& text) {
   g.SetColWidth(0, 90);
 }
 
-}  // namespace
 
 TEST(GridFiles, SaveIsCompressedReplacesTheOldFileAndLoadsBack) {
   QTemporaryDir dir;
@@ -189,3 +189,6 @@ TEST(GridFiles, DesignCellsWithoutADesignerReportsFailure) {
   EXPECT_FALSE(g.DesignCells(false, u"whatever.kld"));
   EXPECT_EQ(Image(g), before);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -13,6 +13,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 std::vector<uint8_t> Image(TCustomKelGrid& g) {
   TMemoryStream s;
@@ -20,7 +21,6 @@ std::vector<uint8_t> Image(TCustomKelGrid& g) {
   return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
 }
 
-}  // namespace
 
 TEST(GridFormProperty, TheGridTravelsWithTheFormAndLoadsOnlyInLoaded) {
   TComponent form(nullptr);
@@ -99,3 +99,6 @@ TEST(GridFormProperty, ABoundGridLoadsItsTitlesAndFootersAroundTheRecords) {
   EXPECT_EQ(h.GetCellText(11, 1), u"Foot");
   EXPECT_EQ(h.GetCellText(3, 1), u"n3");
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -19,6 +19,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 void Widths(TKelGrid& g, std::initializer_list<Integer> w) {
   g.SetRows(2);
@@ -27,7 +28,6 @@ void Widths(TKelGrid& g, std::initializer_list<Integer> w) {
   for (Integer x : w) g.SetColWidth(i++, x);
 }
 
-}  // namespace
 
 TEST(GridLayout, SaveLeavesExactlyTheKeysOfThePresentColumns) {
   QTemporaryDir dir;
@@ -128,3 +128,6 @@ TEST(GridLayout, RegistryLocationIsAFileInTheConfigurationDirectory) {
   for (const QString& f : files) QFile::remove(config + "/" + f);
   QStandardPaths::setTestModeEnabled(false);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

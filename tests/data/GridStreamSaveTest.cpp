@@ -18,6 +18,7 @@ using namespace kelbox;
 using gridstream::PackBlockSize;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -45,7 +46,6 @@ void Fill(TKelGrid& g, Integer Rows) {
   g.Cells(Rows - 1, 3)->SetBackColor(0x00FF00);
 }
 
-}  // namespace
 
 // A sheet held whole and one of many blocks (deflated on the side) come out
 // as zlib makes them of the plain image in one call.
@@ -120,3 +120,6 @@ TEST(GridStreamSave, AFailedSaveLeavesTheTargetAsItWas) {
     }
   }
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

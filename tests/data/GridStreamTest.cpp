@@ -18,6 +18,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::BlockStart;
 using test::Builder;
@@ -84,7 +85,6 @@ void Fill(TKelGrid& g) {
   g.Cells(9, 1)->GetGraphic()->SetGraphic(&bmp);
 }
 
-}  // namespace
 
 TEST(GridStream, SaveLoadSaveIsByteIdentical) {
   TKelGrid a;
@@ -260,7 +260,6 @@ TEST(GridStream, ALargeSheetLoadsWholeAndItsMemoryGoesBackWithTheGrid) {
   EXPECT_LE(SmallBlockUsage().ChunkBytes, before);
 }
 
-namespace {
 
 // The plain stream with a chunk of an empty text-only record before each
 // cell's own: every cell then has an object when its record comes, so every
@@ -288,7 +287,6 @@ Bytes ThroughSetters(const Bytes& plain) {
   return slow.b;
 }
 
-}  // namespace
 
 // A load stores new plain cells straight into them, or copies the format of
 // an earlier new cell of the column whose record differs in the text alone;
@@ -461,7 +459,6 @@ TEST(GridStream, OlderVersionsLoadWithTheirRowLayouts) {
 
 // ---- damaged input
 
-namespace {
 
 void ExpectRejectedUnchanged(const Bytes& Input, const char* What) {
   TKelGrid g;
@@ -471,7 +468,6 @@ void ExpectRejectedUnchanged(const Bytes& Input, const char* What) {
   EXPECT_EQ(test::Image(g, false), before) << What;
 }
 
-}  // namespace
 
 TEST(GridStreamDamage, EveryTruncationRaisesAndKeepsTheGrid) {
   TKelGrid a;
@@ -666,3 +662,6 @@ TEST(GridStream, AComboCellFollowingItsColumnsListStillFollowsItAfterALoad) {
   EXPECT_EQ(b.Cells(0, 1)->GetText(), u"two");
   EXPECT_EQ(test::Image(b, false), plain);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

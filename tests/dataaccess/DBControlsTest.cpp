@@ -13,6 +13,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QByteArray BitmapBytes(int W, int H) {
   TBitmap b;
@@ -169,5 +170,6 @@ TEST(DBLookupListBox, BoundToALookupFieldItTakesTheLookupsList) {
   n.Data.Close();
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

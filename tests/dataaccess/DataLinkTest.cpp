@@ -8,6 +8,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Writes down each notification as a word.
 class LogLink : public TDataLink {
@@ -204,5 +205,6 @@ TEST(DataLink, ALinkMayLeaveWhileItIsTold) {
   EXPECT_EQ(second, nullptr);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

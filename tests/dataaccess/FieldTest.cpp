@@ -10,6 +10,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // One record with a column of each kind: the values in row 0, Nulls in
 // row 1.
@@ -195,5 +196,6 @@ TEST(Field, LabelAndVisibilityChangesAreALayoutChange) {
   EXPECT_EQ(link.Layouts, 2);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

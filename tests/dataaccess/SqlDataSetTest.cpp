@@ -12,6 +12,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class SqlDataSetTest : public SqlFixture {
  protected:
@@ -428,5 +429,6 @@ TEST_P(SqlDataSetTest, AQueryWritesOnlyColumnsOfItsUpdateTable) {
 
 KELBOX_SQL_BACKENDS(SqlDataSetTest);
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

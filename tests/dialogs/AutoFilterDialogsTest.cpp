@@ -10,6 +10,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 const std::vector<String> Fruit = {u"apple", u"pear", u"", u"plum", u"pear", u"fig"};
 
@@ -205,5 +206,6 @@ TEST(AutoFilterDialogs, PicturesOfTheStripWhileTheMenuIsUp) {
   EXPECT_EQ(s.Visible(), std::vector<bool>(Fruit.size(), false)) << "column 2 is empty throughout";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -9,6 +9,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 std::vector<String> Items(TStrings* L) {
   std::vector<String> v;
@@ -125,5 +126,6 @@ TEST(FilterForms, TheAllNodeFollowsTheValuesAndSetsThemAll) {
   f.Close();
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

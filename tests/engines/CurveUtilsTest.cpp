@@ -10,6 +10,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr double e = std::numbers::e;
 
@@ -96,4 +97,5 @@ TEST(CurveUtils, NormalEquationsAndElimination) {
   EXPECT_THROW(gs(3, std::vector<double>{1, 2}, rhs, y), EInvalidArgument);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace

@@ -11,6 +11,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 Variant Eval(const std::string& text, TKelExpression* e = nullptr) {
   TKelExpression own;
@@ -316,4 +317,5 @@ TEST(KelExp, TokenizerAndTextRewrite) {
   EXPECT_EQ(e.GetInfo(), "Kelbox expression evaluator");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace

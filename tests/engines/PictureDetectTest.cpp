@@ -9,6 +9,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 std::vector<uint8_t> Padded(std::vector<uint8_t> head, size_t size) {
   head.resize(size, 0);
@@ -155,4 +156,5 @@ TEST(PictureDetect, CallerOrder) {
   EXPECT_FALSE(IsGraphicBlobContent(StreamOf({0, 0, 1, 0, 1, 0, 0, 0}).get()));  // icons are not graphic BLOBs
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace

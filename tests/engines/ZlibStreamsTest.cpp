@@ -15,6 +15,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 std::vector<uint8_t> Sample(size_t size, bool compressible, uint32_t seed = 1) {
   std::vector<uint8_t> v(size);
@@ -330,4 +331,5 @@ TEST(ZlibStreams, InteroperatesWithPython) {
   std::system(("rm -rf " + dir).c_str());
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace

@@ -11,12 +11,12 @@ using namespace kelbox;
 using namespace demo;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 String Shown(TKelGrid& g, Integer Row, Integer Col) { return VarToStr(g.Cells(Row, Col)->GetFormulaValue()); }
 
 double Number(TKelGrid& g, Integer Row, Integer Col) { return g.Cells(Row, Col)->GetFormulaValue().AsDouble(); }
 
-}  // namespace
 
 TEST(DemoSheet, TotalsAreFormulasThatFollowTheValues) {
   TKelGrid g;
@@ -70,3 +70,6 @@ TEST(DemoSheet, ShowsTheGridsParts) {
     EXPECT_EQ(g.Cells(r, ColPaid)->GetCellType(), ctCheckBox);
   }
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -5,11 +5,11 @@
 namespace kelbox::test {
 
 namespace {
+namespace KELBOX_UNITY_ID {
 std::vector<TRowCol> Readers(Sheet& g, const char* Label) {
   const TRowCol rc = Sheet::At(Label);
   return g.FormulaReaders(rc.Row, rc.Col);
 }
-}  // namespace
 
 TEST(FormulaDepsTest, ReadersFollowTheFormulaText) {
   Sheet g;
@@ -116,4 +116,6 @@ TEST(FormulaDepsTest, SwitchingAutomaticRecalculationOnCatchesUp) {
   EXPECT_EQ(g.Value("B1"), "10") << "the formulas are brought up to date when the option comes on";
 }
 
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
 }  // namespace kelbox::test

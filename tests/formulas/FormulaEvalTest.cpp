@@ -6,6 +6,7 @@
 namespace kelbox::test {
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct Input {
   const char* Label;
@@ -20,7 +21,6 @@ struct EvalCase {
   bool Number;
 };
 
-}  // namespace
 
 TEST(FormulaEvalTest, CellValuesReachTheFormula) {
   const std::vector<EvalCase> cases = {
@@ -254,4 +254,6 @@ TEST(FormulaEvalTest, MergedCellsReadTheirOriginOnly) {
   EXPECT_EQ(g.Value("E1"), "5");
 }
 
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
 }  // namespace kelbox::test

@@ -9,6 +9,7 @@
 namespace kelbox::test {
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct TRandomSheet {
   std::mt19937 Rng;
@@ -54,7 +55,6 @@ std::string Mismatch(TKelGrid& G) {
   return {};
 }
 
-}  // namespace
 
 TEST(FormulaStructureRandomTest, ValuesMatchAFreshEvaluationAfterEveryEdit) {
   for (uint32_t seed = 1; seed <= 60; ++seed) {
@@ -81,4 +81,6 @@ TEST(FormulaStructureRandomTest, ValuesMatchAFreshEvaluationAfterEveryEdit) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
 }  // namespace kelbox::test

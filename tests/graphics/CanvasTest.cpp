@@ -6,6 +6,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class CanvasOnImage : public test::GdiImage {
  protected:
@@ -134,5 +135,6 @@ TEST(Canvas, BrushBitmapFillsWithThePattern) {
   EXPECT_EQ(dst.GetCanvas()->GetPixel(4, 4), clLime);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

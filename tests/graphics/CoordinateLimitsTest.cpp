@@ -13,6 +13,7 @@
 namespace kelbox::test {
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr int kMax = INT_MAX, kMin = INT_MIN;
 // Region coordinates are kept within the 27-bit device space.
@@ -36,7 +37,6 @@ void Apply(HDC dc, const Mapping& m) {
 
 HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
 
-}  // namespace
 
 using CoordinateLimits = GdiImage;
 
@@ -514,4 +514,6 @@ TEST_F(CoordinateLimits, EdgesAndFrameControlsOverThePlane) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
 }  // namespace kelbox::test

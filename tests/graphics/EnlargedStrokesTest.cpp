@@ -12,6 +12,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr int kSize = 32, kScale = 4;
 
@@ -117,5 +118,6 @@ TEST(EnlargedStrokes, OffByDefaultAndOnlyUnderAScalingMapping) {
   EXPECT_FALSE(SetEnlargedStrokes(nullptr, true));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

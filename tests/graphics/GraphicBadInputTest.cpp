@@ -15,6 +15,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 std::vector<uint8_t> Encode(const QImage& img, const char* format) {
   QByteArray bytes;
@@ -168,5 +169,6 @@ TEST(BadBitmap, ABitmapInsideALongerStreamReadsOnlyItsOwnBytes) {
   EXPECT_EQ(ms.GetPosition(), static_cast<int64_t>(d.size()));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -14,6 +14,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // 34 bytes that once made a 12,841 x 15,276 recording image: a header whose
 // sizes are nonsense, a window extent record of -15,276 x -12,841 and a
@@ -141,5 +142,6 @@ TEST(WmfCeiling, FitGraphicSize) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

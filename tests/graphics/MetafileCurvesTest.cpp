@@ -13,6 +13,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr int W = 100, H = 100;
 
@@ -280,5 +281,6 @@ TEST(EmfText, AdvancesAreScaledToTheDevice) {
   EXPECT_LE(width, 36);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

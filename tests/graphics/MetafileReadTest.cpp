@@ -11,6 +11,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 std::vector<BYTE> Recorded() {
   const TRect frame{0, 0, 1000, 1000};
@@ -131,5 +132,6 @@ TEST(EmfRead, BadHandlesAreRefused) {
   DeleteDC(dc);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -10,6 +10,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(EmfRecordPixels, HugeWindowOfAWindowsMetafileMakesNoRecordingImage) {
   // Windows-metafile bits whose window claims 12,841 x 15,276 units: the
@@ -88,5 +89,6 @@ TEST(EmfRecordPixels, BlitFromAFreshRecordingMakesItsPixelsFirst) {
   DeleteEnhMetaFile(emf);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

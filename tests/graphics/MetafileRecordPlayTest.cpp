@@ -11,6 +11,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr int W = 160, H = 120;
 using Scene = std::function<void(HDC)>;
@@ -358,5 +359,6 @@ TEST(MetafileRecord, HeaderDescribesFrameAndDescription) {
   DeleteEnhMetaFile(emf);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -14,6 +14,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // A 6x5 picture with a distinct colour in each quadrant, made by Qt.
 QImage Quadrants() {
@@ -216,5 +217,6 @@ TEST(Bitmap, SizeBeyondTheLimitIsRefusedAndTransparentColourFollowsTheMode) {
   EXPECT_EQ(bmp.GetTransparentColor(), clLime);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -64,7 +64,7 @@ struct FilterSheet : NavSheet {
     o.Exclude(kgoColMoving);
     G->SetOptions(o);
     for (size_t r = 0; r < Values.size(); ++r)
-      if (!Values[r].empty()) CellAt(*G, static_cast<Integer>(r), 1)->SetText(Values[r]);
+      if (!Values[r].empty()) NavCellAt(*G, static_cast<Integer>(r), 1)->SetText(Values[r]);
     G->SetOnFiltered([this](TObject*) { ++Filtered; });
     Flush();
   }

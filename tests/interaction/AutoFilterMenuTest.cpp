@@ -7,6 +7,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 const std::vector<String> Fruit = {u"apple", u"pear", u"", u"Apple", u"  ", u"plum", u"pear", u"fig"};
 
@@ -198,5 +199,6 @@ TEST(AutoFilterMenu, ARowOfMergedOrHiddenCellsCountsAsBlankAndClearsAll) {
   EXPECT_EQ(d.Shown, (std::vector<bool>{false, true, true}));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -9,6 +9,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 void Wheel(NavSheet& S, int Notches, QPoint Global) {
   // The wheel goes to the window with the focus.
@@ -80,5 +81,6 @@ TEST(AutoScrollWheelTest, ADragPastTheWindowScrollsTheSheetAfterThePointer) {
   EXPECT_EQ(s.G->CheckInvariants(), "");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -7,6 +7,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QRgb Px(const QImage& I, Integer X, Integer Y) { return I.pixel(X, Y) & 0xFFFFFF; }
 QRgb Rgb(TColor C) {
@@ -20,7 +21,7 @@ struct ButtonSheet : NavSheet {
     TKelGridOptions o = G->GetOptions();
     o.Include(kgoAlwaysShowButton);
     G->SetOptions(o);
-    CellAt(*G, 2, 2)->SetCellType(ctButton);  // a cell with its own object
+    NavCellAt(*G, 2, 2)->SetCellType(ctButton);  // a cell with its own object
     G->Columns(4)->SetCellType(ctSpinEdit);   // cells painted without one
     Focus(1, 1);
     G->Invalidate();
@@ -104,5 +105,6 @@ TEST(CellButtonMouse, PressesThatHoldNoButton) {
   EXPECT_EQ(s.At(), std::make_pair(2, 2));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

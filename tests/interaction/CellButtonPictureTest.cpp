@@ -14,6 +14,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using GridAccess = TKelGridTestAccess;
 
@@ -174,5 +175,6 @@ TEST(CellButtonHit, ButtonEdgesAndTheSpinMiddleRow) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -13,6 +13,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // The application's hint times for one test.
 class HintTimes {
@@ -50,9 +51,9 @@ TEST(CellHintTest, TheBalloonFollowsTheCellUnderThePointer) {
   TKelGridOptions o = s.G->GetOptions();
   o.Exclude(kgoShowHintSymbol);
   s.G->SetOptions(o);
-  CellAt(*s.G, 2, 2)->SetHint(u"a note");
+  NavCellAt(*s.G, 2, 2)->SetHint(u"a note");
   s.G->Columns(4)->SetHint(u"the column");
-  CellAt(*s.G, 5, 1)->SetText(u"plain");
+  NavCellAt(*s.G, 5, 1)->SetText(u"plain");
 
   s.MoveTo(s.Center(2, 2));
   ASSERT_TRUE(s.Showing());
@@ -116,7 +117,7 @@ TEST(CellHintTest, TheSymbolModeAndTheHoverDelay) {
   o.Include(kgoShowHintSymbol);
   o.Exclude(kgoQuickShowHint);
   s.G->SetOptions(o);
-  CellAt(*s.G, 3, 3)->SetHint(u"symbol");
+  NavCellAt(*s.G, 3, 3)->SetHint(u"symbol");
   const TRect r = s.G->CellRect(3, 3);
   s.MoveTo(s.Center(3, 3));
   EXPECT_FALSE(s.Showing()) << "only over the symbol";
@@ -138,7 +139,7 @@ TEST(CellHintTest, TheSymbolModeAndTheHoverDelay) {
   QTRY_VERIFY_WITH_TIMEOUT(s.Showing(), 10000);
   EXPECT_EQ(s.Caption(), u"symbol");
   // Leaving before the pause ends shows nothing.
-  CellAt(*s.G, 9, 1)->SetHint(u"later");
+  NavCellAt(*s.G, 9, 1)->SetHint(u"later");
   s.MoveTo(s.Center(6, 0));
   s.MoveTo(s.Center(9, 1));
   s.MoveTo(s.Center(6, 0));
@@ -147,5 +148,6 @@ TEST(CellHintTest, TheSymbolModeAndTheHoverDelay) {
   EXPECT_EQ(s.G->GetHintCell().Row, -1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

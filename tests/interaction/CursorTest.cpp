@@ -10,6 +10,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TCursor Shown() {
   const HCURSOR h = GetCursor();
@@ -46,10 +47,10 @@ TEST(CursorTest, EdgesSplitHyperlinksPointAndTheApplicationDecidesLast) {
   o.Include(kgoColSizing);
   s.G->SetOptions(o);
 
-  TCellInfo* link = CellAt(*s.G, 3, 2);
+  TCellInfo* link = NavCellAt(*s.G, 3, 2);
   link->SetCellType(ctHyperLink);
   link->SetCursor(crHelp);
-  CellAt(*s.G, 4, 2)->SetCursor(crHelp);
+  NavCellAt(*s.G, 4, 2)->SetCursor(crHelp);
   EXPECT_EQ(Over(s.W(), s.Center(3, 2)), crHandPoint) << "whatever the cell's own cursor";
   EXPECT_EQ(Over(s.W(), s.Center(4, 2)), crHelp);
   EXPECT_EQ(Over(s.W(), s.Center(5, 2)), crDefault);
@@ -63,7 +64,7 @@ TEST(CursorTest, EdgesSplitHyperlinksPointAndTheApplicationDecidesLast) {
 // OnSetCursor chose; a cell whose data names none keeps its own.
 TEST(CursorTest, TheCellDataCursorIsShownOverItsCell) {
   NavSheet s(12, 6, gtExcel);
-  TCellInfo* link = CellAt(*s.G, 3, 2);
+  TCellInfo* link = NavCellAt(*s.G, 3, 2);
   link->SetCellType(ctHyperLink);
   s.G->SetOnSetCursor([](TObject*, Integer R, Integer C, const TRect&, Integer, Integer, TCursor& Cursor) {
     if (R == 3 && C == 2) Cursor = crCross;
@@ -79,5 +80,6 @@ TEST(CursorTest, TheCellDataCursorIsShownOverItsCell) {
   EXPECT_EQ(s.W()->cursor().shape(), Qt::ArrowCursor);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

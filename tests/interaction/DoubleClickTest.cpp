@@ -12,6 +12,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct DoubleClickSheet : NavSheet {
   DoubleClickSheet() {
@@ -101,5 +102,6 @@ TEST(DoubleClickTest, AMouseDoublesClicksWithinTheDesktopsInterval) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -9,6 +9,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QPoint Mid(const TRect& R) { return QPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
 
@@ -19,7 +20,7 @@ struct DragSheet : NavSheet {
     o.Include(kgoRowMoving);
     o.Exclude(kgoSorting);
     G->SetOptions(o);
-    for (Integer c = 0; c < 6; ++c) CellAt(*G, 0, c)->SetText(String(1, char16_t(u'a' + c)));
+    for (Integer c = 0; c < 6; ++c) NavCellAt(*G, 0, c)->SetText(String(1, char16_t(u'a' + c)));
     Flush();
   }
   QWidget* Top() { return GetWindowWidget(G->GetTopPanel()->GetHandle()); }
@@ -66,7 +67,7 @@ TEST(DragControlTest, TheMarkerFollowsAColumnTitleAndGoesOnTheDrop) {
 
 TEST(DragControlTest, ARowTitleGetsTheRightArrowAndAReleaseOverTheMarkerDrops) {
   DragSheet s;
-  for (Integer r = 0; r < 6; ++r) CellAt(*s.G, r, 0)->SetText(String(1, char16_t(u'p' + r)));
+  for (Integer r = 0; r < 6; ++r) NavCellAt(*s.G, r, 0)->SetText(String(1, char16_t(u'p' + r)));
   TInnerPanel* left = s.G->GetLeftPanel();
   const TRect title = left->LeftCellRect(1);
   const QPoint press = Mid(title);
@@ -89,5 +90,6 @@ TEST(DragControlTest, ARowTitleGetsTheRightArrowAndAReleaseOverTheMarkerDrops) {
   EXPECT_EQ(s.G->GetCellText(3, 0), u"q") << "row 1 lands after row 3 (its lower half)";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -12,6 +12,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QRgb Px(const QImage& I, Integer X, Integer Y) { return I.pixel(X, Y) & 0xFFFFFF; }
 QRgb Rgb(TColor C) {
@@ -77,8 +78,8 @@ struct ButtonSheet : NavSheet {
     o.Include(kgoAlwaysShowButton);
     o.Include(kgoEditing);
     G->SetOptions(o);
-    CellAt(*G, 2, 2)->SetCellType(ctButton);
-    CellAt(*G, 3, 2)->SetCellType(ctCombo);  // no items
+    NavCellAt(*G, 2, 2)->SetCellType(ctButton);
+    NavCellAt(*G, 3, 2)->SetCellType(ctCombo);  // no items
     G->Columns(4)->SetCellType(ctSpinEdit);
     G->SetOnButtonClick([this](TObject*, Integer R, Integer C) { Clicks.push_back({R, C}); });
     Focus(1, 1);
@@ -140,7 +141,7 @@ TEST(CellButtonMouse, ReleaseOverTheButtonFiresButtonClick) {
   s.Flush();
   EXPECT_TRUE(s.Clicks.empty());
   // A read-only cell's button does nothing.
-  CellAt(*s.G, 2, 2)->SetReadOnly(true);
+  NavCellAt(*s.G, 2, 2)->SetReadOnly(true);
   QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, s.OnButton(2, 2));
   s.Flush();
   EXPECT_TRUE(s.Clicks.empty());
@@ -149,7 +150,7 @@ TEST(CellButtonMouse, ReleaseOverTheButtonFiresButtonClick) {
 TEST(CellButtonMouse, EditorButtonAndCtrlEnterClick) {
   ButtonSheet s;
   s.Focus(2, 2);
-  CellAt(*s.G, 2, 2)->SetText(u"text");
+  NavCellAt(*s.G, 2, 2)->SetText(u"text");
   s.Key(Qt::Key_F2);
   auto* ed = dynamic_cast<TInplaceEditorList*>(static_cast<TObject*>(s.G->GetInplaceEditor()));
   ASSERT_NE(ed, nullptr);
@@ -186,5 +187,6 @@ TEST(CellButtonMouse, DelayedButtonClickArrivesAfterTheRelease) {
   EXPECT_EQ(s.Clicks[0], std::make_pair(2, 2));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -15,6 +15,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(DropDownLookup, PicksANameAndWritesItsKey) {
   QTemporaryDir dir;
@@ -102,5 +103,6 @@ TEST(DropDownLookup, PicksANameAndWritesItsKey) {
   QSqlDatabase::removeDatabase(QStringLiteral("lookup_test"));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -12,6 +12,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Counts the components it is told are going.
 class TGoneWatch : public TComponent {
@@ -61,5 +62,6 @@ TEST(EmbeddingTest, TheReadmeSnippetShowsTheGridInAQtWindowThatOwnsIt) {
   EXPECT_EQ(watch.Gone, 1) << "the host freed the grid it was given";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -13,6 +13,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Texts = std::vector<WideString>;
 
@@ -118,8 +119,8 @@ struct FillSheet : NavSheet {
 
 TEST(FillHandleTest, DraggingTheHandleDownFillsASeries) {
   FillSheet s;
-  CellAt(*s.G, 1, 1)->SetText(u"1");
-  CellAt(*s.G, 2, 1)->SetText(u"2");
+  NavCellAt(*s.G, 1, 1)->SetText(u"1");
+  NavCellAt(*s.G, 2, 1)->SetText(u"2");
   s.Focus(1, 1);
   s.G->SelectCells(1, 1, 2, 1);
   s.Flush();
@@ -134,14 +135,14 @@ TEST(FillHandleTest, DraggingTheHandleDownFillsASeries) {
 
 TEST(FillHandleTest, ADateFillsDaysAndCtrlCopies) {
   FillSheet s;
-  CellAt(*s.G, 1, 2)->SetText(u"2026-02-26");
+  NavCellAt(*s.G, 1, 2)->SetText(u"2026-02-26");
   s.Focus(1, 2);
   s.DragHandleTo(6, 2);
   const Texts days{u"2026-02-27", u"2026-02-28", u"2026-03-01", u"2026-03-02", u"2026-03-03"};
   for (Integer k = 0; k < 5; ++k) EXPECT_EQ(s.Text(2 + k, 2), days[k]);
 
-  CellAt(*s.G, 1, 4)->SetText(u"1");
-  CellAt(*s.G, 2, 4)->SetText(u"2");
+  NavCellAt(*s.G, 1, 4)->SetText(u"1");
+  NavCellAt(*s.G, 2, 4)->SetText(u"2");
   s.Focus(1, 4);
   s.G->SelectCells(1, 4, 2, 4);
   s.Flush();
@@ -153,8 +154,8 @@ TEST(FillHandleTest, ADateFillsDaysAndCtrlCopies) {
 
 TEST(FillHandleTest, SidewaysAndUpwardDragsFillThatWay) {
   FillSheet s;
-  CellAt(*s.G, 5, 1)->SetText(u"1");
-  CellAt(*s.G, 6, 1)->SetText(u"2");
+  NavCellAt(*s.G, 5, 1)->SetText(u"1");
+  NavCellAt(*s.G, 6, 1)->SetText(u"2");
   s.Focus(5, 1);
   s.G->SelectCells(5, 1, 6, 1);
   s.Flush();
@@ -164,7 +165,7 @@ TEST(FillHandleTest, SidewaysAndUpwardDragsFillThatWay) {
   EXPECT_EQ(s.G->GetCustomCopyDir(), 2);
   EXPECT_TRUE(SameArea(s.Sel(), {3, 1, 6, 1}));
 
-  CellAt(*s.G, 9, 0)->SetText(u"Item7");
+  NavCellAt(*s.G, 9, 0)->SetText(u"Item7");
   s.Focus(9, 0);
   s.DragHandleTo(9, 3);
   EXPECT_EQ(s.Text(9, 1), u"Item8");
@@ -176,11 +177,11 @@ TEST(FillHandleTest, TheOptionsMenuSwitchesTheFillAndUndoRestores) {
   FillSheet s;
   // Targets with their own text and colour, to see what each option keeps.
   for (Integer r = 2; r <= 4; ++r) {
-    CellAt(*s.G, r, 1)->SetText(u"old");
-    CellAt(*s.G, r, 1)->SetBackColor(clYellow);
+    NavCellAt(*s.G, r, 1)->SetText(u"old");
+    NavCellAt(*s.G, r, 1)->SetBackColor(clYellow);
   }
-  CellAt(*s.G, 1, 1)->SetText(u"5");
-  CellAt(*s.G, 1, 1)->SetBackColor(clAqua);
+  NavCellAt(*s.G, 1, 1)->SetText(u"5");
+  NavCellAt(*s.G, 1, 1)->SetBackColor(clAqua);
   s.Focus(1, 1);
   s.DragHandleTo(4, 1);
   for (Integer r = 2; r <= 4; ++r) EXPECT_EQ(s.Text(r, 1), u"5");
@@ -215,11 +216,11 @@ TEST(FillHandleTest, TheOptionsMenuSwitchesTheFillAndUndoRestores) {
 
 TEST(FillHandleTest, AChangeAfterTheFillHidesTheButtonAndEndsTheUndo) {
   FillSheet s;
-  CellAt(*s.G, 1, 1)->SetText(u"Item1");
+  NavCellAt(*s.G, 1, 1)->SetText(u"Item1");
   s.Focus(1, 1);
   s.DragHandleTo(3, 1);
   ASSERT_TRUE(s.G->CustomCopyPanelShowing());
-  CellAt(*s.G, 2, 1)->SetText(u"mine");
+  NavCellAt(*s.G, 2, 1)->SetText(u"mine");
   EXPECT_FALSE(s.G->CustomCopyPanelShowing());
   EXPECT_FALSE(s.G->UndoCustomCopy());
   EXPECT_EQ(s.Text(2, 1), u"mine") << "a later edit is never undone by the fill's copies";
@@ -227,7 +228,7 @@ TEST(FillHandleTest, AChangeAfterTheFillHidesTheButtonAndEndsTheUndo) {
 
 TEST(FillHandleTest, TheButtonStaysAtItsCellWhenTheSheetScrolls) {
   FillSheet s(60);
-  CellAt(*s.G, 3, 1)->SetText(u"1");
+  NavCellAt(*s.G, 3, 1)->SetText(u"1");
   s.Focus(3, 1);
   s.DragHandleTo(6, 1);
   TCustomControl* button = s.G->GetCustomCopyButton();
@@ -242,7 +243,7 @@ TEST(FillHandleTest, TheButtonStaysAtItsCellWhenTheSheetScrolls) {
 
 TEST(FillHandleTest, AReleaseOverTheSourceFillsNothing) {
   FillSheet s;
-  CellAt(*s.G, 2, 2)->SetText(u"7");
+  NavCellAt(*s.G, 2, 2)->SetText(u"7");
   s.Focus(2, 2);
   const QPoint from = s.Handle();
   QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, from);
@@ -260,7 +261,7 @@ QRgb Px(const QImage& I, Integer X, Integer Y) { return I.pixel(X, Y) & 0xFFFFFF
 
 TEST(FillHandleTest, PictureOfTheHandleAndTheOptionsButton) {
   FillSheet s;
-  CellAt(*s.G, 1, 1)->SetText(u"1");
+  NavCellAt(*s.G, 1, 1)->SetText(u"1");
   s.Focus(1, 1);
   const TRect cell = s.G->CellRect(1, 1);
   QImage img = s.Image();
@@ -295,7 +296,7 @@ TEST(FillHandleTest, PictureOfTheHandleAndTheOptionsButton) {
   EXPECT_EQ(Px(img, area.Right - 2, area.Bottom - 2), tint);
   EXPECT_NE(Px(img, area.Right - 2, (area.Top + area.Bottom) / 2), tint);
   // At the last row the button sits inside it.
-  CellAt(*s.G, 10, 0)->SetText(u"x");
+  NavCellAt(*s.G, 10, 0)->SetText(u"x");
   s.Focus(10, 0);
   s.DragHandleTo(11, 0);
   const TRect last = s.G->GetCellRect(11, 1);
@@ -303,5 +304,6 @@ TEST(FillHandleTest, PictureOfTheHandleAndTheOptionsButton) {
   EXPECT_EQ(button->GetLeft(), last.Left + 3);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -6,6 +6,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::NavSheet;
 
@@ -60,5 +61,6 @@ TEST(FindTest, CtrlFOpensTheDialogAndOnGetTextIsSearched) {
   s.Flush();
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

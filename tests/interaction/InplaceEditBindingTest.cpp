@@ -13,6 +13,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct FakeSet : TDataSet {
   TDataSetState State = dsBrowse;
@@ -86,5 +87,6 @@ TEST(InplaceEditBinding, CommitWritesTheFieldReadOnlyCommitDoesNot) {
   ProcessMessages();
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -15,6 +15,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using GridAccess = TKelGridTestAccess;
 
@@ -119,11 +120,13 @@ TEST_F(KeysFixture, EnterWithoutMoveDirectionOpensThenCommitsInPlace) {
   EXPECT_EQ(Grid->GetCurrentCol(), 1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(InplaceEditLifetime, GridFreedWithItsEditorOpen) {
   auto* form = new TForm(nullptr);
@@ -156,5 +159,6 @@ TEST_F(KeysFixture, KeysSentToTheGridWhileAClickedEditorIsOpenReachItOnce) {
   EXPECT_EQ(Grid->GetCurrentCol(), 2);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

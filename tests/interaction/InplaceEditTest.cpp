@@ -24,6 +24,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using GridAccess = TKelGridTestAccess;
 
@@ -402,5 +403,6 @@ TEST_F(EditingFixture, EditorStaysInStepWithItsCell) {
   Key(Qt::Key_Escape);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

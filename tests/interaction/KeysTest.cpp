@@ -6,6 +6,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Log = std::vector<std::string>;
 constexpr TCellArea None{-1, -1, -1, -1};
@@ -52,7 +53,7 @@ TEST(KeysTest, TheKeyTable) {
   };
   for (const Case& c : cases) {
     NavSheet s(60, 6);
-    CellAt(*s.G, 5, 2)->SetText(u"x");
+    NavCellAt(*s.G, 5, 2)->SetText(u"x");
     s.Focus(5, 2);
     // Page Up and Home need room above: the view starts further down.
     if (c.Scroll < 0) {
@@ -72,14 +73,14 @@ TEST(KeysTest, TheKeyTable) {
 
 TEST(KeysTest, DeleteEmptiesTheFocusCellOrTheBlock) {
   NavSheet s;
-  for (Integer r = 1; r <= 3; ++r) CellAt(*s.G, r, 1)->SetText(u"v");
+  for (Integer r = 1; r <= 3; ++r) NavCellAt(*s.G, r, 1)->SetText(u"v");
   s.Focus(1, 1);
   s.Key(Qt::Key_Delete);
-  EXPECT_EQ(CellAt(*s.G, 1, 1)->GetText(), u"");
-  EXPECT_EQ(CellAt(*s.G, 2, 1)->GetText(), u"v");
+  EXPECT_EQ(NavCellAt(*s.G, 1, 1)->GetText(), u"");
+  EXPECT_EQ(NavCellAt(*s.G, 2, 1)->GetText(), u"v");
   s.G->SelectCells(2, 1, 3, 1);
   s.Key(Qt::Key_Delete);
-  EXPECT_EQ(CellAt(*s.G, 3, 1)->GetText(), u"");
+  EXPECT_EQ(NavCellAt(*s.G, 3, 1)->GetText(), u"");
 }
 
 TEST(KeysTest, EnterMovesByMoveDirEnter) {
@@ -167,7 +168,7 @@ TEST(KeysTest, TypingOpensTheEditorOnlyOnAnEditableCell) {
   NavSheet s;
   std::vector<Char> pressed;
   s.G->SetOnKeyPress([&](TObject*, Char& K) { pressed.push_back(K); });
-  CellAt(*s.G, 2, 2)->SetReadOnly(true);
+  NavCellAt(*s.G, 2, 2)->SetReadOnly(true);
   s.Focus(2, 2);
   QTest::keyClicks(s.W(), "a");
   EXPECT_EQ(pressed, std::vector<Char>{u'a'}) << "a read-only cell hands the key to OnKeyPress";
@@ -188,7 +189,7 @@ TEST(KeysTest, SpaceAndEnterToggleACheckBox) {
   s.G->SetDelayFireEvent(false);
   s.G->SetOnChange(
       [&](TObject*, Integer R, Integer C) { changes.push_back(std::to_string(R) + "," + std::to_string(C)); });
-  TCellInfo* box = CellAt(*s.G, 3, 1);
+  TCellInfo* box = NavCellAt(*s.G, 3, 1);
   box->SetCellType(ctCheckBox);
   s.Focus(3, 1);
   s.Key(Qt::Key_Space);
@@ -204,7 +205,7 @@ TEST(KeysTest, SpaceAndEnterToggleACheckBox) {
 
 TEST(KeysTest, UpAndDownStepARadioCellsItem) {
   NavSheet s;
-  TCellInfo* radio = CellAt(*s.G, 3, 1);
+  TCellInfo* radio = NavCellAt(*s.G, 3, 1);
   radio->SetCellType(ctRadioButton);
   radio->GetItems()->Add(u"a");
   radio->GetItems()->Add(u"b");
@@ -221,5 +222,6 @@ TEST(KeysTest, UpAndDownStepARadioCellsItem) {
   EXPECT_EQ(s.At(), std::make_pair(4, 1));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -10,14 +10,15 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct MemoSheet : NavSheet {
   MemoSheet() {
     TKelGridOptions o = G->GetOptions();
     o.Include(kgoEditing);
     G->SetOptions(o);
-    CellAt(*G, 2, 2)->SetCellType(ctMemo);
-    CellAt(*G, 2, 2)->SetText(u"one");
+    NavCellAt(*G, 2, 2)->SetCellType(ctMemo);
+    NavCellAt(*G, 2, 2)->SetText(u"one");
     G->SetOnAfterEdit([this](TObject*, Integer, Integer) { ++AfterEdits; });
     Focus(2, 2);
   }
@@ -88,5 +89,6 @@ TEST(MemoEditor, TabCommitsAndLeaves) {
   EXPECT_EQ(s.G->GetEditType(), ectEdit);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -15,6 +15,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct RichSheet : NavSheet {
   RichSheet() {
@@ -22,7 +23,7 @@ struct RichSheet : NavSheet {
     o.Include(kgoEditing);
     G->SetOptions(o);
     // A rich cell with a plain text and no rich text of its own.
-    TCellInfo* c = CellAt(*G, 2, 2);
+    TCellInfo* c = NavCellAt(*G, 2, 2);
     c->SetCellType(ctRichEdit);
     if (TMemoryStream* rich = c->GetRichStream()) rich->SetSize(0);
     GridAccess::SetStoredText(c, u"plain");
@@ -167,5 +168,6 @@ TEST(RichEditor, TheEditorShowsTheGridsLineSpacing) {
   EXPECT_GE(wide, 36) << "10 mm is 38 pixels at 96 dpi";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -12,6 +12,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct Asked {
   std::vector<TModalRequest> Requests;
@@ -71,5 +72,6 @@ TEST(GridMessageBox, TheShownGridHasTheKeyboardAfterTheBox) {
   EXPECT_TRUE(g->Focused());
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -11,6 +11,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Log = std::vector<std::string>;
 
@@ -70,7 +71,7 @@ TEST(MouseTest, ARightClickInsideTheBlockKeepsIt) {
 
 TEST(MouseTest, ACheckBoxTogglesOnClick) {
   NavSheet s;
-  TCellInfo* box = CellAt(*s.G, 3, 1);
+  TCellInfo* box = NavCellAt(*s.G, 3, 1);
   box->SetCellType(ctCheckBox);
   s.Focus(0, 0);
   // Unfocused without kgoAlwaysShowEditor: the first click only focuses.
@@ -103,10 +104,10 @@ TEST(MouseTest, ACheckBoxTogglesOnClick) {
 
 TEST(MouseTest, AHyperlinkOpensOnAPlainClickOnly) {
   NavSheet s;
-  TCellInfo* link = CellAt(*s.G, 2, 2);
+  TCellInfo* link = NavCellAt(*s.G, 2, 2);
   link->SetCellType(ctHyperLink);
   link->SetText(u"https://example.org/a");
-  TCellInfo* empty = CellAt(*s.G, 4, 2);
+  TCellInfo* empty = NavCellAt(*s.G, 4, 2);
   empty->SetCellType(ctHyperLink);
   s.Focus(0, 0);
   s.Click(2, 2, Qt::ControlModifier);
@@ -187,4 +188,5 @@ TEST(MouseTest, AClickWhileAFormulaIsTypedInsertsTheCellsReference) {
 }
 
 }  // namespace
+}  // namespace KELBOX_UNITY_ID
 }  // namespace kelbox::test

@@ -7,15 +7,16 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Each cell holds "r,c" of where it started.
 void Label(TCustomKelGrid& G) {
   for (Integer r = 0; r < G.GetRows(); ++r)
     for (Integer c = 0; c < G.GetCols(); ++c)
-      CellAt(G, r, c)->SetText(String(u"") + char16_t(u'0' + r) + u"," + char16_t(u'0' + c));
+      NavCellAt(G, r, c)->SetText(String(u"") + char16_t(u'0' + r) + u"," + char16_t(u'0' + c));
 }
 
-String Text(TCustomKelGrid& G, Integer R, Integer C) { return GridAccess::StoredText(CellAt(G, R, C)); }
+String Text(TCustomKelGrid& G, Integer R, Integer C) { return GridAccess::StoredText(NavCellAt(G, R, C)); }
 
 std::vector<String> RowTexts(TCustomKelGrid& G, Integer R) {
   std::vector<String> out;
@@ -47,7 +48,7 @@ TEST(MoveTest, ColumnsCarryTheirCellsWidthsAndIndexes) {
       const Integer o = k.Order[c];
       EXPECT_EQ(Text(*s.G, 3, c), String(u"3,") + char16_t(u'0' + o)) << k.From << "->" << k.To << " col " << c;
       EXPECT_EQ(s.G->GetColWidth(c), 40 + o) << k.From << "->" << k.To;
-      EXPECT_EQ(CellAt(*s.G, 3, c)->GetCol(), c);
+      EXPECT_EQ(NavCellAt(*s.G, 3, c)->GetCol(), c);
     }
     EXPECT_EQ(s.G->CheckInvariants(), "");
   }
@@ -63,7 +64,7 @@ TEST(MoveTest, RowsCarryTheirCellsAndHeights) {
   for (Integer r = 0; r < 8; ++r) {
     EXPECT_EQ(Text(*s.G, r, 1), String(1, char16_t(u'0' + order[r])) + u",1") << r;
     EXPECT_EQ(s.G->GetRowHeight(r), 20 + order[r]);
-    EXPECT_EQ(CellAt(*s.G, r, 2)->GetRow(), r);
+    EXPECT_EQ(NavCellAt(*s.G, r, 2)->GetRow(), r);
   }
   ASSERT_TRUE(s.G->MoveRow(5, 2, 0));
   for (Integer r = 0; r < 8; ++r) EXPECT_EQ(s.G->GetRowHeight(r), 20 + r) << "moved back";
@@ -107,7 +108,7 @@ TEST(MoveTest, FormulaReferencesFollowTheMovedColumns) {
   EXPECT_EQ(TCustomKelGrid::RewriteMovedReferences(u"=A1+A3", false, 0, 1, 2), String(u"=A3+A2"));
 
   NavSheet s(6, 6, gtExcel);
-  CellAt(*s.G, 5, 5)->SetText(u"=A1+C1");
+  NavCellAt(*s.G, 5, 5)->SetText(u"=A1+C1");
   ASSERT_TRUE(s.G->MoveCol(0, 1, 2));
   EXPECT_EQ(Text(*s.G, 5, 5), String(u"=C1+B1"));
   ASSERT_TRUE(s.G->MoveRow(0, 1, 3));
@@ -121,17 +122,17 @@ TEST(MoveTest, MergedBlocksTravelWithTheirColumnAndSplitAtTheTarget) {
   s.G->MergeCells(2, 1, 4, 1);
   s.G->MergeCells(6, 4, 6, 6);
   ASSERT_TRUE(s.G->MoveCol(1, 1, 5));
-  TCellInfo* origin = CellAt(*s.G, 2, 5);
+  TCellInfo* origin = NavCellAt(*s.G, 2, 5);
   EXPECT_EQ(origin->GetRows(), 3);
-  EXPECT_EQ(CellAt(*s.G, 4, 5)->GetMergeRow(), 2);
-  EXPECT_EQ(CellAt(*s.G, 4, 5)->GetMergeCol(), 5);
-  EXPECT_EQ(CellAt(*s.G, 2, 1)->GetRows(), 1) << "nothing left behind";
+  EXPECT_EQ(NavCellAt(*s.G, 4, 5)->GetMergeRow(), 2);
+  EXPECT_EQ(NavCellAt(*s.G, 4, 5)->GetMergeCol(), 5);
+  EXPECT_EQ(NavCellAt(*s.G, 2, 1)->GetRows(), 1) << "nothing left behind";
   // The wide block was cut at the insert point: its first two columns
   // shifted left, the moved column lands outside it.
-  EXPECT_EQ(CellAt(*s.G, 6, 3)->GetCols(), 2);
-  EXPECT_EQ(CellAt(*s.G, 6, 4)->GetMergeCol(), 3);
-  EXPECT_EQ(CellAt(*s.G, 6, 5)->GetMergeRow(), -1);
-  EXPECT_EQ(CellAt(*s.G, 6, 6)->GetMergeRow(), -1);
+  EXPECT_EQ(NavCellAt(*s.G, 6, 3)->GetCols(), 2);
+  EXPECT_EQ(NavCellAt(*s.G, 6, 4)->GetMergeCol(), 3);
+  EXPECT_EQ(NavCellAt(*s.G, 6, 5)->GetMergeRow(), -1);
+  EXPECT_EQ(NavCellAt(*s.G, 6, 6)->GetMergeRow(), -1);
   EXPECT_EQ(s.G->CheckInvariants(), "");
 }
 
@@ -149,5 +150,6 @@ TEST(MoveTest, TheSortMarkFollowsAColumnAndARowMoveClearsIt) {
   EXPECT_EQ(s.G->GetSortCol(), -1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

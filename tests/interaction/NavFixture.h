@@ -114,6 +114,6 @@ inline bool SameArea(const TCellArea& A, const TCellArea& B) {
 }
 
 // The cell object at (Row, Col), made when missing.
-inline TCellInfo* CellAt(TCustomKelGrid& G, Integer Row, Integer Col) { return G.Cells(Row, Col); }
+inline TCellInfo* NavCellAt(TCustomKelGrid& G, Integer Row, Integer Col) { return G.Cells(Row, Col); }
 
 }  // namespace kelbox::test

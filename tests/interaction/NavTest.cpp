@@ -6,6 +6,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Log = std::vector<std::string>;
 
@@ -145,8 +146,8 @@ TEST(NavTest, SearchesAreBoundedWhenEveryCellRefuses) {
 
 TEST(NavTest, TabFollowsAnExplicitSuccessorAndShiftTabIsLeft) {
   NavSheet s;
-  CellAt(*s.G, 1, 1)->SetTabNextRow(6);
-  CellAt(*s.G, 1, 1)->SetTabNextCol(3);
+  NavCellAt(*s.G, 1, 1)->SetTabNextRow(6);
+  NavCellAt(*s.G, 1, 1)->SetTabNextCol(3);
   s.Focus(1, 1);
   s.Key(Qt::Key_Tab);
   EXPECT_EQ(s.At(), std::make_pair(6, 3));
@@ -166,8 +167,8 @@ TEST(NavTest, TabOnTheLastShownCellLeavesTheGrid) {
   EXPECT_FALSE(s.G->IsLastTabCell(10, 5));
   for (Integer r = 9; r < 12; ++r) s.G->SetRowHeight(r, 0);
   EXPECT_TRUE(s.G->IsLastTabCell(8, 5)) << "only hidden rows follow";
-  CellAt(*s.G, 8, 5)->SetTabNextRow(0);
-  CellAt(*s.G, 8, 5)->SetTabNextCol(0);
+  NavCellAt(*s.G, 8, 5)->SetTabNextRow(0);
+  NavCellAt(*s.G, 8, 5)->SetTabNextCol(0);
   EXPECT_FALSE(s.G->IsLastTabCell(8, 5)) << "an explicit successor keeps Tab in the grid";
   EXPECT_FALSE(s.G->IsLastTabCell(-1, 0));
 
@@ -188,5 +189,6 @@ TEST(NavTest, DelayFireEventPostsAfterEnterCell) {
   EXPECT_EQ(s.Log, (Log{"before 2,1", "leave 1,1", "after 2,1"}));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

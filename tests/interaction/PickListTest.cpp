@@ -21,6 +21,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct PickSheet : NavSheet {
   PickSheet() {
@@ -28,12 +29,12 @@ struct PickSheet : NavSheet {
     TKelGridOptions o = G->GetOptions();
     o.Include(kgoEditing);
     G->SetOptions(o);
-    TCellInfo* c = CellAt(*G, 2, 1);
+    TCellInfo* c = NavCellAt(*G, 2, 1);
     c->SetCellType(ctCombo);
     for (const char16_t* s : {u"Apple", u"apricot", u"Banana", u"blueberry", u"Cherry"}) c->GetItems()->Add(s);
     c->SetText(u"Banana");
-    CellAt(*G, 3, 1)->SetCellType(ctDate);
-    CellAt(*G, 3, 1)->SetText(u"2024-05-14");
+    NavCellAt(*G, 3, 1)->SetCellType(ctDate);
+    NavCellAt(*G, 3, 1)->SetText(u"2024-05-14");
     G->SetOnUpdateData([this](TObject*, Integer R, Integer C) { Updates.push_back({R, C}); });
     Focus(2, 1);
   }
@@ -296,5 +297,6 @@ TEST(PickList, PopupStaysInsideTheWorkArea) {
   EXPECT_EQ(left.X, a.left());
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -8,6 +8,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QRgb Px(const QImage& I, Integer X, Integer Y) { return I.pixel(X, Y) & 0xFFFFFF; }
 QRgb Inverted(QRgb C) { return ~C & 0xFFFFFF; }
@@ -109,5 +110,6 @@ TEST(SelPictureTest, GrowingABlockByARowRepaintsOnlyThatRow) {
                               << diff.Right << "," << diff.Bottom;
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -4,6 +4,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(SelTest, ABlockWidensUntilNoMergedBlockCrossesItsBorder) {
   NavSheet s;
@@ -87,5 +88,6 @@ TEST(SelTest, AFrozenPartKeepsTheBlockRectangleOfAScrolledBlock) {
   EXPECT_GE(r.Top, s.G->GetCellRect(1, 1).Bottom) << "the rectangle stays out of the frozen rows";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -7,6 +7,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 void SetOption(TCustomKelGrid& G, TKelGridOption O, bool On) {
   TKelGridOptions o = G.GetOptions();
@@ -163,5 +164,6 @@ TEST(SizingTest, AnInvoiceGridSizesByItsBody) {
   EXPECT_EQ(GridAccess::State(*s.G), gsNormal);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

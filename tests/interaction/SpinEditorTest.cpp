@@ -12,6 +12,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct SpinEdSheet : NavSheet {
   SpinEdSheet() {
@@ -19,7 +20,7 @@ struct SpinEdSheet : NavSheet {
     TKelGridOptions o = G->GetOptions();
     o.Include(kgoEditing);
     G->SetOptions(o);
-    TCellInfo* c = CellAt(*G, 2, 2);
+    TCellInfo* c = NavCellAt(*G, 2, 2);
     c->SetCellType(ctSpinEdit);
     c->SetValueType(vtFloat);
     c->SetIncrement(0.25);
@@ -98,5 +99,6 @@ TEST(SpinEditor, HeldButtonRepeatsAndReadOnlyFallsThrough) {
   EXPECT_NE(dynamic_cast<TInplaceEditorList*>(static_cast<TObject*>(s.G->GetInplaceEditor())), nullptr);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -11,6 +11,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(SpinStep, CellValueSteppedByTypeAndIncrement) {
   TKelGrid g;
@@ -102,13 +103,14 @@ TEST(SpinStep, HeldButtonStepsAtOnceThenRepeatsUntilReleased) {
 
 TEST(SpinStep, ReadOnlyCellIsNotStepped) {
   SpinSheet s;
-  CellAt(*s.G, 3, 4)->SetText(u"5");
-  CellAt(*s.G, 3, 4)->SetReadOnly(true);
+  NavCellAt(*s.G, 3, 4)->SetText(u"5");
+  NavCellAt(*s.G, 3, 4)->SetReadOnly(true);
   QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, s.Half(3, true));
   s.Flush();
   EXPECT_EQ(s.Text(3), u"5");
   EXPECT_TRUE(s.G->GetSpinTimer() == nullptr || !s.G->GetSpinTimer()->GetEnabled());
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

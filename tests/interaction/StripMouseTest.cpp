@@ -7,6 +7,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 void SetOptions(TCustomKelGrid& G, std::initializer_list<TKelGridOption> On,
                 std::initializer_list<TKelGridOption> Off) {
@@ -72,7 +73,7 @@ TEST(StripMouseTest, ADraggedTitleMovesItsColumnBeforeOrAfterTheTarget) {
   for (const Case& k : cases) {
     StripSheet s;
     SetOptions(*s.G, {kgoColMoving}, {});
-    for (Integer c = 0; c < 6; ++c) CellAt(*s.G, 0, c)->SetText(String(1, char16_t(u'a' + c)));
+    for (Integer c = 0; c < 6; ++c) NavCellAt(*s.G, 0, c)->SetText(String(1, char16_t(u'a' + c)));
     const TRect from = s.G->GetTopPanel()->TopCellRect(1);
     const TRect to = s.G->GetTopPanel()->TopCellRect(k.Target);
     const Integer landX = k.LeftHalf ? to.Left + 4 : to.Right - 4;
@@ -83,7 +84,7 @@ TEST(StripMouseTest, ADraggedTitleMovesItsColumnBeforeOrAfterTheTarget) {
     QTest::mouseMove(s.Top(), release);
     QTest::mouseRelease(s.Top(), Qt::LeftButton, Qt::NoModifier, release);
     s.Flush();
-    EXPECT_EQ(GridAccess::StoredText(CellAt(*s.G, 0, k.Landing)), String(u"b")) << k.Target << k.LeftHalf;
+    EXPECT_EQ(GridAccess::StoredText(NavCellAt(*s.G, 0, k.Landing)), String(u"b")) << k.Target << k.LeftHalf;
     EXPECT_EQ(s.G->CheckInvariants(), "");
   }
 }
@@ -91,7 +92,7 @@ TEST(StripMouseTest, ADraggedTitleMovesItsColumnBeforeOrAfterTheTarget) {
 TEST(StripMouseTest, ARowDraggedIntoTheUpperHalfOfTheNextStays) {
   StripSheet s;
   SetOptions(*s.G, {kgoRowMoving}, {});
-  for (Integer r = 0; r < 6; ++r) CellAt(*s.G, r, 0)->SetText(String(1, char16_t(u'a' + r)));
+  for (Integer r = 0; r < 6; ++r) NavCellAt(*s.G, r, 0)->SetText(String(1, char16_t(u'a' + r)));
   const QPoint press = s.RowTitle(2);
   const int h = 22;
   // Into the upper half of row 3: nothing moves; into row 4's lower half:
@@ -102,7 +103,7 @@ TEST(StripMouseTest, ARowDraggedIntoTheUpperHalfOfTheNextStays) {
     QTest::mouseMove(s.Left(), press + QPoint(0, dy));
     QTest::mouseRelease(s.Left(), Qt::LeftButton, Qt::NoModifier, press + QPoint(0, dy));
     s.Flush();
-    EXPECT_EQ(GridAccess::StoredText(CellAt(*s.G, landing, 0)), String(u"c")) << dy;
+    EXPECT_EQ(GridAccess::StoredText(NavCellAt(*s.G, landing, 0)), String(u"c")) << dy;
   }
 }
 
@@ -132,5 +133,6 @@ TEST(StripMouseTest, APressedTitleLooksPressedUntilReleased) {
   EXPECT_EQ(edge(), before);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -11,6 +11,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::ScrollSheet;
 using GridAccess = TKelGridTestAccess;
@@ -170,5 +171,6 @@ TEST(Strips, FocusedRowAndColumnAreBoldAndWholeColumnsSelected) {
   EXPECT_EQ(selected.pixel(t4.Left + 2, t4.Bottom - 2) & 0xFFFFFF, qRgb(0x49, 0x42, 0x2D) & 0xFFFFFF);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -8,6 +8,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class CellResolution : public ::testing::Test {
  protected:
@@ -97,5 +98,6 @@ TEST_F(CellResolution, TheDrawColourOfFrames) {
   EXPECT_EQ(fired, 1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -10,6 +10,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class GridArea : public ::testing::Test {
  protected:
@@ -192,5 +193,6 @@ TEST_F(GridArea, ColumnTitlesPrintBlackWithoutAColourPrinter) {
   EXPECT_EQ(C()->GetPixel(9, 0), clBlack) << "the first column drawn left of it, for the caller to clip";
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -8,6 +8,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class KelPrintTest : public ::testing::Test {
  protected:
@@ -145,5 +146,6 @@ TEST_F(KelPrintTest, StepsAndLineWidths) {
   EXPECT_EQ(p.GetPageScreenWidth(), 793);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -11,6 +11,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct TBandSeen {
   TBandType Band;
@@ -317,5 +318,6 @@ TEST_F(PageComposition, RepeatedRegionsAndTheirCorners) {
   EXPECT_EQ(areas.size(), 4u + 6u);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

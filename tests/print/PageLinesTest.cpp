@@ -11,6 +11,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(PageLines, OutlineThePrintComponentsPages) {
   delete SetPrinter(new TPrinter(tpkNone));
@@ -57,5 +58,6 @@ TEST(PageLines, OutlineThePrintComponentsPages) {
   SetScreenPixelsPerInch(0, 0);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

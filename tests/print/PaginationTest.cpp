@@ -10,6 +10,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class Pagination : public ::testing::Test {
  protected:
@@ -274,5 +275,6 @@ TEST_F(Pagination, BandHeightsFollowTheirTexts) {
   EXPECT_EQ(print.GetPageHeaderHeight(), one + 10);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -16,6 +16,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr TColor kPaper = 0xB4B4B4, kYellow = 0x00FFFF, kGreen = 0x00C000, kRed = 0x0000FF, kBlue = 0xFF0000,
                  kCyan = 0xFFFF00;
@@ -404,5 +405,6 @@ TEST(PrintCellPlacement, GetDrawRect) {
         << c.Rect.Left << "," << c.Rect.Top << " " << c.W << "x" << c.H;
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

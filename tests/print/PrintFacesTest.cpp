@@ -7,6 +7,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class PrintFaces : public ::testing::Test {
  protected:
@@ -85,5 +86,6 @@ TEST(PrintDraw, BracketsAndColonsAreTurnedInVerticalText) {
   for (Char c : String(u"aZ0-. \x4E00\xFF08")) EXPECT_FALSE(IsRotatedChar(c)) << static_cast<int>(c);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -8,6 +8,7 @@
 namespace kelbox {
 namespace frames_test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // The device pixels a line of width W through Pos covers across itself.
 std::pair<int, int> Band(int Pos, int W) {
@@ -319,6 +320,7 @@ TEST_F(PrintFrames, PositionsOffTheGridDrawNothing) {
   EXPECT_EQ(objects, 1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace frames_test
 }  // namespace kelbox

@@ -8,6 +8,7 @@
 namespace kelbox {
 namespace frames_test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // ---- one segment
 
@@ -193,6 +194,7 @@ TEST_F(PrintFrames, NeighbourLookupsStopAtTheGridsEdges) {
   EXPECT_EQ(Access::Neighbours(print, 0, 0), (std::array<TCellInfo*, 4>{}));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace frames_test
 }  // namespace kelbox

@@ -10,6 +10,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // A W x H picture, its left half red and its right half blue.
 std::unique_ptr<TBitmap> Halves(Integer W, Integer H) {
@@ -314,5 +315,6 @@ TEST(PrintGraphicField, AFieldPictureIsReportedAndAFieldThatFailsPrintsNothing) 
   delete SetPrinter(nullptr);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -20,6 +20,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class PrintJob : public ::testing::Test {
  protected:
@@ -274,5 +275,6 @@ TEST(PrnProgress, ShowsThePageOfTheCount) {
   ProcessMessages();
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -6,6 +6,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr TColor Decimal = clRed, Thousand = clBlue, Separator = 0xC0C0C0;
 
@@ -140,5 +141,6 @@ TEST_F(PrintMoney, AColumnNarrowerThanAPixelDrawsNothing) {
   Draw(true, u"12.50", 12.5, 0.0);  // a vanishing scale does not run on either
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

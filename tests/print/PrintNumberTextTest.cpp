@@ -7,6 +7,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class PrintNumberText : public ::testing::Test {
  protected:
@@ -140,5 +141,6 @@ TEST_F(PrintNumberText, APasswordCharacterMasksEveryUnitOfTheText) {
   EXPECT_EQ(value, u"######");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -23,6 +23,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr Integer kRows = 31, kCols = 6;
 constexpr Integer kColW = 110, kRowH = 26;
@@ -316,5 +317,6 @@ TEST_F(PrintPdf, TheGridIsCentredBetweenItsMarginsOnThePaper) {
   EXPECT_NEAR(right - left + 1, kCols * kColW + 1, 2);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

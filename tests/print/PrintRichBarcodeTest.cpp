@@ -6,6 +6,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 void SetRich(TCellInfo* Cell, const std::string& Rtf) {
   TMemoryStream m;
@@ -149,5 +150,6 @@ TEST_F(PrintBarcode, ATextTheSymbologyCannotEncodePrintsNoBars) {
   EXPECT_TRUE(InkBox().IsEmpty());
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

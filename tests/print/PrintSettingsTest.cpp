@@ -16,6 +16,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using test::Builder;
 using test::Bytes;
@@ -294,5 +295,6 @@ TEST_F(PrintSettings, AnOlderRecordIsWrittenAtTheCurrentVersion) {
   EXPECT_EQ(p.GetReportTitle()->GetText(), u"Title");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -11,6 +11,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class PrintTextLayout : public ::testing::Test {
  protected:
@@ -355,5 +356,6 @@ TEST_F(PrintVerticalText, WithoutCellObjectTheLayoutIsInPrintPixelsScaledAtTheEn
   EXPECT_EQ(InkColumns().size(), 1u);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -7,6 +7,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 LOGFONT FontOf(TCanvas* Canvas) {
   LOGFONT lf;
@@ -162,5 +163,6 @@ TEST_F(AssignFontTest, TheHandlersAssignedAttributesWin) {
   EXPECT_EQ(font.GetSize(), 9);  // the cell's own font is left alone
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

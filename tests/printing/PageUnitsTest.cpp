@@ -13,6 +13,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class PageUnits : public ::testing::Test {
  protected:
@@ -116,5 +117,6 @@ TEST_F(PageUnits, APdfPrinterTakesPaperBinAndOrientation) {
   EXPECT_EQ(p->GetDeviceMode().Orientation, 1);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

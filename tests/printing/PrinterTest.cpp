@@ -9,6 +9,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using testing::CountPdfPages;
 using testing::PdfHasTitle;
@@ -131,5 +132,6 @@ TEST(Printer, TheApplicationPrinterIsOneAndReplaceable) {
   EXPECT_EQ(Printer(), first);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

@@ -30,6 +30,7 @@ using namespace kelbox;
 namespace fs = std::filesystem;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class AtomicSaveTest : public ::testing::Test {
  protected:
@@ -136,7 +137,6 @@ TSaveWriter Bytes(const std::string& bytes) {
   return [bytes](TStream& s) { s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size())); };
 }
 
-}  // namespace
 
 TEST_F(AtomicSaveTest, ReplacingAFileKeepsItsModeAndOwner) {
   const bool root = ::geteuid() == 0;
@@ -379,3 +379,6 @@ TEST_F(AtomicSaveTest, ADirectoryThatIsNotWritableReportsPermissionDenied) {
     return fault;
   }));
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -12,6 +12,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class TFoo : public TPersistent {};
 
@@ -47,7 +48,6 @@ struct Tracked : TObject {
   int& deaths;
 };
 
-}  // namespace
 
 TEST(Persistent, AssignOfUnrelatedClassesNamesBoth) {
   TFoo foo;
@@ -392,3 +392,6 @@ TEST(StringList, FilesRoundTripAndMissingFileRaises) {
   std::filesystem::remove(path);
   EXPECT_THROW(back.LoadFromFile(name), EFOpenError);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -7,6 +7,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TDateTime Sample() { return EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 9, 45); }
 
@@ -20,7 +21,6 @@ class SettingsGuard {
   TFormatSettings FSaved;
 };
 
-}  // namespace
 
 TEST(DateTime, EncodeAndDecodeAroundTheEpoch) {
   struct Case {
@@ -195,3 +195,6 @@ TEST(DateTime, NowDateAndTimeAgree) {
   EXPECT_GE(Time(), 0.0);
   EXPECT_LT(Time(), 1.0);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -12,6 +12,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Bytes = std::array<uint8_t, 10>;
 
@@ -32,7 +33,6 @@ Bytes Ext(uint64_t mantissa, uint16_t signExp) {
 
 double FromExt(const Bytes& b) { return ExtendedToDouble(b.data()); }
 
-}  // namespace
 
 TEST(Extended, KnownEncodings) {
   struct Case {
@@ -122,3 +122,6 @@ TEST(Extended, StreamHelpers) {
   m.SetPosition(20);
   EXPECT_THROW(ReadExtended(&m), EReadError);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -13,6 +13,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class FileStreamTest : public ::testing::Test {
  protected:
@@ -29,7 +30,6 @@ class FileStreamTest : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-}  // namespace
 
 TEST_F(FileStreamTest, CreateWriteThenReadBack) {
   {
@@ -99,3 +99,6 @@ TEST_F(FileStreamTest, AFailedWriteNamesTheFileAndTheSystemsCause) {
   EXPECT_THROW(r.WriteBuffer("q", 1), EWriteError);
   EXPECT_EQ(r.WriteError(), EBADF);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -17,6 +17,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // value = 0.Digits * 10^Exponent, Digits without leading zeros.
 struct Decimal {
@@ -206,7 +207,6 @@ std::vector<double> Sample() {
   return values;
 }
 
-}  // namespace
 
 TEST(FloatDigits, FifteenDigitsOfTheExactValue) {
   const std::vector<double> values = Sample();
@@ -290,3 +290,6 @@ TEST(FloatDigits, CurrencyArgumentsKeepAllTheirDigits) {
   EXPECT_EQ(Format(u"%.2f", {Currency::FromRaw(-12345)}), u"-1.23");
   EXPECT_EQ(Format(u"%.3f", {Currency::FromRaw(-12345)}), u"-1.235");  // a half rounds away from zero
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

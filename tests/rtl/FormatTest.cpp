@@ -8,13 +8,13 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct FloatCase {
   double Value;
   const char* Expected;
 };
 
-}  // namespace
 
 TEST(FloatToStr, FifteenSignificantDigitsAndScientificLimits) {
   const FloatCase cases[] = {
@@ -240,3 +240,6 @@ TEST(Format, WrongOrMissingArgumentRaisesConvertError) {
     EXPECT_EQ(e.Message(), u"Format '%d' invalid or incompatible with argument");
   }
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

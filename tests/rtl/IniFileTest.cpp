@@ -13,6 +13,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class IniFileTest : public ::testing::Test {
  protected:
@@ -40,7 +41,6 @@ class IniFileTest : public ::testing::Test {
   String name;
 };
 
-}  // namespace
 
 TEST_F(IniFileTest, MissingFileReadsEmptyAndWritesReachTheFileAtOnce) {
   TIniFile ini(name);
@@ -179,3 +179,6 @@ TEST_F(IniFileTest, NamesWithSurroundingSpacesFindTheirSectionAndKey) {
   EXPECT_EQ(Lines(list), (std::vector<String>{u"S"}));
   EXPECT_EQ(mem.ReadString(u" S", u"k ", u""), u"w");
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -12,6 +12,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Large enough that the provider starts its thread.
 constexpr size_t kSize = size_t{80} << 20;
@@ -43,4 +44,5 @@ TEST(LargeBuffers, ProvidersEndAtOnceAndSmallOrMissingBuffersGetNone) {
   AdviseHugePages(buffer.get(), 0);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace

@@ -15,6 +15,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct TBlock {
   uint8_t* Data;
@@ -32,7 +33,6 @@ bool Intact(const TBlock& b) {
   return std::all_of(b.Data, b.Data + b.Size, [&](uint8_t v) { return v == b.Mark; });
 }
 
-}  // namespace
 
 TEST(SmallBlocks, BlocksOfEverySizeAreAlignedApartAndKeepTheirBytes) {
   const size_t base = SmallBlockUsage().ChunkBytes;
@@ -117,3 +117,6 @@ TEST(SmallBlocks, AProvisionSuppliesChunksAndGivesBackWhatWasNotTaken) {
   ReleaseCachedSmallBlocks();
   EXPECT_EQ(SmallBlockUsage().ChunkBytes, base);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

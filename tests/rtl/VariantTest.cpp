@@ -9,6 +9,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 String ErrorOf(const std::function<void()>& f) {
   try {
@@ -19,7 +20,6 @@ String ErrorOf(const std::function<void()>& f) {
   return u"<no error>";
 }
 
-}  // namespace
 
 TEST(Variant, KindsAndPredicates) {
   EXPECT_EQ(VarType(Variant()), varEmpty);
@@ -179,3 +179,6 @@ TEST(Variant, Comparisons) {
   EXPECT_TRUE(Variant(u"x") >= Null());
   EXPECT_THROW((void)(Variant(u"abc") == Variant(1)), EVariantError);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

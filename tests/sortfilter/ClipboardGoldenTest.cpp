@@ -30,6 +30,7 @@ using namespace kelbox;
 using A = TKelGridTestAccess;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 const std::string GoldenDir = std::string(KELBOX_TEST_DATA) + "/clipboard/";
 
@@ -91,7 +92,6 @@ void CheckClipboard(const std::string& Stem) {
   CheckGolden(Stem + ".cells", Bytes(md->data("application/x-kelbox-KelGridFormat")));
 }
 
-}  // namespace
 
 TEST(ClipboardGolden, CopyOfASmallBlockHandsTheSameBytes) {
   Clipboard()->Clear();
@@ -132,3 +132,6 @@ TEST(ClipboardGolden, CopyOfOneCellWithoutSelection) {
   g.CopyToClipBoard();
   CheckClipboard("one_cell");
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

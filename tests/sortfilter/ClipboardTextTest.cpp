@@ -7,6 +7,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 String TabLine(const std::vector<String>& Fields) {
   String out;
@@ -17,7 +18,6 @@ String TabLine(const std::vector<String>& Fields) {
   return out + u"\r\n";
 }
 
-}  // namespace
 
 TEST(ClipboardText, FieldsWithQuotesTabsAndLineBreaksRoundTrip) {
   const std::vector<String> fields = {u"12\" pipe", u"a\"\"b", u"line1\r\nline2", u"a\tb", u"\"x",
@@ -108,3 +108,6 @@ TEST(ClipboardText, TabularMeansATabOrALineEnd) {
   EXPECT_FALSE(IsTabularText(u"one word"));
   EXPECT_FALSE(IsTabularText(u""));
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

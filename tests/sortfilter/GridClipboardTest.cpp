@@ -22,6 +22,7 @@ using namespace kelbox;
 using A = TKelGridTestAccess;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class GridClipboard : public ::testing::Test {
  protected:
@@ -52,7 +53,6 @@ class GridClipboard : public ::testing::Test {
   static bool HasBlock() { return IsClipboardFormatAvailable(RegisterGridClipboardFormat(u"KelGridFormat")) != 0; }
 };
 
-}  // namespace
 
 TEST_F(GridClipboard, CopyPlacesTabTextCsvAndTheBlock) {
   TKelGrid g;
@@ -488,3 +488,6 @@ TEST_F(GridClipboard, RichTextPastedIntoARichCellKeepsItsFormatting) {
   g.PasteFromClipBoard();
   EXPECT_EQ(T(g, 1, 1), u"bold r");
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

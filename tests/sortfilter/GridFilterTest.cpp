@@ -17,6 +17,7 @@ using namespace kelbox;
 using A = TKelGridTestAccess;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 void Column(TKelGrid& g, Integer Col, const std::vector<String>& Keys) {
   if (g.GetRows() < static_cast<Integer>(Keys.size())) g.SetRows(static_cast<Integer>(Keys.size()));
@@ -34,7 +35,6 @@ std::string Shown(TKelGrid& g) {
 
 TObject* Check(bool On) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(On ? 2 : 0)); }
 
-}  // namespace
 
 TEST(GridFilter, EachFilterTypeOnOneColumn) {
   const std::vector<String> keys = {u"5", u"", u"12", u"apple", u"  ", u"Apple", u"7"};
@@ -225,3 +225,6 @@ TEST(GridFilter, RangeGroupRowsRefusalAndGroupedGrid) {
   EXPECT_EQ(Shown(g), "10111");
   EXPECT_EQ(events, 0);
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

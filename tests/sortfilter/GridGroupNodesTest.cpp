@@ -15,6 +15,7 @@ using namespace kelbox;
 using A = TKelGridTestAccess;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // H = header, F = footer, r = record; the digit is the level.
 //   0 H1  1 H2  2 r  3 r  4 F2  5 H2  6 r  7 F2  8 F1  9 H1  10 r  11 F1
@@ -53,7 +54,6 @@ struct Outline : ::testing::Test {
   }
 };
 
-}  // namespace
 
 TEST_F(Outline, SubGroupsKeepTheirOwnState) {
   struct Step {
@@ -110,3 +110,6 @@ TEST_F(Outline, ClickTogglesTheCurrentRowsGroupAndUngroupedGridsIgnoreIt) {
   g.ExpandNode(0);
   EXPECT_EQ(Shown(), "100000000100");
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -24,6 +24,7 @@ using namespace kelbox;
 using A = TKelGridTestAccess;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class TGroupGrid : public TKelGrid {
  public:
@@ -82,7 +83,6 @@ const std::vector<std::vector<const char*>> Sales = {
     {"a", "north", "10"}, {"b", "south", "20"}, {"c", "north", "30"}, {"d", "east", "5"}, {"e", "south", "1"},
 };
 
-}  // namespace
 
 TEST(GridGroupTest, GroupsByOneColumnWithFooters) {
   TGroupGrid g;
@@ -297,3 +297,6 @@ TEST(GridGroupTest, FooterKindsAndTextsThatAreNoNumbers) {
     EXPECT_EQ(g.Text(10, 2), c.South) << c.Kind << ": a text that is no number counts as 0";
   }
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -20,6 +20,7 @@ using namespace kelbox;
 using A = TKelGridTestAccess;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Counts the message boxes instead of showing them.
 class TSortGrid : public TKelGrid {
@@ -56,7 +57,6 @@ struct TLocaleScope {
   ~TLocaleScope() { QLocale::setDefault(Old); }
 };
 
-}  // namespace
 
 TEST(GridSort, KeysPerValueType) {
   using V = std::vector<String>;
@@ -334,7 +334,6 @@ TEST(GridSort, NumbersReadInPlaceAreTheConvertedNumbers) {
   }
 }
 
-namespace {
 
 // The original indexes (column 1) from top to bottom.
 std::vector<Integer> Indexes(TKelGrid& g) {
@@ -343,7 +342,6 @@ std::vector<Integer> Indexes(TKelGrid& g) {
   return out;
 }
 
-}  // namespace
 
 // Keys as they are made for the sort: equal numbers (zero of either sign
 // among them) and equal texts keep their order in both directions, texts
@@ -508,3 +506,6 @@ TEST(GridSort, CollationKeysOrderAsTheCollator) {
       }
   }
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -3,6 +3,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr UINT kMouseLo = WM_MOUSEFIRST, kMouseHi = WM_MOUSELAST;
 
@@ -182,5 +183,6 @@ TEST(Input, FocusChangeSendsKillThenSet) {
   EXPECT_EQ(GetFocus(), b.Handle);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -13,6 +13,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr UINT kPing = WM_USER + 77;
 
@@ -359,5 +360,6 @@ TEST(Lifetime, DestroyWithinDestroy) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

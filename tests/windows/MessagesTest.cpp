@@ -3,6 +3,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr UINT kA = WM_USER + 113, kB = WM_USER + 115, kC = WM_USER + 118;
 
@@ -178,5 +179,6 @@ TEST(Messages, GeometryAndSizeMessages) {
   EXPECT_EQ(ChildWindowFromPoint(parent.Handle, TPoint{25, 35}), parent.Handle);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

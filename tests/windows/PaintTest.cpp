@@ -6,6 +6,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QRgb Px(HWND h, int x, int y) { return GetWindowImage(h)->pixel(x, y) & 0xFFFFFF; }
 
@@ -276,5 +277,6 @@ TEST(Paint, ScrollWindowExMovesEveryPixelOnceInEveryDirection) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -8,6 +8,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using wnd::MoveInPlace;
 using wnd::MoveInStore;
@@ -155,5 +156,6 @@ TEST(ScrollImage, AScrolledWindowShowsItsImageAndItsDcDrawsIntoIt) {
   EXPECT_EQ(ScreenDiffers(r.Handle), 0);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

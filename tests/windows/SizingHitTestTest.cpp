@@ -4,6 +4,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(SizingHitTest, EdgesCornersAndCtrlDrag) {
   Recorder parent(300, 200);
@@ -38,5 +39,6 @@ TEST(SizingHitTest, PlatformSetWindowTextKeepsOrNarrowsTheText) {
   EXPECT_EQ(GetWindowText(r.Handle), u"合计 ?");  // Hangul is not in code page 936
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

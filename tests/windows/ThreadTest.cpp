@@ -13,6 +13,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr UINT kFromWorker = WM_USER + 201, kFromGui = WM_USER + 202, kPing = WM_USER + 203;
 
@@ -204,5 +205,6 @@ TEST(Threads, WindowsAndTheQueueRefuseOtherThreads) {
   EXPECT_TRUE(r.Log.empty());
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -13,6 +13,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 void PumpFor(int ms) {
   QElapsedTimer t;
@@ -212,5 +213,6 @@ TEST(ScrollBars, RepaintsOnlyWhatChangesItsPixels) {
   bar->removeEventFilter(&paints);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
