@@ -149,6 +149,8 @@ class TXlsxJob {
   Integer FHeadingRows = 0;
   int64_t FLastSheetCol = -1;
   Boolean FConstantMemory = false;
+  // Some rows or columns are left out of the sheet.
+  Boolean FSkipped = false;
   Integer FTotal = 0, FPos = 0;
   // Row heights in points, set when the row is started (constant-memory
   // mode takes a row's settings only while it is the current row).
@@ -196,7 +198,21 @@ void TXlsxJob::Layout() {
     const TCellInfo* cell = list->Get(i);
     if (cell && (cell->GetRows() > 1 || cell->GetCols() > 1)) FConstantMemory = false;
   }
+  FSkipped = FLastSheetCol + 1 < cols || next - FHeadingRows < rows;
   FTotal = cols + rows + cols * rows;
+}
+
+// The formula uses the words Above or Below, which only the grid knows.
+bool GridOnlyWords(const String& Formula) {
+  const String upper = UpperCase(Formula);
+  for (const char16_t* word : {u"ABOVE", u"BELOW"}) {
+    for (size_t at = upper.find(word); at != String::npos; at = upper.find(word, at + 1)) {
+      auto letter = [](Char C) { return (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') || C == u'_'; };
+      const size_t end = at + 5;
+      if ((at == 0 || !letter(upper[at - 1])) && (end >= upper.size() || !letter(upper[end]))) return true;
+    }
+  }
+  return false;
 }
 
 void TXlsxJob::StartRow(lxw_row_t R, Integer GridRow) {
@@ -417,9 +433,21 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   enum { kText, kNumber, kFormula, kBlank } kind = kText;
   double number = 0;
   String formula;
-  if (IsFormulaText(text)) {
+  if (IsFormulaText(text) && !FSkipped && !GridOnlyWords(text)) {
     kind = kFormula;
     formula = FHeadingRows > 0 ? IncFormulaRow(text, FHeadingRows) : text;
+  } else if (IsFormulaText(text)) {
+    // With rows or columns left out the formula's references would name
+    // other cells, and Above and Below mean nothing to a spreadsheet: the
+    // value goes out instead of a formula that computes something else.
+    const Variant value = cell->GetFormulaValue();
+    if (G.FormulaHasError(Row, Col) || value.IsString()) {
+      text = G.FormulaHasError(Row, Col) ? String(u"#VALUE!") : value.AsString();
+      kind = kText;
+    } else {
+      number = value.AsDouble();
+      kind = kNumber;
+    }
   } else if (text.empty()) {
     kind = kBlank;
   } else if (vt == vtChineseLongCurr || vt == vtChineseShortCurr || vt == vtChineseDate) {
@@ -433,6 +461,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   } else if (ExportNumber(text, number)) {
     kind = kNumber;
   }
+  const Boolean formulaValue = kind == kNumber && IsFormulaText(text);
   if (kind == kNumber || kind == kFormula) {
     Boolean isString = false;
     if (G.GetOnExportCell()) G.GetOnExportCell()(&G, Row, Col, isString);
@@ -450,9 +479,10 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
       q.Significant = SignificantDecimals(vt == vtPercent ? value * 100 : value);
       if (vt == vtPercent) q.Significant += 2;
       const size_t point = text.find(u'.');
-      q.IntegerText = kind == kFormula ? std::floor(value) == value : point == String::npos;
+      const Boolean computed = kind == kFormula || formulaValue;
+      q.IntegerText = computed ? std::floor(value) == value : point == String::npos;
       q.TextDecimals = point == String::npos ? 0 : static_cast<Integer>(text.size() - point - 1);
-      if (kind == kFormula) q.TextDecimals = q.Significant;
+      if (computed) q.TextDecimals = q.Significant;
       q.CurrencySymbol = G.GetCurrencySymbol();
       style.NumFormat = NumberFormat(q);
     }

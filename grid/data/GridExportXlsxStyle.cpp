@@ -4,8 +4,9 @@
 
 #include <xlsxwriter.h>
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -56,12 +57,14 @@ bool ExportNumber(const String& Text, double& Value) {
 
 Integer SignificantDecimals(double Value) {
   if (!std::isfinite(Value)) return 0;
+  // Fifteen significant digits, as a spreadsheet keeps them: a computed
+  // 14.399999999999999 has one decimal, not fifteen.
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value);
-  const std::string text(buffer, result.ptr);
+  std::snprintf(buffer, sizeof buffer, "%.15g", Value);
+  const std::string text(buffer);
   const size_t e = text.find('e');
   const std::string mantissa = e == std::string::npos ? text : text.substr(0, e);
-  const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+  const int exponent = e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
   const size_t point = mantissa.find('.');
   Integer decimals = point == std::string::npos ? 0 : static_cast<Integer>(mantissa.size() - point - 1);
   decimals -= exponent;

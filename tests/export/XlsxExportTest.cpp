@@ -185,15 +185,28 @@ TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
   EXPECT_EQ(got.at("sheets"), "Sheet1,Sheet2,Data");
   EXPECT_EQ(got.at("A1.value"), "Report");
   EXPECT_EQ(got.at("merges"), "A1:B1");
-  // The hidden second column is left out: the third lands in B, and the
-  // formula's row references move down by the title row.
+  // The hidden second column is left out: the third lands in B. Its
+  // formula names the grid's column C, which is not the sheet's: its value
+  // goes out instead.
   EXPECT_EQ(got.at("B2.value"), "42");
   EXPECT_EQ(got.at("B2.type"), "s");
-  EXPECT_EQ(got.at("B3.value"), "=C2+1");
+  EXPECT_EQ(got.at("B3.value"), "43");
+  EXPECT_EQ(got.at("B3.type"), "n");
   EXPECT_EQ(got.count("C2.value"), 0u);
   // Every edge of every cell gets at least a thin line.
   EXPECT_EQ(got.at("A2.left"), "thin|000000");
   EXPECT_EQ(got.at("B3.bottom"), "thin|000000");
+
+  // With nothing left out, a formula stays a formula; the title row moves
+  // its references down. Above is the grid's own word: its value goes out.
+  g.SetColVisible(1, true);
+  g.Cells(0, 1)->SetText(u"7");
+  g.Cells(1, 1)->SetText(u"=SUM(Above)");
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "t.xlsx"), u"Report", nullptr, false, false, 0, u""));
+  const auto titled = Probe(dir.filePath("t.xlsx"));
+  EXPECT_EQ(titled.at("C3.value"), "=C2+1");
+  EXPECT_EQ(titled.at("B3.value"), "7");
+  EXPECT_EQ(titled.at("B3.type"), "n");
 }
 
 TEST(XlsxExport, NumbersAndTheirFormats) {
@@ -231,6 +244,9 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
   EXPECT_EQ(fmt(vtPercent, 4, false, false, 0.125), "0.00%");
   EXPECT_EQ(fmt(vtPercent, 4, true, false, 0.125), "0.0%");
   EXPECT_EQ(fmt(vtInteger, 0, false, true, 7), "#,##0_ ");
+  // A computed value counts the decimals a spreadsheet keeps.
+  EXPECT_EQ(SignificantDecimals(12 * 1.2), 1);
+  EXPECT_EQ(SignificantDecimals(1.5e-3), 4);
 }
 
 }  // namespace
