@@ -260,10 +260,12 @@ int main(int argc, char** argv) {
     delete form;
     return rc;
   }
-  if (display) demo::AddExportCommands(form->GetHostWidget(), sheet);
-  form->SetOnResize([sheet](TObject* s) {
+  // The File menu's bar takes the top of the form: the sheet starts below it.
+  const int menu = display ? demo::AddExportCommands(form->GetHostWidget(), sheet) : 0;
+  sheet->SetBounds(10, 10 + menu, 580, 280 - menu);
+  form->SetOnResize([sheet, menu](TObject* s) {
     auto* f = static_cast<TForm*>(s);
-    sheet->SetBounds(10, 10, f->GetClientWidth() - 20, f->GetClientHeight() - 20);
+    sheet->SetBounds(10, 10 + menu, f->GetClientWidth() - 20, f->GetClientHeight() - 20 - menu);
     sheet->CalViewRegion();
   });
 
