@@ -24,6 +24,7 @@
 
 #include "DatabaseWindow.h"
 #include "DemoSheet.h"
+#include "ExportCommands.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
@@ -49,6 +50,9 @@ const Option kOptions[] = {
     {"--print-pdf", "OUT.pdf",
      "prints the form's sheet (FILE's, with the print settings stored in it, or the demo's own) to OUT as a PDF "
      "and exits"},
+    {"--export", "OUT.xlsx", "writes the form's sheet (FILE's, or the demo's own) to OUT as a workbook and exits"},
+    {"--picture", "OUT",
+     "writes a picture of the form's sheet to OUT (.png, .bmp, .jpg, .gif, .emf or .wmf) and exits"},
     {"--screenshot", "PNG", "runs offscreen, writes a picture of both windows to PNG and exits"},
     {"--check-screenshot", "PNG", "exits 0 when PNG is a picture of the two windows (not blank)"},
     {"--edit-check", nullptr,
@@ -165,6 +169,8 @@ int main(int argc, char** argv) {
   const char* fileName = nullptr;
   const char* saveAs = nullptr;
   const char* printPdf = nullptr;
+  const char* exportTo = nullptr;
+  const char* pictureTo = nullptr;
   bool editCheck = false;
   int database = 0;  // 1: the database window, 2: its check
   for (int i = 1; i < argc; ++i) {
@@ -184,6 +190,8 @@ int main(int argc, char** argv) {
       if (name == "--screenshot") shot = value;
       else if (name == "--save-as") saveAs = value;
       else if (name == "--print-pdf") printPdf = value;
+      else if (name == "--export") exportTo = value;
+      else if (name == "--picture") pictureTo = value;
       else if (name == "--edit-check") editCheck = true;
       else if (name == "--database") database = 1;
       else if (name == "--database-check") database = 2;
@@ -196,9 +204,10 @@ int main(int argc, char** argv) {
     }
   }
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!display && !shot && !saveAs && !printPdf && database != 1) shot = "kelbox-demo.png";
+  const bool exporting = exportTo || pictureTo;
+  if (!display && !shot && !saveAs && !printPdf && !exporting && database != 1) shot = "kelbox-demo.png";
   // Saving and printing show no window, so they need no display either.
-  if (shot || saveAs || printPdf || editCheck || database == 2 || (database == 1 && !display))
+  if (shot || saveAs || printPdf || exporting || editCheck || database == 2 || (database == 1 && !display))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   if (database) {
@@ -246,9 +255,17 @@ int main(int argc, char** argv) {
     delete form;
     return rc;
   }
-  form->SetOnResize([sheet](TObject* s) {
+  if (exporting) {
+    const int rc = exportTo ? demo::ExportWorkbook(sheet, exportTo) : demo::ExportPicture(sheet, pictureTo);
+    delete form;
+    return rc;
+  }
+  // The File menu's bar takes the top of the form: the sheet starts below it.
+  const int menu = display ? demo::AddExportCommands(form->GetHostWidget(), sheet) : 0;
+  sheet->SetBounds(10, 10 + menu, 580, 280 - menu);
+  form->SetOnResize([sheet, menu](TObject* s) {
     auto* f = static_cast<TForm*>(s);
-    sheet->SetBounds(10, 10, f->GetClientWidth() - 20, f->GetClientHeight() - 20);
+    sheet->SetBounds(10, 10 + menu, f->GetClientWidth() - 20, f->GetClientHeight() - 20 - menu);
     sheet->CalViewRegion();
   });
 

@@ -1777,6 +1777,41 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   using TSaveProgressEvent = std::function<void(TObject* Sender, Integer Count, Integer Pos)>;
   void SetOnSaveProgress(TSaveProgressEvent Value) { FOnSaveProgress = std::move(Value); }
   void SetOnLoadProgress(TSaveProgressEvent Value) { FOnLoadProgress = std::move(Value); }
+  // ===== spreadsheet and picture export (grid/data/GridExportXlsx*.cpp,
+  // GridPictureExport.cpp)
+  // Before a numeric or formula cell's number format is chosen; IsString
+  // (False on entry) True exports it text-formatted.
+  using TExportCellEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, Boolean& IsString)>;
+  // Writes the sheet as worksheet SheetIndex (0-based; the sheets before it
+  // are empty, named as the spreadsheet names new sheets) of a new .xlsx
+  // workbook that replaces FileName as a whole once it is complete. False
+  // on any failure, with the reason in GetExportError(); the file is then as
+  // it was.
+  Boolean ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont, Boolean AutoAddFrame,
+                        Boolean ExportPic, Integer SheetIndex, const WideString& SheetName);
+  Boolean ExportToExcel(const WideString& FileName);
+  const String& GetExportError() const { return FExportError; }
+  Boolean GetExportHiddenRow() const { return FExportHiddenRow; }
+  void SetExportHiddenRow(Boolean Value) { FExportHiddenRow = Value; }
+  Boolean GetExportHiddenCol() const { return FExportHiddenCol; }
+  void SetExportHiddenCol(Boolean Value) { FExportHiddenCol = Value; }
+  void SetOnImportExportProgress(TSaveProgressEvent Value) { FOnImportExportProgress = std::move(Value); }
+  const TSaveProgressEvent& GetOnImportExportProgress() const { return FOnImportExportProgress; }
+  void SetOnExportCell(TExportCellEvent Value) { FOnExportCell = std::move(Value); }
+  const TExportCellEvent& GetOnExportCell() const { return FOnExportCell; }
+  // The whole sheet as one picture, its kind from the extension (any case):
+  // .bmp, .jpg/.jpeg, .png, .gif, .emf, .wmf; another extension writes
+  // nothing. The file is replaced only once the picture is complete; a
+  // failure raises.
+  void SaveToImageFile(const String& FileName);
+  // Paints the part of the sheet that starts Offx, Offy pixels right of and
+  // below the sheet's drawing origin into (0, 0, AWidth, AHeight) of
+  // ACanvas: the cells through the screen's cell painters, then the
+  // controls placed over them.
+  void DrawPrn(TCanvas* ACanvas, Integer AWidth, Integer AHeight, Integer Offx, Integer Offy, Boolean OnlyDrawText);
+  // The rows and columns whose cells, moved X pixels left and Y up, meet
+  // (0, 0, AWidth, AHeight).
+  TCellArea CalPrintViewRegion(Integer AWidth, Integer AHeight, Integer X, Integer Y) const;
   // Settings that only the stream carries so far.
   Boolean GetCtl3D() const { return FCtl3D; }
   void SetCtl3D(Boolean Value) { FCtl3D = Value; }
@@ -1882,6 +1917,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   std::unique_ptr<TPicture> FBackGround;
   std::vector<TKeptChunk> FKeptPrint, FKeptOle, FKeptCharts;
   TSaveProgressEvent FOnSaveProgress, FOnLoadProgress;
+  // Spreadsheet export: its events and the reason of its last failure.
+  TSaveProgressEvent FOnImportExportProgress;
+  TExportCellEvent FOnExportCell;
+  String FExportError;
   // "GridCells" held between reading and Loaded.
   std::unique_ptr<TMemoryStream> FDFMStream;
   // ===== end of data services block

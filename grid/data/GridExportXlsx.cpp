@@ -1,0 +1,644 @@
+// The grid written as an .xlsx workbook: column widths and row heights in
+// the spreadsheet's units, an optional title row and the column-title row,
+// every exported cell with its value, number format, font, fill, alignment,
+// frames, merged block, hint and picture, and the frozen rows and columns.
+//
+// The workbook is assembled in a private temporary directory and then put
+// in place of the target in one step, so a failure at any point leaves the
+// target as it was. Without merged blocks and title the rows are written in
+// order with the library's constant-memory mode, so a large sheet costs
+// little beyond the grid itself.
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include "grid/cellmodel/CellData.h"
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/cellmodel/KelColumnTitle.h"
+#include "grid/core/KelGrid.h"
+#include "grid/core/RowInfo.h"
+#include "grid/data/GridExportXlsxStyle.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+namespace xlsxexport {
+
+namespace {
+
+// The screen's pixels per inch, which the grid's sizes are measured in.
+constexpr double ScreenDpi = 96.0;
+// The tallest row a worksheet takes, in points.
+constexpr double MaxRowPoints = 400.0;
+
+double PixelsToPoints(Integer Pixels) { return Pixels * 72.0 / ScreenDpi; }
+
+std::string Utf8(const String& S) { return StringToUtf8(S); }
+
+uint8_t HAlignOf(TAlignment A) {
+  switch (A) {
+    case taRightJustify: return LXW_ALIGN_RIGHT;
+    case taCenter: return LXW_ALIGN_CENTER;
+    default: return LXW_ALIGN_LEFT;
+  }
+}
+
+uint8_t VAlignOf(TVerAlignment A) {
+  switch (A) {
+    case vtaTop: return LXW_ALIGN_VERTICAL_TOP;
+    case vtaCenter: return LXW_ALIGN_VERTICAL_CENTER;
+    default: return LXW_ALIGN_VERTICAL_BOTTOM;
+  }
+}
+
+// A fill from a background colour: white is no fill, the button face the
+// light grey a spreadsheet uses for it.
+void SetFill(TCellStyle& S, TColor Back) {
+  if (Back == clBtnFace) {
+    S.Filled = true;
+    S.FillColor = 0xC0C0C0;
+    return;
+  }
+  const uint32_t rgb = RgbOf(Back);
+  S.Filled = rgb != 0xFFFFFF;
+  S.FillColor = rgb;
+}
+
+void SetFont(TCellStyle& S, const TFont& F) {
+  S.FontName = Utf8(F.GetName());
+  S.FontSize = F.GetSize();
+  S.FontColor = RgbOf(F.GetColor());
+  const TFontStyles st = F.GetStyle();
+  S.Bold = st.Contains(fsBold);
+  S.Italic = st.Contains(fsItalic);
+  S.Strike = st.Contains(fsStrikeOut);
+  S.Underline = st.Contains(fsUnderline);
+}
+
+void Check(lxw_error Error, const char* What) {
+  if (Error != LXW_NO_ERROR)
+    throw EWriteError(Utf8ToString(std::string("Cannot write the workbook (") + What + "): " + lxw_strerror(Error)));
+}
+
+}  // namespace
+
+struct TExportOptions {
+  String Title;
+  TFont* TitleFont = nullptr;
+  Boolean AutoAddFrame = false;
+  Boolean ExportPic = true;
+  Integer SheetIndex = 0;
+  String SheetName;
+};
+
+// One export run. The grid is read only through its public members.
+class TXlsxJob {
+ public:
+  TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options) : G(Grid), O(Options) {}
+  ~TXlsxJob() {
+    if (FWorkbook) workbook_close(FWorkbook);  // a failed run: the scratch file is dropped with its directory
+  }
+  TXlsxJob(const TXlsxJob&) = delete;
+  TXlsxJob& operator=(const TXlsxJob&) = delete;
+
+  void Run(const String& FileName);
+  // Total and reached progress steps.
+  Integer Total() const { return FTotal; }
+
+ private:
+  void Step() {
+    ++FPos;
+    if (G.GetOnImportExportProgress()) G.GetOnImportExportProgress()(&G, FTotal, FPos);
+  }
+  void Layout();
+  void StartRow(lxw_row_t SheetRow, Integer GridRow);
+  void WriteTitle();
+  void WriteColumnTitles();
+  void WriteCell(Integer Row, Integer Col);
+  void WritePicture(TCellInfo* Cell, lxw_row_t R, lxw_col_t C, TColor Back);
+  // Sheet row and column of a grid row and column; -1 when left out.
+  int64_t SheetRow(Integer Row) const { return FRowMap[Row]; }
+  int64_t SheetCol(Integer Col) const { return FColMap[Col]; }
+  // Exported columns (rows) among Col .. Col + Count - 1.
+  Integer ExportedCols(Integer Col, Integer Count) const;
+  Integer ExportedRows(Integer Row, Integer Count) const;
+  void Edges(TCellStyle& S, const TCellData& D) const;
+
+  TCustomKelGrid& G;
+  const TExportOptions& O;
+  lxw_workbook* FWorkbook = nullptr;
+  lxw_worksheet* FSheet = nullptr;
+  std::unique_ptr<TStyleBook> FStyles;
+  std::vector<int64_t> FRowMap, FColMap;
+  Integer FHeadingRows = 0;
+  int64_t FLastSheetCol = -1;
+  Boolean FConstantMemory = false;
+  // Some rows or columns are left out of the sheet.
+  Boolean FSkipped = false;
+  Integer FTotal = 0, FPos = 0;
+  // Row heights in points, set when the row is started (constant-memory
+  // mode takes a row's settings only while it is the current row).
+  std::vector<double> FRowPoints;
+  std::vector<Boolean> FRowHidden;
+  // The look of each merged block's origin, which its covered cells share.
+  std::unordered_map<Integer, TCellStyle> FBlockStyles;
+  // Picture data stays alive until the workbook is written.
+  std::vector<QByteArray> FPictures;
+};
+
+Integer TXlsxJob::ExportedCols(Integer Col, Integer Count) const {
+  Integer n = 0;
+  for (Integer c = Col; c < std::min(Col + Count, G.GetCols()); ++c)
+    if (FColMap[c] >= 0) ++n;
+  return n;
+}
+
+Integer TXlsxJob::ExportedRows(Integer Row, Integer Count) const {
+  Integer n = 0;
+  for (Integer r = Row; r < std::min(Row + Count, G.GetRows()); ++r)
+    if (FRowMap[r] >= 0) ++n;
+  return n;
+}
+
+void TXlsxJob::Layout() {
+  const Integer rows = G.GetRows(), cols = G.GetCols();
+  FColMap.assign(cols, -1);
+  FRowMap.assign(rows, -1);
+  int64_t next = 0;
+  for (Integer c = 0; c < cols; ++c)
+    if (G.GetColVisible(c) || G.GetExportHiddenCol()) FColMap[c] = next++;
+  FLastSheetCol = next - 1;
+  FHeadingRows = (O.Title.empty() ? 0 : 1) + (G.GetGridType() == gtGrid ? 1 : 0);
+  next = FHeadingRows;
+  for (Integer r = 0; r < rows; ++r)
+    if (G.GetRowVisible(r) || G.GetExportHiddenRow()) FRowMap[r] = next++;
+  if (next > LXW_ROW_MAX || FLastSheetCol >= LXW_COL_MAX)
+    throw EWriteError(u"The sheet has more rows or columns than a workbook holds");
+  // Merged blocks and the title are merged ranges, which need the whole
+  // sheet in memory.
+  FConstantMemory = O.Title.empty();
+  TCellList* list = G.GetCellList();
+  for (Integer i = 0, n = list->GetCount(); FConstantMemory && i < n; ++i) {
+    const TCellInfo* cell = list->Get(i);
+    if (cell && (cell->GetRows() > 1 || cell->GetCols() > 1)) FConstantMemory = false;
+  }
+  FSkipped = FLastSheetCol + 1 < cols || next - FHeadingRows < rows;
+  FTotal = cols + rows + cols * rows;
+}
+
+// The formula uses the words Above or Below, which only the grid knows.
+bool GridOnlyWords(const String& Formula) {
+  const String upper = UpperCase(Formula);
+  for (const char16_t* word : {u"ABOVE", u"BELOW"}) {
+    for (size_t at = upper.find(word); at != String::npos; at = upper.find(word, at + 1)) {
+      auto letter = [](Char C) { return (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') || C == u'_'; };
+      const size_t end = at + 5;
+      if ((at == 0 || !letter(upper[at - 1])) && (end >= upper.size() || !letter(upper[end]))) return true;
+    }
+  }
+  return false;
+}
+
+void TXlsxJob::StartRow(lxw_row_t R, Integer GridRow) {
+  lxw_row_col_options opt{};
+  opt.hidden = FRowHidden[GridRow];
+  Check(worksheet_set_row_opt(FSheet, R, FRowPoints[GridRow], nullptr, &opt), "row height");
+}
+
+void TXlsxJob::Edges(TCellStyle& S, const TCellData& D) const {
+  struct TSide {
+    Boolean Line, Frame;
+    Integer Width;
+    TPenStyle Style;
+    TColor Color;
+    TEdge* Out;
+  };
+  const TSide sides[4] = {
+      {D.GetLeftLine(), D.GetLeftFrame(), D.GetLeftFrameWidth(), D.GetLeftFrameStyle(), D.GetLeftFrameColor(), &S.Left},
+      {D.GetTopLine(), D.GetTopFrame(), D.GetTopFrameWidth(), D.GetTopFrameStyle(), D.GetTopFrameColor(), &S.Top},
+      {D.GetRightLine(), D.GetRightFrame(), D.GetRightFrameWidth(), D.GetRightFrameStyle(), D.GetRightFrameColor(),
+       &S.Right},
+      {D.GetBottomLine(), D.GetBottomFrame(), D.GetBottomFrameWidth(), D.GetBottomFrameStyle(), D.GetBottomFrameColor(),
+       &S.Bottom},
+  };
+  for (const TSide& s : sides) {
+    // A frame shows as its own line; a plain grid line is left to the
+    // spreadsheet's own grid unless every edge is to be framed.
+    Integer width = 0;
+    TPenStyle style = psSolid;
+    TColor color = clBlack;
+    Boolean styled = false;
+    if (s.Line && s.Frame) {
+      width = s.Width;
+      style = s.Style;
+      color = s.Color;
+      styled = true;
+    } else if (s.Line) {
+      width = 1;
+      color = O.AutoAddFrame ? clBlack : G.GetLineColor();
+    }
+    if (O.AutoAddFrame) {
+      if (width == 0) {
+        width = 1;
+        style = psSolid;
+      }
+      styled = true;
+    }
+    if (width == 0 || !styled || style == psClear) {
+      *s.Out = TEdge{};
+      continue;
+    }
+    *s.Out = TEdge{EdgeStyle(style, width), RgbOf(color)};
+  }
+}
+
+void TXlsxJob::WriteTitle() {
+  TCellStyle s;
+  if (O.TitleFont) SetFont(s, *O.TitleFont);
+  s.HAlign = LXW_ALIGN_CENTER;
+  s.VAlign = LXW_ALIGN_VERTICAL_CENTER;
+  s.NumFormat = "@";
+  lxw_format* f = FStyles->Get(s);
+  const std::string title = Utf8(O.Title);
+  if (FLastSheetCol > 0)
+    Check(worksheet_merge_range(FSheet, 0, 0, 0, static_cast<lxw_col_t>(FLastSheetCol), title.c_str(), f), "title");
+  else Check(worksheet_write_string(FSheet, 0, 0, title.c_str(), f), "title");
+}
+
+void TXlsxJob::WriteColumnTitles() {
+  const lxw_row_t r = O.Title.empty() ? 0 : 1;
+  if (G.GetTitleHeight() > 0) {
+    Check(worksheet_set_row(FSheet, r, std::min(PixelsToPoints(G.GetTitleHeight()), MaxRowPoints), nullptr),
+          "title row");
+  }
+  for (Integer c = 0; c < G.GetCols(); ++c) {
+    if (SheetCol(c) < 0) continue;
+    const TKelColumnTitle* title = G.Columns(c) ? G.Columns(c)->GetTitle() : nullptr;
+    if (!title) continue;
+    TCellStyle s;
+    if (title->GetFont()) SetFont(s, *title->GetFont());
+    s.HAlign = HAlignOf(title->GetAlignment());
+    s.VAlign = LXW_ALIGN_VERTICAL_CENTER;
+    SetFill(s, title->GetColor());
+    s.NumFormat = "@";
+    Check(worksheet_write_string(FSheet, r, static_cast<lxw_col_t>(SheetCol(c)), Utf8(title->GetCaption()).c_str(),
+                                 FStyles->Get(s)),
+          "column title");
+  }
+}
+
+void TXlsxJob::WritePicture(TCellInfo* Cell, lxw_row_t R, lxw_col_t C, TColor Back) {
+  TPicture* picture = Cell->GraphicIfAny();
+  TGraphic* graphic = picture ? picture->GetGraphic() : nullptr;
+  if (!graphic || graphic->GetEmpty()) return;
+  const TRect cell = Cell->GetRect();
+  Integer w = graphic->GetWidth(), h = graphic->GetHeight();
+  if (Cell->GetStretch() || w <= 0 || h <= 0) {
+    w = cell.Width();
+    h = cell.Height();
+  }
+  w = std::clamp<Integer>(w, 1, std::max<Integer>(cell.Width(), 1));
+  h = std::clamp<Integer>(h, 1, std::max<Integer>(cell.Height(), 1));
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(w, h);
+  TCanvas* canvas = bitmap.GetCanvas();
+  canvas->GetBrush()->SetColor(Back);
+  canvas->GetBrush()->SetStyle(bsSolid);
+  canvas->FillRect(TRect{0, 0, w, h});
+  graphic->Draw(canvas, TRect{0, 0, w, h});
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(bitmap.GetImage())) return;
+  // Placed inside the cell as the cell paints it.
+  const Integer freeX = std::max<Integer>(cell.Width() - w, 0), freeY = std::max<Integer>(cell.Height() - h, 0);
+  lxw_image_options opt{};
+  switch (Cell->GetGraphicHorAlignment()) {
+    case taCenter: opt.x_offset = freeX / 2; break;
+    case taRightJustify: opt.x_offset = std::max<Integer>(freeX - Cell->GetGraphicRMargin(), 0); break;
+    default: opt.x_offset = std::min<Integer>(Cell->GetGraphicLMargin(), freeX);
+  }
+  switch (Cell->GetGraphicVerAlignment()) {
+    case vtaCenter: opt.y_offset = freeY / 2; break;
+    case vtaBottom: opt.y_offset = std::max<Integer>(freeY - Cell->GetGraphicBMargin(), 0); break;
+    default: opt.y_offset = std::min<Integer>(Cell->GetGraphicTMargin(), freeY);
+  }
+  FPictures.push_back(bytes);
+  const QByteArray& kept = FPictures.back();
+  Check(worksheet_insert_image_buffer_opt(FSheet, R, C, reinterpret_cast<const unsigned char*>(kept.constData()),
+                                          static_cast<size_t>(kept.size()), &opt),
+        "picture");
+}
+
+void TXlsxJob::WriteCell(Integer Row, Integer Col) {
+  const int64_t sr = SheetRow(Row), sc = SheetCol(Col);
+  const lxw_row_t R = static_cast<lxw_row_t>(sr);
+  const lxw_col_t C = static_cast<lxw_col_t>(sc);
+  TCellList* list = G.GetCellList();
+  const Integer index = Row * G.GetCols() + Col;
+  TCellInfo* real = list->Get(index);
+  // A position without a cell object takes its column's defaults through a
+  // cell that stands there only for this export.
+  std::unique_ptr<TCellInfo> scratch;
+  TCellInfo* cell = real;
+  if (!cell) {
+    scratch = std::make_unique<TCellInfo>(&G, Row, Col);
+    cell = scratch.get();
+  }
+  TColor back = cell->GetBackColor();
+  if (G.GetOnDrawCellColor() && Row < static_cast<Integer>(G.GetRowHeights().size()) &&
+      G.GetRowHeights()[Row].RowType == 0)
+    G.GetOnDrawCellColor()(&G, Row, Col, back);
+  TCellData& data = *G.GetCellData();
+  data.Init();
+  data.InitFromCell(cell, G.GetFont());
+  data.SetBackColor(back);
+  if (G.GetOnGetCellData()) G.GetOnGetCellData()(&G, Row, Col, &data);
+  back = data.GetBackColor();
+
+  const Boolean covered = real && !real->GetNeedDraw();
+  TCellStyle style;
+  if (covered) {
+    // A cell under a merged block keeps the block's look and its own frames.
+    const Integer origin = real->GetMergeRow() * G.GetCols() + real->GetMergeCol();
+    if (auto it = FBlockStyles.find(origin); it != FBlockStyles.end()) style = it->second;
+    Edges(style, data);
+    Check(worksheet_write_blank(FSheet, R, C, FStyles->Get(style)), "cell");
+    return;
+  }
+
+  TFont font;
+  font.SetName(AnsiToString(data.GetFontName()));
+  font.SetSize(data.GetFontSize());
+  font.SetColor(data.GetFontColor());
+  TFontStyles fs;
+  if (data.GetFontBold()) fs.Include(fsBold);
+  if (data.GetFontItalic()) fs.Include(fsItalic);
+  if (data.GetFontStrikethrough()) fs.Include(fsStrikeOut);
+  if (data.GetFontUnderline()) fs.Include(fsUnderline);
+  font.SetStyle(fs);
+  SetFont(style, font);
+  style.HAlign = HAlignOf(data.GetHorAlignment());
+  style.VAlign = VAlignOf(data.GetVerAlignment());
+  TKelColumn* column = G.Columns(Col);
+  style.Wrap = data.GetWordWrap() || (column && column->GetAutoHeight());
+  style.Shrink = data.GetShrinkToFit();
+  if (data.GetVerticalText()) style.Rotation = 270;
+  else if (const Integer angle = data.GetFontAngle() % 360; angle != 0)
+    style.Rotation = static_cast<int16_t>(std::clamp<Integer>(angle > 180 ? angle - 360 : angle, -90, 90));
+  SetFill(style, back);
+  const String leftText = cell->GetLeftText(), rightText = cell->GetRightText();
+  if (!leftText.empty() || !rightText.empty()) {
+    style.DiagType = data.GetBiasDirection() == bdUp ? LXW_DIAGONAL_BORDER_UP : LXW_DIAGONAL_BORDER_DOWN;
+    style.Diagonal = TEdge{EdgeStyle(data.GetBiasStyle(), data.GetBiasWidth()), RgbOf(data.GetBiasColor())};
+  }
+
+  const Integer spanRows = cell->GetRows(), spanCols = cell->GetCols();
+  const Boolean block = real && (spanRows > 1 || spanCols > 1);
+  if (block) FBlockStyles[index] = style;
+  Edges(style, data);
+
+  WideString text = G.GetCellText(Row, Col);
+  if (G.GetOnGetText()) G.GetOnGetText()(&G, Row, Col, text);
+  if (const AnsiChar pw = cell->GetPasswordChar(); pw != 0) {
+    const String mask = AnsiToString(AnsiString(1, pw));
+    text.assign(text.size(), mask.size() == 1 ? mask[0] : u'*');
+  }
+  if (text.empty() && (!leftText.empty() || !rightText.empty())) {
+    // The two texts of a split cell: the upper right one first, as a
+    // spreadsheet user lays them out over a diagonal.
+    text = rightText + u"\n" + leftText;
+    style.Wrap = true;
+  }
+
+  const TValueType vt = cell->GetValueType();
+  enum { kText, kNumber, kFormula, kBlank } kind = kText;
+  double number = 0;
+  String formula;
+  if (IsFormulaText(text) && !FSkipped && !GridOnlyWords(text)) {
+    kind = kFormula;
+    formula = FHeadingRows > 0 ? IncFormulaRow(text, FHeadingRows) : text;
+  } else if (IsFormulaText(text)) {
+    // With rows or columns left out the formula's references would name
+    // other cells, and Above and Below mean nothing to a spreadsheet: the
+    // value goes out instead of a formula that computes something else.
+    const Variant value = cell->GetFormulaValue();
+    if (G.FormulaHasError(Row, Col) || value.IsString()) {
+      text = G.FormulaHasError(Row, Col) ? String(u"#VALUE!") : value.AsString();
+      kind = kText;
+    } else {
+      number = value.AsDouble();
+      kind = kNumber;
+    }
+  } else if (text.empty()) {
+    kind = kBlank;
+  } else if (vt == vtChineseLongCurr || vt == vtChineseShortCurr || vt == vtChineseDate) {
+    // The spelled-out money and date forms have no number format: the text
+    // the grid shows goes out as it is.
+    G.AddThousandSept(cell, text, &data);
+    kind = kText;
+  } else if (cell->GetCellType() == ctDate && TryStrToDate(text, number)) {
+    kind = kNumber;
+    style.NumFormat = "yyyy\\-mm\\-dd";
+  } else if (ExportNumber(text, number)) {
+    kind = kNumber;
+  }
+  const Boolean formulaValue = kind == kNumber && IsFormulaText(text);
+  if (kind == kNumber || kind == kFormula) {
+    Boolean isString = false;
+    if (G.GetOnExportCell()) G.GetOnExportCell()(&G, Row, Col, isString);
+    if (isString && kind == kNumber) {
+      kind = kText;
+    } else if (isString) {
+      style.NumFormat = "@";
+    } else if (style.NumFormat.empty()) {
+      TNumberFormatQuery q;
+      q.ValueType = vt;
+      q.ThousandSeparators = data.GetThousandSeparators();
+      q.Digits = data.GetDigits();
+      q.TrimZero = data.GetTrimZero();
+      const double value = kind == kFormula ? cell->GetFormulaValue().AsDouble() : number;
+      q.Significant = SignificantDecimals(vt == vtPercent ? value * 100 : value);
+      if (vt == vtPercent) q.Significant += 2;
+      const size_t point = text.find(u'.');
+      const Boolean computed = kind == kFormula || formulaValue;
+      q.IntegerText = computed ? std::floor(value) == value : point == String::npos;
+      q.TextDecimals = point == String::npos ? 0 : static_cast<Integer>(text.size() - point - 1);
+      if (computed) q.TextDecimals = q.Significant;
+      q.CurrencySymbol = G.GetCurrencySymbol();
+      style.NumFormat = NumberFormat(q);
+    }
+  }
+  if (kind == kText) style.NumFormat = "@";
+
+  lxw_format* f = FStyles->Get(style);
+  if (block) {
+    const Integer rows = std::max<Integer>(ExportedRows(Row, spanRows), 1);
+    const Integer cols = std::max<Integer>(ExportedCols(Col, spanCols), 1);
+    if (rows > 1 || cols > 1)
+      Check(worksheet_merge_range(FSheet, R, C, R + rows - 1, static_cast<lxw_col_t>(C + cols - 1), "", f), "merge");
+  }
+  switch (kind) {
+    case kBlank:
+      // A blank cell that shows nothing of its own is left out.
+      if (block || style.Filled || style.Left.Style || style.Top.Style || style.Right.Style || style.Bottom.Style ||
+          style.DiagType)
+        Check(worksheet_write_blank(FSheet, R, C, f), "cell");
+      break;
+    case kText: Check(worksheet_write_string(FSheet, R, C, Utf8(text).c_str(), f), "cell"); break;
+    case kNumber: Check(worksheet_write_number(FSheet, R, C, number, f), "cell"); break;
+    case kFormula: {
+      const Variant value = cell->GetFormulaValue();
+      const std::string code = Utf8(formula);
+      if (G.FormulaHasError(Row, Col))
+        Check(worksheet_write_formula_str(FSheet, R, C, code.c_str(), f, "#VALUE!"), "formula");
+      else if (value.IsString())
+        Check(worksheet_write_formula_str(FSheet, R, C, code.c_str(), f, Utf8(value.AsString()).c_str()), "formula");
+      else Check(worksheet_write_formula_num(FSheet, R, C, code.c_str(), f, value.AsDouble()), "formula");
+      break;
+    }
+  }
+  if (const String hint = cell->GetHint(); !hint.empty())
+    Check(worksheet_write_comment(FSheet, R, C, Utf8(hint).c_str()), "hint");
+  if (O.ExportPic && real) WritePicture(real, R, C, back);
+}
+
+void TXlsxJob::Run(const String& FileName) {
+  Layout();
+  QTemporaryDir scratchDir(QDir::tempPath() + QStringLiteral("/kelbox-xlsx-XXXXXX"));
+  if (!scratchDir.isValid()) throw EFCreateError(u"Cannot make a temporary directory for the workbook");
+  const QByteArray tmpDir = QFile::encodeName(scratchDir.path());
+  const QByteArray path = QFile::encodeName(scratchDir.filePath(QStringLiteral("book.xlsx")));
+  lxw_workbook_options options{};
+  options.constant_memory = FConstantMemory;
+  options.tmpdir = const_cast<char*>(tmpDir.constData());
+  options.use_zip64 = LXW_TRUE;
+  FWorkbook = workbook_new_opt(path.constData(), &options);
+  if (!FWorkbook) throw EOutOfMemory(u"Cannot start a workbook");
+  FStyles = std::make_unique<TStyleBook>(FWorkbook);
+  const Integer sheetIndex = std::max<Integer>(O.SheetIndex, 0);
+  for (Integer i = 0; i <= sheetIndex; ++i) {
+    const std::string name = Utf8(O.SheetName);
+    lxw_worksheet* ws =
+        workbook_add_worksheet(FWorkbook, i == sheetIndex && !O.SheetName.empty() ? name.c_str() : nullptr);
+    if (!ws) throw EWriteError(u"The sheet name \"" + O.SheetName + u"\" cannot name a worksheet");
+    FSheet = ws;
+  }
+
+  // Column widths, then row heights, each one progress step.
+  for (Integer c = 0; c < G.GetCols(); ++c) {
+    if (SheetCol(c) >= 0) {
+      const Boolean visible = G.GetColVisible(c);
+      lxw_row_col_options opt{};
+      opt.hidden = !visible;
+      const auto sc = static_cast<lxw_col_t>(SheetCol(c));
+      Check(worksheet_set_column_pixels_opt(FSheet, sc, sc, visible ? static_cast<uint32_t>(G.GetColWidth(c)) : 0,
+                                            nullptr, &opt),
+            "column width");
+    }
+    Step();
+  }
+  FRowPoints.assign(G.GetRows(), 0);
+  FRowHidden.assign(G.GetRows(), false);
+  for (Integer r = 0; r < G.GetRows(); ++r) {
+    const Boolean visible = G.GetRowVisible(r);
+    FRowPoints[r] = visible ? std::min(std::round(PixelsToPoints(G.GetRowHeight(r))), MaxRowPoints) : 0;
+    FRowHidden[r] = !visible;
+    Step();
+  }
+  if (!O.Title.empty()) WriteTitle();
+  if (G.GetGridType() == gtGrid) WriteColumnTitles();
+  if (G.GetGridType() != gtInvoice) {
+    const Integer fixRows = G.GetFixRowCount(), fixCols = G.GetFixColCount();
+    const Integer frozenRows = fixRows > 0 ? ExportedRows(0, fixRows) : 0;
+    const Integer frozenCols = fixCols > 0 ? ExportedCols(0, fixCols) : 0;
+    if (frozenRows > 0 || frozenCols > 0)
+      worksheet_freeze_panes(FSheet, static_cast<lxw_row_t>(FHeadingRows + frozenRows),
+                             static_cast<lxw_col_t>(frozenCols));
+  }
+
+  for (Integer r = 0; r < G.GetRows(); ++r) {
+    if (SheetRow(r) < 0) {
+      FPos += G.GetCols();
+      continue;
+    }
+    StartRow(static_cast<lxw_row_t>(SheetRow(r)), r);
+    for (Integer c = 0; c < G.GetCols(); ++c) {
+      if (SheetCol(c) >= 0) WriteCell(r, c);
+      Step();
+    }
+  }
+
+  lxw_workbook* book = FWorkbook;
+  FWorkbook = nullptr;
+  Check(workbook_close(book), "saving");
+  QFile built(scratchDir.filePath(QStringLiteral("book.xlsx")));
+  if (!built.open(QIODevice::ReadOnly)) throw EReadError(u"Cannot read back the workbook just written");
+  AtomicSaveToFile(FileName, [&](TStream& S) {
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+      const qint64 n = built.read(chunk.data(), static_cast<qint64>(chunk.size()));
+      if (n < 0) throw EReadError(u"Cannot read back the workbook just written");
+      if (n == 0) break;
+      S.WriteBuffer(chunk.data(), n);
+    }
+  });
+}
+
+}  // namespace xlsxexport
+
+Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont,
+                                      Boolean AutoAddFrame, Boolean ExportPic, Integer SheetIndex,
+                                      const WideString& SheetName) {
+  FExportError.clear();
+  xlsxexport::TExportOptions options;
+  options.Title = Title;
+  options.TitleFont = TitleFont;
+  options.AutoAddFrame = AutoAddFrame;
+  options.ExportPic = ExportPic;
+  options.SheetIndex = SheetIndex;
+  options.SheetName = SheetName;
+  Boolean ok = false;
+  Integer total = GetCols() + GetRows() + GetCols() * GetRows();
+  try {
+    xlsxexport::TXlsxJob job(*this, options);
+    try {
+      job.Run(FileName);
+      ok = true;
+    } catch (...) {
+      total = job.Total() > 0 ? job.Total() : total;
+      throw;
+    }
+  } catch (const Exception& e) {
+    FExportError = e.Message();
+  } catch (const std::exception& e) {
+    FExportError = Utf8ToString(e.what());
+  }
+  // The end is reported also after a failure.
+  if (FOnImportExportProgress) FOnImportExportProgress(this, total, total);
+  return ok;
+}
+
+Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName) {
+  return ExportToExcel(FileName, WideString(), nullptr, false, true, 0, WideString());
+}
+
+}  // namespace kelbox

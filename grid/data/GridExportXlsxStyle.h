@@ -1,0 +1,89 @@
+// The pieces of a spreadsheet export that do not need the workbook being
+// written: which texts go out as numbers, the number format of a cell, and
+// the cell formats of the workbook, each made once and shared by every cell
+// that looks the same.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "grid/cellmodel/CellTypes.h"
+#include "platform/graphics/Colors.h"
+#include "platform/graphics/Pen.h"
+#include "platform/rtl/Types.h"
+
+struct lxw_workbook;
+struct lxw_format;
+
+namespace kelbox::xlsxexport {
+
+// Whether Text goes out as a number, and which: a floating-point number by
+// the process-wide settings, an integer from 0 to 4294967295 written in
+// hexadecimal after "$", or a 32-bit integer; at most 15 characters (16
+// with a leading sign), since a spreadsheet keeps 15 significant digits and
+// a longer number would come back changed.
+bool ExportNumber(const String& Text, double& Value);
+
+// The number format of a numeric or formula cell (the spreadsheet's format
+// code, UTF-8). Significant is the number of decimals the value has after
+// its trailing zeros are dropped; IntegerText: the text is a whole number.
+struct TNumberFormatQuery {
+  TValueType ValueType = vtString;
+  Boolean ThousandSeparators = false;
+  Integer Digits = 0;
+  Boolean TrimZero = false;
+  Integer Significant = 0;
+  Boolean IntegerText = true;
+  // Digits after the first "." of the text, for the types without digits.
+  Integer TextDecimals = 0;
+  String CurrencySymbol;
+};
+std::string NumberFormat(const TNumberFormatQuery& Q);
+// The decimals of a number's shortest round-trip form without trailing zeros.
+Integer SignificantDecimals(double Value);
+
+// One edge of a cell as the spreadsheet draws it: a line style of the
+// workbook library (0: none) and an RGB colour.
+struct TEdge {
+  uint8_t Style = 0;
+  uint32_t Color = 0;
+};
+// The line style for a frame of the given pen style and width (1 thin, 2
+// medium, 3 thick; other widths keep the style at its thin weight).
+uint8_t EdgeStyle(TPenStyle Style, Integer Width);
+// An RGB colour for the workbook (0xRRGGBB) from a colour of the grid.
+uint32_t RgbOf(TColor Color);
+
+// Everything that makes one cell format.
+struct TCellStyle {
+  std::string FontName;
+  double FontSize = 0;
+  uint32_t FontColor = 0;
+  Boolean Bold = false, Italic = false, Strike = false, Underline = false;
+  uint8_t HAlign = 0, VAlign = 0;  // the library's alignment values, 0: none
+  Boolean Wrap = false, Shrink = false;
+  int16_t Rotation = 0;  // 270: stacked vertical text
+  Boolean Filled = false;
+  uint32_t FillColor = 0;
+  TEdge Left, Top, Right, Bottom;
+  uint8_t DiagType = 0;  // 1 up, 2 down
+  TEdge Diagonal;
+  std::string NumFormat;  // empty: general
+  std::string Key() const;
+};
+
+// The workbook's formats by what they look like.
+class TStyleBook {
+ public:
+  explicit TStyleBook(lxw_workbook* Workbook) : FWorkbook(Workbook) {}
+  // The format for Style, made on first request (owned by the workbook).
+  lxw_format* Get(const TCellStyle& Style);
+
+ private:
+  lxw_workbook* FWorkbook;
+  std::unordered_map<std::string, lxw_format*> FFormats;
+};
+
+}  // namespace kelbox::xlsxexport

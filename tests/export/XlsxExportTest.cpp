@@ -1,0 +1,253 @@
+// A grid exported as a workbook, read back by openpyxl and LibreOffice, and
+// the export's failures, options and events.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "grid/core/KelGrid.h"
+#include "grid/data/GridExportXlsxStyle.h"
+#include "platform/rtl/AtomicSave.h"
+#include "tests/export/ExportOracles.h"
+#include "tests/export/ExportSheet.h"
+
+namespace kelbox::test {
+namespace {
+
+String Path(const QTemporaryDir& Dir, const char* Name) { return Dir.filePath(Name).toStdU16String(); }
+
+// The one workbook of the formatted sheet that the reader tests share.
+class ExportedSheet : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Dir = new QTemporaryDir;
+    Grid = new TKelGrid;
+    FormattedSheet(*Grid);
+    Ok = Grid->ExportToExcel(Path(*Dir, "sheet.xlsx"));
+  }
+  static void TearDownTestSuite() {
+    delete Grid;
+    delete Dir;
+  }
+  static QString File() { return Dir->filePath("sheet.xlsx"); }
+  static inline QTemporaryDir* Dir = nullptr;
+  static inline TKelGrid* Grid = nullptr;
+  static inline bool Ok = false;
+};
+
+TEST_F(ExportedSheet, OpenpyxlSeesTheSheetsValuesFormatsAndLook) {
+  ASSERT_TRUE(Ok) << StringToUtf8(Grid->GetExportError());
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  const auto got = Probe(File());
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"freeze", "A2"},
+      {"merges", "A1:C1"},
+      {"col.A.width", "10.7109"},
+      {"row.2.height", "23"},
+      {"row.5.hidden", "True"},
+      {"A1.value", "Orders"},
+      {"A1.font", "DejaVu Sans|14|b|"},
+      {"A1.fill", "FFFF00"},
+      {"A1.align", "center|center||0"},
+      {"A2.type", "s"},
+      {"B2.value", "1234.5"},
+      {"B2.type", "n"},
+      {"B2.format", "#,##0.00_ "},
+      {"C2.value", "0.125"},
+      {"C2.format", "#,##0.0%"},
+      {"D2.value", "=B2*2"},
+      {"D2.format", "0_ "},
+      {"A3.value", "12345678901234567"},
+      {"A3.type", "s"},
+      {"A3.format", "@"},
+      {"B3.value", "123456789012345"},
+      {"B3.type", "n"},
+      {"C3.format", "[$$]#,##0.00;[$$]-#,##0.00"},
+      {"D3.value", "2026-12-13 00:00:00"},
+      {"D3.format", "yyyy\\-mm\\-dd"},
+      {"A4.left", "medium|FF0000"},
+      {"A4.top", "dashed|0000FF"},
+      {"A4.bottom", "thick|008000"},
+      // Edges are shared: the frame above the framed cell is the bottom of
+      // the cell over it.
+      {"A3.bottom", "dashed|0000FF"},
+      {"A4.right", "|"},
+      {"A4.align", "left|center|wrap|0"},
+      {"B4.align", "left|center||255"},
+      {"B4.font", "Tahoma|8|iu|FF0000"},
+      {"C4.comment", "a hint"},
+      {"D4.value", "col\\nrow"},
+      {"D4.diagdir", "down"},
+      {"A5.value", "hidden row"},
+      {"B6.value", "=SUM(B2:B3)"},
+      {"B6.format", "0.00_ "},
+  };
+  for (const auto& [key, value] : expected) {
+    const auto it = got.find(key);
+    if (it == got.end()) {
+      ADD_FAILURE() << key << " missing";
+      continue;
+    }
+    EXPECT_EQ(it->second, value) << key;
+  }
+}
+
+TEST_F(ExportedSheet, LibreOfficeReadsTheSameValuesAndTexts) {
+  ASSERT_TRUE(Ok);
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  ASSERT_TRUE(SofficeConvert({File()}, "csv", Dir->path()));
+  const auto rows = ParseCsv(QString::fromUtf8(FileBytes(Dir->filePath("sheet.csv"))));
+  ASSERT_EQ(rows.size(), 6u);
+  for (const QStringList& r : rows) ASSERT_EQ(r.size(), 4);
+  // Texts as the grid holds them, the numbers' values, the formulas'
+  // values as computed.
+  const std::vector<QStringList> expected = {
+      {"Orders", "", "", ""},
+      {"Apples", "1234.5", "12.5%", "2469"},
+      {"12345678901234567", "123456789012345", "19.9", "2026-12-13"},
+      {"framed and wrapped", "up", "noted", "col\nrow"},
+      {"hidden row", "", "", ""},
+      {"last", "123456789013580", "", ""},
+  };
+  for (size_t r = 0; r < expected.size(); ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(rows[r][c].trimmed(), expected[r][c].trimmed()) << r << "," << c;
+}
+
+TEST(XlsxExport, AFailedWriteKeepsTheTargetAndSaysWhy) {
+  QTemporaryDir dir;
+  const String target = Path(dir, "book.xlsx");
+  {
+    QFile f(dir.filePath("book.xlsx"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("the old workbook");
+  }
+  TKelGrid g;
+  FormattedSheet(g);
+  Integer lastCount = -1, lastPos = -1;
+  g.SetOnImportExportProgress([&](TObject*, Integer Count, Integer Pos) {
+    lastCount = Count;
+    lastPos = Pos;
+  });
+  SetAtomicSaveFault(TSaveStep::Write, ENOSPC);
+  const Boolean ok = g.ExportToExcel(target);
+  SetAtomicSaveFault(TSaveStep::Write, 0);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(g.GetExportError().find(u"No space left on device"), String::npos);
+  EXPECT_EQ(FileBytes(dir.filePath("book.xlsx")), QByteArray("the old workbook"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.xlsx"});
+  // The end is reported after a failure too.
+  EXPECT_EQ(lastPos, lastCount);
+  // A directory that does not exist.
+  EXPECT_FALSE(g.ExportToExcel(Path(dir, "no/such/book.xlsx")));
+  EXPECT_FALSE(g.GetExportError().empty());
+}
+
+TEST(XlsxExport, ProgressCountsColumnsRowsAndCellsAndEndsAtTheTotal) {
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetRows(3);
+  g.SetCols(2);
+  std::vector<Integer> positions;
+  Integer count = 0;
+  g.SetOnImportExportProgress([&](TObject*, Integer Count, Integer Pos) {
+    count = Count;
+    positions.push_back(Pos);
+  });
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "p.xlsx")));
+  EXPECT_EQ(count, 2 + 3 + 6);
+  ASSERT_EQ(positions.size(), 12u);
+  for (size_t i = 0; i + 1 < positions.size(); ++i) EXPECT_EQ(positions[i], static_cast<Integer>(i + 1));
+  EXPECT_EQ(positions.back(), count);
+}
+
+TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetRows(2);
+  g.SetCols(3);
+  g.Cells(0, 0)->SetText(u"a");
+  g.Cells(0, 1)->SetText(u"b");
+  g.Cells(0, 2)->SetText(u"42");
+  g.Cells(1, 2)->SetText(u"=C1+1");
+  g.SetColVisible(1, false);
+  g.SetExportHiddenCol(false);
+  g.SetOnExportCell([](TObject*, Integer Row, Integer, Boolean& IsString) { IsString = Row == 0; });
+  TFont font;
+  font.SetSize(16);
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "o.xlsx"), u"Report", &font, true, false, 2, u"Data"));
+  const auto got = Probe(dir.filePath("o.xlsx"));
+  EXPECT_EQ(got.at("sheets"), "Sheet1,Sheet2,Data");
+  EXPECT_EQ(got.at("A1.value"), "Report");
+  EXPECT_EQ(got.at("merges"), "A1:B1");
+  // The hidden second column is left out: the third lands in B. Its
+  // formula names the grid's column C, which is not the sheet's: its value
+  // goes out instead.
+  EXPECT_EQ(got.at("B2.value"), "42");
+  EXPECT_EQ(got.at("B2.type"), "s");
+  EXPECT_EQ(got.at("B3.value"), "43");
+  EXPECT_EQ(got.at("B3.type"), "n");
+  EXPECT_EQ(got.count("C2.value"), 0u);
+  // Every edge of every cell gets at least a thin line.
+  EXPECT_EQ(got.at("A2.left"), "thin|000000");
+  EXPECT_EQ(got.at("B3.bottom"), "thin|000000");
+
+  // With nothing left out, a formula stays a formula; the title row moves
+  // its references down. Above is the grid's own word: its value goes out.
+  g.SetColVisible(1, true);
+  g.Cells(0, 1)->SetText(u"7");
+  g.Cells(1, 1)->SetText(u"=SUM(Above)");
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "t.xlsx"), u"Report", nullptr, false, false, 0, u""));
+  const auto titled = Probe(dir.filePath("t.xlsx"));
+  EXPECT_EQ(titled.at("C3.value"), "=C2+1");
+  EXPECT_EQ(titled.at("B3.value"), "7");
+  EXPECT_EQ(titled.at("B3.type"), "n");
+}
+
+TEST(XlsxExport, NumbersAndTheirFormats) {
+  using namespace xlsxexport;
+  struct Case {
+    const char16_t* Text;
+    bool Number;
+  };
+  for (const Case& c : {Case{u"12345678901234567", false}, Case{u"123456789012345", true},
+                        Case{u"-123456789012345", true}, Case{u"word", false}, Case{u"$FFFFFFFF", true},
+                        Case{u"$1FFFFFFFF", false}, Case{u"3.50", true}, Case{u"", false}}) {
+    double v = 0;
+    EXPECT_EQ(ExportNumber(c.Text, v), c.Number) << StringToUtf8(c.Text);
+  }
+  double v = 0;
+  ASSERT_TRUE(ExportNumber(u"$FFFFFFFF", v));
+  EXPECT_EQ(v, 4294967295.0);
+
+  auto fmt = [](TValueType Type, Integer Digits, bool Trim, bool Thousands, double Value,
+                const char16_t* Symbol = u"") {
+    TNumberFormatQuery q;
+    q.ValueType = Type;
+    q.Digits = Digits;
+    q.TrimZero = Trim;
+    q.ThousandSeparators = Thousands;
+    q.Significant = SignificantDecimals(Type == vtPercent ? Value * 100 : Value) + (Type == vtPercent ? 2 : 0);
+    q.CurrencySymbol = Symbol;
+    return NumberFormat(q);
+  };
+  EXPECT_EQ(fmt(vtFloat, 2, true, false, 3.50), "0.0_ ");
+  EXPECT_EQ(fmt(vtFloat, 2, false, true, 3.5), "#,##0.00_ ");
+  EXPECT_EQ(fmt(vtFloat, 2, true, false, 3.0), "0_ ");
+  EXPECT_EQ(fmt(vtFloat, 0, false, false, 3.25), "0_ ");
+  EXPECT_EQ(fmt(vtCurrency, 2, false, true, 1, u"\u00A5"), "[$\u00A5]#,##0.00;[$\u00A5]-#,##0.00");
+  EXPECT_EQ(fmt(vtPercent, 4, false, false, 0.125), "0.00%");
+  EXPECT_EQ(fmt(vtPercent, 4, true, false, 0.125), "0.0%");
+  EXPECT_EQ(fmt(vtInteger, 0, false, true, 7), "#,##0_ ");
+  // A computed value counts the decimals a spreadsheet keeps.
+  EXPECT_EQ(SignificantDecimals(12 * 1.2), 1);
+  EXPECT_EQ(SignificantDecimals(1.5e-3), 4);
+}
+
+}  // namespace
+}  // namespace kelbox::test

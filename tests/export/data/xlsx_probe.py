@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Prints what openpyxl reads from a workbook, one "key<TAB>value" a line.
+
+Keys: "sheets", and for the sheet given by index (default: the last) its
+"freeze", "merges", "col.<L>.width", "col.<L>.hidden", "row.<N>.height",
+"row.<N>.hidden" and, for every cell that holds a value or a style,
+"<ref>.<attribute>".
+"""
+import sys
+
+import openpyxl
+
+
+def colour(c):
+    if c is None or c.rgb is None or not isinstance(c.rgb, str):
+        return ""
+    return c.rgb[-6:]
+
+
+def main():
+    book = openpyxl.load_workbook(sys.argv[1])
+    index = int(sys.argv[2]) if len(sys.argv) > 2 else len(book.worksheets) - 1
+    out = [("sheets", ",".join(book.sheetnames))]
+    ws = book.worksheets[index]
+    out.append(("freeze", ws.freeze_panes or ""))
+    out.append(("merges", ",".join(sorted(str(m) for m in ws.merged_cells.ranges))))
+    for key, dim in ws.column_dimensions.items():
+        out.append((f"col.{key}.width", f"{dim.width:g}"))
+        out.append((f"col.{key}.hidden", str(bool(dim.hidden))))
+    for key, dim in ws.row_dimensions.items():
+        if dim.height is not None:
+            out.append((f"row.{key}.height", f"{dim.height:g}"))
+        out.append((f"row.{key}.hidden", str(bool(dim.hidden))))
+    for row in ws.iter_rows():
+        for c in row:
+            if c.value is None and not c.has_style:
+                continue
+            ref = c.coordinate
+            out.append((f"{ref}.value", "" if c.value is None else str(c.value)))
+            out.append((f"{ref}.type", c.data_type))
+            out.append((f"{ref}.format", c.number_format))
+            f = c.font
+            out.append((f"{ref}.font", f"{f.name}|{f.sz:g}|{'b' if f.b else ''}{'i' if f.i else ''}"
+                        f"{'s' if f.strike else ''}{'u' if f.u else ''}|{colour(f.color)}"))
+            fill = c.fill
+            out.append((f"{ref}.fill", colour(fill.fgColor) if fill.fill_type == "solid" else ""))
+            a = c.alignment
+            out.append((f"{ref}.align", f"{a.horizontal or ''}|{a.vertical or ''}|"
+                        f"{'wrap' if a.wrap_text else ''}|{a.text_rotation or 0}"))
+            b = c.border
+            for side in ("left", "top", "right", "bottom", "diagonal"):
+                s = getattr(b, side)
+                out.append((f"{ref}.{side}", f"{s.style or ''}|{colour(s.color) if s.style else ''}"))
+            if b.diagonalUp or b.diagonalDown:
+                out.append((f"{ref}.diagdir", "up" if b.diagonalUp else "down"))
+            if c.comment is not None:
+                out.append((f"{ref}.comment", c.comment.text.strip()))
+    for key, value in out:
+        print(f"{key}\t{value}".replace("\n", "\\n"))
+
+
+if __name__ == "__main__":
+    main()
