@@ -41,6 +41,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/view/KelView.h
   grid/interaction/DragControl.h
   grid/interaction/InnerPanel.h
+  grid/data/GridImport.h
   platform/controls/Application.h
   platform/controls/BalloonHint.h
   platform/controls/CheckTreeView.h

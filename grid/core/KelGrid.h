@@ -1777,6 +1777,19 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   using TSaveProgressEvent = std::function<void(TObject* Sender, Integer Count, Integer Pos)>;
   void SetOnSaveProgress(TSaveProgressEvent Value) { FOnSaveProgress = std::move(Value); }
   void SetOnLoadProgress(TSaveProgressEvent Value) { FOnLoadProgress = std::move(Value); }
+  // Spreadsheet import (grid/data/GridImport*.cpp): the grid takes a
+  // rectangle of one sheet of a workbook, or stays as it was when the file
+  // cannot be read (False). Rows and columns are 0-based sheet positions,
+  // -1 for the last used; ImportWorkbook (GridImport.h) says why it failed.
+  Boolean ImportFromExcel(const WideString& FileName, Integer FirstRow, Integer FirstCol, Integer LastRow,
+                          Integer LastCol, Integer Sheet);
+  Boolean ImportFromExcel(const WideString& FileName);
+  // Value arrives holding the sheet cell's formula (or its entered value);
+  // Handled makes Value the cell's text.
+  using TImportCellEvent =
+      std::function<void(TObject* Sender, Integer Row, Integer Col, WideString& Value, Boolean& Handled)>;
+  void SetOnImportCell(TImportCellEvent Value) { FOnImportCell = std::move(Value); }
+  void SetOnImportExportProgress(TSaveProgressEvent Value) { FOnImportExportProgress = std::move(Value); }
   // Settings that only the stream carries so far.
   Boolean GetCtl3D() const { return FCtl3D; }
   void SetCtl3D(Boolean Value) { FCtl3D = Value; }
@@ -1877,11 +1890,14 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
  private:
   // The stream's readers and writers (grid/data).
   friend struct TGridStreamIO;
+  friend struct TGridImport;
   // Settings, kept chunks and hand-over state of the grid stream and files.
   Boolean FCtl3D = true;
   std::unique_ptr<TPicture> FBackGround;
   std::vector<TKeptChunk> FKeptPrint, FKeptOle, FKeptCharts;
   TSaveProgressEvent FOnSaveProgress, FOnLoadProgress;
+  TImportCellEvent FOnImportCell;
+  TSaveProgressEvent FOnImportExportProgress;
   // "GridCells" held between reading and Loaded.
   std::unique_ptr<TMemoryStream> FDFMStream;
   // ===== end of data services block
