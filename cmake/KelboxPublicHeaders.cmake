@@ -39,9 +39,9 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/render/CellRenderer.h
   grid/core/sheet/KelSheet.h
   grid/core/view/KelView.h
+  grid/data/GridImport.h
   grid/interaction/DragControl.h
   grid/interaction/InnerPanel.h
-  grid/data/GridImport.h
   platform/controls/Application.h
   platform/controls/BalloonHint.h
   platform/controls/CheckTreeView.h

@@ -24,6 +24,7 @@
 
 #include "DatabaseWindow.h"
 #include "DemoSheet.h"
+#include "ImportCommands.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
@@ -49,6 +50,9 @@ const Option kOptions[] = {
     {"--print-pdf", "OUT.pdf",
      "prints the form's sheet (FILE's, with the print settings stored in it, or the demo's own) to OUT as a PDF "
      "and exits"},
+    {"--import", "IN.xlsx",
+     "reads the first sheet of the workbook IN (.xlsx, .ods or .csv) into the form's grid; with --save-as writes "
+     "it as a grid file and exits"},
     {"--screenshot", "PNG", "runs offscreen, writes a picture of both windows to PNG and exits"},
     {"--check-screenshot", "PNG", "exits 0 when PNG is a picture of the two windows (not blank)"},
     {"--edit-check", nullptr,
@@ -165,6 +169,7 @@ int main(int argc, char** argv) {
   const char* fileName = nullptr;
   const char* saveAs = nullptr;
   const char* printPdf = nullptr;
+  const char* importFile = nullptr;
   bool editCheck = false;
   int database = 0;  // 1: the database window, 2: its check
   for (int i = 1; i < argc; ++i) {
@@ -184,6 +189,7 @@ int main(int argc, char** argv) {
       if (name == "--screenshot") shot = value;
       else if (name == "--save-as") saveAs = value;
       else if (name == "--print-pdf") printPdf = value;
+      else if (name == "--import") importFile = value;
       else if (name == "--edit-check") editCheck = true;
       else if (name == "--database") database = 1;
       else if (name == "--database-check") database = 2;
@@ -217,7 +223,12 @@ int main(int argc, char** argv) {
   // file come to it.
   auto* print = new TKelPrint(form);
   print->SetKelGrid(sheet);
-  if (fileName) {
+  if (importFile) {
+    if (!demo::ImportInto(sheet, importFile)) {
+      delete form;
+      return 1;
+    }
+  } else if (fileName) {
     try {
       sheet->LoadFromFile(Utf8ToString(fileName));
     } catch (const std::exception& e) {
@@ -246,9 +257,15 @@ int main(int argc, char** argv) {
     delete form;
     return rc;
   }
+  // On a display the form has a File menu; the grid starts below it.
+  static int menuHeight = 0;
+  if (!shot && !editCheck) {
+    menuHeight = demo::AddImportCommand(form, sheet);
+    sheet->SetBounds(10, 10 + menuHeight, 580, 280 - menuHeight);
+  }
   form->SetOnResize([sheet](TObject* s) {
     auto* f = static_cast<TForm*>(s);
-    sheet->SetBounds(10, 10, f->GetClientWidth() - 20, f->GetClientHeight() - 20);
+    sheet->SetBounds(10, 10 + menuHeight, f->GetClientWidth() - 20, f->GetClientHeight() - 20 - menuHeight);
     sheet->CalViewRegion();
   });
 
