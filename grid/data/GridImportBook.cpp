@@ -632,8 +632,15 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
       orcus::orcus_ods filter(&factory);
       filter.read_stream(Bytes);
     } else {
+      // The reader runs past the end of a text whose last quoted field is
+      // not closed: such a field is closed here, and a few bytes of padding
+      // stand behind the text.
+      std::string csv(Bytes);
+      if (std::count(csv.begin(), csv.end(), '"') % 2 != 0) csv += '"';
+      const size_t size = csv.size();
+      csv.append(16, '\0');
       orcus::orcus_csv filter(&factory);
-      filter.read_stream(Bytes);
+      filter.read_stream(std::string_view(csv.data(), size));
     }
   } catch (const EImportError&) {
     throw;

@@ -28,7 +28,7 @@ void ZipWrite(std::string& Out, size_t At, uint32_t V, int Bytes) {
   for (int i = 0; i < Bytes; ++i) Out[At + static_cast<size_t>(i)] = static_cast<char>((V >> (8 * i)) & 0xFF);
 }
 
-void ZipAppend(std::string& Out, uint32_t V, int Bytes) {
+void ZipAppend(std::string& Out, uint64_t V, int Bytes) {
   for (int i = 0; i < Bytes; ++i) Out += static_cast<char>((V >> (8 * i)) & 0xFF);
 }
 
