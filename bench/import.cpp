@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include <QTemporaryDir>
@@ -115,22 +116,28 @@ static void BM_ImportWorkbook(benchmark::State& state) {
   }
   double orcus = 0, import = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    NullFactory factory;
-    orcus::orcus_xlsx filter(&factory);
-    filter.read_file(path);
-    orcus += Seconds(t0);
-    if (factory.Sheet.Cells != long{kRows} * kCols) {
-      state.SkipWithError("liborcus did not see every cell");
-      return;
-    }
+    try {
+      auto t0 = std::chrono::steady_clock::now();
+      NullFactory factory;
+      orcus::orcus_xlsx filter(&factory);
+      filter.read_file(path);
+      orcus += Seconds(t0);
+      if (factory.Sheet.Cells != long{kRows} * kCols) {
+        state.SkipWithError("liborcus did not see every cell");
+        return;
+      }
 
-    kelbox::TKelGrid grid;
-    t0 = std::chrono::steady_clock::now();
-    kelbox::ImportWorkbook(grid, kelbox::Utf8ToString(path));
-    import += Seconds(t0);
-    if (grid.GetRows() != kRows || grid.GetCols() != kCols) {
-      state.SkipWithError("the grid did not get the whole sheet");
+      kelbox::TKelGrid grid;
+      t0 = std::chrono::steady_clock::now();
+      kelbox::ImportWorkbook(grid, kelbox::Utf8ToString(path));
+      import += Seconds(t0);
+      if (grid.GetRows() != kRows || grid.GetCols() != kCols) {
+        state.SkipWithError("the grid did not get the whole sheet");
+        return;
+      }
+    } catch (const std::exception& e) {
+      // A reader that refuses the file ends the run with its reason.
+      state.SkipWithError(e.what());
       return;
     }
   }
