@@ -39,6 +39,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/render/CellRenderer.h
   grid/core/sheet/KelSheet.h
   grid/core/view/KelView.h
+  grid/data/GridImport.h
   grid/interaction/DragControl.h
   grid/interaction/InnerPanel.h
   platform/controls/Application.h

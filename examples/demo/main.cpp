@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "DatabaseWindow.h"
 #include "DemoSheet.h"
 #include "ExportCommands.h"
+#include "ImportCommands.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
@@ -53,6 +55,9 @@ const Option kOptions[] = {
     {"--export", "OUT.xlsx", "writes the form's sheet (FILE's, or the demo's own) to OUT as a workbook and exits"},
     {"--picture", "OUT",
      "writes a picture of the form's sheet to OUT (.png, .bmp, .jpg, .gif, .emf or .wmf) and exits"},
+    {"--import", "IN.xlsx",
+     "reads the first sheet of the workbook IN (.xlsx, .ods or .csv) into the form's grid; with --save-as writes "
+     "it as a grid file and exits"},
     {"--screenshot", "PNG", "runs offscreen, writes a picture of both windows to PNG and exits"},
     {"--check-screenshot", "PNG", "exits 0 when PNG is a picture of the two windows (not blank)"},
     {"--edit-check", nullptr,
@@ -171,6 +176,7 @@ int main(int argc, char** argv) {
   const char* printPdf = nullptr;
   const char* exportTo = nullptr;
   const char* pictureTo = nullptr;
+  const char* importFile = nullptr;
   bool editCheck = false;
   int database = 0;  // 1: the database window, 2: its check
   for (int i = 1; i < argc; ++i) {
@@ -192,6 +198,7 @@ int main(int argc, char** argv) {
       else if (name == "--print-pdf") printPdf = value;
       else if (name == "--export") exportTo = value;
       else if (name == "--picture") pictureTo = value;
+      else if (name == "--import") importFile = value;
       else if (name == "--edit-check") editCheck = true;
       else if (name == "--database") database = 1;
       else if (name == "--database-check") database = 2;
@@ -226,7 +233,12 @@ int main(int argc, char** argv) {
   // file come to it.
   auto* print = new TKelPrint(form);
   print->SetKelGrid(sheet);
-  if (fileName) {
+  if (importFile) {
+    if (!demo::ImportInto(sheet, importFile)) {
+      delete form;
+      return 1;
+    }
+  } else if (fileName) {
     try {
       sheet->LoadFromFile(Utf8ToString(fileName));
     } catch (const std::exception& e) {
@@ -261,7 +273,8 @@ int main(int argc, char** argv) {
     return rc;
   }
   // The File menu's bar takes the top of the form: the sheet starts below it.
-  const int menu = display ? demo::AddExportCommands(form->GetHostWidget(), sheet) : 0;
+  int menu = 0;
+  if (display) menu = std::max(demo::AddExportCommands(form->GetHostWidget(), sheet), demo::AddImportCommand(form, sheet));
   sheet->SetBounds(10, 10 + menu, 580, 280 - menu);
   form->SetOnResize([sheet, menu](TObject* s) {
     auto* f = static_cast<TForm*>(s);

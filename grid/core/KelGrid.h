@@ -1812,6 +1812,18 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The rows and columns whose cells, moved X pixels left and Y up, meet
   // (0, 0, AWidth, AHeight).
   TCellArea CalPrintViewRegion(Integer AWidth, Integer AHeight, Integer X, Integer Y) const;
+  // Spreadsheet import (grid/data/GridImport*.cpp): the grid takes a
+  // rectangle of one sheet of a workbook, or stays as it was when the file
+  // cannot be read (False). Rows and columns are 0-based sheet positions,
+  // -1 for the last used; ImportWorkbook (GridImport.h) says why it failed.
+  Boolean ImportFromExcel(const WideString& FileName, Integer FirstRow, Integer FirstCol, Integer LastRow,
+                          Integer LastCol, Integer Sheet);
+  Boolean ImportFromExcel(const WideString& FileName);
+  // Value arrives holding the sheet cell's formula (or its entered value);
+  // Handled makes Value the cell's text.
+  using TImportCellEvent =
+      std::function<void(TObject* Sender, Integer Row, Integer Col, WideString& Value, Boolean& Handled)>;
+  void SetOnImportCell(TImportCellEvent Value) { FOnImportCell = std::move(Value); }
   // Settings that only the stream carries so far.
   Boolean GetCtl3D() const { return FCtl3D; }
   void SetCtl3D(Boolean Value) { FCtl3D = Value; }
@@ -1912,6 +1924,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
  private:
   // The stream's readers and writers (grid/data).
   friend struct TGridStreamIO;
+  friend struct TGridImport;
   // Settings, kept chunks and hand-over state of the grid stream and files.
   Boolean FCtl3D = true;
   std::unique_ptr<TPicture> FBackGround;
@@ -1921,6 +1934,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TSaveProgressEvent FOnImportExportProgress;
   TExportCellEvent FOnExportCell;
   String FExportError;
+  TImportCellEvent FOnImportCell;
   // "GridCells" held between reading and Loaded.
   std::unique_ptr<TMemoryStream> FDFMStream;
   // ===== end of data services block

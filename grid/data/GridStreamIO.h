@@ -18,6 +18,10 @@ struct TGridStreamIO {
   // Swaps the sheets of two grids (cells, columns, rows, names, kept
   // chunks) and points each cell and column at its new grid.
   static void SwapSheets(TCustomKelGrid& A, TCustomKelGrid& B);
+  // G takes over the sheet and the settings Staging has read (Staging keeps
+  // G's old sheet): the editor closes, the view goes back to the origin
+  // and the layout follows the new sheet.
+  static void TakeOverSheet(TCustomKelGrid& G, TCustomKelGrid& Staging);
   // The print settings records Staging read at Version: a linked print
   // component takes them (raising, and changing nothing, when one is
   // damaged) and they are no longer kept; without one they are kept,

@@ -371,6 +371,41 @@ void TGridStreamIO::SwapSheets(TCustomKelGrid& a, TCustomKelGrid& b) {
   std::swap(a.FFormulaBook, b.FFormulaBook);
 }
 
+void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
+  if (g.FEditorMode) g.HideEditor();
+  TUpdateBatch batch(g);
+  g.Assigning = true;
+  g.ClearSelection();
+  g.FView.SetRow(-1);
+  g.FView.SetCol(-1);
+  g.FView.SetSaveIndex(-1);
+  g.FView.SetFocusIndex(-1);
+  g.FView.SetLeftTop(TRowCol{0, 0});
+  g.FView.SetRightBottom(TRowCol{0, 0});
+  g.FView.SetFixLeftTop(TRowCol{0, 0});
+  g.FView.SetFixRightBottom(TRowCol{0, 0});
+  g.SetPosition(0, sbHorizontal);
+  g.SetPosition(0, sbVertical);
+  SwapSheets(g, Staging);
+  const TBorderStyle border = Staging.FBorderStyle;
+  CopySettings(Staging, g);
+  g.SetBorderStyle(border);
+  g.Assigning = false;
+  g.FView.SetLeftOff(g.FLeftSpace);
+  g.FView.SetTopOff(g.FTopSpace);
+  g.CalTotalWH(0, 0);
+  g.SetWidthHeight();
+  g.CalMergeCell();
+  if (g.FAutoHeightRows) g.FAutoHeightRows->Clear();
+  g.ChangeTitleWH();
+  g.UpdateScrollRange();
+  g.CalViewRegion();
+  if (g.FShowPagesLine) g.GetPages();
+  g.BackGroundChange(&g);
+  g.Invalidate();
+  if (g.FOnLeftTopChange) g.FOnLeftTopChange(&g);
+}
+
 namespace {
 // A plain image from this size on (some 100,000 cells) has its cells' memory
 // provided by helper threads.
@@ -414,39 +449,7 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   }
   image.Reader.reset();
 
-  // Take the sheet over.
-  if (FEditorMode) HideEditor();
-  TUpdateBatch batch(*this);
-  Assigning = true;
-  ClearSelection();
-  FView.SetRow(-1);
-  FView.SetCol(-1);
-  FView.SetSaveIndex(-1);
-  FView.SetFocusIndex(-1);
-  FView.SetLeftTop(TRowCol{0, 0});
-  FView.SetRightBottom(TRowCol{0, 0});
-  FView.SetFixLeftTop(TRowCol{0, 0});
-  FView.SetFixRightBottom(TRowCol{0, 0});
-  SetPosition(0, sbHorizontal);
-  SetPosition(0, sbVertical);
-  TGridStreamIO::SwapSheets(*this, *staging);
-  const TBorderStyle border = staging->FBorderStyle;
-  TGridStreamIO::CopySettings(*staging, *this);
-  SetBorderStyle(border);
-  Assigning = false;
-  FView.SetLeftOff(FLeftSpace);
-  FView.SetTopOff(FTopSpace);
-  CalTotalWH(0, 0);
-  SetWidthHeight();
-  CalMergeCell();
-  if (FAutoHeightRows) FAutoHeightRows->Clear();
-  ChangeTitleWH();
-  UpdateScrollRange();
-  CalViewRegion();
-  if (FShowPagesLine) GetPages();
-  BackGroundChange(this);
-  Invalidate();
-  if (FOnLeftTopChange) FOnLeftTopChange(this);
+  TGridStreamIO::TakeOverSheet(*this, *staging);
 }
 
 }  // namespace kelbox

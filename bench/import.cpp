@@ -1,0 +1,171 @@
+// Importing a 1,000,000-cell workbook (100,000 x 10: numbers and texts, one
+// row in ten formatted), written in this run with libxlsxwriter, beside
+// liborcus reading the same file alone into a do-nothing import factory
+// (every value it hands over is dropped; strings are only counted) and the
+// import's own reading alone (liborcus into its compact records) in the
+// same run. Counter import_vs_orcus: the grid's import time over liborcus's
+// (goal: at most 1.5; left out when liborcus refuses the do-nothing
+// factory), import_vs_read: the import over its own reading.
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+#include <orcus/orcus_xlsx.hpp>
+#include <orcus/spreadsheet/import_interface.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "grid/core/KelGrid.h"
+#include "grid/data/GridImport.h"
+#include "grid/data/GridImportBook.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+namespace ss = orcus::spreadsheet;
+
+constexpr int kRows = 100000;
+constexpr int kCols = 10;
+
+bool WriteWorkbook(const std::string& path) {
+  lxw_workbook* wb = workbook_new(path.c_str());
+  if (!wb) return false;
+  lxw_worksheet* ws = workbook_add_worksheet(wb, "Data");
+  lxw_format* money = workbook_add_format(wb);
+  format_set_num_format(money, "#,##0.00");
+  format_set_bold(money);
+  format_set_bg_color(money, 0xFFFF99);
+  format_set_border(money, LXW_BORDER_THIN);
+  char text[32];
+  for (int r = 0; r < kRows; ++r) {
+    lxw_format* f = r % 10 == 0 ? money : nullptr;
+    for (int c = 0; c < kCols; ++c) {
+      if (c % 2 == 0) {
+        worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), r * 1.25 + c, f);
+      } else {
+        std::snprintf(text, sizeof text, "item %d", (r * 7 + c) % 5000);
+        worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), text, f);
+      }
+    }
+  }
+  return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+class NullStrings final : public ss::iface::import_shared_strings {
+ public:
+  size_t append(std::string_view) override { return Count++; }
+  size_t add(std::string_view) override { return Count++; }
+  void set_segment_font(size_t) override {}
+  void set_segment_bold(bool) override {}
+  void set_segment_italic(bool) override {}
+  void set_segment_font_name(std::string_view) override {}
+  void set_segment_font_size(double) override {}
+  void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+  void append_segment(std::string_view) override {}
+  size_t commit_segments() override { return Count++; }
+  size_t Count = 0;
+};
+
+class NullSheet final : public ss::iface::import_sheet {
+ public:
+  void set_auto(ss::row_t, ss::col_t, std::string_view) override { ++Cells; }
+  void set_string(ss::row_t, ss::col_t, ss::string_id_t) override { ++Cells; }
+  void set_value(ss::row_t, ss::col_t, double) override { ++Cells; }
+  void set_bool(ss::row_t, ss::col_t, bool) override { ++Cells; }
+  void set_date_time(ss::row_t, ss::col_t, int, int, int, int, int, double) override { ++Cells; }
+  void set_format(ss::row_t, ss::col_t, size_t) override {}
+  void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, size_t) override {}
+  void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override {}
+  ss::range_size_t get_sheet_size() const override { return {1048576, 16384}; }
+  long Cells = 0;
+};
+
+// Sheets name their areas by A1 references: these are all taken as A1.
+class NullResolver final : public ss::iface::import_reference_resolver {
+ public:
+  ss::src_address_t resolve_address(std::string_view) override { return {0, 0, 0}; }
+  ss::src_range_t resolve_range(std::string_view) override { return {{0, 0, 0}, {0, 0, 0}}; }
+};
+
+class NullFactory final : public ss::iface::import_factory {
+ public:
+  ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override { return &Resolver; }
+  ss::iface::import_shared_strings* get_shared_strings() override { return &Strings; }
+  ss::iface::import_sheet* append_sheet(ss::sheet_t, std::string_view) override { return &Sheet; }
+  ss::iface::import_sheet* get_sheet(std::string_view) override { return &Sheet; }
+  ss::iface::import_sheet* get_sheet(ss::sheet_t) override { return &Sheet; }
+  void finalize() override {}
+  NullStrings Strings;
+  NullSheet Sheet;
+  NullResolver Resolver;
+};
+
+double Seconds(std::chrono::steady_clock::time_point Since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
+}
+
+}  // namespace
+
+static void BM_ImportWorkbook(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("million.xlsx").toStdString();
+  if (!WriteWorkbook(path)) {
+    state.SkipWithError("libxlsxwriter could not write the workbook");
+    return;
+  }
+  double orcus = 0, records = 0, import = 0;
+  for (auto _ : state) {
+    try {
+      auto t0 = std::chrono::steady_clock::now();
+      NullFactory factory;
+      try {
+        orcus::orcus_xlsx filter(&factory);
+        filter.read_file(path);
+        orcus += Seconds(t0);
+      } catch (const std::exception&) {
+        orcus = -1;  // the do-nothing factory was refused
+      }
+
+      // The import's own reading alone: liborcus into the compact records
+      // the grid is built from.
+      t0 = std::chrono::steady_clock::now();
+      {
+        std::string bytes;
+        {
+          QFile f(QString::fromStdString(path));
+          f.open(QIODevice::ReadOnly);
+          const QByteArray a = f.readAll();
+          bytes.assign(a.constData(), static_cast<size_t>(a.size()));
+        }
+        kelbox::gridimport::TBook book;
+        kelbox::gridimport::ReadBook(bytes, kelbox::wfXlsx, 0, 100, book);
+      }
+      records += Seconds(t0);
+
+      kelbox::TKelGrid grid;
+      t0 = std::chrono::steady_clock::now();
+      kelbox::ImportWorkbook(grid, kelbox::Utf8ToString(path));
+      import += Seconds(t0);
+      if (grid.GetRows() != kRows || grid.GetCols() != kCols) {
+        state.SkipWithError("the grid did not get the whole sheet");
+        return;
+      }
+    } catch (const std::exception& e) {
+      // A reader that refuses the file ends the run with its reason.
+      state.SkipWithError(e.what());
+      return;
+    }
+  }
+  const double it = static_cast<double>(state.iterations());
+  state.counters["orcus_s"] = orcus / it;
+  state.counters["import_s"] = import / it;
+  state.counters["read_s"] = records / it;
+  if (orcus > 0) state.counters["import_vs_orcus"] = import / orcus;  // goal: at most 1.5
+  state.counters["import_vs_read"] = import / records;
+}
+BENCHMARK(BM_ImportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,450 @@
+// Building a grid from a workbook sheet. The workbook is read whole first
+// (GridImportBook.cpp); the sheet is then built in a staging grid that
+// starts from this grid's settings, and this grid takes it over only at the
+// end, so a file that fails anywhere leaves the grid exactly as it was.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sys/stat.h>
+
+#include "grid/core/KelGridStructureUtil.h"
+#include "grid/core/UpdateBatch.h"
+#include "grid/data/GridImportBook.h"
+#include "grid/data/GridStreamIO.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox {
+
+using namespace gridimport;
+
+// The grid's side of an import: a friend of the grid, so that it builds the
+// staging sheet as the stream reader does.
+struct TGridImport {
+  static TImportReport Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format, const TImportArea& Area);
+};
+
+namespace {
+
+// The screen has 96 pixels per inch; a spreadsheet gives sizes in points.
+Integer ImportPixels(double Points) {
+  return static_cast<Integer>(std::lround(std::min(Points, 4000.0) / 72.0 * 96.0)) + 3;
+}
+
+String ImportNumberText(double V) { return std::isfinite(V) ? FloatToStr(V) : String(); }
+
+String ImportDateText(double Days, TNumberKind Kind) {
+  if (!std::isfinite(Days) || Days < -657434.0 || Days > 2958465.0) return ImportNumberText(Days);
+  switch (Kind) {
+    case nkTime: return FormatDateTime(u"hh:nn:ss", Days);
+    case nkDateTime: return FormatDateTime(u"yyyy-mm-dd hh:nn:ss", Days);
+    default: return FormatDateTime(u"yyyy-mm-dd", Days);
+  }
+}
+
+TPenStyle ImportPen(TEdgeKind K) {
+  switch (K) {
+    case ekDash: return psDash;
+    case ekDot: return psDot;
+    case ekDashDot: return psDashDot;
+    case ekDashDotDot: return psDashDotDot;
+    default: return psSolid;
+  }
+}
+
+// Everything about a cell format the grid needs, worked out once per
+// format and not once per cell.
+struct TLook {
+  bool Known = false;
+  TNumberLook Number;
+  const TImportFont* Font = nullptr;  // nil: the grid's font
+  const TImportFill* Fill = nullptr;  // nil: no fill of its own
+  const TImportBorder* Border = nullptr;
+  THorAlign Hor = haGeneral;
+  TVerAlign Ver = vaDefault;
+};
+
+bool SameFont(const TImportFont& a, const TImportFont& b) {
+  return a.Name == b.Name && a.Size == b.Size && a.HasColor == b.HasColor && (!a.HasColor || a.Color == b.Color) &&
+         a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline && a.Strike == b.Strike;
+}
+
+class TLooks {
+ public:
+  explicit TLooks(const TBook& B) : FBook(B), FLooks(std::min<size_t>(B.Xfs.size(), 1u << 20)) {}
+  const TLook& Get(uint32_t Xf) {
+    static const TLook plain{true, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault};
+    if (Xf >= FLooks.size()) return plain;
+    TLook& l = FLooks[Xf];
+    if (l.Known) return l;
+    const TXf& x = FBook.Xfs[Xf];
+    l.Known = true;
+    l.Hor = x.Hor;
+    l.Ver = x.Ver;
+    if (x.Font > 0 && x.Font < FBook.Fonts.size() && !SameFont(FBook.Fonts[x.Font], FBook.Fonts[0]))
+      l.Font = &FBook.Fonts[x.Font];
+    if (x.Fill < FBook.Fills.size() && FBook.Fills[x.Fill].Solid && FBook.Fills[x.Fill].HasColor)
+      l.Fill = &FBook.Fills[x.Fill];
+    if (x.Border < FBook.Borders.size()) l.Border = &FBook.Borders[x.Border];
+    std::string_view code;
+    bool found = false;
+    for (const auto& [id, c] : FBook.NumberFormats)
+      if (id == x.NumFmt) {
+        code = c;
+        found = true;
+      }
+    if (!found) code = BuiltinNumberFormat(x.NumFmt);
+    l.Number = ClassifyNumberFormat(code);
+    return l;
+  }
+
+ private:
+  const TBook& FBook;
+  std::vector<TLook> FLooks;
+};
+
+void ApplyFontStyle(TFont& F, const TImportFont& S) {
+  if (!S.Name.empty()) F.SetName(Utf8ToString(S.Name));
+  if (S.Size > 0 && S.Size < 1000) F.SetSize(static_cast<Integer>(std::lround(S.Size)));
+  F.SetColor(S.HasColor ? S.Color : clBlack);
+  TFontStyles style;
+  if (S.Bold) style.Include(fsBold);
+  if (S.Italic) style.Include(fsItalic);
+  if (S.Underline) style.Include(fsUnderline);
+  if (S.Strike) style.Include(fsStrikeOut);
+  F.SetStyle(style);
+}
+
+// The text a cell shows: a number in the form its format gives it (fixed
+// and per-cent numbers keep their value, the grid's value type shows the
+// format), a date in the grid's date form.
+String ImportValueText(const TBook& Book, TCellKind Kind, double Number, uint32_t Index, const TNumberLook& Look) {
+  switch (Kind) {
+    case ckString:
+    case ckAuto: return Index < Book.Strings.size() ? Utf8ToString(Book.Strings[Index]) : String();
+    case ckBool: return Number != 0 ? u"TRUE" : u"FALSE";
+    case ckDate: return ImportDateText(Number, Look.Kind == nkTime || Look.Kind == nkDateTime ? Look.Kind : nkDate);
+    case ckNumber:
+      if (Look.Kind == nkDate || Look.Kind == nkTime || Look.Kind == nkDateTime)
+        return ImportDateText(Book.Date1904 ? Number + 1462 : Number, Look.Kind);
+      return ImportNumberText(Number);
+    default: return String();
+  }
+}
+
+}  // namespace
+
+TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format,
+                               const TImportArea& Area) {
+  g.HideCustomCopyPanel();
+  if (g.DataSetRecordCount()) throw EImportError(u"A grid bound to a dataset takes no workbook.");
+  const Integer firstCol0 = std::clamp<Integer>(Area.FirstCol, 0, SheetColLimit - 1);
+  const int32_t maxCols = static_cast<int32_t>(std::min<int64_t>(int64_t{firstCol0} + MaxGridCols, SheetColLimit));
+  TBook book;
+  ReadBook(Bytes, Format, std::max<Integer>(Area.Sheet, 0), maxCols, book);
+  TImportReport report;
+
+  // The used area, from A1 to the last row and column with a value, a
+  // format or a merged area.
+  int64_t usedRows = 0, usedCols = 0;
+  for (const TCellRecord& c : book.Cells) {
+    if (c.Kind == ckFormat && c.Xf == 0) continue;
+    usedRows = std::max<int64_t>(usedRows, c.Row + 1);
+    usedCols = std::max<int64_t>(usedCols, c.Col + 1);
+  }
+  for (const TImportMerge& m : book.Merges) {
+    if (m.Col1 >= maxCols) continue;
+    usedRows = std::max<int64_t>(usedRows, m.Row2 + 1);
+    usedCols = std::max<int64_t>(usedCols, std::min<int64_t>(m.Col2 + 1, maxCols));
+  }
+  usedRows = std::max<int64_t>(usedRows, 1);
+  usedCols = std::max<int64_t>(usedCols, 1);
+  const auto limit = [](Integer V, int64_t Used) {
+    return static_cast<Integer>(V <= -1 || V > Used - 1 ? Used - 1 : V);
+  };
+  const Integer firstRow = std::clamp<Integer>(Area.FirstRow, 0, static_cast<Integer>(usedRows - 1));
+  const Integer firstCol = std::clamp<Integer>(Area.FirstCol, 0, static_cast<Integer>(usedCols - 1));
+  Integer lastRow = std::max(limit(Area.LastRow, usedRows), firstRow);
+  Integer lastCol = std::max(limit(Area.LastCol, usedCols), firstCol);
+  if (book.CellsBeyondCols > 0 || lastCol - firstCol + 1 > MaxGridCols) {
+    lastCol = std::min(lastCol, firstCol + MaxGridCols - 1);
+    report.Notes.push_back(u"The sheet uses more columns than a grid holds (" + IntToStr(MaxGridCols) +
+                           u"): the columns right of " + Utf8ToString(std::to_string(lastCol + 1)) +
+                           u" were not imported.");
+  }
+  const Integer cols = lastCol - firstCol + 1;
+  Integer rows = lastRow - firstRow + 1;
+  if (int64_t{rows} * cols > MaxImportCells) {
+    rows = static_cast<Integer>(MaxImportCells / cols);
+    lastRow = firstRow + rows - 1;
+    report.Notes.push_back(u"The sheet's area is larger than an import reads (" + IntToStr(MaxImportCells) +
+                           u" cells): only its first " + IntToStr(rows) + u" rows were imported.");
+  }
+  const auto inArea = [&](int32_t r, int32_t c) {
+    return r >= firstRow && r <= lastRow && c >= firstCol && c <= lastCol;
+  };
+
+  bool formulas = false;
+  auto staging = std::make_unique<TCustomKelGrid>(nullptr);
+  TCustomKelGrid& s = *staging;
+  TGridStreamIO::CopySettings(g, s);
+  {
+    TUpdateBatch batch(s);
+    TGridStreamIO::TStreamLoad loading(s);
+    s.SetColor(clWhite);
+    s.ClearItem();
+    s.FSheet.Reset();
+    s.InternalSetRows(rows);
+    s.InternalSetCols(cols);
+    if (s.GetRows() != rows || s.GetCols() != cols) throw EImportError(u"The sheet is too large for a grid.");
+    s.FView.SetFixRowCount(std::min(s.FView.FixRowCount(), rows));
+    s.FView.SetFixColCount(std::min(s.FView.FixColCount(), cols));
+    s.FTitleRows = std::min(s.FTitleRows, rows);
+    s.FFooterRows = std::min(s.FFooterRows, rows - s.FTitleRows);
+    // The workbook's first font is what its cells show unless they say
+    // otherwise: it becomes the grid's.
+    if (!book.Fonts.empty()) ApplyFontStyle(*s.GetFont(), book.Fonts[0]);
+
+    const int64_t total = int64_t{rows} + cols + int64_t{rows} * cols;
+    int64_t done = 0;
+    const auto progress = [&](int64_t Pos) {
+      if (g.FOnImportExportProgress)
+        g.FOnImportExportProgress(&g, static_cast<Integer>(std::min<int64_t>(total, INT32_MAX)),
+                                  static_cast<Integer>(std::min<int64_t>(Pos, INT32_MAX)));
+    };
+
+    // Sizes.
+    for (const TImportSize& w : book.ColWidths)
+      if (w.Index >= firstCol && w.Index <= lastCol && w.Points >= 0) {
+        s.SetColWidth(w.Index - firstCol, ImportPixels(w.Points));
+        if (w.Hidden) s.Columns(w.Index - firstCol)->SetVisible(false);
+      }
+    for (Integer c = 0; c < cols; ++c) progress(++done);
+    for (const TImportSize& h : book.RowHeights) {
+      if (h.Index < firstRow || h.Index > lastRow) continue;
+      TRowInfo& row = s.FSheet.RowRecords()[static_cast<size_t>(h.Index - firstRow)];
+      if (h.Points >= 0) row = NewRowRecord(s, ImportPixels(h.Points));
+      if (h.Hidden) {
+        row.CloneHeight = row.Height;
+        row.Height = 0;
+        row.PhyHeight = 0;
+        row.Visible = false;
+      }
+    }
+    s.CalTotalWH(1, 0);
+    s.CalTotalWH(2, 0);
+    for (Integer r = 0; r < rows; ++r) progress(++done);
+
+    // Merged areas, cut to the imported rectangle; an area over cells an
+    // earlier one already covers is left out (a damaged file may overlap
+    // them), so the work stays within the rectangle's size.
+    std::vector<bool> covered(static_cast<size_t>(rows) * cols);
+    std::vector<TImportMerge> merges;
+    for (const TImportMerge& m : book.Merges) {
+      TImportMerge cut{std::max(m.Row1, firstRow) - firstRow, std::max(m.Col1, firstCol) - firstCol,
+                       std::min(m.Row2, lastRow) - firstRow, std::min(m.Col2, lastCol) - firstCol};
+      if (cut.Row1 > cut.Row2 || cut.Col1 > cut.Col2 || (cut.Row1 == cut.Row2 && cut.Col1 == cut.Col2)) continue;
+      bool free = true;
+      for (int32_t r = cut.Row1; r <= cut.Row2 && free; ++r)
+        for (int32_t c = cut.Col1; c <= cut.Col2 && free; ++c) free = !covered[static_cast<size_t>(r) * cols + c];
+      if (!free) continue;
+      for (int32_t r = cut.Row1; r <= cut.Row2; ++r)
+        for (int32_t c = cut.Col1; c <= cut.Col2; ++c)
+          if (r != cut.Row1 || c != cut.Col1) covered[static_cast<size_t>(r) * cols + c] = true;
+      merges.push_back(cut);
+    }
+
+    // Cells.
+    TLooks looks(book);
+    size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
+    bool keptResults = false;
+    // Cells count one step each; they are reported a row at a time.
+    Integer reportedRow = -1;
+    const auto rowsDone = [&](Integer UpTo) {
+      if (!g.FOnImportExportProgress) return;
+      while (reportedRow + 1 < UpTo) {
+        ++reportedRow;
+        progress(done + int64_t{reportedRow + 1} * cols);
+      }
+    };
+    for (const TCellRecord& rec : book.Cells) {
+      if (!inArea(rec.Row, rec.Col)) continue;
+      const Integer r = rec.Row - firstRow, c = rec.Col - firstCol;
+      rowsDone(r);
+      if (covered[static_cast<size_t>(r) * cols + c]) continue;
+      uint32_t xf = rec.Xf;
+      bool hasXf = rec.HasXf;
+      for (size_t b = blocks; !hasXf && b-- > 0;) {
+        const auto& [m, x] = book.BlockFormats[b];
+        if (rec.Row >= m.Row1 && rec.Row <= m.Row2 && rec.Col >= m.Col1 && rec.Col <= m.Col2) {
+          xf = x;
+          hasXf = true;
+        }
+      }
+      if (rec.Kind == ckFormat && xf == 0) continue;
+      const TLook& look = looks.Get(hasXf ? xf : 0);
+
+      // The value as the file holds it: a formula's text, else the value.
+      String value;
+      String entered;
+      const TFormulaRecord* formula =
+          rec.Kind == ckFormula && rec.Index < book.Formulas.size() ? &book.Formulas[rec.Index] : nullptr;
+      if (formula) {
+        std::string own;
+        if (formula->Xlsx && !formula->Text.empty()) {
+          own = TranslateFormula(formula->Text, 0, 0, firstRow, firstCol, rows, cols);
+        } else if (formula->Xlsx && formula->Shared >= 0) {
+          // A follower of a shared formula: the first cell of that index
+          // holds its text, with references relative to that cell.
+          for (const TFormulaRecord& f : book.Formulas)
+            if (f.Shared == formula->Shared && !f.Text.empty()) {
+              own =
+                  TranslateFormula(f.Text, formula->Row - f.Row, formula->Col - f.Col, firstRow, firstCol, rows, cols);
+              break;
+            }
+        }
+        if (!own.empty()) {
+          entered = Utf8ToString(own);
+          formulas = true;
+        } else {
+          keptResults = true;
+          if (formula->Result == rkString) entered = Utf8ToString(formula->String);
+          else if (formula->Result == rkBool) entered = ImportValueText(book, ckBool, formula->Number, 0, look.Number);
+          else if (formula->Result == rkNumber)
+            entered = ImportValueText(book, ckNumber, formula->Number, 0, look.Number);
+        }
+        value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
+      } else {
+        entered = ImportValueText(book, rec.Kind, rec.Number, rec.Index, look.Number);
+        value = entered;
+      }
+      Boolean handled = false;
+      if (g.FOnImportCell) {
+        g.FOnImportCell(&g, rec.Row, rec.Col, value, handled);
+        if (handled) entered = value;
+      }
+
+      TCellInfo* cell = s.Cells(r, c);
+      if (!cell) continue;
+      if (!entered.empty()) cell->SetText(entered);
+      const bool numeric = rec.Kind == ckNumber || (formula && formula->Result == rkNumber);
+      if (numeric && !handled) {
+        if (look.Number.Kind == nkFixed) {
+          cell->SetValueType(vtFloat);
+          cell->SetDigits(look.Number.Decimals);
+          cell->SetThousandSeparators(look.Number.Thousands);
+        } else if (look.Number.Kind == nkPercent) {
+          cell->SetValueType(vtPercent);
+          cell->SetDigits(look.Number.Decimals + 2);
+          cell->SetThousandSeparators(false);
+        }
+      }
+      if (!hasXf) continue;
+      switch (look.Hor) {
+        case haLeft: cell->SetAlignment(taLeftJustify); break;
+        case haCenter: cell->SetAlignment(taCenter); break;
+        case haRight: cell->SetAlignment(taRightJustify); break;
+        default: break;
+      }
+      // A sheet cell sits at the bottom unless its format says otherwise.
+      cell->SetVerAlignment(look.Ver == vaTop ? vtaTop : look.Ver == vaCenter ? vtaCenter : vtaBottom);
+      if (look.Font) ApplyFontStyle(*cell->GetFont(), *look.Font);
+      if (look.Fill) cell->SetBackColor(look.Fill->Color);
+      if (look.Border) {
+        for (int e = 0; e < 4; ++e) {
+          const TImportEdge& edge = look.Border->Edge[e];
+          if (edge.Kind == ekNone) {
+            // A filled cell without a line on this edge shows no grid line
+            // there either.
+            if (look.Fill) {
+              if (e == 0) cell->SetLeftLine(false);
+              else if (e == 1) cell->SetTopLine(false);
+              else if (e == 2) cell->SetRightLine(false);
+              else cell->SetBottomLine(false);
+            }
+            continue;
+          }
+          const TColor color = edge.HasColor ? edge.Color : clBlack;
+          // A border in the grid line's colour is a plain grid line.
+          if (color == s.GetLineColor()) continue;
+          const TPenStyle pen = ImportPen(edge.Kind);
+          if (e == 0) {
+            cell->SetLeftFrame(true), cell->SetLeftFrameColor(color), cell->SetLeftFrameWidth(edge.Width),
+                cell->SetLeftFrameStyle(pen);
+          } else if (e == 1) {
+            cell->SetTopFrame(true), cell->SetTopFrameColor(color), cell->SetTopFrameWidth(edge.Width),
+                cell->SetTopFrameStyle(pen);
+          } else if (e == 2) {
+            cell->SetRightFrame(true), cell->SetRightFrameColor(color), cell->SetRightFrameWidth(edge.Width),
+                cell->SetRightFrameStyle(pen);
+          } else {
+            cell->SetBottomFrame(true), cell->SetBottomFrameColor(color), cell->SetBottomFrameWidth(edge.Width),
+                cell->SetBottomFrameStyle(pen);
+          }
+        }
+      }
+    }
+    rowsDone(rows);
+    for (const TImportMerge& m : merges) s.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
+    if (keptResults)
+      report.Notes.push_back(
+          u"Some formulas use what the grid's formulas do not have: those cells show the "
+          u"results the file stored.");
+    progress(total);
+  }
+
+  TGridStreamIO::TakeOverSheet(g, s);
+  if (formulas) g.RefreshFormula();
+  report.Rows = rows;
+  report.Cols = cols;
+  return report;
+}
+
+TImportReport ImportWorkbookBytes(TCustomKelGrid& Grid, std::string_view Bytes, TWorkbookFormat Format,
+                                  const TImportArea& Area) {
+  if (static_cast<int64_t>(Bytes.size()) > MaxImportFileBytes)
+    throw EImportError(u"The workbook is too large to import: it has more than " +
+                       IntToStr(static_cast<Integer>(MaxImportFileBytes >> 20)) + u" MiB.");
+  return TGridImport::Run(Grid, Bytes, Format, Area);
+}
+
+TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area) {
+  const std::string path = StringToUtf8(FileName);
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) throw EImportError(u"Cannot open the workbook \"" + FileName + u"\".");
+  if (S_ISDIR(st.st_mode)) throw EImportError(u"Cannot open the workbook \"" + FileName + u"\". It is a folder.");
+  if (st.st_size > MaxImportFileBytes)
+    throw EImportError(u"The workbook is too large to import: it has more than " +
+                       IntToStr(static_cast<Integer>(MaxImportFileBytes >> 20)) + u" MiB.");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EImportError(u"Cannot open the workbook \"" + FileName + u"\".");
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
+    throw EImportError(u"Cannot read the workbook \"" + FileName + u"\".");
+  TWorkbookFormat format = wfDetect;
+  if (path.size() >= 4) {
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".csv") format = wfCsv;
+  }
+  return TGridImport::Run(Grid, bytes, format, Area);
+}
+
+Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName, Integer FirstRow, Integer FirstCol, Integer LastRow,
+                                        Integer LastCol, Integer Sheet) {
+  try {
+    ImportWorkbook(*this, FileName, TImportArea{FirstRow, FirstCol, LastRow, LastCol, Sheet});
+    return true;
+  } catch (const std::exception&) {
+    // The grid is as it was; the caller learns only that it failed.
+    return false;
+  }
+}
+
+Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName) {
+  if (FEditorMode) HideEditor();
+  return ImportFromExcel(FileName, 0, 0, -1, -1, 0);
+}
+
+}  // namespace kelbox

@@ -1,0 +1,63 @@
+// Reading a worksheet of a spreadsheet workbook (.xlsx, .ods or .csv) into
+// a grid. The whole file is read into a sheet of its own first; the grid
+// takes that sheet over only when all of it has been read, so a damaged or
+// hostile file raises EImportError and leaves the grid as it was. Nothing
+// in a file is ever run: formulas become the grid's own formulas where its
+// formula language has them, else their stored results.
+#pragma once
+
+#include "platform/rtl/Export.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Types.h"
+
+namespace kelbox {
+
+class TCustomKelGrid;
+
+// A file that cannot be read as a workbook, or a sheet or an area it does
+// not have; the message says which.
+KELBOX_EXCEPTION(EImportError, Exception);
+
+enum TWorkbookFormat : uint8_t { wfDetect, wfXlsx, wfOds, wfCsv };
+
+// The rectangle of one sheet to read: 0-based sheet rows and columns; a
+// negative last row or column means the last one used. Sheet is the 0-based
+// position of the sheet in the workbook (a negative one is the first).
+struct KELBOX_API TImportArea {
+  Integer FirstRow = 0;
+  Integer FirstCol = 0;
+  Integer LastRow = -1;
+  Integer LastCol = -1;
+  Integer Sheet = 0;
+};
+
+// What an import did: the size the grid got, and a note for each thing of
+// the file it left out (cells beyond the grid's limits, formulas kept as
+// their results), each a sentence for a person.
+struct KELBOX_API TImportReport {
+  Integer Rows = 0;
+  Integer Cols = 0;
+  std::vector<String> Notes;
+};
+
+// Limits of what an import reads, checked before anything is allocated for
+// it: a file or a compressed part larger than these is refused.
+constexpr int64_t MaxImportFileBytes = int64_t{1} << 30;
+constexpr int64_t MaxImportUnpackedBytes = int64_t{1} << 30;
+// The most cells of a sheet an import makes room for (a few bytes of a
+// file can name a far cell); rows beyond are left out, with a note.
+constexpr Integer MaxImportCells = 1 << 24;
+
+// Reads FileName (its format from its content; a .csv by its extension)
+// into Grid. Raises EImportError with the grid unchanged.
+KELBOX_API TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area = {});
+// The same from the bytes of a file.
+KELBOX_API TImportReport ImportWorkbookBytes(TCustomKelGrid& Grid, std::string_view Bytes, TWorkbookFormat Format,
+                                             const TImportArea& Area = {});
+
+}  // namespace kelbox

@@ -1,0 +1,658 @@
+// The spreadsheet reader's side of an import: liborcus parses the file and
+// calls the import interfaces below, which keep what the grid can show of
+// one sheet in a TBook. Counts a file announces (fonts, formats, strings)
+// are never used to reserve memory: everything is kept as it arrives, so
+// what is held grows only with the bytes that were really there.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include <orcus/format_detection.hpp>
+#include <orcus/measurement.hpp>
+#include <orcus/orcus_csv.hpp>
+#include <orcus/orcus_ods.hpp>
+#include <orcus/orcus_xlsx.hpp>
+#include <orcus/spreadsheet/import_interface.hpp>
+
+#include "grid/data/GridImportBook.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox::gridimport {
+
+namespace ss = orcus::spreadsheet;
+
+namespace {
+
+TColor ImportRgb(ss::color_elem_t R, ss::color_elem_t G, ss::color_elem_t B) {
+  return static_cast<TColor>(R | (G << 8) | (B << 16));
+}
+
+double ImportPoints(double Value, orcus::length_unit_t Unit) {
+  if (!std::isfinite(Value) || Value < 0) return -1;
+  if (Unit == orcus::length_unit_t::point) return Value;
+  // A column width in characters of the default font's digit, seven
+  // pixels wide at 96 pixels per inch, with five pixels of padding.
+  if (Unit == orcus::length_unit_t::xlsx_column_digit) return Value > 0 ? (Value * 7 + 5) * 0.75 : 0;
+  try {
+    return orcus::convert(Value, Unit, orcus::length_unit_t::point);
+  } catch (const std::exception&) {
+    return -1;  // a unit without a conversion: the size is left out
+  }
+}
+
+void ImportEdgeStyle(TImportEdge& E, ss::border_style_t S) {
+  using bs = ss::border_style_t;
+  E.Width = 1;
+  switch (S) {
+    case bs::solid:
+    case bs::thin:
+    case bs::double_thin: E.Kind = ekSolid; break;
+    case bs::medium:
+      E.Kind = ekSolid;
+      E.Width = 2;
+      break;
+    case bs::thick:
+    case bs::double_border:
+      E.Kind = ekSolid;
+      E.Width = 3;
+      break;
+    case bs::hair:
+    case bs::dotted: E.Kind = ekDot; break;
+    case bs::dashed: E.Kind = ekDash; break;
+    case bs::medium_dashed:
+      E.Kind = ekDash;
+      E.Width = 2;
+      break;
+    case bs::dash_dot: E.Kind = ekDashDot; break;
+    case bs::medium_dash_dot:
+    case bs::slant_dash_dot:
+      E.Kind = ekDashDot;
+      E.Width = 2;
+      break;
+    case bs::dash_dot_dot: E.Kind = ekDashDotDot; break;
+    case bs::medium_dash_dot_dot:
+      E.Kind = ekDashDotDot;
+      E.Width = 2;
+      break;
+    default: E.Kind = ekNone; break;
+  }
+}
+
+int ImportEdgeIndex(ss::border_direction_t D) {
+  switch (D) {
+    case ss::border_direction_t::left: return 0;
+    case ss::border_direction_t::top: return 1;
+    case ss::border_direction_t::right: return 2;
+    case ss::border_direction_t::bottom: return 3;
+    default: return -1;  // diagonals: the grid has its own bias line, not read here
+  }
+}
+
+[[noreturn]] void ImportDamaged(const char* What) {
+  throw EImportError(u"The workbook is damaged: " + Utf8ToString(What) + u".");
+}
+
+class TImportStrings final : public ss::iface::import_shared_strings {
+ public:
+  explicit TImportStrings(TBook& B) : FBook(B) {}
+  size_t append(std::string_view s) override {
+    FBook.Strings.emplace_back(s);
+    return FBook.Strings.size() - 1;
+  }
+  size_t add(std::string_view s) override { return append(s); }
+  void set_segment_font(size_t) override {}
+  void set_segment_bold(bool) override {}
+  void set_segment_italic(bool) override {}
+  void set_segment_font_name(std::string_view) override {}
+  void set_segment_font_size(double) override {}
+  void set_segment_font_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+  void append_segment(std::string_view s) override { FSegments.append(s); }
+  size_t commit_segments() override {
+    FBook.Strings.push_back(std::move(FSegments));
+    FSegments.clear();
+    return FBook.Strings.size() - 1;
+  }
+
+ private:
+  TBook& FBook;
+  std::string FSegments;
+};
+
+class TImportStyles final : public ss::iface::import_styles {
+ public:
+  explicit TImportStyles(TBook& B) : FBook(B) {}
+  // --- fonts
+  void set_font_count(size_t) override {}
+  void set_font_bold(bool b) override { FFont.Bold = b; }
+  void set_font_italic(bool b) override { FFont.Italic = b; }
+  void set_font_name(std::string_view s) override { FFont.Name = s; }
+  void set_font_size(double point) override { FFont.Size = point; }
+  void set_font_underline(ss::underline_t e) override { FFont.Underline = e != ss::underline_t::none; }
+  void set_font_underline_width(ss::underline_width_t) override {}
+  void set_font_underline_mode(ss::underline_mode_t) override {}
+  void set_font_underline_type(ss::underline_type_t e) override { FFont.Underline = e != ss::underline_type_t::none; }
+  void set_font_underline_color(ss::color_elem_t, ss::color_elem_t, ss::color_elem_t, ss::color_elem_t) override {}
+  void set_font_color(ss::color_elem_t, ss::color_elem_t r, ss::color_elem_t g, ss::color_elem_t b) override {
+    FFont.HasColor = true;
+    FFont.Color = ImportRgb(r, g, b);
+  }
+  void set_strikethrough_style(ss::strikethrough_style_t s) override {
+    FFont.Strike = s != ss::strikethrough_style_t::none;
+  }
+  void set_strikethrough_type(ss::strikethrough_type_t s) override {
+    if (s == ss::strikethrough_type_t::none) FFont.Strike = false;
+  }
+  void set_strikethrough_width(ss::strikethrough_width_t) override {}
+  void set_strikethrough_text(ss::strikethrough_text_t) override {}
+  size_t commit_font() override { return Commit(FBook.Fonts, FFont); }
+  // --- fills
+  void set_fill_count(size_t) override {}
+  void set_fill_pattern_type(ss::fill_pattern_t fp) override { FFill.Solid = fp == ss::fill_pattern_t::solid; }
+  void set_fill_fg_color(ss::color_elem_t, ss::color_elem_t r, ss::color_elem_t g, ss::color_elem_t b) override {
+    FFill.HasColor = true;
+    FFill.Color = ImportRgb(r, g, b);
+  }
+  void set_fill_bg_color(ss::color_elem_t, ss::color_elem_t r, ss::color_elem_t g, ss::color_elem_t b) override {
+    // A solid fill shows its foreground colour; a background colour alone
+    // (as some writers give it) is taken when there is no other.
+    if (FFill.HasColor) return;
+    FFill.HasColor = true;
+    FFill.Color = ImportRgb(r, g, b);
+  }
+  size_t commit_fill() override { return Commit(FBook.Fills, FFill); }
+  // --- borders
+  void set_border_count(size_t) override {}
+  void set_border_style(ss::border_direction_t dir, ss::border_style_t style) override {
+    if (const int i = ImportEdgeIndex(dir); i >= 0) ImportEdgeStyle(FBorder.Edge[i], style);
+  }
+  void set_border_color(ss::border_direction_t dir, ss::color_elem_t, ss::color_elem_t r, ss::color_elem_t g,
+                        ss::color_elem_t b) override {
+    if (const int i = ImportEdgeIndex(dir); i >= 0) {
+      FBorder.Edge[i].HasColor = true;
+      FBorder.Edge[i].Color = ImportRgb(r, g, b);
+    }
+  }
+  void set_border_width(ss::border_direction_t dir, double width, orcus::length_unit_t unit) override {
+    const int i = ImportEdgeIndex(dir);
+    if (i < 0) return;
+    const double pt = ImportPoints(width, unit);
+    if (pt <= 0) return;
+    FBorder.Edge[i].Width = pt <= 1.0 ? 1 : pt <= 2.5 ? 2 : 3;
+  }
+  size_t commit_border() override { return Commit(FBook.Borders, FBorder); }
+  // --- protection: nothing of it is shown
+  void set_cell_hidden(bool) override {}
+  void set_cell_locked(bool) override {}
+  void set_cell_print_content(bool) override {}
+  void set_cell_formula_hidden(bool) override {}
+  size_t commit_cell_protection() override { return FProtections++; }
+  // --- number formats
+  void set_number_format_count(size_t) override {}
+  void set_number_format_identifier(size_t id) override {
+    FFormatId = static_cast<uint32_t>(std::min<size_t>(id, UINT32_MAX));
+  }
+  void set_number_format_code(std::string_view s) override { FFormatCode = s; }
+  size_t commit_number_format() override {
+    // A format without an identifier of its own is named by its position.
+    const uint32_t id =
+        FFormatId != UINT32_MAX ? FFormatId : static_cast<uint32_t>(FBook.NumberFormats.size()) | 0x80000000u;
+    FBook.NumberFormats.emplace_back(id, std::move(FFormatCode));
+    FFormatCode.clear();
+    FFormatId = UINT32_MAX;
+    return FBook.NumberFormats.size() - 1;
+  }
+  // --- cell formats
+  void set_cell_xf_count(size_t) override {}
+  void set_cell_style_xf_count(size_t) override {}
+  void set_dxf_count(size_t) override {}
+  void set_xf_font(size_t index) override { FXf.Font = Index32(index); }
+  void set_xf_fill(size_t index) override { FXf.Fill = Index32(index); }
+  void set_xf_border(size_t index) override { FXf.Border = Index32(index); }
+  void set_xf_protection(size_t) override {}
+  void set_xf_number_format(size_t index) override { FXf.NumFmt = Index32(index); }
+  void set_xf_style_xf(size_t) override {}
+  void set_xf_apply_alignment(bool) override {}
+  void set_xf_horizontal_alignment(ss::hor_alignment_t a) override {
+    FXf.Hor = a == ss::hor_alignment_t::left     ? haLeft
+              : a == ss::hor_alignment_t::center ? haCenter
+              : a == ss::hor_alignment_t::right  ? haRight
+                                                 : haGeneral;
+  }
+  void set_xf_vertical_alignment(ss::ver_alignment_t a) override {
+    FXf.Ver = a == ss::ver_alignment_t::top      ? vaTop
+              : a == ss::ver_alignment_t::middle ? vaCenter
+              : a == ss::ver_alignment_t::bottom ? vaBottom
+                                                 : vaDefault;
+  }
+  size_t commit_cell_xf() override { return Commit(FBook.Xfs, FXf); }
+  size_t commit_cell_style_xf() override { return Drop(FStyleXfs); }
+  size_t commit_dxf() override { return Drop(FDxfs); }
+  // --- named styles: their formats reach the cells through the cell formats
+  void set_cell_style_count(size_t) override {}
+  void set_cell_style_name(std::string_view) override {}
+  void set_cell_style_xf(size_t) override {}
+  void set_cell_style_builtin(size_t) override {}
+  void set_cell_style_parent_name(std::string_view) override {}
+  size_t commit_cell_style() override { return FCellStyles++; }
+
+ private:
+  template <class T>
+  static size_t Commit(std::vector<T>& List, T& Pending) {
+    List.push_back(Pending);
+    Pending = T{};
+    return List.size() - 1;
+  }
+  size_t Drop(size_t& Count) {
+    FXf = TXf{};
+    return Count++;
+  }
+  static uint32_t Index32(size_t i) { return static_cast<uint32_t>(std::min<size_t>(i, UINT32_MAX)); }
+
+  TBook& FBook;
+  TImportFont FFont;
+  TImportFill FFill;
+  TImportBorder FBorder;
+  TXf FXf;
+  uint32_t FFormatId = UINT32_MAX;
+  std::string FFormatCode;
+  size_t FProtections = 0, FStyleXfs = 0, FDxfs = 0, FCellStyles = 0;
+};
+
+class TImportGlobals final : public ss::iface::import_global_settings {
+ public:
+  explicit TImportGlobals(TBook& B) : FBook(B) {}
+  void set_origin_date(int year, int month, int day) override {
+    FBook.Date1904 = year == 1904 && month == 1 && day == 1;
+  }
+  void set_default_formula_grammar(ss::formula_grammar_t g) override { FGrammar = g; }
+  ss::formula_grammar_t get_default_formula_grammar() const override { return FGrammar; }
+  void set_character_set(orcus::character_set_t) override {}
+
+ private:
+  TBook& FBook;
+  ss::formula_grammar_t FGrammar = ss::formula_grammar_t::unknown;
+};
+
+// Checks a sheet position against the format's limits; a file naming a
+// cell beyond them is damaged.
+void CheckPosition(ss::row_t Row, ss::col_t Col) {
+  if (Row < 0 || Col < 0 || Row >= SheetRowLimit || Col >= SheetColLimit)
+    ImportDamaged("a cell lies outside the sheet");
+}
+
+class TImportSheet;
+
+class TImportFormula final : public ss::iface::import_formula {
+ public:
+  explicit TImportFormula(TImportSheet& S) : FSheet(S) {}
+  void set_position(ss::row_t row, ss::col_t col) override {
+    CheckPosition(row, col);
+    FRow = row;
+    FCol = col;
+  }
+  void set_formula(ss::formula_grammar_t grammar, std::string_view formula) override {
+    FRecord.Xlsx = grammar == ss::formula_grammar_t::xlsx;
+    FRecord.Text = formula;
+  }
+  void set_shared_formula_index(size_t index) override {
+    FRecord.Shared = static_cast<int32_t>(std::min<size_t>(index, INT32_MAX));
+  }
+  void set_result_string(std::string_view value) override {
+    FRecord.Result = rkString;
+    FRecord.String = value;
+  }
+  void set_result_value(double value) override {
+    FRecord.Result = rkNumber;
+    FRecord.Number = value;
+  }
+  void set_result_bool(bool value) override {
+    FRecord.Result = rkBool;
+    FRecord.Number = value ? 1 : 0;
+  }
+  void set_result_empty() override { FRecord.Result = rkNone; }
+  void commit() override;
+
+ private:
+  TImportSheet& FSheet;
+  TFormulaRecord FRecord;
+  ss::row_t FRow = 0;
+  ss::col_t FCol = 0;
+};
+
+class TImportProperties final : public ss::iface::import_sheet_properties {
+ public:
+  TImportProperties(TBook& B, int32_t MaxCols) : FBook(B), FMaxCols(MaxCols) {}
+  void set_column_width(ss::col_t col, double width, orcus::length_unit_t unit) override {
+    CheckPosition(0, col);
+    if (col < FMaxCols) Size(FBook.ColWidths, col).Points = ImportPoints(width, unit);
+  }
+  void set_column_hidden(ss::col_t col, bool hidden) override {
+    CheckPosition(0, col);
+    if (col < FMaxCols) Size(FBook.ColWidths, col).Hidden = hidden;
+  }
+  void set_row_height(ss::row_t row, double height, orcus::length_unit_t unit) override {
+    CheckPosition(row, 0);
+    Size(FBook.RowHeights, row).Points = ImportPoints(height, unit);
+  }
+  void set_row_hidden(ss::row_t row, bool hidden) override {
+    CheckPosition(row, 0);
+    Size(FBook.RowHeights, row).Hidden = hidden;
+  }
+  void set_merge_cell_range(const ss::range_t& r) override {
+    CheckPosition(r.first.row, r.first.column);
+    CheckPosition(r.last.row, r.last.column);
+    if (r.last.row < r.first.row || r.last.column < r.first.column) ImportDamaged("a merged area is reversed");
+    FBook.Merges.push_back({r.first.row, r.first.column, r.last.row, r.last.column});
+  }
+
+ private:
+  // The record of Index: the last one when it is for Index (a writer gives
+  // a column's width and its hidden flag one after the other), else a new
+  // one marked as not sized.
+  static TImportSize& Size(std::vector<TImportSize>& List, int32_t Index) {
+    if (List.empty() || List.back().Index != Index) List.push_back({Index, -1, false});
+    return List.back();
+  }
+  TBook& FBook;
+  int32_t FMaxCols;
+};
+
+class TImportSheet final : public ss::iface::import_sheet {
+ public:
+  TImportSheet(TBook& B, int32_t MaxCols) : FBook(B), FMaxCols(MaxCols), FFormula(*this), FProperties(B, MaxCols) {}
+  ss::iface::import_sheet_properties* get_sheet_properties() override { return &FProperties; }
+  ss::iface::import_formula* get_formula() override { return &FFormula; }
+  void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override {
+    if (TCellRecord* c = Put(row, col)) {
+      FBook.Strings.emplace_back(s);
+      c->Kind = ckAuto;
+      c->Index = static_cast<uint32_t>(FBook.Strings.size() - 1);
+    }
+  }
+  void set_string(ss::row_t row, ss::col_t col, ss::string_id_t sindex) override {
+    if (TCellRecord* c = Put(row, col)) {
+      c->Kind = ckString;
+      c->Index = sindex;
+    }
+  }
+  void set_value(ss::row_t row, ss::col_t col, double value) override {
+    if (TCellRecord* c = Put(row, col)) {
+      c->Kind = ckNumber;
+      c->Number = value;
+    }
+  }
+  void set_bool(ss::row_t row, ss::col_t col, bool value) override {
+    if (TCellRecord* c = Put(row, col)) {
+      c->Kind = ckBool;
+      c->Number = value ? 1 : 0;
+    }
+  }
+  void set_date_time(ss::row_t row, ss::col_t col, int year, int month, int day, int hour, int minute,
+                     double second) override {
+    TCellRecord* c = Put(row, col);
+    if (!c) return;
+    TDateTime date = 0;
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31 ||
+        !TryEncodeDate(static_cast<uint16_t>(year), static_cast<uint16_t>(month), static_cast<uint16_t>(day), date))
+      ImportDamaged("a date does not exist");
+    const double time =
+        (std::clamp(hour, 0, 23) * 3600.0 + std::clamp(minute, 0, 59) * 60.0 + std::clamp(second, 0.0, 60.0)) / 86400.0;
+    c->Kind = ckDate;
+    c->Number = date + (date < 0 ? -time : time);
+  }
+  void set_format(ss::row_t row, ss::col_t col, size_t xf_index) override {
+    if (TCellRecord* c = Put(row, col)) {
+      c->HasXf = true;
+      c->Xf = static_cast<uint32_t>(std::min<size_t>(xf_index, UINT32_MAX));
+    }
+  }
+  void set_format(ss::row_t row_start, ss::col_t col_start, ss::row_t row_end, ss::col_t col_end,
+                  size_t xf_index) override {
+    CheckPosition(row_start, col_start);
+    CheckPosition(row_end, col_end);
+    if (col_start >= FMaxCols || row_end < row_start || col_end < col_start) return;
+    FBook.BlockFormats.push_back({{row_start, col_start, row_end, std::min(col_end, FMaxCols - 1)},
+                                  static_cast<uint32_t>(std::min<size_t>(xf_index, UINT32_MAX))});
+  }
+  void fill_down_cells(ss::row_t src_row, ss::col_t src_col, ss::row_t range_size) override {
+    CheckPosition(src_row, src_col);
+    if (src_col >= FMaxCols || range_size <= 0) return;
+    const int64_t last = std::min<int64_t>(int64_t{src_row} + range_size, SheetRowLimit - 1);
+    TCellRecord source;
+    bool found = false;
+    for (auto it = FBook.Cells.rbegin(); it != FBook.Cells.rend(); ++it)
+      if (it->Row == src_row && it->Col == src_col) {
+        source = *it;
+        found = true;
+        break;
+      }
+    if (!found || source.Kind == ckFormula) return;
+    for (int64_t r = int64_t{src_row} + 1; r <= last; ++r) {
+      TCellRecord copy = source;
+      copy.Row = static_cast<int32_t>(r);
+      FBook.Cells.push_back(copy);
+    }
+  }
+  ss::range_size_t get_sheet_size() const override { return {SheetRowLimit, SheetColLimit}; }
+
+  // The record for a cell at (Row, Col), or nil for a cell right of the
+  // grid's columns (counted). A writer gives a cell's format and its value
+  // one after the other, so the last record is the one most often asked.
+  TCellRecord* Put(ss::row_t Row, ss::col_t Col) {
+    CheckPosition(Row, Col);
+    if (Col >= FMaxCols) {
+      ++FBook.CellsBeyondCols;
+      return nullptr;
+    }
+    if (!FBook.Cells.empty() && FBook.Cells.back().Row == Row && FBook.Cells.back().Col == Col)
+      return &FBook.Cells.back();
+    TCellRecord& c = FBook.Cells.emplace_back();
+    c.Row = Row;
+    c.Col = Col;
+    return &c;
+  }
+  TBook& Book() { return FBook; }
+
+ private:
+  TBook& FBook;
+  int32_t FMaxCols;
+  TImportFormula FFormula;
+  TImportProperties FProperties;
+};
+
+void TImportFormula::commit() {
+  if (TCellRecord* c = FSheet.Put(FRow, FCol)) {
+    c->Kind = ckFormula;
+    c->Index = static_cast<uint32_t>(FSheet.Book().Formulas.size());
+    FRecord.Row = FRow;
+    FRecord.Col = FCol;
+    FSheet.Book().Formulas.push_back(std::move(FRecord));
+  }
+  FRecord = TFormulaRecord{};
+}
+
+// The sheets the import does not read: everything they are given is
+// dropped.
+class TSkippedSheet final : public ss::iface::import_sheet {
+ public:
+  void set_auto(ss::row_t, ss::col_t, std::string_view) override {}
+  void set_string(ss::row_t, ss::col_t, ss::string_id_t) override {}
+  void set_value(ss::row_t, ss::col_t, double) override {}
+  void set_bool(ss::row_t, ss::col_t, bool) override {}
+  void set_date_time(ss::row_t, ss::col_t, int, int, int, int, int, double) override {}
+  void set_format(ss::row_t, ss::col_t, size_t) override {}
+  void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, size_t) override {}
+  void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override {}
+  ss::range_size_t get_sheet_size() const override { return {SheetRowLimit, SheetColLimit}; }
+};
+
+// A1 references of the sheet being read (merged areas, ranges): letters
+// and digits, optionally with $ signs, optionally a second one after ":".
+class TImportResolver final : public ss::iface::import_reference_resolver {
+ public:
+  ss::src_address_t resolve_address(std::string_view address) override {
+    ss::src_address_t a{0, 0, 0};
+    size_t i = 0;
+    if (i < address.size() && address[i] == '$') ++i;
+    int64_t col = 0, row = 0;
+    const size_t letters = i;
+    while (i < address.size() && i - letters < 4 && std::isalpha(static_cast<unsigned char>(address[i])))
+      col = col * 26 + (std::toupper(static_cast<unsigned char>(address[i++])) - 'A' + 1);
+    if (i < address.size() && address[i] == '$') ++i;
+    const size_t digits = i;
+    while (i < address.size() && i - digits < 8 && std::isdigit(static_cast<unsigned char>(address[i])))
+      row = row * 10 + (address[i++] - '0');
+    if (i == letters || i == digits || i != address.size() || col < 1 || row < 1)
+      throw EImportError(u"The workbook is damaged: \"" + Utf8ToString(address) + u"\" is no cell reference.");
+    a.column = static_cast<ss::col_t>(std::min<int64_t>(col - 1, SheetColLimit));
+    a.row = static_cast<ss::row_t>(std::min<int64_t>(row - 1, SheetRowLimit));
+    return a;
+  }
+  ss::src_range_t resolve_range(std::string_view range) override {
+    const size_t colon = range.find(':');
+    const ss::src_address_t first = resolve_address(range.substr(0, colon));
+    return {first, colon == std::string_view::npos ? first : resolve_address(range.substr(colon + 1))};
+  }
+};
+
+class TImportFactory final : public ss::iface::import_factory {
+ public:
+  TImportFactory(TBook& B, int32_t Sheet, int32_t MaxCols)
+      : FBook(B), FWanted(Sheet), FStrings(B), FStyles(B), FGlobals(B), FSheet(B, MaxCols) {}
+  ss::iface::import_global_settings* get_global_settings() override { return &FGlobals; }
+  ss::iface::import_shared_strings* get_shared_strings() override { return &FStrings; }
+  ss::iface::import_styles* get_styles() override { return &FStyles; }
+  ss::iface::import_reference_resolver* get_reference_resolver(ss::formula_ref_context_t) override {
+    return &FResolver;
+  }
+  ss::iface::import_sheet* append_sheet(ss::sheet_t sheet_index, std::string_view name) override {
+    ++FBook.SheetCount;
+    if (sheet_index == FWanted) {
+      FBook.SheetName = name;
+      FNames.emplace_back(name);
+      return &FSheet;
+    }
+    FNames.emplace_back(name);
+    return &FSkipped;
+  }
+  ss::iface::import_sheet* get_sheet(std::string_view name) override {
+    for (size_t i = 0; i < FNames.size(); ++i)
+      if (FNames[i] == name) return get_sheet(static_cast<ss::sheet_t>(i));
+    return nullptr;
+  }
+  ss::iface::import_sheet* get_sheet(ss::sheet_t sheet_index) override {
+    if (sheet_index < 0 || static_cast<size_t>(sheet_index) >= FNames.size()) return nullptr;
+    return sheet_index == FWanted ? static_cast<ss::iface::import_sheet*>(&FSheet) : &FSkipped;
+  }
+  void finalize() override {}
+
+ private:
+  TBook& FBook;
+  int32_t FWanted;
+  TImportStrings FStrings;
+  TImportStyles FStyles;
+  TImportGlobals FGlobals;
+  TImportSheet FSheet;
+  TSkippedSheet FSkipped;
+  TImportResolver FResolver;
+  std::vector<std::string> FNames;
+};
+
+// Sorts the records by position when a writer gave them out of order, and
+// folds the records of one cell into one: its last value and its last
+// format.
+void FoldCells(std::vector<TCellRecord>& Cells) {
+  auto before = [](const TCellRecord& a, const TCellRecord& b) {
+    return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col;
+  };
+  if (std::is_sorted(Cells.begin(), Cells.end(), before)) {
+    bool unique = true;
+    for (size_t i = 1; i < Cells.size() && unique; ++i)
+      unique = Cells[i - 1].Row != Cells[i].Row || Cells[i - 1].Col != Cells[i].Col;
+    if (unique) return;
+  } else {
+    std::stable_sort(Cells.begin(), Cells.end(), before);
+  }
+  size_t out = 0;
+  for (size_t i = 0; i < Cells.size(); ++i) {
+    if (out > 0 && Cells[out - 1].Row == Cells[i].Row && Cells[out - 1].Col == Cells[i].Col) {
+      TCellRecord& into = Cells[out - 1];
+      const TCellRecord& c = Cells[i];
+      if (c.HasXf) {
+        into.HasXf = true;
+        into.Xf = c.Xf;
+      }
+      if (c.Kind != ckFormat) {
+        into.Kind = c.Kind;
+        into.Index = c.Index;
+        into.Number = c.Number;
+      }
+    } else {
+      Cells[out++] = Cells[i];
+    }
+  }
+  Cells.resize(out);
+}
+
+}  // namespace
+
+void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book) {
+  const bool zip = Bytes.size() >= 4 && Bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
+  // Telling the kind of a zip container unpacks parts of it: its directory
+  // is checked first.
+  if (zip) CheckZipDirectory(Bytes);
+  if (Format == wfDetect) {
+    orcus::format_t f = orcus::format_t::unknown;
+    try {
+      f = orcus::detect(reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size());
+    } catch (const std::exception&) {
+      f = orcus::format_t::unknown;
+    }
+    Format = f == orcus::format_t::xlsx ? wfXlsx : f == orcus::format_t::ods ? wfOds : wfDetect;
+    if (Format == wfDetect) {
+      // A zip container that is none of the known workbooks, or one too
+      // damaged to tell, says why it cannot be read.
+      if (zip) ImportDamaged("it is a zip container without a workbook in it");
+      throw EImportError(u"The file is no workbook of a kind that can be imported (.xlsx, .ods or .csv).");
+    }
+  }
+  std::string mended;
+  if (Format == wfXlsx) mended = MendPackage(Bytes);
+  else if (Format != wfCsv && !zip) CheckZipDirectory(Bytes);
+  if (!mended.empty()) Bytes = mended;
+  TImportFactory factory(Book, Sheet, MaxCols);
+  try {
+    if (Format == wfXlsx) {
+      orcus::orcus_xlsx filter(&factory);
+      filter.read_stream(Bytes);
+    } else if (Format == wfOds) {
+      orcus::orcus_ods filter(&factory);
+      filter.read_stream(Bytes);
+    } else {
+      // The reader runs past the end of a text whose last quoted field is
+      // not closed: such a field is closed here, and a few bytes of padding
+      // stand behind the text.
+      std::string csv(Bytes);
+      if (std::count(csv.begin(), csv.end(), '"') % 2 != 0) csv += '"';
+      const size_t size = csv.size();
+      csv.append(16, '\0');
+      orcus::orcus_csv filter(&factory);
+      filter.read_stream(std::string_view(csv.data(), size));
+    }
+  } catch (const EImportError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw EImportError(u"The workbook is too large to import: memory ran out while reading it.");
+  } catch (const std::exception& e) {
+    throw EImportError(u"The workbook is damaged: " + Utf8ToString(e.what()));
+  }
+  if (Sheet >= Book.SheetCount)
+    throw EImportError(u"The workbook has no sheet " + IntToStr(Sheet + 1) + u": it has " + IntToStr(Book.SheetCount) +
+                       u".");
+  FoldCells(Book.Cells);
+}
+
+}  // namespace kelbox::gridimport
