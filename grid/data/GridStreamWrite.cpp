@@ -10,6 +10,7 @@
 #include "grid/core/RowKinds.h"
 #include "grid/data/GridStreamIO.h"
 #include "grid/data/GridStreamOle.h"
+#include "grid/interaction/PlacedControls.h"
 #include "platform/graphics/Picture.h"
 
 namespace kelbox {
@@ -194,6 +195,9 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   visit(K - F, K, SaveData ? 0 : K - F - T);
   if (K > 0) progress(K - 1);
   for (Integer i = 0; i < GetOleObjectCount(); ++i) {
+    // A container that holds no object has nothing to keep; it must not
+    // make the whole sheet unsavable.
+    if (GetOleObject(i)->GetState() == osEmpty) continue;
     const std::vector<uint8_t> chunk = OleChunkOf(*GetOleObject(i));
     WriteChunk(&image, i, chunk.data(), static_cast<int64_t>(chunk.size()));
   }

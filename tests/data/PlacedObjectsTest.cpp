@@ -139,6 +139,8 @@ TEST_F(PlacedGrid, ObjectsSurviveSaveAndLoadByteForByte) {
   o->SetBounds(at.X, at.Y, 30, 20);  // the user puts it 5, 6 into the cell
   ASSERT_EQ(o->GetAnchor(), (TCellAnchor{2, 3, 5, 6}));
   ASSERT_NE(PlaceObject(g, 6, 0, u"", 0xFF0000), nullptr);
+  // A container left empty is not stored and does not stop the save.
+  ASSERT_NE(g.InsertOleObject(0, 0, u"Empty", false), nullptr);
   const Bytes saved = test::Image(g);
 
   TKelGrid h;
