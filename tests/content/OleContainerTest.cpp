@@ -10,6 +10,9 @@
 
 #include "content/ole/CompoundFile.h"
 #include "content/ole/OleContainer.h"
+#include "content/rtf/KelRichEdit.h"
+#include "content/rtf/KelRichEditMenu.h"
+#include "platform/controls/MessageBoxHook.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GDI.h"
 #include "tests/common/CompoundFileWriter.h"
@@ -229,6 +232,22 @@ TEST(OleContainer, WhatNeedsAnObjectServerIsRefusedClearly) {
   EXPECT_FALSE(c.ObjectPropertiesDialog());
   EXPECT_FALSE(c.GetLinked());
   EXPECT_EQ(c.GetState(), osLoaded);  // a refusal leaves the object as it was
+}
+
+TEST(RichEditMenu, InsertObjectSaysItIsNotSupportedInsteadOfDoingNothing) {
+  TKelRichEdit r(nullptr);
+  TPopupRichMenu menu(nullptr);
+  menu.SetRichEdit(&r);
+  std::vector<String> shown;
+  const TModalHookScope hook([&shown](TModalRequest& R) {
+    if (R.Kind == mkMessageBox) shown.push_back(R.Text);
+    return 1;
+  });
+  for (Integer i = 0; i < menu.GetItems()->GetCount(); ++i)
+    if (menu.GetItems()->GetItems(i)->GetTag() == 10) menu.GetItems()->GetItems(i)->Click();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(u"not supported on this platform"), String::npos);
+  EXPECT_EQ(r.GetObjectCount(), 0);
 }
 
 }  // namespace
