@@ -41,6 +41,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Picture.h"
+#include "tests/common/CompoundFileWriter.h"
 #include "platform/rtl/SysUtils.h"
 #include "print/KelPrint.h"
 #include "tests/common/KelGridTestAccess.h"
@@ -676,6 +677,24 @@ void PrintSettings() {
   put("bands-at-8", 0);
 }
 
+// Embedded-object streams: a storage with a cached metafile and type
+// record, one with a stream in ordinary sectors, the old header form, and
+// the bare compound file the target also reads.
+void OleObjects() {
+  const Bytes storage = test::PictureStorage();
+  Put("fuzz_oleobject", "picture", test::ObjectStream(storage));
+  Put("fuzz_oleobject", "icon-aspect", test::ObjectStream(storage, 4));
+  Bytes old = test::ObjectStream(storage);
+  test::Put32(old, 0, 0x00140010);
+  Put("fuzz_oleobject", "old-header", old);
+  Put("fuzz_oleobject", "large-stream",
+      test::ObjectStream(test::WriteCompoundFile(
+          {{u"\1CompObj", test::CompObjStream("Kelbox Test Picture", "Kelbox.TestPicture.1")},
+           {u"\2OlePres000", test::PresentationStream(test::SquareMetafile(0xFF00), 1, 1270, 2540)},
+           {u"CONTENTS", Bytes(4600, 0x33)}})));
+  Put("fuzz_oleobject", "compound-file", storage);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -697,6 +716,7 @@ int main(int argc, char** argv) {
   Compressed();
   ByteDriven();
   PrintSettings();
+  OleObjects();
   std::printf("%d seed files written under %s\n", Written, Root.string().c_str());
   return 0;
 }

@@ -10,7 +10,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-psql postgresql \
   zlib1g-dev libsqlite3-dev libxlsxwriter-dev liborcus-dev libicu-dev \
   libuemf-dev libixion-dev libgif-dev \
-  python3-pil python3-openpyxl libemf2svg-dev libwmf-bin \
+  python3-pil python3-openpyxl python3-olefile libemf2svg-dev libwmf-bin \
   libreoffice-writer-nogui libreoffice-draw-nogui libreoffice-calc-nogui \
   fonts-urw-base35 \
   libgtest-dev libgmock-dev libbenchmark-dev \

@@ -1,6 +1,7 @@
 #include "content/rtf/KelRichEditMenu.h"
 
 #include "content/rtf/KelRichEdit.h"
+#include "platform/controls/Application.h"
 #include "platform/rtl/Exceptions.h"
 #include "resources/ResourceStrings.h"
 
@@ -92,7 +93,13 @@ void TPopupRichMenu::MenuClick(TObject* Sender) {
       else FRichEdit->GetLines()->LoadFromFile(name);
       break;
     }
-    case 10: FRichEdit->InsertObjectDialog(); break;
+    case 10:
+      // No object server exists here to make an object: say so rather than
+      // let the command do nothing.
+      if (!FRichEdit->InsertObjectDialog())
+        Application->MessageBox(u"Inserting an embedded object is not supported on this platform", SErrorCaption,
+                                MB_ICONINFORMATION);
+      break;
     default: break;
   }
 }

@@ -46,6 +46,8 @@ namespace kelbox {
 class TCustomImageList;
 class TChangeLink;
 class TInnerPanel;
+class TKelOleContainer;
+class TInnerControl;
 struct TSortKey;
 class THintPanel;
 class TLumiHint;
@@ -180,6 +182,35 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // margin), meet (0, 0, AWidth, AHeight) paints itself into a metafile of
   // its own size that is then drawn at its moved top-left corner.
   void DrawPlacedControls(TCanvas* ACanvas, Integer AWidth, Integer AHeight, Integer X, Integer Y);
+  // Embedded objects and user controls anchored to cells
+  // (grid/interaction/PlacedControls.h). Insertion answers nil when the
+  // name is taken; indexes out of range answer nil or -1 or do nothing.
+  TKelOleContainer* InsertOleObject(Integer ARow, Integer ACol, const String& Name, Boolean ShowDialog);
+  TKelOleContainer* InsertOleObjectByPos(Integer X, Integer Y, const String& Name, Boolean ShowDialog);
+  TKelOleContainer* GetOleObject(Integer Index) const;
+  TKelOleContainer* GetOleObject(const String& Name) const;
+  Integer GetOleObjectCount() const;
+  Integer FindOleObject(const TControl* Control) const;
+  void DeleteOleObject(Integer Index);
+  void DeleteOleObject(const String& Name);
+  TKelOleContainer* ActivedOleObject() const;
+  Integer ActivedOleObject2() const;
+  void InsertUserControl(TWinControl* Control, Integer ARow, Integer ACol, Boolean FixPosSize);
+  void InsertUserControlByPos(TWinControl* Control, Integer X, Integer Y, Boolean FixPosSize);
+  void SetUserControlPos(TWinControl* Control, Integer X, Integer Y);
+  void RemoveUserControl(TWinControl* Control);
+  void ClearUserControl();
+  Integer FindUserControl(const TControl* Control) const;
+  TWinControl* GetUserControl(Integer Index) const;
+  Integer GetUserControlCount() const;
+  void FixUserControl(TWinControl* Control, Boolean Fix);
+  void FixUserControl(Integer Index, Boolean Fix);
+  TWinControl* ActivedUserControl() const;
+  Integer ActivedUserControl2() const;
+  // Anchors follow Count lines inserted at Pos (Count < 0: one deleted).
+  void MovePlacedAnchors(Boolean IsRow, Integer Pos, Integer Count);
+  // A control that leaves the grid leaves its list (a holder goes with it).
+  void ForgetPlacedControl(TControl* Control);
   // Sorting and grouping.
   Boolean GetGrouped() const { return FGrouped; }
   Boolean GetSorted() const { return FSorted; }

@@ -134,6 +134,11 @@ TCustomKelGrid::~TCustomKelGrid() {
   FImageChangeLink.reset();
   // The cursors are process-wide and stay (the screen's crCross entry keeps
   // pointing at a live cursor).
+  // Floated objects go before the window that parents them; user controls
+  // only lose their holders (their owner frees them).
+  ClearOleObject();
+  ClearUserControl();
+  ClearChart();
   FOleObjectList.reset();
   FControlList.reset();
   FChartList.reset();

@@ -159,6 +159,7 @@ void RelayoutAfterInsert(TCustomKelGrid& g, Integer Pos, Integer Count, bool Ver
     g.SetRedraw(true);
     g.InternalInvalidateRect(band, false);
   }
+  g.MovePlacedAnchors(Vertical, Pos, Count);
   g.UpdateControlPos();
   if (EditorAlwaysShown(g)) {
     g.RestoreFocus();
@@ -187,6 +188,7 @@ void RelayoutAfterDelete(TCustomKelGrid& g, Integer Pos, bool Vertical) {
     // The view moved under the new rows or columns: all of it changes.
     g.Invalidate();
   }
+  g.MovePlacedAnchors(Vertical, Pos, -1);
   g.UpdateControlPos();
   if (EditorAlwaysShown(g)) g.ShowEditor();
 }

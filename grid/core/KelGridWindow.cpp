@@ -100,7 +100,11 @@ void TCustomKelGrid::CMDesignHitTest(TMessage& Message) { TCustomControl::CMDesi
 void TCustomKelGrid::CMCancelMode(TMessage& Message) { TCustomControl::CMCancelMode(Message); }
 void TCustomKelGrid::WMSysCommand(TMessage& Message) { TCustomControl::WMSysCommand(Message); }
 void TCustomKelGrid::WMNCLButtonDown(TWMMouse& Message) { TCustomControl::WMNCLButtonDown(Message); }
-void TCustomKelGrid::CMControlChange(TMessage& Message) { TCustomControl::CMControlChange(Message); }
+void TCustomKelGrid::CMControlChange(TMessage& Message) {
+  TCustomControl::CMControlChange(Message);
+  // A control taken off the grid (or being destroyed) is no longer placed.
+  if (Message.LParam == 0 && !FDestroying) ForgetPlacedControl(reinterpret_cast<TControl*>(Message.WParam));
+}
 // Focus, keys, characters, the left button and the drag timer: grid/interaction.
 // Scrolling, sizing, painting, cancel mode, colour, font, look and hints:
 // KelGridScrollInto.cpp, KelGridInvalidate.cpp, KelGridWndProc.cpp.

@@ -14,6 +14,7 @@
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridStreamIO.h"
+#include "grid/data/GridStreamOle.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/SmallBlocks.h"
 #include "resources/ResourceStrings.h"
@@ -349,6 +350,9 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
         if (TFont* f = cell->FontIfAny(); f && f->GetName() == u"MS Sans Serif") f->SetName(u"Arial");
       continue;
     }
+    // An embedded object that does not load refuses the file here, before
+    // the grid changes; the objects are placed once the sheet is laid out.
+    if (ch.HasTag(OleTag)) ParseOleChunk(ch.Data, static_cast<size_t>(ch.Size));
     std::vector<TCustomKelGrid::TKeptChunk>* list = ch.HasTag(PrintTag)   ? &s.FKeptPrint
                                                     : ch.HasTag(OleTag)   ? &s.FKeptOle
                                                     : ch.HasTag(ChartTag) ? &s.FKeptCharts
@@ -450,6 +454,12 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   image.Reader.reset();
 
   TGridStreamIO::TakeOverSheet(*this, *staging);
+  // The objects the file placed over cells replace those the grid had.
+  ClearOleObject();
+  const std::vector<TKeptChunk> objects = std::move(FKeptOle);
+  FKeptOle.clear();
+  TakeOleChunks(*this, objects);
+  Invalidate();
 }
 
 }  // namespace kelbox

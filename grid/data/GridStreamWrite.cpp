@@ -9,6 +9,8 @@
 #include "grid/cellmodel/TextBlocks.h"
 #include "grid/core/RowKinds.h"
 #include "grid/data/GridStreamIO.h"
+#include "grid/data/GridStreamOle.h"
+#include "grid/interaction/PlacedControls.h"
 #include "platform/graphics/Picture.h"
 
 namespace kelbox {
@@ -192,6 +194,13 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   if (SaveData) visit(T, K - F, 0);
   visit(K - F, K, SaveData ? 0 : K - F - T);
   if (K > 0) progress(K - 1);
+  for (Integer i = 0; i < GetOleObjectCount(); ++i) {
+    // A container that holds no object has nothing to keep; it must not
+    // make the whole sheet unsavable.
+    if (GetOleObject(i)->GetState() == osEmpty) continue;
+    const std::vector<uint8_t> chunk = OleChunkOf(*GetOleObject(i));
+    WriteChunk(&image, i, chunk.data(), static_cast<int64_t>(chunk.size()));
+  }
   for (const TKeptChunk& k : FKeptOle) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
   for (const TKeptChunk& k : FKeptCharts) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
 
