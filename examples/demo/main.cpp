@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 
 #include "DatabaseWindow.h"
 #include "DemoSheet.h"
+#include "PreviewCommands.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
@@ -49,6 +51,9 @@ const Option kOptions[] = {
     {"--print-pdf", "OUT.pdf",
      "prints the form's sheet (FILE's, with the print settings stored in it, or the demo's own) to OUT as a PDF "
      "and exits"},
+    {"--preview-png", "DIR",
+     "writes every page of the print preview of the form's sheet (FILE's or the demo's own) to DIR as "
+     "page-001.png, page-002.png, ... and exits"},
     {"--screenshot", "PNG", "runs offscreen, writes a picture of both windows to PNG and exits"},
     {"--check-screenshot", "PNG", "exits 0 when PNG is a picture of the two windows (not blank)"},
     {"--edit-check", nullptr,
@@ -165,6 +170,7 @@ int main(int argc, char** argv) {
   const char* fileName = nullptr;
   const char* saveAs = nullptr;
   const char* printPdf = nullptr;
+  const char* previewPng = nullptr;
   bool editCheck = false;
   int database = 0;  // 1: the database window, 2: its check
   for (int i = 1; i < argc; ++i) {
@@ -184,6 +190,7 @@ int main(int argc, char** argv) {
       if (name == "--screenshot") shot = value;
       else if (name == "--save-as") saveAs = value;
       else if (name == "--print-pdf") printPdf = value;
+      else if (name == "--preview-png") previewPng = value;
       else if (name == "--edit-check") editCheck = true;
       else if (name == "--database") database = 1;
       else if (name == "--database-check") database = 2;
@@ -196,9 +203,9 @@ int main(int argc, char** argv) {
     }
   }
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!display && !shot && !saveAs && !printPdf && database != 1) shot = "kelbox-demo.png";
+  if (!display && !shot && !saveAs && !printPdf && !previewPng && database != 1) shot = "kelbox-demo.png";
   // Saving and printing show no window, so they need no display either.
-  if (shot || saveAs || printPdf || editCheck || database == 2 || (database == 1 && !display))
+  if (shot || saveAs || printPdf || previewPng || editCheck || database == 2 || (database == 1 && !display))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   if (database) {
@@ -246,6 +253,11 @@ int main(int argc, char** argv) {
     delete form;
     return rc;
   }
+  if (previewPng) {
+    const int rc = demo::PreviewPng(print, previewPng);
+    delete form;
+    return rc;
+  }
   form->SetOnResize([sheet](TObject* s) {
     auto* f = static_cast<TForm*>(s);
     sheet->SetBounds(10, 10, f->GetClientWidth() - 20, f->GetClientHeight() - 20);
@@ -260,6 +272,8 @@ int main(int argc, char** argv) {
   QWidget qtWindow;
   qtWindow.setWindowTitle(QStringLiteral("Kelbox demo: a Qt window"));
   auto* layout = new QVBoxLayout(&qtWindow);
+  // The printing commands work on the form's sheet.
+  layout->setMenuBar(demo::MakePrintMenu(&qtWindow, print));
   layout->addWidget(new QLabel(QStringLiteral("A Kelbox control in a Qt layout:")));
   layout->addWidget(new TControlHost(hosted));
   qtWindow.resize(600, 300);
