@@ -34,6 +34,10 @@ TKelPrint::TKelPrint(TComponent* AOwner, Boolean AskPrinter)
 }
 
 TKelPrint::~TKelPrint() {
+  // Windows this component owns (a preview) go while it is still whole:
+  // they read and reset its settings as they close.
+  Destroying();
+  DestroyComponents();
   if (FHandle) DestroyWindow(FHandle);
   if (FKelGrid) {
     FKelGrid->RemoveFreeNotification(this);

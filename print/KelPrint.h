@@ -162,6 +162,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   void SetTerminated(Boolean Value) { Terminated = Value; }
   double GetScaleX() const { return ScaleX; }
   double GetScaleY() const { return ScaleY; }
+  // The print zoom a preview found when it attached the report; the
+  // preview puts it back when it closes.
+  Integer GetSaveZoom() const { return FSaveZoom; }
+  void SetSaveZoom(Integer Value) { FSaveZoom = Value; }
 
   // ---- events
   TPrintTextEvent OnPrintText;
@@ -413,6 +417,15 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   // cancelled.
   const String& GetJobError() const { return FJobError; }
 
+  // ---- the preview
+  // Opens a preview window (owned by this component) on the report: modal
+  // with ModalPreview, when the call returns after the window closed;
+  // otherwise the window stays open and frees itself when closed. Its
+  // print button is disabled with DisablePrint. Answers the window while
+  // it is open (null after a modal preview).
+  virtual TForm* ShowReport();
+  TForm* _ShowReport();
+
   // ---- the "PrnD" settings record
   // Reads the record into a copy of the settings and takes them only when
   // the whole record was read: EReadError for a record cut short or
@@ -659,6 +672,7 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   HWND FHandle = nullptr;
   TForm* FProgressForm = nullptr;
   String FJobError;
+  Integer FSaveZoom = 100;
 };
 
 }  // namespace kelbox

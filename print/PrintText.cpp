@@ -18,9 +18,16 @@ HFONT CreateZoomFont(TCanvas* Canvas, TFont* Font, Integer Zoom) {
   lf.lfItalic = style.Contains(fsItalic);
   lf.lfUnderline = style.Contains(fsUnderline);
   lf.lfStrikeOut = style.Contains(fsStrikeOut);
-  TEXTMETRIC tm;
-  GetTextMetrics(Canvas->GetHandle(), &tm);
-  lf.lfCharSet = Zoom == 100 || (tm.tmPitchAndFamily & TMPF_TRUETYPE) ? Font->GetCharset() : BYTE{255};
+  // Only a zoomed font asks whether the face is an outline one: the metrics
+  // cost more than the rest of making the font, and at 100 % the answer
+  // changes nothing.
+  bool keepCharset = Zoom == 100;
+  if (!keepCharset) {
+    TEXTMETRIC tm{};
+    GetTextMetrics(Canvas->GetHandle(), &tm);
+    keepCharset = (tm.tmPitchAndFamily & TMPF_TRUETYPE) != 0;
+  }
+  lf.lfCharSet = keepCharset ? Font->GetCharset() : BYTE{255};
   SetLogFontFaceName(lf, SameText(Font->GetName(), u"Default") ? String(DefFontDataName) : Font->GetName());
   lf.lfOutPrecision = 0;
   lf.lfClipPrecision = 1;

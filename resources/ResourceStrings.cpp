@@ -10,6 +10,24 @@ const char16_t* const SPrepareReport = u"正在准备报表";
 const char16_t* const SPrintingReport = u"正在打印报表：";
 const char16_t* const SPreparFormFontName = u"宋体";
 const char16_t* const SPreparFormFontSize = u"9";
+const char16_t* const SPreviewFormCaption = u"打印预览";
+const char16_t* const SPreviewFormFontName = u"宋体";
+const char16_t* const SPreviewFormFontSize = u"9";
+const char16_t* const SPageWidth = u"页宽";
+const char16_t* const SPageHeight = u"全页";
+const char16_t* const SZoomCaption = u"缩放";
+const char16_t* const SZoomHint = u"缩放预览";
+const char16_t* const SZoomFlagHint = u"放大镜";
+const char16_t* const SPrintHint = u"打印";
+const char16_t* const SPageSetupHint = u"页面设置";
+const char16_t* const SPrintZoomHint = u"打印缩放比例";
+const char16_t* const SFirstPageHint = u"第一页";
+const char16_t* const SPriorPageHint = u"上一页";
+const char16_t* const SNextPageHint = u"下一页";
+const char16_t* const SLastPageHint = u"最后一页";
+const char16_t* const SExitHint = u"退出";
+const char16_t* const SPageNo = u"页 %d/%d ";
+const char16_t* const SNoPrinter = u"目前没有安装打印机";
 
 // The picture viewer of a BLOB field (and the rich-text menu's file items).
 const char16_t* const SLoadFromFileMenuCaption = u"从文件装载(&L)...";

@@ -24,6 +24,26 @@ extern KELBOX_API const char16_t* const SPrepareReport;
 extern KELBOX_API const char16_t* const SPrintingReport;
 extern KELBOX_API const char16_t* const SPreparFormFontName;
 extern KELBOX_API const char16_t* const SPreparFormFontSize;
+// The print preview window: caption, font, scale menu, button hints, the
+// page label (a format: page and count) and the answer without a printer.
+extern KELBOX_API const char16_t* const SPreviewFormCaption;
+extern KELBOX_API const char16_t* const SPreviewFormFontName;
+extern KELBOX_API const char16_t* const SPreviewFormFontSize;
+extern KELBOX_API const char16_t* const SPageWidth;
+extern KELBOX_API const char16_t* const SPageHeight;
+extern KELBOX_API const char16_t* const SZoomCaption;
+extern KELBOX_API const char16_t* const SZoomHint;
+extern KELBOX_API const char16_t* const SZoomFlagHint;
+extern KELBOX_API const char16_t* const SPrintHint;
+extern KELBOX_API const char16_t* const SPageSetupHint;
+extern KELBOX_API const char16_t* const SPrintZoomHint;
+extern KELBOX_API const char16_t* const SFirstPageHint;
+extern KELBOX_API const char16_t* const SPriorPageHint;
+extern KELBOX_API const char16_t* const SNextPageHint;
+extern KELBOX_API const char16_t* const SLastPageHint;
+extern KELBOX_API const char16_t* const SExitHint;
+extern KELBOX_API const char16_t* const SPageNo;
+extern KELBOX_API const char16_t* const SNoPrinter;
 
 // The picture viewer of a BLOB field (and the rich-text menu's file items).
 extern KELBOX_API const char16_t* const SLoadFromFileMenuCaption;

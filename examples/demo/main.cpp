@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -27,6 +28,7 @@
 #include "DemoSheet.h"
 #include "ExportCommands.h"
 #include "ImportCommands.h"
+#include "PreviewCommands.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
@@ -58,6 +60,9 @@ const Option kOptions[] = {
     {"--import", "IN.xlsx",
      "reads the first sheet of the workbook IN (.xlsx, .ods or .csv) into the form's grid; with --save-as writes "
      "it as a grid file and exits"},
+    {"--preview-png", "DIR",
+     "writes every page of the print preview of the form's sheet (FILE's or the demo's own) to DIR as "
+     "page-001.png, page-002.png, ... and exits"},
     {"--screenshot", "PNG", "runs offscreen, writes a picture of both windows to PNG and exits"},
     {"--check-screenshot", "PNG", "exits 0 when PNG is a picture of the two windows (not blank)"},
     {"--edit-check", nullptr,
@@ -177,6 +182,7 @@ int main(int argc, char** argv) {
   const char* exportTo = nullptr;
   const char* pictureTo = nullptr;
   const char* importFile = nullptr;
+  const char* previewPng = nullptr;
   bool editCheck = false;
   int database = 0;  // 1: the database window, 2: its check
   for (int i = 1; i < argc; ++i) {
@@ -199,6 +205,7 @@ int main(int argc, char** argv) {
       else if (name == "--export") exportTo = value;
       else if (name == "--picture") pictureTo = value;
       else if (name == "--import") importFile = value;
+      else if (name == "--preview-png") previewPng = value;
       else if (name == "--edit-check") editCheck = true;
       else if (name == "--database") database = 1;
       else if (name == "--database-check") database = 2;
@@ -212,9 +219,9 @@ int main(int argc, char** argv) {
   }
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   const bool exporting = exportTo || pictureTo;
-  if (!display && !shot && !saveAs && !printPdf && !exporting && database != 1) shot = "kelbox-demo.png";
+  if (!display && !shot && !saveAs && !printPdf && !previewPng && !exporting && database != 1) shot = "kelbox-demo.png";
   // Saving and printing show no window, so they need no display either.
-  if (shot || saveAs || printPdf || exporting || editCheck || database == 2 || (database == 1 && !display))
+  if (shot || saveAs || printPdf || previewPng || exporting || editCheck || database == 2 || (database == 1 && !display))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   if (database) {
@@ -267,6 +274,11 @@ int main(int argc, char** argv) {
     delete form;
     return rc;
   }
+  if (previewPng) {
+    const int rc = demo::PreviewPng(print, previewPng);
+    delete form;
+    return rc;
+  }
   if (exporting) {
     const int rc = exportTo ? demo::ExportWorkbook(sheet, exportTo) : demo::ExportPicture(sheet, pictureTo);
     delete form;
@@ -290,6 +302,8 @@ int main(int argc, char** argv) {
   QWidget qtWindow;
   qtWindow.setWindowTitle(QStringLiteral("Kelbox demo: a Qt window"));
   auto* layout = new QVBoxLayout(&qtWindow);
+  // The printing commands work on the form's sheet.
+  layout->setMenuBar(demo::MakePrintMenu(&qtWindow, print));
   layout->addWidget(new QLabel(QStringLiteral("A Kelbox control in a Qt layout:")));
   layout->addWidget(new TControlHost(hosted));
   qtWindow.resize(600, 300);

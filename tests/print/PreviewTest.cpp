@@ -1,0 +1,400 @@
+// The print preview driven as a person drives it, with Qt's input on its
+// widgets: page turns, the page edit, the zoom combo (text that is no
+// number, clamping), the scale menu and the magnifier, wheel and drag
+// scrolling, the page cache (a page seen again is not drawn again), the
+// print component's preview command, and the first page as the preview
+// shows it beside the printed PDF's first page.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "platform/controls/MessageBoxHook.h"
+#include "platform/printing/PageUnits.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/windows/MessageQueue.h"
+#include "print/KelPreview.h"
+
+namespace kelbox {
+namespace {
+
+class Preview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    pdf = dir.path() + "/sheet.pdf";
+    auto* printer = new TPrinter(tpkNone);
+    printer->SetOutputFileName(pdf.toStdU16String());
+    delete SetPrinter(printer);
+    SetScreenPixelsPerInch(96, 96);
+    Sheet(kRows);
+    print.SetKelGrid(&grid);
+    print.SetShowProgress(false);
+    print.GetPageHeader()->SetLeftText(u"Kelbox");
+    print.GetPageFooter()->SetMiddleText(u"Page [PAGE#] of [TOTALPAGES]");
+  }
+  void TearDown() override {
+    delete form;
+    ProcessMessages();
+    print.SetKelGrid(nullptr);
+    delete SetPrinter(nullptr);
+    SetScreenPixelsPerInch(0, 0);
+  }
+  void Sheet(Integer Rows) {
+    grid.SetCols(4);
+    grid.SetRows(Rows);
+    for (Integer c = 0; c < 4; ++c) grid.SetColWidth(c, 120);
+    for (Integer r = 0; r < Rows; ++r) {
+      grid.SetRowHeight(r, 24);
+      grid.Cells(r, 0)->SetText(Format(u"Line %d", {r}));
+      grid.Cells(r, 1)->SetText(u"Kelbox");
+    }
+  }
+  // The window on the report, shown.
+  void Open() {
+    form = new TfrmKelPreview(nullptr);
+    form->SetBounds(0, 0, 900, 700);
+    form->SetReport(&print);
+    form->Show();
+    ProcessMessages();
+  }
+  void Click(TWinControl* C) {
+    QTest::mouseClick(static_cast<TWidgetControl*>(C)->GetWidget(), Qt::LeftButton);
+    ProcessMessages();
+  }
+  void Click(const char* Button) { Click(form->GetButton(Button)); }
+  QWidget* Area() { return GetWindowWidget(form->GetPaintBox()->GetHandle()); }
+  void Type(TCustomEdit* Edit, const char* Text) {
+    auto* line = qobject_cast<QLineEdit*>(Edit->GetEditWidget());
+    line->selectAll();
+    QTest::keyClicks(line, Text);
+    QTest::keyClick(line, Qt::Key_Return);
+    ProcessMessages();
+  }
+  void Wheel(int Delta) {
+    const QPointF at(50, 50);
+    QWheelEvent e(at, Area()->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Area(), &e);
+    ProcessMessages();
+  }
+  bool Enabled(const char* Button) { return form->GetButton(Button)->GetEnabled(); }
+
+  static constexpr Integer kRows = 150;
+  QTemporaryDir dir;
+  QString pdf;
+  TKelGrid grid;
+  TKelPrint print{nullptr};
+  TfrmKelPreview* form = nullptr;
+};
+
+TEST_F(Preview, ButtonsAndThePageEditTurnPages) {
+  Open();
+  const Integer pages = form->GetPageCount();
+  ASSERT_GE(pages, 3);
+  auto at = [&](Integer Page) {
+    EXPECT_EQ(form->GetPageNo(), Page);
+    EXPECT_EQ(form->GetPageLabel()->GetCaption(), Format(u"页 %d/%d ", {Page, pages}));
+    EXPECT_EQ(form->GetPageEdit()->GetText(), IntToStr(Page));
+    EXPECT_EQ(Enabled("btnFirst"), Page != 1);
+    EXPECT_EQ(Enabled("btnPrior"), Page != 1);
+    EXPECT_EQ(Enabled("btnNext"), Page != pages);
+    EXPECT_EQ(Enabled("btnLast"), Page != pages);
+  };
+  at(1);
+  Click("btnNext");
+  at(2);
+  Click("btnLast");
+  at(pages);
+  Click("PgUp");
+  at(pages - 1);
+  Click("btnFirst");
+  at(1);
+  Type(form->GetPageEdit(), "3");
+  at(3);
+  // Letters never reach the edit; a number beyond the pages turns nothing.
+  Type(form->GetPageEdit(), "x2y");
+  at(2);
+  Type(form->GetPageEdit(), "999");
+  EXPECT_EQ(form->GetPageNo(), 2);
+}
+
+TEST_F(Preview, AOnePageReportHasNoPageToTurnTo) {
+  Sheet(3);
+  Open();
+  ASSERT_EQ(form->GetPageCount(), 1);
+  EXPECT_EQ(form->GetPageLabel()->GetCaption(), u"页 1/1 ");
+  for (const char* b : {"btnFirst", "btnPrior", "btnNext", "btnLast"}) EXPECT_FALSE(Enabled(b)) << b;
+}
+
+TEST_F(Preview, TheZoomComboTakesNumbersOnlyAndClampsThem) {
+  Open();
+  const struct {
+    const char* Typed;
+    Integer Zoom;
+  } cases[] = {
+      {"abc", 100},  // no number: the zoom in force comes back
+      {"0", 100},   {"12x%", 100}, {"120", 120},         {"75%", 75},
+      {"5", 10},    {"900%", 500}, {"99999999999", 500}, {"100", 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Click("btnNext");
+    const Integer page = form->GetPageNo(), before = print.GetPrintZoom();
+    Type(form->GetZoomCombo(), c.Typed);
+    EXPECT_EQ(print.GetPrintZoom(), c.Zoom);
+    EXPECT_EQ(form->GetZoomCombo()->GetText(), IntToStr(c.Zoom) + u"%");
+    // A new zoom paginates again and starts at the first page.
+    EXPECT_EQ(form->GetPageNo(), before == c.Zoom ? page : 1);
+  }
+  // More zoom, more pages.
+  const Integer at100 = form->GetPageCount();
+  Type(form->GetZoomCombo(), "200");
+  EXPECT_GT(form->GetPageCount(), at100);
+}
+
+TEST_F(Preview, TheScaleMenuAndTheMagnifierSetTheDisplayScale) {
+  Open();
+  TPagePaint* area = form->GetPaintBox();
+  const Integer paperW = print.GetPageScreenWidth(), paperH = print.GetPageScreenHeight();
+  EXPECT_EQ(area->GetViewWidth(), paperW);
+  form->GetScaleItem(200)->Click();
+  EXPECT_EQ(area->GetViewWidth(), paperW * 2);
+  EXPECT_EQ(area->GetViewHeight(), paperH * 2);
+  EXPECT_TRUE(form->GetHScrollBar()->GetEnabled()) << "a page wider than the area scrolls";
+  EXPECT_TRUE(form->GetScaleItem(200)->GetChecked());
+  form->GetScaleItem(1)->Click();
+  EXPECT_NEAR(area->GetViewWidth() + 20, area->GetWidth(), 1) << "the page width fills the area";
+  EXPECT_FALSE(form->GetHScrollBar()->GetEnabled());
+  // The fit follows the window.
+  form->SetBounds(0, 0, 700, 600);
+  ProcessMessages();
+  EXPECT_NEAR(area->GetViewWidth() + 20, area->GetWidth(), 1);
+  form->GetScaleItem(2)->Click();
+  EXPECT_NEAR(area->GetViewHeight() + 20, area->GetHeight(), 1) << "the whole page fits the height";
+  // A page narrower than the area lies in its middle.
+  const TRect page = area->PageRect();
+  EXPECT_NEAR(page.Left - 0, area->GetWidth() - page.Right, 1);
+
+  // The magnifier alternates between 100 % and the whole page.
+  form->GetScaleItem(100)->Click();
+  ASSERT_TRUE(form->GetZoomFlag()->GetChecked());
+  QTest::mouseClick(Area(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  ProcessMessages();
+  EXPECT_TRUE(form->GetScaleItem(2)->GetChecked());
+  QTest::mouseClick(Area(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  ProcessMessages();
+  EXPECT_DOUBLE_EQ(form->GetScale(), 1.0);
+}
+
+TEST_F(Preview, WheelAndDragScrollAndTheWheelTurnsPagesAtTheEnd) {
+  Open();
+  TPreviewScrollBar* v = form->GetVScrollBar();
+  form->GetScaleItem(150)->Click();
+  ASSERT_TRUE(v->GetEnabled());
+  Wheel(-120);
+  EXPECT_EQ(v->GetPosition(), 30);
+  EXPECT_EQ(form->GetPaintBox()->GetOffY(), 30);
+  Wheel(120);
+  EXPECT_EQ(v->GetPosition(), 0);
+  Wheel(120);
+  EXPECT_EQ(form->GetPageNo(), 1) << "nothing before the first page";
+  // At the bottom the next notch turns the page; those following at once
+  // are ignored.
+  v->SetPosition(v->GetMax());
+  Wheel(-120);
+  EXPECT_EQ(form->GetPageNo(), 2);
+  Wheel(-120);
+  EXPECT_EQ(v->GetPosition(), 0);
+  EXPECT_EQ(form->GetPageNo(), 2);
+  Wheel(120);
+  EXPECT_EQ(form->GetPageNo(), 1) << "at the top the wheel goes back a page";
+
+  // With the magnifier off, the page follows the mouse.
+  Click(form->GetZoomFlag());
+  ASSERT_FALSE(form->GetZoomFlag()->GetChecked());
+  v->SetPosition(100);
+  QTest::mousePress(Area(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 300));
+  QTest::mouseMove(Area(), QPoint(200, 260));
+  QTest::mouseRelease(Area(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 260));
+  ProcessMessages();
+  EXPECT_EQ(v->GetPosition(), 140);
+  // Keys scroll too.
+  form->GetPaintBox()->SetFocus();
+  QTest::keyClick(Area(), Qt::Key_Home);
+  ProcessMessages();
+  EXPECT_EQ(v->GetPosition(), 0);
+}
+
+TEST_F(Preview, APageSeenAgainIsNotDrawnAgain) {
+  Open();
+  TPreviewPageCache& cache = form->GetCache();
+  EXPECT_EQ(cache.GetDraws(), 1u);
+  Click("btnNext");
+  Click("btnNext");
+  Click("btnPrior");
+  Click("btnPrior");
+  EXPECT_EQ(cache.GetDraws(), 3u) << "pages 1, 2 and 3 once each";
+  // Scrolling and painting only copy the picture.
+  form->GetScaleItem(200)->Click();
+  const uint64_t draws = cache.GetDraws();
+  form->GetVScrollBar()->SetPosition(300);
+  form->GetHScrollBar()->SetPosition(40);
+  form->GetPaintBox()->Repaint();
+  ProcessMessages();
+  EXPECT_EQ(cache.GetDraws(), draws);
+  form->GetScaleItem(100)->Click();
+  EXPECT_EQ(cache.GetDraws(), draws) << "page 1 at 100 % is held";
+  // Settings that change the page drop the pictures.
+  TPageMargins margins;
+  margins.Assign(print.GetPageMargins());
+  margins.SetLeft(margins.GetLeft() + 10);
+  print.SetPageMargins(&margins);
+  form->Repaginate();
+  EXPECT_EQ(cache.GetDraws(), draws + 1);
+  EXPECT_EQ(cache.GetCount(), 1u);
+}
+
+TEST(PreviewPageCache, KeepsTheNewestPicturesWithinItsBudget) {
+  TPreviewPageCache cache(3 * 10 * 10 * 4);
+  auto picture = [] {
+    auto b = std::make_unique<TBitmap>();
+    b->SetSize(10, 10);
+    return b;
+  };
+  for (Integer p = 1; p <= 3; ++p) cache.Get(TPreviewPageCache::Key(p, 1.0, 100), picture);
+  cache.Get(TPreviewPageCache::Key(1, 1.0, 100), picture);  // page 1 is now the newest
+  cache.Get(TPreviewPageCache::Key(4, 1.0, 100), picture);
+  EXPECT_EQ(cache.GetCount(), 3u);
+  EXPECT_FALSE(cache.Contains(TPreviewPageCache::Key(2, 1.0, 100))) << "the oldest went";
+  EXPECT_TRUE(cache.Contains(TPreviewPageCache::Key(1, 1.0, 100)));
+  EXPECT_FALSE(cache.Contains(TPreviewPageCache::Key(1, 1.5, 100))) << "another scale is another picture";
+  EXPECT_FALSE(cache.Contains(TPreviewPageCache::Key(1, 1.0, 120))) << "another zoom is another picture";
+  EXPECT_EQ(cache.GetHits(), 1u);
+  EXPECT_EQ(cache.GetDraws(), 4u);
+  EXPECT_EQ(cache.Get(TPreviewPageCache::Key(9, 1.0, 100), [] { return std::unique_ptr<TBitmap>(); }), nullptr);
+  EXPECT_EQ(cache.GetCount(), 3u) << "nothing drawn is nothing held";
+}
+
+TEST_F(Preview, ThePrintComponentOpensItsPreview) {
+  // Modal: the call returns after the window closed, and the zoom the
+  // window changed is put back.
+  Integer finished = 0;
+  print.OnPrintFinish = [&](TObject*) { ++finished; };
+  print.SetPrintZoom(90);
+  TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind != mkModalForm) return mrNone;
+    auto* preview = dynamic_cast<TfrmKelPreview*>(R.Form);
+    EXPECT_NE(preview, nullptr);
+    if (!preview) return mrCancel;
+    preview->Show();
+    ProcessMessages();
+    EXPECT_EQ(preview->GetPageNo(), 1);
+    EXPECT_TRUE(preview->GetButton("btnPrint")->GetEnabled());
+    preview->GetZoomCombo()->SetText(u"150%");
+    preview->ZoomSelect();
+    EXPECT_EQ(print.GetPrintZoom(), 150);
+    return mrCancel;
+  });
+  EXPECT_EQ(print.ShowReport(), nullptr);
+  EXPECT_EQ(print.GetPrintZoom(), 90);
+  EXPECT_EQ(finished, 1);
+
+  // Modeless: the window stays; DisablePrint disables its print button;
+  // the report freed with its window open takes the window with it.
+  auto* other = new TKelPrint(nullptr);
+  other->SetKelGrid(&grid);
+  other->SetModalPreview(false);
+  other->SetDisablePrint(true);
+  auto* shown = dynamic_cast<TfrmKelPreview*>(other->ShowReport());
+  ASSERT_NE(shown, nullptr);
+  ProcessMessages();
+  EXPECT_FALSE(shown->GetButton("btnPrint")->GetEnabled());
+  EXPECT_EQ(shown->GetPageNo(), 1);
+  delete other;
+  ProcessMessages();
+}
+
+TEST_F(Preview, PrintingFromThePreviewTakesTheDialogsChoice) {
+  if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  Open();
+  Click("btnNext");
+  SetPreviewPrintDialog([](TKelPrint*, TPreviewPrintChoice& C) {
+    C.Range = TPreviewPrintChoice::prCurrentPage;
+    return true;
+  });
+  Click("btnPrint");
+  SetPreviewPrintDialog(nullptr);
+  EXPECT_EQ(print.GetPageNumbers(), u"2");
+  QProcess p;
+  p.start(QStandardPaths::findExecutable("pdfinfo"), {pdf});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\b")));
+}
+
+TEST_F(Preview, TheFirstPageLooksAsThePdfPrintsIt) {
+  if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+    GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed: the PDF cannot be rendered";
+  // Rich text too: it must land in the preview's picture as it prints.
+  TCellInfo* rich = grid.Cells(2, 2);
+  rich->SetCellType(ctRichEdit);
+  const std::string rtf = "{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}{\\cf1\\b RICH RED}\\par}";
+  TMemoryStream m;
+  m.WriteBuffer(rtf.data(), static_cast<int64_t>(rtf.size()));
+  rich->LoadRichTextFromStream(&m);
+  for (Integer r = 0; r < kRows; ++r) grid.Cells(r, 3)->SetBackColor(r % 2 ? clWhite : static_cast<TColor>(0xC0FFC0));
+  print.PrintReport();
+  ASSERT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
+  QProcess p;
+  p.start(QStandardPaths::findExecutable("pdftoppm"),
+          {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, dir.path() + "/page"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QImage printed = QImage(dir.path() + "/page.png").convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(printed.isNull());
+
+  form = new TfrmKelPreview(nullptr);
+  form->SetReport(&print);
+  TBitmap* picture = form->PagePicture(1);
+  ASSERT_NE(picture, nullptr);
+  const QImage shown = picture->GetImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_NEAR(shown.width(), printed.width(), 1);
+  ASSERT_NEAR(shown.height(), printed.height(), 1);
+
+  // Fills and ink within two pixels of each other: text is smoothed and
+  // shaped a little differently on the two, but lies in the same place.
+  auto dark = [](QRgb C) { return qRed(C) < 110 && qGreen(C) < 110 && qBlue(C) < 110; };
+  auto red = [](QRgb C) { return qRed(C) > 180 && qGreen(C) < 90 && qBlue(C) < 90; };
+  auto green = [](QRgb C) { return qGreen(C) > 230 && qRed(C) > 170 && qRed(C) < 215 && qBlue(C) < 215; };
+  auto near = [](const QImage& I, int X, int Y, const auto& Is) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        if (I.valid(X + dx, Y + dy) && Is(I.pixel(X + dx, Y + dy))) return true;
+    return false;
+  };
+  const int w = std::min(shown.width(), printed.width()), h = std::min(shown.height(), printed.height());
+  const std::pair<const char*, std::function<bool(QRgb)>> kinds[] = {
+      {"ink", dark}, {"rich text", red}, {"fill", green}};
+  for (const auto& [name, is] : kinds) {
+    SCOPED_TRACE(name);
+    for (const auto& [a, b] : {std::pair{&shown, &printed}, std::pair{&printed, &shown}}) {
+      long count = 0, matched = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          if (!is(a->pixel(x, y))) continue;
+          ++count;
+          matched += near(*b, x, y, is) ? 1 : 0;
+        }
+      ASSERT_GT(count, 20);
+      EXPECT_GE(matched, count * 95 / 100) << matched << " of " << count;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelbox
