@@ -18,6 +18,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -54,7 +55,6 @@ struct PlacedGrid : ::testing::Test {
   }
 };
 
-}  // namespace
 
 TEST_F(PlacedGrid, AnchoredObjectsFollowTheirCellsThroughStructureAndSizeChanges) {
   TKelOleContainer* o = PlaceObject(g, 3, 2, u"Picture1");
@@ -201,3 +201,6 @@ TEST_F(PlacedGrid, PlacedControlsPaintIntoAPictureOfTheSheet) {
   EXPECT_EQ(bmp.GetCanvas()->GetPixel(c.X + 15, c.Y + 10), RGB(255, 0, 0));
   EXPECT_EQ(bmp.GetCanvas()->GetPixel(c.X + 40, c.Y + 10), RGB(255, 255, 255));
 }
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace

@@ -21,6 +21,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 String Path(const QTemporaryDir& Dir, const char* Name) { return Dir.filePath(Name).toStdU16String(); }
 
@@ -195,5 +196,6 @@ TEST(PictureExport, OtherReadersOpenTheGifAndTheMetafiles) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

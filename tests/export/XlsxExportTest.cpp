@@ -18,6 +18,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 String Path(const QTemporaryDir& Dir, const char* Name) { return Dir.filePath(Name).toStdU16String(); }
 
@@ -249,5 +250,6 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
   EXPECT_EQ(SignificantDecimals(1.5e-3), 4);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -19,6 +19,7 @@
 using namespace kelbox;
 
 namespace {
+namespace KELBOX_UNITY_ID {
 
 const char* const Python = "/usr/bin/python3";
 const QString Script = QStringLiteral(KELBOX_TEST_DATA "/import/workbooks.py");
@@ -66,7 +67,6 @@ void Known(TKelGrid& g) {
 
 String Text(TKelGrid& g, Integer r, Integer c) { return g.Cells(r, c)->GetText(); }
 
-}  // namespace
 
 TEST(Import, OpenpyxlWorkbookGivesValuesFormatsFontsFillsBordersMergesAndSizes) {
   if (!HasOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is missing";
@@ -179,7 +179,6 @@ TEST(Import, SheetAreaAndTheCellEventChooseWhatIsRead) {
   EXPECT_EQ(last, count);
 }
 
-namespace {
 
 // A flat OpenDocument sheet that LibreOffice turns into the workbooks the
 // tests read: numbers, a formula the grid has, one it has not, a merge.
@@ -241,7 +240,6 @@ class LibreOfficeImport : public ::testing::Test {
   static inline std::string Missing, Failure;
 };
 
-}  // namespace
 
 TEST_F(LibreOfficeImport, XlsxGivesValuesFormulasStoredResultsAndMerges) {
   TKelGrid g;
@@ -434,3 +432,6 @@ TEST(Import, NumberFormatsMapToWhatTheGridShows) {
     EXPECT_EQ(l.Thousands, c.Thousands) << c.Code;
   }
 }
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
+

@@ -23,6 +23,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 class Preview : public ::testing::Test {
  protected:
@@ -396,5 +397,6 @@ TEST_F(Preview, TheFirstPageLooksAsThePdfPrintsIt) {
   }
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox
