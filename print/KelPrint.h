@@ -673,3 +673,6 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
 };
 
 }  // namespace kelbox
+
+// The composite document of several reports belongs with the component.
+#include "print/CompositePrint.h"
