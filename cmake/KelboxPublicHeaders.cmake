@@ -105,8 +105,11 @@ set(KELBOX_PUBLIC_HEADERS
   platform/windows/Messages.h
   platform/windows/WinTypes.h
   platform/windows/Window.h
+  print/CompositePrint.h
   print/KelPrint.h
+  print/PageRanges.h
   print/PrintCellAttrs.h
+  print/PrintSetting.h
   print/PrnProgressForm.h
   print/ReportObj.h
 )

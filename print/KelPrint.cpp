@@ -147,6 +147,12 @@ String TKelPrint::NewDocumentName() { return CreateGUIDString(); }
 void TKelPrint::GetSettings() {
   TPrinter* printer = Printer();
   if (!PrinterExists()) throw EPrinter(u"There is no printer");
+  // The printer the settings come from: the one chosen last (in the print
+  // setting dialog, say), whose name a report keeps.
+  FPrinterIndex = printer->GetPrinterIndex();
+  const std::vector<String> names = printer->GetPrinters();
+  if (FPrinterIndex >= 0 && static_cast<size_t>(FPrinterIndex) < names.size())
+    FDevice = names[static_cast<size_t>(FPrinterIndex)];
   const TDeviceMode mode = printer->GetDeviceMode();
   FDeviceMode = mode;
   FpgSize = mode.PaperSize;

@@ -45,14 +45,23 @@ SmallInt Tenths(qreal Mm) { return static_cast<SmallInt>(std::lround(Mm * 10)); 
 
 TPrinter::TPrinter(TPrinterKind Kind) : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)), FKind(Kind) {}
 
+TPrinter::TPrinter(std::vector<String> StandIns)
+    : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      FKind(tpkStandIn),
+      FStandIns(std::move(StandIns)) {
+  if (!FStandIns.empty()) SetPrinterIndex(0);
+}
+
 std::vector<String> TPrinter::GetPrinters() const {
   std::vector<String> names;
   if (FKind == tpkNone) return names;
+  if (FKind == tpkStandIn) return FStandIns;
   for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdU16String());
   return names;
 }
 
 Integer TPrinter::GetPrinterIndex() const {
+  if (FKind == tpkStandIn) return FStandInIndex;
   const std::vector<String> names = GetPrinters();
   const String current = FPrinter->printerName().toStdU16String();
   for (size_t i = 0; i < names.size(); ++i)
@@ -64,10 +73,23 @@ void TPrinter::SetPrinterIndex(Integer Value) {
   CheckPrinting(false);
   const std::vector<String> names = GetPrinters();
   if (Value < 0 || static_cast<size_t>(Value) >= names.size()) throw EPrinter(u"Printer index out of range");
+  if (FKind == tpkStandIn) {
+    // A stand-in has no driver to load defaults from: these are its own.
+    FStandInIndex = Value;
+    FPrinter->setPageSize(QPageSize(QPageSize::A4));
+    FPrinter->setPageOrientation(QPageLayout::Portrait);
+    FPrinter->setCopyCount(1);
+    FPrinter->setCollateCopies(true);
+    return;
+  }
   FPrinter->setPrinterName(QString::fromStdU16String(names[static_cast<size_t>(Value)]));
 }
 
-bool TPrinter::HasDevice() const { return !FOutputFileName.empty() || !GetPrinters().empty(); }
+bool TPrinter::HasDevice() const {
+  if (!FOutputFileName.empty()) return true;
+  // A stand-in printer prints only to an output file.
+  return FKind == tpkSystem && !GetPrinters().empty();
+}
 
 Integer TPrinter::GetResolution() const { return FPrinter->resolution(); }
 
