@@ -27,7 +27,9 @@ TKelPrint::TKelPrint(TComponent* AOwner, Boolean AskPrinter)
   if (!AskPrinter) return;
   TPrinter* printer = Printer();
   const std::vector<String> names = printer->GetPrinters();
-  if (names.empty()) return;
+  // Printers listed but none to print on (stand-ins without an output
+  // file) have no paper to ask about either.
+  if (names.empty() || !PrinterExists()) return;
   FPrinterIndex = printer->GetPrinterIndex();
   if (FPrinterIndex >= 0) FDevice = names[static_cast<size_t>(FPrinterIndex)];
   GetSettings();

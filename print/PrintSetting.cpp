@@ -1,7 +1,12 @@
 #include "print/PrintSetting.h"
 
 #include <QComboBox>
+#include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <cmath>
 
 #include "platform/controls/Application.h"
 #include "platform/controls/MessageBoxHook.h"
@@ -193,9 +198,30 @@ Boolean TfrmPrintSetting::PropertiesDlg() {
     return hook(r) == IDOK;
   }
   if (NoDisplayToAsk()) return false;
-  // Qt applies the choices to the printer only when they are confirmed.
-  QPageSetupDialog dlg(printer->GetQPrinter(), HandleAllocated() ? GetWindowWidget(GetHandle()) : nullptr);
-  return dlg.exec() == QDialog::Accepted;
+  // The dialog works on a Qt printer of the same name and paper; only
+  // what it confirms is given to the printer.
+  const TDeviceMode mode = printer->GetDeviceMode();
+  QPrinter q(QPrinter::HighResolution);
+  const std::vector<String> names = printer->GetPrinters();
+  const Integer index = printer->GetPrinterIndex();
+  if (index >= 0 && static_cast<size_t>(index) < names.size())
+    q.setPrinterName(QString::fromStdU16String(names[static_cast<size_t>(index)]));
+  q.setPageSize(QPageSize(QSizeF(mode.PaperWidth / 10.0, mode.PaperLength / 10.0), QPageSize::Millimeter));
+  q.setPageOrientation(mode.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  QPageSetupDialog dlg(&q, HandleAllocated() ? GetWindowWidget(GetHandle()) : nullptr);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  const QPageLayout layout = q.pageLayout();
+  const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+  TDeviceMode chosen = mode;
+  // A size of its own is matched to the standard paper it is, if any.
+  chosen.Fields =
+      TDeviceMode::dmPaperSize | TDeviceMode::dmPaperWidth | TDeviceMode::dmPaperLength | TDeviceMode::dmOrientation;
+  chosen.PaperSize = 256;
+  chosen.PaperWidth = static_cast<SmallInt>(std::lround(mm.width() * 10));
+  chosen.PaperLength = static_cast<SmallInt>(std::lround(mm.height() * 10));
+  chosen.Orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+  printer->SetDeviceMode(chosen);
+  return true;
 }
 
 void TfrmPrintSetting::CollateCBClick() { PB1->SetCollated(CollateCB->GetChecked()); }

@@ -1,5 +1,7 @@
 #include "platform/printing/Printers.h"
 
+#include "platform/printing/StandInPrinters.h"
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,6 +10,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <map>
 
 namespace kelbox {
 
@@ -41,27 +44,34 @@ bool PageSizeOf(SmallInt Index, QPageSize::PageSizeId& Id) {
 }
 
 SmallInt Tenths(qreal Mm) { return static_cast<SmallInt>(std::lround(Mm * 10)); }
+
+// Stand-in printers by the printer object that lists them.
+struct TStandIns {
+  std::vector<String> Names;
+  Integer Index = -1;
+};
+std::map<const TPrinter*, TStandIns>& StandIns() {
+  static std::map<const TPrinter*, TStandIns> standIns;
+  return standIns;
+}
+TStandIns* StandInsOf(const TPrinter* Printer) {
+  const auto found = StandIns().find(Printer);
+  return found == StandIns().end() ? nullptr : &found->second;
+}
 }  // namespace
 
 TPrinter::TPrinter(TPrinterKind Kind) : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)), FKind(Kind) {}
 
-TPrinter::TPrinter(std::vector<String> StandIns)
-    : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      FKind(tpkStandIn),
-      FStandIns(std::move(StandIns)) {
-  if (!FStandIns.empty()) SetPrinterIndex(0);
-}
-
 std::vector<String> TPrinter::GetPrinters() const {
+  if (const TStandIns* standIns = StandInsOf(this)) return standIns->Names;
   std::vector<String> names;
   if (FKind == tpkNone) return names;
-  if (FKind == tpkStandIn) return FStandIns;
   for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdU16String());
   return names;
 }
 
 Integer TPrinter::GetPrinterIndex() const {
-  if (FKind == tpkStandIn) return FStandInIndex;
+  if (const TStandIns* standIns = StandInsOf(this)) return standIns->Index;
   const std::vector<String> names = GetPrinters();
   const String current = FPrinter->printerName().toStdU16String();
   for (size_t i = 0; i < names.size(); ++i)
@@ -73,9 +83,9 @@ void TPrinter::SetPrinterIndex(Integer Value) {
   CheckPrinting(false);
   const std::vector<String> names = GetPrinters();
   if (Value < 0 || static_cast<size_t>(Value) >= names.size()) throw EPrinter(u"Printer index out of range");
-  if (FKind == tpkStandIn) {
+  if (TStandIns* standIns = StandInsOf(this)) {
     // A stand-in has no driver to load defaults from: these are its own.
-    FStandInIndex = Value;
+    standIns->Index = Value;
     FPrinter->setPageSize(QPageSize(QPageSize::A4));
     FPrinter->setPageOrientation(QPageLayout::Portrait);
     FPrinter->setCopyCount(1);
@@ -88,7 +98,7 @@ void TPrinter::SetPrinterIndex(Integer Value) {
 bool TPrinter::HasDevice() const {
   if (!FOutputFileName.empty()) return true;
   // A stand-in printer prints only to an output file.
-  return FKind == tpkSystem && !GetPrinters().empty();
+  return FKind == tpkSystem && !StandInsOf(this) && !GetPrinters().empty();
 }
 
 Integer TPrinter::GetResolution() const { return FPrinter->resolution(); }
@@ -141,6 +151,16 @@ void TPrinter::SetDeviceMode(const TDeviceMode& Mode) {
 TPrinter::~TPrinter() {
   // A document left open is dropped, not half-written.
   if (FPrinting) Abort();
+  StandIns().erase(this);
+}
+
+void SetStandInPrinters(TPrinter* Printer, std::vector<String> Names) {
+  if (Names.empty()) {
+    StandIns().erase(Printer);
+    return;
+  }
+  StandIns()[Printer] = TStandIns{std::move(Names), -1};
+  Printer->SetPrinterIndex(0);
 }
 
 void TPrinter::CheckPrinting(bool Value) const {

@@ -6,11 +6,6 @@
 // A printer made as tpkNone stands for a machine without printers: it lists
 // none, reports no device and prints nothing, so what falls back on "no
 // printer" can be tested on any machine.
-//
-// A printer made from a list of names stands for a machine with those
-// printers: it lists them, selecting one loads default settings (A4,
-// portrait, one copy, collated), and it prints only to an output file, so
-// what chooses among printers can be tested without a print server.
 #pragma once
 
 #include "platform/rtl/Export.h"
@@ -54,13 +49,11 @@ struct KELBOX_API TDeviceMode {
   friend bool operator==(const TDeviceMode&, const TDeviceMode&) = default;
 };
 
-enum TPrinterKind { tpkSystem, tpkNone, tpkStandIn };
+enum TPrinterKind { tpkSystem, tpkNone };
 
 class KELBOX_API TPrinter {
  public:
   explicit TPrinter(TPrinterKind Kind = tpkSystem);
-  // Stand-in printers of these names (tpkStandIn), the first selected.
-  explicit TPrinter(std::vector<String> StandIns);
   ~TPrinter();
   TPrinter(const TPrinter&) = delete;
   TPrinter& operator=(const TPrinter&) = delete;
@@ -115,17 +108,12 @@ class KELBOX_API TPrinter {
   // EPrinter while printing.
   TDeviceMode GetDeviceMode() const;
   void SetDeviceMode(const TDeviceMode& Mode);
-  // The Qt printer underneath, for Qt's own print and page set-up dialogs
-  // (what they change is what GetDeviceMode answers afterwards).
-  QPrinter* GetQPrinter() const { return FPrinter.get(); }
 
  private:
   void CheckPrinting(bool Value) const;
   void EndJob();
   std::unique_ptr<QPrinter> FPrinter;
   TPrinterKind FKind;
-  std::vector<String> FStandIns;
-  Integer FStandInIndex = -1;
   std::unique_ptr<TCanvas> FCanvas;
   HDC FDC = nullptr;
   String FTitle;

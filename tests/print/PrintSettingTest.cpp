@@ -13,6 +13,7 @@
 
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/printing/Printers.h"
+#include "platform/printing/StandInPrinters.h"
 #include "platform/windows/MessageQueue.h"
 #include "print/KelPrint.h"
 #include "print/PrintSetting.h"
@@ -27,7 +28,8 @@ class PrintSetting : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    auto* printer = new TPrinter(std::vector<String>{u"Office", u"Plotter", u"Desk"});
+    auto* printer = new TPrinter;
+    SetStandInPrinters(printer, {u"Office", u"Plotter", u"Desk"});
     printer->SetOutputFileName((dir.path() + "/out.pdf").toStdU16String());
     delete SetPrinter(printer);
     report = std::make_unique<TKelPrint>(nullptr);
@@ -39,8 +41,8 @@ class PrintSetting : public ::testing::Test {
   }
   // Runs the dialog for the report with Person answering it; the printer's
   // own settings dialog is answered by Properties (IDOK confirms).
-  Boolean Run(std::function<Integer(TfrmPrintSetting&)> Person,
-              std::function<Integer()> Properties = [] { return IDCANCEL; }) {
+  Boolean Run(
+      std::function<Integer(TfrmPrintSetting&)> Person, std::function<Integer()> Properties = [] { return IDCANCEL; }) {
     TModalHookScope hook([&](TModalRequest& R) -> Integer {
       if (R.Kind == mkPrintDialog) return Properties();
       if (R.Kind == mkMessageBox) {
