@@ -290,7 +290,7 @@ TEST_F(PrintJob, TheProgressWindowCountsPagesAndCloses) {
 
 TEST_F(PrintJob, CancelStopsAfterThePageBeingPrinted) {
   print.SetShowProgress(true);
-  Pages(5);
+  Pages(10);
   print.OnAfterPrintPage = [](TObject*, Integer PageNo, Integer) {
     // The click arrives through the event loop, as a person's would.
     if (PageNo == 2)
@@ -306,8 +306,16 @@ TEST_F(PrintJob, CancelStopsAfterThePageBeingPrinted) {
   EXPECT_FALSE(print.GetTerminated());
   EXPECT_TRUE(print.GetJobError().empty());
   EXPECT_FALSE(Printer()->GetPrinting());
+  EXPECT_TRUE(Printer()->GetAborted());
+  EXPECT_EQ(print.GetPagesPrinted(), 2);
   ProcessMessages();
   EXPECT_EQ(frmPrnProgress, nullptr);
+  // The document was closed cleanly: the next job prints every page.
+  print.OnAfterPrintPage = nullptr;
+  printed.clear();
+  print.PrintReport();
+  EXPECT_EQ(printed.size(), 10u);
+  EXPECT_TRUE(PdfWritten());
 }
 
 TEST(PrnProgress, ShowsThePageOfTheCount) {
