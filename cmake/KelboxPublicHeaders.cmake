@@ -92,6 +92,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/graphics/Picture.h
   platform/printing/PageUnits.h
   platform/printing/Printers.h
+  platform/printing/StandInPrinters.h
   platform/rtl/AtomicSave.h
   platform/rtl/Classes.h
   platform/rtl/Exceptions.h
@@ -106,8 +107,11 @@ set(KELBOX_PUBLIC_HEADERS
   platform/windows/Messages.h
   platform/windows/WinTypes.h
   platform/windows/Window.h
+  print/CompositePrint.h
   print/KelPrint.h
+  print/PageRanges.h
   print/PrintCellAttrs.h
+  print/PrintSetting.h
   print/PrnProgressForm.h
   print/ReportObj.h
 )

@@ -27,7 +27,9 @@ TKelPrint::TKelPrint(TComponent* AOwner, Boolean AskPrinter)
   if (!AskPrinter) return;
   TPrinter* printer = Printer();
   const std::vector<String> names = printer->GetPrinters();
-  if (names.empty()) return;
+  // Printers listed but none to print on (stand-ins without an output
+  // file) have no paper to ask about either.
+  if (names.empty() || !PrinterExists()) return;
   FPrinterIndex = printer->GetPrinterIndex();
   if (FPrinterIndex >= 0) FDevice = names[static_cast<size_t>(FPrinterIndex)];
   GetSettings();
@@ -151,6 +153,12 @@ String TKelPrint::NewDocumentName() { return CreateGUIDString(); }
 void TKelPrint::GetSettings() {
   TPrinter* printer = Printer();
   if (!PrinterExists()) throw EPrinter(u"There is no printer");
+  // The printer the settings come from: the one chosen last (in the print
+  // setting dialog, say), whose name a report keeps.
+  FPrinterIndex = printer->GetPrinterIndex();
+  const std::vector<String> names = printer->GetPrinters();
+  if (FPrinterIndex >= 0 && static_cast<size_t>(FPrinterIndex) < names.size())
+    FDevice = names[static_cast<size_t>(FPrinterIndex)];
   const TDeviceMode mode = printer->GetDeviceMode();
   FDeviceMode = mode;
   FpgSize = mode.PaperSize;

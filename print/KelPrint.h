@@ -386,11 +386,15 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
 
   // ---- the print job
   // Prints the report now on the application's printer (a PDF when the
-  // printer has an output file name). A job never raises: an error or a
-  // cancel aborts the document (a PDF being written is removed), and
+  // printer has an output file name). A page range that does not read
+  // raises EConvertError before anything starts. Otherwise the job never
+  // raises: an error or a cancel aborts the document (a PDF being written
+  // is removed); a range and odd/even choice holding no page of the
+  // report begins no document and says so in GetJobError; and
   // OnPrintFinish then OnPrintReport fire whatever the outcome.
   virtual void PrintReport();
-  // The same, run by the event loop once the caller has returned.
+  // The same, run by the event loop once the caller has returned (the page
+  // range is checked at once).
   virtual void AsyncPrintReport();
   // The print command behind both.
   void _PrintReport();
@@ -413,9 +417,11 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   void TerminateShow();
   // The progress window's job: the pages printed inside its modal loop.
   void BeforeModal(TObject* Sender);
-  // Why the last job failed; empty when it printed every page or was
-  // cancelled.
+  // Why the last job failed or printed nothing; empty when it printed
+  // its pages or was cancelled.
   const String& GetJobError() const { return FJobError; }
+  // Sheets the last job put on paper (each copy counted).
+  Integer GetPagesPrinted() const { return FPagesPrinted; }
 
   // ---- the preview
   // Opens a preview window (owned by this component) on the report: modal
@@ -673,6 +679,14 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   TForm* FProgressForm = nullptr;
   String FJobError;
   Integer FSaveZoom = 100;
+  Integer FPagesPrinted = 0;
+  // A composite document runs this report after another one on the same
+  // paper: its first printed page starts a new sheet as well.
+  friend class TKelCompositePrint;
+  Boolean FContinuesDocument = false;
 };
 
 }  // namespace kelbox
+
+// The composite document of several reports belongs with the component.
+#include "print/CompositePrint.h"

@@ -3,12 +3,12 @@
 // collation ask for, and the document ended, or aborted when the job
 // failed or was cancelled.
 #include <algorithm>
-#include <set>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
 #include "print/KelPrint.h"
+#include "print/PageRanges.h"
 #include "print/PrnProgressForm.h"
 
 namespace kelbox {
@@ -54,12 +54,24 @@ void TKelPrint::AsyncPrintReport() {
     FHandle = CreateWindowEx(params);
     if (!FHandle) throw EInvalidOperation(u"The print component cannot make its message window");
   }
+  // The caller hears of a range that does not read; the job itself runs
+  // later, when nobody is there to catch an error.
+  const TPageRanges check(FPageNumbers);
+  (void)check;
   PostMessage(FHandle, WM_PRINTREPORT, 0, 0);
 }
 
 void TKelPrint::JobWndProc(TMessage& Message) {
   // Only the print command: nothing else of this window needs handling.
-  if (Message.Msg == WM_PRINTREPORT) _PrintReport();
+  if (Message.Msg != WM_PRINTREPORT) return;
+  try {
+    _PrintReport();
+  } catch (...) {
+    // The range was changed after the command was posted: the job reports
+    // it as its failure, through the finish events as any other.
+    FJobError = JobErrorText(std::current_exception());
+    FinishJob();
+  }
 }
 
 void TKelPrint::PrepareReport() {
@@ -82,58 +94,40 @@ void TKelPrint::TerminateShow() {
 }
 
 void TKelPrint::ParsePageRange(const String& Text, std::vector<String>& List, Integer LastPage) {
-  String s;
-  for (Char c : Text)
-    if (c != u' ') s.push_back(c);
-  if (s.empty()) return;
-  if (s.back() == u'-') s += IntToStr(LastPage);
-  s.push_back(u',');
-  size_t start = 0;
-  int64_t from = 1;
-  bool range = false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == u'-') {
-      range = true;
-      from = StrToInt(s.substr(start, i - start));
-      start = i + 1;
-    } else if (s[i] == u',') {
-      const int64_t n = StrToInt(s.substr(start, i - start));
-      start = i + 1;
-      if (!range) {
-        List.push_back(IntToStr(n));
-      } else {
-        // Pages past the last are never printed: a range running beyond
-        // it adds its first page only (so that a range wholly past the
-        // end still selects no page), not billions of numbers.
-        const int64_t to = std::min(n, std::max<int64_t>(from, LastPage));
-        for (int64_t p = from; p <= to; ++p) List.push_back(IntToStr(p));
-      }
-      range = false;
+  const TPageRanges ranges(Text);
+  for (const TPageRanges::TItem& item : ranges.GetItems()) {
+    if (!item.Range) {
+      List.push_back(IntToStr(item.From));
+      continue;
     }
+    // Pages past the last are never printed: a range running beyond it
+    // adds its first page only (so that a range wholly past the end still
+    // selects no page), not billions of numbers.
+    const int64_t to = item.OpenEnd ? LastPage : std::min<int64_t>(item.To, std::max(item.From, LastPage));
+    for (int64_t p = item.From; p <= to; ++p) List.push_back(IntToStr(p));
   }
 }
 
 Boolean TKelPrint::RunPages(Boolean Flag) {
   Boolean result = true;
+  FPagesPrinted = 0;
   try {
     // A pagination out of date is never skipped, whatever Flag says.
     if (Flag) First = true;
     Printing = true;
     const Integer pageCount = GetPageCount();
     if (FCopies < 1) FCopies = 1;
-    std::vector<String> range;
-    ParsePageRange(FPageNumbers, range, pageCount);
-    std::set<Integer> chosen;
-    for (const String& p : range) chosen.insert(StrToInt(p));
+    const TPageRanges ranges(FPageNumbers);
     auto selected = [&](Integer P) {
-      if (!chosen.empty() && !chosen.count(P)) return false;
+      if (!ranges.Contains(P)) return false;
       return FPrintPages == pgAll || (FPrintPages == pgOdd && P % 2 == 1) || (FPrintPages == pgEven && P % 2 == 0);
     };
-    Boolean firstPrinted = true;
+    Boolean firstPrinted = !FContinuesDocument;
     auto print = [&](Integer P) {
       if (!selected(P)) return;
       PrintPage(P, !firstPrinted);
       firstPrinted = false;
+      ++FPagesPrinted;
     };
     // The progress window's cancel button is handled between pages, so a
     // click stops the job after the page being printed.
@@ -211,7 +205,11 @@ void TKelPrint::_PrintReport() {
   // Events are handled between pages while the progress window shows, so
   // a second command may arrive during a job: the running job wins.
   if (Printing) return;
+  // A range that does not read is the caller's to mend: it is raised
+  // before the printer is touched, not turned into an empty job.
+  const TPageRanges ranges(FPageNumbers);
   FJobError.clear();
+  FPagesPrinted = 0;
   TPrinter* printer = Printer();
   auto fail = [&](const std::exception_ptr& Error) {
     FJobError = JobErrorText(Error);
@@ -228,6 +226,14 @@ void TKelPrint::_PrintReport() {
     WritePaper(FpgSize, FBin, FOrientation, FpgWidth, FpgHeight);
     printer->SetTitle(FDocumentName.empty() ? NewDocumentName() : FDocumentName);
     Terminated = false;
+    // Paginated before the document begins, so that a selection holding
+    // no page begins no document (a printer would feed a blank sheet).
+    const Integer pages = GetPageCount();
+    if (!ranges.SelectsAny(pages, FPrintPages == pgAll ? 0 : FPrintPages == pgOdd ? 1 : 2)) {
+      FJobError = u"Nothing was printed: no page of the report's " + IntToStr(pages) + u" is among the pages asked for";
+      FinishJob();
+      return;
+    }
     printer->BeginDoc();
   } catch (...) {
     fail(std::current_exception());
@@ -250,7 +256,7 @@ void TKelPrint::_PrintReport() {
       FinishJob();
     }
   } else {
-    const Boolean ok = RunPages(true);
+    const Boolean ok = RunPages(false);
     try {
       EndDocument(ok);
     } catch (...) {

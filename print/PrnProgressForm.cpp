@@ -68,9 +68,10 @@ TfrmPrnProgress::~TfrmPrnProgress() {
   if (frmPrnProgress == this) frmPrnProgress = nullptr;
 }
 
-Word TfrmPrnProgress::Show_Modal(TKelPrint* Print, Integer PageCount) {
+Word TfrmPrnProgress::Show_Modal(TKelPrint* Print, TKelCompositePrint* CompositePrint, Integer PageCount) {
   lblProgress->SetCaption(String());
   FPrint = Print;
+  FCompositePrint = CompositePrint;
   FPageCount = PageCount;
   HandleNeeded();
   PostMessage(GetHandle(), CM_BEFOREMODAL, 0, 0);
@@ -109,7 +110,11 @@ void TfrmPrnProgress::SetPosition(Integer Value) {
 }
 
 void TfrmPrnProgress::btnCancelClick() {
-  if (FPrint) FPrint->SetTerminated(true);
+  if (FPrint) {
+    FPrint->SetTerminated(true);
+  } else if (FCompositePrint) {
+    FCompositePrint->SetTerminated(true);
+  }
   SetModalResult(mrCancel);
 }
 

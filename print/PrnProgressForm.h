@@ -12,6 +12,7 @@
 namespace kelbox {
 
 class TKelPrint;
+class TKelCompositePrint;
 
 class KELBOX_API TfrmPrnProgress : public TForm {
  public:
@@ -25,7 +26,10 @@ class KELBOX_API TfrmPrnProgress : public TForm {
   // this returns. Nobody needs to answer the window, so it runs its loop
   // also where modal windows are otherwise answered at once (no display, or
   // a modal hook that answers for a person).
-  Word Show_Modal(TKelPrint* Print, Integer PageCount);
+  Word Show_Modal(TKelPrint* Print, Integer PageCount) { return Show_Modal(Print, nullptr, PageCount); }
+  // The same for a job of one report (Print) or of a composite document
+  // (CompositePrint): the cancel button stops whichever is given.
+  Word Show_Modal(TKelPrint* Print, TKelCompositePrint* CompositePrint, Integer PageCount);
   // The page last reported; a new value shows "page/count".
   Integer GetPosition() const { return FPosition; }
   void SetPosition(Integer Value);
@@ -45,6 +49,7 @@ class KELBOX_API TfrmPrnProgress : public TForm {
   TNotifyEvent FOnBeforeModal;
   Integer FPosition = 0;
   TKelPrint* FPrint = nullptr;
+  TKelCompositePrint* FCompositePrint = nullptr;
   Integer FPageCount = 0;
 };
 

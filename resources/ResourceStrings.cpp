@@ -28,6 +28,24 @@ const char16_t* const SLastPageHint = u"最后一页";
 const char16_t* const SExitHint = u"退出";
 const char16_t* const SPageNo = u"页 %d/%d ";
 const char16_t* const SNoPrinter = u"目前没有安装打印机";
+const char16_t* const SPrintCaption = u"打印";
+const char16_t* const SPrinter = u"打印机";
+const char16_t* const SName = u"名称";
+const char16_t* const SPrinterProperty = u"属性";
+const char16_t* const SPages = u"页范围";
+const char16_t* const SAllPage = u"全部";
+const char16_t* const SCurrentPage = u"当前页";
+const char16_t* const SNumbers = u"范围：";
+const char16_t* const SNumbersExample = u"输入页号或页范围, 逗号分隔.例如:1,3,5-12";
+const char16_t* const SCopies = u"打印份数";
+const char16_t* const SNumberOfCopies = u"打印份数：";
+const char16_t* const SCollate = u"整理";
+const char16_t* const SPrint = u"打印";
+const char16_t* const SPrintAllPages = u"全部页";
+const char16_t* const SPrintOddPages = u"奇数页";
+const char16_t* const SPrintEvenPages = u"偶数页";
+const char16_t* const SPrintFormFontName = u"宋体";
+const char16_t* const SPrintFormFontSize = u"9";
 
 // The picture viewer of a BLOB field (and the rich-text menu's file items).
 const char16_t* const SLoadFromFileMenuCaption = u"从文件装载(&L)...";

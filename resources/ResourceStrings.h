@@ -44,6 +44,26 @@ extern KELBOX_API const char16_t* const SLastPageHint;
 extern KELBOX_API const char16_t* const SExitHint;
 extern KELBOX_API const char16_t* const SPageNo;
 extern KELBOX_API const char16_t* const SNoPrinter;
+// The print setting dialog: its captions, the example under the page
+// range, the three choices of pages and its font.
+extern KELBOX_API const char16_t* const SPrintCaption;
+extern KELBOX_API const char16_t* const SPrinter;
+extern KELBOX_API const char16_t* const SName;
+extern KELBOX_API const char16_t* const SPrinterProperty;
+extern KELBOX_API const char16_t* const SPages;
+extern KELBOX_API const char16_t* const SAllPage;
+extern KELBOX_API const char16_t* const SCurrentPage;
+extern KELBOX_API const char16_t* const SNumbers;
+extern KELBOX_API const char16_t* const SNumbersExample;
+extern KELBOX_API const char16_t* const SCopies;
+extern KELBOX_API const char16_t* const SNumberOfCopies;
+extern KELBOX_API const char16_t* const SCollate;
+extern KELBOX_API const char16_t* const SPrint;
+extern KELBOX_API const char16_t* const SPrintAllPages;
+extern KELBOX_API const char16_t* const SPrintOddPages;
+extern KELBOX_API const char16_t* const SPrintEvenPages;
+extern KELBOX_API const char16_t* const SPrintFormFontName;
+extern KELBOX_API const char16_t* const SPrintFormFontSize;
 
 // The picture viewer of a BLOB field (and the rich-text menu's file items).
 extern KELBOX_API const char16_t* const SLoadFromFileMenuCaption;

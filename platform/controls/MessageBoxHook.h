@@ -29,7 +29,10 @@ enum TModalKind : uint8_t {
   mkOpenDialog,
   mkSaveDialog,
   mkColorDialog,
-  mkFontDialog
+  mkFontDialog,
+  // A printer's own settings dialog: the hook changes the printer as the
+  // user would and answers IDOK (anything else cancels).
+  mkPrintDialog
 };
 
 struct KELBOX_API TModalRequest {

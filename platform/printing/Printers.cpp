@@ -1,5 +1,7 @@
 #include "platform/printing/Printers.h"
 
+#include "platform/printing/StandInPrinters.h"
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,6 +10,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <map>
 
 namespace kelbox {
 
@@ -41,11 +44,26 @@ bool PageSizeOf(SmallInt Index, QPageSize::PageSizeId& Id) {
 }
 
 SmallInt Tenths(qreal Mm) { return static_cast<SmallInt>(std::lround(Mm * 10)); }
+
+// Stand-in printers by the printer object that lists them.
+struct TStandIns {
+  std::vector<String> Names;
+  Integer Index = -1;
+};
+std::map<const TPrinter*, TStandIns>& StandIns() {
+  static std::map<const TPrinter*, TStandIns> standIns;
+  return standIns;
+}
+TStandIns* StandInsOf(const TPrinter* Printer) {
+  const auto found = StandIns().find(Printer);
+  return found == StandIns().end() ? nullptr : &found->second;
+}
 }  // namespace
 
 TPrinter::TPrinter(TPrinterKind Kind) : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)), FKind(Kind) {}
 
 std::vector<String> TPrinter::GetPrinters() const {
+  if (const TStandIns* standIns = StandInsOf(this)) return standIns->Names;
   std::vector<String> names;
   if (FKind == tpkNone) return names;
   for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdU16String());
@@ -53,6 +71,7 @@ std::vector<String> TPrinter::GetPrinters() const {
 }
 
 Integer TPrinter::GetPrinterIndex() const {
+  if (const TStandIns* standIns = StandInsOf(this)) return standIns->Index;
   const std::vector<String> names = GetPrinters();
   const String current = FPrinter->printerName().toStdU16String();
   for (size_t i = 0; i < names.size(); ++i)
@@ -64,10 +83,23 @@ void TPrinter::SetPrinterIndex(Integer Value) {
   CheckPrinting(false);
   const std::vector<String> names = GetPrinters();
   if (Value < 0 || static_cast<size_t>(Value) >= names.size()) throw EPrinter(u"Printer index out of range");
+  if (TStandIns* standIns = StandInsOf(this)) {
+    // A stand-in has no driver to load defaults from: these are its own.
+    standIns->Index = Value;
+    FPrinter->setPageSize(QPageSize(QPageSize::A4));
+    FPrinter->setPageOrientation(QPageLayout::Portrait);
+    FPrinter->setCopyCount(1);
+    FPrinter->setCollateCopies(true);
+    return;
+  }
   FPrinter->setPrinterName(QString::fromStdU16String(names[static_cast<size_t>(Value)]));
 }
 
-bool TPrinter::HasDevice() const { return !FOutputFileName.empty() || !GetPrinters().empty(); }
+bool TPrinter::HasDevice() const {
+  if (!FOutputFileName.empty()) return true;
+  // A stand-in printer prints only to an output file.
+  return FKind == tpkSystem && !StandInsOf(this) && !GetPrinters().empty();
+}
 
 Integer TPrinter::GetResolution() const { return FPrinter->resolution(); }
 
@@ -119,6 +151,16 @@ void TPrinter::SetDeviceMode(const TDeviceMode& Mode) {
 TPrinter::~TPrinter() {
   // A document left open is dropped, not half-written.
   if (FPrinting) Abort();
+  StandIns().erase(this);
+}
+
+void SetStandInPrinters(TPrinter* Printer, std::vector<String> Names) {
+  if (Names.empty()) {
+    StandIns().erase(Printer);
+    return;
+  }
+  StandIns()[Printer] = TStandIns{std::move(Names), -1};
+  Printer->SetPrinterIndex(0);
 }
 
 void TPrinter::CheckPrinting(bool Value) const {

@@ -15,6 +15,7 @@
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/windows/MessageQueue.h"
 #include "print/KelPrint.h"
+#include "print/PageRanges.h"
 #include "print/PrnProgressForm.h"
 #include "resources/ResourceStrings.h"
 
@@ -110,8 +111,13 @@ TEST_F(PrintJob, PagesAndCopiesPrintInTheOrderAsked) {
       {"every page", 3, u"", pgAll, 1, true, {1, 2, 3}},
       {"a range", 10, u"1,3,5-7", pgAll, 1, true, {1, 3, 5, 6, 7}},
       {"to the end", 10, u"8-", pgAll, 1, true, {8, 9, 10}},
-      {"an empty range prints all", 3, u"7-5", pgAll, 1, true, {1, 2, 3}},
+      // A range holding no page of the report prints nothing (below).
+      {"a backward range selects nothing", 3, u"7-5", pgAll, 1, true, {}},
       {"a range past the end prints nothing", 3, u"12", pgAll, 1, true, {}},
+      {"odd pages of an even page print nothing", 5, u"4", pgOdd, 1, true, {}},
+      {"ranges are cut to the pages there are", 4, u"0-2,3-2000000000", pgAll, 1, true, {1, 2, 3, 4}},
+      {"overlapping ranges print a page once", 5, u"2-4,3", pgAll, 1, true, {2, 3, 4}},
+      {"an open end runs to the last page", 4, u"3-", pgAll, 2, false, {3, 3, 4, 4}},
       {"even pages", 5, u"", pgEven, 1, true, {2, 4}},
       {"odd pages of a range", 10, u"2-6", pgOdd, 1, true, {3, 5}},
       {"collated copies", 3, u"", pgAll, 2, true, {1, 2, 3, 1, 2, 3}},
@@ -135,10 +141,59 @@ TEST_F(PrintJob, PagesAndCopiesPrintInTheOrderAsked) {
     for (size_t i = 0; i < c.Printed.size(); ++i) expected.push_back(static_cast<Integer>(i) + 1);
     EXPECT_EQ(sheets, expected);
     EXPECT_EQ(events, "finish;report;");
-    EXPECT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
-    EXPECT_TRUE(PdfWritten());
+    EXPECT_EQ(print.GetPagesPrinted(), static_cast<Integer>(c.Printed.size()));
+    // Nothing to print begins no document (a printer would feed a blank
+    // sheet), and the job says that nothing was printed.
+    EXPECT_EQ(print.GetJobError().empty(), !c.Printed.empty()) << StringToUtf8(print.GetJobError());
+    EXPECT_EQ(PdfWritten(), !c.Printed.empty());
+    EXPECT_FALSE(Printer()->GetPrinting());
     EXPECT_EQ(print.GetCopies(), std::max(c.Copies, 1));
     EXPECT_FALSE(print.GetPrinting());
+    QFile::remove(QString::fromStdU16String(Pdf()));
+  }
+}
+
+TEST_F(PrintJob, ARangeThatDoesNotReadIsRaisedBeforeTheDocumentBegins) {
+  for (const char16_t* bad : {u"1,x", u"3-1-2", u"-2", u"1,,2", u"99999999999"}) {
+    SCOPED_TRACE(StringToUtf8(bad));
+    print.SetPageNumbers(bad);
+    events.clear();
+    try {
+      print.PrintReport();
+      ADD_FAILURE() << "no error raised";
+    } catch (const EConvertError& e) {
+      // The message names the range so that the caller can show it.
+      EXPECT_NE(e.Message().find(bad), String::npos) << StringToUtf8(e.Message());
+    }
+    EXPECT_THROW(print.AsyncPrintReport(), EConvertError);
+    ProcessMessages();
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(events, "");
+    EXPECT_FALSE(PdfWritten());
+    EXPECT_FALSE(Printer()->GetPrinting());
+    EXPECT_FALSE(print.GetPrinting());
+  }
+  // Called directly, the job reports it as its failure.
+  print.SetPageNumbers(u"1,x");
+  EXPECT_FALSE(print.InternalPrint(true));
+  EXPECT_FALSE(print.GetJobError().empty());
+}
+
+TEST(PageRanges, AreKeptAsIntervals) {
+  const TPageRanges wide(u"1-2000000000");
+  EXPECT_EQ(wide.GetItems().size(), 1u);
+  EXPECT_TRUE(wide.Contains(1999999999));
+  EXPECT_FALSE(wide.Contains(0));
+  EXPECT_EQ(wide.Clamped(10), (std::vector<std::pair<Integer, Integer>>{{1, 10}}));
+  const struct {
+    const char16_t* Text;
+    Integer Parity;
+    Boolean Any;
+  } cases[] = {{u"", 2, true},  {u"7-5", 0, false}, {u"11-", 0, false},   {u"3", 2, false},
+               {u"3", 1, true}, {u"3-4", 2, true},  {u"10-12", 1, false}, {u"0", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Text));
+    EXPECT_EQ(TPageRanges(c.Text).SelectsAny(10, c.Parity), c.Any);
   }
 }
 
@@ -164,7 +219,6 @@ TEST_F(PrintJob, AFailedJobLeavesNoFileAndStillFinishes) {
     const char* Name;
     std::function<void()> Break;
   } cases[] = {
-      {"a page range that does not read", [&] { print.SetPageNumbers(u"1,x"); }},
       {"a page that fails to draw",
        [&] {
          print.OnAfterPrintPage = [](TObject*, Integer PageNo, Integer) {
@@ -237,7 +291,7 @@ TEST_F(PrintJob, TheProgressWindowCountsPagesAndCloses) {
 
 TEST_F(PrintJob, CancelStopsAfterThePageBeingPrinted) {
   print.SetShowProgress(true);
-  Pages(5);
+  Pages(10);
   print.OnAfterPrintPage = [](TObject*, Integer PageNo, Integer) {
     // The click arrives through the event loop, as a person's would.
     if (PageNo == 2)
@@ -253,8 +307,16 @@ TEST_F(PrintJob, CancelStopsAfterThePageBeingPrinted) {
   EXPECT_FALSE(print.GetTerminated());
   EXPECT_TRUE(print.GetJobError().empty());
   EXPECT_FALSE(Printer()->GetPrinting());
+  EXPECT_TRUE(Printer()->GetAborted());
+  EXPECT_EQ(print.GetPagesPrinted(), 2);
   ProcessMessages();
   EXPECT_EQ(frmPrnProgress, nullptr);
+  // The document was closed cleanly: the next job prints every page.
+  print.OnAfterPrintPage = nullptr;
+  printed.clear();
+  print.PrintReport();
+  EXPECT_EQ(printed.size(), 10u);
+  EXPECT_TRUE(PdfWritten());
 }
 
 TEST(PrnProgress, ShowsThePageOfTheCount) {

@@ -1,0 +1,206 @@
+// The print setting dialog driven as a person would, through the modal
+// hook: what it opens on, OK taking the choices (and what the printer's own
+// settings dialog changed) into the report, and every other way out
+// putting back the printer that was chosen before.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <string>
+
+#include "platform/controls/MessageBoxHook.h"
+#include "platform/printing/Printers.h"
+#include "platform/printing/StandInPrinters.h"
+#include "platform/windows/MessageQueue.h"
+#include "print/KelPrint.h"
+#include "print/PrintSetting.h"
+#include "resources/ResourceStrings.h"
+
+namespace kelbox {
+namespace {
+
+constexpr SmallInt kA3 = 8, kA4 = 9, kA5 = 11;
+
+class PrintSetting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    auto* printer = new TPrinter;
+    SetStandInPrinters(printer, {u"Office", u"Plotter", u"Desk"});
+    printer->SetOutputFileName((dir.path() + "/out.pdf").toStdU16String());
+    delete SetPrinter(printer);
+    report = std::make_unique<TKelPrint>(nullptr);
+  }
+  void TearDown() override {
+    report.reset();
+    ProcessMessages();
+    delete SetPrinter(nullptr);
+  }
+  // Runs the dialog for the report with Person answering it; the printer's
+  // own settings dialog is answered by Properties (IDOK confirms).
+  Boolean Run(
+      std::function<Integer(TfrmPrintSetting&)> Person, std::function<Integer()> Properties = [] { return IDCANCEL; }) {
+    TModalHookScope hook([&](TModalRequest& R) -> Integer {
+      if (R.Kind == mkPrintDialog) return Properties();
+      if (R.Kind == mkMessageBox) {
+        messages.push_back(R.Text);
+        return IDOK;
+      }
+      EXPECT_EQ(R.Kind, mkModalForm);
+      auto* dlg = dynamic_cast<TfrmPrintSetting*>(R.Form);
+      if (!dlg) return mrCancel;
+      return Person(*dlg);
+    });
+    return ShowPrintSetting(report.get(), 4);
+  }
+  // Picks a printer in the list as a click in it would.
+  static void ChoosePrinter(TfrmPrintSetting& Dlg, int Index) {
+    auto* combo = qobject_cast<QComboBox*>(Dlg.GetPrinterCombo()->GetWidget());
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(Index);
+  }
+  static void SetPaper(SmallInt Size, SmallInt Orientation) {
+    TDeviceMode m;
+    m.Fields = TDeviceMode::dmPaperSize | TDeviceMode::dmOrientation;
+    m.PaperSize = Size;
+    m.Orientation = Orientation;
+    Printer()->SetDeviceMode(m);
+  }
+  QTemporaryDir dir;
+  std::unique_ptr<TKelPrint> report;
+  std::vector<String> messages;
+};
+
+TEST_F(PrintSetting, OpensOnThePrinterAndTheReportsChoices) {
+  Printer()->SetPrinterIndex(2);
+  report->SetPageNumbers(u"3-5");
+  report->SetCopies(0);
+  report->SetCollate(false);
+  report->SetPrintPages(pgOdd);
+  Run([](TfrmPrintSetting& D) -> Integer {
+    EXPECT_EQ(D.GetCaption(), SPrintCaption);
+    EXPECT_EQ(D.GetPrinterCombo()->GetItems()->GetCount(), 3);
+    EXPECT_EQ(D.GetPrinterCombo()->GetText(), u"Desk");
+    EXPECT_EQ(D.GetOldIndex(), 2);
+    EXPECT_TRUE(D.GetRangePages()->GetChecked());
+    EXPECT_FALSE(D.GetAllPages()->GetChecked());
+    EXPECT_EQ(D.GetRangeEdit()->GetText(), u"3-5");
+    EXPECT_EQ(D.GetCopiesEdit()->GetText(), u"1");
+    EXPECT_FALSE(D.GetCollateCheck()->GetChecked());
+    EXPECT_EQ(D.GetWhichPages()->GetText(), SPrintOddPages);
+    // The picture follows the check box, which its label ticks too.
+    EXPECT_EQ(D.GetCollatePicture()->SheetsDrawn(), u"11 22 33");
+    EXPECT_NE(D.GetCollateLabel()->GetWidget(), nullptr);
+    QTest::mouseClick(D.GetCollateLabel()->GetWidget(), Qt::LeftButton);
+    EXPECT_TRUE(D.GetCollateCheck()->GetChecked());
+    EXPECT_EQ(D.GetCollatePicture()->SheetsDrawn(), u"123 123");
+    // The current page chooses the page the caller shows.
+    D.GetCurrentPage()->SetChecked(true);
+    EXPECT_FALSE(D.GetRangePages()->GetChecked());
+    EXPECT_EQ(D.PageNumbers(4), u"4");
+    return mrCancel;
+  });
+}
+
+TEST_F(PrintSetting, OkTakesTheChoicesAndThePrintersSettingsIntoTheReport) {
+  report->SetPageSize(kA4);
+  report->SetOrientation(poPortrait);
+  Integer indexWhileProperties = -1;
+  const Boolean ok = Run(
+      [&](TfrmPrintSetting& D) {
+        ChoosePrinter(D, 1);
+        EXPECT_EQ(Printer()->GetPrinterIndex(), 1) << "a chosen printer takes effect at once";
+        // The printer's own dialog takes the focus: the printer chosen
+        // stays, and what that dialog confirmed is kept.
+        D.GetPropButton()->Click();
+        EXPECT_EQ(Printer()->GetPrinterIndex(), 1);
+        D.GetRangePages()->SetChecked(true);
+        D.GetRangeEdit()->SetText(u"2, 5-");
+        D.GetCopiesEdit()->SetText(u"3");
+        D.GetCollateCheck()->SetChecked(false);
+        D.GetWhichPages()->SetItemIndex(2);
+        D.GetOkButton()->Click();
+        return mrNone;
+      },
+      [&] {
+        indexWhileProperties = Printer()->GetPrinterIndex();
+        SetPaper(kA3, 2);
+        return IDOK;
+      });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(indexWhileProperties, 1);
+  EXPECT_EQ(report->GetPageNumbers(), u"2, 5-");
+  EXPECT_EQ(report->GetCopies(), 3);
+  EXPECT_FALSE(report->GetCollate());
+  EXPECT_EQ(report->GetPrintPages(), pgEven);
+  EXPECT_EQ(report->GetPageSize(), kA3);
+  EXPECT_EQ(report->GetOrientation(), poLandscape);
+  EXPECT_EQ(report->GetDevice(), u"Plotter");
+  EXPECT_EQ(Printer()->GetPrinterIndex(), 1);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PrintSetting, LeavingWithoutOkPutsBackThePrinterAndItsSettings) {
+  // The report's paper is given to the printer when the dialog opens; a
+  // cancel leaves it so, not at the other printer's defaults.
+  report->SetPageSize(kA5);
+  report->SetCopies(2);
+  const struct {
+    const char* Name;
+    Integer Answer;
+    const char16_t* Range;
+  } cases[] = {
+      {"Cancel", mrCancel, u"1"},
+      {"closed by the window's frame", mrNone, u"1"},
+      // OK with a range that does not read is refused and says why.
+      {"OK with a range that does not read", mrOk, u"1,x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    messages.clear();
+    const Boolean ok = Run(
+        [&](TfrmPrintSetting& D) {
+          ChoosePrinter(D, 2);
+          D.GetPropButton()->Click();
+          D.GetRangePages()->SetChecked(true);
+          D.GetRangeEdit()->SetText(c.Range);
+          D.GetCopiesEdit()->SetText(u"7");
+          return c.Answer;
+        },
+        [] {
+          SetPaper(kA3, 2);
+          return IDOK;
+        });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Printer()->GetPrinterIndex(), 0);
+    EXPECT_EQ(Printer()->GetDeviceMode().PaperSize, kA5);
+    EXPECT_EQ(Printer()->GetDeviceMode().Orientation, 1);
+    EXPECT_EQ(report->GetCopies(), 2);
+    EXPECT_EQ(report->GetPageNumbers(), u"");
+    EXPECT_EQ(report->GetPageSize(), kA5);
+    if (c.Answer == mrOk) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(u"1,x"), String::npos);
+    } else {
+      EXPECT_TRUE(messages.empty());
+    }
+  }
+}
+
+TEST_F(PrintSetting, ACancelledPrinterDialogChangesNothing) {
+  report->SetPageSize(kA4);
+  Run(
+      [&](TfrmPrintSetting& D) {
+        D.GetPropButton()->Click();
+        EXPECT_EQ(Printer()->GetDeviceMode().PaperSize, kA4);
+        return mrOk;
+      },
+      [] { return IDCANCEL; });
+  EXPECT_EQ(report->GetPageSize(), kA4);
+}
+
+}  // namespace
+}  // namespace kelbox
