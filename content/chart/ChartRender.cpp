@@ -19,7 +19,10 @@ constexpr TColor PiePalette[] = {clRed,  clGreen,  clYellow, clBlue,  clWhite,  
 
 struct TExtent {
   double Min = HUGE_VAL, Max = -HUGE_VAL;
+  // Values beyond 1e100 are taken as 1e100, so that ranges and steps stay
+  // finite.
   void Add(double v) {
+    if (!std::isnan(v)) v = std::clamp(v, -1e100, 1e100);
     if (!std::isfinite(v)) return;
     Min = std::min(Min, v);
     Max = std::max(Max, v);
@@ -74,6 +77,7 @@ double NiceStep(double Range, int Want) {
 
 struct TAxisRange {
   double Min = 0, Max = 1, Step = 1;
+  double First = 0;  // the first tick: a whole category, or Min
 };
 
 TAxisRange MakeRange(TExtent e, const TChartAxis& Axis, int Pixels, int LabelPixels, bool Categories) {
@@ -99,8 +103,25 @@ TAxisRange MakeRange(TExtent e, const TChartAxis& Axis, int Pixels, int LabelPix
   }
   // Never more ticks than a thousand, whatever a stored increment says.
   if ((r.Max - r.Min) / r.Step > 1000) r.Step = (r.Max - r.Min) / 1000;
+  r.First = Categories ? std::ceil(r.Min - 1e-9) : r.Min;
   return r;
 }
+
+// The tick values of a range: at most a thousand, counted rather than
+// summed, so that a step too small to change a large value still ends.
+std::vector<double> Ticks(const TAxisRange& R) {
+  std::vector<double> out;
+  if (!(R.Step > 0) || !std::isfinite(R.First)) return out;
+  for (int i = 0; i <= 1000; ++i) {
+    const double v = R.First + i * R.Step;
+    if (v > R.Max + R.Step * 1e-6) break;
+    out.push_back(v);
+  }
+  return out;
+}
+
+// A screen coordinate kept well inside what a device context can take.
+int ToPixel(double v) { return static_cast<int>(std::lround(std::clamp(v, -100000.0, 100000.0))); }
 
 // Everything a series painter needs: the canvas and the axis mapping.
 struct TPlot {
@@ -113,12 +134,12 @@ struct TPlot {
   int Px(double v) const {
     double t = (v - X.Min) / (X.Max - X.Min);
     if (XInverted) t = 1 - t;
-    return Plot.Left + static_cast<int>(std::lround(t * Plot.Width()));
+    return Plot.Left + ToPixel(t * Plot.Width());
   }
   int Py(double v) const {
     double t = (v - Y.Min) / (Y.Max - Y.Min);
     if (YInverted) t = 1 - t;
-    return Plot.Bottom - static_cast<int>(std::lround(t * Plot.Height()));
+    return Plot.Bottom - ToPixel(t * Plot.Height());
   }
   double XUnit() const { return Plot.Width() / (X.Max - X.Min); }
   double YUnit() const { return Plot.Height() / (Y.Max - Y.Min); }
@@ -275,7 +296,7 @@ void PaintBars(TPlot& P, const TChartSeries& S) {
   for (int i = 0; i < S.Count(); ++i) {
     if (S.IsNull(i)) continue;
     const double left = P.Px(V(S, 0, i)) - slot * 0.35 + width * P.SameKindIndex;
-    const int l = static_cast<int>(std::lround(left)), r = static_cast<int>(std::lround(left + width)) - 1;
+    const int l = ToPixel(left), r = ToPixel(left + width) - 1;
     Box3D(P, TRect{l, P.Py(V(S, 1, i)), std::max(l, r), base}, S.ValueColor(i));
   }
 }
@@ -287,7 +308,7 @@ void PaintHorizBars(TPlot& P, const TChartSeries& S) {
   for (int i = 0; i < S.Count(); ++i) {
     if (S.IsNull(i)) continue;
     const double top = P.Py(V(S, 1, i)) - slot * 0.35 + height * P.SameKindIndex;
-    const int t = static_cast<int>(std::lround(top)), b = static_cast<int>(std::lround(top + height)) - 1;
+    const int t = ToPixel(top), b = ToPixel(top + height) - 1;
     Box3D(P, TRect{base, t, P.Px(V(S, 0, i)), std::max(t, b)}, S.ValueColor(i));
   }
 }
@@ -356,7 +377,7 @@ void PaintArrows(TPlot& P, const TChartSeries& S) {
 }
 
 void PaintGantt(TPlot& P, const TChartSeries& S) {
-  const int half = std::max(1, static_cast<int>(P.YUnit() * 0.3));
+  const int half = std::clamp(ToPixel(P.YUnit() * 0.3), 1, 10000);
   for (int i = 0; i < S.Count(); ++i) {
     if (S.IsNull(i)) continue;
     const int y = P.Py(V(S, 1, i));
@@ -368,7 +389,7 @@ void PaintBubbles(TPlot& P, const TChartSeries& S) {
   for (int i = 0; i < S.Count(); ++i) {
     if (S.IsNull(i)) continue;
     const int x = P.Px(V(S, 0, i)), y = P.Py(V(S, 1, i));
-    const int r = static_cast<int>(std::lround(std::fabs(V(S, 2, i)) * P.YUnit()));
+    const int r = std::min(ToPixel(std::fabs(V(S, 2, i)) * P.YUnit()), 10000);
     SetPlainPen(P.C, clBlack);
     SetSolidBrush(P.C, S.ValueColor(i));
     P.C->Ellipse(x - r, y - r, x + r + 1, y + r + 1);
@@ -576,11 +597,17 @@ void DrawLegend(TCanvas* C, TRect& R, const TChartLegend& L, const std::vector<T
   else R.Right = box.Left - 4 - std::min(L.ShadowSize, 20);
 }
 
+// What a point adds to its pie: its size, nothing when it is not finite.
+double PieShare(const TChartSeries& S, int i) {
+  const double v = std::fabs(S.GetYValues()->Value(i));
+  return std::isfinite(v) ? std::min(v, 1e100) : 0.0;
+}
+
 void DrawPie(TCanvas* C, const TRect& Area, const TChartSeries& S) {
   const double total = [&] {
     double t = 0;
     for (int i = 0; i < S.Count(); ++i)
-      if (!S.IsNull(i)) t += std::fabs(S.GetYValues()->Value(i));
+      if (!S.IsNull(i)) t += PieShare(S, i);
     return t;
   }();
   const int r = std::max(1, std::min(Area.Width(), Area.Height()) / 2 - 4);
@@ -590,7 +617,7 @@ void DrawPie(TCanvas* C, const TRect& Area, const TChartSeries& S) {
   if (!(total > 0)) return;
   for (int i = 0; i < S.Count(); ++i) {
     if (S.IsNull(i)) continue;
-    const double sweep = std::fabs(S.GetYValues()->Value(i)) / total * 360;
+    const double sweep = PieShare(S, i) / total * 360;
     std::vector<TPoint> pts{{cx, cy}};
     const int steps = std::max(2, static_cast<int>(std::ceil(sweep)));
     for (int k = 0; k <= steps; ++k) {
@@ -668,15 +695,15 @@ void TCustomChart::Draw(TCanvas* C, const TRect& Rect) {
   int labelW = 0;
   const bool axes = s.AxisVisible;
   if (axes && left.Visible && left.Labels)
-    for (double v = P.Y.Min; v <= P.Y.Max + P.Y.Step / 2; v += P.Y.Step)
-      labelW = std::max(labelW, C->TextWidth(ValueText(v, left.ValuesFormat)));
+    for (double v : Ticks(P.Y)) labelW = std::max(labelW, C->TextWidth(ValueText(v, left.ValuesFormat)));
   const int tick = std::clamp(left.TickLength, 0, 50);
   TRect plot = R;
   if (axes) {
     plot.Left += labelW + tick + 4;
     plot.Bottom -= (bottom.Visible && bottom.Labels ? textH : 0) + std::clamp(bottom.TickLength, 0, 50) + 4;
     plot.Top += textH / 2;
-    plot.Right -= 4;
+    // room for half of the last label of the bottom axis
+    plot.Right -= bottom.Visible && bottom.Labels ? C->TextWidth(u"0000") / 2 + 2 : 4;
   }
   P.Depth = s.View3D
                 ? std::clamp(std::min(plot.Width(), plot.Height()) * std::clamp(s.Chart3DPercent, 0, 100) / 200, 0, 200)
@@ -740,13 +767,13 @@ void TCustomChart::Draw(TCanvas* C, const TRect& Rect) {
   if (axes) {
     C->GetBrush()->SetStyle(bsClear);
     if (left.Grid.Visible)
-      for (double v = P.Y.Min; v <= P.Y.Max + P.Y.Step / 2; v += P.Y.Step) {
+      for (double v : Ticks(P.Y)) {
         SetPen(C, left.Grid);
         C->MoveTo(plot.Left + d, P.Py(v) - d);
         C->LineTo(plot.Right + d, P.Py(v) - d);
       }
     if (bottom.Grid.Visible && !pointLabels)
-      for (double v = P.X.Min; v <= P.X.Max + P.X.Step / 2; v += P.X.Step) {
+      for (double v : Ticks(P.X)) {
         SetPen(C, bottom.Grid);
         C->MoveTo(P.Px(v) + d, plot.Top - d);
         C->LineTo(P.Px(v) + d, plot.Bottom - d);
@@ -756,7 +783,7 @@ void TCustomChart::Draw(TCanvas* C, const TRect& Rect) {
       C->MoveTo(plot.Left, plot.Top);
       C->LineTo(plot.Left, plot.Bottom);
       UseFont(C, left.LabelsFont);
-      for (double v = P.Y.Min; v <= P.Y.Max + P.Y.Step / 2; v += P.Y.Step) {
+      for (double v : Ticks(P.Y)) {
         const int y = P.Py(v);
         SetPen(C, left.Ticks);
         C->MoveTo(plot.Left - tick, y);
@@ -791,8 +818,7 @@ void TCustomChart::Draw(TCanvas* C, const TRect& Rect) {
             for (int i = 0; i < series->Count(); ++i)
               if (!series->GetLabel(i).empty()) label(series->GetXValues()->Value(i), series->GetLabel(i));
       } else {
-        for (double v = P.X.Min; v <= P.X.Max + P.X.Step / 2; v += P.X.Step)
-          label(v, ValueText(v, bottom.ValuesFormat));
+        for (double v : Ticks(P.X)) label(v, ValueText(v, bottom.ValuesFormat));
       }
     }
   }

@@ -239,6 +239,9 @@ void TKelChart::InitChart() {
 TKelSeries* TKelChart::AddSeries(TSeriesType SeriesType) {
   std::unique_ptr<TChartSeries> made = TChartSeries::Create(SeriesType);
   if (!made) return nullptr;
+  // Each new series takes the next colour, so that series tell apart.
+  static constexpr TColor colors[] = {clRed, clGreen, clYellow, clBlue, clFuchsia, clTeal, clNavy, clMaroon};
+  made->SetSeriesColor(colors[FChart->SeriesCount() % 8]);
   TChartSeries* s = FChart->AddSeries(std::move(made));
   FSeriesList.push_back(std::make_unique<TKelSeries>(s, SeriesType));
   FSeriesList.back()->Bind();
