@@ -470,7 +470,12 @@ void FillGradient(TCanvas* C, const TRect& R, const TChartGradient& G) {
   const bool horizontal = G.Direction == gdLeftRight || G.Direction == gdRightLeft;
   const bool reversed = G.Direction == gdBottomTop || G.Direction == gdRightLeft;
   const int n = horizontal ? R.Width() : R.Height();
-  for (int i = 0; i < n; ++i) {
+  // Only the bands that can show are drawn: a chart may be far larger than
+  // the part of it on the device.
+  const TRect clip = C->GetClipRect();
+  const int from = std::max(0, (horizontal ? clip.Left - R.Left : clip.Top - R.Top));
+  const int to = std::min(n, (horizontal ? clip.Right - R.Left : clip.Bottom - R.Top));
+  for (int i = from; i < to; ++i) {
     const int k = reversed ? n - 1 - i : i;
     auto mix = [&](uint8_t from, uint8_t to) {
       return static_cast<uint8_t>(from + (to - from) * k / std::max(1, n - 1));

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -258,6 +263,49 @@ TEST(ChartRender, ScreenMetafileAndDirectDrawingAgree) {
   Dump(screen, "screen");
   EXPECT_EQ(Differing(direct, screen), 0);
   c->SetParent(nullptr);
+}
+
+// A chart printed into a PDF page, read back with poppler's pdftoppm at
+// the screen's resolution, shows the picture drawn on screen.
+TEST(ChartRender, PrintedPageShowsTheSamePicture) {
+  const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+  if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  TKelChart k;
+  k.SetWidth(240);
+  k.SetHeight(160);
+  k.AddSeries(stVertBar)->FillSampleValues(5);
+  k.AddSeries(stLine)->FillSampleValues(5);
+  TNewChart* c = k.GetChart();
+  const QImage direct = Picture(*c);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.path() + "/chart.pdf";
+  {
+    QPdfWriter writer(pdf);
+    writer.setResolution(96);
+    writer.setPageSize(QPageSize(QSizeF(240 * 72.0 / 96, 160 * 72.0 / 96), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    HDC dc = CreateDCOnPaintDevice(&writer, 96, 96);
+    ASSERT_NE(dc, nullptr);
+    c->PaintTo(dc, 0, 0);
+    DeleteDC(dc);
+  }
+  QProcess p;
+  p.start(pdftoppm, {"-r", "96", "-png", "-singlefile", pdf, dir.path() + "/page"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  QImage page(dir.path() + "/page.png");
+  ASSERT_FALSE(page.isNull());
+  page = page.convertToFormat(QImage::Format_RGB32);
+  Dump(page, "pdf");
+  ASSERT_GE(page.width(), 239);
+  ASSERT_GE(page.height(), 159);
+  // Shapes land on the same pixels; text and the anti-aliased edges of the
+  // rasteriser may differ a little.
+  const QImage same = page.copy(0, 0, 240, 160);
+  EXPECT_LE(Differing(direct, same, 64), 240 * 160 / 20);
+  const TChartLayout& l = c->GetLayout();
+  const int x = (l.Plot.Left + l.Plot.Right) / 2, y = l.Plot.Bottom - 3;
+  EXPECT_EQ(direct.pixel(x, y) & 0xFFFFFF, same.pixel(x, y) & 0xFFFFFF);
 }
 
 }  // namespace
