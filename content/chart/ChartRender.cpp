@@ -3,6 +3,7 @@
 // It draws only through the canvas, so the picture is the same on screen,
 // in a metafile, on a printed page and in an exported picture.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -11,7 +12,9 @@
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
-namespace {
+// Named rather than anonymous: a unity build may put this file beside
+// others with helpers of the same names.
+namespace chart_render {
 
 // Colours of pie slices that have none of their own.
 constexpr TColor PiePalette[] = {clRed,  clGreen,  clYellow, clBlue,  clWhite,  clGray,   clFuchsia, clTeal,
@@ -451,9 +454,16 @@ void PaintMarks(TPlot& P, const TChartSeries& S) {
   const TSeriesMarks& m = S.Settings().Marks;
   if (!m.Visible) return;
   const double total = S.GetMandatoryValueList()->Total();
+  // Marks are drawn left to right; one that would stand on the one before
+  // it is left out.
+  int lastX = 0;
+  bool drawn = false;
   for (int i = 0; i < S.Count(); ++i) {
     if (S.IsNull(i)) continue;
     const int x = P.Px(V(S, 0, i)), y = P.Py(V(S, 1, i));
+    if (drawn && std::abs(x - lastX) <= 2) continue;
+    lastX = x;
+    drawn = true;
     const double value = S.GetMandatoryValueList()->Value(i);
     const int len = std::clamp(m.ArrowLength, 0, 100);
     SetPen(P.C, m.Arrow);
@@ -574,11 +584,13 @@ std::vector<TLegendItem> LegendItems(const TCustomChart& Chart, const TChartSeri
 void DrawLegend(TCanvas* C, TRect& R, const TChartLegend& L, const std::vector<TLegendItem>& Items) {
   if (!L.Visible || Items.empty()) return;
   UseFont(C, L.Font);
-  const int h = C->TextHeight(u"Ag") + 2;
+  const int h = std::max(1, C->TextHeight(u"Ag") + 2);
+  // Only the entries that fit in the height are listed.
+  const size_t shown = std::min(Items.size(), static_cast<size_t>(std::max(1, (R.Height() - 6) / h)));
   int textW = 0;
-  for (const auto& it : Items) textW = std::max(textW, C->TextWidth(it.Text));
+  for (size_t i = 0; i < shown; ++i) textW = std::max(textW, C->TextWidth(Items[i].Text));
   const int sym = std::clamp(L.SymbolWidth, 4, 100);
-  const int w = sym + textW + 12, height = h * static_cast<int>(Items.size()) + 6;
+  const int w = sym + textW + 12, height = h * static_cast<int>(shown) + 6;
   const int top = R.Top + std::clamp(L.TopPos, 0, 100) * std::max(0, R.Height() - height) / 100;
   TRect box = L.Alignment == laLeft ? TRect{R.Left, top, R.Left + w, top + height}
                                     : TRect{R.Right - w - 1, top, R.Right - 1, top + height};
@@ -590,7 +602,7 @@ void DrawLegend(TCanvas* C, TRect& R, const TChartLegend& L, const std::vector<T
   SetSolidBrush(C, L.Color);
   SetPen(C, L.Frame);
   C->Rectangle(box);
-  for (size_t i = 0; i < Items.size(); ++i) {
+  for (size_t i = 0; i < shown; ++i) {
     const int y = box.Top + 3 + h * static_cast<int>(i);
     SetPlainPen(C, clBlack);
     SetSolidBrush(C, Items[i].Color);
@@ -634,7 +646,8 @@ void DrawPie(TCanvas* C, const TRect& Area, const TChartSeries& S) {
     SetPlainPen(C, clBlack);
     SetSolidBrush(C, own == clTeeColor ? PiePalette[i % 16] : own);
     C->Polygon(pts.data(), static_cast<int>(pts.size()));
-    if (S.Settings().Marks.Visible) {
+    // A slice too thin to hold a mark gets none.
+    if (S.Settings().Marks.Visible && sweep >= 2) {
       const double mid = (angle + sweep / 2) * std::numbers::pi / 180;
       const int len = r + std::clamp(S.Settings().Marks.ArrowLength, 0, 100);
       DrawMark(C, S.Settings().Marks, MarkText(S, i, S.GetYValues()->Value(i), total),
@@ -644,9 +657,10 @@ void DrawPie(TCanvas* C, const TRect& Area, const TChartSeries& S) {
   }
 }
 
-}  // namespace
+}  // namespace chart_render
 
 void TCustomChart::Draw(TCanvas* C, const TRect& Rect) {
+  using namespace chart_render;
   const TChartSettings& s = FSettings;
   TRect R = Rect;
   if (R.Width() <= 0 || R.Height() <= 0) return;
@@ -806,15 +820,21 @@ void TCustomChart::Draw(TCanvas* C, const TRect& Rect) {
       C->LineTo(plot.Right, plot.Bottom);
       UseFont(C, bottom.LabelsFont);
       const int btick = std::clamp(bottom.TickLength, 0, 50);
+      // A label that would overlap the one before it is left out, as it
+      // could not be read; so is its tick.
+      int lastRight = INT32_MIN;
       auto label = [&](double v, const String& t) {
         const int x = P.Px(v);
-        if (x < plot.Left - 1 || x > plot.Right + 1) return;
+        if (x < plot.Left - 1 || x > plot.Right + 1 || x <= lastRight) return;
+        const int w = bottom.Labels ? C->TextWidth(t) : 0;
+        if (x - w / 2 <= lastRight) return;
+        lastRight = x + (w + 1) / 2 + 2;
         SetPen(C, bottom.Ticks);
         C->MoveTo(x, plot.Bottom);
         C->LineTo(x, plot.Bottom + btick);
         if (bottom.Labels) {
           C->GetBrush()->SetStyle(bsClear);
-          C->TextOut(x - C->TextWidth(t) / 2, plot.Bottom + btick + 2, t);
+          C->TextOut(x - w / 2, plot.Bottom + btick + 2, t);
         }
       };
       if (pointLabels) {

@@ -129,11 +129,11 @@ TColor TChartSeries::ValueColor(int32_t Index) const {
 
 // Sample values follow a fixed sequence so that a sample chart is the same
 // on every run.
-static double SampleValue(int32_t i) { return 20.0 + static_cast<double>((i * 37 + 11) % 61); }
+static double ChartSampleValue(int32_t i) { return 20.0 + static_cast<double>((i * 37 + 11) % 61); }
 
 void TChartSeries::FillSampleValues(int32_t N) {
   Clear();
-  for (int32_t i = 0; i < N; ++i) Add(SampleValue(i));
+  for (int32_t i = 0; i < N; ++i) Add(ChartSampleValue(i));
 }
 
 void TPieSeries::Rotate(int32_t Angle) {
@@ -144,7 +144,7 @@ void TPieSeries::Rotate(int32_t Angle) {
 void TPieSeries::FillSampleValues(int32_t N) {
   Clear();
   static const TColor colors[] = {clRed, clGreen, clYellow, clBlue, clWhite, clGray, clFuchsia, clTeal};
-  for (int32_t i = 0; i < N; ++i) Add(SampleValue(i), {}, colors[i % 8]);
+  for (int32_t i = 0; i < N; ++i) Add(ChartSampleValue(i), {}, colors[i % 8]);
 }
 
 TChartShape::TChartShape() : TChartSeries(stShape, {}) {}
@@ -186,7 +186,7 @@ int32_t TArrowSeries::AddArrow(double X0, double Y0, double X1, double Y1, const
 
 void TArrowSeries::FillSampleValues(int32_t N) {
   Clear();
-  for (int32_t i = 0; i < N; ++i) AddArrow(i, SampleValue(i), i + 0.8, SampleValue(i + 1));
+  for (int32_t i = 0; i < N; ++i) AddArrow(i, ChartSampleValue(i), i + 0.8, ChartSampleValue(i + 1));
 }
 
 int32_t TGanttSeries::AddGantt(double Start, double End, double Y, const String& Label) {
@@ -204,7 +204,7 @@ int32_t TBubbleSeries::AddBubble(double X, double Y, double Radius, const String
 
 void TBubbleSeries::FillSampleValues(int32_t N) {
   Clear();
-  for (int32_t i = 0; i < N; ++i) AddBubble(i, SampleValue(i), 3 + i % 4);
+  for (int32_t i = 0; i < N; ++i) AddBubble(i, ChartSampleValue(i), 3 + i % 4);
 }
 
 }  // namespace kelbox

@@ -8,7 +8,9 @@
 #include <string>
 
 namespace kelbox {
-namespace {
+// Named rather than anonymous: a unity build may put this file beside
+// others with helpers of the same names.
+namespace chart_stream {
 
 // Everything the chart record holds: the control's own settings, the
 // chart's settings and the frame flag of a chart that can draw one.
@@ -455,9 +457,45 @@ int32_t ReadCount(TFieldReader& r, const char16_t* What) {
   return n;
 }
 
-}  // namespace
+// Reads parts 1 (its second word) to 5 into Rec and Series.
+void ReadWhole(TFieldReader& r, const std::vector<uint8_t>& bytes, TChartRecord& rec, int32_t& len,
+               std::vector<std::unique_ptr<TChartSeries>>& series) {
+  uint16_t version = 0;
+  if (!r.Get(&version, 2)) throw EReadError(u"Chart stream: header cut short");
+
+  len = ReadCount(r, u"chart block length");
+  if (len > 0) {
+    if (static_cast<size_t>(len) > r.Remaining()) throw EReadError(u"Chart stream: chart block runs past the end");
+    TFieldReader block(bytes.data() + r.Position(), static_cast<size_t>(len));
+    ChartFields(block, rec);
+    r.Skip(static_cast<size_t>(len));
+  }
+  const int32_t n = ReadCount(r, u"series count");
+  if (n < 0 || static_cast<size_t>(n) > r.Remaining() / 4) throw EReadError(u"Chart stream: bad series count");
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t slen = ReadCount(r, u"series block length");
+    if (slen < 0 || static_cast<size_t>(slen) > r.Remaining())
+      throw EReadError(u"Chart stream: series block runs past the end");
+    const uint8_t* at = bytes.data() + r.Position();
+    std::unique_ptr<TChartSeries> s = slen > 0 ? TChartSeries::Create(at[0]) : nullptr;
+    if (s) {
+      TFieldReader block(at + 1, static_cast<size_t>(slen) - 1);
+      SeriesFields(block, s->Settings());
+    }
+    r.Skip(static_cast<size_t>(slen));
+    series.push_back(std::move(s));
+  }
+  // A stream that ends after the series blocks leaves them without points.
+  for (auto& s : series) {
+    if (r.Exhausted()) break;
+    ReadPoints(r, s.get());
+  }
+}
+
+}  // namespace chart_stream
 
 void SaveTeeChartToStream(TCustomChart* Chart, TStream* Stream) {
+  using namespace chart_stream;
   TFieldWriter out;
   uint16_t header[2] = {ChartStreamSignature, ChartStreamVersion};
   out.Put(header, 4);
@@ -487,49 +525,29 @@ void SaveTeeChartToStream(TCustomChart* Chart, TStream* Stream) {
 }
 
 void LoadTeeChartFromStream(TCustomChart* Chart, TStream* Stream) {
+  using namespace chart_stream;
   const int64_t start = Stream->GetPosition();
   const int64_t avail = Stream->Remaining();
   if (avail <= 0) return;
   std::vector<uint8_t> bytes(static_cast<size_t>(avail));
   Stream->ReadBuffer(bytes.data(), avail);
   TFieldReader r(bytes.data(), bytes.size());
-  uint16_t signature = 0, version = 0;
+  uint16_t signature = 0;
   if (!r.Get(&signature, 2) || signature != ChartStreamSignature) {
     Stream->SetPosition(start);
     return;
   }
-  if (!r.Get(&version, 2)) throw EReadError(u"Chart stream: header cut short");
-
   // Everything is read into a record and detached series first, so that a
-  // damaged stream raises before the chart is touched.
+  // damaged stream raises before the chart is touched (and the stream is
+  // put back where it was).
   TChartRecord rec = RecordOf(Chart);
-  const int32_t len = ReadCount(r, u"chart block length");
-  if (len > 0) {
-    if (static_cast<size_t>(len) > r.Remaining()) throw EReadError(u"Chart stream: chart block runs past the end");
-    TFieldReader block(bytes.data() + r.Position(), static_cast<size_t>(len));
-    ChartFields(block, rec);
-    r.Skip(static_cast<size_t>(len));
-  }
-  const int32_t n = ReadCount(r, u"series count");
-  if (n < 0 || static_cast<size_t>(n) > r.Remaining() / 4) throw EReadError(u"Chart stream: bad series count");
+  int32_t len = 0;
   std::vector<std::unique_ptr<TChartSeries>> series;
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t slen = ReadCount(r, u"series block length");
-    if (slen < 0 || static_cast<size_t>(slen) > r.Remaining())
-      throw EReadError(u"Chart stream: series block runs past the end");
-    const uint8_t* at = bytes.data() + r.Position();
-    std::unique_ptr<TChartSeries> s = slen > 0 ? TChartSeries::Create(at[0]) : nullptr;
-    if (s) {
-      TFieldReader block(at + 1, static_cast<size_t>(slen) - 1);
-      SeriesFields(block, s->Settings());
-    }
-    r.Skip(static_cast<size_t>(slen));
-    series.push_back(std::move(s));
-  }
-  // A stream that ends after the series blocks leaves them without points.
-  for (auto& s : series) {
-    if (r.Exhausted()) break;
-    ReadPoints(r, s.get());
+  try {
+    ReadWhole(r, bytes, rec, len, series);
+  } catch (...) {
+    Stream->SetPosition(start);
+    throw;
   }
 
   if (len > 0) ApplyRecord(Chart, rec);

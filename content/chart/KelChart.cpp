@@ -5,7 +5,9 @@
 
 namespace kelbox {
 
-namespace {
+// Named rather than anonymous: a unity build may put this file beside
+// others with helpers of the same names.
+namespace kel_chart {
 // The adapter protocol all four wrappers share.
 template <class Adapter, class Wrapper>
 void ReplaceAdapter(std::shared_ptr<Adapter>& Held, std::shared_ptr<Adapter> New, Wrapper* Self) {
@@ -13,7 +15,7 @@ void ReplaceAdapter(std::shared_ptr<Adapter>& Held, std::shared_ptr<Adapter> New
   Held = std::move(New);
   if (Held) Held->Attach(Self);
 }
-}  // namespace
+}  // namespace kel_chart
 
 TSeriesType SeriesTypeOf(const TChartSeries* Series) {
   return Series && Series->GetSeriesKind() < SeriesTypeCount ? Series->GetSeriesKind() : stLine;
@@ -40,7 +42,7 @@ void TKelChartValueList::Delete(int32_t Index) {
 }
 
 void TKelChartValueList::SetValueListAdapter(std::shared_ptr<IValueListAdapter> Adapter) {
-  ReplaceAdapter(FValueListAdapter, std::move(Adapter), this);
+  kel_chart::ReplaceAdapter(FValueListAdapter, std::move(Adapter), this);
 }
 
 // ---- series
@@ -144,7 +146,7 @@ void TKelSeries::SetStyle(TShapeStyle Value) {
 }
 
 void TKelSeries::SetSeriesAdapter(std::shared_ptr<ISeriesAdapter> Adapter) {
-  ReplaceAdapter(FSeriesAdapter, std::move(Adapter), this);
+  kel_chart::ReplaceAdapter(FSeriesAdapter, std::move(Adapter), this);
 }
 
 // ---- titles
@@ -195,7 +197,7 @@ void TKelChartTitle::SetText(const String& Value) {
 }
 
 void TKelChartTitle::SetChartTitleAdapter(std::shared_ptr<IChartTitleAdapter> Adapter) {
-  ReplaceAdapter(FChartTitleAdapter, std::move(Adapter), this);
+  kel_chart::ReplaceAdapter(FChartTitleAdapter, std::move(Adapter), this);
 }
 
 // ---- chart
@@ -278,7 +280,7 @@ void TKelChart::WrapChartSeries() {
   }
 }
 
-namespace {
+namespace kel_chart {
 void CopyTitle(TKelChartTitle* From, TKelChartTitle* To) {
   To->SetAdjustFrame(From->GetAdjustFrame());
   To->SetAlignment(From->GetAlignment());
@@ -288,18 +290,18 @@ void CopyTitle(TKelChartTitle* From, TKelChartTitle* To) {
   To->SetText(From->GetText());
   To->SetVisible(From->GetVisible());
 }
-}  // namespace
+}  // namespace kel_chart
 
 void TKelChart::SetTitle(TKelChartTitle* Title) {
-  if (Title && Title != FTitle.get()) CopyTitle(Title, FTitle.get());
+  if (Title && Title != FTitle.get()) kel_chart::CopyTitle(Title, FTitle.get());
 }
 
 void TKelChart::SetFoot(TKelChartTitle* Title) {
-  if (Title && Title != FFoot.get()) CopyTitle(Title, FFoot.get());
+  if (Title && Title != FFoot.get()) kel_chart::CopyTitle(Title, FFoot.get());
 }
 
 void TKelChart::SetChartAdapter(std::shared_ptr<IChartAdapter> Adapter) {
-  ReplaceAdapter(FChartAdapter, std::move(Adapter), this);
+  kel_chart::ReplaceAdapter(FChartAdapter, std::move(Adapter), this);
 }
 
 #define KEL_SETTING(Type, Name, Field)                    \

@@ -233,7 +233,11 @@ TEST(ChartStream, DamagedStreamsRaiseAndLeaveTheChartAsItWas) {
     SCOPED_TRACE(c.what);
     TNewChart chart(nullptr);
     Load(&chart, good);
-    EXPECT_THROW(Load(&chart, c.bytes), EReadError);
+    TMemoryStream m;
+    m.WriteBuffer(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
+    m.SetPosition(0);
+    EXPECT_THROW(LoadTeeChartFromStream(&chart, &m), EReadError);
+    EXPECT_EQ(m.GetPosition(), 0);
     EXPECT_EQ(Save(&chart), good);
   }
 }
