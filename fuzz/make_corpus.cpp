@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "content/chart/KelChart.h"
 #include "content/gif/GIFExtensions.h"
 #include "content/gif/GIFFrame.h"
 #include "content/gif/GIFImage.h"
@@ -695,6 +696,35 @@ void OleObjects() {
   Put("fuzz_oleobject", "compound-file", storage);
 }
 
+// Chart streams: a chart with a series of every kind, its settings moved
+// off their defaults, and an old chart without series.
+void Charts() {
+  auto put = [](const std::string& Name, TKelChart& k) {
+    TMemoryStream s;
+    k.SaveToStream(&s);
+    Put("fuzz_chart", Name, Of(s));
+  };
+  TKelChart every;
+  for (int kind = stLine; kind <= stBubble; ++kind) {
+    TKelSeries* s = every.AddSeries(static_cast<TSeriesType>(kind));
+    s->FillSampleValues(4);
+    s->SetTitle(u"s" + IntToStr(kind));
+  }
+  every.Series(0)->AddXY(9.5, 3, u"far", clBlue);
+  every.Series(3)->SetMarkVisible(true);
+  every.GetTitle()->SetText(u"Title\r\nsecond line");
+  every.SetGradientVisible(true);
+  put("every-kind", every);
+  TKelChart pie;
+  pie.AddSeries(stPie)->FillSampleValues(5);
+  pie.SetView3D(false);
+  put("pie", pie);
+  TChart old(nullptr);
+  TMemoryStream s;
+  SaveTeeChartToStream(&old, &s);
+  Put("fuzz_chart", "old-chart", Of(s));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -717,6 +747,7 @@ int main(int argc, char** argv) {
   ByteDriven();
   PrintSettings();
   OleObjects();
+  Charts();
   std::printf("%d seed files written under %s\n", Written, Root.string().c_str());
   return 0;
 }
