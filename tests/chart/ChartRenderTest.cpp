@@ -22,6 +22,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QImage Picture(TCustomChart& c) {
   QImage img(c.GetWidth(), c.GetHeight(), QImage::Format_RGB32);
@@ -308,5 +309,6 @@ TEST(ChartRender, PrintedPageShowsTheSamePicture) {
   EXPECT_EQ(direct.pixel(x, y) & 0xFFFFFF, same.pixel(x, y) & 0xFFFFFF);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -7,6 +7,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Header, a NewChart record, a horizontal bar with X values, colours and
 // labels, an arrow and a Gantt series (further value lists), then points.
@@ -254,5 +255,6 @@ TEST(ChartStream, FilesRoundTrip) {
   EXPECT_THROW(LoadTeeChartFromFile(&back, name + u".missing"), EFOpenError);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -6,6 +6,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(KelChart, NewChartIsSmallWhiteAndFramed) {
   TKelChart k;
@@ -176,5 +177,6 @@ TEST(KelChart, PropertiesMapOntoTheChart) {
   EXPECT_FALSE(k.GetChart()->GetDrawFrame());
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -24,6 +24,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr Integer kA4 = 9, kA3 = 8, kA5 = 11;
 
@@ -296,5 +297,6 @@ TEST_F(CompositePrint, AFreedReportLeavesTheCompositeSound) {
   EXPECT_EQ(composite.GetReportCount(), 0);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

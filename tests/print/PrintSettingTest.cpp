@@ -21,6 +21,7 @@
 
 namespace kelbox {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 constexpr SmallInt kA3 = 8, kA4 = 9, kA5 = 11;
 
@@ -202,5 +203,6 @@ TEST_F(PrintSetting, ACancelledPrinterDialogChangesNothing) {
   EXPECT_EQ(report->GetPageSize(), kA4);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox
