@@ -55,6 +55,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/EditMask.h
   platform/controls/FlatCombo.h
   platform/controls/FlatEdit.h
+  platform/controls/GraphButton.h
   platform/controls/Forms.h
   platform/controls/Menus.h
   platform/controls/MessageBoxHook.h
