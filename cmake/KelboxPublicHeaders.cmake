@@ -44,6 +44,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/Application.h
   platform/controls/BalloonHint.h
   platform/controls/CheckTreeView.h
+  platform/controls/ColorPalette.h
   platform/controls/Clipboard.h
   platform/controls/Component.h
   platform/controls/Control.h
@@ -51,6 +52,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/ControlTypes.h
   platform/controls/CustomControl.h
   platform/controls/Dialogs.h
+  platform/controls/DropDownButton.h
   platform/controls/DialogsFind.h
   platform/controls/EditMask.h
   platform/controls/FlatCombo.h
