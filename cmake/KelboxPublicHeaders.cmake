@@ -94,6 +94,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/graphics/Picture.h
   platform/printing/PageUnits.h
   platform/printing/Printers.h
+  platform/printing/PrinterSetupDialog.h
   platform/rtl/AtomicSave.h
   platform/rtl/Classes.h
   platform/rtl/Exceptions.h

@@ -29,7 +29,8 @@ enum TModalKind : uint8_t {
   mkOpenDialog,
   mkSaveDialog,
   mkColorDialog,
-  mkFontDialog
+  mkFontDialog,
+  mkPrinterSetupDialog
 };
 
 struct KELBOX_API TModalRequest {
