@@ -85,7 +85,7 @@ class TStrip : public TGraphicControl {
   }
 };
 
-void Fill(TCanvas* C, const TRect& R, TColor Color) {
+void FillSwatch(TCanvas* C, const TRect& R, TColor Color) {
   C->GetBrush()->SetStyle(bsSolid);
   C->GetBrush()->SetColor(Color);
   C->FillRect(R);
@@ -96,10 +96,10 @@ void Fill(TCanvas* C, const TRect& R, TColor Color) {
 void MakeSwatchGlyph(TBitmap* Glyph, TColor Color) {
   Glyph->SetSize(14, 14);
   TCanvas* c = Glyph->GetCanvas();
-  Fill(c, TRect{0, 0, 14, 14}, clWhite);
-  Fill(c, TRect{1, 1, 13, 13},
+  FillSwatch(c, TRect{0, 0, 14, 14}, clWhite);
+  FillSwatch(c, TRect{1, 1, 13, 13},
        Color == static_cast<TColor>(0xFFFFFF) ? static_cast<TColor>(0xC0C0C0) : static_cast<TColor>(0x808080));
-  Fill(c, TRect{2, 2, 12, 12}, Color);
+  FillSwatch(c, TRect{2, 2, 12, 12}, Color);
 }
 
 }  // namespace
@@ -133,8 +133,8 @@ TfrmColor::TfrmColor(TComponent* AOwner) : TForm(AOwner) {
   // default colour each time the palette opens.
   TBitmap* g = btnDefault->Glyph();
   g->SetSize(139, 18);
-  Fill(g->GetCanvas(), TRect{0, 0, 139, 18}, static_cast<TColor>(0x808080));
-  Fill(g->GetCanvas(), TRect{2, 2, 137, 16}, clWhite);
+  FillSwatch(g->GetCanvas(), TRect{0, 0, 139, 18}, static_cast<TColor>(0x808080));
+  FillSwatch(g->GetCanvas(), TRect{2, 2, 137, 16}, clWhite);
   btnDefault->SetOnClick(click);
   for (Integer n = 1; n <= SwatchCount; ++n) {
     auto* b = new TSwatchButton(this);
@@ -161,7 +161,7 @@ TBitmap* TfrmColor::GlyphOf(TControl* Button) {
 
 void TfrmColor::SetDefaultColor(TColor Value) {
   TBitmap* g = btnDefault->Glyph();
-  Fill(g->GetCanvas(), TRect{2, 2, g->GetWidth() - 2, g->GetHeight() - 2}, Value);
+  FillSwatch(g->GetCanvas(), TRect{2, 2, g->GetWidth() - 2, g->GetHeight() - 2}, Value);
   btnDefault->Invalidate();
 }
 

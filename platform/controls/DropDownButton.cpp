@@ -18,7 +18,7 @@ namespace kelbox {
 
 namespace {
 
-void Fill(TCanvas* C, const TRect& R, TColor Color) {
+void FillPart(TCanvas* C, const TRect& R, TColor Color) {
   C->GetBrush()->SetStyle(bsSolid);
   C->GetBrush()->SetColor(Color);
   C->FillRect(R);
@@ -29,10 +29,10 @@ void Fill(TCanvas* C, const TRect& R, TColor Color) {
 void MakeDownGlyph(TBitmap* B) {
   B->SetSize(5, 3);
   TCanvas* c = B->GetCanvas();
-  Fill(c, TRect{0, 0, 5, 3}, clWhite);
-  Fill(c, TRect{0, 0, 5, 1}, clBlack);
-  Fill(c, TRect{1, 1, 4, 2}, clBlack);
-  Fill(c, TRect{2, 2, 3, 3}, clBlack);
+  FillPart(c, TRect{0, 0, 5, 3}, clWhite);
+  FillPart(c, TRect{0, 0, 5, 1}, clBlack);
+  FillPart(c, TRect{1, 1, 4, 2}, clBlack);
+  FillPart(c, TRect{2, 2, 3, 3}, clBlack);
 }
 
 // The 15 x 13 brush of a colour button: a handle leaning to the right over
@@ -40,10 +40,10 @@ void MakeDownGlyph(TBitmap* B) {
 void MakeBrushGlyph(TBitmap* B) {
   B->SetSize(15, 13);
   TCanvas* c = B->GetCanvas();
-  Fill(c, TRect{0, 0, 15, 13}, clWhite);
-  for (Integer i = 0; i < 6; ++i) Fill(c, TRect{9 + i / 2, 5 - i, 11 + i / 2, 6 - i}, static_cast<TColor>(0x004080));
-  Fill(c, TRect{6, 6, 11, 8}, static_cast<TColor>(0x808080));
-  Fill(c, TRect{5, 8, 11, 12}, clBlack);
+  FillPart(c, TRect{0, 0, 15, 13}, clWhite);
+  for (Integer i = 0; i < 6; ++i) FillPart(c, TRect{9 + i / 2, 5 - i, 11 + i / 2, 6 - i}, static_cast<TColor>(0x004080));
+  FillPart(c, TRect{6, 6, 11, 8}, static_cast<TColor>(0x808080));
+  FillPart(c, TRect{5, 8, 11, 12}, clBlack);
 }
 
 TColor PixelOf(TBitmap* B, Integer X, Integer Y) {
@@ -133,7 +133,7 @@ void TDropDownButton::CopyParentImage() {
   TCanvas* c = GetCanvas();
   const QImage* parent = FParent && FParent->HandleAllocated() ? GetWindowImage(FParent->GetHandle()) : nullptr;
   if (!parent) {
-    Fill(c, GetClientRect(), FParent ? FParent->GetColor() : GetColor());
+    FillPart(c, GetClientRect(), FParent ? FParent->GetColor() : GetColor());
     return;
   }
   TBitmap under;
@@ -165,7 +165,7 @@ void TDropDownButton::PaintButton() {
   const Integer w = GetWidth(), h = GetHeight();
   const TRect main{0, 0, w - 11, h}, arrow{w - 10, 0, w, h};
   if (FState == bsNormal && FTransparent) CopyParentImage();
-  else Fill(c, GetClientRect(), GetColor());
+  else FillPart(c, GetClientRect(), GetColor());
   if (FGraphic->GetWidth() > 0 && FGraphic->GetHeight() > 0)
     DrawBitmapTransparent(c, main.Left + (main.Width() - FGraphic->GetWidth()) / 2, GlyphTop(main), FGraphic.get(),
                           PixelOf(FGraphic.get(), 0, 0));
@@ -225,7 +225,7 @@ Integer TColorButton::GlyphTop(const TRect& Main) {
 }
 
 void TColorButton::PaintFace(const TRect& Main) {
-  Fill(GetCanvas(), TRect{Main.Left + 3, Main.Bottom - 6, Main.Right - 3, Main.Bottom - 3}, FSelected);
+  FillPart(GetCanvas(), TRect{Main.Left + 3, Main.Bottom - 6, Main.Right - 3, Main.Bottom - 3}, FSelected);
 }
 
 void TColorButton::Click() {
