@@ -41,7 +41,8 @@ void MakeBrushGlyph(TBitmap* B) {
   B->SetSize(15, 13);
   TCanvas* c = B->GetCanvas();
   FillPart(c, TRect{0, 0, 15, 13}, clWhite);
-  for (Integer i = 0; i < 6; ++i) FillPart(c, TRect{9 + i / 2, 5 - i, 11 + i / 2, 6 - i}, static_cast<TColor>(0x004080));
+  for (Integer i = 0; i < 6; ++i)
+    FillPart(c, TRect{9 + i / 2, 5 - i, 11 + i / 2, 6 - i}, static_cast<TColor>(0x004080));
   FillPart(c, TRect{6, 6, 11, 8}, static_cast<TColor>(0x808080));
   FillPart(c, TRect{5, 8, 11, 12}, clBlack);
 }
@@ -167,12 +168,12 @@ void TDropDownButton::PaintButton() {
   if (FState == bsNormal && FTransparent) CopyParentImage();
   else FillPart(c, GetClientRect(), GetColor());
   if (FGraphic->GetWidth() > 0 && FGraphic->GetHeight() > 0)
-    DrawBitmapTransparent(c, main.Left + (main.Width() - FGraphic->GetWidth()) / 2, GlyphTop(main), FGraphic.get(),
-                          PixelOf(FGraphic.get(), 0, 0));
+    graphbtn::DrawBitmapTransparent(c, main.Left + (main.Width() - FGraphic->GetWidth()) / 2, GlyphTop(main),
+                                    FGraphic.get(), PixelOf(FGraphic.get(), 0, 0));
   PaintFace(main);
-  DrawBitmapTransparent(c, arrow.Left + (arrow.Width() - FDownBmp->GetWidth()) / 2,
-                        arrow.Top + (arrow.Height() - FDownBmp->GetHeight()) / 2, FDownBmp.get(),
-                        PixelOf(FDownBmp.get(), 0, FDownBmp->GetHeight() - 1));
+  graphbtn::DrawBitmapTransparent(c, arrow.Left + (arrow.Width() - FDownBmp->GetWidth()) / 2,
+                                  arrow.Top + (arrow.Height() - FDownBmp->GetHeight()) / 2, FDownBmp.get(),
+                                  PixelOf(FDownBmp.get(), 0, FDownBmp->GetHeight() - 1));
   switch (FState) {
     case bsNormal: break;
     case bsFocus:

@@ -25,6 +25,8 @@ QRgb QtRgb(TColor C) {
 
 }  // namespace
 
+namespace graphbtn {
+
 // The core of the three routines: the source part of the bitmap copied out
 // and drawn stretched, masked by the transparent colour. Copying the part
 // first keeps the mask to the pixels actually drawn.
@@ -115,6 +117,8 @@ void myDrawButtonFace(TCanvas* Canvas, const TRect& Rect, Integer BevelWidth, bo
     DrawEdge(dc, &r, BDR_RAISEDINNER, BF_BOTTOMRIGHT);
   }
 }
+
+}  // namespace graphbtn
 
 // ---------------------------------------------------------------- the button
 
@@ -230,13 +234,14 @@ void TGraphButton::Paint() {
     } else if (FStretch) {
       // The whole picture, as the opaque button stretches it: a source of
       // the control's size would reach past a smaller picture into black.
-      StretchBitmapRectTransparent(oc, 0, 0, w, h, TRect{0, 0, src->GetWidth(), src->GetHeight()}, src, FTransColor);
+      graphbtn::StretchBitmapRectTransparent(oc, 0, 0, w, h, TRect{0, 0, src->GetWidth(), src->GetHeight()}, src,
+                                             FTransColor);
     } else {
-      DrawBitmapTransparent(oc, 0, 0, src, FTransColor);
+      graphbtn::DrawBitmapTransparent(oc, 0, 0, src, FTransColor);
     }
   }
   TCanvas* c = GetCanvas();
-  if (FTransparent) DrawBitmapTransparent(c, 0, 0, &off, FTransColor);
+  if (FTransparent) graphbtn::DrawBitmapTransparent(c, 0, 0, &off, FTransColor);
   else c->Draw(0, 0, &off);
   const String caption = FText;
   if (!caption.empty()) {

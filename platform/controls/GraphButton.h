@@ -40,6 +40,10 @@ enum : UINT {
   GBM_LBUTTONUP = 1139
 };
 
+// The button's drawing routines, in a namespace of their own beside the
+// grid's cell-drawing routine of the same name.
+namespace graphbtn {
+
 // The whole bitmap at (X, Y), pixels of TransColor left out. clNone draws
 // every pixel; clDefault takes the colour of the bottom-left pixel (white
 // for a monochrome bitmap).
@@ -60,6 +64,8 @@ KELBOX_API void mygrayedbmp(TBitmap* Bitmap, TColor LightColor, TColor DarkColor
 // colours are accepted for callers' sake and take no part.
 KELBOX_API void myDrawButtonFace(TCanvas* Canvas, const TRect& Rect, Integer BevelWidth, bool Down, TColor Color1,
                                  TColor Color2);
+
+}  // namespace graphbtn
 
 class KELBOX_API TGraphButton : public TGraphicControl {
  public:

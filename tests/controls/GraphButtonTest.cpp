@@ -19,6 +19,8 @@
 namespace kelbox::test {
 namespace {
 
+using namespace graphbtn;
+
 QRgb Rgb(TColor C) {
   const COLORREF v = ColorToRGB(C);
   return qRgb(GetRValue(v), GetGValue(v), GetBValue(v)) & 0xFFFFFF;
