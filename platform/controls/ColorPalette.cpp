@@ -98,7 +98,7 @@ void MakeSwatchGlyph(TBitmap* Glyph, TColor Color) {
   TCanvas* c = Glyph->GetCanvas();
   FillSwatch(c, TRect{0, 0, 14, 14}, clWhite);
   FillSwatch(c, TRect{1, 1, 13, 13},
-       Color == static_cast<TColor>(0xFFFFFF) ? static_cast<TColor>(0xC0C0C0) : static_cast<TColor>(0x808080));
+             Color == static_cast<TColor>(0xFFFFFF) ? static_cast<TColor>(0xC0C0C0) : static_cast<TColor>(0x808080));
   FillSwatch(c, TRect{2, 2, 12, 12}, Color);
 }
 

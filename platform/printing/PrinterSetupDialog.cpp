@@ -11,8 +11,8 @@ namespace kelbox {
 namespace {
 
 // What the dialog chooses: the paper and how it lies.
-constexpr uint32_t kPageFields = TDeviceMode::dmOrientation | TDeviceMode::dmPaperSize | TDeviceMode::dmPaperLength |
-                                 TDeviceMode::dmPaperWidth;
+constexpr uint32_t kPageFields =
+    TDeviceMode::dmOrientation | TDeviceMode::dmPaperSize | TDeviceMode::dmPaperLength | TDeviceMode::dmPaperWidth;
 
 constexpr SmallInt kOwnPaperSize = 256;
 
