@@ -90,6 +90,8 @@ TfrmAbout::TfrmAbout(TComponent* AOwner) : TForm(AOwner) {
   dialogs::MakeOK(Button1, u"OK");
   if (QGuiApplication::screens().size() == 1) SetPosition(poDesktopCenter);
   lblVersion->SetCaption(Format(lblVersion->GetCaption(), {KelboxVersion()}));
+  dialogs::SetFormFont(this, u"Tahoma", u"8");
+  for (TLabel* l : {lblVersion, Label2, Label3, lblWebPage, lblEmail}) dialogs::FitLabel(l);
 }
 
 TfrmAbout::~TfrmAbout() = default;

@@ -6,6 +6,9 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <QWidget>
+#include <algorithm>
+
 namespace kelbox::dialogs {
 
 template <class T>
@@ -37,6 +40,13 @@ inline void MakeCancel(TButton* B, const String& Caption) {
   B->SetCaption(Caption);
   B->SetCancel(true);
   B->SetModalResult(mrCancel);
+}
+
+// Widens a label to its caption, as a label sized by its text is; call it
+// once the form's font is set.
+inline void FitLabel(TLabel* Label) {
+  Label->HandleNeeded();
+  if (QWidget* w = Label->GetWidget()) Label->SetWidth(std::max(Label->GetWidth(), w->sizeHint().width()));
 }
 
 // A dialog border and its client area.

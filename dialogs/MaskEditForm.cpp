@@ -101,6 +101,10 @@ TfrmMasks::TfrmMasks(TComponent* AOwner) : TForm(AOwner) {
     lsbSampleDrawItem(Index, R, State);
   });
 
+  // The form's own face, small enough for its English captions.
+  dialogs::SetFormFont(this, u"Tahoma", u"8");
+  for (TLabel* l : {Label1, Label2, Label3, Label4}) dialogs::FitLabel(l);
+
   Updating = false;
   lsbSample->GetItems()->Clear();
   for (const char16_t* s : kSamples) lsbSample->GetItems()->Add(s);

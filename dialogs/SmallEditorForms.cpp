@@ -126,6 +126,7 @@ TdlgInsertCount::TdlgInsertCount(TComponent* AOwner) : TForm(AOwner) {
   Button1 = dialogs::Put<TButton>(this, this, 233, 22, 57, 22);
   dialogs::MakeOK(Button1, u"确定");
   dialogs::SetFormFont(this, SInsertCountDlgFontName, SInsertCountDlgFontSize);
+  dialogs::FitLabel(Label1);
   SetOnCloseQuery([this](TObject*, bool& CanClose) {
     if (GetModalResult() != mrOk || FMaxCount <= 0) return;
     const Integer n = StrToIntDef(Trim(edtCount->GetText()), 0);
@@ -159,6 +160,7 @@ TfrmFieldNames::TfrmFieldNames(TComponent* AOwner) : TForm(AOwner) {
   Label1 = dialogs::Put<TLabel>(this, this, 8, 10, 60, 13, u"Fields:");
   ListBox1 = dialogs::Put<TListBox>(this, this, 8, 29, 217, 177);
   ListBox1->SetItemHeight(13);
+  dialogs::FitLabel(Label1);
   ListBox1->SetOnDblClick([this](TObject*) { SetModalResult(mrOk); });
   Button1 = dialogs::Put<TButton>(this, this, 35, 218, 75, 24);
   dialogs::MakeOK(Button1, u"OK", false);
@@ -201,6 +203,7 @@ TfrmTableRC::TfrmTableRC(TComponent* AOwner) : TForm(AOwner) {
   dialogs::MakeCancel(btnCancel, SCancel);
   btnCancel->SetCancel(false);
   dialogs::SetFormFont(this, STableRCFontName, STableRCFontSize);
+  for (TLabel* l : {lblRows, lblCols}) dialogs::FitLabel(l);
 }
 
 TfrmTableRC::~TfrmTableRC() = default;
