@@ -12,8 +12,12 @@ set(KELBOX_PUBLIC_HEADERS
   content/rtf/RtfFormat.h
   content/rtf/RtfReader.h
   content/rtf/RtfWriter.h
+  dialogs/AboutForm.h
   dialogs/FilterForms.h
   dialogs/FilterText.h
+  dialogs/MaskEditForm.h
+  dialogs/PictureEditor.h
+  dialogs/SmallEditorForms.h
   engines/kelexp/ExpTree.h
   engines/kelexp/KelExp.h
   engines/zlib/ZlibStreams.h
