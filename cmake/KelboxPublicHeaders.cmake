@@ -12,8 +12,12 @@ set(KELBOX_PUBLIC_HEADERS
   content/rtf/RtfFormat.h
   content/rtf/RtfReader.h
   content/rtf/RtfWriter.h
+  dialogs/AboutForm.h
   dialogs/FilterForms.h
   dialogs/FilterText.h
+  dialogs/MaskEditForm.h
+  dialogs/PictureEditor.h
+  dialogs/SmallEditorForms.h
   engines/kelexp/ExpTree.h
   engines/kelexp/KelExp.h
   engines/zlib/ZlibStreams.h
@@ -45,6 +49,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/Application.h
   platform/controls/BalloonHint.h
   platform/controls/CheckTreeView.h
+  platform/controls/ColorPalette.h
   platform/controls/Clipboard.h
   platform/controls/Component.h
   platform/controls/Control.h
@@ -52,10 +57,12 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/ControlTypes.h
   platform/controls/CustomControl.h
   platform/controls/Dialogs.h
+  platform/controls/DropDownButton.h
   platform/controls/DialogsFind.h
   platform/controls/EditMask.h
   platform/controls/FlatCombo.h
   platform/controls/FlatEdit.h
+  platform/controls/GraphButton.h
   platform/controls/Forms.h
   platform/controls/Menus.h
   platform/controls/MessageBoxHook.h
@@ -92,6 +99,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/graphics/Picture.h
   platform/printing/PageUnits.h
   platform/printing/Printers.h
+  platform/printing/PrinterSetupDialog.h
   platform/printing/StandInPrinters.h
   platform/rtl/AtomicSave.h
   platform/rtl/Classes.h

@@ -253,13 +253,7 @@ class KELBOX_API TKelFontDialog : public TCustomDialog {
   TFDApplyEvent FOnApply;
 };
 
-// The printer set-up dialog. Printing is not there yet: Execute answers
-// "cancelled" without showing anything, and the printer stays as it was.
-class KELBOX_API TKelPrinterSetupDialog : public TCustomDialog {
- public:
-  using TCustomDialog::TCustomDialog;
-  bool Execute() override { return false; }
-  String ClassName() const override { return u"TKelPrinterSetupDialog"; }
-};
+// The printer set-up dialog, TKelPrinterSetupDialog, stands beside the
+// printer it sets up: platform/printing/PrinterSetupDialog.h.
 
 }  // namespace kelbox

@@ -32,7 +32,8 @@ enum TModalKind : uint8_t {
   mkFontDialog,
   // A printer's own settings dialog: the hook changes the printer as the
   // user would and answers IDOK (anything else cancels).
-  mkPrintDialog
+  mkPrintDialog,
+  mkPrinterSetupDialog
 };
 
 struct KELBOX_API TModalRequest {

@@ -74,6 +74,8 @@ String TPicture::GraphicFilter(TGraphicClass GraphicClass) {
   return out;
 }
 
+TGraphicClass TPicture::ClassOfGraphic(const TGraphic* Graphic) { return Graphic ? ClassOf(Graphic) : nullptr; }
+
 void TPicture::Changed(TObject*) {
   if (FOnChange) FOnChange(this);
 }

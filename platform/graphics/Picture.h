@@ -46,6 +46,8 @@ class KELBOX_API TPicture : public TPersistent {
   static TGraphicClass FileFormatClass(const String& Extension);
   // "Description (*.ext)|*.ext" entries of every registered format for GraphicClass (all when nullptr).
   static String GraphicFilter(TGraphicClass GraphicClass);
+  // The registered kind of a graphic, nullptr when its kind has no file format.
+  static TGraphicClass ClassOfGraphic(const TGraphic* Graphic);
 
   const TNotifyEvent& GetOnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }

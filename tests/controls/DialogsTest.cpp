@@ -235,17 +235,6 @@ TEST(Dialogs, FontDialogSizeLimitAndApply) {
   EXPECT_EQ(dlg.GetFont()->GetSize(), 30);
 }
 
-TEST(Dialogs, PrinterSetupAnswersCancelled) {
-  TKelPrinterSetupDialog dlg(nullptr);
-  bool asked = false;
-  TModalHookScope scope([&](TModalRequest&) -> Integer {
-    asked = true;
-    return IDOK;
-  });
-  EXPECT_FALSE(dlg.Execute());
-  EXPECT_FALSE(asked);
-}
-
 // ---------------------------------------------------------------- find and replace
 
 template <class T>

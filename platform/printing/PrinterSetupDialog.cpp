@@ -1,0 +1,63 @@
+// The printer set-up dialog on Qt's page set-up dialog.
+#include "platform/printing/PrinterSetupDialog.h"
+
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPageSize>
+#include <QPrinter>
+
+namespace kelbox {
+
+namespace {
+
+// What the dialog chooses: the paper and how it lies.
+constexpr uint32_t kPageFields =
+    TDeviceMode::dmOrientation | TDeviceMode::dmPaperSize | TDeviceMode::dmPaperLength | TDeviceMode::dmPaperWidth;
+
+constexpr SmallInt kOwnPaperSize = 256;
+
+}  // namespace
+
+bool TKelPrinterSetupDialog::Execute() {
+  TPrinter* printer = Printer();
+  if (printer->GetPrinting()) return false;
+  FDeviceMode = printer->GetDeviceMode();
+  TDeviceMode chosen = FDeviceMode;
+  if (GetModalHook()) {
+    TModalRequest r;
+    r.Kind = mkPrinterSetupDialog;
+    if (!AskHook(r)) return false;
+    chosen = FDeviceMode;
+  } else if (NoDisplayToAsk()) {
+    return false;
+  } else {
+    // The dialog works on a device of its own named as the printer, so a
+    // cancelled dialog leaves the printer exactly as it was.
+    QPrinter device(QPrinter::HighResolution);
+    const std::vector<String> names = printer->GetPrinters();
+    const Integer index = printer->GetPrinterIndex();
+    if (index >= 0 && static_cast<size_t>(index) < names.size())
+      device.setPrinterName(QString::fromStdU16String(names[static_cast<size_t>(index)]));
+    device.setPageSize(
+        QPageSize(QSizeF(FDeviceMode.PaperWidth / 10.0, FDeviceMode.PaperLength / 10.0), QPageSize::Millimeter));
+    device.setPageOrientation(FDeviceMode.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPageSetupDialog dlg(&device, OwnerWidget());
+    DoShow();
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    DoClose();
+    if (!ok) return false;
+    const QPageLayout layout = device.pageLayout();
+    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+    chosen.Orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+    // Given by its size: the printer finds the standard paper it matches.
+    chosen.PaperSize = kOwnPaperSize;
+    chosen.PaperWidth = static_cast<SmallInt>(mm.width() * 10 + 0.5);
+    chosen.PaperLength = static_cast<SmallInt>(mm.height() * 10 + 0.5);
+  }
+  chosen.Fields = kPageFields;
+  printer->SetDeviceMode(chosen);
+  FDeviceMode = printer->GetDeviceMode();
+  return true;
+}
+
+}  // namespace kelbox
