@@ -18,6 +18,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 QRgb Rgb(TColor C) {
   const COLORREF v = ColorToRGB(C);
@@ -191,5 +192,6 @@ TEST_F(ColorButtonForm, FramesFollowTheStateAndATransparentButtonShowsItsParentO
   EXPECT_EQ(Px(1, 1), face);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

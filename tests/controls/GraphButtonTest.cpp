@@ -18,6 +18,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 using namespace graphbtn;
 
@@ -222,5 +223,6 @@ TEST(GraphButtonRoutines, TransparentDrawingTakesTheNamedOrTheBottomLeftColour) 
   EXPECT_EQ(dst.GetImage().pixel(3, 3) & 0xFFFFFF, Rgb(clLime));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

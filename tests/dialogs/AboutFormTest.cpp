@@ -6,6 +6,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(AboutForm, TheLinksOpenTheWebPageAndAMailToTheAddress) {
   std::vector<String> opened;
@@ -28,5 +29,6 @@ TEST(AboutForm, TheLinksOpenTheWebPageAndAMailToTheAddress) {
   TfrmAbout::SetLinkOpener(std::move(old));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

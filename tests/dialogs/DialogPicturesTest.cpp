@@ -23,6 +23,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 // Distinct colours in R of the picture.
 int ColoursIn(const QImage& I, const TRect& R) {
@@ -98,5 +99,6 @@ TEST(DialogPictures, EveryDialogShowsAllItsControlsUncut) {
   CheckShown(editor.GetDialog(), "picture");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -14,6 +14,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(MaskEditForm, EachSampleSetsItsMaskFlagAndBlankAndFormatsItsInput) {
   struct Sample {
@@ -123,5 +124,6 @@ TEST(MaskEditForm, SeparatorsAreFoundOnlyInTheLastFourUnprotectedPositions) {
   EXPECT_FALSE(IsSeparator(u"00000;1;_", 0));
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -16,6 +16,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 TEST(PictureEditor, ThePreviewShrinksLargePicturesAndCentresSmallOnes) {
   const TRect r{0, 0, 221, 221};
@@ -136,5 +137,6 @@ TEST_F(EditorFixture, AFileThatDoesNotLoadKeepsTheWorkingCopy) {
   EXPECT_EQ(Editor.GetPicture()->GetWidth(), 30);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -18,6 +18,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 std::vector<String> Lines(TStrings* L) {
   std::vector<String> v;
@@ -182,5 +183,6 @@ TEST(TableRC, OpensOnEightByFiveAndTheArrowsStopAtOneAndThirtyTwo) {
   EXPECT_EQ(f.GetEdtRows()->GetText(), u"12");
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -11,6 +11,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct SetupFixture : ::testing::Test {
   QTemporaryDir Dir;
@@ -81,5 +82,6 @@ TEST_F(SetupFixture, NothingIsAskedWhilePrintingOrWithoutADisplay) {
   EXPECT_TRUE(asked);
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
