@@ -12,6 +12,9 @@ set(KELBOX_PUBLIC_HEADERS
   content/rtf/RtfFormat.h
   content/rtf/RtfReader.h
   content/rtf/RtfWriter.h
+  dialogs/CellFormatDrawing.h
+  dialogs/CellFormatForm.h
+  dialogs/CellFormatState.h
   dialogs/FilterForms.h
   dialogs/FilterText.h
   engines/kelexp/ExpTree.h
@@ -56,6 +59,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/FlatCombo.h
   platform/controls/FlatEdit.h
   platform/controls/Forms.h
+  platform/controls/ListBox.h
   platform/controls/Menus.h
   platform/controls/MessageBoxHook.h
   platform/controls/RichEdit.h
