@@ -171,15 +171,74 @@ bool WouldChange(const TCellFormatState& S, TCellInfo& C, const TFont& CellFont)
          C.GetPrintable() != S.Printable;
 }
 
-void ApplyToPosition(const TCellFormatState& S, TCustomKelGrid& Grid, Integer Row, Integer Col) {
+// Whether a single cell and its neighbour across Side both show the grid
+// line as Value already, so that setting it would change nothing anyone
+// sees (a neighbour without an object shows the line).
+bool LineInStep(TCellInfo& C, TFormatSide Side, bool Value) {
+  if (C.GetRows() != 1 || C.GetCols() != 1) return false;
+  const bool own = Side == fsLeft    ? C.GetLeftLine()
+                   : Side == fsTop   ? C.GetTopLine()
+                   : Side == fsRight ? C.GetRightLine()
+                                     : C.GetBottomLine();
+  if (own != Value) return false;
+  TCustomKelGrid& g = *C.GetOwner();
+  const Integer r = C.GetRow() + (Side == fsTop ? -1 : Side == fsBottom ? 1 : 0);
+  const Integer c = C.GetCol() + (Side == fsLeft ? -1 : Side == fsRight ? 1 : 0);
+  if (r < 0 || c < 0 || r >= g.GetRows() || c >= g.GetCols()) return true;
+  if (!g.PeekCell(r, c)) return Value;
+  TCellInfo& n = *g.Cells(r, c);
+  const bool across = Side == fsLeft    ? n.GetRightLine()
+                      : Side == fsTop   ? n.GetBottomLine()
+                      : Side == fsRight ? n.GetLeftLine()
+                                        : n.GetTopLine();
+  return across == Value;
+}
+
+struct TApplyRun;
+void ApplyCell(const TCellFormatState& S, TCellInfo& C, const TApplyRun* Run);
+
+// What every target of one OK shares: the font a target that shows the
+// grid's font gets, worked out once.
+struct TApplyRun {
+  TFont GridWant;
+  bool ChangesGridFont = false;
+  // The step typed, when it reads as a number.
+  std::optional<double> Step;
+};
+
+void WriteFont(const TCellFormatState& S, TCellInfo& C, const TApplyRun* Run) {
+  if (!C.PeekFont()) {
+    // A cell showing the grid's font keeps doing so when nothing changes.
+    if (Run != nullptr) {
+      if (Run->ChangesGridFont) C.SetFont(Run->GridWant);
+      return;
+    }
+    const TFont& grid = *C.GetOwner()->GetFont();
+    TFont want;
+    BuildFont(S, grid, want);
+    if (!SameFont(want, grid)) C.SetFont(want);
+    return;
+  }
+  const TFont& present = *C.GetFont();
+  TFont want;
+  BuildFont(S, present, want);
+  // One assignment: setting the parts one by one would repaint and
+  // re-measure the row once for each.
+  if (!SameFont(want, present)) C.SetFont(want);
+}
+
+void ApplyToPosition(const TCellFormatState& S, TCustomKelGrid& Grid, Integer Row, Integer Col, const TApplyRun& Run) {
   if (!Grid.PeekCell(Row, Col)) {
     if (Row < 0 || Col < 0 || Row >= Grid.GetRows() || Col >= Grid.GetCols()) return;
-    // Asked of a stand-in that is not stored, so a sheet-wide selection
-    // leaves the cells it would not change without an object.
-    TCellInfo probe(&Grid, Row, Col);
-    if (!WouldChange(S, probe, *Grid.GetFont())) return;
+    // A position without an object shows the grid's font; when the font
+    // stays, a stand-in that is not stored is asked, so a sheet-wide
+    // selection leaves the cells it would not change without an object.
+    if (!Run.ChangesGridFont) {
+      TCellInfo probe(&Grid, Row, Col);
+      if (!WouldChange(S, probe, *Grid.GetFont())) return;
+    }
   }
-  if (TCellInfo* cell = Grid.Cells(Row, Col)) ApplyFormatToCell(S, *cell);
+  if (TCellInfo* cell = Grid.Cells(Row, Col)) ApplyCell(S, *cell, &Run);
 }
 
 }  // namespace
@@ -367,7 +426,11 @@ String CheckCellFormat(const TCellFormatState& S, bool ColumnMode) {
   return String();
 }
 
-void ApplyFormatToCell(const TCellFormatState& S, TCellInfo& C) {
+void ApplyFormatToCell(const TCellFormatState& S, TCellInfo& C) { ApplyCell(S, C, nullptr); }
+
+namespace {
+
+void ApplyCell(const TCellFormatState& S, TCellInfo& C, const TApplyRun* Run) {
   using C_ = TCellInfo;
   if (S.WriteValueType) Put(C, &C_::GetValueType, &C_::SetValueType, ValueTypeOfClass(S.ClassIndex));
   const Integer page = OptionsPage(S.ClassIndex);
@@ -393,20 +456,15 @@ void ApplyFormatToCell(const TCellFormatState& S, TCellInfo& C) {
   Put(C, &C_::GetVerticalText, &C_::SetVerticalText, Boolean(S.VerticalText));
   Put(C, &C_::GetShrinkToFit, &C_::SetShrinkToFit, Boolean(S.ShrinkToFit));
 
-  const TFont& present = C.PeekFont() ? *C.GetFont() : *C.GetOwner()->GetFont();
-  TFont want;
-  BuildFont(S, present, want);
-  // One assignment: setting the parts one by one would repaint and
-  // re-measure the row once for each.
-  if (!C.PeekFont() || !SameFont(want, present)) C.SetFont(want);
+  WriteFont(S, C, Run);
 
-  // The edge setters mirror onto the neighbours, so they always run, in
-  // this order, and a later cell of the selection has the last word on a
-  // shared edge.
-  C.SetLeftLine(S.Lines[fsLeft]);
-  C.SetTopLine(S.Lines[fsTop]);
-  C.SetRightLine(S.Lines[fsRight]);
-  C.SetBottomLine(S.Lines[fsBottom]);
+  // The edge setters mirror onto the neighbours, so they run in this order
+  // and a later cell of the selection has the last word on a shared edge;
+  // a grid line both sides already show is left as it is.
+  if (!LineInStep(C, fsLeft, S.Lines[fsLeft])) C.SetLeftLine(S.Lines[fsLeft]);
+  if (!LineInStep(C, fsTop, S.Lines[fsTop])) C.SetTopLine(S.Lines[fsTop]);
+  if (!LineInStep(C, fsRight, S.Lines[fsRight])) C.SetRightLine(S.Lines[fsRight]);
+  if (!LineInStep(C, fsBottom, S.Lines[fsBottom])) C.SetBottomLine(S.Lines[fsBottom]);
   C.SetLeftFrame(S.Frames[fsLeft].Shown);
   C.SetTopFrame(S.Frames[fsTop].Shown);
   C.SetRightFrame(S.Frames[fsRight].Shown);
@@ -427,12 +485,15 @@ void ApplyFormatToCell(const TCellFormatState& S, TCellInfo& C) {
   if (S.BackColor) Put(C, &C_::GetBackColor, &C_::SetBackColor, *S.BackColor);
   Put(C, &C_::GetBrushStyle, &C_::SetBrushStyle, S.BrushStyle);
   if (S.WriteCellType) Put(C, &C_::GetCellType, &C_::SetCellType, static_cast<TCellType>(S.CellTypeIndex));
-  Put(C, &C_::GetIncrement, &C_::SetIncrement, StepOf(S, C.GetIncrement()));
+  Put(C, &C_::GetIncrement, &C_::SetIncrement,
+      Run != nullptr ? Run->Step.value_or(C.GetIncrement()) : StepOf(S, C.GetIncrement()));
   Put(C, &C_::GetFixCell, &C_::SetFixCell, Boolean(S.FixCell));
   Put(C, &C_::GetReadOnly, &C_::SetReadOnly, Boolean(S.ReadOnly));
   Put(C, &C_::GetDirectInput, &C_::SetDirectInput, Boolean(S.DirectInput));
   Put(C, &C_::GetPrintable, &C_::SetPrintable, Boolean(S.Printable));
 }
+
+}  // namespace
 
 void ApplyFormatToColumn(const TCellFormatState& S, TKelColumn& C) {
   using K = TKelColumn;
@@ -473,14 +534,18 @@ String ApplyCellFormat(const TCellFormatState& S, TCustomKelGrid& Grid, Integer 
   const bool cellMode = Row != -1 && Col != -1;
   if (String error = CheckCellFormat(S, !cellMode); !error.empty()) return error;
   if (!cellMode && Column == nullptr) return String();
+  TApplyRun run;
+  BuildFont(S, *Grid.GetFont(), run.GridWant);
+  run.ChangesGridFont = !SameFont(run.GridWant, *Grid.GetFont());
+  if (double step = 0; TryStrToFloat(Trim(S.StepText), step)) run.Step = step;
   const TCellArea area = Grid.GetSelectionArea();
   TUpdateBatch batch(Grid);
   if (cellMode) {
     if (area.Row1 == -1) {
-      ApplyToPosition(S, Grid, Row, Col);
+      ApplyToPosition(S, Grid, Row, Col, run);
     } else {
       for (Integer r = area.Row1; r <= area.Row2; ++r)
-        for (Integer c = area.Col1; c <= area.Col2; ++c) ApplyToPosition(S, Grid, r, c);
+        for (Integer c = area.Col1; c <= area.Col2; ++c) ApplyToPosition(S, Grid, r, c, run);
     }
   } else if (area.Row1 == -1) {
     ApplyFormatToColumn(S, *Column);
