@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 
 #include "DatabaseWindow.h"
 #include "DemoSheet.h"
+#include "FormatMenu.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
@@ -57,6 +59,9 @@ const Option kOptions[] = {
     {"--database", nullptr, "a small SQLite database, made in a temporary directory, editable in a grid"},
     {"--database-check", nullptr,
      "runs offscreen, edits and appends a record from the keyboard and exits 0 when the database holds them"},
+    {"--format-check", nullptr,
+     "runs offscreen, formats a cell through the Format menu's dialog (bold, red background) and exits 0 when the "
+     "cell shows it"},
     {"--help", nullptr, "prints this list and exits"},
 };
 
@@ -166,6 +171,7 @@ int main(int argc, char** argv) {
   const char* saveAs = nullptr;
   const char* printPdf = nullptr;
   bool editCheck = false;
+  bool formatCheck = false;
   int database = 0;  // 1: the database window, 2: its check
   for (int i = 1; i < argc; ++i) {
     const Option* option = nullptr;
@@ -185,6 +191,7 @@ int main(int argc, char** argv) {
       else if (name == "--save-as") saveAs = value;
       else if (name == "--print-pdf") printPdf = value;
       else if (name == "--edit-check") editCheck = true;
+      else if (name == "--format-check") formatCheck = true;
       else if (name == "--database") database = 1;
       else if (name == "--database-check") database = 2;
     } else if (argv[i][0] != '-' && !fileName) {
@@ -198,7 +205,7 @@ int main(int argc, char** argv) {
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (!display && !shot && !saveAs && !printPdf && database != 1) shot = "kelbox-demo.png";
   // Saving and printing show no window, so they need no display either.
-  if (shot || saveAs || printPdf || editCheck || database == 2 || (database == 1 && !display))
+  if (shot || saveAs || printPdf || editCheck || formatCheck || database == 2 || (database == 1 && !display))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   if (database) {
@@ -260,6 +267,10 @@ int main(int argc, char** argv) {
   QWidget qtWindow;
   qtWindow.setWindowTitle(QStringLiteral("Kelbox demo: a Qt window"));
   auto* layout = new QVBoxLayout(&qtWindow);
+  auto* menuBar = new QMenuBar(&qtWindow);
+  demo::AddFormatMenu(menuBar, hosted);
+  layout->setMenuBar(menuBar);
+  demo::AddFormatShortcut(form->GetHostWidget(), sheet);
   layout->addWidget(new QLabel(QStringLiteral("A Kelbox control in a Qt layout:")));
   layout->addWidget(new TControlHost(hosted));
   qtWindow.resize(600, 300);
@@ -272,6 +283,12 @@ int main(int argc, char** argv) {
   if (editCheck) {
     ProcessMessages();
     const int rc = EditCheck(sheet);
+    delete form;
+    return rc;
+  }
+  if (formatCheck) {
+    ProcessMessages();
+    const int rc = demo::FormatCheck(sheet);
     delete form;
     return rc;
   }
