@@ -225,19 +225,6 @@ void TColorButton::Click() {
   TGraphicControl::Click();
 }
 
-void TColorButton::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TGraphicControl::MouseDown(Button, Shift, X, Y);
-  if (Button == mbLeft) FPressed = true;
-}
-
-void TColorButton::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
-  TGraphicControl::MouseUp(Button, Shift, X, Y);
-  if (Button == mbLeft && FPressed) {
-    FPressed = false;
-    if (X >= 0 && Y >= 0 && X < GetWidth() && Y < GetHeight()) Click();
-  }
-}
-
 void TColorButton::Paint() {
   TCanvas* c = GetCanvas();
   const TRect r(0, 0, GetWidth(), GetHeight());

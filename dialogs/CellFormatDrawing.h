@@ -88,13 +88,10 @@ class KELBOX_API TColorButton : public TGraphicControl {
 
  protected:
   void Paint() override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
 
  private:
   std::unique_ptr<TBitmap> FGlyph;
   bool FDown = false;
-  bool FPressed = false;
 };
 
 }  // namespace kelbox

@@ -1,7 +1,9 @@
 // The cell-format dialog at work: loading its controls, what they do to one
 // another while the user works, and OK.
 #include <QDesktopServices>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QUrl>
 #include <algorithm>
 
@@ -67,10 +69,13 @@ void TfrmEntityStyle::FillFontNames() {
 
 void TfrmEntityStyle::lstFontNameClick() {
   const Integer i = lstFontName->GetItemIndex();
-  if (i < 0) return;
-  const String name = lstFontName->GetItems()->Get(i);
+  // A name typed or loaded that is not listed (a substituted face such as
+  // the dialog's own) still gets sizes and the scripts of the face it maps to.
+  const String name = i >= 0 ? lstFontName->GetItems()->Get(i) : edtFontName->GetText();
+  if (name.empty()) return;
   if (edtFontName->GetText() != name) edtFontName->SetText(name);
-  const QString family = QString::fromStdU16String(name);
+  const QString family =
+      i >= 0 ? QString::fromStdU16String(name) : QFontInfo(QFont(QString::fromStdU16String(name))).family();
 
   const String size = edtFontSize->GetText();
   TStrings* sizes = lstFontSize->GetItems();
@@ -312,6 +317,7 @@ void TfrmEntityStyle::WriteControls(const TCellFormatState& S) {
   chkUnderline->SetChecked(S.Underline);
   chkStrikeOut->SetChecked(S.StrikeOut);
   SelectColorText(cbbFontColor, S.FontColorText);
+  lstFontName->SetItemIndex(lstFontName->GetItems()->IndexOf(S.FontName));
   lstFontNameClick();
   if (S.Charset)
     for (size_t k = 0; k < FCharsets.size(); ++k)
@@ -320,6 +326,7 @@ void TfrmEntityStyle::WriteControls(const TCellFormatState& S) {
         break;
       }
   edtFontSize->SetText(S.FontSizeText);
+  lstFontSize->SetItemIndex(lstFontSize->GetItems()->IndexOf(S.FontSizeText));
 
   for (size_t s = 0; s < 4; ++s) {
     FLineMarks[s]->SetVisible(S.Lines[s]);

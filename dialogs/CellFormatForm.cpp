@@ -150,6 +150,14 @@ TfrmEntityStyle::TfrmEntityStyle(TComponent* AOwner) : TForm(AOwner) {
   lstClassClick();
   lstCellType->SetItemIndex(0);
   lstCellTypeClick();
+  // Until a cell is loaded the font page shows the dialog's own font.
+  edtFontName->SetText(GetFont()->GetName());
+  lstFontStyle->SetItemIndex(0);
+  edtFontStyle->SetText(lstFontStyle->GetItems()->Get(0));
+  edtFontSize->SetText(IntToStr(GetFont()->GetSize()));
+  lstFontName->SetItemIndex(lstFontName->GetItems()->IndexOf(GetFont()->GetName()));
+  lstFontNameClick();
+  lstFontSize->SetItemIndex(lstFontSize->GetItems()->IndexOf(edtFontSize->GetText()));
 }
 
 TfrmEntityStyle::~TfrmEntityStyle() = default;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 #include <memory>
 
 #include "dialogs/CellFormatForm.h"
@@ -16,6 +17,9 @@
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 
 namespace kelbox::test {
 namespace {
@@ -163,6 +167,30 @@ TEST(CellFormatDialog, AnEmptyPositionLoadsItsColumnWithoutGettingACellObject) {
   EXPECT_EQ(d.GetLstClass()->GetItemIndex(), 2);
   EXPECT_EQ(d.GetOptionsPage(), 0);
   EXPECT_EQ(d.GetLblClassExample()->GetCaption(), u"12345");
+}
+
+TEST(CellFormatDialog, TheFontPageListsEachFaceOnceWithItsSizesAndScripts) {
+  TfrmEntityStyle d(nullptr);
+  EXPECT_EQ(d.GetEdtFontName()->GetText(), d.GetFont()->GetName()) << "the dialog's own font before a load";
+  EXPECT_EQ(d.GetEdtFontSize()->GetText(), IntToStr(d.GetFont()->GetSize()));
+  TStrings* names = d.GetLstFontName()->GetItems();
+  ASSERT_GT(names->GetCount(), 0);
+  for (Integer i = 1; i < names->GetCount(); ++i)
+    EXPECT_LT(CompareText(names->Get(i - 1), names->Get(i)), 0) << "sorted, each once: " << i;
+
+  const Integer dejavu = names->IndexOf(u"DejaVu Sans");
+  ASSERT_GE(dejavu, 0);
+  d.GetLstFontName()->SetItemIndex(dejavu);
+  d.GetLstFontName()->Click();
+  EXPECT_EQ(d.GetEdtFontName()->GetText(), u"DejaVu Sans");
+  TStrings* sizes = d.GetLstFontSize()->GetItems();
+  ASSERT_EQ(sizes->GetCount(), 16) << "an outline face offers the standard sizes";
+  EXPECT_EQ(sizes->Get(0), u"8");
+  EXPECT_EQ(sizes->Get(15), u"72");
+  ASSERT_FALSE(d.GetCharsets().empty());
+  EXPECT_EQ(d.GetCharsets().front(), ANSI_CHARSET);
+  EXPECT_EQ(d.GetCbbFontCharset()->GetItemIndex(), 0);
+  EXPECT_EQ(d.GetFontSample()->GetFont()->GetName(), u"DejaVu Sans");
 }
 
 TEST(CellFormatDialog, ASelectionIsWrittenRowByRowAndALaterCellHasTheLastWordOnASharedEdge) {
@@ -350,6 +378,35 @@ TEST(CellFormatDialog, CustomColourCancelledOrEqualToAPaletteColour) {
   EXPECT_TRUE(d.GetBtnCustom()->GetDown());
   EXPECT_EQ(d.GetBtnCustom()->GetGlyphColor(), 0x00102030);
   EXPECT_EQ(d.ReadControls().BackColor, std::optional<TColor>(0x00102030));
+}
+
+TEST(CellFormatDialog, AClickOnTheCustomButtonAsksForAColourOnce) {
+  TfrmEntityStyle d(nullptr);
+  d.Show();
+  d.SetActivePage(4);
+  ProcessMessages();
+  Integer asked = 0;
+  TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind != mkColorDialog) return 0;
+    ++asked;
+    R.Color = 0x00405060;
+    return IDOK;
+  });
+  TColorButton* custom = d.GetBtnCustom();
+  QWidget* page = GetWindowWidget(d.GetPage(4)->GetHandle());
+  ASSERT_NE(page, nullptr);
+  QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(custom->GetLeft() + custom->GetWidth() / 2, custom->GetTop() + custom->GetHeight() / 2));
+  ProcessMessages();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(custom->GetDown());
+  EXPECT_EQ(custom->GetGlyphColor(), 0x00405060);
+  TColorButton* red = d.GetColorButton(16);
+  QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(red->GetLeft() + 9, red->GetTop() + 9));
+  ProcessMessages();
+  EXPECT_TRUE(red->GetDown());
+  EXPECT_FALSE(custom->GetDown());
+  d.Close();
 }
 
 // ---- pixels
