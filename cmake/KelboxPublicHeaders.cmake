@@ -13,6 +13,9 @@ set(KELBOX_PUBLIC_HEADERS
   content/rtf/RtfReader.h
   content/rtf/RtfWriter.h
   dialogs/AboutForm.h
+  dialogs/CellFormatDrawing.h
+  dialogs/CellFormatForm.h
+  dialogs/CellFormatState.h
   dialogs/FilterForms.h
   dialogs/FilterText.h
   dialogs/MaskEditForm.h
@@ -64,6 +67,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/FlatEdit.h
   platform/controls/GraphButton.h
   platform/controls/Forms.h
+  platform/controls/ListBox.h
   platform/controls/Menus.h
   platform/controls/MessageBoxHook.h
   platform/controls/RichEdit.h

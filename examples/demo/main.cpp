@@ -29,6 +29,7 @@
 #include "ExportCommands.h"
 #include "ImportCommands.h"
 #include "PreviewCommands.h"
+#include "FormatMenu.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
@@ -71,6 +72,9 @@ const Option kOptions[] = {
     {"--database", nullptr, "a small SQLite database, made in a temporary directory, editable in a grid"},
     {"--database-check", nullptr,
      "runs offscreen, edits and appends a record from the keyboard and exits 0 when the database holds them"},
+    {"--format-check", nullptr,
+     "runs offscreen, formats a cell through the Format menu's dialog (bold, red background) and exits 0 when the "
+     "cell shows it"},
     {"--help", nullptr, "prints this list and exits"},
 };
 
@@ -184,6 +188,7 @@ int main(int argc, char** argv) {
   const char* importFile = nullptr;
   const char* previewPng = nullptr;
   bool editCheck = false;
+  bool formatCheck = false;
   int database = 0;  // 1: the database window, 2: its check
   for (int i = 1; i < argc; ++i) {
     const Option* option = nullptr;
@@ -207,6 +212,7 @@ int main(int argc, char** argv) {
       else if (name == "--import") importFile = value;
       else if (name == "--preview-png") previewPng = value;
       else if (name == "--edit-check") editCheck = true;
+      else if (name == "--format-check") formatCheck = true;
       else if (name == "--database") database = 1;
       else if (name == "--database-check") database = 2;
     } else if (argv[i][0] != '-' && !fileName) {
@@ -221,7 +227,7 @@ int main(int argc, char** argv) {
   const bool exporting = exportTo || pictureTo;
   if (!display && !shot && !saveAs && !printPdf && !previewPng && !exporting && database != 1) shot = "kelbox-demo.png";
   // Saving and printing show no window, so they need no display either.
-  if (shot || saveAs || printPdf || previewPng || exporting || editCheck || database == 2 || (database == 1 && !display))
+  if (shot || saveAs || printPdf || previewPng || exporting || editCheck || formatCheck || database == 2 || (database == 1 && !display))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   if (database) {
@@ -302,8 +308,11 @@ int main(int argc, char** argv) {
   QWidget qtWindow;
   qtWindow.setWindowTitle(QStringLiteral("Kelbox demo: a Qt window"));
   auto* layout = new QVBoxLayout(&qtWindow);
-  // The printing commands work on the form's sheet.
-  layout->setMenuBar(demo::MakePrintMenu(&qtWindow, print));
+  // The printing and format commands work on the form's sheet.
+  QMenuBar* menuBar = demo::MakePrintMenu(&qtWindow, print);
+  demo::AddFormatMenu(menuBar, hosted);
+  layout->setMenuBar(menuBar);
+  demo::AddFormatShortcut(form->GetHostWidget(), sheet);
   layout->addWidget(new QLabel(QStringLiteral("A Kelbox control in a Qt layout:")));
   layout->addWidget(new TControlHost(hosted));
   qtWindow.resize(600, 300);
@@ -316,6 +325,12 @@ int main(int argc, char** argv) {
   if (editCheck) {
     ProcessMessages();
     const int rc = EditCheck(sheet);
+    delete form;
+    return rc;
+  }
+  if (formatCheck) {
+    ProcessMessages();
+    const int rc = demo::FormatCheck(sheet);
     delete form;
     return rc;
   }

@@ -1080,6 +1080,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The cell-format dialog for a cell or a column.
   void CellSetting(Integer Row, Integer Col);
   void ColumnSetting(Integer Col);
+  // The dialog lives above the grid and registers how it is shown (an empty
+  // one takes it away: the commands then do nothing).
+  using TCellFormatDialog = std::function<void(TCustomKelGrid& Grid, Integer Row, Integer Col, TKelColumn* Column)>;
+  static void SetCellFormatDialog(TCellFormatDialog Dialog);
+  static Boolean HasCellFormatDialog();
   TColor GetFocusColor() const { return FFocusColor; }
 
   // Members of other layers called by the cell painting code.

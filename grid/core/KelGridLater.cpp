@@ -1,5 +1,5 @@
 // Members of the grid that belong to engines not built yet (the sheet's edge
-// drawing and the cell-format dialog). The grid calls them; until
+// drawing). The grid calls them; until
 // their own code arrives they do nothing or answer "no".
 #include "grid/core/KelGrid.h"
 
@@ -9,8 +9,5 @@ void TCustomKelGrid::DrawSheetEdge(const TPoint&, const TPoint&) {}
 
 // Called by the paint loop and the painting of cells without a cell object.
 TAlignment TCustomKelGrid::GetCellAlignment(Integer ARow, Integer ACol) { return GetDefaultAlignment(ARow, ACol); }
-
-// Called by the cell painting code.
-void TCustomKelGrid::ShowCellFormatDialog(Integer, Integer, TKelColumn*) {}  // placeholder until built
 
 }  // namespace kelbox

@@ -1,0 +1,56 @@
+// The containers of the cell-format dialog: the tab strip, the pages it
+// switches between, and the two border pictures that hold the preview
+// lines and take clicks beside them.
+#pragma once
+
+#include <functional>
+
+#include "platform/controls/CustomControl.h"
+#include "platform/controls/StdCtrls.h"
+
+namespace kelbox {
+
+class TFormatTabs : public TWidgetControl {
+ public:
+  explicit TFormatTabs(TComponent* AOwner) : TWidgetControl(AOwner) {}
+  void AddTab(const String& Caption) { FCaptions.push_back(Caption); }
+  void SetCurrent(Integer Index);
+  void SetOnSelect(std::function<void(Integer)> E) { FOnSelect = std::move(E); }
+  String ClassName() const override { return u"TFormatTabs"; }
+
+ protected:
+  QWidget* MakeWidget(QWidget* Parent) override;
+
+ private:
+  std::vector<String> FCaptions;
+  Integer FCurrent = 0;
+  std::function<void(Integer)> FOnSelect;
+};
+
+// A page (or an options panel): a plain face the page's controls sit on.
+class TFormatPage : public TCustomControl {
+ public:
+  explicit TFormatPage(TComponent* AOwner) : TCustomControl(AOwner) {}
+  String ClassName() const override { return u"TFormatPage"; }
+
+ protected:
+  void Paint() override;
+};
+
+// A white picture with corner marks in which the border lines sit; a click
+// beside a line reaches OnPick with the picture's coordinates.
+class TBorderPicture : public TCustomControl {
+ public:
+  explicit TBorderPicture(TComponent* AOwner) : TCustomControl(AOwner) {}
+  void SetOnPick(std::function<void(Integer X, Integer Y)> E) { FOnPick = std::move(E); }
+  String ClassName() const override { return u"TBorderPicture"; }
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+
+ private:
+  std::function<void(Integer, Integer)> FOnPick;
+};
+
+}  // namespace kelbox
