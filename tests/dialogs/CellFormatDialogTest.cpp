@@ -23,6 +23,7 @@
 
 namespace kelbox::test {
 namespace {
+namespace KELBOX_UNITY_ID {
 
 struct Sheet {
   std::unique_ptr<TKelGrid> G = std::make_unique<TKelGrid>(nullptr);
@@ -527,5 +528,6 @@ TEST(CellFormatDialog, ShownOnScreenEveryPageHasItsControlsInsideTheWindow) {
   d.Close();
 }
 
+}  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
