@@ -58,7 +58,7 @@ void DrawColorItem(TCanvas* Canvas, const TRect& Rect, const String& Text, bool 
   Canvas->FillRect(Rect);
 
   const Integer h = Rect.Height();
-  const TRect swatch(Rect.Left + 1, Rect.Top + 1, Rect.Left + h - 1, Rect.Bottom - 1);
+  const TRect swatch{Rect.Left + 1, Rect.Top + 1, Rect.Left + h - 1, Rect.Bottom - 1};
   const std::optional<TColor> color = TextToColor(Text);
   if (color) {
     brush->SetColor(*color == clDefault ? clBlack : *color);
@@ -95,7 +95,7 @@ void DrawStyleItem(TCanvas* Canvas, const TRect& Rect, const String& Text, bool 
   Canvas->FillRect(Rect);
   const TColor ink = Selected ? clWhite : clBlack;
   const Integer midY = Rect.Top + Rect.Height() / 2;
-  const TRect sample(Rect.Left + 1, Rect.Top + 2, Rect.Left + 1 + kStyleSampleWidth, Rect.Bottom - 2);
+  const TRect sample{Rect.Left + 1, Rect.Top + 2, Rect.Left + 1 + kStyleSampleWidth, Rect.Bottom - 2};
   if (const std::optional<TPenStyle> ps = PenStyleOfName(Text)) {
     pen->SetWidth(1);
     pen->SetColor(ink);
@@ -167,7 +167,7 @@ void TLine::Paint() {
   TCanvas* c = GetCanvas();
   c->GetBrush()->SetStyle(bsSolid);
   c->GetBrush()->SetColor(FBrushColor);
-  c->FillRect(TRect(0, 0, GetWidth(), GetHeight()));
+  c->FillRect(TRect{0, 0, GetWidth(), GetHeight()});
   TPen* pen = c->GetPen();
   pen->SetWidth(1);
   pen->SetColor(FColor);
@@ -186,48 +186,48 @@ void TLine::Paint() {
   c->GetBrush()->SetStyle(bsSolid);
 }
 
-// ---- TColorButton
+// ---- TEntityColorButton
 
-TColorButton::TColorButton(TComponent* AOwner, Integer GlyphWidth, TColor Color)
+TEntityColorButton::TEntityColorButton(TComponent* AOwner, Integer GlyphWidth, TColor Color)
     : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
   FGlyph->SetSize(GlyphWidth, 14);
   TCanvas* g = FGlyph->GetCanvas();
   g->GetBrush()->SetColor(Color);
-  g->FillRect(TRect(0, 0, GlyphWidth, 14));
+  g->FillRect(TRect{0, 0, GlyphWidth, 14});
   g->GetBrush()->SetColor(clGray);
-  g->FrameRect(TRect(0, 0, GlyphWidth, 14));
+  g->FrameRect(TRect{0, 0, GlyphWidth, 14});
   SetBounds(0, 0, 18, 18);
 }
 
-TColor TColorButton::GetGlyphColor() const { return FGlyph->GetCanvas()->GetPixel(2, 2); }
+TColor TEntityColorButton::GetGlyphColor() const { return FGlyph->GetCanvas()->GetPixel(2, 2); }
 
-void TColorButton::SetGlyphColor(TColor Color) {
+void TEntityColorButton::SetGlyphColor(TColor Color) {
   TCanvas* g = FGlyph->GetCanvas();
   g->GetBrush()->SetStyle(bsSolid);
   g->GetBrush()->SetColor(Color);
-  g->FillRect(TRect(2, 2, 12, 12));
+  g->FillRect(TRect{2, 2, 12, 12});
   Invalidate();
 }
 
-void TColorButton::SetDown(bool Value) {
+void TEntityColorButton::SetDown(bool Value) {
   if (FDown == Value) return;
   FDown = Value;
   if (Value && GetParent() != nullptr) {
     for (Integer i = 0; i < GetParent()->GetControlCount(); ++i)
-      if (auto* other = dynamic_cast<TColorButton*>(GetParent()->GetControls(i)); other && other != this)
+      if (auto* other = dynamic_cast<TEntityColorButton*>(GetParent()->GetControls(i)); other && other != this)
         other->SetDown(false);
   }
   Invalidate();
 }
 
-void TColorButton::Click() {
+void TEntityColorButton::Click() {
   SetDown(true);
   TGraphicControl::Click();
 }
 
-void TColorButton::Paint() {
+void TEntityColorButton::Paint() {
   TCanvas* c = GetCanvas();
-  const TRect r(0, 0, GetWidth(), GetHeight());
+  const TRect r{0, 0, GetWidth(), GetHeight()};
   c->GetBrush()->SetStyle(bsSolid);
   c->GetBrush()->SetColor(FDown ? clBtnHighlight : clBtnFace);
   c->FillRect(r);

@@ -73,9 +73,9 @@ class KELBOX_API TLine : public TGraphicControl {
 // A button of the pattern page showing a glyph; the buttons of one parent
 // form a group of which at most one is down. The colour a button stands for
 // is its glyph's pixel (2, 2).
-class KELBOX_API TColorButton : public TGraphicControl {
+class KELBOX_API TEntityColorButton : public TGraphicControl {
  public:
-  TColorButton(TComponent* AOwner, Integer GlyphWidth, TColor Color);
+  TEntityColorButton(TComponent* AOwner, Integer GlyphWidth, TColor Color);
   TBitmap* GetGlyph() const { return FGlyph.get(); }
   TColor GetGlyphColor() const;
   // Paints a 10 x 10 swatch of Color at (2, 2) of the glyph.

@@ -241,8 +241,8 @@ void TfrmEntityStyle::SetBorderPageEnabled(bool Value) {
 
 // ---- pattern page
 
-bool TfrmEntityStyle::SetColorBtnDown(TColor Color, TColorButton* Except) {
-  for (TColorButton* b : FColorButtons)
+bool TfrmEntityStyle::SetColorBtnDown(TColor Color, TEntityColorButton* Except) {
+  for (TEntityColorButton* b : FColorButtons)
     if (b != Except && b->GetGlyphColor() == Color) {
       b->SetDown(true);
       return true;
@@ -260,7 +260,7 @@ void TfrmEntityStyle::SetCustomColor(TColor Color) {
 }
 
 void TfrmEntityStyle::btnCustomMouseDown() {
-  for (TColorButton* b : FColorButtons) b->SetTag(b->GetDown() ? 1 : 0);
+  for (TEntityColorButton* b : FColorButtons) b->SetTag(b->GetDown() ? 1 : 0);
   btnCustom->SetTag(btnCustom->GetDown() ? 1 : 0);
 }
 
@@ -268,7 +268,7 @@ void TfrmEntityStyle::btnCustomClick() {
   ColorDialog->SetColor(btnCustom->GetGlyphColor());
   if (!ColorDialog->Execute()) {
     // Cancelled: the button that was down before is down again.
-    for (TColorButton* b : FColorButtons)
+    for (TEntityColorButton* b : FColorButtons)
       if (b->GetTag() == 1) {
         b->SetDown(true);
         return;
@@ -341,7 +341,7 @@ void TfrmEntityStyle::WriteControls(const TCellFormatState& S) {
   if (S.BackColor) {
     if (!SetColorBtnDown(*S.BackColor, btnCustom)) SetCustomColor(*S.BackColor);
   } else {
-    for (TColorButton* b : FColorButtons) b->SetDown(false);
+    for (TEntityColorButton* b : FColorButtons) b->SetDown(false);
     btnCustom->SetDown(false);
   }
   cbbBrushStyle->SetItemIndex(S.BrushStyle);
@@ -383,7 +383,7 @@ TCellFormatState TfrmEntityStyle::ReadControls() {
     const TLine* f = FFrameLines[s];
     S.Frames[s] = TFormatFrame{f->GetVisible(), f->GetLineWidth(), f->GetStyle(), f->GetLineColor()};
   }
-  for (TColorButton* b : FColorButtons)
+  for (TEntityColorButton* b : FColorButtons)
     if (b->GetDown()) {
       S.BackColor = b->GetGlyphColor();
       break;

@@ -308,8 +308,8 @@ void TfrmEntityStyle::BuildFramePage(TFormatPage* P) {
     (g == 0 ? imgLine : imgFrame) = pic;
     auto& lines = g == 0 ? FLineMarks : FFrameLines;
     // The lines sit 16 pixels in from the picture's edges.
-    const std::array<TRect, 4> places = {TRect(16, 16, 19, 104), TRect(16, 16, 134, 19), TRect(131, 16, 134, 104),
-                                         TRect(16, 101, 134, 104)};
+    const std::array<TRect, 4> places = {TRect{16, 16, 19, 104}, TRect{16, 16, 134, 19}, TRect{131, 16, 134, 104},
+                                         TRect{16, 101, 134, 104}};
     for (Integer s = 0; s < 4; ++s) {
       auto* line = new TLine(this);
       line->SetParent(pic);
@@ -366,13 +366,13 @@ void TfrmEntityStyle::BuildFramePage(TFormatPage* P) {
 void TfrmEntityStyle::BuildPatternPage(TFormatPage* P) {
   Put<TLabel>(P, 8, 8, 200, 16, SCellBackColorLabel);
   for (Integer i = 0; i < PatternColorCount; ++i) {
-    auto* b = new TColorButton(this, 14, PatternColor(i));
+    auto* b = new TEntityColorButton(this, 14, PatternColor(i));
     b->SetParent(P);
     b->SetBounds(8 + (i % 8) * 18, 38 + (i / 8) * 18, 18, 18);
     FColorButtons[static_cast<size_t>(i)] = b;
   }
   Put<TLabel>(P, 8, 136, 50, 16, SFrameColor);
-  btnCustom = new TColorButton(this, 32, clWhite);
+  btnCustom = new TEntityColorButton(this, 32, clWhite);
   btnCustom->SetParent(P);
   btnCustom->SetBounds(60, 132, 40, 22);
   btnCustom->SetHint(SCustomColorHint);

@@ -105,8 +105,8 @@ class KELBOX_API TfrmEntityStyle : public TForm {
   TFormatListBox* GetCbbFrameColor() const { return cbbFrameColor; }
   TFormatListBox* GetCbbFrameStyle() const { return cbbFrameStyle; }
   TUpDown* GetUdFrameWidth() const { return udFrameWidth; }
-  TColorButton* GetColorButton(Integer Index) const { return FColorButtons[static_cast<size_t>(Index)]; }
-  TColorButton* GetBtnCustom() const { return btnCustom; }
+  TEntityColorButton* GetColorButton(Integer Index) const { return FColorButtons[static_cast<size_t>(Index)]; }
+  TEntityColorButton* GetBtnCustom() const { return btnCustom; }
   TFormatListBox* GetCbbBrushStyle() const { return cbbBrushStyle; }
   TFormatListBox* GetLstCellType() const { return lstCellType; }
   TEdit* GetEdtStep() const { return edtStep; }
@@ -130,7 +130,7 @@ class KELBOX_API TfrmEntityStyle : public TForm {
   void ImageMouseDown(TBorderPicture* Picture, Integer X, Integer Y);
   void SetFrameVisible(TFormatSide Side);
   void InvertFrameVisible(TFormatSide Side);
-  bool SetColorBtnDown(TColor Color, TColorButton* Except);
+  bool SetColorBtnDown(TColor Color, TEntityColorButton* Except);
   void SetCustomColor(TColor Color);
   // Before the custom button takes a press: which button was down.
   void btnCustomMouseDown();
@@ -213,8 +213,8 @@ class KELBOX_API TfrmEntityStyle : public TForm {
   TUpDown* udFrameWidth = nullptr;
   TFormatListBox* cbbFrameStyle = nullptr;
   // Pattern page.
-  std::array<TColorButton*, PatternColorCount> FColorButtons{};
-  TColorButton* btnCustom = nullptr;
+  std::array<TEntityColorButton*, PatternColorCount> FColorButtons{};
+  TEntityColorButton* btnCustom = nullptr;
   TFormatListBox* cbbBrushStyle = nullptr;
   // Input page.
   TFormatListBox* lstCellType = nullptr;

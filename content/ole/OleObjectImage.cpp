@@ -22,9 +22,9 @@ uint32_t ImageU32(const uint8_t* p) {
 }
 
 // Reads little-endian fields from a byte block, raising at its end.
-class TCursor {
+class TImageCursor {
  public:
-  explicit TCursor(const std::vector<uint8_t>& B) : FB(B) {}
+  explicit TImageCursor(const std::vector<uint8_t>& B) : FB(B) {}
   uint32_t U32At() {
     Need(4);
     const uint32_t v = ImageU32(&FB[FAt]);
@@ -154,7 +154,7 @@ void TOleStorageView::ReadCompObj(const TCompoundFile& File) {
   const int64_t at = File.Find(0, u"\1CompObj");
   if (at < 0 || File.Entries()[static_cast<size_t>(at)].Type != TCompoundFile::etStream) return;
   const std::vector<uint8_t> bytes = File.ReadStream(static_cast<uint32_t>(at));
-  TCursor c(bytes);
+  TImageCursor c(bytes);
   // A short or odd header leaves the names empty: the picture still shows.
   try {
     c.Take(28);
@@ -176,7 +176,7 @@ void TOleStorageView::ReadCompObj(const TCompoundFile& File) {
 }
 
 bool TOleStorageView::ReadPresentation(const std::vector<uint8_t>& Bytes, Integer Aspect, bool AnyAspect) {
-  TCursor c(Bytes);
+  TImageCursor c(Bytes);
   const uint32_t marker = c.U32At();
   if (marker != 0xFFFFFFFF && marker != 0xFFFFFFFE) return false;  // no format, or one known only by name
   const uint32_t format = c.U32At();

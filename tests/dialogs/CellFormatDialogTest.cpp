@@ -393,7 +393,7 @@ TEST(CellFormatDialog, AClickOnTheCustomButtonAsksForAColourOnce) {
     R.Color = 0x00405060;
     return IDOK;
   });
-  TColorButton* custom = d.GetBtnCustom();
+  TEntityColorButton* custom = d.GetBtnCustom();
   QWidget* page = GetWindowWidget(d.GetPage(4)->GetHandle());
   ASSERT_NE(page, nullptr);
   QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier,
@@ -402,7 +402,7 @@ TEST(CellFormatDialog, AClickOnTheCustomButtonAsksForAColourOnce) {
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(custom->GetDown());
   EXPECT_EQ(custom->GetGlyphColor(), 0x00405060);
-  TColorButton* red = d.GetColorButton(16);
+  TEntityColorButton* red = d.GetColorButton(16);
   QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(red->GetLeft() + 9, red->GetTop() + 9));
   ProcessMessages();
   EXPECT_TRUE(red->GetDown());
@@ -447,7 +447,7 @@ TEST(CellFormatSwatches, AColourItemShowsItsColourAtPixelTwoTwoAndAnUnknownTextC
 TEST(CellFormatSwatches, ThePaletteButtonsSitOnTheirGridAndCarryTheirColourAtPixelTwoTwo) {
   TfrmEntityStyle d(nullptr);
   for (Integer i = 0; i < PatternColorCount; ++i) {
-    TColorButton* b = d.GetColorButton(i);
+    TEntityColorButton* b = d.GetColorButton(i);
     EXPECT_EQ(b->GetLeft(), 8 + (i % 8) * 18) << i;
     EXPECT_EQ(b->GetTop(), 38 + (i / 8) * 18) << i;
     EXPECT_EQ(b->GetGlyphColor(), PatternColor(i)) << i;
@@ -512,7 +512,7 @@ TEST(CellFormatDialog, ShownOnScreenEveryPageHasItsControlsInsideTheWindow) {
     if (p == 4) {
       // The palette as drawn: each button's colour at its glyph's middle.
       for (Integer i : {0, 9, 21, 39}) {
-        TColorButton* b = d.GetColorButton(i);
+        TEntityColorButton* b = d.GetColorButton(i);
         const QPoint at(page->GetLeft() + b->GetLeft() + 9, page->GetTop() + b->GetTop() + 9);
         const QColor c = shot.pixelColor(at);
         const TColor want = PatternColor(i);

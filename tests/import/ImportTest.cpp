@@ -28,7 +28,7 @@ String Path(const QTemporaryDir& dir, const char* name) { return dir.filePath(na
 
 // Runs a program to its end; the empty string when it succeeded, else what
 // went wrong.
-std::string Run(const QString& program, const QStringList& args, int seconds = 60) {
+std::string RunProgram(const QString& program, const QStringList& args, int seconds = 60) {
   QProcess p;
   p.start(program, args);
   if (!p.waitForStarted(10000)) return "cannot start " + program.toStdString();
@@ -42,12 +42,12 @@ std::string Run(const QString& program, const QStringList& args, int seconds = 6
   return {};
 }
 
-bool HasOpenpyxl() { return Run(Python, {"-c", "import openpyxl"}).empty(); }
+bool HasOpenpyxl() { return RunProgram(Python, {"-c", "import openpyxl"}).empty(); }
 
 std::string Workbook(const QStringList& args) {
   QStringList all{Script};
   all += args;
-  return Run(Python, all);
+  return RunProgram(Python, all);
 }
 
 std::vector<uint8_t> Image(TCustomKelGrid& g) {
@@ -221,7 +221,7 @@ class LibreOfficeImport : public ::testing::Test {
     const QString profile = "-env:UserInstallation=file://" + Dir->filePath("profile");
     // One run per target format: LibreOffice writes one kind per call.
     for (const char* kind : {"xlsx", "ods"}) {
-      const std::string err = ::Run(soffice,
+      const std::string err = RunProgram(soffice,
                                     {"--headless", "--norestore", profile, "--convert-to", kind, "--outdir",
                                      Dir->path(), Dir->filePath("data.fods")},
                                     180);
