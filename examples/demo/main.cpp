@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
   const bool exporting = exportTo || pictureTo;
   if (!display && !shot && !saveAs && !printPdf && !previewPng && !exporting && database != 1) shot = "kelbox-demo.png";
   // Saving and printing show no window, so they need no display either.
-  if (shot || saveAs || printPdf || previewPng || exporting || editCheck || formatCheck || database == 2 || (database == 1 && !display))
+  if (shot || saveAs || printPdf || previewPng || exporting || editCheck || formatCheck || database == 2 ||
+      (database == 1 && !display))
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   if (database) {
@@ -292,7 +293,8 @@ int main(int argc, char** argv) {
   }
   // The File menu's bar takes the top of the form: the sheet starts below it.
   int menu = 0;
-  if (display) menu = std::max(demo::AddExportCommands(form->GetHostWidget(), sheet), demo::AddImportCommand(form, sheet));
+  if (display)
+    menu = std::max(demo::AddExportCommands(form->GetHostWidget(), sheet), demo::AddImportCommand(form, sheet));
   sheet->SetBounds(10, 10 + menu, 580, 280 - menu);
   form->SetOnResize([sheet, menu](TObject* s) {
     auto* f = static_cast<TForm*>(s);

@@ -29,7 +29,6 @@ struct Measure {
 // Default text margins of a column: 3 left, 4 right.
 constexpr Integer Margins = 7;
 
-
 TEST(ColumnAutoWidth, WidestUnwrappedTextPlusMargins) {
   TKelGrid g;
   g.SetGridType(gtGrid);

@@ -19,7 +19,6 @@ void CountDispose(void*) { ++Disposed; }
 // Every name lands on slot 0, so all of them form one probing run.
 int32_t SameSlot(const String&, int32_t) { return 0; }
 
-
 TEST(NameList, NextPrimeAndInitialSizes) {
   struct Case { int32_t n, prime; };
   for (Case c : std::vector<Case>{{-5, 2}, {0, 2}, {1, 2}, {2, 2}, {3, 3}, {4, 5}, {100, 101}, {203, 211},

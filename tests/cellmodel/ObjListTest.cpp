@@ -31,7 +31,6 @@ void ExpectListError(const std::function<void()>& f, const char* message) {
   }
 }
 
-
 TEST(ObjList, CapacityGrowsByFourThenSixteenThenAQuarter) {
   TObjList l;
   std::vector<int> seen{l.GetCapacity()};

@@ -22,7 +22,6 @@ void Fill(TMemoryStream& m, const Bytes& b) {
   m.SetPosition(0);
 }
 
-
 TEST(TextBlock, WrittenBytes) {
   struct Case { String text; Bytes bytes; };
   std::vector<Case> cases{

@@ -58,7 +58,6 @@ void ReadBack(TComponent* Root, const std::vector<uint8_t>& b) {
   ReadComponentProperties(Root, &s);
 }
 
-
 TEST(Filer, PropertiesReturnToTheComponentsOfTheSameName) {
   TKeeper form(nullptr);
   auto* a = new TKeeper(&form);

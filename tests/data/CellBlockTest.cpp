@@ -56,7 +56,6 @@ void Source(TKelGrid& g) {
 
 String TextAt(TCustomKelGrid& g, Integer r, Integer c) { return g.Cells(r, c)->GetText(); }
 
-
 TEST(CellBlock, SaveWritesTagRectangleAndOneSizedRecordPerCell) {
   TKelGrid g;
   Source(g);

@@ -48,7 +48,6 @@ void Small(TKelGrid& g, const String& text) {
   g.SetColWidth(0, 90);
 }
 
-
 TEST(GridFiles, SaveIsCompressedReplacesTheOldFileAndLoadsBack) {
   QTemporaryDir dir;
   const String name = Path(dir, "sheet.kld");

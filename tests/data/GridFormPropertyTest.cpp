@@ -21,7 +21,6 @@ std::vector<uint8_t> Image(TCustomKelGrid& g) {
   return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
 }
 
-
 TEST(GridFormProperty, TheGridTravelsWithTheFormAndLoadsOnlyInLoaded) {
   TComponent form(nullptr);
   auto* g = new TKelGrid(&form);

@@ -28,7 +28,6 @@ void Widths(TKelGrid& g, std::initializer_list<Integer> w) {
   for (Integer x : w) g.SetColWidth(i++, x);
 }
 
-
 TEST(GridLayout, SaveLeavesExactlyTheKeysOfThePresentColumns) {
   QTemporaryDir dir;
   const String ini = dir.filePath("layout.ini").toStdU16String();

@@ -46,7 +46,6 @@ void Fill(TKelGrid& g, Integer Rows) {
   g.Cells(Rows - 1, 3)->SetBackColor(0x00FF00);
 }
 
-
 // A sheet held whole and one of many blocks (deflated on the side) come out
 // as zlib makes them of the plain image in one call.
 TEST(GridStreamSave, CompressedSavesAreTheWholeImageDeflatedAtOnce) {

@@ -85,7 +85,6 @@ void Fill(TKelGrid& g) {
   g.Cells(9, 1)->GetGraphic()->SetGraphic(&bmp);
 }
 
-
 TEST(GridStream, SaveLoadSaveIsByteIdentical) {
   TKelGrid a;
   Fill(a);
@@ -260,7 +259,6 @@ TEST(GridStream, ALargeSheetLoadsWholeAndItsMemoryGoesBackWithTheGrid) {
   EXPECT_LE(SmallBlockUsage().ChunkBytes, before);
 }
 
-
 // The plain stream with a chunk of an empty text-only record before each
 // cell's own: every cell then has an object when its record comes, so every
 // record goes through the setters.
@@ -286,7 +284,6 @@ Bytes ThroughSetters(const Bytes& plain) {
   EXPECT_GT(cells, 10);
   return slow.b;
 }
-
 
 // A load stores new plain cells straight into them, or copies the format of
 // an earlier new cell of the column whose record differs in the text alone;
@@ -459,7 +456,6 @@ TEST(GridStream, OlderVersionsLoadWithTheirRowLayouts) {
 
 // ---- damaged input
 
-
 void ExpectRejectedUnchanged(const Bytes& Input, const char* What) {
   TKelGrid g;
   Fill(g);
@@ -467,7 +463,6 @@ void ExpectRejectedUnchanged(const Bytes& Input, const char* What) {
   EXPECT_ANY_THROW(Load(g, Input)) << What;
   EXPECT_EQ(test::Image(g, false), before) << What;
 }
-
 
 TEST(GridStreamDamage, EveryTruncationRaisesAndKeepsTheGrid) {
   TKelGrid a;

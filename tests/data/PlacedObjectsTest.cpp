@@ -55,7 +55,6 @@ struct PlacedGrid : ::testing::Test {
   }
 };
 
-
 TEST_F(PlacedGrid, AnchoredObjectsFollowTheirCellsThroughStructureAndSizeChanges) {
   TKelOleContainer* o = PlaceObject(g, 3, 2, u"Picture1");
   ASSERT_NE(o, nullptr);

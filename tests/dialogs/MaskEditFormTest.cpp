@@ -66,7 +66,7 @@ TEST(MaskEditForm, EachSampleSetsItsMaskFlagAndBlankAndFormatsItsInput) {
 TEST(MaskEditForm, TheFlagAndTheBlankRewriteTheMasksFields) {
   struct Case {
     const char16_t* Mask;
-    bool Tick;            // the check box set to this
+    bool Tick;              // the check box set to this
     const char16_t* Blank;  // then this typed as the blank character (nullptr: none)
     const char16_t* Result;
   };
@@ -112,9 +112,8 @@ TEST(MaskEditForm, SeparatorsAreFoundOnlyInTheLastFourUnprotectedPositions) {
     Integer First, Blank;
   };
   const Case cases[] = {
-      {u"00000;1;_", 6, 8},   {u"00000;1", 6, -1},    {u"00000", -1, -1},    {u"0;1", -1, -1},
-      {u"000\\;0", -1, -1},   {u"000\\\\;0", 6, -1},  {u"0;00000", -1, -1},  {u"00;;_", 3, 4},
-      {u"000;0;_", 4, 6},
+      {u"00000;1;_", 6, 8},  {u"00000;1", 6, -1},  {u"00000", -1, -1}, {u"0;1", -1, -1},   {u"000\\;0", -1, -1},
+      {u"000\\\\;0", 6, -1}, {u"0;00000", -1, -1}, {u"00;;_", 3, 4},   {u"000;0;_", 4, 6},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(FirstSeparator(k.Mask), k.First) << String(k.Mask).size();

@@ -25,13 +25,11 @@ TEST(PictureEditor, ThePreviewShrinksLargePicturesAndCentresSmallOnes) {
     TRect Drawn;
   };
   const Case cases[] = {
-      {1000, 500, {0, 0, 221, 111}},   // landscape keeps the width; 110.5 rounds up
-      {500, 1000, {0, 0, 111, 221}},   // portrait keeps the height
-      {300, 300, {0, 0, 221, 221}},    // square counts as portrait
-      {100, 50, {60, 85, 160, 135}},   // fits: natural size, centred
-      {221, 221, {0, 0, 221, 221}},
-      {222, 10, {0, 0, 221, 10}},
-      {0, 10, {}},
+      {1000, 500, {0, 0, 221, 111}},  // landscape keeps the width; 110.5 rounds up
+      {500, 1000, {0, 0, 111, 221}},  // portrait keeps the height
+      {300, 300, {0, 0, 221, 221}},   // square counts as portrait
+      {100, 50, {60, 85, 160, 135}},  // fits: natural size, centred
+      {221, 221, {0, 0, 221, 221}},  {222, 10, {0, 0, 221, 10}}, {0, 10, {}},
   };
   for (const Case& k : cases) EXPECT_EQ(PicturePreviewRect(r, k.W, k.H), k.Drawn) << k.W << "x" << k.H;
   EXPECT_EQ(PicturePreviewRect(TRect{27, 30, 248, 251}, 100, 50), (TRect{87, 115, 187, 165}));

@@ -108,9 +108,9 @@ TEST(InsertCount, CountsBelowOneAreNothingAndCountsAboveTheMostAreRefused) {
     bool Refused;
   };
   const Case cases[] = {
-      {u"5", mrOk, 5, false},   {u" 12 ", mrOk, 12, false}, {u"0", mrOk, 0, false},
-      {u"-3", mrOk, 0, false},  {u"abc", mrOk, 0, false},   {u"", mrOk, 0, false},
-      {u"100", mrOk, 100, false}, {u"101", mrOk, 0, true},  {u"5", mrCancel, 0, false},
+      {u"5", mrOk, 5, false},     {u" 12 ", mrOk, 12, false}, {u"0", mrOk, 0, false},
+      {u"-3", mrOk, 0, false},    {u"abc", mrOk, 0, false},   {u"", mrOk, 0, false},
+      {u"100", mrOk, 100, false}, {u"101", mrOk, 0, true},    {u"5", mrCancel, 0, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << String(k.Typed).size() << " " << k.Answer);

@@ -17,7 +17,6 @@ String Shown(TKelGrid& g, Integer Row, Integer Col) { return VarToStr(g.Cells(Ro
 
 double Number(TKelGrid& g, Integer Row, Integer Col) { return g.Cells(Row, Col)->GetFormulaValue().AsDouble(); }
 
-
 TEST(DemoSheet, TotalsAreFormulasThatFollowTheValues) {
   TKelGrid g;
   BuildSheet(&g, u"Orders");

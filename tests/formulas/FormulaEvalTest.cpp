@@ -21,7 +21,6 @@ struct EvalCase {
   bool Number;
 };
 
-
 TEST(FormulaEvalTest, CellValuesReachTheFormula) {
   const std::vector<EvalCase> cases = {
       {"sum over an empty cell", {{"A1", "2"}, {"A2", "3"}}, "=SUM(A1:A3)", "5", true},

@@ -55,7 +55,6 @@ std::string Mismatch(TKelGrid& G) {
   return {};
 }
 
-
 TEST(FormulaStructureRandomTest, ValuesMatchAFreshEvaluationAfterEveryEdit) {
   for (uint32_t seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE(seed);

@@ -37,7 +37,6 @@ void Apply(HDC dc, const Mapping& m) {
 
 HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
 
-
 using CoordinateLimits = GdiImage;
 
 TEST_F(CoordinateLimits, TransformsSaturateAtTheIntRange) {

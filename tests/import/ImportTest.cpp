@@ -67,7 +67,6 @@ void Known(TKelGrid& g) {
 
 String Text(TKelGrid& g, Integer r, Integer c) { return g.Cells(r, c)->GetText(); }
 
-
 TEST(Import, OpenpyxlWorkbookGivesValuesFormatsFontsFillsBordersMergesAndSizes) {
   if (!HasOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is missing";
   QTemporaryDir dir;
@@ -179,7 +178,6 @@ TEST(Import, SheetAreaAndTheCellEventChooseWhatIsRead) {
   EXPECT_EQ(last, count);
 }
 
-
 // A flat OpenDocument sheet that LibreOffice turns into the workbooks the
 // tests read: numbers, a formula the grid has, one it has not, a merge.
 const char* const FlatSheet = R"FODS(<?xml version="1.0" encoding="UTF-8"?>
@@ -222,9 +220,9 @@ class LibreOfficeImport : public ::testing::Test {
     // One run per target format: LibreOffice writes one kind per call.
     for (const char* kind : {"xlsx", "ods"}) {
       const std::string err = RunProgram(soffice,
-                                    {"--headless", "--norestore", profile, "--convert-to", kind, "--outdir",
-                                     Dir->path(), Dir->filePath("data.fods")},
-                                    180);
+                                         {"--headless", "--norestore", profile, "--convert-to", kind, "--outdir",
+                                          Dir->path(), Dir->filePath("data.fods")},
+                                         180);
       if (!err.empty()) Failure = err;
     }
   }
@@ -239,7 +237,6 @@ class LibreOfficeImport : public ::testing::Test {
   static inline QTemporaryDir* Dir = nullptr;
   static inline std::string Missing, Failure;
 };
-
 
 TEST_F(LibreOfficeImport, XlsxGivesValuesFormulasStoredResultsAndMerges) {
   TKelGrid g;
@@ -434,4 +431,3 @@ TEST(Import, NumberFormatsMapToWhatTheGridShows) {
 }
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
-

@@ -22,7 +22,7 @@ struct ButtonSheet : NavSheet {
     o.Include(kgoAlwaysShowButton);
     G->SetOptions(o);
     NavCellAt(*G, 2, 2)->SetCellType(ctButton);  // a cell with its own object
-    G->Columns(4)->SetCellType(ctSpinEdit);   // cells painted without one
+    G->Columns(4)->SetCellType(ctSpinEdit);      // cells painted without one
     Focus(1, 1);
     G->Invalidate();
     Flush();

@@ -187,6 +187,6 @@ TEST(MouseTest, AClickWhileAFormulaIsTypedInsertsTheCellsReference) {
   EXPECT_EQ(s.G->Cells(2, 3)->GetText(), u"abc");
 }
 
-}  // namespace
 }  // namespace KELBOX_UNITY_ID
+}  // namespace
 }  // namespace kelbox::test

@@ -137,7 +137,6 @@ TSaveWriter Bytes(const std::string& bytes) {
   return [bytes](TStream& s) { s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size())); };
 }
 
-
 TEST_F(AtomicSaveTest, ReplacingAFileKeepsItsModeAndOwner) {
   const bool root = ::geteuid() == 0;
   for (mode_t mode : {0600, 0640, 0751, 02770}) {

@@ -48,7 +48,6 @@ struct Tracked : TObject {
   int& deaths;
 };
 
-
 TEST(Persistent, AssignOfUnrelatedClassesNamesBoth) {
   TFoo foo;
   TStringList list;

@@ -21,7 +21,6 @@ class SettingsGuard {
   TFormatSettings FSaved;
 };
 
-
 TEST(DateTime, EncodeAndDecodeAroundTheEpoch) {
   struct Case {
     uint16_t Y, M, D;

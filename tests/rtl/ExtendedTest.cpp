@@ -33,7 +33,6 @@ Bytes Ext(uint64_t mantissa, uint16_t signExp) {
 
 double FromExt(const Bytes& b) { return ExtendedToDouble(b.data()); }
 
-
 TEST(Extended, KnownEncodings) {
   struct Case {
     double value;

@@ -30,7 +30,6 @@ class FileStreamTest : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-
 TEST_F(FileStreamTest, CreateWriteThenReadBack) {
   {
     TFileStream f(Name("a.bin"), fmCreate);

@@ -207,7 +207,6 @@ std::vector<double> Sample() {
   return values;
 }
 
-
 TEST(FloatDigits, FifteenDigitsOfTheExactValue) {
   const std::vector<double> values = Sample();
   int wrong = 0;

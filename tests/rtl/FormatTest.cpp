@@ -15,7 +15,6 @@ struct FloatCase {
   const char* Expected;
 };
 
-
 TEST(FloatToStr, FifteenSignificantDigitsAndScientificLimits) {
   const FloatCase cases[] = {
       {0.1 + 0.2, "0.3"},

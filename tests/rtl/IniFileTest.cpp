@@ -41,7 +41,6 @@ class IniFileTest : public ::testing::Test {
   String name;
 };
 
-
 TEST_F(IniFileTest, MissingFileReadsEmptyAndWritesReachTheFileAtOnce) {
   TIniFile ini(name);
   EXPECT_EQ(ini.ReadString(u"S", u"k", u"def"), u"def");

@@ -33,7 +33,6 @@ bool Intact(const TBlock& b) {
   return std::all_of(b.Data, b.Data + b.Size, [&](uint8_t v) { return v == b.Mark; });
 }
 
-
 TEST(SmallBlocks, BlocksOfEverySizeAreAlignedApartAndKeepTheirBytes) {
   const size_t base = SmallBlockUsage().ChunkBytes;
   std::vector<TBlock> blocks;

@@ -20,7 +20,6 @@ String ErrorOf(const std::function<void()>& f) {
   return u"<no error>";
 }
 
-
 TEST(Variant, KindsAndPredicates) {
   EXPECT_EQ(VarType(Variant()), varEmpty);
   EXPECT_EQ(VarType(Null()), varNull);

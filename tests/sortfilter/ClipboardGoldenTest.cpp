@@ -92,7 +92,6 @@ void CheckClipboard(const std::string& Stem) {
   CheckGolden(Stem + ".cells", Bytes(md->data("application/x-kelbox-KelGridFormat")));
 }
 
-
 TEST(ClipboardGolden, CopyOfASmallBlockHandsTheSameBytes) {
   Clipboard()->Clear();
   TKelGrid g;

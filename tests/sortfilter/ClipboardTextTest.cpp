@@ -18,7 +18,6 @@ String TabLine(const std::vector<String>& Fields) {
   return out + u"\r\n";
 }
 
-
 TEST(ClipboardText, FieldsWithQuotesTabsAndLineBreaksRoundTrip) {
   const std::vector<String> fields = {u"12\" pipe", u"a\"\"b", u"line1\r\nline2", u"a\tb", u"\"x",
                                       u"",          u"plain",  u"lf\nonly",       u"x\""};

@@ -53,7 +53,6 @@ class GridClipboard : public ::testing::Test {
   static bool HasBlock() { return IsClipboardFormatAvailable(RegisterGridClipboardFormat(u"KelGridFormat")) != 0; }
 };
 
-
 TEST_F(GridClipboard, CopyPlacesTabTextCsvAndTheBlock) {
   TKelGrid g;
   Fill(g, 5, 5);

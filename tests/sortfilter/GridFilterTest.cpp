@@ -35,7 +35,6 @@ std::string Shown(TKelGrid& g) {
 
 TObject* Check(bool On) { return reinterpret_cast<TObject*>(static_cast<intptr_t>(On ? 2 : 0)); }
 
-
 TEST(GridFilter, EachFilterTypeOnOneColumn) {
   const std::vector<String> keys = {u"5", u"", u"12", u"apple", u"  ", u"Apple", u"7"};
   struct Case {

@@ -54,7 +54,6 @@ struct Outline : ::testing::Test {
   }
 };
 
-
 TEST_F(Outline, SubGroupsKeepTheirOwnState) {
   struct Step {
     const char* What;

@@ -83,7 +83,6 @@ const std::vector<std::vector<const char*>> Sales = {
     {"a", "north", "10"}, {"b", "south", "20"}, {"c", "north", "30"}, {"d", "east", "5"}, {"e", "south", "1"},
 };
 
-
 TEST(GridGroupTest, GroupsByOneColumnWithFooters) {
   TGroupGrid g;
   g.Load(Sales);

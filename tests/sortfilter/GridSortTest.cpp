@@ -57,7 +57,6 @@ struct TLocaleScope {
   ~TLocaleScope() { QLocale::setDefault(Old); }
 };
 
-
 TEST(GridSort, KeysPerValueType) {
   using V = std::vector<String>;
   struct Case {
@@ -334,14 +333,12 @@ TEST(GridSort, NumbersReadInPlaceAreTheConvertedNumbers) {
   }
 }
 
-
 // The original indexes (column 1) from top to bottom.
 std::vector<Integer> Indexes(TKelGrid& g) {
   std::vector<Integer> out;
   for (Integer r = 0; r < g.GetRows(); ++r) out.push_back(StrToInt(g.GetCellText(r, 1)));
   return out;
 }
-
 
 // Keys as they are made for the sort: equal numbers (zero of either sign
 // among them) and equal texts keep their order in both directions, texts
