@@ -417,7 +417,7 @@ TColor PixelOf(TBitmap& B, Integer X, Integer Y) { return B.GetCanvas()->GetPixe
 TEST(CellFormatSwatches, AColourItemShowsItsColourAtPixelTwoTwoAndAnUnknownTextCrossedOut) {
   TBitmap b;
   b.SetSize(120, 18);
-  const TRect item(0, 0, 120, 18);
+  const TRect item{0, 0, 120, 18};
   struct Case {
     const char16_t* Text;
     TColor AtTwoTwo;
@@ -462,8 +462,8 @@ TEST(CellFormatSwatches, ThePaletteButtonsSitOnTheirGridAndCarryTheirColourAtPix
 TEST(CellFormatBorderPreview, AClickBesideALineHitsItInTheOrderLeftRightTopBottom) {
   // Lines as the preview places them: left x 16, right x 131, top y 16,
   // bottom y 101, spanning 16..134 and 16..104.
-  const std::array<TRect, 4> lines = {TRect(16, 16, 19, 104), TRect(16, 16, 134, 19), TRect(131, 16, 134, 104),
-                                      TRect(16, 101, 134, 104)};
+  const std::array<TRect, 4> lines = {TRect{16, 16, 19, 104}, TRect{16, 16, 134, 19}, TRect{131, 16, 134, 104},
+                                      TRect{16, 101, 134, 104}};
   struct Case {
     Integer X, Y;
     std::optional<TFormatSide> Side;
