@@ -24,7 +24,9 @@ class TPopupMenu;
 enum TVelmorButtonState : uint8_t { vmUp, vmDown, vmMouseOver };
 
 // Text looks a caption may be drawn in; the button itself draws plain text.
-enum TTextStyle : uint8_t { tsNone, tsRaised1, tsRaised2, tsRecessed1, tsRecessed2, taShadow };
+// Scoped, since the rich-edit control's paragraph table styles name their
+// first value tsNone too.
+enum class TTextStyle : uint8_t { tsNone, tsRaised1, tsRaised2, tsRecessed1, tsRecessed2, taShadow };
 
 // One colour as its three parts.
 struct myrgb {
