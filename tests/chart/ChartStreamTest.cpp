@@ -85,7 +85,7 @@ TEST(ChartStream, EveryRecordKindReadsIntoItsSettingsAndWritesBackByteForByte) {
   EXPECT_EQ(Save(&chart), bytes);
 }
 
-// The point data of part 5, after the header, the blocks and the count.
+// The point data: the stream's last section, after the header, the blocks and the count.
 std::string PointData(const std::string& stream) {
   size_t at = 4;
   auto i32 = [&] {
