@@ -1914,10 +1914,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // ===== end of display settings
 
  public:
-  // The chunks of the last load that no engine of this grid read: OLE and
-  // chart chunks byte for byte (until the engines that read them exist),
-  // print settings when no print component is linked (rewritten at the
-  // current version when older). They are saved again in their order.
+  // The chunks of the last load that no engine of this grid read: chart
+  // chunks byte for byte (charts are not placed on cells), OLE chunks only
+  // between reading and their objects' insertion, print settings when no
+  // print component is linked (rewritten at the current version when
+  // older). They are saved again in their order.
   // Index is the chunk's stored index.
   struct TKeptChunk {
     Integer Index = 0;
