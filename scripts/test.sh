@@ -63,4 +63,10 @@ if [ -z "${KELBOX_PG_URL:-}" ] && ls /usr/lib/postgresql/*/bin/initdb >/dev/null
 fi
 # A hung test fails after ten minutes instead of eating the CI's time; the
 # slowest ones (LibreOffice round trips) took three minutes on a busy machine.
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600
+# The sanitizer run leaves out the tests whose time goes into LibreOffice
+# reading or writing files: the release run has them, our writers and
+# readers run under the sanitizers in the other tests and in the fuzzers,
+# and they would cost two minutes of a two-core machine.
+SKIP=""
+if [ "$MODE" = "--sanitize" ]; then SKIP="LibreOffice"; fi
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600 ${SKIP:+-E "$SKIP"}
