@@ -34,7 +34,7 @@ if [ "$MODE" = "--tsan" ]; then
   # wholly inside it. Any other report fails its test.
   export TSAN_OPTIONS="suppressions=$ROOT/tests/tsan.supp:second_deadlock_stack=1:history_size=4"
   ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" \
-        --timeout 600 -R '^((SmallBlocks|LargeBuffers|GridStream|GridStreamSave|GridStreamDamage|GifPainter|Threads)\.|GridSort\.LargeSorts)'
+        --timeout 600 -R '^((SmallBlocks|LargeBuffers|GridStream|GridStreamSave|GridStreamDamage|ParallelSave|StreamedOpen|GifPainter|Threads)\.|GridSort\.LargeSorts)'
   exit 0
 fi
 if [ "$MODE" = "--sanitize" ]; then

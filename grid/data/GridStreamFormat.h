@@ -1,7 +1,8 @@
 // The grid stream's framing: the container around the plain image, the
 // header, the grid block's fields and the limits every reader checks before
 // it allocates. Shared by the writer (GridStreamWrite.cpp), the reader
-// (GridStreamRead.cpp) and the container (GridStreamContainer.cpp).
+// (GridStreamRead.cpp) and the container (GridStreamContainer.cpp,
+// GridStreamPack.cpp).
 #pragma once
 
 #include <cstdint>
@@ -34,10 +35,13 @@ constexpr char PackedTrailer[7] = {'E', 'n', 'c', 'r', 'y', 'p', 't'};
 // Limits of what a stream may claim. Rows cost a 64-byte record each and
 // every position a slot of the cell list, whether or not the stream stores
 // anything for them, so a few bytes could otherwise ask for gigabytes.
-constexpr int64_t MaxRows = 1 << 22;          // 4,194,304 rows
-constexpr int64_t MaxCols = 100;              // the grid's own limit
-constexpr int64_t MaxPositions = 1 << 25;     // 33,554,432 cells
-constexpr int64_t MaxPlainImage = 1ll << 30;  // 1 GiB of plain image
+constexpr int64_t MaxRows = 1 << 22;       // 4,194,304 rows
+constexpr int64_t MaxCols = 100;           // the grid's own limit
+constexpr int64_t MaxPositions = 1 << 25;  // 33,554,432 cells
+// The compressed container stores the plain image's length as an i32, so an
+// image may hold up to 2 GiB less one byte; a plain stream is held to the
+// same limit so that either form of a sheet reads back.
+constexpr int64_t MaxPlainImage = INT32_MAX;
 // Deflate cannot shrink data by more than about 1032:1; an announced size
 // beyond that ratio is a lie.
 constexpr int64_t MaxInflateRatio = 1032;
@@ -215,39 +219,67 @@ void ParseGridHead(TGridImage& Image);
 bool NextChunk(TGridImage& Image, TChunk& Chunk);
 class TImagePacker;
 
-// A compressed image is handed to its deflating in blocks of this size.
+// A compressed image is deflated in blocks of this many plain bytes, each
+// primed with the 32 KiB before it and ended on a byte boundary, so that
+// blocks deflate on separate threads and still join into one ordinary zlib
+// stream. The size is fixed: the bytes saved never depend on the threads.
 constexpr size_t PackBlockSize = 1 << 20;
 
+// Raises EWriteError naming the limit when an image of Size bytes is more
+// than a grid stream can store (MaxPlainImage, or a smaller Limit).
+void CheckImageSize(int64_t Size, int64_t Limit = MaxPlainImage);
+
+// The threads that deflate a compressed image (blocks beyond the first go
+// to them while the saving thread writes the next ones). 0, the default,
+// takes one per core up to eight; 1 deflates on the saving thread alone.
+// Process-wide; the bytes saved are the same whatever it is.
+void SetSaveThreads(int Count);
+// The threads a save of a multi-block image uses under the setting.
+int SaveThreads();
+
 // The plain image of a grid stream as it is written, in order. Plain, it is
-// kept whole in memory; compressed, it is deflated as it comes in blocks
-// (on a thread of its own once it outgrows a few blocks), so that only the
-// compressed image and a few blocks of the plain one are held. The target
-// stream is touched by Commit alone, so a save that raises before leaves it
-// as it was. Write-only; it seeks nowhere but to where it stands.
+// kept whole in memory; compressed, it is deflated as it comes, a block at
+// a time, so only a few blocks of it are ever held. The compressed bytes go
+// straight into the target when it is a memory or regular file stream
+// standing at its end (the length in front is patched at the end), else
+// they are held until Commit. A save that raises before Commit leaves the
+// target as it was: what went in is cut off again. Write-only; it seeks
+// nowhere but to where it stands.
 class TImageWriter final : public TStream {
  public:
-  explicit TImageWriter(bool Compress);
-  // Stops and waits for the deflating thread, also when the save failed.
+  // Target: where Commit will write (nullptr: not known yet, the
+  // compressed bytes are held). Limit: the most plain bytes accepted.
+  explicit TImageWriter(bool Compress, TStream* Target = nullptr, int64_t Limit = MaxPlainImage);
+  // Stops and waits for the deflating threads, also when the save failed,
+  // and takes back from the target what an unfinished save put there.
   ~TImageWriter() override;
   TImageWriter(const TImageWriter&) = delete;
   TImageWriter& operator=(const TImageWriter&) = delete;
 
   int32_t Read(void* Buffer, int32_t Count) override;
-  // Raises EWriteError when a compressed image grows beyond what a reader
-  // accepts, and what the deflating raised.
+  // Raises EWriteError when the image grows beyond the limit (before the
+  // bytes that would pass it are taken), and what the deflating raised.
   int32_t Write(const void* Buffer, int32_t Count) override;
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   using TStream::Seek;
 
-  // Writes the container at Stream's position: the image and "Decrypt", or
-  // the image's length, its zlib image and "Encrypt".
+  // Writes the container at Stream's position (Stream is the target given,
+  // if one was): the image and "Decrypt", or the image's length, its zlib
+  // image and "Encrypt".
   void Commit(TStream* Stream);
 
  private:
+  void Emit(const uint8_t* Data, size_t Count);
   bool FCompress;
+  TStream* FTarget;  // written as the image is deflated; nullptr: FHeld
+  int64_t FLimit;
+  int64_t FStart = 0;  // the target's position at the start
+  bool FTouched = false, FCommitted = false;
   int64_t FSize = 0;
   TMemoryStream FPlain;                   // the plain road's image
+  TMemoryStream FHeld;                    // the compressed image while no target takes it
   std::vector<uint8_t> FBlock;            // the compressed road's block being filled
+  size_t FFill = 0;                       // bytes in FBlock
   std::unique_ptr<TImagePacker> FPacker;  // the compressed road's deflating
 };
 

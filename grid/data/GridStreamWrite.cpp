@@ -152,7 +152,7 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   FFooterRows = std::clamp(FFooterRows, 0, GetRows());
   if (FTitleRows + FFooterRows > GetRows()) FFooterRows = GetRows() - FTitleRows;
 
-  TImageWriter image(Compress);
+  TImageWriter image(Compress, Stream);
   image.WriteValue<int32_t>(CurrentVersion);
   image.WriteBuffer(GridTag, 4);
   TMemoryStream b;

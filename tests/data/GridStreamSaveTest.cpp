@@ -1,6 +1,7 @@
 // The compressed save: its plain image is deflated in blocks while it is
-// being written, yet the bytes are those of the whole image deflated at
-// once, and a save that fails leaves its target alone.
+// being written, and the bytes are those of the blocks deflated one after
+// the other (a one-block image: the whole image deflated at once), and a
+// save that fails leaves its target alone.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -22,9 +23,13 @@ namespace KELBOX_UNITY_ID {
 
 using Bytes = std::vector<uint8_t>;
 
+// The compressed container of Plain: the zlib image of its blocks deflated
+// one after the other by zlib alone (one block: compress2 of it).
+Bytes Container(const Bytes& Plain) { return test::Packed(Plain); }
+
 // The compressed container of Plain made by zlib in one call at the grid's
-// level.
-Bytes Container(const Bytes& Plain) {
+// level: what an image of one block is.
+Bytes OneCall(const Bytes& Plain) {
   uLongf n = compressBound(static_cast<uLong>(Plain.size()));
   Bytes z(n);
   EXPECT_EQ(compress2(z.data(), &n, Plain.data(), static_cast<uLong>(Plain.size()), 9), Z_OK);
@@ -46,9 +51,9 @@ void Fill(TKelGrid& g, Integer Rows) {
   g.Cells(Rows - 1, 3)->SetBackColor(0x00FF00);
 }
 
-// A sheet held whole and one of many blocks (deflated on the side) come out
-// as zlib makes them of the plain image in one call.
-TEST(GridStreamSave, CompressedSavesAreTheWholeImageDeflatedAtOnce) {
+// A sheet of two blocks and one of many (deflated on the side) come out as
+// their blocks deflated in order.
+TEST(GridStreamSave, CompressedSavesAreTheirBlocksDeflatedInOrder) {
   for (Integer rows : {3, 4000}) {
     SCOPED_TRACE(rows);
     TKelGrid g;
@@ -91,6 +96,9 @@ TEST(GridStreamSave, TheImageWriterCutsBlocksWithoutChangingTheBytes) {
     w.Commit(&s);
     Bytes got(s.Memory() + 5, s.Memory() + s.GetSize());
     EXPECT_EQ(got, Container(plain));
+    if (size <= B) {
+      EXPECT_EQ(got, OneCall(plain));
+    }
   }
 }
 

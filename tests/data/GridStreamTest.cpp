@@ -549,7 +549,7 @@ TEST(GridStreamDamage, LargeCompressedImagesRaiseOnDamage) {
   {
     TKelGrid b;
     Load(b, good);
-    EXPECT_EQ(test::Image(b, true), good);
+    EXPECT_EQ(test::Image(b, true), test::Packed(plain));
   }
   auto announce = [&](int32_t Delta) {
     Bytes b = good;

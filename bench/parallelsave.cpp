@@ -1,0 +1,229 @@
+// Saving a 1,000,000-cell sheet (100,000 x 10, texts and numbers, one cell
+// in ten formatted) on one thread and on every core, beside zlib's
+// single-thread deflate of the same plain image at the same level (9), and
+// opening the file beside zlib's single-thread inflate of its body, all in
+// the same run. Single-threaded work is timed in the thread's CPU time,
+// work on several threads in wall time with the threads printed.
+//
+// BM_HugeRoundTrip saves and opens a sheet of more than 1 GiB of image. It
+// takes minutes and several GB of memory, so it runs only when asked:
+//   build/bench/bench_parallelsave --benchmark_filter=HugeRoundTrip
+#include <benchmark/benchmark.h>
+#include <time.h>
+#include <zlib.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "grid/core/KelGrid.h"
+#include "grid/data/GridStreamFormat.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+using namespace kelbox;
+using Clock = std::chrono::steady_clock;
+
+constexpr Integer kCols = 10;
+constexpr int kLevel = 9;  // the level of the grid's compressed stream
+
+double Wall(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+double Cpu(clockid_t Clock) {
+  timespec t{};
+  clock_gettime(Clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double ThreadCpu() { return Cpu(CLOCK_THREAD_CPUTIME_ID); }
+// All threads of the program: beside the wall time, how many cores the
+// work had (the machine may be busy with other work).
+double ProcessCpu() { return Cpu(CLOCK_PROCESS_CPUTIME_ID); }
+
+void Fill(TKelGrid& g, Integer Rows) {
+  g.SetCols(kCols);
+  g.SetRows(Rows);
+  for (Integer r = 0; r < Rows; ++r) {
+    for (Integer c = 0; c < kCols; ++c) {
+      TCellInfo* cell = g.Cells(r, c);
+      if (c % 2 == 0) cell->SetText(u"Item " + IntToStr(r) + u"-" + IntToStr(c));
+      else cell->SetText(IntToStr((r * 7919 + c * 104729) % 1000000) + u".25");
+      switch ((r * kCols + c) % 20) {
+        case 3: cell->SetBackColor(clYellow); break;
+        case 13: cell->GetFont()->SetStyle(TFontStyles{fsBold}); break;
+        default: break;
+      }
+    }
+  }
+}
+
+std::vector<uint8_t> Bytes(TMemoryStream& s) { return {s.Memory(), s.Memory() + s.GetSize()}; }
+
+// The sheet and the zlib figures of its plain image, made once.
+struct TSheet {
+  TKelGrid Grid;
+  std::vector<uint8_t> Body;  // the plain image without its trailer
+  std::vector<uint8_t> Raw;   // zlib's deflate of Body
+  double DeflateCpu = 0, InflateCpu = 0;
+  TSheet() {
+    Fill(Grid, 100000);
+    TMemoryStream plain;
+    Grid.SaveToStream(&plain, false, true);
+    Body = Bytes(plain);
+    Body.resize(Body.size() - 7);
+    Raw.resize(compressBound(static_cast<uLong>(Body.size())));
+    uLongf n = static_cast<uLongf>(Raw.size());
+    const double t0 = ThreadCpu();
+    if (compress2(Raw.data(), &n, Body.data(), static_cast<uLong>(Body.size()), kLevel) != Z_OK) std::abort();
+    DeflateCpu = ThreadCpu() - t0;
+    Raw.resize(n);
+    std::vector<uint8_t> back(Body.size());
+    uLongf m = static_cast<uLongf>(back.size());
+    const double t1 = ThreadCpu();
+    if (uncompress(back.data(), &m, Raw.data(), n) != Z_OK || m != Body.size()) std::abort();
+    InflateCpu = ThreadCpu() - t1;
+  }
+};
+
+TSheet& Sheet() {
+  static TSheet s;
+  return s;
+}
+
+void BM_ParallelSave(benchmark::State& state) {
+  TSheet& s = Sheet();
+  const int threads = gridstream::SaveThreads();
+  double one = 0, many = 0, manyCpu = 0;
+  std::vector<uint8_t> fileOne, fileMany;
+  for (auto _ : state) {
+    gridstream::SetSaveThreads(1);
+    TMemoryStream a;
+    const double c0 = ThreadCpu();
+    s.Grid.SaveToStream(&a, true, true);
+    one += ThreadCpu() - c0;
+    gridstream::SetSaveThreads(0);
+    TMemoryStream b;
+    const auto t0 = Clock::now();
+    const double p0 = ProcessCpu();
+    s.Grid.SaveToStream(&b, true, true);
+    manyCpu += ProcessCpu() - p0;
+    many += Wall(t0, Clock::now());
+    fileOne = Bytes(a);
+    fileMany = Bytes(b);
+  }
+  if (fileOne != fileMany) state.SkipWithError("the file depends on the threads");
+  const double it = static_cast<double>(state.iterations());
+  one /= it;
+  many /= it;
+  manyCpu /= it;
+  const double cells = 100000.0 * kCols;
+  state.counters["threads"] = threads;
+  state.counters["plain_MB"] = static_cast<double>(s.Body.size()) / 1e6;
+  state.counters["file_MB"] = static_cast<double>(fileMany.size()) / 1e6;
+  state.counters["zlib_deflate_1t_cpu_s"] = s.DeflateCpu;
+  state.counters["grid_save_1t_cpu_s"] = one;
+  state.counters["grid_save_wall_s"] = many;
+  state.counters["grid_save_cores_busy"] = manyCpu / many;
+  state.counters["save_1t_vs_deflate"] = one / s.DeflateCpu;
+  state.counters["save_vs_deflate"] = many / s.DeflateCpu;  // goal: at most 0.25 with 4 cores or more
+  state.counters["cells_per_s"] = cells / many;             // goal: at least 1,000,000
+  std::printf(
+      "\nplain image %.1f MB, file %.1f MB (zlib alone %.1f MB)\n"
+      "zlib deflate, 1 thread: %.3f s CPU\n"
+      "grid save,    1 thread: %.3f s CPU  = %.2fx\n"
+      "grid save, %2d threads: %.3f s wall = %.2fx (goal <= 0.25 with >= 4 cores), %.2f M cells/s (goal >= 1);"
+      " %.3f s CPU, %.1f cores busy\n",
+      static_cast<double>(s.Body.size()) / 1e6, static_cast<double>(fileMany.size()) / 1e6,
+      static_cast<double>(s.Raw.size()) / 1e6, s.DeflateCpu, one, one / s.DeflateCpu, threads, many,
+      many / s.DeflateCpu, cells / many / 1e6, manyCpu, manyCpu / many);
+}
+BENCHMARK(BM_ParallelSave)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StreamedOpen(benchmark::State& state) {
+  TSheet& s = Sheet();
+  TMemoryStream file;
+  s.Grid.SaveToStream(&file, true, true);
+  double open = 0, openCpu = 0;
+  for (auto _ : state) {
+    file.SetPosition(0);
+    TKelGrid target;
+    const auto t0 = Clock::now();
+    const double p0 = ProcessCpu();
+    target.LoadFromStream(&file);
+    openCpu += ProcessCpu() - p0;
+    open += Wall(t0, Clock::now());
+    if (target.GetRows() != 100000 || target.Cells(99999, 0)->GetText() != s.Grid.Cells(99999, 0)->GetText())
+      state.SkipWithError("the sheet did not come back");
+  }
+  open /= static_cast<double>(state.iterations());
+  openCpu /= static_cast<double>(state.iterations());
+  state.counters["threads"] = 2;  // the reading thread and the inflating one
+  state.counters["zlib_inflate_1t_cpu_s"] = s.InflateCpu;
+  state.counters["grid_open_wall_s"] = open;
+  state.counters["open_vs_inflate"] = open / s.InflateCpu;  // goal: at most 1.3
+  state.counters["grid_open_cpu_s"] = openCpu;
+  std::printf(
+      "\nzlib inflate, 1 thread: %.3f s CPU\ngrid open,  2 threads: %.3f s wall = %.2fx (goal <= 1.3); %.3f s CPU\n",
+      s.InflateCpu, open, open / s.InflateCpu, openCpu);
+}
+BENCHMARK(BM_StreamedOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A sheet of more than 1 GiB of image saved on every core and opened again.
+void BM_HugeRoundTrip(benchmark::State& state) {
+  const Integer rows = 320000;
+  TKelGrid source;
+  Fill(source, rows);
+  double save = 0, open = 0;
+  int64_t image = 0, packed = 0;
+  bool same = true;
+  for (auto _ : state) {
+    TMemoryStream file;
+    const auto t0 = Clock::now();
+    source.SaveToStream(&file, true, true);
+    save = Wall(t0, Clock::now());
+    packed = file.GetSize();
+    int32_t length = 0;
+    file.SetPosition(0);
+    file.ReadBuffer(&length, 4);
+    image = length;
+    file.SetPosition(0);
+    TKelGrid back;
+    const auto t1 = Clock::now();
+    back.LoadFromStream(&file);
+    open = Wall(t1, Clock::now());
+    same = back.GetRows() == rows &&
+           back.Cells(rows - 1, kCols - 1)->GetText() == source.Cells(rows - 1, kCols - 1)->GetText();
+  }
+  if (image <= (int64_t{1} << 30)) state.SkipWithError("the image is not larger than 1 GiB");
+  if (!same) state.SkipWithError("the sheet did not come back");
+  state.counters["threads"] = gridstream::SaveThreads();
+  state.counters["plain_GB"] = static_cast<double>(image) / 1e9;
+  state.counters["file_MB"] = static_cast<double>(packed) / 1e6;
+  state.counters["save_wall_s"] = save;
+  state.counters["open_wall_s"] = open;
+  std::printf("\n%d x %d cells: image %.3f GB, file %.1f MB, save %.2f s on %d threads, open %.2f s\n", rows, kCols,
+              static_cast<double>(image) / 1e9, static_cast<double>(packed) / 1e6, save, gridstream::SaveThreads(),
+              open);
+}
+BENCHMARK(BM_HugeRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+// The round trip of more than 1 GiB runs only when a filter names it.
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  std::vector<char*> args(argv, argv + argc);
+  bool filtered = false;
+  for (int i = 1; i < argc; ++i) filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;
+  std::string skipHuge = "--benchmark_filter=-HugeRoundTrip";
+  if (!filtered) args.push_back(skipHuge.data());
+  int n = static_cast<int>(args.size());
+  ::benchmark::Initialize(&n, args.data());
+  if (::benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+  ::benchmark::RunSpecifiedBenchmarks();
+  ::benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,393 @@
+// Writing the grid stream's container. A compressed image is cut into
+// blocks of PackBlockSize plain bytes; each block is deflated on its own
+// (raw deflate, primed with the 32 KiB before it as its dictionary, ended
+// with a sync flush on a byte boundary, the last one finished), so blocks
+// deflate side by side on a few threads. In order, behind the zlib header,
+// they make one ordinary zlib stream whose Adler-32 is the blocks' own
+// checksums combined: any zlib reader takes it as it is.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engines/zlib/ZlibStreams.h"
+#include "grid/data/GridStreamFormat.h"
+
+namespace kelbox::gridstream {
+
+namespace {
+
+std::atomic<int> gSaveThreads{0};
+constexpr int MaxSaveThreads = 64;
+constexpr int AutoSaveThreads = 8;
+// Deflate looks back at most this far, so this much of the block before is
+// all a block's compressor needs to find the same matches as one running
+// over the whole image.
+constexpr size_t DictSize = 32 << 10;
+// Deflate with a 32 KiB window, level 9, no preset dictionary: what zlib
+// writes for the grid's level, checked against (CMF * 256 + FLG) % 31.
+constexpr uint8_t ZlibHeader[2] = {0x78, 0xDA};
+
+}  // namespace
+
+// One block on its way through the compressor.
+struct TPackJob {
+  std::vector<uint8_t> Plain;  // Count bytes of it are the block
+  size_t Count = 0;
+  std::vector<uint8_t> Dict;  // the plain bytes just before the block
+  bool Last = false;
+  std::vector<uint8_t> Out;  // OutCount bytes of raw deflate
+  size_t OutCount = 0;
+  uLong Adler = 1;  // of the block's plain bytes
+  bool Done = false;
+  std::exception_ptr Error;
+};
+
+namespace {
+
+[[noreturn]] void PackFailed(const char* What) { throw ECompressionError(std::string("Grid stream: ") + What); }
+
+// Deflates one block. Its bytes depend on the dictionary, the block and
+// whether it is the last, nothing else.
+void Pack(TPackJob& Job) {
+  z_stream z{};
+  // Method 8, no header (raw: the stream's header and checksum are written
+  // once around all blocks), memory level 8, default strategy: the settings
+  // of the grid's compression stream at its maximum level.
+  if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    PackFailed("the compressor could not start");
+  struct TEnd {
+    z_stream& Z;
+    ~TEnd() { deflateEnd(&Z); }
+  } end{z};
+  if (!Job.Dict.empty() && deflateSetDictionary(&z, Job.Dict.data(), static_cast<uInt>(Job.Dict.size())) != Z_OK)
+    PackFailed("the compressor did not take the block's dictionary");
+  // The bound covers stored blocks; a sync flush adds at most a few bytes.
+  const size_t bound = deflateBound(&z, static_cast<uLong>(Job.Count)) + 64;
+  if (Job.Out.size() < bound) Job.Out.resize(bound);
+  z.next_in = Job.Plain.data();
+  z.avail_in = static_cast<uInt>(Job.Count);
+  z.next_out = Job.Out.data();
+  z.avail_out = static_cast<uInt>(Job.Out.size());
+  const int flush = Job.Last ? Z_FINISH : Z_SYNC_FLUSH;
+  for (;;) {
+    const int code = deflate(&z, flush);
+    if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) PackFailed("compressing failed");
+    if (Job.Last ? code == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) break;
+    if (z.avail_out > 0) PackFailed("compressing stalled");
+    // Out of room: more, keeping what is there.
+    const size_t used = Job.Out.size();
+    Job.Out.resize(used * 2);
+    z.next_out = Job.Out.data() + used;
+    z.avail_out = static_cast<uInt>(Job.Out.size() - used);
+  }
+  Job.OutCount = Job.Out.size() - z.avail_out;
+  Job.Adler = adler32(1, Job.Plain.data(), static_cast<uInt>(Job.Count));
+}
+
+}  // namespace
+
+// A few threads that deflate the blocks handed to them, in any order; the
+// packer takes the results back in order.
+class TPackPool {
+ public:
+  explicit TPackPool(int Threads) {
+    FThreads.reserve(static_cast<size_t>(Threads));
+    try {
+      for (int i = 0; i < Threads; ++i) FThreads.emplace_back([this] { Run(); });
+    } catch (...) {
+      // Fewer threads than asked (the system had none to give): those
+      // that started work; with none, Wait deflates on the caller's thread.
+    }
+  }
+  ~TPackPool() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStop = true;
+    }
+    FWork.notify_all();
+    for (std::thread& t : FThreads) t.join();
+  }
+  TPackPool(const TPackPool&) = delete;
+  TPackPool& operator=(const TPackPool&) = delete;
+
+  void Submit(TPackJob* Job) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FTodo.push_back(Job);
+    }
+    FWork.notify_one();
+  }
+  // Waits for Job to be deflated; a job no thread has taken yet is
+  // deflated here.
+  void Wait(TPackJob* Job) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    if (auto it = std::find(FTodo.begin(), FTodo.end(), Job); it != FTodo.end()) {
+      FTodo.erase(it);
+      lock.unlock();
+      Do(*Job);
+      return;
+    }
+    FDone.wait(lock, [Job] { return Job->Done; });
+  }
+
+ private:
+  static void Do(TPackJob& Job) {
+    try {
+      Pack(Job);
+    } catch (...) {
+      Job.Error = std::current_exception();
+    }
+  }
+  void Run() {
+    for (;;) {
+      TPackJob* job = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FWork.wait(lock, [this] { return FStop || !FTodo.empty(); });
+        if (FStop) return;
+        job = FTodo.front();
+        FTodo.pop_front();
+      }
+      Do(*job);
+      {
+        std::lock_guard<std::mutex> lock(FMutex);
+        job->Done = true;
+      }
+      FDone.notify_all();
+    }
+  }
+  std::mutex FMutex;
+  std::condition_variable FWork, FDone;
+  std::deque<TPackJob*> FTodo;
+  bool FStop = false;
+  std::vector<std::thread> FThreads;  // last: they start once the rest is there
+};
+
+void CheckImageSize(int64_t Size, int64_t Limit) {
+  if (Size <= Limit) return;
+  throw EWriteError("Grid stream: the sheet's image reaches " + std::to_string(Size) + " bytes, more than the " +
+                    std::to_string(Limit) + " bytes a grid stream can hold; save fewer cells or shorter texts");
+}
+
+void SetSaveThreads(int Count) { gSaveThreads = std::clamp(Count, 0, MaxSaveThreads); }
+
+int SaveThreads() {
+  if (const int n = gSaveThreads.load(); n > 0) return n;
+  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, AutoSaveThreads);
+}
+
+// Deflates the blocks it is given and hands their bytes on in order, the
+// zlib header first and the combined checksum last. At most a few blocks
+// per thread are in flight, so memory does not grow with the image.
+class TImagePacker {
+ public:
+  using TEmit = std::function<void(const uint8_t*, size_t)>;
+  TImagePacker(int Threads, TEmit Emit) : FThreads(Threads), FEmit(std::move(Emit)) {}
+  ~TImagePacker() { FPool.reset(); }  // the threads end before the jobs go
+  TImagePacker(const TImagePacker&) = delete;
+  TImagePacker& operator=(const TImagePacker&) = delete;
+
+  // Takes the next block (Count bytes of Block); Last: nothing follows it.
+  void Add(std::vector<uint8_t>&& Block, size_t Count, bool Last) {
+    std::unique_ptr<TPackJob> job;
+    if (FFree.empty()) {
+      job = std::make_unique<TPackJob>();
+    } else {
+      job = std::move(FFree.back());
+      FFree.pop_back();
+    }
+    job->Plain = std::move(Block);
+    job->Count = Count;
+    job->Dict = FTail;
+    job->Last = Last;
+    job->Done = false;
+    job->Error = nullptr;
+    KeepTail(job->Plain.data(), Count);
+    TPackJob* raw = job.get();
+    FJobs.push_back(std::move(job));
+    // A single-block image, or one saved on one thread, never starts a
+    // thread.
+    if (!FPool && (FThreads <= 1 || Last)) {
+      Pack(*raw);
+      raw->Done = true;
+      Drain(0);
+      return;
+    }
+    if (!FPool) FPool = std::make_unique<TPackPool>(FThreads);
+    FPool->Submit(raw);
+    Drain(2 * static_cast<size_t>(FThreads));
+  }
+  // Storage for a block (one the packer is done with, when there is one).
+  std::vector<uint8_t> Spare() {
+    std::vector<uint8_t> b;
+    if (!FSparePlain.empty()) {
+      b = std::move(FSparePlain.back());
+      FSparePlain.pop_back();
+    }
+    b.resize(PackBlockSize);
+    return b;
+  }
+  // Once the last block was added: hands on what is left and the checksum.
+  void Finish() {
+    Drain(0);
+    const uint8_t sum[4] = {static_cast<uint8_t>(FAdler >> 24), static_cast<uint8_t>(FAdler >> 16),
+                            static_cast<uint8_t>(FAdler >> 8), static_cast<uint8_t>(FAdler)};
+    FEmit(sum, 4);
+  }
+
+ private:
+  void KeepTail(const uint8_t* Data, size_t Count) {
+    if (Count >= DictSize) {
+      FTail.assign(Data + Count - DictSize, Data + Count);
+      return;
+    }
+    FTail.insert(FTail.end(), Data, Data + Count);
+    if (FTail.size() > DictSize) FTail.erase(FTail.begin(), FTail.end() - DictSize);
+  }
+  // Hands on the oldest blocks until at most Keep are in flight.
+  void Drain(size_t Keep) {
+    while (FJobs.size() > Keep) {
+      TPackJob& job = *FJobs.front();
+      if (FPool) FPool->Wait(&job);
+      if (job.Error) std::rethrow_exception(job.Error);
+      if (!FStarted) {
+        FEmit(ZlibHeader, 2);
+        FStarted = true;
+      }
+      FEmit(job.Out.data(), job.OutCount);
+      FAdler = adler32_combine(FAdler, job.Adler, static_cast<z_off_t>(job.Count));
+      FSparePlain.push_back(std::move(job.Plain));
+      FFree.push_back(std::move(FJobs.front()));
+      FJobs.pop_front();
+    }
+  }
+  const int FThreads;
+  TEmit FEmit;
+  std::vector<uint8_t> FTail;  // the last DictSize plain bytes so far
+  uLong FAdler = 1;
+  bool FStarted = false;
+  std::deque<std::unique_ptr<TPackJob>> FJobs;  // in flight, in order
+  std::vector<std::unique_ptr<TPackJob>> FFree;
+  std::vector<std::vector<uint8_t>> FSparePlain;
+  std::unique_ptr<TPackPool> FPool;  // last: its threads end before the jobs go
+};
+
+namespace {
+
+// Whether the compressed bytes may go straight into Target: it must seek
+// back to patch the length and cut off an unfinished save, so a memory
+// stream or a regular file, standing at its end.
+bool Direct(TStream* Target) {
+  if (Target == nullptr) return false;
+  if (dynamic_cast<TMemoryStream*>(Target) == nullptr) {
+    auto* file = dynamic_cast<TFileStream*>(Target);
+    struct stat st {};
+    if (file == nullptr || fstat(file->Handle(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  }
+  return Target->GetPosition() == Target->GetSize();
+}
+
+}  // namespace
+
+TImageWriter::TImageWriter(bool Compress, TStream* Target, int64_t Limit)
+    : FCompress(Compress), FTarget(Compress && Direct(Target) ? Target : nullptr), FLimit(Limit) {
+  if (FTarget) FStart = FTarget->GetPosition();
+}
+
+TImageWriter::~TImageWriter() {
+  FPacker.reset();
+  if (!FTouched || FCommitted) return;
+  try {
+    FTarget->SetSize(FStart);
+    FTarget->SetPosition(FStart);
+  } catch (...) {
+    // The save's own failure is what the caller hears of.
+  }
+}
+
+int32_t TImageWriter::Read(void*, int32_t) { throw EReadError("Grid stream: the image being written cannot be read"); }
+
+void TImageWriter::Emit(const uint8_t* Data, size_t Count) {
+  if (FTarget == nullptr) {
+    FHeld.WriteBuffer(Data, static_cast<int64_t>(Count));
+    return;
+  }
+  if (!FTouched) {
+    // The length is not known yet; Commit puts it here.
+    FTouched = true;
+    FTarget->WriteValue<int32_t>(0);
+  }
+  FTarget->WriteBuffer(Data, static_cast<int64_t>(Count));
+}
+
+int32_t TImageWriter::Write(const void* Buffer, int32_t Count) {
+  if (Count <= 0) return 0;
+  CheckImageSize(FSize + Count, FLimit);
+  if (!FCompress) {
+    FPlain.WriteBuffer(Buffer, Count);
+    FSize += Count;
+    return Count;
+  }
+  if (!FPacker)
+    FPacker = std::make_unique<TImagePacker>(SaveThreads(), [this](const uint8_t* d, size_t n) { Emit(d, n); });
+  const auto* p = static_cast<const uint8_t*>(Buffer);
+  size_t left = static_cast<size_t>(Count);
+  while (left > 0) {
+    // A full block goes on only once more bytes come, so the last block is
+    // never an empty one.
+    if (FFill == PackBlockSize) {
+      FPacker->Add(std::move(FBlock), FFill, false);
+      FBlock = std::vector<uint8_t>();
+      FFill = 0;
+    }
+    if (FBlock.empty()) FBlock = FPacker->Spare();
+    const size_t n = std::min(left, PackBlockSize - FFill);
+    std::memcpy(FBlock.data() + FFill, p, n);
+    p += n;
+    left -= n;
+    FFill += n;
+    FSize += static_cast<int64_t>(n);
+  }
+  return Count;
+}
+
+int64_t TImageWriter::Seek(int64_t Offset, TSeekOrigin Origin) {
+  if ((Origin == soBeginning ? Offset - FSize : Offset) == 0) return FSize;
+  throw EWriteError("Grid stream: the image is written in order");
+}
+
+void TImageWriter::Commit(TStream* Stream) {
+  if (!FCompress) {
+    Stream->WriteBuffer(FPlain.Memory(), FPlain.GetSize());
+    Stream->WriteBuffer(PlainTrailer, 7);
+    return;
+  }
+  if (!FPacker) FPacker = std::make_unique<TImagePacker>(1, [this](const uint8_t* d, size_t n) { Emit(d, n); });
+  FPacker->Add(std::move(FBlock), FFill, true);
+  FBlock = std::vector<uint8_t>();
+  FFill = 0;
+  FPacker->Finish();
+  FPacker.reset();
+  if (FTarget) {
+    const int64_t end = FTarget->GetPosition();
+    FTarget->SetPosition(FStart);
+    FTarget->WriteValue<int32_t>(static_cast<int32_t>(FSize));
+    FTarget->SetPosition(end);
+  } else {
+    Stream->WriteValue<int32_t>(static_cast<int32_t>(FSize));
+    Stream->WriteBuffer(FHeld.Memory(), FHeld.GetSize());
+  }
+  (FTarget ? FTarget : Stream)->WriteBuffer(PackedTrailer, 7);
+  FCommitted = true;
+}
+
+}  // namespace kelbox::gridstream

@@ -1,0 +1,242 @@
+// Saving on several threads and opening while the image inflates: the
+// bytes saved do not depend on the threads, any zlib reads them, every
+// block boundary reads back, and damage or an image past the length field's
+// range is refused without harm.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "grid/core/KelGrid.h"
+#include "grid/data/GridStreamFormat.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/data/GridImage.h"
+
+using namespace kelbox;
+using gridstream::PackBlockSize;
+
+namespace {
+namespace KELBOX_UNITY_ID {
+
+using Bytes = std::vector<uint8_t>;
+
+// Sets the save threads for a scope.
+struct TSaveThreadsFor {
+  explicit TSaveThreadsFor(int n) { gridstream::SetSaveThreads(n); }
+  ~TSaveThreadsFor() { gridstream::SetSaveThreads(0); }
+  TSaveThreadsFor(const TSaveThreadsFor&) = delete;
+  TSaveThreadsFor& operator=(const TSaveThreadsFor&) = delete;
+};
+
+// A sheet whose image spans about Blocks blocks of texts that deflate
+// neither to nothing nor not at all, with a few formatted cells.
+void FillBlocks(TKelGrid& g, int Blocks) {
+  const Integer rows = Blocks * 1100;
+  g.SetCols(5);
+  g.SetRows(rows);
+  for (Integer r = 0; r < rows; ++r)
+    for (Integer c = 0; c < 5; ++c) g.Cells(r, c)->SetText(u"n" + IntToStr(r * 7919 % 100003) + u"/" + IntToStr(c));
+  g.Cells(rows / 3, 2)->SetBackColor(clYellow);
+  g.Cells(rows - 1, 4)->SetText(String(70000, u'q'));  // longer than the reader's gap
+}
+
+Bytes Load(TKelGrid& g, const Bytes& Image) {
+  TMemoryStream s;
+  s.WriteBuffer(Image.data(), static_cast<int64_t>(Image.size()));
+  s.SetPosition(0);
+  g.LoadFromStream(&s);
+  return test::Image(g, false);
+}
+
+Bytes Inflate(const Bytes& Z, size_t Size) {
+  Bytes out(Size + 1);
+  uLongf n = static_cast<uLongf>(out.size());
+  EXPECT_EQ(uncompress(out.data(), &n, Z.data(), static_cast<uLong>(Z.size())), Z_OK);
+  out.resize(n);
+  return out;
+}
+
+// One sheet saved on 1, 2 and 8 threads: the same bytes, zlib's own inflate
+// gives the plain image back, and the file loads to the same sheet.
+TEST(ParallelSave, TheBytesAreTheSameWhateverTheThreads) {
+  TKelGrid g;
+  FillBlocks(g, 9);
+  Bytes plain = test::Image(g, false);
+  plain.resize(plain.size() - 7);
+  ASSERT_GT(plain.size(), 8 * PackBlockSize);
+  Bytes first;
+  for (int threads : {1, 2, 8}) {
+    SCOPED_TRACE(threads);
+    TSaveThreadsFor on(threads);
+    const Bytes packed = test::Image(g, true);
+    if (first.empty()) first = packed;
+    EXPECT_EQ(packed, first);
+  }
+  int32_t announced = 0;
+  std::memcpy(&announced, first.data(), 4);
+  EXPECT_EQ(announced, static_cast<int32_t>(plain.size()));
+  EXPECT_EQ(Inflate(Bytes(first.begin() + 4, first.end() - 7), plain.size()), plain);
+  TKelGrid back;
+  Bytes again = Load(back, first);
+  again.resize(again.size() - 7);
+  EXPECT_EQ(again, plain);
+}
+
+// A save through a file, on four threads, is read by Python's zlib: the
+// length in front, one zlib stream of exactly that many bytes (the plain
+// image), and the trailer right behind it.
+TEST(ParallelSave, PythonsZlibReadsTheSavedFile) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+  TKelGrid g;
+  FillBlocks(g, 5);
+  const String dir = GetTempDirectory();
+  const String file = dir + u"kelbox-parallel-save-" + IntToStr(static_cast<Integer>(getpid())) + u".kld";
+  const String plainFile = file + u".plain";
+  {
+    TSaveThreadsFor on(4);
+    g.SaveToFile(file, true);
+  }
+  {
+    TFileStream plain(plainFile, fmCreate);
+    g.SaveToStream(&plain, false, true);
+  }
+  const std::string script =
+      "import sys, zlib\n"
+      "d = open(sys.argv[1], 'rb').read(); p = open(sys.argv[2], 'rb').read()[:-7]\n"
+      "z = zlib.decompressobj(); out = z.decompress(d[4:]) + z.flush()\n"
+      "ok = z.eof and out == p and int.from_bytes(d[:4], 'little') == len(p) and z.unused_data == b'Encrypt'\n"
+      "sys.exit(0 if ok else 1)\n";
+  const std::string command =
+      "python3 -c \"" + script + "\" '" + StringToUtf8(file) + "' '" + StringToUtf8(plainFile) + "'";
+  const int rc = std::system(command.c_str());
+  std::remove(StringToUtf8(file).c_str());
+  std::remove(StringToUtf8(plainFile).c_str());
+  EXPECT_EQ(rc, 0) << command;
+}
+
+// Images ending just before, on and just after block ends (and the empty
+// one), saved on one and on three threads, are the same bytes, inflate in
+// zlib to what was written, and read back in pieces that straddle the
+// blocks.
+TEST(StreamedOpen, EveryBlockBoundaryReadsBack) {
+  const size_t B = PackBlockSize;
+  for (size_t size : {size_t{0}, B - 1, B, B + 1, 3 * B, 3 * B + 1}) {
+    SCOPED_TRACE(size);
+    Bytes plain(size);
+    for (size_t i = 0; i < size; ++i) plain[i] = static_cast<uint8_t>('a' + (i * 31 / 7 + i / 5000) % 26);
+    Bytes saved[2];
+    for (int k = 0; k < 2; ++k) {
+      TSaveThreadsFor on(k == 0 ? 1 : 3);
+      TMemoryStream s;
+      {
+        gridstream::TImageWriter w(true, &s);
+        w.WriteBuffer(plain.data(), static_cast<int64_t>(size));
+        w.Commit(&s);
+      }
+      saved[k].assign(s.Memory(), s.Memory() + s.GetSize());
+    }
+    EXPECT_EQ(saved[0], saved[1]);
+    const Bytes& z = saved[0];
+    ASSERT_GT(z.size(), 4u + 7u);
+    EXPECT_EQ(Inflate(Bytes(z.begin() + 4, z.end() - 7), size), plain);
+    if (size < 8) continue;  // a reader wants at least a header's bytes
+
+    TMemoryStream in;
+    in.WriteBuffer(z.data(), static_cast<int64_t>(z.size()));
+    in.SetPosition(0);
+    gridstream::TImageReader r(&in);
+    ASSERT_EQ(r.Size(), static_cast<int64_t>(size));
+    Bytes back;
+    for (int64_t piece = 1; r.Left() > 0; piece = piece * 5 % 300007 + 1) {
+      int64_t got = 0;
+      const uint8_t* p = r.Peek(piece, got);
+      ASSERT_GE(got, std::min(piece, r.Left()));
+      const int64_t n = std::min(piece, got);
+      back.insert(back.end(), p, p + n);
+      r.Skip(n);
+    }
+    EXPECT_EQ(back, plain);
+  }
+}
+
+// Sheets from a few bytes to many blocks come back whole.
+TEST(StreamedOpen, SheetsOfSeveralSizesRoundTrip) {
+  TSaveThreadsFor on(3);
+  for (int blocks : {0, 1, 2, 6}) {
+    SCOPED_TRACE(blocks);
+    TKelGrid g;
+    if (blocks > 0) FillBlocks(g, blocks);
+    else g.Cells(1, 1)->SetText(u"one");
+    const Bytes plain = test::Image(g, false);
+    const Bytes packed = test::Image(g, true);
+    TKelGrid back;
+    EXPECT_EQ(Load(back, packed), plain);
+  }
+}
+
+// Damage in the middle of a many-block image (a flipped byte, a block's
+// bytes swapped for another's) refuses the load and leaves the grid as it
+// was.
+TEST(StreamedOpen, DamageInTheMiddleIsRefusedAndTheGridKept) {
+  TKelGrid g;
+  FillBlocks(g, 6);
+  Bytes good;
+  {
+    TSaveThreadsFor on(4);
+    good = test::Image(g, true);
+  }
+  Bytes flipped = good;
+  flipped[good.size() / 2] ^= 0x08;
+  Bytes swapped = good;
+  std::memcpy(swapped.data() + good.size() / 2, good.data() + good.size() / 3, 4096);
+  for (const Bytes* bad : {&flipped, &swapped}) {
+    TKelGrid target;
+    target.SetRows(4);
+    target.SetCols(3);
+    target.Cells(2, 1)->SetText(u"kept");
+    const Bytes before = test::Image(target, false);
+    EXPECT_THROW(Load(target, *bad), Exception);
+    EXPECT_EQ(test::Image(target, false), before);
+  }
+}
+
+// The length field holds 2 GiB less one byte: that image is accepted, one
+// byte more raises the clear error naming the limit; a writer that passes
+// its limit raises before taking the bytes and, once gone, leaves the
+// target as it found it.
+TEST(ParallelSave, AnImageBeyondTheLengthFieldIsRefused) {
+  EXPECT_EQ(gridstream::MaxPlainImage, int64_t{2147483647});
+  EXPECT_NO_THROW(gridstream::CheckImageSize(gridstream::MaxPlainImage));
+  try {
+    gridstream::CheckImageSize(gridstream::MaxPlainImage + 1);
+    ADD_FAILURE() << "no error";
+  } catch (const EWriteError& e) {
+    const std::string m = StringToUtf8(e.Message());
+    EXPECT_NE(m.find("2147483648"), std::string::npos) << m;
+    EXPECT_NE(m.find("2147483647 bytes a grid stream can hold"), std::string::npos) << m;
+  }
+
+  TSaveThreadsFor on(2);
+  const int64_t limit = 3 * static_cast<int64_t>(PackBlockSize) + 5;
+  Bytes piece(PackBlockSize);
+  for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<uint8_t>(i * 13 / 11);
+  TMemoryStream s;
+  s.WriteBuffer("kept", 4);
+  {
+    gridstream::TImageWriter w(true, &s, limit);
+    for (int i = 0; i < 3; ++i) w.WriteBuffer(piece.data(), static_cast<int64_t>(piece.size()));
+    EXPECT_THROW(w.WriteBuffer(piece.data(), 6), EWriteError);
+    EXPECT_EQ(w.GetSize(), limit - 5);
+  }
+  EXPECT_EQ(s.GetSize(), 4);
+  EXPECT_EQ(s.GetPosition(), 4);
+  EXPECT_EQ(std::memcmp(s.Memory(), "kept", 4), 0);
+}
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
