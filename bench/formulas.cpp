@@ -6,17 +6,21 @@
 //   full      recalculation after every A value changed
 //   edit 4    one edit of A1 with its 4 dependents
 //   edit 10k  one edit of A1 read by 10,000 cells =$A$1+<row number>
-//   bytes     memory per formula cell beyond the same text as plain text
+//   bytes     memory per formula cell beyond the same text as plain text,
+//             by resident memory and by what the allocator handed out
+// Each side is timed in the CPU time of the one thread it runs on, and the
+// fan-out is timed on a document holding only its own 10,001 cells: the
+// large sheet of the other cases is gone by then on both sides.
 // Usage: bench_formulas [rows] [kelbox]   ("kelbox": leave ixion out;
 // EDITS=n in the environment repeats the small edit n times)
-#include <malloc.h>
-
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "bench/common/Memory.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -29,11 +33,15 @@ using namespace kelbox;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::HeapBytes;
+using bench::ResidentBytes;
 
-double Seconds(Clock::time_point Start) { return std::chrono::duration<double>(Clock::now() - Start).count(); }
-
-size_t HeapInUse() { return mallinfo2().uordblks; }
+// A start of CPU time; Seconds(t) is the time spent since.
+struct TCpu {
+  double Start = bench::ThreadCpuSeconds();
+};
+TCpu Now() { return TCpu{}; }
+double Seconds(const TCpu& Start) { return bench::ThreadCpuSeconds() - Start.Start; }
 
 String Num(Integer V) { return IntToStr(V); }
 
@@ -50,47 +58,52 @@ void FillRow(TCustomKelGrid& G, Integer R, bool Plain) {
 
 struct Figures {
   double Build = 0, Full = 0, Edit4 = 0, Edit10k = 0;
-  double Bytes = -1;
+  double Bytes = -1;     // by the allocator
+  double RssBytes = -1;  // by resident memory
   double Check = 0;  // E of the last row, to see both engines agree
 };
 
 Figures RunGrid(Integer Rows) {
   Figures f;
-  // Memory: the same texts stored plain, then as formulas.
-  size_t plainBytes = 0;
-  {
-    const size_t before = HeapInUse();
-    TKelGrid g;
-    g.SetRows(Rows);
-    g.SetCols(5);
-    g.BeginUpdate();
-    for (Integer r = 0; r < Rows; ++r) FillRow(g, r, true);
-    g.EndUpdate();
-    plainBytes = HeapInUse() - before;
-  }
-  TKelGrid g;
-  g.SetRows(Rows);
-  g.SetCols(5);
-  g.SetDelayFireEvent(false);
-  const size_t before = HeapInUse();
-  auto t = Clock::now();
-  g.BeginUpdate();
-  for (Integer r = 0; r < Rows; ++r) FillRow(g, r, false);
-  g.EndUpdate();
+  auto g = std::make_unique<TKelGrid>();
+  g->SetRows(Rows);
+  g->SetCols(5);
+  g->SetDelayFireEvent(false);
+  // Memory: the formulas first, then the same texts stored plain in a
+  // second grid beside them, so that neither reuses memory the other freed.
+  long long heap = HeapBytes(), rss = ResidentBytes();
+  auto t = Now();
+  g->BeginUpdate();
+  for (Integer r = 0; r < Rows; ++r) FillRow(*g, r, false);
+  g->EndUpdate();
   f.Build = Seconds(t);
-  f.Bytes = (static_cast<double>(HeapInUse() - before) - static_cast<double>(plainBytes)) / (4.0 * Rows);
+  const long long formulaHeap = HeapBytes() - heap, formulaRss = ResidentBytes() - rss;
+  {
+    heap = HeapBytes();
+    rss = ResidentBytes();
+    TKelGrid plain;
+    plain.SetRows(Rows);
+    plain.SetCols(5);
+    plain.BeginUpdate();
+    for (Integer r = 0; r < Rows; ++r) FillRow(plain, r, true);
+    plain.EndUpdate();
+    f.Bytes = static_cast<double>(formulaHeap - (HeapBytes() - heap)) / (4.0 * Rows);
+    f.RssBytes = static_cast<double>(formulaRss - (ResidentBytes() - rss)) / (4.0 * Rows);
+  }
+  TKelGrid& G = *g;
 
-  t = Clock::now();
-  g.BeginUpdate();
-  for (Integer r = 0; r < Rows; ++r) g.Cells(r, 0)->SetText(Num((r + 7) % 1000 + 1));
-  g.EndUpdate();
+  t = Now();
+  G.BeginUpdate();
+  for (Integer r = 0; r < Rows; ++r) G.Cells(r, 0)->SetText(Num((r + 7) % 1000 + 1));
+  G.EndUpdate();
   f.Full = Seconds(t);
 
   const int edits = getenv("EDITS") ? atoi(getenv("EDITS")) : 200;
-  t = Clock::now();
-  for (int i = 0; i < edits; ++i) g.Cells(0, 0)->SetText(Num(i + 2));
+  t = Now();
+  for (int i = 0; i < edits; ++i) G.Cells(0, 0)->SetText(Num(i + 2));
   f.Edit4 = Seconds(t) / edits;
-  f.Check = g.Cells(Rows - 1, 4)->GetFormulaValue().AsDouble();
+  f.Check = G.Cells(Rows - 1, 4)->GetFormulaValue().AsDouble();
+  g.reset();
 
   TKelGrid d;
   d.SetRows(10001);
@@ -101,7 +114,7 @@ Figures RunGrid(Integer Rows) {
   for (Integer r = 1; r <= 10000; ++r) d.Cells(r, 0)->SetText(u"=$A$1+" + Num(r + 1));
   d.EndUpdate();
   constexpr int bigEdits = 20;
-  t = Clock::now();
+  t = Now();
   for (int i = 0; i < bigEdits; ++i) d.Cells(0, 0)->SetText(Num(i + 2));
   f.Edit10k = Seconds(t) / bigEdits;
   return f;
@@ -111,7 +124,8 @@ Figures RunGrid(Integer Rows) {
 
 Figures RunIxion(Integer Rows) {
   Figures f;
-  auto t = Clock::now();
+  const long long heap = HeapBytes(), rss = ResidentBytes();
+  auto t = Now();
   auto doc = std::make_unique<ixion::document>();
   doc->append_sheet("S");
   for (Integer r = 0; r < Rows; ++r) {
@@ -124,20 +138,25 @@ Figures RunIxion(Integer Rows) {
   }
   doc->calculate(0);
   f.Build = Seconds(t);
+  // Its whole document per formula cell: ixion keeps no plain text to set
+  // beside it.
+  f.Bytes = static_cast<double>(HeapBytes() - heap) / (4.0 * Rows);
+  f.RssBytes = static_cast<double>(ResidentBytes() - rss) / (4.0 * Rows);
 
-  t = Clock::now();
+  t = Now();
   for (Integer r = 0; r < Rows; ++r) doc->set_numeric_cell(ixion::abs_address_t(0, r, 0), (r + 7) % 1000 + 1);
   doc->calculate(0);
   f.Full = Seconds(t);
 
   constexpr int edits = 200;
-  t = Clock::now();
+  t = Now();
   for (int i = 0; i < edits; ++i) {
     doc->set_numeric_cell(ixion::abs_address_t(0, 0, 0), i + 2);
     doc->calculate(0);
   }
   f.Edit4 = Seconds(t) / edits;
   f.Check = doc->get_numeric_value(ixion::abs_address_t(0, Rows - 1, 4));
+  doc.reset();
 
   ixion::document d;
   d.append_sheet("S");
@@ -146,7 +165,7 @@ Figures RunIxion(Integer Rows) {
     d.set_formula_cell(ixion::abs_address_t(0, r, 0), "$A$1+" + std::to_string(r + 1));
   d.calculate(0);
   constexpr int bigEdits = 20;
-  t = Clock::now();
+  t = Now();
   for (int i = 0; i < bigEdits; ++i) {
     d.set_numeric_cell(ixion::abs_address_t(0, 0, 0), i + 2);
     d.calculate(0);
@@ -163,7 +182,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const Integer rows = argc > 1 ? std::atoi(argv[1]) : 100000;
   const Figures k = RunGrid(rows);
-  std::printf("%-10s %14s %14s %8s  %s\n", "", "kelbox", "ixion (main thread)", "ratio", "goal");
+  std::printf("CPU time of the one thread each side runs on (kelbox 1 thread, ixion calculate(0): 1 thread)\n");
+  std::printf("%-10s %14s %14s %8s  %s\n", "", "kelbox", "ixion", "ratio", "goal");
 #ifdef KELBOX_HAVE_IXION
   const bool alone = argc > 2 && std::string(argv[2]) == "kelbox";
   const Figures x = alone ? Figures{} : RunIxion(rows);
@@ -179,7 +199,10 @@ int main(int argc, char** argv) {
   line("full", k.Full, x.Full, "s", 1, "<= 0.5x ixion");
   line("edit 4", k.Edit4, x.Edit4, "ms", 1000, "< 0.2 ms");
   line("edit 10k", k.Edit10k, x.Edit10k, "ms", 1000, "<= 1x ixion");
-  std::printf("%-10s %11.0f B  per formula cell beyond its text (goal <= 200)\n", "bytes", k.Bytes);
+  std::printf("%-10s %11.0f B  per formula cell beyond its text, resident (goal <= 120); ixion %.0f B per cell\n",
+              "bytes", k.RssBytes, x.RssBytes);
+  std::printf("%-10s %11.0f B  per formula cell beyond its text, from the allocator; ixion %.0f B per cell\n", "",
+              k.Bytes, x.Bytes);
   std::printf("check: E%d = %.0f (kelbox) %.0f (ixion)\n", rows, k.Check, x.Check);
   return 0;
 }

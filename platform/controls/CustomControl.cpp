@@ -46,9 +46,10 @@ void TControlCanvas::FreeHandle() {
 
 void TControlCanvas::Changed() {
   TCanvas::Changed();
-  // Drawing outside painting is shown at the next turn of the loop; only
-  // the part drawn, so that a cell drawn alone costs a cell.
-  if (FDC && FDCWindow) PresentDrawing(FDCWindow, FDC);
+  // Drawing outside painting is shown at the next turn of the loop, once
+  // for all the changes made until then, and only the part drawn, so that
+  // a cell drawn alone costs a cell.
+  if (FDC && FDCWindow) PresentDrawingLater(FDCWindow);
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {

@@ -31,6 +31,9 @@ struct TRunHash {
 struct TRunLine {
   QList<QGlyphRun> Runs;
   size_t Glyphs = 0;
+  // Shaped only when the line is drawn a second time: a text drawn once (a
+  // cell whose value keeps changing) costs what plain drawing costs.
+  bool Shaped = false;
 };
 
 // Enough for several full windows of distinct texts; when it is full it is
@@ -97,7 +100,12 @@ bool DrawRememberedLine(QPainter& Painter, const QFont& Font, const QPointF& Bas
   auto it = lines.find(key);
   if (it == lines.end()) {
     if (lines.size() >= kMaxLines) lines.clear();
-    it = lines.emplace(std::move(key), Shape(Font, Text)).first;
+    lines.emplace(std::move(key), TRunLine{});
+    return false;
+  }
+  if (!it->second.Shaped) {
+    it->second = Shape(Font, Text);
+    it->second.Shaped = true;
   }
   if (it->second.Runs.isEmpty()) return false;
   for (const QGlyphRun& run : it->second.Runs) Painter.drawGlyphRun(Baseline, run);

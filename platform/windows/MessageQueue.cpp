@@ -291,8 +291,9 @@ void ProcessMessages() {
   for (int round = 0; round < 100; ++round) {
     TakeInbox();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const unsigned long showings = wnd::ShowingsDelivered();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    bool pendingPaint = false;
+    bool pendingPaint = wnd::ShowingsDelivered() != showings;
     for (HWND h : wnd::AllWindows()) {
       std::shared_ptr<wnd::Window> w = wnd::Find(h);
       if (w && w->PaintQueued) pendingPaint = true;

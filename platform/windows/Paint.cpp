@@ -30,6 +30,8 @@ class TPaintRequest : public QEvent {
 
 // WM_PAINT comes after the posted messages and input waiting now, as the
 // platform generates it only when nothing else is queued.
+unsigned long gShowingsDelivered = 0;
+
 class TPaintPump : public QObject {
  public:
   bool event(QEvent* e) override {
@@ -37,6 +39,7 @@ class TPaintPump : public QObject {
       if (std::shared_ptr<Window> w = wnd::Find(static_cast<TPaintRequest*>(e)->Handle)) {
         w->ShowDrawnQueued = false;
         wnd::ShowDrawn(*w);
+        ++gShowingsDelivered;
       }
       return true;
     }
@@ -126,6 +129,8 @@ void QueueShowDrawn(Window& w) {
   w.ShowDrawnQueued = true;
   QCoreApplication::postEvent(PaintPump(), new TPaintRequest(w.Handle, kShowDrawnEvent));
 }
+
+unsigned long ShowingsDelivered() { return gShowingsDelivered; }
 
 void ShowDrawnLater(Window& w) {
   for (HDC hdc : w.DCs)
@@ -419,6 +424,10 @@ void PresentDrawing(HWND hwnd, HDC hdc) {
   if (!w || std::find(w->DCs.begin(), w->DCs.end(), hdc) == w->DCs.end()) return;
   const QRect drawn = TakeDrawn(hdc);
   if (!drawn.isEmpty()) Present(*w, drawn);
+}
+
+void PresentDrawingLater(HWND hwnd) {
+  if (std::shared_ptr<Window> w = wnd::Find(hwnd)) wnd::QueueShowDrawn(*w);
 }
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect) {

@@ -51,6 +51,11 @@ int ReleaseDC(HWND hwnd, HDC hdc);
 // it, since that was last shown (ReleaseDC and the next turn of the event
 // loop show it too). Only the drawn part of the window is shown.
 void PresentDrawing(HWND hwnd, HDC hdc);
+// Shows at the next turn of the event loop what the window's DCs drew by
+// then. Asking again before that turn costs a flag test, so drawing that
+// changes the canvas many times (a cell's frame, fill and text) is shown
+// once, as a painting pass would show it.
+void PresentDrawingLater(HWND hwnd);
 
 enum : UINT { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004 };
 // Moves the pixels inside scrollRect (nullptr: the client area) by dx, dy,

@@ -117,6 +117,9 @@ void DropDCs(Window& w);
 void ShowDrawn(Window& w);
 void QueueShowDrawn(Window& w);
 void ShowDrawnLater(Window& w);
+// How many queued showings were delivered so far: a turn of the loop that
+// delivered one asked the widget to paint, which takes a further turn.
+unsigned long ShowingsDelivered();
 // The client area's origin in the screen.
 QPoint ClientOrigin(const Window& w);
 QRect FrameRectOnScreen(const Window& w);

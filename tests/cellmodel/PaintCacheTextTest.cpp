@@ -101,18 +101,20 @@ TEST(PaintCacheText, DecoratedFontsAndTransformedPaintersAreLeftToTheCaller) {
 }
 
 // One text in two sizes or weights is two lines: the second is not drawn
-// with the first one's glyphs.
+// with the first one's glyphs. A line is shaped and kept the second time it
+// is drawn; the first time it is left to plain drawing.
 TEST(PaintCacheText, EachFontKeepsItsOwnRuns) {
   ForgetTextRuns();
   const QString text = QStringLiteral("12,345.00");
   QImage direct, runs;
   bool drawn = false;
-  for (const QFont& font :
-       {Face("DejaVu Sans", 11), Face("DejaVu Sans", 17), Face("DejaVu Sans", 11, true), Face("DejaVu Serif", 11)}) {
-    DrawBoth(font, text, direct, runs, drawn);
-    EXPECT_TRUE(drawn);
-    EXPECT_TRUE(direct == runs) << font.toString().toStdString();
-  }
+  for (int pass = 0; pass < 2; ++pass)
+    for (const QFont& font :
+         {Face("DejaVu Sans", 11), Face("DejaVu Sans", 17), Face("DejaVu Sans", 11, true), Face("DejaVu Serif", 11)}) {
+      DrawBoth(font, text, direct, runs, drawn);
+      EXPECT_EQ(drawn, pass == 1) << font.toString().toStdString() << ", pass " << pass;
+      EXPECT_TRUE(direct == runs) << font.toString().toStdString();
+    }
   EXPECT_EQ(TextRunCount(), 4u);
 }
 
