@@ -1,115 +1,197 @@
-// Memory per cell of a 1,000 x 100 sheet: plain text cells (a text and no
-// format record) and formatted cells (a format record made from the column
-// defaults plus a few attributes). A counting allocator replaces the global
-// operator new/delete of this program, so the figures are the bytes the cell
-// model asks for; "usable" adds the allocator's rounding. The cell list slot
-// (one pointer per position) is counted; the texts' own bytes are reported
-// apart.
+// Memory per cell of a 300,000 x 10 sheet (3 M cells) of short texts, by the
+// process's resident set (RSS, from /proc/self/statm) beside the bytes the
+// program asked for (a counting operator new plus the small-block pools).
+// Four ways of holding the same texts, one after the other in the same run:
+//   - grid_api:  a grid whose cells are made by the public text setter;
+//   - grid_file: the same sheet saved to a file and opened into a fresh grid;
+//   - qstring:   a table model over a list of QString (the lean Qt peer);
+//   - qstandard: a QStandardItemModel with an item per cell.
+// Each figure is the growth of the resident set while the cells are made,
+// divided by the cell count; "beyond_text" leaves out the texts' own UTF-16
+// code units (two bytes each), so it is what holding a text costs on top of
+// its characters. The ratios compare the grid's figures with the peers'.
+// Freed memory is handed back to the system between the cases
+// (malloc_trim), so each case starts from what the process really holds.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStandardItemModel>
+#include <QString>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <string>
 
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysUtils.h"
-#include "tests/common/KelGridTestAccess.h"
 
 namespace {
 std::atomic<long long> gRequested{0};
-std::atomic<long long> gUsable{0};
+std::atomic<long long> gAllocations{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
   void* p = std::malloc(size ? size : 1);
   if (p == nullptr) throw std::bad_alloc();
   gRequested += static_cast<long long>(size);
-  gUsable += static_cast<long long>(malloc_usable_size(p));
+  ++gAllocations;
   return p;
 }
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  gUsable -= static_cast<long long>(malloc_usable_size(p));
-  std::free(p);
-}
+void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t size) noexcept {
   if (p == nullptr) return;
   gRequested -= static_cast<long long>(size);
-  gUsable -= static_cast<long long>(malloc_usable_size(p));
   std::free(p);
 }
 
 namespace {
 using namespace kelbox;
 
-constexpr Integer kRows = 1000;
-constexpr Integer kCols = 100;
+constexpr Integer kRows = 300000;
+constexpr Integer kCols = 10;
 constexpr long long kCells = static_cast<long long>(kRows) * kCols;
-
-// Gives a fresh grid the sheet's size; the cell list then has a slot for
-// every position, all empty.
-void SizeSheet(TKelGrid& g) {
-  g.SetCols(kCols);
-  g.SetRows(kRows);
-}
 
 String TextOf(Integer r, Integer c) { return u"R" + IntToStr(r) + u"C" + IntToStr(c); }
 
-// Bytes of the text blocks themselves: a 32-bit length and the code units.
+// The texts' own characters: two bytes per UTF-16 code unit.
 long long TextBytes() {
   long long total = 0;
   for (Integer r = 0; r < kRows; ++r)
-    for (Integer c = 0; c < kCols; ++c) total += 4 + 2 * static_cast<long long>(TextOf(r, c).size());
+    for (Integer c = 0; c < kCols; ++c) total += 2 * static_cast<long long>(TextOf(r, c).size());
   return total;
 }
 
-void Fill(TKelGrid& g, bool formatted) {
-  for (Integer r = 0; r < kRows; ++r) {
-    for (Integer c = 0; c < kCols; ++c) {
-      // The stored text alone: the text setter would also make a format
-      // record, and a plain text cell has none.
-      TCellInfo* cell = g.Cells(r, c);
-      GridAccess::SetStoredText(cell, TextOf(r, c));
-      if (formatted) {
-        cell->SetBackColor(clYellow);
-        cell->SetAlignment(taRightJustify);
-        cell->SetWordWrap(true);
-      }
-    }
+long long ResidentBytes() {
+  long size = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+    std::fclose(f);
   }
+  return static_cast<long long>(resident) * sysconf(_SC_PAGESIZE);
 }
 
-void Measure(benchmark::State& state, bool formatted) {
-  const long long textBytes = TextBytes();
-  long long requested = 0;
-  long long usable = 0;
+// What the process holds once freed memory has gone back.
+long long SettledResident() {
+  ReleaseCachedSmallBlocks();
+  malloc_trim(0);
+  return ResidentBytes();
+}
+
+// The bytes asked for: through operator new and from the small-block pools.
+long long Requested() { return gRequested + static_cast<long long>(SmallBlockUsage().BlockBytes); }
+
+struct TFigures {
+  double Rss = 0;        // resident bytes per cell
+  double Requested = 0;  // bytes asked for per cell
+  double Allocations = 0;
+};
+
+// Measures the growth while Make runs; Make returns what holds the cells,
+// which is freed after the measurement.
+template <class Make>
+TFigures Measure(Make&& make) {
+  const long long rss0 = SettledResident();
+  const long long req0 = Requested();
+  const long long n0 = gAllocations;
+  auto holder = make();
+  malloc_trim(0);
+  TFigures f;
+  f.Rss = static_cast<double>(ResidentBytes() - rss0) / kCells;
+  f.Requested = static_cast<double>(Requested() - req0) / kCells;
+  f.Allocations = static_cast<double>(gAllocations - n0) / kCells;
+  holder.reset();
+  return f;
+}
+
+void FillByApi(TKelGrid& g) {
+  g.BeginUpdate();
+  g.SetCols(kCols);
+  g.SetRows(kRows);
+  for (Integer r = 0; r < kRows; ++r)
+    for (Integer c = 0; c < kCols; ++c) g.Cells(r, c)->SetText(TextOf(r, c));
+  g.EndUpdate();
+}
+
+// The lean peer: one QString per cell in one list.
+class TStringTable : public QAbstractTableModel {
+ public:
+  TStringTable() : FTexts(kCells) {}
+  int rowCount(const QModelIndex& = QModelIndex()) const override { return kRows; }
+  int columnCount(const QModelIndex& = QModelIndex()) const override { return kCols; }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    return FTexts[static_cast<qsizetype>(i.row()) * kCols + i.column()];
+  }
+  bool setData(const QModelIndex& i, const QVariant& v, int role) override {
+    if (role != Qt::EditRole) return false;
+    FTexts[static_cast<qsizetype>(i.row()) * kCols + i.column()] = v.toString();
+    return true;
+  }
+
+ private:
+  QList<QString> FTexts;
+};
+
+QString QTextOf(Integer r, Integer c) { return QString::fromStdU16String(TextOf(r, c)); }
+
+void BM_CellMemory(benchmark::State& state) {
+  const double text = static_cast<double>(TextBytes()) / kCells;
+  TFigures api, file, qs, qsi;
+  const std::string path = "/tmp/kelbox_bench_cellmemory_" + std::to_string(getpid()) + ".grd";
+  const String wpath(path.begin(), path.end());
   for (auto _ : state) {
-    auto* g = new TKelGrid;
-    SizeSheet(*g);
-    const long long r0 = gRequested;
-    const long long u0 = gUsable;
-    const long long b0 = static_cast<long long>(SmallBlockUsage().BlockBytes);
-    Fill(*g, formatted);
-    // The cell list keeps its slots in a block of its own (not through
-    // operator new); count them here. Cells, records and texts come from
-    // the small-block pools, whose blocks carry no header: their size
-    // class is both what is asked for and what is used.
-    const long long blocks = static_cast<long long>(SmallBlockUsage().BlockBytes) - b0;
-    requested = gRequested - r0 + blocks + static_cast<long long>(g->GetCellList()->GetCapacity()) * sizeof(void*);
-    usable = gUsable - u0 + blocks + static_cast<long long>(malloc_usable_size(g->GetCellList()->GetList()));
-    delete g;
+    api = Measure([] {
+      auto g = std::make_unique<TKelGrid>();
+      FillByApi(*g);
+      return g;
+    });
+    {
+      TKelGrid source;
+      FillByApi(source);
+      source.SaveToFile(wpath);
+    }
+    file = Measure([&] {
+      auto g = std::make_unique<TKelGrid>();
+      g->LoadFromFile(wpath);
+      return g;
+    });
+    std::remove(path.c_str());
+    qs = Measure([] {
+      auto m = std::make_unique<TStringTable>();
+      for (Integer r = 0; r < kRows; ++r)
+        for (Integer c = 0; c < kCols; ++c) m->setData(m->index(r, c), QTextOf(r, c), Qt::EditRole);
+      return m;
+    });
+    qsi = Measure([] {
+      auto m = std::make_unique<QStandardItemModel>(kRows, kCols);
+      for (Integer r = 0; r < kRows; ++r)
+        for (Integer c = 0; c < kCols; ++c) m->setItem(r, c, new QStandardItem(QTextOf(r, c)));
+      return m;
+    });
   }
-  state.counters["bytes_per_cell"] = static_cast<double>(requested - textBytes) / kCells;
-  state.counters["usable_bytes_per_cell"] = static_cast<double>(usable - textBytes) / kCells;
-  state.counters["text_bytes_per_cell"] = static_cast<double>(textBytes) / kCells;
+  auto put = [&](const char* name, const TFigures& f) {
+    state.counters[std::string(name) + "_rss_B"] = f.Rss;
+    state.counters[std::string(name) + "_rss_beyond_text_B"] = f.Rss - text;
+    state.counters[std::string(name) + "_requested_B"] = f.Requested;
+    state.counters[std::string(name) + "_allocs"] = f.Allocations;
+  };
+  put("grid_api", api);
+  put("grid_file", file);
+  put("qstring", qs);
+  put("qstandard", qsi);
+  state.counters["text_B"] = text;
+  state.counters["api_vs_qstring"] = api.Rss / qs.Rss;
+  state.counters["api_vs_qstandard"] = api.Rss / qsi.Rss;
+  state.counters["file_vs_qstring"] = file.Rss / qs.Rss;
+  state.counters["file_vs_qstandard"] = file.Rss / qsi.Rss;
 }
 
-void BM_PlainTextCells(benchmark::State& state) { Measure(state, false); }
-void BM_FormattedCells(benchmark::State& state) { Measure(state, true); }
-
-BENCHMARK(BM_PlainTextCells)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FormattedCells)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CellMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -6,11 +6,15 @@
 //   - MoveCol: column 0 to column 9 (and back, so every iteration starts
 //     from the same layout);
 //   - MoveRow: row 0 to row 99,999 (and back);
-//   - PlainCol, PlainRow: the same rotations on a std::vector<void*> of
-//     1,000,000 entries laid out as the grid's cell list, setting an int
-//     per moved entry as the grid sets the cell's column or row.
-// ms_per_move is the CPU time of one move (half an iteration).
+//   - beside each, the same rotation on a std::vector<void*> of 1,000,000
+//     entries laid out as the grid's cell list, setting an int per moved
+//     entry as the grid sets the cell's column or row.
+// ms_per_move and plain_ms_per_move are milliseconds of the calling
+// thread's CPU time per move (the work is single-threaded); ratio is the
+// grid's time over the plain rotation's.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <memory>
@@ -39,24 +43,11 @@ std::unique_ptr<TKelGrid> Sheet() {
   return g;
 }
 
-void MoveCol(benchmark::State& State) {
-  auto g = Sheet();
-  for (auto _ : State) {
-    g->MoveCol(0, 1, kCols - 1);
-    g->MoveCol(kCols - 1, 1, 0);
-  }
-  State.counters["ms_per_move"] =
-      benchmark::Counter(State.iterations() * 2.0 / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void MoveRow(benchmark::State& State) {
-  auto g = Sheet();
-  for (auto _ : State) {
-    g->MoveRow(0, 1, kRows - 1);
-    g->MoveRow(kRows - 1, 1, 0);
-  }
-  State.counters["ms_per_move"] =
-      benchmark::Counter(State.iterations() * 2.0 / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// CPU time of the calling thread, in milliseconds.
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 struct Plain {
@@ -65,42 +56,67 @@ struct Plain {
   Plain() : Slots(static_cast<size_t>(kRows) * kCols), Index(Slots.size()) {
     for (size_t i = 0; i < Slots.size(); ++i) Slots[i] = &Index[i];
   }
-};
-
-void PlainCol(benchmark::State& State) {
-  Plain p;
-  for (auto _ : State) {
-    for (int dir = 0; dir < 2; ++dir)
-      for (Integer r = 0; r < kRows; ++r) {
-        void** row = p.Slots.data() + static_cast<size_t>(r) * kCols;
-        if (dir == 0) std::rotate(row, row + 1, row + kCols);
-        else std::rotate(row, row + kCols - 1, row + kCols);
-        for (Integer c = 0; c < kCols; ++c) *static_cast<int*>(row[c]) = c;
-      }
-    benchmark::DoNotOptimize(p.Slots.data());
+  // Column 0 to the last column (Dir 0) or back (Dir 1) in every row.
+  void RotateCols(int Dir) {
+    for (Integer r = 0; r < kRows; ++r) {
+      void** row = Slots.data() + static_cast<size_t>(r) * kCols;
+      if (Dir == 0) std::rotate(row, row + 1, row + kCols);
+      else std::rotate(row, row + kCols - 1, row + kCols);
+      for (Integer c = 0; c < kCols; ++c) *static_cast<int*>(row[c]) = c;
+    }
+    benchmark::DoNotOptimize(Slots.data());
   }
-  State.counters["ms_per_move"] =
-      benchmark::Counter(State.iterations() * 2.0 / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-void PlainRow(benchmark::State& State) {
-  Plain p;
-  for (auto _ : State) {
-    auto* b = p.Slots.data();
-    auto* e = b + p.Slots.size();
-    std::rotate(b, b + kCols, e);
-    for (size_t i = 0; i < p.Slots.size(); ++i) *static_cast<int*>(b[i]) = static_cast<int>(i / kCols);
-    std::rotate(b, e - kCols, e);
-    for (size_t i = 0; i < p.Slots.size(); ++i) *static_cast<int*>(b[i]) = static_cast<int>(i / kCols);
+  // Row 0 to the last row (Dir 0) or back (Dir 1).
+  void RotateRows(int Dir) {
+    auto* b = Slots.data();
+    auto* e = b + Slots.size();
+    if (Dir == 0) std::rotate(b, b + kCols, e);
+    else std::rotate(b, e - kCols, e);
+    for (size_t i = 0; i < Slots.size(); ++i) *static_cast<int*>(b[i]) = static_cast<int>(i / kCols);
     benchmark::DoNotOptimize(b);
   }
-  State.counters["ms_per_move"] =
-      benchmark::Counter(State.iterations() * 2.0 / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+};
+
+// Each iteration moves there and back with the grid, then does the same two
+// rotations on the plain array; the counters are milliseconds of CPU time
+// per move (one way) and the grid's time over the plain array's.
+template <class GridMove, class PlainMove>
+void Compare(benchmark::State& State, GridMove&& grid, PlainMove&& plain) {
+  double gridMs = 0, plainMs = 0;
+  for (auto _ : State) {
+    double t = ThreadMs();
+    grid(0);
+    grid(1);
+    gridMs += ThreadMs() - t;
+    t = ThreadMs();
+    plain(0);
+    plain(1);
+    plainMs += ThreadMs() - t;
+  }
+  const double moves = static_cast<double>(State.iterations()) * 2.0;
+  State.counters["ms_per_move"] = gridMs / moves;
+  State.counters["plain_ms_per_move"] = plainMs / moves;
+  State.counters["ratio"] = gridMs / plainMs;
+  State.counters["threads"] = 1;
+}
+
+void MoveCol(benchmark::State& State) {
+  auto g = Sheet();
+  Plain p;
+  Compare(
+      State, [&](int Dir) { Dir == 0 ? g->MoveCol(0, 1, kCols - 1) : g->MoveCol(kCols - 1, 1, 0); },
+      [&](int Dir) { p.RotateCols(Dir); });
+}
+
+void MoveRow(benchmark::State& State) {
+  auto g = Sheet();
+  Plain p;
+  Compare(
+      State, [&](int Dir) { Dir == 0 ? g->MoveRow(0, 1, kRows - 1) : g->MoveRow(kRows - 1, 1, 0); },
+      [&](int Dir) { p.RotateRows(Dir); });
 }
 
 }  // namespace
 
 BENCHMARK(MoveCol)->Unit(benchmark::kMillisecond);
 BENCHMARK(MoveRow)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainCol)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainRow)->Unit(benchmark::kMillisecond);

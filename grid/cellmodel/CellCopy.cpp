@@ -97,8 +97,7 @@ void FullCopy(TCellInfo& Dest, const TCellInfo& Source, bool WithSpans) {
   Dest.SetText(s.GetText());
   CopyRich(Dest, s);
   TCellAttributes::CopyDirect(2, *d, s);
-  if (const TCellRec* r = s.FData())
-    d->SetFormulaValue(r->GetFormulaValue());
+  if (const TCellRec* r = s.Rec()) d->SetFormulaValue(r->GetFormulaValue());
   else d->SetFormulaValue(Variant(0));
   if (WithSpans) Dest.SetNumber(s.GetIsNumber());
   TCellAttributes::CopyDirect(3, *d, s);
@@ -122,19 +121,18 @@ void TCellInfo::Assign(const TCellInfo* Source) {
   // Copying a cell onto itself would empty its rich text before copying it.
   if (Source == nullptr || Source == this) return;
   if (!FOwner->FCustomCopying) FOwner->HideCustomCopyPanel();
-  if (Source->FData() != nullptr || FData() != nullptr || notDefaultCell(Source))
-    FullCopy(*this, *Source, true);
+  if (Source->Rec() != nullptr || Rec() != nullptr || notDefaultCell(Source)) FullCopy(*this, *Source, true);
   else
     LightCopy(*this, *Source);
 }
 
 void TCellInfo::InternalAssign(const TCellInfo* Source) {
   if (Source == nullptr || Source == this) return;
-  if (Source->FData() != nullptr) {
+  if (Source->Rec() != nullptr) {
     FullCopy(*this, *Source, false);
     return;
   }
-  if (FData() == nullptr) {
+  if (Rec() == nullptr) {
     LightCopy(*this, *Source);
     return;
   }

@@ -19,13 +19,17 @@ TCellInfo::~TCellInfo() {
     FOwner->DeleteFormulaCell(this);
     FOwner->DeleteFormulaCellList(FRow, FCol, FText.Get(), false);
   }
+  if (const TCellRec* r = Rec()) {
+    const String& name = r->GetString(rsName);
+    if (!name.empty() && FOwner->FSheet.NameList()) FOwner->FSheet.NameList()->Delete(AnsiUpperCase(name));
+  }
+  if (TSharedCellRec* shared = SharedRecord()) {
+    shared->Release();
+    return;
+  }
   TCellSide* side = Side();
   if (side == nullptr) return;
-  if (side->Data) {
-    const String& name = side->Data->GetString(rsName);
-    if (!name.empty() && FOwner->FSheet.NameList()) FOwner->FSheet.NameList()->Delete(AnsiUpperCase(name));
-    side->Data.reset();
-  }
+  side->Data.reset();
   if (side->Font) {
     side->Font->SetOnChange(nullptr);
     delete side->Font;
@@ -43,6 +47,7 @@ TCellInfo::~TCellInfo() {
 }
 
 TCellSide& TCellInfo::EnsureSide() {
+  if (SharedRecord() != nullptr) OwnRecord();
   if (Side() == nullptr) {
     auto* side = new TCellSide;
     FSideBits = reinterpret_cast<uintptr_t>(side) | (FSideBits & kLoadingBit);
@@ -62,15 +67,51 @@ TMemoryStream* TCellInfo::EnsureRichStream() {
 }
 
 void TCellInfo::CheckNil() {
-  if (FData() != nullptr) return;
+  if (Rec() != nullptr) return;
   EnsureSide().Data = std::make_unique<TCellRec>();
   SetDefault();
+}
+
+void TCellInfo::TakeDefaultRecord() {
+  if (Rec() != nullptr) return;
+  TKelColumn* c = FOwner->Columns(FCol);
+  if (Side() != nullptr || c == nullptr) return CheckNil();
+  if (!FOwner->FCustomCopying) FOwner->HideCustomCopyPanel();
+  TCellRec fresh;
+  FillDefaults(fresh);
+  ShareRecord(c->SharedRecordLike(fresh));
+}
+
+void TCellInfo::ShareRecord(TSharedCellRec* Shared) {
+  TSharedCellRec* old = SharedRecord();
+  // A side block keeps an own record; nothing replaces it here.
+  if (old == nullptr && (FSideBits & ~kLoadingBit) != 0) return;
+  if (old == Shared) return;
+  Shared->Hold();
+  FSideBits = reinterpret_cast<uintptr_t>(Shared) | kSharedBit | (FSideBits & kLoadingBit);
+  if (old) old->Release();
+}
+
+TCellRec* TCellInfo::OwnRecord() const {
+  TSharedCellRec* shared = SharedRecord();
+  auto side = std::make_unique<TCellSide>();
+  side->Data = std::make_unique<TCellRec>();
+  side->Data->CopyFrom(shared->Rec);
+  TCellRec* own = side->Data.get();
+  FSideBits = reinterpret_cast<uintptr_t>(side.release()) | (FSideBits & kLoadingBit);
+  shared->Release();
+  return own;
 }
 
 void TCellInfo::SetDefault() {
   TCellRec* r = FData();
   if (r == nullptr) return;
   if (!FOwner->FCustomCopying) FOwner->HideCustomCopyPanel();
+  FillDefaults(*r);
+}
+
+void TCellInfo::FillDefaults(TCellRec& Record) const {
+  TCellRec* r = &Record;
   TKelColumn* c = FOwner->Columns(FCol);
   r->Zero();
   // Without a column to copy from only the record's own start values are

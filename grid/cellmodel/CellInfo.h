@@ -72,9 +72,20 @@ class KELBOX_API TCellInfo : public TObject {
   Boolean GetLoading() const { return (FSideBits & kLoadingBit) != 0; }
   void SetLoading(Boolean Value) { FSideBits = Value ? (FSideBits | kLoadingBit) : (FSideBits & ~kLoadingBit); }
 
-  // The format record; nil until the first attribute write.
-  TCellRec* FData() const { return Side() ? Side()->Data.get() : nullptr; }
-  TCellSide* Side() const { return reinterpret_cast<TCellSide*>(FSideBits & ~kLoadingBit); }
+  // The format record to write into; nil until the first attribute write.
+  // A cell that shares its record takes a copy of its own first.
+  TCellRec* FData() const {
+    if (FSideBits & kSharedBit) return OwnRecord();
+    return Side() ? Side()->Data.get() : nullptr;
+  }
+  // The format record to read, its own or a shared one; nil without one.
+  const TCellRec* Rec() const {
+    if (FSideBits & kSharedBit) return &reinterpret_cast<const TSharedCellRec*>(FSideBits & ~kFlagBits)->Rec;
+    return Side() ? Side()->Data.get() : nullptr;
+  }
+  TCellSide* Side() const {
+    return (FSideBits & kSharedBit) ? nullptr : reinterpret_cast<TCellSide*>(FSideBits & ~kFlagBits);
+  }
   TCellSide& EnsureSide();
 
   TObject* GetObject() const { return Side() ? Side()->Object : nullptr; }
@@ -85,6 +96,9 @@ class KELBOX_API TCellInfo : public TObject {
 
   // Creates the record from the column defaults when there is none.
   void CheckNil();
+  // The same record as CheckNil, shared with the column's other cells that
+  // start from it (a cell with a side block gets one of its own).
+  void TakeDefaultRecord();
   // Fills the existing record from the column defaults.
   void SetDefault();
 
@@ -487,8 +501,21 @@ class KELBOX_API TCellInfo : public TObject {
   friend class TKelGridTestAccess;
 
   static constexpr uintptr_t kLoadingBit = 1;
+  // Set while the pointer is a shared record instead of a side block.
+  static constexpr uintptr_t kSharedBit = 2;
+  static constexpr uintptr_t kFlagBits = kLoadingBit | kSharedBit;
   TKelColumn* Column() const;
-  const TCellRec* Rec() const { return FData(); }
+  // The shared record, or nil when the cell holds none.
+  TSharedCellRec* SharedRecord() const {
+    return (FSideBits & kSharedBit) ? reinterpret_cast<TSharedCellRec*>(FSideBits & ~kFlagBits) : nullptr;
+  }
+  // Holds Shared in place of the cell's shared record or of no record (a
+  // cell with a side block keeps its own).
+  void ShareRecord(TSharedCellRec* Shared);
+  // Replaces the shared record by an own copy in a new side block.
+  TCellRec* OwnRecord() const;
+  // The values a new record of this cell starts from.
+  void FillDefaults(TCellRec& Record) const;
   void ClearRowCaled() const;
   void HideFillOptions() const;
   // The line editor open on (Row, Col) takes the text it now starts from.
@@ -500,6 +527,7 @@ class KELBOX_API TCellInfo : public TObject {
   // records of new cells are stored straight into them.
   friend struct TGridStreamIO;
   friend struct TCellRecordStore;
+  friend class TRecordRewrite;
   // The stored text, as the text setters leave it (GetText answers an open
   // editor's or a bound field's text before it).
   TCellText FText;
@@ -508,9 +536,11 @@ class KELBOX_API TCellInfo : public TObject {
   // cell list (slot = FRow * column count + FCol).
   Integer FRow;
   Integer FCol;
-  // The side block pointer; its lowest bit is the loading flag (the block is
-  // at least 8-byte aligned, so the bit is free).
-  uintptr_t FSideBits = 0;
+  // The side block pointer, or with kSharedBit the shared record; its
+  // lowest bit is the loading flag (blocks are at least 8-byte aligned, so
+  // both bits are free). Taking an own copy of a shared record changes it
+  // in a reader (FData), as the record's values stay the same.
+  mutable uintptr_t FSideBits = 0;
 };
 
 // The grid's cells, row-major: slot = Row * column count + Col; nil = a cell

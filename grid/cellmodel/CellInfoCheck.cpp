@@ -24,7 +24,7 @@ Boolean TCellInfo::GetChecked() const {
     const String on = GetValueChecked();
     if (on != GetValueUnChecked()) return FOwner->GetFieldText(b.Field) == on;
   }
-  const TCellRec* r = FData();
+  const TCellRec* r = Rec();
   return r != nullptr && r->GetFlag(cfChecked);
 }
 
@@ -78,7 +78,7 @@ Integer TCellInfo::GetItemIndex() const {
       return Side()->Items->IndexOf(GetText());
     }
   }
-  const TCellRec* r = FData();
+  const TCellRec* r = Rec();
   return r != nullptr ? r->FItemIndex : -1;
 }
 
@@ -134,7 +134,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
 }
 
 double TCellInfo::GetIncrement() const {
-  if (const TCellRec* r = FData()) return r->FIncrement;
+  if (const TCellRec* r = Rec()) return r->FIncrement;
   return Column()->FIncrement;
 }
 

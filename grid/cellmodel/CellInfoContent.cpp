@@ -41,7 +41,7 @@ void TCellInfo::SetItems(const TKelStrings& Value) {
 }
 
 void TCellInfo::FontChanged(TObject*) {
-  if (const TCellRec* r = FData(); r != nullptr && r->GetFlag(cfParentFont)) return;
+  if (const TCellRec* r = Rec(); r != nullptr && r->GetFlag(cfParentFont)) return;
   if (FOwner->Assigning) return;
   ClearRowCaled();
   DrawSelf();

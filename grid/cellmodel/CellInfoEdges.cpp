@@ -66,6 +66,13 @@ TCellInfo* CellAtIndex(TCustomKelGrid* g, Integer Index) {
   return cell;
 }
 
+// Gives the cell a record and the value on that side; a record that holds
+// it already is not written (a shared one stays shared).
+void StoreEdge(TCellInfo* Cell, TSide S, TEdgeKind K, int64_t Value) {
+  Cell->CheckNil();
+  if (ReadEdge(*Cell->Rec(), S, K) != Value) WriteEdge(*Cell->FData(), S, K, Value);
+}
+
 // Raw is the value as passed (widths before clamping): it decides whether a
 // neighbour without an object needs one.
 void SetEdge(TCellInfo* Self, TSide S, TEdgeKind K, int64_t Raw) {
@@ -75,10 +82,10 @@ void SetEdge(TCellInfo* Self, TSide S, TEdgeKind K, int64_t Raw) {
   if (K == ekWidth) value = Raw < 1 ? 1 : (Raw > 3 ? 3 : Raw);
   if (K == ekLine || K == ekFrame) value = value != 0;
 
-  TCellRec* rec = Self->FData();
   const TSideFields& f = kSides[S];
-  const int64_t old = ReadEdge(*rec, S, K);
+  const int64_t old = ReadEdge(*Self->Rec(), S, K);
   if (old != value) {
+    TCellRec* rec = Self->FData();
     // A wide frame taken away leaves paint outside the cell: mark that edge
     // so the strip beyond it is repainted once.
     if (K == ekLine || K == ekFrame) {
@@ -106,8 +113,7 @@ void SetEdge(TCellInfo* Self, TSide S, TEdgeKind K, int64_t Raw) {
     }
     if (g->ErrorRowCol(row, col)) continue;
     TCellInfo* edge = CellAtIndex(g, row * g->GetCols() + col);
-    edge->CheckNil();
-    WriteEdge(*edge->FData(), S, K, value);
+    StoreEdge(edge, S, K, value);
 
     const Integer nRow = row + f.dRow, nCol = col + f.dCol;
     if (g->ErrorRowCol(nRow, nCol)) continue;
@@ -115,8 +121,7 @@ void SetEdge(TCellInfo* Self, TSide S, TEdgeKind K, int64_t Raw) {
     TCellInfo* neighbour = g->GetCellList()->Get(n);
     if (neighbour == nullptr && createNeighbour) neighbour = CellAtIndex(g, n);
     if (neighbour == nullptr) continue;
-    neighbour->CheckNil();
-    WriteEdge(*neighbour->FData(), Opposite(S), K, value);
+    StoreEdge(neighbour, Opposite(S), K, value);
   }
   Self->DrawSelf();
 }

@@ -121,7 +121,7 @@ TRect RectAt(const TCustomKelGrid* g, Integer Row, Integer Col) {
 }  // namespace
 
 void TCellInfo::DrawOutCell() {
-  if (FData() == nullptr) return;
+  if (Rec() == nullptr) return;
   TCustomKelGrid* g = FOwner;
   const bool left = GetLeftLineR(), top = GetTopLineR(), right = GetRightLineR(), bottom = GetBottomLineR();
   const Integer lastRow = g->GetRows() - 1;

@@ -132,9 +132,16 @@ void TCellInfo::SetImageIndex(Integer Value) {
 }
 
 // The repaint marks need a record; without one there is nothing to mark.
-void TCellInfo::SetLeftLineR(Boolean Value) { if (TCellRec* r = FData()) r->SetFlag(cfLeftLineR, Value); }
-void TCellInfo::SetTopLineR(Boolean Value) { if (TCellRec* r = FData()) r->SetFlag(cfTopLineR, Value); }
-void TCellInfo::SetRightLineR(Boolean Value) { if (TCellRec* r = FData()) r->SetFlag(cfRightLineR, Value); }
-void TCellInfo::SetBottomLineR(Boolean Value) { if (TCellRec* r = FData()) r->SetFlag(cfBottomLineR, Value); }
+// A mark that does not change leaves a shared record shared.
+namespace {
+void MarkLine(const TCellInfo& c, TCellFlag Flag, Boolean Value) {
+  const TCellRec* r = c.Rec();
+  if (r != nullptr && r->GetFlag(Flag) != Value) c.FData()->SetFlag(Flag, Value);
+}
+}  // namespace
+void TCellInfo::SetLeftLineR(Boolean Value) { MarkLine(*this, cfLeftLineR, Value); }
+void TCellInfo::SetTopLineR(Boolean Value) { MarkLine(*this, cfTopLineR, Value); }
+void TCellInfo::SetRightLineR(Boolean Value) { MarkLine(*this, cfRightLineR, Value); }
+void TCellInfo::SetBottomLineR(Boolean Value) { MarkLine(*this, cfBottomLineR, Value); }
 
 }  // namespace kelbox

@@ -5,6 +5,7 @@
 #include "grid/cellmodel/CellBinding.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/SysUtils.h"
@@ -36,6 +37,16 @@ String TCellInfo::GetDisplayText() const { return FOwner->CellDisplayText(FRow, 
 
 void TCellInfo::SetNumber(Boolean Value) {
   if (GetIsNumber() == Value) return;
+  // Numbers set through the typed setters are common: such a cell keeps
+  // sharing a record with the column's other numbers.
+  TKelColumn* column = FOwner->Columns(FCol);
+  if (TSharedCellRec* shared = SharedRecord(); shared != nullptr && column != nullptr) {
+    TCellRec changed;
+    changed.CopyFrom(shared->Rec);
+    changed.SetPacked(pf::IsNumber, Value ? 1 : 0);
+    ShareRecord(column->SharedRecordLike(changed));
+    return;
+  }
   CheckNil();
   FData()->SetPacked(pf::IsNumber, Value ? 1 : 0);
 }
@@ -56,7 +67,8 @@ void TCellInfo::SetText(const String& Value) {
   const String oldText = GetText();
   if (oldText == Value) return;
   HideFillOptions();
-  CheckNil();
+  // A text alone is no reason for a record of the cell's own.
+  TakeDefaultRecord();
   SetNumber(false);
 
   // Write-back to a bound field; a failure here leaves the stored text as
@@ -88,7 +100,7 @@ void TCellInfo::SetText(const String& Value) {
 
   FText = Value;
   // A cell shows either its text or a left/right text pair.
-  if (!Value.empty()) {
+  if (!Value.empty() && (!GetLeftText().empty() || !GetRightText().empty())) {
     FData()->SetString(rsLeftText, String());
     FData()->SetString(rsRightText, String());
   }

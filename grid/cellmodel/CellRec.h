@@ -174,4 +174,29 @@ struct KELBOX_API TCellRec : TCellRecFields {
 
 using PCellRec = TCellRec*;
 
+// A record that several cells hold alike: most cells of a column have the
+// record a new cell of that column starts from, and a sheet of a million
+// plain cells would otherwise hold a million equal copies. A cell that holds
+// a shared record reads it as its own and takes a copy of its own before
+// its first write (TCellInfo::FData). Shared records are only read, never
+// written, while cells hold them; the count of holders is kept by the
+// grid's thread alone.
+struct KELBOX_API TSharedCellRec {
+  static void* operator new(size_t Size) { return AllocateSmallBlock(Size); }
+  static void operator delete(void* Block, size_t Size) noexcept { ReleaseSmallBlock(Block, Size); }
+
+  TCellRec Rec;
+  uint32_t Holders = 0;
+
+  // A new shared record holding a copy of Source, with no holder yet.
+  static TSharedCellRec* Make(const TCellRec& Source);
+  void Hold() { ++Holders; }
+  // Frees the record when the last holder lets go.
+  void Release();
+};
+
+// Whether two records hold the same values, texts and formula value (a
+// double's sign of zero counts: it is stored).
+KELBOX_API bool SameCellRec(const TCellRec& A, const TCellRec& B);
+
 }  // namespace kelbox

@@ -26,7 +26,7 @@ using namespace wire;
 // The stored form of the last formula value: its text read as a number,
 // 0 for a text that is none.
 double FormulaAsNumber(const TCellInfo& c) {
-  const TCellRec* r = c.FData();
+  const TCellRec* r = c.Rec();
   if (r == nullptr) return 0.0;
   return StrToFloatDef(VarToStr(r->GetFormulaValue()), 0.0);
 }
@@ -64,7 +64,7 @@ void TCellInfo::SaveToBytes(QByteArray& Out) {
 
 void TCellInfo::WriteRecord(TRecordSink& Sink) {
   TRecordSink* Stream = &Sink;
-  Stream->WriteBuffer(FData() ? CellRecordSignature : CellRecordSignatureNoRec, 4);
+  Stream->WriteBuffer(Rec() ? CellRecordSignature : CellRecordSignatureNoRec, 4);
 
   String text = GetText();
   if (text.empty() && FOwner->OnGetText) {

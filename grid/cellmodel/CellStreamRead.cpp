@@ -32,23 +32,28 @@ namespace kelbox {
 // The direct stores of the quick road (see QuickRoad below).
 struct TCellRecordStore {
   static void Text(TCellInfo& c, const String& Text) {
-    c.CheckNil();
+    c.TakeDefaultRecord();
     c.FText = Text;
   }
   static bool Holds(const TCellInfo& c, const String& Text) { return c.FText == Text; }
   // What a span setter does to a cell of one position.
   static void SingleSpan(TCellInfo& c) {
-    c.CheckNil();
+    c.TakeDefaultRecord();
     c.ClearRowCaled();
   }
   // A fresh cell takes the text of its record and the format (and font) a
   // fresh cell of its column ended with after a record like it.
-  static void Copy(TCellInfo& c, const String& Text, const TCellRec& Rec, const TFont* Font) {
+  // Without a font the cell shares the record with the others like it.
+  static void Copy(TCellInfo& c, const String& Text, TSharedCellRec& Rec, const TFont* Font) {
     c.FText = Text;
-    if (Font) c.GetFont()->Assign(*Font);
-    TCellSide& side = c.EnsureSide();
-    if (!side.Data) side.Data = std::make_unique<TCellRec>();
-    side.Data->CopyFrom(Rec);
+    if (Font) {
+      c.GetFont()->Assign(*Font);
+      TCellSide& side = c.EnsureSide();
+      if (!side.Data) side.Data = std::make_unique<TCellRec>();
+      side.Data->CopyFrom(Rec.Rec);
+    } else {
+      c.ShareRecord(&Rec);
+    }
     c.ClearRowCaled();
   }
 };
@@ -169,7 +174,12 @@ struct TCellApply {
   // holds without a value block of its own (a negative 0 keeps its sign).
   void ApplyFormulaValue(TCellInfo& c, double v) const {
     c.CheckNil();
-    if (v == 0.0 && !std::signbit(v)) c.FData()->SetFormulaValue(Variant(0));
+    const bool zero = v == 0.0 && !std::signbit(v);
+    // The integer 0 a record already holds is not stored again, so that a
+    // shared record stays shared.
+    const Variant& now = c.Rec()->GetFormulaValue();
+    if (zero && now.Type() == varInteger && now.AsInteger() == 0) return;
+    if (zero) c.FData()->SetFormulaValue(Variant(0));
     else c.FData()->SetFormulaValue(Variant(v));
   }
 };
@@ -218,13 +228,13 @@ bool ApplyCellImage(TCellInfo& c, TCellImage& im, const TCellApply& x) {
   // copied); an empty one only into a cell that has a record.
   auto sideText = [&](const String& v, void (TCellInfo::*set)(const String&)) {
     if (onlyStyle) return;
-    if (!v.empty() || c.FData() != nullptr) (c.*set)(v);
+    if (!v.empty() || c.Rec() != nullptr) (c.*set)(v);
   };
   sideText(*im.LeftText, &TCellInfo::SetLeftText);
   sideText(im.RightText, &TCellInfo::SetRightText);
   sideText(im.Name, &TCellInfo::SetName);
   sideText(im.Tag, &TCellInfo::SetTag);
-  if (!im.Mask.empty() || c.FData() != nullptr) c.SetMask(im.Mask);
+  if (!im.Mask.empty() || c.Rec() != nullptr) c.SetMask(im.Mask);
   if (!im.Items.empty())
     c.GetItems()->SetText(im.Items);
   else if (TKelStrings* items = c.ItemsIfAny())
@@ -249,7 +259,7 @@ bool ApplyCellImage(TCellInfo& c, TCellImage& im, const TCellApply& x) {
 
   // A text-only record read by the grid stream into a cell without a record
   // keeps it without one: only the sizes and the rich text are taken.
-  if (x.Internal && c.FData() == nullptr && !im.IsCell) {
+  if (x.Internal && c.Rec() == nullptr && !im.IsCell) {
     if (x.ApplySizes) {
       if (!im.ColWidth) return false;
       x.ApplyColWidth(c, *im.ColWidth);
@@ -298,7 +308,7 @@ class TLoadScope {
   void Finish() {
     FCell.SetLoading(false);
     FBatch.Close();
-    if (AutoHeight && (FCell.FData() != nullptr || IsCell)) FCell.SetAutoHeight(*AutoHeight);
+    if (AutoHeight && (FCell.Rec() != nullptr || IsCell)) FCell.SetAutoHeight(*AutoHeight);
     FCell.DrawSelf();
   }
   TCellInfo& FCell;
@@ -354,12 +364,16 @@ bool ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Interna
 void TCellInfo::LoadFromStream(TStream* Stream, Boolean ApplySizes) { ReadCellRecord(*this, Stream, ApplySizes, false); }
 
 void TCellInfo::InternalLoadFromStream2(TStream* Stream, Boolean ApplySizes, Boolean FreshCell) {
-  ReadCellRecord(*this, Stream, ApplySizes, true, FreshCell && Side() == nullptr);
+  ReadCellRecord(*this, Stream, ApplySizes, true, FreshCell && Side() == nullptr && Rec() == nullptr);
 }
 
 struct TCellTemplates::TEntry {
+  TEntry(const TEntry&) = delete;
+  TEntry& operator=(const TEntry&) = delete;
+  explicit TEntry(const TCellRec& Source) : Rec(TSharedCellRec::Make(Source)) { Rec->Hold(); }
+  ~TEntry() { Rec->Release(); }
   std::vector<uint8_t> Key;  // the signature and the bytes after the text
-  TCellRec Rec;
+  TSharedCellRec* Rec;
   std::unique_ptr<TFont> Font;
 };
 
@@ -373,7 +387,7 @@ void TCellTemplates::Load(TCellInfo& Cell, const uint8_t* Data, int32_t Size) {
   // wide-text version on.
   int32_t n = -1;
   if (Size >= 8 && GridStreamVersion >= WideTextStreamVersion) std::memcpy(&n, Data + 4, 4);
-  const bool keyed = n > 0 && n % 2 == 0 && n <= Size - 8 && Cell.Side() == nullptr;
+  const bool keyed = n > 0 && n % 2 == 0 && n <= Size - 8 && Cell.Side() == nullptr && Cell.Rec() == nullptr;
   const uint8_t* rest = Data + 8 + (keyed ? n : 0);
   const size_t restSize = keyed ? static_cast<size_t>(Size - 8 - n) : 0;
   auto matches = [&](const TEntry& e) {
@@ -387,19 +401,18 @@ void TCellTemplates::Load(TCellInfo& Cell, const uint8_t* Data, int32_t Size) {
       String text(static_cast<size_t>(n / 2), u'\0');
       std::memcpy(text.data(), Data + 8, static_cast<size_t>(n));
       if (IsFormulaText(text)) break;
-      TCellRecordStore::Copy(Cell, text, e->Rec, e->Font.get());
+      TCellRecordStore::Copy(Cell, text, *e->Rec, e->Font.get());
       return;
     }
   }
   TBytesView view(Data, Size);
-  if (!ReadCellRecord(Cell, &view, false, true, Cell.Side() == nullptr) || !keyed) return;
+  if (!ReadCellRecord(Cell, &view, false, true, Cell.Side() == nullptr && Cell.Rec() == nullptr) || !keyed) return;
   // Remembered as it came out, so that what later records do to the cell
   // does not reach the copies.
-  auto e = std::make_unique<TEntry>();
+  auto e = std::make_unique<TEntry>(*Cell.Rec());
   e->Key.resize(4 + restSize);
   std::memcpy(e->Key.data(), Data, 4);
   if (restSize > 0) std::memcpy(e->Key.data() + 4, rest, restSize);
-  e->Rec.CopyFrom(*Cell.FData());
   if (const TFont* f = Cell.FontIfAny()) {
     e->Font = std::make_unique<TFont>();
     e->Font->Assign(*f);
@@ -419,8 +432,8 @@ void TCellInfo::CopyTextFromStream(TStream* Stream) {
   if (!im.Valid || !im.Text) return;
   SetText(*im.Text);
   if (!im.LeftText) return;
-  if (!im.LeftText->empty() || FData() != nullptr) SetLeftText(*im.LeftText);
-  if (right && (!right->empty() || FData() != nullptr)) SetRightText(*right);
+  if (!im.LeftText->empty() || Rec() != nullptr) SetLeftText(*im.LeftText);
+  if (right && (!right->empty() || Rec() != nullptr)) SetRightText(*right);
   ClearCaled(FOwner, FRow);
 }
 

@@ -1,10 +1,13 @@
 // Column lifetime, defaults, copying, name and bound field.
 #include "grid/cellmodel/KelColumn.h"
 
+#include <algorithm>
+
 #include "grid/cellmodel/Bits.h"
 #include "grid/cellmodel/CellAttributes.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelStrings.h"
+#include "grid/cellmodel/RecordRewrite.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/graphics/Picture.h"
@@ -28,6 +31,38 @@ TKelColumn::~TKelColumn() {
   if (!FName.empty() && FGrid->FSheet.ColumnNameList()) FGrid->FSheet.ColumnNameList()->Delete(AnsiUpperCase(FName));
   FItems->SetOnChange(nullptr);
   FGraphic->SetOnChange(nullptr);
+  for (TSharedCellRec* r : FSharedRecords) r->Release();
+}
+
+TSharedCellRec* TKelColumn::SharedRecordLike(const TCellRec& Rec) {
+  // A column's cells mostly start from one or two records.
+  constexpr size_t Kept = 4;
+  for (size_t i = 0; i < FSharedRecords.size(); ++i) {
+    TSharedCellRec* r = FSharedRecords[i];
+    if (!SameCellRec(r->Rec, Rec)) continue;
+    std::rotate(FSharedRecords.begin(), FSharedRecords.begin() + static_cast<std::ptrdiff_t>(i),
+                FSharedRecords.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return r;
+  }
+  TSharedCellRec* made = TSharedCellRec::Make(Rec);
+  made->Hold();
+  if (FSharedRecords.size() == Kept) {
+    FSharedRecords.back()->Release();
+    FSharedRecords.pop_back();
+  }
+  FSharedRecords.insert(FSharedRecords.begin(), made);
+  return made;
+}
+
+void TKelColumn::FollowSharedRecords(const std::vector<std::pair<TSharedCellRec*, TSharedCellRec*>>& Map) {
+  for (TSharedCellRec*& kept : FSharedRecords)
+    for (const auto& [from, to] : Map)
+      if (kept == from) {
+        to->Hold();
+        kept->Release();
+        kept = to;
+        break;
+      }
 }
 
 void TKelColumn::SetDefault() { TCellAttributes::ColumnDefaults(*this); }
@@ -130,17 +165,20 @@ void TKelColumn::Assign(const TKelColumn* Source) {
   SetFieldName(s.FFieldName);
 
   TUpdateBatch batch(*FGrid, TBatchEnd::Quiet);
+  TRecordRewrite rewrite;
   for (Integer row = 0; row < FGrid->GetRows(); ++row) {
     TCellInfo* cell = FGrid->FSheet.CellList()->Get(row * FGrid->GetCols() + FIndex);
     if (cell == nullptr) continue;
     if (cell->PeekItems()) cell->GetItems()->Assign(FItems.get());
     if (cell->PeekGraphic()) cell->SetGraphic(FGraphic.get());
-    TCellRec* r = cell->FData();
-    if (r == nullptr) continue;
-    TCellAttributes::PushColumnDefaults(*r, s);
-    r->SetFlag(cfCtl3D, false);
+    if (cell->Rec() == nullptr) continue;
+    rewrite.Apply(*cell, [&](TCellRec& r) {
+      TCellAttributes::PushColumnDefaults(r, s);
+      r.SetFlag(cfCtl3D, false);
+    });
     cell->SetItems(*s.FItems);
   }
+  FollowSharedRecords(rewrite.Map());
   batch.Close();
   FGrid->InvalidateRect(Rect(ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FView.LeftOff()), 0,
                              ClientEdge(FGrid->FGridWidth, 0, FGrid->FView.LeftOff()), FGrid->GetHeight()),

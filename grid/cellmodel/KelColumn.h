@@ -8,6 +8,8 @@
 #include "platform/rtl/Export.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "grid/cellmodel/CellTypes.h"
 #include "grid/cellmodel/FieldStandIn.h"
@@ -23,6 +25,8 @@ class TStrings;
 class TPicture;
 class TStream;
 class TKelColumn;
+struct TCellRec;
+struct TSharedCellRec;
 
 // Optional callback object of a column; only attached and detached here.
 class KELBOX_API IColumnAdapter {
@@ -255,6 +259,14 @@ class KELBOX_API TKelColumn : public TObject {
   // runs inside an update batch of the grid.
   template <class Store>
   void PushToCells(bool Batch, Store&& store);
+  // A record equal to Rec that cells of this column may share: one kept from
+  // before or a new one, kept for the next cells.
+  TSharedCellRec* SharedRecordLike(const TCellRec& Rec);
+  // The records kept for sharing, the most recently used first; the column
+  // holds each. A rewrite of the column's records (Map: old, new) moves them
+  // along.
+  std::vector<TSharedCellRec*> FSharedRecords;
+  void FollowSharedRecords(const std::vector<std::pair<TSharedCellRec*, TSharedCellRec*>>& Map);
   void ColumnFormulaPass();
   Integer PhysicalToPixels(double Value) const;
 

@@ -6,6 +6,7 @@
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
+#include "grid/cellmodel/RecordRewrite.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 
@@ -14,11 +15,12 @@ namespace kelbox {
 template <class Store>
 void TKelColumn::PushToCells(bool Batch, Store&& store) {
   auto push = [&] {
+    TRecordRewrite rewrite;
     for (Integer row = 0; row < FGrid->GetRows(); ++row) {
       TCellInfo* cell = FGrid->FSheet.CellList()->Get(row * FGrid->GetCols() + FIndex);
-      if (cell == nullptr) continue;
-      if (TCellRec* r = cell->FData()) store(*r);
+      if (cell != nullptr) rewrite.Apply(*cell, store);
     }
+    FollowSharedRecords(rewrite.Map());
   };
   if (!Batch) return push();
   // A named batch, not an optional one: the end of a batch may raise, and
@@ -153,11 +155,12 @@ void TKelColumn::SetCellType(TCellType Value) {
   if (FCellType == Value) return;
   HideGridEditor();
   TUpdateBatch batch(*FGrid);
+  TRecordRewrite rewrite;
   for (Integer row = 0; row < FGrid->GetRows(); ++row) {
     TCellInfo* cell = FGrid->FSheet.CellList()->Get(row * FGrid->GetCols() + FIndex);
     if (cell == nullptr) continue;
     const TCellType old = cell->GetCellType();
-    if (TCellRec* r = cell->FData()) r->SetPacked(pf::CellType, Value);
+    rewrite.Apply(*cell, [&](TCellRec& r) { r.SetPacked(pf::CellType, Value); });
     if (FGrid->Assigning || old == Value) continue;
     // The content is converted into and out of rich text.
     if (Value == ctRichEdit) {
@@ -168,6 +171,7 @@ void TKelColumn::SetCellType(TCellType Value) {
       cell->SetText(plain);
     }
   }
+  FollowSharedRecords(rewrite.Map());
   FCellType = Value;
 }
 

@@ -107,7 +107,7 @@ struct TCustomKelGrid::TFormulaRun {
       return;
     }
     if (const int32_t id = Book.Find(cell); id >= 0) {
-      const TCellRec* rec = cell->FData();
+      const TCellRec* rec = cell->Rec();
       const Variant v = rec != nullptr ? rec->GetFormulaValue() : Variant(0);
       // A formula that reads a failing one fails the same way.
       if (Book.Rec(id).Flags & TFormulaBook::rfError) throw Exception(VarToStr(v));
@@ -328,7 +328,7 @@ TKelExpression* TCustomKelGrid::GetKelExp() {
 }
 
 Variant TCellInfo::GetFormulaValue() const {
-  const TCellRec* rec = FData();
+  const TCellRec* rec = Rec();
   return rec != nullptr ? rec->GetFormulaValue() : Variant(0);
 }
 

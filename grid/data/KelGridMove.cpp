@@ -28,6 +28,14 @@ Integer MovedIndex(Integer FromIndex, Integer Count, Integer ToIndex, Integer In
   return Index;
 }
 
+// True when resetting the cell's frame would change nothing: every line
+// drawn and no frame, as a cell without a record of edges has it.
+// ResetCellFrame only acts on a side that differs from that.
+bool PlainEdges(const TCellInfo* c) {
+  return c->InternalTopLine() && c->GetLeftLine() && c->InternalBottomLine() && c->GetRightLine() &&
+         !c->GetTopFrame() && !c->GetLeftFrame() && !c->GetRightFrame() && !c->GetBottomFrame();
+}
+
 // The slots [Lo, Hi] after the move, as a rotation: toward lower indexes
 // the block [From, From + Count) goes before [To, From); toward higher ones
 // [From + Count, To] goes before the block.
@@ -130,12 +138,22 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
     SplitMergesAt(FromIndex, false);
     SplitMergesAt(FromIndex + Count, false);
     const TSpan s = Rotation(FromIndex, Count, ToIndex);
+    const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
     void** slots = FSheet.CellList()->GetList();
-    for (Integer r = 0; r < GetRows(); ++r) {
+    // The frames are reset below only when a cell to reset has edges of its
+    // own; whether one has is seen here, while each cell is at hand (a
+    // second pass over a large sheet would fetch every cell again).
+    bool edges = false;
+    const Integer lastRow = GetRows() - 1;
+    for (Integer r = 0; r <= lastRow; ++r) {
       void** row = slots + static_cast<size_t>(r) * GetCols();
       std::rotate(row + s.Lo, row + s.Mid, row + s.End);
-      for (Integer c = s.Lo; c < s.End; ++c)
-        if (auto* cell = static_cast<TCellInfo*>(row[c])) cell->SetCol(c);
+      for (Integer c = s.Lo; c < s.End; ++c) {
+        auto* cell = static_cast<TCellInfo*>(row[c]);
+        if (cell == nullptr) continue;
+        cell->SetCol(c);
+        if (!edges && (c == s.Lo || c == hi || c == farEdge || r == 0 || r == lastRow)) edges = !PlainEdges(cell);
+      }
     }
     void** cols = FSheet.ColumnList()->GetList();
     std::rotate(cols + s.Lo, cols + s.Mid, cols + s.End);
@@ -147,13 +165,14 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
     if (FShowPagesLine) GetPages();
     if (oldSortCol >= 0) FSortCol = MovedIndex(FromIndex, Count, ToIndex, oldSortCol);
     InvalidateTopPanel();
-    const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
-    for (Integer r = 0; r < GetRows(); ++r)
-      for (Integer c : {s.Lo, hi, farEdge})
-        if (auto* cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(r * GetCols() + c))) ResetCellFrame(cell);
-    for (Integer c = s.Lo; c <= hi; ++c)
-      for (Integer r : {Integer{0}, GetRows() - 1})
-        if (auto* cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(r * GetCols() + c))) ResetCellFrame(cell);
+    if (edges) {
+      for (Integer r = 0; r < GetRows(); ++r)
+        for (Integer c : {s.Lo, hi, farEdge})
+          if (auto* cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(r * GetCols() + c))) ResetCellFrame(cell);
+      for (Integer c = s.Lo; c <= hi; ++c)
+        for (Integer r : {Integer{0}, GetRows() - 1})
+          if (auto* cell = static_cast<TCellInfo*>(FSheet.CellList()->Get(r * GetCols() + c))) ResetCellFrame(cell);
+    }
     CalMergeCell();
     RewriteFormulasAfterMove(true, FromIndex, Count, ToIndex);
     UpdateFormula(false);
@@ -193,16 +212,28 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
     std::rotate(slots + s.Lo * w, slots + s.Mid * w, slots + s.End * w);
     std::rotate(FSheet.RowRecords().begin() + s.Lo, FSheet.RowRecords().begin() + s.Mid,
                 FSheet.RowRecords().begin() + s.End);
-    for (Integer r = s.Lo; r < s.End; ++r)
-      for (Integer c = 0; c < GetCols(); ++c)
-        if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) cell->SetRow(r);
     const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
-    for (Integer r : {s.Lo, hi, farEdge})
-      for (Integer c = 0; c < GetCols(); ++c)
-        if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) ResetCellFrame(cell);
-    for (Integer r = s.Lo; r <= hi; ++r)
-      for (Integer c : {Integer{0}, GetCols() - 1})
-        if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) ResetCellFrame(cell);
+    const Integer lastCol = GetCols() - 1;
+    // As in MoveCol: the frames are reset only when a cell to reset has
+    // edges of its own, seen while each cell is at hand.
+    bool edges = false;
+    for (Integer r = s.Lo; r < s.End; ++r) {
+      const bool whole = r == s.Lo || r == hi || r == farEdge;
+      for (Integer c = 0; c <= lastCol; ++c) {
+        auto* cell = static_cast<TCellInfo*>(slots[r * w + c]);
+        if (cell == nullptr) continue;
+        cell->SetRow(r);
+        if (!edges && (whole || c == 0 || c == lastCol)) edges = !PlainEdges(cell);
+      }
+    }
+    if (edges) {
+      for (Integer r : {s.Lo, hi, farEdge})
+        for (Integer c = 0; c < GetCols(); ++c)
+          if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) ResetCellFrame(cell);
+      for (Integer r = s.Lo; r <= hi; ++r)
+        for (Integer c : {Integer{0}, GetCols() - 1})
+          if (auto* cell = static_cast<TCellInfo*>(slots[r * w + c])) ResetCellFrame(cell);
+    }
     CalMergeCell();
     CalTotalWH(1, s.Lo);
     SetPosition(0, sbVertical);

@@ -124,6 +124,9 @@ class TKelGridTestAccess {
 
   // --- a cell's format record (nil until the first attribute write)
   static TCellRec* Record(const TCellInfo* Cell) { return Cell->FData(); }
+  // Whether the cell holds a record of its own, or one shared with others.
+  static bool OwnsRecord(const TCellInfo* Cell) { return Cell->Side() != nullptr && Cell->Side()->Data != nullptr; }
+  static bool SharesRecord(const TCellInfo* Cell) { return Cell->SharedRecord() != nullptr; }
   // The record's block of rarely set strings (nil while all are empty).
   static const TCellRecStrings* RecordStrings(const TCellRec& Rec) { return Rec.FStrings.get(); }
 

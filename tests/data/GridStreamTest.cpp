@@ -254,7 +254,9 @@ TEST(GridStream, ALargeSheetLoadsWholeAndItsMemoryGoesBackWithTheGrid) {
     EXPECT_EQ(b.Cells(9999, 9)->GetBackColor(), clYellow);
     EXPECT_ANY_THROW(Load(b, Bytes(image.begin(), image.end() - 20)));
     EXPECT_EQ(b.Cells(5000, 3)->GetText(), u"cell 50003");
-    EXPECT_GT(SmallBlockUsage().ChunkBytes, before + (size_t{16} << 20));
+    // At least the cell objects came from the pools (their records are
+    // shared, so that is most of what the cells take).
+    EXPECT_GT(SmallBlockUsage().ChunkBytes, before + size_t{100000} * sizeof(TCellInfo));
   }
   EXPECT_LE(SmallBlockUsage().ChunkBytes, before);
 }

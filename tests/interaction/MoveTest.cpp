@@ -136,6 +136,44 @@ TEST(MoveTest, MergedBlocksTravelWithTheirColumnAndSplitAtTheTarget) {
   EXPECT_EQ(s.G->CheckInvariants(), "");
 }
 
+TEST(MoveTest, MergedBlocksTravelWithTheirRowsAndSplitAtTheTarget) {
+  NavSheet s(8, 4, gtExcel);
+  s.G->MergeCells(2, 1, 3, 2);
+  // Row 0 to the end: the block moves up a row, whole.
+  ASSERT_TRUE(s.G->MoveRow(0, 1, 5));
+  EXPECT_EQ(NavCellAt(*s.G, 1, 1)->GetRows(), 2);
+  EXPECT_EQ(NavCellAt(*s.G, 1, 1)->GetCols(), 2);
+  EXPECT_EQ(NavCellAt(*s.G, 2, 2)->GetMergeRow(), 1);
+  EXPECT_EQ(NavCellAt(*s.G, 2, 2)->GetMergeCol(), 1);
+  // A row moved into the block cuts it there: the upper part stays, the
+  // lower part becomes a block of its own below the moved row.
+  ASSERT_TRUE(s.G->MoveRow(6, 1, 2));
+  EXPECT_EQ(NavCellAt(*s.G, 1, 1)->GetRows(), 1);
+  EXPECT_EQ(NavCellAt(*s.G, 1, 1)->GetCols(), 2);
+  EXPECT_EQ(NavCellAt(*s.G, 2, 1)->GetMergeRow(), -1) << "the moved row lands outside both parts";
+  EXPECT_EQ(NavCellAt(*s.G, 3, 1)->GetCols(), 2);
+  EXPECT_EQ(NavCellAt(*s.G, 3, 2)->GetMergeRow(), 3);
+  EXPECT_EQ(s.G->CheckInvariants(), "");
+}
+
+TEST(MoveTest, FramesAgreeAcrossTheEdgesAMoveMakes) {
+  NavSheet s(8, 4, gtExcel);
+  Label(*s.G);
+  NavCellAt(*s.G, 1, 1)->SetBottomFrame(true);
+  NavCellAt(*s.G, 5, 2)->SetRightFrame(true);
+  ASSERT_TRUE(s.G->MoveRow(1, 1, 4));
+  ASSERT_TRUE(s.G->MoveCol(2, 1, 0));
+  // The framed cells carry their frames, and their new neighbours across
+  // the framed sides take them too.
+  EXPECT_EQ(Text(*s.G, 4, 2), String(u"1,1"));
+  EXPECT_TRUE(NavCellAt(*s.G, 4, 2)->GetBottomFrame());
+  EXPECT_TRUE(NavCellAt(*s.G, 5, 2)->GetTopFrame());
+  EXPECT_EQ(Text(*s.G, 5, 0), String(u"5,2"));
+  EXPECT_TRUE(NavCellAt(*s.G, 5, 0)->GetRightFrame());
+  EXPECT_TRUE(NavCellAt(*s.G, 5, 1)->GetLeftFrame());
+  EXPECT_EQ(s.G->CheckInvariants(), "");
+}
+
 TEST(MoveTest, TheSortMarkFollowsAColumnAndARowMoveClearsIt) {
   NavSheet s(6, 6, gtExcel);
   TKelGridOptions o = s.G->GetOptions();
