@@ -10,6 +10,7 @@
 
 #include "platform/controls/Application.h"
 #include "platform/controls/MessageBoxHook.h"
+#include "platform/graphics/GDI.h"
 #include "platform/printing/PageUnits.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Cursor.h"
@@ -343,25 +344,41 @@ std::unique_ptr<TBitmap> TfrmKelPreview::DrawPicture(Integer Page) {
   const TSize paper = PaperSize(p);
   const Integer w = std::max(1, static_cast<Integer>(std::lround(paper.cx * Scale)));
   const Integer h = std::max(1, static_cast<Integer>(std::lround(paper.cy * Scale)));
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(pf32bit);
-  bmp->SetSize(w, h);
-  TCanvas* c = bmp->GetCanvas();
-  c->GetBrush()->SetStyle(bsSolid);
-  c->GetBrush()->SetColor(clWhite);
-  c->FillRect(TRect{0, 0, w, h});
+  // The page is drawn straight onto an image of its own, which the picture
+  // then takes over: drawing through a bitmap's canvas would copy the
+  // whole page for the drawing and again for the picture.
+  QImage image(w, h, QImage::Format_RGB32);
+  if (image.isNull()) throw EOutOfMemory(u"Out of memory for the page picture");
   const TPageMargins& m = *p->GetPageMargins();
   const TRect area{MmToScreenPixelX(m.GetLeft() * Scale), MmToScreenY(m.GetTop() * Scale),
                    w - MmToScreenPixelX(m.GetRight() * Scale), h - MmToScreenY(m.GetBottom() * Scale)};
-  // A page that cannot be laid out (margins wider than the paper, title
-  // rows filling it) shows blank, as it would print nothing.
-  try {
-    FDocument->DrawPage(Page, c, area, Scale);
-  } catch (const Exception&) {
-    c->GetBrush()->SetStyle(bsSolid);
-    c->GetBrush()->SetColor(clWhite);
-    c->FillRect(TRect{0, 0, w, h});
+  image.fill(Qt::white);
+  bool failed = false;
+  {
+    HDC dc = CreateDCOnImage(&image);
+    if (!dc) throw EOutOfMemory(u"Out of memory for the page picture");
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    struct TRelease {
+      TCanvas& C;
+      HDC DC;
+      ~TRelease() {
+        C.SetHandle(nullptr);
+        DeleteDC(DC);
+      }
+    } release{canvas, dc};
+    // A page that cannot be laid out (margins wider than the paper, title
+    // rows filling it) shows blank, as it would print nothing.
+    try {
+      FDocument->DrawPage(Page, &canvas, area, Scale);
+    } catch (const Exception&) {
+      failed = true;
+    }
   }
+  if (failed) image.fill(Qt::white);
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetImage(image);
   return bmp;
 }
 
