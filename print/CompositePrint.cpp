@@ -37,7 +37,12 @@ String NumberedFile(const String& Base, Integer Number) {
 
 TKelCompositePrint::TKelCompositePrint(TComponent* AOwner) : TComponent(AOwner) {}
 
-TKelCompositePrint::~TKelCompositePrint() { ClearReport(); }
+TKelCompositePrint::~TKelCompositePrint() {
+  // A preview window of this document asks it for its reports as it
+  // closes: it goes while the document is still whole.
+  DestroyComponents();
+  ClearReport();
+}
 
 void TKelCompositePrint::AddReport(TKelPrint* Report) {
   if (!Report || std::find(FReportList.begin(), FReportList.end(), Report) != FReportList.end()) return;

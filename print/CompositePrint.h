@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "print/KelPrint.h"
+#include "print/PreviewDocument.h"
 
 namespace kelbox {
 
-class KELBOX_API TKelCompositePrint : public TComponent {
+class KELBOX_API TKelCompositePrint : public TComponent, public IPreviewDocument {
  public:
   explicit TKelCompositePrint(TComponent* AOwner);
   ~TKelCompositePrint() override;
@@ -26,23 +27,23 @@ class KELBOX_API TKelCompositePrint : public TComponent {
   // Drops Report when it is in the list.
   void RemoveReport(TKelPrint* Report);
   void ClearReport();
-  Integer GetReportCount() const { return static_cast<Integer>(FReportList.size()); }
+  Integer GetReportCount() const override { return static_cast<Integer>(FReportList.size()); }
   // Report Index (0-based), or null for an index out of range.
-  TKelPrint* GetPrint(Integer Index) const;
+  TKelPrint* GetPrint(Integer Index) const override;
 
   // ---- global page numbers
   // Sheets of the whole document: each report is given its paper and
   // paginated afresh; 0 without reports.
-  Integer GetPageCount();
+  Integer GetPageCount() override;
   // The report holding global page Page (1-based), or null. The mapping
   // takes each report's current pagination as it is.
-  TKelPrint* GetKelPrints(Integer Page);
+  TKelPrint* GetKelPrints(Integer Page) override;
   // The same, with the page within that report in LocalPage (0 when there
   // is no such page).
   TKelPrint* MapPage(Integer Page, Integer& LocalPage);
   // Global page Page drawn into Rect of Canvas at Scale canvas pixels per
   // grid print pixel; nothing for a page out of range.
-  void DrawPage(Integer Page, TCanvas* Canvas, const TRect& Rect, double Scale);
+  void DrawPage(Integer Page, TCanvas* Canvas, const TRect& Rect, double Scale) override;
 
   // ---- job settings
   const String& GetDocumentName() const { return FDocumentName; }
@@ -56,7 +57,7 @@ class KELBOX_API TKelCompositePrint : public TComponent {
   Boolean GetTerminated() const { return FTerminated; }
   // Also reaches the report being printed, so a cancel stops it after its
   // current page.
-  void SetTerminated(Boolean Value);
+  void SetTerminated(Boolean Value) override;
   // The report being printed, or null outside a job.
   TKelPrint* GetPrintingReport() const { return PrintingReport; }
 
@@ -67,10 +68,17 @@ class KELBOX_API TKelCompositePrint : public TComponent {
   // When the printer writes a PDF, the first document goes to its file and
   // each further one (a report on other paper) to a file of its own named
   // after it ("out.pdf", "out-2.pdf", ...), so none overwrites another.
-  void PrintReport();
+  void PrintReport() override;
   void _PrintReport();
   // The job run inside the progress window's modal loop.
   void BeforeModal(TObject* Sender);
+  // The whole document in a preview window, its pages numbered on from one
+  // report to the next. Modal (ModalPreview): returns null once the window
+  // has closed; modeless: returns the window, which this component owns.
+  // Null without reports.
+  TForm* ShowReport();
+  TForm* _ShowReport();
+
   // Printer documents the last job completed, and the files they went to
   // (empty names when printing to the system's printer). A document that
   // got no page is dropped, not completed.

@@ -2,6 +2,7 @@
 // contents first and their frames over them, a merged block once, and the
 // column-title row of a plain grid.
 #include <algorithm>
+#include <exception>
 
 #include "grid/cellmodel/KelColumnTitle.h"
 #include "grid/cellmodel/TextDraw.h"
@@ -111,6 +112,14 @@ void TKelPrint::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer 
       DrawEmptyCell(Canvas, p.Y, p.X, SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY, Mono);
     }
   }
+  BeginFrameLines(Canvas);
+  struct TFramesEnd {
+    TKelPrint* P;
+    ~TFramesEnd() {
+      // Only after a failure is anything left: it is dropped unseen.
+      if (std::uncaught_exceptions() > 0) P->DropFrameLines();
+    }
+  } framesEnd{this};
   for (const TPoint& p : cells) {
     penUp();
     if (TCellInfo* cell = CellObject(p.Y, p.X)) {
@@ -119,6 +128,7 @@ void TKelPrint::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer 
       DrawEmptyCellFrame(Canvas, p.Y, p.X, SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY, Mono);
     }
   }
+  EndFrameLines();
   // The grid holds no embedded controls, charts or OLE objects yet (their
   // lists stay empty), so nothing is laid over the cells.
 }

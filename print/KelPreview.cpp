@@ -3,14 +3,14 @@
 #include "print/KelPreview.h"
 
 #include <QImage>
-#include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/controls/Application.h"
 #include "platform/controls/MessageBoxHook.h"
+#include "platform/graphics/GDI.h"
 #include "platform/printing/PageUnits.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Cursor.h"
@@ -76,8 +76,8 @@ class TfrmKelPreview::TSingleReport : public IPreviewDocument {
     (void)Page;
     return R;
   }
-  Integer GetReportCount() override { return 1; }
-  TKelPrint* GetPrint(Integer Index) override { return Index == 0 ? R : nullptr; }
+  Integer GetReportCount() const override { return 1; }
+  TKelPrint* GetPrint(Integer Index) const override { return Index == 0 ? R : nullptr; }
   void DrawPage(Integer Page, TCanvas* Canvas, const TRect& Rect, double Scale) override {
     // The report's scale belongs to whoever else prints with it: it is
     // given back however the drawing ends.
@@ -344,25 +344,41 @@ std::unique_ptr<TBitmap> TfrmKelPreview::DrawPicture(Integer Page) {
   const TSize paper = PaperSize(p);
   const Integer w = std::max(1, static_cast<Integer>(std::lround(paper.cx * Scale)));
   const Integer h = std::max(1, static_cast<Integer>(std::lround(paper.cy * Scale)));
-  auto bmp = std::make_unique<TBitmap>();
-  bmp->SetPixelFormat(pf32bit);
-  bmp->SetSize(w, h);
-  TCanvas* c = bmp->GetCanvas();
-  c->GetBrush()->SetStyle(bsSolid);
-  c->GetBrush()->SetColor(clWhite);
-  c->FillRect(TRect{0, 0, w, h});
+  // The page is drawn straight onto an image of its own, which the picture
+  // then takes over: drawing through a bitmap's canvas would copy the
+  // whole page for the drawing and again for the picture.
+  QImage image(w, h, QImage::Format_RGB32);
+  if (image.isNull()) throw EOutOfMemory(u"Out of memory for the page picture");
   const TPageMargins& m = *p->GetPageMargins();
   const TRect area{MmToScreenPixelX(m.GetLeft() * Scale), MmToScreenY(m.GetTop() * Scale),
                    w - MmToScreenPixelX(m.GetRight() * Scale), h - MmToScreenY(m.GetBottom() * Scale)};
-  // A page that cannot be laid out (margins wider than the paper, title
-  // rows filling it) shows blank, as it would print nothing.
-  try {
-    FDocument->DrawPage(Page, c, area, Scale);
-  } catch (const Exception&) {
-    c->GetBrush()->SetStyle(bsSolid);
-    c->GetBrush()->SetColor(clWhite);
-    c->FillRect(TRect{0, 0, w, h});
+  image.fill(Qt::white);
+  bool failed = false;
+  {
+    HDC dc = CreateDCOnImage(&image);
+    if (!dc) throw EOutOfMemory(u"Out of memory for the page picture");
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    struct TRelease {
+      TCanvas& C;
+      HDC DC;
+      ~TRelease() {
+        C.SetHandle(nullptr);
+        DeleteDC(DC);
+      }
+    } release{canvas, dc};
+    // A page that cannot be laid out (margins wider than the paper, title
+    // rows filling it) shows blank, as it would print nothing.
+    try {
+      FDocument->DrawPage(Page, &canvas, area, Scale);
+    } catch (const Exception&) {
+      failed = true;
+    }
   }
+  if (failed) image.fill(Qt::white);
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetPixelFormat(pf32bit);
+  bmp->SetImage(image);
   return bmp;
 }
 
@@ -566,7 +582,15 @@ void TfrmKelPreview::PrintClick() {
     choice.Range = TPreviewPrintChoice::prPages;
     choice.Pages = p->GetPageNumbers();
   }
-  if (const TPreviewPrintDialog& dialog = PrintDialog(); dialog && !dialog(p, choice)) return;
+  auto paper = [](const TKelPrint* R) {
+    return std::tuple{R->GetPageSize(), R->GetPageWidth(), R->GetPageHeight(), R->GetOrientation(), R->GetBin()};
+  };
+  const auto paperBefore = paper(p);
+  const TPreviewPrintDialog& dialog = PrintDialog();
+  if (!(dialog ? dialog(p, choice) : PreviewPrintSetting(p, choice))) return;
+  // The dialog may have put the report on other paper: its pages are
+  // drawn again.
+  const bool newPaper = paper(p) != paperBefore;
   const Integer current = GetPageNo();
   ForEachReport([&](TKelPrint* R) {
     R->SetCollate(choice.Collate);
@@ -579,16 +603,14 @@ void TfrmKelPreview::PrintClick() {
     }
   });
   FDocument->PrintReport();
+  if (newPaper) {
+    InvalidatePages();
+    Repaginate();
+    return;
+  }
   PageCount = GetPageCount();
   UpdateButtons(GetPageNo());
 }
-
-namespace {
-
-// The desktop's page set-up dialog, only where a person can answer it.
-bool DesktopPageSetup(TKelPrint* Report, TPreviewPageSetup& Setup);
-
-}  // namespace
 
 void TfrmKelPreview::PageSetupClick() {
   if (!PrinterExists()) {
@@ -609,7 +631,7 @@ void TfrmKelPreview::PageSetupClick() {
   setup.Right = m.GetRight();
   setup.Bottom = m.GetBottom();
   const TPreviewPageSetupDialog& dialog = PageSetupDialog();
-  if (!(dialog ? dialog(p, setup) : DesktopPageSetup(p, setup))) return;
+  if (!(dialog ? dialog(p, setup) : PreviewPageSetup(p, setup))) return;
   ForEachReport([&](TKelPrint* R) {
     TPageMargins margins;
     margins.Assign(R->GetPageMargins());
@@ -668,38 +690,5 @@ void TfrmKelPreview::Resize() {
     UpdateScrollRanges(FPaintBox->FViewWidth, FPaintBox->FViewHeight);
   }
 }
-
-namespace {
-
-bool DesktopPageSetup(TKelPrint* Report, TPreviewPageSetup& Setup) {
-  (void)Report;
-  // A hook answers for a person (tests) and without a display nobody can:
-  // the page stays as it is.
-  if (GetModalHook() || NoDisplayToAsk()) return false;
-  QPrinter printer(QPrinter::ScreenResolution);
-  const QSizeF paper(Setup.PaperWidth > 0 ? Setup.PaperWidth : 210, Setup.PaperHeight > 0 ? Setup.PaperHeight : 297);
-  printer.setPageSize(QPageSize(paper, QPageSize::Millimeter));
-  printer.setPageOrientation(Setup.Orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-  printer.setPageMargins(QMarginsF(Setup.Left, Setup.Top, Setup.Right, Setup.Bottom), QPageLayout::Millimeter);
-  QPageSetupDialog dialog(&printer);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  const QPageLayout layout = printer.pageLayout();
-  const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
-  const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-  const Integer w = static_cast<Integer>(std::lround(size.width())),
-                h = static_cast<Integer>(std::lround(size.height()));
-  // A paper of another size than the report's is a custom one.
-  if (w != Setup.PaperWidth || h != Setup.PaperHeight) Setup.PaperSize = 256;
-  Setup.PaperWidth = w;
-  Setup.PaperHeight = h;
-  Setup.Orientation = layout.orientation() == QPageLayout::Landscape ? poLandscape : poPortrait;
-  Setup.Left = static_cast<Integer>(std::lround(margins.left()));
-  Setup.Top = static_cast<Integer>(std::lround(margins.top()));
-  Setup.Right = static_cast<Integer>(std::lround(margins.right()));
-  Setup.Bottom = static_cast<Integer>(std::lround(margins.bottom()));
-  return true;
-}
-
-}  // namespace
 
 }  // namespace kelbox

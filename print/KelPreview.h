@@ -25,31 +25,13 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Timer.h"
 #include "print/KelPrint.h"
+#include "print/PreviewDocument.h"
 #include "print/PreviewPageCache.h"
 #include "print/PreviewScrollBar.h"
 
 namespace kelbox {
 
 class TfrmKelPreview;
-
-// What a preview shows: its sheets, numbered from 1 over the whole
-// document, and the report each belongs to. A document of several reports
-// answers these; a single report is shown through the same face.
-class KELBOX_API IPreviewDocument {
- public:
-  virtual ~IPreviewDocument() = default;
-  // Sheets of the whole document.
-  virtual Integer GetPageCount() = 0;
-  // The report holding sheet Page, or null.
-  virtual TKelPrint* GetKelPrints(Integer Page) = 0;
-  virtual Integer GetReportCount() = 0;
-  virtual TKelPrint* GetPrint(Integer Index) = 0;
-  // Sheet Page into Rect (the printable area) of Canvas at Scale canvas
-  // pixels per screen pixel.
-  virtual void DrawPage(Integer Page, TCanvas* Canvas, const TRect& Rect, double Scale) = 0;
-  virtual void SetTerminated(Boolean Value) = 0;
-  virtual void PrintReport() = 0;
-};
 
 // What the print command of the preview asks: the settings of the job.
 struct TPreviewPrintChoice {
@@ -76,10 +58,19 @@ struct TPreviewPageSetup {
 using TPreviewPageSetupDialog = std::function<bool(TKelPrint* Report, TPreviewPageSetup& Setup)>;
 
 // The dialogs the preview opens; an empty function restores the built-in
-// one (printing with the report's own settings, and the desktop's page
-// set-up dialog where there is a display to ask).
+// one: the print setting dialog, and the printer's page set-up dialog.
 KELBOX_API void SetPreviewPrintDialog(TPreviewPrintDialog Dialog);
 KELBOX_API void SetPreviewPageSetupDialog(TPreviewPageSetupDialog Dialog);
+
+// The built-in dialogs. The print setting dialog opens on Report's paper
+// and Choice; confirmed, Choice holds what it chose and Report takes the
+// printer's paper when the printer's own settings dialog changed it. The
+// page set-up dialog shows the printer on Report's paper with Setup's
+// margins; confirmed, Setup holds the paper, bin, orientation and margins
+// chosen (whole millimetres). Cancelled, both leave the report and the
+// printer as they were and answer false.
+KELBOX_API bool PreviewPrintSetting(TKelPrint* Report, TPreviewPrintChoice& Choice);
+KELBOX_API bool PreviewPageSetup(TKelPrint* Report, TPreviewPageSetup& Setup);
 
 // The page area: the desk, the page picture at the scroll offset, the
 // magnifier and drag scrolling, and the scrolling keys.

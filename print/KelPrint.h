@@ -380,6 +380,17 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   // device offsets dX1, dY1, dX2, dY2.
   void LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Integer Side, Integer DestLeft, Integer DestTop,
               double ScaleX, double ScaleY, Integer dX1, Integer dY1, Integer dX2, Integer dY2);
+  // The frame pass gathers its segments: the touching pieces of one
+  // straight line on one solid pen go out as one stroke, so a page of
+  // framed cells is a few long lines rather than four strokes a cell (the
+  // same pixels, a fraction of the drawing and of a PDF page's content).
+  // A segment on another pen, or not solid, first draws what was gathered,
+  // so lines that overlap are drawn in the order they came.
+  void BeginFrameLines(TCanvas* Canvas);
+  // Draws what was gathered and stops gathering.
+  void EndFrameLines();
+  // Stops gathering and drops what was gathered (after a failure).
+  void DropFrameLines();
   // Whether the cell above, or on the left, is drawn raised.
   Boolean PrecedingRow3D(Integer Row, Integer Col);
   Boolean PrecedingCol3D(Integer Row, Integer Col);
@@ -621,6 +632,23 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   std::vector<TRect> PageList, TitleList, FooterList, TitleColumnList, FooterColumnList;
   std::map<Integer, TPageRecordEntry> PageRecordInfo;
   TRect FPrintCellArea{};
+  // The frame pass's gathered segments (BeginFrameLines): all on one pen,
+  // each run a straight piece covering the device pixels From to To
+  // (inclusive) at At across it; FRunAt finds the last run on each line.
+  struct TFrameRun {
+    bool Vertical = false;
+    int64_t At = 0, From = 0, To = 0;
+  };
+  TCanvas* FRunCanvas = nullptr;
+  TColor FRunColor = 0;
+  Integer FRunWidth = 0;
+  std::vector<TFrameRun> FRuns;
+  std::map<std::pair<int64_t, bool>, size_t> FRunAt;
+  // One segment whose ends, inclusive, are the first and last pixel it
+  // covers along it.
+  void StrokeFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width, TColor Color,
+                       TPenStyle Style, bool Vertical);
+  void FlushFrameLines();
   TRect FCopyToRect{};
   Boolean FAutoFillPageFooter = false;
   Boolean FDrawGridLine = true;

@@ -264,7 +264,7 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
     return;
   }
   if (Angle % 360 == 0) {
-    TextOutClipped(Canvas, T, at.Left, at.Top, Text);
+    TextOutInside(Canvas, T, at, Text);
     return;
   }
   // Where the turned text's origin lies in its box: across by OffsetX,

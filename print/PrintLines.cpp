@@ -63,30 +63,96 @@ void TKelPrint::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Inte
   // Both ends belong to the segment; one whose corners trimmed its ends
   // past each other has nothing left to draw.
   if (to < from) return;
-  if (width > 1) {
+  const TColor color = ColorToRGB(pen->GetColor());
+  const TPenStyle style = pen->GetStyle();
+  // Only a straight piece across or down joins others.
+  const bool straight = vertical ? x1 == x2 : y1 == y2;
+  if (FRunCanvas == Canvas && style == psSolid && straight) {
+    if (!FRuns.empty() && (color != FRunColor || width != FRunWidth)) FlushFrameLines();
+    FRunColor = color;
+    FRunWidth = width;
+    const int64_t at = vertical ? x1 : y1;
+    // A piece covers the pixels from its first end to its last: pieces
+    // that overlap or meet cover, drawn as one, exactly what they cover
+    // drawn one by one.
+    const auto key = std::make_pair(at, vertical);
+    const auto last = FRunAt.find(key);
+    if (last != FRunAt.end()) {
+      TFrameRun& run = FRuns[last->second];
+      if (from <= run.To + 1 && to >= run.From - 1) {
+        run.From = std::min(run.From, from);
+        run.To = std::max(run.To, to);
+        return;
+      }
+    }
+    FRunAt[key] = FRuns.size();
+    FRuns.push_back(TFrameRun{vertical, at, from, to});
+    return;
+  }
+  if (FRunCanvas == Canvas) FlushFrameLines();
+  StrokeFrameLine(Canvas, x1, y1, x2, y2, width, color, style, vertical);
+}
+
+void TKelPrint::StrokeFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width,
+                                TColor Color, TPenStyle Style, bool Vertical) {
+  int64_t& from = Vertical ? Y1 : X1;
+  int64_t& to = Vertical ? Y2 : X2;
+  if (Width > 1) {
     // The square caps reach half the width beyond each end.
-    const Integer half = width / 2;
+    const Integer half = Width / 2;
     from += half;
-    to -= width % 2 != 0 ? half : half - 1;
+    to -= Width % 2 != 0 ? half : half - 1;
   } else {
     ++to;  // a one-pixel line leaves out its end point
   }
   LOGBRUSH brush;
   brush.lbStyle = BS_SOLID;
-  brush.lbColor = ColorToRGB(pen->GetColor());
+  brush.lbColor = Color;
   const DWORD kind = PS_GEOMETRIC | PS_ENDCAP_SQUARE;
-  HPEN line = ExtCreatePen(kind | pen->GetStyle(), static_cast<DWORD>(width), &brush, 0, nullptr);
+  HPEN line = ExtCreatePen(kind | Style, static_cast<DWORD>(Width), &brush, 0, nullptr);
   // A user style without its dashes has no extended pen: it prints solid.
-  if (!line) line = ExtCreatePen(kind | PS_SOLID, static_cast<DWORD>(width), &brush, 0, nullptr);
+  if (!line) line = ExtCreatePen(kind | PS_SOLID, static_cast<DWORD>(Width), &brush, 0, nullptr);
   if (!line) return;
   Canvas->Changing();
   HDC dc = Canvas->GetHandle();
   HGDIOBJ kept = SelectObject(dc, line);
-  MoveToEx(dc, SaturateInt32(x1), SaturateInt32(y1), nullptr);
-  ::kelbox::LineTo(dc, SaturateInt32(x2), SaturateInt32(y2));
+  MoveToEx(dc, SaturateInt32(X1), SaturateInt32(Y1), nullptr);
+  ::kelbox::LineTo(dc, SaturateInt32(X2), SaturateInt32(Y2));
   SelectObject(dc, kept);
   DeleteObject(line);
   Canvas->Changed();
+}
+
+void TKelPrint::BeginFrameLines(TCanvas* Canvas) {
+  FRuns.clear();
+  FRunAt.clear();
+  FRunCanvas = Canvas;
+}
+
+void TKelPrint::FlushFrameLines() {
+  if (!FRunCanvas) return;
+  // Taken first: a failing stroke leaves nothing gathered behind.
+  std::vector<TFrameRun> runs;
+  runs.swap(FRuns);
+  FRunAt.clear();
+  for (const TFrameRun& r : runs) {
+    if (r.Vertical) StrokeFrameLine(FRunCanvas, r.At, r.From, r.At, r.To, FRunWidth, FRunColor, psSolid, true);
+    else StrokeFrameLine(FRunCanvas, r.From, r.At, r.To, r.At, FRunWidth, FRunColor, psSolid, false);
+  }
+}
+
+void TKelPrint::EndFrameLines() {
+  struct TStop {
+    TKelPrint* P;
+    ~TStop() { P->DropFrameLines(); }
+  } stop{this};
+  FlushFrameLines();
+}
+
+void TKelPrint::DropFrameLines() {
+  FRunCanvas = nullptr;
+  FRuns.clear();
+  FRunAt.clear();
 }
 
 // ---- corners

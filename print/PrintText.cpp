@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "platform/printing/PageUnits.h"
 #include "platform/rtl/SysUtils.h"
@@ -72,6 +73,26 @@ void ShrinkFontToWidth(TCanvas* Canvas, const String& Text, const TRect& Rect) {
 
 void TextOutClipped(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, const String& Text) {
   CanvasTextRect(Canvas, Rect, X, Y, Text);
+}
+
+void TextOutInside(TCanvas* Canvas, const TRect& Rect, const TRect& Box, const String& Text) {
+  if (!Canvas) return;
+  // Only a plain line can do without the clip: no background box to fill
+  // (which the clip rectangle sizes), no right-to-left reading (which
+  // places the line from the clip), no slanted glyphs reaching past their
+  // advance, and a pixel to spare round the box for the rest.
+  const bool inside = Box.Left > Rect.Left && Box.Right < Rect.Right && Box.Top >= Rect.Top &&
+                      Box.Bottom <= Rect.Bottom && Text.size() <= LongTextLine;
+  if (!inside || !Win32PlatformIsUnicode || Canvas->GetBrush()->GetStyle() != bsClear ||
+      (Canvas->GetTextFlags() & ETO_RTLREADING) != 0 || Canvas->GetFont()->GetStyle().Contains(fsItalic)) {
+    CanvasTextRect(Canvas, Rect, Box.Left, Box.Top, Text);
+    return;
+  }
+  Canvas->Changing();
+  Canvas->RequiredState(csHandleValid | csFontValid | csBrushValid);
+  ExtTextOut(Canvas->GetHandle(), Box.Left, Box.Top, static_cast<UINT>(Canvas->GetTextFlags()), nullptr, Text.data(),
+             static_cast<int>(Text.size()), nullptr);
+  Canvas->Changed();
 }
 
 namespace {

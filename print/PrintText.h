@@ -19,6 +19,11 @@ KELBOX_API void ShrinkFontToWidth(TCanvas* Canvas, const String& Text, const TRe
 // Text at (X, Y) clipped to Rect, its background filled unless the brush
 // is clear.
 KELBOX_API void TextOutClipped(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, const String& Text);
+// The same for a line whose box (from its measure) is Box: a line well
+// inside Rect is drawn without the clip, which would change nothing there
+// but costs a state change on every printed cell (a PDF page writes each
+// clip out in full).
+KELBOX_API void TextOutInside(TCanvas* Canvas, const TRect& Rect, const TRect& Box, const String& Text);
 // The box of a Width x Height text turned by Angle degrees about its
 // origin: Width and Height become the box's extent, OffsetX and OffsetY
 // where the origin lies in it. A Width of 0 leaves the sizes as they are

@@ -4,6 +4,7 @@
 
 #include "grid/cellmodel/CellRec.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "platform/rtl/Variant.h"
 #include "print/KelPrint.h"
@@ -84,7 +85,15 @@ TRect TKelPrint::GetTextRect(TCanvas* Canvas, const String& Text, const TRect& R
   for (int32_t i = 0; i < lines.GetCount(); ++i) {
     const String line = lines.Get(i);
     if (line.empty()) continue;
-    Integer w = CanvasTextWidth(Canvas, line), h = CanvasTextHeight(Canvas, line);
+    // One measure gives both sides: laying the line out is the dear part.
+    TSize extent;
+    if (Win32PlatformIsUnicode) {
+      CountTextCharsLaidOut(line.size());
+      extent = Canvas->TextExtent(line);
+    } else {
+      extent = TSize{CanvasTextWidth(Canvas, line), CanvasTextHeight(Canvas, line)};
+    }
+    Integer w = extent.cx, h = extent.cy;
     if (Angle % 360 != 0) {
       Integer offY = 0, offX = 0;
       print_text::RotatedTextExtent(w, h, Angle, offY, offX);

@@ -6,6 +6,8 @@
 #include <QPageSize>
 #include <QPrinter>
 
+#include <cmath>
+
 namespace kelbox {
 
 namespace {
@@ -23,10 +25,14 @@ bool TKelPrinterSetupDialog::Execute() {
   if (printer->GetPrinting()) return false;
   FDeviceMode = printer->GetDeviceMode();
   TDeviceMode chosen = FDeviceMode;
+  const TRect margins = FMargins;
   if (GetModalHook()) {
     TModalRequest r;
     r.Kind = mkPrinterSetupDialog;
-    if (!AskHook(r)) return false;
+    if (!AskHook(r)) {
+      FMargins = margins;
+      return false;
+    }
     chosen = FDeviceMode;
   } else if (NoDisplayToAsk()) {
     return false;
@@ -41,6 +47,9 @@ bool TKelPrinterSetupDialog::Execute() {
     device.setPageSize(
         QPageSize(QSizeF(FDeviceMode.PaperWidth / 10.0, FDeviceMode.PaperLength / 10.0), QPageSize::Millimeter));
     device.setPageOrientation(FDeviceMode.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    device.setPageMargins(
+        QMarginsF(FMargins.Left / 100.0, FMargins.Top / 100.0, FMargins.Right / 100.0, FMargins.Bottom / 100.0),
+        QPageLayout::Millimeter);
     QPageSetupDialog dlg(&device, OwnerWidget());
     DoShow();
     const bool ok = dlg.exec() == QDialog::Accepted;
@@ -53,6 +62,10 @@ bool TKelPrinterSetupDialog::Execute() {
     chosen.PaperSize = kOwnPaperSize;
     chosen.PaperWidth = static_cast<SmallInt>(mm.width() * 10 + 0.5);
     chosen.PaperLength = static_cast<SmallInt>(mm.height() * 10 + 0.5);
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    FMargins =
+        TRect{static_cast<Integer>(std::lround(m.left() * 100)), static_cast<Integer>(std::lround(m.top() * 100)),
+              static_cast<Integer>(std::lround(m.right() * 100)), static_cast<Integer>(std::lround(m.bottom() * 100))};
   }
   chosen.Fields = kPageFields;
   printer->SetDeviceMode(chosen);

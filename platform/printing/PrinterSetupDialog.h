@@ -24,10 +24,17 @@ class KELBOX_API TKelPrinterSetupDialog : public TCustomDialog {
   // orientation are taken).
   const TDeviceMode& GetDeviceMode() const { return FDeviceMode; }
   void SetDeviceMode(const TDeviceMode& Value) { FDeviceMode = Value; }
+  // The page margins the dialog shows, in hundredths of a millimetre (Left,
+  // Top, Right, Bottom); after a confirmed dialog the ones chosen. The
+  // printer has no margins of its own: the caller keeps them. A cancelled
+  // dialog leaves them as they were.
+  const TRect& GetMargins() const { return FMargins; }
+  void SetMargins(const TRect& Value) { FMargins = Value; }
   String ClassName() const override { return u"TKelPrinterSetupDialog"; }
 
  private:
   TDeviceMode FDeviceMode;
+  TRect FMargins{0, 0, 0, 0};
 };
 
 }  // namespace kelbox

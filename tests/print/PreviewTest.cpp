@@ -6,6 +6,7 @@
 // shows it beside the printed PDF's first page.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -14,12 +15,16 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <array>
+
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/printing/PageUnits.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/printing/PrinterSetupDialog.h"
 #include "print/KelPreview.h"
+#include "print/PrintSetting.h"
 
 namespace kelbox {
 namespace {
@@ -337,6 +342,96 @@ TEST_F(Preview, PrintingFromThePreviewTakesTheDialogsChoice) {
   p.start(QStandardPaths::findExecutable("pdfinfo"), {pdf});
   ASSERT_TRUE(p.waitForFinished(60000));
   EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\b")));
+}
+
+TEST_F(Preview, ThePrintButtonAsksThePrintSettingDialog) {
+  Open();
+  Click("btnNext");
+  print.SetCopies(3);
+  Integer asked = 0;
+  TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind != mkModalForm) return mrNone;
+    auto* d = dynamic_cast<TfrmPrintSetting*>(R.Form);
+    EXPECT_NE(d, nullptr);
+    if (!d) return mrCancel;
+    ++asked;
+    // It opens on the report's choices.
+    EXPECT_TRUE(d->GetAllPages()->GetChecked());
+    EXPECT_EQ(d->GetCopiesEdit()->GetText(), u"3");
+    EXPECT_TRUE(d->GetCollateCheck()->GetChecked());
+    d->GetCopiesEdit()->SetText(u"2");
+    d->GetCollateCheck()->SetChecked(false);
+    d->GetWhichPages()->SetItemIndex(2);
+    if (asked == 1) {
+      d->GetRangePages()->SetChecked(true);
+      d->GetRangeEdit()->SetText(u"1-3");
+      return mrCancel;
+    }
+    d->GetCurrentPage()->SetChecked(true);
+    return mrOk;
+  });
+  // Cancelled: the report is as it was and nothing prints.
+  Click("btnPrint");
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_EQ(print.GetPageNumbers(), u"");
+  EXPECT_EQ(print.GetCopies(), 3);
+  EXPECT_EQ(print.GetPrintPages(), pgAll);
+  // Confirmed: the current page (an even one), twice, uncollated.
+  Click("btnPrint");
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(print.GetPageNumbers(), u"2");
+  EXPECT_EQ(print.GetCopies(), 2);
+  EXPECT_FALSE(print.GetCollate());
+  EXPECT_EQ(print.GetPrintPages(), pgEven);
+  EXPECT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
+  EXPECT_TRUE(QFile::exists(pdf));
+  EXPECT_EQ(form->GetPageNo(), 2);
+}
+
+TEST_F(Preview, ThePageSetUpButtonAsksThePrintersPageSetUpDialog) {
+  Open();
+  Click("btnNext");
+  const Integer portraitPages = form->GetPageCount();
+  TPageMargins margins;
+  margins.Assign(print.GetPageMargins());
+  Integer asked = 0;
+  TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind != mkPrinterSetupDialog) return IDCANCEL;
+    auto* d = dynamic_cast<TKelPrinterSetupDialog*>(R.Dialog);
+    EXPECT_NE(d, nullptr);
+    if (!d) return IDCANCEL;
+    ++asked;
+    // It shows the report's paper and margins (hundredths of a millimetre).
+    EXPECT_EQ(d->GetDeviceMode().PaperSize, 9);
+    EXPECT_EQ(d->GetDeviceMode().Orientation, 1);
+    EXPECT_EQ(d->GetMargins().Left, margins.GetLeft() * 100);
+    EXPECT_EQ(d->GetMargins().Bottom, margins.GetBottom() * 100);
+    TDeviceMode mode = d->GetDeviceMode();
+    mode.PaperSize = 11;
+    mode.Orientation = 2;
+    d->SetDeviceMode(mode);
+    d->SetMargins(TRect{1000, 1540, 1260, 1500});
+    return asked == 1 ? IDCANCEL : IDOK;
+  });
+  Click("btnPageSetup");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(print.GetPageSize(), 9);
+  EXPECT_EQ(print.GetPageMargins()->GetTop(), margins.GetTop());
+  EXPECT_EQ(form->GetPageNo(), 2) << "a cancelled set-up turns no page";
+  Click("btnPageSetup");
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(print.GetPageSize(), 11);
+  EXPECT_EQ(print.GetPageWidth(), 148);
+  EXPECT_EQ(print.GetPageHeight(), 210);
+  EXPECT_EQ(print.GetOrientation(), poLandscape);
+  const TPageMargins& now = *print.GetPageMargins();
+  EXPECT_EQ((std::array{now.GetLeft(), now.GetTop(), now.GetRight(), now.GetBottom()}), (std::array{10, 15, 13, 15}));
+  // The document is paginated again on the new paper and shown from its
+  // first page, the page as wide as the A5 sheet lying down.
+  EXPECT_EQ(form->GetPageNo(), 1);
+  EXPECT_GT(form->GetPageCount(), portraitPages);
+  EXPECT_NEAR(form->GetPaintBox()->GetViewWidth(), MmToScreenPixelX(210.0), 1);
 }
 
 TEST_F(Preview, TheFirstPageLooksAsThePdfPrintsIt) {

@@ -54,6 +54,53 @@ TEST_F(PrintFrames, GridLinesMeetWithoutGapsOrOverhangAtEveryScale) {
   }
 }
 
+TEST_F(PrintFrames, FrameLinesGatheredIntoLongStrokesLookAsDrawnPieceByPiece) {
+  // A page's frame pass joins the touching pieces of each line on one pen.
+  // Pens alternate along a row here (grid line, red frame, grid line), a
+  // wide frame runs through corners, a dashed frame must keep its dashes
+  // and a side takes the cell's background: at every scale the gathered
+  // pass puts down exactly the pixels of the pass drawn piece by piece.
+  TCellInfo* red = grid.Cells(1, 1);
+  red->SetLeftFrame(true);
+  red->SetTopFrame(true);
+  red->SetRightFrame(true);
+  red->SetBottomFrame(true);
+  for (auto set : {&TCellInfo::SetLeftFrameColor, &TCellInfo::SetTopFrameColor, &TCellInfo::SetRightFrameColor,
+                   &TCellInfo::SetBottomFrameColor})
+    (red->*set)(clRed);
+  red->SetRightFrameWidth(2);
+  TCellInfo* wide = grid.Cells(0, 0);
+  wide->SetBottomFrame(true);
+  wide->SetBottomFrameWidth(3);
+  wide->SetBottomFrameColor(clBlue);
+  TCellInfo* dashed = grid.Cells(0, 2);
+  dashed->SetTopFrame(true);
+  dashed->SetTopFrameStyle(psDash);
+  dashed->SetTopFrameColor(clBlack);
+  grid.Cells(2, 0)->SetBackColor(clYellow);
+  for (double scale : {1.0, 2.5, 4.0, 6.25}) {
+    SCOPED_TRACE(scale);
+    image.fill(Qt::white);
+    DrawFrames(3, 3, scale);
+    const QImage pieces = GetDCImage(dc)->copy();
+    image.fill(Qt::white);
+    print.BeginFrameLines(&canvas);
+    DrawFrames(3, 3, scale);
+    print.EndFrameLines();
+    const QImage gathered = GetDCImage(dc)->copy();
+    int inked = 0, redInk = 0, differ = 0;
+    for (int y = 0; y < pieces.height(); ++y)
+      for (int x = 0; x < pieces.width(); ++x) {
+        inked += pieces.pixel(x, y) != qRgb(255, 255, 255);
+        redInk += pieces.pixel(x, y) == qRgb(255, 0, 0);
+        if (pieces.pixel(x, y) != gathered.pixel(x, y) && ++differ < 5) ADD_FAILURE() << "pixel " << x << "," << y;
+      }
+    EXPECT_GT(redInk, 0);
+    EXPECT_GT(inked, redInk);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 TEST_F(PrintFrames, TheWiderFrameRunsThroughTheCornerAtScreenScale) {
   Access::SetBlock(print, 0, 0, 1, 1);
   TCellInfo* a = grid.Cells(0, 0);
