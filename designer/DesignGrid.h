@@ -48,7 +48,7 @@ class TStrings;
 // exception leaves the scope: a page that raises never stays deaf.
 class KELBOX_API TFlagGuard {
  public:
-  TFlagGuard(bool& Flag, bool Value = true) : FFlag(Flag), FOld(Flag) { FFlag = Value; }
+  explicit TFlagGuard(bool& Flag, bool Value = true) : FFlag(Flag), FOld(Flag) { FFlag = Value; }
   ~TFlagGuard() { FFlag = FOld; }
   TFlagGuard(const TFlagGuard&) = delete;
   TFlagGuard& operator=(const TFlagGuard&) = delete;
