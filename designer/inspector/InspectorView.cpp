@@ -483,6 +483,12 @@ void TInspector::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Inte
   FDown = false;
 }
 
+void TInspector::WMLButtonDblClk(TWMMouse& Message) {
+  // The double-click's own place decides, before the press it stands for.
+  FLastDown = Message.Pos();
+  TCustomControl::WMLButtonDblClk(Message);
+}
+
 void TInspector::DblClick() {
   TCustomControl::DblClick();
   TProp* p = CurItem();
