@@ -21,6 +21,7 @@ set(KELBOX_PUBLIC_HEADERS
   dialogs/MaskEditForm.h
   dialogs/PictureEditor.h
   dialogs/SmallEditorForms.h
+  designer/inspector/CompositeRows.h
   designer/inspector/Inspector.h
   designer/inspector/PopupListBox.h
   engines/kelexp/ExpTree.h

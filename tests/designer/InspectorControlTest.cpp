@@ -59,15 +59,15 @@ struct InspectorControl : ::testing::Test {
       (void)Insp->GetPropValue(Item);
     });
     Insp->AddProperty(u"Caption", Variant(String(u"abc")), dtString, nullptr, {}, nullptr, Variant(String(u"abc")),
-                      ssOpen);  // 0
+                      ssOpen);                                                                       // 0
     Insp->AddProperty(u"Color", Variant(255), dtColor, nullptr, {}, nullptr, Variant(255), ssOpen);  // 1
     Insp->AddProperty(u"Direction", Variant(0), dtEnum, Bd.get(), {Variant(0), Variant(1)}, nullptr, Variant(0),
                       ssOpen);  // 2
     Insp->AddProperty(u"Frame", Variant(String(u"(Frame)")), dtSets, nullptr, {}, nullptr, Variant(),
-                      ssClose);                                                                          // 3
-    Insp->AddProperty(u"Height", Variant(20), dtInteger, nullptr, {}, nullptr, Variant(20), ssOpen);     // 4
+                      ssClose);                                                                       // 3
+    Insp->AddProperty(u"Height", Variant(20), dtInteger, nullptr, {}, nullptr, Variant(20), ssOpen);  // 4
     Insp->AddProperty(u"Many", Variant(String(u"choice1")), dtEnum, Nine.get(), {}, nullptr,
-                      Variant(String(u"choice1")), ssOpen);                                              // 5
+                      Variant(String(u"choice1")), ssOpen);                                                // 5
     Insp->AddProperty(u"Visible", Variant(true), dtBoolean, nullptr, {}, nullptr, Variant(true), ssOpen);  // 6
     Insp->AddProperty(u"Width", Variant(20), dtInteger, nullptr, {}, nullptr, Variant(64), ssOpen);        // 7
     Insp->SetItemIndex(0);
