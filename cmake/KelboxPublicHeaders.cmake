@@ -22,6 +22,7 @@ set(KELBOX_PUBLIC_HEADERS
   dialogs/PictureEditor.h
   dialogs/SmallEditorForms.h
   designer/inspector/CompositeRows.h
+  designer/inspector/EnumPictures.h
   designer/inspector/Inspector.h
   designer/inspector/PopupListBox.h
   engines/kelexp/ExpTree.h

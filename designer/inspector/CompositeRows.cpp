@@ -94,13 +94,13 @@ std::vector<TCompositeGroup> CellGroups() {
   g.push_back(Four(u"framewidth", {u"BottomFrameWidth", u"LeftFrameWidth", u"RightFrameWidth", u"TopFrameWidth"},
                    [](const String& n) { return Member(n, dtInteger, Variant(1)); }));
   g.push_back(TCompositeGroup{u"graphicmargin",
-                              {Margin(u"GraphicBMargin", 2), Margin(u"GraphicLMargin", 4),
-                               Margin(u"GraphicRMargin", 4), Margin(u"GraphicTMargin", 2)}});
+                              {Margin(u"GraphicBMargin", 2), Margin(u"GraphicLMargin", 4), Margin(u"GraphicRMargin", 4),
+                               Margin(u"GraphicTMargin", 2)}});
   g.push_back(Four(u"line", {u"BottomLine", u"LeftLine", u"RightLine", u"TopLine"},
                    [](const String& n) { return Member(n, dtBoolean, Variant(true)); }));
-  g.push_back(TCompositeGroup{u"textmargin",
-                              {Margin(u"TextBMargin", 2), Margin(u"TextLMargin", 3), Margin(u"TextRMargin", 4),
-                               Margin(u"TextTMargin", 2)}});
+  g.push_back(TCompositeGroup{
+      u"textmargin",
+      {Margin(u"TextBMargin", 2), Margin(u"TextLMargin", 3), Margin(u"TextRMargin", 4), Margin(u"TextTMargin", 2)}});
   return g;
 }
 
@@ -110,10 +110,10 @@ std::vector<TCompositeGroup> ColumnGroups() {
   TCompositeSubRow align = Member(u"Alignment", dtEnum, Variant(2));
   align.Choices = AlignList();
   align.Values = Counting(3);
-  g.push_back(TCompositeGroup{u"title",
-                              {align, Member(u"Caption", dtString, Variant(String())),
-                               Member(u"Color", dtColor, Variant(static_cast<Integer>(clBtnFace))),
-                               Font(u"Font", u"SelColumnTitleFont")}});
+  g.push_back(TCompositeGroup{
+      u"title",
+      {align, Member(u"Caption", dtString, Variant(String())),
+       Member(u"Color", dtColor, Variant(static_cast<Integer>(clBtnFace))), Font(u"Font", u"SelColumnTitleFont")}});
   return g;
 }
 
@@ -128,16 +128,21 @@ std::vector<TCompositeGroup> GridGroups() {
   g.push_back(Four(u"space", {u"BottomSpace", u"LeftSpace", u"RightSpace", u"TopSpace"},
                    [](const String& n) { return Member(n, dtInteger, Variant(10)); }));
   static const std::pair<const char16_t*, bool> options[] = {
-      {u"kgoAlwaysShowButton", false}, {u"kgoAlwaysShowEditor", false}, {u"kgoAutoCalFormula", true},
-      {u"kgoAutoMerge", false},        {u"kgoAutoNextRowCol", true},    {u"kgoAutoSelectCol", true},
-      {u"kgoAutoSelectRow", true},     {u"kgoCanAppend", true},         {u"kgoCanCopy", true},
-      {u"kgoCanCut", true},            {u"kgoCanDelete", true},         {u"kgoCanInsert", true},
-      {u"kgoCanPaste", true},          {u"kgoCanSelectAll", true},      {u"kgoColMoving", false},
-      {u"kgoColSizing", true},         {u"kgoConfirmDelete", true},     {u"kgoEditing", true},
-      {u"kgoHiddenSizing", true},      {u"kgoMultiSelect", true},       {u"kgoQuickShowHint", false},
-      {u"kgoRowMoving", false},        {u"kgoRowSelect", false},        {u"kgoRowSizing", true},
-      {u"kgoSelAllOnEdit", false},     {u"kgoShadow", false},           {u"kgoShowColIndex", true},
-      {u"kgoShowExcelTitle", true},    {u"kgoShowFilter", false},       {u"kgoShowHintSymbol", true},
+      {u"kgoAlwaysShowButton", false}, {u"kgoAlwaysShowEditor", false},
+      {u"kgoAutoCalFormula", true},    {u"kgoAutoMerge", false},
+      {u"kgoAutoNextRowCol", true},    {u"kgoAutoSelectCol", true},
+      {u"kgoAutoSelectRow", true},     {u"kgoCanAppend", true},
+      {u"kgoCanCopy", true},           {u"kgoCanCut", true},
+      {u"kgoCanDelete", true},         {u"kgoCanInsert", true},
+      {u"kgoCanPaste", true},          {u"kgoCanSelectAll", true},
+      {u"kgoColMoving", false},        {u"kgoColSizing", true},
+      {u"kgoConfirmDelete", true},     {u"kgoEditing", true},
+      {u"kgoHiddenSizing", true},      {u"kgoMultiSelect", true},
+      {u"kgoQuickShowHint", false},    {u"kgoRowMoving", false},
+      {u"kgoRowSelect", false},        {u"kgoRowSizing", true},
+      {u"kgoSelAllOnEdit", false},     {u"kgoShadow", false},
+      {u"kgoShowColIndex", true},      {u"kgoShowExcelTitle", true},
+      {u"kgoShowFilter", false},       {u"kgoShowHintSymbol", true},
       {u"kgoShowSizeInfo", true},      {u"kgoSorting", false},
   };
   TCompositeGroup o{u"options", {}};
@@ -150,10 +155,11 @@ std::vector<TCompositeGroup> ReportGroups() {
   const Variant white(static_cast<Integer>(clWhite));
   const Variant empty{String()};
   auto footer = [&](const String& BandName, const String& FontEditor) {
-    return TCompositeGroup{LowerCase(BandName),
-                           {Band(BandName, u"Color", dtColor, white), Font(u"Font", FontEditor),
-                            Band(BandName, u"LeftText", dtString, empty), Band(BandName, u"MiddleText", dtString, empty),
-                            Band(BandName, u"RightText", dtString, empty)}};
+    return TCompositeGroup{
+        LowerCase(BandName),
+        {Band(BandName, u"Color", dtColor, white), Font(u"Font", FontEditor),
+         Band(BandName, u"LeftText", dtString, empty), Band(BandName, u"MiddleText", dtString, empty),
+         Band(BandName, u"RightText", dtString, empty)}};
   };
   std::vector<TCompositeGroup> g;
   g.push_back(footer(u"Footer", u"SelFooterFont"));
@@ -164,15 +170,14 @@ std::vector<TCompositeGroup> ReportGroups() {
        Font(u"DetailFont", u"SelPageHeaderDetailFont"), Font(u"Font", u"SelPageHeaderFont"),
        Band(u"PageHeader", u"LeftText", dtString, empty), Band(u"PageHeader", u"MiddleText", dtString, empty),
        Band(u"PageHeader", u"RightText", dtString, empty), Band(u"PageHeader", u"Text", dtString, empty)}});
-  g.push_back(TCompositeGroup{u"pagemargins",
-                              {Band(u"PageMargins", u"Bottom", dtInteger, Variant(15)),
-                               Band(u"PageMargins", u"Left", dtInteger, Variant(15)),
-                               Band(u"PageMargins", u"Right", dtInteger, Variant(15)),
-                               Band(u"PageMargins", u"Top", dtInteger, Variant(15))}});
-  g.push_back(TCompositeGroup{u"reporttitle",
-                              {Band(u"ReportTitle", u"Align", dtEnum, Variant(2)),
-                               Band(u"ReportTitle", u"Color", dtColor, white),
-                               Font(u"Font", u"SelReportTitleFont"), Band(u"ReportTitle", u"Text", dtString, empty)}});
+  g.push_back(TCompositeGroup{
+      u"pagemargins",
+      {Band(u"PageMargins", u"Bottom", dtInteger, Variant(15)), Band(u"PageMargins", u"Left", dtInteger, Variant(15)),
+       Band(u"PageMargins", u"Right", dtInteger, Variant(15)), Band(u"PageMargins", u"Top", dtInteger, Variant(15))}});
+  g.push_back(TCompositeGroup{
+      u"reporttitle",
+      {Band(u"ReportTitle", u"Align", dtEnum, Variant(2)), Band(u"ReportTitle", u"Color", dtColor, white),
+       Font(u"Font", u"SelReportTitleFont"), Band(u"ReportTitle", u"Text", dtString, empty)}});
   g.push_back(footer(u"Summary", u"SelSummaryFont"));
   return g;
 }
@@ -180,8 +185,8 @@ std::vector<TCompositeGroup> ReportGroups() {
 }  // namespace
 
 TStringList* LineStyleList() {
-  static const std::unique_ptr<TStringList> l = MakeList(
-      {u"psSolid", u"psDash", u"psDot", u"psDashDot", u"psDashDotDot", u"psClear", u"psInsideFrame"});
+  static const std::unique_ptr<TStringList> l =
+      MakeList({u"psSolid", u"psDash", u"psDot", u"psDashDot", u"psDashDotDot", u"psClear", u"psInsideFrame"});
   return l.get();
 }
 

@@ -29,17 +29,17 @@ struct KELBOX_API TCompositeSubRow {
   String Name;         // the key
   String DisplayText;  // the name column's text; empty: the key
   TDataType DataType = dtString;
-  TStringList* Choices = nullptr;  // the choice list of an enumeration row (not owned)
-  TEnumValues Values;              // the choices' values, or empty
-  Variant Initial;                 // shown when the page has no value for it
-  Variant Default;                 // a value that differs from it is drawn bold
-  String EditorName;               // the editor handler of a font row, else empty
-  String Source;                   // the name the page's value comes under; empty: none
+  TStringList* Choices = nullptr;                    // the choice list of an enumeration row (not owned)
+  TEnumValues Values;                                // the choices' values, or empty
+  Variant Initial;                                   // shown when the page has no value for it
+  Variant Default;                                   // a value that differs from it is drawn bold
+  String EditorName;                                 // the editor handler of a font row, else empty
+  String Source;                                     // the name the page's value comes under; empty: none
   std::optional<std::pair<int64_t, int64_t>> Range;  // whole numbers a member can hold
 };
 
 struct KELBOX_API TCompositeGroup {
-  String Key;  // lower case, as a trimmed row key compares
+  String Key;                          // lower case, as a trimmed row key compares
   std::vector<TCompositeSubRow> Rows;  // in the order they stand beneath the row
 };
 

@@ -67,13 +67,11 @@ struct CompositePage : ::testing::Test {
     Insp->BeginUpdate();
     Insp->ClearProperties();
     for (const char16_t* r : Rows) {
-      const bool sets = std::find_if(Composite.begin(), Composite.end(), [&](const char16_t* c) {
-                          return String(c) == r;
-                        }) != Composite.end();
+      const bool sets = std::find_if(Composite.begin(), Composite.end(),
+                                     [&](const char16_t* c) { return String(c) == r; }) != Composite.end();
       if (sets)
         Insp->AddProperty(r, Variant(u"(" + String(r) + u")"), dtSets, nullptr, {}, nullptr, Variant(), ssClose);
-      else
-        Insp->AddProperty(r, Variant(1), dtInteger, nullptr, {}, nullptr, Variant(1), ssOpen);
+      else Insp->AddProperty(r, Variant(1), dtInteger, nullptr, {}, nullptr, Variant(1), ssOpen);
     }
     Insp->SetItemIndex(0);
     Insp->EndUpdate();
@@ -82,8 +80,7 @@ struct CompositePage : ::testing::Test {
   void Toggle(const String& Key) {
     Insp->SetItemIndex(Insp->IndexOfName(Key));
     TSetsState s = Insp->CurItem()->GetState();
-    ToggleCompositeRow(Insp, Page, Insp->GetItemIndex(), Insp->GetItems()->GetStrings(Insp->GetItemIndex()), s,
-                       Source);
+    ToggleCompositeRow(Insp, Page, Insp->GetItemIndex(), Insp->GetItems()->GetStrings(Insp->GetItemIndex()), s, Source);
     Insp->CurItem()->SetState(s);
   }
   std::vector<String> Keys() {
