@@ -30,21 +30,17 @@ struct TPictureRow {
 
 const TPictureRow* FindPictureRow(const String& PropName) {
   static const TPictureRow rows[] = {
-      {u"BiasDirection", &BiasDirectionList, 26, 22, {3, 2}},
-      {u"BiasStyle", &LineStyleList, 22, 50, {0, 0}},
-      {u"BrushStyle", &BrushStyleList, 30, 30, {1, 0}},
-      {u"TopFrameStyle", &LineStyleList, 22, 50, {0, 0}},
-      {u"LeftFrameStyle", &LineStyleList, 22, 50, {0, 0}},
-      {u"RightFrameStyle", &LineStyleList, 22, 50, {0, 0}},
-      {u"BottomFrameStyle", &LineStyleList, 22, 50, {0, 0}},
-      {u"Cursor", &CursorList, 32, 30, {0, 0}},
+      {u"BiasDirection", &BiasDirectionList, 26, 22, {3, 2}}, {u"BiasStyle", &LineStyleList, 22, 50, {0, 0}},
+      {u"BrushStyle", &BrushStyleList, 30, 30, {1, 0}},       {u"TopFrameStyle", &LineStyleList, 22, 50, {0, 0}},
+      {u"LeftFrameStyle", &LineStyleList, 22, 50, {0, 0}},    {u"RightFrameStyle", &LineStyleList, 22, 50, {0, 0}},
+      {u"BottomFrameStyle", &LineStyleList, 22, 50, {0, 0}},  {u"Cursor", &CursorList, 32, 30, {0, 0}},
   };
   for (const TPictureRow& r : rows)
     if (SameText(PropName, r.Name)) return &r;
   return nullptr;
 }
 
-constexpr QRgb kPaper = 0xFFFFFFFF;   // background of line, brush and direction pictures
+constexpr QRgb kPaper = 0xFFFFFFFF;       // background of line, brush and direction pictures
 constexpr QRgb kCursorBack = 0xFFC0C0C0;  // cursor pictures keep white inside the shapes
 constexpr QRgb kInk = 0xFF000000;
 
@@ -85,8 +81,8 @@ QImage Hatch(const std::function<bool(int, int)>& Ink) {
 }
 
 void Arrow(QPainter& P, int X, int Y) {
-  const QPoint shape[] = {{X, Y},          {X, Y + 13},     {X + 3, Y + 10}, {X + 5, Y + 15},
-                          {X + 7, Y + 14}, {X + 5, Y + 9},  {X + 9, Y + 9}};
+  const QPoint shape[] = {{X, Y},          {X, Y + 13},    {X + 3, Y + 10}, {X + 5, Y + 15},
+                          {X + 7, Y + 14}, {X + 5, Y + 9}, {X + 9, Y + 9}};
   P.setBrush(QColor(Qt::white));
   P.setPen(QColor(Qt::black));
   P.drawPolygon(shape, 7);
@@ -189,9 +185,7 @@ QImage CursorPicture(const String& Name) {
   return img;
 }
 
-TColor ToColor(QRgb Rgb) {
-  return static_cast<TColor>(qRed(Rgb) | (qGreen(Rgb) << 8) | (qBlue(Rgb) << 16));
-}
+TColor ToColor(QRgb Rgb) { return static_cast<TColor>(qRed(Rgb) | (qGreen(Rgb) << 8) | (qBlue(Rgb) << 16)); }
 
 }  // namespace
 
@@ -201,17 +195,18 @@ TStringList* BiasDirectionList() {
 }
 
 TStringList* BrushStyleList() {
-  static const std::unique_ptr<TStringList> l = PictureList({u"bsSolid", u"bsClear", u"bsHorizontal", u"bsVertical",
-                                                             u"bsFDiagonal", u"bsBDiagonal", u"bsCross", u"bsDiagCross"});
+  static const std::unique_ptr<TStringList> l =
+      PictureList({u"bsSolid", u"bsClear", u"bsHorizontal", u"bsVertical", u"bsFDiagonal", u"bsBDiagonal", u"bsCross",
+                   u"bsDiagCross"});
   return l.get();
 }
 
 TStringList* CursorList() {
-  static const std::unique_ptr<TStringList> l = PictureList(
-      {u"crDefault", u"crNone",      u"crArrow",    u"crCross",  u"crIBeam",    u"crSize",      u"crSizeNESW",
-       u"crSizeNS",  u"crSizeNWSE",  u"crSizeWE",   u"crUpArrow", u"crHourGlass", u"crDrag",     u"crNoDrop",
-       u"crHSplit",  u"crVSplit",    u"crMultiDrag", u"crSQLWait", u"crNo",      u"crAppStart", u"crHelp",
-       u"crHandPoint", u"crSizeAll"});
+  static const std::unique_ptr<TStringList> l =
+      PictureList({u"crDefault",  u"crNone",     u"crArrow",    u"crCross",     u"crIBeam",     u"crSize",
+                   u"crSizeNESW", u"crSizeNS",   u"crSizeNWSE", u"crSizeWE",    u"crUpArrow",   u"crHourGlass",
+                   u"crDrag",     u"crNoDrop",   u"crHSplit",   u"crVSplit",    u"crMultiDrag", u"crSQLWait",
+                   u"crNo",       u"crAppStart", u"crHelp",     u"crHandPoint", u"crSizeAll"});
   return l.get();
 }
 

@@ -68,6 +68,17 @@ TInspector::TInspector(TComponent* AOwner)
 }
 
 TInspector::~TInspector() {
+  // The parts go first, while the rows they call back into still exist;
+  // nothing is committed on the way out.
+  BusyFlag = true;
+  HideProperties = true;
+  FOnModify = nullptr;
+  delete Edit1;
+  Edit1 = nullptr;
+  delete EditBtn;
+  EditBtn = nullptr;
+  delete ComboBtn;
+  ComboBtn = nullptr;
   LB1.reset();
   for (Integer i = 0; i < GetCount(); ++i) delete GetProp(i);
   FItems->Clear();

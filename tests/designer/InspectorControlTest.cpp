@@ -360,6 +360,50 @@ TEST_F(InspectorControl, CompositeRowsShowTheirGlyphAndAClickOnItToggles) {
   EXPECT_EQ(Insp->GetProp(3)->GetState(), ssClose);
 }
 
+TEST_F(InspectorControl, EditorRowsRunTheirEventAndBothButtonsShareOnePlace) {
+  Integer edited = 0;
+  TObject* sender = reinterpret_cast<TObject*>(1);
+  Insp->AddProperty(
+      u"Font", Variant(String(u"(TFont)")), dtHasEditor, nullptr, {},
+      [&](TObject* S) {
+        ++edited;
+        sender = S;
+      },
+      Variant(String()), ssOpen);
+  Insp->AddProperty(
+      u"Shade", Variant(255), TDataTypes{dtColor, dtHasEditor}, nullptr, {}, [&](TObject*) { ++edited; }, Variant(255),
+      ssOpen);
+  Insp->SetItemIndex(8);
+  EXPECT_TRUE(Insp->GetEditor()->GetReadOnly());
+  EXPECT_TRUE(Insp->GetEditPanel()->GetVisible());
+  Key(Qt::Key_Return);
+  EXPECT_EQ(edited, 1);
+  EXPECT_EQ(sender, nullptr);
+  EXPECT_TRUE(Modified.empty());
+
+  Insp->SetItemIndex(9);
+  EXPECT_FALSE(Insp->GetEditor()->GetReadOnly());
+  EXPECT_TRUE(Insp->GetEditPanel()->GetVisible());
+  EXPECT_TRUE(Insp->GetComboPanel()->GetVisible());
+  EXPECT_EQ(Insp->GetEditPanel()->GetBoundsRect(), Insp->GetComboPanel()->GetBoundsRect());
+  EXPECT_EQ(Insp->GetEditor()->GetWidth(), Insp->GetClientWidth() - 82 - 30);
+  // The drop-down button lies on top: a click there opens the list.
+  auto* combo = static_cast<TWinControl*>(Insp->GetComboPanel());
+  EXPECT_EQ(Insp->ControlAtPos(TPoint{combo->GetLeft() + 7, combo->GetTop() + 7}, false, true), combo);
+  OpenList();
+  EXPECT_TRUE(Insp->GetListBox()->IsOpen());
+  EXPECT_EQ(edited, 1);
+}
+
+TEST_F(InspectorControl, LosingActivationCommitsAPendingEdit) {
+  Click(30, RowY(4));
+  Line()->selectAll();
+  QTest::keyClicks(Line(), "77");
+  Insp->Perform(CM_DEACTIVATE, 0, 0);
+  EXPECT_EQ(Modified, (std::vector<Integer>{4}));
+  EXPECT_EQ(Insp->GetPropValue(4), Variant(77));
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

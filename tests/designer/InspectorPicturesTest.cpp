@@ -35,10 +35,9 @@ TEST(EnumPictures, ItemSizesByRowName) {
     Integer Height, Width;
   };
   const Case cases[] = {
-      {u"Cursor", 32, 30},        {u"cursor", 32, 30},        {u"BiasDirection", 26, 22},
-      {u"BiasStyle", 22, 50},     {u"BrushStyle", 30, 30},    {u"TopFrameStyle", 22, 50},
-      {u"BottomFrameStyle", 22, 50}, {u"Orientation", 13, 0}, {u"GridType", 13, 0},
-      {u"CursorX", 13, 0},
+      {u"Cursor", 32, 30},     {u"cursor", 32, 30},        {u"BiasDirection", 26, 22},    {u"BiasStyle", 22, 50},
+      {u"BrushStyle", 30, 30}, {u"TopFrameStyle", 22, 50}, {u"BottomFrameStyle", 22, 50}, {u"Orientation", 13, 0},
+      {u"GridType", 13, 0},    {u"CursorX", 13, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.Row));
@@ -135,9 +134,8 @@ struct ListItems : ::testing::Test {
     Form->SetBounds(100, 100, 260, 340);
     Insp->SetParent(Form);
     Insp->SetBounds(0, 0, 240, 300);
-    Insp->SetOnEnumItemHeightWidth([](TObject*, const String& Name, Integer& H, Integer& W) {
-      EnumItemHeightWidth(Name, H, W);
-    });
+    Insp->SetOnEnumItemHeightWidth(
+        [](TObject*, const String& Name, Integer& H, Integer& W) { EnumItemHeightWidth(Name, H, W); });
     Insp->SetOnDrawEnumItem([](TObject*, TCanvas* C, const String& Name, TProp*, Integer Index, bool Focused,
                                const TRect& R, Integer& W) { DrawEnumItem(C, Name, Index, Focused, R, W); });
     Insp->AddProperty(u"Color", Variant(255), dtColor, nullptr, {}, nullptr, Variant(255), ssOpen);
