@@ -26,6 +26,8 @@ set(KELBOX_PUBLIC_HEADERS
   designer/InspForm.h
   designer/KelGridReg.h
   designer/PaperList.h
+  designer/inspector/CompositeRows.h
+  designer/inspector/EnumPictures.h
   designer/inspector/Inspector.h
   designer/inspector/PopupListBox.h
   engines/kelexp/ExpTree.h

@@ -301,6 +301,7 @@ class KELBOX_API TInspector : public TCustomControl {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DblClick() override;
+  void WMLButtonDblClk(TWMMouse& Message) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void WMSize(TWMSize& Message) override;
   void WMVScroll(TWMScroll& Message) override;

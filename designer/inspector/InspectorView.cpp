@@ -68,6 +68,17 @@ TInspector::TInspector(TComponent* AOwner)
 }
 
 TInspector::~TInspector() {
+  // The parts go first, while the rows they call back into still exist;
+  // nothing is committed on the way out.
+  BusyFlag = true;
+  HideProperties = true;
+  FOnModify = nullptr;
+  delete Edit1;
+  Edit1 = nullptr;
+  delete EditBtn;
+  EditBtn = nullptr;
+  delete ComboBtn;
+  ComboBtn = nullptr;
   LB1.reset();
   for (Integer i = 0; i < GetCount(); ++i) delete GetProp(i);
   FItems->Clear();
@@ -481,6 +492,12 @@ void TInspector::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TInspector::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
   FDown = false;
+}
+
+void TInspector::WMLButtonDblClk(TWMMouse& Message) {
+  // The double-click's own place decides, before the press it stands for.
+  FLastDown = Message.Pos();
+  TCustomControl::WMLButtonDblClk(Message);
 }
 
 void TInspector::DblClick() {

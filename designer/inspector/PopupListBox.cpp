@@ -14,7 +14,8 @@ namespace kelbox {
 
 TPopupListBox::TPopupListBox(TComponent* AOwner) : TListBox(AOwner) {
   SetStyle(lbOwnerDrawFixed);
-  SetIntegralHeight(true);
+  // The inspector sizes the list to the rows it shows.
+  SetIntegralHeight(false);
   SetItemHeight(13);
   SetOnDrawItem([this](TWinControl*, Integer Index, const TRect& Rect, TOwnerDrawState State) {
     ListBox1DrawItem(Index, Rect, State);
