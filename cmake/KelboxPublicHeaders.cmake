@@ -21,6 +21,15 @@ set(KELBOX_PUBLIC_HEADERS
   dialogs/MaskEditForm.h
   dialogs/PictureEditor.h
   dialogs/SmallEditorForms.h
+  designer/DesignBars.h
+  designer/DesignGrid.h
+  designer/InspForm.h
+  designer/KelGridReg.h
+  designer/PaperList.h
+  designer/inspector/CompositeRows.h
+  designer/inspector/EnumPictures.h
+  designer/inspector/Inspector.h
+  designer/inspector/PopupListBox.h
   engines/kelexp/ExpTree.h
   engines/kelexp/KelExp.h
   engines/zlib/ZlibStreams.h

@@ -86,6 +86,25 @@ constexpr const char* kTrueType[] = {
 };
 // clang-format on
 
+// The property list's glyphs, on a magenta key: three dots for an editor
+// button, a small arrow for a drop-down button, a 90-pixel tile of the
+// dotted line under each row, and the boxed minus (an open group) and plus
+// (a closed group), 11 pixels high.
+constexpr TResourceColor kInspectorColors[] = {{'.', 0xFF00FF}, {'k', 0x000000}, {'g', 0x808080}, {'w', 0xFFFFFF}};
+constexpr const char* kInspectorDot[] = {"kk.kk.kk", "kk.kk.kk"};
+constexpr const char* kInspectorDropDownArrow[] = {"kkkkkkk", ".kkkkk.", "..kkk..", "...k..."};
+constexpr const char* kInspectorLine[] = {
+    "g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.",
+};
+constexpr const char* kInspectorExpand[] = {
+    ".........", "ggggggggg", "gwwwwwwwg", "gwwwwwwwg", "gwwwwwwwg", "gwkkkkkwg",
+    "gwwwwwwwg", "gwwwwwwwg", "gwwwwwwwg", "ggggggggg", ".........",
+};
+constexpr const char* kInspectorClose[] = {
+    ".........", "ggggggggg", "gwwwwwwwg", "gwwwkwwwg", "gwwwkwwwg", "gwkkkkkwg",
+    "gwwwkwwwg", "gwwwkwwwg", "gwwwwwwwg", "ggggggggg", ".........",
+};
+
 template <size_t N, size_t C>
 constexpr TResourceBitmap Make(std::string_view Name, const char* const (&Rows)[N], const TResourceColor (&Colors)[C]) {
   return {
@@ -106,6 +125,11 @@ const TResourceBitmap kBitmaps[] = {
     Make("ArrowDown", kArrowDown, kArrowColors),
     Make("ArrowRight", kArrowRight, kArrowColors),
     Make("TrueType", kTrueType, kTrueTypeColors),
+    Make("Dot", kInspectorDot, kInspectorColors),
+    Make("DropDownArrow", kInspectorDropDownArrow, kInspectorColors),
+    Make("Line", kInspectorLine, kInspectorColors),
+    Make("Expand", kInspectorExpand, kInspectorColors),
+    Make("Close", kInspectorClose, kInspectorColors),
 };
 // clang-format on
 

@@ -30,6 +30,7 @@
 #include "ImportCommands.h"
 #include "PreviewCommands.h"
 #include "FormatMenu.h"
+#include "DesignerCommands.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
@@ -75,6 +76,15 @@ const Option kOptions[] = {
     {"--format-check", nullptr,
      "runs offscreen, formats a cell through the Format menu's dialog (bold, red background) and exits 0 when the "
      "cell shows it"},
+    {"--designer", nullptr,
+     "opens the grid designer on the form's sheet (on FILE, saving the work there, when one is given); after OK "
+     "the form shows the designed sheet"},
+    {"--designer-check", nullptr,
+     "runs offscreen, changes a cell's font and a column's width in the designer, confirms, then changes the width "
+     "and leaves answering No, and exits 0 when the sheet has the first change only"},
+    {"--designer-png", "PNG",
+     "runs offscreen, writes a picture of the designer and its inspector window to PNG and "
+     "exits"},
     {"--help", nullptr, "prints this list and exits"},
 };
 
@@ -190,6 +200,8 @@ int main(int argc, char** argv) {
   bool editCheck = false;
   bool formatCheck = false;
   int database = 0;  // 1: the database window, 2: its check
+  int designer = 0;  // 1: the designer, 2: its check, 3: its picture
+  const char* designerPng = nullptr;
   for (int i = 1; i < argc; ++i) {
     const Option* option = nullptr;
     for (const Option& o : kOptions)
@@ -215,6 +227,12 @@ int main(int argc, char** argv) {
       else if (name == "--format-check") formatCheck = true;
       else if (name == "--database") database = 1;
       else if (name == "--database-check") database = 2;
+      else if (name == "--designer") designer = 1;
+      else if (name == "--designer-check") designer = 2;
+      else if (name == "--designer-png") {
+        designer = 3;
+        designerPng = value;
+      }
     } else if (argv[i][0] != '-' && !fileName) {
       fileName = argv[i];
     } else {
@@ -224,11 +242,16 @@ int main(int argc, char** argv) {
     }
   }
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (designer == 1 && !display) {
+    designer = 3;
+    designerPng = "kelbox-designer.png";
+  }
   const bool exporting = exportTo || pictureTo;
-  if (!display && !shot && !saveAs && !printPdf && !previewPng && !exporting && database != 1) shot = "kelbox-demo.png";
+  if (!display && !shot && !saveAs && !printPdf && !previewPng && !exporting && database != 1 && designer < 2)
+    shot = "kelbox-demo.png";
   // Saving and printing show no window, so they need no display either.
   if (shot || saveAs || printPdf || previewPng || exporting || editCheck || formatCheck || database == 2 ||
-      (database == 1 && !display))
+      (database == 1 && !display) || designer >= 2)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   if (database) {
@@ -263,6 +286,15 @@ int main(int argc, char** argv) {
     sheet->CalViewRegion();
   } else {
     demo::BuildSheet(sheet, u"Orders, March");
+  }
+  if (designer >= 2) {
+    const int rc = designer == 2 ? demo::DesignerCheck(sheet) : demo::DesignerPng(sheet, designerPng);
+    delete form;
+    return rc;
+  }
+  if (designer == 1 && display && !demo::RunDesigner(sheet, fileName)) {
+    delete form;
+    return 0;
   }
   if (saveAs) {
     try {

@@ -57,7 +57,9 @@ Boolean TCustomKelGrid::DesignCells(Boolean Internal, const WideString& FileName
   }
 
   if (form->ShowModal() != mrOk) return false;
-  if (!Internal || !HandleAllocated()) return true;
+  if (!Internal) return true;
+  // The work comes back whether or not this grid has a window yet: a grid
+  // designed before it is shown keeps what the user confirmed.
 
   TMemoryStream back;
   work.SaveToStream(&back, false, !(work.DataLinkActive() && work.DataSetRecordCount()));

@@ -118,6 +118,28 @@ TEST(GridDesign, ConfirmedInternalDesignComesBackWithTheEdits) {
   EXPECT_FALSE(g.GetDesigning());
 }
 
+// A grid whose window is gone (its parent's window was destroyed).
+struct TWindowlessGrid : TKelGrid {
+  void DropWindow() { DestroyHandle(); }
+};
+
+TEST(GridDesign, ConfirmedDesignComesBackToAGridWithoutAWindow) {
+  TDesignerScope d;
+  TWindowlessGrid g;
+  g.SetRows(4);
+  g.SetCols(3);
+  g.Cells(1, 1)->SetText(u"before");
+  g.DropWindow();
+  ASSERT_FALSE(g.HandleAllocated());
+  d.Script.Edit = [](TCustomKelGrid& w) {
+    w.Cells(1, 1)->SetText(u"after");
+    w.SetColWidth(2, 99);
+  };
+  EXPECT_TRUE(g.DesignCells(true, u""));
+  EXPECT_EQ(g.GetCellText(1, 1), u"after");
+  EXPECT_EQ(g.GetColWidth(2), 99);
+}
+
 TEST(GridDesign, ConfirmedDesignOfABoundGridStaysBoundToItsDataset) {
   TDesignerScope d;
   TBoundSheet b;

@@ -1,0 +1,24 @@
+// The demo's grid designer: opened on the form's sheet from the command
+// line, a headless check of a designer run, and a picture of the designer.
+#pragma once
+
+namespace kelbox {
+class TCustomKelGrid;
+}
+
+namespace demo {
+
+// Opens the designer on Sheet: on the grid file FileName when one is given
+// (the work is kept by saving it there), else on the sheet itself. True
+// when the designer ended with its work applied or saved.
+bool RunDesigner(kelbox::TCustomKelGrid* Sheet, const char* FileName);
+// Runs the designer twice as a person would: changes a cell's font and a
+// column's width and confirms (the sheet must have them), then changes the
+// width again and leaves, answering No (the sheet must keep the first
+// change). Answers 0 when both hold.
+int DesignerCheck(kelbox::TCustomKelGrid* Sheet);
+// Opens the designer on Sheet, waits until it and its inspector window are
+// up, writes a picture of both to Png and leaves. Answers 0 when written.
+int DesignerPng(kelbox::TCustomKelGrid* Sheet, const char* Png);
+
+}  // namespace demo
