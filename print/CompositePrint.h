@@ -40,7 +40,7 @@ class KELBOX_API TKelCompositePrint : public TComponent, public IPreviewDocument
   TKelPrint* GetKelPrints(Integer Page) override;
   // The same, with the page within that report in LocalPage (0 when there
   // is no such page).
-  TKelPrint* MapPage(Integer Page, Integer& LocalPage);
+  TKelPrint* MapPage(Integer Page, Integer& LocalPage) override;
   // Global page Page drawn into Rect of Canvas at Scale canvas pixels per
   // grid print pixel; nothing for a page out of range.
   void DrawPage(Integer Page, TCanvas* Canvas, const TRect& Rect, double Scale) override;

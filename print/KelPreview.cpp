@@ -76,6 +76,10 @@ class TfrmKelPreview::TSingleReport : public IPreviewDocument {
     (void)Page;
     return R;
   }
+  TKelPrint* MapPage(Integer Page, Integer& LocalPage) override {
+    LocalPage = Page;
+    return R;
+  }
   Integer GetReportCount() const override { return 1; }
   TKelPrint* GetPrint(Integer Index) const override { return Index == 0 ? R : nullptr; }
   void DrawPage(Integer Page, TCanvas* Canvas, const TRect& Rect, double Scale) override {
@@ -591,14 +595,18 @@ void TfrmKelPreview::PrintClick() {
   // The dialog may have put the report on other paper: its pages are
   // drawn again.
   const bool newPaper = paper(p) != paperBefore;
-  const Integer current = GetPageNo();
+  // The current sheet is one page of one report: that report prints its
+  // own number for it, and the others of a composite print nothing (a
+  // reversed range selects no page).
+  Integer local = 0;
+  const TKelPrint* holder = FDocument->MapPage(GetPageNo(), local);
   ForEachReport([&](TKelPrint* R) {
     R->SetCollate(choice.Collate);
     R->SetCopies(std::max(1, choice.Copies));
     R->SetPrintPages(choice.PrintPages);
     switch (choice.Range) {
       case TPreviewPrintChoice::prAll: R->SetPageNumbers(String()); break;
-      case TPreviewPrintChoice::prCurrentPage: R->SetPageNumbers(IntToStr(current)); break;
+      case TPreviewPrintChoice::prCurrentPage: R->SetPageNumbers(R == holder ? IntToStr(local) : u"2-1"); break;
       case TPreviewPrintChoice::prPages: R->SetPageNumbers(choice.Pages); break;
     }
   });

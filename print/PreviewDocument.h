@@ -19,6 +19,8 @@ class KELBOX_API IPreviewDocument {
   virtual Integer GetPageCount() = 0;
   // The report holding sheet Page, or null.
   virtual TKelPrint* GetKelPrints(Integer Page) = 0;
+  // The same, with the sheet's number within that report in LocalPage.
+  virtual TKelPrint* MapPage(Integer Page, Integer& LocalPage) = 0;
   virtual Integer GetReportCount() const = 0;
   // Report Index (0-based), or null for an index out of range.
   virtual TKelPrint* GetPrint(Integer Index) const = 0;

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -158,6 +161,41 @@ TEST_F(CompositePreview, ClosingGivesEveryReportItsZoomBack) {
   composite->ClearReport();
   EXPECT_EQ(composite->ShowReport(), nullptr);
   EXPECT_EQ(asked, 1);
+}
+
+// Printing the sheet shown prints that sheet alone: its report prints its
+// own page for it and the other reports print nothing, not each their page
+// of the same number.
+TEST_F(CompositePreview, PrintingTheCurrentSheetPrintsThatSheetAlone) {
+  const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+  if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.path() + "/current.pdf";
+  auto* printer = new TPrinter(tpkNone);
+  printer->SetOutputFileName(pdf.toStdU16String());
+  delete SetPrinter(printer);
+  composite->SetModalPreview(false);
+  auto* form = dynamic_cast<TfrmKelPreview*>(composite->ShowReport());
+  ASSERT_NE(form, nullptr);
+  ProcessMessages();
+  // Sheet 4 is the second page of the second report.
+  for (Integer i = 1; i < 4; ++i) form->NextPage();
+  ASSERT_EQ(form->GetPageNo(), 4);
+  SetPreviewPrintDialog([](TKelPrint*, TPreviewPrintChoice& C) {
+    C.Range = TPreviewPrintChoice::prCurrentPage;
+    return true;
+  });
+  form->GetButton("btnPrint")->Click();
+  SetPreviewPrintDialog(nullptr);
+  ProcessMessages();
+  EXPECT_EQ(composite->GetPagesPrinted(), 1);
+  QProcess p;
+  p.start(pdftotext, {pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(text.contains("R2P2")) << text.toStdString();
+  for (const char* other : {"R1P1", "R1P2", "R2P1", "R3P1", "R3P2"}) EXPECT_FALSE(text.contains(other)) << other;
 }
 
 TEST_F(CompositePreview, FreeingTheDocumentWithItsWindowOpenClosesTheWindowFirst) {
