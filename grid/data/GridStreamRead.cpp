@@ -461,10 +461,10 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   // The objects and charts the file placed over cells replace those the
   // grid had.
   ClearOleObject();
+  ClearChart();
   const std::vector<TKeptChunk> objects = std::move(FKeptOle);
   FKeptOle.clear();
   TakeOleChunks(*this, objects);
-  ClearChart();
   const std::vector<TKeptChunk> charts = std::move(FKeptCharts);
   FKeptCharts.clear();
   TakeChartChunks(*this, charts);
