@@ -36,6 +36,7 @@
 #include "engines/zlib/ZlibStreams.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/KelGrid.h"
+#include "grid/interaction/PlacedControls.h"
 #include "platform/controls/CheckTreeView.h"
 #include "platform/controls/Clipboard.h"
 #include "platform/controls/Filer.h"
@@ -252,10 +253,35 @@ Bytes Packed(const Bytes& Plain, bool Trailer) {
   return Of(s);
 }
 
+// A small sheet with two charts (one fixed, one moved into its cell) and
+// an embedded object, so that the chart and object records are read.
+void PlacedSheet(TKelGrid& g) {
+  SmallSheet(g);
+  TKelChart* bars = g.InsertChart(u"Bars", 1, 1, true);
+  TKelSeries* s = bars->AddSeries(stVertBar);
+  s->Add(3, u"a");
+  s->Add(5, u"b");
+  bars->SetWidth(60);
+  bars->SetHeight(40);
+  TKelChart* pie = g.InsertChart(u"", 2, 0, false);
+  pie->AddSeries(stPie)->FillSampleValues(3);
+  pie->SetWidth(40);
+  pie->SetHeight(40);
+  const TRect cell = g.GetCellRect(2, 0);
+  g.SetChartPos(pie, cell.Left + 3, cell.Top + 2);
+  TKelOleContainer* o = g.InsertOleObject(0, 2, u"Picture1", false);
+  TMemoryStream object;
+  const Bytes b = test::ObjectStream(test::PictureStorage());
+  object.WriteBuffer(b.data(), static_cast<int64_t>(b.size()));
+  object.SetPosition(0);
+  o->LoadFromStream(&object);
+}
+
 void GridFiles() {
-  TKelGrid small, rich, mm, empty;
+  TKelGrid small, rich, mm, empty, placed;
   SmallSheet(small);
   RichSheet(rich);
+  PlacedSheet(placed);
   SmallSheet(mm);
   mm.SetUnitType(utMillimeter);
   mm.SetPhyColWidth(1, 31.5);
@@ -268,6 +294,8 @@ void GridFiles() {
       {"v15-rich-titles-only.kld", Image(rich, false, false)},
       {"v15-millimetres.kld", Image(mm, false)},
       {"v15-no-rows.kld", Image(empty, false)},
+      {"v15-charts.kld", Image(placed, false)},
+      {"v15-charts-packed.kld", Image(placed, true)},
       {"v1-small.kld", Headerless(small, 1)},
       {"v3-small-packed.kld", Packed(Headerless(small, 3), false)},
       {"v4-small.kld", Reframe(small, 4, false)},

@@ -1,11 +1,14 @@
 // A region of the linked grid put onto a canvas at a scale: the cells'
-// contents first and their frames over them, a merged block once, and the
+// contents first and their frames over them, a merged block once, the
+// controls, charts and embedded objects placed over the cells, and the
 // column-title row of a plain grid.
 #include <algorithm>
 #include <exception>
 
 #include "grid/cellmodel/KelColumnTitle.h"
 #include "grid/cellmodel/TextDraw.h"
+#include "content/metafile/MetafileEn.h"
+#include "grid/interaction/PlacedControls.h"
 #include "print/KelPrint.h"
 #include "print/SavedClip.h"
 
@@ -129,8 +132,73 @@ void TKelPrint::DrawPrn(TCanvas* Canvas, Integer Width, Integer Height, Integer 
     }
   }
   EndFrameLines();
-  // The grid holds no embedded controls, charts or OLE objects yet (their
-  // lists stay empty), so nothing is laid over the cells.
+  DrawPlacedObjects(Canvas, Width, Height, SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
+}
+
+TRect TKelPrint::PlacedPrintRect(TWinControl* Control, const TCellAnchor& Anchor) const {
+  const TCustomKelGrid& g = *FKelGrid;
+  const Integer width = ZoomValue(Control->GetWidth()), height = ZoomValue(Control->GetHeight());
+  TRect cell;
+  Integer dx = 0, dy = 0;
+  if (Anchor.Row >= 0 && Anchor.Col >= 0 && Anchor.Row < g.GetRows() && Anchor.Col < g.GetCols()) {
+    // At its anchor: the cell where it prints plus the offset at the zoom,
+    // wherever the window is scrolled.
+    cell = g.GetCellPrintRect(Anchor.Row, Anchor.Col);
+    dx = Anchor.X;
+    dy = Anchor.Y;
+  } else {
+    // Over no cell: where it stands from the sheet's first cell.
+    if (g.GetRows() == 0 || g.GetCols() == 0) return TRect{};
+    cell = g.GetCellPrintRect(0, 0);
+    const TRect screen = g.GetCellRect(0, 0);
+    dx = Control->GetLeft() - screen.Left;
+    dy = Control->GetTop() - screen.Top;
+  }
+  const Integer left = cell.Left + ZoomValue(dx), top = cell.Top + ZoomValue(dy);
+  return TRect{left, top, left + width, top + height};
+}
+
+void TKelPrint::DrawPlacedObjects(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcLeft, Integer SrcTop,
+                                  Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY) {
+  TCustomKelGrid& g = *FKelGrid;
+  const TRect region{0, 0, Width, Height};
+  auto draw = [&](TWinControl* Control, const TCellAnchor& Anchor, bool AskApplication) {
+    if (!Control || !Control->GetVisible() || Control->GetWidth() <= 0 || Control->GetHeight() <= 0) return;
+    if (AskApplication && OnPrintUserControl) {
+      Boolean need = true;
+      OnPrintUserControl(this, Control, need);
+      if (!need) return;
+    }
+    TRect r = PlacedPrintRect(Control, Anchor);
+    r = TRect{r.Left - SrcLeft, r.Top - SrcTop, r.Right - SrcLeft, r.Bottom - SrcTop};
+    if (r.Right <= region.Left || r.Left >= region.Right || r.Bottom <= region.Top || r.Top >= region.Bottom) return;
+    // The object paints itself at its screen size into a picture of
+    // vectors, which is then laid onto the page at the printer's scale.
+    TMetafileEn picture;
+    picture.SetEnhanced(true);
+    picture.SetWidth(Control->GetWidth());
+    picture.SetHeight(Control->GetHeight());
+    {
+      TMetafileCanvasEn mc(&picture, nullptr);
+      PaintPlacedControl(Control, &mc);
+    }
+    auto x = [&](Integer V) { return DestLeft + static_cast<Integer>(RoundHalfAway(V * ScaleX)); };
+    auto y = [&](Integer V) { return DestTop + static_cast<Integer>(RoundHalfAway(V * ScaleY)); };
+    Canvas->StretchDraw(TRect{x(r.Left), y(r.Top), x(r.Right), y(r.Bottom)}, &picture);
+  };
+  for (Integer i = 0; i < g.GetUserControlCount(); ++i) {
+    TInnerControl* h = static_cast<TInnerControl*>(g.GetControlList()->Get(i));
+    draw(h->GetControl(), h->GetAnchor(), true);
+  }
+  for (Integer i = 0; i < g.GetKelChartCount(); ++i) {
+    TInnerControl* h = g.GetChartHolder(i);
+    draw(h->GetControl(), h->GetAnchor(), true);
+  }
+  // Embedded objects always print.
+  for (Integer i = 0; i < g.GetOleObjectCount(); ++i) {
+    TKelOleContainer* o = g.GetOleObject(i);
+    draw(o, o->GetAnchor(), false);
+  }
 }
 
 void TKelPrint::DrawColumnTitles(TCanvas* Canvas, const TRect& Rect, Integer GridLeft) {

@@ -27,6 +27,7 @@
 namespace kelbox {
 
 class TForm;
+struct TCellAnchor;
 
 enum TPrinterOrientation : uint8_t { poPortrait, poLandscape };
 enum TPrintPages : uint8_t { pgAll, pgOdd, pgEven };
@@ -281,6 +282,13 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   // answers it) draws, rows outer and columns inner (x column, y row): a
   // merged block once, from its top-left position inside the area.
   std::vector<TPoint> CellsToDraw(const TRect& Area);
+  // Where a control placed on the grid prints, in grid print pixels: its
+  // anchor cell's print rectangle plus the offset, at the print zoom.
+  TRect PlacedPrintRect(TWinControl* Control, const TCellAnchor& Anchor) const;
+  // The user controls, charts and embedded objects over a region, each as
+  // a scaled picture of vectors (DrawPrn's last step).
+  void DrawPlacedObjects(TCanvas* Canvas, Integer Width, Integer Height, Integer SrcLeft, Integer SrcTop,
+                         Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY);
 
   // ---- printing one cell
   // SrcLeft, SrcTop: grid print position of the block's corner; DestLeft,

@@ -1,5 +1,6 @@
 #include "DemoSheet.h"
 
+#include "content/chart/KelChart.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace kelbox;
@@ -29,6 +30,28 @@ const Item kItems[ItemCount] = {
 // The cell reference of (Row, Col) as a formula writes it.
 String Ref(Integer Row, Integer Col) { return String(1, static_cast<char16_t>(u'A' + Col)) + IntToStr(Row + 1); }
 
+// A bar per item, its height the item's total, over the chart column from
+// the first item's row down to the footer.
+void PlaceTotalsChart(TKelGrid* Grid) {
+  TKelChart* chart = Grid->InsertChart(u"TotalsChart", FirstItemRow, ColChart, true);
+  if (!chart) return;
+  Integer height = 0;
+  for (Integer r = FirstItemRow; r <= TotalRow; ++r) height += Grid->GetRowHeight(r);
+  chart->SetView3D(false);
+  chart->SetLegendVisible(false);
+  chart->GetTitle()->SetText(u"Totals");
+  chart->SetWidth(Grid->GetColWidth(ColChart) - 6);
+  chart->SetHeight(height - 4);
+  TKelSeries* bars = chart->AddSeries(stVertBar);
+  bars->GetSeries()->SetSeriesColor(static_cast<TColor>(0x3C8C2E));  // a leaf green
+  for (Integer i = 0; i < ItemCount; ++i) {
+    const double total = Grid->Cells(FirstItemRow + i, ColTotal)->GetFormulaValue().AsDouble();
+    bars->Add(total, String(kItems[i].Name).substr(0, 2));
+  }
+  const TRect cell = Grid->GetCellRect(FirstItemRow, ColChart);
+  Grid->SetChartPos(chart, cell.Left + 3, cell.Top + 2);
+}
+
 }  // namespace
 
 void BuildSheet(TKelGrid* Grid, const char16_t* Title) {
@@ -41,8 +64,8 @@ void BuildSheet(TKelGrid* Grid, const char16_t* Title) {
   options.Include(kgoAutoCalFormula);
   Grid->SetOptions(options);
 
-  const char16_t* heads[ColCount] = {u"Item", u"Category", u"Ordered", u"Paid", u"Qty", u"Price", u"Total"};
-  const Integer widths[ColCount] = {100, 90, 90, 44, 50, 60, 70};
+  const char16_t* heads[ColCount] = {u"Item", u"Category", u"Ordered", u"Paid", u"Qty", u"Price", u"Total", u"Chart"};
+  const Integer widths[ColCount] = {100, 90, 90, 44, 50, 60, 70, 160};
   for (Integer c = 0; c < ColCount; ++c) {
     Grid->SetColWidth(c, widths[c]);
     TKelColumnTitle* title = Grid->Columns(c)->GetTitle();
@@ -101,6 +124,7 @@ void BuildSheet(TKelGrid* Grid, const char16_t* Title) {
     sum->SetBackColor(0xC8F0FF);
   }
   Grid->CalViewRegion();
+  PlaceTotalsChart(Grid);
 }
 
 }  // namespace demo

@@ -11,13 +11,24 @@ inline constexpr kelbox::Integer TitleRow = 0;  // the merged title, frozen
 inline constexpr kelbox::Integer FirstItemRow = 1;
 inline constexpr kelbox::Integer ItemCount = 6;
 inline constexpr kelbox::Integer TotalRow = FirstItemRow + ItemCount;  // the footer
-enum Column : kelbox::Integer { ColItem, ColCategory, ColOrdered, ColPaid, ColQty, ColPrice, ColTotal, ColCount };
+enum Column : kelbox::Integer {
+  ColItem,
+  ColCategory,
+  ColOrdered,
+  ColPaid,
+  ColQty,
+  ColPrice,
+  ColTotal,
+  ColChart,  // where the chart of the totals stands beside the items
+  ColCount
+};
 
 // Makes Grid the order sheet titled Title: column titles in the top header
 // strip with a filter button each, a frozen title row merged across the
 // columns, a drop-down (category), date and check-box (paid) column, and
 // totals that are formulas (quantity times price on each row, sums in the
-// footer), so editing a quantity or a price updates them.
+// footer), so editing a quantity or a price updates them; beside the items
+// a bar chart of their totals, anchored to the first item's chart cell.
 void BuildSheet(kelbox::TKelGrid* Grid, const char16_t* Title);
 
 }  // namespace demo

@@ -262,10 +262,10 @@ int main(int argc, char** argv) {
   Application->SetTitle(u"Kelbox demo");
   auto* form = Application->CreateForm<TForm>();
   form->SetCaption(u"Kelbox demo: a form");
-  form->SetBounds(80, 80, 600, 300);
+  form->SetBounds(80, 80, 760, 300);
   auto* sheet = new TKelGrid(form);
   sheet->SetParent(form);
-  sheet->SetBounds(10, 10, 580, 280);
+  sheet->SetBounds(10, 10, 740, 280);
   // Linked before the file loads, so that the print settings stored in the
   // file come to it.
   auto* print = new TKelPrint(form);
@@ -327,7 +327,7 @@ int main(int argc, char** argv) {
   int menu = 0;
   if (display)
     menu = std::max(demo::AddExportCommands(form->GetHostWidget(), sheet), demo::AddImportCommand(form, sheet));
-  sheet->SetBounds(10, 10 + menu, 580, 280 - menu);
+  sheet->SetBounds(10, 10 + menu, 740, 280 - menu);
   form->SetOnResize([sheet, menu](TObject* s) {
     auto* f = static_cast<TForm*>(s);
     sheet->SetBounds(10, 10 + menu, f->GetClientWidth() - 20, f->GetClientHeight() - 20 - menu);
@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
   // The same control in a plain Qt window.
   // The host shows the grid with the window and frees it with itself.
   auto* hosted = new TKelGrid(nullptr);
-  hosted->SetBounds(0, 0, 580, 260);
+  hosted->SetBounds(0, 0, 740, 260);
   demo::BuildSheet(hosted, u"In a Qt window");
   QWidget qtWindow;
   qtWindow.setWindowTitle(QStringLiteral("Kelbox demo: a Qt window"));
@@ -349,8 +349,8 @@ int main(int argc, char** argv) {
   demo::AddFormatShortcut(form->GetHostWidget(), sheet);
   layout->addWidget(new QLabel(QStringLiteral("A Kelbox control in a Qt layout:")));
   layout->addWidget(new TControlHost(hosted));
-  qtWindow.resize(600, 300);
-  qtWindow.move(700, 80);
+  qtWindow.resize(760, 300);
+  qtWindow.move(860, 80);
 
   form->Show();
   qtWindow.show();

@@ -48,6 +48,7 @@ class TChangeLink;
 class TInnerPanel;
 class TKelOleContainer;
 class TInnerControl;
+class TKelChart;
 struct TSortKey;
 class THintPanel;
 class TLumiHint;
@@ -207,6 +208,32 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void FixUserControl(Integer Index, Boolean Fix);
   TWinControl* ActivedUserControl() const;
   Integer ActivedUserControl2() const;
+  // Charts anchored to cells (grid/interaction/KelGridCharts.cpp): the grid
+  // owns each TKelChart it made; its chart control floats over the cells.
+  // Insertion answers nil when the name is taken (a component up the owner
+  // chain or another chart has it); indexes out of range answer nil or -1
+  // or do nothing.
+  TKelChart* InsertChart(const String& Name, Integer ARow, Integer ACol, Boolean FixPosSize);
+  TKelChart* InsertChartByPos(const String& Name, Integer X, Integer Y, Boolean FixPosSize);
+  TKelChart* GetChart(Integer Index) const;
+  TKelChart* GetChart(const String& Name) const;
+  Integer GetKelChartCount() const;
+  Integer FindChart(const TKelChart* Chart) const;
+  Integer FindChart(const String& Name) const;
+  Integer FindKelChart(const TControl* Control) const;
+  void DeleteChart(Integer Index);
+  void DeleteChart(const String& Name);
+  void DeleteChart(TKelChart* Chart);
+  void SetChartPos(TKelChart* Chart, Integer X, Integer Y);
+  void SetChartPos(const String& Name, Integer X, Integer Y);
+  void SetChartPos(Integer Index, Integer X, Integer Y);
+  void FixChart(TKelChart* Chart, Boolean Fix);
+  void FixChart(const String& Name, Boolean Fix);
+  void FixChart(Integer Index, Boolean Fix);
+  TKelChart* ActivedChart() const;
+  Integer ActivedChart2() const;
+  // The holder of chart Index (its anchor and fixed flag), nil outside.
+  TInnerControl* GetChartHolder(Integer Index) const;
   // Anchors follow Count lines inserted at Pos (Count < 0: one deleted).
   void MovePlacedAnchors(Boolean IsRow, Integer Pos, Integer Count);
   // A control that leaves the grid leaves its list (a holder goes with it).
@@ -1914,11 +1941,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // ===== end of display settings
 
  public:
-  // The chunks of the last load that no engine of this grid read: chart
-  // chunks byte for byte (charts are not placed on cells), OLE chunks only
-  // between reading and their objects' insertion, print settings when no
-  // print component is linked (rewritten at the current version when
-  // older). They are saved again in their order.
+  // The chunks of the last load that no engine of this grid read: print
+  // settings when no print component is linked (rewritten at the current
+  // version when older), saved again in their order; OLE and chart chunks
+  // only between reading and the placing of their objects, which are
+  // saved from the grid's lists.
   // Index is the chunk's stored index.
   struct TKeptChunk {
     Integer Index = 0;

@@ -8,14 +8,14 @@
 
 namespace kelbox {
 
-namespace {
+namespace placed_chunks {
 
 class TChunkReader {
  public:
-  TChunkReader(const uint8_t* D, size_t S) : FD(D), FS(S) {}
+  TChunkReader(const uint8_t* D, size_t S, const char16_t* What) : FD(D), FS(S), FWhat(What) {}
   bool Has(size_t N) const { return N <= FS - FAt; }
   const uint8_t* Take(size_t N) {
-    if (!Has(N)) throw EReadError(u"The grid file's embedded-object record is cut short");
+    if (!Has(N)) throw EReadError(String(u"The grid file's ") + FWhat + u" record is cut short");
     const uint8_t* p = FD + FAt;
     FAt += N;
     return p;
@@ -36,6 +36,7 @@ class TChunkReader {
  private:
   const uint8_t* FD;
   size_t FS;
+  const char16_t* FWhat;
   size_t FAt = 0;
 };
 
@@ -52,31 +53,56 @@ std::unique_ptr<TMemoryStream> StreamOver(const std::vector<uint8_t>& B) {
   return m;
 }
 
-}  // namespace
+}  // namespace placed_chunks
 
-TOleChunk ParseOleChunk(const uint8_t* Data, size_t Size) {
-  TChunkReader r(Data, Size);
-  if (std::memcmp(r.Take(4), gridstream::OleTag, 4) != 0)
-    throw EReadError(u"The grid file's embedded-object record has a wrong tag");
-  TOleChunk c;
+using placed_chunks::StreamOver;
+
+std::vector<uint8_t> ParsePlacedChunk(const uint8_t* Data, size_t Size, const char (&Tag)[4], const char16_t* What,
+                                      TPlacedTail& Tail) {
+  placed_chunks::TChunkReader r(Data, Size, What);
+  if (std::memcmp(r.Take(4), Tag, 4) != 0)
+    throw EReadError(String(u"The grid file's ") + What + u" record has a wrong tag");
   const int32_t size = r.I32();
   if (size < 0 || !r.Has(static_cast<size_t>(size)))
-    throw EReadError(u"The grid file's embedded-object record is shorter than its object");
+    throw EReadError(String(u"The grid file's ") + What + u" record is shorter than its object");
   const uint8_t* object = r.Take(static_cast<size_t>(size));
-  c.Object.assign(object, object + size);
-  c.FixPosSize = *r.Take(1) != 0;
-  c.X = r.I32();
-  c.Y = r.I32();
+  std::vector<uint8_t> bytes(object, object + size);
+  Tail.FixPosSize = *r.Take(1) != 0;
+  Tail.X = r.I32();
+  Tail.Y = r.I32();
   const int32_t n = r.I32();
   if (n > 0) {
-    if (!r.Has(static_cast<size_t>(n))) throw EReadError(u"The grid file's embedded-object name is cut short");
+    if (!r.Has(static_cast<size_t>(n))) throw EReadError(String(u"The grid file's ") + What + u" name is cut short");
     const uint8_t* p = r.Take(static_cast<size_t>(n));
-    c.Name.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
+    Tail.Name.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
   }
-  c.Width = r.OptI32();
-  c.Height = r.OptI32();
-  c.Row = r.OptI32();
-  c.Col = r.OptI32();
+  Tail.Width = r.OptI32();
+  Tail.Height = r.OptI32();
+  Tail.Row = r.OptI32();
+  Tail.Col = r.OptI32();
+  return bytes;
+}
+
+std::vector<uint8_t> PlacedChunkOf(const char (&Tag)[4], const uint8_t* Object, size_t Size, const TPlacedTail& Tail) {
+  using placed_chunks::PutI32;
+  std::vector<uint8_t> b(Tag, Tag + 4);
+  PutI32(b, static_cast<int32_t>(Size));
+  if (Size > 0) b.insert(b.end(), Object, Object + Size);
+  b.push_back(Tail.FixPosSize ? 1 : 0);
+  PutI32(b, Tail.X);
+  PutI32(b, Tail.Y);
+  PutI32(b, static_cast<int32_t>(Tail.Name.size()));
+  b.insert(b.end(), Tail.Name.begin(), Tail.Name.end());
+  PutI32(b, Tail.Width.value_or(0));
+  PutI32(b, Tail.Height.value_or(0));
+  PutI32(b, Tail.Row.value_or(-1));
+  PutI32(b, Tail.Col.value_or(-1));
+  return b;
+}
+
+TOleChunk ParseOleChunk(const uint8_t* Data, size_t Size) {
+  TOleChunk c;
+  c.Object = ParsePlacedChunk(Data, Size, gridstream::OleTag, u"embedded-object", c);
   // The object itself must load: a damaged one refuses the whole file.
   TCustomOleContainer probe(nullptr);
   auto s = StreamOver(c.Object);
@@ -87,21 +113,17 @@ TOleChunk ParseOleChunk(const uint8_t* Data, size_t Size) {
 std::vector<uint8_t> OleChunkOf(TKelOleContainer& Container) {
   TMemoryStream object;
   Container.SaveToStream(&object);
-  std::vector<uint8_t> b(gridstream::OleTag, gridstream::OleTag + 4);
-  PutI32(b, static_cast<int32_t>(object.GetSize()));
-  b.insert(b.end(), object.Memory(), object.Memory() + object.GetSize());
-  b.push_back(Container.GetFixPosSize() ? 1 : 0);
+  TPlacedTail t;
+  t.FixPosSize = Container.GetFixPosSize();
   const TCellAnchor& a = Container.GetAnchor();
-  PutI32(b, a.X);
-  PutI32(b, a.Y);
-  const AnsiString name = StringToAnsi(Container.GetName());
-  PutI32(b, static_cast<int32_t>(name.size()));
-  b.insert(b.end(), name.begin(), name.end());
-  PutI32(b, Container.GetWidth());
-  PutI32(b, Container.GetHeight());
-  PutI32(b, a.Row);
-  PutI32(b, a.Col);
-  return b;
+  t.X = a.X;
+  t.Y = a.Y;
+  t.Name = StringToAnsi(Container.GetName());
+  t.Width = Container.GetWidth();
+  t.Height = Container.GetHeight();
+  t.Row = a.Row;
+  t.Col = a.Col;
+  return PlacedChunkOf(gridstream::OleTag, object.Memory(), static_cast<size_t>(object.GetSize()), t);
 }
 
 void TakeOleChunks(TCustomKelGrid& Grid, const std::vector<TCustomKelGrid::TKeptChunk>& Chunks) {

@@ -1,7 +1,8 @@
-// The grid file's record of an embedded object placed on a cell ("OleD"):
-// the object stream, then where and how it sits. Read with every length
-// checked against the chunk; the placement fields after the name are
-// optional (older writers stopped early).
+// The grid file's records of objects placed on cells: an embedded object
+// ("OleD") or a chart ("ChtD"). Both hold the object's own stream, then
+// where and how it sits. Read with every length checked against the
+// chunk; the placement fields after the name are optional (older writers
+// stopped early).
 #pragma once
 
 #include <cstdint>
@@ -12,13 +13,24 @@
 
 namespace kelbox {
 
-struct TOleChunk {
-  std::vector<uint8_t> Object;  // the object stream ("BDOC" ...)
+// Where and how a placed object sits: the tail both records share.
+struct TPlacedTail {
   bool FixPosSize = false;
   int32_t X = 0, Y = 0;
   AnsiString Name;
   std::optional<int32_t> Width, Height, Row, Col;
 };
+
+struct TOleChunk : TPlacedTail {
+  std::vector<uint8_t> Object;  // the object stream ("BDOC" ...)
+};
+
+// Splits a record of the tag into its object stream and its tail; raises
+// EReadError naming What when a length reaches past the chunk.
+std::vector<uint8_t> ParsePlacedChunk(const uint8_t* Data, size_t Size, const char (&Tag)[4], const char16_t* What,
+                                      TPlacedTail& Tail);
+// A record of the tag around the object stream Object.
+std::vector<uint8_t> PlacedChunkOf(const char (&Tag)[4], const uint8_t* Object, size_t Size, const TPlacedTail& Tail);
 
 // Parses one chunk and checks that its object loads; raises on damage.
 TOleChunk ParseOleChunk(const uint8_t* Data, size_t Size);

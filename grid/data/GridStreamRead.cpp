@@ -14,6 +14,7 @@
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridStreamIO.h"
+#include "grid/data/GridStreamChart.h"
 #include "grid/data/GridStreamOle.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/SmallBlocks.h"
@@ -306,7 +307,8 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
   if (v <= 4)
     for (Integer i = 0; i < b.Cols; ++i) s.Columns(i)->SetDefault();
 
-  // Chunks: cells, and the print, OLE and chart records kept as they are.
+  // Chunks: cells, the print record kept as it is, and the OLE and chart
+  // records kept until their objects are placed.
   s.FKeptPrint.clear();
   s.FKeptOle.clear();
   s.FKeptCharts.clear();
@@ -350,9 +352,11 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
         if (TFont* f = cell->FontIfAny(); f && f->GetName() == u"MS Sans Serif") f->SetName(u"Arial");
       continue;
     }
-    // An embedded object that does not load refuses the file here, before
-    // the grid changes; the objects are placed once the sheet is laid out.
+    // An embedded object or a chart that does not load refuses the file
+    // here, before the grid changes; they are placed once the sheet is laid
+    // out.
     if (ch.HasTag(OleTag)) ParseOleChunk(ch.Data, static_cast<size_t>(ch.Size));
+    if (ch.HasTag(ChartTag)) ParseChartChunk(ch.Data, static_cast<size_t>(ch.Size));
     std::vector<TCustomKelGrid::TKeptChunk>* list = ch.HasTag(PrintTag)   ? &s.FKeptPrint
                                                     : ch.HasTag(OleTag)   ? &s.FKeptOle
                                                     : ch.HasTag(ChartTag) ? &s.FKeptCharts
@@ -454,11 +458,16 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   image.Reader.reset();
 
   TGridStreamIO::TakeOverSheet(*this, *staging);
-  // The objects the file placed over cells replace those the grid had.
+  // The objects and charts the file placed over cells replace those the
+  // grid had.
   ClearOleObject();
+  ClearChart();
   const std::vector<TKeptChunk> objects = std::move(FKeptOle);
   FKeptOle.clear();
   TakeOleChunks(*this, objects);
+  const std::vector<TKeptChunk> charts = std::move(FKeptCharts);
+  FKeptCharts.clear();
+  TakeChartChunks(*this, charts);
   Invalidate();
 }
 

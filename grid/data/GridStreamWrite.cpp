@@ -9,6 +9,7 @@
 #include "grid/cellmodel/TextBlocks.h"
 #include "grid/core/RowKinds.h"
 #include "grid/data/GridStreamIO.h"
+#include "grid/data/GridStreamChart.h"
 #include "grid/data/GridStreamOle.h"
 #include "grid/interaction/PlacedControls.h"
 #include "platform/graphics/Picture.h"
@@ -202,7 +203,10 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
     WriteChunk(&image, i, chunk.data(), static_cast<int64_t>(chunk.size()));
   }
   for (const TKeptChunk& k : FKeptOle) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
-  for (const TKeptChunk& k : FKeptCharts) WriteChunk(&image, k.Index, k.Bytes.data(), k.Bytes.size());
+  for (Integer i = 0; i < GetKelChartCount(); ++i) {
+    const std::vector<uint8_t> chunk = ChartChunkOf(*this, i);
+    if (!chunk.empty()) WriteChunk(&image, i, chunk.data(), static_cast<int64_t>(chunk.size()));
+  }
 
   image.Commit(Stream);
 }

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "content/chart/Chart.h"
 #include "content/metafile/MetafileEn.h"
 #include "grid/interaction/PlacedControls.h"
 #include "platform/graphics/Bitmap.h"
@@ -238,23 +239,6 @@ void TCustomKelGrid::EndUpdateUserControl() {
   for (Integer i = 0; i < FControlList->GetCount(); ++i) HolderAt(FControlList.get(), i)->GetControl()->Invalidate();
 }
 
-// ---- charts: their holders, made by the chart insertion
-
-void TCustomKelGrid::ClearChart() {
-  for (Integer i = FChartList->GetCount() - 1; i >= 0; --i) {
-    TInnerControl* h = HolderAt(FChartList.get(), i);
-    TWinControl* chart = h->GetControl();
-    FChartList->Delete(i);
-    delete h;
-    delete chart;
-  }
-  FChartList->Clear();
-}
-
-void TCustomKelGrid::EndUpdateChart() {
-  for (Integer i = 0; i < FChartList->GetCount(); ++i) HolderAt(FChartList.get(), i)->GetControl()->Invalidate();
-}
-
 // ---- all of them
 
 void TCustomKelGrid::UpdateControlPos() {
@@ -295,12 +279,14 @@ void TCustomKelGrid::ForgetPlacedControl(TControl* Control) {
   if (i >= 0) FOleObjectList->Delete(i);
 }
 
-namespace {
-
-// Paints one control at its own size onto a metafile canvas: a container
-// draws its picture as vectors, any other control as the image its window
-// shows.
-void PaintControl(TWinControl* C, TCanvas* Canvas) {
+// Paints one control at its own size onto a metafile canvas: a chart and
+// a container draw themselves as vectors, any other control as the image
+// its window shows.
+void PaintPlacedControl(TWinControl* C, TCanvas* Canvas) {
+  if (auto* chart = dynamic_cast<TCustomChart*>(C)) {
+    chart->PaintTo(Canvas->GetHandle(), 0, 0);
+    return;
+  }
   if (auto* ole = dynamic_cast<TCustomOleContainer*>(C)) {
     ole->PaintOn(Canvas, TRect{0, 0, C->GetWidth(), C->GetHeight()});
     return;
@@ -311,8 +297,6 @@ void PaintControl(TWinControl* C, TCanvas* Canvas) {
   shot.SetImage(w->grab().toImage().convertToFormat(QImage::Format_RGB32));
   Canvas->StretchDraw(TRect{0, 0, C->GetWidth(), C->GetHeight()}, &shot);
 }
-
-}  // namespace
 
 void TCustomKelGrid::DrawPlacedControls(TCanvas* ACanvas, Integer AWidth, Integer AHeight, Integer X, Integer Y) {
   const TRect area{0, 0, AWidth, AHeight};
@@ -326,7 +310,7 @@ void TCustomKelGrid::DrawPlacedControls(TCanvas* ACanvas, Integer AWidth, Intege
     picture.SetHeight(c->GetHeight());
     {
       TMetafileCanvasEn mc(&picture, nullptr);
-      PaintControl(c, &mc);
+      PaintPlacedControl(c, &mc);
     }
     ACanvas->StretchDraw(at, &picture);
   };

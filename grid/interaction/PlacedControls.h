@@ -25,6 +25,12 @@ struct KELBOX_API TCellAnchor {
 // corner; (-1, -1) and an offset of P itself when no cell is there.
 KELBOX_API TCellAnchor AnchorAt(const TCustomKelGrid& Grid, const TPoint& P);
 
+// Paints C at its own size with its top-left corner at (0, 0) of Canvas
+// (a metafile canvas, for a picture or a printed page): a chart and an
+// embedded object draw themselves as vectors, any other control as the
+// image its window shows.
+KELBOX_API void PaintPlacedControl(TWinControl* C, TCanvas* Canvas);
+
 class KELBOX_API TKelOleContainer : public TCustomOleContainer {
  public:
   TKelOleContainer(TComponent* AOwner, TCustomKelGrid* Grid);

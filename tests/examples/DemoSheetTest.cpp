@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "content/chart/KelChart.h"
 #include "examples/demo/DemoSheet.h"
+#include "grid/interaction/PlacedControls.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace kelbox;
@@ -68,6 +70,29 @@ TEST(DemoSheet, ShowsTheGridsParts) {
     EXPECT_EQ(g.Cells(r, ColOrdered)->GetCellType(), ctDate);
     EXPECT_EQ(g.Cells(r, ColPaid)->GetCellType(), ctCheckBox);
   }
+}
+
+TEST(DemoSheet, AChartOfTheTotalsStandsBesideTheItems) {
+  TKelGrid g;
+  g.SetBounds(0, 0, 800, 400);
+  BuildSheet(&g, u"Orders");
+  ASSERT_EQ(g.GetKelChartCount(), 1);
+  TKelChart* chart = g.GetChart(0);
+  EXPECT_EQ(g.GetChartHolder(0)->GetAnchor().Row, FirstItemRow);
+  EXPECT_EQ(g.GetChartHolder(0)->GetAnchor().Col, ColChart);
+  // Inside its column, from the first item down to the footer.
+  const TRect first = g.GetCellRect(FirstItemRow, ColChart), last = g.GetCellRect(TotalRow, ColChart);
+  EXPECT_GE(chart->GetLeft(), first.Left);
+  EXPECT_LE(chart->GetLeft() + chart->GetWidth(), first.Right);
+  EXPECT_GE(chart->GetTop(), first.Top);
+  EXPECT_LE(chart->GetTop() + chart->GetHeight(), last.Bottom);
+  // A bar per item, as high as its total.
+  ASSERT_EQ(chart->SeriesCount(), 1);
+  TKelSeries* bars = chart->Series(0);
+  EXPECT_EQ(bars->GetSeriesType(), stVertBar);
+  ASSERT_EQ(bars->Count(), ItemCount);
+  for (Integer i = 0; i < ItemCount; ++i)
+    EXPECT_NEAR(bars->YValueList()->Value(i), Number(g, FirstItemRow + i, ColTotal), 1e-9);
 }
 
 }  // namespace KELBOX_UNITY_ID
