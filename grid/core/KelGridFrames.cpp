@@ -250,6 +250,20 @@ HPEN EdgePen(DWORD Style, DWORD Width, COLORREF Color) {
 }
 }  // namespace
 
+// A frame taken off an outer edge of the sheet leaves its outer half in the
+// band just outside the cells; a line of the sheet's colour, three pixels
+// wide, covers it.
+void TCustomKelGrid::DrawSheetEdge(const TPoint& From, const TPoint& To) {
+  if (!HandleAllocated()) return;
+  TCanvas* canvas = GetCanvas();
+  TPen* pen = canvas->GetPen();
+  pen->SetStyle(psSolid);
+  pen->SetColor(GetColor());
+  pen->SetWidth(3);
+  LineTo(canvas, From, To, 0);
+  pen->SetWidth(1);
+}
+
 void TCustomKelGrid::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Integer Side) {
   if (Canvas == nullptr) return;
   TPen* pen = Canvas->GetPen();

@@ -1,11 +1,7 @@
-// Members of the grid that belong to engines not built yet (the sheet's edge
-// drawing). The grid calls them; until
-// their own code arrives they do nothing or answer "no".
+// Members of the grid that the paint loop asks of a grid type's defaults.
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
-
-void TCustomKelGrid::DrawSheetEdge(const TPoint&, const TPoint&) {}
 
 // Called by the paint loop and the painting of cells without a cell object.
 TAlignment TCustomKelGrid::GetCellAlignment(Integer ARow, Integer ACol) { return GetDefaultAlignment(ARow, ACol); }
