@@ -132,6 +132,7 @@ set(KELBOX_PUBLIC_HEADERS
   print/KelPrint.h
   print/PageRanges.h
   print/PrintCellAttrs.h
+  print/PreviewDocument.h
   print/PrintSetting.h
   print/PrnProgressForm.h
   print/ReportObj.h
