@@ -274,8 +274,10 @@ void TCustomKelGrid::UpdateOle() {
 }
 
 void TCustomKelGrid::ControlChange() {
-  if (FLeftPanel) FLeftPanel->BringToFront();
-  if (FTopPanel) FTopPanel->BringToFront();
+  // While the grid makes its strips they keep the order they are made in.
+  if (!FLeftPanel || !FTopPanel) return;
+  FLeftPanel->BringToFront();
+  FTopPanel->BringToFront();
 }
 
 Boolean TCustomKelGrid::ValidateName(TComponent* Owner, const String& Name) {

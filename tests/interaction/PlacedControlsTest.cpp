@@ -89,9 +89,9 @@ TEST_F(PlacedOnForm, AControlPutOnTheGridIsAdoptedOnceAndAnchoredWhereItStands) 
   EXPECT_EQ(UserHolder(*Grid, 0)->GetAnchor(), (TCellAnchor{2, 1, 3, 4}));
   // Adopted at run time it is fixed: no sizing edges for the mouse.
   EXPECT_TRUE(UserHolder(*Grid, 0)->GetFixPosSize());
-  EXPECT_EQ(TPoint(button->GetLeft(), button->GetTop()), PlacedCorner(*Grid, 2, 1, 3, 4));
+  EXPECT_EQ((TPoint{button->GetLeft(), button->GetTop()}), PlacedCorner(*Grid, 2, 1, 3, 4));
   Grid->InsertRow(0, 1, false);
-  EXPECT_EQ(TPoint(button->GetLeft(), button->GetTop()), PlacedCorner(*Grid, 3, 1, 3, 4));
+  EXPECT_EQ((TPoint{button->GetLeft(), button->GetTop()}), PlacedCorner(*Grid, 3, 1, 3, 4));
 
   // Placing it again, or a control the grid parents itself, makes one
   // holder each.
@@ -113,7 +113,7 @@ TEST_F(PlacedOnForm, AControlPutOnTheGridIsAdoptedOnceAndAnchoredWhereItStands) 
   outside->SetParent(Grid);
   ASSERT_GE(Grid->FindUserControl(outside), 0);
   EXPECT_EQ(UserHolder(*Grid, Grid->FindUserControl(outside))->GetAnchor().Row, -1);
-  EXPECT_EQ(TPoint(outside->GetLeft(), outside->GetTop()), (TPoint{-200, -200}));
+  EXPECT_EQ((TPoint{outside->GetLeft(), outside->GetTop()}), (TPoint{-200, -200}));
 }
 
 TEST_F(PlacedOnForm, AdoptionAtDesignTimeLeavesTheControlMovableAndTheSheetDesignerAdoptsNothing) {
