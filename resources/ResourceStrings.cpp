@@ -100,6 +100,7 @@ const char16_t* const SDataSetUnidirectional = u"不可以在单向数据集上�
 
 // Columns.
 const char16_t* const SDuplicateColumnName = u"名为 %s 的列已经存在";
+const char16_t* const SDuplicateOleName = u"名为 %s 的组件已经存在";
 
 // The object list; "%d" stands for the offending value.
 const char16_t* const SListIndexError = u"List index out of bounds (%d)";

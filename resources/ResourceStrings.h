@@ -113,6 +113,10 @@ extern KELBOX_API const char16_t* const SDataSetUnidirectional;
 // Columns.
 extern KELBOX_API const char16_t* const SDuplicateColumnName;
 
+// Embedded objects and charts: a name a component already has (a format:
+// the name).
+extern KELBOX_API const char16_t* const SDuplicateOleName;
+
 // The object list; "%d" stands for the offending value.
 extern KELBOX_API const char16_t* const SListIndexError;
 extern KELBOX_API const char16_t* const SListCapacityError;

@@ -208,6 +208,22 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void FixUserControl(Integer Index, Boolean Fix);
   TWinControl* ActivedUserControl() const;
   Integer ActivedUserControl2() const;
+  // Adopts a windowed control put on the grid as a user control where it
+  // stands: fixed at run time, movable at design time (charts are the
+  // grid's own and skipped).
+  void AddControl(TWinControl* Control);
+  // Parents one of the grid's own controls to it without adopting it.
+  void InsertOwnControl(TControl* Control);
+  // Repaint now the embedded objects, the user controls (with the charts
+  // and the fill-options button) and the charts over the focused cell.
+  void UpdateOle();
+  void UpdateUserControl();
+  void UpdateChart();
+  // The row and then the column header strip come to the front, above
+  // every floated control.
+  void ControlChange();
+  // True when Owner or a component up its owner chain owns one named Name.
+  static Boolean ValidateName(TComponent* Owner, const String& Name);
   // Charts anchored to cells (grid/interaction/KelGridCharts.cpp): the grid
   // owns each TKelChart it made; its chart control floats over the cells.
   // Insertion answers nil when the name is taken (a component up the owner

@@ -16,7 +16,8 @@ void TCustomKelGrid::CheckHintPanel() {
   } else {
     TWinControl* parent = GetParentForm();
     if (parent == nullptr) parent = GetParent() != nullptr ? GetParent() : this;
-    panel->SetParent(parent);
+    if (parent == this) InsertOwnControl(panel.get());
+    else panel->SetParent(parent);
     FOwnerHintPanel = true;
   }
   panel->FreeNotification(this);

@@ -111,6 +111,11 @@ void TCustomKelGrid::EndUpdate(const TRect& R) {
   if (HandleAllocated()) SetRedraw(true);
   if (R.IsEmpty()) Invalidate();
   else InvalidateRect(R, false);
+  // Only part of the grid repaints: the controls floating over the focused
+  // cell repaint with it.
+  UpdateOle();
+  UpdateUserControl();
+  UpdateChart();
   MoveEditor(*this);
 }
 

@@ -1,8 +1,28 @@
 // The grid's window: how it is described and made, where its messages go,
 // and the grid's private messages.
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridRich.h"
+#include "grid/interaction/InnerPanel.h"
+#include "grid/interaction/InplaceEdit.h"
+#include "grid/interaction/MemoEditor.h"
 
 namespace kelbox {
+
+namespace {
+
+// The grid's own windows on it: the header strips, the fill-options button,
+// the in-place editors and the rich-text renderers. Each is made knowingly
+// and never floats as a user control.
+bool GridsOwnControl(TCustomKelGrid& Grid, TControl* Control) {
+  if (dynamic_cast<TInnerPanel*>(Control) || Control == Grid.GetCustomCopyButton()) return true;
+  if (dynamic_cast<TInplaceEditor*>(Control) || dynamic_cast<TInplaceMemo*>(Control) ||
+      dynamic_cast<TInplaceRichEdit*>(Control))
+    return true;
+  auto* rich = dynamic_cast<TBaseRichEdit*>(Control);
+  return rich && rich->GetSelfCreate();
+}
+
+}  // namespace
 
 // ---- the window
 
@@ -102,8 +122,23 @@ void TCustomKelGrid::WMSysCommand(TMessage& Message) { TCustomControl::WMSysComm
 void TCustomKelGrid::WMNCLButtonDown(TWMMouse& Message) { TCustomControl::WMNCLButtonDown(Message); }
 void TCustomKelGrid::CMControlChange(TMessage& Message) {
   TCustomControl::CMControlChange(Message);
-  // A control taken off the grid (or being destroyed) is no longer placed.
-  if (Message.LParam == 0 && !FDestroying) ForgetPlacedControl(reinterpret_cast<TControl*>(Message.WParam));
+  if (FDestroying || HasState(csDestroying)) return;
+  auto* control = reinterpret_cast<TControl*>(Message.WParam);
+  if (Message.LParam == 0) {
+    // A control taken off the grid (or being destroyed) is no longer
+    // placed, and the keys it had come back to the grid.
+    auto* windowed = dynamic_cast<TWinControl*>(control);
+    const bool placed = FindUserControl(control) >= 0 || FindKelChart(control) >= 0 || FindOleObject(control) >= 0;
+    if (placed && windowed && windowed->Focused() && HandleAllocated() && CanFocus()) SetFocus();
+    ForgetPlacedControl(control);
+    return;
+  }
+  // A windowed control the application puts on the grid floats over the
+  // cells; the grid's own controls and a sheet being designed are left be.
+  if (FDesigning) return;
+  auto* windowed = dynamic_cast<TWinControl*>(control);
+  if (windowed && !FInserting && !GridsOwnControl(*this, control)) AddControl(windowed);
+  ControlChange();
 }
 // Focus, keys, characters, the left button and the drag timer: grid/interaction.
 // Scrolling, sizing, painting, cancel mode, colour, font, look and hints:

@@ -123,7 +123,7 @@ void TCustomKelGrid::CreateCustomCopyPanel(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return;
   if (FCustomCopyPanel == nullptr) {
     auto* button = new TFillOptionsButton(this);
-    button->SetParent(this);
+    InsertOwnControl(button);
     FCustomCopyPanel = button;
   }
   FCustomCopyPanelRow = ARow;

@@ -57,7 +57,7 @@ TInnerPanel::TInnerPanel(TCustomKelGrid* Grid, Integer Type) : TCustomControl(nu
   FFilteredUpBmp = ResourceBitmap(u"FilteredUp");
   FFilteredDownBmp = ResourceBitmap(u"FilteredDown");
   SetBounds(0, 0, 0, 0);
-  SetParent(Grid);
+  Grid->InsertOwnControl(this);
 }
 
 TInnerPanel::~TInnerPanel() = default;

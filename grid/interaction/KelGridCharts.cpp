@@ -10,20 +10,11 @@ namespace kelbox {
 
 namespace placed_charts {
 
-// The message for a name a component or another chart already has.
-constexpr const char16_t* kDuplicateChartName = u"名为 %s 的组件已经存在";
-
 TInnerControl* Holder(const TObjList* L, Integer I) { return static_cast<TInnerControl*>(L->Get(I)); }
 
 TKelChart* ChartOf(const TInnerControl* H) {
   auto* c = dynamic_cast<TNewChart*>(H->GetControl());
   return c ? c->GetKelChart() : nullptr;
-}
-
-bool OwnerHasName(TComponent* Owner, const String& Name) {
-  for (TComponent* o = Owner; o; o = o->GetOwner())
-    if (o->FindComponent(Name)) return true;
-  return false;
 }
 
 bool Focused(TWinControl* C) { return C && C->HandleAllocated() && C->Focused(); }
@@ -34,15 +25,17 @@ using placed_charts::ChartOf;
 using placed_charts::Holder;
 
 TKelChart* TCustomKelGrid::InsertChart(const String& Name, Integer ARow, Integer ACol, Boolean FixPosSize) {
-  if (!Name.empty() && (placed_charts::OwnerHasName(this, Name) || FindChart(Name) >= 0)) {
-    MessageBox(Format(placed_charts::kDuplicateChartName, {Name}), SErrorCaption, MB_ICONINFORMATION);
+  // Chart controls belong to their charts, not to the grid: the owners do
+  // not see their names.
+  if (!Name.empty() && (ValidateName(this, Name) || FindChart(Name) >= 0)) {
+    MessageBox(Format(SDuplicateOleName, {Name}), SErrorCaption, MB_ICONINFORMATION);
     return nullptr;
   }
   auto chart = std::make_unique<TKelChart>();
   TNewChart* control = chart->GetChart();
   control->SetKelChart(chart.get());
   if (!Name.empty()) control->SetName(Name);
-  control->SetParent(this);
+  InsertOwnControl(control);
   auto holder = std::make_unique<TInnerControl>(this, control, ARow, ACol);
   holder->SetFixPosSize(FixPosSize);
   FChartList->Add(holder.get());
@@ -159,6 +152,16 @@ Integer TCustomKelGrid::ActivedChart2() const {
   for (Integer i = 0; i < FChartList->GetCount(); ++i)
     if (placed_charts::Focused(Holder(FChartList.get(), i)->GetControl())) return i;
   return -1;
+}
+
+void TCustomKelGrid::UpdateChart() {
+  const TRect r = CellRect(GetCurrentRow(), GetCurrentCol());
+  if (r.IsEmpty()) return;
+  for (Integer i = 0; i < FChartList->GetCount(); ++i) {
+    TWinControl* c = Holder(FChartList.get(), i)->GetControl();
+    const TRect b = c ? c->GetBoundsRect() : TRect{};
+    if (b.Left < r.Right && r.Left < b.Right && b.Top < r.Bottom && r.Top < b.Bottom) c->Refresh();
+  }
 }
 
 void TCustomKelGrid::EndUpdateChart() {

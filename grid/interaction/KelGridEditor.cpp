@@ -215,7 +215,7 @@ void TCustomKelGrid::UpdateEdit() {
     if (!FEdit) {
       TInplaceEditorList* ed = spin ? new TInplaceSpinEditor(this) : new TInplaceEditorList(this);
       ed->SetGrid(this);
-      ed->SetParent(this);
+      InsertOwnControl(ed);
       FEdit = ed;
     }
   }
@@ -332,6 +332,10 @@ void TCustomKelGrid::HideEditor() {
   else DrawFocusRect();
   DrawSelectionFocusRect();
   if (HandleAllocated()) DrawPagesLine(GetCanvas());
+  // What floats over the cell the editor covered shows again at once.
+  UpdateOle();
+  UpdateUserControl();
+  UpdateChart();
 }
 
 void TCustomKelGrid::UpdateText() {

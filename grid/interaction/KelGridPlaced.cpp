@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include "content/chart/Chart.h"
+#include "content/chart/KelChart.h"
 #include "content/metafile/MetafileEn.h"
+#include "grid/interaction/InnerPanel.h"
 #include "grid/interaction/PlacedControls.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/SysUtils.h"
@@ -16,21 +18,19 @@ namespace kelbox {
 
 namespace {
 
-// The message for a name a component already has.
-constexpr const char16_t* kDuplicateOleName = u"名为 %s 的组件已经存在";
-
 TKelOleContainer* OleAt(const TObjList* L, Integer I) { return static_cast<TKelOleContainer*>(L->Get(I)); }
 TInnerControl* HolderAt(const TObjList* L, Integer I) { return static_cast<TInnerControl*>(L->Get(I)); }
 
-// True when a component up the owner chain of Owner already owns one named
-// Name.
-bool NameTaken(TComponent* Owner, const String& Name) {
-  for (TComponent* o = Owner; o; o = o->GetOwner())
-    if (o->FindComponent(Name)) return true;
-  return false;
+bool HasFocus(TWinControl* C) { return C->HandleAllocated() && C->Focused(); }
+
+bool Meets(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
 }
 
-bool HasFocus(TWinControl* C) { return C->HandleAllocated() && C->Focused(); }
+// Repaints C now when it stands over R (the focused cell).
+void RefreshOver(TControl* C, const TRect& R) {
+  if (C && Meets(C->GetBoundsRect(), R)) C->Refresh();
+}
 
 void MoveAnchor(TCellAnchor& A, Boolean IsRow, Integer Pos, Integer Count, Integer Lines) {
   Integer& at = IsRow ? A.Row : A.Col;
@@ -50,8 +50,8 @@ void MoveAnchor(TCellAnchor& A, Boolean IsRow, Integer Pos, Integer Count, Integ
 // ---- embedded objects
 
 TKelOleContainer* TCustomKelGrid::InsertOleObject(Integer ARow, Integer ACol, const String& Name, Boolean ShowDialog) {
-  if (!Name.empty() && NameTaken(this, Name)) {
-    MessageBox(Format(kDuplicateOleName, {Name}), SErrorCaption, MB_ICONINFORMATION);
+  if (!Name.empty() && ValidateName(this, Name)) {
+    MessageBox(Format(SDuplicateOleName, {Name}), SErrorCaption, MB_ICONINFORMATION);
     return nullptr;
   }
   auto* c = new TKelOleContainer(this, this);
@@ -62,7 +62,7 @@ TKelOleContainer* TCustomKelGrid::InsertOleObject(Integer ARow, Integer ACol, co
     a.Col = ACol;
     c->SetAnchor(a);
     c->SetVisible(false);
-    c->SetParent(this);
+    InsertOwnControl(c);
     c->SetBorderStyle(bsNone);
     c->SetPosition();
     // No object server can make a new object here: the dialog answers
@@ -161,7 +161,7 @@ void TCustomKelGrid::InsertUserControl(TWinControl* Control, Integer ARow, Integ
     SetUserControlPos(Control, p.X, p.Y);
     return;
   }
-  if (Control->GetParent() != this) Control->SetParent(this);
+  if (Control->GetParent() != this) InsertOwnControl(Control);
   auto* h = new TInnerControl(this, Control, ARow, ACol);
   h->SetFixPosSize(FixPosSize);
   FControlList->Add(h);
@@ -239,7 +239,52 @@ void TCustomKelGrid::EndUpdateUserControl() {
   for (Integer i = 0; i < FControlList->GetCount(); ++i) HolderAt(FControlList.get(), i)->GetControl()->Invalidate();
 }
 
+void TCustomKelGrid::AddControl(TWinControl* Control) {
+  // A chart control comes only with the chart the grid made for it.
+  if (!Control || dynamic_cast<TNewChart*>(Control)) return;
+  InsertUserControlByPos(Control, Control->GetLeft(), Control->GetTop(), !HasState(csDesigning));
+}
+
+void TCustomKelGrid::UpdateUserControl() {
+  const TRect r = CellRect(GetCurrentRow(), GetCurrentCol());
+  if (r.IsEmpty()) return;
+  for (Integer i = 0; i < FControlList->GetCount(); ++i) RefreshOver(HolderAt(FControlList.get(), i)->GetControl(), r);
+  for (Integer i = 0; i < FChartList->GetCount(); ++i) RefreshOver(HolderAt(FChartList.get(), i)->GetControl(), r);
+  if (CustomCopyPanelShowing()) RefreshOver(GetCustomCopyButton(), r);
+}
+
 // ---- all of them
+
+void TCustomKelGrid::InsertOwnControl(TControl* Control) {
+  const Boolean old = FInserting;
+  FInserting = true;
+  try {
+    Control->SetParent(this);
+  } catch (...) {
+    FInserting = old;
+    throw;
+  }
+  FInserting = old;
+}
+
+void TCustomKelGrid::UpdateOle() {
+  const TRect r = CellRect(GetCurrentRow(), GetCurrentCol());
+  if (r.IsEmpty()) return;
+  for (Integer i = 0; i < FOleObjectList->GetCount(); ++i) RefreshOver(OleAt(FOleObjectList.get(), i), r);
+}
+
+void TCustomKelGrid::ControlChange() {
+  // While the grid makes its strips they keep the order they are made in.
+  if (!FLeftPanel || !FTopPanel) return;
+  FLeftPanel->BringToFront();
+  FTopPanel->BringToFront();
+}
+
+Boolean TCustomKelGrid::ValidateName(TComponent* Owner, const String& Name) {
+  for (TComponent* o = Owner; o; o = o->GetOwner())
+    if (o->FindComponent(Name)) return true;
+  return false;
+}
 
 void TCustomKelGrid::UpdateControlPos() {
   if (!Assigning && !HasState(csLoading)) {

@@ -155,7 +155,7 @@ TInplaceMemo* TInplaceMemo::Of(TCustomKelGrid& Grid) {
   if (!Grid.FMemoEdit) {
     auto* memo = new TInplaceMemo(&Grid);
     memo->SetGrid(&Grid);
-    memo->SetParent(&Grid);
+    Grid.InsertOwnControl(memo);
     memo->SetVisible(false);
     Grid.FMemoEdit = memo;
   }

@@ -48,7 +48,7 @@ TInplaceRichEdit* TInplaceRichEdit::Of(TCustomKelGrid& Grid) {
     auto* rich = new TInplaceRichEdit(&Grid);
     rich->SetGrid(&Grid);
     rich->FTabStop = false;
-    rich->SetParent(&Grid);
+    Grid.InsertOwnControl(rich);
     rich->SetVisible(false);
     Grid.FRichEdit = rich;
   }

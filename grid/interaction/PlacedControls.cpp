@@ -1,6 +1,5 @@
 #include "grid/interaction/PlacedControls.h"
 
-#include "grid/interaction/InnerPanel.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/SizingHitTest.h"
 
@@ -36,12 +35,6 @@ void PlaceOnAnchor(TCustomKelGrid& g, TWinControl* Control, TCellAnchor& A, bool
   }
   Updating = false;
   Control->Invalidate();
-}
-
-// The header strips stay above floated controls.
-void StripsToFront(TCustomKelGrid& g) {
-  if (TInnerPanel* p = g.GetLeftPanel()) p->BringToFront();
-  if (TInnerPanel* p = g.GetTopPanel()) p->BringToFront();
 }
 
 }  // namespace
@@ -88,7 +81,7 @@ void TKelOleContainer::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   TCustomOleContainer::WMWindowPosChanged(Message);
   if (FUpdating || HasState(csDestroying) || GetParent() != FGrid) return;
   FAnchor = AnchorAt(*FGrid, TPoint{GetLeft(), GetTop()});
-  StripsToFront(*FGrid);
+  FGrid->ControlChange();
 }
 
 void TKelOleContainer::WMNCHitTest(TWMNCHitTest& Message) {
@@ -104,7 +97,7 @@ void TKelOleContainer::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   // The grid's current cell gives way to the object the user pressed.
   FGrid->RestoreFocus();
   FGrid->SetRow(-1);
-  StripsToFront(*FGrid);
+  FGrid->ControlChange();
 }
 
 // ---- TInnerControl
@@ -148,13 +141,13 @@ void TInnerControl::Msg(TMessage& Message) {
   const UINT msg = Message.Msg;
   FWinMethod(Message);
   if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
-    if (control->CanFocus()) StripsToFront(*grid);
+    if (control->CanFocus()) grid->ControlChange();
   } else if (msg == WM_KILLFOCUS) {
     control->Invalidate();
   } else if (msg == WM_WINDOWPOSCHANGED && !FUpdating && !control->HasState(csDestroying) &&
              control->GetParent() == grid) {
     FAnchor = AnchorAt(*grid, TPoint{control->GetLeft(), control->GetTop()});
-    StripsToFront(*grid);
+    grid->ControlChange();
   }
 }
 

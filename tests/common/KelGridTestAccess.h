@@ -84,6 +84,7 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(NeedReCalHeight, FNeedReCalHeight)
   KELBOX_GRID_INSIDE(AutoHeightUpdating, FAutoHeightUpdating)
   KELBOX_GRID_INSIDE(Creating, FCreating)
+  KELBOX_GRID_INSIDE(Designing, FDesigning)
   KELBOX_GRID_INSIDE(Assigning, Assigning)
   KELBOX_GRID_INSIDE(OnlyStyle, FOnlyStyle)
   KELBOX_GRID_INSIDE(LoadText, FLoadText)
