@@ -27,6 +27,7 @@
 #include <new>
 #include <string>
 
+#include "bench/common/Memory.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysUtils.h"
@@ -67,14 +68,7 @@ long long TextBytes() {
   return total;
 }
 
-long long ResidentBytes() {
-  long size = 0, resident = 0;
-  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return static_cast<long long>(resident) * sysconf(_SC_PAGESIZE);
-}
+using bench::ResidentBytes;
 
 // What the process holds once freed memory has gone back.
 long long SettledResident() {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Memory.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/core/KelGrid.h"
 
@@ -44,11 +45,7 @@ std::unique_ptr<TKelGrid> Sheet() {
 }
 
 // CPU time of the calling thread, in milliseconds.
-double ThreadMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+double ThreadMs() { return bench::ThreadCpuSeconds() * 1e3; }
 
 struct Plain {
   std::vector<void*> Slots;

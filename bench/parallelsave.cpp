@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Memory.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridStreamFormat.h"
 #include "platform/rtl/SysUtils.h"
@@ -32,15 +33,12 @@ constexpr int kLevel = 9;  // the level of the grid's compressed stream
 
 double Wall(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-double Cpu(clockid_t Clock) {
-  timespec t{};
-  clock_gettime(Clock, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-double ThreadCpu() { return Cpu(CLOCK_THREAD_CPUTIME_ID); }
+using bench::ProcessCpuSeconds;
+using bench::ThreadCpuSeconds;
+double ThreadCpu() { return ThreadCpuSeconds(); }
 // All threads of the program: beside the wall time, how many cores the
 // work had (the machine may be busy with other work).
-double ProcessCpu() { return Cpu(CLOCK_PROCESS_CPUTIME_ID); }
+double ProcessCpu() { return ProcessCpuSeconds(); }
 
 void Fill(TKelGrid& g, Integer Rows) {
   g.SetCols(kCols);

@@ -131,12 +131,7 @@ double IcuKeySortMs(const std::vector<String>& Texts, const char* Locale) {
   return total / runs;
 }
 
-// Process CPU time in seconds: the grid's own threads included.
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::ProcessCpuSeconds;
 
 // Sorts the grid by its first column and prints its wall and CPU time
 // beside the peer's time of the same keys on one thread, and their ratios
