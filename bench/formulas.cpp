@@ -60,7 +60,7 @@ struct Figures {
   double Build = 0, Full = 0, Edit4 = 0, Edit10k = 0;
   double Bytes = -1;     // by the allocator
   double RssBytes = -1;  // by resident memory
-  double Check = 0;  // E of the last row, to see both engines agree
+  double Check = 0;      // E of the last row, to see both engines agree
 };
 
 Figures RunGrid(Integer Rows) {
