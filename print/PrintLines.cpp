@@ -164,6 +164,9 @@ void TKelPrint::FrameCorner(Integer Row, Integer Col, TFrameCorner Corner, TPrin
   // A neighbour outside the block printed, or outside the grid, is no arm.
   auto side = [&](Integer R, Integer C, Integer Which, TPrintCellData* D, bool Outside) {
     if (Outside || ErrorRowCol(R, C)) return TFrameArm{};
+    // A neighbour's data is asked of the grid's handler once for its three
+    // attributes, not once for each of them.
+    if (!D && FKelGrid->GetOnGetCellData()) D = FillCellData(FCellDataGet.get(), R, C);
     switch (Which) {
       case 1: return TFrameArm{CellLeftLine(R, C, D), CellLeftFrame(R, C, D), CellLeftFrameWidth(R, C, D)};
       case 2: return TFrameArm{CellTopLine(R, C, D), CellTopFrame(R, C, D), CellTopFrameWidth(R, C, D)};
