@@ -1,6 +1,7 @@
 // Block transfers with ternary raster operations.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/graphics/GdiInternal.h"
@@ -72,6 +73,19 @@ BOOL Combine(DC* dst, const QRect& box, const QImage* src, QPoint srcOrigin, uin
   if (dst->st.hasClip) region &= dst->st.clip;
   Touch(dst);
   QImage* img = dst->image;
+  // A plain copy of opaque pixels is a row copy: a page picture put on the
+  // screen is a million of them.
+  if (code == 0xCC && src && src->format() == QImage::Format_RGB32 && img->format() == QImage::Format_RGB32) {
+    for (const QRect& r : region) {
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(img->scanLine(y)) + r.left();
+        const auto* s = reinterpret_cast<const uint32_t*>(src->constScanLine(srcOrigin.y() + y - box.top())) +
+                        (srcOrigin.x() + r.left() - box.left());
+        std::memmove(d, s, static_cast<size_t>(r.width()) * sizeof(uint32_t));
+      }
+    }
+    return true;
+  }
   for (const QRect& r : region) {
     for (int y = r.top(); y <= r.bottom(); ++y) {
       auto* d = reinterpret_cast<uint32_t*>(img->scanLine(y));
@@ -197,6 +211,11 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
   if (static_cast<int64_t>(area.width()) * area.height() > (int64_t(1) << 28)) return false;
   const bool smooth = s->st.stretchMode == HALFTONE || d->st.stretchMode == HALFTONE;
   const bool bigBox = static_cast<int64_t>(box.width()) * box.height() > (int64_t(1) << 22);
+  // The same size from inside a colour source onto another colour device
+  // reads the source where it is, without a copy of it first.
+  if (sr.size() == box.size() && !mirrorX && !mirrorY && s->image != d->image && !s->Mono() && !d->Mono() &&
+      s->image->format() == QImage::Format_RGB32 && QRect(QPoint(0, 0), s->image->size()).contains(sr))
+    return Combine(d, box, s->image, sr.topLeft(), code);
   if (static_cast<int64_t>(sr.width()) * sr.height() <= (int64_t(1) << 22)) {
     QImage part = SourcePixels(s, d, sr);  // outside the source reads as black
     if (mirrorX || mirrorY) part = part.mirrored(mirrorX, mirrorY);

@@ -283,6 +283,39 @@ TEST_F(Shapes, MaskedTransparentBlit) {
     EXPECT_TRUE(DeleteObject(o));
 }
 
+TEST_F(Shapes, PlainCopiesKeepTheClipTheSourceOffsetAndOverlap) {
+  // A 16x16 source whose pixel (x, y) is RGB(x * 10, y * 10, 7).
+  HDC src = CreateCompatibleDC(dc);
+  HBITMAP bmp = CreateCompatibleBitmap(dc, 16, 16);
+  HGDIOBJ old = SelectObject(src, bmp);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) SetPixel(src, x, y, RGB(x * 10, y * 10, 7));
+  // The destination is clipped to two boxes with a gap between them.
+  HRGN a = CreateRectRgn(0, 0, 6, 20), b = CreateRectRgn(10, 0, 20, 20);
+  CombineRgn(a, a, b, RGN_OR);
+  SelectClipRgn(dc, a);
+  ASSERT_TRUE(BitBlt(dc, 2, 3, 12, 12, src, 4, 1, SRCCOPY));
+  SelectClipRgn(dc, nullptr);
+  EXPECT_EQ(At(2, 3), RGB(40, 10, 7));
+  EXPECT_EQ(At(5, 14), RGB(70, 120, 7));
+  EXPECT_EQ(At(13, 8), RGB(150, 60, 7));
+  EXPECT_TRUE(White(7, 5) && White(9, 5));    // the gap
+  EXPECT_TRUE(White(14, 5) && White(5, 15));  // beyond the box
+  // A source rectangle reaching past the source reads black there.
+  ASSERT_TRUE(BitBlt(dc, 30, 30, 8, 8, src, 12, 12, SRCCOPY));
+  EXPECT_EQ(At(31, 31), RGB(130, 130, 7));
+  EXPECT_TRUE(Black(36, 36));
+  // Copying a picture onto itself shifted keeps the pixels it moves.
+  ASSERT_TRUE(BitBlt(src, 3, 0, 13, 16, src, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(src, 3, 5), RGB(0, 50, 7));
+  EXPECT_EQ(GetPixel(src, 15, 5), RGB(120, 50, 7));
+  SelectObject(src, old);
+  DeleteDC(src);
+  DeleteObject(bmp);
+  DeleteObject(a);
+  DeleteObject(b);
+}
+
 TEST_F(Shapes, FrameControlsAndEdgesDraw) {
   TRect r{2, 2, 18, 18};
   EXPECT_TRUE(DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED));
