@@ -117,6 +117,7 @@ void TfrmDesign::BuildInspector() {
     page->EndUpdate();
     page->Grow();
   }
+  BuildCellPage();
 }
 
 void TfrmDesign::SetInternalDesign(Boolean Value) {
