@@ -150,7 +150,7 @@ class KELBOX_API TfrmDesign : public TForm {
   bool GetTextChanging() const { return TextChanging; }
   bool GetModifing() const { return Modifing; }
 
-  // ---- the cell page
+  // ---- the cell page and the refresh of the cell and column pages
   // Fills the cell page with its rows, choices and editor buttons.
   void BuildCellPage();
   // The cell page's commit of row Item: applies the value to the current
@@ -163,6 +163,10 @@ class KELBOX_API TfrmDesign : public TForm {
   void SelItems(TObject* Sender);
   void SelMask(TObject* Sender);
   void SelCellFieldName(TObject* Sender);
+  // The cell and column pages and the row-height and column-width fields
+  // show the current cell; without a current cell only the object box
+  // follows. Creates no cell object.
+  void KelGrid1AfterSelectCell(TObject* Sender, Integer Row, Integer Col);
   // The formatting toolbar shows the cell's font and alignment (nullptr: none).
   void UpdateToolBarControl(TCellInfo* Cell);
 
