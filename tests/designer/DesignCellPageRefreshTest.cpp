@@ -40,6 +40,16 @@ struct CellPageRefreshSheet {
     G->SetRows(8);
     G->SetCols(6);
   }
+  // Cells given their attributes by code before the designer watches the
+  // grid: taking them over would mark the work changed, which the refresh
+  // itself must not.
+  template <class F>
+  void Prepare(F&& Make) {
+    const TGridEvent keep = G->GetOnUpdateData();
+    G->SetOnUpdateData(nullptr);
+    Make();
+    G->SetOnUpdateData(keep);
+  }
   void MoveTo(Integer R, Integer C) {
     G->SetRow(R);
     G->SetCol(C);
@@ -62,21 +72,24 @@ struct CellPageRefreshSheet {
 TEST(CellPageRefresh, TheCellPageShowsTheCurrentCellsAttributes) {
   CellPageRefreshSheet s;
   TCellInfo* c = s.G->Cells(2, 3);
-  c->SetText(u"42");
-  c->SetAlignment(taRightJustify);
-  c->SetBackColor(clYellow);
-  c->SetReadOnly(true);
-  c->SetValueType(vtCurrency);
-  c->SetDigits(3);
-  c->SetPasswordChar('*');
-  c->SetCursor(-21);
-  c->SetBiasWidth(2);
-  c->SetIncrement(0.5);
-  c->SetHint(u"tip");
-  c->SetTabNextRow(5);
-  c->SetCellType(ctCombo);
-  c->SetVerAlignment(vtaTop);
-  c->SetBackColor(0x123456);
+  s.Prepare([&] {
+    c->SetText(u"42");
+    c->SetAlignment(taRightJustify);
+    c->SetBackColor(clYellow);
+    c->SetReadOnly(true);
+    c->SetValueType(vtCurrency);
+    c->SetDigits(3);
+    c->SetPasswordChar('*');
+    c->SetCursor(-21);
+    c->SetBiasWidth(2);
+    c->SetIncrement(0.5);
+    c->SetHint(u"tip");
+    c->SetTabNextRow(5);
+    c->SetCellType(ctCombo);
+    c->SetVerAlignment(vtaTop);
+    c->SetBackColor(0x123456);
+  });
+  ASSERT_FALSE(s.D->GetModified());
   s.MoveTo(2, 3);
   struct Row {
     const char16_t* Name;
@@ -104,7 +117,8 @@ TEST(CellPageRefresh, ACellWithoutAnObjectShowsItsColumnsDefaultsAndStaysWithout
   col->SetBackColor(clAqua);
   col->SetAlignment(taCenter);
   col->SetPasswordChar(0);
-  s.G->Cells(0, 0)->SetText(u"elsewhere");
+  s.Prepare([&] { s.G->Cells(0, 0)->SetText(u"elsewhere"); });
+  ASSERT_FALSE(s.D->GetModified());
   s.MoveTo(0, 0);
   const Integer before = s.CellObjects();
   s.MoveTo(3, 4);
