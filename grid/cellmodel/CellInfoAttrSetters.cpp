@@ -4,6 +4,7 @@
 // and transparency. Each does nothing when the value is already shown.
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 #include "platform/graphics/Graphic.h"
@@ -45,10 +46,10 @@ void TCellInfo::SetCellType(TCellType Value) {
   HideEditor();
   FData()->SetPacked(pf::CellType, Value);
   if (!FOwner->Assigning) {
-    if (Value == ctRichEdit) {
+    if (CellKind(Value).RichText && !CellKind(old).RichText) {
       // The plain text becomes rich content in the cell's font.
       SetRichText(FText.Get());
-    } else if (old == ctRichEdit) {
+    } else if (CellKind(old).RichText && !CellKind(Value).RichText) {
       SetText(FOwner->RichPlainText(this));
       if (TMemoryStream* rich = GetRichStream()) rich->SetSize(0);
     }

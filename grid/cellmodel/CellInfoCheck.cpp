@@ -5,6 +5,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelStrings.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
@@ -44,7 +45,7 @@ void TCellInfo::SetChecked(Boolean Value) {
       b.Field->SetAsBoolean(Value);
     }
   }
-  if (GetCellType() != ctCheckBox) return;
+  if (CellKind(GetCellType()).Mark != TCellMark::CheckBox) return;
   DrawSelf();
   if (!FOwner->Assigning) FOwner->FireCellEvents(FRow, FCol);
 }
@@ -67,8 +68,8 @@ void TCellInfo::SetValueUnChecked(const String& Value) {
 
 Integer TCellInfo::GetItemIndex() const {
   const TCellType type = GetCellType();
-  if ((type == ctCombo || type == ctRadioButton) && PeekItems()) {
-    if (type == ctRadioButton) {
+  if (CellKind(type).Choice != TCellChoice::None && PeekItems()) {
+    if (CellKind(type).Choice == TCellChoice::Index) {
       const TCellBinding b = CellBinding(FOwner, FRow, FCol);
       if (b.Field != nullptr && IsIntegerField(b.Field)) {
         TRecordMove move(FOwner, b.DBNo);
@@ -103,7 +104,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
 
   TCustomKelGrid* g = FOwner;
   const TCellType type = GetCellType();
-  if (type == ctCombo && !g->Assigning) {
+  if (CellKind(type).Choice == TCellChoice::Text && !g->Assigning) {
     WideString text = index == -1 ? String() : items->Get(index);
     if (g->OnSetText) {
       TTextEvent handler = g->OnSetText;
@@ -116,7 +117,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
       EnsureEditState(b.Field);
       g->SetFieldText(b.Field, text);
     }
-  } else if (type == ctRadioButton && !g->Assigning) {
+  } else if (CellKind(type).Choice == TCellChoice::Index && !g->Assigning) {
     const TCellBinding b = CellBinding(g, FRow, FCol);
     if (b.Field != nullptr && b.Field->GetCanModify() && IsIntegerField(b.Field)) {
       TRecordMove move(g, b.DBNo);
@@ -124,13 +125,13 @@ void TCellInfo::SetItemIndex(Integer Value) {
       b.Field->SetAsInteger(index);
     }
   }
-  if (type != ctCombo && type != ctRadioButton) return;
+  if (CellKind(type).Choice == TCellChoice::None) return;
   DrawSelf();
-  if (type == ctCombo && g->EditorOnCell(ectEdit, FRow, FCol, false)) {
+  if (CellKind(type).Choice == TCellChoice::Text && g->EditorOnCell(ectEdit, FRow, FCol, false)) {
     g->FBeforeText = FText.Get();
     g->SetEditorText(ectEdit, FText.Get());
   }
-  if (type == ctRadioButton && !g->Assigning) g->FireCellEvents(FRow, FCol);
+  if (CellKind(type).Choice == TCellChoice::Index && !g->Assigning) g->FireCellEvents(FRow, FCol);
 }
 
 double TCellInfo::GetIncrement() const {

@@ -3,6 +3,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelStrings.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
@@ -49,13 +50,13 @@ void TCellInfo::FontChanged(TObject*) {
 
 void TCellInfo::ItemsChange(TObject*) {
   const TCellType type = GetCellType();
-  if (type == ctCombo) {
+  if (CellKind(type).Choice == TCellChoice::Text) {
     if (TCellRec* r = FData()) r->FItemIndex = -1;
   }
   // An open editor's list of this cell takes the new items.
   FOwner->EditorItemsChanged(FRow, FCol);
   ClearRowCaled();
-  if (type == ctCombo || type == ctRadioButton) DrawSelf();
+  if (CellKind(type).Choice != TCellChoice::None) DrawSelf();
 }
 
 // ---- neighbours

@@ -7,6 +7,7 @@
 #include "content/rtf/KelRichEdit.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/ClipboardRoutines.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridRich.h"
 #include "platform/controls/Clipboard.h"
@@ -42,7 +43,7 @@ void TCellInfo::StoreRich(Byte Kind, const std::function<void(TMemoryStream*)>& 
   rich->SetPosition(0);
   Fill(rich);  // leaves the position after the content: readers rewind
   const Integer row = FRow, col = FCol;
-  if (Kind != skQuiet && GetCellType() == ctRichEdit) {
+  if (Kind != skQuiet && CellKind(GetCellType()).RichText) {
     if (g->EditorOnCell(ectRichEdit, row, col, false)) {
       if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(g->FRichEdit); editor && g->FBeforeStream) {
         g->FBeforeStream->Clear();
@@ -119,7 +120,7 @@ void TCellInfo::InternalSaveRichTextToRich(TKelCustomRichEdit* RichEdit) {
 void TCellInfo::PasteFromClipboard() {
   TCustomKelGrid* g = FOwner;
   if (!g->GetCustomCopying()) g->HideCustomCopyPanel();
-  if (GetCellType() == ctRichEdit) {
+  if (CellKind(GetCellType()).RichText) {
     TRichLease editor(g->GetRichEdt(g->FTempRichList.get(), 3));
     editor->ClearText();
     editor->PasteFromClipboard();

@@ -7,6 +7,7 @@
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelStrings.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/SysUtils.h"
 #include "resources/ResourceStrings.h"
@@ -19,14 +20,14 @@ String TCellInfo::GetText() const {
   if (!g->FLoadText && g->FEditorMode) {
     if (g->EditorOnCell(ectEdit, FRow, FCol, true)) return g->GetEditorText(ectEdit);
     if (g->EditorOnCell(ectMemo, FRow, FCol, true)) return g->GetEditorText(ectMemo);
-    if (type == ctRichEdit && g->EditorOnCell(ectRichEdit, FRow, FCol, true)) return g->GetEditorText(ectRichEdit);
+    if (CellKind(type).RichText && g->EditorOnCell(ectRichEdit, FRow, FCol, true)) return g->GetEditorText(ectRichEdit);
   }
   const TCellBinding b = CellBinding(g, FRow, FCol);
   if (b.Field != nullptr) {
     TRecordMove move(g, b.DBNo);
     return g->GetFieldText(b.Field);
   }
-  if (type == ctRichEdit) {
+  if (CellKind(type).RichText) {
     if (g->EditorOnCell(ectRichEdit, FRow, FCol, true)) return g->GetEditorText(ectRichEdit);
     return g->RichPlainText(this);
   }
@@ -107,9 +108,9 @@ void TCellInfo::SetText(const String& Value) {
 
   const TCellType type = GetCellType();
   if (!g->Assigning) {
-    if (type == ctCombo && PeekItems()) {
+    if (CellKind(type).Choice == TCellChoice::Text && PeekItems()) {
       FData()->FItemIndex = Side()->Items->IndexOf(GetText());
-    } else if (type == ctRichEdit) {
+    } else if (CellKind(type).RichText) {
       if (g->EditorOnCell(ectRichEdit, row, col, false)) {
         g->SetEditorText(ectRichEdit, FText.Get());
         if (g->FBeforeStream) {

@@ -355,7 +355,7 @@ bool ReadCellRecord(TCellInfo& c, TStream* Stream, bool ApplySizes, bool Interna
   }
   // The text comes before the cell type in a record, so a rich cell whose
   // plain text starts with "=" was taken for a formula: it is not one.
-  if (c.GetCellType() == ctRichEdit && IsFormulaText(c.GetText())) g->DeleteFormulaCell(&c);
+  if (CellKind(c.GetCellType()).RichText && IsFormulaText(c.GetText())) g->DeleteFormulaCell(&c);
   return quick && Repeatable(im) && TCellRecordStore::Holds(c, *im.Text);
 }
 

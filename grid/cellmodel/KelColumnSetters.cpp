@@ -7,6 +7,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/RecordRewrite.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 
@@ -163,9 +164,9 @@ void TKelColumn::SetCellType(TCellType Value) {
     rewrite.Apply(*cell, [&](TCellRec& r) { r.SetPacked(pf::CellType, Value); });
     if (FGrid->Assigning || old == Value) continue;
     // The content is converted into and out of rich text.
-    if (Value == ctRichEdit) {
+    if (CellKind(Value).RichText && !CellKind(old).RichText) {
       cell->SetRichText(cell->FText.Get());
-    } else if (old == ctRichEdit) {
+    } else if (CellKind(old).RichText && !CellKind(Value).RichText) {
       const String plain = FGrid->RichPlainText(cell);
       if (TMemoryStream* rich = cell->GetRichStream()) rich->SetSize(0);
       cell->SetText(plain);

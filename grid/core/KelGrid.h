@@ -130,7 +130,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetCurrentRow() const { return FView.Row(); }
   Integer GetCurrentCol() const { return FView.Col(); }
   Integer GetFocusIndex() const { return FView.FocusIndex(); }
-  Integer GetSaveIndex() const { return FView.SaveIndex(); }
   // The view: the sheet's offset and the first and last positions in view.
   Integer GetLeftOff() const { return FView.LeftOff(); }
   Integer GetTopOff() const { return FView.TopOff(); }
@@ -147,14 +146,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   const std::vector<TRect>& GetPageRects() const { return FPageRects; }
   // Batches and phases.
   Integer GetUpdateCount() const { return FUpdateCount; }
-  Boolean GetNeedReCalHeight() const { return FNeedReCalHeight; }
-  Boolean GetAutoHeightUpdating() const { return FAutoHeightUpdating; }
   // The row's automatic height is measured again on the next pass (a bad
   // row is ignored).
   void ClearRowCaled(Integer Row) {
     if (Row >= 0 && Row < FSheet.Rows()) FSheet.RowRecords()[static_cast<size_t>(Row)].Caled = false;
   }
-  Boolean GetAssigning() const { return Assigning; }
   // While set, change notifications of cells, columns and pictures repaint
   // nothing (settings are being taken over).
   void SetAssigning(Boolean Value) { Assigning = Value; }
@@ -165,7 +161,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // In-place editing, the in-cell button and the later layers' objects.
   Boolean GetEditorMode() const { return FEditorMode; }
   TEditControlType GetEditType() const { return FEditType; }
-  Integer GetButtonWidth() const { return FButtonWidth; }
   Boolean GetCellPressUp() const { return FCellPressUp; }
   Boolean GetCellPressDown() const { return FCellPressDown; }
   TInnerPanel* GetTopPanel() const { return FTopPanel.get(); }
@@ -289,6 +284,18 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean CellLeftLine(Integer Row, Integer Col, TCellData* CellData = nullptr);
   Boolean CellRightLine(Integer Row, Integer Col, TCellData* CellData = nullptr);
 
+ private:
+  // The saved focus slot, the auto-height phases, the taking-over flag and
+  // the in-cell button's width: the grid's own working state, which the
+  // classes of its unit (cells, columns, strips, the renderer) read as
+  // friends.
+  Integer GetSaveIndex() const { return FView.SaveIndex(); }
+  Boolean GetNeedReCalHeight() const { return FNeedReCalHeight; }
+  Boolean GetAutoHeightUpdating() const { return FAutoHeightUpdating; }
+  Boolean GetAssigning() const { return Assigning; }
+  Integer GetButtonWidth() const { return FButtonWidth; }
+
+ public:
   // --- invariants (KelGridInvariants.cpp)
   // The first broken invariant of the sheet's structures, described, or
   // empty when all hold (the invariants are listed with the fields they
@@ -630,8 +637,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetColumnTitles(const TKelStrings& Value);
   TAlignment GetColumnTitleAlign() const { return FColumnTitleAlign; }
   void SetColumnTitleAlign(TAlignment Value) { FColumnTitleAlign = Value; }
+
+ private:
+  // The handler the grid gives its column titles.
   void TitleChange(TObject*) {}
 
+ public:
   // Default sizes, grid type and emptying.
   Integer GetDefaultColWidth() const { return FDefaultColWidth; }
   void SetDefaultColWidth(Integer Value);
@@ -687,10 +698,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetTopMargin(Integer M);
   void SetRightMargin(Integer M);
   void SetBottomMargin(Integer M);
-  void InternalSetLeftMargin(Integer M);
-  void InternalSetTopMargin(Integer M);
-  void InternalSetRightMargin(Integer M);
-  void InternalSetBottomMargin(Integer M);
   double GetPhyLeftMargin() const { return FPhyLeftMargin; }
   double GetPhyTopMargin() const { return FPhyTopMargin; }
   double GetPhyRightMargin() const { return FPhyRightMargin; }
@@ -699,6 +706,15 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetPhyTopMargin(double V);
   void SetPhyRightMargin(double V);
   void SetPhyBottomMargin(double V);
+
+ private:
+  // The common tail of the pixel and physical margin setters.
+  void InternalSetLeftMargin(Integer M);
+  void InternalSetTopMargin(Integer M);
+  void InternalSetRightMargin(Integer M);
+  void InternalSetBottomMargin(Integer M);
+
+ public:
   TUnitType GetUnitType() const { return FUnitType; }
   void SetUnitType(TUnitType U);
   // A pixel size in UnitType and back (X: widths, left, right; Y: heights,
@@ -711,7 +727,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Cell rectangles: client pixels, without the frozen-part rule, and on the
   // printed sheet.
   TRect GetCellRect(Integer ARow, Integer ACol) const;
+
+ private:
+  // The rectangle without the frozen-part rule, for the grid's own steps.
   TRect InternalCellRect(Integer ARow, Integer ACol) const;
+
+ public:
   TRect GetCellPrintRect(Integer ARow, Integer ACol) const;
   Integer GetInnerWidth() const;
   Integer GetInnerHeight() const;
@@ -754,7 +775,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
   // Position search and hit tests.
   Integer GetFirstCell(Integer APos, Boolean AIsCol, Integer AFrom, Integer ATo) const;
+
+ private:
+  // GetFirstCell without its frozen-part rule, for the grid's own steps.
   Integer InternalFirstCell(Integer APos, Boolean AIsCol, Integer AFrom, Integer ATo) const;
+
+ public:
   void CalFixViewRegion();
   TCellInfo* InternalCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol) const;
   void RealCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol) const;
@@ -903,15 +929,23 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // row's height (the paint pass then stops, a new one follows).
   Boolean DrawEmptyCell(TCanvas* ACanvas, Integer ARow, Integer ACol, Integer OffX, Integer OffY, Boolean ASelected,
                         Boolean OnlyDrawText);
+
+ protected:
   // Repaint of one cell outside the paint pass, kept off the frozen part.
   void UpdateEmptyCell(TCanvas* ACanvas, Integer ARow, Integer ACol, Integer OffX, Integer OffY, Boolean ASelected,
                        Boolean OnlyDrawText);
+
+ public:
   void UpdateCell(TCanvas* ACanvas, TCellInfo* Cell, Integer OffX, Integer OffY, Boolean Flag1, Boolean Flag2);
+
+ protected:
   // Narrows the grid canvas's clipping for a repaint of (ARow, ACol) so it
   // stays off the frozen part; True when it did (Rgn holds the old clipping,
   // Prev the result of reading it).
   Boolean SaveUpdateRegion(Integer ARow, Integer ACol, HRGN& Rgn, Integer& Prev);
   void RestoreUpdateRegion(HRGN Rgn, Integer Prev);
+
+ public:
   // A copy of the graphic a cell shows and its place as fractions of the
   // cell's size; False when the cell shows none.
   Boolean GetDrawBmpOfCell(Integer Row, Integer Col, TBitmap* CellDrawBmp, double& XPercent, double& YPercent);
@@ -1002,9 +1036,13 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetCellValue(TCellInfo* Cell, double Value);
   void IncCellText(TCellInfo* Cell);
   void DecCellText(TCellInfo* Cell);
+
+ private:
   // The held in-cell spin button steps its cell once: at the press, then
   // after 400 ms and every 100 ms while the button stays held.
   void OnSpinTimer(TObject* Sender);
+
+ public:
   TTimer* GetSpinTimer() const { return FSpinTimer; }
 
   // The grid's own pop-up list and calendar, used while no editor is open:
@@ -1347,10 +1385,14 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // on a header row toggles the group of the current row.
   void ExpandNode(Integer ARow);
   void CloseNode(Integer ARow);
+
+ private:
   // Shows the rows of a header's group (sub-groups only when expanded) or,
   // with Expand false, only counts them; answers the rows after the header
   // that belong to the group.
   Integer InternalExpandNode(Integer ARow, Boolean Expand);
+
+ public:
   // Renews the group-line marks (Reserved) of a header's group and its
   // sub-groups; answers the group's row count.
   Integer SetExpandNode(Integer ARow);
@@ -1452,7 +1494,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
   // --- the mouse wheel: a line per notch (sideways over the horizontal
   // bar), or the open drop-down list. MousePos in screen coordinates.
+
+ protected:
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+
+ public:
   Boolean DoMouseWheelDown(TShiftState Shift, const TPoint& MousePos);
   Boolean DoMouseWheelUp(TShiftState Shift, const TPoint& MousePos);
   // The screen rectangle of Wnd's horizontal bar (Kind 0), vertical bar (1)
@@ -1581,7 +1627,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetFocusCell(Integer ARow, Integer ACol);
   // The next enterable cell to the right (wrapping with kgoAutoNextRowCol).
   void SelectNext();
+
+ private:
+  // SelectNext's step, also after Enter (FromEnter).
   void InternalSelectNext(Boolean FromEnter);
+
+ public:
   // The nearest enterable cell in one direction; on success the arguments
   // hold it. Each position is looked at once, and OnBeforeEnterCell is asked
   // at most once per candidate.
@@ -1931,8 +1982,13 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetShadowColor(TColor Value);
   TFont* GetColumnTitleFont() const { return FColumnTitleFont.get(); }
   void SetColumnTitleFont(TFont* Value);
+
+ private:
+  // The handlers the grid gives its title font and image list.
   void ColumnTitleFontChange(TObject*) {}
   void ImageListChange(TObject* Sender);
+
+ public:
   // Bitmaps only: a picture of another kind becomes an empty bitmap.
   TPicture* GetScroll16Bitmap() const { return FScroll16Bitmap.get(); }
   void SetScroll16Bitmap(TPicture* Value) { FScroll16Bitmap->Assign(Value); }

@@ -2,6 +2,7 @@
 // multi-cell selection, the read-only rules, and emptying the sheet.
 #include <algorithm>
 
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
@@ -241,8 +242,8 @@ void TCustomKelGrid::InternalSetRow(Boolean DrawFocus) {
     const TCellInfo* cell =
         ErrorRowCol(FView.Row(), FView.Col()) ? nullptr : FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col());
     const TCellType type = cell ? cell->GetCellType() : ctEdit;
-    if (!FOptions.Contains(kgoAlwaysShowEditor) || GetCellReadOnly(FView.Row(), FView.Col()) || type == ctCheckBox ||
-        type == ctRadioButton) {
+    if (!FOptions.Contains(kgoAlwaysShowEditor) || GetCellReadOnly(FView.Row(), FView.Col()) ||
+        CellKind(type).Toggles) {
       FView.SetSaveIndex(-1);
       DrawFocusRect();
     }

@@ -93,7 +93,7 @@ Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
   TRect r = cell ? cell->GetRect() : GetCellRect(ARow, ACol);
   if (r.Right - r.Left <= 0 || r.Bottom - r.Top <= 0) return FDefaultRowHeight;
 
-  if ((cell && cell->GetCellType() == ctRichEdit) || (column && column->GetCellType() == ctRichEdit)) {
+  if ((cell && CellKind(cell->GetCellType()).RichText) || (column && CellKind(column->GetCellType()).RichText)) {
     // Rich content is measured by a rich-text renderer of the cell's width.
     // Measured at the width it is drawn at: the text rectangle inside the
     // cell's margins (at the cell's whole width the last line could be cut).

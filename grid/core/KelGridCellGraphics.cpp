@@ -6,6 +6,7 @@
 
 #include <QImage>  // completes the image list's inline members
 
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridGraphics.h"
 #include "grid/core/KelGridGraphicsRoad.h"
@@ -55,7 +56,7 @@ Boolean TCustomKelGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRec
   const Integer h = r.Height();
   const TCellType type = Cell->GetCellType();
 
-  if (type == ctCheckBox) {
+  if (CellKind(type).Mark == TCellMark::CheckBox) {
     const TPoint p = cellgraphics::PlaceBox(r, 11, 11, look.HorAlign, look.VerAlign);
     DrawRect = TRect{p.X - ARect.Left, p.Y - ARect.Top, 11, 11};
     DrawCheckGlyph(Canvas->GetHandle(), TRect{p.X, p.Y, p.X + 11, p.Y + 11},
@@ -64,7 +65,7 @@ Boolean TCustomKelGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRec
   }
 
   TKelColumn* column = Columns(Cell->GetCol());
-  if (type == ctRadioButton) {
+  if (CellKind(type).Mark == TCellMark::Radio) {
     TKelStrings* items = Cell->ItemsIfAny() ? Cell->ItemsIfAny() : column ? column->GetItems() : nullptr;
     if (items == nullptr || items->GetCount() == 0) return false;
     paint::TSavedClip keep(Canvas->GetHandle());

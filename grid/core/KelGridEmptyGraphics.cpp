@@ -10,6 +10,7 @@
 
 #include "grid/cellmodel/CellBinding.h"
 #include "grid/cellmodel/TextDraw.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridGraphics.h"
 #include "grid/core/KelGridGraphicsRoad.h"
@@ -75,14 +76,14 @@ TCellType TCustomKelGrid::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, In
     } else if (IsDateField(ft)) {
       type = ctDate;
     }
-    if (type == ctRadioButton && IsWholeNumberField(ft)) {
+    if (CellKind(type).Choice == TCellChoice::Index && IsWholeNumberField(ft)) {
       TRecordMove move(this, GetDBNo(ARow, ACol));
       itemIndex = field->GetAsInteger();
     }
   }
 
   if (Canvas == nullptr) return type;
-  if (type == ctCheckBox) {
+  if (CellKind(type).Mark == TCellMark::CheckBox) {
     const TPoint p = cellgraphics::PlaceBox(g, 11, 11, look.HorAlign, look.VerAlign);
     DrawRect = TRect{p.X - Rect.Left, p.Y - Rect.Top, 11, 11};
     DrawCheckBoxGlyph(Canvas->GetHandle(), TRect{p.X, p.Y, p.X + 11, p.Y + 11}, checked ? cbChecked : cbUnchecked,
@@ -90,7 +91,7 @@ TCellType TCustomKelGrid::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, In
     return type;
   }
 
-  if (type == ctRadioButton) {
+  if (CellKind(type).Mark == TCellMark::Radio) {
     TKelStrings* items = column->GetItems();
     if (items == nullptr || items->GetCount() == 0) return type;
     paint::TSavedClip keep(Canvas->GetHandle());

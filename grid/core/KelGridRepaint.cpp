@@ -10,16 +10,15 @@ using paint::Inflate;
 using paint::Intersect;
 
 namespace {
-// Puts the clipping back when the repaint ends, also on an exception.
-struct TUpdateRegionGuard {
-  TCustomKelGrid* Grid;
-  Boolean Saved;
-  HRGN Rgn;
-  Integer Prev;
-  ~TUpdateRegionGuard() {
-    if (Saved) Grid->RestoreUpdateRegion(Rgn, Prev);
-  }
+// Runs Restore when the repaint ends, also on an exception (the clipping
+// goes back).
+template <class F>
+struct TOnExit {
+  F Restore;
+  ~TOnExit() { Restore(); }
 };
+template <class F>
+TOnExit(F) -> TOnExit<F>;
 }  // namespace
 
 void TCustomKelGrid::UpdateEmptyCell(TCanvas* ACanvas, Integer ARow, Integer ACol, Integer OffX, Integer OffY,
@@ -28,8 +27,12 @@ void TCustomKelGrid::UpdateEmptyCell(TCanvas* ACanvas, Integer ARow, Integer ACo
   // Within 3 pixels of the client area still counts: the cell's lines and
   // focus drawing reach out of it.
   if (Intersect(Inflate(GetCellRect(ARow, ACol), 3), GetClientRect()).IsEmpty()) return;
-  TUpdateRegionGuard guard{this, false, nullptr, 0};
-  guard.Saved = SaveUpdateRegion(ARow, ACol, guard.Rgn, guard.Prev);
+  HRGN rgn = nullptr;
+  Integer prev = 0;
+  const Boolean saved = SaveUpdateRegion(ARow, ACol, rgn, prev);
+  TOnExit restore{[&] {
+    if (saved) RestoreUpdateRegion(rgn, prev);
+  }};
   DrawEmptyCell(ACanvas, ARow, ACol, OffX, OffY, ASelected, OnlyDrawText);
 }
 
@@ -37,8 +40,12 @@ void TCustomKelGrid::UpdateCell(TCanvas* ACanvas, TCellInfo* Cell, Integer OffX,
                                 Boolean Flag2) {
   if (Cell == nullptr) return;
   if (Intersect(Inflate(Cell->GetRect(), 3), GetClientRect()).IsEmpty()) return;
-  TUpdateRegionGuard guard{this, false, nullptr, 0};
-  guard.Saved = SaveUpdateRegion(Cell->GetRow(), Cell->GetCol(), guard.Rgn, guard.Prev);
+  HRGN rgn = nullptr;
+  Integer prev = 0;
+  const Boolean saved = SaveUpdateRegion(Cell->GetRow(), Cell->GetCol(), rgn, prev);
+  TOnExit restore{[&] {
+    if (saved) RestoreUpdateRegion(rgn, prev);
+  }};
   DrawCell(ACanvas, Cell, OffX, OffY, Flag1, Flag2);
 }
 

@@ -3,6 +3,7 @@
 // spacing of rich text.
 #include "grid/core/KelGridRich.h"
 
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/render/CellPaintState.h"
 #include "grid/core/KelGridCells.h"
@@ -71,7 +72,7 @@ void TCustomKelGrid::AssignToRich(Integer Row, Integer Col, TObject* RichEdit) {
   // Bound BLOB content comes with the data-access layer (MasterDBField and
   // GetDBNo answer "not bound" until then). Loading replaces the content,
   // so the renderer is emptied only where nothing is loaded.
-  if (TCellInfo* cell = PeekCellAt(*this, Row, Col); cell != nullptr && cell->GetCellType() == ctRichEdit)
+  if (TCellInfo* cell = PeekCellAt(*this, Row, Col); cell != nullptr && CellKind(cell->GetCellType()).RichText)
     cell->InternalSaveRichTextToRich(rich);
   else rich->ClearText();
 }
@@ -110,7 +111,7 @@ void TCustomKelGrid::SetRTFLineSpace(double Value) {
   const Integer count = GetRows() * GetCols();
   for (Integer i = 0; i < count; ++i) {
     TCellInfo* cell = FSheet.CellList()->Get(i);
-    if (cell == nullptr || cell->GetCellType() != ctRichEdit) continue;
+    if (cell == nullptr || !CellKind(cell->GetCellType()).RichText) continue;
     cell->InternalSaveRichTextToRich(rich.Get());
     rich->SelectAll();
     SetRichEditLineSpacing(rich.Get(), FLineSpace);

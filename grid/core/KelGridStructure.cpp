@@ -7,6 +7,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridStructureUtil.h"
+#include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
 
 namespace kelbox {
@@ -114,7 +115,8 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
     }
     total += r.Height;
     r.TotalHeight = total;
-    r.RowType = r.DBRecNo = r.GroupedCol = 0;
+    SetRowKind(r, TRowKind::Record);
+    r.DBRecNo = r.GroupedCol = 0;
     r.Caled = false;
   }
   FSheet.AppendRows(added);

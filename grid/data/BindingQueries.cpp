@@ -1,6 +1,7 @@
 // What the rest of the grid asks of the binding: is a cell bound, which
 // record and field does it show, and the texts of bound cells.
 #include "grid/cellmodel/CellBinding.h"
+#include "grid/core/CellKinds.h"
 #include "grid/data/BindingLink.h"
 
 namespace kelbox {
@@ -122,7 +123,7 @@ Boolean TCustomKelGrid::GetCellChecked(Integer ARow, Integer ACol) {
 Integer TCustomKelGrid::GetCellItemIndex(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return -1;
   if (TCellInfo* c = FSheet.CellList()->Get(ARow * GetCols() + ACol)) return c->GetItemIndex();
-  if (GetDefaultCellType(ARow, ACol) != ctRadioButton) return -1;
+  if (CellKind(GetDefaultCellType(ARow, ACol)).Choice != TCellChoice::Index) return -1;
   const TCellBinding b = CellBinding(this, ARow, ACol);
   if (!b.Field) return -1;
   const TFieldType t = b.Field->GetDataType();

@@ -9,6 +9,7 @@
 #include "engines/kelexp/ExpSupport.h"
 #include "engines/kelexp/KelExp.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowKinds.h"
 #include "grid/data/FormulaBook.h"
@@ -335,7 +336,7 @@ Variant TCellInfo::GetFormulaValue() const {
 // The cell's own formula with the current values of what it reads.
 void TCellInfo::EvaluateFormula() {
   TCustomKelGrid* g = FOwner;
-  if (GetCellType() == ctRichEdit) return;
+  if (CellKind(GetCellType()).RichText) return;
   const Integer id = g->FormulaBook().Find(this);
   if (id < 0) return;
   g->RunFormula(id, true);

@@ -5,6 +5,7 @@
 
 #include "engines/kelexp/KelExp.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/FormulaBook.h"
 #include "resources/ResourceStrings.h"
@@ -19,7 +20,7 @@ TFormulaBook& TCustomKelGrid::FormulaBook() {
 }
 
 void TCustomKelGrid::AddFormulaCell(TCellInfo* Cell) {
-  if (Cell == nullptr || Cell->GetCellType() == ctRichEdit) return;
+  if (Cell == nullptr || CellKind(Cell->GetCellType()).RichText) return;
   FormulaBook().Add(Cell);
 }
 
@@ -32,7 +33,7 @@ void TCustomKelGrid::DeleteFormulaCell(TCellInfo* Cell) {
 void TCustomKelGrid::AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula) {
   if (ErrorRowCol(ARow, ACol) || !IsFormulaText(Formula)) return;
   TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
-  if (cell == nullptr || cell->GetCellType() == ctRichEdit) return;
+  if (cell == nullptr || CellKind(cell->GetCellType()).RichText) return;
   const int32_t id = FormulaBook().Add(cell);
   CompileFormulaCell(id, cell, Formula);
 }

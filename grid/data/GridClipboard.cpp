@@ -19,6 +19,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/ClipboardRoutines.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/CellBlock.h"
@@ -267,7 +268,7 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
     for (const TPastedCell& p : landed) {
       TCellInfo* cell = FSheet.CellList()->Get(p.Row * GetCols() + p.Col);
       if (!cell || cell->FText.View().substr(0, 1) != u"=") continue;
-      if (cell->GetCellType() == ctRichEdit) continue;  // plain form of rich content
+      if (CellKind(cell->GetCellType()).RichText) continue;  // plain form of rich content
       const String text = cell->FText.Get();
       if (!IsFormulaText(text)) continue;
       const String moved = u"=" + RewriteFormulaOffset(text.substr(1), p.Row - p.FromRow, p.Col - p.FromCol);
@@ -343,7 +344,7 @@ void TCustomKelGrid::PastePlainText() {
   const bool text = IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT);
   TCellInfo* cell = GetSelCell();
   if (cell == nullptr) return;
-  if (cell->GetCellType() == ctRichEdit) {
+  if (CellKind(cell->GetCellType()).RichText) {
     // A rich cell takes what a rich editor makes of the clipboard, so rich
     // text keeps its formatting; with nothing to paste it keeps its own.
     if (text || IsClipboardFormatAvailable(RegisterClipboardFormat(u"Rich Text Format"))) cell->PasteFromClipboard();

@@ -27,8 +27,10 @@
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelColumnTitle.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowInfo.h"
+#include "grid/core/RowKinds.h"
 #include "grid/data/GridExportXlsxStyle.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
@@ -365,7 +367,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   }
   TColor back = cell->GetBackColor();
   if (G.GetOnDrawCellColor() && Row < static_cast<Integer>(G.GetRowHeights().size()) &&
-      G.GetRowHeights()[Row].RowType == 0)
+      RowKindTraits(G.GetRowHeights()[Row]).Data)
     G.GetOnDrawCellColor()(&G, Row, Col, back);
   TCellData& data = *G.GetCellData();
   data.Init();
@@ -455,7 +457,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     // the grid shows goes out as it is.
     G.AddThousandSept(cell, text, &data);
     kind = kText;
-  } else if (cell->GetCellType() == ctDate && TryStrToDate(text, number)) {
+  } else if (CellKind(cell->GetCellType()).DateText && TryStrToDate(text, number)) {
     kind = kNumber;
     style.NumFormat = "yyyy\\-mm\\-dd";
   } else if (ExportNumber(text, number)) {

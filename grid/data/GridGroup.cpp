@@ -12,6 +12,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/KelColumn.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
@@ -356,7 +357,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
     }
     if (o.Kind != TOutline::okHeader) continue;
     TCellInfo* cell = Cells(lineRow[i], o.Level);
-    if (cell->GetCellType() == ctRichEdit) cell->SetRichText(o.Text);
+    if (CellKind(cell->GetCellType()).RichText) cell->SetRichText(o.Text);
     else cell->SetText(o.Text);
     SetGroupGlyph(lineRow[i], u"GroupClose");
     cell->SetGraphicHorAlignment(taLeftJustify);
@@ -399,7 +400,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
           // A plain cell's stored text is read in place; a text that is no
           // number counts as 0.
           double v = 0;
-          if (plain && cell && cell->GetCellType() != ctRichEdit) {
+          if (plain && cell && !CellKind(cell->GetCellType()).RichText) {
             if (!SortKeyValue(cell->FText.View(), v)) v = 0;
           } else {
             v = StrToFloatDef(GetCellText(r, c), 0);

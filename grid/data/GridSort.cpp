@@ -21,6 +21,7 @@
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
@@ -429,7 +430,7 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
       if (!t.empty()) text = held.emplace_back(std::move(t));
     } else if (!cell->GetNeedDraw()) {
       continue;
-    } else if (plainGrid && cell->GetCellType() != ctRichEdit) {
+    } else if (plainGrid && !CellKind(cell->GetCellType()).RichText) {
       text = cell->FText.View();
       kept = false;
     } else {

@@ -7,6 +7,7 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/KelColumn.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/UpdateBatch.h"
@@ -68,7 +69,7 @@ String TCustomKelGrid::RewriteMovedReferences(const String& Formula, Boolean Col
 
 void TCustomKelGrid::RewriteFormulasAfterMove(Boolean Columns, Integer FromIndex, Integer Count, Integer ToIndex) {
   for (TCellInfo* cell : FormulaCells()) {
-    if (cell->GetCellType() == ctRichEdit) continue;
+    if (CellKind(cell->GetCellType()).RichText) continue;
     const String text = cell->FText.Get();
     const String next = RewriteMovedReferences(text, Columns, FromIndex, Count, ToIndex);
     if (next == text) continue;

@@ -7,6 +7,7 @@
 
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/KelStrings.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "grid/interaction/PopupList.h"
@@ -60,17 +61,17 @@ void TInplaceEditorList::UpdateContents() {
     FUseDataList = false;
     const TCellType type = cell->GetCellType();
     // A combo cell with nothing to pick hands the choice to the host.
-    if (type == ctCombo && !hasItems) FEditStyle = esEllipsis;
+    if (CellKind(type).Choice == TCellChoice::Text && !hasItems) FEditStyle = esEllipsis;
     GetPickList()->SetCell(FGrid, this, FRow, FCol);
     FMonthCalendar->SetCell(FGrid, FRow, FCol);
     if (LoadLookupList()) {
       FEditStyle = esPickList;
       FActiveList = FPickList;
-    } else if (type == ctCombo && hasItems) {
+    } else if (CellKind(type).Choice == TCellChoice::Text && hasItems) {
       FPickList->GetItems()->Assign(items);
       FPickList->SetItemHeight(cell->GetComboItemHeight());
       FActiveList = FPickList;
-    } else if (type == ctDate) {
+    } else if (CellKind(type).DateText) {
       FActiveList = FMonthCalendar;
     }
   }
@@ -252,7 +253,7 @@ void TInplaceEditorList::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_RETURN && (Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl &&
-      (type == ctButton || (type == ctCombo && !hasItems))) {
+      (CellKind(type).Button == TCellButton::Ellipsis || (CellKind(type).Choice == TCellChoice::Text && !hasItems))) {
     DoEditButtonClick();
     // No line break follows the click.
     FSkipChar = true;
@@ -261,8 +262,8 @@ void TInplaceEditorList::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if ((Key == VK_UP || Key == VK_DOWN) && type == ctCombo && hasItems && FActiveList == FPickList &&
-      !FGrid->CellReadOnly(cell) && FPickList->GetCount() > 0) {
+  if ((Key == VK_UP || Key == VK_DOWN) && CellKind(type).Choice == TCellChoice::Text && hasItems &&
+      FActiveList == FPickList && !FGrid->CellReadOnly(cell) && FPickList->GetCount() > 0) {
     FGrid->FInCombo = true;
     const String text = GetText();
     Integer index = FPickList->GetItemIndex();
@@ -307,7 +308,7 @@ void TInplaceEditorList::KeyUp(Word& Key, TShiftState Shift) {
   const String text = GetText();
   TCellInfo* cell = PeekCellAt(*FGrid, FRow, FCol);
   TKelStrings* items = CellPickItems(*FGrid, cell);
-  if (!cell || cell->GetCellType() != ctCombo || !items || items->GetCount() == 0) return;
+  if (!cell || CellKind(cell->GetCellType()).Choice != TCellChoice::Text || !items || items->GetCount() == 0) return;
   if (!text.empty() && text != FOldText && key != VK_DELETE && key != VK_BACK) {
     // Completes the typed text to the first item holding it.
     Integer contains = -1, equal = -1;
@@ -382,7 +383,8 @@ void TInplaceEditorList::MouseUp(TMouseButton Button, TShiftState Shift, Integer
   if (Button == mbLeft && !(Shift & ssDouble) && wasPressed && FGrid && !FGrid->ErrorRowCol(FRow, FCol)) {
     TCellInfo* cell = EnsureCellAt(*FGrid, FRow, FCol);
     TKelStrings* items = CellPickItems(*FGrid, cell);
-    if (cell->GetCellType() == ctButton || (cell->GetCellType() == ctCombo && (!items || items->GetCount() == 0)))
+    if (CellKind(cell->GetCellType()).Button == TCellButton::Ellipsis ||
+        (CellKind(cell->GetCellType()).Choice == TCellChoice::Text && (!items || items->GetCount() == 0)))
       DoEditButtonClick();
   }
   TInplaceEditor::MouseUp(Button, Shift, X, Y);

@@ -3,6 +3,7 @@
 // application's choice (OnSetCursor, then OnGetCellData) last.
 #include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellInfo.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/interaction/InnerPanel.h"
 #include "platform/controls/Application.h"
@@ -44,10 +45,10 @@ TCursor TCustomKelGrid::CursorAt(const TPoint& P) {
   if (row == -1) return GetCursor();
   TCursor cursor;
   if (cell != nullptr) {
-    cursor = cell->GetCellType() == ctHyperLink ? crHandPoint : cell->GetCursor();
+    cursor = CellKind(cell->GetCellType()).Link ? crHandPoint : cell->GetCursor();
     if (cursor == crDefault) cursor = GetCursor();
   } else {
-    cursor = GetDefaultCellType(row, col) == ctHyperLink ? crHandPoint : GetCursor();
+    cursor = CellKind(GetDefaultCellType(row, col)).Link ? crHandPoint : GetCursor();
   }
   if (FOnSetCursor) FOnSetCursor(this, row, col, CellRect(row, col), P.X, P.Y, cursor);
   // The cell data the application hands out for painting may name a

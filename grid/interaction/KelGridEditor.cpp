@@ -160,7 +160,7 @@ void TCustomKelGrid::ShowEditorChar(Char Ch) {
   Integer row = GetRealRow(), col = GetRealCol();
   GetRealRowCol(row, col);
   TCellInfo* cell = PeekCellAt(*this, row, col);
-  if (cell && !cell->GetDirectInput() && cell->GetCellType() == ctCombo) return;
+  if (cell && !cell->GetDirectInput() && CellKind(cell->GetCellType()).Choice == TCellChoice::Text) return;
   TInplaceEditor* ed = Editor(FEdit);
   ed->SetText(WideString());
   // Sent rather than posted, so that input already queued behind this
@@ -205,7 +205,8 @@ void TCustomKelGrid::UpdateEdit() {
   // swapped when the kind of cell changes.
   {
     const TCellInfo* target = PeekCellAt(*this, row, col);
-    const bool spin = (target ? target->GetCellType() : GetDefaultCellType(row, col)) == ctSpinEdit;
+    const bool spin =
+        CellKind(target ? target->GetCellType() : GetDefaultCellType(row, col)).Button == TCellButton::Spin;
     if (FEdit && (dynamic_cast<TInplaceSpinEditor*>(Editor(FEdit)) != nullptr) != spin) {
       HideEdit();
       delete Editor(FEdit);
@@ -232,10 +233,11 @@ void TCustomKelGrid::UpdateEdit() {
     ed->FRow = row;
     const TCellType type = cell->GetCellType();
     if (auto* list = dynamic_cast<TInplaceEditorList*>(ed)) {
-      // The other kinds keep the style the editor has.
-      const TCellButton button = CellKind(type).Button;
-      if (type == ctEdit || button == TCellButton::PickList || button == TCellButton::Ellipsis)
-        list->FEditStyle = EditStyleOf(button);
+      // A kind that opens this editor takes the style of its button; the
+      // spin editor and the kinds that open it only by Ctrl keep theirs.
+      const TCellKindTraits& kind = CellKind(type);
+      if (kind.OpensEditor && kind.Editor == ectEdit && kind.Button != TCellButton::Spin)
+        list->FEditStyle = EditStyleOf(kind.Button);
     }
     TColor color = cell->GetBackColor();
     if (FOnDrawCellColor &&

@@ -110,8 +110,9 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       FInCombo = false;
       return;
     }
-    if ((Key == VK_UP || Key == VK_DOWN) && !FromEnter && cell != nullptr && cell->GetCellType() == ctRadioButton &&
-        cell->GetItems() != nullptr && cell->GetItems()->GetCount() > 0) {
+    if ((Key == VK_UP || Key == VK_DOWN) && !FromEnter && cell != nullptr &&
+        CellKind(cell->GetCellType()).Mark == TCellMark::Radio && cell->GetItems() != nullptr &&
+        cell->GetItems()->GetCount() > 0) {
       const Integer index = cell->GetItemIndex();
       if (Key == VK_UP) {
         if (index > 0) cell->SetItemIndex(index - 1);
@@ -304,7 +305,7 @@ void TCustomKelGrid::KeyPress(Char& Key) {
   TCellInfo* cell = GetSelCell();
   const TCellType type = cell ? cell->GetCellType() : GetDefaultCellType(FView.Row(), FView.Col());
   // Space toggles a check box as a click does.
-  if (Key == u' ' && type == ctCheckBox && cell != nullptr && !CellReadOnly(cell)) {
+  if (Key == u' ' && CellKind(type).Mark == TCellMark::CheckBox && cell != nullptr && !CellReadOnly(cell)) {
     ToggleChecked(cell);
     Key = 0;
     return;
@@ -324,7 +325,7 @@ void TCustomKelGrid::KeyPress(Char& Key) {
     } else if (!CellFixed(cell)) {
       Edit();
     }
-    if (type == ctCheckBox && cell != nullptr && !CellReadOnly(cell)) ToggleChecked(cell);
+    if (CellKind(type).Mark == TCellMark::CheckBox && cell != nullptr && !CellReadOnly(cell)) ToggleChecked(cell);
     Key = 0;
     return;
   }

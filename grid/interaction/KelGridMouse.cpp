@@ -104,7 +104,7 @@ Boolean TCustomKelGrid::MouseReadOnly(Integer ARow, Integer ACol, TCellInfo* Cel
     const Boolean data =
         (column && column->GetReadOnly()) || DataCellReadOnly(ARow, ACol) || CellIsReadOnly(ARow, ACol);
     if (DataReadOnly) *DataReadOnly = data;
-    readOnly = (column && !column->GetDirectInput() && column->GetCellType() != ctCheckBox &&
+    readOnly = (column && !column->GetDirectInput() && CellKind(column->GetCellType()).Mark != TCellMark::CheckBox &&
                 FOptions.Contains(kgoAlwaysShowButton)) ||
                data;
     if (FOnGetReadOnly) {
@@ -113,8 +113,9 @@ Boolean TCustomKelGrid::MouseReadOnly(Integer ARow, Integer ACol, TCellInfo* Cel
     }
   } else {
     if (DataReadOnly) *DataReadOnly = false;
-    readOnly = CellReadOnly(Cell) ||
-               (!Cell->GetDirectInput() && Cell->GetCellType() != ctCheckBox && FOptions.Contains(kgoAlwaysShowButton));
+    readOnly =
+        CellReadOnly(Cell) || (!Cell->GetDirectInput() && CellKind(Cell->GetCellType()).Mark != TCellMark::CheckBox &&
+                               FOptions.Contains(kgoAlwaysShowButton));
   }
   return readOnly;
 }
@@ -346,11 +347,11 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
       RestoreFocus();
       ShowEditor();
     }
-  } else if (type == ctCheckBox) {
+  } else if (CellKind(type).Mark == TCellMark::CheckBox) {
     ToggleChecked(cell);
-  } else if (type == ctRadioButton) {
+  } else if (CellKind(type).Mark == TCellMark::Radio) {
     PickRadioItem(cell, P);
-  } else if (type == ctHyperLink) {
+  } else if (CellKind(type).Link) {
     if (Shift & ssCtrl) {
       RestoreFocus();
       ShowEditor();
@@ -485,7 +486,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
       GetRealRowCol(row, col);
       TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
       TRect r;
-      if (PtIn(CellRect(row, col), p) && TestCellType(row, col, r) == ctHyperLink && !ctrl)
+      if (PtIn(CellRect(row, col), p) && CellKind(TestCellType(row, col, r)).Link && !ctrl)
         if (const WideString target = HyperLinkTarget(row, col, cell); !target.empty()) OpenHyperLink(target);
     }
   } else {
@@ -503,11 +504,11 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         if (cell == nullptr && !readOnly && FOptions.Contains(kgoEditing) &&
             (CellKind(type).Toggles || (CellKind(type).Link && ctrl)))
           cell = Cells(row, col);
-        if (type == ctCheckBox && cell != nullptr && !readOnly) {
+        if (CellKind(type).Mark == TCellMark::CheckBox && cell != nullptr && !readOnly) {
           ToggleChecked(cell);
-        } else if (type == ctRadioButton && cell != nullptr && !readOnly) {
+        } else if (CellKind(type).Mark == TCellMark::Radio && cell != nullptr && !readOnly) {
           PickRadioItem(cell, p);
-        } else if (type == ctHyperLink && cell != nullptr) {
+        } else if (CellKind(type).Link && cell != nullptr) {
           const WideString target = ctrl ? WideString() : HyperLinkTarget(row, col, cell);
           if (!readOnly && ctrl) ShowEditor();
           else if (!target.empty()) OpenHyperLink(target);
@@ -515,7 +516,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
                     CellKind(type).OpensEditor) ||
                    (cell != nullptr && !readOnly)) {
           ShowEditor();
-        } else if (cell == nullptr && type == ctHyperLink && !ctrl) {
+        } else if (cell == nullptr && CellKind(type).Link && !ctrl) {
           if (const WideString target = HyperLinkTarget(row, col, nullptr); !target.empty()) OpenHyperLink(target);
           DrawFocusRect();
         } else {

@@ -78,7 +78,7 @@ void TCustomKelGrid::InitPopupList(Integer Row, Integer Col) {
   list->SetItemHeight(cell->GetComboItemHeight());
   FActiveList = nullptr;
   FEditStyle = GetSelfEditStyle(Row, Col);
-  if (cell->GetCellType() == ctCombo && list->GetCount() > 0) FActiveList = list;
+  if (CellKind(cell->GetCellType()).Choice == TCellChoice::Text && list->GetCount() > 0) FActiveList = list;
 }
 
 void TCustomKelGrid::DropDownPopupList() {
@@ -155,14 +155,15 @@ void TCustomKelGrid::DoPopupListKeyDown(Word& Key, TShiftState Shift) {
   TKelStrings* items = CellPickItems(*this, cell);
   const Boolean hasItems = items && items->GetCount() > 0;
   if (Key == VK_RETURN && (Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl &&
-      (cell->GetCellType() == ctButton || (cell->GetCellType() == ctCombo && !hasItems))) {
+      (CellKind(cell->GetCellType()).Button == TCellButton::Ellipsis ||
+       (CellKind(cell->GetCellType()).Choice == TCellChoice::Text && !hasItems))) {
     // A line break must not follow the key.
     MSG msg;
     if (HandleAllocated()) PeekMessage(&msg, GetHandle(), WM_CHAR, WM_CHAR, PM_REMOVE);
     return;
   }
-  if ((Key != VK_UP && Key != VK_DOWN) || cell->GetCellType() != ctCombo || !hasItems || FActiveList != FPickList ||
-      CellReadOnly(cell) || FPickList->GetCount() == 0)
+  if ((Key != VK_UP && Key != VK_DOWN) || CellKind(cell->GetCellType()).Choice != TCellChoice::Text || !hasItems ||
+      FActiveList != FPickList || CellReadOnly(cell) || FPickList->GetCount() == 0)
     return;
   const WideString text = cell->GetText();
   Integer index = FPickList->GetItemIndex();
@@ -241,11 +242,11 @@ void TCustomKelGrid::ClosePopupCalendar(Boolean Accept) {
 }
 
 void TCustomKelGrid::DropDownCellList(TCellType Type, Integer Row, Integer Col) {
-  if (Type == ctDate) {
+  if (CellKind(Type).DateText) {
     DropDownPopupCalendar(Row, Col);
     return;
   }
-  if (Type != ctCombo) return;
+  if (CellKind(Type).Choice != TCellChoice::Text) return;
   InitPopupList(Row, Col);
   DropDownPopupList();
   // A combo cell without items of its own hands the choice to the host.

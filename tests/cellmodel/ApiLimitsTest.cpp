@@ -77,7 +77,7 @@ void ExpectSaneGeometry(TKelGrid& g) {
   for (Integer a : Extremes()) {
     for (Integer b : Extremes()) {
       g.GetCellRect(a, b);
-      g.InternalCellRect(a, b);
+      GridAccess::InternalCellRect(g, a, b);
       g.GetCellPrintRect(a, b);
       EXPECT_EQ(g.PeekCell(a, b), false || (a >= 0 && b >= 0 && a < rows && b < cols && g.PeekCell(a, b)));
       g.Selected(a, b);

@@ -132,7 +132,7 @@ TEST(GeometrySizesTest, MarginsExistOnPageLikeSheetsOnly) {
   g.SetGridType(gtExcel);
   g.SetTopMargin(20);
   g.SetPhyBottomMargin(1);
-  g.InternalSetLeftMargin(5);
+  GridAccess::InternalSetLeftMargin(g, 5);
   EXPECT_EQ(g.GetTopMargin(), 0);
   EXPECT_EQ(g.GetBottomMargin(), 0);
   EXPECT_EQ(g.GetLeftMargin(), 0);

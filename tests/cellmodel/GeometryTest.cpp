@@ -80,7 +80,7 @@ TEST(GeometryTest, HeaderStripSheetsKeepFrozenRowsAndColumnsInPlace) {
     GridAccess::LeftOff(g) = 40 - 60;
     EXPECT_EQ(g.GetCellRect(1, 0), Rect(40, 38, 100, 56)) << "frozen rows keep their place";
     EXPECT_EQ(g.GetCellRect(5, 1), Rect(40, 56, 100, 74));
-    EXPECT_EQ(g.InternalCellRect(1, 0), Rect(-20, -16, 40, 2)) << "the internal form ignores freezing";
+    EXPECT_EQ(GridAccess::InternalCellRect(g, 1, 0), Rect(-20, -16, 40, 2)) << "the internal form ignores freezing";
     EXPECT_EQ(g.GetTopFixSpace(), 56);
     EXPECT_EQ(g.GetLeftFixSpace(), 100);
     EXPECT_EQ(g.GetTSpace(), 56);

@@ -162,7 +162,7 @@ TEST_F(EmptyCellPaint, SingleCellRepaintTouchesOnlyThatCell) {
   g.SetOnGetCellData([](TObject*, Integer r, Integer c, TCellData* d) {
     if (r == 1 && c == 1) d->SetBackColor(0x0000C0);
   });
-  g.UpdateEmptyCell(g.GetCanvas(), 1, 1, 0, 0, false, false);
+  GridAccess::UpdateEmptyCell(g, g.GetCanvas(), 1, 1, 0, 0, false, false);
   const QImage after = Image(g);
   const TRect cell = g.GetCellRect(1, 1);
   EXPECT_EQ(MidOf(after, cell), 0x0000C0);
@@ -184,10 +184,10 @@ TEST_F(EmptyCellPaint, RepaintNeedsTheCellWithinThreePixelsOfTheClientArea) {
   const Integer clientW = g.GetClientWidth();
   GridAccess::LeftOff(g) = clientW + 2 - g.GetLeftMargin();
   ASSERT_EQ(g.GetCellRect(0, 0).Left, clientW + 2);
-  g.UpdateEmptyCell(g.GetCanvas(), 0, 0, 0, 0, false, false);
+  GridAccess::UpdateEmptyCell(g, g.GetCanvas(), 0, 0, 0, 0, false, false);
   EXPECT_EQ(painted, 1);
   GridAccess::LeftOff(g) += 1;
-  g.UpdateEmptyCell(g.GetCanvas(), 0, 0, 0, 0, false, false);
+  GridAccess::UpdateEmptyCell(g, g.GetCanvas(), 0, 0, 0, 0, false, false);
   EXPECT_EQ(painted, 1) << "3 pixels away: out of reach";
 }
 
@@ -204,7 +204,7 @@ TEST_F(EmptyCellPaint, RepaintUnderFrozenRowsLeavesThemAlone) {
   g.SetOnGetCellData([](TObject*, Integer r, Integer c, TCellData* d) {
     if (r == 2 && c == 1) d->SetBackColor(0x0000C0);
   });
-  g.UpdateEmptyCell(g.GetCanvas(), 2, 1, 0, 0, false, false);
+  GridAccess::UpdateEmptyCell(g, g.GetCanvas(), 2, 1, 0, 0, false, false);
   const QImage after = Image(g);
   for (int y = frozen.Top; y < frozen.Bottom; ++y)
     for (int x = frozen.Left; x < frozen.Right; ++x)
@@ -227,11 +227,11 @@ TEST_F(EmptyCellPaint, RepaintUnderFrozenRowsLeavesThemAlone) {
     }
     HRGN rgn = nullptr;
     Integer prev = -2;
-    const Boolean narrowed = g.SaveUpdateRegion(c.row, c.col, rgn, prev);
+    const Boolean narrowed = GridAccess::SaveUpdateRegion(g, c.row, c.col, rgn, prev);
     EXPECT_EQ(narrowed, c.narrows) << c.row << "," << c.col;
     if (narrowed) {
       EXPECT_GE(prev, 0);
-      g.RestoreUpdateRegion(rgn, prev);
+      GridAccess::RestoreUpdateRegion(g, rgn, prev);
     }
   }
 }

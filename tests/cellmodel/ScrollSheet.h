@@ -73,7 +73,7 @@ struct ScrollSheet {
   void H(WORD Code, WORD Pos = 0) { SendMessage(Handle(), WM_HSCROLL, MAKEWPARAM(Code, Pos), 0); }
   // The first row (column) whose cell begins at or after the first
   // scrolling pixel.
-  Integer TopRow() { return G->InternalFirstCell(G->GetTSpace(), false, 0, -1); }
+  Integer TopRow() { return GridAccess::InternalFirstCell(*G, G->GetTSpace(), false, 0, -1); }
   // The header strips that show (a gtInvoice grid keeps them at size 0).
   std::vector<TInnerPanel*> Strips() {
     std::vector<TInnerPanel*> out;

@@ -123,6 +123,24 @@ class TKelGridTestAccess {
   // --- the fill handle
   KELBOX_GRID_INSIDE(CustomCopyType, FCustomCopyType)
 
+  // --- steps of the grid's own that a test drives one at a time
+  static TRect InternalCellRect(const TCustomKelGrid& Grid, Integer ARow, Integer ACol) {
+    return Grid.InternalCellRect(ARow, ACol);
+  }
+  static Integer InternalFirstCell(const TCustomKelGrid& Grid, Integer APos, Boolean AIsCol, Integer AFrom,
+                                   Integer ATo) {
+    return Grid.InternalFirstCell(APos, AIsCol, AFrom, ATo);
+  }
+  static void InternalSetLeftMargin(TCustomKelGrid& Grid, Integer M) { Grid.InternalSetLeftMargin(M); }
+  static void UpdateEmptyCell(TCustomKelGrid& Grid, TCanvas* Canvas, Integer ARow, Integer ACol, Integer OffX,
+                              Integer OffY, Boolean ASelected, Boolean OnlyDrawText) {
+    Grid.UpdateEmptyCell(Canvas, ARow, ACol, OffX, OffY, ASelected, OnlyDrawText);
+  }
+  static Boolean SaveUpdateRegion(TCustomKelGrid& Grid, Integer ARow, Integer ACol, HRGN& Rgn, Integer& Prev) {
+    return Grid.SaveUpdateRegion(ARow, ACol, Rgn, Prev);
+  }
+  static void RestoreUpdateRegion(TCustomKelGrid& Grid, HRGN Rgn, Integer Prev) { Grid.RestoreUpdateRegion(Rgn, Prev); }
+
   // --- a cell's format record (nil until the first attribute write)
   static TCellRec* Record(const TCellInfo* Cell) { return Cell->FData(); }
   // Whether the cell holds a record of its own, or one shared with others.

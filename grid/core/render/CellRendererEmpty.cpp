@@ -239,10 +239,10 @@ Boolean TCellRenderer::DrawEmptyCell(Integer ARow, Integer ACol, Integer OffX, I
   drawHint();
 
   Boolean result = false;
-  if (cellType != ctRadioButton && !graphicDBCell) {
+  if (CellKind(cellType).Mark != TCellMark::Radio && !graphicDBCell) {
     const Boolean groupRow = (groupedRange && RowKindTraits(rowInfo).BlankInGroupedColumns) ||
                              !LevelSpanCovers(RowKindTraits(rowInfo).Text, ACol, rowInfo.GroupedCol - 1);
-    if (groupRow || cellType != ctRichEdit) {
+    if (groupRow || !CellKind(cellType).RichText) {
       result = EmptyCellText(ARow, ACol, OffX, OffY, groupRow, attrs, rect, clientRect);
     } else {
       // Rich content (a bound BLOB; a position without a cell has none of

@@ -293,7 +293,7 @@ Boolean TCellRenderer::DrawCellObject(TCellInfo* Cell, Integer Offx, Integer Off
 
   PaintHint(S);
 
-  if (type == ctRadioButton || complete) return false;
+  if (CellKind(type).Mark == TCellMark::Radio || complete) return false;
   brush->SetStyle(bsClear);
 
   const TCellTextResult text = CellObjectText(S);

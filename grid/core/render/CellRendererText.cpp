@@ -4,6 +4,7 @@
 // vertical, as ruled currency digits or as a barcode.
 #include <memory>
 
+#include "grid/core/CellKinds.h"
 #include "grid/core/RowKinds.h"
 #include "grid/cellmodel/CellBarcode.h"
 #include "grid/cellmodel/CellDrawing.h"
@@ -164,7 +165,7 @@ TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
     if (!LevelSpanCovers(RowKindTraits(info).Text, col, info.GroupedCol - 1)) blank = true;
   }
 
-  if (a.CellType == ctRichEdit && !blank) {
+  if (CellKind(a.CellType).RichText && !blank) {
     // Rich content is drawn by a renderer of the painting pool.
     const TKelColumn* column = g->Columns(col);
     S.Canvas->GetBrush()->SetStyle(bsClear);
