@@ -43,6 +43,8 @@ class TColorButton;
 class TLabel;
 class TStringList;
 class TStrings;
+class TCellInfo;
+class TKelTextAttributes;
 
 // Sets a flag for a scope and puts back the value it had, also when an
 // exception leaves the scope: a page that raises never stays deaf.
@@ -149,6 +151,48 @@ class KELBOX_API TfrmDesign : public TForm {
   bool GetTextChanging() const { return TextChanging; }
   bool GetModifing() const { return Modifing; }
 
+  // The formatting toolbar.
+  // Shows the font and alignment of Cell (nil: nothing), or the font of the
+  // text selected in the open rich-text editor; the size edits and the
+  // colour buttons are left as they are.
+  void UpdateToolBarControl(TCellInfo* Cell);
+  // A row or column changed size, order, visibility or sorting: the work
+  // is changed, and the size edits and the column page follow the grid.
+  void OnChangeEvent(TObject* Sender, Integer Index);
+  void RichEditSelectionChange(TObject* Sender);
+  // The size edits apply their text on Enter and when they lose the focus
+  // (never per keystroke); a text that is no number keeps each column's or
+  // row's present size.
+  void ApplyColWidth();
+  void ApplyRowHeight();
+  void edtColWidthKeyPress(Char& Key);
+  void edtRowHeightKeyPress(Char& Key);
+  void edtFontChange();
+  void cbbFontSizeChange();
+  void cbbFontSizeKeyPress(Char& Key);
+  void btnBoldClick();
+  void btnItalicClick();
+  void btnUnderLineClick();
+  // Alignment is the button's Tag (taLeftJustify, taRightJustify, taCenter).
+  void btnLeftJustifyClick(TDesignAction* Sender);
+  void SetBackColorChange();
+  void SetFontColorChange();
+  // A colour button was pressed: takes the selected-text attributes of the
+  // open rich-text editor, or none, for the colour that follows.
+  void OnInitData();
+  // The open rich-text editor's selected text; each does nothing without
+  // one (the colour: without the attributes taken by OnInitData).
+  void SetFontBold(Boolean Value);
+  void SetFontItalic(Boolean Value);
+  void SetFontUnderLine(Boolean Value);
+  void SetFontName(const String& Value);
+  void SetFontSize(Integer Value);
+  void SetAlignment(TAlignment Value);
+  void SetFontColor(TColor Value);
+  // Fills the size edits from the current column and row, leaving alone
+  // an edit whose text the user is typing.
+  void FillSizeEdits();
+
  protected:
   void DoShow() override;
   void DoClose(TCloseAction& Action) override;
@@ -209,6 +253,18 @@ class KELBOX_API TfrmDesign : public TForm {
   TDesignAction* menInspector = nullptr;
   // The after-showing step, queued once per showing, goes with this.
   QObject* FLoginContext = nullptr;
+
+  // The formatting toolbar.
+  void WireFormatStrip();
+  // Style (bold, italic or underline) on the open editor's selection and
+  // on the current cell and the block, as the button now stands.
+  void ApplyFontStyle(const char* Button, TFontStyle Style, void (TfrmDesign::*RichStep)(Boolean));
+  // Runs Step on the current cell and then every cell of the block (rows
+  // outer), the block in one update batch.
+  void ForSelectedCells(const std::function<void(TCellInfo*)>& Step);
+  TKelTextAttributes* TextAttributes = nullptr;
+  // The user typed into a size edit and its text is not applied yet.
+  bool FColWidthTyped = false, FRowHeightTyped = false;
 };
 
 }  // namespace kelbox
