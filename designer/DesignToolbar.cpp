@@ -37,6 +37,14 @@ String TwoDecimals(double V) {
   return Utf8ToString(text);
 }
 
+// The largest size the edits take, in pixels (the edits' number filter is
+// for 16-bit whole numbers): the sum of many columns or rows stays well
+// inside the grid's pixel coordinates.
+constexpr Integer kMostPixels = 65535;
+
+// The same bound in the grid's physical unit.
+double MostPhysical(TUnitType Unit) { return kMostPixels / 96.0 * (Unit == utInch ? 1.0 : 25.4); }
+
 // The font a cell shows: its own, or the grid's while it has none. Reading
 // never gives the cell a font of its own.
 const TFont* ShownFont(TCellInfo* Cell, TCustomKelGrid* Grid) {
@@ -352,15 +360,16 @@ void TfrmDesign::ApplyColWidth() {
   FModified = true;
   const bool physical = KelGrid1->GetUnitType() != utPixel;
   // Each column falls back to its own present width when the text is no
-  // number.
+  // number, or no size the grid can hold.
   const auto apply = [&](Integer Col) {
     if (physical) {
       double w = 0;
-      if (!TryStrToFloat(text, w) || w < 0) w = KelGrid1->GetPhyColWidth(Col);
+      if (!TryStrToFloat(text, w) || w < 0 || w > MostPhysical(KelGrid1->GetUnitType()))
+        w = KelGrid1->GetPhyColWidth(Col);
       KelGrid1->SetPhyColWidth(Col, w);
     } else {
       Integer w = 0;
-      if (!TryStrToInt(text, w) || w < 0) w = KelGrid1->GetColWidth(Col);
+      if (!TryStrToInt(text, w) || w < 0 || w > kMostPixels) w = KelGrid1->GetColWidth(Col);
       KelGrid1->SetColWidth(Col, w);
     }
   };
@@ -385,11 +394,12 @@ void TfrmDesign::ApplyRowHeight() {
   const auto apply = [&](Integer Row) {
     if (physical) {
       double h = 0;
-      if (!TryStrToFloat(text, h) || h < 0) h = KelGrid1->GetPhyRowHeight(Row);
+      if (!TryStrToFloat(text, h) || h < 0 || h > MostPhysical(KelGrid1->GetUnitType()))
+        h = KelGrid1->GetPhyRowHeight(Row);
       KelGrid1->SetPhyRowHeight(Row, h);
     } else {
       Integer h = 0;
-      if (!TryStrToInt(text, h) || h < 0) h = KelGrid1->GetRowHeight(Row);
+      if (!TryStrToInt(text, h) || h < 0 || h > kMostPixels) h = KelGrid1->GetRowHeight(Row);
       KelGrid1->SetRowHeight(Row, h);
     }
   };

@@ -248,6 +248,25 @@ TEST_F(ToolbarDesigner, ColumnWidthAppliesOnEnterToTheBlockAndNeverPerKeystroke)
   EXPECT_TRUE(D.GetModified());
 }
 
+TEST_F(ToolbarDesigner, AWidthThatIsNoNumberOrTooLargeLeavesEachColumnItsOwn) {
+  SelectBlock();
+  G->SetColWidth(2, 55);
+  G->SetColWidth(3, 77);
+  const Integer own1 = G->GetColWidth(1);
+  QLineEdit* edit = Line(D.GetColWidthBox());
+  for (const char* text : {"99999", "=5"}) {
+    SCOPED_TRACE(text);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ToolbarFlush();
+    EXPECT_EQ(G->GetColWidth(1), own1);
+    EXPECT_EQ(G->GetColWidth(2), 55);
+    EXPECT_EQ(G->GetColWidth(3), 77);
+  }
+}
+
 TEST_F(ToolbarDesigner, RowHeightAppliesWhenLeftAndEnterAppliesTheSameTextAgain) {
   SelectBlock();
   QLineEdit* edit = Line(D.GetRowHeightBox());
@@ -324,6 +343,11 @@ TEST_F(ToolbarRichDesigner, FontControlsActOnTheSelectedTextAndTheStripShowsItsF
   EXPECT_EQ(D.GetFontSizeBox()->GetText(), u"21");
   EXPECT_FALSE(D.FindAction(u"btnBold")->GetChecked());
   EXPECT_NE(G->Cells(1, 1)->GetFont()->GetSize(), 21) << "showing the text's font writes nothing back";
+  // A name the editor cannot tell leaves the font box as it was.
+  const String shown = D.GetFontBox()->GetText();
+  Rich()->GetSelAttributes()->SetName(u"?Mixed");
+  D.RichEditSelectionChange(G);
+  EXPECT_EQ(D.GetFontBox()->GetText(), shown);
 }
 
 TEST_F(ToolbarRichDesigner, FillColoursOnlyTheSelectedTextWhileFontColourGoesToTextAndCell) {
