@@ -23,6 +23,7 @@ set(KELBOX_PUBLIC_HEADERS
   dialogs/SmallEditorForms.h
   designer/DesignBars.h
   designer/DesignGrid.h
+  designer/DesignProgressBar.h
   designer/InspForm.h
   designer/KelGridReg.h
   designer/PaperList.h

@@ -95,6 +95,7 @@ void TfrmDesign::FormCreate() {
     BuildChoiceLists();
   }
   BuildInspector();
+  WireCommands();
   InitPopupMenu();
   LayoutControls();
 }
@@ -281,39 +282,6 @@ void TfrmDesign::DoClose(TCloseAction& Action) {
   }
   TForm::DoClose(Action);
   if (Action != caNone && frmInspForm) frmInspForm->Close();
-}
-
-// ---- save
-
-bool TfrmDesign::btnSaveClick() {
-  if (FFileName.empty()) return menSaveASClick();
-  KelGrid1->SaveToFile(FFileName, true);
-  if (!FInternalDesign) FModified = false;
-  return true;
-}
-
-bool TfrmDesign::menSaveASClick() {
-  SaveGrid->SetFileName(FFileName);
-  if (!SaveGrid->Execute()) {
-    FocusGrid();
-    return false;
-  }
-  String path = SaveGrid->GetFileName();
-  if (path.empty()) {
-    FocusGrid();
-    return false;
-  }
-  if (path.find(u'.') == String::npos || path.back() == u'.') path += u".kld";
-  if (FileExists(path)) {
-    String text = SFileAlreadyExist;
-    if (const size_t at = text.find(u"%s"); at != String::npos) text.replace(at, 2, path);
-    // Yes and No with the exclamation icon.
-    if (MessageBox(text, SErrorCaption, 0x34) != IDYES) return false;
-  }
-  KelGrid1->SaveToFile(path, true);
-  FFileName = path;
-  if (!FInternalDesign) FModified = false;
-  return true;
 }
 
 // ---- picture

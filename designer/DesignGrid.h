@@ -15,12 +15,14 @@
 
 #include "platform/rtl/Export.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "designer/DesignBars.h"
+#include "designer/DesignProgressBar.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/Variant.h"
 
@@ -30,6 +32,7 @@ class QObject;
 namespace kelbox {
 
 class TCustomKelGrid;
+class TCellInfo;
 class TKelGrid;
 class TKelPrint;
 class TfrmInspForm;
@@ -92,7 +95,7 @@ class KELBOX_API TfrmDesign : public TForm {
   void btnCancelClick();
   void menAboutClick();
   // Saves to FFileName, or asks for a name when there is none. True when
-  // the work went to a file.
+  // the work went to a file; a failed save is reported and answers false.
   bool btnSaveClick();
   bool menSaveASClick();
   // Shows the inspector window (the View menu's mark is left alone).
@@ -265,6 +268,93 @@ class KELBOX_API TfrmDesign : public TForm {
   TKelTextAttributes* TextAttributes = nullptr;
   // The user typed into a size edit and its text is not applied yet.
   bool FColWidthTyped = false, FRowHeightTyped = false;
+
+  // The print and editing commands.
+ public:
+  void btnPrintClick();
+  void menPrintClick();
+  // Page set-up in the printer's page set-up dialog, margins included.
+  void menPrintSettingClick();
+  // The page-break lines: the menu toggles them; the tool button queues
+  // the same toggle, so button, menu, grid and grid page end alike.
+  void menPageLineClick();
+  void btnPageLineClick();
+  void CMPageLine();
+  // Makes the sheet as large as the printer page (an invoice grid only).
+  void menGetSizeFromPrinterClick();
+  // New and Open first offer to save changed work; cancelling that, or a
+  // save that fails, leaves the work as it is. The file name and the
+  // modified flag change only once a load or save has worked.
+  void menFileNewClick();
+  bool btnOpenClick();
+  // Opens Path as Open does after its dialog; false when it failed (and
+  // was reported).
+  bool OpenGridFile(const WideString& Path);
+  void btnImportClick();
+  void btnExportClick();
+  void btnCopyClick();
+  void menCutClick();
+  void btnPasteClick();
+  void menDeleteOleClick();
+  void btnMergeClick();
+  void menUnMergeClick();
+  void btnInsertRowClick();
+  void menInsertRowsClick();
+  void btnAppendRowClick();
+  void menAddRowsClick();
+  void btnInsertColClick();
+  void menInsertColsClick();
+  void btnAppendColClick();
+  void menAddColsClick();
+  void btnDelRowClick();
+  void btnDelColClick();
+  void btnAllFrameClick();
+  void btnFrameClick();
+  void btnNoFrameClick();
+  void menCellStyleClick();
+  void menColumnStyleClick();
+  void menInsertGraphicClick();
+  void menInsertOleClick();
+  // The working grid stored an edit in a cell.
+  void KelGrid1UpdateData(TObject* Sender, Integer ARow, Integer ACol);
+  TDesignProgressBar* GetProgressBar() const { return ProgressBar; }
+  // Made by the pages, called by the commands.
+  void KelGrid1AfterSelectCell(TObject* Sender, Integer ARow, Integer ACol);
+  void UpdateGridProperty();
+  void UpdateReportProperty();
+  void SelGraphic(TObject* Sender);
+
+ private:
+  void WireCommands();
+  // Offers to save changed work before it is replaced: true to go on (no
+  // changes, No, or Yes and the save worked).
+  bool AskToSaveFirst();
+  // A run of Count rows (or columns) more fits the grid; otherwise says so.
+  bool RoomFor(Integer Count, bool Columns);
+  // How many more rows (or columns) the grid can take.
+  Integer Room(bool Columns) const;
+  // The grid page's row and column counts again.
+  void SizeRefresh();
+  // The cell and column pages from the current cell.
+  void CellRefresh();
+  // The grid and report pages.
+  void GridRefresh();
+  // Sets FFileName and FModified after a successful save to Path.
+  bool SaveGridTo(const WideString& Path);
+  // Reports a failed command in the designer's notice box.
+  void ReportFailure(const String& Text);
+  // The grid page's ShowPagesLine row, the menu check and the button from
+  // the grid.
+  void SyncPageLine();
+  // The count of the several-rows or several-columns dialog: 0 when it was
+  // cancelled, below 1, or refused as more than the grid can take.
+  Integer AskCount(const String& Caption, const String& Label, bool Columns);
+  // Sets the show flags of the borders (and with Lines, of the grid lines)
+  // of each side in Sides (left, right, top, bottom) to On.
+  static void SetFrameFlags(TCellInfo* Cell, const std::array<bool, 4>& Sides, bool On, bool Lines);
+  TDesignProgressBar* ProgressBar = nullptr;
+  // The queued page-line toggle goes with this when the form goes first.
+  std::unique_ptr<QObject> FCommandContext;
 };
 
 }  // namespace kelbox

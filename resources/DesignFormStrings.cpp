@@ -94,10 +94,22 @@ const char16_t* const SNeedSelectAColumn = u"必须选择一个列";
 const char16_t* const SFileAlreadyExist = u"文件 %s 已经存在，是否覆盖？";
 const char16_t* const SGridFileFilter = u"Kelbox 表格文件 (*.kld)|*.kld";
 const char16_t* const SAllFilesFilter = u"所有文件 (*.*)|*.*";
-const char16_t* const SWorkbookFilter = u"Microsoft Excel WorkBook|*.xls";
+const char16_t* const SWorkbookFilter = u"Microsoft Excel WorkBook (*.xlsx)|*.xlsx";
 const char16_t* const SGridDesignerVerb = u"Grid Designer";
 const char16_t* const SAboutKelboxVerb = u"About Kelbox";
 const char16_t* const SPaletteName = u"Kelbox";
 const char16_t* const SCustomPaper = u"[Custom]";
+// The editing commands.
+const char16_t* const SInsertCountDlgCaption1 = u"插入多行";
+const char16_t* const SInsertCountDlgCaption2 = u"添加多行";
+const char16_t* const SInsertCountDlgCaption3 = u"插入多列";
+const char16_t* const SInsertCountDlgCaption4 = u"添加多列";
+const char16_t* const SInsertCountDlgLabelCaption1 = u"输入行数：";
+const char16_t* const SInsertCountDlgLabelCaption2 = u"输入列数：";
+const char16_t* const SBadTableSize = u"行数必须大于 0，列数必须在 1 到 %d 之间。";
+const char16_t* const SCannotCreateFile = u"Cannot create file %s";
+const char16_t* const SCannotOpenFile = u"无法打开文件 %s：%s";
+const char16_t* const SCannotSaveFile = u"无法保存文件 %s：%s";
+const char16_t* const SCannotImportFile = u"无法导入文件 %s：%s";
 
 }  // namespace kelbox

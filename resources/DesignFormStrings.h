@@ -111,5 +111,19 @@ extern KELBOX_API const char16_t* const SGridDesignerVerb;
 extern KELBOX_API const char16_t* const SAboutKelboxVerb;
 extern KELBOX_API const char16_t* const SPaletteName;
 extern KELBOX_API const char16_t* const SCustomPaper;
+// The editing commands: the count prompt's captions and labels, and the
+// notes of a file command that failed (the path replaces the first %s, the
+// reason the second; %d is the most columns).
+extern KELBOX_API const char16_t* const SInsertCountDlgCaption1;
+extern KELBOX_API const char16_t* const SInsertCountDlgCaption2;
+extern KELBOX_API const char16_t* const SInsertCountDlgCaption3;
+extern KELBOX_API const char16_t* const SInsertCountDlgCaption4;
+extern KELBOX_API const char16_t* const SInsertCountDlgLabelCaption1;
+extern KELBOX_API const char16_t* const SInsertCountDlgLabelCaption2;
+extern KELBOX_API const char16_t* const SBadTableSize;
+extern KELBOX_API const char16_t* const SCannotCreateFile;
+extern KELBOX_API const char16_t* const SCannotOpenFile;
+extern KELBOX_API const char16_t* const SCannotSaveFile;
+extern KELBOX_API const char16_t* const SCannotImportFile;
 
 }  // namespace kelbox

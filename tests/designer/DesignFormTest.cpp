@@ -303,8 +303,8 @@ TEST(DesignForm, MenusCarryTheirCaptionsShortcutsAndThePopupCopiesTheEditMenu) {
     bool Enabled;
   };
   for (const Expect& e :
-       {Expect{u"menOpen", SOpenMenu, u"Ctrl+O", false}, Expect{u"menSave", SSaveMenu, u"Ctrl+S", true},
-        Expect{u"menInspector", SViewInspectorMenu, u"F11", true}, Expect{u"menMerge", SMergeMenu, u"Ctrl+M", false},
+       {Expect{u"menOpen", SOpenMenu, u"Ctrl+O", true}, Expect{u"menSave", SSaveMenu, u"Ctrl+S", true},
+        Expect{u"menInspector", SViewInspectorMenu, u"F11", true}, Expect{u"menMerge", SMergeMenu, u"Ctrl+M", true},
         Expect{u"menOK", SApplyMenu, u"", true}, Expect{u"menCancel", SExitMenu, u"", true},
         Expect{u"menAbout", SAboutMenu, u"", true}}) {
     SCOPED_TRACE(StringToUtf8(e.Name));

@@ -1,0 +1,230 @@
+// The designer's file commands: a new table, opening and saving grid
+// files, and importing and exporting workbooks. No work is lost on their
+// way: changed work is offered for saving before it is replaced, a file
+// that cannot be read or written is reported, and the file name and the
+// modified flag change only once a load or a save has worked.
+#include <exception>
+
+#include "designer/DesignGrid.h"
+#include "designer/DesignUpdateBatch.h"
+#include "dialogs/SmallEditorForms.h"
+#include "grid/core/KelGrid.h"
+#include "grid/data/GridImport.h"
+#include "platform/controls/ControlTypes.h"
+#include "platform/controls/Dialogs.h"
+#include "platform/controls/StdEdits.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+#include "resources/DesignFormStrings.h"
+#include "resources/ResourceStrings.h"
+
+namespace kelbox {
+
+namespace {
+
+// Yes, No and Cancel with the information icon; Yes and No with the
+// exclamation icon.
+constexpr Integer kCmdAskSave = 0x43, kCmdAskOverwrite = 0x34;
+constexpr Integer kCmdMostCols = 100;
+
+String CmdReason(const std::exception& E) {
+  if (const auto* k = dynamic_cast<const Exception*>(&E)) return k->Message();
+  return Utf8ToString(E.what());
+}
+
+// The file name of a path, after its last folder separator.
+String CmdFileNameOf(const String& Path) {
+  const size_t slash = Path.find_last_of(u"/\\");
+  return slash == String::npos ? Path : Path.substr(slash + 1);
+}
+
+bool CmdEndsWithNoCase(const String& Text, const String& Tail) {
+  return Text.size() >= Tail.size() && LowerCase(Text.substr(Text.size() - Tail.size())) == LowerCase(Tail);
+}
+
+// The bar follows the import or export while it runs and is hidden again
+// however the command ends; the grid's own progress handler comes back.
+class TCmdProgress {
+ public:
+  TCmdProgress(TKelGrid* Grid, TDesignProgressBar* Bar, TWinControl* Form)
+      : FGrid(Grid), FBar(Bar), FOld(Grid->GetOnImportExportProgress()) {
+    FBar->SetPosition(0);
+    const TRect r = Form->GetClientRect();
+    FBar->SetBounds(0, std::max<Integer>(0, r.Height() - 18), std::max<Integer>(100, r.Width() / 3), 18);
+    FBar->Show();
+    FBar->BringToFront();
+    FGrid->SetOnImportExportProgress([this](TObject* Sender, Integer Count, Integer Pos) {
+      FBar->SetProgress(Count, Pos);
+      if (FOld) FOld(Sender, Count, Pos);
+    });
+  }
+  ~TCmdProgress() {
+    FGrid->SetOnImportExportProgress(FOld);
+    FBar->Hide();
+  }
+  TCmdProgress(const TCmdProgress&) = delete;
+  TCmdProgress& operator=(const TCmdProgress&) = delete;
+
+ private:
+  TKelGrid* FGrid;
+  TDesignProgressBar* FBar;
+  TCustomKelGrid::TSaveProgressEvent FOld;
+};
+
+}  // namespace
+
+bool TfrmDesign::AskToSaveFirst() {
+  if (!FModified) return true;
+  const Integer answer = MessageBox(SSaveWarning, SErrorCaption, kCmdAskSave);
+  if (answer == IDYES) return btnSaveClick();
+  return answer == IDNO;
+}
+
+void TfrmDesign::menFileNewClick() {
+  if (!AskToSaveFirst()) return;
+  TfrmTableRC dlg(nullptr);
+  if (dlg.ShowModal() != mrOk) {
+    FocusGrid();
+    return;
+  }
+  const Integer rows = StrToIntDef(Trim(dlg.GetEdtRows()->GetText()), 0);
+  const Integer cols = StrToIntDef(Trim(dlg.GetEdtCols()->GetText()), 0);
+  if (rows < 1 || cols < 1 || cols > kCmdMostCols) {
+    ReportFailure(Format(SBadTableSize, {kCmdMostCols}));
+    return;
+  }
+  {
+    const TDesignUpdateBatch batch(*KelGrid1);
+    // A new table is empty even when it has the old table's size: the
+    // counts are set through 0, which drops every cell.
+    KelGrid1->SetRows(0);
+    KelGrid1->SetCols(0);
+    KelGrid1->SetRows(rows);
+    KelGrid1->SetCols(cols);
+  }
+  FModified = FInternalDesign;
+  FFileName.clear();
+  KelGrid1->SetRow(0);
+  KelGrid1->SetCol(0);
+  GridRefresh();
+  FocusGrid();
+}
+
+bool TfrmDesign::btnOpenClick() {
+  if (!AskToSaveFirst()) return false;
+  if (!OpenGrid->Execute()) {
+    FocusGrid();
+    return false;
+  }
+  return OpenGridFile(OpenGrid->GetFileName());
+}
+
+bool TfrmDesign::OpenGridFile(const WideString& Path) {
+  try {
+    KelGrid1->LoadFromFile(Path);
+  } catch (const std::exception& e) {
+    // The grid keeps what it had, and so do the name and the flag.
+    ReportFailure(Format(SCannotOpenFile, {Path, CmdReason(e)}));
+    return false;
+  }
+  FFileName = Path;
+  // A live grid counts as changed after a load; a designed file does not.
+  FModified = FInternalDesign;
+  GridRefresh();
+  if (KelGrid1->GetRows() > 0 && KelGrid1->GetCols() > 0) {
+    KelGrid1->SetRow(0);
+    KelGrid1->SetCol(0);
+  }
+  FocusGrid();
+  return true;
+}
+
+bool TfrmDesign::btnSaveClick() {
+  if (FFileName.empty()) return menSaveASClick();
+  return SaveGridTo(FFileName);
+}
+
+bool TfrmDesign::SaveGridTo(const WideString& Path) {
+  try {
+    // The grid writes a temporary file beside the target and renames it
+    // over it, so a failed save keeps the old file.
+    KelGrid1->SaveToFile(Path, true);
+  } catch (const std::exception& e) {
+    ReportFailure(Format(SCannotSaveFile, {Path, CmdReason(e)}));
+    return false;
+  }
+  FFileName = Path;
+  if (!FInternalDesign) FModified = false;
+  return true;
+}
+
+bool TfrmDesign::menSaveASClick() {
+  SaveGrid->SetFileName(FFileName);
+  if (!SaveGrid->Execute()) {
+    FocusGrid();
+    return false;
+  }
+  String path = SaveGrid->GetFileName();
+  if (path.empty()) {
+    FocusGrid();
+    return false;
+  }
+  // The extension goes on a file name without one; a dot in a folder's
+  // name does not count, and a name ending in a dot gets the rest.
+  const String name = CmdFileNameOf(path);
+  if (name.find(u'.') == String::npos) path += u".kld";
+  else if (name.back() == u'.') path += u"kld";
+  if (FileExists(path) && MessageBox(Format(SFileAlreadyExist, {path}), SErrorCaption, kCmdAskOverwrite) != IDYES)
+    return false;
+  const bool saved = SaveGridTo(path);
+  FocusGrid();
+  return saved;
+}
+
+void TfrmDesign::btnImportClick() {
+  if (!ImportDialog->Execute()) {
+    FocusGrid();
+    return;
+  }
+  const String path = ImportDialog->GetFileName();
+  if (KelGrid1->GetEditorMode()) KelGrid1->HideEditor();
+  try {
+    const TCmdProgress progress(KelGrid1, ProgressBar, this);
+    ImportWorkbook(*KelGrid1, path, TImportArea{});
+  } catch (const std::exception& e) {
+    // The grid is as it was: nothing to mark.
+    ReportFailure(Format(SCannotImportFile, {path, CmdReason(e)}));
+    return;
+  }
+  GridRefresh();
+  FModified = true;
+  FocusGrid();
+}
+
+void TfrmDesign::btnExportClick() {
+  if (!ExportDialog->Execute()) {
+    FocusGrid();
+    return;
+  }
+  String path = ExportDialog->GetFileName();
+  if (path.empty()) {
+    FocusGrid();
+    return;
+  }
+  if (!CmdEndsWithNoCase(path, u".xlsx")) path += u".xlsx";
+  if (FileExists(path) && MessageBox(Format(SFileAlreadyExist, {path}), SErrorCaption, kCmdAskOverwrite) != IDYES)
+    return;
+  bool written = false;
+  {
+    const TCmdProgress progress(KelGrid1, ProgressBar, this);
+    written = KelGrid1->ExportToExcel(path);
+  }
+  if (!written) {
+    String text = Format(SCannotCreateFile, {path});
+    if (!KelGrid1->GetExportError().empty()) text += u": " + KelGrid1->GetExportError();
+    ReportFailure(text);
+  }
+  FocusGrid();
+}
+
+}  // namespace kelbox

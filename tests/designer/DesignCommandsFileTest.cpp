@@ -1,0 +1,292 @@
+// The designer's file commands run from their menu items and buttons: a
+// new table, open, save and save as, export read back with openpyxl and
+// import — and that no work is lost on their way: changed work is offered
+// for saving first, a cancelled or failed save stops the command (and Exit
+// or closing), a file that cannot be read or written is reported, and the
+// file name and the modified flag change only after a load or save worked.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <iostream>
+
+#include "dialogs/SmallEditorForms.h"
+#include "grid/cellmodel/CellInfo.h"
+#include "platform/controls/StdEdits.h"
+#include "resources/DesignFormStrings.h"
+#include "tests/designer/DesignCommandsFixture.h"
+
+namespace kelbox::test {
+namespace {
+namespace KELBOX_UNITY_ID {
+
+using FileCommands = DesignCommandsFixture;
+
+// A grid file of a 3 x 2 sheet whose cell (1, 1) reads Text.
+void FileSheet(const String& Path, const String& Text) {
+  TKelGrid g(nullptr);
+  g.SetRows(3);
+  g.SetCols(2);
+  g.Cells(1, 1)->SetText(Text);
+  g.SaveToFile(Path);
+}
+
+// A path no file can be written to: its folder does not exist.
+String FileUnwritable(const QTemporaryDir& Dir) { return Dir.filePath("missing/folder/sheet.kld").toStdU16String(); }
+
+TEST_F(FileCommands, NewAsksAboutChangedWorkAndStopsWhenTheSaveDoesNotHappen) {
+  struct Case {
+    const char* Name;
+    std::deque<Integer> Answers;
+    std::deque<String> SaveAs;  // the save dialog's answers
+    bool SizeAsked;             // the table-size dialog was shown
+  };
+  const Case cases[] = {
+      {"Cancel", {IDCANCEL}, {}, false},
+      {"Yes, the save dialog cancelled", {IDYES}, {}, false},
+      {"Yes, the save fails", {IDYES}, {u""}, false},
+      {"Yes, saved", {IDYES}, {u"saved"}, true},
+      {"No", {IDNO}, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fresh();
+    Fill(3, 3);
+    Change();
+    Answers = c.Answers;
+    SaveNames.clear();
+    for (const String& n : c.SaveAs) SaveNames.push_back(n.empty() ? FileUnwritable(Dir) : Path("saved.kld"));
+    int sized = 0;
+    OnForm = [&](TCustomForm* F) -> Integer {
+      auto* dlg = dynamic_cast<TfrmTableRC*>(F);
+      if (!dlg) return mrCancel;
+      ++sized;
+      dlg->GetEdtRows()->SetText(u"3");
+      dlg->GetEdtCols()->SetText(u"3");
+      return mrOk;
+    };
+    Click(u"menFileNew");
+    EXPECT_EQ(Asked.front(), SSaveWarning);
+    EXPECT_EQ(sized, c.SizeAsked ? 1 : 0);
+    // The same size as before, and still an empty table when it was made.
+    EXPECT_EQ(G->GetCellText(0, 0), c.SizeAsked ? u"" : u"changed");
+    EXPECT_EQ(G->GetCellText(2, 2), c.SizeAsked ? u"" : u"2,2");
+    if (c.SizeAsked) {
+      EXPECT_TRUE(D->GetFileName().empty());
+      EXPECT_EQ(D->GetModified(), D->GetInternalDesign());
+    } else {
+      EXPECT_TRUE(D->GetModified());
+    }
+  }
+}
+
+TEST_F(FileCommands, NewWithACountThatIsNoNumberSaysSoAndKeepsTheTable) {
+  Fill(3, 3);
+  OnForm = [&](TCustomForm* F) -> Integer {
+    auto* dlg = dynamic_cast<TfrmTableRC*>(F);
+    if (!dlg) return mrCancel;
+    dlg->GetEdtRows()->SetText(u"x");
+    return mrOk;
+  };
+  Click(u"btnFileNew");
+  EXPECT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(G->GetCellText(2, 2), u"2,2");
+  EXPECT_EQ(G->GetUpdateCount(), 0);
+}
+
+TEST_F(FileCommands, OpenAsksFirstAndLoadsOnlyWhatCanBeRead) {
+  const String good = Path("good.kld"), other = Path("other.kld");
+  FileSheet(good, u"from good");
+  FileSheet(other, u"from other");
+
+  // Changed work, Cancel at the question: no dialog, nothing loaded.
+  Fill(2, 2);
+  Change();
+  Answers = {IDCANCEL};
+  OpenNames = {good};
+  Click(u"menOpen");
+  EXPECT_EQ(FileDialogs, 0);
+  EXPECT_EQ(G->GetCellText(0, 0), u"changed");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0], SSaveWarning);
+
+  // No: opened; a live grid's design counts as changed after it.
+  Answers = {IDNO};
+  Click(u"btnOpen");
+  EXPECT_EQ(G->GetCellText(1, 1), u"from good");
+  EXPECT_EQ(D->GetFileName(), good);
+  EXPECT_TRUE(D->GetModified());
+
+  // A file that is not there: reported, and the grid, the name and the
+  // flag stay as they were.
+  Fresh();
+  D->SetInternalDesign(false);
+  OpenNames = {other};
+  Click(u"btnOpen");
+  EXPECT_EQ(D->GetFileName(), other);
+  EXPECT_FALSE(D->GetModified()) << "a designed file is not changed by opening it";
+  const String missing = Path("nowhere.kld");
+  OpenNames = {missing};
+  Click(u"btnOpen");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_NE(Asked[0].find(missing), String::npos);
+  EXPECT_EQ(G->GetCellText(1, 1), u"from other");
+  EXPECT_EQ(D->GetFileName(), other);
+  EXPECT_FALSE(D->GetModified());
+}
+
+TEST_F(FileCommands, OpenAfterAFailedSaveLeavesTheWorkInPlace) {
+  const String good = Path("good.kld");
+  FileSheet(good, u"from good");
+  Fill(2, 2);
+  Change();
+  Answers = {IDYES};
+  SaveNames = {FileUnwritable(Dir)};
+  OpenNames = {good};
+  Click(u"menOpen");
+  // The question, then the failed save's report.
+  ASSERT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(G->GetCellText(0, 0), u"changed");
+  EXPECT_TRUE(D->GetFileName().empty());
+  EXPECT_TRUE(D->GetModified());
+}
+
+TEST_F(FileCommands, SaveAsAddsTheExtensionToAFileNameWithoutOne) {
+  ASSERT_TRUE(QDir(Dir.path()).mkdir("my.data"));
+  struct Case {
+    const char* Typed;
+    const char* Saved;
+  };
+  for (const Case& c : {Case{"plain", "plain.kld"}, Case{"dotted.", "dotted.kld"},
+                        Case{"my.data/table", "my.data/table.kld"}, Case{"sheet.bak", "sheet.bak"}}) {
+    SCOPED_TRACE(c.Typed);
+    Fresh();
+    D->SetInternalDesign(false);
+    Fill(2, 2);
+    Change();
+    SaveNames = {Path(c.Typed)};
+    Click(u"menSaveAS");
+    EXPECT_TRUE(FileExists(Path(c.Saved)));
+    EXPECT_EQ(D->GetFileName(), Path(c.Saved));
+    EXPECT_FALSE(D->GetModified());
+  }
+}
+
+TEST_F(FileCommands, SaveAsOntoAFileAnsweredNoWritesNothing) {
+  const String file = Path("kept.kld");
+  FileSheet(file, u"kept");
+  Fill(2, 2);
+  Change();
+  Answers = {IDNO};
+  SaveNames = {file};
+  Click(u"menSaveAS");
+  TKelGrid back(nullptr);
+  back.LoadFromFile(file);
+  EXPECT_EQ(back.GetCellText(1, 1), u"kept");
+  EXPECT_TRUE(D->GetFileName().empty());
+  EXPECT_TRUE(D->GetModified());
+}
+
+// Exit and closing after a save that fails keep the designer open and the
+// work marked: the user is told, and nothing ends as if it had been saved.
+TEST_F(FileCommands, ExitOrCloseAfterAFailedSaveStaysOpen) {
+  for (const bool byFrame : {false, true}) {
+    SCOPED_TRACE(byFrame ? "closed from the frame" : "Exit");
+    Fresh();
+    D->SetInternalDesign(false);
+    D->SetFileName(FileUnwritable(Dir));
+    Fill(2, 2);
+    Change();
+    Answers = {IDYES};
+    if (byFrame) {
+      D->Close();
+    } else {
+      Click(u"menCancel");
+    }
+    EXPECT_EQ(D->GetModalResult(), mrNone);
+    EXPECT_TRUE(D->GetVisible());
+    EXPECT_TRUE(D->GetModified());
+    // The question, then the report naming the file.
+    ASSERT_EQ(Asked.size(), 2u);
+    EXPECT_NE(Asked[1].find(FileUnwritable(Dir)), String::npos);
+  }
+}
+
+// The system's Python, where Debian's python3 packages are installed.
+QString FilePython() {
+  if (QFile::exists("/usr/bin/python3")) return "/usr/bin/python3";
+  return QStandardPaths::findExecutable("python3");
+}
+
+// What Python prints running Script on Arg; empty when it failed.
+QString FileRunPython(const QString& Script, const QString& Arg) {
+  if (FilePython().isEmpty()) return {};
+  QProcess p;
+  p.start(FilePython(), {"-c", Script, Arg});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+  return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(FileCommands, ExportWritesAWorkbookThatImportReadsBack) {
+  Fill(3, 2);
+  G->Cells(2, 1)->SetText(u"Exported total");
+  const String typed = Path("book");
+  SaveNames = {typed};
+  Click(u"btnExport");
+  const String book = typed + u".xlsx";
+  ASSERT_TRUE(FileExists(book)) << (Asked.empty() ? "" : StringToUtf8(Asked[0]));
+  EXPECT_FALSE(D->GetModified()) << "an export changes nothing in the design";
+  EXPECT_FALSE(D->GetProgressBar()->GetVisible());
+  if (FileRunPython("import openpyxl; print('ok')", {}) == "ok") {
+    EXPECT_EQ(FileRunPython("import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1]).active; "
+                            "print(ws['A1'].value, '|', ws['B3'].value)",
+                            QString::fromStdU16String(book)),
+              "0,0 | Exported total");
+  } else {
+    std::cout << "python3 with openpyxl (python3-openpyxl) is not installed: the workbook is not read back\n";
+  }
+
+  // Onto the same file, answered No: nothing written, nothing reported.
+  const auto before = QFileInfo(QString::fromStdU16String(book)).lastModified();
+  G->Cells(0, 0)->SetText(u"later");
+  Answers = {IDNO};
+  SaveNames = {book};
+  Click(u"menExport");
+  EXPECT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(QFileInfo(QString::fromStdU16String(book)).lastModified(), before);
+
+  // Import into a fresh designer: the sheet comes back, marked changed.
+  Fresh();
+  OpenNames = {book};
+  Click(u"btnImport");
+  EXPECT_EQ(G->GetCellText(2, 1), u"Exported total");
+  EXPECT_EQ(G->GetCellText(0, 0), u"0,0");
+  EXPECT_TRUE(D->GetModified());
+  EXPECT_FALSE(D->GetProgressBar()->GetVisible());
+}
+
+TEST_F(FileCommands, AnExportOrImportThatFailsIsReported) {
+  Fill(2, 2);
+  Current(0, 0);
+  const String nowhere = Dir.filePath("missing/book.xlsx").toStdU16String();
+  SaveNames = {nowhere};
+  Click(u"btnExport");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0].rfind(u"Cannot create file " + nowhere, 0), 0u);
+
+  OpenNames = {Path("absent.xlsx")};
+  Click(u"menImport");
+  ASSERT_EQ(Asked.size(), 2u);
+  EXPECT_NE(Asked[1].find(Path("absent.xlsx")), String::npos);
+  EXPECT_EQ(G->GetCellText(1, 1), u"1,1");
+  EXPECT_FALSE(D->GetModified());
+  EXPECT_FALSE(D->GetProgressBar()->GetVisible());
+}
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
+}  // namespace kelbox::test

@@ -1,0 +1,220 @@
+// The designer's print commands run from their menu items and buttons:
+// the page-break lines, page set-up through the printer's dialog, fitting
+// the sheet to the paper, the preview, and printing to a PDF read back by
+// pdftotext.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <array>
+#include <numeric>
+
+#include "designer/InspForm.h"
+#include "designer/inspector/Inspector.h"
+#include "platform/controls/Forms.h"
+#include "platform/printing/PageUnits.h"
+#include "platform/printing/PrinterSetupDialog.h"
+#include "platform/printing/Printers.h"
+#include "platform/windows/MessageQueue.h"
+#include "print/KelPrint.h"
+#include "print/ReportObj.h"
+#include "resources/ResourceStrings.h"
+#include "tests/designer/DesignCommandsFixture.h"
+
+namespace kelbox::test {
+namespace {
+namespace KELBOX_UNITY_ID {
+
+// A designer printing to a PDF in the test's folder, on a 96 dpi screen.
+class PrintCommands : public DesignCommandsFixture {
+ protected:
+  void SetUp() override {
+    SetScreenPixelsPerInch(96, 96);
+    auto* printer = new TPrinter(tpkNone);
+    Pdf = Dir.filePath("sheet.pdf");
+    printer->SetOutputFileName(Pdf.toStdU16String());
+    delete SetPrinter(printer);
+    DesignCommandsFixture::SetUp();
+    P = D->GetKelPrint();
+    P->SetShowProgress(false);
+  }
+  void TearDown() override {
+    DesignCommandsFixture::TearDown();
+    ProcessMessages();
+    delete SetPrinter(nullptr);
+    SetScreenPixelsPerInch(0, 0);
+  }
+  void SetMargins(Integer L, Integer T, Integer R, Integer B) {
+    TPageMargins m;
+    m.Assign(P->GetPageMargins());
+    m.SetLeft(L);
+    m.SetTop(T);
+    m.SetRight(R);
+    m.SetBottom(B);
+    P->SetPageMargins(&m);
+  }
+  Integer TotalWidth() const {
+    Integer w = 0;
+    for (Integer c = 0; c < G->GetCols(); ++c) w += G->GetColWidth(c);
+    return w;
+  }
+
+  QString Pdf;
+  TKelPrint* P = nullptr;
+};
+
+TEST_F(PrintCommands, ThePageLineButtonTogglesOnceAfterItsClickAndEveryMirrorFollows) {
+  TInspector* page = D->GetInspForm()->GetGridInspector();
+  page->AddProperty(u"ShowPagesLine", Variant(false), dtBoolean, nullptr, {}, nullptr, Variant(false), ssOpen);
+  G->SetRows(60);
+  G->SetCols(12);
+  Click(u"btnPageLine");
+  // Queued: the button's own click handling ends first.
+  EXPECT_FALSE(G->GetShowPagesLine());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(G->GetShowPagesLine());
+  EXPECT_TRUE(D->FindAction(u"menPageLine")->GetChecked());
+  EXPECT_TRUE(D->FindAction(u"btnPageLine")->GetChecked());
+  EXPECT_TRUE(page->GetPropValueByName(u"ShowPagesLine").AsBoolean());
+  EXPECT_FALSE(D->GetUpdating());
+
+  Click(u"menPageLine");
+  EXPECT_FALSE(G->GetShowPagesLine());
+  EXPECT_FALSE(D->FindAction(u"menPageLine")->GetChecked());
+  EXPECT_FALSE(D->FindAction(u"btnPageLine")->GetChecked());
+  EXPECT_FALSE(page->GetPropValueByName(u"ShowPagesLine").AsBoolean());
+}
+
+TEST_F(PrintCommands, PageSetUpTakesTheDialogsPaperAndMarginsToWholeMillimetres) {
+  SetMargins(20, 20, 20, 20);
+  int asked = 0;
+  bool confirm = false;
+  OnOther = [&](TModalRequest& R) -> Integer {
+    auto* dlg = dynamic_cast<TKelPrinterSetupDialog*>(R.Dialog);
+    if (R.Kind != mkPrinterSetupDialog || !dlg) return IDCANCEL;
+    ++asked;
+    // It opens on the report's margins, in hundredths of a millimetre.
+    EXPECT_EQ(dlg->GetMargins().Left, 2000);
+    TDeviceMode mode = dlg->GetDeviceMode();
+    mode.PaperSize = 9;
+    mode.PaperWidth = 2100;
+    mode.PaperLength = 2970;
+    mode.Orientation = 2;
+    dlg->SetDeviceMode(mode);
+    dlg->SetMargins(TRect{1250, 1350, 1049, 2050});
+    return confirm ? IDOK : IDCANCEL;
+  };
+  Click(u"menPrintSetting");
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(P->GetPageMargins()->GetLeft(), 20);
+  EXPECT_FALSE(D->GetModified()) << "a cancelled set-up changes nothing";
+
+  confirm = true;
+  Click(u"menPrintSetting");
+  const TPageMargins& m = *P->GetPageMargins();
+  // Halves go to the even neighbour.
+  EXPECT_EQ((std::array{m.GetLeft(), m.GetTop(), m.GetRight(), m.GetBottom()}), (std::array{12, 14, 10, 20}));
+  EXPECT_EQ(P->GetPageSize(), 9);
+  EXPECT_EQ(P->GetOrientation(), poLandscape);
+  EXPECT_TRUE(D->GetModified());
+}
+
+TEST_F(PrintCommands, PageSetUpWithoutAPrinterSaysSo) {
+  delete SetPrinter(new TPrinter(tpkNone));
+  ASSERT_FALSE(PrinterExists());
+  Click(u"menPrintSetting");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0], SNoPrinter);
+  EXPECT_FALSE(D->GetModified());
+}
+
+TEST_F(PrintCommands, FitToPaperWidensTheRightMarginOrNarrowsTheLastColumns) {
+  ASSERT_EQ(G->GetPrintControl(), P);
+  SetMargins(10, 10, 10, 10);
+  const Integer L = XmmToPixel(10), R = XmmToPixel(10), T = YmmToPixel(10), B = YmmToPixel(10);
+  const Integer W = P->GetPageScreenWidth(), H = P->GetPageScreenHeight();
+  const Integer room = W - L - R;
+
+  // 100 px narrower than the printable width: only the margins move.
+  G->SetRows(5);
+  G->SetCols(4);
+  for (Integer c = 0; c < 4; ++c) G->SetColWidth(c, (room - 100) / 4);
+  G->SetColWidth(3, room - 100 - 3 * ((room - 100) / 4));
+  for (Integer r = 0; r < 5; ++r) G->SetRowHeight(r, 30);
+  Current(0, 0);
+  Click(u"menGetSizeFromPrinter");
+  EXPECT_EQ(G->GetLeftMargin(), L);
+  EXPECT_EQ(G->GetTopMargin(), T);
+  EXPECT_EQ(G->GetRightMargin(), R + 100);
+  EXPECT_EQ(G->GetBottomMargin(), H - 150 - T);
+  EXPECT_EQ(TotalWidth(), room - 100);
+  EXPECT_TRUE(D->GetModified());
+  EXPECT_EQ(G->GetUpdateCount(), 0);
+
+  // 30 px too wide: the last column gives them up; the rows are fitted too.
+  Fresh();
+  SetMargins(10, 10, 10, 10);
+  G->SetRows(2);
+  G->SetCols(3);
+  G->SetColWidth(0, 100);
+  G->SetColWidth(1, 100);
+  G->SetColWidth(2, room + 30 - 200);
+  G->SetRowHeight(0, 40);
+  G->SetRowHeight(1, H - T - B);
+  Click(u"menGetSizeFromPrinter");
+  EXPECT_EQ(G->GetColWidth(2), room - 200);
+  EXPECT_EQ(G->GetColWidth(0), 100);
+  EXPECT_EQ(G->GetRightMargin(), R);
+  EXPECT_EQ(G->GetRowHeight(1), H - T - B - 40);
+  EXPECT_EQ(G->GetRowHeight(0), 40);
+  EXPECT_EQ(G->GetBottomMargin(), B);
+  EXPECT_TRUE(D->GetModified()) << "fitting marks the work even without a current cell";
+}
+
+TEST_F(PrintCommands, FitToPaperRefusesAnotherGridTypeOrAPageWithoutRoom) {
+  G->SetRows(3);
+  G->SetCols(3);
+  G->SetGridType(gtExcel);
+  Click(u"menGetSizeFromPrinter");
+  G->SetGridType(gtInvoice);
+  // 220 mm of margins on paper 210 mm wide.
+  SetMargins(110, 10, 110, 10);
+  const Integer left = G->GetLeftMargin();
+  Click(u"menGetSizeFromPrinter");
+  ASSERT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(Asked[0], u"The GridType property must be gtInvoice.");
+  EXPECT_EQ(Asked[1], SPrintableAreaSmall);
+  EXPECT_EQ(G->GetLeftMargin(), left);
+  EXPECT_FALSE(D->GetModified());
+}
+
+TEST_F(PrintCommands, PreviewShowsTheReportAndPrintWritesTheSheetToThePdf) {
+  for (const char* tool : {"pdftotext"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << tool << " (poppler-utils) is not installed: the printed PDF cannot be read back";
+  Fill(6, 3);
+  G->Cells(2, 1)->SetText(u"Designer total");
+  P->SetModalPreview(true);
+  int previews = 0;
+  OnForm = [&](TCustomForm* F) -> Integer {
+    if (F && F->ClassName() == u"TfrmKelPreview") ++previews;
+    return mrCancel;
+  };
+  Click(u"btnPrint");
+  Click(u"menPreview");
+  EXPECT_EQ(previews, 2);
+
+  Click(u"menPrint");
+  ASSERT_TRUE(P->GetJobError().empty()) << StringToUtf8(P->GetJobError());
+  QProcess p;
+  p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", Pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(text.contains("Designer total")) << text.toStdString();
+  EXPECT_TRUE(text.contains("5,2")) << text.toStdString();
+}
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
+}  // namespace kelbox::test
