@@ -118,6 +118,8 @@ void TfrmDesign::BuildInspector() {
     page->EndUpdate();
     page->Grow();
   }
+  BuildGridPage();
+  BuildReportPage();
 }
 
 void TfrmDesign::SetInternalDesign(Boolean Value) {
@@ -180,6 +182,7 @@ void TfrmDesign::DoShow() {
   if (QWidget* client = HandleAllocated() ? GetWindowWidget(GetHandle()) : nullptr)
     client->window()->setWindowState(client->window()->windowState() | Qt::WindowMaximized);
   FocusGrid();
+  UpdateGridProperty();
   FModified = false;
   Invalidate();
   // The rest waits until the window is up: queued once per showing, and
@@ -199,6 +202,7 @@ void TfrmDesign::CMLogin() {
   frmInspForm->Refresh();
   QCoreApplication::processEvents();
   FKelPrint->SettingPrinter();
+  UpdateReportProperty();
   if (KelGrid1->GetRows() > 0 && KelGrid1->GetCols() > 0) {
     KelGrid1->SetRow(0);
     KelGrid1->SetCol(0);

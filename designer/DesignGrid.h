@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "designer/DesignBars.h"
@@ -48,6 +49,8 @@ class TStringList;
 class TStrings;
 class TCellInfo;
 class TKelTextAttributes;
+class TPicture;
+class TFont;
 
 // Sets a flag for a scope and puts back the value it had, also when an
 // exception leaves the scope: a page that raises never stays deaf.
@@ -196,6 +199,48 @@ class KELBOX_API TfrmDesign : public TForm {
   // an edit whose text the user is typing.
   void FillSizeEdits();
 
+  // The grid page and the report page.
+  // Rebuild the page's rows (run once while the form is created).
+  void BuildGridPage();
+  void BuildReportPage();
+  // The pages' OnModify: the committed row's value goes to the working
+  // grid (or the print component); every commit marks the work changed.
+  void OnGridModify(Integer Index);
+  void OnReportModify(Integer Index);
+  // Copy the grid's (print component's) state into the page's rows; rows
+  // of closed groups are skipped.
+  void UpdateGridProperty();
+  void UpdateReportProperty();
+  // The paper choices of the current printer ("A4" and "[Custom]" without
+  // one), into the "PageSizeList" choice list and PageSizeValues.
+  void GetSettings();
+  // The column and row counts clear the sheet, so they ask first.
+  void GridColsChange(const Variant& Value);
+  void GridRowsChange(const Variant& Value);
+  // Also refreshes the pages, whose physical sizes are in the unit.
+  void UnitTypeChange(const Variant& Value);
+  // Editor buttons of the grid page.
+  void SelGridFont(TObject* Sender);
+  void SelBackGroundGraphic(TObject* Sender);
+  void SelScroll16Bitmap(TObject* Sender);
+  void SelScroll18Bitmap(TObject* Sender);
+  // Editor buttons of the report bands' font rows.
+  void SelFooterFont(TObject* Sender);
+  void SelPageFooterFont(TObject* Sender);
+  void SelPageHeaderFont(TObject* Sender);
+  void SelPageHeaderDetailFont(TObject* Sender);
+  void SelReportTitleFont(TObject* Sender);
+  void SelSummaryFont(TObject* Sender);
+  // A member of the grid page (a row name or a composite member's name,
+  // any case) as the page shows it; nullopt for a name it does not know.
+  std::optional<Variant> GridPageValue(const String& Name) const;
+  std::optional<Variant> ReportPageValue(const String& Name) const;
+
+ private:
+  void SelGridPicture(TPicture* Target);
+  void SelBandFont(TFont* Target);
+  TNotifyEvent ReportFontEditor(const String& Name);
+
  protected:
   void DoShow() override;
   void DoClose(TCloseAction& Action) override;
@@ -320,8 +365,6 @@ class KELBOX_API TfrmDesign : public TForm {
   TDesignProgressBar* GetProgressBar() const { return ProgressBar; }
   // Made by the pages, called by the commands.
   void KelGrid1AfterSelectCell(TObject* Sender, Integer ARow, Integer ACol);
-  void UpdateGridProperty();
-  void UpdateReportProperty();
   void SelGraphic(TObject* Sender);
 
  private:

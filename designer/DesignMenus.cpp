@@ -296,13 +296,7 @@ void TfrmDesign::BuildChoiceLists() {
     FChoiceLists.push_back(std::move(list));
   }
   // The papers of the current printer, with their ids beside them.
-  auto pages = std::make_unique<TStringList>();
-  for (const TPaperEntry& p : CurrentPrinterPapers()) {
-    pages->Add(p.Name);
-    PageSizeValues.emplace_back(static_cast<int>(p.Id));
-  }
-  FChoiceListNames.emplace_back(u"PageSizeList");
-  FChoiceLists.push_back(std::move(pages));
+  GetSettings();
 }
 
 TStringList* TfrmDesign::FindChoiceList(const String& Name) const {

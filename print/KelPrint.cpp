@@ -114,8 +114,39 @@ void TKelPrint::SetSummary(TFooterParams* Value) {
   First = true;
 }
 
+namespace {
+
+void CheckRange(Integer Value, Integer Min, Integer Max, const char16_t* What) {
+  if (Value < Min || Value > Max)
+    throw EInvalidOperation(String(What) + u" must be " + IntToStr(Min) + u" to " + IntToStr(Max) + u", not " +
+                            IntToStr(Value));
+}
+
+}  // namespace
+
+void TKelPrint::SetPageSize(Integer Value) {
+  CheckRange(Value, 0, kMaxPaperNumber, u"The paper number");
+  FpgSize = Value;
+}
+
+void TKelPrint::SetPageWidth(Integer Value) {
+  CheckRange(Value, 0, kMaxPaperMillimetres, u"The page width in millimetres");
+  FpgWidth = Value;
+}
+
+void TKelPrint::SetPageHeight(Integer Value) {
+  CheckRange(Value, 0, kMaxPaperMillimetres, u"The page height in millimetres");
+  FpgHeight = Value;
+}
+
+void TKelPrint::SetPageColumns(Integer Value) {
+  CheckRange(Value, 1, kMaxPageColumns, u"The number of page columns");
+  FPageColumns = Value;
+}
+
 void TKelPrint::SetPrintZoom(Integer Value) {
   if (Value <= 0) throw EInvalidOperation(u"The print zoom must be a positive percentage");
+  CheckRange(Value, 1, kMaxPrintZoom, u"The print zoom in percent");
   FPrintZoom = Value;
   if (FKelGrid) FKelGrid->SetZoom(Value);
 }

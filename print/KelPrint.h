@@ -81,12 +81,22 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   void SetKelGrid(TCustomKelGrid* Value);
 
   // ---- published settings
+  // The page settings' ranges. A setter refuses a value outside its range
+  // with EInvalidOperation and keeps the value it had: a paper number the
+  // settings cannot carry, a negative or huge paper size, a zoom that prints
+  // nothing or overflows the print sizes, or no page columns.
+  static constexpr Integer kMaxPaperNumber = 256;  // 256: custom, PageWidth x PageHeight
+  static constexpr Integer kMaxPaperMillimetres = 10000;
+  static constexpr Integer kMaxPrintZoom = 1000;
+  static constexpr Integer kMaxPageColumns = 100;
   Integer GetPageSize() const { return FpgSize; }
-  void SetPageSize(Integer Value) { FpgSize = Value; }
+  // 0 (none chosen) to kMaxPaperNumber.
+  void SetPageSize(Integer Value);
   Integer GetPageWidth() const { return FpgWidth; }
-  void SetPageWidth(Integer Value) { FpgWidth = Value; }
+  // 0 (the paper number's own size) to kMaxPaperMillimetres.
+  void SetPageWidth(Integer Value);
   Integer GetPageHeight() const { return FpgHeight; }
-  void SetPageHeight(Integer Value) { FpgHeight = Value; }
+  void SetPageHeight(Integer Value);
   TPageMargins* GetPageMargins() const { return FPageMargins.get(); }
   TPrinterOrientation GetOrientation() const { return FOrientation; }
   void SetOrientation(TPrinterOrientation Value) { FOrientation = Value; }
@@ -130,11 +140,13 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   Integer GetHorzSpaceToBreak() const { return FHorzSpaceToBreak; }
   void SetHorzSpaceToBreak(Integer Value) { FHorzSpaceToBreak = Value; }
   Integer GetPageColumns() const { return FPageColumns; }
-  void SetPageColumns(Integer Value) { FPageColumns = Value; }
+  // 1 to kMaxPageColumns.
+  void SetPageColumns(Integer Value);
   Boolean GetDirectToPrinter() const { return FDirectToPrinter; }
   void SetDirectToPrinter(Boolean Value) { FDirectToPrinter = Value; }
   Integer GetPrintZoom() const { return FPrintZoom; }
-  // Also rebuilds the linked grid's print sizes at that zoom.
+  // 1 to kMaxPrintZoom percent; also rebuilds the linked grid's print
+  // sizes at that zoom.
   void SetPrintZoom(Integer Value);
   Boolean GetPrintGridLine() const { return FDrawGridLine; }
   void SetPrintGridLine(Boolean Value) { FDrawGridLine = Value; }

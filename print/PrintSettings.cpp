@@ -1,6 +1,7 @@
 // The "PrnD" record: all of a print component's report settings in one
 // little-endian record with no length of its own, placed in the grid file
 // or alone in a file.
+#include <algorithm>
 #include <cstring>
 
 #include "grid/cellmodel/TextBlocks.h"
@@ -102,10 +103,15 @@ void TKelPrint::LoadFromStream(TStream* Stream) {
   read.FpgSize = Stream->ReadValue<int32_t>();
   read.FpgWidth = Stream->ReadValue<int32_t>();
   read.FpgHeight = Stream->ReadValue<int32_t>();
-  read.FPageMargins->SetLeft(Stream->ReadValue<int32_t>());
-  read.FPageMargins->SetTop(Stream->ReadValue<int32_t>());
-  read.FPageMargins->SetRight(Stream->ReadValue<int32_t>());
-  read.FPageMargins->SetBottom(Stream->ReadValue<int32_t>());
+  // Files written before margins were range-checked may hold any margin:
+  // such a file still loads, with the margin brought into the range.
+  const auto margin = [Stream] {
+    return std::clamp<Integer>(Stream->ReadValue<int32_t>(), 0, TPageMargins::kMaxPageMargin);
+  };
+  read.FPageMargins->SetLeft(margin());
+  read.FPageMargins->SetTop(margin());
+  read.FPageMargins->SetRight(margin());
+  read.FPageMargins->SetBottom(margin());
   const uint8_t orientation = Stream->ReadValue<uint8_t>();
   if (orientation > poLandscape) throw EReadError(u"Invalid orientation in the print settings");
   read.FOrientation = static_cast<TPrinterOrientation>(orientation);

@@ -3,6 +3,7 @@
 #include "grid/cellmodel/FontBlock.h"
 #include "grid/cellmodel/TextBlocks.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
 
@@ -29,6 +30,13 @@ void TPageMargins::Assign(TPersistent* Source) {
     return;
   }
   TPersistent::Assign(Source);
+}
+
+Integer TPageMargins::Checked(Integer Value) {
+  if (Value < 0 || Value > kMaxPageMargin)
+    throw EInvalidOperation(u"A page margin must be 0 to " + IntToStr(kMaxPageMargin) + u" millimetres, not " +
+                            IntToStr(Value));
+  return Value;
 }
 
 void TPageMargins::SetMarginsAdapter(std::shared_ptr<IMarginsAdapter> Adapter) {

@@ -38,7 +38,9 @@ class ISectionParams {
   virtual void Detach() = 0;
 };
 
-// Page margins in whole millimetres, 15 each by default.
+// Page margins in whole millimetres, 15 each by default, each 0 to
+// kMaxPageMargin: a setter refuses another value (EInvalidOperation) and
+// keeps the margin it had, so a margin never leaves no page to print on.
 class KELBOX_API TPageMargins : public TPersistent {
  public:
   TPageMargins() = default;
@@ -47,13 +49,15 @@ class KELBOX_API TPageMargins : public TPersistent {
   Integer GetTop() const { return FTop; }
   Integer GetRight() const { return FRight; }
   Integer GetBottom() const { return FBottom; }
-  void SetLeft(Integer Value) { FLeft = Value; }
-  void SetTop(Integer Value) { FTop = Value; }
-  void SetRight(Integer Value) { FRight = Value; }
-  void SetBottom(Integer Value) { FBottom = Value; }
+  static constexpr Integer kMaxPageMargin = 1000;
+  void SetLeft(Integer Value) { FLeft = Checked(Value); }
+  void SetTop(Integer Value) { FTop = Checked(Value); }
+  void SetRight(Integer Value) { FRight = Checked(Value); }
+  void SetBottom(Integer Value) { FBottom = Checked(Value); }
   void SetMarginsAdapter(std::shared_ptr<IMarginsAdapter> Adapter);
 
  private:
+  static Integer Checked(Integer Value);
   Integer FLeft = 15, FTop = 15, FRight = 15, FBottom = 15;
   std::shared_ptr<IMarginsAdapter> FMarginsAdapter;
 };

@@ -2,6 +2,7 @@
 // its small arithmetic.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "print/KelPrint.h"
@@ -109,6 +110,63 @@ TEST_F(KelPrintTest, LinkingGivesTheGridThePrintZoom) {
   EXPECT_THROW(p.SetPrintZoom(0), EInvalidOperation);
   EXPECT_THROW(g.SetZoom(-5), EInvalidOperation);
   EXPECT_EQ(g.GetPrintZoom(), 100);
+}
+
+TEST_F(KelPrintTest, PageSettingsOutsideTheirRangeAreRefusedAndTheOldValueStays) {
+  TKelPrint p(nullptr);
+  p.SetPageSize(9);
+  p.SetPageWidth(210);
+  p.SetPageHeight(297);
+  p.SetPageColumns(2);
+  p.SetPrintZoom(80);
+  struct Case {
+    const char* What;
+    std::function<void(Integer)> Set;
+    std::function<Integer()> Get;
+    Integer Low, High;  // the smallest and largest values taken
+  };
+  TPageMargins* m = p.GetPageMargins();
+  const Case cases[] = {
+      {"PageSize", [&](Integer v) { p.SetPageSize(v); }, [&] { return p.GetPageSize(); }, 0, 256},
+      {"PageWidth", [&](Integer v) { p.SetPageWidth(v); }, [&] { return p.GetPageWidth(); }, 0, 10000},
+      {"PageHeight", [&](Integer v) { p.SetPageHeight(v); }, [&] { return p.GetPageHeight(); }, 0, 10000},
+      {"PageColumns", [&](Integer v) { p.SetPageColumns(v); }, [&] { return p.GetPageColumns(); }, 1, 100},
+      {"PrintZoom", [&](Integer v) { p.SetPrintZoom(v); }, [&] { return p.GetPrintZoom(); }, 1, 1000},
+      {"Left", [&](Integer v) { m->SetLeft(v); }, [&] { return m->GetLeft(); }, 0, 1000},
+      {"Top", [&](Integer v) { m->SetTop(v); }, [&] { return m->GetTop(); }, 0, 1000},
+      {"Right", [&](Integer v) { m->SetRight(v); }, [&] { return m->GetRight(); }, 0, 1000},
+      {"Bottom", [&](Integer v) { m->SetBottom(v); }, [&] { return m->GetBottom(); }, 0, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const Integer before = c.Get();
+    for (Integer bad : {c.Low - 1, c.High + 1, Integer{-2147483647 - 1}}) {
+      EXPECT_THROW(c.Set(bad), EInvalidOperation) << bad;
+      EXPECT_EQ(c.Get(), before);
+    }
+    for (Integer good : {c.Low, c.High, before}) {
+      c.Set(good);
+      EXPECT_EQ(c.Get(), good);
+    }
+  }
+}
+
+// A stored record with margins from before the range check still loads.
+TEST_F(KelPrintTest, StoredMarginsOutsideTheRangeLoadBroughtIntoIt) {
+  TKelPrint p(nullptr);
+  TMemoryStream s;
+  p.SaveToStream(&s);
+  // The record: magic, paper number, width, height, then the margins.
+  const int32_t wild[4] = {-5, 20, 5000, 1000};
+  s.SetPosition(16);
+  s.WriteBuffer(wild, sizeof wild);
+  s.SetPosition(0);
+  TKelPrint q(nullptr);
+  q.LoadFromStream(&s);
+  EXPECT_EQ(q.GetPageMargins()->GetLeft(), 0);
+  EXPECT_EQ(q.GetPageMargins()->GetTop(), 20);
+  EXPECT_EQ(q.GetPageMargins()->GetRight(), 1000);
+  EXPECT_EQ(q.GetPageMargins()->GetBottom(), 1000);
 }
 
 TEST_F(KelPrintTest, BandsAreCopiedAndMarkThePaginationOutOfDate) {
