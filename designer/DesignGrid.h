@@ -32,8 +32,8 @@ class QObject;
 
 namespace kelbox {
 
-class TCustomKelGrid;
 class TCellInfo;
+class TCustomKelGrid;
 class TKelGrid;
 class TKelPrint;
 class TfrmInspForm;
@@ -47,7 +47,6 @@ class TColorButton;
 class TLabel;
 class TStringList;
 class TStrings;
-class TCellInfo;
 class TKelTextAttributes;
 class TPicture;
 class TFont;
@@ -198,6 +197,24 @@ class KELBOX_API TfrmDesign : public TForm {
   // Fills the size edits from the current column and row, leaving alone
   // an edit whose text the user is typing.
   void FillSizeEdits();
+
+  // ---- the cell page and the refresh of the cell and column pages
+  // Fills the cell page with its rows, choices and editor buttons.
+  void BuildCellPage();
+  // The cell page's commit of row Item: applies the value to the current
+  // cell and, for most attributes, to every cell of the selected block. A
+  // value the attribute cannot take raises, and the row shows its old text.
+  void OnModify(Integer Item);
+  // The editor buttons of the rows Font, Graphic, Items, Mask and FieldName.
+  void SelFont(TObject* Sender);
+  void SelGraphic(TObject* Sender);
+  void SelItems(TObject* Sender);
+  void SelMask(TObject* Sender);
+  void SelCellFieldName(TObject* Sender);
+  // The cell and column pages and the row-height and column-width fields
+  // show the current cell; without a current cell only the object box
+  // follows. Creates no cell object.
+  void KelGrid1AfterSelectCell(TObject* Sender, Integer Row, Integer Col);
 
   // The grid page and the report page.
   // Rebuild the page's rows (run once while the form is created).
@@ -363,9 +380,6 @@ class KELBOX_API TfrmDesign : public TForm {
   // The working grid stored an edit in a cell.
   void KelGrid1UpdateData(TObject* Sender, Integer ARow, Integer ACol);
   TDesignProgressBar* GetProgressBar() const { return ProgressBar; }
-  // Made by the pages, called by the commands.
-  void KelGrid1AfterSelectCell(TObject* Sender, Integer ARow, Integer ACol);
-  void SelGraphic(TObject* Sender);
 
  private:
   void WireCommands();

@@ -101,6 +101,7 @@ extern KELBOX_API const char16_t* const SSaveWarning;
 extern KELBOX_API const char16_t* const SNeedSelectACell;
 extern KELBOX_API const char16_t* const SNeedSelectAColumn;
 extern KELBOX_API const char16_t* const SClearContentTip;
+extern KELBOX_API const char16_t* const SStringsEditor;
 // The path replaces %s.
 extern KELBOX_API const char16_t* const SFileAlreadyExist;
 // File dialog filters.
