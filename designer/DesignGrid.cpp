@@ -117,6 +117,7 @@ void TfrmDesign::BuildInspector() {
     page->EndUpdate();
     page->Grow();
   }
+  BuildColumnPage();
 }
 
 void TfrmDesign::SetInternalDesign(Boolean Value) {
