@@ -100,7 +100,6 @@ extern KELBOX_API const char16_t* const SApplyWarning;
 extern KELBOX_API const char16_t* const SSaveWarning;
 extern KELBOX_API const char16_t* const SNeedSelectACell;
 extern KELBOX_API const char16_t* const SNeedSelectAColumn;
-// The caption of the item list editor.
 extern KELBOX_API const char16_t* const SStringsEditor;
 // The path replaces %s.
 extern KELBOX_API const char16_t* const SFileAlreadyExist;

@@ -5,7 +5,6 @@
 // headless; values the page refuses and the guards.
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -35,6 +34,7 @@
 #include "resources/DesignFormStrings.h"
 #include "resources/ResourceStrings.h"
 #include "tests/designer/DesignConfigDir.h"
+#include "tests/designer/DesignPageEdit.h"
 
 namespace kelbox::test {
 namespace {
@@ -81,22 +81,8 @@ struct ColumnPage : ::testing::Test {
     return i;
   }
   String Shown(const String& Name) { return Page->GetItemValue(Row(Name)); }
-  QLineEdit* Line() { return qobject_cast<QLineEdit*>(Page->GetEditor()->GetEditWidget()); }
-  // Makes the row current, types Text over its value and commits it: Enter,
-  // or moving to the row above on rows whose Enter opens their editor.
   void Edit(const String& Name, const String& Text) {
-    const Integer i = Row(Name);
-    Page->SetItemIndex(i);
-    ProcessMessages();
-    Line()->selectAll();
-    QTest::keyClick(Line(), Qt::Key_Delete);
-    for (const QChar ch : QString::fromStdU16String(Text)) {
-      if (ch.unicode() < 0x80) QTest::keyClick(Line(), ch.toLatin1());
-      else QTest::sendKeyEvent(QTest::Click, Line(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
-    }
-    ProcessMessages();
-    QTest::keyClick(Line(), Page->GetProp(i)->GetDataType().Contains(dtHasEditor) ? Qt::Key_Up : Qt::Key_Return);
-    ProcessMessages();
+    EXPECT_TRUE(DesignPageEdit(Page, Name, Text)) << StringToUtf8(Name);
   }
   // Opens a composite row as a click on its glyph does.
   void Open(const String& Name) {

@@ -23,6 +23,7 @@
 #include "resources/DesignFormStrings.h"
 #include "resources/ResourceStrings.h"
 #include "tests/designer/DesignConfigDir.h"
+#include "tests/designer/DesignPageEdit.h"
 
 namespace kelbox::test {
 namespace {
@@ -76,10 +77,16 @@ void DsgSheet(TKelGrid& G) {
   G.SetColWidth(2, 64);
 }
 
-// What a page handler does for a font and a width: the working grid's
-// setters, and the design marked modified.
+// A font and a width changed as a person changes them, in the inspector
+// window's pages; the pages mark the design modified.
 void DsgEditFontAndWidth(TfrmDesign& D) {
   TKelGrid* w = D.GetKelGrid1();
+  TfrmInspForm* pages = D.GetInspForm();
+  // The width of column 2 on the column page, with a cell of it current.
+  w->SetRow(1);
+  w->SetCol(2);
+  pages->SetActivePage(TfrmInspForm::pgColumn);
+  EXPECT_TRUE(DesignPageEdit(pages->GetColumnInspector(), u"Width", u"140"));
   w->SetRow(1);
   w->SetCol(1);
   TFont font;
@@ -87,8 +94,6 @@ void DsgEditFontAndWidth(TfrmDesign& D) {
   font.SetSize(16);
   font.SetStyle({fsBold});
   w->Cells(1, 1)->SetFont(font);
-  w->SetColWidth(2, 140);
-  D.SetModifiedTrue();
 }
 
 bool DsgHasTheEdits(TKelGrid& G) {
