@@ -14,6 +14,7 @@
 #include "designer/DesignGrid.h"
 #include "designer/InspForm.h"
 #include "designer/inspector/Inspector.h"
+#include "designer/inspector/PopupListBox.h"
 #include "dialogs/MaskEditForm.h"
 #include "dialogs/PictureEditor.h"
 #include "dialogs/SmallEditorForms.h"
@@ -122,6 +123,14 @@ TEST_F(ColumnPage, HasItsRowsInNameOrderWithTheCompositeRowsClosed) {
   EXPECT_EQ(Page->GetProp(Row(u"Items"))->GetDefaultVal(), Variant(String()));
   EXPECT_EQ(Shown(u"PasswordChar"), u"#0");
   EXPECT_EQ(Shown(u"Cursor"), u"crDefault");
+  // The cursor's choices come with their pictures, the alignments without.
+  for (const auto& [name, pictures] : {std::pair{u"Cursor", true}, std::pair{u"HorAlignment", false}}) {
+    Page->SetItemIndex(Row(name));
+    Page->ComboBtnClick();
+    ASSERT_TRUE(Page->GetListBox()->IsOpen());
+    EXPECT_EQ(Page->GetListBox()->GetItemHeight() > 14, pictures) << StringToUtf8(name);
+    Page->ComboBtnClick();
+  }
   // The page was filled before its window was shown; its last row still
   // scrolls into view.
   Page->SetItemIndex(55);
