@@ -64,7 +64,8 @@ void TfrmDesign::FormCreate() {
   KelGrid1 = new TKelGrid(this);
   KelGrid1->SetParent(this);
   KelGrid1->SetPopupMenu(GridPopupMenu);
-  KelGrid1->SetOnAfterEnterCell([this](TObject*, Integer, Integer) { UpdateObject(); });
+  KelGrid1->SetOnAfterEnterCell(
+      [this](TObject* Sender, Integer Row, Integer Col) { KelGrid1AfterSelectCell(Sender, Row, Col); });
   KelGrid1->SetOnFiltered([this](TObject* Sender) { OnFilteredEvent(Sender); });
 
   FKelPrint = new TKelPrint(this);
@@ -117,6 +118,7 @@ void TfrmDesign::BuildInspector() {
     page->EndUpdate();
     page->Grow();
   }
+  BuildCellPage();
   BuildColumnPage();
 }
 
@@ -203,7 +205,9 @@ void TfrmDesign::CMLogin() {
     KelGrid1->SetRow(0);
     KelGrid1->SetCol(0);
   }
-  UpdateObject();
+  // The pages are filled even when (0, 0) was current already and no move
+  // announced itself.
+  KelGrid1AfterSelectCell(KelGrid1, KelGrid1->GetRealRow(), KelGrid1->GetRealCol());
 }
 
 void TfrmDesign::FocusGrid() {

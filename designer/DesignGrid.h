@@ -29,6 +29,7 @@ class QObject;
 
 namespace kelbox {
 
+class TCellInfo;
 class TCustomKelGrid;
 class TKelGrid;
 class TKelPrint;
@@ -148,6 +149,26 @@ class KELBOX_API TfrmDesign : public TForm {
   bool GetUpdating() const { return Updating; }
   bool GetTextChanging() const { return TextChanging; }
   bool GetModifing() const { return Modifing; }
+
+  // ---- the cell page and the refresh of the cell and column pages
+  // Fills the cell page with its rows, choices and editor buttons.
+  void BuildCellPage();
+  // The cell page's commit of row Item: applies the value to the current
+  // cell and, for most attributes, to every cell of the selected block. A
+  // value the attribute cannot take raises, and the row shows its old text.
+  void OnModify(Integer Item);
+  // The editor buttons of the rows Font, Graphic, Items, Mask and FieldName.
+  void SelFont(TObject* Sender);
+  void SelGraphic(TObject* Sender);
+  void SelItems(TObject* Sender);
+  void SelMask(TObject* Sender);
+  void SelCellFieldName(TObject* Sender);
+  // The cell and column pages and the row-height and column-width fields
+  // show the current cell; without a current cell only the object box
+  // follows. Creates no cell object.
+  void KelGrid1AfterSelectCell(TObject* Sender, Integer Row, Integer Col);
+  // The formatting toolbar shows the cell's font and alignment (nullptr: none).
+  void UpdateToolBarControl(TCellInfo* Cell);
 
   // The column page.
   // Builds its rows; once, at creation, after the cell page.

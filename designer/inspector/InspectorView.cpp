@@ -8,6 +8,7 @@
 #include "designer/inspector/ScopedFlag.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Colors.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/Paint.h"
 #include "platform/windows/ScrollBars.h"
