@@ -13,6 +13,7 @@
 
 #include "designer/DesignGrid.h"
 #include "designer/InspForm.h"
+#include "designer/inspector/Inspector.h"
 #include "designer/KelGridReg.h"
 #include "dialogs/AboutForm.h"
 #include "grid/cellmodel/CellInfo.h"
@@ -87,13 +88,27 @@ void DsgEditFontAndWidth(TfrmDesign& D) {
   w->SetCol(2);
   pages->SetActivePage(TfrmInspForm::pgColumn);
   EXPECT_TRUE(DesignPageEdit(pages->GetColumnInspector(), u"Width", u"140"));
+  // The font of cell (1, 1) through the cell page's Font button, the font
+  // dialog answered with 16 points bold.
   w->SetRow(1);
   w->SetCol(1);
-  TFont font;
-  font.Assign(*w->Cells(1, 1)->GetFont());
-  font.SetSize(16);
-  font.SetStyle({fsBold});
-  w->Cells(1, 1)->SetFont(font);
+  pages->SetActivePage(TfrmInspForm::pgCell);
+  TInspector* cell = pages->GetCellInspector();
+  const Integer row = cell->IndexOfName(u"Font");
+  ASSERT_GE(row, 0);
+  cell->SetItemIndex(row);
+  int asked = 0;
+  {
+    TModalHookScope dialog([&](TModalRequest& R) -> Integer {
+      if (R.Kind != mkFontDialog) return IDCANCEL;
+      ++asked;
+      R.Font->SetSize(16);
+      R.Font->SetStyle({fsBold});
+      return IDOK;
+    });
+    cell->EditBtnClick();
+  }
+  EXPECT_EQ(asked, 1);
 }
 
 bool DsgHasTheEdits(TKelGrid& G) {
