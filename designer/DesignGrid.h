@@ -258,6 +258,31 @@ class KELBOX_API TfrmDesign : public TForm {
   void SelBandFont(TFont* Target);
   TNotifyEvent ReportFontEditor(const String& Name);
 
+ public:
+  // The column page.
+  // Builds its rows; once, at creation, after the cell page.
+  void BuildColumnPage();
+  // The page's OnModify: row Index was committed. Nothing while Updating;
+  // without a current cell it says so and changes nothing. Otherwise the
+  // design is marked changed and the row's handler writes the value into
+  // the current column and, when a block is selected, into every column
+  // the block spans. A value the row cannot take raises before anything
+  // changes, so the inspector shows the row's old text again.
+  void OnColumnModify(Integer Index);
+  // The name goes to the current column only; the title caption to the
+  // current column and the block's columns.
+  void ColumnNameChange(const Variant& Value);
+  void ColumnTitleCaptionChange(const Variant& Value);
+  // Binds the current column to a field and gives it that name and title.
+  void FieldNameChange(const Variant& Value);
+  // The page's editor buttons: each opens its dialog and applies what the
+  // user confirmed.
+  void SelFieldName(TObject* Sender);
+  void SelColumnGraphic(TObject* Sender);
+  void SelColumnItems(TObject* Sender);
+  void SelColumnMask(TObject* Sender);
+  void SelColumnTitleFont(TObject* Sender);
+
  protected:
   void DoShow() override;
   void DoClose(TCloseAction& Action) override;
