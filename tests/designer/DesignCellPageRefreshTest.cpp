@@ -77,6 +77,8 @@ TEST(CellPageRefresh, TheCellPageShowsTheCurrentCellsAttributes) {
   c->SetCellType(ctCombo);
   c->SetVerAlignment(vtaTop);
   c->SetBackColor(0x123456);
+  // The grid's notices of the set-up above arrive before the pass.
+  ProcessMessages();
   s.MoveTo(2, 3);
   struct Row {
     const char16_t* Name;
@@ -105,6 +107,7 @@ TEST(CellPageRefresh, ACellWithoutAnObjectShowsItsColumnsDefaultsAndStaysWithout
   col->SetAlignment(taCenter);
   col->SetPasswordChar(0);
   s.G->Cells(0, 0)->SetText(u"elsewhere");
+  ProcessMessages();
   s.MoveTo(0, 0);
   const Integer before = s.CellObjects();
   s.MoveTo(3, 4);
