@@ -3,6 +3,7 @@
 // way: changed work is offered for saving before it is replaced, a file
 // that cannot be read or written is reported, and the file name and the
 // modified flag change only once a load or a save has worked.
+#include <algorithm>
 #include <exception>
 
 #include "designer/DesignGrid.h"

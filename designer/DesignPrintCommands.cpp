@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include "designer/DesignGrid.h"

@@ -236,7 +236,10 @@ TEST_F(FileCommands, ExportWritesAWorkbookThatImportReadsBack) {
   G->Cells(2, 1)->SetText(u"Exported total");
   const String typed = Path("book");
   SaveNames = {typed};
+  bool barShown = false;
+  G->SetOnImportExportProgress([&](TObject*, Integer, Integer) { barShown = D->GetProgressBar()->GetVisible(); });
   Click(u"btnExport");
+  EXPECT_TRUE(barShown) << "the bar is shown while the export runs";
   const String book = typed + u".xlsx";
   ASSERT_TRUE(FileExists(book)) << (Asked.empty() ? "" : StringToUtf8(Asked[0]));
   EXPECT_FALSE(D->GetModified()) << "an export changes nothing in the design";

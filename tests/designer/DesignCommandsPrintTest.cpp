@@ -154,6 +154,7 @@ TEST_F(PrintCommands, FitToPaperWidensTheRightMarginOrNarrowsTheLastColumns) {
 
   // 30 px too wide: the last column gives them up; the rows are fitted too.
   Fresh();
+  P = D->GetKelPrint();
   SetMargins(10, 10, 10, 10);
   G->SetRows(2);
   G->SetCols(3);
