@@ -73,7 +73,7 @@ void TfrmDesign::SelColumnGraphic(TObject*) {
   if (!editor->Execute()) return;
   SetModifiedTrue();
   TPicture* picture = editor->GetPicture();
-  ApplyToColumns(*this, col, true, [picture](TKelColumn& c) { c.SetGraphic(picture); });
+  ColumnPageApply(*this, col, true, [picture](TKelColumn& c) { c.SetGraphic(picture); });
 }
 
 void TfrmDesign::SelColumnItems(TObject*) {
@@ -86,7 +86,7 @@ void TfrmDesign::SelColumnItems(TObject*) {
   SetModifiedTrue();
   TKelStrings lines;
   dialog->GetLines(&lines);
-  ApplyToColumns(*this, col, true, [&lines](TKelColumn& c) { c.SetItems(lines); });
+  ColumnPageApply(*this, col, true, [&lines](TKelColumn& c) { c.SetItems(lines); });
 }
 
 void TfrmDesign::SelColumnMask(TObject*) {
@@ -104,7 +104,7 @@ void TfrmDesign::SelColumnMask(TObject*) {
     const TFlagGuard writing(Updating);
     frmInspForm->GetColumnInspector()->SetPropValueByName(u"Mask", Variant(text));
   }
-  ApplyToColumns(*this, col, true, [&text](TKelColumn& c) { c.SetMask(text); });
+  ColumnPageApply(*this, col, true, [&text](TKelColumn& c) { c.SetMask(text); });
 }
 
 void TfrmDesign::SelColumnTitleFont(TObject*) {
@@ -114,7 +114,7 @@ void TfrmDesign::SelColumnTitleFont(TObject*) {
   if (FontDialog->Execute()) {
     SetModifiedTrue();
     const TFont* font = FontDialog->GetFont();
-    ApplyToColumns(*this, col, true, [font](TKelColumn& c) { c.GetTitle()->SetFont(*font); });
+    ColumnPageApply(*this, col, true, [font](TKelColumn& c) { c.GetTitle()->SetFont(*font); });
   }
   if (KelGrid1->CanFocus()) KelGrid1->SetFocus();
   KelGrid1->Perform(CM_UIACTIVATE, 0, 0);

@@ -190,7 +190,7 @@ bool ColumnPageHasColumn(TfrmDesign& Design, bool Tell) {
   return false;
 }
 
-void ApplyToColumns(TfrmDesign& Design, Integer Current, bool Batch, const std::function<void(TKelColumn&)>& Set) {
+void ColumnPageApply(TfrmDesign& Design, Integer Current, bool Batch, const std::function<void(TKelColumn&)>& Set) {
   TKelGrid* g = Design.GetKelGrid1();
   TKelColumn* current = Current >= 0 && Current < g->GetCols() ? g->Columns(Current) : nullptr;
   if (g->GetSelectionArea().Row1 == -1) {
@@ -368,7 +368,7 @@ void TfrmDesign::OnColumnModify(Integer Index) {
   } else if (key == u"fieldname") {
     FieldNameChange(value);
   } else {
-    ApplyToColumns(*this, col, h->Reach == TReach::Batch, [&](TKelColumn& c) { h->Set(c, value); });
+    ColumnPageApply(*this, col, h->Reach == TReach::Batch, [&](TKelColumn& c) { h->Set(c, value); });
     // The check-box values mark the design changed also when the grid lost
     // its current cell meanwhile.
     if (key == u"valuechecked" || key == u"valueunchecked") FModified = true;
@@ -385,7 +385,7 @@ void TfrmDesign::ColumnNameChange(const Variant& Value) {
 void TfrmDesign::ColumnTitleCaptionChange(const Variant& Value) {
   if (!ColumnPageHasColumn(*this, false)) return;
   const String text = VarToStr(Value);
-  ApplyToColumns(*this, KelGrid1->GetRealCol(), true, [&](TKelColumn& c) { c.GetTitle()->SetCaption(text); });
+  ColumnPageApply(*this, KelGrid1->GetRealCol(), true, [&](TKelColumn& c) { c.GetTitle()->SetCaption(text); });
 }
 
 void TfrmDesign::FieldNameChange(const Variant& Value) {

@@ -19,6 +19,6 @@ bool ColumnPageHasColumn(TfrmDesign& Design, bool Tell);
 // column from the block's first to its last (Current again when it lies
 // inside), inside one update batch of the grid when Batch is set. Without a
 // block only Current is set.
-void ApplyToColumns(TfrmDesign& Design, Integer Current, bool Batch, const std::function<void(TKelColumn&)>& Set);
+void ColumnPageApply(TfrmDesign& Design, Integer Current, bool Batch, const std::function<void(TKelColumn&)>& Set);
 
 }  // namespace kelbox
