@@ -16,6 +16,7 @@
 #include "designer/DesignGrid.h"
 #include "designer/InspForm.h"
 #include "designer/KelGridReg.h"
+#include "designer/inspector/Inspector.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
@@ -297,6 +298,8 @@ TEST_F(ToolbarDesigner, SizeChangesKeepTheEditsInStepAndMarkTheWorkChanged) {
   G->SetColWidth(1, 91);
   ToolbarFlush();
   EXPECT_EQ(D.GetColWidthBox()->GetText(), u"91");
+  TInspector* columns = D.GetInspForm()->GetColumnInspector();
+  EXPECT_EQ(VarToStr(columns->GetPropValueByName(u"Width")), u"91");
   EXPECT_TRUE(D.GetModified());
   G->SetRowHeight(1, 27);
   EXPECT_EQ(D.GetRowHeightBox()->GetText(), u"27");
@@ -307,8 +310,23 @@ TEST_F(ToolbarDesigner, SizeChangesKeepTheEditsInStepAndMarkTheWorkChanged) {
   char expected[32];
   std::snprintf(expected, sizeof expected, "%.2f", G->Columns(1)->GetPhyWidth());
   EXPECT_EQ(D.GetColWidthBox()->GetText(), Utf8ToString(expected));
+  // The column page keeps the width in pixels.
+  EXPECT_EQ(VarToStr(columns->GetPropValueByName(u"Width")), u"120");
   std::snprintf(expected, sizeof expected, "%.2f", G->GetPhyRowHeight(1));
   EXPECT_EQ(D.GetRowHeightBox()->GetText(), Utf8ToString(expected));
+}
+
+// Moving or sorting changes the work even where no size changed.
+TEST_F(ToolbarDesigner, MovingAColumnOrARowMarksTheWorkChanged) {
+  ASSERT_FALSE(D.GetModified());
+  ASSERT_TRUE(G->MoveCol(1, 1, 3));
+  EXPECT_TRUE(D.GetModified());
+  D.Hide();
+  D.Show();
+  ToolbarFlush();
+  ASSERT_FALSE(D.GetModified());
+  ASSERT_TRUE(G->MoveRow(2, 1, 5));
+  EXPECT_TRUE(D.GetModified());
 }
 
 // A rich-text cell at (1, 1) with its editor open on "Hello world" and
