@@ -29,12 +29,12 @@ namespace {
 
 // The options in bit order, named as their keys are without the prefix.
 constexpr std::array<const char16_t*, 32> kOptionNames = {
-    u"Shadow",        u"AlwaysShowEditor", u"RowSizing",      u"ColSizing",      u"HiddenSizing", u"MultiSelect",
-    u"ShowColIndex",  u"ShowExcelTitle",   u"Editing",        u"RowMoving",      u"ColMoving",    u"Sorting",
-    u"ShowFilter",    u"RowSelect",        u"CanCopy",        u"CanPaste",       u"CanSelectAll", u"CanInsert",
-    u"CanAppend",     u"CanDelete",        u"ConfirmDelete",  u"CanCut",         u"AutoCalFormula",
-    u"AutoSelectRow", u"AutoSelectCol",    u"SelAllOnEdit",   u"ShowHintSymbol", u"QuickShowHint",
-    u"ShowSizeInfo",  u"AutoNextRowCol",   u"AutoMerge",      u"AlwaysShowButton"};
+    u"Shadow",        u"AlwaysShowEditor", u"RowSizing",      u"ColSizing",     u"HiddenSizing",   u"MultiSelect",
+    u"ShowColIndex",  u"ShowExcelTitle",   u"Editing",        u"RowMoving",     u"ColMoving",      u"Sorting",
+    u"ShowFilter",    u"RowSelect",        u"CanCopy",        u"CanPaste",      u"CanSelectAll",   u"CanInsert",
+    u"CanAppend",     u"CanDelete",        u"ConfirmDelete",  u"CanCut",        u"AutoCalFormula", u"AutoSelectRow",
+    u"AutoSelectCol", u"SelAllOnEdit",     u"ShowHintSymbol", u"QuickShowHint", u"ShowSizeInfo",   u"AutoNextRowCol",
+    u"AutoMerge",     u"AlwaysShowButton"};
 static_assert(kgoAlwaysShowButton == 31, "one name per option");
 
 // The option a key names, bare ("shadow") or prefixed ("kgoshadow"); -1
@@ -62,20 +62,20 @@ struct TGridMember {
   std::function<void(TfrmDesign&, TKelGrid*, const Variant&)> Set;
 };
 
-#define KELBOX_GRID_INT(Name, Getter, Setter)                                                                \
-  TGridMember {                                                                                              \
-    u"" #Name, [](TKelGrid* G) { return Variant(static_cast<Integer>(G->Getter())); },                      \
-        [](TfrmDesign&, TKelGrid* G, const Variant& V) { G->Setter(V.AsInteger()); }                        \
+#define KELBOX_GRID_INT(Name, Getter, Setter)                                          \
+  TGridMember {                                                                        \
+    u"" #Name, [](TKelGrid* G) { return Variant(static_cast<Integer>(G->Getter())); }, \
+        [](TfrmDesign&, TKelGrid* G, const Variant& V) { G->Setter(V.AsInteger()); }   \
   }
-#define KELBOX_GRID_BOOL(Name, Getter, Setter)                                                               \
-  TGridMember {                                                                                              \
-    u"" #Name, [](TKelGrid* G) { return Variant(static_cast<bool>(G->Getter())); },                         \
-        [](TfrmDesign&, TKelGrid* G, const Variant& V) { G->Setter(V.AsBoolean()); }                        \
+#define KELBOX_GRID_BOOL(Name, Getter, Setter)                                       \
+  TGridMember {                                                                      \
+    u"" #Name, [](TKelGrid* G) { return Variant(static_cast<bool>(G->Getter())); },  \
+        [](TfrmDesign&, TKelGrid* G, const Variant& V) { G->Setter(V.AsBoolean()); } \
   }
-#define KELBOX_GRID_FLOAT(Name, Getter, Setter)                                                              \
-  TGridMember {                                                                                              \
-    u"" #Name, [](TKelGrid* G) { return Variant(static_cast<double>(G->Getter())); },                       \
-        [](TfrmDesign&, TKelGrid* G, const Variant& V) { G->Setter(V.AsDouble()); }                         \
+#define KELBOX_GRID_FLOAT(Name, Getter, Setter)                                       \
+  TGridMember {                                                                       \
+    u"" #Name, [](TKelGrid* G) { return Variant(static_cast<double>(G->Getter())); }, \
+        [](TfrmDesign&, TKelGrid* G, const Variant& V) { G->Setter(V.AsDouble()); }   \
   }
 
 const std::vector<TGridMember>& GridMembers() {
@@ -205,8 +205,9 @@ const std::vector<TGridRow>& GridRows() {
       {u"CurrencySeparatorColor", dtColor, Variant(static_cast<Integer>(clSilver))},
       {u"CurrencySymbol", dtString, Variant(String())},
       {u"CurrencyThousandSeparatorColor", dtColor, Variant(static_cast<Integer>(clGreen))},
-      {u"Cursor", dtEnum, Variant(0), u"CursorList", GridInts({0, -1, -2, -3, -4, -22, -6, -7, -8, -9, -10, -11, -12, -13, -14, -15,
-                                                               -16, -17, -18, -19, -20, -21, -22})},
+      {u"Cursor", dtEnum, Variant(0), u"CursorList",
+       GridInts(
+           {0, -1, -2, -3, -4, -22, -6, -7, -8, -9, -10, -11, -12, -13, -14, -15, -16, -17, -18, -19, -20, -21, -22})},
       {u"DefaultColWidth", dtInteger, Variant(60)},
       {u"DefaultRowHeight", dtInteger, Variant(18)},
       {u"ExportHiddenCol", dtBoolean, Variant(true)},
@@ -263,13 +264,11 @@ void TfrmDesign::BuildGridPage() {
     source.Value = [this](const String& Name) { return GridPageValue(Name); };
     ToggleCompositeRow(page, ipGrid, Index, Caption, State, source);
   });
-  page->SetOnEnumItemHeightWidth([](TObject*, const String& Name, Integer& H, Integer& W) {
-    EnumItemHeightWidth(Name, H, W);
-  });
+  page->SetOnEnumItemHeightWidth(
+      [](TObject*, const String& Name, Integer& H, Integer& W) { EnumItemHeightWidth(Name, H, W); });
   page->SetOnDrawEnumItem([](TObject*, TCanvas* Canvas, const String& Name, TProp*, Integer Index, bool Focused,
-                             const TRect& Rect, Integer& DrawWidth) {
-    DrawEnumItem(Canvas, Name, Index, Focused, Rect, DrawWidth);
-  });
+                             const TRect& Rect,
+                             Integer& DrawWidth) { DrawEnumItem(Canvas, Name, Index, Focused, Rect, DrawWidth); });
   const TFlagGuard writing(Updating);
   page->BeginUpdate();
   page->SetHideProperties(false);

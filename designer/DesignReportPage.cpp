@@ -37,24 +37,24 @@ struct TReportMember {
   std::function<void(TKelPrint*, const Variant&)> Set;
 };
 
-#define KELBOX_REPORT_INT(Name, Getter, Setter)                                             \
-  TReportMember {                                                                           \
-    u"" #Name, [](TKelPrint* P) { return Variant(static_cast<Integer>(P->Getter())); },    \
-        [](TKelPrint* P, const Variant& V) { P->Setter(V.AsInteger()); }                   \
+#define KELBOX_REPORT_INT(Name, Getter, Setter)                                         \
+  TReportMember {                                                                       \
+    u"" #Name, [](TKelPrint* P) { return Variant(static_cast<Integer>(P->Getter())); }, \
+        [](TKelPrint* P, const Variant& V) { P->Setter(V.AsInteger()); }                \
   }
-#define KELBOX_REPORT_BOOL(Name, Getter, Setter)                                            \
-  TReportMember {                                                                           \
-    u"" #Name, [](TKelPrint* P) { return Variant(static_cast<bool>(P->Getter())); },       \
-        [](TKelPrint* P, const Variant& V) { P->Setter(V.AsBoolean()); }                   \
+#define KELBOX_REPORT_BOOL(Name, Getter, Setter)                                     \
+  TReportMember {                                                                    \
+    u"" #Name, [](TKelPrint* P) { return Variant(static_cast<bool>(P->Getter())); }, \
+        [](TKelPrint* P, const Variant& V) { P->Setter(V.AsBoolean()); }             \
   }
-#define KELBOX_REPORT_TEXT(Name, Getter, Setter)                                            \
-  TReportMember {                                                                           \
-    u"" #Name, [](TKelPrint* P) { return Variant(String(P->Getter())); },                  \
-        [](TKelPrint* P, const Variant& V) { P->Setter(VarToStr(V)); }                     \
+#define KELBOX_REPORT_TEXT(Name, Getter, Setter)                          \
+  TReportMember {                                                         \
+    u"" #Name, [](TKelPrint* P) { return Variant(String(P->Getter())); }, \
+        [](TKelPrint* P, const Variant& V) { P->Setter(VarToStr(V)); }    \
   }
 // A band's colour and its three texts.
-#define KELBOX_REPORT_FOOTER(Band)                                                          \
-  KELBOX_REPORT_TEXT(Band##_RightText, Get##Band()->GetRightText, Get##Band()->SetRightText),    \
+#define KELBOX_REPORT_FOOTER(Band)                                                                   \
+  KELBOX_REPORT_TEXT(Band##_RightText, Get##Band()->GetRightText, Get##Band()->SetRightText),        \
       KELBOX_REPORT_TEXT(Band##_MiddleText, Get##Band()->GetMiddleText, Get##Band()->SetMiddleText), \
       KELBOX_REPORT_TEXT(Band##_LeftText, Get##Band()->GetLeftText, Get##Band()->SetLeftText),       \
       KELBOX_REPORT_INT(Band##_Color, Get##Band()->GetColor, Get##Band()->SetColor)
@@ -72,7 +72,8 @@ const std::vector<TReportMember>& ReportMembers() {
       KELBOX_REPORT_BOOL(ModalPreview, GetModalPreview, SetModalPreview),
       TReportMember{u"Orientation", [](TKelPrint* P) { return Variant(static_cast<Integer>(P->GetOrientation())); },
                     [](TKelPrint* P, const Variant& V) {
-                      P->SetOrientation(static_cast<TPrinterOrientation>(ReportOrdinal(V, poLandscape, u"orientation")));
+                      P->SetOrientation(
+                          static_cast<TPrinterOrientation>(ReportOrdinal(V, poLandscape, u"orientation")));
                     }},
       KELBOX_REPORT_INT(PageColumns, GetPageColumns, SetPageColumns),
       KELBOX_REPORT_INT(PageHeight, GetPageHeight, SetPageHeight),
@@ -130,8 +131,8 @@ struct TReportRange {
   int64_t Min, Max;
 };
 constexpr TReportRange kReportRanges[] = {
-    {u"pagecolumns", 1, TKelPrint::kMaxPageColumns},     {u"pageheight", 0, TKelPrint::kMaxPaperMillimetres},
-    {u"pagewidth", 0, TKelPrint::kMaxPaperMillimetres},  {u"printzoom", 1, TKelPrint::kMaxPrintZoom},
+    {u"pagecolumns", 1, TKelPrint::kMaxPageColumns},    {u"pageheight", 0, TKelPrint::kMaxPaperMillimetres},
+    {u"pagewidth", 0, TKelPrint::kMaxPaperMillimetres}, {u"printzoom", 1, TKelPrint::kMaxPrintZoom},
     {u"pagemargins_", 0, TPageMargins::kMaxPageMargin},
 };
 
@@ -224,13 +225,11 @@ void TfrmDesign::BuildReportPage() {
     source.Editor = [this](const String& Name) { return ReportFontEditor(Name); };
     if (ToggleCompositeRow(page, ipReport, Index, Caption, State, source) && State == ssOpen) ApplyRanges(page);
   });
-  page->SetOnEnumItemHeightWidth([](TObject*, const String& Name, Integer& H, Integer& W) {
-    EnumItemHeightWidth(Name, H, W);
-  });
+  page->SetOnEnumItemHeightWidth(
+      [](TObject*, const String& Name, Integer& H, Integer& W) { EnumItemHeightWidth(Name, H, W); });
   page->SetOnDrawEnumItem([](TObject*, TCanvas* Canvas, const String& Name, TProp*, Integer Index, bool Focused,
-                             const TRect& Rect, Integer& DrawWidth) {
-    DrawEnumItem(Canvas, Name, Index, Focused, Rect, DrawWidth);
-  });
+                             const TRect& Rect,
+                             Integer& DrawWidth) { DrawEnumItem(Canvas, Name, Index, Focused, Rect, DrawWidth); });
   const TFlagGuard writing(Updating);
   page->BeginUpdate();
   page->SetHideProperties(false);
@@ -315,8 +314,10 @@ TNotifyEvent TfrmDesign::ReportFontEditor(const String& Name) {
       {u"SelReportTitleFont", &TfrmDesign::SelReportTitleFont},
       {u"SelSummaryFont", &TfrmDesign::SelSummaryFont},
   };
-  for (const auto& [name, method] : editors)
-    if (Name == name) return [this, method](TObject* Sender) { (this->*method)(Sender); };
+  for (const auto& editor : editors) {
+    const auto method = editor.second;
+    if (Name == editor.first) return [this, method](TObject* Sender) { (this->*method)(Sender); };
+  }
   return nullptr;
 }
 

@@ -100,7 +100,8 @@ TEST_F(GridPageDesigner, CommittedRowsReachTheGrid) {
       {u"Color", u"clYellow", [](TKelGrid* g) { return g->GetColor() == clYellow; }},
       {u"Ctl3D", u"False", [](TKelGrid* g) { return !g->GetCtl3D(); }},
       {u"CurrencyCellWidth", u"15", [](TKelGrid* g) { return g->GetCurrencyCellWidth() == 15; }},
-      {u"CurrencyDecimalSeparatorColor", u"clBlue", [](TKelGrid* g) { return g->GetDecimalSeparatorColor() == clBlue; }},
+      {u"CurrencyDecimalSeparatorColor", u"clBlue",
+       [](TKelGrid* g) { return g->GetDecimalSeparatorColor() == clBlue; }},
       {u"CurrencyDigits", u"3", [](TKelGrid* g) { return g->GetCurrencyDigits() == 3; }},
       {u"CurrencySeparatorColor", u"clNavy", [](TKelGrid* g) { return g->GetCurrencySeparatorColor() == clNavy; }},
       {u"CurrencySymbol", u"€", [](TKelGrid* g) { return g->GetCurrencySymbol() == u"€"; }},
@@ -314,12 +315,12 @@ TEST_F(GridPageDesigner, ARefreshShowsTheGridsStateInEveryRowAndEveryOption) {
     const char16_t* Row;
     const char16_t* Shows;
   };
-  for (const Case& c : {Case{u"Rows", u"12"}, Case{u"LeftMargin", u"33"}, Case{u"TopSpace", u"4"},
-                        Case{u"PhyBottomMargin", u"9.00"}, Case{u"BackColor", u"clTeal"},
-                        Case{u"BorderStyle", u"bsNone"}, Case{u"Cursor", u"crIBeam"}, Case{u"DefaultColWidth", u"70"},
-                        Case{u"SortEndRow", u"5"}, Case{u"CurrencySymbol", u"$"}, Case{u"RTFLineSpace", u"2.25"},
-                        Case{u"ShowHint", u"False"}, Case{u"VertScrollTracking", u"True"},
-                        Case{u"MoveDirEnter", u"mdLeft"}, Case{u"ExportHiddenRow", u"False"}}) {
+  for (const Case& c :
+       {Case{u"Rows", u"12"}, Case{u"LeftMargin", u"33"}, Case{u"TopSpace", u"4"}, Case{u"PhyBottomMargin", u"9.00"},
+        Case{u"BackColor", u"clTeal"}, Case{u"BorderStyle", u"bsNone"}, Case{u"Cursor", u"crIBeam"},
+        Case{u"DefaultColWidth", u"70"}, Case{u"SortEndRow", u"5"}, Case{u"CurrencySymbol", u"$"},
+        Case{u"RTFLineSpace", u"2.25"}, Case{u"ShowHint", u"False"}, Case{u"VertScrollTracking", u"True"},
+        Case{u"MoveDirEnter", u"mdLeft"}, Case{u"ExportHiddenRow", u"False"}}) {
     EXPECT_EQ(Shown(c.Row), c.Shows) << StringToUtf8(c.Row);
   }
   Integer optionRows = 0;

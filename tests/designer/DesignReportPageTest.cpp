@@ -135,7 +135,8 @@ TEST_F(ReportPageDesigner, CommittedRowsReachThePrintComponentAndItsBands) {
       {u"PageFooter_MiddleText", u"pm", [](TKelPrint* p) { return p->GetPageFooter()->GetMiddleText() == u"pm"; }},
       {u"PageFooter_RightText", u"pr", [](TKelPrint* p) { return p->GetPageFooter()->GetRightText() == u"pr"; }},
       {u"PageFooter_Color", u"clAqua", [](TKelPrint* p) { return p->GetPageFooter()->GetColor() == clAqua; }},
-      {u"PageHeader_Align", u"taLeftJustify", [](TKelPrint* p) { return p->GetPageHeader()->GetAlign() == taLeftJustify; }},
+      {u"PageHeader_Align", u"taLeftJustify",
+       [](TKelPrint* p) { return p->GetPageHeader()->GetAlign() == taLeftJustify; }},
       {u"PageHeader_Color", u"clSilver", [](TKelPrint* p) { return p->GetPageHeader()->GetColor() == clSilver; }},
       {u"PageHeader_LeftText", u"hl", [](TKelPrint* p) { return p->GetPageHeader()->GetLeftText() == u"hl"; }},
       {u"PageHeader_MiddleText", u"hm", [](TKelPrint* p) { return p->GetPageHeader()->GetMiddleText() == u"hm"; }},
@@ -181,10 +182,10 @@ TEST_F(ReportPageDesigner, ValuesOutsideTheirRangeAreRefusedAtTheRow) {
     const char16_t* Row;
     const char16_t* Typed;
   };
-  for (const Case& c : {Case{u"PrintZoom", u"0"}, Case{u"PrintZoom", u"1001"}, Case{u"PageColumns", u"0"},
-                        Case{u"PageColumns", u"101"}, Case{u"PageWidth", u"-1"}, Case{u"PageHeight", u"10001"},
-                        Case{u"PageMargins_Top", u"-1"}, Case{u"PageMargins_Left", u"1001"},
-                        Case{u"FooterRows", u"abc"}, Case{u"PageSize", u"300"}}) {
+  for (const Case& c :
+       {Case{u"PrintZoom", u"0"}, Case{u"PrintZoom", u"1001"}, Case{u"PageColumns", u"0"}, Case{u"PageColumns", u"101"},
+        Case{u"PageWidth", u"-1"}, Case{u"PageHeight", u"10001"}, Case{u"PageMargins_Top", u"-1"},
+        Case{u"PageMargins_Left", u"1001"}, Case{u"FooterRows", u"abc"}, Case{u"PageSize", u"300"}}) {
     SCOPED_TRACE(StringToUtf8(String(c.Row) + u"=" + c.Typed));
     const String before = Shown(c.Row);
     const Variant value = *D.ReportPageValue(c.Row);
