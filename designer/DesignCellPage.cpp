@@ -77,7 +77,20 @@ void CellPageSet(TCellInfo& Cell, const Variant& Value) {
   (Cell.*Setter)(CellPageArg<T>(Value));
 }
 
-void CellPageNoSetter(TCellInfo&, const Variant&) {}
+// The password character a row's text stands for: "#0" and an empty text
+// for none, otherwise the first character, which has to be a printable
+// single-byte one.
+AnsiChar CellPagePasswordChar(const String& Text) {
+  if (Text.empty() || Text == u"#0") return 0;
+  const char16_t ch = Text.front();
+  if (ch < 0x20 || ch > 0x7E)
+    throw EConvertError(u"'" + Text + u"' does not begin with a printable single-byte character");
+  return static_cast<AnsiChar>(ch);
+}
+
+void CellPageSetPasswordChar(TCellInfo& Cell, const Variant& Value) {
+  Cell.SetPasswordChar(CellPagePasswordChar(Value.AsString()));
+}
 
 constexpr auto kBlock = TCellPageReach::Block;
 constexpr auto kUnbatched = TCellPageReach::BlockUnbatched;
@@ -119,7 +132,7 @@ const std::vector<TCellPageHandler>& CellPageHandlers() {
       {u"mask", kBlock, &CellPageSet<&C::SetMask>},
       {u"maxlength", kBlock, &CellPageSet<&C::SetMaxLength>, 0, kIntMax},
       {u"name", kCurrent, &CellPageSet<&C::SetName>},
-      {u"passwordchar", TCellPageReach::PasswordChar, &CellPageNoSetter},
+      {u"passwordchar", TCellPageReach::PasswordChar, &CellPageSetPasswordChar},
       {u"printable", kUnbatched, &CellPageSet<&C::SetPrintable>},
       {u"printcurrencyline", kUnbatched, &CellPageSet<&C::SetPrintCurrencyLine>},
       {u"readonly", kUnbatched, &CellPageSet<&C::SetReadOnly>},
@@ -182,17 +195,6 @@ const TCellPageHandler* FindCellPageHandler(const String& Key) {
   for (const TCellPageHandler& h : CellPageHandlers())
     if (Key == h.Key) return &h;
   return nullptr;
-}
-
-// The password character a row's text stands for: "#0" and an empty text
-// for none, otherwise the first character, which has to be a printable
-// single-byte one.
-AnsiChar CellPagePasswordChar(const String& Text) {
-  if (Text.empty() || Text == u"#0") return 0;
-  const char16_t ch = Text.front();
-  if (ch < 0x20 || ch > 0x7E)
-    throw EConvertError(u"'" + Text + u"' does not begin with a printable single-byte character");
-  return static_cast<AnsiChar>(ch);
 }
 
 // Raises EConvertError for a value the attribute cannot hold.
@@ -418,37 +420,41 @@ void TfrmDesign::OnModify(Integer Item) {
         if (TCellInfo* cell = g->Cells(r, c)) Apply(*cell);
   };
 
-  switch (h->Reach) {
-    case TCellPageReach::CurrentCell: setCurrent(); return;
-    case TCellPageReach::PasswordChar: {
-      String text = value.AsString();
-      if (text.empty()) {
-        page->SetPropValueByName(u"PasswordChar", String(u"#0"));
-        text = u"#0";
+  auto apply = [&] {
+    switch (h->Reach) {
+      case TCellPageReach::CurrentCell: setCurrent(); return;
+      case TCellPageReach::PasswordChar: {
+        std::optional<TCellPageBatch> batch;
+        if (area.Row1 >= 0) batch.emplace(*g);
+        TCellInfo* current = g->GetSelCell();
+        if (!current) return;
+        h->Set(*current, value);
+        if (area.Row1 >= 0) {
+          const AnsiChar ch = current->GetPasswordChar();
+          eachOfBlock([ch](TCellInfo& Cell) { Cell.SetPasswordChar(ch); });
+        }
+        return;
       }
-      std::optional<TCellPageBatch> batch;
-      if (area.Row1 >= 0) batch.emplace(*g);
-      TCellInfo* current = g->GetSelCell();
-      if (!current) return;
-      current->SetPasswordChar(CellPagePasswordChar(text));
-      if (area.Row1 >= 0) {
-        const AnsiChar ch = current->GetPasswordChar();
-        eachOfBlock([ch](TCellInfo& Cell) { Cell.SetPasswordChar(ch); });
-      }
+      default: break;
+    }
+    if (area.Row1 < 0) {
+      setCurrent();
       return;
     }
-    default: break;
-  }
-  if (area.Row1 < 0) {
+    const bool batched =
+        h->Reach == TCellPageReach::Block || (h->Reach == TCellPageReach::BlockWithImages && g->GetImages() != nullptr);
+    std::optional<TCellPageBatch> batch;
+    if (batched) batch.emplace(*g);
     setCurrent();
-    return;
-  }
-  const bool batched =
-      h->Reach == TCellPageReach::Block || (h->Reach == TCellPageReach::BlockWithImages && g->GetImages() != nullptr);
-  std::optional<TCellPageBatch> batch;
-  if (batched) batch.emplace(*g);
-  setCurrent();
-  eachOfBlock([&](TCellInfo& Cell) { h->Set(Cell, value); });
+    eachOfBlock([&](TCellInfo& Cell) { h->Set(Cell, value); });
+  };
+  apply();
+  // The row shows what the current cell took, which is not always what was
+  // typed: a setter may refuse (a name another cell holds, an item index
+  // without items) or keep only part of it (the password character's first
+  // letter; "#0" for none).
+  if (TCellInfo* current = g->GetSelCell())
+    if (const std::optional<Variant> shown = CellPageValue(*current, h->Key)) page->SetPropValue(Item, *shown);
 }
 
 }  // namespace kelbox

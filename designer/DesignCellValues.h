@@ -29,7 +29,6 @@ class TCellPageCell {
   TCellPageCell& operator=(const TCellPageCell&) = delete;
   // Never null.
   TCellInfo* Get() const { return FCell; }
-  bool IsTemporary() const { return FTemp != nullptr; }
 
  private:
   std::unique_ptr<TCellInfo> FTemp;

@@ -137,7 +137,7 @@ TEST(CellPageEdit, EachRowSetsItsAttributeOnTheCurrentCellAndTheBlock) {
       {u"GraphicVerAlign", u"vtaBottom", [](TCellInfo& c) { return c.GetGraphicVerAlignment() == 1; }, true},
       {u"Hint", u"a tip", [](TCellInfo& c) { return c.GetHint() == u"a tip"; }, true},
       {u"HorAlignment", u"taRightJustify", [](TCellInfo& c) { return c.GetAlignment() == taRightJustify; }, true},
-      {u"Increment", u"2.5", [](TCellInfo& c) { return c.GetIncrement() == 2.5; }, true},
+      {u"Increment", u"2.50", [](TCellInfo& c) { return c.GetIncrement() == 2.5; }, true},
       {u"LeftText", u"<", [](TCellInfo& c) { return c.GetLeftText() == u"<"; }, true},
       {u"MaxLength", u"8", [](TCellInfo& c) { return c.GetMaxLength() == 8; }, true},
       {u"ReadOnly", u"True", [](TCellInfo& c) { return c.GetReadOnly(); }, true},
@@ -231,7 +231,7 @@ TEST(CellPageEdit, ValuesAnAttributeCannotHoldAreRefusedAndTheRowKeepsItsText) {
 
 TEST(CellPageEdit, ThePasswordCharacterIsTheFirstCharacterAndEmptyMeansNone) {
   CellPageSheet s(true);
-  EXPECT_EQ(s.Commit(u"PasswordChar", u"*x"), u"*x");
+  EXPECT_EQ(s.Commit(u"PasswordChar", u"*x"), u"*");
   EXPECT_EQ(s.G->Cells(1, 1)->GetPasswordChar(), '*');
   EXPECT_EQ(s.G->Cells(2, 3)->GetPasswordChar(), '*');
   // Emptied, the row shows "#0" again and the block has no password
@@ -243,6 +243,22 @@ TEST(CellPageEdit, ThePasswordCharacterIsTheFirstCharacterAndEmptyMeansNone) {
   EXPECT_EQ(s.G->Cells(1, 2)->GetPasswordChar(), '#');
   s.Commit(u"PasswordChar", u"#0");
   EXPECT_EQ(s.G->Cells(1, 2)->GetPasswordChar(), 0);
+}
+
+// A setter may refuse or keep part of a value; the row then shows what the
+// cell holds, not what was typed.
+TEST(CellPageEdit, TheRowShowsWhatTheCellTook) {
+  CellPageSheet s;
+  s.G->Cells(4, 4)->SetName(u"taken");
+  EXPECT_EQ(s.Commit(u"Name", u"mine"), u"mine");
+  EXPECT_EQ(s.Commit(u"Name", u"taken"), u"mine");
+  EXPECT_EQ(s.G->Cells(1, 1)->GetName(), u"mine");
+  EXPECT_EQ(s.Notices.size(), 1u);
+  // No items to pick from.
+  EXPECT_EQ(s.Commit(u"ItemIndex", u"2"), u"-1");
+  // A span reaches no further than the sheet.
+  EXPECT_EQ(s.Commit(u"Cols", u"40"), u"4");
+  EXPECT_EQ(s.G->Cells(1, 1)->GetCols(), 4);
 }
 
 // Members of a composite row arrive indented by four blanks and go where
