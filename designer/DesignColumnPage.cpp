@@ -363,6 +363,10 @@ void TfrmDesign::OnColumnModify(Integer Index) {
   const Integer col = KelGrid1->GetRealCol();
   if (key == u"name") {
     ColumnNameChange(value);
+    // A name another column holds was refused: the row shows the name the
+    // column kept, not the one typed.
+    const TFlagGuard writing(Updating);
+    page->SetPropValueByName(u"Name", Variant(KelGrid1->Columns(col)->GetName()));
   } else if (key == u"caption") {
     ColumnTitleCaptionChange(value);
   } else if (key == u"fieldname") {
