@@ -120,6 +120,7 @@ void TfrmDesign::BuildInspector() {
     page->Grow();
   }
   BuildCellPage();
+  BuildColumnPage();
   BuildGridPage();
   BuildReportPage();
 }

@@ -34,7 +34,6 @@ namespace kelbox {
 
 class TCellInfo;
 class TCustomKelGrid;
-class TCellInfo;
 class TKelGrid;
 class TKelPrint;
 class TfrmInspForm;
@@ -48,6 +47,7 @@ class TColorButton;
 class TLabel;
 class TStringList;
 class TStrings;
+class TKelTextAttributes;
 class TPicture;
 class TFont;
 
@@ -156,6 +156,48 @@ class KELBOX_API TfrmDesign : public TForm {
   bool GetTextChanging() const { return TextChanging; }
   bool GetModifing() const { return Modifing; }
 
+  // The formatting toolbar.
+  // Shows the font and alignment of Cell (nil: nothing), or the font of the
+  // text selected in the open rich-text editor; the size edits and the
+  // colour buttons are left as they are.
+  void UpdateToolBarControl(TCellInfo* Cell);
+  // A row or column changed size, order, visibility or sorting: the work
+  // is changed, and the size edits and the column page follow the grid.
+  void OnChangeEvent(TObject* Sender, Integer Index);
+  void RichEditSelectionChange(TObject* Sender);
+  // The size edits apply their text on Enter and when they lose the focus
+  // (never per keystroke); a text that is no number keeps each column's or
+  // row's present size.
+  void ApplyColWidth();
+  void ApplyRowHeight();
+  void edtColWidthKeyPress(Char& Key);
+  void edtRowHeightKeyPress(Char& Key);
+  void edtFontChange();
+  void cbbFontSizeChange();
+  void cbbFontSizeKeyPress(Char& Key);
+  void btnBoldClick();
+  void btnItalicClick();
+  void btnUnderLineClick();
+  // Alignment is the button's Tag (taLeftJustify, taRightJustify, taCenter).
+  void btnLeftJustifyClick(TDesignAction* Sender);
+  void SetBackColorChange();
+  void SetFontColorChange();
+  // A colour button was pressed: takes the selected-text attributes of the
+  // open rich-text editor, or none, for the colour that follows.
+  void OnInitData();
+  // The open rich-text editor's selected text; each does nothing without
+  // one (the colour: without the attributes taken by OnInitData).
+  void SetFontBold(Boolean Value);
+  void SetFontItalic(Boolean Value);
+  void SetFontUnderLine(Boolean Value);
+  void SetFontName(const String& Value);
+  void SetFontSize(Integer Value);
+  void SetAlignment(TAlignment Value);
+  void SetFontColor(TColor Value);
+  // Fills the size edits from the current column and row, leaving alone
+  // an edit whose text the user is typing.
+  void FillSizeEdits();
+
   // ---- the cell page and the refresh of the cell and column pages
   // Fills the cell page with its rows, choices and editor buttons.
   void BuildCellPage();
@@ -173,8 +215,7 @@ class KELBOX_API TfrmDesign : public TForm {
   // show the current cell; without a current cell only the object box
   // follows. Creates no cell object.
   void KelGrid1AfterSelectCell(TObject* Sender, Integer Row, Integer Col);
-  // The formatting toolbar shows the cell's font and alignment (nullptr: none).
-  void UpdateToolBarControl(TCellInfo* Cell);
+
   // The grid page and the report page.
   // Rebuild the page's rows (run once while the form is created).
   void BuildGridPage();
@@ -216,6 +257,31 @@ class KELBOX_API TfrmDesign : public TForm {
   void SelGridPicture(TPicture* Target);
   void SelBandFont(TFont* Target);
   TNotifyEvent ReportFontEditor(const String& Name);
+
+ public:
+  // The column page.
+  // Builds its rows; once, at creation, after the cell page.
+  void BuildColumnPage();
+  // The page's OnModify: row Index was committed. Nothing while Updating;
+  // without a current cell it says so and changes nothing. Otherwise the
+  // design is marked changed and the row's handler writes the value into
+  // the current column and, when a block is selected, into every column
+  // the block spans. A value the row cannot take raises before anything
+  // changes, so the inspector shows the row's old text again.
+  void OnColumnModify(Integer Index);
+  // The name goes to the current column only; the title caption to the
+  // current column and the block's columns.
+  void ColumnNameChange(const Variant& Value);
+  void ColumnTitleCaptionChange(const Variant& Value);
+  // Binds the current column to a field and gives it that name and title.
+  void FieldNameChange(const Variant& Value);
+  // The page's editor buttons: each opens its dialog and applies what the
+  // user confirmed.
+  void SelFieldName(TObject* Sender);
+  void SelColumnGraphic(TObject* Sender);
+  void SelColumnItems(TObject* Sender);
+  void SelColumnMask(TObject* Sender);
+  void SelColumnTitleFont(TObject* Sender);
 
  protected:
   void DoShow() override;
@@ -277,6 +343,18 @@ class KELBOX_API TfrmDesign : public TForm {
   TDesignAction* menInspector = nullptr;
   // The after-showing step, queued once per showing, goes with this.
   QObject* FLoginContext = nullptr;
+
+  // The formatting toolbar.
+  void WireFormatStrip();
+  // Style (bold, italic or underline) on the open editor's selection and
+  // on the current cell and the block, as the button now stands.
+  void ApplyFontStyle(const char* Button, TFontStyle Style, void (TfrmDesign::*RichStep)(Boolean));
+  // Runs Step on the current cell and then every cell of the block (rows
+  // outer), the block in one update batch.
+  void ForSelectedCells(const std::function<void(TCellInfo*)>& Step);
+  TKelTextAttributes* TextAttributes = nullptr;
+  // The user typed into a size edit and its text is not applied yet.
+  bool FColWidthTyped = false, FRowHeightTyped = false;
 
   // The print and editing commands.
  public:

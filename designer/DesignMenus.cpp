@@ -258,11 +258,7 @@ void TfrmDesign::BuildFormatStrip() {
   lblColWidth->SetBounds(edtRowHeight->GetLeft() + edtRowHeight->GetWidth() + 10, 7, 42, 16);
   edtColWidth->SetBounds(lblColWidth->GetLeft() + lblColWidth->GetWidth() + 3, 4, 50, 20);
   Panel2->SetWidth(edtColWidth->GetLeft() + edtColWidth->GetWidth() + 4);
-  // Until the formatting commands are wired the strip shows, but does not
-  // take, values.
-  for (TControl* c :
-       std::initializer_list<TControl*>{edtFont, cbbFontSize, btnBackColor, btnFontColor, edtRowHeight, edtColWidth})
-    c->SetEnabled(false);
+  WireFormatStrip();
 }
 
 void TfrmDesign::BuildChoiceLists() {

@@ -116,16 +116,7 @@ void TfrmDesign::KelGrid1AfterSelectCell(TObject*, Integer, Integer) {
   TInspector* cells = frmInspForm->GetCellInspector();
   CellPageValues(*cell.Get(),
                  [cells](const char16_t* Row, const Variant& Value) { cells->SetPropValueByName(Row, Value); });
-  {
-    const TFlagGuard sizing(TextChanging);
-    if (g->GetUnitType() == utPixel) {
-      edtRowHeight->SetText(IntToStr(g->GetRowHeight(row)));
-      edtColWidth->SetText(IntToStr(g->GetColWidth(col)));
-    } else {
-      edtRowHeight->SetText(FloatToStrF(g->GetPhyRowHeight(row), ffFixed, 15, 2));
-      edtColWidth->SetText(FloatToStrF(g->GetPhyColWidth(col), ffFixed, 15, 2));
-    }
-  }
+  FillSizeEdits();
   cells->Invalidate();
 
   TInspector* columns = frmInspForm->GetColumnInspector();

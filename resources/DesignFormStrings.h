@@ -100,6 +100,7 @@ extern KELBOX_API const char16_t* const SApplyWarning;
 extern KELBOX_API const char16_t* const SSaveWarning;
 extern KELBOX_API const char16_t* const SNeedSelectACell;
 extern KELBOX_API const char16_t* const SNeedSelectAColumn;
+extern KELBOX_API const char16_t* const SClearContentTip;
 extern KELBOX_API const char16_t* const SStringsEditor;
 extern KELBOX_API const char16_t* const SClearContentTip;
 // The path replaces %s.

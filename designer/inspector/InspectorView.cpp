@@ -110,7 +110,10 @@ void TInspector::CMShowingChanged(TMessage& Message) {
   TCustomControl::CMShowingChanged(Message);
   BuildLineBmp();
   FCreating = false;
-  if (IsShowing()) UpdateScrollRange();
+  // Also when it is hidden: rows added while the control was being made
+  // (a page built before its window was shown) get their range now, since
+  // a page behind another tab is not told again when its tab is chosen.
+  UpdateScrollRange();
 }
 
 void TInspector::WMSize(TWMSize& Message) {

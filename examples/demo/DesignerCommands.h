@@ -4,6 +4,7 @@
 
 namespace kelbox {
 class TCustomKelGrid;
+class TKelGrid;
 }
 
 namespace demo {
@@ -20,5 +21,14 @@ int DesignerCheck(kelbox::TCustomKelGrid* Sheet);
 // Opens the designer on Sheet, waits until it and its inspector window are
 // up, writes a picture of both to Png and leaves. Answers 0 when written.
 int DesignerPng(kelbox::TCustomKelGrid* Sheet, const char* Png);
+// The program as the designer: opens the designer in file design on the
+// grid file FileName, or on Sheet as an untitled sheet when there is none;
+// the work is kept by saving it. Answers the program's exit code.
+int RunDesignerApp(kelbox::TCustomKelGrid* Sheet, const char* FileName);
+// Opens the designer the way the program does, on the sales report,
+// headless, and checks that it came up with the whole report (rows, merged
+// title, frozen rows, formulas with their values, the chart), its menus,
+// tool bars and inspector window. Answers 0 when all is there.
+int DesignerOpenCheck(kelbox::TKelGrid* Sheet);
 
 }  // namespace demo

@@ -1,12 +1,15 @@
-// The example application: a form with a Kelbox grid showing an order
-// sheet (live formula totals, a frozen merged title row, header strips with
-// filter buttons, drop-down, date and check-box columns; see DemoSheet.h),
-// and beside it a plain Qt window that holds another grid in a Qt layout.
-// `kelbox_demo --help` lists the options (the table kOptions below).
-// On the display the sheet is editable: click a cell and type, F2 or a
-// double click edits its text, Enter keeps the edit, Esc drops it; the
-// totals follow. With no display at all it behaves as with --screenshot
-// kelbox-demo.png.
+// The example application: on a display, without options, the Kelbox
+// spreadsheet designer on an untitled sheet or the grid file given, with
+// its menus, tool bars, inspector window, preview and print. `--report`
+// opens it on the demo's sales report (ReportSheet.h). `--form` shows the
+// demo's form instead: an order sheet (live formula totals, a frozen merged
+// title row, header strips with filter buttons, drop-down, date and
+// check-box columns; see DemoSheet.h) and beside it a plain Qt window that
+// holds another grid in a Qt layout; there the sheet is editable: click a
+// cell and type, F2 or a double click edits its text, Enter keeps the edit,
+// Esc drops it. `kelbox_demo --help` lists the options (the table kOptions
+// below); headless they run the checks and conversions. With no display at
+// all and no option it behaves as with --screenshot kelbox-demo.png.
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -31,6 +34,7 @@
 #include "PreviewCommands.h"
 #include "FormatMenu.h"
 #include "DesignerCommands.h"
+#include "ReportSheet.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/ControlHost.h"
@@ -85,13 +89,20 @@ const Option kOptions[] = {
     {"--designer-png", "PNG",
      "runs offscreen, writes a picture of the designer and its inspector window to PNG and "
      "exits"},
+    {"--designer-open-check", nullptr,
+     "runs offscreen, opens the designer as the program does on the sales report and exits 0 when the report, its "
+     "menus, tool bars and inspector window are all there"},
+    {"--report", nullptr, "opens the designer on the demo's sales report (about 300 rows), untitled"},
+    {"--form", nullptr,
+     "shows the demo's form with the order sheet, and another grid in a plain Qt window, instead of the designer"},
     {"--help", nullptr, "prints this list and exits"},
 };
 
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: kelbox_demo [FILE.kld] [OPTION]\n"
-               "  FILE.kld  shows that grid file in the form's grid instead of the demo's sheet\n");
+               "  without an option, on a display: the grid designer on FILE.kld or on an untitled sheet\n"
+               "  FILE.kld  the grid file to design, or for the options below instead of the demo's sheet\n");
   for (const Option& o : kOptions)
     std::fprintf(out, "  %s%s%s\n      %s\n", o.Name, o.Arg ? " " : "", o.Arg ? o.Arg : "", o.Help);
 }
@@ -200,8 +211,9 @@ int main(int argc, char** argv) {
   bool editCheck = false;
   bool formatCheck = false;
   int database = 0;  // 1: the database window, 2: its check
-  int designer = 0;  // 1: the designer, 2: its check, 3: its picture
+  int designer = 0;  // 1: the designer, 2: its check, 3: its picture, 4: the open check
   const char* designerPng = nullptr;
+  bool report = false, showForm = false, anyOption = false;
   for (int i = 1; i < argc; ++i) {
     const Option* option = nullptr;
     for (const Option& o : kOptions)
@@ -211,6 +223,7 @@ int main(int argc, char** argv) {
     if (option) {
       i += value ? 1 : 0;
       const std::string name = option->Name;
+      anyOption = true;
       if (name == "--help") {
         PrintUsage(stdout);
         return 0;
@@ -229,6 +242,9 @@ int main(int argc, char** argv) {
       else if (name == "--database-check") database = 2;
       else if (name == "--designer") designer = 1;
       else if (name == "--designer-check") designer = 2;
+      else if (name == "--designer-open-check") designer = 4;
+      else if (name == "--report") report = true;
+      else if (name == "--form") showForm = true;
       else if (name == "--designer-png") {
         designer = 3;
         designerPng = value;
@@ -242,6 +258,9 @@ int main(int argc, char** argv) {
     }
   }
   bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  // On a display the program is the designer unless an option asks for
+  // something else.
+  const bool designerApp = display && (report || !anyOption) && !showForm;
   if (designer == 1 && !display) {
     designer = 3;
     designerPng = "kelbox-designer.png";
@@ -251,8 +270,12 @@ int main(int argc, char** argv) {
     shot = "kelbox-demo.png";
   // Saving and printing show no window, so they need no display either.
   if (shot || saveAs || printPdf || previewPng || exporting || editCheck || formatCheck || database == 2 ||
-      (database == 1 && !display) || designer >= 2)
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      (database == 1 && !display) || designer >= 2) {
+    // An offscreen platform given with options of its own (a screen size
+    // from a configuration file) is kept.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::strncmp(platform, "offscreen", 9) != 0) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
   QApplication app(argc, argv);
   if (database) {
     Application->SetTitle(u"Kelbox demo");
@@ -284,11 +307,25 @@ int main(int argc, char** argv) {
       return 1;
     }
     sheet->CalViewRegion();
+  } else if (report || designer == 3) {
+    demo::BuildReport(sheet);
+  } else if (designerApp || designer == 4) {
+    // An untitled sheet, or the report the check builds itself.
+    sheet->SetRows(100);
+    sheet->SetCols(26);
   } else {
     demo::BuildSheet(sheet, u"Orders, March");
   }
   if (designer >= 2) {
-    const int rc = designer == 2 ? demo::DesignerCheck(sheet) : demo::DesignerPng(sheet, designerPng);
+    const int rc = designer == 2   ? demo::DesignerCheck(sheet)
+                   : designer == 3 ? demo::DesignerPng(sheet, designerPng)
+                                   : demo::DesignerOpenCheck(sheet);
+    delete form;
+    return rc;
+  }
+  if (designerApp) {
+    Application->SetTitle(u"Kelbox designer");
+    const int rc = demo::RunDesignerApp(sheet, fileName);
     delete form;
     return rc;
   }

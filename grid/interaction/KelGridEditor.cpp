@@ -80,7 +80,7 @@ void TCustomKelGrid::Edit() {
     if (!MayEditEmpty(*this, FView.Row(), FView.Col(), FOnGetReadOnly, FOptions.Contains(kgoEditing))) return;
     cell = EnsureCellAt(*this, FView.Row(), FView.Col());
   }
-  if (cell->GetFixCell()) return;
+  if (cell->GetFixCell() && !FDesigning) return;
   if (!cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
     cell = EnsureCellAt(*this, cell->GetMergeRow(), cell->GetMergeCol());
   if (CellReadOnly(cell) || Toggled(cell->GetCellType())) return;
@@ -111,7 +111,8 @@ void TCustomKelGrid::InternalShowEditor() {
     if (!MayEditEmpty(*this, row, col, FOnGetReadOnly, FOptions.Contains(kgoEditing))) return;
     cell = EnsureCellAt(*this, row, col);
   }
-  if (CellReadOnly(cell) || cell->GetFixCell() || Toggled(cell->GetCellType())) return;
+  // A sheet being designed edits its fixed cells too (its titles).
+  if (CellReadOnly(cell) || (cell->GetFixCell() && !FDesigning) || Toggled(cell->GetCellType())) return;
   // A deferred opening that arrives when typing has opened the editor on
   // this cell already: the text from before the edit must stay the one
   // Esc puts back.
@@ -178,7 +179,9 @@ void TCustomKelGrid::ShowEditorChar(Char Ch) {
 }
 
 Boolean TCustomKelGrid::CanEditShow() {
-  if (!FEditorMode || FDesigning || HasState(csDesigning) || !HandleAllocated()) return false;
+  // The designer's working grid takes typed values and formulas like any
+  // sheet; only a form designer's stand-in control never edits.
+  if (!FEditorMode || HasState(csDesigning) || !HandleAllocated()) return false;
   if (FOptions.Contains(kgoAlwaysShowEditor)) return true;
   // The grid is the active control: it or a window inside it (the editor)
   // has the focus, or its form names it.

@@ -48,6 +48,8 @@ struct CellPageRefreshSheet {
     const TGridEvent keep = G->GetOnUpdateData();
     G->SetOnUpdateData(nullptr);
     Make();
+    // The grid's notices of the set-up arrive before the designer watches.
+    ProcessMessages();
     G->SetOnUpdateData(keep);
   }
   void MoveTo(Integer R, Integer C) {
@@ -145,34 +147,33 @@ TEST(CellPageRefresh, ACoveredCellShowsItsBlocksOrigin) {
   EXPECT_EQ(s.Shown(u"Cols"), u"3");
 }
 
-// The column page's rows (built by the column page; here a few of them)
-// show the current column, its title and "#0" for no password character.
+// The column page's rows show the current column, its title and "#0" for
+// no password character; a row the column page does not have is left alone.
 TEST(CellPageRefresh, TheColumnPageShowsTheCurrentColumn) {
   CellPageRefreshSheet s;
   TInspector* p = s.Columns;
+  // A row of the cell page's name, and the title's caption as it stands
+  // when the Title group is open.
   p->BeginUpdate();
-  p->AddProperty(u"Width", 0, dtInteger, nullptr, {}, nullptr, 0, ssOpen);
-  p->AddProperty(u"PhyWidth", 0.0, dtFloat, nullptr, {}, nullptr, 0.0, ssOpen);
-  p->AddProperty(u"PasswordChar", String(u"#0"), dtString, nullptr, {}, nullptr, String(u"#0"), ssOpen);
-  p->AddProperty(u"Visible", true, dtBoolean, nullptr, {}, nullptr, true, ssOpen);
   p->AddProperty(u"Text", String(u"untouched"), dtString, nullptr, {}, nullptr, String(), ssOpen);
   p->AddProperty(u"    Caption", String(), dtString, nullptr, {}, nullptr, String(), ssOpen);
   p->EndUpdate();
+  auto shown = [p](const char16_t* Name) { return p->GetItemValue(p->IndexOfName(Name)); };
   s.G->SetUnitType(utMillimeter);
   s.G->SetColWidth(2, 96);
   s.G->Columns(2)->GetTitle()->SetCaption(u"Amount");
   s.G->Columns(2)->SetPasswordChar('#');
   s.G->Columns(3)->SetPasswordChar(0);
   s.MoveTo(1, 2);
-  EXPECT_EQ(p->GetItemValue(0), u"96");
-  EXPECT_EQ(p->GetItemValue(1), FloatToStrF(s.G->Columns(2)->GetPhyWidth(), ffFixed, 15, 2));
-  EXPECT_NE(p->GetItemValue(1), u"96.00");
-  EXPECT_EQ(p->GetItemValue(2), u"#");
-  EXPECT_EQ(p->GetItemValue(3), u"True");
-  EXPECT_EQ(p->GetItemValue(4), u"untouched");
-  EXPECT_EQ(p->GetItemValue(5), u"Amount");
+  EXPECT_EQ(shown(u"Width"), u"96");
+  EXPECT_EQ(shown(u"PhyWidth"), FloatToStrF(s.G->Columns(2)->GetPhyWidth(), ffFixed, 15, 2));
+  EXPECT_NE(shown(u"PhyWidth"), u"96.00");
+  EXPECT_EQ(shown(u"PasswordChar"), u"#");
+  EXPECT_EQ(shown(u"Visible"), u"True");
+  EXPECT_EQ(shown(u"Text"), u"untouched");
+  EXPECT_EQ(shown(u"Caption"), u"Amount");
   s.MoveTo(1, 3);
-  EXPECT_EQ(p->GetItemValue(2), u"#0");
+  EXPECT_EQ(shown(u"PasswordChar"), u"#0");
 }
 
 TEST(CellPageRefresh, TheSizeFieldsShowWholePixelsOrTwoDecimalsOfTheUnit) {

@@ -131,6 +131,12 @@ TEST_F(EditCommands, DeleteOnAGroupedGridStopsAtTheFirstRefusalAndClosesTheBatch
   Fill(8, 3);
   for (Integer r = 0; r < 8; ++r) G->Cells(r, 1)->SetText(r < 4 ? u"a" : u"b");
   ASSERT_TRUE(G->Group(u"1", -1, true));
+  // The grouping is set-up, not the work under test: shown again, the
+  // designer starts unmodified.
+  D->Hide();
+  D->Show();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(D->GetModified());
   const Integer rows = G->GetRows();
   Current(1, 0);
   G->SelectCells(1, 0, 4, 0);

@@ -13,6 +13,7 @@
 
 #include "designer/DesignGrid.h"
 #include "designer/InspForm.h"
+#include "designer/inspector/Inspector.h"
 #include "designer/KelGridReg.h"
 #include "dialogs/AboutForm.h"
 #include "grid/cellmodel/CellInfo.h"
@@ -23,6 +24,7 @@
 #include "resources/DesignFormStrings.h"
 #include "resources/ResourceStrings.h"
 #include "tests/designer/DesignConfigDir.h"
+#include "tests/designer/DesignPageEdit.h"
 
 namespace kelbox::test {
 namespace {
@@ -76,19 +78,37 @@ void DsgSheet(TKelGrid& G) {
   G.SetColWidth(2, 64);
 }
 
-// What a page handler does for a font and a width: the working grid's
-// setters, and the design marked modified.
+// A font and a width changed as a person changes them, in the inspector
+// window's pages; the pages mark the design modified.
 void DsgEditFontAndWidth(TfrmDesign& D) {
   TKelGrid* w = D.GetKelGrid1();
+  TfrmInspForm* pages = D.GetInspForm();
+  // The width of column 2 on the column page, with a cell of it current.
+  w->SetRow(1);
+  w->SetCol(2);
+  pages->SetActivePage(TfrmInspForm::pgColumn);
+  EXPECT_TRUE(DesignPageEdit(pages->GetColumnInspector(), u"Width", u"140"));
+  // The font of cell (1, 1) through the cell page's Font button, the font
+  // dialog answered with 16 points bold.
   w->SetRow(1);
   w->SetCol(1);
-  TFont font;
-  font.Assign(*w->Cells(1, 1)->GetFont());
-  font.SetSize(16);
-  font.SetStyle({fsBold});
-  w->Cells(1, 1)->SetFont(font);
-  w->SetColWidth(2, 140);
-  D.SetModifiedTrue();
+  pages->SetActivePage(TfrmInspForm::pgCell);
+  TInspector* cell = pages->GetCellInspector();
+  const Integer row = cell->IndexOfName(u"Font");
+  ASSERT_GE(row, 0);
+  cell->SetItemIndex(row);
+  int asked = 0;
+  {
+    TModalHookScope dialog([&](TModalRequest& R) -> Integer {
+      if (R.Kind != mkFontDialog) return IDCANCEL;
+      ++asked;
+      R.Font->SetSize(16);
+      R.Font->SetStyle({fsBold});
+      return IDOK;
+    });
+    cell->EditBtnClick();
+  }
+  EXPECT_EQ(asked, 1);
 }
 
 bool DsgHasTheEdits(TKelGrid& G) {

@@ -1,0 +1,436 @@
+// The designer's formatting strip: font, size, styles, alignment and the
+// two colours for the current cell and the selected block (and for the
+// text selected in an open rich-text editor), and the row-height and
+// column-width edits, kept in step with the grid.
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+
+#include "content/rtf/KelRichEdit.h"
+#include "designer/DesignGrid.h"
+#include "designer/InspForm.h"
+#include "designer/inspector/Inspector.h"
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/cellmodel/NumericText.h"
+#include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
+#include "platform/controls/ControlTypes.h"
+#include "platform/controls/DropDownButton.h"
+#include "platform/controls/FlatCombo.h"
+#include "platform/controls/FlatEdit.h"
+#include "platform/graphics/Font.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/windows/Window.h"
+
+namespace kelbox {
+
+namespace {
+
+constexpr Char kEnter = u'\r';
+
+String TwoDecimals(double V) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", V);
+  return Utf8ToString(text);
+}
+
+// The largest size the edits take, in pixels (the edits' number filter is
+// for 16-bit whole numbers): the sum of many columns or rows stays well
+// inside the grid's pixel coordinates.
+constexpr Integer kMostPixels = 65535;
+
+// The same bound in the grid's physical unit.
+double MostPhysical(TUnitType Unit) { return kMostPixels / 96.0 * (Unit == utInch ? 1.0 : 25.4); }
+
+// The font a cell shows: its own, or the grid's while it has none. Reading
+// never gives the cell a font of its own.
+const TFont* ShownFont(TCellInfo* Cell, TCustomKelGrid* Grid) {
+  const TFont* own = Cell->FontIfAny();
+  return own ? own : Grid->GetFont();
+}
+
+}  // namespace
+
+void TfrmDesign::WireFormatStrip() {
+  edtFont->SetOnChange([this](TObject*) { edtFontChange(); });
+  cbbFontSize->SetOnChange([this](TObject*) { cbbFontSizeChange(); });
+  cbbFontSize->SetOnKeyPress([this](TObject*, Char& Key) { cbbFontSizeKeyPress(Key); });
+
+  // A size edit only notes that the user typed; the text is applied on
+  // Enter or when the edit is left, so a width never runs through the
+  // prefixes of what is being typed.
+  edtColWidth->SetOnChange([this](TObject*) {
+    if (!TextChanging) FColWidthTyped = true;
+  });
+  edtColWidth->SetOnKeyPress([this](TObject*, Char& Key) { edtColWidthKeyPress(Key); });
+  edtColWidth->SetOnExit([this](TObject*) {
+    if (FColWidthTyped && !HasState(csDestroying)) ApplyColWidth();
+  });
+  edtRowHeight->SetOnChange([this](TObject*) {
+    if (!TextChanging) FRowHeightTyped = true;
+  });
+  edtRowHeight->SetOnKeyPress([this](TObject*, Char& Key) { edtRowHeightKeyPress(Key); });
+  edtRowHeight->SetOnExit([this](TObject*) {
+    if (FRowHeightTyped && !HasState(csDestroying)) ApplyRowHeight();
+  });
+
+  Wire(FindAction(u"btnBold"), [this] { btnBoldClick(); });
+  Wire(FindAction(u"btnItalic"), [this] { btnItalicClick(); });
+  Wire(FindAction(u"btnUnderLine"), [this] { btnUnderLineClick(); });
+  for (const char16_t* name : {u"btnLeftJustify", u"btnCenter", u"btnRightJustify"}) {
+    TDesignAction* a = FindAction(name);
+    Wire(a, [this, a] { btnLeftJustifyClick(a); });
+  }
+
+  btnBackColor->SetOnSetColor([this](TObject*) { SetBackColorChange(); });
+  btnBackColor->SetOnInitData([this](TObject*) { OnInitData(); });
+  btnFontColor->SetOnSetColor([this](TObject*) { SetFontColorChange(); });
+  btnFontColor->SetOnInitData([this](TObject*) { OnInitData(); });
+
+  KelGrid1->SetOnRichEditSelectionChange([this](TObject* Sender) { RichEditSelectionChange(Sender); });
+  const auto changed = [this](TObject* Sender, Integer Index) { OnChangeEvent(Sender, Index); };
+  KelGrid1->SetOnSorted(changed);
+  KelGrid1->SetOnColVisibleChanged(changed);
+  KelGrid1->SetOnColWidthChanged(changed);
+  KelGrid1->SetOnColMoved(changed);
+  KelGrid1->SetOnRowVisibleChanged(changed);
+  KelGrid1->SetOnRowHeightChanged(changed);
+  KelGrid1->SetOnRowMoved(changed);
+}
+
+// ---- the cells a change goes to
+
+void TfrmDesign::ForSelectedCells(const std::function<void(TCellInfo*)>& Step) {
+  const TCellArea area = KelGrid1->GetSelectionArea();
+  TCellInfo* current = KelGrid1->GetRealRow() >= 0 && KelGrid1->GetRealCol() >= 0 ? KelGrid1->GetSelCell() : nullptr;
+  if (area.Row1 < 0) {
+    if (current) Step(current);
+    return;
+  }
+  const TUpdateBatch batch(*KelGrid1);
+  if (current) Step(current);
+  for (Integer r = area.Row1; r <= area.Row2; ++r)
+    for (Integer c = area.Col1; c <= area.Col2; ++c)
+      if (TCellInfo* cell = KelGrid1->Cells(r, c)) Step(cell);
+}
+
+// ---- font name, size, styles and alignment
+
+void TfrmDesign::edtFontChange() {
+  if (Updating || KelGrid1->GetRealRow() < 0 || KelGrid1->GetRealCol() < 0) return;
+  const String name = Trim(edtFont->GetText());
+  if (name.empty()) return;
+  FModified = true;
+  SetFontName(name);
+  ForSelectedCells([&](TCellInfo* Cell) { Cell->GetFont()->SetName(name); });
+}
+
+void TfrmDesign::cbbFontSizeChange() {
+  if (Updating || KelGrid1->GetRealRow() < 0 || KelGrid1->GetRealCol() < 0) return;
+  const String text = Trim(cbbFontSize->GetText());
+  if (text.empty()) return;
+  TCellInfo* current = KelGrid1->GetSelCell();
+  if (!current) return;
+  // A text that is no size keeps the current cell's size, read once before
+  // anything changes (a zero size would make the text vanish).
+  Integer size = 0;
+  if (!TryStrToInt(text, size) || size <= 0) size = ShownFont(current, KelGrid1)->GetSize();
+  FModified = true;
+  SetFontSize(size);
+  ForSelectedCells([&](TCellInfo* Cell) { Cell->GetFont()->SetSize(size); });
+}
+
+void TfrmDesign::cbbFontSizeKeyPress(Char& Key) {
+  MxFormatKeyPress(cbbFontSize->GetText(), cbbFontSize->GetSelStart(), cbbFontSize->GetSelLength(), Key, vtWord, 2,
+                   false);
+}
+
+void TfrmDesign::ApplyFontStyle(const char* Button, TFontStyle Style, void (TfrmDesign::*RichStep)(Boolean)) {
+  TDesignAction* b = FindAction(String(Button, Button + std::strlen(Button)));
+  if (KelGrid1->GetRealRow() < 0 || KelGrid1->GetRealCol() < 0) {
+    // Nothing to format: the button stays as it was.
+    FFormatBar->Sync();
+    return;
+  }
+  const bool down = !b->GetChecked();
+  b->SetChecked(down);
+  FFormatBar->Sync();
+  FModified = true;
+  (this->*RichStep)(down);
+  ForSelectedCells([&](TCellInfo* Cell) {
+    TFont* f = Cell->GetFont();
+    TFontStyles s = f->GetStyle();
+    if (down) s.Include(Style);
+    else s.Exclude(Style);
+    f->SetStyle(s);
+  });
+}
+
+void TfrmDesign::btnBoldClick() { ApplyFontStyle("btnBold", fsBold, &TfrmDesign::SetFontBold); }
+void TfrmDesign::btnItalicClick() { ApplyFontStyle("btnItalic", fsItalic, &TfrmDesign::SetFontItalic); }
+void TfrmDesign::btnUnderLineClick() { ApplyFontStyle("btnUnderLine", fsUnderline, &TfrmDesign::SetFontUnderLine); }
+
+void TfrmDesign::btnLeftJustifyClick(TDesignAction* Sender) {
+  if (KelGrid1->GetRealRow() < 0 || KelGrid1->GetRealCol() < 0) {
+    FFormatBar->Sync();
+    return;
+  }
+  // One alignment is down at a time; pressing the one that is down keeps
+  // it down.
+  for (const char16_t* name : {u"btnLeftJustify", u"btnCenter", u"btnRightJustify"})
+    if (TDesignAction* a = FindAction(name)) a->SetChecked(a == Sender);
+  FFormatBar->Sync();
+  const auto align = static_cast<TAlignment>(Sender->GetTag());
+  FModified = true;
+  SetAlignment(align);
+  ForSelectedCells([&](TCellInfo* Cell) { Cell->SetAlignment(align); });
+}
+
+// ---- colours
+
+void TfrmDesign::OnInitData() {
+  TKelCustomRichEdit* rich = KelGrid1->GetRichEdit();
+  TextAttributes = rich ? rich->GetSelAttributes() : nullptr;
+}
+
+void TfrmDesign::SetBackColorChange() {
+  const bool block = KelGrid1->GetSelectionArea().Row1 >= 0;
+  const bool current = KelGrid1->GetRealRow() >= 0 && KelGrid1->GetRealCol() >= 0;
+  const TColor color = btnBackColor->GetSelected();
+  if (block || current) {
+    // The attributes taken at the press are used only while the editor
+    // they belong to is still open: a closed editor has let go of them.
+    TKelCustomRichEdit* rich = KelGrid1->GetRichEdit();
+    if (TextAttributes && rich && rich->GetSelAttributes() == TextAttributes) {
+      FModified = true;
+      TextAttributes->SetBackColor(color);
+      return;
+    }
+    FModified = true;
+    ForSelectedCells([&](TCellInfo* Cell) { Cell->SetBackColor(color); });
+  }
+  if (QWidget* w = HandleAllocated() ? GetWindowWidget(GetHandle()) : nullptr) w->window()->activateWindow();
+  FocusGrid();
+}
+
+void TfrmDesign::SetFontColorChange() {
+  const bool block = KelGrid1->GetSelectionArea().Row1 >= 0;
+  const bool current = KelGrid1->GetRealRow() >= 0 && KelGrid1->GetRealCol() >= 0;
+  const TColor color = btnFontColor->GetSelected();
+  if (block || current) {
+    FModified = true;
+    SetFontColor(color);
+    ForSelectedCells([&](TCellInfo* Cell) { Cell->GetFont()->SetColor(color); });
+  }
+  FocusGrid();
+}
+
+// ---- the open rich-text editor
+
+void TfrmDesign::SetFontBold(Boolean Value) {
+  if (TKelCustomRichEdit* r = KelGrid1->GetRichEdit()) {
+    TFontStyles s = r->GetSelAttributes()->GetStyle();
+    Value ? s.Include(fsBold) : s.Exclude(fsBold);
+    r->GetSelAttributes()->SetStyle(s);
+  }
+}
+
+void TfrmDesign::SetFontItalic(Boolean Value) {
+  if (TKelCustomRichEdit* r = KelGrid1->GetRichEdit()) {
+    TFontStyles s = r->GetSelAttributes()->GetStyle();
+    Value ? s.Include(fsItalic) : s.Exclude(fsItalic);
+    r->GetSelAttributes()->SetStyle(s);
+  }
+}
+
+void TfrmDesign::SetFontUnderLine(Boolean Value) {
+  if (TKelCustomRichEdit* r = KelGrid1->GetRichEdit()) {
+    TFontStyles s = r->GetSelAttributes()->GetStyle();
+    Value ? s.Include(fsUnderline) : s.Exclude(fsUnderline);
+    r->GetSelAttributes()->SetStyle(s);
+  }
+}
+
+void TfrmDesign::SetFontName(const String& Value) {
+  if (TKelCustomRichEdit* r = KelGrid1->GetRichEdit()) r->GetSelAttributes()->SetName(Value);
+}
+
+void TfrmDesign::SetFontSize(Integer Value) {
+  if (TKelCustomRichEdit* r = KelGrid1->GetRichEdit()) r->GetSelAttributes()->SetSize(Value);
+}
+
+void TfrmDesign::SetAlignment(TAlignment Value) {
+  if (TKelCustomRichEdit* r = KelGrid1->GetRichEdit()) r->GetParagraph()->SetAlignment(Value);
+}
+
+void TfrmDesign::SetFontColor(TColor Value) {
+  TKelCustomRichEdit* rich = KelGrid1->GetRichEdit();
+  if (TextAttributes && rich && rich->GetSelAttributes() == TextAttributes) TextAttributes->SetColor(Value);
+}
+
+// ---- showing a cell's format
+
+void TfrmDesign::UpdateToolBarControl(TCellInfo* Cell) {
+  if (!Cell) return;
+  // Filling the boxes must not write back: a mixed rich-text selection
+  // would otherwise take the first run's font everywhere.
+  const TFlagGuard filling(Updating);
+  String name;
+  Integer size = 0;
+  TFontStyles style;
+  if (TKelCustomRichEdit* r = KelGrid1->GetRichEdit()) {
+    TKelTextAttributes* a = r->GetSelAttributes();
+    name = a->GetName();
+    size = a->GetSize();
+    style = a->GetStyle();
+  } else {
+    const TFont* f = ShownFont(Cell, KelGrid1);
+    name = f->GetName();
+    size = f->GetSize();
+    style = f->GetStyle();
+  }
+  // A name the editor cannot tell (a mixed selection) leaves the box alone.
+  if (!name.empty() && name.front() != u'?') {
+    const Integer at = edtFont->GetItems()->IndexOf(name);
+    if (at >= 0) edtFont->SetItemIndex(at);
+    else edtFont->SetText(name);
+  }
+  cbbFontSize->SetText(IntToStr(size));
+  FindAction(u"btnBold")->SetChecked(style.Contains(fsBold));
+  FindAction(u"btnItalic")->SetChecked(style.Contains(fsItalic));
+  FindAction(u"btnUnderLine")->SetChecked(style.Contains(fsUnderline));
+  const TAlignment align = Cell->GetAlignment();
+  FindAction(u"btnLeftJustify")->SetChecked(align == taLeftJustify);
+  FindAction(u"btnCenter")->SetChecked(align == taCenter);
+  FindAction(u"btnRightJustify")->SetChecked(align == taRightJustify);
+  FFormatBar->Sync();
+}
+
+void TfrmDesign::RichEditSelectionChange(TObject*) {
+  if (KelGrid1->GetRealRow() < 0 || KelGrid1->GetRealCol() < 0) return;
+  UpdateToolBarControl(KelGrid1->GetSelCell());
+}
+
+// ---- row height and column width
+
+void TfrmDesign::FillSizeEdits() {
+  const Integer row = KelGrid1->GetRealRow(), col = KelGrid1->GetRealCol();
+  if (row < 0 || col < 0) return;
+  const TFlagGuard filling(TextChanging);
+  const bool physical = KelGrid1->GetUnitType() != utPixel;
+  // The edit the user is typing into keeps the text being typed.
+  if (!(FColWidthTyped && edtColWidth->Focused())) {
+    TKelColumn* column = KelGrid1->Columns(col);
+    if (column) edtColWidth->SetText(physical ? TwoDecimals(column->GetPhyWidth()) : IntToStr(column->GetWidth()));
+    FColWidthTyped = false;
+  }
+  if (!(FRowHeightTyped && edtRowHeight->Focused())) {
+    edtRowHeight->SetText(physical ? TwoDecimals(KelGrid1->GetPhyRowHeight(row))
+                                   : IntToStr(KelGrid1->GetRowHeight(row)));
+    FRowHeightTyped = false;
+  }
+}
+
+void TfrmDesign::OnChangeEvent(TObject*, Integer) {
+  FModified = true;
+  const Integer col = KelGrid1->GetRealCol();
+  if (KelGrid1->GetRealRow() < 0 || col < 0) return;
+  {
+    const TFlagGuard writing(Updating);
+    if (TKelColumn* column = KelGrid1->Columns(col)) {
+      TInspector* page = frmInspForm ? frmInspForm->GetColumnInspector() : nullptr;
+      if (page) {
+        page->SetPropValueByName(u"Width", Variant(static_cast<int>(column->GetWidth())));
+        page->ItemsChanged();
+      }
+    }
+  }
+  FillSizeEdits();
+}
+
+void TfrmDesign::ApplyColWidth() {
+  FColWidthTyped = false;
+  if (TextChanging) return;
+  const String text = Trim(edtColWidth->GetText());
+  const Integer current = KelGrid1->GetRealCol();
+  if (text.empty() || current < 0 || KelGrid1->GetRealRow() < 0) return;
+  FModified = true;
+  const bool physical = KelGrid1->GetUnitType() != utPixel;
+  // Each column falls back to its own present width when the text is no
+  // number, or no size the grid can hold.
+  const auto apply = [&](Integer Col) {
+    if (physical) {
+      double w = 0;
+      if (!TryStrToFloat(text, w) || w < 0 || w > MostPhysical(KelGrid1->GetUnitType()))
+        w = KelGrid1->GetPhyColWidth(Col);
+      KelGrid1->SetPhyColWidth(Col, w);
+    } else {
+      Integer w = 0;
+      if (!TryStrToInt(text, w) || w < 0 || w > kMostPixels) w = KelGrid1->GetColWidth(Col);
+      KelGrid1->SetColWidth(Col, w);
+    }
+  };
+  const TCellArea area = KelGrid1->GetSelectionArea();
+  if (area.Row1 < 0) {
+    apply(current);
+    return;
+  }
+  const TUpdateBatch batch(*KelGrid1);
+  apply(current);
+  for (Integer c = area.Col1; c <= area.Col2; ++c) apply(c);
+}
+
+void TfrmDesign::ApplyRowHeight() {
+  FRowHeightTyped = false;
+  if (TextChanging) return;
+  const String text = Trim(edtRowHeight->GetText());
+  const Integer current = KelGrid1->GetRealRow();
+  if (text.empty() || current < 0 || KelGrid1->GetRealCol() < 0) return;
+  FModified = true;
+  const bool physical = KelGrid1->GetUnitType() != utPixel;
+  const auto apply = [&](Integer Row) {
+    if (physical) {
+      double h = 0;
+      if (!TryStrToFloat(text, h) || h < 0 || h > MostPhysical(KelGrid1->GetUnitType()))
+        h = KelGrid1->GetPhyRowHeight(Row);
+      KelGrid1->SetPhyRowHeight(Row, h);
+    } else {
+      Integer h = 0;
+      if (!TryStrToInt(text, h) || h < 0 || h > kMostPixels) h = KelGrid1->GetRowHeight(Row);
+      KelGrid1->SetRowHeight(Row, h);
+    }
+  };
+  const TCellArea area = KelGrid1->GetSelectionArea();
+  if (area.Row1 < 0) {
+    apply(current);
+    return;
+  }
+  const TUpdateBatch batch(*KelGrid1);
+  apply(current);
+  for (Integer r = area.Row1; r <= area.Row2; ++r) apply(r);
+}
+
+void TfrmDesign::edtColWidthKeyPress(Char& Key) {
+  if (Key == kEnter) {
+    ApplyColWidth();
+    return;
+  }
+  const bool physical = KelGrid1->GetUnitType() != utPixel;
+  MxFormatKeyPress(edtColWidth->GetText(), edtColWidth->GetSelStart(), edtColWidth->GetSelLength(), Key,
+                   physical ? vtPosFloat : vtWord, physical ? 3 : 2, false);
+}
+
+void TfrmDesign::edtRowHeightKeyPress(Char& Key) {
+  if (Key == kEnter) {
+    ApplyRowHeight();
+    return;
+  }
+  const bool physical = KelGrid1->GetUnitType() != utPixel;
+  MxFormatKeyPress(edtRowHeight->GetText(), edtRowHeight->GetSelStart(), edtRowHeight->GetSelLength(), Key,
+                   physical ? vtPosFloat : vtWord, physical ? 3 : 2, false);
+}
+
+}  // namespace kelbox
