@@ -92,12 +92,11 @@ set(KELBOX_PCH_GUI
   <QtGui/QTextBlock> <QtGui/QTextCursor> <QtGui/QTextDocument>)
 set(KELBOX_PCH_WIDGETS <QtWidgets/QApplication> <QtWidgets/QScrollBar> <QtWidgets/QWidget>)
 
-# Files that name variables like Qt's keyword macros (emit, slots) and
-# include no Qt header must not see Qt's headers: they compile without the
-# precompiled header.
-set(KELBOX_PCH_SKIP
-  grid/data/FormulaLex.cpp
-)
+# Every file sees Qt's headers through the precompiled header, so Qt's
+# lower-case keyword macros (slots, signals, emit, foreach, forever) would
+# turn our variables of those names into syntax errors: the code uses
+# Q_SLOTS, Q_SIGNALS and Q_EMIT instead, in every build alike.
+add_compile_definitions(QT_NO_KEYWORDS)
 
 # kelbox_pch(<target> <CORE|GUI|WIDGETS> [HOST <property>] [EXTRA <header>...])
 # Gives <target> the precompiled headers up to the given Qt module. With HOST,
@@ -126,10 +125,6 @@ function(kelbox_pch target level)
     endif()
   else()
     target_precompile_headers(${target} PRIVATE ${headers})
-  endif()
-  if(KELBOX_PCH_SKIP)
-    list(TRANSFORM KELBOX_PCH_SKIP PREPEND ${CMAKE_SOURCE_DIR}/ OUTPUT_VARIABLE skip)
-    set_source_files_properties(${skip} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
