@@ -315,7 +315,7 @@ class TSheetModel : public QAbstractTableModel {
   }
   void Changed(int Row, int Col) {
     const QModelIndex i = index(Row, Col);
-    emit dataChanged(i, i, {Qt::DisplayRole});
+    Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
   }
 
  private:

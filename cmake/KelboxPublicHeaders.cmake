@@ -57,6 +57,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/sheet/KelSheet.h
   grid/core/view/KelView.h
   grid/data/GridImport.h
+  grid/data/GridPageSetup.h
   grid/interaction/DragControl.h
   grid/interaction/InnerPanel.h
   platform/controls/Application.h

@@ -17,6 +17,7 @@
 
 #include "grid/cellmodel/CellData.h"
 #include "grid/core/KelGrid.h"
+#include "grid/data/GridPageSetup.h"
 #include "platform/controls/Component.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
@@ -68,7 +69,7 @@ struct TPageRecordEntry {
   Integer RecordPageCount = 0;
 };
 
-class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
+class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public IGridPageSetupSource {
  public:
   explicit TKelPrint(TComponent* AOwner) : TKelPrint(AOwner, true) {}
   ~TKelPrint() override;
@@ -152,6 +153,8 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl {
   void SetPrintGridLine(Boolean Value) { FDrawGridLine = Value; }
   Boolean GetAutoFillPageFooter() const { return FAutoFillPageFooter; }
   void SetAutoFillPageFooter(Boolean Value) { FAutoFillPageFooter = Value; }
+  // The settings above as a workbook's page set-up, for the grid's export.
+  void GetPageSetup(TGridPageSetup& Setup) const override;
 
   // ---- job settings (not published)
   SmallInt GetBin() const { return FBin; }

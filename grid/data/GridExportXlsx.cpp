@@ -1,7 +1,8 @@
 // The grid written as an .xlsx workbook: column widths and row heights in
 // the spreadsheet's units, an optional title row and the column-title row,
 // every exported cell with its value, number format, font, fill, alignment,
-// frames, merged block, hint and picture, and the frozen rows and columns.
+// frames, merged block, hint and picture, the frozen rows and columns, and
+// the page set-up of the grid's print component.
 //
 // The workbook is assembled in a private temporary directory and then put
 // in place of the target in one step, so a failure at any point leaves the
@@ -31,7 +32,9 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowInfo.h"
 #include "grid/core/RowKinds.h"
+#include "grid/data/GridExportXlsxPage.h"
 #include "grid/data/GridExportXlsxStyle.h"
+#include "grid/data/GridPageSetup.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicSave.h"
@@ -134,6 +137,7 @@ class TXlsxJob {
   void WriteColumnTitles();
   void WriteCell(Integer Row, Integer Col);
   void WritePicture(TCellInfo* Cell, lxw_row_t R, lxw_col_t C, TColor Back);
+  void WritePageSetup();
   // Sheet row and column of a grid row and column; -1 when left out.
   int64_t SheetRow(Integer Row) const { return FRowMap[Row]; }
   int64_t SheetCol(Integer Col) const { return FColMap[Col]; }
@@ -523,6 +527,29 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   if (O.ExportPic && real) WritePicture(real, R, C, back);
 }
 
+// The print settings of the grid's print component, when it has one that
+// gives them; a grid without one keeps the workbook's defaults.
+void TXlsxJob::WritePageSetup() {
+  const auto* source = dynamic_cast<const IGridPageSetupSource*>(G.GetPrintControl());
+  if (!source) return;
+  TGridPageSetup setup;
+  source->GetPageSetup(setup);
+  // The title rows (columns) as they landed on the sheet: those of them
+  // left out are not repeated.
+  TPrintTitles titles;
+  for (Integer r = 0; r < std::min(setup.TitleRows, G.GetRows()); ++r)
+    if (SheetRow(r) >= 0) {
+      if (titles.FirstRow < 0) titles.FirstRow = SheetRow(r);
+      titles.LastRow = SheetRow(r);
+    }
+  for (Integer c = 0; c < std::min(setup.TitleColumns, G.GetCols()); ++c)
+    if (SheetCol(c) >= 0) {
+      if (titles.FirstCol < 0) titles.FirstCol = SheetCol(c);
+      titles.LastCol = SheetCol(c);
+    }
+  xlsxexport::WritePageSetup(FSheet, setup, titles);
+}
+
 void TXlsxJob::Run(const String& FileName) {
   Layout();
   QTemporaryDir scratchDir(QDir::tempPath() + QStringLiteral("/kelbox-xlsx-XXXXXX"));
@@ -576,6 +603,8 @@ void TXlsxJob::Run(const String& FileName) {
       worksheet_freeze_panes(FSheet, static_cast<lxw_row_t>(FHeadingRows + frozenRows),
                              static_cast<lxw_col_t>(frozenCols));
   }
+
+  WritePageSetup();
 
   for (Integer r = 0; r < G.GetRows(); ++r) {
     if (SheetRow(r) < 0) {

@@ -3,7 +3,9 @@
 
 Keys: "sheets", and for the sheet given by index (default: the last) its
 "freeze", "merges", "col.<L>.width", "col.<L>.hidden", "row.<N>.height",
-"row.<N>.hidden" and, for every cell that holds a value or a style,
+"row.<N>.hidden", the page set-up ("page.<attribute>", "margin.<side>",
+"header.<section>", "footer.<section>", "titles.rows", "titles.cols") and,
+for every cell that holds a value or a style,
 "<ref>.<attribute>".
 """
 import sys
@@ -31,6 +33,21 @@ def main():
         if dim.height is not None:
             out.append((f"row.{key}.height", f"{dim.height:g}"))
         out.append((f"row.{key}.hidden", str(bool(dim.hidden))))
+    setup = ws.page_setup
+    out.append(("page.paper", str(setup.paperSize or "")))
+    out.append(("page.orientation", setup.orientation or ""))
+    out.append(("page.scale", str(setup.scale or "")))
+    options = ws.print_options
+    out.append(("page.hcenter", str(bool(options.horizontalCentered))))
+    out.append(("page.vcenter", str(bool(options.verticalCentered))))
+    out.append(("page.gridlines", str(bool(options.gridLines))))
+    for side in ("left", "right", "top", "bottom"):
+        out.append((f"margin.{side}", f"{getattr(ws.page_margins, side):.4f}"))
+    for name, part in (("header", ws.oddHeader), ("footer", ws.oddFooter)):
+        for section in ("left", "center", "right"):
+            out.append((f"{name}.{section}", getattr(part, section).text or ""))
+    out.append(("titles.rows", ws.print_title_rows or ""))
+    out.append(("titles.cols", ws.print_title_cols or ""))
     for row in ws.iter_rows():
         for c in row:
             if c.value is None and not c.has_style:
