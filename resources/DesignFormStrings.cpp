@@ -93,7 +93,6 @@ const char16_t* const SNeedSelectACell = u"必须选择一个或多个单元格"
 const char16_t* const SNeedSelectAColumn = u"必须选择一个列";
 const char16_t* const SClearContentTip = u"该设置将会清空表格的内容，还要继续吗？";
 const char16_t* const SStringsEditor = u"字符串列表编辑器";
-const char16_t* const SClearContentTip = u"该设置将会清空表格的内容，还要继续吗？";
 const char16_t* const SFileAlreadyExist = u"文件 %s 已经存在，是否覆盖？";
 const char16_t* const SGridFileFilter = u"Kelbox 表格文件 (*.kld)|*.kld";
 const char16_t* const SAllFilesFilter = u"所有文件 (*.*)|*.*";

@@ -102,7 +102,6 @@ extern KELBOX_API const char16_t* const SNeedSelectACell;
 extern KELBOX_API const char16_t* const SNeedSelectAColumn;
 extern KELBOX_API const char16_t* const SClearContentTip;
 extern KELBOX_API const char16_t* const SStringsEditor;
-extern KELBOX_API const char16_t* const SClearContentTip;
 // The path replaces %s.
 extern KELBOX_API const char16_t* const SFileAlreadyExist;
 // File dialog filters.
