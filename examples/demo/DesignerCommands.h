@@ -5,7 +5,7 @@
 namespace kelbox {
 class TCustomKelGrid;
 class TKelGrid;
-}
+}  // namespace kelbox
 
 namespace demo {
 
