@@ -65,6 +65,14 @@ function(kelbox_test name)
   else()
     kelbox_pch(test_${name} GUI EXTRA <gtest/gtest.h>)
   endif()
-  gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(KELBOX_TEST_PER_PROGRAM)
+    # One process for all the program's tests: a sanitized program costs
+    # about half a second of CPU to start and stop, which over two thousand
+    # tests is a third of the sanitizer run.
+    add_test(NAME test_${name} COMMAND test_${name})
+    set_tests_properties(test_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()

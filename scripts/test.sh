@@ -45,8 +45,11 @@ if [ "$MODE" = "--sanitize" ]; then
     EXTRA="-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKELBOX_BUILD_FUZZ=ON"
   fi
   # shellcheck disable=SC2086
+  # Each test program runs as one process: the release run keeps every
+  # case apart, and starting a sanitized program for each of two thousand
+  # cases cost four times what the cases themselves cost.
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELBOX_SANITIZE=ON \
-        -DKELBOX_BUILD_BENCH=OFF -DKELBOX_BUILD_EXAMPLES=OFF $WERROR $EXTRA
+        -DKELBOX_TEST_PER_PROGRAM=ON -DKELBOX_BUILD_BENCH=OFF -DKELBOX_BUILD_EXAMPLES=OFF $WERROR $EXTRA
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
   export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -67,6 +70,10 @@ fi
 # reading or writing files: the release run has them, our writers and
 # readers run under the sanitizers in the other tests and in the fuzzers,
 # and they would cost two minutes of a two-core machine.
-SKIP=""
-if [ "$MODE" = "--sanitize" ]; then SKIP="LibreOffice"; fi
-ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 600 ${SKIP:+-E "$SKIP"}
+# A whole sanitized program gets half an hour.
+TIMEOUT=600
+if [ "$MODE" = "--sanitize" ]; then
+  export GTEST_FILTER="-*LibreOffice*"
+  TIMEOUT=1800
+fi
+ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout "$TIMEOUT"
