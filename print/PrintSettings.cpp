@@ -135,8 +135,12 @@ void TKelPrint::LoadFromStream(TStream* Stream) {
   read.FTitleColumns = Stream->ReadValue<int32_t>();
   read.FFooterColumns = Stream->ReadValue<int32_t>();
   read.FDirectToPrinter = ReadFlag(Stream) && FVersion >= kDirectToPrinterVersion;
-  const Integer zoom = Stream->ReadValue<int32_t>();
+  Integer zoom = Stream->ReadValue<int32_t>();
   if (zoom <= 0) throw EReadError(u"Invalid print zoom in the print settings");
+  // A record written before the zoom was range-checked may hold any
+  // positive zoom: it loads, with the zoom brought into the range, and the
+  // settings are taken only when nothing is left that could refuse them.
+  zoom = std::min(zoom, kMaxPrintZoom);
   read.FDrawGridLine = ReadFlag(Stream);
   read.FAutoFillPageFooter = ReadFlag(Stream);
   AssignSettings(read);

@@ -151,8 +151,9 @@ TEST_F(KelPrintTest, PageSettingsOutsideTheirRangeAreRefusedAndTheOldValueStays)
   }
 }
 
-// A stored record with margins from before the range check still loads.
-TEST_F(KelPrintTest, StoredMarginsOutsideTheRangeLoadBroughtIntoIt) {
+// A stored record with margins or a zoom from before the range check
+// still loads.
+TEST_F(KelPrintTest, StoredMarginsAndZoomOutsideTheRangeLoadBroughtIntoIt) {
   TKelPrint p(nullptr);
   TMemoryStream s;
   p.SaveToStream(&s);
@@ -167,6 +168,17 @@ TEST_F(KelPrintTest, StoredMarginsOutsideTheRangeLoadBroughtIntoIt) {
   EXPECT_EQ(q.GetPageMargins()->GetTop(), 20);
   EXPECT_EQ(q.GetPageMargins()->GetRight(), 1000);
   EXPECT_EQ(q.GetPageMargins()->GetBottom(), 1000);
+
+  // The zoom stands before the record's last two flags.
+  const int32_t zoom = 5000;
+  s.SetPosition(s.GetSize() - 6);
+  s.WriteBuffer(&zoom, sizeof zoom);
+  s.SetPosition(0);
+  TKelPrint r(nullptr);
+  r.SetPageColumns(3);
+  r.LoadFromStream(&s);
+  EXPECT_EQ(r.GetPrintZoom(), TKelPrint::kMaxPrintZoom);
+  EXPECT_EQ(r.GetPageColumns(), p.GetPageColumns());
 }
 
 TEST_F(KelPrintTest, BandsAreCopiedAndMarkThePaginationOutOfDate) {
