@@ -45,6 +45,45 @@ constexpr Integer kMostPixels = 65535;
 // The same bound in the grid's physical unit.
 double MostPhysical(TUnitType Unit) { return kMostPixels / 96.0 * (Unit == utInch ? 1.0 : 25.4); }
 
+// How a typed size reaches rows or columns: the pixel and the physical
+// getter and setter of one of them.
+struct TSizeAccess {
+  Integer (TCustomKelGrid::*Get)(Integer) const;
+  void (TCustomKelGrid::*Set)(Integer, Integer);
+  double (TCustomKelGrid::*GetPhy)(Integer) const;
+  void (TCustomKelGrid::*SetPhy)(Integer, double);
+};
+constexpr TSizeAccess kColumnSizes{&TCustomKelGrid::GetColWidth, &TCustomKelGrid::SetColWidth,
+                                   &TCustomKelGrid::GetPhyColWidth, &TCustomKelGrid::SetPhyColWidth};
+constexpr TSizeAccess kRowSizes{&TCustomKelGrid::GetRowHeight, &TCustomKelGrid::SetRowHeight,
+                                &TCustomKelGrid::GetPhyRowHeight, &TCustomKelGrid::SetPhyRowHeight};
+
+// Gives Text as the size of Current, then of First..Last when First >= 0,
+// in one batch. Each one falls back to its own present size when the text
+// is no number, or no size the grid can hold.
+void ApplyTypedSize(TCustomKelGrid& Grid, const TSizeAccess& A, const String& Text, Integer Current, Integer First,
+                    Integer Last) {
+  const TUnitType unit = Grid.GetUnitType();
+  const auto apply = [&](Integer Index) {
+    if (unit != utPixel) {
+      double v = 0;
+      if (!TryStrToFloat(Text, v) || v < 0 || v > MostPhysical(unit)) v = (Grid.*A.GetPhy)(Index);
+      (Grid.*A.SetPhy)(Index, v);
+    } else {
+      Integer v = 0;
+      if (!TryStrToInt(Text, v) || v < 0 || v > kMostPixels) v = (Grid.*A.Get)(Index);
+      (Grid.*A.Set)(Index, v);
+    }
+  };
+  if (First < 0) {
+    apply(Current);
+    return;
+  }
+  const TUpdateBatch batch(Grid);
+  apply(Current);
+  for (Integer i = First; i <= Last; ++i) apply(i);
+}
+
 // The font a cell shows: its own, or the grid's while it has none. Reading
 // never gives the cell a font of its own.
 const TFont* ShownFont(TCellInfo* Cell, TCustomKelGrid* Grid) {
@@ -358,29 +397,8 @@ void TfrmDesign::ApplyColWidth() {
   const Integer current = KelGrid1->GetRealCol();
   if (text.empty() || current < 0 || KelGrid1->GetRealRow() < 0) return;
   FModified = true;
-  const bool physical = KelGrid1->GetUnitType() != utPixel;
-  // Each column falls back to its own present width when the text is no
-  // number, or no size the grid can hold.
-  const auto apply = [&](Integer Col) {
-    if (physical) {
-      double w = 0;
-      if (!TryStrToFloat(text, w) || w < 0 || w > MostPhysical(KelGrid1->GetUnitType()))
-        w = KelGrid1->GetPhyColWidth(Col);
-      KelGrid1->SetPhyColWidth(Col, w);
-    } else {
-      Integer w = 0;
-      if (!TryStrToInt(text, w) || w < 0 || w > kMostPixels) w = KelGrid1->GetColWidth(Col);
-      KelGrid1->SetColWidth(Col, w);
-    }
-  };
   const TCellArea area = KelGrid1->GetSelectionArea();
-  if (area.Row1 < 0) {
-    apply(current);
-    return;
-  }
-  const TUpdateBatch batch(*KelGrid1);
-  apply(current);
-  for (Integer c = area.Col1; c <= area.Col2; ++c) apply(c);
+  ApplyTypedSize(*KelGrid1, kColumnSizes, text, current, area.Row1 < 0 ? -1 : area.Col1, area.Col2);
 }
 
 void TfrmDesign::ApplyRowHeight() {
@@ -390,27 +408,8 @@ void TfrmDesign::ApplyRowHeight() {
   const Integer current = KelGrid1->GetRealRow();
   if (text.empty() || current < 0 || KelGrid1->GetRealCol() < 0) return;
   FModified = true;
-  const bool physical = KelGrid1->GetUnitType() != utPixel;
-  const auto apply = [&](Integer Row) {
-    if (physical) {
-      double h = 0;
-      if (!TryStrToFloat(text, h) || h < 0 || h > MostPhysical(KelGrid1->GetUnitType()))
-        h = KelGrid1->GetPhyRowHeight(Row);
-      KelGrid1->SetPhyRowHeight(Row, h);
-    } else {
-      Integer h = 0;
-      if (!TryStrToInt(text, h) || h < 0 || h > kMostPixels) h = KelGrid1->GetRowHeight(Row);
-      KelGrid1->SetRowHeight(Row, h);
-    }
-  };
   const TCellArea area = KelGrid1->GetSelectionArea();
-  if (area.Row1 < 0) {
-    apply(current);
-    return;
-  }
-  const TUpdateBatch batch(*KelGrid1);
-  apply(current);
-  for (Integer r = area.Row1; r <= area.Row2; ++r) apply(r);
+  ApplyTypedSize(*KelGrid1, kRowSizes, text, current, area.Row1 < 0 ? -1 : area.Row1, area.Row2);
 }
 
 void TfrmDesign::edtColWidthKeyPress(Char& Key) {
