@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "designer/DesignGrid.h"
+#include "designer/DesignPageOrdinal.h"
 #include "designer/InspForm.h"
 #include "designer/inspector/CompositeRows.h"
 #include "designer/inspector/EnumPictures.h"
@@ -44,14 +45,6 @@ Integer OptionOfKey(const String& Key) {
   for (size_t i = 0; i < kOptionNames.size(); ++i)
     if (LowerCase(kOptionNames[i]) == bare) return static_cast<Integer>(i);
   return -1;
-}
-
-// An enumeration's ordinal from a committed value: anything outside the
-// enumeration is refused, so a stray number never becomes an enum value.
-Integer GridOrdinal(const Variant& V, Integer Last, const char16_t* What) {
-  const Integer v = V.AsInteger();
-  if (v < 0 || v > Last) throw EConvertError(IntToStr(v) + u" is not a " + What + u" value");
-  return v;
 }
 
 // One member of the page: the row (or sub-row) name, the value the page
@@ -95,7 +88,7 @@ const std::vector<TGridMember>& GridMembers() {
       KELBOX_GRID_INT(BackColor, GetBackColor, SetBackColor),
       TGridMember{u"BorderStyle", [](TKelGrid* G) { return Variant(static_cast<Integer>(G->GetBorderStyle())); },
                   [](TfrmDesign&, TKelGrid* G, const Variant& V) {
-                    G->SetBorderStyle(static_cast<TBorderStyle>(GridOrdinal(V, bsSingle, u"border style")));
+                    G->SetBorderStyle(static_cast<TBorderStyle>(PageOrdinal(V, bsSingle, u"border style")));
                   }},
       KELBOX_GRID_INT(Color, GetColor, SetColor),
       TGridMember{u"Cols", [](TKelGrid* G) { return Variant(G->GetCols()); },
@@ -122,7 +115,7 @@ const std::vector<TGridMember>& GridMembers() {
       KELBOX_GRID_INT(FilterEndRow, GetFilterEndRow, SetFilterEndRow),
       TGridMember{u"GridType", [](TKelGrid* G) { return Variant(static_cast<Integer>(G->GetGridType())); },
                   [](TfrmDesign&, TKelGrid* G, const Variant& V) {
-                    G->SetGridType(static_cast<TGridType>(GridOrdinal(V, gtGrid, u"grid type")));
+                    G->SetGridType(static_cast<TGridType>(PageOrdinal(V, gtGrid, u"grid type")));
                   }},
       KELBOX_GRID_INT(DefaultRowHeight, GetDefaultRowHeight, SetDefaultRowHeight),
       KELBOX_GRID_INT(DefaultColWidth, GetDefaultColWidth, SetDefaultColWidth),
@@ -152,7 +145,7 @@ const std::vector<TGridMember>& GridMembers() {
       KELBOX_GRID_BOOL(VertScrollTracking, GetVertScrollTracking, SetVertScrollTracking),
       TGridMember{u"MoveDirEnter", [](TKelGrid* G) { return Variant(static_cast<Integer>(G->GetMoveDirEnter())); },
                   [](TfrmDesign&, TKelGrid* G, const Variant& V) {
-                    G->SetMoveDirEnter(static_cast<TMoveDirectory>(GridOrdinal(V, mdBottom, u"move direction")));
+                    G->SetMoveDirEnter(static_cast<TMoveDirectory>(PageOrdinal(V, mdBottom, u"move direction")));
                   }},
       TGridMember{u"UnitType", [](TKelGrid* G) { return Variant(static_cast<Integer>(G->GetUnitType())); },
                   [](TfrmDesign& D, TKelGrid*, const Variant& V) { D.UnitTypeChange(V); }},
@@ -368,7 +361,7 @@ void TfrmDesign::GridRowsChange(const Variant& Value) {
 }
 
 void TfrmDesign::UnitTypeChange(const Variant& Value) {
-  KelGrid1->SetUnitType(static_cast<TUnitType>(GridOrdinal(Value, utInch, u"unit")));
+  KelGrid1->SetUnitType(static_cast<TUnitType>(PageOrdinal(Value, utInch, u"unit")));
   FModified = true;
   // The cell and column pages follow the current cell through the grid's
   // enter-cell event; their physical sizes are now in the new unit.

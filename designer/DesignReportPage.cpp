@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "designer/DesignGrid.h"
+#include "designer/DesignPageOrdinal.h"
 #include "designer/InspForm.h"
 #include "designer/PaperList.h"
 #include "designer/inspector/CompositeRows.h"
@@ -22,12 +23,6 @@
 namespace kelbox {
 
 namespace {
-
-Integer ReportOrdinal(const Variant& V, Integer Last, const char16_t* What) {
-  const Integer v = V.AsInteger();
-  if (v < 0 || v > Last) throw EConvertError(IntToStr(v) + u" is not a " + What + u" value");
-  return v;
-}
 
 // One member of the page: the row (or sub-row) key, the value the page
 // shows for it, and the store a committed value makes.
@@ -72,8 +67,7 @@ const std::vector<TReportMember>& ReportMembers() {
       KELBOX_REPORT_BOOL(ModalPreview, GetModalPreview, SetModalPreview),
       TReportMember{u"Orientation", [](TKelPrint* P) { return Variant(static_cast<Integer>(P->GetOrientation())); },
                     [](TKelPrint* P, const Variant& V) {
-                      P->SetOrientation(
-                          static_cast<TPrinterOrientation>(ReportOrdinal(V, poLandscape, u"orientation")));
+                      P->SetOrientation(static_cast<TPrinterOrientation>(PageOrdinal(V, poLandscape, u"orientation")));
                     }},
       KELBOX_REPORT_INT(PageColumns, GetPageColumns, SetPageColumns),
       KELBOX_REPORT_INT(PageHeight, GetPageHeight, SetPageHeight),
@@ -91,7 +85,7 @@ const std::vector<TReportMember>& ReportMembers() {
       TReportMember{u"PageHeader_Align",
                     [](TKelPrint* P) { return Variant(static_cast<Integer>(P->GetPageHeader()->GetAlign())); },
                     [](TKelPrint* P, const Variant& V) {
-                      P->GetPageHeader()->SetAlign(static_cast<TAlignment>(ReportOrdinal(V, taCenter, u"alignment")));
+                      P->GetPageHeader()->SetAlign(static_cast<TAlignment>(PageOrdinal(V, taCenter, u"alignment")));
                     }},
       KELBOX_REPORT_INT(PageMargins_Top, GetPageMargins()->GetTop, GetPageMargins()->SetTop),
       KELBOX_REPORT_INT(PageMargins_Right, GetPageMargins()->GetRight, GetPageMargins()->SetRight),
@@ -102,7 +96,7 @@ const std::vector<TReportMember>& ReportMembers() {
       TReportMember{u"ReportTitle_Align",
                     [](TKelPrint* P) { return Variant(static_cast<Integer>(P->GetReportTitle()->GetAlign())); },
                     [](TKelPrint* P, const Variant& V) {
-                      P->GetReportTitle()->SetAlign(static_cast<TAlignment>(ReportOrdinal(V, taCenter, u"alignment")));
+                      P->GetReportTitle()->SetAlign(static_cast<TAlignment>(PageOrdinal(V, taCenter, u"alignment")));
                     }},
       KELBOX_REPORT_FOOTER(Summary),
       KELBOX_REPORT_BOOL(DirectToPrinter, GetDirectToPrinter, SetDirectToPrinter),
