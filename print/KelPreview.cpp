@@ -11,6 +11,7 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/graphics/GDI.h"
+#include "platform/graphics/LargeImage.h"
 #include "platform/printing/PageUnits.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Cursor.h"
@@ -350,8 +351,9 @@ std::unique_ptr<TBitmap> TfrmKelPreview::DrawPicture(Integer Page) {
   const Integer h = std::max(1, static_cast<Integer>(std::lround(paper.cy * Scale)));
   // The page is drawn straight onto an image of its own, which the picture
   // then takes over: drawing through a bitmap's canvas would copy the
-  // whole page for the drawing and again for the picture.
-  QImage image(w, h, QImage::Format_RGB32);
+  // whole page for the drawing and again for the picture. Every page kept
+  // is fresh memory, taken in huge pages.
+  QImage image = NewLargeImage(w, h);
   if (image.isNull()) throw EOutOfMemory(u"Out of memory for the page picture");
   const TPageMargins& m = *p->GetPageMargins();
   const TRect area{MmToScreenPixelX(m.GetLeft() * Scale), MmToScreenY(m.GetTop() * Scale),

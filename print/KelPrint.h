@@ -667,6 +667,16 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   Integer FRunWidth = 0;
   std::vector<TFrameRun> FRuns;
   std::map<std::pair<int64_t, bool>, size_t> FRunAt;
+  // The frame pass's edges of the cells of the area printed, four to a
+  // cell, each asked of the grid once in place of at every corner it meets:
+  // the grid does not change while a page is drawn. Known marks those asked;
+  // empty outside the pass.
+  TRect FArmArea{0, 0, -1, -1};
+  std::vector<TFrameArm> FArms;
+  std::vector<uint8_t> FArmKnown;
+  // The slot of side Which (1 left, 2 top, 3 right, 4 bottom) of (Row, Col)
+  // among the kept edges, or -1 when the cell is not in the area kept.
+  int64_t ArmSlot(Integer Row, Integer Col, Integer Which) const;
   // One segment whose ends, inclusive, are the first and last pixel it
   // covers along it.
   void StrokeFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width, TColor Color,
@@ -713,6 +723,9 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   Boolean FDirectToPrinter = false;
   Integer FPrintZoom = 100;
   std::unique_ptr<TPrintCellData> FCellData, FTempCellData, FCellDataGet;
+  // One cell's data while its sides are drawn, asked once for all the
+  // attributes of its frames.
+  std::unique_ptr<TPrintCellData> FFrameCellData = std::make_unique<TPrintCellData>();
   double ScaleX = 1.0, ScaleY = 1.0;
   Boolean Terminated = false;
 

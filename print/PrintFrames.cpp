@@ -146,6 +146,9 @@ void TKelPrint::DrawFrameSides(TCanvas* Canvas, const TFrameSides& Sides, Intege
   TPen saved;
   saved.Assign(*pen);
   TPrintCellData* lines = Sides.LineData;
+  // The handler's data of the cell itself, asked once for every attribute
+  // of its four frames.
+  TPrintCellData* own = FKelGrid->GetOnGetCellData() ? FillCellData(FFrameCellData.get(), row, col) : nullptr;
   const Boolean edge[4] = {CellLeftLine(row, col, lines), CellTopLine(row, col, lines), CellRightLine(row, col, lines),
                            CellBottomLine(row, col, lines)};
   for (Integer i = 0; i < 4; ++i) {
@@ -154,10 +157,10 @@ void TKelPrint::DrawFrameSides(TCanvas* Canvas, const TFrameSides& Sides, Intege
     Boolean frame = false;
     if (edge[i]) {
       switch (side) {
-        case 1: frame = CellLeftFrame(row, col, nullptr); break;
-        case 2: frame = CellTopFrame(row, col, nullptr); break;
-        case 3: frame = CellRightFrame(row, col, nullptr); break;
-        default: frame = CellBottomFrame(row, col, nullptr); break;
+        case 1: frame = CellLeftFrame(row, col, own); break;
+        case 2: frame = CellTopFrame(row, col, own); break;
+        case 3: frame = CellRightFrame(row, col, own); break;
+        default: frame = CellBottomFrame(row, col, own); break;
       }
     }
     const Integer width = pen->GetWidth();
@@ -167,24 +170,24 @@ void TKelPrint::DrawFrameSides(TCanvas* Canvas, const TFrameSides& Sides, Intege
       Integer frameWidth = 1;
       switch (side) {
         case 1:
-          color = CellLeftFrameColor(row, col, nullptr);
-          style = CellLeftFrameStyle(row, col, nullptr);
-          frameWidth = CellLeftFrameWidth(row, col, nullptr);
+          color = CellLeftFrameColor(row, col, own);
+          style = CellLeftFrameStyle(row, col, own);
+          frameWidth = CellLeftFrameWidth(row, col, own);
           break;
         case 2:
-          color = CellTopFrameColor(row, col, nullptr);
-          style = CellTopFrameStyle(row, col, nullptr);
-          frameWidth = CellTopFrameWidth(row, col, nullptr);
+          color = CellTopFrameColor(row, col, own);
+          style = CellTopFrameStyle(row, col, own);
+          frameWidth = CellTopFrameWidth(row, col, own);
           break;
         case 3:
-          color = CellRightFrameColor(row, col, nullptr);
-          style = CellRightFrameStyle(row, col, nullptr);
-          frameWidth = CellRightFrameWidth(row, col, nullptr);
+          color = CellRightFrameColor(row, col, own);
+          style = CellRightFrameStyle(row, col, own);
+          frameWidth = CellRightFrameWidth(row, col, own);
           break;
         default:
-          color = CellBottomFrameColor(row, col, nullptr);
-          style = CellBottomFrameStyle(row, col, nullptr);
-          frameWidth = CellBottomFrameWidth(row, col, nullptr);
+          color = CellBottomFrameColor(row, col, own);
+          style = CellBottomFrameStyle(row, col, own);
+          frameWidth = CellBottomFrameWidth(row, col, own);
           break;
       }
       if (!Mono) pen->SetColor(color);

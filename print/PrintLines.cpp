@@ -127,6 +127,26 @@ void TKelPrint::BeginFrameLines(TCanvas* Canvas) {
   FRuns.clear();
   FRunAt.clear();
   FRunCanvas = Canvas;
+  FArms.clear();
+  FArmKnown.clear();
+  // The area printed: first row, first column, last row, last column. A
+  // page holds some thousands of cells; an area beyond any page keeps none.
+  const TRect& a = FPrintCellArea;
+  const int64_t rows = int64_t{a.Right} - a.Left + 1, cols = int64_t{a.Bottom} - a.Top + 1;
+  if (rows <= 0 || cols <= 0 || rows * cols > (int64_t{1} << 20)) {
+    FArmArea = TRect{0, 0, -1, -1};
+    return;
+  }
+  FArmArea = a;
+  FArms.resize(static_cast<size_t>(rows * cols * 4));
+  FArmKnown.assign(FArms.size(), 0);
+}
+
+int64_t TKelPrint::ArmSlot(Integer Row, Integer Col, Integer Which) const {
+  const TRect& a = FArmArea;
+  if (FArms.empty() || Row < a.Left || Row > a.Right || Col < a.Top || Col > a.Bottom) return -1;
+  const int64_t cols = int64_t{a.Bottom} - a.Top + 1;
+  return ((int64_t{Row} - a.Left) * cols + (int64_t{Col} - a.Top)) * 4 + (Which - 1);
 }
 
 void TKelPrint::FlushFrameLines() {
@@ -153,6 +173,9 @@ void TKelPrint::DropFrameLines() {
   FRunCanvas = nullptr;
   FRuns.clear();
   FRunAt.clear();
+  FArms.clear();
+  FArmKnown.clear();
+  FArmArea = TRect{0, 0, -1, -1};
 }
 
 // ---- corners
@@ -164,15 +187,23 @@ void TKelPrint::FrameCorner(Integer Row, Integer Col, TFrameCorner Corner, TPrin
   // A neighbour outside the block printed, or outside the grid, is no arm.
   auto side = [&](Integer R, Integer C, Integer Which, TPrintCellData* D, bool Outside) {
     if (Outside || ErrorRowCol(R, C)) return TFrameArm{};
+    const int64_t slot = ArmSlot(R, C, Which);
+    if (slot >= 0 && FArmKnown[static_cast<size_t>(slot)]) return FArms[static_cast<size_t>(slot)];
     // A neighbour's data is asked of the grid's handler once for its three
     // attributes, not once for each of them.
     if (!D && FKelGrid->GetOnGetCellData()) D = FillCellData(FCellDataGet.get(), R, C);
+    TFrameArm arm;
     switch (Which) {
-      case 1: return TFrameArm{CellLeftLine(R, C, D), CellLeftFrame(R, C, D), CellLeftFrameWidth(R, C, D)};
-      case 2: return TFrameArm{CellTopLine(R, C, D), CellTopFrame(R, C, D), CellTopFrameWidth(R, C, D)};
-      case 3: return TFrameArm{CellRightLine(R, C, D), CellRightFrame(R, C, D), CellRightFrameWidth(R, C, D)};
-      default: return TFrameArm{CellBottomLine(R, C, D), CellBottomFrame(R, C, D), CellBottomFrameWidth(R, C, D)};
+      case 1: arm = TFrameArm{CellLeftLine(R, C, D), CellLeftFrame(R, C, D), CellLeftFrameWidth(R, C, D)}; break;
+      case 2: arm = TFrameArm{CellTopLine(R, C, D), CellTopFrame(R, C, D), CellTopFrameWidth(R, C, D)}; break;
+      case 3: arm = TFrameArm{CellRightLine(R, C, D), CellRightFrame(R, C, D), CellRightFrameWidth(R, C, D)}; break;
+      default: arm = TFrameArm{CellBottomLine(R, C, D), CellBottomFrame(R, C, D), CellBottomFrameWidth(R, C, D)}; break;
     }
+    if (slot >= 0) {
+      FArms[static_cast<size_t>(slot)] = arm;
+      FArmKnown[static_cast<size_t>(slot)] = 1;
+    }
+    return arm;
   };
   const Integer horizontal = top ? 2 : 4, vertical = left ? 1 : 3;
   const bool sideOut = left ? Col <= block.Top : Col >= block.Bottom;

@@ -8,6 +8,7 @@
 
 #include "platform/graphics/GdiInternal.h"
 #include "platform/graphics/TextRuns.h"
+#include "platform/graphics/TextTable.h"
 
 namespace kelbox::gdi {
 namespace {
@@ -38,6 +39,15 @@ int64_t Advance(const QFontMetricsF& m, const QString& s, int extra) {
   return RoundSaturated(m.horizontalAdvance(s)) + int64_t(extra) * s.size();
 }
 
+// The advance of a whole line on dc: from the font's table where it holds
+// every character and the metrics are the plain font's (no device of its
+// own), else from laying the line out.
+int64_t LineAdvance(DC* dc, const QFont& f, const QFontMetricsF& m, const QString& s) {
+  double width = 0;
+  if (!dc->device && TableAdvance(f, s, width)) return RoundSaturated(width) + int64_t(dc->st.charExtra) * s.size();
+  return Advance(m, s, dc->st.charExtra);
+}
+
 int64_t Sum(const int* dx, int count) {
   int64_t width = 0;
   for (int i = 0; i < count; ++i) width += dx[i];
@@ -62,7 +72,7 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
   const int asc = static_cast<int>(std::lround(m.ascent()));
   const int height = asc + static_cast<int>(std::lround(m.descent()));
   if (opaque) {
-    const int64_t w = width ? *width : dx ? Sum(dx, static_cast<int>(s.size())) : Advance(m, s, dc->st.charExtra);
+    const int64_t w = width ? *width : dx ? Sum(dx, static_cast<int>(s.size())) : LineAdvance(dc, f, m, s);
     p->fillRect(DeviceBox(x, y, x + w, y + height), ToQColor(DeviceColor(dc, dc->st.bkColor)));
   }
   p->setFont(f);
@@ -75,7 +85,7 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
     }
   } else {
     const QPointF baseline(ClampDevice(x), ClampDevice(y + asc));
-    if (!DrawRememberedLine(*p, f, baseline, s)) p->drawText(baseline, s);
+    if (!DrawRememberedLine(*p, f, baseline, s) && !DrawTableLine(*p, f, baseline, s)) p->drawText(baseline, s);
   }
   if (underlineAt >= 0 && underlineAt < s.size()) {
     const int64_t x0 = x + Advance(m, s.left(underlineAt), dc->st.charExtra);
@@ -200,7 +210,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   // text does without it.
   const bool opaqueLine = dc->st.bkMode == OPAQUE;
   const bool needWidth = (align & (TA_RIGHT | TA_UPDATECP)) != 0 || opaqueLine;
-  const int64_t width = !needWidth ? 0 : dx ? Sum(dx, count) : Advance(m, s, dc->st.charExtra);
+  const int64_t width = !needWidth ? 0 : dx ? Sum(dx, count) : LineAdvance(dc, f, m, s);
   const int asc = static_cast<int>(std::lround(m.ascent()));
   const int height = asc + static_cast<int>(std::lround(m.descent()));
   int64_t ox = 0, oy = 0;  // offset of the text cell's top-left from the reference point
@@ -242,7 +252,7 @@ BOOL GetTextExtentPoint32(HDC hdc, const Char* text, int count, TSize* size) {
   const QFont f = DeviceFont(dc);
   const QFontMetricsF m = Metrics(dc, f);
   const double sx = std::abs(ScaleX(dc)), sy = std::abs(ScaleY(dc));
-  const int64_t w = Advance(m, Q(text, count), dc->st.charExtra);
+  const int64_t w = LineAdvance(dc, f, m, Q(text, count));
   const int h = static_cast<int>(std::lround(m.ascent())) + static_cast<int>(std::lround(m.descent()));
   size->cx = SaturateInt32(RoundSaturated(w / sx));
   size->cy = SaturateInt32(RoundSaturated(h / sy));

@@ -101,6 +101,58 @@ TEST_F(PrintFrames, FrameLinesGatheredIntoLongStrokesLookAsDrawnPieceByPiece) {
   }
 }
 
+TEST_F(PrintFrames, FramesFromTheHandlerLookInAPassAsDrawnPieceByPiecePageAfterPage) {
+  // A page's frame pass keeps each cell's edges for the corners it meets.
+  // Here the edges come from the grid's cell-data handler, wide frames meet
+  // narrower ones, and the handler answers differently for the next page:
+  // every pass puts down exactly the pixels of the cells drawn one by one
+  // outside a pass, with what the handler says at that time.
+  Integer wide = 3;
+  grid.SetOnGetCellData([&wide](TObject*, Integer Row, Integer Col, TCellData* Data) {
+    if (Row == 0 && Col == 0) {
+      Data->SetBottomFrame(true);
+      Data->SetBottomFrameWidth(wide);
+      Data->SetBottomFrameColor(clBlue);
+    } else if (Row == 1 && Col == 1) {
+      Data->SetLeftFrame(true);
+      Data->SetTopFrame(true);
+      Data->SetRightFrame(true);
+      Data->SetBottomFrame(true);
+      Data->SetRightFrameWidth(2);
+      Data->SetTopFrameColor(clRed);
+      Data->SetRightFrameColor(clRed);
+    } else if (Row == 1 && Col == 2) {
+      Data->SetLeftFrame(true);
+      Data->SetLeftFrameWidth(wide + 1);
+      Data->SetLeftFrameColor(clBlack);
+    } else if (Row == 2 && Col == 0) {
+      Data->SetBackColor(clYellow);
+    }
+  });
+  for (Integer w : {3, 1, 5}) {
+    wide = w;
+    for (double scale : {1.0, 2.5, 4.0}) {
+      SCOPED_TRACE(testing::Message() << "width " << w << ", scale " << scale);
+      image.fill(Qt::white);
+      DrawFrames(3, 3, scale);
+      const QImage pieces = GetDCImage(dc)->copy();
+      image.fill(Qt::white);
+      print.BeginFrameLines(&canvas);
+      DrawFrames(3, 3, scale);
+      print.EndFrameLines();
+      const QImage gathered = GetDCImage(dc)->copy();
+      int blackInk = 0, differ = 0;
+      for (int y = 0; y < pieces.height(); ++y)
+        for (int x = 0; x < pieces.width(); ++x) {
+          blackInk += pieces.pixel(x, y) == qRgb(0, 0, 0);
+          if (pieces.pixel(x, y) != gathered.pixel(x, y) && ++differ < 5) ADD_FAILURE() << "pixel " << x << "," << y;
+        }
+      EXPECT_GT(blackInk, 0);
+      EXPECT_EQ(differ, 0);
+    }
+  }
+}
+
 TEST_F(PrintFrames, TheWiderFrameRunsThroughTheCornerAtScreenScale) {
   Access::SetBlock(print, 0, 0, 1, 1);
   TCellInfo* a = grid.Cells(0, 0);

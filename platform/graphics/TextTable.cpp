@@ -1,0 +1,180 @@
+// Per-font tables of glyphs and advances (see TextTable.h).
+#include "platform/graphics/TextTable.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QThread>
+#include <array>
+#include <unordered_map>
+
+namespace kelbox::gdi {
+
+namespace {
+
+// Digits, the signs, separators and brackets of formatted numbers, money
+// and dates, and the space.
+constexpr char16_t kChars[] = u"0123456789 .,-+%()/:$";
+constexpr int kCount = static_cast<int>(sizeof kChars / sizeof kChars[0]) - 1;
+constexpr int kNone = -1;
+
+// Index of C in kChars, or kNone; the characters are all below 0x80.
+constexpr std::array<signed char, 128> MakeIndex() {
+  std::array<signed char, 128> index{};
+  for (auto& i : index) i = kNone;
+  for (int i = 0; i < kCount; ++i) index[kChars[i]] = static_cast<signed char>(i);
+  return index;
+}
+constexpr std::array<signed char, 128> kIndex = MakeIndex();
+
+int IndexOf(QChar C) { return C.unicode() < 128 ? kIndex[C.unicode()] : kNone; }
+
+struct TTable {
+  // False when the font's line of pairs showed any pair interacting, or
+  // the characters did not come from one font: nothing is then answered.
+  bool Usable = false;
+  QRawFont Raw;
+  std::array<quint32, kCount> Glyph{};
+  std::array<double, kCount> Advance{};
+};
+
+// Every ordered pair of the characters, each character standing both
+// before and after every other.
+QString PairLine() {
+  QString s;
+  s.reserve(2 * kCount * kCount);
+  for (int a = 0; a < kCount; ++a)
+    for (int b = 0; b < kCount; ++b) {
+      s += QChar(kChars[a]);
+      s += QChar(kChars[b]);
+    }
+  return s;
+}
+
+TTable MakeTable(const QFont& Font) {
+  TTable t;
+  const QString text = PairLine();
+  QTextLayout layout(text, Font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.setCacheEnabled(false);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (!line.isValid()) {
+    layout.endLayout();
+    return t;
+  }
+  line.setNumColumns(static_cast<int>(text.size()));
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  const QList<QGlyphRun> runs = line.glyphRuns();
+  // One font for all (no fallback font for some character), one glyph for
+  // each character.
+  if (runs.size() != 1 || runs[0].glyphIndexes().size() != text.size()) return t;
+  const QGlyphRun& run = runs[0];
+  if (run.flags() != QGlyphRun::GlyphRunFlags()) return t;
+  const QList<quint32> glyphs = run.glyphIndexes();
+  const QList<QPointF> positions = run.positions();
+  std::array<bool, kCount> seen{};
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const int c = IndexOf(text[i]);
+    const double next = i + 1 < text.size() ? positions[i + 1].x() : line.naturalTextWidth();
+    const double advance = next - positions[i].x();
+    if (positions[i].y() != positions[0].y()) return t;
+    if (!seen[c]) {
+      seen[c] = true;
+      t.Glyph[c] = glyphs[i];
+      t.Advance[c] = advance;
+    } else if (t.Glyph[c] != glyphs[i] || t.Advance[c] != advance) {
+      return t;
+    }
+  }
+  // The line's glyphs start at the pen position: no character is moved
+  // left of its cell.
+  if (positions[0].x() != 0) return t;
+  t.Raw = run.rawFont();
+  t.Usable = t.Raw.isValid();
+  return t;
+}
+
+struct TFontHash {
+  size_t operator()(const QFont& F) const { return qHash(F); }
+};
+
+// A handful of fonts in use at a time; the tables are emptied, should many
+// more come, and fill again. Lives on the application's thread only,
+// emptied before the application goes (its fonts go with it).
+constexpr size_t kMaxFonts = 64;
+std::unordered_map<QFont, TTable, TFontHash>* gTables = nullptr;
+
+void DropTables() {
+  delete gTables;
+  gTables = nullptr;
+}
+
+const TTable* TableFor(const QFont& Font) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
+  if (gTables == nullptr) {
+    gTables = new std::unordered_map<QFont, TTable, TFontHash>();
+    qAddPostRoutine(DropTables);
+  }
+  auto it = gTables->find(Font);
+  if (it == gTables->end()) {
+    if (gTables->size() >= kMaxFonts) gTables->clear();
+    it = gTables->emplace(Font, MakeTable(Font)).first;
+  }
+  return it->second.Usable ? &it->second : nullptr;
+}
+
+bool AllInTable(const QString& Text) {
+  for (QChar c : Text)
+    if (IndexOf(c) == kNone) return false;
+  return true;
+}
+
+}  // namespace
+
+bool TableAdvance(const QFont& Font, const QString& Text, double& Width) {
+  if (Text.isEmpty() || !AllInTable(Text)) return false;
+  const TTable* t = TableFor(Font);
+  if (t == nullptr) return false;
+  double w = 0;
+  for (QChar c : Text) w += t->Advance[IndexOf(c)];
+  Width = w;
+  return true;
+}
+
+bool DrawTableLine(QPainter& Painter, const QFont& Font, const QPointF& Baseline, const QString& Text) {
+  if (Text.isEmpty() || Font.underline() || Font.strikeOut() || Font.overline()) return false;
+  if (!AllInTable(Text)) return false;
+  if (Painter.transform().type() != QTransform::TxNone) return false;
+  // Only pixels: a PDF or printer keeps the characters with the glyphs it
+  // is given as text, which glyph runs would lose.
+  if (Painter.paintEngine() == nullptr || Painter.paintEngine()->type() != QPaintEngine::Raster) return false;
+  const TTable* t = TableFor(Font);
+  if (t == nullptr) return false;
+  const qsizetype n = Text.size();
+  QList<quint32> glyphs(n);
+  QList<QPointF> positions(n);
+  double x = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const int c = IndexOf(Text[i]);
+    glyphs[i] = t->Glyph[c];
+    positions[i] = QPointF(x, 0);
+    x += t->Advance[c];
+  }
+  QGlyphRun run;
+  run.setRawFont(t->Raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  Painter.drawGlyphRun(Baseline, run);
+  return true;
+}
+
+}  // namespace kelbox::gdi

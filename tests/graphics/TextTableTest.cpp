@@ -1,0 +1,123 @@
+// Lines of digits, signs and separators measured and drawn from a font's
+// table: the same widths as the font's metrics and the same pixels as
+// drawing the text, over fonts with and without kerning and for texts the
+// table must leave to shaping.
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+
+#include "platform/graphics/TextTable.h"
+
+namespace kelbox::test {
+namespace {
+namespace KELBOX_UNITY_ID {
+
+using gdi::DrawTableLine;
+using gdi::TableAdvance;
+
+QFont TextTableFont(const char* Family, int PixelSize, bool Bold, bool Italic) {
+  QFont f(QString::fromLatin1(Family));
+  f.setPixelSize(PixelSize);
+  f.setBold(Bold);
+  f.setItalic(Italic);
+  return f;
+}
+
+struct TTextTableFont {
+  const char* Family;
+  int PixelSize;
+  bool Bold, Italic;
+};
+
+const TTextTableFont kTextTableFonts[] = {
+    {"DejaVu Sans", 13, false, false},         {"DejaVu Sans", 13, true, false},   {"DejaVu Serif", 21, false, true},
+    {"DejaVu Sans Mono", 9, false, false},     {"Nimbus Roman", 16, false, false}, {"Nimbus Sans", 40, true, false},
+    {"WenQuanYi Micro Hei", 12, false, false}, {"URW Bookman", 15, false, true},
+};
+
+const char16_t* const kTextTableTexts[] = {
+    u"0", u"1,234,567.89", u"-0.01", u"(12.50)", u"+7%", u"12/31/2024 10:30", u"$ 1 1 1", u"  42  ", u"1111.1111",
+};
+
+TEST(TextTable, WidthsAndPixelsMatchShapedText) {
+  int answered = 0;
+  for (const TTextTableFont& spec : kTextTableFonts) {
+    const QFont font = TextTableFont(spec.Family, spec.PixelSize, spec.Bold, spec.Italic);
+    const QFontMetricsF metrics(font);
+    for (const char16_t* text : kTextTableTexts) {
+      const QString s = QString::fromUtf16(text);
+      SCOPED_TRACE(QString("%1 %2px: \"%3\"").arg(spec.Family).arg(spec.PixelSize).arg(s).toStdString());
+      double width = -1;
+      const bool measured = TableAdvance(font, s, width);
+      if (measured) {
+        EXPECT_EQ(width, metrics.horizontalAdvance(s));
+      }
+
+      QImage shaped(220, 60, QImage::Format_RGB32), table(220, 60, QImage::Format_RGB32);
+      shaped.fill(Qt::white);
+      table.fill(Qt::white);
+      // A baseline off the pixel grid, as scaled pages place text.
+      const QPointF baseline(3.25, 41.5);
+      {
+        QPainter p(&shaped);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(baseline, s);
+      }
+      bool drawn = false;
+      {
+        QPainter p(&table);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        drawn = DrawTableLine(p, font, baseline, s);
+      }
+      // Measuring and drawing go by the same table.
+      EXPECT_EQ(drawn, measured);
+      if (drawn) {
+        EXPECT_EQ(table, shaped);
+      }
+      answered += drawn ? 1 : 0;
+    }
+  }
+  // The common sans fonts keep digits apart: the table is in use at all.
+  EXPECT_GT(answered, 0);
+}
+
+TEST(TextTable, LeavesOtherTextsAndDevicesToShaping) {
+  const QFont font = TextTableFont("DejaVu Sans", 13, false, false);
+  double width = -1;
+  ASSERT_TRUE(TableAdvance(font, u"12.5"_qs, width));
+  for (const QString& s : {QString(), u"12a"_qs, u"１２"_qs, u"Total 12"_qs, u"1\t2"_qs, u"€5"_qs}) {
+    width = -1;
+    EXPECT_FALSE(TableAdvance(font, s, width)) << s.toStdString();
+    EXPECT_EQ(width, -1);
+  }
+
+  QImage image(100, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  const QImage blank = image;
+  {
+    QPainter p(&image);
+    QFont underlined = font;
+    underlined.setUnderline(true);
+    EXPECT_FALSE(DrawTableLine(p, underlined, QPointF(2, 30), u"12"_qs));
+    QFont struck = font;
+    struck.setStrikeOut(true);
+    EXPECT_FALSE(DrawTableLine(p, struck, QPointF(2, 30), u"12"_qs));
+    EXPECT_FALSE(DrawTableLine(p, font, QPointF(2, 30), u"12 ab"_qs));
+    p.rotate(30);
+    EXPECT_FALSE(DrawTableLine(p, font, QPointF(2, 30), u"12"_qs));
+  }
+  EXPECT_EQ(image, blank);
+  // A recording keeps characters, not glyphs.
+  QPicture picture;
+  QPainter p(&picture);
+  EXPECT_FALSE(DrawTableLine(p, font, QPointF(2, 30), u"12"_qs));
+}
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
+}  // namespace kelbox::test
