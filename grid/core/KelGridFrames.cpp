@@ -322,16 +322,10 @@ void StrokeEdge(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Integer Sid
                        ColorToRGB(c));
     if (!geo) return;
     Canvas->Changing();
-    HDC dc = Canvas->GetHandle();
-    HGDIOBJ old = SelectObject(dc, geo);
     // The gaps of a broken line keep what lies beneath (the white underlay),
-    // not the background colour.
-    const int oldMode = SetBkMode(dc, TRANSPARENT);
-    MoveToEx(dc, a.X, a.Y, nullptr);
-    ::kelbox::LineTo(dc, end.X, end.Y);
-    if (tip != end) ::kelbox::LineTo(dc, tip.X, tip.Y);
-    if (oldMode != 0) SetBkMode(dc, oldMode);
-    SelectObject(dc, old);
+    // not the background colour: the lines go on in the transparent mode.
+    const TPoint points[3] = {a, end, tip};
+    LinesWithPen(Canvas->GetHandle(), geo, points, tip != end ? 3 : 2);
     Canvas->SetPenPos(b);
     Canvas->Changed();
   };
