@@ -12,6 +12,7 @@
 #include "grid/core/KelGridTouchUps.h"
 #include "grid/core/RowKinds.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/LinesWithPen.h"
 
 namespace kelbox {
 

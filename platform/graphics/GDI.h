@@ -222,12 +222,6 @@ KELBOX_API COLORREF SetDCBrushColor(HDC hdc, COLORREF color);
 KELBOX_API BOOL MoveToEx(HDC hdc, int x, int y, TPoint* previous);
 KELBOX_API BOOL GetCurrentPositionEx(HDC hdc, TPoint* pos);
 KELBOX_API BOOL LineTo(HDC hdc, int x, int y);
-// As selecting pen and the transparent background mode, MoveToEx to the
-// first point and LineTo to each further one, then selecting the DC's own
-// pen and mode again: the lines of one look drawn without changing the DC's
-// state (the current position ends at the last point). On a raster DC it
-// spares the selections their bookkeeping.
-KELBOX_API BOOL LinesWithPen(HDC hdc, HPEN pen, const TPoint* points, int count);
 KELBOX_API BOOL Polyline(HDC hdc, const TPoint* points, int count);
 KELBOX_API BOOL PolylineTo(HDC hdc, const TPoint* points, int count);
 KELBOX_API BOOL Polygon(HDC hdc, const TPoint* points, int count);

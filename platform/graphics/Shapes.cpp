@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/LinesWithPen.h"
 
 namespace kelbox::gdi {
 
