@@ -45,17 +45,24 @@ void CutAtPoint(String& Text) {
   if (point != String::npos) Text.resize(point);
 }
 
+// The process-wide settings with "." as the decimal point. A number shown
+// for the first time (a cell whose value keeps changing) comes here on every
+// paint: the copy is kept and assigned again, which reuses its texts' room,
+// instead of being made anew with all its month and day names.
+const TFormatSettings& PointSettings() {
+  thread_local TFormatSettings fs;
+  fs = FormatSettings();
+  fs.DecimalSeparator = u'.';
+  return fs;
+}
+
 // Grouping by the process-wide thousand separator, "." as the decimal point.
 String Grouped(double Value, Integer Decimals) {
-  TFormatSettings fs = FormatSettings();
-  fs.DecimalSeparator = u'.';
-  return Format(u"%.*n", {static_cast<int>(Decimals), Value}, fs);
+  return Format(u"%.*n", {static_cast<int>(Decimals), Value}, PointSettings());
 }
 
 String Fixed(double Value, Integer Decimals) {
-  TFormatSettings fs = FormatSettings();
-  fs.DecimalSeparator = u'.';
-  return Format(u"%.*f", {static_cast<int>(Decimals), Value}, fs);
+  return Format(u"%.*f", {static_cast<int>(Decimals), Value}, PointSettings());
 }
 
 String ChineseDate(const String& Text) {
@@ -141,22 +148,33 @@ void ComputeNumberForms(const NumberAttrs& A, String& Text) {
   }
 }
 
-// Everything the shown form of a number depends on.
-struct TNumberKey {
-  String Text;
+// Everything the shown form of a number depends on; TText is the stored
+// text (String) or, to look up with and not copy it, a view of it.
+template <class TText>
+struct TNumberKeyOf {
+  TText Text;
   NumberAttrs Attrs;
   Char DecimalSeparator, ThousandSeparator;
-  bool operator==(const TNumberKey& O) const {
-    return Text == O.Text && Attrs.ValueType == O.Attrs.ValueType &&
-           Attrs.ThousandSeparators == O.Attrs.ThousandSeparators && Attrs.Digits == O.Attrs.Digits &&
-           Attrs.TrimZero == O.Attrs.TrimZero && DecimalSeparator == O.DecimalSeparator &&
-           ThousandSeparator == O.ThousandSeparator;
+};
+using TNumberKey = TNumberKeyOf<String>;
+using TNumberProbe = TNumberKeyOf<std::u16string_view>;
+
+struct TNumberEqual {
+  using is_transparent = void;
+  template <class A, class B>
+  bool operator()(const TNumberKeyOf<A>& L, const TNumberKeyOf<B>& R) const {
+    return std::u16string_view(L.Text) == std::u16string_view(R.Text) && L.Attrs.ValueType == R.Attrs.ValueType &&
+           L.Attrs.ThousandSeparators == R.Attrs.ThousandSeparators && L.Attrs.Digits == R.Attrs.Digits &&
+           L.Attrs.TrimZero == R.Attrs.TrimZero && L.DecimalSeparator == R.DecimalSeparator &&
+           L.ThousandSeparator == R.ThousandSeparator;
   }
 };
 
 struct TNumberHash {
-  size_t operator()(const TNumberKey& K) const {
-    size_t h = std::hash<std::u16string_view>()(K.Text);
+  using is_transparent = void;
+  template <class T>
+  size_t operator()(const TNumberKeyOf<T>& K) const {
+    size_t h = std::hash<std::u16string_view>()(std::u16string_view(K.Text));
     const uint64_t attrs = static_cast<uint64_t>(K.Attrs.ValueType) | (uint64_t{K.Attrs.ThousandSeparators} << 8) |
                            (uint64_t{K.Attrs.TrimZero} << 9) | (static_cast<uint64_t>(K.Attrs.Digits & 0xFFFF) << 16) |
                            (uint64_t{K.DecimalSeparator} << 32) | (uint64_t{K.ThousandSeparator} << 48);
@@ -168,8 +186,10 @@ struct TNumberHash {
 // emptied and fills again with what is painted next.
 constexpr size_t kMaxNumberTexts = 16384;
 
-std::unordered_map<TNumberKey, String, TNumberHash>& NumberTexts() {
-  thread_local std::unordered_map<TNumberKey, String, TNumberHash> texts;
+using TNumberTexts = std::unordered_map<TNumberKey, String, TNumberHash, TNumberEqual>;
+
+TNumberTexts& NumberTexts() {
+  thread_local TNumberTexts texts;
   return texts;
 }
 
@@ -180,13 +200,13 @@ void NumberForms(const NumberAttrs& A, String& Text) {
                           (A.ValueType == vtWord || A.ValueType == vtInteger || A.ValueType == vtNegInt);
   if (!grouped && !IsFloatType(A.ValueType) && A.ValueType != vtPercent) return;
   const TFormatSettings& fs = FormatSettings();
-  TNumberKey key{Text, A, fs.DecimalSeparator, fs.ThousandSeparator};
   auto& texts = NumberTexts();
-  auto it = texts.find(key);
+  auto it = texts.find(TNumberProbe{Text, A, fs.DecimalSeparator, fs.ThousandSeparator});
   if (it != texts.end()) {
     Text = it->second;
     return;
   }
+  TNumberKey key{Text, A, fs.DecimalSeparator, fs.ThousandSeparator};
   ComputeNumberForms(A, Text);
   if (texts.size() >= kMaxNumberTexts) texts.clear();
   texts.emplace(std::move(key), Text);

@@ -12,6 +12,7 @@
 #include "grid/core/KelGridTouchUps.h"
 #include "grid/core/RowKinds.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/LinesWithPen.h"
 
 namespace kelbox {
 
@@ -83,11 +84,6 @@ struct TPenState {
   TPenStyle Style;
   Integer Width;
   static TPenState Of(TPen* p) { return {p->GetColor(), p->GetStyle(), p->GetWidth()}; }
-  void Restore(TPen* p) const {
-    p->SetColor(Color);
-    p->SetWidth(Width);
-    p->SetStyle(Style);
-  }
 };
 
 struct TSideLook {
@@ -154,15 +150,16 @@ const TCellData* AssignedOnly(const TCellData* d) {
   return d != nullptr && (d->GetAssignedLow() != 0 || d->GetAssignedHigh() != 0) ? d : nullptr;
 }
 
-// Sets the pen for a frame: its colour (tinted inside a selection), style and
-// width; a clear frame is drawn as a solid grid-line-coloured line.
-void FramePen(TCustomKelGrid* g, TPen* pen, const TSideLook& s, Boolean OnlyDrawText, Boolean Selected) {
-  if (!OnlyDrawText) pen->SetColor(Selected ? g->GetTransColor(s.FrameColor) : s.FrameColor);
-  pen->SetStyle(s.FrameStyle);
-  pen->SetWidth(s.FrameWidth);
+// The look of a frame: its colour (tinted inside a selection), style and
+// width; a clear frame is drawn as a solid grid-line-coloured line. A width
+// below 0 counts as 0, as the pen takes it.
+void FramePen(TCustomKelGrid* g, TPenState& pen, const TSideLook& s, Boolean OnlyDrawText, Boolean Selected) {
+  if (!OnlyDrawText) pen.Color = Selected ? g->GetTransColor(s.FrameColor) : s.FrameColor;
+  pen.Style = s.FrameStyle;
+  pen.Width = std::max<Integer>(s.FrameWidth, 0);
   if (s.FrameStyle == psClear) {
-    pen->SetStyle(psSolid);
-    pen->SetColor(g->GetLineColor());
+    pen.Style = psSolid;
+    pen.Color = g->GetLineColor();
   }
 }
 
@@ -264,12 +261,17 @@ void TCustomKelGrid::DrawSheetEdge(const TPoint& From, const TPoint& To) {
   pen->SetWidth(1);
 }
 
-void TCustomKelGrid::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Integer Side) {
-  if (Canvas == nullptr) return;
-  TPen* pen = Canvas->GetPen();
-  const Integer w = pen->GetWidth();
-  const TColor color = pen->GetColor();
-  const TPenStyle style = pen->GetStyle();
+namespace {
+bool BrokenStyle(TPenStyle Style) { return Style != psSolid && Style != psClear && Style != psInsideFrame; }
+
+// An edge line from P1 to P2 in the look Pen gives, drawn with a pen of its
+// own; the canvas pen is left as it is. The frame painters work out each
+// side's look apart, so no pen changes (and no pen handles come and go)
+// from side to side and cell to cell.
+void StrokeEdge(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Integer Side, const TPenState& Pen) {
+  const Integer w = Pen.Width;
+  const TColor color = Pen.Color;
+  const TPenStyle style = Pen.Style;
   TPoint a = P1, b = P2;
   // Square caps reach half a width past each point: pull the points in.
   if (w > 1) {
@@ -321,26 +323,26 @@ void TCustomKelGrid::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2,
                        ColorToRGB(c));
     if (!geo) return;
     Canvas->Changing();
-    HDC dc = Canvas->GetHandle();
-    HGDIOBJ old = SelectObject(dc, geo);
     // The gaps of a broken line keep what lies beneath (the white underlay),
-    // not the background colour.
-    const int oldMode = SetBkMode(dc, TRANSPARENT);
-    MoveToEx(dc, a.X, a.Y, nullptr);
-    ::kelbox::LineTo(dc, end.X, end.Y);
-    if (tip != end) ::kelbox::LineTo(dc, tip.X, tip.Y);
-    if (oldMode != 0) SetBkMode(dc, oldMode);
-    SelectObject(dc, old);
+    // not the background colour: the lines go on in the transparent mode.
+    const TPoint points[3] = {a, end, tip};
+    LinesWithPen(Canvas->GetHandle(), geo, points, tip != end ? 3 : 2);
     Canvas->SetPenPos(b);
     Canvas->Changed();
   };
   // A broken line shows white in its gaps, whatever lay beneath.
-  const bool broken = style != psSolid && style != psClear && style != psInsideFrame;
-  if (broken) {
-    pen->SetColor(clWhite);
-    stroke(clWhite, psSolid);
-  }
+  if (BrokenStyle(style)) stroke(clWhite, psSolid);
   stroke(color, style);
+}
+}  // namespace
+
+void TCustomKelGrid::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Integer Side) {
+  if (Canvas == nullptr) return;
+  TPen* pen = Canvas->GetPen();
+  const TPenState look = TPenState::Of(pen);
+  // The white underlay of a broken line leaves the canvas pen white.
+  if (BrokenStyle(look.Style)) pen->SetColor(clWhite);
+  StrokeEdge(Canvas, P1, P2, Side, look);
 }
 
 // ---- a cell without a cell object
@@ -349,8 +351,7 @@ void TCustomKelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Inte
                                         Boolean BottomLine, Boolean TopLine, Integer, Integer, Boolean,
                                         Boolean OnlyDrawText, Boolean Selected, Boolean, TColor) {
   if (Canvas == nullptr || Rect.IsEmpty()) return;
-  TPen* pen = Canvas->GetPen();
-  const TPenState incoming = TPenState::Of(pen);
+  const TPenState incoming = TPenState::Of(Canvas->GetPen());
   const TCellData* data = AssignedOnly(FCellData.get());
   TCellInfo* own = ErrorRowCol(ARow, ACol) ? nullptr : FSheet.CellList()->Get(ARow * GetCols() + ACol);
   Integer abs[5][2] = {};
@@ -362,15 +363,17 @@ void TCustomKelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Inte
     s.Frame = s.Frame && s.Line;
     TPoint p1, p2;
     SideLine(Rect, side, p1, p2);
+    // Each side starts from the pen the cell came with.
+    TPenState pen = incoming;
     if (s.Frame) FramePen(this, pen, s, OnlyDrawText, Selected);
     if (s.Line) {
       if ((side == 2 && !TopLine) || (side == 4 && !BottomLine)) {
-        pen->SetColor(Canvas->GetBrush()->GetColor());
+        pen.Color = Canvas->GetBrush()->GetColor();
       } else if (OnlyDrawText) {
-        pen->SetColor(clBlack);
+        pen.Color = clBlack;
       }
     } else if (Selected) {
-      pen->SetColor(Canvas->GetBrush()->GetColor());
+      pen.Color = Canvas->GetBrush()->GetColor();
     } else {
       TColor c = 0;
       switch (side) {
@@ -384,12 +387,11 @@ void TCustomKelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Inte
           if (!NeighbourColor(this, ARow + 1, ACol, c)) c = GetCellDrawColor(own);
           break;
       }
-      pen->SetColor(c);
+      pen.Color = c;
     }
     ApplyOffsets(this, ARow, ACol, FCellData.get(), &offsets, side, p1, p2, abs[side][0], abs[side][1]);
     if (side == 4 && shortenBottom) --p2.X;
-    LineTo(Canvas, p1, p2, side);
-    incoming.Restore(pen);
+    StrokeEdge(Canvas, p1, p2, side, pen);
   }
   TouchUpCorners(Canvas, Rect, abs);
 }
@@ -400,8 +402,7 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
                                Boolean OnlyDrawText, Boolean Selected, Boolean UseColor, TColor Color) {
   TCellInfo* origin = FSheet.CellList() ? FSheet.CellList()->Get(Index) : nullptr;
   if (Canvas == nullptr || origin == nullptr || Rect.IsEmpty()) return;
-  TPen* pen = Canvas->GetPen();
-  const TPenState incoming = TPenState::Of(pen);
+  const TPenState incoming = TPenState::Of(Canvas->GetPen());
   const TCellData* data = AssignedOnly(FCellData.get());
   const Integer row0 = origin->GetRow(), col0 = origin->GetCol();
   const Integer row1 = row0 + origin->GetRows() - 1, col1 = col0 + origin->GetCols() - 1;
@@ -411,7 +412,6 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
   for (Integer r = row0; r <= row1; ++r) {
     for (Integer c = col0; c <= col1; ++c) {
       if (ErrorRowCol(r, c)) continue;
-      if (!first) incoming.Restore(pen);
       TCellInfo* cell = FSheet.CellList()->Get(r * GetCols() + c);
       TRect cr = cell ? cell->GetFR() : GetCellRect(r, c);
       cr = ownCanvas ? paint::Offset(cr, -int64_t{OffX}, -int64_t{OffY})
@@ -436,19 +436,21 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
         s.Frame = s.Frame && s.Line;
         TPoint p1, p2;
         SideLine(cr, side, p1, p2);
+        // Each side starts from the pen the block came with.
+        TPenState pen = incoming;
         if (s.Frame) FramePen(this, pen, s, OnlyDrawText, Selected);
         if (s.Line) {
-          if (OnlyDrawText) pen->SetColor(clBlack);
+          if (OnlyDrawText) pen.Color = clBlack;
         } else {
-          pen->SetWidth(1);
+          pen.Width = 1;
           if (Selected || UseColor) {
-            pen->SetColor(Color);
+            pen.Color = Color;
           } else if (side == 1 || side == 2) {
             TColor nc = 0;
             if (!NeighbourColor(this, side == 1 ? r : r - 1, side == 1 ? c - 1 : c, nc)) nc = GetCellDrawColor(cell);
-            pen->SetColor(nc);
+            pen.Color = nc;
           } else {
-            pen->SetColor(Canvas->GetBrush()->GetColor());
+            pen.Color = Canvas->GetBrush()->GetColor();
           }
         }
         Integer a1 = 0, a2 = 0;
@@ -461,8 +463,7 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
           if (c == col0) abs[side][0] = a1;
           if (c == col1) abs[side][1] = a2;
         }
-        LineTo(Canvas, p1, p2, side);
-        incoming.Restore(pen);
+        StrokeEdge(Canvas, p1, p2, side, pen);
       }
     }
   }

@@ -28,7 +28,12 @@ struct TMeasureFont {
 struct TMeasureKey {
   TMeasureFont Font;
   String Text;
-  bool operator==(const TMeasureKey& O) const { return Text == O.Text && Font == O.Font; }
+};
+
+// A key to look up with: the text is not copied for a size already known.
+struct TMeasureProbe {
+  const TMeasureFont& Font;
+  std::u16string_view Text;
 };
 
 size_t HashFont(const TMeasureFont& F) {
@@ -46,18 +51,34 @@ size_t HashFont(const TMeasureFont& F) {
   return h;
 }
 
+size_t HashKey(const TMeasureFont& Font, std::u16string_view Text) {
+  return HashFont(Font) ^ (std::hash<std::u16string_view>()(Text) * 31);
+}
+
 struct TMeasureHash {
-  size_t operator()(const TMeasureKey& K) const {
-    return HashFont(K.Font) ^ (std::hash<std::u16string_view>()(K.Text) * 31);
+  using is_transparent = void;
+  size_t operator()(const TMeasureKey& K) const { return HashKey(K.Font, K.Text); }
+  size_t operator()(const TMeasureProbe& K) const { return HashKey(K.Font, K.Text); }
+};
+
+struct TMeasureEqual {
+  using is_transparent = void;
+  static bool Same(const TMeasureFont& AF, std::u16string_view AT, const TMeasureFont& BF, std::u16string_view BT) {
+    return AT == BT && AF == BF;
   }
+  bool operator()(const TMeasureKey& A, const TMeasureKey& B) const { return Same(A.Font, A.Text, B.Font, B.Text); }
+  bool operator()(const TMeasureProbe& A, const TMeasureKey& B) const { return Same(A.Font, A.Text, B.Font, B.Text); }
+  bool operator()(const TMeasureKey& A, const TMeasureProbe& B) const { return Same(A.Font, A.Text, B.Font, B.Text); }
 };
 
 // Enough for several full windows of distinct texts; when it is full it is
 // emptied and fills again with what is painted next.
 constexpr size_t kMaxEntries = 16384;
 
-std::unordered_map<TMeasureKey, TSize, TMeasureHash>& Sizes() {
-  thread_local std::unordered_map<TMeasureKey, TSize, TMeasureHash> sizes;
+using TSizes = std::unordered_map<TMeasureKey, TSize, TMeasureHash, TMeasureEqual>;
+
+TSizes& Sizes() {
+  thread_local TSizes sizes;
   return sizes;
 }
 
@@ -68,27 +89,26 @@ TSize MeasureText(TCanvas* Canvas, const String& Text) {
   if (Canvas == nullptr) return size;
   Canvas->RequiredState(csHandleValid | csFontValid);
   const HDC dc = Canvas->GetHandle();
-  TMeasureKey key;
-  if (GetObject(GetCurrentObject(dc, OBJ_FONT), sizeof key.Font.Font, &key.Font.Font) == 0) {
+  TMeasureFont font;
+  if (GetObject(GetCurrentObject(dc, OBJ_FONT), sizeof font.Font, &font.Font) == 0) {
     // No font object to name it by: measure without remembering.
     CountTextCharsLaidOut(Text.size());
     GetTextExtentPoint32(dc, Text.data(), static_cast<int>(Text.size()), &size);
     return size;
   }
-  key.Font.MapMode = GetMapMode(dc);
-  GetWindowExtEx(dc, &key.Font.WindowExt);
-  GetViewportExtEx(dc, &key.Font.ViewportExt);
-  key.Font.Unicode = Win32PlatformIsUnicode;
-  key.Text = Text;
+  font.MapMode = GetMapMode(dc);
+  GetWindowExtEx(dc, &font.WindowExt);
+  GetViewportExtEx(dc, &font.ViewportExt);
+  font.Unicode = Win32PlatformIsUnicode;
   auto& sizes = Sizes();
-  if (auto it = sizes.find(key); it != sizes.end()) return it->second;
+  if (auto it = sizes.find(TMeasureProbe{font, Text}); it != sizes.end()) return it->second;
   // As the canvas text routines measure: through the ANSI code page on a
   // platform without Unicode.
-  const String shown = key.Font.Unicode ? Text : AnsiToString(StringToAnsi(Text));
+  const String shown = font.Unicode ? Text : AnsiToString(StringToAnsi(Text));
   CountTextCharsLaidOut(shown.size());
   GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), &size);
   if (sizes.size() >= kMaxEntries) sizes.clear();
-  sizes.emplace(std::move(key), size);
+  sizes.emplace(TMeasureKey{font, Text}, size);
   return size;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/LinesWithPen.h"
 
 namespace kelbox::gdi {
 
@@ -446,6 +447,21 @@ void FillDeviceRect(DC* dc, const QRect& r, const Brush* b) {
   });
 }
 
+namespace {
+// One line as LineTo strokes it: a cosmetic pen on a raster target steps it
+// at once, without the point list of a polyline.
+void StrokeSegment(DC* dc, DevicePoint a, DevicePoint b) {
+  Pen* pen = CurrentPen(dc);
+  if (pen->Dash() == PS_NULL) return;
+  if (CosmeticOnRaster(dc, pen)) {
+    int dash = 0;
+    RasterLine(dc, pen, a, b, dash);
+    return;
+  }
+  Stroke(dc, {a, b}, false);
+}
+}  // namespace
+
 }  // namespace kelbox::gdi
 
 namespace kelbox {
@@ -489,7 +505,43 @@ BOOL LineTo(HDC hdc, int x, int y) {
         p.lineTo(ToDevice(dc, x, y));
       }))
     return true;
-  Stroke(dc, {a, b}, false);
+  StrokeSegment(dc, a, b);
+  return true;
+}
+
+BOOL LinesWithPen(HDC hdc, HPEN pen, const TPoint* points, int count) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !points || count < 1 || !Get<Pen>(pen, OBJ_PEN)) return false;
+  if (Rec(dc) || dc->inPath) {
+    // A recording or a path takes the calls themselves, each with its record.
+    HGDIOBJ old = SelectObject(hdc, pen);
+    const int mode = SetBkMode(hdc, TRANSPARENT);
+    MoveToEx(hdc, points[0].X, points[0].Y, nullptr);
+    for (int i = 1; i < count; ++i) LineTo(hdc, points[i].X, points[i].Y);
+    if (mode != 0) SetBkMode(hdc, mode);
+    SelectObject(hdc, old);
+    return true;
+  }
+  // The pen and the mode are the DC's for the strokes alone: nothing else
+  // sees the DC meanwhile, so neither the selection counts nor the object
+  // table are touched.
+  struct TKeep {
+    State& St;
+    HPEN Pen;
+    int Mode;
+    ~TKeep() {
+      St.pen = Pen;
+      St.bkMode = Mode;
+    }
+  } keep{dc->st, dc->st.pen, dc->st.bkMode};
+  dc->st.pen = pen;
+  dc->st.bkMode = TRANSPARENT;
+  dc->st.cur = points[0];
+  for (int i = 1; i < count; ++i) {
+    const DevicePoint a = ToDevice64(dc, dc->st.cur.X, dc->st.cur.Y), b = ToDevice64(dc, points[i].X, points[i].Y);
+    dc->st.cur = points[i];
+    StrokeSegment(dc, a, b);
+  }
   return true;
 }
 

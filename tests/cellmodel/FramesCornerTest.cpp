@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "grid/core/KelGridCorners.h"
 #include "tests/cellmodel/GridFixture.h"
 
 namespace kelbox {
@@ -126,6 +127,54 @@ TEST_F(FramesSides, CellsOnTheGridsEdgeWeighMissingArmsAsAbsent) {
   // Bottom-right corner of the sheet.
   EXPECT_EQ(g.BottomLine_RightOff(4, 4), 0);
   EXPECT_EQ(g.RightLine_BottomOff(4, 4), -1);
+}
+
+TEST_F(FramesSides, AllFourSidesAtOnceAgreeWithTheSingleQueries) {
+  g.SetRows(6);
+  g.SetCols(6);
+  CellAt(g, 1, 1)->SetRightFrame(true);
+  CellAt(g, 1, 1)->SetRightFrameWidth(3);
+  CellAt(g, 2, 3)->SetTopFrame(true);
+  CellAt(g, 2, 3)->SetTopFrameWidth(2);
+  CellAt(g, 2, 3)->SetLeftFrame(true);
+  CellAt(g, 2, 3)->SetLeftFrameWidth(3);
+  CellAt(g, 3, 1)->SetRows(2);
+  CellAt(g, 3, 1)->SetCols(2);
+  CellAt(g, 4, 4)->SetBottomLine(false);
+  int fired = 0;
+  g.SetOnGetCellData([&](TObject*, Integer Row, Integer Col, TCellData* d) {
+    ++fired;
+    if ((Row + Col) % 3 == 0) {
+      d->SetLeftFrame(true);
+      d->SetLeftFrameWidth(2);
+    }
+    if (Row == 0) {
+      d->SetBottomFrame(true);
+      d->SetBottomFrameWidth(3);
+    }
+    if (Col == 5) d->SetTopLine(false);
+  });
+  for (Integer r = 0; r < 6; ++r) {
+    for (Integer c = 0; c < 6; ++c) {
+      const std::string at = std::to_string(r) + "," + std::to_string(c);
+      const paint::TSideOffsets o = paint::SideOffsets(&g, r, c, nullptr);
+      EXPECT_EQ(o.First[1], g.LeftLine_TopOff(r, c)) << at;
+      EXPECT_EQ(o.Last[1], g.LeftLine_BottomOff(r, c)) << at;
+      EXPECT_EQ(o.First[2], g.TopLine_LeftOff(r, c)) << at;
+      EXPECT_EQ(o.Last[2], g.TopLine_RightOff(r, c)) << at;
+      EXPECT_EQ(o.First[3], g.RightLine_TopOff(r, c)) << at;
+      EXPECT_EQ(o.Last[3], g.RightLine_BottomOff(r, c)) << at;
+      EXPECT_EQ(o.First[4], g.BottomLine_LeftOff(r, c)) << at;
+      EXPECT_EQ(o.Last[4], g.BottomLine_RightOff(r, c)) << at;
+    }
+  }
+  // With the cell's own record given, the host is asked once for each of
+  // the four neighbours across its sides.
+  TCellData own;
+  own.Init();
+  fired = 0;
+  paint::SideOffsets(&g, 2, 2, &own);
+  EXPECT_EQ(fired, 4);
 }
 
 TEST_F(FramesSides, TwoWideFramesAtATopLeftCornerBothGiveWay) {
