@@ -87,11 +87,13 @@ Figures RunGrid(Integer Rows) {
   f.Build = Seconds(t);
   const long long formulaHeap = HeapBytes() - heap, formulaRss = ResidentBytes() - rss;
   {
-    heap = HeapBytes();
-    rss = ResidentBytes();
+    // Its rows and columns are made before the reading starts, as the
+    // formula grid's were: only the cells count on both sides.
     TKelGrid plain;
     plain.SetRows(Rows);
     plain.SetCols(5);
+    heap = HeapBytes();
+    rss = ResidentBytes();
     plain.BeginUpdate();
     for (Integer r = 0; r < Rows; ++r) FillRow(plain, r, true);
     plain.EndUpdate();
