@@ -14,6 +14,7 @@
 // Usage: bench_formulas [rows] [kelbox]   ("kelbox": leave ixion out;
 // EDITS=n in the environment repeats the small edit n times)
 #include <QApplication>
+#include <malloc.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,14 @@ using namespace kelbox;
 namespace {
 
 using bench::HeapBytes;
-using bench::ResidentBytes;
+
+// Resident memory once the allocator has given back the free memory it
+// keeps: without this the figure depends on which freed blocks happen to
+// sit below the top of the heap. Both sides read it this way.
+long long ResidentBytes() {
+  malloc_trim(0);
+  return bench::ResidentBytes();
+}
 
 // A start of CPU time; Seconds(t) is the time spent since.
 struct TCpu {
@@ -79,11 +87,13 @@ Figures RunGrid(Integer Rows) {
   f.Build = Seconds(t);
   const long long formulaHeap = HeapBytes() - heap, formulaRss = ResidentBytes() - rss;
   {
-    heap = HeapBytes();
-    rss = ResidentBytes();
+    // Its rows and columns are made before the reading starts, as the
+    // formula grid's were: only the cells count on both sides.
     TKelGrid plain;
     plain.SetRows(Rows);
     plain.SetCols(5);
+    heap = HeapBytes();
+    rss = ResidentBytes();
     plain.BeginUpdate();
     for (Integer r = 0; r < Rows; ++r) FillRow(plain, r, true);
     plain.EndUpdate();

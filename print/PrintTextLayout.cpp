@@ -112,7 +112,7 @@ void TKelPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, 
   String text;
   if (FKelGrid->CellTextCanDraw(row, col)) {
     text = Cell->GetText();
-    if (IsFormulaText(text)) text = Cell->Rec() ? VarToStr(Cell->Rec()->GetFormulaValue()) : String(u"0");
+    if (IsFormulaText(text)) text = Cell->Rec() ? VarToStr(Cell->GetFormulaValue()) : String(u"0");
     else text = ConvertCellText(text);
     if (FKelGrid->GetOnGetText()) FKelGrid->GetOnGetText()(FKelGrid, row, col, text);
     AddThousandSept(Cell, text);

@@ -97,8 +97,7 @@ void FullCopy(TCellInfo& Dest, const TCellInfo& Source, bool WithSpans) {
   Dest.SetText(s.GetText());
   CopyRich(Dest, s);
   TCellAttributes::CopyDirect(2, *d, s);
-  if (const TCellRec* r = s.Rec()) d->SetFormulaValue(r->GetFormulaValue());
-  else d->SetFormulaValue(Variant(0));
+  Dest.SetFormulaValue(s.Rec() != nullptr ? s.GetFormulaValue() : Variant(0));
   if (WithSpans) Dest.SetNumber(s.GetIsNumber());
   TCellAttributes::CopyDirect(3, *d, s);
   if (!WithSpans) Dest.SetNumber(s.GetIsNumber());

@@ -16,7 +16,7 @@ TCellInfo::TCellInfo(TCustomKelGrid* Grid, Integer Row, Integer Col)
 TCellInfo::~TCellInfo() {
   if (!FOwner->FDestroying) {
     FOwner->DeleteMergeCell(this);
-    FOwner->DeleteFormulaCell(this);
+    FOwner->DeleteFormulaCell(this, false);
     FOwner->DeleteFormulaCellList(FRow, FCol, FText.Get(), false);
   }
   if (const TCellRec* r = Rec()) {
@@ -108,6 +108,8 @@ void TCellInfo::SetDefault() {
   if (r == nullptr) return;
   if (!FOwner->FCustomCopying) FOwner->HideCustomCopyPanel();
   FillDefaults(*r);
+  // The defaults hold no formula value, wherever the cell keeps it.
+  SetFormulaValue(Variant(0));
 }
 
 void TCellInfo::FillDefaults(TCellRec& Record) const {

@@ -416,6 +416,9 @@ class KELBOX_API TCellInfo : public TObject {
   void EvaluateFormula();
   // The last formula value; the integer 0 without a record.
   Variant GetFormulaValue() const;
+  // Stores it where GetFormulaValue reads it: the formula book for a
+  // registered formula, else the record.
+  void SetFormulaValue(const Variant& Value);
   // --- end of text and value block
 
   // --- rich content (CellInfoRich.cpp): the bytes a rich-edit control's

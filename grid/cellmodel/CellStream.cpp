@@ -26,9 +26,8 @@ using namespace wire;
 // The stored form of the last formula value: its text read as a number,
 // 0 for a text that is none.
 double FormulaAsNumber(const TCellInfo& c) {
-  const TCellRec* r = c.Rec();
-  if (r == nullptr) return 0.0;
-  return StrToFloatDef(VarToStr(r->GetFormulaValue()), 0.0);
+  if (c.Rec() == nullptr) return 0.0;
+  return StrToFloatDef(VarToStr(c.GetFormulaValue()), 0.0);
 }
 
 }  // namespace

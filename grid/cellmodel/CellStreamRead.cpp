@@ -175,12 +175,7 @@ struct TCellApply {
   void ApplyFormulaValue(TCellInfo& c, double v) const {
     c.CheckNil();
     const bool zero = v == 0.0 && !std::signbit(v);
-    // The integer 0 a record already holds is not stored again, so that a
-    // shared record stays shared.
-    const Variant& now = c.Rec()->GetFormulaValue();
-    if (zero && now.Type() == varInteger && now.AsInteger() == 0) return;
-    if (zero) c.FData()->SetFormulaValue(Variant(0));
-    else c.FData()->SetFormulaValue(Variant(v));
+    c.SetFormulaValue(zero ? Variant(0) : Variant(v));
   }
 };
 

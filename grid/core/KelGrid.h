@@ -413,7 +413,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void HideCustomCopyPanel();
   void HideEditor();
   void RestoreFocus();
-  void DeleteFormulaCell(TCellInfo* Cell);
+  // KeepValue: the cell's last formula value goes back to its record.
+  void DeleteFormulaCell(TCellInfo* Cell, Boolean KeepValue = true);
   void DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula, Boolean Flag);
   void UpdateFormulaFromCell(Integer ARow, Integer ACol);
   Boolean CalAutoHeight_Col(Integer Col);

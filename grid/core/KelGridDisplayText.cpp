@@ -21,7 +21,7 @@ String FormattedCellText(TCustomKelGrid& g, TCellInfo* Cell, TCellData* CellData
   if (!g.CellTextCanDraw(row, col)) return String();
   String text = Cell->GetText();
   if (IsFormulaText(text)) {
-    text = Cell->Rec() ? VarToStr(Cell->Rec()->GetFormulaValue()) : String(u"0");
+    text = Cell->Rec() ? VarToStr(Cell->GetFormulaValue()) : String(u"0");
   } else {
     text = ConvertCellText(text);
   }

@@ -3,99 +3,93 @@
 #include "grid/data/FormulaBook.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 
 #include "engines/kelexp/KelExp.h"
 #include "grid/cellmodel/CellInfo.h"
 
 namespace kelbox {
 
-// ---- the key map
+namespace {
 
-size_t TFormulaKeyMap::Probe(uint64_t Key) const {
-  // Every bit of the key reaches the low bits (the row sits in the high
-  // half of a position key, a cell address has its low bits clear).
-  Key ^= Key >> 33;
-  Key *= 0xff51afd7ed558ccdull;
-  Key ^= Key >> 33;
-  Key *= 0xc4ceb9fe1a85ec53ull;
-  Key ^= Key >> 33;
-  return static_cast<size_t>(Key) & (FSlots.size() - 1);
-}
-
-int32_t TFormulaKeyMap::Find(uint64_t Key) const {
-  if (FSlots.empty()) return -1;
-  for (size_t i = Probe(Key);; i = (i + 1) & (FSlots.size() - 1)) {
-    const TSlot& s = FSlots[i];
-    if (s.Key == Key) return s.Value;
-    if (s.Key == Empty) return -1;
-  }
-}
-
-void TFormulaKeyMap::Grow() {
-  std::vector<TSlot> old = std::move(FSlots);
-  size_t live = 0;
-  for (const TSlot& s : old)
-    if (s.Key != Empty && s.Key != Gone) ++live;
-  size_t cap = 16;
-  while (cap < live * 3) cap *= 2;
-  FSlots.assign(cap, TSlot{Empty, 0});
-  FUsed = 0;
-  for (const TSlot& s : old)
-    if (s.Key != Empty && s.Key != Gone) Put(s.Key, s.Value);
-}
-
-void TFormulaKeyMap::Put(uint64_t Key, int32_t Value) {
-  if ((FUsed + 1) * 3 > FSlots.size() * 2) Grow();
-  size_t gone = SIZE_MAX;
-  for (size_t i = Probe(Key);; i = (i + 1) & (FSlots.size() - 1)) {
-    TSlot& s = FSlots[i];
-    if (s.Key == Key) {
-      s.Value = Value;
-      return;
-    }
-    if (s.Key == Gone && gone == SIZE_MAX) gone = i;
-    if (s.Key == Empty) {
-      if (gone != SIZE_MAX) {
-        FSlots[gone] = TSlot{Key, Value};
-      } else {
-        s = TSlot{Key, Value};
-        ++FUsed;
+// Shifts the positions a code names by (DRow, DCol).
+void ShiftReferences(TFormulaOp* Ops, size_t Len, Integer DRow, Integer DCol) {
+  for (size_t i = 0; i < Len; ++i) {
+    TFormulaOp& o = Ops[i];
+    if (o.Kind == foRef || (o.Kind == foRange && i + 1 < Len)) {
+      o.A += DRow;
+      o.B += DCol;
+      if (o.Kind == foRange) {
+        Ops[i + 1].A += DRow;
+        Ops[i + 1].B += DCol;
+        ++i;
       }
-      return;
+    } else if (o.Kind == foReal) {
+      ++i;  // the real's bits
     }
   }
 }
 
-void TFormulaKeyMap::Erase(uint64_t Key) {
-  if (FSlots.empty()) return;
-  for (size_t i = Probe(Key);; i = (i + 1) & (FSlots.size() - 1)) {
-    TSlot& s = FSlots[i];
-    if (s.Key == Key) {
-      s.Key = Gone;
-      return;
-    }
-    if (s.Key == Empty) return;
-  }
+bool SameOps(const TFormulaOp* A, const TFormulaOp* B, uint32_t Len) {
+  for (uint32_t i = 0; i < Len; ++i)
+    if (A[i].Kind != B[i].Kind || A[i].Flag != B[i].Flag || A[i].Arg != B[i].Arg || A[i].A != B[i].A ||
+        A[i].B != B[i].B)
+      return false;
+  return true;
 }
 
-void TFormulaKeyMap::Clear() {
-  FSlots.clear();
-  FSlots.shrink_to_fit();
-  FUsed = 0;
-}
+}  // namespace
 
 // ---- records
 
 std::string TFormulaBook::CheckInvariants() const {
   const auto at = [](const char* What, size_t Index) { return std::string(What) + " " + std::to_string(Index); };
   int32_t live = 0;
+  std::map<uint32_t, int32_t> holders;
   for (size_t i = 0; i < FRecs.size(); ++i) {
     const TRec& r = FRecs[i];
-    if (static_cast<size_t>(r.CodeBegin) + r.CodeLen > FCode.size())
-      return at("formula code past its array at record", i);
-    if (r.Cell == nullptr) continue;
+    if (r.Cell == nullptr) {
+      if (r.CodeBegin != NoCode) return at("free formula record holds code:", i);
+      continue;
+    }
+    if (r.CodeBegin != NoCode) {
+      if (r.CodeBegin >= FCode.size() || static_cast<size_t>(r.CodeBegin) + BlockLen(r.CodeBegin) >= FCode.size())
+        return at("formula code past its array at record", i);
+      ++holders[r.CodeBegin];
+    }
     ++live;
     if (Find(r.Cell) != static_cast<int32_t>(i)) return at("formula record not found by its cell:", i);
+  }
+  size_t blocks = 0, dead = 0;
+  for (size_t b = 0; b < FCode.size(); b += BlockLen(static_cast<uint32_t>(b)) + 1) {
+    const uint32_t begin = static_cast<uint32_t>(b);
+    if (FCode[b].A < 0 || b + BlockLen(begin) >= FCode.size()) return at("code block past its array at", b);
+    const auto held = holders.find(begin);
+    if (FCode[b].B != (held == holders.end() ? 0 : held->second)) return at("code block held as not counted at", b);
+    if (held != holders.end()) holders.erase(held);
+    if (FCode[b].B == 0) {
+      dead += BlockLen(begin) + 1;
+      continue;
+    }
+    ++blocks;
+    const uint32_t len = BlockLen(begin);
+    const TFormulaOp* ops = FCode.data() + b + 1;
+    const int32_t found = FBlocks.Find(BlockHash(begin), [&](int32_t Other) {
+      return BlockLen(static_cast<uint32_t>(Other)) == len && SameOps(FCode.data() + Other + 1, ops, len);
+    });
+    if (found != static_cast<int32_t>(b)) return at("code block not found by its content at", b);
+  }
+  if (!holders.empty()) return at("formula record names no code block at", holders.begin()->first);
+  if (blocks != FBlocks.Count()) return "code block index does not hold every held block once";
+  if (dead != FDeadCode) return "dead code counted as " + std::to_string(FDeadCode) + ", found " + std::to_string(dead);
+  if (FByCell.Count() != static_cast<size_t>(FLive)) return "formula cell index does not hold every record once";
+  if (FHeadKeys.size() != FHeadFirst.size() || FHeads.Count() != FHeadKeys.size())
+    return "formula position index does not hold every read position once";
+  for (size_t h = 0; h < FHeadKeys.size(); ++h) {
+    if (FindHead(FHeadKeys[h]) != static_cast<int32_t>(h)) return at("read position not found by its key:", h);
+    if (FHeadFirst[h] < 0 || static_cast<size_t>(FHeadFirst[h]) >= FEdges.size())
+      return at("read position without a first edge:", h);
   }
   if (live != FLive) return "formula records held: " + std::to_string(live) + ", counted " + std::to_string(FLive);
   std::vector<bool> freed(FRecs.size(), false);
@@ -106,6 +100,16 @@ std::string TFormulaBook::CheckInvariants() const {
     freed[static_cast<size_t>(id)] = true;
   }
   if (FFreeRecs.size() + static_cast<size_t>(FLive) != FRecs.size()) return "formula records neither held nor free";
+  size_t others = 0;
+  for (size_t i = 0; i < FRecs.size(); ++i) {
+    const TRec& r = FRecs[i];
+    if (r.ValueKind > vkOther) return at("formula value of an unknown kind at record", i);
+    if (r.ValueKind != vkOther) continue;
+    if (r.Cell == nullptr) return at("free formula record holds a value:", i);
+    if (r.ValueBits >= FOtherValues.size()) return at("formula value past its list at record", i);
+    ++others;
+  }
+  if (others + FFreeValues.size() != FOtherValues.size()) return "formula values neither held nor free";
   for (size_t b = 0; b < FBig.size(); ++b) {
     const int32_t id = FBig[b].Id;
     if (id >= 0 && (static_cast<size_t>(id) >= FRecs.size() || FRecs[static_cast<size_t>(id)].Cell == nullptr))
@@ -124,7 +128,8 @@ TFormulaBook::TFormulaBook() = default;
 TFormulaBook::~TFormulaBook() = default;
 
 int32_t TFormulaBook::Find(const TCellInfo* Cell) const {
-  return FByCell.Find(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(Cell)));
+  return FByCell.Find(TFormulaIndex::Mix(CellKey(Cell)),
+                      [&](int32_t Id) { return FRecs[static_cast<size_t>(Id)].Cell == Cell; });
 }
 
 int32_t TFormulaBook::Add(TCellInfo* Cell) {
@@ -139,7 +144,8 @@ int32_t TFormulaBook::Add(TCellInfo* Cell) {
     FRecs.emplace_back();
   }
   FRecs[static_cast<size_t>(id)].Cell = Cell;
-  FByCell.Put(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(Cell)), id);
+  FByCell.Insert(TFormulaIndex::Mix(CellKey(Cell)), id,
+                 [&](int32_t Other) { return TFormulaIndex::Mix(CellKey(FRecs[static_cast<size_t>(Other)].Cell)); });
   ++FLive;
   return id;
 }
@@ -148,8 +154,10 @@ void TFormulaBook::Remove(int32_t Id) {
   TRec& r = Rec(Id);
   if (r.Cell == nullptr) return;
   Unregister(Id);
-  FByCell.Erase(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(r.Cell)));
-  FDeadCode += r.CodeLen;
+  FreeValue(r);
+  FByCell.Erase(TFormulaIndex::Mix(CellKey(r.Cell)), Id,
+                [&](int32_t Other) { return TFormulaIndex::Mix(CellKey(FRecs[static_cast<size_t>(Other)].Cell)); });
+  ReleaseCode(r);
   r = TRec{};
   FFreeRecs.push_back(Id);
   --FLive;
@@ -161,42 +169,161 @@ void TFormulaBook::Clear() {
   FLive = 0;
   FByCell.Clear();
   FCode.clear();
+  FBlocks.Clear();
   FDeadCode = 0;
   FHeads.Clear();
+  FHeadKeys.clear();
+  FHeadFirst.clear();
   FEdges.clear();
   FFreeEdge = -1;
   FBig.clear();
   FColBig.clear();
   FDeadBig = 0;
+  FOtherValues.clear();
+  FFreeValues.clear();
 }
 
-void TFormulaBook::SetCode(int32_t Id, const std::vector<TFormulaOp>& Code) {
+Variant TFormulaBook::Value(int32_t Id) const {
+  const TRec& r = Rec(Id);
+  switch (r.ValueKind) {
+    case vkInteger: return Variant(static_cast<int>(static_cast<int32_t>(r.ValueBits)));
+    case vkDouble: {
+      double d;
+      std::memcpy(&d, &r.ValueBits, sizeof d);
+      return Variant(d);
+    }
+    case vkOther: return FOtherValues[static_cast<size_t>(r.ValueBits)];
+    default: return Variant(0);
+  }
+}
+
+void TFormulaBook::FreeValue(TRec& R) {
+  if (R.ValueKind == vkOther) {
+    FOtherValues[static_cast<size_t>(R.ValueBits)] = Variant();
+    FFreeValues.push_back(static_cast<uint32_t>(R.ValueBits));
+  }
+  R.ValueKind = vkZero;
+  R.ValueBits = 0;
+}
+
+void TFormulaBook::SetValue(int32_t Id, const Variant& Value) {
   TRec& r = Rec(Id);
-  if (r.CodeLen >= Code.size() && r.CodeLen > 0) {
-    // Reuse the old place when the new code fits.
-    std::copy(Code.begin(), Code.end(), FCode.begin() + r.CodeBegin);
-    FDeadCode += r.CodeLen - Code.size();
-    r.CodeLen = static_cast<uint32_t>(Code.size());
+  const TVarType type = Value.Type();
+  if (type == varInteger || type == varDouble) {
+    FreeValue(r);
+    if (type == varDouble) {
+      const double d = Value.AsDouble();
+      std::memcpy(&r.ValueBits, &d, sizeof d);
+      r.ValueKind = vkDouble;
+    } else if (const int32_t i = Value.AsInteger(); i != 0) {
+      r.ValueBits = static_cast<uint32_t>(i);
+      r.ValueKind = vkInteger;
+    }
     return;
   }
-  FDeadCode += r.CodeLen;
-  if (FDeadCode > 4096 && FDeadCode > FCode.size() / 2) CompactCode();
-  r.CodeBegin = static_cast<uint32_t>(FCode.size());
-  r.CodeLen = static_cast<uint32_t>(Code.size());
-  FCode.insert(FCode.end(), Code.begin(), Code.end());
+  if (r.ValueKind == vkOther) {
+    FOtherValues[static_cast<size_t>(r.ValueBits)] = Value;
+    return;
+  }
+  size_t at;
+  if (!FFreeValues.empty()) {
+    at = FFreeValues.back();
+    FFreeValues.pop_back();
+    FOtherValues[at] = Value;
+  } else {
+    at = FOtherValues.size();
+    FOtherValues.push_back(Value);
+  }
+  r.ValueKind = vkOther;
+  r.ValueBits = at;
+}
+
+uint64_t TFormulaBook::BlockHash(const TFormulaOp* Ops, uint32_t Len) const {
+  uint64_t h = Len;
+  for (uint32_t i = 0; i < Len; ++i) {
+    const TFormulaOp& o = Ops[i];
+    h = TFormulaIndex::Mix(h ^ (uint64_t{o.Kind} | uint64_t{o.Flag} << 8 | uint64_t{o.Arg} << 16 |
+                                uint64_t{static_cast<uint32_t>(o.A)} << 32));
+    h ^= static_cast<uint32_t>(o.B);
+  }
+  return TFormulaIndex::Mix(h);
+}
+
+void TFormulaBook::SetCode(int32_t Id, const std::vector<TFormulaOp>& Code, Integer Row, Integer Col) {
+  std::vector<TFormulaOp> relative(Code);
+  ShiftReferences(relative.data(), relative.size(), -Row, -Col);
+  const uint32_t len = static_cast<uint32_t>(relative.size());
+  const uint64_t hash = BlockHash(relative.data(), len);
+  const int32_t found = FBlocks.Find(hash, [&](int32_t Begin) {
+    return BlockLen(static_cast<uint32_t>(Begin)) == len && SameOps(FCode.data() + Begin + 1, relative.data(), len);
+  });
+  // The new block is held before the old one is let go: they may be one.
+  uint32_t begin;
+  if (found >= 0) {
+    begin = static_cast<uint32_t>(found);
+    ++FCode[begin].B;
+  } else {
+    if (FDeadCode > 4096 && FDeadCode > FCode.size() / 2) CompactCode();
+    begin = static_cast<uint32_t>(FCode.size());
+    TFormulaOp header;
+    header.Kind = foData;
+    header.A = static_cast<int32_t>(len);
+    header.B = 1;
+    FCode.push_back(header);
+    FCode.insert(FCode.end(), relative.begin(), relative.end());
+    FBlocks.Insert(hash, static_cast<int32_t>(begin),
+                   [&](int32_t Other) { return BlockHash(static_cast<uint32_t>(Other)); });
+  }
+  TRec& r = Rec(Id);
+  ReleaseCode(r);
+  r.CodeBegin = begin;
+  r.Row0 = Row;
+  r.Col0 = Col;
+}
+
+void TFormulaBook::ReleaseCode(TRec& R) {
+  if (R.CodeBegin == NoCode) return;
+  const uint32_t begin = R.CodeBegin;
+  R.CodeBegin = NoCode;
+  if (--FCode[begin].B > 0) return;
+  FBlocks.Erase(BlockHash(begin), static_cast<int32_t>(begin),
+                [&](int32_t Other) { return BlockHash(static_cast<uint32_t>(Other)); });
+  FDeadCode += BlockLen(begin) + 1;
+}
+
+void TFormulaBook::CodeOf(int32_t Id, std::vector<TFormulaOp>& Out) const {
+  const TRec& r = Rec(Id);
+  if (r.CodeBegin == NoCode) {
+    Out.clear();
+    return;
+  }
+  const TFormulaOp* ops = FCode.data() + r.CodeBegin + 1;
+  Out.assign(ops, ops + BlockLen(r.CodeBegin));
+  ShiftReferences(Out.data(), Out.size(), r.Row0, r.Col0);
 }
 
 void TFormulaBook::CompactCode() {
+  // The live blocks move down in order; Moved maps their old places to the
+  // new ones.
   std::vector<TFormulaOp> code;
   code.reserve(FCode.size() - FDeadCode);
+  std::vector<std::pair<uint32_t, uint32_t>> moved;
+  for (size_t at = 0; at < FCode.size(); at += BlockLen(static_cast<uint32_t>(at)) + 1) {
+    if (FCode[at].B == 0) continue;
+    moved.emplace_back(static_cast<uint32_t>(at), static_cast<uint32_t>(code.size()));
+    code.insert(code.end(), FCode.begin() + static_cast<ptrdiff_t>(at),
+                FCode.begin() + static_cast<ptrdiff_t>(at + BlockLen(static_cast<uint32_t>(at)) + 1));
+  }
   for (TRec& r : FRecs) {
-    if (r.Cell == nullptr) continue;
-    const uint32_t begin = static_cast<uint32_t>(code.size());
-    code.insert(code.end(), FCode.begin() + r.CodeBegin, FCode.begin() + r.CodeBegin + r.CodeLen);
-    r.CodeBegin = begin;
+    if (r.CodeBegin == NoCode) continue;
+    r.CodeBegin = std::lower_bound(moved.begin(), moved.end(), std::make_pair(r.CodeBegin, uint32_t{0}))->second;
   }
   FCode = std::move(code);
   FDeadCode = 0;
+  FBlocks.Clear();
+  for (const auto& m : moved)
+    FBlocks.Insert(BlockHash(m.second), static_cast<int32_t>(m.second),
+                   [&](int32_t Other) { return BlockHash(static_cast<uint32_t>(Other)); });
 }
 
 // ---- the index
@@ -208,9 +335,17 @@ bool TFormulaBook::EdgeBlock(const TCellArea& B) {
 
 void TFormulaBook::AddEdge(int32_t Id, Integer Row, Integer Col) {
   const uint64_t key = Key(Row, Col);
-  const int32_t head = FHeads.Find(key);
+  int32_t at = FindHead(key);
+  const int32_t head = at >= 0 ? FHeadFirst[static_cast<size_t>(at)] : -1;
   // The same formula reading the cell again (A1+A1) adds nothing.
   if (head >= 0 && FEdges[static_cast<size_t>(head)].Id == Id) return;
+  if (at < 0) {
+    at = static_cast<int32_t>(FHeadKeys.size());
+    FHeadKeys.push_back(key);
+    FHeadFirst.push_back(-1);
+    FHeads.Insert(TFormulaIndex::Mix(key), at,
+                  [&](int32_t Other) { return TFormulaIndex::Mix(FHeadKeys[static_cast<size_t>(Other)]); });
+  }
   int32_t e;
   if (FFreeEdge >= 0) {
     e = FFreeEdge;
@@ -220,16 +355,18 @@ void TFormulaBook::AddEdge(int32_t Id, Integer Row, Integer Col) {
     FEdges.emplace_back();
   }
   FEdges[static_cast<size_t>(e)] = TEdge{Id, head};
-  FHeads.Put(key, e);
+  FHeadFirst[static_cast<size_t>(at)] = e;
 }
 
 void TFormulaBook::RemoveEdges(int32_t Id, Integer Row, Integer Col) {
   const uint64_t key = Key(Row, Col);
-  int32_t e = FHeads.Find(key), prev = -1;
+  const int32_t at = FindHead(key);
+  if (at < 0) return;
+  int32_t e = FHeadFirst[static_cast<size_t>(at)], prev = -1;
   while (e >= 0) {
     const int32_t next = FEdges[static_cast<size_t>(e)].Next;
     if (FEdges[static_cast<size_t>(e)].Id == Id) {
-      if (prev < 0) FHeads.Put(key, next);
+      if (prev < 0) FHeadFirst[static_cast<size_t>(at)] = next;
       else FEdges[static_cast<size_t>(prev)].Next = next;
       FEdges[static_cast<size_t>(e)] = TEdge{-1, FFreeEdge};
       FFreeEdge = e;
@@ -238,6 +375,18 @@ void TFormulaBook::RemoveEdges(int32_t Id, Integer Row, Integer Col) {
     }
     e = next;
   }
+  if (FHeadFirst[static_cast<size_t>(at)] >= 0) return;
+  // No formula reads the position any more: the last entry takes its place.
+  const auto hashOf = [&](int32_t Other) { return TFormulaIndex::Mix(FHeadKeys[static_cast<size_t>(Other)]); };
+  FHeads.Erase(TFormulaIndex::Mix(key), at, hashOf);
+  const int32_t last = static_cast<int32_t>(FHeadKeys.size()) - 1;
+  if (at != last) {
+    FHeads.Renumber(hashOf(last), last, at);
+    FHeadKeys[static_cast<size_t>(at)] = FHeadKeys.back();
+    FHeadFirst[static_cast<size_t>(at)] = FHeadFirst.back();
+  }
+  FHeadKeys.pop_back();
+  FHeadFirst.pop_back();
 }
 
 void TFormulaBook::AddBlock(int32_t Id, const TCellArea& B, bool Fixed) {
@@ -259,13 +408,15 @@ void TFormulaBook::AddBlock(int32_t Id, const TCellArea& B, bool Fixed) {
 template <class F>
 void TFormulaBook::ForEachEdgeCell(int32_t Id, F&& Fn) const {
   const TRec& r = Rec(Id);
-  const TFormulaOp* code = Code(Id);
-  for (uint32_t i = 0; i < r.CodeLen; ++i) {
+  if (r.CodeBegin == NoCode) return;
+  const TFormulaOp* code = FCode.data() + r.CodeBegin + 1;
+  const uint32_t len = BlockLen(r.CodeBegin);
+  for (uint32_t i = 0; i < len; ++i) {
     const TFormulaOp& o = code[i];
     if (o.Kind == foRef) {
-      Fn(o.A, o.B);
-    } else if (o.Kind == foRange && i + 1 < r.CodeLen) {
-      const TCellArea b{o.A, o.B, code[i + 1].A, code[i + 1].B};
+      Fn(r.Row0 + o.A, r.Col0 + o.B);
+    } else if (o.Kind == foRange && i + 1 < len) {
+      const TCellArea b{r.Row0 + o.A, r.Col0 + o.B, r.Row0 + code[i + 1].A, r.Col0 + code[i + 1].B};
       if (EdgeBlock(b))
         for (Integer row = b.Row1; row <= b.Row2; ++row)
           for (Integer col = b.Col1; col <= b.Col2; ++col) Fn(row, col);
@@ -306,6 +457,8 @@ void TFormulaBook::Unregister(int32_t Id) {
 
 void TFormulaBook::ClearIndex() {
   FHeads.Clear();
+  FHeadKeys.clear();
+  FHeadFirst.clear();
   FEdges.clear();
   FFreeEdge = -1;
   FBig.clear();
@@ -388,8 +541,11 @@ void TFormulaBook::PlanAll(std::vector<int32_t>& Order, std::vector<int32_t>& Cy
 
 size_t TFormulaBook::Bytes() const {
   size_t n = FRecs.capacity() * sizeof(TRec) + FFreeRecs.capacity() * sizeof(int32_t) + FByCell.Bytes() +
-             FCode.capacity() * sizeof(TFormulaOp) + FHeads.Bytes() + FEdges.capacity() * sizeof(TEdge) +
-             FBig.capacity() * sizeof(TBig) + FColBig.capacity() * sizeof(std::vector<int32_t>);
+             FCode.capacity() * sizeof(TFormulaOp) + FBlocks.Bytes() + FHeads.Bytes() +
+             FHeadKeys.capacity() * sizeof(uint64_t) + FHeadFirst.capacity() * sizeof(int32_t) +
+             FEdges.capacity() * sizeof(TEdge) + FBig.capacity() * sizeof(TBig) +
+             FColBig.capacity() * sizeof(std::vector<int32_t>) + FOtherValues.capacity() * sizeof(Variant) +
+             FFreeValues.capacity() * sizeof(uint32_t);
   for (const auto& list : FColBig) n += list.capacity() * sizeof(int32_t);
   return n;
 }

@@ -108,8 +108,7 @@ struct TCustomKelGrid::TFormulaRun {
       return;
     }
     if (const int32_t id = Book.Find(cell); id >= 0) {
-      const TCellRec* rec = cell->Rec();
-      const Variant v = rec != nullptr ? rec->GetFormulaValue() : Variant(0);
+      const Variant v = Book.Value(id);
       // A formula that reads a failing one fails the same way.
       if (Book.Rec(id).Flags & TFormulaBook::rfError) throw Exception(VarToStr(v));
       TItem item;
@@ -278,13 +277,12 @@ void TCustomKelGrid::RunFormula(Integer Id, Boolean Repaint) {
   TFormulaBook& book = FormulaBook();
   TFormulaBook::TRec& rec = book.Rec(Id);
   TCellInfo* cell = rec.Cell;
-  const uint32_t len = rec.CodeLen;
   Variant value;
   bool number = false, failed = false;
   try {
     TFormulaRun run(*this, cell->GetRow(), cell->GetCol());
-    run.S.Code.assign(book.Code(Id), book.Code(Id) + len);
-    value = run.Run(run.S.Code.data(), len, number);
+    book.CodeOf(Id, run.S.Code);
+    value = run.Run(run.S.Code.data(), static_cast<uint32_t>(run.S.Code.size()), number);
   } catch (const Exception& e) {
     // The cell shows the error and stays registered: it is recomputed when
     // what it reads changes.
@@ -295,8 +293,10 @@ void TCustomKelGrid::RunFormula(Integer Id, Boolean Repaint) {
   TFormulaBook::TRec& after = book.Rec(Id);  // OnEvaluate may have grown the book
   after.Flags =
       static_cast<uint8_t>(failed ? (after.Flags | TFormulaBook::rfError) : (after.Flags & ~TFormulaBook::rfError));
+  // A cell without a record gets one as before (what it stores says it
+  // has one), but the value goes to the book.
   cell->CheckNil();
-  cell->FData()->SetFormulaValue(value);
+  book.SetValue(Id, value);
   cell->SetNumber(number);
   if (Repaint && FUpdateCount == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
 }
@@ -328,9 +328,25 @@ TKelExpression* TCustomKelGrid::GetKelExp() {
   return book.Exp.get();
 }
 
+// A registered formula keeps its value in the book; any other cell in its
+// record (a value loaded from a file or copied from another cell).
 Variant TCellInfo::GetFormulaValue() const {
+  if (const TFormulaBook* book = FOwner->FFormulaBook.get())
+    if (const int32_t id = book->Find(this); id >= 0) return book->Value(id);
   const TCellRec* rec = Rec();
   return rec != nullptr ? rec->GetFormulaValue() : Variant(0);
+}
+
+void TCellInfo::SetFormulaValue(const Variant& Value) {
+  if (TFormulaBook* book = FOwner->FFormulaBook.get())
+    if (const int32_t id = book->Find(this); id >= 0) return book->SetValue(id, Value);
+  // The integer 0 that a cell without a record reads, or that its record
+  // already holds, is not stored again, so that a shared record stays
+  // shared.
+  const auto zero = [](const Variant& V) { return V.Type() == varInteger && V.AsInteger() == 0; };
+  if (zero(Value) && (Rec() == nullptr || zero(Rec()->GetFormulaValue()))) return;
+  CheckNil();
+  FData()->SetFormulaValue(Value);
 }
 
 // The cell's own formula with the current values of what it reads.

@@ -19,22 +19,51 @@ TFormulaBook& TCustomKelGrid::FormulaBook() {
   return *FFormulaBook;
 }
 
-void TCustomKelGrid::AddFormulaCell(TCellInfo* Cell) {
-  if (Cell == nullptr || CellKind(Cell->GetCellType()).RichText) return;
-  FormulaBook().Add(Cell);
+namespace {
+
+bool IntegerZero(const Variant& V) { return V.Type() == varInteger && V.AsInteger() == 0; }
+
+// The record of Cell in Book, made when missing. A new record takes over
+// the value the cell's format record held (one loaded or copied before the
+// text became a formula): from now on the book keeps it.
+int32_t Enter(TFormulaBook& Book, TCellInfo* Cell) {
+  int32_t id = Book.Find(Cell);
+  if (id >= 0) return id;
+  id = Book.Add(Cell);
+  if (const TCellRec* rec = Cell->Rec(); rec != nullptr && !IntegerZero(rec->GetFormulaValue())) {
+    Book.SetValue(id, rec->GetFormulaValue());
+    Cell->FData()->SetFormulaValue(Variant(0));
+  }
+  return id;
 }
 
-void TCustomKelGrid::DeleteFormulaCell(TCellInfo* Cell) {
+// Drops the record of Cell; the value goes back to the cell's format record,
+// which held it before the book did (a save still stores a cell's last
+// formula value after its text stopped being a formula).
+void Leave(TFormulaBook& Book, int32_t Id, TCellInfo* Cell, bool KeepValue) {
+  const Variant last = Book.Value(Id);
+  Book.Remove(Id);
+  if (KeepValue && Cell != nullptr) Cell->SetFormulaValue(last);
+}
+
+}  // namespace
+
+void TCustomKelGrid::AddFormulaCell(TCellInfo* Cell) {
+  if (Cell == nullptr || CellKind(Cell->GetCellType()).RichText) return;
+  Enter(FormulaBook(), Cell);
+}
+
+void TCustomKelGrid::DeleteFormulaCell(TCellInfo* Cell, Boolean KeepValue) {
   if (!FFormulaBook || Cell == nullptr) return;
   const int32_t id = FFormulaBook->Find(Cell);
-  if (id >= 0) FFormulaBook->Remove(id);
+  if (id >= 0) Leave(*FFormulaBook, id, Cell, KeepValue);
 }
 
 void TCustomKelGrid::AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula) {
   if (ErrorRowCol(ARow, ACol) || !IsFormulaText(Formula)) return;
   TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   if (cell == nullptr || CellKind(cell->GetCellType()).RichText) return;
-  const int32_t id = FormulaBook().Add(cell);
+  const int32_t id = Enter(FormulaBook(), cell);
   CompileFormulaCell(id, cell, Formula);
 }
 
@@ -57,8 +86,8 @@ void TCustomKelGrid::CompileFormulaCell(Integer Id, TCellInfo* Cell, const Strin
     code[0].Kind = foError;
     code[0].A = book.Pool().Intern(error);
   }
-  book.SetCode(Id, code);
   const Integer row = Cell->GetRow(), col = Cell->GetCol();
+  book.SetCode(Id, code, row, col);
   for (size_t i = 0; i < code.size(); ++i) {
     const TFormulaOp& o = code[i];
     if (o.Kind == foRef) {
@@ -88,7 +117,7 @@ void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::ve
     // dropped here, lazily.
     const std::u16string_view text = cell->FText.View();
     if (text.size() < 2 || text[0] != u'=' || text[1] == u'=') {
-      book.Remove(id);
+      Leave(book, id, cell, true);
       continue;
     }
     RunFormula(id, Repaint);
@@ -98,7 +127,7 @@ void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::ve
     if (cell == nullptr) continue;
     book.Rec(id).Flags |= TFormulaBook::rfError;
     cell->CheckNil();
-    cell->FData()->SetFormulaValue(Variant(String(SCircularReference)));
+    book.SetValue(id, Variant(String(SCircularReference)));
     cell->SetNumber(false);
     if (Repaint && FUpdateCount == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
   }
@@ -138,7 +167,7 @@ void TCustomKelGrid::ResetFormula(Integer Index, Integer Count, Integer Operatio
     const String text = cell->FText.Get();
     if (!IsFormulaText(text)) {
       // Its text was cleared without the text setter (a copied format).
-      book.Remove(id);
+      Leave(book, id, cell, true);
       continue;
     }
     bool changed = false;

@@ -200,7 +200,7 @@ TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
     } else {
       text = o->GetText();
     }
-    if (IsFormulaText(text)) text = o->Rec() != nullptr ? VarToStr(o->Rec()->GetFormulaValue()) : String(u"0");
+    if (IsFormulaText(text)) text = o->Rec() != nullptr ? VarToStr(o->GetFormulaValue()) : String(u"0");
     else text = ConvertCellText(text);
     if (g->OnGetText) g->OnGetText(g, row, col, text);
     if (!currency) g->AddThousandSept(o, text, g->FCellData.get());
