@@ -1,5 +1,9 @@
 // Moving columns and rows: the cells, sizes, merged blocks, sort mark and
 // formula references follow the moved block; refused moves change nothing.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/interaction/InnerPanel.h"
@@ -172,6 +176,78 @@ TEST(MoveTest, FramesAgreeAcrossTheEdgesAMoveMakes) {
   EXPECT_TRUE(NavCellAt(*s.G, 5, 0)->GetRightFrame());
   EXPECT_TRUE(NavCellAt(*s.G, 5, 1)->GetLeftFrame());
   EXPECT_EQ(s.G->CheckInvariants(), "");
+}
+
+// Where each original row (or column) stands after moving [From, From +
+// Count) to To, from the plain list operation: take the block out and put
+// it back in at its new first place.
+std::vector<Integer> MovedOrder(Integer N, Integer From, Integer Count, Integer To) {
+  std::vector<Integer> order(static_cast<size_t>(N));
+  for (Integer i = 0; i < N; ++i) order[static_cast<size_t>(i)] = i;
+  const std::vector<Integer> block(order.begin() + From, order.begin() + From + Count);
+  order.erase(order.begin() + From, order.begin() + From + Count);
+  const Integer first = From > To ? To : To - Count + 1;
+  order.insert(order.begin() + first, block.begin(), block.end());
+  return order;
+}
+
+// Every cell lands where the move sends it, knows its new place, and a cell
+// framed toward a neighbour it only meets through the move hands the frame
+// on. The cases take both ways through the sheet, blocks shorter and longer
+// than the distance they travel, and the first and last row and column.
+TEST(MoveTest, EveryCellLandsInPlaceAndFramesMeetTheirNewNeighbours) {
+  struct Case {
+    bool Rows;
+    Integer From, Count, To;
+    Integer Framed;  // the moved-along index of the framed cell, before the move
+    bool Forward;    // framed on its far side (bottom or right), else its near side
+  };
+  const Case cases[] = {
+      {true, 1, 1, 5, 1, true},  {true, 1, 1, 5, 2, false},  {true, 1, 2, 6, 1, false}, {true, 6, 1, 1, 6, true},
+      {true, 6, 1, 1, 5, true},  {true, 3, 3, 1, 5, true},   {true, 0, 1, 7, 0, false}, {true, 7, 1, 0, 7, true},
+      {false, 1, 1, 5, 1, true}, {false, 6, 1, 1, 5, true},  {false, 3, 3, 1, 5, true}, {false, 0, 1, 7, 0, false},
+      {false, 7, 1, 0, 7, true}, {false, 1, 2, 6, 1, false},
+  };
+  constexpr Integer kLong = 8, kAcross = 4, kLine = 2;
+  for (const Case& k : cases) {
+    const std::string name = std::string(k.Rows ? "rows " : "cols ") + std::to_string(k.From) + "+" +
+                             std::to_string(k.Count) + "->" + std::to_string(k.To);
+    NavSheet s(k.Rows ? kLong : kAcross, k.Rows ? kAcross : kLong, gtExcel);
+    Label(*s.G);
+    auto at = [&](Integer Along, Integer Line) {
+      return k.Rows ? NavCellAt(*s.G, Along, Line) : NavCellAt(*s.G, Line, Along);
+    };
+    const std::vector<Integer> order = MovedOrder(kLong, k.From, k.Count, k.To);
+    const Integer lands = static_cast<Integer>(std::find(order.begin(), order.end(), k.Framed) - order.begin());
+    // The far side when there is a neighbour beyond it, else the near one.
+    const bool far = k.Forward ? lands + 1 < kLong : lands == 0;
+    const Integer neighbour = far ? lands + 1 : lands - 1;
+    TCellInfo* framed = at(k.Framed, kLine);
+    TCellInfo* meets = at(order[static_cast<size_t>(neighbour)], kLine);
+    if (k.Rows) far ? framed->SetBottomFrame(true) : framed->SetTopFrame(true);
+    else far ? framed->SetRightFrame(true) : framed->SetLeftFrame(true);
+    auto hasFacing = [&](TCellInfo* c) {
+      if (k.Rows) return far ? c->GetTopFrame() : c->GetBottomFrame();
+      return far ? c->GetLeftFrame() : c->GetRightFrame();
+    };
+    ASSERT_FALSE(hasFacing(meets)) << name << ": the case must bring new neighbours together";
+
+    ASSERT_TRUE(k.Rows ? s.G->MoveRow(k.From, k.Count, k.To) : s.G->MoveCol(k.From, k.Count, k.To)) << name;
+    for (Integer a = 0; a < kLong; ++a)
+      for (Integer l = 0; l < kAcross; ++l) {
+        const Integer o = order[static_cast<size_t>(a)];
+        const String want = k.Rows ? String(1, char16_t(u'0' + o)) + u"," + char16_t(u'0' + l)
+                                   : String(1, char16_t(u'0' + l)) + u"," + char16_t(u'0' + o);
+        TCellInfo* c = at(a, l);
+        EXPECT_EQ(GridAccess::StoredText(c), want) << name << " at " << a << "," << l;
+        EXPECT_EQ(k.Rows ? c->GetRow() : c->GetCol(), a) << name;
+        EXPECT_EQ(k.Rows ? c->GetCol() : c->GetRow(), l) << name;
+      }
+    EXPECT_EQ(at(lands, kLine), framed) << name;
+    EXPECT_EQ(at(neighbour, kLine), meets) << name;
+    EXPECT_TRUE(hasFacing(meets)) << name << ": the new neighbour takes the frame";
+    EXPECT_EQ(s.G->CheckInvariants(), "") << name;
+  }
 }
 
 TEST(MoveTest, TheSortMarkFollowsAColumnAndARowMoveClearsIt) {
