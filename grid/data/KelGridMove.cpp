@@ -59,7 +59,7 @@ TSpan Rotation(Integer FromIndex, Integer Count, Integer ToIndex) {
 // The cells of a large sheet lie far beyond the caches, and a move writes
 // every moved cell's position: asking for the cells a few rows ahead keeps
 // many fetches in flight instead of waiting for each in turn.
-constexpr Integer kAhead = 4;
+constexpr Integer kAhead = 8;
 void PrefetchCells(void* const* Slots, size_t Count) {
   for (size_t i = 0; i < Count; ++i)
     if (Slots[i] != nullptr) __builtin_prefetch(Slots[i], 1);
@@ -92,6 +92,24 @@ void RotateRows(void** Slots, size_t W, Integer Lo, Integer Mid, Integer End, F&
       Place(d, row(d), row(d - (n - k)));
     }
     for (Integer i = 0; i < n - k; ++i) Place(Lo + i, row(Lo + i), buf.data() + static_cast<size_t>(i) * W);
+  }
+}
+
+// Rotates [First, Last) so that Mid comes first: the shorter side waits in
+// a buffer while the longer one slides over in one block copy (a record
+// per row of a large sheet, where swapping element by element would read
+// and write each record several times).
+template <class T>
+void RotateThroughBuffer(T* First, T* Mid, T* Last) {
+  if (First == Mid || Mid == Last) return;
+  if (Mid - First <= Last - Mid) {
+    const std::vector<T> head(First, Mid);
+    std::move(Mid, Last, First);
+    std::copy(head.begin(), head.end(), Last - head.size());
+  } else {
+    const std::vector<T> tail(Mid, Last);
+    std::move_backward(First, Mid, Last);
+    std::copy(tail.begin(), tail.end(), First);
   }
 }
 
@@ -267,8 +285,8 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
     const TSpan s = Rotation(FromIndex, Count, ToIndex);
     void** slots = FSheet.CellList()->GetList();
     const size_t w = static_cast<size_t>(GetCols());
-    std::rotate(FSheet.RowRecords().begin() + s.Lo, FSheet.RowRecords().begin() + s.Mid,
-                FSheet.RowRecords().begin() + s.End);
+    TRowInfo* records = FSheet.RowRecords().data();
+    RotateThroughBuffer(records + s.Lo, records + s.Mid, records + s.End);
     const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
     const Integer lastCol = GetCols() - 1;
     // As in MoveCol: the frames are reset only when a cell to reset has

@@ -1,12 +1,14 @@
 // Moving columns and rows: the cells, sizes, merged blocks, sort mark and
 // formula references follow the moved block; refused moves change nothing.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/interaction/InnerPanel.h"
+#include "platform/rtl/Streams.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -246,6 +248,90 @@ TEST(MoveTest, EveryCellLandsInPlaceAndFramesMeetTheirNewNeighbours) {
     EXPECT_EQ(at(lands, kLine), framed) << name;
     EXPECT_EQ(at(neighbour, kLine), meets) << name;
     EXPECT_TRUE(hasFacing(meets)) << name << ": the new neighbour takes the frame";
+    EXPECT_EQ(s.G->CheckInvariants(), "") << name;
+  }
+}
+
+// After moves, the other structure changes (inserting, deleting and
+// appending rows and columns, a save and load, a new cell in a moved row)
+// still leave every cell in its own slot with the text a plain table model
+// gives, and further moves still work on the result.
+TEST(MoveTest, StructureChangesAfterMovesKeepEveryCellInPlace) {
+  using TModel = std::vector<std::vector<String>>;
+  NavSheet s(6, 5, gtExcel);
+  Label(*s.G);
+  TModel model(6, std::vector<String>(5));
+  for (Integer r = 0; r < 6; ++r)
+    for (Integer c = 0; c < 5; ++c) model[static_cast<size_t>(r)][static_cast<size_t>(c)] = Text(*s.G, r, c);
+  auto moveRows = [&](Integer From, Integer Count, Integer To) {
+    ASSERT_TRUE(s.G->MoveRow(From, Count, To));
+    const std::vector<Integer> order = MovedOrder(static_cast<Integer>(model.size()), From, Count, To);
+    TModel next;
+    for (Integer o : order) next.push_back(model[static_cast<size_t>(o)]);
+    model = next;
+  };
+  auto moveCols = [&](Integer From, Integer Count, Integer To) {
+    ASSERT_TRUE(s.G->MoveCol(From, Count, To));
+    const std::vector<Integer> order = MovedOrder(static_cast<Integer>(model[0].size()), From, Count, To);
+    for (auto& row : model) {
+      std::vector<String> next;
+      for (Integer o : order) next.push_back(row[static_cast<size_t>(o)]);
+      row = next;
+    }
+  };
+  auto insertCol = [&](Integer At) {
+    s.G->InsertCol(At, 1);
+    for (auto& row : model) row.insert(row.begin() + At, String());
+  };
+  auto deleteCol = [&](Integer At) {
+    s.G->DeleteCol(At);
+    for (auto& row : model) row.erase(row.begin() + At);
+  };
+  auto reload = [&] {
+    TMemoryStream m;
+    s.G->SaveToStream(&m, true, true);
+    m.SetPosition(0);
+    s.G->LoadFromStream(&m);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"move rows down", [&] { moveRows(0, 1, 5); }},
+      {"move a column left", [&] { moveCols(4, 1, 0); }},
+      {"insert rows",
+       [&] {
+         s.G->InsertRow(2, 2, false);
+         model.insert(model.begin() + 2, 2, std::vector<String>(model[0].size()));
+       }},
+      {"a new cell in an inserted row",
+       [&] {
+         s.G->Cells(3, 1)->SetText(u"new");
+         model[3][1] = u"new";
+       }},
+      {"delete a row",
+       [&] {
+         s.G->DeleteRow(0);
+         model.erase(model.begin());
+       }},
+      {"insert a column", [&] { insertCol(1); }},
+      {"move rows up", [&] { moveRows(5, 2, 1); }},
+      {"delete a column", [&] { deleteCol(3); }},
+      {"append rows",
+       [&] {
+         s.G->AppendRow(2, false);
+         model.resize(model.size() + 2, std::vector<String>(model[0].size()));
+       }},
+      {"move columns right", [&] { moveCols(0, 2, 3); }},
+      {"save and load", [&] { reload(); }},
+      {"move the last row to the top", [&] { moveRows(static_cast<Integer>(model.size()) - 1, 1, 0); }},
+      {"move the first column to the end", [&] { moveCols(0, 1, static_cast<Integer>(model[0].size()) - 1); }},
+  };
+  for (const auto& [name, step] : steps) {
+    step();
+    ASSERT_EQ(s.G->GetRows(), static_cast<Integer>(model.size())) << name;
+    ASSERT_EQ(s.G->GetCols(), static_cast<Integer>(model[0].size())) << name;
+    for (Integer r = 0; r < s.G->GetRows(); ++r)
+      for (Integer c = 0; c < s.G->GetCols(); ++c)
+        EXPECT_EQ(Text(*s.G, r, c), model[static_cast<size_t>(r)][static_cast<size_t>(c)])
+            << name << " at " << r << "," << c;
     EXPECT_EQ(s.G->CheckInvariants(), "") << name;
   }
 }
