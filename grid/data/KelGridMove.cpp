@@ -31,10 +31,18 @@ Integer MovedIndex(Integer FromIndex, Integer Count, Integer ToIndex, Integer In
 
 // True when resetting the cell's frame would change nothing: every line
 // drawn and no frame, as a cell without a record of edges has it.
-// ResetCellFrame only acts on a side that differs from that.
+// ResetCellFrame only acts on a side that differs from that. Read from the
+// record's flag word at once, since a move asks it of every edge cell.
 bool PlainEdges(const TCellInfo* c) {
-  return c->InternalTopLine() && c->GetLeftLine() && c->InternalBottomLine() && c->GetRightLine() &&
-         !c->GetTopFrame() && !c->GetLeftFrame() && !c->GetRightFrame() && !c->GetBottomFrame();
+  const TCellRec* r = c->Rec();
+  if (r == nullptr) return true;
+  constexpr uint32_t lines = (1u << cfTopLine) | (1u << cfLeftLine) | (1u << cfBottomLine) | (1u << cfRightLine);
+  constexpr uint32_t frames = (1u << cfTopFrame) | (1u << cfLeftFrame) | (1u << cfRightFrame) | (1u << cfBottomFrame);
+  uint32_t bits = 0;
+  for (TCellFlag f :
+       {cfTopLine, cfLeftLine, cfBottomLine, cfRightLine, cfTopFrame, cfLeftFrame, cfRightFrame, cfBottomFrame})
+    if (r->GetFlag(f)) bits |= 1u << f;
+  return (bits & (lines | frames)) == lines;
 }
 
 // The slots [Lo, Hi] after the move, as a rotation: toward lower indexes
@@ -46,6 +54,63 @@ struct TSpan {
 TSpan Rotation(Integer FromIndex, Integer Count, Integer ToIndex) {
   if (FromIndex > ToIndex) return TSpan{ToIndex, FromIndex, FromIndex + Count};
   return TSpan{FromIndex, FromIndex + Count, ToIndex + 1};
+}
+
+// The cells of a large sheet lie far beyond the caches, and a move writes
+// every moved cell's position: asking for the cells a few rows ahead keeps
+// many fetches in flight instead of waiting for each in turn.
+constexpr Integer kAhead = 8;
+void PrefetchCells(void* const* Slots, size_t Count) {
+  for (size_t i = 0; i < Count; ++i)
+    if (Slots[i] != nullptr) __builtin_prefetch(Slots[i], 1);
+}
+
+// Rotates the rows [Lo, End) of a row-major slot table of W slots a row so
+// that row Mid comes first, in one sweep: the shorter side of the rotation
+// waits in a buffer, the other slides over it row by row, and
+// Place(Row, Dest, Source) copies each row's W slots to their place (Dest,
+// the slots of row Row) and handles them there, so the sheet is walked once, not once to rotate and
+// again to renumber.
+template <class F>
+void RotateRows(void** Slots, size_t W, Integer Lo, Integer Mid, Integer End, F&& Place) {
+  const Integer n = End - Lo, k = Mid - Lo;
+  auto row = [&](Integer R) { return Slots + static_cast<size_t>(R) * W; };
+  std::vector<void*> buf;
+  if (k <= n - k) {
+    // The head goes to the end: the rest slides up from the top down.
+    buf.assign(row(Lo), row(Mid));
+    for (Integer d = Lo; d < End - k; ++d) {
+      if (d + k + kAhead < End) PrefetchCells(row(d + k + kAhead), W);
+      Place(d, row(d), row(d + k));
+    }
+    for (Integer j = 0; j < k; ++j) Place(End - k + j, row(End - k + j), buf.data() + static_cast<size_t>(j) * W);
+  } else {
+    // The tail goes to the top: the rest slides down from the bottom up.
+    buf.assign(row(Mid), row(End));
+    for (Integer d = End - 1; d >= Lo + n - k; --d) {
+      if (d - (n - k) - kAhead >= Lo) PrefetchCells(row(d - (n - k) - kAhead), W);
+      Place(d, row(d), row(d - (n - k)));
+    }
+    for (Integer i = 0; i < n - k; ++i) Place(Lo + i, row(Lo + i), buf.data() + static_cast<size_t>(i) * W);
+  }
+}
+
+// Rotates [First, Last) so that Mid comes first: the shorter side waits in
+// a buffer while the longer one slides over in one block copy (a record
+// per row of a large sheet, where swapping element by element would read
+// and write each record several times).
+template <class T>
+void RotateThroughBuffer(T* First, T* Mid, T* Last) {
+  if (First == Mid || Mid == Last) return;
+  if (Mid - First <= Last - Mid) {
+    const std::vector<T> head(First, Mid);
+    std::move(Mid, Last, First);
+    std::copy(head.begin(), head.end(), Last - head.size());
+  } else {
+    const std::vector<T> tail(Mid, Last);
+    std::move_backward(First, Mid, Last);
+    std::copy(tail.begin(), tail.end(), First);
+  }
 }
 
 }  // namespace
@@ -141,21 +206,31 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
     const TSpan s = Rotation(FromIndex, Count, ToIndex);
     const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
     void** slots = FSheet.CellList()->GetList();
-    // The frames are reset below only when a cell to reset has edges of its
-    // own; whether one has is seen here, while each cell is at hand (a
-    // second pass over a large sheet would fetch every cell again).
+    // Each row's slots rotate and each moved cell takes its new column in
+    // one pass. The frames are reset below only when a cell to reset has
+    // edges of its own; whether one has is seen here, while the row is at
+    // hand (a second pass over a large sheet would fetch every cell again).
     bool edges = false;
     const Integer lastRow = GetRows() - 1;
+    const size_t w = static_cast<size_t>(GetCols());
+    auto plain = [](void* p) { return p == nullptr || PlainEdges(static_cast<TCellInfo*>(p)); };
+    // A row's moved span goes through a buffer: the rotation and the new
+    // columns are written in one sweep, without a library call per row.
+    const size_t n = static_cast<size_t>(s.End - s.Lo), k = static_cast<size_t>(s.Mid - s.Lo);
+    std::vector<void*> span(n);
     for (Integer r = 0; r <= lastRow; ++r) {
-      void** row = slots + static_cast<size_t>(r) * GetCols();
-      std::rotate(row + s.Lo, row + s.Mid, row + s.End);
-      for (Integer c = s.Lo; c < s.End; ++c) {
-        auto* cell = static_cast<TCellInfo*>(row[c]);
-        if (cell == nullptr) continue;
-        cell->SetCol(c);
-        if (!edges && (c == s.Lo || c == hi || c == farEdge || r == 0 || r == lastRow)) edges = !PlainEdges(cell);
+      void** row = slots + static_cast<size_t>(r) * w + s.Lo;
+      if (r + kAhead <= lastRow) PrefetchCells(row + static_cast<size_t>(kAhead) * w, n);
+      std::copy(row, row + n, span.begin());
+      for (size_t i = 0, from = k; i < n; ++i, from = from + 1 == n ? 0 : from + 1) {
+        void* p = span[from];
+        row[i] = p;
+        if (p != nullptr) static_cast<TCellInfo*>(p)->SetCol(s.Lo + static_cast<Integer>(i));
       }
+      if (!edges) edges = !plain(row[0]) || !plain(row[hi - s.Lo]) || !plain(row[farEdge - s.Lo]);
     }
+    for (Integer r : {Integer{0}, lastRow})
+      for (Integer c = s.Lo; c < s.End && !edges; ++c) edges = !plain(slots[static_cast<size_t>(r) * w + c]);
     void** cols = FSheet.ColumnList()->GetList();
     std::rotate(cols + s.Lo, cols + s.Mid, cols + s.End);
     for (Integer c = s.Lo; c < s.End; ++c) static_cast<TKelColumn*>(cols[c])->FIndex = c;
@@ -210,23 +285,24 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
     const TSpan s = Rotation(FromIndex, Count, ToIndex);
     void** slots = FSheet.CellList()->GetList();
     const size_t w = static_cast<size_t>(GetCols());
-    std::rotate(slots + s.Lo * w, slots + s.Mid * w, slots + s.End * w);
-    std::rotate(FSheet.RowRecords().begin() + s.Lo, FSheet.RowRecords().begin() + s.Mid,
-                FSheet.RowRecords().begin() + s.End);
+    TRowInfo* records = FSheet.RowRecords().data();
+    RotateThroughBuffer(records + s.Lo, records + s.Mid, records + s.End);
     const Integer hi = s.End - 1, farEdge = FromIndex > ToIndex ? ToIndex + Count - 1 : ToIndex - Count + 1;
     const Integer lastCol = GetCols() - 1;
     // As in MoveCol: the frames are reset only when a cell to reset has
-    // edges of its own, seen while each cell is at hand.
+    // edges of its own, seen while each row is at hand.
     bool edges = false;
-    for (Integer r = s.Lo; r < s.End; ++r) {
-      const bool whole = r == s.Lo || r == hi || r == farEdge;
-      for (Integer c = 0; c <= lastCol; ++c) {
-        auto* cell = static_cast<TCellInfo*>(slots[r * w + c]);
-        if (cell == nullptr) continue;
-        cell->SetRow(r);
-        if (!edges && (whole || c == 0 || c == lastCol)) edges = !PlainEdges(cell);
+    auto plain = [](void* p) { return p == nullptr || PlainEdges(static_cast<TCellInfo*>(p)); };
+    RotateRows(slots, w, s.Lo, s.Mid, s.End, [&](Integer r, void** Dest, void* const* Source) {
+      for (size_t c = 0; c < w; ++c) {
+        void* p = Source[c];
+        Dest[c] = p;
+        if (p != nullptr) static_cast<TCellInfo*>(p)->SetRow(r);
       }
-    }
+      if (!edges && lastCol >= 0) edges = !plain(Dest[0]) || !plain(Dest[lastCol]);
+    });
+    for (Integer r : {s.Lo, hi, farEdge})
+      for (size_t c = 0; c < w && !edges; ++c) edges = !plain(slots[static_cast<size_t>(r) * w + c]);
     if (edges) {
       for (Integer r : {s.Lo, hi, farEdge})
         for (Integer c = 0; c < GetCols(); ++c)

@@ -1,8 +1,14 @@
 // Moving columns and rows: the cells, sizes, merged blocks, sort mark and
 // formula references follow the moved block; refused moves change nothing.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/interaction/InnerPanel.h"
+#include "platform/rtl/Streams.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -172,6 +178,162 @@ TEST(MoveTest, FramesAgreeAcrossTheEdgesAMoveMakes) {
   EXPECT_TRUE(NavCellAt(*s.G, 5, 0)->GetRightFrame());
   EXPECT_TRUE(NavCellAt(*s.G, 5, 1)->GetLeftFrame());
   EXPECT_EQ(s.G->CheckInvariants(), "");
+}
+
+// Where each original row (or column) stands after moving [From, From +
+// Count) to To, from the plain list operation: take the block out and put
+// it back in at its new first place.
+std::vector<Integer> MovedOrder(Integer N, Integer From, Integer Count, Integer To) {
+  std::vector<Integer> order(static_cast<size_t>(N));
+  for (Integer i = 0; i < N; ++i) order[static_cast<size_t>(i)] = i;
+  const std::vector<Integer> block(order.begin() + From, order.begin() + From + Count);
+  order.erase(order.begin() + From, order.begin() + From + Count);
+  const Integer first = From > To ? To : To - Count + 1;
+  order.insert(order.begin() + first, block.begin(), block.end());
+  return order;
+}
+
+// Every cell lands where the move sends it, knows its new place, and a cell
+// framed toward a neighbour it only meets through the move hands the frame
+// on. The cases take both ways through the sheet, blocks shorter and longer
+// than the distance they travel, and the first and last row and column.
+TEST(MoveTest, EveryCellLandsInPlaceAndFramesMeetTheirNewNeighbours) {
+  struct Case {
+    bool Rows;
+    Integer From, Count, To;
+    Integer Framed;  // the moved-along index of the framed cell, before the move
+    bool Forward;    // framed on its far side (bottom or right), else its near side
+  };
+  const Case cases[] = {
+      {true, 1, 1, 5, 1, true},  {true, 1, 1, 5, 2, false},  {true, 1, 2, 6, 1, false}, {true, 6, 1, 1, 6, true},
+      {true, 6, 1, 1, 5, true},  {true, 3, 3, 1, 5, true},   {true, 0, 1, 7, 0, false}, {true, 7, 1, 0, 7, true},
+      {false, 1, 1, 5, 1, true}, {false, 6, 1, 1, 5, true},  {false, 3, 3, 1, 5, true}, {false, 0, 1, 7, 0, false},
+      {false, 7, 1, 0, 7, true}, {false, 1, 2, 6, 1, false},
+  };
+  constexpr Integer kLong = 8, kAcross = 4, kLine = 2;
+  for (const Case& k : cases) {
+    const std::string name = std::string(k.Rows ? "rows " : "cols ") + std::to_string(k.From) + "+" +
+                             std::to_string(k.Count) + "->" + std::to_string(k.To);
+    NavSheet s(k.Rows ? kLong : kAcross, k.Rows ? kAcross : kLong, gtExcel);
+    Label(*s.G);
+    auto at = [&](Integer Along, Integer Line) {
+      return k.Rows ? NavCellAt(*s.G, Along, Line) : NavCellAt(*s.G, Line, Along);
+    };
+    const std::vector<Integer> order = MovedOrder(kLong, k.From, k.Count, k.To);
+    const Integer lands = static_cast<Integer>(std::find(order.begin(), order.end(), k.Framed) - order.begin());
+    // The far side when there is a neighbour beyond it, else the near one.
+    const bool far = k.Forward ? lands + 1 < kLong : lands == 0;
+    const Integer neighbour = far ? lands + 1 : lands - 1;
+    TCellInfo* framed = at(k.Framed, kLine);
+    TCellInfo* meets = at(order[static_cast<size_t>(neighbour)], kLine);
+    if (k.Rows) far ? framed->SetBottomFrame(true) : framed->SetTopFrame(true);
+    else far ? framed->SetRightFrame(true) : framed->SetLeftFrame(true);
+    auto hasFacing = [&](TCellInfo* c) {
+      if (k.Rows) return far ? c->GetTopFrame() : c->GetBottomFrame();
+      return far ? c->GetLeftFrame() : c->GetRightFrame();
+    };
+    ASSERT_FALSE(hasFacing(meets)) << name << ": the case must bring new neighbours together";
+
+    ASSERT_TRUE(k.Rows ? s.G->MoveRow(k.From, k.Count, k.To) : s.G->MoveCol(k.From, k.Count, k.To)) << name;
+    for (Integer a = 0; a < kLong; ++a)
+      for (Integer l = 0; l < kAcross; ++l) {
+        const Integer o = order[static_cast<size_t>(a)];
+        const String want = k.Rows ? String(1, char16_t(u'0' + o)) + u"," + char16_t(u'0' + l)
+                                   : String(1, char16_t(u'0' + l)) + u"," + char16_t(u'0' + o);
+        TCellInfo* c = at(a, l);
+        EXPECT_EQ(GridAccess::StoredText(c), want) << name << " at " << a << "," << l;
+        EXPECT_EQ(k.Rows ? c->GetRow() : c->GetCol(), a) << name;
+        EXPECT_EQ(k.Rows ? c->GetCol() : c->GetRow(), l) << name;
+      }
+    EXPECT_EQ(at(lands, kLine), framed) << name;
+    EXPECT_EQ(at(neighbour, kLine), meets) << name;
+    EXPECT_TRUE(hasFacing(meets)) << name << ": the new neighbour takes the frame";
+    EXPECT_EQ(s.G->CheckInvariants(), "") << name;
+  }
+}
+
+// After moves, the other structure changes (inserting, deleting and
+// appending rows and columns, a save and load, a new cell in a moved row)
+// still leave every cell in its own slot with the text a plain table model
+// gives, and further moves still work on the result.
+TEST(MoveTest, StructureChangesAfterMovesKeepEveryCellInPlace) {
+  using TModel = std::vector<std::vector<String>>;
+  NavSheet s(6, 5, gtExcel);
+  Label(*s.G);
+  TModel model(6, std::vector<String>(5));
+  for (Integer r = 0; r < 6; ++r)
+    for (Integer c = 0; c < 5; ++c) model[static_cast<size_t>(r)][static_cast<size_t>(c)] = Text(*s.G, r, c);
+  auto moveRows = [&](Integer From, Integer Count, Integer To) {
+    ASSERT_TRUE(s.G->MoveRow(From, Count, To));
+    const std::vector<Integer> order = MovedOrder(static_cast<Integer>(model.size()), From, Count, To);
+    TModel next;
+    for (Integer o : order) next.push_back(model[static_cast<size_t>(o)]);
+    model = next;
+  };
+  auto moveCols = [&](Integer From, Integer Count, Integer To) {
+    ASSERT_TRUE(s.G->MoveCol(From, Count, To));
+    const std::vector<Integer> order = MovedOrder(static_cast<Integer>(model[0].size()), From, Count, To);
+    for (auto& row : model) {
+      std::vector<String> next;
+      for (Integer o : order) next.push_back(row[static_cast<size_t>(o)]);
+      row = next;
+    }
+  };
+  auto insertCol = [&](Integer At) {
+    s.G->InsertCol(At, 1);
+    for (auto& row : model) row.insert(row.begin() + At, String());
+  };
+  auto deleteCol = [&](Integer At) {
+    s.G->DeleteCol(At);
+    for (auto& row : model) row.erase(row.begin() + At);
+  };
+  auto reload = [&] {
+    TMemoryStream m;
+    s.G->SaveToStream(&m, true, true);
+    m.SetPosition(0);
+    s.G->LoadFromStream(&m);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"move rows down", [&] { moveRows(0, 1, 5); }},
+      {"move a column left", [&] { moveCols(4, 1, 0); }},
+      {"insert rows",
+       [&] {
+         s.G->InsertRow(2, 2, false);
+         model.insert(model.begin() + 2, 2, std::vector<String>(model[0].size()));
+       }},
+      {"a new cell in an inserted row",
+       [&] {
+         s.G->Cells(3, 1)->SetText(u"new");
+         model[3][1] = u"new";
+       }},
+      {"delete a row",
+       [&] {
+         s.G->DeleteRow(0);
+         model.erase(model.begin());
+       }},
+      {"insert a column", [&] { insertCol(1); }},
+      {"move rows up", [&] { moveRows(5, 2, 1); }},
+      {"delete a column", [&] { deleteCol(3); }},
+      {"append rows",
+       [&] {
+         s.G->AppendRow(2, false);
+         model.resize(model.size() + 2, std::vector<String>(model[0].size()));
+       }},
+      {"move columns right", [&] { moveCols(0, 2, 3); }},
+      {"save and load", [&] { reload(); }},
+      {"move the last row to the top", [&] { moveRows(static_cast<Integer>(model.size()) - 1, 1, 0); }},
+      {"move the first column to the end", [&] { moveCols(0, 1, static_cast<Integer>(model[0].size()) - 1); }},
+  };
+  for (const auto& [name, step] : steps) {
+    step();
+    ASSERT_EQ(s.G->GetRows(), static_cast<Integer>(model.size())) << name;
+    ASSERT_EQ(s.G->GetCols(), static_cast<Integer>(model[0].size())) << name;
+    for (Integer r = 0; r < s.G->GetRows(); ++r)
+      for (Integer c = 0; c < s.G->GetCols(); ++c)
+        EXPECT_EQ(Text(*s.G, r, c), model[static_cast<size_t>(r)][static_cast<size_t>(c)])
+            << name << " at " << r << "," << c;
+    EXPECT_EQ(s.G->CheckInvariants(), "") << name;
+  }
 }
 
 TEST(MoveTest, TheSortMarkFollowsAColumnAndARowMoveClearsIt) {
