@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -161,6 +162,46 @@ TEST(ImportQuickCells, NumberTextIsFloatToStrs) {
   String store;
   for (double v : values) EXPECT_EQ(String(gridimport::NumberText(v, store)), FloatToStr(v)) << v;
   for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_TRUE(gridimport::NumberText(v, store).empty());
+}
+
+// A package of the few parts a workbook needs, its one sheet's one text
+// given inline as some writers do, its mention that it is inline the given
+// number of bytes into the sheet's part (a comment pads it there).
+const char* const QuickInlinePackage = R"(
+import sys, zipfile
+path, start = sys.argv[1], int(sys.argv[2])
+main = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+head = '<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns="' + main + '"><!--'
+body = ('--><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>fir</t><t>st</t></is></c><c r="B1"><v>2</v></c>'
+        '</row><row r="2"><c r="A2"><v>5</v></c></row></sheetData></worksheet>')
+sheet = head + 'p' * max(0, start - len(head) - body.index('inlineStr')) + body
+assert sheet.index('inlineStr') == max(start, len(head) + body.index('inlineStr'))
+with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('[Content_Types].xml', '<?xml version="1.0" encoding="UTF-8"?>\n<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/><Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>')
+    z.writestr('_rels/.rels', '<?xml version="1.0" encoding="UTF-8"?>\n<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="' + rel + '/officeDocument" Target="xl/workbook.xml"/></Relationships>')
+    z.writestr('xl/workbook.xml', '<?xml version="1.0" encoding="UTF-8"?>\n<workbook xmlns="' + main + '" xmlns:r="' + rel + '"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    z.writestr('xl/_rels/workbook.xml.rels', '<?xml version="1.0" encoding="UTF-8"?>\n<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="' + rel + '/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    z.writestr('xl/worksheets/sheet1.xml', sheet)
+)";
+
+// A sheet is looked through for inline texts a piece at a time: they are
+// found wherever they first appear, also across the pieces' borders.
+TEST(ImportQuickCells, InlineTextsAreFoundWhereverTheSheetFirstNamesThem) {
+  QTemporaryDir dir;
+  for (int start : {0, 65000, 65530, 65532, 65535, 65536, 65537, 131068, 200000}) {
+    const QString path = dir.filePath(QString("inline%1.xlsx").arg(start));
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", QuickInlinePackage, path, QString::number(start)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    TKelGrid g;
+    ImportWorkbook(g, path.toStdU16String());
+    ASSERT_EQ(g.GetRows(), 2) << start;
+    EXPECT_EQ(g.Cells(0, 0)->GetText(), u"first") << start;
+    EXPECT_EQ(g.Cells(1, 0)->GetText(), u"5") << start;
+    EXPECT_EQ(g.Cells(0, 1)->GetText(), u"2") << start;
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID
