@@ -9,6 +9,7 @@
 #include <memory>
 #include <sys/stat.h>
 
+#include "grid/cellmodel/CellRec.h"
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridImportBook.h"
@@ -111,6 +112,29 @@ class TImportTexts {
   std::vector<String> FTexts;
   std::vector<bool> FDone;
   String FScratch;
+};
+
+// The record each column's plain text cells share, held here as well: the
+// cell that first had it may take a record of its own later (a neighbour's
+// frame), and the column keeps only its last few.
+class TPlainRecords {
+ public:
+  explicit TPlainRecords(size_t Cols) : FRecords(Cols, nullptr) {}
+  ~TPlainRecords() {
+    for (TSharedCellRec* r : FRecords)
+      if (r) r->Release();
+  }
+  TPlainRecords(const TPlainRecords&) = delete;
+  TPlainRecords& operator=(const TPlainRecords&) = delete;
+  TSharedCellRec* Get(Integer Col) const { return FRecords[static_cast<size_t>(Col)]; }
+  void Keep(Integer Col, TSharedCellRec* Record) {
+    if (!Record || FRecords[static_cast<size_t>(Col)]) return;
+    Record->Hold();
+    FRecords[static_cast<size_t>(Col)] = Record;
+  }
+
+ private:
+  std::vector<TSharedCellRec*> FRecords;
 };
 
 bool IsFormulaView(std::u16string_view T) { return T.size() >= 2 && T[0] == u'=' && T[1] != u'='; }
@@ -344,7 +368,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     // A cell of a sheet bound to data, or one an application's handler may
     // change, takes every step of the text setter.
     const bool quick = !s.DataLinkActive() && !s.MasterDataSetActive() && !g.FOnImportCell;
-    std::vector<TSharedCellRec*> plainRecords(static_cast<size_t>(cols), nullptr);
+    TPlainRecords plainRecords(static_cast<size_t>(cols));
     size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
     bool keptResults = false;
     // Cells count one step each; they are reported a row at a time.
@@ -386,13 +410,13 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         const std::u16string_view text =
             rec.Kind == ckNumber ? NumberText(rec.Number, numberText) : texts.Get(rec.Index);
         if (!text.empty() && !IsFormulaView(text)) {
-          TSharedCellRec*& shared = plainRecords[static_cast<size_t>(c)];
+          TSharedCellRec* shared = plainRecords.Get(c);
           if (shared && TGridStreamIO::NewTextCell(s, r, c, text, shared)) continue;
           // A cell a neighbour's frame has made already keeps what it got.
           const bool fresh = !s.PeekCell(r, c);
           if (TCellInfo* cell = s.Cells(r, c)) {
             cell->SetText(String(text));
-            if (fresh && !shared) shared = TGridStreamIO::SharedRecordOf(*cell);
+            if (fresh && !shared) plainRecords.Keep(c, TGridStreamIO::SharedRecordOf(*cell));
           }
           continue;
         }
