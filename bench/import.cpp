@@ -1,19 +1,26 @@
 // Importing a 1,000,000-cell workbook (100,000 x 10: numbers and texts, one
 // row in ten formatted), written in this run with libxlsxwriter, beside
 // liborcus reading the same file alone into a do-nothing import factory
-// (every value it hands over is dropped; strings are only counted) and the
-// import's own reading alone (liborcus into its compact records) in the
-// same run. Counter import_vs_orcus: the grid's import time over liborcus's
-// (goal: at most 1.5; left out when liborcus refuses the do-nothing
-// factory), import_vs_read: the import over its own reading.
+// (every value it hands over is dropped; strings are only counted), beside
+// liborcus reading it into its own sheet model (when its headers were
+// found), and beside the import's own reading alone (liborcus into its
+// compact records), all in the same run and timed by processor time.
+// Counters: import_vs_orcus, the grid's import over liborcus alone (goal:
+// at most 1.5); import_vs_orcus_doc, the import over liborcus's sheet
+// model; import_vs_read, the import over its own reading.
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
+#ifdef KELBOX_BENCH_ORCUS_DOCUMENT
+#include <orcus/spreadsheet/document.hpp>
+#include <orcus/spreadsheet/factory.hpp>
+#endif
 
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <string>
 
@@ -82,14 +89,30 @@ class NullSheet final : public ss::iface::import_sheet {
   void set_format(ss::row_t, ss::col_t, ss::row_t, ss::col_t, size_t) override {}
   void fill_down_cells(ss::row_t, ss::col_t, ss::row_t) override {}
   ss::range_size_t get_sheet_size() const override { return {1048576, 16384}; }
-  long Cells = 0;
+  int64_t Cells = 0;
 };
 
-// Sheets name their areas by A1 references: these are all taken as A1.
+// Cells and areas come with A1 references, and the reader checks each
+// cell's against the row it is in: they are read as a minimal resolver
+// would, letters and digits with optional $ signs.
 class NullResolver final : public ss::iface::import_reference_resolver {
  public:
-  ss::src_address_t resolve_address(std::string_view) override { return {0, 0, 0}; }
-  ss::src_range_t resolve_range(std::string_view) override { return {{0, 0, 0}, {0, 0, 0}}; }
+  ss::src_address_t resolve_address(std::string_view a) override {
+    ss::src_address_t r{0, 0, 0};
+    size_t i = 0;
+    if (i < a.size() && a[i] == '$') ++i;
+    while (i < a.size() && a[i] >= 'A' && a[i] <= 'Z') r.column = r.column * 26 + (a[i++] - 'A' + 1);
+    if (i < a.size() && a[i] == '$') ++i;
+    while (i < a.size() && a[i] >= '0' && a[i] <= '9') r.row = r.row * 10 + (a[i++] - '0');
+    r.column -= 1;
+    r.row -= 1;
+    return r;
+  }
+  ss::src_range_t resolve_range(std::string_view a) override {
+    const size_t colon = a.find(':');
+    const ss::src_address_t first = resolve_address(a.substr(0, colon));
+    return {first, colon == std::string_view::npos ? first : resolve_address(a.substr(colon + 1))};
+  }
 };
 
 class NullFactory final : public ss::iface::import_factory {
@@ -105,8 +128,13 @@ class NullFactory final : public ss::iface::import_factory {
   NullResolver Resolver;
 };
 
-double Seconds(std::chrono::steady_clock::time_point Since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - Since).count();
+// Seconds of processor time this process has used: every reader here runs
+// on the calling thread alone, and the machine may be shared, so the
+// readers are compared by the time they computed rather than waited.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 }  // namespace
@@ -118,22 +146,37 @@ static void BM_ImportWorkbook(benchmark::State& state) {
     state.SkipWithError("libxlsxwriter could not write the workbook");
     return;
   }
-  double orcus = 0, records = 0, import = 0;
+  double orcus = 0, document = 0, records = 0, import = 0;
   for (auto _ : state) {
     try {
-      auto t0 = std::chrono::steady_clock::now();
-      NullFactory factory;
-      try {
+      double t0 = CpuSeconds();
+      {
+        NullFactory factory;
         orcus::orcus_xlsx filter(&factory);
         filter.read_file(path);
-        orcus += Seconds(t0);
-      } catch (const std::exception&) {
-        orcus = -1;  // the do-nothing factory was refused
+        if (factory.Sheet.Cells != int64_t{kRows} * kCols) {
+          state.SkipWithError("liborcus did not hand over every cell");
+          return;
+        }
       }
+      orcus += CpuSeconds() - t0;
+
+#ifdef KELBOX_BENCH_ORCUS_DOCUMENT
+      // liborcus into its own sheet model, which is where a program that
+      // reads workbooks with liborcus alone would keep them.
+      t0 = CpuSeconds();
+      {
+        ss::document doc({ss::row_t{1048576}, ss::col_t{16384}});
+        ss::import_factory factory(doc);
+        orcus::orcus_xlsx filter(&factory);
+        filter.read_file(path);
+      }
+      document += CpuSeconds() - t0;
+#endif
 
       // The import's own reading alone: liborcus into the compact records
       // the grid is built from.
-      t0 = std::chrono::steady_clock::now();
+      t0 = CpuSeconds();
       {
         std::string bytes;
         {
@@ -145,12 +188,12 @@ static void BM_ImportWorkbook(benchmark::State& state) {
         kelbox::gridimport::TBook book;
         kelbox::gridimport::ReadBook(bytes, kelbox::wfXlsx, 0, 100, book);
       }
-      records += Seconds(t0);
+      records += CpuSeconds() - t0;
 
       kelbox::TKelGrid grid;
-      t0 = std::chrono::steady_clock::now();
+      t0 = CpuSeconds();
       kelbox::ImportWorkbook(grid, kelbox::Utf8ToString(path));
-      import += Seconds(t0);
+      import += CpuSeconds() - t0;
       if (grid.GetRows() != kRows || grid.GetCols() != kCols) {
         state.SkipWithError("the grid did not get the whole sheet");
         return;
@@ -165,7 +208,11 @@ static void BM_ImportWorkbook(benchmark::State& state) {
   state.counters["orcus_s"] = orcus / it;
   state.counters["import_s"] = import / it;
   state.counters["read_s"] = records / it;
-  if (orcus > 0) state.counters["import_vs_orcus"] = import / orcus;  // goal: at most 1.5
+  state.counters["import_vs_orcus"] = import / orcus;  // goal: at most 1.5
   state.counters["import_vs_read"] = import / records;
+  if (document > 0) {
+    state.counters["orcus_doc_s"] = document / it;
+    state.counters["import_vs_orcus_doc"] = import / document;
+  }
 }
 BENCHMARK(BM_ImportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,11 +3,13 @@
 // starts from this grid's settings, and this grid takes it over only at the
 // end, so a file that fails anywhere leaves the grid exactly as it was.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
 
+#include "grid/cellmodel/CellRec.h"
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridImportBook.h"
@@ -17,6 +19,62 @@
 namespace kelbox {
 
 using namespace gridimport;
+
+TSharedCellRec* TGridStreamIO::SharedRecordOf(const TCellInfo& Cell) { return Cell.SharedRecord(); }
+
+bool TGridStreamIO::NewTextCell(TCustomKelGrid& G, Integer Row, Integer Col, std::u16string_view Text,
+                                TSharedCellRec* Record) {
+  const Integer index = Row * G.GetCols() + Col;
+  if (G.FSheet.CellList()->Get(index)) return false;
+  auto* cell = new TCellInfo(&G, Row, Col);
+  G.FSheet.CellList()->Put(index, cell);
+  cell->FText.Set(Text);
+  cell->ShareRecord(Record);
+  cell->ClearRowCaled();
+  return true;
+}
+
+namespace gridimport {
+
+std::u16string_view NumberText(double V, String& Store) {
+  Store.clear();
+  if (!std::isfinite(V)) return Store;
+  if (V == 0) return Store = u"0";
+  // The shortest digits that read back as V. When they are at most 15 they
+  // are also the exact value rounded to 15 significant digits (V lies
+  // within half a unit in its last place of them, far less than half a
+  // unit in the 15th digit), which is what the general number text shows;
+  // anything longer, or shown with an exponent, is left to FloatToStr.
+  char buf[40];
+  const auto res = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::scientific);
+  if (res.ec != std::errc()) return Store = FloatToStr(V);
+  const char* p = buf;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[24];
+  int count = 0;
+  for (; p < res.ptr && *p != 'e'; ++p)
+    if (*p != '.') {
+      if (count == 17) return Store = FloatToStr(V);
+      digits[count++] = *p;
+    }
+  while (count > 1 && digits[count - 1] == '0') --count;
+  int exponent = 0;
+  if (p >= res.ptr || std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exponent).ec != std::errc())
+    return Store = FloatToStr(V);
+  ++exponent;  // the value is 0.digits times ten to this
+  if (count > 15 || exponent > 15 || exponent < -3) return Store = FloatToStr(V);
+  if (negative) Store.push_back(u'-');
+  if (exponent <= 0) Store.push_back(u'0');
+  for (int i = 0; i < exponent; ++i) Store.push_back(static_cast<char16_t>(i < count ? digits[i] : '0'));
+  if (count > exponent) {
+    Store.push_back(FormatSettings().DecimalSeparator);
+    for (int i = exponent; i < count; ++i) Store.push_back(static_cast<char16_t>(i < 0 ? '0' : digits[i]));
+  }
+  return Store;
+}
+
+}  // namespace gridimport
 
 // The grid's side of an import: a friend of the grid, so that it builds the
 // staging sheet as the stream reader does.
@@ -32,6 +90,54 @@ Integer ImportPixels(double Points) {
 }
 
 String ImportNumberText(double V) { return std::isfinite(V) ? FloatToStr(V) : String(); }
+
+// The UTF-16 form of the workbook's strings, each converted once however
+// many cells name it.
+class TImportTexts {
+ public:
+  explicit TImportTexts(const TBook& B) : FBook(B), FTexts(B.Strings.size()), FDone(B.Strings.size()) {}
+  std::u16string_view Get(uint32_t Index) {
+    if (Index >= FTexts.size()) return {};
+    if (!FDone[Index]) {
+      FTexts[Index] = Utf8ToString(FBook.Strings[Index]);
+      FDone[Index] = true;
+    }
+    return FTexts[Index];
+  }
+  // A string to write a number's text into, kept for its capacity.
+  String& Scratch() { return FScratch; }
+
+ private:
+  const TBook& FBook;
+  std::vector<String> FTexts;
+  std::vector<bool> FDone;
+  String FScratch;
+};
+
+// The record each column's plain text cells share, held here as well: the
+// cell that first had it may take a record of its own later (a neighbour's
+// frame), and the column keeps only its last few.
+class TPlainRecords {
+ public:
+  explicit TPlainRecords(size_t Cols) : FRecords(Cols, nullptr) {}
+  ~TPlainRecords() {
+    for (TSharedCellRec* r : FRecords)
+      if (r) r->Release();
+  }
+  TPlainRecords(const TPlainRecords&) = delete;
+  TPlainRecords& operator=(const TPlainRecords&) = delete;
+  TSharedCellRec* Get(Integer Col) const { return FRecords[static_cast<size_t>(Col)]; }
+  void Keep(Integer Col, TSharedCellRec* Record) {
+    if (!Record || FRecords[static_cast<size_t>(Col)]) return;
+    Record->Hold();
+    FRecords[static_cast<size_t>(Col)] = Record;
+  }
+
+ private:
+  std::vector<TSharedCellRec*> FRecords;
+};
+
+bool IsFormulaView(std::u16string_view T) { return T.size() >= 2 && T[0] == u'=' && T[1] != u'='; }
 
 String ImportDateText(double Days, TNumberKind Kind) {
   if (!std::isfinite(Days) || Days < -657434.0 || Days > 2958465.0) return ImportNumberText(Days);
@@ -118,16 +224,17 @@ void ApplyFontStyle(TFont& F, const TImportFont& S) {
 // The text a cell shows: a number in the form its format gives it (fixed
 // and per-cent numbers keep their value, the grid's value type shows the
 // format), a date in the grid's date form.
-String ImportValueText(const TBook& Book, TCellKind Kind, double Number, uint32_t Index, const TNumberLook& Look) {
+String ImportValueText(const TBook& Book, TImportTexts& Texts, TCellKind Kind, double Number, uint32_t Index,
+                       const TNumberLook& Look) {
   switch (Kind) {
     case ckString:
-    case ckAuto: return Index < Book.Strings.size() ? Utf8ToString(Book.Strings[Index]) : String();
+    case ckAuto: return String(Texts.Get(Index));
     case ckBool: return Number != 0 ? u"TRUE" : u"FALSE";
     case ckDate: return ImportDateText(Number, Look.Kind == nkTime || Look.Kind == nkDateTime ? Look.Kind : nkDate);
     case ckNumber:
       if (Look.Kind == nkDate || Look.Kind == nkTime || Look.Kind == nkDateTime)
         return ImportDateText(Book.Date1904 ? Number + 1462 : Number, Look.Kind);
-      return ImportNumberText(Number);
+      return String(NumberText(Number, Texts.Scratch()));
     default: return String();
   }
 }
@@ -256,6 +363,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
 
     // Cells.
     TLooks looks(book);
+    TImportTexts texts(book);
+    String numberText;
+    // A cell of a sheet bound to data, or one an application's handler may
+    // change, takes every step of the text setter.
+    const bool quick = !s.DataLinkActive() && !s.MasterDataSetActive() && !g.FOnImportCell;
+    TPlainRecords plainRecords(static_cast<size_t>(cols));
     size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
     bool keptResults = false;
     // Cells count one step each; they are reported a row at a time.
@@ -283,6 +396,31 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       }
       if (rec.Kind == ckFormat && xf == 0) continue;
       const TLook& look = looks.Get(hasXf ? xf : 0);
+      const bool numeric = rec.Kind == ckNumber || (rec.Kind == ckFormula && rec.Index < book.Formulas.size() &&
+                                                    book.Formulas[rec.Index].Result == rkNumber);
+      const bool typed = numeric && (look.Number.Kind == nkFixed || look.Number.Kind == nkPercent);
+
+      // Most cells are a text or a number without a format of their own:
+      // the first of a column goes through the text setter, and the rest of
+      // the column take the record it got and their text straight away.
+      if (quick && !hasXf && !typed &&
+          (rec.Kind == ckString || rec.Kind == ckAuto ||
+           (rec.Kind == ckNumber && look.Number.Kind != nkDate && look.Number.Kind != nkTime &&
+            look.Number.Kind != nkDateTime))) {
+        const std::u16string_view text =
+            rec.Kind == ckNumber ? NumberText(rec.Number, numberText) : texts.Get(rec.Index);
+        if (!text.empty() && !IsFormulaView(text)) {
+          TSharedCellRec* shared = plainRecords.Get(c);
+          if (shared && TGridStreamIO::NewTextCell(s, r, c, text, shared)) continue;
+          // A cell a neighbour's frame has made already keeps what it got.
+          const bool fresh = !s.PeekCell(r, c);
+          if (TCellInfo* cell = s.Cells(r, c)) {
+            cell->SetText(String(text));
+            if (fresh && !shared) plainRecords.Keep(c, TGridStreamIO::SharedRecordOf(*cell));
+          }
+          continue;
+        }
+      }
 
       // The value as the file holds it: a formula's text, else the value.
       String value;
@@ -309,13 +447,14 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         } else {
           keptResults = true;
           if (formula->Result == rkString) entered = Utf8ToString(formula->String);
-          else if (formula->Result == rkBool) entered = ImportValueText(book, ckBool, formula->Number, 0, look.Number);
+          else if (formula->Result == rkBool)
+            entered = ImportValueText(book, texts, ckBool, formula->Number, 0, look.Number);
           else if (formula->Result == rkNumber)
-            entered = ImportValueText(book, ckNumber, formula->Number, 0, look.Number);
+            entered = ImportValueText(book, texts, ckNumber, formula->Number, 0, look.Number);
         }
         value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
       } else {
-        entered = ImportValueText(book, rec.Kind, rec.Number, rec.Index, look.Number);
+        entered = ImportValueText(book, texts, rec.Kind, rec.Number, rec.Index, look.Number);
         value = entered;
       }
       Boolean handled = false;
@@ -327,7 +466,6 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       TCellInfo* cell = s.Cells(r, c);
       if (!cell) continue;
       if (!entered.empty()) cell->SetText(entered);
-      const bool numeric = rec.Kind == ckNumber || (formula && formula->Result == rkNumber);
       if (numeric && !handled) {
         if (look.Number.Kind == nkFixed) {
           cell->SetValueType(vtFloat);

@@ -4,7 +4,6 @@
 // are never used to reserve memory: everything is kept as it arrives, so
 // what is held grows only with the bytes that were really there.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -499,11 +498,17 @@ class TImportResolver final : public ss::iface::import_reference_resolver {
     if (i < address.size() && address[i] == '$') ++i;
     int64_t col = 0, row = 0;
     const size_t letters = i;
-    while (i < address.size() && i - letters < 4 && std::isalpha(static_cast<unsigned char>(address[i])))
-      col = col * 26 + (std::toupper(static_cast<unsigned char>(address[i++])) - 'A' + 1);
+    // Every cell of a sheet comes with its reference: the letters are told
+    // by their codes rather than through the locale.
+    while (i < address.size() && i - letters < 4) {
+      const char upper = static_cast<char>(address[i] & ~0x20);
+      if (upper < 'A' || upper > 'Z') break;
+      col = col * 26 + (upper - 'A' + 1);
+      ++i;
+    }
     if (i < address.size() && address[i] == '$') ++i;
     const size_t digits = i;
-    while (i < address.size() && i - digits < 8 && std::isdigit(static_cast<unsigned char>(address[i])))
+    while (i < address.size() && i - digits < 8 && address[i] >= '0' && address[i] <= '9')
       row = row * 10 + (address[i++] - '0');
     if (i == letters || i == digits || i != address.size() || col < 1 || row < 1)
       throw EImportError(u"The workbook is damaged: \"" + Utf8ToString(address) + u"\" is no cell reference.");

@@ -147,6 +147,11 @@ TNumberLook ClassifyNumberFormat(std::string_view Code);
 // identifier without one.
 std::string_view BuiltinNumberFormat(uint32_t Id);
 
+// The text FloatToStr gives V (empty for a value that is no number),
+// written into Store (whose capacity is kept from call to call) and
+// answered as a view of it.
+std::u16string_view NumberText(double V, String& Store);
+
 // A formula of the workbook (without "=") in the grid's formula language,
 // or empty when it uses anything that language has not, or has with
 // another meaning. Relative references move by (RelRows, RelCols) (the

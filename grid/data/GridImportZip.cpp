@@ -118,6 +118,48 @@ bool ZipUnpack(std::string_view Bytes, const TZipEntry& E, std::string& Out) {
   return ok;
 }
 
+// Whether an entry's unpacked bytes hold Needle (not empty), looked for
+// while they are unpacked a piece at a time, so that a large sheet without
+// it is never held whole here. True also for an entry this cannot unpack,
+// so that ZipUnpack says what it makes of it.
+bool ZipEntryHolds(std::string_view Bytes, const TZipEntry& E, std::string_view Needle) {
+  const uint32_t method = ZipRead(Bytes, E.Central + 10, 2);
+  const uint32_t packed = ZipRead(Bytes, E.Central + 20, 4);
+  if (uint64_t{E.Local} + 30 > Bytes.size() || ZipRead(Bytes, E.Local, 4) != ZipLocalSignature) return true;
+  const uint64_t data = uint64_t{E.Local} + 30 + ZipRead(Bytes, E.Local + 26, 2) + ZipRead(Bytes, E.Local + 28, 2);
+  if (data + packed > Bytes.size()) return true;
+  const std::string_view in = Bytes.substr(static_cast<size_t>(data), packed);
+  if (method == 0) return in.find(Needle) != std::string_view::npos;
+  if (method != 8) return true;
+  z_stream z{};
+  if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return true;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = packed;
+  // Each piece starts with the last bytes of the one before, so that a
+  // needle across two pieces is found.
+  const size_t keep = Needle.size() - 1;
+  std::vector<char> piece(size_t{1} << 16);
+  size_t carried = 0;
+  bool found = false, unpacked = false;
+  while (!found) {
+    z.next_out = reinterpret_cast<Bytef*>(piece.data() + carried);
+    z.avail_out = static_cast<uInt>(piece.size() - carried);
+    const int r = inflate(&z, Z_NO_FLUSH);
+    if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR) break;
+    const size_t filled = piece.size() - z.avail_out;
+    found = std::string_view(piece.data(), filled).find(Needle) != std::string_view::npos;
+    if (r == Z_STREAM_END) {
+      unpacked = true;
+      break;
+    }
+    if (filled == carried) break;  // no progress: the data ends short
+    carried = std::min(keep, filled);
+    std::memmove(piece.data(), piece.data() + filled - carried, carried);
+  }
+  inflateEnd(&z);
+  return found || !unpacked;
+}
+
 // Target="/xl/worksheets/sheet1.xml" in xl/_rels/ becomes
 // Target="worksheets/sheet1.xml"; an absolute target elsewhere becomes a
 // path up from xl/.
@@ -229,6 +271,8 @@ std::string MendPackage(std::string_view Bytes) {
   for (size_t i = 0; i < n; ++i) {
     const std::string_view name = d.Entries[i].Name;
     if (!name.starts_with("xl/worksheets/") || !name.ends_with(".xml")) continue;
+    // Most sheets have no inline strings: they are not unpacked whole.
+    if (!ZipEntryHolds(Bytes, d.Entries[i], "inlineStr")) continue;
     std::string text;
     if (ZipUnpack(Bytes, d.Entries[i], text) && SharedInlineStrings(text, added, base)) {
       mended[i] = std::move(text);

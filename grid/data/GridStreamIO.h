@@ -29,6 +29,18 @@ struct TGridStreamIO {
   static void TakePrintSettings(TCustomKelGrid& Staging, int32_t Version, IGridPrintControl* Control);
   // The grid block of G.
   static void WriteBlock(TCustomKelGrid& g, TStream* B, bool SaveData);
+  // The record a cell shares with others (its column's alike), or nil when
+  // it has none or one of its own.
+  static TSharedCellRec* SharedRecordOf(const TCellInfo& Cell);
+  // Makes the cell at (Row, Col) of a sheet a load builds from nothing, as
+  // the text setter leaves a new cell given Text there: the text stored and
+  // Record shared (the record such a cell of the column gets, which
+  // SharedRecordOf answered for one). Text is no formula and not empty,
+  // and no editor, bound data or event can be on the sheet. False, and
+  // nothing done, when the position has a cell already. Defined with the
+  // workbook import, its user.
+  static bool NewTextCell(TCustomKelGrid& G, Integer Row, Integer Col, std::u16string_view Text,
+                          TSharedCellRec* Record);
   // Marks the grid as reading records from a stream for its life, also when
   // the reading raises.
   struct TStreamLoad {
