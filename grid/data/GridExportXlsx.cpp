@@ -481,7 +481,13 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
       q.ThousandSeparators = data.GetThousandSeparators();
       q.Digits = data.GetDigits();
       q.TrimZero = data.GetTrimZero();
-      const double value = kind == kFormula ? cell->GetFormulaValue().AsDouble() : number;
+      // A formula whose result is a text or an error has no number to size
+      // the format by; it is formatted as a zero would be.
+      double value = number;
+      if (kind == kFormula) {
+        const Variant result = cell->GetFormulaValue();
+        value = G.FormulaHasError(Row, Col) || result.IsString() ? 0.0 : result.AsDouble();
+      }
       q.Significant = SignificantDecimals(vt == vtPercent ? value * 100 : value);
       if (vt == vtPercent) q.Significant += 2;
       const size_t point = text.find(u'.');

@@ -210,6 +210,26 @@ TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
   EXPECT_EQ(titled.at("B3.type"), "n");
 }
 
+// A formula whose result is a text or an error goes out as a formula like
+// any other instead of failing the whole export.
+TEST(XlsxExport, FormulasWithTextAndErrorResultsExport) {
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetRows(1);
+  g.SetCols(4);
+  g.Cells(0, 0)->SetText(u"2");
+  g.Cells(0, 1)->SetText(u"=\"x\"&\"y\"");
+  g.Cells(0, 2)->SetText(u"=1/0");
+  g.Cells(0, 3)->SetText(u"=A1*3");
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "f.xlsx"))) << StringToUtf8(g.GetExportError());
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  const auto got = Probe(dir.filePath("f.xlsx"));
+  EXPECT_EQ(got.at("B1.value"), "=\"x\"&\"y\"");
+  EXPECT_EQ(got.at("C1.value"), "=1/0");
+  EXPECT_EQ(got.at("D1.value"), "=A1*3");
+  EXPECT_EQ(got.at("D1.format"), "0_ ");
+}
+
 TEST(XlsxExport, NumbersAndTheirFormats) {
   using namespace xlsxexport;
   struct Case {
