@@ -4,6 +4,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -41,6 +42,15 @@ bool ExportNumber(const String& Text, double& Value) {
   if (Text.empty()) return false;
   const Boolean signedText = Text[0] == u'+' || Text[0] == u'-';
   if (Text.size() > (signedText ? 16u : 15u)) return false;
+  // Most texts are words: one whose first character past the blanks can
+  // start no number (a sign, a digit, the decimal separator, or the "$" and
+  // "x" of hexadecimal) is told apart without parsing it twice.
+  size_t first = 0;
+  while (first < Text.size() && Text[first] <= u' ') ++first;
+  if (first == Text.size()) return false;
+  if (const Char c = Text[first]; !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'$' && c != u'x' &&
+                                  c != u'X' && c != FormatSettings().DecimalSeparator)
+    return false;
   if (HexNumber(Text, Value)) return true;
   int32_t i = 0;
   if (TryStrToInt(Text, i)) {
@@ -248,13 +258,29 @@ size_t TCellStyle::Hash() const {
   return h;
 }
 
+bool TCellStyle::operator==(const TCellStyle& O) const {
+  // What tells neighbouring cells apart most often comes first.
+  return NumFormat == O.NumFormat && Filled == O.Filled && FillColor == O.FillColor && Bold == O.Bold &&
+         Italic == O.Italic && Strike == O.Strike && Underline == O.Underline && FontColor == O.FontColor &&
+         FontSize == O.FontSize && HAlign == O.HAlign && VAlign == O.VAlign && Wrap == O.Wrap && Shrink == O.Shrink &&
+         Rotation == O.Rotation && Left == O.Left && Top == O.Top && Right == O.Right && Bottom == O.Bottom &&
+         DiagType == O.DiagType && Diagonal == O.Diagonal && FontName == O.FontName;
+}
+
 lxw_format* TStyleBook::Get(const TCellStyle& S) {
-  if (FLastStyle && *FLastStyle == S) return FLast;
+  for (int i = 0; i < RecentCount && FRecent[i].Style; ++i) {
+    if (*FRecent[i].Style == S) {
+      const TRecent hit = FRecent[i];
+      std::copy_backward(FRecent, FRecent + i, FRecent + i + 1);
+      FRecent[0] = hit;
+      return hit.Format;
+    }
+  }
   auto it = FFormats.find(S);
   if (it == FFormats.end()) it = FFormats.emplace(S, Make(S)).first;
-  FLastStyle = &it->first;
-  FLast = it->second;
-  return FLast;
+  std::copy_backward(FRecent, FRecent + RecentCount - 1, FRecent + RecentCount);
+  FRecent[0] = TRecent{&it->first, it->second};
+  return it->second;
 }
 
 lxw_format* TStyleBook::Make(const TCellStyle& S) {

@@ -111,7 +111,7 @@ struct TCellStyle {
   uint8_t DiagType = 0;  // 1 up, 2 down
   TEdge Diagonal;
   std::string NumFormat;  // empty: general
-  bool operator==(const TCellStyle&) const = default;
+  bool operator==(const TCellStyle& O) const;
   size_t Hash() const;
 };
 
@@ -129,10 +129,15 @@ class TStyleBook {
   lxw_format* Make(const TCellStyle& S);
   lxw_workbook* FWorkbook;
   std::unordered_map<TCellStyle, lxw_format*, THash> FFormats;
-  // The last answer (a key of the map, which never moves): runs of cells
-  // that look alike are common, and comparing is cheaper than hashing.
-  const TCellStyle* FLastStyle = nullptr;
-  lxw_format* FLast = nullptr;
+  // The last few answers, the latest first (keys of the map, which never
+  // move): a sheet's columns mostly repeat a few looks, and comparing with
+  // them is cheaper than hashing.
+  static constexpr int RecentCount = 4;
+  struct TRecent {
+    const TCellStyle* Style = nullptr;
+    lxw_format* Format = nullptr;
+  };
+  TRecent FRecent[RecentCount];
 };
 
 }  // namespace kelbox::xlsxexport

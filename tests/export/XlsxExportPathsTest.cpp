@@ -73,9 +73,9 @@ TEST(XlsxExportPaths, DecimalsCountAsPrintfShowsThem) {
 // Every type, digit count, trimming, grouping, value and text the format
 // may read: the cached format equals the one made from the full query.
 TEST(XlsxExportPaths, CachedNumberFormatsEqualTheFullQuery) {
-  const TValueType types[] = {vtString,  vtWord,           vtInteger,        vtFloat,        vtNegInt,
-                              vtPosFloat, vtNegFloat,      vtCurrency,       vtPercent,      vtChineseCurrency,
-                              vtChineseLongCurr, vtChineseShortCurr, vtChineseDate};
+  const TValueType types[] = {
+      vtString,   vtWord,    vtInteger,         vtFloat,           vtNegInt,           vtPosFloat,   vtNegFloat,
+      vtCurrency, vtPercent, vtChineseCurrency, vtChineseLongCurr, vtChineseShortCurr, vtChineseDate};
   const char16_t* texts[] = {u"12", u"3.50", u"0.125", u"-7.1", u"1.", u"$1F"};
   const String currency = u"\u20AC";
   TNumberFormats formats(currency);
@@ -86,8 +86,8 @@ TEST(XlsxExportPaths, CachedNumberFormatsEqualTheFullQuery) {
           for (const double value : XlsxPathsValues)
             for (const bool computed : {false, true})
               for (const char16_t* text : texts) {
-                const std::string expected = NumberFormat(
-                    CellNumberFormatQuery(type, thousands, digits, trim, value, computed, text, currency));
+                const std::string expected =
+                    NumberFormat(CellNumberFormatQuery(type, thousands, digits, trim, value, computed, text, currency));
                 ASSERT_EQ(formats.Get(type, thousands, digits, trim, value, computed, text), expected)
                     << "type " << type << " digits " << digits << " trim " << trim << " thousands " << thousands
                     << " value " << value << " computed " << computed << " text " << StringToUtf8(text);
@@ -135,9 +135,9 @@ void XlsxPathsSheet(TKelGrid& G) {
   G.Columns(5)->SetDigits(2);
   G.Columns(6)->SetFontAngle(45);
   G.Columns(7)->SetShrinkToFit(true);
-  const char16_t* texts[] = {u"12",  u"-7",   u"3.14159",     u"$1F",         u"1e5",    u"0.5",    u"abc",
-                             u"",    u"=A2+1", u"=1/0",       u"=\"x\"&\"y\"", u"=SUM(Above)", u"12.500",
-                             u"\u00e9t\u00e9 \u4e2d\U0001F600"};
+  const char16_t* texts[] = {
+      u"12", u"-7",    u"3.14159", u"$1F",          u"1e5",         u"0.5",    u"abc",
+      u"",   u"=A2+1", u"=1/0",    u"=\"x\"&\"y\"", u"=SUM(Above)", u"12.500", u"\u00e9t\u00e9 \u4e2d\U0001F600"};
   for (Integer r = 0; r < 14; ++r)
     for (Integer c = 0; c < 8; ++c) {
       if ((r + c) % 5 == 4) continue;  // no cell object: the column's defaults
