@@ -212,7 +212,7 @@ struct TXlsxJob::TLook {
   Integer FontAngle = 0;
   TColor Back = clWhite;
   TSide Left, Top, Right, Bottom;
-  // Read only for a split cell, whose diagonal they draw.
+  // Used only by a split cell, whose diagonal they draw.
   TBiasDirection BiasDirection = bdDown;
   TPenStyle BiasStyle = psSolid;
   Integer BiasWidth = 1;
@@ -295,9 +295,9 @@ Integer TXlsxJob::FontSizeOf(Integer Size) {
   return FSize;
 }
 
-// The same attributes InitFromCell gives the cell data, read only where the
-// export uses them: a frame's width, style and colour count only on a line
-// that is framed, the diagonal only under split texts.
+// The same attributes InitFromCell gives the cell data, without the many the
+// export never reads; a frame's width, style and colour count only on a
+// line that is framed, so only there are they read.
 void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
   const TFont* f = Cell.FontIfAny();
   if (f == nullptr) f = G.GetFont();
@@ -573,6 +573,8 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     style.Rotation = static_cast<int16_t>(std::clamp<Integer>(angle > 180 ? angle - 360 : angle, -90, 90));
   SetFill(style, back);
   const String leftText = cell->GetLeftText(), rightText = cell->GetRightText();
+  // The edges come last (a merged block keeps its look without them).
+  style.Left = style.Top = style.Right = style.Bottom = TEdge{};
   style.DiagType = 0;
   style.Diagonal = TEdge{};
   if (!leftText.empty() || !rightText.empty()) {
