@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ constexpr Integer kRows = 100000;
 constexpr Integer kCols = 10;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+// The process's CPU time in seconds: on a machine shared with other work,
+// what each side costs apart from the time it waits for a processor.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // A line of /proc/self/status in kB ("VmRSS", "VmHWM").
 long long StatusKb(const char* Key) {
@@ -72,9 +81,29 @@ void Fill(TKelGrid& g) {
   }
 }
 
+// The values as a program that writes with the library alone holds them:
+// texts in UTF-8 and numbers, made before either side is timed, as the
+// grid's cells are.
+struct TRawValues {
+  std::vector<std::string> Texts;
+  std::vector<double> Numbers;
+};
+
+TRawValues RawValues() {
+  TRawValues v;
+  v.Texts.reserve(static_cast<size_t>(kRows * kCols));
+  v.Numbers.reserve(static_cast<size_t>(kRows * kCols));
+  for (Integer r = 0; r < kRows; ++r)
+    for (Integer c = 0; c < kCols; ++c) {
+      v.Texts.push_back(Text(c) ? StringToUtf8(TextOf(r, c)) : std::string());
+      v.Numbers.push_back(Text(c) ? 0.0 : NumberOf(r, c));
+    }
+  return v;
+}
+
 // The same values and looks through the library alone, in its
 // constant-memory mode.
-bool RawWrite(const std::string& Path, const std::string& TmpDir) {
+bool RawWrite(const std::string& Path, const std::string& TmpDir, const TRawValues& Values) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = const_cast<char*>(TmpDir.c_str());
@@ -102,8 +131,9 @@ bool RawWrite(const std::string& Path, const std::string& TmpDir) {
     worksheet_set_row(sheet, r, 13, nullptr);
     for (Integer c = 0; c < kCols; ++c) {
       lxw_format* f = formats[Text(c) ? 0 : 1][Look(r, c)];
-      if (Text(c)) worksheet_write_string(sheet, r, c, StringToUtf8(TextOf(r, c)).c_str(), f);
-      else worksheet_write_number(sheet, r, c, NumberOf(r, c), f);
+      const size_t at = static_cast<size_t>(r * kCols + c);
+      if (Text(c)) worksheet_write_string(sheet, r, c, Values.Texts[at].c_str(), f);
+      else worksheet_write_number(sheet, r, c, Values.Numbers[at], f);
     }
   }
   return workbook_close(book) == LXW_NO_ERROR;
@@ -114,23 +144,28 @@ void BM_Export(benchmark::State& state) {
   TKelGrid grid;
   Fill(grid);
   const long long gridKb = StatusKb("VmRSS") - before;
+  const TRawValues values = RawValues();
   QTemporaryDir dir;
   const std::string tmp = dir.path().toStdString();
-  double exportS = 0, rawS = 0;
+  double exportS = 0, rawS = 0, exportCpu = 0, rawCpu = 0;
   long long peakKb = 0, rawPeakKb = 0;
   for (auto _ : state) {
     ResetPeak();
     const long long base = StatusKb("VmRSS");
+    const double c0 = CpuSeconds();
     auto t0 = Clock::now();
     if (!grid.ExportToExcel(dir.filePath("grid.xlsx").toStdU16String()))
       state.SkipWithError(StringToUtf8(grid.GetExportError()).c_str());
     auto t1 = Clock::now();
+    exportCpu += CpuSeconds() - c0;
     peakKb = StatusKb("VmHWM") - base;
     ResetPeak();
     const long long rawBase = StatusKb("VmRSS");
+    const double c2 = CpuSeconds();
     auto t2 = Clock::now();
-    if (!RawWrite(dir.filePath("raw.xlsx").toStdString(), tmp)) state.SkipWithError("libxlsxwriter failed");
+    if (!RawWrite(dir.filePath("raw.xlsx").toStdString(), tmp, values)) state.SkipWithError("libxlsxwriter failed");
     auto t3 = Clock::now();
+    rawCpu += CpuSeconds() - c2;
     rawPeakKb = StatusKb("VmHWM") - rawBase;
     exportS += Seconds(t0, t1);
     rawS += Seconds(t2, t3);
@@ -139,12 +174,17 @@ void BM_Export(benchmark::State& state) {
   state.counters["export_s"] = exportS / it;
   state.counters["raw_s"] = rawS / it;
   state.counters["export_vs_raw"] = exportS / rawS;  // goal: at most 1.25
+  state.counters["export_cpu_s"] = exportCpu / it;
+  state.counters["raw_cpu_s"] = rawCpu / it;
+  state.counters["export_vs_raw_cpu"] = exportCpu / rawCpu;
   state.counters["grid_MiB"] = gridKb / 1024.0;
   state.counters["export_peak_MiB"] = peakKb / 1024.0;  // goal: at most 64 above the grid
   std::printf(
       "\nexport %.3f s vs raw libxlsxwriter %.3f s: %.2fx (goal <= 1.25)\n"
+      "CPU time: export %.3f s vs raw libxlsxwriter %.3f s: %.2fx\n"
       "grid %.1f MiB; export peak %.1f MiB above it (raw writer alone %.1f MiB; goal <= 64)\n",
-      exportS / it, rawS / it, exportS / rawS, gridKb / 1024.0, peakKb / 1024.0, rawPeakKb / 1024.0);
+      exportS / it, rawS / it, exportS / rawS, exportCpu / it, rawCpu / it, exportCpu / rawCpu, gridKb / 1024.0,
+      peakKb / 1024.0, rawPeakKb / 1024.0);
 }
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -144,7 +144,19 @@ class TXlsxJob {
   // Exported columns (rows) among Col .. Col + Count - 1.
   Integer ExportedCols(Integer Col, Integer Count) const;
   Integer ExportedRows(Integer Row, Integer Count) const;
-  void Edges(TCellStyle& S, const TCellData& D) const;
+  // What a cell shows of its format: straight from the cell, or through
+  // the grid's cell data when the application's OnGetCellData may change it.
+  struct TLook;
+  void LookOfCell(TLook& L, const TCellInfo& Cell);
+  void LookOfData(TLook& L, const TCellData& D);
+  // The grid's cell data filled for Cell as the painters fill it.
+  TCellData& CellDataOf(TCellInfo* Cell, Integer Row, Integer Col, TColor Back);
+  void Edges(TCellStyle& S, const TLook& L) const;
+  // A font's name and size as the workbook gets them: the name through the
+  // cell data's code-page form, the size through a font's height.
+  const std::string& FontNameOf(const String& Name);
+  const std::string& FontNameOf(const AnsiString& Name);
+  Integer FontSizeOf(Integer Size);
 
   TCustomKelGrid& G;
   const TExportOptions& O;
@@ -166,6 +178,48 @@ class TXlsxJob {
   std::unordered_map<Integer, TCellStyle> FBlockStyles;
   // Picture data stays alive until the workbook is written.
   std::vector<QByteArray> FPictures;
+  // Per column: its automatic height wraps the text of its cells.
+  std::vector<Boolean> FColWraps;
+  // The cell data is read only when the application may change it.
+  Boolean FThroughCellData = false;
+  std::unique_ptr<TNumberFormats> FNumberFormats;
+  // The last font name and size converted, and their results.
+  String FFontKey;
+  AnsiString FAnsiFontKey;
+  std::string FFontName, FAnsiFontName;
+  Boolean FHaveFontName = false, FHaveAnsiFontName = false;
+  Integer FSizeKey = 0, FSize = 0;
+  Boolean FHaveSize = false;
+  // Reused from cell to cell, so that a cell allocates nothing of its own.
+  TCellStyle FStyle;
+  std::string FText8;
+};
+
+struct TXlsxJob::TLook {
+  struct TSide {
+    Boolean Line = false, Frame = false;
+    Integer Width = 1;
+    TPenStyle Style = psSolid;
+    TColor Color = clBlack;
+  };
+  const std::string* FontName = nullptr;
+  Integer FontSize = 0;
+  TColor FontColor = 0;
+  Boolean Bold = false, Italic = false, Strike = false, Underline = false;
+  TAlignment HAlign = taLeftJustify;
+  TVerAlignment VAlign = vtaCenter;
+  Boolean WordWrap = false, Shrink = false, VerticalText = false;
+  Integer FontAngle = 0;
+  TColor Back = clWhite;
+  TSide Left, Top, Right, Bottom;
+  // Used only by a split cell, whose diagonal they draw.
+  TBiasDirection BiasDirection = bdDown;
+  TPenStyle BiasStyle = psSolid;
+  Integer BiasWidth = 1;
+  TColor BiasColor = 0;
+  Boolean ThousandSeparators = false;
+  Integer Digits = 0;
+  Boolean TrimZero = false;
 };
 
 Integer TXlsxJob::ExportedCols(Integer Col, Integer Count) const {
@@ -206,6 +260,121 @@ void TXlsxJob::Layout() {
   }
   FSkipped = FLastSheetCol + 1 < cols || next - FHeadingRows < rows;
   FTotal = cols + rows + cols * rows;
+  FColWraps.assign(cols, false);
+  for (Integer c = 0; c < cols; ++c)
+    if (TKelColumn* column = G.Columns(c)) FColWraps[c] = column->GetAutoHeight();
+  FThroughCellData = static_cast<bool>(G.GetOnGetCellData());
+}
+
+const std::string& TXlsxJob::FontNameOf(const String& Name) {
+  if (!FHaveFontName || Name != FFontKey) {
+    FFontKey = Name;
+    FFontName = Utf8(AnsiToString(StringToAnsi(Name)));
+    FHaveFontName = true;
+  }
+  return FFontName;
+}
+
+const std::string& TXlsxJob::FontNameOf(const AnsiString& Name) {
+  if (!FHaveAnsiFontName || Name != FAnsiFontKey) {
+    FAnsiFontKey = Name;
+    FAnsiFontName = Utf8(AnsiToString(Name));
+    FHaveAnsiFontName = true;
+  }
+  return FAnsiFontName;
+}
+
+Integer TXlsxJob::FontSizeOf(Integer Size) {
+  if (!FHaveSize || Size != FSizeKey) {
+    TFont font;
+    font.SetSize(Size);
+    FSizeKey = Size;
+    FSize = font.GetSize();
+    FHaveSize = true;
+  }
+  return FSize;
+}
+
+// The same attributes InitFromCell gives the cell data, without the many the
+// export never reads; a frame's width, style and colour count only on a
+// line that is framed, so only there are they read.
+void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
+  const TFont* f = Cell.FontIfAny();
+  if (f == nullptr) f = G.GetFont();
+  L.FontName = &FontNameOf(f->GetName());
+  L.FontSize = FontSizeOf(f->GetSize());
+  L.FontColor = f->GetColor();
+  const TFontStyles st = f->GetStyle();
+  L.Bold = st.Contains(fsBold);
+  L.Italic = st.Contains(fsItalic);
+  L.Strike = st.Contains(fsStrikeOut);
+  L.Underline = st.Contains(fsUnderline);
+  L.HAlign = Cell.GetAlignment();
+  L.VAlign = Cell.GetVerAlignment();
+  L.WordWrap = Cell.GetWordWrap();
+  L.Shrink = Cell.GetShrinkToFit();
+  L.VerticalText = Cell.GetVerticalText();
+  L.FontAngle = Cell.GetFontAngle();
+  L.Left.Line = Cell.GetLeftLine();
+  L.Left.Frame = L.Left.Line && Cell.GetLeftFrame();
+  if (L.Left.Frame) L.Left = {true, true, Cell.GetLeftFrameWidth(), Cell.GetLeftFrameStyle(), Cell.GetLeftFrameColor()};
+  L.Top.Line = Cell.GetTopLine();
+  L.Top.Frame = L.Top.Line && Cell.GetTopFrame();
+  if (L.Top.Frame) L.Top = {true, true, Cell.GetTopFrameWidth(), Cell.GetTopFrameStyle(), Cell.GetTopFrameColor()};
+  L.Right.Line = Cell.GetRightLine();
+  L.Right.Frame = L.Right.Line && Cell.GetRightFrame();
+  if (L.Right.Frame)
+    L.Right = {true, true, Cell.GetRightFrameWidth(), Cell.GetRightFrameStyle(), Cell.GetRightFrameColor()};
+  L.Bottom.Line = Cell.GetBottomLine();
+  L.Bottom.Frame = L.Bottom.Line && Cell.GetBottomFrame();
+  if (L.Bottom.Frame)
+    L.Bottom = {true, true, Cell.GetBottomFrameWidth(), Cell.GetBottomFrameStyle(), Cell.GetBottomFrameColor()};
+  L.BiasDirection = Cell.GetBiasDirection();
+  L.BiasStyle = Cell.GetBiasStyle();
+  L.BiasWidth = Cell.GetBiasWidth();
+  L.BiasColor = Cell.GetBiasColor();
+  L.ThousandSeparators = Cell.GetThousandSeparators();
+  L.Digits = Cell.GetDigits();
+  L.TrimZero = Cell.GetTrimZero();
+}
+
+void TXlsxJob::LookOfData(TLook& L, const TCellData& D) {
+  L.FontName = &FontNameOf(D.GetFontName());
+  L.FontSize = FontSizeOf(D.GetFontSize());
+  L.FontColor = D.GetFontColor();
+  L.Bold = D.GetFontBold();
+  L.Italic = D.GetFontItalic();
+  L.Strike = D.GetFontStrikethrough();
+  L.Underline = D.GetFontUnderline();
+  L.HAlign = D.GetHorAlignment();
+  L.VAlign = D.GetVerAlignment();
+  L.WordWrap = D.GetWordWrap();
+  L.Shrink = D.GetShrinkToFit();
+  L.VerticalText = D.GetVerticalText();
+  L.FontAngle = D.GetFontAngle();
+  L.Back = D.GetBackColor();
+  L.Left = {D.GetLeftLine(), D.GetLeftFrame(), D.GetLeftFrameWidth(), D.GetLeftFrameStyle(), D.GetLeftFrameColor()};
+  L.Top = {D.GetTopLine(), D.GetTopFrame(), D.GetTopFrameWidth(), D.GetTopFrameStyle(), D.GetTopFrameColor()};
+  L.Right = {D.GetRightLine(), D.GetRightFrame(), D.GetRightFrameWidth(), D.GetRightFrameStyle(),
+             D.GetRightFrameColor()};
+  L.Bottom = {D.GetBottomLine(), D.GetBottomFrame(), D.GetBottomFrameWidth(), D.GetBottomFrameStyle(),
+              D.GetBottomFrameColor()};
+  L.BiasDirection = D.GetBiasDirection();
+  L.BiasStyle = D.GetBiasStyle();
+  L.BiasWidth = D.GetBiasWidth();
+  L.BiasColor = D.GetBiasColor();
+  L.ThousandSeparators = D.GetThousandSeparators();
+  L.Digits = D.GetDigits();
+  L.TrimZero = D.GetTrimZero();
+}
+
+TCellData& TXlsxJob::CellDataOf(TCellInfo* Cell, Integer Row, Integer Col, TColor Back) {
+  TCellData& data = *G.GetCellData();
+  data.Init();
+  data.InitFromCell(Cell, G.GetFont());
+  data.SetBackColor(Back);
+  if (FThroughCellData) G.GetOnGetCellData()(&G, Row, Col, &data);
+  return data;
 }
 
 // The formula uses the words Above or Below, which only the grid knows.
@@ -227,23 +396,14 @@ void TXlsxJob::StartRow(lxw_row_t R, Integer GridRow) {
   Check(worksheet_set_row_opt(FSheet, R, FRowPoints[GridRow], nullptr, &opt), "row height");
 }
 
-void TXlsxJob::Edges(TCellStyle& S, const TCellData& D) const {
+void TXlsxJob::Edges(TCellStyle& S, const TLook& L) const {
   struct TSide {
-    Boolean Line, Frame;
-    Integer Width;
-    TPenStyle Style;
-    TColor Color;
+    const TLook::TSide& In;
     TEdge* Out;
   };
-  const TSide sides[4] = {
-      {D.GetLeftLine(), D.GetLeftFrame(), D.GetLeftFrameWidth(), D.GetLeftFrameStyle(), D.GetLeftFrameColor(), &S.Left},
-      {D.GetTopLine(), D.GetTopFrame(), D.GetTopFrameWidth(), D.GetTopFrameStyle(), D.GetTopFrameColor(), &S.Top},
-      {D.GetRightLine(), D.GetRightFrame(), D.GetRightFrameWidth(), D.GetRightFrameStyle(), D.GetRightFrameColor(),
-       &S.Right},
-      {D.GetBottomLine(), D.GetBottomFrame(), D.GetBottomFrameWidth(), D.GetBottomFrameStyle(), D.GetBottomFrameColor(),
-       &S.Bottom},
-  };
-  for (const TSide& s : sides) {
+  const TSide sides[4] = {{L.Left, &S.Left}, {L.Top, &S.Top}, {L.Right, &S.Right}, {L.Bottom, &S.Bottom}};
+  for (const TSide& side : sides) {
+    const TLook::TSide& s = side.In;
     // A frame shows as its own line; a plain grid line is left to the
     // spreadsheet's own grid unless every edge is to be framed.
     Integer width = 0;
@@ -267,10 +427,10 @@ void TXlsxJob::Edges(TCellStyle& S, const TCellData& D) const {
       styled = true;
     }
     if (width == 0 || !styled || style == psClear) {
-      *s.Out = TEdge{};
+      *side.Out = TEdge{};
       continue;
     }
-    *s.Out = TEdge{EdgeStyle(style, width), RgbOf(color)};
+    *side.Out = TEdge{EdgeStyle(style, width), RgbOf(color)};
   }
 }
 
@@ -373,54 +533,60 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   if (G.GetOnDrawCellColor() && Row < static_cast<Integer>(G.GetRowHeights().size()) &&
       RowKindTraits(G.GetRowHeights()[Row]).Data)
     G.GetOnDrawCellColor()(&G, Row, Col, back);
-  TCellData& data = *G.GetCellData();
-  data.Init();
-  data.InitFromCell(cell, G.GetFont());
-  data.SetBackColor(back);
-  if (G.GetOnGetCellData()) G.GetOnGetCellData()(&G, Row, Col, &data);
-  back = data.GetBackColor();
+  TLook look;
+  TCellData* data = nullptr;
+  if (FThroughCellData) {
+    data = &CellDataOf(cell, Row, Col, back);
+    LookOfData(look, *data);
+    back = look.Back;
+  } else {
+    LookOfCell(look, *cell);
+    look.Back = back;
+  }
 
   const Boolean covered = real && !real->GetNeedDraw();
-  TCellStyle style;
   if (covered) {
     // A cell under a merged block keeps the block's look and its own frames.
+    TCellStyle style;
     const Integer origin = real->GetMergeRow() * G.GetCols() + real->GetMergeCol();
     if (auto it = FBlockStyles.find(origin); it != FBlockStyles.end()) style = it->second;
-    Edges(style, data);
+    Edges(style, look);
     Check(worksheet_write_blank(FSheet, R, C, FStyles->Get(style)), "cell");
     return;
   }
 
-  TFont font;
-  font.SetName(AnsiToString(data.GetFontName()));
-  font.SetSize(data.GetFontSize());
-  font.SetColor(data.GetFontColor());
-  TFontStyles fs;
-  if (data.GetFontBold()) fs.Include(fsBold);
-  if (data.GetFontItalic()) fs.Include(fsItalic);
-  if (data.GetFontStrikethrough()) fs.Include(fsStrikeOut);
-  if (data.GetFontUnderline()) fs.Include(fsUnderline);
-  font.SetStyle(fs);
-  SetFont(style, font);
-  style.HAlign = HAlignOf(data.GetHorAlignment());
-  style.VAlign = VAlignOf(data.GetVerAlignment());
-  TKelColumn* column = G.Columns(Col);
-  style.Wrap = data.GetWordWrap() || (column && column->GetAutoHeight());
-  style.Shrink = data.GetShrinkToFit();
-  if (data.GetVerticalText()) style.Rotation = 270;
-  else if (const Integer angle = data.GetFontAngle() % 360; angle != 0)
+  TCellStyle& style = FStyle;
+  style.FontName = *look.FontName;
+  style.FontSize = look.FontSize;
+  style.FontColor = RgbOf(look.FontColor);
+  style.Bold = look.Bold;
+  style.Italic = look.Italic;
+  style.Strike = look.Strike;
+  style.Underline = look.Underline;
+  style.HAlign = HAlignOf(look.HAlign);
+  style.VAlign = VAlignOf(look.VAlign);
+  style.Wrap = look.WordWrap || FColWraps[Col];
+  style.Shrink = look.Shrink;
+  style.Rotation = 0;
+  if (look.VerticalText) style.Rotation = 270;
+  else if (const Integer angle = look.FontAngle % 360; angle != 0)
     style.Rotation = static_cast<int16_t>(std::clamp<Integer>(angle > 180 ? angle - 360 : angle, -90, 90));
   SetFill(style, back);
   const String leftText = cell->GetLeftText(), rightText = cell->GetRightText();
+  // The edges come last (a merged block keeps its look without them).
+  style.Left = style.Top = style.Right = style.Bottom = TEdge{};
+  style.DiagType = 0;
+  style.Diagonal = TEdge{};
   if (!leftText.empty() || !rightText.empty()) {
-    style.DiagType = data.GetBiasDirection() == bdUp ? LXW_DIAGONAL_BORDER_UP : LXW_DIAGONAL_BORDER_DOWN;
-    style.Diagonal = TEdge{EdgeStyle(data.GetBiasStyle(), data.GetBiasWidth()), RgbOf(data.GetBiasColor())};
+    style.DiagType = look.BiasDirection == bdUp ? LXW_DIAGONAL_BORDER_UP : LXW_DIAGONAL_BORDER_DOWN;
+    style.Diagonal = TEdge{EdgeStyle(look.BiasStyle, look.BiasWidth), RgbOf(look.BiasColor)};
   }
+  style.NumFormat.clear();
 
   const Integer spanRows = cell->GetRows(), spanCols = cell->GetCols();
   const Boolean block = real && (spanRows > 1 || spanCols > 1);
   if (block) FBlockStyles[index] = style;
-  Edges(style, data);
+  Edges(style, look);
 
   WideString text = G.GetCellText(Row, Col);
   if (G.GetOnGetText()) G.GetOnGetText()(&G, Row, Col, text);
@@ -459,7 +625,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   } else if (vt == vtChineseLongCurr || vt == vtChineseShortCurr || vt == vtChineseDate) {
     // The spelled-out money and date forms have no number format: the text
     // the grid shows goes out as it is.
-    G.AddThousandSept(cell, text, &data);
+    G.AddThousandSept(cell, text, data ? data : &CellDataOf(cell, Row, Col, back));
     kind = kText;
   } else if (CellKind(cell->GetCellType()).DateText && TryStrToDate(text, number)) {
     kind = kNumber;
@@ -476,21 +642,15 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     } else if (isString) {
       style.NumFormat = "@";
     } else if (style.NumFormat.empty()) {
-      TNumberFormatQuery q;
-      q.ValueType = vt;
-      q.ThousandSeparators = data.GetThousandSeparators();
-      q.Digits = data.GetDigits();
-      q.TrimZero = data.GetTrimZero();
-      const double value = kind == kFormula ? cell->GetFormulaValue().AsDouble() : number;
-      q.Significant = SignificantDecimals(vt == vtPercent ? value * 100 : value);
-      if (vt == vtPercent) q.Significant += 2;
-      const size_t point = text.find(u'.');
-      const Boolean computed = kind == kFormula || formulaValue;
-      q.IntegerText = computed ? std::floor(value) == value : point == String::npos;
-      q.TextDecimals = point == String::npos ? 0 : static_cast<Integer>(text.size() - point - 1);
-      if (computed) q.TextDecimals = q.Significant;
-      q.CurrencySymbol = G.GetCurrencySymbol();
-      style.NumFormat = NumberFormat(q);
+      // A formula whose result is a text or an error has no number to size
+      // the format by; it is formatted as a zero would be.
+      double value = number;
+      if (kind == kFormula) {
+        const Variant result = cell->GetFormulaValue();
+        value = G.FormulaHasError(Row, Col) || result.IsString() ? 0.0 : result.AsDouble();
+      }
+      style.NumFormat = FNumberFormats->Get(vt, look.ThousandSeparators, look.Digits, look.TrimZero, value,
+                                            kind == kFormula || formulaValue, text);
     }
   }
   if (kind == kText) style.NumFormat = "@";
@@ -509,7 +669,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
           style.DiagType)
         Check(worksheet_write_blank(FSheet, R, C, f), "cell");
       break;
-    case kText: Check(worksheet_write_string(FSheet, R, C, Utf8(text).c_str(), f), "cell"); break;
+    case kText: Check(worksheet_write_string(FSheet, R, C, Utf8Into(FText8, text), f), "cell"); break;
     case kNumber: Check(worksheet_write_number(FSheet, R, C, number, f), "cell"); break;
     case kFormula: {
       const Variant value = cell->GetFormulaValue();
@@ -563,6 +723,7 @@ void TXlsxJob::Run(const String& FileName) {
   FWorkbook = workbook_new_opt(path.constData(), &options);
   if (!FWorkbook) throw EOutOfMemory(u"Cannot start a workbook");
   FStyles = std::make_unique<TStyleBook>(FWorkbook);
+  FNumberFormats = std::make_unique<TNumberFormats>(G.GetCurrencySymbol());
   const Integer sheetIndex = std::max<Integer>(O.SheetIndex, 0);
   for (Integer i = 0; i <= sheetIndex; ++i) {
     const std::string name = Utf8(O.SheetName);

@@ -4,9 +4,12 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <functional>
+#include <string_view>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -33,18 +36,21 @@ bool HexNumber(const String& Text, double& Value) {
 
 std::string Zeros(Integer N) { return std::string(static_cast<size_t>(std::clamp<Integer>(N, 0, 30)), '0'); }
 
-void Put(std::string& Key, const void* P, size_t N) { Key.append(static_cast<const char*>(P), N); }
-template <typename T>
-void Put(std::string& Key, const T& V) {
-  Put(Key, &V, sizeof V);
-}
-
 }  // namespace
 
 bool ExportNumber(const String& Text, double& Value) {
   if (Text.empty()) return false;
   const Boolean signedText = Text[0] == u'+' || Text[0] == u'-';
   if (Text.size() > (signedText ? 16u : 15u)) return false;
+  // Most texts are words: one whose first character past the blanks can
+  // start no number (a sign, a digit, the decimal separator, or the "$" and
+  // "x" of hexadecimal) is told apart without parsing it twice.
+  size_t first = 0;
+  while (first < Text.size() && Text[first] <= u' ') ++first;
+  if (first == Text.size()) return false;
+  if (const Char c = Text[first]; !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'$' && c != u'x' &&
+                                  c != u'X' && c != FormatSettings().DecimalSeparator)
+    return false;
   if (HexNumber(Text, Value)) return true;
   int32_t i = 0;
   if (TryStrToInt(Text, i)) {
@@ -58,17 +64,125 @@ bool ExportNumber(const String& Text, double& Value) {
 Integer SignificantDecimals(double Value) {
   if (!std::isfinite(Value)) return 0;
   // Fifteen significant digits, as a spreadsheet keeps them: a computed
-  // 14.399999999999999 has one decimal, not fifteen.
+  // 14.399999999999999 has one decimal, not fifteen. The text is printf's
+  // "%.15g" (trailing zeros dropped), without the cost of printf.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15g", Value);
-  const std::string text(buffer);
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::general, 15).ptr;
+  const std::string_view text(buffer, static_cast<size_t>(end - buffer));
   const size_t e = text.find('e');
-  const std::string mantissa = e == std::string::npos ? text : text.substr(0, e);
-  const int exponent = e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
+  const std::string_view mantissa = e == std::string_view::npos ? text : text.substr(0, e);
+  int exponent = 0;
+  if (e != std::string_view::npos) {
+    const char* from = buffer + e + 1;
+    if (*from == '+') ++from;
+    std::from_chars(from, end, exponent);
+  }
   const size_t point = mantissa.find('.');
-  Integer decimals = point == std::string::npos ? 0 : static_cast<Integer>(mantissa.size() - point - 1);
+  Integer decimals = point == std::string_view::npos ? 0 : static_cast<Integer>(mantissa.size() - point - 1);
   decimals -= exponent;
   return std::clamp<Integer>(decimals, 0, 30);
+}
+
+TNumberFormatQuery CellNumberFormatQuery(TValueType Type, Boolean ThousandSeparators, Integer Digits, Boolean TrimZero,
+                                         double Value, Boolean Computed, const String& Text, const String& Currency) {
+  TNumberFormatQuery q;
+  q.ValueType = Type;
+  q.ThousandSeparators = ThousandSeparators;
+  q.Digits = Digits;
+  q.TrimZero = TrimZero;
+  q.Significant = SignificantDecimals(Type == vtPercent ? Value * 100 : Value);
+  if (Type == vtPercent) q.Significant += 2;
+  const size_t point = Text.find(u'.');
+  q.IntegerText = Computed ? std::floor(Value) == Value : point == String::npos;
+  q.TextDecimals = point == String::npos ? 0 : static_cast<Integer>(Text.size() - point - 1);
+  if (Computed) q.TextDecimals = q.Significant;
+  q.CurrencySymbol = Currency;
+  return q;
+}
+
+size_t TNumberFormats::THash::operator()(const TKey& K) const {
+  size_t h = static_cast<size_t>(K.Type);
+  for (const Integer v : {K.Digits, K.Significant, K.TextDecimals,
+                          static_cast<Integer>(K.ThousandSeparators | K.TrimZero << 1 | K.IntegerText << 2)})
+    h = h * 1000003u ^ static_cast<size_t>(static_cast<uint32_t>(v));
+  return h;
+}
+
+const std::string& TNumberFormats::Get(TValueType Type, Boolean ThousandSeparators, Integer Digits, Boolean TrimZero,
+                                       double Value, Boolean Computed, const String& Text) {
+  // The parts NumberFormat reads for this type, and nothing else.
+  TKey key;
+  key.Type = Type;
+  key.ThousandSeparators = ThousandSeparators;
+  switch (Type) {
+    case vtFloat:
+    case vtPosFloat:
+    case vtNegFloat:
+    case vtCurrency:
+      key.Digits = Digits;
+      key.TrimZero = TrimZero;
+      if (Digits > 0 && TrimZero) key.Significant = SignificantDecimals(Value);
+      break;
+    case vtPercent:
+      key.Digits = Digits;
+      key.TrimZero = TrimZero;
+      if (Digits - 2 > 0 && TrimZero) key.Significant = SignificantDecimals(Value * 100) + 2;
+      break;
+    case vtChineseCurrency: break;
+    default: {
+      const size_t point = Computed ? String::npos : Text.find(u'.');
+      key.IntegerText = Computed ? std::floor(Value) == Value : point == String::npos;
+      if (!key.IntegerText)
+        key.TextDecimals = Computed ? SignificantDecimals(Value) : static_cast<Integer>(Text.size() - point - 1);
+    }
+  }
+  if (FLast && key == FLastKey) return *FLast;
+  auto it = FFormats.find(key);
+  if (it == FFormats.end()) {
+    TNumberFormatQuery q;
+    q.ValueType = Type;
+    q.ThousandSeparators = key.ThousandSeparators;
+    q.Digits = key.Digits;
+    q.TrimZero = key.TrimZero;
+    q.Significant = key.Significant;
+    q.IntegerText = key.IntegerText;
+    q.TextDecimals = key.TextDecimals;
+    q.CurrencySymbol = FCurrency;
+    it = FFormats.emplace(key, NumberFormat(q)).first;
+  }
+  FLastKey = key;
+  FLast = &it->second;
+  return it->second;
+}
+
+const char* Utf8Into(std::string& Buffer, const String& S) {
+  Buffer.clear();
+  for (size_t i = 0, n = S.size(); i < n; ++i) {
+    const uint32_t c = S[i];
+    if (c < 0x80) {
+      Buffer.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      Buffer.push_back(static_cast<char>(0xC0 | c >> 6));
+      Buffer.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0xD800 || c > 0xDFFF) {
+      Buffer.push_back(static_cast<char>(0xE0 | c >> 12));
+      Buffer.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      Buffer.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0xDC00 && i + 1 < n && S[i + 1] >= 0xDC00 && S[i + 1] <= 0xDFFF) {
+      const uint32_t code = 0x10000 + ((c - 0xD800) << 10) + (S[i + 1] - 0xDC00u);
+      ++i;
+      Buffer.push_back(static_cast<char>(0xF0 | code >> 18));
+      Buffer.push_back(static_cast<char>(0x80 | (code >> 12 & 0x3F)));
+      Buffer.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3F)));
+      Buffer.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+      // A surrogate without its partner: the general conversion decides
+      // what stands for it.
+      Buffer = StringToUtf8(S);
+      break;
+    }
+  }
+  return Buffer.c_str();
 }
 
 std::string NumberFormat(const TNumberFormatQuery& Q) {
@@ -132,27 +246,44 @@ uint32_t RgbOf(TColor Color) {
   return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
 }
 
-std::string TCellStyle::Key() const {
-  std::string key = FontName;
-  key.push_back('\0');
-  key += NumFormat;
-  key.push_back('\0');
-  Put(key, FontSize);
-  Put(key, FontColor);
-  const uint8_t flags[] = {Bold, Italic, Strike, Underline, HAlign, VAlign, Wrap, Shrink, Filled, DiagType};
-  Put(key, flags, sizeof flags);
-  Put(key, Rotation);
-  Put(key, FillColor);
-  for (const TEdge* e : {&Left, &Top, &Right, &Bottom, &Diagonal}) {
-    Put(key, e->Style);
-    Put(key, e->Color);
-  }
-  return key;
+size_t TCellStyle::Hash() const {
+  size_t h = std::hash<std::string>()(FontName) ^ std::hash<std::string>()(NumFormat) * 31;
+  auto mix = [&](uint64_t V) { h = (h ^ static_cast<size_t>(V)) * 1099511628211ull; };
+  mix(FontSize == 0 ? 0 : std::bit_cast<uint64_t>(FontSize));  // 0.0 and -0.0 compare equal
+  mix(FontColor | uint64_t{FillColor} << 32);
+  mix(uint64_t{Bold} | uint64_t{Italic} << 1 | uint64_t{Strike} << 2 | uint64_t{Underline} << 3 | uint64_t{Wrap} << 4 |
+      uint64_t{Shrink} << 5 | uint64_t{Filled} << 6 | uint64_t{HAlign} << 8 | uint64_t{VAlign} << 16 |
+      uint64_t{DiagType} << 24 | uint64_t{static_cast<uint16_t>(Rotation)} << 32);
+  for (const TEdge* e : {&Left, &Top, &Right, &Bottom, &Diagonal}) mix(e->Style | uint64_t{e->Color} << 8);
+  return h;
+}
+
+bool TCellStyle::operator==(const TCellStyle& O) const {
+  // What tells neighbouring cells apart most often comes first.
+  return NumFormat == O.NumFormat && Filled == O.Filled && FillColor == O.FillColor && Bold == O.Bold &&
+         Italic == O.Italic && Strike == O.Strike && Underline == O.Underline && FontColor == O.FontColor &&
+         FontSize == O.FontSize && HAlign == O.HAlign && VAlign == O.VAlign && Wrap == O.Wrap && Shrink == O.Shrink &&
+         Rotation == O.Rotation && Left == O.Left && Top == O.Top && Right == O.Right && Bottom == O.Bottom &&
+         DiagType == O.DiagType && Diagonal == O.Diagonal && FontName == O.FontName;
 }
 
 lxw_format* TStyleBook::Get(const TCellStyle& S) {
-  std::string key = S.Key();
-  if (auto it = FFormats.find(key); it != FFormats.end()) return it->second;
+  for (int i = 0; i < RecentCount && FRecent[i].Style; ++i) {
+    if (*FRecent[i].Style == S) {
+      const TRecent hit = FRecent[i];
+      std::copy_backward(FRecent, FRecent + i, FRecent + i + 1);
+      FRecent[0] = hit;
+      return hit.Format;
+    }
+  }
+  auto it = FFormats.find(S);
+  if (it == FFormats.end()) it = FFormats.emplace(S, Make(S)).first;
+  std::copy_backward(FRecent, FRecent + RecentCount - 1, FRecent + RecentCount);
+  FRecent[0] = TRecent{&it->first, it->second};
+  return it->second;
+}
+
+lxw_format* TStyleBook::Make(const TCellStyle& S) {
   lxw_format* f = workbook_add_format(FWorkbook);
   if (f == nullptr) throw EOutOfMemory(u"Cannot make a cell format for the workbook");
   if (!S.FontName.empty()) format_set_font_name(f, S.FontName.c_str());
@@ -187,7 +318,6 @@ lxw_format* TStyleBook::Get(const TCellStyle& S) {
     format_set_diag_color(f, S.Diagonal.Color == 0 ? lxw_color_t{LXW_COLOR_BLACK} : S.Diagonal.Color);
   }
   if (!S.NumFormat.empty()) format_set_num_format(f, S.NumFormat.c_str());
-  FFormats.emplace(std::move(key), f);
   return f;
 }
 

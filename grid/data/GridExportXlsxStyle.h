@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "grid/cellmodel/CellTypes.h"
 #include "platform/graphics/Colors.h"
@@ -44,11 +45,50 @@ std::string NumberFormat(const TNumberFormatQuery& Q);
 // The decimals of a number's shortest round-trip form without trailing zeros.
 Integer SignificantDecimals(double Value);
 
+// The query NumberFormat answers for a numeric or formula cell: Value is its
+// number (a formula's computed result when Computed), Text the text the grid
+// shows, Currency the grid's currency symbol.
+TNumberFormatQuery CellNumberFormatQuery(TValueType Type, Boolean ThousandSeparators, Integer Digits, Boolean TrimZero,
+                                         double Value, Boolean Computed, const String& Text, const String& Currency);
+
+// The number formats of one export, each made once. A format depends on a
+// few attributes of the cell and only sometimes on the decimals of its value
+// (trimmed zeros, a computed value that is no whole number), which take a
+// conversion to text to count: they are counted only where the format reads
+// them. Get answers NumberFormat(CellNumberFormatQuery(...)).
+class TNumberFormats {
+ public:
+  explicit TNumberFormats(String Currency) : FCurrency(std::move(Currency)) {}
+  const std::string& Get(TValueType Type, Boolean ThousandSeparators, Integer Digits, Boolean TrimZero, double Value,
+                         Boolean Computed, const String& Text);
+
+ private:
+  // The parts of a query the format reads; the others stay zero.
+  struct TKey {
+    Integer Type = 0, Digits = 0, Significant = 0, TextDecimals = 0;
+    Boolean ThousandSeparators = false, TrimZero = false, IntegerText = false;
+    bool operator==(const TKey&) const = default;
+  };
+  struct THash {
+    size_t operator()(const TKey& K) const;
+  };
+  String FCurrency;
+  std::unordered_map<TKey, std::string, THash> FFormats;
+  // The last answer: neighbouring cells mostly share their format.
+  TKey FLastKey;
+  const std::string* FLast = nullptr;
+};
+
+// S as UTF-8 in Buffer (kept for the next call, so a run of cells converts
+// without allocating), as StringToUtf8 converts it; the buffer's text.
+const char* Utf8Into(std::string& Buffer, const String& S);
+
 // One edge of a cell as the spreadsheet draws it: a line style of the
 // workbook library (0: none) and an RGB colour.
 struct TEdge {
   uint8_t Style = 0;
   uint32_t Color = 0;
+  bool operator==(const TEdge&) const = default;
 };
 // The line style for a frame of the given pen style and width (1 thin, 2
 // medium, 3 thick; other widths keep the style at its thin weight).
@@ -71,7 +111,8 @@ struct TCellStyle {
   uint8_t DiagType = 0;  // 1 up, 2 down
   TEdge Diagonal;
   std::string NumFormat;  // empty: general
-  std::string Key() const;
+  bool operator==(const TCellStyle& O) const;
+  size_t Hash() const;
 };
 
 // The workbook's formats by what they look like.
@@ -82,8 +123,21 @@ class TStyleBook {
   lxw_format* Get(const TCellStyle& Style);
 
  private:
+  struct THash {
+    size_t operator()(const TCellStyle& S) const { return S.Hash(); }
+  };
+  lxw_format* Make(const TCellStyle& S);
   lxw_workbook* FWorkbook;
-  std::unordered_map<std::string, lxw_format*> FFormats;
+  std::unordered_map<TCellStyle, lxw_format*, THash> FFormats;
+  // The last few answers, the latest first (keys of the map, which never
+  // move): a sheet's columns mostly repeat a few looks, and comparing with
+  // them is cheaper than hashing.
+  static constexpr int RecentCount = 4;
+  struct TRecent {
+    const TCellStyle* Style = nullptr;
+    lxw_format* Format = nullptr;
+  };
+  TRecent FRecent[RecentCount];
 };
 
 }  // namespace kelbox::xlsxexport

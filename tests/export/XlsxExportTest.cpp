@@ -210,18 +210,48 @@ TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
   EXPECT_EQ(titled.at("B3.type"), "n");
 }
 
+// A formula whose result is a text or an error goes out as a formula like
+// any other instead of failing the whole export.
+TEST(XlsxExport, FormulasWithTextAndErrorResultsExport) {
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetRows(1);
+  g.SetCols(4);
+  g.Cells(0, 0)->SetText(u"2");
+  g.Cells(0, 1)->SetText(u"=\"x\"&\"y\"");
+  g.Cells(0, 2)->SetText(u"=1/0");
+  g.Cells(0, 3)->SetText(u"=A1*3");
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "f.xlsx"))) << StringToUtf8(g.GetExportError());
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  const auto got = Probe(dir.filePath("f.xlsx"));
+  EXPECT_EQ(got.at("B1.value"), "=\"x\"&\"y\"");
+  EXPECT_EQ(got.at("C1.value"), "=1/0");
+  EXPECT_EQ(got.at("D1.value"), "=A1*3");
+  EXPECT_EQ(got.at("D1.format"), "0_ ");
+}
+
 TEST(XlsxExport, NumbersAndTheirFormats) {
   using namespace xlsxexport;
   struct Case {
     const char16_t* Text;
     bool Number;
   };
-  for (const Case& c : {Case{u"12345678901234567", false}, Case{u"123456789012345", true},
-                        Case{u"-123456789012345", true}, Case{u"word", false}, Case{u"$FFFFFFFF", true},
-                        Case{u"$1FFFFFFFF", false}, Case{u"3.50", true}, Case{u"", false}}) {
+  for (const Case& c :
+       {Case{u"12345678901234567", false}, Case{u"123456789012345", true}, Case{u"-123456789012345", true},
+        Case{u"word", false}, Case{u"$FFFFFFFF", true}, Case{u"$1FFFFFFFF", false}, Case{u"3.50", true},
+        Case{u"", false}, Case{u" 42", true}, Case{u"\t7.5", true}, Case{u"x1F", true}, Case{u".5", true},
+        Case{u"+3", true}, Case{u"   ", false}, Case{u"e5", false}, Case{u"Item 1", false}}) {
     double v = 0;
     EXPECT_EQ(ExportNumber(c.Text, v), c.Number) << StringToUtf8(c.Text);
   }
+  // A text that starts with the decimal separator the settings name.
+  const Char separator = FormatSettings().DecimalSeparator;
+  FormatSettings().DecimalSeparator = u',';
+  double comma = 0;
+  const bool commaNumber = ExportNumber(u",5", comma);
+  FormatSettings().DecimalSeparator = separator;
+  EXPECT_TRUE(commaNumber);
+  EXPECT_EQ(comma, 0.5);
   double v = 0;
   ASSERT_TRUE(ExportNumber(u"$FFFFFFFF", v));
   EXPECT_EQ(v, 4294967295.0);

@@ -1,0 +1,258 @@
+// The shortcuts of the spreadsheet export against the long way round: the
+// number formats worked out from only what they read, the decimals counted
+// without printf, the UTF-8 buffer, and the cells read straight from the
+// sheet instead of through the cell data an OnGetCellData handler sees.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/core/KelGrid.h"
+#include "grid/data/GridExportXlsxStyle.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/export/ExportOracles.h"
+#include "tests/export/ExportSheet.h"
+
+namespace kelbox::test {
+namespace {
+namespace KELBOX_UNITY_ID {
+
+using namespace xlsxexport;
+
+// The decimals as printf's "%.15g" shows them, the way they were first
+// counted.
+Integer XlsxPathsPrintfDecimals(double Value) {
+  if (!std::isfinite(Value)) return 0;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", Value);
+  const std::string text(buffer);
+  const size_t e = text.find('e');
+  const std::string mantissa = e == std::string::npos ? text : text.substr(0, e);
+  const int exponent = e == std::string::npos ? 0 : std::atoi(text.c_str() + e + 1);
+  const size_t point = mantissa.find('.');
+  Integer decimals = point == std::string::npos ? 0 : static_cast<Integer>(mantissa.size() - point - 1);
+  return std::clamp<Integer>(decimals - exponent, 0, 30);
+}
+
+const double XlsxPathsValues[] = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -2.5,
+                                  0.1,
+                                  0.125,
+                                  12 * 1.2,
+                                  0.1 + 0.2,
+                                  1.0 / 3.0,
+                                  1.5e-3,
+                                  1e-5,
+                                  2.5e-7,
+                                  104729.25,
+                                  999999999999999.9,
+                                  1e15,
+                                  1e16,
+                                  123456789012345678.0,
+                                  1e300,
+                                  1e-300,
+                                  5e-324,
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+
+TEST(XlsxExportPaths, DecimalsCountAsPrintfShowsThem) {
+  for (const double v : XlsxPathsValues) {
+    EXPECT_EQ(SignificantDecimals(v), XlsxPathsPrintfDecimals(v)) << v;
+    EXPECT_EQ(SignificantDecimals(v * 100), XlsxPathsPrintfDecimals(v * 100)) << v;
+  }
+}
+
+// Every type, digit count, trimming, grouping, value and text the format
+// may read: the cached format equals the one made from the full query.
+TEST(XlsxExportPaths, CachedNumberFormatsEqualTheFullQuery) {
+  const TValueType types[] = {
+      vtString,   vtWord,    vtInteger,         vtFloat,           vtNegInt,           vtPosFloat,   vtNegFloat,
+      vtCurrency, vtPercent, vtChineseCurrency, vtChineseLongCurr, vtChineseShortCurr, vtChineseDate};
+  const char16_t* texts[] = {u"12", u"3.50", u"0.125", u"-7.1", u"1.", u"$1F"};
+  const String currency = u"\u20AC";
+  TNumberFormats formats(currency);
+  for (const TValueType type : types)
+    for (const Integer digits : {0, 1, 2, 3, 4, 7})
+      for (const bool trim : {false, true})
+        for (const bool thousands : {false, true})
+          for (const double value : XlsxPathsValues)
+            for (const bool computed : {false, true})
+              for (const char16_t* text : texts) {
+                const std::string expected =
+                    NumberFormat(CellNumberFormatQuery(type, thousands, digits, trim, value, computed, text, currency));
+                ASSERT_EQ(formats.Get(type, thousands, digits, trim, value, computed, text), expected)
+                    << "type " << type << " digits " << digits << " trim " << trim << " thousands " << thousands
+                    << " value " << value << " computed " << computed << " text " << StringToUtf8(text);
+              }
+}
+
+TEST(XlsxExportPaths, Utf8BufferConvertsAsTheGeneralConversion) {
+  const String cases[] = {String(),
+                          u"plain ASCII",
+                          u"caf\u00e9 \u00fc\u00df",
+                          u"\u4e2d\u6587 \u20AC",
+                          u"smile \U0001F600 end",
+                          String(u"a\0b", 3),
+                          String(1, char16_t(0xD800)) + u"lone high",
+                          u"lone low " + String(1, char16_t(0xDC00)),
+                          u"high at end " + String(1, char16_t(0xD83D)),
+                          u"short"};
+  std::string buffer;
+  for (const String& s : cases) {
+    const std::string expected = StringToUtf8(s);
+    const char* got = Utf8Into(buffer, s);
+    EXPECT_EQ(buffer, expected) << expected;
+    EXPECT_EQ(got, buffer.c_str());
+  }
+}
+
+// A sheet of every kind of cell: texts and numbers of several value types,
+// formulas with number, text and error results, dates, money spelled out,
+// passwords, column defaults on cells without objects, fonts, fills, frames
+// of every side, split cells, hints, vertical and turned text, merged
+// blocks, hidden rows and columns, frozen panes and a title strip.
+void XlsxPathsSheet(TKelGrid& G) {
+  G.SetGridType(gtGrid);
+  G.SetCols(8);
+  G.SetRows(14);
+  G.SetCurrencySymbol(u"\u20AC");
+  G.Columns(1)->SetBackColor(clAqua);
+  G.Columns(1)->SetAlignment(taRightJustify);
+  G.Columns(2)->SetValueType(vtPercent);
+  G.Columns(2)->SetDigits(4);
+  G.Columns(2)->SetTrimZero(true);
+  G.Columns(3)->SetAutoHeight(true);
+  G.Columns(4)->SetPasswordChar('#');
+  G.Columns(5)->SetValueType(vtCurrency);
+  G.Columns(5)->SetDigits(2);
+  G.Columns(6)->SetFontAngle(45);
+  G.Columns(7)->SetShrinkToFit(true);
+  const char16_t* texts[] = {
+      u"12", u"-7",    u"3.14159", u"$1F",          u"1e5",         u"0.5",    u"abc",
+      u"",   u"=A2+1", u"=1/0",    u"=\"x\"&\"y\"", u"=SUM(Above)", u"12.500", u"\u00e9t\u00e9 \u4e2d\U0001F600"};
+  for (Integer r = 0; r < 14; ++r)
+    for (Integer c = 0; c < 8; ++c) {
+      if ((r + c) % 5 == 4) continue;  // no cell object: the column's defaults
+      TCellInfo* cell = G.Cells(r, c);
+      cell->SetText(texts[(r * 3 + c) % 14]);
+      if ((r + c) % 7 == 1) cell->SetValueType(vtFloat);
+      if ((r + c) % 7 == 2) {
+        cell->SetValueType(vtInteger);
+        cell->SetThousandSeparators(true);
+      }
+      if ((r + c) % 7 == 3) {
+        cell->SetValueType(vtFloat);
+        cell->SetDigits(3);
+        cell->SetTrimZero(true);
+      }
+      if ((r + c) % 9 == 5) {
+        cell->GetFont()->SetName(u"DejaVu Serif");
+        cell->GetFont()->SetSize(11);
+        cell->GetFont()->SetColor(clRed);
+        cell->GetFont()->SetStyle(TFontStyles{fsItalic, fsStrikeOut});
+      }
+      if ((r + c) % 11 == 6) {
+        cell->SetTopLine(true);
+        cell->SetTopFrame(true);
+        cell->SetTopFrameStyle(psDot);
+        cell->SetTopFrameColor(clBlue);
+        cell->SetRightFrame(true);
+        cell->SetRightFrameWidth(2);
+      }
+      if ((r + c) % 13 == 7) cell->SetVerticalText(true);
+      if ((r + c) % 6 == 0) cell->SetBackColor(clBtnFace);
+      if ((r * c) % 10 == 9) cell->SetHint(u"hint " + IntToStr(r));
+    }
+  G.Cells(10, 0)->SetValueType(vtChineseLongCurr);
+  G.Cells(10, 0)->SetText(u"1234.5");
+  G.Cells(10, 1)->SetValueType(vtChineseCurrency);
+  G.Cells(10, 1)->SetText(u"99.5");
+  G.Cells(11, 2)->SetCellType(ctDate);
+  G.Cells(11, 2)->SetText(u"2020-02-29");
+  G.Cells(12, 3)->SetLeftText(u"L");
+  G.Cells(12, 3)->SetRightText(u"R");
+  G.Cells(12, 3)->SetBiasDirection(bdUp);
+  G.Cells(12, 3)->SetText(u"");
+  G.MergeCells(6, 1, 7, 3);
+  G.MergeCells(0, 6, 2, 6);
+  G.SetRowVisible(9, false);
+  G.SetFixRowCount(1);
+  G.SetFixColCount(1);
+}
+
+// The parts of a workbook by name with a digest of each, but for the
+// creation time.
+QByteArray XlsxPathsParts(const QString& File) {
+  const QString script = QStringLiteral(
+      "import hashlib, sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "for n in sorted(z.namelist()):\n"
+      "    if n != 'docProps/core.xml': print(n, hashlib.sha256(z.read(n)).hexdigest())\n");
+  bool ok = false;
+  const QByteArray out = RunTool(Python(), {"-c", script, File}, ok);
+  return ok ? out : QByteArray();
+}
+
+// The cells read straight from the sheet give the workbook that reading
+// them through the cell data gives, whatever the sheet holds and whichever
+// options and events are set.
+TEST(XlsxExportPaths, CellsReadDirectlyWriteTheWorkbookTheCellDataWrites) {
+  if (Python().isEmpty()) GTEST_SKIP() << "python3 is not installed";
+  QTemporaryDir dir;
+  struct Case {
+    const char* Name;
+    void (*Sheet)(TKelGrid&);
+    const char16_t* Title;
+    bool Frame;
+    bool Events;
+    bool SkipHidden;
+  };
+  const Case cases[] = {
+      {"formatted", FormattedSheet, u"", false, false, false},
+      {"every kind", XlsxPathsSheet, u"", false, false, false},
+      {"title and frames", XlsxPathsSheet, u"Title", true, false, false},
+      {"hidden left out", XlsxPathsSheet, u"", false, false, true},
+      {"events", XlsxPathsSheet, u"", false, true, false},
+  };
+  for (const Case& c : cases) {
+    TKelGrid g;
+    c.Sheet(g);
+    if (c.SkipHidden) {
+      g.SetColVisible(7, false);
+      g.SetExportHiddenRow(false);
+      g.SetExportHiddenCol(false);
+    }
+    if (c.Events) {
+      g.SetOnDrawCellColor([](TObject*, Integer R, Integer C, TColor& Back) {
+        if ((R + C) % 4 == 0) Back = clLime;
+      });
+      g.SetOnGetText([](TObject*, Integer R, Integer C, WideString& Text) {
+        if (R == 3 && C == 3) Text = u"42";
+      });
+      g.SetOnExportCell([](TObject*, Integer R, Integer, Boolean& IsString) { IsString = R % 3 == 0; });
+    }
+    const QString direct = dir.filePath(QString(c.Name) + " direct.xlsx");
+    const QString through = dir.filePath(QString(c.Name) + " through.xlsx");
+    ASSERT_TRUE(g.ExportToExcel(direct.toStdU16String(), c.Title, nullptr, c.Frame, true, 0, String()))
+        << StringToUtf8(g.GetExportError());
+    // A handler that changes nothing sends every cell through the cell data.
+    g.SetOnGetCellData([](TObject*, Integer, Integer, TCellData*) {});
+    ASSERT_TRUE(g.ExportToExcel(through.toStdU16String(), c.Title, nullptr, c.Frame, true, 0, String()))
+        << StringToUtf8(g.GetExportError());
+    const QByteArray a = XlsxPathsParts(direct), b = XlsxPathsParts(through);
+    ASSERT_FALSE(a.isEmpty()) << c.Name;
+    EXPECT_EQ(a, b) << c.Name;
+  }
+}
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
+}  // namespace kelbox::test
