@@ -181,9 +181,18 @@ class TImageReader {
   int64_t Left() const { return FSize - FOffset; }
   // The next bytes, at least N of them when the image holds that many
   // (else all that is left); Got tells how many. Valid until the next Peek.
-  const uint8_t* Peek(int64_t N, int64_t& Got);
+  // Inline: a sheet is read in a million small pieces, nearly all of them
+  // in the window already.
+  const uint8_t* Peek(int64_t N, int64_t& Got) {
+    if (static_cast<int64_t>(FEnd - FAt) < N) Fill(N);
+    Got = static_cast<int64_t>(FEnd - FAt);
+    return FWindow.data() + FAt;
+  }
   // Passes over N bytes that a Peek has handed out.
-  void Skip(int64_t N);
+  void Skip(int64_t N) {
+    FAt += static_cast<size_t>(N);
+    FOffset += N;
+  }
   // Ends the reading once the grid stream's bytes (Used of them) have been
   // taken: a compressed image must have been read whole, its checksum and
   // trailer are checked, and the stream is left after the trailer; a plain
