@@ -296,8 +296,9 @@ class TImageWriter final : public TStream {
 
   // Whether the save has threads besides the saving one (SaveThreads() > 1).
   bool Threaded() const { return FThreads > 1; }
-  // Hands Task to the save's threads; it must not go away before Wait has
-  // returned for it. Without threads it runs here and now.
+  // Hands Task to the save's threads; it must not go away before Wait (or
+  // Withdraw) has returned for it. Without threads it runs here and now,
+  // raising what it raises.
   void Submit(TSaveTask& Task);
   // Waits until Task has run (running it here when no thread has taken it
   // yet) and raises what it raised.

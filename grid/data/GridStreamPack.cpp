@@ -137,6 +137,15 @@ class TPackPool {
     if (auto it = std::find(FTodo.begin(), FTodo.end(), Task); it != FTodo.end()) {
       FTodo.erase(it);
       lock.unlock();
+      // Done also when it raises: a save given up after it withdraws it.
+      struct TMarkDone {
+        TPackPool& Pool;
+        TSaveTask* Task;
+        ~TMarkDone() {
+          std::lock_guard<std::mutex> guard(Pool.FMutex);
+          Task->FDone = true;
+        }
+      } done{*this, Task};
       Task->Run();
       return;
     }
@@ -149,6 +158,7 @@ class TPackPool {
     std::unique_lock<std::mutex> lock(FMutex);
     if (auto it = std::find(FTodo.begin(), FTodo.end(), Task); it != FTodo.end()) {
       FTodo.erase(it);
+      Task->FDone = true;
       return;
     }
     FDone.wait(lock, [Task] { return Task->FDone; });

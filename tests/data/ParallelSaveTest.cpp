@@ -6,9 +6,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,6 +187,81 @@ TEST(ParallelSave, HandlersRunOnTheSavingThreadOnly) {
     EXPECT_EQ(threads.size(), calls);
     EXPECT_EQ(reported, reportedAlone);
     for (const std::thread::id id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+  }
+}
+
+struct TSaveCountTask final : gridstream::TSaveTask {
+  std::atomic<int> Runs{0};
+  bool Fails = false;
+  void Run() override {
+    ++Runs;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (Fails) throw EWriteError("the task failed");
+  }
+};
+
+// Work handed to the save's threads runs once each; what one raises is
+// raised where the saving thread waits for it; a save given up drops what
+// no thread has taken and waits for what one has, so the work may go.
+TEST(ParallelSave, TasksRunOnceAndAGivenUpSaveWaitsForTheRunningOnes) {
+  TSaveThreadsFor on(3);
+  {
+    gridstream::TImageWriter w(true);
+    ASSERT_TRUE(w.Threaded());
+    std::vector<TSaveCountTask> tasks(24);
+    tasks[7].Fails = true;
+    for (TSaveCountTask& t : tasks) w.Submit(t);
+    for (size_t i = 0; i < tasks.size(); ++i) {
+      if (i == 7) EXPECT_THROW(w.Wait(tasks[i]), EWriteError);
+      else EXPECT_NO_THROW(w.Wait(tasks[i]));
+      EXPECT_EQ(tasks[i].Runs.load(), 1) << i;
+    }
+  }
+  {
+    // Every thread busy: the failing task runs where it is waited for, and
+    // withdrawing it afterwards (as a save given up does) returns at once.
+    gridstream::TImageWriter w(true);
+    std::atomic<bool> release{false};
+    struct TBlocker final : gridstream::TSaveTask {
+      std::atomic<bool>* Release = nullptr;
+      std::atomic<bool> Started{false};
+      void Run() override {
+        Started = true;
+        while (!*Release) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+    };
+    std::vector<TBlocker> blockers(3);
+    for (TBlocker& b : blockers) {
+      b.Release = &release;
+      w.Submit(b);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (TBlocker& b : blockers)
+      while (!b.Started && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    bool started = true;
+    for (TBlocker& b : blockers) started = started && b.Started;
+    if (!started) {
+      release = true;
+      for (TBlocker& b : blockers) w.Wait(b);
+      GTEST_FAIL() << "the save's threads did not start";
+    }
+    TSaveCountTask failing;
+    failing.Fails = true;
+    w.Submit(failing);
+    EXPECT_THROW(w.Wait(failing), EWriteError);
+    w.Withdraw(failing);
+    EXPECT_EQ(failing.Runs.load(), 1);
+    release = true;
+    for (TBlocker& b : blockers) w.Wait(b);
+  }
+  for (int round = 0; round < 5; ++round) {
+    gridstream::TImageWriter w(true);
+    auto tasks = std::make_unique<std::vector<TSaveCountTask>>(40);
+    for (TSaveCountTask& t : *tasks) w.Submit(t);
+    for (auto it = tasks->rbegin(); it != tasks->rend(); ++it) w.Withdraw(*it);
+    for (const TSaveCountTask& t : *tasks) EXPECT_LE(t.Runs.load(), 1);
+    tasks.reset();  // nothing runs them any more
   }
 }
 
