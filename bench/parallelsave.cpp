@@ -93,7 +93,7 @@ TSheet& Sheet() {
 void BM_ParallelSave(benchmark::State& state) {
   TSheet& s = Sheet();
   const int threads = gridstream::SaveThreads();
-  double one = 0, many = 0, manyCpu = 0;
+  double one = 0, many = 0, manyCpu = 0, manyOwn = 0;
   std::vector<uint8_t> fileOne, fileMany;
   for (auto _ : state) {
     gridstream::SetSaveThreads(1);
@@ -104,8 +104,9 @@ void BM_ParallelSave(benchmark::State& state) {
     gridstream::SetSaveThreads(0);
     TMemoryStream b;
     const auto t0 = Clock::now();
-    const double p0 = ProcessCpu();
+    const double p0 = ProcessCpu(), m0 = ThreadCpu();
     s.Grid.SaveToStream(&b, true, true);
+    manyOwn += ThreadCpu() - m0;
     manyCpu += ProcessCpu() - p0;
     many += Wall(t0, Clock::now());
     fileOne = Bytes(a);
@@ -116,6 +117,7 @@ void BM_ParallelSave(benchmark::State& state) {
   one /= it;
   many /= it;
   manyCpu /= it;
+  manyOwn /= it;
   const double cells = 100000.0 * kCols;
   state.counters["threads"] = threads;
   state.counters["plain_MB"] = static_cast<double>(s.Body.size()) / 1e6;
@@ -124,6 +126,9 @@ void BM_ParallelSave(benchmark::State& state) {
   state.counters["grid_save_1t_cpu_s"] = one;
   state.counters["grid_save_wall_s"] = many;
   state.counters["grid_save_cores_busy"] = manyCpu / many;
+  // What the saving thread itself spends: the part no other core can take,
+  // which bounds the wall time however many cores are free.
+  state.counters["grid_save_saving_thread_cpu_s"] = manyOwn;
   state.counters["save_1t_vs_deflate"] = one / s.DeflateCpu;
   state.counters["save_vs_deflate"] = many / s.DeflateCpu;  // goal: at most 0.25 with 4 cores or more
   state.counters["cells_per_s"] = cells / many;             // goal: at least 1,000,000
@@ -132,10 +137,10 @@ void BM_ParallelSave(benchmark::State& state) {
       "zlib deflate, 1 thread: %.3f s CPU\n"
       "grid save,    1 thread: %.3f s CPU  = %.2fx\n"
       "grid save, %2d threads: %.3f s wall = %.2fx (goal <= 0.25 with >= 4 cores), %.2f M cells/s (goal >= 1);"
-      " %.3f s CPU, %.1f cores busy\n",
+      " %.3f s CPU, %.1f cores busy, %.3f s CPU on the saving thread\n",
       static_cast<double>(s.Body.size()) / 1e6, static_cast<double>(fileMany.size()) / 1e6,
       static_cast<double>(s.Raw.size()) / 1e6, s.DeflateCpu, one, one / s.DeflateCpu, threads, many,
-      many / s.DeflateCpu, cells / many / 1e6, manyCpu, manyCpu / many);
+      many / s.DeflateCpu, cells / many / 1e6, manyCpu, manyCpu / many, manyOwn);
 }
 BENCHMARK(BM_ParallelSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -143,13 +148,14 @@ void BM_StreamedOpen(benchmark::State& state) {
   TSheet& s = Sheet();
   TMemoryStream file;
   s.Grid.SaveToStream(&file, true, true);
-  double open = 0, openCpu = 0;
+  double open = 0, openCpu = 0, openOwn = 0;
   for (auto _ : state) {
     file.SetPosition(0);
     TKelGrid target;
     const auto t0 = Clock::now();
-    const double p0 = ProcessCpu();
+    const double p0 = ProcessCpu(), m0 = ThreadCpu();
     target.LoadFromStream(&file);
+    openOwn += ThreadCpu() - m0;
     openCpu += ProcessCpu() - p0;
     open += Wall(t0, Clock::now());
     if (target.GetRows() != 100000 || target.Cells(99999, 0)->GetText() != s.Grid.Cells(99999, 0)->GetText())
@@ -157,14 +163,19 @@ void BM_StreamedOpen(benchmark::State& state) {
   }
   open /= static_cast<double>(state.iterations());
   openCpu /= static_cast<double>(state.iterations());
+  openOwn /= static_cast<double>(state.iterations());
   state.counters["threads"] = 2;  // the reading thread and the inflating one
   state.counters["zlib_inflate_1t_cpu_s"] = s.InflateCpu;
   state.counters["grid_open_wall_s"] = open;
   state.counters["open_vs_inflate"] = open / s.InflateCpu;  // goal: at most 1.3
   state.counters["grid_open_cpu_s"] = openCpu;
+  // The reading thread's own share: below the inflate, the open waits on
+  // the inflating thread alone.
+  state.counters["grid_open_reading_thread_cpu_s"] = openOwn;
   std::printf(
-      "\nzlib inflate, 1 thread: %.3f s CPU\ngrid open,  2 threads: %.3f s wall = %.2fx (goal <= 1.3); %.3f s CPU\n",
-      s.InflateCpu, open, open / s.InflateCpu, openCpu);
+      "\nzlib inflate, 1 thread: %.3f s CPU\ngrid open,  2 threads: %.3f s wall = %.2fx (goal <= 1.3); %.3f s CPU,"
+      " %.3f s CPU on the reading thread\n",
+      s.InflateCpu, open, open / s.InflateCpu, openCpu, openOwn);
 }
 BENCHMARK(BM_StreamedOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 

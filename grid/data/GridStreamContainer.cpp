@@ -281,17 +281,6 @@ void TImageReader::FillAhead(int64_t Need) {
   }
 }
 
-const uint8_t* TImageReader::Peek(int64_t N, int64_t& Got) {
-  Fill(N);
-  Got = static_cast<int64_t>(FEnd - FAt);
-  return FWindow.data() + FAt;
-}
-
-void TImageReader::Skip(int64_t N) {
-  FAt += static_cast<size_t>(N);
-  FOffset += N;
-}
-
 void TImageReader::Finish(int64_t Used) {
   if (!FPacked) {
     FStream->SetPosition(FStart + Used);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -180,9 +181,18 @@ class TImageReader {
   int64_t Left() const { return FSize - FOffset; }
   // The next bytes, at least N of them when the image holds that many
   // (else all that is left); Got tells how many. Valid until the next Peek.
-  const uint8_t* Peek(int64_t N, int64_t& Got);
+  // Inline: a sheet is read in a million small pieces, nearly all of them
+  // in the window already.
+  const uint8_t* Peek(int64_t N, int64_t& Got) {
+    if (static_cast<int64_t>(FEnd - FAt) < N) Fill(N);
+    Got = static_cast<int64_t>(FEnd - FAt);
+    return FWindow.data() + FAt;
+  }
   // Passes over N bytes that a Peek has handed out.
-  void Skip(int64_t N);
+  void Skip(int64_t N) {
+    FAt += static_cast<size_t>(N);
+    FOffset += N;
+  }
   // Ends the reading once the grid stream's bytes (Used of them) have been
   // taken: a compressed image must have been read whole, its checksum and
   // trailer are checked, and the stream is left after the trailer; a plain
@@ -218,6 +228,21 @@ void ParseGridHead(TGridImage& Image);
 // Raises EGridStreamError on damage.
 bool NextChunk(TGridImage& Image, TChunk& Chunk);
 class TImagePacker;
+class TPackPool;
+
+// Work a save hands to its threads: a block to deflate, a run of cells to
+// write. Run is called once, on a save thread or on the saving thread; what
+// it raises is raised again on the saving thread when it waits for it.
+class TSaveTask {
+ public:
+  virtual ~TSaveTask() = default;
+  virtual void Run() = 0;
+
+ private:
+  friend class TPackPool;
+  bool FDone = false;  // guarded by the pool's lock while the task is in it
+  std::exception_ptr FError;
+};
 
 // A compressed image is deflated in blocks of this many plain bytes, each
 // primed with the 32 KiB before it and ended on a byte boundary, so that
@@ -229,10 +254,11 @@ constexpr size_t PackBlockSize = 1 << 20;
 // than a grid stream can store (MaxPlainImage, or a smaller Limit).
 void CheckImageSize(int64_t Size, int64_t Limit = MaxPlainImage);
 
-// The threads that deflate a compressed image (blocks beyond the first go
-// to them while the saving thread writes the next ones). 0, the default,
-// takes one per core up to eight; 1 deflates on the saving thread alone.
-// Process-wide; the bytes saved are the same whatever it is.
+// The threads that write a sheet's cells and deflate its image (runs of
+// cells and blocks beyond the first go to them while the saving thread puts
+// the image together in order). 0, the default, takes one per core up to
+// eight; 1 does everything on the saving thread. Process-wide; the bytes
+// saved are the same whatever it is.
 void SetSaveThreads(int Count);
 // The threads a save of a multi-block image uses under the setting.
 int SaveThreads();
@@ -268,8 +294,23 @@ class TImageWriter final : public TStream {
   // image and "Encrypt".
   void Commit(TStream* Stream);
 
+  // Whether the save has threads besides the saving one (SaveThreads() > 1).
+  bool Threaded() const { return FThreads > 1; }
+  // Hands Task to the save's threads; it must not go away before Wait (or
+  // Withdraw) has returned for it. Without threads it runs here and now,
+  // raising what it raises.
+  void Submit(TSaveTask& Task);
+  // Waits until Task has run (running it here when no thread has taken it
+  // yet) and raises what it raised.
+  void Wait(TSaveTask& Task);
+  // For a save given up: waits for Task if a thread runs it, drops it if
+  // none has taken it yet; raises nothing.
+  void Withdraw(TSaveTask& Task) noexcept;
+
  private:
   void Emit(const uint8_t* Data, size_t Count);
+  TPackPool& Pool();
+  const int FThreads;
   bool FCompress;
   TStream* FTarget;  // written as the image is deflated; nullptr: FHeld
   int64_t FLimit;
@@ -281,6 +322,7 @@ class TImageWriter final : public TStream {
   std::vector<uint8_t> FBlock;            // the compressed road's block being filled
   size_t FFill = 0;                       // bytes in FBlock
   std::unique_ptr<TImagePacker> FPacker;  // the compressed road's deflating
+  std::unique_ptr<TPackPool> FPool;       // last: its threads end before the rest goes
 };
 
 }  // namespace gridstream

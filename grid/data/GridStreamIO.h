@@ -2,6 +2,10 @@
 // that a load can build the sheet in a staging grid and hand it over whole.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridStreamFormat.h"
 
@@ -41,6 +45,21 @@ struct TGridStreamIO {
   // workbook import, its user.
   static bool NewTextCell(TCustomKelGrid& G, Integer Row, Integer Col, std::u16string_view Text,
                           TSharedCellRec* Record);
+  // Whether the save's threads may write G's cells: reading them then calls
+  // out to nothing (no text handler, no open editor, no data link, no
+  // progress handler that could change the sheet meanwhile, no subclass
+  // that answers where cells are bound).
+  static bool CellsWritableOffThread(const TCustomKelGrid& G);
+  // A cell whose writing reads more than its own record and the grid's
+  // layout (a picture, rich text): it is written on the saving thread.
+  static bool CellWrittenOnSavingThread(const TCellInfo& Cell);
+  // Appends to Out, as chunks, the changed cells of positions [From, To)
+  // (each chunk numbered by its position less Shift), for a grid of which
+  // CellsWritableOffThread holds; a cell CellWrittenOnSavingThread holds for
+  // is only listed in Deferred, with the offset in Out where its chunk
+  // belongs, in order.
+  static void WriteCellRun(TCustomKelGrid& G, int64_t From, int64_t To, int64_t Shift, std::vector<uint8_t>& Out,
+                           std::vector<std::pair<size_t, int64_t>>& Deferred);
   // Marks the grid as reading records from a stream for its life, also when
   // the reading raises.
   struct TStreamLoad {

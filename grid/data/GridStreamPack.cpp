@@ -39,7 +39,7 @@ constexpr uint8_t ZlibHeader[2] = {0x78, 0xDA};
 }  // namespace
 
 // One block on its way through the compressor.
-struct TPackJob {
+struct TPackJob final : TSaveTask {
   std::vector<uint8_t> Plain;  // Count bytes of it are the block
   size_t Count = 0;
   std::vector<uint8_t> Dict;  // the plain bytes just before the block
@@ -47,8 +47,7 @@ struct TPackJob {
   std::vector<uint8_t> Out;  // OutCount bytes of raw deflate
   size_t OutCount = 0;
   uLong Adler = 1;  // of the block's plain bytes
-  bool Done = false;
-  std::exception_ptr Error;
+  void Run() override;
 };
 
 namespace {
@@ -95,8 +94,11 @@ void Pack(TPackJob& Job) {
 
 }  // namespace
 
-// A few threads that deflate the blocks handed to them, in any order; the
-// packer takes the results back in order.
+void TPackJob::Run() { Pack(*this); }
+
+// A few threads that run the tasks handed to them (blocks to deflate, runs
+// of cells to write), in the order given but side by side; the saving
+// thread takes the results back in order.
 class TPackPool {
  public:
   explicit TPackPool(int Threads) {
@@ -119,37 +121,61 @@ class TPackPool {
   TPackPool(const TPackPool&) = delete;
   TPackPool& operator=(const TPackPool&) = delete;
 
-  void Submit(TPackJob* Job) {
+  void Submit(TSaveTask* Task) {
     {
       std::lock_guard<std::mutex> lock(FMutex);
-      FTodo.push_back(Job);
+      Task->FDone = false;
+      Task->FError = nullptr;
+      FTodo.push_back(Task);
     }
     FWork.notify_one();
   }
-  // Waits for Job to be deflated; a job no thread has taken yet is
-  // deflated here.
-  void Wait(TPackJob* Job) {
+  // Waits for Task to have run; a task no thread has taken yet runs here.
+  // Raises what the task raised.
+  void Wait(TSaveTask* Task) {
     std::unique_lock<std::mutex> lock(FMutex);
-    if (auto it = std::find(FTodo.begin(), FTodo.end(), Job); it != FTodo.end()) {
+    if (auto it = std::find(FTodo.begin(), FTodo.end(), Task); it != FTodo.end()) {
       FTodo.erase(it);
       lock.unlock();
-      Do(*Job);
+      // Done also when it raises: a save given up after it withdraws it.
+      struct TMarkDone {
+        TPackPool& Pool;
+        TSaveTask* Task;
+        ~TMarkDone() {
+          std::lock_guard<std::mutex> guard(Pool.FMutex);
+          Task->FDone = true;
+        }
+      } done{*this, Task};
+      Task->Run();
       return;
     }
-    FDone.wait(lock, [Job] { return Job->Done; });
+    FDone.wait(lock, [Task] { return Task->FDone; });
+    if (Task->FError) std::rethrow_exception(Task->FError);
   }
+  // Like Wait, but a task no thread has taken yet is dropped unrun: the
+  // save is given up.
+  void Withdraw(TSaveTask* Task) noexcept {
+    std::unique_lock<std::mutex> lock(FMutex);
+    if (auto it = std::find(FTodo.begin(), FTodo.end(), Task); it != FTodo.end()) {
+      FTodo.erase(it);
+      Task->FDone = true;
+      return;
+    }
+    FDone.wait(lock, [Task] { return Task->FDone; });
+  }
+  bool HasThreads() const { return !FThreads.empty(); }
 
  private:
-  static void Do(TPackJob& Job) {
+  static void Do(TSaveTask& Task) {
     try {
-      Pack(Job);
+      Task.Run();
     } catch (...) {
-      Job.Error = std::current_exception();
+      Task.FError = std::current_exception();
     }
   }
   void Run() {
     for (;;) {
-      TPackJob* job = nullptr;
+      TSaveTask* job = nullptr;
       {
         std::unique_lock<std::mutex> lock(FMutex);
         FWork.wait(lock, [this] { return FStop || !FTodo.empty(); });
@@ -160,14 +186,14 @@ class TPackPool {
       Do(*job);
       {
         std::lock_guard<std::mutex> lock(FMutex);
-        job->Done = true;
+        job->FDone = true;
       }
       FDone.notify_all();
     }
   }
   std::mutex FMutex;
   std::condition_variable FWork, FDone;
-  std::deque<TPackJob*> FTodo;
+  std::deque<TSaveTask*> FTodo;
   bool FStop = false;
   std::vector<std::thread> FThreads;  // last: they start once the rest is there
 };
@@ -191,8 +217,11 @@ int SaveThreads() {
 class TImagePacker {
  public:
   using TEmit = std::function<void(const uint8_t*, size_t)>;
-  TImagePacker(int Threads, TEmit Emit) : FThreads(Threads), FEmit(std::move(Emit)) {}
-  ~TImagePacker() { FPool.reset(); }  // the threads end before the jobs go
+  using TPoolOf = std::function<TPackPool&()>;
+  // PoolOf: the save's threads, started on first need; they end before
+  // the packer goes.
+  TImagePacker(int Threads, TEmit Emit, TPoolOf PoolOf)
+      : FThreads(Threads), FEmit(std::move(Emit)), FPoolOf(std::move(PoolOf)) {}
   TImagePacker(const TImagePacker&) = delete;
   TImagePacker& operator=(const TImagePacker&) = delete;
 
@@ -209,8 +238,6 @@ class TImagePacker {
     job->Count = Count;
     job->Dict = FTail;
     job->Last = Last;
-    job->Done = false;
-    job->Error = nullptr;
     KeepTail(job->Plain.data(), Count);
     TPackJob* raw = job.get();
     FJobs.push_back(std::move(job));
@@ -218,11 +245,11 @@ class TImagePacker {
     // thread.
     if (!FPool && (FThreads <= 1 || Last)) {
       Pack(*raw);
-      raw->Done = true;
+      FInline = raw;
       Drain(0);
       return;
     }
-    if (!FPool) FPool = std::make_unique<TPackPool>(FThreads);
+    if (!FPool) FPool = &FPoolOf();
     FPool->Submit(raw);
     Drain(2 * static_cast<size_t>(FThreads));
   }
@@ -257,8 +284,8 @@ class TImagePacker {
   void Drain(size_t Keep) {
     while (FJobs.size() > Keep) {
       TPackJob& job = *FJobs.front();
-      if (FPool) FPool->Wait(&job);
-      if (job.Error) std::rethrow_exception(job.Error);
+      if (&job == FInline) FInline = nullptr;
+      else FPool->Wait(&job);
       if (!FStarted) {
         FEmit(ZlibHeader, 2);
         FStarted = true;
@@ -272,13 +299,15 @@ class TImagePacker {
   }
   const int FThreads;
   TEmit FEmit;
+  TPoolOf FPoolOf;
+  TPackPool* FPool = nullptr;   // once a block went to the threads
+  TPackJob* FInline = nullptr;  // a job deflated on the saving thread, not yet handed on
   std::vector<uint8_t> FTail;  // the last DictSize plain bytes so far
   uLong FAdler = 1;
   bool FStarted = false;
   std::deque<std::unique_ptr<TPackJob>> FJobs;  // in flight, in order
   std::vector<std::unique_ptr<TPackJob>> FFree;
   std::vector<std::vector<uint8_t>> FSparePlain;
-  std::unique_ptr<TPackPool> FPool;  // last: its threads end before the jobs go
 };
 
 namespace {
@@ -299,11 +328,17 @@ bool Direct(TStream* Target) {
 }  // namespace
 
 TImageWriter::TImageWriter(bool Compress, TStream* Target, int64_t Limit)
-    : FCompress(Compress), FTarget(Compress && Direct(Target) ? Target : nullptr), FLimit(Limit) {
+    : FThreads(SaveThreads()),
+      FCompress(Compress),
+      FTarget(Compress && Direct(Target) ? Target : nullptr),
+      FLimit(Limit) {
   if (FTarget) FStart = FTarget->GetPosition();
 }
 
 TImageWriter::~TImageWriter() {
+  // The threads end (dropping what they have not taken) before the blocks
+  // they deflate go.
+  FPool.reset();
   FPacker.reset();
   if (!FTouched || FCommitted) return;
   try {
@@ -312,6 +347,27 @@ TImageWriter::~TImageWriter() {
   } catch (...) {
     // The save's own failure is what the caller hears of.
   }
+}
+
+TPackPool& TImageWriter::Pool() {
+  if (!FPool) FPool = std::make_unique<TPackPool>(FThreads);
+  return *FPool;
+}
+
+void TImageWriter::Submit(TSaveTask& Task) {
+  if (!Threaded()) {
+    Task.Run();
+    return;
+  }
+  Pool().Submit(&Task);
+}
+
+void TImageWriter::Wait(TSaveTask& Task) {
+  if (Threaded()) Pool().Wait(&Task);
+}
+
+void TImageWriter::Withdraw(TSaveTask& Task) noexcept {
+  if (FPool) FPool->Withdraw(&Task);
 }
 
 int32_t TImageWriter::Read(void*, int32_t) { throw EReadError("Grid stream: the image being written cannot be read"); }
@@ -338,7 +394,8 @@ int32_t TImageWriter::Write(const void* Buffer, int32_t Count) {
     return Count;
   }
   if (!FPacker)
-    FPacker = std::make_unique<TImagePacker>(SaveThreads(), [this](const uint8_t* d, size_t n) { Emit(d, n); });
+    FPacker = std::make_unique<TImagePacker>(
+        FThreads, [this](const uint8_t* d, size_t n) { Emit(d, n); }, [this]() -> TPackPool& { return Pool(); });
   const auto* p = static_cast<const uint8_t*>(Buffer);
   size_t left = static_cast<size_t>(Count);
   while (left > 0) {
@@ -371,7 +428,9 @@ void TImageWriter::Commit(TStream* Stream) {
     Stream->WriteBuffer(PlainTrailer, 7);
     return;
   }
-  if (!FPacker) FPacker = std::make_unique<TImagePacker>(1, [this](const uint8_t* d, size_t n) { Emit(d, n); });
+  if (!FPacker)
+    FPacker = std::make_unique<TImagePacker>(
+        1, [this](const uint8_t* d, size_t n) { Emit(d, n); }, [this]() -> TPackPool& { return Pool(); });
   FPacker->Add(std::move(FBlock), FFill, true);
   FBlock = std::vector<uint8_t>();
   FFill = 0;

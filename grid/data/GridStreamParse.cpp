@@ -331,10 +331,28 @@ void ParseGridHead(TGridImage& Image) {
 bool NextChunk(TGridImage& Image, TChunk& Chunk) {
   TImageReader& in = *Image.Reader;
   const bool packed = in.Packed();
-  const bool trailerNeeded = !packed && Image.Block.Version >= CurrentVersion;
   int64_t left = 0;
   const uint8_t* at = in.Peek(8, left);
   left = std::min(left, in.Left());
+  // A sheet is a million chunks: the usual one (a whole header that is no
+  // trailer, a length that the image holds) is taken without a cursor; the
+  // rest, the end and every kind of damage, go the checked way below.
+  if (left >= 8 && (packed || std::memcmp(at, PlainTrailer, 7) != 0)) {
+    int32_t index = 0, size = 0;
+    std::memcpy(&index, at, 4);
+    std::memcpy(&size, at + 4, 4);
+    if (size >= 0 && size <= in.Left() - 8) {
+      Chunk.Index = index;
+      Chunk.Size = size;
+      in.Skip(8);
+      Chunk.Offset = in.Offset();
+      int64_t got = 0;
+      Chunk.Data = in.Peek(size, got);
+      in.Skip(size);
+      return true;
+    }
+  }
+  const bool trailerNeeded = !packed && Image.Block.Version >= CurrentVersion;
   TCursor c(at, std::min<int64_t>(left, 8), in.Offset(), "chunks");
   if (!packed && left >= 7 && std::memcmp(at, PlainTrailer, 7) == 0) {
     Image.Used = in.Offset() + 7;

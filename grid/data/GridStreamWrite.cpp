@@ -3,10 +3,15 @@
 // an image writer, which keeps it or deflates it as it comes, and is then
 // written at the target's position, plain or compressed.
 #include <algorithm>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <typeinfo>
 
 #include "grid/cellmodel/CellAttributes.h"
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/TextBlocks.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/RowKinds.h"
 #include "grid/data/GridStreamIO.h"
 #include "grid/data/GridStreamChart.h"
@@ -45,7 +50,60 @@ void WriteChunk(TStream* s, int32_t Index, const uint8_t* Data, int64_t Size) {
   s->WriteBuffer(Data, Size);
 }
 
+// Positions a save thread writes at a time: enough that handing a run over
+// costs nothing beside writing it, few enough that the runs in flight stay
+// a few megabytes whatever the sheet.
+constexpr int64_t CellRunPositions = 2048;
+
+// A run of positions whose changed cells a save thread writes as chunks.
+struct TCellRun final : TSaveTask {
+  TCustomKelGrid* Grid = nullptr;
+  int64_t From = 0, To = 0, Shift = 0;
+  std::vector<uint8_t> Bytes;
+  std::vector<std::pair<size_t, int64_t>> Deferred;
+  void Run() override {
+    Bytes.clear();
+    Deferred.clear();
+    TGridStreamIO::WriteCellRun(*Grid, From, To, Shift, Bytes, Deferred);
+  }
+};
+
 }  // namespace
+
+bool TGridStreamIO::CellsWritableOffThread(const TCustomKelGrid& g) {
+  // A subclass may bind cells through its own answers, which may read
+  // anything; only the grid's own classes are known to read nothing more.
+  if (typeid(g) != typeid(TKelGrid) && typeid(g) != typeid(TCustomKelGrid)) return false;
+  return !g.OnGetText && !g.FEditorMode && !g.FOnSaveProgress && !g.MasterDataSetActive() && !g.DataLinkActive();
+}
+
+bool TGridStreamIO::CellWrittenOnSavingThread(const TCellInfo& Cell) {
+  return Cell.GraphicIfAny() != nullptr || Cell.GetRichStream() != nullptr || CellKind(Cell.GetCellType()).RichText;
+}
+
+void TGridStreamIO::WriteCellRun(TCustomKelGrid& g, int64_t From, int64_t To, int64_t Shift, std::vector<uint8_t>& Out,
+                                 std::vector<std::pair<size_t, int64_t>>& Deferred) {
+  const int64_t C = g.GetCols();
+  for (int64_t i = From; i < To; ++i) {
+    // Without a cell a position is written only for a bound cell or a text
+    // handler, which CellsWritableOffThread rules out.
+    TCellInfo* cell = g.FSheet.CellList()->Get(static_cast<Integer>(i));
+    if (cell == nullptr) continue;
+    if (CellWrittenOnSavingThread(*cell)) {
+      Deferred.emplace_back(Out.size(), i);
+      continue;
+    }
+    if (!g.CellChanged(cell, static_cast<Integer>(i / C), static_cast<Integer>(i % C))) continue;
+    // The chunk's index and size, the size set once the record is written.
+    const size_t at = Out.size();
+    Out.resize(at + 8);
+    const int32_t index = static_cast<int32_t>(i - Shift);
+    std::memcpy(Out.data() + at, &index, 4);
+    cell->SaveToBytes(Out);
+    const int32_t size = static_cast<int32_t>(Out.size() - at - 8);
+    std::memcpy(Out.data() + at + 4, &size, 4);
+  }
+}
 
 void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   const Integer R = g.GetRows(), T = g.FTitleRows, F = g.FFooterRows;
@@ -191,9 +249,64 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
       WriteChunk(&image, static_cast<int32_t>(i - shift), b.Memory(), b.GetSize());
     }
   };
-  visit(0, T, 0);
-  if (SaveData) visit(T, K - F, 0);
-  visit(K - F, K, SaveData ? 0 : K - F - T);
+  // The same runs written by the save's threads, put into the image in
+  // order; a cell that must be written here is written when its run's turn
+  // comes.
+  std::deque<std::unique_ptr<TCellRun>> runs, spare;
+  struct TWithdraw {
+    TImageWriter& Image;
+    std::deque<std::unique_ptr<TCellRun>>& Runs;
+    ~TWithdraw() {
+      for (const auto& r : Runs) Image.Withdraw(*r);
+    }
+  } withdraw{image, runs};
+  auto put = [&](const uint8_t* Data, size_t Count) {
+    if (Count > 0) image.WriteBuffer(Data, static_cast<int64_t>(Count));
+  };
+  auto takeRun = [&] {
+    TCellRun& r = *runs.front();
+    image.Wait(r);
+    size_t done = 0;
+    for (const auto& [at, i] : r.Deferred) {
+      put(r.Bytes.data() + done, at - done);
+      done = at;
+      TCellInfo* cell = FSheet.CellList()->Get(static_cast<Integer>(i));
+      if (!CellChanged(cell, static_cast<Integer>(i / C), static_cast<Integer>(i % C))) continue;
+      cell->SaveToStream(&b);
+      WriteChunk(&image, static_cast<int32_t>(i - r.Shift), b.Memory(), b.GetSize());
+    }
+    put(r.Bytes.data() + done, r.Bytes.size() - done);
+    spare.push_back(std::move(runs.front()));
+    runs.pop_front();
+  };
+  const size_t depth = 4 * static_cast<size_t>(SaveThreads());
+  auto hand = [&](int64_t from, int64_t to, int64_t shift) {
+    for (int64_t at = from; at < to; at += CellRunPositions) {
+      while (runs.size() >= depth) takeRun();
+      std::unique_ptr<TCellRun> r;
+      if (spare.empty()) {
+        r = std::make_unique<TCellRun>();
+      } else {
+        r = std::move(spare.back());
+        spare.pop_back();
+      }
+      r->Grid = this;
+      r->From = at;
+      r->To = std::min(to, at + CellRunPositions);
+      r->Shift = shift;
+      runs.push_back(std::move(r));
+      image.Submit(*runs.back());
+    }
+  };
+  const bool threaded = image.Threaded() && TGridStreamIO::CellsWritableOffThread(*this);
+  auto run = [&](int64_t from, int64_t to, int64_t shift) {
+    if (threaded) hand(from, to, shift);
+    else visit(from, to, shift);
+  };
+  run(0, T, 0);
+  if (SaveData) run(T, K - F, 0);
+  run(K - F, K, SaveData ? 0 : K - F - T);
+  while (!runs.empty()) takeRun();
   if (K > 0) progress(K - 1);
   for (Integer i = 0; i < GetOleObjectCount(); ++i) {
     // A container that holds no object has nothing to keep; it must not

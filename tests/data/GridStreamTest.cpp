@@ -534,6 +534,65 @@ TEST(GridStreamDamage, WrongTagHugeSizesAndBadLengthsRaise) {
   ExpectRejectedUnchanged(chunk, "negative chunk size");
 }
 
+// A chunk behind the sheet's own, plain and compressed: one that fits (to
+// the image's last byte) is read, and every header that does not is
+// refused by its framing check, naming the chunk's size, with the grid
+// kept.
+TEST(GridStreamDamage, ChunkHeadersThatDoNotFitAreRefused) {
+  TKelGrid a;
+  a.SetRows(3);
+  a.SetCols(2);
+  a.Cells(1, 1)->SetText(u"abc");
+  Bytes body = test::Image(a, false);
+  body.resize(body.size() - 7);
+  struct TCase {
+    const char* What;
+    int32_t Size;     // claimed
+    int32_t Present;  // bytes that follow the header
+    bool Fits;
+  };
+  const TCase cases[] = {
+      {"a chunk to the last byte", 6, 6, true},
+      {"an empty chunk", 0, 0, true},
+      {"a negative size", -1, 6, false},
+      {"one byte past the end", 7, 6, false},
+      {"a size near the 32-bit limit", INT32_MAX, 6, false},
+  };
+  for (const TCase& k : cases)
+    for (const bool packed : {false, true}) {
+      SCOPED_TRACE(std::string(k.What) + (packed ? ", compressed" : ", plain"));
+      Builder tail;
+      tail.i32(77).i32(k.Size).raw("zzzzzzzz", static_cast<size_t>(k.Present));
+      Bytes image = body;
+      image.insert(image.end(), tail.b.begin(), tail.b.end());
+      if (packed) {
+        image = test::Packed(image);
+      } else {
+        const Bytes trailer = {'D', 'e', 'c', 'r', 'y', 'p', 't'};
+        image.insert(image.end(), trailer.begin(), trailer.end());
+      }
+      TKelGrid g;
+      Fill(g);
+      const Bytes before = test::Image(g, false);
+      if (k.Fits) {
+        EXPECT_NO_THROW(Load(g, image));
+        EXPECT_EQ(g.Cells(1, 1)->GetText(), u"abc");
+        continue;
+      }
+      try {
+        Load(g, image);
+        ADD_FAILURE() << "loaded";
+      } catch (const Exception& e) {
+        const std::string m = StringToUtf8(e.Message());
+        // A plain image's trailer is read as the chunk's data, so a size
+        // past the end may also be a trailer cut short; either way the
+        // framing refuses it.
+        EXPECT_TRUE(m.find("chunk's size") != std::string::npos || m.find("trailer") != std::string::npos) << m;
+      }
+      EXPECT_EQ(test::Image(g, false), before);
+    }
+}
+
 // A compressed image of several megabytes is inflated ahead of the reader:
 // damage anywhere in it, or a length that does not match it, still raises
 // with the grid unchanged, and a wrong header is reported once the body has

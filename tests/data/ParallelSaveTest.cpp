@@ -6,14 +6,19 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridStreamFormat.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/data/GridImage.h"
 
@@ -85,6 +90,179 @@ TEST(ParallelSave, TheBytesAreTheSameWhateverTheThreads) {
   Bytes again = Load(back, first);
   again.resize(again.size() - 7);
   EXPECT_EQ(again, plain);
+}
+
+Bytes SaveOf(TKelGrid& g, bool Compress, bool SaveData) {
+  TMemoryStream s;
+  g.SaveToStream(&s, Compress, SaveData);
+  return Bytes(s.Memory(), s.Memory() + s.GetSize());
+}
+
+// A sheet of many runs of positions with what the threads leave to the
+// saving thread in between: pictures (one an empty holder), rich text, a
+// cell with a font of its own, cells that exist but differ from nothing,
+// rows without cells, and title and footer rows that a save without the
+// body numbers anew.
+void FillMixed(TKelGrid& g) {
+  g.SetCols(4);
+  g.SetRows(3000);
+  g.SetTitleRows(2);
+  g.SetFooterRows(3);
+  TBitmap bmp;
+  bmp.SetSize(3, 2);
+  for (Integer r = 0; r < 3000; ++r) {
+    if (r % 7 == 5) continue;  // no cells at all
+    for (Integer c = 0; c < 4; ++c) {
+      TCellInfo* cell = g.Cells(r, c);
+      if ((r + c) % 11 == 0) continue;  // there, unchanged
+      cell->SetText(u"r" + IntToStr(r * 31 % 977) + u"c" + IntToStr(c));
+    }
+  }
+  for (Integer r : {0, 1, 700, 2047, 2048, 2999}) g.Cells(r, 1)->GetGraphic()->SetGraphic(&bmp);
+  g.Cells(1500, 2)->GetGraphic();
+  for (Integer r : {2, 1024, 2997}) {
+    g.Cells(r, 3)->SetCellType(ctRichEdit);
+    g.Cells(r, 3)->SetRichText(u"rich " + IntToStr(r));
+  }
+  g.Cells(900, 0)->GetFont()->SetStyle(TFontStyles{fsItalic});
+}
+
+// The cells the save's threads write give the bytes the saving thread alone
+// writes, compressed or plain, with the body or without it.
+TEST(ParallelSave, CellsWrittenOnTheThreadsAreTheSavingThreadsBytes) {
+  TKelGrid g;
+  FillMixed(g);
+  for (const bool compress : {false, true})
+    for (const bool data : {true, false}) {
+      SCOPED_TRACE(std::to_string(compress) + "/" + std::to_string(data));
+      Bytes alone;
+      {
+        TSaveThreadsFor on(1);
+        alone = SaveOf(g, compress, data);
+      }
+      TSaveThreadsFor on(3);
+      EXPECT_EQ(SaveOf(g, compress, data), alone);
+    }
+  TSaveThreadsFor on(3);
+  TKelGrid back;
+  EXPECT_EQ(Load(back, SaveOf(g, true, true)), test::Image(g, false));
+  EXPECT_EQ(back.Cells(2048, 1)->GetGraphic()->GetGraphic()->GetWidth(), 3);
+  EXPECT_EQ(back.Cells(1024, 3)->GetText(), u"rich 1024");
+}
+
+// A text handler and a progress handler are called on the saving thread
+// alone, as often and with the same positions as on one thread, and the
+// bytes are the same.
+TEST(ParallelSave, HandlersRunOnTheSavingThreadOnly) {
+  for (const bool text : {true, false}) {
+    SCOPED_TRACE(text);
+    TKelGrid g;
+    FillMixed(g);
+    std::vector<std::thread::id> threads;
+    std::vector<Integer> reported;
+    if (text)
+      g.SetOnGetText([&](TObject*, Integer r, Integer c, WideString& t) {
+        threads.push_back(std::this_thread::get_id());
+        if (r % 100 == 0) t = u"given " + IntToStr(c);
+      });
+    else
+      g.SetOnSaveProgress([&](TObject*, Integer, Integer Pos) {
+        threads.push_back(std::this_thread::get_id());
+        reported.push_back(Pos);
+      });
+    Bytes alone;
+    std::vector<Integer> reportedAlone;
+    size_t calls = 0;
+    {
+      TSaveThreadsFor on(1);
+      alone = SaveOf(g, true, true);
+      reportedAlone = reported;
+      calls = threads.size();
+    }
+    ASSERT_GT(calls, 0u);
+    threads.clear();
+    reported.clear();
+    TSaveThreadsFor on(4);
+    EXPECT_EQ(SaveOf(g, true, true), alone);
+    EXPECT_EQ(threads.size(), calls);
+    EXPECT_EQ(reported, reportedAlone);
+    for (const std::thread::id id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+  }
+}
+
+struct TSaveCountTask final : gridstream::TSaveTask {
+  std::atomic<int> Runs{0};
+  bool Fails = false;
+  void Run() override {
+    ++Runs;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    if (Fails) throw EWriteError("the task failed");
+  }
+};
+
+// Work handed to the save's threads runs once each; what one raises is
+// raised where the saving thread waits for it; a save given up drops what
+// no thread has taken and waits for what one has, so the work may go.
+TEST(ParallelSave, TasksRunOnceAndAGivenUpSaveWaitsForTheRunningOnes) {
+  TSaveThreadsFor on(3);
+  {
+    gridstream::TImageWriter w(true);
+    ASSERT_TRUE(w.Threaded());
+    std::vector<TSaveCountTask> tasks(24);
+    tasks[7].Fails = true;
+    for (TSaveCountTask& t : tasks) w.Submit(t);
+    for (size_t i = 0; i < tasks.size(); ++i) {
+      if (i == 7) EXPECT_THROW(w.Wait(tasks[i]), EWriteError);
+      else EXPECT_NO_THROW(w.Wait(tasks[i]));
+      EXPECT_EQ(tasks[i].Runs.load(), 1) << i;
+    }
+  }
+  {
+    // Every thread busy: the failing task runs where it is waited for, and
+    // withdrawing it afterwards (as a save given up does) returns at once.
+    gridstream::TImageWriter w(true);
+    std::atomic<bool> release{false};
+    struct TBlocker final : gridstream::TSaveTask {
+      std::atomic<bool>* Release = nullptr;
+      std::atomic<bool> Started{false};
+      void Run() override {
+        Started = true;
+        while (!*Release) std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+    };
+    std::vector<TBlocker> blockers(3);
+    for (TBlocker& b : blockers) {
+      b.Release = &release;
+      w.Submit(b);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (TBlocker& b : blockers)
+      while (!b.Started && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    bool started = true;
+    for (TBlocker& b : blockers) started = started && b.Started;
+    if (!started) {
+      release = true;
+      for (TBlocker& b : blockers) w.Wait(b);
+      GTEST_FAIL() << "the save's threads did not start";
+    }
+    TSaveCountTask failing;
+    failing.Fails = true;
+    w.Submit(failing);
+    EXPECT_THROW(w.Wait(failing), EWriteError);
+    w.Withdraw(failing);
+    EXPECT_EQ(failing.Runs.load(), 1);
+    release = true;
+    for (TBlocker& b : blockers) w.Wait(b);
+  }
+  for (int round = 0; round < 5; ++round) {
+    gridstream::TImageWriter w(true);
+    auto tasks = std::make_unique<std::vector<TSaveCountTask>>(40);
+    for (TSaveCountTask& t : *tasks) w.Submit(t);
+    for (auto it = tasks->rbegin(); it != tasks->rend(); ++it) w.Withdraw(*it);
+    for (const TSaveCountTask& t : *tasks) EXPECT_LE(t.Runs.load(), 1);
+    tasks.reset();  // nothing runs them any more
+  }
 }
 
 // A save through a file, on four threads, is read by Python's zlib: the
