@@ -150,6 +150,35 @@ TEST(ParallelSave, CellsWrittenOnTheThreadsAreTheSavingThreadsBytes) {
   EXPECT_EQ(back.Cells(1024, 3)->GetText(), u"rich 1024");
 }
 
+// Formulas keep their values in the grid's formula book, which the save's
+// threads read beside the cells: the bytes do not depend on the threads, a
+// formula is written as a cell with a record (its value among its fields),
+// and the values come back.
+TEST(ParallelSave, FormulasKeepTheirValuesWhateverTheThreads) {
+  TKelGrid g;
+  FillMixed(g);
+  for (Integer r = 3; r < 3000; r += 13)
+    g.Cells(r, 2)->SetText(r % 2 ? u"=" + IntToStr(r) + u"*2" : u"=\"t\"&\"" + IntToStr(r) + u"\"");
+  Bytes alone;
+  {
+    TSaveThreadsFor on(1);
+    alone = SaveOf(g, true, true);
+  }
+  TSaveThreadsFor on(3);
+  const Bytes many = SaveOf(g, true, true);
+  EXPECT_EQ(many, alone);
+  std::vector<uint8_t> one;
+  g.Cells(3, 2)->SaveToBytes(one);
+  ASSERT_GE(one.size(), 4u);
+  EXPECT_EQ(std::memcmp(one.data(), "Cell", 4), 0) << "a formula's value is written with it";
+  TKelGrid back;
+  Load(back, many);
+  EXPECT_EQ(back.Cells(3, 2)->GetText(), u"=3*2");
+  EXPECT_EQ(VarToStr(back.Cells(3, 2)->GetFormulaValue()), u"6");
+  EXPECT_EQ(VarToStr(back.Cells(16, 2)->GetFormulaValue()), u"t16");
+  EXPECT_EQ(VarToStr(back.Cells(2993, 2)->GetFormulaValue()), u"5986");
+}
+
 // A text handler and a progress handler are called on the saving thread
 // alone, as often and with the same positions as on one thread, and the
 // bytes are the same.
