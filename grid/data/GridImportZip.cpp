@@ -88,28 +88,37 @@ TZipDirectory ReadZipDirectory(std::string_view Bytes) {
   return d;
 }
 
+// An entry's stored bytes and how they are stored (0 as they are, 8
+// deflated), or false when its local header or its data lie outside the
+// package.
+bool ZipEntryData(std::string_view Bytes, const TZipEntry& E, std::string_view& Data, uint32_t& Method) {
+  Method = ZipRead(Bytes, E.Central + 10, 2);
+  const uint32_t packed = ZipRead(Bytes, E.Central + 20, 4);
+  if (uint64_t{E.Local} + 30 > Bytes.size() || ZipRead(Bytes, E.Local, 4) != ZipLocalSignature) return false;
+  const uint64_t data = uint64_t{E.Local} + 30 + ZipRead(Bytes, E.Local + 26, 2) + ZipRead(Bytes, E.Local + 28, 2);
+  if (data + packed > Bytes.size()) return false;
+  Data = Bytes.substr(static_cast<size_t>(data), packed);
+  return true;
+}
+
 // The unpacked bytes of an entry, or false when it is stored in a way this
 // does not read (the reader will then say what is wrong with it).
 bool ZipUnpack(std::string_view Bytes, const TZipEntry& E, std::string& Out) {
-  const uint32_t method = ZipRead(Bytes, E.Central + 10, 2);
-  const uint32_t packed = ZipRead(Bytes, E.Central + 20, 4);
   const uint32_t size = ZipRead(Bytes, E.Central + 24, 4);
-  if (size > static_cast<uint64_t>(MaxImportUnpackedBytes) || uint64_t{E.Local} + 30 > Bytes.size() ||
-      ZipRead(Bytes, E.Local, 4) != ZipLocalSignature)
-    return false;
-  const uint64_t data = uint64_t{E.Local} + 30 + ZipRead(Bytes, E.Local + 26, 2) + ZipRead(Bytes, E.Local + 28, 2);
-  if (data + packed > Bytes.size()) return false;
+  std::string_view in;
+  uint32_t method = 0;
+  if (size > static_cast<uint64_t>(MaxImportUnpackedBytes) || !ZipEntryData(Bytes, E, in, method)) return false;
   if (method == 0) {
-    if (packed != size) return false;
-    Out.assign(Bytes.substr(static_cast<size_t>(data), packed));
+    if (in.size() != size) return false;
+    Out.assign(in);
     return true;
   }
   if (method != 8) return false;
   Out.assign(size, '\0');
   z_stream z{};
   if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Bytes.data() + data));
-  z.avail_in = packed;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
   z.next_out = reinterpret_cast<Bytef*>(Out.data());
   z.avail_out = size;
   const int r = inflate(&z, Z_FINISH);
@@ -121,20 +130,19 @@ bool ZipUnpack(std::string_view Bytes, const TZipEntry& E, std::string& Out) {
 // Whether an entry's unpacked bytes hold Needle (not empty), looked for
 // while they are unpacked a piece at a time, so that a large sheet without
 // it is never held whole here. True also for an entry this cannot unpack,
-// so that ZipUnpack says what it makes of it.
+// or that unpacks to more than its directory record says, so that
+// ZipUnpack says what it makes of it: the scan never goes past that size.
 bool ZipEntryHolds(std::string_view Bytes, const TZipEntry& E, std::string_view Needle) {
-  const uint32_t method = ZipRead(Bytes, E.Central + 10, 2);
-  const uint32_t packed = ZipRead(Bytes, E.Central + 20, 4);
-  if (uint64_t{E.Local} + 30 > Bytes.size() || ZipRead(Bytes, E.Local, 4) != ZipLocalSignature) return true;
-  const uint64_t data = uint64_t{E.Local} + 30 + ZipRead(Bytes, E.Local + 26, 2) + ZipRead(Bytes, E.Local + 28, 2);
-  if (data + packed > Bytes.size()) return true;
-  const std::string_view in = Bytes.substr(static_cast<size_t>(data), packed);
+  const uint64_t size = ZipRead(Bytes, E.Central + 24, 4);
+  std::string_view in;
+  uint32_t method = 0;
+  if (!ZipEntryData(Bytes, E, in, method)) return true;
   if (method == 0) return in.find(Needle) != std::string_view::npos;
   if (method != 8) return true;
   z_stream z{};
   if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return true;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  z.avail_in = packed;
+  z.avail_in = static_cast<uInt>(in.size());
   // Each piece starts with the last bytes of the one before, so that a
   // needle across two pieces is found.
   const size_t keep = Needle.size() - 1;
@@ -152,7 +160,7 @@ bool ZipEntryHolds(std::string_view Bytes, const TZipEntry& E, std::string_view 
       unpacked = true;
       break;
     }
-    if (filled == carried) break;  // no progress: the data ends short
+    if (filled == carried || z.total_out > size) break;  // ends short, or more than it claims
     carried = std::min(keep, filled);
     std::memmove(piece.data(), piece.data() + filled - carried, carried);
   }

@@ -334,6 +334,18 @@ bool NextChunk(TGridImage& Image, TChunk& Chunk) {
   int64_t left = 0;
   const uint8_t* at = in.Peek(8, left);
   left = std::min(left, in.Left());
+  // Takes the chunk whose header is at hand, its size checked against the
+  // image already.
+  auto take = [&](int32_t Index, int64_t Size) {
+    Chunk.Index = Index;
+    Chunk.Size = Size;
+    in.Skip(8);
+    Chunk.Offset = in.Offset();
+    int64_t got = 0;
+    Chunk.Data = in.Peek(Size, got);
+    in.Skip(Size);
+    return true;
+  };
   // A sheet is a million chunks: the usual one (a whole header that is no
   // trailer, a length that the image holds) is taken without a cursor; the
   // rest, the end and every kind of damage, go the checked way below.
@@ -341,16 +353,7 @@ bool NextChunk(TGridImage& Image, TChunk& Chunk) {
     int32_t index = 0, size = 0;
     std::memcpy(&index, at, 4);
     std::memcpy(&size, at + 4, 4);
-    if (size >= 0 && size <= in.Left() - 8) {
-      Chunk.Index = index;
-      Chunk.Size = size;
-      in.Skip(8);
-      Chunk.Offset = in.Offset();
-      int64_t got = 0;
-      Chunk.Data = in.Peek(size, got);
-      in.Skip(size);
-      return true;
-    }
+    if (size >= 0 && size <= in.Left() - 8) return take(index, size);
   }
   const bool trailerNeeded = !packed && Image.Block.Version >= CurrentVersion;
   TCursor c(at, std::min<int64_t>(left, 8), in.Offset(), "chunks");
@@ -371,14 +374,8 @@ bool NextChunk(TGridImage& Image, TChunk& Chunk) {
     Image.Used = in.Offset();
     return false;
   }
-  Chunk.Index = c.Need<int32_t>("a chunk's index");
-  Chunk.Size = c.NeedLength("a chunk's size", in.Left() - 8);
-  in.Skip(8);
-  Chunk.Offset = in.Offset();
-  int64_t got = 0;
-  Chunk.Data = in.Peek(Chunk.Size, got);
-  in.Skip(Chunk.Size);
-  return true;
+  const int32_t index = c.Need<int32_t>("a chunk's index");
+  return take(index, c.NeedLength("a chunk's size", in.Left() - 8));
 }
 
 }  // namespace kelbox::gridstream
