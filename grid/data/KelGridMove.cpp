@@ -32,17 +32,12 @@ Integer MovedIndex(Integer FromIndex, Integer Count, Integer ToIndex, Integer In
 // True when resetting the cell's frame would change nothing: every line
 // drawn and no frame, as a cell without a record of edges has it.
 // ResetCellFrame only acts on a side that differs from that. Read from the
-// record's flag word at once, since a move asks it of every edge cell.
+// record's flags directly, since a move asks it of every edge cell.
 bool PlainEdges(const TCellInfo* c) {
   const TCellRec* r = c->Rec();
-  if (r == nullptr) return true;
-  constexpr uint32_t lines = (1u << cfTopLine) | (1u << cfLeftLine) | (1u << cfBottomLine) | (1u << cfRightLine);
-  constexpr uint32_t frames = (1u << cfTopFrame) | (1u << cfLeftFrame) | (1u << cfRightFrame) | (1u << cfBottomFrame);
-  uint32_t bits = 0;
-  for (TCellFlag f :
-       {cfTopLine, cfLeftLine, cfBottomLine, cfRightLine, cfTopFrame, cfLeftFrame, cfRightFrame, cfBottomFrame})
-    if (r->GetFlag(f)) bits |= 1u << f;
-  return (bits & (lines | frames)) == lines;
+  return r == nullptr || (r->GetFlag(cfTopLine) && r->GetFlag(cfLeftLine) && r->GetFlag(cfBottomLine) &&
+                          r->GetFlag(cfRightLine) && !r->GetFlag(cfTopFrame) && !r->GetFlag(cfLeftFrame) &&
+                          !r->GetFlag(cfRightFrame) && !r->GetFlag(cfBottomFrame));
 }
 
 // The slots [Lo, Hi] after the move, as a rotation: toward lower indexes
@@ -69,8 +64,8 @@ void PrefetchCells(void* const* Slots, size_t Count) {
 // that row Mid comes first, in one sweep: the shorter side of the rotation
 // waits in a buffer, the other slides over it row by row, and
 // Place(Row, Dest, Source) copies each row's W slots to their place (Dest,
-// the slots of row Row) and handles them there, so the sheet is walked once, not once to rotate and
-// again to renumber.
+// the slots of row Row) and handles them there, so the sheet is walked
+// once, not once to rotate and again to renumber.
 template <class F>
 void RotateRows(void** Slots, size_t W, Integer Lo, Integer Mid, Integer End, F&& Place) {
   const Integer n = End - Lo, k = Mid - Lo;
