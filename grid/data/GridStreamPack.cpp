@@ -302,7 +302,7 @@ class TImagePacker {
   TPoolOf FPoolOf;
   TPackPool* FPool = nullptr;   // once a block went to the threads
   TPackJob* FInline = nullptr;  // a job deflated on the saving thread, not yet handed on
-  std::vector<uint8_t> FTail;  // the last DictSize plain bytes so far
+  std::vector<uint8_t> FTail;   // the last DictSize plain bytes so far
   uLong FAdler = 1;
   bool FStarted = false;
   std::deque<std::unique_ptr<TPackJob>> FJobs;  // in flight, in order
