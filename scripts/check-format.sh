@@ -14,7 +14,7 @@ BASE=${1:-}
 # when they landed: a clean clone starts from there instead of reading the
 # whole history again.
 if [ -z "$BASE" ] && [ -f .ci/format-base ]; then
-  kept=$(sed -n '1s/[^0-9a-f]//gp' .ci/format-base)
+  kept=$(sed -n '1{s/[^0-9a-f]//g;p;}' .ci/format-base)
   if [ -n "$kept" ] && git rev-parse -q --verify "$kept^{commit}" >/dev/null 2>&1; then BASE=$kept; fi
 fi
 if [ -z "$BASE" ]; then
