@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
@@ -36,6 +37,36 @@ bool TGridStreamIO::NewTextCell(TCustomKelGrid& G, Integer Row, Integer Col, std
 
 namespace gridimport {
 
+namespace {
+
+// The digits of V's shortest decimal form that reads back as V (without
+// trailing zeros) and the power of ten that puts the point before them,
+// for a value typed with at most six decimals: N / 10^k for an integer N
+// of at most 15 digits. When the double nearest to that quotient is V, N's
+// digits are the shortest that read back as V, since no two decimals of at
+// most 15 significant digits have the same nearest double. False for any
+// other value.
+bool FewDecimalDigits(double A, char* Digits, int& Count, int& Exponent) {
+  static constexpr double Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  if (!(A >= 1e-4 && A < 1e15)) return false;
+  for (int k = 0; k < 7; ++k) {
+    const double n = std::nearbyint(A * Scale[k]);
+    if (n >= 1e15) return false;
+    if (n / Scale[k] != A) continue;
+    char buf[24];
+    int len = 0;
+    for (auto u = static_cast<uint64_t>(n); u > 0; u /= 10) buf[len++] = static_cast<char>('0' + u % 10);
+    Exponent = len - k;
+    Count = 0;
+    while (len > 0) Digits[Count++] = buf[--len];
+    while (Count > 1 && Digits[Count - 1] == '0') --Count;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::u16string_view NumberText(double V, String& Store) {
   Store.clear();
   if (!std::isfinite(V)) return Store;
@@ -45,24 +76,26 @@ std::u16string_view NumberText(double V, String& Store) {
   // within half a unit in its last place of them, far less than half a
   // unit in the 15th digit), which is what the general number text shows;
   // anything longer, or shown with an exponent, is left to FloatToStr.
-  char buf[40];
-  const auto res = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::scientific);
-  if (res.ec != std::errc()) return Store = FloatToStr(V);
-  const char* p = buf;
-  const bool negative = *p == '-';
-  if (negative) ++p;
+  const bool negative = std::signbit(V);
   char digits[24];
   int count = 0;
-  for (; p < res.ptr && *p != 'e'; ++p)
-    if (*p != '.') {
-      if (count == 17) return Store = FloatToStr(V);
-      digits[count++] = *p;
-    }
-  while (count > 1 && digits[count - 1] == '0') --count;
-  int exponent = 0;
-  if (p >= res.ptr || std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exponent).ec != std::errc())
-    return Store = FloatToStr(V);
-  ++exponent;  // the value is 0.digits times ten to this
+  int exponent = 0;  // the value is 0.digits times ten to this
+  if (!FewDecimalDigits(std::fabs(V), digits, count, exponent)) {
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::scientific);
+    if (res.ec != std::errc()) return Store = FloatToStr(V);
+    const char* p = buf;
+    if (*p == '-') ++p;
+    for (; p < res.ptr && *p != 'e'; ++p)
+      if (*p != '.') {
+        if (count == 17) return Store = FloatToStr(V);
+        digits[count++] = *p;
+      }
+    while (count > 1 && digits[count - 1] == '0') --count;
+    if (p >= res.ptr || std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exponent).ec != std::errc())
+      return Store = FloatToStr(V);
+    ++exponent;
+  }
   if (count > 15 || exponent > 15 || exponent < -3) return Store = FloatToStr(V);
   if (negative) Store.push_back(u'-');
   if (exponent <= 0) Store.push_back(u'0');

@@ -150,7 +150,17 @@ TEST(ImportQuickCells, NumberTextIsFloatToStrs) {
                                 120.5,
                                 -98765.4321,
                                 4.35,
-                                0.000123};
+                                0.000123,
+                                1e-4,
+                                -1e-4,
+                                0.00009999,
+                                0.0001234567,
+                                0.3,
+                                -0.7,
+                                999999999999999.5,
+                                99999999999999.95,
+                                123456.789012,
+                                9007199254740993.0};
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> unit(-1, 1);
   std::uniform_int_distribution<int> power(-8, 17);
@@ -158,6 +168,8 @@ TEST(ImportQuickCells, NumberTextIsFloatToStrs) {
     const double v = unit(random) * std::pow(10.0, power(random));
     values.push_back(v);
     values.push_back(std::round(v * 100) / 100);  // a value typed with two decimals
+    values.push_back(std::round(v * 1e6) / 1e6);
+    values.push_back(std::round(v * 1e7) / 1e7);
   }
   String store;
   for (double v : values) EXPECT_EQ(String(gridimport::NumberText(v, store)), FloatToStr(v)) << v;
