@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <unordered_map>
 
 #include "grid/cellmodel/CellRec.h"
 #include "grid/core/KelGridStructureUtil.h"
@@ -34,6 +35,8 @@ bool TGridStreamIO::NewTextCell(TCustomKelGrid& G, Integer Row, Integer Col, std
   cell->ClearRowCaled();
   return true;
 }
+
+void TGridStreamIO::ShareCellRecord(TCellInfo& Cell, TSharedCellRec* Record) { Cell.ShareRecord(Record); }
 
 namespace gridimport {
 
@@ -168,6 +171,159 @@ class TPlainRecords {
 
  private:
   std::vector<TSharedCellRec*> FRecords;
+};
+
+// The edges of the cells a workbook frames, written as the edge setters
+// write them on a sheet being built (the same value on the cell and on the
+// neighbour across the side, a neighbour made when the value differs from
+// what a cell without a record shows), without giving each neighbour a
+// record of its own: a neighbour that shares a record takes a shared one
+// that differs from it in that edge alone, so the rows beside a framed row
+// share a few records instead of holding one each. Only for a cell that
+// spans one position, on a sheet no editor, bound data or event is on.
+class TImportEdges {
+ public:
+  enum TSide : uint8_t { sdLeft, sdTop, sdRight, sdBottom };
+  enum TAttr : uint8_t { atLine, atFrame, atWidth, atColor, atStyle };
+
+  TImportEdges(TCustomKelGrid& G, size_t Cols) : FGrid(G), FFresh(Cols, nullptr) {}
+  ~TImportEdges() {
+    for (TSharedCellRec* r : FFresh)
+      if (r) r->Release();
+    for (auto& [key, to] : FDerived) {
+      key.From->Release();
+      to->Release();
+    }
+  }
+  TImportEdges(const TImportEdges&) = delete;
+  TImportEdges& operator=(const TImportEdges&) = delete;
+
+  // As the setter of attribute K on side S with Raw, but for the repaint
+  // the setter asks for: the caller marks the cell's row for measuring.
+  void Set(TCellInfo& Cell, TSide S, TAttr K, int64_t Raw) {
+    const TFields& f = kFields[S];
+    int64_t value = Raw;
+    if (K == atWidth) value = std::clamp<int64_t>(Raw, 1, 3);
+    if (K == atLine || K == atFrame) value = value != 0;
+    Cell.CheckNil();
+    const int64_t old = Read(*Cell.Rec(), S, K);
+    if (old != value) {
+      TCellRec* rec = Cell.FData();
+      // A wide frame taken away leaves paint outside the cell: that edge is
+      // marked so the strip beyond it is repainted once.
+      if (K == atLine || K == atFrame) {
+        rec->SetFlag(f.Mark, rec->GetFlag(f.Line) && rec->GetFlag(f.Frame) && rec->GetByte(f.Width) == 3);
+      } else if (K == atWidth) {
+        const int64_t limit = (S == sdLeft || S == sdTop) ? 2 : 3;
+        rec->SetFlag(f.Mark, old >= limit && value < limit);
+      }
+      Write(*rec, S, K, value);
+    }
+    const Integer row = Cell.GetRow() + f.dRow, col = Cell.GetCol() + f.dCol;
+    if (!FGrid.ErrorRowCol(row, col)) {
+      const Integer index = row * FGrid.GetCols() + col;
+      TCellInfo* next = FGrid.GetCellList()->Get(index);
+      const bool make = value != (K == atLine || K == atWidth ? 1 : 0) || (K == atWidth && Raw != 1);
+      if (!next && make) {
+        next = new TCellInfo(&FGrid, row, col);
+        FGrid.GetCellList()->Put(index, next);
+      }
+      if (next) Store(*next, static_cast<TSide>((S + 2) % 4), K, value);
+    }
+  }
+
+ private:
+  struct TFields {
+    TCellFlag Line, Frame, Mark;
+    TCellByte Width;
+    TColor TCellRec::*Color;
+    TPackedField Style;
+    Integer dRow, dCol;  // the step to the neighbour across the side
+  };
+  static constexpr TFields kFields[4] = {
+      {cfLeftLine, cfLeftFrame, cfLeftLineR, cbLeftFrameWidth, &TCellRec::FLeftFrameColor, pf::LeftFrameStyle, 0, -1},
+      {cfTopLine, cfTopFrame, cfTopLineR, cbTopFrameWidth, &TCellRec::FTopFrameColor, pf::TopFrameStyle, -1, 0},
+      {cfRightLine, cfRightFrame, cfRightLineR, cbRightFrameWidth, &TCellRec::FRightFrameColor, pf::RightFrameStyle, 0,
+       1},
+      {cfBottomLine, cfBottomFrame, cfBottomLineR, cbBottomFrameWidth, &TCellRec::FBottomFrameColor,
+       pf::BottomFrameStyle, 1, 0},
+  };
+  static int64_t Read(const TCellRec& r, TSide S, TAttr K) {
+    const TFields& f = kFields[S];
+    switch (K) {
+      case atLine: return r.GetFlag(f.Line);
+      case atFrame: return r.GetFlag(f.Frame);
+      case atWidth: return r.GetByte(f.Width);
+      case atColor: return r.*f.Color;
+      case atStyle: return r.GetPacked(f.Style);
+    }
+    return 0;
+  }
+  static void Write(TCellRec& r, TSide S, TAttr K, int64_t V) {
+    const TFields& f = kFields[S];
+    switch (K) {
+      case atLine: r.SetFlag(f.Line, V != 0); break;
+      case atFrame: r.SetFlag(f.Frame, V != 0); break;
+      case atWidth: r.SetByte(f.Width, static_cast<uint8_t>(V)); break;
+      case atColor: r.*f.Color = static_cast<TColor>(V); break;
+      case atStyle: r.SetPacked(f.Style, static_cast<uint32_t>(V)); break;
+    }
+  }
+
+  // The neighbour's side of the edge: the record a new cell gets when it
+  // has none, then the value unless the record holds it already.
+  void Store(TCellInfo& Cell, TSide S, TAttr K, int64_t Value) {
+    if (!Cell.Rec()) {
+      TSharedCellRec*& fresh = FFresh[static_cast<size_t>(Cell.GetCol())];
+      if (fresh && !Cell.Side()) {
+        TGridStreamIO::ShareCellRecord(Cell, fresh);
+      } else {
+        Cell.CheckNil();
+        // Every new cell of a column starts from the same record on a
+        // sheet without bound data.
+        if (!fresh) {
+          fresh = TSharedCellRec::Make(*Cell.Rec());
+          fresh->Hold();
+        }
+      }
+    }
+    if (Read(*Cell.Rec(), S, K) == Value) return;
+    if (TSharedCellRec* shared = TGridStreamIO::SharedRecordOf(Cell)) {
+      TGridStreamIO::ShareCellRecord(Cell, Derived(shared, S, K, Value));
+      return;
+    }
+    Write(*Cell.FData(), S, K, Value);
+  }
+
+  struct TKey {
+    TSharedCellRec* From;
+    TSide S;
+    TAttr K;
+    int64_t Value;
+    bool operator==(const TKey&) const = default;
+  };
+  struct THash {
+    size_t operator()(const TKey& k) const {
+      return std::hash<const void*>()(k.From) ^ (static_cast<size_t>(k.Value) * 0x9E3779B97F4A7C15ull) ^
+             (static_cast<size_t>(k.S) << 3 | k.K);
+    }
+  };
+  // From with the value on one edge; both are held while the map knows
+  // them, so that an address stands for one record.
+  TSharedCellRec* Derived(TSharedCellRec* From, TSide S, TAttr K, int64_t Value) {
+    const TKey key{From, S, K, Value};
+    if (auto it = FDerived.find(key); it != FDerived.end()) return it->second;
+    TSharedCellRec* to = TSharedCellRec::Make(From->Rec);
+    Write(to->Rec, S, K, Value);
+    to->Hold();
+    From->Hold();
+    FDerived.emplace(key, to);
+    return to;
+  }
+
+  TCustomKelGrid& FGrid;
+  std::vector<TSharedCellRec*> FFresh;
+  std::unordered_map<TKey, TSharedCellRec*, THash> FDerived;
 };
 
 bool IsFormulaView(std::u16string_view T) { return T.size() >= 2 && T[0] == u'=' && T[1] != u'='; }
@@ -402,6 +558,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     // change, takes every step of the text setter.
     const bool quick = !s.DataLinkActive() && !s.MasterDataSetActive() && !g.FOnImportCell;
     TPlainRecords plainRecords(static_cast<size_t>(cols));
+    TImportEdges edges(s, static_cast<size_t>(cols));
     size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
     bool keptResults = false;
     // Cells count one step each; they are reported a row at a time.
@@ -522,37 +679,47 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (look.Font) ApplyFontStyle(*cell->GetFont(), *look.Font);
       if (look.Fill) cell->SetBackColor(look.Fill->Color);
       if (look.Border) {
+        const bool direct = quick && cell->GetRows() == 1 && cell->GetCols() == 1;
+        const auto setEdge = [&](int Side, TImportEdges::TAttr Attr, int64_t Value) {
+          if (direct) return edges.Set(*cell, static_cast<TImportEdges::TSide>(Side), Attr, Value);
+          static constexpr void (TCellInfo::*lines[4])(Boolean) = {&TCellInfo::SetLeftLine, &TCellInfo::SetTopLine,
+                                                                   &TCellInfo::SetRightLine, &TCellInfo::SetBottomLine};
+          static constexpr void (TCellInfo::*frames[4])(Boolean) = {
+              &TCellInfo::SetLeftFrame, &TCellInfo::SetTopFrame, &TCellInfo::SetRightFrame, &TCellInfo::SetBottomFrame};
+          static constexpr void (TCellInfo::*colors[4])(TColor) = {
+              &TCellInfo::SetLeftFrameColor, &TCellInfo::SetTopFrameColor, &TCellInfo::SetRightFrameColor,
+              &TCellInfo::SetBottomFrameColor};
+          static constexpr void (TCellInfo::*widths[4])(Integer) = {
+              &TCellInfo::SetLeftFrameWidth, &TCellInfo::SetTopFrameWidth, &TCellInfo::SetRightFrameWidth,
+              &TCellInfo::SetBottomFrameWidth};
+          static constexpr void (TCellInfo::*styles[4])(TPenStyle) = {
+              &TCellInfo::SetLeftFrameStyle, &TCellInfo::SetTopFrameStyle, &TCellInfo::SetRightFrameStyle,
+              &TCellInfo::SetBottomFrameStyle};
+          switch (Attr) {
+            case TImportEdges::atLine: (cell->*lines[Side])(Value != 0); break;
+            case TImportEdges::atFrame: (cell->*frames[Side])(Value != 0); break;
+            case TImportEdges::atColor: (cell->*colors[Side])(static_cast<TColor>(Value)); break;
+            case TImportEdges::atWidth: (cell->*widths[Side])(static_cast<Integer>(Value)); break;
+            case TImportEdges::atStyle: (cell->*styles[Side])(static_cast<TPenStyle>(Value)); break;
+          }
+        };
         for (int e = 0; e < 4; ++e) {
           const TImportEdge& edge = look.Border->Edge[e];
           if (edge.Kind == ekNone) {
             // A filled cell without a line on this edge shows no grid line
             // there either.
-            if (look.Fill) {
-              if (e == 0) cell->SetLeftLine(false);
-              else if (e == 1) cell->SetTopLine(false);
-              else if (e == 2) cell->SetRightLine(false);
-              else cell->SetBottomLine(false);
-            }
+            if (look.Fill) setEdge(e, TImportEdges::atLine, 0);
             continue;
           }
           const TColor color = edge.HasColor ? edge.Color : clBlack;
           // A border in the grid line's colour is a plain grid line.
           if (color == s.GetLineColor()) continue;
-          const TPenStyle pen = ImportPen(edge.Kind);
-          if (e == 0) {
-            cell->SetLeftFrame(true), cell->SetLeftFrameColor(color), cell->SetLeftFrameWidth(edge.Width),
-                cell->SetLeftFrameStyle(pen);
-          } else if (e == 1) {
-            cell->SetTopFrame(true), cell->SetTopFrameColor(color), cell->SetTopFrameWidth(edge.Width),
-                cell->SetTopFrameStyle(pen);
-          } else if (e == 2) {
-            cell->SetRightFrame(true), cell->SetRightFrameColor(color), cell->SetRightFrameWidth(edge.Width),
-                cell->SetRightFrameStyle(pen);
-          } else {
-            cell->SetBottomFrame(true), cell->SetBottomFrameColor(color), cell->SetBottomFrameWidth(edge.Width),
-                cell->SetBottomFrameStyle(pen);
-          }
+          setEdge(e, TImportEdges::atFrame, 1);
+          setEdge(e, TImportEdges::atColor, color);
+          setEdge(e, TImportEdges::atWidth, edge.Width);
+          setEdge(e, TImportEdges::atStyle, ImportPen(edge.Kind));
         }
+        if (direct) s.FSheet.RowRecords()[static_cast<size_t>(r)].Caled = false;
       }
     }
     rowsDone(rows);

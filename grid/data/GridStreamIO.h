@@ -45,6 +45,10 @@ struct TGridStreamIO {
   // workbook import, its user.
   static bool NewTextCell(TCustomKelGrid& G, Integer Row, Integer Col, std::u16string_view Text,
                           TSharedCellRec* Record);
+  // Makes Cell, which has no side block, hold Record (shared with others)
+  // in place of its shared record or of none. Defined with the workbook
+  // import, its user.
+  static void ShareCellRecord(TCellInfo& Cell, TSharedCellRec* Record);
   // Whether the save's threads may write G's cells: reading them then calls
   // out to nothing (no text handler, no open editor, no data link, no
   // progress handler that could change the sheet meanwhile, no subclass
