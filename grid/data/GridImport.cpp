@@ -27,7 +27,17 @@ TSharedCellRec* TGridStreamIO::SharedRecordOf(const TCellInfo& Cell) { return Ce
 bool TGridStreamIO::NewTextCell(TCustomKelGrid& G, Integer Row, Integer Col, std::u16string_view Text,
                                 TSharedCellRec* Record) {
   const Integer index = Row * G.GetCols() + Col;
-  if (G.FSheet.CellList()->Get(index)) return false;
+  if (TCellInfo* cell = G.FSheet.CellList()->Get(index)) {
+    // A cell a neighbour's frame made holds a record and nothing else: on
+    // a sheet being loaded the text setter only stores the text there
+    // (a record with side texts or marked as a number it would change).
+    const TCellRec* rec = cell->Rec();
+    if (!cell->FText.Empty() || cell->Side() || !rec || rec->FStrings || rec->GetPacked(pf::IsNumber) != 0)
+      return false;
+    cell->FText.Set(Text);
+    cell->ClearRowCaled();
+    return true;
+  }
   auto* cell = new TCellInfo(&G, Row, Col);
   G.FSheet.CellList()->Put(index, cell);
   cell->FText.Set(Text);
@@ -100,13 +110,18 @@ std::u16string_view NumberText(double V, String& Store) {
     ++exponent;
   }
   if (count > 15 || exponent > 15 || exponent < -3) return Store = FloatToStr(V);
-  if (negative) Store.push_back(u'-');
-  if (exponent <= 0) Store.push_back(u'0');
-  for (int i = 0; i < exponent; ++i) Store.push_back(static_cast<char16_t>(i < count ? digits[i] : '0'));
+  // At most a sign, 15 digits before the point, the point, three zeros
+  // after it and 15 digits.
+  char16_t text[40];
+  size_t n = 0;
+  if (negative) text[n++] = u'-';
+  if (exponent <= 0) text[n++] = u'0';
+  for (int i = 0; i < exponent; ++i) text[n++] = static_cast<char16_t>(i < count ? digits[i] : '0');
   if (count > exponent) {
-    Store.push_back(FormatSettings().DecimalSeparator);
-    for (int i = exponent; i < count; ++i) Store.push_back(static_cast<char16_t>(i < 0 ? '0' : digits[i]));
+    text[n++] = FormatSettings().DecimalSeparator;
+    for (int i = exponent; i < count; ++i) text[n++] = static_cast<char16_t>(i < 0 ? '0' : digits[i]);
   }
+  Store.assign(text, n);
   return Store;
 }
 

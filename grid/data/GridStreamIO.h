@@ -40,8 +40,10 @@ struct TGridStreamIO {
   // the text setter leaves a new cell given Text there: the text stored and
   // Record shared (the record such a cell of the column gets, which
   // SharedRecordOf answered for one). Text is no formula and not empty,
-  // and no editor, bound data or event can be on the sheet. False, and
-  // nothing done, when the position has a cell already. Defined with the
+  // and no editor, bound data or event can be on the sheet. A cell there
+  // already that has a record of no number and nothing else (no text, no
+  // side block, no side texts) takes the text as the setter gives it.
+  // False, and nothing done, for any other cell there. Defined with the
   // workbook import, its user.
   static bool NewTextCell(TCustomKelGrid& G, Integer Row, Integer Col, std::u16string_view Text,
                           TSharedCellRec* Record);
