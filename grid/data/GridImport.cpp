@@ -379,9 +379,23 @@ bool SameFont(const TImportFont& a, const TImportFont& b) {
          a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline && a.Strike == b.Strike;
 }
 
+void ApplyFontStyle(TFont& F, const TImportFont& S);
+
 class TLooks {
  public:
-  explicit TLooks(const TBook& B) : FBook(B), FLooks(std::min<size_t>(B.Xfs.size(), 1u << 20)) {}
+  explicit TLooks(const TBook& B) : FBook(B), FLooks(std::min<size_t>(B.Xfs.size(), 1u << 20)), FFonts(FLooks.size()) {}
+  // The font a cell of format Xf (whose look has a font) shows: Base with
+  // what the format's font says, worked out once per format. Base stays
+  // the same while cells are made.
+  const TFont& FontOf(uint32_t Xf, const TFont& Base) {
+    std::unique_ptr<TFont>& f = FFonts[Xf];
+    if (!f) {
+      f = std::make_unique<TFont>();
+      f->Assign(Base);
+      ApplyFontStyle(*f, *Get(Xf).Font);
+    }
+    return *f;
+  }
   const TLook& Get(uint32_t Xf) {
     static const TLook plain{true, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault};
     if (Xf >= FLooks.size()) return plain;
@@ -411,6 +425,7 @@ class TLooks {
  private:
   const TBook& FBook;
   std::vector<TLook> FLooks;
+  std::vector<std::unique_ptr<TFont>> FFonts;
 };
 
 void ApplyFontStyle(TFont& F, const TImportFont& S) {
@@ -691,7 +706,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       }
       // A sheet cell sits at the bottom unless its format says otherwise.
       cell->SetVerAlignment(look.Ver == vaTop ? vtaTop : look.Ver == vaCenter ? vtaCenter : vtaBottom);
-      if (look.Font) ApplyFontStyle(*cell->GetFont(), *look.Font);
+      if (look.Font) {
+        // The cell's font starts as the grid's, and a change of it repaints
+        // nothing while the sheet is loaded: it takes the format's at once.
+        if (quick) cell->GetFont()->Assign(looks.FontOf(hasXf ? xf : 0, *s.GetFont()));
+        else ApplyFontStyle(*cell->GetFont(), *look.Font);
+      }
       if (look.Fill) cell->SetBackColor(look.Fill->Color);
       if (look.Border) {
         const bool direct = quick && cell->GetRows() == 1 && cell->GetCols() == 1;
