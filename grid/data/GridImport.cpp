@@ -213,32 +213,38 @@ class TImportEdges {
   TImportEdges(const TImportEdges&) = delete;
   TImportEdges& operator=(const TImportEdges&) = delete;
 
-  // As the setter of attribute K on side S with Raw, but for the repaint
-  // the setter asks for: the caller marks the cell's row for measuring.
-  void Set(TCellInfo& Cell, TSide S, TAttr K, int64_t Raw) {
+  // As the setters of the Count attributes Attrs on side S of Cell with
+  // Raws, one after the other, but for the repaint they ask for: the
+  // caller marks the cell's row for measuring.
+  void Set(TCellInfo& Cell, TSide S, const TAttr* Attrs, const int64_t* Raws, int Count) {
     const TFields& f = kFields[S];
-    int64_t value = Raw;
-    if (K == atWidth) value = std::clamp<int64_t>(Raw, 1, 3);
-    if (K == atLine || K == atFrame) value = value != 0;
     Cell.CheckNil();
-    const int64_t old = Read(*Cell.Rec(), S, K);
-    if (old != value) {
-      TCellRec* rec = Cell.FData();
-      // A wide frame taken away leaves paint outside the cell: that edge is
-      // marked so the strip beyond it is repainted once.
-      if (K == atLine || K == atFrame) {
-        rec->SetFlag(f.Mark, rec->GetFlag(f.Line) && rec->GetFlag(f.Frame) && rec->GetByte(f.Width) == 3);
-      } else if (K == atWidth) {
-        const int64_t limit = (S == sdLeft || S == sdTop) ? 2 : 3;
-        rec->SetFlag(f.Mark, old >= limit && value < limit);
-      }
-      Write(*rec, S, K, value);
-    }
+    // The neighbour across the side, looked up once for all of them.
     const Integer row = Cell.GetRow() + f.dRow, col = Cell.GetCol() + f.dCol;
-    if (!FGrid.ErrorRowCol(row, col)) {
-      const Integer index = row * FGrid.GetCols() + col;
-      TCellInfo* next = FGrid.GetCellList()->Get(index);
-      const bool make = value != (K == atLine || K == atWidth ? 1 : 0) || (K == atWidth && Raw != 1);
+    const bool inside = !FGrid.ErrorRowCol(row, col);
+    const Integer index = inside ? row * FGrid.GetCols() + col : 0;
+    TCellInfo* next = inside ? FGrid.GetCellList()->Get(index) : nullptr;
+    for (int i = 0; i < Count; ++i) {
+      const TAttr K = Attrs[i];
+      const int64_t raw = Raws[i];
+      int64_t value = raw;
+      if (K == atWidth) value = std::clamp<int64_t>(raw, 1, 3);
+      if (K == atLine || K == atFrame) value = value != 0;
+      const int64_t old = Read(*Cell.Rec(), S, K);
+      if (old != value) {
+        TCellRec* rec = Cell.FData();
+        // A wide frame taken away leaves paint outside the cell: that edge
+        // is marked so the strip beyond it is repainted once.
+        if (K == atLine || K == atFrame) {
+          rec->SetFlag(f.Mark, rec->GetFlag(f.Line) && rec->GetFlag(f.Frame) && rec->GetByte(f.Width) == 3);
+        } else if (K == atWidth) {
+          const int64_t limit = (S == sdLeft || S == sdTop) ? 2 : 3;
+          rec->SetFlag(f.Mark, old >= limit && value < limit);
+        }
+        Write(*rec, S, K, value);
+      }
+      if (!inside) continue;
+      const bool make = value != (K == atLine || K == atWidth ? 1 : 0) || (K == atWidth && raw != 1);
       if (!next && make) {
         next = new TCellInfo(&FGrid, row, col);
         FGrid.GetCellList()->Put(index, next);
@@ -672,10 +678,11 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           else if (formula->Result == rkNumber)
             entered = ImportValueText(book, texts, ckNumber, formula->Number, 0, look.Number);
         }
-        value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
+        if (g.FOnImportCell) value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
       } else {
         entered = ImportValueText(book, texts, rec.Kind, rec.Number, rec.Index, look.Number);
-        value = entered;
+        // What the cell handler is shown, when there is one.
+        if (g.FOnImportCell) value = entered;
       }
       Boolean handled = false;
       if (g.FOnImportCell) {
@@ -715,8 +722,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (look.Fill) cell->SetBackColor(look.Fill->Color);
       if (look.Border) {
         const bool direct = quick && cell->GetRows() == 1 && cell->GetCols() == 1;
-        const auto setEdge = [&](int Side, TImportEdges::TAttr Attr, int64_t Value) {
-          if (direct) return edges.Set(*cell, static_cast<TImportEdges::TSide>(Side), Attr, Value);
+        // The attributes of one side, in the order their setters run.
+        const auto setSide = [&](int Side, const TImportEdges::TAttr* Attrs, const int64_t* Values, int Count) {
+          if (direct) return edges.Set(*cell, static_cast<TImportEdges::TSide>(Side), Attrs, Values, Count);
           static constexpr void (TCellInfo::*lines[4])(Boolean) = {&TCellInfo::SetLeftLine, &TCellInfo::SetTopLine,
                                                                    &TCellInfo::SetRightLine, &TCellInfo::SetBottomLine};
           static constexpr void (TCellInfo::*frames[4])(Boolean) = {
@@ -730,29 +738,34 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           static constexpr void (TCellInfo::*styles[4])(TPenStyle) = {
               &TCellInfo::SetLeftFrameStyle, &TCellInfo::SetTopFrameStyle, &TCellInfo::SetRightFrameStyle,
               &TCellInfo::SetBottomFrameStyle};
-          switch (Attr) {
-            case TImportEdges::atLine: (cell->*lines[Side])(Value != 0); break;
-            case TImportEdges::atFrame: (cell->*frames[Side])(Value != 0); break;
-            case TImportEdges::atColor: (cell->*colors[Side])(static_cast<TColor>(Value)); break;
-            case TImportEdges::atWidth: (cell->*widths[Side])(static_cast<Integer>(Value)); break;
-            case TImportEdges::atStyle: (cell->*styles[Side])(static_cast<TPenStyle>(Value)); break;
+          for (int i = 0; i < Count; ++i) {
+            const int64_t v = Values[i];
+            switch (Attrs[i]) {
+              case TImportEdges::atLine: (cell->*lines[Side])(v != 0); break;
+              case TImportEdges::atFrame: (cell->*frames[Side])(v != 0); break;
+              case TImportEdges::atColor: (cell->*colors[Side])(static_cast<TColor>(v)); break;
+              case TImportEdges::atWidth: (cell->*widths[Side])(static_cast<Integer>(v)); break;
+              case TImportEdges::atStyle: (cell->*styles[Side])(static_cast<TPenStyle>(v)); break;
+            }
           }
         };
+        static constexpr TImportEdges::TAttr lineAttr[1] = {TImportEdges::atLine};
+        static constexpr TImportEdges::TAttr frameAttrs[4] = {TImportEdges::atFrame, TImportEdges::atColor,
+                                                              TImportEdges::atWidth, TImportEdges::atStyle};
         for (int e = 0; e < 4; ++e) {
           const TImportEdge& edge = look.Border->Edge[e];
           if (edge.Kind == ekNone) {
             // A filled cell without a line on this edge shows no grid line
             // there either.
-            if (look.Fill) setEdge(e, TImportEdges::atLine, 0);
+            static constexpr int64_t noLine[1] = {0};
+            if (look.Fill) setSide(e, lineAttr, noLine, 1);
             continue;
           }
           const TColor color = edge.HasColor ? edge.Color : clBlack;
           // A border in the grid line's colour is a plain grid line.
           if (color == s.GetLineColor()) continue;
-          setEdge(e, TImportEdges::atFrame, 1);
-          setEdge(e, TImportEdges::atColor, color);
-          setEdge(e, TImportEdges::atWidth, edge.Width);
-          setEdge(e, TImportEdges::atStyle, ImportPen(edge.Kind));
+          const int64_t values[4] = {1, color, edge.Width, ImportPen(edge.Kind)};
+          setSide(e, frameAttrs, values, 4);
         }
         if (direct) s.FSheet.RowRecords()[static_cast<size_t>(r)].Caled = false;
       }
