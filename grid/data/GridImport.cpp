@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
+#include <unordered_map>
 
 #include "grid/cellmodel/CellRec.h"
 #include "grid/core/KelGridStructureUtil.h"
@@ -25,7 +27,17 @@ TSharedCellRec* TGridStreamIO::SharedRecordOf(const TCellInfo& Cell) { return Ce
 bool TGridStreamIO::NewTextCell(TCustomKelGrid& G, Integer Row, Integer Col, std::u16string_view Text,
                                 TSharedCellRec* Record) {
   const Integer index = Row * G.GetCols() + Col;
-  if (G.FSheet.CellList()->Get(index)) return false;
+  if (TCellInfo* cell = G.FSheet.CellList()->Get(index)) {
+    // A cell a neighbour's frame made holds a record and nothing else: on
+    // a sheet being loaded the text setter only stores the text there
+    // (a record with side texts or marked as a number it would change).
+    const TCellRec* rec = cell->Rec();
+    if (!cell->FText.Empty() || cell->Side() || !rec || rec->FStrings || rec->GetPacked(pf::IsNumber) != 0)
+      return false;
+    cell->FText.Set(Text);
+    cell->ClearRowCaled();
+    return true;
+  }
   auto* cell = new TCellInfo(&G, Row, Col);
   G.FSheet.CellList()->Put(index, cell);
   cell->FText.Set(Text);
@@ -34,7 +46,39 @@ bool TGridStreamIO::NewTextCell(TCustomKelGrid& G, Integer Row, Integer Col, std
   return true;
 }
 
+void TGridStreamIO::ShareCellRecord(TCellInfo& Cell, TSharedCellRec* Record) { Cell.ShareRecord(Record); }
+
 namespace gridimport {
+
+namespace {
+
+// The digits of V's shortest decimal form that reads back as V (without
+// trailing zeros) and the power of ten that puts the point before them,
+// for a value typed with at most six decimals: N / 10^k for an integer N
+// of at most 15 digits. When the double nearest to that quotient is V, N's
+// digits are the shortest that read back as V, since no two decimals of at
+// most 15 significant digits have the same nearest double. False for any
+// other value.
+bool FewDecimalDigits(double A, char* Digits, int& Count, int& Exponent) {
+  static constexpr double Scale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  if (!(A >= 1e-4 && A < 1e15)) return false;
+  for (int k = 0; k < 7; ++k) {
+    const double n = std::nearbyint(A * Scale[k]);
+    if (n >= 1e15) return false;
+    if (n / Scale[k] != A) continue;
+    char buf[24];
+    int len = 0;
+    for (auto u = static_cast<uint64_t>(n); u > 0; u /= 10) buf[len++] = static_cast<char>('0' + u % 10);
+    Exponent = len - k;
+    Count = 0;
+    while (len > 0) Digits[Count++] = buf[--len];
+    while (Count > 1 && Digits[Count - 1] == '0') --Count;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 std::u16string_view NumberText(double V, String& Store) {
   Store.clear();
@@ -45,32 +89,39 @@ std::u16string_view NumberText(double V, String& Store) {
   // within half a unit in its last place of them, far less than half a
   // unit in the 15th digit), which is what the general number text shows;
   // anything longer, or shown with an exponent, is left to FloatToStr.
-  char buf[40];
-  const auto res = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::scientific);
-  if (res.ec != std::errc()) return Store = FloatToStr(V);
-  const char* p = buf;
-  const bool negative = *p == '-';
-  if (negative) ++p;
+  const bool negative = std::signbit(V);
   char digits[24];
   int count = 0;
-  for (; p < res.ptr && *p != 'e'; ++p)
-    if (*p != '.') {
-      if (count == 17) return Store = FloatToStr(V);
-      digits[count++] = *p;
-    }
-  while (count > 1 && digits[count - 1] == '0') --count;
-  int exponent = 0;
-  if (p >= res.ptr || std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exponent).ec != std::errc())
-    return Store = FloatToStr(V);
-  ++exponent;  // the value is 0.digits times ten to this
-  if (count > 15 || exponent > 15 || exponent < -3) return Store = FloatToStr(V);
-  if (negative) Store.push_back(u'-');
-  if (exponent <= 0) Store.push_back(u'0');
-  for (int i = 0; i < exponent; ++i) Store.push_back(static_cast<char16_t>(i < count ? digits[i] : '0'));
-  if (count > exponent) {
-    Store.push_back(FormatSettings().DecimalSeparator);
-    for (int i = exponent; i < count; ++i) Store.push_back(static_cast<char16_t>(i < 0 ? '0' : digits[i]));
+  int exponent = 0;  // the value is 0.digits times ten to this
+  if (!FewDecimalDigits(std::fabs(V), digits, count, exponent)) {
+    char buf[40];
+    const auto res = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::scientific);
+    if (res.ec != std::errc()) return Store = FloatToStr(V);
+    const char* p = buf;
+    if (*p == '-') ++p;
+    for (; p < res.ptr && *p != 'e'; ++p)
+      if (*p != '.') {
+        if (count == 17) return Store = FloatToStr(V);
+        digits[count++] = *p;
+      }
+    while (count > 1 && digits[count - 1] == '0') --count;
+    if (p >= res.ptr || std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exponent).ec != std::errc())
+      return Store = FloatToStr(V);
+    ++exponent;
   }
+  if (count > 15 || exponent > 15 || exponent < -3) return Store = FloatToStr(V);
+  // At most a sign, 15 digits before the point, the point, three zeros
+  // after it and 15 digits.
+  char16_t text[40];
+  size_t n = 0;
+  if (negative) text[n++] = u'-';
+  if (exponent <= 0) text[n++] = u'0';
+  for (int i = 0; i < exponent; ++i) text[n++] = static_cast<char16_t>(i < count ? digits[i] : '0');
+  if (count > exponent) {
+    text[n++] = FormatSettings().DecimalSeparator;
+    for (int i = exponent; i < count; ++i) text[n++] = static_cast<char16_t>(i < 0 ? '0' : digits[i]);
+  }
+  Store.assign(text, n);
   return Store;
 }
 
@@ -137,6 +188,165 @@ class TPlainRecords {
   std::vector<TSharedCellRec*> FRecords;
 };
 
+// The edges of the cells a workbook frames, written as the edge setters
+// write them on a sheet being built (the same value on the cell and on the
+// neighbour across the side, a neighbour made when the value differs from
+// what a cell without a record shows), without giving each neighbour a
+// record of its own: a neighbour that shares a record takes a shared one
+// that differs from it in that edge alone, so the rows beside a framed row
+// share a few records instead of holding one each. Only for a cell that
+// spans one position, on a sheet no editor, bound data or event is on.
+class TImportEdges {
+ public:
+  enum TSide : uint8_t { sdLeft, sdTop, sdRight, sdBottom };
+  enum TAttr : uint8_t { atLine, atFrame, atWidth, atColor, atStyle };
+
+  TImportEdges(TCustomKelGrid& G, size_t Cols) : FGrid(G), FFresh(Cols, nullptr) {}
+  ~TImportEdges() {
+    for (TSharedCellRec* r : FFresh)
+      if (r) r->Release();
+    for (auto& [key, to] : FDerived) {
+      key.From->Release();
+      to->Release();
+    }
+  }
+  TImportEdges(const TImportEdges&) = delete;
+  TImportEdges& operator=(const TImportEdges&) = delete;
+
+  // As the setters of the Count attributes Attrs on side S of Cell with
+  // Raws, one after the other, but for the repaint they ask for: the
+  // caller marks the cell's row for measuring.
+  void Set(TCellInfo& Cell, TSide S, const TAttr* Attrs, const int64_t* Raws, int Count) {
+    const TFields& f = kFields[S];
+    Cell.CheckNil();
+    // The neighbour across the side, looked up once for all of them.
+    const Integer row = Cell.GetRow() + f.dRow, col = Cell.GetCol() + f.dCol;
+    const bool inside = !FGrid.ErrorRowCol(row, col);
+    const Integer index = inside ? row * FGrid.GetCols() + col : 0;
+    TCellInfo* next = inside ? FGrid.GetCellList()->Get(index) : nullptr;
+    for (int i = 0; i < Count; ++i) {
+      const TAttr K = Attrs[i];
+      const int64_t raw = Raws[i];
+      int64_t value = raw;
+      if (K == atWidth) value = std::clamp<int64_t>(raw, 1, 3);
+      if (K == atLine || K == atFrame) value = value != 0;
+      const int64_t old = Read(*Cell.Rec(), S, K);
+      if (old != value) {
+        TCellRec* rec = Cell.FData();
+        // A wide frame taken away leaves paint outside the cell: that edge
+        // is marked so the strip beyond it is repainted once.
+        if (K == atLine || K == atFrame) {
+          rec->SetFlag(f.Mark, rec->GetFlag(f.Line) && rec->GetFlag(f.Frame) && rec->GetByte(f.Width) == 3);
+        } else if (K == atWidth) {
+          const int64_t limit = (S == sdLeft || S == sdTop) ? 2 : 3;
+          rec->SetFlag(f.Mark, old >= limit && value < limit);
+        }
+        Write(*rec, S, K, value);
+      }
+      if (!inside) continue;
+      const bool make = value != (K == atLine || K == atWidth ? 1 : 0) || (K == atWidth && raw != 1);
+      if (!next && make) {
+        next = new TCellInfo(&FGrid, row, col);
+        FGrid.GetCellList()->Put(index, next);
+      }
+      if (next) Store(*next, static_cast<TSide>((S + 2) % 4), K, value);
+    }
+  }
+
+ private:
+  struct TFields {
+    TCellFlag Line, Frame, Mark;
+    TCellByte Width;
+    TColor TCellRec::*Color;
+    TPackedField Style;
+    Integer dRow, dCol;  // the step to the neighbour across the side
+  };
+  static constexpr TFields kFields[4] = {
+      {cfLeftLine, cfLeftFrame, cfLeftLineR, cbLeftFrameWidth, &TCellRec::FLeftFrameColor, pf::LeftFrameStyle, 0, -1},
+      {cfTopLine, cfTopFrame, cfTopLineR, cbTopFrameWidth, &TCellRec::FTopFrameColor, pf::TopFrameStyle, -1, 0},
+      {cfRightLine, cfRightFrame, cfRightLineR, cbRightFrameWidth, &TCellRec::FRightFrameColor, pf::RightFrameStyle, 0,
+       1},
+      {cfBottomLine, cfBottomFrame, cfBottomLineR, cbBottomFrameWidth, &TCellRec::FBottomFrameColor,
+       pf::BottomFrameStyle, 1, 0},
+  };
+  static int64_t Read(const TCellRec& r, TSide S, TAttr K) {
+    const TFields& f = kFields[S];
+    switch (K) {
+      case atLine: return r.GetFlag(f.Line);
+      case atFrame: return r.GetFlag(f.Frame);
+      case atWidth: return r.GetByte(f.Width);
+      case atColor: return r.*f.Color;
+      case atStyle: return r.GetPacked(f.Style);
+    }
+    return 0;
+  }
+  static void Write(TCellRec& r, TSide S, TAttr K, int64_t V) {
+    const TFields& f = kFields[S];
+    switch (K) {
+      case atLine: r.SetFlag(f.Line, V != 0); break;
+      case atFrame: r.SetFlag(f.Frame, V != 0); break;
+      case atWidth: r.SetByte(f.Width, static_cast<uint8_t>(V)); break;
+      case atColor: r.*f.Color = static_cast<TColor>(V); break;
+      case atStyle: r.SetPacked(f.Style, static_cast<uint32_t>(V)); break;
+    }
+  }
+
+  // The neighbour's side of the edge: the record a new cell gets when it
+  // has none, then the value unless the record holds it already.
+  void Store(TCellInfo& Cell, TSide S, TAttr K, int64_t Value) {
+    if (!Cell.Rec()) {
+      TSharedCellRec*& fresh = FFresh[static_cast<size_t>(Cell.GetCol())];
+      if (fresh && !Cell.Side()) {
+        TGridStreamIO::ShareCellRecord(Cell, fresh);
+      } else {
+        Cell.CheckNil();
+        // Every new cell of a column starts from the same record on a
+        // sheet without bound data.
+        if (!fresh) {
+          fresh = TSharedCellRec::Make(*Cell.Rec());
+          fresh->Hold();
+        }
+      }
+    }
+    if (Read(*Cell.Rec(), S, K) == Value) return;
+    if (TSharedCellRec* shared = TGridStreamIO::SharedRecordOf(Cell)) {
+      TGridStreamIO::ShareCellRecord(Cell, Derived(shared, S, K, Value));
+      return;
+    }
+    Write(*Cell.FData(), S, K, Value);
+  }
+
+  struct TKey {
+    TSharedCellRec* From;
+    TSide S;
+    TAttr K;
+    int64_t Value;
+    bool operator==(const TKey&) const = default;
+  };
+  struct THash {
+    size_t operator()(const TKey& k) const {
+      return std::hash<const void*>()(k.From) ^ (static_cast<size_t>(k.Value) * 0x9E3779B97F4A7C15ull) ^
+             (static_cast<size_t>(k.S) << 3 | k.K);
+    }
+  };
+  // From with the value on one edge; both are held while the map knows
+  // them, so that an address stands for one record.
+  TSharedCellRec* Derived(TSharedCellRec* From, TSide S, TAttr K, int64_t Value) {
+    const TKey key{From, S, K, Value};
+    if (auto it = FDerived.find(key); it != FDerived.end()) return it->second;
+    TSharedCellRec* to = TSharedCellRec::Make(From->Rec);
+    Write(to->Rec, S, K, Value);
+    to->Hold();
+    From->Hold();
+    FDerived.emplace(key, to);
+    return to;
+  }
+
+  TCustomKelGrid& FGrid;
+  std::vector<TSharedCellRec*> FFresh;
+  std::unordered_map<TKey, TSharedCellRec*, THash> FDerived;
+};
+
 bool IsFormulaView(std::u16string_view T) { return T.size() >= 2 && T[0] == u'=' && T[1] != u'='; }
 
 String ImportDateText(double Days, TNumberKind Kind) {
@@ -175,9 +385,23 @@ bool SameFont(const TImportFont& a, const TImportFont& b) {
          a.Bold == b.Bold && a.Italic == b.Italic && a.Underline == b.Underline && a.Strike == b.Strike;
 }
 
+void ApplyFontStyle(TFont& F, const TImportFont& S);
+
 class TLooks {
  public:
-  explicit TLooks(const TBook& B) : FBook(B), FLooks(std::min<size_t>(B.Xfs.size(), 1u << 20)) {}
+  explicit TLooks(const TBook& B) : FBook(B), FLooks(std::min<size_t>(B.Xfs.size(), 1u << 20)), FFonts(FLooks.size()) {}
+  // The font a cell of format Xf (whose look has a font) shows: Base with
+  // what the format's font says, worked out once per format. Base stays
+  // the same while cells are made.
+  const TFont& FontOf(uint32_t Xf, const TFont& Base) {
+    std::unique_ptr<TFont>& f = FFonts[Xf];
+    if (!f) {
+      f = std::make_unique<TFont>();
+      f->Assign(Base);
+      ApplyFontStyle(*f, *Get(Xf).Font);
+    }
+    return *f;
+  }
   const TLook& Get(uint32_t Xf) {
     static const TLook plain{true, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault};
     if (Xf >= FLooks.size()) return plain;
@@ -207,6 +431,7 @@ class TLooks {
  private:
   const TBook& FBook;
   std::vector<TLook> FLooks;
+  std::vector<std::unique_ptr<TFont>> FFonts;
 };
 
 void ApplyFontStyle(TFont& F, const TImportFont& S) {
@@ -369,6 +594,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     // change, takes every step of the text setter.
     const bool quick = !s.DataLinkActive() && !s.MasterDataSetActive() && !g.FOnImportCell;
     TPlainRecords plainRecords(static_cast<size_t>(cols));
+    TImportEdges edges(s, static_cast<size_t>(cols));
     size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
     bool keptResults = false;
     // Cells count one step each; they are reported a row at a time.
@@ -452,10 +678,11 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           else if (formula->Result == rkNumber)
             entered = ImportValueText(book, texts, ckNumber, formula->Number, 0, look.Number);
         }
-        value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
+        if (g.FOnImportCell) value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
       } else {
         entered = ImportValueText(book, texts, rec.Kind, rec.Number, rec.Index, look.Number);
-        value = entered;
+        // What the cell handler is shown, when there is one.
+        if (g.FOnImportCell) value = entered;
       }
       Boolean handled = false;
       if (g.FOnImportCell) {
@@ -486,40 +713,61 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       }
       // A sheet cell sits at the bottom unless its format says otherwise.
       cell->SetVerAlignment(look.Ver == vaTop ? vtaTop : look.Ver == vaCenter ? vtaCenter : vtaBottom);
-      if (look.Font) ApplyFontStyle(*cell->GetFont(), *look.Font);
+      if (look.Font) {
+        // The cell's font starts as the grid's, and a change of it repaints
+        // nothing while the sheet is loaded: it takes the format's at once.
+        if (quick) cell->GetFont()->Assign(looks.FontOf(hasXf ? xf : 0, *s.GetFont()));
+        else ApplyFontStyle(*cell->GetFont(), *look.Font);
+      }
       if (look.Fill) cell->SetBackColor(look.Fill->Color);
       if (look.Border) {
+        const bool direct = quick && cell->GetRows() == 1 && cell->GetCols() == 1;
+        // The attributes of one side, in the order their setters run.
+        const auto setSide = [&](int Side, const TImportEdges::TAttr* Attrs, const int64_t* Values, int Count) {
+          if (direct) return edges.Set(*cell, static_cast<TImportEdges::TSide>(Side), Attrs, Values, Count);
+          static constexpr void (TCellInfo::*lines[4])(Boolean) = {&TCellInfo::SetLeftLine, &TCellInfo::SetTopLine,
+                                                                   &TCellInfo::SetRightLine, &TCellInfo::SetBottomLine};
+          static constexpr void (TCellInfo::*frames[4])(Boolean) = {
+              &TCellInfo::SetLeftFrame, &TCellInfo::SetTopFrame, &TCellInfo::SetRightFrame, &TCellInfo::SetBottomFrame};
+          static constexpr void (TCellInfo::*colors[4])(TColor) = {
+              &TCellInfo::SetLeftFrameColor, &TCellInfo::SetTopFrameColor, &TCellInfo::SetRightFrameColor,
+              &TCellInfo::SetBottomFrameColor};
+          static constexpr void (TCellInfo::*widths[4])(Integer) = {
+              &TCellInfo::SetLeftFrameWidth, &TCellInfo::SetTopFrameWidth, &TCellInfo::SetRightFrameWidth,
+              &TCellInfo::SetBottomFrameWidth};
+          static constexpr void (TCellInfo::*styles[4])(TPenStyle) = {
+              &TCellInfo::SetLeftFrameStyle, &TCellInfo::SetTopFrameStyle, &TCellInfo::SetRightFrameStyle,
+              &TCellInfo::SetBottomFrameStyle};
+          for (int i = 0; i < Count; ++i) {
+            const int64_t v = Values[i];
+            switch (Attrs[i]) {
+              case TImportEdges::atLine: (cell->*lines[Side])(v != 0); break;
+              case TImportEdges::atFrame: (cell->*frames[Side])(v != 0); break;
+              case TImportEdges::atColor: (cell->*colors[Side])(static_cast<TColor>(v)); break;
+              case TImportEdges::atWidth: (cell->*widths[Side])(static_cast<Integer>(v)); break;
+              case TImportEdges::atStyle: (cell->*styles[Side])(static_cast<TPenStyle>(v)); break;
+            }
+          }
+        };
+        static constexpr TImportEdges::TAttr lineAttr[1] = {TImportEdges::atLine};
+        static constexpr TImportEdges::TAttr frameAttrs[4] = {TImportEdges::atFrame, TImportEdges::atColor,
+                                                              TImportEdges::atWidth, TImportEdges::atStyle};
         for (int e = 0; e < 4; ++e) {
           const TImportEdge& edge = look.Border->Edge[e];
           if (edge.Kind == ekNone) {
             // A filled cell without a line on this edge shows no grid line
             // there either.
-            if (look.Fill) {
-              if (e == 0) cell->SetLeftLine(false);
-              else if (e == 1) cell->SetTopLine(false);
-              else if (e == 2) cell->SetRightLine(false);
-              else cell->SetBottomLine(false);
-            }
+            static constexpr int64_t noLine[1] = {0};
+            if (look.Fill) setSide(e, lineAttr, noLine, 1);
             continue;
           }
           const TColor color = edge.HasColor ? edge.Color : clBlack;
           // A border in the grid line's colour is a plain grid line.
           if (color == s.GetLineColor()) continue;
-          const TPenStyle pen = ImportPen(edge.Kind);
-          if (e == 0) {
-            cell->SetLeftFrame(true), cell->SetLeftFrameColor(color), cell->SetLeftFrameWidth(edge.Width),
-                cell->SetLeftFrameStyle(pen);
-          } else if (e == 1) {
-            cell->SetTopFrame(true), cell->SetTopFrameColor(color), cell->SetTopFrameWidth(edge.Width),
-                cell->SetTopFrameStyle(pen);
-          } else if (e == 2) {
-            cell->SetRightFrame(true), cell->SetRightFrameColor(color), cell->SetRightFrameWidth(edge.Width),
-                cell->SetRightFrameStyle(pen);
-          } else {
-            cell->SetBottomFrame(true), cell->SetBottomFrameColor(color), cell->SetBottomFrameWidth(edge.Width),
-                cell->SetBottomFrameStyle(pen);
-          }
+          const int64_t values[4] = {1, color, edge.Width, ImportPen(edge.Kind)};
+          setSide(e, frameAttrs, values, 4);
         }
+        if (direct) s.FSheet.RowRecords()[static_cast<size_t>(r)].Caled = false;
       }
     }
     rowsDone(rows);

@@ -40,11 +40,17 @@ struct TGridStreamIO {
   // the text setter leaves a new cell given Text there: the text stored and
   // Record shared (the record such a cell of the column gets, which
   // SharedRecordOf answered for one). Text is no formula and not empty,
-  // and no editor, bound data or event can be on the sheet. False, and
-  // nothing done, when the position has a cell already. Defined with the
+  // and no editor, bound data or event can be on the sheet. A cell there
+  // already that has a record of no number and nothing else (no text, no
+  // side block, no side texts) takes the text as the setter gives it.
+  // False, and nothing done, for any other cell there. Defined with the
   // workbook import, its user.
   static bool NewTextCell(TCustomKelGrid& G, Integer Row, Integer Col, std::u16string_view Text,
                           TSharedCellRec* Record);
+  // Makes Cell, which has no side block, hold Record (shared with others)
+  // in place of its shared record or of none. Defined with the workbook
+  // import, its user.
+  static void ShareCellRecord(TCellInfo& Cell, TSharedCellRec* Record);
   // Whether the save's threads may write G's cells: reading them then calls
   // out to nothing (no text handler, no open editor, no data link, no
   // progress handler that could change the sheet meanwhile, no subclass

@@ -119,6 +119,102 @@ TEST(ImportQuickCells, CellsBuiltStraightFromValuesMatchTheSettersGrid) {
   EXPECT_EQ(quick.Cells(5, 1)->GetText(), u"ünïcødé €");
 }
 
+// Imports Path twice, once as the import does and once with a cell
+// handler that changes nothing (every cell then takes the setters), and
+// expects the very same cells.
+void QuickExpectSameAsSetters(const std::string& Path, const char* What) {
+  TKelGrid quick, setters;
+  ImportWorkbook(quick, Utf8ToString(Path));
+  setters.SetOnImportCell([](TObject*, Integer, Integer, WideString&, Boolean&) {});
+  ImportWorkbook(setters, Utf8ToString(Path));
+  ASSERT_EQ(quick.GetRows(), setters.GetRows()) << What;
+  ASSERT_EQ(quick.GetCols(), setters.GetCols()) << What;
+  for (Integer r = 0; r < quick.GetRows(); ++r)
+    for (Integer c = 0; c < quick.GetCols(); ++c) {
+      ASSERT_EQ(quick.PeekCell(r, c), setters.PeekCell(r, c)) << What << " " << r << "," << c;
+      if (!quick.PeekCell(r, c)) continue;
+      std::vector<uint8_t> a, b;
+      quick.Cells(r, c)->SaveToBytes(a);
+      setters.Cells(r, c)->SaveToBytes(b);
+      ASSERT_EQ(a, b) << What << ": the cell at " << r << "," << c;
+      // Also what a stream leaves out (the marks of edges to repaint).
+      const TCellRec* ra = quick.Cells(r, c)->Rec();
+      const TCellRec* rb = setters.Cells(r, c)->Rec();
+      ASSERT_EQ(ra == nullptr, rb == nullptr) << What << " " << r << "," << c;
+      if (ra) {
+        EXPECT_TRUE(SameCellRec(*ra, *rb)) << What << ": the record of " << r << "," << c;
+      }
+    }
+  EXPECT_EQ(QuickImage(quick), QuickImage(setters)) << What;
+}
+
+// Framed and filled cells next to each other and to plain ones, in every
+// line kind, width and colour (the grid line's among them), on sheets laid
+// out at random: the frames their neighbours show are the setters'.
+TEST(ImportQuickCells, FramedNeighboursMatchTheSettersGrid) {
+  QTemporaryDir dir;
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    const std::string path = dir.filePath(QString("frames%1.xlsx").arg(seed)).toStdString();
+    lxw_workbook* wb = workbook_new(path.c_str());
+    ASSERT_NE(wb, nullptr);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "Frames");
+    std::vector<lxw_format*> formats{nullptr};
+    const auto add = [&](auto&& Set) {
+      lxw_format* f = workbook_add_format(wb);
+      Set(f);
+      formats.push_back(f);
+    };
+    add([](lxw_format* f) {
+      format_set_bold(f);
+      format_set_border(f, LXW_BORDER_THIN);
+      format_set_bg_color(f, 0xFFFF99);
+    });
+    add([](lxw_format* f) {
+      format_set_left(f, LXW_BORDER_MEDIUM);
+      format_set_bottom(f, LXW_BORDER_DASHED);
+      format_set_bottom_color(f, 0xFF0000);
+    });
+    add([](lxw_format* f) { format_set_bg_color(f, 0x99CCFF); });
+    add([](lxw_format* f) {
+      format_set_top(f, LXW_BORDER_THICK);
+      format_set_right(f, LXW_BORDER_DOUBLE);
+      format_set_bg_color(f, 0xCCFFCC);
+    });
+    add([](lxw_format* f) { format_set_border(f, LXW_BORDER_THIN), format_set_border_color(f, 0xC0C0C0); });
+    add([](lxw_format* f) {
+      format_set_left(f, LXW_BORDER_HAIR);
+      format_set_right(f, LXW_BORDER_DASH_DOT);
+      format_set_top(f, LXW_BORDER_MEDIUM_DASH_DOT_DOT);
+      format_set_num_format(f, "#,##0.00");
+    });
+    add([](lxw_format* f) {
+      format_set_border(f, LXW_BORDER_THICK);
+      format_set_border_color(f, 0x0000FF);
+      format_set_italic(f);
+    });
+    add([](lxw_format* f) {
+      format_set_right(f, LXW_BORDER_MEDIUM);
+      format_set_bottom(f, LXW_BORDER_MEDIUM_DASHED);
+    });
+    std::mt19937 random(seed);
+    for (lxw_row_t r = 0; r < 24; ++r)
+      for (lxw_col_t c = 0; c < 7; ++c) {
+        lxw_format* f = formats[random() % formats.size()];
+        switch (random() % 4) {
+          case 0: worksheet_write_number(ws, r, c, r * 1.5 + c, f); break;
+          case 1: worksheet_write_string(ws, r, c, "text", f); break;
+          case 2:
+            if (f) worksheet_write_blank(ws, r, c, f);
+            break;
+          default: break;
+        }
+      }
+    if (seed % 2 == 0) worksheet_merge_range(ws, 5, 2, 6, 3, "merged", formats[1]);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    QuickExpectSameAsSetters(path, path.c_str());
+  }
+}
+
 // The number text built from the shortest digits is FloatToStr's, for the
 // values that take that way and those left to FloatToStr.
 TEST(ImportQuickCells, NumberTextIsFloatToStrs) {
@@ -150,7 +246,17 @@ TEST(ImportQuickCells, NumberTextIsFloatToStrs) {
                                 120.5,
                                 -98765.4321,
                                 4.35,
-                                0.000123};
+                                0.000123,
+                                1e-4,
+                                -1e-4,
+                                0.00009999,
+                                0.0001234567,
+                                0.3,
+                                -0.7,
+                                999999999999999.5,
+                                99999999999999.95,
+                                123456.789012,
+                                9007199254740993.0};
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> unit(-1, 1);
   std::uniform_int_distribution<int> power(-8, 17);
@@ -158,6 +264,8 @@ TEST(ImportQuickCells, NumberTextIsFloatToStrs) {
     const double v = unit(random) * std::pow(10.0, power(random));
     values.push_back(v);
     values.push_back(std::round(v * 100) / 100);  // a value typed with two decimals
+    values.push_back(std::round(v * 1e6) / 1e6);
+    values.push_back(std::round(v * 1e7) / 1e7);
   }
   String store;
   for (double v : values) EXPECT_EQ(String(gridimport::NumberText(v, store)), FloatToStr(v)) << v;
