@@ -450,7 +450,9 @@ bool FillPixels(DC* dc, const QRect& r, const QColor& Colour) {
   const uint32_t pixel = Colour.rgba();
   uchar* const bits = image->bits();
   const qsizetype bpl = image->bytesPerLine();
-  auto fill = [&](const QRect& Part) {
+  // The colour is taken by value: written through a pointer to the same
+  // type, a reference to it would be read again for every pixel.
+  auto fill = [bits, bpl, pixel](const QRect& Part) {
     if (Part.isEmpty()) return;
     for (int y = Part.top(); y <= Part.bottom(); ++y) {
       auto* row = reinterpret_cast<uint32_t*>(bits + y * bpl) + Part.left();

@@ -115,16 +115,18 @@ TStamp Make(const TStampKey& Key, const TStampLook& Look) {
     DrawLineGlyphs(p, *Look.Font, Look.Pen, QPointF(baseline + QPoint(0, h)), Key.Text);
   }
   int left = w, top = h, right = -1, bottom = -1;
+  const uchar* const bits = image.constBits();
+  const qsizetype bpl = image.bytesPerLine();
   for (int y = 0; y < h; ++y) {
-    const auto* a = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    const auto* b = reinterpret_cast<const QRgb*>(image.constScanLine(y + h));
-    int first = -1, last = -1;
-    for (int x = 0; x < w; ++x) {
-      if (a[x] == Key.Back && b[x] == probeFill) continue;
-      if (first < 0) first = x;
-      last = x;
-    }
-    if (first < 0) continue;
+    const auto* a = reinterpret_cast<const QRgb*>(bits + y * bpl);
+    const auto* b = reinterpret_cast<const QRgb*>(bits + (y + h) * bpl);
+    // Most rows of the margin hold nothing: they are passed over whole.
+    QRgb differ = 0;
+    for (int x = 0; x < w; ++x) differ |= (a[x] ^ Key.Back) | (b[x] ^ probeFill);
+    if (differ == 0) continue;
+    int first = 0, last = w - 1;
+    while (a[first] == Key.Back && b[first] == probeFill) ++first;
+    while (a[last] == Key.Back && b[last] == probeFill) --last;
     left = std::min(left, first);
     right = std::max(right, last);
     top = std::min(top, y);
