@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QThread>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -141,46 +142,47 @@ TStamp Make(const TStampKey& Key, const TStampLook& Look) {
   return stamp;
 }
 
-bool InsideClip(const DC* dc, const QRect& Box, const QRect* Clip) {
-  if (!QRect(0, 0, dc->image->width(), dc->image->height()).contains(Box)) return false;
-  if (Clip != nullptr && !Clip->contains(Box)) return false;
-  if (!dc->st.hasClip) return true;
-  // The clip's rectangles do not overlap: the box is inside when one holds it.
-  for (const QRect& r : dc->st.clip)
-    if (r.contains(Box)) return true;
-  return false;
-}
-
-bool Visible(const DC* dc, const QRect& Box, const QRect* Clip) {
+// The parts of Box that can be seen: inside the image, Clip (when given)
+// and the DC's clip region, whose rectangles do not overlap. False when
+// there are more of them than Parts holds.
+bool VisibleParts(const DC* dc, const QRect& Box, const QRect* Clip, QVarLengthArray<QRect, 8>& Parts) {
   QRect seen = Box.intersected(QRect(0, 0, dc->image->width(), dc->image->height()));
   if (Clip != nullptr) seen = seen.intersected(*Clip);
-  if (seen.isEmpty()) return false;
-  return !dc->st.hasClip || dc->st.clip.intersects(seen);
+  if (seen.isEmpty()) return true;
+  if (!dc->st.hasClip) {
+    Parts.append(seen);
+    return true;
+  }
+  for (const QRect& r : dc->st.clip) {
+    const QRect part = r.intersected(seen);
+    if (part.isEmpty()) continue;
+    if (Parts.size() == 8) return false;
+    Parts.append(part);
+  }
+  return true;
 }
 
-// The one colour every pixel of Box holds, if there is one. Two pixels are
-// compared at a time and a row's differences gathered before the test, so
-// the loop runs without branches (and in vector registers).
-bool PlainUnder(const QImage& Image, const QRect& Box, QRgb& Colour) {
-  const QRgb c = reinterpret_cast<const QRgb*>(Image.constScanLine(Box.top()))[Box.left()];
-  const uint64_t pair = uint64_t{c} | (uint64_t{c} << 32);
-  const int pairs = Box.width() / 2;
-  for (int y = Box.top(); y <= Box.bottom(); ++y) {
-    const uchar* row = Image.constScanLine(y) + qsizetype{Box.left()} * 4;
+// Whether every pixel of Part holds Colour. Two pixels are compared at a
+// time and a row's differences gathered before the test, so the loop runs
+// without branches (and in vector registers).
+bool PlainIs(const QImage& Image, const QRect& Part, QRgb Colour) {
+  const uint64_t pair = uint64_t{Colour} | (uint64_t{Colour} << 32);
+  const int pairs = Part.width() / 2;
+  for (int y = Part.top(); y <= Part.bottom(); ++y) {
+    const uchar* row = Image.constScanLine(y) + qsizetype{Part.left()} * 4;
     uint64_t differ = 0;
     for (int i = 0; i < pairs; ++i) {
       uint64_t two;
       std::memcpy(&two, row + qsizetype{i} * 8, sizeof two);
       differ |= two ^ pair;
     }
-    if (Box.width() % 2 != 0) {
+    if (Part.width() % 2 != 0) {
       QRgb last;
-      std::memcpy(&last, row + qsizetype{Box.width() - 1} * 4, sizeof last);
-      differ |= last ^ c;
+      std::memcpy(&last, row + qsizetype{Part.width() - 1} * 4, sizeof last);
+      differ |= last ^ Colour;
     }
     if (differ != 0) return false;
   }
-  Colour = c;
   return true;
 }
 
@@ -237,22 +239,24 @@ bool DrawTextStamp(DC* dc, const TStampLook& Look, const QPoint& Baseline, const
   }
   if (!stamp.Usable) return false;
   box = QRect(Baseline + stamp.Offset, stamp.Pixels.size());
-  // The box holds every pixel the line may change: where none of it can be
-  // seen (a line of a cell repainted for a sliver along its edge), drawing
+  // The box holds every pixel the line may change, and drawing changes each
+  // pixel apart from the others: the parts of the box that can be seen are
+  // copied where each holds only the colour the box was made on. Where none
+  // can be seen (a cell repainted for a sliver along its edge), drawing
   // would change nothing.
-  if (!Visible(dc, box, Clip)) {
-    ++gUsed;
-    return true;
-  }
-  if (!InsideClip(dc, box, Clip)) return false;
-  QRgb under = 0;
-  if (!PlainUnder(image, box, under) || under != it->first.Back) return false;
-  const size_t rowBytes = static_cast<size_t>(box.width()) * sizeof(QRgb);
+  QVarLengthArray<QRect, 8> parts;
+  if (!VisibleParts(dc, box, Clip, parts)) return false;
+  for (const QRect& part : parts)
+    if (!PlainIs(image, part, it->first.Back)) return false;
   uchar* const bits = image.bits();
   const qsizetype bpl = image.bytesPerLine();
-  for (int y = 0; y < box.height(); ++y)
-    std::memcpy(bits + (box.top() + y) * bpl + box.left() * qsizetype{sizeof(QRgb)}, stamp.Pixels.constScanLine(y),
-                rowBytes);
+  for (const QRect& part : parts) {
+    const size_t rowBytes = static_cast<size_t>(part.width()) * sizeof(QRgb);
+    const QPoint from = part.topLeft() - box.topLeft();
+    for (int y = 0; y < part.height(); ++y)
+      std::memcpy(bits + (part.top() + y) * bpl + part.left() * qsizetype{sizeof(QRgb)},
+                  stamp.Pixels.constScanLine(from.y() + y) + from.x() * qsizetype{sizeof(QRgb)}, rowBytes);
+  }
   ++gUsed;
   return true;
 }

@@ -5,9 +5,10 @@
 // that depend only on the text, the font, the two colours and the painter's
 // hints, never on where it stands (a line starts on a whole pixel), so the
 // box the glyphs may touch is kept once drawn and copied wherever the line
-// is drawn again on that colour. The copy is made only where every pixel of
-// the box holds that one colour and lies inside the clip, which are exactly
-// the conditions under which it equals drawing the glyphs.
+// is drawn again on that colour. Drawing changes each pixel apart from the
+// others, so the parts of the box inside the clip are copied, and only
+// where every pixel of them holds that one colour: exactly the conditions
+// under which the copy equals drawing the glyphs.
 #pragma once
 
 #include <QColor>
@@ -40,9 +41,10 @@ void DrawLineGlyphs(QPainter& Painter, const QFont& Font, const QColor& Pen, con
                     const QString& Text);
 
 // Puts Text with its baseline's left end at Baseline on dc's image from a
-// remembered box, when the box lies inside the image, Clip (when given) and
-// the DC's clip region, and every pixel under it has one colour; answers
-// false, having changed nothing, otherwise (the caller then draws the text).
+// remembered box: the parts of the box inside the image, Clip (when given)
+// and the DC's clip region, when every pixel of them has the colour the box
+// was made on; answers false, having changed nothing, otherwise (the caller
+// then draws the text).
 // A text seen for the first time is only noted: one drawn once costs what
 // plain drawing costs.
 bool DrawTextStamp(DC* dc, const TStampLook& Look, const QPoint& Baseline, const QString& Text, const QRect* Clip);

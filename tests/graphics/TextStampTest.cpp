@@ -2,8 +2,8 @@
 // glyphs leaves: over a table of texts, fonts, colours, alignments and
 // clips, the first drawing of a line, the one that remembers it and the
 // ones that copy it match a drawing with the memory off, also where the
-// line stands on mixed pixels or is cut by the clip (the copy steps aside
-// there).
+// line is cut by the clip (its seen parts are copied) and where it stands
+// on mixed pixels (the copy steps aside there).
 #include <QImage>
 #include <QPainter>
 
@@ -113,10 +113,12 @@ TEST(TextStamp, CopiedLinesMatchDrawnGlyphs) {
     EXPECT_EQ(moved, DrawStampCase(c, x - 3));
     SetTextStampsEnabled(true);
     copied += TextStampsUsed() - before;
-    // Lines cut by the clip or on mixed pixels are drawn, never copied; so
-    // are decorated ones.
-    if (c.Clip == kStampNarrow || c.Stripe || c.Seam || c.Underline) {
+    // Lines on mixed pixels are drawn, never copied; so are decorated ones.
+    // Lines cut by the clip are copied in their seen parts.
+    if (c.Stripe || c.Underline) {
       EXPECT_EQ(TextStampsUsed(), before);
+    } else if (c.Clip == kStampNarrow || c.Seam) {
+      EXPECT_GT(TextStampsUsed(), before);
     }
   }
   EXPECT_GT(copied, 0u);
