@@ -431,52 +431,13 @@ void DrawWithRop2(DC* dc, const QRect& box, const std::function<void(QPainter&)>
 }
 
 // Fills a device rectangle with a brush (background first for opaque hatches).
-namespace {
-// An opaque colour filled into a 32-bit image leaves that colour in every
-// pixel of the rectangle's part inside the clip, as the painter's fill
-// does; written directly, the fill costs the pixels alone. False, having
-// done nothing, where the painter's state could change the result.
-bool FillPixels(DC* dc, const QRect& r, const QColor& Colour) {
-  QImage* image = dc->image;
-  if (image == nullptr || dc->device != nullptr || dc->recorder != nullptr || Colour.alpha() != 255) return false;
-  if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) return false;
-  if (QPainter* p = dc->painter.get();
-      p != nullptr && (p->transform().type() != QTransform::TxNone || p->opacity() != 1.0 ||
-                       p->compositionMode() != QPainter::CompositionMode_SourceOver))
-    return false;
-  Touch(dc, &r);
-  const QRect area = r.intersected(image->rect());
-  if (area.isEmpty()) return true;
-  const uint32_t pixel = Colour.rgba();
-  uchar* const bits = image->bits();
-  const qsizetype bpl = image->bytesPerLine();
-  // The colour is taken by value: written through a pointer to the same
-  // type, a reference to it would be read again for every pixel.
-  auto fill = [bits, bpl, pixel](const QRect& Part) {
-    if (Part.isEmpty()) return;
-    for (int y = Part.top(); y <= Part.bottom(); ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(bits + y * bpl) + Part.left();
-      std::fill(row, row + Part.width(), pixel);
-    }
-  };
-  if (!dc->st.hasClip) {
-    fill(area);
-  } else {
-    // The clip's rectangles do not overlap.
-    for (const QRect& c : dc->st.clip) fill(c.intersected(area));
-  }
-  return true;
-}
-}  // namespace
-
 void FillDeviceRect(DC* dc, const QRect& r, const Brush* b) {
   if (r.isEmpty() || NullBrush(b)) return;
   // A solid fill that copies its colour is the common case (every cell's
   // background): it needs neither a brush object nor a saved painter state.
   if (b->lb.lbStyle == BS_SOLID && !dc->inPath && (dc->st.rop2 == R2_COPYPEN || !dc->Raster())) {
-    const QColor colour = ToQColor(DeviceColor(dc, b->dcBrush ? dc->st.dcBrushColor : b->lb.lbColor));
-    if (FillPixels(dc, r, colour)) return;
-    if (QPainter* p = Painter(dc, &r)) p->fillRect(r, colour);
+    if (QPainter* p = Painter(dc, &r))
+      p->fillRect(r, ToQColor(DeviceColor(dc, b->dcBrush ? dc->st.dcBrushColor : b->lb.lbColor)));
     return;
   }
   DrawWithRop2(dc, r, [&](QPainter& p) {
