@@ -45,8 +45,9 @@
 // (*_held_B_per_cell). What the first paint of a freshly built sheet keeps
 // per visible cell is *_first_paint_held_B_per_cell: where paint caches
 // show; what the grid's paint caches hold (remembered text sizes, laid-out
-// text lines and the shown forms of numbers) is grid_paint_cache_B_per_cell,
-// the lines alone grid_text_runs_B_per_cell.
+// text lines, the pixels of drawn lines and the shown forms of numbers) is
+// grid_paint_cache_B_per_cell, the lines alone grid_text_runs_B_per_cell,
+// the pixels alone grid_text_stamps_B_per_cell.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -74,6 +75,7 @@
 #include "grid/core/KelGridNumberMemo.h"
 #include "grid/core/KelGridTextMeasure.h"
 #include "platform/graphics/TextRuns.h"
+#include "platform/graphics/TextStamps.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
@@ -670,10 +672,13 @@ void PaintCase(benchmark::State& state, TCase Case) {
     state.counters["qt_first_paint_held_B_per_cell"] = s.ViewFirstHeld;
     state.counters["grid_sheet_MB"] = s.GridSheetMB;
     // What the grid's paint caches hold after the repaints, per visible cell.
-    // Text sizes, laid-out text lines and the shown forms of numbers.
+    // Text sizes, laid-out text lines, their pixels and the shown forms of
+    // numbers.
     gCacheBytesPerCell =
-        static_cast<double>(paint::TextMeasureBytes() + TextRunBytes() + paint::NumberTextBytes()) / grid.Cells;
+        static_cast<double>(paint::TextMeasureBytes() + TextRunBytes() + TextStampBytes() + paint::NumberTextBytes()) /
+        grid.Cells;
     state.counters["grid_text_runs_B_per_cell"] = static_cast<double>(TextRunBytes()) / grid.Cells;
+    state.counters["grid_text_stamps_B_per_cell"] = static_cast<double>(TextStampBytes()) / grid.Cells;
     state.counters["grid_paint_cache_B_per_cell"] = gCacheBytesPerCell;
     state.counters["qt_sheet_MB"] = s.ViewSheetMB;
   }
@@ -722,7 +727,7 @@ void PrintSummary() {
                 results[csOneCell].GridPaintMs);
   if (measured[csTop]) {
     const TResult& r = results[csTop];
-    std::printf("grid: full repaint at the top / Qt's %.2f (goal <= 0.5)\n", r.GridMs / r.ViewMs);
+    std::printf("grid: full repaint at the top / Qt's %.2f (goal <= 0.3)\n", r.GridMs / r.ViewMs);
     std::printf("allocated per visible cell by a full repaint at the top: grid %.0f B, Qt %.0f B\n", r.GridAlloc,
                 r.ViewAlloc);
   }

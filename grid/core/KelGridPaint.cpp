@@ -239,9 +239,17 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
   }
   if (dc) IntersectClipRect(dc, 0, 0, clientW, clientH);
   // Body; each row's frozen-column cells come after its scrolling cells so
-  // that they cover whatever reaches under them.
+  // that they cover whatever reaches under them. Without merged blocks every
+  // cell of a row lies in the row's band, so a band the update region does
+  // not reach (most of the window after a scroll) is passed over whole.
+  const Boolean bandsDecide = ownCanvas && dc && FSheet.MergeCells()->GetCount() == 0;
   for (Integer row = FView.LeftTop().Row; row <= FView.RightBottom().Row; ++row) {
     CalAutoHeight_Row(row);
+    if (bandsDecide && !ErrorRowCol(row, FView.LeftTop().Col)) {
+      const TRect cell = GetCellRect(row, FView.LeftTop().Col);
+      const TRect band{0, cell.Top, clientW, cell.Bottom};
+      if (!RectVisible(dc, &band)) continue;
+    }
     for (Integer col = FView.LeftTop().Col; col <= FView.RightBottom().Col; ++col)
       if (cellStep(row, col, FView.LeftTop().Col, FView.RightBottom().Col, FView.LeftTop().Row,
                    FView.RightBottom().Row))

@@ -84,23 +84,29 @@ void MakeStock() {
 }  // namespace
 
 namespace {
-// The object found last: one call (selecting, filling) looks its object up
-// several times. Handles are never reused, and DeleteObject forgets it.
-uintptr_t gLastId = 0;
-Object* gLast = nullptr;
+// The objects found last, by the low bits of their handles: one call
+// (selecting, filling) looks its objects up several times, and a painted
+// cell goes back and forth between a few pens, brushes and fonts. Handles
+// are never reused, and DeleteObject forgets its own.
+struct TFound {
+  uintptr_t Id = 0;
+  Object* Obj = nullptr;
+};
+constexpr uintptr_t kFoundSlots = 16;
+TFound gFound[kFoundSlots];
 }  // namespace
 
 Object* Find(HGDIOBJ h, uint32_t type) {
   if (!h) return nullptr;
   const uintptr_t id = reinterpret_cast<uintptr_t>(h);
-  Object* o = gLast;
-  if (id != gLastId) {
+  TFound& found = gFound[id % kFoundSlots];
+  Object* o = found.Obj;
+  if (id != found.Id) {
     auto& t = Table();
     auto it = t.find(id);
     if (it == t.end()) return nullptr;
     o = it->second.get();
-    gLastId = id;
-    gLast = o;
+    found = TFound{id, o};
   }
   if (type != 0 && o->type != type && !(type == OBJ_PEN && o->type == OBJ_EXTPEN)) return nullptr;
   return o;
@@ -130,11 +136,9 @@ HGDIOBJ GetStockObject(int index) {
 BOOL DeleteObject(HGDIOBJ obj) {
   Object* o = Find(obj);
   if (!o || o->stock || o->selected > 0) return false;
-  if (gLastId == reinterpret_cast<uintptr_t>(obj)) {
-    gLastId = 0;
-    gLast = nullptr;
-  }
-  Table().erase(reinterpret_cast<uintptr_t>(obj));
+  const uintptr_t id = reinterpret_cast<uintptr_t>(obj);
+  if (TFound& found = gFound[id % kFoundSlots]; found.Id == id) found = TFound{};
+  Table().erase(id);
   return true;
 }
 

@@ -279,8 +279,12 @@ BOOL PtVisible(HDC hdc, int x, int y) {
 BOOL RectVisible(HDC hdc, const TRect* rect) {
   DC* dc = FindDC(hdc);
   if (!dc || !rect) return false;
-  const QRegion vis = dc->st.hasClip ? (dc->st.clip & Full(dc)) : Full(dc);
-  return vis.intersects(ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom));
+  // The rectangle is cut to the device first: no region is built for a
+  // question the paint loop asks of every cell.
+  const QRect r =
+      ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom) & QRect(QPoint(0, 0), dc->Extent());
+  if (r.isEmpty()) return false;
+  return !dc->st.hasClip || dc->st.clip.intersects(r);
 }
 
 // ---- paths -------------------------------------------------------------------

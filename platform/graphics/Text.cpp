@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/graphics/GdiInternal.h"
-#include "platform/graphics/TextRuns.h"
+#include "platform/graphics/TextStamps.h"
 #include "platform/graphics/TextTable.h"
 
 namespace kelbox::gdi {
@@ -75,23 +75,31 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
     const int64_t w = width ? *width : dx ? Sum(dx, static_cast<int>(s.size())) : LineAdvance(dc, f, m, s);
     p->fillRect(DeviceBox(x, y, x + w, y + height), ToQColor(DeviceColor(dc, dc->st.bkColor)));
   }
-  p->setFont(f);
-  p->setPen(ToQColor(DeviceColor(dc, dc->st.textColor)));
+  const QColor pen = ToQColor(DeviceColor(dc, dc->st.textColor));
   if (dx || dc->st.charExtra) {
+    p->setFont(f);
+    p->setPen(pen);
     int64_t cx = x;
     for (int i = 0; i < s.size(); ++i) {
       p->drawText(QPointF(ClampDevice(cx), ClampDevice(y + asc)), QString(s[i]));
       cx += dx ? dx[i] : Advance(m, QString(s[i]), dc->st.charExtra);
     }
   } else {
-    const QPointF baseline(ClampDevice(x), ClampDevice(y + asc));
-    if (!DrawRememberedLine(*p, f, baseline, s) && !DrawTableLine(*p, f, baseline, s)) p->drawText(baseline, s);
+    DrawLineGlyphs(*p, f, pen, QPointF(ClampDevice(x), ClampDevice(y + asc)), s);
   }
   if (underlineAt >= 0 && underlineAt < s.size()) {
     const int64_t x0 = x + Advance(m, s.left(underlineAt), dc->st.charExtra);
     const int64_t w = Advance(m, s.mid(underlineAt, 1), dc->st.charExtra);
     p->fillRect(DeviceBox(x0, y + asc + 1, x0 + w, y + asc + 2), ToQColor(DeviceColor(dc, dc->st.textColor)));
   }
+}
+
+// A line drawn at the current position moves it by its width, unless it
+// is centred on it.
+void MoveCurrentPosition(DC* dc, UINT align, int64_t width) {
+  if (!(align & TA_UPDATECP) || (align & TA_CENTER) == TA_CENTER) return;
+  if (align & TA_RIGHT) dc->st.cur.X = SaturateInt32(dc->st.cur.X - width);
+  else dc->st.cur.X = SaturateInt32(dc->st.cur.X + width);
 }
 
 bool IsCJK(char16_t c) {
@@ -191,6 +199,11 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   if (rect) clipRect = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
   // Clipped to its rectangle, the text changes nothing outside it.
   const bool clipped = (options & ETO_CLIPPED) && rect;
+  // Text clipped to a rectangle that no pixel of the clip region reaches
+  // draws nothing (a cell repainted for the sliver of its edge line).
+  if (clipped && dc->Raster() && !dc->recorder && !(dc->st.textAlign & TA_UPDATECP) &&
+      (clipRect.isEmpty() || (dc->st.hasClip && !dc->st.clip.intersects(clipRect))))
+    return true;
   QPainter* p = Painter(dc, clipped ? &clipRect : nullptr);
   if (!p) return false;
   const QFont f = DeviceFont(dc);
@@ -201,10 +214,6 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
     x = dc->st.cur.X;
     y = dc->st.cur.Y;
   }
-  p->save();
-  if ((options & ETO_OPAQUE) && rect && !clipRect.isEmpty())
-    p->fillRect(clipRect, ToQColor(DeviceColor(dc, dc->st.bkColor)));
-  if (clipped) p->setClipRect(clipRect, Qt::IntersectClip);
   // The width places right-aligned and centred text, moves the current
   // position and sizes the background box; plain left-aligned transparent
   // text does without it.
@@ -220,6 +229,23 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   else if (align & TA_BOTTOM) oy = -height;
   const DevicePoint ref = ToDevice64(dc, x, y);
   const int esc = Escapement(dc);
+  // A plain line on a plain colour is put from its remembered pixels; the
+  // painter's state is left alone then.
+  const bool plainLine = esc % 3600 == 0 && !dx && dc->st.charExtra == 0 && !opaqueLine && !(options & ETO_OPAQUE) &&
+                         p->transform().type() == QTransform::TxNone &&
+                         p->compositionMode() == QPainter::CompositionMode_SourceOver && p->opacity() == 1.0;
+  if (plainLine) {
+    const TStampLook look{&f, ToQColor(DeviceColor(dc, dc->st.textColor)), p->renderHints(), asc, height};
+    const QPoint baseline(ClampDevice(ref.x + ox), ClampDevice(ref.y + oy + asc));
+    if (DrawTextStamp(dc, look, baseline, s, clipped ? &clipRect : nullptr)) {
+      MoveCurrentPosition(dc, align, width);
+      return true;
+    }
+  }
+  p->save();
+  if ((options & ETO_OPAQUE) && rect && !clipRect.isEmpty())
+    p->fillRect(clipRect, ToQColor(DeviceColor(dc, dc->st.bkColor)));
+  if (clipped) p->setClipRect(clipRect, Qt::IntersectClip);
   if (esc % 3600 != 0) {
     p->translate(ClampDevice(ref.x), ClampDevice(ref.y));
     p->rotate(-(esc % 3600) / 10.0);  // a whole turn less: INT_MIN cannot be negated
@@ -228,14 +254,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
     PaintLine(dc, p, f, m, ref.x + ox, ref.y + oy, s, opaqueLine && !(options & ETO_OPAQUE), dx, -1, &width);
   }
   p->restore();
-  if (align & TA_UPDATECP) {
-    if ((align & TA_CENTER) == TA_CENTER) {
-    } else if (align & TA_RIGHT) {
-      dc->st.cur.X = SaturateInt32(dc->st.cur.X - width);
-    } else {
-      dc->st.cur.X = SaturateInt32(dc->st.cur.X + width);
-    }
-  }
+  MoveCurrentPosition(dc, align, width);
   return true;
 }
 

@@ -12,6 +12,24 @@ namespace kelbox::test {
 
 using Robustness = GdiImage;
 
+// Handles looked up a moment ago are remembered; a deleted one among them
+// stays unknown, the others keep their objects.
+TEST_F(Robustness, DeletedHandlesAmongRecentOnesAreUnknown) {
+  std::vector<HBRUSH> brushes;
+  for (int i = 0; i < 40; ++i) brushes.push_back(CreateSolidBrush(RGB(i, 0, 0)));
+  for (HBRUSH b : brushes) EXPECT_EQ(GetObjectType(b), uint32_t{OBJ_BRUSH});
+  for (size_t i = 0; i < brushes.size(); i += 3) ASSERT_TRUE(DeleteObject(brushes[i]));
+  for (size_t i = 0; i < brushes.size(); ++i) {
+    EXPECT_EQ(GetObjectType(brushes[i]), i % 3 == 0 ? 0u : uint32_t{OBJ_BRUSH}) << i;
+    if (i % 3 != 0) {
+      LOGBRUSH lb{};
+      ASSERT_EQ(GetObject(brushes[i], sizeof lb, &lb), int{sizeof lb});
+      EXPECT_EQ(lb.lbColor, RGB(static_cast<int>(i), 0, 0));
+      DeleteObject(brushes[i]);
+    }
+  }
+}
+
 TEST_F(Robustness, BadHandlesAndInputAreRefused) {
   HPEN pen = CreatePen(PS_SOLID, 1, 0);
   ASSERT_TRUE(DeleteObject(pen));

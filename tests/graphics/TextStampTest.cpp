@@ -1,0 +1,129 @@
+// Lines put from their remembered pixels leave exactly what drawing their
+// glyphs leaves: over a table of texts, fonts, colours, alignments and
+// clips, the first drawing of a line, the one that remembers it and the
+// ones that copy it match a drawing with the memory off, also where the
+// line is cut by the clip (its seen parts are copied) and where it stands
+// on mixed pixels (the copy steps aside there).
+#include <QImage>
+#include <QPainter>
+
+#include "platform/graphics/TextStamps.h"
+#include "tests/graphics/GdiFixture.h"
+
+namespace kelbox::test {
+namespace {
+namespace KELBOX_UNITY_ID {
+
+struct TStampCase {
+  const char16_t* Face;
+  int Height;  // of the font, in pixels
+  bool Bold, Italic, Underline;
+  const char16_t* Text;
+  COLORREF Pen, Back;
+  UINT Align;
+  // The clip rectangle of ETO_CLIPPED, when Clipped; a narrow one cuts the
+  // line.
+  bool Clipped;
+  TRect Clip;
+  // A stripe of another colour across the line's box; a clip region of two
+  // rectangles with a one-pixel gap through the line.
+  bool Stripe, Seam;
+};
+
+const TRect kStampWide{5, 5, 295, 55}, kStampNarrow{40, 5, 70, 55};
+
+const TStampCase kStampCases[] = {
+    {u"DejaVu Sans", 11, false, false, false, u"1,234,567.89", RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, true,
+     kStampWide, false, false},
+    {u"DejaVu Sans", 11, true, false, false, u"-98,765.43", RGB(0, 0, 0), RGB(204, 242, 255), TA_RIGHT, true,
+     kStampWide, false, false},
+    {u"DejaVu Serif", 17, false, true, false, u"office fifty WAVE", RGB(200, 20, 40), RGB(255, 255, 255), TA_CENTER,
+     false, kStampWide, false, false},
+    {u"DejaVu Sans", 13, false, false, false, u"Ärger ſ fi ffl", RGB(20, 40, 200), RGB(0, 0, 0), TA_LEFT | TA_BASELINE,
+     true, kStampWide, false, false},
+    {u"WenQuanYi Micro Hei", 12, false, false, false, u"合计 1,000 元", RGB(0, 0, 0), RGB(240, 240, 240), TA_LEFT, true,
+     kStampWide, false, false},
+    {u"DejaVu Sans", 14, false, false, false, u"مرحبا بالعالم 123", RGB(0, 90, 0), RGB(255, 255, 255), TA_RIGHT, true,
+     kStampWide, false, false},
+    {u"DejaVu Sans", 14, false, false, false, u"שלום עולם", RGB(0, 0, 0), RGB(255, 255, 200), TA_LEFT, true, kStampWide,
+     false, false},
+    {u"DejaVu Sans", 11, false, false, true, u"underlined 42", RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, true,
+     kStampWide, false, false},
+    // Cut by the clip, standing on a stripe, split by the clip region.
+    {u"DejaVu Sans", 11, false, false, false, u"1,234,567.89", RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, true,
+     kStampNarrow, false, false},
+    {u"DejaVu Sans", 11, false, false, false, u"1,234,567.89", RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, true,
+     kStampWide, true, false},
+    {u"DejaVu Sans", 11, false, false, false, u"1,234,567.89", RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, true,
+     kStampWide, false, true},
+};
+
+// The case drawn at (X, 30) on a fresh image.
+QImage DrawStampCase(const TStampCase& C, int X) {
+  QImage image(300, 60, QImage::Format_RGB32);
+  image.fill(QColor(GetRValue(C.Back), GetGValue(C.Back), GetBValue(C.Back)));
+  if (C.Stripe) {
+    QPainter p(&image);
+    p.fillRect(QRect(0, 27, 300, 1), Qt::red);
+  }
+  HDC dc = CreateDCOnImage(&image);
+  LOGFONT lf;
+  lf.lfHeight = -C.Height;
+  lf.lfWeight = C.Bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = C.Italic ? 1 : 0;
+  lf.lfUnderline = C.Underline ? 1 : 0;
+  SetLogFontFaceName(lf, C.Face);
+  HFONT font = CreateFontIndirect(&lf);
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, C.Pen);
+  SetTextAlign(dc, C.Align);
+  if (C.Seam) {
+    HRGN rgn = CreateRectRgn(0, 0, 60, 60);
+    HRGN right = CreateRectRgn(61, 0, 300, 60);
+    CombineRgn(rgn, rgn, right, RGN_OR);
+    ExtSelectClipRgn(dc, rgn, RGN_COPY);
+    DeleteObject(right);
+    DeleteObject(rgn);
+  }
+  const String text(C.Text);
+  ExtTextOut(dc, X, 30 - (C.Align & TA_BASELINE ? 0 : C.Height / 2), C.Clipped ? UINT{ETO_CLIPPED} : UINT{0},
+             C.Clipped ? &C.Clip : nullptr, text.data(), static_cast<int>(text.size()), nullptr);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return image;
+}
+
+TEST(TextStamp, CopiedLinesMatchDrawnGlyphs) {
+  uint64_t copied = 0;
+  for (const TStampCase& c : kStampCases) {
+    const int x = (c.Align & TA_CENTER) == TA_CENTER ? 150 : (c.Align & TA_RIGHT) ? 280 : 20;
+    SCOPED_TRACE(QString::fromUtf16(c.Text).toStdString() + (c.Stripe ? " on a stripe" : "") +
+                 (c.Seam ? " split by the clip" : ""));
+    SetTextStampsEnabled(false);
+    const QImage drawn = DrawStampCase(c, x);
+    SetTextStampsEnabled(true);
+    ForgetTextStamps();
+    const uint64_t before = TextStampsUsed();
+    // Noted, remembered and copied, copied again; and at another place.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawStampCase(c, x), drawn) << "drawing " << i;
+    const QImage moved = DrawStampCase(c, x - 3);
+    SetTextStampsEnabled(false);
+    EXPECT_EQ(moved, DrawStampCase(c, x - 3));
+    SetTextStampsEnabled(true);
+    copied += TextStampsUsed() - before;
+    // Lines on mixed pixels are drawn, never copied; so are decorated ones.
+    // Lines cut by the clip are copied in their seen parts.
+    if (c.Stripe || c.Underline) {
+      EXPECT_EQ(TextStampsUsed(), before);
+    } else if (c.Clip == kStampNarrow || c.Seam) {
+      EXPECT_GT(TextStampsUsed(), before);
+    }
+  }
+  EXPECT_GT(copied, 0u);
+}
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
+}  // namespace kelbox::test
