@@ -125,11 +125,17 @@ class TBlockPipe {
   bool FClosed = false, FShut = false;
 };
 
+// Inflates the image on a thread of its own and sums its Adler-32 on a
+// second one, the blocks passing from the first to the second and on to the
+// reader in order: summing costs about as much as inflating, and the
+// reading thread has records to parse. The sum is checked at Finish.
 class TInflater {
  public:
-  TInflater(TStream* Inflate, int64_t Size) : FInflate(Inflate), FSize(Size), FThread([this] { Run(); }) {}
+  TInflater(TDecompressionStream* Inflate, int64_t Size)
+      : FInflate(Inflate), FSize(Size), FThread([this] { Run(); }), FSumThread([this] { Sum(); }) {}
   ~TInflater() {
-    FPipe.Shut();
+    FSummed.Shut();
+    FInflated.Shut();
     Join();
   }
   TInflater(const TInflater&) = delete;
@@ -139,43 +145,64 @@ class TInflater {
   // inflating raised once the blocks before the failure have been taken.
   void Take(std::vector<uint8_t>& Block, int64_t& Count) {
     TBlockPipe::TBlock next;
-    if (!FPipe.Get(next)) {
-      if (std::exception_ptr e = FPipe.Error()) std::rethrow_exception(e);
+    if (!FSummed.Get(next)) {
+      if (std::exception_ptr e = FSummed.Error()) std::rethrow_exception(e);
       Fail("the compressed image ends before its announced length");
     }
     Block = std::move(next.Bytes);
     Count = next.Count;
   }
   // Hands a block the reader is done with back for the next data.
-  void Give(std::vector<uint8_t>&& Block) { FPipe.Recycle(std::move(Block)); }
-  // Waits for the thread to end, which it does once the image is inflated
-  // whole (or has failed).
+  void Give(std::vector<uint8_t>&& Block) { FInflated.Recycle(std::move(Block)); }
+  // Waits for the threads to end, which they do once the image is inflated
+  // and summed whole (or has failed).
   void Join() {
     if (FThread.joinable()) FThread.join();
+    if (FSumThread.joinable()) FSumThread.join();
   }
+  // After Join, once every block has been taken: checks the end of the
+  // zlib image and its stored checksum against the sum of the blocks.
+  void Finish() { FInflate->Finish(FAdler); }
 
  private:
   void Run() {
     try {
       int64_t made = 0;
       while (made < FSize) {
-        TBlockPipe::TBlock block{FPipe.Spare(), std::min(FSize - made, WindowSize), Gap};
-        if (FPipe.IsShut()) break;
+        TBlockPipe::TBlock block{FInflated.Spare(), std::min(FSize - made, WindowSize), Gap};
+        if (FInflated.IsShut()) break;
         if (static_cast<int64_t>(block.Bytes.size()) < static_cast<int64_t>(Gap) + block.Count)
           block.Bytes.resize(Gap + static_cast<size_t>(block.Count));
         FInflate->ReadBuffer(block.Bytes.data() + Gap, block.Count);
         made += block.Count;
-        if (!FPipe.Put(std::move(block))) break;
+        if (!FInflated.Put(std::move(block))) break;
       }
-      FPipe.Close();
+      FInflated.Close();
     } catch (...) {
-      FPipe.Close(std::current_exception());
+      FInflated.Close(std::current_exception());
     }
   }
-  TStream* FInflate;
+  void Sum() {
+    uLong adler = adler32(0, nullptr, 0);
+    TBlockPipe::TBlock block;
+    while (FInflated.Get(block)) {
+      adler = adler32_z(adler, block.Bytes.data() + block.At, static_cast<size_t>(block.Count));
+      if (!FSummed.Put(std::move(block))) {
+        FInflated.Shut();
+        return;
+      }
+    }
+    FAdler = static_cast<uint32_t>(adler);
+    // What stopped the inflating reaches the reader after the blocks before.
+    FSummed.Close(FInflated.Error());
+  }
+  TDecompressionStream* FInflate;
   int64_t FSize;
-  TBlockPipe FPipe{AheadBlocks - 1};  // and one being inflated
-  std::thread FThread;                // last: it starts once everything it uses is there
+  uint32_t FAdler = 0;  // written by the summing thread before it ends
+  // Blocks on their way to the summing thread, then to the reader; with
+  // one being inflated and one summed, a few blocks are ever held.
+  TBlockPipe FInflated{2}, FSummed{2};
+  std::thread FThread, FSumThread;  // last: they start once everything they use is there
 };
 
 TGridImage::TGridImage() = default;
@@ -216,8 +243,12 @@ TImageReader::TImageReader(TStream* Stream) : FStream(Stream), FStart(Stream->Ge
   Stream->SetPosition(FStart + 4);
   FPacked = true;
   FSize = first;
-  FInflate = std::make_unique<TDecompressionStream>(Stream);
-  if (FSize > AheadThreshold) FAhead = std::make_unique<TInflater>(FInflate.get(), FSize);
+  if (FSize > AheadThreshold) {
+    FInflate = std::make_unique<TDecompressionStream>(Stream, TAdlerCheck::ByCaller);
+    FAhead = std::make_unique<TInflater>(FInflate.get(), FSize);
+  } else {
+    FInflate = std::make_unique<TDecompressionStream>(Stream);
+  }
 }
 
 TImageReader::~TImageReader() = default;
@@ -288,9 +319,11 @@ void TImageReader::Finish(int64_t Used) {
   }
   if (FAhead) {
     FAhead->Join();
+    FAhead->Finish();
     FAhead.reset();
+  } else {
+    FInflate->Finish();
   }
-  static_cast<TDecompressionStream*>(FInflate.get())->Finish();
   // Gives back the input zlib read past its end.
   FInflate.reset();
   FWindow = std::vector<uint8_t>();
@@ -319,8 +352,8 @@ void TImageReader::CheckBody() {
       FAhead->Give(std::move(block));
     }
     FAhead->Join();
+    FAhead->Finish();
     FAhead.reset();
-    static_cast<TDecompressionStream*>(FInflate.get())->Finish();
     return;
   }
   uint8_t scratch[65536];
@@ -329,7 +362,7 @@ void TImageReader::CheckBody() {
     FInflate->ReadBuffer(scratch, n);
     FFetched += n;
   }
-  static_cast<TDecompressionStream*>(FInflate.get())->Finish();
+  FInflate->Finish();
 }
 
 }  // namespace kelbox::gridstream

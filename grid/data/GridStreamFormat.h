@@ -19,6 +19,7 @@
 namespace kelbox {
 
 KELBOX_EXCEPTION(EGridStreamError, EReadError);
+class TDecompressionStream;
 
 namespace gridstream {
 
@@ -162,7 +163,8 @@ class TInflater;
 // whole plain image is ever held beside the sheet being built; only a
 // window of it (and a chunk larger than the window) is. A large compressed
 // image is inflated on a thread of its own a few blocks ahead of the
-// reader, which takes each block over as its window. A plain stream is
+// reader, which takes each block over as its window (its checksum is summed
+// on a second thread meanwhile). A plain stream is
 // read straight from its stream.
 class TImageReader {
  public:
@@ -216,8 +218,8 @@ class TImageReader {
   std::vector<uint8_t> FWindow;
   size_t FAt = 0, FEnd = 0;  // the unread bytes of the window
   void FillAhead(int64_t Need);
-  std::unique_ptr<TStream> FInflate;
-  std::unique_ptr<TInflater> FAhead;  // the inflating thread, for a large image
+  std::unique_ptr<TDecompressionStream> FInflate;
+  std::unique_ptr<TInflater> FAhead;  // the inflating and summing threads, for a large image
   int32_t FVersion = 0;
 };
 

@@ -593,10 +593,11 @@ TEST(GridStreamDamage, ChunkHeadersThatDoNotFitAreRefused) {
     }
 }
 
-// A compressed image of several megabytes is inflated ahead of the reader:
-// damage anywhere in it, or a length that does not match it, still raises
-// with the grid unchanged, and a wrong header is reported once the body has
-// been inflated to its end.
+// A compressed image of several megabytes is inflated ahead of the reader
+// and summed on another thread: damage anywhere in it (its checksum among
+// it) or a length that does not match it still raises with the grid
+// unchanged, and a wrong header is reported once the body has been inflated
+// to its end.
 TEST(GridStreamDamage, LargeCompressedImagesRaiseOnDamage) {
   TKelGrid a;
   a.SetRows(4000);
@@ -631,6 +632,7 @@ TEST(GridStreamDamage, LargeCompressedImagesRaiseOnDamage) {
   } cases[] = {
       {"a flipped byte near the end", flip(good.size() - 100)},
       {"a flipped byte in the middle", flip(good.size() / 2)},
+      {"a flipped byte in the checksum", flip(good.size() - 7 - 1)},
       {"a longer announced length", announce(1000)},
       {"a shorter announced length", announce(-1000)},
       {"a wrong tag", Compress(wrongTag, "Encrypt")},
