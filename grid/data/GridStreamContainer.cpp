@@ -5,6 +5,7 @@
 // 4, where a zlib image has its header), so the stream may go on after the
 // grid's bytes.
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -36,7 +37,12 @@ constexpr int64_t AheadThreshold = 2 * WindowSize;
 constexpr size_t AheadBlocks = 4;
 constexpr size_t Gap = 64 << 10;
 
+std::atomic<bool> gLoadAlone{false};
+
 }  // namespace
+
+void SetLoadThreads(int Count) { gLoadAlone = Count == 1; }
+int LoadThreads() { return gLoadAlone ? 1 : 3; }
 
 // A bounded hand-over of byte blocks, in order, from one thread that fills
 // them to one that empties them. Emptied blocks go back for reuse, so a
@@ -243,7 +249,7 @@ TImageReader::TImageReader(TStream* Stream) : FStream(Stream), FStart(Stream->Ge
   Stream->SetPosition(FStart + 4);
   FPacked = true;
   FSize = first;
-  if (FSize > AheadThreshold) {
+  if (FSize > AheadThreshold && LoadThreads() > 1) {
     FInflate = std::make_unique<TDecompressionStream>(Stream, TAdlerCheck::ByCaller);
     FAhead = std::make_unique<TInflater>(FInflate.get(), FSize);
   } else {

@@ -223,6 +223,16 @@ class TImageReader {
   int32_t FVersion = 0;
 };
 
+// Whether a load uses helper threads: 0, the default, inflates a large
+// compressed image on a thread of its own, sums its checksum on another and
+// has helpers make a large sheet's memory ready; 1 does all of it on the
+// reading thread. Process-wide; the sheet read is the same either way.
+void SetLoadThreads(int Count);
+// The threads that read a large compressed image under the setting (the
+// reading, inflating and summing ones, or the reading one alone), the
+// memory helpers not counted.
+int LoadThreads();
+
 // Parses the header and the grid block; raises EGridStreamError naming
 // what is wrong and at which offset.
 void ParseGridHead(TGridImage& Image);
