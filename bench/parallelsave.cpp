@@ -184,8 +184,8 @@ void BM_StreamedOpen(benchmark::State& state) {
   openCpu /= it;
   openOwn /= it;
   one /= it;
-  // The reading, inflating and summing threads; helpers that make the
-  // sheet's memory ready come on top.
+  // The reading and inflating threads; helpers that make the sheet's
+  // memory ready come on top.
   state.counters["threads"] = threads;
   state.counters["zlib_inflate_1t_cpu_s"] = s.InflateCpu;
   state.counters["grid_open_1t_cpu_s"] = one;

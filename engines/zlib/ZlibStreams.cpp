@@ -1,5 +1,7 @@
 #include "engines/zlib/ZlibStreams.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -303,6 +305,10 @@ int64_t TDecompressionStream::Seek(int64_t Offset, TSeekOrigin Origin) {
     throw EDecompressionError(sInvalidStreamOp);
   }
   return static_cast<int64_t>(FZRec.total_out);
+}
+
+uint32_t Adler32(uint32_t Adler, const void* Data, size_t Count) {
+  return Count == 0 ? Adler : libdeflate_adler32(Adler, Data, Count);
 }
 
 // ---- whole buffers ----

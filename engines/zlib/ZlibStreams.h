@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -69,9 +70,9 @@ class KELBOX_API TCompressionStream : public TCustomZlibStream {
 };
 
 // Who sums the inflated bytes to check them against the stream's Adler-32:
-// zlib as it inflates, or the caller, who hands the sum to Finish. Summing
-// costs about as much as inflating itself, so a reader that has another
-// core free sums there and the inflating thread only inflates.
+// zlib as it inflates, or the caller, who hands the sum to Finish. zlib's
+// own summing costs about as much as inflating; Adler32 below is ten times
+// faster, and a caller may also sum on another thread.
 enum class TAdlerCheck { Inline, ByCaller };
 
 class KELBOX_API TDecompressionStream : public TCustomZlibStream {
@@ -110,6 +111,11 @@ class KELBOX_API TDecompressionStream : public TCustomZlibStream {
   const bool FCallerSums;
   bool FHeaderRead = false;
 };
+
+// The Adler-32 of Count bytes at Data continued from Adler (1 for none
+// yet): what a zlib stream stores, and what TAdlerCheck::ByCaller wants.
+// Summed with the CPU's vector units, about ten times zlib's own speed.
+KELBOX_API uint32_t Adler32(uint32_t Adler, const void* Data, size_t Count);
 
 // Compresses InBytes at level 9 into OutBuf (resized to the OutBytes
 // produced).

@@ -42,7 +42,7 @@ std::atomic<bool> gLoadAlone{false};
 }  // namespace
 
 void SetLoadThreads(int Count) { gLoadAlone = Count == 1; }
-int LoadThreads() { return gLoadAlone ? 1 : 3; }
+int LoadThreads() { return gLoadAlone ? 1 : 2; }
 
 // A bounded hand-over of byte blocks, in order, from one thread that fills
 // them to one that empties them. Emptied blocks go back for reuse, so a
@@ -131,17 +131,13 @@ class TBlockPipe {
   bool FClosed = false, FShut = false;
 };
 
-// Inflates the image on a thread of its own and sums its Adler-32 on a
-// second one, the blocks passing from the first to the second and on to the
-// reader in order: summing costs about as much as inflating, and the
-// reading thread has records to parse. The sum is checked at Finish.
+// Inflates the image on a thread of its own, a few blocks ahead of the
+// reader, summing each block for the checksum that Finish checks.
 class TInflater {
  public:
-  TInflater(TDecompressionStream* Inflate, int64_t Size)
-      : FInflate(Inflate), FSize(Size), FThread([this] { Run(); }), FSumThread([this] { Sum(); }) {}
+  TInflater(TDecompressionStream* Inflate, int64_t Size) : FInflate(Inflate), FSize(Size), FThread([this] { Run(); }) {}
   ~TInflater() {
-    FSummed.Shut();
-    FInflated.Shut();
+    FPipe.Shut();
     Join();
   }
   TInflater(const TInflater&) = delete;
@@ -151,20 +147,19 @@ class TInflater {
   // inflating raised once the blocks before the failure have been taken.
   void Take(std::vector<uint8_t>& Block, int64_t& Count) {
     TBlockPipe::TBlock next;
-    if (!FSummed.Get(next)) {
-      if (std::exception_ptr e = FSummed.Error()) std::rethrow_exception(e);
+    if (!FPipe.Get(next)) {
+      if (std::exception_ptr e = FPipe.Error()) std::rethrow_exception(e);
       Fail("the compressed image ends before its announced length");
     }
     Block = std::move(next.Bytes);
     Count = next.Count;
   }
   // Hands a block the reader is done with back for the next data.
-  void Give(std::vector<uint8_t>&& Block) { FInflated.Recycle(std::move(Block)); }
-  // Waits for the threads to end, which they do once the image is inflated
-  // and summed whole (or has failed).
+  void Give(std::vector<uint8_t>&& Block) { FPipe.Recycle(std::move(Block)); }
+  // Waits for the thread to end, which it does once the image is inflated
+  // whole (or has failed).
   void Join() {
     if (FThread.joinable()) FThread.join();
-    if (FSumThread.joinable()) FSumThread.join();
   }
   // After Join, once every block has been taken: checks the end of the
   // zlib image and its stored checksum against the sum of the blocks.
@@ -175,40 +170,25 @@ class TInflater {
     try {
       int64_t made = 0;
       while (made < FSize) {
-        TBlockPipe::TBlock block{FInflated.Spare(), std::min(FSize - made, WindowSize), Gap};
-        if (FInflated.IsShut()) break;
+        TBlockPipe::TBlock block{FPipe.Spare(), std::min(FSize - made, WindowSize), Gap};
+        if (FPipe.IsShut()) break;
         if (static_cast<int64_t>(block.Bytes.size()) < static_cast<int64_t>(Gap) + block.Count)
           block.Bytes.resize(Gap + static_cast<size_t>(block.Count));
         FInflate->ReadBuffer(block.Bytes.data() + Gap, block.Count);
+        FAdler = Adler32(FAdler, block.Bytes.data() + Gap, static_cast<size_t>(block.Count));
         made += block.Count;
-        if (!FInflated.Put(std::move(block))) break;
+        if (!FPipe.Put(std::move(block))) break;
       }
-      FInflated.Close();
+      FPipe.Close();
     } catch (...) {
-      FInflated.Close(std::current_exception());
+      FPipe.Close(std::current_exception());
     }
-  }
-  void Sum() {
-    uLong adler = adler32(0, nullptr, 0);
-    TBlockPipe::TBlock block;
-    while (FInflated.Get(block)) {
-      adler = adler32_z(adler, block.Bytes.data() + block.At, static_cast<size_t>(block.Count));
-      if (!FSummed.Put(std::move(block))) {
-        FInflated.Shut();
-        return;
-      }
-    }
-    FAdler = static_cast<uint32_t>(adler);
-    // What stopped the inflating reaches the reader after the blocks before.
-    FSummed.Close(FInflated.Error());
   }
   TDecompressionStream* FInflate;
   int64_t FSize;
-  uint32_t FAdler = 0;  // written by the summing thread before it ends
-  // Blocks on their way to the summing thread, then to the reader; with
-  // one being inflated and one summed, a few blocks are ever held.
-  TBlockPipe FInflated{2}, FSummed{2};
-  std::thread FThread, FSumThread;  // last: they start once everything they use is there
+  uint32_t FAdler = 1;                // the thread's until Join
+  TBlockPipe FPipe{AheadBlocks - 1};  // and one being inflated
+  std::thread FThread;                // last: it starts once everything it uses is there
 };
 
 TGridImage::TGridImage() = default;
@@ -249,12 +229,9 @@ TImageReader::TImageReader(TStream* Stream) : FStream(Stream), FStart(Stream->Ge
   Stream->SetPosition(FStart + 4);
   FPacked = true;
   FSize = first;
-  if (FSize > AheadThreshold && LoadThreads() > 1) {
-    FInflate = std::make_unique<TDecompressionStream>(Stream, TAdlerCheck::ByCaller);
-    FAhead = std::make_unique<TInflater>(FInflate.get(), FSize);
-  } else {
-    FInflate = std::make_unique<TDecompressionStream>(Stream);
-  }
+  // The checksum is summed here, with the vector units, rather than by zlib.
+  FInflate = std::make_unique<TDecompressionStream>(Stream, TAdlerCheck::ByCaller);
+  if (FSize > AheadThreshold && LoadThreads() > 1) FAhead = std::make_unique<TInflater>(FInflate.get(), FSize);
 }
 
 TImageReader::~TImageReader() = default;
@@ -279,8 +256,12 @@ void TImageReader::Fill(int64_t Wanted) {
   if (static_cast<int64_t>(FWindow.size()) < size) FWindow.resize(static_cast<size_t>(size));
   const int64_t n = std::min(static_cast<int64_t>(FWindow.size()) - have, rest);
   if (n <= 0) return;
-  if (FPacked) FInflate->ReadBuffer(FWindow.data() + FEnd, n);
-  else FStream->ReadBuffer(FWindow.data() + FEnd, n);
+  if (FPacked) {
+    FInflate->ReadBuffer(FWindow.data() + FEnd, n);
+    FAdler = Adler32(FAdler, FWindow.data() + FEnd, static_cast<size_t>(n));
+  } else {
+    FStream->ReadBuffer(FWindow.data() + FEnd, n);
+  }
   FFetched += n;
   FEnd += static_cast<size_t>(n);
 }
@@ -328,7 +309,7 @@ void TImageReader::Finish(int64_t Used) {
     FAhead->Finish();
     FAhead.reset();
   } else {
-    FInflate->Finish();
+    FInflate->Finish(FAdler);
   }
   // Gives back the input zlib read past its end.
   FInflate.reset();
@@ -366,9 +347,10 @@ void TImageReader::CheckBody() {
   while (FFetched < FSize) {
     const int64_t n = std::min<int64_t>(FSize - FFetched, sizeof scratch);
     FInflate->ReadBuffer(scratch, n);
+    FAdler = Adler32(FAdler, scratch, static_cast<size_t>(n));
     FFetched += n;
   }
-  FInflate->Finish();
+  FInflate->Finish(FAdler);
 }
 
 }  // namespace kelbox::gridstream

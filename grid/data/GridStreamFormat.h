@@ -163,8 +163,7 @@ class TInflater;
 // whole plain image is ever held beside the sheet being built; only a
 // window of it (and a chunk larger than the window) is. A large compressed
 // image is inflated on a thread of its own a few blocks ahead of the
-// reader, which takes each block over as its window (its checksum is summed
-// on a second thread meanwhile). A plain stream is
+// reader, which takes each block over as its window. A plain stream is
 // read straight from its stream.
 class TImageReader {
  public:
@@ -219,18 +218,19 @@ class TImageReader {
   size_t FAt = 0, FEnd = 0;  // the unread bytes of the window
   void FillAhead(int64_t Need);
   std::unique_ptr<TDecompressionStream> FInflate;
-  std::unique_ptr<TInflater> FAhead;  // the inflating and summing threads, for a large image
+  std::unique_ptr<TInflater> FAhead;  // the inflating thread, for a large image
+  uint32_t FAdler = 1;                // of what was inflated here, without FAhead
   int32_t FVersion = 0;
 };
 
 // Whether a load uses helper threads: 0, the default, inflates a large
-// compressed image on a thread of its own, sums its checksum on another and
-// has helpers make a large sheet's memory ready; 1 does all of it on the
-// reading thread. Process-wide; the sheet read is the same either way.
+// compressed image on a thread of its own and has helpers make a large
+// sheet's memory ready; 1 does all of it on the reading thread.
+// Process-wide; the sheet read is the same either way.
 void SetLoadThreads(int Count);
 // The threads that read a large compressed image under the setting (the
-// reading, inflating and summing ones, or the reading one alone), the
-// memory helpers not counted.
+// reading and inflating ones, or the reading one alone), the memory helpers
+// not counted.
 int LoadThreads();
 
 // Parses the header and the grid block; raises EGridStreamError naming

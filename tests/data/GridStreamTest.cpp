@@ -594,8 +594,8 @@ TEST(GridStreamDamage, ChunkHeadersThatDoNotFitAreRefused) {
 }
 
 // A compressed image of several megabytes is inflated ahead of the reader
-// and summed on another thread: damage anywhere in it (its checksum among
-// it) or a length that does not match it still raises with the grid
+// and its checksum summed beside zlib: damage anywhere in it (its checksum
+// among it) or a length that does not match it still raises with the grid
 // unchanged, and a wrong header is reported once the body has been inflated
 // to its end.
 TEST(GridStreamDamage, LargeCompressedImagesRaiseOnDamage) {

@@ -331,6 +331,20 @@ TEST(ZlibStreams, InteroperatesWithPython) {
   std::system(("rm -rf " + dir).c_str());
 }
 
+// The vector sum is zlib's Adler-32 whatever the length and the alignment,
+// continued from any value.
+TEST(ZlibStreams, Adler32MatchesZlib) {
+  const auto data = Sample((1 << 20) + 100, false, 9);
+  for (size_t at : {size_t{0}, size_t{1}, size_t{7}})
+    for (size_t n : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{33}, size_t{5552}, size_t{5553},
+                     size_t{65537}, size_t{1} << 20}) {
+      SCOPED_TRACE(std::to_string(at) + "+" + std::to_string(n));
+      for (uLong from : {uLong{1}, uLong{0xFFF0FFF0}, uLong{0x12345678}})
+        EXPECT_EQ(Adler32(static_cast<uint32_t>(from), data.data() + at, n),
+                  static_cast<uint32_t>(adler32_z(from, data.data() + at, n)));
+    }
+}
+
 // Hands out at most three bytes a read, so that headers and checksums
 // straddle the reads.
 class TZlibTrickleStream : public TStream {
