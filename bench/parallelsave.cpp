@@ -1,9 +1,10 @@
 // Saving a 1,000,000-cell sheet (100,000 x 10, texts and numbers, one cell
 // in ten formatted) on one thread and on every core, beside zlib's
 // single-thread deflate of the same plain image at the same level (9), and
-// opening the file beside zlib's single-thread inflate of its body, all in
-// the same run. Single-threaded work is timed in the thread's CPU time,
-// work on several threads in wall time with the threads printed.
+// opening the file (on helper threads, and on the reading thread alone)
+// beside zlib's single-thread inflate of its body, all in the same run.
+// Single-threaded work is timed in the thread's CPU time, work on several
+// threads in wall time with the threads printed.
 //
 // BM_HugeRoundTrip saves and opens a sheet of more than 1 GiB of image. It
 // takes minutes and several GB of memory, so it runs only when asked:
@@ -148,24 +149,47 @@ void BM_StreamedOpen(benchmark::State& state) {
   TSheet& s = Sheet();
   TMemoryStream file;
   s.Grid.SaveToStream(&file, true, true);
-  double open = 0, openCpu = 0, openOwn = 0;
+  const int threads = gridstream::LoadThreads();
+  double open = 0, openCpu = 0, openOwn = 0, one = 0;
+  auto opened = [&](TKelGrid& g) {
+    if (g.GetRows() != 100000 || g.Cells(99999, 0)->GetText() != s.Grid.Cells(99999, 0)->GetText())
+      state.SkipWithError("the sheet did not come back");
+  };
   for (auto _ : state) {
+    {
+      file.SetPosition(0);
+      TKelGrid target;
+      const auto t0 = Clock::now();
+      const double p0 = ProcessCpu(), m0 = ThreadCpu();
+      target.LoadFromStream(&file);
+      openOwn += ThreadCpu() - m0;
+      openCpu += ProcessCpu() - p0;
+      open += Wall(t0, Clock::now());
+      opened(target);
+    }
+    // The same open with every part of it on the reading thread. It comes
+    // second, so it may find memory the first one gave back: its figure is
+    // the work of the open, the threaded one what a user waits for.
+    gridstream::SetLoadThreads(1);
     file.SetPosition(0);
     TKelGrid target;
-    const auto t0 = Clock::now();
-    const double p0 = ProcessCpu(), m0 = ThreadCpu();
+    const double c0 = ThreadCpu();
     target.LoadFromStream(&file);
-    openOwn += ThreadCpu() - m0;
-    openCpu += ProcessCpu() - p0;
-    open += Wall(t0, Clock::now());
-    if (target.GetRows() != 100000 || target.Cells(99999, 0)->GetText() != s.Grid.Cells(99999, 0)->GetText())
-      state.SkipWithError("the sheet did not come back");
+    one += ThreadCpu() - c0;
+    gridstream::SetLoadThreads(0);
+    opened(target);
   }
-  open /= static_cast<double>(state.iterations());
-  openCpu /= static_cast<double>(state.iterations());
-  openOwn /= static_cast<double>(state.iterations());
-  state.counters["threads"] = 2;  // the reading thread and the inflating one
+  const double it = static_cast<double>(state.iterations());
+  open /= it;
+  openCpu /= it;
+  openOwn /= it;
+  one /= it;
+  // The reading and inflating threads; helpers that make the sheet's
+  // memory ready come on top.
+  state.counters["threads"] = threads;
   state.counters["zlib_inflate_1t_cpu_s"] = s.InflateCpu;
+  state.counters["grid_open_1t_cpu_s"] = one;
+  state.counters["open_1t_vs_inflate"] = one / s.InflateCpu;
   state.counters["grid_open_wall_s"] = open;
   state.counters["open_vs_inflate"] = open / s.InflateCpu;  // goal: at most 1.3
   state.counters["grid_open_cpu_s"] = openCpu;
@@ -173,9 +197,9 @@ void BM_StreamedOpen(benchmark::State& state) {
   // the inflating thread alone.
   state.counters["grid_open_reading_thread_cpu_s"] = openOwn;
   std::printf(
-      "\nzlib inflate, 1 thread: %.3f s CPU\ngrid open,  2 threads: %.3f s wall = %.2fx (goal <= 1.3); %.3f s CPU,"
-      " %.3f s CPU on the reading thread\n",
-      s.InflateCpu, open, open / s.InflateCpu, openCpu, openOwn);
+      "\nzlib inflate, 1 thread: %.3f s CPU\ngrid open,    1 thread: %.3f s CPU  = %.2fx (opened second)\n"
+      "grid open,  %2d threads: %.3f s wall = %.2fx (goal <= 1.3); %.3f s CPU, %.3f s CPU on the reading thread\n",
+      s.InflateCpu, one, one / s.InflateCpu, threads, open, open / s.InflateCpu, openCpu, openOwn);
 }
 BENCHMARK(BM_StreamedOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -31,6 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const EStreamError&) {
   }
 
+  // Summed by the caller: the header and the checksum are read outside zlib.
+  source.SetPosition(2);
+  try {
+    TDecompressionStream d(&source, TAdlerCheck::ByCaller);
+    std::vector<uint8_t> out(static_cast<size_t>(want));
+    d.ReadBuffer(out.data(), want / 2);
+    d.Seek(int64_t{0}, soBeginning);
+    d.ReadBuffer(out.data(), want);
+    d.Finish(Adler32(1, out.data(), out.size()));
+  } catch (const EZlibError&) {
+  } catch (const EStreamError&) {}
+
   try {
     std::vector<uint8_t> out;
     int32_t m = 0;

@@ -1,5 +1,7 @@
 #include "engines/zlib/ZlibStreams.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -167,10 +169,15 @@ double TCompressionStream::GetCompressionRate() const {
 
 // ---- TDecompressionStream ----
 
-TDecompressionStream::TDecompressionStream(TStream* Source) : TCustomZlibStream(Source), FStrmStart(FStrmPos) {
+TDecompressionStream::TDecompressionStream(TStream* Source, TAdlerCheck Check)
+    : TCustomZlibStream(Source), FStrmStart(FStrmPos), FCallerSums(Check == TAdlerCheck::ByCaller) {
   FZRec.next_in = FBuffer.get();
   FZRec.avail_in = 0;
-  if (inflateInit(&FZRec) < 0) throw EDecompressionError("error");
+  // Summed by the caller, the body is inflated raw and the header and the
+  // checksum are read here. The window is the largest either way: zlib
+  // keeps it so whatever smaller one a header claims.
+  const int code = FCallerSums ? inflateInit2(&FZRec, -MAX_WBITS) : inflateInit(&FZRec);
+  if (code < 0) throw EDecompressionError("error");
 }
 
 TDecompressionStream::~TDecompressionStream() {
@@ -181,23 +188,55 @@ TDecompressionStream::~TDecompressionStream() {
   inflateEnd(&FZRec);
 }
 
+bool TDecompressionStream::FillInput() {
+  const int32_t got = FStrm->Read(FBuffer.get(), ZlibBufferSize);
+  if (got <= 0) return false;
+  FZRec.next_in = FBuffer.get();
+  FZRec.avail_in = static_cast<uInt>(got);
+  FStrmPos = FStrm->GetPosition();
+  return true;
+}
+
+void TDecompressionStream::ReadHeader() {
+  uint8_t h[2];
+  for (uint8_t& b : h) {
+    if (FZRec.avail_in == 0 && !FillInput()) Truncated();
+    b = *FZRec.next_in++;
+    --FZRec.avail_in;
+  }
+  FHeaderRead = true;
+  // The checks and their order are zlib's own, so that either way of
+  // summing refuses the same headers.
+  const char* problem = nullptr;
+  if (((h[0] << 8) | h[1]) % 31 != 0) problem = "incorrect header check";
+  else if ((h[0] & 0x0F) != Z_DEFLATED) problem = "unknown compression method";
+  else if ((h[0] >> 4) + 8 > MAX_WBITS) problem = "invalid window size";
+  if (problem != nullptr) throw EDecompressionError(std::string("Compressed data is damaged: ") + problem);
+  // A preset dictionary, which nothing here ever uses.
+  if ((h[1] & 0x20) != 0) throw EDecompressionError("Compressed data is damaged");
+}
+
+uint32_t TDecompressionStream::ReadStoredAdler() {
+  uint32_t stored = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (FZRec.avail_in == 0 && !FillInput()) Truncated();
+    stored = (stored << 8) | *FZRec.next_in++;
+    --FZRec.avail_in;
+  }
+  return stored;
+}
+
 int32_t TDecompressionStream::Read(void* Buffer, int32_t Count) {
   if (Count <= 0) return 0;
   FZRec.next_out = static_cast<Bytef*>(Buffer);
   FZRec.avail_out = static_cast<uInt>(Count);
   if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
+  if (FCallerSums && !FHeaderRead) ReadHeader();
   while (FZRec.avail_out > 0) {
     bool sourceEmpty = false;
     if (FZRec.avail_in == 0) {
-      int32_t got = FStrm->Read(FBuffer.get(), ZlibBufferSize);
-      if (got > 0) {
-        FZRec.next_in = FBuffer.get();
-        FZRec.avail_in = static_cast<uInt>(got);
-        FStrmPos = FStrm->GetPosition();
-        Progress(this);
-      } else {
-        sourceEmpty = true;  // inflate may still hold output of its own
-      }
+      if (FillInput()) Progress(this);
+      else sourceEmpty = true;  // inflate may still hold output of its own
     }
     int code = DCheck(inflate(&FZRec, Z_NO_FLUSH), FZRec);
     if (code == Z_STREAM_END && FZRec.avail_out > 0)
@@ -210,25 +249,17 @@ int32_t TDecompressionStream::Read(void* Buffer, int32_t Count) {
   return Count;
 }
 
-void TDecompressionStream::Finish() {
+void TDecompressionStream::FinishInflating() {
   // One byte of room: any output at all means the data is longer than the
   // caller was told.
   Bytef extra = 0;
   if (FStrm->GetPosition() != FStrmPos) FStrm->SetPosition(FStrmPos);
+  if (FCallerSums && !FHeaderRead) ReadHeader();
   for (;;) {
     FZRec.next_out = &extra;
     FZRec.avail_out = 1;
     bool sourceEmpty = false;
-    if (FZRec.avail_in == 0) {
-      int32_t got = FStrm->Read(FBuffer.get(), ZlibBufferSize);
-      if (got > 0) {
-        FZRec.next_in = FBuffer.get();
-        FZRec.avail_in = static_cast<uInt>(got);
-        FStrmPos = FStrm->GetPosition();
-      } else {
-        sourceEmpty = true;
-      }
-    }
+    if (FZRec.avail_in == 0) sourceEmpty = !FillInput();
     int code = DCheck(inflate(&FZRec, Z_NO_FLUSH), FZRec);
     if (FZRec.avail_out == 0) throw EDecompressionError("Compressed data holds more bytes than were announced");
     if (code == Z_STREAM_END) return;
@@ -239,11 +270,24 @@ void TDecompressionStream::Finish() {
   }
 }
 
+void TDecompressionStream::Finish() {
+  // Without the caller's sum the stored one could not be checked.
+  if (FCallerSums) throw EDecompressionError(sInvalidStreamOp);
+  FinishInflating();
+}
+
+void TDecompressionStream::Finish(uint32_t Adler) {
+  if (!FCallerSums) throw EDecompressionError(sInvalidStreamOp);
+  FinishInflating();
+  if (ReadStoredAdler() != Adler) throw EDecompressionError("Compressed data is damaged: incorrect data check");
+}
+
 int32_t TDecompressionStream::Write(const void*, int32_t) { throw EDecompressionError(sInvalidStreamOp); }
 
 int64_t TDecompressionStream::Seek(int64_t Offset, TSeekOrigin Origin) {
   if (Offset == 0 && Origin == soBeginning) {
     if (inflateReset(&FZRec) < 0) throw EDecompressionError("error");
+    FHeaderRead = false;
     FZRec.next_in = FBuffer.get();
     FZRec.avail_in = 0;
     FStrm->SetPosition(FStrmStart);
@@ -261,6 +305,10 @@ int64_t TDecompressionStream::Seek(int64_t Offset, TSeekOrigin Origin) {
     throw EDecompressionError(sInvalidStreamOp);
   }
   return static_cast<int64_t>(FZRec.total_out);
+}
+
+uint32_t Adler32(uint32_t Adler, const void* Data, size_t Count) {
+  return Count == 0 ? Adler : libdeflate_adler32(Adler, Data, Count);
 }
 
 // ---- whole buffers ----

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/Export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -68,9 +69,15 @@ class KELBOX_API TCompressionStream : public TCustomZlibStream {
   void Finish();
 };
 
+// Who sums the inflated bytes to check them against the stream's Adler-32:
+// zlib as it inflates, or the caller, who hands the sum to Finish. zlib's
+// own summing costs about as much as inflating; Adler32 below is ten times
+// faster, and a caller may also sum on another thread.
+enum class TAdlerCheck { Inline, ByCaller };
+
 class KELBOX_API TDecompressionStream : public TCustomZlibStream {
  public:
-  explicit TDecompressionStream(TStream* Source);
+  explicit TDecompressionStream(TStream* Source, TAdlerCheck Check = TAdlerCheck::Inline);
   // Leaves Source right behind the compressed bytes that were consumed.
   ~TDecompressionStream() override;
 
@@ -86,10 +93,29 @@ class KELBOX_API TDecompressionStream : public TCustomZlibStream {
   // checksum there. Raises EDecompressionError when the data ends early, is
   // damaged (the checksum among it) or holds more bytes than were read.
   void Finish();
+  // Finish for a stream made with TAdlerCheck::ByCaller: Adler is the
+  // Adler-32 of every byte read from it (adler32 of them all, in order);
+  // a stored checksum that differs raises EDecompressionError as damage.
+  void Finish(uint32_t Adler);
 
  private:
+  // Reads the next input into the buffer; false when the source is empty.
+  bool FillInput();
+  // ByCaller: reads and checks the two-byte zlib header before the first
+  // inflate (the body is inflated raw), raising on damage.
+  void ReadHeader();
+  // ByCaller, at the end of the deflate data: the stored Adler-32.
+  uint32_t ReadStoredAdler();
+  void FinishInflating();
   int64_t FStrmStart;  // Source's position when the stream was created
+  const bool FCallerSums;
+  bool FHeaderRead = false;
 };
+
+// The Adler-32 of Count bytes at Data continued from Adler (1 for none
+// yet): what a zlib stream stores, and what TAdlerCheck::ByCaller wants.
+// Summed with the CPU's vector units, about ten times zlib's own speed.
+KELBOX_API uint32_t Adler32(uint32_t Adler, const void* Data, size_t Count);
 
 // Compresses InBytes at level 9 into OutBuf (resized to the OutBytes
 // produced).

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -44,7 +45,7 @@ struct TCellRecordStore {
   // A fresh cell takes the text of its record and the format (and font) a
   // fresh cell of its column ended with after a record like it.
   // Without a font the cell shares the record with the others like it.
-  static void Copy(TCellInfo& c, const String& Text, TSharedCellRec& Rec, const TFont* Font) {
+  static void Copy(TCellInfo& c, std::u16string_view Text, TSharedCellRec& Rec, const TFont* Font) {
     c.FText = Text;
     if (Font) {
       c.GetFont()->Assign(*Font);
@@ -393,10 +394,22 @@ void TCellTemplates::Load(TCellInfo& Cell, const uint8_t* Data, int32_t Size) {
   if (keyed && col < FColumns.size()) {
     for (const std::unique_ptr<TEntry>& e : FColumns[col]) {
       if (!matches(*e)) continue;
-      String text(static_cast<size_t>(n / 2), u'\0');
-      std::memcpy(text.data(), Data + 8, static_cast<size_t>(n));
-      if (IsFormulaText(text)) break;
-      TCellRecordStore::Copy(Cell, text, *e->Rec, e->Font.get());
+      // The record's bytes need not be aligned for UTF-16, so the text is
+      // copied out: a short one (most are) to the stack rather than to a
+      // string of its own, which would cost an allocation per cell.
+      const size_t units = static_cast<size_t>(n / 2);
+      char16_t shortText[64];
+      String longText;
+      char16_t* text = shortText;
+      if (units > std::size(shortText)) {
+        longText.resize(units);
+        text = longText.data();
+      }
+      std::memcpy(text, Data + 8, static_cast<size_t>(n));
+      const std::u16string_view view(text, units);
+      // Every formula starts with "=": only such a text needs the full test.
+      if (view.front() == u'=' && IsFormulaText(String(view))) break;
+      TCellRecordStore::Copy(Cell, view, *e->Rec, e->Font.get());
       return;
     }
   }

@@ -5,6 +5,7 @@
 // 4, where a zlib image has its header), so the stream may go on after the
 // grid's bytes.
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -36,7 +37,12 @@ constexpr int64_t AheadThreshold = 2 * WindowSize;
 constexpr size_t AheadBlocks = 4;
 constexpr size_t Gap = 64 << 10;
 
+std::atomic<bool> gLoadAlone{false};
+
 }  // namespace
+
+void SetLoadThreads(int Count) { gLoadAlone = Count == 1; }
+int LoadThreads() { return gLoadAlone ? 1 : 2; }
 
 // A bounded hand-over of byte blocks, in order, from one thread that fills
 // them to one that empties them. Emptied blocks go back for reuse, so a
@@ -125,9 +131,11 @@ class TBlockPipe {
   bool FClosed = false, FShut = false;
 };
 
+// Inflates the image on a thread of its own, a few blocks ahead of the
+// reader, summing each block for the checksum that Finish checks.
 class TInflater {
  public:
-  TInflater(TStream* Inflate, int64_t Size) : FInflate(Inflate), FSize(Size), FThread([this] { Run(); }) {}
+  TInflater(TDecompressionStream* Inflate, int64_t Size) : FInflate(Inflate), FSize(Size), FThread([this] { Run(); }) {}
   ~TInflater() {
     FPipe.Shut();
     Join();
@@ -153,6 +161,9 @@ class TInflater {
   void Join() {
     if (FThread.joinable()) FThread.join();
   }
+  // After Join, once every block has been taken: checks the end of the
+  // zlib image and its stored checksum against the sum of the blocks.
+  void Finish() { FInflate->Finish(FAdler); }
 
  private:
   void Run() {
@@ -164,6 +175,7 @@ class TInflater {
         if (static_cast<int64_t>(block.Bytes.size()) < static_cast<int64_t>(Gap) + block.Count)
           block.Bytes.resize(Gap + static_cast<size_t>(block.Count));
         FInflate->ReadBuffer(block.Bytes.data() + Gap, block.Count);
+        FAdler = Adler32(FAdler, block.Bytes.data() + Gap, static_cast<size_t>(block.Count));
         made += block.Count;
         if (!FPipe.Put(std::move(block))) break;
       }
@@ -172,8 +184,9 @@ class TInflater {
       FPipe.Close(std::current_exception());
     }
   }
-  TStream* FInflate;
+  TDecompressionStream* FInflate;
   int64_t FSize;
+  uint32_t FAdler = 1;                // the thread's until Join
   TBlockPipe FPipe{AheadBlocks - 1};  // and one being inflated
   std::thread FThread;                // last: it starts once everything it uses is there
 };
@@ -216,8 +229,9 @@ TImageReader::TImageReader(TStream* Stream) : FStream(Stream), FStart(Stream->Ge
   Stream->SetPosition(FStart + 4);
   FPacked = true;
   FSize = first;
-  FInflate = std::make_unique<TDecompressionStream>(Stream);
-  if (FSize > AheadThreshold) FAhead = std::make_unique<TInflater>(FInflate.get(), FSize);
+  // The checksum is summed here, with the vector units, rather than by zlib.
+  FInflate = std::make_unique<TDecompressionStream>(Stream, TAdlerCheck::ByCaller);
+  if (FSize > AheadThreshold && LoadThreads() > 1) FAhead = std::make_unique<TInflater>(FInflate.get(), FSize);
 }
 
 TImageReader::~TImageReader() = default;
@@ -242,8 +256,12 @@ void TImageReader::Fill(int64_t Wanted) {
   if (static_cast<int64_t>(FWindow.size()) < size) FWindow.resize(static_cast<size_t>(size));
   const int64_t n = std::min(static_cast<int64_t>(FWindow.size()) - have, rest);
   if (n <= 0) return;
-  if (FPacked) FInflate->ReadBuffer(FWindow.data() + FEnd, n);
-  else FStream->ReadBuffer(FWindow.data() + FEnd, n);
+  if (FPacked) {
+    FInflate->ReadBuffer(FWindow.data() + FEnd, n);
+    FAdler = Adler32(FAdler, FWindow.data() + FEnd, static_cast<size_t>(n));
+  } else {
+    FStream->ReadBuffer(FWindow.data() + FEnd, n);
+  }
   FFetched += n;
   FEnd += static_cast<size_t>(n);
 }
@@ -288,9 +306,11 @@ void TImageReader::Finish(int64_t Used) {
   }
   if (FAhead) {
     FAhead->Join();
+    FAhead->Finish();
     FAhead.reset();
+  } else {
+    FInflate->Finish(FAdler);
   }
-  static_cast<TDecompressionStream*>(FInflate.get())->Finish();
   // Gives back the input zlib read past its end.
   FInflate.reset();
   FWindow = std::vector<uint8_t>();
@@ -319,17 +339,18 @@ void TImageReader::CheckBody() {
       FAhead->Give(std::move(block));
     }
     FAhead->Join();
+    FAhead->Finish();
     FAhead.reset();
-    static_cast<TDecompressionStream*>(FInflate.get())->Finish();
     return;
   }
   uint8_t scratch[65536];
   while (FFetched < FSize) {
     const int64_t n = std::min<int64_t>(FSize - FFetched, sizeof scratch);
     FInflate->ReadBuffer(scratch, n);
+    FAdler = Adler32(FAdler, scratch, static_cast<size_t>(n));
     FFetched += n;
   }
-  static_cast<TDecompressionStream*>(FInflate.get())->Finish();
+  FInflate->Finish(FAdler);
 }
 
 }  // namespace kelbox::gridstream

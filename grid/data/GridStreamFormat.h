@@ -19,6 +19,7 @@
 namespace kelbox {
 
 KELBOX_EXCEPTION(EGridStreamError, EReadError);
+class TDecompressionStream;
 
 namespace gridstream {
 
@@ -216,10 +217,21 @@ class TImageReader {
   std::vector<uint8_t> FWindow;
   size_t FAt = 0, FEnd = 0;  // the unread bytes of the window
   void FillAhead(int64_t Need);
-  std::unique_ptr<TStream> FInflate;
+  std::unique_ptr<TDecompressionStream> FInflate;
   std::unique_ptr<TInflater> FAhead;  // the inflating thread, for a large image
+  uint32_t FAdler = 1;                // of what was inflated here, without FAhead
   int32_t FVersion = 0;
 };
+
+// Whether a load uses helper threads: 0, the default, inflates a large
+// compressed image on a thread of its own and has helpers make a large
+// sheet's memory ready; 1 does all of it on the reading thread.
+// Process-wide; the sheet read is the same either way.
+void SetLoadThreads(int Count);
+// The threads that read a large compressed image under the setting (the
+// reading and inflating ones, or the reading one alone), the memory helpers
+// not counted.
+int LoadThreads();
 
 // Parses the header and the grid block; raises EGridStreamError naming
 // what is wrong and at which offset.

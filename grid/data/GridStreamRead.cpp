@@ -435,7 +435,7 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
     // A large sheet is a million small blocks of fresh memory: their pages
     // are provided beside the reading (a small one needs no threads).
     std::optional<TSmallBlockProvision> provision;
-    if (image.Reader->Size() >= LargeSheetImage) provision.emplace();
+    if (image.Reader->Size() >= LargeSheetImage && LoadThreads() > 1) provision.emplace();
     try {
       ParseGridHead(image);
       TVersionScope version(image.Block.Version);

@@ -312,11 +312,12 @@ TEST(GridStream, NewCellsLoadAsTheSettersLeaveThem) {
 // Columns whose records repeat with other texts: formats that alternate,
 // fonts, and records whose applying depends on their text or reaches past
 // the cell (side texts, numbers with decimals, check boxes, combo items,
-// the 3-D look, formulas).
+// the 3-D look, formulas), and texts short and long, or starting with "="
+// without being formulas.
 TEST(GridStream, RepeatedRecordsLoadAsTheSettersLeaveThem) {
   TKelGrid a;
   a.SetRows(30);
-  a.SetCols(8);
+  a.SetCols(9);
   a.Columns(6)->GetItems()->SetText(u"one\ntwo");
   for (Integer r = 0; r < 30; ++r) {
     const String n = IntToStr(r * 37 % 101);
@@ -336,6 +337,8 @@ TEST(GridStream, RepeatedRecordsLoadAsTheSettersLeaveThem) {
     a.Cells(r, 6)->SetText(r % 2 ? u"one" : u"two");
     if (r % 5 == 2) a.Cells(r, 7)->SetCtl3D(true);
     a.Cells(r, 7)->SetText(r % 7 ? n : u"=A1");
+    const String texts[] = {n, String(64, u'a'), String(65, u'b') + n, String(300, u'c') + n, u"==" + n, u"="};
+    a.Cells(r, 8)->SetText(texts[r % 6]);
   }
   const Bytes plain = test::Image(a, false);
   TKelGrid quick, setters;
@@ -348,6 +351,7 @@ TEST(GridStream, RepeatedRecordsLoadAsTheSettersLeaveThem) {
     EXPECT_EQ(quick.Cells(r, 2)->GetFont()->GetStyle().Contains(fsBold), r % 3 == 0);
     EXPECT_EQ(quick.Cells(r, 3)->GetText(), setters.Cells(r, 3)->GetText());
     EXPECT_EQ(quick.Cells(r, 6)->GetItemIndex(), setters.Cells(r, 6)->GetItemIndex());
+    EXPECT_EQ(quick.Cells(r, 8)->GetText(), a.Cells(r, 8)->GetText());
   }
   EXPECT_EQ(quick.FormulaCells().size(), setters.FormulaCells().size());
 }
@@ -593,10 +597,11 @@ TEST(GridStreamDamage, ChunkHeadersThatDoNotFitAreRefused) {
     }
 }
 
-// A compressed image of several megabytes is inflated ahead of the reader:
-// damage anywhere in it, or a length that does not match it, still raises
-// with the grid unchanged, and a wrong header is reported once the body has
-// been inflated to its end.
+// A compressed image of several megabytes is inflated ahead of the reader
+// and its checksum summed beside zlib: damage anywhere in it (its checksum
+// among it) or a length that does not match it still raises with the grid
+// unchanged, and a wrong header is reported once the body has been inflated
+// to its end.
 TEST(GridStreamDamage, LargeCompressedImagesRaiseOnDamage) {
   TKelGrid a;
   a.SetRows(4000);
@@ -631,6 +636,7 @@ TEST(GridStreamDamage, LargeCompressedImagesRaiseOnDamage) {
   } cases[] = {
       {"a flipped byte near the end", flip(good.size() - 100)},
       {"a flipped byte in the middle", flip(good.size() / 2)},
+      {"a flipped byte in the checksum", flip(good.size() - 7 - 1)},
       {"a longer announced length", announce(1000)},
       {"a shorter announced length", announce(-1000)},
       {"a wrong tag", Compress(wrongTag, "Encrypt")},

@@ -38,6 +38,13 @@ struct TSaveThreadsFor {
   TSaveThreadsFor& operator=(const TSaveThreadsFor&) = delete;
 };
 
+struct TLoadThreadsFor {
+  explicit TLoadThreadsFor(int n) { gridstream::SetLoadThreads(n); }
+  ~TLoadThreadsFor() { gridstream::SetLoadThreads(0); }
+  TLoadThreadsFor(const TLoadThreadsFor&) = delete;
+  TLoadThreadsFor& operator=(const TLoadThreadsFor&) = delete;
+};
+
 // A sheet whose image spans about Blocks blocks of texts that deflate
 // neither to nothing nor not at all, with a few formatted cells.
 void FillBlocks(TKelGrid& g, int Blocks) {
@@ -371,7 +378,8 @@ TEST(StreamedOpen, EveryBlockBoundaryReadsBack) {
   }
 }
 
-// Sheets from a few bytes to many blocks come back whole.
+// Sheets from a few bytes to many blocks come back whole, read on helper
+// threads or on the reading thread alone.
 TEST(StreamedOpen, SheetsOfSeveralSizesRoundTrip) {
   TSaveThreadsFor on(3);
   for (int blocks : {0, 1, 2, 6}) {
@@ -381,14 +389,18 @@ TEST(StreamedOpen, SheetsOfSeveralSizesRoundTrip) {
     else g.Cells(1, 1)->SetText(u"one");
     const Bytes plain = test::Image(g, false);
     const Bytes packed = test::Image(g, true);
-    TKelGrid back;
-    EXPECT_EQ(Load(back, packed), plain);
+    for (int threads : {0, 1}) {
+      SCOPED_TRACE(threads);
+      TLoadThreadsFor reading(threads);
+      TKelGrid back;
+      EXPECT_EQ(Load(back, packed), plain);
+    }
   }
 }
 
 // Damage in the middle of a many-block image (a flipped byte, a block's
 // bytes swapped for another's) refuses the load and leaves the grid as it
-// was.
+// was, read on helper threads or not.
 TEST(StreamedOpen, DamageInTheMiddleIsRefusedAndTheGridKept) {
   TKelGrid g;
   FillBlocks(g, 6);
@@ -401,15 +413,17 @@ TEST(StreamedOpen, DamageInTheMiddleIsRefusedAndTheGridKept) {
   flipped[good.size() / 2] ^= 0x08;
   Bytes swapped = good;
   std::memcpy(swapped.data() + good.size() / 2, good.data() + good.size() / 3, 4096);
-  for (const Bytes* bad : {&flipped, &swapped}) {
-    TKelGrid target;
-    target.SetRows(4);
-    target.SetCols(3);
-    target.Cells(2, 1)->SetText(u"kept");
-    const Bytes before = test::Image(target, false);
-    EXPECT_THROW(Load(target, *bad), Exception);
-    EXPECT_EQ(test::Image(target, false), before);
-  }
+  for (const Bytes* bad : {&flipped, &swapped})
+    for (int threads : {0, 1}) {
+      TLoadThreadsFor reading(threads);
+      TKelGrid target;
+      target.SetRows(4);
+      target.SetCols(3);
+      target.Cells(2, 1)->SetText(u"kept");
+      const Bytes before = test::Image(target, false);
+      EXPECT_THROW(Load(target, *bad), Exception);
+      EXPECT_EQ(test::Image(target, false), before);
+    }
 }
 
 // The length field holds 2 GiB less one byte: that image is accepted, one

@@ -331,5 +331,141 @@ TEST(ZlibStreams, InteroperatesWithPython) {
   std::system(("rm -rf " + dir).c_str());
 }
 
+// The vector sum is zlib's Adler-32 whatever the length and the alignment,
+// continued from any value.
+TEST(ZlibStreams, Adler32MatchesZlib) {
+  const auto data = Sample((1 << 20) + 100, false, 9);
+  for (size_t at : {size_t{0}, size_t{1}, size_t{7}})
+    for (size_t n : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{33}, size_t{5552}, size_t{5553},
+                     size_t{65537}, size_t{1} << 20}) {
+      SCOPED_TRACE(std::to_string(at) + "+" + std::to_string(n));
+      for (uLong from : {uLong{1}, uLong{0xFFF0FFF0}, uLong{0x12345678}})
+        EXPECT_EQ(Adler32(static_cast<uint32_t>(from), data.data() + at, n),
+                  static_cast<uint32_t>(adler32_z(from, data.data() + at, n)));
+    }
+}
+
+// Hands out at most three bytes a read, so that headers and checksums
+// straddle the reads.
+class TZlibTrickleStream : public TStream {
+ public:
+  explicit TZlibTrickleStream(const std::vector<uint8_t>& Bytes) {
+    FBytes.WriteBuffer(Bytes.data(), Bytes.size());
+    FBytes.SetPosition(0);
+  }
+  int32_t Read(void* Buffer, int32_t Count) override { return FBytes.Read(Buffer, std::min(Count, 3)); }
+  int32_t Write(const void*, int32_t) override { return 0; }
+  int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return FBytes.Seek(Offset, Origin); }
+  using TStream::Seek;
+
+ private:
+  TMemoryStream FBytes;
+};
+
+// A stream whose checksum the caller sums accepts and refuses exactly what
+// zlib's own check does, whether the source hands out whole buffers or a
+// few bytes at a time, and leaves the source right behind the zlib data.
+TEST(ZlibStreams, ACallerSummedStreamChecksWhatZlibChecks) {
+  const auto data = Sample(70000, true, 3);
+  std::vector<uint8_t> z;
+  int32_t n = 0;
+  CompressBuf(data.data(), static_cast<int32_t>(data.size()), z, n);
+  // A small window (256 bytes) declared in the header.
+  std::vector<uint8_t> small(compressBound(static_cast<uLong>(data.size())) + 64);
+  {
+    z_stream d{};
+    ASSERT_EQ(deflateInit2(&d, 9, Z_DEFLATED, 9, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    d.next_in = const_cast<Bytef*>(data.data());
+    d.avail_in = static_cast<uInt>(data.size());
+    d.next_out = small.data();
+    d.avail_out = static_cast<uInt>(small.size());
+    ASSERT_EQ(deflate(&d, Z_FINISH), Z_STREAM_END);
+    small.resize(d.total_out);
+    deflateEnd(&d);
+  }
+  auto flip = [&](size_t At, uint8_t Bits) {
+    auto b = z;
+    b[At] ^= Bits;
+    return b;
+  };
+  auto header = [&](uint8_t Cmf) {  // a header with its check bits right
+    auto b = z;
+    b[0] = Cmf;
+    b[1] = static_cast<uint8_t>((b[1] & 0xE0) + (31 - (Cmf * 256 + (b[1] & 0xE0)) % 31) % 31);
+    return b;
+  };
+  const struct {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    bool Good;
+  } cases[] = {
+      {"whole", z, true},
+      {"a small window", small, true},
+      {"a checksum byte flipped", flip(z.size() - 1, 0x01), false},
+      {"the checksum's first byte flipped", flip(z.size() - 4, 0x80), false},
+      {"a body byte flipped", flip(z.size() / 2, 0x5A), false},
+      {"the header's check bits wrong", flip(1, 0x01), false},
+      {"a window beyond 32 KiB", header(0x88), false},
+      {"another method", header(0x77), false},
+      {"a preset dictionary", flip(1, 0x20), false},
+      {"the checksum cut short", {z.begin(), z.end() - 2}, false},
+      {"the checksum missing", {z.begin(), z.end() - 4}, false},
+      {"the header cut short", {z.begin(), z.begin() + 1}, false},
+  };
+  for (const auto& c : cases)
+    for (bool trickle : {false, true}) {
+      SCOPED_TRACE(std::string(c.What) + (trickle ? ", trickled" : ""));
+      auto withTail = c.Bytes;
+      withTail.insert(withTail.end(), {'T', 'A', 'I', 'L'});
+      bool ok[2] = {};
+      int64_t after[2] = {};
+      for (int byCaller = 0; byCaller < 2; ++byCaller) {
+        TMemoryStream whole;
+        whole.WriteBuffer(withTail.data(), static_cast<int64_t>(withTail.size()));
+        whole.SetPosition(0);
+        TZlibTrickleStream few(withTail);
+        TStream& source = trickle ? static_cast<TStream&>(few) : whole;
+        {
+          TDecompressionStream d(&source, byCaller ? TAdlerCheck::ByCaller : TAdlerCheck::Inline);
+          std::vector<uint8_t> out(data.size());
+          try {
+            d.ReadBuffer(out.data(), static_cast<int64_t>(out.size()));
+            if (byCaller)
+              d.Finish(
+                  static_cast<uint32_t>(adler32(adler32(0, nullptr, 0), out.data(), static_cast<uInt>(out.size()))));
+            else d.Finish();
+            ok[byCaller] = out == data;
+          } catch (const EDecompressionError&) {
+            ok[byCaller] = false;
+          }
+        }
+        after[byCaller] = source.GetPosition();
+      }
+      EXPECT_EQ(ok[0], c.Good);
+      EXPECT_EQ(ok[1], c.Good);
+      if (c.Good) {
+        EXPECT_EQ(after[0], static_cast<int64_t>(c.Bytes.size()));
+        EXPECT_EQ(after[1], static_cast<int64_t>(c.Bytes.size()));
+      }
+    }
+
+  // A wrong sum is damage; a caller-summed stream cannot be finished
+  // without its sum, nor an ordinary one with one.
+  for (int byCaller = 0; byCaller < 2; ++byCaller) {
+    TMemoryStream s;
+    s.WriteBuffer(z.data(), n);
+    s.SetPosition(0);
+    TDecompressionStream d(&s, byCaller ? TAdlerCheck::ByCaller : TAdlerCheck::Inline);
+    std::vector<uint8_t> out(data.size());
+    d.ReadBuffer(out.data(), static_cast<int64_t>(out.size()));
+    if (byCaller) {
+      EXPECT_THROW(d.Finish(), EDecompressionError);
+      EXPECT_THROW(d.Finish(0x12345678), EDecompressionError);
+    } else {
+      EXPECT_THROW(d.Finish(1), EDecompressionError);
+    }
+  }
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
