@@ -94,6 +94,97 @@ TEST(XlsxExportPaths, CachedNumberFormatsEqualTheFullQuery) {
               }
 }
 
+// Which texts are numbers, as the general parsers read them: "$" and
+// hexadecimal, then a 32-bit integer, then a finite float, within the
+// length a spreadsheet keeps.
+bool XlsxPathsGeneralNumber(const String& Text, double& Value) {
+  if (Text.empty() || Text.size() > (Text[0] == u'+' || Text[0] == u'-' ? 16u : 15u)) return false;
+  if (Text.size() >= 2 && Text.size() <= 9 && Text[0] == u'$') {
+    int64_t v = 0;
+    if (!TryStrToInt64(u"$" + Text.substr(1), v)) return false;
+    Value = static_cast<double>(v);
+    return true;
+  }
+  int32_t i = 0;
+  if (TryStrToInt(Text, i)) {
+    Value = i;
+    return true;
+  }
+  return TryStrToFloat(Text, Value) && std::isfinite(Value);
+}
+
+// The one-pass reading of plain decimals agrees with the general parsers
+// on the value, the sign of a zero and the answer, under either separator.
+TEST(XlsxExportPaths, NumbersReadAsTheGeneralParsersReadThem) {
+  const char16_t* texts[] = {u"0",
+                             u"-0",
+                             u"+0",
+                             u"007",
+                             u"12",
+                             u"-7",
+                             u"+3",
+                             u"2147483647",
+                             u"2147483648",
+                             u"-2147483648",
+                             u"-2147483649",
+                             u"999999999999999",
+                             u"-999999999999999",
+                             u"1234567890123456",
+                             u"3.14159",
+                             u"-0.0",
+                             u"+0.50",
+                             u"0.1",
+                             u"104729.25",
+                             u"-123456789012.25",
+                             u"1234567890.12345",
+                             u"00000000000001.5",
+                             u"9007199254740993.",
+                             u"5.",
+                             u".5",
+                             u"-.5",
+                             u"1.2.3",
+                             u"1..2",
+                             u"+",
+                             u"-",
+                             u".",
+                             u"",
+                             u" 5",
+                             u"5 ",
+                             u" ",
+                             u"1e5",
+                             u"1E-3",
+                             u"$1F",
+                             u"$FFFFFFFF",
+                             u"$100000000",
+                             u"$",
+                             u"0x10",
+                             u"x10",
+                             u"1,5",
+                             u"1,000",
+                             u"-1,25",
+                             u"abc",
+                             u"12a",
+                             u"١",
+                             u"0.30000000000000004",
+                             u"2.2250738585072014",
+                             u"4.9406564584124654"};
+  const Char separator = FormatSettings().DecimalSeparator;
+  for (const Char decimal : {u'.', u','}) {
+    FormatSettings().DecimalSeparator = decimal;
+    for (const char16_t* t : texts) {
+      const String text = t;
+      double expected = -1, got = -1;
+      const bool isNumber = XlsxPathsGeneralNumber(text, expected);
+      EXPECT_EQ(ExportNumber(text, got), isNumber) << StringToUtf8(text) << " with " << char(decimal);
+      if (isNumber) {
+        EXPECT_EQ(got, expected) << StringToUtf8(text) << " with " << char(decimal);
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << StringToUtf8(text) << " with " << char(decimal);
+      }
+    }
+  }
+  FormatSettings().DecimalSeparator = separator;
+}
+
 TEST(XlsxExportPaths, Utf8BufferConvertsAsTheGeneralConversion) {
   const String cases[] = {String(),
                           u"plain ASCII",
