@@ -229,6 +229,7 @@ class TXlsxJob {
   Boolean FHaveSize = false;
   // Reused from cell to cell, so that a cell allocates nothing of its own.
   TCellStyle FStyle;
+  String FText16;
   std::string FText8;
 };
 
@@ -631,7 +632,11 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   if (block) FBlockStyles[index] = style;
   Edges(style, look);
 
-  WideString text = G.GetCellText(Row, Col);
+  // The stored text goes into a buffer kept from cell to cell, without a
+  // string of its own per cell.
+  String& text = FText16;
+  if (std::u16string_view stored; real && real->StoredTextIfPlain(stored)) text.assign(stored);
+  else text = G.GetCellText(Row, Col);
   if (G.GetOnGetText()) G.GetOnGetText()(&G, Row, Col, text);
   if (const AnsiChar pw = cell->GetPasswordChar(); pw != 0) {
     const String mask = AnsiToString(AnsiString(1, pw));
