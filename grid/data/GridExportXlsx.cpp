@@ -189,6 +189,14 @@ class TXlsxJob {
   // The grid's cell data filled for Cell as the painters fill it.
   TCellData& CellDataOf(TCellInfo* Cell, Integer Row, Integer Col, TColor Back);
   void Edges(TCellStyle& S, const TLook& L) const;
+  // The format of a cell that looks like L on Back, with or without split
+  // texts (SplitWrap: they take the cell's place and wrap), in NumFormat
+  // (nil: general). The origin of a merged block (BlockIndex >= 0) keeps
+  // its look without frames for the cells it covers.
+  struct TFormatMemo;
+  // Shows: the format fills the cell or draws an edge of it.
+  lxw_format* CellFormat(const TLook& L, TColor Back, Integer Col, Boolean Split, Boolean SplitWrap,
+                         const std::string* NumFormat, Integer BlockIndex, Boolean& Shows);
   // A font's name and size as the workbook gets them: the name through the
   // cell data's code-page form, the size through a font's height.
   const std::string& FontNameOf(const String& Name);
@@ -229,6 +237,7 @@ class TXlsxJob {
   Boolean FHaveSize = false;
   // Reused from cell to cell, so that a cell allocates nothing of its own.
   TCellStyle FStyle;
+  std::vector<TFormatMemo> FColMemo;
   String FText16;
   std::string FText8;
 };
@@ -239,7 +248,9 @@ struct TXlsxJob::TLook {
     Integer Width = 1;
     TPenStyle Style = psSolid;
     TColor Color = clBlack;
+    bool operator==(const TSide&) const = default;
   };
+  // Compared by address only: the text behind it is compared apart.
   const std::string* FontName = nullptr;
   Integer FontSize = 0;
   TColor FontColor = 0;
@@ -258,6 +269,20 @@ struct TXlsxJob::TLook {
   Boolean ThousandSeparators = false;
   Integer Digits = 0;
   Boolean TrimZero = false;
+  bool operator==(const TLook&) const = default;
+};
+
+// What a cell's format is made of besides its look, and the format last made
+// from them in a column: down a column most cells look alike, and comparing
+// with the cell above costs less than building the format and looking it up.
+struct TXlsxJob::TFormatMemo {
+  TLook Look;
+  std::string FontName;
+  TColor Back = clWhite;
+  Boolean Split = false, SplitWrap = false;
+  const std::string* NumFormat = nullptr;
+  lxw_format* Format = nullptr;
+  Boolean Shows = false;
 };
 
 Integer TXlsxJob::ExportedCols(Integer Col, Integer Count) const {
@@ -304,6 +329,7 @@ void TXlsxJob::Layout() {
   for (Integer c = 0; c < cols; ++c)
     if (TKelColumn* column = G.Columns(c)) FColWraps[c] = column->GetAutoHeight();
   FThroughCellData = static_cast<bool>(G.GetOnGetCellData());
+  FColMemo.assign(cols, TFormatMemo{});
 }
 
 const std::string& TXlsxJob::FontNameOf(const String& Name) {
@@ -554,6 +580,60 @@ void TXlsxJob::WritePicture(TCellInfo* Cell, lxw_row_t R, lxw_col_t C, TColor Ba
         "picture");
 }
 
+lxw_format* TXlsxJob::CellFormat(const TLook& L, TColor Back, Integer Col, Boolean Split, Boolean SplitWrap,
+                                 const std::string* NumFormat, Integer BlockIndex, Boolean& Shows) {
+  TFormatMemo& memo = FColMemo[Col];
+  if (BlockIndex < 0 && memo.Format && memo.NumFormat == NumFormat && memo.Back == Back && memo.Split == Split &&
+      memo.SplitWrap == SplitWrap && memo.Look == L && memo.FontName == *L.FontName) {
+    Shows = memo.Shows;
+    return memo.Format;
+  }
+  TCellStyle& style = FStyle;
+  style.FontName = *L.FontName;
+  style.FontSize = L.FontSize;
+  style.FontColor = RgbOf(L.FontColor);
+  style.Bold = L.Bold;
+  style.Italic = L.Italic;
+  style.Strike = L.Strike;
+  style.Underline = L.Underline;
+  style.HAlign = HAlignOf(L.HAlign);
+  style.VAlign = VAlignOf(L.VAlign);
+  style.Wrap = L.WordWrap || FColWraps[Col];
+  style.Shrink = L.Shrink;
+  style.Rotation = 0;
+  if (L.VerticalText) style.Rotation = 270;
+  else if (const Integer angle = L.FontAngle % 360; angle != 0)
+    style.Rotation = static_cast<int16_t>(std::clamp<Integer>(angle > 180 ? angle - 360 : angle, -90, 90));
+  SetFill(style, Back);
+  // The edges come last (a merged block keeps its look without them).
+  style.Left = style.Top = style.Right = style.Bottom = TEdge{};
+  style.DiagType = 0;
+  style.Diagonal = TEdge{};
+  if (Split) {
+    style.DiagType = L.BiasDirection == bdUp ? LXW_DIAGONAL_BORDER_UP : LXW_DIAGONAL_BORDER_DOWN;
+    style.Diagonal = TEdge{EdgeStyle(L.BiasStyle, L.BiasWidth), RgbOf(L.BiasColor)};
+  }
+  style.NumFormat.clear();
+  if (BlockIndex >= 0) FBlockStyles[BlockIndex] = style;
+  Edges(style, L);
+  if (SplitWrap) style.Wrap = true;
+  if (NumFormat) style.NumFormat = *NumFormat;
+  lxw_format* f = FStyles->Get(style);
+  Shows =
+      style.Filled || style.Left.Style || style.Top.Style || style.Right.Style || style.Bottom.Style || style.DiagType;
+  if (BlockIndex < 0) {
+    memo.Look = L;
+    memo.FontName = *L.FontName;
+    memo.Back = Back;
+    memo.Split = Split;
+    memo.SplitWrap = SplitWrap;
+    memo.NumFormat = NumFormat;
+    memo.Format = f;
+    memo.Shows = Shows;
+  }
+  return f;
+}
+
 void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   const int64_t sr = SheetRow(Row), sc = SheetCol(Col);
   const lxw_row_t R = static_cast<lxw_row_t>(sr);
@@ -595,42 +675,14 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     return;
   }
 
-  TCellStyle& style = FStyle;
-  style.FontName = *look.FontName;
-  style.FontSize = look.FontSize;
-  style.FontColor = RgbOf(look.FontColor);
-  style.Bold = look.Bold;
-  style.Italic = look.Italic;
-  style.Strike = look.Strike;
-  style.Underline = look.Underline;
-  style.HAlign = HAlignOf(look.HAlign);
-  style.VAlign = VAlignOf(look.VAlign);
-  style.Wrap = look.WordWrap || FColWraps[Col];
-  style.Shrink = look.Shrink;
-  style.Rotation = 0;
-  if (look.VerticalText) style.Rotation = 270;
-  else if (const Integer angle = look.FontAngle % 360; angle != 0)
-    style.Rotation = static_cast<int16_t>(std::clamp<Integer>(angle > 180 ? angle - 360 : angle, -90, 90));
-  SetFill(style, back);
   // Most records hold no texts at all: then neither split text is read.
   const TCellRec* rec = cell->Rec();
   const Boolean recordTexts = rec && rec->FStrings;
   const String leftText = recordTexts ? cell->GetLeftText() : String();
   const String rightText = recordTexts ? cell->GetRightText() : String();
-  // The edges come last (a merged block keeps its look without them).
-  style.Left = style.Top = style.Right = style.Bottom = TEdge{};
-  style.DiagType = 0;
-  style.Diagonal = TEdge{};
-  if (!leftText.empty() || !rightText.empty()) {
-    style.DiagType = look.BiasDirection == bdUp ? LXW_DIAGONAL_BORDER_UP : LXW_DIAGONAL_BORDER_DOWN;
-    style.Diagonal = TEdge{EdgeStyle(look.BiasStyle, look.BiasWidth), RgbOf(look.BiasColor)};
-  }
-  style.NumFormat.clear();
-
+  const Boolean split = !leftText.empty() || !rightText.empty();
   const Integer spanRows = cell->GetRows(), spanCols = cell->GetCols();
   const Boolean block = real && (spanRows > 1 || spanCols > 1);
-  if (block) FBlockStyles[index] = style;
-  Edges(style, look);
 
   // The stored text goes into a buffer kept from cell to cell, without a
   // string of its own per cell.
@@ -642,13 +694,16 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     const String mask = AnsiToString(AnsiString(1, pw));
     text.assign(text.size(), mask.size() == 1 ? mask[0] : u'*');
   }
-  if (text.empty() && (!leftText.empty() || !rightText.empty())) {
+  Boolean splitWrap = false;
+  if (text.empty() && split) {
     // The two texts of a split cell: the upper right one first, as a
     // spreadsheet user lays them out over a diagonal.
     text = rightText + u"\n" + leftText;
-    style.Wrap = true;
+    splitWrap = true;
   }
 
+  static const std::string textFormat = "@", dateFormat = "yyyy\\-mm\\-dd";
+  const std::string* numFormat = nullptr;
   const TValueType vt = cell->GetValueType();
   enum { kText, kNumber, kFormula, kBlank } kind = kText;
   double number = 0;
@@ -677,7 +732,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     kind = kText;
   } else if (CellKind(cell->GetCellType()).DateText && TryStrToDate(text, number)) {
     kind = kNumber;
-    style.NumFormat = "yyyy\\-mm\\-dd";
+    numFormat = &dateFormat;
   } else if (ExportNumber(text, number)) {
     kind = kNumber;
   }
@@ -688,8 +743,8 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     if (isString && kind == kNumber) {
       kind = kText;
     } else if (isString) {
-      style.NumFormat = "@";
-    } else if (style.NumFormat.empty()) {
+      numFormat = &textFormat;
+    } else if (!numFormat) {
       // A formula whose result is a text or an error has no number to size
       // the format by; it is formatted as a zero would be.
       double value = number;
@@ -697,13 +752,14 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
         const Variant result = cell->GetFormulaValue();
         value = G.FormulaHasError(Row, Col) || result.IsString() ? 0.0 : result.AsDouble();
       }
-      style.NumFormat = FNumberFormats->Get(vt, look.ThousandSeparators, look.Digits, look.TrimZero, value,
-                                            kind == kFormula || formulaValue, text);
+      numFormat = &FNumberFormats->Get(vt, look.ThousandSeparators, look.Digits, look.TrimZero, value,
+                                       kind == kFormula || formulaValue, text);
     }
   }
-  if (kind == kText) style.NumFormat = "@";
+  if (kind == kText) numFormat = &textFormat;
 
-  lxw_format* f = FStyles->Get(style);
+  Boolean shows = false;
+  lxw_format* f = CellFormat(look, back, Col, split, splitWrap, numFormat, block ? index : -1, shows);
   if (block) {
     const Integer rows = std::max<Integer>(ExportedRows(Row, spanRows), 1);
     const Integer cols = std::max<Integer>(ExportedCols(Col, spanCols), 1);
@@ -713,9 +769,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   switch (kind) {
     case kBlank:
       // A blank cell that shows nothing of its own is left out.
-      if (block || style.Filled || style.Left.Style || style.Top.Style || style.Right.Style || style.Bottom.Style ||
-          style.DiagType)
-        Check(worksheet_write_blank(FSheet, R, C, f), "cell");
+      if (block || shows) Check(worksheet_write_blank(FSheet, R, C, f), "cell");
       break;
     case kText: Check(worksheet_write_string(FSheet, R, C, Utf8Into(FText8, text), f), "cell"); break;
     case kNumber: Check(worksheet_write_number(FSheet, R, C, number, f), "cell"); break;

@@ -344,6 +344,91 @@ TEST(XlsxExportPaths, CellsReadDirectlyWriteTheWorkbookTheCellDataWrites) {
   }
 }
 
+// Cells that each differ from the one before in one attribute: down a
+// column, where a cell may take the format the cell above it made, they
+// read back as the same cells laid along a row, where none can.
+TEST(XlsxExportPaths, CellsDownAColumnKeepEachTheirOwnLook) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  using TChange = void (*)(TCellInfo*);
+  const TChange changes[] = {
+      [](TCellInfo*) {},
+      [](TCellInfo*) {},
+      [](TCellInfo* c) { c->GetFont()->SetName(u"DejaVu Serif"); },
+      [](TCellInfo* c) { c->GetFont()->SetSize(12); },
+      [](TCellInfo* c) { c->GetFont()->SetColor(clRed); },
+      [](TCellInfo* c) { c->GetFont()->SetStyle(TFontStyles{fsBold}); },
+      [](TCellInfo* c) { c->SetBackColor(clYellow); },
+      [](TCellInfo* c) { c->SetBackColor(clAqua); },
+      [](TCellInfo* c) { c->SetAlignment(taRightJustify); },
+      [](TCellInfo* c) { c->SetVerAlignment(vtaTop); },
+      [](TCellInfo* c) { c->SetWordWrap(true); },
+      [](TCellInfo* c) {
+        c->SetLeftLine(true);
+        c->SetLeftFrame(true);
+        c->SetLeftFrameColor(clBlue);
+      },
+      [](TCellInfo* c) {
+        c->SetText(u"");
+        c->SetLeftText(u"L");
+        c->SetRightText(u"R");
+      },
+      [](TCellInfo* c) {
+        c->SetText(u"");
+        c->SetLeftText(u"L");
+        c->SetRightText(u"R");
+        c->SetBiasDirection(bdUp);
+      },
+      [](TCellInfo* c) {
+        c->SetValueType(vtFloat);
+        c->SetDigits(3);
+      },
+      [](TCellInfo* c) {
+        c->SetValueType(vtFloat);
+        c->SetDigits(1);
+      },
+      [](TCellInfo* c) { c->SetVerticalText(true); },
+      [](TCellInfo* c) { c->SetText(u""); },
+      [](TCellInfo* c) {
+        c->SetText(u"");
+        c->SetBackColor(clYellow);
+      },
+      [](TCellInfo*) {},
+  };
+  const Integer n = static_cast<Integer>(std::size(changes));
+  QTemporaryDir dir;
+  TKelGrid down, along;
+  for (TKelGrid* g : {&down, &along}) {
+    g->SetGridType(gtExcel);
+    g->SetRows(g == &down ? n : 1);
+    g->SetCols(g == &down ? 1 : n);
+  }
+  for (Integer i = 0; i < n; ++i)
+    for (TCellInfo* cell : {down.Cells(i, 0), along.Cells(0, i)}) {
+      cell->SetText(i % 3 == 0 ? u"abc" : u"12.5");
+      changes[i](cell);
+    }
+  const QString downFile = dir.filePath("down.xlsx"), alongFile = dir.filePath("along.xlsx");
+  ASSERT_TRUE(down.ExportToExcel(downFile.toStdU16String())) << StringToUtf8(down.GetExportError());
+  ASSERT_TRUE(along.ExportToExcel(alongFile.toStdU16String())) << StringToUtf8(along.GetExportError());
+  const auto a = Probe(downFile), b = Probe(alongFile);
+  int compared = 0;
+  for (Integer i = 0; i < n; ++i) {
+    const std::string downRef = "A" + std::to_string(i + 1) + ".";
+    const std::string alongRef = std::string(1, static_cast<char>('A' + i)) + "1.";
+    // A frame is shared with the neighbour beside it, which is another cell
+    // in either layout: only the left edge, which has none down column A,
+    // is compared.
+    for (const char* attribute : {"value", "type", "format", "font", "fill", "align", "left", "diagonal", "diagdir"}) {
+      const auto x = a.find(downRef + attribute), y = b.find(alongRef + attribute);
+      ASSERT_EQ(x == a.end(), y == b.end()) << downRef << attribute;
+      if (x == a.end()) continue;
+      EXPECT_EQ(x->second, y->second) << "cell " << i << " " << attribute;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
