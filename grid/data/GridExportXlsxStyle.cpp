@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string_view>
 
 #include "platform/rtl/SysUtils.h"
@@ -76,9 +77,19 @@ bool QuickNumber(const String& Text, Char Decimal, double& Value) {
     Value = static_cast<double>(neg ? -static_cast<int64_t>(whole) : static_cast<int64_t>(whole));
     return true;
   }
+  // All the digits as one whole number, exact below 2^53, divided by a
+  // power of ten that is exact too: one division rounds correctly, so the
+  // quotient is the value the correctly rounded conversion gives.
+  static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const size_t decimals = used - point - 1;
   double v = 0;
-  const auto res = std::from_chars(digits, digits + used, v, std::chars_format::fixed);
-  if (res.ec != std::errc() || res.ptr != digits + used) return false;
+  if (whole < (uint64_t{1} << 53) && decimals < std::size(powers)) {
+    v = static_cast<double>(whole) / powers[decimals];
+  } else {
+    const auto res = std::from_chars(digits, digits + used, v, std::chars_format::fixed);
+    if (res.ec != std::errc() || res.ptr != digits + used) return false;
+  }
   Value = neg ? -v : v;
   return true;
 }

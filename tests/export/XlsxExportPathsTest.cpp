@@ -164,15 +164,30 @@ TEST(XlsxExportPaths, NumbersReadAsTheGeneralParsersReadThem) {
                              u"-1,25",
                              u"abc",
                              u"12a",
-                             u"١",
+                             u"\u0661",
                              u"0.30000000000000004",
                              u"2.2250738585072014",
                              u"4.9406564584124654"};
   const Char separator = FormatSettings().DecimalSeparator;
   for (const Char decimal : {u'.', u','}) {
     FormatSettings().DecimalSeparator = decimal;
-    for (const char16_t* t : texts) {
-      const String text = t;
+    // And plain decimals of every length and split, from a fixed sequence.
+    std::vector<String> all(std::begin(texts), std::end(texts));
+    uint64_t seed = 12345;
+    auto next = [&seed](uint64_t Range) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return (seed >> 33) % Range;
+    };
+    for (int i = 0; i < 20000; ++i) {
+      String text = next(4) == 0 ? u"-" : u"";
+      const size_t digits = 1 + next(15), point = next(digits + 1);
+      for (size_t d = 0; d < digits; ++d) {
+        if (d == point && d > 0) text += decimal;
+        text += static_cast<Char>(u'0' + next(10));
+      }
+      all.push_back(text);
+    }
+    for (const String& text : all) {
       double expected = -1, got = -1;
       const bool isNumber = XlsxPathsGeneralNumber(text, expected);
       EXPECT_EQ(ExportNumber(text, got), isNumber) << StringToUtf8(text) << " with " << char(decimal);
