@@ -220,8 +220,14 @@ const std::string& TNumberFormats::Get(TValueType Type, Boolean ThousandSeparato
 }
 
 const char* Utf8Into(std::string& Buffer, const String& S) {
-  Buffer.clear();
-  for (size_t i = 0, n = S.size(); i < n; ++i) {
+  // Most texts are ASCII from end to end: they are copied through a pointer
+  // until the first character that is not.
+  const size_t n = S.size();
+  Buffer.resize(n);
+  size_t ascii = 0;
+  for (char* out = Buffer.data(); ascii < n && S[ascii] < 0x80; ++ascii) out[ascii] = static_cast<char>(S[ascii]);
+  Buffer.resize(ascii);
+  for (size_t i = ascii; i < n; ++i) {
     const uint32_t c = S[i];
     if (c < 0x80) {
       Buffer.push_back(static_cast<char>(c));
