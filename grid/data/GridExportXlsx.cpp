@@ -96,43 +96,6 @@ void SetFont(TCellStyle& S, const TFont& F) {
   S.Underline = st.Contains(fsUnderline);
 }
 
-// The cells of a large sheet lie scattered over hundreds of megabytes, and
-// each is a chain of pointers: the slot, the cell, its side block, then its
-// record and font. Each link of the rows ahead is asked for one row before
-// it is followed, so that a row's memory arrives while the rows before it
-// are written instead of stalling every cell in turn.
-class TRowPrefetch {
- public:
-  TRowPrefetch(const TCellList& List, Integer Rows, Integer Cols)
-      : FSlots(List.GetList()), FCount(List.GetCount()), FRows(Rows), FCols(Cols) {}
-  // Called before writing Row: the cells three rows on, the side blocks two
-  // rows on and the records and fonts of the next row.
-  void Ahead(Integer Row) const {
-    Each(Row + 3, [](const TCellInfo* C) { __builtin_prefetch(C); });
-    Each(Row + 2, [](const TCellInfo* C) {
-      if (const TCellSide* side = C->Side()) __builtin_prefetch(side);
-    });
-    Each(Row + 1, [](const TCellInfo* C) {
-      if (const TCellRec* rec = C->Rec()) {
-        const char* at = reinterpret_cast<const char*>(rec);
-        for (size_t line = 0; line < sizeof(TCellRec); line += 64) __builtin_prefetch(at + line);
-      }
-      if (const TFont* font = C->FontIfAny()) __builtin_prefetch(font);
-    });
-  }
-
- private:
-  template <class F>
-  void Each(Integer Row, F Fetch) const {
-    if (Row >= FRows || !FSlots) return;
-    const Integer from = Row * FCols, to = std::min<Integer>(from + FCols, FCount);
-    for (Integer i = from; i < to; ++i)
-      if (const auto* cell = static_cast<const TCellInfo*>(FSlots[i])) Fetch(cell);
-  }
-  const PPointer_List FSlots;
-  const Integer FCount, FRows, FCols;
-};
-
 void Check(lxw_error Error, const char* What) {
   if (Error != LXW_NO_ERROR)
     throw EWriteError(Utf8ToString(std::string("Cannot write the workbook (") + What + "): " + lxw_strerror(Error)));
@@ -317,9 +280,7 @@ void TXlsxJob::Layout() {
   // sheet in memory.
   FConstantMemory = O.Title.empty();
   TCellList* list = G.GetCellList();
-  const TRowPrefetch prefetch(*list, rows, cols);
   for (Integer i = 0, n = list->GetCount(); FConstantMemory && i < n; ++i) {
-    if (cols > 0 && i % cols == 0) prefetch.Ahead(i / cols);
     const TCellInfo* cell = list->Get(i);
     if (cell && (cell->GetRows() > 1 || cell->GetCols() > 1)) FConstantMemory = false;
   }
@@ -870,9 +831,7 @@ void TXlsxJob::Run(const String& FileName) {
 
   WritePageSetup();
 
-  const TRowPrefetch prefetch(*G.GetCellList(), G.GetRows(), G.GetCols());
   for (Integer r = 0; r < G.GetRows(); ++r) {
-    prefetch.Ahead(r);
     if (SheetRow(r) < 0) {
       FPos += G.GetCols();
       continue;
