@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -201,6 +204,9 @@ class TXlsxJob {
   // Reused from cell to cell, so that a cell allocates nothing of its own.
   TCellStyle FStyle;
   std::vector<TFormatMemo> FColMemo;
+  static constexpr size_t RecordBytes = offsetof(TCellRecFields, FBarCode_ShowText) + 1;
+  struct TRecordLook;
+  std::vector<TRecordLook> FRecordLooks;
   String FText16;
   std::string FText8;
 };
@@ -233,6 +239,15 @@ struct TXlsxJob::TLook {
   Integer Digits = 0;
   Boolean TrimZero = false;
   bool operator==(const TLook&) const = default;
+};
+
+// The record a column's last cell with a record had, up to its last field
+// (not the padding after it), and the look read from it.
+struct TXlsxJob::TRecordLook {
+  static_assert(std::is_standard_layout_v<TCellRecFields>);
+  Boolean Valid = false;
+  unsigned char Fields[RecordBytes] = {};
+  TLook Look;
 };
 
 // What a cell's format is made of besides its look, and the format last made
@@ -291,6 +306,7 @@ void TXlsxJob::Layout() {
     if (TKelColumn* column = G.Columns(c)) FColWraps[c] = column->GetAutoHeight();
   FThroughCellData = static_cast<bool>(G.GetOnGetCellData());
   FColMemo.assign(cols, TFormatMemo{});
+  FRecordLooks.assign(cols, TRecordLook{});
 }
 
 const std::string& TXlsxJob::FontNameOf(const String& Name) {
@@ -336,6 +352,39 @@ void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
   L.Italic = st.Contains(fsItalic);
   L.Strike = st.Contains(fsStrikeOut);
   L.Underline = st.Contains(fsUnderline);
+  // The top and bottom lines depend on the row (grouped rows leave them
+  // out), so they are always asked for.
+  L.Top.Line = Cell.GetTopLine();
+  L.Top.Frame = L.Top.Line && Cell.GetTopFrame();
+  if (L.Top.Frame) L.Top = {true, true, Cell.GetTopFrameWidth(), Cell.GetTopFrameStyle(), Cell.GetTopFrameColor()};
+  L.Bottom.Line = Cell.GetBottomLine();
+  L.Bottom.Frame = L.Bottom.Line && Cell.GetBottomFrame();
+  if (L.Bottom.Frame)
+    L.Bottom = {true, true, Cell.GetBottomFrameWidth(), Cell.GetBottomFrameStyle(), Cell.GetBottomFrameColor()};
+  // Everything else comes from the cell's record alone when it has one:
+  // a record equal to the one the last cell of the column had gives the
+  // same answers.
+  const TCellRec* rec = Cell.Rec();
+  TRecordLook& memo = FRecordLooks[Cell.GetCol()];
+  if (rec && memo.Valid && std::memcmp(memo.Fields, static_cast<const TCellRecFields*>(rec), RecordBytes) == 0) {
+    const TLook& m = memo.Look;
+    L.HAlign = m.HAlign;
+    L.VAlign = m.VAlign;
+    L.WordWrap = m.WordWrap;
+    L.Shrink = m.Shrink;
+    L.VerticalText = m.VerticalText;
+    L.FontAngle = m.FontAngle;
+    L.Left = m.Left;
+    L.Right = m.Right;
+    L.BiasDirection = m.BiasDirection;
+    L.BiasStyle = m.BiasStyle;
+    L.BiasWidth = m.BiasWidth;
+    L.BiasColor = m.BiasColor;
+    L.ThousandSeparators = m.ThousandSeparators;
+    L.Digits = m.Digits;
+    L.TrimZero = m.TrimZero;
+    return;
+  }
   L.HAlign = Cell.GetAlignment();
   L.VAlign = Cell.GetVerAlignment();
   L.WordWrap = Cell.GetWordWrap();
@@ -345,17 +394,10 @@ void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
   L.Left.Line = Cell.GetLeftLine();
   L.Left.Frame = L.Left.Line && Cell.GetLeftFrame();
   if (L.Left.Frame) L.Left = {true, true, Cell.GetLeftFrameWidth(), Cell.GetLeftFrameStyle(), Cell.GetLeftFrameColor()};
-  L.Top.Line = Cell.GetTopLine();
-  L.Top.Frame = L.Top.Line && Cell.GetTopFrame();
-  if (L.Top.Frame) L.Top = {true, true, Cell.GetTopFrameWidth(), Cell.GetTopFrameStyle(), Cell.GetTopFrameColor()};
   L.Right.Line = Cell.GetRightLine();
   L.Right.Frame = L.Right.Line && Cell.GetRightFrame();
   if (L.Right.Frame)
     L.Right = {true, true, Cell.GetRightFrameWidth(), Cell.GetRightFrameStyle(), Cell.GetRightFrameColor()};
-  L.Bottom.Line = Cell.GetBottomLine();
-  L.Bottom.Frame = L.Bottom.Line && Cell.GetBottomFrame();
-  if (L.Bottom.Frame)
-    L.Bottom = {true, true, Cell.GetBottomFrameWidth(), Cell.GetBottomFrameStyle(), Cell.GetBottomFrameColor()};
   L.BiasDirection = Cell.GetBiasDirection();
   L.BiasStyle = Cell.GetBiasStyle();
   L.BiasWidth = Cell.GetBiasWidth();
@@ -363,6 +405,11 @@ void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
   L.ThousandSeparators = Cell.GetThousandSeparators();
   L.Digits = Cell.GetDigits();
   L.TrimZero = Cell.GetTrimZero();
+  if (rec) {
+    memo.Valid = true;
+    std::memcpy(memo.Fields, static_cast<const TCellRecFields*>(rec), RecordBytes);
+    memo.Look = L;
+  }
 }
 
 void TXlsxJob::LookOfData(TLook& L, const TCellData& D) {
