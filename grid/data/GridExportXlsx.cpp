@@ -118,10 +118,9 @@ struct TExportOptions {
 // One export run. The grid is read only through its public members.
 class TXlsxJob {
  public:
-  TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options) : G(Grid), O(Options) {}
-  ~TXlsxJob() {
-    if (FWorkbook) workbook_close(FWorkbook);  // a failed run: the scratch file is dropped with its directory
-  }
+  // Out of the class, where the types its members hold are complete.
+  TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options);
+  ~TXlsxJob();
   TXlsxJob(const TXlsxJob&) = delete;
   TXlsxJob& operator=(const TXlsxJob&) = delete;
 
@@ -262,6 +261,12 @@ struct TXlsxJob::TFormatMemo {
   lxw_format* Format = nullptr;
   Boolean Shows = false;
 };
+
+TXlsxJob::TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options) : G(Grid), O(Options) {}
+
+TXlsxJob::~TXlsxJob() {
+  if (FWorkbook) workbook_close(FWorkbook);  // a failed run: the scratch file is dropped with its directory
+}
 
 Integer TXlsxJob::ExportedCols(Integer Col, Integer Count) const {
   Integer n = 0;
