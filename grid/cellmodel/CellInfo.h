@@ -355,6 +355,9 @@ class KELBOX_API TCellInfo : public TObject {
   // CellInfoValue.cpp, CellInfoCheck.cpp, CellInfoFurther.cpp)
   // The text: an open editor's, a bound field's, else the stored one.
   String GetText() const;
+  // What GetText answers, without a copy, when that is the stored text;
+  // false when it would be an editor's, a bound field's or rich content's.
+  bool StoredTextIfPlain(std::u16string_view& Text) const;
   // Stores the text (any text, whatever the value type) with dataset
   // write-back, formula upkeep, editor upkeep and the change events.
   void SetText(const String& Value);

@@ -14,6 +14,15 @@
 
 namespace kelbox {
 
+bool TCellInfo::StoredTextIfPlain(std::u16string_view& Text) const {
+  const TCustomKelGrid* g = FOwner;
+  if (!g->FLoadText && g->FEditorMode) return false;
+  if (CellKind(GetCellType()).RichText) return false;
+  if (CellBinding(FOwner, FRow, FCol).Field != nullptr) return false;
+  Text = FText.View();
+  return true;
+}
+
 String TCellInfo::GetText() const {
   TCustomKelGrid* g = FOwner;
   const TCellType type = GetCellType();

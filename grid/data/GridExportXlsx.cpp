@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -115,10 +118,9 @@ struct TExportOptions {
 // One export run. The grid is read only through its public members.
 class TXlsxJob {
  public:
-  TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options) : G(Grid), O(Options) {}
-  ~TXlsxJob() {
-    if (FWorkbook) workbook_close(FWorkbook);  // a failed run: the scratch file is dropped with its directory
-  }
+  // Out of the class, where the types its members hold are complete.
+  TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options);
+  ~TXlsxJob();
   TXlsxJob(const TXlsxJob&) = delete;
   TXlsxJob& operator=(const TXlsxJob&) = delete;
 
@@ -152,6 +154,14 @@ class TXlsxJob {
   // The grid's cell data filled for Cell as the painters fill it.
   TCellData& CellDataOf(TCellInfo* Cell, Integer Row, Integer Col, TColor Back);
   void Edges(TCellStyle& S, const TLook& L) const;
+  // The format of a cell that looks like L on Back, with or without split
+  // texts (SplitWrap: they take the cell's place and wrap), in NumFormat
+  // (nil: general). The origin of a merged block (BlockIndex >= 0) keeps
+  // its look without frames for the cells it covers.
+  struct TFormatMemo;
+  // Shows: the format fills the cell or draws an edge of it.
+  lxw_format* CellFormat(const TLook& L, TColor Back, Integer Col, Boolean Split, Boolean SplitWrap,
+                         const std::string* NumFormat, Integer BlockIndex, Boolean& Shows);
   // A font's name and size as the workbook gets them: the name through the
   // cell data's code-page form, the size through a font's height.
   const std::string& FontNameOf(const String& Name);
@@ -192,6 +202,11 @@ class TXlsxJob {
   Boolean FHaveSize = false;
   // Reused from cell to cell, so that a cell allocates nothing of its own.
   TCellStyle FStyle;
+  std::vector<TFormatMemo> FColMemo;
+  static constexpr size_t RecordBytes = offsetof(TCellRecFields, FBarCode_ShowText) + 1;
+  struct TRecordLook;
+  std::vector<TRecordLook> FRecordLooks;
+  String FText16;
   std::string FText8;
 };
 
@@ -201,7 +216,9 @@ struct TXlsxJob::TLook {
     Integer Width = 1;
     TPenStyle Style = psSolid;
     TColor Color = clBlack;
+    bool operator==(const TSide&) const = default;
   };
+  // Compared by address only: the text behind it is compared apart.
   const std::string* FontName = nullptr;
   Integer FontSize = 0;
   TColor FontColor = 0;
@@ -220,7 +237,36 @@ struct TXlsxJob::TLook {
   Boolean ThousandSeparators = false;
   Integer Digits = 0;
   Boolean TrimZero = false;
+  bool operator==(const TLook&) const = default;
 };
+
+// The record a column's last cell with a record had, up to its last field
+// (not the padding after it), and the look read from it.
+struct TXlsxJob::TRecordLook {
+  static_assert(std::is_standard_layout_v<TCellRecFields>);
+  Boolean Valid = false;
+  unsigned char Fields[RecordBytes] = {};
+  TLook Look;
+};
+
+// What a cell's format is made of besides its look, and the format last made
+// from them in a column: down a column most cells look alike, and comparing
+// with the cell above costs less than building the format and looking it up.
+struct TXlsxJob::TFormatMemo {
+  TLook Look;
+  std::string FontName;
+  TColor Back = clWhite;
+  Boolean Split = false, SplitWrap = false;
+  const std::string* NumFormat = nullptr;
+  lxw_format* Format = nullptr;
+  Boolean Shows = false;
+};
+
+TXlsxJob::TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options) : G(Grid), O(Options) {}
+
+TXlsxJob::~TXlsxJob() {
+  if (FWorkbook) workbook_close(FWorkbook);  // a failed run: the scratch file is dropped with its directory
+}
 
 Integer TXlsxJob::ExportedCols(Integer Col, Integer Count) const {
   Integer n = 0;
@@ -264,6 +310,8 @@ void TXlsxJob::Layout() {
   for (Integer c = 0; c < cols; ++c)
     if (TKelColumn* column = G.Columns(c)) FColWraps[c] = column->GetAutoHeight();
   FThroughCellData = static_cast<bool>(G.GetOnGetCellData());
+  FColMemo.assign(cols, TFormatMemo{});
+  FRecordLooks.assign(cols, TRecordLook{});
 }
 
 const std::string& TXlsxJob::FontNameOf(const String& Name) {
@@ -309,6 +357,39 @@ void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
   L.Italic = st.Contains(fsItalic);
   L.Strike = st.Contains(fsStrikeOut);
   L.Underline = st.Contains(fsUnderline);
+  // The top and bottom lines depend on the row (grouped rows leave them
+  // out), so they are always asked for.
+  L.Top.Line = Cell.GetTopLine();
+  L.Top.Frame = L.Top.Line && Cell.GetTopFrame();
+  if (L.Top.Frame) L.Top = {true, true, Cell.GetTopFrameWidth(), Cell.GetTopFrameStyle(), Cell.GetTopFrameColor()};
+  L.Bottom.Line = Cell.GetBottomLine();
+  L.Bottom.Frame = L.Bottom.Line && Cell.GetBottomFrame();
+  if (L.Bottom.Frame)
+    L.Bottom = {true, true, Cell.GetBottomFrameWidth(), Cell.GetBottomFrameStyle(), Cell.GetBottomFrameColor()};
+  // Everything else comes from the cell's record alone when it has one:
+  // a record equal to the one the last cell of the column had gives the
+  // same answers.
+  const TCellRec* rec = Cell.Rec();
+  TRecordLook& memo = FRecordLooks[Cell.GetCol()];
+  if (rec && memo.Valid && std::memcmp(memo.Fields, static_cast<const TCellRecFields*>(rec), RecordBytes) == 0) {
+    const TLook& m = memo.Look;
+    L.HAlign = m.HAlign;
+    L.VAlign = m.VAlign;
+    L.WordWrap = m.WordWrap;
+    L.Shrink = m.Shrink;
+    L.VerticalText = m.VerticalText;
+    L.FontAngle = m.FontAngle;
+    L.Left = m.Left;
+    L.Right = m.Right;
+    L.BiasDirection = m.BiasDirection;
+    L.BiasStyle = m.BiasStyle;
+    L.BiasWidth = m.BiasWidth;
+    L.BiasColor = m.BiasColor;
+    L.ThousandSeparators = m.ThousandSeparators;
+    L.Digits = m.Digits;
+    L.TrimZero = m.TrimZero;
+    return;
+  }
   L.HAlign = Cell.GetAlignment();
   L.VAlign = Cell.GetVerAlignment();
   L.WordWrap = Cell.GetWordWrap();
@@ -318,17 +399,10 @@ void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
   L.Left.Line = Cell.GetLeftLine();
   L.Left.Frame = L.Left.Line && Cell.GetLeftFrame();
   if (L.Left.Frame) L.Left = {true, true, Cell.GetLeftFrameWidth(), Cell.GetLeftFrameStyle(), Cell.GetLeftFrameColor()};
-  L.Top.Line = Cell.GetTopLine();
-  L.Top.Frame = L.Top.Line && Cell.GetTopFrame();
-  if (L.Top.Frame) L.Top = {true, true, Cell.GetTopFrameWidth(), Cell.GetTopFrameStyle(), Cell.GetTopFrameColor()};
   L.Right.Line = Cell.GetRightLine();
   L.Right.Frame = L.Right.Line && Cell.GetRightFrame();
   if (L.Right.Frame)
     L.Right = {true, true, Cell.GetRightFrameWidth(), Cell.GetRightFrameStyle(), Cell.GetRightFrameColor()};
-  L.Bottom.Line = Cell.GetBottomLine();
-  L.Bottom.Frame = L.Bottom.Line && Cell.GetBottomFrame();
-  if (L.Bottom.Frame)
-    L.Bottom = {true, true, Cell.GetBottomFrameWidth(), Cell.GetBottomFrameStyle(), Cell.GetBottomFrameColor()};
   L.BiasDirection = Cell.GetBiasDirection();
   L.BiasStyle = Cell.GetBiasStyle();
   L.BiasWidth = Cell.GetBiasWidth();
@@ -336,6 +410,11 @@ void TXlsxJob::LookOfCell(TLook& L, const TCellInfo& Cell) {
   L.ThousandSeparators = Cell.GetThousandSeparators();
   L.Digits = Cell.GetDigits();
   L.TrimZero = Cell.GetTrimZero();
+  if (rec) {
+    memo.Valid = true;
+    std::memcpy(memo.Fields, static_cast<const TCellRecFields*>(rec), RecordBytes);
+    memo.Look = L;
+  }
 }
 
 void TXlsxJob::LookOfData(TLook& L, const TCellData& D) {
@@ -514,6 +593,60 @@ void TXlsxJob::WritePicture(TCellInfo* Cell, lxw_row_t R, lxw_col_t C, TColor Ba
         "picture");
 }
 
+lxw_format* TXlsxJob::CellFormat(const TLook& L, TColor Back, Integer Col, Boolean Split, Boolean SplitWrap,
+                                 const std::string* NumFormat, Integer BlockIndex, Boolean& Shows) {
+  TFormatMemo& memo = FColMemo[Col];
+  if (BlockIndex < 0 && memo.Format && memo.NumFormat == NumFormat && memo.Back == Back && memo.Split == Split &&
+      memo.SplitWrap == SplitWrap && memo.Look == L && memo.FontName == *L.FontName) {
+    Shows = memo.Shows;
+    return memo.Format;
+  }
+  TCellStyle& style = FStyle;
+  style.FontName = *L.FontName;
+  style.FontSize = L.FontSize;
+  style.FontColor = RgbOf(L.FontColor);
+  style.Bold = L.Bold;
+  style.Italic = L.Italic;
+  style.Strike = L.Strike;
+  style.Underline = L.Underline;
+  style.HAlign = HAlignOf(L.HAlign);
+  style.VAlign = VAlignOf(L.VAlign);
+  style.Wrap = L.WordWrap || FColWraps[Col];
+  style.Shrink = L.Shrink;
+  style.Rotation = 0;
+  if (L.VerticalText) style.Rotation = 270;
+  else if (const Integer angle = L.FontAngle % 360; angle != 0)
+    style.Rotation = static_cast<int16_t>(std::clamp<Integer>(angle > 180 ? angle - 360 : angle, -90, 90));
+  SetFill(style, Back);
+  // The edges come last (a merged block keeps its look without them).
+  style.Left = style.Top = style.Right = style.Bottom = TEdge{};
+  style.DiagType = 0;
+  style.Diagonal = TEdge{};
+  if (Split) {
+    style.DiagType = L.BiasDirection == bdUp ? LXW_DIAGONAL_BORDER_UP : LXW_DIAGONAL_BORDER_DOWN;
+    style.Diagonal = TEdge{EdgeStyle(L.BiasStyle, L.BiasWidth), RgbOf(L.BiasColor)};
+  }
+  style.NumFormat.clear();
+  if (BlockIndex >= 0) FBlockStyles[BlockIndex] = style;
+  Edges(style, L);
+  if (SplitWrap) style.Wrap = true;
+  if (NumFormat) style.NumFormat = *NumFormat;
+  lxw_format* f = FStyles->Get(style);
+  Shows =
+      style.Filled || style.Left.Style || style.Top.Style || style.Right.Style || style.Bottom.Style || style.DiagType;
+  if (BlockIndex < 0) {
+    memo.Look = L;
+    memo.FontName = *L.FontName;
+    memo.Back = Back;
+    memo.Split = Split;
+    memo.SplitWrap = SplitWrap;
+    memo.NumFormat = NumFormat;
+    memo.Format = f;
+    memo.Shows = Shows;
+  }
+  return f;
+}
+
 void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   const int64_t sr = SheetRow(Row), sc = SheetCol(Col);
   const lxw_row_t R = static_cast<lxw_row_t>(sr);
@@ -555,52 +688,35 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     return;
   }
 
-  TCellStyle& style = FStyle;
-  style.FontName = *look.FontName;
-  style.FontSize = look.FontSize;
-  style.FontColor = RgbOf(look.FontColor);
-  style.Bold = look.Bold;
-  style.Italic = look.Italic;
-  style.Strike = look.Strike;
-  style.Underline = look.Underline;
-  style.HAlign = HAlignOf(look.HAlign);
-  style.VAlign = VAlignOf(look.VAlign);
-  style.Wrap = look.WordWrap || FColWraps[Col];
-  style.Shrink = look.Shrink;
-  style.Rotation = 0;
-  if (look.VerticalText) style.Rotation = 270;
-  else if (const Integer angle = look.FontAngle % 360; angle != 0)
-    style.Rotation = static_cast<int16_t>(std::clamp<Integer>(angle > 180 ? angle - 360 : angle, -90, 90));
-  SetFill(style, back);
-  const String leftText = cell->GetLeftText(), rightText = cell->GetRightText();
-  // The edges come last (a merged block keeps its look without them).
-  style.Left = style.Top = style.Right = style.Bottom = TEdge{};
-  style.DiagType = 0;
-  style.Diagonal = TEdge{};
-  if (!leftText.empty() || !rightText.empty()) {
-    style.DiagType = look.BiasDirection == bdUp ? LXW_DIAGONAL_BORDER_UP : LXW_DIAGONAL_BORDER_DOWN;
-    style.Diagonal = TEdge{EdgeStyle(look.BiasStyle, look.BiasWidth), RgbOf(look.BiasColor)};
-  }
-  style.NumFormat.clear();
-
+  // Most records hold no texts at all: then neither split text is read.
+  const TCellRec* rec = cell->Rec();
+  const Boolean recordTexts = rec && rec->FStrings;
+  const String leftText = recordTexts ? cell->GetLeftText() : String();
+  const String rightText = recordTexts ? cell->GetRightText() : String();
+  const Boolean split = !leftText.empty() || !rightText.empty();
   const Integer spanRows = cell->GetRows(), spanCols = cell->GetCols();
   const Boolean block = real && (spanRows > 1 || spanCols > 1);
-  if (block) FBlockStyles[index] = style;
-  Edges(style, look);
 
-  WideString text = G.GetCellText(Row, Col);
+  // The stored text goes into a buffer kept from cell to cell, without a
+  // string of its own per cell.
+  String& text = FText16;
+  if (std::u16string_view stored; real && real->StoredTextIfPlain(stored)) text.assign(stored);
+  else text = G.GetCellText(Row, Col);
   if (G.GetOnGetText()) G.GetOnGetText()(&G, Row, Col, text);
   if (const AnsiChar pw = cell->GetPasswordChar(); pw != 0) {
     const String mask = AnsiToString(AnsiString(1, pw));
     text.assign(text.size(), mask.size() == 1 ? mask[0] : u'*');
   }
-  if (text.empty() && (!leftText.empty() || !rightText.empty())) {
+  Boolean splitWrap = false;
+  if (text.empty() && split) {
     // The two texts of a split cell: the upper right one first, as a
     // spreadsheet user lays them out over a diagonal.
     text = rightText + u"\n" + leftText;
-    style.Wrap = true;
+    splitWrap = true;
   }
 
+  static const std::string textFormat = "@", dateFormat = "yyyy\\-mm\\-dd";
+  const std::string* numFormat = nullptr;
   const TValueType vt = cell->GetValueType();
   enum { kText, kNumber, kFormula, kBlank } kind = kText;
   double number = 0;
@@ -629,7 +745,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     kind = kText;
   } else if (CellKind(cell->GetCellType()).DateText && TryStrToDate(text, number)) {
     kind = kNumber;
-    style.NumFormat = "yyyy\\-mm\\-dd";
+    numFormat = &dateFormat;
   } else if (ExportNumber(text, number)) {
     kind = kNumber;
   }
@@ -640,8 +756,8 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     if (isString && kind == kNumber) {
       kind = kText;
     } else if (isString) {
-      style.NumFormat = "@";
-    } else if (style.NumFormat.empty()) {
+      numFormat = &textFormat;
+    } else if (!numFormat) {
       // A formula whose result is a text or an error has no number to size
       // the format by; it is formatted as a zero would be.
       double value = number;
@@ -649,13 +765,14 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
         const Variant result = cell->GetFormulaValue();
         value = G.FormulaHasError(Row, Col) || result.IsString() ? 0.0 : result.AsDouble();
       }
-      style.NumFormat = FNumberFormats->Get(vt, look.ThousandSeparators, look.Digits, look.TrimZero, value,
-                                            kind == kFormula || formulaValue, text);
+      numFormat = &FNumberFormats->Get(vt, look.ThousandSeparators, look.Digits, look.TrimZero, value,
+                                       kind == kFormula || formulaValue, text);
     }
   }
-  if (kind == kText) style.NumFormat = "@";
+  if (kind == kText) numFormat = &textFormat;
 
-  lxw_format* f = FStyles->Get(style);
+  Boolean shows = false;
+  lxw_format* f = CellFormat(look, back, Col, split, splitWrap, numFormat, block ? index : -1, shows);
   if (block) {
     const Integer rows = std::max<Integer>(ExportedRows(Row, spanRows), 1);
     const Integer cols = std::max<Integer>(ExportedCols(Col, spanCols), 1);
@@ -665,9 +782,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   switch (kind) {
     case kBlank:
       // A blank cell that shows nothing of its own is left out.
-      if (block || style.Filled || style.Left.Style || style.Top.Style || style.Right.Style || style.Bottom.Style ||
-          style.DiagType)
-        Check(worksheet_write_blank(FSheet, R, C, f), "cell");
+      if (block || shows) Check(worksheet_write_blank(FSheet, R, C, f), "cell");
       break;
     case kText: Check(worksheet_write_string(FSheet, R, C, Utf8Into(FText8, text), f), "cell"); break;
     case kNumber: Check(worksheet_write_number(FSheet, R, C, number, f), "cell"); break;
@@ -682,7 +797,8 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
       break;
     }
   }
-  if (const String hint = cell->GetHint(); !hint.empty())
+  // Without a record the hint is the column's; a record without texts has none.
+  if (const String hint = recordTexts || !rec ? cell->GetHint() : String(); !hint.empty())
     Check(worksheet_write_comment(FSheet, R, C, Utf8(hint).c_str()), "hint");
   if (O.ExportPic && real) WritePicture(real, R, C, back);
 }

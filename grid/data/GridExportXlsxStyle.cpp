@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string_view>
 
 #include "platform/rtl/SysUtils.h"
@@ -38,6 +39,63 @@ std::string Zeros(Integer N) { return std::string(static_cast<size_t>(std::clamp
 
 }  // namespace
 
+namespace {
+
+// The plain decimal forms most number cells hold, an optional sign, digits
+// and at most one decimal separator between digits, read in one pass to
+// the value the general parsers give them: a whole number as the integer
+// parser reads it (so "-0" is 0), one with decimals as the float parser
+// reads it, through the same correctly rounded conversion. Anything else
+// (blanks, exponents, hexadecimal, a lone sign or separator) is left to
+// the general parsers: false.
+bool QuickNumber(const String& Text, Char Decimal, double& Value) {
+  const size_t n = Text.size();
+  size_t i = 0;
+  const bool neg = Text[0] == u'-';
+  if (neg || Text[0] == u'+') ++i;
+  char digits[32];
+  size_t used = 0, point = 0;
+  bool separator = false;
+  uint64_t whole = 0;
+  for (; i < n; ++i) {
+    const Char c = Text[i];
+    if (c >= u'0' && c <= u'9') {
+      digits[used++] = static_cast<char>(c);
+      whole = whole * 10 + static_cast<uint64_t>(c - u'0');
+    } else if (c == Decimal && !separator && used > 0) {
+      separator = true;
+      point = used;
+      digits[used++] = '.';
+    } else {
+      return false;
+    }
+  }
+  if (used == 0 || (separator && point + 1 == used)) return false;
+  if (!separator) {
+    // At most 15 digits: exact as a double, and the sign of a zero is lost
+    // as the integer parser loses it.
+    Value = static_cast<double>(neg ? -static_cast<int64_t>(whole) : static_cast<int64_t>(whole));
+    return true;
+  }
+  // All the digits as one whole number, exact below 2^53, divided by a
+  // power of ten that is exact too: one division rounds correctly, so the
+  // quotient is the value the correctly rounded conversion gives.
+  static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const size_t decimals = used - point - 1;
+  double v = 0;
+  if (whole < (uint64_t{1} << 53) && decimals < std::size(powers)) {
+    v = static_cast<double>(whole) / powers[decimals];
+  } else {
+    const auto res = std::from_chars(digits, digits + used, v, std::chars_format::fixed);
+    if (res.ec != std::errc() || res.ptr != digits + used) return false;
+  }
+  Value = neg ? -v : v;
+  return true;
+}
+
+}  // namespace
+
 bool ExportNumber(const String& Text, double& Value) {
   if (Text.empty()) return false;
   const Boolean signedText = Text[0] == u'+' || Text[0] == u'-';
@@ -51,6 +109,12 @@ bool ExportNumber(const String& Text, double& Value) {
   if (const Char c = Text[first]; !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'$' && c != u'x' &&
                                   c != u'X' && c != FormatSettings().DecimalSeparator)
     return false;
+  // A separator that is a digit, a sign or a blank would read differently
+  // in the general parsers; no settings use one, but they stay exact.
+  const Char decimal = FormatSettings().DecimalSeparator;
+  if (!(decimal >= u'0' && decimal <= u'9') && decimal != u'+' && decimal != u'-' && decimal > u' ') {
+    if (QuickNumber(Text, decimal, Value)) return true;
+  }
   if (HexNumber(Text, Value)) return true;
   int32_t i = 0;
   if (TryStrToInt(Text, i)) {
@@ -156,8 +220,14 @@ const std::string& TNumberFormats::Get(TValueType Type, Boolean ThousandSeparato
 }
 
 const char* Utf8Into(std::string& Buffer, const String& S) {
-  Buffer.clear();
-  for (size_t i = 0, n = S.size(); i < n; ++i) {
+  // Most texts are ASCII from end to end: they are copied through a pointer
+  // until the first character that is not.
+  const size_t n = S.size();
+  Buffer.resize(n);
+  size_t ascii = 0;
+  for (char* out = Buffer.data(); ascii < n && S[ascii] < 0x80; ++ascii) out[ascii] = static_cast<char>(S[ascii]);
+  Buffer.resize(ascii);
+  for (size_t i = ascii; i < n; ++i) {
     const uint32_t c = S[i];
     if (c < 0x80) {
       Buffer.push_back(static_cast<char>(c));

@@ -119,6 +119,50 @@ TEST(CellTextTest, OpenEditorTextIsReadAndKeptInStep) {
   EXPECT_EQ(GridAccess::StoredText(cell), u"from code");
 }
 
+// The stored text read without a copy is offered only where GetText
+// answers it; wherever an editor, a field or rich content answers instead,
+// the caller is sent to GetText.
+TEST(CellTextTest, StoredTextWithoutACopyIsOfferedOnlyWhereGetTextAnswersIt) {
+  FakeDataSet ds;
+  FakeLink link;
+  ValueField master(ftString, &ds), records(ftString, &ds, &link);
+  master.Values[0] = u"from field";
+  records.Values[3] = u"record 3";
+  TextGrid g;
+  g.BindCell(0, 0, &master);
+  g.BindColumnToRecords(1, &records, &link);
+  struct Case {
+    const char* Name;
+    Integer Row, Col;
+    bool Plain;
+  };
+  const Case cases[] = {
+      {"plain", 2, 2, true},         {"empty", 2, 3, true}, {"master-bound", 0, 0, false},
+      {"record-bound", 3, 1, false}, {"rich", 2, 0, false},
+  };
+  GridAccess::SetStoredText(CellAt(g, 2, 2), u"stored");
+  GridAccess::SetStoredText(CellAt(g, 2, 0), u"rich stored");
+  CellAt(g, 2, 0)->SetCellType(ctRichEdit);
+  for (const Case& c : cases) {
+    TCellInfo* cell = CellAt(g, c.Row, c.Col);
+    std::u16string_view stored;
+    ASSERT_EQ(cell->StoredTextIfPlain(stored), c.Plain) << c.Name;
+    if (c.Plain) {
+      EXPECT_EQ(String(stored), cell->GetText()) << c.Name;
+    }
+  }
+  // An open editor answers for its cell: no cell offers its stored text.
+  GridAccess::EditorMode(g) = true;
+  g.EditorRow = 2;
+  g.EditorCol = 2;
+  g.EditorText = u"typing";
+  std::u16string_view stored;
+  EXPECT_FALSE(CellAt(g, 2, 2)->StoredTextIfPlain(stored));
+  EXPECT_EQ(CellAt(g, 2, 2)->GetText(), u"typing");
+  GridAccess::EditorMode(g) = false;
+  GridAccess::SetField(g.Columns(1), nullptr);
+}
+
 TEST(CellTextTest, MasterBoundCellReadsAndWritesItsField) {
   FakeDataSet ds;
   ValueField field(ftString, &ds);

@@ -94,6 +94,112 @@ TEST(XlsxExportPaths, CachedNumberFormatsEqualTheFullQuery) {
               }
 }
 
+// Which texts are numbers, as the general parsers read them: "$" and
+// hexadecimal, then a 32-bit integer, then a finite float, within the
+// length a spreadsheet keeps.
+bool XlsxPathsGeneralNumber(const String& Text, double& Value) {
+  if (Text.empty() || Text.size() > (Text[0] == u'+' || Text[0] == u'-' ? 16u : 15u)) return false;
+  if (Text.size() >= 2 && Text.size() <= 9 && Text[0] == u'$') {
+    int64_t v = 0;
+    if (!TryStrToInt64(u"$" + Text.substr(1), v)) return false;
+    Value = static_cast<double>(v);
+    return true;
+  }
+  int32_t i = 0;
+  if (TryStrToInt(Text, i)) {
+    Value = i;
+    return true;
+  }
+  return TryStrToFloat(Text, Value) && std::isfinite(Value);
+}
+
+// The one-pass reading of plain decimals agrees with the general parsers
+// on the value, the sign of a zero and the answer, under either separator.
+TEST(XlsxExportPaths, NumbersReadAsTheGeneralParsersReadThem) {
+  const char16_t* texts[] = {u"0",
+                             u"-0",
+                             u"+0",
+                             u"007",
+                             u"12",
+                             u"-7",
+                             u"+3",
+                             u"2147483647",
+                             u"2147483648",
+                             u"-2147483648",
+                             u"-2147483649",
+                             u"999999999999999",
+                             u"-999999999999999",
+                             u"1234567890123456",
+                             u"3.14159",
+                             u"-0.0",
+                             u"+0.50",
+                             u"0.1",
+                             u"104729.25",
+                             u"-123456789012.25",
+                             u"1234567890.12345",
+                             u"00000000000001.5",
+                             u"9007199254740993.",
+                             u"5.",
+                             u".5",
+                             u"-.5",
+                             u"1.2.3",
+                             u"1..2",
+                             u"+",
+                             u"-",
+                             u".",
+                             u"",
+                             u" 5",
+                             u"5 ",
+                             u" ",
+                             u"1e5",
+                             u"1E-3",
+                             u"$1F",
+                             u"$FFFFFFFF",
+                             u"$100000000",
+                             u"$",
+                             u"0x10",
+                             u"x10",
+                             u"1,5",
+                             u"1,000",
+                             u"-1,25",
+                             u"abc",
+                             u"12a",
+                             u"\u0661",
+                             u"0.30000000000000004",
+                             u"2.2250738585072014",
+                             u"4.9406564584124654"};
+  const Char separator = FormatSettings().DecimalSeparator;
+  for (const Char decimal : {u'.', u','}) {
+    FormatSettings().DecimalSeparator = decimal;
+    // And plain decimals of every length and split, from a fixed sequence.
+    std::vector<String> all(std::begin(texts), std::end(texts));
+    uint64_t seed = 12345;
+    auto next = [&seed](uint64_t Range) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return (seed >> 33) % Range;
+    };
+    for (int i = 0; i < 20000; ++i) {
+      String text = next(4) == 0 ? u"-" : u"";
+      const size_t digits = 1 + next(15), point = next(digits + 1);
+      for (size_t d = 0; d < digits; ++d) {
+        if (d == point && d > 0) text += decimal;
+        text += static_cast<Char>(u'0' + next(10));
+      }
+      all.push_back(text);
+    }
+    for (const String& text : all) {
+      double expected = -1, got = -1;
+      const bool isNumber = XlsxPathsGeneralNumber(text, expected);
+      EXPECT_EQ(ExportNumber(text, got), isNumber) << StringToUtf8(text) << " with " << char(decimal);
+      if (isNumber) {
+        EXPECT_EQ(got, expected) << StringToUtf8(text) << " with " << char(decimal);
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << StringToUtf8(text) << " with " << char(decimal);
+      }
+    }
+  }
+  FormatSettings().DecimalSeparator = separator;
+}
+
 TEST(XlsxExportPaths, Utf8BufferConvertsAsTheGeneralConversion) {
   const String cases[] = {String(),
                           u"plain ASCII",
@@ -251,6 +357,91 @@ TEST(XlsxExportPaths, CellsReadDirectlyWriteTheWorkbookTheCellDataWrites) {
     ASSERT_FALSE(a.isEmpty()) << c.Name;
     EXPECT_EQ(a, b) << c.Name;
   }
+}
+
+// Cells that each differ from the one before in one attribute: down a
+// column, where a cell may take the format the cell above it made, they
+// read back as the same cells laid along a row, where none can.
+TEST(XlsxExportPaths, CellsDownAColumnKeepEachTheirOwnLook) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  using TChange = void (*)(TCellInfo*);
+  const TChange changes[] = {
+      [](TCellInfo*) {},
+      [](TCellInfo*) {},
+      [](TCellInfo* c) { c->GetFont()->SetName(u"DejaVu Serif"); },
+      [](TCellInfo* c) { c->GetFont()->SetSize(12); },
+      [](TCellInfo* c) { c->GetFont()->SetColor(clRed); },
+      [](TCellInfo* c) { c->GetFont()->SetStyle(TFontStyles{fsBold}); },
+      [](TCellInfo* c) { c->SetBackColor(clYellow); },
+      [](TCellInfo* c) { c->SetBackColor(clAqua); },
+      [](TCellInfo* c) { c->SetAlignment(taRightJustify); },
+      [](TCellInfo* c) { c->SetVerAlignment(vtaTop); },
+      [](TCellInfo* c) { c->SetWordWrap(true); },
+      [](TCellInfo* c) {
+        c->SetLeftLine(true);
+        c->SetLeftFrame(true);
+        c->SetLeftFrameColor(clBlue);
+      },
+      [](TCellInfo* c) {
+        c->SetText(u"");
+        c->SetLeftText(u"L");
+        c->SetRightText(u"R");
+      },
+      [](TCellInfo* c) {
+        c->SetText(u"");
+        c->SetLeftText(u"L");
+        c->SetRightText(u"R");
+        c->SetBiasDirection(bdUp);
+      },
+      [](TCellInfo* c) {
+        c->SetValueType(vtFloat);
+        c->SetDigits(3);
+      },
+      [](TCellInfo* c) {
+        c->SetValueType(vtFloat);
+        c->SetDigits(1);
+      },
+      [](TCellInfo* c) { c->SetVerticalText(true); },
+      [](TCellInfo* c) { c->SetText(u""); },
+      [](TCellInfo* c) {
+        c->SetText(u"");
+        c->SetBackColor(clYellow);
+      },
+      [](TCellInfo*) {},
+  };
+  const Integer n = static_cast<Integer>(std::size(changes));
+  QTemporaryDir dir;
+  TKelGrid down, along;
+  for (TKelGrid* g : {&down, &along}) {
+    g->SetGridType(gtExcel);
+    g->SetRows(g == &down ? n : 1);
+    g->SetCols(g == &down ? 1 : n);
+  }
+  for (Integer i = 0; i < n; ++i)
+    for (TCellInfo* cell : {down.Cells(i, 0), along.Cells(0, i)}) {
+      cell->SetText(i % 3 == 0 ? u"abc" : u"12.5");
+      changes[i](cell);
+    }
+  const QString downFile = dir.filePath("down.xlsx"), alongFile = dir.filePath("along.xlsx");
+  ASSERT_TRUE(down.ExportToExcel(downFile.toStdU16String())) << StringToUtf8(down.GetExportError());
+  ASSERT_TRUE(along.ExportToExcel(alongFile.toStdU16String())) << StringToUtf8(along.GetExportError());
+  const auto a = Probe(downFile), b = Probe(alongFile);
+  int compared = 0;
+  for (Integer i = 0; i < n; ++i) {
+    const std::string downRef = "A" + std::to_string(i + 1) + ".";
+    const std::string alongRef = std::string(1, static_cast<char>('A' + i)) + "1.";
+    // A frame is shared with the neighbour beside it, which is another cell
+    // in either layout: only the left edge, which has none down column A,
+    // is compared.
+    for (const char* attribute : {"value", "type", "format", "font", "fill", "align", "left", "diagonal", "diagdir"}) {
+      const auto x = a.find(downRef + attribute), y = b.find(alongRef + attribute);
+      ASSERT_EQ(x == a.end(), y == b.end()) << downRef << attribute;
+      if (x == a.end()) continue;
+      EXPECT_EQ(x->second, y->second) << "cell " << i << " " << attribute;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace KELBOX_UNITY_ID
