@@ -1,9 +1,16 @@
 #include "engines/zlib/ZlibStreams.h"
 
+#include "engines/zlib/Adler32.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <string>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KELBOX_ADLER_SIMD 1
+#endif
 
 namespace kelbox {
 
@@ -353,6 +360,89 @@ int32_t DecompressToUserBuf(const void* InBuf, int32_t InBytes, void* OutBuf, in
   int32_t produced = static_cast<int32_t>(z.total_out);
   inflateEnd(&z);
   return produced;
+}
+
+}  // namespace kelbox
+
+// Adler-32 over 32 bytes a step: for a run of bytes b[0..n) the two sums
+// grow by s1 += sum(b) and s2 += n * s1 + sum((n - i) * b[i]), which the
+// vector unit forms as byte sums and byte-by-weight dot products. Runs are
+// short enough (NMAX) that no 32-bit lane overflows before the sums are
+// reduced modulo 65521.
+namespace kelbox {
+
+namespace {
+
+constexpr uint32_t AdlerBase = 65521;
+// The most bytes before s2 could overflow 32 bits (zlib's NMAX), in whole
+// steps of 32.
+constexpr size_t AdlerStep = 32;
+constexpr size_t AdlerStepsPerRun = 5552 / AdlerStep;
+
+uint32_t AdlerPlain(uint32_t Adler, const uint8_t* Data, size_t Count) {
+  return static_cast<uint32_t>(adler32(Adler, Data, static_cast<uInt>(Count)));
+}
+
+#ifdef KELBOX_ADLER_SIMD
+__attribute__((target("ssse3"))) uint32_t HorizontalSum(__m128i V) {
+  V = _mm_add_epi32(V, _mm_shuffle_epi32(V, _MM_SHUFFLE(1, 0, 3, 2)));
+  V = _mm_add_epi32(V, _mm_shuffle_epi32(V, _MM_SHUFFLE(2, 3, 0, 1)));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(V));
+}
+
+__attribute__((target("ssse3"))) uint32_t AdlerVector(uint32_t Adler, const uint8_t* Data, size_t Count) {
+  uint32_t s1 = Adler & 0xFFFF, s2 = Adler >> 16;
+  const __m128i weightsHigh = _mm_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17);
+  const __m128i weightsLow = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+  const __m128i ones = _mm_set1_epi16(1);
+  const __m128i zero = _mm_setzero_si128();
+  size_t steps = Count / AdlerStep;
+  while (steps > 0) {
+    const size_t n = std::min(steps, AdlerStepsPerRun);
+    steps -= n;
+    // Every step adds 32 times the s1 it starts with to s2: s1 of the run's
+    // start n times, and the sums of the steps before it in the run.
+    __m128i before = _mm_cvtsi32_si128(static_cast<int>(s1 * n));
+    __m128i sum1 = zero;
+    __m128i sum2 = _mm_cvtsi32_si128(static_cast<int>(s2));
+    for (size_t i = 0; i < n; ++i) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Data + 16));
+      Data += AdlerStep;
+      before = _mm_add_epi32(before, sum1);
+      sum1 = _mm_add_epi32(sum1, _mm_add_epi32(_mm_sad_epu8(a, zero), _mm_sad_epu8(b, zero)));
+      sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_maddubs_epi16(a, weightsHigh), ones));
+      sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_maddubs_epi16(b, weightsLow), ones));
+    }
+    sum2 = _mm_add_epi32(sum2, _mm_slli_epi32(before, 5));
+    s1 += HorizontalSum(sum1);
+    s2 = HorizontalSum(sum2);
+    s1 %= AdlerBase;
+    s2 %= AdlerBase;
+  }
+  return AdlerPlain(s1 | (s2 << 16), Data, Count % AdlerStep);
+}
+
+bool HasVectorAdler() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
+}  // namespace
+
+uint32_t Adler32(uint32_t Adler, const uint8_t* Data, size_t Count) {
+#ifdef KELBOX_ADLER_SIMD
+  if (Count >= AdlerStep && HasVectorAdler()) return AdlerVector(Adler, Data, Count);
+#endif
+  // zlib takes at most 4 GiB a call.
+  while (Count > 0) {
+    const size_t n = std::min<size_t>(Count, size_t{1} << 30);
+    Adler = AdlerPlain(Adler, Data, n);
+    Data += n;
+    Count -= n;
+  }
+  return Adler;
 }
 
 }  // namespace kelbox
