@@ -82,7 +82,13 @@ void TCellInfo::WriteRecord(TRecordSink& Sink) {
     FOwner->OnGetText(FOwner, FRow, FCol, given);
     text = given;
   }
-  for (const String& t : {text, GetLeftText(), GetRightText(), GetName(), GetTag(), GetMask()}) Txt::Write(Stream, t);
+  // One by one: a list of the texts would copy each of them once more.
+  Txt::Write(Stream, text);
+  Txt::Write(Stream, GetLeftText());
+  Txt::Write(Stream, GetRightText());
+  Txt::Write(Stream, GetName());
+  Txt::Write(Stream, GetTag());
+  Txt::Write(Stream, GetMask());
   // Without an item list the items are an empty text.
   TKelStrings* items = ItemsIfAny();
   Txt::Write(Stream, items ? items->GetText() : String());
