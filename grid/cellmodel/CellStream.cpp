@@ -27,7 +27,18 @@ using namespace wire;
 // 0 for a text that is none.
 double FormulaAsNumber(const TCellInfo& c) {
   if (c.Rec() == nullptr) return 0.0;
-  return StrToFloatDef(VarToStr(c.GetFormulaValue()), 0.0);
+  const Variant& v = c.GetFormulaValue();
+  // Nearly every cell holds the integer 0 here: an integer's text reads
+  // back as the integer itself (both round to the nearest double), so it
+  // skips the text.
+  switch (v.Type()) {
+    case varEmpty:
+    case varNull: return 0.0;
+    case varSmallint:
+    case varInteger:
+    case varInt64: return static_cast<double>(v.AsInt64());
+    default: return StrToFloatDef(VarToStr(v), 0.0);
+  }
 }
 
 }  // namespace
@@ -71,7 +82,13 @@ void TCellInfo::WriteRecord(TRecordSink& Sink) {
     FOwner->OnGetText(FOwner, FRow, FCol, given);
     text = given;
   }
-  for (const String& t : {text, GetLeftText(), GetRightText(), GetName(), GetTag(), GetMask()}) Txt::Write(Stream, t);
+  // One by one: a list of the texts would copy each of them once more.
+  Txt::Write(Stream, text);
+  Txt::Write(Stream, GetLeftText());
+  Txt::Write(Stream, GetRightText());
+  Txt::Write(Stream, GetName());
+  Txt::Write(Stream, GetTag());
+  Txt::Write(Stream, GetMask());
   // Without an item list the items are an empty text.
   TKelStrings* items = ItemsIfAny();
   Txt::Write(Stream, items ? items->GetText() : String());

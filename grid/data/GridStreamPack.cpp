@@ -54,24 +54,50 @@ namespace {
 
 [[noreturn]] void PackFailed(const char* What) { throw ECompressionError(std::string("Grid stream: ") + What); }
 
+// A thread's compressor, kept from block to block: reset, it is what a new
+// one would be (zlib's promise for deflateReset), without allocating and
+// clearing its window and tables for every block.
+class TBlockDeflater {
+ public:
+  TBlockDeflater() = default;
+  ~TBlockDeflater() {
+    if (FReady) deflateEnd(&FZ);
+  }
+  TBlockDeflater(const TBlockDeflater&) = delete;
+  TBlockDeflater& operator=(const TBlockDeflater&) = delete;
+  // The compressor, as new; raises when it cannot be had.
+  z_stream& Fresh() {
+    if (FReady && deflateReset(&FZ) == Z_OK) return FZ;
+    if (FReady) deflateEnd(&FZ);
+    FReady = false;
+    FZ = z_stream{};
+    // Method 8, no header (raw: the stream's header and checksum are
+    // written once around all blocks), memory level 8, default strategy:
+    // the settings of the grid's compression stream at its maximum level.
+    if (deflateInit2(&FZ, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      PackFailed("the compressor could not start");
+    FReady = true;
+    return FZ;
+  }
+
+ private:
+  z_stream FZ{};
+  bool FReady = false;
+};
+
 // Deflates one block. Its bytes depend on the dictionary, the block and
 // whether it is the last, nothing else.
 void Pack(TPackJob& Job) {
-  z_stream z{};
-  // Method 8, no header (raw: the stream's header and checksum are written
-  // once around all blocks), memory level 8, default strategy: the settings
-  // of the grid's compression stream at its maximum level.
-  if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    PackFailed("the compressor could not start");
-  struct TEnd {
-    z_stream& Z;
-    ~TEnd() { deflateEnd(&Z); }
-  } end{z};
+  thread_local TBlockDeflater deflater;
+  z_stream& z = deflater.Fresh();
   if (!Job.Dict.empty() && deflateSetDictionary(&z, Job.Dict.data(), static_cast<uInt>(Job.Dict.size())) != Z_OK)
     PackFailed("the compressor did not take the block's dictionary");
-  // The bound covers stored blocks; a sync flush adds at most a few bytes.
-  const size_t bound = deflateBound(&z, static_cast<uLong>(Job.Count)) + 64;
-  if (Job.Out.size() < bound) Job.Out.resize(bound);
+  // Room for a block that shrinks to a quarter at most; one that shrinks
+  // less gets more below. Not the whole bound up front: a sheet's image
+  // packs to a few percent, and every page set aside for it is a page
+  // touched once per block.
+  const size_t room = Job.Count / 4 + 4096;
+  if (Job.Out.size() < room) Job.Out.resize(room);
   z.next_in = Job.Plain.data();
   z.avail_in = static_cast<uInt>(Job.Count);
   z.next_out = Job.Out.data();
@@ -89,7 +115,7 @@ void Pack(TPackJob& Job) {
     z.avail_out = static_cast<uInt>(Job.Out.size() - used);
   }
   Job.OutCount = Job.Out.size() - z.avail_out;
-  Job.Adler = adler32(1, Job.Plain.data(), static_cast<uInt>(Job.Count));
+  Job.Adler = Adler32(1, Job.Plain.data(), Job.Count);
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ struct TCellRun final : TSaveTask {
   std::vector<uint8_t> Bytes;
   std::vector<std::pair<size_t, int64_t>> Deferred;
   void Run() override {
+    // A run's bytes are some hundred per cell; set aside at once, they are
+    // neither copied as they grow nor touched twice.
+    if (Bytes.capacity() == 0) Bytes.reserve(static_cast<size_t>(To - From) * 512);
     Bytes.clear();
     Deferred.clear();
     TGridStreamIO::WriteCellRun(*Grid, From, To, Shift, Bytes, Deferred);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -723,6 +725,40 @@ TEST(GridStream, AComboCellFollowingItsColumnsListStillFollowsItAfterALoad) {
   EXPECT_EQ(b.Cells(0, 1)->ItemsIfAny(), nullptr);
   EXPECT_EQ(b.Cells(0, 1)->GetText(), u"two");
   EXPECT_EQ(test::Image(b, false), plain);
+}
+
+// A cell's last formula value is stored as the number its text reads as,
+// whatever kind of value it is: integers (the common case, stored without
+// going through their text) round as their text does.
+TEST(GridStream, AFormulaValueIsStoredAsTheNumberItsTextReadsAs) {
+  const Variant values[] = {Variant(0),
+                            Variant(-7),
+                            Variant(int16_t{300}),
+                            Variant((int64_t{1} << 53) + 1),
+                            Variant(std::numeric_limits<int64_t>::min()),
+                            Variant(std::numeric_limits<int64_t>::max()),
+                            Variant(2.5),
+                            Variant(String(u"12.75")),
+                            Variant(String(u"no number")),
+                            Variant(true),
+                            Variant(),
+                            Variant::Null()};
+  TKelGrid g;
+  g.SetCols(1);
+  g.SetRows(static_cast<Integer>(std::size(values)));
+  for (Integer r = 0; r < g.GetRows(); ++r) {
+    g.Cells(r, 0)->SetText(u"x");
+    g.Cells(r, 0)->SetFormulaValue(values[r]);
+  }
+  TMemoryStream file;
+  g.SaveToStream(&file, false, true);
+  file.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&file);
+  for (Integer r = 0; r < g.GetRows(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(back.Cells(r, 0)->GetFormulaValue().AsDouble(), StrToFloatDef(VarToStr(values[r]), 0.0));
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -99,6 +99,77 @@ TEST(ParallelSave, TheBytesAreTheSameWhateverTheThreads) {
   EXPECT_EQ(again, plain);
 }
 
+// The stream a save must write for a plain image, made the long way: each
+// block by a compressor of its own, primed with the 32 KiB before it, and
+// the plain image's checksum behind them.
+Bytes PackedTheLongWay(const Bytes& Plain) {
+  Bytes out{0x78, 0xDA};
+  for (size_t at = 0; at < Plain.size(); at += PackBlockSize) {
+    const size_t n = std::min(PackBlockSize, Plain.size() - at);
+    const bool last = at + n == Plain.size();
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    if (at > 0) {
+      const size_t dict = std::min<size_t>(at, 32 << 10);
+      EXPECT_EQ(deflateSetDictionary(&z, Plain.data() + at - dict, static_cast<uInt>(dict)), Z_OK);
+    }
+    Bytes block(deflateBound(&z, static_cast<uLong>(n)) + 64);
+    z.next_in = const_cast<uint8_t*>(Plain.data() + at);
+    z.avail_in = static_cast<uInt>(n);
+    z.next_out = block.data();
+    z.avail_out = static_cast<uInt>(block.size());
+    EXPECT_EQ(deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH), last ? Z_STREAM_END : Z_OK);
+    EXPECT_EQ(z.avail_in, 0u);
+    out.insert(out.end(), block.data(), block.data() + (block.size() - z.avail_out));
+    deflateEnd(&z);
+  }
+  const uLong sum = adler32(1, Plain.data(), static_cast<uInt>(Plain.size()));
+  for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(sum >> shift));
+  return out;
+}
+
+// Long texts of random characters: blocks that hardly shrink.
+void FillNoise(TKelGrid& g) {
+  g.SetCols(3);
+  g.SetRows(300);
+  uint32_t seed = 12345;
+  for (Integer r = 0; r < 300; ++r)
+    for (Integer c = 0; c < 3; ++c) {
+      String text(3000, u' ');
+      for (Char& ch : text) {
+        seed = seed * 1103515245u + 12345u;
+        ch = static_cast<Char>(0x20 + (seed >> 8) % 0xD000);
+      }
+      g.Cells(r, c)->SetText(text);
+    }
+}
+
+// A save writes, on one thread or several and save after save (the
+// threads' compressors are used again), what a fresh compressor per block
+// writes; also for blocks that hardly shrink, whose deflated bytes outgrow
+// the room first set aside for them.
+TEST(ParallelSave, EveryBlockIsWhatAFreshCompressorMakesOfIt) {
+  for (const bool noise : {false, true}) {
+    SCOPED_TRACE(noise ? "noise" : "sheet");
+    TKelGrid g;
+    if (noise) FillNoise(g);
+    else FillBlocks(g, 4);
+    Bytes plain = test::Image(g, false);
+    plain.resize(plain.size() - 7);
+    ASSERT_GT(plain.size(), 3 * PackBlockSize);
+    const Bytes expected = PackedTheLongWay(plain);
+    for (int threads : {1, 3}) {
+      TSaveThreadsFor on(threads);
+      for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(std::to_string(threads) + " threads, save " + std::to_string(round + 1));
+        const Bytes packed = test::Image(g, true);
+        ASSERT_GT(packed.size(), 11u);
+        EXPECT_EQ(Bytes(packed.begin() + 4, packed.end() - 7), expected);
+      }
+    }
+  }
+}
+
 Bytes SaveOf(TKelGrid& g, bool Compress, bool SaveData) {
   TMemoryStream s;
   g.SaveToStream(&s, Compress, SaveData);
