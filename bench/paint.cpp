@@ -207,6 +207,15 @@ QFont SheetFont() {
 // are sent: sending only the update requests leaves every delivered entry
 // in Qt's queue, which then grows and is walked again on each call.
 void FlushWidgetUpdates() { QCoreApplication::sendPostedEvents(); }
+// The same for the grid's frames, which end only when what the delivery
+// itself posted is delivered too: Qt keeps an event posted during a delivery
+// for the next one, so a window update that a queued showing of the grid's
+// drawing asks for would otherwise be delivered, and counted, in the view's
+// frame. Where nothing was posted the second delivery finds nothing.
+void FlushGridUpdates() {
+  FlushWidgetUpdates();
+  FlushWidgetUpdates();
+}
 
 // ---- the grid
 
@@ -251,19 +260,19 @@ class TGridSheet {
   void FullRepaint() {
     G->Invalidate();
     UpdateWindow(Handle);
-    FlushWidgetUpdates();
+    FlushGridUpdates();
   }
   // One vertical scroll request as its scroll bar sends it.
   void Scroll(WORD Code) {
     SendMessage(Handle, WM_VSCROLL, MAKEWPARAM(Code, 0), 0);
     UpdateWindow(Handle);
-    FlushWidgetUpdates();
+    FlushGridUpdates();
   }
   void Top() { Scroll(SB_TOP); }
   void Middle() {
     G->ShowCell(kMiddleRow, 0);
     UpdateWindow(Handle);
-    FlushWidgetUpdates();
+    FlushGridUpdates();
   }
   void LastPage() { Scroll(SB_BOTTOM); }
 
@@ -653,7 +662,7 @@ void PaintCase(benchmark::State& state, TCase Case) {
             SendMessage(g.Handle, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
             UpdateWindow(g.Handle);
           });
-          FlushWidgetUpdates();
+          FlushGridUpdates();
         });
         view.Frame([&] {
           v.Scroll(Case == csPage
@@ -668,7 +677,7 @@ void PaintCase(benchmark::State& state, TCase Case) {
         ++gChangedBump;
         grid.Frame([&] {
           grid.Paint([&] { g.G->RefreshCell(gChangedRows[0], kChangedCol); });
-          FlushWidgetUpdates();
+          FlushGridUpdates();
         });
         view.Frame([&] {
           v.Model.Changed(gChangedRows[1], kChangedCol);
@@ -681,7 +690,7 @@ void PaintCase(benchmark::State& state, TCase Case) {
             g.G->Invalidate();
             UpdateWindow(g.Handle);
           });
-          FlushWidgetUpdates();
+          FlushGridUpdates();
         });
         view.Frame([&] {
           if (Case == csCellArea) v.CellAreaRepaint();
