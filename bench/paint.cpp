@@ -22,7 +22,8 @@
 // pixels and repaints only what was uncovered or changed, and each side
 // should be measured with its real behaviour. For the grid a frame is its
 // paint into its own backing image plus the copy of that image into the
-// window; the paint alone is the counter grid_paint_ms.
+// window; the paint alone is the counter grid_paint_ms, timed in frames
+// apart so that no clock read falls inside a timed frame (see TSide).
 //
 // Content without ten million cell objects. The grid paints a position that
 // has no cell object from its column (value type, digits, thousands
@@ -208,6 +209,15 @@ QFont SheetFont() {
 // are sent: sending only the update requests leaves every delivered entry
 // in Qt's queue, which then grows and is walked again on each call.
 void FlushWidgetUpdates() { QCoreApplication::sendPostedEvents(); }
+// The same for the grid's frames, which end only when what the delivery
+// itself posted is delivered too: Qt keeps an event posted during a delivery
+// for the next one, so a window update that a queued showing of the grid's
+// drawing asks for would otherwise be delivered, and counted, in the view's
+// frame. Where nothing was posted the second delivery finds nothing.
+void FlushGridUpdates() {
+  FlushWidgetUpdates();
+  FlushWidgetUpdates();
+}
 
 // ---- the grid
 
@@ -252,19 +262,19 @@ class TGridSheet {
   void FullRepaint() {
     G->Invalidate();
     UpdateWindow(Handle);
-    FlushWidgetUpdates();
+    FlushGridUpdates();
   }
   // One vertical scroll request as its scroll bar sends it.
   void Scroll(WORD Code) {
     SendMessage(Handle, WM_VSCROLL, MAKEWPARAM(Code, 0), 0);
     UpdateWindow(Handle);
-    FlushWidgetUpdates();
+    FlushGridUpdates();
   }
   void Top() { Scroll(SB_TOP); }
   void Middle() {
     G->ShowCell(kMiddleRow, 0);
     UpdateWindow(Handle);
-    FlushWidgetUpdates();
+    FlushGridUpdates();
   }
   void LastPage() { Scroll(SB_BOTTOM); }
 
@@ -502,29 +512,49 @@ const char* const kBenchNames[csCount] = {"Paint/full_repaint/top",       "Paint
 
 // What one side spent over a run: CPU seconds (and for the grid those of its
 // own paint), what it asked the allocator for and what stayed allocated.
+//
+// Reading the process's CPU clock is a system call that costs more than a
+// microsecond here, a twentieth of a one-cell frame. A frame is therefore
+// timed by the two reads around it and nothing inside it: the grid's paint
+// alone is timed in frames of its own (SplitFrame), whose whole is not
+// counted, so that the grid's frames carry no more clock reads than the
+// view's.
 struct TSide {
   double Seconds = 0, PaintSeconds = 0;
   long long AllocBytes = 0, AllocCount = 0, Held = 0;
+  long long TimedFrames = 0, PaintFrames = 0;
   int Cells = 0;
+  // The frame being run times the paint inside it instead of the whole.
+  bool SplitFrame = false;
 
   // Runs Work as one frame of this side.
   template <class TWork>
   void Frame(TWork Work) {
     const TAllocSnapshot a;
-    const double t0 = CpuSeconds();
-    Work();
-    Seconds += CpuSeconds() - t0;
+    if (SplitFrame) {
+      Work();
+    } else {
+      const double t0 = CpuSeconds();
+      Work();
+      Seconds += CpuSeconds() - t0;
+      ++TimedFrames;
+    }
     const TAllocSnapshot b;
     AllocBytes += b.Bytes - a.Bytes;
     AllocCount += b.Count - a.Count;
     Held += b.InUse() - a.InUse();
   }
-  // Times a part of a frame as the grid's own paint.
+  // Times a part of a frame as the grid's own paint (in a split frame only).
   template <class TWork>
   void Paint(TWork Work) {
+    if (!SplitFrame) {
+      Work();
+      return;
+    }
     const double t0 = CpuSeconds();
     Work();
     PaintSeconds += CpuSeconds() - t0;
+    ++PaintFrames;
   }
 };
 
@@ -542,12 +572,15 @@ struct TTotal {
 TTotal gTotals[csCount];
 double gCacheBytesPerCell = -1;
 
+// Times are means over the frames timed; allocations over all frames.
+double PerFrame(double Value, long long Frames) { return Value / static_cast<double>(std::max<long long>(Frames, 1)); }
+
 TResult Mean(const TSide& Grid, const TSide& View, long long Frames) {
   const double n = static_cast<double>(std::max<long long>(Frames, 1));
   TResult r;
-  r.GridMs = Grid.Seconds * 1e3 / n;
-  r.GridPaintMs = Grid.PaintSeconds * 1e3 / n;
-  r.ViewMs = View.Seconds * 1e3 / n;
+  r.GridMs = PerFrame(Grid.Seconds * 1e3, Grid.TimedFrames);
+  r.GridPaintMs = PerFrame(Grid.PaintSeconds * 1e3, Grid.PaintFrames);
+  r.ViewMs = PerFrame(View.Seconds * 1e3, View.TimedFrames);
   r.GridCells = Grid.Cells;
   r.ViewCells = View.Cells;
   r.GridAlloc = static_cast<double>(Grid.AllocBytes) / n / Grid.Cells;
@@ -581,6 +614,8 @@ void Add(TSide& Total, const TSide& Run) {
   Total.AllocBytes += Run.AllocBytes;
   Total.AllocCount += Run.AllocCount;
   Total.Held += Run.Held;
+  Total.TimedFrames += Run.TimedFrames;
+  Total.PaintFrames += Run.PaintFrames;
   Total.Cells = Run.Cells;
 }
 
@@ -616,6 +651,9 @@ void PaintCase(benchmark::State& state, TCase Case) {
 
   long long i = 0;
   for (auto _ : state) {
+    // Frames go in fours: down and up timed whole, then down and up with the
+    // grid's paint timed, so that both directions count alike in each.
+    grid.SplitFrame = (i / 2) % 2 == 1;
     const bool down = i++ % 2 == 0;
     switch (Case) {
       case csLine:
@@ -626,7 +664,7 @@ void PaintCase(benchmark::State& state, TCase Case) {
             SendMessage(g.Handle, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
             UpdateWindow(g.Handle);
           });
-          FlushWidgetUpdates();
+          FlushGridUpdates();
         });
         view.Frame([&] {
           v.Scroll(Case == csPage
@@ -641,7 +679,7 @@ void PaintCase(benchmark::State& state, TCase Case) {
         ++gChangedBump;
         grid.Frame([&] {
           grid.Paint([&] { g.G->RefreshCell(gChangedRows[0], kChangedCol); });
-          FlushWidgetUpdates();
+          FlushGridUpdates();
         });
         view.Frame([&] {
           v.Model.Changed(gChangedRows[1], kChangedCol);
@@ -654,7 +692,7 @@ void PaintCase(benchmark::State& state, TCase Case) {
             g.G->Invalidate();
             UpdateWindow(g.Handle);
           });
-          FlushWidgetUpdates();
+          FlushGridUpdates();
         });
         view.Frame([&] {
           if (Case == csCellArea) v.CellAreaRepaint();

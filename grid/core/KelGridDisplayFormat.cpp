@@ -8,6 +8,7 @@
 #include "grid/cellmodel/NumericText.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridNumberMemo.h"
+#include "platform/rtl/DecimalText.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -63,6 +64,18 @@ String Grouped(double Value, Integer Decimals) {
 
 String Fixed(double Value, Integer Decimals) {
   return Format(u"%.*f", {static_cast<int>(Decimals), Value}, PointSettings());
+}
+
+// Grouped or Fixed of the stored text's value: straight from its digits when
+// it is a plain numeral (the common case: a changed value is formatted on
+// every repaint of its cell), else read as a double first.
+String NumberText(const String& Text, Boolean Group, Integer Decimals) {
+  const TFormatSettings& fs = FormatSettings();
+  String out;
+  if (TryFormatDecimalText(Text, fs.DecimalSeparator, Group ? ffNumber : ffFixed, 18, static_cast<int32_t>(Decimals),
+                           u'.', fs.ThousandSeparator, out))
+    return out;
+  return Group ? Grouped(ReadNumber(Text), Decimals) : Fixed(ReadNumber(Text), Decimals);
 }
 
 String ChineseDate(const String& Text) {
@@ -123,7 +136,7 @@ void ComputeNumberForms(const NumberAttrs& A, String& Text) {
       }
       case vtInteger:
       case vtNegInt:
-        Text = Grouped(ReadNumber(Text), 2);
+        Text = NumberText(Text, true, 2);
         CutAtPoint(Text);
         return;
       case vtPercent:
@@ -133,13 +146,13 @@ void ComputeNumberForms(const NumberAttrs& A, String& Text) {
         return;
       default:
         if (!IsFloatType(A.ValueType)) return;
-        Text = Grouped(ReadNumber(Text), digits);
+        Text = NumberText(Text, true, digits);
         if (A.TrimZero) TrimZeros(Text);
         return;
     }
   }
   if (IsFloatType(A.ValueType)) {
-    Text = Fixed(ReadNumber(Text), digits);
+    Text = NumberText(Text, false, digits);
     if (A.TrimZero) TrimZeros(Text);
   } else if (A.ValueType == vtPercent) {
     Text = Fixed(ReadNumber(Text) * 100, percentDigits);

@@ -149,9 +149,14 @@ void TCustomKelGrid::UpdatePanelRect(Integer Which, const TRect& R) {
 }
 
 // ---- single cells at once
+//
+// A cell repainted outside the paint pass is shown once when its repaint
+// ends (TPresentOnce): the fill, frame, text and focus look of one cell then
+// ask the window for one update.
 
 void TCustomKelGrid::RefreshCell(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return;
+  TPresentOnce present(FCanvas.get());
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   const Integer index = ARow * GetCols() + ACol;
@@ -168,6 +173,7 @@ void TCustomKelGrid::RefreshCell(Integer ARow, Integer ACol) {
 
 void TCustomKelGrid::RefreshCell(TCellInfo* Cell) {
   if (Cell == nullptr) return;
+  TPresentOnce present(FCanvas.get());
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   const Boolean current = Cell->GetRow() == GetRealRow() && Cell->GetCol() == GetRealCol();

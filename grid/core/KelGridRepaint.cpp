@@ -53,12 +53,14 @@ void TCustomKelGrid::UpdateCell(TCanvas* ACanvas, TCellInfo* Cell, Integer OffX,
 // own canvas.
 void TCustomKelGrid::UpdateCell(TCellInfo* Cell, Boolean SingleCell) {
   ++FInvalidateCount;
+  TPresentOnce present(FCanvas.get());
   UpdateCell(GetCanvas(), Cell, 0, 0, false, SingleCell);
 }
 
 void TCustomKelGrid::UpdateEmptyCell(Integer ARow, Integer ACol) {
   ++FInvalidateCount;
   if (ErrorRowCol(ARow, ACol)) return;
+  TPresentOnce present(FCanvas.get());
   UpdateEmptyCell(GetCanvas(), ARow, ACol, 0, 0, Selected(ARow, ACol), false);
 }
 

@@ -49,7 +49,13 @@ void TControlCanvas::Changed() {
   // Drawing outside painting is shown at the next turn of the loop, once
   // for all the changes made until then, and only the part drawn, so that
   // a cell drawn alone costs a cell.
-  if (FDC && FDCWindow) PresentDrawingLater(FDCWindow);
+  if (FDC && FDCWindow && FHold == 0) PresentDrawingLater(FDCWindow);
+}
+
+void TControlCanvas::ReleasePresenting() {
+  if (FHold > 0) --FHold;
+  // A DC given back while held was shown by ReleaseDC.
+  if (FHold == 0 && FDC && FDCWindow) PresentDrawing(FDCWindow, FDC);
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {

@@ -23,6 +23,12 @@ class KELBOX_API TControlCanvas : public TCanvas {
   // Gives the window's DC back (the next drawing call takes a new one).
   void FreeHandle();
   void Changed() override;
+  // While held (the holds nest), drawing queues no showing of its own; the
+  // last release shows what was drawn at once, so a burst of drawing (one
+  // cell's fill, frame and text) costs the window one update request, as a
+  // widget's own update() does, instead of a queued turn that asks for it.
+  void HoldPresenting() { ++FHold; }
+  void ReleasePresenting();
 
  protected:
   void CreateHandle() override;
@@ -31,6 +37,23 @@ class KELBOX_API TControlCanvas : public TCanvas {
   TControl* FControl = nullptr;
   HWND FDCWindow = nullptr;
   HDC FDC = nullptr;
+  int FHold = 0;  // >= 0: the holds not yet released
+};
+
+// Holds a control canvas's presenting for a scope (see HoldPresenting).
+class TPresentOnce {
+ public:
+  explicit TPresentOnce(TControlCanvas* Canvas) : FCanvas(Canvas) {
+    if (FCanvas) FCanvas->HoldPresenting();
+  }
+  ~TPresentOnce() {
+    if (FCanvas) FCanvas->ReleasePresenting();
+  }
+  TPresentOnce(const TPresentOnce&) = delete;
+  TPresentOnce& operator=(const TPresentOnce&) = delete;
+
+ private:
+  TControlCanvas* FCanvas;
 };
 
 class KELBOX_API TCustomControl : public TWinControl {

@@ -155,14 +155,20 @@ bool TClientWidget::event(QEvent* e) {
 void TClientWidget::paintEvent(QPaintEvent* e) {
   std::shared_ptr<Window> w = Find(FHandle);
   if (!w) return;
-  gdi::ReleaseImage(&w->Image);
+  // The image is only read here, so a DC's painter on it stays begun: a
+  // cell repainted on its own then does not begin a painter anew each time
+  // its window shows it. (The raster engine writes to the image's pixels as
+  // it draws, keeping nothing back.)
   // Drawing through a DC still held since it was last shown goes out at
   // the next turn: a widget cannot ask for more while it paints.
   ShowDrawnLater(*w);
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  for (const QRect& r : e->region()) p.drawImage(r, w->Image, r);
-  w->ToShow -= e->region();
+  const QRegion& region = e->region();
+  for (const QRect& r : region) p.drawImage(r, w->Image, r);
+  // Mostly what is shown is just what was asked for: nothing is left.
+  if (region.rectCount() == 1 && region.boundingRect().contains(w->ToShow.boundingRect())) w->ToShow = QRegion();
+  else w->ToShow -= region;
   QRect caret;
   if (CaretRectFor(FHandle, &caret)) {
     p.setCompositionMode(QPainter::CompositionMode_Difference);

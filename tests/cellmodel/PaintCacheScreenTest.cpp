@@ -4,8 +4,10 @@
 // grid drawn at a zoom after another zoom draws what a fresh grid draws.
 #include <QBackingStore>
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QWidget>
 #include <sstream>
+#include <string>
 
 #include "grid/core/KelGridTextMeasure.h"
 #include "platform/graphics/Bitmap.h"
@@ -142,6 +144,61 @@ TEST(PaintCacheScreen, AChangedZoomDrawsAsAFreshGrid) {
     EXPECT_FALSE(before == after) << zoom;
     EXPECT_TRUE(after == reference) << zoom;
   }
+}
+
+// Records the parts of a widget asked to paint.
+class TScreenPaints : public QObject {
+ public:
+  explicit TScreenPaints(QWidget* W) : FWidget(W) { FWidget->installEventFilter(this); }
+  ~TScreenPaints() override { FWidget->removeEventFilter(this); }
+  QRegion Region;
+  bool eventFilter(QObject*, QEvent* E) override {
+    if (E->type() == QEvent::Paint) Region += static_cast<QPaintEvent*>(E)->region();
+    return false;
+  }
+
+ private:
+  QWidget* FWidget;
+};
+
+// A cell repainted on its own (its value changed) is on the screen after the
+// one delivery of posted events that follows, as a widget's own update() is,
+// and only what the repaint drew is shown anew: the cell with the lines it
+// draws round itself, and the outline of the selected block it redraws.
+TEST(PaintCacheScreen, ARepaintedCellIsOnTheScreenAfterOneDelivery) {
+  ScrollSheet s(gtExcel, 40, 8, 520, 360);
+  int bump = 0;
+  s.G->SetOnGetText([&bump](TObject*, Integer Row, Integer Col, WideString& Text) {
+    const std::string t = std::to_string(Row * 37 + Col * 1001 + bump);
+    Text.assign(t.begin(), t.end());
+  });
+  Settle();
+  QWidget* host = GetWindowWidget(s.Handle());
+  QWidget* client = host;
+  for (QWidget* w : host->findChildren<QWidget*>())
+    if (WindowFromWidget(w) == s.Handle() && w->size() == GetWindowImage(s.Handle())->size()) client = w;
+  TScreenPaints shown(client);
+  auto around = [&](Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
+    const TRect a = s.G->GetCellRect(Row1, Col1), b = s.G->GetCellRect(Row2, Col2);
+    return QRect(QPoint(a.Left - 3, a.Top - 3), QPoint(b.Right + 2, b.Bottom + 2));
+  };
+  auto repaint = [&](Integer Row, Integer Col, const QRect& Reach) {
+    bump += 1111;
+    shown.Region = QRegion();
+    s.G->RefreshCell(Row, Col);
+    QCoreApplication::sendPostedEvents();
+    std::string where;
+    EXPECT_EQ(ScreenDiffers(s, where), 0) << Row << "," << Col << where;
+    EXPECT_FALSE(shown.Region.isEmpty()) << Row << "," << Col;
+    EXPECT_TRUE(Reach.contains(shown.Region.boundingRect())) << Row << "," << Col;
+  };
+  repaint(3, 2, around(3, 2, 3, 2));
+  s.G->SetFocusCell(2, 1);
+  Settle();
+  repaint(2, 1, around(2, 1, 2, 1));
+  s.G->SelectCells(5, 4, 7, 6);
+  Settle();
+  repaint(6, 5, around(5, 4, 7, 6));
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -28,6 +28,7 @@ struct Recording : TCustomControl {
   std::vector<TRect> PaintClips;
   TColor Fill = clRed;
   explicit Recording(TComponent* owner) : TCustomControl(owner) { SetTabStop(true); }
+  TControlCanvas* ControlCanvas() { return FCanvas.get(); }
   void Paint() override {
     PaintClips.push_back(GetCanvas()->GetClipRect());
     GetCanvas()->GetBrush()->SetColor(Fill);
@@ -124,6 +125,58 @@ TEST_F(FormFixture, PaintRunsOnWmPaintWithTheCanvasClippedToTheUpdateRegion) {
   Ctl->GetCanvas()->GetBrush()->SetColor(clLime);
   Ctl->GetCanvas()->FillRect(Rect(100, 60, 110, 70));
   EXPECT_EQ(Px(Ctl, 105, 65), 0x00FF00u);
+}
+
+// Drawing while the canvas's presenting is held asks the window for
+// nothing; the last release asks for the part drawn at once, so one delivery
+// of the posted events puts it on the screen. A DC given back while held is
+// shown by its release. (Taking a new DC queues a showing of its own, as any
+// DC taken outside painting does: the canvas takes its DC before the hold.)
+TEST_F(FormFixture, HeldCanvasDrawingIsShownOnceAtTheLastRelease) {
+  Form->Show();
+  for (int i = 0; i < 4; ++i) ProcessMessages();
+  QWidget* client = GetWindowWidget(Ctl->GetHandle());
+  ASSERT_NE(client, nullptr);
+  struct TPaints : QObject {
+    QRegion Region;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) Region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } paints;
+  client->installEventFilter(&paints);
+  TControlCanvas* canvas = Ctl->ControlCanvas();
+  canvas->GetBrush()->SetColor(clLime);
+  canvas->FillRect(Rect(0, 0, 1, 1));
+  for (int i = 0; i < 4; ++i) ProcessMessages();
+  paints.Region = QRegion();
+  {
+    TPresentOnce outer(canvas);
+    canvas->FillRect(Rect(10, 10, 20, 20));
+    {
+      TPresentOnce inner(canvas);
+      canvas->FillRect(Rect(40, 30, 50, 35));
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(paints.Region.isEmpty());
+  }
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(paints.Region, QRegion(10, 10, 40, 25));
+  EXPECT_EQ(Px(Ctl, 45, 32), 0x00FF00u);
+
+  paints.Region = QRegion();
+  canvas->FillRect(Rect(0, 0, 1, 1));
+  for (int i = 0; i < 4; ++i) ProcessMessages();
+  paints.Region = QRegion();
+  {
+    TPresentOnce held(canvas);
+    canvas->FillRect(Rect(60, 50, 70, 60));
+    canvas->FreeHandle();
+  }
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(paints.Region, QRegion(60, 50, 10, 10));
+  client->removeEventFilter(&paints);
 }
 
 TEST_F(FormFixture, MouseAndKeysReachTheHandlersInOrder) {
