@@ -113,6 +113,43 @@ void Lines(TKelGrid& G) {
   });
 }
 
+// Texts of positions without a cell object, set against every edge of
+// their cells in a font that fills the rows, among the frames above, with a
+// selection and the current cell in it: a cell painted again only for the
+// sliver along a scrolled edge shows what a full repaint shows of its text.
+void Texts(TKelGrid& G) {
+  Lines(G);
+  G.GetFont()->SetSize(13);
+  for (Integer c = 0; c < G.GetCols(); ++c) {
+    TKelColumn* col = G.Columns(c);
+    switch (c % 4) {
+      case 0:
+        col->SetVerAlignment(vtaTop);
+        col->SetTextTMargin(0);
+        break;
+      case 1:
+        col->SetVerAlignment(vtaBottom);
+        col->SetTextBMargin(0);
+        break;
+      case 2:
+        col->SetAlignment(taRightJustify);
+        col->SetTextRMargin(0);
+        break;
+      default:
+        col->SetTextLMargin(0);
+        col->SetVerAlignment(vtaCenter);
+        break;
+    }
+  }
+  G.SetOnGetText([](TObject*, Integer Row, Integer Col, WideString& Text) {
+    if ((Row + Col) % 3 == 0) return;
+    Text = Col % 4 == 2 ? u"Wgjy|Q 9,876,543.21 longer than its cell" : u"Wgjy|Q";
+  });
+  G.SelectCells(3, 1, 6, 4);
+  G.SetRow(4);
+  G.SetCol(2);
+}
+
 void Frozen(TKelGrid& G) {
   G.SetFixRowCount(2);
   G.SetFixColCount(2);
@@ -158,6 +195,13 @@ std::vector<TSheetCase> Cases() {
     auto name = [&](const char* what) { return base + " " + what; };
     cases.push_back({name("plain"), type, [](TKelGrid&) {}, kScrolls});
     cases.push_back({name("lines"), type, Lines, kScrolls});
+    cases.push_back({name("texts"), type, Texts, kScrolls});
+    cases.push_back({name("frozen texts"), type,
+                     [](TKelGrid& G) {
+                       Frozen(G);
+                       Texts(G);
+                     },
+                     kScrolls});
     cases.push_back({name("frozen"), type,
                      [](TKelGrid& G) {
                        Frozen(G);

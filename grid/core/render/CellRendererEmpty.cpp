@@ -263,6 +263,17 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
   TCanvas* canvas = FCanvas;
   TCellData* data = g.FCellData.get();
   TKelColumn* column = g.Columns(ACol);
+  // One line of text is clipped to its rectangle, a pixel wider on either
+  // side. A cell painted again only for the sliver of its edge lines after
+  // a scroll does not reach that rectangle: nothing of its text would show,
+  // so the text is neither fetched nor formatted nor measured.
+  if (Screen() && !A.CurrencyGrid() && !A.WrappedText() && A.ValueType != vtBarCode && !A.VerticalText &&
+      !A.ShrinkToFit && A.FontAngle % 360 == 0) {
+    const TRect clip{Rect.Left + A.TextLMargin - 1, Rect.Top + A.TextTMargin,
+                     Rect.Right - A.TextRMargin - A.ButtonWidth + 1, Rect.Bottom - A.TextBMargin};
+    HDC dc = canvas->GetHandle();
+    if (dc && !RectVisible(dc, &clip)) return false;
+  }
   WideString text;
   if (!GroupRow) {
     if (!A.CheckBoxField) text = g.GetCellText(ARow, ACol);
