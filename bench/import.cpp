@@ -7,7 +7,10 @@
 // compact records), all in the same run and timed by processor time.
 // Counters: import_vs_orcus, the grid's import over liborcus alone (goal:
 // at most 1.5); import_vs_orcus_doc, the import over liborcus's sheet
-// model; import_vs_read, the import over its own reading.
+// model; import_vs_read, the import over its own reading; import_sys_s and
+// import_faults, the system's part of the import's processor time (which
+// import_s includes) and the page faults it served (a page the system
+// provides on request counts as one).
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
@@ -23,6 +26,8 @@
 #include <ctime>
 #include <exception>
 #include <string>
+
+#include <sys/resource.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -137,6 +142,19 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The system's share of this process's processor time so far (included in
+// CpuSeconds), and the page faults it served.
+struct TSystemUse {
+  double Seconds = 0;
+  double Faults = 0;
+};
+TSystemUse SystemUse() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return {static_cast<double>(u.ru_stime.tv_sec) + static_cast<double>(u.ru_stime.tv_usec) * 1e-6,
+          static_cast<double>(u.ru_minflt + u.ru_majflt)};
+}
+
 }  // namespace
 
 static void BM_ImportWorkbook(benchmark::State& state) {
@@ -146,7 +164,7 @@ static void BM_ImportWorkbook(benchmark::State& state) {
     state.SkipWithError("libxlsxwriter could not write the workbook");
     return;
   }
-  double orcus = 0, document = 0, records = 0, import = 0;
+  double orcus = 0, document = 0, records = 0, import = 0, importSys = 0, importFaults = 0;
   for (auto _ : state) {
     try {
       double t0 = CpuSeconds();
@@ -191,9 +209,13 @@ static void BM_ImportWorkbook(benchmark::State& state) {
       records += CpuSeconds() - t0;
 
       kelbox::TKelGrid grid;
+      const TSystemUse s0 = SystemUse();
       t0 = CpuSeconds();
       kelbox::ImportWorkbook(grid, kelbox::Utf8ToString(path));
       import += CpuSeconds() - t0;
+      const TSystemUse s1 = SystemUse();
+      importSys += s1.Seconds - s0.Seconds;
+      importFaults += s1.Faults - s0.Faults;
       if (grid.GetRows() != kRows || grid.GetCols() != kCols) {
         state.SkipWithError("the grid did not get the whole sheet");
         return;
@@ -208,6 +230,8 @@ static void BM_ImportWorkbook(benchmark::State& state) {
   state.counters["orcus_s"] = orcus / it;
   state.counters["import_s"] = import / it;
   state.counters["read_s"] = records / it;
+  state.counters["import_sys_s"] = importSys / it;
+  state.counters["import_faults"] = importFaults / it;
   state.counters["import_vs_orcus"] = import / orcus;  // goal: at most 1.5
   state.counters["import_vs_read"] = import / records;
   if (document > 0) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unordered_map>
 
@@ -16,6 +17,7 @@
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridStreamIO.h"
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -139,6 +141,9 @@ namespace {
 Integer ImportPixels(double Points) {
   return static_cast<Integer>(std::lround(std::min(Points, 4000.0) / 72.0 * 96.0)) + 3;
 }
+
+// A sheet from this many cells on fills whole chunks of small blocks.
+constexpr size_t LargeImportCells = 100000;
 
 String ImportNumberText(double V) { return std::isfinite(V) ? FloatToStr(V) : String(); }
 
@@ -515,6 +520,13 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   const auto inArea = [&](int32_t r, int32_t c) {
     return r >= firstRow && r <= lastRow && c >= firstCol && c <= lastCol;
   };
+
+  // A large sheet is a million small blocks of fresh memory: their chunks'
+  // pages are asked for a chunk at a time instead of faulted in one by one
+  // (helper threads would move that work, not save it, and huge pages cost
+  // more to clear than the faults they spare).
+  std::optional<TSmallBlockPrefill> prefill;
+  if (book.Cells.size() >= LargeImportCells) prefill.emplace();
 
   bool formulas = false;
   auto staging = std::make_unique<TCustomKelGrid>(nullptr);

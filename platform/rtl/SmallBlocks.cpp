@@ -55,6 +55,7 @@ constexpr size_t kReadyChunks = 3;
 constexpr int kProviders = 2;
 
 std::atomic<int> gProvisions{0};
+std::atomic<int> gPrefills{0};
 void* TakeReady();
 
 void AdviseHuge(void* Chunk) {
@@ -74,6 +75,21 @@ void AdviseHuge(void* Chunk) {
 void ProvidePages(void* Chunk) {
   volatile char* p = static_cast<char*>(Chunk);
   for (size_t at = 0; at < kChunkSize; at += 4096) p[at] = 0;
+}
+
+// Has the system provide every page of a fresh chunk in one request rather
+// than one fault per 4 KiB page as the blocks are first written: about half
+// the cost on a virtual machine. Advice only: a system without it leaves
+// the pages to come one by one.
+void PrefillChunk(void* Chunk) {
+#if defined(__linux__) && !defined(KELBOX_ASAN)
+#if !defined(MADV_POPULATE_WRITE)
+  constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+  static_cast<void>(madvise(Chunk, kChunkSize, MADV_POPULATE_WRITE));
+#else
+  static_cast<void>(Chunk);
+#endif
 }
 
 #if defined(__linux__) && !defined(KELBOX_ASAN)
@@ -212,6 +228,7 @@ class TBlockPool {
     if (raw == nullptr) {
       raw = TakeChunk();
       if (provided || FChunks >= kHugeAfterChunks) AdviseHuge(raw);
+      else if (gPrefills.load(std::memory_order_relaxed) > 0) PrefillChunk(raw);
     }
     ++FChunks;
     KELBOX_POISON(raw, kChunkSize);
@@ -379,6 +396,9 @@ void ProvideLoop() {
 std::mutex gProvisionLock;
 
 }  // namespace
+
+TSmallBlockPrefill::TSmallBlockPrefill() { gPrefills.fetch_add(1); }
+TSmallBlockPrefill::~TSmallBlockPrefill() { gPrefills.fetch_sub(1); }
 
 TSmallBlockProvision::TSmallBlockProvision() {
   std::lock_guard<std::mutex> guard(gProvisionLock);

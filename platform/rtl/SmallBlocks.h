@@ -35,6 +35,19 @@ class KELBOX_API TSmallBlockProvision {
   TSmallBlockProvision& operator=(const TSmallBlockProvision&) = delete;
 };
 
+// While one lives, the pools' new chunks have their pages provided by the
+// system in one request each, on the thread that takes them, rather than a
+// fault per 4 KiB page as their blocks are first written: for a build that
+// knows it will fill many chunks and takes no helper threads. Scopes may
+// nest and overlap.
+class KELBOX_API TSmallBlockPrefill {
+ public:
+  TSmallBlockPrefill();
+  ~TSmallBlockPrefill();
+  TSmallBlockPrefill(const TSmallBlockPrefill&) = delete;
+  TSmallBlockPrefill& operator=(const TSmallBlockPrefill&) = delete;
+};
+
 // Gives the calling thread's kept free blocks back to their pools, so that
 // chunks they alone held go back to the system (a grid does this when it
 // is destroyed).

@@ -8,9 +8,23 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SMALLBLOCKS_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SMALLBLOCKS_TEST_ASAN 1
+#endif
+#endif
 
 using namespace kelbox;
 
@@ -116,6 +130,54 @@ TEST(SmallBlocks, AProvisionSuppliesChunksAndGivesBackWhatWasNotTaken) {
   ReleaseCachedSmallBlocks();
   EXPECT_EQ(SmallBlockUsage().ChunkBytes, base);
 }
+
+#if defined(__linux__) && !defined(SMALLBLOCKS_TEST_ASAN)
+// Whether the system provides a range's pages for writing on request.
+bool SmallBlocksCanPrefill() {
+  const size_t size = 1 << 16;
+  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return false;
+  const bool ok = madvise(p, size, 23 /* MADV_POPULATE_WRITE */) == 0;
+  munmap(p, size);
+  return ok;
+}
+
+// Whether the page holding At is present.
+bool SmallBlocksResident(const void* At) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  unsigned char v = 0;
+  void* start = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(At) & ~(page - 1));
+  return mincore(start, page, &v) == 0 && (v & 1) != 0;
+}
+
+TEST(SmallBlocks, APrefillProvidesANewChunksPagesAtOnceAndChangesNoBlock) {
+  if (!SmallBlocksCanPrefill()) GTEST_SKIP() << "the system provides no pages on request";
+  constexpr size_t kChunk = size_t{2} << 20;
+  constexpr size_t kSize = 232;  // a size no other test here uses
+  for (const bool prefill : {false, true}) {
+    SCOPED_TRACE(prefill ? "prefilled" : "faulted page by page");
+    const size_t base = SmallBlockUsage().ChunkBytes;
+    std::vector<TBlock> blocks;
+    {
+      std::optional<TSmallBlockPrefill> scope;
+      if (prefill) scope.emplace();
+      // Blocks until one comes from a chunk taken in the scope; a few more
+      // then, which touch only its first pages.
+      const auto chunkOf = [&](const TBlock& b) { return reinterpret_cast<uintptr_t>(b.Data) & ~(kChunk - 1); };
+      blocks.push_back(Fill(kSize, 1));
+      const uintptr_t first = chunkOf(blocks[0]);
+      while (chunkOf(blocks.back()) == first) blocks.push_back(Fill(kSize, static_cast<uint8_t>(blocks.size())));
+      const uintptr_t fresh = chunkOf(blocks.back());
+      for (int i = 0; i < 100; ++i) blocks.push_back(Fill(kSize, static_cast<uint8_t>(i)));
+      EXPECT_EQ(SmallBlocksResident(reinterpret_cast<const void*>(fresh + kChunk - 1)), prefill);
+    }
+    for (const TBlock& b : blocks) ASSERT_TRUE(Intact(b));
+    for (const TBlock& b : blocks) ReleaseSmallBlock(b.Data, b.Size);
+    ReleaseCachedSmallBlocks();
+    EXPECT_EQ(SmallBlockUsage().ChunkBytes, base);
+  }
+}
+#endif
 
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
