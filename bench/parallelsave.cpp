@@ -10,6 +10,7 @@
 // takes minutes and several GB of memory, so it runs only when asked:
 //   build/bench/bench_parallelsave --benchmark_filter=HugeRoundTrip
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <zlib.h>
 
@@ -40,6 +41,13 @@ double ThreadCpu() { return ThreadCpuSeconds(); }
 // All threads of the program: beside the wall time, how many cores the
 // work had (the machine may be busy with other work).
 double ProcessCpu() { return ProcessCpuSeconds(); }
+// Minor page faults of the whole program so far: fresh memory a save
+// touches costs a fault per page, on whichever thread touches it.
+double PageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_minflt);
+}
 
 void Fill(TKelGrid& g, Integer Rows) {
   g.SetCols(kCols);
@@ -94,20 +102,22 @@ TSheet& Sheet() {
 void BM_ParallelSave(benchmark::State& state) {
   TSheet& s = Sheet();
   const int threads = gridstream::SaveThreads();
-  double one = 0, many = 0, manyCpu = 0, manyOwn = 0;
+  double one = 0, many = 0, manyCpu = 0, manyOwn = 0, oneFaults = 0, manyFaults = 0;
   std::vector<uint8_t> fileOne, fileMany;
   for (auto _ : state) {
     gridstream::SetSaveThreads(1);
     TMemoryStream a;
-    const double c0 = ThreadCpu();
+    const double c0 = ThreadCpu(), f0 = PageFaults();
     s.Grid.SaveToStream(&a, true, true);
     one += ThreadCpu() - c0;
+    oneFaults += PageFaults() - f0;
     gridstream::SetSaveThreads(0);
     TMemoryStream b;
     const auto t0 = Clock::now();
-    const double p0 = ProcessCpu(), m0 = ThreadCpu();
+    const double p0 = ProcessCpu(), m0 = ThreadCpu(), f1 = PageFaults();
     s.Grid.SaveToStream(&b, true, true);
     manyOwn += ThreadCpu() - m0;
+    manyFaults += PageFaults() - f1;
     manyCpu += ProcessCpu() - p0;
     many += Wall(t0, Clock::now());
     fileOne = Bytes(a);
@@ -119,6 +129,8 @@ void BM_ParallelSave(benchmark::State& state) {
   many /= it;
   manyCpu /= it;
   manyOwn /= it;
+  oneFaults /= it;
+  manyFaults /= it;
   const double cells = 100000.0 * kCols;
   state.counters["threads"] = threads;
   state.counters["plain_MB"] = static_cast<double>(s.Body.size()) / 1e6;
@@ -130,6 +142,8 @@ void BM_ParallelSave(benchmark::State& state) {
   // What the saving thread itself spends: the part no other core can take,
   // which bounds the wall time however many cores are free.
   state.counters["grid_save_saving_thread_cpu_s"] = manyOwn;
+  state.counters["grid_save_1t_page_faults"] = oneFaults;
+  state.counters["grid_save_page_faults"] = manyFaults;
   state.counters["save_1t_vs_deflate"] = one / s.DeflateCpu;
   state.counters["save_vs_deflate"] = many / s.DeflateCpu;  // goal: at most 0.25 with 4 cores or more
   state.counters["cells_per_s"] = cells / many;             // goal: at least 1,000,000
@@ -138,10 +152,11 @@ void BM_ParallelSave(benchmark::State& state) {
       "zlib deflate, 1 thread: %.3f s CPU\n"
       "grid save,    1 thread: %.3f s CPU  = %.2fx\n"
       "grid save, %2d threads: %.3f s wall = %.2fx (goal <= 0.25 with >= 4 cores), %.2f M cells/s (goal >= 1);"
-      " %.3f s CPU, %.1f cores busy, %.3f s CPU on the saving thread\n",
+      " %.3f s CPU, %.1f cores busy, %.3f s CPU on the saving thread\n"
+      "page faults of a save: %.0f on 1 thread, %.0f on %d threads\n",
       static_cast<double>(s.Body.size()) / 1e6, static_cast<double>(fileMany.size()) / 1e6,
       static_cast<double>(s.Raw.size()) / 1e6, s.DeflateCpu, one, one / s.DeflateCpu, threads, many,
-      many / s.DeflateCpu, cells / many / 1e6, manyCpu, manyCpu / many, manyOwn);
+      many / s.DeflateCpu, cells / many / 1e6, manyCpu, manyCpu / many, manyOwn, oneFaults, manyFaults, threads);
 }
 BENCHMARK(BM_ParallelSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -14,6 +14,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,7 +45,11 @@ struct TPackJob final : TSaveTask {
   size_t Count = 0;
   std::vector<uint8_t> Dict;  // the plain bytes just before the block
   bool Last = false;
-  std::vector<uint8_t> Out;  // OutCount bytes of raw deflate
+  // OutCount bytes of raw deflate in OutSize bytes of room. Not a vector:
+  // resizing one clears the whole room, touching every page of it, while a
+  // block mostly needs a few of them.
+  std::unique_ptr<uint8_t[]> Out;
+  size_t OutSize = 0;
   size_t OutCount = 0;
   uLong Adler = 1;  // of the block's plain bytes
   void Run() override;
@@ -97,11 +102,14 @@ void Pack(TPackJob& Job) {
   // packs to a few percent, and every page set aside for it is a page
   // touched once per block.
   const size_t room = Job.Count / 4 + 4096;
-  if (Job.Out.size() < room) Job.Out.resize(room);
+  if (Job.OutSize < room) {
+    Job.Out = std::make_unique_for_overwrite<uint8_t[]>(room);
+    Job.OutSize = room;
+  }
   z.next_in = Job.Plain.data();
   z.avail_in = static_cast<uInt>(Job.Count);
-  z.next_out = Job.Out.data();
-  z.avail_out = static_cast<uInt>(Job.Out.size());
+  z.next_out = Job.Out.get();
+  z.avail_out = static_cast<uInt>(Job.OutSize);
   const int flush = Job.Last ? Z_FINISH : Z_SYNC_FLUSH;
   for (;;) {
     const int code = deflate(&z, flush);
@@ -109,12 +117,15 @@ void Pack(TPackJob& Job) {
     if (Job.Last ? code == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) break;
     if (z.avail_out > 0) PackFailed("compressing stalled");
     // Out of room: more, keeping what is there.
-    const size_t used = Job.Out.size();
-    Job.Out.resize(used * 2);
-    z.next_out = Job.Out.data() + used;
-    z.avail_out = static_cast<uInt>(Job.Out.size() - used);
+    const size_t used = Job.OutSize;
+    auto more = std::make_unique_for_overwrite<uint8_t[]>(used * 2);
+    std::memcpy(more.get(), Job.Out.get(), used);
+    Job.Out = std::move(more);
+    Job.OutSize = used * 2;
+    z.next_out = Job.Out.get() + used;
+    z.avail_out = static_cast<uInt>(Job.OutSize - used);
   }
-  Job.OutCount = Job.Out.size() - z.avail_out;
+  Job.OutCount = Job.OutSize - z.avail_out;
   Job.Adler = Adler32(1, Job.Plain.data(), Job.Count);
 }
 
@@ -316,7 +327,7 @@ class TImagePacker {
         FEmit(ZlibHeader, 2);
         FStarted = true;
       }
-      FEmit(job.Out.data(), job.OutCount);
+      FEmit(job.Out.get(), job.OutCount);
       FAdler = adler32_combine(FAdler, job.Adler, static_cast<z_off_t>(job.Count));
       FSparePlain.push_back(std::move(job.Plain));
       FFree.push_back(std::move(FJobs.front()));

@@ -282,7 +282,10 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
     spare.push_back(std::move(runs.front()));
     runs.pop_front();
   };
-  const size_t depth = 4 * static_cast<size_t>(SaveThreads());
+  // Two runs per thread keep every thread fed (a run is written in a small
+  // part of the time a block takes to deflate); each run more is a
+  // megabyte of fresh pages the save faults in.
+  const size_t depth = 2 * static_cast<size_t>(SaveThreads());
   auto hand = [&](int64_t from, int64_t to, int64_t shift) {
     for (int64_t at = from; at < to; at += CellRunPositions) {
       while (runs.size() >= depth) takeRun();
