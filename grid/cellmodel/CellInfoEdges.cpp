@@ -4,57 +4,18 @@
 // and onto the neighbours across it. A neighbour without an object is only
 // created when the value differs from what such a cell shows anyway.
 #include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/CellRecSides.h"
 #include "grid/core/KelGrid.h"
 
 namespace kelbox {
 
 namespace {
 
-enum TSide : uint8_t { sdLeft, sdTop, sdRight, sdBottom };
-enum TEdgeKind : uint8_t { ekLine, ekFrame, ekWidth, ekColor, ekStyle };
-
-struct TSideFields {
-  TCellFlag Line, Frame, Mark;
-  TCellByte Width;
-  TColor TCellRec::*Color;
-  TPackedField Style;
-  Integer dRow, dCol;  // the step to the neighbour across the side
-};
-
-const TSideFields kSides[4] = {
-    {cfLeftLine, cfLeftFrame, cfLeftLineR, cbLeftFrameWidth, &TCellRec::FLeftFrameColor, pf::LeftFrameStyle, 0, -1},
-    {cfTopLine, cfTopFrame, cfTopLineR, cbTopFrameWidth, &TCellRec::FTopFrameColor, pf::TopFrameStyle, -1, 0},
-    {cfRightLine, cfRightFrame, cfRightLineR, cbRightFrameWidth, &TCellRec::FRightFrameColor, pf::RightFrameStyle, 0, 1},
-    {cfBottomLine, cfBottomFrame, cfBottomLineR, cbBottomFrameWidth, &TCellRec::FBottomFrameColor, pf::BottomFrameStyle, 1, 0},
-};
-
-TSide Opposite(TSide S) { return static_cast<TSide>((S + 2) % 4); }
+using namespace cellsides;
+using TEdgeKind = TEdgeAttr;
 
 // What a cell without a record shows for each kind of edge attribute.
-int64_t NoRecordValue(TEdgeKind K) { return K == ekLine || K == ekWidth ? 1 : 0; }
-
-int64_t ReadEdge(const TCellRec& r, TSide S, TEdgeKind K) {
-  const TSideFields& f = kSides[S];
-  switch (K) {
-    case ekLine: return r.GetFlag(f.Line);
-    case ekFrame: return r.GetFlag(f.Frame);
-    case ekWidth: return r.GetByte(f.Width);
-    case ekColor: return r.*f.Color;
-    case ekStyle: return r.GetPacked(f.Style);
-  }
-  return 0;
-}
-
-void WriteEdge(TCellRec& r, TSide S, TEdgeKind K, int64_t V) {
-  const TSideFields& f = kSides[S];
-  switch (K) {
-    case ekLine: r.SetFlag(f.Line, V != 0); break;
-    case ekFrame: r.SetFlag(f.Frame, V != 0); break;
-    case ekWidth: r.SetByte(f.Width, static_cast<uint8_t>(V)); break;
-    case ekColor: r.*f.Color = static_cast<TColor>(V); break;
-    case ekStyle: r.SetPacked(f.Style, static_cast<uint32_t>(V)); break;
-  }
-}
+int64_t NoRecordValue(TEdgeKind K) { return K == eaLine || K == eaWidth ? 1 : 0; }
 
 // The cell object in slot Index, created (without a record) when empty.
 TCellInfo* CellAtIndex(TCustomKelGrid* g, Integer Index) {
@@ -79,8 +40,8 @@ void SetEdge(TCellInfo* Self, TSide S, TEdgeKind K, int64_t Raw) {
   TCustomKelGrid* g = Self->GetOwner();
   Self->CheckNil();
   int64_t value = Raw;
-  if (K == ekWidth) value = Raw < 1 ? 1 : (Raw > 3 ? 3 : Raw);
-  if (K == ekLine || K == ekFrame) value = value != 0;
+  if (K == eaWidth) value = Raw < 1 ? 1 : (Raw > 3 ? 3 : Raw);
+  if (K == eaLine || K == eaFrame) value = value != 0;
 
   const TSideFields& f = kSides[S];
   const int64_t old = ReadEdge(*Self->Rec(), S, K);
@@ -88,9 +49,9 @@ void SetEdge(TCellInfo* Self, TSide S, TEdgeKind K, int64_t Raw) {
     TCellRec* rec = Self->FData();
     // A wide frame taken away leaves paint outside the cell: mark that edge
     // so the strip beyond it is repainted once.
-    if (K == ekLine || K == ekFrame) {
+    if (K == eaLine || K == eaFrame) {
       rec->SetFlag(f.Mark, rec->GetFlag(f.Line) && rec->GetFlag(f.Frame) && rec->GetByte(f.Width) == 3);
-    } else if (K == ekWidth) {
+    } else if (K == eaWidth) {
       const int64_t limit = (S == sdLeft || S == sdTop) ? 2 : 3;
       rec->SetFlag(f.Mark, old >= limit && value < limit);
     }
@@ -102,7 +63,7 @@ void SetEdge(TCellInfo* Self, TSide S, TEdgeKind K, int64_t Raw) {
   // went out of step with its neighbours is mended by setting it again.
   const Integer rows = Self->GetRows(), cols = Self->GetCols();
   const Integer count = (S == sdLeft || S == sdRight) ? rows : cols;
-  const bool createNeighbour = value != NoRecordValue(K) || (K == ekWidth && Raw != 1);
+  const bool createNeighbour = value != NoRecordValue(K) || (K == eaWidth && Raw != 1);
   for (Integer i = 0; i < count; ++i) {
     Integer row = Self->GetRow(), col = Self->GetCol();
     switch (S) {
@@ -128,25 +89,25 @@ void SetEdge(TCellInfo* Self, TSide S, TEdgeKind K, int64_t Raw) {
 
 }  // namespace
 
-void TCellInfo::SetLeftLine(Boolean Value) { SetEdge(this, sdLeft, ekLine, Value); }
-void TCellInfo::SetTopLine(Boolean Value) { SetEdge(this, sdTop, ekLine, Value); }
-void TCellInfo::SetRightLine(Boolean Value) { SetEdge(this, sdRight, ekLine, Value); }
-void TCellInfo::SetBottomLine(Boolean Value) { SetEdge(this, sdBottom, ekLine, Value); }
-void TCellInfo::SetLeftFrame(Boolean Value) { SetEdge(this, sdLeft, ekFrame, Value); }
-void TCellInfo::SetTopFrame(Boolean Value) { SetEdge(this, sdTop, ekFrame, Value); }
-void TCellInfo::SetRightFrame(Boolean Value) { SetEdge(this, sdRight, ekFrame, Value); }
-void TCellInfo::SetBottomFrame(Boolean Value) { SetEdge(this, sdBottom, ekFrame, Value); }
-void TCellInfo::SetLeftFrameWidth(Integer Value) { SetEdge(this, sdLeft, ekWidth, Value); }
-void TCellInfo::SetTopFrameWidth(Integer Value) { SetEdge(this, sdTop, ekWidth, Value); }
-void TCellInfo::SetRightFrameWidth(Integer Value) { SetEdge(this, sdRight, ekWidth, Value); }
-void TCellInfo::SetBottomFrameWidth(Integer Value) { SetEdge(this, sdBottom, ekWidth, Value); }
-void TCellInfo::SetLeftFrameColor(TColor Value) { SetEdge(this, sdLeft, ekColor, Value); }
-void TCellInfo::SetTopFrameColor(TColor Value) { SetEdge(this, sdTop, ekColor, Value); }
-void TCellInfo::SetRightFrameColor(TColor Value) { SetEdge(this, sdRight, ekColor, Value); }
-void TCellInfo::SetBottomFrameColor(TColor Value) { SetEdge(this, sdBottom, ekColor, Value); }
-void TCellInfo::SetLeftFrameStyle(TPenStyle Value) { SetEdge(this, sdLeft, ekStyle, Value); }
-void TCellInfo::SetTopFrameStyle(TPenStyle Value) { SetEdge(this, sdTop, ekStyle, Value); }
-void TCellInfo::SetRightFrameStyle(TPenStyle Value) { SetEdge(this, sdRight, ekStyle, Value); }
-void TCellInfo::SetBottomFrameStyle(TPenStyle Value) { SetEdge(this, sdBottom, ekStyle, Value); }
+void TCellInfo::SetLeftLine(Boolean Value) { SetEdge(this, sdLeft, eaLine, Value); }
+void TCellInfo::SetTopLine(Boolean Value) { SetEdge(this, sdTop, eaLine, Value); }
+void TCellInfo::SetRightLine(Boolean Value) { SetEdge(this, sdRight, eaLine, Value); }
+void TCellInfo::SetBottomLine(Boolean Value) { SetEdge(this, sdBottom, eaLine, Value); }
+void TCellInfo::SetLeftFrame(Boolean Value) { SetEdge(this, sdLeft, eaFrame, Value); }
+void TCellInfo::SetTopFrame(Boolean Value) { SetEdge(this, sdTop, eaFrame, Value); }
+void TCellInfo::SetRightFrame(Boolean Value) { SetEdge(this, sdRight, eaFrame, Value); }
+void TCellInfo::SetBottomFrame(Boolean Value) { SetEdge(this, sdBottom, eaFrame, Value); }
+void TCellInfo::SetLeftFrameWidth(Integer Value) { SetEdge(this, sdLeft, eaWidth, Value); }
+void TCellInfo::SetTopFrameWidth(Integer Value) { SetEdge(this, sdTop, eaWidth, Value); }
+void TCellInfo::SetRightFrameWidth(Integer Value) { SetEdge(this, sdRight, eaWidth, Value); }
+void TCellInfo::SetBottomFrameWidth(Integer Value) { SetEdge(this, sdBottom, eaWidth, Value); }
+void TCellInfo::SetLeftFrameColor(TColor Value) { SetEdge(this, sdLeft, eaColor, Value); }
+void TCellInfo::SetTopFrameColor(TColor Value) { SetEdge(this, sdTop, eaColor, Value); }
+void TCellInfo::SetRightFrameColor(TColor Value) { SetEdge(this, sdRight, eaColor, Value); }
+void TCellInfo::SetBottomFrameColor(TColor Value) { SetEdge(this, sdBottom, eaColor, Value); }
+void TCellInfo::SetLeftFrameStyle(TPenStyle Value) { SetEdge(this, sdLeft, eaStyle, Value); }
+void TCellInfo::SetTopFrameStyle(TPenStyle Value) { SetEdge(this, sdTop, eaStyle, Value); }
+void TCellInfo::SetRightFrameStyle(TPenStyle Value) { SetEdge(this, sdRight, eaStyle, Value); }
+void TCellInfo::SetBottomFrameStyle(TPenStyle Value) { SetEdge(this, sdBottom, eaStyle, Value); }
 
 }  // namespace kelbox

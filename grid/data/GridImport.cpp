@@ -14,6 +14,7 @@
 
 #include "grid/cellmodel/CellRec.h"
 #include "grid/core/KelGridStructureUtil.h"
+#include "grid/cellmodel/CellRecSides.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridStreamIO.h"
@@ -203,8 +204,10 @@ class TPlainRecords {
 // spans one position, on a sheet no editor, bound data or event is on.
 class TImportEdges {
  public:
-  enum TSide : uint8_t { sdLeft, sdTop, sdRight, sdBottom };
-  enum TAttr : uint8_t { atLine, atFrame, atWidth, atColor, atStyle };
+  using TSide = cellsides::TSide;
+  using TAttr = cellsides::TEdgeAttr;
+  static constexpr TAttr atLine = cellsides::eaLine, atFrame = cellsides::eaFrame, atWidth = cellsides::eaWidth,
+                         atColor = cellsides::eaColor, atStyle = cellsides::eaStyle;
 
   TImportEdges(TCustomKelGrid& G, size_t Cols) : FGrid(G), FFresh(Cols, nullptr) {}
   ~TImportEdges() {
@@ -222,7 +225,7 @@ class TImportEdges {
   // Raws, one after the other, but for the repaint they ask for: the
   // caller marks the cell's row for measuring.
   void Set(TCellInfo& Cell, TSide S, const TAttr* Attrs, const int64_t* Raws, int Count) {
-    const TFields& f = kFields[S];
+    const cellsides::TSideFields& f = cellsides::kSides[S];
     Cell.CheckNil();
     // The neighbour across the side, looked up once for all of them.
     const Integer row = Cell.GetRow() + f.dRow, col = Cell.GetCol() + f.dCol;
@@ -235,7 +238,7 @@ class TImportEdges {
       int64_t value = raw;
       if (K == atWidth) value = std::clamp<int64_t>(raw, 1, 3);
       if (K == atLine || K == atFrame) value = value != 0;
-      const int64_t old = Read(*Cell.Rec(), S, K);
+      const int64_t old = cellsides::ReadEdge(*Cell.Rec(), S, K);
       if (old != value) {
         TCellRec* rec = Cell.FData();
         // A wide frame taken away leaves paint outside the cell: that edge
@@ -243,10 +246,10 @@ class TImportEdges {
         if (K == atLine || K == atFrame) {
           rec->SetFlag(f.Mark, rec->GetFlag(f.Line) && rec->GetFlag(f.Frame) && rec->GetByte(f.Width) == 3);
         } else if (K == atWidth) {
-          const int64_t limit = (S == sdLeft || S == sdTop) ? 2 : 3;
+          const int64_t limit = (S == cellsides::sdLeft || S == cellsides::sdTop) ? 2 : 3;
           rec->SetFlag(f.Mark, old >= limit && value < limit);
         }
-        Write(*rec, S, K, value);
+        cellsides::WriteEdge(*rec, S, K, value);
       }
       if (!inside) continue;
       const bool make = value != (K == atLine || K == atWidth ? 1 : 0) || (K == atWidth && raw != 1);
@@ -254,48 +257,11 @@ class TImportEdges {
         next = new TCellInfo(&FGrid, row, col);
         FGrid.GetCellList()->Put(index, next);
       }
-      if (next) Store(*next, static_cast<TSide>((S + 2) % 4), K, value);
+      if (next) Store(*next, cellsides::Opposite(S), K, value);
     }
   }
 
  private:
-  struct TFields {
-    TCellFlag Line, Frame, Mark;
-    TCellByte Width;
-    TColor TCellRec::*Color;
-    TPackedField Style;
-    Integer dRow, dCol;  // the step to the neighbour across the side
-  };
-  static constexpr TFields kFields[4] = {
-      {cfLeftLine, cfLeftFrame, cfLeftLineR, cbLeftFrameWidth, &TCellRec::FLeftFrameColor, pf::LeftFrameStyle, 0, -1},
-      {cfTopLine, cfTopFrame, cfTopLineR, cbTopFrameWidth, &TCellRec::FTopFrameColor, pf::TopFrameStyle, -1, 0},
-      {cfRightLine, cfRightFrame, cfRightLineR, cbRightFrameWidth, &TCellRec::FRightFrameColor, pf::RightFrameStyle, 0,
-       1},
-      {cfBottomLine, cfBottomFrame, cfBottomLineR, cbBottomFrameWidth, &TCellRec::FBottomFrameColor,
-       pf::BottomFrameStyle, 1, 0},
-  };
-  static int64_t Read(const TCellRec& r, TSide S, TAttr K) {
-    const TFields& f = kFields[S];
-    switch (K) {
-      case atLine: return r.GetFlag(f.Line);
-      case atFrame: return r.GetFlag(f.Frame);
-      case atWidth: return r.GetByte(f.Width);
-      case atColor: return r.*f.Color;
-      case atStyle: return r.GetPacked(f.Style);
-    }
-    return 0;
-  }
-  static void Write(TCellRec& r, TSide S, TAttr K, int64_t V) {
-    const TFields& f = kFields[S];
-    switch (K) {
-      case atLine: r.SetFlag(f.Line, V != 0); break;
-      case atFrame: r.SetFlag(f.Frame, V != 0); break;
-      case atWidth: r.SetByte(f.Width, static_cast<uint8_t>(V)); break;
-      case atColor: r.*f.Color = static_cast<TColor>(V); break;
-      case atStyle: r.SetPacked(f.Style, static_cast<uint32_t>(V)); break;
-    }
-  }
-
   // The neighbour's side of the edge: the record a new cell gets when it
   // has none, then the value unless the record holds it already.
   void Store(TCellInfo& Cell, TSide S, TAttr K, int64_t Value) {
@@ -313,12 +279,12 @@ class TImportEdges {
         }
       }
     }
-    if (Read(*Cell.Rec(), S, K) == Value) return;
+    if (cellsides::ReadEdge(*Cell.Rec(), S, K) == Value) return;
     if (TSharedCellRec* shared = TGridStreamIO::SharedRecordOf(Cell)) {
       TGridStreamIO::ShareCellRecord(Cell, Derived(shared, S, K, Value));
       return;
     }
-    Write(*Cell.FData(), S, K, Value);
+    cellsides::WriteEdge(*Cell.FData(), S, K, Value);
   }
 
   struct TKey {
@@ -340,7 +306,7 @@ class TImportEdges {
     const TKey key{From, S, K, Value};
     if (auto it = FDerived.find(key); it != FDerived.end()) return it->second;
     TSharedCellRec* to = TSharedCellRec::Make(From->Rec);
-    Write(to->Rec, S, K, Value);
+    cellsides::WriteEdge(to->Rec, S, K, Value);
     to->Hold();
     From->Hold();
     FDerived.emplace(key, to);
