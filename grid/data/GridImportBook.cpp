@@ -624,7 +624,7 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
       throw EImportError(u"The file is no workbook of a kind that can be imported (.xlsx, .ods or .csv).");
     }
   }
-  std::string mended;
+  TPackageBytes mended;
   if (Format == wfXlsx) mended = MendPackage(Bytes);
   else if (Format != wfCsv && !zip) CheckZipDirectory(Bytes);
   if (!mended.empty()) Bytes = mended;
