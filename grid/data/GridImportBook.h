@@ -128,8 +128,9 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
 // MaxImportUnpackedBytes together.
 void CheckZipDirectory(std::string_view Bytes);
 // Memory for a package made whole in one go: a large block is taken from
-// the system with all its pages provided in one request, rather than a
-// fault per 4 KiB page as it is first written.
+// the system, in huge pages where it gives them, with all its pages
+// provided in one request rather than a fault per page as it is first
+// written.
 void* PackageAllocate(size_t Bytes);
 void PackageFree(void* Block, size_t Bytes) noexcept;
 template <class T>

@@ -322,7 +322,11 @@ void* PackageAllocate(size_t Bytes) {
     constexpr int MADV_POPULATE_WRITE = 23;
 #endif
     // Advice only: a system without it provides the pages as they are
-    // first written.
+    // first written. Huge pages take fewer requests for the same bytes,
+    // and the block lives only while one workbook is read.
+#if defined(MADV_HUGEPAGE)
+    static_cast<void>(madvise(p, Bytes, MADV_HUGEPAGE));
+#endif
     static_cast<void>(madvise(p, Bytes, MADV_POPULATE_WRITE));
     return p;
   }
