@@ -624,9 +624,17 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
       throw EImportError(u"The file is no workbook of a kind that can be imported (.xlsx, .ods or .csv).");
     }
   }
-  std::string mended;
-  if (Format == wfXlsx) mended = MendPackage(Bytes);
-  else if (Format != wfCsv && !zip) CheckZipDirectory(Bytes);
+  TPackageBytes mended;
+  if (Format == wfXlsx) {
+    try {
+      mended = MendPackage(Bytes);
+    } catch (const std::bad_alloc&) {
+      // The sheets are unpacked here before the reader sees them.
+      throw EImportError(u"The workbook is too large to import: memory ran out while reading it.");
+    }
+  } else if (Format != wfCsv && !zip) {
+    CheckZipDirectory(Bytes);
+  }
   if (!mended.empty()) Bytes = mended;
   TImportFactory factory(Book, Sheet, MaxCols);
   try {

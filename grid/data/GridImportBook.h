@@ -127,10 +127,37 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
 // entries must lie inside the bytes and unpack to at most
 // MaxImportUnpackedBytes together.
 void CheckZipDirectory(std::string_view Bytes);
-// The same check; for a workbook whose relationships name its parts by
-// absolute paths, a copy of Bytes with relative ones (which the reader
-// resolves), else an empty string.
-std::string MendPackage(std::string_view Bytes);
+// Memory for a package made whole in one go: a large block is taken from
+// the system, in huge pages where it gives them, with all its pages
+// provided in one request rather than a fault per page as it is first
+// written.
+void* PackageAllocate(size_t Bytes);
+void PackageFree(void* Block, size_t Bytes) noexcept;
+template <class T>
+struct TPackageAllocator {
+  using value_type = T;
+  TPackageAllocator() = default;
+  template <class U>
+  TPackageAllocator(const TPackageAllocator<U>&) noexcept {}
+  T* allocate(size_t N) { return static_cast<T*>(PackageAllocate(N * sizeof(T))); }
+  void deallocate(T* P, size_t N) noexcept { PackageFree(P, N * sizeof(T)); }
+  template <class U>
+  bool operator==(const TPackageAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+using TPackageBytes = std::basic_string<char, std::char_traits<char>, TPackageAllocator<char>>;
+
+// How many unpacked bytes of sheets MendPackage stores in the package it
+// makes, together.
+constexpr uint64_t MendUnpackLimit = uint64_t{256} << 20;
+// The same check; then a copy of Bytes for the reader, or an empty string
+// when Bytes need nothing changed: in the copy, relationships that name
+// parts by absolute paths name them by relative ones (which the reader
+// resolves), inline strings are shared strings, and the deflated sheets
+// (up to UnpackUpTo bytes of them together) are stored unpacked, since
+// they are unpacked here to look for inline strings anyway.
+TPackageBytes MendPackage(std::string_view Bytes, uint64_t UnpackUpTo = MendUnpackLimit);
 
 // How a number format shows a number, as far as the grid's value types
 // can show it: general (the number as it is), fixed decimals with or

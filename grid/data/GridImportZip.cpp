@@ -3,11 +3,26 @@
 // the unpacked size allowed, and a workbook whose relationships name its
 // parts by absolute paths (as some writers do) is repacked with relative
 // ones, which is the only form the reader resolves.
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KELBOX_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELBOX_ASAN 1
+#endif
+#endif
 
 #include "grid/data/GridImportBook.h"
 #include "platform/rtl/SysUtils.h"
@@ -24,11 +39,11 @@ uint32_t ZipRead(std::string_view B, size_t At, int Bytes) {
   return v;
 }
 
-void ZipWrite(std::string& Out, size_t At, uint32_t V, int Bytes) {
+void ZipWrite(TPackageBytes& Out, size_t At, uint32_t V, int Bytes) {
   for (int i = 0; i < Bytes; ++i) Out[At + static_cast<size_t>(i)] = static_cast<char>((V >> (8 * i)) & 0xFF);
 }
 
-void ZipAppend(std::string& Out, uint64_t V, int Bytes) {
+void ZipAppend(TPackageBytes& Out, uint64_t V, int Bytes) {
   for (int i = 0; i < Bytes; ++i) Out += static_cast<char>((V >> (8 * i)) & 0xFF);
 }
 
@@ -220,23 +235,60 @@ bool SharedInlineStrings(std::string& Xml, std::vector<std::string>& Strings, si
   return true;
 }
 
-// Appends a stored entry's local header and data; answers its checksum.
-uint32_t StoredEntry(std::string& Out, std::string_view Name, const std::string& Text) {
-  const auto crc =
-      static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(Text.data()), static_cast<uInt>(Text.size())));
+// Appends the local header of a stored entry of Size bytes.
+void StoredHeader(TPackageBytes& Out, std::string_view Name, uint32_t Crc, uint32_t Size) {
   ZipAppend(Out, ZipLocalSignature, 4);
   ZipAppend(Out, 20, 2);  // version needed
   ZipAppend(Out, 0, 2);   // flags
   ZipAppend(Out, 0, 2);   // stored
   ZipAppend(Out, 0, 4);   // time and date
-  ZipAppend(Out, crc, 4);
-  ZipAppend(Out, static_cast<uint32_t>(Text.size()), 4);
-  ZipAppend(Out, static_cast<uint32_t>(Text.size()), 4);
+  ZipAppend(Out, Crc, 4);
+  ZipAppend(Out, Size, 4);
+  ZipAppend(Out, Size, 4);
   ZipAppend(Out, static_cast<uint32_t>(Name.size()), 2);
   ZipAppend(Out, 0, 2);
   Out.append(Name);
+}
+
+uint32_t StoredCrc(std::string_view Text) { return libdeflate_crc32(0, Text.data(), Text.size()); }
+
+// Appends a stored entry's local header and data; answers its checksum.
+uint32_t StoredEntry(TPackageBytes& Out, std::string_view Name, const std::string& Text) {
+  const uint32_t crc = StoredCrc(Text);
+  StoredHeader(Out, Name, crc, static_cast<uint32_t>(Text.size()));
   Out.append(Text);
   return crc;
+}
+
+struct TDecompressorFree {
+  void operator()(libdeflate_decompressor* D) const { libdeflate_free_decompressor(D); }
+};
+using TDecompressor = std::unique_ptr<libdeflate_decompressor, TDecompressorFree>;
+
+// Unpacks deflated entry E of Size bytes onto the end of Out as a stored
+// entry (its local header, then its bytes), or leaves Out as it was and
+// answers false when its data is not what its directory record says.
+bool UnpackStored(std::string_view Bytes, const TZipEntry& E, uint32_t Size, TDecompressor& D, TPackageBytes& Out) {
+  std::string_view in;
+  uint32_t method = 0;
+  if (!ZipEntryData(Bytes, E, in, method) || method != 8) return false;
+  if (!D) {
+    D.reset(libdeflate_alloc_decompressor());
+    if (!D) throw std::bad_alloc();
+  }
+  const size_t at = Out.size();
+  StoredHeader(Out, E.Name, 0, Size);
+  const size_t data = Out.size();
+  Out.resize(data + Size);
+  size_t actual = 0;
+  if (libdeflate_deflate_decompress(D.get(), in.data(), in.size(), Out.data() + data, Size, &actual) !=
+          LIBDEFLATE_SUCCESS ||
+      actual != Size) {
+    Out.resize(at);
+    return false;
+  }
+  ZipWrite(Out, at + 14, StoredCrc(std::string_view(Out).substr(data, Size)), 4);
+  return true;
 }
 
 size_t CountOf(const std::string& Text, const char* What) {
@@ -256,7 +308,43 @@ bool InsertBefore(std::string& Text, const char* Closing, const std::string& Wha
 
 void CheckZipDirectory(std::string_view Bytes) { ReadZipDirectory(Bytes); }
 
-std::string MendPackage(std::string_view Bytes) {
+namespace {
+// From this size a package's block comes straight from the system.
+constexpr size_t PackageMapBytes = size_t{1} << 20;
+}  // namespace
+
+void* PackageAllocate(size_t Bytes) {
+#if defined(__linux__) && !defined(KELBOX_ASAN)
+  if (Bytes >= PackageMapBytes) {
+    void* p = mmap(nullptr, Bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+#if !defined(MADV_POPULATE_WRITE)
+    constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+    // Advice only: a system without it provides the pages as they are
+    // first written. Huge pages take fewer requests for the same bytes,
+    // and the block lives only while one workbook is read.
+#if defined(MADV_HUGEPAGE)
+    static_cast<void>(madvise(p, Bytes, MADV_HUGEPAGE));
+#endif
+    static_cast<void>(madvise(p, Bytes, MADV_POPULATE_WRITE));
+    return p;
+  }
+#endif
+  return ::operator new(Bytes);
+}
+
+void PackageFree(void* Block, size_t Bytes) noexcept {
+#if defined(__linux__) && !defined(KELBOX_ASAN)
+  if (Bytes >= PackageMapBytes) {
+    munmap(Block, Bytes);
+    return;
+  }
+#endif
+  ::operator delete(Block, Bytes);
+}
+
+TPackageBytes MendPackage(std::string_view Bytes, uint64_t UnpackUpTo) {
   const TZipDirectory d = ReadZipDirectory(Bytes);
   const size_t n = d.Entries.size();
   // One more slot for a shared strings part the package did not have.
@@ -276,9 +364,57 @@ std::string MendPackage(std::string_view Bytes) {
   size_t base = 0;
   if (strings < n && unpack(strings)) base = CountOf(mended[strings], "<si>") + CountOf(mended[strings], "<si/>");
   std::vector<std::string> added;
+  // The sheets come first in the package made here, each unpacked once
+  // straight into it and stored: they are looked through for inline
+  // strings there, and the reader then copies them instead of unpacking
+  // them a second time. Sheets past UnpackUpTo bytes together are looked
+  // through a piece at a time instead, so that a large workbook is not held
+  // unpacked whole beside the reader's own copy of a sheet.
+  TPackageBytes out;
+  std::vector<bool> placed(n + 1);
+  std::vector<uint32_t> newLocal(n + 1), crcs(n + 1), storedSize(n + 1);
+  TDecompressor decompressor;
+  const auto storable = [&](size_t i, uint64_t Unpacked) {
+    const std::string_view name = d.Entries[i].Name;
+    return name.starts_with("xl/worksheets/") && name.ends_with(".xml") &&
+           ZipRead(Bytes, d.Entries[i].Central + 10, 2) == 8 &&
+           Unpacked + ZipRead(Bytes, d.Entries[i].Central + 24, 4) <= UnpackUpTo;
+  };
+  // Room for the sheets stored and the rest copied, so that the sheets are
+  // never moved.
+  uint64_t planned = 0, room = Bytes.size() + 4096;
+  for (size_t i = 0; i < n; ++i)
+    if (storable(i, planned)) {
+      planned += ZipRead(Bytes, d.Entries[i].Central + 24, 4);
+      room += 30 + d.Entries[i].Name.size();
+    }
+  if (planned > 0 && planned + room < UINT32_MAX) out.reserve(static_cast<size_t>(planned + room));
+  uint64_t unpacked = 0;
   for (size_t i = 0; i < n; ++i) {
     const std::string_view name = d.Entries[i].Name;
     if (!name.starts_with("xl/worksheets/") || !name.ends_with(".xml")) continue;
+    const uint32_t size = ZipRead(Bytes, d.Entries[i].Central + 24, 4);
+    if (storable(i, unpacked) && out.size() + 30 + name.size() + size < UINT32_MAX) {
+      const size_t at = out.size();
+      if (UnpackStored(Bytes, d.Entries[i], size, decompressor, out)) {
+        unpacked += size;
+        const std::string_view text = std::string_view(out).substr(out.size() - size);
+        if (text.find("inlineStr") == std::string_view::npos) {
+          placed[i] = changed[i] = true;
+          newLocal[i] = static_cast<uint32_t>(at);
+          crcs[i] = ZipRead(out, at + 14, 4);
+          storedSize[i] = size;
+          continue;
+        }
+        std::string own(text);
+        out.resize(at);
+        if (SharedInlineStrings(own, added, base)) {
+          mended[i] = std::move(own);
+          changed[i] = true;
+        }
+        continue;
+      }
+    }
     // Most sheets have no inline strings: they are not unpacked whole.
     if (!ZipEntryHolds(Bytes, d.Entries[i], "inlineStr")) continue;
     std::string text;
@@ -313,23 +449,24 @@ std::string MendPackage(std::string_view Bytes) {
   if (!any) return {};
 
   // Each entry's local part runs to the next one's (or to the directory);
-  // all are copied as they are but the ones mended, which are stored anew.
+  // all are copied as they are but the ones mended, which are stored anew,
+  // and the sheets placed first.
   std::vector<size_t> order(d.Entries.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return d.Entries[a].Local < d.Entries[b].Local; });
-  std::string out;
-  std::vector<uint32_t> newLocal(n + 1), crcs(n + 1);
   for (size_t k = 0; k < order.size(); ++k) {
     const size_t i = order[k];
     const TZipEntry& e = d.Entries[i];
+    const size_t end = k + 1 < order.size() ? d.Entries[order[k + 1]].Local : d.At;
+    if (end < e.Local) ZipDamaged("its parts overlap");
+    if (placed[i]) continue;
     if (out.size() > UINT32_MAX - 1) throw EImportError(u"The workbook is too large to import.");
     newLocal[i] = static_cast<uint32_t>(out.size());
     if (changed[i]) {
       crcs[i] = StoredEntry(out, e.Name, mended[i]);
+      storedSize[i] = static_cast<uint32_t>(mended[i].size());
       continue;
     }
-    const size_t end = k + 1 < order.size() ? d.Entries[order[k + 1]].Local : d.At;
-    if (end < e.Local) ZipDamaged("its parts overlap");
     out.append(Bytes.substr(e.Local, end - e.Local));
   }
   const std::string_view stringsName = "xl/sharedStrings.xml";
@@ -363,7 +500,7 @@ std::string MendPackage(std::string_view Bytes) {
     out.append(Bytes.substr(e.Central, e.CentralSize));
     ZipWrite(out, at + 42, newLocal[i], 4);
     if (changed[i]) {
-      const auto size = static_cast<uint32_t>(mended[i].size());
+      const uint32_t size = storedSize[i];
       ZipWrite(out, at + 8, 0, 2);
       ZipWrite(out, at + 10, 0, 2);
       ZipWrite(out, at + 16, crcs[i], 4);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -309,6 +310,88 @@ TEST(ImportQuickCells, InlineTextsAreFoundWhereverTheSheetFirstNamesThem) {
     EXPECT_EQ(g.Cells(0, 0)->GetText(), u"first") << start;
     EXPECT_EQ(g.Cells(1, 0)->GetText(), u"5") << start;
     EXPECT_EQ(g.Cells(0, 1)->GetText(), u"2") << start;
+  }
+}
+
+std::string QuickFileBytes(const QString& Path) {
+  QFile f(Path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray a = f.readAll();
+  return std::string(a.constData(), static_cast<size_t>(a.size()));
+}
+
+// What a read keeps of a sheet, in a form two reads are compared by.
+std::string QuickBookText(const gridimport::TBook& B) {
+  std::string t = std::to_string(B.SheetCount) + "|" + B.SheetName + "|";
+  for (const std::string& s : B.Strings) t += s + "\x1f";
+  for (const gridimport::TCellRecord& c : B.Cells)
+    t += "\n" + std::to_string(c.Row) + "," + std::to_string(c.Col) + "," + std::to_string(c.Kind) + "," +
+         std::to_string(c.HasXf) + "," + std::to_string(c.Xf) + "," + std::to_string(c.Index) + "," +
+         std::to_string(c.Number);
+  return t;
+}
+
+// The package handed to the reader has its deflated sheets stored as they
+// unpack, within a limit, and past it looks through them a piece at a
+// time: either way the reader gets the same sheet, inline texts and all,
+// and a sheet whose deflated data is damaged is refused, not taken as
+// empty.
+TEST(ImportQuickCells, SheetsStoredUnpackedReadAsTheOnesLookedThrough) {
+  QTemporaryDir dir;
+  const QString quick = dir.filePath("quick.xlsx");
+  ASSERT_TRUE(QuickWorkbook(quick.toStdString()));
+  const QString inline1 = dir.filePath("inline.xlsx");
+  QProcess p;
+  p.start("/usr/bin/python3", {"-c", QuickInlinePackage, inline1, "70000"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  for (const QString& path : {quick, inline1}) {
+    const std::string bytes = QuickFileBytes(path);
+    ASSERT_FALSE(bytes.empty());
+    std::string read[2];
+    for (int limited = 0; limited < 2; ++limited) {
+      const gridimport::TPackageBytes mended =
+          gridimport::MendPackage(bytes, limited ? 0 : gridimport::MendUnpackLimit);
+      // Only the limited one may leave a package without inline texts as
+      // it is; the other stores its sheet.
+      EXPECT_EQ(mended.empty(), limited && path == quick) << path.toStdString();
+      const std::string_view given = mended.empty() ? std::string_view(bytes) : std::string_view(mended);
+      gridimport::TBook book;
+      gridimport::ReadBook(given, wfXlsx, 0, 100, book);
+      read[limited] = QuickBookText(book);
+    }
+    EXPECT_EQ(read[0], read[1]) << path.toStdString();
+    if (path == inline1) {
+      // Its sheet is mostly a comment, where damage may unpack unnoticed.
+      EXPECT_NE(read[0].find("first"), std::string::npos);
+      continue;
+    }
+
+    // The sheet's deflated data damaged in its middle, its directory intact.
+    const std::string name = "xl/worksheets/sheet1.xml";
+    const size_t local = bytes.find(name) - 30;
+    ASSERT_EQ(bytes.compare(local, 4, "PK\x03\x04", 4), 0);
+    const auto le = [&](size_t At, int N) {
+      uint32_t v = 0;
+      for (int i = N - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[At + static_cast<size_t>(i)]);
+      return v;
+    };
+    const size_t data = local + 30 + le(local + 26, 2) + le(local + 28, 2);
+    const size_t packed = le(local + 18, 4);
+    ASSERT_GT(packed, 64u);
+    std::string damaged = bytes;
+    for (size_t i = data + packed / 2; i < data + packed / 2 + 16; ++i) damaged[i] = static_cast<char>(0xFF);
+    for (const uint64_t limit : {gridimport::MendUnpackLimit, uint64_t{0}}) {
+      gridimport::TBook book;
+      EXPECT_THROW(
+          {
+            const gridimport::TPackageBytes mended = gridimport::MendPackage(damaged, limit);
+            gridimport::ReadBook(mended.empty() ? std::string_view(damaged) : std::string_view(mended), wfXlsx, 0, 100,
+                                 book);
+          },
+          EImportError)
+          << path.toStdString() << " " << limit;
+    }
   }
 }
 
