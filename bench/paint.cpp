@@ -675,7 +675,10 @@ void PaintCase(benchmark::State& state, TCase Case) {
       }
       case csOneCell:
         // The grid repaints the cell at once on its canvas, as its cell
-        // setters do; the view hears of the change from its model.
+        // setters do, and its canvas shows the cell in the window's backing
+        // store before RefreshCell returns (so for this case grid_paint_ms
+        // holds the copy into the window too); the view hears of the change
+        // from its model.
         ++gChangedBump;
         grid.Frame([&] {
           grid.Paint([&] { g.G->RefreshCell(gChangedRows[0], kChangedCol); });

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/graphics/SeenOnce.h"
 #include "grid/cellmodel/NumericText.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridNumberMemo.h"
@@ -162,12 +163,16 @@ void ComputeNumberForms(const NumberAttrs& A, String& Text) {
 }
 
 // Everything the shown form of a number depends on; TText is the stored
-// text (String) or, to look up with and not copy it, a view of it.
+// text (String) or, to look up with and not copy it, a view of it. Hash is
+// set by Rehash once the fields are: a key is hashed for the look-up and
+// for noting it.
 template <class TText>
 struct TNumberKeyOf {
   TText Text;
   NumberAttrs Attrs;
   Char DecimalSeparator, ThousandSeparator;
+  size_t Hash = 0;
+  void Rehash();
 };
 using TNumberKey = TNumberKeyOf<String>;
 using TNumberProbe = TNumberKeyOf<std::u16string_view>;
@@ -183,15 +188,20 @@ struct TNumberEqual {
   }
 };
 
+template <class TText>
+void TNumberKeyOf<TText>::Rehash() {
+  const size_t h = std::hash<std::u16string_view>()(std::u16string_view(Text));
+  const uint64_t attrs = static_cast<uint64_t>(Attrs.ValueType) | (uint64_t{Attrs.ThousandSeparators} << 8) |
+                         (uint64_t{Attrs.TrimZero} << 9) | (static_cast<uint64_t>(Attrs.Digits & 0xFFFF) << 16) |
+                         (uint64_t{DecimalSeparator} << 32) | (uint64_t{ThousandSeparator} << 48);
+  Hash = h ^ (std::hash<uint64_t>()(attrs) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+}
+
 struct TNumberHash {
   using is_transparent = void;
   template <class T>
   size_t operator()(const TNumberKeyOf<T>& K) const {
-    size_t h = std::hash<std::u16string_view>()(std::u16string_view(K.Text));
-    const uint64_t attrs = static_cast<uint64_t>(K.Attrs.ValueType) | (uint64_t{K.Attrs.ThousandSeparators} << 8) |
-                           (uint64_t{K.Attrs.TrimZero} << 9) | (static_cast<uint64_t>(K.Attrs.Digits & 0xFFFF) << 16) |
-                           (uint64_t{K.DecimalSeparator} << 32) | (uint64_t{K.ThousandSeparator} << 48);
-    return h ^ (std::hash<uint64_t>()(attrs) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+    return K.Hash;
   }
 };
 
@@ -206,6 +216,13 @@ TNumberTexts& NumberTexts() {
   return texts;
 }
 
+// The numbers formatted once, not remembered yet: a cell whose value keeps
+// changing formats each value once.
+gdi::TSeenOnce& SeenNumbers() {
+  thread_local gdi::TSeenOnce seen;
+  return seen;
+}
+
 void NumberForms(const NumberAttrs& A, String& Text) {
   if (Text.empty()) return;
   // The attributes that leave the text as it is need no look-up.
@@ -214,12 +231,18 @@ void NumberForms(const NumberAttrs& A, String& Text) {
   if (!grouped && !IsFloatType(A.ValueType) && A.ValueType != vtPercent) return;
   const TFormatSettings& fs = FormatSettings();
   auto& texts = NumberTexts();
-  auto it = texts.find(TNumberProbe{Text, A, fs.DecimalSeparator, fs.ThousandSeparator});
+  TNumberProbe probe{Text, A, fs.DecimalSeparator, fs.ThousandSeparator};
+  probe.Rehash();
+  auto it = texts.find(probe);
   if (it != texts.end()) {
     Text = it->second;
     return;
   }
-  TNumberKey key{Text, A, fs.DecimalSeparator, fs.ThousandSeparator};
+  if (!SeenNumbers().SeenBefore(probe.Hash)) {
+    ComputeNumberForms(A, Text);
+    return;
+  }
+  TNumberKey key{Text, A, fs.DecimalSeparator, fs.ThousandSeparator, probe.Hash};
   ComputeNumberForms(A, Text);
   if (texts.size() >= kMaxNumberTexts) texts.clear();
   texts.emplace(std::move(key), Text);
@@ -237,7 +260,7 @@ void Override(NumberAttrs& A, const TCellData* CellData) {
 
 size_t paint::NumberTextBytes() {
   const auto& texts = NumberTexts();
-  size_t bytes = texts.bucket_count() * sizeof(void*);
+  size_t bytes = texts.bucket_count() * sizeof(void*) + gdi::TSeenOnce::Bytes();
   for (const auto& [key, text] : texts) {
     // A node (key, text, link, hash) and the characters of both texts.
     bytes += sizeof(key) + sizeof(text) + 2 * sizeof(void*);

@@ -7,6 +7,7 @@
 
 #include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/TextDraw.h"
+#include "platform/graphics/SeenOnce.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::paint {
@@ -25,15 +26,19 @@ struct TMeasureFont {
   }
 };
 
+// Both carry their hash, worked out once: a key is hashed for the look-up
+// and for noting it.
 struct TMeasureKey {
   TMeasureFont Font;
   String Text;
+  size_t Hash;
 };
 
 // A key to look up with: the text is not copied for a size already known.
 struct TMeasureProbe {
   const TMeasureFont& Font;
   std::u16string_view Text;
+  size_t Hash;
 };
 
 size_t HashFont(const TMeasureFont& F) {
@@ -57,8 +62,8 @@ size_t HashKey(const TMeasureFont& Font, std::u16string_view Text) {
 
 struct TMeasureHash {
   using is_transparent = void;
-  size_t operator()(const TMeasureKey& K) const { return HashKey(K.Font, K.Text); }
-  size_t operator()(const TMeasureProbe& K) const { return HashKey(K.Font, K.Text); }
+  size_t operator()(const TMeasureKey& K) const { return K.Hash; }
+  size_t operator()(const TMeasureProbe& K) const { return K.Hash; }
 };
 
 struct TMeasureEqual {
@@ -82,6 +87,13 @@ TSizes& Sizes() {
   return sizes;
 }
 
+// The texts measured once, not remembered yet: a cell whose value keeps
+// changing measures each value once.
+gdi::TSeenOnce& Seen() {
+  thread_local gdi::TSeenOnce seen;
+  return seen;
+}
+
 }  // namespace
 
 TSize MeasureText(TCanvas* Canvas, const String& Text) {
@@ -101,24 +113,29 @@ TSize MeasureText(TCanvas* Canvas, const String& Text) {
   GetViewportExtEx(dc, &font.ViewportExt);
   font.Unicode = Win32PlatformIsUnicode;
   auto& sizes = Sizes();
-  if (auto it = sizes.find(TMeasureProbe{font, Text}); it != sizes.end()) return it->second;
+  const size_t hash = HashKey(font, Text);
+  if (auto it = sizes.find(TMeasureProbe{font, Text, hash}); it != sizes.end()) return it->second;
   // As the canvas text routines measure: through the ANSI code page on a
   // platform without Unicode.
   const String shown = font.Unicode ? Text : AnsiToString(StringToAnsi(Text));
   CountTextCharsLaidOut(shown.size());
   GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), &size);
+  if (!Seen().SeenBefore(hash)) return size;
   if (sizes.size() >= kMaxEntries) sizes.clear();
-  sizes.emplace(TMeasureKey{font, Text}, size);
+  sizes.emplace(TMeasureKey{font, Text, hash}, size);
   return size;
 }
 
-void ForgetTextMeasures() { Sizes().clear(); }
+void ForgetTextMeasures() {
+  Sizes().clear();
+  Seen().Clear();
+}
 
 size_t TextMeasureCount() { return Sizes().size(); }
 
 size_t TextMeasureBytes() {
   const auto& sizes = Sizes();
-  size_t bytes = sizes.bucket_count() * sizeof(void*);
+  size_t bytes = sizes.bucket_count() * sizeof(void*) + gdi::TSeenOnce::Bytes();
   for (const auto& [key, size] : sizes) {
     // A node: the pair, the cached hash and the link, and the text's heap
     // block beyond the short-string room.

@@ -12,18 +12,24 @@
 #include <QThread>
 #include <unordered_map>
 
+#include "platform/graphics/SeenOnce.h"
+
 namespace kelbox::gdi {
 
 namespace {
 
 struct TRunKey {
+  TRunKey(const QString& AText, const QFont& AFont)
+      : Text(AText), Font(AFont), Hash(qHash(AText) ^ (qHash(AFont) * 31)) {}
   QString Text;
   QFont Font;
-  bool operator==(const TRunKey& O) const { return Text == O.Text && Font == O.Font; }
+  // Worked out once: a key is hashed for the lookup and for noting it.
+  size_t Hash;
+  bool operator==(const TRunKey& O) const { return Hash == O.Hash && Text == O.Text && Font == O.Font; }
 };
 
 struct TRunHash {
-  size_t operator()(const TRunKey& K) const { return qHash(K.Text) ^ (qHash(K.Font) * 31); }
+  size_t operator()(const TRunKey& K) const { return K.Hash; }
 };
 
 // One shaped line: its runs with glyph positions relative to the baseline
@@ -43,15 +49,20 @@ constexpr size_t kMaxLines = 8192;
 // Lives on the application's thread only; emptied before the application
 // goes (its fonts go with it).
 std::unordered_map<TRunKey, TRunLine, TRunHash>* gLines = nullptr;
+// The lines drawn once, not kept yet.
+TSeenOnce* gSeen = nullptr;
 
 void DropLines() {
   delete gLines;
   gLines = nullptr;
+  delete gSeen;
+  gSeen = nullptr;
 }
 
 std::unordered_map<TRunKey, TRunLine, TRunHash>* Lines() {
   if (gLines == nullptr) {
     gLines = new std::unordered_map<TRunKey, TRunLine, TRunHash>();
+    gSeen = new TSeenOnce();
     qAddPostRoutine(DropLines);
   }
   return gLines;
@@ -99,9 +110,9 @@ bool DrawRememberedLine(QPainter& Painter, const QFont& Font, const QPointF& Bas
   TRunKey key{Text, Font};
   auto it = lines.find(key);
   if (it == lines.end()) {
+    if (!gSeen->SeenBefore(key.Hash)) return false;
     if (lines.size() >= kMaxLines) lines.clear();
-    lines.emplace(std::move(key), TRunLine{});
-    return false;
+    it = lines.emplace(std::move(key), TRunLine{}).first;
   }
   if (!it->second.Shaped) {
     it->second = Shape(Font, Text);
@@ -118,13 +129,14 @@ namespace kelbox {
 
 void ForgetTextRuns() {
   if (gdi::gLines) gdi::gLines->clear();
+  if (gdi::gSeen) gdi::gSeen->Clear();
 }
 
 size_t TextRunCount() { return gdi::gLines ? gdi::gLines->size() : 0; }
 
 size_t TextRunBytes() {
   if (gdi::gLines == nullptr) return 0;
-  size_t bytes = gdi::gLines->bucket_count() * sizeof(void*);
+  size_t bytes = gdi::gLines->bucket_count() * sizeof(void*) + gdi::TSeenOnce::Bytes();
   for (const auto& [key, line] : *gdi::gLines) {
     // A node (key, runs, link, hash), the text's characters, and per glyph
     // its index and position; each run's own record.

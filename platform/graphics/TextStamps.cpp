@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/SeenOnce.h"
 #include "platform/graphics/TextRuns.h"
 #include "platform/graphics/TextTable.h"
 
@@ -29,20 +30,25 @@ struct TStampKey {
   QRgb Pen = 0, Back = 0;
   int Hints = 0;
   QImage::Format Format = QImage::Format_Invalid;
+  // Set by Rehash once the fields are: a key is hashed for the lookup and
+  // for noting it.
+  size_t Hash = 0;
+  void Rehash() {
+    size_t h = qHash(Text);
+    h = h * 31 + qHash(Font);
+    h = h * 31 + Pen;
+    h = h * 31 + Back;
+    h = h * 31 + static_cast<size_t>(Hints) * 7 + static_cast<size_t>(Format);
+    Hash = h;
+  }
   bool operator==(const TStampKey& O) const {
-    return Pen == O.Pen && Back == O.Back && Hints == O.Hints && Format == O.Format && Text == O.Text && Font == O.Font;
+    return Hash == O.Hash && Pen == O.Pen && Back == O.Back && Hints == O.Hints && Format == O.Format &&
+           Text == O.Text && Font == O.Font;
   }
 };
 
 struct TStampHash {
-  size_t operator()(const TStampKey& K) const {
-    size_t h = qHash(K.Text);
-    h = h * 31 + qHash(K.Font);
-    h = h * 31 + K.Pen;
-    h = h * 31 + K.Back;
-    h = h * 31 + static_cast<size_t>(K.Hints) * 7 + static_cast<size_t>(K.Format);
-    return h;
-  }
+  size_t operator()(const TStampKey& K) const { return K.Hash; }
 };
 
 // The box a line may touch, as pixels, and where its top-left stands from
@@ -61,6 +67,8 @@ constexpr size_t kMaxBytes = size_t{24} << 20, kMaxStamps = 32768;
 struct TStamps {
   std::unordered_map<TStampKey, TStamp, TStampHash> Map;
   size_t Bytes = 0;
+  // The lines drawn once, not kept yet.
+  TSeenOnce Seen;
 };
 
 // Lives on the application's thread only; emptied before the application
@@ -222,14 +230,15 @@ bool DrawTextStamp(DC* dc, const TStampLook& Look, const QPoint& Baseline, const
     if (!QRect(0, 0, image.width(), image.height()).contains(rough)) return false;
     key.Back = reinterpret_cast<const QRgb*>(image.constScanLine(rough.top()))[rough.left()];
   }
+  key.Rehash();
   it = stamps.Map.find(key);
   if (it == stamps.Map.end()) {
+    if (!stamps.Seen.SeenBefore(key.Hash)) return false;
     if (stamps.Bytes >= kMaxBytes || stamps.Map.size() >= kMaxStamps) {
       stamps.Map.clear();
       stamps.Bytes = 0;
     }
-    stamps.Map.emplace(std::move(key), TStamp{});
-    return false;
+    it = stamps.Map.emplace(std::move(key), TStamp{}).first;
   }
   TStamp& stamp = it->second;
   if (!stamp.Made) {
@@ -269,6 +278,7 @@ void ForgetTextStamps() {
   if (gdi::gStamps == nullptr) return;
   gdi::gStamps->Map.clear();
   gdi::gStamps->Bytes = 0;
+  gdi::gStamps->Seen.Clear();
 }
 
 void SetTextStampsEnabled(bool Enabled) { gdi::gEnabled = Enabled; }
@@ -277,7 +287,7 @@ uint64_t TextStampsUsed() { return gdi::gUsed; }
 
 size_t TextStampBytes() {
   if (gdi::gStamps == nullptr) return 0;
-  return gdi::gStamps->Bytes + gdi::gStamps->Map.bucket_count() * sizeof(void*);
+  return gdi::gStamps->Bytes + gdi::gStamps->Map.bucket_count() * sizeof(void*) + gdi::TSeenOnce::Bytes();
 }
 
 size_t TextStampCount() { return gdi::gStamps ? gdi::gStamps->Map.size() : 0; }

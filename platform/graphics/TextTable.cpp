@@ -112,9 +112,32 @@ struct TFontHash {
 constexpr size_t kMaxFonts = 64;
 std::unordered_map<QFont, TTable, TFontHash>* gTables = nullptr;
 
+// The font last asked for and its table: a window's cells ask for a few
+// fonts over and over, each a copy of the font its device context holds,
+// and comparing a copy by its shared data costs less than hashing the font
+// (its family name and every attribute) on each line.
+struct TLastFont {
+  QFont Font;
+  const TTable* Table = nullptr;
+};
+TLastFont* gLast = nullptr;
+
+// What a line's glyph run is built in, reused: a line is drawn without
+// allocating for its glyphs and positions.
+struct TLineBuffers {
+  QList<quint32> Glyphs;
+  QList<QPointF> Positions;
+  QGlyphRun Run;
+};
+TLineBuffers* gBuffers = nullptr;
+
 void DropTables() {
   delete gTables;
   gTables = nullptr;
+  delete gLast;
+  gLast = nullptr;
+  delete gBuffers;
+  gBuffers = nullptr;
 }
 
 const TTable* TableFor(const QFont& Font) {
@@ -122,13 +145,22 @@ const TTable* TableFor(const QFont& Font) {
   if (app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
   if (gTables == nullptr) {
     gTables = new std::unordered_map<QFont, TTable, TFontHash>();
+    gLast = new TLastFont();
+    gBuffers = new TLineBuffers();
     qAddPostRoutine(DropTables);
   }
+  // A copy of the last font shares its data, which no change reaches (a
+  // changed font detaches first), so it has the same table.
+  if (gLast->Table != nullptr && Font.isCopyOf(gLast->Font)) return gLast->Table->Usable ? gLast->Table : nullptr;
   auto it = gTables->find(Font);
   if (it == gTables->end()) {
     if (gTables->size() >= kMaxFonts) gTables->clear();
     it = gTables->emplace(Font, MakeTable(Font)).first;
   }
+  // Tables live in their nodes until the map is emptied above, which
+  // replaces the last font's table here before it could be used again.
+  gLast->Font = Font;
+  gLast->Table = &it->second;
   return it->second.Usable ? &it->second : nullptr;
 }
 
@@ -160,8 +192,13 @@ bool DrawTableLine(QPainter& Painter, const QFont& Font, const QPointF& Baseline
   const TTable* t = TableFor(Font);
   if (t == nullptr) return false;
   const qsizetype n = Text.size();
-  QList<quint32> glyphs(n);
-  QList<QPointF> positions(n);
+  // TableFor made the buffers. The run shares the lists while it draws and
+  // lets go of them after, so the next line fills them in place.
+  TLineBuffers& b = *gBuffers;
+  b.Glyphs.resize(n);
+  b.Positions.resize(n);
+  quint32* glyphs = b.Glyphs.data();
+  QPointF* positions = b.Positions.data();
   double x = 0;
   for (qsizetype i = 0; i < n; ++i) {
     const int c = IndexOf(Text[i]);
@@ -169,11 +206,12 @@ bool DrawTableLine(QPainter& Painter, const QFont& Font, const QPointF& Baseline
     positions[i] = QPointF(x, 0);
     x += t->Advance[c];
   }
-  QGlyphRun run;
-  run.setRawFont(t->Raw);
-  run.setGlyphIndexes(glyphs);
-  run.setPositions(positions);
-  Painter.drawGlyphRun(Baseline, run);
+  b.Run.setRawFont(t->Raw);
+  b.Run.setGlyphIndexes(b.Glyphs);
+  b.Run.setPositions(b.Positions);
+  Painter.drawGlyphRun(Baseline, b.Run);
+  b.Run.setGlyphIndexes({});
+  b.Run.setPositions({});
   return true;
 }
 

@@ -2,9 +2,11 @@
 // scrolling the image.
 #include "platform/windows/Paint.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPaintDevice>
 #include <QScreen>
 #include <utility>
 
@@ -423,7 +425,19 @@ void PresentDrawing(HWND hwnd, HDC hdc) {
   std::shared_ptr<Window> w = wnd::Find(hwnd);
   if (!w || std::find(w->DCs.begin(), w->DCs.end(), hdc) == w->DCs.end()) return;
   const QRect drawn = TakeDrawn(hdc);
-  if (!drawn.isEmpty()) Present(*w, drawn);
+  if (drawn.isEmpty() || !w->Client) return;
+  const QRect part = drawn.intersected(QRect(0, 0, w->Image.width(), w->Image.height()));
+  if (part.isEmpty()) return;
+  w->ToShow += part;
+  // Shown now, as drawing on a window outside its painting is: a queued
+  // update would cost a wake-up of the event loop and a turn of it for each
+  // changed cell. While some widget of the same window paints into the
+  // backing store, painting it again from inside would fight that painter,
+  // so the part then waits for the next delivery.
+  QBackingStore* store = w->Client->backingStore();
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (device && device->paintingActive()) w->Client->update(part);
+  else w->Client->repaint(part);
 }
 
 void PresentDrawingLater(HWND hwnd) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/core/KelGridNumberMemo.h"
 #include "grid/core/KelGridTextMeasure.h"
 #include "tests/cellmodel/ScrollSheet.h"
 
@@ -90,6 +91,42 @@ TEST(PaintCache, ChangesBetweenTwoPaintsShowAsOnAFreshGrid) {
     EXPECT_FALSE(after == before) << change.What << ": the change shows";
     EXPECT_TRUE(after == reference) << change.What;
   }
+}
+
+// A cell whose value changes at every repaint of it measures and formats
+// each value once and leaves none of them remembered; the window's texts,
+// painted twice, stay remembered, and the cell shows its last value as a
+// fresh grid does.
+TEST(PaintCache, AValueShownOnceIsNotRemembered) {
+  static long long bump = 0;
+  auto build = [](TKelGrid& G) {
+    Base(G);
+    G.SetOnGetText([](TObject*, Integer Row, Integer Col, WideString& Text) {
+      const long long v = Row * 1234567LL + Col * 89 + (Row == 4 && Col == 2 ? bump : 0);
+      const std::string s = std::to_string(v) + ".5";
+      Text.assign(s.begin(), s.end());
+    });
+  };
+  paint::ForgetTextMeasures();
+  ScrollSheet changed(gtExcel, 30, 8, 520, 360);
+  build(*changed.G);
+  FullRepaint(changed);
+  FullRepaint(changed);
+  const size_t sizes = paint::TextMeasureCount(), forms = paint::NumberTextCount();
+  EXPECT_GT(sizes, 0u);
+  EXPECT_GT(forms, 0u);
+  for (int i = 0; i < 3000; ++i) {
+    bump += 1000;
+    changed.G->RefreshCell(4, 2);
+  }
+  EXPECT_EQ(paint::TextMeasureCount(), sizes);
+  EXPECT_EQ(paint::NumberTextCount(), forms);
+  const QImage after = changed.Painted();
+
+  paint::ForgetTextMeasures();
+  ScrollSheet fresh(gtExcel, 30, 8, 520, 360);
+  build(*fresh.G);
+  EXPECT_TRUE(FullRepaint(fresh) == after);
 }
 
 }  // namespace KELBOX_UNITY_ID

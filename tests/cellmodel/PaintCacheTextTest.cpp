@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QImage>
 #include <QPainter>
+#include <utility>
 
 #include "platform/graphics/TextRuns.h"
 
@@ -116,6 +117,36 @@ TEST(PaintCacheText, EachFontKeepsItsOwnRuns) {
       EXPECT_TRUE(direct == runs) << font.toString().toStdString();
     }
   EXPECT_EQ(TextRunCount(), 4u);
+}
+
+// A line drawn once is only noted, so texts that keep changing (a cell
+// counting up) leave no lines behind; one drawn again, also after others
+// came between, is kept from its second drawing; a forgotten one starts
+// over.
+TEST(PaintCacheText, LinesDrawnOnceAreNotKept) {
+  ForgetTextRuns();
+  const QFont font = Face("DejaVu Sans", 11);
+  QImage direct, runs;
+  bool drawn = false;
+  for (int i = 0; i < 3000; ++i) {
+    DrawBoth(font, QString::number(1000000 + i * 7), direct, runs, drawn);
+    ASSERT_FALSE(drawn) << i;
+  }
+  EXPECT_EQ(TextRunCount(), 0u);
+  const QString a = QStringLiteral("Total A"), b = QStringLiteral("Total B");
+  for (const auto& [text, kept] : {std::pair{a, false}, std::pair{b, false}, std::pair{a, true}, std::pair{b, true}}) {
+    DrawBoth(font, text, direct, runs, drawn);
+    EXPECT_EQ(drawn, kept) << text.toStdString();
+    EXPECT_TRUE(direct == runs) << text.toStdString();
+  }
+  EXPECT_EQ(TextRunCount(), 2u);
+  const QString c = QStringLiteral("Total C");
+  DrawBoth(font, c, direct, runs, drawn);
+  ForgetTextRuns();
+  DrawBoth(font, c, direct, runs, drawn);
+  EXPECT_FALSE(drawn);
+  DrawBoth(font, c, direct, runs, drawn);
+  EXPECT_TRUE(drawn);
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -3,12 +3,14 @@
 // handlers in order.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,80 @@ TEST_F(FormFixture, HeldCanvasDrawingIsShownOnceAtTheLastRelease) {
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(paints.Region, QRegion(60, 50, 10, 10));
   client->removeEventFilter(&paints);
+}
+
+// The pixel of the window's backing store under a point of the control's
+// client area: what the platform puts on the screen, not the control's image.
+QRgb StorePx(TWinControl* c, int x, int y) {
+  QWidget* client = GetWindowWidget(c->GetHandle());
+  QBackingStore* store = client ? client->backingStore() : nullptr;
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return 0xDEADBEEF;
+  const QPoint p = client->mapTo(client->window(), QPoint(x, y));
+  return static_cast<QImage*>(device)->pixel(p) & 0xFFFFFF;
+}
+
+// Counts the messages Qt writes as warnings while it lives.
+struct TQtWarnings {
+  static inline int Count = 0;
+  QtMessageHandler Previous;
+  TQtWarnings() : Previous(qInstallMessageHandler(&Handle)) { Count = 0; }
+  ~TQtWarnings() { qInstallMessageHandler(Previous); }
+  static void Handle(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtDebugMsg && type != QtInfoMsg) ++Count;
+  }
+};
+
+// The last release puts what was drawn into the window's backing store
+// before it returns, with no event delivered. Inside the painting of another
+// widget of the same window (its painter on the backing store) it waits for
+// the next delivery instead, and Qt has nothing to warn about.
+TEST_F(FormFixture, HeldCanvasDrawingReachesTheBackingStoreAtTheReleaseUnlessTheWindowPaints) {
+  Form->Show();
+  for (int i = 0; i < 4; ++i) ProcessMessages();
+  QWidget* client = GetWindowWidget(Ctl->GetHandle());
+  ASSERT_NE(client, nullptr);
+  TControlCanvas* canvas = Ctl->ControlCanvas();
+  canvas->GetBrush()->SetColor(clLime);
+  canvas->FillRect(Rect(0, 0, 1, 1));
+  for (int i = 0; i < 4; ++i) ProcessMessages();
+  ASSERT_EQ(StorePx(Ctl, 30, 30), 0xFF0000u);
+
+  TQtWarnings warnings;
+  {
+    TPresentOnce held(canvas);
+    canvas->FillRect(Rect(25, 25, 35, 35));
+    EXPECT_EQ(StorePx(Ctl, 30, 30), 0xFF0000u);
+  }
+  EXPECT_EQ(StorePx(Ctl, 30, 30), 0x00FF00u);
+  EXPECT_EQ(StorePx(Ctl, 40, 30), 0xFF0000u);  // only the drawn part
+
+  // A widget of the form's window draws through the held canvas while it
+  // paints with a painter of its own.
+  struct TSibling : QWidget {
+    TControlCanvas* Canvas = nullptr;
+    bool Drew = false;
+    using QWidget::QWidget;
+    void paintEvent(QPaintEvent*) override {
+      QPainter p(this);
+      p.fillRect(rect(), Qt::gray);
+      if (Drew) return;
+      Drew = true;
+      TPresentOnce held(Canvas);
+      Canvas->GetBrush()->SetColor(clBlue);
+      Canvas->FillRect(Rect(60, 40, 70, 50));
+    }
+  } sibling(client->window());
+  sibling.Canvas = canvas;
+  sibling.setGeometry(250, 150, 20, 20);
+  sibling.show();
+  sibling.repaint();
+  EXPECT_TRUE(sibling.Drew);
+  EXPECT_EQ(StorePx(Ctl, 65, 45), 0xFF0000u);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(StorePx(Ctl, 65, 45), 0x0000FFu);
+  EXPECT_EQ(Px(Ctl, 65, 45), 0x0000FFu);
+  EXPECT_EQ(TQtWarnings::Count, 0);
 }
 
 TEST_F(FormFixture, MouseAndKeysReachTheHandlersInOrder) {

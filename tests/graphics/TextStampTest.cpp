@@ -6,6 +6,9 @@
 // on mixed pixels (the copy steps aside there).
 #include <QImage>
 #include <QPainter>
+#include <QString>
+#include <string>
+#include <utility>
 
 #include "platform/graphics/TextStamps.h"
 #include "tests/graphics/GdiFixture.h"
@@ -122,6 +125,42 @@ TEST(TextStamp, CopiedLinesMatchDrawnGlyphs) {
     }
   }
   EXPECT_GT(copied, 0u);
+}
+
+// A line drawn once is only noted: texts that keep changing (a cell
+// counting up) leave no boxes behind. One drawn again, also after others
+// came between, is copied from its second drawing; a forgotten one starts
+// over.
+TEST(TextStamp, LinesDrawnOnceAreNotKept) {
+  ForgetTextStamps();
+  TStampCase c = kStampCases[0];
+  const uint64_t before = TextStampsUsed();
+  for (int i = 0; i < 3000; ++i) {
+    const std::u16string text = QString::number(1000000 + i * 7).toStdU16String();
+    c.Text = text.c_str();
+    DrawStampCase(c, 20);
+  }
+  EXPECT_EQ(TextStampCount(), 0u);
+  EXPECT_EQ(TextStampsUsed(), before);
+  for (const auto& [text, copied] :
+       {std::pair{u"12.50", false}, std::pair{u"99.00", false}, std::pair{u"12.50", true}, std::pair{u"99.00", true}}) {
+    c.Text = text;
+    const uint64_t was = TextStampsUsed();
+    SetTextStampsEnabled(false);
+    const QImage drawn = DrawStampCase(c, 20);
+    SetTextStampsEnabled(true);
+    EXPECT_EQ(DrawStampCase(c, 20), drawn);
+    EXPECT_EQ(TextStampsUsed() - was, copied ? 1u : 0u) << QString::fromUtf16(text).toStdString();
+  }
+  EXPECT_EQ(TextStampCount(), 2u);
+  c.Text = u"7.25";
+  DrawStampCase(c, 20);
+  ForgetTextStamps();
+  const uint64_t was = TextStampsUsed();
+  DrawStampCase(c, 20);
+  EXPECT_EQ(TextStampsUsed(), was);
+  DrawStampCase(c, 20);
+  EXPECT_EQ(TextStampsUsed(), was + 1);
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -86,6 +86,40 @@ TEST(TextTable, WidthsAndPixelsMatchShapedText) {
   EXPECT_GT(answered, 0);
 }
 
+// A font changed in place after a line was drawn with it is a font of its
+// own: the next lines, longer and shorter, draw and measure in the new size
+// and weight, and the old font still in the old ones.
+TEST(TextTable, AFontChangedInPlaceDrawsWithItsOwnTable) {
+  QFont font = TextTableFont("DejaVu Sans", 11, false, false);
+  const QFont before = font;
+  auto check = [](const QFont& f, const QString& s) {
+    QImage shaped(220, 60, QImage::Format_RGB32), table(220, 60, QImage::Format_RGB32);
+    shaped.fill(Qt::white);
+    table.fill(Qt::white);
+    {
+      QPainter p(&shaped);
+      p.setFont(f);
+      p.setPen(Qt::black);
+      p.drawText(QPointF(3, 41), s);
+    }
+    QPainter p(&table);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    ASSERT_TRUE(DrawTableLine(p, f, QPointF(3, 41), s)) << s.toStdString();
+    p.end();
+    EXPECT_EQ(table, shaped) << s.toStdString() << " at " << f.pixelSize() << " px";
+    double width = -1;
+    ASSERT_TRUE(TableAdvance(f, s, width));
+    EXPECT_EQ(width, QFontMetricsF(f).horizontalAdvance(s));
+  };
+  check(font, u"1,234,567.89"_qs);
+  font.setPixelSize(23);
+  check(font, u"12"_qs);
+  font.setBold(true);
+  check(font, u"-98,765.43"_qs);
+  check(before, u"7.5"_qs);
+}
+
 TEST(TextTable, LeavesOtherTextsAndDevicesToShaping) {
   const QFont font = TextTableFont("DejaVu Sans", 13, false, false);
   double width = -1;
