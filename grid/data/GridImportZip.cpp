@@ -378,7 +378,11 @@ TPackageBytes MendPackage(std::string_view Bytes, uint64_t UnpackUpTo) {
     const std::string_view name = d.Entries[i].Name;
     return name.starts_with("xl/worksheets/") && name.ends_with(".xml") &&
            ZipRead(Bytes, d.Entries[i].Central + 10, 2) == 8 &&
-           Unpacked + ZipRead(Bytes, d.Entries[i].Central + 24, 4) <= UnpackUpTo;
+           Unpacked + ZipRead(Bytes, d.Entries[i].Central + 24, 4) <= UnpackUpTo &&
+           // Deflate cannot expand past 1032 to 1: a directory that claims
+           // more is not trusted with room of that size ahead of reading.
+           ZipRead(Bytes, d.Entries[i].Central + 24, 4) <=
+               uint64_t{ZipRead(Bytes, d.Entries[i].Central + 20, 4)} * 1032 + 1024;
   };
   // Room for the sheets stored and the rest copied, so that the sheets are
   // never moved.
