@@ -58,8 +58,8 @@ const TStampCase kStampCases[] = {
      kStampWide, false, true},
 };
 
-// The case drawn at (X, 30) on a fresh image.
-QImage DrawStampCase(const TStampCase& C, int X) {
+// The case drawn at (X, Y) on a fresh image.
+QImage DrawStampCase(const TStampCase& C, int X, int Y = 30) {
   QImage image(300, 60, QImage::Format_RGB32);
   image.fill(QColor(GetRValue(C.Back), GetGValue(C.Back), GetBValue(C.Back)));
   if (C.Stripe) {
@@ -87,7 +87,7 @@ QImage DrawStampCase(const TStampCase& C, int X) {
     DeleteObject(rgn);
   }
   const String text(C.Text);
-  ExtTextOut(dc, X, 30 - (C.Align & TA_BASELINE ? 0 : C.Height / 2), C.Clipped ? UINT{ETO_CLIPPED} : UINT{0},
+  ExtTextOut(dc, X, Y - (C.Align & TA_BASELINE ? 0 : C.Height / 2), C.Clipped ? UINT{ETO_CLIPPED} : UINT{0},
              C.Clipped ? &C.Clip : nullptr, text.data(), static_cast<int>(text.size()), nullptr);
   SelectObject(dc, old);
   DeleteObject(font);
@@ -122,6 +122,31 @@ TEST(TextStamp, CopiedLinesMatchDrawnGlyphs) {
     }
   }
   EXPECT_GT(copied, 0u);
+}
+
+// Lines at the image's edges, partly or wholly off it (as the last row of a
+// window cut by its bottom edge): what is seen matches drawn glyphs, and a
+// line none of which can be seen is passed over once remembered.
+TEST(TextStamp, LinesOffTheImageMatchDrawnGlyphs) {
+  const TStampCase& c = kStampCases[0];
+  struct TAt {
+    int X, Y;
+    bool Unseen;
+  };
+  const TAt places[] = {{20, 62, false},  {20, 75, true},  {20, -2, false}, {20, -20, true},
+                        {-40, 30, false}, {320, 30, true}, {-200, 70, true}};
+  for (const TAt& at : places) {
+    SCOPED_TRACE(testing::Message() << "at " << at.X << ", " << at.Y);
+    SetTextStampsEnabled(false);
+    const QImage drawn = DrawStampCase(c, at.X, at.Y);
+    SetTextStampsEnabled(true);
+    ForgetTextStamps();
+    const uint64_t before = TextStampsUsed();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawStampCase(c, at.X, at.Y), drawn) << "drawing " << i;
+    if (at.Unseen) {
+      EXPECT_GT(TextStampsUsed(), before);
+    }
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID
