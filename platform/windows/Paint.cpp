@@ -116,6 +116,10 @@ std::vector<HDC>& ScreenDCs() {
   return dcs;
 }
 
+// Whether a window is shown and hides everything within its bounds (one
+// shaped by a window region lets what lies under it show).
+bool Covers(const std::shared_ptr<Window>& W) { return W && W->Frame && W->Frame->isVisible() && !W->HasRgn; }
+
 // The part of Area whose pixels the backing store has to move for a scroll.
 // A shown child window, or a window above this one among its siblings, that
 // covers a band across the whole of what is left of Area at one of its
@@ -128,14 +132,13 @@ std::vector<HDC>& ScreenDCs() {
 QRect StoreMoveArea(const Window& W, const QRect& Area) {
   std::vector<QRect> over;
   for (HWND c : W.Children)
-    if (std::shared_ptr<Window> cw = wnd::Find(c); cw && cw->Frame && cw->Frame->isVisible())
-      over.push_back(ToQRect(cw->Bounds));
+    if (std::shared_ptr<Window> cw = wnd::Find(c); Covers(cw)) over.push_back(ToQRect(cw->Bounds));
   if (std::shared_ptr<Window> parent = W.Parent ? wnd::Find(W.Parent) : nullptr) {
     const QPoint origin = QPoint(W.Bounds.Left, W.Bounds.Top) + W.ClientInFrame.topLeft();
     const auto self = std::find(parent->Children.begin(), parent->Children.end(), W.Handle);
     if (self != parent->Children.end())
       for (auto it = std::next(self); it != parent->Children.end(); ++it)
-        if (std::shared_ptr<Window> sw = wnd::Find(*it); sw && sw->Frame && sw->Frame->isVisible())
+        if (std::shared_ptr<Window> sw = wnd::Find(*it); Covers(sw))
           over.push_back(ToQRect(sw->Bounds).translated(-origin));
   }
   QRect left = Area;

@@ -188,6 +188,8 @@ TEST(ScrollImage, ChildWindowsOverTheAreaShowTheirOwnPixels) {
   SetWindowPos(right.Handle, nullptr, 144, 4, 16, 116, place);
   SetWindowPos(inside.Handle, nullptr, 60, 50, 30, 20, place);
   SetWindowPos(top.Handle, nullptr, 0, 0, 160, 10, place);
+  // Shaped: the parent shows below its upper half, so its band is moved.
+  SetWindowRgn(right.Handle, CreateRectRgn(0, 0, 16, 58), 1);
   Settle();
   HDC dc = GetDC(r.Handle);
   const QImage pattern = Pattern(160, 120);
@@ -199,13 +201,13 @@ TEST(ScrollImage, ChildWindowsOverTheAreaShowTheirOwnPixels) {
   ReleaseDC(r.Handle, dc);
   struct TChild {
     HWND Handle;
-    QRect At;
+    QRect At, Shown;
   };
   // Topmost first.
-  const TChild children[] = {{top.Handle, QRect(0, 0, 160, 10)},
-                             {inside.Handle, QRect(60, 50, 30, 20)},
-                             {right.Handle, QRect(144, 4, 16, 116)},
-                             {band.Handle, QRect(0, 0, 20, 120)}};
+  const TChild children[] = {{top.Handle, QRect(0, 0, 160, 10), QRect(0, 0, 160, 10)},
+                             {inside.Handle, QRect(60, 50, 30, 20), QRect(60, 50, 30, 20)},
+                             {right.Handle, QRect(144, 4, 16, 116), QRect(144, 4, 16, 58)},
+                             {band.Handle, QRect(0, 0, 20, 120), QRect(0, 0, 20, 120)}};
   const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200)};
   for (int i = 0; i < 3; ++i) Fill(children[i].Handle, children[i].At.width(), children[i].At.height(), colours[i]);
   HDC bandDc = GetDC(band.Handle);
@@ -228,7 +230,7 @@ TEST(ScrollImage, ChildWindowsOverTheAreaShowTheirOwnPixels) {
         for (int x = 0; x < 160; ++x) {
           QRgb want = image.pixel(x, y) & 0xFFFFFF;
           for (const TChild& c : children)
-            if (c.At.contains(x, y)) {
+            if (c.Shown.contains(x, y)) {
               want = GetWindowImage(c.Handle)->pixel(x - c.At.left(), y - c.At.top()) & 0xFFFFFF;
               break;
             }
