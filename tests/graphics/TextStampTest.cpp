@@ -149,6 +149,65 @@ TEST(TextStamp, LinesOffTheImageMatchDrawnGlyphs) {
   }
 }
 
+// Lines laid out by DrawText are put from remembered pixels as well: over a
+// table of formats (aligned, centred in both directions, cut by the box or
+// not, several lines, a prefix underline, on a stripe), every drawing
+// matches one with the memory off.
+struct TStampBoxCase {
+  const char16_t* Text;
+  UINT Format;
+  TRect Box;
+  bool Stripe;
+};
+
+QImage DrawStampBox(const TStampBoxCase& C) {
+  QImage image(200, 80, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  if (C.Stripe) {
+    QPainter p(&image);
+    p.fillRect(QRect(0, 30, 200, 1), Qt::green);
+  }
+  HDC dc = CreateDCOnImage(&image);
+  LOGFONT lf;
+  lf.lfHeight = -11;
+  SetLogFontFaceName(lf, u"DejaVu Sans");
+  HFONT font = CreateFontIndirect(&lf);
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  TRect box = C.Box;
+  DrawText(dc, String(C.Text), &box, C.Format);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return image;
+}
+
+TEST(TextStamp, DrawTextLinesMatchDrawnGlyphs) {
+  const TRect wide{10, 10, 190, 50}, narrow{60, 10, 95, 50};
+  const TStampBoxCase cases[] = {
+      {u"1,234", DT_SINGLELINE | DT_VCENTER | DT_CENTER, wide, false},
+      {u"98,765.43", DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, narrow, false},
+      {u"98,765.43", DT_SINGLELINE | DT_NOCLIP, narrow, false},
+      {u"two\nlines", DT_LEFT, wide, false},
+      {u"&File 12", DT_SINGLELINE | DT_VCENTER, wide, false},
+      {u"words that break into lines", DT_WORDBREAK, narrow, false},
+      {u"1,234", DT_SINGLELINE | DT_VCENTER | DT_CENTER, wide, true},
+  };
+  for (const TStampBoxCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << QString::fromUtf16(c.Text).toStdString() << ", format " << c.Format);
+    SetTextStampsEnabled(false);
+    const QImage drawn = DrawStampBox(c);
+    SetTextStampsEnabled(true);
+    ForgetTextStamps();
+    const uint64_t before = TextStampsUsed();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawStampBox(c), drawn) << "drawing " << i;
+    if (c.Format == (DT_SINGLELINE | DT_VCENTER | DT_CENTER) && !c.Stripe) {
+      EXPECT_GT(TextStampsUsed(), before);
+    }
+  }
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
