@@ -436,8 +436,14 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
   if (!dc->inPath) {
     QPainter* p = Painter(dc, (format & DT_NOCLIP) ? nullptr : &clip);
     if (!p) return 0;
-    p->save();
-    if (!(format & DT_NOCLIP)) p->setClipRect(clip, Qt::IntersectClip);
+    // Plain lines on a plain colour are put from their remembered pixels,
+    // as ExtTextOut puts them; the painter's state is left alone then.
+    const bool plain = !dc->recorder && extra == 0 && dc->st.bkMode != OPAQUE && Escapement(dc) % 3600 == 0 &&
+                       p->transform().type() == QTransform::TxNone &&
+                       p->compositionMode() == QPainter::CompositionMode_SourceOver && p->opacity() == 1.0;
+    const TStampLook look{&f, ToQColor(DeviceColor(dc, dc->st.textColor)), p->renderHints(), asc,
+                          asc + static_cast<int>(std::lround(m.descent()))};
+    bool saved = false;
     int64_t ly = y;
     for (const auto& l : lines) {
       const int64_t w = Advance(m, l.text, extra);
@@ -445,10 +451,19 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
       if (format & DT_CENTER) x = boxLeft + (boxWidth - w) / 2;
       else if (format & DT_RIGHT) x = boxLeft + boxWidth - w;
       if (Recorder* r = Rec(dc)) r->TextLine(x, ly, l.text, (format & DT_NOCLIP) ? nullptr : &clip);
-      PaintLine(dc, p, f, m, x, ly, l.text, dc->st.bkMode == OPAQUE, nullptr, l.underline, &w);
+      if (!(plain && l.underline < 0 && !l.text.isEmpty() &&
+            DrawTextStamp(dc, look, QPoint(ClampDevice(x), ClampDevice(ly + asc)), l.text,
+                          (format & DT_NOCLIP) ? nullptr : &clip))) {
+        if (!saved) {
+          p->save();
+          if (!(format & DT_NOCLIP)) p->setClipRect(clip, Qt::IntersectClip);
+          saved = true;
+        }
+        PaintLine(dc, p, f, m, x, ly, l.text, dc->st.bkMode == OPAQUE, nullptr, l.underline, &w);
+      }
       ly += lineH;
     }
-    p->restore();
+    if (saved) p->restore();
   }
   return SaturateInt32(RoundSaturated((y - boxTop + totalH) / sy));
 }

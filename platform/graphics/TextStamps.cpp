@@ -224,11 +224,16 @@ bool DrawTextStamp(DC* dc, const TStampLook& Look, const QPoint& Baseline, const
   auto it = stamps.Map.end();
   QRect box;
   // The colour under the line decides the key: look it up from the pixel
-  // at the box's corner first, then check the box.
+  // at the box's corner first, then check the box. A line that stands
+  // partly or wholly off the image (the last row of a window, cut by its
+  // edge) is looked up by the image's pixel nearest to that corner: the
+  // check of its seen parts decides as for any other line, and where none
+  // of it can be seen nothing is drawn.
   {
-    const QRect rough(Baseline.x(), Baseline.y() - Look.Ascent, 1, 1);
-    if (!QRect(0, 0, image.width(), image.height()).contains(rough)) return false;
-    key.Back = reinterpret_cast<const QRgb*>(image.constScanLine(rough.top()))[rough.left()];
+    if (image.width() <= 0 || image.height() <= 0) return false;
+    const int x = std::clamp(Baseline.x(), 0, image.width() - 1);
+    const int y = std::clamp(Baseline.y() - Look.Ascent, 0, image.height() - 1);
+    key.Back = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
   }
   key.Rehash();
   it = stamps.Map.find(key);

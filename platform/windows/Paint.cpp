@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QPaintDevice>
 #include <QScreen>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "platform/graphics/GdiInternal.h"
@@ -114,6 +116,52 @@ QImage& ScreenImage() {
 std::vector<HDC>& ScreenDCs() {
   static std::vector<HDC> dcs;
   return dcs;
+}
+
+// Whether a window is shown and hides everything within its bounds (one
+// shaped by a window region lets what lies under it show).
+bool Covers(const std::shared_ptr<Window>& W) { return W && W->Frame && W->Frame->isVisible() && !W->HasRgn; }
+
+// The part of Area whose pixels the backing store has to move for a scroll.
+// A shown child window, or a window above this one among its siblings, that
+// covers a band across the whole of what is left of Area at one of its
+// sides (a header strip beside a sheet, or one strip over the end of the
+// other) keeps its own pixels there: moving them with the area's would only
+// have them painted again, and a sibling over the moved part keeps Qt from
+// moving the pixels at all (it paints the whole area anew instead). Pixels
+// the smaller move does not bring in are painted from the image as Qt
+// uncovers them. What is left is a rectangle still, moved in one piece.
+QRect StoreMoveArea(const Window& W, const QRect& Area) {
+  std::vector<QRect> over;
+  for (HWND c : W.Children)
+    if (std::shared_ptr<Window> cw = wnd::Find(c); Covers(cw)) over.push_back(ToQRect(cw->Bounds));
+  if (std::shared_ptr<Window> parent = W.Parent ? wnd::Find(W.Parent) : nullptr) {
+    const QPoint origin = QPoint(W.Bounds.Left, W.Bounds.Top) + W.ClientInFrame.topLeft();
+    const auto self = std::find(parent->Children.begin(), parent->Children.end(), W.Handle);
+    if (self != parent->Children.end())
+      for (auto it = std::next(self); it != parent->Children.end(); ++it)
+        if (std::shared_ptr<Window> sw = wnd::Find(*it); Covers(sw))
+          over.push_back(ToQRect(sw->Bounds).translated(-origin));
+  }
+  QRect left = Area;
+  // Each pass can only narrow the rectangle, so as many passes as there are
+  // windows over it reach every band.
+  for (size_t pass = 0; pass < over.size() && !left.isEmpty(); ++pass) {
+    const QRect before = left;
+    for (const QRect& b : over) {
+      if (!b.intersects(left)) continue;
+      if (b.left() <= left.left() && b.right() >= left.right()) {
+        if (b.top() <= left.top()) left.setTop(b.bottom() + 1);
+        else if (b.bottom() >= left.bottom()) left.setBottom(b.top() - 1);
+      } else if (b.top() <= left.top() && b.bottom() >= left.bottom()) {
+        if (b.left() <= left.left()) left.setLeft(b.right() + 1);
+        else if (b.right() >= left.right()) left.setRight(b.left() - 1);
+      }
+      if (left.isEmpty()) return QRect();
+    }
+    if (left == before) break;
+  }
+  return left;
 }
 
 }  // namespace
@@ -393,21 +441,30 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRe
     const bool sameMove = !clipRect || !scrollRect || ToQRect(*clipRect).intersected(client) == s;
     if (sameMove && w->Client && w->Client->isVisible() && !dest.isEmpty() && (dx != 0 || dy != 0)) {
       const QRegion stale = w->ToShow.intersected(QRegion(s)).translated(dx, dy).intersected(QRegion(dest));
-      w->Client->scroll(dx, dy, area);
+      const QRect moved = StoreMoveArea(*w, area);
+      if (!moved.isEmpty()) w->Client->scroll(dx, dy, moved);
       w->ToShow = w->ToShow.subtracted(QRegion(dest)).united(stale);
-      // Child windows over the area stay where they are, but the store moved
-      // their pixels with the area's: they are shown again there.
+      // Child windows over the moved part stay where they are, but the store
+      // moved their pixels with the area's: they are shown again there, and
+      // where their pixels went, the window's own are shown.
       for (HWND c : w->Children) {
         std::shared_ptr<Window> cw = wnd::Find(c);
         if (!cw || !cw->Frame || !cw->Frame->isVisible()) continue;
-        const QRect over = ToQRect(cw->Bounds).intersected(area.adjusted(-1, -1, 1, 1));
-        if (over.isEmpty()) continue;
+        const QRect bounds = ToQRect(cw->Bounds);
+        if (!bounds.intersects(moved)) continue;
+        const QRect over = bounds.intersected(moved.adjusted(-1, -1, 1, 1));
         const QRect inFrame = over.translated(-cw->Bounds.Left, -cw->Bounds.Top);
         cw->Frame->update(inFrame);
         if (cw->Client) cw->Client->update(inFrame.translated(-cw->ClientInFrame.topLeft()));
+        const QRect carried = bounds.intersected(moved).translated(dx, dy).intersected(moved);
+        if (!carried.isEmpty()) Present(*w, carried);
       }
-      for (const QRect& r : stale) Present(*w, r);
-      for (const QRect& r : uncovered) Present(*w, r);
+      // The bands the windows over the area cover show nothing of this one:
+      // asking to show them would have them painted too, and a pending paint
+      // keeps Qt from moving their own pixels when they scroll next.
+      const QRegion hidden = QRegion(area).subtracted(QRegion(moved));
+      for (const QRect& r : stale.subtracted(hidden)) Present(*w, r);
+      for (const QRect& r : uncovered.subtracted(hidden)) Present(*w, r);
     } else {
       Present(*w, area);
     }

@@ -61,8 +61,8 @@ const TStampCase kStampCases[] = {
      kStampWide, false, true},
 };
 
-// The case drawn at (X, 30) on a fresh image.
-QImage DrawStampCase(const TStampCase& C, int X) {
+// The case drawn at (X, Y) on a fresh image.
+QImage DrawStampCase(const TStampCase& C, int X, int Y = 30) {
   QImage image(300, 60, QImage::Format_RGB32);
   image.fill(QColor(GetRValue(C.Back), GetGValue(C.Back), GetBValue(C.Back)));
   if (C.Stripe) {
@@ -90,7 +90,7 @@ QImage DrawStampCase(const TStampCase& C, int X) {
     DeleteObject(rgn);
   }
   const String text(C.Text);
-  ExtTextOut(dc, X, 30 - (C.Align & TA_BASELINE ? 0 : C.Height / 2), C.Clipped ? UINT{ETO_CLIPPED} : UINT{0},
+  ExtTextOut(dc, X, Y - (C.Align & TA_BASELINE ? 0 : C.Height / 2), C.Clipped ? UINT{ETO_CLIPPED} : UINT{0},
              C.Clipped ? &C.Clip : nullptr, text.data(), static_cast<int>(text.size()), nullptr);
   SelectObject(dc, old);
   DeleteObject(font);
@@ -161,6 +161,90 @@ TEST(TextStamp, LinesDrawnOnceAreNotKept) {
   EXPECT_EQ(TextStampsUsed(), was);
   DrawStampCase(c, 20);
   EXPECT_EQ(TextStampsUsed(), was + 1);
+}
+
+// Lines at the image's edges, partly or wholly off it (as the last row of a
+// window cut by its bottom edge): what is seen matches drawn glyphs, and a
+// line none of which can be seen is passed over once remembered.
+TEST(TextStamp, LinesOffTheImageMatchDrawnGlyphs) {
+  const TStampCase& c = kStampCases[0];
+  struct TAt {
+    int X, Y;
+    bool Unseen;
+  };
+  const TAt places[] = {{20, 62, false},  {20, 75, true},  {20, -2, false}, {20, -20, true},
+                        {-40, 30, false}, {320, 30, true}, {-200, 70, true}};
+  for (const TAt& at : places) {
+    SCOPED_TRACE(testing::Message() << "at " << at.X << ", " << at.Y);
+    SetTextStampsEnabled(false);
+    const QImage drawn = DrawStampCase(c, at.X, at.Y);
+    SetTextStampsEnabled(true);
+    ForgetTextStamps();
+    const uint64_t before = TextStampsUsed();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawStampCase(c, at.X, at.Y), drawn) << "drawing " << i;
+    if (at.Unseen) {
+      EXPECT_GT(TextStampsUsed(), before);
+    }
+  }
+}
+
+// Lines laid out by DrawText are put from remembered pixels as well: over a
+// table of formats (aligned, centred in both directions, cut by the box or
+// not, several lines, a prefix underline, on a stripe), every drawing
+// matches one with the memory off.
+struct TStampBoxCase {
+  const char16_t* Text;
+  UINT Format;
+  TRect Box;
+  bool Stripe;
+};
+
+QImage DrawStampBox(const TStampBoxCase& C) {
+  QImage image(200, 80, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  if (C.Stripe) {
+    QPainter p(&image);
+    p.fillRect(QRect(0, 30, 200, 1), Qt::green);
+  }
+  HDC dc = CreateDCOnImage(&image);
+  LOGFONT lf;
+  lf.lfHeight = -11;
+  SetLogFontFaceName(lf, u"DejaVu Sans");
+  HFONT font = CreateFontIndirect(&lf);
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  TRect box = C.Box;
+  DrawText(dc, String(C.Text), &box, C.Format);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  return image;
+}
+
+TEST(TextStamp, DrawTextLinesMatchDrawnGlyphs) {
+  const TRect wide{10, 10, 190, 50}, narrow{60, 10, 95, 50};
+  const TStampBoxCase cases[] = {
+      {u"1,234", DT_SINGLELINE | DT_VCENTER | DT_CENTER, wide, false},
+      {u"98,765.43", DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, narrow, false},
+      {u"98,765.43", DT_SINGLELINE | DT_NOCLIP, narrow, false},
+      {u"two\nlines", DT_LEFT, wide, false},
+      {u"&File 12", DT_SINGLELINE | DT_VCENTER, wide, false},
+      {u"words that break into lines", DT_WORDBREAK, narrow, false},
+      {u"1,234", DT_SINGLELINE | DT_VCENTER | DT_CENTER, wide, true},
+  };
+  for (const TStampBoxCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << QString::fromUtf16(c.Text).toStdString() << ", format " << c.Format);
+    SetTextStampsEnabled(false);
+    const QImage drawn = DrawStampBox(c);
+    SetTextStampsEnabled(true);
+    ForgetTextStamps();
+    const uint64_t before = TextStampsUsed();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawStampBox(c), drawn) << "drawing " << i;
+    if (c.Format == (DT_SINGLELINE | DT_VCENTER | DT_CENTER) && !c.Stripe) {
+      EXPECT_GT(TextStampsUsed(), before);
+    }
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID

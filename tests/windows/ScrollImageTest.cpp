@@ -156,6 +156,90 @@ TEST(ScrollImage, AScrolledWindowShowsItsImageAndItsDcDrawsIntoIt) {
   EXPECT_EQ(ScreenDiffers(r.Handle), 0);
 }
 
+// The pixel the screen shows at (X, Y) of a window's client area.
+QRgb OnScreen(HWND H, int X, int Y) {
+  QWidget* client = Widget(H);
+  const QImage* screen = static_cast<QImage*>(client->window()->backingStore()->paintDevice());
+  return screen->pixel(client->mapTo(client->window(), QPoint(X, Y))) & 0xFFFFFF;
+}
+
+void Fill(HWND H, int W, int Ht, COLORREF Color) {
+  HDC dc = GetDC(H);
+  const TRect all = Rect(0, 0, W, Ht);
+  HBRUSH brush = CreateSolidBrush(Color);
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  ReleaseDC(H, dc);
+}
+
+// Child windows over a scrolled area stay where they are: one over a band
+// along the whole scroll at the area's side, one inside the area and one
+// across its leading edge. After each scroll, each shows its own pixels and
+// the rest of the area shows the parent's image. The band scrolls its own
+// pixels too, as a header strip does, under the one across the edge.
+TEST(ScrollImage, ChildWindowsOverTheAreaShowTheirOwnPixels) {
+  Recorder r(160, 120, nullptr, WS_VISIBLE);
+  Recorder band(20, 120, r.Handle, WS_VISIBLE | WS_CHILD);
+  Recorder right(16, 120, r.Handle, WS_VISIBLE | WS_CHILD);
+  Recorder inside(30, 20, r.Handle, WS_VISIBLE | WS_CHILD);
+  Recorder top(160, 10, r.Handle, WS_VISIBLE | WS_CHILD);
+  const UINT place = SWP_NOZORDER | SWP_NOACTIVATE;
+  SetWindowPos(band.Handle, nullptr, 0, 0, 20, 120, place);
+  SetWindowPos(right.Handle, nullptr, 144, 4, 16, 116, place);
+  SetWindowPos(inside.Handle, nullptr, 60, 50, 30, 20, place);
+  SetWindowPos(top.Handle, nullptr, 0, 0, 160, 10, place);
+  // Shaped: the parent shows below its upper half, so its band is moved.
+  SetWindowRgn(right.Handle, CreateRectRgn(0, 0, 16, 58), 1);
+  Settle();
+  HDC dc = GetDC(r.Handle);
+  const QImage pattern = Pattern(160, 120);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      const QRgb p = pattern.pixel(x, y);
+      SetPixel(dc, x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
+    }
+  ReleaseDC(r.Handle, dc);
+  struct TChild {
+    HWND Handle;
+    QRect At, Shown;
+  };
+  // Topmost first.
+  const TChild children[] = {{top.Handle, QRect(0, 0, 160, 10), QRect(0, 0, 160, 10)},
+                             {inside.Handle, QRect(60, 50, 30, 20), QRect(60, 50, 30, 20)},
+                             {right.Handle, QRect(144, 4, 16, 116), QRect(144, 4, 16, 58)},
+                             {band.Handle, QRect(0, 0, 20, 120), QRect(0, 0, 20, 120)}};
+  const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 200, 0), RGB(0, 0, 200)};
+  for (int i = 0; i < 3; ++i) Fill(children[i].Handle, children[i].At.width(), children[i].At.height(), colours[i]);
+  HDC bandDc = GetDC(band.Handle);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 20; ++x) SetPixel(bandDc, x, y, RGB(x * 9, y * 2, 255 - y));
+  ReleaseDC(band.Handle, bandDc);
+  Settle();
+  const TRect bandArea = Rect(0, 0, 20, 120);
+  const TRect area = Rect(0, 8, 160, 120);
+  const TMove moves[] = {{0, -5, 4}, {0, 7, 3}, {-6, 0, 3}, {4, 0, 2}};
+  int step = 0;
+  for (const TMove& m : moves)
+    for (int i = 0; i < m.Times; ++i, ++step) {
+      ScrollWindowEx(r.Handle, m.Dx, m.Dy, &area, &area, nullptr, nullptr, 0);
+      if (m.Dy != 0) ScrollWindowEx(band.Handle, 0, m.Dy, &bandArea, &bandArea, nullptr, nullptr, 0);
+      Settle();
+      const QImage& image = *GetWindowImage(r.Handle);
+      int differ = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+          QRgb want = image.pixel(x, y) & 0xFFFFFF;
+          for (const TChild& c : children)
+            if (c.Shown.contains(x, y)) {
+              want = GetWindowImage(c.Handle)->pixel(x - c.At.left(), y - c.At.top()) & 0xFFFFFF;
+              break;
+            }
+          if (OnScreen(r.Handle, x, y) != want) ++differ;
+        }
+      EXPECT_EQ(differ, 0) << "step " << step;
+    }
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
