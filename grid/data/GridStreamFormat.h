@@ -261,6 +261,7 @@ class TSaveTask {
  private:
   friend class TPackPool;
   bool FDone = false;  // guarded by the pool's lock while the task is in it
+  bool FAwaited = false;  // a thread waits for it: its end wakes that thread
   std::exception_ptr FError;
 };
 

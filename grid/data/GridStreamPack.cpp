@@ -180,6 +180,7 @@ class TPackPool {
     {
       std::lock_guard<std::mutex> lock(FMutex);
       Task->FDone = false;
+      Task->FAwaited = false;
       Task->FError = nullptr;
       FTodo.push_back(Task);
     }
@@ -204,6 +205,7 @@ class TPackPool {
       Task->Run();
       return;
     }
+    Task->FAwaited = true;
     FDone.wait(lock, [Task] { return Task->FDone; });
     if (Task->FError) std::rethrow_exception(Task->FError);
   }
@@ -216,6 +218,7 @@ class TPackPool {
       Task->FDone = true;
       return;
     }
+    Task->FAwaited = true;
     FDone.wait(lock, [Task] { return Task->FDone; });
   }
   bool HasThreads() const { return !FThreads.empty(); }
@@ -239,11 +242,17 @@ class TPackPool {
         FTodo.pop_front();
       }
       Do(*job);
+      bool awaited = false;
       {
         std::lock_guard<std::mutex> lock(FMutex);
         job->FDone = true;
+        awaited = job->FAwaited;
       }
-      FDone.notify_all();
+      // Only a task someone waits for wakes anyone: the saving thread
+      // waits for one task at a time, and waking it for every other task
+      // would take a core from the threads that deflate, hundreds of times
+      // a save.
+      if (awaited) FDone.notify_all();
     }
   }
   std::mutex FMutex;
