@@ -513,7 +513,9 @@ void TImageWriter::Pack() {
 
 void TImageWriter::NewCopyRoom() {
   // A room no block points into any more (only the list holds it) is used
-  // again: its pages are there already.
+  // again: its pages are there already. The full one let go first may be
+  // it, so that a save on one thread copies into one room only.
+  FCopy.reset();
   for (const std::shared_ptr<TCopyRoom>& room : FCopies)
     if (room.use_count() == 1) {
       room->Used = 0;
