@@ -242,6 +242,14 @@ bool NextChunk(TGridImage& Image, TChunk& Chunk);
 class TImagePacker;
 class TPackPool;
 
+// Plain bytes of a block where they lie: Holder keeps them there.
+struct TPlainPiece {
+  std::shared_ptr<const void> Holder;
+  const uint8_t* Data = nullptr;
+  size_t Count = 0;
+};
+struct TCopyRoom;
+
 // Work a save hands to its threads: a block to deflate, a run of cells to
 // write. Run is called once, on a save thread or on the saving thread; what
 // it raises is raised again on the saving thread when it waits for it.
@@ -253,6 +261,7 @@ class TSaveTask {
  private:
   friend class TPackPool;
   bool FDone = false;  // guarded by the pool's lock while the task is in it
+  bool FAwaited = false;  // a thread waits for it: its end wakes that thread
   std::exception_ptr FError;
 };
 
@@ -298,6 +307,11 @@ class TImageWriter final : public TStream {
   // Raises EWriteError when the image grows beyond the limit (before the
   // bytes that would pass it are taken), and what the deflating raised.
   int32_t Write(const void* Buffer, int32_t Count) override;
+  // Like Write for Count bytes of *Bytes from Offset on, but the compressed
+  // road deflates them where they are instead of copying them: the writer
+  // keeps a share of Bytes until they are deflated, so the caller must not
+  // change them while its share is not the only one (use_count() > 1).
+  void WriteShared(const std::shared_ptr<const std::vector<uint8_t>>& Bytes, size_t Offset, size_t Count);
   int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
   using TStream::Seek;
 
@@ -321,6 +335,8 @@ class TImageWriter final : public TStream {
 
  private:
   void Emit(const uint8_t* Data, size_t Count);
+  void Pack();
+  void NewCopyRoom();
   TPackPool& Pool();
   const int FThreads;
   bool FCompress;
@@ -331,8 +347,15 @@ class TImageWriter final : public TStream {
   int64_t FSize = 0;
   TMemoryStream FPlain;                   // the plain road's image
   TMemoryStream FHeld;                    // the compressed image while no target takes it
-  std::vector<uint8_t> FBlock;            // the compressed road's block being filled
-  size_t FFill = 0;                       // bytes in FBlock
+  // The compressed road's block being filled: FFill bytes in the pieces
+  // of FBlock, which point into shared bytes or into FCopies.
+  std::vector<TPlainPiece> FBlock;
+  size_t FFill = 0;
+  // Room the bytes given to Write are copied into; one is in use until
+  // every block with a piece of it is deflated and handed on. FCopy: the
+  // one filled now.
+  std::vector<std::shared_ptr<TCopyRoom>> FCopies;
+  std::shared_ptr<TCopyRoom> FCopy;
   std::unique_ptr<TImagePacker> FPacker;  // the compressed road's deflating
   std::unique_ptr<TPackPool> FPool;       // last: its threads end before the rest goes
 };

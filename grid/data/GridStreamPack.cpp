@@ -39,9 +39,17 @@ constexpr uint8_t ZlibHeader[2] = {0x78, 0xDA};
 
 }  // namespace
 
+// Room the image's bytes are copied into when they come as a buffer the
+// caller keeps: filled once from the front, never moved, so the pieces of
+// blocks may point into it.
+struct TCopyRoom {
+  std::unique_ptr<uint8_t[]> Data;
+  size_t Size = 0, Used = 0;
+};
+
 // One block on its way through the compressor.
 struct TPackJob final : TSaveTask {
-  std::vector<uint8_t> Plain;  // Count bytes of it are the block
+  std::vector<TPlainPiece> Pieces;  // the block's Count bytes, in order
   size_t Count = 0;
   std::vector<uint8_t> Dict;  // the plain bytes just before the block
   bool Last = false;
@@ -91,7 +99,9 @@ class TBlockDeflater {
 };
 
 // Deflates one block. Its bytes depend on the dictionary, the block and
-// whether it is the last, nothing else.
+// whether it is the last, nothing else: not on how the block's bytes are
+// cut into pieces, since deflate waits for more input, without flushing,
+// until the last piece comes with the block's flush.
 void Pack(TPackJob& Job) {
   thread_local TBlockDeflater deflater;
   z_stream& z = deflater.Fresh();
@@ -106,27 +116,35 @@ void Pack(TPackJob& Job) {
     Job.Out = std::make_unique_for_overwrite<uint8_t[]>(room);
     Job.OutSize = room;
   }
-  z.next_in = Job.Plain.data();
-  z.avail_in = static_cast<uInt>(Job.Count);
   z.next_out = Job.Out.get();
   z.avail_out = static_cast<uInt>(Job.OutSize);
-  const int flush = Job.Last ? Z_FINISH : Z_SYNC_FLUSH;
-  for (;;) {
-    const int code = deflate(&z, flush);
-    if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) PackFailed("compressing failed");
-    if (Job.Last ? code == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) break;
-    if (z.avail_out > 0) PackFailed("compressing stalled");
-    // Out of room: more, keeping what is there.
-    const size_t used = Job.OutSize;
-    auto more = std::make_unique_for_overwrite<uint8_t[]>(used * 2);
-    std::memcpy(more.get(), Job.Out.get(), used);
-    Job.Out = std::move(more);
-    Job.OutSize = used * 2;
-    z.next_out = Job.Out.get() + used;
-    z.avail_out = static_cast<uInt>(Job.OutSize - used);
+  uint32_t adler = 1;
+  const size_t pieces = Job.Pieces.size();
+  // One round at least: an empty last block still ends the stream.
+  for (size_t i = 0; i == 0 || i < pieces; ++i) {
+    const bool final = i + 1 >= pieces;
+    const TPlainPiece* piece = i < pieces ? &Job.Pieces[i] : nullptr;
+    z.next_in = piece ? const_cast<Bytef*>(piece->Data) : nullptr;
+    z.avail_in = piece ? static_cast<uInt>(piece->Count) : 0;
+    const int flush = !final ? Z_NO_FLUSH : Job.Last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+      const int code = deflate(&z, flush);
+      if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) PackFailed("compressing failed");
+      if (!final ? z.avail_in == 0 : Job.Last ? code == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) break;
+      if (z.avail_out > 0) PackFailed("compressing stalled");
+      // Out of room: more, keeping what is there.
+      const size_t used = Job.OutSize - z.avail_out;
+      auto more = std::make_unique_for_overwrite<uint8_t[]>(Job.OutSize * 2);
+      std::memcpy(more.get(), Job.Out.get(), used);
+      Job.Out = std::move(more);
+      Job.OutSize *= 2;
+      z.next_out = Job.Out.get() + used;
+      z.avail_out = static_cast<uInt>(Job.OutSize - used);
+    }
+    if (piece) adler = Adler32(adler, piece->Data, piece->Count);
   }
   Job.OutCount = Job.OutSize - z.avail_out;
-  Job.Adler = Adler32(1, Job.Plain.data(), Job.Count);
+  Job.Adler = adler;
 }
 
 }  // namespace
@@ -162,6 +180,7 @@ class TPackPool {
     {
       std::lock_guard<std::mutex> lock(FMutex);
       Task->FDone = false;
+      Task->FAwaited = false;
       Task->FError = nullptr;
       FTodo.push_back(Task);
     }
@@ -186,6 +205,7 @@ class TPackPool {
       Task->Run();
       return;
     }
+    Task->FAwaited = true;
     FDone.wait(lock, [Task] { return Task->FDone; });
     if (Task->FError) std::rethrow_exception(Task->FError);
   }
@@ -198,6 +218,7 @@ class TPackPool {
       Task->FDone = true;
       return;
     }
+    Task->FAwaited = true;
     FDone.wait(lock, [Task] { return Task->FDone; });
   }
   bool HasThreads() const { return !FThreads.empty(); }
@@ -221,11 +242,17 @@ class TPackPool {
         FTodo.pop_front();
       }
       Do(*job);
+      bool awaited = false;
       {
         std::lock_guard<std::mutex> lock(FMutex);
         job->FDone = true;
+        awaited = job->FAwaited;
       }
-      FDone.notify_all();
+      // Only a task someone waits for wakes anyone: the saving thread
+      // waits for one task at a time, and waking it for every other task
+      // would take a core from the threads that deflate, hundreds of times
+      // a save.
+      if (awaited) FDone.notify_all();
     }
   }
   std::mutex FMutex;
@@ -262,8 +289,9 @@ class TImagePacker {
   TImagePacker(const TImagePacker&) = delete;
   TImagePacker& operator=(const TImagePacker&) = delete;
 
-  // Takes the next block (Count bytes of Block); Last: nothing follows it.
-  void Add(std::vector<uint8_t>&& Block, size_t Count, bool Last) {
+  // Takes the next block (its Count bytes in Pieces, which it leaves
+  // empty); Last: nothing follows it.
+  void Add(std::vector<TPlainPiece>& Pieces, size_t Count, bool Last) {
     std::unique_ptr<TPackJob> job;
     if (FFree.empty()) {
       job = std::make_unique<TPackJob>();
@@ -271,11 +299,12 @@ class TImagePacker {
       job = std::move(FFree.back());
       FFree.pop_back();
     }
-    job->Plain = std::move(Block);
+    job->Pieces.swap(Pieces);
+    Pieces.clear();
     job->Count = Count;
     job->Dict = FTail;
     job->Last = Last;
-    KeepTail(job->Plain.data(), Count);
+    KeepTail(job->Pieces, Count);
     TPackJob* raw = job.get();
     FJobs.push_back(std::move(job));
     // A single-block image, or one saved on one thread, never starts a
@@ -290,16 +319,6 @@ class TImagePacker {
     FPool->Submit(raw);
     Drain(2 * static_cast<size_t>(FThreads));
   }
-  // Storage for a block (one the packer is done with, when there is one).
-  std::vector<uint8_t> Spare() {
-    std::vector<uint8_t> b;
-    if (!FSparePlain.empty()) {
-      b = std::move(FSparePlain.back());
-      FSparePlain.pop_back();
-    }
-    b.resize(PackBlockSize);
-    return b;
-  }
   // Once the last block was added: hands on what is left and the checksum.
   void Finish() {
     Drain(0);
@@ -309,12 +328,18 @@ class TImagePacker {
   }
 
  private:
-  void KeepTail(const uint8_t* Data, size_t Count) {
+  void KeepTail(const std::vector<TPlainPiece>& Pieces, size_t Count) {
     if (Count >= DictSize) {
-      FTail.assign(Data + Count - DictSize, Data + Count);
+      FTail.resize(DictSize);
+      size_t need = DictSize;
+      for (auto it = Pieces.rbegin(); need > 0; ++it) {
+        const size_t n = std::min(need, it->Count);
+        need -= n;
+        std::memcpy(FTail.data() + need, it->Data + it->Count - n, n);
+      }
       return;
     }
-    FTail.insert(FTail.end(), Data, Data + Count);
+    for (const TPlainPiece& p : Pieces) FTail.insert(FTail.end(), p.Data, p.Data + p.Count);
     if (FTail.size() > DictSize) FTail.erase(FTail.begin(), FTail.end() - DictSize);
   }
   // Hands on the oldest blocks until at most Keep are in flight.
@@ -329,7 +354,8 @@ class TImagePacker {
       }
       FEmit(job.Out.get(), job.OutCount);
       FAdler = adler32_combine(FAdler, job.Adler, static_cast<z_off_t>(job.Count));
-      FSparePlain.push_back(std::move(job.Plain));
+      // Deflated: the bytes it pointed at may be used again.
+      job.Pieces.clear();
       FFree.push_back(std::move(FJobs.front()));
       FJobs.pop_front();
     }
@@ -344,7 +370,6 @@ class TImagePacker {
   bool FStarted = false;
   std::deque<std::unique_ptr<TPackJob>> FJobs;  // in flight, in order
   std::vector<std::unique_ptr<TPackJob>> FFree;
-  std::vector<std::vector<uint8_t>> FSparePlain;
 };
 
 namespace {
@@ -430,28 +455,78 @@ int32_t TImageWriter::Write(const void* Buffer, int32_t Count) {
     FSize += Count;
     return Count;
   }
-  if (!FPacker)
-    FPacker = std::make_unique<TImagePacker>(
-        FThreads, [this](const uint8_t* d, size_t n) { Emit(d, n); }, [this]() -> TPackPool& { return Pool(); });
   const auto* p = static_cast<const uint8_t*>(Buffer);
   size_t left = static_cast<size_t>(Count);
   while (left > 0) {
-    // A full block goes on only once more bytes come, so the last block is
-    // never an empty one.
-    if (FFill == PackBlockSize) {
-      FPacker->Add(std::move(FBlock), FFill, false);
-      FBlock = std::vector<uint8_t>();
-      FFill = 0;
-    }
-    if (FBlock.empty()) FBlock = FPacker->Spare();
-    const size_t n = std::min(left, PackBlockSize - FFill);
-    std::memcpy(FBlock.data() + FFill, p, n);
+    if (FFill == PackBlockSize) Pack();
+    if (!FCopy || FCopy->Used == FCopy->Size) NewCopyRoom();
+    const size_t n = std::min({left, PackBlockSize - FFill, FCopy->Size - FCopy->Used});
+    uint8_t* at = FCopy->Data.get() + FCopy->Used;
+    std::memcpy(at, p, n);
+    FCopy->Used += n;
+    // Bytes written one after the other stay one piece.
+    if (!FBlock.empty() && FBlock.back().Holder.get() == FCopy.get() && FBlock.back().Data + FBlock.back().Count == at)
+      FBlock.back().Count += n;
+    else FBlock.push_back({FCopy, at, n});
     p += n;
     left -= n;
     FFill += n;
     FSize += static_cast<int64_t>(n);
   }
   return Count;
+}
+
+void TImageWriter::WriteShared(const std::shared_ptr<const std::vector<uint8_t>>& Bytes, size_t Offset, size_t Count) {
+  if (Count == 0) return;
+  if (!Bytes || Offset > Bytes->size() || Count > Bytes->size() - Offset)
+    throw EWriteError("Grid stream: the bytes to write lie outside their buffer");
+  CheckImageSize(FSize + static_cast<int64_t>(Count), FLimit);
+  const uint8_t* p = Bytes->data() + Offset;
+  if (!FCompress) {
+    FPlain.WriteBuffer(p, static_cast<int64_t>(Count));
+    FSize += static_cast<int64_t>(Count);
+    return;
+  }
+  size_t left = Count;
+  while (left > 0) {
+    if (FFill == PackBlockSize) Pack();
+    const size_t n = std::min(left, PackBlockSize - FFill);
+    if (!FBlock.empty() && FBlock.back().Holder.get() == Bytes.get() && FBlock.back().Data + FBlock.back().Count == p)
+      FBlock.back().Count += n;
+    else FBlock.push_back({Bytes, p, n});
+    p += n;
+    left -= n;
+    FFill += n;
+    FSize += static_cast<int64_t>(n);
+  }
+}
+
+void TImageWriter::Pack() {
+  // A full block goes on only once more bytes come, so the last block is
+  // never an empty one.
+  if (!FPacker)
+    FPacker = std::make_unique<TImagePacker>(
+        FThreads, [this](const uint8_t* d, size_t n) { Emit(d, n); }, [this]() -> TPackPool& { return Pool(); });
+  FPacker->Add(FBlock, FFill, false);
+  FFill = 0;
+}
+
+void TImageWriter::NewCopyRoom() {
+  // A room no block points into any more (only the list holds it) is used
+  // again: its pages are there already. The full one let go first may be
+  // it, so that a save on one thread copies into one room only.
+  FCopy.reset();
+  for (const std::shared_ptr<TCopyRoom>& room : FCopies)
+    if (room.use_count() == 1) {
+      room->Used = 0;
+      FCopy = room;
+      return;
+    }
+  auto room = std::make_shared<TCopyRoom>();
+  room->Data = std::make_unique_for_overwrite<uint8_t[]>(PackBlockSize);
+  room->Size = PackBlockSize;
+  FCopies.push_back(room);
+  FCopy = std::move(room);
 }
 
 int64_t TImageWriter::Seek(int64_t Offset, TSeekOrigin Origin) {
@@ -468,8 +543,7 @@ void TImageWriter::Commit(TStream* Stream) {
   if (!FPacker)
     FPacker = std::make_unique<TImagePacker>(
         1, [this](const uint8_t* d, size_t n) { Emit(d, n); }, [this]() -> TPackPool& { return Pool(); });
-  FPacker->Add(std::move(FBlock), FFill, true);
-  FBlock = std::vector<uint8_t>();
+  FPacker->Add(FBlock, FFill, true);
   FFill = 0;
   FPacker->Finish();
   FPacker.reset();

@@ -56,18 +56,20 @@ void WriteChunk(TStream* s, int32_t Index, const uint8_t* Data, int64_t Size) {
 constexpr int64_t CellRunPositions = 2048;
 
 // A run of positions whose changed cells a save thread writes as chunks.
+// The image deflates the bytes where they are, holding a share of them
+// until it has: a run is written again only once its share is the only one.
 struct TCellRun final : TSaveTask {
   TCustomKelGrid* Grid = nullptr;
   int64_t From = 0, To = 0, Shift = 0;
-  std::vector<uint8_t> Bytes;
+  std::shared_ptr<std::vector<uint8_t>> Bytes = std::make_shared<std::vector<uint8_t>>();
   std::vector<std::pair<size_t, int64_t>> Deferred;
   void Run() override {
     // A run's bytes are some hundred per cell; set aside at once, they are
     // neither copied as they grow nor touched twice.
-    if (Bytes.capacity() == 0) Bytes.reserve(static_cast<size_t>(To - From) * 512);
-    Bytes.clear();
+    if (Bytes->capacity() == 0) Bytes->reserve(static_cast<size_t>(To - From) * 512);
+    Bytes->clear();
     Deferred.clear();
-    TGridStreamIO::WriteCellRun(*Grid, From, To, Shift, Bytes, Deferred);
+    TGridStreamIO::WriteCellRun(*Grid, From, To, Shift, *Bytes, Deferred);
   }
 };
 
@@ -255,7 +257,8 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   // The same runs written by the save's threads, put into the image in
   // order; a cell that must be written here is written when its run's turn
   // comes.
-  std::deque<std::unique_ptr<TCellRun>> runs, spare;
+  std::deque<std::unique_ptr<TCellRun>> runs;
+  std::vector<std::unique_ptr<TCellRun>> spare;
   struct TWithdraw {
     TImageWriter& Image;
     std::deque<std::unique_ptr<TCellRun>>& Runs;
@@ -263,22 +266,20 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
       for (const auto& r : Runs) Image.Withdraw(*r);
     }
   } withdraw{image, runs};
-  auto put = [&](const uint8_t* Data, size_t Count) {
-    if (Count > 0) image.WriteBuffer(Data, static_cast<int64_t>(Count));
-  };
+  auto put = [&](const TCellRun& r, size_t From, size_t Count) { image.WriteShared(r.Bytes, From, Count); };
   auto takeRun = [&] {
     TCellRun& r = *runs.front();
     image.Wait(r);
     size_t done = 0;
     for (const auto& [at, i] : r.Deferred) {
-      put(r.Bytes.data() + done, at - done);
+      put(r, done, at - done);
       done = at;
       TCellInfo* cell = FSheet.CellList()->Get(static_cast<Integer>(i));
       if (!CellChanged(cell, static_cast<Integer>(i / C), static_cast<Integer>(i % C))) continue;
       cell->SaveToStream(&b);
       WriteChunk(&image, static_cast<int32_t>(i - r.Shift), b.Memory(), b.GetSize());
     }
-    put(r.Bytes.data() + done, r.Bytes.size() - done);
+    put(r, done, r.Bytes->size() - done);
     spare.push_back(std::move(runs.front()));
     runs.pop_front();
   };
@@ -290,11 +291,12 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
     for (int64_t at = from; at < to; at += CellRunPositions) {
       while (runs.size() >= depth) takeRun();
       std::unique_ptr<TCellRun> r;
-      if (spare.empty()) {
+      auto free = std::find_if(spare.begin(), spare.end(), [](const auto& s) { return s->Bytes.use_count() == 1; });
+      if (free == spare.end()) {
         r = std::make_unique<TCellRun>();
       } else {
-        r = std::move(spare.back());
-        spare.pop_back();
+        r = std::move(*free);
+        spare.erase(free);
       }
       r->Grid = this;
       r->From = at;

@@ -404,6 +404,58 @@ TEST(ParallelSave, PythonsZlibReadsTheSavedFile) {
   EXPECT_EQ(rc, 0) << command;
 }
 
+// An image handed over in pieces of any size, copied or shared where they
+// lie (pieces that straddle blocks, a shared buffer larger than a block,
+// one buffer shared at several offsets), packs to the same bytes as when
+// each block comes whole, on one thread or on three.
+TEST(ParallelSave, PiecesPackAsTheWholeBlockDoes) {
+  const size_t B = PackBlockSize;
+  Bytes plain(3 * B + 12345);
+  uint32_t seed = 7;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    // Words that repeat at all distances, so matches cross every cut.
+    plain[i] = (seed >> 24) < 8 ? static_cast<uint8_t>(seed >> 16) : static_cast<uint8_t>('a' + (i * 7 / 3) % 23);
+  }
+  const Bytes expected = test::Packed(plain);
+  // How each cut is handed over: bytes up to the next cut, copied or shared.
+  struct TCuts {
+    const char* Name;
+    std::vector<size_t> Sizes;  // taken in turn until the image is done
+    bool Shared[2];             // of every second piece: shared or copied
+  };
+  const TCuts cases[] = {
+      {"tiny copies", {1, 2, 3, 5, 8, 13, 258, 259}, {false, false}},
+      {"tiny shared", {1, 2, 3, 5, 8, 13, 258, 259}, {true, true}},
+      {"mixed", {4096, 1, 70000, 31, B - 5, 9}, {true, false}},
+      {"larger than a block", {B + B / 2, 3, 2 * B}, {true, false}},
+  };
+  for (const TCuts& c : cases)
+    for (int threads : {1, 3}) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + std::to_string(threads) + " threads");
+      TSaveThreadsFor on(threads);
+      auto whole = std::make_shared<const Bytes>(plain);
+      TMemoryStream s;
+      {
+        gridstream::TImageWriter w(true, &s);
+        size_t at = 0;
+        for (size_t k = 0; at < plain.size(); ++k) {
+          const size_t n = std::min(c.Sizes[k % c.Sizes.size()], plain.size() - at);
+          if (c.Shared[k % 2]) w.WriteShared(whole, at, n);
+          else w.WriteBuffer(plain.data() + at, static_cast<int64_t>(n));
+          at += n;
+        }
+        w.Commit(&s);
+      }
+      EXPECT_EQ(Bytes(s.Memory(), s.Memory() + s.GetSize()), expected);
+      EXPECT_EQ(whole.use_count(), 1) << "the writer let its shares go";
+    }
+  gridstream::TImageWriter w(true);
+  auto some = std::make_shared<const Bytes>(10);
+  EXPECT_THROW(w.WriteShared(some, 4, 7), EWriteError);
+  EXPECT_THROW(w.WriteShared(nullptr, 0, 1), EWriteError);
+}
+
 // Images ending just before, on and just after block ends (and the empty
 // one), saved on one and on three threads, are the same bytes, inflate in
 // zlib to what was written, and read back in pieces that straddle the
