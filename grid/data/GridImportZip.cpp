@@ -341,7 +341,8 @@ void PackageFree(void* Block, size_t Bytes) noexcept {
     return;
   }
 #endif
-  ::operator delete(Block, Bytes);
+  static_cast<void>(Bytes);  // only mapped blocks need their size back
+  ::operator delete(Block);
 }
 
 TPackageBytes MendPackage(std::string_view Bytes, uint64_t UnpackUpTo) {
