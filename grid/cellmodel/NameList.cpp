@@ -29,7 +29,11 @@ struct PrimeTable {
 constexpr PrimeTable Primes;
 static_assert(Primes.P[PrimeCount - 1] == 4099, "the table ends at 4099");
 
+thread_local uint64_t tNameSlotSteps = 0;
+
 }  // namespace
+
+uint64_t NameSlotSteps() { return tNameSlotSteps; }
 
 int32_t HashKey(const String& Name, int32_t Size) {
   uint32_t h = 0;
@@ -98,18 +102,25 @@ int32_t TNameList::IndexOf(const String& Name, PNameSlot& Slot) const {
   int32_t i = FHashFunc(Name, size);
   if (i < 0 || i >= size) i = 0;  // a foreign hash out of range
   int32_t start = i;
+  // Counted once per lookup: the thread-local counter is not touched in
+  // the probing loop.
+  uint64_t probes = 0;
   for (;;) {
+    ++probes;
     PNameSlot s = SlotAt(i);
     if (!s->Used) {
+      tNameSlotSteps += probes;
       Slot = s;
       return -1;
     }
     if (*s->Name == Name) {
+      tNameSlotSteps += probes;
       Slot = s;
       return i;
     }
     if (++i == size) i = 0;
     if (i == start) {
+      tNameSlotSteps += probes;
       Slot = nullptr;
       return -1;
     }
@@ -173,7 +184,11 @@ void TNameList::Delete(const String& Name) {
 }
 
 void TNameList::Clear() {
+  // The grid clears its scratch tables on every cell edit, and they are
+  // nearly always empty: an empty table has only zero-filled slots already.
+  if (FCount == 0) return;
   int32_t size = FHashList->GetCount();
+  tNameSlotSteps += static_cast<uint64_t>(size);
   for (int32_t i = 0; i < size; ++i) {
     PNameSlot s = SlotAt(i);
     if (s->Used) {
@@ -200,6 +215,7 @@ void TNameList::AlterSize(int32_t NewSize) {
   FHashList = fresh.release();
   FCount = 0;
   int32_t oldSize = old->GetCount();
+  tNameSlotSteps += static_cast<uint64_t>(oldSize);
   for (int32_t i = 0; i < oldSize; ++i) {
     auto* s = static_cast<PNameSlot>(old->GetItem(i));
     if (s->Used) InsertOwned(s->Name, s->Data);

@@ -35,6 +35,8 @@ class KELBOX_API TNameList : public TObject {
   // True and the stored pointer when present; false and nil otherwise.
   bool Find(const String& Name, void*& Data) const;
   void Delete(const String& Name);
+  // Frees every entry. An empty table is left as it is without a walk over
+  // its slots, so clearing it costs nothing whatever its size.
   void Clear();
   // The slot index of Name, or -1. Slot is the slot holding it, or the free
   // slot where it would go, or nil when the table is full.
@@ -51,6 +53,8 @@ class KELBOX_API TNameList : public TObject {
   bool InsertOwned(String* Name, void* Data);
   PNameSlot SlotAt(int32_t I) const { return static_cast<PNameSlot>(FHashList->GetItem(I)); }
 
+  // The number of slots in use. A slot not in use is all zeros, so an empty
+  // table needs no clearing.
   int32_t FCount = 0;
   TFreeProc FDispose;
   THashFunction FHashFunc;
@@ -62,5 +66,10 @@ KELBOX_API int32_t HashKey(const String& Name, int32_t Size);
 // The smallest prime not below N (odd N above 16,801,801 come back
 // untested; probing still works on them).
 KELBOX_API int32_t NextPrime(int32_t N);
+
+// How many slots the name tables of this thread have visited so far (probing,
+// clearing, rebuilding): the tests check that work done per cell does not
+// walk a whole table.
+KELBOX_API uint64_t NameSlotSteps();
 
 }  // namespace kelbox

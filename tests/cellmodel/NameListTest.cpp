@@ -116,6 +116,34 @@ TEST(NameList, DisposeIsCalledOncePerEntryOnDeleteClearAndDestroy) {
   EXPECT_EQ(Disposed, 21);
 }
 
+TEST(NameList, ClearWalksTheSlotsOnlyWhenThereIsSomethingToFree) {
+  Disposed = 0;
+  TNameList l(100000, HashKey, CountDispose);
+  const int size = l.GetSize();
+  uint64_t at = NameSlotSteps();
+  for (int i = 0; i < 100; ++i) l.Clear();
+  EXPECT_EQ(NameSlotSteps() - at, 0u);
+
+  // Filled, emptied by Delete, filled again and cleared: each round leaves
+  // an empty table whose names can be inserted and found again.
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 50; ++i) EXPECT_TRUE(l.Insert(Name(i), P(i)));
+    for (int i = 0; i < 50; i += 2) l.Delete(Name(i));
+    at = NameSlotSteps();
+    l.Clear();
+    EXPECT_EQ(NameSlotSteps() - at, static_cast<uint64_t>(size));
+    EXPECT_EQ(l.GetCount(), 0);
+    for (int i = 0; i < 50; ++i) {
+      void* data = P(0);
+      EXPECT_FALSE(l.Find(Name(i), data));
+      EXPECT_EQ(data, nullptr);
+    }
+    for (int i = 0; i < 50; ++i) l.Delete(Name(i));  // absent: nothing disposed
+  }
+  EXPECT_EQ(Disposed, 150);
+  EXPECT_EQ(l.GetSize(), size);
+}
+
 TEST(NameList, AlterSizeToASmallTableKeepsEveryEntry) {
   TNameList l(100, HashKey, nullptr);
   for (int i = 0; i < 30; ++i) l.Insert(Name(i), P(i));
