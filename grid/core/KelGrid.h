@@ -935,6 +935,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Repaint of one cell outside the paint pass, kept off the frozen part.
   void UpdateEmptyCell(TCanvas* ACanvas, Integer ARow, Integer ACol, Integer OffX, Integer OffY, Boolean ASelected,
                        Boolean OnlyDrawText);
+  // After a cell repainted on its own: the edges of the neighbours a full
+  // paint draws after it, where they differ from plain grid lines.
+  void RepaintLaterNeighbourEdges(TCanvas* Canvas, Integer ARow, Integer ACol);
 
  public:
   void UpdateCell(TCanvas* ACanvas, TCellInfo* Cell, Integer OffX, Integer OffY, Boolean Flag1, Boolean Flag2);

@@ -470,6 +470,126 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
   TouchUpCorners(Canvas, Rect, abs);
 }
 
+// ---- the edges a cell repainted on its own shares
+
+namespace {
+bool SameLook(const TSideLook& A, const TSideLook& B) {
+  return A.Line == B.Line && A.Frame == B.Frame &&
+         (!A.Frame || (A.FrameColor == B.FrameColor && A.FrameStyle == B.FrameStyle && A.FrameWidth == B.FrameWidth));
+}
+
+// The look all four sides of a position share, when they share one that
+// draws a one-pixel solid line on each side (a grid line or a thin frame)
+// and the position is a cell of its own (no merged block, no grouped
+// column); false otherwise. Widest receives the width of its widest frame.
+bool UniformThinLook(TCustomKelGrid* g, Integer Row, Integer Col, TSideLook& Look, Integer& Widest) {
+  Widest = 1;
+  const TCellInfo* cell = g->GetCellList()->Get(Row * g->GetCols() + Col);
+  const TCellData* data = nullptr;
+  if (g->GetOnGetCellData()) {
+    TCellData* d = g->GetTempCellData();
+    d->Init();
+    g->GetOnGetCellData()(g, Row, Col, d);
+    data = AssignedOnly(d);
+  }
+  bool uniform = true;
+  for (Integer side = 1; side <= 4; ++side) {
+    TSideLook s = CellSideLook(cell, side);
+    ApplyCellData(data, side, s);
+    s.Frame = s.Frame && s.Line;
+    if (s.Frame) Widest = std::max(Widest, s.FrameWidth);
+    if (!s.Line || (s.Frame && (s.FrameWidth != 1 || s.FrameStyle != psSolid))) uniform = false;
+    if (side == 1) Look = s;
+    else if (!SameLook(Look, s)) uniform = false;
+  }
+  const TKelColumn* column = g->Columns(Col);
+  if (column == nullptr || column->GetColGrouped()) return false;
+  if (cell && (!cell->GetNeedDraw() || cell->GetRows() > 1 || cell->GetCols() > 1)) return false;
+  return uniform;
+}
+}  // namespace
+
+// Cells share their edge lines, and a full paint draws row by row, left to
+// right, so where two cells draw on the same pixels the later one shows. A
+// cell painted on its own draws over the edges of the neighbours a full
+// paint draws after it; each of them whose edges may differ from the cell's
+// own is painted again, clipped to the cell's pixels, so that only its
+// strokes over the shared edges come back. A neighbour that draws the same
+// thin lines as the cell on all sides would draw what is there already.
+void TCustomKelGrid::RepaintLaterNeighbourEdges(TCanvas* Canvas, Integer ARow, Integer ACol) {
+  if (Canvas == nullptr || ErrorRowCol(ARow, ACol)) return;
+  HDC dc = Canvas->GetHandle();
+  if (!dc) return;
+  Integer row0 = ARow, col0 = ACol;
+  TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
+  if (cell && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol())) {
+    row0 = cell->GetMergeRow();
+    col0 = cell->GetMergeCol();
+    cell = FSheet.CellList()->Get(row0 * GetCols() + col0);
+  }
+  const Integer row1 = row0 + (cell ? std::max<Integer>(cell->GetRows(), 1) - 1 : 0);
+  const Integer col1 = col0 + (cell ? std::max<Integer>(cell->GetCols(), 1) - 1 : 0);
+  // The focus cell's look lies over its neighbours' edges, as the full
+  // paint draws it after all cells: it is left as its repaint drew it.
+  const Integer focusRow = FView.Row(), focusCol = FView.Col();
+  if (focusRow >= row0 && focusRow <= row1 &&
+      (FOptions.Contains(kgoRowSelect) || (focusCol >= col0 && focusCol <= col1)))
+    return;
+  const TRect own = cell ? cell->GetRect() : GetCellRect(row0, col0);
+  if (own.IsEmpty()) return;
+  const Integer origin = row0 * GetCols() + col0;
+  const Boolean ownSelected = cell ? cell->GetSelected() : Selected(row0, col0);
+  TSideLook ownLook;
+  Integer ownWidest = 1;
+  const bool ownUniform = UniformThinLook(this, row0, col0, ownLook, ownWidest);
+  // A wide frame of the cell reaches half its width out of the cell, where
+  // the full paint covers it with the later neighbours' backgrounds.
+  const Integer reach = std::clamp<Integer>(ownWidest / 2, 0, 8);
+  Integer done[8] = {};
+  size_t doneCount = 0;
+  // Once one neighbour is painted again, every one a full paint draws after
+  // it is too: their line ends at the shared corners go over its strokes.
+  bool following = false;
+  auto touchUp = [&](Integer Row, Integer Col) {
+    if (ErrorRowCol(Row, Col)) return;
+    TCellInfo* n = FSheet.CellList()->Get(Row * GetCols() + Col);
+    if (n && !n->GetNeedDraw() && !ErrorRowCol(n->GetMergeRow(), n->GetMergeCol())) {
+      Row = n->GetMergeRow();
+      Col = n->GetMergeCol();
+      n = FSheet.CellList()->Get(Row * GetCols() + Col);
+    }
+    // A merged block begun above (or to the left in the same row) is drawn
+    // before the cell by a full paint as well.
+    if (Row < row0 || (Row == row0 && Col < col0)) return;
+    const Integer index = Row * GetCols() + Col;
+    if (index == origin) return;
+    for (size_t i = 0; i < doneCount; ++i)
+      if (done[i] == index) return;
+    if (doneCount < std::size(done)) done[doneCount++] = index;
+    const Boolean selected = n ? n->GetSelected() : Selected(Row, Col);
+    TSideLook look;
+    Integer widest = 1;
+    if (!following && ownUniform && selected == ownSelected && UniformThinLook(this, Row, Col, look, widest) &&
+        SameLook(look, ownLook))
+      return;
+    following = true;
+    // The current cell keeps its focus look, which only its own repaint
+    // puts back whole.
+    if (Row == FView.Row() && Col == FView.Col()) return;
+    paint::TSavedClip clip(dc);
+    // The cell's pixels reach its right and bottom grid lines.
+    IntersectClipRect(dc, own.Left - reach, own.Top - reach, own.Right + 1 + reach, own.Bottom + 1 + reach);
+    if (n) UpdateCell(Canvas, n, 0, 0, false, false);
+    else UpdateEmptyCell(Canvas, Row, Col, 0, 0, selected, false);
+  };
+  // In the order of the full paint.
+  for (Integer r = row0; r <= row1; ++r) {
+    if (r > row0) touchUp(r, col0 - 1);
+    touchUp(r, col1 + 1);
+  }
+  for (Integer c = col0 - 1; c <= col1 + 1; ++c) touchUp(row1 + 1, c);
+}
+
 // ---- grid lines as printed
 
 namespace {

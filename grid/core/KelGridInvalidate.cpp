@@ -167,6 +167,7 @@ void TCustomKelGrid::RefreshCell(Integer ARow, Integer ACol) {
   TCanvas* canvas = GetCanvas();
   if (cell) UpdateCell(canvas, cell, 0, 0, false, false);
   else UpdateEmptyCell(canvas, ARow, ACol, 0, 0, selected, false);
+  RepaintLaterNeighbourEdges(canvas, ARow, ACol);
   if (current && FView.SaveIndex() != index) DrawFocusRect();
   DrawSelectionFocusRect();
 }
@@ -179,6 +180,7 @@ void TCustomKelGrid::RefreshCell(TCellInfo* Cell) {
   const Boolean current = Cell->GetRow() == GetRealRow() && Cell->GetCol() == GetRealCol();
   if (current) RestoreFocus();
   UpdateCell(GetCanvas(), Cell, 0, 0, false, false);
+  RepaintLaterNeighbourEdges(GetCanvas(), Cell->GetRow(), Cell->GetCol());
   if (current) DrawFocusRect();
   DrawSelectionFocusRect();
 }
