@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "platform/graphics/GdiInternal.h"
 #include "platform/windows/MessageQueue.h"
@@ -84,15 +85,41 @@ bool Covers(const std::shared_ptr<Window>& W) { return W && W->Frame && W->Frame
 // events: a part under it would never be shown and so never forgotten, and
 // every later paint and scroll would carry it along. (A window whose widget
 // is not inside this one's, a top-level one, covers nothing of it here.)
+// Children over a band at a side of the rectangle (header strips) narrow
+// it; only others cut holes in it.
 QRegion Showable(const Window& W, const QRect& R) {
-  QRegion part(R);
+  QRect left = R;
+  std::vector<QRect> holes;
   for (HWND c : W.Children) {
     const std::shared_ptr<Window> cw = wnd::Find(c);
     if (!Covers(cw) || cw->Frame->parentWidget() != W.Client.data()) continue;
     const QRect b(cw->Bounds.Left, cw->Bounds.Top, cw->Bounds.Width(), cw->Bounds.Height());
-    if (b.contains(R)) return QRegion();
-    if (b.intersects(R)) part -= QRegion(b);
+    if (!b.intersects(left)) continue;
+    if (b.contains(left)) return QRegion();
+    if (b.left() <= left.left() && b.right() >= left.right()) {
+      if (b.top() <= left.top()) {
+        left.setTop(b.bottom() + 1);
+        continue;
+      }
+      if (b.bottom() >= left.bottom()) {
+        left.setBottom(b.top() - 1);
+        continue;
+      }
+    } else if (b.top() <= left.top() && b.bottom() >= left.bottom()) {
+      if (b.left() <= left.left()) {
+        left.setLeft(b.right() + 1);
+        continue;
+      }
+      if (b.right() >= left.right()) {
+        left.setRight(b.left() - 1);
+        continue;
+      }
+    }
+    holes.push_back(b);
   }
+  QRegion part(left);
+  for (const QRect& h : holes)
+    if (h.intersects(left)) part -= QRegion(h);
   return part;
 }
 

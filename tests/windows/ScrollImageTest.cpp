@@ -244,7 +244,8 @@ TEST(ScrollImage, ChildWindowsOverTheAreaShowTheirOwnPixels) {
 // What a window asked to show and the screen has not taken yet.
 QRegion LeftToShow(HWND H) { return wnd::Find(H)->ToShow; }
 
-// A window with header strips over its top and left edges, painted whole
+// A window with header strips over its top and left edges and a window
+// over some of its cells, painted whole
 // and scrolled line by line below the top strip as a sheet is: what was
 // asked to be shown is forgotten once shown, the parts under the strips
 // included (the screen never shows them there, so they would be kept and
@@ -254,11 +255,15 @@ TEST(ScrollImage, AShownPartIsForgottenAndScrollsShowWhatAFullRepaintWould) {
   Recorder r(160, 120, nullptr, WS_VISIBLE);
   Recorder top(160, 10, r.Handle, WS_VISIBLE | WS_CHILD);
   Recorder left(20, 110, r.Handle, WS_VISIBLE | WS_CHILD);
+  Recorder inside(30, 20, r.Handle, WS_VISIBLE | WS_CHILD);  // an editor over some cells
   const UINT place = SWP_NOZORDER | SWP_NOACTIVATE;
   SetWindowPos(top.Handle, nullptr, 0, 0, 160, 10, place);
   SetWindowPos(left.Handle, nullptr, 0, 10, 20, 110, place);
+  SetWindowPos(inside.Handle, nullptr, 60, 50, 30, 20, place);
+  const QRect insideAt(60, 50, 30, 20);
   Fill(top.Handle, 160, 10, RGB(200, 0, 0));
   Fill(left.Handle, 20, 110, RGB(0, 0, 200));
+  Fill(inside.Handle, 30, 20, RGB(0, 200, 0));
   Settle();
   const QImage pattern = Pattern(160, 128);
   const auto paintRows = [&](int From, int To, int Shift) {
@@ -275,7 +280,7 @@ TEST(ScrollImage, AShownPartIsForgottenAndScrollsShowWhatAFullRepaintWould) {
     int differ = 0;
     for (int y = 10; y < 120; ++y)
       for (int x = 20; x < 160; ++x)
-        if (OnScreen(r.Handle, x, y) != (image.pixel(x, y) & 0xFFFFFF)) ++differ;
+        if (!insideAt.contains(x, y) && OnScreen(r.Handle, x, y) != (image.pixel(x, y) & 0xFFFFFF)) ++differ;
     return differ;
   };
   paintRows(0, 120, 0);
