@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "platform/graphics/GdiInternal.h"
 #include "platform/windows/MessageQueue.h"
@@ -75,10 +76,58 @@ int RegionKind(const QRegion& r) {
   return r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
+// Whether a window is shown and hides everything within its bounds (one
+// shaped by a window region lets what lies under it show).
+bool Covers(const std::shared_ptr<Window>& W) { return W && W->Frame && W->Frame->isVisible() && !W->HasRgn; }
+
+// The part of R that the window's widget paints. A shown child window's
+// widget is opaque, so Qt leaves what it covers out of the parent's paint
+// events: a part under it would never be shown and so never forgotten, and
+// every later paint and scroll would carry it along. (A window whose widget
+// is not inside this one's, a top-level one, covers nothing of it here.)
+// Children over a band at a side of the rectangle (header strips) narrow
+// it; only others cut holes in it.
+QRegion Showable(const Window& W, const QRect& R) {
+  QRect left = R;
+  std::vector<QRect> holes;
+  for (HWND c : W.Children) {
+    const std::shared_ptr<Window> cw = wnd::Find(c);
+    if (!Covers(cw) || cw->Frame->parentWidget() != W.Client.data()) continue;
+    const QRect b(cw->Bounds.Left, cw->Bounds.Top, cw->Bounds.Width(), cw->Bounds.Height());
+    if (!b.intersects(left)) continue;
+    if (b.contains(left)) return QRegion();
+    if (b.left() <= left.left() && b.right() >= left.right()) {
+      if (b.top() <= left.top()) {
+        left.setTop(b.bottom() + 1);
+        continue;
+      }
+      if (b.bottom() >= left.bottom()) {
+        left.setBottom(b.top() - 1);
+        continue;
+      }
+    } else if (b.top() <= left.top() && b.bottom() >= left.bottom()) {
+      if (b.left() <= left.left()) {
+        left.setLeft(b.right() + 1);
+        continue;
+      }
+      if (b.right() >= left.right()) {
+        left.setRight(b.left() - 1);
+        continue;
+      }
+    }
+    holes.push_back(b);
+  }
+  QRegion part(left);
+  for (const QRect& h : holes)
+    if (h.intersects(left)) part -= QRegion(h);
+  return part;
+}
+
 void Present(Window& w, const QRect& r = QRect()) {
   if (!w.Client) return;
   const QRect whole(0, 0, w.Image.width(), w.Image.height());
-  w.ToShow += r.isNull() ? whole : r.intersected(whole);
+  const QRect part = r.isNull() ? whole : r.intersected(whole);
+  if (!part.isEmpty()) w.ToShow += Showable(w, part);
   if (r.isNull()) w.Client->update();
   else w.Client->update(r);
 }
@@ -117,10 +166,6 @@ std::vector<HDC>& ScreenDCs() {
   static std::vector<HDC> dcs;
   return dcs;
 }
-
-// Whether a window is shown and hides everything within its bounds (one
-// shaped by a window region lets what lies under it show).
-bool Covers(const std::shared_ptr<Window>& W) { return W && W->Frame && W->Frame->isVisible() && !W->HasRgn; }
 
 // The part of Area whose pixels the backing store has to move for a scroll.
 // A shown child window, or a window above this one among its siblings, that
@@ -485,7 +530,7 @@ void PresentDrawing(HWND hwnd, HDC hdc) {
   if (drawn.isEmpty() || !w->Client) return;
   const QRect part = drawn.intersected(QRect(0, 0, w->Image.width(), w->Image.height()));
   if (part.isEmpty()) return;
-  w->ToShow += part;
+  w->ToShow += Showable(*w, part);
   // Shown now, as drawing on a window outside its painting is: a queued
   // update would cost a wake-up of the event loop and a turn of it for each
   // changed cell. While some widget of the same window paints into the

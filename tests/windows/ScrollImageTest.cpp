@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "platform/windows/ScrollImage.h"
+#include "platform/windows/WindowObject.h"
 #include "tests/windows/WindowTestUtil.h"
 
 namespace kelbox::test {
@@ -238,6 +239,82 @@ TEST(ScrollImage, ChildWindowsOverTheAreaShowTheirOwnPixels) {
         }
       EXPECT_EQ(differ, 0) << "step " << step;
     }
+}
+
+// What a window asked to show and the screen has not taken yet.
+QRegion LeftToShow(HWND H) { return wnd::Find(H)->ToShow; }
+
+// A window with header strips over its top and left edges and a window
+// over some of its cells, painted whole
+// and scrolled line by line below the top strip as a sheet is: what was
+// asked to be shown is forgotten once shown, the parts under the strips
+// included (the screen never shows them there, so they would be kept and
+// carried through every paint and scroll), and after every scroll the
+// screen shows what a full repaint would.
+TEST(ScrollImage, AShownPartIsForgottenAndScrollsShowWhatAFullRepaintWould) {
+  Recorder r(160, 120, nullptr, WS_VISIBLE);
+  Recorder top(160, 10, r.Handle, WS_VISIBLE | WS_CHILD);
+  Recorder left(20, 110, r.Handle, WS_VISIBLE | WS_CHILD);
+  Recorder inside(30, 20, r.Handle, WS_VISIBLE | WS_CHILD);  // an editor over some cells
+  const UINT place = SWP_NOZORDER | SWP_NOACTIVATE;
+  SetWindowPos(top.Handle, nullptr, 0, 0, 160, 10, place);
+  SetWindowPos(left.Handle, nullptr, 0, 10, 20, 110, place);
+  SetWindowPos(inside.Handle, nullptr, 60, 50, 30, 20, place);
+  const QRect insideAt(60, 50, 30, 20);
+  Fill(top.Handle, 160, 10, RGB(200, 0, 0));
+  Fill(left.Handle, 20, 110, RGB(0, 0, 200));
+  Fill(inside.Handle, 30, 20, RGB(0, 200, 0));
+  Settle();
+  const QImage pattern = Pattern(160, 128);
+  const auto paintRows = [&](int From, int To, int Shift) {
+    HDC dc = GetDC(r.Handle);
+    for (int y = From; y < To; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const QRgb p = pattern.pixel(x, (y + Shift) & 0x7F);
+        SetPixel(dc, x, y, RGB(qRed(p), qGreen(p), qBlue(p)));
+      }
+    ReleaseDC(r.Handle, dc);
+  };
+  const auto screenShowsImage = [&] {
+    const QImage& image = *GetWindowImage(r.Handle);
+    int differ = 0;
+    for (int y = 10; y < 120; ++y)
+      for (int x = 20; x < 160; ++x)
+        if (!insideAt.contains(x, y) && OnScreen(r.Handle, x, y) != (image.pixel(x, y) & 0xFFFFFF)) ++differ;
+    return differ;
+  };
+  paintRows(0, 120, 0);
+  InvalidateRect(r.Handle, nullptr, 0);
+  Settle();
+  EXPECT_TRUE(LeftToShow(r.Handle).isEmpty());
+  EXPECT_EQ(screenShowsImage(), 0);
+
+  const TRect area = Rect(0, 10, 160, 120);
+  int shift = 0;
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const int dy = i < 8 ? -6 : 6;
+    ScrollWindowEx(r.Handle, 0, dy, &area, &area, nullptr, nullptr, 0);
+    shift -= dy;
+    // The rows the scroll uncovered, drawn as the sheet draws its new line.
+    if (dy < 0) paintRows(120 + dy, 120, shift);
+    else paintRows(10, 10 + dy, shift);
+    Settle();
+    EXPECT_TRUE(LeftToShow(r.Handle).isEmpty());
+    EXPECT_EQ(screenShowsImage(), 0);
+  }
+  // Drawn across the strips and shown at once: nothing stays to be shown.
+  HDC dc = GetDC(r.Handle);
+  const TRect corner = Rect(0, 0, 60, 60);
+  HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+  FillRect(dc, &corner, green);
+  DeleteObject(green);
+  PresentDrawing(r.Handle, dc);
+  EXPECT_TRUE(LeftToShow(r.Handle).isEmpty());
+  ReleaseDC(r.Handle, dc);
+  Settle();
+  EXPECT_TRUE(LeftToShow(r.Handle).isEmpty());
+  EXPECT_EQ(screenShowsImage(), 0);
 }
 
 }  // namespace KELBOX_UNITY_ID
