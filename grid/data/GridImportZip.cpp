@@ -341,7 +341,9 @@ void PackageFree(void* Block, size_t Bytes) noexcept {
     return;
   }
 #endif
-  ::operator delete(Block, Bytes);
+  // Unsized: clang offers the sized form only with -fsized-deallocation,
+  // and the unsized one is right for any block operator new gave.
+  ::operator delete(Block);
 }
 
 TPackageBytes MendPackage(std::string_view Bytes, uint64_t UnpackUpTo) {
