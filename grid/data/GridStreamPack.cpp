@@ -225,6 +225,16 @@ class TPackPool {
     FDone.wait(lock, [Task] { return Task->FDone; });
   }
   bool HasThreads() const { return !FThreads.empty(); }
+  // No more tasks will come: a thread that finds none left ends now, so
+  // the threads end while the last ones still run instead of after them.
+  // A task handed over later still runs, on the thread that waits for it.
+  void Close() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FClosing = true;
+    }
+    FWork.notify_all();
+  }
   // Whether Task has run (raising or not).
   bool Done(const TSaveTask* Task) {
     std::lock_guard<std::mutex> lock(FMutex);
@@ -232,15 +242,17 @@ class TPackPool {
   }
   // Waits until one of Tasks (none of them withdrawn) has run, whichever
   // thread finishes first, so a task held up on its thread does not hold
-  // up the caller. Without threads the first of them runs here. Raises
+  // up the caller. Without threads (or once closed) it waits for the
+  // first of them, running it here if no thread has taken it. Raises
   // what that one raised only then: a thread's failure comes out of Wait.
   void WaitAny(const std::vector<TSaveTask*>& Tasks) {
     if (Tasks.empty()) return;
-    if (!HasThreads()) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    if (!HasThreads() || FClosing) {
+      lock.unlock();
       Wait(Tasks.front());
       return;
     }
-    std::unique_lock<std::mutex> lock(FMutex);
     auto anyDone = [&Tasks] { return std::any_of(Tasks.begin(), Tasks.end(), [](TSaveTask* t) { return t->FDone; }); };
     if (anyDone()) return;
     for (TSaveTask* t : Tasks) t->FAwaited = true;
@@ -260,8 +272,8 @@ class TPackPool {
       TSaveTask* job = nullptr;
       {
         std::unique_lock<std::mutex> lock(FMutex);
-        FWork.wait(lock, [this] { return FStop || !FTodo.empty(); });
-        if (FStop) return;
+        FWork.wait(lock, [this] { return FStop || FClosing || !FTodo.empty(); });
+        if (FStop || FTodo.empty()) return;
         job = FTodo.front();
         FTodo.pop_front();
       }
@@ -283,6 +295,7 @@ class TPackPool {
   std::condition_variable FWork, FDone;
   std::deque<TSaveTask*> FTodo;
   bool FStop = false;
+  bool FClosing = false;
   std::vector<std::thread> FThreads;  // last: they start once the rest is there
 };
 
@@ -601,6 +614,7 @@ void TImageWriter::Commit(TStream* Stream) {
         1, [this](const uint8_t* d, size_t n) { Emit(d, n); }, [this]() -> TPackPool& { return Pool(); });
   FPacker->Add(FBlock, FFill, true);
   FFill = 0;
+  if (FPool) FPool->Close();
   FPacker->Finish();
   FPacker.reset();
   if (FTarget) {
