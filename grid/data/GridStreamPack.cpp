@@ -60,6 +60,9 @@ struct TPackJob final : TSaveTask {
   size_t OutSize = 0;
   size_t OutCount = 0;
   uLong Adler = 1;  // of the block's plain bytes
+  // Seen deflated by the saving thread, Pieces let go; the saving thread's
+  // own mark, never touched by the thread that deflates.
+  bool Released = false;
   void Run() override;
 };
 
@@ -222,6 +225,39 @@ class TPackPool {
     FDone.wait(lock, [Task] { return Task->FDone; });
   }
   bool HasThreads() const { return !FThreads.empty(); }
+  // No more tasks will come: a thread that finds none left ends now, so
+  // the threads end while the last ones still run instead of after them.
+  // A task handed over later still runs, on the thread that waits for it.
+  void Close() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FClosing = true;
+    }
+    FWork.notify_all();
+  }
+  // Whether Task has run (raising or not).
+  bool Done(const TSaveTask* Task) {
+    std::lock_guard<std::mutex> lock(FMutex);
+    return Task->FDone;
+  }
+  // Waits until one of Tasks (none of them withdrawn) has run, whichever
+  // thread finishes first, so a task held up on its thread does not hold
+  // up the caller. Without threads (or once closed) it waits for the
+  // first of them, running it here if no thread has taken it. Raises
+  // what that one raised only then: a thread's failure comes out of Wait.
+  void WaitAny(const std::vector<TSaveTask*>& Tasks) {
+    if (Tasks.empty()) return;
+    std::unique_lock<std::mutex> lock(FMutex);
+    if (!HasThreads() || FClosing) {
+      lock.unlock();
+      Wait(Tasks.front());
+      return;
+    }
+    auto anyDone = [&Tasks] { return std::any_of(Tasks.begin(), Tasks.end(), [](TSaveTask* t) { return t->FDone; }); };
+    if (anyDone()) return;
+    for (TSaveTask* t : Tasks) t->FAwaited = true;
+    FDone.wait(lock, anyDone);
+  }
 
  private:
   static void Do(TSaveTask& Task) {
@@ -236,8 +272,8 @@ class TPackPool {
       TSaveTask* job = nullptr;
       {
         std::unique_lock<std::mutex> lock(FMutex);
-        FWork.wait(lock, [this] { return FStop || !FTodo.empty(); });
-        if (FStop) return;
+        FWork.wait(lock, [this] { return FStop || FClosing || !FTodo.empty(); });
+        if (FStop || FTodo.empty()) return;
         job = FTodo.front();
         FTodo.pop_front();
       }
@@ -259,6 +295,7 @@ class TPackPool {
   std::condition_variable FWork, FDone;
   std::deque<TSaveTask*> FTodo;
   bool FStop = false;
+  bool FClosing = false;
   std::vector<std::thread> FThreads;  // last: they start once the rest is there
 };
 
@@ -317,7 +354,7 @@ class TImagePacker {
     }
     if (!FPool) FPool = &FPoolOf();
     FPool->Submit(raw);
-    Drain(2 * static_cast<size_t>(FThreads));
+    Settle(2 * static_cast<size_t>(FThreads), 4 * static_cast<size_t>(FThreads));
   }
   // Once the last block was added: hands on what is left and the checksum.
   void Finish() {
@@ -342,6 +379,37 @@ class TImagePacker {
     for (const TPlainPiece& p : Pieces) FTail.insert(FTail.end(), p.Data, p.Data + p.Count);
     if (FTail.size() > DictSize) FTail.erase(FTail.begin(), FTail.end() - DictSize);
   }
+  // Hands on the deflated blocks at the front, then waits until at most
+  // Busy blocks are still to deflate and at most Held are not handed on.
+  // Only blocks still to deflate count against Busy: while the oldest one
+  // is held up on its thread, the threads go on with later ones instead of
+  // running dry. Held bounds the memory: a block waiting its turn keeps
+  // only its deflated bytes (its plain pieces go as soon as it is done).
+  void Settle(size_t Busy, size_t Held) {
+    std::vector<TSaveTask*> busy;
+    for (;;) {
+      while (!FJobs.empty() && Deflated(*FJobs.front())) Drain(FJobs.size() - 1);
+      if (FJobs.size() > Held) {
+        Drain(Held);
+        continue;
+      }
+      busy.clear();
+      for (const std::unique_ptr<TPackJob>& job : FJobs)
+        if (!Deflated(*job)) busy.push_back(job.get());
+      if (busy.size() <= Busy) return;
+      FPool->WaitAny(busy);
+    }
+  }
+  // Whether Job is deflated; once it is, the bytes it pointed at may be
+  // used again. Asked on the saving thread only, which alone changes
+  // Job's Pieces and Released while it is in flight.
+  bool Deflated(TPackJob& Job) {
+    if (Job.Released) return true;
+    if (&Job != FInline && !FPool->Done(&Job)) return false;
+    Job.Released = true;
+    Job.Pieces.clear();
+    return true;
+  }
   // Hands on the oldest blocks until at most Keep are in flight.
   void Drain(size_t Keep) {
     while (FJobs.size() > Keep) {
@@ -356,6 +424,7 @@ class TImagePacker {
       FAdler = adler32_combine(FAdler, job.Adler, static_cast<z_off_t>(job.Count));
       // Deflated: the bytes it pointed at may be used again.
       job.Pieces.clear();
+      job.Released = false;
       FFree.push_back(std::move(FJobs.front()));
       FJobs.pop_front();
     }
@@ -545,6 +614,7 @@ void TImageWriter::Commit(TStream* Stream) {
         1, [this](const uint8_t* d, size_t n) { Emit(d, n); }, [this]() -> TPackPool& { return Pool(); });
   FPacker->Add(FBlock, FFill, true);
   FFill = 0;
+  if (FPool) FPool->Close();
   FPacker->Finish();
   FPacker.reset();
   if (FTarget) {

@@ -372,6 +372,36 @@ TEST(ParallelSave, TasksRunOnceAndAGivenUpSaveWaitsForTheRunningOnes) {
   }
 }
 
+// The threads end as soon as the last block is handed over; work handed
+// to them before then, and after, still runs once each, and the image the
+// end of the save deflated while they ended reads back whole.
+TEST(ParallelSave, WorkAroundTheEndOfASaveStillRuns) {
+  TSaveThreadsFor on(3);
+  Bytes plain(3 * PackBlockSize + 5);
+  uint32_t x = 12345;
+  for (uint8_t& b : plain) {
+    x = x * 1103515245 + 12345;
+    b = static_cast<uint8_t>('a' + (x >> 16) % 7);
+  }
+  std::vector<TSaveCountTask> before(12), after(4);
+  TMemoryStream out;
+  {
+    gridstream::TImageWriter w(true);
+    ASSERT_TRUE(w.Threaded());
+    for (TSaveCountTask& t : before) w.Submit(t);
+    w.WriteBuffer(plain.data(), static_cast<int64_t>(plain.size()));
+    w.Commit(&out);
+    for (TSaveCountTask& t : after) w.Submit(t);
+    for (TSaveCountTask& t : before) EXPECT_NO_THROW(w.Wait(t));
+    for (TSaveCountTask& t : after) EXPECT_NO_THROW(w.Wait(t));
+  }
+  for (const TSaveCountTask& t : before) EXPECT_EQ(t.Runs.load(), 1);
+  for (const TSaveCountTask& t : after) EXPECT_EQ(t.Runs.load(), 1);
+  const Bytes file(out.Memory(), out.Memory() + out.GetSize());
+  ASSERT_GT(file.size(), 11u);
+  EXPECT_EQ(Inflate(Bytes(file.begin() + 4, file.end() - 7), plain.size()), plain);
+}
+
 // A save through a file, on four threads, is read by Python's zlib: the
 // length in front, one zlib stream of exactly that many bytes (the plain
 // image), and the trailer right behind it.
