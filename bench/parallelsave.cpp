@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,12 @@ constexpr Integer kCols = 10;
 constexpr int kLevel = 9;  // the level of the grid's compressed stream
 
 double Wall(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+double Median(std::vector<double> V) {
+  if (V.empty()) return 0;
+  std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
+  return V[V.size() / 2];
+}
 
 using bench::ProcessCpuSeconds;
 using bench::ThreadCpuSeconds;
@@ -73,7 +80,7 @@ struct TSheet {
   TKelGrid Grid;
   std::vector<uint8_t> Body;  // the plain image without its trailer
   std::vector<uint8_t> Raw;   // zlib's deflate of Body
-  double DeflateCpu = 0, InflateCpu = 0;
+  double DeflateCpu = 0;
   TSheet() {
     Fill(Grid, 100000);
     TMemoryStream plain;
@@ -86,11 +93,6 @@ struct TSheet {
     if (compress2(Raw.data(), &n, Body.data(), static_cast<uLong>(Body.size()), kLevel) != Z_OK) std::abort();
     DeflateCpu = ThreadCpu() - t0;
     Raw.resize(n);
-    std::vector<uint8_t> back(Body.size());
-    uLongf m = static_cast<uLongf>(back.size());
-    const double t1 = ThreadCpu();
-    if (uncompress(back.data(), &m, Raw.data(), n) != Z_OK || m != Body.size()) std::abort();
-    InflateCpu = ThreadCpu() - t1;
   }
 };
 
@@ -165,7 +167,11 @@ void BM_StreamedOpen(benchmark::State& state) {
   TMemoryStream file;
   s.Grid.SaveToStream(&file, true, true);
   const int threads = gridstream::LoadThreads();
-  double open = 0, openCpu = 0, openOwn = 0, one = 0;
+  // An open takes a fifth of a second, so one of each is at the mercy of the
+  // machine: each iteration opens on several threads, on one, and inflates
+  // the body with zlib, in turn, and the medians are compared.
+  std::vector<double> open, openCpu, openOwn, one, inflate;
+  std::vector<uint8_t> back(s.Body.size());
   auto opened = [&](TKelGrid& g) {
     if (g.GetRows() != 100000 || g.Cells(99999, 0)->GetText() != s.Grid.Cells(99999, 0)->GetText())
       state.SkipWithError("the sheet did not come back");
@@ -177,46 +183,50 @@ void BM_StreamedOpen(benchmark::State& state) {
       const auto t0 = Clock::now();
       const double p0 = ProcessCpu(), m0 = ThreadCpu();
       target.LoadFromStream(&file);
-      openOwn += ThreadCpu() - m0;
-      openCpu += ProcessCpu() - p0;
-      open += Wall(t0, Clock::now());
+      openOwn.push_back(ThreadCpu() - m0);
+      openCpu.push_back(ProcessCpu() - p0);
+      open.push_back(Wall(t0, Clock::now()));
       opened(target);
     }
     // The same open with every part of it on the reading thread. It comes
     // second, so it may find memory the first one gave back: its figure is
     // the work of the open, the threaded one what a user waits for.
-    gridstream::SetLoadThreads(1);
-    file.SetPosition(0);
-    TKelGrid target;
-    const double c0 = ThreadCpu();
-    target.LoadFromStream(&file);
-    one += ThreadCpu() - c0;
-    gridstream::SetLoadThreads(0);
-    opened(target);
+    {
+      gridstream::SetLoadThreads(1);
+      file.SetPosition(0);
+      TKelGrid target;
+      const double c0 = ThreadCpu();
+      target.LoadFromStream(&file);
+      one.push_back(ThreadCpu() - c0);
+      gridstream::SetLoadThreads(0);
+      opened(target);
+    }
+    uLongf m = static_cast<uLongf>(back.size());
+    const double c1 = ThreadCpu();
+    if (uncompress(back.data(), &m, s.Raw.data(), static_cast<uLong>(s.Raw.size())) != Z_OK || m != s.Body.size())
+      state.SkipWithError("zlib could not inflate the body");
+    inflate.push_back(ThreadCpu() - c1);
   }
-  const double it = static_cast<double>(state.iterations());
-  open /= it;
-  openCpu /= it;
-  openOwn /= it;
-  one /= it;
+  const double zlib = Median(inflate), wall = Median(open), single = Median(one);
   // The reading and inflating threads; helpers that make the sheet's
   // memory ready come on top.
   state.counters["threads"] = threads;
-  state.counters["zlib_inflate_1t_cpu_s"] = s.InflateCpu;
-  state.counters["grid_open_1t_cpu_s"] = one;
-  state.counters["open_1t_vs_inflate"] = one / s.InflateCpu;
-  state.counters["grid_open_wall_s"] = open;
-  state.counters["open_vs_inflate"] = open / s.InflateCpu;  // goal: at most 1.3
-  state.counters["grid_open_cpu_s"] = openCpu;
+  state.counters["zlib_inflate_1t_cpu_s"] = zlib;
+  state.counters["grid_open_1t_cpu_s"] = single;
+  state.counters["open_1t_vs_inflate"] = single / zlib;
+  state.counters["grid_open_wall_s"] = wall;
+  state.counters["open_vs_inflate"] = wall / zlib;  // goal: at most 1.3
+  state.counters["grid_open_cpu_s"] = Median(openCpu);
   // The reading thread's own share: below the inflate, the open waits on
   // the inflating thread alone.
-  state.counters["grid_open_reading_thread_cpu_s"] = openOwn;
+  state.counters["grid_open_reading_thread_cpu_s"] = Median(openOwn);
   std::printf(
-      "\nzlib inflate, 1 thread: %.3f s CPU\ngrid open,    1 thread: %.3f s CPU  = %.2fx (opened second)\n"
+      "\nmedians of %zu opens each:\nzlib inflate, 1 thread: %.3f s CPU\n"
+      "grid open,    1 thread: %.3f s CPU  = %.2fx (opened second)\n"
       "grid open,  %2d threads: %.3f s wall = %.2fx (goal <= 1.3); %.3f s CPU, %.3f s CPU on the reading thread\n",
-      s.InflateCpu, one, one / s.InflateCpu, threads, open, open / s.InflateCpu, openCpu, openOwn);
+      open.size(), zlib, single, single / zlib, threads, wall, wall / zlib, Median(openCpu), Median(openOwn));
 }
-BENCHMARK(BM_StreamedOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StreamedOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A sheet of more than 1 GiB of image saved on every core and opened again.
 void BM_HugeRoundTrip(benchmark::State& state) {
