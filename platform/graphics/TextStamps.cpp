@@ -63,6 +63,7 @@ struct TStamp {
 // Enough for several full windows of distinct texts; when it is full it is
 // emptied and fills again with what is drawn next.
 constexpr size_t kMaxBytes = size_t{24} << 20, kMaxStamps = 32768;
+constexpr int64_t kMaxStampPixels = int64_t{1} << 18;
 
 struct TStamps {
   std::unordered_map<TStampKey, TStamp, TStampHash> Map;
@@ -110,6 +111,10 @@ TStamp Make(const TStampKey& Key, const TStampLook& Look) {
   if (!TableAdvance(*Look.Font, Key.Text, advance)) advance = QFontMetricsF(*Look.Font).horizontalAdvance(Key.Text);
   if (!(advance >= 0 && advance < 4096) || Look.Height > 1024) return stamp;
   const int w = static_cast<int>(std::ceil(advance)) + 2 * margin, h = Look.Height + 2 * margin;
+  // A cell's line needs a few thousand pixels; a poster-sized one (a
+  // metafile may ask for any size) would cost more to make and scan than
+  // drawing it ever does.
+  if (int64_t{w} * h > kMaxStampPixels) return stamp;
   const QRgb probeFill = Probe(Look.Pen.rgb()) | 0xFF000000u;
   QImage image(w, 2 * h, Key.Format);
   if (image.isNull()) return stamp;

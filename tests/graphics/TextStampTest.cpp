@@ -163,6 +163,22 @@ TEST(TextStamp, LinesDrawnOnceAreNotKept) {
   EXPECT_EQ(TextStampsUsed(), was + 1);
 }
 
+// A poster-sized line (a metafile may ask for any font size) is drawn
+// each time instead of kept: making and scanning its box would cost more
+// than drawing it.
+TEST(TextStamp, PosterSizedLinesAreDrawnNotKept) {
+  ForgetTextStamps();
+  TStampCase c = kStampCases[0];
+  c.Height = 900;
+  c.Text = u"Poster line";
+  SetTextStampsEnabled(false);
+  const QImage drawn = DrawStampCase(c, 20);
+  SetTextStampsEnabled(true);
+  const uint64_t before = TextStampsUsed();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawStampCase(c, 20), drawn) << "drawing " << i;
+  EXPECT_EQ(TextStampsUsed(), before);
+}
+
 // Lines at the image's edges, partly or wholly off it (as the last row of a
 // window cut by its bottom edge): what is seen matches drawn glyphs, and a
 // line none of which can be seen is passed over once remembered.
