@@ -16,15 +16,8 @@
 #include <sys/mman.h>
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KELBOX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELBOX_ASAN 1
-#endif
-#endif
-
 #include "grid/data/GridImportBook.h"
+#include "platform/rtl/Sanitizers.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::gridimport {

@@ -12,16 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/Sanitizers.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KELBOX_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KELBOX_ASAN 1
-#endif
 #endif
 
 #if defined(KELBOX_ASAN)
