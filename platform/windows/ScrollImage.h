@@ -42,7 +42,13 @@ class TImageStore {
   qsizetype FBytes = 0;
   int FHeight = 0;
   qsizetype FBpl = 0;
-  std::vector<uint32_t> FKept;  // the pixels put back after a move, kept for the next move
+  // A run of pixels that stays where it is on a move: its place in the
+  // image and its length, in bytes.
+  struct TRun {
+    qsizetype At;
+    size_t Bytes;
+  };
+  std::vector<TRun> FRuns;  // the runs of one move, kept for the next
 };
 
 // Moves the pixels of Dest translated by (-Dx, -Dy) to Dest, inside Image;

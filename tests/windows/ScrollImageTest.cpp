@@ -46,20 +46,20 @@ struct TMove {
 };
 
 // Many moves one way run out of spare rows and move the image to the
-// block's other end; moves of the whole area less a margin at the top (a
-// frozen band) and sideways too.
+// block's other end; moves of the whole area, of the area less a margin at
+// the top (a frozen band), and of one inset on every side (pixels that stay
+// on both sides of the moved ones in a row), and sideways too.
 TEST(ScrollImage, MovesInTheBlockLandEveryPixelWhereAnInPlaceMoveDoes) {
-  const int W = 64, H = 96;
+  const int W = 128, H = 96;
   const TMove moves[] = {{0, -5, 20}, {0, 7, 20}, {0, -1, 3}, {-9, 0, 6}, {4, 0, 9}, {3, -2, 12}, {-2, 6, 8}};
-  for (const int margin : {0, 4}) {
+  for (const QRect& area : {QRect(0, 0, W, H), QRect(0, 4, W, H - 4), QRect(3, 2, W - 7, H - 5)}) {
     QImage image = Pattern(W, H);
     std::shared_ptr<TImageStore> store;
     int step = 0;
     for (const TMove& m : moves)
       for (int i = 0; i < m.Times; ++i, ++step) {
-        SCOPED_TRACE(testing::Message() << "margin " << margin << ", step " << step << " (" << m.Dx << ", " << m.Dy
-                                        << ")");
-        const QRect area(0, margin, W, H - margin);
+        SCOPED_TRACE(testing::Message() << "area at (" << area.x() << ", " << area.y() << "), step " << step << " ("
+                                        << m.Dx << ", " << m.Dy << ")");
         const QRect dest = area.translated(m.Dx, m.Dy).intersected(area);
         const QImage expected = Moved(image, dest, m.Dx, m.Dy);
         ASSERT_TRUE(MoveInStore(store, image, dest, m.Dx, m.Dy));
