@@ -45,11 +45,15 @@ Boolean MayTakeFocus(TCustomKelGrid& g) {
 // instead of painting the area again: only the uncovered strip and, where
 // frozen rows (columns) meet the scrolled ones, a few pixels along the
 // area's leading edge are invalidated. Answers false where the whole
-// area has to be painted: a move as large as the area, or outlines drawn
-// over the cells that do not move with them.
+// area has to be painted: a move as large as the area, or outlines and a
+// background picture drawn over or under the cells that do not move with
+// them.
 Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
   if (D == 0) return true;
   if (!FSelectionFocusRectIsEmpty || !FSelectionHotRectIsEmpty || FShowPagesLine) return false;
+  // A background picture fixed to the window stays put under the moving
+  // cells: moved pixels would carry it along.
+  if (FGridType != gtInvoice && FLockBackGround && BackGroundGraphic() != nullptr) return false;
   const Integer w = GetClientWidth(), h = GetClientHeight();
   const Boolean page = FGridType == gtInvoice;
   const Integer edge = page ? 0 : Vertical ? GetTSpace() : GetLSpace();

@@ -2,9 +2,11 @@
 // to paint: line by line, down and up, through sheets whose rows and
 // columns carry frames where they meet the frozen edge and the uncovered
 // strip, the picture is the one a full repaint gives.
+#include <QImage>
 #include <sstream>
 #include <string>
 
+#include "platform/graphics/Picture.h"
 #include "tests/cellmodel/ScrollSheet.h"
 
 namespace kelbox {
@@ -84,6 +86,37 @@ TEST(ScrollSeam, LineScrollsShowWhatAFullRepaintShows) {
               << "type " << static_cast<int>(type) << (frozen ? ", frozen" : "") << (sheet.Merged ? ", merged" : "")
               << ", step " << n << " (vpos " << s.VPos() << ", hpos " << s.HPos() << "):" << where;
         }
+    }
+}
+
+// A background picture fixed to the window stays where it is while the
+// cells scroll over it; one that scrolls with the sheet moves with them.
+TEST(ScrollSeam, LineScrollsOverABackgroundPictureShowWhatAFullRepaintShows) {
+  QImage pattern(37, 29, QImage::Format_RGB32);
+  for (int y = 0; y < pattern.height(); ++y)
+    for (int x = 0; x < pattern.width(); ++x) pattern.setPixel(x, y, qRgb(x * 6, y * 8, 150));
+  TBitmap bitmap;
+  bitmap.SetImage(pattern);
+  TPicture picture;
+  picture.SetGraphic(&bitmap);
+  for (TGridType type : {gtExcel, gtInvoice})
+    for (Boolean locked : {true, false}) {
+      ScrollSheet s(type, 60, 20, 330, 250);
+      s.G->SetBackGround(&picture);
+      s.G->SetTileBackGround(true);
+      s.G->SetLockBackGround(locked);
+      s.G->UpdateScrollRange();
+      InvalidateRect(s.Handle(), nullptr, 0);
+      s.Painted();
+      for (int n = 0; n < 8; ++n) {
+        if (n % 4 == 3) s.H(SB_LINEDOWN);
+        else s.V(n < 6 ? SB_LINEDOWN : SB_LINEUP);
+        const QImage scrolled = s.Painted();
+        InvalidateRect(s.Handle(), nullptr, 0);
+        std::string where;
+        EXPECT_EQ(Differ(scrolled, s.Painted(), where), 0)
+            << "type " << static_cast<int>(type) << (locked ? ", locked" : "") << ", step " << n << ":" << where;
+      }
     }
 }
 
