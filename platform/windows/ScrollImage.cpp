@@ -55,7 +55,8 @@ bool TImageStore::Holds(const QImage& Image) const {
   return at >= begin && at - begin <= static_cast<uintptr_t>(Spare());
 }
 
-bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect& Dest, int Dx, int Dy) {
+bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect& Dest, int Dx, int Dy,
+                 const QRegion& Repainted) {
   if (Image.isNull() || Image.depth() != 32 || Dest.isEmpty()) return false;
   const int height = Image.height();
   const qsizetype bpl = Image.bytesPerLine();
@@ -63,7 +64,7 @@ bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect
   // The pixels that stay are read and written once each, besides the
   // occasional move of the whole image: worth it only where they are few
   // beside those that move.
-  const QRegion kept = QRegion(Image.rect()).subtracted(QRegion(Dest));
+  const QRegion kept = QRegion(Image.rect()).subtracted(QRegion(Dest)).subtracted(Repainted);
   qsizetype keptPixels = 0;
   for (const QRect& r : kept) keptPixels += static_cast<qsizetype>(r.width()) * r.height();
   if (keptPixels * 4 > static_cast<qsizetype>(Dest.width()) * Dest.height()) return false;
