@@ -248,7 +248,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
     if (bandsDecide && !ErrorRowCol(row, FView.LeftTop().Col)) {
       const TRect cell = GetCellRect(row, FView.LeftTop().Col);
       const TRect band{0, cell.Top, clientW, cell.Bottom};
-      if (!RectVisible(dc, &band)) continue;
+      if (Intersect(band, dirty).IsEmpty() || !RectVisible(dc, &band)) continue;
     }
     for (Integer col = FView.LeftTop().Col; col <= FView.RightBottom().Col; ++col)
       if (cellStep(row, col, FView.LeftTop().Col, FView.RightBottom().Col, FView.LeftTop().Row,
