@@ -172,12 +172,12 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
       if (Row > cell->GetMergeRow() && Row - 1 >= R1 && Row - 1 <= R2) return false;
     }
     if (ownCanvas) {
-      const TRect r = cell ? cell->GetRect() : GetCellRect(Row, Col);
-      if (Intersect(r, dirty).IsEmpty()) return false;
+      // A cell scrolled away counts by the lines it draws along its edges,
+      // for the box of what is dirty as much as for the region itself.
+      const TRect reached = paint::Inflate(cell ? cell->GetRect() : GetCellRect(Row, Col), reach);
+      if (Intersect(reached, dirty).IsEmpty()) return false;
       // The update region itself decides: after a scroll it is a strip and
-      // a seam whose bounding box is nearly the whole window. A cell scrolled
-      // away counts by the lines it draws along its edges.
-      const TRect reached = paint::Inflate(r, reach);
+      // a seam whose bounding box is nearly the whole window.
       if (dc && !RectVisible(dc, &reached)) return false;
     }
     Canvas->GetBrush()->SetStyle(bsSolid);
@@ -248,7 +248,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
     if (bandsDecide && !ErrorRowCol(row, FView.LeftTop().Col)) {
       const TRect cell = GetCellRect(row, FView.LeftTop().Col);
       const TRect band{0, cell.Top, clientW, cell.Bottom};
-      if (!RectVisible(dc, &band)) continue;
+      if (Intersect(band, dirty).IsEmpty() || !RectVisible(dc, &band)) continue;
     }
     for (Integer col = FView.LeftTop().Col; col <= FView.RightBottom().Col; ++col)
       if (cellStep(row, col, FView.LeftTop().Col, FView.RightBottom().Col, FView.LeftTop().Row,

@@ -42,14 +42,18 @@ Boolean MayTakeFocus(TCustomKelGrid& g) {
 // ---- the scroll messages
 
 // Moves the pixels of the scrolling area by the scroll (D along the axis)
-// instead of painting the area again: only the uncovered strip and a few
-// pixels along the area's leading edge, where lines of the frozen part and
-// of the scrolled rows meet, are invalidated. Answers false where the whole
-// area has to be painted: a move as large as the area, or outlines drawn
-// over the cells that do not move with them.
+// instead of painting the area again: only the uncovered strip and, where
+// frozen rows (columns) meet the scrolled ones, a few pixels along the
+// area's leading edge are invalidated. Answers false where the whole
+// area has to be painted: a move as large as the area, or outlines and a
+// background picture drawn over or under the cells that do not move with
+// them.
 Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
   if (D == 0) return true;
   if (!FSelectionFocusRectIsEmpty || !FSelectionHotRectIsEmpty || FShowPagesLine) return false;
+  // A background picture fixed to the window stays put under the moving
+  // cells: moved pixels would carry it along.
+  if (FGridType != gtInvoice && FLockBackGround && BackGroundGraphic() != nullptr) return false;
   const Integer w = GetClientWidth(), h = GetClientHeight();
   const Boolean page = FGridType == gtInvoice;
   const Integer edge = page ? 0 : Vertical ? GetTSpace() : GetLSpace();
@@ -66,9 +70,15 @@ Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
                            : (Vertical ? TRect{0, edge + D, w, edge + D + 2} : TRect{edge + D, 0, edge + D + 2, h});
   ::kelbox::InvalidateRect(GetHandle(), &near, false);
   // Lines along the leading edge, up to three pixels wide, reach a pixel to
-  // either side; the line before the edge belongs to the frozen part.
-  const TRect seam = Vertical ? TRect{0, edge - 1, w, edge + 3} : TRect{edge - 1, 0, edge + 3, h};
-  ::kelbox::InvalidateRect(GetHandle(), &seam, false);
+  // either side; the line before the edge belongs to the frozen part. Where
+  // nothing is frozen along the scroll, nothing that stays put draws there:
+  // the moved pixels were painted with every cell around them, the row
+  // (column) now scrolled away under the edge among them, exactly as a
+  // repaint at the new position paints them, so they need no repaint.
+  if (Vertical ? CheckFixRowCount() : CheckFixColCount()) {
+    const TRect seam = Vertical ? TRect{0, edge - 1, w, edge + 3} : TRect{edge - 1, 0, edge + 3, h};
+    ::kelbox::InvalidateRect(GetHandle(), &seam, false);
+  }
   return true;
 }
 

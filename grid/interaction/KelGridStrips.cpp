@@ -94,13 +94,16 @@ Boolean TCustomKelGrid::ScrollStrip(Integer Which, Integer D) {
   ScrollWindowEx(h, vertical ? 0 : D, vertical ? D : 0, &area, &area, nullptr, nullptr, SW_INVALIDATE);
   // As for the sheet: the titles that were at the far edge were painted
   // without the ones beyond, and the lines at the frozen edge reach a pixel
-  // to either side.
+  // to either side (where something is frozen along the scroll; elsewhere
+  // the moved titles show there what a repaint would).
   if (D < 0) {
     const TRect near = vertical ? TRect{0, s.cy + D - 2, s.cx, s.cy + D} : TRect{s.cx + D - 2, 0, s.cx + D, s.cy};
     ::kelbox::InvalidateRect(h, &near, false);
   }
-  const TRect seam = vertical ? TRect{0, e - 1, s.cx, e + 3} : TRect{e - 1, 0, e + 3, s.cy};
-  ::kelbox::InvalidateRect(h, &seam, false);
+  if (vertical ? CheckFixRowCount() : CheckFixColCount()) {
+    const TRect seam = vertical ? TRect{0, e - 1, s.cx, e + 3} : TRect{e - 1, 0, e + 3, s.cy};
+    ::kelbox::InvalidateRect(h, &seam, false);
+  }
   return true;
 }
 

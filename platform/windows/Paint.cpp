@@ -455,11 +455,16 @@ int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRe
   QRect area = clipRect ? s.intersected(ToQRect(*clipRect)) : s;
   QRect dest = s.translated(dx, dy).intersected(area);
 
+  const QRegion uncovered = QRegion(area).subtracted(QRegion(dest));
   if (!dest.isEmpty() && (dx != 0 || dy != 0)) {
     gdi::ReleaseImage(&w->Image);
-    if (!wnd::MoveInStore(w->Store, w->Image, dest, dx, dy)) wnd::MoveInPlace(w->Image, dest, dx, dy);
+    // What the move uncovers is invalidated and painted again: its old
+    // pixels, no more right there than whatever the block holds, need not
+    // be kept.
+    const bool repainted = (flags & SW_INVALIDATE) != 0 && w->Redraw;
+    if (!wnd::MoveInStore(w->Store, w->Image, dest, dx, dy, repainted ? uncovered : QRegion()))
+      wnd::MoveInPlace(w->Image, dest, dx, dy);
   }
-  QRegion uncovered = QRegion(area).subtracted(QRegion(dest));
   // Pending invalid parts travel with the pixels they belong to.
   QRegion moved = w->Update.intersected(QRegion(s)).translated(dx, dy).intersected(QRegion(dest));
   w->Update = w->Update.subtracted(QRegion(dest)).united(moved);

@@ -55,7 +55,8 @@ bool TImageStore::Holds(const QImage& Image) const {
   return at >= begin && at - begin <= static_cast<uintptr_t>(Spare());
 }
 
-bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect& Dest, int Dx, int Dy) {
+bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect& Dest, int Dx, int Dy,
+                 const QRegion& Repainted) {
   if (Image.isNull() || Image.depth() != 32 || Dest.isEmpty()) return false;
   const int height = Image.height();
   const qsizetype bpl = Image.bytesPerLine();
@@ -63,7 +64,7 @@ bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect
   // The pixels that stay are read and written once each, besides the
   // occasional move of the whole image: worth it only where they are few
   // beside those that move.
-  const QRegion kept = QRegion(Image.rect()).subtracted(QRegion(Dest));
+  const QRegion kept = QRegion(Image.rect()).subtracted(QRegion(Dest)).subtracted(Repainted);
   qsizetype keptPixels = 0;
   for (const QRect& r : kept) keptPixels += static_cast<qsizetype>(r.width()) * r.height();
   if (keptPixels * 4 > static_cast<qsizetype>(Dest.width()) * Dest.height()) return false;
@@ -96,26 +97,30 @@ bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect
   }
   uchar* const old = store.FBits + from;
   uchar* const now = old + shift;
-  store.FKept.resize(static_cast<size_t>(keptPixels));
-  uint32_t* kept32 = store.FKept.data();
-  ForEachRow(kept, [&](int X, int Y, int N) {
-    std::memcpy(kept32, old + Y * bpl + X * 4, static_cast<size_t>(N) * 4);
-    kept32 += N;
-  });
   QImage moved = ImageAt(Store, now, Image);
+  // Not for an image made with the same measures a moment ago; should it
+  // happen, the image stays as it was (at the block's other end if it was
+  // moved there).
   if (moved.isNull()) {
-    // Not for an image made with the same measures a moment ago; should it
-    // happen, the image stays as it was (at the block's other end if it
-    // was moved there).
     if (old != Image.constBits()) Image = ImageAt(Store, old, Image);
     return false;
   }
-  Image = moved;
-  kept32 = store.FKept.data();
+  // Each kept run goes straight from where the image held it to where the
+  // image now holds it, Shift bytes on. The runs are taken in the order of
+  // their places in the block, from the end the move goes towards: a run
+  // then lands only on bytes already read, or on its own, which memmove
+  // allows.
+  std::vector<TImageStore::TRun>& runs = store.FRuns;
+  runs.clear();
   ForEachRow(kept, [&](int X, int Y, int N) {
-    std::memcpy(now + Y * bpl + X * 4, kept32, static_cast<size_t>(N) * 4);
-    kept32 += N;
+    runs.push_back({static_cast<qsizetype>(Y) * bpl + static_cast<qsizetype>(X) * 4, static_cast<size_t>(N) * 4});
   });
+  std::sort(runs.begin(), runs.end(),
+            [](const TImageStore::TRun& A, const TImageStore::TRun& B) { return A.At < B.At; });
+  auto put = [&](const TImageStore::TRun& R) { std::memmove(now + R.At, old + R.At, R.Bytes); };
+  if (shift > 0) std::for_each(runs.rbegin(), runs.rend(), put);
+  else std::for_each(runs.begin(), runs.end(), put);
+  Image = moved;
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,20 +38,29 @@ class TImageStore {
   qsizetype Spare() const { return FBytes - static_cast<qsizetype>(FHeight) * FBpl; }
 
  private:
-  friend bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect& Dest, int Dx, int Dy);
+  friend bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect& Dest, int Dx, int Dy,
+                          const QRegion& Repainted);
   uchar* FBits = nullptr;
   qsizetype FBytes = 0;
   int FHeight = 0;
   qsizetype FBpl = 0;
-  std::vector<uint32_t> FKept;  // the pixels put back after a move, kept for the next move
+  // A run of pixels that stays where it is on a move: its place in the
+  // image and its length, in bytes.
+  struct TRun {
+    qsizetype At;
+    size_t Bytes;
+  };
+  std::vector<TRun> FRuns;  // the runs of one move, kept for the next
 };
 
 // Moves the pixels of Dest translated by (-Dx, -Dy) to Dest, inside Image;
-// every pixel outside Dest keeps its value. Dest lies inside the image and
-// so does its source. Uses (and makes, or replaces in Store) a block with
-// spare rows where that is cheaper than moving the pixels of Dest; answers
-// false, having changed nothing, where it is not.
-bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect& Dest, int Dx, int Dy);
+// every pixel outside Dest keeps its value, but for those of Repainted,
+// which are about to be painted again and are left as they come. Dest lies
+// inside the image and so does its source. Uses (and makes, or replaces in
+// Store) a block with spare rows where that is cheaper than moving the
+// pixels of Dest; answers false, having changed nothing, where it is not.
+bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect& Dest, int Dx, int Dy,
+                 const QRegion& Repainted = QRegion());
 
 // Moves the pixels as above, in place (memmove of scan lines).
 void MoveInPlace(QImage& Image, const QRect& Dest, int Dx, int Dy);

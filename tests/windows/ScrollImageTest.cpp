@@ -2,6 +2,7 @@
 // every pixel lands where an in-place move puts it, through many moves one
 // way and back, and a copy of the image someone keeps never changes.
 #include <QImage>
+#include <QRegion>
 
 #include "platform/windows/ScrollImage.h"
 #include "platform/windows/WindowObject.h"
@@ -33,11 +34,12 @@ QImage Moved(const QImage& Before, const QRect& Dest, int Dx, int Dy) {
   return after;
 }
 
-int Differ(const QImage& A, const QImage& B) {
+// The pixels that differ, those of Ignored aside.
+int Differ(const QImage& A, const QImage& B, const QRegion& Ignored = QRegion()) {
   int n = 0;
   for (int y = 0; y < A.height(); ++y)
     for (int x = 0; x < A.width(); ++x)
-      if ((A.pixel(x, y) & 0xFFFFFF) != (B.pixel(x, y) & 0xFFFFFF)) ++n;
+      if ((A.pixel(x, y) & 0xFFFFFF) != (B.pixel(x, y) & 0xFFFFFF) && !Ignored.contains(QPoint(x, y))) ++n;
   return n;
 }
 
@@ -46,28 +48,34 @@ struct TMove {
 };
 
 // Many moves one way run out of spare rows and move the image to the
-// block's other end; moves of the whole area less a margin at the top (a
-// frozen band) and sideways too.
+// block's other end; moves of the whole area, of the area less a margin at
+// the top (a frozen band), and of one inset on every side (pixels that stay
+// on both sides of the moved ones in a row), and sideways too. Where the
+// part a move uncovers is to be painted again, only its pixels may differ.
 TEST(ScrollImage, MovesInTheBlockLandEveryPixelWhereAnInPlaceMoveDoes) {
-  const int W = 64, H = 96;
+  const int W = 128, H = 96;
   const TMove moves[] = {{0, -5, 20}, {0, 7, 20}, {0, -1, 3}, {-9, 0, 6}, {4, 0, 9}, {3, -2, 12}, {-2, 6, 8}};
-  for (const int margin : {0, 4}) {
-    QImage image = Pattern(W, H);
-    std::shared_ptr<TImageStore> store;
-    int step = 0;
-    for (const TMove& m : moves)
-      for (int i = 0; i < m.Times; ++i, ++step) {
-        SCOPED_TRACE(testing::Message() << "margin " << margin << ", step " << step << " (" << m.Dx << ", " << m.Dy
-                                        << ")");
-        const QRect area(0, margin, W, H - margin);
-        const QRect dest = area.translated(m.Dx, m.Dy).intersected(area);
-        const QImage expected = Moved(image, dest, m.Dx, m.Dy);
-        ASSERT_TRUE(MoveInStore(store, image, dest, m.Dx, m.Dy));
-        ASSERT_EQ(Differ(image, expected), 0);
-        // Drawing on the moved image lands in it.
-        image.setPixel(step % W, (step * 5) % H, qRgb(1, 2, step & 0xFF));
-      }
-  }
+  for (const bool repainted : {false, true})
+    for (const QRect& area : {QRect(0, 0, W, H), QRect(0, 4, W, H - 4), QRect(3, 2, W - 7, H - 5)}) {
+      QImage image = Pattern(W, H);
+      std::shared_ptr<TImageStore> store;
+      int step = 0;
+      for (const TMove& m : moves)
+        for (int i = 0; i < m.Times; ++i, ++step) {
+          SCOPED_TRACE(testing::Message() << (repainted ? "repainted, " : "") << "area at (" << area.x() << ", "
+                                          << area.y() << "), step " << step << " (" << m.Dx << ", " << m.Dy << ")");
+          const QRect dest = area.translated(m.Dx, m.Dy).intersected(area);
+          const QRegion uncovered = repainted ? QRegion(area).subtracted(QRegion(dest)) : QRegion();
+          QImage expected = Moved(image, dest, m.Dx, m.Dy);
+          ASSERT_TRUE(MoveInStore(store, image, dest, m.Dx, m.Dy, uncovered));
+          ASSERT_EQ(Differ(image, expected, uncovered), 0);
+          // The part painted again, then drawing anywhere, lands in the image.
+          for (const QRect& r : uncovered)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+              for (int x = r.left(); x <= r.right(); ++x) image.setPixel(x, y, expected.pixel(x, y));
+          image.setPixel(step % W, (step * 5) % H, qRgb(1, 2, step & 0xFF));
+        }
+    }
 }
 
 // A copy of the image that a caller keeps shares its pixels: the image is
