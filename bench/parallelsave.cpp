@@ -104,8 +104,8 @@ void BM_ParallelSave(benchmark::State& state) {
   // A save on every core takes about a second, so one of them is at the
   // mercy of the machine: each round saves on one thread, on every core and
   // deflates the plain image with zlib, in turn, and the medians are
-  // compared. The first save on every core is printed beside them: it is
-  // what the first save of a session waits for.
+  // compared. The first save on every core is printed beside them: it
+  // finds less of its memory ready than later ones (more page faults).
   std::vector<double> one, many, manyCpu, manyOwn, oneFaults, manyFaults, deflate;
   std::vector<uint8_t> fileOne, fileMany;
   std::vector<uint8_t> raw(compressBound(static_cast<uLong>(s.Body.size())));
@@ -168,6 +168,9 @@ void BM_ParallelSave(benchmark::State& state) {
       static_cast<double>(s.Raw.size()) / 1e6, many.size(), zlib, single, single / zlib, threads, wall, wall / zlib,
       cells / wall / 1e6, Median(manyCpu), Median(manyCpu) / wall, Median(manyOwn), threads, first, cells / first / 1e6,
       Median(oneFaults), Median(manyFaults), threads);
+  std::printf("saves on %d threads, in turn:", threads);
+  for (size_t i = 0; i < many.size(); ++i) std::printf(" %.3f s (%.0f page faults)", many[i], manyFaults[i]);
+  std::printf("\n");
 }
 BENCHMARK(BM_ParallelSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 
