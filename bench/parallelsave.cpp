@@ -80,7 +80,6 @@ struct TSheet {
   TKelGrid Grid;
   std::vector<uint8_t> Body;  // the plain image without its trailer
   std::vector<uint8_t> Raw;   // zlib's deflate of Body
-  double DeflateCpu = 0;
   TSheet() {
     Fill(Grid, 100000);
     TMemoryStream plain;
@@ -89,9 +88,7 @@ struct TSheet {
     Body.resize(Body.size() - 7);
     Raw.resize(compressBound(static_cast<uLong>(Body.size())));
     uLongf n = static_cast<uLongf>(Raw.size());
-    const double t0 = ThreadCpu();
     if (compress2(Raw.data(), &n, Body.data(), static_cast<uLong>(Body.size()), kLevel) != Z_OK) std::abort();
-    DeflateCpu = ThreadCpu() - t0;
     Raw.resize(n);
   }
 };
@@ -104,63 +101,78 @@ TSheet& Sheet() {
 void BM_ParallelSave(benchmark::State& state) {
   TSheet& s = Sheet();
   const int threads = gridstream::SaveThreads();
-  double one = 0, many = 0, manyCpu = 0, manyOwn = 0, oneFaults = 0, manyFaults = 0;
+  // A save on every core takes about a second, so one of them is at the
+  // mercy of the machine: each round saves on one thread, on every core and
+  // deflates the plain image with zlib, in turn, and the medians are
+  // compared. The first save on every core is printed beside them: it
+  // finds less of its memory ready than later ones (more page faults).
+  std::vector<double> one, many, manyCpu, manyOwn, oneFaults, manyFaults, deflate;
   std::vector<uint8_t> fileOne, fileMany;
+  std::vector<uint8_t> raw(compressBound(static_cast<uLong>(s.Body.size())));
+  bool same = true;
   for (auto _ : state) {
     gridstream::SetSaveThreads(1);
     TMemoryStream a;
     const double c0 = ThreadCpu(), f0 = PageFaults();
     s.Grid.SaveToStream(&a, true, true);
-    one += ThreadCpu() - c0;
-    oneFaults += PageFaults() - f0;
+    one.push_back(ThreadCpu() - c0);
+    oneFaults.push_back(PageFaults() - f0);
     gridstream::SetSaveThreads(0);
     TMemoryStream b;
     const auto t0 = Clock::now();
     const double p0 = ProcessCpu(), m0 = ThreadCpu(), f1 = PageFaults();
     s.Grid.SaveToStream(&b, true, true);
-    manyOwn += ThreadCpu() - m0;
-    manyFaults += PageFaults() - f1;
-    manyCpu += ProcessCpu() - p0;
-    many += Wall(t0, Clock::now());
+    manyOwn.push_back(ThreadCpu() - m0);
+    manyFaults.push_back(PageFaults() - f1);
+    manyCpu.push_back(ProcessCpu() - p0);
+    many.push_back(Wall(t0, Clock::now()));
+    uLongf n = static_cast<uLongf>(raw.size());
+    const double c1 = ThreadCpu();
+    if (compress2(raw.data(), &n, s.Body.data(), static_cast<uLong>(s.Body.size()), kLevel) != Z_OK ||
+        n != s.Raw.size())
+      state.SkipWithError("zlib could not deflate the body");
+    deflate.push_back(ThreadCpu() - c1);
     fileOne = Bytes(a);
     fileMany = Bytes(b);
+    same = same && fileOne == fileMany;
   }
-  if (fileOne != fileMany) state.SkipWithError("the file depends on the threads");
-  const double it = static_cast<double>(state.iterations());
-  one /= it;
-  many /= it;
-  manyCpu /= it;
-  manyOwn /= it;
-  oneFaults /= it;
-  manyFaults /= it;
+  if (!same) state.SkipWithError("the file depends on the threads");
+  const double zlib = Median(deflate), single = Median(one), wall = Median(many), first = many.front();
   const double cells = 100000.0 * kCols;
   state.counters["threads"] = threads;
   state.counters["plain_MB"] = static_cast<double>(s.Body.size()) / 1e6;
   state.counters["file_MB"] = static_cast<double>(fileMany.size()) / 1e6;
-  state.counters["zlib_deflate_1t_cpu_s"] = s.DeflateCpu;
-  state.counters["grid_save_1t_cpu_s"] = one;
-  state.counters["grid_save_wall_s"] = many;
-  state.counters["grid_save_cores_busy"] = manyCpu / many;
+  state.counters["zlib_deflate_1t_cpu_s"] = zlib;
+  state.counters["grid_save_1t_cpu_s"] = single;
+  state.counters["grid_save_wall_s"] = wall;
+  state.counters["grid_save_first_wall_s"] = first;
+  state.counters["grid_save_cores_busy"] = Median(manyCpu) / wall;
   // What the saving thread itself spends: the part no other core can take,
   // which bounds the wall time however many cores are free.
-  state.counters["grid_save_saving_thread_cpu_s"] = manyOwn;
-  state.counters["grid_save_1t_page_faults"] = oneFaults;
-  state.counters["grid_save_page_faults"] = manyFaults;
-  state.counters["save_1t_vs_deflate"] = one / s.DeflateCpu;
-  state.counters["save_vs_deflate"] = many / s.DeflateCpu;  // goal: at most 0.25 with 4 cores or more
-  state.counters["cells_per_s"] = cells / many;             // goal: at least 1,000,000
+  state.counters["grid_save_saving_thread_cpu_s"] = Median(manyOwn);
+  state.counters["grid_save_1t_page_faults"] = Median(oneFaults);
+  state.counters["grid_save_page_faults"] = Median(manyFaults);
+  state.counters["save_1t_vs_deflate"] = single / zlib;
+  state.counters["save_vs_deflate"] = wall / zlib;  // goal: at most 0.25 with 4 cores or more
+  state.counters["cells_per_s"] = cells / wall;     // goal: at least 1,000,000
+  state.counters["first_cells_per_s"] = cells / first;
   std::printf(
-      "\nplain image %.1f MB, file %.1f MB (zlib alone %.1f MB)\n"
+      "\nplain image %.1f MB, file %.1f MB (zlib alone %.1f MB)\nmedians of %zu rounds:\n"
       "zlib deflate, 1 thread: %.3f s CPU\n"
       "grid save,    1 thread: %.3f s CPU  = %.2fx\n"
       "grid save, %2d threads: %.3f s wall = %.2fx (goal <= 0.25 with >= 4 cores), %.2f M cells/s (goal >= 1);"
       " %.3f s CPU, %.1f cores busy, %.3f s CPU on the saving thread\n"
+      "first save, %2d threads: %.3f s wall, %.2f M cells/s\n"
       "page faults of a save: %.0f on 1 thread, %.0f on %d threads\n",
       static_cast<double>(s.Body.size()) / 1e6, static_cast<double>(fileMany.size()) / 1e6,
-      static_cast<double>(s.Raw.size()) / 1e6, s.DeflateCpu, one, one / s.DeflateCpu, threads, many,
-      many / s.DeflateCpu, cells / many / 1e6, manyCpu, manyCpu / many, manyOwn, oneFaults, manyFaults, threads);
+      static_cast<double>(s.Raw.size()) / 1e6, many.size(), zlib, single, single / zlib, threads, wall, wall / zlib,
+      cells / wall / 1e6, Median(manyCpu), Median(manyCpu) / wall, Median(manyOwn), threads, first, cells / first / 1e6,
+      Median(oneFaults), Median(manyFaults), threads);
+  std::printf("saves on %d threads, in turn:", threads);
+  for (size_t i = 0; i < many.size(); ++i) std::printf(" %.3f s (%.0f page faults)", many[i], manyFaults[i]);
+  std::printf("\n");
 }
-BENCHMARK(BM_ParallelSave)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ParallelSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StreamedOpen(benchmark::State& state) {
   TSheet& s = Sheet();

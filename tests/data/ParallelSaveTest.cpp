@@ -402,6 +402,40 @@ TEST(ParallelSave, WorkAroundTheEndOfASaveStillRuns) {
   EXPECT_EQ(Inflate(Bytes(file.begin() + 4, file.end() - 7), plain.size()), plain);
 }
 
+// A save that ends without waiting for its work (given up, or its caller
+// done) drops what no thread has taken and waits for what runs, so none of
+// it runs once the save is gone, and the next save, with the same thread
+// count or another, writes what one thread writes.
+TEST(ParallelSave, AnEndedSaveLeavesNoWorkForTheNext) {
+  TKelGrid g;
+  FillBlocks(g, 5);
+  Bytes alone;
+  {
+    TSaveThreadsFor on(1);
+    alone = SaveOf(g, true, true);
+  }
+  for (const int threads : {3, 3, 2}) {
+    TSaveThreadsFor on(threads);
+    auto tasks = std::make_unique<std::vector<TSaveCountTask>>(300);
+    {
+      gridstream::TImageWriter w(true);
+      ASSERT_TRUE(w.Threaded());
+      for (TSaveCountTask& t : *tasks) w.Submit(t);
+    }
+    int ran = 0;
+    for (const TSaveCountTask& t : *tasks) {
+      EXPECT_LE(t.Runs.load(), 1);
+      ran += t.Runs.load();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int later = 0;
+    for (const TSaveCountTask& t : *tasks) later += t.Runs.load();
+    EXPECT_EQ(later, ran) << "work ran after its save had ended";
+    tasks.reset();
+    EXPECT_EQ(SaveOf(g, true, true), alone) << threads;
+  }
+}
+
 // A save through a file, on four threads, is read by Python's zlib: the
 // length in front, one zlib stream of exactly that many bytes (the plain
 // image), and the trailer right behind it.
