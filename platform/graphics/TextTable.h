@@ -9,9 +9,12 @@
 // characters then measures and draws exactly as shaping it would.
 #pragma once
 
+#include <cstdint>
+
 class QFont;
 class QPainter;
 class QPointF;
+class QRawFont;
 class QString;
 
 namespace kelbox::gdi {
@@ -25,5 +28,20 @@ bool TableAdvance(const QFont& Font, const QString& Text, double& Width);
 // one that glyph runs draw on alike (as for DrawRememberedLine); false,
 // having drawn nothing, otherwise.
 bool DrawTableLine(QPainter& Painter, const QFont& Font, const QPointF& Baseline, const QString& Text);
+
+// How many characters a table holds.
+constexpr int kTableChars = 21;
+// A character of a line as its font's table gives it: its place among the
+// table's characters, its glyph and its advance.
+struct TTableGlyph {
+  int Index = 0;
+  uint32_t Glyph = 0;
+  double Advance = 0;
+};
+// Fills Out (one entry per character of Text) and answers the raw font the
+// glyphs are drawn with, when every character of Text is in Font's table
+// (the same conditions as TableAdvance's); nullptr otherwise. The raw font
+// lives until the tables are next emptied.
+const QRawFont* TableGlyphs(const QFont& Font, const QString& Text, TTableGlyph* Out);
 
 }  // namespace kelbox::gdi
