@@ -79,8 +79,7 @@ struct TLookKey {
   QImage::Format Format = QImage::Format_Invalid;
   size_t Hash = 0;
   bool operator==(const TLookKey& O) const {
-    return Hash == O.Hash && Pen == O.Pen && Back == O.Back && Hints == O.Hints && Format == O.Format &&
-           Font == O.Font;
+    return Hash == O.Hash && Pen == O.Pen && Back == O.Back && Hints == O.Hints && Format == O.Format && Font == O.Font;
   }
 };
 
@@ -175,8 +174,7 @@ QRgb Probe(QRgb C) {
 // is left empty for one that leaves nothing (the space).
 bool MakeGlyph(const QRawFont& Raw, const TTableGlyph& Glyph, int Fraction, const TStampLook& Look, QRgb Back,
                QImage::Format Format, TGlyphPixels& Pixels) {
-  if (Look.Height <= 0 || Look.Height > kMaxHeight || !(Glyph.Advance >= 0 && Glyph.Advance < kMaxHeight))
-    return false;
+  if (Look.Height <= 0 || Look.Height > kMaxHeight || !(Glyph.Advance >= 0 && Glyph.Advance < kMaxHeight)) return false;
   // Room round the glyph for overhangs (italics).
   const int margin = std::max(4, Look.Height);
   const int w = static_cast<int>(std::ceil(Glyph.Advance)) + 1 + 2 * margin, h = Look.Height + 2 * margin;
@@ -235,16 +233,15 @@ bool MakeGlyph(const QRawFont& Raw, const TTableGlyph& Glyph, int Fraction, cons
     Pixels.Data[2 * r] = static_cast<uint32_t>(first - left);
     Pixels.Data[2 * r + 1] = static_cast<uint32_t>(last - left);
     std::memcpy(Pixels.Data.data() + 2 * static_cast<size_t>(Pixels.Height) + r * static_cast<size_t>(Pixels.Width),
-                bits + y * bpl + qsizetype{left} * 4,
-                static_cast<size_t>(Pixels.Width) * sizeof(QRgb));
+                bits + y * bpl + qsizetype{left} * 4, static_cast<size_t>(Pixels.Width) * sizeof(QRgb));
   }
   return true;
 }
 
 // Makes the slot's glyph, sharing the pixels of another 64th that left the
 // same.
-void FillSlot(TGlyphStamps& G, TLook& Look, TSlot& Slot, const QRawFont& Raw, const TTableGlyph& Glyph,
-              int Fraction, const TStampLook& LineLook, QRgb Back, QImage::Format Format) {
+void FillSlot(TGlyphStamps& G, TLook& Look, TSlot& Slot, const QRawFont& Raw, const TTableGlyph& Glyph, int Fraction,
+              const TStampLook& LineLook, QRgb Back, QImage::Format Format) {
   auto made = std::make_unique<TGlyphPixels>();
   if (!MakeGlyph(Raw, Glyph, Fraction, LineLook, Back, Format, *made)) {
     Slot.State = TSlotState::Unusable;
@@ -303,8 +300,7 @@ bool DrawGlyphStamps(DC* dc, const TStampLook& Look, const QPoint& Baseline, con
       missing = true;
       continue;
     }
-    if (slot.State == TSlotState::Seen)
-      FillSlot(g, look, slot, *raw, glyphs[i], fraction, Look, Back, format);
+    if (slot.State == TSlotState::Seen) FillSlot(g, look, slot, *raw, glyphs[i], fraction, Look, Back, format);
     if (slot.State == TSlotState::Unusable) missing = true;
     if (missing || slot.Pixels == nullptr) continue;
     const int64_t boxLeft = whole + slot.Pixels->Left;
@@ -317,25 +313,31 @@ bool DrawGlyphStamps(DC* dc, const TStampLook& Look, const QPoint& Baseline, con
     return true;
   }
 
-  // No pixel touched by two glyphs: each glyph's rows start right of where
-  // every earlier glyph's end. The rows run from the highest glyph's top.
+  // No pixel touched by two glyphs. Mostly each glyph's box starts right
+  // of every earlier one's; where boxes overlap, each glyph's rows must
+  // start right of where every earlier glyph's end. The rows run from the
+  // highest glyph's top.
   int top = placed[0].Y, bottom = placed[0].Y, left = placed[0].X, right = placed[0].X;
+  bool apart = true;
   for (const TPlaced& p : placed) {
+    apart = apart && (&p == placed.data() || p.X > right);
     top = std::min(top, p.Y);
     bottom = std::max(bottom, p.Y + p.Stamp->Height - 1);
     left = std::min(left, p.X);
     right = std::max(right, p.X + p.Stamp->Width - 1);
   }
   if (bottom - top + 1 > 4 * kMaxHeight) return false;
-  QVarLengthArray<int, 64> reach(bottom - top + 1);
-  std::fill(reach.begin(), reach.end(), std::numeric_limits<int>::min());
-  for (const TPlaced& p : placed) {
-    for (int r = 0; r < p.Stamp->Height; ++r) {
-      const int first = p.Stamp->First(r), last = p.Stamp->Last(r);
-      if (first > last) continue;
-      int& end = reach[p.Y + r - top];
-      if (p.X + first <= end) return false;
-      end = p.X + last;
+  if (!apart) {
+    QVarLengthArray<int, 64> reach(bottom - top + 1);
+    std::fill(reach.begin(), reach.end(), std::numeric_limits<int>::min());
+    for (const TPlaced& p : placed) {
+      for (int r = 0; r < p.Stamp->Height; ++r) {
+        const int first = p.Stamp->First(r), last = p.Stamp->Last(r);
+        if (first > last) continue;
+        int& end = reach[p.Y + r - top];
+        if (p.X + first <= end) return false;
+        end = p.X + last;
+      }
     }
   }
 
@@ -350,13 +352,19 @@ bool DrawGlyphStamps(DC* dc, const TStampLook& Look, const QPoint& Baseline, con
   const qsizetype bpl = image.bytesPerLine();
   for (const QRect& part : parts)
     for (const TPlaced& p : placed) {
-      const int y0 = std::max(part.top(), p.Y), y1 = std::min(part.bottom(), p.Y + p.Stamp->Height - 1);
-      for (int y = y0; y <= y1; ++y) {
-        const int x0 = std::max(part.left(), p.X + p.Stamp->First(y - p.Y));
-        const int x1 = std::min(part.right(), p.X + p.Stamp->Last(y - p.Y));
+      const TGlyphPixels& g = *p.Stamp;
+      const int y0 = std::max(part.top(), p.Y), y1 = std::min(part.bottom(), p.Y + g.Height - 1);
+      if (y0 > y1) continue;
+      // Columns of the box outside the part are cut off each row.
+      const int cutLeft = part.left() - p.X, cutRight = p.X + g.Width - 1 - part.right();
+      const int lo = std::max(cutLeft, 0), hi = g.Width - 1 - std::max(cutRight, 0);
+      const uint32_t* rows = g.Data.data() + 2 * static_cast<size_t>(y0 - p.Y);
+      const QRgb* from = g.Row(y0 - p.Y);
+      uchar* line = bits + y0 * bpl;
+      for (int y = y0; y <= y1; ++y, rows += 2, from += g.Width, line += bpl) {
+        const int x0 = std::max(lo, static_cast<int>(rows[0])), x1 = std::min(hi, static_cast<int>(rows[1]));
         if (x0 <= x1)
-          std::memcpy(bits + y * bpl + qsizetype{x0} * 4, p.Stamp->Row(y - p.Y) + (x0 - p.X),
-                      static_cast<size_t>(x1 - x0 + 1) * sizeof(QRgb));
+          std::memcpy(line + qsizetype{p.X + x0} * 4, from + x0, static_cast<size_t>(x1 - x0 + 1) * sizeof(QRgb));
       }
     }
   ++gLinesUsed;
