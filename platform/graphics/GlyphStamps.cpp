@@ -64,12 +64,12 @@ struct TGlyphPixels {
 };
 
 // A character at one 64th: not met yet, met once, not to be put (its line
-// is drawn), or its pixels (none for a glyph that leaves nothing).
-enum class TSlotState : uint8_t { None, Seen, Unusable, Ready };
-struct TSlot {
-  const TGlyphPixels* Pixels = nullptr;
-  TSlotState State = TSlotState::None;
-};
+// is drawn), a glyph that leaves nothing, or the place of its pixels among
+// the look's from kFirstPixels on. Two bytes, so that a look's slots take
+// few cache lines.
+using TSlot = uint16_t;
+constexpr TSlot kNone = 0, kSeen = 1, kUnusable = 2, kBlank = 3, kFirstPixels = 4;
+static_assert(kSlots + kFirstPixels <= 0xFFFF);
 
 // What a line looks like, apart from its text and where it stands.
 struct TLookKey {
@@ -92,8 +92,8 @@ struct TLookHash {
 // leave the same pixels as another: those share one copy, which keeps what
 // a line touches few and warm.
 struct TLook {
-  std::array<TSlot, kSlots> Slots;
-  std::vector<std::unique_ptr<TGlyphPixels>> Pixels;
+  std::array<TSlot, kSlots> Slots{};
+  std::vector<TGlyphPixels> Pixels;
 };
 
 struct TGlyphStamps {
@@ -242,24 +242,34 @@ bool MakeGlyph(const QRawFont& Raw, const TTableGlyph& Glyph, int Fraction, cons
 // same.
 void FillSlot(TGlyphStamps& G, TLook& Look, TSlot& Slot, const QRawFont& Raw, const TTableGlyph& Glyph, int Fraction,
               const TStampLook& LineLook, QRgb Back, QImage::Format Format) {
-  auto made = std::make_unique<TGlyphPixels>();
-  if (!MakeGlyph(Raw, Glyph, Fraction, LineLook, Back, Format, *made)) {
-    Slot.State = TSlotState::Unusable;
+  TGlyphPixels made;
+  if (!MakeGlyph(Raw, Glyph, Fraction, LineLook, Back, Format, made)) {
+    Slot = kUnusable;
     return;
   }
-  Slot.State = TSlotState::Ready;
-  if (made->Data.empty()) return;
+  if (made.Data.empty()) {
+    Slot = kBlank;
+    return;
+  }
   const size_t first = static_cast<size_t>(Glyph.Index) * kFractions;
-  for (size_t i = first; i < first + kFractions; ++i)
-    if (Look.Slots[i].Pixels != nullptr && *Look.Slots[i].Pixels == *made) {
-      Slot.Pixels = Look.Slots[i].Pixels;
+  for (size_t i = first; i < first + kFractions; ++i) {
+    const TSlot other = Look.Slots[i];
+    if (other >= kFirstPixels && Look.Pixels[other - kFirstPixels] == made) {
+      Slot = other;
       return;
     }
-  G.Bytes += sizeof(TGlyphPixels) + made->Data.size() * sizeof(uint32_t);
+  }
+  G.Bytes += sizeof(TGlyphPixels) + made.Data.size() * sizeof(uint32_t);
   ++G.Count;
-  Slot.Pixels = made.get();
+  Slot = static_cast<TSlot>(Look.Pixels.size() + kFirstPixels);
   Look.Pixels.push_back(std::move(made));
 }
+
+// A glyph of the line: its slot and the whole pixel of its pen position.
+struct TFound {
+  TSlot Slot;
+  int Whole;
+};
 
 // A glyph of the line: its pixels and where their box stands.
 struct TPlaced {
@@ -284,7 +294,7 @@ bool DrawGlyphStamps(DC* dc, const TStampLook& Look, const QPoint& Baseline, con
   // Each glyph's stamp at its pen position. The table's advances are
   // whole 64ths, so the positions are exact; where they are not (a font
   // whose table says otherwise), the line is drawn.
-  QVarLengthArray<TPlaced, kMaxGlyphs> placed;
+  QVarLengthArray<TFound, kMaxGlyphs> found;
   bool missing = false;
   double pen = 0;
   for (qsizetype i = 0; i < n; ++i) {
@@ -295,19 +305,24 @@ bool DrawGlyphStamps(DC* dc, const TStampLook& Look, const QPoint& Baseline, con
     const int64_t whole = q >= 0 ? q / kFractions : -((-q + kFractions - 1) / kFractions);
     const int fraction = static_cast<int>(q - whole * kFractions);
     TSlot& slot = look.Slots[static_cast<size_t>(glyphs[i].Index) * kFractions + static_cast<size_t>(fraction)];
-    if (slot.State == TSlotState::None) {
-      slot.State = TSlotState::Seen;
+    if (slot == kNone) {
+      slot = kSeen;
       missing = true;
       continue;
     }
-    if (slot.State == TSlotState::Seen) FillSlot(g, look, slot, *raw, glyphs[i], fraction, Look, Back, format);
-    if (slot.State == TSlotState::Unusable) missing = true;
-    if (missing || slot.Pixels == nullptr) continue;
-    const int64_t boxLeft = whole + slot.Pixels->Left;
-    if (boxLeft < -(int64_t{1} << 30) || boxLeft > (int64_t{1} << 30)) return false;
-    placed.append(TPlaced{slot.Pixels, static_cast<int>(boxLeft), Baseline.y() + slot.Pixels->Top});
+    if (slot == kSeen) FillSlot(g, look, slot, *raw, glyphs[i], fraction, Look, Back, format);
+    if (slot == kUnusable) missing = true;
+    if (missing || slot == kBlank) continue;
+    if (whole < -(int64_t{1} << 30) || whole > (int64_t{1} << 30)) return false;
+    // Made into pointers below, once no glyph is added to the look.
+    found.append(TFound{slot, static_cast<int>(whole)});
   }
   if (missing) return false;
+  QVarLengthArray<TPlaced, kMaxGlyphs> placed;
+  for (const TFound& f : found) {
+    const TGlyphPixels& pixels = look.Pixels[f.Slot - kFirstPixels];
+    placed.append(TPlaced{&pixels, f.Whole + pixels.Left, Baseline.y() + pixels.Top});
+  }
   if (placed.isEmpty()) {
     ++gLinesUsed;
     return true;
