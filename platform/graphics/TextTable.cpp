@@ -174,11 +174,17 @@ bool AllInTable(const QString& Text) {
 }  // namespace
 
 bool TableAdvance(const QFont& Font, const QString& Text, double& Width) {
-  if (Text.isEmpty() || !AllInTable(Text)) return false;
+  return TableAdvance(Font, reinterpret_cast<const char16_t*>(Text.constData()), Text.size(), Width);
+}
+
+bool TableAdvance(const QFont& Font, const char16_t* Text, qsizetype Count, double& Width) {
+  if (Text == nullptr || Count <= 0) return false;
+  for (qsizetype i = 0; i < Count; ++i)
+    if (IndexOf(QChar(Text[i])) == kNone) return false;
   const TTable* t = TableFor(Font);
   if (t == nullptr) return false;
   double w = 0;
-  for (QChar c : Text) w += t->Advance[IndexOf(c)];
+  for (qsizetype i = 0; i < Count; ++i) w += t->Advance[IndexOf(QChar(Text[i]))];
   Width = w;
   return true;
 }

@@ -9,7 +9,11 @@
 // characters then measures and draws exactly as shaping it would.
 #pragma once
 
+#include <QtGlobal>
 #include <cstdint>
+
+#include "platform/graphics/GdiTypes.h"
+#include "platform/rtl/Types.h"
 
 class QFont;
 class QPainter;
@@ -23,6 +27,8 @@ namespace kelbox::gdi {
 // every character of Text is in Font's table; false otherwise (Width is
 // then unchanged).
 bool TableAdvance(const QFont& Font, const QString& Text, double& Width);
+// The same for Count characters at Text, without making a string of them.
+bool TableAdvance(const QFont& Font, const char16_t* Text, qsizetype Count, double& Width);
 // Draws Text as QPainter::drawText(Baseline, Text) would with Font
 // selected, when every character is in Font's table and the painter is
 // one that glyph runs draw on alike (as for DrawRememberedLine); false,
@@ -45,3 +51,13 @@ struct TTableGlyph {
 const QRawFont* TableGlyphs(const QFont& Font, const QString& Text, TTableGlyph* Out);
 
 }  // namespace kelbox::gdi
+
+namespace kelbox {
+
+// GetTextExtentPoint32's answer where it comes from the selected font's
+// table of number characters on a device of pixels, costing no more than
+// finding a remembered size; FALSE, with *size untouched, for any other
+// text, font or device.
+BOOL GetTableTextExtent(HDC hdc, const Char* text, int count, TSize* size);
+
+}  // namespace kelbox
