@@ -35,7 +35,7 @@ constexpr int kSlots = kTableChars * kFractions;
 constexpr qsizetype kMaxGlyphs = 64;
 // A glyph's box, made of its font's height and advance with room round
 // them, stays small; a larger font's glyphs are drawn.
-constexpr int kMaxHeight = 256;
+constexpr int kMaxHeight = 96;
 constexpr int64_t kMaxStampPixels = int64_t{1} << 16;
 // A few fonts and colours in use at a time; when either bound is passed
 // everything is forgotten and fills again with what is drawn next.
@@ -105,12 +105,15 @@ struct TGlyphStamps {
   const TLookKey* LastKey = nullptr;
   TLook* Last = nullptr;
   size_t Bytes = 0, Count = 0;
+  // A glyph was refused for want of room.
+  bool Full = false;
   void Clear() {
     Looks.clear();
     LastKey = nullptr;
     Last = nullptr;
     Bytes = 0;
     Count = 0;
+    Full = false;
   }
 };
 
@@ -134,6 +137,7 @@ TGlyphStamps& Glyphs() {
 
 TLook& LookFor(const QFont& Font, QRgb Pen, QRgb Back, int Hints, QImage::Format Format) {
   TGlyphStamps& g = Glyphs();
+  if (g.Full) g.Clear();
   if (g.Last != nullptr) {
     const TLookKey& k = *g.LastKey;
     // A copy of the last font shares its data, which no change reaches.
@@ -259,7 +263,15 @@ void FillSlot(TGlyphStamps& G, TLook& Look, TSlot& Slot, const QRawFont& Raw, co
       return;
     }
   }
-  G.Bytes += sizeof(TGlyphPixels) + made.Data.size() * sizeof(uint32_t);
+  // Past the bound the glyph is drawn, and everything is forgotten before
+  // the next line.
+  const size_t bytes = sizeof(TGlyphPixels) + made.Data.size() * sizeof(uint32_t);
+  if (G.Bytes + bytes > kMaxBytes) {
+    Slot = kUnusable;
+    G.Full = true;
+    return;
+  }
+  G.Bytes += bytes;
   ++G.Count;
   Slot = static_cast<TSlot>(Look.Pixels.size() + kFirstPixels);
   Look.Pixels.push_back(std::move(made));
