@@ -8,6 +8,7 @@
 #include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "platform/graphics/SeenOnce.h"
+#include "platform/graphics/TextTable.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::paint {
@@ -101,6 +102,10 @@ TSize MeasureText(TCanvas* Canvas, const String& Text) {
   if (Canvas == nullptr) return size;
   Canvas->RequiredState(csHandleValid | csFontValid);
   const HDC dc = Canvas->GetHandle();
+  // A number whose characters are all in its font's table measures for
+  // less than finding its remembered size; a value that keeps changing
+  // would only fill the memory.
+  if (Win32PlatformIsUnicode && GetTableTextExtent(dc, Text.data(), static_cast<int>(Text.size()), &size)) return size;
   TMeasureFont font;
   if (GetObject(GetCurrentObject(dc, OBJ_FONT), sizeof font.Font, &font.Font) == 0) {
     // No font object to name it by: measure without remembering.

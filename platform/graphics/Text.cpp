@@ -265,16 +265,33 @@ BOOL TextOut(HDC hdc, int x, int y, const String& text) {
   return TextOut(hdc, x, y, text.data(), static_cast<int>(text.size()));
 }
 
+namespace {
+// A line's extent in logical units from its device width.
+void LogicalExtent(DC* dc, const QFontMetricsF& m, int64_t w, TSize* size) {
+  const double sx = std::abs(ScaleX(dc)), sy = std::abs(ScaleY(dc));
+  const int h = static_cast<int>(std::lround(m.ascent())) + static_cast<int>(std::lround(m.descent()));
+  size->cx = SaturateInt32(RoundSaturated(w / sx));
+  size->cy = SaturateInt32(RoundSaturated(h / sy));
+}
+}  // namespace
+
 BOOL GetTextExtentPoint32(HDC hdc, const Char* text, int count, TSize* size) {
   DC* dc = FindDC(hdc);
   if (!dc || !size || count < 0 || (count > 0 && !text)) return false;
   const QFont f = DeviceFont(dc);
   const QFontMetricsF m = Metrics(dc, f);
-  const double sx = std::abs(ScaleX(dc)), sy = std::abs(ScaleY(dc));
-  const int64_t w = LineAdvance(dc, f, m, Q(text, count));
-  const int h = static_cast<int>(std::lround(m.ascent())) + static_cast<int>(std::lround(m.descent()));
-  size->cx = SaturateInt32(RoundSaturated(w / sx));
-  size->cy = SaturateInt32(RoundSaturated(h / sy));
+  LogicalExtent(dc, m, LineAdvance(dc, f, m, Q(text, count)), size);
+  return true;
+}
+
+BOOL GetTableTextExtent(HDC hdc, const Char* text, int count, TSize* size) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !size || count <= 0 || !text || dc->device) return false;
+  const QFont f = DeviceFont(dc);
+  double width = 0;
+  // As LineAdvance measures a line the table holds.
+  if (!TableAdvance(f, text, count, width)) return false;
+  LogicalExtent(dc, Metrics(dc, f), RoundSaturated(width) + int64_t(dc->st.charExtra) * count, size);
   return true;
 }
 

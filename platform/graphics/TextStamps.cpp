@@ -16,7 +16,9 @@
 #include <unordered_map>
 
 #include "platform/graphics/GdiInternal.h"
+#include "platform/graphics/GlyphStamps.h"
 #include "platform/graphics/SeenOnce.h"
+#include "platform/graphics/StampParts.h"
 #include "platform/graphics/TextRuns.h"
 #include "platform/graphics/TextTable.h"
 
@@ -155,50 +157,6 @@ TStamp Make(const TStampKey& Key, const TStampLook& Look) {
   return stamp;
 }
 
-// The parts of Box that can be seen: inside the image, Clip (when given)
-// and the DC's clip region, whose rectangles do not overlap. False when
-// there are more of them than Parts holds.
-bool VisibleParts(const DC* dc, const QRect& Box, const QRect* Clip, QVarLengthArray<QRect, 8>& Parts) {
-  QRect seen = Box.intersected(QRect(0, 0, dc->image->width(), dc->image->height()));
-  if (Clip != nullptr) seen = seen.intersected(*Clip);
-  if (seen.isEmpty()) return true;
-  if (!dc->st.hasClip) {
-    Parts.append(seen);
-    return true;
-  }
-  for (const QRect& r : dc->st.clip) {
-    const QRect part = r.intersected(seen);
-    if (part.isEmpty()) continue;
-    if (Parts.size() == 8) return false;
-    Parts.append(part);
-  }
-  return true;
-}
-
-// Whether every pixel of Part holds Colour. Two pixels are compared at a
-// time and a row's differences gathered before the test, so the loop runs
-// without branches (and in vector registers).
-bool PlainIs(const QImage& Image, const QRect& Part, QRgb Colour) {
-  const uint64_t pair = uint64_t{Colour} | (uint64_t{Colour} << 32);
-  const int pairs = Part.width() / 2;
-  for (int y = Part.top(); y <= Part.bottom(); ++y) {
-    const uchar* row = Image.constScanLine(y) + qsizetype{Part.left()} * 4;
-    uint64_t differ = 0;
-    for (int i = 0; i < pairs; ++i) {
-      uint64_t two;
-      std::memcpy(&two, row + qsizetype{i} * 8, sizeof two);
-      differ |= two ^ pair;
-    }
-    if (Part.width() % 2 != 0) {
-      QRgb last;
-      std::memcpy(&last, row + qsizetype{Part.width() - 1} * 4, sizeof last);
-      differ |= last ^ Colour;
-    }
-    if (differ != 0) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void DrawLineGlyphs(QPainter& Painter, const QFont& Font, const QColor& Pen, const QPointF& Baseline,
@@ -243,7 +201,9 @@ bool DrawTextStamp(DC* dc, const TStampLook& Look, const QPoint& Baseline, const
   key.Rehash();
   it = stamps.Map.find(key);
   if (it == stamps.Map.end()) {
-    if (!stamps.Seen.SeenBefore(key.Hash)) return false;
+    // A line met for the first time (a changed value) may still be put
+    // together from its glyphs' pixels.
+    if (!stamps.Seen.SeenBefore(key.Hash)) return DrawGlyphStamps(dc, Look, Baseline, Text, Clip, key.Back);
     if (stamps.Bytes >= kMaxBytes || stamps.Map.size() >= kMaxStamps) {
       stamps.Map.clear();
       stamps.Bytes = 0;
@@ -285,6 +245,7 @@ bool DrawTextStamp(DC* dc, const TStampLook& Look, const QPoint& Baseline, const
 namespace kelbox {
 
 void ForgetTextStamps() {
+  ForgetGlyphStamps();
   if (gdi::gStamps == nullptr) return;
   gdi::gStamps->Map.clear();
   gdi::gStamps->Bytes = 0;
@@ -296,8 +257,9 @@ void SetTextStampsEnabled(bool Enabled) { gdi::gEnabled = Enabled; }
 uint64_t TextStampsUsed() { return gdi::gUsed; }
 
 size_t TextStampBytes() {
-  if (gdi::gStamps == nullptr) return 0;
-  return gdi::gStamps->Bytes + gdi::gStamps->Map.bucket_count() * sizeof(void*) + gdi::TSeenOnce::Bytes();
+  if (gdi::gStamps == nullptr) return GlyphStampBytes();
+  return GlyphStampBytes() + gdi::gStamps->Bytes + gdi::gStamps->Map.bucket_count() * sizeof(void*) +
+         gdi::TSeenOnce::Bytes();
 }
 
 size_t TextStampCount() { return gdi::gStamps ? gdi::gStamps->Map.size() : 0; }

@@ -53,14 +53,15 @@ bool DrawTextStamp(DC* dc, const TStampLook& Look, const QPoint& Baseline, const
 
 namespace kelbox {
 
-// Forgets every remembered box.
+// Forgets every remembered box and glyph.
 void ForgetTextStamps();
-// Turns the remembered boxes off (on by default) for a test that compares
-// them with drawn glyphs.
+// Turns the remembered boxes and glyphs off (on by default) for a test that
+// compares them with drawn glyphs.
 void SetTextStampsEnabled(bool Enabled);
 // Lines put from a remembered box since the process started.
 uint64_t TextStampsUsed();
-// What the remembered boxes hold now: bytes (estimated) and boxes.
+// What the remembered boxes hold now: bytes (estimated, the remembered
+// glyphs of GlyphStamps.h included) and boxes.
 size_t TextStampBytes();
 size_t TextStampCount();
 

@@ -20,6 +20,7 @@ namespace {
 // and dates, and the space.
 constexpr char16_t kChars[] = u"0123456789 .,-+%()/:$";
 constexpr int kCount = static_cast<int>(sizeof kChars / sizeof kChars[0]) - 1;
+static_assert(kCount == kTableChars);
 constexpr int kNone = -1;
 
 // Index of C in kChars, or kNone; the characters are all below 0x80.
@@ -173,13 +174,30 @@ bool AllInTable(const QString& Text) {
 }  // namespace
 
 bool TableAdvance(const QFont& Font, const QString& Text, double& Width) {
-  if (Text.isEmpty() || !AllInTable(Text)) return false;
+  return TableAdvance(Font, reinterpret_cast<const char16_t*>(Text.constData()), Text.size(), Width);
+}
+
+bool TableAdvance(const QFont& Font, const char16_t* Text, qsizetype Count, double& Width) {
+  if (Text == nullptr || Count <= 0) return false;
+  for (qsizetype i = 0; i < Count; ++i)
+    if (IndexOf(QChar(Text[i])) == kNone) return false;
   const TTable* t = TableFor(Font);
   if (t == nullptr) return false;
   double w = 0;
-  for (QChar c : Text) w += t->Advance[IndexOf(c)];
+  for (qsizetype i = 0; i < Count; ++i) w += t->Advance[IndexOf(QChar(Text[i]))];
   Width = w;
   return true;
+}
+
+const QRawFont* TableGlyphs(const QFont& Font, const QString& Text, TTableGlyph* Out) {
+  if (Text.isEmpty() || !AllInTable(Text)) return nullptr;
+  const TTable* t = TableFor(Font);
+  if (t == nullptr) return nullptr;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    const int c = IndexOf(Text[i]);
+    Out[i] = TTableGlyph{c, t->Glyph[c], t->Advance[c]};
+  }
+  return &t->Raw;
 }
 
 bool DrawTableLine(QPainter& Painter, const QFont& Font, const QPointF& Baseline, const QString& Text) {

@@ -9,9 +9,16 @@
 // characters then measures and draws exactly as shaping it would.
 #pragma once
 
+#include <QtGlobal>
+#include <cstdint>
+
+#include "platform/graphics/GdiTypes.h"
+#include "platform/rtl/Types.h"
+
 class QFont;
 class QPainter;
 class QPointF;
+class QRawFont;
 class QString;
 
 namespace kelbox::gdi {
@@ -20,10 +27,37 @@ namespace kelbox::gdi {
 // every character of Text is in Font's table; false otherwise (Width is
 // then unchanged).
 bool TableAdvance(const QFont& Font, const QString& Text, double& Width);
+// The same for Count characters at Text, without making a string of them.
+bool TableAdvance(const QFont& Font, const char16_t* Text, qsizetype Count, double& Width);
 // Draws Text as QPainter::drawText(Baseline, Text) would with Font
 // selected, when every character is in Font's table and the painter is
 // one that glyph runs draw on alike (as for DrawRememberedLine); false,
 // having drawn nothing, otherwise.
 bool DrawTableLine(QPainter& Painter, const QFont& Font, const QPointF& Baseline, const QString& Text);
 
+// How many characters a table holds.
+constexpr int kTableChars = 21;
+// A character of a line as its font's table gives it: its place among the
+// table's characters, its glyph and its advance.
+struct TTableGlyph {
+  int Index = 0;
+  uint32_t Glyph = 0;
+  double Advance = 0;
+};
+// Fills Out (one entry per character of Text) and answers the raw font the
+// glyphs are drawn with, when every character of Text is in Font's table
+// (the same conditions as TableAdvance's); nullptr otherwise. The raw font
+// lives until the tables are next emptied.
+const QRawFont* TableGlyphs(const QFont& Font, const QString& Text, TTableGlyph* Out);
+
 }  // namespace kelbox::gdi
+
+namespace kelbox {
+
+// GetTextExtentPoint32's answer where it comes from the selected font's
+// table of number characters on a device of pixels, costing no more than
+// finding a remembered size; FALSE, with *size untouched, for any other
+// text, font or device.
+BOOL GetTableTextExtent(HDC hdc, const Char* text, int count, TSize* size);
+
+}  // namespace kelbox

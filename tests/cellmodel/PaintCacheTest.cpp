@@ -103,7 +103,9 @@ TEST(PaintCache, AValueShownOnceIsNotRemembered) {
     Base(G);
     G.SetOnGetText([](TObject*, Integer Row, Integer Col, WideString& Text) {
       const long long v = Row * 1234567LL + Col * 89 + (Row == 4 && Col == 2 ? bump : 0);
-      const std::string s = std::to_string(v) + ".5";
+      // The text columns carry a unit: a number alone is measured from its
+      // font's table of number glyphs, never remembered.
+      const std::string s = std::to_string(v) + (Col % 2 == 0 ? ".5" : ".5 kg");
       Text.assign(s.begin(), s.end());
     });
   };

@@ -4,6 +4,7 @@
 // cell, text cut by its cell, right-to-left and other scripts, turned
 // text) is painted with the memory off and then repainted with it on, and
 // the images match pixel for pixel; after a scroll too.
+#include "platform/graphics/GlyphStamps.h"
 #include "platform/graphics/TextStamps.h"
 #include "tests/cellmodel/ScrollSheet.h"
 
@@ -89,6 +90,60 @@ TEST(PaintTextStamp, RememberedTextPaintsAsDrawnGlyphs) {
   EXPECT_EQ(s.Painted(), drawnScrolled);
   s.V(SB_LINEUP);
   EXPECT_EQ(s.Painted(), drawn);
+}
+
+// Cells whose values change at every repaint of them are put together
+// from their glyphs' remembered pixels and show what a full repaint with
+// every glyph drawn shows: numbers right-aligned, centred and left-aligned,
+// bold and plain, on white and coloured backs, framed or not.
+TEST(PaintTextStamp, ChangingValuesPaintAsDrawnGlyphs) {
+  static long long bump = 0;
+  ScrollSheet s(gtExcel, 30, 5, 520, 330);
+  TKelGrid& g = *s.G;
+  g.SetDefaultColWidth(100);
+  g.SetDefaultRowHeight(22);
+  const TAlignment aligns[] = {taRightJustify, taCenter, taLeftJustify};
+  for (Integer c = 1; c <= 3; ++c) {
+    TKelColumn* column = g.Columns(c);
+    column->SetValueType(vtFloat);
+    column->SetDigits(2);
+    column->SetThousandSeparators(true);
+    column->SetAlignment(aligns[c - 1]);
+  }
+  g.SetOnGetText([](TObject*, Integer Row, Integer Col, WideString& Text) {
+    const bool changing = Row >= 2 && Row <= 8 && Row % 2 == 0 && Col >= 1 && Col <= 3;
+    const long long cents = Row * 9876543LL + Col * 1301 + (changing ? bump : 0);
+    const std::string v = std::to_string(cents / 100) + "." + std::to_string(10 + cents % 90);
+    Text.assign(v.begin(), v.end());
+  });
+  g.SetOnGetCellData([](TObject*, Integer Row, Integer Col, TCellData* D) {
+    if (Row % 4 == 0) D->SetFontBold(true);
+    if ((Row + Col) % 3 == 0) D->SetBackColor(0xCCF2FF);
+    if (Row % 3 == 1) {
+      D->SetLeftFrame(true);
+      D->SetTopFrame(true);
+      D->SetRightFrame(true);
+      D->SetBottomFrame(true);
+    }
+  });
+  g.UpdateScrollRange();
+  SetTextStampsEnabled(true);
+  ForgetTextStamps();
+  g.Invalidate();
+  s.Painted();
+  const uint64_t before = GlyphStampLinesUsed();
+  for (int i = 0; i < 30; ++i) {
+    bump += 7 + i * 13;
+    for (Integer row = 2; row <= 8; row += 2)
+      for (Integer col = 1; col <= 3; ++col) g.RefreshCell(row, col);
+    const QImage changed = s.Painted();
+    SetTextStampsEnabled(false);
+    g.Invalidate();
+    const QImage drawn = s.Painted();
+    SetTextStampsEnabled(true);
+    ASSERT_EQ(changed, drawn) << "change " << i;
+  }
+  EXPECT_GT(GlyphStampLinesUsed(), before);
 }
 
 }  // namespace KELBOX_UNITY_ID

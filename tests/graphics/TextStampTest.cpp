@@ -5,11 +5,13 @@
 // line is cut by the clip (its seen parts are copied) and where it stands
 // on mixed pixels (the copy steps aside there).
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QString>
 #include <string>
 #include <utility>
 
+#include "platform/graphics/GlyphStamps.h"
 #include "platform/graphics/TextStamps.h"
 #include "tests/graphics/GdiFixture.h"
 
@@ -259,6 +261,72 @@ TEST(TextStamp, DrawTextLinesMatchDrawnGlyphs) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawStampBox(c), drawn) << "drawing " << i;
     if (c.Format == (DT_SINGLELINE | DT_VCENTER | DT_CENTER) && !c.Stripe) {
       EXPECT_GT(TextStampsUsed(), before);
+    }
+  }
+}
+
+// Changing numbers, each drawn once, are put together from their glyphs'
+// remembered pixels and leave exactly what drawing them leaves: over fonts,
+// sizes, bold and italic, colours, alignments and clips, every line matches
+// one drawn with the memory off; lines whose glyphs share pixels or that
+// stand on mixed pixels are drawn instead. No line is kept as a whole.
+TEST(TextStamp, ChangingNumbersFromGlyphsMatchDrawnGlyphs) {
+  const TRect seamClip{5, 5, 295, 55};
+  struct TGlyphCase {
+    const char16_t* Face;
+    int Height;
+    bool Bold, Italic;
+    COLORREF Pen, Back;
+    UINT Align;
+    TRect Clip;
+    bool Stripe, Seam;
+    bool Composed;  // most lines are put from glyphs, else none
+  };
+  const TGlyphCase cases[] = {
+      {u"DejaVu Sans", 11, false, false, RGB(0, 0, 0), RGB(255, 255, 255), TA_RIGHT, kStampWide, false, false, true},
+      {u"DejaVu Sans", 11, true, false, RGB(0, 0, 0), RGB(204, 242, 255), TA_RIGHT, kStampWide, false, false, true},
+      {u"DejaVu Sans", 11, false, false, RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, kStampWide, false, false, true},
+      {u"DejaVu Sans", 13, false, false, RGB(200, 20, 40), RGB(255, 255, 255), TA_CENTER, kStampWide, false, false,
+       true},
+      {u"DejaVu Sans Mono", 9, false, false, RGB(20, 40, 200), RGB(0, 0, 0), TA_LEFT, kStampWide, false, false, true},
+      {u"DejaVu Serif", 17, true, false, RGB(0, 90, 0), RGB(255, 255, 200), TA_RIGHT, kStampWide, false, false, true},
+      {u"Nimbus Sans", 24, false, false, RGB(0, 0, 0), RGB(240, 240, 240), TA_LEFT | TA_BASELINE, kStampWide, false,
+       false, true},
+      {u"DejaVu Serif", 17, false, true, RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, kStampWide, false, false, true},
+      // A script face: its digits reach into each other's pixels.
+      {u"Z003", 20, false, false, RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, kStampWide, false, false, false},
+      {u"DejaVu Sans Condensed", 8, true, false, RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, kStampWide, false, false,
+       true},
+      {u"DejaVu Sans", 11, false, false, RGB(0, 0, 0), RGB(255, 255, 255), TA_RIGHT, kStampNarrow, false, false, true},
+      {u"DejaVu Sans", 11, false, false, RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, seamClip, false, true, true},
+      {u"DejaVu Sans", 11, false, false, RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, kStampWide, true, false, false},
+  };
+  for (const TGlyphCase& gc : cases) {
+    SCOPED_TRACE(testing::Message() << QString::fromUtf16(gc.Face).toStdString() << " " << gc.Height << "px"
+                                    << (gc.Bold ? " bold" : "") << (gc.Italic ? " italic" : "") << " align " << gc.Align
+                                    << (gc.Stripe ? " on a stripe" : "") << (gc.Seam ? " seam" : ""));
+    ForgetTextStamps();
+    const uint64_t before = GlyphStampLinesUsed();
+    TStampCase c{gc.Face, gc.Height, gc.Bold, gc.Italic, false,     nullptr, gc.Pen,
+                 gc.Back, gc.Align,  true,    gc.Clip,   gc.Stripe, gc.Seam};
+    const int x = (gc.Align & TA_CENTER) == TA_CENTER ? 150 : (gc.Align & TA_RIGHT) ? 280 : 20;
+    // Values of every length and sign, each shown once, at pen positions
+    // that move by their widths.
+    for (int i = 0; i < 120; ++i) {
+      const long long cents = (static_cast<long long>(i) * 7919 * 7919 * 13) % 1000000000 - (i % 5 == 0 ? 5000 : 0);
+      const std::u16string text =
+          QLocale(QLocale::English, QLocale::UnitedStates).toString(cents / 100.0, 'f', 2).toStdU16String();
+      c.Text = text.c_str();
+      SetTextStampsEnabled(false);
+      const QImage drawn = DrawStampCase(c, x + i % 3);
+      SetTextStampsEnabled(true);
+      ASSERT_EQ(DrawStampCase(c, x + i % 3), drawn) << QString::fromUtf16(c.Text).toStdString();
+    }
+    EXPECT_EQ(TextStampCount(), 0u);
+    if (gc.Composed) {
+      EXPECT_GT(GlyphStampLinesUsed() - before, 60u);
+    } else {
+      EXPECT_EQ(GlyphStampLinesUsed(), before);
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPicture>
 
+#include "platform/graphics/GDI.h"
 #include "platform/graphics/TextTable.h"
 
 namespace kelbox::test {
@@ -150,6 +151,62 @@ TEST(TextTable, LeavesOtherTextsAndDevicesToShaping) {
   QPicture picture;
   QPainter p(&picture);
   EXPECT_FALSE(DrawTableLine(p, font, QPointF(2, 30), u"12"_qs));
+}
+
+// A DC answers a number's extent from its font's table exactly as it
+// measures it in general, also under a scaled mapping and with character
+// extra; texts the table does not hold are left to the general measure.
+TEST(TextTable, TableExtentsMatchMeasuredExtents) {
+  QImage image(40, 40, QImage::Format_RGB32);
+  HDC dc = CreateDCOnImage(&image);
+  struct TMapping {
+    bool Scaled;
+    int Extra;
+  };
+  int answered = 0;
+  for (const TMapping mapping : {TMapping{false, 0}, TMapping{true, 0}, TMapping{false, 2}}) {
+    SetMapMode(dc, mapping.Scaled ? MM_ANISOTROPIC : MM_TEXT);
+    if (mapping.Scaled) {
+      SetWindowExtEx(dc, 3, 3, nullptr);
+      SetViewportExtEx(dc, 4, 4, nullptr);
+    }
+    SetTextCharacterExtra(dc, mapping.Extra);
+    for (const TTextTableFont& spec : kTextTableFonts) {
+      LOGFONT lf;
+      lf.lfHeight = -spec.PixelSize;
+      lf.lfWeight = spec.Bold ? FW_BOLD : FW_NORMAL;
+      lf.lfItalic = spec.Italic ? 1 : 0;
+      SetLogFontFaceName(lf, QString::fromLatin1(spec.Family).toStdU16String());
+      HFONT font = CreateFontIndirect(&lf);
+      HGDIOBJ old = SelectObject(dc, font);
+      for (const char16_t* text : {u"0", u"1,234,567.89", u"-0.01", u"(12.50)", u"12/31/2024 10:30", u"12 kg"}) {
+        SCOPED_TRACE(QString("%1 %2px, scaled %3, extra %4: \"%5\"")
+                         .arg(spec.Family)
+                         .arg(spec.PixelSize)
+                         .arg(mapping.Scaled)
+                         .arg(mapping.Extra)
+                         .arg(QString::fromUtf16(text))
+                         .toStdString());
+        const String s(text);
+        TSize measured{}, table{-1, -1};
+        ASSERT_TRUE(GetTextExtentPoint32(dc, s.data(), static_cast<int>(s.size()), &measured));
+        if (GetTableTextExtent(dc, s.data(), static_cast<int>(s.size()), &table)) {
+          ++answered;
+          EXPECT_EQ(table.cx, measured.cx);
+          EXPECT_EQ(table.cy, measured.cy);
+        } else {
+          EXPECT_EQ(table.cx, -1);
+        }
+        if (s == u"12 kg") {
+          EXPECT_EQ(table.cx, -1);
+        }
+      }
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+  }
+  DeleteDC(dc);
+  EXPECT_GT(answered, 20);
 }
 
 }  // namespace KELBOX_UNITY_ID
