@@ -58,9 +58,14 @@ bool CopiesOpaque(QImage::Format Format) {
 void CopyOpaque(const QImage& From, const QRect& Part, QImage& To, const QPoint& At) {
   const bool same = To.format() == QImage::Format_RGB32;
   const size_t bytes = static_cast<size_t>(Part.width()) * 4;
+  // The rows are reached from the first one: asking the image for each row
+  // asks it each time whether it is shared.
+  const qsizetype fromLine = From.bytesPerLine(), toLine = To.bytesPerLine();
+  const uchar* fromFirst = From.constScanLine(Part.top()) + static_cast<qsizetype>(Part.left()) * 4;
+  uchar* toFirst = To.scanLine(At.y()) + static_cast<qsizetype>(At.x()) * 4;
   for (int y = 0; y < Part.height(); ++y) {
-    const auto* from = reinterpret_cast<const uint32_t*>(From.constScanLine(Part.top() + y)) + Part.left();
-    auto* to = reinterpret_cast<uint32_t*>(To.scanLine(At.y() + y)) + At.x();
+    const auto* from = reinterpret_cast<const uint32_t*>(fromFirst + y * fromLine);
+    auto* to = reinterpret_cast<uint32_t*>(toFirst + y * toLine);
     if (same) {
       std::memcpy(to, from, bytes);
     } else {
