@@ -9,17 +9,28 @@ TBrush::~TBrush() { FreeHandle(); }
 
 void TBrush::FreeHandle() {
   if (FHandle) DeleteObject(FHandle);
-  FHandle = nullptr;
+  if (FSpare) DeleteObject(FSpare);
+  FHandle = FSpare = nullptr;
+  FHandleSolid = false;
 }
 
 // Users of the handle hear of the change before the old handle goes, so a
-// canvas can take it out of its DC first.
+// canvas can take it out of its DC first. A solid one is kept aside instead.
 void TBrush::Replace(const std::function<void()>& change) {
   HBRUSH old = FHandle;
+  const bool solid = FHandleSolid;
   FHandle = nullptr;
+  FHandleSolid = false;
   change();
   Changed();
-  if (old) DeleteObject(old);
+  if (!old) return;
+  if (!solid) {
+    DeleteObject(old);
+    return;
+  }
+  if (FSpare) DeleteObject(FSpare);
+  FSpare = old;
+  FSpareColor = FHandleColor;
 }
 
 void TBrush::Changed() { TGraphicsObject::Changed(); }
@@ -68,7 +79,16 @@ HBRUSH TBrush::GetHandle() {
   if (!FHandle) {
     const COLORREF c = ColorToRGB(FColor);
     switch (FStyle) {
-      case bsSolid: FHandle = CreateSolidBrush(c); break;
+      case bsSolid:
+        if (FSpare && FSpareColor == c) {
+          FHandle = FSpare;
+          FSpare = nullptr;
+        } else {
+          FHandle = CreateSolidBrush(c);
+        }
+        FHandleSolid = FHandle != nullptr;
+        FHandleColor = c;
+        break;
       case bsClear: FHandle = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)); return FHandle;
       default: FHandle = CreateHatchBrush(static_cast<int>(FStyle) - static_cast<int>(bsHorizontal), c); break;
     }

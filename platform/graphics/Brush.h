@@ -42,6 +42,16 @@ class KELBOX_API TBrush : public TGraphicsObject {
   TBrushStyle FStyle = bsSolid;
   TBitmap* FBitmap = nullptr;
   HBRUSH FHandle = nullptr;
+  // FHandle was made by CreateSolidBrush with FHandleColor (not a stock,
+  // pattern or hatch brush).
+  bool FHandleSolid = false;
+  COLORREF FHandleColor = 0;
+  // The solid brush a change last put aside, and its colour: a canvas that
+  // switches its brush between clear (for text) and solid (for a fill) for
+  // every cell takes it back instead of making and deleting one each time.
+  // Owned, never selected while it is aside.
+  HBRUSH FSpare = nullptr;
+  COLORREF FSpareColor = 0;
 };
 
 }  // namespace kelbox

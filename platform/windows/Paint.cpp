@@ -16,6 +16,7 @@
 #include "platform/graphics/GdiInternal.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/ScrollImage.h"
+#include "platform/windows/ShowInStore.h"
 #include "platform/windows/WindowObject.h"
 
 namespace kelbox {
@@ -535,12 +536,20 @@ void PresentDrawing(HWND hwnd, HDC hdc) {
   if (drawn.isEmpty() || !w->Client) return;
   const QRect part = drawn.intersected(QRect(0, 0, w->Image.width(), w->Image.height()));
   if (part.isEmpty()) return;
-  w->ToShow += Showable(*w, part);
   // Shown now, as drawing on a window outside its painting is: a queued
   // update would cost a wake-up of the event loop and a turn of it for each
-  // changed cell. While some widget of the same window paints into the
-  // backing store, painting it again from inside would fight that painter,
-  // so the part then waits for the next delivery.
+  // changed cell. Where nothing else shows in the part, its pixels are
+  // copied into the backing store, which costs a cell what the cell's
+  // pixels cost; what was waiting to be shown there is then shown as it is
+  // now.
+  if (wnd::ShowInStore(*w, part)) {
+    if (!w->ToShow.isEmpty() && w->ToShow.intersects(part)) w->ToShow -= QRegion(part);
+    return;
+  }
+  // Otherwise the widget paints it. While some widget of the same window
+  // paints into the backing store, painting it again from inside would
+  // fight that painter, so the part then waits for the next delivery.
+  w->ToShow += Showable(*w, part);
   QBackingStore* store = w->Client->backingStore();
   QPaintDevice* device = store ? store->paintDevice() : nullptr;
   if (device && device->paintingActive()) w->Client->update(part);

@@ -49,10 +49,11 @@ HDC GetWindowDC(HWND hwnd);
 int ReleaseDC(HWND hwnd, HDC hdc);
 // Shows on the window now what was drawn through hdc, a DC from GetDC on
 // it, since that was last shown (ReleaseDC and the next turn of the event
-// loop show it too): its widget paints the part into the window's backing
-// store before this returns, unless a widget of the window is painting
-// then (the part is then shown at the next delivery of posted events).
-// Only the drawn part of the window is shown.
+// loop show it too): the part is in the window's backing store before this
+// returns (copied there, or painted by its widget where other widgets show
+// in it), unless a widget of the window is painting then (the part is then
+// shown at the next delivery of posted events). Only the drawn part of the
+// window is shown.
 void PresentDrawing(HWND hwnd, HDC hdc);
 // Shows at the next turn of the event loop what the window's DCs drew by
 // then. Asking again before that turn costs a flag test, so drawing that

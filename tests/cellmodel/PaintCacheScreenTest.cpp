@@ -4,7 +4,6 @@
 // grid drawn at a zoom after another zoom draws what a fresh grid draws.
 #include <QBackingStore>
 #include <QCoreApplication>
-#include <QPaintEvent>
 #include <QWidget>
 #include <sstream>
 #include <string>
@@ -14,12 +13,14 @@
 #include "platform/graphics/TextRuns.h"
 #include "platform/windows/Window.h"
 #include "tests/cellmodel/ScrollSheet.h"
+#include "tests/common/StoreShown.h"
 
 namespace kelbox {
 namespace {
 namespace KELBOX_UNITY_ID {
 
 using test::ScrollSheet;
+using test::TStoreShown;
 
 // Pixels where the top-level backing store differs from what the grid's
 // window shows (its image with the header strips' images on top); -1 when
@@ -146,21 +147,6 @@ TEST(PaintCacheScreen, AChangedZoomDrawsAsAFreshGrid) {
   }
 }
 
-// Records the parts of a widget asked to paint.
-class TScreenPaints : public QObject {
- public:
-  explicit TScreenPaints(QWidget* W) : FWidget(W) { FWidget->installEventFilter(this); }
-  ~TScreenPaints() override { FWidget->removeEventFilter(this); }
-  QRegion Region;
-  bool eventFilter(QObject*, QEvent* E) override {
-    if (E->type() == QEvent::Paint) Region += static_cast<QPaintEvent*>(E)->region();
-    return false;
-  }
-
- private:
-  QWidget* FWidget;
-};
-
 // A cell repainted on its own (its value changed) is on the screen after the
 // one delivery of posted events that follows, as a widget's own update() is,
 // and only what the repaint drew is shown anew: the cell with the lines it
@@ -177,20 +163,21 @@ TEST(PaintCacheScreen, ARepaintedCellIsOnTheScreenAfterOneDelivery) {
   QWidget* client = host;
   for (QWidget* w : host->findChildren<QWidget*>())
     if (WindowFromWidget(w) == s.Handle() && w->size() == GetWindowImage(s.Handle())->size()) client = w;
-  TScreenPaints shown(client);
   auto around = [&](Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
     const TRect a = s.G->GetCellRect(Row1, Col1), b = s.G->GetCellRect(Row2, Col2);
     return QRect(QPoint(a.Left - 3, a.Top - 3), QPoint(b.Right + 2, b.Bottom + 2));
   };
   auto repaint = [&](Integer Row, Integer Col, const QRect& Reach) {
     bump += 1111;
-    shown.Region = QRegion();
+    TStoreShown shown(client);
+    ASSERT_TRUE(shown.Watching());
     s.G->RefreshCell(Row, Col);
     QCoreApplication::sendPostedEvents();
+    const QRegion region = shown.Take();
     std::string where;
     EXPECT_EQ(ScreenDiffers(s, where), 0) << Row << "," << Col << where;
-    EXPECT_FALSE(shown.Region.isEmpty()) << Row << "," << Col;
-    EXPECT_TRUE(Reach.contains(shown.Region.boundingRect())) << Row << "," << Col;
+    EXPECT_FALSE(region.isEmpty()) << Row << "," << Col;
+    EXPECT_TRUE(Reach.contains(region.boundingRect())) << Row << "," << Col;
   };
   repaint(3, 2, around(3, 2, 3, 2));
   s.G->SetFocusCell(2, 1);

@@ -19,6 +19,7 @@
 #include "platform/controls/Forms.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
+#include "tests/common/StoreShown.h"
 
 namespace kelbox::test {
 namespace {
@@ -139,46 +140,40 @@ TEST_F(FormFixture, HeldCanvasDrawingIsShownOnceAtTheLastRelease) {
   for (int i = 0; i < 4; ++i) ProcessMessages();
   QWidget* client = GetWindowWidget(Ctl->GetHandle());
   ASSERT_NE(client, nullptr);
-  struct TPaints : QObject {
-    QRegion Region;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) Region += static_cast<QPaintEvent*>(e)->region();
-      return false;
-    }
-  } paints;
-  client->installEventFilter(&paints);
   TControlCanvas* canvas = Ctl->ControlCanvas();
   canvas->GetBrush()->SetColor(clLime);
   canvas->FillRect(Rect(0, 0, 1, 1));
   for (int i = 0; i < 4; ++i) ProcessMessages();
-  paints.Region = QRegion();
   {
-    TPresentOnce outer(canvas);
-    canvas->FillRect(Rect(10, 10, 20, 20));
+    TStoreShown shown(client);
+    ASSERT_TRUE(shown.Watching());
     {
-      TPresentOnce inner(canvas);
-      canvas->FillRect(Rect(40, 30, 50, 35));
+      TPresentOnce outer(canvas);
+      canvas->FillRect(Rect(10, 10, 20, 20));
+      {
+        TPresentOnce inner(canvas);
+        canvas->FillRect(Rect(40, 30, 50, 35));
+      }
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents();
+      EXPECT_TRUE(shown.Take().isEmpty());
+      shown.Mark();
     }
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(paints.Region.isEmpty());
+    EXPECT_EQ(shown.Take(), QRegion(10, 10, 40, 25));
   }
-  QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(paints.Region, QRegion(10, 10, 40, 25));
   EXPECT_EQ(Px(Ctl, 45, 32), 0x00FF00u);
 
-  paints.Region = QRegion();
   canvas->FillRect(Rect(0, 0, 1, 1));
   for (int i = 0; i < 4; ++i) ProcessMessages();
-  paints.Region = QRegion();
+  TStoreShown shown(client);
   {
     TPresentOnce held(canvas);
     canvas->FillRect(Rect(60, 50, 70, 60));
     canvas->FreeHandle();
   }
   QCoreApplication::sendPostedEvents();
-  EXPECT_EQ(paints.Region, QRegion(60, 50, 10, 10));
-  client->removeEventFilter(&paints);
+  EXPECT_EQ(shown.Take(), QRegion(60, 50, 10, 10));
 }
 
 // The pixel of the window's backing store under a point of the control's

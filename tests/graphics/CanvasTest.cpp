@@ -105,6 +105,37 @@ TEST(Canvas, CopyRectAndDrawBetweenBitmaps) {
   EXPECT_EQ(dst.GetCanvas()->GetPixel(2, 11), clWhite);
 }
 
+// A canvas switches its brush to clear for text and back to solid for the
+// next fill, cell after cell: the solid brush comes back without a new one
+// being made, and only when its colour is still the one asked for.
+TEST_F(CanvasOnImage, ABrushSwitchedToClearAndBackFillsWithItsOwnColour) {
+  TBrush* brush = canvas.GetBrush();
+  brush->SetColor(clLime);
+  canvas.FillRect(Rect(0, 0, 10, 10));
+  EXPECT_EQ(At(5, 5), RGB(0, 255, 0));
+  HGDIOBJ lime = GetCurrentObject(dc, OBJ_BRUSH);
+  brush->SetStyle(bsClear);
+  canvas.GetHandle();
+  brush->SetStyle(bsSolid);
+  canvas.FillRect(Rect(10, 0, 20, 10));
+  EXPECT_EQ(At(15, 5), RGB(0, 255, 0));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), lime);
+
+  brush->SetStyle(bsClear);
+  canvas.GetHandle();
+  brush->SetColor(clBlue);  // solid again, in another colour
+  canvas.FillRect(Rect(20, 0, 30, 10));
+  EXPECT_EQ(At(25, 5), RGB(0, 0, 255));
+  brush->SetColor(clLime);
+  canvas.FillRect(Rect(30, 0, 40, 10));
+  EXPECT_EQ(At(35, 5), RGB(0, 255, 0));
+  brush->SetStyle(bsCross);
+  canvas.FillRect(Rect(0, 20, 20, 40));
+  brush->SetStyle(bsSolid);
+  canvas.FillRect(Rect(40, 0, 50, 10));
+  EXPECT_EQ(At(45, 5), RGB(0, 255, 0));
+}
+
 TEST(Canvas, BrushCopyPutsTheBrushColourInPlaceOfTheKey) {
   TBitmap src, dst;
   src.SetSize(4, 4);

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QPaintEvent>
 
+#include "tests/common/StoreShown.h"
 #include "tests/windows/WindowTestUtil.h"
 
 namespace kelbox::test {
@@ -135,14 +136,16 @@ TEST(Paint, DrawingThroughGetDcShowsOnlyThePartDrawn) {
   Settle();  // shown at the next turn of the loop, the DC still held
   EXPECT_EQ(shown.Region, QRegion(10, 10, 20, 10));
 
-  // A line through a clip rectangle: only the clipped run.
-  shown.Region = QRegion();
-  IntersectClipRect(dc, 40, 40, 60, 50);
-  MoveToEx(dc, 0, 45, nullptr);
-  LineTo(dc, 200, 45);
-  PresentDrawing(r.Handle, dc);
-  Settle();
-  EXPECT_EQ(shown.Region, QRegion(40, 45, 20, 1));
+  // A line through a clip rectangle, shown at once: only the clipped run.
+  {
+    TStoreShown store(Widget(r.Handle));
+    ASSERT_TRUE(store.Watching());
+    IntersectClipRect(dc, 40, 40, 60, 50);
+    MoveToEx(dc, 0, 45, nullptr);
+    LineTo(dc, 200, 45);
+    PresentDrawing(r.Handle, dc);
+    EXPECT_EQ(store.Take(), QRegion(40, 45, 20, 1));
+  }
   EXPECT_EQ(Px(r.Handle, 45, 45), 0x000000u);
   EXPECT_EQ(Px(r.Handle, 65, 45), 0xFFFFFFu);
 
