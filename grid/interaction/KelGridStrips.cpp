@@ -100,6 +100,13 @@ Boolean TCustomKelGrid::ScrollStrip(Integer Which, Integer D) {
     const TRect near = vertical ? TRect{0, s.cy + D - 2, s.cx, s.cy + D} : TRect{s.cx + D - 2, 0, s.cx + D, s.cy};
     ::kelbox::InvalidateRect(h, &near, false);
   }
+  // The titles uncovered at the leading edge are painted without the moved
+  // ones beside them, whose lines reach a pixel across: those two pixels are
+  // painted again, as the sheet's are.
+  if (D > 0) {
+    const TRect near = vertical ? TRect{0, e + D, s.cx, e + D + 2} : TRect{e + D, 0, e + D + 2, s.cy};
+    ::kelbox::InvalidateRect(h, &near, false);
+  }
   if (vertical ? CheckFixRowCount() : CheckFixColCount()) {
     const TRect seam = vertical ? TRect{0, e - 1, s.cx, e + 3} : TRect{e - 1, 0, e + 3, s.cy};
     ::kelbox::InvalidateRect(h, &seam, false);
