@@ -53,6 +53,19 @@ Boolean TCustomKelGrid::ScrollingLineAt(Boolean Vertical, Integer Pos, Integer& 
   return true;
 }
 
+// Whether a row's edge, and so a line drawn along it, lies within the reach
+// of the band of a few pixels on either side of the client position Pos.
+// Lines up to three pixels wide reach a pixel or two past a row's edge;
+// where Pos is farther than that from both edges of the row it cuts
+// through, every pixel beside Pos belongs to that row alone. Answers true
+// where no scrolling row lies at Pos (past the sheet's end).
+Boolean TCustomKelGrid::RowEdgeNear(Integer Pos) const {
+  constexpr Integer kReach = 6;
+  Integer top = 0, bottom = 0;
+  if (!ScrollingLineAt(true, Pos, top, bottom)) return true;
+  return int64_t{Pos} - top < kReach || int64_t{bottom} - Pos < kReach;
+}
+
 // ---- the scroll messages
 
 // Moves the pixels of the scrolling area by the scroll (D along the axis)
@@ -79,10 +92,17 @@ Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
   // across it: the pixels that were at the window's far edge were painted
   // without the cells beyond it, and the strip's cells are painted without
   // the moved cells beside them unless those are painted too. So the two
-  // pixels beside the strip are painted again.
-  const TRect near = D < 0 ? (Vertical ? TRect{0, h + D - 2, w, h + D} : TRect{w + D - 2, 0, w + D, h})
-                           : (Vertical ? TRect{0, edge + D, w, edge + D + 2} : TRect{edge + D, 0, edge + D + 2, h});
-  ::kelbox::InvalidateRect(GetHandle(), &near, false);
+  // pixels beside the strip are painted again, which paints the whole row of
+  // cells along it. Where the side cuts through a row away from its edges
+  // (a scroll down in a window whose height is no whole number of rows) no
+  // line is near: what is beside the side on either part belongs to the row
+  // cut, and was and will be painted from it alone.
+  const Integer inner = D < 0 ? (Vertical ? h : w) + D : edge + D;
+  if (!Vertical || RowEdgeNear(inner)) {
+    const TRect near = D < 0 ? (Vertical ? TRect{0, h + D - 2, w, h + D} : TRect{w + D - 2, 0, w + D, h})
+                             : (Vertical ? TRect{0, edge + D, w, edge + D + 2} : TRect{edge + D, 0, edge + D + 2, h});
+    ::kelbox::InvalidateRect(GetHandle(), &near, false);
+  }
   // A row (column) that begins at the window's far edge, or a pixel past
   // it, is not painted, though its lines reach a pixel back across the edge.
   // A move away from that edge brings there pixels painted where that row
