@@ -39,6 +39,33 @@ Boolean MayTakeFocus(TCustomKelGrid& g) {
 
 }  // namespace
 
+// The extent along the scroll of the scrolling row (column) at the client
+// position Pos; false where none lies there (past the sheet's end).
+Boolean TCustomKelGrid::ScrollingLineAt(Boolean Vertical, Integer Pos, Integer& Near, Integer& Far) const {
+  const Integer first =
+      Vertical ? (CheckFixRowCount() ? GetFixRowCount() : 0) : (CheckFixColCount() ? GetFixColCount() : 0);
+  if (GetRows() <= 0 || GetCols() <= 0 || first >= (Vertical ? GetRows() : GetCols())) return false;
+  const Integer i = GetFirstCell(Pos, !Vertical, first, -1);
+  if (i < 0) return false;
+  const TRect r = Vertical ? GetCellRect(i, 0) : GetCellRect(0, i);
+  Near = Vertical ? r.Top : r.Left;
+  Far = Vertical ? r.Bottom : r.Right;
+  return true;
+}
+
+// Whether a row's edge, and so a line drawn along it, lies within the reach
+// of the band of a few pixels on either side of the client position Pos.
+// Lines up to three pixels wide reach a pixel or two past a row's edge;
+// where Pos is farther than that from both edges of the row it cuts
+// through, every pixel beside Pos belongs to that row alone. Answers true
+// where no scrolling row lies at Pos (past the sheet's end).
+Boolean TCustomKelGrid::RowEdgeNear(Integer Pos) const {
+  constexpr Integer kReach = 6;
+  Integer top = 0, bottom = 0;
+  if (!ScrollingLineAt(true, Pos, top, bottom)) return true;
+  return int64_t{Pos} - top < kReach || int64_t{bottom} - Pos < kReach;
+}
+
 // ---- the scroll messages
 
 // Moves the pixels of the scrolling area by the scroll (D along the axis)
@@ -65,10 +92,29 @@ Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
   // across it: the pixels that were at the window's far edge were painted
   // without the cells beyond it, and the strip's cells are painted without
   // the moved cells beside them unless those are painted too. So the two
-  // pixels beside the strip are painted again.
-  const TRect near = D < 0 ? (Vertical ? TRect{0, h + D - 2, w, h + D} : TRect{w + D - 2, 0, w + D, h})
-                           : (Vertical ? TRect{0, edge + D, w, edge + D + 2} : TRect{edge + D, 0, edge + D + 2, h});
-  ::kelbox::InvalidateRect(GetHandle(), &near, false);
+  // pixels beside the strip are painted again, which paints the whole row of
+  // cells along it. Where the side cuts through a row away from its edges
+  // (a scroll down in a window whose height is no whole number of rows) no
+  // line is near: what is beside the side on either part belongs to the row
+  // cut, and was and will be painted from it alone.
+  const Integer inner = D < 0 ? (Vertical ? h : w) + D : edge + D;
+  if (!Vertical || RowEdgeNear(inner)) {
+    const TRect near = D < 0 ? (Vertical ? TRect{0, h + D - 2, w, h + D} : TRect{w + D - 2, 0, w + D, h})
+                             : (Vertical ? TRect{0, edge + D, w, edge + D + 2} : TRect{edge + D, 0, edge + D + 2, h});
+    ::kelbox::InvalidateRect(GetHandle(), &near, false);
+  }
+  // A row (column) that begins at the window's far edge, or a pixel past
+  // it, is not painted, though its lines reach a pixel back across the edge.
+  // A move away from that edge brings there pixels painted where that row
+  // was in view, with its lines: they are painted again as the window is.
+  if (D > 0) {
+    const Integer far = Vertical ? h : w;
+    Integer lineNear = 0, lineFar = 0;
+    if (!ScrollingLineAt(Vertical, far - 1, lineNear, lineFar) || int64_t{lineFar} - far <= 1) {
+      const TRect band = Vertical ? TRect{0, far - 2, w, far} : TRect{far - 2, 0, far, h};
+      ::kelbox::InvalidateRect(GetHandle(), &band, false);
+    }
+  }
   // Lines along the leading edge, up to three pixels wide, reach a pixel to
   // either side; the line before the edge belongs to the frozen part. Where
   // nothing is frozen along the scroll, nothing that stays put draws there:

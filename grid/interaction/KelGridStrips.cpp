@@ -96,8 +96,17 @@ Boolean TCustomKelGrid::ScrollStrip(Integer Which, Integer D) {
   // without the ones beyond, and the lines at the frozen edge reach a pixel
   // to either side (where something is frozen along the scroll; elsewhere
   // the moved titles show there what a repaint would).
-  if (D < 0) {
+  // Titles are laid out as the rows are, FTitleHeight up: a far edge well
+  // inside one title reaches no line of another.
+  if (D < 0 && (!vertical || RowEdgeNear(SaturatedSum(s.cy, D, FTitleHeight)))) {
     const TRect near = vertical ? TRect{0, s.cy + D - 2, s.cx, s.cy + D} : TRect{s.cx + D - 2, 0, s.cx + D, s.cy};
+    ::kelbox::InvalidateRect(h, &near, false);
+  }
+  // The titles uncovered at the leading edge are painted without the moved
+  // ones beside them, whose lines reach a pixel across: those two pixels are
+  // painted again, as the sheet's are.
+  if (D > 0) {
+    const TRect near = vertical ? TRect{0, e + D, s.cx, e + D + 2} : TRect{e + D, 0, e + D + 2, s.cy};
     ::kelbox::InvalidateRect(h, &near, false);
   }
   if (vertical ? CheckFixRowCount() : CheckFixColCount()) {

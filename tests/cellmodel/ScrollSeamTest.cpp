@@ -66,27 +66,32 @@ TEST(ScrollSeam, LineScrollsShowWhatAFullRepaintShows) {
   // (Wider frames along a frozen edge still differ by a pixel here and
   // there after some scrolls.)
   const TSheet sheets[] = {{false, 3, false}, {true, 1, false}, {false, 3, true}, {true, 1, true}};
-  for (TGridType type : {gtExcel, gtGrid, gtInvoice})
-    for (const TSheet& sheet : sheets) {
-      const Boolean frozen = sheet.Frozen;
-      ScrollSheet s(type, 60, 20, 330, 250);
-      Dressed(*s.G, frozen, sheet.MaxWidth, sheet.Merged);
-      s.G->UpdateScrollRange();
-      InvalidateRect(s.Handle(), nullptr, 0);
-      s.Painted();
-      int n = 0;
-      for (const TStep& step : steps)
-        for (int i = 0; i < step.Times; ++i, ++n) {
-          if (step.Vertical) s.V(step.Code);
-          else s.H(step.Code);
-          const QImage scrolled = s.Painted();
-          InvalidateRect(s.Handle(), nullptr, 0);
-          std::string where;
-          EXPECT_EQ(Differ(scrolled, s.Painted(), where), 0)
-              << "type " << static_cast<int>(type) << (frozen ? ", frozen" : "") << (sheet.Merged ? ", merged" : "")
-              << ", step " << n << " (vpos " << s.VPos() << ", hpos " << s.HPos() << "):" << where;
-        }
-    }
+  // Window heights that put the far edge on a row's edge, a few pixels
+  // inside a row and in its middle (rows are 18 pixels high), where the
+  // moved pixels beside the uncovered strip need painting again or not.
+  for (Integer height : {250, 253, 259})
+    for (TGridType type : {gtExcel, gtGrid, gtInvoice})
+      for (const TSheet& sheet : sheets) {
+        const Boolean frozen = sheet.Frozen;
+        ScrollSheet s(type, 60, 20, 330, height);
+        Dressed(*s.G, frozen, sheet.MaxWidth, sheet.Merged);
+        s.G->UpdateScrollRange();
+        InvalidateRect(s.Handle(), nullptr, 0);
+        s.Painted();
+        int n = 0;
+        for (const TStep& step : steps)
+          for (int i = 0; i < step.Times; ++i, ++n) {
+            if (step.Vertical) s.V(step.Code);
+            else s.H(step.Code);
+            const QImage scrolled = s.Painted();
+            InvalidateRect(s.Handle(), nullptr, 0);
+            std::string where;
+            EXPECT_EQ(Differ(scrolled, s.Painted(), where), 0)
+                << "height " << height << ", type " << static_cast<int>(type) << (frozen ? ", frozen" : "")
+                << (sheet.Merged ? ", merged" : "") << ", step " << n << " (vpos " << s.VPos() << ", hpos " << s.HPos()
+                << "):" << where;
+          }
+      }
 }
 
 // A background picture fixed to the window stays where it is while the
