@@ -54,13 +54,16 @@ Boolean TCustomKelGrid::ScrollingLineAt(Boolean Vertical, Integer Pos, Integer& 
 }
 
 // Whether a row's edge, and so a line drawn along it, lies within the reach
-// of the band of a few pixels on either side of the client position Pos.
-// Lines up to three pixels wide reach a pixel or two past a row's edge;
-// where Pos is farther than that from both edges of the row it cuts
-// through, every pixel beside Pos belongs to that row alone. Answers true
-// where no scrolling row lies at Pos (past the sheet's end).
+// of the two pixels before the client position Pos. Lines up to three
+// pixels wide reach at most two pixels past a row's edge; where Pos is at
+// least three pixels from both edges of the row it cuts through, the
+// pixels before Pos were painted with every line that reaches them (the
+// row above was in view), and painting them again, clipped to those two
+// pixels, would only give a line of the rows around it a chance to come
+// out different. Answers true where no scrolling row lies at Pos (past the
+// sheet's end).
 Boolean TCustomKelGrid::RowEdgeNear(Integer Pos) const {
-  constexpr Integer kReach = 6;
+  constexpr Integer kReach = 3;
   Integer top = 0, bottom = 0;
   if (!ScrollingLineAt(true, Pos, top, bottom)) return true;
   return int64_t{Pos} - top < kReach || int64_t{bottom} - Pos < kReach;

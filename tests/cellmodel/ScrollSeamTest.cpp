@@ -69,7 +69,7 @@ TEST(ScrollSeam, LineScrollsShowWhatAFullRepaintShows) {
   // Window heights that put the far edge on a row's edge, a few pixels
   // inside a row and in its middle (rows are 18 pixels high), where the
   // moved pixels beside the uncovered strip need painting again or not.
-  for (Integer height : {250, 253, 259})
+  for (Integer height : {250, 253, 256, 258, 259})
     for (TGridType type : {gtExcel, gtGrid, gtInvoice})
       for (const TSheet& sheet : sheets) {
         const Boolean frozen = sheet.Frozen;
