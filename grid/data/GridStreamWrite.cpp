@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 
 #include "grid/cellmodel/CellAttributes.h"
@@ -192,6 +193,10 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
 Boolean TCustomKelGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol) {
   if (Cell == nullptr) return MasterDBField(ARow, ACol) != nullptr || IsBodyDBCell(ARow, ACol) || bool(OnGetText);
   if (Cell->FontIfAny()) return true;
+  // A text makes a cell worth its chunk whatever its format: a cell of a
+  // column whose defaults match a blank cell's would otherwise lose it.
+  std::u16string_view text;
+  if (Cell->StoredTextIfPlain(text) ? !text.empty() : !Cell->GetText().empty()) return true;
   if (TKelStrings* items = Cell->ItemsIfAny(); items && items->GetCount() > 0) return true;
   if (TPicture* pic = Cell->GraphicIfAny())
     if (TGraphic* gr = pic->GetGraphic(); gr && (gr->GetWidth() != 0 || gr->GetHeight() != 0)) return true;

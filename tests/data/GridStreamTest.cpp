@@ -110,6 +110,27 @@ TEST(GridStream, SaveLoadSaveIsByteIdentical) {
   }
 }
 
+// A cell whose format matches a blank cell's in every attribute (its column
+// set up so) still carries its text through a save, plain and compressed.
+TEST(GridStream, ATextCellOfABlankFormattedColumnKeepsItsText) {
+  for (const Boolean compress : {false, true}) {
+    TKelGrid g;
+    g.SetRows(5);
+    g.SetCols(3);
+    TKelColumn* c = g.Columns(1);
+    c->SetGraphicTMargin(4);
+    c->SetGraphicBMargin(4);
+    c->SetBackColor(g.GetColor());
+    g.Cells(2, 1)->SetText(u"kept through the save");
+    TMemoryStream s;
+    g.SaveToStream(&s, compress, true);
+    s.SetPosition(0);
+    TKelGrid back;
+    back.LoadFromStream(&s);
+    EXPECT_EQ(back.Cells(2, 1)->GetText(), u"kept through the save") << (compress ? "compressed" : "plain");
+  }
+}
+
 TEST(GridStream, ARichCellWhosePlainTextStartsWithEqualsLoadsAsNoFormula) {
   TKelGrid a;
   a.SetRows(4);
