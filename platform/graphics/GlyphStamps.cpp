@@ -164,13 +164,6 @@ TLook& LookFor(const QFont& Font, QRgb Pen, QRgb Back, int Hints, QImage::Format
   return *g.Last;
 }
 
-// A colour as far from C as a channel goes: where a glyph's edges blend
-// into it, every pixel the glyph touches shows.
-QRgb Probe(QRgb C) {
-  auto far = [](int v) { return v < 128 ? 255 : 0; };
-  return qRgb(far(qRed(C)), far(qGreen(C)), far(qBlue(C)));
-}
-
 // Draws the glyph at the 64th Fraction right of a whole pixel on a band of
 // Back and on one of the probe colour below it, as a line's glyph run draws
 // it, and keeps the box of every pixel either band shows changed. Answers

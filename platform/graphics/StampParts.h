@@ -33,6 +33,14 @@ inline bool VisibleParts(const DC* dc, const QRect& Box, const QRect* Clip, QVar
   return true;
 }
 
+// A colour as far from C as a channel goes: drawn once on the back colour
+// and once on this one, glyphs show every pixel they touch by their edges'
+// blend into one or the other.
+inline QRgb Probe(QRgb C) {
+  auto far = [](int v) { return v < 128 ? 255 : 0; };
+  return qRgb(far(qRed(C)), far(qGreen(C)), far(qBlue(C)));
+}
+
 // Whether every pixel of Part holds Colour. Two pixels are compared at a
 // time and a row's differences gathered before the test, so the loop runs
 // without branches (and in vector registers).

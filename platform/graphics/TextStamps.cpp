@@ -93,13 +93,6 @@ TStamps& Stamps() {
   return *gStamps;
 }
 
-// A colour as far from C as a channel goes: where the glyphs' edges blend
-// into it, every pixel they touch shows.
-QRgb Probe(QRgb C) {
-  auto far = [](int v) { return v < 128 ? 255 : 0; };
-  return qRgb(far(qRed(C)), far(qGreen(C)), far(qBlue(C)));
-}
-
 // Draws the line on a plain band of Back and on one of the probe colour
 // below it, and keeps the box of every pixel either changed, grown by a
 // pixel of margin each way. A line whose glyphs reach its band's edge, or
