@@ -127,28 +127,9 @@ void TCellAttributes::CopyThroughSetters(TCellInfo& Dest, const TCellInfo& Sourc
 #undef KELBOX_SETTER
 }
 
-namespace {
-constexpr bool SameName(const char* A, const char* B) {
-  while (*A != 0 && *A == *B) ++A, ++B;
-  return *A == *B;
-}
-// A cell of a column left as it came keeps the column's picture margins
-// (top and bottom 2), which a blank cell has not (4): nearly every cell a
-// save asks about differs there, some thirty getters into the tables.
-// Asked first, they settle it at once; the answer is the same either way.
-constexpr bool AskedFirst(const char* Name) {
-  return SameName(Name, "GraphicTMargin") || SameName(Name, "GraphicBMargin");
-}
-}  // namespace
-
 bool TCellAttributes::DiffersFromBlank(const TCellInfo& s, TColor Grid) {
-#define KELBOX_FIRST(Name, Slot, Default, Start, Blank, Copy, Assign) \
-  if constexpr (AskedFirst(#Name))                                    \
-    if (Differs(s.Get##Name(), Blank, Grid)) return true;
-  KELBOX_COLUMN_ATTRIBUTES(KELBOX_FIRST)
-#undef KELBOX_FIRST
 #define KELBOX_BLANK(Name, Slot, Start, Blank, Copy) \
-  if (!AskedFirst(#Name) && Differs(s.Get##Name(), Blank, Grid)) return true;
+  if (Differs(s.Get##Name(), Blank, Grid)) return true;
 #define KELBOX_COLUMN_BLANK(Name, Slot, Default, Start, Blank, Copy, Assign) \
   KELBOX_BLANK(Name, Slot, Start, Blank, Copy)
   KELBOX_COLUMN_ATTRIBUTES(KELBOX_COLUMN_BLANK)
