@@ -56,11 +56,9 @@ Boolean TCustomKelGrid::ScrollingLineAt(Boolean Vertical, Integer Pos, Integer& 
 // Whether a row's edge, and so a line drawn along it, lies within the reach
 // of the two pixels before the client position Pos. Lines up to three
 // pixels wide reach at most two pixels past a row's edge; where Pos is at
-// least three pixels from both edges of the row it cuts through, the
-// pixels before Pos were painted with every line that reaches them (the
-// row above was in view), and painting them again, clipped to those two
-// pixels, would only give a line of the rows around it a chance to come
-// out different. Answers true where no scrolling row lies at Pos (past the
+// least three pixels from both edges of the row it cuts through, those two
+// pixels belong to that row alone and were painted with every line that
+// reaches them. Answers true where no scrolling row lies at Pos (past the
 // sheet's end).
 Boolean TCustomKelGrid::RowEdgeNear(Integer Pos) const {
   constexpr Integer kReach = 3;
