@@ -95,7 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (TGraphic* g = picture.GetGraphic(); g && !g->GetEmpty()) {
     Draw(g);
     TMemoryStream block;
-    WritePictureBlock(&block, &picture);
+    // A picture that loaded may still be refused on writing (a GIF frame
+    // whose pixels name colours its table lacks): a reported error, as a
+    // save shows it, not a fault.
+    try {
+      WritePictureBlock(&block, &picture);
+    } catch (const Exception&) {
+      return 0;
+    }
     block.SetPosition(0);
     const int32_t n = block.ReadValue<int32_t>();
     if (n < 0 || n != block.GetSize() - 4) std::abort();
