@@ -156,6 +156,12 @@ void BM_ParallelSave(benchmark::State& state) {
   state.counters["save_vs_deflate"] = wall / zlib;  // goal: at most 0.25 with 4 cores or more
   state.counters["cells_per_s"] = cells / wall;     // goal: at least 1,000,000
   state.counters["first_cells_per_s"] = cells / first;
+  // The ceiling this machine sets: zlib's own single-thread deflate of the
+  // image shared out over the save's threads with nothing lost. A save
+  // cannot pass it while zlib's deflate is most of its work, so the cells
+  // per second read against it say what the save leaves on the table.
+  const double ceiling = cells / (zlib / threads);
+  state.counters["zlib_spread_cells_per_s"] = ceiling;
   std::printf(
       "\nplain image %.1f MB, file %.1f MB (zlib alone %.1f MB)\nmedians of %zu rounds:\n"
       "zlib deflate, 1 thread: %.3f s CPU\n"
@@ -163,11 +169,12 @@ void BM_ParallelSave(benchmark::State& state) {
       "grid save, %2d threads: %.3f s wall = %.2fx (goal <= 0.25 with >= 4 cores), %.2f M cells/s (goal >= 1);"
       " %.3f s CPU, %.1f cores busy, %.3f s CPU on the saving thread\n"
       "first save, %2d threads: %.3f s wall, %.2f M cells/s\n"
+      "zlib's deflate spread over %d threads with nothing lost: %.3f s, %.2f M cells/s; the save reaches %.2f of it\n"
       "page faults of a save: %.0f on 1 thread, %.0f on %d threads\n",
       static_cast<double>(s.Body.size()) / 1e6, static_cast<double>(fileMany.size()) / 1e6,
       static_cast<double>(s.Raw.size()) / 1e6, many.size(), zlib, single, single / zlib, threads, wall, wall / zlib,
       cells / wall / 1e6, Median(manyCpu), Median(manyCpu) / wall, Median(manyOwn), threads, first, cells / first / 1e6,
-      Median(oneFaults), Median(manyFaults), threads);
+      threads, zlib / threads, ceiling / 1e6, cells / wall / ceiling, Median(oneFaults), Median(manyFaults), threads);
   std::printf("saves on %d threads, in turn:", threads);
   for (size_t i = 0; i < many.size(); ++i) std::printf(" %.3f s (%.0f page faults)", many[i], manyFaults[i]);
   std::printf("\n");
