@@ -37,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TGIFSubImage* frame = img.GetImages()->Items(i);
     pixels += int64_t(frame->GetWidth()) * frame->GetHeight();
   }
+  if (img.GetEmpty() || pixels > 1 << 16) return 0;
+  img.SetDrawOptions(img.GetDrawOptions() & ~GIFOption(goDither));
+  // A picture without any colour table has nothing to draw with.
   try {
-    if (!img.GetEmpty() && pixels <= 1 << 16) {
-      img.SetDrawOptions(img.GetDrawOptions() & ~GIFOption(goDither));
-      img.GetBitmap();
-      TMemoryStream out;
-      img.SaveToStream(&out);
-    }
+    img.GetBitmap();
   } catch (const EInvalidGraphic&) {}
+  TMemoryStream out;
+  img.SaveToStream(&out);
   return 0;
 }

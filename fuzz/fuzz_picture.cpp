@@ -2,7 +2,8 @@
 // where they say; the grid's picture reading (the graphic class the sniffed
 // type names, as a cell or column record does) loads the bytes or leaves
 // the picture as it was; a picture it loaded draws, stores itself as a
-// record's picture block and loads from that again with the same size; and
+// record's picture block (a GIF too, whatever colours its pixels name) and
+// loads from that again with the same size, a GIF with the same frames; and
 // the same bytes in a BLOB field make a picture or none, never a crash, a
 // read outside the bytes or an unbounded allocation.
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/gif/GIFImage.h"
 #include "engines/picture/PictureDetect.h"
 #include "fuzz/FuzzGrid.h"
 #include "grid/cellmodel/RecordIO.h"
@@ -75,6 +77,29 @@ void Draw(TGraphic* G) {
   } catch (const EInvalidGraphic&) {}
 }
 
+// The frames with pixels, each as its size and colour indexes.
+std::vector<std::vector<Byte>> FramesOf(TGIFImage* Image) {
+  std::vector<std::vector<Byte>> frames;
+  for (int32_t i = 0; i < Image->GetImages()->Count(); ++i) {
+    TGIFSubImage* f = Image->GetImages()->Images(i);
+    if (f->GetEmpty()) continue;
+    std::vector<Byte> frame = {Byte(f->GetWidth()), Byte(f->GetWidth() >> 8), Byte(f->GetHeight()),
+                               Byte(f->GetHeight() >> 8)};
+    frame.insert(frame.end(), f->GetData(), f->GetData() + f->GetDataSize());
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+// A GIF stored and loaded again has the same frames with the same indexes,
+// whatever colours they name.
+void CheckSameFrames(TGraphic* Stored, TGraphic* Loaded) {
+  auto* a = dynamic_cast<TGIFImage*>(Stored);
+  if (!a) return;
+  auto* b = dynamic_cast<TGIFImage*>(Loaded);
+  if (!b || FramesOf(a) != FramesOf(b)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -95,14 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (TGraphic* g = picture.GetGraphic(); g && !g->GetEmpty()) {
     Draw(g);
     TMemoryStream block;
-    // A picture that loaded may still be refused on writing (a GIF frame
-    // whose pixels name colours its table lacks): a reported error, as a
-    // save shows it, not a fault.
-    try {
-      WritePictureBlock(&block, &picture);
-    } catch (const Exception&) {
-      return 0;
-    }
+    WritePictureBlock(&block, &picture);
     block.SetPosition(0);
     const int32_t n = block.ReadValue<int32_t>();
     if (n < 0 || n != block.GetSize() - 4) std::abort();
@@ -113,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       LoadPictureBytes(&again, &stored);
       TGraphic* back = again.GetGraphic();
       if (!back || back->GetWidth() != g->GetWidth() || back->GetHeight() != g->GetHeight()) std::abort();
+      CheckSameFrames(g, back);
     }
   }
 

@@ -179,12 +179,22 @@ TRect TGIFSubImage::ScaleRect(const TRect& R) const {
 
 // ---- stream -----------------------------------------------------------------------
 
-void TGIFSubImage::Prepare() {
+int32_t TGIFSubImage::GetIndexesUsed() const {
+  const Byte* p = FData.get();
+  if (!p || FDataSize == 0) return 0;
+  Byte high = 0;
+  for (int64_t i = 0; i < FDataSize; ++i) high = std::max(high, p[i]);
+  return int32_t(high) + 1;
+}
+
+void TGIFSubImage::Prepare() { Prepare(GetIndexesUsed()); }
+
+void TGIFSubImage::Prepare(int32_t Used) {
   Byte& pack = FImageDescriptor.PackedFields;
   if (FColorMap->GetCount() > 0) {
     pack = 0x80;
     if (FColorMap->GetOptimized()) pack |= 0x20;
-    pack |= static_cast<Byte>((FColorMap->GetBitsPerPixel() - 1) & 7);
+    pack |= static_cast<Byte>((Colors2bpp(FColorMap->StoredCount(Used)) - 1) & 7);
   } else {
     pack &= 0x58;
   }
@@ -193,10 +203,11 @@ void TGIFSubImage::Prepare() {
 void TGIFSubImage::SaveToStream(TStream* Stream) {
   FExtensions->SaveToStream(Stream);
   if (GetEmpty()) return;
-  Prepare();
+  const int32_t used = GetIndexesUsed();
+  Prepare(used);
   Stream->WriteBuffer(&FImageDescriptor, 10);
-  FColorMap->SaveToStream(Stream);
-  Compress(Stream);
+  FColorMap->SaveToStream(Stream, used);
+  Compress(Stream, used);
 }
 
 void TGIFSubImage::LoadFromStream(TStream* Stream) {
@@ -243,14 +254,18 @@ void TGIFSubImage::Decompress(TStream* Stream) {
                 [this](TGIFSeverity S, const String& M) { Warning(S, M); });
 }
 
-void TGIFSubImage::Compress(TStream* Stream) {
+void TGIFSubImage::Compress(TStream* Stream) { Compress(Stream, GetIndexesUsed()); }
+
+void TGIFSubImage::Compress(TStream* Stream, int32_t Used) {
   int32_t bpp, maxColor;
   if (FColorMap->GetCount() == 0) {
-    bpp = GetImage() ? GetImage()->GetBitsPerPixel() : 8;
+    // The global table is stored to hold every index its frames name; with
+    // no table at all the pixels still need codes wide enough for them.
+    bpp = std::max(GetImage() ? GetImage()->GetBitsPerPixel() : 8, Colors2bpp(Used));
     maxColor = 1 << bpp;
   } else {
-    maxColor = FColorMap->GetCount();
-    bpp = FColorMap->GetBitsPerPixel();
+    maxColor = FColorMap->StoredCount(Used);
+    bpp = Colors2bpp(maxColor);
   }
   std::unique_ptr<TGIFEncoder> enc;
   if (GetImage() && GetImage()->GetCompression() == gcRLE) enc = std::make_unique<TRLEEncoder>();

@@ -42,6 +42,9 @@ class KELBOX_API TGIFSubImage : public TGIFItem {
   Byte GetPixel(int32_t X, int32_t Y);
   Byte* GetData() const { return FData.get(); }
   int64_t GetDataSize() const { return FDataSize; }
+  // One more than the highest colour index a pixel names; 0 without pixels.
+  // A file may name indexes beyond its colour table: they show black.
+  int32_t GetIndexesUsed() const;
 
   TGIFColorMap* GetColorMap() const { return FColorMap.get(); }
   TGIFColorMap* GetActiveColorMap() const;
@@ -82,6 +85,7 @@ class KELBOX_API TGIFSubImage : public TGIFItem {
   HPALETTE GetPalette();
   void SetPalette(HPALETTE Value);
 
+  // The packed fields as the next save writes them.
   void Prepare();
   void Draw(TCanvas* ACanvas, const TRect& Rect, bool DoTransparent, bool DoTile);
   void StretchDraw(TCanvas* ACanvas, const TRect& Rect, bool DoTransparent, bool DoTile);
@@ -103,6 +107,10 @@ class KELBOX_API TGIFSubImage : public TGIFItem {
   friend class TGIFGraphicControlExtension;
   friend class TGIFLocalColorMap;
   friend class TColorMapOptimizer;
+  // The packed fields and the code stream for pixels that name indexes
+  // below Used (the local table is stored to hold them all).
+  void Prepare(int32_t Used);
+  void Compress(TStream* Stream, int32_t Used);
   void ImportBitmap(TBitmap* Source);
   std::unique_ptr<TBitmap> DoGetBitmap();
   std::unique_ptr<TBitmap> DoGetDitherBitmap();

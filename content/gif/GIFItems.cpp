@@ -1,5 +1,6 @@
 #include "content/gif/GIFItems.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -53,7 +54,20 @@ TGIFVersion TGIFHeader::GetVersion() const {
   return FColorMap->GetOptimized() || FLogicalScreenDescriptor.AspectRatio != 0 ? gv89a : gv87a;
 }
 
-void TGIFHeader::Prepare() {
+int32_t TGIFHeader::GlobalIndexesUsed() const {
+  TGIFImage* img = GetImage();
+  if (!img || FColorMap->GetCount() == 0 || FColorMap->GetCount() == 256) return 0;
+  int32_t used = 0;
+  for (int32_t i = 0; i < img->GetImages()->Count(); ++i) {
+    TGIFSubImage* s = img->GetImages()->Images(i);
+    if (s->GetActiveColorMap() == FColorMap.get()) used = std::max(used, s->GetIndexesUsed());
+  }
+  return used;
+}
+
+void TGIFHeader::Prepare() { Prepare(GlobalIndexesUsed()); }
+
+void TGIFHeader::Prepare(int32_t Used) {
   Byte pack = 0;
   if (FColorMap->GetCount() > 0) {
     pack = 0x80;
@@ -63,7 +77,7 @@ void TGIFHeader::Prepare() {
   const int32_t res = img ? img->GetColorResolution() : GetColorResolution();
   const int32_t bpp = img ? img->GetBitsPerPixel() : GetBitsPerPixel();
   // The size exponent must announce the table actually written.
-  const int32_t tableBits = FColorMap->GetCount() > 0 ? FColorMap->GetBitsPerPixel() : bpp;
+  const int32_t tableBits = FColorMap->GetCount() > 0 ? Colors2bpp(FColorMap->StoredCount(Used)) : bpp;
   pack |= static_cast<Byte>((res * 16) & 0x70);
   pack |= static_cast<Byte>((tableBits - 1) & 7);
   FLogicalScreenDescriptor.PackedFields = pack;
@@ -73,9 +87,10 @@ void TGIFHeader::SaveToStream(TStream* Stream) {
   const TGIFVersion v = GetImage() ? GetImage()->GetVersion() : GetVersion();
   if (v == gvUnknown) GIFError("Unsupported GIF version");
   Stream->WriteBuffer(v == gv89a ? "GIF89a" : "GIF87a", 6);
-  Prepare();
+  const int32_t used = GlobalIndexesUsed();
+  Prepare(used);
   Stream->WriteBuffer(&FLogicalScreenDescriptor, 7);
-  if (FLogicalScreenDescriptor.PackedFields & 0x80) FColorMap->SaveToStream(Stream);
+  if (FLogicalScreenDescriptor.PackedFields & 0x80) FColorMap->SaveToStream(Stream, used);
 }
 
 void TGIFHeader::LoadFromStream(TStream* Stream) {

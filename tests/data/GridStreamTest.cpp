@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/gif/GIFImage.h"
 #include "engines/zlib/ZlibStreams.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Bitmap.h"
@@ -107,6 +108,43 @@ TEST(GridStream, SaveLoadSaveIsByteIdentical) {
     EXPECT_FALSE(b.GetCtl3D());
     ASSERT_NE(b.GetBackGround()->GetGraphic(), nullptr);
     EXPECT_EQ(b.GetBackGround()->GetGraphic()->GetWidth(), 3);
+  }
+}
+
+// A GIF as other writers make them: a table of two colours (red, green) and
+// a 4 x 2 frame coded with 3-bit indexes, 0 1 2 3 / 5 4 1 0, so that most of
+// its pixels name colours past the table (drawn black).
+const Bytes GifWithIndexesPastItsTable = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x04, 0x00, 0x02, 0x00, 0x80, 0x00, 0x00,
+                                          0xFF, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00,
+                                          0x02, 0x00, 0x00, 0x03, 0x06, 0x08, 0x21, 0x53, 0x14, 0x20, 0x01, 0x00, 0x3B};
+
+// A cell holding such a picture saves, and loads showing the same pixels.
+TEST(GridStream, AGifWhosePixelsNameColoursPastItsTableSavesAndLoads) {
+  TGIFImage gif;
+  {
+    TMemoryStream s;
+    s.WriteBuffer(GifWithIndexesPastItsTable.data(), GifWithIndexesPastItsTable.size());
+    s.SetPosition(0);
+    gif.LoadFromStream(&s);
+  }
+  for (const Boolean compress : {false, true}) {
+    TKelGrid g;
+    g.SetRows(3);
+    g.SetCols(3);
+    g.Cells(1, 1)->GetGraphic()->SetGraphic(&gif);
+    TMemoryStream s;
+    ASSERT_NO_THROW(g.SaveToStream(&s, compress, true));
+    s.SetPosition(0);
+    TKelGrid back;
+    back.LoadFromStream(&s);
+    auto* loaded = dynamic_cast<TGIFImage*>(back.Cells(1, 1)->GetGraphic()->GetGraphic());
+    ASSERT_NE(loaded, nullptr) << (compress ? "compressed" : "plain");
+    TGIFSubImage* a = gif.GetImages()->Images(0);
+    TGIFSubImage* b = loaded->GetImages()->Images(0);
+    EXPECT_EQ(Bytes(b->GetData(), b->GetData() + b->GetDataSize()),
+              Bytes(a->GetData(), a->GetData() + a->GetDataSize()));
+    EXPECT_EQ(loaded->GetBitmap()->GetImage().convertToFormat(QImage::Format_RGB32),
+              gif.GetBitmap()->GetImage().convertToFormat(QImage::Format_RGB32));
   }
 }
 
