@@ -125,9 +125,11 @@ void Layout(Window& w, bool notify) {
   QSize size(client.width(), client.height());
   if (w.Image.size() != size) {
     gdi::ReleaseImage(&w.Image);
-    // The block made for the old size goes with the old image.
+    // The block made for the old size goes with the old image. A window
+    // with scroll bars is one that scrolls: a large one gets a block with
+    // its image (others get one when they first scroll).
     std::shared_ptr<TImageStore> store;
-    QImage next = ImageInStore(store, size);
+    QImage next = w.VBar.Bar || w.HBar.Bar ? ImageInStore(store, size) : QImage();
     if (next.isNull()) next = QImage(size, QImage::Format_RGB32);
     if (!next.isNull()) {
       next.fill(QColor(255, 255, 255));

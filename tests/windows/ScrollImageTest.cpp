@@ -137,13 +137,14 @@ void Settle() {
 // smaller one on the heap. The first scroll of one made in a block moves
 // where it begins by the scroll, copying nothing; scrolls past the spare
 // rows on one side, and back, still land every pixel where an in-place
-// move does; and a window that size and its new size after a resize are
-// so made.
+// move does. A window that size with a scroll bar has its image so made,
+// after a resize too; one without keeps the heap's memory until it
+// scrolls.
 TEST(ScrollImage, ALargeImageIsMadeInItsBlockAndItsFirstScrollCopiesNothing) {
   std::shared_ptr<TImageStore> store;
   EXPECT_TRUE(ImageInStore(store, QSize(200, 150)).isNull());
   EXPECT_EQ(store, nullptr);
-  const int W = 640, H = 420;
+  const int W = 640, H = 480;
   QImage image = ImageInStore(store, QSize(W, H));
   ASSERT_FALSE(image.isNull());
   ASSERT_NE(store, nullptr);
@@ -166,16 +167,18 @@ TEST(ScrollImage, ALargeImageIsMadeInItsBlockAndItsFirstScrollCopiesNothing) {
     ASSERT_EQ(Differ(image, expected), 0);
   }
 
-  Recorder r(W, H, nullptr, WS_VISIBLE);
+  Recorder plain(W, H, nullptr, WS_VISIBLE);
+  Recorder r(W, H, nullptr, WS_VISIBLE | WS_VSCROLL);
   Settle();
-  auto held = [&] {
-    const std::shared_ptr<wnd::Window> w = wnd::Find(r.Handle);
+  auto held = [](HWND H) {
+    const std::shared_ptr<wnd::Window> w = wnd::Find(H);
     return w && w->Store && w->Store->Holds(w->Image);
   };
-  EXPECT_TRUE(held());
+  EXPECT_FALSE(held(plain.Handle));
+  EXPECT_TRUE(held(r.Handle));
   SetWindowPos(r.Handle, nullptr, 0, 0, W + 20, H + 20, SWP_NOMOVE | SWP_NOZORDER);
   Settle();
-  EXPECT_TRUE(held());
+  EXPECT_TRUE(held(r.Handle));
 }
 
 // Through the window: the screen shows the image after each scroll, and a
