@@ -1420,6 +1420,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Moves the scrolling part of a strip's pixels with a scroll of the
   // sheet by D pixels; false where the strip has to be painted again.
   Boolean ScrollStrip(Integer Which, Integer D);
+  // Paints what is waiting to be painted in both strips.
+  void UpdateStrips();
 
  protected:
   void KeyUp(Word& Key, TShiftState Shift) override;

@@ -21,6 +21,11 @@ void TCustomKelGrid::WMPaint(TWMPaint& Message) {
     return;
   }
   TCustomControl::WMPaint(Message);
+  // The titles a scroll uncovered are painted with the sheet, once the
+  // sheet's paint has settled what they show: both then reach the screen
+  // in one pass of the window's repaint, where the strips' own paint
+  // coming afterwards cost a second.
+  if (!FDestroying && HandleAllocated()) UpdateStrips();
 }
 
 void TCustomKelGrid::SetRedraw(Boolean On) {

@@ -119,7 +119,7 @@ Boolean TInnerPanel::WholeRowSelected(Integer ARow) const {
 
 TRect TInnerPanel::TopCellRect(Integer ACol) const {
   const TRect r = FOwner->GetCellRect(0, ACol);
-  return TRect{r.Left + 1, 0, r.Right, FOwner->FTitleHeight};
+  return TRect{SaturatedSum(r.Left, 1), 0, r.Right, FOwner->FTitleHeight};
 }
 
 TRect TInnerPanel::LeftCellRect(Integer ARow) const {

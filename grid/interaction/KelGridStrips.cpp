@@ -76,6 +76,11 @@ void TCustomKelGrid::InvalidateStripsAlong(const TRect& Dirty) {
   }
 }
 
+void TCustomKelGrid::UpdateStrips() {
+  for (TInnerPanel* p : {FLeftPanel.get(), FTopPanel.get()})
+    if (p != nullptr && p->HandleAllocated()) ::kelbox::UpdateWindow(p->GetHandle());
+}
+
 Boolean TCustomKelGrid::ScrollStrip(Integer Which, Integer D) {
   if (D == 0) return true;
   TInnerPanel* p = Strip(Which, FLeftPanel.get(), FTopPanel.get());

@@ -463,7 +463,9 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
     bool saved = false;
     int64_t ly = y;
     for (const auto& l : lines) {
-      const int64_t w = Advance(m, l.text, extra);
+      // Measured from the font's table where it holds the line (a row
+      // number in a title strip): laying it out costs more than drawing it.
+      const int64_t w = LineAdvance(dc, f, m, l.text);
       int64_t x = boxLeft;
       if (format & DT_CENTER) x = boxLeft + (boxWidth - w) / 2;
       else if (format & DT_RIGHT) x = boxLeft + boxWidth - w;

@@ -29,6 +29,14 @@ QImage ImageAt(const std::shared_ptr<TImageStore>& Store, uchar* Bits, const QIm
   return image;
 }
 
+// From this many bytes on a window's image is made in a block: the copy
+// into a block that the first scroll made otherwise took fresh memory a
+// page at a time, some 2,000 page faults and tens of milliseconds for a
+// full-screen window. The spare rows of a block made with the image cost
+// nothing until a scroll reaches them; a smaller image keeps the heap's
+// memory until it scrolls.
+constexpr qsizetype kBornInStore = qsizetype{1} << 20;
+
 // Calls Row(X, Y, N) for each run of N pixels of Area on one row.
 template <class TRow>
 void ForEachRow(const QRegion& Area, TRow Row) {
@@ -122,6 +130,25 @@ bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect
   else std::for_each(runs.begin(), runs.end(), put);
   Image = moved;
   return true;
+}
+
+QImage ImageInStore(std::shared_ptr<TImageStore>& Store, const QSize& Size) {
+  if (Size.isEmpty()) return QImage();
+  const qsizetype bpl = static_cast<qsizetype>(Size.width()) * 4;
+  if (static_cast<qsizetype>(Size.height()) * bpl < kBornInStore) return QImage();
+  auto store = std::make_shared<TImageStore>(Size.height(), bpl);
+  if (!store->FBits) return QImage();
+  // Half the spare rows on each side: either way some line scrolls pass
+  // before the image has to be moved to an end of the block.
+  const qsizetype middle = store->Spare() / bpl / 2 * bpl;
+  auto* hold = new std::shared_ptr<TImageStore>(store);
+  QImage image(store->FBits + middle, Size.width(), Size.height(), bpl, QImage::Format_RGB32, ReleaseHold, hold);
+  if (image.isNull()) {
+    delete hold;
+    return image;
+  }
+  Store = std::move(store);
+  return image;
 }
 
 void MoveInPlace(QImage& Image, const QRect& Dest, int Dx, int Dy) {

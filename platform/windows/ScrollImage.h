@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRect>
 #include <QRegion>
+#include <QSize>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,6 +41,7 @@ class TImageStore {
  private:
   friend bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect& Dest, int Dx, int Dy,
                           const QRegion& Repainted);
+  friend QImage ImageInStore(std::shared_ptr<TImageStore>& Store, const QSize& Size);
   uchar* FBits = nullptr;
   qsizetype FBytes = 0;
   int FHeight = 0;
@@ -61,6 +63,13 @@ class TImageStore {
 // pixels of Dest; answers false, having changed nothing, where it is not.
 bool MoveInStore(std::shared_ptr<TImageStore>& Store, QImage& Image, const QRect& Dest, int Dx, int Dy,
                  const QRegion& Repainted = QRegion());
+
+// A new RGB32 image of Size (its pixels not set) that lives in a new block
+// (put in Store) with half the spare rows above and half below it, for a
+// window image large enough that its first scroll should not copy it: a
+// scroll then only moves where it begins. A null image, Store untouched,
+// for a smaller one or where the block could not be had.
+QImage ImageInStore(std::shared_ptr<TImageStore>& Store, const QSize& Size);
 
 // Moves the pixels as above, in place (memmove of scan lines).
 void MoveInPlace(QImage& Image, const QRect& Dest, int Dx, int Dy);

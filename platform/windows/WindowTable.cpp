@@ -10,6 +10,7 @@
 #include "platform/windows/GuiThread.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/Paint.h"
+#include "platform/windows/ScrollImage.h"
 #include "platform/windows/WindowObject.h"
 
 namespace kelbox::wnd {
@@ -124,7 +125,12 @@ void Layout(Window& w, bool notify) {
   QSize size(client.width(), client.height());
   if (w.Image.size() != size) {
     gdi::ReleaseImage(&w.Image);
-    QImage next(size, QImage::Format_RGB32);
+    // The block made for the old size goes with the old image. A window
+    // with scroll bars is one that scrolls: a large one gets a block with
+    // its image (others get one when they first scroll).
+    std::shared_ptr<TImageStore> store;
+    QImage next = w.VBar.Bar || w.HBar.Bar ? ImageInStore(store, size) : QImage();
+    if (next.isNull()) next = QImage(size, QImage::Format_RGB32);
     if (!next.isNull()) {
       next.fill(QColor(255, 255, 255));
       if (!w.Image.isNull()) {
@@ -134,7 +140,7 @@ void Layout(Window& w, bool notify) {
       }
     }
     w.Image = next;
-    w.Store.reset();  // made for the old size
+    w.Store = std::move(store);
     // The whole client area is painted again after a change of size.
     w.Update = QRegion(0, 0, size.width(), size.height());
     if (!w.Update.isEmpty()) SchedulePaint(w);

@@ -3,6 +3,7 @@
 // way and back, and a copy of the image someone keeps never changes.
 #include <QImage>
 #include <QRegion>
+#include <cstring>
 
 #include "platform/windows/ScrollImage.h"
 #include "platform/windows/WindowObject.h"
@@ -12,6 +13,7 @@ namespace kelbox::test {
 namespace {
 namespace KELBOX_UNITY_ID {
 
+using wnd::ImageInStore;
 using wnd::MoveInPlace;
 using wnd::MoveInStore;
 using wnd::TImageStore;
@@ -129,6 +131,54 @@ TEST(ScrollImage, TheBlockIsUsedOnlyWhereItGains) {
 
 void Settle() {
   for (int i = 0; i < 5; ++i) ProcessMessages();
+}
+
+// A window image of a megabyte or more is made in a block of its own, a
+// smaller one on the heap. The first scroll of one made in a block moves
+// where it begins by the scroll, copying nothing; scrolls past the spare
+// rows on one side, and back, still land every pixel where an in-place
+// move does. A window that size with a scroll bar has its image so made,
+// after a resize too; one without keeps the heap's memory until it
+// scrolls.
+TEST(ScrollImage, ALargeImageIsMadeInItsBlockAndItsFirstScrollCopiesNothing) {
+  std::shared_ptr<TImageStore> store;
+  EXPECT_TRUE(ImageInStore(store, QSize(200, 150)).isNull());
+  EXPECT_EQ(store, nullptr);
+  const int W = 640, H = 480;
+  QImage image = ImageInStore(store, QSize(W, H));
+  ASSERT_FALSE(image.isNull());
+  ASSERT_NE(store, nullptr);
+  EXPECT_TRUE(store->Holds(image));
+  const QImage pattern = Pattern(W, H);
+  for (int y = 0; y < H; ++y) std::memcpy(image.scanLine(y), pattern.constScanLine(y), static_cast<size_t>(W) * 4);
+  const TImageStore* block = store.get();
+  const QRect all(0, 0, W, H);
+  for (int step = 0; step < 9; ++step) {
+    SCOPED_TRACE(step);
+    const int dy = step < 6 ? -24 : 40;
+    const QRect dest = all.translated(0, dy).intersected(all);
+    const QImage expected = Moved(image, dest, 0, dy);
+    const uchar* before = image.constBits();
+    ASSERT_TRUE(MoveInStore(store, image, dest, 0, dy));
+    EXPECT_EQ(store.get(), block);
+    if (step == 0) {
+      EXPECT_EQ(image.constBits(), before - static_cast<qsizetype>(dy) * image.bytesPerLine());
+    }
+    ASSERT_EQ(Differ(image, expected), 0);
+  }
+
+  Recorder plain(W, H, nullptr, WS_VISIBLE);
+  Recorder r(W, H, nullptr, WS_VISIBLE | WS_VSCROLL);
+  Settle();
+  auto held = [](HWND H) {
+    const std::shared_ptr<wnd::Window> w = wnd::Find(H);
+    return w && w->Store && w->Store->Holds(w->Image);
+  };
+  EXPECT_FALSE(held(plain.Handle));
+  EXPECT_TRUE(held(r.Handle));
+  SetWindowPos(r.Handle, nullptr, 0, 0, W + 20, H + 20, SWP_NOMOVE | SWP_NOZORDER);
+  Settle();
+  EXPECT_TRUE(held(r.Handle));
 }
 
 // Through the window: the screen shows the image after each scroll, and a
