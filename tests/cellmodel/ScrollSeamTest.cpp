@@ -133,6 +133,14 @@ TEST_P(ScrollSeamType, LineScrollsDownAndUpShowWhatAFullRepaintShowsAtWindowHeig
                 {{true, SB_LINEDOWN, 16}, {false, SB_LINEDOWN, 9}, {true, SB_LINEUP, 8}, {false, SB_LINEUP, 5}});
 }
 
+// Widths where the column titles' strip, which reaches a few pixels past
+// the sheet, would bring into view what it never painted (columns are 60
+// pixels wide).
+TEST_P(ScrollSeamType, LineScrollsSidewaysShowWhatAFullRepaintShowsAtWindowWidths) {
+  ScrollThrough(GetParam(), {{356, 250}, {357, 250}, {358, 250}, {359, 250}},
+                {{true, SB_LINEDOWN, 3}, {false, SB_LINEDOWN, 9}, {true, SB_LINEUP, 1}, {false, SB_LINEUP, 5}});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     GridTypes, ScrollSeamType, ::testing::Values(gtExcel, gtGrid, gtInvoice), [](const auto& info) {
       return std::string(info.param == gtExcel ? "Excel" : info.param == gtGrid ? "Grid" : "Invoice");
