@@ -105,7 +105,7 @@ Boolean TCustomKelGrid::ScrollStrip(Integer Which, Integer D) {
   // the moved titles show there what a repaint would).
   // Titles are laid out as the rows are, FTitleHeight up: a far edge well
   // inside one title reaches no line of another.
-  if (D < 0 && (!vertical || RowEdgeNear(SaturatedSum(far, D, FTitleHeight)))) {
+  if (D < 0 && (!vertical || LineBeginsNear(true, SaturatedSum(far, D, FTitleHeight)))) {
     const TRect near = vertical ? TRect{0, far + D - 2, s.cx, s.cy + D} : TRect{far + D - 2, 0, s.cx + D, s.cy};
     ::kelbox::InvalidateRect(h, &near, false);
   }

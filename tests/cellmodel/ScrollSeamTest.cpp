@@ -125,20 +125,36 @@ void ScrollThrough(TGridType Type, std::initializer_list<QSize> Windows, std::in
 
 class ScrollSeamType : public ::testing::TestWithParam<TGridType> {};
 
-// Window heights that put the far edge on a row's edge, a few pixels
-// inside a row and in its middle (rows are 18 pixels high), where the
-// moved pixels beside the uncovered strip need painting again or not.
-TEST_P(ScrollSeamType, LineScrollsDownAndUpShowWhatAFullRepaintShowsAtWindowHeights) {
-  ScrollThrough(GetParam(), {{330, 250}, {330, 253}, {330, 256}, {330, 258}, {330, 259}},
+// Heights over a row's height and more (rows are 18 pixels high, and the
+// grid types begin them at different offsets) put the far edge on every
+// pixel near a row's edge in every grid type: where the moved pixels
+// beside the uncovered strip need painting again with the row before, and
+// where painting them would cut through a row beside the lines of the one
+// before. The moves sideways between bring the frozen columns' edge across
+// the scrolled rows.
+TEST_P(ScrollSeamType, LineScrollsDownAndUpShowWhatAFullRepaintShowsAtEveryWindowHeight) {
+  ScrollThrough(GetParam(),
+                {{330, 250},
+                 {330, 251},
+                 {330, 252},
+                 {330, 253},
+                 {330, 254},
+                 {330, 255},
+                 {330, 256},
+                 {330, 257},
+                 {330, 258},
+                 {330, 259}},
                 {{true, SB_LINEDOWN, 16}, {false, SB_LINEDOWN, 9}, {true, SB_LINEUP, 8}, {false, SB_LINEUP, 5}});
 }
 
-// Widths where the column titles' strip, which reaches a few pixels past
-// the sheet, would bring into view what it never painted (columns are 60
-// pixels wide).
+// Widths that put the far edge on the first pixels of a column (columns
+// are 60 pixels wide), and where the column titles' strip, which reaches a
+// few pixels past the sheet, would bring into view what it never painted.
 TEST_P(ScrollSeamType, LineScrollsSidewaysShowWhatAFullRepaintShowsAtWindowWidths) {
-  ScrollThrough(GetParam(), {{356, 250}, {357, 250}, {358, 250}, {359, 250}},
-                {{true, SB_LINEDOWN, 3}, {false, SB_LINEDOWN, 9}, {true, SB_LINEUP, 1}, {false, SB_LINEUP, 5}});
+  ScrollThrough(
+      GetParam(),
+      {{297, 250}, {298, 250}, {299, 250}, {300, 250}, {356, 250}, {357, 250}, {358, 250}, {359, 250}, {360, 250}},
+      {{true, SB_LINEDOWN, 3}, {false, SB_LINEDOWN, 9}, {true, SB_LINEUP, 1}, {false, SB_LINEUP, 5}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
