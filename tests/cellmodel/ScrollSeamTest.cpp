@@ -7,8 +7,10 @@
 #include <QSize>
 #include <cstring>
 #include <initializer_list>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/Picture.h"
 #include "tests/cellmodel/ScrollSheet.h"
@@ -90,7 +92,7 @@ struct TSheet {
 // Runs Steps through every sheet of grid type Type, in windows of each of
 // the sizes, comparing after every step the picture with a full repaint.
 // One grid of each sheet is sized to one window after another.
-void ScrollThrough(TGridType Type, std::initializer_list<QSize> Windows, std::initializer_list<TStep> Steps) {
+void ScrollThrough(TGridType Type, const std::vector<QSize>& Windows, std::initializer_list<TStep> Steps) {
   const TSheet sheets[] = {{false, 3, false}, {true, 1, false}, {true, 3, false},
                            {false, 3, true},  {true, 1, true},  {true, 3, true}};
   QImage scrolled, full;
@@ -123,7 +125,13 @@ void ScrollThrough(TGridType Type, std::initializer_list<QSize> Windows, std::in
   }
 }
 
-class ScrollSeamType : public ::testing::TestWithParam<TGridType> {};
+struct TTypeCase {
+  const char* Name;
+  TGridType Type;
+};
+void PrintTo(const TTypeCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class ScrollSeamType : public ::testing::TestWithParam<TTypeCase> {};
 
 // Heights over a row's height and more (rows are 18 pixels high, and the
 // grid types begin them at different offsets) put the far edge on every
@@ -133,17 +141,9 @@ class ScrollSeamType : public ::testing::TestWithParam<TGridType> {};
 // before. The moves sideways between bring the frozen columns' edge across
 // the scrolled rows.
 TEST_P(ScrollSeamType, LineScrollsDownAndUpShowWhatAFullRepaintShowsAtEveryWindowHeight) {
-  ScrollThrough(GetParam(),
-                {{330, 250},
-                 {330, 251},
-                 {330, 252},
-                 {330, 253},
-                 {330, 254},
-                 {330, 255},
-                 {330, 256},
-                 {330, 257},
-                 {330, 258},
-                 {330, 259}},
+  std::vector<QSize> windows;
+  for (int height = 250; height <= 259; ++height) windows.emplace_back(330, height);
+  ScrollThrough(GetParam().Type, windows,
                 {{true, SB_LINEDOWN, 16}, {false, SB_LINEDOWN, 9}, {true, SB_LINEUP, 8}, {false, SB_LINEUP, 5}});
 }
 
@@ -151,16 +151,16 @@ TEST_P(ScrollSeamType, LineScrollsDownAndUpShowWhatAFullRepaintShowsAtEveryWindo
 // are 60 pixels wide), and where the column titles' strip, which reaches a
 // few pixels past the sheet, would bring into view what it never painted.
 TEST_P(ScrollSeamType, LineScrollsSidewaysShowWhatAFullRepaintShowsAtWindowWidths) {
-  ScrollThrough(
-      GetParam(),
-      {{297, 250}, {298, 250}, {299, 250}, {300, 250}, {356, 250}, {357, 250}, {358, 250}, {359, 250}, {360, 250}},
-      {{true, SB_LINEDOWN, 3}, {false, SB_LINEDOWN, 9}, {true, SB_LINEUP, 1}, {false, SB_LINEUP, 5}});
+  std::vector<QSize> windows;
+  for (int width : {297, 298, 299, 300, 356, 357, 358, 359, 360}) windows.emplace_back(width, 250);
+  ScrollThrough(GetParam().Type, windows,
+                {{true, SB_LINEDOWN, 3}, {false, SB_LINEDOWN, 9}, {true, SB_LINEUP, 1}, {false, SB_LINEUP, 5}});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GridTypes, ScrollSeamType, ::testing::Values(gtExcel, gtGrid, gtInvoice), [](const auto& info) {
-      return std::string(info.param == gtExcel ? "Excel" : info.param == gtGrid ? "Grid" : "Invoice");
-    });
+INSTANTIATE_TEST_SUITE_P(GridTypes, ScrollSeamType,
+                         ::testing::Values(TTypeCase{"Excel", gtExcel}, TTypeCase{"Grid", gtGrid},
+                                           TTypeCase{"Invoice", gtInvoice}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A background picture fixed to the window stays where it is while the
 // cells scroll over it; one that scrolls with the sheet moves with them.
