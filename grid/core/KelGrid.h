@@ -2232,9 +2232,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   static void RunClosingSteps(TCustomKelGrid& g);
   // Moves the scrolling area's pixels by a scroll instead of painting it again.
   Boolean MovePixels(Boolean Vertical, Integer D);
-  // Whether lines along a row's edge reach the pixels beside a client
-  // position, so those moved by a vertical scroll must be painted again.
-  Boolean RowEdgeNear(Integer Pos) const;
+  // Whether the scrolling row (Vertical) or column at a client position
+  // begins there or a pixel before, so the pixels just before that position
+  // must be painted again, with the row (column) before it, after a scroll.
+  Boolean LineBeginsNear(Boolean Vertical, Integer Pos) const;
   // The extent of the scrolling row (Vertical) or column at a client position.
   Boolean ScrollingLineAt(Boolean Vertical, Integer Pos, Integer& Near, Integer& Far) const;
   static void RedrawOnWhenHidden(TCustomKelGrid& g);

@@ -53,18 +53,23 @@ Boolean TCustomKelGrid::ScrollingLineAt(Boolean Vertical, Integer Pos, Integer& 
   return true;
 }
 
-// Whether a row's edge, and so a line drawn along it, lies within the reach
-// of the two pixels before the client position Pos. Lines up to three
-// pixels wide reach at most two pixels past a row's edge; where Pos is at
-// least three pixels from both edges of the row it cuts through, those two
-// pixels belong to that row alone and were painted with every line that
-// reaches them. Answers true where no scrolling row lies at Pos (past the
-// sheet's end).
-Boolean TCustomKelGrid::RowEdgeNear(Integer Pos) const {
-  constexpr Integer kReach = 3;
-  Integer top = 0, bottom = 0;
-  if (!ScrollingLineAt(true, Pos, top, bottom)) return true;
-  return int64_t{Pos} - top < kReach || int64_t{bottom} - Pos < kReach;
+// Whether the scrolling row (column) at the client position Pos, where a
+// scroll's uncovered strip ends, begins at Pos or a pixel before it, so the
+// two moved pixels beside Pos are painted again with the row beside them.
+// Lines up to three pixels wide reach one pixel before a row's edge and two
+// past it (the edge's own pixel and the next). A row beginning at Pos
+// reaches the pixel before, which was painted without it at the window's
+// far edge (a scroll down) or is painted now without it (a scroll up); a
+// row beginning a pixel before has the lines of the row before it reach
+// Pos, which a paint from Pos on leaves out. Two pixels or more inside a
+// row, the moved pixels are right as they are, and painting the two before
+// Pos would cut through the row where the lines of the row before it reach,
+// without painting that row. Answers true where no scrolling row lies at
+// Pos (past the sheet's end).
+Boolean TCustomKelGrid::LineBeginsNear(Boolean Vertical, Integer Pos) const {
+  Integer lineNear = 0, lineFar = 0;
+  if (!ScrollingLineAt(Vertical, Pos, lineNear, lineFar)) return true;
+  return int64_t{Pos} - lineNear < 2;
 }
 
 // ---- the scroll messages
@@ -92,14 +97,15 @@ Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
   // Lines along the uncovered strip's inner side reach a pixel or two
   // across it: the pixels that were at the window's far edge were painted
   // without the cells beyond it, and the strip's cells are painted without
-  // the moved cells beside them unless those are painted too. So the two
-  // pixels beside the strip are painted again, which paints the whole row of
-  // cells along it. Where the side cuts through a row away from its edges
-  // (a scroll down in a window whose height is no whole number of rows) no
-  // line is near: what is beside the side on either part belongs to the row
-  // cut, and was and will be painted from it alone.
+  // the moved cells beside them unless those are painted too. So where a
+  // row (column) begins at the side or a pixel before it, the two pixels
+  // beside the strip are painted again, which paints the whole row of cells
+  // along it. Where the side lies farther inside a row, what was beside it
+  // on either part belongs to the rows around it as a repaint paints them,
+  // and painting those two pixels alone would leave out the lines that the
+  // row before reaches into them.
   const Integer inner = D < 0 ? (Vertical ? h : w) + D : edge + D;
-  if (!Vertical || RowEdgeNear(inner)) {
+  if (LineBeginsNear(Vertical, inner)) {
     const TRect near = D < 0 ? (Vertical ? TRect{0, h + D - 2, w, h + D} : TRect{w + D - 2, 0, w + D, h})
                              : (Vertical ? TRect{0, edge + D, w, edge + D + 2} : TRect{edge + D, 0, edge + D + 2, h});
     ::kelbox::InvalidateRect(GetHandle(), &near, false);

@@ -40,12 +40,22 @@ TTouchUpPass::~TTouchUpPass() {
 }
 
 void TTouchUpPass::TouchUp(TCanvas* Canvas, TPoint Corner, TPoint Inside) {
-  PutPixel(Canvas, Inside, Canvas->GetPixel(Corner.X, Corner.Y));
+  const TColor corner = Canvas->GetPixel(Corner.X, Corner.Y);
   TTouchUpPass* pass = gPass;
   while (pass != nullptr && pass->FCanvas != Canvas) pass = pass->FOuter;
   // Only a pixel the clipping let through counts as made.
-  if (pass == nullptr || !PtVisible(Canvas->GetHandle(), Inside.X, Inside.Y)) return;
-  pass->FEntries.push_back({Corner, Inside, Canvas->GetPixel(Inside.X, Inside.Y)});
+  const bool kept = pass != nullptr && PtVisible(Canvas->GetHandle(), Inside.X, Inside.Y);
+  // The pass makes the touch-up when it ends and leaves it out where a later
+  // cell painted the pixel, which it tells by the pixel no longer holding
+  // what was written now. The corner's colour now may be what lay there
+  // before, and a later cell often paints that same colour (after a scroll
+  // the stale picture is the same sheet moved by a line), which would pass
+  // for no paint at all. So the pixel holds, until then, a colour a shade
+  // off the corner's that the later line colours do not draw. A canvas that
+  // gives no pixels back gets the corner's colour as it is.
+  const bool probed = kept && static_cast<COLORREF>(corner) != CLR_INVALID;
+  PutPixel(Canvas, Inside, probed ? static_cast<TColor>(corner ^ 0x010101) : corner);
+  if (kept) pass->FEntries.push_back({Corner, Inside, Canvas->GetPixel(Inside.X, Inside.Y)});
 }
 
 }  // namespace kelbox::paint

@@ -97,14 +97,21 @@ Boolean TCustomKelGrid::ScrollStrip(Integer Which, Integer D) {
   const TRect area = vertical ? TRect{0, e, s.cx, s.cy} : TRect{e, 0, s.cx, s.cy};
   const HWND h = p->GetHandle();
   ScrollWindowEx(h, vertical ? 0 : D, vertical ? D : 0, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+  // The column titles are painted only as far as the sheet shows, though
+  // their strip reaches a few pixels past it: what a move away from the far
+  // edge brings from there is no picture, and is painted again with the two
+  // pixels before it.
+  const Integer far =
+      vertical ? extent
+               : static_cast<Integer>(std::clamp<int64_t>(int64_t{GetClientWidth()} - p->GetLeft(), e, extent));
   // As for the sheet: the titles that were at the far edge were painted
   // without the ones beyond, and the lines at the frozen edge reach a pixel
   // to either side (where something is frozen along the scroll; elsewhere
   // the moved titles show there what a repaint would).
   // Titles are laid out as the rows are, FTitleHeight up: a far edge well
   // inside one title reaches no line of another.
-  if (D < 0 && (!vertical || RowEdgeNear(SaturatedSum(s.cy, D, FTitleHeight)))) {
-    const TRect near = vertical ? TRect{0, s.cy + D - 2, s.cx, s.cy + D} : TRect{s.cx + D - 2, 0, s.cx + D, s.cy};
+  if (D < 0 && (!vertical || LineBeginsNear(true, SaturatedSum(far, D, FTitleHeight)))) {
+    const TRect near = vertical ? TRect{0, far + D - 2, s.cx, s.cy + D} : TRect{far + D - 2, 0, s.cx + D, s.cy};
     ::kelbox::InvalidateRect(h, &near, false);
   }
   // The titles uncovered at the leading edge are painted without the moved
