@@ -72,18 +72,29 @@ void TCellInfo::SaveToBytes(QByteArray& Out) {
   WriteRecord(sink);
 }
 
-void TCellInfo::WriteRecord(TRecordSink& Sink) {
+void TCellInfo::SaveToBytes(QByteArray& Out, const String& Text) {
+  TRecordSink sink(Out);
+  WriteRecord(sink, &Text);
+}
+
+void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text) {
   TRecordSink* Stream = &Sink;
   Stream->WriteBuffer(Rec() ? CellRecordSignature : CellRecordSignatureNoRec, 4);
 
-  String text = GetText();
-  if (text.empty() && FOwner->OnGetText) {
+  // A text handed in is written without a copy of it.
+  String read;
+  if (!Text) {
+    read = GetText();
+    Text = &read;
+  }
+  if (Text->empty() && FOwner->OnGetText) {
     WideString given;
     FOwner->OnGetText(FOwner, FRow, FCol, given);
-    text = given;
+    read = given;
+    Text = &read;
   }
   // One by one: a list of the texts would copy each of them once more.
-  Txt::Write(Stream, text);
+  Txt::Write(Stream, *Text);
   Txt::Write(Stream, GetLeftText());
   Txt::Write(Stream, GetRightText());
   Txt::Write(Stream, GetName());
