@@ -4,6 +4,7 @@
 // barcode settings (the readers are in CellStreamRead.cpp). The record
 // carries no length; its holder knows it.
 #include <QByteArray>
+#include <cstring>
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellStreamFormat.h"
@@ -49,7 +50,13 @@ void TRecordSink::AppendToVector(void* Out, const uint8_t* P, size_t N) {
 }
 
 void TRecordSink::AppendToArray(void* Out, const uint8_t* P, size_t N) {
-  static_cast<QByteArray*>(Out)->append(reinterpret_cast<const char*>(P), static_cast<qsizetype>(N));
+  // Grown and copied into directly: an append checks whether the bytes
+  // come from the array itself, which a record never does, at a cost that
+  // counts over a million records.
+  auto& a = *static_cast<QByteArray*>(Out);
+  const qsizetype at = a.size();
+  a.resize(at + static_cast<qsizetype>(N));
+  if (N) std::memcpy(a.data() + at, P, N);
 }
 
 void TCellInfo::SaveToStream(TStream* Stream) {
