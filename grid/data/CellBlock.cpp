@@ -138,6 +138,8 @@ void SetSize(std::vector<uint8_t>& Out, size_t N) { Out.resize(N); }
 void SetSize(QByteArray& Out, size_t N) { Out.resize(static_cast<qsizetype>(N)); }
 uint8_t* Bytes(std::vector<uint8_t>& Out) { return Out.data(); }
 uint8_t* Bytes(QByteArray& Out) { return reinterpret_cast<uint8_t*>(Out.data()); }
+const uint8_t* End(const std::vector<uint8_t>& Out) { return Out.data() + Out.size(); }
+const uint8_t* End(const QByteArray& Out) { return reinterpret_cast<const uint8_t*>(Out.constData()) + Out.size(); }
 size_t Capacity(const std::vector<uint8_t>& Out) { return Out.capacity(); }
 size_t Capacity(const QByteArray& Out) { return static_cast<size_t>(Out.capacity()); }
 
@@ -185,9 +187,11 @@ bool WriteCellBlock(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Int
   StartBlock(Out, SourceRow, SourceCol, RowLen, ColLen);
   TPageProvider pages(Bytes(Out), Capacity(Out));
   for (Integer r = SourceRow; r <= lastRow; ++r)
-    for (Integer c = SourceCol; c <= lastCol; ++c)
+    for (Integer c = SourceCol; c <= lastCol; ++c) {
       // Saving leaves every cell of the block with a cell object.
       AddEntry(Out, *g.Cells(r, c), nullptr);
+      pages.Reached(End(Out));
+    }
   return true;
 }
 
@@ -206,7 +210,10 @@ bool CellBlockBytes(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Int
 TCellBlockWriter::TCellBlockWriter(QByteArray& Out, Integer Row, Integer Col, Integer RowLen, Integer ColLen)
     : FOut(StartBlock(Out, Row, Col, RowLen, ColLen)), FPages(Bytes(Out), Capacity(Out)) {}
 
-void TCellBlockWriter::Add(TCellInfo& Cell, const String* Text) { AddEntry(FOut, Cell, Text); }
+void TCellBlockWriter::Add(TCellInfo& Cell, const String* Text) {
+  AddEntry(FOut, Cell, Text);
+  FPages.Reached(End(FOut));
+}
 
 void TCustomKelGrid::SaveCellsToStream(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
                                        TStream* Stream) {
