@@ -480,6 +480,9 @@ class KELBOX_API TCellInfo : public TObject {
   // Appends this cell's record to Out.
   void SaveToBytes(std::vector<uint8_t>& Out);
   void SaveToBytes(QByteArray& Out);
+  // The same for a caller that has just read the cell's text: Text must be
+  // what GetText() answers now.
+  void SaveToBytes(QByteArray& Out, const String& Text);
   // Reads one record from Stream's position. A record cut short where it may
   // end is read up to there; a damaged one (a length past its end, a gap in
   // the fixed fields) raises EReadError and leaves the cell as it was.
@@ -526,8 +529,9 @@ class KELBOX_API TCellInfo : public TObject {
   void HideFillOptions() const;
   // The line editor open on (Row, Col) takes the text it now starts from.
   static void SyncLineEditor(TCustomKelGrid* g, Integer Row, Integer Col, const String& Text);
-  // Writes the record into what SaveToBytes appends to.
-  void WriteRecord(TRecordSink& Sink);
+  // Writes the record into what SaveToBytes appends to; Text, when given,
+  // is what GetText() answers.
+  void WriteRecord(TRecordSink& Sink, const String* Text = nullptr);
 
   // A grid load builds the cells in a staging grid and hands them over;
   // records of new cells are stored straight into them.

@@ -4,6 +4,7 @@
 // barcode settings (the readers are in CellStreamRead.cpp). The record
 // carries no length; its holder knows it.
 #include <QByteArray>
+#include <cstring>
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellStreamFormat.h"
@@ -49,7 +50,13 @@ void TRecordSink::AppendToVector(void* Out, const uint8_t* P, size_t N) {
 }
 
 void TRecordSink::AppendToArray(void* Out, const uint8_t* P, size_t N) {
-  static_cast<QByteArray*>(Out)->append(reinterpret_cast<const char*>(P), static_cast<qsizetype>(N));
+  // Grown and copied into directly: an append checks whether the bytes
+  // come from the array itself, which a record never does, at a cost that
+  // counts over a million records.
+  auto& a = *static_cast<QByteArray*>(Out);
+  const qsizetype at = a.size();
+  a.resize(at + static_cast<qsizetype>(N));
+  if (N) std::memcpy(a.data() + at, P, N);
 }
 
 void TCellInfo::SaveToStream(TStream* Stream) {
@@ -72,18 +79,29 @@ void TCellInfo::SaveToBytes(QByteArray& Out) {
   WriteRecord(sink);
 }
 
-void TCellInfo::WriteRecord(TRecordSink& Sink) {
+void TCellInfo::SaveToBytes(QByteArray& Out, const String& Text) {
+  TRecordSink sink(Out);
+  WriteRecord(sink, &Text);
+}
+
+void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text) {
   TRecordSink* Stream = &Sink;
   Stream->WriteBuffer(Rec() ? CellRecordSignature : CellRecordSignatureNoRec, 4);
 
-  String text = GetText();
-  if (text.empty() && FOwner->OnGetText) {
+  // A text handed in is written without a copy of it.
+  String read;
+  if (!Text) {
+    read = GetText();
+    Text = &read;
+  }
+  if (Text->empty() && FOwner->OnGetText) {
     WideString given;
     FOwner->OnGetText(FOwner, FRow, FCol, given);
-    text = given;
+    read = given;
+    Text = &read;
   }
   // One by one: a list of the texts would copy each of them once more.
-  Txt::Write(Stream, text);
+  Txt::Write(Stream, *Text);
   Txt::Write(Stream, GetLeftText());
   Txt::Write(Stream, GetRightText());
   Txt::Write(Stream, GetName());

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "grid/cellmodel/TextBlocks.h"
@@ -137,8 +138,44 @@ void SetSize(std::vector<uint8_t>& Out, size_t N) { Out.resize(N); }
 void SetSize(QByteArray& Out, size_t N) { Out.resize(static_cast<qsizetype>(N)); }
 uint8_t* Bytes(std::vector<uint8_t>& Out) { return Out.data(); }
 uint8_t* Bytes(QByteArray& Out) { return reinterpret_cast<uint8_t*>(Out.data()); }
+const uint8_t* End(const std::vector<uint8_t>& Out) { return Out.data() + Out.size(); }
+const uint8_t* End(const QByteArray& Out) { return reinterpret_cast<const uint8_t*>(Out.constData()) + Out.size(); }
 size_t Capacity(const std::vector<uint8_t>& Out) { return Out.capacity(); }
 size_t Capacity(const QByteArray& Out) { return static_cast<size_t>(Out.capacity()); }
+
+// Replaces Out by the header of a block of Cells entries, with room for
+// the usual record up front: a block grown by doubling would be copied and
+// its fresh pages touched again at every step (pages reserved but never
+// written cost nothing).
+template <class TBytes>
+TBytes& StartBlock(TBytes& Out, Integer Row, Integer Col, Integer RowLen, Integer ColLen) {
+  Out.clear();
+  const int64_t cells = int64_t{RowLen} * ColLen;
+  Out.reserve(static_cast<size_t>(HeaderSize + std::min<int64_t>(cells, int64_t{1} << 22) * 512));
+  AdviseHugePages(Bytes(Out), Capacity(Out));
+  uint8_t head[HeaderSize];
+  const int32_t rect[4] = {Row, Col, static_cast<int32_t>(int64_t{Row} + RowLen - 1),
+                           static_cast<int32_t>(int64_t{Col} + ColLen - 1)};
+  std::memcpy(head, BlockTag, 5);
+  std::memcpy(head + 5, rect, 16);
+  Append(Out, head, HeaderSize);
+  return Out;
+}
+
+// Appends the entry of Cell: its size, then its record written in place.
+template <class TBytes>
+void AddEntry(TBytes& Out, TCellInfo& Cell, const String* Text) {
+  const size_t at = static_cast<size_t>(Out.size());
+  SetSize(Out, at + 4);
+  if constexpr (std::is_same_v<TBytes, QByteArray>) {
+    if (Text) Cell.SaveToBytes(Out, *Text);
+    else Cell.SaveToBytes(Out);
+  } else {
+    Cell.SaveToBytes(Out);
+  }
+  const int32_t size = static_cast<int32_t>(static_cast<size_t>(Out.size()) - at - 4);
+  std::memcpy(Bytes(Out) + at, &size, 4);
+}
 
 template <class TBytes>
 bool WriteCellBlock(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
@@ -147,27 +184,13 @@ bool WriteCellBlock(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Int
   if (RowLen < 1 || ColLen < 1) return false;
   const int64_t lastRow = int64_t{SourceRow} + RowLen - 1, lastCol = int64_t{SourceCol} + ColLen - 1;
   if (g.ErrorRowCol(SourceRow, SourceCol) || lastRow >= g.GetRows() || lastCol >= g.GetCols()) return false;
-  // Room for the usual record up front: a block grown by doubling would be
-  // copied and its fresh pages touched again at every step (pages reserved
-  // but never written cost nothing).
-  const int64_t cells = int64_t{RowLen} * ColLen;
-  Out.reserve(static_cast<size_t>(HeaderSize + std::min<int64_t>(cells, int64_t{1} << 22) * 512));
-  AdviseHugePages(Bytes(Out), Capacity(Out));
+  StartBlock(Out, SourceRow, SourceCol, RowLen, ColLen);
   TPageProvider pages(Bytes(Out), Capacity(Out));
-  uint8_t head[HeaderSize];
-  const int32_t rect[4] = {SourceRow, SourceCol, static_cast<int32_t>(lastRow), static_cast<int32_t>(lastCol)};
-  std::memcpy(head, BlockTag, 5);
-  std::memcpy(head + 5, rect, 16);
-  Append(Out, head, HeaderSize);
-  // Each record is written in place after its size.
   for (Integer r = SourceRow; r <= lastRow; ++r)
     for (Integer c = SourceCol; c <= lastCol; ++c) {
-      const size_t at = static_cast<size_t>(Out.size());
-      SetSize(Out, at + 4);
       // Saving leaves every cell of the block with a cell object.
-      g.Cells(r, c)->SaveToBytes(Out);
-      const int32_t size = static_cast<int32_t>(static_cast<size_t>(Out.size()) - at - 4);
-      std::memcpy(Bytes(Out) + at, &size, 4);
+      AddEntry(Out, *g.Cells(r, c), nullptr);
+      pages.Reached(End(Out));
     }
   return true;
 }
@@ -182,6 +205,14 @@ bool CellBlockBytes(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Int
 bool CellBlockBytes(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
                     QByteArray& Out) {
   return WriteCellBlock(g, SourceRow, SourceCol, RowLen, ColLen, Out);
+}
+
+TCellBlockWriter::TCellBlockWriter(QByteArray& Out, Integer Row, Integer Col, Integer RowLen, Integer ColLen)
+    : FOut(StartBlock(Out, Row, Col, RowLen, ColLen)), FPages(Bytes(Out), Capacity(Out)) {}
+
+void TCellBlockWriter::Add(TCellInfo& Cell, const String* Text) {
+  AddEntry(FOut, Cell, Text);
+  FPages.Reached(End(FOut));
 }
 
 void TCustomKelGrid::SaveCellsToStream(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/rtl/LargeBuffers.h"
 #include "platform/rtl/Types.h"
 
 class QByteArray;
 
 namespace kelbox {
 
+class TCellInfo;
 class TCustomKelGrid;
 
 // Replaces Out by the block of RowLen x ColLen cells from (Row, Col): its
@@ -19,5 +21,25 @@ bool CellBlockBytes(TCustomKelGrid& Grid, Integer Row, Integer Col, Integer RowL
                     std::vector<uint8_t>& Out);
 // The same into a byte array, for bytes handed on to Qt whole.
 bool CellBlockBytes(TCustomKelGrid& Grid, Integer Row, Integer Col, Integer RowLen, Integer ColLen, QByteArray& Out);
+
+// The same block built by a caller that takes each cell once for several
+// forms: it hands the cells of the rectangle row by row, each once, and
+// the block is complete after the last.
+class TCellBlockWriter {
+ public:
+  // Replaces Out by the header of the block of RowLen x ColLen cells from
+  // (Row, Col), a rectangle on the sheet (RowLen, ColLen >= 1).
+  TCellBlockWriter(QByteArray& Out, Integer Row, Integer Col, Integer RowLen, Integer ColLen);
+  TCellBlockWriter(const TCellBlockWriter&) = delete;
+  TCellBlockWriter& operator=(const TCellBlockWriter&) = delete;
+  // Appends the entry of the next cell; Text, when given, is what
+  // Cell.GetText() answers now.
+  void Add(TCellInfo& Cell, const String* Text = nullptr);
+
+ private:
+  QByteArray& FOut;
+  // Keeps the pages of Out's reserved room coming while the block grows.
+  TPageProvider FPages;
+};
 
 }  // namespace kelbox

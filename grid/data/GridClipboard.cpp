@@ -176,20 +176,33 @@ void TCustomKelGrid::PlaceSelection(Boolean Cut) {
     a = TCellArea{row, col, row, col};
   }
 
-  // Each form is built once, in the memory the clipboard keeps.
+  // Each form is built once, in the memory the clipboard keeps, in one
+  // pass that takes each cell and its text once for all of them.
   const size_t cells = static_cast<size_t>(a.Row2 - a.Row1 + 1) * static_cast<size_t>(a.Col2 - a.Col1 + 1);
   TBlockTextWriter texts(cells);
-  for (Integer r = a.Row1; r <= a.Row2; ++r) {
-    for (Integer c = a.Col1; c <= a.Col2; ++c) {
-      WideString text = GetCellText(r, c);
-      if (OnGetText) OnGetText(this, r, c, text);
-      texts.Field(text, c == a.Col1);
-    }
-    texts.EndLine();
-  }
-
   QByteArray block;
-  CellBlockBytes(*this, a.Row1, a.Col1, a.Row2 - a.Row1 + 1, a.Col2 - a.Col1 + 1, block);
+  {
+    TCellBlockWriter records(block, a.Row1, a.Col1, a.Row2 - a.Row1 + 1, a.Col2 - a.Col1 + 1);
+    const Integer cols = GetCols();
+    for (Integer r = a.Row1; r <= a.Row2; ++r) {
+      for (Integer c = a.Col1; c <= a.Col2; ++c) {
+        TCellInfo* cell = GetCellList()->Get(r * cols + c);
+        WideString text = cell ? cell->GetText() : GetCellText(r, c);
+        if (OnGetText) {
+          // The handler changes the text of the text forms only, and may
+          // change the cell itself: the record reads the cell afresh.
+          OnGetText(this, r, c, text);
+          texts.Field(text, c == a.Col1);
+          records.Add(*Cells(r, c));
+        } else {
+          texts.Field(text, c == a.Col1);
+          // Saving leaves every cell of the block with a cell object.
+          records.Add(cell ? *cell : *Cells(r, c), cell ? &text : nullptr);
+        }
+      }
+      texts.EndLine();
+    }
+  }
   ++g_ClipSerial;
   FCutSerial = 0;
   const bool hasBlock = !block.isEmpty();

@@ -36,18 +36,29 @@ TPageProvider::TPageProvider(void* Data, size_t Size) {
   if (Data == nullptr || Size < 32 * kHuge) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(Data) + kHuge - 1) & ~(kHuge - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(kHuge - 1);
+  FReached.store(reinterpret_cast<uintptr_t>(Data), std::memory_order_relaxed);
+  FNextReport = reinterpret_cast<uintptr_t>(Data) + kReportStep;
   try {
     FThread = std::thread([this, begin, end] {
       // In steps, so that the writer finds its next pages ready soon and a
-      // writer that is done stops the rest.
-      constexpr uintptr_t step = 4 * kHuge;
-      for (uintptr_t at = begin; at < end && !FStop.load(std::memory_order_relaxed); at += step) {
+      // writer that is done stops the rest. The lead leaves the helper
+      // room to fall behind for a while without the writer noticing.
+      constexpr uintptr_t step = 4 * kHuge, lead = 32 * kHuge;
+      for (uintptr_t at = begin; at < end; at += step) {
+        uintptr_t reached = FReached.load(std::memory_order_acquire);
+        while (at - reached >= lead && at > reached) {
+          if (FStop.load(std::memory_order_acquire)) return;
+          FReached.wait(reached, std::memory_order_acquire);
+          reached = FReached.load(std::memory_order_acquire);
+        }
+        if (FStop.load(std::memory_order_acquire)) return;
         const uintptr_t n = end - at < step ? end - at : step;
         if (madvise(reinterpret_cast<void*>(at), n, populateWrite) != 0) return;
       }
     });
   } catch (const std::system_error&) {
     // No thread: the pages come at first touch.
+    FNextReport = ~uintptr_t{0};
   }
 #else
   static_cast<void>(Data);
@@ -56,7 +67,10 @@ TPageProvider::TPageProvider(void* Data, size_t Size) {
 }
 
 TPageProvider::~TPageProvider() {
-  FStop.store(true, std::memory_order_relaxed);
+  FStop.store(true, std::memory_order_release);
+  // A change of the reported address wakes a helper waiting for the writer.
+  FReached.fetch_add(1, std::memory_order_release);
+  FReached.notify_all();
   if (FThread.joinable()) FThread.join();
 }
 

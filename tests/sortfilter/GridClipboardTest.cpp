@@ -77,6 +77,31 @@ TEST_F(GridClipboard, CopyPlacesTabTextCsvAndTheBlock) {
   EXPECT_EQ(b[block.GetSize() - 1], 0);  // copy flag
 }
 
+// The block a copy places holds the same records as the block writer's,
+// whether the copy finds cells it must make or only cells whose texts it
+// has read for the text forms already (the second copy).
+TEST_F(GridClipboard, CopiedBlockHoldsTheRecordsTheBlockWriterWrites) {
+  TKelGrid g;
+  Fill(g, 4, 4);
+  Letters(g, 0, 0, 1, 3);
+  Put(g, 1, 0, u"tab\tand \"quote\"");
+  Put(g, 1, 1, u"");
+  g.Cells(1, 2)->SetBackColor(0x00123456);
+  g.Cells(1, 2)->SetText(u"12.5");
+  // (2, 0)..(2, 2) and (0, 3)..(2, 3) have no cell object before the copy.
+  Select(g, 0, 0, 2, 3);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    g.CopyToClipBoard();
+    TMemoryStream placed, written;
+    LoadFromClipBoard(&placed, RegisterGridClipboardFormat(u"KelGridFormat"));
+    g.SaveCellsToStream(0, 0, 3, 4, &written);
+    ASSERT_EQ(placed.GetSize(), written.GetSize() + 1);
+    EXPECT_EQ(std::memcmp(placed.Memory(), written.Memory(), static_cast<size_t>(written.GetSize())), 0);
+    EXPECT_EQ(GetClipboardText(), u"a\tb\tc\t\r\n\"tab\tand \"\"quote\"\"\"\t\t12.5\t\r\n\t\t\t\r\n");
+  }
+}
+
 TEST_F(GridClipboard, CopyWithoutSelectionOnAHiddenCellTakesTheMergeOrigin) {
   TKelGrid g;
   Fill(g, 4, 4);
