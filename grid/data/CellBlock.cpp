@@ -202,11 +202,6 @@ bool CellBlockBytes(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Int
   return WriteCellBlock(g, SourceRow, SourceCol, RowLen, ColLen, Out);
 }
 
-bool CellBlockBytes(TCustomKelGrid& g, Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen,
-                    QByteArray& Out) {
-  return WriteCellBlock(g, SourceRow, SourceCol, RowLen, ColLen, Out);
-}
-
 TCellBlockWriter::TCellBlockWriter(QByteArray& Out, Integer Row, Integer Col, Integer RowLen, Integer ColLen)
     : FOut(StartBlock(Out, Row, Col, RowLen, ColLen)), FPages(Bytes(Out), Capacity(Out)) {}
 

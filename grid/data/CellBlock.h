@@ -19,11 +19,9 @@ class TCustomKelGrid;
 // not on the sheet.
 bool CellBlockBytes(TCustomKelGrid& Grid, Integer Row, Integer Col, Integer RowLen, Integer ColLen,
                     std::vector<uint8_t>& Out);
-// The same into a byte array, for bytes handed on to Qt whole.
-bool CellBlockBytes(TCustomKelGrid& Grid, Integer Row, Integer Col, Integer RowLen, Integer ColLen, QByteArray& Out);
 
-// The same block built by a caller that takes each cell once for several
-// forms: it hands the cells of the rectangle row by row, each once, and
+// The same block, into a byte array handed on to Qt whole, built by a
+// caller that takes each cell once for several forms: it hands the cells of the rectangle row by row, each once, and
 // the block is complete after the last.
 class TCellBlockWriter {
  public:
