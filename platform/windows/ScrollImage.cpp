@@ -15,14 +15,19 @@ namespace {
 // the last image in it.
 void ReleaseHold(void* Hold) { delete static_cast<std::shared_ptr<TImageStore>*>(Hold); }
 
-QImage ImageAt(const std::shared_ptr<TImageStore>& Store, uchar* Bits, const QImage& Like) {
+// An image of Bits inside Store's block that keeps the block alive.
+QImage HeldImage(const std::shared_ptr<TImageStore>& Store, uchar* Bits, int Width, int Height, qsizetype Bpl,
+                 QImage::Format Format) {
   auto* hold = new std::shared_ptr<TImageStore>(Store);
-  QImage image(Bits, Like.width(), Like.height(), Like.bytesPerLine(), Like.format(), ReleaseHold, hold);
+  QImage image(Bits, Width, Height, Bpl, Format, ReleaseHold, hold);
   // An image that could not be made does not call its clean-up.
-  if (image.isNull()) {
-    delete hold;
-    return image;
-  }
+  if (image.isNull()) delete hold;
+  return image;
+}
+
+QImage ImageAt(const std::shared_ptr<TImageStore>& Store, uchar* Bits, const QImage& Like) {
+  QImage image = HeldImage(Store, Bits, Like.width(), Like.height(), Like.bytesPerLine(), Like.format());
+  if (image.isNull()) return image;
   image.setDotsPerMeterX(Like.dotsPerMeterX());
   image.setDotsPerMeterY(Like.dotsPerMeterY());
   image.setDevicePixelRatio(Like.devicePixelRatio());
@@ -141,13 +146,8 @@ QImage ImageInStore(std::shared_ptr<TImageStore>& Store, const QSize& Size) {
   // Half the spare rows on each side: either way some line scrolls pass
   // before the image has to be moved to an end of the block.
   const qsizetype middle = store->Spare() / bpl / 2 * bpl;
-  auto* hold = new std::shared_ptr<TImageStore>(store);
-  QImage image(store->FBits + middle, Size.width(), Size.height(), bpl, QImage::Format_RGB32, ReleaseHold, hold);
-  if (image.isNull()) {
-    delete hold;
-    return image;
-  }
-  Store = std::move(store);
+  QImage image = HeldImage(store, store->FBits + middle, Size.width(), Size.height(), bpl, QImage::Format_RGB32);
+  if (!image.isNull()) Store = std::move(store);
   return image;
 }
 
