@@ -1,10 +1,11 @@
 // Saving a 1,000,000-cell sheet (100,000 x 10, texts and numbers, one cell
 // in ten formatted) on one thread and on every core, beside zlib's
-// single-thread deflate of the same plain image at the same level (9), and
-// opening the file (on helper threads, and on the reading thread alone)
-// beside zlib's single-thread inflate of its body, all in the same run.
-// Single-threaded work is timed in the thread's CPU time, work on several
-// threads in wall time with the threads printed.
+// single-thread deflate of the same plain image at the same level (9) and
+// zlib alone deflating the save's blocks on as many threads, and opening the
+// file (on helper threads, and on the reading thread alone) beside zlib's
+// single-thread inflate of its body, all in the same run. Single-threaded
+// work is timed in the thread's CPU time, work on several threads in wall
+// time with the threads printed.
 //
 // BM_HugeRoundTrip saves and opens a sheet of more than 1 GiB of image. It
 // takes minutes and several GB of memory, so it runs only when asked:
@@ -16,10 +17,12 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/common/Memory.h"
@@ -98,6 +101,78 @@ TSheet& Sheet() {
   return s;
 }
 
+// zlib alone doing the deflating a save on several threads does: the image
+// cut into the save's blocks, each deflated raw at the grid's settings and
+// primed with the 32 KiB before it, ended on a byte boundary (the last one
+// finished), the blocks shared out over Threads threads in one process, each
+// with a compressor of its own that is reset between blocks. No checksum, no
+// cells written, no stitching: what is left is the least wall time a save on
+// as many threads can take on this machine.
+class TBlockDeflate {
+ public:
+  explicit TBlockDeflate(const std::vector<uint8_t>& Body)
+      : FBody(Body), FCount((Body.size() + gridstream::PackBlockSize - 1) / gridstream::PackBlockSize) {}
+  size_t Count() const { return FCount; }
+  // Deflates block I with Z into Out (room for deflateBound of a block);
+  // answers the bytes written, 0 on failure.
+  size_t Block(z_stream& Z, size_t I, std::vector<uint8_t>& Out) const {
+    const size_t at = I * gridstream::PackBlockSize, n = std::min(gridstream::PackBlockSize, FBody.size() - at);
+    if (deflateReset(&Z) != Z_OK) return 0;
+    if (at > 0 && deflateSetDictionary(&Z, FBody.data() + at - kDict, kDict) != Z_OK) return 0;
+    Z.next_in = const_cast<Bytef*>(FBody.data() + at);
+    Z.avail_in = static_cast<uInt>(n);
+    Z.next_out = Out.data();
+    Z.avail_out = static_cast<uInt>(Out.size());
+    const bool last = I + 1 == FCount;
+    const int code = deflate(&Z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (last ? code != Z_STREAM_END : code != Z_OK || Z.avail_in != 0 || Z.avail_out == 0) return 0;
+    return Out.size() - Z.avail_out;
+  }
+  // The whole zlib stream the blocks make, deflated here on one thread.
+  std::vector<uint8_t> Stream() const {
+    std::vector<uint8_t> stream = {0x78, 0xDA}, out(Room());
+    TZ z;
+    for (size_t i = 0; i < FCount; ++i) {
+      const size_t n = z.Ok ? Block(z.Z, i, out) : 0;
+      if (n == 0) return {};
+      stream.insert(stream.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    const uLong sum = adler32(1, FBody.data(), static_cast<uInt>(FBody.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<uint8_t>(sum >> shift));
+    return stream;
+  }
+  // Deflates every block on Threads threads at once; Sizes gets each
+  // block's deflated size (0: failed).
+  void OnThreads(int Threads, std::vector<size_t>& Sizes) const {
+    Sizes.assign(FCount, 0);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      TZ z;
+      std::vector<uint8_t> out(Room());
+      for (size_t i; (i = next.fetch_add(1)) < FCount;) Sizes[i] = z.Ok ? Block(z.Z, i, out) : 0;
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) threads.emplace_back(work);
+    for (std::thread& t : threads) t.join();
+  }
+
+ private:
+  static constexpr size_t kDict = 32 << 10;
+  struct TZ {
+    z_stream Z{};
+    bool Ok = deflateInit2(&Z, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    TZ() = default;
+    TZ(const TZ&) = delete;
+    TZ& operator=(const TZ&) = delete;
+    ~TZ() {
+      if (Ok) deflateEnd(&Z);
+    }
+  };
+  static size_t Room() { return compressBound(static_cast<uLong>(gridstream::PackBlockSize)) + 16; }
+  const std::vector<uint8_t>& FBody;
+  const size_t FCount;
+};
+
 void BM_ParallelSave(benchmark::State& state) {
   TSheet& s = Sheet();
   const int threads = gridstream::SaveThreads();
@@ -106,9 +181,11 @@ void BM_ParallelSave(benchmark::State& state) {
   // deflates the plain image with zlib, in turn, and the medians are
   // compared. The first save on every core is printed beside them: it
   // finds less of its memory ready than later ones (more page faults).
-  std::vector<double> one, many, manyCpu, manyOwn, oneFaults, manyFaults, deflate;
+  std::vector<double> one, many, manyCpu, manyOwn, oneFaults, manyFaults, deflate, blocks, blocksCpu;
   std::vector<uint8_t> fileOne, fileMany;
   std::vector<uint8_t> raw(compressBound(static_cast<uLong>(s.Body.size())));
+  const TBlockDeflate cut(s.Body);
+  std::vector<size_t> sizes, blockSizes;
   bool same = true;
   for (auto _ : state) {
     gridstream::SetSaveThreads(1);
@@ -132,11 +209,26 @@ void BM_ParallelSave(benchmark::State& state) {
         n != s.Raw.size())
       state.SkipWithError("zlib could not deflate the body");
     deflate.push_back(ThreadCpu() - c1);
+    const auto t1 = Clock::now();
+    const double p1 = ProcessCpu();
+    cut.OnThreads(threads, sizes);
+    blocksCpu.push_back(ProcessCpu() - p1);
+    blocks.push_back(Wall(t1, Clock::now()));
+    if (blockSizes.empty()) blockSizes = sizes;
+    same = same && sizes == blockSizes;
     fileOne = Bytes(a);
     fileMany = Bytes(b);
     same = same && fileOne == fileMany;
   }
   if (!same) state.SkipWithError("the file depends on the threads");
+  // zlib alone must have done the very deflating the save did: its blocks
+  // make the file's zlib stream, which stands right before the trailer.
+  const std::vector<uint8_t> stream = cut.Stream();
+  size_t streamBytes = 6;
+  for (size_t n : blockSizes) streamBytes += n;
+  if (stream.empty() || stream.size() != streamBytes || fileMany.size() < stream.size() + 7 ||
+      !std::equal(stream.begin(), stream.end(), fileMany.end() - 7 - static_cast<std::ptrdiff_t>(stream.size())))
+    state.SkipWithError("zlib's blocks are not the file's stream");
   const double zlib = Median(deflate), single = Median(one), wall = Median(many), first = many.front();
   const double cells = 100000.0 * kCols;
   state.counters["threads"] = threads;
@@ -162,6 +254,12 @@ void BM_ParallelSave(benchmark::State& state) {
   // per second read against it say what the save leaves on the table.
   const double ceiling = cells / (zlib / threads);
   state.counters["zlib_spread_cells_per_s"] = ceiling;
+  // The ceiling measured: zlib alone deflating the same blocks on as many
+  // threads at once. Beside the one above it shows what the machine loses
+  // when its cores all deflate, which no save can win back.
+  const double blocksWall = Median(blocks);
+  state.counters["zlib_blocks_wall_s"] = blocksWall;
+  state.counters["zlib_blocks_cells_per_s"] = cells / blocksWall;
   std::printf(
       "\nplain image %.1f MB, file %.1f MB (zlib alone %.1f MB)\nmedians of %zu rounds:\n"
       "zlib deflate, 1 thread: %.3f s CPU\n"
@@ -170,11 +268,14 @@ void BM_ParallelSave(benchmark::State& state) {
       " %.3f s CPU, %.1f cores busy, %.3f s CPU on the saving thread\n"
       "first save, %2d threads: %.3f s wall, %.2f M cells/s\n"
       "zlib's deflate spread over %d threads with nothing lost: %.3f s, %.2f M cells/s; the save reaches %.2f of it\n"
+      "zlib alone deflating the save's blocks on %d threads at once: %.3f s wall, %.3f s CPU, %.2f M cells/s;"
+      " the save reaches %.2f of it\n"
       "page faults of a save: %.0f on 1 thread, %.0f on %d threads\n",
       static_cast<double>(s.Body.size()) / 1e6, static_cast<double>(fileMany.size()) / 1e6,
       static_cast<double>(s.Raw.size()) / 1e6, many.size(), zlib, single, single / zlib, threads, wall, wall / zlib,
       cells / wall / 1e6, Median(manyCpu), Median(manyCpu) / wall, Median(manyOwn), threads, first, cells / first / 1e6,
-      threads, zlib / threads, ceiling / 1e6, cells / wall / ceiling, Median(oneFaults), Median(manyFaults), threads);
+      threads, zlib / threads, ceiling / 1e6, cells / wall / ceiling, threads, blocksWall, Median(blocksCpu),
+      cells / blocksWall / 1e6, blocksWall / wall, Median(oneFaults), Median(manyFaults), threads);
   std::printf("saves on %d threads, in turn:", threads);
   for (size_t i = 0; i < many.size(); ++i) std::printf(" %.3f s (%.0f page faults)", many[i], manyFaults[i]);
   std::printf("\n");
