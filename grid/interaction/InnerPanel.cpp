@@ -29,6 +29,24 @@ TRect Intersect(const TRect& a, const TRect& b) {
                std::min(a.Bottom, b.Bottom)};
 }
 
+// The box round what a paint may touch, or none where the DC gives none.
+// A strip lists its titles in order along it, so the titles wholly outside
+// the box are passed over without asking the clip region about each: after
+// a line scroll only one or two of some fifty titles are painted. Only a DC
+// whose logical pixels are its device pixels gives a box without rounding.
+struct TPaintBox {
+  explicit TPaintBox(HDC DC) { Known = GetMapMode(DC) == MM_TEXT && GetClipBox(DC, &Box) != ERROR; }
+  // Whether a title in R (its lines on its right and bottom edges) may
+  // reach into the box.
+  Boolean MayReach(const TRect& R) const {
+    if (!Known) return true;
+    return R.Left < Box.Right && SaturatedSum(R.Right, 1) > Box.Left && R.Top < Box.Bottom &&
+           SaturatedSum(R.Bottom, 1) > Box.Top;
+  }
+  TRect Box{};
+  Boolean Known = false;
+};
+
 // Restores the canvas's clip region on every way out.
 class TClipScope {
  public:
@@ -317,7 +335,9 @@ void TInnerPanel::Paint() {
       IntersectClipRect(dc, SaturatedSum(g.FTitleWidth, 1), 0, width, height);
     }
     const Integer last = std::min(g.FView.RightBottom().Col + 1, g.GetCols() - 1);
-    for (Integer col = first; col <= last; ++col) DrawTopCell(col);
+    const TPaintBox box(dc);
+    for (Integer col = first; col <= last; ++col)
+      if (box.MayReach(TopCellRect(col))) DrawTopCell(col);
     DrawLastCol(g.FGridType == gtExcel);
     clip.Restore();
     if (FDowned) DrawTopButtonDown();
@@ -333,7 +353,9 @@ void TInnerPanel::Paint() {
       first = std::max<Integer>(g.FView.LeftTop().Row, 0);
     }
     const Integer last = std::min(g.FView.RightBottom().Row + 1, g.GetRows() - 2);
-    for (Integer row = first; row <= last; ++row) DrawLeftCell(row);
+    const TPaintBox box(dc);
+    for (Integer row = first; row <= last; ++row)
+      if (box.MayReach(LeftCellRect(row))) DrawLeftCell(row);
     DrawLastRow();
     clip.Restore();
     if (FDowned) DrawLeftButtonDown();

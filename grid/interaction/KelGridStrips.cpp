@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "grid/cellmodel/CellDrawing.h"
 #include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 #include "grid/interaction/InnerPanel.h"
@@ -116,9 +117,16 @@ Boolean TCustomKelGrid::ScrollStrip(Integer Which, Integer D) {
   }
   // The titles uncovered at the leading edge are painted without the moved
   // ones beside them, whose lines reach a pixel across: those two pixels are
-  // painted again, as the sheet's are.
+  // painted again, as the sheet's are. A row title keeps to its own rows,
+  // from the pixel after the line above it to its own bottom line, and looks
+  // the same wherever it lies: the moved titles are right as they are, and
+  // only the pixel where the strip's edge was, the bottom line of the title
+  // uncovered beside it, was never painted. A pressed title's wider lines
+  // and a host's title background may reach further, so with either the two
+  // pixels stay.
   if (D > 0) {
-    const TRect near = vertical ? TRect{0, e + D, s.cx, e + D + 2} : TRect{e + D, 0, e + D + 2, s.cy};
+    const Integer band = vertical && !p->GetDowned() && !TitleBackgroundPainter ? 1 : 2;
+    const TRect near = vertical ? TRect{0, e + D, s.cx, e + D + band} : TRect{e + D, 0, e + D + band, s.cy};
     ::kelbox::InvalidateRect(h, &near, false);
   }
   if (vertical ? CheckFixRowCount() : CheckFixColCount()) {

@@ -38,6 +38,16 @@ class TPaintRequest : public QEvent {
 // platform generates it only when nothing else is queued.
 unsigned long gShowingsDelivered = 0;
 
+// The windows whose WM_PAINT is due, in the order they became due, and
+// whether a request to deliver them is posted. One request serves them all:
+// every posted event wakes the event loop with a system call, and a line
+// scroll makes the sheet and its header strip due together.
+std::vector<HWND>& DuePaints() {
+  static std::vector<HWND> due;
+  return due;
+}
+bool gPaintsPosted = false;
+
 class TPaintPump : public QObject {
  public:
   bool event(QEvent* e) override {
@@ -50,8 +60,14 @@ class TPaintPump : public QObject {
       return true;
     }
     if (e->type() != kPaintEvent) return QObject::event(e);
-    HWND h = static_cast<TPaintRequest*>(e)->Handle;
-    if (std::shared_ptr<Window> w = wnd::Find(h)) {
+    // A paint may make other windows due: they wait for a request of their
+    // own.
+    gPaintsPosted = false;
+    std::vector<HWND> due;
+    due.swap(DuePaints());
+    for (HWND h : due) {
+      std::shared_ptr<Window> w = wnd::Find(h);
+      if (!w || !w->PaintQueued) continue;
       w->PaintQueued = false;
       wnd::DeliverPaint(h);
     }
@@ -239,7 +255,10 @@ void ShowDrawnLater(Window& w) {
 void SchedulePaint(Window& w) {
   if (w.PaintQueued || !w.Redraw || w.Update.isEmpty()) return;
   w.PaintQueued = true;
-  QCoreApplication::postEvent(PaintPump(), new TPaintRequest(w.Handle), Qt::LowEventPriority);
+  DuePaints().push_back(w.Handle);
+  if (gPaintsPosted) return;
+  gPaintsPosted = true;
+  QCoreApplication::postEvent(PaintPump(), new TPaintRequest(nullptr), Qt::LowEventPriority);
 }
 
 void DeliverPaint(HWND h) {

@@ -93,6 +93,43 @@ TEST(Paint, ValidatedAreaIsNotPaintedAndUpdateWindowPaintsNow) {
   EXPECT_EQ(paints, 1);
 }
 
+// Windows made due together are painted in the order they became due, a
+// window made due by another's paint is painted too, and each is painted
+// again when it is invalidated again.
+TEST(Paint, WindowsDueTogetherArePaintedInTurnAndAgainLater) {
+  Recorder a, b, c;
+  ProcessMessages();
+  std::vector<HWND> order;
+  auto record = [&](Recorder& r) {
+    r.OnMessage = [&order, &r](TMessage& m) {
+      if (m.Msg == WM_PAINT) order.push_back(r.Handle);
+    };
+  };
+  record(b);
+  record(c);
+  a.OnMessage = [&](TMessage& m) {
+    if (m.Msg != WM_PAINT) return;
+    order.push_back(a.Handle);
+    InvalidateRect(c.Handle, nullptr, 0);
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    order.clear();
+    InvalidateRect(b.Handle, nullptr, 0);
+    InvalidateRect(a.Handle, nullptr, 0);
+    ProcessMessages();
+    EXPECT_EQ(order, (std::vector<HWND>{b.Handle, a.Handle, c.Handle}));
+    for (HWND h : {a.Handle, b.Handle, c.Handle}) EXPECT_FALSE(GetUpdateRect(h, nullptr, 0));
+  }
+  // One destroyed while due leaves the others' paints as they were.
+  order.clear();
+  InvalidateRect(b.Handle, nullptr, 0);
+  InvalidateRect(c.Handle, nullptr, 0);
+  DestroyWindow(b.Handle);
+  ProcessMessages();
+  EXPECT_EQ(order, (std::vector<HWND>{c.Handle}));
+}
+
 TEST(Paint, RedrawOffHoldsPaintingUntilSwitchedOn) {
   Recorder r;
   ProcessMessages();
