@@ -63,6 +63,18 @@ void TRecordSink::AppendToArray(void* Out, const uint8_t* P, size_t N) {
   if (N) std::memcpy(a.data() + at, P, N);
 }
 
+uint8_t* TFieldRun::Spill(TRecordSink& Sink, uint8_t* At) {
+  Sink.Commit(At);
+  Sink.Flush();
+  return Sink.Free();
+}
+
+uint8_t* TFieldRun::PassOn(TRecordSink& Sink, uint8_t* At, const void* Data, int64_t N) {
+  Sink.Commit(At);
+  Sink.WriteBuffer(Data, N);
+  return Sink.Free();
+}
+
 void TCellInfo::SaveToStream(TStream* Stream) {
   std::vector<uint8_t> bytes;
   bytes.reserve(512);
@@ -92,9 +104,13 @@ namespace {
 
 // Everything of the record after its text, read from Cell (a cell, or a
 // view of one that answers its getters) and its grid; Owner is the cell
-// itself, for what only it holds.
+// itself, for what only it holds. Flattened: the compiler would otherwise
+// leave the hundred small field writes of so large a function as calls,
+// and the run's position would have to live in memory across them.
 template <class TCell>
-void WriteAfterText(TRecordSink* Stream, const TCell& c, const TCellInfo& Owner, TCustomKelGrid& Grid) {
+[[gnu::flatten]] void WriteAfterText(TRecordSink& Sink, const TCell& c, const TCellInfo& Owner, TCustomKelGrid& Grid) {
+  TFieldRun run(Sink);
+  TFieldRun* Stream = &run;
   Txt::Write(Stream, c.GetLeftText());
   Txt::Write(Stream, c.GetRightText());
   Txt::Write(Stream, c.GetName());
@@ -120,6 +136,7 @@ void WriteAfterText(TRecordSink* Stream, const TCell& c, const TCellInfo& Owner,
   KELBOX_CELL_RECORD_FIELDS(KELBOX_WRITE, KELBOX_WRITE_AS)
 #undef KELBOX_WRITE_AS
 #undef KELBOX_WRITE
+  run.Done();
 }
 
 }  // namespace
@@ -144,7 +161,7 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text) {
 
   if (!CellUnbound(FOwner, FRow, FCol)) {
     // A bound cell's type, check state, item and mask come from its field.
-    WriteAfterText(Stream, *this, *this, *FOwner);
+    WriteAfterText(Sink, *this, *this, *FOwner);
     Sink.Flush();
     return;
   }
@@ -212,7 +229,7 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text) {
     TMemoryStream* GetRichStream() const { return Cell.GetRichStream(); }
     Variant GetFormulaValue() const { return Cell.GetFormulaValue(); }
   };
-  WriteAfterText(Stream, TUnboundView(*this, Rec()), *this, *FOwner);
+  WriteAfterText(Sink, TUnboundView(*this, Rec()), *this, *FOwner);
   Sink.Flush();
 }
 
