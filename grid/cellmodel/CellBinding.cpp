@@ -18,6 +18,10 @@ TCellBinding CellBinding(TCustomKelGrid* Grid, Integer Row, Integer Col) {
   return b;
 }
 
+bool CellUnbound(const TCustomKelGrid* Grid, Integer Row, Integer Col) {
+  return Grid->MasterDBField(Row, Col) == nullptr && !Grid->IsBodyDBCell(Row, Col) && Grid->GetDBNo(Row, Col) == -1;
+}
+
 void EnsureEditState(TField* Field) {
   TDataSet* ds = Field->GetDataSet();
   if (ds == nullptr) return;

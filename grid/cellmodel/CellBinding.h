@@ -19,6 +19,11 @@ struct TCellBinding {
 
 TCellBinding CellBinding(TCustomKelGrid* Grid, Integer Row, Integer Col);
 
+// True when nothing binds the cell: the grid finds it no master field, and
+// it is no body cell of the data link (what the cell's type, mask, check
+// state and item ask of the grid before they answer from the cell alone).
+bool CellUnbound(const TCustomKelGrid* Grid, Integer Row, Integer Col);
+
 // Puts the field's dataset into edit state unless it is editing or inserting.
 void EnsureEditState(TField* Field);
 

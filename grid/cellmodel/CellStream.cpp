@@ -6,12 +6,15 @@
 #include <QByteArray>
 #include <cstring>
 
+#include "grid/cellmodel/CellBinding.h"
+#include "grid/cellmodel/CellGetterLists.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/CellStreamFormat.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/RecordWire.h"
 #include "grid/cellmodel/TextBlocks.h"
+#include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Extended.h"
@@ -26,7 +29,8 @@ using namespace wire;
 
 // The stored form of the last formula value: its text read as a number,
 // 0 for a text that is none.
-double FormulaAsNumber(const TCellInfo& c) {
+template <class TCell>
+double FormulaAsNumber(const TCell& c) {
   if (c.Rec() == nullptr) return 0.0;
   const Variant& v = c.GetFormulaValue();
   // Nearly every cell holds the integer 0 here: an integer's text reads
@@ -59,6 +63,18 @@ void TRecordSink::AppendToArray(void* Out, const uint8_t* P, size_t N) {
   if (N) std::memcpy(a.data() + at, P, N);
 }
 
+uint8_t* TFieldRun::Spill(TRecordSink& Sink, uint8_t* At) {
+  Sink.Commit(At);
+  Sink.Flush();
+  return Sink.Free();
+}
+
+uint8_t* TFieldRun::PassOn(TRecordSink& Sink, uint8_t* At, const void* Data, int64_t N) {
+  Sink.Commit(At);
+  Sink.WriteBuffer(Data, N);
+  return Sink.Free();
+}
+
 void TCellInfo::SaveToStream(TStream* Stream) {
   std::vector<uint8_t> bytes;
   bytes.reserve(512);
@@ -84,6 +100,47 @@ void TCellInfo::SaveToBytes(QByteArray& Out, const String& Text) {
   WriteRecord(sink, &Text);
 }
 
+namespace {
+
+// Everything of the record after its text, read from Cell (a cell, or a
+// view of one that answers its getters) and its grid; Owner is the cell
+// itself, for what only it holds. Flattened: the compiler would otherwise
+// leave the hundred small field writes of so large a function as calls,
+// and the run's position would have to live in memory across them.
+template <class TCell>
+[[gnu::flatten]] void WriteAfterText(TRecordSink& Sink, const TCell& c, const TCellInfo& Owner, TCustomKelGrid& Grid) {
+  TFieldRun run(Sink);
+  TFieldRun* Stream = &run;
+  Txt::Write(Stream, c.GetLeftText());
+  Txt::Write(Stream, c.GetRightText());
+  Txt::Write(Stream, c.GetName());
+  Txt::Write(Stream, c.GetTag());
+  Txt::Write(Stream, c.GetMask());
+  // Without an item list the items are an empty text.
+  TKelStrings* items = Owner.ItemsIfAny();
+  Txt::Write(Stream, items ? items->GetText() : String());
+  Picture::Write(Stream, Owner.GraphicIfAny());
+
+  TFont* own = Owner.FontIfAny();
+  TFont* font = own ? own : Grid.GetFont();
+  Txt::Write(Stream, own ? own->GetName() : String());
+  I32::Write(Stream, font->GetSize());
+  U8::Write(Stream, font->GetCharset());
+  I32::Write(Stream, font->GetColor());
+  const TFontStyles style = font->GetStyle();
+  for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) Bool::Write(Stream, style.Contains(s));
+
+  const TCustomKelGrid& g = Grid;
+#define KELBOX_WRITE(Presence, Wire, Name) Wire::Write(Stream, c.Get##Name());
+#define KELBOX_WRITE_AS(Presence, Wire, Name, Get, Set) Wire::Write(Stream, Get);
+  KELBOX_CELL_RECORD_FIELDS(KELBOX_WRITE, KELBOX_WRITE_AS)
+#undef KELBOX_WRITE_AS
+#undef KELBOX_WRITE
+  run.Done();
+}
+
+}  // namespace
+
 void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text) {
   TRecordSink* Stream = &Sink;
   Stream->WriteBuffer(Rec() ? CellRecordSignature : CellRecordSignatureNoRec, 4);
@@ -100,34 +157,79 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text) {
     read = given;
     Text = &read;
   }
-  // One by one: a list of the texts would copy each of them once more.
   Txt::Write(Stream, *Text);
-  Txt::Write(Stream, GetLeftText());
-  Txt::Write(Stream, GetRightText());
-  Txt::Write(Stream, GetName());
-  Txt::Write(Stream, GetTag());
-  Txt::Write(Stream, GetMask());
-  // Without an item list the items are an empty text.
-  TKelStrings* items = ItemsIfAny();
-  Txt::Write(Stream, items ? items->GetText() : String());
-  Picture::Write(Stream, GraphicIfAny());
 
-  TFont* own = FontIfAny();
-  TFont* font = own ? own : FOwner->GetFont();
-  Txt::Write(Stream, own ? own->GetName() : String());
-  I32::Write(Stream, font->GetSize());
-  U8::Write(Stream, font->GetCharset());
-  I32::Write(Stream, font->GetColor());
-  const TFontStyles style = font->GetStyle();
-  for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) Bool::Write(Stream, style.Contains(s));
+  if (!CellUnbound(FOwner, FRow, FCol)) {
+    // A bound cell's type, check state, item and mask come from its field.
+    WriteAfterText(Sink, *this, *this, *FOwner);
+    Sink.Flush();
+    return;
+  }
+  // Nothing binds the cell: its getters answer from its record, else from
+  // its column, which are looked up once here (and after the text, which an
+  // event may have changed the cell for) rather than in each of the
+  // record's hundred getters.
+  struct TUnboundView {
+    const TCellInfo& Cell;
+    const TCellRec* r;
+    // Only a cell without a record reads its column, as its getters do.
+    const TKelColumn* Col;
+    TCellType Kind;
 
-  const TCellInfo& c = *this;
-  const TCustomKelGrid& g = *FOwner;
-#define KELBOX_WRITE(Presence, Wire, Name) Wire::Write(Stream, c.Get##Name());
-#define KELBOX_WRITE_AS(Presence, Wire, Name, Get, Set) Wire::Write(Stream, Get);
-  KELBOX_CELL_RECORD_FIELDS(KELBOX_WRITE, KELBOX_WRITE_AS)
-#undef KELBOX_WRITE_AS
-#undef KELBOX_WRITE
+    TUnboundView(const TCellInfo& C, const TCellRec* R)
+        : Cell(C),
+          r(R),
+          Col(R ? nullptr : C.Column()),
+          Kind(R     ? static_cast<TCellType>(R->GetPacked(pf::CellType))
+               : Col ? Col->GetCellType()
+                     : ctEdit) {}
+#define KELBOX_REC_OR_COLUMN(Type, Getter, FromRec, FromColumn) \
+  Type Getter() const {                                         \
+    if (r) return FromRec;                                      \
+    return Col->FromColumn;                                     \
+  }
+#define KELBOX_TEXT_REC_OR_COLUMN(Type, Getter, FromRec, FromColumn) \
+  const Type& Getter() const {                                       \
+    if (r) return FromRec;                                           \
+    return Col->FromColumn;                                          \
+  }
+#define KELBOX_REC_OR_CONST(Type, Getter, FromRec, Constant) \
+  Type Getter() const {                                      \
+    if (r) return FromRec;                                   \
+    return Constant;                                         \
+  }
+    KELBOX_CELL_REC_OR_COLUMN(KELBOX_REC_OR_COLUMN)
+    KELBOX_CELL_TEXT_REC_OR_COLUMN(KELBOX_TEXT_REC_OR_COLUMN)
+    KELBOX_CELL_REC_OR_CONST(KELBOX_REC_OR_CONST)
+#undef KELBOX_REC_OR_COLUMN
+#undef KELBOX_TEXT_REC_OR_COLUMN
+#undef KELBOX_REC_OR_CONST
+    // The getters that also ask the binding, as they answer for an unbound
+    // cell.
+    TAlignment GetAlignment() const {
+      if (r) return static_cast<TAlignment>(r->GetPacked(pf::Alignment));
+      return Col ? Col->GetHorAlignment() : taLeftJustify;
+    }
+    TCellType GetCellType() const { return Kind; }
+    Boolean GetChecked() const { return r != nullptr && r->GetFlag(cfChecked); }
+    const String& GetMask() const {
+      if (r) return r->GetString(rsMask);
+      return Col->FMask;
+    }
+    Integer GetItemIndex() const {
+      // A choice cell with a list of its own finds its item in the list.
+      if (CellKind(Kind).Choice != TCellChoice::None && Cell.PeekItems()) return Cell.GetItemIndex();
+      return r ? r->FItemIndex : -1;
+    }
+    double GetIncrement() const { return r ? r->FIncrement : Col->FIncrement; }
+    // What the record's computed fields read of the cell.
+    const TCellRec* Rec() const { return r; }
+    Integer GetRow() const { return Cell.GetRow(); }
+    Integer GetCol() const { return Cell.GetCol(); }
+    TMemoryStream* GetRichStream() const { return Cell.GetRichStream(); }
+    Variant GetFormulaValue() const { return Cell.GetFormulaValue(); }
+  };
+  WriteAfterText(Sink, TUnboundView(*this, Rec()), *this, *FOwner);
   Sink.Flush();
 }
 

@@ -224,6 +224,12 @@ class TRecordSink {
     FAppend(FOut, FBuffer, FUsed);
     FUsed = 0;
   }
+  // For a writer that fills the buffer through a position it keeps itself
+  // (TFieldRun): where the free room begins and ends, and where the writer
+  // stopped (At, between the two).
+  uint8_t* Free() { return FBuffer + FUsed; }
+  uint8_t* Limit() { return FBuffer + sizeof FBuffer; }
+  void Commit(uint8_t* At) { FUsed = static_cast<size_t>(At - FBuffer); }
 
  private:
   static void AppendToVector(void* Out, const uint8_t* P, size_t N);
@@ -232,6 +238,45 @@ class TRecordSink {
   void (*FAppend)(void*, const uint8_t*, size_t);
   uint8_t FBuffer[1024];
   size_t FUsed = 0;
+};
+
+// A run of fields written into a sink through a position held here rather
+// than in the sink: a local run's position stays in a register, where the
+// sink's own is read and written back in memory for each of a record's
+// hundred fields, one after the other. Done hands the position back; the
+// sink is not used directly while the run lasts. FAt stays inside the
+// sink's buffer, at most at FLimit, its end.
+class TFieldRun {
+ public:
+  explicit TFieldRun(TRecordSink& Sink) : FSink(Sink), FAt(Sink.Free()), FLimit(Sink.Limit()) {}
+  TFieldRun(const TFieldRun&) = delete;
+  TFieldRun& operator=(const TFieldRun&) = delete;
+  template <class T>
+  void WriteValue(T v) {
+    if (static_cast<size_t>(FLimit - FAt) < sizeof v) FAt = Spill(FSink, FAt);
+    std::memcpy(FAt, &v, sizeof v);
+    FAt += sizeof v;
+  }
+  void WriteBuffer(const void* Data, int64_t N) {
+    if (N <= 0) return;
+    if (FLimit - FAt < N) {
+      FAt = PassOn(FSink, FAt, Data, N);
+      return;
+    }
+    std::memcpy(FAt, Data, static_cast<size_t>(N));
+    FAt += N;
+  }
+  void Done() { FSink.Commit(FAt); }
+
+ private:
+  // Out of line and given what they need, so that the run's own position
+  // never leaves the writer: the sink takes what was written up to At (and
+  // Data), and the position it answers is where the run goes on.
+  static uint8_t* Spill(TRecordSink& Sink, uint8_t* At);
+  static uint8_t* PassOn(TRecordSink& Sink, uint8_t* At, const void* Data, int64_t N);
+  TRecordSink& FSink;
+  uint8_t* FAt;
+  uint8_t* const FLimit;
 };
 
 // The stores of a field's value into a setter's parameter type.

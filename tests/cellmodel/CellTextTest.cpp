@@ -180,6 +180,34 @@ TEST(CellTextTest, MasterBoundCellReadsAndWritesItsField) {
   EXPECT_EQ(ds.Edits, 1) << "already editing: no second Edit";
 }
 
+// The record a bound cell writes, without a record of its own and with
+// one, holds what its field makes of it: the type from a boolean field and
+// the field's check state, as the grid's own binding answers them.
+TEST(CellTextTest, ABoundCellsRecordHoldsTheTypeAndStateItsFieldGives) {
+  FakeDataSet ds;
+  ValueField field(ftBoolean, &ds);
+  field.Values[0] = u"True";
+  for (bool ownRecord : {false, true}) {
+    TextGrid g;
+    g.BindCell(0, 0, &field);
+    TCellInfo* cell = CellAt(g, 0, 0);
+    if (ownRecord) cell->CheckNil();
+    ASSERT_TRUE(cell->GetChecked());
+    std::vector<uint8_t> bytes;
+    cell->SaveToBytes(bytes);
+    TKelGrid plain;
+    TMemoryStream m;
+    m.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    m.SetPosition(0);
+    TCellInfo* read = CellAt(plain, 0, 0);
+    read->LoadFromStream(&m, false);
+    if (!ownRecord) {
+      EXPECT_EQ(read->GetCellType(), ctCheckBox);
+    }
+    EXPECT_TRUE(read->GetChecked()) << ownRecord;
+  }
+}
+
 TEST(CellTextTest, RecordBoundCellMovesTheLinkPostsAndMovesBack) {
   FakeDataSet ds;
   FakeLink link;

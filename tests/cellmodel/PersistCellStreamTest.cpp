@@ -114,6 +114,33 @@ TEST(PersistCellStream, SideTextsRoundTrip) {
   EXPECT_EQ(Record(d), b);
 }
 
+// The writer gathers fields in a buffer of its own and hands it on when it
+// fills: a tag of every length up to past the buffer's size moves the
+// point where it fills over every field behind it, and a long hint comes
+// where the buffer cannot hold it. Each record keeps every byte and reads
+// back into the same record.
+TEST(PersistCellStream, RecordsFilledPastTheWritersBufferAnywhereReadBackWhole) {
+  TKelGrid a, b;
+  for (TKelGrid* g : {&a, &b}) g->SetRows(6), g->SetCols(6);
+  TCellInfo* c = CellAt(a, 1, 2);
+  FormatCell(c);
+  c->SetHint(String(400, u'h'));
+  const size_t base = Record(c).size() - c->GetTag().size() * 2;
+  for (size_t n = 0; n <= 600; ++n) {
+    const String tag(n, u't');
+    c->SetTag(tag);
+    const Bytes record = Record(c);
+    ASSERT_EQ(record.size(), base + 2 * n) << n;
+    TMemoryStream m;
+    Fill(m, record);
+    TCellInfo* d = CellAt(b, 1, 2);
+    d->LoadFromStream(&m, true);
+    ASSERT_EQ(d->GetTag(), tag) << n;
+    ASSERT_EQ(d->GetHint(), c->GetHint()) << n;
+    ASSERT_EQ(Record(d), record) << n;
+  }
+}
+
 TEST(PersistCellStream, RecordLessSourceIntoRecordLessCell) {
   TKelGrid g;
   TCellInfo* src = CellAt(g, 0, 1);
