@@ -36,8 +36,9 @@
 // as a Qt application would.
 //
 // Times are CPU time of the process: the machine may be shared, and CPU
-// time is the cost. Each iteration paints a frame of the grid and then one
-// of the view, so that changing load falls on both alike.
+// time is the cost. Each iteration paints a short run of frames of the grid
+// and then as many of the view, so that changing load falls on both alike
+// (see TCase for why runs).
 //
 // Memory. The allocator of this program is wrapped (malloc, calloc,
 // realloc, free; aligned allocations are not counted), so each side also
@@ -496,19 +497,29 @@ TSheets& Sheets() {
 
 // ---- measuring
 
-// Each case runs both sides in one loop, a frame of the grid and then a
-// frame of the view in every iteration, each timed on its own: on a shared
-// machine the load then falls on both alike, and the ratio holds when the
-// absolute times move. The benchmark's own Time and CPU columns are the two
-// frames together; the counters carry each side.
-enum TCase { csTop, csMiddle, csLastPage, csCellArea, csLine, csPage, csOneCell, csCount };
-const char* const kCaseNames[csCount] = {"full repaint, top",       "full repaint, middle", "full repaint, last page",
-                                         "Qt cell area alone, top", "one-line scroll",      "one-page scroll",
-                                         "one changed cell"};
+// Each case runs both sides in one loop, a run of kRun frames of the grid
+// and then as many of the view in every iteration, each frame timed on its
+// own: on a shared machine the load then falls on both alike, and the ratio
+// holds when the absolute times move. The benchmark's own Time and CPU
+// columns are the frames of an iteration together; the counters carry each
+// side, per frame.
+//
+// Why runs and not single frames in turn: a window's frames follow each
+// other while a user scrolls or types in it. Taking turns frame by frame
+// put the other window's pixels (an image and a backing store of 8 MB each)
+// through the caches before every frame, a state one window's own frames
+// are not in, and it doubled the cost of moving a scrolled window's pixels
+// on both sides. The case "one-line scroll, in turn" keeps that way beside
+// the others, so the two can be compared.
+constexpr int kRun = 8;  // a multiple of four: see the frames in PaintCase
+enum TCase { csTop, csMiddle, csLastPage, csCellArea, csLine, csPage, csOneCell, csLineEach, csCount };
+const char* const kCaseNames[csCount] = {
+    "full repaint, top", "full repaint, middle", "full repaint, last page", "Qt cell area alone, top",
+    "one-line scroll",   "one-page scroll",      "one changed cell",        "one-line scroll, in turn"};
 const char* const kBenchNames[csCount] = {"Paint/full_repaint/top",       "Paint/full_repaint/middle",
                                           "Paint/full_repaint/last_page", "Paint/full_repaint/top_qt_cell_area",
                                           "Paint/scroll/one_line",        "Paint/scroll/one_page",
-                                          "Paint/one_changed_cell"};
+                                          "Paint/one_changed_cell",       "Paint/scroll/one_line_in_turn"};
 
 // What one side spent over a run: CPU seconds (and for the grid those of its
 // own paint), what it asked the allocator for and what stayed allocated.
@@ -649,14 +660,15 @@ void PaintCase(benchmark::State& state, TCase Case) {
   gChangedRows[1] = viewFirst + 10;
   if (Case == csOneCell) grid.Cells = view.Cells = 1;
 
-  long long i = 0;
-  for (auto _ : state) {
-    // Frames go in fours: down and up timed whole, then down and up with the
-    // grid's paint timed, so that both directions count alike in each.
-    grid.SplitFrame = (i / 2) % 2 == 1;
-    const bool down = i++ % 2 == 0;
+  // Frames go in fours on each side: down and up timed whole, then down and
+  // up with the grid's paint timed, so that both directions count alike in
+  // each.
+  const auto gridFrame = [&](long long k) {
+    grid.SplitFrame = (k / 2) % 2 == 1;
+    const bool down = k % 2 == 0;
     switch (Case) {
       case csLine:
+      case csLineEach:
       case csPage: {
         const WORD code = Case == csPage ? (down ? SB_PAGEDOWN : SB_PAGEUP) : (down ? SB_LINEDOWN : SB_LINEUP);
         grid.Frame([&] {
@@ -666,27 +678,17 @@ void PaintCase(benchmark::State& state, TCase Case) {
           });
           FlushGridUpdates();
         });
-        view.Frame([&] {
-          v.Scroll(Case == csPage
-                       ? (down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub)
-                       : (down ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub));
-        });
         break;
       }
       case csOneCell:
         // The grid repaints the cell at once on its canvas, as its cell
         // setters do, and its canvas shows the cell in the window's backing
         // store before RefreshCell returns (so for this case grid_paint_ms
-        // holds the copy into the window too); the view hears of the change
-        // from its model.
+        // holds the copy into the window too).
         ++gChangedBump;
         grid.Frame([&] {
           grid.Paint([&] { g.G->RefreshCell(gChangedRows[0], kChangedCol); });
           FlushGridUpdates();
-        });
-        view.Frame([&] {
-          v.Model.Changed(gChangedRows[1], kChangedCol);
-          FlushWidgetUpdates();
         });
         break;
       default:
@@ -697,12 +699,43 @@ void PaintCase(benchmark::State& state, TCase Case) {
           });
           FlushGridUpdates();
         });
+        break;
+    }
+  };
+  const auto viewFrame = [&](long long k) {
+    const bool down = k % 2 == 0;
+    switch (Case) {
+      case csLine:
+      case csLineEach:
+      case csPage:
+        view.Frame([&] {
+          v.Scroll(Case == csPage
+                       ? (down ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub)
+                       : (down ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub));
+        });
+        break;
+      case csOneCell:
+        // The view hears of the change from its model.
+        ++gChangedBump;
+        view.Frame([&] {
+          v.Model.Changed(gChangedRows[1], kChangedCol);
+          FlushWidgetUpdates();
+        });
+        break;
+      default:
         view.Frame([&] {
           if (Case == csCellArea) v.CellAreaRepaint();
           else v.FullRepaint();
         });
         break;
     }
+  };
+  const int run = Case == csLineEach ? 1 : kRun;
+  long long i = 0;
+  for (auto _ : state) {
+    for (int j = 0; j < run; ++j) gridFrame(i + j);
+    for (int j = 0; j < run; ++j) viewFrame(i + j);
+    i += run;
   }
   SetCounters(state, grid, view, i);
   Add(gTotals[Case].Grid, grid);
@@ -763,6 +796,10 @@ void PrintSummary() {
   if (measured[csLine] && measured[csMiddle])
     std::printf("grid: one-line scroll / full repaint in the middle %.2f (Qt's %.2f; goal <= 0.2)\n",
                 results[csLine].GridMs / results[csMiddle].GridMs, results[csLine].ViewMs / results[csMiddle].ViewMs);
+  if (measured[csLineEach] && measured[csMiddle])
+    std::printf("grid: the same with the two windows' frames in turn %.2f (Qt's %.2f)\n",
+                results[csLineEach].GridMs / results[csMiddle].GridMs,
+                results[csLineEach].ViewMs / results[csMiddle].ViewMs);
   if (measured[csOneCell])
     std::printf("grid: one changed cell %.3f ms, its paint %.3f ms (goal < 0.1)\n", results[csOneCell].GridMs,
                 results[csOneCell].GridPaintMs);
