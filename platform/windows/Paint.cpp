@@ -38,15 +38,14 @@ class TPaintRequest : public QEvent {
 // platform generates it only when nothing else is queued.
 unsigned long gShowingsDelivered = 0;
 
-// The windows whose WM_PAINT is due, in the order they became due, and
-// whether a request to deliver them is posted. One request serves them all:
-// every posted event wakes the event loop with a system call, and a line
-// scroll makes the sheet and its header strip due together.
+// The windows whose WM_PAINT is due, in the order they became due. One
+// posted request serves them all, and one is posted exactly while the list
+// is not empty: every posted event wakes the event loop with a system call,
+// and a line scroll makes the sheet and its header strip due together.
 std::vector<HWND>& DuePaints() {
   static std::vector<HWND> due;
   return due;
 }
-bool gPaintsPosted = false;
 
 class TPaintPump : public QObject {
  public:
@@ -62,7 +61,6 @@ class TPaintPump : public QObject {
     if (e->type() != kPaintEvent) return QObject::event(e);
     // A paint may make other windows due: they wait for a request of their
     // own.
-    gPaintsPosted = false;
     std::vector<HWND> due;
     due.swap(DuePaints());
     for (HWND h : due) {
@@ -255,9 +253,9 @@ void ShowDrawnLater(Window& w) {
 void SchedulePaint(Window& w) {
   if (w.PaintQueued || !w.Redraw || w.Update.isEmpty()) return;
   w.PaintQueued = true;
-  DuePaints().push_back(w.Handle);
-  if (gPaintsPosted) return;
-  gPaintsPosted = true;
+  std::vector<HWND>& due = DuePaints();
+  due.push_back(w.Handle);
+  if (due.size() > 1) return;
   QCoreApplication::postEvent(PaintPump(), new TPaintRequest(nullptr), Qt::LowEventPriority);
 }
 
