@@ -172,7 +172,8 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text) {
   struct TUnboundView {
     const TCellInfo& Cell;
     const TCellRec* r;
-    // Only a cell without a record reads its column, as its getters do.
+    // Only a cell without a record reads its column, as its getters do;
+    // then it is never nil (Column raises for a cell without one).
     const TKelColumn* Col;
     TCellType Kind;
 
@@ -180,9 +181,7 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text) {
         : Cell(C),
           r(R),
           Col(R ? nullptr : C.Column()),
-          Kind(R     ? static_cast<TCellType>(R->GetPacked(pf::CellType))
-               : Col ? Col->GetCellType()
-                     : ctEdit) {}
+          Kind(R ? static_cast<TCellType>(R->GetPacked(pf::CellType)) : Col->GetCellType()) {}
 #define KELBOX_REC_OR_COLUMN(Type, Getter, FromRec, FromColumn) \
   Type Getter() const {                                         \
     if (r) return FromRec;                                      \
@@ -208,7 +207,7 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text) {
     // cell.
     TAlignment GetAlignment() const {
       if (r) return static_cast<TAlignment>(r->GetPacked(pf::Alignment));
-      return Col ? Col->GetHorAlignment() : taLeftJustify;
+      return Col->GetHorAlignment();
     }
     TCellType GetCellType() const { return Kind; }
     Boolean GetChecked() const { return r != nullptr && r->GetFlag(cfChecked); }
