@@ -1834,6 +1834,13 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetFilterEndRow() const { return FFilterEndRow; }
   void SetFilterBeginRow(Integer Value);
   void SetFilterEndRow(Integer Value);
+  // The rows a filter covers, First to Last (none when First > Last): the
+  // filter range (FilterEndRow -1 meaning the last row) less the frozen and
+  // title rows above and the footer rows below, which a filter never hides.
+  struct TRowSpan {
+    Integer First, Last;
+  };
+  TRowSpan FilterRows() const;
   using TFilterEvent = std::function<void(TObject* Sender, Boolean& CanFilter)>;
   void SetOnBeforeFilter(TFilterEvent Value) { FOnBeforeFilter = std::move(Value); }
   void SetOnFiltered(TNotifyEvent Value) { FOnFiltered = std::move(Value); }
