@@ -179,6 +179,9 @@ double DigitPixels(TCustomKelGrid& G, const TBook& B) {
   return width > 0 ? width : 7;
 }
 
+// The cells merged areas may cover however few cells a sheet has.
+constexpr int64_t MergeAllowance = int64_t{1} << 16;
+
 // A sheet from this many cells on fills whole chunks of small blocks.
 constexpr size_t LargeImportCells = 100000;
 
@@ -511,8 +514,21 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     usedRows = std::max<int64_t>(usedRows, c.Row + 1);
     usedCols = std::max<int64_t>(usedCols, c.Col + 1);
   }
-  for (const TImportMerge& m : book.Merges) {
+  // The grid keeps a cell for every position a merged area covers: the
+  // areas together cover at most a few times the cells the file has (and
+  // no fewer than MergeAllowance), an area past that is cut to its rows
+  // that fit, so that a few bytes cannot make a grid of millions of cells.
+  int64_t mergeBudget = std::max<int64_t>(MergeAllowance, int64_t{4} * static_cast<int64_t>(book.Cells.size()));
+  bool mergesCut = false;
+  for (TImportMerge& m : book.Merges) {
     if (m.Col1 >= maxCols) continue;
+    const int64_t width = std::min<int64_t>(m.Col2, maxCols - 1) - m.Col1 + 1;
+    const int64_t fit = std::max<int64_t>(mergeBudget / width, 1);
+    if (int64_t{m.Row2} - m.Row1 + 1 > fit) {
+      m.Row2 = static_cast<int32_t>(m.Row1 + fit - 1);
+      mergesCut = true;
+    }
+    mergeBudget = std::max<int64_t>(mergeBudget - width * (int64_t{m.Row2} - m.Row1 + 1), 0);
     usedRows = std::max<int64_t>(usedRows, m.Row2 + 1);
     usedCols = std::max<int64_t>(usedCols, std::min<int64_t>(m.Col2 + 1, maxCols));
   }
@@ -531,6 +547,11 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
                            u"): the columns right of " + Utf8ToString(std::to_string(lastCol + 1)) +
                            u" were not imported.");
   }
+  if (mergesCut)
+    report.Notes.push_back(u"The sheet's merged areas cover far more cells than it has: they were cut to " +
+                           IntToStr(static_cast<Integer>(std::max<int64_t>(
+                               MergeAllowance, int64_t{4} * static_cast<int64_t>(book.Cells.size())))) +
+                           u" cells.");
   const Integer cols = lastCol - firstCol + 1;
   Integer rows = lastRow - firstRow + 1;
   if (int64_t{rows} * cols > MaxImportCells) {

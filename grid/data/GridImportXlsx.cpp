@@ -154,24 +154,30 @@ class TWorkbookReader final : public TXmlWalker {
   void Text(std::string_view) override {}
 };
 
-// Wrap and shrink-to-fit of the cell formats, in the order the library
-// numbers them.
+// Wrap and shrink-to-fit of the cell formats and the strike-through of the
+// fonts, in the order the library numbers them.
 class TStylesReader final : public TXmlWalker {
  public:
   std::vector<std::pair<bool, bool>> Xfs;
+  std::vector<bool> Strikes;
   void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
-    if (Name == "cellXfs") FIn = true;
+    if (Name == "fonts") FFonts = true;
+    else if (FFonts && Name == "font") Strikes.push_back(false);
+    else if (FFonts && Name == "strike" && !Strikes.empty())
+      Strikes.back() = Attr(A, "", "val", "true") != "0" && Attr(A, "", "val", "true") != "false";
+    else if (Name == "cellXfs") FIn = true;
     else if (FIn && Name == "xf") Xfs.emplace_back(false, false);
     else if (FIn && Name == "alignment" && !Xfs.empty())
       Xfs.back() = {TrueValue(Attr(A, "", "wrapText")), TrueValue(Attr(A, "", "shrinkToFit"))};
   }
   void End(std::string_view, std::string_view Name) override {
     if (Name == "cellXfs") FIn = false;
+    if (Name == "fonts") FFonts = false;
   }
   void Text(std::string_view) override {}
 
  private:
-  bool FIn = false;
+  bool FIn = false, FFonts = false;
 };
 
 // A1 as a 0-based row and column; false for anything else.
@@ -272,7 +278,7 @@ void SheetDefaultSizes(std::string_view Sheet, TBook& Book) {
 
 bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>& Added, size_t Base) {
   if (Xml.find("t=\"inlineStr\"") == std::string_view::npos && Xml.find("t=\"e\"") == std::string_view::npos &&
-      Xml.find("t=\"str\"") == std::string_view::npos)
+      Xml.find("t=\"str\"") == std::string_view::npos && Xml.find("t=\"b\"") == std::string_view::npos)
     return false;
   Out.clear();
   Out.reserve(Xml.size());
@@ -285,7 +291,7 @@ bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>&
     const std::string_view tag = Xml.substr(at, tagEnd - at);
     std::string_view type;
     const size_t typeAt = TagAttr(tag, "t", type);
-    if (typeAt == std::string_view::npos || (type != "inlineStr" && type != "e" && type != "str") ||
+    if (typeAt == std::string_view::npos || (type != "inlineStr" && type != "e" && type != "str" && type != "b") ||
         Xml[tagEnd - 1] == '/') {
       at = tagEnd;
       continue;
@@ -294,11 +300,24 @@ bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>&
     if (cellEnd == std::string_view::npos) break;
     const std::string_view inner = Xml.substr(tagEnd + 1, cellEnd - tagEnd - 1);
     const bool formula = HasElement(inner, "f");
-    if (type == "str" && formula) {
+    const std::string_view result = ElementText(inner, "v");
+    if ((type == "str" && formula) || (type == "b" && (!formula || result.empty()))) {
       at = cellEnd;
       continue;
     }
     Out.append(Xml.substr(copied, at + typeAt - copied));
+    if (formula && type == "b") {
+      // A truth value result: the library takes it as a text, which says
+      // what a sheet shows.
+      const size_t v = static_cast<size_t>(result.data() - Xml.data());
+      Out.append("str");
+      Out.append(Xml.substr(at + typeAt + type.size(), v - (at + typeAt + type.size())));
+      Out.append(result == "1" || result == "true" ? "TRUE" : "FALSE");
+      copied = v + result.size();
+      at = cellEnd;
+      changed = true;
+      continue;
+    }
     if (formula) {
       // An error result: the library takes a text result only.
       Out.append("str");
@@ -309,7 +328,7 @@ bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>&
     }
     std::string text;
     if (type == "inlineStr") JoinRuns(ElementText(inner, "is"), text);
-    else text = ElementText(inner, "v");
+    else text = result;
     Out.append("s");
     Out.append(tag.substr(typeAt + type.size()));
     Out.append("><v>");
@@ -404,6 +423,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
       TStylesReader styles;
       styles.Walk(text, name);
       Book.XfWrapShrink = std::move(styles.Xfs);
+      Book.FontStrike = std::move(styles.Strikes);
     }
 
   // Relationships by absolute paths, and the shared strings the rewritten
