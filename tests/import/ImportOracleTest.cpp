@@ -276,5 +276,135 @@ TEST(ImportOracle, DateSystemsSharedFormulasErrorsAndInlineTextsAreRead) {
   }
 }
 
+// A grid exported as a workbook and imported back keeps its hints, wrap,
+// shrink-to-fit, borders beside fills, fonts, alignment and sizes (rows
+// of a whole number of points, as the export writes them).
+TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetRows(4);
+  g.SetCols(4);
+  for (Integer c = 0; c < 4; ++c) g.SetColWidth(c, 61 + 13 * c);
+  for (Integer r = 0; r < 4; ++r) g.SetRowHeight(r, 20 + 4 * r);
+  g.Cells(0, 0)->SetText(u"hinted");
+  g.Cells(0, 0)->SetHint(u"a hint\nof two lines");
+  g.Cells(0, 1)->SetText(u"struck");
+  g.Cells(0, 1)->GetFont()->SetStyle(TFontStyles{fsStrikeOut, fsBold});
+  g.Cells(0, 2)->SetText(u"3.25");
+  g.Cells(0, 2)->SetAlignment(taRightJustify);
+  g.Cells(0, 3)->SetText(u"0.1428571428571");
+  g.Cells(0, 3)->SetAlignment(taRightJustify);
+  g.Cells(1, 0)->SetText(u"wrapped words");
+  g.Cells(1, 0)->SetWordWrap(true);
+  g.Cells(1, 1)->SetText(u"shrunk to fit");
+  g.Cells(1, 1)->SetShrinkToFit(true);
+  g.Cells(1, 2)->SetText(u"centred");
+  g.Cells(1, 2)->SetAlignment(taCenter);
+  g.Cells(2, 0)->SetText(u"filled");
+  g.Cells(2, 0)->SetBackColor(clYellow);
+  g.Cells(2, 2)->SetText(u"filled");
+  g.Cells(2, 2)->SetBackColor(clYellow);
+  TCellInfo* boxed = g.Cells(2, 1);
+  boxed->SetText(u"boxed");
+  boxed->SetLeftFrame(true);
+  boxed->SetTopFrame(true);
+  boxed->SetRightFrame(true);
+  boxed->SetBottomFrame(true);
+  boxed->SetLeftFrameColor(clRed);
+  boxed->SetRightFrameColor(clRed);
+  boxed->SetTopFrameColor(clBlue);
+  boxed->SetBottomFrameColor(clBlue);
+  const String file = dir.filePath("round.xlsx").toStdU16String();
+  ASSERT_TRUE(g.ExportToExcel(file)) << Utf8(g.GetExportError());
+
+  for (int pass = 0; pass < 2; ++pass) {
+    // Twice: what one import gives, the next export and import give too.
+    TKelGrid back;
+    ImportWorkbook(back, file);
+    SCOPED_TRACE(pass);
+    ASSERT_EQ(back.GetRows(), 4);
+    ASSERT_EQ(back.GetCols(), 4);
+    for (Integer c = 0; c < 4; ++c) EXPECT_EQ(back.GetColWidth(c), g.GetColWidth(c)) << c;
+    for (Integer r = 0; r < 4; ++r) EXPECT_EQ(back.GetRowHeight(r), g.GetRowHeight(r)) << r;
+    for (Integer r = 0; r < 3; ++r)
+      for (Integer c = 0; c < 4; ++c) {
+        TCellInfo* a = g.Cells(r, c);
+        TCellInfo* b = back.Cells(r, c);
+        SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
+        EXPECT_EQ(b->GetText(), a->GetText());
+        EXPECT_EQ(b->GetHint(), a->GetHint());
+        EXPECT_EQ(b->GetWordWrap(), a->GetWordWrap());
+        EXPECT_EQ(b->GetShrinkToFit(), a->GetShrinkToFit());
+        EXPECT_EQ(b->GetAlignment(), a->GetAlignment());
+        EXPECT_EQ(b->GetBackColor(), a->GetBackColor());
+        const TFont* fa = a->FontIfAny();
+        const TFont* fb = b->FontIfAny();
+        EXPECT_EQ(fb && fb->GetStyle().Contains(fsStrikeOut), fa && fa->GetStyle().Contains(fsStrikeOut));
+      }
+    TCellInfo* b = back.Cells(2, 1);
+    EXPECT_TRUE(b->GetLeftFrame() && b->GetTopFrame() && b->GetRightFrame() && b->GetBottomFrame());
+    EXPECT_TRUE(b->GetLeftLine() && b->GetRightLine());
+    EXPECT_EQ(b->GetLeftFrameColor(), clRed);
+    EXPECT_EQ(b->GetRightFrameColor(), clRed);
+    EXPECT_EQ(b->GetTopFrameColor(), clBlue);
+    if (pass == 0) {
+      ASSERT_TRUE(back.ExportToExcel(file)) << Utf8(back.GetExportError());
+    }
+  }
+}
+
+// Packages that are damaged, that claim less than they hold or far more
+// than their size allows, are refused before they cost time or memory,
+// and the grid keeps what it had; a merged area over a whole sheet costs
+// no more than the cells the file has.
+TEST(ImportOracle, HostilePackagesAreRefusedOrBounded) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* Name;
+    QStringList Args;
+    const char16_t* Says;
+  };
+  const Case cases[] = {
+      {"cut", {"cut", "1001", "502"}, u"ends before its XML does"},
+      {"lying", {"lying", "64"}, u"unpacks to more than its zip directory says"},
+      {"inflating", {"inflating", "200"}, u"too large"},
+  };
+  for (const Case& c : cases) {
+    const QString path = dir.filePath(QString(c.Name) + ".xlsx");
+    bool ok = false;
+    Python(QStringList{Workbooks, c.Args[0], path} + c.Args.mid(1), ok);
+    ASSERT_TRUE(ok) << c.Name;
+    TKelGrid g;
+    g.SetRows(3);
+    g.SetCols(3);
+    g.Cells(1, 1)->SetText(u"kept");
+    try {
+      ImportWorkbook(g, path.toStdU16String());
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const EImportError& e) {
+      EXPECT_NE(e.Message().find(c.Says), String::npos) << c.Name << ": " << e.what();
+    }
+    EXPECT_EQ(g.GetRows(), 3) << c.Name;
+    EXPECT_EQ(g.Cells(1, 1)->GetText(), u"kept") << c.Name;
+  }
+
+  const QString merge = dir.filePath("merge.xlsx");
+  bool ok = false;
+  Python({Workbooks, "minimal", merge,
+          "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"
+          "<mergeCells count=\"1\"><mergeCell ref=\"A1:XFD1048576\"/></mergeCells>"},
+         ok);
+  ASSERT_TRUE(ok);
+  QFile f(merge);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_LT(f.size(), 5000);
+  TKelGrid g;
+  const TImportReport report = ImportWorkbook(g, merge.toStdU16String());
+  EXPECT_LE(int64_t{g.GetRows()} * g.GetCols(), int64_t{1} << 16);
+  EXPECT_EQ(int64_t{g.Cells(0, 0)->GetRows()} * g.Cells(0, 0)->GetCols(), int64_t{g.GetRows()} * g.GetCols());
+  ASSERT_FALSE(report.Notes.empty());
+  EXPECT_NE(report.Notes.back().find(u"merged"), String::npos);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
