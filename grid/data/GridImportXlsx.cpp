@@ -379,10 +379,10 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
   for (size_t i = 0; i < parts.size(); ++i) {
     if (std::find(sheets.begin(), sheets.end(), parts[i].first) == sheets.end()) continue;
     std::string mended;
-    if (MendSheet(parts[i].second, mended, added, base)) {
-      parts[i].second.swap(mended);
-      changed[i] = true;
-    }
+    if (MendSheet(parts[i].second, mended, added, base)) parts[i].second.swap(mended);
+    // Unpacked here already, a sheet is stored in the package made for the
+    // library, which then copies it instead of unpacking it again.
+    changed[i] = true;
   }
 
   // The workbook part, its sheets and the wanted one's comments.
