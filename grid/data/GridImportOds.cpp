@@ -157,7 +157,9 @@ std::string NumberCode(const TNumberStyle& N) {
 
 class TOdsReader final : public TXmlWalker {
  public:
-  TOdsReader(TBook& B, int32_t Sheet, int32_t MaxCols) : FBook(B), FWanted(Sheet), FMaxCols(MaxCols) {}
+  // Repeated rows make at most RepeatBudget cells together.
+  TOdsReader(TBook& B, int32_t Sheet, int32_t MaxCols, int64_t RepeatBudget)
+      : FBook(B), FWanted(Sheet), FMaxCols(MaxCols), FRepeatBudget(RepeatBudget) {}
 
   void Start(std::string_view P, std::string_view N, const std::vector<TXmlAttr>& A) override {
     if (FInTable) return TableStart(P, N, A);
@@ -530,18 +532,13 @@ class TOdsReader final : public TXmlWalker {
   void EndRow() {
     const size_t first = FRowCells, last = FBook.Cells.size();
     const int32_t row = FRow;
-    if (last > first || FRowPoints >= 0 || FRowHidden) {
-      // The row's height goes with it; a run of empty rows waits until a
-      // row below holds something.
-      FPending = {row, FRowRepeat, FRowPoints, FRowHidden, last > first};
-      FlushPendingRow(last > first);
-    }
     // Repeated rows of cells: written out as long as the sheet may hold
     // them.
     for (int64_t i = 1; i < FRowRepeat && last > first; ++i) {
       const int64_t at = int64_t{row} + i;
       if (at >= SheetRowLimit) break;
-      if (static_cast<int64_t>(FBook.Cells.size()) > MaxImportCells) {
+      FRepeated += static_cast<int64_t>(last - first);
+      if (static_cast<int64_t>(FBook.Cells.size()) > MaxImportCells || FRepeated > FRepeatBudget) {
         FBook.CutRows = true;
         break;
       }
@@ -557,6 +554,18 @@ class TOdsReader final : public TXmlWalker {
         FBook.Cells.push_back(r);
       }
     }
+    if (FRowPoints >= 0 || FRowHidden) {
+      // The rows' height goes with them, as far as their cells were kept;
+      // a run of empty rows waits until a row below holds something.
+      FPending = {row,
+                  FBook.CutRows && last > first
+                      ? (static_cast<int64_t>(FBook.Cells.size() - first) / static_cast<int64_t>(last - first))
+                      : FRowRepeat,
+                  FRowPoints, FRowHidden, last > first};
+      FlushPendingRow(last > first);
+    } else if (last > first) {
+      FlushPendingRow(true);
+    }
     FRow = static_cast<int32_t>(std::min<int64_t>(int64_t{row} + FRowRepeat, SheetRowLimit));
   }
 
@@ -570,7 +579,13 @@ class TOdsReader final : public TXmlWalker {
   // Writes the sizes of the rows waiting: when Now or when a later row is
   // used, and only that far.
   void FlushPendingRow(bool Now = false) {
-    if (FPending.Count == 0) return;
+    if (FPending.Count == 0) {
+      if (Now) {
+        for (const TPendingRows& w : FWaiting) WriteRows(w);
+        FWaiting.clear();
+      }
+      return;
+    }
     if (!Now && !FPending.Used) {
       FWaiting.push_back(FPending);
       FPending = {};
@@ -644,6 +659,7 @@ class TOdsReader final : public TXmlWalker {
 
   TBook& FBook;
   int32_t FWanted, FMaxCols;
+  int64_t FRepeatBudget, FRepeated = 0;
   // styles
   int FFamily = 0;
   std::string FStyle;
@@ -688,7 +704,10 @@ class TOdsReader final : public TXmlWalker {
 
 void ReadOds(std::string_view Bytes, int32_t Sheet, int32_t MaxCols, TBook& Book) {
   TZipPackage package(Bytes);
-  TOdsReader reader(Book, Sheet, MaxCols);
+  // Rows written once and repeated make cells out of few bytes: a few
+  // times the bytes of the file, and never fewer than a million.
+  TOdsReader reader(Book, Sheet, MaxCols,
+                    std::max<int64_t>(int64_t{1} << 20, int64_t{16} * static_cast<int64_t>(Bytes.size())));
   {
     const int64_t styles = package.Find("styles.xml");
     if (styles >= 0) reader.Walk(package.Read(static_cast<size_t>(styles)), "styles.xml");

@@ -4,6 +4,8 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "grid/data/GridImport.h"
@@ -25,13 +27,40 @@ std::string Mib(int64_t Bytes) { return std::to_string(Bytes >> 20) + " MiB"; }
 
 }  // namespace
 
-struct TZipPackage::TImpl {
+// An archive read from a buffer source: the source is kept beyond the
+// archive's life, to be read out after a repack has written into it.
+struct TZipArchive {
   zip_source_t* Source = nullptr;
   zip_t* Zip = nullptr;
-  ~TImpl() {
+  TZipArchive() = default;
+  TZipArchive(const TZipArchive&) = delete;
+  TZipArchive& operator=(const TZipArchive&) = delete;
+  ~TZipArchive() {
     if (Zip) zip_discard(Zip);
     if (Source) zip_source_free(Source);
   }
+  // Opens Size bytes at Data; Owned makes libzip free them (with free())
+  // when it is done, which it must be for a source written into: it lets
+  // go of the bytes it held. False with Why when they are no archive.
+  bool Open(const void* Data, size_t Size, bool Owned, std::string& Why) {
+    zip_error_t error;
+    zip_error_init(&error);
+    Source = zip_source_buffer_create(Data, Size, Owned ? 1 : 0, &error);
+    if (!Source) {
+      zip_error_fini(&error);
+      throw std::bad_alloc();
+    }
+    Zip = zip_open_from_source(Source, 0, &error);
+    if (!Zip) Why = zip_error_strerror(&error);
+    else zip_source_keep(Source);
+    zip_error_fini(&error);
+    return Zip != nullptr;
+  }
+};
+
+struct TZipPackage::TImpl {
+  std::string_view Bytes;
+  TZipArchive Archive;
 };
 
 bool IsZipContainer(std::string_view Bytes) {
@@ -39,25 +68,12 @@ bool IsZipContainer(std::string_view Bytes) {
 }
 
 TZipPackage::TZipPackage(std::string_view Bytes) : FImpl(std::make_unique<TImpl>()) {
-  zip_error_t error;
-  zip_error_init(&error);
-  FImpl->Source = zip_source_buffer_create(Bytes.data(), Bytes.size(), 0, &error);
-  if (!FImpl->Source) {
-    zip_error_fini(&error);
-    throw std::bad_alloc();
-  }
-  // The container is read from the source and, for a repack, written back
-  // into it: it is kept beyond the archive's life to be read out.
-  zip_source_keep(FImpl->Source);
+  FImpl->Bytes = Bytes;
   // Each part's local header and data are checked as it is unpacked.
-  FImpl->Zip = zip_open_from_source(FImpl->Source, 0, &error);
-  if (!FImpl->Zip) {
-    const std::string why = zip_error_strerror(&error);
-    zip_error_fini(&error);
+  if (std::string why; !FImpl->Archive.Open(Bytes.data(), Bytes.size(), false, why))
     ZipDamaged("its zip container cannot be read (" + why + ")");
-  }
-  zip_error_fini(&error);
-  const zip_int64_t count = zip_get_num_entries(FImpl->Zip, 0);
+  zip_t* const zip = FImpl->Archive.Zip;
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
   const int64_t size = static_cast<int64_t>(Bytes.size());
   const int64_t partLimit =
       std::max(ZipPartAllowance, size > INT64_MAX / ZipPartRatio ? INT64_MAX : size * ZipPartRatio);
@@ -65,7 +81,7 @@ TZipPackage::TZipPackage(std::string_view Bytes) : FImpl(std::make_unique<TImpl>
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(FImpl->Zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+    if (zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
         !(st.valid & ZIP_STAT_SIZE))
       ZipDamaged("an entry of its zip directory cannot be read");
     if (st.size > static_cast<uint64_t>(partLimit))
@@ -89,9 +105,9 @@ int64_t TZipPackage::Find(std::string_view Name) const {
 
 std::string TZipPackage::Read(size_t Index) const {
   const std::string& name = FNames.at(Index);
-  zip_file_t* f = zip_fopen_index(FImpl->Zip, Index, 0);
-  if (!f)
-    ZipDamaged("its part \"" + name + "\" cannot be unpacked (" + zip_error_strerror(zip_get_error(FImpl->Zip)) + ")");
+  zip_t* const zip = FImpl->Archive.Zip;
+  zip_file_t* f = zip_fopen_index(zip, Index, 0);
+  if (!f) ZipDamaged("its part \"" + name + "\" cannot be unpacked (" + zip_error_strerror(zip_get_error(zip)) + ")");
   std::string out(static_cast<size_t>(FSizes[Index]), '\0');
   size_t got = 0;
   bool failed = false;
@@ -120,7 +136,16 @@ std::string TZipPackage::Read(std::string_view Name) const {
 }
 
 std::string TZipPackage::Repack(const std::vector<std::pair<std::string, std::string>>& Parts) {
-  zip_t* z = FImpl->Zip;
+  // Written into, a source lets go of the bytes it was made of: it is made
+  // of a copy of its own.
+  const std::string_view bytes = FImpl->Bytes;
+  void* copy = std::malloc(std::max<size_t>(bytes.size(), 1));
+  if (!copy) throw std::bad_alloc();
+  std::memcpy(copy, bytes.data(), bytes.size());
+  TZipArchive archive;
+  if (std::string why; !archive.Open(copy, bytes.size(), true, why))
+    ZipDamaged("its zip container cannot be read (" + why + ")");
+  zip_t* z = archive.Zip;
   for (const auto& [name, bytes] : Parts) {
     zip_source_t* s = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
     if (!s) throw std::bad_alloc();
@@ -136,8 +161,8 @@ std::string TZipPackage::Repack(const std::vector<std::pair<std::string, std::st
     const std::string why = zip_error_strerror(zip_get_error(z));
     ZipDamaged("its zip container cannot be repacked (" + why + ")");
   }
-  FImpl->Zip = nullptr;
-  zip_source_t* src = FImpl->Source;
+  archive.Zip = nullptr;
+  zip_source_t* src = archive.Source;
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_source_stat(src, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || zip_source_open(src) != 0)

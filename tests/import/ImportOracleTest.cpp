@@ -404,6 +404,22 @@ TEST(ImportOracle, HostilePackagesAreRefusedOrBounded) {
   EXPECT_EQ(int64_t{g.Cells(0, 0)->GetRows()} * g.Cells(0, 0)->GetCols(), int64_t{g.GetRows()} * g.GetCols());
   ASSERT_FALSE(report.Notes.empty());
   EXPECT_NE(report.Notes.back().find(u"merged"), String::npos);
+
+  // A row of a hundred numbers repeated to the sheet's last row: the cells
+  // stop at what a file of that size justifies.
+  const QString repeated = dir.filePath("repeated.ods");
+  Python({Workbooks, "ods", repeated,
+          "<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell office:value-type=\"float\" "
+          "office:value=\"1\" table:number-columns-repeated=\"100\"/></table:table-row>"},
+         ok);
+  ASSERT_TRUE(ok);
+  TKelGrid r;
+  const TImportReport cut = ImportWorkbook(r, repeated.toStdU16String());
+  EXPECT_EQ(r.GetCols(), 100);
+  EXPECT_LE(int64_t{r.GetRows()} * r.GetCols(), (int64_t{1} << 20) + 100);
+  EXPECT_EQ(r.Cells(r.GetRows() - 1, 99)->GetText(), u"1");
+  ASSERT_FALSE(cut.Notes.empty());
+  EXPECT_NE(cut.Notes.back().find(u"repeats rows"), String::npos);
 }
 
 }  // namespace KELBOX_UNITY_ID

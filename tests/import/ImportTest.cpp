@@ -254,8 +254,7 @@ TEST_F(LibreOfficeImport, XlsxGivesValuesFormulasStoredResultsAndMerges) {
   EXPECT_EQ(g.Cells(2, 0)->GetCols(), 2);
 }
 
-// The reader takes no merged areas from .ods files.
-TEST_F(LibreOfficeImport, OdsGivesValues) {
+TEST_F(LibreOfficeImport, OdsGivesValuesStoredResultsAndMerges) {
   TKelGrid g;
   ImportWorkbook(g, Dir->filePath("data.ods").toStdU16String());
   EXPECT_EQ(Text(g, 0, 0), u"Name");
@@ -263,6 +262,7 @@ TEST_F(LibreOfficeImport, OdsGivesValues) {
   EXPECT_EQ(Text(g, 1, 0), u"7");
   EXPECT_EQ(Text(g, 1, 1), u"3.5");
   EXPECT_EQ(Text(g, 2, 0), u"Wide");
+  EXPECT_EQ(g.Cells(2, 0)->GetCols(), 2);
 }
 
 TEST(Import, CsvIsReadAndCappedAtTheGridsColumns) {

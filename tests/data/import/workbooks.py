@@ -7,6 +7,7 @@
   workbooks.py cut OUT.xlsx ROWS AT   a sheet of ROWS rows cut short after row AT
   workbooks.py lying OUT.xlsx MB      a sheet holding MB MiB whose directory says 4 KiB
   workbooks.py inflating OUT.xlsx MB  a sheet that truly unpacks to MB MiB
+  workbooks.py ods OUT.ods XML       a bare .ods whose table holds XML
   workbooks.py facts IN.xlsx          what openpyxl reads of the first sheet, a
                                       "key<TAB>value" a line
 """
@@ -189,6 +190,18 @@ def value_text(v):
     return str(v)
 
 
+def ods(out, table_xml):
+    content = ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content '
+               'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+               'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+               'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2">'
+               '<office:body><office:spreadsheet><table:table table:name="T">' + table_xml +
+               '</table:table></office:spreadsheet></office:body></office:document-content>')
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet")
+        z.writestr("content.xml", content)
+
+
 def bomb(out):
     minimal(out, '<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>')
     data = bytearray(open(out, "rb").read())
@@ -251,6 +264,8 @@ if __name__ == "__main__":
         lying(out, int(sys.argv[3]))
     elif kind == "inflating":
         big_sheet(out, int(sys.argv[3]))
+    elif kind == "ods":
+        ods(out, sys.argv[3])
     elif kind == "facts":
         facts(out)
     else:
