@@ -872,8 +872,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       if (TCellInfo* cell = s.Cells(r, c)) cell->SetHint(Utf8ToString(n.Text));
     }
     if (book.CutRows)
-      report.Notes.push_back(u"The sheet repeats rows past what an import reads for a file of its size: the rest "
-                             u"were not imported.");
+      report.Notes.push_back(
+          u"The sheet repeats rows past what an import reads for a file of its size: the rest "
+          u"were not imported.");
     if (keptResults)
       report.Notes.push_back(
           u"Some formulas use what the grid's formulas do not have: those cells show the "

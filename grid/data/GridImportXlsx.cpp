@@ -353,14 +353,17 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
     return nullptr;
   };
   // Every XML part is unpacked and checked whole; the ones needed below or
-  // changed are kept.
-  std::vector<std::string> sheets;
-  std::vector<std::string> added;
+  // changed are kept. The sheets come after the others, one at a time.
+  std::vector<size_t> sheets;
   std::string strings;
   bool haveStrings = false;
   for (size_t i = 0; i < package.Count(); ++i) {
     const std::string& name = package.Name(i);
     if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
+    if (name.find("worksheets/") != std::string::npos && !name.ends_with(".rels")) {
+      sheets.push_back(i);
+      continue;
+    }
     std::string text = package.Read(i);
     CheckXmlComplete(text, name);
     if (name == "xl/sharedStrings.xml") {
@@ -369,21 +372,9 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
     } else if (name.ends_with(".rels") || name == "[Content_Types].xml" || name.ends_with("workbook.xml") ||
                name.ends_with("styles.xml") || name.find("comments") != std::string::npos) {
       parts.emplace_back(name, std::move(text));
-    } else if (name.find("worksheets/") != std::string::npos) {
-      sheets.push_back(name);
-      parts.emplace_back(name, std::move(text));
     }
   }
   std::vector<bool> changed(parts.size());
-  const size_t base = haveStrings ? CountOf(strings, "<si>") + CountOf(strings, "<si/>") : 0;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (std::find(sheets.begin(), sheets.end(), parts[i].first) == sheets.end()) continue;
-    std::string mended;
-    if (MendSheet(parts[i].second, mended, added, base)) parts[i].second.swap(mended);
-    // Unpacked here already, a sheet is stored in the package made for the
-    // library, which then copies it instead of unpacking it again.
-    changed[i] = true;
-  }
 
   // The workbook part, its sheets and the wanted one's comments.
   std::string workbookPath = "xl/workbook.xml";
@@ -394,6 +385,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
       if (r.Type.ends_with("/officeDocument")) workbookPath = ResolveTarget("", r.Target);
   }
   const std::string folder = FolderOf(workbookPath);
+  std::string wanted;
   if (const std::string* workbook = findPart(workbookPath)) {
     TWorkbookReader reader;
     reader.Walk(*workbook, workbookPath);
@@ -405,7 +397,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
       std::string sheetPath;
       for (const TRelation& r : rels.Relations)
         if (r.Id == reader.SheetIds[static_cast<size_t>(Sheet)]) sheetPath = ResolveTarget(folder, r.Target);
-      if (const std::string* sheet = sheetPath.empty() ? nullptr : findPart(sheetPath)) SheetDefaultSizes(*sheet, Book);
+      wanted = sheetPath;
       if (const std::string* sheetRels = sheetPath.empty() ? nullptr : findPart(RelsOf(sheetPath))) {
         TRelsReader relsOfSheet;
         relsOfSheet.Walk(*sheetRels, RelsOf(sheetPath));
@@ -425,6 +417,25 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
       Book.XfWrapShrink = std::move(styles.Xfs);
       Book.FontStrike = std::move(styles.Strikes);
     }
+
+  // The sheets: each checked and its skipped cells rewritten; the one read
+  // is stored in the package made for the library, which then copies it
+  // instead of unpacking it again, and so is any other that changed.
+  std::vector<std::string> added;
+  const size_t base = haveStrings ? CountOf(strings, "<si>") + CountOf(strings, "<si/>") : 0;
+  for (const size_t i : sheets) {
+    const std::string& name = package.Name(i);
+    std::string text = package.Read(i);
+    CheckXmlComplete(text, name);
+    std::string mended;
+    const bool rewritten = MendSheet(text, mended, added, base);
+    if (rewritten) text.swap(mended);
+    if (name == wanted) SheetDefaultSizes(text, Book);
+    if (rewritten || name == wanted) {
+      parts.emplace_back(name, std::move(text));
+      changed.push_back(true);
+    }
+  }
 
   // Relationships by absolute paths, and the shared strings the rewritten
   // cells name.
