@@ -104,6 +104,14 @@ void TCustomRichEditCtl::DetectLinks(int32_t From, int32_t To) {
       if (url.endsWith(QLatin1Char(':')) || url.compare(QLatin1String("www."), Qt::CaseInsensitive) == 0) continue;
       found.push_back({b.position() + s, b.position() + e, url});
     }
+    // text that is already a link of the content's own stays as it is
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (!f.charFormat().isAnchor() || f.charFormat().boolProperty(rcpAutoLink)) continue;
+      std::erase_if(found, [&](const TLinkMark& m) {
+        return m.Start < f.position() + f.length() && m.End > f.position();
+      });
+    }
     const auto inside = [&](const QTextFragment& f) {
       for (const TLinkMark& m : found)
         if (f.position() >= m.Start && f.position() + f.length() <= m.End && f.charFormat().anchorHref() == m.Url)
@@ -197,7 +205,9 @@ bool TCustomRichEditCtl::LinkAt(const QPoint& ViewportPos, CHARRANGE& Range, Str
   while (s > 0 && same(s - 1)) --s;
   while (same(e)) ++e;
   Range = CHARRANGE{s, e};
-  URL = GetTextRange(s, e);
+  // a link of the content's own (a hyperlink field) goes to its address;
+  // a detected one is its text
+  URL = f.boolProperty(rcpAutoLink) || f.anchorHref().isEmpty() ? GetTextRange(s, e) : f.anchorHref().toStdU16String();
   return true;
 }
 
