@@ -32,6 +32,43 @@ TKelCustomRichEdit::TKelCustomRichEdit(TComponent* AOwner)
       FParagraph(std::make_unique<TKelParaAttributes>(this)) {
   SetBounds(GetLeft(), GetTop(), 185, 89);
   SetSelectionBar(true);
+  DoSetMaxLength(FMaxLength);
+  SetScrollBarStyle(true, true, false);
+}
+
+void TKelCustomRichEdit::SetMaxLength(Integer Value) {
+  if (Value == FMaxLength) return;
+  FMaxLength = Value;
+  DoSetMaxLength(Value);
+}
+
+void TKelCustomRichEdit::DoSetMaxLength(Integer Value) {
+  Perform(EM_EXLIMITTEXT, 0, Value > 0 ? Value : 0xFFFFFF);
+}
+
+void TKelCustomRichEdit::SetHideSelection(bool Value) {
+  if (Value == FHideSelection) return;
+  FHideSelection = Value;
+  Perform(EM_HIDESELECTION, Value ? 1 : 0, 1);
+}
+
+void TKelCustomRichEdit::SetHideScrollBars(bool Value) {
+  if (Value == FHideScrollBars) return;
+  FHideScrollBars = Value;
+  UpdateScrollBars();
+}
+
+void TKelCustomRichEdit::SetScrollBars(TScrollStyle Value) {
+  if (Value == FScrollBars) return;
+  FScrollBars = Value;
+  UpdateScrollBars();
+}
+
+void TKelCustomRichEdit::UpdateScrollBars() {
+  SetScrollBarStyle(FScrollBars == ssVertical || FScrollBars == ssBoth,
+                    FScrollBars == ssHorizontal || FScrollBars == ssBoth, !FHideScrollBars);
+  // the text, its format and the modified state stay with the control
+  RecreateWnd();
 }
 
 TPopupRichMenu* TKelCustomRichEdit::GetPopupRichMenu() {
@@ -159,13 +196,14 @@ void TKelCustomRichEdit::CopyToClipboard() {
 void TKelCustomRichEdit::CutToClipboard() {
   int32_t s, e;
   GetSelection(s, e);
-  if (e <= s || !AllowChange(WM_CUT, 0, 0, s, e)) return;
+  if (e <= s || GetReadOnly() || !AllowChange(WM_CUT, 0, 0, s, e)) return;
   CopyToClipboard();
   TUndoCause cause(this, UID_CUT);
   ReplaceAllowedSel(String());
 }
 
 void TKelCustomRichEdit::PasteFromClipboard() {
+  if (GetReadOnly()) return;
   TClipboard* clip = Clipboard();
   clip->Open();
   std::string rtf;
@@ -180,10 +218,13 @@ void TKelCustomRichEdit::PasteFromClipboard() {
   clip->Close();
   TUndoCause cause(this, UID_PASTE);
   if (rtf.empty()) {
-    ReplaceSel(text);
+    // what fits under the text limit
+    int32_t s, e;
+    GetSelection(s, e);
+    ReplaceSel(text.substr(0, static_cast<size_t>(Room(s, e))));
     return;
   }
-  InsertRtf(rtf);
+  if (InsertRtf(rtf)) CutToLimit(GetSelStart());
 }
 
 bool TKelCustomRichEdit::InsertRtf(const std::string& Rtf) {

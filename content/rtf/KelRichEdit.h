@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/controls/ControlTypes.h"
 #include "platform/controls/DialogsFind.h"
 #include "platform/controls/RichEdit.h"
 #include "platform/graphics/Font.h"
@@ -316,6 +317,28 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   bool GetModified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
 
+  // The user reads, selects and copies, but neither types, cuts, pastes,
+  // drops nor undoes; the program still changes the text.
+  bool GetReadOnly() const { return TCustomRichEditCtl::GetReadOnly(); }
+  void SetReadOnly(bool Value) { Perform(EM_SETREADONLY, Value ? 1 : 0, 0); }
+  // The most characters the user can bring the text to by typing,
+  // pasting or dropping (a paste keeps what fits); 0: 16,777,215. Text
+  // set, loaded or replaced by the program is not held to it.
+  Integer GetMaxLength() const { return FMaxLength; }
+  void SetMaxLength(Integer Value);
+  // The selection is not shown while another control has the focus (on
+  // at first).
+  bool GetHideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  // Scroll bars shown only while there is something to scroll (on at
+  // first); off, they stay, disabled, while there is nothing.
+  bool GetHideScrollBars() const { return FHideScrollBars; }
+  void SetHideScrollBars(bool Value);
+  // Which scroll bars the control has (both at first); the horizontal one
+  // only without word wrap.
+  TScrollStyle GetScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+
   // Searches [StartPos, StartPos + |Length|) for SearchStr (backward: the
   // last match that ends by StartPos + |Length|); answers the position
   // found, -1 when none. Length -1 forward is "to the end".
@@ -417,6 +440,8 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   void URLClick(const String& URL, TMouseButton Button) override;
   void WMSize(TWMSize& Message) override;
   virtual void RequestSize(const TRect& Rect);
+  // Sets the control's text limit: Value, or 16,777,215 for 0.
+  virtual void DoSetMaxLength(Integer Value);
   virtual void TextNotFound(const String& FindText);
   virtual void CloseFindDialog(TKelFindDialog* Dialog);
   // Keeps the dialog off the selection it found.
@@ -429,12 +454,18 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   // Inserts RTF in place of the selection; false when the selection is
   // protected and the change was refused.
   bool InsertRtf(const std::string& Rtf);
+  // The scroll bars as the properties say, on a new window.
+  void UpdateScrollBars();
   std::unique_ptr<TRichEditStrings> FLines;
   std::unique_ptr<TKelTextAttributes> FSelAttributes, FDefAttributes, FWordAttributes;
   std::unique_ptr<TKelParaAttributes> FParagraph;
   std::unique_ptr<TPopupRichMenu> FPopupMenu;
   TRect FPageRect;
   bool FPlainText = false;
+  Integer FMaxLength = 0;
+  bool FHideSelection = true;
+  bool FHideScrollBars = true;
+  TScrollStyle FScrollBars = ssBoth;
   bool FModified = false;
   bool FQuiet = false;  // events held back while replacing all
   std::function<void(TObject*, const String&)> FOnTextNotFound;

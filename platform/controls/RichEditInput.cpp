@@ -238,9 +238,11 @@ void TCustomRichEditCtl::SetOptions(WPARAM Operation, LPARAM Options) {
     case ECOOP_XOR: v ^= Options; break;
     default: return;
   }
-  FOptions = v & (ECO_AUTOWORDSELECTION | ECO_SELECTIONBAR);
-  if (auto* edit = static_cast<TRichTextEdit*>(FEditor.data()))
+  FOptions = v & (ECO_AUTOWORDSELECTION | ECO_READONLY | ECO_SELECTIONBAR);
+  if (auto* edit = static_cast<TRichTextEdit*>(FEditor.data())) {
     edit->SetLeftMargin((FOptions & ECO_SELECTIONBAR) ? kSelectionBarWidth : 0);
+    edit->setReadOnly(GetReadOnly());
+  }
 }
 
 void TCustomRichEditCtl::SetLangOptions(LPARAM Value) {
@@ -269,12 +271,12 @@ bool TRichEditInput::Key(QObject* Watched, QKeyEvent* K) {
   QTextEdit* edit = FCtl->FEditor;
   if (!edit) return false;
   if (K->matches(QKeySequence::Undo)) {
-    FCtl->UndoStep();
+    if (!edit->isReadOnly()) FCtl->UndoStep();
     return true;
   }
   // Ctrl+Y redoes wherever the desktop's own binding is another
   if (K->matches(QKeySequence::Redo) || (K->key() == Qt::Key_Y && K->modifiers() == Qt::ControlModifier)) {
-    FCtl->RedoStep();
+    if (!edit->isReadOnly()) FCtl->RedoStep();
     return true;
   }
   if (edit->isReadOnly()) return false;
@@ -329,6 +331,7 @@ bool TRichEditInput::Key(QObject* Watched, QKeyEvent* K) {
     if (text.isEmpty() || (!enter && !tab && !text[0].isPrint())) return false;
     if (!enter && (K->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
     wp = enter ? WPARAM(VK_RETURN) : WPARAM(text[0].unicode());
+    if (FCtl->Room(s, e) < 1) return true;  // past the text limit: the key does nothing
   }
   const bool guarded = FCtl->IsProtected(s, e);
   if (guarded && !FCtl->ProtectChange(msg, wp, 0, s, e)) return true;  // refused: the key does nothing
@@ -338,7 +341,15 @@ bool TRichEditInput::Key(QObject* Watched, QKeyEvent* K) {
     f.setProperty(rcpProtected, false);
     edit->mergeCurrentCharFormat(f);
   }
-  return Forward(Watched, K, name);
+  Forward(Watched, K, name);
+  if (msg == WM_PASTE) Limit(UID_PASTE);
+  return true;
+}
+
+void TRichEditInput::Limit(LRESULT Cause) {
+  if (!FCtl->FEditor) return;
+  TCustomRichEditCtl::TUndoCause cause(FCtl, Cause);
+  FCtl->CutToLimit(FCtl->FEditor->textCursor().position());
 }
 
 void TRichEditInput::GrowToWords() {
@@ -448,7 +459,9 @@ bool TRichEditInput::eventFilter(QObject* Watched, QEvent* Event) {
       if (FCtl->IsProtected(c.selectionStart(), c.selectionEnd()) &&
           !FCtl->ProtectChange(WM_IME_CHAR, im->commitString()[0].unicode(), 0, c.selectionStart(), c.selectionEnd()))
         return true;
-      return Forward(Watched, Event, UID_TYPING);
+      Forward(Watched, Event, UID_TYPING);
+      Limit(UID_TYPING);
+      return true;
     }
     case QEvent::Drop: {
       auto* d = static_cast<QDropEvent*>(Event);
@@ -464,7 +477,9 @@ bool TRichEditInput::eventFilter(QObject* Watched, QEvent* Event) {
         d->ignore();
         return true;
       }
-      return Forward(Watched, Event, UID_DRAGDROP);
+      Forward(Watched, Event, UID_DRAGDROP);
+      Limit(UID_DRAGDROP);
+      return true;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
