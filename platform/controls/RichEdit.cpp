@@ -129,7 +129,10 @@ TCustomRichEditCtl::~TCustomRichEditCtl() {
   QObject::disconnect(FChangeLink);
   QObject::disconnect(FChangedLink);
   FInput.reset();
-  if (FEditor) FEditor->setDocument(nullptr);
+  if (FEditor) {
+    FEditor->blockSignals(true);
+    FEditor->setDocument(nullptr);
+  }
   delete FEditor.data();
 }
 
@@ -730,6 +733,9 @@ void TCustomRichEditCtl::CreateWnd() {
 void TCustomRichEditCtl::DestroyWnd() {
   if (FEditor) {
     *FCursor = FEditor->textCursor();
+    // The editor's own empty document, which it takes now, is no news of
+    // the control's selection.
+    FEditor->blockSignals(true);
     FEditor->setDocument(nullptr);
     delete FEditor.data();
   }

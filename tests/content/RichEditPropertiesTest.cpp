@@ -160,6 +160,7 @@ TEST_F(RichProps, ScrollBarsFollowTheStyleAndKeepTheContent) {
   for (int i = 0; i < 40; ++i) longText += u"a line long enough to pass the right edge of the control\r\n";
   R->SetText(longText);
   R->SetModified(true);
+  R->SetSelection(7, 11);
   EXPECT_EQ(bars(), "VH");
   R->SetScrollBars(ssVertical);
   EXPECT_EQ(bars(), "V-");
@@ -170,6 +171,7 @@ TEST_F(RichProps, ScrollBarsFollowTheStyleAndKeepTheContent) {
   // a new window each time, the content and its state kept
   EXPECT_EQ(R->GetText(), longText);
   EXPECT_TRUE(R->GetModified());
+  EXPECT_EQ(R->GetSelText(), u"long");
 }
 
 }  // namespace KELBOX_UNITY_ID
