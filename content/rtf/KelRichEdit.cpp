@@ -156,21 +156,9 @@ Integer TKelCustomRichEdit::GetObjectCount() const {
 
 // ---- editing commands
 
-namespace {
-UINT RtfFormat() {
-  static const UINT format = RegisterClipboardFormat(u"Rich Text Format");
-  return format;
-}
-}  // namespace
-
 bool TKelCustomRichEdit::GetCanUndo() const { return CanUndo(); }
 
 void TKelCustomRichEdit::Undo() { UndoStep(); }
-
-bool TKelCustomRichEdit::GetCanPaste() const {
-  return Clipboard()->HasFormat(RtfFormat()) || Clipboard()->HasFormat(CF_UNICODETEXT) ||
-         Clipboard()->HasFormat(CF_TEXT);
-}
 
 void TKelCustomRichEdit::CopyToClipboard() {
   int32_t s, e;
@@ -188,7 +176,7 @@ void TKelCustomRichEdit::CopyToClipboard() {
   if (HGLOBAL mem = GlobalAlloc(GHND, rtf.size() + 1)) {
     std::memcpy(GlobalLock(mem), rtf.data(), rtf.size());
     GlobalUnlock(mem);
-    clip->SetAsHandle(RtfFormat(), mem);
+    clip->SetAsHandle(CFRtf(), mem);
   }
   clip->Close();
 }
@@ -200,31 +188,6 @@ void TKelCustomRichEdit::CutToClipboard() {
   CopyToClipboard();
   TUndoCause cause(this, UID_CUT);
   ReplaceAllowedSel(String());
-}
-
-void TKelCustomRichEdit::PasteFromClipboard() {
-  if (GetReadOnly()) return;
-  TClipboard* clip = Clipboard();
-  clip->Open();
-  std::string rtf;
-  if (!FPlainText && clip->HasFormat(RtfFormat())) {
-    if (HANDLE mem = clip->GetAsHandle(RtfFormat())) {
-      const char* data = static_cast<const char*>(GlobalLock(mem));
-      rtf.assign(data, strnlen(data, GlobalSize(mem)));
-      GlobalUnlock(mem);
-    }
-  }
-  const String text = rtf.empty() ? clip->GetAsText() : String();
-  clip->Close();
-  TUndoCause cause(this, UID_PASTE);
-  if (rtf.empty()) {
-    // what fits under the text limit
-    int32_t s, e;
-    GetSelection(s, e);
-    ReplaceSel(text.substr(0, static_cast<size_t>(Room(s, e))));
-    return;
-  }
-  if (InsertRtf(rtf)) CutToLimit(GetSelStart());
 }
 
 bool TKelCustomRichEdit::InsertRtf(const std::string& Rtf) {

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+class QImage;
+
 #include "platform/controls/ControlTypes.h"
 #include "platform/controls/DialogsFind.h"
 #include "platform/controls/RichEdit.h"
@@ -24,6 +26,11 @@ namespace kelbox {
 
 class TKelCustomRichEdit;
 class TPopupRichMenu;
+
+// The clipboard forms of rich text: "Rich Text Format" and "Rich Text
+// Format Without Objects".
+KELBOX_API UINT CFRtf();
+KELBOX_API UINT CFRtfNoObjs();
 
 enum TKelAttributeType : uint8_t { atSelected, atDefaultText, atWord };
 
@@ -407,11 +414,38 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   void CutToClipboard();
   void PasteFromClipboard();
 
-  // Embedded objects: no object server exists here, so there is never an
-  // active object to close, and inserting one is refused.
+  // ---- embedded objects. They are kept as read and show their pictures;
+  // no object server exists here, so there is never an active object to
+  // close, objects have no verbs, and inserting one is refused.
   bool CloseActiveObjects() { return true; }
   bool InsertObjectDialog() { return false; }
   Integer GetObjectCount() const;
+  // Objects are allowed (on at first); without them the object dialogs
+  // answer false. A change makes a new window with the same content.
+  bool GetAllowObjects() const { return FAllowObjects; }
+  void SetAllowObjects(bool Value);
+  // Whether object servers may open objects inside the control, and
+  // whether its context menu offers the selected object's verbs (both on
+  // at first); kept for servers, of which there are none here.
+  bool GetAllowInPlace() const { return FAllowInPlace; }
+  void SetAllowInPlace(bool Value) { FAllowInPlace = Value; }
+  bool GetAutoVerbMenu() const { return FAutoVerbMenu; }
+  void SetAutoVerbMenu(bool Value) { FAutoVerbMenu = Value; }
+  // The document's title, as object servers show it.
+  String GetTitle() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+  // Lets the user choose the form of the clipboard's content to paste:
+  // "Rich Text Format", "Rich Text Format Without Objects", "Unformatted
+  // text" (in the selection's format) or "Windows Bitmap" (a picture),
+  // as the clipboard has them; the embedded and linked object forms are
+  // listed as not available on this platform. False without objects
+  // allowed, in a read-only control, with nothing to paste, or when the
+  // user cancels; the text limit holds as for any paste.
+  bool PasteSpecialDialog();
+  // The properties of the one selected object need its server: with
+  // objects allowed and exactly one object selected, EOleNotSupported;
+  // otherwise false.
+  bool ObjectPropertiesDialog();
 
   // Prints the whole document as one print job named Caption on the
   // application's printer, page after page in the printing area.
@@ -456,6 +490,12 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   bool InsertRtf(const std::string& Rtf);
   // The scroll bars as the properties say, on a new window.
   void UpdateScrollBars();
+  // Pastes the clipboard's content in this form (a registered rich-text
+  // form, CF_TEXT or CF_BITMAP); false when it is not there or the change
+  // is refused.
+  bool PasteFormat(UINT Format);
+  // A picture in place of the selection, kept as PNG.
+  bool InsertPicture(const QImage& Picture);
   std::unique_ptr<TRichEditStrings> FLines;
   std::unique_ptr<TKelTextAttributes> FSelAttributes, FDefAttributes, FWordAttributes;
   std::unique_ptr<TKelParaAttributes> FParagraph;
@@ -466,6 +506,8 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   bool FHideSelection = true;
   bool FHideScrollBars = true;
   TScrollStyle FScrollBars = ssBoth;
+  bool FAllowObjects = true, FAllowInPlace = true, FAutoVerbMenu = true;
+  String FTitle;
   bool FModified = false;
   bool FQuiet = false;  // events held back while replacing all
   std::function<void(TObject*, const String&)> FOnTextNotFound;
