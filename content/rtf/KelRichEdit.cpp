@@ -42,9 +42,7 @@ void TKelCustomRichEdit::SetMaxLength(Integer Value) {
   DoSetMaxLength(Value);
 }
 
-void TKelCustomRichEdit::DoSetMaxLength(Integer Value) {
-  Perform(EM_EXLIMITTEXT, 0, Value > 0 ? Value : 0xFFFFFF);
-}
+void TKelCustomRichEdit::DoSetMaxLength(Integer Value) { Perform(EM_EXLIMITTEXT, 0, Value > 0 ? Value : 0xFFFFFF); }
 
 void TKelCustomRichEdit::SetHideSelection(bool Value) {
   if (Value == FHideSelection) return;

@@ -130,8 +130,7 @@ bool TKelCustomRichEdit::PasteSpecialDialog() {
   };
   add(CFEmbeddedObject(), u"Embedded Object", u"an embedded object", false);
   add(CFLinkSource(), u"Link Source", u"a link to the object", false);
-  if (!FPlainText && Clipboard()->HasFormat(CFRtf()))
-    add(CFRtf(), u"Rich Text Format", u"Rich Text Format", true);
+  if (!FPlainText && Clipboard()->HasFormat(CFRtf())) add(CFRtf(), u"Rich Text Format", u"Rich Text Format", true);
   if (!FPlainText && Clipboard()->HasFormat(CFRtfNoObjs()))
     add(CFRtfNoObjs(), u"Rich Text Format Without Objects", u"Rich Text Format Without Objects", true);
   if (HasText()) add(CF_TEXT, u"Unformatted text", u"text without any formatting", true);

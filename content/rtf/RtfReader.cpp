@@ -66,7 +66,8 @@ QString HyperlinkTarget(const QString& Instruction) {
     QString arg;
     if (s[i] == QLatin1Char('"')) {
       for (++i; i < s.size() && s[i] != QLatin1Char('"'); ++i) {
-        if (s[i] == QLatin1Char('\\') && i + 1 < s.size() && (s[i + 1] == QLatin1Char('"') || s[i + 1] == QLatin1Char('\\')))
+        if (s[i] == QLatin1Char('\\') && i + 1 < s.size() &&
+            (s[i + 1] == QLatin1Char('"') || s[i + 1] == QLatin1Char('\\')))
           ++i;
         arg += s[i];
       }
@@ -350,12 +351,14 @@ class TRtfReader {
   bool Destination(const std::string& w) {
     TGroup& g = Top();
     static const char* const kSkipped[] = {
-        "nonesttables", "info",      "header",    "footer",   "headerl",    "headerr",      "headerf",
-        "footerl",      "footerr",   "footerf",   "pntext",   "listtext",   "levelnumbers",
-        "revtbl",       "rsidtbl",   "generator", "xmlnstbl", "mmathPr",    "themedata",    "colorschememapping",
-        "latentstyles", "datastore", "footnote",  "annotation", "nonshppict", "pgdsctbl",     "listname",
-        "bkmkstart",    "bkmkend",   "template",  "filetbl",  "userprops",  "docvar",       "shpinst",
-        "sp",           "pnseclvl",  "objdata",   "objclass", "objname",    "wgrffmtfilter"};
+        "nonesttables", "info",      "header",       "footer",     "headerl",
+        "headerr",      "headerf",   "footerl",      "footerr",    "footerf",
+        "pntext",       "listtext",  "levelnumbers", "revtbl",     "rsidtbl",
+        "generator",    "xmlnstbl",  "mmathPr",      "themedata",  "colorschememapping",
+        "latentstyles", "datastore", "footnote",     "annotation", "nonshppict",
+        "pgdsctbl",     "listname",  "bkmkstart",    "bkmkend",    "template",
+        "filetbl",      "userprops", "docvar",       "shpinst",    "sp",
+        "pnseclvl",     "objdata",   "objclass",     "objname",    "wgrffmtfilter"};
     for (const char* s : kSkipped)
       if (w == s) {
         g.Dest = dSkip;
@@ -610,13 +613,13 @@ class TRtfReader {
   // The numbering of a list level's \levelnfc as TParaState::List.
   static int KindOfNfc(int Nfc) {
     switch (Nfc) {
-      case 1: return 6;   // upper roman
-      case 2: return 5;   // lower roman
-      case 3: return 4;   // upper letters
-      case 4: return 3;   // lower letters
-      case 23: return 1;  // bullet
+      case 1: return 6;    // upper roman
+      case 2: return 5;    // lower roman
+      case 3: return 4;    // upper letters
+      case 4: return 3;    // lower letters
+      case 23: return 1;   // bullet
       case 255: return 0;  // no number
-      default: return 2;  // decimal, and the numberings drawn as decimals here
+      default: return 2;   // decimal, and the numberings drawn as decimals here
     }
   }
 
@@ -1187,8 +1190,7 @@ class TRtfReader {
     const int cols = FTable->columns();
     int col = FCol < static_cast<int>(FCellCols.size()) ? FCellCols[static_cast<size_t>(FCol)].first
               : FCellCols.empty()                       ? FCol
-                                                        : FCellCols.back().second + 1 + FCol -
-                                                              static_cast<int>(FCellCols.size());
+                                  : FCellCols.back().second + 1 + FCol - static_cast<int>(FCellCols.size());
     if (col >= cols && cols < static_cast<int>(kMaxColumns)) {
       // More cells than the row defines: a new column at the right.
       InsertColumn(cols, FEdges.empty() ? 0 : FEdges.back() + 1);
@@ -1500,8 +1502,8 @@ class TRtfReader {
     char VMerge = 0, HMerge = 0;
     int Shade = 0;
   } FCellPending;
-  std::vector<int> FEdges;  // twips, the right edges of the table's columns, ascending
-  int FLeft = 0;            // twips, the table's left edge
+  std::vector<int> FEdges;                     // twips, the right edges of the table's columns, ascending
+  int FLeft = 0;                               // twips, the table's left edge
   std::vector<std::pair<int, int>> FCellCols;  // the first and last column of each defined cell of the row
   // pictures
   TPict FPict, FObjPict;

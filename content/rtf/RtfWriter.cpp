@@ -125,7 +125,8 @@ class TRtfWriter {
     }
     out += "}\n{\\*\\listoverridetable";
     for (size_t i = 0; i < FLists.size(); ++i)
-      out += "{\\listoverride\\listid" + std::to_string(i + 1) + "\\listoverridecount0\\ls" + std::to_string(i + 1) + "}";
+      out +=
+          "{\\listoverride\\listid" + std::to_string(i + 1) + "\\listoverridecount0\\ls" + std::to_string(i + 1) + "}";
     out += "}\n";
   }
 
@@ -302,8 +303,8 @@ class TRtfWriter {
         else if (cell.rowSpan() > 1) out += "\\clvmgf";
         if (borders)
           out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
-        if (const QTextCharFormat cf = cell.format(); cf.hasProperty(QTextFormat::BackgroundBrush) &&
-                                                      cf.background().style() != Qt::NoBrush)
+        if (const QTextCharFormat cf = cell.format();
+            cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
           out += "\\clcbpat" + std::to_string(ColorIndex(cf.background().color()));
         out += "\\cellx" + std::to_string(edges[static_cast<size_t>(last)] - gap);
         c = last + 1;

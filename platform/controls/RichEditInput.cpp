@@ -108,9 +108,8 @@ void TCustomRichEditCtl::DetectLinks(int32_t From, int32_t To) {
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       const QTextFragment f = it.fragment();
       if (!f.charFormat().isAnchor() || f.charFormat().boolProperty(rcpAutoLink)) continue;
-      std::erase_if(found, [&](const TLinkMark& m) {
-        return m.Start < f.position() + f.length() && m.End > f.position();
-      });
+      std::erase_if(found,
+                    [&](const TLinkMark& m) { return m.Start < f.position() + f.length() && m.End > f.position(); });
     }
     const auto inside = [&](const QTextFragment& f) {
       for (const TLinkMark& m : found)

@@ -88,7 +88,7 @@ TEST_F(RichObjects, PasteSpecialPastesTheChosenForm) {
   } cases[] = {
       {"Unformatted text", true, u"[bold]", false},
       {"Rich Text Format", true, u"[bold]", true},
-      {"", false, u"[]", false},                 // cancelled
+      {"", false, u"[]", false},                  // cancelled
       {"-Embedded Object", false, u"[]", false},  // listed, not to be chosen
   };
   for (const auto& c : cases) {
@@ -97,8 +97,8 @@ TEST_F(RichObjects, PasteSpecialPastesTheChosenForm) {
     TChooser chooser{c.Pick, {}, 0};
     TModalHookScope hook(std::ref(chooser));
     EXPECT_EQ(R->PasteSpecialDialog(), c.Pasted) << c.Pick;
-    EXPECT_EQ(chooser.Offered, (std::vector<std::string>{"-Embedded Object", "-Link Source", "Rich Text Format",
-                                                         "Unformatted text"}));
+    EXPECT_EQ(chooser.Offered,
+              (std::vector<std::string>{"-Embedded Object", "-Link Source", "Rich Text Format", "Unformatted text"}));
     EXPECT_EQ(R->GetText(), c.Text) << c.Pick;
     R->SetSelection(2, 3);
     EXPECT_EQ(R->GetSelAttributes()->GetStyle().Contains(fsBold), c.Bold) << c.Pick;

@@ -37,10 +37,11 @@ class RtfLibreOffice : public ::testing::Test {
   QString Convert(const QString& File, const QString& Format, const QString& Ext, const QStringList& More = {}) {
     QProcess p;
     // A profile of its own, so that parallel runs do not share one.
-    p.start(FOffice, QStringList{QStringLiteral("-env:UserInstallation=file://") + FDir.path() + QStringLiteral("/profile"),
-                                 QStringLiteral("--headless"), QStringLiteral("--convert-to"), Format,
-                                 QStringLiteral("--outdir"), FDir.path() + QStringLiteral("/out"), File} +
-                         More);
+    p.start(FOffice,
+            QStringList{QStringLiteral("-env:UserInstallation=file://") + FDir.path() + QStringLiteral("/profile"),
+                        QStringLiteral("--headless"), QStringLiteral("--convert-to"), Format,
+                        QStringLiteral("--outdir"), FDir.path() + QStringLiteral("/out"), File} +
+                More);
     p.waitForFinished(120000);
     return FDir.path() + QStringLiteral("/out/") + QFileInfo(File).completeBaseName() + "." + Ext;
   }
@@ -232,7 +233,6 @@ TEST_F(RtfLibreOffice, WritersStyledDocumentReadsHere) {
   EXPECT_LT(c.charFormat().baselineOffset(), 0);
 }
 
-
 // A Writer document with a numbered list that starts at iii and ends its
 // numbers with ")", a 3 x 3 table with a cell merged across two columns,
 // one merged down two rows and a shaded one, a link, fonts that only the
@@ -299,8 +299,11 @@ void ExpectWriterDocument(const QTextDocument& d) {
   struct {
     const char* Text;
     int Row, Col, Rows, Cols;
-  } const cells[] = {{"a1 wide", 0, 0, 1, 2}, {"c1 tall", 0, 2, 2, 1}, {"a2", 1, 0, 1, 1},
-                     {"b2 shaded", 1, 1, 1, 1}, {"c3", 2, 2, 1, 1}};
+  } const cells[] = {{"a1 wide", 0, 0, 1, 2},
+                     {"c1 tall", 0, 2, 2, 1},
+                     {"a2", 1, 0, 1, 1},
+                     {"b2 shaded", 1, 1, 1, 1},
+                     {"c3", 2, 2, 1, 1}};
   for (const auto& e : cells) {
     const QTextTableCell cell = table->cellAt(At(d, e.Text).position());
     EXPECT_EQ(cell.row(), e.Row) << e.Text;
@@ -320,8 +323,7 @@ void ExpectWriterDocument(const QTextDocument& d) {
   EXPECT_FALSE(At(d, "now").charFormat().isAnchor());
 
   EXPECT_EQ(At(d, "mono").charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Sans Mono"));
-  EXPECT_EQ(At(d, "Serif heading").charFormat().fontFamilies().toStringList().value(0),
-            QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(At(d, "Serif heading").charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
   const QTextFrameFormat page = d.rootFrame()->frameFormat();
   EXPECT_EQ(page.intProperty(rpMarginL), 1701);  // 3 cm
   EXPECT_EQ(page.intProperty(rpMarginR), 1134);

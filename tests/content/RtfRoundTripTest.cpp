@@ -200,7 +200,6 @@ TEST(RtfRoundTrip, ObjectGroupIsKeptAndItsResultShown) {
   EXPECT_NE(out.find(object), std::string::npos) << out;
 }
 
-
 // Lists of a list table and of old numbering keep their kind, first
 // number and the text around the number; a list goes on numbering after
 // a paragraph of another kind. Fields keep their instruction, a
