@@ -18,27 +18,14 @@
 
 namespace kelbox {
 
-UINT CFRtf() {
-  static const UINT format = RegisterClipboardFormat(u"Rich Text Format");
-  return format;
-}
-
-UINT CFRtfNoObjs() {
-  static const UINT format = RegisterClipboardFormat(u"Rich Text Format Without Objects");
-  return format;
-}
+// The clipboard's registrations answer the same number for a name each time.
+UINT CFRtf() { return RegisterClipboardFormat(u"Rich Text Format"); }
+UINT CFRtfNoObjs() { return RegisterClipboardFormat(u"Rich Text Format Without Objects"); }
 
 namespace {
 
-UINT CFEmbeddedObject() {
-  static const UINT format = RegisterClipboardFormat(u"Embedded Object");
-  return format;
-}
-
-UINT CFLinkSource() {
-  static const UINT format = RegisterClipboardFormat(u"Link Source");
-  return format;
-}
+UINT CFEmbeddedObject() { return RegisterClipboardFormat(u"Embedded Object"); }
+UINT CFLinkSource() { return RegisterClipboardFormat(u"Link Source"); }
 
 // The picture on the system clipboard; null when there is none.
 QImage ClipboardPicture() {

@@ -1139,12 +1139,11 @@ class TRtfReader {
     MapRow();
   }
 
-  // The table's column edges hold each edge within kEdgeSlack of x; the
-  // column it ends, -1 when none does.
+  // The column that ends at edge x, -1 when none does. Rows of one table
+  // give their shared edges alike, to the twip.
   int EdgeIndex(int x) const {
-    for (size_t i = 0; i < FEdges.size(); ++i)
-      if (std::abs(FEdges[i] - x) <= kEdgeSlack) return static_cast<int>(i);
-    return -1;
+    const auto it = std::lower_bound(FEdges.begin(), FEdges.end(), x);
+    return it != FEdges.end() && *it == x ? static_cast<int>(it - FEdges.begin()) : -1;
   }
 
   // A new column edge x, the At-th of the table. The column it cuts in
@@ -1439,7 +1438,6 @@ class TRtfReader {
   static constexpr int kMaxRows = 32767;
   static constexpr int kMaxTwips = 31680;  // 22 inches
   static constexpr int kMaxMerges = 256;
-  static constexpr int kEdgeSlack = 20;  // twips: edges this close are one
   static constexpr size_t kMaxLists = 1024;
   static constexpr size_t kMaxFields = 65536;
   static constexpr qsizetype kMaxInstruction = 2048;

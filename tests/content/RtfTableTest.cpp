@@ -179,7 +179,7 @@ TEST(RtfTables, MergesByEdgesAndShading) {
        "0,0 1x2|0,2 2x1|1,0 1x1|1,1 1x1*|"},
       {R"({\rtf1\trowd\cellx3000\cellx6000\cellx9000\pard\intbl a\cell b\cell c\cell\row)"
        R"(\trowd\cellx3000\cellx9000\pard\intbl d\cell e\cell\row)"
-       R"(\trowd\cellx4500\cellx9010\pard\intbl f\cell g\cell\row})",
+       R"(\trowd\cellx4500\cellx9000\pard\intbl f\cell g\cell\row})",
        "0,0 1x1|0,1 1x2|0,3 1x1|1,0 1x1|1,1 1x3|2,0 1x2|2,2 1x2|"},
       {R"({\rtf1\trowd\clmgf\cellx3000\clmrg\cellx6000\cellx9000\pard\intbl a\cell\cell c\cell\row)"
        R"(\trowd\cellx3000\cellx6000\cellx9000\pard\intbl d\cell e\cell f\cell\row})",
