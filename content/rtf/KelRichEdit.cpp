@@ -33,7 +33,6 @@ TKelCustomRichEdit::TKelCustomRichEdit(TComponent* AOwner)
   SetBounds(GetLeft(), GetTop(), 185, 89);
   SetSelectionBar(true);
   DoSetMaxLength(FMaxLength);
-  SetScrollBarStyle(true, true, false);
 }
 
 void TKelCustomRichEdit::SetMaxLength(Integer Value) {

@@ -142,7 +142,9 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   // ---- links: with detection on, URLs in the text (a scheme such as
   // http: or mailto:, or www.) carry the link effect and follow edits; a
   // click on a link (press and release of the same button over it) calls
-  // URLClick.
+  // URLClick with its address: a detected URL's text, or the address a
+  // link of the content's own (an anchor) points to. Detection leaves
+  // such links alone.
   bool GetAutoURLDetect() const { return FAutoURLDetect; }
   void SetAutoURLDetect(bool Value);
 
