@@ -131,32 +131,41 @@ TEST_F(RichProps, MaxLengthStopsTypingAndCutsPastes) {
   EXPECT_EQ(R->GetText(), u"longer than si") << "deleting is always allowed";
 }
 
-// The share of the selection's rectangle drawn in the highlight colour.
-double Highlighted(QTextEdit* Ed, int From, int To) {
+// The share of the selection's rectangle drawn in Color (the highlight's
+// when none is given).
+double Drawn(QTextEdit* Ed, int From, int To, QColor Color = QColor()) {
   QTextCursor a(Ed->document()), b(Ed->document());
   a.setPosition(From);
   b.setPosition(To);
   const QRect r = Ed->cursorRect(a).united(Ed->cursorRect(b)).adjusted(2, 2, -2, -2);
   const QImage img = Ed->viewport()->grab().toImage();
-  const QColor hl = Ed->palette().color(QPalette::Active, QPalette::Highlight);
+  if (!Color.isValid()) Color = Ed->palette().color(QPalette::Active, QPalette::Highlight);
   int hits = 0, all = 0;
   for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x, ++all) hits += QColor(img.pixel(x, y)) == hl;
+    for (int x = r.left(); x <= r.right(); ++x, ++all) {
+      // anti-aliased text: near enough
+      const QColor c(img.pixel(x, y));
+      hits +=
+          std::abs(c.red() - Color.red()) + std::abs(c.green() - Color.green()) + std::abs(c.blue() - Color.blue()) <
+          90;
+    }
   return all ? double(hits) / all : 0;
 }
 
 TEST_F(RichProps, HideSelectionHidesItWithoutFocus) {
   R->SetText(u"select this part");
   R->SetSelection(7, 11);
+  R->GetSelAttributes()->SetColor(clRed);
   ProcessMessages();
-  EXPECT_GT(Highlighted(Ed(), 7, 11), 0.3) << "focused: shown";
+  EXPECT_GT(Drawn(Ed(), 7, 11), 0.3) << "focused: shown";
   Other->SetFocus();
   ProcessMessages();
   EXPECT_TRUE(R->GetHideSelection());
-  EXPECT_LT(Highlighted(Ed(), 7, 11), 0.01) << "another control has the focus: hidden";
+  EXPECT_LT(Drawn(Ed(), 7, 11), 0.01) << "another control has the focus: hidden";
+  EXPECT_GT(Drawn(Ed(), 7, 11, Qt::red), 0.02) << "the text keeps its own colour";
   R->SetHideSelection(false);
   ProcessMessages();
-  EXPECT_GT(Highlighted(Ed(), 7, 11), 0.3) << "kept in view";
+  EXPECT_GT(Drawn(Ed(), 7, 11), 0.3) << "kept in view";
   EXPECT_EQ(R->GetSelText(), u"this") << "hiding is only the look";
 }
 
