@@ -28,10 +28,12 @@ TCustomOleContainer::~TCustomOleContainer() {
   FImage = TOleObjectImage();
 }
 
-void TCustomOleContainer::NotSupported(const char16_t* What) const {
+void OleNotSupported(const char16_t* What) {
   throw EOleNotSupported(String(What) +
                          u" needs the program that serves the embedded object; that is not supported on this platform");
 }
+
+void TCustomOleContainer::NotSupported(const char16_t* What) const { OleNotSupported(What); }
 
 void TCustomOleContainer::CheckObject() const {
   if (!FView) throw EOleError(u"The object container is empty");
