@@ -681,6 +681,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   // covers along it.
   void StrokeFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width, TColor Color,
                        TPenStyle Style, bool Vertical);
+  // The same in Dashes (on and off, in screen pixels; Unit device pixels
+  // each) over a white line: the screen's look of a broken line.
+  void StrokeBrokenFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width,
+                             TColor Color, const std::vector<int>& Dashes, double Unit, bool Vertical);
   void FlushFrameLines();
   TRect FCopyToRect{};
   Boolean FAutoFillPageFooter = false;

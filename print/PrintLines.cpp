@@ -1,12 +1,15 @@
-// One printed edge segment with a square-capped pen scaled to the device,
+// One printed edge segment with a square-capped pen scaled to the device
+// (a broken one in the screen's dashes at the device's resolution),
 // how far its ends move where four edges meet at a cell corner, the
 // neighbour lookups those corners need, and whether the cell before a
 // position is drawn raised.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
+#include "platform/graphics/PenDashes.h"
 #include "print/KelPrint.h"
 
 namespace kelbox {
@@ -65,6 +68,15 @@ void TKelPrint::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Inte
   if (to < from) return;
   const TColor color = ColorToRGB(pen->GetColor());
   const TPenStyle style = pen->GetStyle();
+  // A broken one-pixel line keeps the screen's dashes, each as long on
+  // paper as on the screen: the printer's pen would draw them in its own
+  // pixels, and a wide square-capped pen closes their gaps altogether.
+  if (pen->GetWidth() <= 1 && !PenStyleDashes(style).empty()) {
+    if (FRunCanvas == Canvas) FlushFrameLines();
+    StrokeBrokenFrameLine(Canvas, x1, y1, x2, y2, width, color, PenStyleDashes(style), vertical ? ScaleY : ScaleX,
+                          vertical);
+    return;
+  }
   // Only a straight piece across or down joins others.
   const bool straight = vertical ? x1 == x2 : y1 == y2;
   if (FRunCanvas == Canvas && style == psSolid && straight) {
@@ -121,6 +133,32 @@ void TKelPrint::StrokeFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t
   SelectObject(dc, kept);
   DeleteObject(line);
   Canvas->Changed();
+}
+
+void TKelPrint::StrokeBrokenFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width,
+                                      TColor Color, const std::vector<int>& Dashes, double Unit, bool Vertical) {
+  // The gaps show white whatever lies beneath, as they do on the screen.
+  StrokeFrameLine(Canvas, X1, Y1, X2, Y2, Width, clWhite, psSolid, Vertical);
+  if (!(Unit > 0)) return;
+  const int64_t dx = X2 - X1, dy = Y2 - Y1;
+  // The pixels along the line, its first being step 0; a slanted line
+  // steps along its longer side.
+  const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+  auto stroke = [&](int64_t From, int64_t To) {
+    auto x = [&](int64_t K) { return steps == 0 ? X1 : X1 + dx * K / steps; };
+    auto y = [&](int64_t K) { return steps == 0 ? Y1 : Y1 + dy * K / steps; };
+    StrokeFrameLine(Canvas, x(From), y(From), x(To), y(To), Width, Color, psSolid, Vertical);
+  };
+  // Each dash starts and ends where its screen pixels start and end on the
+  // device, so the pattern does not drift however long the line.
+  double along = 0;  // screen pixels from the line's start
+  for (size_t i = 0;; i = (i + 1) % Dashes.size()) {
+    const int64_t from = static_cast<int64_t>(std::llround(along * Unit));
+    if (from > steps) break;
+    along += Dashes[i];
+    const int64_t to = std::min<int64_t>(std::llround(along * Unit) - 1, steps);
+    if (i % 2 == 0 && to >= from) stroke(from, to);
+  }
 }
 
 void TKelPrint::BeginFrameLines(TCanvas* Canvas) {
