@@ -501,6 +501,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   // one print alike (print/PrintCell.cpp).
   struct TCellPrint;
   void PrintCellBackground(TCanvas* Canvas, const TCellPrint& C, const TRect& Area, TColor PatternColor);
+  // The screen's eight-pixel tile of the hatch Style, in Fore over Back,
+  // enlarged to Width x Height device pixels; the last one made is kept, so
+  // the cells of one pattern share one picture.
+  TBitmap* HatchTile(TBrushStyle Style, TColor Back, TColor Fore, Integer Width, Integer Height);
   // The grid's owner drawing recorded and laid over the cell; Handled as the
   // handler left it.
   Boolean PrintOwnerDrawing(TCanvas* Canvas, const TCellPrint& C, TFont* Font, Boolean ClipToCell);
@@ -723,6 +727,11 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   Integer FHorzSpaceToBreak = 200, FVertSpaceToBreak = 200;
   Integer FPageColumns = 1;
   std::unique_ptr<TBitmap> FBackBmp;
+  struct THatchTile {
+    TBrushStyle Style = bsSolid;
+    TColor Back = clWhite, Fore = clBlack;
+    std::unique_ptr<TBitmap> Bitmap;
+  } FHatch;
   Integer FVersion = 0;
   Boolean FDirectToPrinter = false;
   Integer FPrintZoom = 100;

@@ -224,6 +224,20 @@ TEST_F(PrintLook, BrokenEdgesShowTheScreensDashesOnEveryMedium) {
   }
 }
 
+TEST_F(PrintLook, AHatchRepeatsEveryEightScreenPixelsOnEveryMedium) {
+  const std::vector<TShown> shown = Pictures();
+  ASSERT_EQ(shown.size(), 3u);
+  const TRect hatch = grid.GetCellPrintRect(4, 0);
+  for (const TShown& s : shown) {
+    SCOPED_TRACE(s.Name);
+    // Down the middle of the hatched cell, where each line starts.
+    const std::vector<int> lines = Starts(s, QPointF((hatch.Left + hatch.Right) / 2.0, hatch.Top + 2), QPointF(0, 1),
+                                          hatch.Bottom - hatch.Top - 4, Dark);
+    ASSERT_GE(lines.size(), 3u);
+    for (size_t i = 1; i < lines.size(); ++i) EXPECT_NEAR((lines[i] - lines[i - 1]) / s.Scale, 8.0, 0.5);
+  }
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox
