@@ -701,10 +701,13 @@ int FrameRect(HDC hdc, const TRect* rect, HBRUSH brush) {
   if (Recorder* rec = Rec(dc))
     rec->Region(EMR_FRAMERGN, QRegion(rect->Left, rect->Top, rect->Width(), rect->Height()), brush, 1, 1);
   QRect r = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
-  FillDeviceRect(dc, QRect(r.left(), r.top(), r.width(), 1), b);
-  FillDeviceRect(dc, QRect(r.left(), r.bottom(), r.width(), 1), b);
-  FillDeviceRect(dc, QRect(r.left(), r.top() + 1, 1, r.height() - 2), b);
-  FillDeviceRect(dc, QRect(r.right(), r.top() + 1, 1, r.height() - 2), b);
+  // One pixel wide; enlarged, one logical pixel scaled.
+  const int across = EnlargesStrokes(dc) ? std::max(1, int(RoundSaturated(std::abs(ScaleX(dc))))) : 1;
+  const int down = EnlargesStrokes(dc) ? std::max(1, int(RoundSaturated(std::abs(ScaleY(dc))))) : 1;
+  FillDeviceRect(dc, QRect(r.left(), r.top(), r.width(), down), b);
+  FillDeviceRect(dc, QRect(r.left(), r.bottom() + 1 - down, r.width(), down), b);
+  FillDeviceRect(dc, QRect(r.left(), r.top() + down, across, r.height() - 2 * down), b);
+  FillDeviceRect(dc, QRect(r.right() + 1 - across, r.top() + down, across, r.height() - 2 * down), b);
   return 1;
 }
 

@@ -238,6 +238,39 @@ TEST_F(PrintLook, AHatchRepeatsEveryEightScreenPixelsOnEveryMedium) {
   }
 }
 
+TEST_F(PrintLook, MarksAreAsBoldOnAPageAsOnTheScreen) {
+  const std::vector<TShown> shown = Pictures();
+  ASSERT_EQ(shown.size(), 3u);
+  const TRect box = grid.GetCellPrintRect(4, 2);
+  const TRect radio = grid.GetCellPrintRect(4, 3);
+  for (const TShown& s : shown) {
+    SCOPED_TRACE(s.Name);
+    // Down through the box's centre: the tick is three screen pixels thick.
+    const QPoint centre = s.At((box.Left + box.Right) / 2.0, (box.Top + box.Bottom) / 2.0);
+    const std::vector<int> tick =
+        DarkRuns(s.Image, centre - QPoint(0, int(5 * s.Scale)), QPoint(0, 1), int(10 * s.Scale));
+    ASSERT_FALSE(tick.empty());
+    EXPECT_GE(*std::max_element(tick.begin(), tick.end()) / s.Scale, 2.5);
+    // Across the box's frame and the radio circle's rim from the left: a
+    // screen pixel each.
+    auto grey = [](QRgb C) { return qRed(C) < 200 && qGreen(C) < 200 && qBlue(C) < 200; };
+    for (const auto& [from, what] : {std::pair{QPointF(box.Left + 2, (box.Top + box.Bottom) / 2.0), "box frame"},
+                                    std::pair{QPointF(radio.Left + 2, radio.Top + 8), "radio rim"}}) {
+      SCOPED_TRACE(what);
+      const QPoint at = s.At(from.x(), from.y());
+      int first = -1, width = 0;
+      for (int i = 0; i < int(100 * s.Scale); ++i) {
+        const bool on = grey(s.Image.pixel(at + QPoint(i, 0)));
+        if (on && first < 0) first = i;
+        if (first >= 0 && !on) break;
+        if (on) ++width;
+      }
+      ASSERT_GE(first, 0);
+      EXPECT_NEAR(width / s.Scale, 1.0, 0.5);
+    }
+  }
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox
