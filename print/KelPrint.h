@@ -469,7 +469,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   // ---- the "PrnD" settings record
   // Reads the record into a copy of the settings and takes them only when
   // the whole record was read: EReadError for a record cut short or
-  // holding a value no setting can take, and the component as it was. A
+  // holding a value no setting can take, and the component as it was.
+  // Values older writers kept and printing understood load brought into
+  // range: a printer's own paper number beyond kMaxPaperNumber as none
+  // chosen, fewer than one page column as one, margins and zoom clamped. A
   // stream that does not start with "PrnD" is left after those 4 bytes and
   // changes nothing. Band texts are read at the version SetVersion gave.
   void LoadFromStream(TStream* Stream) override;
