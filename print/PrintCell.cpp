@@ -279,6 +279,7 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
     ShrinkFontToWidth(Canvas, Text, T);
     Angle = 0;
   }
+  if (!C.Money && Angle % 360 == 0) Text = NumberTextToFit(Canvas, C.ValueType, Text, T.Right - T.Left);
   TRect at = GetTextRect(Canvas, Text, T, HA, VA, Angle);
   // The clip reaches one device pixel further on each side.
   T.Left -= 1;

@@ -1,8 +1,9 @@
-// The text layer of a printed PDF, read back with poppler's pdftotext
-// -bbox: a sheet with title rows and columns, cut into pages across and
-// down (through a column where whole columns would waste paper), holds
-// each cell's text on the page that shows it and on no other, the titles
-// on every page, and nothing outside the page.
+// The text of a printed PDF, read back with poppler's pdftotext: a sheet
+// with title rows and columns, cut into pages across and down (through a
+// column where whole columns would waste paper), holds each cell's text on
+// the page that shows it and on no other, the titles on every page, and
+// nothing outside the page; a number too wide for its cell prints as a row
+// of '#'.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -90,6 +91,55 @@ TEST(PrintTextLayer, APageHoldsTheTextItShowsAndNoOther) {
       if (r == 0 || c == 0) EXPECT_GE(seen[text], 1) << text.toStdString();
       else EXPECT_EQ(seen[text], 1) << text.toStdString();
     }
+}
+
+TEST(PrintTextLayer, ANumberTooWideForItsCellPrintsAsHashes) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the PDF's text cannot be read back";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.path() + "/sheet.pdf";
+  auto* printer = new TPrinter(tpkNone);
+  printer->SetOutputFileName(pdf.toStdU16String());
+  delete SetPrinter(printer);
+  SetScreenPixelsPerInch(96, 96);
+  {
+    TKelGrid grid;
+    grid.SetCols(3);
+    grid.SetRows(2);
+    grid.SetColWidth(0, 50);
+    grid.SetColWidth(1, 150);
+    grid.SetColWidth(2, 50);
+    // The same total in a narrow and a wide column, and as a text.
+    for (Integer c = 0; c < 2; ++c) {
+      TCellInfo* total = grid.Cells(0, c);
+      total->SetValueType(vtFloat);
+      total->SetDigits(2);
+      total->SetThousandSeparators(true);
+      total->SetAsFloat(507403.3);
+      total->SetAlignment(taRightJustify);
+    }
+    grid.Cells(0, 2)->SetText(u"Totals of March");
+    TKelPrint print{nullptr};
+    print.SetKelGrid(&grid);
+    print.SetShowProgress(false);
+    print.PrintReport();
+    EXPECT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
+    print.SetKelGrid(nullptr);
+  }
+  ProcessMessages();
+  delete SetPrinter(nullptr);
+  SetScreenPixelsPerInch(0, 0);
+  QProcess p;
+  p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  // The wide cell shows the number, the narrow one a row of '#' and no
+  // digit of it; the text is cut as before.
+  EXPECT_EQ(text.count("507,403.30"), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression("#{3,}"))) << text.toStdString();
+  EXPECT_EQ(text.count("403.30"), 1) << text.toStdString();
+  EXPECT_TRUE(text.contains("Totals")) << text.toStdString();
 }
 
 }  // namespace KELBOX_UNITY_ID
