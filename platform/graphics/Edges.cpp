@@ -116,8 +116,8 @@ BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state) {
         rim.setJoinStyle(Qt::MiterJoin);
         p->setPen(rim);
         p->setBrush(ToQColor(well));
-        p->drawEllipse(QRectF(q).adjusted(outline / 2.0 - 0.5, outline / 2.0 - 0.5, -outline / 2.0 - 0.5,
-                                          -outline / 2.0 - 0.5));
+        p->drawEllipse(
+            QRectF(q).adjusted(outline / 2.0 - 0.5, outline / 2.0 - 0.5, -outline / 2.0 - 0.5, -outline / 2.0 - 0.5));
         if (state & DFCS_CHECKED) {
           const int d = std::max(2, static_cast<int>(std::lround(side / 3 * scale)));
           p->setPen(Qt::NoPen);

@@ -783,8 +783,8 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 
 // Dash patterns of styled cosmetic pens, in pixels: on, off, on, off, ...
 const std::vector<int>& PenStyleDashes(int Style) {
-  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3},
-      alt{1, 1}, none{};
+  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3}, alt{1, 1},
+      none{};
   switch (Style) {
     case PS_DASH: return dash;
     case PS_DOT: return dot;

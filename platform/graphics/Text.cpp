@@ -109,8 +109,9 @@ bool LineShows(const DC* dc, DevicePoint ref, int64_t ox, int64_t oy, int64_t wi
   if (esc % 3600 != 0) turn.rotate(-(esc % 3600) / 10.0);
   // A pixel to spare on each side for glyphs reaching past their advance.
   const QRectF bounds = turn.map(box).boundingRect().adjusted(-1, -1, 1, 1);
-  const QRect r(QPoint(ClampDevice(int64_t(std::floor(bounds.left()))), ClampDevice(int64_t(std::floor(bounds.top())))),
-                QPoint(ClampDevice(int64_t(std::ceil(bounds.right()))), ClampDevice(int64_t(std::ceil(bounds.bottom())))));
+  const QRect r(
+      QPoint(ClampDevice(int64_t(std::floor(bounds.left()))), ClampDevice(int64_t(std::floor(bounds.top())))),
+      QPoint(ClampDevice(int64_t(std::ceil(bounds.right()))), ClampDevice(int64_t(std::ceil(bounds.bottom())))));
   QRegion shows(r);
   if (clip) shows &= QRegion(*clip);
   if (dc->st.hasClip) shows &= dc->st.clip;

@@ -148,12 +148,14 @@ class PrintLook : public ::testing::Test {
     print.PrintReport();
     EXPECT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
     QProcess p;
-    p.start(QStandardPaths::findExecutable("pdftoppm"), {"-r", QString::number(kDpi), "-f", "1", "-l", "1", "-y", "0", "-H",
-                                                         "2600", "-png", "-singlefile", pdf, dir.path() + "/page"});
+    p.start(QStandardPaths::findExecutable("pdftoppm"),
+            {"-r", QString::number(kDpi), "-f", "1", "-l", "1", "-y", "0", "-H", "2600", "-png", "-singlefile", pdf,
+             dir.path() + "/page"});
     EXPECT_TRUE(p.waitForFinished(60000));
     // The top of the page (the sheet is short): a whole page at 600 dots
     // per inch is more than an image may take.
-    shown.push_back(TShown{"PDF", QImage(dir.path() + "/page.png").convertToFormat(QImage::Format_RGB32), kPdfScale, {}});
+    shown.push_back(
+        TShown{"PDF", QImage(dir.path() + "/page.png").convertToFormat(QImage::Format_RGB32), kPdfScale, {}});
 
     // The marker cell's fill is centred on the cell's centre.
     const TRect cell = grid.GetCellPrintRect(0, 0);
@@ -255,7 +257,7 @@ TEST_F(PrintLook, MarksAreAsBoldOnAPageAsOnTheScreen) {
     // screen pixel each.
     auto grey = [](QRgb C) { return qRed(C) < 200 && qGreen(C) < 200 && qBlue(C) < 200; };
     for (const auto& [from, what] : {std::pair{QPointF(box.Left + 2, (box.Top + box.Bottom) / 2.0), "box frame"},
-                                    std::pair{QPointF(radio.Left + 2, radio.Top + 8), "radio rim"}}) {
+                                     std::pair{QPointF(radio.Left + 2, radio.Top + 8), "radio rim"}}) {
       SCOPED_TRACE(what);
       const QPoint at = s.At(from.x(), from.y());
       int first = -1, width = 0;
