@@ -684,12 +684,16 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   // The slot of side Which (1 left, 2 top, 3 right, 4 bottom) of (Row, Col)
   // among the kept edges, or -1 when the cell is not in the area kept.
   int64_t ArmSlot(Integer Row, Integer Col, Integer Which) const;
-  // One segment whose ends, inclusive, are the first and last pixel it
-  // covers along it.
-  void StrokeFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width, TColor Color,
-                       TPenStyle Style, bool Vertical);
-  // The same in Dashes (on and off, in screen pixels; Unit device pixels
-  // each) over a white line: the screen's look of a broken line.
+  // Segments of one look, each with its ends, inclusive, the first and
+  // last pixel it covers along it; one pen draws them all.
+  struct TFramePiece {
+    int64_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    bool Vertical = false;
+  };
+  void StrokeFrameLines(TCanvas* Canvas, const std::vector<TFramePiece>& Pieces, Integer Width, TColor Color,
+                        TPenStyle Style);
+  // One segment so in Dashes (on and off, in screen pixels; Unit device
+  // pixels each) over a white line: the screen's look of a broken line.
   void StrokeBrokenFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width,
                              TColor Color, const std::vector<int>& Dashes, double Unit, bool Vertical);
   void FlushFrameLines();
