@@ -96,8 +96,6 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
   }
 }
 
-// A line drawn at the current position moves it by its width, unless it
-// is centred on it.
 // Whether any of a line's box (width x height, its top-left at ref + (ox,
 // oy), turned by esc tenths of a degree about ref) lies inside the DC's clip
 // region and the clip rectangle, when given.
@@ -118,6 +116,8 @@ bool LineShows(const DC* dc, DevicePoint ref, int64_t ox, int64_t oy, int64_t wi
   return !shows.isEmpty();
 }
 
+// A line drawn at the current position moves it by its width, unless it
+// is centred on it.
 void MoveCurrentPosition(DC* dc, UINT align, int64_t width) {
   if (!(align & TA_UPDATECP) || (align & TA_CENTER) == TA_CENTER) return;
   if (align & TA_RIGHT) dc->st.cur.X = SaturateInt32(dc->st.cur.X - width);
