@@ -7,6 +7,7 @@
 #include "platform/rtl/Export.h"
 
 #include <functional>
+#include <memory>
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
@@ -23,10 +24,12 @@ using TSaveWriter = std::function<void(TStream& Stream)>;
 // to the file it would name), and that file is replaced: the content goes to
 // a fresh temporary file in the same directory (".NAME.kelbox-tmp-XXXXXX"),
 // which takes the old file's mode, owner and group (where the process may
-// give them) or, for a new file, the mode an ordinary create gives; it is
-// flushed to the device and renamed over the file, and the directory is
-// flushed so the rename lasts. A temporary file that a killed save of the
-// same file left behind is removed on the way.
+// give them); it is flushed to the device and renamed over the file, and the
+// directory is flushed so the rename lasts. A new file gets the mode an
+// ordinary create gives.
+//
+// Temporary files that killed saves of the same file left behind (ours,
+// older than this save and no longer in use) are removed on the way.
 //
 // An existing target that is no regular file (a device, a pipe) cannot be
 // replaced, so it is written in place, as a plain file stream would.
@@ -39,6 +42,27 @@ using TSaveWriter = std::function<void(TStream& Stream)>;
 //   Cannot save "/home/a/sheet.kld": No space left on device
 KELBOX_API void AtomicSaveToFile(const String& FileName, const TSaveWriter& Writer);
 
+// A save whose content comes in over many calls (a printed document, page
+// by page), made as AtomicSaveToFile makes one. Making it prepares the file
+// (EFCreateError as above); Stream takes the content; Commit puts it in
+// place (EWriteError as above, also for any write that failed before). A
+// save dropped without Commit, or whose Commit failed, leaves the target as
+// it was.
+class KELBOX_API TAtomicSave {
+ public:
+  explicit TAtomicSave(const String& FileName);
+  ~TAtomicSave();
+  TAtomicSave(const TAtomicSave&) = delete;
+  TAtomicSave& operator=(const TAtomicSave&) = delete;
+  // The content's stream, until Commit.
+  TStream& Stream();
+  void Commit();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> F;
+};
+
 // The steps of a save that tests can make fail as the system would, since
 // most failures (a full disk, a refused directory when running as root, a
 // failing flush) cannot be brought about on demand.
@@ -46,5 +70,10 @@ enum class TSaveStep { Create, Write, Sync, Rename, SyncDirectory };
 
 // Makes Step fail with Errno in every later save until it is set to 0.
 KELBOX_API void SetAtomicSaveFault(TSaveStep Step, int Errno);
+
+// Calls Probe in every later save once its first bytes are written, until
+// it is set empty, so that a test can stop or kill a save midway. Set it
+// while no save runs.
+KELBOX_API void SetAtomicSaveProbe(std::function<void()> Probe);
 
 }  // namespace kelbox
