@@ -21,6 +21,9 @@ namespace kelbox {
 namespace {
 
 constexpr std::string_view kTempMark = ".kelbox-tmp-";
+// A copy of the old content of a file written in place.
+constexpr std::string_view kBackupMark = ".kelbox-bak-";
+static_assert(kTempMark.size() == kBackupMark.size(), "both names leave the same room");
 constexpr size_t kRandomChars = 6;
 constexpr std::string_view kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
@@ -155,6 +158,25 @@ int MakeUnique(const String& FileName, int Dir, const std::string& Prefix, mode_
   }
 }
 
+// Copies the whole content of From over the start of To; the system's
+// cause when that fails, else 0.
+int CopyContent(int From, int To) {
+  std::vector<char> buffer(size_t{1} << 16);
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(From, buffer.data(), buffer.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::pwrite(To, buffer.data() + done, static_cast<size_t>(n - done), at + done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return w < 0 ? errno : ENOSPC;
+      done += w;
+    }
+    at += n;
+  }
+}
+
 int Flush(int Fd) {
   return Injected(TSaveStep::Sync, [&] { return ::fsync(Fd); }) == 0 ? 0 : errno;
 }
@@ -194,6 +216,7 @@ class TSaveStream : public TFileStream {
 // How a save puts its content in place.
 enum class TSaveMode {
   Replace,  // a temporary file renamed over the target
+  InPlace,  // the target itself, after a copy of its old content
   Direct,   // the target itself: a device or a pipe
 };
 
@@ -203,25 +226,33 @@ using atomic_save::TSaveMode;
 using atomic_save::TSaveStream;
 
 // One save's descriptors and names: whatever is still held when the save
-// leaves early is closed, and a temporary file removed.
+// leaves early is closed, a temporary file removed, and a target written
+// in place given its old content back.
 struct TAtomicSave::TState {
   String FileName;
   TSaveMode Mode = TSaveMode::Replace;
   timespec Start{};
-  std::string Path;    // the target, links followed
-  std::string Prefix;  // ".NAME": the start of the names of our files beside it
+  std::string Path;     // the target, links followed
+  std::string DirName;  // its directory
+  std::string Prefix;   // ".NAME": the start of the names of our files beside it
   struct stat Target {};
   bool Exists = false;
   int Dir = -1;
   bool DirReadable = false;  // else it was opened only to make files in
   int File = -1;             // the temporary file, or the target itself
   std::string TempName;      // the temporary file, until renamed over the target
+  int Backup = -1;           // the copy of the target's old content
+  std::string BackupName;    // kept while the copy may still be needed
+  bool Touched = false;      // the target written in place has lost its old content
   std::unique_ptr<TSaveStream> Stream;
 
   ~TState() {
     Stream.reset();
+    if (Touched) Restore();
     if (File >= 0) ::close(File);
     if (!TempName.empty()) ::unlinkat(Dir, TempName.c_str(), 0);
+    if (Backup >= 0) ::close(Backup);
+    if (!BackupName.empty()) ::unlinkat(Dir, BackupName.c_str(), 0);
     if (Dir >= 0) ::close(Dir);
   }
 
@@ -229,6 +260,53 @@ struct TAtomicSave::TState {
     const int copy = ::fcntl(File, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) FailWrite(FileName, errno);
     Stream = std::make_unique<TSaveStream>(copy, FileName);
+  }
+
+  // The target written in place gets its old content back from the copy;
+  // the copy is kept when that fails (the system's cause), else 0.
+  int Restore() {
+    Touched = false;
+    int e = ::ftruncate(File, 0) == 0 ? CopyContent(Backup, File) : errno;
+    if (e == 0 && ::fsync(File) != 0) e = errno;
+    if (e != 0) BackupName.clear();
+    return e;
+  }
+
+  // Raises EWriteError for Errno; a target written in place gets its old
+  // content back first, and the message says where it is when it cannot.
+  [[noreturn]] void Fail(int Errno) {
+    String message = Message(FileName, Errno);
+    if (Touched && Restore() != 0)
+      message += u"; its old content is kept in \"" + Utf8ToString(DirName + "/" + BackupName) + u"\"";
+    throw EWriteError(message);
+  }
+
+  // Whether the target can be written in place: a regular file, still the
+  // one looked at, that this process may read and write.
+  bool OpenTarget() {
+    const int fd = ::open(Path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != Target.st_dev || st.st_ino != Target.st_ino) {
+      ::close(fd);
+      return false;
+    }
+    ::close(File);
+    ::unlinkat(Dir, TempName.c_str(), 0);
+    TempName.clear();
+    File = fd;
+    return true;
+  }
+
+  // Copies the target's content beside it and flushes the copy (and its
+  // name), then empties the target for the new content.
+  void BackUp() {
+    Backup = MakeUnique(FileName, Dir, Prefix + std::string(kBackupMark), 0600, BackupName);
+    if (const int e = CopyContent(File, Backup)) FailWrite(FileName, e);
+    if (const int e = Flush(Backup)) FailWrite(FileName, e);
+    if (DirReadable && ::fsync(Dir) != 0 && errno != EINVAL) FailWrite(FileName, errno);
+    Touched = true;
+    if (::ftruncate(File, 0) != 0) Fail(errno);
   }
 };
 
@@ -239,7 +317,8 @@ TAtomicSave::TAtomicSave(const String& FileName) : F(std::make_unique<TState>())
   s.Path = FollowLinks(FileName);
   const std::string& path = s.Path;
   const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  s.DirName = slash == std::string::npos ? "." : slash == 0 ? "" : path.substr(0, slash);
+  const std::string dir = s.DirName.empty() ? "/" : s.DirName;
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) FailCreate(FileName, path.empty() ? ENOENT : EISDIR);
 
@@ -272,11 +351,18 @@ TAtomicSave::TAtomicSave(const String& FileName) : F(std::make_unique<TState>())
   // Made private to us while it is written when it is to get an old file's
   // mode; a new file gets what an ordinary create gives (umask, default ACL).
   s.File = MakeUnique(FileName, s.Dir, s.Prefix + std::string(kTempMark), s.Exists ? 0600 : 0666, s.TempName);
-  // Giving a file away is for root alone and a group only to its members;
-  // what the process may not do it leaves, as a copy would.
+  // Giving a file away is for root alone and a group only to its members.
+  // A file the process may not give away but may write is written in
+  // place, so that it keeps its owner; else the process leaves what it may
+  // not give, as a copy would.
   if (s.Exists && ::fchown(s.File, s.Target.st_uid, s.Target.st_gid) != 0) {
-    const int groupOnly = ::fchown(s.File, static_cast<uid_t>(-1), s.Target.st_gid);
-    static_cast<void>(groupOnly);
+    if (s.OpenTarget()) {
+      s.Mode = TSaveMode::InPlace;
+      s.BackUp();
+    } else {
+      const int groupOnly = ::fchown(s.File, static_cast<uid_t>(-1), s.Target.st_gid);
+      static_cast<void>(groupOnly);
+    }
   }
   s.OpenStream();
 }
@@ -289,7 +375,7 @@ void TAtomicSave::Commit() {
   TState& s = *F;
   const int failed = s.Stream->Error();
   s.Stream.reset();
-  if (failed != 0) FailWrite(s.FileName, failed);
+  if (failed != 0) s.Fail(failed);
   switch (s.Mode) {
     case TSaveMode::Direct: {
       const int closed = ::close(s.File);
@@ -297,6 +383,12 @@ void TAtomicSave::Commit() {
       if (closed != 0 && errno != EINTR) FailWrite(s.FileName, errno);
       break;
     }
+    case TSaveMode::InPlace:
+      if (const int e = Flush(s.File)) s.Fail(e);
+      s.Touched = false;
+      ::unlinkat(s.Dir, s.BackupName.c_str(), 0);
+      s.BackupName.clear();
+      break;
     case TSaveMode::Replace: {
       // The mode comes last: a change of owner and every write by a process
       // that is not root clear the set-id bits. File systems without modes
@@ -318,6 +410,8 @@ void TAtomicSave::Commit() {
       break;
     }
   }
+  if (s.DirReadable)
+    RemoveStale(s.Dir, s.Prefix + std::string(kBackupMark), s.Start, s.Exists ? s.Target.st_uid : ::geteuid());
 }
 
 void SetAtomicSaveFault(TSaveStep Step, int Errno) {

@@ -1,7 +1,8 @@
 // Saving a whole file so that a reader, a crash or a power cut finds either
-// the old file or the complete new one, never a torn one, and so that the
-// saved file keeps what the old one had: its permissions, its owner and the
-// links that lead to it.
+// the old file or the complete new one, never a torn one (a file that must
+// be written in place has its old content in a copy beside it meanwhile),
+// and so that the saved file keeps what the old one had: its permissions,
+// its owner and the links that lead to it.
 #pragma once
 
 #include "platform/rtl/Export.h"
@@ -23,13 +24,21 @@ using TSaveWriter = std::function<void(TStream& Stream)>;
 // Symbolic links are followed to the file they finally name (a dangling one
 // to the file it would name), and that file is replaced: the content goes to
 // a fresh temporary file in the same directory (".NAME.kelbox-tmp-XXXXXX"),
-// which takes the old file's mode, owner and group (where the process may
-// give them); it is flushed to the device and renamed over the file, and the
-// directory is flushed so the rename lasts. A new file gets the mode an
-// ordinary create gives.
+// which takes the old file's mode, owner and group; it is flushed to the
+// device and renamed over the file, and the directory is flushed so the
+// rename lasts. A new file gets the mode an ordinary create gives.
 //
-// Temporary files that killed saves of the same file left behind (ours,
-// older than this save and no longer in use) are removed on the way.
+// A file the process may write but cannot give its owner and group to a new
+// file (another user's file open to all, in a shared or a sticky directory)
+// is written in place instead, so that it stays that user's: its old content
+// is first copied beside it (".NAME.kelbox-bak-XXXXXX") and flushed, a
+// failure puts the old content back from the copy, and the copy goes once
+// the new content is flushed. A file the process may not write keeps being
+// replaced, with the owner the process can give.
+//
+// Temporary files and copies that killed saves of the same file left
+// behind (ours, older than this save and no longer in use) are removed on
+// the way: the temporary files first, the copies once this save is done.
 //
 // An existing target that is no regular file (a device, a pipe) cannot be
 // replaced, so it is written in place, as a plain file stream would.

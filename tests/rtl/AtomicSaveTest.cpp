@@ -334,9 +334,67 @@ TEST_F(AtomicSaveTest, ADirectoryThatIsNotWritableReportsPermissionDenied) {
   }));
 }
 
-// kill -9 in the middle of a save leaves its temporary file beside the
-// target; the next save of that file removes it, whoever the file belongs
-// to.
+// A user who may write another user's file (mode 0666) saves it in place,
+// so that it stays that user's with its mode and its links, in a sticky
+// directory (where it could not be replaced) and a plain one alike; a
+// failure gives it its old content back, and a file the user may not write
+// is refused.
+TEST_F(AtomicSaveTest, AnotherUsersFileOpenToAllIsWrittenInPlaceAndStaysTheirs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  for (const mode_t dirMode : {01777, 0777}) {
+    SCOPED_TRACE(dirMode == 01777 ? "sticky directory" : "plain directory");
+    const fs::path d = dir / (dirMode == 01777 ? "sticky" : "plain");
+    fs::create_directory(d);
+    ASSERT_EQ(::chmod(d.c_str(), dirMode), 0);
+    const std::string path = (d / "sheet.kld").string(), link = (d / "link.kld").string();
+    Put(path, "old content");
+    ASSERT_EQ(::chown(path.c_str(), 1234, 1234), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+    const std::string closed = (d / "closed.kld").string();
+    Put(closed, "not yours");
+    ASSERT_EQ(::chown(closed.c_str(), 1234, 1234), 0);
+    ASSERT_EQ(::chmod(closed.c_str(), 0644), 0);
+    const ino_t inode = Stat(path).st_ino;
+    const std::set<std::string> names = {"sheet.kld", "link.kld", "closed.kld"};
+    EXPECT_CHILD_PASSES(InChild([&]() -> std::string {
+      if (std::string why = BecomeNobody(); !why.empty()) return why;
+      std::string fault;
+      Save(path, "new content, longer than the old");
+      const struct stat st = Stat(path);
+      if (Get(link) != "new content, longer than the old") fault += "not saved through the link; ";
+      if (st.st_uid != 1234 || st.st_gid != 1234) fault += "owner changed; ";
+      if ((st.st_mode & 07777) != 0666) fault += "mode changed; ";
+      if (st.st_ino != inode) fault += "replaced, not written in place; ";
+      if (Entries(d) != names) fault += "files left beside it; ";
+
+      SetAtomicSaveFault(TSaveStep::Write, ENOSPC);
+      Raised r = SaveRaising(path, Bytes("a third content"));
+      SetAtomicSaveFault(TSaveStep::Write, 0);
+      if (r.kind != "EWriteError" || r.message != "Cannot save \"" + path + "\": " + std::strerror(ENOSPC))
+        fault += "a full disk raised " + r.kind + ": " + r.message + "; ";
+      r = SaveRaising(path, [](TStream& s) {
+        s.WriteBuffer("partial", 7);
+        throw EAbort(u"stopped halfway");
+      });
+      if (r.message != "stopped halfway") fault += "the writer's exception was lost; ";
+      if (Get(path) != "new content, longer than the old") fault += "old content not given back; ";
+      if (Entries(d) != names) fault += "files left after a failure; ";
+
+      r = SaveRaising(closed, Bytes("mine"));
+      const std::string refused = dirMode == 01777 ? std::strerror(EPERM) : "";
+      if (dirMode == 01777 && (r.kind != "EWriteError" || r.message.find(refused) == std::string::npos))
+        fault += "a file nobody may write raised " + r.kind + ": " + r.message + "; ";
+      if (dirMode == 01777 && Get(closed) != "not yours") fault += "a file nobody may write was changed; ";
+      return fault;
+    }));
+  }
+}
+
+// kill -9 in the middle of a save leaves its temporary file (or, for a file
+// written in place, the copy of the old content) beside the target; the
+// next save of that file removes it, whoever the file belongs to.
 TEST_F(AtomicSaveTest, WhatASaveKilledMidwayLeavesTheNextSaveRemoves) {
   const bool root = ::geteuid() == 0;
   const struct {
@@ -347,6 +405,7 @@ TEST_F(AtomicSaveTest, WhatASaveKilledMidwayLeavesTheNextSaveRemoves) {
   } cases[] = {
       {"one's own file", false, 0, false},
       {"another user's file, saved by root", true, 1234, false},
+      {"another user's file, written in place", true, 1234, true},
   };
   ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
   const std::string path = At("sheet.kld");
@@ -369,7 +428,13 @@ TEST_F(AtomicSaveTest, WhatASaveKilledMidwayLeavesTheNextSaveRemoves) {
     ASSERT_EQ(KilledMidSave(save), "");
     const std::set<std::string> left = Entries(dir);
     ASSERT_EQ(left.size(), 2u) << "the killed save left nothing to remove";
-    EXPECT_EQ(Get(path), "old");
+    if (c.nobody) {
+      // The old content is in the copy until the new content is whole.
+      const std::string copy = *left.begin() == "sheet.kld" ? *left.rbegin() : *left.begin();
+      EXPECT_EQ(Get(At(copy)), "old");
+    } else {
+      EXPECT_EQ(Get(path), "old");
+    }
     EXPECT_CHILD_PASSES(InChild(save));
     EXPECT_EQ(Entries(dir), std::set<std::string>{"sheet.kld"});
     EXPECT_EQ(Get(path), content);
