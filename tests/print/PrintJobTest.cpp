@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -207,6 +209,22 @@ TEST_F(PrintJob, TheDocumentIsNamedOrGivenAGuid) {
   print.SetDocumentName(u"订单");
   print.PrintReport();
   EXPECT_EQ(Printer()->GetTitle(), u"订单");
+}
+
+// A PDF that cannot be written is one message naming the file and the
+// system's cause, with no word of the drawing library underneath.
+TEST_F(PrintJob, AnUnwritableOutputIsOneMessageNamingTheFileAndTheCause) {
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler before =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& Text) { warnings << Text; });
+  const String out = (dir.path() + "/missing/job.pdf").toStdU16String();
+  Printer()->SetOutputFileName(out);
+  print.PrintReport();
+  qInstallMessageHandler(before);
+  EXPECT_EQ(print.GetJobError(), u"Cannot save \"" + out + u"\": " + Utf8ToString(std::strerror(ENOENT)));
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+  EXPECT_FALSE(Printer()->GetPrinting());
 }
 
 TEST_F(PrintJob, AFailedJobLeavesNoFileAndStillFinishes) {
