@@ -2,6 +2,7 @@
 
 #include "platform/printing/StandInPrinters.h"
 #include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <QIODevice>
 #include <QPageLayout>
@@ -230,7 +231,9 @@ void TPrinter::BeginDoc() {
     }
     QPdfWriter& pdf = FPdf->Writer;
     FPdf->Device.open(QIODevice::WriteOnly);
-    pdf.setTitle(QString::fromStdU16String(FTitle));
+    // A viewer shows the title in its title bar: the file's name when the
+    // document has none of its own.
+    pdf.setTitle(QString::fromStdU16String(FTitle.empty() ? ExtractFileName(FOutputFileName) : FTitle));
     pdf.setCreator(FPrinter->creator());
     pdf.setResolution(dpi);
     pdf.setPageLayout(FPrinter->pageLayout());

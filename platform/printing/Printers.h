@@ -77,7 +77,8 @@ class KELBOX_API TPrinter {
   bool GetAborted() const { return FAborted; }
   // 1 on the first page of a document, 0 outside one.
   Integer GetPageNumber() const { return FPageNumber; }
-  // The document's name in the print queue (the PDF's title).
+  // The document's name in the print queue, or the PDF's title (the file's
+  // name when it is empty).
   String GetTitle() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
   // A PDF file to print to; empty prints to the system's printer. Not

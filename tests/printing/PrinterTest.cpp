@@ -160,9 +160,12 @@ TEST_F(PrinterFixture, APdfReplacesTheOldFileOnlyWhenWhole) {
   EXPECT_EQ(ReadFileBytes(Path), "old document");
   EXPECT_EQ(files(), QStringList{"out.pdf"});
 
+  // Without a title of its own, a PDF is titled by its file's name.
   P.BeginDoc();
   P.EndDoc();
-  EXPECT_EQ(CountPdfPages(ReadFileBytes(Path)), 1);
+  const std::string pdf = ReadFileBytes(Path);
+  EXPECT_EQ(CountPdfPages(pdf), 1);
+  EXPECT_TRUE(PdfHasTitle(pdf, u"out.pdf"));
   EXPECT_EQ(files(), QStringList{"out.pdf"});
 }
 
