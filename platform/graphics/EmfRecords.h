@@ -24,9 +24,13 @@ Metafile* Find(HENHMETAFILE h);
 
 // The header and record-size checks of SetEnhMetaFileBits.
 bool Sound(const uint8_t* data, size_t size);
-// The record types the player draws and the Windows-metafile writer
-// converts: only these are checked further (by libUEMF) and read.
-bool Playable(uint32_t type);
+// Whether the player and the Windows-metafile writer read the record at r
+// (framed inside its metafile by Sound): a type they draw or convert, whose
+// fields libUEMF has found inside the record. A text record is left to its
+// reader, which checks the string and the spacing array apart: text whose
+// spacing array lies outside the record keeps the font's own spacing, as
+// other readers draw it.
+bool Readable(const uint8_t* r);
 
 // Appends records. Begin writes the type and a size placeholder; End pads
 // the record to 4 bytes, writes its size and counts it.

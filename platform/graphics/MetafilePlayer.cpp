@@ -7,10 +7,9 @@
 // or shears moves the points of each record instead. Curves (Beziers,
 // arcs, chords, pies) are built as Bezier paths: inside a path they join
 // it as curves, elsewhere they are drawn as the polylines and polygons
-// they flatten to. Records are checked by libUEMF before they are read;
-// records this layer does not draw, and unsafe ones, are skipped.
+// they flatten to. Records are checked (emf::Readable) before they are
+// read; records this layer does not draw, and unsafe ones, are skipped.
 #include <uemf.h>
-#include <uemf_safe.h>
 
 #include <QTransform>
 #include <algorithm>
@@ -119,8 +118,7 @@ class Player {
       const uint32_t n = U32At(r, 4);
       at += n;
       if (U32At(r, 0) == U_EMR_EOF) break;
-      if (!emf::Playable(U32At(r, 0))) continue;
-      if (!U_emf_record_safe(reinterpret_cast<const char*>(r))) continue;
+      if (!emf::Readable(r)) continue;
       Record(r, n);
     }
     RestoreDC(FHdc, FBase);

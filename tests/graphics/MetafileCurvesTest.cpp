@@ -249,7 +249,10 @@ TEST(EmfWorldTransform, MovesScalesAndTurnsWhatFollows) {
 }
 
 // Text advances are in the picture's logical units: at ten units a pixel,
-// advances of 150 put the characters 15 pixels apart.
+// advances of 150 put the characters 15 pixels apart. A spacing array that
+// lies wholly or partly outside its record is no spacing: the text keeps
+// its font's own (three narrow letters about 6 pixels wide at 20 pixels),
+// where skipping the record would lose it.
 TEST(EmfText, AdvancesAreScaledToTheDevice) {
   auto ink = [](const QImage& img) {
     int left = W, right = -1;
@@ -261,10 +264,13 @@ TEST(EmfText, AdvancesAreScaledToTheDevice) {
         }
     return right - left + 1;
   };
-  // "III" from (50, 100) logical, advances 150 each, no rectangle.
-  const std::vector<uint32_t> text{EXTTEXTOUTW, 76 + 8 + 12, 0,   0,  0, 0, 1, 0, 0,  50,
-                                   100,         3,           76,  0,  0, 0, 0, 0, 84, 'I' | 'I' << 16,
-                                   'I',         150,         150, 150};
+  // "III" from (50, 100) logical, advances 150 each at offset offDx, no
+  // rectangle.
+  auto text = [](uint32_t offDx) {
+    return std::vector<uint32_t>{EXTTEXTOUTW, 76 + 8 + 12, 0,   0,  0, 0, 1, 0, 0,     50,
+                                 100,         3,           76,  0,  0, 0, 0, 0, offDx, 'I' | 'I' << 16,
+                                 'I',         150,         150, 150};
+  };
   const std::vector<uint32_t> mapping{SETMAPMODE, 12, 8, SETWINDOWEXTEX, 16, 10, 10, SETVIEWPORTEXTEX, 16, 1, 1};
   // A font 20 pixels high (200 units), default face.
   std::vector<uint32_t> font(26 + 3, 0);
@@ -276,9 +282,15 @@ TEST(EmfText, AdvancesAreScaledToTheDevice) {
   font[26] = SELECTOBJECT;
   font[27] = 12;
   font[28] = 1;
-  const int width = ink(Emf().Raw(mapping + font + text).Play());
-  EXPECT_GE(width, 30);
-  EXPECT_LE(width, 36);
+  const struct {
+    uint32_t offDx;
+    int narrowest, widest;
+  } cases[] = {{84, 30, 36}, {88, 2, 20}, {4000, 2, 20}, {0, 2, 20}};
+  for (const auto& c : cases) {
+    const int width = ink(Emf().Raw(mapping + font + text(c.offDx)).Play());
+    EXPECT_GE(width, c.narrowest) << "spacing at " << c.offDx;
+    EXPECT_LE(width, c.widest) << "spacing at " << c.offDx;
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID
