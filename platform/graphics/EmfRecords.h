@@ -86,6 +86,11 @@ std::vector<uint8_t> Dib(const QImage& image, bool mono, uint32_t& bitsOffset);
 // rounded at each character's end so that they add up to the line's width:
 // what a text record carries when its caller gave none.
 std::vector<int32_t> TextAdvances(gdi::DC* dc, const Char* text, int count);
+// Rescales a line's character advances by num / den, between a text
+// record's logical units and the device pixels a DC places characters by:
+// each character's end is scaled from the line's start, so that rounding
+// does not add up along the line.
+void ScaleAdvances(std::vector<int32_t>& adv, double num, double den);
 
 // Reads little-endian values from a record already known to hold them.
 inline uint32_t U32At(const uint8_t* p, size_t off) {

@@ -830,18 +830,11 @@ class Player {
     if (FOwnAdvances) dx.clear();
     FOwnAdvances = false;
     // The advances are in the record's units and the DC places characters
-    // in device pixels: each character's end is scaled from the line's
-    // start, so rounding does not add up along the line.
+    // in device pixels.
     if (!dx.empty()) {
       DC* dc = FindDC(FHdc);
-      const double scale = std::abs(ScaleX(dc)) * (Warped() ? std::hypot(FMap.world.m11(), FMap.world.m12()) : 1.0);
-      int64_t sum = 0, prev = 0;
-      for (int& d : dx) {
-        sum += d;
-        const int64_t end = RoundSaturated(double(sum) * scale);
-        d = SaturateInt32(end - prev);
-        prev = end;
-      }
+      emf::ScaleAdvances(dx, std::abs(ScaleX(dc)) * (Warped() ? std::hypot(FMap.world.m11(), FMap.world.m12()) : 1.0),
+                         1);
     }
     ExtTextOut(FHdc, x, y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING), hasRect ? &rect : nullptr,
                text.data(), static_cast<int>(count), dx.empty() ? nullptr : dx.data());
