@@ -302,16 +302,21 @@ void TMetafileEn::ReadWMFStream(TStream* Stream, int64_t Length) {
   const int left = i16(6), top = i16(8), right = i16(10), bottom = i16(12);
   const Word inch = static_cast<Word>(h[14] | (h[15] << 8));
   const int units = inch ? inch : 96;
+  const Integer width = MulDiv(right - left, 2540, units), height = MulDiv(bottom - top, 2540, units);
+  // The enhanced metafile's frame is the picture's size in 0.01 mm (the box
+  // is in the file's own units): its recording then has the picture's
+  // pixels, so text spacing keeps its precision, and the frame an enhanced
+  // copy or the clipboard hands on has the picture's size.
   METAFILEPICT pict;
   pict.mm = MM_ANISOTROPIC;
-  pict.xExt = right;
-  pict.yExt = bottom;
+  pict.xExt = width;
+  pict.yExt = height;
   HENHMETAFILE emf = SetWinMetaFileBits(static_cast<UINT>(bits.size()), bits.data(), nullptr, &pict);
   if (!emf) InvalidMetafile();
   FImage->FHandle = emf;
   FImage->FInch = inch;
-  FImage->FWidth = MulDiv(right - left, 2540, units);
-  FImage->FHeight = MulDiv(bottom - top, 2540, units);
+  FImage->FWidth = width;
+  FImage->FHeight = height;
   FEnhanced = false;
 }
 

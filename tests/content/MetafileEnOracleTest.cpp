@@ -17,13 +17,14 @@
 #include <QTemporaryDir>
 #include <QTransform>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "content/metafile/MetafileEn.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Streams.h"
+#include "tests/content/PlaceableWmf.h"
 
 namespace kelbox::test {
 namespace {
@@ -302,45 +303,33 @@ double Thickness(const QImage& img, int x, int y0, int y1, int (*channel)(QRgb))
   return covered;
 }
 
-QImage Played(TMetafileEn& mf) {
+// Our playing of dir's metafile stem.wmf at its own size, and LibreOffice's
+// picture stem.png of it.
+std::pair<QImage, QImage> OursAndTheirs(const QTemporaryDir& dir, const QString& stem) {
+  TMetafileEn mf;
+  mf.LoadFromFile(dir.filePath(stem + QStringLiteral(".wmf")).toStdU16String());
   TBitmap bmp;
   bmp.SetSize(mf.GetWidth(), mf.GetHeight());
   bmp.GetCanvas()->GetBrush()->SetColor(clWhite);
   bmp.GetCanvas()->FillRect(TRect{0, 0, mf.GetWidth(), mf.GetHeight()});
   bmp.GetCanvas()->StretchDraw(TRect{0, 0, mf.GetWidth(), mf.GetHeight()}, &mf);
-  return GetDCImage(bmp.GetCanvas()->GetHandle())->convertToFormat(QImage::Format_RGB32);
+  return {GetDCImage(bmp.GetCanvas()->GetHandle())->convertToFormat(QImage::Format_RGB32),
+          QImage(dir.filePath(stem + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32)};
 }
 
 // A placeable Windows metafile of 200 x 100 pixels (500 x 250 units at 240
 // an inch) drawing a red line from (50, 125) to (450, 125) with a pen 5
 // units wide in a mapping of 500 x 250 units onto the picture: 2 pixels.
 QByteArray ScaledPenMetafile() {
-  QByteArray records;
-  auto rec = [&](uint16_t fn, std::initializer_list<int16_t> params) {
-    const uint32_t words = 3 + static_cast<uint32_t>(params.size());
-    records.append(reinterpret_cast<const char*>(&words), 4);
-    records.append(reinterpret_cast<const char*>(&fn), 2);
-    for (int16_t p : params) records.append(reinterpret_cast<const char*>(&p), 2);
-  };
-  rec(0x0103, {MM_ANISOTROPIC});
-  rec(0x020B, {0, 0});                     // window origin (y, x)
-  rec(0x020C, {250, 500});                 // window extent (y, x)
-  rec(0x02FA, {PS_SOLID, 5, 0, 0xFF, 0});  // pen: style, width (x, y), colour
-  rec(0x012D, {0});
-  rec(0x0214, {125, 50});  // move to (y, x)
-  rec(0x0213, {125, 450});
-  rec(0x0000, {});
-  const int16_t header[] = {1, 9, 0x300, 0, 0, 1, 0, 0, 0};
-  QByteArray head(reinterpret_cast<const char*>(header), sizeof(header));
-  const uint32_t words = static_cast<uint32_t>((head.size() + records.size()) / 2), largest = 8;
-  std::memcpy(head.data() + 6, &words, 4);
-  std::memcpy(head.data() + 12, &largest, 4);
-  const uint16_t placeable[10] = {0xCDD7, 0x9AC6, 0, 0, 0, 500, 250, 240, 0, 0};
-  uint16_t sum = 0;
-  for (uint16_t w : placeable) sum ^= w;
-  QByteArray out(reinterpret_cast<const char*>(placeable), sizeof(placeable));
-  out.append(reinterpret_cast<const char*>(&sum), 2);
-  return out + head + records;
+  return PlaceableWmf()
+      .Rec(0x0103, {MM_ANISOTROPIC})
+      .Rec(0x020B, {0, 0})                     // window origin (y, x)
+      .Rec(0x020C, {250, 500})                 // window extent (y, x)
+      .Rec(0x02FA, {PS_SOLID, 5, 0, 0xFF, 0})  // pen: style, width (x, y), colour
+      .Rec(0x012D, {0})
+      .Rec(0x0214, {125, 50})  // move to (y, x)
+      .Rec(0x0213, {125, 450})
+      .Bytes(500, 250, 240);
 }
 
 // Text and lines in Windows metafiles, against LibreOffice's own drawing of
@@ -363,11 +352,7 @@ TEST(MetafileOracle, WindowsMetafileTextAndScaledPenPlayAsLibreOfficeDrawsThem) 
 
   // LibreOffice puts the picture at its own size on a page: the blue line,
   // drawn alike by both, places ours on theirs.
-  TMetafileEn text;
-  text.LoadFromFile(Path(dir, "text.wmf"));
-  const QImage ours = Played(text);
-  const QImage theirs = QImage(dir.filePath("text.png")).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(theirs.isNull());
+  const auto [ours, theirs] = OursAndTheirs(dir, QStringLiteral("text"));
   auto blue = [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 100; };
   const QRect ourLine = InkBox(ours, ours.rect(), blue), theirLine = InkBox(theirs, theirs.rect(), blue);
   ASSERT_FALSE(ourLine.isEmpty());
@@ -388,11 +373,7 @@ TEST(MetafileOracle, WindowsMetafileTextAndScaledPenPlayAsLibreOfficeDrawsThem) 
     EXPECT_NEAR(o.bottom(), t.bottom(), 2) << "text line " << i;
   }
 
-  TMetafileEn scaled;
-  scaled.LoadFromFile(Path(dir, "pen.wmf"));
-  const QImage ourPen = Played(scaled);
-  const QImage theirPen = QImage(dir.filePath("pen.png")).convertToFormat(QImage::Format_RGB32);
-  ASSERT_FALSE(theirPen.isNull());
+  const auto [ourPen, theirPen] = OursAndTheirs(dir, QStringLiteral("pen"));
   auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 200; };
   const QRect ourRed = InkBox(ourPen, ourPen.rect(), red), theirRed = InkBox(theirPen, theirPen.rect(), red);
   ASSERT_FALSE(ourRed.isEmpty());
