@@ -335,9 +335,18 @@ void TMetafileEn::WriteWMFStream(TStream* Stream) {
     h[at] = static_cast<uint8_t>(v);
     h[at + 1] = static_cast<uint8_t>(v >> 8);
   };
+  // The box's sides are 16-bit: a size beyond the reach of the far side
+  // from 0 moves the near side below 0, so every size a box can hold (up to
+  // 65535 units) is written whole, and a larger one is cut at both sides.
+  auto box = [&](int at, Integer size) {
+    const int64_t units = (int64_t(size) * inch + (size < 0 ? -1270 : 1270)) / 2540;
+    const int64_t high = std::clamp<int64_t>(units, INT16_MIN, INT16_MAX);
+    put16(at, static_cast<int>(std::clamp<int64_t>(high - units, INT16_MIN, INT16_MAX)));
+    put16(at + 4, static_cast<int>(high));
+  };
   std::memcpy(h, &kPlaceableKey, 4);
-  put16(10, MulDiv(FImage->FWidth, inch, 2540));
-  put16(12, MulDiv(FImage->FHeight, inch, 2540));
+  box(6, FImage->FWidth);
+  box(8, FImage->FHeight);
   put16(14, inch);
   put16(20, PlaceableChecksum(h));
   const UINT n = GetWinMetaFileBits(FImage->FHandle, 0, nullptr, MM_ANISOTROPIC, nullptr);

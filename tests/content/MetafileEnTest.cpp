@@ -190,6 +190,37 @@ TEST(MetafileEn, PlaceableMetafileOfFewUnitsAnInchKeepsItsTextSpacingAndSize) {
   EXPECT_EQ(back.GetHeight(), 100);
 }
 
+// Every box a placeable header can hold keeps its size through a write
+// and a read, those wider or taller than the 16-bit reach from 0 too.
+TEST(MetafileEn, PlaceableBoxKeepsItsSizeThroughWriteAndRead) {
+  const struct {
+    int16_t left, top, right, bottom;
+    uint16_t inch;
+  } boxes[] = {{-32768, -32768, 32767, 32767, 1440},
+               {-32768, 0, 32767, 1, 1},
+               {-100, -5, 32700, 20, 2540},
+               {0, 0, 32767, 100, 96},
+               {10, 20, 130, 100, 0}};
+  for (const auto& b : boxes) {
+    const QByteArray bytes = PlaceableWmf().Bytes(b.right, b.bottom, b.inch, b.left, b.top);
+    TMemoryStream s;
+    s.WriteBuffer(bytes.constData(), bytes.size());
+    s.SetPosition(0);
+    TMetafileEn read;
+    read.LoadFromStream(&s);
+    ASSERT_GT(read.GetMMWidth(), 0) << b.right;
+    TMemoryStream written;
+    read.SaveToStream(&written);
+    written.SetPosition(0);
+    TMetafileEn back;
+    back.LoadFromStream(&written);
+    EXPECT_EQ(back.GetMMWidth(), read.GetMMWidth()) << b.left << ".." << b.right;
+    EXPECT_EQ(back.GetMMHeight(), read.GetMMHeight()) << b.top << ".." << b.bottom;
+    EXPECT_EQ(back.GetWidth(), read.GetWidth()) << b.left << ".." << b.right;
+    EXPECT_EQ(back.GetHeight(), read.GetHeight()) << b.top << ".." << b.bottom;
+  }
+}
+
 struct Bad {
   const char* name;
   std::vector<uint8_t> (*bytes)();

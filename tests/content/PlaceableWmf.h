@@ -27,17 +27,25 @@ class PlaceableWmf {
     return *this;
   }
 
-  // The file: placeable header with the box (0, 0, right, bottom) in units
-  // an inch, the metafile header, the records and the end record.
-  QByteArray Bytes(int16_t right, int16_t bottom, uint16_t inch) const {
+  // The file: placeable header with the box (left, top, right, bottom) in
+  // units an inch, the metafile header, the records and the end record.
+  QByteArray Bytes(int16_t right, int16_t bottom, uint16_t inch, int16_t left = 0, int16_t top = 0) const {
     const QByteArray records = FRecords + QByteArray("\x03\0\0\0\0\0", 6);
     const int16_t header[] = {1, 9, 0x300, 0, 0, 1, 0, 0, 0};
     QByteArray head(reinterpret_cast<const char*>(header), sizeof(header));
     const uint32_t words = static_cast<uint32_t>((head.size() + records.size()) / 2);
     std::memcpy(head.data() + 6, &words, 4);
     std::memcpy(head.data() + 12, &FLargest, 4);
-    const uint16_t placeable[10] = {0xCDD7, 0x9AC6, 0, 0, 0, static_cast<uint16_t>(right), static_cast<uint16_t>(bottom),
-                                    inch,   0,      0};
+    const uint16_t placeable[10] = {0xCDD7,
+                                    0x9AC6,
+                                    0,
+                                    static_cast<uint16_t>(left),
+                                    static_cast<uint16_t>(top),
+                                    static_cast<uint16_t>(right),
+                                    static_cast<uint16_t>(bottom),
+                                    inch,
+                                    0,
+                                    0};
     uint16_t sum = 0;
     for (uint16_t w : placeable) sum ^= w;
     QByteArray out(reinterpret_cast<const char*>(placeable), sizeof(placeable));
