@@ -71,6 +71,7 @@ enum : uint32_t {
   SETWORLDTRANSFORM = 35,
   MODIFYWORLDTRANSFORM = 36,
   SELECTOBJECT = 37,
+  CREATEPEN = 38,
   ANGLEARC = 41,
   RECTANGLE = 43,
   ARC = 45,
@@ -89,6 +90,7 @@ enum : uint32_t {
   SETMAPMODE = 17,
   SETWINDOWEXTEX = 9,
   SETVIEWPORTEXTEX = 11,
+  EXTCREATEPEN = 95,
 };
 constexpr uint32_t kBlackBrush = 0x80000004u;
 
@@ -245,6 +247,43 @@ TEST(EmfWorldTransform, MovesScalesAndTurnsWhatFollows) {
     const QImage img = Emf().Raw(c.words + square).Play();
     for (const Probe& p : c.probes)
       EXPECT_TRUE(Matches(img, p.x, p.y, p.black)) << c.what << " at " << p.x << "," << p.y;
+  }
+}
+
+// A wide pen is as wide as its units are under the world transform, one
+// that turns too: a line of 180 units along x, turned upright and scaled
+// by 0.4, is 72 pixels long and, drawn with a pen of 5 units, 2 pixels
+// wide. Pens of one unit or none stay one pixel.
+TEST(EmfWorldTransform, WidePensScaleWithTheWorld) {
+  const std::vector<uint32_t> line{MOVETOEX, 16, 20, 100, LINETO, 16, 200, 100};
+  const std::vector<uint32_t> turned = Xform(SETWORLDTRANSFORM, 0, 0.4f, -0.4f, 0, 90, 0);
+  const std::vector<uint32_t> scaled = Xform(SETWORLDTRANSFORM, 0.4f, 0, 0, 0.4f, 0, 0);
+  auto pen = [](uint32_t width) { return std::vector<uint32_t>{CREATEPEN, 28, 1, 0, width, 0, 0x0000FF}; };
+  // A geometric pen of 5 units with flat ends.
+  const std::vector<uint32_t> extPen{EXTCREATEPEN, 52, 1, 0, 0, 0, 0, 0x10200, 5, 0, 0x0000FF, 0, 0};
+  const std::vector<uint32_t> select{SELECTOBJECT, 12, 1};
+  const struct {
+    const char* what;
+    std::vector<uint32_t> words;
+    double width;
+  } cases[] = {
+      {"scaled, pen selected after", scaled + pen(5) + select, 2},
+      {"turned, pen selected after", turned + pen(5) + select, 2},
+      {"turned, pen selected before", pen(5) + select + turned, 2},
+      {"turned, geometric pen", turned + extPen + select, 2},
+      {"turned, one-unit pen", turned + pen(1) + select, 1},
+      {"turned, zero-width pen", turned + pen(0) + select, 1},
+      {"turned inside a saved state, then restored",
+       pen(5) + select + std::vector<uint32_t>{SAVEDC, 8} + turned + std::vector<uint32_t>{RESTOREDC, 12, 0xFFFFFFFFu} +
+           scaled,
+       2},
+  };
+  for (const auto& c : cases) {
+    const QImage img = Emf().Raw(c.words + line).Play();
+    int red = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) red += qRed(img.pixel(x, y)) > 150 && qGreen(img.pixel(x, y)) < 100;
+    EXPECT_NEAR(red / 72.0, c.width, 0.35) << c.what << ": " << red << " pixels";
   }
 }
 
