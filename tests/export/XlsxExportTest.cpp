@@ -238,9 +238,10 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
   };
   for (const Case& c :
        {Case{u"12345678901234567", false}, Case{u"123456789012345", true}, Case{u"-123456789012345", true},
-        Case{u"word", false}, Case{u"$FFFFFFFF", true}, Case{u"$1FFFFFFFF", false}, Case{u"3.50", true},
-        Case{u"", false}, Case{u" 42", true}, Case{u"\t7.5", true}, Case{u"x1F", true}, Case{u".5", true},
-        Case{u"+3", true}, Case{u"   ", false}, Case{u"e5", false}, Case{u"Item 1", false}}) {
+        Case{u"word", false}, Case{u"$FFFFFFFF", false}, Case{u"$100", false}, Case{u"0x10", false},
+        Case{u"3.50", true}, Case{u"", false}, Case{u" 42", true}, Case{u"\t7.5", true}, Case{u"x1F", false},
+        Case{u".5", true}, Case{u"+3", true}, Case{u"   ", false}, Case{u"e5", false}, Case{u"1e5", true},
+        Case{u"Item 1", false}}) {
     double v = 0;
     EXPECT_EQ(ExportNumber(c.Text, v), c.Number) << StringToUtf8(c.Text);
   }
@@ -252,9 +253,6 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
   FormatSettings().DecimalSeparator = separator;
   EXPECT_TRUE(commaNumber);
   EXPECT_EQ(comma, 0.5);
-  double v = 0;
-  ASSERT_TRUE(ExportNumber(u"$FFFFFFFF", v));
-  EXPECT_EQ(v, 4294967295.0);
 
   auto fmt = [](TValueType Type, Integer Digits, bool Trim, bool Thousands, double Value,
                 const char16_t* Symbol = u"") {
