@@ -35,6 +35,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowInfo.h"
 #include "grid/core/RowKinds.h"
+#include "grid/data/GridExportFormula.h"
 #include "grid/data/GridExportXlsxPage.h"
 #include "grid/data/GridExportXlsxStyle.h"
 #include "grid/data/GridPageSetup.h"
@@ -137,6 +138,11 @@ class TXlsxJob {
   void StartRow(lxw_row_t SheetRow, Integer GridRow);
   void WriteTitle();
   void WriteColumnTitles();
+  // What a formula reads from a cell, and whether the sheet holds it.
+  TFormulaCell FormulaCell(Integer Row, Integer Col);
+  // OnExportCell's answer for a numeric or formula cell, asked once per
+  // cell: a formula may need it before the cell's own turn.
+  Boolean ExportAsText(Integer Row, Integer Col);
   void WriteCell(Integer Row, Integer Col);
   void WritePicture(TCellInfo* Cell, lxw_row_t R, lxw_col_t C, TColor Back);
   void WritePageSetup();
@@ -177,8 +183,10 @@ class TXlsxJob {
   Integer FHeadingRows = 0;
   int64_t FLastSheetCol = -1;
   Boolean FConstantMemory = false;
-  // Some rows or columns are left out of the sheet.
-  Boolean FSkipped = false;
+  // The sheet's view of the grid for the formulas that keep their form.
+  TFormulaSheet FFormulaSheet;
+  // OnExportCell's answers by cell: 0 not asked yet, 1 no, 2 yes.
+  std::vector<uint8_t> FAsText;
   Integer FTotal = 0, FPos = 0;
   // Row heights in points, set when the row is started (constant-memory
   // mode takes a row's settings only while it is the current row).
@@ -304,7 +312,9 @@ void TXlsxJob::Layout() {
     const TCellInfo* cell = list->Get(i);
     if (cell && (cell->GetRows() > 1 || cell->GetCols() > 1)) FConstantMemory = false;
   }
-  FSkipped = FLastSheetCol + 1 < cols || next - FHeadingRows < rows;
+  FFormulaSheet.RowMap = &FRowMap;
+  FFormulaSheet.ColMap = &FColMap;
+  FFormulaSheet.Cell = [this](Integer Row, Integer Col) { return FormulaCell(Row, Col); };
   FTotal = cols + rows + cols * rows;
   FColWraps.assign(cols, false);
   for (Integer c = 0; c < cols; ++c)
@@ -456,19 +466,6 @@ TCellData& TXlsxJob::CellDataOf(TCellInfo* Cell, Integer Row, Integer Col, TColo
   return data;
 }
 
-// The formula uses the words Above or Below, which only the grid knows.
-bool GridOnlyWords(const String& Formula) {
-  const String upper = UpperCase(Formula);
-  for (const char16_t* word : {u"ABOVE", u"BELOW"}) {
-    for (size_t at = upper.find(word); at != String::npos; at = upper.find(word, at + 1)) {
-      auto letter = [](Char C) { return (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') || C == u'_'; };
-      const size_t end = at + 5;
-      if ((at == 0 || !letter(upper[at - 1])) && (end >= upper.size() || !letter(upper[end]))) return true;
-    }
-  }
-  return false;
-}
-
 void TXlsxJob::StartRow(lxw_row_t R, Integer GridRow) {
   lxw_row_col_options opt{};
   opt.hidden = FRowHidden[GridRow];
@@ -524,6 +521,68 @@ void TXlsxJob::WriteTitle() {
   if (FLastSheetCol > 0)
     Check(worksheet_merge_range(FSheet, 0, 0, 0, static_cast<lxw_col_t>(FLastSheetCol), title.c_str(), f), "title");
   else Check(worksheet_write_string(FSheet, 0, 0, title.c_str(), f), "title");
+}
+
+TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
+  using K = TFormulaCell;
+  // What the grid counts: the rows of the user's data, and of those only
+  // the shown lines unless the grid counts hidden ones too.
+  const TRowInfo& info = G.GetRowHeights()[static_cast<size_t>(Row)];
+  const TKelColumn* column = G.Columns(Col);
+  const Boolean counted =
+      RowKindTraits(info).Data &&
+      (G.GetGrouped() || G.GetIncludeHiddenData() || (info.Height > 0 && column != nullptr && column->GetWidth() > 0));
+  const Boolean onSheet = SheetRow(Row) >= 0 && SheetCol(Col) >= 0;
+  if (!counted) return K{onSheet ? K::Unusable : K::Skip};
+  if (!onSheet) return K{};
+  TCellInfo* cell = G.GetCellList()->Get(Row * G.GetCols() + Col);
+  if (cell && !cell->GetNeedDraw()) return K{K::Covered};
+  const TCellType type = cell ? cell->GetCellType() : column ? column->GetCellType() : ctEdit;
+  const TValueType vt = cell ? cell->GetValueType() : column ? column->GetValueType() : vtString;
+  const AnsiChar password = cell ? cell->GetPasswordChar() : column ? column->GetPasswordChar() : 0;
+  // The sheet holds a state, a mask or a text the grid does not read.
+  if (CellKind(type).Mark == TCellMark::CheckBox || password != 0 ||
+      (cell && (!cell->GetLeftText().empty() || !cell->GetRightText().empty())))
+    return K{};
+  const String text = cell ? cell->GetText() : G.GetCellText(Row, Col);
+  if (G.GetOnGetText()) {
+    String shown = text;
+    G.GetOnGetText()(&G, Row, Col, shown);
+    if (shown != text) return K{};
+  }
+  if (IsFormulaText(text) && cell) {
+    if (G.FormulaHasError(Row, Col)) return K{};
+    const Variant value = cell->GetFormulaValue();
+    if (value.IsString()) return K{K::Text, 0, value.AsString(), true};
+    return K{K::Number, value.AsDouble(), String(), true};
+  }
+  if (text.empty()) return K{K::Empty};
+  // Dates and the spelled-out forms go out otherwise than the grid reads
+  // them; a number goes out as the same number or not at all.
+  double date = 0;
+  if (vt == vtChineseLongCurr || vt == vtChineseShortCurr || vt == vtChineseDate ||
+      (CellKind(type).DateText && TryStrToDate(text, date)))
+    return K{};
+  String digits = text;
+  std::erase(digits, u',');
+  double read = 0, written = 0;
+  if (TryStrToFloat(digits, read)) {
+    if (ExportNumber(text, written) && written == read && !ExportAsText(Row, Col)) return K{K::Number, read};
+    return K{};
+  }
+  return K{K::Text, 0, text};
+}
+
+Boolean TXlsxJob::ExportAsText(Integer Row, Integer Col) {
+  if (!G.GetOnExportCell()) return false;
+  if (FAsText.empty()) FAsText.assign(static_cast<size_t>(G.GetRows()) * static_cast<size_t>(G.GetCols()), 0);
+  uint8_t& answer = FAsText[static_cast<size_t>(Row) * static_cast<size_t>(G.GetCols()) + static_cast<size_t>(Col)];
+  if (answer == 0) {
+    Boolean isString = false;
+    G.GetOnExportCell()(&G, Row, Col, isString);
+    answer = isString ? 2 : 1;
+  }
+  return answer == 2;
 }
 
 void TXlsxJob::WriteColumnTitles() {
@@ -720,17 +779,17 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   const TValueType vt = cell->GetValueType();
   enum { kText, kNumber, kFormula, kBlank } kind = kText;
   double number = 0;
-  String formula;
-  if (IsFormulaText(text) && !FSkipped && !GridOnlyWords(text)) {
-    kind = kFormula;
-    formula = FHeadingRows > 0 ? IncFormulaRow(text, FHeadingRows) : text;
-  } else if (IsFormulaText(text)) {
-    // With rows or columns left out the formula's references would name
-    // other cells, and Above and Below mean nothing to a spreadsheet: the
-    // value goes out instead of a formula that computes something else.
+  std::string formula;
+  if (IsFormulaText(text)) {
+    // A formula keeps its form where the spreadsheet computes the same;
+    // otherwise (the grid's own words, a function the spreadsheet lacks,
+    // a cell the sheet holds differently) its value goes out.
     const Variant value = cell->GetFormulaValue();
-    if (G.FormulaHasError(Row, Col) || value.IsString()) {
-      text = G.FormulaHasError(Row, Col) ? String(u"#VALUE!") : value.AsString();
+    const Boolean failed = G.FormulaHasError(Row, Col);
+    if (SpreadsheetFormula(G, text, !failed && value.IsString(), FFormulaSheet, formula)) {
+      kind = kFormula;
+    } else if (failed || value.IsString()) {
+      text = failed ? String(u"#VALUE!") : value.AsString();
       kind = kText;
     } else {
       number = value.AsDouble();
@@ -751,8 +810,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   }
   const Boolean formulaValue = kind == kNumber && IsFormulaText(text);
   if (kind == kNumber || kind == kFormula) {
-    Boolean isString = false;
-    if (G.GetOnExportCell()) G.GetOnExportCell()(&G, Row, Col, isString);
+    const Boolean isString = ExportAsText(Row, Col);
     if (isString && kind == kNumber) {
       kind = kText;
     } else if (isString) {
@@ -788,12 +846,11 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     case kNumber: Check(worksheet_write_number(FSheet, R, C, number, f), "cell"); break;
     case kFormula: {
       const Variant value = cell->GetFormulaValue();
-      const std::string code = Utf8(formula);
-      if (G.FormulaHasError(Row, Col))
-        Check(worksheet_write_formula_str(FSheet, R, C, code.c_str(), f, "#VALUE!"), "formula");
+      const char* code = formula.c_str();
+      if (G.FormulaHasError(Row, Col)) Check(worksheet_write_formula_str(FSheet, R, C, code, f, "#VALUE!"), "formula");
       else if (value.IsString())
-        Check(worksheet_write_formula_str(FSheet, R, C, code.c_str(), f, Utf8(value.AsString()).c_str()), "formula");
-      else Check(worksheet_write_formula_num(FSheet, R, C, code.c_str(), f, value.AsDouble()), "formula");
+        Check(worksheet_write_formula_str(FSheet, R, C, code, f, Utf8(value.AsString()).c_str()), "formula");
+      else Check(worksheet_write_formula_num(FSheet, R, C, code, f, value.AsDouble()), "formula");
       break;
     }
   }

@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/cellmodel/KelColumnTitle.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridExportXlsxStyle.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicSave.h"
 #include "tests/export/ExportOracles.h"
 #include "tests/export/ExportSheet.h"
@@ -176,6 +181,7 @@ TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
   g.Cells(0, 1)->SetText(u"b");
   g.Cells(0, 2)->SetText(u"42");
   g.Cells(1, 2)->SetText(u"=C1+1");
+  g.Cells(1, 0)->SetText(u"=A1");
   g.SetColVisible(1, false);
   g.SetExportHiddenCol(false);
   g.SetOnExportCell([](TObject*, Integer Row, Integer, Boolean& IsString) { IsString = Row == 0; });
@@ -186,9 +192,11 @@ TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
   EXPECT_EQ(got.at("sheets"), "Sheet1,Sheet2,Data");
   EXPECT_EQ(got.at("A1.value"), "Report");
   EXPECT_EQ(got.at("merges"), "A1:B1");
-  // The hidden second column is left out: the third lands in B. Its
-  // formula names the grid's column C, which is not the sheet's: its value
-  // goes out instead.
+  // The hidden second column is left out: the third lands in B, and the
+  // references move with the cells they name. The number that goes out
+  // as a text is read otherwise by a spreadsheet's formula than by the
+  // grid's: the value of the formula that reads it goes out instead.
+  EXPECT_EQ(got.at("A3.value"), "=A2");
   EXPECT_EQ(got.at("B2.value"), "42");
   EXPECT_EQ(got.at("B2.type"), "s");
   EXPECT_EQ(got.at("B3.value"), "43");
@@ -201,6 +209,7 @@ TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
   // With nothing left out, a formula stays a formula; the title row moves
   // its references down. Above is the grid's own word: its value goes out.
   g.SetColVisible(1, true);
+  g.SetOnExportCell(nullptr);
   g.Cells(0, 1)->SetText(u"7");
   g.Cells(1, 1)->SetText(u"=SUM(Above)");
   ASSERT_TRUE(g.ExportToExcel(Path(dir, "t.xlsx"), u"Report", nullptr, false, false, 0, u""));

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Prints what openpyxl reads from a workbook, one "key<TAB>value" a line.
 
-Keys: "sheets", and for the sheet given by index (default: the last) its
+Keys: "sheets", and for the sheet given by index (default or -1: the last;
+with "--computed" formula cells give the values the file holds) its
 "freeze", "merges", "col.<L>.width", "col.<L>.hidden", "row.<N>.height",
-"row.<N>.hidden", the page set-up ("page.<attribute>", "margin.<side>",
+"row.<N>.hidden", "image.<n>.from" and "image.<n>.to" (column, row
+and offsets of a picture's anchor), the page set-up ("page.<attribute>", "margin.<side>",
 "header.<section>", "footer.<section>", "titles.rows", "titles.cols") and,
 for every cell that holds a value or a style,
 "<ref>.<attribute>".
@@ -20,8 +22,10 @@ def colour(c):
 
 
 def main():
-    book = openpyxl.load_workbook(sys.argv[1])
-    index = int(sys.argv[2]) if len(sys.argv) > 2 else len(book.worksheets) - 1
+    book = openpyxl.load_workbook(sys.argv[1], data_only="--computed" in sys.argv)
+    index = int(sys.argv[2]) if len(sys.argv) > 2 else -1
+    if index < 0:
+        index = len(book.worksheets) - 1
     out = [("sheets", ",".join(book.sheetnames))]
     ws = book.worksheets[index]
     out.append(("freeze", ws.freeze_panes or ""))
@@ -48,6 +52,12 @@ def main():
             out.append((f"{name}.{section}", getattr(part, section).text or ""))
     out.append(("titles.rows", ws.print_title_rows or ""))
     out.append(("titles.cols", ws.print_title_cols or ""))
+    for n, image in enumerate(ws._images):
+        anchor = image.anchor
+        for end in ("_from", "to"):
+            m = getattr(anchor, end, None)
+            if m is not None:
+                out.append((f"image.{n}.{end.strip('_')}", f"{m.col},{m.row},{m.colOff},{m.rowOff}"))
     for row in ws.iter_rows():
         for c in row:
             if c.value is None and not c.has_style:
