@@ -138,6 +138,9 @@ class TXlsxJob {
   void StartRow(lxw_row_t SheetRow, Integer GridRow);
   void WriteTitle();
   void WriteColumnTitles();
+  // The column titles are the sheet's own column letters, which the
+  // spreadsheet draws itself.
+  Boolean TitlesAreSheetLetters() const;
   // What a formula reads from a cell, and whether the sheet holds it.
   TFormulaCell FormulaCell(Integer Row, Integer Col);
   // OnExportCell's answer for a numeric or formula cell, asked once per
@@ -185,6 +188,8 @@ class TXlsxJob {
   Boolean FConstantMemory = false;
   // The sheet's view of the grid for the formulas that keep their form.
   TFormulaSheet FFormulaSheet;
+  // The column-title row is written.
+  Boolean FColumnTitles = false;
   // OnExportCell's answers by cell: 0 not asked yet, 1 no, 2 yes.
   std::vector<uint8_t> FAsText;
   Integer FTotal = 0, FPos = 0;
@@ -298,7 +303,8 @@ void TXlsxJob::Layout() {
   for (Integer c = 0; c < cols; ++c)
     if (G.GetColVisible(c) || G.GetExportHiddenCol()) FColMap[c] = next++;
   FLastSheetCol = next - 1;
-  FHeadingRows = (O.Title.empty() ? 0 : 1) + (G.GetGridType() == gtGrid ? 1 : 0);
+  FColumnTitles = G.GetGridType() == gtGrid && !TitlesAreSheetLetters();
+  FHeadingRows = (O.Title.empty() ? 0 : 1) + (FColumnTitles ? 1 : 0);
   next = FHeadingRows;
   for (Integer r = 0; r < rows; ++r)
     if (G.GetRowVisible(r) || G.GetExportHiddenRow()) FRowMap[r] = next++;
@@ -521,6 +527,17 @@ void TXlsxJob::WriteTitle() {
   if (FLastSheetCol > 0)
     Check(worksheet_merge_range(FSheet, 0, 0, 0, static_cast<lxw_col_t>(FLastSheetCol), title.c_str(), f), "title");
   else Check(worksheet_write_string(FSheet, 0, 0, title.c_str(), f), "title");
+}
+
+Boolean TXlsxJob::TitlesAreSheetLetters() const {
+  Boolean any = false;
+  for (Integer c = 0; c < G.GetCols(); ++c) {
+    if (SheetCol(c) < 0) continue;
+    const TKelColumnTitle* title = G.Columns(c) ? G.Columns(c)->GetTitle() : nullptr;
+    if (!title || title->GetCaption() != ColToColText(static_cast<Integer>(SheetCol(c)))) return false;
+    any = true;
+  }
+  return any;
 }
 
 TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
@@ -777,10 +794,13 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   static const std::string textFormat = "@", dateFormat = "yyyy\\-mm\\-dd";
   const std::string* numFormat = nullptr;
   const TValueType vt = cell->GetValueType();
-  enum { kText, kNumber, kFormula, kBlank } kind = kText;
+  enum { kText, kNumber, kFormula, kBlank, kBoolean } kind = kText;
   double number = 0;
   std::string formula;
-  if (IsFormulaText(text)) {
+  if (CellKind(cell->GetCellType()).Mark == TCellMark::CheckBox) {
+    // A check box is its state.
+    kind = kBoolean;
+  } else if (IsFormulaText(text)) {
     // A formula keeps its form where the spreadsheet computes the same;
     // otherwise (the grid's own words, a function the spreadsheet lacks,
     // a cell the sheet holds differently) its value goes out.
@@ -844,6 +864,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
       break;
     case kText: Check(worksheet_write_string(FSheet, R, C, Utf8Into(FText8, text), f), "cell"); break;
     case kNumber: Check(worksheet_write_number(FSheet, R, C, number, f), "cell"); break;
+    case kBoolean: Check(worksheet_write_boolean(FSheet, R, C, cell->GetChecked(), f), "cell"); break;
     case kFormula: {
       const Variant value = cell->GetFormulaValue();
       const char* code = formula.c_str();
@@ -928,7 +949,7 @@ void TXlsxJob::Run(const String& FileName) {
     Step();
   }
   if (!O.Title.empty()) WriteTitle();
-  if (G.GetGridType() == gtGrid) WriteColumnTitles();
+  if (FColumnTitles) WriteColumnTitles();
   if (G.GetGridType() != gtInvoice) {
     const Integer fixRows = G.GetFixRowCount(), fixCols = G.GetFixColCount();
     const Integer frozenRows = fixRows > 0 ? ExportedRows(0, fixRows) : 0;

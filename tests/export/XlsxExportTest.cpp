@@ -239,6 +239,73 @@ TEST(XlsxExport, FormulasWithTextAndErrorResultsExport) {
   EXPECT_EQ(got.at("D1.format"), "0_ ");
 }
 
+// Texts go out as the grid holds them, numbers as numbers, check boxes as
+// their state; the column titles of a grid that names its columns with the
+// sheet's own letters are no data.
+TEST(XlsxExport, CellsGoOutAsTheGridShowsThem) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetGridType(gtGrid);
+  g.SetRows(3);
+  g.SetCols(5);
+  for (Integer c = 0; c < 5; ++c) g.Columns(c)->GetTitle()->SetCaption(String(1, static_cast<Char>(u'A' + c)));
+  const char16_t* texts[] = {u"$100", u"$FF", u"0x10", u"42", u"=A3*2"};
+  for (Integer c = 0; c < 5; ++c) g.Cells(0, c)->SetText(texts[c]);
+  g.Cells(1, 0)->SetValueType(vtInteger);
+  g.Cells(1, 0)->SetText(u"$FF");
+  for (Integer c : {1, 2}) {
+    g.Cells(1, c)->SetCellType(ctCheckBox);
+    g.Cells(1, c)->SetChecked(c == 1);
+  }
+  g.Cells(2, 0)->SetText(u"21");
+  const QString file = dir.filePath("cells.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto got = Probe(file);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"A1.value", "$100"},
+      {"A1.type", "s"},
+      {"B1.value", "$FF"},
+      {"B1.type", "s"},
+      {"C1.value", "0x10"},
+      {"C1.type", "s"},
+      {"D1.value", "42"},
+      {"D1.type", "n"},
+      {"E1.value", "=A3*2"},
+      // A hexadecimal text in a number cell is still the text it shows.
+      {"A2.value", "$FF"},
+      {"A2.type", "s"},
+      {"B2.value", "True"},
+      {"B2.type", "b"},
+      {"C2.value", "False"},
+      {"C2.type", "b"}};
+  for (const auto& [key, value] : expected) {
+    const auto it = got.find(key);
+    if (it == got.end()) {
+      ADD_FAILURE() << key << " missing";
+      continue;
+    }
+    EXPECT_EQ(it->second, value) << key;
+  }
+
+  // Captions of their own are a heading row, and the references move
+  // below it.
+  g.Columns(0)->GetTitle()->SetCaption(u"Price");
+  ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto titled = Probe(file);
+  EXPECT_EQ(titled.at("A1.value"), "Price");
+  EXPECT_EQ(titled.at("B1.value"), "B");
+  EXPECT_EQ(titled.at("A2.value"), "$100");
+  EXPECT_EQ(titled.at("E2.value"), "=A4*2");
+
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  ASSERT_TRUE(SofficeConvert({file}, "csv", dir.path()));
+  const auto rows = ParseCsv(QString::fromUtf8(FileBytes(dir.filePath("cells.csv"))));
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[2][1], "TRUE");
+  EXPECT_EQ(rows[2][2], "FALSE");
+}
+
 TEST(XlsxExport, NumbersAndTheirFormats) {
   using namespace xlsxexport;
   struct Case {
