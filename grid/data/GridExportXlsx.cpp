@@ -311,12 +311,18 @@ void TXlsxJob::Layout() {
   if (next > LXW_ROW_MAX || FLastSheetCol >= LXW_COL_MAX)
     throw EWriteError(u"The sheet has more rows or columns than a workbook holds");
   // Merged blocks and the title are merged ranges, which need the whole
-  // sheet in memory.
+  // sheet in memory; so do pictures, which are anchored by the heights of
+  // the rows they lie on, and the library keeps a row's height only while
+  // it is the current one in the constant-memory mode.
   FConstantMemory = O.Title.empty();
   TCellList* list = G.GetCellList();
   for (Integer i = 0, n = list->GetCount(); FConstantMemory && i < n; ++i) {
-    const TCellInfo* cell = list->Get(i);
-    if (cell && (cell->GetRows() > 1 || cell->GetCols() > 1)) FConstantMemory = false;
+    TCellInfo* cell = list->Get(i);
+    if (!cell) continue;
+    const TPicture* picture = cell->GraphicIfAny();
+    const TGraphic* graphic = picture ? picture->GetGraphic() : nullptr;
+    if (cell->GetRows() > 1 || cell->GetCols() > 1 || (O.ExportPic && graphic && !graphic->GetEmpty()))
+      FConstantMemory = false;
   }
   FFormulaSheet.RowMap = &FRowMap;
   FFormulaSheet.ColMap = &FColMap;

@@ -306,6 +306,30 @@ TEST(XlsxExport, CellsGoOutAsTheGridShowsThem) {
   EXPECT_EQ(rows[2][2], "FALSE");
 }
 
+// A sheet without merged blocks is written row by row; its pictures are
+// still anchored by the real heights of the rows they lie on.
+TEST(XlsxExport, APictureKeepsToItsCellBesideTallRows) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetRows(4);
+  g.SetCols(4);
+  for (Integer r = 0; r < 4; ++r) g.SetRowHeight(r, 60);
+  TBitmap picture;
+  picture.SetSize(40, 40);
+  picture.GetCanvas()->GetBrush()->SetColor(clBlue);
+  picture.GetCanvas()->FillRect(TRect{0, 0, 40, 40});
+  g.Cells(2, 3)->GetGraphic()->SetGraphic(&picture);
+  const QString file = dir.filePath("picture.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto got = Probe(file);
+  // Column 3, row 2 at both ends.
+  for (const char* end : {"image.0.from", "image.0.to"}) {
+    ASSERT_TRUE(got.count(end)) << end;
+    EXPECT_EQ(got.at(end).substr(0, 4), "3,2,") << end << " " << got.at(end);
+  }
+}
+
 TEST(XlsxExport, NumbersAndTheirFormats) {
   using namespace xlsxexport;
   struct Case {
