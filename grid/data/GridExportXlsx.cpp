@@ -21,10 +21,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QImageWriter>
-#include <QTemporaryDir>
 
 #include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellInfo.h"
@@ -43,6 +41,7 @@
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScratchDir.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -179,6 +178,9 @@ class TXlsxJob {
 
   TCustomKelGrid& G;
   const TExportOptions& O;
+  // The working directory outlives the workbook, which a failed run closes
+  // into it.
+  std::unique_ptr<TScratchDir> FScratch;
   lxw_workbook* FWorkbook = nullptr;
   lxw_worksheet* FSheet = nullptr;
   std::unique_ptr<TStyleBook> FStyles;
@@ -278,7 +280,7 @@ struct TXlsxJob::TFormatMemo {
 TXlsxJob::TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options) : G(Grid), O(Options) {}
 
 TXlsxJob::~TXlsxJob() {
-  if (FWorkbook) workbook_close(FWorkbook);  // a failed run: the scratch file is dropped with its directory
+  if (FWorkbook) workbook_close(FWorkbook);  // a failed run: the file is dropped with the directory
 }
 
 Integer TXlsxJob::ExportedCols(Integer Col, Integer Count) const {
@@ -912,15 +914,13 @@ void TXlsxJob::WritePageSetup() {
 
 void TXlsxJob::Run(const String& FileName) {
   Layout();
-  QTemporaryDir scratchDir(QDir::tempPath() + QStringLiteral("/kelbox-xlsx-XXXXXX"));
-  if (!scratchDir.isValid()) throw EFCreateError(u"Cannot make a temporary directory for the workbook");
-  const QByteArray tmpDir = QFile::encodeName(scratchDir.path());
-  const QByteArray path = QFile::encodeName(scratchDir.filePath(QStringLiteral("book.xlsx")));
+  FScratch = std::make_unique<TScratchDir>("kelbox-xlsx");
+  const std::string path = FScratch->FilePath("book.xlsx");
   lxw_workbook_options options{};
   options.constant_memory = FConstantMemory;
-  options.tmpdir = const_cast<char*>(tmpDir.constData());
+  options.tmpdir = const_cast<char*>(FScratch->Path().c_str());
   options.use_zip64 = LXW_TRUE;
-  FWorkbook = workbook_new_opt(path.constData(), &options);
+  FWorkbook = workbook_new_opt(path.c_str(), &options);
   if (!FWorkbook) throw EOutOfMemory(u"Cannot start a workbook");
   FStyles = std::make_unique<TStyleBook>(FWorkbook);
   FNumberFormats = std::make_unique<TNumberFormats>(G.GetCurrencySymbol());
@@ -982,7 +982,7 @@ void TXlsxJob::Run(const String& FileName) {
   lxw_workbook* book = FWorkbook;
   FWorkbook = nullptr;
   Check(workbook_close(book), "saving");
-  QFile built(scratchDir.filePath(QStringLiteral("book.xlsx")));
+  QFile built(QFile::decodeName(path.c_str()));
   if (!built.open(QIODevice::ReadOnly)) throw EReadError(u"Cannot read back the workbook just written");
   AtomicSaveToFile(FileName, [&](TStream& S) {
     std::vector<char> chunk(1 << 16);

@@ -2,10 +2,14 @@
 // the export's failures, options and events.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -151,6 +155,33 @@ TEST(XlsxExport, AFailedWriteKeepsTheTargetAndSaysWhy) {
   // A directory that does not exist.
   EXPECT_FALSE(g.ExportToExcel(Path(dir, "no/such/book.xlsx")));
   EXPECT_FALSE(g.GetExportError().empty());
+}
+
+// The export assembles the workbook in a working directory of its own: it
+// is gone after the export, and one that a killed export left behind goes
+// with the next export.
+TEST(XlsxExport, WorkingDirectoriesOfKilledExportsAreRemoved) {
+  QTemporaryDir tmp, dir;
+  const QByteArray old = qgetenv("TMPDIR");
+  qputenv("TMPDIR", tmp.path().toLocal8Bit());
+  const std::string stale = tmp.filePath("kelbox-xlsx-Ab12Cd").toStdString();
+  ASSERT_EQ(::mkdir(stale.c_str(), 0700), 0);
+  QFile left(QString::fromStdString(stale + "/book.xlsx"));
+  ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+  left.write("half a workbook");
+  left.close();
+  const timespec past[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), past, 0), 0);
+  TKelGrid g;
+  FormattedSheet(g);
+  const Boolean ok = g.ExportToExcel(Path(dir, "book.xlsx"));
+  const Boolean failed = g.ExportToExcel(Path(dir, "no/such/book.xlsx"));
+  if (old.isEmpty()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", old);
+  EXPECT_TRUE(ok) << StringToUtf8(g.GetExportError());
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(QDir(tmp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+      << QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(",").toStdString();
 }
 
 TEST(XlsxExport, ProgressCountsColumnsRowsAndCellsAndEndsAtTheTotal) {
