@@ -65,6 +65,7 @@ class TTimer;
 class TPopupEditListbox;
 class TPopupMonthCalendar;
 class TDataSource;
+class TProgressBar;
 
 // The standard option set of a new grid.
 constexpr uint32_t DefaultGridOptions = 0x35FFC1FC;
@@ -1920,12 +1921,13 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   using TExportCellEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, Boolean& IsString)>;
   // Writes the sheet as worksheet SheetIndex (0-based; the sheets before it
   // are empty, named as the spreadsheet names new sheets) of a new .xlsx
-  // workbook that replaces FileName as a whole once it is complete. False
-  // on any failure, with the reason in GetExportError(); the file is then as
-  // it was.
+  // workbook that replaces FileName as a whole once it is complete.
+  // Progress (optional) runs from 0 to the steps of the export and is shown
+  // meanwhile. False on any failure, with the reason in GetExportError();
+  // the file is then as it was.
   Boolean ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont, Boolean AutoAddFrame,
-                        Boolean ExportPic, Integer SheetIndex, const WideString& SheetName);
-  Boolean ExportToExcel(const WideString& FileName);
+                        TProgressBar* Progress, Boolean ExportPic, Integer SheetIndex, const WideString& SheetName);
+  Boolean ExportToExcel(const WideString& FileName, TProgressBar* Progress = nullptr);
   const String& GetExportError() const { return FExportError; }
   Boolean GetExportHiddenRow() const { return FExportHiddenRow; }
   void SetExportHiddenRow(Boolean Value) { FExportHiddenRow = Value; }

@@ -37,6 +37,7 @@
 #include "grid/data/GridExportXlsxPage.h"
 #include "grid/data/GridExportXlsxStyle.h"
 #include "grid/data/GridPageSetup.h"
+#include "platform/controls/ProgressBar.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicSave.h"
@@ -110,6 +111,7 @@ struct TExportOptions {
   String Title;
   TFont* TitleFont = nullptr;
   Boolean AutoAddFrame = false;
+  TProgressBar* Progress = nullptr;
   Boolean ExportPic = true;
   Integer SheetIndex = 0;
   String SheetName;
@@ -131,6 +133,7 @@ class TXlsxJob {
  private:
   void Step() {
     ++FPos;
+    if (O.Progress) O.Progress->SetPosition(FPos);
     if (G.GetOnImportExportProgress()) G.GetOnImportExportProgress()(&G, FTotal, FPos);
   }
   void Layout();
@@ -998,18 +1001,27 @@ void TXlsxJob::Run(const String& FileName) {
 }  // namespace xlsxexport
 
 Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont,
-                                      Boolean AutoAddFrame, Boolean ExportPic, Integer SheetIndex,
-                                      const WideString& SheetName) {
+                                      Boolean AutoAddFrame, TProgressBar* Progress, Boolean ExportPic,
+                                      Integer SheetIndex, const WideString& SheetName) {
   FExportError.clear();
   xlsxexport::TExportOptions options;
   options.Title = Title;
   options.TitleFont = TitleFont;
   options.AutoAddFrame = AutoAddFrame;
+  options.Progress = Progress;
   options.ExportPic = ExportPic;
   options.SheetIndex = SheetIndex;
   options.SheetName = SheetName;
   Boolean ok = false;
   Integer total = GetCols() + GetRows() + GetCols() * GetRows();
+  // The bar runs over every step of the export, shown while it runs.
+  const Boolean hidden = Progress && !Progress->GetVisible();
+  if (Progress) {
+    Progress->SetPosition(0);
+    Progress->SetMin(0);
+    Progress->SetMax(total);
+    if (hidden) Progress->Show();
+  }
   try {
     xlsxexport::TXlsxJob job(*this, options);
     try {
@@ -1025,12 +1037,16 @@ Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName, const WideStri
     FExportError = Utf8ToString(e.what());
   }
   // The end is reported also after a failure.
+  if (Progress) {
+    Progress->SetPosition(Progress->GetMax());
+    if (hidden) Progress->Hide();
+  }
   if (FOnImportExportProgress) FOnImportExportProgress(this, total, total);
   return ok;
 }
 
-Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName) {
-  return ExportToExcel(FileName, WideString(), nullptr, false, true, 0, WideString());
+Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName, TProgressBar* Progress) {
+  return ExportToExcel(FileName, WideString(), nullptr, false, Progress, true, 0, WideString());
 }
 
 }  // namespace kelbox

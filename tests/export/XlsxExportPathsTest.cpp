@@ -342,11 +342,11 @@ TEST(XlsxExportPaths, CellsReadDirectlyWriteTheWorkbookTheCellDataWrites) {
     }
     const QString direct = dir.filePath(QString(c.Name) + " direct.xlsx");
     const QString through = dir.filePath(QString(c.Name) + " through.xlsx");
-    ASSERT_TRUE(g.ExportToExcel(direct.toStdU16String(), c.Title, nullptr, c.Frame, true, 0, String()))
+    ASSERT_TRUE(g.ExportToExcel(direct.toStdU16String(), c.Title, nullptr, c.Frame, nullptr, true, 0, String()))
         << StringToUtf8(g.GetExportError());
     // A handler that changes nothing sends every cell through the cell data.
     g.SetOnGetCellData([](TObject*, Integer, Integer, TCellData*) {});
-    ASSERT_TRUE(g.ExportToExcel(through.toStdU16String(), c.Title, nullptr, c.Frame, true, 0, String()))
+    ASSERT_TRUE(g.ExportToExcel(through.toStdU16String(), c.Title, nullptr, c.Frame, nullptr, true, 0, String()))
         << StringToUtf8(g.GetExportError());
     const QByteArray a = XlsxPathsParts(direct), b = XlsxPathsParts(through);
     ASSERT_FALSE(a.isEmpty()) << c.Name;

@@ -19,6 +19,7 @@
 #include "grid/cellmodel/KelColumnTitle.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridExportXlsxStyle.h"
+#include "platform/controls/ProgressBar.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicSave.h"
@@ -184,22 +185,43 @@ TEST(XlsxExport, WorkingDirectoriesOfKilledExportsAreRemoved) {
       << QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(",").toStdString();
 }
 
+// The event and the progress bar both follow every column, row and cell,
+// and the bar, shown while the export runs, is hidden again at the end.
 TEST(XlsxExport, ProgressCountsColumnsRowsAndCellsAndEndsAtTheTotal) {
   QTemporaryDir dir;
   TKelGrid g;
   g.SetRows(3);
   g.SetCols(2);
+  TProgressBar bar(nullptr);
+  bar.Hide();
   std::vector<Integer> positions;
+  std::vector<bool> shown;
   Integer count = 0;
   g.SetOnImportExportProgress([&](TObject*, Integer Count, Integer Pos) {
     count = Count;
     positions.push_back(Pos);
+    shown.push_back(bar.GetVisible());
+    EXPECT_EQ(bar.GetMax(), Count);
+    EXPECT_EQ(bar.GetPosition(), Pos);
   });
-  ASSERT_TRUE(g.ExportToExcel(Path(dir, "p.xlsx")));
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "p.xlsx"), &bar));
   EXPECT_EQ(count, 2 + 3 + 6);
   ASSERT_EQ(positions.size(), 12u);
-  for (size_t i = 0; i + 1 < positions.size(); ++i) EXPECT_EQ(positions[i], static_cast<Integer>(i + 1));
+  for (size_t i = 0; i + 1 < positions.size(); ++i) {
+    EXPECT_EQ(positions[i], static_cast<Integer>(i + 1));
+    EXPECT_TRUE(shown[i]);
+  }
+  // The last report comes once the bar is hidden again.
   EXPECT_EQ(positions.back(), count);
+  EXPECT_FALSE(shown.back());
+  EXPECT_FALSE(bar.GetVisible());
+  EXPECT_EQ(bar.GetPosition(), count);
+  // A bar that is shown stays so; after a failure it stands at its end too.
+  bar.Show();
+  positions.clear();
+  EXPECT_FALSE(g.ExportToExcel(Path(dir, "no/such/p.xlsx"), &bar));
+  EXPECT_TRUE(bar.GetVisible());
+  EXPECT_EQ(bar.GetPosition(), count);
 }
 
 TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
@@ -218,7 +240,7 @@ TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
   g.SetOnExportCell([](TObject*, Integer Row, Integer, Boolean& IsString) { IsString = Row == 0; });
   TFont font;
   font.SetSize(16);
-  ASSERT_TRUE(g.ExportToExcel(Path(dir, "o.xlsx"), u"Report", &font, true, false, 2, u"Data"));
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "o.xlsx"), u"Report", &font, true, nullptr, false, 2, u"Data"));
   const auto got = Probe(dir.filePath("o.xlsx"));
   EXPECT_EQ(got.at("sheets"), "Sheet1,Sheet2,Data");
   EXPECT_EQ(got.at("A1.value"), "Report");
@@ -243,7 +265,7 @@ TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
   g.SetOnExportCell(nullptr);
   g.Cells(0, 1)->SetText(u"7");
   g.Cells(1, 1)->SetText(u"=SUM(Above)");
-  ASSERT_TRUE(g.ExportToExcel(Path(dir, "t.xlsx"), u"Report", nullptr, false, false, 0, u""));
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "t.xlsx"), u"Report", nullptr, false, nullptr, false, 0, u""));
   const auto titled = Probe(dir.filePath("t.xlsx"));
   EXPECT_EQ(titled.at("C3.value"), "=C2+1");
   EXPECT_EQ(titled.at("B3.value"), "7");
