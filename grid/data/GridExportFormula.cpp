@@ -281,6 +281,8 @@ class TTranslator {
       : G(Grid), Src(std::move(Source)), S(Sheet) {}
 
   bool Run(Boolean TextResult, std::string& Out) {
+    // Far past the spreadsheet's length it cannot come out short enough.
+    if (Src.size() > 4 * MaxFormulaChars) return false;
     std::vector<TFormulaTok> lexed;
     String error;
     if (!LexFormula(Src, lexed, error) || !Prepare(lexed) || !Classify()) return false;
@@ -570,8 +572,14 @@ class TTranslator {
     if (joining && (l == TType::Text || r == TType::Text)) {
       for (TPart* p : {&L, &R}) {
         Variant v;
-        if (ZeroAsText(*p) || (Resolve(p->Type, true) == TType::Num && (!ValueOf(*p, v) || !PlainNumberText(v))))
-          return false;
+        if (ZeroAsText(*p)) return false;
+        if (Resolve(p->Type, true) == TType::Num && (!ValueOf(*p, v) || !PlainNumberText(v))) return false;
+        // The grid joins a blank text or a lone "-" as an empty one.
+        if (p->Type == TType::Text) {
+          if (!ValueOf(*p, v)) return false;
+          const String text = v.AsString(), trimmed = Trim(text);
+          if (!text.empty() && (trimmed.empty() || trimmed == u"-")) return false;
+        }
       }
       Out.Type = TType::Text;
       Out.Level = lvJoin;
@@ -625,17 +633,24 @@ class TTranslator {
     // The sheet's lines of the block: those left out lie between others
     // that are not, so the sheet's block holds exactly the cells the grid
     // counts.
-    int64_t r1 = -1, r2 = -1, c1 = -1, c2 = -1;
-    for (Integer r = t.Row1; r <= t.Row2; ++r)
-      if (const int64_t at = SheetRow(r); at >= 0) {
-        if (r1 < 0) r1 = r;
-        r2 = r;
+    const auto ends = [](Integer First, Integer Last, Integer Lines, auto Map, int64_t& From, int64_t& To) {
+      From = To = -1;
+      for (Integer i = First; i <= std::min(Last, Lines - 1); ++i)
+        if (Map(i) >= 0) {
+          if (From < 0) From = i;
+          To = i;
+        }
+      // Past the grid's last line the block goes on line for line.
+      if (Last >= Lines && Map(Last) >= 0) {
+        if (From < 0) From = std::max(First, Lines);
+        To = Last;
       }
-    for (Integer c = t.Col1; c <= t.Col2; ++c)
-      if (const int64_t at = SheetCol(c); at >= 0) {
-        if (c1 < 0) c1 = c;
-        c2 = c;
-      }
+    };
+    const auto rows = [this](Integer R) { return SheetRow(R); };
+    const auto cols = [this](Integer C) { return SheetCol(C); };
+    int64_t r1, r2, c1, c2;
+    ends(t.Row1, t.Row2, G.GetRows(), rows, r1, r2);
+    ends(t.Col1, t.Col2, G.GetCols(), cols, c1, c2);
     if (r1 < 0 || c1 < 0) return false;
     bool counted = false;
     for (Integer r = t.Row1; r <= std::min(t.Row2, G.GetRows() - 1); ++r)

@@ -53,6 +53,7 @@ const FormulaCase kFormulaCases[] = {
     {u"=E1+1", "=E1+1"},
     // Functions that compute alike, on arguments where they do.
     {u"=SUM(A1:E1)/3", "=SUM(A1:E1)/3"},
+    {u"=SUM(B1:C99999)", "=SUM(B1:C99999)"},
     {u"=MAX(A1:C1,10)-MIN(A1:C1)", "=MAX(A1:C1,10)-MIN(A1:C1)"},
     {u"=MOD(7,3)", "=MOD(7,3)"},
     {u"=LOG(8,2)+LOG10(100)+LN(1)", "=LOG(8,2)+LOG10(100)+LN(1)"},
@@ -75,11 +76,12 @@ const FormulaCase kFormulaCases[] = {
     {u"=MIN(A1:C1,E1)", nullptr},
     {u"=AVG(A1:E1)", nullptr},
     {u"=E1+\"x\"", nullptr},
+    {u"=D1+\" \"+D1", nullptr},
     {u"=2.5!", nullptr},
     {u"=TEXT(F1)", nullptr},
 };
 
-TEST(XlsxFormulaExport, FormulasKeepTheirFormWhereTheSpreadsheetComputesTheSameElseTheirValue) {
+TEST(XlsxFormulaExport, FormulasKeepTheirFormWhereLibreOfficeComputesTheSameElseTheirValue) {
   if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
   const Integer n = static_cast<Integer>(std::size(kFormulaCases));
   TKelGrid g;
