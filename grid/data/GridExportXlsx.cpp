@@ -22,6 +22,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 
 #include "grid/cellmodel/CellData.h"
@@ -37,6 +38,8 @@
 #include "grid/data/GridExportXlsxPage.h"
 #include "grid/data/GridExportXlsxStyle.h"
 #include "grid/data/GridPageSetup.h"
+#include "grid/data/XlsxPackage.h"
+#include "grid/data/XlsxSplice.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
@@ -915,6 +918,33 @@ void TXlsxJob::WritePageSetup() {
   xlsxexport::WritePageSetup(FSheet, setup, titles);
 }
 
+// The names of the sheets that go into a workbook whose sheets are named
+// Existing: the grid's in place of sheet Index, or the sheets from after
+// the last one up to Index, named as a spreadsheet names new sheets; the
+// grid's sheet takes SheetName when it is given. No two sheets of a
+// workbook share a name (whatever their case).
+std::vector<String> NewSheetNames(const std::vector<String>& Existing, Integer Index, const String& SheetName) {
+  const auto taken = [&](const String& Name, size_t Except) {
+    for (size_t i = 0; i < Existing.size(); ++i)
+      if (i != Except && WideUpperCase(Existing[i]) == WideUpperCase(Name)) return true;
+    return false;
+  };
+  const size_t index = static_cast<size_t>(Index);
+  if (!SheetName.empty() && taken(SheetName, index))
+    throw EWriteError(u"The workbook already has a sheet named \"" + SheetName + u"\"");
+  if (index < Existing.size()) return {SheetName.empty() ? Existing[index] : SheetName};
+  std::vector<String> names;
+  for (size_t at = Existing.size(); at <= index; ++at) {
+    String name;
+    for (size_t n = at + 1; name.empty() || taken(name, SIZE_MAX) ||
+                            std::find(names.begin(), names.end(), name) != names.end() || name == SheetName;
+         ++n)
+      name = u"Sheet" + IntToStr(static_cast<int64_t>(n));
+    names.push_back(at == index && !SheetName.empty() ? SheetName : name);
+  }
+  return names;
+}
+
 void TXlsxJob::Run(const String& FileName) {
   Layout();
   FScratch = std::make_unique<TScratchDir>("kelbox-xlsx");
@@ -927,12 +957,19 @@ void TXlsxJob::Run(const String& FileName) {
   if (!FWorkbook) throw EOutOfMemory(u"Cannot start a workbook");
   FStyles = std::make_unique<TStyleBook>(FWorkbook);
   FNumberFormats = std::make_unique<TNumberFormats>(G.GetCurrencySymbol());
+  // A workbook that exists keeps its sheets: the library writes only the
+  // new ones, which then go into it.
   const Integer sheetIndex = std::max<Integer>(O.SheetIndex, 0);
-  for (Integer i = 0; i <= sheetIndex; ++i) {
-    const std::string name = Utf8(O.SheetName);
-    lxw_worksheet* ws =
-        workbook_add_worksheet(FWorkbook, i == sheetIndex && !O.SheetName.empty() ? name.c_str() : nullptr);
-    if (!ws) throw EWriteError(u"The sheet name \"" + O.SheetName + u"\" cannot name a worksheet");
+  const QFileInfo target(QString::fromStdU16String(FileName));
+  std::unique_ptr<TXlsxPackage> existing;
+  if (target.isFile() && target.size() > 0) existing = TXlsxPackage::OpenFile(FileName);
+  std::vector<String> names(static_cast<size_t>(sheetIndex) + 1);
+  if (existing) names = NewSheetNames(WorkbookSheetNames(*existing), sheetIndex, O.SheetName);
+  else names.back() = O.SheetName;  // the library names the others
+  for (const String& name : names) {
+    const std::string utf8 = Utf8(name);
+    lxw_worksheet* ws = workbook_add_worksheet(FWorkbook, name.empty() ? nullptr : utf8.c_str());
+    if (!ws) throw EWriteError(u"The sheet name \"" + name + u"\" cannot name a worksheet");
     FSheet = ws;
   }
 
@@ -985,7 +1022,15 @@ void TXlsxJob::Run(const String& FileName) {
   lxw_workbook* book = FWorkbook;
   FWorkbook = nullptr;
   Check(workbook_close(book), "saving");
-  QFile built(QFile::decodeName(path.c_str()));
+  std::string result = path;
+  if (existing) {
+    const auto made = TXlsxPackage::OpenFile(QFile::decodeName(path.c_str()).toStdU16String());
+    result = FScratch->FilePath("spliced.xlsx");
+    TXlsxPackageWriter out(result);
+    SpliceSheets(*existing, *made, static_cast<size_t>(sheetIndex), FScratch->Path(), out);
+    out.Close();
+  }
+  QFile built(QFile::decodeName(result.c_str()));
   if (!built.open(QIODevice::ReadOnly)) throw EReadError(u"Cannot read back the workbook just written");
   AtomicSaveToFile(FileName, [&](TStream& S) {
     std::vector<char> chunk(1 << 16);

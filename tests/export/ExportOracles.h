@@ -39,13 +39,10 @@ inline bool HavePython(const char* Module) {
 
 inline bool HaveSoffice() { return !QStandardPaths::findExecutable("soffice").isEmpty(); }
 
-// openpyxl's view of sheet Sheet (-1: the last) of File; with Computed,
-// formula cells show the values the file holds for them.
-inline std::map<std::string, std::string> Probe(const QString& File, int Sheet = -1, bool Computed = false) {
-  QStringList args{QString(KELBOX_EXPORT_TOOLS) + "/xlsx_probe.py", File, QString::number(Sheet)};
-  if (Computed) args << "--computed";
+// Runs the probe with Args; its "key<TAB>value" lines as a map.
+inline std::map<std::string, std::string> RunProbe(const QStringList& Args) {
   bool ok = false;
-  const QByteArray out = RunTool(Python(), args, ok);
+  const QByteArray out = RunTool(Python(), QStringList{QString(KELBOX_EXPORT_TOOLS) + "/xlsx_probe.py"} + Args, ok);
   std::map<std::string, std::string> map;
   if (!ok) return map;
   for (const QByteArray& line : out.split('\n')) {
@@ -53,6 +50,30 @@ inline std::map<std::string, std::string> Probe(const QString& File, int Sheet =
     if (tab > 0) map[line.left(tab).toStdString()] = line.mid(tab + 1).toStdString();
   }
   return map;
+}
+
+// openpyxl's view of sheet Sheet (-1: the last) of File; with Computed,
+// formula cells show the values the file holds for them.
+inline std::map<std::string, std::string> Probe(const QString& File, int Sheet = -1, bool Computed = false) {
+  QStringList args{File, QString::number(Sheet)};
+  if (Computed) args << "--computed";
+  return RunProbe(args);
+}
+
+// openpyxl's view of every sheet of File, each key after "<index>:".
+inline std::map<std::string, std::string> ProbeAll(const QString& File, bool Computed = false) {
+  QStringList args{File, "all"};
+  if (Computed) args << "--computed";
+  return RunProbe(args);
+}
+
+// The keys of sheet Sheet in a ProbeAll map, without their "<index>:".
+inline std::map<std::string, std::string> SheetOf(const std::map<std::string, std::string>& All, int Sheet) {
+  const std::string prefix = std::to_string(Sheet) + ":";
+  std::map<std::string, std::string> sheet;
+  for (const auto& [key, value] : All)
+    if (key.compare(0, prefix.size(), prefix) == 0) sheet[key.substr(prefix.size())] = value;
+  return sheet;
 }
 
 // Converts every file of Files into Format beside them in OutDir with one

@@ -132,13 +132,10 @@ TEST_F(ExportedSheet, LibreOfficeReadsTheSameValuesAndTexts) {
 TEST(XlsxExport, AFailedWriteKeepsTheTargetAndSaysWhy) {
   QTemporaryDir dir;
   const String target = Path(dir, "book.xlsx");
-  {
-    QFile f(dir.filePath("book.xlsx"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("the old workbook");
-  }
   TKelGrid g;
   FormattedSheet(g);
+  ASSERT_TRUE(g.ExportToExcel(target)) << StringToUtf8(g.GetExportError());
+  const QByteArray old = FileBytes(dir.filePath("book.xlsx"));
   Integer lastCount = -1, lastPos = -1;
   g.SetOnImportExportProgress([&](TObject*, Integer Count, Integer Pos) {
     lastCount = Count;
@@ -149,10 +146,19 @@ TEST(XlsxExport, AFailedWriteKeepsTheTargetAndSaysWhy) {
   SetAtomicSaveFault(TSaveStep::Write, 0);
   EXPECT_FALSE(ok);
   EXPECT_NE(g.GetExportError().find(u"No space left on device"), String::npos);
-  EXPECT_EQ(FileBytes(dir.filePath("book.xlsx")), QByteArray("the old workbook"));
+  EXPECT_EQ(FileBytes(dir.filePath("book.xlsx")), old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.xlsx"});
   // The end is reported after a failure too.
   EXPECT_EQ(lastPos, lastCount);
+  // A file that is no workbook is not taken for one, nor replaced.
+  {
+    QFile f(dir.filePath("notes.xlsx"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("some notes");
+  }
+  EXPECT_FALSE(g.ExportToExcel(Path(dir, "notes.xlsx")));
+  EXPECT_NE(g.GetExportError().find(u"is not a workbook"), String::npos) << StringToUtf8(g.GetExportError());
+  EXPECT_EQ(FileBytes(dir.filePath("notes.xlsx")), QByteArray("some notes"));
   // A directory that does not exist.
   EXPECT_FALSE(g.ExportToExcel(Path(dir, "no/such/book.xlsx")));
   EXPECT_FALSE(g.GetExportError().empty());
@@ -295,7 +301,7 @@ TEST(XlsxExport, FormulasWithTextAndErrorResultsExport) {
 // Texts go out as the grid holds them, numbers as numbers, check boxes as
 // their state; the column titles of a grid that names its columns with the
 // sheet's own letters are no data.
-TEST(XlsxExport, CellsGoOutAsTheGridShowsThem) {
+TEST(XlsxExport, CellsGoOutAsOpenpyxlAndLibreOfficeShowThemInTheGrid) {
   if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
   QTemporaryDir dir;
   TKelGrid g;
