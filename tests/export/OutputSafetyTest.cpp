@@ -119,7 +119,24 @@ class OutputSafety : public ::testing::Test {
     fs::remove_all(Dir);
   }
   std::string At(const TOutput& Output) const { return (Dir / Output.File).string(); }
+  // What stands at the target before the save: a workbook is exported into
+  // when it exists, so the one there must be a workbook; any bytes do for
+  // the others.
+  std::string Old(const TOutput& Output, std::string Plain) {
+    if (std::string(Output.File).ends_with(".xlsx")) {
+      if (BlankWorkbook.empty()) {
+        const fs::path blank = Dir / "blank.xlsx";
+        TKelGrid empty;
+        EXPECT_TRUE(empty.ExportToExcel(Utf8ToString(blank.string()))) << StringToUtf8(empty.GetExportError());
+        BlankWorkbook = Bytes(blank.string());
+        fs::remove(blank);
+      }
+      return BlankWorkbook;
+    }
+    return Plain;
+  }
   fs::path Dir;
+  std::string BlankWorkbook;
   TKelGrid Grid;
 };
 
@@ -127,9 +144,9 @@ TEST_F(OutputSafety, AFullDiskIsReportedAndKeepsTheOldFile) {
   for (const TOutput& out : kOutputs) {
     SCOPED_TRACE(out.Name);
     const std::string path = At(out);
+    const std::string old = Old(out, std::string(3000, 'o'));
     EXPECT_CHILD_PASSES(InChild([&]() -> std::string {
       if (std::string why = MountSmallTmpfs(Dir, 256 << 10); !why.empty()) return why;
-      const std::string old(3000, 'o');
       Put(path, old);
       // Every block of the file system taken.
       {
@@ -154,7 +171,7 @@ TEST_F(OutputSafety, AnotherUsersFileOpenToAllStaysTheirs) {
   for (const TOutput& out : kOutputs) {
     SCOPED_TRACE(out.Name);
     const std::string path = At(out);
-    Put(path, "old");
+    Put(path, Old(out, "old"));
     ASSERT_EQ(::chown(path.c_str(), 1234, 1234), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
     EXPECT_CHILD_PASSES(InChild([&]() -> std::string {
@@ -176,9 +193,10 @@ TEST_F(OutputSafety, WhatASaveKilledMidwayLeavesTheNextSaveRemoves) {
   for (const TOutput& out : kOutputs) {
     SCOPED_TRACE(out.Name);
     const std::string path = At(out);
-    Put(path, "old");
+    const std::string old = Old(out, "old");
+    Put(path, old);
     ASSERT_EQ(KilledMidSave([&] { return out.Make(Grid, Utf8ToString(path)); }), "");
-    EXPECT_EQ(Bytes(path), "old");
+    EXPECT_EQ(Bytes(path), old);
     EXPECT_EQ(Entries(Dir).size(), 2u) << "the killed save left nothing beside the file";
     EXPECT_EQ(out.Make(Grid, Utf8ToString(path)), "");
     EXPECT_TRUE(out.Whole(Grid, path));
