@@ -292,10 +292,10 @@ double BuildTextsMs(const std::vector<String>& Cells, int Cols) {
 
 // The first copy is reported apart: it finds the clipboard empty and the
 // process's memory not yet grown to the size of a block. The grid's time is
-// the CPU time of all its threads: a helper thread has the system provide
-// the pages of the cell block ahead of the thread writing it, and on a
-// loaded machine, where the helper finds no core, the writer meets those
-// pages itself; the writer's own share is printed beside it.
+// the CPU time of all its threads: for a large block a helper thread has
+// the system provide its pages ahead of the thread writing it (on a loaded
+// machine, where the helper finds no core, the writer meets those pages
+// itself); the writing thread's own share is printed beside it.
 void BM_CopyBlockToClipboard(benchmark::State& state) {
   const std::vector<String> keys = NumberKeys();
   auto g = MakeGrid(keys);
