@@ -279,6 +279,15 @@ Bytes PlacedBlock() {
   return Bytes(placed.Memory(), placed.Memory() + placed.GetSize() - 1);
 }
 
+// The source's cells copied through the clipboard: the block placed.
+Bytes CopiedSource(TKelGrid& g) {
+  Source(g);
+  TKelGridTestAccess::MultiSelBegin(g) = TRowCol{1, 1};
+  TKelGridTestAccess::MultiSelEnd(g) = TRowCol{2, 3};
+  g.CopyToClipBoard();
+  return PlacedBlock();
+}
+
 // A block read back into a fresh grid and saved as a file block: what its
 // records hold, whichever form it came in.
 Bytes AsFileBlock(const Bytes& Block, Integer Rows, Integer Cols) {
@@ -294,11 +303,7 @@ Bytes AsFileBlock(const Bytes& Block, Integer Rows, Integer Cols) {
 // the file's block of the same area; the text-only read takes it too.
 TEST(CellBlockClipboard, ACopiedBlockSharesWhatRecordsHaveInCommon) {
   TKelGrid a;
-  Source(a);
-  TKelGridTestAccess::MultiSelBegin(a) = TRowCol{1, 1};
-  TKelGridTestAccess::MultiSelEnd(a) = TRowCol{2, 3};
-  a.CopyToClipBoard();
-  const Bytes placed = PlacedBlock(), file = BlockOf(a, 1, 1, 2, 3);
+  const Bytes placed = CopiedSource(a), file = BlockOf(a, 1, 1, 2, 3);
   ASSERT_GT(placed.size(), 21u);
   EXPECT_EQ(std::memcmp(placed.data(), "Cell+", 5), 0);
   EXPECT_EQ(std::memcmp(placed.data() + 5, file.data() + 5, 16), 0);
@@ -328,11 +333,7 @@ TEST(CellBlockClipboard, ACopiedBlockSharesWhatRecordsHaveInCommon) {
 // still means an entry without a record.
 TEST(CellBlockDamage, SharedEntriesAreCheckedBeforeAnyCellChanges) {
   TKelGrid a;
-  Source(a);
-  TKelGridTestAccess::MultiSelBegin(a) = TRowCol{1, 1};
-  TKelGridTestAccess::MultiSelEnd(a) = TRowCol{2, 3};
-  a.CopyToClipBoard();
-  const Bytes placed = PlacedBlock();
+  const Bytes placed = CopiedSource(a);
   ASSERT_GT(placed.size(), 21u);
   TKelGrid b;
   b.SetRows(4);
