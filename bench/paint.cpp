@@ -3,8 +3,13 @@
 // sheet is 1,000,000 rows x 10 columns of 184 x 24 pixel cells in a
 // 1920 x 1080 window: numbers shown with thousands separators, every tenth
 // row bold, about one cell in seven coloured, a 1-pixel frame round every
-// cell. The cases: a full repaint at the top, in the middle and on the last
-// page, a one-line and a one-page scroll, the repaint of one changed cell.
+// cell. The headline cases show content never painted before in every
+// frame, as a user meets it: the first paint of a newly opened sheet, and
+// paging and stepping down through rows not seen yet. Beside them, the
+// same window painted again over what it showed a moment ago, where the
+// grid's caches of painted text hold every text of the window: a full
+// repaint at the top, in the middle and on the last page, a one-line and a
+// one-page scroll down and back up, the repaint of one changed cell.
 // Each benchmark line gives both sides and their ratio as counters
 // (grid_ms, qt_ms, grid_over_qt, per visible cell, memory); a summary table
 // follows the lines.
@@ -30,7 +35,10 @@
 // separators, alignment) and asks two events as it paints: OnGetText for the
 // text and OnGetCellData for what differs per cell (bold rows, back colour,
 // frames). So no cell object is made: the content is a function of (row,
-// column), as the model's is. The grid still keeps an empty slot per
+// column, content), as the model's is; a new content number gives every
+// position a new value at once, a new sheet of the same shape without
+// building one (the glyphs of its characters, which both sides' font
+// caches keep, are not new). The grid still keeps an empty slot per
 // position and a record per row (grid_sheet_MB). The grid formats the
 // numbers itself from plain digits; the model formats them with a QLocale,
 // as a Qt application would.
@@ -178,8 +186,12 @@ long long gChangedBump = 0;
 
 // The value of a position in hundredths, up to 9,999,999.99, spread by a
 // hash so that neighbouring cells differ in length and digits.
+// gContent names the sheet's content: a new one gives every position a new
+// value, as a newly opened sheet of the same shape would show.
+uint64_t gContent = 0;
 long long Cents(int Row, int Col) {
-  uint64_t x = static_cast<uint64_t>(Row) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(Col) * 0xC2B2AE3D27D4EB4Full;
+  uint64_t x = static_cast<uint64_t>(Row) * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(Col) * 0xC2B2AE3D27D4EB4Full +
+               gContent * 0x94D049BB133111EBull;
   x ^= x >> 29;
   x *= 0xBF58476D1CE4E5B9ull;
   x ^= x >> 32;
@@ -370,6 +382,8 @@ class TViewSheet {
     }
     View.horizontalHeader()->setDefaultSectionSize(kCellW);
     View.verticalHeader()->setDefaultSectionSize(kCellH);
+    // The scroll bar counts rows, so a page step is a number of rows.
+    View.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     View.resize(Width, Height);
     View.show();
     QCoreApplication::processEvents();
@@ -396,6 +410,9 @@ class TViewSheet {
     View.verticalScrollBar()->triggerAction(Action);
     FlushWidgetUpdates();
   }
+  // A page of the view scrolls as many rows as one of the grid (see
+  // PageLikeGrid).
+  void SetPageRows(int Rows) { View.verticalScrollBar()->setPageStep(Rows); }
   void Top() {
     View.scrollToTop();
     FlushWidgetUpdates();
@@ -513,14 +530,41 @@ TSheets& Sheets() {
 // on both sides. The case "one-line scroll, in turn" keeps that way beside
 // the others, so the two can be compared.
 constexpr int kRun = 8;  // a multiple of four: see the frames in PaintCase
-enum TCase { csTop, csMiddle, csLastPage, csCellArea, csLine, csPage, csOneCell, csLineEach, csCount };
+// The first three show content never painted before in every frame, as a
+// user meets it: a newly opened sheet's first paint, and paging or stepping
+// down through rows not seen yet. The others paint what the window showed a
+// moment ago again (a repaint over unchanged cells, scrolls down and back
+// up), where every cache of painted text already holds the window's texts.
+enum TCase {
+  csNewTop,
+  csNewPage,
+  csNewLine,
+  csTop,
+  csMiddle,
+  csLastPage,
+  csCellArea,
+  csLine,
+  csPage,
+  csOneCell,
+  csLineEach,
+  csCount
+};
 const char* const kCaseNames[csCount] = {
-    "full repaint, top", "full repaint, middle", "full repaint, last page", "Qt cell area alone, top",
-    "one-line scroll",   "one-page scroll",      "one changed cell",        "one-line scroll, in turn"};
-const char* const kBenchNames[csCount] = {"Paint/full_repaint/top",       "Paint/full_repaint/middle",
-                                          "Paint/full_repaint/last_page", "Paint/full_repaint/top_qt_cell_area",
-                                          "Paint/scroll/one_line",        "Paint/scroll/one_page",
-                                          "Paint/one_changed_cell",       "Paint/scroll/one_line_in_turn"};
+    "new sheet, first paint", "page down, new rows",     "line down, new rows",     "full repaint, top",
+    "full repaint, middle",   "full repaint, last page", "Qt cell area alone, top", "one-line scroll",
+    "one-page scroll",        "one changed cell",        "one-line scroll, in turn"};
+const char* const kBenchNames[csCount] = {"Paint/new/first_paint",
+                                          "Paint/new/page_down",
+                                          "Paint/new/line_down",
+                                          "Paint/full_repaint/top",
+                                          "Paint/full_repaint/middle",
+                                          "Paint/full_repaint/last_page",
+                                          "Paint/full_repaint/top_qt_cell_area",
+                                          "Paint/scroll/one_line",
+                                          "Paint/scroll/one_page",
+                                          "Paint/one_changed_cell",
+                                          "Paint/scroll/one_line_in_turn"};
+bool NewContent(TCase Case) { return Case == csNewTop || Case == csNewPage || Case == csNewLine; }
 
 // What one side spent over a run: CPU seconds (and for the grid those of its
 // own paint), what it asked the allocator for and what stayed allocated.
@@ -631,11 +675,32 @@ void Add(TSide& Total, const TSide& Run) {
   Total.Cells = Run.Cells;
 }
 
+// The grid pages by a fixed number of rows, the view by what it shows: the
+// view is given the grid's page, so that a page frame on each side brings
+// the same rows into view. Both sides page down and back up once to find
+// and check it.
+void PageLikeGrid(TGridSheet& Grid, TViewSheet& View) {
+  int before = 0, after = 0, last = 0;
+  Grid.VisibleRows(before, last);
+  Grid.Scroll(SB_PAGEDOWN);
+  Grid.VisibleRows(after, last);
+  Grid.Scroll(SB_PAGEUP);
+  const int rows = after - before;
+  View.SetPageRows(rows);
+  View.VisibleRows(before, last);
+  View.Scroll(QAbstractSlider::SliderPageStepAdd);
+  View.VisibleRows(after, last);
+  View.Scroll(QAbstractSlider::SliderPageStepSub);
+  if (after - before != rows)
+    std::fprintf(stderr, "warning: a page is %d rows in the grid, %d in the view\n", rows, after - before);
+}
+
 void PaintCase(benchmark::State& state, TCase Case) {
   TSheets& s = Sheets();
   TGridSheet& g = *s.Grid;
   TViewSheet& v = *s.View;
   switch (Case) {
+    case csNewTop:
     case csTop:
     case csCellArea:
       g.Top();
@@ -650,6 +715,10 @@ void PaintCase(benchmark::State& state, TCase Case) {
       v.Middle();
       break;
   }
+  if (Case == csPage || Case == csNewPage) PageLikeGrid(g, v);
+  // What the windows show now and every row beyond it have not been painted
+  // with this content yet.
+  if (NewContent(Case)) ++gContent;
   TSide grid, view;
   grid.Cells = g.VisibleCells();
   view.Cells = v.VisibleCells();
@@ -668,10 +737,15 @@ void PaintCase(benchmark::State& state, TCase Case) {
     grid.SplitFrame = (k / 2) % 2 == 1;
     const bool down = k % 2 == 0;
     switch (Case) {
+      case csNewPage:
+      case csNewLine:
       case csLine:
       case csLineEach:
       case csPage: {
-        const WORD code = Case == csPage ? (down ? SB_PAGEDOWN : SB_PAGEUP) : (down ? SB_LINEDOWN : SB_LINEUP);
+        const WORD code = Case == csNewPage   ? SB_PAGEDOWN
+                          : Case == csNewLine ? SB_LINEDOWN
+                          : Case == csPage    ? (down ? SB_PAGEDOWN : SB_PAGEUP)
+                                              : (down ? SB_LINEDOWN : SB_LINEUP);
         grid.Frame([&] {
           grid.Paint([&] {
             SendMessage(g.Handle, WM_VSCROLL, MAKEWPARAM(code, 0), 0);
@@ -693,6 +767,7 @@ void PaintCase(benchmark::State& state, TCase Case) {
         });
         break;
       default:
+        if (Case == csNewTop) ++gContent;
         grid.Frame([&] {
           grid.Paint([&] {
             g.G->Invalidate();
@@ -706,6 +781,8 @@ void PaintCase(benchmark::State& state, TCase Case) {
   const auto viewFrame = [&](long long k) {
     const bool down = k % 2 == 0;
     switch (Case) {
+      case csNewPage: view.Frame([&] { v.Scroll(QAbstractSlider::SliderPageStepAdd); }); break;
+      case csNewLine: view.Frame([&] { v.Scroll(QAbstractSlider::SliderSingleStepAdd); }); break;
       case csLine:
       case csLineEach:
       case csPage:
@@ -724,6 +801,7 @@ void PaintCase(benchmark::State& state, TCase Case) {
         });
         break;
       default:
+        if (Case == csNewTop) ++gContent;
         view.Frame([&] {
           if (Case == csCellArea) v.CellAreaRepaint();
           else v.FullRepaint();
@@ -734,6 +812,18 @@ void PaintCase(benchmark::State& state, TCase Case) {
   const int run = Case == csLineEach ? 1 : kRun;
   long long i = 0;
   for (auto _ : state) {
+    // Going down through new rows, a side that comes near the last page
+    // starts again from the middle with new content.
+    if (Case == csNewPage || Case == csNewLine) {
+      int gridLast = 0, viewLast = 0, first = 0;
+      g.VisibleRows(first, gridLast);
+      v.VisibleRows(first, viewLast);
+      if (std::max(gridLast, viewLast) > kRows - 100 * kRun) {
+        g.Middle();
+        v.Middle();
+        ++gContent;
+      }
+    }
     for (int j = 0; j < run; ++j) gridFrame(i + j);
     for (int j = 0; j < run; ++j) viewFrame(i + j);
     i += run;
@@ -781,6 +871,8 @@ void PrintSummary() {
               "grid us/c", "Qt us/c", "per cell", "grid paint");
   for (int c = 0; c < csCount; ++c) {
     if (!measured[c]) continue;
+    if (c == csNewTop) std::printf("content never painted before:\n");
+    if (c == csTop) std::printf("content painted a moment before:\n");
     const TResult& r = results[c];
     std::printf("%-24s %9.3f %9.3f %8.2f %6d %6d %10.2f %10.2f %9.2f %8.3f ms\n", kCaseNames[c], r.GridMs, r.ViewMs,
                 r.GridMs / r.ViewMs, r.GridCells, r.ViewCells, r.GridMs * 1e3 / r.GridCells,
@@ -791,6 +883,14 @@ void PrintSummary() {
       " copy into the window; \"Qt cell area alone\" repaints the view's viewport only, beside the grid's\n"
       " full repaint; a ratio between two cases compares runs made at different moments and moves with the\n"
       " machine's load, where the two sides of one case do not)\n");
+  if (measured[csNewTop]) {
+    const TResult& r = results[csNewTop];
+    std::printf("grid: first paint of a new sheet / Qt's %.2f (goal <= 0.3)\n", r.GridMs / r.ViewMs);
+  }
+  if (measured[csNewLine] && measured[csNewTop])
+    std::printf("grid: line down through new rows / first paint of a new sheet %.2f (Qt's %.2f)\n",
+                results[csNewLine].GridMs / results[csNewTop].GridMs,
+                results[csNewLine].ViewMs / results[csNewTop].ViewMs);
   if (measured[csTop] && measured[csLastPage])
     std::printf("grid: last page / top %.2f (Qt's %.2f; goal <= 1.05)\n",
                 results[csLastPage].GridMs / results[csTop].GridMs, results[csLastPage].ViewMs / results[csTop].ViewMs);
@@ -806,7 +906,7 @@ void PrintSummary() {
                 results[csOneCell].GridPaintMs);
   if (measured[csTop]) {
     const TResult& r = results[csTop];
-    std::printf("grid: full repaint at the top / Qt's %.2f (goal <= 0.3)\n", r.GridMs / r.ViewMs);
+    std::printf("grid: full repaint at the top again / Qt's %.2f\n", r.GridMs / r.ViewMs);
     std::printf("allocated per visible cell by a full repaint at the top: grid %.0f B, Qt %.0f B\n", r.GridAlloc,
                 r.ViewAlloc);
   }

@@ -5,7 +5,8 @@
 // goal: at most twice that); grouping the same sheet; filtering 1,000,000
 // rows by a text value, the row totals included (goal: under 0.1 s);
 // copying a 100,000 x 10 block to the clipboard beside building the same
-// tab- and comma-separated texts alone (goal: at most 3x).
+// tab- and comma-separated texts alone (goal: at most 2x), both timed by
+// the CPU time of every thread of the process.
 // The grid may sort on several threads: each line gives its wall time and
 // the CPU time of all its threads, beside the peer's on one thread.
 #include <benchmark/benchmark.h>
@@ -259,7 +260,7 @@ void BM_FilterMillionRowsByText(benchmark::State& state) {
 // a tab-separated and a comma-separated text (fields quoted where they
 // need it), as a program placing plain text would build them.
 double BuildTextsMs(const std::vector<String>& Cells, int Cols) {
-  const double start = bench::ThreadCpuSeconds();
+  const double start = bench::ProcessCpuSeconds();
   std::u16string tab, csv;
   for (size_t i = 0; i < Cells.size(); ++i) {
     const String& t = Cells[i];
@@ -286,11 +287,15 @@ double BuildTextsMs(const std::vector<String>& Cells, int Cols) {
   }
   benchmark::DoNotOptimize(tab.data());
   benchmark::DoNotOptimize(csv.data());
-  return (bench::ThreadCpuSeconds() - start) * 1e3;
+  return (bench::ProcessCpuSeconds() - start) * 1e3;
 }
 
 // The first copy is reported apart: it finds the clipboard empty and the
-// process's memory not yet grown to the size of a block.
+// process's memory not yet grown to the size of a block. The grid's time is
+// the CPU time of all its threads: for a large block a helper thread has
+// the system provide its pages ahead of the thread writing it (on a loaded
+// machine, where the helper finds no core, the writer meets those pages
+// itself); the writing thread's own share is printed beside it.
 void BM_CopyBlockToClipboard(benchmark::State& state) {
   const std::vector<String> keys = NumberKeys();
   auto g = MakeGrid(keys);
@@ -302,23 +307,27 @@ void BM_CopyBlockToClipboard(benchmark::State& state) {
   }
   GridAccess::MultiSelBegin(*g) = TRowCol{0, 0};
   GridAccess::MultiSelEnd(*g) = TRowCol{kRows - 1, kCols - 1};
-  double first = -1, grid = 0, peer = 0;
+  double first = -1, grid = 0, writer = 0, peer = 0;
   for (auto _ : state) {
-    const double start = bench::ThreadCpuSeconds();
+    const double start = bench::ProcessCpuSeconds(), writerStart = bench::ThreadCpuSeconds();
     g->CopyToClipBoard();
-    const double ms = (bench::ThreadCpuSeconds() - start) * 1e3;
+    const double writerMs = (bench::ThreadCpuSeconds() - writerStart) * 1e3;
+    const double ms = (bench::ProcessCpuSeconds() - start) * 1e3;
     if (first < 0) first = ms;
     grid += ms;
+    writer += writerMs;
     peer += BuildTextsMs(cells, kCols);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["first_copy_ms"] = first;
   state.counters["grid_ms"] = grid / n;
+  state.counters["grid_writer_thread_ms"] = writer / n;
   state.counters["texts_alone_ms"] = peer / n;
   state.counters["grid_over_texts"] = grid / peer;
   std::printf(
-      "copy %d x %d: grid %.1f ms (every form placed) vs the two texts built alone %.1f ms: %.2fx (goal <= 3)\n", kRows,
-      kCols, grid / n, peer / n, grid / peer);
+      "copy %d x %d: grid %.1f ms of all threads (%.1f ms the writing thread; every form placed) vs the two texts "
+      "built alone %.1f ms: %.2fx (goal <= 2)\n",
+      kRows, kCols, grid / n, writer / n, peer / n, grid / peer);
 }
 
 }  // namespace

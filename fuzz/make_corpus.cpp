@@ -348,6 +348,9 @@ void Clipboards() {
     // block, 5 the paste's flag.
     Put("fuzz_clipboard", "block", Join({0x10}, block));
     Put("fuzz_clipboard", "block-at-1-1", Join({0x35}, block));
+    // The copy's block, whose entries share the rest of records, read as a
+    // block of its own.
+    if (!block.empty()) Put("fuzz_cellblock", "copied", Join({0x00}, Bytes(block.begin(), block.end() - 1)));
     const QString text = md->text();
     Put("fuzz_clipboard", "copied-text", Join({0x00}, Of(text.toStdU16String())));
   }

@@ -29,7 +29,7 @@ namespace {
 
 // Qt keeps glyph positions in 64ths of a pixel: a glyph's pixels depend on
 // the 64th its pen position falls on and move with the whole pixels.
-constexpr int kFractions = 64;
+constexpr int kFractionBits = 6, kFractions = 1 << kFractionBits;
 constexpr int kSlots = kTableChars * kFractions;
 // Longer lines are drawn: a cell's number is a few dozen characters.
 constexpr qsizetype kMaxGlyphs = 64;
@@ -270,6 +270,19 @@ void FillSlot(TGlyphStamps& G, TLook& Look, TSlot& Slot, const QRawFont& Raw, co
   Look.Pixels.push_back(std::move(made));
 }
 
+// Copies a glyph row's few pixels (none where Count is not positive)
+// without calling memcpy, whose call costs more than such a copy.
+inline void CopyPixels(QRgb* To, const QRgb* From, int Count) {
+  for (; Count >= 4; Count -= 4, To += 4, From += 4) {
+    uint64_t a, b;
+    std::memcpy(&a, From, 8);
+    std::memcpy(&b, From + 2, 8);
+    std::memcpy(To, &a, 8);
+    std::memcpy(To + 2, &b, 8);
+  }
+  for (; Count > 0; --Count) *To++ = *From++;
+}
+
 // A glyph of the line: its slot and the whole pixel of its pen position.
 struct TFound {
   TSlot Slot;
@@ -305,10 +318,12 @@ bool DrawGlyphStamps(DC* dc, const TStampLook& Look, const QPoint& Baseline, con
   for (qsizetype i = 0; i < n; ++i) {
     const double x64 = (Baseline.x() + pen) * kFractions;
     pen += glyphs[i].Advance;
-    if (!(std::abs(x64) < 1e12) || x64 != std::floor(x64)) return false;
+    if (!(std::abs(x64) < 1e12)) return false;
     const auto q = static_cast<int64_t>(x64);
-    const int64_t whole = q >= 0 ? q / kFractions : -((-q + kFractions - 1) / kFractions);
-    const int fraction = static_cast<int>(q - whole * kFractions);
+    if (static_cast<double>(q) != x64) return false;
+    // Whole pixels rounded down, the 64ths left over.
+    const int64_t whole = q >> kFractionBits;
+    const int fraction = static_cast<int>(q & (kFractions - 1));
     TSlot& slot = look.Slots[static_cast<size_t>(glyphs[i].Index) * kFractions + static_cast<size_t>(fraction)];
     if (slot == kNone) {
       slot = kSeen;
@@ -367,7 +382,9 @@ bool DrawGlyphStamps(DC* dc, const TStampLook& Look, const QPoint& Baseline, con
   // colour; only then is the copy what drawing leaves.
   for (const QRect& part : parts)
     if (!PlainIs(image, part, Back)) return false;
-  // Each seen span of each glyph row is copied.
+  // Each seen span of each glyph row is copied. Where the glyphs' boxes
+  // stand apart, a box's untouched pixels hold the back colour as the
+  // image's do there, so its rows are copied whole.
   uchar* const bits = image.bits();
   const qsizetype bpl = image.bytesPerLine();
   for (const QRect& part : parts)
@@ -378,13 +395,15 @@ bool DrawGlyphStamps(DC* dc, const TStampLook& Look, const QPoint& Baseline, con
       // Columns of the box outside the part are cut off each row.
       const int cutLeft = part.left() - p.X, cutRight = p.X + g.Width - 1 - part.right();
       const int lo = std::max(cutLeft, 0), hi = g.Width - 1 - std::max(cutRight, 0);
+      if (lo > hi) continue;
       const uint32_t* rows = g.Data.data() + 2 * static_cast<size_t>(y0 - p.Y);
       const QRgb* from = g.Row(y0 - p.Y);
-      uchar* line = bits + y0 * bpl;
-      for (int y = y0; y <= y1; ++y, rows += 2, from += g.Width, line += bpl) {
-        const int x0 = std::max(lo, static_cast<int>(rows[0])), x1 = std::min(hi, static_cast<int>(rows[1]));
-        if (x0 <= x1)
-          std::memcpy(line + qsizetype{p.X + x0} * 4, from + x0, static_cast<size_t>(x1 - x0 + 1) * sizeof(QRgb));
+      auto* line = reinterpret_cast<QRgb*>(bits + y0 * bpl) + p.X;
+      const qsizetype step = bpl / qsizetype{sizeof(QRgb)};
+      for (int y = y0; y <= y1; ++y, rows += 2, from += g.Width, line += step) {
+        const int x0 = apart ? lo : std::max(lo, static_cast<int>(rows[0]));
+        const int x1 = apart ? hi : std::min(hi, static_cast<int>(rows[1]));
+        CopyPixels(line + x0, from + x0, x1 - x0 + 1);
       }
     }
   ++gLinesUsed;

@@ -191,12 +191,16 @@ bool DrawTextStamp(DC* dc, const TStampLook& Look, const QPoint& Baseline, const
     const int y = std::clamp(Baseline.y() - Look.Ascent, 0, image.height() - 1);
     key.Back = reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
   }
+  // A line of number characters is put together from its glyphs' pixels
+  // wherever they serve: that costs little more than copying a remembered
+  // box, and keeping boxes of numbers would cost a box for each value shown
+  // and the making of one for each value shown twice (a row scrolled into
+  // view in two steps), most never shown again.
+  if (DrawGlyphStamps(dc, Look, Baseline, Text, Clip, key.Back)) return true;
   key.Rehash();
   it = stamps.Map.find(key);
   if (it == stamps.Map.end()) {
-    // A line met for the first time (a changed value) may still be put
-    // together from its glyphs' pixels.
-    if (!stamps.Seen.SeenBefore(key.Hash)) return DrawGlyphStamps(dc, Look, Baseline, Text, Clip, key.Back);
+    if (!stamps.Seen.SeenBefore(key.Hash)) return false;
     if (stamps.Bytes >= kMaxBytes || stamps.Map.size() >= kMaxStamps) {
       stamps.Map.clear();
       stamps.Bytes = 0;

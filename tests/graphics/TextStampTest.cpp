@@ -37,6 +37,10 @@ struct TStampCase {
 
 const TRect kStampWide{5, 5, 295, 55}, kStampNarrow{40, 5, 70, 55};
 
+// Lines put from remembered pixels: whole boxes, or numbers from their
+// glyphs.
+uint64_t LinesPut() { return TextStampsUsed() + GlyphStampLinesUsed(); }
+
 const TStampCase kStampCases[] = {
     {u"DejaVu Sans", 11, false, false, false, u"1,234,567.89", RGB(0, 0, 0), RGB(255, 255, 255), TA_LEFT, true,
      kStampWide, false, false},
@@ -110,42 +114,44 @@ TEST(TextStamp, CopiedLinesMatchDrawnGlyphs) {
     const QImage drawn = DrawStampCase(c, x);
     SetTextStampsEnabled(true);
     ForgetTextStamps();
-    const uint64_t before = TextStampsUsed();
+    const uint64_t before = LinesPut();
     // Noted, remembered and copied, copied again; and at another place.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawStampCase(c, x), drawn) << "drawing " << i;
     const QImage moved = DrawStampCase(c, x - 3);
     SetTextStampsEnabled(false);
     EXPECT_EQ(moved, DrawStampCase(c, x - 3));
     SetTextStampsEnabled(true);
-    copied += TextStampsUsed() - before;
+    copied += LinesPut() - before;
     // Lines on mixed pixels are drawn, never copied; so are decorated ones.
     // Lines cut by the clip are copied in their seen parts.
     if (c.Stripe || c.Underline) {
-      EXPECT_EQ(TextStampsUsed(), before);
+      EXPECT_EQ(LinesPut(), before);
     } else if (c.Clip == kStampNarrow || c.Seam) {
-      EXPECT_GT(TextStampsUsed(), before);
+      EXPECT_GT(LinesPut(), before);
     }
   }
   EXPECT_GT(copied, 0u);
 }
 
 // A line drawn once is only noted: texts that keep changing (a cell
-// counting up) leave no boxes behind. One drawn again, also after others
-// came between, is copied from its second drawing; a forgotten one starts
-// over.
+// counting up) leave no boxes behind, and numbers never do, however often
+// they are drawn: they are put from their glyphs. A line of other text
+// drawn again, also after others came between, is copied from its second
+// drawing; a forgotten one starts over.
 TEST(TextStamp, LinesDrawnOnceAreNotKept) {
   ForgetTextStamps();
   TStampCase c = kStampCases[0];
-  const uint64_t before = TextStampsUsed();
+  const uint64_t before = TextStampsUsed(), glyphsBefore = GlyphStampLinesUsed();
   for (int i = 0; i < 3000; ++i) {
-    const std::u16string text = QString::number(1000000 + i * 7).toStdU16String();
+    const std::u16string text = QString::number(1000000 + i * 7 % 50).toStdU16String();
     c.Text = text.c_str();
     DrawStampCase(c, 20);
   }
   EXPECT_EQ(TextStampCount(), 0u);
   EXPECT_EQ(TextStampsUsed(), before);
-  for (const auto& [text, copied] :
-       {std::pair{u"12.50", false}, std::pair{u"99.00", false}, std::pair{u"12.50", true}, std::pair{u"99.00", true}}) {
+  EXPECT_GT(GlyphStampLinesUsed() - glyphsBefore, 2900u);
+  for (const auto& [text, copied] : {std::pair{u"Total", false}, std::pair{u"Sum due", false},
+                                     std::pair{u"Total", true}, std::pair{u"Sum due", true}}) {
     c.Text = text;
     const uint64_t was = TextStampsUsed();
     SetTextStampsEnabled(false);
@@ -155,7 +161,7 @@ TEST(TextStamp, LinesDrawnOnceAreNotKept) {
     EXPECT_EQ(TextStampsUsed() - was, copied ? 1u : 0u) << QString::fromUtf16(text).toStdString();
   }
   EXPECT_EQ(TextStampCount(), 2u);
-  c.Text = u"7.25";
+  c.Text = u"Net";
   DrawStampCase(c, 20);
   ForgetTextStamps();
   const uint64_t was = TextStampsUsed();
@@ -198,10 +204,10 @@ TEST(TextStamp, LinesOffTheImageMatchDrawnGlyphs) {
     const QImage drawn = DrawStampCase(c, at.X, at.Y);
     SetTextStampsEnabled(true);
     ForgetTextStamps();
-    const uint64_t before = TextStampsUsed();
+    const uint64_t before = LinesPut();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawStampCase(c, at.X, at.Y), drawn) << "drawing " << i;
     if (at.Unseen) {
-      EXPECT_GT(TextStampsUsed(), before);
+      EXPECT_GT(LinesPut(), before);
     }
   }
 }
@@ -257,10 +263,10 @@ TEST(TextStamp, DrawTextLinesMatchDrawnGlyphs) {
     const QImage drawn = DrawStampBox(c);
     SetTextStampsEnabled(true);
     ForgetTextStamps();
-    const uint64_t before = TextStampsUsed();
+    const uint64_t before = LinesPut();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(DrawStampBox(c), drawn) << "drawing " << i;
     if (c.Format == (DT_SINGLELINE | DT_VCENTER | DT_CENTER) && !c.Stripe) {
-      EXPECT_GT(TextStampsUsed(), before);
+      EXPECT_GT(LinesPut(), before);
     }
   }
 }

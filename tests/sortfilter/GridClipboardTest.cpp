@@ -8,6 +8,7 @@
 #include <QMimeData>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "grid/cellmodel/CellInfo.h"
@@ -73,7 +74,7 @@ TEST_F(GridClipboard, CopyPlacesTabTextCsvAndTheBlock) {
   LoadFromClipBoard(&block, RegisterGridClipboardFormat(u"KelGridFormat"));
   ASSERT_GT(block.GetSize(), 21);
   const uint8_t* b = block.Memory();
-  EXPECT_EQ(std::memcmp(b, "Cells", 5), 0);
+  EXPECT_EQ(std::memcmp(b, "Cell+", 5), 0);
   EXPECT_EQ(b[block.GetSize() - 1], 0);  // copy flag
 }
 
@@ -96,8 +97,18 @@ TEST_F(GridClipboard, CopiedBlockHoldsTheRecordsTheBlockWriterWrites) {
     TMemoryStream placed, written;
     LoadFromClipBoard(&placed, RegisterGridClipboardFormat(u"KelGridFormat"));
     g.SaveCellsToStream(0, 0, 3, 4, &written);
-    ASSERT_EQ(placed.GetSize(), written.GetSize() + 1);
-    EXPECT_EQ(std::memcmp(placed.Memory(), written.Memory(), static_cast<size_t>(written.GetSize())), 0);
+    // Each block, read into a grid of its size, saves the same.
+    auto readBack = [](TMemoryStream& Block) {
+      TKelGrid copy;
+      copy.SetRows(3);
+      copy.SetCols(4);
+      Block.SetPosition(0);
+      copy.LoadCellsFromStream(&Block, 0, 0, false, false);
+      TMemoryStream saved;
+      copy.SaveCellsToStream(0, 0, 3, 4, &saved);
+      return std::string(reinterpret_cast<const char*>(saved.Memory()), static_cast<size_t>(saved.GetSize()));
+    };
+    EXPECT_EQ(readBack(placed), readBack(written));
     EXPECT_EQ(GetClipboardText(), u"a\tb\tc\t\r\n\"tab\tand \"\"quote\"\"\"\t\t12.5\t\r\n\t\t\t\r\n");
   }
 }
