@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 
-#include "engines/kelexp/KelExp.h"
 #include "grid/cellmodel/CellInfo.h"
 
 namespace kelbox {

@@ -6,19 +6,20 @@
 // order comes from an explicit work list in topological order, so long
 // chains never recurse and the cells of a cycle are found, not looped on.
 //
-// This is the grid's formula host. Invariant (CheckInvariants): Count()
-// records hold a cell and the others are on the free list, each once; the
-// cell map names each held record by its cell; every record's code block
-// lies inside the code array, is held by as many records as its header
-// counts and is found by its content; every range entry reads a held record (or none
-// once dropped) and every per-column list names range entries; the free
-// edge chain ends. The grid checks beside it that each held cell sits in
-// the sheet. Every read position has a first edge, and the position
-// index names each read position once.
+// The grid's formula host (FormulaHost.h) holds it.
+//
+// Invariant (CheckInvariants): Count() records hold a cell and the others
+// are on the free list, each once; the cell map names each held record by
+// its cell; every record's code block lies inside the code array, is held
+// by as many records as its header counts and is found by its content;
+// every range entry reads a held record (or none once dropped) and every
+// per-column list names range entries; the free edge chain ends; every read
+// position has a first edge, and the position index names each read
+// position once. The host checks beside it that each held cell sits in its
+// grid's sheet.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,6 @@
 namespace kelbox {
 
 class TCellInfo;
-class TKelExpression;
 
 // An open-addressing hash index over entries kept elsewhere: a slot holds
 // only the entry's number (4 bytes), and the caller compares and hashes
@@ -242,10 +242,6 @@ class TFormulaBook {
 
   // The first broken invariant, described, or empty when all hold.
   std::string CheckInvariants() const;
-
-  std::unique_ptr<TKelExpression> Exp;
-  std::vector<std::unique_ptr<TFormulaScratch>> Scratch;
-  size_t ScratchDepth = 0;
 
  private:
   static uint64_t Key(Integer Row, Integer Col) {

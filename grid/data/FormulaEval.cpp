@@ -29,24 +29,14 @@ struct TCustomKelGrid::TFormulaRun {
         Book(Grid.FormulaBook()),
         Row(Row),
         Col(Col),
-        S(Acquire(Book)),
+        S(Grid.FFormulas.EnterEvaluation()),
         Items(S.Items),
         BlockCounts(S.BlockCounts),
         Stack(S.Stack),
         Marks(S.Marks) {}
-  ~TFormulaRun() { --Book.ScratchDepth; }
+  ~TFormulaRun() { G.FFormulas.LeaveEvaluation(); }
   TFormulaRun(const TFormulaRun&) = delete;
   TFormulaRun& operator=(const TFormulaRun&) = delete;
-
-  static TFormulaScratch& Acquire(TFormulaBook& B) {
-    if (B.Scratch.size() <= B.ScratchDepth) B.Scratch.push_back(std::make_unique<TFormulaScratch>());
-    TFormulaScratch& s = *B.Scratch[B.ScratchDepth++];
-    s.Items.clear();
-    s.BlockCounts.clear();
-    s.Stack.clear();
-    s.Marks.clear();
-    return s;
-  }
 
   TCustomKelGrid& G;
   TFormulaBook& Book;
@@ -316,29 +306,19 @@ void TCustomKelGrid::DoEvaluate(TObject* Sender, const String& Eval, const std::
   if (FOnEvaluate) FOnEvaluate(Sender, Eval, Args, ArgCount, Value, Done);
 }
 
-TKelExpression* TCustomKelGrid::GetKelExp() {
-  TFormulaBook& book = FormulaBook();
-  if (!book.Exp) {
-    book.Exp = std::make_unique<TKelExpression>();
-    book.Exp->SetOnEvaluate([this](TObject* Sender, const String& Eval, const std::vector<Variant>& Args,
-                                   int32_t ArgCount, Variant& Value,
-                                   bool& Done) { DoEvaluate(Sender, Eval, Args, ArgCount, Value, Done); });
-    FKelExp = book.Exp.get();
-  }
-  return book.Exp.get();
-}
+TKelExpression* TCustomKelGrid::GetKelExp() { return &FFormulas.Exp(); }
 
 // A registered formula keeps its value in the book; any other cell in its
 // record (a value loaded from a file or copied from another cell).
 Variant TCellInfo::GetFormulaValue() const {
-  if (const TFormulaBook* book = FOwner->FFormulaBook.get())
+  if (const TFormulaBook* book = FOwner->FFormulas.Book())
     if (const int32_t id = book->Find(this); id >= 0) return book->Value(id);
   const TCellRec* rec = Rec();
   return rec != nullptr ? rec->GetFormulaValue() : Variant(0);
 }
 
 void TCellInfo::SetFormulaValue(const Variant& Value) {
-  if (TFormulaBook* book = FOwner->FFormulaBook.get())
+  if (TFormulaBook* book = FOwner->FFormulas.Book())
     if (const int32_t id = book->Find(this); id >= 0) return book->SetValue(id, Value);
   // The integer 0 that a cell without a record reads, or that its record
   // already holds, is not stored again, so that a shared record stays

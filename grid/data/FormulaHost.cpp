@@ -1,0 +1,82 @@
+// The grid's formula host: its book, its evaluator and the working space
+// of the evaluations in progress.
+#include "grid/data/FormulaHost.h"
+
+#include "engines/kelexp/KelExp.h"
+#include "grid/core/KelGrid.h"
+#include "grid/data/FormulaBook.h"
+#include "platform/rtl/Exceptions.h"
+
+namespace kelbox {
+
+namespace {
+
+// The evaluator's handler: names it cannot resolve go to the grid's
+// DoEvaluate. A type of its own, so that the invariant can tell which grid
+// it calls.
+struct TEvaluateBinding {
+  TCustomKelGrid* Grid;
+  void operator()(TObject* Sender, const String& Eval, const std::vector<Variant>& Args, int32_t ArgCount,
+                  Variant& Value, bool& Done) const {
+    Grid->DoEvaluate(Sender, Eval, Args, ArgCount, Value, Done);
+  }
+};
+
+}  // namespace
+
+TFormulaHost::TFormulaHost(TCustomKelGrid& Owner) : FOwner(Owner) {}
+
+TFormulaHost::~TFormulaHost() = default;
+
+TFormulaBook& TFormulaHost::MakeBook() {
+  if (!FBook) FBook = std::make_unique<TFormulaBook>();
+  return *FBook;
+}
+
+TKelExpression& TFormulaHost::Exp() {
+  if (!FExp) {
+    FExp = std::make_unique<TKelExpression>();
+    FExp->SetOnEvaluate(TEvaluateBinding{&FOwner});
+  }
+  return *FExp;
+}
+
+void TFormulaHost::RefuseWhileEvaluating() const {
+  if (Evaluating())
+    throw Exception(String(u"A grid cannot take over another sheet while it is evaluating a formula."));
+}
+
+void TFormulaHost::SwapBooks(TFormulaHost& Other) {
+  RefuseWhileEvaluating();
+  Other.RefuseWhileEvaluating();
+  std::swap(FBook, Other.FBook);
+}
+
+TFormulaScratch& TFormulaHost::EnterEvaluation() {
+  if (FScratch.size() <= FDepth) FScratch.push_back(std::make_unique<TFormulaScratch>());
+  TFormulaScratch& s = *FScratch[FDepth++];
+  s.Items.clear();
+  s.BlockCounts.clear();
+  s.Stack.clear();
+  s.Marks.clear();
+  return s;
+}
+
+void TFormulaHost::LeaveEvaluation() { --FDepth; }
+
+std::string TFormulaHost::CheckInvariants() const {
+  if (FScratch.size() < FDepth) return "formula evaluations without working space";
+  if (FExp)
+    if (const auto* binding = FExp->GetOnEvaluate().target<TEvaluateBinding>(); binding && binding->Grid != &FOwner)
+      return "formula evaluator bound to another grid";
+  if (!FBook) return {};
+  if (std::string broken = FBook->CheckInvariants(); !broken.empty()) return broken;
+  for (int32_t id = 0; id < FBook->Capacity(); ++id) {
+    const TCellInfo* cell = FBook->Rec(id).Cell;
+    if (cell != nullptr && FOwner.FSheet.CellAt(cell->GetRow(), cell->GetCol()) != cell)
+      return "formula cell not in the sheet: record " + std::to_string(id);
+  }
+  return {};
+}
+
+}  // namespace kelbox
