@@ -97,6 +97,10 @@ class TFormulaPool {
 // Compiles Text (without "=") into Code. False with Error set for a text
 // that cannot evaluate (unknown character, malformed range, syntax fault).
 bool CompileFormula(const String& Text, TFormulaPool& Pool, std::vector<TFormulaOp>& Code, String& Error);
+// How many token positions the compiler's scans (parentheses, the loosest
+// operators, function arguments) have visited on this thread so far: the
+// work of compiling, which grows with the length of the text.
+uint64_t FormulaCompileSteps();
 
 // Rewrites the references of Text (without "=") after a structure change:
 // Kind 1 rows inserted, 2 columns inserted, 3 rows deleted, 4 columns

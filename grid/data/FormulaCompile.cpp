@@ -1,7 +1,8 @@
 // The formula compiler: tokens to postfix code. The tree is cut the way the
 // expression evaluator cuts its text (at the loosest operator outside
-// parentheses, the last one of the loosest kind), so a compiled formula
-// gives what the evaluator gives for the same text with the values put in.
+// parentheses, the last one of the loosest kind, a run of them taken left
+// to right), so a compiled formula gives what the evaluator gives for the
+// same text with the values put in.
 #include <cstring>
 
 #include "engines/kelexp/ExpTree.h"
@@ -20,6 +21,9 @@ int32_t TFormulaPool::Intern(const String& S) {
 }
 
 namespace {
+
+// Token positions the compiler's scans visited on this thread.
+thread_local uint64_t tCompileSteps = 0;
 
 bool IsRangeLike(const TFormulaTok& T) { return T.Kind == fxRange || T.Kind == fxAbove || T.Kind == fxBelow; }
 
@@ -44,6 +48,7 @@ class TCompiler {
     // each layer of a deeply nested part would make compiling it quadratic.
     std::vector<size_t> open;
     for (size_t i = 0; i < T.size(); ++i) {
+      ++tCompileSteps;
       if (T[i].Kind == fxLParen) {
         open.push_back(i);
       } else if (T[i].Kind == fxRParen && !open.empty()) {
@@ -53,43 +58,45 @@ class TCompiler {
     }
   }
 
+  // Compiles the tokens [Lo, Hi). Depth counts the parentheses and calls
+  // around them; a run of operators of one kind is one level however long,
+  // and a node looks only at the tokens outside the groups it holds, so
+  // compiling takes time in proportion to the text and the depth bound is
+  // met before the work below it.
   bool Node(size_t Lo, size_t Hi, int32_t Depth) {
     if (Depth > MaxExpressionDepth) return Fail(u"Compile error: expression nested too deeply.");
     // Only a pair of parentheses that encloses the whole part goes.
     while (Hi - Lo >= 2 && T[Lo].Kind == fxLParen && T[Hi - 1].Kind == fxRParen && Closing(Lo, Hi) == Hi - 1) {
+      ++tCompileSteps;
       ++Lo;
       --Hi;
     }
     if (Hi == Lo) return Emit(foEmpty);
     if (Hi - Lo == 1) return Leaf(T[Lo]);
-    size_t best = Hi;
-    int bestRank = 0, depth = 0;
+    // Every operator of the loosest kind outside parentheses: the tree
+    // splits at the last one, the rest of the run on its left.
+    std::vector<size_t> at;
+    int bestRank = 0;
     for (size_t i = Lo; i < Hi; ++i) {
+      ++tCompileSteps;
       if (T[i].Kind == fxLParen) {
-        ++depth;
+        // A group that closes inside the part is stepped over whole; one
+        // that does not holds the rest of the part.
+        const size_t close = Closing(i, Hi);
+        if (close == Hi) break;
+        i = close;
       } else if (T[i].Kind == fxRParen) {
-        if (--depth < 0) return Fail(u"Compile error: parenthesis mismatch.");
-      } else if (T[i].Kind == fxOperator && depth == 0) {
+        return Fail(u"Compile error: parenthesis mismatch.");
+      } else if (T[i].Kind == fxOperator) {
         const int rank = Rank(T[i].Op);
-        if (best == Hi || rank <= bestRank) {
-          best = i;
+        if (at.empty() || rank < bestRank) {
+          at.clear();
           bestRank = rank;
         }
+        if (rank == bestRank) at.push_back(i);
       }
     }
-    if (best != Hi) {
-      const char op = T[best].Op;
-      const bool unary = op == '!';
-      const bool hasRight = best + 1 < Hi;
-      if (unary == hasRight) return Fail(u"Calculate error: syntax tree fault.");
-      if (!Node(Lo, best, Depth + 1)) return false;
-      if (hasRight && !Node(best + 1, Hi, Depth + 1)) return false;
-      TFormulaOp o;
-      o.Kind = foOperator;
-      o.Arg = static_cast<uint16_t>(op);
-      Code.push_back(o);
-      return true;
-    }
+    if (!at.empty()) return Run(Lo, Hi, at, Depth);
     if (Hi - Lo >= 4 && T[Lo].Kind == fxName && T[Lo + 1].Kind == fxLParen && Closing(Lo + 1, Hi) == Hi - 1)
       return Call(Lo, Hi, Depth);
     // A literal followed by more tokens counts 0, as in the evaluator.
@@ -149,17 +156,45 @@ class TCompiler {
     return Emit(foData, t.Row2, t.Col2);
   }
 
+  // A run of operators of one rank at At (inside [Lo, Hi)), as the
+  // evaluator's tree has it: the operands left to right, the first of which
+  // may be empty (it counts 0); a binary operator needs every later operand,
+  // "!" a first one and no other.
+  bool Run(size_t Lo, size_t Hi, const std::vector<size_t>& At, int32_t Depth) {
+    const bool unary = T[At.front()].Op == '!';
+    if (unary && At.front() == Lo) return Fail(u"Calculate error: syntax tree fault.");
+    for (size_t k = 0; k < At.size(); ++k) {
+      const size_t end = k + 1 < At.size() ? At[k + 1] : Hi;
+      if ((end == At[k] + 1) != unary) return Fail(u"Calculate error: syntax tree fault.");
+    }
+    if (!Node(Lo, At.front(), Depth + 1)) return false;
+    for (size_t k = 0; k < At.size(); ++k) {
+      const size_t end = k + 1 < At.size() ? At[k + 1] : Hi;
+      if (!unary && !Node(At[k] + 1, end, Depth + 1)) return false;
+      TFormulaOp o;
+      o.Kind = foOperator;
+      o.Arg = static_cast<uint16_t>(T[At[k]].Op);  // "&" and "+" share a rank
+      Code.push_back(o);
+    }
+    return true;
+  }
+
   bool Call(size_t Lo, size_t Hi, int32_t Depth) {
     Emit(foMark);
+    // The "(" at Lo + 1 closes at Hi - 1: every group inside closes inside.
     size_t start = Lo + 2, args = 0;
     bool onlyRange = false;
-    int32_t depth = 0;
     for (size_t i = Lo + 2; i <= Hi - 1; ++i) {
+      ++tCompileSteps;
       const bool end = i == Hi - 1;
       if (!end) {
-        if (T[i].Kind == fxLParen) ++depth;
-        else if (T[i].Kind == fxRParen && --depth < 0) return Fail(u"Function parse error.");
-        if (!(T[i].Kind == fxComma && depth == 0)) continue;
+        if (T[i].Kind == fxLParen) {
+          i = Closing(i, Hi - 1);
+          if (i == Hi - 1) return Fail(u"Function parse error.");
+          continue;
+        }
+        if (T[i].Kind == fxRParen) return Fail(u"Function parse error.");
+        if (T[i].Kind != fxComma) continue;
       }
       ++args;
       if (i - start == 1 && IsRangeLike(T[start])) {
@@ -188,8 +223,9 @@ class TCompiler {
 // "%" after a number, a reference or ")" divides by 100; elsewhere it is a
 // character the evaluator does not know. Runs "ref : ref ..." become one
 // range, which must stand between "(" or "," and ")" or ",".
-bool Prepare(const std::vector<TFormulaTok>& In, std::vector<TFormulaTok>& Out, String& Error) {
+bool Prepare(std::vector<TFormulaTok>& In, std::vector<TFormulaTok>& Out, String& Error) {
   Out.clear();
+  Out.reserve(In.size());
   for (size_t i = 0; i < In.size(); ++i) {
     const TFormulaTok& t = In[i];
     if (t.Kind == fxOperator && t.Op == '%') {
@@ -233,17 +269,22 @@ bool Prepare(const std::vector<TFormulaTok>& In, std::vector<TFormulaTok>& Out, 
       i = j;
       continue;
     }
-    Out.push_back(t);
+    Out.push_back(std::move(In[i]));
   }
   return true;
 }
 
 }  // namespace
 
+uint64_t FormulaCompileSteps() { return tCompileSteps; }
+
 bool CompileFormula(const String& Text, TFormulaPool& Pool, std::vector<TFormulaOp>& Code, String& Error) {
   Code.clear();
-  std::vector<TFormulaTok> lexed, toks;
-  if (!LexFormula(Text, lexed, Error) || !Prepare(lexed, toks, Error)) return false;
+  std::vector<TFormulaTok> toks;
+  {
+    std::vector<TFormulaTok> lexed;
+    if (!LexFormula(Text, lexed, Error) || !Prepare(lexed, toks, Error)) return false;
+  }
   int32_t depth = 0;
   for (const TFormulaTok& t : toks) {
     depth += t.Kind == fxLParen ? 1 : t.Kind == fxRParen ? -1 : 0;
