@@ -337,6 +337,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // editor is to be shown after the key that asked for it.
   static constexpr UINT WM_RELEASEMOUSE = WM_USER + 110;
   static constexpr UINT WM_SHOWEDITOR = WM_USER + 111;
+  // The formulas due for recomputing are recomputed (TFormulaHost).
+  static constexpr UINT WM_GRIDRECALC = WM_USER + 120;
 
  protected:
   // Clears the size hint panel pointer when the window it sits on frees it.

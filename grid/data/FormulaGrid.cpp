@@ -99,6 +99,7 @@ void TCustomKelGrid::CompileFormulaCell(Integer Id, TCellInfo* Cell, const Strin
       book.AddBlock(Id, AboveBelowBlock(row, col, o.Kind == foAbove), false);
     }
   }
+  FFormulas.Registered(Id);
 }
 
 void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::vector<int32_t>& Cyclic,
@@ -120,6 +121,7 @@ void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::ve
     TCellInfo* cell = book.Rec(id).Cell;
     if (cell == nullptr) continue;
     book.Rec(id).Flags |= TFormulaBook::rfError;
+    book.SetFresh(id);
     cell->CheckNil();
     book.SetValue(id, Variant(String(SCircularReference)));
     cell->SetNumber(false);
@@ -127,18 +129,10 @@ void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::ve
   }
 }
 
+// The readers are recomputed when they are next needed (TFormulaHost); a
+// cycle through the cell makes the cell itself one of them.
 void TCustomKelGrid::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
-  TFormulaBook* book = FFormulas.Book();
-  if (!book || book->Count() == 0 || FUpdateCount > 0) return;
-  int32_t root = -1;
-  if (!ErrorRowCol(ARow, ACol))
-    if (TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol)) root = book->Find(cell);
-  std::vector<int32_t> order, cyclic;
-  book->Plan(ARow, ACol, root, order, cyclic);
-  // The cell itself takes part only to find the cycles through it; its own
-  // value was computed by whoever changed it.
-  if (root >= 0) order.erase(std::remove(order.begin(), order.end(), root), order.end());
-  RecalcPlan(order, cyclic, true);
+  if (FUpdateCount == 0) FFormulas.Changed(ARow, ACol);
 }
 
 void TCustomKelGrid::UpdateFormula(Boolean Full) {
@@ -208,7 +202,11 @@ Boolean TCustomKelGrid::FormulaHasError(Integer ARow, Integer ACol) const {
   const TFormulaBook* book = FFormulas.Book();
   if (!book || ErrorRowCol(ARow, ACol)) return false;
   const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
-  const int32_t id = cell ? book->Find(cell) : -1;
+  int32_t id = cell ? book->Find(cell) : -1;
+  if (id >= 0 && book->Stale(id)) {
+    FFormulas.BringUpToDate();
+    id = book->Find(cell);
+  }
   return id >= 0 && (book->Rec(id).Flags & TFormulaBook::rfError) != 0;
 }
 

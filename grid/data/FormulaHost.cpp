@@ -6,6 +6,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/data/FormulaBook.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/windows/MessageQueue.h"
 
 namespace kelbox {
 
@@ -42,7 +43,7 @@ TKelExpression& TFormulaHost::Exp() {
 }
 
 void TFormulaHost::RefuseWhileEvaluating() const {
-  if (Evaluating())
+  if (Evaluating() || FRecalculating)
     throw Exception(String(u"A grid cannot take over another sheet while it is evaluating a formula."));
 }
 
@@ -63,6 +64,45 @@ TFormulaScratch& TFormulaHost::EnterEvaluation() {
 }
 
 void TFormulaHost::LeaveEvaluation() { --FDepth; }
+
+void TFormulaHost::Changed(int32_t Row, int32_t Col) {
+  if (FBook && FBook->MarkReaders(Row, Col)) Request();
+}
+
+void TFormulaHost::Registered(int32_t Id) {
+  if (FBook && FBook->StaleCount() > 0 && FBook->MarkStale(Id)) Request();
+}
+
+void TFormulaHost::Request() {
+  if (!FOwner.HandleAllocated() || FOwner.FDestroying) return;
+  const HWND window = FOwner.GetHandle();
+  if (window != FRequestedOf && PostMessage(window, TCustomKelGrid::WM_GRIDRECALC, 0, 0)) FRequestedOf = window;
+}
+
+void TFormulaHost::TakeRequest() {
+  FRequestedOf = nullptr;
+  // An open batch recalculates (or repaints, which recalculates) as it
+  // closes.
+  if (FOwner.FUpdateCount == 0) Recalculate();
+}
+
+void TFormulaHost::BringUpToDate() const {
+  if (FBook && FBook->StaleCount() > 0 && !FRecalculating && !FOwner.FPainting)
+    const_cast<TFormulaHost*>(this)->Recalculate();
+}
+
+void TFormulaHost::Recalculate() {
+  if (!FBook || FBook->StaleCount() == 0 || FRecalculating) return;
+  FRecalculating = true;
+  struct TEnd {
+    bool& Flag;
+    ~TEnd() { Flag = false; }
+  } end{FRecalculating};
+  std::vector<int32_t> order, cyclic;
+  FBook->PlanStale(order, cyclic);
+  FOwner.RecalcPlan(order, cyclic, true);
+  FBook->CompactStale();
+}
 
 std::string TFormulaHost::CheckInvariants() const {
   if (FScratch.size() < FDepth) return "formula evaluations without working space";

@@ -1,7 +1,7 @@
 // TFormulaHost: the grid's formulas. It holds the formula book (the
 // compiled formulas of the grid's cells with their dependencies and last
-// values), the grid's expression evaluator and the working space of the
-// evaluations in progress.
+// values), the grid's expression evaluator, the working space of the
+// evaluations in progress and the state of recalculation.
 //
 // The host is made with its grid and never moves: its binding to that grid
 // is set once, at construction, and the evaluator answers the names it does
@@ -17,12 +17,24 @@
 // - the evaluator, where its handler is the grid binding, is bound to the
 //   owning grid;
 // - there is a working space for every evaluation in progress.
+//
+// Recalculation: a change made outside an update batch marks the formulas
+// that read the changed cell, and those that read them, as due instead of
+// recomputing them on the spot. The due formulas are recomputed together,
+// each once and in dependency order, when a value of one is read, before
+// the grid paints or saves, and when the event loop comes to the request
+// posted for them. Entering formulas therefore costs time in proportion to
+// them in whatever order they come, where recomputing the readers of each
+// entry at once made a chain entered from its end quadratic.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/windows/WinTypes.h"
 
 namespace kelbox {
 
@@ -49,8 +61,8 @@ class TFormulaHost {
   // cells they name. Raises, changing nothing, while either grid is
   // evaluating a formula (the evaluation holds on to its book).
   void SwapBooks(TFormulaHost& Other);
-  // Raises while the grid is evaluating a formula: what would swap its book
-  // asks first, before it changes anything.
+  // Raises while the grid is evaluating or recalculating formulas: what
+  // would swap its book asks first, before it changes anything.
   void RefuseWhileEvaluating() const;
 
   // The working space of a new evaluation, nested in any in progress (an
@@ -58,6 +70,20 @@ class TFormulaHost {
   TFormulaScratch& EnterEvaluation();
   void LeaveEvaluation();
   bool Evaluating() const { return FDepth > 0; }
+
+  // (Row, Col) changed: the formulas that read it are due.
+  void Changed(int32_t Row, int32_t Col);
+  // Record Id was compiled anew: while any formula is due it is due too,
+  // as it may read one.
+  void Registered(int32_t Id);
+  // Recomputes the due formulas, unless a recalculation is in progress (a
+  // handler reading a value meanwhile gets it as it stands) or the grid is
+  // painting (its paint recomputes first). Reading a value calls it: the
+  // grid is never const, and what it brings up to date is what was read.
+  void BringUpToDate() const;
+  // The posted request came round: the due formulas are recomputed, with
+  // their cells repainted, unless an update batch is open.
+  void TakeRequest();
 
   // The first broken invariant, described, or empty when all hold.
   std::string CheckInvariants() const;
@@ -70,6 +96,14 @@ class TFormulaHost {
   // recalculation allocates nothing per cell; FDepth of them are in use.
   std::vector<std::unique_ptr<TFormulaScratch>> FScratch;
   size_t FDepth = 0;
+  // A recalculation of the due formulas is in progress.
+  bool FRecalculating = false;
+  // The window a request is posted to and not yet taken (a window made
+  // anew gets a request of its own: the old one's went with it).
+  HWND FRequestedOf = nullptr;
+
+  void Recalculate();
+  void Request();
 };
 
 }  // namespace kelbox
