@@ -209,8 +209,8 @@ void TExpNode::SplitToChildren(const TBuildContext& C, const std::vector<int32_t
   FRun = At.size();
   const bool unary = FToken->GetText()[0] == '!';
   for (size_t k = 1; k < operands.size(); ++k)
-    if (operands[k].empty() != unary) FOperandFault = true;
-  if (unary && operands[0].empty()) FOperandFault = true;
+    if (operands[k].empty() != unary) FOperandFault = unary ? TOperandFault::Extra : TOperandFault::Missing;
+  if (unary && operands[0].empty()) FOperandFault = TOperandFault::Missing;
   FTokens = std::span<TExpToken* const>(&FToken, 1);
   for (size_t k = 0; k < operands.size(); ++k)
     if (k == 0 || !operands[k].empty()) AddChild(C, operands[k]);
@@ -289,8 +289,9 @@ void TExpNode::Variable(Variant& Value) { Value = kelexp::TextValue(FToken->GetT
 
 void TExpNode::CalcOperation(Variant& Value) {
   const char op = FToken->GetText()[0];
-  // A lone operator token (the left of --1) has no operands at all.
-  if (FOperandFault || FChildren.empty()) Fail(u"Calculate error: syntax tree fault.");
+  // A lone operator token (the "-" of 2*-) has no operands at all.
+  if (FChildren.empty()) Fail(kelexp::OperandFaultText(op, false));
+  if (FOperandFault != TOperandFault::None) Fail(kelexp::OperandFaultText(op, FOperandFault == TOperandFault::Extra));
   FChildren[0]->Calculate(Value);
   if (op == '!') {
     // 3!! is (3!)!: the operator applies once per sign of the run.

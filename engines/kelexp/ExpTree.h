@@ -116,10 +116,11 @@ class KELBOX_API TExpNode : public TObject {
   std::span<TExpToken* const> FTokens;  // not owned
   int32_t FLevel;
   TExpToken* FToken = nullptr;
-  // An operator with an operand missing or one too many (--1, 1+, 2!3):
-  // the node raises when it is calculated, as a binary tree's operator node
-  // with the wrong number of children does.
-  bool FOperandFault = false;
+  // An operator with an operand missing (--1, 1+) or one too many (2!3):
+  // the node raises when it is calculated, naming the operator and what is
+  // wrong with it.
+  enum class TOperandFault : uint8_t { None, Missing, Extra };
+  TOperandFault FOperandFault = TOperandFault::None;
   size_t FRun = 0;  // the operators of an operator node's run
 };
 

@@ -5,6 +5,7 @@
 // same text with the values put in.
 #include <cstring>
 
+#include "engines/kelexp/ExpSupport.h"
 #include "engines/kelexp/ExpTree.h"
 #include "grid/data/FormulaCode.h"
 #include "platform/rtl/SysUtils.h"
@@ -141,7 +142,7 @@ class TCompiler {
       case fxRef: return Emit(foRef, t.Row1, t.Col1);
       case fxName: Emit(foMark); return Emit(foCall, Pool.Intern(t.Text));
       case fxRefError: return Emit(foRefError);
-      case fxOperator: return Fail(u"Calculate error: syntax tree fault.");
+      case fxOperator: return Fail(kelexp::OperandFaultText(t.Op, false));
       case fxRange:
       case fxAbove:
       case fxBelow: return Fail(u"Compile error: syntax fault.");
@@ -162,10 +163,10 @@ class TCompiler {
   // "!" a first one and no other.
   bool Run(size_t Lo, size_t Hi, const std::vector<size_t>& At, int32_t Depth) {
     const bool unary = T[At.front()].Op == '!';
-    if (unary && At.front() == Lo) return Fail(u"Calculate error: syntax tree fault.");
+    if (unary && At.front() == Lo) return Fail(kelexp::OperandFaultText('!', false));
     for (size_t k = 0; k < At.size(); ++k) {
       const size_t end = k + 1 < At.size() ? At[k + 1] : Hi;
-      if ((end == At[k] + 1) != unary) return Fail(u"Calculate error: syntax tree fault.");
+      if ((end == At[k] + 1) != unary) return Fail(kelexp::OperandFaultText(T[At[k]].Op, unary));
     }
     if (!Node(Lo, At.front(), Depth + 1)) return false;
     for (size_t k = 0; k < At.size(); ++k) {

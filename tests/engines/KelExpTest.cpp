@@ -147,14 +147,15 @@ TEST(KelExp, ErrorTexts) {
       {"(SUM(1,2()", "Compile error: syntax fault."},
       {"(ABS(1()", "Compile error: syntax fault."},
       {"SUM(1,2(", "Compile error: syntax fault."},
-      {"2*-3", "Calculate error: syntax tree fault."},
-      // an operator without its operand, or "!" with one after it
-      {"1++2", "Calculate error: syntax tree fault."},
-      {"1+", "Calculate error: syntax tree fault."},
-      {"!5", "Calculate error: syntax tree fault."},
-      {"5!3", "Calculate error: syntax tree fault."},
-      {"!!", "Calculate error: syntax tree fault."},
-      {"-", "Calculate error: syntax tree fault."},
+      // an operator without its operand, or "!" with one after it, named
+      {"2*-3", "Calculate error: \"*\" lacks an operand."},
+      {"1++2", "Calculate error: \"+\" lacks an operand."},
+      {"1+", "Calculate error: \"+\" lacks an operand."},
+      {"!5", "Calculate error: \"!\" lacks an operand."},
+      {"5!3", "Calculate error: \"!\" takes no operand after it."},
+      {"!!", "Calculate error: \"!\" lacks an operand."},
+      {"-", "Calculate error: \"-\" lacks an operand."},
+      {"--5", "Calculate error: \"-\" lacks an operand."},
       {"FACT(171)", "Calculate error: FACT out of range."},
       {"171!", "Calculate error: ! out of range."},
       {"FACTDOUBLE(400)", "Calculate error: FACTDOUBLE out of range."},
@@ -241,7 +242,7 @@ TEST(KelExp, FlatRunsEvaluateAndDeepNestingIsRefusedInLinearWork) {
   for (const int signs : {2, MaxExpressionDepth - 1, MaxExpressionDepth, MaxExpressionDepth + 1, 100000}) {
     SCOPED_TRACE(signs);
     const std::string minus = std::string(static_cast<size_t>(signs), '-') + "5";
-    EXPECT_EQ(ErrorOf(minus), "Calculate error: syntax tree fault.");
+    EXPECT_EQ(ErrorOf(minus), "Calculate error: \"-\" lacks an operand.");
     EXPECT_LE(steps(minus), 4u * (signs + 1));
   }
 }

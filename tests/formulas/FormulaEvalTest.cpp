@@ -3,6 +3,7 @@
 // shown in the cell, and names the grid leaves to OnEvaluate.
 #include "engines/kelexp/ExpTree.h"
 #include "grid/data/FormulaCode.h"
+#include "platform/rtl/Streams.h"
 #include "tests/formulas/FormulaFixture.h"
 
 namespace kelbox::test {
@@ -151,6 +152,14 @@ TEST(FormulaEvalTest, LongFlatFormulasEvaluateAndDeepNestingIsRefusedEarly) {
   EXPECT_EQ(g.Value("B2"), "200000");
   g.Put("A1", "3");
   EXPECT_EQ(g.Value("B2"), "300000");
+  // A grid file holding the cell opens with the formula working.
+  TMemoryStream file;
+  g.SaveToStream(&file, true, true);
+  Sheet opened;
+  file.SetPosition(0);
+  opened.LoadFromStream(&file);
+  opened.Put("A1", "4");
+  EXPECT_EQ(opened.Value("B2"), "400000");
   String error;
   for (const int terms : {10000, 20000, 40000}) {
     SCOPED_TRACE(terms);
@@ -168,7 +177,7 @@ TEST(FormulaEvalTest, LongFlatFormulasEvaluateAndDeepNestingIsRefusedEarly) {
     const std::string minus = "=" + std::string(static_cast<size_t>(signs), '-') + "5";
     g.Put("C1", minus.c_str());
     EXPECT_TRUE(g.HasError("C1"));
-    EXPECT_EQ(g.Value("C1"), "Calculate error: syntax tree fault.");
+    EXPECT_EQ(g.Value("C1"), "Calculate error: \"-\" lacks an operand.");
   }
 }
 
