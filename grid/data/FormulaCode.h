@@ -43,6 +43,8 @@ struct TFormulaTok {
   char Op = 0;          // the operator character
   bool AbsCol = false;  // "$" before the letters / the digits of a reference
   bool AbsRow = false;
+  bool AbsCol2 = false;  // a range's: those of its second end
+  bool AbsRow2 = false;
   int32_t Pos = 0;  // 0-based offset and length in the text
   int32_t Len = 0;
   int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;  // reference or range block, 0-based
@@ -97,10 +99,6 @@ class TFormulaPool {
 // Compiles Text (without "=") into Code. False with Error set for a text
 // that cannot evaluate (unknown character, malformed range, syntax fault).
 bool CompileFormula(const String& Text, TFormulaPool& Pool, std::vector<TFormulaOp>& Code, String& Error);
-// How many token positions the compiler's scans (parentheses, the loosest
-// operators, function arguments) have visited on this thread so far: the
-// work of compiling, which grows with the length of the text.
-uint64_t FormulaCompileSteps();
 
 // Rewrites the references of Text (without "=") after a structure change:
 // Kind 1 rows inserted, 2 columns inserted, 3 rows deleted, 4 columns

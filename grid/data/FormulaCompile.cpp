@@ -8,6 +8,7 @@
 #include "engines/kelexp/ExpSupport.h"
 #include "engines/kelexp/ExpTree.h"
 #include "grid/data/FormulaCode.h"
+#include "grid/data/FormulaTree.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -23,83 +24,26 @@ int32_t TFormulaPool::Intern(const String& S) {
 
 namespace {
 
-// Token positions the compiler's scans visited on this thread.
-thread_local uint64_t tCompileSteps = 0;
-
 bool IsRangeLike(const TFormulaTok& T) { return T.Kind == fxRange || T.Kind == fxAbove || T.Kind == fxBelow; }
-
-// Binding of the operators, loosest first; "&" joins texts as "+" does.
-int Rank(char Op) {
-  switch (Op) {
-    case '+':
-    case '&': return 1;
-    case '-': return 2;
-    case '*': return 3;
-    case '/': return 4;
-    case '^': return 5;
-    default: return 6;  // "!"
-  }
-}
 
 class TCompiler {
  public:
-  TCompiler(const std::vector<TFormulaTok>& T, TFormulaPool& Pool, std::vector<TFormulaOp>& Code)
-      : T(T), Pool(Pool), Code(Code), Partner(T.size(), T.size()) {
-    // Every parenthesis is paired once here: looking a partner up again for
-    // each layer of a deeply nested part would make compiling it quadratic.
-    std::vector<size_t> open;
-    for (size_t i = 0; i < T.size(); ++i) {
-      ++tCompileSteps;
-      if (T[i].Kind == fxLParen) {
-        open.push_back(i);
-      } else if (T[i].Kind == fxRParen && !open.empty()) {
-        Partner[open.back()] = i;
-        open.pop_back();
-      }
-    }
-  }
+  TCompiler(const std::vector<TFormulaTok>& T, const TFormulaCutter& Cut, TFormulaPool& Pool,
+            std::vector<TFormulaOp>& Code)
+      : T(T), Cut(Cut), Pool(Pool), Code(Code) {}
 
   // Compiles the tokens [Lo, Hi). Depth counts the parentheses and calls
   // around them; a run of operators of one kind is one level however long,
-  // and a node looks only at the tokens outside the groups it holds, so
-  // compiling takes time in proportion to the text and the depth bound is
-  // met before the work below it.
+  // so the depth bound is met before the work below it.
   bool Node(size_t Lo, size_t Hi, int32_t Depth) {
     if (Depth > MaxExpressionDepth) return Fail(u"Compile error: expression nested too deeply.");
-    // Only a pair of parentheses that encloses the whole part goes.
-    while (Hi - Lo >= 2 && T[Lo].Kind == fxLParen && T[Hi - 1].Kind == fxRParen && Closing(Lo, Hi) == Hi - 1) {
-      ++tCompileSteps;
-      ++Lo;
-      --Hi;
-    }
+    Cut.Strip(Lo, Hi);
     if (Hi == Lo) return Emit(foEmpty);
     if (Hi - Lo == 1) return Leaf(T[Lo]);
-    // Every operator of the loosest kind outside parentheses: the tree
-    // splits at the last one, the rest of the run on its left.
     std::vector<size_t> at;
-    int bestRank = 0;
-    for (size_t i = Lo; i < Hi; ++i) {
-      ++tCompileSteps;
-      if (T[i].Kind == fxLParen) {
-        // A group that closes inside the part is stepped over whole; one
-        // that does not holds the rest of the part.
-        const size_t close = Closing(i, Hi);
-        if (close == Hi) break;
-        i = close;
-      } else if (T[i].Kind == fxRParen) {
-        return Fail(u"Compile error: parenthesis mismatch.");
-      } else if (T[i].Kind == fxOperator) {
-        const int rank = Rank(T[i].Op);
-        if (at.empty() || rank < bestRank) {
-          at.clear();
-          bestRank = rank;
-        }
-        if (rank == bestRank) at.push_back(i);
-      }
-    }
+    if (!Cut.Loosest(Lo, Hi, at)) return Fail(u"Compile error: parenthesis mismatch.");
     if (!at.empty()) return Run(Lo, Hi, at, Depth);
-    if (Hi - Lo >= 4 && T[Lo].Kind == fxName && T[Lo + 1].Kind == fxLParen && Closing(Lo + 1, Hi) == Hi - 1)
-      return Call(Lo, Hi, Depth);
+    if (Cut.IsCall(Lo, Hi)) return Call(Lo, Hi, Depth);
     // A literal followed by more tokens counts 0, as in the evaluator.
     if (T[Lo].Kind == fxString) return Emit(foEmpty);
     return Fail(u"Compile error: syntax fault.");
@@ -121,10 +65,6 @@ class TCompiler {
     Code.push_back(o);
     return true;
   }
-
-  // The ")" that closes the "(" at Open inside the part ending before Hi;
-  // Hi when it closes later or never.
-  size_t Closing(size_t Open, size_t Hi) const { return Partner[Open] < Hi ? Partner[Open] : Hi; }
 
   bool Leaf(const TFormulaTok& t) {
     switch (t.Kind) {
@@ -157,17 +97,11 @@ class TCompiler {
     return Emit(foData, t.Row2, t.Col2);
   }
 
-  // A run of operators of one rank at At (inside [Lo, Hi)), as the
-  // evaluator's tree has it: the operands left to right, the first of which
-  // may be empty (it counts 0); a binary operator needs every later operand,
-  // "!" a first one and no other.
+  // A run of operators of one rank at At (inside [Lo, Hi)): the operands
+  // left to right, each followed by its operator ("!" has none after it).
   bool Run(size_t Lo, size_t Hi, const std::vector<size_t>& At, int32_t Depth) {
+    if (String fault = Cut.RunFault(Lo, Hi, At); !fault.empty()) return Fail(fault);
     const bool unary = T[At.front()].Op == '!';
-    if (unary && At.front() == Lo) return Fail(kelexp::OperandFaultText('!', false));
-    for (size_t k = 0; k < At.size(); ++k) {
-      const size_t end = k + 1 < At.size() ? At[k + 1] : Hi;
-      if ((end == At[k] + 1) != unary) return Fail(kelexp::OperandFaultText(T[At[k]].Op, unary));
-    }
     if (!Node(Lo, At.front(), Depth + 1)) return false;
     for (size_t k = 0; k < At.size(); ++k) {
       const size_t end = k + 1 < At.size() ? At[k + 1] : Hi;
@@ -182,129 +116,51 @@ class TCompiler {
 
   bool Call(size_t Lo, size_t Hi, int32_t Depth) {
     Emit(foMark);
-    // The "(" at Lo + 1 closes at Hi - 1: every group inside closes inside.
-    size_t start = Lo + 2, args = 0;
-    bool onlyRange = false;
-    for (size_t i = Lo + 2; i <= Hi - 1; ++i) {
-      ++tCompileSteps;
-      const bool end = i == Hi - 1;
-      if (!end) {
-        if (T[i].Kind == fxLParen) {
-          i = Closing(i, Hi - 1);
-          if (i == Hi - 1) return Fail(u"Function parse error.");
-          continue;
-        }
-        if (T[i].Kind == fxRParen) return Fail(u"Function parse error.");
-        if (T[i].Kind != fxComma) continue;
+    std::vector<std::pair<size_t, size_t>> args;
+    if (!Cut.Arguments(Lo, Hi, args)) return Fail(u"Function parse error.");
+    for (const auto& [from, to] : args) {
+      if (to - from == 1 && IsRangeLike(T[from])) {
+        if (!RangeArg(T[from])) return false;
+      } else if (!Node(from, to, Depth + 1)) {
+        return false;
       }
-      ++args;
-      if (i - start == 1 && IsRangeLike(T[start])) {
-        onlyRange = args == 1;
-        if (!RangeArg(T[start])) return false;
-      } else {
-        onlyRange = false;
-        if (!Node(start, i, Depth + 1)) return false;
-      }
-      start = i + 1;
     }
     TFormulaOp o;
     o.Kind = foCall;
     o.A = Pool.Intern(T[Lo].Text);
-    o.Flag = onlyRange && args == 1 ? 1 : 0;
+    o.Flag = args.size() == 1 && args[0].second - args[0].first == 1 && IsRangeLike(T[args[0].first]) ? 1 : 0;
     Code.push_back(o);
     return true;
   }
 
   const std::vector<TFormulaTok>& T;
+  const TFormulaCutter& Cut;
   TFormulaPool& Pool;
   std::vector<TFormulaOp>& Code;
-  std::vector<size_t> Partner;  // of each "(": its ")", T.size() when none
 };
 
-// "%" after a number, a reference or ")" divides by 100; elsewhere it is a
-// character the evaluator does not know. Runs "ref : ref ..." become one
-// range, which must stand between "(" or "," and ")" or ",".
-bool Prepare(std::vector<TFormulaTok>& In, std::vector<TFormulaTok>& Out, String& Error) {
-  Out.clear();
-  Out.reserve(In.size());
-  for (size_t i = 0; i < In.size(); ++i) {
-    const TFormulaTok& t = In[i];
-    if (t.Kind == fxOperator && t.Op == '%') {
-      const bool after =
-          !Out.empty() && (Out.back().Kind == fxNumber || Out.back().Kind == fxRef || Out.back().Kind == fxRParen);
-      if (!after) {
-        Error = u"Parse error: illegal character \"%\" at position " + IntToStr(t.Pos + 1) + u".";
-        return false;
-      }
-      TFormulaTok div = t;
-      div.Op = '/';
-      Out.push_back(div);
-      TFormulaTok hundred = t;
-      hundred.Kind = fxNumber;
-      hundred.Number = 100;
-      Out.push_back(hundred);
-      continue;
-    }
-    if (t.Kind == fxColon) {
-      Error = u"Compile error: malformed range.";
-      return false;
-    }
-    if (t.Kind == fxRef && i + 2 < In.size() && In[i + 1].Kind == fxColon) {
-      TFormulaTok range = t;
-      range.Kind = fxRange;
-      size_t j = i;
-      while (j + 2 < In.size() && In[j + 1].Kind == fxColon && In[j + 2].Kind == fxRef) {
-        j += 2;
-        range.Row1 = std::min(range.Row1, In[j].Row1);
-        range.Row2 = std::max(range.Row2, In[j].Row1);
-        range.Col1 = std::min(range.Col1, In[j].Col1);
-        range.Col2 = std::max(range.Col2, In[j].Col1);
-      }
-      const bool openOk = !Out.empty() && (Out.back().Kind == fxLParen || Out.back().Kind == fxComma);
-      const bool closeOk = j + 1 < In.size() && (In[j + 1].Kind == fxRParen || In[j + 1].Kind == fxComma);
-      if (!openOk || !closeOk) {
-        Error = u"Compile error: malformed range.";
-        return false;
-      }
-      Out.push_back(range);
-      i = j;
-      continue;
-    }
-    Out.push_back(std::move(In[i]));
-  }
-  return true;
-}
-
 }  // namespace
-
-uint64_t FormulaCompileSteps() { return tCompileSteps; }
 
 bool CompileFormula(const String& Text, TFormulaPool& Pool, std::vector<TFormulaOp>& Code, String& Error) {
   Code.clear();
   std::vector<TFormulaTok> toks;
   {
     std::vector<TFormulaTok> lexed;
-    if (!LexFormula(Text, lexed, Error) || !Prepare(lexed, toks, Error)) return false;
+    if (!LexFormula(Text, lexed, Error) || !PrepareFormulaTokens(lexed, toks, Error)) return false;
   }
-  int32_t depth = 0;
-  for (const TFormulaTok& t : toks) {
-    depth += t.Kind == fxLParen ? 1 : t.Kind == fxRParen ? -1 : 0;
-    if (depth < 0) break;
-  }
-  if (depth != 0) {
+  const TFormulaCutter cut(toks);
+  if (!cut.Balanced()) {
     Error = u"Compile error: parenthesis mismatch.";
     return false;
   }
   // Empty parentheses anywhere make the whole formula 0, unevaluated.
-  for (size_t i = 0; i + 1 < toks.size(); ++i) {
-    if (toks[i].Kind == fxLParen && toks[i + 1].Kind == fxRParen) {
-      TFormulaOp o;
-      o.Kind = foZero;
-      Code.push_back(o);
-      return true;
-    }
+  if (cut.EmptyGroup()) {
+    TFormulaOp o;
+    o.Kind = foZero;
+    Code.push_back(o);
+    return true;
   }
-  TCompiler c(toks, Pool, Code);
+  TCompiler c(toks, cut, Pool, Code);
   if (c.Node(0, toks.size(), 0)) return true;
   Error = c.Error;
   Code.clear();

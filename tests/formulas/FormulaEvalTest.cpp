@@ -3,6 +3,7 @@
 // shown in the cell, and names the grid leaves to OnEvaluate.
 #include "engines/kelexp/ExpTree.h"
 #include "grid/data/FormulaCode.h"
+#include "grid/data/FormulaTree.h"
 #include "platform/rtl/Streams.h"
 #include "tests/formulas/FormulaFixture.h"
 
