@@ -11,8 +11,17 @@
 // Each side is timed in the CPU time of the one thread it runs on, and the
 // fan-out is timed on a document holding only its own 10,001 cells: the
 // large sheet of the other cases is gone by then on both sides.
-// Usage: bench_formulas [rows] [kelbox]   ("kelbox": leave ixion out;
-// EDITS=n in the environment repeats the small edit n times)
+// A second table shows how the grid's costs grow: each case at n, 2n and 4n
+// with the ratios of the times (about 2 where the cost is linear):
+//   chain      a chain of n cells (each =the cell above+1) entered one cell
+//              at a time from its end, then its last value read
+//   cycle      the same chain closed into a cycle, entered from its end
+//   formula    a cell set to a formula of n bytes of 1+1+..., and read
+//   evaluator  the evaluator given the same text
+//   open       a grid file holding that cell, opened
+// Usage: bench_formulas [rows] [kelbox|growth]   ("kelbox": leave ixion
+// out; "growth": the second table alone; EDITS=n in the environment
+// repeats the small edit n times)
 #include <QApplication>
 #include <malloc.h>
 #include <chrono>
@@ -22,7 +31,9 @@
 #include <string>
 
 #include "bench/common/Memory.h"
+#include "engines/kelexp/KelExp.h"
 #include "grid/core/KelGrid.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
 #ifdef KELBOX_HAVE_IXION
@@ -185,17 +196,130 @@ Figures RunIxion(Integer Rows) {
 }
 #endif
 
+// ---- growth
+
+// A chain of N cells in column A, each reading the one above (the first
+// reads the last in a cycle), entered from its end; then the last value.
+double EnterChainFromItsEnd(Integer N, bool Cycle) {
+  TKelGrid g;
+  g.SetRows(N);
+  g.SetCols(1);
+  g.SetDelayFireEvent(false);
+  const auto t = Now();
+  for (Integer r = N - 1; r >= 0; --r)
+    if (r > 0) g.Cells(r, 0)->SetText(u"=A" + Num(r) + u"+1");
+    else if (Cycle) g.Cells(0, 0)->SetText(u"=A" + Num(N) + u"+1");
+  (void)g.Cells(N - 1, 0)->GetFormulaValue();
+  return Seconds(t);
+}
+
+std::string FlatSum(Integer Bytes) {
+  std::string s = "1";
+  while (static_cast<Integer>(s.size()) + 2 <= Bytes) s += "+1";
+  return s;
+}
+
+double SetLongFormula(Integer Bytes) {
+  TKelGrid g;
+  g.SetRows(2);
+  g.SetCols(2);
+  const String text = u"=" + Utf8ToString(FlatSum(Bytes));
+  const auto t = Now();
+  g.Cells(0, 0)->SetText(text);
+  (void)g.Cells(0, 0)->GetFormulaValue();
+  return Seconds(t);
+}
+
+double EvaluateLongFormula(Integer Bytes) {
+  TKelExpression e;
+  e.SetText(FlatSum(Bytes));
+  const auto t = Now();
+  (void)e.GetValue();
+  return Seconds(t);
+}
+
+double OpenLongFormula(Integer Bytes) {
+  TMemoryStream file;
+  {
+    TKelGrid g;
+    g.SetRows(2);
+    g.SetCols(2);
+    g.Cells(0, 0)->SetText(u"=" + Utf8ToString(FlatSum(Bytes)));
+    g.SaveToStream(&file, true, true);
+  }
+  TKelGrid opened;
+  file.SetPosition(0);
+  const auto t = Now();
+  opened.LoadFromStream(&file);
+  (void)opened.Cells(0, 0)->GetFormulaValue();
+  return Seconds(t);
+}
+
+// The process's peak resident memory since the last ResetPeak.
+void ResetPeak() {
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
+}
+long long PeakBytes() {
+  long long kb = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmHWM: %lld kB", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb * 1024;
+}
+
+void GrowthTable() {
+  struct Case {
+    const char* Name;
+    const char* Unit;
+    Integer N;
+    double (*Run)(Integer);
+  };
+  const Case cases[] = {
+      {"chain", "cells", 8000, [](Integer N) { return EnterChainFromItsEnd(N, false); }},
+      {"cycle", "cells", 8000, [](Integer N) { return EnterChainFromItsEnd(N, true); }},
+      {"formula", "bytes", 1 << 18, SetLongFormula},
+      {"evaluator", "bytes", 1 << 18, EvaluateLongFormula},
+      {"open", "bytes", 1 << 18, OpenLongFormula},
+  };
+  std::printf(
+      "\ngrowth: CPU time at n, 2n and 4n, the ratios (about 2 where the cost is linear), and the\n"
+      "peak memory the run at 4n added, per unit of n\n");
+  std::printf("%-10s %10s %-5s %10s %10s %10s %7s %7s %9s\n", "", "n", "", "t(n) s", "t(2n) s", "t(4n) s", "2n/n",
+              "4n/2n", "peak B/n");
+  for (const Case& c : cases) {
+    const double t1 = c.Run(c.N), t2 = c.Run(2 * c.N);
+    malloc_trim(0);
+    ResetPeak();
+    const long long base = PeakBytes();
+    const double t4 = c.Run(4 * c.N);
+    const double peak = static_cast<double>(PeakBytes() - base) / (4.0 * c.N);
+    std::printf("%-10s %10d %-5s %10.4f %10.4f %10.4f %7.2f %7.2f %9.1f\n", c.Name, c.N, c.Unit, t1, t2, t4, t2 / t1,
+                t4 / t2, peak);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   const Integer rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const std::string mode = argc > 2 ? argv[2] : "";
+  if (mode == "growth") {
+    GrowthTable();
+    return 0;
+  }
   const Figures k = RunGrid(rows);
   std::printf("CPU time of the one thread each side runs on (kelbox 1 thread, ixion calculate(0): 1 thread)\n");
   std::printf("%-10s %14s %14s %8s  %s\n", "", "kelbox", "ixion", "ratio", "goal");
 #ifdef KELBOX_HAVE_IXION
-  const bool alone = argc > 2 && std::string(argv[2]) == "kelbox";
+  const bool alone = mode == "kelbox";
   const Figures x = alone ? Figures{} : RunIxion(rows);
 #else
   const Figures x{};
@@ -214,5 +338,6 @@ int main(int argc, char** argv) {
   std::printf("%-10s %11.0f B  per formula cell beyond its text, from the allocator; ixion %.0f B per cell\n", "",
               k.Bytes, x.Bytes);
   std::printf("check: E%d = %.0f (kelbox) %.0f (ixion)\n", rows, k.Check, x.Check);
+  GrowthTable();
   return 0;
 }

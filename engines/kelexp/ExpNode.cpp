@@ -1,5 +1,5 @@
-// The parse tree: splitting at the loosest operator, function calls with
-// their argument subtrees, and evaluation of the operators.
+// The parse tree: splitting at the runs of the loosest operator, function
+// calls with their argument subtrees, and evaluation of the operators.
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -62,8 +62,50 @@ double Factorial(double x) {
 
 }  // namespace
 
+// What the nodes of one tree share while it is built: the tree's token
+// list and, for each parenthesis in it, where its partner stands (NoPartner
+// when it has none). Pairing every parenthesis once here lets each node
+// step over a parenthesised group in one step: a node visits only the
+// tokens outside the groups it holds, and building costs time in
+// proportion to the text however it nests.
+struct TExpNode::TBuildContext {
+  static constexpr size_t NoPartner = ~size_t{0};
+  TExpToken* const* Base;
+  std::vector<size_t> Partner;
+
+  explicit TBuildContext(std::span<TExpToken* const> Tokens) : Base(Tokens.data()), Partner(Tokens.size(), NoPartner) {
+    std::vector<size_t> open;
+    for (size_t i = 0; i < Tokens.size(); ++i) {
+      ++tParenScanSteps;
+      if (IsParen(Tokens[i], '(')) {
+        open.push_back(i);
+      } else if (IsParen(Tokens[i], ')') && !open.empty()) {
+        Partner[i] = open.back();
+        Partner[open.back()] = i;
+        open.pop_back();
+      }
+    }
+  }
+  // The partner of Tokens[I] when it lies inside Tokens; NoPartner else.
+  // Pairs inside a part of the list are the pairs that part has alone.
+  size_t PartnerIn(std::span<TExpToken* const> Tokens, size_t I) const {
+    const size_t at = static_cast<size_t>(Tokens.data() - Base);
+    const size_t p = Partner[at + I];
+    return p != NoPartner && p >= at && p < at + Tokens.size() ? p - at : NoPartner;
+  }
+};
+
 TExpNode::TExpNode(TObject* Owner, TExpNode* Parent, std::vector<TExpToken*> Tokens)
-    : FOwner(Owner), FParent(Parent), FTokens(std::move(Tokens)), FLevel(Parent ? Parent->FLevel + 1 : 0) {
+    : FOwner(Owner),
+      FParent(Parent),
+      FTreeTokens(std::move(Tokens)),
+      FTokens(FTreeTokens),
+      FLevel(Parent ? Parent->FLevel + 1 : 0) {
+  if (FTokens.size() == 1) FToken = FTokens[0];
+}
+
+TExpNode::TExpNode(TObject* Owner, TExpNode* Parent, std::span<TExpToken* const> Tokens)
+    : FOwner(Owner), FParent(Parent), FTokens(Tokens), FLevel(Parent ? Parent->FLevel + 1 : 0) {
   if (FTokens.size() == 1) FToken = FTokens[0];
 }
 
@@ -79,113 +121,127 @@ TKelExpression* TExpNode::Expression() const {
 }
 
 void TExpNode::Build() {
+  const TBuildContext context(FTokens);
+  Build(context);
+}
+
+void TExpNode::Build(const TBuildContext& C) {
+  // The depth is checked before the node does any work of its own.
   TKelExpression* owner = Expression();
   std::optional<TKelExpression::TDepthGuard> guard;
   if (owner) guard.emplace(owner);
   if (FLevel > MaxExpressionDepth) Fail(u"Compile error: expression nested too deeply.");
   if (TokenCount() < 2) return;
-  RemoveSorroundingParenthesis();
+  RemoveSorroundingParenthesis(C);
   if (TokenCount() < 2) {
     FToken = TokenCount() == 1 ? FTokens[0] : nullptr;
     return;
   }
-  int32_t index = FindLSOTI();
-  if (index >= 0) {
-    SplitToChildren(index);
+  const std::vector<int32_t> at = FindLSOTI(C);
+  if (!at.empty()) {
+    SplitToChildren(C, at);
     return;
   }
-  if (ParseFunction()) return;
+  if (ParseFunction(C)) return;
   if (ParseVariable()) return;
   Fail(u"Compile error: syntax fault.");
 }
 
-void TExpNode::RemoveSorroundingParenthesis() {
-  const size_t n = FTokens.size();
-  if (n < 2 || !IsParen(FTokens.front(), '(') || !IsParen(FTokens.back(), ')')) return;
+void TExpNode::AddChild(const TBuildContext& C, std::span<TExpToken* const> Tokens) {
+  FChildren.push_back(std::unique_ptr<TExpNode>(new TExpNode(FOwner, this, Tokens)));
+  FChildren.back()->Build(C);
+}
+
+void TExpNode::RemoveSorroundingParenthesis(const TBuildContext& C) {
   // Only a pair that encloses the whole text goes: the first "(" must close
   // exactly at the last token. An unbalanced text keeps its parentheses and
-  // fails as a syntax fault instead of losing them. One pass pairs every
-  // parenthesis; taking a pair off the ends leaves the pairs inside as they
-  // are, so the pairs found hold for every layer, and a text nested a
-  // hundred thousand deep is unwrapped in time that grows with its length.
-  std::vector<size_t> partner(n, n), open;
-  for (size_t i = 0; i < n; ++i) {
+  // fails as a syntax fault instead of losing them.
+  size_t first = 0, last = FTokens.size() - 1;
+  while (last > first && IsParen(FTokens[first], '(') && C.PartnerIn(FTokens, first) == last) {
     ++tParenScanSteps;
-    if (IsParen(FTokens[i], '(')) {
-      open.push_back(i);
-    } else if (IsParen(FTokens[i], ')') && !open.empty()) {
-      partner[open.back()] = i;
-      open.pop_back();
-    }
-  }
-  size_t first = 0, last = n - 1;
-  while (last > first && IsParen(FTokens[first], '(') && IsParen(FTokens[last], ')') && partner[first] == last) {
     ++first;
     --last;
   }
   if (first == 0) return;
-  if (first > last) {
-    FTokens.clear();
-    return;
-  }
-  FTokens = std::vector<TExpToken*>(FTokens.begin() + static_cast<ptrdiff_t>(first),
-                                    FTokens.begin() + static_cast<ptrdiff_t>(last) + 1);
+  FTokens = first > last ? FTokens.first(0) : FTokens.subspan(first, last - first + 1);
 }
 
-int32_t TExpNode::FindLSOTI() {
-  int32_t depth = 0, best = -1, bestRank = 0;
-  for (int32_t i = 0; i < TokenCount(); ++i) {
+std::vector<int32_t> TExpNode::FindLSOTI(const TBuildContext& C) {
+  std::vector<int32_t> at;
+  int32_t bestRank = 0;
+  for (size_t i = 0; i < FTokens.size(); ++i) {
     ++tParenScanSteps;
     const TExpToken* t = FTokens[i];
     if (IsParen(t, '(')) {
-      ++depth;
+      // A group closes inside the node and is stepped over whole; one that
+      // does not holds the rest of the node, which has no operator outside.
+      const size_t close = C.PartnerIn(FTokens, i);
+      if (close == TBuildContext::NoPartner) break;
+      i = close;
     } else if (IsParen(t, ')')) {
-      if (--depth < 0) Fail(u"Compile error: parenthesis mismatch.");
-    } else if (t->GetTokenType() == ttOperation && depth == 0) {
-      int32_t rank = static_cast<int32_t>(std::strchr(kOperators, t->GetText()[0]) - kOperators) + 1;
-      if (best < 0 || rank <= bestRank) {
-        best = i;
+      Fail(u"Compile error: parenthesis mismatch.");
+    } else if (t->GetTokenType() == ttOperation) {
+      const int32_t rank = static_cast<int32_t>(std::strchr(kOperators, t->GetText()[0]) - kOperators) + 1;
+      if (at.empty() || rank < bestRank) {
+        at.clear();
         bestRank = rank;
       }
+      if (rank == bestRank) at.push_back(static_cast<int32_t>(i));
     }
   }
-  return best;
+  return at;
 }
 
-void TExpNode::SplitToChildren(int32_t Index) {
-  std::vector<TExpToken*> left(FTokens.begin(), FTokens.begin() + Index);
-  std::vector<TExpToken*> right(FTokens.begin() + Index + 1, FTokens.end());
-  FChildren.push_back(std::make_unique<TExpNode>(FOwner, this, std::move(left)));
-  if (!right.empty()) FChildren.push_back(std::make_unique<TExpNode>(FOwner, this, std::move(right)));
-  FToken = FTokens[Index];
-  FTokens.assign(1, FToken);
-  for (auto& child : FChildren) child->Build();
+void TExpNode::SplitToChildren(const TBuildContext& C, const std::vector<int32_t>& At) {
+  // Operands between the operators; the first may be empty (it counts 0).
+  // The tree the run stands for splits at its last operator, the rest of
+  // the run on the left: a binary operator needs every later operand, "!"
+  // none of them and a first one.
+  std::vector<std::span<TExpToken* const>> operands;
+  operands.reserve(At.size() + 1);
+  size_t from = 0;
+  for (int32_t i : At) {
+    operands.push_back(FTokens.subspan(from, static_cast<size_t>(i) - from));
+    from = static_cast<size_t>(i) + 1;
+  }
+  operands.push_back(FTokens.subspan(from));
+  FToken = FTokens[static_cast<size_t>(At.front())];
+  FRun = At.size();
+  const bool unary = FToken->GetText()[0] == '!';
+  for (size_t k = 1; k < operands.size(); ++k)
+    if (operands[k].empty() != unary) FOperandFault = unary ? TOperandFault::Extra : TOperandFault::Missing;
+  if (unary && operands[0].empty()) FOperandFault = TOperandFault::Missing;
+  FTokens = std::span<TExpToken* const>(&FToken, 1);
+  for (size_t k = 0; k < operands.size(); ++k)
+    if (k == 0 || !operands[k].empty()) AddChild(C, operands[k]);
 }
 
-bool TExpNode::ParseFunction() {
-  const int32_t n = TokenCount();
+bool TExpNode::ParseFunction(const TBuildContext& C) {
+  const size_t n = FTokens.size();
   // NAME ( ... ): the call ends with a ")", not with an unclosed "(".
   if (n < 4 || FTokens[0]->GetTokenType() != ttString || !IsParen(FTokens[1], '(') || !IsParen(FTokens[n - 1], ')'))
     return false;
   FToken = FTokens[0];
-  std::vector<std::vector<TExpToken*>> args(1);
-  int32_t depth = 0;
-  for (int32_t i = 2; i < n - 1; ++i) {
+  const std::span<TExpToken* const> inside = FTokens.subspan(2, n - 3);
+  std::vector<std::span<TExpToken* const>> args;
+  size_t from = 0;
+  for (size_t i = 0; i < inside.size(); ++i) {
     ++tParenScanSteps;
-    TExpToken* t = FTokens[i];
+    const TExpToken* t = inside[i];
     if (IsParen(t, '(')) {
-      ++depth;
+      const size_t close = C.PartnerIn(inside, i);
+      if (close == TBuildContext::NoPartner) break;
+      i = close;
     } else if (IsParen(t, ')')) {
-      if (--depth < 0) Fail(u"Function parse error.");
-    } else if (t->GetTokenType() == ttParamDelimitor && depth == 0) {
-      args.emplace_back();
-      continue;
+      Fail(u"Function parse error.");
+    } else if (t->GetTokenType() == ttParamDelimitor) {
+      args.push_back(inside.subspan(from, i - from));
+      from = i + 1;
     }
-    args.back().push_back(t);
   }
-  for (auto& a : args) FChildren.push_back(std::make_unique<TExpNode>(FOwner, this, std::move(a)));
-  FTokens.assign(1, FToken);
-  for (auto& child : FChildren) child->Build();
+  args.push_back(inside.subspan(from));
+  FTokens = std::span<TExpToken* const>(&FToken, 1);
+  for (const auto& a : args) AddChild(C, a);
   return true;
 }
 
@@ -233,12 +289,20 @@ void TExpNode::Variable(Variant& Value) { Value = kelexp::TextValue(FToken->GetT
 
 void TExpNode::CalcOperation(Variant& Value) {
   const char op = FToken->GetText()[0];
-  const int32_t arity = op == '!' ? 1 : 2;
-  if (ChildCount() != arity) Fail(u"Calculate error: syntax tree fault.");
-  Variant a, b;
-  FChildren[0]->Calculate(a);
-  if (arity == 2) FChildren[1]->Calculate(b);
-  kelexp::ApplyOperator(op, a, b, Value);
+  // A lone operator token (the "-" of 2*-) has no operands at all.
+  if (FChildren.empty()) Fail(kelexp::OperandFaultText(op, false));
+  if (FOperandFault != TOperandFault::None) Fail(kelexp::OperandFaultText(op, FOperandFault == TOperandFault::Extra));
+  FChildren[0]->Calculate(Value);
+  if (op == '!') {
+    // 3!! is (3!)!: the operator applies once per sign of the run.
+    for (size_t i = 0; i < FRun; ++i) kelexp::ApplyOperator(op, std::move(Value), Variant(), Value);
+    return;
+  }
+  for (size_t i = 1; i < FChildren.size(); ++i) {
+    Variant b;
+    FChildren[i]->Calculate(b);
+    kelexp::ApplyOperator(op, std::move(Value), std::move(b), Value);
+  }
 }
 
 namespace kelexp {

@@ -15,6 +15,9 @@ namespace kelbox::kelexp {
 [[noreturn]] void DivisionByZero(const String& Dividend);
 // A result or argument beyond what the function can represent.
 [[noreturn]] void OutOfRange(const char* Function);
+// The error of operator Op written without an operand it needs (1+, --1,
+// 2*-3, !5), or, Extra, with one after it that it does not take (5!3).
+String OperandFaultText(char Op, bool Extra);
 
 // Operand text in the evaluator's single-byte form.
 AnsiString NarrowText(const Variant& v);

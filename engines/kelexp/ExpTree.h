@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/rtl/Types.h"
@@ -60,14 +61,21 @@ class KELBOX_API TExpParser : public TObject {
 class TFunction;
 
 // Bounds on how deep one evaluation goes (tree levels plus nested user
-// function calls), so that neither a long chain of operators nor a user
-// function that calls itself exhausts the stack.
+// function calls), so that neither deep nesting nor a user function that
+// calls itself exhausts the stack. A run of operators of one kind is one
+// level, however long: only parentheses and calls nest.
 inline constexpr int32_t MaxExpressionDepth = 1000;
 inline constexpr int32_t MaxFunctionNesting = 64;
 
+// A node of the parse tree. An operator node holds one operand child per
+// operand of a run of that operator (a+b+c is one node with three
+// children, evaluated left to right as (a+b)+c), so that a long flat run
+// builds no deeper than a short one.
 class KELBOX_API TExpNode : public TObject {
  public:
-  // Owner is the TKelExpression or TFunction that builds the tree.
+  // Owner is the TKelExpression or TFunction that builds the tree. A node
+  // made with a token list is the root of its tree: the nodes built below
+  // it read their tokens from that list, which it keeps.
   TExpNode(TObject* Owner, TExpNode* Parent, std::vector<TExpToken*> Tokens);
   ~TExpNode() override;
 
@@ -78,7 +86,7 @@ class KELBOX_API TExpNode : public TObject {
 
   TExpNode* GetChildren(int32_t Index) const { return FChildren[Index].get(); }
   int32_t ChildCount() const { return static_cast<int32_t>(FChildren.size()); }
-  TExpToken* GetToken(int32_t Index) const { return FTokens[Index]; }
+  TExpToken* GetToken(int32_t Index) const { return FTokens[static_cast<size_t>(Index)]; }
   int32_t TokenCount() const { return static_cast<int32_t>(FTokens.size()); }
   int32_t GetLevel() const { return FLevel; }
   TExpNode* GetParent() const { return FParent; }
@@ -87,20 +95,33 @@ class KELBOX_API TExpNode : public TObject {
   TOnVariable FOnVariable;
 
  private:
-  void RemoveSorroundingParenthesis();
-  int32_t FindLSOTI();
-  void SplitToChildren(int32_t Index);
-  bool ParseFunction();
+  struct TBuildContext;
+  TExpNode(TObject* Owner, TExpNode* Parent, std::span<TExpToken* const> Tokens);
+  void Build(const TBuildContext& C);
+  void RemoveSorroundingParenthesis(const TBuildContext& C);
+  // Every position of the loosest operator outside parentheses (the kind
+  // whose last one the tree splits at), left to right; empty when none.
+  std::vector<int32_t> FindLSOTI(const TBuildContext& C);
+  void SplitToChildren(const TBuildContext& C, const std::vector<int32_t>& At);
+  bool ParseFunction(const TBuildContext& C);
   bool ParseVariable();
   void CalcOperation(Variant& Value);
   TKelExpression* Expression() const;
+  void AddChild(const TBuildContext& C, std::span<TExpToken* const> Tokens);
 
   TObject* FOwner;
   TExpNode* FParent;
   std::vector<std::unique_ptr<TExpNode>> FChildren;
-  std::vector<TExpToken*> FTokens;  // not owned
+  std::vector<TExpToken*> FTreeTokens;  // the root's: the tree's token list
+  std::span<TExpToken* const> FTokens;  // not owned
   int32_t FLevel;
   TExpToken* FToken = nullptr;
+  // An operator with an operand missing (--1, 1+) or one too many (2!3):
+  // the node raises when it is calculated, naming the operator and what is
+  // wrong with it.
+  enum class TOperandFault : uint8_t { None, Missing, Extra };
+  TOperandFault FOperandFault = TOperandFault::None;
+  size_t FRun = 0;  // the operators of an operator node's run
 };
 
 // One user function, defined by a line such as AREA(W,H)=W*H.

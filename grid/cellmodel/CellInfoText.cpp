@@ -154,11 +154,7 @@ void TCellInfo::SetText(const String& Value) {
     g->AddFormulaCellList(row, col, Value);
     if (g->FUpdateCount == 0) EvaluateFormula();
   }
-  if (g->FUpdateCount == 0) {
-    g->FFormulaUpdatedList->Clear();
-    g->UpdateFormulaFromCell(row, col);
-    g->FFormulaUpdatedList->Clear();
-  }
+  if (g->FUpdateCount == 0) g->UpdateFormulaFromCell(row, col);
 
   // Nothing of the cell is used from here on: a handler may free it.
   if (!g->Assigning) g->FireCellEvents(row, col);

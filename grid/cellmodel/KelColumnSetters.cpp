@@ -212,9 +212,7 @@ void TKelColumn::SetPhyWidth(double Value) {
 }
 
 void TKelColumn::ColumnFormulaPass() {
-  FGrid->FFormulaUpdatedList->Clear();
   for (Integer row = 0; row < FGrid->GetRows(); ++row) FGrid->UpdateFormulaFromCell(row, FIndex);
-  FGrid->FFormulaUpdatedList->Clear();
 }
 
 void TKelColumn::InternalSetWidth(Integer Value) {

@@ -33,6 +33,7 @@
 #include "grid/core/RowInfo.h"
 #include "grid/core/sheet/KelSheet.h"
 #include "grid/core/view/KelView.h"
+#include "grid/data/FormulaHost.h"
 #include "platform/controls/CustomControl.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
@@ -58,7 +59,6 @@ class TBaseRichEdit;
 class TKelCustomRichEdit;
 class TKelGridBinding;
 class TKelGridDataLink;
-class TFormulaBook;
 class TKelExpression;
 class TCellRenderer;
 class TTimer;
@@ -338,6 +338,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // editor is to be shown after the key that asked for it.
   static constexpr UINT WM_RELEASEMOUSE = WM_USER + 110;
   static constexpr UINT WM_SHOWEDITOR = WM_USER + 111;
+  // The formulas due for recomputing are recomputed (TFormulaHost).
+  static constexpr UINT WM_GRIDRECALC = WM_USER + 120;
 
  protected:
   // Clears the size hint panel pointer when the window it sits on frees it.
@@ -524,9 +526,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // A formula cell is compiled once into postfix code and registered in a
   // reverse-dependency index (one edge per referenced cell, long ranges kept
   // as ranges); recalculation walks an explicit work list in topological
-  // order. The index replaces the per-cell key texts of FFormulaCellList
-  // and the list FFormulaList, which stay empty: FormulaCells and
-  // FormulaReaders answer what they held.
+  // order. The grid's formula host (FFormulas) holds the index, the
+  // evaluator and the evaluations in progress; the index takes the place of
+  // the formula key tables and lists, and FormulaCells and FormulaReaders
+  // answer what they held.
   // The value of Formula (without "="), cell references replaced by the
   // cells' values; raises the evaluator's errors.
   Variant Evaluate(const String& Formula);
@@ -550,18 +553,16 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TKelExpression* GetKelExp();
 
  private:
-  struct TFormulaBookDeleter {
-    void operator()(TFormulaBook* Book) const;
-  };
+  friend class TFormulaHost;
   struct TFormulaRun;
-  TFormulaBook& FormulaBook();
+  TFormulaBook& FormulaBook() { return FFormulas.MakeBook(); }
   void CompileFormulaCell(Integer Id, TCellInfo* Cell, const String& Formula);
   void RunFormula(Integer Id, Boolean Repaint);
   void RecalcPlan(const std::vector<int32_t>& Order, const std::vector<int32_t>& Cyclic, Boolean Repaint);
   // The cells Above (or Below) stands for in a formula at (ARow, ACol).
   TCellArea AboveBelowBlock(Integer ARow, Integer ACol, Boolean Above) const;
-  std::unique_ptr<TFormulaBook, TFormulaBookDeleter> FFormulaBook;
   TOnEvaluate FOnEvaluate;
+  TFormulaHost FFormulas{*this};
 
  public:
   // ===== end of formulas block
@@ -2418,8 +2419,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   std::unique_ptr<TBitmap> FSortUpBmp, FSortDownBmp, FTitleBack;
 
   // --- the later layers' objects and tables (header strips and in-place
-  // editors: the interaction layer; the formula evaluator and the dataset
-  // link: the data services; the fill-options panel). Until they arrive the
+  // editors: the interaction layer; the dataset link: the data services;
+  // the fill-options panel). Until they arrive the
   // pointers stay nil and the lists empty.
   std::unique_ptr<TInnerPanel> FLeftPanel, FTopPanel;
   // The size hint panel; FOwnerHintPanel: it sits on the grid's own form
@@ -2436,13 +2437,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TEditControlType FEditType = ectEdit;
   Boolean FEditorMode = false, FShowingEdit = false;
   TObject* FCustomCopyPanel = nullptr;
-  TObject* FKelExp = nullptr;
   TDataLink* FDataLink = nullptr;
   std::unique_ptr<TObjList> FDrawRichList = std::make_unique<TObjList>(), FTempRichList = std::make_unique<TObjList>();
-  std::unique_ptr<TNameList> FFormulaCellList;
-  std::unique_ptr<TNameList> FRefFormulaCell;
-  std::unique_ptr<TNameList> FFormulaUpdatedList;
-  std::unique_ptr<TObjList> FFormulaList = std::make_unique<TObjList>(), FRefList = std::make_unique<TObjList>();
   std::unique_ptr<TObjList> FOleObjectList = std::make_unique<TObjList>(), FControlList = std::make_unique<TObjList>(),
                             FChartList = std::make_unique<TObjList>();
   std::unique_ptr<TObjList> FAutoHeightRows = std::make_unique<TObjList>();

@@ -20,19 +20,6 @@
 
 namespace kelbox {
 
-namespace {
-void DisposeNothing(void*) {}
-
-// The formula-dependency table keeps, per referenced cell, a list of memory
-// blocks; releasing an entry frees the blocks and the list.
-void DisposeFormulaCellList(void* Data) {
-  auto* list = static_cast<TObjList*>(Data);
-  if (list == nullptr) return;
-  for (Integer i = 0; i < list->GetCount(); ++i) ::operator delete(list->Get(i));
-  delete list;
-}
-}  // namespace
-
 Word RegisterGridClipboardFormat(const String& Name) {
   // One number per name for the whole process, from $C000 on.
   return static_cast<Word>(RegisterClipboardFormat(Name));
@@ -44,10 +31,6 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   if (GridList != nullptr) GridList->Add(this);
   // The in-cell buttons are as wide as a scroll bar.
   FButtonWidth = GetSystemMetrics(SM_CXVSCROLL);
-  // The formula key tables hand their entries to a disposer of their own.
-  FFormulaUpdatedList = std::make_unique<TNameList>(1000, HashKey, DisposeNothing);
-  FRefFormulaCell = std::make_unique<TNameList>(1000, HashKey, DisposeNothing);
-  FFormulaCellList = std::make_unique<TNameList>(10000, HashKey, DisposeFormulaCellList);
   // The header strips stay for the grid's life; a gtInvoice grid keeps them
   // at size 0.
   FLeftPanel = std::make_unique<TInnerPanel>(this, 1);
@@ -143,14 +126,12 @@ TCustomKelGrid::~TCustomKelGrid() {
   FControlList.reset();
   FChartList.reset();
   ClearItem();
-  FRefList.reset();
   // The rich-text renderers the cells painted with go after the cells.
   ClearRichList(FDrawRichList.get());
   ClearRichList(FTempRichList.get());
   FDrawRichList.reset();
   FTempRichList.reset();
   FBeforeStream.reset();
-  FFormulaList.reset();
   FAutoHeightRows.reset();
   // Columns take their names out of the name tables as they go, so the
   // sheet empties while the tables are there.
@@ -164,9 +145,6 @@ TCustomKelGrid::~TCustomKelGrid() {
     panel->RemoveFreeNotification(this);
     delete panel;
   }
-  FFormulaCellList.reset();
-  FRefFormulaCell.reset();
-  FFormulaUpdatedList.reset();
   if (GridList != nullptr) GridList->Remove(this);
   ClearCustomOldCellStream();
   FCustomCopyOldCellStreamList.reset();

@@ -20,6 +20,9 @@ void TCustomKelGrid::WMPaint(TWMPaint& Message) {
     Message.SetResult(0);
     return;
   }
+  // Formulas due for recomputing are brought up to date before the sheet
+  // shows them.
+  FFormulas.BringUpToDate();
   TCustomControl::WMPaint(Message);
   // The titles a scroll uncovered are painted with the sheet, once the
   // sheet's paint has settled what they show: both then reach the screen

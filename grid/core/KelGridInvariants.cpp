@@ -10,7 +10,6 @@
 #include <string>
 
 #include "grid/core/KelGrid.h"
-#include "grid/data/FormulaBook.h"
 
 namespace kelbox {
 
@@ -59,17 +58,8 @@ std::string TCustomKelGrid::CheckInvariants() const {
     if (FUpdateCount == 0 && col->TotalWidth != Held(total)) return At("running total of column", c);
   }
 
-  // --- the formula host: its own books balance, and each formula cell it
-  // holds sits in this sheet.
-  if (FFormulaBook) {
-    if (std::string broken = FFormulaBook->CheckInvariants(); !broken.empty()) return broken;
-    for (int32_t id = 0; id < FFormulaBook->Capacity(); ++id) {
-      const TCellInfo* cell = FFormulaBook->Rec(id).Cell;
-      if (cell != nullptr && FSheet.CellAt(cell->FRow, cell->FCol) != cell)
-        return At("formula cell not in the sheet: record", id);
-    }
-  }
-  return {};
+  // --- the formula host's: its book, its binding to this grid
+  return FFormulas.CheckInvariants();
 }
 
 TCustomKelGrid::TStructureOp::TStructureOp(const TCustomKelGrid& Grid) : FGrid(Grid) { ++FGrid.FStructureDepth; }

@@ -55,9 +55,7 @@ void TCustomKelGrid::SetRowVisible(Integer ARow, Boolean Value) {
   CalTotalWH(1, ARow);
   CalHeight(ARow);
   if (wasZero != (ri.Height == 0)) {
-    FFormulaUpdatedList->Clear();
     for (Integer c = 0; c < GetCols(); ++c) UpdateFormulaFromCell(ARow, c);
-    FFormulaUpdatedList->Clear();
   }
   if (!Assigning && FOnRowVisibleChanged) FOnRowVisibleChanged(this, ARow);
 }

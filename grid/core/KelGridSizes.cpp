@@ -155,9 +155,7 @@ void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
   if (wasZero != (FSheet.RowRecords()[Row].Height == 0)) {
     // Formulas over a row that was hidden by its height, or shown again,
     // see different values now.
-    FFormulaUpdatedList->Clear();
     for (Integer col = 0; col < GetCols(); ++col) UpdateFormulaFromCell(Row, col);
-    FFormulaUpdatedList->Clear();
   }
   if (!Assigning && FOnRowHeightChanged) FOnRowHeightChanged(this, Row);
 }

@@ -37,6 +37,10 @@ Boolean PtIn(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.
 void TCustomKelGrid::WndProc(TMessage& Message) {
   TCustomControl::WndProc(Message);
   const UINT msg = Message.Msg;
+  if (msg == WM_GRIDRECALC) {
+    FFormulas.TakeRequest();
+    return;
+  }
   if (msg >= WM_GRIDAFTEREDIT && msg <= WM_GRIDFILLOPTIONS) {
     if (!HandleGridMessage(Message)) HandleDeferredEvent(Message);
     return;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <map>
 
-#include "engines/kelexp/KelExp.h"
 #include "grid/cellmodel/CellInfo.h"
 
 namespace kelbox {
@@ -121,6 +120,25 @@ std::string TFormulaBook::CheckInvariants() const {
   size_t steps = 0;
   for (int32_t e = FFreeEdge; e >= 0; e = FEdges[static_cast<size_t>(e)].Next)
     if (static_cast<size_t>(e) >= FEdges.size() || ++steps > FEdges.size()) return "free formula edges do not end";
+  std::vector<bool> listed(FRecs.size());
+  for (int32_t id : FStale) {
+    if (id < 0 || static_cast<size_t>(id) >= FRecs.size()) return at("stale formula list names no record:", id);
+    listed[static_cast<size_t>(id)] = true;
+  }
+  int32_t stale = 0;
+  for (size_t i = 0; i < FRecs.size(); ++i) {
+    const TRec& r = FRecs[i];
+    if (!(r.Flags & rfStale)) continue;
+    if (r.Cell == nullptr) return at("free formula record marked stale:", i);
+    if (!listed[i]) return at("stale formula not listed: record", i);
+    ++stale;
+    std::string reader;
+    ForEachReader(r.Cell->GetRow(), r.Cell->GetCol(), [&](int32_t v) {
+      if (reader.empty() && !Stale(v)) reader = at("formula reads a stale one and is not stale: record", v);
+    });
+    if (!reader.empty()) return reader;
+  }
+  if (stale != FStaleCount) return "stale formulas miscounted";
   return {};
 }
 
@@ -155,6 +173,7 @@ void TFormulaBook::Remove(int32_t Id) {
   if (r.Cell == nullptr) return;
   Unregister(Id);
   FreeValue(r);
+  SetFresh(Id);
   FByCell.Erase(TFormulaIndex::Mix(CellKey(r.Cell)), Id,
                 [&](int32_t Other) { return TFormulaIndex::Mix(CellKey(FRecs[static_cast<size_t>(Other)].Cell)); });
   ReleaseCode(r);
@@ -181,6 +200,8 @@ void TFormulaBook::Clear() {
   FDeadBig = 0;
   FOtherValues.clear();
   FFreeValues.clear();
+  FStale.clear();
+  FStaleCount = 0;
 }
 
 Variant TFormulaBook::Value(int32_t Id) const {
@@ -492,35 +513,6 @@ void TFormulaBook::Kahn(std::vector<int32_t>& Nodes, std::vector<int32_t>& Order
     if (Rec(id).InDeg > 0) Cyclic.push_back(id);
 }
 
-void TFormulaBook::Plan(Integer Row, Integer Col, int32_t Root, std::vector<int32_t>& Order,
-                        std::vector<int32_t>& Cyclic) {
-  const uint32_t gen = ++FGeneration;
-  std::vector<int32_t> nodes;
-  auto visit = [&](int32_t v) {
-    TRec& rv = Rec(v);
-    if (rv.Mark == gen) return false;
-    rv.Mark = gen;
-    rv.InDeg = 0;
-    nodes.push_back(v);
-    return true;
-  };
-  if (Root >= 0) {
-    visit(Root);
-  } else {
-    // Edges from a plain cell come from outside the set: they are not
-    // counted.
-    ForEachReader(Row, Col, [&](int32_t v) { visit(v); });
-  }
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const TCellInfo* cell = Rec(nodes[i]).Cell;
-    ForEachReader(cell->GetRow(), cell->GetCol(), [&](int32_t v) {
-      visit(v);
-      ++Rec(v).InDeg;
-    });
-  }
-  Kahn(nodes, Order, Cyclic);
-}
-
 void TFormulaBook::PlanAll(std::vector<int32_t>& Order, std::vector<int32_t>& Cyclic) {
   const uint32_t gen = ++FGeneration;
   std::vector<int32_t> nodes;
@@ -539,13 +531,100 @@ void TFormulaBook::PlanAll(std::vector<int32_t>& Order, std::vector<int32_t>& Cy
   Kahn(nodes, Order, Cyclic);
 }
 
+// ---- stale formulas
+
+void TFormulaBook::Flag(int32_t Id) {
+  Rec(Id).Flags |= rfStale;
+  ++FStaleCount;
+  FStale.push_back(Id);
+  // Entries of records fresh again are dropped once they outnumber the
+  // stale ones, so the list stays in proportion to what it lists.
+  if (FStale.size() > 2 * static_cast<size_t>(FStaleCount) + 64) CompactStale();
+}
+
+// Marks the readers of every formula in Work, and theirs, up to formulas
+// stale already.
+bool TFormulaBook::MarkFrom(std::vector<int32_t>& Work) {
+  bool any = !Work.empty();
+  while (!Work.empty()) {
+    const TCellInfo* cell = Rec(Work.back()).Cell;
+    Work.pop_back();
+    ForEachReader(cell->GetRow(), cell->GetCol(), [&](int32_t v) {
+      if (Stale(v)) return;
+      Flag(v);
+      Work.push_back(v);
+      any = true;
+    });
+  }
+  return any;
+}
+
+bool TFormulaBook::MarkReaders(Integer Row, Integer Col) {
+  FMarkWork.clear();
+  ForEachReader(Row, Col, [&](int32_t v) {
+    if (Stale(v)) return;
+    Flag(v);
+    FMarkWork.push_back(v);
+  });
+  return MarkFrom(FMarkWork);
+}
+
+bool TFormulaBook::MarkStale(int32_t Id) {
+  FMarkWork.clear();
+  if (Stale(Id)) return false;
+  Flag(Id);
+  FMarkWork.push_back(Id);
+  return MarkFrom(FMarkWork);
+}
+
+void TFormulaBook::SetFresh(int32_t Id) {
+  TRec& r = Rec(Id);
+  if (!(r.Flags & rfStale)) return;
+  r.Flags = static_cast<uint8_t>(r.Flags & ~rfStale);
+  --FStaleCount;
+}
+
+void TFormulaBook::PlanStale(std::vector<int32_t>& Order, std::vector<int32_t>& Cyclic) {
+  const uint32_t gen = ++FGeneration;
+  std::vector<int32_t> nodes;
+  nodes.reserve(static_cast<size_t>(FStaleCount));
+  for (int32_t id : FStale) {
+    TRec& r = Rec(id);
+    if (r.Cell == nullptr || !(r.Flags & rfStale) || r.Mark == gen) continue;
+    r.Mark = gen;
+    r.InDeg = 0;
+    nodes.push_back(id);
+  }
+  // Every reader of a stale formula is stale: the edges counted are those
+  // between the formulas planned.
+  for (int32_t u : nodes) {
+    const TCellInfo* cell = Rec(u).Cell;
+    ForEachReader(cell->GetRow(), cell->GetCol(), [&](int32_t v) {
+      if (Rec(v).Mark == gen) ++Rec(v).InDeg;
+    });
+  }
+  Kahn(nodes, Order, Cyclic);
+}
+
+void TFormulaBook::CompactStale() {
+  const uint32_t gen = ++FGeneration;
+  size_t kept = 0;
+  for (int32_t id : FStale) {
+    TRec& r = Rec(id);
+    if (r.Cell == nullptr || !(r.Flags & rfStale) || r.Mark == gen) continue;
+    r.Mark = gen;
+    FStale[kept++] = id;
+  }
+  FStale.resize(kept);
+}
+
 size_t TFormulaBook::Bytes() const {
   size_t n = FRecs.capacity() * sizeof(TRec) + FFreeRecs.capacity() * sizeof(int32_t) + FByCell.Bytes() +
              FCode.capacity() * sizeof(TFormulaOp) + FBlocks.Bytes() + FHeads.Bytes() +
              FHeadKeys.capacity() * sizeof(uint64_t) + FHeadFirst.capacity() * sizeof(int32_t) +
              FEdges.capacity() * sizeof(TEdge) + FBig.capacity() * sizeof(TBig) +
              FColBig.capacity() * sizeof(std::vector<int32_t>) + FOtherValues.capacity() * sizeof(Variant) +
-             FFreeValues.capacity() * sizeof(uint32_t);
+             FFreeValues.capacity() * sizeof(uint32_t) + FStale.capacity() * sizeof(int32_t);
   for (const auto& list : FColBig) n += list.capacity() * sizeof(int32_t);
   return n;
 }

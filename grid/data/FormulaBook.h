@@ -6,19 +6,21 @@
 // order comes from an explicit work list in topological order, so long
 // chains never recurse and the cells of a cycle are found, not looped on.
 //
-// This is the grid's formula host. Invariant (CheckInvariants): Count()
-// records hold a cell and the others are on the free list, each once; the
-// cell map names each held record by its cell; every record's code block
-// lies inside the code array, is held by as many records as its header
-// counts and is found by its content; every range entry reads a held record (or none
-// once dropped) and every per-column list names range entries; the free
-// edge chain ends. The grid checks beside it that each held cell sits in
-// the sheet. Every read position has a first edge, and the position
-// index names each read position once.
+// The grid's formula host (FormulaHost.h) holds it.
+//
+// Invariant (CheckInvariants): Count() records hold a cell and the others
+// are on the free list, each once; the cell map names each held record by
+// its cell; every record's code block lies inside the code array, is held
+// by as many records as its header counts and is found by its content;
+// every range entry reads a held record (or none once dropped) and every
+// per-column list names range entries; the free edge chain ends; every read
+// position has a first edge, and the position index names each read
+// position once; the stale records are StaleCount(), each listed, and
+// every formula that reads a stale one is stale. The host checks beside it
+// that each held cell sits in its grid's sheet.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,6 @@
 namespace kelbox {
 
 class TCellInfo;
-class TKelExpression;
 
 // An open-addressing hash index over entries kept elsewhere: a slot holds
 // only the entry's number (4 bytes), and the caller compares and hashes
@@ -171,7 +172,7 @@ class TFormulaBook {
     // its entry in the list of other values.
     uint64_t ValueBits = 0;
   };
-  enum : uint8_t { rfRegistered = 1, rfBigRanges = 2, rfError = 4 };
+  enum : uint8_t { rfRegistered = 1, rfBigRanges = 2, rfError = 4, rfStale = 8 };
 
   // The record of Cell; -1 when the cell holds no registered formula.
   int32_t Find(const TCellInfo* Cell) const;
@@ -229,23 +230,35 @@ class TFormulaBook {
     }
   }
 
-  // The formulas to recompute after (Row, Col) changed, in an order where
-  // every formula comes after the formulas it reads; Root (or -1) is the
-  // formula at that position when it is to be recomputed too. Cyclic gets
-  // the formulas that are on a cycle or read one.
-  void Plan(Integer Row, Integer Col, int32_t Root, std::vector<int32_t>& Order, std::vector<int32_t>& Cyclic);
-  // The same for every formula.
+  // Every formula, in an order where each comes after the formulas it
+  // reads; Cyclic gets the formulas that are on a cycle or read one.
   void PlanAll(std::vector<int32_t>& Order, std::vector<int32_t>& Cyclic);
+
+  // ---- formulas due for recomputing ("stale"): their value may be out of
+  // date. Every formula that reads a stale one is stale too, so marking
+  // stops at a formula that is stale already and each formula is marked
+  // once however many changes reach it before it is recomputed.
+  bool Stale(int32_t Id) const { return (Rec(Id).Flags & rfStale) != 0; }
+  int32_t StaleCount() const { return FStaleCount; }
+  // Marks stale the formulas that read (Row, Col), and those that read
+  // them; true when any was marked.
+  bool MarkReaders(Integer Row, Integer Col);
+  // Marks Id stale, and the formulas that read its cell; true when any was
+  // marked.
+  bool MarkStale(int32_t Id);
+  // Id's value is up to date.
+  void SetFresh(int32_t Id);
+  // The stale formulas, as PlanAll orders all of them (they stay marked
+  // until each is recomputed).
+  void PlanStale(std::vector<int32_t>& Order, std::vector<int32_t>& Cyclic);
+  // Drops the entries of the list of stale formulas that are fresh again.
+  void CompactStale();
 
   // Bytes held by the bookkeeping (records, code, index).
   size_t Bytes() const;
 
   // The first broken invariant, described, or empty when all hold.
   std::string CheckInvariants() const;
-
-  std::unique_ptr<TKelExpression> Exp;
-  std::vector<std::unique_ptr<TFormulaScratch>> Scratch;
-  size_t ScratchDepth = 0;
 
  private:
   static uint64_t Key(Integer Row, Integer Col) {
@@ -260,6 +273,8 @@ class TFormulaBook {
   template <class F>
   void ForEachEdgeCell(int32_t Id, F&& Fn) const;
   void Kahn(std::vector<int32_t>& Nodes, std::vector<int32_t>& Order, std::vector<int32_t>& Cyclic);
+  void Flag(int32_t Id);
+  bool MarkFrom(std::vector<int32_t>& Work);
   void CompactCode();
   void ReleaseCode(TRec& R);
   uint64_t BlockHash(const TFormulaOp* Ops, uint32_t Len) const;
@@ -302,6 +317,11 @@ class TFormulaBook {
   size_t FDeadBig = 0;
   uint32_t FGeneration = 0;
   std::vector<int32_t> FWork;
+  // The stale records: each at least once (a record fresh again, or freed,
+  // may stay listed until the list is compacted), FStaleCount of them.
+  std::vector<int32_t> FStale;
+  int32_t FStaleCount = 0;
+  std::vector<int32_t> FMarkWork;
   // Values other than integers and reals (texts, error messages), with the
   // free entries of the list.
   std::vector<Variant> FOtherValues;

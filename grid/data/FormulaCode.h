@@ -43,6 +43,8 @@ struct TFormulaTok {
   char Op = 0;          // the operator character
   bool AbsCol = false;  // "$" before the letters / the digits of a reference
   bool AbsRow = false;
+  bool AbsCol2 = false;  // a range's: those of its second end
+  bool AbsRow2 = false;
   int32_t Pos = 0;  // 0-based offset and length in the text
   int32_t Len = 0;
   int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;  // reference or range block, 0-based

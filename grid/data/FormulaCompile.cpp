@@ -1,11 +1,14 @@
 // The formula compiler: tokens to postfix code. The tree is cut the way the
 // expression evaluator cuts its text (at the loosest operator outside
-// parentheses, the last one of the loosest kind), so a compiled formula
-// gives what the evaluator gives for the same text with the values put in.
+// parentheses, the last one of the loosest kind, a run of them taken left
+// to right), so a compiled formula gives what the evaluator gives for the
+// same text with the values put in.
 #include <cstring>
 
+#include "engines/kelexp/ExpSupport.h"
 #include "engines/kelexp/ExpTree.h"
 #include "grid/data/FormulaCode.h"
+#include "grid/data/FormulaTree.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -23,75 +26,24 @@ namespace {
 
 bool IsRangeLike(const TFormulaTok& T) { return T.Kind == fxRange || T.Kind == fxAbove || T.Kind == fxBelow; }
 
-// Binding of the operators, loosest first; "&" joins texts as "+" does.
-int Rank(char Op) {
-  switch (Op) {
-    case '+':
-    case '&': return 1;
-    case '-': return 2;
-    case '*': return 3;
-    case '/': return 4;
-    case '^': return 5;
-    default: return 6;  // "!"
-  }
-}
-
 class TCompiler {
  public:
-  TCompiler(const std::vector<TFormulaTok>& T, TFormulaPool& Pool, std::vector<TFormulaOp>& Code)
-      : T(T), Pool(Pool), Code(Code), Partner(T.size(), T.size()) {
-    // Every parenthesis is paired once here: looking a partner up again for
-    // each layer of a deeply nested part would make compiling it quadratic.
-    std::vector<size_t> open;
-    for (size_t i = 0; i < T.size(); ++i) {
-      if (T[i].Kind == fxLParen) {
-        open.push_back(i);
-      } else if (T[i].Kind == fxRParen && !open.empty()) {
-        Partner[open.back()] = i;
-        open.pop_back();
-      }
-    }
-  }
+  TCompiler(const std::vector<TFormulaTok>& T, const TFormulaCutter& Cut, TFormulaPool& Pool,
+            std::vector<TFormulaOp>& Code)
+      : T(T), Cut(Cut), Pool(Pool), Code(Code) {}
 
+  // Compiles the tokens [Lo, Hi). Depth counts the parentheses and calls
+  // around them; a run of operators of one kind is one level however long,
+  // so the depth bound is met before the work below it.
   bool Node(size_t Lo, size_t Hi, int32_t Depth) {
     if (Depth > MaxExpressionDepth) return Fail(u"Compile error: expression nested too deeply.");
-    // Only a pair of parentheses that encloses the whole part goes.
-    while (Hi - Lo >= 2 && T[Lo].Kind == fxLParen && T[Hi - 1].Kind == fxRParen && Closing(Lo, Hi) == Hi - 1) {
-      ++Lo;
-      --Hi;
-    }
+    Cut.Strip(Lo, Hi);
     if (Hi == Lo) return Emit(foEmpty);
     if (Hi - Lo == 1) return Leaf(T[Lo]);
-    size_t best = Hi;
-    int bestRank = 0, depth = 0;
-    for (size_t i = Lo; i < Hi; ++i) {
-      if (T[i].Kind == fxLParen) {
-        ++depth;
-      } else if (T[i].Kind == fxRParen) {
-        if (--depth < 0) return Fail(u"Compile error: parenthesis mismatch.");
-      } else if (T[i].Kind == fxOperator && depth == 0) {
-        const int rank = Rank(T[i].Op);
-        if (best == Hi || rank <= bestRank) {
-          best = i;
-          bestRank = rank;
-        }
-      }
-    }
-    if (best != Hi) {
-      const char op = T[best].Op;
-      const bool unary = op == '!';
-      const bool hasRight = best + 1 < Hi;
-      if (unary == hasRight) return Fail(u"Calculate error: syntax tree fault.");
-      if (!Node(Lo, best, Depth + 1)) return false;
-      if (hasRight && !Node(best + 1, Hi, Depth + 1)) return false;
-      TFormulaOp o;
-      o.Kind = foOperator;
-      o.Arg = static_cast<uint16_t>(op);
-      Code.push_back(o);
-      return true;
-    }
-    if (Hi - Lo >= 4 && T[Lo].Kind == fxName && T[Lo + 1].Kind == fxLParen && Closing(Lo + 1, Hi) == Hi - 1)
-      return Call(Lo, Hi, Depth);
+    std::vector<size_t> at;
+    if (!Cut.Loosest(Lo, Hi, at)) return Fail(u"Compile error: parenthesis mismatch.");
+    if (!at.empty()) return Run(Lo, Hi, at, Depth);
+    if (Cut.IsCall(Lo, Hi)) return Call(Lo, Hi, Depth);
     // A literal followed by more tokens counts 0, as in the evaluator.
     if (T[Lo].Kind == fxString) return Emit(foEmpty);
     return Fail(u"Compile error: syntax fault.");
@@ -114,10 +66,6 @@ class TCompiler {
     return true;
   }
 
-  // The ")" that closes the "(" at Open inside the part ending before Hi;
-  // Hi when it closes later or never.
-  size_t Closing(size_t Open, size_t Hi) const { return Partner[Open] < Hi ? Partner[Open] : Hi; }
-
   bool Leaf(const TFormulaTok& t) {
     switch (t.Kind) {
       case fxNumber:
@@ -134,7 +82,7 @@ class TCompiler {
       case fxRef: return Emit(foRef, t.Row1, t.Col1);
       case fxName: Emit(foMark); return Emit(foCall, Pool.Intern(t.Text));
       case fxRefError: return Emit(foRefError);
-      case fxOperator: return Fail(u"Calculate error: syntax tree fault.");
+      case fxOperator: return Fail(kelexp::OperandFaultText(t.Op, false));
       case fxRange:
       case fxAbove:
       case fxBelow: return Fail(u"Compile error: syntax fault.");
@@ -149,120 +97,70 @@ class TCompiler {
     return Emit(foData, t.Row2, t.Col2);
   }
 
+  // A run of operators of one rank at At (inside [Lo, Hi)): the operands
+  // left to right, each followed by its operator ("!" has none after it).
+  bool Run(size_t Lo, size_t Hi, const std::vector<size_t>& At, int32_t Depth) {
+    if (String fault = Cut.RunFault(Lo, Hi, At); !fault.empty()) return Fail(fault);
+    const bool unary = T[At.front()].Op == '!';
+    if (!Node(Lo, At.front(), Depth + 1)) return false;
+    for (size_t k = 0; k < At.size(); ++k) {
+      const size_t end = k + 1 < At.size() ? At[k + 1] : Hi;
+      if (!unary && !Node(At[k] + 1, end, Depth + 1)) return false;
+      TFormulaOp o;
+      o.Kind = foOperator;
+      o.Arg = static_cast<uint16_t>(T[At[k]].Op);  // "&" and "+" share a rank
+      Code.push_back(o);
+    }
+    return true;
+  }
+
   bool Call(size_t Lo, size_t Hi, int32_t Depth) {
     Emit(foMark);
-    size_t start = Lo + 2, args = 0;
-    bool onlyRange = false;
-    int32_t depth = 0;
-    for (size_t i = Lo + 2; i <= Hi - 1; ++i) {
-      const bool end = i == Hi - 1;
-      if (!end) {
-        if (T[i].Kind == fxLParen) ++depth;
-        else if (T[i].Kind == fxRParen && --depth < 0) return Fail(u"Function parse error.");
-        if (!(T[i].Kind == fxComma && depth == 0)) continue;
+    std::vector<std::pair<size_t, size_t>> args;
+    if (!Cut.Arguments(Lo, Hi, args)) return Fail(u"Function parse error.");
+    for (const auto& [from, to] : args) {
+      if (to - from == 1 && IsRangeLike(T[from])) {
+        if (!RangeArg(T[from])) return false;
+      } else if (!Node(from, to, Depth + 1)) {
+        return false;
       }
-      ++args;
-      if (i - start == 1 && IsRangeLike(T[start])) {
-        onlyRange = args == 1;
-        if (!RangeArg(T[start])) return false;
-      } else {
-        onlyRange = false;
-        if (!Node(start, i, Depth + 1)) return false;
-      }
-      start = i + 1;
     }
     TFormulaOp o;
     o.Kind = foCall;
     o.A = Pool.Intern(T[Lo].Text);
-    o.Flag = onlyRange && args == 1 ? 1 : 0;
+    o.Flag = args.size() == 1 && args[0].second - args[0].first == 1 && IsRangeLike(T[args[0].first]) ? 1 : 0;
     Code.push_back(o);
     return true;
   }
 
   const std::vector<TFormulaTok>& T;
+  const TFormulaCutter& Cut;
   TFormulaPool& Pool;
   std::vector<TFormulaOp>& Code;
-  std::vector<size_t> Partner;  // of each "(": its ")", T.size() when none
 };
-
-// "%" after a number, a reference or ")" divides by 100; elsewhere it is a
-// character the evaluator does not know. Runs "ref : ref ..." become one
-// range, which must stand between "(" or "," and ")" or ",".
-bool Prepare(const std::vector<TFormulaTok>& In, std::vector<TFormulaTok>& Out, String& Error) {
-  Out.clear();
-  for (size_t i = 0; i < In.size(); ++i) {
-    const TFormulaTok& t = In[i];
-    if (t.Kind == fxOperator && t.Op == '%') {
-      const bool after =
-          !Out.empty() && (Out.back().Kind == fxNumber || Out.back().Kind == fxRef || Out.back().Kind == fxRParen);
-      if (!after) {
-        Error = u"Parse error: illegal character \"%\" at position " + IntToStr(t.Pos + 1) + u".";
-        return false;
-      }
-      TFormulaTok div = t;
-      div.Op = '/';
-      Out.push_back(div);
-      TFormulaTok hundred = t;
-      hundred.Kind = fxNumber;
-      hundred.Number = 100;
-      Out.push_back(hundred);
-      continue;
-    }
-    if (t.Kind == fxColon) {
-      Error = u"Compile error: malformed range.";
-      return false;
-    }
-    if (t.Kind == fxRef && i + 2 < In.size() && In[i + 1].Kind == fxColon) {
-      TFormulaTok range = t;
-      range.Kind = fxRange;
-      size_t j = i;
-      while (j + 2 < In.size() && In[j + 1].Kind == fxColon && In[j + 2].Kind == fxRef) {
-        j += 2;
-        range.Row1 = std::min(range.Row1, In[j].Row1);
-        range.Row2 = std::max(range.Row2, In[j].Row1);
-        range.Col1 = std::min(range.Col1, In[j].Col1);
-        range.Col2 = std::max(range.Col2, In[j].Col1);
-      }
-      const bool openOk = !Out.empty() && (Out.back().Kind == fxLParen || Out.back().Kind == fxComma);
-      const bool closeOk = j + 1 < In.size() && (In[j + 1].Kind == fxRParen || In[j + 1].Kind == fxComma);
-      if (!openOk || !closeOk) {
-        Error = u"Compile error: malformed range.";
-        return false;
-      }
-      Out.push_back(range);
-      i = j;
-      continue;
-    }
-    Out.push_back(t);
-  }
-  return true;
-}
 
 }  // namespace
 
 bool CompileFormula(const String& Text, TFormulaPool& Pool, std::vector<TFormulaOp>& Code, String& Error) {
   Code.clear();
-  std::vector<TFormulaTok> lexed, toks;
-  if (!LexFormula(Text, lexed, Error) || !Prepare(lexed, toks, Error)) return false;
-  int32_t depth = 0;
-  for (const TFormulaTok& t : toks) {
-    depth += t.Kind == fxLParen ? 1 : t.Kind == fxRParen ? -1 : 0;
-    if (depth < 0) break;
+  std::vector<TFormulaTok> toks;
+  {
+    std::vector<TFormulaTok> lexed;
+    if (!LexFormula(Text, lexed, Error) || !PrepareFormulaTokens(lexed, toks, Error)) return false;
   }
-  if (depth != 0) {
+  const TFormulaCutter cut(toks);
+  if (!cut.Balanced()) {
     Error = u"Compile error: parenthesis mismatch.";
     return false;
   }
   // Empty parentheses anywhere make the whole formula 0, unevaluated.
-  for (size_t i = 0; i + 1 < toks.size(); ++i) {
-    if (toks[i].Kind == fxLParen && toks[i + 1].Kind == fxRParen) {
-      TFormulaOp o;
-      o.Kind = foZero;
-      Code.push_back(o);
-      return true;
-    }
+  if (cut.EmptyGroup()) {
+    TFormulaOp o;
+    o.Kind = foZero;
+    Code.push_back(o);
+    return true;
   }
-  TCompiler c(toks, Pool, Code);
+  TCompiler c(toks, cut, Pool, Code);
   if (c.Node(0, toks.size(), 0)) return true;
   Error = c.Error;
   Code.clear();

@@ -29,30 +29,23 @@ struct TCustomKelGrid::TFormulaRun {
         Book(Grid.FormulaBook()),
         Row(Row),
         Col(Col),
-        S(Acquire(Book)),
+        S(Grid.FFormulas.EnterEvaluation()),
         Items(S.Items),
         BlockCounts(S.BlockCounts),
         Stack(S.Stack),
         Marks(S.Marks) {}
-  ~TFormulaRun() { --Book.ScratchDepth; }
+  ~TFormulaRun() { G.FFormulas.LeaveEvaluation(); }
   TFormulaRun(const TFormulaRun&) = delete;
   TFormulaRun& operator=(const TFormulaRun&) = delete;
-
-  static TFormulaScratch& Acquire(TFormulaBook& B) {
-    if (B.Scratch.size() <= B.ScratchDepth) B.Scratch.push_back(std::make_unique<TFormulaScratch>());
-    TFormulaScratch& s = *B.Scratch[B.ScratchDepth++];
-    s.Items.clear();
-    s.BlockCounts.clear();
-    s.Stack.clear();
-    s.Marks.clear();
-    return s;
-  }
 
   TCustomKelGrid& G;
   TFormulaBook& Book;
   Integer Row, Col;  // the formula cell; -1 for a text evaluated on its own
   bool Numeric = true;
   bool Text = false;
+  // A formula read was due for recomputing and could not be recomputed
+  // first (a recalculation is in progress): the result is due too.
+  bool ReadStale = false;
   TFormulaScratch& S;
   std::vector<TItem>& Items;
   std::vector<uint32_t>& BlockCounts;
@@ -107,7 +100,13 @@ struct TCustomKelGrid::TFormulaRun {
       Plain(G.GetCellText(R, C));
       return;
     }
-    if (const int32_t id = Book.Find(cell); id >= 0) {
+    int32_t id = Book.Find(cell);
+    if (id >= 0 && Book.Stale(id)) {
+      G.FFormulas.BringUpToDate();
+      id = Book.Find(cell);
+      ReadStale = id >= 0 && Book.Stale(id);
+    }
+    if (id >= 0) {
       const Variant v = Book.Value(id);
       // A formula that reads a failing one fails the same way.
       if (Book.Rec(id).Flags & TFormulaBook::rfError) throw Exception(VarToStr(v));
@@ -278,21 +277,25 @@ void TCustomKelGrid::RunFormula(Integer Id, Boolean Repaint) {
   TFormulaBook::TRec& rec = book.Rec(Id);
   TCellInfo* cell = rec.Cell;
   Variant value;
-  bool number = false, failed = false;
-  try {
+  bool number = false, failed = false, readStale = false;
+  {
     TFormulaRun run(*this, cell->GetRow(), cell->GetCol());
-    book.CodeOf(Id, run.S.Code);
-    value = run.Run(run.S.Code.data(), static_cast<uint32_t>(run.S.Code.size()), number);
-  } catch (const Exception& e) {
-    // The cell shows the error and stays registered: it is recomputed when
-    // what it reads changes.
-    value = Variant(e.Message());
-    number = false;
-    failed = true;
+    try {
+      book.CodeOf(Id, run.S.Code);
+      value = run.Run(run.S.Code.data(), static_cast<uint32_t>(run.S.Code.size()), number);
+    } catch (const Exception& e) {
+      // The cell shows the error and stays registered: it is recomputed
+      // when what it reads changes.
+      value = Variant(e.Message());
+      number = false;
+      failed = true;
+    }
+    readStale = run.ReadStale;
   }
   TFormulaBook::TRec& after = book.Rec(Id);  // OnEvaluate may have grown the book
   after.Flags =
       static_cast<uint8_t>(failed ? (after.Flags | TFormulaBook::rfError) : (after.Flags & ~TFormulaBook::rfError));
+  if (!readStale) book.SetFresh(Id);
   // A cell without a record gets one as before (what it stores says it
   // has one), but the value goes to the book.
   cell->CheckNil();
@@ -316,29 +319,25 @@ void TCustomKelGrid::DoEvaluate(TObject* Sender, const String& Eval, const std::
   if (FOnEvaluate) FOnEvaluate(Sender, Eval, Args, ArgCount, Value, Done);
 }
 
-TKelExpression* TCustomKelGrid::GetKelExp() {
-  TFormulaBook& book = FormulaBook();
-  if (!book.Exp) {
-    book.Exp = std::make_unique<TKelExpression>();
-    book.Exp->SetOnEvaluate([this](TObject* Sender, const String& Eval, const std::vector<Variant>& Args,
-                                   int32_t ArgCount, Variant& Value,
-                                   bool& Done) { DoEvaluate(Sender, Eval, Args, ArgCount, Value, Done); });
-    FKelExp = book.Exp.get();
-  }
-  return book.Exp.get();
-}
+TKelExpression* TCustomKelGrid::GetKelExp() { return &FFormulas.Exp(); }
 
 // A registered formula keeps its value in the book; any other cell in its
 // record (a value loaded from a file or copied from another cell).
 Variant TCellInfo::GetFormulaValue() const {
-  if (const TFormulaBook* book = FOwner->FFormulaBook.get())
-    if (const int32_t id = book->Find(this); id >= 0) return book->Value(id);
+  if (const TFormulaBook* book = FOwner->FFormulas.Book()) {
+    int32_t id = book->Find(this);
+    if (id >= 0 && book->Stale(id)) {
+      FOwner->FFormulas.BringUpToDate();
+      id = book->Find(this);
+    }
+    if (id >= 0) return book->Value(id);
+  }
   const TCellRec* rec = Rec();
   return rec != nullptr ? rec->GetFormulaValue() : Variant(0);
 }
 
 void TCellInfo::SetFormulaValue(const Variant& Value) {
-  if (TFormulaBook* book = FOwner->FFormulaBook.get())
+  if (TFormulaBook* book = FOwner->FFormulas.Book())
     if (const int32_t id = book->Find(this); id >= 0) return book->SetValue(id, Value);
   // The integer 0 that a cell without a record reads, or that its record
   // already holds, is not stored again, so that a shared record stays

@@ -3,7 +3,6 @@
 // formula texts after rows or columns are inserted or deleted.
 #include <algorithm>
 
-#include "engines/kelexp/KelExp.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
@@ -11,13 +10,6 @@
 #include "resources/ResourceStrings.h"
 
 namespace kelbox {
-
-void TCustomKelGrid::TFormulaBookDeleter::operator()(TFormulaBook* Book) const { delete Book; }
-
-TFormulaBook& TCustomKelGrid::FormulaBook() {
-  if (!FFormulaBook) FFormulaBook.reset(new TFormulaBook());
-  return *FFormulaBook;
-}
 
 namespace {
 
@@ -54,9 +46,10 @@ void TCustomKelGrid::AddFormulaCell(TCellInfo* Cell) {
 }
 
 void TCustomKelGrid::DeleteFormulaCell(TCellInfo* Cell, Boolean KeepValue) {
-  if (!FFormulaBook || Cell == nullptr) return;
-  const int32_t id = FFormulaBook->Find(Cell);
-  if (id >= 0) Leave(*FFormulaBook, id, Cell, KeepValue);
+  TFormulaBook* book = FFormulas.Book();
+  if (!book || Cell == nullptr) return;
+  const int32_t id = book->Find(Cell);
+  if (id >= 0) Leave(*book, id, Cell, KeepValue);
 }
 
 void TCustomKelGrid::AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula) {
@@ -69,11 +62,12 @@ void TCustomKelGrid::AddFormulaCellList(Integer ARow, Integer ACol, const WideSt
 
 // The old text is not needed: the record knows what it registered.
 void TCustomKelGrid::DeleteFormulaCellList(Integer ARow, Integer ACol, const WideString&, Boolean) {
-  if (!FFormulaBook || ErrorRowCol(ARow, ACol)) return;
+  TFormulaBook* book = FFormulas.Book();
+  if (!book || ErrorRowCol(ARow, ACol)) return;
   TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   if (cell == nullptr || cell->GetRow() != ARow || cell->GetCol() != ACol) return;
-  const int32_t id = FFormulaBook->Find(cell);
-  if (id >= 0) FFormulaBook->Unregister(id);
+  const int32_t id = book->Find(cell);
+  if (id >= 0) book->Unregister(id);
 }
 
 void TCustomKelGrid::CompileFormulaCell(Integer Id, TCellInfo* Cell, const String& Formula) {
@@ -105,6 +99,7 @@ void TCustomKelGrid::CompileFormulaCell(Integer Id, TCellInfo* Cell, const Strin
       book.AddBlock(Id, AboveBelowBlock(row, col, o.Kind == foAbove), false);
     }
   }
+  FFormulas.Registered(Id);
 }
 
 void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::vector<int32_t>& Cyclic,
@@ -126,6 +121,7 @@ void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::ve
     TCellInfo* cell = book.Rec(id).Cell;
     if (cell == nullptr) continue;
     book.Rec(id).Flags |= TFormulaBook::rfError;
+    book.SetFresh(id);
     cell->CheckNil();
     book.SetValue(id, Variant(String(SCircularReference)));
     cell->SetNumber(false);
@@ -133,31 +129,25 @@ void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::ve
   }
 }
 
+// The readers are recomputed when they are next needed (TFormulaHost); a
+// cycle through the cell makes the cell itself one of them.
 void TCustomKelGrid::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
-  if (!FFormulaBook || FFormulaBook->Count() == 0 || FUpdateCount > 0) return;
-  int32_t root = -1;
-  if (!ErrorRowCol(ARow, ACol))
-    if (TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol)) root = FFormulaBook->Find(cell);
-  std::vector<int32_t> order, cyclic;
-  FFormulaBook->Plan(ARow, ACol, root, order, cyclic);
-  // The cell itself takes part only to find the cycles through it; its own
-  // value was computed by whoever changed it.
-  if (root >= 0) order.erase(std::remove(order.begin(), order.end(), root), order.end());
-  RecalcPlan(order, cyclic, true);
+  if (FUpdateCount == 0) FFormulas.Changed(ARow, ACol);
 }
 
 void TCustomKelGrid::UpdateFormula(Boolean Full) {
   if (FUpdateCount >= 1 || (!Full && !FOptions.Contains(kgoAutoCalFormula))) return;
-  if (!FFormulaBook || FFormulaBook->Count() == 0) return;
+  TFormulaBook* book = FFormulas.Book();
+  if (!book || book->Count() == 0) return;
   std::vector<int32_t> order, cyclic;
-  FFormulaBook->PlanAll(order, cyclic);
+  book->PlanAll(order, cyclic);
   RecalcPlan(order, cyclic, false);
   if (GetVisible()) Invalidate();
 }
 
 void TCustomKelGrid::ResetFormula(Integer Index, Integer Count, Integer Operation, Boolean Flag1, Boolean Flag2) {
-  if (!FFormulaBook || FFormulaBook->Count() == 0) return;
-  TFormulaBook& book = *FFormulaBook;
+  if (!FFormulas.Book() || FFormulas.Book()->Count() == 0) return;
+  TFormulaBook& book = *FFormulas.Book();
   const Integer clampRow = Flag1 ? GetRows() - FFooterRows : -1;
   bool anyChanged = false;
   book.ClearIndex();
@@ -188,18 +178,20 @@ void TCustomKelGrid::SetIncludeHiddenData(Boolean Value) {
 
 std::vector<TCellInfo*> TCustomKelGrid::FormulaCells() const {
   std::vector<TCellInfo*> cells;
-  if (!FFormulaBook) return cells;
-  for (int32_t id = 0; id < FFormulaBook->Capacity(); ++id)
-    if (TCellInfo* cell = FFormulaBook->Rec(id).Cell; cell != nullptr && IsFormulaText(cell->FText.Get()))
+  const TFormulaBook* book = FFormulas.Book();
+  if (!book) return cells;
+  for (int32_t id = 0; id < book->Capacity(); ++id)
+    if (TCellInfo* cell = book->Rec(id).Cell; cell != nullptr && IsFormulaText(cell->FText.Get()))
       cells.push_back(cell);
   return cells;
 }
 
 std::vector<TRowCol> TCustomKelGrid::FormulaReaders(Integer ARow, Integer ACol) const {
   std::vector<TRowCol> readers;
-  if (!FFormulaBook) return readers;
-  FFormulaBook->ForEachReader(ARow, ACol, [&](int32_t id) {
-    const TCellInfo* cell = FFormulaBook->Rec(id).Cell;
+  const TFormulaBook* book = FFormulas.Book();
+  if (!book) return readers;
+  book->ForEachReader(ARow, ACol, [&](int32_t id) {
+    const TCellInfo* cell = book->Rec(id).Cell;
     const TRowCol rc{cell->GetRow(), cell->GetCol()};
     if (std::find(readers.begin(), readers.end(), rc) == readers.end()) readers.push_back(rc);
   });
@@ -207,12 +199,17 @@ std::vector<TRowCol> TCustomKelGrid::FormulaReaders(Integer ARow, Integer ACol) 
 }
 
 Boolean TCustomKelGrid::FormulaHasError(Integer ARow, Integer ACol) const {
-  if (!FFormulaBook || ErrorRowCol(ARow, ACol)) return false;
+  const TFormulaBook* book = FFormulas.Book();
+  if (!book || ErrorRowCol(ARow, ACol)) return false;
   const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
-  const int32_t id = cell ? FFormulaBook->Find(cell) : -1;
-  return id >= 0 && (FFormulaBook->Rec(id).Flags & TFormulaBook::rfError) != 0;
+  int32_t id = cell ? book->Find(cell) : -1;
+  if (id >= 0 && book->Stale(id)) {
+    FFormulas.BringUpToDate();
+    id = book->Find(cell);
+  }
+  return id >= 0 && (book->Rec(id).Flags & TFormulaBook::rfError) != 0;
 }
 
-size_t TCustomKelGrid::FormulaBytes() const { return FFormulaBook ? FFormulaBook->Bytes() : 0; }
+size_t TCustomKelGrid::FormulaBytes() const { return FFormulas.Book() ? FFormulas.Book()->Bytes() : 0; }
 
 }  // namespace kelbox

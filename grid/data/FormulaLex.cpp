@@ -95,6 +95,9 @@ bool ReadReference(const String& S, size_t i, TFormulaTok& Tok, Integer& Col, in
 
 bool LexFormula(const String& S, std::vector<TFormulaTok>& Tokens, String& Error, bool Tolerant) {
   Tokens.clear();
+  // A token takes a character at least: the list never grows (and copies)
+  // past this, and only the part written is ever touched.
+  Tokens.reserve(S.size());
   const size_t n = S.size();
   size_t i = 0;
   while (i < n) {

@@ -1,7 +1,6 @@
 // The formula of a cell rewritten for a spreadsheet. The text is cut into a
-// tree the way the grid's compiler cuts it (at the loosest operator outside
-// parentheses, the last one of the loosest kind), so the tree is the one
-// the grid computes; each part is then written in the spreadsheet's syntax
+// tree by the cutting the grid's compiler uses (FormulaTree.h), so the tree
+// is the one the grid computes; each part is then written in the spreadsheet's syntax
 // with the parentheses its own precedence needs. Every part is typed as the
 // grid types it (a text formula joins with "+", and there an empty cell is
 // an empty text), every function and operator must have a spreadsheet
@@ -12,12 +11,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "engines/kelexp/ExpSupport.h"
 #include "engines/kelexp/ExpTree.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/FormulaCode.h"
+#include "grid/data/FormulaTree.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -255,13 +256,6 @@ const TFunction* FindFunction(const String& Name) {
 
 // ---- the tree
 
-// A token of the formula after ranges are joined and "%" is spelled out;
-// a range keeps the "$" marks of both its ends.
-struct TTok {
-  TFormulaTok T;
-  bool AbsCol2 = false, AbsRow2 = false;
-};
-
 // A part of the formula written for the spreadsheet.
 struct TPart {
   std::string Text;
@@ -285,22 +279,10 @@ class TTranslator {
     if (Src.size() > 4 * MaxFormulaChars) return false;
     std::vector<TFormulaTok> lexed;
     String error;
-    if (!LexFormula(Src, lexed, error) || !Prepare(lexed) || !Classify()) return false;
-    Partner.assign(T.size(), T.size());
-    std::vector<size_t> open;
-    for (size_t i = 0; i < T.size(); ++i) {
-      if (T[i].T.Kind == fxLParen) {
-        open.push_back(i);
-      } else if (T[i].T.Kind == fxRParen) {
-        if (open.empty()) return false;
-        Partner[open.back()] = i;
-        open.pop_back();
-      }
-    }
-    if (!open.empty()) return false;
+    if (!LexFormula(Src, lexed, error) || !PrepareFormulaTokens(lexed, T, error) || !Classify()) return false;
+    Cut.emplace(T);
     // Empty parentheses make the whole formula 0 in the grid.
-    for (size_t i = 0; i + 1 < T.size(); ++i)
-      if (T[i].T.Kind == fxLParen && T[i + 1].T.Kind == fxRParen) return false;
+    if (!Cut->Balanced() || Cut->EmptyGroup()) return false;
     TPart root;
     if (!Node(0, T.size(), 0, root)) return false;
     const TType type = Resolve(root.Type, false);
@@ -311,60 +293,6 @@ class TTranslator {
   }
 
  private:
-  // Ranges ("ref : ref ..." between "(" or "," and ")" or ",") become one
-  // token, and "%" after a number, a reference or ")" divides by 100, as
-  // the grid's compiler has them; anything it refuses is refused here.
-  bool Prepare(const std::vector<TFormulaTok>& In) {
-    for (size_t i = 0; i < In.size(); ++i) {
-      const TFormulaTok& t = In[i];
-      if (t.Kind == fxOperator && t.Op == '%') {
-        const bool after =
-            !T.empty() && (T.back().T.Kind == fxNumber || T.back().T.Kind == fxRef || T.back().T.Kind == fxRParen);
-        if (!after) return false;
-        TTok div{t};
-        div.T.Op = '/';
-        T.push_back(div);
-        TTok hundred{t};
-        hundred.T.Kind = fxNumber;
-        hundred.T.Number = 100;
-        T.push_back(hundred);
-        continue;
-      }
-      if (t.Kind == fxColon) return false;
-      if (t.Kind == fxRef && i + 2 < In.size() && In[i + 1].Kind == fxColon) {
-        TTok range{t};
-        range.T.Kind = fxRange;
-        size_t j = i, ends = 1;
-        while (j + 2 < In.size() && In[j + 1].Kind == fxColon && In[j + 2].Kind == fxRef) {
-          j += 2;
-          ++ends;
-          range.T.Row1 = std::min(range.T.Row1, In[j].Row1);
-          range.T.Row2 = std::max(range.T.Row2, In[j].Row1);
-          range.T.Col1 = std::min(range.T.Col1, In[j].Col1);
-          range.T.Col2 = std::max(range.T.Col2, In[j].Col1);
-        }
-        const TFormulaTok& last = In[j];
-        range.T.Len = last.Pos + last.Len - t.Pos;
-        // The "$" marks stay with the ends they were written at when the
-        // range was written from its top left to its bottom right.
-        if (ends == 2 && t.Row1 <= last.Row1 && t.Col1 <= last.Col1) {
-          range.AbsCol2 = last.AbsCol;
-          range.AbsRow2 = last.AbsRow;
-        } else {
-          range.T.AbsCol = range.T.AbsRow = false;
-        }
-        const bool openOk = !T.empty() && (T.back().T.Kind == fxLParen || T.back().T.Kind == fxComma);
-        const bool closeOk = j + 1 < In.size() && (In[j + 1].Kind == fxRParen || In[j + 1].Kind == fxComma);
-        if (!openOk || !closeOk) return false;
-        T.push_back(range);
-        i = j;
-        continue;
-      }
-      T.push_back(TTok{t});
-    }
-    return true;
-  }
-
   // Reads every cell the formula names once: a text typed into one of them
   // makes the grid give the empty ones as empty texts.
   bool Classify() {
@@ -373,8 +301,7 @@ class TTranslator {
       if (c.Kind == TFormulaCell::Text && !c.Computed) EmptyText = true;
       return c.Kind != TFormulaCell::Unusable;
     };
-    for (const TTok& tok : T) {
-      const TFormulaTok& t = tok.T;
+    for (const TFormulaTok& t : T) {
       if (t.Kind == fxRef && !read(t.Row1, t.Col1)) return false;
       if (t.Kind == fxRange)
         for (Integer r = t.Row1; r <= std::min(t.Row2, G.GetRows() - 1); ++r)
@@ -408,26 +335,9 @@ class TTranslator {
   // spreadsheet writes as nothing.
   bool ZeroAsText(const TPart& P) const { return P.Type == TType::Empty && !EmptyText; }
 
-  size_t Closing(size_t Open, size_t Hi) const { return Partner[Open] < Hi ? Partner[Open] : Hi; }
-
-  static int Rank(char Op) {
-    switch (Op) {
-      case '+':
-      case '&': return 1;
-      case '-': return 2;
-      case '*': return 3;
-      case '/': return 4;
-      case '^': return 5;
-      default: return 6;
-    }
-  }
-
   bool Node(size_t Lo, size_t Hi, int32_t Depth, TPart& Out) {
     if (Depth > MaxExpressionDepth) return false;
-    while (Hi - Lo >= 2 && T[Lo].T.Kind == fxLParen && T[Hi - 1].T.Kind == fxRParen && Closing(Lo, Hi) == Hi - 1) {
-      ++Lo;
-      --Hi;
-    }
+    Cut->Strip(Lo, Hi);
     Out.Lo = Lo;
     Out.Hi = Hi;
     if (Hi == Lo) {
@@ -437,30 +347,27 @@ class TTranslator {
       return true;
     }
     if (Hi - Lo == 1) return Leaf(Lo, Out);
-    size_t best = Hi;
-    int bestRank = 0, depth = 0;
-    for (size_t i = Lo; i < Hi; ++i) {
-      const TFormulaTok& t = T[i].T;
-      if (t.Kind == fxLParen) {
-        ++depth;
-      } else if (t.Kind == fxRParen) {
-        if (--depth < 0) return false;
-      } else if (t.Kind == fxOperator && depth == 0 && (best == Hi || Rank(t.Op) <= bestRank)) {
-        best = i;
-        bestRank = Rank(t.Op);
+    std::vector<size_t> at;
+    if (!Cut->Loosest(Lo, Hi, at)) return false;
+    if (!at.empty()) {
+      if (!Cut->RunFault(Lo, Hi, at).empty()) return false;
+      // The run left to right: each operator takes the part so far and
+      // the operand after it ("!" has none).
+      TPart left;
+      if (!Node(Lo, at.front(), Depth + 1, left)) return false;
+      for (size_t k = 0; k < at.size(); ++k) {
+        const size_t end = k + 1 < at.size() ? at[k + 1] : Hi;
+        TPart right, part;
+        if (end > at[k] + 1 && !Node(at[k] + 1, end, Depth + 1, right)) return false;
+        part.Lo = Lo;
+        part.Hi = end;
+        if (!Operator(T[at[k]].Op, left, right, part)) return false;
+        left = std::move(part);
       }
+      Out = std::move(left);
+      return true;
     }
-    if (best != Hi) {
-      const char op = T[best].T.Op;
-      const bool hasRight = best + 1 < Hi;
-      if ((op == '!') == hasRight) return false;
-      TPart left, right;
-      if (!Node(Lo, best, Depth + 1, left)) return false;
-      if (hasRight && !Node(best + 1, Hi, Depth + 1, right)) return false;
-      return Operator(op, left, right, Out);
-    }
-    if (Hi - Lo >= 4 && T[Lo].T.Kind == fxName && T[Lo + 1].T.Kind == fxLParen && Closing(Lo + 1, Hi) == Hi - 1)
-      return Call(Lo, Hi, Depth, Out);
+    if (Cut->IsCall(Lo, Hi)) return Call(Lo, Hi, Depth, Out);
     return false;
   }
 
@@ -490,7 +397,7 @@ class TTranslator {
   }
 
   bool Leaf(size_t At, TPart& Out) {
-    const TFormulaTok& t = T[At].T;
+    const TFormulaTok& t = T[At];
     switch (t.Kind) {
       case fxNumber:
         Out.Text = NumberText(t.Number);
@@ -543,7 +450,7 @@ class TTranslator {
       V = P.Value;
       return true;
     }
-    const int32_t from = T[P.Lo].T.Pos, to = T[P.Hi - 1].T.Pos + T[P.Hi - 1].T.Len;
+    const int32_t from = T[P.Lo].Pos, to = T[P.Hi - 1].Pos + T[P.Hi - 1].Len;
     try {
       V = G.Evaluate(Src.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
     } catch (const Exception&) {
@@ -623,8 +530,7 @@ class TTranslator {
     }
   }
 
-  bool RangeArg(const TTok& Tok, TPart& Out) {
-    const TFormulaTok& t = Tok.T;
+  bool RangeArg(const TFormulaTok& t, TPart& Out) {
     // A block over a merged one grows to take it in the grid.
     if (t.Row1 != t.Row2 && t.Col1 != t.Col2) {
       const TCellArea grown = G.InternalGetSelection(t.Row1, t.Col1, t.Row2, t.Col2);
@@ -668,32 +574,25 @@ class TTranslator {
     if (!counted) return false;
     bool ok = true;
     Out.Text = RefText(static_cast<Integer>(r1), static_cast<Integer>(c1), t.AbsRow, t.AbsCol, ok) + ":" +
-               RefText(static_cast<Integer>(r2), static_cast<Integer>(c2), Tok.AbsRow2, Tok.AbsCol2, ok);
+               RefText(static_cast<Integer>(r2), static_cast<Integer>(c2), t.AbsRow2, t.AbsCol2, ok);
     Out.Range = true;
     return ok;
   }
 
   bool Call(size_t Lo, size_t Hi, int32_t Depth, TPart& Out) {
-    const TFunction* f = FindFunction(T[Lo].T.Text);
+    const TFunction* f = FindFunction(T[Lo].Text);
     if (!f) return false;
     std::vector<TPart> args;
     if (Hi - Lo > 1) {
-      size_t start = Lo + 2;
-      int32_t depth = 0;
-      for (size_t i = Lo + 2; i <= Hi - 1; ++i) {
-        const bool end = i == Hi - 1;
-        if (!end) {
-          if (T[i].T.Kind == fxLParen) ++depth;
-          else if (T[i].T.Kind == fxRParen && --depth < 0) return false;
-          if (!(T[i].T.Kind == fxComma && depth == 0)) continue;
-        }
+      std::vector<std::pair<size_t, size_t>> spans;
+      if (!Cut->Arguments(Lo, Hi, spans)) return false;
+      for (const auto& [from, to] : spans) {
         TPart& arg = args.emplace_back();
-        arg.Lo = start;
-        arg.Hi = i;
-        const TFormulaTokKind kind = i - start == 1 ? T[start].T.Kind : fxNumber;
+        arg.Lo = from;
+        arg.Hi = to;
+        const TFormulaTokKind kind = to - from == 1 ? T[from].Kind : fxNumber;
         if (kind == fxAbove || kind == fxBelow) return false;
-        if (kind == fxRange ? !RangeArg(T[start], arg) : !Node(start, i, Depth + 1, arg)) return false;
-        start = i + 1;
+        if (kind == fxRange ? !RangeArg(T[from], arg) : !Node(from, to, Depth + 1, arg)) return false;
       }
     }
     const int count = static_cast<int>(args.size());
@@ -752,8 +651,8 @@ class TTranslator {
   TCustomKelGrid& G;
   const String Src;
   const TFormulaSheet& S;
-  std::vector<TTok> T;
-  std::vector<size_t> Partner;
+  std::vector<TFormulaTok> T;
+  std::optional<TFormulaCutter> Cut;
   bool EmptyText = false;
 };
 

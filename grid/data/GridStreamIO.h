@@ -28,7 +28,8 @@ struct TGridStreamIO {
   static void SwapSheets(TCustomKelGrid& A, TCustomKelGrid& B);
   // G takes over the sheet and the settings Staging has read (Staging keeps
   // G's old sheet): the editor closes, the view goes back to the origin
-  // and the layout follows the new sheet.
+  // and the layout follows the new sheet. Raises, changing nothing, while G
+  // is evaluating a formula.
   static void TakeOverSheet(TCustomKelGrid& G, TCustomKelGrid& Staging);
   // The print settings records Staging read at Version: a linked print
   // component takes them (raising, and changing nothing, when one is

@@ -375,17 +375,20 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
 }
 
 void TGridStreamIO::SwapSheets(TCustomKelGrid& a, TCustomKelGrid& b) {
+  // The formulas were registered on the sheet they were read into; each
+  // grid keeps its evaluator and its binding to it. First, as it is the one
+  // step that may refuse.
+  a.FFormulas.SwapBooks(b.FFormulas);
   a.FSheet.Swap(b.FSheet, &a, &b);
   std::swap(a.FGridWidth, b.FGridWidth);
   std::swap(a.FGridHeight, b.FGridHeight);
   std::swap(a.FKeptPrint, b.FKeptPrint);
   std::swap(a.FKeptOle, b.FKeptOle);
   std::swap(a.FKeptCharts, b.FKeptCharts);
-  // The formulas were registered on the sheet they were read into.
-  std::swap(a.FFormulaBook, b.FFormulaBook);
 }
 
 void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
+  g.FFormulas.RefuseWhileEvaluating();
   if (g.FEditorMode) g.HideEditor();
   TUpdateBatch batch(g);
   g.Assigning = true;

@@ -216,6 +216,9 @@ void TCustomKelGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Strea
 }
 
 void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean SaveData) {
+  // The values stored are current, and the cell writers (on other threads
+  // too) find nothing left to recompute.
+  FFormulas.BringUpToDate();
   // Title and footer rows are brought into the sheet; the corrections stay.
   FTitleRows = std::clamp(FTitleRows, 0, GetRows());
   FFooterRows = std::clamp(FFooterRows, 0, GetRows());

@@ -436,9 +436,7 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
     AddFormulaCellList(ARow, ACol, value);
     cell->EvaluateFormula();
   }
-  if (FFormulaUpdatedList) FFormulaUpdatedList->Clear();
   UpdateFormulaFromCell(ARow, ACol);
-  if (FFormulaUpdatedList) FFormulaUpdatedList->Clear();
   auto fire = [this, ARow, ACol](const TGridEvent& E, UINT Msg) {
     if (!E) return;
     if (FDelayFireEvent) {

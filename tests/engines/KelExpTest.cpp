@@ -37,11 +37,32 @@ struct NumCase {
 
 TEST(KelExp, NumbersAndOperators) {
   const NumCase cases[] = {
-      {"2+3*4", 14},        {"(2+3)*4", 20},   {"2^3^2", 64},     {"10-4-3", 3},      {"-2^2", -4},
-      {"(0-3)*2", -6},      {"2/3*4", 8.0 / 3}, {"3!", 6},         {"0!", 1},          {"2.5!", 6},
-      {"50%", 0.5},         {"10%+20%", 0.3},  {"(1+1)%", 0.02},  {"1E-5-3", 1e-5 - 3}, {"12.5E-3", 0.0125},
-      {"((7))", 7},         {"1E", 0},         {"", 0},           {"PI", std::numbers::pi},
+      {"2+3*4", 14},
+      {"(2+3)*4", 20},
+      {"2^3^2", 64},
+      {"10-4-3", 3},
+      {"-2^2", -4},
+      {"(0-3)*2", -6},
+      {"2/3*4", 8.0 / 3},
+      {"3!", 6},
+      {"0!", 1},
+      {"2.5!", 6},
+      {"50%", 0.5},
+      {"10%+20%", 0.3},
+      {"(1+1)%", 0.02},
+      {"1E-5-3", 1e-5 - 3},
+      {"12.5E-3", 0.0125},
+      {"((7))", 7},
+      {"1E", 0},
+      {"", 0},
+      {"PI", std::numbers::pi},
       {"PI(1)", std::numbers::pi},
+      // a run of one operator is taken left to right, one loosest kind at a time
+      {"1-2+3-4+5", 3},
+      {"2*3*4/2/3", 4},
+      {"3!!", 720},
+      {"-5-3", -8},
+      {"1-2-3*2", -7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -126,7 +147,15 @@ TEST(KelExp, ErrorTexts) {
       {"(SUM(1,2()", "Compile error: syntax fault."},
       {"(ABS(1()", "Compile error: syntax fault."},
       {"SUM(1,2(", "Compile error: syntax fault."},
-      {"2*-3", "Calculate error: syntax tree fault."},
+      // an operator without its operand, or "!" with one after it, named
+      {"2*-3", "Calculate error: \"*\" lacks an operand."},
+      {"1++2", "Calculate error: \"+\" lacks an operand."},
+      {"1+", "Calculate error: \"+\" lacks an operand."},
+      {"!5", "Calculate error: \"!\" lacks an operand."},
+      {"5!3", "Calculate error: \"!\" takes no operand after it."},
+      {"!!", "Calculate error: \"!\" lacks an operand."},
+      {"-", "Calculate error: \"-\" lacks an operand."},
+      {"--5", "Calculate error: \"-\" lacks an operand."},
       {"FACT(171)", "Calculate error: FACT out of range."},
       {"171!", "Calculate error: ! out of range."},
       {"FACTDOUBLE(400)", "Calculate error: FACTDOUBLE out of range."},
@@ -143,12 +172,11 @@ TEST(KelExp, ErrorTexts) {
 }
 
 TEST(KelExp, DeepNestingStopsWithAnError) {
-  std::string chain = "1";
-  for (int i = 0; i < 5000; ++i) chain += "+1";
-  EXPECT_EQ(ErrorOf(chain), "Compile error: expression nested too deeply.");
-  std::string shorter = "1";
-  for (int i = 0; i < 200; ++i) shorter += "+1";
-  EXPECT_DOUBLE_EQ(Eval(shorter).AsDouble(), 201);
+  std::string nested = "1";
+  for (int i = 0; i < 200; ++i) nested = "1+(" + nested + ")";
+  EXPECT_DOUBLE_EQ(Eval(nested).AsDouble(), 201);
+  for (int i = 0; i < 2000; ++i) nested = "1+(" + nested + ")";
+  EXPECT_EQ(ErrorOf(nested), "Compile error: expression nested too deeply.");
   std::string parens(3000, '(');
   EXPECT_DOUBLE_EQ(Eval(parens + "2" + std::string(3000, ')')).AsDouble(), 2);
   std::string calls;
@@ -178,6 +206,45 @@ TEST(KelExp, NestedParenthesesTakeLinearWork) {
   // A pair that does not enclose the whole text stays.
   EXPECT_EQ(ErrorOf(nested(50000, "1") + ")"), "Compile error: parenthesis mismatch.");
   EXPECT_EQ(ErrorOf("(" + nested(50000, "1")), "Compile error: syntax fault.");
+}
+
+// A run of operators is flat however long it is: it evaluates, and the
+// tree builder visits a fixed number of token positions per token of it.
+// Nesting is bounded, and the bound is met before the work below it is
+// done: a thousand calls around a long sum are refused after visiting
+// about as many positions as the text has tokens, and a run of minus signs
+// is refused as the operators without operands it is, however long.
+TEST(KelExp, FlatRunsEvaluateAndDeepNestingIsRefusedInLinearWork) {
+  const auto sum = [](int Terms, const char* Op) {
+    std::string s = "1";
+    for (int i = 1; i < Terms; ++i) s += std::string(Op) + "1";
+    return s;
+  };
+  const auto steps = [](const std::string& Text) {
+    const uint64_t before = kelexp::ParenScanSteps();
+    (void)ErrorOf(Text);
+    return kelexp::ParenScanSteps() - before;
+  };
+  EXPECT_DOUBLE_EQ(Eval(sum(5001, "+")).AsDouble(), 5001);
+  EXPECT_DOUBLE_EQ(Eval(sum(100000, "+")).AsDouble(), 100000);
+  EXPECT_DOUBLE_EQ(Eval(sum(100000, "-")).AsDouble(), 1 - 99999);
+  EXPECT_DOUBLE_EQ(Eval(sum(30000, "*") + "+" + sum(30000, "/") + "-2^" + sum(3, "^")).AsDouble(), 0);
+  for (const int terms : {10000, 20000, 40000}) {
+    SCOPED_TRACE(terms);
+    const std::string flat = sum(terms, "+");
+    EXPECT_LE(steps(flat), 4u * 2 * terms);
+    std::string calls;
+    for (int i = 0; i < MaxExpressionDepth + 1; ++i) calls += "ABS(";
+    const std::string deep = calls + flat + std::string(MaxExpressionDepth + 1, ')');
+    EXPECT_EQ(ErrorOf(deep), "Compile error: expression nested too deeply.");
+    EXPECT_LE(steps(deep), 4u * (2 * terms + 2 * (MaxExpressionDepth + 1)));
+  }
+  for (const int signs : {2, MaxExpressionDepth - 1, MaxExpressionDepth, MaxExpressionDepth + 1, 100000}) {
+    SCOPED_TRACE(signs);
+    const std::string minus = std::string(static_cast<size_t>(signs), '-') + "5";
+    EXPECT_EQ(ErrorOf(minus), "Calculate error: \"-\" lacks an operand.");
+    EXPECT_LE(steps(minus), 4u * (signs + 1));
+  }
 }
 
 TEST(KelExp, UserFunctions) {

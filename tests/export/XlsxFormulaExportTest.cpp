@@ -23,6 +23,16 @@ struct FormulaCase {
   const char* Sheet;  // the formula openpyxl reads; nullptr: the value goes out
 };
 
+// A sum of more terms than formulas nest deep: a run of one operator is one
+// level, in the grid and on its way out.
+std::string FlatSum(int Terms) {
+  std::string s = "=A1";
+  for (int i = 1; i < Terms; ++i) s += "+A1";
+  return s;
+}
+const std::string kFlatSum = FlatSum(1500);
+const std::u16string kFlatSumGrid = Utf8ToString(kFlatSum);
+
 // Row 1 holds the cells the formulas read: 2, 4, 6, the text "ab", an
 // empty cell, 2.5 and the text "abc def".
 const FormulaCase kFormulaCases[] = {
@@ -51,6 +61,7 @@ const FormulaCase kFormulaCases[] = {
     {u"=A1/B1*C1", "=A1/B1*C1"},
     {u"=A1-(B1-C1)", "=A1-(B1-C1)"},
     {u"=E1+1", "=E1+1"},
+    {kFlatSumGrid.c_str(), kFlatSum.c_str()},
     // Functions that compute alike, on arguments where they do.
     {u"=SUM(A1:E1)/3", "=SUM(A1:E1)/3"},
     {u"=SUM(B1:C99999)", "=SUM(B1:C99999)"},

@@ -1,5 +1,9 @@
 // What a formula reads, and recalculation of the cells that read a changed
-// cell: chains, cycles, batches and the full pass.
+// cell: chains, cycles, batches, the full pass, and when the readers of a
+// change are recomputed.
+#include <QCoreApplication>
+
+#include "platform/rtl/Streams.h"
 #include "tests/formulas/FormulaFixture.h"
 
 namespace kelbox::test {
@@ -75,6 +79,88 @@ TEST(FormulaDepsTest, ALongChainRecalculatesWithoutRecursion) {
   EXPECT_EQ(VarToStr(g.Cells(n - 1, 0)->GetFormulaValue()), IntToStr(n + 1));
   g.Cells(0, 0)->SetText(u"=A" + IntToStr(n));  // closes the chain into a cycle
   EXPECT_TRUE(g.FormulaHasError(n - 1, 0));
+}
+
+// A sheet whose formulas call STEP, which the grid's handler answers with
+// its argument plus one, counting the calls: each call is one evaluation.
+struct TCountingSheet : Sheet {
+  int Calls = 0;
+  explicit TCountingSheet(Integer Rows) : Sheet(Rows, 2) {
+    SetOnEvaluate(
+        [this](TObject*, const String& Name, const std::vector<Variant>& Args, Integer, Variant& Value, Boolean& Done) {
+          if (Name != u"STEP" || Args.size() != 1) return;
+          ++Calls;
+          Value = Variant(Args[0].AsDouble() + 1);
+          Done = true;
+        });
+  }
+  String Step(Integer FromRow) const { return u"=STEP(A" + IntToStr(FromRow + 1) + u")"; }
+};
+
+// Entering the cells of a chain from its end, or of a cycle, evaluates each
+// formula a fixed number of times, however long the chain: the readers of
+// an entry are recomputed when they are next needed, together, not anew
+// for every entry (which made both orders quadratic).
+TEST(FormulaDepsTest, EnteringAChainOrACycleInAnyOrderEvaluatesEachFormulaAFewTimes) {
+  constexpr Integer n = 2000;
+  struct Case {
+    const char* Name;
+    bool Reverse, Cycle;
+  };
+  for (const Case c : {Case{"chain forward", false, false}, Case{"chain from its end", true, false},
+                       Case{"cycle", false, true}, Case{"cycle from its end", true, true}}) {
+    SCOPED_TRACE(c.Name);
+    TCountingSheet g(n);
+    for (Integer k = 0; k < n; ++k) {
+      const Integer r = c.Reverse ? n - 1 - k : k;
+      // Row r reads the row above it; row 0 reads the last row in a cycle.
+      if (r > 0) g.Cells(r, 0)->SetText(g.Step(r - 1));
+      else if (c.Cycle) g.Cells(0, 0)->SetText(g.Step(n - 1));
+    }
+    if (c.Cycle) {
+      for (Integer r : {Integer{0}, n / 2, n - 1}) EXPECT_TRUE(g.FormulaHasError(r, 0)) << r;
+    } else {
+      EXPECT_EQ(VarToStr(g.Cells(n - 1, 0)->GetFormulaValue()), u"1999");
+    }
+    EXPECT_LE(g.Calls, 3 * n);
+    EXPECT_EQ(g.CheckInvariants(), "");
+  }
+}
+
+// Without a read, the readers of a change are recomputed when the grid
+// paints, when it saves, or when the event loop comes to them; until then
+// they are only marked, each once however many changes reach them.
+TEST(FormulaDepsTest, ReadersOfAChangeAreRecomputedOnceWhenNeeded) {
+  TCountingSheet g(4);
+  g.GetHandle();
+  g.Put("A1", "1");
+  g.Cells(0, 1)->SetText(g.Step(0));  // B1 reads A1
+  g.Cells(1, 1)->SetText(u"=B1+1");   // B2 reads B1
+  EXPECT_EQ(g.Calls, 1);
+  for (const char* value : {"2", "3", "4"}) g.Put("A1", value);
+  EXPECT_EQ(g.Calls, 1) << "marked, not recomputed";
+  EXPECT_EQ(g.CheckInvariants(), "");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(g.Calls, 2) << "the posted request recomputes them once";
+  EXPECT_EQ(g.Value("B2"), "6");
+
+  g.Put("A1", "10");
+  g.Repaint();
+  EXPECT_EQ(g.Calls, 3) << "a paint shows them recomputed";
+
+  // Saved without the automatic pass, the file keeps the values it was
+  // given: those the save recomputed.
+  TKelGridOptions options = g.GetOptions();
+  options.Exclude(kgoAutoCalFormula);
+  g.SetOptions(options);
+  g.Put("A1", "20");
+  TMemoryStream saved;
+  g.SaveToStream(&saved, false, true);
+  EXPECT_EQ(g.Calls, 4) << "a save stores them recomputed";
+  TKelGrid loaded;
+  saved.SetPosition(0);
+  loaded.LoadFromStream(&saved);
+  EXPECT_EQ(VarToStr(loaded.Cells(1, 1)->GetFormulaValue()), u"22");
 }
 
 TEST(FormulaDepsTest, BatchesDeferRecalculationToTheirEnd) {

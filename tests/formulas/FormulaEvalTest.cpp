@@ -1,6 +1,10 @@
 // Formula cells computing their values: the cell rules (numbers, texts,
 // empty cells, ranges, Above/Below), functions against references, errors
 // shown in the cell, and names the grid leaves to OnEvaluate.
+#include "engines/kelexp/ExpTree.h"
+#include "grid/data/FormulaCode.h"
+#include "grid/data/FormulaTree.h"
+#include "platform/rtl/Streams.h"
 #include "tests/formulas/FormulaFixture.h"
 
 namespace kelbox::test {
@@ -119,6 +123,63 @@ TEST(FormulaEvalTest, DeeplyNestedParenthesesCompile) {
   EXPECT_EQ(g.Value("B1"), "9");
   g.Put("C1", ("=(" + open + "1" + close + ")(2)").c_str());
   EXPECT_TRUE(g.HasError("C1"));
+}
+
+// A run of operators is flat however long it is: a cell of 100,000 terms
+// evaluates, and the compiler visits a fixed number of token positions per
+// token of it. Nesting is bounded, and the bound is met before the work
+// below it: a thousand calls around a long sum are refused after visiting
+// about as many positions as the text has tokens. A run of minus signs is
+// refused as the operators without operands it is, however long.
+TEST(FormulaEvalTest, LongFlatFormulasEvaluateAndDeepNestingIsRefusedEarly) {
+  const auto sum = [](int Terms, const std::string& Term) {
+    std::string s = Term;
+    for (int i = 1; i < Terms; ++i) s += "+" + Term;
+    return s;
+  };
+  const auto steps = [](const std::string& Text, String& Error) {
+    const uint64_t before = FormulaCompileSteps();
+    TFormulaPool pool;
+    std::vector<TFormulaOp> code;
+    Error.clear();
+    CompileFormula(Utf8ToString(Text), pool, code, Error);
+    return FormulaCompileSteps() - before;
+  };
+  Sheet g;
+  g.Put("A1", "2");
+  g.Put("B1", ("=" + sum(5001, "1")).c_str());
+  EXPECT_EQ(g.Value("B1"), "5001");
+  g.Put("B2", ("=" + sum(100000, "A1")).c_str());
+  EXPECT_EQ(g.Value("B2"), "200000");
+  g.Put("A1", "3");
+  EXPECT_EQ(g.Value("B2"), "300000");
+  // A grid file holding the cell opens with the formula working.
+  TMemoryStream file;
+  g.SaveToStream(&file, true, true);
+  Sheet opened;
+  file.SetPosition(0);
+  opened.LoadFromStream(&file);
+  opened.Put("A1", "4");
+  EXPECT_EQ(opened.Value("B2"), "400000");
+  String error;
+  for (const int terms : {10000, 20000, 40000}) {
+    SCOPED_TRACE(terms);
+    const std::string flat = sum(terms, "1");
+    EXPECT_LE(steps(flat, error), 4u * 2 * terms);
+    EXPECT_EQ(error, u"");
+    std::string calls;
+    for (int i = 0; i < MaxExpressionDepth + 1; ++i) calls += "ABS(";
+    const std::string deep = calls + flat + std::string(MaxExpressionDepth + 1, ')');
+    EXPECT_LE(steps(deep, error), 4u * (2 * terms + 3 * (MaxExpressionDepth + 1)));
+    EXPECT_EQ(error, u"Compile error: expression nested too deeply.");
+  }
+  for (const int signs : {2, MaxExpressionDepth + 1, 100000}) {
+    SCOPED_TRACE(signs);
+    const std::string minus = "=" + std::string(static_cast<size_t>(signs), '-') + "5";
+    g.Put("C1", minus.c_str());
+    EXPECT_TRUE(g.HasError("C1"));
+    EXPECT_EQ(g.Value("C1"), "Calculate error: \"-\" lacks an operand.");
+  }
 }
 
 // A name that is no built-in (with enough arguments) and no user function

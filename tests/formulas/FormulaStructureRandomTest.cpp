@@ -34,8 +34,9 @@ struct TRandomSheet {
   }
 };
 
-// The first mismatch, empty when every formula agrees.
+// The first mismatch or broken invariant, empty when every formula agrees.
 std::string Mismatch(TKelGrid& G) {
+  if (std::string broken = G.CheckInvariants(); !broken.empty()) return broken;
   for (TCellInfo* cell : G.FormulaCells()) {
     const String text = cell->GetText();
     if (!IsFormulaText(text))

@@ -1,0 +1,109 @@
+// TFormulaHost: the grid's formulas. It holds the formula book (the
+// compiled formulas of the grid's cells with their dependencies and last
+// values), the grid's expression evaluator, the working space of the
+// evaluations in progress and the state of recalculation.
+//
+// The host is made with its grid and never moves: its binding to that grid
+// is set once, at construction, and the evaluator answers the names it does
+// not know through that grid's DoEvaluate. A sheet built on another grid (a
+// load, an import, the designer's copy) brings its formulas in a book; the
+// books of the two hosts are exchanged, each host keeping its evaluator, its
+// binding and its evaluations, so nothing of one grid can be left calling
+// the other.
+//
+// Invariant (CheckInvariants):
+// - the book's own (records, code, dependency index), and every record's
+//   cell is a cell of the owning grid's sheet, at its place;
+// - the evaluator, where its handler is the grid binding, is bound to the
+//   owning grid;
+// - there is a working space for every evaluation in progress.
+//
+// Recalculation: a change made outside an update batch marks the formulas
+// that read the changed cell, and those that read them, as due instead of
+// recomputing them on the spot. The due formulas are recomputed together,
+// each once and in dependency order, when a value of one is read, before
+// the grid paints or saves, and when the event loop comes to the request
+// posted for them. Entering formulas therefore costs time in proportion to
+// them in whatever order they come, where recomputing the readers of each
+// entry at once made a chain entered from its end quadratic.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/windows/WinTypes.h"
+
+namespace kelbox {
+
+class TCustomKelGrid;
+class TFormulaBook;
+class TKelExpression;
+struct TFormulaScratch;
+
+class TFormulaHost {
+ public:
+  explicit TFormulaHost(TCustomKelGrid& Owner);
+  ~TFormulaHost();
+  TFormulaHost(const TFormulaHost&) = delete;
+  TFormulaHost& operator=(const TFormulaHost&) = delete;
+
+  // The book; nil until the grid first holds a formula.
+  TFormulaBook* Book() const { return FBook.get(); }
+  // The book, made when missing.
+  TFormulaBook& MakeBook();
+  // The grid's evaluator (made on first use), bound to the owning grid.
+  TKelExpression& Exp();
+
+  // Exchanges the books of two hosts: the formulas go with the sheet whose
+  // cells they name. Raises, changing nothing, while either grid is
+  // evaluating a formula (the evaluation holds on to its book).
+  void SwapBooks(TFormulaHost& Other);
+  // Raises while the grid is evaluating or recalculating formulas: what
+  // would swap its book asks first, before it changes anything.
+  void RefuseWhileEvaluating() const;
+
+  // The working space of a new evaluation, nested in any in progress (an
+  // OnEvaluate handler may evaluate again); Leave ends the innermost.
+  TFormulaScratch& EnterEvaluation();
+  void LeaveEvaluation();
+  bool Evaluating() const { return FDepth > 0; }
+
+  // (Row, Col) changed: the formulas that read it are due.
+  void Changed(int32_t Row, int32_t Col);
+  // Record Id was compiled anew: while any formula is due it is due too,
+  // as it may read one.
+  void Registered(int32_t Id);
+  // Recomputes the due formulas, unless a recalculation is in progress (a
+  // handler reading a value meanwhile gets it as it stands) or the grid is
+  // painting (its paint recomputes first). Reading a value calls it: the
+  // grid is never const, and what it brings up to date is what was read.
+  void BringUpToDate() const;
+  // The posted request came round: the due formulas are recomputed, with
+  // their cells repainted, unless an update batch is open.
+  void TakeRequest();
+
+  // The first broken invariant, described, or empty when all hold.
+  std::string CheckInvariants() const;
+
+ private:
+  TCustomKelGrid& FOwner;
+  std::unique_ptr<TFormulaBook> FBook;
+  std::unique_ptr<TKelExpression> FExp;
+  // One working space per nesting level, kept between evaluations so that a
+  // recalculation allocates nothing per cell; FDepth of them are in use.
+  std::vector<std::unique_ptr<TFormulaScratch>> FScratch;
+  size_t FDepth = 0;
+  // A recalculation of the due formulas is in progress.
+  bool FRecalculating = false;
+  // The window a request is posted to and not yet taken (a window made
+  // anew gets a request of its own: the old one's went with it).
+  HWND FRequestedOf = nullptr;
+
+  void Recalculate();
+  void Request();
+};
+
+}  // namespace kelbox
