@@ -375,7 +375,7 @@ void TfrmDesign::OnColumnModify(Integer Index) {
     ColumnPageApply(*this, col, h->Reach == TReach::Batch, [&](TKelColumn& c) { h->Set(c, value); });
     // The check-box values mark the design changed also when the grid lost
     // its current cell meanwhile.
-    if (key == u"valuechecked" || key == u"valueunchecked") FModified = true;
+    if (key == u"valuechecked" || key == u"valueunchecked") SetModified(true);
   }
 }
 

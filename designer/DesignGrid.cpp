@@ -81,7 +81,7 @@ void TfrmDesign::FormCreate() {
   BuildToolBars();
   BuildFormatStrip();
 
-  SetCaption(SDesignFormCaption);
+  ShowWorkInTitle();
   SaveGrid->SetTitle(SSaveHint);
   OpenGrid->SetTitle(SOpenHint);
   ImportDialog->SetTitle(SImportHint);
@@ -186,7 +186,7 @@ void TfrmDesign::DoShow() {
     client->window()->setWindowState(client->window()->windowState() | Qt::WindowMaximized);
   FocusGrid();
   UpdateGridProperty();
-  FModified = false;
+  SetModified(false);
   Invalidate();
   // The rest waits until the window is up: queued once per showing, and
   // dropped with the form if it goes first.
@@ -229,10 +229,27 @@ Integer TfrmDesign::MessageBox(const String& Text, const String& Caption, Intege
 }
 
 void TfrmDesign::SetModifiedTrue() {
-  if (KelGrid1->GetRealRow() >= 0 && KelGrid1->GetRealCol() >= 0) FModified = true;
+  if (KelGrid1->GetRealRow() >= 0 && KelGrid1->GetRealCol() >= 0) SetModified(true);
 }
 
-void TfrmDesign::OnFilteredEvent(TObject*) { FModified = true; }
+void TfrmDesign::OnFilteredEvent(TObject*) { SetModified(true); }
+
+void TfrmDesign::SetModified(Boolean Value) {
+  if (FModified == Value) return;
+  FModified = Value;
+  ShowWorkInTitle();
+}
+
+void TfrmDesign::SetFileName(const WideString& Value) {
+  FFileName = Value;
+  ShowWorkInTitle();
+}
+
+void TfrmDesign::ShowWorkInTitle() {
+  String title = SDesignFormCaption;
+  if (!FFileName.empty()) title += u" - " + FFileName;
+  SetCaption(FModified ? u"*" + title : title);
+}
 
 // ---- OK, Exit and closing
 

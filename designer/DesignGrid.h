@@ -75,7 +75,9 @@ class KELBOX_API TfrmDesign : public TForm {
   // Internal design shows the apply commands; file design hides them.
   void SetInternalDesign(Boolean Value);
   Boolean GetInternalDesign() const { return FInternalDesign; }
-  void SetFileName(const WideString& Value) { FFileName = Value; }
+  // The file the work is bound to (empty: untitled); the window title
+  // shows it.
+  void SetFileName(const WideString& Value);
   const WideString& GetFileName() const { return FFileName; }
 
   // The modal loop; EInvalidOperation for a window already visible, modal
@@ -90,6 +92,9 @@ class KELBOX_API TfrmDesign : public TForm {
   // cell.
   void SetModifiedTrue();
   Boolean GetModified() const { return FModified; }
+  // Whether the work is changed since it was shown, loaded or saved; the
+  // window title shows it.
+  void SetModified(Boolean Value);
   void OnFilteredEvent(TObject* Sender);
 
   // ---- commands of the frame
@@ -306,6 +311,9 @@ class KELBOX_API TfrmDesign : public TForm {
   // The answer to "apply?" or "save?" when the work was changed: true to
   // end the window (ModalResult then set), false to stay open.
   bool AskToKeepWork(TModalResult& Result);
+  // The title: the designer's caption, the file the work is bound to and
+  // a mark while the work is changed.
+  void ShowWorkInTitle();
   void FocusGrid();
   void SyncBars();
 
@@ -369,9 +377,10 @@ class KELBOX_API TfrmDesign : public TForm {
   void CMPageLine();
   // Makes the sheet as large as the printer page (an invoice grid only).
   void menGetSizeFromPrinterClick();
-  // New and Open first offer to save changed work; cancelling that, or a
-  // save that fails, leaves the work as it is. The file name and the
-  // modified flag change only once a load or save has worked.
+  // New, Open and Import first offer to save changed work; cancelling that,
+  // or a save that fails, leaves the work as it is. The file name and the
+  // modified flag change only once a load or save has worked; New and
+  // Import leave the work untitled.
   void menFileNewClick();
   bool btnOpenClick();
   // Opens Path as Open does after its dialog; false when it failed (and

@@ -296,7 +296,7 @@ void TfrmDesign::OnGridModify(Integer Index) {
   TInspector* page = frmInspForm->GetGridInspector();
   const String key = LowerCase(Trim(page->GetItems()->GetStrings(Index)));
   const Variant value = page->GetPropValue(Index);
-  FModified = true;
+  SetModified(true);
   if (const TGridMember* m = FindGridMember(key)) {
     m->Set(*this, KelGrid1, value);
   } else if (const Integer option = OptionOfKey(key); option >= 0) {
@@ -308,7 +308,7 @@ void TfrmDesign::OnGridModify(Integer Index) {
     }
     KelGrid1->SetOptions(options);
   }
-  FModified = true;
+  SetModified(true);
 }
 
 std::optional<Variant> TfrmDesign::GridPageValue(const String& Name) const {
@@ -351,18 +351,18 @@ void ChangeCount(TfrmDesign& D, TInspector* Page, const Variant& Value, bool Col
 void TfrmDesign::GridColsChange(const Variant& Value) {
   if (Updating) return;
   ChangeCount(*this, frmInspForm->GetGridInspector(), Value, true);
-  FModified = true;
+  SetModified(true);
 }
 
 void TfrmDesign::GridRowsChange(const Variant& Value) {
   if (Updating) return;
   ChangeCount(*this, frmInspForm->GetGridInspector(), Value, false);
-  FModified = true;
+  SetModified(true);
 }
 
 void TfrmDesign::UnitTypeChange(const Variant& Value) {
   KelGrid1->SetUnitType(static_cast<TUnitType>(PageOrdinal(Value, utInch, u"unit")));
-  FModified = true;
+  SetModified(true);
   // The cell and column pages follow the current cell through the grid's
   // enter-cell event; their physical sizes are now in the new unit.
   if (const TGridEvent& entered = KelGrid1->GetOnAfterEnterCell())
@@ -390,7 +390,7 @@ void TfrmDesign::UpdateGridProperty() {
 void TfrmDesign::SelGridFont(TObject*) {
   FontDialog->SetFont(*KelGrid1->GetFont());
   if (FontDialog->Execute()) {
-    FModified = true;
+    SetModified(true);
     KelGrid1->SetFont(*FontDialog->GetFont());
   }
   FocusGrid();
@@ -400,7 +400,7 @@ void TfrmDesign::SelGridPicture(TPicture* Target) {
   const std::unique_ptr<TPictureEditor> editor = std::make_unique<TPictureEditor>(nullptr);
   editor->SetPicture(Target);
   if (editor->Execute()) {
-    FModified = true;
+    SetModified(true);
     Target->Assign(editor->GetPicture());
   }
 }
@@ -411,7 +411,7 @@ void TfrmDesign::SelBackGroundGraphic(TObject*) {
   const std::unique_ptr<TPictureEditor> editor = std::make_unique<TPictureEditor>(nullptr);
   if (const TPicture* now = KelGrid1->PeekBackGround()) editor->SetPicture(const_cast<TPicture*>(now));
   if (editor->Execute()) {
-    FModified = true;
+    SetModified(true);
     KelGrid1->SetBackGround(editor->GetPicture());
   }
 }

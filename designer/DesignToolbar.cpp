@@ -162,7 +162,7 @@ void TfrmDesign::edtFontChange() {
   if (Updating || KelGrid1->GetRealRow() < 0 || KelGrid1->GetRealCol() < 0) return;
   const String name = Trim(edtFont->GetText());
   if (name.empty()) return;
-  FModified = true;
+  SetModified(true);
   SetFontName(name);
   ForSelectedCells([&](TCellInfo* Cell) { Cell->GetFont()->SetName(name); });
 }
@@ -177,7 +177,7 @@ void TfrmDesign::cbbFontSizeChange() {
   // anything changes (a zero size would make the text vanish).
   Integer size = 0;
   if (!TryStrToInt(text, size) || size <= 0) size = ShownFont(current, KelGrid1)->GetSize();
-  FModified = true;
+  SetModified(true);
   SetFontSize(size);
   ForSelectedCells([&](TCellInfo* Cell) { Cell->GetFont()->SetSize(size); });
 }
@@ -197,7 +197,7 @@ void TfrmDesign::ApplyFontStyle(const char* Button, TFontStyle Style, void (Tfrm
   const bool down = !b->GetChecked();
   b->SetChecked(down);
   FFormatBar->Sync();
-  FModified = true;
+  SetModified(true);
   (this->*RichStep)(down);
   ForSelectedCells([&](TCellInfo* Cell) {
     TFont* f = Cell->GetFont();
@@ -223,7 +223,7 @@ void TfrmDesign::btnLeftJustifyClick(TDesignAction* Sender) {
     if (TDesignAction* a = FindAction(name)) a->SetChecked(a == Sender);
   FFormatBar->Sync();
   const auto align = static_cast<TAlignment>(Sender->GetTag());
-  FModified = true;
+  SetModified(true);
   SetAlignment(align);
   ForSelectedCells([&](TCellInfo* Cell) { Cell->SetAlignment(align); });
 }
@@ -244,11 +244,11 @@ void TfrmDesign::SetBackColorChange() {
     // they belong to is still open: a closed editor has let go of them.
     TKelCustomRichEdit* rich = KelGrid1->GetRichEdit();
     if (TextAttributes && rich && rich->GetSelAttributes() == TextAttributes) {
-      FModified = true;
+      SetModified(true);
       TextAttributes->SetBackColor(color);
       return;
     }
-    FModified = true;
+    SetModified(true);
     ForSelectedCells([&](TCellInfo* Cell) { Cell->SetBackColor(color); });
   }
   if (QWidget* w = HandleAllocated() ? GetWindowWidget(GetHandle()) : nullptr) w->window()->activateWindow();
@@ -260,7 +260,7 @@ void TfrmDesign::SetFontColorChange() {
   const bool current = KelGrid1->GetRealRow() >= 0 && KelGrid1->GetRealCol() >= 0;
   const TColor color = btnFontColor->GetSelected();
   if (block || current) {
-    FModified = true;
+    SetModified(true);
     SetFontColor(color);
     ForSelectedCells([&](TCellInfo* Cell) { Cell->GetFont()->SetColor(color); });
   }
@@ -374,7 +374,7 @@ void TfrmDesign::FillSizeEdits() {
 }
 
 void TfrmDesign::OnChangeEvent(TObject*, Integer) {
-  FModified = true;
+  SetModified(true);
   const Integer col = KelGrid1->GetRealCol();
   if (KelGrid1->GetRealRow() < 0 || col < 0) return;
   {
@@ -396,7 +396,7 @@ void TfrmDesign::ApplyColWidth() {
   const String text = Trim(edtColWidth->GetText());
   const Integer current = KelGrid1->GetRealCol();
   if (text.empty() || current < 0 || KelGrid1->GetRealRow() < 0) return;
-  FModified = true;
+  SetModified(true);
   const TCellArea area = KelGrid1->GetSelectionArea();
   ApplyTypedSize(*KelGrid1, kColumnSizes, text, current, area.Row1 < 0 ? -1 : area.Col1, area.Col2);
 }
@@ -407,7 +407,7 @@ void TfrmDesign::ApplyRowHeight() {
   const String text = Trim(edtRowHeight->GetText());
   const Integer current = KelGrid1->GetRealRow();
   if (text.empty() || current < 0 || KelGrid1->GetRealCol() < 0) return;
-  FModified = true;
+  SetModified(true);
   const TCellArea area = KelGrid1->GetSelectionArea();
   ApplyTypedSize(*KelGrid1, kRowSizes, text, current, area.Row1 < 0 ? -1 : area.Row1, area.Row2);
 }
