@@ -171,10 +171,11 @@ class KELBOX_API TfrmDesign : public TForm {
   void OnChangeEvent(TObject* Sender, Integer Index);
   void RichEditSelectionChange(TObject* Sender);
   // The size edits apply their text on Enter and when they lose the focus
-  // (never per keystroke); a text that is no number keeps each column's or
-  // row's present size.
-  void ApplyColWidth();
-  void ApplyRowHeight();
+  // (never per keystroke); a text that is no number, or a size out of range
+  // (a column wider than a grid file keeps), keeps each column's or row's
+  // present size, shown again in the edit, and with Tell the range is said.
+  void ApplyColWidth(bool Tell = false);
+  void ApplyRowHeight(bool Tell = false);
   void edtColWidthKeyPress(Char& Key);
   void edtRowHeightKeyPress(Char& Key);
   void edtFontChange();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "designer/DesignColumnWidth.h"
 #include "designer/DesignGrid.h"
 #include "designer/DesignPageOrdinal.h"
 #include "designer/InspForm.h"
@@ -118,7 +119,14 @@ const std::vector<TGridMember>& GridMembers() {
                     G->SetGridType(static_cast<TGridType>(PageOrdinal(V, gtGrid, u"grid type")));
                   }},
       KELBOX_GRID_INT(DefaultRowHeight, GetDefaultRowHeight, SetDefaultRowHeight),
-      KELBOX_GRID_INT(DefaultColWidth, GetDefaultColWidth, SetDefaultColWidth),
+      // New columns take this width: no wider than a grid file keeps.
+      TGridMember{u"DefaultColWidth",
+                  [](TKelGrid* G) { return Variant(static_cast<Integer>(G->GetDefaultColWidth())); },
+                  [](TfrmDesign&, TKelGrid* G, const Variant& V) {
+                    const Integer v = V.AsInteger();
+                    CheckStorableColWidth(*G, v, false);
+                    G->SetDefaultColWidth(v);
+                  }},
       KELBOX_GRID_FLOAT(RTFLineSpace, GetRTFLineSpace, SetRTFLineSpace),
       KELBOX_GRID_BOOL(ShowGroupFooter, GetShowGroupFooter, SetShowGroupFooter),
       KELBOX_GRID_BOOL(ShowPagesLine, GetShowPagesLine, SetShowPagesLine),

@@ -27,9 +27,11 @@
 #include "platform/controls/FlatEdit.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/graphics/Font.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
+#include "resources/DesignFormStrings.h"
 #include "tests/designer/DesignConfigDir.h"
 
 namespace kelbox::test {
@@ -265,6 +267,51 @@ TEST_F(ToolbarDesigner, AWidthThatIsNoNumberOrTooLargeLeavesEachColumnItsOwn) {
     EXPECT_EQ(G->GetColWidth(1), own1);
     EXPECT_EQ(G->GetColWidth(2), 55);
     EXPECT_EQ(G->GetColWidth(3), 77);
+  }
+}
+
+// A width a grid file cannot keep is refused: the columns keep their
+// widths, the box shows them again and Enter says which widths are taken.
+TEST_F(ToolbarDesigner, AWidthAGridFileCannotKeepIsRefusedAndSaid) {
+  std::vector<String> said;
+  const TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind == mkMessageBox) said.push_back(R.Text);
+    return IDOK;
+  });
+  struct Case {
+    TUnitType Unit;
+    const char* Text;
+    bool Taken;
+  };
+  const Case cases[] = {
+      {utPixel, "40010", false}, {utPixel, "32767", true}, {utMillimeter, "9000", false}, {utMillimeter, "50", true}};
+  QLineEdit* edit = Line(D.GetColWidthBox());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    G->SetUnitType(c.Unit);
+    G->SetColWidth(1, 60);
+    ToolbarFlush();
+    said.clear();
+    D.GetColWidthBox()->SetFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, c.Text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ToolbarFlush();
+    if (c.Taken) {
+      EXPECT_NE(G->GetColWidth(1), 60);
+      EXPECT_TRUE(said.empty());
+    } else {
+      EXPECT_EQ(G->GetColWidth(1), 60);
+      EXPECT_EQ(D.GetColWidthBox()->GetText(), c.Unit == utPixel ? u"60" : u"15.88");
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0], Format(SSizeOutOfRange, {Utf8ToString(c.Text), 32767}));
+    }
+    // The sheet saves and opens again.
+    TMemoryStream saved;
+    G->SaveToStream(&saved, false, true);
+    saved.SetPosition(0);
+    TKelGrid back(nullptr);
+    EXPECT_NO_THROW(back.LoadFromStream(&saved));
   }
 }
 
