@@ -253,12 +253,20 @@ void TfrmDesign::ShowWorkInTitle() {
 
 // ---- OK, Exit and closing
 
+bool TfrmDesign::ApplyWork() {
+  if (!FInternalDesign || !FOnApply) return true;
+  String reason;
+  if (FOnApply(reason)) return true;
+  MessageBox(Format(SCannotApplyWork, {reason}), SErrorCaption, MB_ICONINFORMATION);
+  return false;
+}
+
 bool TfrmDesign::AskToKeepWork(TModalResult& Result) {
   const Integer answer = MessageBox(FInternalDesign ? SApplyWarning : SSaveWarning, SErrorCaption, kAskYesNoCancel);
   if (answer == IDYES) {
-    // Work the user asked to keep is kept: a save that did not happen
-    // keeps the designer open instead of ending as if it had.
-    if (!FInternalDesign && !btnSaveClick()) return false;
+    // Work the user asked to keep is kept: a save or an apply that did not
+    // happen keeps the designer open instead of ending as if it had.
+    if (FInternalDesign ? !ApplyWork() : !btnSaveClick()) return false;
     Result = mrOk;
     return true;
   }
@@ -271,6 +279,7 @@ bool TfrmDesign::AskToKeepWork(TModalResult& Result) {
 
 void TfrmDesign::btnOKClick() {
   if (KelGrid1->GetEditorMode()) KelGrid1->HideEditor();
+  if (!ApplyWork()) return;
   FmanualClose = true;
   SetModalResult(mrOk);
 }
@@ -295,7 +304,7 @@ void TfrmDesign::DoClose(TCloseAction& Action) {
   if (!FmanualClose && FModified) {
     const Integer answer = MessageBox(FInternalDesign ? SApplyWarning : SSaveWarning, SErrorCaption, kAskYesNoCancel);
     if (answer == IDYES) {
-      if (FInternalDesign || btnSaveClick()) {
+      if (FInternalDesign ? ApplyWork() : btnSaveClick()) {
         SetModalResult(mrOk);
       } else {
         Action = caNone;

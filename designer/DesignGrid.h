@@ -80,6 +80,12 @@ class KELBOX_API TfrmDesign : public TForm {
   void SetFileName(const WideString& Value);
   const WideString& GetFileName() const { return FFileName; }
 
+  // How confirmed work goes back to the live grid in internal design: run
+  // by OK (and by Yes at the apply question) before the window ends; when
+  // it fails the reason is reported and the designer stays open with the
+  // work.
+  void SetOnApply(std::function<Boolean(String& Reason)> Apply) { FOnApply = std::move(Apply); }
+
   // The modal loop; EInvalidOperation for a window already visible, modal
   // or disabled.
   Integer ShowModal() override;
@@ -312,6 +318,9 @@ class KELBOX_API TfrmDesign : public TForm {
   // The answer to "apply?" or "save?" when the work was changed: true to
   // end the window (ModalResult then set), false to stay open.
   bool AskToKeepWork(TModalResult& Result);
+  // Runs the apply step of internal design: true when there is none, or
+  // the work went back; otherwise says why and answers false.
+  bool ApplyWork();
   // The title: the designer's caption, the file the work is bound to and
   // a mark while the work is changed.
   void ShowWorkInTitle();
@@ -337,6 +346,7 @@ class KELBOX_API TfrmDesign : public TForm {
   TKelPrint* FKelPrint = nullptr;
   Boolean FInternalDesign = true;
   WideString FFileName;
+  std::function<Boolean(String& Reason)> FOnApply;
   TKelGrid* KelGrid1 = nullptr;
 
   // The layout's controls.

@@ -803,8 +803,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void UpdateFieldsInBatch();
   // Loads a stored sheet into a grid that may show a dataset's records: the
   // grid is unbound for the load and bound again (also when it fails), which
-  // fills the record rows once more. False when the load failed.
-  Boolean LoadFromStreamUnbound(TStream* Stream);
+  // fills the record rows once more. False when the load failed, with the
+  // reason in *Reason when given.
+  Boolean LoadFromStreamUnbound(TStream* Stream, String* Reason = nullptr);
   TCellInfo* GetSelCell();
   Integer GetRow();
   Integer GetCol() const;
@@ -2044,6 +2045,13 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
     virtual TCustomKelGrid* GetWorkingGrid() = 0;
     // The modal result; mrOk (1) confirms the design.
     virtual Integer ShowModal() = 0;
+    // How a confirmed internal design comes back: the form runs Apply before
+    // it ends with mrOk; Apply answers true when the work is back in the
+    // grid, else false with the reason, and the form then says so and stays
+    // open with the work. A form that never runs it has the work taken back
+    // after it ended.
+    using TApplyWork = std::function<Boolean(String& Reason)>;
+    virtual void SetOnApply(TApplyWork Apply) { (void)Apply; }
   };
   using TDesignerFactory = std::function<std::unique_ptr<TDesignerForm>()>;
   // Registers the designer (an empty factory takes it away again).
