@@ -180,6 +180,7 @@ class KELBOX_API TfrmDesign : public TForm {
   // (never per keystroke); a text that is no number, or a size out of range
   // (a column wider than a grid file keeps), keeps each column's or row's
   // present size, shown again in the edit, and with Tell the range is said.
+  // Enter then gives the keyboard back to the working grid.
   void ApplyColWidth(bool Tell = false);
   void ApplyRowHeight(bool Tell = false);
   void edtColWidthKeyPress(Char& Key);

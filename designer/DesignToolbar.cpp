@@ -205,6 +205,12 @@ void TfrmDesign::cbbFontSizeChange() {
 }
 
 void TfrmDesign::cbbFontSizeKeyPress(Char& Key) {
+  if (Key == kEnter) {
+    // The size is applied as it is typed; Enter hands the keyboard back.
+    Key = 0;
+    FocusGrid();
+    return;
+  }
   MxFormatKeyPress(cbbFontSize->GetText(), cbbFontSize->GetSelStart(), cbbFontSize->GetSelLength(), Key, vtWord, 2,
                    false);
 }
@@ -437,7 +443,10 @@ void TfrmDesign::ApplyRowHeight(bool Tell) {
 
 void TfrmDesign::edtColWidthKeyPress(Char& Key) {
   if (Key == kEnter) {
+    // Enter applies the size and hands the keyboard back to the sheet.
+    Key = 0;
     ApplyColWidth(true);
+    FocusGrid();
     return;
   }
   const bool physical = KelGrid1->GetUnitType() != utPixel;
@@ -447,7 +456,9 @@ void TfrmDesign::edtColWidthKeyPress(Char& Key) {
 
 void TfrmDesign::edtRowHeightKeyPress(Char& Key) {
   if (Key == kEnter) {
+    Key = 0;
     ApplyRowHeight(true);
+    FocusGrid();
     return;
   }
   const bool physical = KelGrid1->GetUnitType() != utPixel;

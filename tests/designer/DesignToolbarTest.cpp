@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -271,8 +272,9 @@ TEST_F(ToolbarDesigner, AWidthThatIsNoNumberOrTooLargeLeavesEachColumnItsOwn) {
 }
 
 // A width a grid file cannot keep is refused: the columns keep their
-// widths, the box shows them again and Enter says which widths are taken.
-TEST_F(ToolbarDesigner, AWidthAGridFileCannotKeepIsRefusedAndSaid) {
+// widths, the box shows them again and Enter says which widths are taken;
+// Enter, taken or refused, gives the keyboard back to the sheet.
+TEST_F(ToolbarDesigner, AWidthAGridFileCannotKeepIsRefusedAndEnterGivesTheSheetTheKeyboard) {
   std::vector<String> said;
   const TModalHookScope hook([&](TModalRequest& R) -> Integer {
     if (R.Kind == mkMessageBox) said.push_back(R.Text);
@@ -295,8 +297,11 @@ TEST_F(ToolbarDesigner, AWidthAGridFileCannotKeepIsRefusedAndSaid) {
     D.GetColWidthBox()->SetFocus();
     edit->selectAll();
     QTest::keyClicks(edit, c.Text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    // Qt sends the key's release to the widget the press gave the focus.
+    QTest::keyPress(edit, Qt::Key_Return);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
     ToolbarFlush();
+    EXPECT_EQ(GetFocus(), G->GetHandle());
     if (c.Taken) {
       EXPECT_NE(G->GetColWidth(1), 60);
       EXPECT_TRUE(said.empty());
