@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <array>
 
 #include "platform/windows/Metrics.h"
@@ -188,9 +189,17 @@ bool HandleKey(HWND h, QKeyEvent* e) {
     SendMessage(target, msg, vk, l);
   }
   if (!down || text.isEmpty() || vk == VK_DELETE) return true;
-  // Ctrl with a letter types its control character (Ctrl+V is #22), as
-  // the platform translates it, whatever text the Qt event carries.
-  if (ctrl && !alt && vk >= 'A' && vk <= 'Z') text = QString(QChar(static_cast<char16_t>(vk - 'A' + 1)));
+  if (ctrl && !alt) {
+    // Ctrl with a letter types its control character (Ctrl+V is #22), as
+    // the platform translates it, whatever text the Qt event carries.
+    if (vk >= 'A' && vk <= 'Z') {
+      text = QString(QChar(static_cast<char16_t>(vk - 'A' + 1)));
+    } else if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() && !c.isSpace(); })) {
+      // Ctrl with a digit or a punctuation key is a command (Ctrl+1), not
+      // typing: it reaches the handlers as its key-down only.
+      return true;
+    }
+  }
   // The characters go to the window that had the key, before anything its
   // key-down handler posted, as the platform translates them ahead of it.
   for (QChar c : text) {

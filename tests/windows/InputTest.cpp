@@ -133,6 +133,49 @@ TEST(Input, KeyStateFollowsTheInput) {
   EXPECT_GE(GetKeyState('C'), 0);
 }
 
+// Ctrl with a letter types its control character; Ctrl with a digit or a
+// punctuation key types nothing: it is a command (Ctrl+1), which the
+// handlers see as its key-down with Ctrl held.
+TEST(Input, CtrlWithADigitOrPunctuationIsAKeyDownWithoutACharacter) {
+  Recorder r;
+  SetFocus(r.Handle);
+  SHORT ctrl = 0;
+  r.OnMessage = [&](TMessage& m) {
+    if (m.Msg == WM_KEYDOWN) ctrl = GetKeyState(VK_CONTROL);
+  };
+  struct Case {
+    int Key;
+    const char* Text;
+    Qt::KeyboardModifiers Mods;
+    WPARAM Vk;
+    int Char;  // -1: none
+  };
+  const Case cases[] = {
+      {Qt::Key_1, "1", Qt::ControlModifier, '1', -1},
+      {Qt::Key_Comma, ",", Qt::ControlModifier, VK_OEM_COMMA, -1},
+      {Qt::Key_Exclam, "!", Qt::ControlModifier | Qt::ShiftModifier, '1', -1},
+      {Qt::Key_V, "v", Qt::ControlModifier, 'V', 22},
+      {Qt::Key_1, "1", Qt::NoModifier, '1', '1'},
+      {Qt::Key_Space, " ", Qt::ControlModifier, VK_SPACE, ' '},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    r.Clear();
+    Key(r.Handle, QEvent::KeyPress, c.Key, c.Text, c.Mods);
+    const std::vector<TMessage> downs = r.Only(WM_KEYDOWN), chars = r.Only(WM_CHAR);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].WParam, c.Vk);
+    if (c.Char < 0) {
+      EXPECT_TRUE(chars.empty());
+    } else {
+      ASSERT_EQ(chars.size(), 1u);
+      EXPECT_EQ(chars[0].WParam, static_cast<WPARAM>(c.Char));
+    }
+    EXPECT_EQ(ctrl < 0, (c.Mods & Qt::ControlModifier) != 0) << "Ctrl is down while its key is handled";
+    Key(r.Handle, QEvent::KeyRelease, c.Key, c.Text, Qt::NoModifier);
+  }
+}
+
 TEST(Input, InputMethodTextArrivesAsCharsEvenWhenTheFirstOpensAnEditor) {
   // The first character opens an "editor" window, gives it the focus and
   // hands itself on by posting; the rest must follow it there, in order.
