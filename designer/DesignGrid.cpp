@@ -105,6 +105,7 @@ void TfrmDesign::BuildInspector() {
   frmInspForm = new TfrmInspForm(this, GetHandle());
   frmInspForm->SetOnTabChange([this](TObject*) { OnTabChange(); });
   frmInspForm->SetOnFormHide([this](TObject*) { InspectorFormHide(); });
+  frmInspForm->SetOnShow([this](TObject*) { ShareShortcuts(); });
   frmInspForm->SetBounds(GetClientWidth() - 235 - 50, kToolBarHeight * 2 + 50, 235, 370);
   frmInspForm->SetCaption(SInspectorCaption);
   const TFlagGuard writing(Updating);
@@ -357,6 +358,14 @@ void TfrmDesign::menInspectorClick() {
     frmInspForm->Hide();
   }
   SyncBars();
+}
+
+void TfrmDesign::ShareShortcuts() {
+  // A shortcut belongs to the window of its menu; the inspector window
+  // takes the menu's entries as its own too (it shows none of them), so
+  // Ctrl+S or F11 act whichever of the designer's two windows is active.
+  QWidget* host = frmInspForm->HandleAllocated() ? frmInspForm->GetHostWidget() : nullptr;
+  if (host && FMenuBar) host->window()->addActions(FMenuBar->ShortcutActions());
 }
 
 void TfrmDesign::InspectorFormHide() {

@@ -319,6 +319,8 @@ class KELBOX_API TfrmDesign : public TForm {
   // The answer to "apply?" or "save?" when the work was changed: true to
   // end the window (ModalResult then set), false to stay open.
   bool AskToKeepWork(TModalResult& Result);
+  // The menu's shortcuts work while the inspector window is active too.
+  void ShareShortcuts();
   // Runs the apply step of internal design: true when there is none, or
   // the work went back; otherwise says why and answers false.
   bool ApplyWork();

@@ -1,0 +1,65 @@
+// The designer's two windows take the keyboard as a user expects: the
+// menu's shortcuts work whichever of them is active.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include "designer/InspForm.h"
+#include "designer/inspector/Inspector.h"
+#include "grid/cellmodel/CellInfo.h"
+#include "platform/windows/Window.h"
+#include "tests/designer/DesignCommandsFixture.h"
+
+namespace kelbox::test {
+namespace {
+namespace KELBOX_UNITY_ID {
+
+using DesignInput = DesignCommandsFixture;
+
+// Makes Frame the active window, as a click on it does, and answers the
+// widget its keys go to.
+QWidget* InputActivate(QWidget* Frame) {
+  QApplication::setActiveWindow(Frame);
+  QCoreApplication::processEvents();
+  QWidget* focus = QApplication::focusWidget();
+  return focus && focus->window() == Frame ? focus : Frame;
+}
+
+TEST_F(DesignInput, TheMenuShortcutsWorkFromEitherWindow) {
+  const String file = Path("keys.kld");
+  D->SetInternalDesign(false);
+  D->SetFileName(file);
+  Fill(4, 4);
+  TfrmInspForm* insp = D->GetInspForm();
+  ASSERT_TRUE(insp->GetVisible());
+  QWidget* const frames[] = {D->GetHostWidget()->window(), insp->GetHostWidget()->window()};
+  for (QWidget* frame : frames) {
+    SCOPED_TRACE(frame == frames[1] ? "the inspector window active" : "the designer's window active");
+    G->SetFocus();
+    QWidget* keys = InputActivate(frame);
+    ASSERT_EQ(QApplication::activeWindow(), frame);
+
+    Change();
+    QTest::keyClick(keys, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(D->GetModified()) << "Ctrl+S saved";
+
+    G->SelectCells(1, 1, 2, 2);
+    QTest::keyClick(keys, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(G->Cells(1, 1)->GetRows(), 2) << "Ctrl+M merged";
+    Current(1, 1);
+    Click(u"menUnMerge");
+
+    QTest::keyClick(keys, Qt::Key_F11);
+    EXPECT_FALSE(insp->GetVisible()) << "F11 hid the inspector";
+    Click(u"menInspector");
+    ASSERT_TRUE(insp->GetVisible());
+    DeleteFile(file);
+  }
+}
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
+}  // namespace kelbox::test
