@@ -144,8 +144,11 @@ bool HandleWheel(HWND h, QWheelEvent* e) {
   SyncButtons(e->buttons());
   SyncModifiers(e->modifiers());
   wnd::SetMessageContext(EventTime(e), g_CursorPos);
+  // The wheel scrolls the window under the pointer (the window whose
+  // widget Qt gave the event), as desktops do, whichever has the keyboard;
+  // a window holding the mouse has it. What a window leaves unhandled goes
+  // on to its parent.
   HWND target = GetCapture();
-  if (!target) target = GetFocus();
   if (!target) target = h;
   if (!IsWindowEnabled(target)) return true;
   WORD keys = MouseKeys(e->buttons(), e->modifiers());

@@ -1,14 +1,17 @@
-// The designer's two windows take the keyboard as a user expects: the
-// menu's shortcuts work whichever of them is active.
+// The designer's two windows take the keyboard and the wheel as a user
+// expects: the menu's shortcuts work whichever of them is active, and the
+// wheel scrolls the window under the pointer, not the one with the focus.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "designer/InspForm.h"
 #include "designer/inspector/Inspector.h"
 #include "grid/cellmodel/CellInfo.h"
+#include "platform/windows/ScrollBars.h"
 #include "platform/windows/Window.h"
 #include "tests/designer/DesignCommandsFixture.h"
 
@@ -58,6 +61,38 @@ TEST_F(DesignInput, TheMenuShortcutsWorkFromEitherWindow) {
     ASSERT_TRUE(insp->GetVisible());
     DeleteFile(file);
   }
+}
+
+// With the sheet holding the keyboard, the wheel over the inspector scrolls
+// the inspector's page, and the wheel over the sheet the sheet.
+TEST_F(DesignInput, TheWheelScrollsTheWindowUnderThePointer) {
+  Fill(300, 4);
+  Current(0, 0);
+  TfrmInspForm* insp = D->GetInspForm();
+  ASSERT_TRUE(insp->GetVisible());
+  insp->SetActivePage(TfrmInspForm::pgCell);
+  QCoreApplication::processEvents();
+  TInspector* page = insp->GetCellInspector();
+  G->SetFocus();
+  ASSERT_EQ(GetFocus(), G->GetHandle());
+  const auto wheel = [](HWND Over) {
+    QWidget* w = GetWindowWidget(Over);
+    QWheelEvent e(QPointF(20, 20), QPointF(w->mapToGlobal(QPoint(20, 20))), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+    QCoreApplication::processEvents();
+  };
+  const Integer top = page->GetTopOff();
+  const Integer sheet = GetScrollPos(G->GetHandle(), SB_VERT);
+  wheel(page->GetHandle());
+  EXPECT_LT(page->GetTopOff(), top) << "the page scrolled";
+  EXPECT_EQ(GetScrollPos(G->GetHandle(), SB_VERT), sheet) << "the sheet stayed";
+  EXPECT_EQ(GetFocus(), G->GetHandle());
+
+  const Integer scrolled = page->GetTopOff();
+  wheel(G->GetHandle());
+  EXPECT_GT(GetScrollPos(G->GetHandle(), SB_VERT), sheet);
+  EXPECT_EQ(page->GetTopOff(), scrolled);
 }
 
 }  // namespace KELBOX_UNITY_ID

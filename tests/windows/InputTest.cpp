@@ -1,4 +1,6 @@
 // Mouse and keyboard input arrive as the platform's messages, in its order.
+#include <QWheelEvent>
+
 #include "tests/windows/WindowTestUtil.h"
 
 namespace kelbox::test {
@@ -174,6 +176,45 @@ TEST(Input, CtrlWithADigitOrPunctuationIsAKeyDownWithoutACharacter) {
     EXPECT_EQ(ctrl < 0, (c.Mods & Qt::ControlModifier) != 0) << "Ctrl is down while its key is handled";
     Key(r.Handle, QEvent::KeyRelease, c.Key, c.Text, Qt::NoModifier);
   }
+}
+
+// The wheel scrolls the window under the pointer, whichever window has the
+// keyboard; one the window leaves unhandled goes on to its parent, and a
+// window holding the mouse has it wherever the pointer is.
+TEST(Input, TheWheelGoesToTheWindowUnderThePointer) {
+  Recorder focused, under;
+  SetWindowPos(under.Handle, nullptr, 400, 100, 200, 150, SWP_NOZORDER);
+  Recorder child(50, 50, under.Handle, WS_VISIBLE | WS_CHILD);
+  const auto wheel = [](HWND h) {
+    QWidget* w = Widget(h);
+    QWheelEvent e(QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  const auto clear = [&] {
+    focused.Clear();
+    under.Clear();
+    child.Clear();
+  };
+  SetFocus(focused.Handle);
+  clear();
+  wheel(under.Handle);
+  EXPECT_TRUE(focused.Only(WM_MOUSEWHEEL).empty());
+  ASSERT_EQ(under.Only(WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_EQ(static_cast<SHORT>(HIWORD(under.Only(WM_MOUSEWHEEL)[0].WParam)), -120);
+
+  clear();
+  wheel(child.Handle);
+  EXPECT_EQ(child.Only(WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_EQ(under.Only(WM_MOUSEWHEEL).size(), 1u) << "unhandled, it goes to the parent";
+  EXPECT_TRUE(focused.Only(WM_MOUSEWHEEL).empty());
+
+  SetCapture(focused.Handle);
+  clear();
+  wheel(under.Handle);
+  EXPECT_EQ(focused.Only(WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_TRUE(under.Only(WM_MOUSEWHEEL).empty());
+  ReleaseCapture();
 }
 
 TEST(Input, InputMethodTextArrivesAsCharsEvenWhenTheFirstOpensAnEditor) {
