@@ -429,8 +429,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void InvalidateRect(const TRect& R, Boolean Erase);
   // Rebuilds the background bitmaps from the background picture.
   void BackGroundChange(TObject* Sender);
-  // Opens the in-place editor on the current cell.
-  void InternalShowEditor();
+  // Opens the in-place editor on the current cell; ToType: for a typed
+  // character that replaces the cell's text.
+  void InternalShowEditor(Boolean ToType = false);
 
   // ===== in-place editing (grid/interaction/KelGridEditor*.cpp, InplaceEdit*.cpp)
   // The text editor (a TInplaceEditor in FEdit, owned by the grid) is made
