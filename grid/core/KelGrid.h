@@ -1854,6 +1854,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void ResetCutCell(Integer ARow, Integer ACol);
   // The selected block after a paste (the selection code keeps the rest).
   void SelectPastedCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2);
+  // Says, in the grid's message box, how many of the Pasted cells found no
+  // place in the sheet; nothing when LeftOut is 0.
+  void TellLeftOut(size_t Pasted, size_t LeftOut);
   // The cut this grid placed last: its number among this process's copies
   // and cuts and a digest of the bytes it placed (0: none pending).
   uint64_t FCutSerial = 0;
