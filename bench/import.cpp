@@ -240,3 +240,82 @@ static void BM_ImportWorkbook(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImportWorkbook)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+namespace {
+
+// A sheet of Rows rows of five texts and five numbers, its texts given
+// inline (libxlsxwriter's low-memory mode writes them so, as do openpyxl's
+// write-only mode and the grid's own large exports).
+bool WriteInlineWorkbook(const std::string& path, int Rows) {
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
+  if (!wb) return false;
+  lxw_worksheet* ws = workbook_add_worksheet(wb, "Data");
+  char text[32];
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      if (c % 2 == 0) {
+        worksheet_write_number(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), r * 1.25 + c, nullptr);
+      } else {
+        std::snprintf(text, sizeof text, "item %d", (r * 7 + c) % 5000);
+        worksheet_write_string(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), text, nullptr);
+      }
+    }
+  return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+}  // namespace
+
+// Importing inline-text sheets of n, 2n and 4n rows (n = 25,000, ten
+// columns), each beside liborcus reading the same file alone. Counters:
+// import_<k>n_s, the import's processor time; growth_2n and growth_4n, the
+// times at 2n and 4n over the time at n (goal: about 2 and 4, linear);
+// import_vs_orcus_<k>n, the import over liborcus alone on that file (which
+// skips inline texts, so it does less than the import).
+static void BM_ImportInlineTexts(benchmark::State& state) {
+  constexpr int n = 25000;
+  QTemporaryDir dir;
+  std::string paths[3];
+  for (int k = 0; k < 3; ++k) {
+    paths[k] = dir.filePath(QString("inline%1.xlsx").arg(k)).toStdString();
+    if (!WriteInlineWorkbook(paths[k], n << k)) {
+      state.SkipWithError("libxlsxwriter could not write the workbook");
+      return;
+    }
+  }
+  double import[3] = {}, orcus[3] = {};
+  for (auto _ : state) {
+    try {
+      for (int k = 0; k < 3; ++k) {
+        double t0 = CpuSeconds();
+        {
+          NullFactory factory;
+          orcus::orcus_xlsx filter(&factory);
+          filter.read_file(paths[k]);
+        }
+        orcus[k] += CpuSeconds() - t0;
+        kelbox::TKelGrid grid;
+        t0 = CpuSeconds();
+        kelbox::ImportWorkbook(grid, kelbox::Utf8ToString(paths[k]));
+        import[k] += CpuSeconds() - t0;
+        if (grid.GetRows() != n << k || grid.Cells(0, 1)->GetText() != u"item 1") {
+          state.SkipWithError("the grid did not get the whole sheet with its texts");
+          return;
+        }
+      }
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      return;
+    }
+  }
+  const double it = static_cast<double>(state.iterations());
+  const char* names[3] = {"1n", "2n", "4n"};
+  for (int k = 0; k < 3; ++k) {
+    state.counters[std::string("import_") + names[k] + "_s"] = import[k] / it;
+    state.counters[std::string("import_vs_orcus_") + names[k]] = import[k] / orcus[k];
+  }
+  state.counters["growth_2n"] = import[1] / import[0];
+  state.counters["growth_4n"] = import[2] / import[0];
+}
+BENCHMARK(BM_ImportInlineTexts)->Unit(benchmark::kMillisecond)->Iterations(1);

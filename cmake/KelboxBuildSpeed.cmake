@@ -39,6 +39,7 @@ set(KELBOX_UNITY_ALONE
   platform/data/SqlDataSet.cpp
   engines/kelexp/ExpParser.cpp
   content/BarcodeEncoders.cpp
+  content/gif/GIFPainter.cpp
   grid/cellmodel/KelColumn.cpp
   grid/data/FormulaLex.cpp
   grid/data/GridGroup.cpp

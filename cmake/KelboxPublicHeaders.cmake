@@ -4,8 +4,17 @@
 # installed header on its own); the rest stay inside the library.
 set(KELBOX_PUBLIC_HEADERS
   content/BarcodeTypes.h
+  content/chart/Chart.h
+  content/chart/ChartFont.h
+  content/chart/ChartSeries.h
+  content/chart/ChartStream.h
+  content/chart/ChartTypes.h
+  content/chart/KelChart.h
   content/KelBarcode.h
   content/metafile/MetafileEn.h
+  content/ole/CompoundFile.h
+  content/ole/OleContainer.h
+  content/ole/OleObjectImage.h
   content/rtf/KelRichEdit.h
   content/rtf/KelRichEditMenu.h
   content/rtf/RtfDocumentCache.h
@@ -15,6 +24,7 @@ set(KELBOX_PUBLIC_HEADERS
   dialogs/AboutForm.h
   dialogs/CellFormatDrawing.h
   dialogs/CellFormatForm.h
+  dialogs/CellFormatPages.h
   dialogs/CellFormatState.h
   dialogs/FilterForms.h
   dialogs/FilterText.h
@@ -51,6 +61,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/KelGrid.h
   grid/core/KelGridRich.h
   grid/core/KelGridTypes.h
+  grid/core/render/CellPaintState.h
   grid/core/RowInfo.h
   grid/core/render/CellAttributes.h
   grid/core/render/CellRenderer.h
@@ -58,8 +69,12 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/view/KelView.h
   grid/data/GridImport.h
   grid/data/GridPageSetup.h
+  grid/data/GridSort.h
+  grid/data/SortParts.h
   grid/interaction/DragControl.h
   grid/interaction/InnerPanel.h
+  grid/interaction/PlacedControls.h
+  grid/interaction/PopupList.h
   platform/controls/Application.h
   platform/controls/BalloonHint.h
   platform/controls/CheckTreeView.h
@@ -74,6 +89,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/DropDownButton.h
   platform/controls/DialogsFind.h
   platform/controls/EditMask.h
+  platform/controls/Filer.h
   platform/controls/FlatCombo.h
   platform/controls/FlatEdit.h
   platform/controls/GraphButton.h
@@ -81,6 +97,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/ListBox.h
   platform/controls/Menus.h
   platform/controls/MessageBoxHook.h
+  platform/controls/MonthCalendar.h
   platform/controls/RichEdit.h
   platform/controls/RichEditTypes.h
   platform/controls/StdCtrls.h

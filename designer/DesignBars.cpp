@@ -195,7 +195,9 @@ void TDesignMenuBar::Fill(QMenu* Menu, TMenuItem* Item) {
 void TDesignMenuBar::Sync() {
   for (auto& [item, action] : FActions) {
     if (!action) continue;
-    action->setText(BarText(item->GetCaption()));
+    // A line's caption is its "-" mark: given to the separator as text, some
+    // styles draw it as a section title.
+    if (!item->IsLine()) action->setText(BarText(item->GetCaption()));
     action->setEnabled(item->GetEnabled());
     action->setVisible(item->GetVisible());
     const bool check = item->GetChecked();

@@ -254,6 +254,17 @@ const std::vector<TGridRow>& GridRows() {
   return rows;
 }
 
+// The physical margins' default: the grid's 30-pixel margin in the grid's
+// unit, so that a millimetre or inch grid with untouched margins shows
+// them as defaults too.
+std::optional<Variant> PhysicalMarginDefault(const TKelGrid& Grid, const String& Name) {
+  constexpr Integer kMarginPixels = 30;
+  const String key = LowerCase(Name);
+  if (key == u"phyleftmargin" || key == u"phyrightmargin") return Variant(Grid.PixelToPhyX(kMarginPixels));
+  if (key == u"phytopmargin" || key == u"phybottommargin") return Variant(Grid.PixelToPhyY(kMarginPixels));
+  return std::nullopt;
+}
+
 }  // namespace
 
 // ---- building
@@ -263,6 +274,7 @@ void TfrmDesign::BuildGridPage() {
   page->SetOnClickSetsPropEvent([this, page](TObject*, Integer Index, const String& Caption, TSetsState& State) {
     TCompositeSource source;
     source.Value = [this](const String& Name) { return GridPageValue(Name); };
+    source.Initial = [this](const String& Name) { return PhysicalMarginDefault(*KelGrid1, Name); };
     ToggleCompositeRow(page, ipGrid, Index, Caption, State, source);
   });
   page->SetOnEnumItemHeightWidth(
@@ -371,6 +383,11 @@ void TfrmDesign::GridRowsChange(const Variant& Value) {
 void TfrmDesign::UnitTypeChange(const Variant& Value) {
   KelGrid1->SetUnitType(static_cast<TUnitType>(PageOrdinal(Value, utInch, u"unit")));
   SetModified(true);
+  // Open physical margin rows take their default in the new unit.
+  TInspector* page = frmInspForm->GetGridInspector();
+  for (const char16_t* name : {u"PhyBottomMargin", u"PhyLeftMargin", u"PhyRightMargin", u"PhyTopMargin"})
+    if (const Integer i = page->IndexOfName(name); i >= 0)
+      page->GetProp(i)->SetDefaultVal(*PhysicalMarginDefault(*KelGrid1, name));
   // The cell and column pages follow the current cell through the grid's
   // enter-cell event; their physical sizes are now in the new unit.
   if (const TGridEvent& entered = KelGrid1->GetOnAfterEnterCell())

@@ -3,8 +3,9 @@
 // a crash, a read outside the input or an allocation the input cannot
 // justify. The first byte chooses how the rest is read: odd as a .csv file,
 // even as whatever kind of workbook it is. The area read is kept small so
-// that a far cell costs no time in building the grid; the whole file is
-// still parsed.
+// that a far cell, or a merged area over the whole sheet (the grid keeps a
+// cell for each position it covers), costs no time in building the grid;
+// the whole file is still parsed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> before = fuzz::GridImage(g);
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
   try {
-    ImportWorkbookBytes(*g, bytes, (data[0] & 1) ? wfCsv : wfDetect, TImportArea{0, 0, 255, 31, 0});
+    ImportWorkbookBytes(*g, bytes, (data[0] & 1) ? wfCsv : wfDetect, TImportArea{0, 0, 127, 15, 0});
   } catch (const EImportError&) {
     if (fuzz::GridImage(g) != before) std::abort();
   }

@@ -530,6 +530,28 @@ void Rtf(const Bytes& Emf, const Bytes& Wmf) {
           R"(\trowd\cellx3000\cellx6000\pard\intbl outer\par\itap2 n1\nestcell n2\nestcell)"
           R"({\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow}{\nonesttables n1\tab n2\par}\itap1\cell B\cell\row)"
           "\n\\pard\\plain H{\\fs24{\\*\\updnprop5800}\\up6 2}O {\\dn4 low}\\par}")));
+  // Lists of a list table (numbered, bullets, a start and texts around
+  // the number), old-style numbering, hyperlink and other fields, cells
+  // merged across and down and shaded, cell edges that differ from row to
+  // row, the page's margins, and Unicode escapes whose fallbacks end at a
+  // control word.
+  Put("fuzz_rtf", "lists-fields-merges.rtf",
+      Of(std::string(
+          R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Times New Roman;}{\f1\fnil\fcharset134 \u23435\'cb\'ce;}})"
+          R"({\colortbl;\red255\green204\blue0;})"
+          R"({\*\listtable{\list\listtemplateid1{\listlevel\levelnfc2\levelstartat3{\leveltext \'02\'00);})"
+          R"({\levelnumbers\'01;}}{\listlevel\levelnfc23{\leveltext \'01\u8226 ?;}{\levelnumbers;}}\listid7}})"
+          R"({\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}})"
+          "\n\\paperw11906\\paperh16838\\margl1701\\margr1134\\margt850\\margb1417\n"
+          R"(\pard\ls1\ilvl0 one\par\pard\ls1\ilvl1 dot\par\pard between\par\pard\ls1 two\par)"
+          R"(\pard{\*\pn\pnlvlbody\pnucltr\pnstart4{\pntxtb (}{\pntxta )}}old\par)"
+          "\n\\pard See {\\field{\\*\\fldinst HYPERLINK \"https://example.org/a\" \\\\l \"x\" }{\\fldrslt {\\ul "
+          "site}}} "
+          R"(page {\field{\*\fldinst PAGE}{\fldrslt 1}}\par)"
+          "\n\\trowd\\cellx6000\\clvmgf\\cellx9000\\pard\\intbl wide\\cell tall\\cell\\row\n"
+          R"(\trowd\cellx3000\clcbpat1\cellx6000\clvmrg\cellx9000\pard\intbl a\cell shaded\cell\cell\row)"
+          "\n\\trowd\\clmgf\\cellx3000\\clmrg\\cellx6000\\cellx9000\\pard\\intbl old\\cell\\cell c\\cell\\row\n"
+          R"(\pard\f1 \u20013\u25991?\uc2\u20013\'d6\'d0\par})")));
   // Byte 0 of 0x0E or 0x1E: the rest is a metafile the RTF holds (as
   // \wmetafile8 without the placeable header, or as \emfblip).
   constexpr size_t Placeable = 22;

@@ -89,10 +89,14 @@ constexpr const char* kTrueType[] = {
 // The property list's glyphs, on a magenta key: three dots for an editor
 // button, a small arrow for a drop-down button, a 90-pixel tile of the
 // dotted line under each row, and the boxed minus (an open group) and plus
-// (a closed group), 11 pixels high.
+// (a closed group), 11 pixels high. Their painters take the key from the
+// top left pixel, so every glyph has the key colour there: the buttons'
+// glyphs stand in a one-pixel key frame.
 constexpr TResourceColor kInspectorColors[] = {{'.', 0xFF00FF}, {'k', 0x000000}, {'g', 0x808080}, {'w', 0xFFFFFF}};
-constexpr const char* kInspectorDot[] = {"kk.kk.kk", "kk.kk.kk"};
-constexpr const char* kInspectorDropDownArrow[] = {"kkkkkkk", ".kkkkk.", "..kkk..", "...k..."};
+constexpr const char* kInspectorDot[] = {"..........", ".kk.kk.kk.", ".kk.kk.kk.", ".........."};
+constexpr const char* kInspectorDropDownArrow[] = {
+    ".........", ".kkkkkkk.", "..kkkkk..", "...kkk...", "....k....", ".........",
+};
 constexpr const char* kInspectorLine[] = {
     "g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.g.",
 };

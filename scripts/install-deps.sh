@@ -8,7 +8,7 @@ $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build ccache pkg-config python3 \
   qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-psql postgresql \
-  zlib1g-dev libdeflate-dev libsqlite3-dev libxlsxwriter-dev liborcus-dev libicu-dev \
+  zlib1g-dev libdeflate-dev libsqlite3-dev libxlsxwriter-dev liborcus-dev libzip-dev libicu-dev \
   libuemf-dev libixion-dev libgif-dev libboost-dev \
   python3-pil python3-openpyxl python3-olefile libemf2svg-dev libwmf-bin \
   libreoffice-writer-nogui libreoffice-draw-nogui libreoffice-calc-nogui \

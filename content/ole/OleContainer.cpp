@@ -2,6 +2,7 @@
 
 #include "content/metafile/MetafileEn.h"
 #include "platform/graphics/GDI.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/windows/Messages.h"
 
 namespace kelbox {
@@ -28,10 +29,12 @@ TCustomOleContainer::~TCustomOleContainer() {
   FImage = TOleObjectImage();
 }
 
-void TCustomOleContainer::NotSupported(const char16_t* What) const {
+void OleNotSupported(const char16_t* What) {
   throw EOleNotSupported(String(What) +
                          u" needs the program that serves the embedded object; that is not supported on this platform");
 }
+
+void TCustomOleContainer::NotSupported(const char16_t* What) const { OleNotSupported(What); }
 
 void TCustomOleContainer::CheckObject() const {
   if (!FView) throw EOleError(u"The object container is empty");
@@ -86,8 +89,7 @@ void TCustomOleContainer::LoadFromFile(const String& FileName) {
 
 void TCustomOleContainer::SaveToFile(const String& FileName) {
   CheckObject();
-  TFileStream s(FileName, fmCreate);
-  SaveToStream(&s);
+  AtomicSaveToFile(FileName, [this](TStream& s) { SaveToStream(&s); });
 }
 
 void TCustomOleContainer::DestroyObject() {

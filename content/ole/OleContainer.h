@@ -19,6 +19,10 @@ namespace kelbox {
 
 KELBOX_EXCEPTION(EOleNotSupported, EOleError);
 
+// Raises EOleNotSupported saying that What needs the program that serves
+// the embedded object.
+[[noreturn]] KELBOX_API void OleNotSupported(const char16_t* What);
+
 enum TObjectState : uint8_t { osEmpty, osLoaded, osRunning, osOpen, osInPlaceActive, osUIActive };
 enum TSizeMode : uint8_t { smClip, smCenter, smScale, smStretch, smAutoSize };
 enum TAutoActivate : uint8_t { aaManual, aaGetFocus, aaDoubleClick };

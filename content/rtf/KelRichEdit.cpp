@@ -32,6 +32,40 @@ TKelCustomRichEdit::TKelCustomRichEdit(TComponent* AOwner)
       FParagraph(std::make_unique<TKelParaAttributes>(this)) {
   SetBounds(GetLeft(), GetTop(), 185, 89);
   SetSelectionBar(true);
+  DoSetMaxLength(FMaxLength);
+}
+
+void TKelCustomRichEdit::SetMaxLength(Integer Value) {
+  if (Value == FMaxLength) return;
+  FMaxLength = Value;
+  DoSetMaxLength(Value);
+}
+
+void TKelCustomRichEdit::DoSetMaxLength(Integer Value) { Perform(EM_EXLIMITTEXT, 0, Value > 0 ? Value : 0xFFFFFF); }
+
+void TKelCustomRichEdit::SetHideSelection(bool Value) {
+  if (Value == FHideSelection) return;
+  FHideSelection = Value;
+  Perform(EM_HIDESELECTION, Value ? 1 : 0, 1);
+}
+
+void TKelCustomRichEdit::SetHideScrollBars(bool Value) {
+  if (Value == FHideScrollBars) return;
+  FHideScrollBars = Value;
+  UpdateScrollBars();
+}
+
+void TKelCustomRichEdit::SetScrollBars(TScrollStyle Value) {
+  if (Value == FScrollBars) return;
+  FScrollBars = Value;
+  UpdateScrollBars();
+}
+
+void TKelCustomRichEdit::UpdateScrollBars() {
+  SetScrollBarStyle(FScrollBars == ssVertical || FScrollBars == ssBoth,
+                    FScrollBars == ssHorizontal || FScrollBars == ssBoth, !FHideScrollBars);
+  // the text, its format and the modified state stay with the control
+  RecreateWnd();
 }
 
 TPopupRichMenu* TKelCustomRichEdit::GetPopupRichMenu() {
@@ -119,21 +153,9 @@ Integer TKelCustomRichEdit::GetObjectCount() const {
 
 // ---- editing commands
 
-namespace {
-UINT RtfFormat() {
-  static const UINT format = RegisterClipboardFormat(u"Rich Text Format");
-  return format;
-}
-}  // namespace
-
 bool TKelCustomRichEdit::GetCanUndo() const { return CanUndo(); }
 
 void TKelCustomRichEdit::Undo() { UndoStep(); }
-
-bool TKelCustomRichEdit::GetCanPaste() const {
-  return Clipboard()->HasFormat(RtfFormat()) || Clipboard()->HasFormat(CF_UNICODETEXT) ||
-         Clipboard()->HasFormat(CF_TEXT);
-}
 
 void TKelCustomRichEdit::CopyToClipboard() {
   int32_t s, e;
@@ -151,7 +173,7 @@ void TKelCustomRichEdit::CopyToClipboard() {
   if (HGLOBAL mem = GlobalAlloc(GHND, rtf.size() + 1)) {
     std::memcpy(GlobalLock(mem), rtf.data(), rtf.size());
     GlobalUnlock(mem);
-    clip->SetAsHandle(RtfFormat(), mem);
+    clip->SetAsHandle(CFRtf(), mem);
   }
   clip->Close();
 }
@@ -159,31 +181,10 @@ void TKelCustomRichEdit::CopyToClipboard() {
 void TKelCustomRichEdit::CutToClipboard() {
   int32_t s, e;
   GetSelection(s, e);
-  if (e <= s || !AllowChange(WM_CUT, 0, 0, s, e)) return;
+  if (e <= s || GetReadOnly() || !AllowChange(WM_CUT, 0, 0, s, e)) return;
   CopyToClipboard();
   TUndoCause cause(this, UID_CUT);
   ReplaceAllowedSel(String());
-}
-
-void TKelCustomRichEdit::PasteFromClipboard() {
-  TClipboard* clip = Clipboard();
-  clip->Open();
-  std::string rtf;
-  if (!FPlainText && clip->HasFormat(RtfFormat())) {
-    if (HANDLE mem = clip->GetAsHandle(RtfFormat())) {
-      const char* data = static_cast<const char*>(GlobalLock(mem));
-      rtf.assign(data, strnlen(data, GlobalSize(mem)));
-      GlobalUnlock(mem);
-    }
-  }
-  const String text = rtf.empty() ? clip->GetAsText() : String();
-  clip->Close();
-  TUndoCause cause(this, UID_PASTE);
-  if (rtf.empty()) {
-    ReplaceSel(text);
-    return;
-  }
-  InsertRtf(rtf);
 }
 
 bool TKelCustomRichEdit::InsertRtf(const std::string& Rtf) {

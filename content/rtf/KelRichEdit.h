@@ -14,6 +14,9 @@
 #include <functional>
 #include <memory>
 
+class QImage;
+
+#include "platform/controls/ControlTypes.h"
 #include "platform/controls/DialogsFind.h"
 #include "platform/controls/RichEdit.h"
 #include "platform/graphics/Font.h"
@@ -23,6 +26,11 @@ namespace kelbox {
 
 class TKelCustomRichEdit;
 class TPopupRichMenu;
+
+// The clipboard forms of rich text: "Rich Text Format" and "Rich Text
+// Format Without Objects".
+KELBOX_API UINT CFRtf();
+KELBOX_API UINT CFRtfNoObjs();
 
 enum TKelAttributeType : uint8_t { atSelected, atDefaultText, atWord };
 
@@ -316,6 +324,28 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   bool GetModified() const { return FModified; }
   void SetModified(bool Value) { FModified = Value; }
 
+  // The user reads, selects and copies, but neither types, cuts, pastes,
+  // drops nor undoes; the program still changes the text.
+  bool GetReadOnly() const { return TCustomRichEditCtl::GetReadOnly(); }
+  void SetReadOnly(bool Value) { Perform(EM_SETREADONLY, Value ? 1 : 0, 0); }
+  // The most characters the user can bring the text to by typing,
+  // pasting or dropping (a paste keeps what fits); 0: 16,777,215. Text
+  // set, loaded or replaced by the program is not held to it.
+  Integer GetMaxLength() const { return FMaxLength; }
+  void SetMaxLength(Integer Value);
+  // The selection is not shown while another control has the focus (on
+  // at first).
+  bool GetHideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  // Scroll bars shown only while there is something to scroll (on at
+  // first); off, they stay, disabled, while there is nothing.
+  bool GetHideScrollBars() const { return FHideScrollBars; }
+  void SetHideScrollBars(bool Value);
+  // Which scroll bars the control has (both at first); the horizontal one
+  // only without word wrap.
+  TScrollStyle GetScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+
   // Searches [StartPos, StartPos + |Length|) for SearchStr (backward: the
   // last match that ends by StartPos + |Length|); answers the position
   // found, -1 when none. Length -1 forward is "to the end".
@@ -384,11 +414,38 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   void CutToClipboard();
   void PasteFromClipboard();
 
-  // Embedded objects: no object server exists here, so there is never an
-  // active object to close, and inserting one is refused.
+  // ---- embedded objects. They are kept as read and show their pictures;
+  // no object server exists here, so there is never an active object to
+  // close, objects have no verbs, and inserting one is refused.
   bool CloseActiveObjects() { return true; }
   bool InsertObjectDialog() { return false; }
   Integer GetObjectCount() const;
+  // Objects are allowed (on at first); without them the object dialogs
+  // answer false. A change makes a new window with the same content.
+  bool GetAllowObjects() const { return FAllowObjects; }
+  void SetAllowObjects(bool Value);
+  // Whether object servers may open objects inside the control, and
+  // whether its context menu offers the selected object's verbs (both on
+  // at first); kept for servers, of which there are none here.
+  bool GetAllowInPlace() const { return FAllowInPlace; }
+  void SetAllowInPlace(bool Value) { FAllowInPlace = Value; }
+  bool GetAutoVerbMenu() const { return FAutoVerbMenu; }
+  void SetAutoVerbMenu(bool Value) { FAutoVerbMenu = Value; }
+  // The document's title, as object servers show it.
+  String GetTitle() const { return FTitle; }
+  void SetTitle(const String& Value) { FTitle = Value; }
+  // Lets the user choose the form of the clipboard's content to paste:
+  // "Rich Text Format", "Rich Text Format Without Objects", "Unformatted
+  // text" (in the selection's format) or "Windows Bitmap" (a picture),
+  // as the clipboard has them; the embedded and linked object forms are
+  // listed as not available on this platform. False without objects
+  // allowed, in a read-only control, with nothing to paste, or when the
+  // user cancels; the text limit holds as for any paste.
+  bool PasteSpecialDialog();
+  // The properties of the one selected object need its server: with
+  // objects allowed and exactly one object selected, EOleNotSupported;
+  // otherwise false.
+  bool ObjectPropertiesDialog();
 
   // Prints the whole document as one print job named Caption on the
   // application's printer, page after page in the printing area.
@@ -417,6 +474,8 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   void URLClick(const String& URL, TMouseButton Button) override;
   void WMSize(TWMSize& Message) override;
   virtual void RequestSize(const TRect& Rect);
+  // Sets the control's text limit: Value, or 16,777,215 for 0.
+  virtual void DoSetMaxLength(Integer Value);
   virtual void TextNotFound(const String& FindText);
   virtual void CloseFindDialog(TKelFindDialog* Dialog);
   // Keeps the dialog off the selection it found.
@@ -429,12 +488,26 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   // Inserts RTF in place of the selection; false when the selection is
   // protected and the change was refused.
   bool InsertRtf(const std::string& Rtf);
+  // The scroll bars as the properties say, on a new window.
+  void UpdateScrollBars();
+  // Pastes the clipboard's content in this form (a registered rich-text
+  // form, CF_TEXT or CF_BITMAP); false when it is not there or the change
+  // is refused.
+  bool PasteFormat(UINT Format);
+  // A picture in place of the selection, kept as PNG.
+  bool InsertPicture(const QImage& Picture);
   std::unique_ptr<TRichEditStrings> FLines;
   std::unique_ptr<TKelTextAttributes> FSelAttributes, FDefAttributes, FWordAttributes;
   std::unique_ptr<TKelParaAttributes> FParagraph;
   std::unique_ptr<TPopupRichMenu> FPopupMenu;
   TRect FPageRect;
   bool FPlainText = false;
+  Integer FMaxLength = 0;
+  bool FHideSelection = true;
+  bool FHideScrollBars = true;
+  TScrollStyle FScrollBars = ssBoth;
+  bool FAllowObjects = true, FAllowInPlace = true, FAutoVerbMenu = true;
+  String FTitle;
   bool FModified = false;
   bool FQuiet = false;  // events held back while replacing all
   std::function<void(TObject*, const String&)> FOnTextNotFound;

@@ -22,7 +22,28 @@ enum TRtfProperty : int {
   rpCharset = rcpCharset,
   // QSize: the picture's own size in twips (\picwgoal/\pichgoal).
   rpPictGoal = QTextFormat::UserProperty + 0x5205,
+  // QString: the instruction of the field whose result the run is
+  // (HYPERLINK "url", PAGE, ...); a hyperlink's result is an anchor too.
+  rpFieldInst = QTextFormat::UserProperty + 0x5206,
+  // int: which field of the document the run belongs to, so that the runs
+  // of one field are written as one field again.
+  rpFieldId = QTextFormat::UserProperty + 0x5207,
+  // int, on a list format: the number of the list's first item (Qt's own
+  // property number, which later Qt versions draw).
+  rpListStart = 0x3004,
+  // int, on the root frame's format: the page's width and height and its
+  // margins in twips, as read (\paperw, \paperh, \margl, ...).
+  rpPaperW = QTextFormat::UserProperty + 0x5210,
+  rpPaperH,
+  rpMarginL,
+  rpMarginR,
+  rpMarginT,
+  rpMarginB,
 };
+
+// The URL of a HYPERLINK field instruction (its "\l" bookmark after a
+// "#"); empty for other fields.
+QString HyperlinkTarget(const QString& Instruction);
 
 // Twips and the 96-pixel-per-inch layout units of the document.
 inline double TwipsToPx(double t) { return t / 15.0; }

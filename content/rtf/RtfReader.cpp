@@ -13,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -52,6 +53,44 @@ int CharsetCodePage(int Charset) {
   }
 }
 
+QString HyperlinkTarget(const QString& Instruction) {
+  // HYPERLINK "url" \l "bookmark" \o "tip": the arguments are quoted or
+  // end at a blank; switches take the next one.
+  QStringList args;
+  const QString s = Instruction.trimmed();
+  for (qsizetype i = 0; i < s.size();) {
+    if (s[i].isSpace()) {
+      ++i;
+      continue;
+    }
+    QString arg;
+    if (s[i] == QLatin1Char('"')) {
+      for (++i; i < s.size() && s[i] != QLatin1Char('"'); ++i) {
+        if (s[i] == QLatin1Char('\\') && i + 1 < s.size() &&
+            (s[i + 1] == QLatin1Char('"') || s[i + 1] == QLatin1Char('\\')))
+          ++i;
+        arg += s[i];
+      }
+      ++i;
+    } else {
+      while (i < s.size() && !s[i].isSpace()) arg += s[i++];
+    }
+    args.append(arg);
+  }
+  if (args.isEmpty() || args[0].compare(QLatin1String("HYPERLINK"), Qt::CaseInsensitive) != 0) return QString();
+  QString url, bookmark;
+  for (qsizetype i = 1; i < args.size(); ++i) {
+    if (args[i].startsWith(QLatin1Char('\\'))) {
+      if (args[i] == QLatin1String("\\l") && i + 1 < args.size()) bookmark = args[i + 1];
+      if (args[i].size() == 2 && QStringLiteral("lot").contains(args[i][1])) ++i;  // switches with an argument
+    } else if (url.isEmpty()) {
+      url = args[i];
+    }
+  }
+  if (!bookmark.isEmpty()) url += QLatin1Char('#') + bookmark;
+  return url;
+}
+
 bool LooksLikeRtf(const std::string& Bytes) {
   size_t i = 0;
   while (i < Bytes.size() && (Bytes[i] == ' ' || Bytes[i] == '\t' || Bytes[i] == '\r' || Bytes[i] == '\n')) ++i;
@@ -63,13 +102,47 @@ namespace {
 using rtfread::TCharState;
 using rtfread::TParaState;
 
-enum TDest { dText, dSkip, dFontTbl, dColorTbl, dPict, dObject, dObjResult, dPn, dStyleSheet, dStyleEntry };
+enum TDest {
+  dText,
+  dSkip,
+  dFontTbl,
+  dColorTbl,
+  dPict,
+  dObject,
+  dObjResult,
+  dPn,
+  dPnText,  // {\pntxta ...} / {\pntxtb ...}
+  dStyleSheet,
+  dStyleEntry,
+  dListTable,
+  dList,
+  dListLevel,
+  dLevelText,
+  dOverrideTable,
+  dOverride,
+  dFldInst
+};
 
 struct TGroup {
   TCharState C;
   TParaState P;
   TDest Dest = dText;
   size_t ObjStart = 0;  // dObject: where its "{" is
+  int Field = -1;       // the field this group (or the one it sits in) defines
+  bool PnAfter = false;  // dPnText: the text after the number
+};
+
+// One level of a list of the list table: how its number is written.
+struct TListLevel {
+  int Kind = 2;  // as TParaState::List
+  int Start = 1;
+  std::u16string Text;  // \leveltext: its length, then characters and level placeholders (0 to 8)
+};
+
+// A field as read: its instruction, gathered from \fldinst.
+struct TField {
+  QString Inst;
+  std::string Bytes;  // instruction bytes not converted yet
 };
 
 struct TFontEntry {
@@ -120,6 +193,19 @@ class TRtfReader {
       }
     }
     FinishDocument();
+    SetPage();
+  }
+
+  void SetPage() {
+    static constexpr int kProperties[] = {rpPaperW, rpPaperH, rpMarginL, rpMarginR, rpMarginT, rpMarginB};
+    QTextFrameFormat f = FDoc.rootFrame()->frameFormat();
+    bool any = false;
+    for (size_t i = 0; i < std::size(kProperties); ++i)
+      if (FPage[i] >= 0) {
+        f.setProperty(kProperties[i], FPage[i]);
+        any = true;
+      }
+    if (any) FDoc.rootFrame()->setFrameFormat(f);
   }
 
  private:
@@ -162,6 +248,7 @@ class TRtfReader {
       return true;
     }
     if (FStack.size() <= 1) return false;
+    if (Top().Dest == dFldInst) FlushFieldBytes();
     TGroup closed = std::move(FStack.back());
     FStack.pop_back();
     if (closed.Dest == dPict && Top().Dest != dPict) FinishPict();
@@ -206,10 +293,8 @@ class TRtfReader {
       Binary(hasParam ? std::max(p, 0) : 0);
       return;
     }
-    if (FSkipChars > 0) {
-      --FSkipChars;  // a control word stands for one fallback character
-      return;
-    }
+    // A control word ends a \u's fallback: only characters stand for it.
+    FSkipChars = 0;
     Word(word, hasParam, p);
   }
 
@@ -266,12 +351,14 @@ class TRtfReader {
   bool Destination(const std::string& w) {
     TGroup& g = Top();
     static const char* const kSkipped[] = {
-        "nonesttables", "info",      "header",    "footer",   "headerl",    "headerr",      "headerf",
-        "footerl",      "footerr",   "footerf",   "pntext",   "listtext",   "listtable",    "listoverridetable",
-        "revtbl",       "rsidtbl",   "generator", "xmlnstbl", "mmathPr",    "themedata",    "colorschememapping",
-        "latentstyles", "datastore", "fldinst",   "footnote", "annotation", "nonshppict",   "pgdsctbl",
-        "bkmkstart",    "bkmkend",   "template",  "filetbl",  "userprops",  "docvar",       "shpinst",
-        "sp",           "pnseclvl",  "objdata",   "objclass", "objname",    "wgrffmtfilter"};
+        "nonesttables", "info",      "header",       "footer",     "headerl",
+        "headerr",      "headerf",   "footerl",      "footerr",    "footerf",
+        "pntext",       "listtext",  "levelnumbers", "revtbl",     "rsidtbl",
+        "generator",    "xmlnstbl",  "mmathPr",      "themedata",  "colorschememapping",
+        "latentstyles", "datastore", "footnote",     "annotation", "nonshppict",
+        "pgdsctbl",     "listname",  "bkmkstart",    "bkmkend",    "template",
+        "filetbl",      "userprops", "docvar",       "shpinst",    "sp",
+        "pnseclvl",     "objdata",   "objclass",     "objname",    "wgrffmtfilter"};
     for (const char* s : kSkipped)
       if (w == s) {
         g.Dest = dSkip;
@@ -306,9 +393,58 @@ class TRtfReader {
     if (w == "pn") {
       g.Dest = dPn;
       g.P.List = 1;
+      g.P.PnStart = 1;
+      g.P.PnBefore.clear();
+      g.P.PnAfter.clear();
       return true;
     }
-    if (w == "shppict" || w == "fldrslt") return true;  // read as content
+    if (w == "pntxta" || w == "pntxtb") {
+      g.Dest = g.Dest == dPn ? dPnText : dSkip;
+      g.PnAfter = w == "pntxta";
+      return true;
+    }
+    // the list table: lists, their levels and the overrides that number them
+    if (w == "listtable" || w == "listoverridetable") {
+      g.Dest = g.Dest != dText ? dSkip : w == "listtable" ? dListTable : dOverrideTable;
+      return true;
+    }
+    if (w == "list" && g.Dest == dListTable) {
+      g.Dest = FLists.size() < kMaxLists ? dList : dSkip;
+      if (g.Dest == dList) FLists.emplace_back();
+      return true;
+    }
+    if (w == "listlevel" && g.Dest == dList) {
+      g.Dest = dListLevel;
+      if (!FLists.empty() && FLists.back().second.size() < 9) FLists.back().second.emplace_back();
+      else g.Dest = dSkip;
+      return true;
+    }
+    if (w == "leveltext" && g.Dest == dListLevel) {
+      g.Dest = dLevelText;
+      return true;
+    }
+    if (w == "listoverride" && g.Dest == dOverrideTable) {
+      g.Dest = dOverride;
+      FOverrideId = FOverrideLs = 0;
+      return true;
+    }
+    // fields: the instruction is kept on the result's text
+    if (w == "field") {
+      if (g.Dest == dText && FFields.size() < kMaxFields) {
+        g.Field = static_cast<int>(FFields.size());
+        FFields.emplace_back();
+      }
+      return true;
+    }
+    if (w == "fldinst") {
+      g.Dest = g.Dest == dText && g.Field >= 0 ? dFldInst : dSkip;
+      return true;
+    }
+    if (w == "fldrslt") {
+      if (g.Field >= 0) g.C.Field = g.Field;
+      return true;  // read as content
+    }
+    if (w == "shppict") return true;  // read as content
     return false;
   }
 
@@ -330,6 +466,15 @@ class TRtfReader {
       return;
     }
     if (Destination(w)) return;
+    if (w == "uc") {
+      g.C.Uc = std::clamp(p, 0, 10);
+      return;
+    }
+    if (w == "u" && HasParam) {
+      Unicode(static_cast<char16_t>(p < 0 ? p + 65536 : p));
+      FSkipChars = g.C.Uc;
+      return;
+    }
     if (star) {
       g.Dest = dSkip;  // an ignorable destination we do not know
       return;
@@ -349,9 +494,36 @@ class TRtfReader {
         if (w == "pnlcrm") g.P.List = 5;
         if (w == "pnucrm") g.P.List = 6;
         if (w == "pnlvlblt") g.P.List = 1;
+        if (w == "pnstart") g.P.PnStart = std::clamp(p, 0, kMaxStart);
         // A \pn group sets the list of the paragraph it belongs to.
-        if (FStack.size() >= 2) FStack[FStack.size() - 2].P.List = g.P.List;
+        if (FStack.size() >= 2) {
+          TParaState& para = FStack[FStack.size() - 2].P;
+          para.List = g.P.List;
+          para.PnStart = g.P.PnStart;
+        }
         return;
+      case dList:
+        if (w == "listid" && !FLists.empty()) FLists.back().first = p;
+        return;
+      case dListLevel:
+        if (!FLists.empty() && !FLists.back().second.empty()) {
+          TListLevel& level = FLists.back().second.back();
+          if (w == "levelnfc" || w == "levelnfcn") level.Kind = KindOfNfc(p);
+          else if (w == "levelstartat") level.Start = std::clamp(p, 0, kMaxStart);
+        }
+        return;
+      case dOverride:
+        if (w == "listid") FOverrideId = p;
+        if (w == "ls") {
+          FOverrideLs = p;
+          if (FOverrides.size() < kMaxLists) FOverrides[FOverrideLs] = FOverrideId;
+        }
+        return;
+      case dListTable:
+      case dOverrideTable:
+      case dLevelText:
+      case dPnText:
+      case dFldInst:
       case dObjResult: return;
       case dText: break;
     }
@@ -374,15 +546,7 @@ class TRtfReader {
       FStyles.ApplyChar(p, c);
       return;
     }
-    if (w == "uc") {
-      c.Uc = std::clamp(p, 0, 10);
-      return;
-    }
-    if (w == "u" && HasParam) {
-      Unicode(static_cast<char16_t>(p < 0 ? p + 65536 : p));
-      FSkipChars = c.Uc;
-      return;
-    }
+    if (PageWord(w, p)) return;
     if (TableWord(w, HasParam, p)) return;
     // text and breaks
     if (w == "par" || w == "sect") {
@@ -446,6 +610,30 @@ class TRtfReader {
     // anything else: skipped
   }
 
+  // The numbering of a list level's \levelnfc as TParaState::List.
+  static int KindOfNfc(int Nfc) {
+    switch (Nfc) {
+      case 1: return 6;    // upper roman
+      case 2: return 5;    // lower roman
+      case 3: return 4;    // upper letters
+      case 4: return 3;    // lower letters
+      case 23: return 1;   // bullet
+      case 255: return 0;  // no number
+      default: return 2;   // decimal, and the numberings drawn as decimals here
+    }
+  }
+
+  // The page's size and margins, kept for writing them back.
+  bool PageWord(const std::string& w, int p) {
+    static const char* const kWords[] = {"paperw", "paperh", "margl", "margr", "margt", "margb"};
+    for (size_t i = 0; i < std::size(kWords); ++i)
+      if (w == kWords[i]) {
+        FPage[i] = std::clamp(p, 0, kMaxTwips);
+        return true;
+      }
+    return false;
+  }
+
   void FontWord(const std::string& w, bool, int p) {
     if (w == "f") {
       FCurFont = p;
@@ -502,10 +690,9 @@ class TRtfReader {
       case dFontTbl:
         if (!FFontOpen) return;
         if (b == ';') {
-          TFontEntry& f = FFonts[FCurFont];
-          int cp = f.CodePage > 0 ? f.CodePage : CharsetCodePage(f.Charset);
-          f.Name = QString::fromStdU16String(AnsiToString(FFontBytes, cp ? cp : FDocCodePage)).trimmed();
-          FFontBytes.clear();
+          FlushFontBytes();
+          FFonts[FCurFont].Name = FFontName.trimmed();
+          FFontName.clear();
           FFontOpen = false;
         } else if (FFontBytes.size() < 256) {
           FFontBytes.push_back(static_cast<char>(b));
@@ -520,6 +707,24 @@ class TRtfReader {
           FColorSet = true;
         }
         return;
+      case dFldInst:
+        if (FFields[static_cast<size_t>(g.Field)].Bytes.size() < kMaxInstruction)
+          FFields[static_cast<size_t>(g.Field)].Bytes.push_back(static_cast<char>(b));
+        return;
+      case dLevelText:
+        // the length and the placeholders are bytes below 0x20; ";" ends the text
+        if (b == ';') {
+          g.Dest = dSkip;
+          return;
+        }
+        if (b < 0x80) {
+          TextChar(b);
+        } else {
+          const String u = AnsiToString(std::string(1, static_cast<char>(b)), FDocCodePage);
+          TextChar(u.empty() ? u'?' : u[0]);
+        }
+        return;
+      case dPnText: TextChar(b < 0x80 ? char16_t(b) : u'?'); return;
       case dPict: {
         const int h = std::isxdigit(b) ? HexValue(static_cast<char>(b)) : -1;
         if (h < 0) return;
@@ -536,9 +741,58 @@ class TRtfReader {
   }
 
   void Unicode(char16_t u) {
-    if (Top().Dest != dText) return;
-    FlushBytes();
-    AppendText(QString(QChar(u)));
+    TGroup& g = Top();
+    switch (g.Dest) {
+      case dText:
+        FlushBytes();
+        AppendText(QString(QChar(u)));
+        return;
+      case dFldInst:
+        FlushFieldBytes();
+        if (FFields[static_cast<size_t>(g.Field)].Inst.size() < kMaxInstruction)
+          FFields[static_cast<size_t>(g.Field)].Inst += QChar(u);
+        return;
+      case dLevelText:
+      case dPnText: TextChar(u); return;
+      case dFontTbl:
+        if (!FFontOpen || FFontName.size() >= 256) return;
+        FlushFontBytes();
+        FFontName += QChar(u);
+        return;
+      default: return;
+    }
+  }
+
+  // The bytes of the font name read so far, in the font's code page.
+  void FlushFontBytes() {
+    if (FFontBytes.empty()) return;
+    const TFontEntry& f = FFonts[FCurFont];
+    const int cp = f.CodePage > 0 ? f.CodePage : CharsetCodePage(f.Charset);
+    FFontName += QString::fromStdU16String(AnsiToString(FFontBytes, cp ? cp : FDocCodePage));
+    FFontBytes.clear();
+  }
+
+  // A character of a list level's text or a \pn number's text around it.
+  void TextChar(char16_t u) {
+    TGroup& g = Top();
+    std::u16string* text = nullptr;
+    if (g.Dest == dLevelText && !FLists.empty() && !FLists.back().second.empty())
+      text = &FLists.back().second.back().Text;
+    if (g.Dest == dPnText && FStack.size() >= 3) {
+      // the paragraph the \pn group belongs to
+      TParaState& para = FStack[FStack.size() - 3].P;
+      text = g.PnAfter ? &para.PnAfter : &para.PnBefore;
+    }
+    if (text != nullptr && text->size() < 64) *text += u;
+  }
+
+  void FlushFieldBytes() {
+    const int f = Top().Field;
+    if (f < 0 || FFields[static_cast<size_t>(f)].Bytes.empty()) return;
+    TField& field = FFields[static_cast<size_t>(f)];
+    field.Inst += QString::fromStdU16String(AnsiToString(field.Bytes, FDocCodePage));
+    field.Bytes.clear();
+    if (field.Inst.size() > kMaxInstruction) field.Inst.truncate(kMaxInstruction);
   }
 
   void FlushBytes() {
@@ -586,6 +840,16 @@ class TRtfReader {
       f.setForeground(FColors[c.Fore]);
     if (c.Back > 0 && c.Back < static_cast<int>(FColors.size()) && FColors[c.Back].isValid())
       f.setBackground(FColors[c.Back]);
+    if (c.Field >= 0) {
+      const QString& inst = FFields[static_cast<size_t>(c.Field)].Inst;
+      f.setProperty(rpFieldInst, inst.trimmed());
+      f.setProperty(rpFieldId, c.Field + 1);
+      const QString target = HyperlinkTarget(inst);
+      if (!target.isEmpty()) {
+        f.setAnchor(true);
+        f.setAnchorHref(target);
+      }
+    }
     return f;
   }
 
@@ -653,24 +917,69 @@ class TRtfReader {
     const TParaState& p = Top().P;
     FCursor.setBlockFormat(BlockFormat(p));
     FCursor.setBlockCharFormat(CurrentCharFormat());
-    if (p.List > 0) {
-      static constexpr QTextListFormat::Style kStyles[] = {
-          QTextListFormat::ListDisc,       QTextListFormat::ListDisc,       QTextListFormat::ListDecimal,
-          QTextListFormat::ListLowerAlpha, QTextListFormat::ListUpperAlpha, QTextListFormat::ListLowerRoman,
-          QTextListFormat::ListUpperRoman};
-      const QTextListFormat::Style style = kStyles[std::clamp(p.List, 0, 6)];
-      if (FList != nullptr && FList->format().style() == style) {
-        FList->add(FCursor.block());
+    const QTextListFormat lf = ListFormat(p);
+    if (lf.style() != QTextListFormat::ListStyleUndefined) {
+      // Paragraphs of one list level go on numbering it, also after other
+      // paragraphs between them.
+      const auto key = std::make_pair(p.Ls, p.Ilvl);
+      const auto made = FListsMade.find(key);
+      QTextList* list = p.Ls <= 0 ? FList.data() : made != FListsMade.end() ? made->second.data() : nullptr;
+      if (list != nullptr && list->format() == lf) {
+        list->add(FCursor.block());
       } else {
-        QTextListFormat lf;
-        lf.setStyle(style);
-        lf.setIndent(1);
-        FList = FCursor.createList(lf);
+        list = FCursor.createList(lf);
+        if (p.Ls > 0 && FListsMade.size() < kMaxLists) FListsMade[key] = list;
       }
+      FList = list;
     } else {
       if (QTextList* l = FCursor.block().textList()) l->remove(FCursor.block());
       FList = nullptr;
     }
+  }
+
+  // The list a paragraph is an item of: its level of the list table's
+  // list, else its \pn numbering; a list the table does not have is a
+  // bullet list. No list: an undefined style.
+  QTextListFormat ListFormat(const TParaState& p) const {
+    int kind = p.List, start = p.PnStart, level = 0;
+    std::u16string before = p.PnBefore, after = p.PnAfter;
+    bool numbered = kind > 1 && (p.Ls == 0);  // a \pn numbering says its text itself
+    if (p.Ls > 0) {
+      kind = 1;
+      level = p.Ilvl;
+      auto o = FOverrides.find(p.Ls);
+      const int id = o != FOverrides.end() ? o->second : -1;
+      for (const auto& [listId, levels] : FLists) {
+        if (listId != id || levels.empty()) continue;
+        const TListLevel& l = levels[static_cast<size_t>(std::min<int>(p.Ilvl, static_cast<int>(levels.size()) - 1))];
+        kind = l.Kind;
+        start = l.Start;
+        // the text: its length, then text around the placeholder of the
+        // level's own number
+        const std::u16string text = l.Text.empty() ? std::u16string() : l.Text.substr(1, l.Text[0]);
+        const size_t first = text.find_first_of(u"\x00\x01\x02\x03\x04\x05\x06\x07\x08", 0, 9);
+        const size_t last = text.find_last_of(u"\x00\x01\x02\x03\x04\x05\x06\x07\x08", std::u16string::npos, 9);
+        before = first == std::u16string::npos ? std::u16string() : text.substr(0, first);
+        after = last == std::u16string::npos ? std::u16string() : text.substr(last + 1);
+        numbered = kind > 1;
+        break;
+      }
+    }
+    QTextListFormat lf;
+    if (kind <= 0) return lf;
+    static constexpr QTextListFormat::Style kStyles[] = {
+        QTextListFormat::ListDisc,       QTextListFormat::ListDisc,       QTextListFormat::ListDecimal,
+        QTextListFormat::ListLowerAlpha, QTextListFormat::ListUpperAlpha, QTextListFormat::ListLowerRoman,
+        QTextListFormat::ListUpperRoman};
+    lf.setStyle(kStyles[std::clamp(kind, 0, 6)]);
+    lf.setIndent(level + 1);
+    if (numbered) {
+      // a \pn numbering without its texts keeps the usual "1."
+      if (p.Ls > 0 || !before.empty()) lf.setNumberPrefix(QString::fromStdU16String(before));
+      if (p.Ls > 0 || !after.empty()) lf.setNumberSuffix(QString::fromStdU16String(after));
+      if (start != 1) lf.setProperty(rpListStart, start);
+    }
+    return lf;
   }
 
   void Paragraph() {
@@ -702,16 +1011,20 @@ class TRtfReader {
   // ---- tables
   //
   // A table is built as it is read: the first paragraph marked \intbl
-  // opens it at the cursor, each \cell moves on to the next cell (a row
-  // with more cells than the table has columns widens it), each \row ends
-  // a row, and the first paragraph without \intbl closes it. A row with
-  // fewer cells than the table's columns has its last cell span the rest;
-  // \clvmrg cells join the cell above. Nested tables (\itap 2 and more)
-  // are read as paragraphs of the cell they sit in.
+  // opens it at the cursor, each \cell moves on to the next cell, each
+  // \row ends a row, and the first paragraph without \intbl closes it.
+  // The table's columns lie between the cell edges (\cellx) of all its
+  // rows: a cell spans the columns from its left neighbour's edge to its
+  // own, so a cell as wide as two of another row's is merged across two
+  // columns. \clvmrg cells join the cell above, \clmrg cells the one
+  // before. Nested tables (\itap 2 and more) are read as paragraphs of the
+  // cell they sit in.
 
   struct TRowDef {
     std::vector<int> CellX;    // each cell's right edge, twips
     std::vector<char> VMerge;  // per cell: 1 first of a vertical merge, 2 merged with the cell above
+    std::vector<char> HMerge;  // per cell: 1 first of a horizontal merge (\clmgf), 2 merged with the cell before
+    std::vector<int> Shade;    // per cell: the colour table index of its shading, 0 none
     int Gap = 0, Left = 0;     // half the space between cells, the row's left edge (twips)
     bool Borders = false;
   };
@@ -720,15 +1033,21 @@ class TRtfReader {
     if (w == "trowd") {
       FRowDef = TRowDef{};
       FBorderPending = false;
-      FVMergePending = 0;
+      FCellPending = TCellPending{};
     } else if (w == "cellx") {
       if (FRowDef.CellX.size() < kMaxColumns) {
         FRowDef.CellX.push_back(std::clamp(p, -kMaxTwips, kMaxTwips));
-        FRowDef.VMerge.push_back(FVMergePending);
+        FRowDef.VMerge.push_back(FCellPending.VMerge);
+        FRowDef.HMerge.push_back(FCellPending.HMerge);
+        FRowDef.Shade.push_back(FCellPending.Shade);
       }
-      FVMergePending = 0;
+      FCellPending = TCellPending{};
     } else if (w == "clvmgf" || w == "clvmrg") {
-      FVMergePending = w == "clvmgf" ? 1 : 2;
+      FCellPending.VMerge = w == "clvmgf" ? 1 : 2;
+    } else if (w == "clmgf" || w == "clmrg") {
+      FCellPending.HMerge = w == "clmgf" ? 1 : 2;
+    } else if (w == "clcbpat") {
+      FCellPending.Shade = std::max(p, 0);
     } else if (w == "trgaph") {
       FRowDef.Gap = std::clamp(p, 0, 1440);
     } else if (w == "trleft") {
@@ -778,8 +1097,11 @@ class TRtfReader {
     f.setBorder(FRowDef.Borders ? 1 : 0);
     f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     f.setBorderBrush(QColor(Qt::black));
-    FTable = FCursor.insertTable(1, std::max<int>(1, static_cast<int>(FRowDef.CellX.size())), f);
-    FWidths.clear();
+    FEdges.clear();
+    for (int x : FRowDef.CellX)
+      if (EdgeIndex(x) < 0) FEdges.insert(std::upper_bound(FEdges.begin(), FEdges.end(), x), x);
+    FTable = FCursor.insertTable(1, std::max<int>(1, static_cast<int>(FEdges.size())), f);
+    FLeft = FRowDef.Left;
     FRow = 0;
     FRowsMade = 1;
     FMerges = kMaxMerges;
@@ -789,7 +1111,11 @@ class TRtfReader {
     FList = nullptr;
     FAfterPar = false;
     FParOpened = false;
-    if (FTable == nullptr) Top().P.InTable = false;  // no table could be made: read on as paragraphs
+    if (FTable == nullptr) {
+      Top().P.InTable = false;  // no table could be made: read on as paragraphs
+      return;
+    }
+    MapRow();
   }
 
   // Rows are made ahead, more at a time as the table grows, and those
@@ -810,20 +1136,67 @@ class TRtfReader {
     FCol = 0;
     FRowOpen = true;
     FCellOpen = false;
+    MapRow();
+  }
+
+  // The column that ends at edge x, -1 when none does. Rows of one table
+  // give their shared edges alike, to the twip.
+  int EdgeIndex(int x) const {
+    const auto it = std::lower_bound(FEdges.begin(), FEdges.end(), x);
+    return it != FEdges.end() && *it == x ? static_cast<int>(it - FEdges.begin()) : -1;
+  }
+
+  // A new column edge x, the At-th of the table. The column it cuts in
+  // two keeps the left part and a new one after it takes the right, so
+  // that the cells of the earlier rows that end with the cut column (or,
+  // at the right, the last ones) keep their content first and take the
+  // new column in.
+  void InsertColumn(int At, int x) {
+    const int cols = FTable->columns();
+    const int q = std::min(At + 1, cols);
+    if (FEdges.size() == static_cast<size_t>(cols)) FEdges.insert(FEdges.begin() + std::min(At, cols), x);
+    FTable->insertColumns(q, 1);
+    for (int r = 0; r < FRow; ++r) {
+      const QTextTableCell cell = FTable->cellAt(r, q - 1);
+      if (cell.row() == r && cell.column() + cell.columnSpan() == q)
+        Merge(r, cell.column(), cell.rowSpan(), cell.columnSpan() + 1);
+    }
+  }
+
+  // Which columns each cell of the row's definition covers: from the
+  // column after the previous cell's edge to the one its own edge ends.
+  // Edges the table lacks become columns of their own.
+  void MapRow() {
+    FCellCols.clear();
+    // a table whose first row had no edges has its cells one a column
+    if (FRowDef.CellX.empty() || FEdges.size() != static_cast<size_t>(FTable->columns())) return;
+    for (int x : FRowDef.CellX) {
+      if (EdgeIndex(x) >= 0 || FTable->columns() >= static_cast<int>(kMaxColumns)) continue;
+      const int at = static_cast<int>(std::upper_bound(FEdges.begin(), FEdges.end(), x) - FEdges.begin());
+      InsertColumn(at, x);
+    }
+    int next = 0;
+    for (int x : FRowDef.CellX) {
+      int end = EdgeIndex(x);
+      if (end < 0) end = FTable->columns() - 1;  // past the column limit
+      end = std::max(end, next);
+      FCellCols.emplace_back(next, end);
+      next = end + 1;
+    }
   }
 
   void EnterCell() {
     const int cols = FTable->columns();
-    if (FCol >= cols && cols < static_cast<int>(kMaxColumns)) {
-      // A new column: the earlier rows' last cells span it.
-      FTable->appendColumns(1);
-      for (int r = 0; r < FRow; ++r) {
-        const QTextTableCell last = FTable->cellAt(r, cols - 1);
-        if (last.row() == r) Merge(r, last.column(), last.rowSpan(), cols + 1 - last.column());
-      }
+    int col = FCol < static_cast<int>(FCellCols.size()) ? FCellCols[static_cast<size_t>(FCol)].first
+              : FCellCols.empty()                       ? FCol
+                                  : FCellCols.back().second + 1 + FCol - static_cast<int>(FCellCols.size());
+    if (col >= cols && cols < static_cast<int>(kMaxColumns)) {
+      // More cells than the row defines: a new column at the right.
+      InsertColumn(cols, FEdges.empty() ? 0 : FEdges.back() + 1);
+      col = cols;
     }
-    if (FCol < FTable->columns()) {
-      FCursor = FTable->cellAt(FRow, FCol).firstCursorPosition();
+    if (col < FTable->columns()) {
+      FCursor = FTable->cellAt(FRow, col).firstCursorPosition();
     } else {
       // cells past the limit go on in the row's last cell
       FCursor = FTable->cellAt(FRow, FTable->columns() - 1).lastCursorPosition();
@@ -855,26 +1228,45 @@ class TRtfReader {
     EndRow();
   }
 
+  // The row's cells take the columns their edges give them, joined as the
+  // definition says (\clmrg with the cell before it, \clvmrg with the cell
+  // above), and their shading.
   void EndRow() {
     if (!FRowOpen) return;
     const int cols = FTable->columns();
     const int used = std::clamp(FCol, 1, cols);
-    if (used < cols) Merge(FRow, used - 1, 1, cols - used + 1);
-    // cells merged with the one above, as the row's definition says
-    for (int i = 0; i < used && i < static_cast<int>(FRowDef.VMerge.size()); ++i) {
-      if (FRowDef.VMerge[static_cast<size_t>(i)] != 2 || FRow == 0) continue;
-      const QTextTableCell here = FTable->cellAt(FRow, i);
-      const QTextTableCell above = FTable->cellAt(FRow - 1, i);
-      if (here.column() == above.column() && here.columnSpan() == above.columnSpan() && here.rowSpan() == 1)
-        Merge(above.row(), above.column(), FRow - above.row() + 1, above.columnSpan());
+    std::vector<std::pair<int, int>> spans = FCellCols;
+    if (spans.empty()) {
+      // no definition: one column a cell, the last one spanning the rest
+      for (int i = 0; i < used; ++i) spans.emplace_back(i, i == used - 1 ? cols - 1 : i);
     }
-    // The widths of the row with the most cells.
-    if (FRowDef.CellX.size() > FWidths.size()) {
-      FWidths.clear();
-      int left = FRowDef.Left;
-      for (int x : FRowDef.CellX) {
-        FWidths.push_back(std::clamp(x - left, 15, kMaxTwips));
-        left = std::max(left, x);
+    std::vector<size_t> owner(spans.size());  // the cell each defined cell's columns join
+    for (size_t i = 0; i < spans.size(); ++i) {
+      owner[i] = i;
+      if (i > 0 && i < FRowDef.HMerge.size() && FRowDef.HMerge[i] == 2) owner[i] = owner[i - 1];
+      spans[owner[i]].second = std::max(spans[owner[i]].second, spans[i].second);
+    }
+    for (size_t i = 0; i < spans.size(); ++i) {
+      const auto [from, to] = spans[i];
+      if (owner[i] != i || from >= cols) continue;
+      const int last = std::min(to, cols - 1);
+      if (last > from && FTable->cellAt(FRow, from).columnSpan() < last - from + 1)
+        Merge(FRow, from, 1, last - from + 1);
+      const char vmerge = i < FRowDef.VMerge.size() ? FRowDef.VMerge[i] : 0;
+      if (vmerge == 2 && FRow > 0) {
+        const QTextTableCell here = FTable->cellAt(FRow, from);
+        const QTextTableCell above = FTable->cellAt(FRow - 1, from);
+        if (here.column() == above.column() && here.columnSpan() == above.columnSpan() && here.rowSpan() == 1)
+          Merge(above.row(), above.column(), FRow - above.row() + 1, above.columnSpan());
+      }
+      const int shade = i < FRowDef.Shade.size() ? FRowDef.Shade[i] : 0;
+      if (shade > 0 && shade < static_cast<int>(FColors.size()) && FColors[static_cast<size_t>(shade)].isValid()) {
+        QTextTableCell cell = FTable->cellAt(FRow, from);
+        if (cell.row() == FRow) {
+          QTextCharFormat f = cell.format();
+          f.setBackground(FColors[static_cast<size_t>(shade)]);
+          cell.setFormat(f);
+        }
       }
     }
     FRowOpen = false;
@@ -897,10 +1289,16 @@ class TRtfReader {
     if (FRowsMade > FRow + 1) FTable->removeRows(FRow + 1, FRowsMade - FRow - 1);
     const int cols = FTable->columns();
     QList<QTextLength> widths;
-    for (int c = 0; c < cols; ++c)
-      widths.append(static_cast<size_t>(c) < FWidths.size()
-                        ? QTextLength(QTextLength::FixedLength, TwipsToPx(FWidths[static_cast<size_t>(c)]))
-                        : QTextLength());
+    int left = FLeft;
+    for (int c = 0; c < cols; ++c) {
+      if (static_cast<size_t>(c) < FEdges.size()) {
+        const int x = FEdges[static_cast<size_t>(c)];
+        widths.append(QTextLength(QTextLength::FixedLength, TwipsToPx(std::clamp(x - left, 15, kMaxTwips))));
+        left = std::max(left, x);
+      } else {
+        widths.append(QTextLength());
+      }
+    }
     QTextTableFormat f = FTable->format();
     f.setColumnWidthConstraints(widths);
     FTable->setFormat(f);
@@ -1040,6 +1438,10 @@ class TRtfReader {
   static constexpr int kMaxRows = 32767;
   static constexpr int kMaxTwips = 31680;  // 22 inches
   static constexpr int kMaxMerges = 256;
+  static constexpr size_t kMaxLists = 1024;
+  static constexpr size_t kMaxFields = 65536;
+  static constexpr qsizetype kMaxInstruction = 2048;
+  static constexpr int kMaxStart = 32767;
 
   const std::string& FIn;
   QTextDocument& FDoc;
@@ -1057,6 +1459,7 @@ class TRtfReader {
   int FCurFont = 0;
   bool FFontOpen = false;
   std::string FFontBytes;
+  QString FFontName;
   // colour table; entry 0 is usually "automatic" (invalid colour)
   std::vector<QColor> FColors;
   QColor FColor{0, 0, 0};
@@ -1070,7 +1473,17 @@ class TRtfReader {
   bool FHaveRun = false;
   bool FAfterPar = false;
   bool FParOpened = false;  // the cursor's paragraph is the empty one the last \par opened
-  QTextList* FList = nullptr;
+  QPointer<QTextList> FList;
+  // the list table: each list's id and levels; the overrides' \ls
+  // numbers and the lists they number; the lists made for each \ls level
+  std::vector<std::pair<int, std::vector<TListLevel>>> FLists;
+  std::map<int, int> FOverrides;
+  int FOverrideId = 0, FOverrideLs = 0;
+  std::map<std::pair<int, int>, QPointer<QTextList>> FListsMade;
+  // fields, in the order they start
+  std::vector<TField> FFields;
+  // \paperw, \paperh, \margl, \margr, \margt, \margb; -1 not given
+  int FPage[6] = {-1, -1, -1, -1, -1, -1};
   // the style sheet
   rtfread::TRtfStyleSheet FStyles;
   // the table being read (FTable null: none); the cursor is in cell
@@ -1082,8 +1495,14 @@ class TRtfReader {
   bool FRowOpen = false, FCellOpen = false;
   TRowDef FRowDef;
   bool FBorderPending = false;
-  char FVMergePending = 0;
-  std::vector<int> FWidths;  // twips, the columns' widths
+  // what the words before a \cellx say of its cell
+  struct TCellPending {
+    char VMerge = 0, HMerge = 0;
+    int Shade = 0;
+  } FCellPending;
+  std::vector<int> FEdges;                     // twips, the right edges of the table's columns, ascending
+  int FLeft = 0;                               // twips, the table's left edge
+  std::vector<std::pair<int, int>> FCellCols;  // the first and last column of each defined cell of the row
   // pictures
   TPict FPict, FObjPict;
   QImage FObjImage;

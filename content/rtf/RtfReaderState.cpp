@@ -54,8 +54,9 @@ bool FormatWord(const std::string& w, bool HasParam, int p, TCharState& c, TPara
   else if (w == "slmult") para.SlMult = v != 0;
   else if (w == "tx" || w == "tb") {
     if (para.Tabs.size() < 64) para.Tabs.push_back(std::max(p, 0));
-  } else if (w == "ls") para.List = p > 0 ? std::max(para.List, 1) : 0;
-  else if (w != "ilvl") return false;  // list levels are not kept
+  } else if (w == "ls") para.Ls = std::max(p, 0);
+  else if (w == "ilvl") para.Ilvl = std::clamp(p, 0, 8);
+  else return false;
   return true;
 }
 
@@ -145,6 +146,8 @@ void TRtfStyleSheet::MergePara(const TParaState& From, TParaState& To) {
   }
   if (!From.Tabs.empty()) To.Tabs = From.Tabs;
   if (From.List != d.List) To.List = From.List;
+  if (From.Ls != d.Ls) To.Ls = From.Ls;
+  if (From.Ilvl != d.Ilvl) To.Ilvl = From.Ilvl;
 }
 
 void TRtfStyleSheet::ApplyPara(int Style, TCharState& C, TParaState& Para) {

@@ -23,6 +23,7 @@ struct TCharState {
   int OffsetSize = 0;      // raised or lowered text's size in 1/100 % of the text's own (\updnprop), 0: unchanged
   bool Hidden = false, Protect = false;
   int Uc = 1;
+  int Field = -1;  // the field whose result the text is (the reader's field number), -1 none
   bool operator==(const TCharState&) const = default;
 };
 
@@ -32,6 +33,11 @@ struct TParaState {
   bool SlMult = false;
   std::vector<int> Tabs;  // twips
   int List = 0;           // 0 none, 1 bullet, 2 numbers, 3/4 lower/upper letters, 5/6 lower/upper roman
+  int Ls = 0;             // \ls: the list (through the override table) whose level the paragraph is, 0 none
+  int Ilvl = 0;           // \ilvl: that level, 0 to 8
+  // An old-style \pn numbering's first number and the text around it.
+  int PnStart = 1;
+  std::u16string PnBefore, PnAfter;
   int Style = 0;          // the paragraph style (\s)
   bool InTable = false;   // \intbl: the paragraph is a table cell's
 };

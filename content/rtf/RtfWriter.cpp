@@ -70,6 +70,8 @@ class TRtfWriter {
       out += "\\red" + std::to_string(c.red()) + "\\green" + std::to_string(c.green()) + "\\blue" +
              std::to_string(c.blue()) + ";";
     out += "}\n";
+    Lists(out);
+    Page(out);
     // Runs without a size of their own keep the reader's default size.
     out += "\\viewkind4\\pard\\plain\\f0\n";
     out += body;
@@ -82,6 +84,72 @@ class TRtfWriter {
     QString Name;
     int Charset;
   };
+
+  // The list table: a list of nine alike levels for each list of the
+  // document, numbered by the override of the same number.
+  void Lists(std::string& out) {
+    if (FLists.empty()) return;
+    out += "{\\*\\listtable";
+    for (size_t i = 0; i < FLists.size(); ++i) {
+      const QTextListFormat f = FLists[i]->format();
+      int nfc = 0;
+      switch (f.style()) {
+        case QTextListFormat::ListDecimal: nfc = 0; break;
+        case QTextListFormat::ListUpperRoman: nfc = 1; break;
+        case QTextListFormat::ListLowerRoman: nfc = 2; break;
+        case QTextListFormat::ListUpperAlpha: nfc = 3; break;
+        case QTextListFormat::ListLowerAlpha: nfc = 4; break;
+        default: nfc = 23; break;
+      }
+      const int start = f.hasProperty(rpListStart) ? f.intProperty(rpListStart) : 1;
+      // Qt's numbers stand after no text and before ".", unless told
+      const QString before = f.numberPrefix();
+      const QString after = f.hasProperty(QTextFormat::ListNumberSuffix) ? f.numberSuffix() : QStringLiteral(".");
+      const std::string id = std::to_string(i + 1);
+      out += "{\\list\\listtemplateid" + id + "\\listsimple0";
+      for (int level = 0; level < 9; ++level) {
+        out += "{\\listlevel\\levelnfc" + std::to_string(nfc) + "\\leveljc0\\levelstartat" + std::to_string(start) +
+               "\\levelfollow0{\\leveltext ";
+        if (nfc == 23) {
+          out += "\\'01\\u8226 ?;}{\\levelnumbers;}";
+        } else {
+          out += "\\'" + Hex2(static_cast<int>(before.size() + 1 + after.size()));
+          AppendText(out, before, 1252, true);
+          out += "\\'" + Hex2(level);
+          AppendText(out, after, 1252, true);
+          out += ";}{\\levelnumbers\\'" + Hex2(static_cast<int>(before.size()) + 1) + ";}";
+        }
+        out += "\\fi-300\\li" + std::to_string(600 * (level + 1)) + "}";
+      }
+      out += "\\listid" + id + "}";
+    }
+    out += "}\n{\\*\\listoverridetable";
+    for (size_t i = 0; i < FLists.size(); ++i)
+      out +=
+          "{\\listoverride\\listid" + std::to_string(i + 1) + "\\listoverridecount0\\ls" + std::to_string(i + 1) + "}";
+    out += "}\n";
+  }
+
+  static std::string Hex2(int v) {
+    static const char* hex = "0123456789abcdef";
+    v = std::clamp(v, 0, 255);
+    return {hex[v >> 4], hex[v & 15]};
+  }
+
+  // The page's size and margins as they were read.
+  void Page(std::string& out) const {
+    static constexpr std::pair<int, const char*> kWords[] = {{rpPaperW, "paperw"}, {rpPaperH, "paperh"},
+                                                             {rpMarginL, "margl"}, {rpMarginR, "margr"},
+                                                             {rpMarginT, "margt"}, {rpMarginB, "margb"}};
+    const QTextFrameFormat f = FDoc.rootFrame()->frameFormat();
+    bool any = false;
+    for (const auto& [property, word] : kWords)
+      if (f.hasProperty(property)) {
+        out += std::string("\\") + word + std::to_string(f.intProperty(property));
+        any = true;
+      }
+    if (any) out += '\n';
+  }
 
   static int HalfPoints(double pt) { return pt > 0 ? static_cast<int>(std::lround(pt * 2)) : 0; }
 
@@ -112,7 +180,9 @@ class TRtfWriter {
   // The tables first, so that a font's character set can follow the text
   // written in it (CJK text makes it GB2312/GBK).
   void Gather() {
-    for (QTextBlock b = FDoc.begin(); b.isValid(); b = b.next())
+    for (QTextBlock b = FDoc.begin(); b.isValid(); b = b.next()) {
+      if (QTextList* l = b.textList(); l != nullptr && std::find(FLists.begin(), FLists.end(), l) == FLists.end())
+        FLists.push_back(l);
       for (auto it = b.begin(); !it.atEnd(); ++it) {
         const QTextFragment fr = it.fragment();
         const QTextCharFormat f = fr.charFormat();
@@ -125,6 +195,7 @@ class TRtfWriter {
           FFonts[0].Charset = 134;
         }
       }
+    }
   }
 
   // Text as RTF: ASCII as it is, the rest as \u with the character's bytes
@@ -232,6 +303,9 @@ class TRtfWriter {
         else if (cell.rowSpan() > 1) out += "\\clvmgf";
         if (borders)
           out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+        if (const QTextCharFormat cf = cell.format();
+            cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
+          out += "\\clcbpat" + std::to_string(ColorIndex(cf.background().color()));
         out += "\\cellx" + std::to_string(edges[static_cast<size_t>(last)] - gap);
         c = last + 1;
       }
@@ -285,20 +359,33 @@ class TRtfWriter {
     }
     for (const QTextOption::Tab& t : bf.tabPositions()) out += "\\tx" + std::to_string(PxToTwips(t.position));
     if (QTextList* list = b.textList()) {
-      const char* kind = nullptr;
-      switch (list->format().style()) {
-        case QTextListFormat::ListDecimal: kind = "pndec"; break;
-        case QTextListFormat::ListLowerAlpha: kind = "pnlcltr"; break;
-        case QTextListFormat::ListUpperAlpha: kind = "pnucltr"; break;
-        case QTextListFormat::ListLowerRoman: kind = "pnlcrm"; break;
-        case QTextListFormat::ListUpperRoman: kind = "pnucrm"; break;
-        default: break;
-      }
-      if (kind) out += std::string("{\\*\\pn\\pnlvlbody\\") + kind + "\\pnstart1\\pnindent360}";
-      else out += "{\\*\\pn\\pnlvlblt\\pnindent360{\\pntxtb\\'B7}}";
+      const auto at = std::find(FLists.begin(), FLists.end(), list);
+      out += "\\ls" + std::to_string(at - FLists.begin() + 1) + "\\ilvl" +
+             std::to_string(std::clamp(list->format().indent() - 1, 0, 8));
     }
-    if (out.back() != '}') out += ' ';
-    for (auto it = b.begin(); !it.atEnd(); ++it) Fragment(out, it.fragment());
+    out += ' ';
+    // The runs of a field are its result: the field is written around them.
+    QString field;
+    int fieldId = 0;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat f = it.fragment().charFormat();
+      QString inst = f.stringProperty(rpFieldInst);
+      if (inst.isEmpty() && f.isAnchor() && !f.anchorHref().isEmpty() && !f.boolProperty(rcpAutoLink))
+        inst = QStringLiteral("HYPERLINK \"%1\"").arg(f.anchorHref());
+      const int id = f.intProperty(rpFieldId);
+      if (inst != field || id != fieldId) {
+        if (!field.isEmpty()) out += "}}";
+        if (!inst.isEmpty()) {
+          out += "{\\field{\\*\\fldinst ";
+          AppendText(out, inst, 1252, true);
+          out += "}{\\fldrslt ";
+        }
+        field = inst;
+        fieldId = id;
+      }
+      Fragment(out, it.fragment());
+    }
+    if (!field.isEmpty()) out += "}}";
   }
 
   void CharProps(std::string& out, const QTextCharFormat& f, int& CodePage) {
@@ -395,6 +482,7 @@ class TRtfWriter {
   const QTextDocument& FDoc;
   std::vector<TFont> FFonts;
   std::vector<QColor> FColors;
+  std::vector<QTextList*> FLists;  // in the order of their first paragraphs
 };
 
 }  // namespace

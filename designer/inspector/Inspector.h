@@ -102,7 +102,9 @@ class KELBOX_API TProp : public TObject {
   TSetsState GetState() const { return FState; }
   void SetState(TSetsState Value) { FState = Value; }
   const Variant& GetDefaultVal() const { return FDefaultVal; }
-  void SetDefaultVal(const Variant& Value) { FDefaultVal = Value; }
+  // A real number's default is held at the two decimals the row shows and
+  // keeps its values at, so that an untouched value equals it.
+  void SetDefaultVal(const Variant& Value);
   // True when the row has no value array.
   bool IsEnumNull() const { return FEnumValues.empty(); }
 

@@ -92,7 +92,13 @@ TProp::TProp(const Variant& PropValue, TDataTypes PropType, TStringList* PropEnu
       FEnumValues(std::move(PropEnumValues)),
       FState(SetsState) {
   SetValue(PropValue);
-  FDefaultVal = DefaultValue;
+  SetDefaultVal(DefaultValue);
+}
+
+void TProp::SetDefaultVal(const Variant& Value) {
+  FDefaultVal = FDataType.Contains(dtFloat) && Value.IsNumeric()
+                    ? Variant(StrToFloat(FloatToStrF(Value.AsDouble(), ffFixed, 15, 2)))
+                    : Value;
 }
 
 TProp::~TProp() = default;

@@ -1,6 +1,10 @@
 #include "DemoSheet.h"
 
+#include <algorithm>
+
 #include "content/chart/KelChart.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace kelbox;
@@ -27,9 +31,6 @@ const Item kItems[ItemCount] = {
     {u"Quinces", u"Fruit", u"2026-03-11", false, 6, u"2.35"},
 };
 
-// The cell reference of (Row, Col) as a formula writes it.
-String Ref(Integer Row, Integer Col) { return String(1, static_cast<char16_t>(u'A' + Col)) + IntToStr(Row + 1); }
-
 // A bar per item, its height the item's total, over the chart column from
 // the first item's row down to the footer.
 void PlaceTotalsChart(TKelGrid* Grid) {
@@ -53,6 +54,27 @@ void PlaceTotalsChart(TKelGrid* Grid) {
 }
 
 }  // namespace
+
+void FitRowsToFonts(TKelGrid* Grid) {
+  TBitmap scratch;
+  scratch.SetSize(1, 1);
+  TCanvas* canvas = scratch.GetCanvas();
+  for (Integer r = 0; r < Grid->GetRows(); ++r) {
+    Integer need = 0;
+    for (Integer c = 0; c < Grid->GetCols(); ++c) {
+      if (!Grid->PeekCell(r, c)) continue;
+      TCellInfo* cell = Grid->Cells(r, c);
+      if (cell->GetText().empty() || !cell->GetNeedDraw() || cell->GetRows() > 1) continue;
+      canvas->GetFont()->Assign(*cell->GetFont());
+      // the grid line below the cell takes one pixel of the row
+      need = std::max<Integer>(need,
+                               canvas->TextHeight(u"\u00C9g,") + cell->GetTextTMargin() + cell->GetTextBMargin() + 1);
+    }
+    if (need > Grid->GetRowHeight(r)) Grid->SetRowHeight(r, need);
+  }
+}
+
+String CellRef(Integer Row, Integer Col) { return String(1, static_cast<char16_t>(u'A' + Col)) + IntToStr(Row + 1); }
 
 void BuildSheet(TKelGrid* Grid, const char16_t* Title) {
   Grid->SetGridType(gtGrid);
@@ -104,7 +126,7 @@ void BuildSheet(TKelGrid* Grid, const char16_t* Title) {
     paid->SetChecked(it.Paid);
     Grid->Cells(row, ColQty)->SetText(IntToStr(it.Qty));
     Grid->Cells(row, ColPrice)->SetText(it.Price);
-    Grid->Cells(row, ColTotal)->SetText(u"=" + Ref(row, ColQty) + u"*" + Ref(row, ColPrice));
+    Grid->Cells(row, ColTotal)->SetText(u"=" + CellRef(row, ColQty) + u"*" + CellRef(row, ColPrice));
     for (Integer c = ColQty; c <= ColTotal; ++c) Grid->Cells(row, c)->SetAlignment(taRightJustify);
     if (i % 2 == 1)
       for (Integer c = 0; c < ColCount; ++c) Grid->Cells(row, c)->SetBackColor(0xF6F0EA);
@@ -123,6 +145,10 @@ void BuildSheet(TKelGrid* Grid, const char16_t* Title) {
     sum->GetFont()->SetColor(0x0000B0);
     sum->SetBackColor(0xC8F0FF);
   }
+  FitRowsToFonts(Grid);
+  // A filter sifts the items: the title above and the total below stay.
+  Grid->SetFilterBeginRow(FirstItemRow);
+  Grid->SetFilterEndRow(TotalRow - 1);
   Grid->CalViewRegion();
   PlaceTotalsChart(Grid);
 }

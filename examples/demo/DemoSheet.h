@@ -31,4 +31,12 @@ enum Column : kelbox::Integer {
 // a bar chart of their totals, anchored to the first item's chart cell.
 void BuildSheet(kelbox::TKelGrid* Grid, const char16_t* Title);
 
+// Raises each row that is too low for the font of a cell in it to the
+// font's full height (accents above, descenders and a comma's tail below)
+// within the cell's text margins, so that no glyph is cut.
+void FitRowsToFonts(kelbox::TKelGrid* Grid);
+
+// The reference of (Row, Col) as a formula writes it, "A1" for (0, 0).
+kelbox::String CellRef(kelbox::Integer Row, kelbox::Integer Col);
+
 }  // namespace demo

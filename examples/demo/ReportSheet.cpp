@@ -1,5 +1,6 @@
 #include "ReportSheet.h"
 
+#include "DemoSheet.h"
 #include "content/chart/KelChart.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
@@ -17,8 +18,6 @@ const char16_t* const kProducts[] = {u"Desk lamp",  u"Office chair", u"Filing ca
                                      u"Whiteboard", u"Paper (box)",  u"Stapler",        u"Bookcase"};
 const char* const kPrices[] = {"24.90", "189.00", "145.50", "59.95", "79.00", "31.20", "8.75", "112.40"};
 const char16_t* const kReps[] = {u"A. Moreau", u"B. Lindqvist", u"C. Okafor", u"D. Tanaka", u"E. Novak"};
-
-String Ref(Integer Row, Integer Col) { return String(1, static_cast<char16_t>(u'A' + Col)) + IntToStr(Row + 1); }
 
 void Bold(TCellInfo* Cell, Integer Size = 0) {
   TFont* f = Cell->GetFont();
@@ -57,7 +56,7 @@ void BuildReport(TKelGrid* Grid) {
 
   const char16_t* heads[ReportColCount] = {u"Date",   u"Product",    u"Sales rep", u"Qty", u"Unit price",
                                            u"Amount", u"Discount %", u"Net",       u""};
-  const Integer widths[ReportColCount] = {86, 120, 100, 46, 76, 86, 76, 90, 420};
+  const Integer widths[ReportColCount] = {86, 120, 100, 46, 76, 110, 76, 110, 420};
   for (Integer c = 0; c < ReportColCount; ++c) {
     Grid->SetColWidth(c, widths[c]);
     // The header strip names the columns as a sheet does; the report's own
@@ -121,9 +120,10 @@ void BuildReport(TKelGrid* Grid) {
       Grid->Cells(row, RepRep)->SetText(kReps[next(5)]);
       Grid->Cells(row, RepQty)->SetText(IntToStr(static_cast<Integer>(1 + next(40))));
       Grid->Cells(row, RepPrice)->SetText(Utf8ToString(kPrices[product]));
-      Grid->Cells(row, RepAmount)->SetText(u"=" + Ref(row, RepQty) + u"*" + Ref(row, RepPrice));
+      Grid->Cells(row, RepAmount)->SetText(u"=" + CellRef(row, RepQty) + u"*" + CellRef(row, RepPrice));
       Grid->Cells(row, RepDiscount)->SetText(IntToStr(static_cast<Integer>(next(4) * 5)));
-      Grid->Cells(row, RepNet)->SetText(u"=" + Ref(row, RepAmount) + u"*(100-" + Ref(row, RepDiscount) + u")/100");
+      Grid->Cells(row, RepNet)
+          ->SetText(u"=" + CellRef(row, RepAmount) + u"*(100-" + CellRef(row, RepDiscount) + u")/100");
       for (Integer c = RepQty; c <= RepNet; ++c) Grid->Cells(row, c)->SetAlignment(taRightJustify);
       if (line % 2 == 1)
         for (Integer c = 0; c < RepChart; ++c) Grid->Cells(row, c)->SetBackColor(0xFAF5EF);
@@ -135,15 +135,15 @@ void BuildReport(TKelGrid* Grid) {
     Grid->MergeCells(sub, 0, sub, RepRep);
     for (Integer c : {RepQty, RepAmount, RepNet}) {
       TCellInfo* s = Grid->Cells(sub, c);
-      s->SetText(u"=SUM(" + Ref(first, c) + u":" + Ref(last, c) + u")");
+      s->SetText(u"=SUM(" + CellRef(first, c) + u":" + CellRef(last, c) + u")");
       s->SetAlignment(taRightJustify);
       Bold(s);
     }
     for (Integer c = 0; c < RepChart; ++c) Grid->Cells(sub, c)->SetBackColor(0xDDEBF7);
     const String sep = region == 0 ? u"" : u"+";
-    grandQty += sep + Ref(sub, RepQty);
-    grandAmount += sep + Ref(sub, RepAmount);
-    grandNet += sep + Ref(sub, RepNet);
+    grandQty += sep + CellRef(sub, RepQty);
+    grandAmount += sep + CellRef(sub, RepAmount);
+    grandNet += sep + CellRef(sub, RepNet);
   }
   TCellInfo* total = Grid->Cells(ReportTotalRow, 0);
   total->SetText(u"Grand total");
@@ -159,6 +159,7 @@ void BuildReport(TKelGrid* Grid) {
     s->GetFont()->SetColor(0x0000B0);
   }
   for (Integer c = 0; c < RepChart; ++c) Grid->Cells(ReportTotalRow, c)->SetBackColor(0xC8F0FF);
+  FitRowsToFonts(Grid);
   Grid->EndUpdate();
   Grid->CalViewRegion();
   PlaceRegionChart(Grid);

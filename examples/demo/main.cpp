@@ -54,6 +54,9 @@ struct Option {
   const char* Name;
   const char* Arg;  // nullptr: the option takes no value
   const char* Help;
+  // A self-check drives the program for the tests and exits with a verdict;
+  // --help lists these apart so that a user's options are not lost among them.
+  bool SelfCheck = false;
 };
 const Option kOptions[] = {
     {"--save-as", "OUT.kld", "writes the form's sheet (FILE's, or the demo's own) to OUT and exits"},
@@ -70,32 +73,37 @@ const Option kOptions[] = {
      "writes every page of the print preview of the form's sheet (FILE's or the demo's own) to DIR as "
      "page-001.png, page-002.png, ... and exits"},
     {"--screenshot", "PNG", "runs offscreen, writes a picture of both windows to PNG and exits"},
-    {"--check-screenshot", "PNG", "exits 0 when PNG is a picture of the two windows (not blank)"},
+    {"--check-screenshot", "PNG", "exits 0 when PNG is a picture of the two windows (not blank)", true},
     {"--edit-check", nullptr,
      "runs offscreen, edits two quantities with mouse and key events as a person would (type, Enter; type, Esc) "
-     "and exits 0 when the cells and the formula totals show it"},
+     "and exits 0 when the cells and the formula totals show it",
+     true},
     {"--database", nullptr, "a small SQLite database, made in a temporary directory, editable in a grid"},
     {"--database-check", nullptr,
-     "runs offscreen, edits and appends a record from the keyboard and exits 0 when the database holds them"},
+     "runs offscreen, edits and appends a record from the keyboard and exits 0 when the database holds them", true},
     {"--format-check", nullptr,
      "runs offscreen, formats a cell through the Format menu's dialog (bold, red background) and exits 0 when the "
-     "cell shows it"},
+     "cell shows it",
+     true},
     {"--designer", nullptr,
      "opens the grid designer on the form's sheet (on FILE, saving the work there, when one is given); after OK "
      "the form shows the designed sheet"},
     {"--designer-check", nullptr,
      "runs offscreen, changes a cell's font and a column's width in the designer, confirms, then changes the width "
-     "and leaves answering No, and exits 0 when the sheet has the first change only"},
+     "and leaves answering No, and exits 0 when the sheet has the first change only",
+     true},
     {"--designer-png", "PNG",
      "runs offscreen, writes a picture of the designer and its inspector window to PNG and "
-     "exits"},
+     "exits",
+     true},
     {"--designer-open-check", nullptr,
      "runs offscreen, opens the designer as the program does on the sales report and exits 0 when the report, its "
-     "menus, tool bars and inspector window are all there"},
+     "menus, tool bars and inspector window are all there",
+     true},
     {"--report", nullptr, "opens the designer on the demo's sales report (about 300 rows), untitled"},
     {"--form", nullptr,
      "shows the demo's form with the order sheet, and another grid in a plain Qt window, instead of the designer"},
-    {"--help", nullptr, "prints this list and exits"},
+    {"--help", nullptr, "prints this list and exits (also -h)"},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -103,8 +111,12 @@ void PrintUsage(std::FILE* out) {
                "usage: kelbox_demo [FILE.kld] [OPTION]\n"
                "  without an option, on a display: the grid designer on FILE.kld or on an untitled sheet\n"
                "  FILE.kld  the grid file to design, or for the options below instead of the demo's sheet\n");
-  for (const Option& o : kOptions)
-    std::fprintf(out, "  %s%s%s\n      %s\n", o.Name, o.Arg ? " " : "", o.Arg ? o.Arg : "", o.Help);
+  for (const bool selfCheck : {false, true}) {
+    if (selfCheck) std::fprintf(out, "\nself-checks (run by the tests; each exits 0 when what it checks holds):\n");
+    for (const Option& o : kOptions)
+      if (o.SelfCheck == selfCheck)
+        std::fprintf(out, "  %s%s%s\n      %s\n", o.Name, o.Arg ? " " : "", o.Arg ? o.Arg : "", o.Help);
+  }
 }
 
 // A picture is taken as showing the windows when it has some size, several
@@ -185,8 +197,9 @@ int PrintPdf(TKelPrint* Print, const char* Out) {
     return 1;
   }
   Print->PrintReport();
+  // The job's error names the file and the cause itself.
   if (!Print->GetJobError().empty()) {
-    std::fprintf(stderr, "cannot print to %s: %s\n", Out, StringToUtf8(Print->GetJobError()).c_str());
+    std::fprintf(stderr, "%s\n", StringToUtf8(Print->GetJobError()).c_str());
     return 1;
   }
   if (Printer()->GetAborted() || !QFile::exists(QString::fromStdU16String(target))) {
@@ -216,8 +229,9 @@ int main(int argc, char** argv) {
   bool report = false, showForm = false, anyOption = false;
   for (int i = 1; i < argc; ++i) {
     const Option* option = nullptr;
+    const char* arg = std::strcmp(argv[i], "-h") == 0 ? "--help" : argv[i];
     for (const Option& o : kOptions)
-      if (std::strcmp(argv[i], o.Name) == 0) option = &o;
+      if (std::strcmp(arg, o.Name) == 0) option = &o;
     const char* value = option && option->Arg && i + 1 < argc ? argv[i + 1] : nullptr;
     if (option && option->Arg && !value) option = nullptr;  // its value is missing
     if (option) {

@@ -64,8 +64,7 @@ Boolean TKelColumn::Filter(const WideString& Text, Boolean Numeric) const {
       if (!FSortDataList) return true;
       int64_t n = Top10Filter.Value;
       if (!Top10Filter.Item) {
-        const Integer first = FGrid->FFilterBeginRow;
-        const Integer last = FGrid->FFilterEndRow == -1 ? FGrid->GetRows() - 1 : FGrid->FFilterEndRow;
+        const auto [first, last] = FGrid->FilterRows();
         n = Round(static_cast<double>(int64_t{last} - first + 1) * Top10Filter.Value / 100.0);
       }
       if (n > FSortDataList->GetCount()) n = FSortDataList->GetCount();

@@ -25,6 +25,15 @@ void TCustomKelGrid::SetFilterEndRow(Integer Value) {
   FFilterEndRow = Value;
 }
 
+TCustomKelGrid::TRowSpan TCustomKelGrid::FilterRows() const {
+  const Integer lastRow = GetRows() - 1;
+  const Integer end = (FFilterEndRow == -1 || FFilterEndRow > lastRow) ? lastRow : FFilterEndRow;
+  // A frozen title or a total at the foot is part of the sheet's frame,
+  // not one of the rows being sifted.
+  const Integer top = std::max({FFilterBeginRow, GetFixRowCount(), FTitleRows, 0});
+  return {top, std::min(end, lastRow - FFooterRows)};
+}
+
 Boolean TCustomKelGrid::ResetFilter() {
   Boolean had = false;
   for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i) {
@@ -52,8 +61,7 @@ WideString TCustomKelGrid::CellKeyText(Integer ARow, Integer ACol, Boolean& Hidd
 Boolean TCustomKelGrid::GetSortData(Integer ACol, Boolean ASC, std::vector<TSortKey>& List) {
   List.clear();
   if (ErrorCol(ACol)) return true;
-  const Integer first = std::max(FFilterBeginRow, 0);
-  const Integer last = (FFilterEndRow == -1 || FFilterEndRow > GetRows() - 1) ? GetRows() - 1 : FFilterEndRow;
+  const auto [first, last] = FilterRows();
   bool allNumeric = true;
   std::vector<TSortKey> keys;
   for (Integer r = first; r <= last; ++r) {
@@ -95,8 +103,7 @@ void TCustomKelGrid::DoFilter() {
       if (Screen) Screen->SetCursor(Old);
     }
   } cursor;
-  const Integer first = std::max(FFilterBeginRow, 0);
-  const Integer last = (FFilterEndRow == -1 || FFilterEndRow > GetRows() - 1) ? GetRows() - 1 : FFilterEndRow;
+  const auto [first, last] = FilterRows();
 
   // The filtered columns; a top-10 column gets its sorted values first.
   struct TFiltered {

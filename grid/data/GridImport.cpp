@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -81,6 +82,21 @@ bool FewDecimalDigits(double A, char* Digits, int& Count, int& Exponent) {
   return false;
 }
 
+// The general text of V with as many significant digits (at most 15) as
+// keep it to the 15 characters (16 with a sign) of a text the grid and its
+// export take for a number; a longer one would go out as a text.
+String FittingNumberText(double V) {
+  const size_t limit = std::signbit(V) ? 16 : 15;
+  const String general = FloatToStr(V);
+  double back = 0;
+  // Rounded near the largest number, the text would read as none.
+  for (int32_t digits = 14; general.size() > limit && digits > 0; --digits)
+    if (String text = FloatToStrF(V, ffGeneral, digits, 0);
+        text.size() <= limit && TryStrToFloat(text, back) && std::isfinite(back))
+      return text;
+  return general;
+}
+
 }  // namespace
 
 std::u16string_view NumberText(double V, String& Store) {
@@ -112,7 +128,7 @@ std::u16string_view NumberText(double V, String& Store) {
       return Store = FloatToStr(V);
     ++exponent;
   }
-  if (count > 15 || exponent > 15 || exponent < -3) return Store = FloatToStr(V);
+  if (count > 15 || exponent > 15 || exponent < -3) return Store = FittingNumberText(V);
   // At most a sign, 15 digits before the point, the point, three zeros
   // after it and 15 digits.
   char16_t text[40];
@@ -124,6 +140,7 @@ std::u16string_view NumberText(double V, String& Store) {
     text[n++] = FormatSettings().DecimalSeparator;
     for (int i = exponent; i < count; ++i) text[n++] = static_cast<char16_t>(i < 0 ? '0' : digits[i]);
   }
+  if (n > (negative ? 16u : 15u)) return Store = FittingNumberText(V);
   Store.assign(text, n);
   return Store;
 }
@@ -139,9 +156,31 @@ struct TGridImport {
 namespace {
 
 // The screen has 96 pixels per inch; a spreadsheet gives sizes in points.
+// The export writes a size of P pixels as P points x 0.75, so the sizes
+// come back as they went out.
 Integer ImportPixels(double Points) {
-  return static_cast<Integer>(std::lround(std::min(Points, 4000.0) / 72.0 * 96.0)) + 3;
+  return static_cast<Integer>(std::lround(std::min(Points, 4000.0) / 72.0 * 96.0));
 }
+
+void ApplyFontStyle(TFont& F, const TImportFont& S);
+
+// The width of a digit of the workbook's default font in pixels, which is
+// what a column width in characters counts. The common default font is
+// seven pixels wide, as the export writes it, also where it is missing.
+double DigitPixels(TCustomKelGrid& G, const TBook& B) {
+  if (B.Fonts.empty()) return 7;
+  const TImportFont& f = B.Fonts[0];
+  if ((f.Name.empty() || f.Name == "Calibri") && (f.Size == 0 || f.Size == 11)) return 7;
+  TFont font;
+  ApplyFontStyle(font, f);
+  TCanvas* canvas = G.MeasureCanvas();
+  canvas->GetFont()->Assign(font);
+  const double width = canvas->TextWidth(u"0000000000") / 10.0;
+  return width > 0 ? width : 7;
+}
+
+// The cells merged areas may cover however few cells a sheet has.
+constexpr int64_t MergeAllowance = int64_t{1} << 16;
 
 // A sheet from this many cells on fills whole chunks of small blocks.
 constexpr size_t LargeImportCells = 100000;
@@ -171,26 +210,28 @@ class TImportTexts {
   String FScratch;
 };
 
-// The record each column's plain text cells share, held here as well: the
-// cell that first had it may take a record of its own later (a neighbour's
-// frame), and the column keeps only its last few.
+// The record each column's plain text cells share, and the one its plain
+// numbers share (they stand right-aligned, as a sheet shows them), held
+// here as well: the cell that first had it may take a record of its own
+// later (a neighbour's frame), and the column keeps only its last few.
 class TPlainRecords {
  public:
-  explicit TPlainRecords(size_t Cols) : FRecords(Cols, nullptr) {}
+  explicit TPlainRecords(size_t Cols) : FRecords(Cols * 2, nullptr) {}
   ~TPlainRecords() {
     for (TSharedCellRec* r : FRecords)
       if (r) r->Release();
   }
   TPlainRecords(const TPlainRecords&) = delete;
   TPlainRecords& operator=(const TPlainRecords&) = delete;
-  TSharedCellRec* Get(Integer Col) const { return FRecords[static_cast<size_t>(Col)]; }
-  void Keep(Integer Col, TSharedCellRec* Record) {
-    if (!Record || FRecords[static_cast<size_t>(Col)]) return;
+  TSharedCellRec* Get(Integer Col, bool Number) const { return FRecords[Slot(Col, Number)]; }
+  void Keep(Integer Col, bool Number, TSharedCellRec* Record) {
+    if (!Record || FRecords[Slot(Col, Number)]) return;
     Record->Hold();
-    FRecords[static_cast<size_t>(Col)] = Record;
+    FRecords[Slot(Col, Number)] = Record;
   }
 
  private:
+  static size_t Slot(Integer Col, bool Number) { return static_cast<size_t>(Col) * 2 + (Number ? 1 : 0); }
   std::vector<TSharedCellRec*> FRecords;
 };
 
@@ -320,6 +361,17 @@ class TImportEdges {
 
 bool IsFormulaView(std::u16string_view T) { return T.size() >= 2 && T[0] == u'=' && T[1] != u'='; }
 
+// A duration as hours (past 24 when it is longer), minutes and seconds.
+String ImportDurationText(double Days) {
+  if (!std::isfinite(Days) || std::fabs(Days) > 1e7) return ImportNumberText(Days);
+  const auto seconds = static_cast<int64_t>(std::llround(std::fabs(Days) * 86400.0));
+  char text[40];
+  std::snprintf(text, sizeof text, "%s%02lld:%02lld:%02lld", Days < 0 ? "-" : "",
+                static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+                static_cast<long long>(seconds % 60));
+  return Utf8ToString(text);
+}
+
 String ImportDateText(double Days, TNumberKind Kind) {
   if (!std::isfinite(Days) || Days < -657434.0 || Days > 2958465.0) return ImportNumberText(Days);
   switch (Kind) {
@@ -349,6 +401,7 @@ struct TLook {
   const TImportBorder* Border = nullptr;
   THorAlign Hor = haGeneral;
   TVerAlign Ver = vaDefault;
+  bool Wrap = false, Shrink = false;
 };
 
 bool SameFont(const TImportFont& a, const TImportFont& b) {
@@ -374,7 +427,7 @@ class TLooks {
     return *f;
   }
   const TLook& Get(uint32_t Xf) {
-    static const TLook plain{true, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault};
+    static const TLook plain{true, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault, false, false};
     if (Xf >= FLooks.size()) return plain;
     TLook& l = FLooks[Xf];
     if (l.Known) return l;
@@ -382,6 +435,8 @@ class TLooks {
     l.Known = true;
     l.Hor = x.Hor;
     l.Ver = x.Ver;
+    l.Wrap = x.Wrap;
+    l.Shrink = x.Shrink;
     if (x.Font > 0 && x.Font < FBook.Fonts.size() && !SameFont(FBook.Fonts[x.Font], FBook.Fonts[0]))
       l.Font = &FBook.Fonts[x.Font];
     if (x.Fill < FBook.Fills.size() && FBook.Fills[x.Fill].Solid && FBook.Fills[x.Fill].HasColor)
@@ -426,7 +481,11 @@ String ImportValueText(const TBook& Book, TImportTexts& Texts, TCellKind Kind, d
     case ckString:
     case ckAuto: return String(Texts.Get(Index));
     case ckBool: return Number != 0 ? u"TRUE" : u"FALSE";
-    case ckDate: return ImportDateText(Number, Look.Kind == nkTime || Look.Kind == nkDateTime ? Look.Kind : nkDate);
+    case ckDate:
+      // A date with a time of day and no format of its own shows both.
+      if (Look.Kind == nkTime || Look.Kind == nkDateTime) return ImportDateText(Number, Look.Kind);
+      return ImportDateText(Number, Look.Kind == nkDate || Number == std::floor(Number) ? nkDate : nkDateTime);
+    case ckTime: return Look.Kind == nkDateTime ? ImportDateText(Number, nkDateTime) : ImportDurationText(Number);
     case ckNumber:
       if (Look.Kind == nkDate || Look.Kind == nkTime || Look.Kind == nkDateTime)
         return ImportDateText(Book.Date1904 ? Number + 1462 : Number, Look.Kind);
@@ -455,8 +514,21 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     usedRows = std::max<int64_t>(usedRows, c.Row + 1);
     usedCols = std::max<int64_t>(usedCols, c.Col + 1);
   }
-  for (const TImportMerge& m : book.Merges) {
+  // The grid keeps a cell for every position a merged area covers: the
+  // areas together cover at most a few times the cells the file has (and
+  // no fewer than MergeAllowance), an area past that is cut to its rows
+  // that fit, so that a few bytes cannot make a grid of millions of cells.
+  int64_t mergeBudget = std::max<int64_t>(MergeAllowance, int64_t{4} * static_cast<int64_t>(book.Cells.size()));
+  bool mergesCut = false;
+  for (TImportMerge& m : book.Merges) {
     if (m.Col1 >= maxCols) continue;
+    const int64_t width = std::min<int64_t>(m.Col2, maxCols - 1) - m.Col1 + 1;
+    const int64_t fit = std::max<int64_t>(mergeBudget / width, 1);
+    if (int64_t{m.Row2} - m.Row1 + 1 > fit) {
+      m.Row2 = static_cast<int32_t>(m.Row1 + fit - 1);
+      mergesCut = true;
+    }
+    mergeBudget = std::max<int64_t>(mergeBudget - width * (int64_t{m.Row2} - m.Row1 + 1), 0);
     usedRows = std::max<int64_t>(usedRows, m.Row2 + 1);
     usedCols = std::max<int64_t>(usedCols, std::min<int64_t>(m.Col2 + 1, maxCols));
   }
@@ -475,6 +547,11 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
                            u"): the columns right of " + Utf8ToString(std::to_string(lastCol + 1)) +
                            u" were not imported.");
   }
+  if (mergesCut)
+    report.Notes.push_back(u"The sheet's merged areas cover far more cells than it has: they were cut to " +
+                           IntToStr(static_cast<Integer>(std::max<int64_t>(
+                               MergeAllowance, int64_t{4} * static_cast<int64_t>(book.Cells.size())))) +
+                           u" cells.");
   const Integer cols = lastCol - firstCol + 1;
   Integer rows = lastRow - firstRow + 1;
   if (int64_t{rows} * cols > MaxImportCells) {
@@ -523,10 +600,26 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
                                   static_cast<Integer>(std::min<int64_t>(Pos, INT32_MAX)));
     };
 
-    // Sizes.
+    // Sizes: the sheet's defaults, then its own.
+    double digit = 0;
+    if (book.DefaultColDigits >= 0 || book.DefaultColBase >= 0) {
+      // A width without its padding gets five pixels of it and is made a
+      // whole number of eight pixels, as spreadsheets lay it out.
+      digit = DigitPixels(s, book);
+      const auto width =
+          book.DefaultColDigits >= 0
+              ? static_cast<Integer>(std::lround(std::min(book.DefaultColDigits, 255.0) * digit))
+              : static_cast<Integer>(std::ceil((std::min(book.DefaultColBase, 255.0) * digit + 5) / 8) * 8);
+      for (Integer c = 0; c < cols; ++c) s.SetColWidth(c, width);
+    }
+    if (book.DefaultRowPoints >= 0)
+      if (const Integer height = ImportPixels(book.DefaultRowPoints); height != s.GetDefaultRowHeight())
+        for (TRowInfo& row : s.FSheet.RowRecords()) row = NewRowRecord(s, height);
     for (const TImportSize& w : book.ColWidths)
       if (w.Index >= firstCol && w.Index <= lastCol && w.Points >= 0) {
-        s.SetColWidth(w.Index - firstCol, ImportPixels(w.Points));
+        if (w.Digits && digit == 0) digit = DigitPixels(s, book);
+        s.SetColWidth(w.Index - firstCol,
+                      w.Digits ? static_cast<Integer>(std::lround(w.Points * digit)) : ImportPixels(w.Points));
         if (w.Hidden) s.Columns(w.Index - firstCol)->SetVisible(false);
       }
     for (Integer c = 0; c < cols; ++c) progress(++done);
@@ -614,13 +707,20 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         const std::u16string_view text =
             rec.Kind == ckNumber ? NumberText(rec.Number, numberText) : texts.Get(rec.Index);
         if (!text.empty() && !IsFormulaView(text)) {
-          TSharedCellRec* shared = plainRecords.Get(c);
-          if (shared && TGridStreamIO::NewTextCell(s, r, c, text, shared)) continue;
-          // A cell a neighbour's frame has made already keeps what it got.
+          const bool number = rec.Kind == ckNumber;
+          TSharedCellRec* shared = plainRecords.Get(c, number);
+          // A cell a neighbour's frame has made keeps its record: a number
+          // there is aligned through the setter.
+          if (shared && !(number && s.PeekCell(r, c)) && TGridStreamIO::NewTextCell(s, r, c, text, shared)) continue;
           const bool fresh = !s.PeekCell(r, c);
           if (TCellInfo* cell = s.Cells(r, c)) {
             cell->SetText(String(text));
-            if (fresh && !shared) plainRecords.Keep(c, TGridStreamIO::SharedRecordOf(*cell));
+            if (number) cell->SetAlignment(taRightJustify);
+            if (fresh && !shared) {
+              TSharedCellRec* own = TGridStreamIO::SharedRecordOf(*cell);
+              if (!own && number && cell->Rec()) own = TSharedCellRec::Make(*cell->Rec());
+              plainRecords.Keep(c, number, own);
+            }
           }
           continue;
         }
@@ -682,6 +782,10 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           cell->SetThousandSeparators(false);
         }
       }
+      // A sheet shows numbers, dates and times right-aligned unless their
+      // format says otherwise.
+      const bool rightByValue = numeric || rec.Kind == ckDate || rec.Kind == ckTime;
+      if (look.Hor == haGeneral && rightByValue) cell->SetAlignment(taRightJustify);
       if (!hasXf) continue;
       switch (look.Hor) {
         case haLeft: cell->SetAlignment(taLeftJustify); break;
@@ -689,6 +793,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         case haRight: cell->SetAlignment(taRightJustify); break;
         default: break;
       }
+      if (look.Wrap) cell->SetWordWrap(true);
+      if (look.Shrink) cell->SetShrinkToFit(true);
       // A sheet cell sits at the bottom unless its format says otherwise.
       cell->SetVerAlignment(look.Ver == vaTop ? vtaTop : look.Ver == vaCenter ? vtaCenter : vtaBottom);
       if (look.Font) {
@@ -728,28 +834,47 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           }
         };
         static constexpr TImportEdges::TAttr lineAttr[1] = {TImportEdges::atLine};
-        static constexpr TImportEdges::TAttr frameAttrs[4] = {TImportEdges::atFrame, TImportEdges::atColor,
-                                                              TImportEdges::atWidth, TImportEdges::atStyle};
+        static constexpr TImportEdges::TAttr frameAttrs[5] = {TImportEdges::atLine, TImportEdges::atFrame,
+                                                              TImportEdges::atColor, TImportEdges::atWidth,
+                                                              TImportEdges::atStyle};
         for (int e = 0; e < 4; ++e) {
           const TImportEdge& edge = look.Border->Edge[e];
           if (edge.Kind == ekNone) {
             // A filled cell without a line on this edge shows no grid line
-            // there either.
+            // there either, unless the neighbour across it has drawn its
+            // border there (the edge is shared).
             static constexpr int64_t noLine[1] = {0};
-            if (look.Fill) setSide(e, lineAttr, noLine, 1);
+            static constexpr Boolean (TCellInfo::*framed[4])()
+                const = {&TCellInfo::GetLeftFrame, &TCellInfo::GetTopFrame, &TCellInfo::GetRightFrame,
+                         &TCellInfo::GetBottomFrame};
+            if (look.Fill && !(cell->*framed[e])()) setSide(e, lineAttr, noLine, 1);
             continue;
           }
           const TColor color = edge.HasColor ? edge.Color : clBlack;
           // A border in the grid line's colour is a plain grid line.
           if (color == s.GetLineColor()) continue;
-          const int64_t values[4] = {1, color, edge.Width, ImportPen(edge.Kind)};
-          setSide(e, frameAttrs, values, 4);
+          // The line is switched on with the frame: a filled neighbour may
+          // have switched it off before.
+          const int64_t values[5] = {1, 1, color, edge.Width, ImportPen(edge.Kind)};
+          setSide(e, frameAttrs, values, 5);
         }
         if (direct) s.FSheet.RowRecords()[static_cast<size_t>(r)].Caled = false;
       }
     }
     rowsDone(rows);
     for (const TImportMerge& m : merges) s.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
+    // Comments become hints; one on a cell a merged area covers is left
+    // with the area's first cell only when it has none.
+    for (const TImportComment& n : book.Comments) {
+      if (!inArea(n.Row, n.Col) || n.Text.empty()) continue;
+      const Integer r = n.Row - firstRow, c = n.Col - firstCol;
+      if (covered[static_cast<size_t>(r) * cols + c]) continue;
+      if (TCellInfo* cell = s.Cells(r, c)) cell->SetHint(Utf8ToString(n.Text));
+    }
+    if (book.CutRows)
+      report.Notes.push_back(
+          u"The sheet repeats rows past what an import reads for a file of its size: the rest "
+          u"were not imported.");
     if (keptResults)
       report.Notes.push_back(
           u"Some formulas use what the grid's formulas do not have: those cells show the "

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <tuple>
 
-#include <orcus/format_detection.hpp>
 #include <orcus/measurement.hpp>
 #include <orcus/orcus_csv.hpp>
 #include <orcus/orcus_ods.hpp>
@@ -17,6 +17,7 @@
 #include <orcus/spreadsheet/import_interface.hpp>
 
 #include "grid/data/GridImportBook.h"
+#include "grid/data/GridImportZip.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::gridimport {
@@ -32,9 +33,6 @@ TColor ImportRgb(ss::color_elem_t R, ss::color_elem_t G, ss::color_elem_t B) {
 double ImportPoints(double Value, orcus::length_unit_t Unit) {
   if (!std::isfinite(Value) || Value < 0) return -1;
   if (Unit == orcus::length_unit_t::point) return Value;
-  // A column width in characters of the default font's digit, seven
-  // pixels wide at 96 pixels per inch, with five pixels of padding.
-  if (Unit == orcus::length_unit_t::xlsx_column_digit) return Value > 0 ? (Value * 7 + 5) * 0.75 : 0;
   try {
     return orcus::convert(Value, Unit, orcus::length_unit_t::point);
   } catch (const std::exception&) {
@@ -264,7 +262,9 @@ class TImportGlobals final : public ss::iface::import_global_settings {
  public:
   explicit TImportGlobals(TBook& B) : FBook(B) {}
   void set_origin_date(int year, int month, int day) override {
-    FBook.Date1904 = year == 1904 && month == 1 && day == 1;
+    // The .xlsx reader has read the date system already; the library
+    // names the other one for it.
+    if (year == 1904 && month == 1 && day == 1) FBook.Date1904 = true;
   }
   void set_default_formula_grammar(ss::formula_grammar_t g) override { FGrammar = g; }
   ss::formula_grammar_t get_default_formula_grammar() const override { return FGrammar; }
@@ -293,11 +293,14 @@ class TImportFormula final : public ss::iface::import_formula {
     FCol = col;
   }
   void set_formula(ss::formula_grammar_t grammar, std::string_view formula) override {
-    FRecord.Xlsx = grammar == ss::formula_grammar_t::xlsx;
+    FRecord.Xlsx = FXlsx = grammar == ss::formula_grammar_t::xlsx;
     FRecord.Text = formula;
   }
   void set_shared_formula_index(size_t index) override {
     FRecord.Shared = static_cast<int32_t>(std::min<size_t>(index, INT32_MAX));
+    // A follower has no text of its own: it is in the grammar of the
+    // workbook, as its first cell is.
+    if (FRecord.Text.empty()) FRecord.Xlsx = FXlsx;
   }
   void set_result_string(std::string_view value) override {
     FRecord.Result = rkString;
@@ -317,6 +320,7 @@ class TImportFormula final : public ss::iface::import_formula {
  private:
   TImportSheet& FSheet;
   TFormulaRecord FRecord;
+  bool FXlsx = false;
   ss::row_t FRow = 0;
   ss::col_t FCol = 0;
 };
@@ -326,7 +330,13 @@ class TImportProperties final : public ss::iface::import_sheet_properties {
   TImportProperties(TBook& B, int32_t MaxCols) : FBook(B), FMaxCols(MaxCols) {}
   void set_column_width(ss::col_t col, double width, orcus::length_unit_t unit) override {
     CheckPosition(0, col);
-    if (col < FMaxCols) Size(FBook.ColWidths, col).Points = ImportPoints(width, unit);
+    if (col >= FMaxCols) return;
+    TImportSize& size = Size(FBook.ColWidths, col);
+    // A width in digits of the default font (padding included) is
+    // measured in that font when the grid is built.
+    size.Digits = unit == orcus::length_unit_t::xlsx_column_digit;
+    size.Points =
+        size.Digits ? (std::isfinite(width) && width >= 0 ? std::min(width, 255.0) : -1) : ImportPoints(width, unit);
   }
   void set_column_hidden(ss::col_t col, bool hidden) override {
     CheckPosition(0, col);
@@ -605,51 +615,55 @@ void FoldCells(std::vector<TCellRecord>& Cells) {
 }  // namespace
 
 void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book) {
-  const bool zip = Bytes.size() >= 4 && Bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4);
-  // Telling the kind of a zip container unpacks parts of it: its directory
-  // is checked first.
-  if (zip) CheckZipDirectory(Bytes);
+  const bool zip = IsZipContainer(Bytes);
   if (Format == wfDetect) {
-    orcus::format_t f = orcus::format_t::unknown;
-    try {
-      f = orcus::detect(reinterpret_cast<const unsigned char*>(Bytes.data()), Bytes.size());
-    } catch (const std::exception&) {
-      f = orcus::format_t::unknown;
-    }
-    Format = f == orcus::format_t::xlsx ? wfXlsx : f == orcus::format_t::ods ? wfOds : wfDetect;
-    if (Format == wfDetect) {
-      // A zip container that is none of the known workbooks, or one too
-      // damaged to tell, says why it cannot be read.
-      if (zip) ImportDamaged("it is a zip container without a workbook in it");
+    if (zip) {
+      // The kind of a zip container is told by the parts it has.
+      const TZipPackage package(Bytes);
+      const int64_t mimetype = package.Find("mimetype");
+      if (mimetype >= 0 &&
+          package.Read(static_cast<size_t>(mimetype)).starts_with("application/vnd.oasis.opendocument.spreadsheet"))
+        Format = wfOds;
+      else if (package.Find("[Content_Types].xml") >= 0) Format = wfXlsx;
+      else ImportDamaged("it is a zip container without a workbook in it");
+    } else {
       throw EImportError(u"The file is no workbook of a kind that can be imported (.xlsx, .ods or .csv).");
     }
   }
-  TPackageBytes mended;
-  if (Format == wfXlsx) {
-    try {
-      mended = MendPackage(Bytes);
-    } catch (const std::bad_alloc&) {
-      // The sheets are unpacked here before the reader sees them.
-      throw EImportError(u"The workbook is too large to import: memory ran out while reading it.");
-    }
-  } else if (Format != wfCsv && !zip) {
-    CheckZipDirectory(Bytes);
-  }
-  if (!mended.empty()) Bytes = mended;
+  if (Format != wfCsv && !zip) ImportDamaged("it is no zip container");
   TImportFactory factory(Book, Sheet, MaxCols);
   try {
     if (Format == wfXlsx) {
+      const std::string mended = PrepareXlsx(Bytes, Sheet, Book);
+      const std::vector<std::pair<bool, bool>> wrapShrink = std::move(Book.XfWrapShrink);
+      const std::vector<bool> strikes = std::move(Book.FontStrike);
       orcus::orcus_xlsx filter(&factory);
-      filter.read_stream(Bytes);
+      filter.read_stream(mended.empty() ? Bytes : std::string_view(mended));
+      for (size_t i = 0; i < wrapShrink.size() && i < Book.Xfs.size(); ++i)
+        std::tie(Book.Xfs[i].Wrap, Book.Xfs[i].Shrink) = wrapShrink[i];
+      for (size_t i = 0; i < strikes.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Strike = strikes[i];
     } else if (Format == wfOds) {
-      orcus::orcus_ods filter(&factory);
-      filter.read_stream(Bytes);
+      ReadOds(Bytes, Sheet, MaxCols, Book);
     } else {
+      // Line ends of any kind (CR LF, LF, CR) end a record alike: the
+      // reader knows LF alone. A CR inside a quoted field stays.
+      std::string csv;
+      csv.reserve(Bytes.size() + 17);
+      bool quoted = false;
+      for (size_t i = 0; i < Bytes.size(); ++i) {
+        const char c = Bytes[i];
+        if (c == '"') quoted = !quoted;
+        if (c == '\r' && !quoted) {
+          csv += '\n';
+          if (i + 1 < Bytes.size() && Bytes[i + 1] == '\n') ++i;
+          continue;
+        }
+        csv += c;
+      }
       // The reader runs past the end of a text whose last quoted field is
       // not closed: such a field is closed here, and a few bytes of padding
       // stand behind the text.
-      std::string csv(Bytes);
-      if (std::count(csv.begin(), csv.end(), '"') % 2 != 0) csv += '"';
+      if (quoted) csv += '"';
       const size_t size = csv.size();
       csv.append(16, '\0');
       orcus::orcus_csv filter(&factory);

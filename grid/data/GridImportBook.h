@@ -57,13 +57,15 @@ struct TXf {
   uint32_t NumFmt = 0;  // the number format's identifier
   THorAlign Hor = haGeneral;
   TVerAlign Ver = vaDefault;
+  bool Wrap = false, Shrink = false;
 };
 
-enum TCellKind : uint8_t { ckFormat, ckNumber, ckString, ckBool, ckFormula, ckAuto, ckDate };
+enum TCellKind : uint8_t { ckFormat, ckNumber, ckString, ckBool, ckFormula, ckAuto, ckDate, ckTime };
 
 // One cell of the sheet: Index names a string (ckString, ckAuto) or a
 // formula (ckFormula); Number holds a number, a truth value or a date
-// (ckDate: days from 1899-12-30). A ckFormat record gives only a format.
+// (ckDate: days from 1899-12-30; ckTime: a duration in days). A ckFormat
+// record gives only a format.
 struct TCellRecord {
   int32_t Row = 0;
   int32_t Col = 0;
@@ -90,10 +92,18 @@ struct TImportMerge {
   int32_t Row1 = 0, Col1 = 0, Row2 = 0, Col2 = 0;
 };
 
+// A cell's comment, which becomes its hint.
+struct TImportComment {
+  int32_t Row = 0, Col = 0;
+  std::string Text;
+};
+
 struct TImportSize {
   int32_t Index = 0;
-  double Points = 0;
+  double Points = 0;  // negative: not sized
   bool Hidden = false;
+  // Points holds a width in digits of the workbook's default font.
+  bool Digits = false;
 };
 
 struct TBook {
@@ -112,6 +122,19 @@ struct TBook {
   // cells the sheet uses.
   std::vector<std::pair<TImportMerge, uint32_t>> BlockFormats;
   std::vector<TImportSize> ColWidths, RowHeights;
+  std::vector<TImportComment> Comments;
+  // The sizes of columns and rows the sheet sizes no other way: a width
+  // in digits of the default font with its padding, or one without it
+  // (Base), a height in points; negative when the sheet gives none.
+  double DefaultColDigits = -1, DefaultColBase = -1, DefaultRowPoints = -1;
+  // Wrap and shrink-to-fit of each cell format, read beside the library
+  // (the .xlsx reader), in the order of Xfs.
+  std::vector<std::pair<bool, bool>> XfWrapShrink;
+  // And the strike-through of each font, in the order of Fonts.
+  std::vector<bool> FontStrike;
+  // Rows of repeated cells left out because the sheet would hold more
+  // cells than an import reads.
+  bool CutRows = false;
   // Days are counted from 1904-01-01 instead of 1899-12-30.
   bool Date1904 = false;
   // Cells left out because they lie right of the grid's last column.
@@ -123,41 +146,24 @@ struct TBook {
 // sheet the workbook does not have.
 void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book);
 
-// Checks the directory of a zip container before anything is unpacked: its
-// entries must lie inside the bytes and unpack to at most
-// MaxImportUnpackedBytes together.
-void CheckZipDirectory(std::string_view Bytes);
-// Memory for a package made whole in one go: a large block is taken from
-// the system, in huge pages where it gives them, with all its pages
-// provided in one request rather than a fault per page as it is first
-// written.
-void* PackageAllocate(size_t Bytes);
-void PackageFree(void* Block, size_t Bytes) noexcept;
-template <class T>
-struct TPackageAllocator {
-  using value_type = T;
-  TPackageAllocator() = default;
-  template <class U>
-  TPackageAllocator(const TPackageAllocator<U>&) noexcept {}
-  T* allocate(size_t N) { return static_cast<T*>(PackageAllocate(N * sizeof(T))); }
-  void deallocate(T* P, size_t N) noexcept { PackageFree(P, N * sizeof(T)); }
-  template <class U>
-  bool operator==(const TPackageAllocator<U>&) const noexcept {
-    return true;
-  }
-};
-using TPackageBytes = std::basic_string<char, std::char_traits<char>, TPackageAllocator<char>>;
+// Reads the parts of an .xlsx package the spreadsheet library leaves out
+// (the date system, wrap and shrink-to-fit of the cell formats, the
+// comments of sheet Sheet) into Book, checks that every XML part is whole,
+// and answers the package the library is to read: with relationships that
+// name parts by absolute paths made relative (which the library resolves)
+// and the cells it skips (inline strings, error values, texts without a
+// formula) made cells naming shared strings; empty when nothing needed a
+// change.
+std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book);
 
-// How many unpacked bytes of sheets MendPackage stores in the package it
-// makes, together.
-constexpr uint64_t MendUnpackLimit = uint64_t{256} << 20;
-// The same check; then a copy of Bytes for the reader, or an empty string
-// when Bytes need nothing changed: in the copy, relationships that name
-// parts by absolute paths name them by relative ones (which the reader
-// resolves), inline strings are shared strings, and the deflated sheets
-// (up to UnpackUpTo bytes of them together) are stored unpacked, since
-// they are unpacked here to look for inline strings anyway.
-TPackageBytes MendPackage(std::string_view Bytes, uint64_t UnpackUpTo = MendUnpackLimit);
+// Reads sheet Sheet of the .ods package in Bytes into Book.
+void ReadOds(std::string_view Bytes, int32_t Sheet, int32_t MaxCols, TBook& Book);
+
+// Rewrites the cells of a worksheet part that the spreadsheet library
+// skips into cells naming shared strings numbered from Base, whose texts
+// (as XML, entities kept) it appends to Added; a formula cell with an error
+// result is given it as a text result. False when Xml has none of them.
+bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>& Added, size_t Base);
 
 // How a number format shows a number, as far as the grid's value types
 // can show it: general (the number as it is), fixed decimals with or

@@ -129,8 +129,7 @@ Boolean TInnerPanel::GetCustomFilter(TKelColumn* Column, Integer FilterType) {
   TCustomKelGrid& g = *FOwner;
   const Integer col = Column->GetIndex();
   if (col < 0 || col >= g.GetCols()) return false;
-  const Integer first = std::max(g.FFilterBeginRow, 0);
-  const Integer last = (g.FFilterEndRow == -1 || g.FFilterEndRow > g.GetRows() - 1) ? g.GetRows() - 1 : g.FFilterEndRow;
+  const auto [first, last] = g.FilterRows();
   // The entries: "all", the distinct values in order of first appearance,
   // blanks. The filter matches a row's text letter case included, so values
   // that differ only in case get entries of their own: folded into one,

@@ -33,7 +33,10 @@ enum TModalKind : uint8_t {
   // A printer's own settings dialog: the hook changes the printer as the
   // user would and answers IDOK (anything else cancels).
   mkPrintDialog,
-  mkPrinterSetupDialog
+  mkPrinterSetupDialog,
+  // The paste-special dialog (TPasteSpecialDialog in Dialog): the hook
+  // picks the form to paste with SetSelected and answers IDOK.
+  mkPasteSpecialDialog
 };
 
 struct KELBOX_API TModalRequest {

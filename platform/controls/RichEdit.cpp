@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -128,7 +129,10 @@ TCustomRichEditCtl::~TCustomRichEditCtl() {
   QObject::disconnect(FChangeLink);
   QObject::disconnect(FChangedLink);
   FInput.reset();
-  if (FEditor) FEditor->setDocument(nullptr);
+  if (FEditor) {
+    FEditor->blockSignals(true);
+    FEditor->setDocument(nullptr);
+  }
   delete FEditor.data();
 }
 
@@ -410,6 +414,7 @@ void TCustomRichEditCtl::SetWordWrap(bool Value) {
   if (FWordWrap == Value) return;
   FWordWrap = Value;
   if (FEditor) FEditor->setLineWrapMode(Value ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  ApplyLook();
 }
 
 int32_t TCustomRichEditCtl::GetHeightAtWidth(int32_t WidthPx) {
@@ -608,6 +613,14 @@ void TCustomRichEditCtl::WndProc(TMessage& Message) {
       Message.Result = 1;
       return;
     case EM_GETLANGOPTIONS: Message.Result = FLangOptions; return;
+    case EM_SETREADONLY:
+      SetOptions(Message.WParam ? ECOOP_OR : ECOOP_AND, Message.WParam ? ECO_READONLY : ~LPARAM(ECO_READONLY));
+      Message.Result = 1;
+      return;
+    case EM_EXLIMITTEXT: SetTextLimit(static_cast<int32_t>(Message.LParam)); return;
+    case EM_LIMITTEXT: SetTextLimit(static_cast<int32_t>(Message.WParam)); return;
+    case EM_GETLIMITTEXT: Message.Result = FTextLimit; return;
+    case EM_HIDESELECTION: SetHideSelection(Message.WParam != 0); return;
     default: break;
   }
   TWinControl::WndProc(Message);
@@ -707,19 +720,80 @@ void TCustomRichEditCtl::CreateWnd() {
   FInput = std::make_unique<TRichEditInput>(this);
   edit->installEventFilter(FInput.get());
   edit->viewport()->installEventFilter(FInput.get());
+  // a scroll bar shown with nothing to scroll is disabled
+  for (QScrollBar* bar : {edit->verticalScrollBar(), edit->horizontalScrollBar()})
+    QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int Min, int Max) { bar->setEnabled(Max > Min); });
+  ApplyLook();
   PlaceEditor();
+  // the window's focus is the editor's, as the user types into it
+  host->setFocusProxy(edit);
   edit->show();
 }
 
 void TCustomRichEditCtl::DestroyWnd() {
   if (FEditor) {
     *FCursor = FEditor->textCursor();
+    // The editor's own empty document, which it takes now, is no news of
+    // the control's selection.
+    FEditor->blockSignals(true);
     FEditor->setDocument(nullptr);
     delete FEditor.data();
   }
   FInput.reset();
   FUndo.reset();
   TWinControl::DestroyWnd();
+}
+
+// ---- the text limit and the editor's look
+
+void TCustomRichEditCtl::SetTextLimit(int32_t Value) { FTextLimit = Value > 0 ? Value : 65536; }
+
+int32_t TCustomRichEditCtl::Room(int32_t Start, int32_t End) const {
+  return std::max(0, FTextLimit - (GetTextLength() - std::max(0, End - Start)));
+}
+
+bool TCustomRichEditCtl::CutToLimit(int32_t InsertedEnd) {
+  const int32_t excess = GetTextLength() - FTextLimit;
+  if (excess <= 0) return false;
+  QTextCursor c(EditDocument());
+  c.setPosition(std::max(0, InsertedEnd - excess));
+  c.setPosition(std::min(InsertedEnd, GetTextLength()), QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+  SetCursor(c);
+  DocumentChanged();
+  return true;
+}
+
+void TCustomRichEditCtl::SetHideSelection(bool Value) {
+  if (FHideSelection == Value) return;
+  FHideSelection = Value;
+  ApplyLook();
+}
+
+void TCustomRichEditCtl::SetScrollBarStyle(bool Vertical, bool Horizontal, bool DisableNoScroll) {
+  FVScroll = Vertical;
+  FHScroll = Horizontal;
+  FDisableNoScroll = DisableNoScroll;
+  ApplyLook();
+}
+
+void TCustomRichEditCtl::ApplyLook() {
+  QTextEdit* edit = FEditor;
+  if (!edit) return;
+  edit->setReadOnly(GetReadOnly());
+  // A hidden selection: no highlight and the text's own colours while the
+  // editor has no focus.
+  QPalette pal = edit->palette();
+  pal.setBrush(QPalette::Inactive, QPalette::Highlight,
+               FHideSelection ? QBrush(Qt::transparent) : pal.brush(QPalette::Active, QPalette::Highlight));
+  pal.setBrush(QPalette::Inactive, QPalette::HighlightedText,
+               FHideSelection ? QBrush() : pal.brush(QPalette::Active, QPalette::HighlightedText));
+  edit->setPalette(pal);
+  const Qt::ScrollBarPolicy shown = FDisableNoScroll ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+  edit->setVerticalScrollBarPolicy(FVScroll ? shown : Qt::ScrollBarAlwaysOff);
+  edit->setHorizontalScrollBarPolicy(FHScroll && !FWordWrap ? shown : Qt::ScrollBarAlwaysOff);
+  for (QScrollBar* bar : {edit->verticalScrollBar(), edit->horizontalScrollBar()})
+    bar->setEnabled(bar->maximum() > bar->minimum());
 }
 
 void TCustomRichEditCtl::PlaceEditor() {

@@ -142,16 +142,37 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   // ---- links: with detection on, URLs in the text (a scheme such as
   // http: or mailto:, or www.) carry the link effect and follow edits; a
   // click on a link (press and release of the same button over it) calls
-  // URLClick.
+  // URLClick with its address: a detected URL's text, or the address a
+  // link of the content's own (an anchor) points to. Detection leaves
+  // such links alone.
   bool GetAutoURLDetect() const { return FAutoURLDetect; }
   void SetAutoURLDetect(bool Value);
 
   // ---- options (EM_SETOPTIONS): ECO_AUTOWORDSELECTION, a mouse selection
-  // that reaches past a word grows by whole words; ECO_SELECTIONBAR, a
-  // strip left of the text where a click selects a line and a double click
-  // a paragraph.
+  // that reaches past a word grows by whole words; ECO_READONLY, the user
+  // selects and copies but changes nothing (EM_SETREADONLY too; the
+  // program still does); ECO_SELECTIONBAR, a strip left of the text where
+  // a click selects a line and a double click a paragraph.
   LPARAM GetOptions() const { return FOptions; }
   void SetOptions(WPARAM Operation, LPARAM Options);
+  bool GetReadOnly() const { return (FOptions & ECO_READONLY) != 0; }
+
+  // ---- the text limit (EM_EXLIMITTEXT, EM_GETLIMITTEXT): what the user
+  // types, pastes or drops stops at this many characters (a key that
+  // would pass it does nothing, a paste or drop keeps what fits); text the
+  // program sets or streams is not held to it. 32,767 at first; 0 is
+  // 65,536.
+  int32_t GetTextLimit() const { return FTextLimit; }
+  void SetTextLimit(int32_t Value);
+
+  // ---- the look of the shown editor. HideSelection (EM_HIDESELECTION):
+  // the selection is not shown while another control has the focus.
+  // Scroll bars: each shown when the text needs it, never, or always
+  // (DisableNoScroll: shown disabled while there is nothing to scroll);
+  // the horizontal one only without word wrap.
+  bool GetHideSelection() const { return FHideSelection; }
+  void SetHideSelection(bool Value);
+  void SetScrollBarStyle(bool Vertical, bool Horizontal, bool DisableNoScroll);
   // Width of the selection strip in pixels.
   static constexpr int kSelectionBarWidth = 8;
   // EM_SELECTIONTYPE: SEL_ bits of what the selection holds.
@@ -208,6 +229,12 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   bool AllowChange(UINT Msg, WPARAM WParam, LPARAM LParam, int32_t Start, int32_t End);
   // ReplaceSel for a change already allowed.
   void ReplaceAllowedSel(const String& Text);
+  // How many characters the user may still put in place of [Start, End)
+  // under the text limit.
+  int32_t Room(int32_t Start, int32_t End) const;
+  // Cuts what an insertion ending at InsertedEnd put past the text limit,
+  // from its end, and leaves the caret there; false when all of it fits.
+  bool CutToLimit(int32_t InsertedEnd);
   // A link was clicked (EN_LINK).
   virtual void URLClick(const String& /*URL*/, TMouseButton /*Button*/) {}
   // Changes made from here on until the guard goes are undo steps with
@@ -255,6 +282,10 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   bool FDetecting = false;                 // the control is marking links
   int32_t FDirtyFrom = -1, FDirtyTo = -1;  // changed since the last detection
   LPARAM FOptions = 0;
+  int32_t FTextLimit = 32767;
+  bool FHideSelection = true;
+  bool FVScroll = true, FHScroll = true, FDisableNoScroll = false;
+  void ApplyLook();
   LPARAM FLangOptions = IMF_AUTOFONT;
   CHARRANGE FClickRange{-1, -1};  // the link under a pressed button
   TMouseButton FClickButton = mbLeft;

@@ -104,6 +104,13 @@ void TCustomRichEditCtl::DetectLinks(int32_t From, int32_t To) {
       if (url.endsWith(QLatin1Char(':')) || url.compare(QLatin1String("www."), Qt::CaseInsensitive) == 0) continue;
       found.push_back({b.position() + s, b.position() + e, url});
     }
+    // text that is already a link of the content's own stays as it is
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (!f.charFormat().isAnchor() || f.charFormat().boolProperty(rcpAutoLink)) continue;
+      std::erase_if(found,
+                    [&](const TLinkMark& m) { return m.Start < f.position() + f.length() && m.End > f.position(); });
+    }
     const auto inside = [&](const QTextFragment& f) {
       for (const TLinkMark& m : found)
         if (f.position() >= m.Start && f.position() + f.length() <= m.End && f.charFormat().anchorHref() == m.Url)
@@ -197,7 +204,9 @@ bool TCustomRichEditCtl::LinkAt(const QPoint& ViewportPos, CHARRANGE& Range, Str
   while (s > 0 && same(s - 1)) --s;
   while (same(e)) ++e;
   Range = CHARRANGE{s, e};
-  URL = GetTextRange(s, e);
+  // a link of the content's own (a hyperlink field) goes to its address;
+  // a detected one is its text
+  URL = f.boolProperty(rcpAutoLink) || f.anchorHref().isEmpty() ? GetTextRange(s, e) : f.anchorHref().toStdU16String();
   return true;
 }
 
@@ -228,9 +237,11 @@ void TCustomRichEditCtl::SetOptions(WPARAM Operation, LPARAM Options) {
     case ECOOP_XOR: v ^= Options; break;
     default: return;
   }
-  FOptions = v & (ECO_AUTOWORDSELECTION | ECO_SELECTIONBAR);
-  if (auto* edit = static_cast<TRichTextEdit*>(FEditor.data()))
+  FOptions = v & (ECO_AUTOWORDSELECTION | ECO_READONLY | ECO_SELECTIONBAR);
+  if (auto* edit = static_cast<TRichTextEdit*>(FEditor.data())) {
     edit->SetLeftMargin((FOptions & ECO_SELECTIONBAR) ? kSelectionBarWidth : 0);
+    edit->setReadOnly(GetReadOnly());
+  }
 }
 
 void TCustomRichEditCtl::SetLangOptions(LPARAM Value) {
@@ -259,12 +270,12 @@ bool TRichEditInput::Key(QObject* Watched, QKeyEvent* K) {
   QTextEdit* edit = FCtl->FEditor;
   if (!edit) return false;
   if (K->matches(QKeySequence::Undo)) {
-    FCtl->UndoStep();
+    if (!edit->isReadOnly()) FCtl->UndoStep();
     return true;
   }
   // Ctrl+Y redoes wherever the desktop's own binding is another
   if (K->matches(QKeySequence::Redo) || (K->key() == Qt::Key_Y && K->modifiers() == Qt::ControlModifier)) {
-    FCtl->RedoStep();
+    if (!edit->isReadOnly()) FCtl->RedoStep();
     return true;
   }
   if (edit->isReadOnly()) return false;
@@ -319,6 +330,7 @@ bool TRichEditInput::Key(QObject* Watched, QKeyEvent* K) {
     if (text.isEmpty() || (!enter && !tab && !text[0].isPrint())) return false;
     if (!enter && (K->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
     wp = enter ? WPARAM(VK_RETURN) : WPARAM(text[0].unicode());
+    if (FCtl->Room(s, e) < 1) return true;  // past the text limit: the key does nothing
   }
   const bool guarded = FCtl->IsProtected(s, e);
   if (guarded && !FCtl->ProtectChange(msg, wp, 0, s, e)) return true;  // refused: the key does nothing
@@ -328,7 +340,15 @@ bool TRichEditInput::Key(QObject* Watched, QKeyEvent* K) {
     f.setProperty(rcpProtected, false);
     edit->mergeCurrentCharFormat(f);
   }
-  return Forward(Watched, K, name);
+  Forward(Watched, K, name);
+  if (msg == WM_PASTE) Limit(UID_PASTE);
+  return true;
+}
+
+void TRichEditInput::Limit(LRESULT Cause) {
+  if (!FCtl->FEditor) return;
+  TCustomRichEditCtl::TUndoCause cause(FCtl, Cause);
+  FCtl->CutToLimit(FCtl->FEditor->textCursor().position());
 }
 
 void TRichEditInput::GrowToWords() {
@@ -438,7 +458,9 @@ bool TRichEditInput::eventFilter(QObject* Watched, QEvent* Event) {
       if (FCtl->IsProtected(c.selectionStart(), c.selectionEnd()) &&
           !FCtl->ProtectChange(WM_IME_CHAR, im->commitString()[0].unicode(), 0, c.selectionStart(), c.selectionEnd()))
         return true;
-      return Forward(Watched, Event, UID_TYPING);
+      Forward(Watched, Event, UID_TYPING);
+      Limit(UID_TYPING);
+      return true;
     }
     case QEvent::Drop: {
       auto* d = static_cast<QDropEvent*>(Event);
@@ -454,7 +476,9 @@ bool TRichEditInput::eventFilter(QObject* Watched, QEvent* Event) {
         d->ignore();
         return true;
       }
-      return Forward(Watched, Event, UID_DRAGDROP);
+      Forward(Watched, Event, UID_DRAGDROP);
+      Limit(UID_DRAGDROP);
+      return true;
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

@@ -34,6 +34,8 @@ class TRichEditInput : public QObject {
   // Delivers the event as if it had not been filtered, with the changes
   // it makes named Cause; answers true (the original is done with).
   bool Forward(QObject* Watched, QEvent* Event, LRESULT Cause);
+  // Cuts what the last insertion put past the control's text limit.
+  void Limit(LRESULT Cause);
   void GrowToWords();
   TCustomRichEditCtl* FCtl;
   bool FForwarding = false;

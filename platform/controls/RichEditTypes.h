@@ -44,6 +44,7 @@ enum : UINT {
   EM_STOPGROUPTYPING = WM_USER + 88,
   EM_AUTOURLDETECT = WM_USER + 91,
   EM_GETAUTOURLDETECT = WM_USER + 92,
+  EM_HIDESELECTION = WM_USER + 63,
   EM_SETLANGOPTIONS = WM_USER + 120,
   EM_GETLANGOPTIONS = WM_USER + 121,
 };
@@ -56,7 +57,7 @@ enum : LRESULT { SEL_EMPTY = 0, SEL_TEXT = 1, SEL_OBJECT = 2, SEL_MULTICHAR = 4,
 
 // EM_SETOPTIONS: wParam says how lParam's options combine with the current.
 enum : WPARAM { ECOOP_SET = 1, ECOOP_OR = 2, ECOOP_AND = 3, ECOOP_XOR = 4 };
-enum : LPARAM { ECO_AUTOWORDSELECTION = 0x00000001, ECO_SELECTIONBAR = 0x01000000 };
+enum : LPARAM { ECO_AUTOWORDSELECTION = 0x00000001, ECO_READONLY = 0x00000800, ECO_SELECTIONBAR = 0x01000000 };
 
 // EM_SETLANGOPTIONS. Only IMF_AUTOFONT (text in a script the font lacks
 // is drawn in a font that has it) has a meaning here: the keyboard layout

@@ -123,7 +123,14 @@ HWND CreateWindowEx(const TCreateWindowParams& p) {
   HWND h = wnd::Register(w);
   w->Frame = new wnd::TFrameWidget(h, parent ? static_cast<QWidget*>(parent->Client.data()) : nullptr);
   w->Client = new wnd::TClientWidget(h, w->Frame);
-  if (!parent) w->Frame->setWindowTitle(QString::fromStdU16String(w->Text));
+  if (!parent) {
+    w->Frame->setWindowTitle(QString::fromStdU16String(w->Text));
+    // A pop-up without a caption (a drop-down palette, a borderless form)
+    // has no frame of the window manager either: a title bar would say
+    // what the window is not.
+    if ((w->Style & WS_POPUP) && (w->Style & WS_CAPTION) == 0 && (w->Style & WS_THICKFRAME) == 0)
+      w->Frame->setWindowFlags(w->Frame->windowFlags() | Qt::FramelessWindowHint);
+  }
   if (parent) parent->Children.push_back(h);
   if (w->Style & WS_DISABLED) w->Frame->setEnabled(false);
   wnd::PlaceFrame(*w);

@@ -126,6 +126,43 @@ TEST_F(RichEvents, ClickOnATypedUrl) {
   EXPECT_EQ(clicks[0].second, mbLeft);
 }
 
+// A hyperlink field read from RTF: a click gives its address, not its
+// text, also where the text looks like another address and detection is
+// on; the field is written back with its instruction.
+TEST_F(RichEvents, ClickOnAHyperlinkField) {
+  std::vector<String> clicks;
+  R->SetOnURLClick([&](TObject*, const String& Url, TMouseButton) { clicks.push_back(Url); });
+  R->SetAutoURLDetect(true);
+  const std::string rtf =
+      R"({\rtf1 See {\field{\*\fldinst HYPERLINK "https://example.org/a" \\l "part" }{\fldrslt {\ul www.other.com}}} )"
+      R"(and {\field{\*\fldinst HYPERLINK "https://example.org/b"}{\fldrslt the b site}} now\par})";
+  TMemoryStream m;
+  m.WriteBuffer(rtf.data(), static_cast<int64_t>(rtf.size()));
+  m.SetPosition(0);
+  R->GetLines()->LoadFromStream(&m);
+  ProcessMessages();
+  const auto click = [&](int Pos) {
+    QTextCursor c(R->GetDocument());
+    c.setPosition(Pos);
+    QTest::mouseClick(Ed()->viewport(), Qt::LeftButton, {}, Ed()->cursorRect(c).center() + QPoint(2, 0));
+  };
+  click(6);
+  click(27);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[0], u"https://example.org/a#part");
+  EXPECT_EQ(clicks[1], u"https://example.org/b");
+
+  TMemoryStream out;
+  R->GetLines()->SaveToStream(&out);
+  std::string back(static_cast<size_t>(out.GetSize()), '\0');
+  out.SetPosition(0);
+  out.ReadBuffer(back.data(), static_cast<int64_t>(back.size()));
+  EXPECT_NE(back.find(R"({\field{\*\fldinst HYPERLINK "https://example.org/a" \\l "part"}{\fldrslt )"),
+            std::string::npos)
+      << back;
+  EXPECT_NE(back.find(R"({\field{\*\fldinst HYPERLINK "https://example.org/b"}{\fldrslt )"), std::string::npos);
+}
+
 TEST_F(RichEvents, AGrowingTextAsksForRoom) {
   std::vector<TRect> asked;
   R->SetOnResizeRequest([&](TObject*, const TRect& Rect) { asked.push_back(Rect); });

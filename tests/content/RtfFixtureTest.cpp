@@ -126,6 +126,10 @@ TEST(RtfFixtures, DamagedInputGivesWhatCouldBeRead) {
        "\xEF\xBF\xBF"
        "a"},
       {"{\\rtf1 \\uc5\\u20013 ab}", "\xE4\xB8\xAD"},  // the fallback is cut at the group end
+      // a control word ends the fallback and is read: the second escape is a character
+      {"{\\rtf1 \\u20013\\u25991?}", "\xE4\xB8\xAD\xE6\x96\x87"},
+      {"{\\rtf1 \\uc2\\u20013\\'d6\\'d0\\u25991\\'ce\\'c4 x}", "\xE4\xB8\xAD\xE6\x96\x87 x"},
+      {"{\\rtf1 \\uc3\\u20013?\\par b}", "\xE4\xB8\xAD\nb"},
       {"{\\rtf1 a\\bin5 xy}", "a"},
       {"{\\rtf1 a\\bin99999999999 xy}", "a"},
       {"{\\rtf1 \\fs999999999999 big}", "big"},

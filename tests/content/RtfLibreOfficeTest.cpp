@@ -13,8 +13,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QTextTable>
 
+#include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfReader.h"
 #include "content/rtf/RtfWriter.h"
 
@@ -31,12 +33,15 @@ class RtfLibreOffice : public ::testing::Test {
   }
 
   // Converts File into Format in the temporary folder; the converted path.
-  QString Convert(const QString& File, const QString& Format, const QString& Ext) {
+  // More files are converted in the same run of Writer.
+  QString Convert(const QString& File, const QString& Format, const QString& Ext, const QStringList& More = {}) {
     QProcess p;
     // A profile of its own, so that parallel runs do not share one.
-    p.start(FOffice, {QStringLiteral("-env:UserInstallation=file://") + FDir.path() + QStringLiteral("/profile"),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), Format, QStringLiteral("--outdir"),
-                      FDir.path() + QStringLiteral("/out"), File});
+    p.start(FOffice,
+            QStringList{QStringLiteral("-env:UserInstallation=file://") + FDir.path() + QStringLiteral("/profile"),
+                        QStringLiteral("--headless"), QStringLiteral("--convert-to"), Format,
+                        QStringLiteral("--outdir"), FDir.path() + QStringLiteral("/out"), File} +
+                More);
     p.waitForFinished(120000);
     return FDir.path() + QStringLiteral("/out/") + QFileInfo(File).completeBaseName() + "." + Ext;
   }
@@ -226,6 +231,145 @@ TEST_F(RtfLibreOffice, WritersStyledDocumentReadsHere) {
   c.setPosition(read.toPlainText().indexOf(QStringLiteral("low")) + 1);
   EXPECT_DOUBLE_EQ(c.charFormat().fontPointSize(), 7);
   EXPECT_LT(c.charFormat().baselineOffset(), 0);
+}
+
+// A Writer document with a numbered list that starts at iii and ends its
+// numbers with ")", a 3 x 3 table with a cell merged across two columns,
+// one merged down two rows and a shaded one, a link, fonts that only the
+// paragraph styles give, and page margins of its own.
+const char* const kWriterDocument = R"fodt(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:font-face-decls>
+<style:font-face style:name="DejaVu Serif" svg:font-family="'DejaVu Serif'"/>
+<style:font-face style:name="DejaVu Sans Mono" svg:font-family="'DejaVu Sans Mono'"/>
+</office:font-face-decls>
+<office:styles>
+<style:style style:name="Standard" style:family="paragraph"><style:text-properties fo:font-size="11pt"/></style:style>
+<style:style style:name="Code" style:family="paragraph" style:parent-style-name="Standard"><style:text-properties style:font-name="DejaVu Sans Mono"/></style:style>
+<style:style style:name="Serif" style:family="paragraph" style:parent-style-name="Standard"><style:text-properties style:font-name="DejaVu Serif"/></style:style>
+<text:list-style style:name="Num">
+<text:list-level-style-number text:level="1" style:num-suffix=")" style:num-format="i" text:start-value="3"/>
+</text:list-style>
+</office:styles>
+<office:automatic-styles>
+<style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm" fo:margin-top="1.5cm" fo:margin-bottom="2.5cm" fo:margin-left="3cm" fo:margin-right="2cm"/></style:page-layout>
+<style:style style:name="Shade" style:family="table-cell"><style:table-cell-properties fo:background-color="#ffcc00"/></style:style>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"/></office:master-styles>
+<office:body><office:text>
+<text:p text:style-name="Serif">Serif heading</text:p>
+<text:list text:style-name="Num">
+<text:list-item><text:p text:style-name="Standard">step one</text:p></text:list-item>
+<text:list-item><text:p text:style-name="Standard">step two</text:p></text:list-item>
+</text:list>
+<table:table table:name="T"><table:table-column table:number-columns-repeated="3"/>
+<table:table-row><table:table-cell table:number-columns-spanned="2"><text:p>a1 wide</text:p></table:table-cell><table:covered-table-cell/><table:table-cell table:number-rows-spanned="2"><text:p>c1 tall</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell><text:p>a2</text:p></table:table-cell><table:table-cell table:style-name="Shade"><text:p>b2 shaded</text:p></table:table-cell><table:covered-table-cell/></table:table-row>
+<table:table-row><table:table-cell><text:p>a3</text:p></table:table-cell><table:table-cell><text:p>b3</text:p></table:table-cell><table:table-cell><text:p>c3</text:p></table:table-cell></table:table-row>
+</table:table>
+<text:p text:style-name="Standard">See <text:a xlink:type="simple" xlink:href="https://example.org/page?a=1">the site</text:a> now.</text:p>
+<text:p text:style-name="Code">mono code</text:p>
+</office:text></office:body></office:document>
+)fodt";
+
+QTextCursor At(const QTextDocument& d, const char* Text) {
+  QTextCursor c(const_cast<QTextDocument*>(&d));
+  c.setPosition(d.toPlainText().indexOf(QString::fromUtf8(Text)) + 1);
+  return c;
+}
+
+// What the document holds after Writer's RTF of it is read here.
+void ExpectWriterDocument(const QTextDocument& d) {
+  const QTextCursor step = At(d, "step two");
+  const QTextList* list = step.currentList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->format().style(), QTextListFormat::ListLowerRoman);
+  EXPECT_EQ(list->format().intProperty(rpListStart), 3);
+  EXPECT_EQ(list->itemText(step.block()).toStdString(), "ii)");  // Qt 6.4 draws no start: its own count
+  EXPECT_EQ(list->count(), 2);
+
+  const QTextTable* table = At(d, "a1 wide").currentTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rows(), 3);
+  EXPECT_EQ(table->columns(), 3);
+  struct {
+    const char* Text;
+    int Row, Col, Rows, Cols;
+  } const cells[] = {{"a1 wide", 0, 0, 1, 2},
+                     {"c1 tall", 0, 2, 2, 1},
+                     {"a2", 1, 0, 1, 1},
+                     {"b2 shaded", 1, 1, 1, 1},
+                     {"c3", 2, 2, 1, 1}};
+  for (const auto& e : cells) {
+    const QTextTableCell cell = table->cellAt(At(d, e.Text).position());
+    EXPECT_EQ(cell.row(), e.Row) << e.Text;
+    EXPECT_EQ(cell.column(), e.Col) << e.Text;
+    EXPECT_EQ(cell.rowSpan(), e.Rows) << e.Text;
+    EXPECT_EQ(cell.columnSpan(), e.Cols) << e.Text;
+    const QTextCharFormat f = cell.format();
+    EXPECT_EQ(f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color() : QColor(),
+              e.Text[0] == 'b' ? QColor(0xffcc00) : QColor())
+        << e.Text;
+  }
+
+  const QTextCharFormat link = At(d, "the site").charFormat();
+  EXPECT_TRUE(link.isAnchor());
+  EXPECT_EQ(link.anchorHref().toStdString(), "https://example.org/page?a=1");
+  EXPECT_EQ(link.stringProperty(rpFieldInst).toStdString(), "HYPERLINK \"https://example.org/page?a=1\"");
+  EXPECT_FALSE(At(d, "now").charFormat().isAnchor());
+
+  EXPECT_EQ(At(d, "mono").charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Sans Mono"));
+  EXPECT_EQ(At(d, "Serif heading").charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
+  const QTextFrameFormat page = d.rootFrame()->frameFormat();
+  EXPECT_EQ(page.intProperty(rpMarginL), 1701);  // 3 cm
+  EXPECT_EQ(page.intProperty(rpMarginR), 1134);
+  EXPECT_EQ(page.intProperty(rpMarginT), 850);
+  EXPECT_EQ(page.intProperty(rpMarginB), 1417);
+  EXPECT_EQ(page.intProperty(rpPaperW), 11906);
+}
+
+TEST_F(RtfLibreOffice, WritersListsTablesLinksStylesAndPageRoundTrip) {
+  const QString source = Write(QStringLiteral("writer.fodt"), kWriterDocument);
+  const QByteArray rtf = ReadAll(Convert(source, QStringLiteral("rtf"), "rtf"));
+  ASSERT_GT(rtf.size(), 0);
+  QTextDocument read;
+  RtfToDocument(rtf.toStdString(), read);
+  ExpectWriterDocument(read);
+
+  // Written here, it reads back the same, and Writer shows what it showed
+  // of its own document: the same text with the list's numbers and the
+  // table's cells in place ...
+  const std::string written = DocumentToRtf(read);
+  QTextDocument again;
+  RtfToDocument(written, again);
+  ExpectWriterDocument(again);
+  QDir().mkpath(FDir.path() + "/ours");
+  const QString ours = FDir.path() + "/ours/ours.rtf";
+  {
+    QFile f(ours);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(written.data(), static_cast<qint64>(written.size()));
+  }
+  // (one start of Writer converts both)
+  const QString theirsTxt = Convert(source, QStringLiteral("txt:Text (encoded):UTF8"), "txt", {ours});
+  const auto text = [&](const QString& File) {
+    QString t = QString::fromUtf8(ReadAll(File));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t.toStdString();
+  };
+  const std::string theirs = text(theirsTxt);
+  ASSERT_NE(theirs.find("iii) step one"), std::string::npos) << theirs;
+  EXPECT_EQ(text(FDir.path() + "/out/ours.txt"), theirs);
+  // ... and the shading, the link, the fonts and the page.
+  const QString html = QString::fromUtf8(ReadAll(Convert(ours, QStringLiteral("html"), "html")));
+  EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"#ffcc00\""))) << html.toStdString();
+  EXPECT_TRUE(html.contains(QStringLiteral("href=\"https://example.org/page?a=1\"")));
+  EXPECT_TRUE(html.contains(QStringLiteral("<font face=\"DejaVu Sans Mono")));
+  EXPECT_TRUE(html.contains(QStringLiteral("margin-left: 1.18in; margin-right: 0.79in")));
 }
 
 }  // namespace KELBOX_UNITY_ID

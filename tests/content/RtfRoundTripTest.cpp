@@ -2,10 +2,13 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 #include <QUrl>
+
+#include <memory>
 
 #include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfReader.h"
@@ -197,6 +200,57 @@ TEST(RtfRoundTrip, ObjectGroupIsKeptAndItsResultShown) {
   EXPECT_NE(out.find(object), std::string::npos) << out;
 }
 
+// Lists of a list table and of old numbering keep their kind, first
+// number and the text around the number; a list goes on numbering after
+// a paragraph of another kind. Fields keep their instruction, a
+// hyperlink's result is a link to its address, and the page's size and
+// margins are kept. All of it is written so and read back the same.
+TEST(RtfRoundTrip, ListsFieldsAndPage) {
+  const std::string rtf =
+      R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc4\levelstartat2{\leveltext \'03(\'00);}}\listid5}})"
+      R"({\listoverridetable{\listoverride\listid5\ls1}}\paperw12240\margl1000\margt720 )"
+      R"(\pard\ls1 one\par\pard two\par\pard\ls1 three\par)"
+      R"(\pard{\*\pn\pnlvlbody\pnucrm\pnstart4{\pntxta .}}four\par)"
+      R"(\pard {\field{\*\fldinst HYPERLINK "http://a.example/" }{\fldrslt link}} p{\field{\*\fldinst PAGE}{\fldrslt 7}}\par})";
+  const auto check = [](const QTextDocument& d, const std::string& Source) {
+    const auto item = [&](int Block) {
+      const QTextBlock b = d.findBlockByNumber(Block);
+      const QTextList* l = b.textList();
+      if (l == nullptr) return std::string("-");
+      const QTextListFormat f = l->format();
+      return std::to_string(f.style()) + " " + std::to_string(f.intProperty(rpListStart)) + " " +
+             l->itemText(b).toStdString();
+    };
+    EXPECT_EQ(item(0), std::to_string(QTextListFormat::ListLowerAlpha) + " 2 (a)") << Source;
+    EXPECT_EQ(item(1), "-");
+    EXPECT_EQ(item(2), std::to_string(QTextListFormat::ListLowerAlpha) + " 2 (b)") << Source;
+    EXPECT_EQ(d.findBlockByNumber(0).textList(), d.findBlockByNumber(2).textList());
+    EXPECT_EQ(item(3), std::to_string(QTextListFormat::ListUpperRoman) + " 4 I.") << Source;
+    QTextCursor c(const_cast<QTextDocument*>(&d));
+    c.setPosition(d.findBlockByNumber(4).position() + 1);
+    EXPECT_EQ(c.charFormat().anchorHref().toStdString(), "http://a.example/");
+    EXPECT_EQ(c.charFormat().stringProperty(rpFieldInst).toStdString(), "HYPERLINK \"http://a.example/\"");
+    c.setPosition(d.findBlockByNumber(4).position() + 7);
+    EXPECT_EQ(c.charFormat().stringProperty(rpFieldInst).toStdString(), "PAGE");
+    EXPECT_FALSE(c.charFormat().isAnchor());
+    const QTextFrameFormat page = d.rootFrame()->frameFormat();
+    EXPECT_EQ(page.intProperty(rpPaperW), 12240);
+    EXPECT_EQ(page.intProperty(rpMarginL), 1000);
+    EXPECT_EQ(page.intProperty(rpMarginT), 720);
+    EXPECT_FALSE(page.hasProperty(rpMarginR));
+    EXPECT_EQ(d.toPlainText().toStdString(), "one\ntwo\nthree\nfour\nlink p7");
+  };
+  QTextDocument d;
+  RtfToDocument(rtf, d);
+  check(d, rtf);
+  const std::string written = DocumentToRtf(d);
+  QTextDocument back;
+  RtfToDocument(written, back);
+  check(back, written);
+  // a copy of the document, as the control makes before a change, keeps the page
+  std::unique_ptr<QTextDocument> copy(d.clone());
+  EXPECT_EQ(copy->rootFrame()->frameFormat().intProperty(rpMarginL), 1000);
+}
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

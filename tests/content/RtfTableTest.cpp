@@ -165,6 +165,55 @@ TEST(RtfTables, OtherShapes) {
   }
 }
 
+// Cells are placed by their edges: a cell as wide as two of another row
+// spans two columns, also when the narrower row comes after it, and
+// \clmrg joins a cell to the one before it; shading stays with its cell.
+// Each shape is written and read back the same.
+TEST(RtfTables, MergesByEdgesAndShading) {
+  const struct {
+    const char* Rtf;
+    const char* Spans;  // per cell in reading order: row,col,rows x cols, "*" shaded
+  } cases[] = {
+      {R"({\rtf1{\colortbl;\red255\green204\blue0;}\trowd\cellx6000\clvmgf\cellx9000\pard\intbl w\cell t\cell\row)"
+       R"(\trowd\cellx3000\clcbpat1\cellx6000\clvmrg\cellx9000\pard\intbl a\cell b\cell\cell\row})",
+       "0,0 1x2|0,2 2x1|1,0 1x1|1,1 1x1*|"},
+      {R"({\rtf1\trowd\cellx3000\cellx6000\cellx9000\pard\intbl a\cell b\cell c\cell\row)"
+       R"(\trowd\cellx3000\cellx9000\pard\intbl d\cell e\cell\row)"
+       R"(\trowd\cellx4500\cellx9000\pard\intbl f\cell g\cell\row})",
+       "0,0 1x1|0,1 1x2|0,3 1x1|1,0 1x1|1,1 1x3|2,0 1x2|2,2 1x2|"},
+      {R"({\rtf1\trowd\clmgf\cellx3000\clmrg\cellx6000\cellx9000\pard\intbl a\cell\cell c\cell\row)"
+       R"(\trowd\cellx3000\cellx6000\cellx9000\pard\intbl d\cell e\cell f\cell\row})",
+       "0,0 1x2|0,2 1x1|1,0 1x1|1,1 1x1|1,2 1x1|"},
+  };
+  const auto spans = [](const QTextDocument& d) {
+    std::string out;
+    QTextTable* t = FirstTable(d);
+    if (t == nullptr) return out;
+    for (int r = 0; r < t->rows(); ++r)
+      for (int c = 0; c < t->columns(); ++c) {
+        const QTextTableCell cell = t->cellAt(r, c);
+        if (cell.row() != r || cell.column() != c) continue;
+        out += std::to_string(r) + "," + std::to_string(c) + " " + std::to_string(cell.rowSpan()) + "x" +
+               std::to_string(cell.columnSpan());
+        if (cell.format().hasProperty(QTextFormat::BackgroundBrush)) {
+          EXPECT_EQ(cell.format().background().color(), QColor(255, 204, 0));
+          out += "*";
+        }
+        out += "|";
+      }
+    return out;
+  };
+  for (const auto& c : cases) {
+    QTextDocument d;
+    RtfToDocument(c.Rtf, d);
+    EXPECT_EQ(spans(d), c.Spans) << c.Rtf;
+    QTextDocument back;
+    RtfToDocument(DocumentToRtf(d), back);
+    EXPECT_EQ(spans(back), c.Spans) << DocumentToRtf(d);
+    EXPECT_EQ(back.toPlainText(), d.toPlainText());
+  }
+}
+
 // Counts in the bytes never make more than the table holds: cell edges
 // and cells past the row limit, and a long run of rows, stay bounded.
 TEST(RtfTables, CountsAreBounded) {

@@ -104,6 +104,9 @@ TEST_F(ColorButtonForm, TheArrowOpensThePaletteUnderTheButtonAndASwatchChooses) 
   OpenPalette();
   ASSERT_TRUE(Palette()->GetVisible());
   EXPECT_TRUE(Button->GetListVisible());
+  // A drop-down, not a window of its own: the window manager gives it no
+  // title bar or frame.
+  EXPECT_TRUE(W(Palette())->window()->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_EQ(Events, (std::vector<std::string>{"init"}));
   // Right-aligned with the button, two pixels below it.
   const TPoint corner = Button->ClientToScreen(TPoint{34, 25});

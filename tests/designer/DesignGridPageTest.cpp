@@ -364,6 +364,29 @@ TEST_F(GridPageDesigner, ChangingTheUnitShowsThePhysicalMarginsInTheNewUnit) {
   EXPECT_EQ(Shown(u"PhyLeftMargin"), FloatToStrF(G->GetPhyLeftMargin(), ffFixed, 15, 2));
 }
 
+// Untouched physical margins show as defaults (not bold) in every unit:
+// in a grid opened in millimetres and after the unit changes beneath the
+// open rows.
+TEST_F(GridPageDesigner, UntouchedPhysicalMarginsShowAsDefaultsInEveryUnit) {
+  G->SetGridType(gtInvoice);
+  ASSERT_EQ(G->GetLeftMargin(), 30);
+  G->SetUnitType(utMillimeter);
+  D.UpdateGridProperty();
+  Open(u"PhyMargin");
+  auto atDefault = [&](const char16_t* Name) {
+    const Integer i = Page->IndexOfName(Name);
+    return i >= 0 && Page->GetProp(i)->GetValue() == Page->GetProp(i)->GetDefaultVal();
+  };
+  for (const char16_t* unit : {u"utMillimeter", u"utInch", u"utPixel"}) {
+    if (String(unit) != u"utMillimeter") Commit(u"UnitType", unit);
+    for (const char16_t* name : {u"PhyBottomMargin", u"PhyLeftMargin", u"PhyRightMargin", u"PhyTopMargin"})
+      EXPECT_TRUE(atDefault(name)) << StringToUtf8(unit) << " " << StringToUtf8(name);
+  }
+  // A margin the user changed stands out.
+  Commit(u"PhyLeftMargin", u"12");
+  EXPECT_FALSE(atDefault(u"PhyLeftMargin"));
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -11,6 +11,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 #include "designer/DesignGrid.h"
@@ -222,6 +223,30 @@ TEST(DesignInspForm, WheelAndLossOfActivationReachThePageShown) {
   EXPECT_EQ(committed, std::vector<Integer>{2});
   EXPECT_EQ(cell->GetPropValue(2), Variant(42));
   f->Close();
+}
+
+// The menus' lines are plain separators: no "-" stands in them after the
+// entries are brought up to date, as they are each time a menu opens.
+TEST(DesignInspForm, MenuLinesShowNoText) {
+  TfrmDesign d(nullptr);
+  d.Show();
+  d.GetMenuBar()->Sync();
+  Integer lines = 0;
+  std::function<void(TMenuItem*)> walk = [&](TMenuItem* Item) {
+    for (Integer i = 0; i < Item->GetCount(); ++i) {
+      TMenuItem* sub = Item->GetItems(i);
+      if (sub->IsLine()) {
+        QAction* a = d.GetMenuBar()->ActionOf(sub);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->isSeparator());
+        EXPECT_TRUE(a->text().isEmpty()) << a->text().toStdString();
+        ++lines;
+      }
+      walk(sub);
+    }
+  };
+  walk(d.GetMenuBar()->GetItems());
+  EXPECT_GT(lines, 5);
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -11,6 +11,7 @@
 #include "designer/inspector/CompositeRows.h"
 #include "designer/inspector/EnumPictures.h"
 #include "designer/inspector/Inspector.h"
+#include "designer/inspector/InspectorButton.h"
 #include "designer/inspector/PopupListBox.h"
 #include "platform/controls/Forms.h"
 #include "platform/graphics/Bitmap.h"
@@ -237,6 +238,32 @@ TEST_F(ListItems, ThePointerMovesTheSelectionAndLeavingKeepsIt) {
   ProcessMessages();
   EXPECT_FALSE(l->IsOpen());
   EXPECT_EQ(Insp->GetItemValue(2), u"taRightJustify");
+}
+
+// The editor and drop-down buttons show their glyph in black on the button
+// face: the glyph's key colour never shows, and the glyph is not keyed away.
+TEST(InspectorButtons, ShowTheirGlyphInBlackOnTheFaceWithNoKeyColour) {
+  for (const char16_t* glyph : {u"Dot", u"DropDownArrow"}) {
+    SCOPED_TRACE(StringToUtf8(glyph));
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 80, 60);
+    auto* button = new TInspectorButton(&form, glyph);
+    button->SetParent(&form);
+    button->SetBounds(10, 10, 16, 16);
+    form.Show();
+    ProcessMessages();
+    const QImage* img = GetWindowImage(button->GetHandle());
+    ASSERT_NE(img, nullptr);
+    Integer black = 0, key = 0;
+    for (int y = 2; y < 14; ++y)
+      for (int x = 2; x < 14; ++x) {
+        const QRgb p = img->pixel(x, y) & 0xFFFFFF;
+        black += p == 0x000000u;
+        key += p == 0xFF00FFu;
+      }
+    EXPECT_EQ(key, 0);
+    EXPECT_GE(black, 6);
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -6,7 +6,10 @@
 
 #include "content/chart/KelChart.h"
 #include "examples/demo/DemoSheet.h"
+#include "examples/demo/ReportSheet.h"
 #include "grid/interaction/PlacedControls.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace kelbox;
@@ -93,6 +96,86 @@ TEST(DemoSheet, AChartOfTheTotalsStandsBesideTheItems) {
   ASSERT_EQ(bars->Count(), ItemCount);
   for (Integer i = 0; i < ItemCount; ++i)
     EXPECT_NEAR(bars->YValueList()->Value(i), Number(g, FirstItemRow + i, ColTotal), 1e-9);
+}
+
+// Every shown cell's text fits its row: its font's full height (accents
+// above, descenders and a comma's tail below) within the row less the
+// cell's text margins and the grid line.
+void ExpectRowsFitTheirFonts(TKelGrid& g) {
+  TBitmap bmp;
+  bmp.SetSize(8, 8);
+  for (Integer r = 0; r < g.GetRows(); ++r)
+    for (Integer c = 0; c < g.GetCols(); ++c) {
+      if (!g.PeekCell(r, c)) continue;
+      TCellInfo* cell = g.Cells(r, c);
+      if (cell->GetText().empty() || !cell->GetNeedDraw()) continue;
+      bmp.GetCanvas()->GetFont()->Assign(*cell->GetFont());
+      const Integer text = bmp.GetCanvas()->TextHeight(u"\u00C9g,");
+      Integer rows = 0;
+      for (Integer i = r; i < r + cell->GetRows(); ++i) rows += g.GetRowHeight(i);
+      EXPECT_LE(text + cell->GetTextTMargin() + cell->GetTextBMargin() + 1, rows)
+          << "row " << r << ", column " << c << ": " << StringToUtf8(cell->GetText());
+    }
+}
+
+// Every number shows whole: no column is too narrow for its numbers, which
+// would show as a row of '#'.
+void ExpectNumbersFitTheirColumns(TKelGrid& g) {
+  TBitmap bmp;
+  bmp.SetSize(8, 8);
+  for (Integer r = 0; r < g.GetRows(); ++r)
+    for (Integer c = 0; c < g.GetCols(); ++c) {
+      if (!g.PeekCell(r, c)) continue;
+      TCellInfo* cell = g.Cells(r, c);
+      if (!cell->GetNeedDraw() || cell->GetValueType() == vtString) continue;
+      const String shown = g.CellDisplayText(r, c);
+      if (shown.find_first_of(u"0123456789") == String::npos) continue;
+      bmp.GetCanvas()->GetFont()->Assign(*cell->GetFont());
+      Integer width = 0;
+      for (Integer i = c; i < c + cell->GetCols(); ++i) width += g.GetColWidth(i);
+      EXPECT_LE(bmp.GetCanvas()->TextWidth(shown) + cell->GetTextLMargin() + cell->GetTextRMargin() + 1, width)
+          << "row " << r << ", column " << c << ": " << StringToUtf8(shown) << " " << bmp.GetCanvas()->TextWidth(shown)
+          << " in " << width;
+    }
+}
+
+TEST(DemoSheet, NumbersFitTheirColumns) {
+  TKelGrid orders;
+  BuildSheet(&orders, u"Orders, March");
+  ExpectNumbersFitTheirColumns(orders);
+  TKelGrid report;
+  BuildReport(&report);
+  ExpectNumbersFitTheirColumns(report);
+}
+
+TEST(DemoSheet, RowsFitTheirFonts) {
+  TKelGrid orders;
+  BuildSheet(&orders, u"Orders, March");
+  ExpectRowsFitTheirFonts(orders);
+  TKelGrid report;
+  BuildReport(&report);
+  ExpectRowsFitTheirFonts(report);
+}
+
+// A filter sifts the items only: the frozen title above and the total
+// below stay.
+TEST(DemoSheet, AFilterKeepsTheTitleAndTheTotal) {
+  TKelGrid g;
+  BuildSheet(&g, u"Orders");
+  g.Columns(ColCategory)->SetCustomFilter(fcEquals, u"Fruit", false);
+  g.Columns(ColCategory)->SetFilterType(ftCustom);
+  g.DoFilter();
+  EXPECT_TRUE(g.GetRowVisible(TitleRow));
+  EXPECT_TRUE(g.GetRowVisible(TotalRow));
+  Integer shown = 0;
+  for (Integer r = FirstItemRow; r < TotalRow; ++r) {
+    const bool fruit = g.Cells(r, ColCategory)->GetText() == u"Fruit";
+    EXPECT_EQ(g.GetRowVisible(r), fruit) << r;
+    shown += fruit;
+  }
+  EXPECT_EQ(shown, 3);
+  // The total sums the rows the filter shows.
+  EXPECT_EQ(Shown(g, TotalRow, ColQty), u"22");
 }
 
 }  // namespace KELBOX_UNITY_ID

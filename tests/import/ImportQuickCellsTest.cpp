@@ -269,7 +269,19 @@ TEST(ImportQuickCells, NumberTextIsFloatToStrs) {
     values.push_back(std::round(v * 1e7) / 1e7);
   }
   String store;
-  for (double v : values) EXPECT_EQ(String(gridimport::NumberText(v, store)), FloatToStr(v)) << v;
+  // The general text, or, where that is longer than the 15 characters (16
+  // with a sign) of a text taken for a number, the most digits that fit.
+  for (double v : values) {
+    const String general = FloatToStr(v);
+    const String text(gridimport::NumberText(v, store));
+    const size_t limit = v < 0 ? 16 : 15;
+    if (general.size() <= limit) {
+      EXPECT_EQ(text, general) << v;
+    } else {
+      EXPECT_LE(text.size(), limit) << v;
+      EXPECT_NEAR(StrToFloat(text), v, std::fabs(v) * 1e-8) << v;
+    }
+  }
   for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_TRUE(gridimport::NumberText(v, store).empty());
 }
 
@@ -320,79 +332,33 @@ std::string QuickFileBytes(const QString& Path) {
   return std::string(a.constData(), static_cast<size_t>(a.size()));
 }
 
-// What a read keeps of a sheet, in a form two reads are compared by.
-std::string QuickBookText(const gridimport::TBook& B) {
-  std::string t = std::to_string(B.SheetCount) + "|" + B.SheetName + "|";
-  for (const std::string& s : B.Strings) t += s + "\x1f";
-  for (const gridimport::TCellRecord& c : B.Cells)
-    t += "\n" + std::to_string(c.Row) + "," + std::to_string(c.Col) + "," + std::to_string(c.Kind) + "," +
-         std::to_string(c.HasXf) + "," + std::to_string(c.Xf) + "," + std::to_string(c.Index) + "," +
-         std::to_string(c.Number);
-  return t;
-}
-
-// The package handed to the reader has its deflated sheets stored as they
-// unpack, within a limit, and past it looks through them a piece at a
-// time: either way the reader gets the same sheet, inline texts and all,
-// and a sheet whose deflated data is damaged is refused, not taken as
-// empty.
-TEST(ImportQuickCells, SheetsStoredUnpackedReadAsTheOnesLookedThrough) {
+// A sheet whose deflated data is damaged in its middle, its directory
+// intact, is refused, not taken as empty or cut short.
+TEST(ImportQuickCells, SheetsWithDamagedDataAreRefused) {
   QTemporaryDir dir;
   const QString quick = dir.filePath("quick.xlsx");
   ASSERT_TRUE(QuickWorkbook(quick.toStdString()));
-  const QString inline1 = dir.filePath("inline.xlsx");
-  QProcess p;
-  p.start("/usr/bin/python3", {"-c", QuickInlinePackage, inline1, "70000"});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  for (const QString& path : {quick, inline1}) {
-    const std::string bytes = QuickFileBytes(path);
-    ASSERT_FALSE(bytes.empty());
-    std::string read[2];
-    for (int limited = 0; limited < 2; ++limited) {
-      const gridimport::TPackageBytes mended =
-          gridimport::MendPackage(bytes, limited ? 0 : gridimport::MendUnpackLimit);
-      // Only the limited one may leave a package without inline texts as
-      // it is; the other stores its sheet.
-      EXPECT_EQ(mended.empty(), limited && path == quick) << path.toStdString();
-      const std::string_view given = mended.empty() ? std::string_view(bytes) : std::string_view(mended);
-      gridimport::TBook book;
-      gridimport::ReadBook(given, wfXlsx, 0, 100, book);
-      read[limited] = QuickBookText(book);
-    }
-    EXPECT_EQ(read[0], read[1]) << path.toStdString();
-    if (path == inline1) {
-      // Its sheet is mostly a comment, where damage may unpack unnoticed.
-      EXPECT_NE(read[0].find("first"), std::string::npos);
-      continue;
-    }
+  const std::string bytes = QuickFileBytes(quick);
+  ASSERT_FALSE(bytes.empty());
+  gridimport::TBook whole;
+  gridimport::ReadBook(bytes, wfXlsx, 0, 100, whole);
+  EXPECT_FALSE(whole.Cells.empty());
 
-    // The sheet's deflated data damaged in its middle, its directory intact.
-    const std::string name = "xl/worksheets/sheet1.xml";
-    const size_t local = bytes.find(name) - 30;
-    ASSERT_EQ(bytes.compare(local, 4, "PK\x03\x04", 4), 0);
-    const auto le = [&](size_t At, int N) {
-      uint32_t v = 0;
-      for (int i = N - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[At + static_cast<size_t>(i)]);
-      return v;
-    };
-    const size_t data = local + 30 + le(local + 26, 2) + le(local + 28, 2);
-    const size_t packed = le(local + 18, 4);
-    ASSERT_GT(packed, 64u);
-    std::string damaged = bytes;
-    for (size_t i = data + packed / 2; i < data + packed / 2 + 16; ++i) damaged[i] = static_cast<char>(0xFF);
-    for (const uint64_t limit : {gridimport::MendUnpackLimit, uint64_t{0}}) {
-      gridimport::TBook book;
-      EXPECT_THROW(
-          {
-            const gridimport::TPackageBytes mended = gridimport::MendPackage(damaged, limit);
-            gridimport::ReadBook(mended.empty() ? std::string_view(damaged) : std::string_view(mended), wfXlsx, 0, 100,
-                                 book);
-          },
-          EImportError)
-          << path.toStdString() << " " << limit;
-    }
-  }
+  const std::string name = "xl/worksheets/sheet1.xml";
+  const size_t local = bytes.find(name) - 30;
+  ASSERT_EQ(bytes.compare(local, 4, "PK\x03\x04", 4), 0);
+  const auto le = [&](size_t At, int N) {
+    uint32_t v = 0;
+    for (int i = N - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[At + static_cast<size_t>(i)]);
+    return v;
+  };
+  const size_t data = local + 30 + le(local + 26, 2) + le(local + 28, 2);
+  const size_t packed = le(local + 18, 4);
+  ASSERT_GT(packed, 64u);
+  std::string damaged = bytes;
+  for (size_t i = data + packed / 2; i < data + packed / 2 + 16; ++i) damaged[i] = static_cast<char>(0xFF);
+  gridimport::TBook book;
+  EXPECT_THROW(gridimport::ReadBook(damaged, wfXlsx, 0, 100, book), EImportError);
 }
 
 }  // namespace KELBOX_UNITY_ID

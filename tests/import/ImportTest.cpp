@@ -120,11 +120,11 @@ TEST(Import, OpenpyxlWorkbookGivesValuesFormatsFontsFillsBordersMergesAndSizes) 
   EXPECT_EQ(g.Cells(5, 0)->GetRows(), 2);
   EXPECT_EQ(g.Cells(5, 0)->GetCols(), 3);
 
-  // Sizes: a row of 30 points is 40 pixels and three more; a column of 20
-  // characters is wider than the default.
-  EXPECT_EQ(g.GetRowHeight(1), 43);
-  EXPECT_GT(g.GetColWidth(0), 120);
-  EXPECT_EQ(g.GetColWidth(1), g.GetDefaultColWidth());
+  // Sizes: a row of 30 points is 40 pixels; a column of 20 characters of
+  // seven pixels is 140.
+  EXPECT_EQ(g.GetRowHeight(1), 40);
+  EXPECT_EQ(g.GetColWidth(0), 140);
+  EXPECT_EQ(g.GetColWidth(1), 64);  // the sheet's default: 8 digits, padding, in steps of 8
 }
 
 TEST(Import, SheetAreaAndTheCellEventChooseWhatIsRead) {
@@ -140,7 +140,7 @@ TEST(Import, SheetAreaAndTheCellEventChooseWhatIsRead) {
   EXPECT_EQ(g.GetRows(), 6);
   EXPECT_EQ(Text(g, 0, 3), u"=B1*C1");
   EXPECT_EQ(g.CellDisplayText(0, 3), u"3703.5");
-  EXPECT_EQ(g.GetRowHeight(0), 43);
+  EXPECT_EQ(g.GetRowHeight(0), 40);
 
   // A formula whose references leave the area keeps its value instead.
   ASSERT_TRUE(g.ImportFromExcel(file, 1, 2, -1, -1, 0));
@@ -254,8 +254,7 @@ TEST_F(LibreOfficeImport, XlsxGivesValuesFormulasStoredResultsAndMerges) {
   EXPECT_EQ(g.Cells(2, 0)->GetCols(), 2);
 }
 
-// The reader takes no merged areas from .ods files.
-TEST_F(LibreOfficeImport, OdsGivesValues) {
+TEST_F(LibreOfficeImport, OdsGivesValuesStoredResultsAndMerges) {
   TKelGrid g;
   ImportWorkbook(g, Dir->filePath("data.ods").toStdU16String());
   EXPECT_EQ(Text(g, 0, 0), u"Name");
@@ -263,6 +262,7 @@ TEST_F(LibreOfficeImport, OdsGivesValues) {
   EXPECT_EQ(Text(g, 1, 0), u"7");
   EXPECT_EQ(Text(g, 1, 1), u"3.5");
   EXPECT_EQ(Text(g, 2, 0), u"Wide");
+  EXPECT_EQ(g.Cells(2, 0)->GetCols(), 2);
 }
 
 TEST(Import, CsvIsReadAndCappedAtTheGridsColumns) {

@@ -1,10 +1,11 @@
-// Puts a grid into a Qt layout through the installed package and reads back
-// what it was given.
+// Puts a grid into a Qt layout through the installed package, floats a
+// chart over its cells and fills it, and reads back what both were given.
 #include <QApplication>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
 
+#include "content/chart/KelChart.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/ControlHost.h"
 
@@ -17,11 +18,23 @@ int main(int argc, char** argv) {
   grid->SetRows(5);
   grid->SetCols(3);
   grid->Cells(2, 1)->SetText(u"installed");
+  kelbox::TKelChart* chart = grid->InsertChart(u"Totals", 1, 1, false);
+  if (chart == nullptr) {
+    std::puts("the grid made no chart");
+    return 1;
+  }
+  kelbox::TKelSeries* series = chart->AddSeries(kelbox::stVertBar);
+  series->Add(3.0, u"north");
+  series->Add(5.0, u"south");
   window.resize(400, 300);
   window.show();
   app.processEvents();
   if (grid->Cells(2, 1)->GetText() != u"installed") {
     std::puts("the grid lost its text");
+    return 1;
+  }
+  if (grid->GetChart(u"Totals") != chart || chart->Series(0)->Count() != 2) {
+    std::puts("the chart lost its series");
     return 1;
   }
   std::puts("ok");

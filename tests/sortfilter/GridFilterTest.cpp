@@ -1,6 +1,7 @@
 // Filtering: each filter type on its own, two columns combined and cleared
 // again, top-10 counts and percentages, the text list, merged cells, group
-// rows, the filter range and the events.
+// rows, the filter range, the frozen and footer rows it leaves alone, and
+// the events.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,6 +224,37 @@ TEST(GridFilter, RangeGroupRowsRefusalAndGroupedGrid) {
   g.DoFilter();
   EXPECT_EQ(Shown(g), "10111");
   EXPECT_EQ(events, 0);
+}
+
+// Frozen and title rows above and footer rows below are the sheet's frame:
+// however wide the filter range, a filter neither hides them nor counts
+// them, and the top-ten percentage is of the rows it sifts.
+TEST(GridFilter, FrozenTitleAndFooterRowsStayAndDoNotCount) {
+  TKelGrid g;
+  Column(g, 0, {u"head", u"x", u"y", u"x", u"y", u"x", u"sum"});
+  g.SetFixRowCount(1);
+  g.SetFooterRows(1);
+  g.Columns(0)->SetFilterType(ftCustom);
+  g.Columns(0)->SetCustomFilter(fcEquals, u"x", false);
+  g.DoFilter();
+  EXPECT_EQ(Shown(g), "1101011");
+  EXPECT_EQ(g.FilterRows().First, 1);
+  EXPECT_EQ(g.FilterRows().Last, 5);
+  // Title rows of a bound layout count as the frame too.
+  g.SetFixRowCount(0);
+  g.SetTitleRows(2);
+  g.Columns(0)->SetCustomFilter(fcEquals, u"y", false);
+  g.DoFilter();
+  EXPECT_EQ(Shown(g), "1110101");
+  // 40 % of the five sifted rows is two, not three of seven.
+  TKelGrid t;
+  Column(t, 0, {u"100", u"1", u"2", u"3", u"4", u"5", u"100"});
+  t.SetFixRowCount(1);
+  t.SetFooterRows(1);
+  t.Columns(0)->SetFilterType(ftTop10);
+  t.Columns(0)->SetTop10Filter(true, 40, false);
+  t.DoFilter();
+  EXPECT_EQ(Shown(t), "1000111");
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -3,6 +3,13 @@
   workbooks.py styled OUT.xlsx        a formatted sheet written by openpyxl
   workbooks.py minimal OUT.xlsx XML   a bare .xlsx whose sheet is XML (stdlib only)
   workbooks.py bomb OUT.xlsx          a bare .xlsx whose directory claims a huge part
+  workbooks.py minimal1904 OUT.xlsx XML   the same in the 1904 date system
+  workbooks.py cut OUT.xlsx ROWS AT   a sheet of ROWS rows cut short after row AT
+  workbooks.py lying OUT.xlsx MB      a sheet holding MB MiB whose directory says 4 KiB
+  workbooks.py inflating OUT.xlsx MB  a sheet that truly unpacks to MB MiB
+  workbooks.py ods OUT.ods XML       a bare .ods whose table holds XML
+  workbooks.py facts IN.xlsx          what openpyxl reads of the first sheet, a
+                                      "key<TAB>value" a line
 """
 import sys
 import zipfile
@@ -13,6 +20,7 @@ CONTENT_TYPES = """<?xml version="1.0" encoding="UTF-8"?>
 <Default Extension="xml" ContentType="application/xml"/>
 <Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>
 <Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>
+<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>
 </Types>"""
 RELS = """<?xml version="1.0" encoding="UTF-8"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
@@ -24,7 +32,17 @@ WORKBOOK = """<?xml version="1.0" encoding="UTF-8"?>
 WORKBOOK_RELS = """<?xml version="1.0" encoding="UTF-8"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>
+<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>
 </Relationships>"""
+# Format 1 shows a date.
+STYLES = """<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts>
+<fills count="1"><fill><patternFill patternType="none"/></fill></fills>
+<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>
+<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>
+<cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="14" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>
+</styleSheet>"""
 SHEET_HEAD = '<?xml version="1.0" encoding="UTF-8"?>\n<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
 
 
@@ -34,7 +52,154 @@ def minimal(out, sheet_xml):
         z.writestr("_rels/.rels", RELS)
         z.writestr("xl/workbook.xml", WORKBOOK)
         z.writestr("xl/_rels/workbook.xml.rels", WORKBOOK_RELS)
+        z.writestr("xl/styles.xml", STYLES)
         z.writestr("xl/worksheets/sheet1.xml", SHEET_HEAD + sheet_xml + "</worksheet>")
+
+
+def set_sizes(data, name, size):
+    """Makes the local and directory records of NAME claim SIZE unpacked bytes."""
+    for sig, at_size in ((b"PK\x03\x04", 22), (b"PK\x01\x02", 24)):
+        at = data.find(sig)
+        while at >= 0:
+            name_at = at + (30 if sig == b"PK\x03\x04" else 46)
+            if data[name_at:name_at + len(name)] == name:
+                data[at + at_size:at + at_size + 4] = size.to_bytes(4, "little")
+            at = data.find(sig, at + 4)
+
+
+def big_sheet(out, megabytes):
+    """A sheet part of MEGABYTES MiB, most of it a comment of zeros."""
+    import zlib
+    head = (SHEET_HEAD + '<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData><!--').encode()
+    tail = b"--></worksheet>"
+    pad = megabytes * (1 << 20) - len(head) - len(tail)
+    z = zlib.compressobj(9, zlib.DEFLATED, -15)
+    packed = z.compress(head)
+    chunk = b"0" * (1 << 20)
+    while pad > 0:
+        packed += z.compress(chunk[:min(pad, len(chunk))])
+        pad -= min(pad, len(chunk))
+    packed += z.compress(tail) + z.flush()
+    minimal(out, '<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData>')
+    # The package is written again by hand, the other parts stored and the
+    # sheet last, deflated piece by piece.
+    import struct
+    name = b"xl/worksheets/sheet1.xml"
+    parts = []
+    with zipfile.ZipFile(out) as z_in:
+        for info in z_in.infolist():
+            if info.filename != name.decode():
+                parts.append((info.filename, z_in.read(info.filename)))
+    out_data = bytearray()
+    central = bytearray()
+    def add(fname, raw, method, size, crc32):
+        nonlocal out_data, central
+        local = len(out_data)
+        fn = fname.encode()
+        out_data += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, method, 0, 0, crc32, len(raw), size, len(fn), 0) + fn + raw
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, method, 0, 0, crc32, len(raw), size,
+                               len(fn), 0, 0, 0, 0, 0, local) + fn
+    for fname, raw in parts:
+        add(fname, raw, 0, len(raw), zlib.crc32(raw))
+    crc32 = zlib.crc32(head)
+    left = megabytes * (1 << 20) - len(head) - len(tail)
+    while left > 0:
+        n = min(left, len(chunk))
+        crc32 = zlib.crc32(chunk[:n], crc32)
+        left -= n
+    crc32 = zlib.crc32(tail, crc32)
+    add(name.decode(), packed, 8, megabytes * (1 << 20), crc32)
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(parts) + 1, len(parts) + 1, len(central), len(out_data), 0)
+    open(out, "wb").write(bytes(out_data + central + end))
+
+
+def lying(out, megabytes):
+    big_sheet(out, megabytes)
+    data = bytearray(open(out, "rb").read())
+    set_sizes(data, b"xl/worksheets/sheet1.xml", 4096)
+    open(out, "wb").write(bytes(data))
+
+
+def cut(out, rows, at):
+    """A sheet of ROWS numbered rows whose part ends right after row AT."""
+    xml = "<sheetData>" + "".join(f'<row r="{r}"><c r="A{r}"><v>{r}</v></c></row>' for r in range(1, rows + 1))
+    xml += "</sheetData>"
+    minimal(out, xml)
+    with zipfile.ZipFile(out) as z:
+        parts = [(i.filename, z.read(i.filename)) for i in z.infolist()]
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, raw in parts:
+            if name == "xl/worksheets/sheet1.xml":
+                end = raw.find(b'<row r="%d"' % (at + 1))
+                raw = raw[:end]
+            z.writestr(name, raw)
+
+
+def facts(path):
+    import datetime
+    import openpyxl
+    out = []
+    for data_only in (False, True):
+        ws = openpyxl.load_workbook(path, data_only=data_only).worksheets[0]
+        if data_only:
+            for row in ws.iter_rows():
+                for c in row:
+                    if c.value is not None:
+                        out.append((c.coordinate + ".cached", value_text(c.value)))
+            continue
+        out.append(("epoch", str(ws.parent.epoch.year)))
+        out.append(("merges", ",".join(sorted(str(m) for m in ws.merged_cells.ranges))))
+        for key, dim in ws.column_dimensions.items():
+            out.append((f"col.{key}.width", f"{dim.width:g}"))
+        for key, dim in ws.row_dimensions.items():
+            if dim.height is not None:
+                out.append((f"row.{key}.height", f"{dim.height:g}"))
+        for row in ws.iter_rows():
+            for c in row:
+                if c.value is None and not c.has_style:
+                    continue
+                ref = c.coordinate
+                out.append((ref + ".value", value_text(c.value)))
+                out.append((ref + ".type", c.data_type))
+                out.append((ref + ".format", c.number_format))
+                out.append((ref + ".strike", str(bool(c.font.strike))))
+                fill = c.fill
+                out.append((ref + ".fill", fill.fgColor.rgb[-6:] if fill.fill_type == "solid" else ""))
+                b = c.border
+                out.append((ref + ".border", "|".join(getattr(b, s).style or "" for s in ("left", "top", "right", "bottom"))))
+                a = c.alignment
+                out.append((ref + ".halign", a.horizontal or ""))
+                out.append((ref + ".wrap", str(bool(a.wrap_text))))
+                out.append((ref + ".shrink", str(bool(a.shrink_to_fit))))
+                if c.comment is not None:
+                    out.append((ref + ".comment", c.comment.text.strip()))
+    for key, value in out:
+        print(f"{key}\t{value}".replace("\n", "\\n"))
+
+
+def value_text(v):
+    import datetime
+    if isinstance(v, datetime.datetime):
+        return v.strftime("%Y-%m-%d %H:%M:%S") if (v.hour, v.minute, v.second) != (0, 0, 0) else v.strftime("%Y-%m-%d")
+    if isinstance(v, datetime.date):
+        return v.strftime("%Y-%m-%d")
+    if isinstance(v, datetime.time):
+        return v.strftime("%H:%M:%S")
+    if isinstance(v, float):
+        return repr(v)
+    return str(v)
+
+
+def ods(out, table_xml):
+    content = ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content '
+               'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+               'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+               'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2">'
+               '<office:body><office:spreadsheet><table:table table:name="T">' + table_xml +
+               '</table:table></office:spreadsheet></office:body></office:document-content>')
+    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet")
+        z.writestr("content.xml", content)
 
 
 def bomb(out):
@@ -90,5 +255,18 @@ if __name__ == "__main__":
         minimal(out, sys.argv[3])
     elif kind == "bomb":
         bomb(out)
+    elif kind == "minimal1904":
+        WORKBOOK = WORKBOOK.replace("<sheets>", '<workbookPr date1904="1"/><sheets>')
+        minimal(out, sys.argv[3])
+    elif kind == "cut":
+        cut(out, int(sys.argv[3]), int(sys.argv[4]))
+    elif kind == "lying":
+        lying(out, int(sys.argv[3]))
+    elif kind == "inflating":
+        big_sheet(out, int(sys.argv[3]))
+    elif kind == "ods":
+        ods(out, sys.argv[3])
+    elif kind == "facts":
+        facts(out)
     else:
         sys.exit("unknown kind " + kind)

@@ -1,0 +1,480 @@
+// What an import takes from an .xlsx package besides what the spreadsheet
+// library reads, and the package made for the library: every XML part is
+// unpacked here once, checked whole, and the ones the library would
+// misread are rewritten in one pass each.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "grid/data/GridImportBook.h"
+#include "grid/data/GridImportXml.h"
+#include "grid/data/GridImportZip.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox::gridimport {
+
+namespace {
+
+bool TagEnds(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\r' || C == '>' || C == '/'; }
+
+// Whether an element Name starts at P ("<Name" then a blank, '>' or '/').
+bool StartsTag(std::string_view X, size_t P, std::string_view Name) {
+  return X.compare(P + 1, Name.size(), Name) == 0 && P + 1 + Name.size() < X.size() && TagEnds(X[P + 1 + Name.size()]);
+}
+
+// The value of attribute Name in the start tag Tag, with where it starts;
+// npos when the tag has none.
+size_t TagAttr(std::string_view Tag, std::string_view Name, std::string_view& Value) {
+  for (size_t at = Tag.find(Name); at != std::string_view::npos; at = Tag.find(Name, at + 1)) {
+    const size_t eq = at + Name.size();
+    if (at == 0 || !(Tag[at - 1] == ' ' || Tag[at - 1] == '\t' || Tag[at - 1] == '\n' || Tag[at - 1] == '\r')) continue;
+    if (eq + 1 >= Tag.size() || Tag[eq] != '=' || (Tag[eq + 1] != '"' && Tag[eq + 1] != '\'')) continue;
+    const size_t close = Tag.find(Tag[eq + 1], eq + 2);
+    if (close == std::string_view::npos) return std::string_view::npos;
+    Value = Tag.substr(eq + 2, close - eq - 2);
+    return eq + 2;
+  }
+  return std::string_view::npos;
+}
+
+// The texts of the <t> elements of a string's XML, joined, as XML; those
+// of phonetic runs (<rPh>) are not part of it.
+void JoinRuns(std::string_view Inner, std::string& Out) {
+  size_t at = 0;
+  while ((at = Inner.find('<', at)) != std::string_view::npos) {
+    if (StartsTag(Inner, at, "rPh")) {
+      const size_t end = Inner.find("</rPh>", at);
+      if (end == std::string_view::npos) return;
+      at = end + 6;
+    } else if (StartsTag(Inner, at, "t")) {
+      const size_t open = Inner.find('>', at);
+      if (open == std::string_view::npos) return;
+      if (Inner[open - 1] == '/') {
+        at = open + 1;
+        continue;
+      }
+      const size_t close = Inner.find("</t>", open);
+      if (close == std::string_view::npos) return;
+      Out.append(Inner.substr(open + 1, close - open - 1));
+      at = close + 4;
+    } else {
+      ++at;
+    }
+  }
+}
+
+// The element <Name>…</Name> inside X: its content, or empty.
+std::string_view ElementText(std::string_view X, std::string_view Name) {
+  for (size_t at = X.find('<'); at != std::string_view::npos; at = X.find('<', at + 1)) {
+    if (!StartsTag(X, at, Name)) continue;
+    const size_t open = X.find('>', at);
+    if (open == std::string_view::npos || X[open - 1] == '/') return {};
+    const std::string close = "</" + std::string(Name) + ">";
+    const size_t end = X.find(close, open);
+    return end == std::string_view::npos ? std::string_view() : X.substr(open + 1, end - open - 1);
+  }
+  return {};
+}
+
+bool HasElement(std::string_view X, std::string_view Name) {
+  for (size_t at = X.find('<'); at != std::string_view::npos; at = X.find('<', at + 1))
+    if (StartsTag(X, at, Name)) return true;
+  return false;
+}
+
+bool TrueValue(std::string_view V) { return V == "1" || V == "true"; }
+
+// A relationship target resolved against the folder of the part that names
+// it ("xl/" for "xl/workbook.xml"): absolute ones from the package's root.
+std::string ResolveTarget(std::string_view Folder, std::string_view Target) {
+  std::string path =
+      Target.starts_with("/") ? std::string(Target.substr(1)) : std::string(Folder) + std::string(Target);
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (at <= path.size()) {
+    const size_t slash = std::min(path.find('/', at), path.size());
+    const std::string part = path.substr(at, slash - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = slash + 1;
+  }
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
+  return out;
+}
+
+std::string FolderOf(std::string_view Path) {
+  const size_t slash = Path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(Path.substr(0, slash + 1));
+}
+
+std::string RelsOf(std::string_view Path) {
+  const size_t slash = Path.rfind('/');
+  const size_t name = slash == std::string_view::npos ? 0 : slash + 1;
+  return std::string(Path.substr(0, name)) + "_rels/" + std::string(Path.substr(name)) + ".rels";
+}
+
+// The relationships of a part: id, type and target.
+struct TRelation {
+  std::string Id, Type, Target;
+};
+
+class TRelsReader final : public TXmlWalker {
+ public:
+  std::vector<TRelation> Relations;
+  void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
+    if (Name == "Relationship")
+      Relations.push_back(
+          {std::string(Attr(A, "", "Id")), std::string(Attr(A, "", "Type")), std::string(Attr(A, "", "Target"))});
+  }
+  void End(std::string_view, std::string_view) override {}
+  void Text(std::string_view) override {}
+};
+
+// The sheets of a workbook part in their order (their relationship ids)
+// and its date system.
+class TWorkbookReader final : public TXmlWalker {
+ public:
+  std::vector<std::string> SheetIds;
+  bool Date1904 = false;
+  void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
+    if (Name == "sheet") {
+      for (const TXmlAttr& a : A)
+        if (a.Name == "id" && !a.Prefix.empty()) SheetIds.emplace_back(a.Value);
+    } else if (Name == "workbookPr") {
+      Date1904 = TrueValue(Attr(A, "", "date1904"));
+    }
+  }
+  void End(std::string_view, std::string_view) override {}
+  void Text(std::string_view) override {}
+};
+
+// Wrap and shrink-to-fit of the cell formats and the strike-through of the
+// fonts, in the order the library numbers them.
+class TStylesReader final : public TXmlWalker {
+ public:
+  std::vector<std::pair<bool, bool>> Xfs;
+  std::vector<bool> Strikes;
+  void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
+    if (Name == "fonts") FFonts = true;
+    else if (FFonts && Name == "font") Strikes.push_back(false);
+    else if (FFonts && Name == "strike" && !Strikes.empty())
+      Strikes.back() = Attr(A, "", "val", "true") != "0" && Attr(A, "", "val", "true") != "false";
+    else if (Name == "cellXfs") FIn = true;
+    else if (FIn && Name == "xf") Xfs.emplace_back(false, false);
+    else if (FIn && Name == "alignment" && !Xfs.empty())
+      Xfs.back() = {TrueValue(Attr(A, "", "wrapText")), TrueValue(Attr(A, "", "shrinkToFit"))};
+  }
+  void End(std::string_view, std::string_view Name) override {
+    if (Name == "cellXfs") FIn = false;
+    if (Name == "fonts") FFonts = false;
+  }
+  void Text(std::string_view) override {}
+
+ private:
+  bool FIn = false, FFonts = false;
+};
+
+// A1 as a 0-based row and column; false for anything else.
+bool ReadA1(std::string_view Ref, int32_t& Row, int32_t& Col) {
+  size_t i = 0;
+  int64_t c = 0, r = 0;
+  while (i < Ref.size() && i < 3 && ((Ref[i] >= 'A' && Ref[i] <= 'Z') || (Ref[i] >= 'a' && Ref[i] <= 'z')))
+    c = c * 26 + ((Ref[i++] & ~0x20) - 'A' + 1);
+  const size_t digits = i;
+  while (i < Ref.size() && i - digits < 8 && Ref[i] >= '0' && Ref[i] <= '9') r = r * 10 + (Ref[i++] - '0');
+  if (digits == 0 || i == digits || i != Ref.size() || r < 1 || c > SheetColLimit || r > SheetRowLimit) return false;
+  Row = static_cast<int32_t>(r - 1);
+  Col = static_cast<int32_t>(c - 1);
+  return true;
+}
+
+// The comments of a sheet: each one's cell and its text, runs joined.
+class TCommentsReader final : public TXmlWalker {
+ public:
+  explicit TCommentsReader(std::vector<TImportComment>& Out) : FOut(Out) {}
+  void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
+    if (Name == "comment") {
+      FIn = ReadA1(Attr(A, "", "ref"), FComment.Row, FComment.Col);
+      FComment.Text.clear();
+    } else if (FIn && Name == "rPh") {
+      ++FSkip;
+    } else if (FIn && Name == "t" && FSkip == 0) {
+      FText = true;
+    }
+  }
+  void End(std::string_view, std::string_view Name) override {
+    if (Name == "t") FText = false;
+    else if (Name == "rPh" && FSkip > 0) --FSkip;
+    else if (Name == "comment" && FIn) {
+      FOut.push_back(std::move(FComment));
+      FComment = {};
+      FIn = false;
+    }
+  }
+  void Text(std::string_view T) override {
+    if (FText) FComment.Text.append(T);
+  }
+
+ private:
+  std::vector<TImportComment>& FOut;
+  TImportComment FComment;
+  bool FIn = false, FText = false;
+  int FSkip = 0;
+};
+
+// Target="/xl/worksheets/sheet1.xml" in xl/_rels/ becomes
+// Target="worksheets/sheet1.xml"; an absolute target elsewhere becomes a
+// path up from xl/.
+bool RelativeTargets(std::string& Rels) {
+  bool changed = false;
+  const std::string key = "Target=\"/";
+  for (size_t at = Rels.find(key); at != std::string::npos; at = Rels.find(key, at)) {
+    const size_t path = at + key.size();
+    if (Rels.compare(path, 3, "xl/") == 0) Rels.replace(at + key.size() - 1, 4, "");
+    else Rels.replace(at + key.size() - 1, 1, "../");
+    changed = true;
+    at += key.size();
+  }
+  return changed;
+}
+
+size_t CountOf(const std::string& Text, const char* What) {
+  size_t n = 0;
+  for (size_t at = Text.find(What); at != std::string::npos; at = Text.find(What, at + 1)) ++n;
+  return n;
+}
+
+bool InsertBefore(std::string& Text, const char* Closing, const std::string& What) {
+  const size_t at = Text.rfind(Closing);
+  if (at == std::string::npos) return false;
+  Text.insert(at, What);
+  return true;
+}
+
+// The default column width and row height of a sheet (its sheetFormatPr).
+void SheetDefaultSizes(std::string_view Sheet, TBook& Book) {
+  const size_t at = Sheet.find("<sheetFormatPr");
+  const size_t end = at == std::string_view::npos ? at : Sheet.find('>', at);
+  if (end == std::string_view::npos) return;
+  const std::string_view tag = Sheet.substr(at, end - at);
+  const auto number = [&](std::string_view Name, double Default) {
+    std::string_view v;
+    if (TagAttr(tag, Name, v) == std::string_view::npos) return Default;
+    const double d = std::strtod(std::string(v).c_str(), nullptr);
+    return std::isfinite(d) && d >= 0 && d <= 4000 ? d : Default;
+  };
+  Book.DefaultColDigits = number("defaultColWidth", -1);
+  if (Book.DefaultColDigits < 0) Book.DefaultColBase = number("baseColWidth", 8);
+  Book.DefaultRowPoints = number("defaultRowHeight", -1);
+}
+
+}  // namespace
+
+bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>& Added, size_t Base) {
+  if (Xml.find("t=\"inlineStr\"") == std::string_view::npos && Xml.find("t=\"e\"") == std::string_view::npos &&
+      Xml.find("t=\"str\"") == std::string_view::npos && Xml.find("t=\"b\"") == std::string_view::npos)
+    return false;
+  Out.clear();
+  Out.reserve(Xml.size());
+  size_t copied = 0;
+  bool changed = false;
+  for (size_t at = Xml.find("<c"); at != std::string_view::npos; at = Xml.find("<c", at + 2)) {
+    if (!StartsTag(Xml, at, "c")) continue;
+    const size_t tagEnd = Xml.find('>', at);
+    if (tagEnd == std::string_view::npos) break;
+    const std::string_view tag = Xml.substr(at, tagEnd - at);
+    std::string_view type;
+    const size_t typeAt = TagAttr(tag, "t", type);
+    if (typeAt == std::string_view::npos || (type != "inlineStr" && type != "e" && type != "str" && type != "b") ||
+        Xml[tagEnd - 1] == '/') {
+      at = tagEnd;
+      continue;
+    }
+    const size_t cellEnd = Xml.find("</c>", tagEnd);
+    if (cellEnd == std::string_view::npos) break;
+    const std::string_view inner = Xml.substr(tagEnd + 1, cellEnd - tagEnd - 1);
+    const bool formula = HasElement(inner, "f");
+    const std::string_view result = ElementText(inner, "v");
+    if ((type == "str" && formula) || (type == "b" && (!formula || result.empty()))) {
+      at = cellEnd;
+      continue;
+    }
+    Out.append(Xml.substr(copied, at + typeAt - copied));
+    if (formula && type == "b") {
+      // A truth value result: the library takes it as a text, which says
+      // what a sheet shows.
+      const size_t v = static_cast<size_t>(result.data() - Xml.data());
+      Out.append("str");
+      Out.append(Xml.substr(at + typeAt + type.size(), v - (at + typeAt + type.size())));
+      Out.append(result == "1" || result == "true" ? "TRUE" : "FALSE");
+      copied = v + result.size();
+      at = cellEnd;
+      changed = true;
+      continue;
+    }
+    if (formula) {
+      // An error result: the library takes a text result only.
+      Out.append("str");
+      copied = at + typeAt + type.size();
+      at = cellEnd;
+      changed = true;
+      continue;
+    }
+    std::string text;
+    if (type == "inlineStr") JoinRuns(ElementText(inner, "is"), text);
+    else text = result;
+    Out.append("s");
+    Out.append(tag.substr(typeAt + type.size()));
+    Out.append("><v>");
+    Out.append(std::to_string(Base + Added.size()));
+    Out.append("</v></c>");
+    Added.push_back(std::move(text));
+    copied = cellEnd + 4;
+    at = cellEnd;
+    changed = true;
+  }
+  if (!changed) return false;
+  Out.append(Xml.substr(copied));
+  return true;
+}
+
+std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
+  TZipPackage package(Bytes);
+  std::vector<std::pair<std::string, std::string>> parts;
+  const auto findPart = [&](const std::string& Name) -> std::string* {
+    for (auto& [n, b] : parts)
+      if (n == Name) return &b;
+    return nullptr;
+  };
+  // Every XML part is unpacked and checked whole; the ones needed below or
+  // changed are kept. The sheets come after the others, one at a time.
+  std::vector<size_t> sheets;
+  std::string strings;
+  bool haveStrings = false;
+  for (size_t i = 0; i < package.Count(); ++i) {
+    const std::string& name = package.Name(i);
+    if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
+    if (name.find("worksheets/") != std::string::npos && !name.ends_with(".rels")) {
+      sheets.push_back(i);
+      continue;
+    }
+    std::string text = package.Read(i);
+    CheckXmlComplete(text, name);
+    if (name == "xl/sharedStrings.xml") {
+      strings = std::move(text);
+      haveStrings = true;
+    } else if (name.ends_with(".rels") || name == "[Content_Types].xml" || name.ends_with("workbook.xml") ||
+               name.ends_with("styles.xml") || name.find("comments") != std::string::npos) {
+      parts.emplace_back(name, std::move(text));
+    }
+  }
+  std::vector<bool> changed(parts.size());
+
+  // The workbook part, its sheets and the wanted one's comments.
+  std::string workbookPath = "xl/workbook.xml";
+  if (const std::string* root = findPart("_rels/.rels")) {
+    TRelsReader rels;
+    rels.Walk(*root, "_rels/.rels");
+    for (const TRelation& r : rels.Relations)
+      if (r.Type.ends_with("/officeDocument")) workbookPath = ResolveTarget("", r.Target);
+  }
+  const std::string folder = FolderOf(workbookPath);
+  std::string wanted;
+  if (const std::string* workbook = findPart(workbookPath)) {
+    TWorkbookReader reader;
+    reader.Walk(*workbook, workbookPath);
+    Book.Date1904 = reader.Date1904;
+    if (const std::string* wbRels = findPart(RelsOf(workbookPath));
+        wbRels && Sheet >= 0 && static_cast<size_t>(Sheet) < reader.SheetIds.size()) {
+      TRelsReader rels;
+      rels.Walk(*wbRels, RelsOf(workbookPath));
+      std::string sheetPath;
+      for (const TRelation& r : rels.Relations)
+        if (r.Id == reader.SheetIds[static_cast<size_t>(Sheet)]) sheetPath = ResolveTarget(folder, r.Target);
+      wanted = sheetPath;
+      if (const std::string* sheetRels = sheetPath.empty() ? nullptr : findPart(RelsOf(sheetPath))) {
+        TRelsReader relsOfSheet;
+        relsOfSheet.Walk(*sheetRels, RelsOf(sheetPath));
+        for (const TRelation& r : relsOfSheet.Relations)
+          if (r.Type.ends_with("/comments"))
+            if (const std::string* comments = findPart(ResolveTarget(FolderOf(sheetPath), r.Target))) {
+              TCommentsReader reader(Book.Comments);
+              reader.Walk(*comments, r.Target);
+            }
+      }
+    }
+  }
+  for (const auto& [name, text] : parts)
+    if (name == folder + "styles.xml") {
+      TStylesReader styles;
+      styles.Walk(text, name);
+      Book.XfWrapShrink = std::move(styles.Xfs);
+      Book.FontStrike = std::move(styles.Strikes);
+    }
+
+  // The sheets: each checked and its skipped cells rewritten; the one read
+  // is stored in the package made for the library, which then copies it
+  // instead of unpacking it again, and so is any other that changed.
+  std::vector<std::string> added;
+  const size_t base = haveStrings ? CountOf(strings, "<si>") + CountOf(strings, "<si/>") : 0;
+  for (const size_t i : sheets) {
+    const std::string& name = package.Name(i);
+    std::string text = package.Read(i);
+    CheckXmlComplete(text, name);
+    std::string mended;
+    const bool rewritten = MendSheet(text, mended, added, base);
+    if (rewritten) text.swap(mended);
+    if (name == wanted) SheetDefaultSizes(text, Book);
+    if (rewritten || name == wanted) {
+      parts.emplace_back(name, std::move(text));
+      changed.push_back(true);
+    }
+  }
+
+  // Relationships by absolute paths, and the shared strings the rewritten
+  // cells name.
+  const std::string relsName = RelsOf(workbookPath);
+  size_t relsIndex = parts.size(), typesIndex = parts.size();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].first == relsName) relsIndex = i;
+    if (parts[i].first == "[Content_Types].xml") typesIndex = i;
+  }
+  if (relsIndex < parts.size() && RelativeTargets(parts[relsIndex].second)) changed[relsIndex] = true;
+  if (!added.empty()) {
+    std::string items;
+    for (const std::string& t : added) items += "<si><t xml:space=\"preserve\">" + t + "</t></si>";
+    if (haveStrings) {
+      if (!InsertBefore(strings, "</sst>", items))
+        throw EImportError(u"The workbook is damaged: its shared strings have no end.");
+      parts.emplace_back("xl/sharedStrings.xml", std::move(strings));
+      changed.push_back(true);
+    } else if (relsIndex < parts.size() && typesIndex < parts.size()) {
+      parts.emplace_back(folder + "sharedStrings.xml",
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"http://schemas.openxmlformats.org/"
+                         "spreadsheetml/2006/main\">" +
+                             items + "</sst>");
+      changed.push_back(true);
+      changed[relsIndex] = changed[typesIndex] = true;
+      InsertBefore(parts[relsIndex].second, "</Relationships>",
+                   "<Relationship Id=\"rIdImportStrings\" Type=\"http://schemas.openxmlformats.org/"
+                   "officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>");
+      InsertBefore(parts[typesIndex].second, "</Types>",
+                   "<Override PartName=\"/" + folder +
+                       "sharedStrings.xml\" ContentType=\"application/"
+                       "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> repack;
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (changed[i]) repack.push_back(std::move(parts[i]));
+  if (repack.empty()) return {};
+  return package.Repack(repack);
+}
+
+}  // namespace kelbox::gridimport
