@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -11,6 +12,8 @@
 #include "designer/InspForm.h"
 #include "designer/inspector/Inspector.h"
 #include "grid/cellmodel/CellInfo.h"
+#include "platform/controls/Clipboard.h"
+#include "platform/controls/StdEdits.h"
 #include "platform/windows/ScrollBars.h"
 #include "platform/windows/Window.h"
 #include "tests/designer/DesignCommandsFixture.h"
@@ -61,6 +64,35 @@ TEST_F(DesignInput, TheMenuShortcutsWorkFromEitherWindow) {
     ASSERT_TRUE(insp->GetVisible());
     DeleteFile(file);
   }
+}
+
+// The keys an edit box of the inspector takes for itself (copy, paste) stay
+// with it: the menu's Ctrl+C and Ctrl+V are for the sheet.
+TEST_F(DesignInput, TheInspectorsEditBoxKeepsItsOwnEditingKeys) {
+  Fill(4, 4);
+  Current(1, 1);
+  TfrmInspForm* insp = D->GetInspForm();
+  ASSERT_TRUE(insp->GetVisible());
+  insp->SetActivePage(TfrmInspForm::pgCell);
+  QCoreApplication::processEvents();
+  TInspector* page = insp->GetCellInspector();
+  page->SetItemIndex(2);
+  QCoreApplication::processEvents();
+  InputActivate(insp->GetHostWidget()->window());
+  page->GetEditor()->SetFocus();
+  QCoreApplication::processEvents();
+  auto* box = qobject_cast<QLineEdit*>(page->GetEditor()->GetEditWidget());
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  box->setText(QStringLiteral("abc"));
+  box->selectAll();
+  QTest::keyClick(box->window()->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard()->GetAsText(), u"abc");
+  box->setText(QStringLiteral("x"));
+  box->end(false);
+  QTest::keyClick(box->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(box->text(), QStringLiteral("xabc"));
+  EXPECT_EQ(G->GetCellText(1, 1), u"1,1");
 }
 
 // With the sheet holding the keyboard, the wheel over the inspector scrolls
