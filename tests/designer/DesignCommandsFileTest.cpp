@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include <iostream>
 
@@ -251,6 +252,7 @@ TEST_F(FileCommands, ImportAsksFirstAndLeavesTheWorkUntitled) {
   EXPECT_EQ(G->GetCellText(1, 1), u"from the book");
   EXPECT_TRUE(D->GetFileName().empty());
   EXPECT_TRUE(D->GetModified());
+  EXPECT_EQ(D->GetCaption(), u"*" + String(SDesignFormCaption));
 
   // Save now asks for a name; cancelled, the grid file is as it was.
   Click(u"menSave");
@@ -275,20 +277,22 @@ TEST_F(FileCommands, ImportAsksFirstAndLeavesTheWorkUntitled) {
   EXPECT_TRUE(D->GetFileName().empty());
 }
 
-// The title names the file the work is bound to and marks changed work.
+// The title the window shows names the file the work is bound to and marks
+// changed work.
 TEST_F(FileCommands, TheTitleShowsTheFileAndWhetherTheWorkIsChanged) {
   const String file = Path("titled.kld");
   FileSheet(file, u"kept");
+  const auto shown = [&] { return String(D->GetHostWidget()->window()->windowTitle().toStdU16String()); };
   const String plain = SDesignFormCaption;
-  EXPECT_EQ(D->GetCaption(), plain);
+  EXPECT_EQ(shown(), plain);
   D->SetInternalDesign(false);
   OpenNames = {file};
   Click(u"menOpen");
-  EXPECT_EQ(D->GetCaption(), plain + u" - " + file);
+  EXPECT_EQ(shown(), plain + u" - " + file);
   Change();
-  EXPECT_EQ(D->GetCaption(), u"*" + plain + u" - " + file);
+  EXPECT_EQ(shown(), u"*" + plain + u" - " + file);
   Click(u"btnSave");
-  EXPECT_EQ(D->GetCaption(), plain + u" - " + file);
+  EXPECT_EQ(shown(), plain + u" - " + file);
   OnForm = [&](TCustomForm* F) -> Integer {
     auto* dlg = dynamic_cast<TfrmTableRC*>(F);
     if (!dlg) return mrCancel;
@@ -297,7 +301,7 @@ TEST_F(FileCommands, TheTitleShowsTheFileAndWhetherTheWorkIsChanged) {
     return mrOk;
   };
   Click(u"menFileNew");
-  EXPECT_EQ(D->GetCaption(), plain) << "a new table is untitled, and unchanged in file design";
+  EXPECT_EQ(shown(), plain) << "a new table is untitled, and unchanged in file design";
 }
 
 // The system's Python, where Debian's python3 packages are installed.

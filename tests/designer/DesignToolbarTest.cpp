@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 #include "content/rtf/KelRichEdit.h"
 #include "designer/DesignGrid.h"
@@ -343,6 +344,35 @@ TEST_F(ToolbarDesigner, RowHeightAppliesWhenLeftAndEnterAppliesTheSameTextAgain)
   ToolbarFlush();
   EXPECT_EQ(G->GetRowHeight(other), 33);
   EXPECT_EQ(G->GetRowHeight(4), G->GetDefaultRowHeight());
+}
+
+// Enter in the row-height and font-size boxes too applies the value and
+// gives the keyboard back to the sheet.
+TEST_F(ToolbarDesigner, EnterInTheStripsBoxesGivesTheSheetTheKeyboard) {
+  struct Case {
+    const char* Name;
+    TCustomEdit* Box;
+    const char* Text;
+    std::function<Integer()> Value;
+  };
+  const Case cases[] = {
+      {"row height", D.GetRowHeightBox(), "33", [&] { return G->GetRowHeight(G->GetRealRow()); }},
+      {"font size", D.GetFontSizeBox(), "14", [&] { return G->GetSelCell()->GetFont()->GetSize(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QLineEdit* edit = Line(c.Box);
+    c.Box->SetFocus();
+    ToolbarFlush();
+    ASSERT_NE(GetFocus(), G->GetHandle());
+    edit->selectAll();
+    QTest::keyClicks(edit, c.Text);
+    QTest::keyPress(edit, Qt::Key_Return);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    ToolbarFlush();
+    EXPECT_EQ(c.Value(), StrToInt(Utf8ToString(c.Text)));
+    EXPECT_EQ(GetFocus(), G->GetHandle());
+  }
 }
 
 TEST_F(ToolbarDesigner, SizeChangesKeepTheEditsInStepAndMarkTheWorkChanged) {

@@ -1,6 +1,9 @@
 // The key table: each key and shift state through the host widget, and the
 // grid state it leaves; then the keys whose effect depends on the cell or
 // the sheet's edge.
+#include <QApplication>
+#include <QShortcut>
+
 #include "platform/windows/Input.h"
 #include "platform/windows/ScrollBars.h"
 #include "tests/interaction/NavFixture.h"
@@ -200,6 +203,18 @@ TEST(KeysTest, CtrlWithADigitTypesNothingAndReachesTheKeyHandler) {
   EXPECT_EQ(s.G->GetCellText(2, 3), u"");
   EXPECT_TRUE(pressed.empty());
   EXPECT_EQ(downs, (std::vector<std::pair<Word, bool>>{{Word('1'), true}}));
+
+  // A window's Ctrl+1 shortcut takes the key from the grid.
+  QWidget* window = s.W()->window();
+  QApplication::setActiveWindow(window);
+  int shortcuts = 0;
+  QShortcut format(QKeySequence(Qt::CTRL | Qt::Key_1), window);
+  QObject::connect(&format, &QShortcut::activated, [&] { ++shortcuts; });
+  downs.clear();
+  s.Key(Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(shortcuts, 1);
+  EXPECT_TRUE(pressed.empty());
+  EXPECT_EQ(s.G->GetCellText(2, 3), u"");
 }
 
 TEST(KeysTest, SpaceAndEnterToggleACheckBox) {
