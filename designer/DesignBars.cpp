@@ -211,6 +211,13 @@ QAction* TDesignMenuBar::ActionOf(TMenuItem* Item) const {
   return found == FActions.end() ? nullptr : found->second.data();
 }
 
+QList<QAction*> TDesignMenuBar::ShortcutActions() const {
+  QList<QAction*> out;
+  for (const auto& [item, action] : FActions)
+    if (action && !action->shortcut().isEmpty()) out.append(action.data());
+  return out;
+}
+
 // ---- tool bar
 
 void TDesignToolBar::Add(TDesignAction* Button) {

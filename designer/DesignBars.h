@@ -9,6 +9,7 @@
 #include "platform/rtl/Export.h"
 
 #include <QIcon>
+#include <QList>
 #include <QPointer>
 #include <map>
 
@@ -75,6 +76,8 @@ class KELBOX_API TDesignMenuBar : public TWidgetControl {
   void Sync();
   // The Qt action showing Item (null before the window exists).
   QAction* ActionOf(TMenuItem* Item) const;
+  // The entries that have a shortcut (none before the window exists).
+  QList<QAction*> ShortcutActions() const;
   String ClassName() const override { return u"TDesignMenuBar"; }
 
  protected:

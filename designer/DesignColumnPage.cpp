@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "designer/DesignColumnPage.h"
+#include "designer/DesignColumnWidth.h"
 #include "designer/DesignGrid.h"
 #include "designer/InspForm.h"
 #include "designer/inspector/CompositeRows.h"
 #include "designer/inspector/EnumPictures.h"
 #include "designer/inspector/Inspector.h"
-#include "grid/cellmodel/CellStreamFormat.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
@@ -70,9 +70,9 @@ E As(const Variant& V) {
   return static_cast<E>(V.AsInteger());
 }
 
-// Limits of whole-number rows. Widths are what a stored grid can hold (a
-// wider column would make the saved file unreadable); counts and sizes are
-// what the cells' records keep.
+// Limits of whole-number rows: counts and sizes are what the cells' records
+// keep. Widths are checked against what a grid file keeps
+// (DesignColumnWidth.h).
 constexpr int64_t kAny = INT32_MAX;
 
 const std::vector<TColumnHandler>& ColumnHandlers() {
@@ -127,7 +127,7 @@ const std::vector<TColumnHandler>& ColumnHandlers() {
       // their own (below), which other paths share.
       {u"caption", TConv::Str, B, nullptr},
       {u"color", TConv::Int, B, [](C& c, V v) { c.GetTitle()->SetColor(As<TColor>(v)); }},
-      {u"width", TConv::Int, B, [](C& c, V v) { c.SetWidth(v.AsInteger()); }, 0, MaxStoredPixelSize},
+      {u"width", TConv::Int, B, [](C& c, V v) { c.SetWidth(v.AsInteger()); }},
       {u"visible", TConv::Bool, B, [](C& c, V v) { c.SetVisible(v.AsBoolean()); }},
       {u"formulatype", TConv::Int, B, [](C& c, V v) { c.SetFormulaType(As<TFormulaType>(v)); }, 0, ftAvg},
       {u"valuechecked", TConv::Str, B, [](C& c, V v) { c.SetValueChecked(v.AsString()); }},
@@ -170,13 +170,6 @@ Variant ConvertColumnValue(const TColumnHandler& H, const Variant& Value) {
     case TConv::Real: break;
   }
   return Variant(Value.AsDouble());
-}
-
-// A physical width the grid can hold: not negative, no larger than a
-// stored grid keeps, and no wider in pixels than a stored width may be.
-void CheckPhyWidth(TCustomKelGrid& Grid, double Value) {
-  if (!StoredPhysicalSizeOk(Value) || Grid.PhyToPixelX(Value) > MaxStoredPixelSize)
-    throw EConvertError(u"'" + FloatToStr(Value) + u"' is not a width the grid can hold");
 }
 
 }  // namespace
@@ -342,7 +335,7 @@ void TfrmDesign::OnColumnModify(Integer Index) {
   const Variant raw = page->GetPropValue(Index);
   const TColumnHandler* h = FindColumnHandler(key);
   Variant value = h ? ConvertColumnValue(*h, raw) : raw;
-  if (key == u"phywidth") CheckPhyWidth(*KelGrid1, value.AsDouble());
+  if (key == u"width" || key == u"phywidth") CheckStorableColWidth(*KelGrid1, value.AsDouble(), key == u"phywidth");
   std::optional<AnsiChar> password;
   if (key == u"passwordchar") {
     // One single-byte character, #0 for none; an emptied row shows "#0".
@@ -375,7 +368,7 @@ void TfrmDesign::OnColumnModify(Integer Index) {
     ColumnPageApply(*this, col, h->Reach == TReach::Batch, [&](TKelColumn& c) { h->Set(c, value); });
     // The check-box values mark the design changed also when the grid lost
     // its current cell meanwhile.
-    if (key == u"valuechecked" || key == u"valueunchecked") FModified = true;
+    if (key == u"valuechecked" || key == u"valueunchecked") SetModified(true);
   }
 }
 

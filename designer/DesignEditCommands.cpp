@@ -193,7 +193,7 @@ void TfrmDesign::btnAppendRowClick() {
   if (!RoomFor(1, false)) return;
   KelGrid1->AppendRow(1, true);
   SizeRefresh();
-  FModified = true;
+  SetModified(true);
 }
 
 void TfrmDesign::btnInsertColClick() {
@@ -208,7 +208,7 @@ void TfrmDesign::btnAppendColClick() {
   if (!RoomFor(1, true)) return;
   KelGrid1->AppendCol(1, true);
   SizeRefresh();
-  FModified = true;
+  SetModified(true);
 }
 
 void TfrmDesign::menInsertRowsClick() {
@@ -217,7 +217,7 @@ void TfrmDesign::menInsertRowsClick() {
   if (n < 1 || row < 0) return;
   KelGrid1->InsertRow(row, n, true);
   SizeRefresh();
-  FModified = true;
+  SetModified(true);
 }
 
 void TfrmDesign::menAddRowsClick() {
@@ -225,7 +225,7 @@ void TfrmDesign::menAddRowsClick() {
   if (n < 1) return;
   KelGrid1->AppendRow(n, true);
   SizeRefresh();
-  FModified = true;
+  SetModified(true);
 }
 
 void TfrmDesign::menInsertColsClick() {
@@ -234,7 +234,7 @@ void TfrmDesign::menInsertColsClick() {
   if (n < 1 || col < 0) return;
   KelGrid1->InsertCol(col, n);
   SizeRefresh();
-  FModified = true;
+  SetModified(true);
 }
 
 void TfrmDesign::menAddColsClick() {
@@ -242,7 +242,7 @@ void TfrmDesign::menAddColsClick() {
   if (n < 1) return;
   KelGrid1->AppendCol(n, true);
   SizeRefresh();
-  FModified = true;
+  SetModified(true);
 }
 
 void TfrmDesign::btnDelRowClick() {
@@ -262,7 +262,7 @@ void TfrmDesign::btnDelRowClick() {
     KelGrid1->DeleteRow(KelGrid1->GetRealRow());
   }
   SizeRefresh();
-  if (KelGrid1->GetRows() != before) FModified = true;
+  if (KelGrid1->GetRows() != before) SetModified(true);
   else if (!KelGrid1->GetGrouped()) SetModifiedTrue();
 }
 
@@ -280,7 +280,7 @@ void TfrmDesign::btnDelColClick() {
     KelGrid1->DeleteCol(KelGrid1->GetRealCol());
   }
   SizeRefresh();
-  if (KelGrid1->GetCols() != before) FModified = true;
+  if (KelGrid1->GetCols() != before) SetModified(true);
   else if (!KelGrid1->GetGrouped()) SetModifiedTrue();
 }
 
@@ -289,7 +289,7 @@ void TfrmDesign::btnDelColClick() {
 void TfrmDesign::btnMergeClick() {
   if (!CmdBlockSelected(KelGrid1->GetSelectionArea())) return;
   KelGrid1->MergeSelection();
-  FModified = true;
+  SetModified(true);
 }
 
 void TfrmDesign::menUnMergeClick() {
@@ -298,11 +298,11 @@ void TfrmDesign::menUnMergeClick() {
   TCellInfo* cell = KelGrid1->Cells(row, col);
   if (cell->GetRows() > 1) {
     cell->SetRows(1);
-    FModified = true;
+    SetModified(true);
   }
   if (cell->GetCols() > 1) {
     cell->SetCols(1);
-    FModified = true;
+    SetModified(true);
   }
 }
 
@@ -341,7 +341,7 @@ void TfrmDesign::btnAllFrameClick() {
   const TCellArea a = KelGrid1->GetSelectionArea();
   SetFrameFlags(current, kCmdAllSides, true, true);
   CellRefresh();
-  FModified = true;
+  SetModified(true);
   if (!CmdBlockSelected(a)) return;
   const TDesignUpdateBatch batch(*KelGrid1);
   for (Integer r = a.Row1; r <= a.Row2; ++r)
@@ -354,7 +354,7 @@ void TfrmDesign::btnNoFrameClick() {
   const TCellArea a = KelGrid1->GetSelectionArea();
   SetFrameFlags(current, kCmdAllSides, false, false);
   CellRefresh();
-  FModified = true;
+  SetModified(true);
   if (!CmdBlockSelected(a)) return;
   const TDesignUpdateBatch batch(*KelGrid1);
   for (Integer r = a.Row1; r <= a.Row2; ++r)
@@ -370,10 +370,10 @@ void TfrmDesign::btnFrameClick() {
   if (!CmdBlockSelected(a)) {
     SetFrameFlags(current, kCmdAllSides, true, true);
     CellRefresh();
-    FModified = true;
+    SetModified(true);
     return;
   }
-  FModified = true;
+  SetModified(true);
   const TDesignUpdateBatch batch(*KelGrid1);
   for (Integer r = a.Row1; r <= a.Row2; ++r)
     for (Integer c = a.Col1; c <= a.Col2; ++c) {
@@ -400,7 +400,7 @@ void TfrmDesign::menDeleteOleClick() {
   const Integer index = KelGrid1->ActivedOleObject2();
   if (index == -1) return;
   KelGrid1->DeleteOleObject(index);
-  FModified = true;
+  SetModified(true);
 }
 
 // ---- the format dialog
@@ -409,7 +409,7 @@ void TfrmDesign::menCellStyleClick() {
   TfrmEntityStyle dlg(this);
   dlg.SetCell(KelGrid1->GetRealRow(), KelGrid1->GetRealCol(), KelGrid1);
   if (dlg.ShowModal() == mrOk) {
-    FModified = true;
+    SetModified(true);
     CellRefresh();
   }
   FocusGrid();
@@ -424,7 +424,7 @@ void TfrmDesign::menColumnStyleClick() {
   TfrmEntityStyle dlg(this);
   dlg.SetColumn(KelGrid1->Columns(col), KelGrid1);
   if (dlg.ShowModal() == mrOk) {
-    FModified = true;
+    SetModified(true);
     CellRefresh();
   }
   FocusGrid();

@@ -103,8 +103,8 @@ void TfrmDesign::menFileNewClick() {
     KelGrid1->SetRows(rows);
     KelGrid1->SetCols(cols);
   }
-  FModified = FInternalDesign;
-  FFileName.clear();
+  SetModified(FInternalDesign);
+  SetFileName({});
   KelGrid1->SetRow(0);
   KelGrid1->SetCol(0);
   GridRefresh();
@@ -128,9 +128,9 @@ bool TfrmDesign::OpenGridFile(const WideString& Path) {
     ReportFailure(Format(SCannotOpenFile, {Path, CmdReason(e)}));
     return false;
   }
-  FFileName = Path;
+  SetFileName(Path);
   // A live grid counts as changed after a load; a designed file does not.
-  FModified = FInternalDesign;
+  SetModified(FInternalDesign);
   GridRefresh();
   if (KelGrid1->GetRows() > 0 && KelGrid1->GetCols() > 0) {
     KelGrid1->SetRow(0);
@@ -154,8 +154,8 @@ bool TfrmDesign::SaveGridTo(const WideString& Path) {
     ReportFailure(Format(SCannotSaveFile, {Path, CmdReason(e)}));
     return false;
   }
-  FFileName = Path;
-  if (!FInternalDesign) FModified = false;
+  SetFileName(Path);
+  if (!FInternalDesign) SetModified(false);
   return true;
 }
 
@@ -183,6 +183,9 @@ bool TfrmDesign::menSaveASClick() {
 }
 
 void TfrmDesign::btnImportClick() {
+  // The imported sheet replaces the work, so changed work is offered for
+  // saving first, as New and Open do.
+  if (!AskToSaveFirst()) return;
   if (!ImportDialog->Execute()) {
     FocusGrid();
     return;
@@ -197,8 +200,12 @@ void TfrmDesign::btnImportClick() {
     ReportFailure(Format(SCannotImportFile, {path, CmdReason(e)}));
     return;
   }
+  // The work now comes from the workbook: it is bound to no grid file, so
+  // that a later save asks for a name instead of overwriting the file the
+  // work came from before.
+  SetFileName({});
+  SetModified(true);
   GridRefresh();
-  FModified = true;
   FocusGrid();
 }
 

@@ -81,7 +81,7 @@ void TfrmDesign::FormCreate() {
   BuildToolBars();
   BuildFormatStrip();
 
-  SetCaption(SDesignFormCaption);
+  ShowWorkInTitle();
   SaveGrid->SetTitle(SSaveHint);
   OpenGrid->SetTitle(SOpenHint);
   ImportDialog->SetTitle(SImportHint);
@@ -105,6 +105,7 @@ void TfrmDesign::BuildInspector() {
   frmInspForm = new TfrmInspForm(this, GetHandle());
   frmInspForm->SetOnTabChange([this](TObject*) { OnTabChange(); });
   frmInspForm->SetOnFormHide([this](TObject*) { InspectorFormHide(); });
+  frmInspForm->SetOnShow([this](TObject*) { ShareShortcuts(); });
   frmInspForm->SetBounds(GetClientWidth() - 235 - 50, kToolBarHeight * 2 + 50, 235, 370);
   frmInspForm->SetCaption(SInspectorCaption);
   const TFlagGuard writing(Updating);
@@ -186,7 +187,7 @@ void TfrmDesign::DoShow() {
     client->window()->setWindowState(client->window()->windowState() | Qt::WindowMaximized);
   FocusGrid();
   UpdateGridProperty();
-  FModified = false;
+  SetModified(false);
   Invalidate();
   // The rest waits until the window is up: queued once per showing, and
   // dropped with the form if it goes first.
@@ -229,19 +230,44 @@ Integer TfrmDesign::MessageBox(const String& Text, const String& Caption, Intege
 }
 
 void TfrmDesign::SetModifiedTrue() {
-  if (KelGrid1->GetRealRow() >= 0 && KelGrid1->GetRealCol() >= 0) FModified = true;
+  if (KelGrid1->GetRealRow() >= 0 && KelGrid1->GetRealCol() >= 0) SetModified(true);
 }
 
-void TfrmDesign::OnFilteredEvent(TObject*) { FModified = true; }
+void TfrmDesign::OnFilteredEvent(TObject*) { SetModified(true); }
+
+void TfrmDesign::SetModified(Boolean Value) {
+  if (FModified == Value) return;
+  FModified = Value;
+  ShowWorkInTitle();
+}
+
+void TfrmDesign::SetFileName(const WideString& Value) {
+  FFileName = Value;
+  ShowWorkInTitle();
+}
+
+void TfrmDesign::ShowWorkInTitle() {
+  String title = SDesignFormCaption;
+  if (!FFileName.empty()) title += u" - " + FFileName;
+  SetCaption(FModified ? u"*" + title : title);
+}
 
 // ---- OK, Exit and closing
+
+bool TfrmDesign::ApplyWork() {
+  if (!FInternalDesign || !FOnApply) return true;
+  String reason;
+  if (FOnApply(reason)) return true;
+  MessageBox(Format(SCannotApplyWork, {reason}), SErrorCaption, MB_ICONINFORMATION);
+  return false;
+}
 
 bool TfrmDesign::AskToKeepWork(TModalResult& Result) {
   const Integer answer = MessageBox(FInternalDesign ? SApplyWarning : SSaveWarning, SErrorCaption, kAskYesNoCancel);
   if (answer == IDYES) {
-    // Work the user asked to keep is kept: a save that did not happen
-    // keeps the designer open instead of ending as if it had.
-    if (!FInternalDesign && !btnSaveClick()) return false;
+    // Work the user asked to keep is kept: a save or an apply that did not
+    // happen keeps the designer open instead of ending as if it had.
+    if (FInternalDesign ? !ApplyWork() : !btnSaveClick()) return false;
     Result = mrOk;
     return true;
   }
@@ -254,6 +280,7 @@ bool TfrmDesign::AskToKeepWork(TModalResult& Result) {
 
 void TfrmDesign::btnOKClick() {
   if (KelGrid1->GetEditorMode()) KelGrid1->HideEditor();
+  if (!ApplyWork()) return;
   FmanualClose = true;
   SetModalResult(mrOk);
 }
@@ -278,7 +305,7 @@ void TfrmDesign::DoClose(TCloseAction& Action) {
   if (!FmanualClose && FModified) {
     const Integer answer = MessageBox(FInternalDesign ? SApplyWarning : SSaveWarning, SErrorCaption, kAskYesNoCancel);
     if (answer == IDYES) {
-      if (FInternalDesign || btnSaveClick()) {
+      if (FInternalDesign ? ApplyWork() : btnSaveClick()) {
         SetModalResult(mrOk);
       } else {
         Action = caNone;
@@ -331,6 +358,14 @@ void TfrmDesign::menInspectorClick() {
     frmInspForm->Hide();
   }
   SyncBars();
+}
+
+void TfrmDesign::ShareShortcuts() {
+  // A shortcut belongs to the window of its menu; the inspector window
+  // takes the menu's entries as its own too (it shows none of them), so
+  // Ctrl+S or F11 act whichever of the designer's two windows is active.
+  QWidget* host = frmInspForm->HandleAllocated() ? frmInspForm->GetHostWidget() : nullptr;
+  if (host && FMenuBar) host->window()->addActions(FMenuBar->ShortcutActions());
 }
 
 void TfrmDesign::InspectorFormHide() {

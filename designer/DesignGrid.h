@@ -75,8 +75,16 @@ class KELBOX_API TfrmDesign : public TForm {
   // Internal design shows the apply commands; file design hides them.
   void SetInternalDesign(Boolean Value);
   Boolean GetInternalDesign() const { return FInternalDesign; }
-  void SetFileName(const WideString& Value) { FFileName = Value; }
+  // The file the work is bound to (empty: untitled); the window title
+  // shows it.
+  void SetFileName(const WideString& Value);
   const WideString& GetFileName() const { return FFileName; }
+
+  // How confirmed work goes back to the live grid in internal design: run
+  // by OK (and by Yes at the apply question) before the window ends; when
+  // it fails the reason is reported and the designer stays open with the
+  // work.
+  void SetOnApply(std::function<Boolean(String& Reason)> Apply) { FOnApply = std::move(Apply); }
 
   // The modal loop; EInvalidOperation for a window already visible, modal
   // or disabled.
@@ -90,6 +98,9 @@ class KELBOX_API TfrmDesign : public TForm {
   // cell.
   void SetModifiedTrue();
   Boolean GetModified() const { return FModified; }
+  // Whether the work is changed since it was shown, loaded or saved; the
+  // window title shows it.
+  void SetModified(Boolean Value);
   void OnFilteredEvent(TObject* Sender);
 
   // ---- commands of the frame
@@ -166,10 +177,12 @@ class KELBOX_API TfrmDesign : public TForm {
   void OnChangeEvent(TObject* Sender, Integer Index);
   void RichEditSelectionChange(TObject* Sender);
   // The size edits apply their text on Enter and when they lose the focus
-  // (never per keystroke); a text that is no number keeps each column's or
-  // row's present size.
-  void ApplyColWidth();
-  void ApplyRowHeight();
+  // (never per keystroke); a text that is no number, or a size out of range
+  // (a column wider than a grid file keeps), keeps each column's or row's
+  // present size, shown again in the edit, and with Tell the range is said.
+  // Enter then gives the keyboard back to the working grid.
+  void ApplyColWidth(bool Tell = false);
+  void ApplyRowHeight(bool Tell = false);
   void edtColWidthKeyPress(Char& Key);
   void edtRowHeightKeyPress(Char& Key);
   void edtFontChange();
@@ -306,6 +319,14 @@ class KELBOX_API TfrmDesign : public TForm {
   // The answer to "apply?" or "save?" when the work was changed: true to
   // end the window (ModalResult then set), false to stay open.
   bool AskToKeepWork(TModalResult& Result);
+  // The menu's shortcuts work while the inspector window is active too.
+  void ShareShortcuts();
+  // Runs the apply step of internal design: true when there is none, or
+  // the work went back; otherwise says why and answers false.
+  bool ApplyWork();
+  // The title: the designer's caption, the file the work is bound to and
+  // a mark while the work is changed.
+  void ShowWorkInTitle();
   void FocusGrid();
   void SyncBars();
 
@@ -328,6 +349,7 @@ class KELBOX_API TfrmDesign : public TForm {
   TKelPrint* FKelPrint = nullptr;
   Boolean FInternalDesign = true;
   WideString FFileName;
+  std::function<Boolean(String& Reason)> FOnApply;
   TKelGrid* KelGrid1 = nullptr;
 
   // The layout's controls.
@@ -369,9 +391,10 @@ class KELBOX_API TfrmDesign : public TForm {
   void CMPageLine();
   // Makes the sheet as large as the printer page (an invoice grid only).
   void menGetSizeFromPrinterClick();
-  // New and Open first offer to save changed work; cancelling that, or a
-  // save that fails, leaves the work as it is. The file name and the
-  // modified flag change only once a load or save has worked.
+  // New, Open and Import first offer to save changed work; cancelling that,
+  // or a save that fails, leaves the work as it is. The file name and the
+  // modified flag change only once a load or save has worked; New and
+  // Import leave the work untitled.
   void menFileNewClick();
   bool btnOpenClick();
   // Opens Path as Open does after its dialog; false when it failed (and

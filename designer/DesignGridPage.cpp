@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "designer/DesignColumnWidth.h"
 #include "designer/DesignGrid.h"
 #include "designer/DesignPageOrdinal.h"
 #include "designer/InspForm.h"
@@ -118,7 +119,14 @@ const std::vector<TGridMember>& GridMembers() {
                     G->SetGridType(static_cast<TGridType>(PageOrdinal(V, gtGrid, u"grid type")));
                   }},
       KELBOX_GRID_INT(DefaultRowHeight, GetDefaultRowHeight, SetDefaultRowHeight),
-      KELBOX_GRID_INT(DefaultColWidth, GetDefaultColWidth, SetDefaultColWidth),
+      // New columns take this width: no wider than a grid file keeps.
+      TGridMember{u"DefaultColWidth",
+                  [](TKelGrid* G) { return Variant(static_cast<Integer>(G->GetDefaultColWidth())); },
+                  [](TfrmDesign&, TKelGrid* G, const Variant& V) {
+                    const Integer v = V.AsInteger();
+                    CheckStorableColWidth(*G, v, false);
+                    G->SetDefaultColWidth(v);
+                  }},
       KELBOX_GRID_FLOAT(RTFLineSpace, GetRTFLineSpace, SetRTFLineSpace),
       KELBOX_GRID_BOOL(ShowGroupFooter, GetShowGroupFooter, SetShowGroupFooter),
       KELBOX_GRID_BOOL(ShowPagesLine, GetShowPagesLine, SetShowPagesLine),
@@ -308,7 +316,7 @@ void TfrmDesign::OnGridModify(Integer Index) {
   TInspector* page = frmInspForm->GetGridInspector();
   const String key = LowerCase(Trim(page->GetItems()->GetStrings(Index)));
   const Variant value = page->GetPropValue(Index);
-  FModified = true;
+  SetModified(true);
   if (const TGridMember* m = FindGridMember(key)) {
     m->Set(*this, KelGrid1, value);
   } else if (const Integer option = OptionOfKey(key); option >= 0) {
@@ -320,7 +328,7 @@ void TfrmDesign::OnGridModify(Integer Index) {
     }
     KelGrid1->SetOptions(options);
   }
-  FModified = true;
+  SetModified(true);
 }
 
 std::optional<Variant> TfrmDesign::GridPageValue(const String& Name) const {
@@ -363,18 +371,18 @@ void ChangeCount(TfrmDesign& D, TInspector* Page, const Variant& Value, bool Col
 void TfrmDesign::GridColsChange(const Variant& Value) {
   if (Updating) return;
   ChangeCount(*this, frmInspForm->GetGridInspector(), Value, true);
-  FModified = true;
+  SetModified(true);
 }
 
 void TfrmDesign::GridRowsChange(const Variant& Value) {
   if (Updating) return;
   ChangeCount(*this, frmInspForm->GetGridInspector(), Value, false);
-  FModified = true;
+  SetModified(true);
 }
 
 void TfrmDesign::UnitTypeChange(const Variant& Value) {
   KelGrid1->SetUnitType(static_cast<TUnitType>(PageOrdinal(Value, utInch, u"unit")));
-  FModified = true;
+  SetModified(true);
   // Open physical margin rows take their default in the new unit.
   TInspector* page = frmInspForm->GetGridInspector();
   for (const char16_t* name : {u"PhyBottomMargin", u"PhyLeftMargin", u"PhyRightMargin", u"PhyTopMargin"})
@@ -407,7 +415,7 @@ void TfrmDesign::UpdateGridProperty() {
 void TfrmDesign::SelGridFont(TObject*) {
   FontDialog->SetFont(*KelGrid1->GetFont());
   if (FontDialog->Execute()) {
-    FModified = true;
+    SetModified(true);
     KelGrid1->SetFont(*FontDialog->GetFont());
   }
   FocusGrid();
@@ -417,7 +425,7 @@ void TfrmDesign::SelGridPicture(TPicture* Target) {
   const std::unique_ptr<TPictureEditor> editor = std::make_unique<TPictureEditor>(nullptr);
   editor->SetPicture(Target);
   if (editor->Execute()) {
-    FModified = true;
+    SetModified(true);
     Target->Assign(editor->GetPicture());
   }
 }
@@ -428,7 +436,7 @@ void TfrmDesign::SelBackGroundGraphic(TObject*) {
   const std::unique_ptr<TPictureEditor> editor = std::make_unique<TPictureEditor>(nullptr);
   if (const TPicture* now = KelGrid1->PeekBackGround()) editor->SetPicture(const_cast<TPicture*>(now));
   if (editor->Execute()) {
-    FModified = true;
+    SetModified(true);
     KelGrid1->SetBackGround(editor->GetPicture());
   }
 }

@@ -100,7 +100,7 @@ void TfrmDesign::menPrintSettingClick() {
   FKelPrint->SetScale(1.0, 1.0);
   CmdRecalcPageLines(KelGrid1);
   UpdateReportProperty();
-  FModified = true;
+  SetModified(true);
   FocusGrid();
 }
 
@@ -171,7 +171,7 @@ void TfrmDesign::menGetSizeFromPrinterClick() {
           [this](Integer i, Integer v) { KelGrid1->SetRowHeight(i, v); });
     }
   }
-  FModified = true;
+  SetModified(true);
   UpdateGridProperty();
 }
 

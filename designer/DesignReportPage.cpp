@@ -258,7 +258,7 @@ void TfrmDesign::OnReportModify(Integer Index) {
   TInspector* page = frmInspForm->GetReportInspector();
   const String key = LowerCase(Trim(page->GetItems()->GetStrings(Index)));
   const Variant value = page->GetPropValue(Index);
-  FModified = true;
+  SetModified(true);
   if (const TReportMember* m = FindReportMember(key)) {
     m->Set(FKelPrint, value);
     // Bands and margins take part in the page layout.
@@ -285,7 +285,7 @@ void TfrmDesign::UpdateReportProperty() {
 void TfrmDesign::SelBandFont(TFont* Target) {
   FontDialog->SetFont(*Target);
   if (FontDialog->Execute()) {
-    FModified = true;
+    SetModified(true);
     Target->Assign(*FontDialog->GetFont());
     FKelPrint->Init();
   }

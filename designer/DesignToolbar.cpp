@@ -8,10 +8,12 @@
 #include <cstring>
 
 #include "content/rtf/KelRichEdit.h"
+#include "designer/DesignColumnWidth.h"
 #include "designer/DesignGrid.h"
 #include "designer/InspForm.h"
 #include "designer/inspector/Inspector.h"
 #include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/CellStreamFormat.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/cellmodel/NumericText.h"
 #include "grid/core/KelGrid.h"
@@ -24,6 +26,8 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Window.h"
+#include "resources/DesignFormStrings.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
@@ -37,51 +41,69 @@ String TwoDecimals(double V) {
   return Utf8ToString(text);
 }
 
-// The largest size the edits take, in pixels (the edits' number filter is
-// for 16-bit whole numbers): the sum of many columns or rows stays well
+// The largest row height the edit takes, in pixels (the edits' number
+// filter is for 16-bit whole numbers): the sum of many rows stays well
 // inside the grid's pixel coordinates.
-constexpr Integer kMostPixels = 65535;
+constexpr Integer kMostRowPixels = 65535;
 
-// The same bound in the grid's physical unit.
-double MostPhysical(TUnitType Unit) { return kMostPixels / 96.0 * (Unit == utInch ? 1.0 : 25.4); }
+bool RowHeightFits(const TCustomKelGrid& Grid, double Value, bool Physical) {
+  const double most = Physical ? kMostRowPixels / 96.0 * (Grid.GetUnitType() == utInch ? 1.0 : 25.4) : kMostRowPixels;
+  return Value >= 0 && Value <= most;
+}
 
 // How a typed size reaches rows or columns: the pixel and the physical
-// getter and setter of one of them.
+// setter of one of them, the sizes it takes (pixels, or the
+// grid's unit when Physical), and the most pixels, as the user is told.
 struct TSizeAccess {
-  Integer (TCustomKelGrid::*Get)(Integer) const;
   void (TCustomKelGrid::*Set)(Integer, Integer);
-  double (TCustomKelGrid::*GetPhy)(Integer) const;
   void (TCustomKelGrid::*SetPhy)(Integer, double);
+  bool (*Fits)(const TCustomKelGrid& Grid, double Value, bool Physical);
+  Integer MostPixels;
 };
-constexpr TSizeAccess kColumnSizes{&TCustomKelGrid::GetColWidth, &TCustomKelGrid::SetColWidth,
-                                   &TCustomKelGrid::GetPhyColWidth, &TCustomKelGrid::SetPhyColWidth};
-constexpr TSizeAccess kRowSizes{&TCustomKelGrid::GetRowHeight, &TCustomKelGrid::SetRowHeight,
-                                &TCustomKelGrid::GetPhyRowHeight, &TCustomKelGrid::SetPhyRowHeight};
+// A column is never wider than a grid file keeps.
+constexpr TSizeAccess kColumnSizes{&TCustomKelGrid::SetColWidth, &TCustomKelGrid::SetPhyColWidth, &StorableColWidth,
+                                   MaxStoredPixelSize};
+constexpr TSizeAccess kRowSizes{&TCustomKelGrid::SetRowHeight, &TCustomKelGrid::SetPhyRowHeight, &RowHeightFits,
+                                kMostRowPixels};
+
+enum class TTypedSize { Applied, NoNumber, OutOfRange };
 
 // Gives Text as the size of Current, then of First..Last when First >= 0,
-// in one batch. Each one falls back to its own present size when the text
-// is no number, or no size the grid can hold.
-void ApplyTypedSize(TCustomKelGrid& Grid, const TSizeAccess& A, const String& Text, Integer Current, Integer First,
-                    Integer Last) {
-  const TUnitType unit = Grid.GetUnitType();
+// in one batch. A text that is no number, or a size A does not take,
+// changes nothing.
+TTypedSize ApplyTypedSize(TCustomKelGrid& Grid, const TSizeAccess& A, const String& Text, Integer Current,
+                          Integer First, Integer Last) {
+  const bool physical = Grid.GetUnitType() != utPixel;
+  double size = 0;
+  Integer pixels = 0;
+  if (physical ? !TryStrToFloat(Text, size) : !TryStrToInt(Text, pixels)) return TTypedSize::NoNumber;
+  if (!physical) size = pixels;
+  if (!A.Fits(Grid, size, physical)) return TTypedSize::OutOfRange;
   const auto apply = [&](Integer Index) {
-    if (unit != utPixel) {
-      double v = 0;
-      if (!TryStrToFloat(Text, v) || v < 0 || v > MostPhysical(unit)) v = (Grid.*A.GetPhy)(Index);
-      (Grid.*A.SetPhy)(Index, v);
-    } else {
-      Integer v = 0;
-      if (!TryStrToInt(Text, v) || v < 0 || v > kMostPixels) v = (Grid.*A.Get)(Index);
-      (Grid.*A.Set)(Index, v);
-    }
+    if (physical) (Grid.*A.SetPhy)(Index, size);
+    else (Grid.*A.Set)(Index, pixels);
   };
   if (First < 0) {
     apply(Current);
-    return;
+    return TTypedSize::Applied;
   }
   const TUpdateBatch batch(Grid);
   apply(Current);
   for (Integer i = First; i <= Last; ++i) apply(i);
+  return TTypedSize::Applied;
+}
+
+// After a typed size: the work is changed when it was applied; otherwise
+// the edits show the sizes the grid kept, and a size out of range is said
+// when Tell is set.
+void TypedSizeDone(TfrmDesign& Design, TTypedSize Result, const String& Text, Integer MostPixels, bool Tell) {
+  if (Result == TTypedSize::Applied) {
+    Design.SetModified(true);
+    return;
+  }
+  Design.FillSizeEdits();
+  if (Result == TTypedSize::OutOfRange && Tell)
+    Design.MessageBox(Format(SSizeOutOfRange, {Text, MostPixels}), SErrorCaption, MB_ICONINFORMATION);
 }
 
 // The font a cell shows: its own, or the grid's while it has none. Reading
@@ -162,7 +184,7 @@ void TfrmDesign::edtFontChange() {
   if (Updating || KelGrid1->GetRealRow() < 0 || KelGrid1->GetRealCol() < 0) return;
   const String name = Trim(edtFont->GetText());
   if (name.empty()) return;
-  FModified = true;
+  SetModified(true);
   SetFontName(name);
   ForSelectedCells([&](TCellInfo* Cell) { Cell->GetFont()->SetName(name); });
 }
@@ -177,12 +199,18 @@ void TfrmDesign::cbbFontSizeChange() {
   // anything changes (a zero size would make the text vanish).
   Integer size = 0;
   if (!TryStrToInt(text, size) || size <= 0) size = ShownFont(current, KelGrid1)->GetSize();
-  FModified = true;
+  SetModified(true);
   SetFontSize(size);
   ForSelectedCells([&](TCellInfo* Cell) { Cell->GetFont()->SetSize(size); });
 }
 
 void TfrmDesign::cbbFontSizeKeyPress(Char& Key) {
+  if (Key == kEnter) {
+    // The size is applied as it is typed; Enter hands the keyboard back.
+    Key = 0;
+    FocusGrid();
+    return;
+  }
   MxFormatKeyPress(cbbFontSize->GetText(), cbbFontSize->GetSelStart(), cbbFontSize->GetSelLength(), Key, vtWord, 2,
                    false);
 }
@@ -197,7 +225,7 @@ void TfrmDesign::ApplyFontStyle(const char* Button, TFontStyle Style, void (Tfrm
   const bool down = !b->GetChecked();
   b->SetChecked(down);
   FFormatBar->Sync();
-  FModified = true;
+  SetModified(true);
   (this->*RichStep)(down);
   ForSelectedCells([&](TCellInfo* Cell) {
     TFont* f = Cell->GetFont();
@@ -223,7 +251,7 @@ void TfrmDesign::btnLeftJustifyClick(TDesignAction* Sender) {
     if (TDesignAction* a = FindAction(name)) a->SetChecked(a == Sender);
   FFormatBar->Sync();
   const auto align = static_cast<TAlignment>(Sender->GetTag());
-  FModified = true;
+  SetModified(true);
   SetAlignment(align);
   ForSelectedCells([&](TCellInfo* Cell) { Cell->SetAlignment(align); });
 }
@@ -244,11 +272,11 @@ void TfrmDesign::SetBackColorChange() {
     // they belong to is still open: a closed editor has let go of them.
     TKelCustomRichEdit* rich = KelGrid1->GetRichEdit();
     if (TextAttributes && rich && rich->GetSelAttributes() == TextAttributes) {
-      FModified = true;
+      SetModified(true);
       TextAttributes->SetBackColor(color);
       return;
     }
-    FModified = true;
+    SetModified(true);
     ForSelectedCells([&](TCellInfo* Cell) { Cell->SetBackColor(color); });
   }
   if (QWidget* w = HandleAllocated() ? GetWindowWidget(GetHandle()) : nullptr) w->window()->activateWindow();
@@ -260,7 +288,7 @@ void TfrmDesign::SetFontColorChange() {
   const bool current = KelGrid1->GetRealRow() >= 0 && KelGrid1->GetRealCol() >= 0;
   const TColor color = btnFontColor->GetSelected();
   if (block || current) {
-    FModified = true;
+    SetModified(true);
     SetFontColor(color);
     ForSelectedCells([&](TCellInfo* Cell) { Cell->GetFont()->SetColor(color); });
   }
@@ -374,7 +402,7 @@ void TfrmDesign::FillSizeEdits() {
 }
 
 void TfrmDesign::OnChangeEvent(TObject*, Integer) {
-  FModified = true;
+  SetModified(true);
   const Integer col = KelGrid1->GetRealCol();
   if (KelGrid1->GetRealRow() < 0 || col < 0) return;
   {
@@ -390,31 +418,35 @@ void TfrmDesign::OnChangeEvent(TObject*, Integer) {
   FillSizeEdits();
 }
 
-void TfrmDesign::ApplyColWidth() {
+void TfrmDesign::ApplyColWidth(bool Tell) {
   FColWidthTyped = false;
   if (TextChanging) return;
   const String text = Trim(edtColWidth->GetText());
   const Integer current = KelGrid1->GetRealCol();
   if (text.empty() || current < 0 || KelGrid1->GetRealRow() < 0) return;
-  FModified = true;
   const TCellArea area = KelGrid1->GetSelectionArea();
-  ApplyTypedSize(*KelGrid1, kColumnSizes, text, current, area.Row1 < 0 ? -1 : area.Col1, area.Col2);
+  TypedSizeDone(*this,
+                ApplyTypedSize(*KelGrid1, kColumnSizes, text, current, area.Row1 < 0 ? -1 : area.Col1, area.Col2), text,
+                kColumnSizes.MostPixels, Tell);
 }
 
-void TfrmDesign::ApplyRowHeight() {
+void TfrmDesign::ApplyRowHeight(bool Tell) {
   FRowHeightTyped = false;
   if (TextChanging) return;
   const String text = Trim(edtRowHeight->GetText());
   const Integer current = KelGrid1->GetRealRow();
   if (text.empty() || current < 0 || KelGrid1->GetRealCol() < 0) return;
-  FModified = true;
   const TCellArea area = KelGrid1->GetSelectionArea();
-  ApplyTypedSize(*KelGrid1, kRowSizes, text, current, area.Row1 < 0 ? -1 : area.Row1, area.Row2);
+  TypedSizeDone(*this, ApplyTypedSize(*KelGrid1, kRowSizes, text, current, area.Row1 < 0 ? -1 : area.Row1, area.Row2),
+                text, kRowSizes.MostPixels, Tell);
 }
 
 void TfrmDesign::edtColWidthKeyPress(Char& Key) {
   if (Key == kEnter) {
-    ApplyColWidth();
+    // Enter applies the size and hands the keyboard back to the sheet.
+    Key = 0;
+    ApplyColWidth(true);
+    FocusGrid();
     return;
   }
   const bool physical = KelGrid1->GetUnitType() != utPixel;
@@ -424,7 +456,9 @@ void TfrmDesign::edtColWidthKeyPress(Char& Key) {
 
 void TfrmDesign::edtRowHeightKeyPress(Char& Key) {
   if (Key == kEnter) {
-    ApplyRowHeight();
+    Key = 0;
+    ApplyRowHeight(true);
+    FocusGrid();
     return;
   }
   const bool physical = KelGrid1->GetUnitType() != utPixel;

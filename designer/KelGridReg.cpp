@@ -22,6 +22,7 @@ class TDesignerHandOver : public TCustomKelGrid::TDesignerForm {
   void SetFileName(const WideString& Value) override { FForm->SetFileName(Value); }
   TCustomKelGrid* GetWorkingGrid() override { return FForm->GetKelGrid1(); }
   Integer ShowModal() override { return FForm->ShowModal(); }
+  void SetOnApply(TApplyWork Apply) override { FForm->SetOnApply(std::move(Apply)); }
 
  private:
   std::unique_ptr<TfrmDesign> FForm;

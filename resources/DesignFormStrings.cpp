@@ -113,5 +113,7 @@ const char16_t* const SCannotCreateFile = u"Cannot create file %s";
 const char16_t* const SCannotOpenFile = u"无法打开文件 %s：%s";
 const char16_t* const SCannotSaveFile = u"无法保存文件 %s：%s";
 const char16_t* const SCannotImportFile = u"无法导入文件 %s：%s";
+const char16_t* const SCannotApplyWork = u"无法应用所做的修改：%s";
+const char16_t* const SSizeOutOfRange = u"尺寸 %s 超出了允许的范围（0 到 %d 像素）。";
 
 }  // namespace kelbox

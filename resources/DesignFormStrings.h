@@ -127,5 +127,7 @@ extern KELBOX_API const char16_t* const SCannotCreateFile;
 extern KELBOX_API const char16_t* const SCannotOpenFile;
 extern KELBOX_API const char16_t* const SCannotSaveFile;
 extern KELBOX_API const char16_t* const SCannotImportFile;
+extern KELBOX_API const char16_t* const SCannotApplyWork;
+extern KELBOX_API const char16_t* const SSizeOutOfRange;
 
 }  // namespace kelbox

@@ -110,4 +110,7 @@ const char16_t* const SListCountError = u"List count out of bounds (%d)";
 // Cells.
 const char16_t* const SDuplicateCellName = u"名为 %s 的单元格已经存在";
 
+// A paste that reached past the sheet.
+const char16_t* const SPasteLeftOut = u"粘贴的 %d 个单元格中有 %d 个超出了表格的范围，没有粘贴。";
+
 }  // namespace kelbox

@@ -125,4 +125,8 @@ extern KELBOX_API const char16_t* const SListCountError;
 // Cells.
 extern KELBOX_API const char16_t* const SDuplicateCellName;
 
+// A paste that reached past the sheet (a format: the cells pasted, the
+// cells left out).
+extern KELBOX_API const char16_t* const SPasteLeftOut;
+
 }  // namespace kelbox

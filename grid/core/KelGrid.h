@@ -432,8 +432,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void InvalidateRect(const TRect& R, Boolean Erase);
   // Rebuilds the background bitmaps from the background picture.
   void BackGroundChange(TObject* Sender);
-  // Opens the in-place editor on the current cell.
-  void InternalShowEditor();
+  // Opens the in-place editor on the current cell; ToType: for a typed
+  // character that replaces the cell's text.
+  void InternalShowEditor(Boolean ToType = false);
 
   // ===== in-place editing (grid/interaction/KelGridEditor*.cpp, InplaceEdit*.cpp)
   // The text editor (a TInplaceEditor in FEdit, owned by the grid) is made
@@ -805,8 +806,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void UpdateFieldsInBatch();
   // Loads a stored sheet into a grid that may show a dataset's records: the
   // grid is unbound for the load and bound again (also when it fails), which
-  // fills the record rows once more. False when the load failed.
-  Boolean LoadFromStreamUnbound(TStream* Stream);
+  // fills the record rows once more. False when the load failed, with the
+  // reason in *Reason when given.
+  Boolean LoadFromStreamUnbound(TStream* Stream, String* Reason = nullptr);
   TCellInfo* GetSelCell();
   Integer GetRow();
   Integer GetCol() const;
@@ -1861,6 +1863,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void ResetCutCell(Integer ARow, Integer ACol);
   // The selected block after a paste (the selection code keeps the rest).
   void SelectPastedCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2);
+  // Says, in the grid's message box, how many of the Pasted cells found no
+  // place in the sheet; nothing when LeftOut is 0.
+  void TellLeftOut(size_t Pasted, size_t LeftOut);
   // The cut this grid placed last: its number among this process's copies
   // and cuts and a digest of the bytes it placed (0: none pending).
   uint64_t FCutSerial = 0;
@@ -2057,6 +2062,13 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
     virtual TCustomKelGrid* GetWorkingGrid() = 0;
     // The modal result; mrOk (1) confirms the design.
     virtual Integer ShowModal() = 0;
+    // How a confirmed internal design comes back: the form runs Apply before
+    // it ends with mrOk; Apply answers true when the work is back in the
+    // grid, else false with the reason, and the form then says so and stays
+    // open with the work. A form that never runs it has the work taken back
+    // after it ended.
+    using TApplyWork = std::function<Boolean(String& Reason)>;
+    virtual void SetOnApply(TApplyWork Apply) { (void)Apply; }
   };
   using TDesignerFactory = std::function<std::unique_ptr<TDesignerForm>()>;
   // Registers the designer (an empty factory takes it away again).

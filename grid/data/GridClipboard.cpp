@@ -26,6 +26,8 @@
 #include "grid/data/ClipboardText.h"
 #include "grid/data/FormulaCode.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/rtl/SysUtils.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
@@ -81,9 +83,12 @@ struct TPastedCell {
 
 // Where the loaders put each cell of a block pasted at (Row0, Col0): only
 // the entries with a record, on cells that are not read-only; a full paste
-// steps over hidden rows and columns as the block loader does.
+// steps over hidden rows and columns as the block loader does. Counts the
+// entries with a record in Records and those that find no place in the
+// sheet in LeftOut.
 std::vector<TPastedCell> PastedCells(TCustomKelGrid& G, const std::vector<uint8_t>& Block, const TCellArea& Src,
-                                     Integer Row0, Integer Col0, Boolean OnlyCopyText) {
+                                     Integer Row0, Integer Col0, Boolean OnlyCopyText, size_t& Records,
+                                     size_t& LeftOut) {
   const Integer gridRows = G.GetRows(), gridCols = G.GetCols();
   std::vector<TPastedCell> cells;
   const std::vector<bool> records = BlockRecords(Block, Src);
@@ -107,7 +112,12 @@ std::vector<TPastedCell> PastedCells(TCustomKelGrid& G, const std::vector<uint8_
         const Integer col = static_cast<Integer>(destCol);
         if (!shown(G.GetColVisible(col), G.GetColWidth(col))) colsStopped = true;
       }
-      if (colsStopped || !records[entry] || destRow >= gridRows || destCol >= gridCols) continue;
+      if (!records[entry]) continue;
+      ++Records;
+      if (colsStopped || destRow >= gridRows || destCol >= gridCols) {
+        ++LeftOut;
+        continue;
+      }
       const Integer row = static_cast<Integer>(destRow), col = static_cast<Integer>(destCol);
       if (G.InternalCellReadOnly(row, col)) continue;
       cells.push_back(TPastedCell{row, col, static_cast<Integer>(Src.Row1 + i), static_cast<Integer>(Src.Col1 + j)});
@@ -261,6 +271,7 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
   const bool header = BlockRect(bytes, src);
   const Integer row0 = FView.Row(), col0 = FView.Col();
   bool consumed = false;
+  size_t pasted = 0, leftOut = 0;
   {
     TUpdateBatch batch(*this);
     // The source is cleared before the block lands, so that a destination
@@ -274,7 +285,7 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
     // Where each cell of the block will land (the loaders' own walk), taken
     // before the block changes which cells are read-only.
     std::vector<TPastedCell> landed;
-    if (header) landed = PastedCells(*this, bytes, src, row0, col0, OnlyCopyText);
+    if (header) landed = PastedCells(*this, bytes, src, row0, col0, OnlyCopyText, pasted, leftOut);
     TMemoryStream s;
     if (!bytes.empty()) s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     s.SetPosition(0);
@@ -299,6 +310,15 @@ void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
     Clipboard()->Clear();
     FCutSerial = 0;
   }
+  TellLeftOut(pasted, leftOut);
+}
+
+void TCustomKelGrid::TellLeftOut(size_t Pasted, size_t LeftOut) {
+  // The sheet does not grow for a paste: what found no place is said, so
+  // that a paste that lost data never looks complete.
+  if (LeftOut == 0) return;
+  MessageBox(Format(SPasteLeftOut, {static_cast<int64_t>(Pasted), static_cast<int64_t>(LeftOut)}), SErrorCaption,
+             MB_ICONINFORMATION);
 }
 
 void TCustomKelGrid::ResetCutCell(Integer ARow, Integer ACol) {
@@ -327,9 +347,12 @@ void TCustomKelGrid::PasteTabularText(const WideString& Text) {
   auto rowShown = [&](Integer r) { return GetRowVisible(r) && GetRowHeight(r) > 0; };
   auto colShown = [&](Integer c) { return GetColVisible(c) && GetColWidth(c) > 0; };
   const Integer row0 = FView.Row(), col0 = FView.Col();
+  size_t pasted = 0, leftOut = 0;
+  for (const std::vector<String>& line : lines) pasted += line.size();
   {
     TUpdateBatch batch(*this);
     Integer row = row0;
+    size_t placedLines = 0;
     for (const std::vector<String>& line : lines) {
       if (row >= GetRows()) break;
       const bool oneField = line.size() == 1;
@@ -339,21 +362,27 @@ void TCustomKelGrid::PasteTabularText(const WideString& Text) {
       if (!rowShown(r)) break;
       row = r;
       Integer col = col0;
-      for (const String& field : line) {
-        if (col >= GetCols()) break;
+      for (size_t f = 0; f < line.size(); ++f) {
         Integer c = col;
         while (c < GetCols() && (!colShown(c) || (lines.size() == 1 && hidden(row, c)))) ++c;
         if (c >= GetCols()) c = col;
-        if (!colShown(c)) break;
+        if (col >= GetCols() || !colShown(c)) {
+          leftOut += line.size() - f;
+          break;
+        }
         col = c;
-        if (!InternalCellReadOnly(row, col)) Cells(row, col)->SetText(field);
+        if (!InternalCellReadOnly(row, col)) Cells(row, col)->SetText(line[f]);
         ++col;
       }
       ++row;
+      ++placedLines;
     }
+    // The lines that found no row.
+    for (size_t i = placedLines; i < lines.size(); ++i) leftOut += lines[i].size();
   }
   const Integer lastFields = static_cast<Integer>(lines.back().size());
   SelectPastedCells(row0, col0, row0 + static_cast<Integer>(lines.size()) - 1, col0 + std::max(lastFields, 1) - 1);
+  TellLeftOut(pasted, leftOut);
 }
 
 void TCustomKelGrid::PastePlainText() {

@@ -56,19 +56,37 @@ Boolean TCustomKelGrid::DesignCells(Boolean Internal, const WideString& FileName
     work.UpdateFormula(false);
   }
 
-  if (form->ShowModal() != mrOk) return false;
-  if (!Internal) return true;
   // The work comes back whether or not this grid has a window yet: a grid
   // designed before it is shown keeps what the user confirmed.
+  bool back = false;
+  const auto takeBack = [&](String& Reason) -> Boolean {
+    TDataSource* const source = work.GetDataSource();
+    TDataSource* const master = work.GetMasterDataSource();
+    try {
+      TMemoryStream copy;
+      work.SaveToStream(&copy, false, !(work.DataLinkActive() && work.DataSetRecordCount()));
+      copy.SetPosition(0);
+      // The working grid lets go of the sources first, so that the datasets'
+      // handlers unwind in the order they were put on.
+      work.SetMasterDataSource(nullptr);
+      work.SetDataSource(nullptr);
+      back = LoadFromStreamUnbound(&copy, &Reason);
+    } catch (const Exception& e) {
+      Reason = e.Message();
+    }
+    if (!back) {
+      // The work stays with the designer, bound as it was.
+      if (work.GetDataSource() != source) work.SetDataSource(source);
+      if (work.GetMasterDataSource() != master) work.SetMasterDataSource(master);
+    }
+    return back;
+  };
+  if (Internal) form->SetOnApply(takeBack);
 
-  TMemoryStream back;
-  work.SaveToStream(&back, false, !(work.DataLinkActive() && work.DataSetRecordCount()));
-  back.SetPosition(0);
-  // The working grid lets go of the sources first, so that the datasets'
-  // handlers unwind in the order they were put on.
-  work.SetMasterDataSource(nullptr);
-  work.SetDataSource(nullptr);
-  return LoadFromStreamUnbound(&back);
+  if (form->ShowModal() != mrOk) return false;
+  if (!Internal) return true;
+  String reason;
+  return back || takeBack(reason);
 }
 
 }  // namespace kelbox

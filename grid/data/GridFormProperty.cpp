@@ -43,14 +43,15 @@ void TCustomKelGrid::UpdateFieldsInBatch() {
   batch.Close();
 }
 
-Boolean TCustomKelGrid::LoadFromStreamUnbound(TStream* Stream) {
+Boolean TCustomKelGrid::LoadFromStreamUnbound(TStream* Stream, String* Reason) {
   TDataSource* const source = FDataSource;
   SetDataSource(nullptr);
   Boolean loaded = true;
   try {
     LoadFromStream(Stream);
-  } catch (const Exception&) {
+  } catch (const Exception& e) {
     loaded = false;
+    if (Reason) *Reason = e.Message();
   }
   SetDataSource(source);
   UpdateFieldsInBatch();

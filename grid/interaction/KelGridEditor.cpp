@@ -42,6 +42,17 @@ bool IsBlobType(TFieldType T) {
   }
 }
 
+// A text a one-line box holds; longer ones are edited in the multi-line
+// editor.
+constexpr size_t kMostOneLineText = 32767;
+
+// A plain text cell (no button, mask or password) whose text is longer
+// than a one-line box holds.
+bool IsLongPlainText(TCellInfo* Cell) {
+  return CellKind(Cell->GetCellType()).Button == TCellButton::None && Cell->GetPasswordChar() == 0 &&
+         Cell->GetMask().empty() && Cell->GetText().size() > kMostOneLineText;
+}
+
 // Clears a flag however the scope is left.
 struct TFlagScope {
   Boolean& Flag;
@@ -100,7 +111,7 @@ void TCustomKelGrid::ShowEditor() {
   InternalShowEditor();
 }
 
-void TCustomKelGrid::InternalShowEditor() {
+void TCustomKelGrid::InternalShowEditor(Boolean ToType) {
   if (ErrorRowCol(FView.Row(), FView.Col())) return;
   HideCustomCopyPanel();
   Integer row = GetRealRow(), col = GetRealCol();
@@ -137,8 +148,12 @@ void TCustomKelGrid::InternalShowEditor() {
     }
   }
   // Memo and rich-text cells have multi-line editors; the others the text
-  // editor.
+  // editor, but for a plain text longer than a one-line box holds: that
+  // box's widget lays its whole line out again at every paint (each blink
+  // of the caret), while the multi-line editor's keeps its layout. Enter
+  // still commits it as it commits the text editor.
   FEditType = CellKind(cell->GetCellType()).Editor;
+  if (FEditType == ectEdit && !ToType && IsLongPlainText(cell)) FEditType = ectMemo;
   {
     TFlagScope showing(FShowingEdit, true);
     UpdateEdit();
@@ -155,7 +170,7 @@ void TCustomKelGrid::ShowEditorChar(Char Ch) {
   RestoreSelectionFocusRect();
   // Not deferred even inside a key handler: the character must reach the
   // editor before anything typed after it.
-  if (!FEditorMode) InternalShowEditor();
+  if (!FEditorMode) InternalShowEditor(true);
   if (!FEditorMode || !FEdit) return;
   FDirectInputEdit = true;
   Integer row = GetRealRow(), col = GetRealCol();

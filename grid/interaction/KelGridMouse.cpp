@@ -196,7 +196,10 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   const Boolean formulaClick = formulaEditor != nullptr;
   if (FEditorMode && !formulaClick) HideEditor();
 
-  if (!FDesigning) {
+  // A press gives the grid the keyboard, also the designer's working grid
+  // (whose keys the user means for it); only a grid placed on a form in a
+  // design environment leaves the focus where it is.
+  if (!HasState(csDesigning)) {
     if (CanFocus() || GetParentForm() == nullptr) SetFocus();
     if (HandleAllocated() && ::kelbox::GetFocus() != FHandle) {
       ReleaseCapture();

@@ -164,6 +164,7 @@ TInplaceMemo* TInplaceMemo::Of(TCustomKelGrid& Grid) {
 
 void TInplaceMemo::Open(Integer Row, Integer Col) {
   if (!FGrid || FGrid->ErrorRowCol(Row, Col)) return;
+  const TRect loc = FGrid->CellEditRect(Row, Col);
   if (FRow != Row || FCol != Col) {
     // Loading is the grid's writing, not the user's.
     const Boolean old = FGrid->FLoadText;
@@ -181,10 +182,15 @@ void TInplaceMemo::Open(Integer Row, Integer Col) {
     FDirectInput = cell->GetDirectInput();
     const Boolean readOnly = FGrid->CellReadOnly(cell);
     SetReadOnly(readOnly);
+    // The window is placed and shown over the cell before the text comes:
+    // a long text is then laid out for the window's width once, not again
+    // when the window takes its place.
+    Move(loc);
     UpdateContents();
     SetSelStart(TextLength());
+    return;
   }
-  Move(FGrid->CellEditRect(Row, Col));
+  Move(loc);
 }
 
 void TInplaceMemo::Close() {

@@ -64,7 +64,12 @@ bool TEditBridge::eventFilter(QObject* Obj, QEvent* E) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       TakeFocus();
-      QCoreApplication::sendEvent(client, E);
+      // Straight to the window's client widget: sent through the
+      // application, a key press Qt did not raise itself is offered to the
+      // shortcuts again, with the client widget in the edit's place, and a
+      // window's Ctrl+C or Ctrl+V would then take the key the edit has
+      // already claimed for its copy or paste.
+      static_cast<QObject*>(client)->event(E);
       return true;
     case QEvent::InputMethod: {
       auto* ie = static_cast<QInputMethodEvent*>(E);

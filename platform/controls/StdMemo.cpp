@@ -2,6 +2,7 @@
 // the control's text and indexes use CR LF, as an edit control does.
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include "platform/controls/StdEdits.h"
 #include "platform/windows/MessageQueue.h"
@@ -48,6 +49,16 @@ int ToPos(const QString& Text, Integer Index) {
   return i;
 }
 
+// A paragraph this long keeps its layout (see KeepLayout).
+constexpr int kLongParagraph = 4096;
+
+// Block keeps the layout of its text when it is long: the widget otherwise
+// lays a paragraph out again for each paint and each blink of the caret,
+// which for a long one holds the processor as long as the editor is open.
+void KeepLayout(const QTextBlock& Block) {
+  if (Block.isValid() && Block.length() > kLongParagraph) Block.layout()->setCacheEnabled(true);
+}
+
 }  // namespace
 
 TCustomMemo::TCustomMemo(TComponent* AOwner) : TCustomEdit(AOwner) {
@@ -87,7 +98,10 @@ String TCustomMemo::WidgetText() const {
 }
 
 void TCustomMemo::WidgetSetText(const String& Value) {
-  if (auto* pe = qobject_cast<QPlainTextEdit*>(FWidget)) pe->setPlainText(ToQt(Value));
+  if (auto* pe = qobject_cast<QPlainTextEdit*>(FWidget)) {
+    pe->setPlainText(ToQt(Value));
+    for (QTextBlock b = pe->document()->begin(); b.isValid(); b = b.next()) KeepLayout(b);
+  }
 }
 
 void TCustomMemo::WidgetGetSel(Integer& Start, Integer& End) const {
@@ -121,6 +135,7 @@ void TCustomMemo::WidgetReplaceSel(const String& Value) {
       while (!v.isEmpty() && ToIndex(v, static_cast<int>(v.size())) > room) v.chop(1);
     }
     pe->textCursor().insertText(v);
+    KeepLayout(pe->textCursor().block());
     pe->ensureCursorVisible();
   }
 }

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <array>
 
 #include "platform/windows/Metrics.h"
@@ -143,8 +144,11 @@ bool HandleWheel(HWND h, QWheelEvent* e) {
   SyncButtons(e->buttons());
   SyncModifiers(e->modifiers());
   wnd::SetMessageContext(EventTime(e), g_CursorPos);
+  // The wheel scrolls the window under the pointer (the window whose
+  // widget Qt gave the event), as desktops do, whichever has the keyboard;
+  // a window holding the mouse has it. What a window leaves unhandled goes
+  // on to its parent.
   HWND target = GetCapture();
-  if (!target) target = GetFocus();
   if (!target) target = h;
   if (!IsWindowEnabled(target)) return true;
   WORD keys = MouseKeys(e->buttons(), e->modifiers());
@@ -188,9 +192,17 @@ bool HandleKey(HWND h, QKeyEvent* e) {
     SendMessage(target, msg, vk, l);
   }
   if (!down || text.isEmpty() || vk == VK_DELETE) return true;
-  // Ctrl with a letter types its control character (Ctrl+V is #22), as
-  // the platform translates it, whatever text the Qt event carries.
-  if (ctrl && !alt && vk >= 'A' && vk <= 'Z') text = QString(QChar(static_cast<char16_t>(vk - 'A' + 1)));
+  if (ctrl && !alt) {
+    // Ctrl with a letter types its control character (Ctrl+V is #22), as
+    // the platform translates it, whatever text the Qt event carries.
+    if (vk >= 'A' && vk <= 'Z') {
+      text = QString(QChar(static_cast<char16_t>(vk - 'A' + 1)));
+    } else if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() && !c.isSpace(); })) {
+      // Ctrl with a digit or a punctuation key is a command (Ctrl+1), not
+      // typing: it reaches the handlers as its key-down only.
+      return true;
+    }
+  }
   // The characters go to the window that had the key, before anything its
   // key-down handler posted, as the platform translates them ahead of it.
   for (QChar c : text) {

@@ -11,9 +11,11 @@
 #include "dialogs/SmallEditorForms.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/interaction/PlacedControls.h"
+#include "platform/controls/Clipboard.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/StdEdits.h"
 #include "resources/DesignFormStrings.h"
+#include "resources/ResourceStrings.h"
 #include "tests/designer/DesignCommandsFixture.h"
 
 namespace kelbox::test {
@@ -223,6 +225,22 @@ TEST_F(EditCommands, CopyAndPasteCarryCellsAndOnlyThePasteMarksTheWork) {
   Click(u"menPaste");
   EXPECT_EQ(G->GetCellText(3, 2), u"0,0");
   EXPECT_EQ(G->GetCellText(3, 3), u"0,1");
+  EXPECT_TRUE(D->GetModified());
+}
+
+// Text with more rows than the sheet has: the rows that fit are pasted and
+// the user is told how much was left out.
+TEST_F(EditCommands, APasteThatDoesNotFitSaysHowMuchWasLeftOut) {
+  Fill(3, 2);
+  Current(1, 0);
+  String text;
+  for (int i = 0; i < 1000; ++i) text += u"row " + IntToStr(i) + u"\r\n";
+  Clipboard()->SetAsText(text);
+  Answers = {IDOK};
+  Click(u"menPaste");
+  EXPECT_EQ(G->GetCellText(2, 0), u"row 1");
+  EXPECT_EQ(G->GetRows(), 3);
+  EXPECT_EQ(Asked, std::vector<String>{Format(SPasteLeftOut, {1000, 998})});
   EXPECT_TRUE(D->GetModified());
 }
 

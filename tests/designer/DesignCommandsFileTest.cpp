@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include <iostream>
 
@@ -214,6 +215,93 @@ TEST_F(FileCommands, ExitOrCloseAfterAFailedSaveStaysOpen) {
     ASSERT_EQ(Asked.size(), 2u);
     EXPECT_NE(Asked[1].find(FileUnwritable(Dir)), String::npos);
   }
+}
+
+// Import replaces the work as Open does: changed work is offered for saving
+// first, and the imported sheet is bound to no file, so that the next save
+// asks for a name instead of writing over the file the work came from.
+TEST_F(FileCommands, ImportAsksFirstAndLeavesTheWorkUntitled) {
+  const String mine = Path("mine.kld"), book = Path("book.xlsx");
+  FileSheet(mine, u"mine");
+  {
+    TKelGrid g(nullptr);
+    g.SetRows(3);
+    g.SetCols(2);
+    g.Cells(1, 1)->SetText(u"from the book");
+    ASSERT_TRUE(g.ExportToExcel(book)) << StringToUtf8(g.GetExportError());
+  }
+  D->SetInternalDesign(false);
+  OpenNames = {mine};
+  Click(u"menOpen");
+  ASSERT_EQ(D->GetFileName(), mine);
+  Change();
+
+  // Cancel at the question: no dialog, nothing imported.
+  Answers = {IDCANCEL};
+  OpenNames = {book};
+  Click(u"menImport");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0], SSaveWarning);
+  EXPECT_EQ(FileDialogs, 1) << "only Open's dialog";
+  EXPECT_EQ(G->GetCellText(0, 0), u"changed");
+  EXPECT_EQ(D->GetFileName(), mine);
+
+  // No: imported, untitled and changed.
+  Answers = {IDNO};
+  Click(u"btnImport");
+  EXPECT_EQ(G->GetCellText(1, 1), u"from the book");
+  EXPECT_TRUE(D->GetFileName().empty());
+  EXPECT_TRUE(D->GetModified());
+  EXPECT_EQ(D->GetCaption(), u"*" + String(SDesignFormCaption));
+
+  // Save now asks for a name; cancelled, the grid file is as it was.
+  Click(u"menSave");
+  EXPECT_EQ(FileDialogs, 3);
+  TKelGrid back(nullptr);
+  back.LoadFromFile(mine);
+  EXPECT_EQ(back.GetCellText(1, 1), u"mine");
+  EXPECT_EQ(back.GetCellText(0, 0), u"");
+
+  // Yes at the question saves the changed work before the import.
+  Fresh();
+  D->SetInternalDesign(false);
+  OpenNames = {mine};
+  Click(u"menOpen");
+  Change();
+  Answers = {IDYES};
+  OpenNames = {book};
+  Click(u"menImport");
+  back.LoadFromFile(mine);
+  EXPECT_EQ(back.GetCellText(0, 0), u"changed");
+  EXPECT_EQ(G->GetCellText(1, 1), u"from the book");
+  EXPECT_TRUE(D->GetFileName().empty());
+}
+
+// The title the window shows names the file the work is bound to and marks
+// changed work.
+TEST_F(FileCommands, TheTitleShowsTheFileAndWhetherTheWorkIsChanged) {
+  const String file = Path("titled.kld");
+  FileSheet(file, u"kept");
+  const auto shown = [&] { return String(D->GetHostWidget()->window()->windowTitle().toStdU16String()); };
+  const String plain = SDesignFormCaption;
+  EXPECT_EQ(shown(), plain);
+  D->SetInternalDesign(false);
+  OpenNames = {file};
+  Click(u"menOpen");
+  EXPECT_EQ(shown(), plain + u" - " + file);
+  Change();
+  EXPECT_EQ(shown(), u"*" + plain + u" - " + file);
+  Click(u"btnSave");
+  EXPECT_EQ(shown(), plain + u" - " + file);
+  OnForm = [&](TCustomForm* F) -> Integer {
+    auto* dlg = dynamic_cast<TfrmTableRC*>(F);
+    if (!dlg) return mrCancel;
+    dlg->GetEdtRows()->SetText(u"2");
+    dlg->GetEdtCols()->SetText(u"2");
+    return mrOk;
+  };
+  Click(u"menFileNew");
+  EXPECT_EQ(shown(), plain) << "a new table is untitled, and unchanged in file design";
 }
 
 // The system's Python, where Debian's python3 packages are installed.

@@ -176,6 +176,52 @@ TEST(DesignForm, ExitAndCloseAskOnlyAboutChangedWorkAndKeepItOnlyWhenAsked) {
   }
 }
 
+// Work that cannot go back into the grid (here a column wider than a grid
+// file keeps, set by a program on the working grid) is never lost: OK, or
+// Yes at the question, says why and the designer stays open with the
+// work; once it can go back, it does.
+TEST(DesignForm, ACopyBackThatFailsSaysWhyAndKeepsTheDesignerOpenWithTheWork) {
+  struct Case {
+    const char* Name;
+    std::deque<Integer> Answers;
+    std::function<void(TfrmDesign&)> Confirm;
+  };
+  const Case cases[] = {
+      {"OK", {IDOK}, [](TfrmDesign& d) { d.FindAction(u"menOK")->Click(); }},
+      {"Exit, Yes", {IDYES, IDOK}, [](TfrmDesign& d) { d.FindAction(u"btnCancel")->Click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKelGrid g(nullptr);
+    DsgSheet(g);
+    TDsgSession s;
+    s.Answers = c.Answers;
+    s.Work = [&](TfrmDesign& d) {
+      TKelGrid* w = d.GetKelGrid1();
+      w->SetRow(1);
+      w->SetCol(1);
+      w->Cells(1, 1)->SetText(u"after");
+      d.SetModifiedTrue();
+      w->SetColWidth(3, 40000);
+      c.Confirm(d);
+      EXPECT_EQ(d.GetModalResult(), mrNone);
+      EXPECT_TRUE(d.GetVisible());
+      EXPECT_TRUE(d.GetModified());
+      EXPECT_EQ(w->GetCellText(1, 1), u"after");
+      EXPECT_EQ(g.GetCellText(1, 1), u"before") << "the grid keeps its sheet meanwhile";
+      w->SetColWidth(3, 90);
+      d.btnOKClick();
+    };
+    EXPECT_TRUE(s.Run(g, true));
+    ASSERT_EQ(s.Asked.size(), c.Answers.size());
+    const String notice = s.Asked.back();
+    EXPECT_EQ(notice.rfind(Format(SCannotApplyWork, {String()}), 0), 0u) << StringToUtf8(notice);
+    EXPECT_NE(notice.find(u"width"), String::npos) << StringToUtf8(notice);
+    EXPECT_EQ(g.GetCellText(1, 1), u"after");
+    EXPECT_EQ(g.GetColWidth(3), 90);
+  }
+}
+
 TEST(DesignForm, CancelAtTheQuestionStaysOpenAndALaterCloseAsksAgain) {
   TKelGrid g(nullptr);
   DsgSheet(g);

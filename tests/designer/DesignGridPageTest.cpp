@@ -19,6 +19,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
@@ -182,6 +183,23 @@ TEST_F(GridPageDesigner, TextThatIsNoValueAndCommitsWhileRefreshingChangeNothing
   }
   EXPECT_EQ(G->GetDefaultColWidth(), 60);
   EXPECT_FALSE(D.GetModified());
+}
+
+// New columns take the default width, so it is never wider than a grid
+// file keeps: a wider one is refused and the row shows the width it had.
+TEST_F(GridPageDesigner, ADefaultWidthAGridFileCannotKeepIsRefused) {
+  Commit(u"DefaultColWidth", u"40000");
+  EXPECT_EQ(G->GetDefaultColWidth(), 60);
+  EXPECT_EQ(Shown(u"DefaultColWidth"), u"60");
+  Commit(u"DefaultColWidth", u"32767");
+  EXPECT_EQ(G->GetDefaultColWidth(), 32767);
+  G->SetCols(G->GetCols() + 1);
+  TMemoryStream saved;
+  G->SaveToStream(&saved, false, true);
+  saved.SetPosition(0);
+  TKelGrid back(nullptr);
+  back.LoadFromStream(&saved);
+  EXPECT_EQ(back.GetColWidth(back.GetCols() - 1), 32767);
 }
 
 TEST_F(GridPageDesigner, SubRowsOfTheGroupsReachTheGridAndEachOptionTogglesItsOwnBit) {

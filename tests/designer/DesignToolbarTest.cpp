@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 #include "content/rtf/KelRichEdit.h"
 #include "designer/DesignGrid.h"
@@ -27,9 +29,11 @@
 #include "platform/controls/FlatEdit.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/graphics/Font.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
+#include "resources/DesignFormStrings.h"
 #include "tests/designer/DesignConfigDir.h"
 
 namespace kelbox::test {
@@ -268,6 +272,55 @@ TEST_F(ToolbarDesigner, AWidthThatIsNoNumberOrTooLargeLeavesEachColumnItsOwn) {
   }
 }
 
+// A width a grid file cannot keep is refused: the columns keep their
+// widths, the box shows them again and Enter says which widths are taken;
+// Enter, taken or refused, gives the keyboard back to the sheet.
+TEST_F(ToolbarDesigner, AWidthAGridFileCannotKeepIsRefusedAndEnterGivesTheSheetTheKeyboard) {
+  std::vector<String> said;
+  const TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind == mkMessageBox) said.push_back(R.Text);
+    return IDOK;
+  });
+  struct Case {
+    TUnitType Unit;
+    const char* Text;
+    bool Taken;
+  };
+  const Case cases[] = {
+      {utPixel, "40010", false}, {utPixel, "32767", true}, {utMillimeter, "9000", false}, {utMillimeter, "50", true}};
+  QLineEdit* edit = Line(D.GetColWidthBox());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    G->SetUnitType(c.Unit);
+    G->SetColWidth(1, 60);
+    ToolbarFlush();
+    said.clear();
+    D.GetColWidthBox()->SetFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, c.Text);
+    // Qt sends the key's release to the widget the press gave the focus.
+    QTest::keyPress(edit, Qt::Key_Return);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    ToolbarFlush();
+    EXPECT_EQ(GetFocus(), G->GetHandle());
+    if (c.Taken) {
+      EXPECT_NE(G->GetColWidth(1), 60);
+      EXPECT_TRUE(said.empty());
+    } else {
+      EXPECT_EQ(G->GetColWidth(1), 60);
+      EXPECT_EQ(D.GetColWidthBox()->GetText(), c.Unit == utPixel ? u"60" : u"15.88");
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0], Format(SSizeOutOfRange, {Utf8ToString(c.Text), 32767}));
+    }
+    // The sheet saves and opens again.
+    TMemoryStream saved;
+    G->SaveToStream(&saved, false, true);
+    saved.SetPosition(0);
+    TKelGrid back(nullptr);
+    EXPECT_NO_THROW(back.LoadFromStream(&saved));
+  }
+}
+
 TEST_F(ToolbarDesigner, RowHeightAppliesWhenLeftAndEnterAppliesTheSameTextAgain) {
   SelectBlock();
   QLineEdit* edit = Line(D.GetRowHeightBox());
@@ -291,6 +344,35 @@ TEST_F(ToolbarDesigner, RowHeightAppliesWhenLeftAndEnterAppliesTheSameTextAgain)
   ToolbarFlush();
   EXPECT_EQ(G->GetRowHeight(other), 33);
   EXPECT_EQ(G->GetRowHeight(4), G->GetDefaultRowHeight());
+}
+
+// Enter in the row-height and font-size boxes too applies the value and
+// gives the keyboard back to the sheet.
+TEST_F(ToolbarDesigner, EnterInTheStripsBoxesGivesTheSheetTheKeyboard) {
+  struct Case {
+    const char* Name;
+    TCustomEdit* Box;
+    const char* Text;
+    std::function<Integer()> Value;
+  };
+  const Case cases[] = {
+      {"row height", D.GetRowHeightBox(), "33", [&] { return G->GetRowHeight(G->GetRealRow()); }},
+      {"font size", D.GetFontSizeBox(), "14", [&] { return G->GetSelCell()->GetFont()->GetSize(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QLineEdit* edit = Line(c.Box);
+    c.Box->SetFocus();
+    ToolbarFlush();
+    ASSERT_NE(GetFocus(), G->GetHandle());
+    edit->selectAll();
+    QTest::keyClicks(edit, c.Text);
+    QTest::keyPress(edit, Qt::Key_Return);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Return);
+    ToolbarFlush();
+    EXPECT_EQ(c.Value(), StrToInt(Utf8ToString(c.Text)));
+    EXPECT_EQ(GetFocus(), G->GetHandle());
+  }
 }
 
 TEST_F(ToolbarDesigner, SizeChangesKeepTheEditsInStepAndMarkTheWorkChanged) {

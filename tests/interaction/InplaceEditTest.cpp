@@ -5,9 +5,12 @@
 // character, and the cell's mask and value type filter what is typed.
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -344,6 +347,43 @@ TEST_F(EditingFixture, TextWithLineBreaksSurvivesTheEditor) {
   Type("!");
   Key(Qt::Key_Return);
   EXPECT_EQ(Text(5, 2), u"first\r\nsecond!");
+}
+
+// A text longer than a one-line box holds opens in the multi-line editor,
+// whose widget lays it out once: while the editor stays open the event loop
+// runs (the caret blinking) without laying the text out again or setting
+// it anew. Enter stores it whole, as for the text editor; typed over, the
+// cell starts a short text in the text editor.
+TEST_F(EditingFixture, ALongTextIsLaidOutOnceWhileItsEditorStaysOpen) {
+  String big;
+  while (big.size() < 100000) big += u"lorem ipsum dolor sit amet ";
+  Grid->Cells(5, 2)->SetText(big);
+  Click(5, 2);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(Grid->GetEditorMode());
+  auto* memo = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+  ASSERT_NE(memo, nullptr) << "the editor keeps the layout of its text";
+  EXPECT_EQ(memo->toPlainText().size(), static_cast<qsizetype>(big.size()));
+  int layouts = 0, settings = 0;
+  QAbstractTextDocumentLayout* layout = memo->document()->documentLayout();
+  QObject::connect(layout, &QAbstractTextDocumentLayout::updateBlock, memo, [&] { ++layouts; });
+  QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, memo, [&] { ++layouts; });
+  QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [&] { ++settings; });
+  QTest::qWait(700);
+  EXPECT_EQ(layouts, 0);
+  EXPECT_EQ(settings, 0);
+  Type("!");
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(Grid->GetEditorMode());
+  EXPECT_TRUE(Text(5, 2) == big + u"!") << "the text is stored whole";
+
+  Click(5, 2);
+  Type("x");
+  ASSERT_TRUE(Grid->GetEditorMode());
+  EXPECT_NE(Line(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), Line());
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Text(5, 2), u"x");
 }
 
 TEST_F(EditingFixture, UnchangedTextReportsNothingAnUnchangedFormulaIsEvaluatedAgain) {

@@ -1,6 +1,10 @@
 // The key table: each key and shift state through the host widget, and the
 // grid state it leaves; then the keys whose effect depends on the cell or
 // the sheet's edge.
+#include <QApplication>
+#include <QShortcut>
+
+#include "platform/windows/Input.h"
 #include "platform/windows/ScrollBars.h"
 #include "tests/interaction/NavFixture.h"
 
@@ -181,6 +185,36 @@ TEST(KeysTest, TypingOpensTheEditorOnlyOnAnEditableCell) {
   // The editor hands its characters to the grid's KeyPress first, so
   // OnKeyPress sees the character once, from the editor.
   EXPECT_EQ(pressed, std::vector<Char>{u'a'});
+}
+
+// Ctrl with a digit is a command the application's key handler (or a
+// shortcut) takes: the grid sees its key-down with Ctrl and types nothing.
+TEST(KeysTest, CtrlWithADigitTypesNothingAndReachesTheKeyHandler) {
+  NavSheet s;
+  std::vector<std::pair<Word, bool>> downs;
+  std::vector<Char> pressed;
+  s.G->SetOnKeyDown([&](TObject*, Word& K, TShiftState Shift) {
+    if (K != VK_CONTROL) downs.emplace_back(K, (Shift & ssCtrl) != 0);
+  });
+  s.G->SetOnKeyPress([&](TObject*, Char& K) { pressed.push_back(K); });
+  s.Focus(2, 3);
+  s.Key(Qt::Key_1, Qt::ControlModifier);
+  EXPECT_FALSE(s.G->GetEditorMode());
+  EXPECT_EQ(s.G->GetCellText(2, 3), u"");
+  EXPECT_TRUE(pressed.empty());
+  EXPECT_EQ(downs, (std::vector<std::pair<Word, bool>>{{Word('1'), true}}));
+
+  // A window's Ctrl+1 shortcut takes the key from the grid.
+  QWidget* window = s.W()->window();
+  QApplication::setActiveWindow(window);
+  int shortcuts = 0;
+  QShortcut format(QKeySequence(Qt::CTRL | Qt::Key_1), window);
+  QObject::connect(&format, &QShortcut::activated, [&] { ++shortcuts; });
+  downs.clear();
+  s.Key(Qt::Key_1, Qt::ControlModifier);
+  EXPECT_EQ(shortcuts, 1);
+  EXPECT_TRUE(pressed.empty());
+  EXPECT_EQ(s.G->GetCellText(2, 3), u"");
 }
 
 TEST(KeysTest, SpaceAndEnterToggleACheckBox) {

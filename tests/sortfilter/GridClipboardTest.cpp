@@ -16,7 +16,10 @@
 #include "content/rtf/KelRichEdit.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/controls/MessageBoxHook.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
+#include "resources/ResourceStrings.h"
 #include "tests/common/KelGridTestAccess.h"
 
 using namespace kelbox;
@@ -273,7 +276,14 @@ TEST_F(GridClipboard, MergedBlocksArriveMergedAndCutUnmergesTheSource) {
   EXPECT_EQ(T(g, 0, 0), u"");
 }
 
-TEST_F(GridClipboard, PasteIntoASmallerGridDropsWhatFallsOutside) {
+// What falls outside the sheet is dropped (the sheet does not grow), and
+// the paste says how much: a paste that lost cells never looks complete.
+TEST_F(GridClipboard, PasteIntoASmallerGridDropsWhatFallsOutsideAndSaysHowMuch) {
+  std::vector<String> said;
+  const TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind == mkMessageBox) said.push_back(R.Text);
+    return IDOK;
+  });
   TKelGrid big, small;
   Fill(big, 6, 6);
   Fill(small, 2, 2);
@@ -286,12 +296,33 @@ TEST_F(GridClipboard, PasteIntoASmallerGridDropsWhatFallsOutside) {
   EXPECT_EQ(T(small, 1, 1), u"a");
   EXPECT_EQ(small.GetRows(), 2);
   EXPECT_EQ(A::MultiSelEnd(small), (TRowCol{1, 1}));
-  // The same through text only.
-  Clipboard()->SetAsText(u"1\t2\t3\r\n4\t5\t6\r\n");
-  Focus(small, 0, 0);
-  small.PasteFromClipBoard();
+  EXPECT_EQ(said, std::vector<String>{Format(SPasteLeftOut, {9, 8})});
+
+  // The same through text: fields past the last column, lines past the
+  // last row; a text that fits says nothing.
+  struct Case {
+    const char16_t* Text;
+    Integer Row;
+    std::vector<String> Said;
+  };
+  const Case cases[] = {
+      {u"1\t2\t3\r\n4\t5\t6\r\n", 0, {Format(SPasteLeftOut, {6, 2})}},
+      {u"a\r\nb\r\nc\r\nd\r\n", 0, {Format(SPasteLeftOut, {4, 2})}},
+      {u"a\tb\r\nc\r\nd\te\r\n", 1, {Format(SPasteLeftOut, {5, 3})}},
+      {u"1\t2\r\n3\t4\r\n", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Text));
+    said.clear();
+    Clipboard()->SetAsText(c.Text);
+    Focus(small, c.Row, 0);
+    small.PasteFromClipBoard();
+    EXPECT_EQ(said, c.Said);
+    EXPECT_EQ(small.GetRows(), 2);
+    EXPECT_EQ(small.GetCols(), 2);
+  }
   EXPECT_EQ(T(small, 0, 1), u"2");
-  EXPECT_EQ(T(small, 1, 1), u"5");
+  EXPECT_EQ(T(small, 1, 1), u"4");
 }
 
 TEST_F(GridClipboard, ReadOnlyCellsKeepTheirContent) {

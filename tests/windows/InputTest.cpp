@@ -1,4 +1,6 @@
 // Mouse and keyboard input arrive as the platform's messages, in its order.
+#include <QWheelEvent>
+
 #include "tests/windows/WindowTestUtil.h"
 
 namespace kelbox::test {
@@ -131,6 +133,88 @@ TEST(Input, KeyStateFollowsTheInput) {
   Key(r.Handle, QEvent::KeyRelease, Qt::Key_C, "\x03", Qt::NoModifier);
   EXPECT_GE(GetKeyState(VK_CONTROL), 0);
   EXPECT_GE(GetKeyState('C'), 0);
+}
+
+// Ctrl with a letter types its control character; Ctrl with a digit or a
+// punctuation key types nothing: it is a command (Ctrl+1), which the
+// handlers see as its key-down with Ctrl held.
+TEST(Input, CtrlWithADigitOrPunctuationIsAKeyDownWithoutACharacter) {
+  Recorder r;
+  SetFocus(r.Handle);
+  SHORT ctrl = 0;
+  r.OnMessage = [&](TMessage& m) {
+    if (m.Msg == WM_KEYDOWN) ctrl = GetKeyState(VK_CONTROL);
+  };
+  struct Case {
+    int Key;
+    const char* Text;
+    Qt::KeyboardModifiers Mods;
+    WPARAM Vk;
+    int Char;  // -1: none
+  };
+  const Case cases[] = {
+      {Qt::Key_1, "1", Qt::ControlModifier, '1', -1},
+      {Qt::Key_Comma, ",", Qt::ControlModifier, VK_OEM_COMMA, -1},
+      {Qt::Key_Exclam, "!", Qt::ControlModifier | Qt::ShiftModifier, '1', -1},
+      {Qt::Key_V, "v", Qt::ControlModifier, 'V', 22},
+      {Qt::Key_1, "1", Qt::NoModifier, '1', '1'},
+      {Qt::Key_Space, " ", Qt::ControlModifier, VK_SPACE, ' '},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    r.Clear();
+    Key(r.Handle, QEvent::KeyPress, c.Key, c.Text, c.Mods);
+    const std::vector<TMessage> downs = r.Only(WM_KEYDOWN), chars = r.Only(WM_CHAR);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].WParam, c.Vk);
+    if (c.Char < 0) {
+      EXPECT_TRUE(chars.empty());
+    } else {
+      ASSERT_EQ(chars.size(), 1u);
+      EXPECT_EQ(chars[0].WParam, static_cast<WPARAM>(c.Char));
+    }
+    EXPECT_EQ(ctrl < 0, (c.Mods & Qt::ControlModifier) != 0) << "Ctrl is down while its key is handled";
+    Key(r.Handle, QEvent::KeyRelease, c.Key, c.Text, Qt::NoModifier);
+  }
+}
+
+// The wheel scrolls the window under the pointer, whichever window has the
+// keyboard; one the window leaves unhandled goes on to its parent, and a
+// window holding the mouse has it wherever the pointer is.
+TEST(Input, TheWheelGoesToTheWindowUnderThePointer) {
+  Recorder focused, under;
+  SetWindowPos(under.Handle, nullptr, 400, 100, 200, 150, SWP_NOZORDER);
+  Recorder child(50, 50, under.Handle, WS_VISIBLE | WS_CHILD);
+  const auto wheel = [](HWND h) {
+    QWidget* w = Widget(h);
+    QWheelEvent e(QPointF(5, 5), QPointF(w->mapToGlobal(QPoint(5, 5))), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  const auto clear = [&] {
+    focused.Clear();
+    under.Clear();
+    child.Clear();
+  };
+  SetFocus(focused.Handle);
+  clear();
+  wheel(under.Handle);
+  EXPECT_TRUE(focused.Only(WM_MOUSEWHEEL).empty());
+  ASSERT_EQ(under.Only(WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_EQ(static_cast<SHORT>(HIWORD(under.Only(WM_MOUSEWHEEL)[0].WParam)), -120);
+
+  clear();
+  wheel(child.Handle);
+  EXPECT_EQ(child.Only(WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_EQ(under.Only(WM_MOUSEWHEEL).size(), 1u) << "unhandled, it goes to the parent";
+  EXPECT_TRUE(focused.Only(WM_MOUSEWHEEL).empty());
+
+  SetCapture(focused.Handle);
+  clear();
+  wheel(under.Handle);
+  EXPECT_EQ(focused.Only(WM_MOUSEWHEEL).size(), 1u);
+  EXPECT_TRUE(under.Only(WM_MOUSEWHEEL).empty());
+  ReleaseCapture();
 }
 
 TEST(Input, InputMethodTextArrivesAsCharsEvenWhenTheFirstOpensAnEditor) {

@@ -1,0 +1,20 @@
+// The column widths a grid file keeps. Every way the designer sets a width
+// (the column page, the formatting strip's width box, the grid page's
+// default width) holds to it: a file saved with a wider column could not
+// be opened again.
+#pragma once
+
+#include "platform/rtl/Types.h"
+
+namespace kelbox {
+
+class TCustomKelGrid;
+
+// True when a column Value wide (pixels, or Grid's unit when Physical) can
+// be saved and read back.
+bool StorableColWidth(const TCustomKelGrid& Grid, double Value, bool Physical);
+// The same rule as a refusal: EConvertError saying which widths a file
+// keeps.
+void CheckStorableColWidth(const TCustomKelGrid& Grid, double Value, bool Physical);
+
+}  // namespace kelbox
