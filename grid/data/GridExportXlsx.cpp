@@ -38,8 +38,8 @@
 #include "grid/data/GridExportXlsxPage.h"
 #include "grid/data/GridExportXlsxStyle.h"
 #include "grid/data/GridPageSetup.h"
-#include "grid/data/XlsxPackage.h"
 #include "grid/data/XlsxSplice.h"
+#include "grid/data/ZipPackage.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
@@ -961,8 +961,8 @@ void TXlsxJob::Run(const String& FileName) {
   // new ones, which then go into it.
   const Integer sheetIndex = std::max<Integer>(O.SheetIndex, 0);
   const QFileInfo target(QString::fromStdU16String(FileName));
-  std::unique_ptr<TXlsxPackage> existing;
-  if (target.isFile() && target.size() > 0) existing = TXlsxPackage::OpenFile(FileName);
+  std::unique_ptr<TZipPackage> existing;
+  if (target.isFile() && target.size() > 0) existing = TZipPackage::OpenFile(FileName);
   std::vector<String> names(static_cast<size_t>(sheetIndex) + 1);
   if (existing) names = NewSheetNames(WorkbookSheetNames(*existing), sheetIndex, O.SheetName);
   else names.back() = O.SheetName;  // the library names the others
@@ -1024,9 +1024,9 @@ void TXlsxJob::Run(const String& FileName) {
   Check(workbook_close(book), "saving");
   std::string result = path;
   if (existing) {
-    const auto made = TXlsxPackage::OpenFile(QFile::decodeName(path.c_str()).toStdU16String());
+    const auto made = TZipPackage::OpenFile(QFile::decodeName(path.c_str()).toStdU16String());
     result = FScratch->FilePath("spliced.xlsx");
-    TXlsxPackageWriter out(result);
+    TZipWriter out(result);
     SpliceSheets(*existing, *made, static_cast<size_t>(sheetIndex), FScratch->Path(), out);
     out.Close();
   }
