@@ -990,7 +990,8 @@ void TXlsxJob::Run(const String& FileName) {
   FRowHidden.assign(G.GetRows(), false);
   for (Integer r = 0; r < G.GetRows(); ++r) {
     const Boolean visible = G.GetRowVisible(r);
-    FRowPoints[r] = visible ? std::min(std::round(PixelsToPoints(G.GetRowHeight(r))), MaxRowPoints) : 0;
+    // Fractional points keep a height of any whole number of pixels.
+    FRowPoints[r] = visible ? std::min(PixelsToPoints(G.GetRowHeight(r)), MaxRowPoints) : 0;
     FRowHidden[r] = !visible;
     Step();
   }

@@ -277,15 +277,16 @@ TEST(ImportOracle, DateSystemsSharedFormulasErrorsAndInlineTextsAreRead) {
 }
 
 // A grid exported as a workbook and imported back keeps its hints, wrap,
-// shrink-to-fit, borders beside fills, fonts, alignment and sizes (rows
-// of a whole number of points, as the export writes them).
+// shrink-to-fit, borders beside fills, fonts, alignment and sizes, which
+// openpyxl and LibreOffice read as the grid has them.
 TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   QTemporaryDir dir;
   TKelGrid g;
   g.SetRows(4);
   g.SetCols(4);
-  for (Integer c = 0; c < 4; ++c) g.SetColWidth(c, 61 + 13 * c);
-  for (Integer r = 0; r < 4; ++r) g.SetRowHeight(r, 20 + 4 * r);
+  // Sizes of any whole number of pixels, not only of whole points.
+  for (Integer c = 0; c < 4; ++c) g.SetColWidth(c, 20 + 27 * c);
+  for (Integer r = 0; r < 4; ++r) g.SetRowHeight(r, 18 + 5 * r);
   g.Cells(0, 0)->SetText(u"hinted");
   g.Cells(0, 0)->SetHint(u"a hint\nof two lines");
   g.Cells(0, 1)->SetText(u"struck");
@@ -316,6 +317,22 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   boxed->SetBottomFrameColor(clBlue);
   const String file = dir.filePath("round.xlsx").toStdU16String();
   ASSERT_TRUE(g.ExportToExcel(file)) << Utf8(g.GetExportError());
+  if (HaveOpenpyxl()) {
+    const auto facts = Facts(dir.filePath("round.xlsx"));
+    for (Integer r = 0; r < 4; ++r)
+      EXPECT_EQ(facts.at("row." + std::to_string(r + 1) + ".height"),
+                (QString::number(g.GetRowHeight(r) * 0.75)).toStdString());
+  }
+  if (QFileInfo::exists("/usr/bin/soffice")) {
+    // LibreOffice reads the same heights (in its own .ods, in centimetres).
+    QProcess p;
+    p.start("/usr/bin/soffice", {"--headless", "--norestore", "-env:UserInstallation=file://" + dir.filePath("lo"),
+                                 "--convert-to", "ods", "--outdir", dir.path(), dir.filePath("round.xlsx")});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    TKelGrid lo;
+    ImportWorkbook(lo, dir.filePath("round.ods").toStdU16String());
+    for (Integer r = 0; r < 4; ++r) EXPECT_EQ(lo.GetRowHeight(r), g.GetRowHeight(r)) << r;
+  }
 
   for (int pass = 0; pass < 2; ++pass) {
     // Twice: what one import gives, the next export and import give too.
