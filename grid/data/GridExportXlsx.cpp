@@ -598,7 +598,9 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
   std::erase(digits, u',');
   double read = 0, written = 0;
   if (TryStrToFloat(digits, read)) {
-    if (ExportNumber(text, written) && written == read && !ExportAsText(Row, Col)) return K{K::Number, read};
+    if (ExportNumber(text, written) && written == read && (IsNumberValueType(vt) || !NumberShowsOtherwise(text)) &&
+        !ExportAsText(Row, Col))
+      return K{K::Number, read};
     return K{};
   }
   return K{K::Text, 0, text};
@@ -839,7 +841,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   } else if (CellKind(cell->GetCellType()).DateText && TryStrToDate(text, number)) {
     kind = kNumber;
     numFormat = &dateFormat;
-  } else if (ExportNumber(text, number)) {
+  } else if (ExportNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
     kind = kNumber;
   }
   const Boolean formulaValue = kind == kNumber && IsFormulaText(text);
