@@ -152,6 +152,102 @@ void ExpectLikeFacts(TKelGrid& G, const std::map<std::string, std::string>& F, c
   }
 }
 
+// The kind of value a number format shows.
+std::string FormatKind(const std::string& Format) {
+  if (Format == "@") return "text";
+  if (Format.find('%') != std::string::npos) return "percent";
+  if (Format.find("yy") != std::string::npos) return "date";
+  if (Format.find("ss") != std::string::npos) return "time";
+  return "number";
+}
+
+// openpyxl's facts of an exported workbook against those of the workbook
+// it came from: values, types, the kind of their formats, the look the
+// grid keeps, merged areas, and row heights within half a pixel (the
+// grid's sizes are whole pixels). The grid has no truth values, times or date-times of
+// its own and keeps a formula only in its own syntax: such cells go out as
+// the texts or values they show. (Column widths count digits of each
+// workbook's own default font; the grids compare them in pixels.)
+void ExpectSameFacts(const std::map<std::string, std::string>& Got, const std::map<std::string, std::string>& Want,
+                     const char* What) {
+  const auto fact = [](const std::map<std::string, std::string>& F, const std::string& Key) {
+    const auto it = F.find(Key);
+    return it == F.end() ? std::string("(missing)") : it->second;
+  };
+  const auto sameValue = [](std::string A, std::string B) {
+    double a = 0, b = 0;
+    if (AsNumber(A, a) && AsNumber(B, b)) return std::fabs(a - b) <= std::fabs(b) * 1e-12;
+    for (std::string* s : {&A, &B})
+      if (*s == "True" || *s == "False") *s = *s == "True" ? "TRUE" : "FALSE";
+    return A == B;
+  };
+  for (const auto& [key, want] : Want) {
+    SCOPED_TRACE(std::string(What) + " " + key);
+    const std::string got = fact(Got, key);
+    double a = 0, b = 0;
+    if (key.starts_with("row.")) {
+      ASSERT_TRUE(AsNumber(want, b) && AsNumber(got, a)) << got;
+      EXPECT_NEAR(a, b, 0.375) << want;
+    } else if (key == "merges") {
+      EXPECT_EQ(got, want);
+    } else if (key.ends_with(".type")) {
+      const std::string ref = key.substr(0, key.size() - 5);
+      EXPECT_TRUE(sameValue(fact(Got, ref + ".cached"), fact(Want, ref + ".cached")))
+          << fact(Got, ref + ".cached") << " / " << fact(Want, ref + ".cached");
+      const bool shown =
+          want == "b" || want == "f" || (want == "d" && fact(Want, ref + ".value").find(':') != std::string::npos);
+      if (shown) continue;
+      EXPECT_EQ(got, want);
+      EXPECT_TRUE(sameValue(fact(Got, ref + ".value"), fact(Want, ref + ".value")))
+          << fact(Got, ref + ".value") << " / " << fact(Want, ref + ".value");
+      if (want != "s") {
+        EXPECT_EQ(FormatKind(fact(Got, ref + ".format")), FormatKind(fact(Want, ref + ".format")));
+      }
+    } else if (key.ends_with(".strike") || key.ends_with(".wrap") || key.ends_with(".shrink") ||
+               key.ends_with(".fill") || key.ends_with(".comment")) {
+      EXPECT_EQ(got, want);
+    }
+  }
+}
+
+// Two grids alike cell by cell: texts, the values they show, kinds, look
+// and sizes.
+void ExpectSameGrid(TKelGrid& Got, TKelGrid& Want, const char* What) {
+  SCOPED_TRACE(What);
+  ASSERT_EQ(Got.GetRows(), Want.GetRows());
+  ASSERT_EQ(Got.GetCols(), Want.GetCols());
+  for (Integer c = 0; c < Want.GetCols(); ++c) EXPECT_EQ(Got.GetColWidth(c), Want.GetColWidth(c)) << "column " << c;
+  for (Integer r = 0; r < Want.GetRows(); ++r) EXPECT_EQ(Got.GetRowHeight(r), Want.GetRowHeight(r)) << "row " << r;
+  for (Integer r = 0; r < Want.GetRows(); ++r)
+    for (Integer c = 0; c < Want.GetCols(); ++c) {
+      TCellInfo* a = Got.Cells(r, c);
+      TCellInfo* b = Want.Cells(r, c);
+      SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
+      EXPECT_EQ(Utf8(a->GetText()), Utf8(b->GetText()));
+      // A number may show more decimals, never another value.
+      const std::string shown = Utf8(Got.CellDisplayText(r, c)), want = Utf8(Want.CellDisplayText(r, c));
+      double x = 0, y = 0;
+      if (AsNumber(shown, x) && AsNumber(want, y)) EXPECT_EQ(x, y) << shown << " / " << want;
+      else EXPECT_EQ(shown, want);
+      EXPECT_EQ(a->GetCellType(), b->GetCellType());
+      EXPECT_EQ(a->GetChecked(), b->GetChecked());
+      EXPECT_EQ(a->GetAlignment(), b->GetAlignment());
+      EXPECT_EQ(a->GetWordWrap(), b->GetWordWrap());
+      EXPECT_EQ(a->GetShrinkToFit(), b->GetShrinkToFit());
+      EXPECT_EQ(a->GetBackColor(), b->GetBackColor());
+      EXPECT_EQ(Utf8(a->GetHint()), Utf8(b->GetHint()));
+      EXPECT_EQ(a->GetRows(), b->GetRows());
+      EXPECT_EQ(a->GetCols(), b->GetCols());
+      const TFont* fa = a->FontIfAny();
+      const TFont* fb = b->FontIfAny();
+      EXPECT_EQ(fa && fa->GetStyle().Contains(fsStrikeOut), fb && fb->GetStyle().Contains(fsStrikeOut));
+      EXPECT_EQ(a->GetLeftFrame() && a->GetLeftLine(), b->GetLeftFrame() && b->GetLeftLine());
+      EXPECT_EQ(a->GetRightFrame() && a->GetRightLine(), b->GetRightFrame() && b->GetRightLine());
+      EXPECT_EQ(a->GetTopFrame(), b->GetTopFrame());
+      EXPECT_EQ(a->GetBottomFrame(), b->GetBottomFrame());
+    }
+}
+
 // One LibreOffice document of the cells a user exchanges, made into
 // .xlsx, .ods and .csv by LibreOffice, and openpyxl's reading of the .xlsx.
 class LibreOfficeTable : public ::testing::Test {
@@ -208,6 +304,19 @@ TEST_F(LibreOfficeTable, XlsxAndOdsGiveTheValuesTypesFormatsAndSizesOpenpyxlRead
   EXPECT_LE(xlsx.Cells(0, 1)->GetText().size(), 15u);
   // Spaces inside a paragraph.
   EXPECT_EQ(ods.Cells(4, 3)->GetText(), u"a  bc");
+
+  // Each grid exported again: openpyxl reads what it read of LibreOffice's
+  // workbook, and the import of the export gives the grid again.
+  for (TKelGrid* g : {&xlsx, &ods}) {
+    const char* what = g == &xlsx ? "xlsx again" : "ods as xlsx";
+    const QString again = Dir->filePath(QString(what).replace(' ', '-') + ".xlsx");
+    ASSERT_TRUE(g->ExportToExcel(again.toStdU16String())) << Utf8(g->GetExportError());
+    ExpectSameFacts(Facts(again), facts, what);
+    TKelGrid back;
+    ImportWorkbook(back, again.toStdU16String());
+    ExpectLikeFacts(back, facts, what);
+    ExpectSameGrid(back, *g, what);
+  }
 }
 
 TEST_F(LibreOfficeTable, CsvReadsAlikeWithEveryKindOfLineEnd) {
