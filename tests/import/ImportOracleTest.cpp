@@ -344,6 +344,25 @@ TEST_F(LibreOfficeTable, CsvReadsAlikeWithEveryKindOfLineEnd) {
       for (Integer c = 0; c < g.GetCols(); ++c)
         EXPECT_EQ(g.Cells(r, c)->GetText(), reference.Cells(r, c)->GetText()) << r << "," << c;
   }
+
+  // Exported, the texts of the CSV are what openpyxl reads (a number as
+  // that number), and their import is the same grid.
+  const QString again = Dir->filePath("csv-as-xlsx.xlsx");
+  ASSERT_TRUE(reference.ExportToExcel(again.toStdU16String())) << Utf8(reference.GetExportError());
+  const auto facts = Facts(again);
+  for (Integer r = 0; r < reference.GetRows(); ++r)
+    for (Integer c = 0; c < reference.GetCols(); ++c) {
+      const std::string text = Utf8(reference.Cells(r, c)->GetText());
+      const std::string ref = std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1);
+      const auto it = facts.find(ref + ".value");
+      const std::string got = it == facts.end() ? std::string() : it->second;
+      double a = 0, b = 0;
+      if (AsNumber(text, b) && AsNumber(got, a)) EXPECT_EQ(a, b) << ref;
+      else EXPECT_EQ(got, text) << ref;
+    }
+  TKelGrid back;
+  ImportWorkbook(back, again.toStdU16String());
+  ExpectSameGrid(back, reference, "csv as xlsx");
 }
 
 // Cells of hand-made workbooks the spreadsheet library skips or reads
@@ -414,6 +433,15 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   g.Cells(2, 0)->SetBackColor(clYellow);
   g.Cells(2, 2)->SetText(u"filled");
   g.Cells(2, 2)->SetBackColor(clYellow);
+  // Numbers, a percentage, a date, a formula and text of two paragraphs.
+  g.Cells(3, 0)->SetText(u"-3.25");
+  g.Cells(3, 1)->SetValueType(vtPercent);
+  g.Cells(3, 1)->SetText(u"0.125");
+  g.Cells(3, 2)->SetCellType(ctDate);
+  g.Cells(3, 2)->SetText(u"2024-03-01");
+  g.Cells(3, 3)->SetText(u"first\nsecond");
+  g.Cells(3, 3)->SetWordWrap(true);
+  g.Cells(2, 3)->SetText(u"=A4*2");
   TCellInfo* boxed = g.Cells(2, 1);
   boxed->SetText(u"boxed");
   boxed->SetLeftFrame(true);
@@ -431,6 +459,10 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
     for (Integer r = 0; r < 4; ++r)
       EXPECT_EQ(facts.at("row." + std::to_string(r + 1) + ".height"),
                 (QString::number(g.GetRowHeight(r) * 0.75)).toStdString());
+    const std::pair<const char*, const char*> kinds[] = {
+        {"A4.type", "n"}, {"B4.type", "n"}, {"C4.type", "d"}, {"D3.value", "=A4*2"}, {"D4.value", "first\nsecond"}};
+    for (const auto& [key, value] : kinds) EXPECT_EQ(facts.at(key), value) << key;
+    EXPECT_EQ(FormatKind(facts.at("B4.format")), "percent");
   }
   if (QFileInfo::exists("/usr/bin/soffice")) {
     // LibreOffice reads the same heights (in its own .ods, in centimetres).
@@ -473,6 +505,7 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
     EXPECT_EQ(b->GetLeftFrameColor(), clRed);
     EXPECT_EQ(b->GetRightFrameColor(), clRed);
     EXPECT_EQ(b->GetTopFrameColor(), clBlue);
+    ExpectSameGrid(back, g, "grid");
     if (pass == 0) {
       ASSERT_TRUE(back.ExportToExcel(file)) << Utf8(back.GetExportError());
     }
