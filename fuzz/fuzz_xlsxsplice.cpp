@@ -13,12 +13,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "fuzz/FuzzGrid.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/core/KelGrid.h"
-#include "grid/data/XlsxPackage.h"
 #include "grid/data/XlsxSplice.h"
+#include "grid/data/ZipPackage.h"
 #include "platform/rtl/Exceptions.h"
 
 using namespace kelbox;
@@ -30,7 +31,7 @@ namespace {
 // a comment drawing go into the workbook.
 struct TMade {
   QTemporaryDir Dir;
-  std::unique_ptr<TXlsxPackage> Made;
+  std::unique_ptr<TZipPackage> Made;
 };
 
 TMade& Made() {
@@ -45,7 +46,7 @@ TMade& Made() {
     g.Cells(1, 1)->SetHint(u"a hint");
     const QString file = m->Dir.filePath("made.xlsx");
     if (!g.ExportToExcel(file.toStdU16String())) std::abort();
-    m->Made = TXlsxPackage::OpenFile(file.toStdU16String());
+    m->Made = TZipPackage::OpenFile(file.toStdU16String());
     return m;
   }();
   return *made;
@@ -67,16 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::unlink(out.c_str());
   size_t sheets = 0;
   try {
-    const auto book = TXlsxPackage::OpenBytes(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    const auto book = TZipPackage::OpenView(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     sheets = xlsxexport::WorkbookSheetNames(*book).size();
-    TXlsxPackageWriter writer(out);
+    TZipWriter writer(out);
     xlsxexport::SpliceSheets(*book, *m.Made, index, m.Dir.path().toStdString(), writer);
     writer.Close();
   } catch (const Exception&) {
     return 0;
   }
   // What was written is a workbook with the sheet in it.
-  const auto written = TXlsxPackage::OpenFile(QString::fromStdString(out).toStdU16String());
+  const auto written = TZipPackage::OpenFile(QString::fromStdString(out).toStdU16String());
   if (xlsxexport::WorkbookSheetNames(*written).size() != (index < sheets ? sheets : sheets + 1)) std::abort();
   return 0;
 }

@@ -38,8 +38,8 @@
 #include "grid/data/GridExportXlsxPage.h"
 #include "grid/data/GridExportXlsxStyle.h"
 #include "grid/data/GridPageSetup.h"
-#include "grid/data/XlsxPackage.h"
 #include "grid/data/XlsxSplice.h"
+#include "grid/data/ZipPackage.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
@@ -598,7 +598,9 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
   std::erase(digits, u',');
   double read = 0, written = 0;
   if (TryStrToFloat(digits, read)) {
-    if (ExportNumber(text, written) && written == read && !ExportAsText(Row, Col)) return K{K::Number, read};
+    if (ExportNumber(text, written) && written == read && (IsNumberValueType(vt) || !NumberShowsOtherwise(text)) &&
+        !ExportAsText(Row, Col))
+      return K{K::Number, read};
     return K{};
   }
   return K{K::Text, 0, text};
@@ -839,7 +841,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   } else if (CellKind(cell->GetCellType()).DateText && TryStrToDate(text, number)) {
     kind = kNumber;
     numFormat = &dateFormat;
-  } else if (ExportNumber(text, number)) {
+  } else if (ExportNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
     kind = kNumber;
   }
   const Boolean formulaValue = kind == kNumber && IsFormulaText(text);
@@ -961,8 +963,8 @@ void TXlsxJob::Run(const String& FileName) {
   // new ones, which then go into it.
   const Integer sheetIndex = std::max<Integer>(O.SheetIndex, 0);
   const QFileInfo target(QString::fromStdU16String(FileName));
-  std::unique_ptr<TXlsxPackage> existing;
-  if (target.isFile() && target.size() > 0) existing = TXlsxPackage::OpenFile(FileName);
+  std::unique_ptr<TZipPackage> existing;
+  if (target.isFile() && target.size() > 0) existing = TZipPackage::OpenFile(FileName);
   std::vector<String> names(static_cast<size_t>(sheetIndex) + 1);
   if (existing) names = NewSheetNames(WorkbookSheetNames(*existing), sheetIndex, O.SheetName);
   else names.back() = O.SheetName;  // the library names the others
@@ -990,7 +992,8 @@ void TXlsxJob::Run(const String& FileName) {
   FRowHidden.assign(G.GetRows(), false);
   for (Integer r = 0; r < G.GetRows(); ++r) {
     const Boolean visible = G.GetRowVisible(r);
-    FRowPoints[r] = visible ? std::min(std::round(PixelsToPoints(G.GetRowHeight(r))), MaxRowPoints) : 0;
+    // Fractional points keep a height of any whole number of pixels.
+    FRowPoints[r] = visible ? std::min(PixelsToPoints(G.GetRowHeight(r)), MaxRowPoints) : 0;
     FRowHidden[r] = !visible;
     Step();
   }
@@ -1024,9 +1027,9 @@ void TXlsxJob::Run(const String& FileName) {
   Check(workbook_close(book), "saving");
   std::string result = path;
   if (existing) {
-    const auto made = TXlsxPackage::OpenFile(QFile::decodeName(path.c_str()).toStdU16String());
+    const auto made = TZipPackage::OpenFile(QFile::decodeName(path.c_str()).toStdU16String());
     result = FScratch->FilePath("spliced.xlsx");
-    TXlsxPackageWriter out(result);
+    TZipWriter out(result);
     SpliceSheets(*existing, *made, static_cast<size_t>(sheetIndex), FScratch->Path(), out);
     out.Close();
   }

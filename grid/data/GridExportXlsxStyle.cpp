@@ -104,6 +104,14 @@ bool ExportNumber(const String& Text, double& Value) {
   return std::isfinite(Value);
 }
 
+bool NumberShowsOtherwise(const String& Text) {
+  size_t at = 0;
+  while (at < Text.size() && Text[at] <= u' ') ++at;
+  if (at < Text.size() && (Text[at] == u'+' || Text[at] == u'-')) ++at;
+  const bool leadingZero = at + 1 < Text.size() && Text[at] == u'0' && Text[at + 1] >= u'0' && Text[at + 1] <= u'9';
+  return leadingZero || Text.find_first_of(u"eE") != String::npos;
+}
+
 Integer SignificantDecimals(double Value) {
   if (!std::isfinite(Value)) return 0;
   // Fifteen significant digits, as a spreadsheet keeps them: a computed

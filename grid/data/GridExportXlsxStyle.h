@@ -27,6 +27,11 @@ namespace kelbox::xlsxexport {
 // "0x10") are texts, as the grid shows them.
 bool ExportNumber(const String& Text, double& Value);
 
+// Whether a number would not show Text as it is written: leading zeros
+// ("007") or an exponent ("1e5"). Such a text in a text cell goes out as
+// the text, though ExportNumber reads it.
+bool NumberShowsOtherwise(const String& Text);
+
 // The number format of a numeric or formula cell (the spreadsheet's format
 // code, UTF-8). Significant is the number of decimals the value has after
 // its trailing zeros are dropped; IntegerText: the text is a whole number.

@@ -771,6 +771,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       TCellInfo* cell = s.Cells(r, c);
       if (!cell) continue;
       if (!entered.empty()) cell->SetText(entered);
+      // A date without a time of day is the grid's date cell, which a
+      // calendar edits and an export writes as a date again.
+      if (!formula && !handled && (rec.Kind == ckDate || rec.Kind == ckNumber) && look.Number.Kind != nkTime &&
+          look.Number.Kind != nkDateTime && (rec.Kind == ckDate || look.Number.Kind == nkDate) &&
+          entered.find(u':') == String::npos)
+        cell->SetCellType(ctDate);
       if (numeric && !handled) {
         if (look.Number.Kind == nkFixed) {
           cell->SetValueType(vtFloat);

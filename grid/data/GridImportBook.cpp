@@ -17,7 +17,6 @@
 #include <orcus/spreadsheet/import_interface.hpp>
 
 #include "grid/data/GridImportBook.h"
-#include "grid/data/GridImportZip.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::gridimport {
@@ -614,18 +613,32 @@ void FoldCells(std::vector<TCellRecord>& Cells) {
 
 }  // namespace
 
+std::unique_ptr<TZipPackage> OpenPackage(std::string_view Bytes) {
+  return TZipPackage::OpenView(Bytes, TZipLimits{ZipPartRatio, ZipPartAllowance, MaxImportUnpackedBytes});
+}
+
+// A package refused, in the words of an import.
+[[noreturn]] void ZipRefused(const EZipError& E) {
+  throw EImportError((E.TooLarge() ? u"The workbook is too large to import: " : u"The workbook is damaged: ") +
+                     Utf8ToString(E.Why()) + u".");
+}
+
 void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book) {
   const bool zip = IsZipContainer(Bytes);
   if (Format == wfDetect) {
     if (zip) {
       // The kind of a zip container is told by the parts it has.
-      const TZipPackage package(Bytes);
-      const int64_t mimetype = package.Find("mimetype");
-      if (mimetype >= 0 &&
-          package.Read(static_cast<size_t>(mimetype)).starts_with("application/vnd.oasis.opendocument.spreadsheet"))
-        Format = wfOds;
-      else if (package.Find("[Content_Types].xml") >= 0) Format = wfXlsx;
-      else ImportDamaged("it is a zip container without a workbook in it");
+      try {
+        const auto package = OpenPackage(Bytes);
+        const int64_t mimetype = package->Find("mimetype");
+        if (mimetype >= 0 &&
+            package->Read(static_cast<size_t>(mimetype)).starts_with("application/vnd.oasis.opendocument.spreadsheet"))
+          Format = wfOds;
+        else if (package->Find("[Content_Types].xml") >= 0) Format = wfXlsx;
+        else ImportDamaged("it is a zip container without a workbook in it");
+      } catch (const EZipError& e) {
+        ZipRefused(e);
+      }
     } else {
       throw EImportError(u"The file is no workbook of a kind that can be imported (.xlsx, .ods or .csv).");
     }
@@ -671,6 +684,8 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
     }
   } catch (const EImportError&) {
     throw;
+  } catch (const EZipError& e) {
+    ZipRefused(e);
   } catch (const std::bad_alloc&) {
     throw EImportError(u"The workbook is too large to import: memory ran out while reading it.");
   } catch (const std::exception& e) {

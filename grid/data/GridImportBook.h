@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "grid/data/GridImport.h"
+#include "grid/data/ZipPackage.h"
 #include "platform/graphics/Colors.h"
 
 namespace kelbox::gridimport {
@@ -155,6 +157,18 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
 // formula) made cells naming shared strings; empty when nothing needed a
 // change.
 std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book);
+
+// A part may unpack to at most this many times the bytes of the whole
+// file, or to ZipPartAllowance bytes, whichever is more; all parts
+// together to at most MaxImportUnpackedBytes. Deflate packs real sheets ten
+// to fifty times; only crafted data comes near its limit of about a
+// thousand.
+constexpr int64_t ZipPartRatio = 200;
+constexpr int64_t ZipPartAllowance = int64_t{16} << 20;
+
+// The zip container in Bytes (which must outlive it), its directory held
+// to the limits above.
+std::unique_ptr<TZipPackage> OpenPackage(std::string_view Bytes);
 
 // Reads sheet Sheet of the .ods package in Bytes into Book.
 void ReadOds(std::string_view Bytes, int32_t Sheet, int32_t MaxCols, TBook& Book);

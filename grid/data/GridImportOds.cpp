@@ -15,7 +15,6 @@
 
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridImportXml.h"
-#include "grid/data/GridImportZip.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::gridimport {
@@ -703,16 +702,16 @@ class TOdsReader final : public TXmlWalker {
 }  // namespace
 
 void ReadOds(std::string_view Bytes, int32_t Sheet, int32_t MaxCols, TBook& Book) {
-  TZipPackage package(Bytes);
+  const auto package = OpenPackage(Bytes);
   // Rows written once and repeated make cells out of few bytes: a few
   // times the bytes of the file, and never fewer than a million.
   TOdsReader reader(Book, Sheet, MaxCols,
                     std::max<int64_t>(int64_t{1} << 20, int64_t{16} * static_cast<int64_t>(Bytes.size())));
   {
-    const int64_t styles = package.Find("styles.xml");
-    if (styles >= 0) reader.Walk(package.Read(static_cast<size_t>(styles)), "styles.xml");
+    const int64_t styles = package->Find("styles.xml");
+    if (styles >= 0) reader.Walk(package->Read(static_cast<size_t>(styles)), "styles.xml");
   }
-  const std::string content = package.Read("content.xml");
+  const std::string content = package->Read("content.xml");
   // The automatic styles come before the body in the same part: format 0
   // is made when the named ones are known.
   reader.Begin();

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridImportXml.h"
-#include "grid/data/GridImportZip.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::gridimport {
@@ -345,7 +345,8 @@ bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>&
 }
 
 std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
-  TZipPackage package(Bytes);
+  const auto owned = OpenPackage(Bytes);
+  const TZipPackage& package = *owned;
   std::vector<std::pair<std::string, std::string>> parts;
   const auto findPart = [&](const std::string& Name) -> std::string* {
     for (auto& [n, b] : parts)
@@ -470,11 +471,29 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
                        "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
     }
   }
-  std::vector<std::pair<std::string, std::string>> repack;
+  // The package for the library: the parts changed stored in place of the
+  // ones of the same name, or added, and the others copied as they are.
+  std::unordered_map<std::string, std::string> repack;
   for (size_t i = 0; i < parts.size(); ++i)
-    if (changed[i]) repack.push_back(std::move(parts[i]));
+    if (changed[i]) repack[parts[i].first] = std::move(parts[i].second);
   if (repack.empty()) return {};
-  return package.Repack(repack);
+  TZipWriter out;
+  for (size_t i = 0; i < package.Count(); ++i) {
+    const auto it = repack.find(package.Name(i));
+    if (it == repack.end()) {
+      out.Copy(package, i);
+    } else {
+      out.Add(it->first, std::move(it->second), true);
+      repack.erase(it);
+    }
+  }
+  for (auto& [name, bytes] : parts)
+    if (repack.count(name)) {
+      out.Add(name, std::move(repack[name]), true);
+      repack.erase(name);
+    }
+  out.Close();
+  return out.Bytes();
 }
 
 }  // namespace kelbox::gridimport

@@ -71,4 +71,30 @@ std::string_view TXmlWalker::Attr(const std::vector<TXmlAttr>& Attrs, std::strin
   return Default;
 }
 
+void CheckXmlComplete(std::string_view Text, std::string_view Part) {
+  // The root element's name: the first start tag that is no declaration,
+  // comment or document type.
+  size_t at = 0;
+  std::string_view root;
+  while ((at = Text.find('<', at)) != std::string_view::npos) {
+    if (at + 1 < Text.size() && Text[at + 1] != '?' && Text[at + 1] != '!') {
+      size_t end = at + 1;
+      while (end < Text.size() && Text[end] != '>' && Text[end] != '/' && Text[end] > ' ') ++end;
+      root = Text.substr(at + 1, end - at - 1);
+      break;
+    }
+    ++at;
+  }
+  size_t last = Text.size();
+  while (last > 0 && static_cast<unsigned char>(Text[last - 1]) <= ' ') --last;
+  const std::string_view tail = Text.substr(0, last);
+  const bool selfClosed = !root.empty() && tail.ends_with("/>") && tail.find('<', at + 1) == std::string_view::npos;
+  const bool closed = !root.empty() && tail.ends_with(">") && tail.size() >= root.size() + 3 &&
+                      tail.substr(tail.size() - root.size() - 1, root.size()) == root &&
+                      tail.substr(0, tail.size() - root.size() - 1).ends_with("</");
+  if (!closed && !selfClosed)
+    throw EImportError(u"The workbook is damaged: its part \"" + Utf8ToString(std::string(Part)) +
+                       u"\" ends before its XML does (the file may be cut short).");
+}
+
 }  // namespace kelbox::gridimport

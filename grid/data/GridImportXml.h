@@ -30,4 +30,9 @@ class TXmlWalker {
                                std::string_view Default = {});
 };
 
+// Raises EImportError unless the XML in Text ends with the end tag of the
+// element it starts with: a part cut short ends anywhere else. Part names
+// the part in the message.
+void CheckXmlComplete(std::string_view Text, std::string_view Part);
+
 }  // namespace kelbox::gridimport

@@ -1,7 +1,5 @@
 #include "grid/data/XlsxSplice.h"
 
-#include <zip.h>
-
 #include <QFile>
 #include <QIODevice>
 #include <QRegularExpression>
@@ -13,8 +11,8 @@
 #include <memory>
 #include <set>
 
-#include "grid/data/XlsxPackage.h"
 #include "grid/data/XlsxXml.h"
+#include "grid/data/ZipPackage.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -106,7 +104,7 @@ struct TRel {
 // A part of a package read and parsed, with its relationships.
 class TPackageParts {
  public:
-  explicit TPackageParts(const TXlsxPackage& Package) : P(Package) {}
+  explicit TPackageParts(const TZipPackage& Package) : P(Package) {}
 
   bool Has(const std::string& Part) const { return P.Find(Part) >= 0; }
   std::string Read(const std::string& Part) const {
@@ -138,7 +136,7 @@ class TPackageParts {
     return rels;
   }
 
-  const TXlsxPackage& P;
+  const TZipPackage& P;
 };
 
 bool OfType(const TRel& R, QStringView Kind) { return R.Type.endsWith(u'/' + Kind.toString()); }
@@ -147,7 +145,7 @@ bool OfType(const TRel& R, QStringView Kind) { return R.Type.endsWith(u'/' + Kin
 // of sheets, and the content types.
 class TWorkbook : public TPackageParts {
  public:
-  explicit TWorkbook(const TXlsxPackage& Package) : TPackageParts(Package) {
+  explicit TWorkbook(const TZipPackage& Package) : TPackageParts(Package) {
     std::unique_ptr<TXmlPart> root;
     for (const TRel& r : Rels(std::string(), root))
       if (OfType(r, u"officeDocument") && !r.External) Part = r.Part;
@@ -198,35 +196,14 @@ class TWorkbook : public TPackageParts {
   std::vector<TSheet> Sheets;
 };
 
-// A part of a package streamed through libzip, for the reader of a large
-// sheet.
-class TZipPartDevice : public QIODevice {
- public:
-  TZipPartDevice(const TXlsxPackage& Package, size_t Index) : FFile(zip_fopen_index(Package.Handle(), Index, 0)) {
-    if (!FFile) throw EReadError(u"Cannot read the sheet just written.");
-    open(QIODevice::ReadOnly);
-  }
-  ~TZipPartDevice() override { zip_fclose(FFile); }
-  bool isSequential() const override { return true; }
-
- protected:
-  qint64 readData(char* Data, qint64 MaxSize) override {
-    const zip_int64_t n = zip_fread(FFile, Data, static_cast<zip_uint64_t>(MaxSize));
-    return n < 0 ? -1 : static_cast<qint64>(n);
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  zip_file_t* FFile;
-};
-
 // The sheet with its cells' style and shared-string numbers moved on by
 // the numbers of the styles and strings the workbook had before them; a
 // cell without a style takes the new sheet's default one. Without
 // Selected, the sheet is not marked as the shown one.
-void RewriteSheet(const TXlsxPackage& Made, size_t Index, const std::string& Path, int XfOffset, int StringOffset,
+void RewriteSheet(const TZipPackage& Made, size_t Index, const std::string& Path, int XfOffset, int StringOffset,
                   bool Selected) {
-  TZipPartDevice in(Made, Index);
+  const std::unique_ptr<QIODevice> stream = Made.Stream(Index);
+  QIODevice& in = *stream;
   QFile out(QFile::decodeName(Path.c_str()));
   if (!out.open(QIODevice::WriteOnly))
     throw EFCreateError(u"Cannot stage the sheet: " + out.errorString().toStdU16String());
@@ -433,7 +410,7 @@ TStyleMerge MergeStyles(TWorkbook& Book, const TWorkbook& Made, std::unique_ptr<
 // The names parts of the workbook take: taken ones are never given again.
 class TNames {
  public:
-  explicit TNames(const TXlsxPackage& Book) {
+  explicit TNames(const TZipPackage& Book) {
     for (size_t i = 0; i < Book.Count(); ++i) FTaken.insert(Lower(Book.Name(i)));
   }
   // Like itself when it is free, else a new name in its folder and of its
@@ -518,7 +495,7 @@ class TTypes {
 // The first shape-number block of the comment drawings no drawing of Book
 // uses yet (blocks past MaxDrawingBlock are taken for the last).
 constexpr int MaxDrawingBlock = 1 << 20;
-int FreeDrawingBlock(const TXlsxPackage& Book) {
+int FreeDrawingBlock(const TZipPackage& Book) {
   static const QRegularExpression idmap(QStringLiteral("idmap\\b[^>]*\\bdata=\"([^\"]*)\""));
   int last = 0;
   for (size_t i = 0; i < Book.Count(); ++i) {
@@ -558,10 +535,10 @@ std::string MovedDrawing(const std::string& Bytes, int Block) {
 
 class TSplice {
  public:
-  TSplice(const TXlsxPackage& Book, const TXlsxPackage& Made, const std::string& Scratch)
+  TSplice(const TZipPackage& Book, const TZipPackage& Made, const std::string& Scratch)
       : B(Book), M(Made), FScratch(Scratch), FNames(Book) {}
 
-  void Run(size_t Index, TXlsxPackageWriter& Out) {
+  void Run(size_t Index, TZipWriter& Out) {
     const bool replace = Index < B.Sheets.size();
     if (replace && M.Sheets.size() != 1) throw EWriteError(u"Only one sheet can take another's place.");
     TTypes types(*B.Types), madeTypes(*M.Types);
@@ -819,15 +796,15 @@ class TSplice {
 
 }  // namespace
 
-std::vector<String> WorkbookSheetNames(const TXlsxPackage& Book) {
+std::vector<String> WorkbookSheetNames(const TZipPackage& Book) {
   const TWorkbook book(Book);
   std::vector<String> names;
   for (const auto& s : book.Sheets) names.push_back(s.Name.toStdU16String());
   return names;
 }
 
-void SpliceSheets(const TXlsxPackage& Book, const TXlsxPackage& Made, size_t Index, const std::string& Scratch,
-                  TXlsxPackageWriter& Out) {
+void SpliceSheets(const TZipPackage& Book, const TZipPackage& Made, size_t Index, const std::string& Scratch,
+                  TZipWriter& Out) {
   TSplice splice(Book, Made, Scratch);
   splice.Run(Index, Out);
 }

@@ -12,15 +12,15 @@
 #include "platform/rtl/Types.h"
 
 namespace kelbox {
-class TXlsxPackage;
-class TXlsxPackageWriter;
+class TZipPackage;
+class TZipWriter;
 }  // namespace kelbox
 
 namespace kelbox::xlsxexport {
 
 // The names of the sheets of a workbook, in order; raises EReadError
 // saying why when the package is no workbook this can change.
-std::vector<String> WorkbookSheetNames(const TXlsxPackage& Book);
+std::vector<String> WorkbookSheetNames(const TZipPackage& Book);
 
 // Writes Book with the sheets of Made (a workbook that holds only them) to
 // Out: the first of them takes the place of Book's sheet Index when Index
@@ -28,7 +28,7 @@ std::vector<String> WorkbookSheetNames(const TXlsxPackage& Book);
 // dropped), and all of them go after Book's last sheet otherwise. Made's
 // sheets carry their final names. Large parts are staged in Scratch (a
 // directory). Raises EReadError or EWriteError saying why it could not.
-void SpliceSheets(const TXlsxPackage& Book, const TXlsxPackage& Made, size_t Index, const std::string& Scratch,
-                  TXlsxPackageWriter& Out);
+void SpliceSheets(const TZipPackage& Book, const TZipPackage& Made, size_t Index, const std::string& Scratch,
+                  TZipWriter& Out);
 
 }  // namespace kelbox::xlsxexport

@@ -19,7 +19,7 @@
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/core/KelGrid.h"
-#include "grid/data/XlsxPackage.h"
+#include "grid/data/ZipPackage.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicSave.h"
@@ -263,7 +263,7 @@ TEST(ExistingWorkbookShapes, BareAndPrefixedWorkbooksTakeTheSheet) {
   for (const Shape& shape : shapes) {
     const QString file = dir.filePath(QString(shape.Name) + ".xlsx");
     {
-      TXlsxPackageWriter writer(file.toStdString());
+      TZipWriter writer(file.toStdString());
       for (const auto& [name, text] : shape.Parts) writer.Add(name, text);
       writer.Close();
     }

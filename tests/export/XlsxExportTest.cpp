@@ -59,7 +59,7 @@ TEST_F(ExportedSheet, OpenpyxlSeesTheSheetsValuesFormatsAndLook) {
       {"freeze", "A2"},
       {"merges", "A1:C1"},
       {"col.A.width", "10.7109"},
-      {"row.2.height", "23"},
+      {"row.2.height", "22.5"},
       {"row.5.hidden", "True"},
       {"A1.value", "Orders"},
       {"A1.font", "DejaVu Sans|14|b|"},
@@ -298,7 +298,8 @@ TEST(XlsxExport, FormulasWithTextAndErrorResultsExport) {
   EXPECT_EQ(got.at("D1.format"), "0_ ");
 }
 
-// Texts go out as the grid holds them, numbers as numbers, check boxes as
+// Texts go out as the grid holds them (numbers that would show otherwise
+// included), numbers as numbers, check boxes as
 // their state; the column titles of a grid that names its columns with the
 // sheet's own letters are no data.
 TEST(XlsxExport, CellsGoOutAsOpenpyxlAndLibreOfficeShowThemInTheGrid) {
@@ -318,6 +319,11 @@ TEST(XlsxExport, CellsGoOutAsOpenpyxlAndLibreOfficeShowThemInTheGrid) {
     g.Cells(1, c)->SetChecked(c == 1);
   }
   g.Cells(2, 0)->SetText(u"21");
+  // Digits a number would not keep.
+  g.Cells(2, 1)->SetText(u"007");
+  g.Cells(2, 2)->SetText(u"1e5");
+  g.Cells(2, 3)->SetValueType(vtFloat);
+  g.Cells(2, 3)->SetText(u"1e5");
   const QString file = dir.filePath("cells.xlsx");
   ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
   const auto got = Probe(file);
@@ -337,7 +343,13 @@ TEST(XlsxExport, CellsGoOutAsOpenpyxlAndLibreOfficeShowThemInTheGrid) {
       {"B2.value", "True"},
       {"B2.type", "b"},
       {"C2.value", "False"},
-      {"C2.type", "b"}};
+      {"C2.type", "b"},
+      {"B3.value", "007"},
+      {"B3.type", "s"},
+      {"C3.value", "1e5"},
+      {"C3.type", "s"},
+      {"D3.value", "100000"},
+      {"D3.type", "n"}};
   for (const auto& [key, value] : expected) {
     const auto it = got.find(key);
     if (it == got.end()) {

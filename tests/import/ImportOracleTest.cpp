@@ -152,6 +152,102 @@ void ExpectLikeFacts(TKelGrid& G, const std::map<std::string, std::string>& F, c
   }
 }
 
+// The kind of value a number format shows.
+std::string FormatKind(const std::string& Format) {
+  if (Format == "@") return "text";
+  if (Format.find('%') != std::string::npos) return "percent";
+  if (Format.find("yy") != std::string::npos) return "date";
+  if (Format.find("ss") != std::string::npos) return "time";
+  return "number";
+}
+
+// openpyxl's facts of an exported workbook against those of the workbook
+// it came from: values, types, the kind of their formats, the look the
+// grid keeps, merged areas, and row heights within half a pixel (the
+// grid's sizes are whole pixels). The grid has no truth values, times or date-times of
+// its own and keeps a formula only in its own syntax: such cells go out as
+// the texts or values they show. (Column widths count digits of each
+// workbook's own default font; the grids compare them in pixels.)
+void ExpectSameFacts(const std::map<std::string, std::string>& Got, const std::map<std::string, std::string>& Want,
+                     const char* What) {
+  const auto fact = [](const std::map<std::string, std::string>& F, const std::string& Key) {
+    const auto it = F.find(Key);
+    return it == F.end() ? std::string("(missing)") : it->second;
+  };
+  const auto sameValue = [](std::string A, std::string B) {
+    double a = 0, b = 0;
+    if (AsNumber(A, a) && AsNumber(B, b)) return std::fabs(a - b) <= std::fabs(b) * 1e-12;
+    for (std::string* s : {&A, &B})
+      if (*s == "True" || *s == "False") *s = *s == "True" ? "TRUE" : "FALSE";
+    return A == B;
+  };
+  for (const auto& [key, want] : Want) {
+    SCOPED_TRACE(std::string(What) + " " + key);
+    const std::string got = fact(Got, key);
+    double a = 0, b = 0;
+    if (key.starts_with("row.")) {
+      ASSERT_TRUE(AsNumber(want, b) && AsNumber(got, a)) << got;
+      EXPECT_NEAR(a, b, 0.375) << want;
+    } else if (key == "merges") {
+      EXPECT_EQ(got, want);
+    } else if (key.ends_with(".type")) {
+      const std::string ref = key.substr(0, key.size() - 5);
+      EXPECT_TRUE(sameValue(fact(Got, ref + ".cached"), fact(Want, ref + ".cached")))
+          << fact(Got, ref + ".cached") << " / " << fact(Want, ref + ".cached");
+      const bool shown =
+          want == "b" || want == "f" || (want == "d" && fact(Want, ref + ".value").find(':') != std::string::npos);
+      if (shown) continue;
+      EXPECT_EQ(got, want);
+      EXPECT_TRUE(sameValue(fact(Got, ref + ".value"), fact(Want, ref + ".value")))
+          << fact(Got, ref + ".value") << " / " << fact(Want, ref + ".value");
+      if (want != "s") {
+        EXPECT_EQ(FormatKind(fact(Got, ref + ".format")), FormatKind(fact(Want, ref + ".format")));
+      }
+    } else if (key.ends_with(".strike") || key.ends_with(".wrap") || key.ends_with(".shrink") ||
+               key.ends_with(".fill") || key.ends_with(".comment")) {
+      EXPECT_EQ(got, want);
+    }
+  }
+}
+
+// Two grids alike cell by cell: texts, the values they show, kinds, look
+// and sizes.
+void ExpectSameGrid(TKelGrid& Got, TKelGrid& Want, const char* What) {
+  SCOPED_TRACE(What);
+  ASSERT_EQ(Got.GetRows(), Want.GetRows());
+  ASSERT_EQ(Got.GetCols(), Want.GetCols());
+  for (Integer c = 0; c < Want.GetCols(); ++c) EXPECT_EQ(Got.GetColWidth(c), Want.GetColWidth(c)) << "column " << c;
+  for (Integer r = 0; r < Want.GetRows(); ++r) EXPECT_EQ(Got.GetRowHeight(r), Want.GetRowHeight(r)) << "row " << r;
+  for (Integer r = 0; r < Want.GetRows(); ++r)
+    for (Integer c = 0; c < Want.GetCols(); ++c) {
+      TCellInfo* a = Got.Cells(r, c);
+      TCellInfo* b = Want.Cells(r, c);
+      SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
+      EXPECT_EQ(Utf8(a->GetText()), Utf8(b->GetText()));
+      // A number may show more decimals, never another value.
+      const std::string shown = Utf8(Got.CellDisplayText(r, c)), want = Utf8(Want.CellDisplayText(r, c));
+      double x = 0, y = 0;
+      if (AsNumber(shown, x) && AsNumber(want, y)) EXPECT_EQ(x, y) << shown << " / " << want;
+      else EXPECT_EQ(shown, want);
+      EXPECT_EQ(a->GetCellType(), b->GetCellType());
+      EXPECT_EQ(a->GetChecked(), b->GetChecked());
+      EXPECT_EQ(a->GetAlignment(), b->GetAlignment());
+      EXPECT_EQ(a->GetWordWrap(), b->GetWordWrap());
+      EXPECT_EQ(a->GetShrinkToFit(), b->GetShrinkToFit());
+      EXPECT_EQ(a->GetBackColor(), b->GetBackColor());
+      EXPECT_EQ(Utf8(a->GetHint()), Utf8(b->GetHint()));
+      EXPECT_EQ(a->GetRows(), b->GetRows());
+      EXPECT_EQ(a->GetCols(), b->GetCols());
+      const TFont* fa = a->FontIfAny();
+      const TFont* fb = b->FontIfAny();
+      EXPECT_EQ(fa && fa->GetStyle().Contains(fsStrikeOut), fb && fb->GetStyle().Contains(fsStrikeOut));
+      EXPECT_EQ(a->GetLeftFrame() && a->GetLeftLine(), b->GetLeftFrame() && b->GetLeftLine());
+      EXPECT_EQ(a->GetRightFrame() && a->GetRightLine(), b->GetRightFrame() && b->GetRightLine());
+      EXPECT_EQ(a->GetTopFrame(), b->GetTopFrame());
+      EXPECT_EQ(a->GetBottomFrame(), b->GetBottomFrame());
+    }
+}
+
 // One LibreOffice document of the cells a user exchanges, made into
 // .xlsx, .ods and .csv by LibreOffice, and openpyxl's reading of the .xlsx.
 class LibreOfficeTable : public ::testing::Test {
@@ -208,6 +304,19 @@ TEST_F(LibreOfficeTable, XlsxAndOdsGiveTheValuesTypesFormatsAndSizesOpenpyxlRead
   EXPECT_LE(xlsx.Cells(0, 1)->GetText().size(), 15u);
   // Spaces inside a paragraph.
   EXPECT_EQ(ods.Cells(4, 3)->GetText(), u"a  bc");
+
+  // Each grid exported again: openpyxl reads what it read of LibreOffice's
+  // workbook, and the import of the export gives the grid again.
+  for (TKelGrid* g : {&xlsx, &ods}) {
+    const char* what = g == &xlsx ? "xlsx again" : "ods as xlsx";
+    const QString again = Dir->filePath(QString(what).replace(' ', '-') + ".xlsx");
+    ASSERT_TRUE(g->ExportToExcel(again.toStdU16String())) << Utf8(g->GetExportError());
+    ExpectSameFacts(Facts(again), facts, what);
+    TKelGrid back;
+    ImportWorkbook(back, again.toStdU16String());
+    ExpectLikeFacts(back, facts, what);
+    ExpectSameGrid(back, *g, what);
+  }
 }
 
 TEST_F(LibreOfficeTable, CsvReadsAlikeWithEveryKindOfLineEnd) {
@@ -235,6 +344,25 @@ TEST_F(LibreOfficeTable, CsvReadsAlikeWithEveryKindOfLineEnd) {
       for (Integer c = 0; c < g.GetCols(); ++c)
         EXPECT_EQ(g.Cells(r, c)->GetText(), reference.Cells(r, c)->GetText()) << r << "," << c;
   }
+
+  // Exported, the texts of the CSV are what openpyxl reads (a number as
+  // that number), and their import is the same grid.
+  const QString again = Dir->filePath("csv-as-xlsx.xlsx");
+  ASSERT_TRUE(reference.ExportToExcel(again.toStdU16String())) << Utf8(reference.GetExportError());
+  const auto facts = Facts(again);
+  for (Integer r = 0; r < reference.GetRows(); ++r)
+    for (Integer c = 0; c < reference.GetCols(); ++c) {
+      const std::string text = Utf8(reference.Cells(r, c)->GetText());
+      const std::string ref = std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1);
+      const auto it = facts.find(ref + ".value");
+      const std::string got = it == facts.end() ? std::string() : it->second;
+      double a = 0, b = 0;
+      if (AsNumber(text, b) && AsNumber(got, a)) EXPECT_EQ(a, b) << ref;
+      else EXPECT_EQ(got, text) << ref;
+    }
+  TKelGrid back;
+  ImportWorkbook(back, again.toStdU16String());
+  ExpectSameGrid(back, reference, "csv as xlsx");
 }
 
 // Cells of hand-made workbooks the spreadsheet library skips or reads
@@ -277,15 +405,16 @@ TEST(ImportOracle, DateSystemsSharedFormulasErrorsAndInlineTextsAreRead) {
 }
 
 // A grid exported as a workbook and imported back keeps its hints, wrap,
-// shrink-to-fit, borders beside fills, fonts, alignment and sizes (rows
-// of a whole number of points, as the export writes them).
+// shrink-to-fit, borders beside fills, fonts, alignment and sizes, which
+// openpyxl and LibreOffice read as the grid has them.
 TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   QTemporaryDir dir;
   TKelGrid g;
   g.SetRows(4);
   g.SetCols(4);
-  for (Integer c = 0; c < 4; ++c) g.SetColWidth(c, 61 + 13 * c);
-  for (Integer r = 0; r < 4; ++r) g.SetRowHeight(r, 20 + 4 * r);
+  // Sizes of any whole number of pixels, not only of whole points.
+  for (Integer c = 0; c < 4; ++c) g.SetColWidth(c, 20 + 27 * c);
+  for (Integer r = 0; r < 4; ++r) g.SetRowHeight(r, 18 + 5 * r);
   g.Cells(0, 0)->SetText(u"hinted");
   g.Cells(0, 0)->SetHint(u"a hint\nof two lines");
   g.Cells(0, 1)->SetText(u"struck");
@@ -304,6 +433,15 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   g.Cells(2, 0)->SetBackColor(clYellow);
   g.Cells(2, 2)->SetText(u"filled");
   g.Cells(2, 2)->SetBackColor(clYellow);
+  // Numbers, a percentage, a date, a formula and text of two paragraphs.
+  g.Cells(3, 0)->SetText(u"-3.25");
+  g.Cells(3, 1)->SetValueType(vtPercent);
+  g.Cells(3, 1)->SetText(u"0.125");
+  g.Cells(3, 2)->SetCellType(ctDate);
+  g.Cells(3, 2)->SetText(u"2024-03-01");
+  g.Cells(3, 3)->SetText(u"first\nsecond");
+  g.Cells(3, 3)->SetWordWrap(true);
+  g.Cells(2, 3)->SetText(u"=A4*2");
   TCellInfo* boxed = g.Cells(2, 1);
   boxed->SetText(u"boxed");
   boxed->SetLeftFrame(true);
@@ -316,6 +454,26 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   boxed->SetBottomFrameColor(clBlue);
   const String file = dir.filePath("round.xlsx").toStdU16String();
   ASSERT_TRUE(g.ExportToExcel(file)) << Utf8(g.GetExportError());
+  if (HaveOpenpyxl()) {
+    const auto facts = Facts(dir.filePath("round.xlsx"));
+    for (Integer r = 0; r < 4; ++r)
+      EXPECT_EQ(facts.at("row." + std::to_string(r + 1) + ".height"),
+                (QString::number(g.GetRowHeight(r) * 0.75)).toStdString());
+    const std::pair<const char*, const char*> kinds[] = {
+        {"A4.type", "n"}, {"B4.type", "n"}, {"C4.type", "d"}, {"D3.value", "=A4*2"}, {"D4.value", "first\nsecond"}};
+    for (const auto& [key, value] : kinds) EXPECT_EQ(facts.at(key), value) << key;
+    EXPECT_EQ(FormatKind(facts.at("B4.format")), "percent");
+  }
+  if (QFileInfo::exists("/usr/bin/soffice")) {
+    // LibreOffice reads the same heights (in its own .ods, in centimetres).
+    QProcess p;
+    p.start("/usr/bin/soffice", {"--headless", "--norestore", "-env:UserInstallation=file://" + dir.filePath("lo"),
+                                 "--convert-to", "ods", "--outdir", dir.path(), dir.filePath("round.xlsx")});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    TKelGrid lo;
+    ImportWorkbook(lo, dir.filePath("round.ods").toStdU16String());
+    for (Integer r = 0; r < 4; ++r) EXPECT_EQ(lo.GetRowHeight(r), g.GetRowHeight(r)) << r;
+  }
 
   for (int pass = 0; pass < 2; ++pass) {
     // Twice: what one import gives, the next export and import give too.
@@ -347,6 +505,7 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
     EXPECT_EQ(b->GetLeftFrameColor(), clRed);
     EXPECT_EQ(b->GetRightFrameColor(), clRed);
     EXPECT_EQ(b->GetTopFrameColor(), clBlue);
+    ExpectSameGrid(back, g, "grid");
     if (pass == 0) {
       ASSERT_TRUE(back.ExportToExcel(file)) << Utf8(back.GetExportError());
     }
