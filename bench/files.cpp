@@ -1,9 +1,11 @@
 // Saving and opening a 1,000,000-cell sheet (100,000 x 10, texts and
-// numbers, one cell in ten formatted) through a memory stream, beside raw
-// zlib compress2/uncompress of the same plain image at the grid's level in
-// the same run. Counters: open / raw inflate and save / raw deflate (1.0:
-// as fast as zlib alone), and the peak of the bytes the open asks for
-// against the finished grid plus twice the compressed file. A counting
+// numbers, one cell in ten formatted) through a memory stream, beside zlib
+// alone in the same run: compress2 of the same plain image at the grid's
+// level, and its body inflated raw and summed with the grid's own Adler-32,
+// the work of the grid's open (see bench/common/ZlibPeer.h). Counters:
+// open / raw inflate and save / raw deflate (1.0: as fast as zlib alone),
+// and the peak of the bytes the open asks for against the finished grid
+// plus twice the compressed file. A counting
 // operator new replaces the global one, so memory figures are what the
 // program asks for through new (with the allocator's rounding), plus the
 // chunks the cell pools take from the system.
@@ -19,6 +21,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/common/ZlibPeer.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysUtils.h"
@@ -85,7 +88,7 @@ void BM_SaveAndOpen(benchmark::State& state) {
   std::vector<uint8_t> body = Bytes(plainStream);
   body.resize(body.size() - 7);
   std::vector<uint8_t> raw(compressBound(static_cast<uLong>(body.size())));
-  std::vector<uint8_t> back(body.size());
+  std::vector<uint8_t> window;
 
   double save = 0, deflate = 0, open = 0, inflate = 0;
   long long packed = 0, rawPacked = 0, grid = 0, peak = 0;
@@ -121,9 +124,8 @@ void BM_SaveAndOpen(benchmark::State& state) {
         state.SkipWithError("the sheet did not come back");
     }
     auto t5 = Clock::now();
-    uLongf m = static_cast<uLongf>(back.size());
-    if (uncompress(back.data(), &m, raw.data(), n) != Z_OK || m != body.size())
-      state.SkipWithError("uncompress failed");
+    if (!bench::RawInflateAndSum(raw.data(), n, body.size(), window))
+      state.SkipWithError("zlib could not inflate the body, or its sum differs");
     auto t6 = Clock::now();
     save += Seconds(t0, t1);
     deflate += Seconds(t1, t2);
