@@ -12,11 +12,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <malloc.h>
 #include <memory>
 #include <vector>
 
+#include "bench/common/Median.h"
+#include "bench/common/Memory.h"
 #include "grid/core/KelGrid.h"
 #include "platform/data/SqlDataSet.h"
 
@@ -97,17 +98,8 @@ double OpenInGrid() {
   return static_cast<double>(mallinfo2().uordblks - before) / kRecords;
 }
 
-double Median(std::vector<double> V) {
-  if (V.empty()) return 0;
-  std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
-  return V[V.size() / 2];
-}
-
-double ProcessCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::Median;
+using bench::ProcessCpuSeconds;
 
 // The grid and QSqlQuery alone in turn in each iteration (taking turns at
 // going first), both timed alike in wall time and in the process's CPU
@@ -121,9 +113,9 @@ void BM_GridBindingVsQuery(benchmark::State& state) {
   double bytesPerRecord = 0;
   const auto timed = [](const auto& Work, std::vector<double>& Wall, std::vector<double>& Cpu) {
     const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ProcessCpu();
+    const double cpuStart = ProcessCpuSeconds();
     Work();
-    Cpu.push_back((ProcessCpu() - cpuStart) * 1e3);
+    Cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1e3);
     Wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   };
   int round = 0;

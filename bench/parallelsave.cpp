@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/Median.h"
 #include "bench/common/Memory.h"
 #include "bench/common/ZlibPeer.h"
 #include "grid/core/KelGrid.h"
@@ -49,12 +50,7 @@ constexpr int kLevel = 9;  // the level of the grid's compressed stream
 
 double Wall(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-double Median(std::vector<double> V) {
-  if (V.empty()) return 0;
-  std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
-  return V[V.size() / 2];
-}
-
+using bench::Median;
 using bench::ProcessCpuSeconds;
 using bench::ThreadCpuSeconds;
 double ThreadCpu() { return ThreadCpuSeconds(); }

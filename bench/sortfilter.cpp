@@ -27,6 +27,7 @@
 #include <unicode/ucol.h>
 
 #include "grid/cellmodel/KelColumn.h"
+#include "bench/common/Median.h"
 #include "bench/common/Memory.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/Cores.h"
@@ -132,13 +133,8 @@ struct TCollator {
   UCollator* C = nullptr;
 };
 
+using bench::Median;
 using bench::ProcessCpuSeconds;
-
-double Median(std::vector<double> V) {
-  if (V.empty()) return 0;
-  std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
-  return V[V.size() / 2];
-}
 
 // Sorts the grid by its first column and has Peer do the same keys' work
 // alone on one thread, in turn within each iteration (the two take turns at
