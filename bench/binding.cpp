@@ -1,17 +1,23 @@
 // A 100,000-row SQLite table of 10 columns opened in a bound grid and
 // scrolled to its last page, beside reading the same rows with QSqlQuery
-// alone in the same run (goal: at most 1.5 times as long). The grid run
-// also reports the heap bytes each held record costs.
+// alone, the two in turn in each iteration and timed alike (goal: at most
+// 1.5 times as long). The grid run also reports the heap bytes each held
+// record costs.
 #include <benchmark/benchmark.h>
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <malloc.h>
 #include <memory>
 #include <vector>
 
+#include "bench/common/Median.h"
+#include "bench/common/Memory.h"
 #include "grid/core/KelGrid.h"
 #include "platform/data/SqlDataSet.h"
 
@@ -54,48 +60,89 @@ void Database() {
   }();
 }
 
-void BM_QSqlQueryAlone(benchmark::State& state) {
-  Database();
-  for (auto _ : state) {
-    QSqlQuery q(QSqlDatabase::database(kConnection));
-    q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT * FROM items ORDER BY id"));
-    std::vector<std::vector<QVariant>> rows;
-    rows.reserve(kRecords);
-    while (q.next()) {
-      std::vector<QVariant> r(10);
-      for (int i = 0; i < 10; ++i) r[static_cast<size_t>(i)] = q.value(i);
-      rows.push_back(std::move(r));
-    }
-    benchmark::DoNotOptimize(rows.data());
+// What a program reading the table by itself would do: every row's values
+// through QSqlQuery, forward only.
+void ReadWithQuery() {
+  QSqlQuery q(QSqlDatabase::database(kConnection));
+  q.setForwardOnly(true);
+  q.exec(QStringLiteral("SELECT * FROM items ORDER BY id"));
+  std::vector<std::vector<QVariant>> rows;
+  rows.reserve(kRecords);
+  while (q.next()) {
+    std::vector<QVariant> r(10);
+    for (int i = 0; i < 10; ++i) r[static_cast<size_t>(i)] = q.value(i);
+    rows.push_back(std::move(r));
   }
+  benchmark::DoNotOptimize(rows.data());
 }
-BENCHMARK(BM_QSqlQueryAlone)->Unit(benchmark::kMillisecond);
 
-void BM_GridOpenAndScrollToLastPage(benchmark::State& state) {
-  Database();
-  double bytesPerRecord = 0;
-  for (auto _ : state) {
-    const size_t before = mallinfo2().uordblks;
-    TSqlDataSet ds;
-    ds.SetConnectionName(u"kelbox_bench_binding");
-    ds.SetTableName(u"items");
-    TDataSource src;
-    src.SetDataSet(&ds);
-    TKelGrid grid;
-    grid.SetBounds(0, 0, 800, 600);
-    grid.GetHandle();
-    grid.SetDataSource(&src);
-    ds.Open();
-    const Integer last = grid.GetRows() - 1;
-    grid.ShowCell(last, 0);
-    // The texts of the last page, as painting reads them.
-    for (Integer r = last; r > last - 30; --r)
-      for (Integer c = 0; c < grid.GetCols(); ++c) benchmark::DoNotOptimize(grid.GetCellText(r, c));
-    bytesPerRecord = static_cast<double>(mallinfo2().uordblks - before) / kRecords;
-  }
-  state.counters["bytes_per_record"] = bytesPerRecord;
+// The table opened in a bound grid and scrolled to its last page, whose
+// texts are read as painting reads them; answers the heap bytes each held
+// record costs.
+double OpenInGrid() {
+  const size_t before = mallinfo2().uordblks;
+  TSqlDataSet ds;
+  ds.SetConnectionName(u"kelbox_bench_binding");
+  ds.SetTableName(u"items");
+  TDataSource src;
+  src.SetDataSet(&ds);
+  TKelGrid grid;
+  grid.SetBounds(0, 0, 800, 600);
+  grid.GetHandle();
+  grid.SetDataSource(&src);
+  ds.Open();
+  const Integer last = grid.GetRows() - 1;
+  grid.ShowCell(last, 0);
+  for (Integer r = last; r > last - 30; --r)
+    for (Integer c = 0; c < grid.GetCols(); ++c) benchmark::DoNotOptimize(grid.GetCellText(r, c));
+  return static_cast<double>(mallinfo2().uordblks - before) / kRecords;
 }
-BENCHMARK(BM_GridOpenAndScrollToLastPage)->Unit(benchmark::kMillisecond);
+
+using bench::Median;
+using bench::ProcessCpuSeconds;
+
+// The grid and QSqlQuery alone in turn in each iteration (taking turns at
+// going first), both timed alike in wall time and in the process's CPU
+// time, after one untimed round of each that brings the database's pages
+// in; the medians and their ratio are printed.
+void BM_GridBindingVsQuery(benchmark::State& state) {
+  Database();
+  OpenInGrid();
+  ReadWithQuery();
+  std::vector<double> wall, cpu, peerWall, peerCpu;
+  double bytesPerRecord = 0;
+  const auto timed = [](const auto& Work, std::vector<double>& Wall, std::vector<double>& Cpu) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    Work();
+    Cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1e3);
+    Wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  };
+  int round = 0;
+  for (auto _ : state) {
+    const auto grid = [&] { timed([&] { bytesPerRecord = OpenInGrid(); }, wall, cpu); };
+    const auto peer = [&] { timed(ReadWithQuery, peerWall, peerCpu); };
+    if (round++ % 2 == 0) {
+      grid();
+      peer();
+    } else {
+      peer();
+      grid();
+    }
+  }
+  const double w = Median(wall), c = Median(cpu), pw = Median(peerWall), pc = Median(peerCpu);
+  state.counters["bytes_per_record"] = bytesPerRecord;
+  state.counters["grid_wall_ms"] = w;
+  state.counters["grid_cpu_ms"] = c;
+  state.counters["query_wall_ms"] = pw;
+  state.counters["query_cpu_ms"] = pc;
+  state.counters["grid_over_query"] = w / pw;  // goal: at most 1.5
+  state.counters["grid_cpu_over_query"] = c / pc;
+  std::printf(
+      "binding, medians of %zu in turn: grid open and scroll to the last page %.1f ms wall, %.1f ms CPU vs QSqlQuery "
+      "alone %.1f ms wall, %.1f ms CPU: %.2fx wall, %.2fx CPU (goal <= 1.5); %.0f heap bytes a record\n",
+      wall.size(), w, c, pw, pc, w / pw, c / pc, bytesPerRecord);
+}
+BENCHMARK(BM_GridBindingVsQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

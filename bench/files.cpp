@@ -1,10 +1,12 @@
 // Saving and opening a 1,000,000-cell sheet (100,000 x 10, texts and
-// numbers, one cell in ten formatted) through a memory stream, beside raw
-// zlib compress2/uncompress of the same plain image at the grid's level in
-// the same run. Counters: open / raw inflate and save / raw deflate (1.0:
-// as fast as zlib alone), and the peak of the bytes the open asks for
-// against the finished grid plus twice the compressed file. A counting
-// operator new replaces the global one, so memory figures are what the
+// numbers, one cell in ten formatted) through a memory stream, beside zlib
+// alone in the same run: compress2 of the same plain image at the grid's
+// level beside a save on one thread, and its body inflated raw and summed
+// with the grid's own Adler-32, the work of the grid's open (see
+// bench/common/ZlibPeer.h). Counters: open / raw inflate and save / raw
+// deflate (1.0: as fast as zlib alone), and the peak of the bytes the open
+// asks for against the finished grid plus twice the compressed file. A
+// counting operator new replaces the global one, so memory figures are what the
 // program asks for through new (with the allocator's rounding), plus the
 // chunks the cell pools take from the system.
 #include <benchmark/benchmark.h>
@@ -19,7 +21,9 @@
 #include <new>
 #include <vector>
 
+#include "bench/common/ZlibPeer.h"
 #include "grid/core/KelGrid.h"
+#include "grid/data/GridStreamFormat.h"
 #include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -85,15 +89,19 @@ void BM_SaveAndOpen(benchmark::State& state) {
   std::vector<uint8_t> body = Bytes(plainStream);
   body.resize(body.size() - 7);
   std::vector<uint8_t> raw(compressBound(static_cast<uLong>(body.size())));
-  std::vector<uint8_t> back(body.size());
+  std::vector<uint8_t> window;
 
   double save = 0, deflate = 0, open = 0, inflate = 0;
   long long packed = 0, rawPacked = 0, grid = 0, peak = 0;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    // On one thread, as compress2 deflates: bench_parallelsave sets a save
+    // on every core beside zlib on as many.
+    gridstream::SetSaveThreads(1);
     TMemoryStream file;
+    auto t0 = Clock::now();
     source.SaveToStream(&file, true, true);
     auto t1 = Clock::now();
+    gridstream::SetSaveThreads(0);
     uLongf n = static_cast<uLongf>(raw.size());
     if (compress2(raw.data(), &n, body.data(), static_cast<uLong>(body.size()), kLevel) != Z_OK)
       state.SkipWithError("compress2 failed");
@@ -121,9 +129,8 @@ void BM_SaveAndOpen(benchmark::State& state) {
         state.SkipWithError("the sheet did not come back");
     }
     auto t5 = Clock::now();
-    uLongf m = static_cast<uLongf>(back.size());
-    if (uncompress(back.data(), &m, raw.data(), n) != Z_OK || m != body.size())
-      state.SkipWithError("uncompress failed");
+    if (!bench::RawInflateAndSum(raw.data(), n, body.size(), window))
+      state.SkipWithError("zlib could not inflate the body, or its sum differs");
     auto t6 = Clock::now();
     save += Seconds(t0, t1);
     deflate += Seconds(t1, t2);
@@ -144,7 +151,7 @@ void BM_SaveAndOpen(benchmark::State& state) {
   state.counters["peak_vs_budget"] = static_cast<double>(peak) / budget;  // goal: at most 1
   std::printf(
       "\nplain image %.1f MB, file %.1f MB (raw zlib %.1f MB)\n"
-      "save %.3f s vs raw deflate %.3f s: %.2fx (goal <= 1.3)\n"
+      "save on 1 thread %.3f s vs raw deflate %.3f s: %.2fx (goal <= 1.3)\n"
       "open %.3f s vs raw inflate %.3f s: %.2fx (goal <= 2)\n"
       "open peak %.1f MB vs finished grid %.1f MB + 2 x file = %.1f MB: %.2f (goal <= 1)\n",
       static_cast<double>(body.size()) / 1e6, static_cast<double>(packed) / 1e6, static_cast<double>(rawPacked) / 1e6,

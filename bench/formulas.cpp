@@ -6,8 +6,10 @@
 //   full      recalculation after every A value changed
 //   edit 4    one edit of A1 with its 4 dependents
 //   edit 10k  one edit of A1 read by 10,000 cells =$A$1+<row number>
-//   bytes     memory per formula cell beyond the same text as plain text,
-//             by resident memory and by what the allocator handed out
+//   memory    each side's whole document per formula cell, by resident
+//             memory and by what the allocator (and the grid's cell pools)
+//             handed out; and the grid's formula cell beyond the same text
+//             held as plain text
 // Each side is timed in the CPU time of the one thread it runs on, and the
 // fan-out is timed on a document holding only its own 10,001 cells: the
 // large sheet of the other cases is gone by then on both sides.
@@ -33,6 +35,7 @@
 #include "bench/common/Memory.h"
 #include "engines/kelexp/KelExp.h"
 #include "grid/core/KelGrid.h"
+#include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -46,6 +49,10 @@ using namespace kelbox;
 namespace {
 
 using bench::HeapBytes;
+
+// What the program has been handed: the allocator's blocks and the blocks of
+// the grid's cell pools, which take their memory from the system directly.
+long long AllocatedBytes() { return HeapBytes() + static_cast<long long>(SmallBlockUsage().BlockBytes); }
 
 // Resident memory once the allocator has given back the free memory it
 // keeps: without this the figure depends on which freed blocks happen to
@@ -77,39 +84,49 @@ void FillRow(TCustomKelGrid& G, Integer R, bool Plain) {
 
 struct Figures {
   double Build = 0, Full = 0, Edit4 = 0, Edit10k = 0;
-  double Bytes = -1;     // by the allocator
-  double RssBytes = -1;  // by resident memory
-  double Check = 0;      // E of the last row, to see both engines agree
+  // Per formula cell: the whole document, by the allocator and by resident
+  // memory.
+  double Bytes = -1, RssBytes = -1;
+  // The grid's formula cell beyond the same text held plain.
+  double BeyondBytes = -1, BeyondRssBytes = -1;
+  double Check = 0;  // E of the last row, to see both engines agree
 };
 
 Figures RunGrid(Integer Rows) {
   Figures f;
+  // Memory, the whole document: from before the grid is made until its
+  // sheet is built and calculated, as ixion's is counted from before its
+  // document.
+  const long long wholeHeap = AllocatedBytes(), wholeRss = ResidentBytes();
   auto g = std::make_unique<TKelGrid>();
   g->SetRows(Rows);
   g->SetCols(5);
   g->SetDelayFireEvent(false);
-  // Memory: the formulas first, then the same texts stored plain in a
-  // second grid beside them, so that neither reuses memory the other freed.
-  long long heap = HeapBytes(), rss = ResidentBytes();
+  // Then the formulas beyond the same texts stored plain in a second grid
+  // beside them, so that neither reuses memory the other freed.
+  long long heap = AllocatedBytes(), rss = ResidentBytes();
   auto t = Now();
   g->BeginUpdate();
   for (Integer r = 0; r < Rows; ++r) FillRow(*g, r, false);
   g->EndUpdate();
   f.Build = Seconds(t);
-  const long long formulaHeap = HeapBytes() - heap, formulaRss = ResidentBytes() - rss;
+  const long long allocated = AllocatedBytes(), resident = ResidentBytes();
+  f.Bytes = static_cast<double>(allocated - wholeHeap) / (4.0 * Rows);
+  f.RssBytes = static_cast<double>(resident - wholeRss) / (4.0 * Rows);
+  const long long formulaHeap = allocated - heap, formulaRss = resident - rss;
   {
     // Its rows and columns are made before the reading starts, as the
     // formula grid's were: only the cells count on both sides.
     TKelGrid plain;
     plain.SetRows(Rows);
     plain.SetCols(5);
-    heap = HeapBytes();
+    heap = AllocatedBytes();
     rss = ResidentBytes();
     plain.BeginUpdate();
     for (Integer r = 0; r < Rows; ++r) FillRow(plain, r, true);
     plain.EndUpdate();
-    f.Bytes = static_cast<double>(formulaHeap - (HeapBytes() - heap)) / (4.0 * Rows);
-    f.RssBytes = static_cast<double>(formulaRss - (ResidentBytes() - rss)) / (4.0 * Rows);
+    f.BeyondBytes = static_cast<double>(formulaHeap - (AllocatedBytes() - heap)) / (4.0 * Rows);
+    f.BeyondRssBytes = static_cast<double>(formulaRss - (ResidentBytes() - rss)) / (4.0 * Rows);
   }
   TKelGrid& G = *g;
 
@@ -159,8 +176,7 @@ Figures RunIxion(Integer Rows) {
   }
   doc->calculate(0);
   f.Build = Seconds(t);
-  // Its whole document per formula cell: ixion keeps no plain text to set
-  // beside it.
+  // Its whole document per formula cell.
   f.Bytes = static_cast<double>(HeapBytes() - heap) / (4.0 * Rows);
   f.RssBytes = static_cast<double>(ResidentBytes() - rss) / (4.0 * Rows);
 
@@ -333,10 +349,12 @@ int main(int argc, char** argv) {
   line("full", k.Full, x.Full, "s", 1, "<= 0.5x ixion");
   line("edit 4", k.Edit4, x.Edit4, "ms", 1000, "< 0.2 ms");
   line("edit 10k", k.Edit10k, x.Edit10k, "ms", 1000, "<= 1x ixion");
-  std::printf("%-10s %11.0f B  per formula cell beyond its text, resident (goal <= 120); ixion %.0f B per cell\n",
-              "bytes", k.RssBytes, x.RssBytes);
-  std::printf("%-10s %11.0f B  per formula cell beyond its text, from the allocator; ixion %.0f B per cell\n", "",
-              k.Bytes, x.Bytes);
+  // Memory: each side's whole document per formula cell.
+  line("memory", k.RssBytes, x.RssBytes, "B", 1, "whole document per formula cell, resident");
+  line("", k.Bytes, x.Bytes, "B", 1, "the same from the allocator, the grid's cell pools included");
+  std::printf("%-10s %11.0f B  per formula cell beyond the same text held plain, resident (goal <= 120)\n", "",
+              k.BeyondRssBytes);
+  std::printf("%-10s %11.0f B  the same from the allocator, the cell pools included\n", "", k.BeyondBytes);
   std::printf("check: E%d = %.0f (kelbox) %.0f (ixion)\n", rows, k.Check, x.Check);
   GrowthTable();
   return 0;

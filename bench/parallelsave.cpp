@@ -1,11 +1,15 @@
 // Saving a 1,000,000-cell sheet (100,000 x 10, texts and numbers, one cell
-// in ten formatted) on one thread and on every core, beside zlib's
-// single-thread deflate of the same plain image at the same level (9) and
-// zlib alone deflating the save's blocks on as many threads, and opening the
-// file (on helper threads, and on the reading thread alone) beside zlib's
-// single-thread inflate of its body, all in the same run. Single-threaded
-// work is timed in the thread's CPU time, work on several threads in wall
-// time with the threads printed.
+// in ten formatted) on one thread and on every core, beside zlib alone
+// deflating the save's own blocks on as many threads (the headline: the
+// same work on the same threads), and zlib's single-thread deflate of the
+// same plain image at the same level (9); and opening the file (on helper
+// threads, and on the reading thread alone) beside zlib inflating its body
+// raw and summing it with the grid's own Adler-32, as the open does, all in
+// the same run. Work on one thread is timed in the thread's CPU time, work
+// on several threads in wall time with the threads printed; the open and
+// its peer are timed both ways. A cold first open, each side in a fresh
+// process of this program, is printed beside the opens that follow one
+// another.
 //
 // BM_HugeRoundTrip saves and opens a sheet of more than 1 GiB of image. It
 // takes minutes and several GB of memory, so it runs only when asked:
@@ -16,16 +20,23 @@
 #include <zlib.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/common/Median.h"
 #include "bench/common/Memory.h"
+#include "bench/common/ZlibPeer.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridStreamFormat.h"
 #include "platform/rtl/SysUtils.h"
@@ -39,12 +50,7 @@ constexpr int kLevel = 9;  // the level of the grid's compressed stream
 
 double Wall(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-double Median(std::vector<double> V) {
-  if (V.empty()) return 0;
-  std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(V.size() / 2), V.end());
-  return V[V.size() / 2];
-}
-
+using bench::Median;
 using bench::ProcessCpuSeconds;
 using bench::ThreadCpuSeconds;
 double ThreadCpu() { return ThreadCpuSeconds(); }
@@ -104,10 +110,11 @@ TSheet& Sheet() {
 // zlib alone doing the deflating a save on several threads does: the image
 // cut into the save's blocks, each deflated raw at the grid's settings and
 // primed with the 32 KiB before it, ended on a byte boundary (the last one
-// finished), the blocks shared out over Threads threads in one process, each
-// with a compressor of its own that is reset between blocks. No checksum, no
-// cells written, no stitching: what is left is the least wall time a save on
-// as many threads can take on this machine.
+// finished) and summed with the grid's Adler-32 on its thread, the sums
+// combined in order, the blocks shared out over Threads threads in one
+// process, each with a compressor of its own that is reset between blocks.
+// No cells written, no stitching: what is left is the least wall time a
+// save on as many threads can take on this machine.
 class TBlockDeflate {
  public:
   explicit TBlockDeflate(const std::vector<uint8_t>& Body)
@@ -116,7 +123,7 @@ class TBlockDeflate {
   // Deflates block I with Z into Out (room for deflateBound of a block);
   // answers the bytes written, 0 on failure.
   size_t Block(z_stream& Z, size_t I, std::vector<uint8_t>& Out) const {
-    const size_t at = I * gridstream::PackBlockSize, n = std::min(gridstream::PackBlockSize, FBody.size() - at);
+    const size_t at = I * gridstream::PackBlockSize, n = Length(I);
     if (deflateReset(&Z) != Z_OK) return 0;
     if (at > 0 && deflateSetDictionary(&Z, FBody.data() + at - kDict, kDict) != Z_OK) return 0;
     Z.next_in = const_cast<Bytef*>(FBody.data() + at);
@@ -141,19 +148,26 @@ class TBlockDeflate {
     for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<uint8_t>(sum >> shift));
     return stream;
   }
-  // Deflates every block on Threads threads at once; Sizes gets each
-  // block's deflated size (0: failed).
-  void OnThreads(int Threads, std::vector<size_t>& Sizes) const {
+  // Deflates and sums every block on Threads threads at once; Sizes gets
+  // each block's deflated size (0: failed). Answers the image's Adler-32.
+  uint32_t OnThreads(int Threads, std::vector<size_t>& Sizes) const {
     Sizes.assign(FCount, 0);
+    std::vector<uint32_t> sums(FCount, 1);
     std::atomic<size_t> next{0};
     auto work = [&] {
       TZ z;
       std::vector<uint8_t> out(Room());
-      for (size_t i; (i = next.fetch_add(1)) < FCount;) Sizes[i] = z.Ok ? Block(z.Z, i, out) : 0;
+      for (size_t i; (i = next.fetch_add(1)) < FCount;) {
+        Sizes[i] = z.Ok ? Block(z.Z, i, out) : 0;
+        sums[i] = Adler32(1, FBody.data() + i * gridstream::PackBlockSize, Length(i));
+      }
     };
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t) threads.emplace_back(work);
     for (std::thread& t : threads) t.join();
+    uint32_t sum = 1;
+    for (size_t i = 0; i < FCount; ++i) sum = adler32_combine(sum, sums[i], static_cast<z_off_t>(Length(i)));
+    return sum;
   }
 
  private:
@@ -169,6 +183,9 @@ class TBlockDeflate {
     }
   };
   static size_t Room() { return compressBound(static_cast<uLong>(gridstream::PackBlockSize)) + 16; }
+  size_t Length(size_t I) const {
+    return std::min(gridstream::PackBlockSize, FBody.size() - I * gridstream::PackBlockSize);
+  }
   const std::vector<uint8_t>& FBody;
   const size_t FCount;
 };
@@ -177,15 +194,18 @@ void BM_ParallelSave(benchmark::State& state) {
   TSheet& s = Sheet();
   const int threads = gridstream::SaveThreads();
   // A save on every core takes about a second, so one of them is at the
-  // mercy of the machine: each round saves on one thread, on every core and
-  // deflates the plain image with zlib, in turn, and the medians are
-  // compared. The first save on every core is printed beside them: it
-  // finds less of its memory ready than later ones (more page faults).
+  // mercy of the machine: each round saves on one thread and on every core,
+  // deflates the plain image with zlib on one thread and has zlib deflate
+  // the save's blocks on as many threads as the save, in turn, and the
+  // medians are compared. The first save on every core is printed beside
+  // them: it finds less of its memory ready than later ones (more page
+  // faults).
   std::vector<double> one, many, manyCpu, manyOwn, oneFaults, manyFaults, deflate, blocks, blocksCpu;
   std::vector<uint8_t> fileOne, fileMany;
   std::vector<uint8_t> raw(compressBound(static_cast<uLong>(s.Body.size())));
   const TBlockDeflate cut(s.Body);
   std::vector<size_t> sizes, blockSizes;
+  uint32_t blocksSum = 0;
   bool same = true;
   for (auto _ : state) {
     gridstream::SetSaveThreads(1);
@@ -211,7 +231,7 @@ void BM_ParallelSave(benchmark::State& state) {
     deflate.push_back(ThreadCpu() - c1);
     const auto t1 = Clock::now();
     const double p1 = ProcessCpu();
-    cut.OnThreads(threads, sizes);
+    blocksSum = cut.OnThreads(threads, sizes);
     blocksCpu.push_back(ProcessCpu() - p1);
     blocks.push_back(Wall(t1, Clock::now()));
     if (blockSizes.empty()) blockSizes = sizes;
@@ -229,69 +249,151 @@ void BM_ParallelSave(benchmark::State& state) {
   if (stream.empty() || stream.size() != streamBytes || fileMany.size() < stream.size() + 7 ||
       !std::equal(stream.begin(), stream.end(), fileMany.end() - 7 - static_cast<std::ptrdiff_t>(stream.size())))
     state.SkipWithError("zlib's blocks are not the file's stream");
+  // Their sums, combined, are the sum the stream ends with.
+  const uint8_t* stored = stream.data() + stream.size() - 4;
+  if (stream.size() < 4 ||
+      blocksSum != (uint32_t{stored[0]} << 24 | uint32_t{stored[1]} << 16 | uint32_t{stored[2]} << 8 | stored[3]))
+    state.SkipWithError("zlib's blocks do not sum to the file's checksum");
   const double zlib = Median(deflate), single = Median(one), wall = Median(many), first = many.front();
+  const double blocksWall = Median(blocks);
   const double cells = 100000.0 * kCols;
   state.counters["threads"] = threads;
   state.counters["plain_MB"] = static_cast<double>(s.Body.size()) / 1e6;
   state.counters["file_MB"] = static_cast<double>(fileMany.size()) / 1e6;
-  state.counters["zlib_deflate_1t_cpu_s"] = zlib;
-  state.counters["grid_save_1t_cpu_s"] = single;
+  // The headline: the save against zlib alone deflating and summing the
+  // same blocks on as many threads, both in wall time (1.0: as fast as
+  // zlib alone; the format fixes level 9, most of the work).
+  state.counters["save_vs_zlib_same_threads"] = wall / blocksWall;
+  state.counters["zlib_blocks_wall_s"] = blocksWall;
+  state.counters["zlib_blocks_cells_per_s"] = cells / blocksWall;
   state.counters["grid_save_wall_s"] = wall;
   state.counters["grid_save_first_wall_s"] = first;
+  state.counters["cells_per_s"] = cells / wall;  // goal: at least 1,000,000
+  state.counters["first_cells_per_s"] = cells / first;
   state.counters["grid_save_cores_busy"] = Median(manyCpu) / wall;
   // What the saving thread itself spends: the part no other core can take,
   // which bounds the wall time however many cores are free.
   state.counters["grid_save_saving_thread_cpu_s"] = Median(manyOwn);
   state.counters["grid_save_1t_page_faults"] = Median(oneFaults);
   state.counters["grid_save_page_faults"] = Median(manyFaults);
+  // On one thread, the save against zlib's deflate of the whole image, both
+  // in the thread's CPU time.
+  state.counters["zlib_deflate_1t_cpu_s"] = zlib;
+  state.counters["grid_save_1t_cpu_s"] = single;
   state.counters["save_1t_vs_deflate"] = single / zlib;
-  state.counters["save_vs_deflate"] = wall / zlib;  // goal: at most 0.25 with 4 cores or more
-  state.counters["cells_per_s"] = cells / wall;     // goal: at least 1,000,000
-  state.counters["first_cells_per_s"] = cells / first;
-  // The ceiling this machine sets: zlib's own single-thread deflate of the
-  // image shared out over the save's threads with nothing lost. A save
-  // cannot pass it while zlib's deflate is most of its work, so the cells
-  // per second read against it say what the save leaves on the table.
-  const double ceiling = cells / (zlib / threads);
-  state.counters["zlib_spread_cells_per_s"] = ceiling;
-  // The ceiling measured: zlib alone deflating the same blocks on as many
-  // threads at once. Beside the one above it shows what the machine loses
-  // when its cores all deflate, which no save can win back.
-  const double blocksWall = Median(blocks);
-  state.counters["zlib_blocks_wall_s"] = blocksWall;
-  state.counters["zlib_blocks_cells_per_s"] = cells / blocksWall;
+  // The wall time on every core against zlib's single-thread CPU time: not
+  // alike (other threads, other clocks), kept for the figures of earlier
+  // runs.
+  state.counters["save_vs_deflate"] = wall / zlib;
+  state.counters["zlib_spread_cells_per_s"] = cells / (zlib / threads);
   std::printf(
       "\nplain image %.1f MB, file %.1f MB (zlib alone %.1f MB)\nmedians of %zu rounds:\n"
-      "zlib deflate, 1 thread: %.3f s CPU\n"
-      "grid save,    1 thread: %.3f s CPU  = %.2fx\n"
-      "grid save, %2d threads: %.3f s wall = %.2fx (goal <= 0.25 with >= 4 cores), %.2f M cells/s (goal >= 1);"
-      " %.3f s CPU, %.1f cores busy, %.3f s CPU on the saving thread\n"
+      "grid save, %2d threads: %.3f s wall vs zlib alone deflating and summing the save's blocks on %d threads:"
+      " %.3f s wall = %.2fx (1.0: as fast as zlib alone)\n"
+      "  %.2f M cells/s (goal >= 1; zlib alone %.2f M cells/s); %.3f s CPU, %.1f cores busy,"
+      " %.3f s CPU on the saving thread; zlib alone %.3f s CPU\n"
+      "grid save,    1 thread: %.3f s CPU vs zlib deflate, 1 thread: %.3f s CPU = %.2fx\n"
       "first save, %2d threads: %.3f s wall, %.2f M cells/s\n"
-      "zlib's deflate spread over %d threads with nothing lost: %.3f s, %.2f M cells/s; the save reaches %.2f of it\n"
-      "zlib alone deflating the save's blocks on %d threads at once: %.3f s wall, %.3f s CPU, %.2f M cells/s;"
-      " the save reaches %.2f of it\n"
+      "(earlier runs' figure, wall on %d threads over zlib's 1-thread CPU: %.2fx)\n"
       "page faults of a save: %.0f on 1 thread, %.0f on %d threads\n",
       static_cast<double>(s.Body.size()) / 1e6, static_cast<double>(fileMany.size()) / 1e6,
-      static_cast<double>(s.Raw.size()) / 1e6, many.size(), zlib, single, single / zlib, threads, wall, wall / zlib,
-      cells / wall / 1e6, Median(manyCpu), Median(manyCpu) / wall, Median(manyOwn), threads, first, cells / first / 1e6,
-      threads, zlib / threads, ceiling / 1e6, cells / wall / ceiling, threads, blocksWall, Median(blocksCpu),
-      cells / blocksWall / 1e6, blocksWall / wall, Median(oneFaults), Median(manyFaults), threads);
+      static_cast<double>(s.Raw.size()) / 1e6, many.size(), threads, wall, threads, blocksWall, wall / blocksWall,
+      cells / wall / 1e6, cells / blocksWall / 1e6, Median(manyCpu), Median(manyCpu) / wall, Median(manyOwn),
+      Median(blocksCpu), single, zlib, single / zlib, threads, first, cells / first / 1e6, threads, wall / zlib,
+      Median(oneFaults), Median(manyFaults), threads);
   std::printf("saves on %d threads, in turn:", threads);
   for (size_t i = 0; i < many.size(); ++i) std::printf(" %.3f s (%.0f page faults)", many[i], manyFaults[i]);
   std::printf("\n");
 }
 BENCHMARK(BM_ParallelSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The compressed file's zlib stream: after the image's length, before the
+// trailer.
+struct TPacked {
+  const uint8_t* Stream = nullptr;
+  size_t Count = 0;
+  size_t Plain = 0;  // the image's length
+};
+TPacked PackedOf(const uint8_t* File, size_t Size) {
+  TPacked p;
+  int32_t plain = 0;
+  if (Size < 4 + 6 + 7) return p;
+  std::memcpy(&plain, File, 4);
+  if (plain <= 0) return p;
+  return TPacked{File + 4, Size - 4 - 7, static_cast<size_t>(plain)};
+}
+
+// A cold first open: in a fresh process of this program, the file read
+// into memory first, outside the time; then either the grid opens it or
+// zlib inflates its body raw and sums it.
+// The child prints its wall and CPU seconds. Answers false, with nothing
+// printed, when the open failed.
+bool ColdOpenChild(const char* Path, const std::string& Side) {
+  QFile f(QString::fromLocal8Bit(Path));
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = f.readAll();
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+  const size_t size = static_cast<size_t>(bytes.size());
+  bool ok = false;
+  double wall = 0, cpu = 0;
+  if (Side == "grid") {
+    TMemoryStream file;
+    file.WriteBuffer(data, static_cast<int64_t>(size));
+    file.SetPosition(0);
+    TKelGrid target;
+    const auto t0 = Clock::now();
+    const double c0 = ProcessCpu();
+    target.LoadFromStream(&file);
+    cpu = ProcessCpu() - c0;
+    wall = Wall(t0, Clock::now());
+    ok = target.GetRows() == 100000;
+  } else {
+    const TPacked packed = PackedOf(data, size);
+    if (packed.Stream == nullptr) return false;
+    std::vector<uint8_t> window;
+    const auto t0 = Clock::now();
+    const double c0 = ProcessCpu();
+    ok = bench::RawInflateAndSum(packed.Stream, packed.Count, packed.Plain, window);
+    cpu = ProcessCpu() - c0;
+    wall = Wall(t0, Clock::now());
+  }
+  if (ok) std::printf("%.6f %.6f\n", wall, cpu);
+  return ok;
+}
+
+// Runs one cold open in a fresh process; false when it failed.
+bool ColdOpen(const QString& Path, const char* Side, double& Wall, double& Cpu) {
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(), {"--cold-open", Path, QString::fromLatin1(Side)});
+  if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    return false;
+  const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+  bool a = false, b = false;
+  if (figures.size() == 2) {
+    Wall = figures[0].toDouble(&a);
+    Cpu = figures[1].toDouble(&b);
+  }
+  return a && b;
+}
+
 void BM_StreamedOpen(benchmark::State& state) {
   TSheet& s = Sheet();
   TMemoryStream file;
   s.Grid.SaveToStream(&file, true, true);
+  const TPacked packed = PackedOf(file.Memory(), static_cast<size_t>(file.GetSize()));
+  if (packed.Plain != s.Body.size()) {
+    state.SkipWithError("the file holds no compressed image of the sheet");
+    return;
+  }
   const int threads = gridstream::LoadThreads();
   // An open takes a fifth of a second, so one of each is at the mercy of the
-  // machine: each iteration opens on several threads, on one, and inflates
-  // the body with zlib, in turn, and the medians are compared.
-  std::vector<double> open, openCpu, openOwn, one, inflate;
-  std::vector<uint8_t> back(s.Body.size());
+  // machine: each iteration opens on helper threads, opens on the reading
+  // thread alone and has zlib inflate the body raw and sum it, in turn; each
+  // is timed in wall time and in CPU time, and the medians are compared.
+  // These opens find memory the ones before gave back; the cold first opens
+  // below find none.
+  std::vector<double> open, openCpu, openOwn, one, peer, peerCpu;
+  std::vector<uint8_t> window;
   auto opened = [&](TKelGrid& g) {
     if (g.GetRows() != 100000 || g.Cells(99999, 0)->GetText() != s.Grid.Cells(99999, 0)->GetText())
       state.SkipWithError("the sheet did not come back");
@@ -308,9 +410,7 @@ void BM_StreamedOpen(benchmark::State& state) {
       open.push_back(Wall(t0, Clock::now()));
       opened(target);
     }
-    // The same open with every part of it on the reading thread. It comes
-    // second, so it may find memory the first one gave back: its figure is
-    // the work of the open, the threaded one what a user waits for.
+    // The same open with every part of it on the reading thread.
     {
       gridstream::SetLoadThreads(1);
       file.SetPosition(0);
@@ -321,30 +421,70 @@ void BM_StreamedOpen(benchmark::State& state) {
       gridstream::SetLoadThreads(0);
       opened(target);
     }
-    uLongf m = static_cast<uLongf>(back.size());
+    const auto t1 = Clock::now();
     const double c1 = ThreadCpu();
-    if (uncompress(back.data(), &m, s.Raw.data(), static_cast<uLong>(s.Raw.size())) != Z_OK || m != s.Body.size())
-      state.SkipWithError("zlib could not inflate the body");
-    inflate.push_back(ThreadCpu() - c1);
+    if (!bench::RawInflateAndSum(packed.Stream, packed.Count, packed.Plain, window))
+      state.SkipWithError("zlib could not inflate the body, or its sum differs");
+    peerCpu.push_back(ThreadCpu() - c1);
+    peer.push_back(Wall(t1, Clock::now()));
   }
-  const double zlib = Median(inflate), wall = Median(open), single = Median(one);
+  const double wall = Median(open), single = Median(one), zlibWall = Median(peer), zlibCpu = Median(peerCpu);
+
+  // Cold first opens, the two sides in turn, each in a process of its own.
+  std::vector<double> coldGrid, coldGridCpu, coldZlib, coldZlibCpu;
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/sheet.kgrd";
+  {
+    QFile out(path);
+    if (!dir.isValid() || !out.open(QIODevice::WriteOnly) ||
+        out.write(reinterpret_cast<const char*>(file.Memory()), file.GetSize()) != file.GetSize())
+      state.SkipWithError("the file for the cold opens could not be written");
+  }
+  for (int round = 0; round < 3 && dir.isValid(); ++round) {
+    double w = 0, c = 0;
+    if (!ColdOpen(path, "grid", w, c)) {
+      state.SkipWithError("a cold open failed");
+      break;
+    }
+    coldGrid.push_back(w);
+    coldGridCpu.push_back(c);
+    if (!ColdOpen(path, "zlib", w, c)) {
+      state.SkipWithError("a cold inflate failed");
+      break;
+    }
+    coldZlib.push_back(w);
+    coldZlibCpu.push_back(c);
+  }
+  const double coldWall = Median(coldGrid), coldPeer = Median(coldZlib);
+
   // The reading and inflating threads; helpers that make the sheet's
   // memory ready come on top.
   state.counters["threads"] = threads;
-  state.counters["zlib_inflate_1t_cpu_s"] = zlib;
-  state.counters["grid_open_1t_cpu_s"] = single;
-  state.counters["open_1t_vs_inflate"] = single / zlib;
+  state.counters["zlib_raw_inflate_sum_wall_s"] = zlibWall;
+  state.counters["zlib_raw_inflate_sum_cpu_s"] = zlibCpu;
   state.counters["grid_open_wall_s"] = wall;
-  state.counters["open_vs_inflate"] = wall / zlib;  // goal: at most 1.3
+  state.counters["open_vs_inflate"] = wall / zlibWall;  // goal: at most 1.3
+  state.counters["grid_open_1t_cpu_s"] = single;
+  state.counters["open_1t_vs_inflate"] = single / zlibCpu;
   state.counters["grid_open_cpu_s"] = Median(openCpu);
   // The reading thread's own share: below the inflate, the open waits on
   // the inflating thread alone.
   state.counters["grid_open_reading_thread_cpu_s"] = Median(openOwn);
+  state.counters["cold_grid_open_wall_s"] = coldWall;
+  state.counters["cold_zlib_wall_s"] = coldPeer;
+  state.counters["cold_open_vs_inflate"] = coldPeer > 0 ? coldWall / coldPeer : 0;
   std::printf(
-      "\nmedians of %zu opens each:\nzlib inflate, 1 thread: %.3f s CPU\n"
-      "grid open,    1 thread: %.3f s CPU  = %.2fx (opened second)\n"
-      "grid open,  %2d threads: %.3f s wall = %.2fx (goal <= 1.3); %.3f s CPU, %.3f s CPU on the reading thread\n",
-      open.size(), zlib, single, single / zlib, threads, wall, wall / zlib, Median(openCpu), Median(openOwn));
+      "\nthe peer: zlib inflating the body raw a window at a time and summing it with the grid's Adler-32, as the"
+      " open does\n"
+      "medians of %zu opens each:\n"
+      "grid open,  %2d threads: %.3f s wall vs the peer %.3f s wall = %.2fx (goal <= 1.3);"
+      " %.3f s CPU, %.3f s CPU on the reading thread\n"
+      "grid open,    1 thread: %.3f s CPU vs the peer %.3f s CPU = %.2fx\n"
+      "cold first open, each in a fresh process (medians of %zu): grid %.3f s wall (%.3f s CPU)"
+      " vs the peer %.3f s wall (%.3f s CPU) = %.2fx\n",
+      open.size(), threads, wall, zlibWall, wall / zlibWall, Median(openCpu), Median(openOwn), single, zlibCpu,
+      single / zlibCpu, coldGrid.size(), coldWall, Median(coldGridCpu), coldPeer, Median(coldZlibCpu),
+      coldPeer > 0 ? coldWall / coldPeer : 0.0);
 }
 BENCHMARK(BM_StreamedOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -393,6 +533,8 @@ BENCHMARK(BM_HugeRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
+  // A cold first open's side, run in a fresh process by BM_StreamedOpen.
+  if (argc == 4 && std::string(argv[1]) == "--cold-open") return ColdOpenChild(argv[2], argv[3]) ? 0 : 1;
   std::vector<char*> args(argv, argv + argc);
   bool filtered = false;
   for (int i = 1; i < argc; ++i) filtered = filtered || std::string(argv[i]).rfind("--benchmark_filter", 0) == 0;

@@ -13,19 +13,23 @@
 // the CPU time of one pagination per row (the goal is under 1 us a row, and
 // the same figure at both sizes: the work is linear in rows and columns).
 //
-// BM_PrintVsScreen prints pages 1..100 to a PDF file (the printer's own
-// device context on Qt's PDF engine, the document begun and ended in the
-// time) and paints the same cells with the grid's own paint into its
-// offscreen backing image: the grid's window is one page's grid area in
-// size and is scrolled to each page's first row, outside the time. The
-// counters are the milliseconds per page of each side and their ratio
-// print_over_screen (the goal: at most 3). Times are CPU time of the
-// process, as the machine may be shared.
+// BM_PrintVsScreen prints 100 pages to a PDF file (the printer's own device
+// context on Qt's PDF engine, the document begun and ended in the time) and
+// paints the same cells with the grid's own paint into its offscreen
+// backing image: the grid's window is one page's grid area in size and is
+// scrolled to each page's first row, outside the time and without painting,
+// so that the timed paint is the first paint of those cells. Each iteration
+// takes pages neither side has shown before, and the two sides take turns
+// at going first, page by page. The counters are the milliseconds per page
+// of each side, their ratio print_over_screen (the goal: at most 1.5) and
+// the PDF's bytes per page. Times are CPU time of the process, as the
+// machine may be shared.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -117,17 +121,19 @@ class TPrintSheet {
     ProcessMessages();
     G->UpdateScrollRange();
   }
-  // The grid scrolled so that row Row is its first.
+  // The grid scrolled so that row Row is its first. Nothing is painted: the
+  // window's paint waits for Repaint.
   void ScrollTo(Integer Row) {
     G->ShowCell(std::min(Row + 200, G->GetRows() - 1), 0);
     G->ShowCell(Row, 0);
-    ProcessMessages();
   }
   void Repaint() {
     G->Invalidate();
     UpdateWindow(G->GetHandle());
     QCoreApplication::sendPostedEvents();
   }
+  // The PDF's size in bytes.
+  double PdfBytes() const { return static_cast<double>(QFileInfo(QString::fromStdU16String(FPdf)).size()); }
   TKelGrid* G = nullptr;  // the form owns it
   std::unique_ptr<TKelPrint> Print;
 
@@ -156,32 +162,59 @@ BENCHMARK(BM_Paginate)->Arg(500000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 void BM_PrintVsScreen(benchmark::State& state) {
   TPrintSheet sheet(1000000);
   TPrinter* printer = Printer();
-  const Integer pages = std::min(kPrintedPages, sheet.Print->GetPageCount());
+  const Integer total = sheet.Print->GetPageCount();
   sheet.ShowPageWindow();
-  double printCpu = 0, screenCpu = 0;
+  double printCpu = 0, screenCpu = 0, pdfBytes = 0;
+  Integer shown = 0;  // pages printed and painted so far
   for (auto _ : state) {
+    const Integer pages = std::min<Integer>(kPrintedPages, total - shown);
+    if (pages <= 0) {
+      state.SkipWithError("every page of the sheet has been shown");
+      break;
+    }
     double t0 = CpuSeconds();
     printer->BeginDoc();
-    for (Integer p = 1; p <= pages; ++p) sheet.Print->PrintPage(p, p > 1);
+    printCpu += CpuSeconds() - t0;
+    for (Integer k = 1; k <= pages; ++k) {
+      const Integer p = shown + k;
+      const auto print = [&] {
+        const double t = CpuSeconds();
+        sheet.Print->PrintPage(p, k > 1);
+        printCpu += CpuSeconds() - t;
+      };
+      const auto paint = [&] {
+        // Pages run down the sheet; each begins at a whole row.
+        sheet.ScrollTo(sheet.Print->GetPages()[static_cast<size_t>(p - 1)].Top / kCellH);
+        const double t = CpuSeconds();
+        sheet.Repaint();
+        screenCpu += CpuSeconds() - t;
+      };
+      if (k % 2 != 0) {
+        print();
+        paint();
+      } else {
+        paint();
+        print();
+      }
+    }
+    t0 = CpuSeconds();
     printer->EndDoc();
     printCpu += CpuSeconds() - t0;
-    for (Integer p = 1; p <= pages; ++p) {
-      // Pages run down the sheet; each begins at a whole row.
-      const TRect& page = sheet.Print->GetPages()[static_cast<size_t>(p - 1)];
-      sheet.ScrollTo(page.Top / kCellH);
-      t0 = CpuSeconds();
-      sheet.Repaint();
-      screenCpu += CpuSeconds() - t0;
-    }
+    pdfBytes += sheet.PdfBytes();
+    shown += pages;
   }
-  const double n = static_cast<double>(state.iterations()) * pages;
-  state.counters["pages"] = pages;
+  const double n = static_cast<double>(shown);
+  const double ratio = screenCpu > 0 ? printCpu / screenCpu : 0;
+  state.counters["pages"] = static_cast<double>(shown);
   state.counters["print_ms_per_page"] = printCpu / n * 1e3;
   state.counters["screen_ms_per_page"] = screenCpu / n * 1e3;
-  state.counters["print_over_screen"] = screenCpu > 0 ? printCpu / screenCpu : 0;
-  std::printf("printing: %.3f ms a page to PDF, %.3f ms the same cells on screen, ratio %.2f (goal <= 3)\n",
-              printCpu / n * 1e3, screenCpu / n * 1e3, screenCpu > 0 ? printCpu / screenCpu : 0.0);
+  state.counters["print_over_screen"] = ratio;  // goal: at most 1.5
+  state.counters["pdf_kB_per_page"] = pdfBytes / n / 1e3;
+  std::printf(
+      "printing: %.3f ms a page to PDF (%.1f kB a page), %.3f ms the first paint of the same cells on screen, "
+      "ratio %.2f (goal <= 1.5)\n",
+      printCpu / n * 1e3, pdfBytes / n / 1e3, screenCpu / n * 1e3, ratio);
 }
-BENCHMARK(BM_PrintVsScreen)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PrintVsScreen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

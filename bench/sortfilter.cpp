@@ -8,13 +8,15 @@
 // tab- and comma-separated texts alone (goal: at most 2x), both timed by
 // the CPU time of every thread of the process.
 // The grid may sort on several threads: each line gives its wall time and
-// the CPU time of all its threads, beside the peer's on one thread.
+// the CPU time of all its threads, beside the peer's on one thread, the two
+// run in turn in each iteration and timed alike.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -26,6 +28,7 @@
 #include <unicode/ucol.h>
 
 #include "grid/cellmodel/KelColumn.h"
+#include "bench/common/Median.h"
 #include "bench/common/Memory.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/Cores.h"
@@ -85,92 +88,111 @@ std::vector<double> NumberValues(const std::vector<String>& Texts) {
   return keys;
 }
 
-// Milliseconds std::stable_sort takes over a copy of Keys, the copy
-// included, as the benchmarks of the keys alone time it; the mean of a few
-// runs after one that warms the memory up, as theirs is.
-template <class T>
-double StableSortMs(const std::vector<T>& Keys) {
-  constexpr int runs = 5;
-  double total = 0;
-  for (int i = -1; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    std::vector<T> v = Keys;
-    std::stable_sort(v.begin(), v.end());
-    benchmark::DoNotOptimize(v.data());
-    if (i >= 0) total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  }
-  return total / runs;
+// std::stable_sort of a copy of Keys, the copy included: what a program
+// sorting these numbers by itself would do.
+void StableSortCopy(const std::vector<double>& Keys) {
+  std::vector<double> v = Keys;
+  std::stable_sort(v.begin(), v.end());
+  benchmark::DoNotOptimize(v.data());
 }
 
-// Milliseconds the ICU collator of Locale takes to make the keys of Texts
-// and stable-sort them, on one thread: what a program sorting these texts
-// in this locale by itself would do.
-double IcuKeySortMs(const std::vector<String>& Texts, const char* Locale) {
-  UErrorCode status = U_ZERO_ERROR;
-  UCollator* c = ucol_open(Locale, &status);
-  if (U_FAILURE(status)) return -1;
-  constexpr int runs = 3;
-  double total = 0;
-  for (int i = -1; i < runs; ++i) {
-    const double start = bench::ThreadCpuSeconds();
-    std::vector<std::string> keys(Texts.size());
-    for (size_t k = 0; k < Texts.size(); ++k) {
-      const auto* chars = reinterpret_cast<const UChar*>(Texts[k].data());
-      const auto length = static_cast<int32_t>(Texts[k].size());
-      keys[k].resize(64);
-      int32_t need = ucol_getSortKey(c, chars, length, reinterpret_cast<uint8_t*>(keys[k].data()), 64);
-      if (need > 64) {
-        keys[k].resize(static_cast<size_t>(need));
-        need = ucol_getSortKey(c, chars, length, reinterpret_cast<uint8_t*>(keys[k].data()), need);
-      }
-      keys[k].resize(static_cast<size_t>(std::max(need, 0)));
+// The ICU collation keys of Texts made with C and stable-sorted, on one
+// thread: what a program sorting these texts in C's locale by itself would
+// do.
+void IcuKeySort(const std::vector<String>& Texts, const UCollator* C) {
+  std::vector<std::string> keys(Texts.size());
+  for (size_t k = 0; k < Texts.size(); ++k) {
+    const auto* chars = reinterpret_cast<const UChar*>(Texts[k].data());
+    const auto length = static_cast<int32_t>(Texts[k].size());
+    keys[k].resize(64);
+    int32_t need = ucol_getSortKey(C, chars, length, reinterpret_cast<uint8_t*>(keys[k].data()), 64);
+    if (need > 64) {
+      keys[k].resize(static_cast<size_t>(need));
+      need = ucol_getSortKey(C, chars, length, reinterpret_cast<uint8_t*>(keys[k].data()), need);
     }
-    std::stable_sort(keys.begin(), keys.end());
-    benchmark::DoNotOptimize(keys.data());
-    if (i >= 0) total += (bench::ThreadCpuSeconds() - start) * 1e3;
+    keys[k].resize(static_cast<size_t>(std::max(need, 0)));
   }
-  ucol_close(c);
-  return total / runs;
+  std::stable_sort(keys.begin(), keys.end());
+  benchmark::DoNotOptimize(keys.data());
 }
 
+// An ICU collator, closed when it goes.
+struct TCollator {
+  explicit TCollator(const char* Locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    C = ucol_open(Locale, &status);
+    if (U_FAILURE(status)) {
+      if (C != nullptr) ucol_close(C);
+      C = nullptr;
+    }
+  }
+  ~TCollator() {
+    if (C != nullptr) ucol_close(C);
+  }
+  TCollator(const TCollator&) = delete;
+  TCollator& operator=(const TCollator&) = delete;
+  UCollator* C = nullptr;
+};
+
+using bench::Median;
 using bench::ProcessCpuSeconds;
 
-// Sorts the grid by its first column and prints its wall and CPU time
-// beside the peer's time of the same keys on one thread, and their ratios
-// (goal: at most 2).
-void SortGrid(benchmark::State& state, const std::vector<String>& Keys, const char* What, const char* Peer,
-              double PeerMs) {
-  double wall = 0, cpu = 0;
+// Sorts the grid by its first column and has Peer do the same keys' work
+// alone on one thread, in turn within each iteration (the two take turns at
+// going first, so that neither always finds the other's freed memory), both
+// timed alike in wall time and in the CPU time of the process, after one
+// untimed round of each. Prints the medians and their ratios (goal: at most
+// 2).
+void SortGrid(benchmark::State& state, const std::vector<String>& Keys, const char* What, const char* PeerName,
+              const std::function<void()>& Peer) {
+  std::vector<double> wall, cpu, peerWall, peerCpu;
+  const auto timed = [](const std::function<void()>& Work, std::vector<double>& Wall, std::vector<double>& Cpu) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    Work();
+    Cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1e3);
+    Wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  };
+  {
+    auto g = MakeGrid(Keys);
+    benchmark::DoNotOptimize(g->Sort(0, true));
+    Peer();
+  }
+  int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto g = MakeGrid(Keys);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ProcessCpuSeconds();
-    benchmark::DoNotOptimize(g->Sort(0, true));
-    cpu += (ProcessCpuSeconds() - cpuStart) * 1e3;
-    wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto sort = [&] { timed([&] { benchmark::DoNotOptimize(g->Sort(0, true)); }, wall, cpu); };
+    const auto peer = [&] { timed(Peer, peerWall, peerCpu); };
+    if (round++ % 2 == 0) {
+      sort();
+      peer();
+    } else {
+      peer();
+      sort();
+    }
     state.PauseTiming();
     g.reset();
     state.ResumeTiming();
   }
-  const double n = static_cast<double>(state.iterations());
-  wall /= n;
-  cpu /= n;
-  state.counters["peer_ms"] = PeerMs;
-  state.counters["grid_wall_ms"] = wall;
-  state.counters["grid_cpu_ms"] = cpu;
-  state.counters["grid_wall_over_peer"] = wall / PeerMs;
-  state.counters["grid_cpu_over_peer"] = cpu / PeerMs;
+  const double w = Median(wall), c = Median(cpu), pw = Median(peerWall), pc = Median(peerCpu);
+  state.counters["peer_wall_ms"] = pw;
+  state.counters["peer_cpu_ms"] = pc;
+  state.counters["grid_wall_ms"] = w;
+  state.counters["grid_cpu_ms"] = c;
+  state.counters["grid_wall_over_peer"] = w / pw;
+  state.counters["grid_cpu_over_peer"] = c / pc;
   std::printf(
-      "sort by %s: grid %.1f ms wall, %.1f ms CPU of all threads (%d cores) vs %s %.1f ms on one thread: "
-      "%.2fx wall, %.2fx CPU (goal <= 2)\n",
-      What, wall, cpu, kelbox::UsableCores(), Peer, PeerMs, wall / PeerMs, cpu / PeerMs);
+      "sort by %s, medians of %zu in turn: grid %.1f ms wall, %.1f ms CPU of all threads (%d cores) vs %s on one "
+      "thread %.1f ms wall, %.1f ms CPU: %.2fx wall, %.2fx CPU (goal <= 2)\n",
+      What, wall.size(), w, c, kelbox::UsableCores(), PeerName, pw, pc, w / pw, c / pc);
 }
 
 void BM_SortGridByNumber(benchmark::State& state) {
   const std::vector<String> keys = NumberKeys();
-  SortGrid(state, keys, "number", "std::stable_sort of the numbers", StableSortMs(NumberValues(keys)));
+  const std::vector<double> numbers = NumberValues(keys);
+  SortGrid(state, keys, "number", "std::stable_sort of the numbers", [&] { StableSortCopy(numbers); });
 }
 
 // Text under a locale's collation: the grid's default locale is set as a
@@ -179,9 +201,9 @@ void SortTextIn(benchmark::State& state, const QLocale& Locale, const char* IcuN
                 const char* What) {
   const QLocale old;
   QLocale::setDefault(Locale);
-  const double peer = IcuKeySortMs(Keys, IcuName);
-  if (peer < 0) state.SkipWithError("the collation is not available");
-  else SortGrid(state, Keys, What, "ICU collation keys made and sorted", peer);
+  const TCollator collator(IcuName);
+  if (collator.C == nullptr) state.SkipWithError("the collation is not available");
+  else SortGrid(state, Keys, What, "ICU collation keys made and sorted", [&] { IcuKeySort(Keys, collator.C); });
   QLocale::setDefault(old);
 }
 
@@ -219,17 +241,16 @@ void BM_GroupGridByRegion(benchmark::State& state) {
 
 void BM_StableSortNumberKeysAlone(benchmark::State& state) {
   const std::vector<double> keys = NumberValues(NumberKeys());
-  for (auto _ : state) {
-    std::vector<double> v = keys;
-    std::stable_sort(v.begin(), v.end());
-    benchmark::DoNotOptimize(v.data());
-  }
+  for (auto _ : state) StableSortCopy(keys);
 }
 
 // The peer of the en_US text sort alone: ICU keys made and sorted.
 void BM_IcuKeySortTextAlone(benchmark::State& state) {
   const std::vector<String> keys = TextKeys();
-  for (auto _ : state) benchmark::DoNotOptimize(IcuKeySortMs(keys, "en_US"));
+  const TCollator collator("en_US");
+  if (collator.C == nullptr) state.SkipWithError("the collation is not available");
+  else
+    for (auto _ : state) IcuKeySort(keys, collator.C);
 }
 
 void BM_FilterMillionRowsByText(benchmark::State& state) {
@@ -332,11 +353,11 @@ void BM_CopyBlockToClipboard(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SortGridByNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortGridByNumber)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StableSortNumberKeysAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortGridByText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortGridByText)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IcuKeySortTextAlone)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SortGridByTextChinese)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SortGridByTextChinese)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_GroupGridByRegion)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FilterMillionRowsByText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyBlockToClipboard)->Unit(benchmark::kMillisecond)->Iterations(3);

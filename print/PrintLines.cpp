@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "platform/graphics/PenDashes.h"
 #include "print/KelPrint.h"
@@ -119,6 +120,10 @@ void TKelPrint::StrokeFrameLines(TCanvas* Canvas, const std::vector<TFramePiece>
   Canvas->Changing();
   HDC dc = Canvas->GetHandle();
   HGDIOBJ kept = SelectObject(dc, line);
+  // All pieces in one call: a page of vectors is told the pen once, not
+  // once for each of its thousand pieces.
+  std::vector<TPoint> ends;
+  ends.reserve(2 * Pieces.size());
   for (TFramePiece p : Pieces) {
     int64_t& from = p.Vertical ? p.Y1 : p.X1;
     int64_t& to = p.Vertical ? p.Y2 : p.X2;
@@ -130,9 +135,11 @@ void TKelPrint::StrokeFrameLines(TCanvas* Canvas, const std::vector<TFramePiece>
     } else {
       ++to;  // a one-pixel line leaves out its end point
     }
-    MoveToEx(dc, SaturateInt32(p.X1), SaturateInt32(p.Y1), nullptr);
-    ::kelbox::LineTo(dc, SaturateInt32(p.X2), SaturateInt32(p.Y2));
+    ends.push_back(TPoint{SaturateInt32(p.X1), SaturateInt32(p.Y1)});
+    ends.push_back(TPoint{SaturateInt32(p.X2), SaturateInt32(p.Y2)});
   }
+  const std::vector<DWORD> counts(Pieces.size(), 2);
+  PolyPolyline(dc, ends.data(), counts.data(), static_cast<DWORD>(counts.size()));
   SelectObject(dc, kept);
   DeleteObject(line);
   Canvas->Changed();

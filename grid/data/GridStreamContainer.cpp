@@ -16,6 +16,7 @@
 
 #include "engines/zlib/ZlibStreams.h"
 #include "grid/data/GridStreamFormat.h"
+#include "platform/rtl/Cores.h"
 
 namespace kelbox::gridstream {
 
@@ -42,7 +43,8 @@ std::atomic<bool> gLoadAlone{false};
 }  // namespace
 
 void SetLoadThreads(int Count) { gLoadAlone = Count == 1; }
-int LoadThreads() { return gLoadAlone ? 1 : 2; }
+// A helper on a processor the reader shares only takes turns with it.
+int LoadThreads() { return gLoadAlone || UsableCores() < 2 ? 1 : 2; }
 
 // A bounded hand-over of byte blocks, in order, from one thread that fills
 // them to one that empties them. Emptied blocks go back for reuse, so a

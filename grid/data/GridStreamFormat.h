@@ -225,7 +225,8 @@ class TImageReader {
 
 // Whether a load uses helper threads: 0, the default, inflates a large
 // compressed image on a thread of its own and has helpers make a large
-// sheet's memory ready; 1 does all of it on the reading thread.
+// sheet's memory ready, where the process may run on more than one
+// processor; 1 does all of it on the reading thread.
 // Process-wide; the sheet read is the same either way.
 void SetLoadThreads(int Count);
 // The threads that read a large compressed image under the setting (the

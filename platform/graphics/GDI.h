@@ -223,6 +223,9 @@ KELBOX_API BOOL MoveToEx(HDC hdc, int x, int y, TPoint* previous);
 KELBOX_API BOOL GetCurrentPositionEx(HDC hdc, TPoint* pos);
 KELBOX_API BOOL LineTo(HDC hdc, int x, int y);
 KELBOX_API BOOL Polyline(HDC hdc, const TPoint* points, int count);
+// Strokes polylines of counts[i] points each (at least 2), one after the
+// other in points; the current position is neither used nor moved.
+KELBOX_API BOOL PolyPolyline(HDC hdc, const TPoint* points, const DWORD* counts, DWORD lines);
 KELBOX_API BOOL PolylineTo(HDC hdc, const TPoint* points, int count);
 KELBOX_API BOOL Polygon(HDC hdc, const TPoint* points, int count);
 KELBOX_API BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/graphics/GdiInternal.h"
 #include "platform/graphics/LinesWithPen.h"
@@ -271,39 +272,36 @@ void StrokeEnlargedSteps(DC* dc, Pen* pen, const std::vector<DevicePoint>& pts, 
   });
 }
 
-// Strokes the device-space points as one polyline (closed when asked). A
-// cosmetic pen on a raster target steps the exact line; Qt gets the parts
-// within the device limit, a polyline broken where a segment leaves it.
-void Stroke(DC* dc, const std::vector<DevicePoint>& pts, bool closed) {
-  Pen* pen = CurrentPen(dc);
-  if (pen->Dash() == PS_NULL || pts.size() < 2) return;
-  if (CosmeticOnRaster(dc, pen)) {
-    int dash = 0;
-    for (size_t i = 0; i + 1 < pts.size(); ++i) RasterLine(dc, pen, pts[i], pts[i + 1], dash);
-    if (closed) RasterLine(dc, pen, pts.back(), pts.front(), dash);
-    return;
-  }
-  // What steps pixel by pixel unscaled steps scaled pixels enlarged.
-  if (EnlargesStrokes(dc) && (!pen->Geometric() || pen->width <= 1) && pen->Dash() != PS_USERSTYLE) {
-    StrokeEnlargedSteps(dc, pen, pts, closed);
-    return;
-  }
-  std::vector<QPolygonF> runs;
+// Whether a polyline of pen on dc is stroked step by step (see Stroke)
+// rather than handed to Qt.
+bool StrokedInSteps(DC* dc, Pen* pen) {
+  return CosmeticOnRaster(dc, pen) ||
+         (EnlargesStrokes(dc) && (!pen->Geometric() || pen->width <= 1) && pen->Dash() != PS_USERSTYLE);
+}
+
+// Adds the parts of a polyline within the device limit to Runs: a closed
+// one as one polygon, an open one broken where a segment leaves the limit.
+void AddRuns(const std::vector<DevicePoint>& pts, bool closed, std::vector<QPolygonF>& runs) {
   if (closed) {
     runs.push_back(ClipPolygon(pts));
-  } else {
-    bool joined = false;  // the last run ends where the next segment starts
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-      QPointF a, b;
-      if (!ClipSegment(pts[i], pts[i + 1], a, b)) {
-        joined = false;
-        continue;
-      }
-      if (!joined || runs.back().back() != a) runs.push_back(QPolygonF() << a);
-      runs.back() << b;
-      joined = b == QPointF(double(pts[i + 1].x), double(pts[i + 1].y));
-    }
+    return;
   }
+  bool joined = false;  // the last run ends where the next segment starts
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    QPointF a, b;
+    if (!ClipSegment(pts[i], pts[i + 1], a, b)) {
+      joined = false;
+      continue;
+    }
+    if (!joined || runs.back().back() != a) runs.push_back(QPolygonF() << a);
+    runs.back() << b;
+    joined = b == QPointF(double(pts[i + 1].x), double(pts[i + 1].y));
+  }
+}
+
+// Strokes runs (polygons when closed) with pen in one pass of the painter,
+// so that a device of vectors is told the pen once for all of them.
+void StrokeRuns(DC* dc, Pen* pen, const std::vector<QPolygonF>& runs, bool closed) {
   double x0 = kDeviceLimit, y0 = kDeviceLimit, x1 = -kDeviceLimit, y1 = -kDeviceLimit;
   for (const QPolygonF& run : runs)
     for (const QPointF& q : run) {
@@ -333,6 +331,28 @@ void Stroke(DC* dc, const std::vector<DevicePoint>& pts, bool closed) {
       else p.drawPolyline(shifted);
     }
   });
+}
+
+// Strokes the device-space points as one polyline (closed when asked). A
+// cosmetic pen on a raster target steps the exact line; Qt gets the parts
+// within the device limit, a polyline broken where a segment leaves it.
+void Stroke(DC* dc, const std::vector<DevicePoint>& pts, bool closed) {
+  Pen* pen = CurrentPen(dc);
+  if (pen->Dash() == PS_NULL || pts.size() < 2) return;
+  if (CosmeticOnRaster(dc, pen)) {
+    int dash = 0;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) RasterLine(dc, pen, pts[i], pts[i + 1], dash);
+    if (closed) RasterLine(dc, pen, pts.back(), pts.front(), dash);
+    return;
+  }
+  // What steps pixel by pixel unscaled steps scaled pixels enlarged.
+  if (StrokedInSteps(dc, pen)) {
+    StrokeEnlargedSteps(dc, pen, pts, closed);
+    return;
+  }
+  std::vector<QPolygonF> runs;
+  AddRuns(pts, closed, runs);
+  StrokeRuns(dc, pen, runs, closed);
 }
 }  // namespace
 
@@ -546,6 +566,31 @@ BOOL Polyline(HDC hdc, const TPoint* points, int count) {
       }))
     return true;
   Stroke(dc, pts, false);
+  return true;
+}
+
+BOOL PolyPolyline(HDC hdc, const TPoint* points, const DWORD* counts, DWORD lines) {
+  DC* dc = FindDC(hdc);
+  if (!dc || !points || !counts) return false;
+  for (DWORD i = 0; i < lines; ++i)
+    if (counts[i] < 2 || counts[i] > static_cast<DWORD>(std::numeric_limits<int>::max())) return false;
+  const TPoint* at = points;
+  if (Rec(dc) || dc->inPath || StrokedInSteps(dc, CurrentPen(dc))) {
+    // A recording and a path take each line with its record; lines stroked
+    // step by step gain nothing from sharing a pass.
+    for (DWORD i = 0; i < lines; at += counts[i], ++i) Polyline(hdc, at, static_cast<int>(counts[i]));
+    return true;
+  }
+  Pen* pen = CurrentPen(dc);
+  if (pen->Dash() == PS_NULL) return true;
+  std::vector<QPolygonF> runs;
+  std::vector<DevicePoint> pts;
+  for (DWORD i = 0; i < lines; at += counts[i], ++i) {
+    pts.clear();
+    for (DWORD k = 0; k < counts[i]; ++k) pts.push_back(ToDevice64(dc, at[k].X, at[k].Y));
+    AddRuns(pts, false, runs);
+  }
+  StrokeRuns(dc, pen, runs, false);
   return true;
 }
 

@@ -1,8 +1,10 @@
 // Text output and measuring on a DC: ExtTextOut, TextOut, the extent and
 // metrics queries, and DrawText's layout (alignment, line and word breaks,
 // prefixes, tabs, ellipsis, measuring).
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QThread>
 #include <QPolygonF>
 #include <QTransform>
 #include <algorithm>
@@ -19,18 +21,66 @@ namespace {
 // strains the font engine.
 constexpr int kMaxPixelSize = 1 << 15;
 
+// The font last made for a DC's selected font and its metrics on a device:
+// a printed page measures and draws a thousand lines in a few fonts, and a
+// font made anew, or measured on a device of its own resolution, is looked
+// up in the font database again on every use. Kept on the application's
+// thread only, and emptied before the application goes (its fonts with it).
+struct TDeviceFontMemo {
+  QFont Selected;
+  double Scale = 0;
+  bool Mono = false;
+  QFont Font;
+  int Dpi = 0;  // of the device Metrics are for; 0: none yet
+  QFontMetricsF Metrics{QFont()};
+};
+TDeviceFontMemo* gDeviceFontMemo = nullptr;
+
+TDeviceFontMemo* DeviceFontMemo() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
+  if (gDeviceFontMemo == nullptr) {
+    gDeviceFontMemo = new TDeviceFontMemo();
+    qAddPostRoutine([] {
+      delete gDeviceFontMemo;
+      gDeviceFontMemo = nullptr;
+    });
+  }
+  return gDeviceFontMemo;
+}
+
 QFont DeviceFont(DC* dc) {
-  QFont f = CurrentFont(dc)->qfont;
+  const QFont& selected = CurrentFont(dc)->qfont;
   const double sy = std::abs(ScaleY(dc));
+  const bool mono = dc->Mono();
+  // On the screen at its own scale the selected font is the device's.
+  if (sy == 1.0 && !mono && !dc->device) return selected;
+  TDeviceFontMemo* memo = DeviceFontMemo();
+  // A font made anew with the same attributes (a printed cell makes its
+  // font each time) is the same font.
+  if (memo && memo->Scale == sy && memo->Mono == mono &&
+      (memo->Selected.isCopyOf(selected) || memo->Selected == selected))
+    return memo->Font;
+  QFont f = selected;
   if (sy != 1.0)
     f.setPixelSize(static_cast<int>(std::clamp<int64_t>(RoundSaturated(f.pixelSize() * sy), 1, kMaxPixelSize)));
-  if (dc->Mono()) f.setStyleStrategy(QFont::NoAntialias);
+  if (mono) f.setStyleStrategy(QFont::NoAntialias);
+  if (memo) *memo = TDeviceFontMemo{selected, sy, mono, f};
   return f;
 }
 
 QFontMetricsF Metrics(DC* dc, const QFont& f) {
-  if (dc->device) return QFontMetricsF(f, dc->device);
-  return QFontMetricsF(f);
+  if (!dc->device) return QFontMetricsF(f);
+  TDeviceFontMemo* memo = DeviceFontMemo();
+  const bool memoFont = memo && f.isCopyOf(memo->Font);
+  const int dpi = dc->device->logicalDpiY();
+  if (memoFont && memo->Dpi == dpi) return memo->Metrics;
+  const QFontMetricsF m(f, dc->device);
+  if (memoFont) {
+    memo->Metrics = m;
+    memo->Dpi = dpi;
+  }
+  return m;
 }
 
 QString Q(const Char* text, int count) { return QString::fromUtf16(text, count); }
@@ -42,11 +92,11 @@ int64_t Advance(const QFontMetricsF& m, const QString& s, int extra) {
 }
 
 // The advance of a whole line on dc: from the font's table where it holds
-// every character and the metrics are the plain font's (no device of its
-// own), else from laying the line out.
+// every character and the device (a printer's, when dc has one) lays them
+// out as the table has them, else from laying the line out.
 int64_t LineAdvance(DC* dc, const QFont& f, const QFontMetricsF& m, const QString& s) {
   double width = 0;
-  if (!dc->device && TableAdvance(f, s, width)) return RoundSaturated(width) + int64_t(dc->st.charExtra) * s.size();
+  if (TableAdvance(f, s, width, dc->device)) return RoundSaturated(width) + int64_t(dc->st.charExtra) * s.size();
   return Advance(m, s, dc->st.charExtra);
 }
 

@@ -9,8 +9,10 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QThread>
+#include <QPaintDevice>
 #include <array>
 #include <unordered_map>
+#include <vector>
 
 namespace kelbox::gdi {
 
@@ -41,6 +43,9 @@ struct TTable {
   QRawFont Raw;
   std::array<quint32, kCount> Glyph{};
   std::array<double, kCount> Advance{};
+  // Resolutions of devices (a printer's, a PDF's) found to lay the line of
+  // pairs out exactly as the table has it, and found not to.
+  std::vector<int> SameOn, OtherOn;
 };
 
 // Every ordered pair of the characters, each character standing both
@@ -56,10 +61,11 @@ QString PairLine() {
   return s;
 }
 
-TTable MakeTable(const QFont& Font) {
+// The table of Font laid out for Device (nullptr: no device of its own).
+TTable MakeTable(const QFont& Font, const QPaintDevice* Device = nullptr) {
   TTable t;
   const QString text = PairLine();
-  QTextLayout layout(text, Font);
+  QTextLayout layout(text, Font, Device);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   layout.setTextOption(option);
@@ -119,7 +125,7 @@ std::unordered_map<QFont, TTable, TFontHash>* gTables = nullptr;
 // (its family name and every attribute) on each line.
 struct TLastFont {
   QFont Font;
-  const TTable* Table = nullptr;
+  TTable* Table = nullptr;
 };
 TLastFont* gLast = nullptr;
 
@@ -141,7 +147,7 @@ void DropTables() {
   gBuffers = nullptr;
 }
 
-const TTable* TableFor(const QFont& Font) {
+TTable* TableFor(const QFont& Font) {
   QCoreApplication* app = QCoreApplication::instance();
   if (app == nullptr || QThread::currentThread() != app->thread()) return nullptr;
   if (gTables == nullptr) {
@@ -171,18 +177,35 @@ bool AllInTable(const QString& Text) {
   return true;
 }
 
-}  // namespace
-
-bool TableAdvance(const QFont& Font, const QString& Text, double& Width) {
-  return TableAdvance(Font, reinterpret_cast<const char16_t*>(Text.constData()), Text.size(), Width);
+// Whether Device lays Font's characters out as the table has them. A
+// device sizes a font by its resolution, which a font sized in pixels
+// does not depend on; each resolution is still tried once, laying the
+// line of pairs out for the device, before the table answers for it.
+bool SameOnDevice(TTable& Table, const QFont& Font, const QPaintDevice* Device) {
+  if (Device == nullptr) return true;
+  const int dpi = Device->logicalDpiY();
+  for (int known : Table.SameOn)
+    if (known == dpi) return true;
+  for (int known : Table.OtherOn)
+    if (known == dpi) return false;
+  const TTable there = MakeTable(Font, Device);
+  const bool same = there.Usable && there.Glyph == Table.Glyph && there.Advance == Table.Advance;
+  (same ? Table.SameOn : Table.OtherOn).push_back(dpi);
+  return same;
 }
 
-bool TableAdvance(const QFont& Font, const char16_t* Text, qsizetype Count, double& Width) {
+}  // namespace
+
+bool TableAdvance(const QFont& Font, const QString& Text, double& Width, const QPaintDevice* Device) {
+  return TableAdvance(Font, reinterpret_cast<const char16_t*>(Text.constData()), Text.size(), Width, Device);
+}
+
+bool TableAdvance(const QFont& Font, const char16_t* Text, qsizetype Count, double& Width, const QPaintDevice* Device) {
   if (Text == nullptr || Count <= 0) return false;
   for (qsizetype i = 0; i < Count; ++i)
     if (IndexOf(QChar(Text[i])) == kNone) return false;
-  const TTable* t = TableFor(Font);
-  if (t == nullptr) return false;
+  TTable* t = TableFor(Font);
+  if (t == nullptr || !SameOnDevice(*t, Font, Device)) return false;
   double w = 0;
   for (qsizetype i = 0; i < Count; ++i) w += t->Advance[IndexOf(QChar(Text[i]))];
   Width = w;
@@ -204,11 +227,15 @@ bool DrawTableLine(QPainter& Painter, const QFont& Font, const QPointF& Baseline
   if (Text.isEmpty() || Font.underline() || Font.strikeOut() || Font.overline()) return false;
   if (!AllInTable(Text)) return false;
   if (Painter.transform().type() != QTransform::TxNone) return false;
-  // Only pixels: a PDF or printer keeps the characters with the glyphs it
-  // is given as text, which glyph runs would lose.
-  if (Painter.paintEngine() == nullptr || Painter.paintEngine()->type() != QPaintEngine::Raster) return false;
-  const TTable* t = TableFor(Font);
-  if (t == nullptr) return false;
+  // Pixels, or a PDF (a printer's too): a PDF writes each glyph with the
+  // character its font maps to it, and every character of the table has a
+  // glyph of its own. A recording keeps characters, which glyph runs would
+  // lose.
+  const QPaintEngine* engine = Painter.paintEngine();
+  if (engine == nullptr || (engine->type() != QPaintEngine::Raster && engine->type() != QPaintEngine::Pdf))
+    return false;
+  TTable* t = TableFor(Font);
+  if (t == nullptr || (engine->type() == QPaintEngine::Pdf && !SameOnDevice(*t, Font, Painter.device()))) return false;
   const qsizetype n = Text.size();
   // TableFor made the buffers. The run shares the lists while it draws and
   // lets go of them after, so the next line fills them in place.

@@ -16,6 +16,7 @@
 #include "platform/rtl/Types.h"
 
 class QFont;
+class QPaintDevice;
 class QPainter;
 class QPointF;
 class QRawFont;
@@ -23,16 +24,19 @@ class QString;
 
 namespace kelbox::gdi {
 
-// Width, as QFontMetricsF(Font).horizontalAdvance(Text) answers it, when
-// every character of Text is in Font's table; false otherwise (Width is
-// then unchanged).
-bool TableAdvance(const QFont& Font, const QString& Text, double& Width);
+// Width, as QFontMetricsF(Font, Device).horizontalAdvance(Text) answers
+// it, when every character of Text is in Font's table and Device (a
+// printer, a PDF; nullptr: none) lays them out as the table has them;
+// false otherwise (Width is then unchanged).
+bool TableAdvance(const QFont& Font, const QString& Text, double& Width, const QPaintDevice* Device = nullptr);
 // The same for Count characters at Text, without making a string of them.
-bool TableAdvance(const QFont& Font, const char16_t* Text, qsizetype Count, double& Width);
+bool TableAdvance(const QFont& Font, const char16_t* Text, qsizetype Count, double& Width,
+                  const QPaintDevice* Device = nullptr);
 // Draws Text as QPainter::drawText(Baseline, Text) would with Font
 // selected, when every character is in Font's table and the painter is
-// one that glyph runs draw on alike (as for DrawRememberedLine); false,
-// having drawn nothing, otherwise.
+// one that glyph runs draw on alike: an image's, or a PDF's whose device
+// lays the characters out as the table has them; false, having drawn
+// nothing, otherwise.
 bool DrawTableLine(QPainter& Painter, const QFont& Font, const QPointF& Baseline, const QString& Text);
 
 // How many characters a table holds.

@@ -1,6 +1,8 @@
 // Huge-page advice and page provision for large buffers.
 #include "platform/rtl/LargeBuffers.h"
 
+#include "platform/rtl/Cores.h"
+
 #include <cstdint>
 #include <system_error>
 
@@ -33,7 +35,7 @@ TPageProvider::TPageProvider(void* Data, size_t Size) {
 #if defined(__linux__)
   // Populating pages for writing without changing them (Linux 5.14 on).
   constexpr int populateWrite = 23;
-  if (Data == nullptr || Size < 32 * kHuge) return;
+  if (Data == nullptr || Size < 32 * kHuge || UsableCores() < 2) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(Data) + kHuge - 1) & ~(kHuge - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(Data) + Size) & ~(kHuge - 1);
   FReached.store(reinterpret_cast<uintptr_t>(Data), std::memory_order_relaxed);

@@ -23,7 +23,9 @@ void AdviseHugePages(void* Data, size_t Size);
 // reports having reached, so that room reserved but never written is
 // neither cleared nor held in memory. The contents are never touched; a
 // system that cannot do this leaves the pages to be provided at first
-// touch, as usual. Small buffers get no thread.
+// touch, as usual. Small buffers get no thread, and neither does a process
+// that may run on one processor only, where the helper would only take
+// turns with the writer.
 class TPageProvider {
  public:
   TPageProvider(void* Data, size_t Size);

@@ -1,5 +1,5 @@
-// Saves and sorts take as many threads as there are processors the thread
-// that starts them may run on, not as many as the machine has.
+// Saves, sorts and loads take as many threads as there are processors the
+// thread that starts them may run on, not as many as the machine has.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -30,7 +30,7 @@ std::vector<int> Allowed() {
 }
 
 struct TCounts {
-  int Cores = 0, SaveThreads = 0;
+  int Cores = 0, SaveThreads = 0, LoadThreads = 0;
   size_t SortParts = 0;
   bool SaveThreaded = false;
   std::string Error;
@@ -50,6 +50,7 @@ TCounts CountedOn(size_t Count) {
     }
     counts.Cores = UsableCores();
     counts.SaveThreads = gridstream::SaveThreads();
+    counts.LoadThreads = gridstream::LoadThreads();
     counts.SortParts = SortPartCount(size_t{1} << 20, 1024);
     gridstream::TImageWriter writer(true);
     counts.SaveThreaded = writer.Threaded();
@@ -58,17 +59,18 @@ TCounts CountedOn(size_t Count) {
   return counts;
 }
 
-TEST(ThreadCount, SavesAndSortsFitTheProcessorsTheThreadMayUse) {
+TEST(ThreadCount, SavesSortsAndLoadsFitTheProcessorsTheThreadMayUse) {
   const size_t all = Allowed().size();
   ASSERT_GT(all, 0u);
   struct Case {
     size_t Cores;
     int SaveThreads;
     size_t SortParts;
+    int LoadThreads;  // the reading thread and its inflater
   };
-  std::vector<Case> cases = {{1, 1, 1}};
-  if (all >= 3) cases.push_back({3, 3, 3});
-  if (all >= 2) cases.push_back({all, std::min(static_cast<int>(all), 8), std::min<size_t>(all, 4)});
+  std::vector<Case> cases = {{1, 1, 1, 1}};
+  if (all >= 3) cases.push_back({3, 3, 3, 2});
+  if (all >= 2) cases.push_back({all, std::min(static_cast<int>(all), 8), std::min<size_t>(all, 4), 2});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Cores) + " of " + std::to_string(all) + " processors");
     const TCounts counted = CountedOn(c.Cores);
@@ -76,6 +78,7 @@ TEST(ThreadCount, SavesAndSortsFitTheProcessorsTheThreadMayUse) {
     EXPECT_EQ(counted.Cores, static_cast<int>(c.Cores));
     EXPECT_EQ(counted.SaveThreads, c.SaveThreads);
     EXPECT_EQ(counted.SortParts, c.SortParts);
+    EXPECT_EQ(counted.LoadThreads, c.LoadThreads);
     EXPECT_EQ(counted.SaveThreaded, c.SaveThreads > 1);
   }
   // The restriction was the other thread's alone.

@@ -1,11 +1,15 @@
 // A formatted sheet printed to a PDF, read back with independent tools
 // (poppler-utils): its page count (pdfinfo), the text of each page
-// (pdftotext -layout) and the picture of a page (pdftoppm) beside the
-// grid's own painting of the same cells at the same scale.
+// (pdftotext -layout), the picture of a page (pdftoppm) beside the grid's
+// own painting of the same cells at the same scale, and the fonts it
+// embeds (pdffonts).
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -315,6 +319,52 @@ TEST_F(PrintPdf, TheGridIsCentredBetweenItsMarginsOnThePaper) {
   EXPECT_GE(top, 56);
   EXPECT_NEAR(left, page.width() - 1 - right, 2) << "as much paper left of the grid as right of it";
   EXPECT_NEAR(right - left + 1, kCols * kColW + 1, 2);
+}
+
+// Every font the PDF uses is embedded (pdffonts) as a subset of its face:
+// each font program holds the glyphs the pages use, far less than the
+// face's outlines, and its descriptor names it with a subset's tag. So the
+// file of three pages stays smaller than the face's outlines alone.
+// (pdffonts reads the tag from the font's base name, which Qt's writer
+// leaves plain, so its "sub" column says no.)
+TEST_F(PrintPdf, EmbeddedFontsAreSubsetsOfTheirFaces) {
+  if (QStandardPaths::findExecutable("pdffonts").isEmpty())
+    GTEST_SKIP() << "pdffonts (poppler-utils) is not installed: the PDF's fonts cannot be listed";
+  print.PrintReport();
+  ASSERT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
+  const QString list = RunTool("pdffonts", {pdf});
+  const QStringList lines = list.split('\n', Qt::SkipEmptyParts);
+  ASSERT_GT(lines.size(), 2) << list.toStdString();
+  int fonts = 0;
+  for (const QString& line : lines.mid(2)) {
+    // name, type..., encoding, emb, sub, uni, object, generation
+    const QStringList field = line.split(' ', Qt::SkipEmptyParts);
+    ASSERT_GE(field.size(), 7) << line.toStdString();
+    ++fonts;
+    EXPECT_EQ(field[field.size() - 5], "yes") << "embedded: " << line.toStdString();
+  }
+  ASSERT_GT(fonts, 0) << list.toStdString();
+
+  const QRawFont face = QRawFont::fromFont(QFont(QString::fromStdU16String(grid.GetFont()->GetName())));
+  ASSERT_TRUE(face.isValid());
+  const qint64 outlines = face.fontTable("glyf").size() + face.fontTable("CFF ").size();
+  ASSERT_GT(outlines, 0);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString bytes = QString::fromLatin1(file.readAll());
+  // The font programs' sizes before compression, and their names.
+  const QRegularExpression program("/Length1 (\\d+)"), name("/FontName /([^\\s/]+)");
+  int programs = 0, tagged = 0;
+  for (auto it = program.globalMatch(bytes); it.hasNext(); ++programs)
+    EXPECT_LT(it.next().captured(1).toLongLong(), outlines / 4) << "a font program the size of its whole face";
+  for (auto it = name.globalMatch(bytes); it.hasNext();) {
+    const QString n = it.next().captured(1);
+    EXPECT_TRUE(QRegularExpression("^[A-Z]{6}\\+").match(n).hasMatch()) << n.toStdString();
+    ++tagged;
+  }
+  EXPECT_EQ(programs, fonts);
+  EXPECT_EQ(tagged, fonts);
+  EXPECT_LT(file.size(), outlines) << "the face's outlines alone take " << outlines << " bytes";
 }
 
 }  // namespace KELBOX_UNITY_ID
