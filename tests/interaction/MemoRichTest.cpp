@@ -85,6 +85,29 @@ TEST(RichEditor, EscLeavesTheCellAsItWas) {
   EXPECT_EQ(s.At(), std::make_pair(2, 2));
 }
 
+// Ctrl+U underlines (the text widget's own Ctrl+U would delete the line);
+// a cell that takes no direct input keeps its formats too.
+TEST(RichEditor, FormatKeysChangeOnlyWhatTheCellAllows) {
+  RichSheet s;
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Rich(), nullptr);
+  s.RKey(Qt::Key_A, Qt::ControlModifier);
+  s.RKey(Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(s.Rich()->GetText(), u"plain");
+  EXPECT_TRUE(s.Rich()->GetSelAttributes()->GetStyle().Contains(fsUnderline));
+  s.RKey(Qt::Key_Escape);
+
+  s.Cell()->SetDirectInput(false);
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Rich(), nullptr);
+  EXPECT_TRUE(s.Rich()->GetReadOnly()) << "nor can its menu, a drop or an undo change it";
+  s.RKey(Qt::Key_A, Qt::ControlModifier);
+  s.RKey(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_FALSE(s.Rich()->GetSelAttributes()->GetStyle().Contains(fsBold));
+  s.RKey(Qt::Key_Tab);
+  EXPECT_FALSE(s.FirstBold());
+}
+
 // A rich cell bound to a BLOB field opens on the field's rich text: a cell
 // of the master dataset on its current record, a body cell on the record
 // its row shows.
