@@ -37,6 +37,17 @@ class KELBOX_API TBaseRichEdit : public TKelRichEdit {
 };
 
 class TRichKeyFilter;
+class TInplaceRichEdit;
+
+// Something an application ties to the grid's rich-text editor (a format
+// bar, say): it is given the editor when it is set and told when it is let
+// go, when another adapter or none is set or when the editor goes.
+class KELBOX_API IRichEditAdapter {
+ public:
+  virtual ~IRichEditAdapter() = default;
+  virtual void Attach(TInplaceRichEdit* Editor) = 0;
+  virtual void Detach() = 0;
+};
 
 // The class of the painting pool's renderers and of the in-place rich
 // editor; Row and Col name the cell being edited. As the editor
@@ -76,6 +87,10 @@ class KELBOX_API TInplaceRichEdit : public TBaseRichEdit, protected TMultiLineCe
   Boolean EditCanModify();
   // Caret to the end, nothing selected.
   void Deselect();
+  // The adapter held before is detached; the new one, when there is one,
+  // is attached to this editor. The grid itself never sets one.
+  void SetRichEditAdapter(std::shared_ptr<IRichEditAdapter> Adapter);
+  const std::shared_ptr<IRichEditAdapter>& GetRichEditAdapter() const { return FRichEditAdapter; }
 
   void WndProc(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
@@ -113,6 +128,7 @@ class KELBOX_API TInplaceRichEdit : public TBaseRichEdit, protected TMultiLineCe
   Integer FRow = -1, FCol = -1;
   Boolean FCancelled = false;
   Boolean FDirectInput = true;
+  std::shared_ptr<IRichEditAdapter> FRichEditAdapter;
   std::unique_ptr<TRichKeyFilter> FFilter;
 };
 

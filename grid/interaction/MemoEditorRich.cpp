@@ -1,7 +1,7 @@
 // The rich-text cell editor: loaded from the bound BLOB field, the cell's
 // rich text or its plain text, shown at the grid's line spacing, committed
 // into the cell's rich text when it closes; its window's clipboard
-// messages. Its keys are in MemoEditorRichKeys.cpp.
+// messages and its adapter. Its keys are in MemoEditorRichKeys.cpp.
 #include <QTextEdit>
 
 #include "grid/cellmodel/CellBinding.h"
@@ -121,6 +121,12 @@ Boolean TInplaceRichEdit::EditCanModify() { return InplaceCellEditable(GetGrid()
 void TInplaceRichEdit::Deselect() {
   const int32_t end = GetTextLength();
   SetSelection(end, end);
+}
+
+void TInplaceRichEdit::SetRichEditAdapter(std::shared_ptr<IRichEditAdapter> Adapter) {
+  if (FRichEditAdapter) FRichEditAdapter->Detach();
+  FRichEditAdapter = std::move(Adapter);
+  if (FRichEditAdapter) FRichEditAdapter->Attach(this);
 }
 
 // ---- the window's messages: the grid stays the form's focused control;

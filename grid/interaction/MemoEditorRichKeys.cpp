@@ -155,7 +155,9 @@ void TRichKeyFilter::PassChar(Char C) {
 
 // ---- the editor
 
-TInplaceRichEdit::~TInplaceRichEdit() = default;
+TInplaceRichEdit::~TInplaceRichEdit() {
+  if (FRichEditAdapter) FRichEditAdapter->Detach();
+}
 
 void TInplaceRichEdit::WatchInput() {
   if (!FFilter) FFilter = std::make_unique<TRichKeyFilter>(this);

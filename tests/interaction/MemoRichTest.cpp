@@ -108,6 +108,37 @@ TEST(RichEditor, FormatKeysChangeOnlyWhatTheCellAllows) {
   EXPECT_FALSE(s.FirstBold());
 }
 
+// An adapter is given the editor when it is set and told when it is let
+// go: when another one (or none) takes its place, and when the editor goes.
+TEST(RichEditor, AnAdapterIsAttachedAndDetached) {
+  struct TProbe : IRichEditAdapter {
+    TProbe(std::vector<std::string>& Log, std::string Name) : Log(Log), Name(std::move(Name)) {}
+    void Attach(TInplaceRichEdit* Editor) override {
+      Log.push_back(Name + " attach");
+      Attached = Editor;
+    }
+    void Detach() override { Log.push_back(Name + " detach"); }
+    std::vector<std::string>& Log;
+    std::string Name;
+    TInplaceRichEdit* Attached = nullptr;
+  };
+  std::vector<std::string> log;
+  auto a = std::make_shared<TProbe>(log, "a"), b = std::make_shared<TProbe>(log, "b");
+  {
+    RichSheet s;
+    TInplaceRichEdit* editor = TInplaceRichEdit::Of(*s.G);
+    editor->SetRichEditAdapter(a);
+    EXPECT_EQ(a->Attached, editor);
+    editor->SetRichEditAdapter(b);
+    editor->SetRichEditAdapter(nullptr);
+    EXPECT_EQ(editor->GetRichEditAdapter(), nullptr);
+    editor->SetRichEditAdapter(a);
+    EXPECT_EQ(log, (std::vector<std::string>{"a attach", "a detach", "b attach", "b detach", "a attach"}));
+    log.clear();
+  }
+  EXPECT_EQ(log, std::vector<std::string>{"a detach"}) << "the editor went with its grid";
+}
+
 // A rich cell bound to a BLOB field opens on the field's rich text: a cell
 // of the master dataset on its current record, a body cell on the record
 // its row shows.
