@@ -2,12 +2,16 @@
 // run: a 1024 x 768 picture of 256 colours and an animation of 100 frames.
 // Counters: ours_ms and giflib_ms per pass, and ours_vs_giflib (our time
 // over giflib's: 1.0 is as fast; the goal for decoding is 1.5 or less).
+// The growth line saves animations of n, 2n and 4n small frames: the time
+// of each, and the ratios 2n / n and 4n / 2n (about 2 when saving is linear
+// in the frames), beside giflib's at 4n.
 #include <benchmark/benchmark.h>
 
 #include <gif_lib.h>
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -187,6 +191,44 @@ void Encode(benchmark::State& state, const std::vector<Frame>& frames) {
   state.counters["giflib_KB"] = double(theirSize) / 1024.0;
 }
 
+// Count frames of 4 x 4, each with its control block.
+std::vector<Frame> SmallFrames(int count) {
+  std::vector<Frame> f;
+  for (int i = 0; i < count; ++i) f.push_back({i % 60, i % 40, 4, 4, Pixels(4, 4, unsigned(i))});
+  return f;
+}
+
+void BM_EncodeFramesGrowth(benchmark::State& state) {
+  constexpr int n = 10000;
+  std::vector<std::vector<Frame>> sizes{SmallFrames(n), SmallFrames(2 * n), SmallFrames(4 * n)};
+  std::vector<std::unique_ptr<TGIFImage>> images;
+  for (auto& frames : sizes) {
+    frames[0].Width = 64;  // the first frame sets the screen
+    frames[0].Height = 44;
+    frames[0].Px = Pixels(64, 44, 0);
+    images.push_back(Ours(frames));
+  }
+  double ours[3] = {}, giflib = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < images.size(); ++i) {
+      const auto t0 = Clock::now();
+      benchmark::DoNotOptimize(Save(*images[i]).size());
+      ours[i] += Millis(t0, Clock::now());
+    }
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(GiflibEncode(sizes[2]));
+    giflib += Millis(t0, Clock::now());
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["ours_ms_n"] = ours[0] / runs;
+  state.counters["ours_ms_2n"] = ours[1] / runs;
+  state.counters["ours_ms_4n"] = ours[2] / runs;
+  state.counters["ours_2n_vs_n"] = ours[1] / ours[0];
+  state.counters["ours_4n_vs_2n"] = ours[2] / ours[1];
+  state.counters["giflib_ms_4n"] = giflib / runs;
+  state.counters["ours_vs_giflib_4n"] = ours[2] / giflib;
+}
+
 void BM_DecodeStill1024x768(benchmark::State& state) { Decode(state, Still()); }
 void BM_EncodeStill1024x768(benchmark::State& state) { Encode(state, Still()); }
 void BM_DecodeAnimation100(benchmark::State& state) { Decode(state, Animation()); }
@@ -196,5 +238,6 @@ BENCHMARK(BM_DecodeStill1024x768)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeStill1024x768)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeAnimation100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeAnimation100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeFramesGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

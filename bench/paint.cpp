@@ -78,6 +78,7 @@
 #include "grid/core/KelGridTextMeasure.h"
 #include "platform/graphics/TextRuns.h"
 #include "platform/graphics/TextStamps.h"
+#include "platform/rtl/Cores.h"
 #include "platform/controls/Forms.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
@@ -770,8 +771,8 @@ void PrintSummary() {
     any = any || measured[c];
   }
   if (!any) return;
-  std::printf("\nPaint summary: %d x %d cells of %d x %d px in a %d x %d window; CPU time per frame; %u cores\n", kRows,
-              kCols, kCellW, kCellH, kWinW, kWinH, std::thread::hardware_concurrency());
+  std::printf("\nPaint summary: %d x %d cells of %d x %d px in a %d x %d window; CPU time per frame; %d cores\n", kRows,
+              kCols, kCellW, kCellH, kWinW, kWinH, kelbox::UsableCores());
   if (gSheets)
     std::printf("font: grid \"%s\", view \"%s\", %d px; kept by building the sheet: grid %.1f MB, view %.1f MB\n",
                 gSheets->GridFace.c_str(), gSheets->ViewFace.c_str(), kFontPixels, gSheets->GridSheetMB,

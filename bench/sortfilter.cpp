@@ -27,6 +27,7 @@
 #include "grid/cellmodel/KelColumn.h"
 #include "bench/common/Memory.h"
 #include "grid/core/KelGrid.h"
+#include "platform/rtl/Cores.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/common/KelGridTestAccess.h"
 
@@ -161,9 +162,9 @@ void SortGrid(benchmark::State& state, const std::vector<String>& Keys, const ch
   state.counters["grid_wall_over_peer"] = wall / PeerMs;
   state.counters["grid_cpu_over_peer"] = cpu / PeerMs;
   std::printf(
-      "sort by %s: grid %.1f ms wall, %.1f ms CPU of all threads (%u cores) vs %s %.1f ms on one thread: "
+      "sort by %s: grid %.1f ms wall, %.1f ms CPU of all threads (%d cores) vs %s %.1f ms on one thread: "
       "%.2fx wall, %.2fx CPU (goal <= 2)\n",
-      What, wall, cpu, std::thread::hardware_concurrency(), Peer, PeerMs, wall / PeerMs, cpu / PeerMs);
+      What, wall, cpu, kelbox::UsableCores(), Peer, PeerMs, wall / PeerMs, cpu / PeerMs);
 }
 
 void BM_SortGridByNumber(benchmark::State& state) {

@@ -146,7 +146,8 @@ void TKelCompositePrint::_PrintReport() {
   FBaseFile = printer->GetOutputFileName();
   FTerminated = false;
   try {
-    printer->SetTitle(FDocumentName.empty() ? TKelPrint::NewDocumentName() : FDocumentName);
+    // A PDF without a name of its own is titled by its file's name.
+    printer->SetTitle(!FDocumentName.empty() || !FBaseFile.empty() ? FDocumentName : TKelPrint::NewDocumentName());
     if (FShowProgress) {
       if (!frmPrnProgress) frmPrnProgress = new TfrmPrnProgress(this);
       frmPrnProgress->SetOnBeforeModal([this](TObject* Sender) { BeforeModal(Sender); });

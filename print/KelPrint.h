@@ -469,7 +469,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   // ---- the "PrnD" settings record
   // Reads the record into a copy of the settings and takes them only when
   // the whole record was read: EReadError for a record cut short or
-  // holding a value no setting can take, and the component as it was. A
+  // holding a value no setting can take, and the component as it was.
+  // Values older writers kept and printing understood load brought into
+  // range: a printer's own paper number beyond kMaxPaperNumber as none
+  // chosen, fewer than one page column as one, margins and zoom clamped. A
   // stream that does not start with "PrnD" is left after those 4 bytes and
   // changes nothing. Band texts are read at the version SetVersion gave.
   void LoadFromStream(TStream* Stream) override;
@@ -501,6 +504,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   // one print alike (print/PrintCell.cpp).
   struct TCellPrint;
   void PrintCellBackground(TCanvas* Canvas, const TCellPrint& C, const TRect& Area, TColor PatternColor);
+  // The screen's eight-pixel tile of the hatch Style, in Fore over Back,
+  // enlarged to Width x Height device pixels; the last one made is kept, so
+  // the cells of one pattern share one picture.
+  TBitmap* HatchTile(TBrushStyle Style, TColor Back, TColor Fore, Integer Width, Integer Height);
   // The grid's owner drawing recorded and laid over the cell; Handled as the
   // handler left it.
   Boolean PrintOwnerDrawing(TCanvas* Canvas, const TCellPrint& C, TFont* Font, Boolean ClipToCell);
@@ -677,10 +684,18 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   // The slot of side Which (1 left, 2 top, 3 right, 4 bottom) of (Row, Col)
   // among the kept edges, or -1 when the cell is not in the area kept.
   int64_t ArmSlot(Integer Row, Integer Col, Integer Which) const;
-  // One segment whose ends, inclusive, are the first and last pixel it
-  // covers along it.
-  void StrokeFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width, TColor Color,
-                       TPenStyle Style, bool Vertical);
+  // Segments of one look, each with its ends, inclusive, the first and
+  // last pixel it covers along it; one pen draws them all.
+  struct TFramePiece {
+    int64_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    bool Vertical = false;
+  };
+  void StrokeFrameLines(TCanvas* Canvas, const std::vector<TFramePiece>& Pieces, Integer Width, TColor Color,
+                        TPenStyle Style);
+  // One segment so in Dashes (on and off, in screen pixels; Unit device
+  // pixels each) over a white line: the screen's look of a broken line.
+  void StrokeBrokenFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width,
+                             TColor Color, const std::vector<int>& Dashes, double Unit, bool Vertical);
   void FlushFrameLines();
   TRect FCopyToRect{};
   Boolean FAutoFillPageFooter = false;
@@ -719,6 +734,11 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   Integer FHorzSpaceToBreak = 200, FVertSpaceToBreak = 200;
   Integer FPageColumns = 1;
   std::unique_ptr<TBitmap> FBackBmp;
+  struct THatchTile {
+    TBrushStyle Style = bsSolid;
+    TColor Back = clWhite, Fore = clBlack;
+    std::unique_ptr<TBitmap> Bitmap;
+  } FHatch;
   Integer FVersion = 0;
   Boolean FDirectToPrinter = false;
   Integer FPrintZoom = 100;

@@ -8,6 +8,7 @@
 //
 // Printing only reads the grid: it never makes a cell object, so a print
 // leaves the sheet exactly as it found it.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -139,15 +140,41 @@ void TKelPrint::PrintCellBackground(TCanvas* Canvas, const TCellPrint& C, const 
     if (brush->GetColor() != clWhite) Canvas->FillRect(Area);
     return;
   }
-  // The pattern's lines in the pattern colour over the background colour.
-  brush->SetStyle(bsSolid);
+  // The pattern's lines in the pattern colour over the background colour,
+  // as large on paper as on the screen: a device's own hatch repeats every
+  // eight of its pixels, a speck on a printer.
+  const Integer w = std::max(1, SaturateInt32(RoundHalfAway(8 * C.ScaleX)));
+  const Integer h = std::max(1, SaturateInt32(RoundHalfAway(8 * C.ScaleY)));
+  TBitmap* tile = HatchTile(style, brush->GetColor(), PatternColor, w, h);
+  brush->SetBitmap(tile);
   Canvas->FillRect(Area);
+  brush->SetBitmap(nullptr);
   brush->SetStyle(style);
   brush->SetColor(PatternColor);
-  TPen* pen = Canvas->GetPen();
-  pen->SetStyle(psClear);
-  Canvas->Rectangle(Area);
-  pen->SetStyle(psSolid);
+}
+
+TBitmap* TKelPrint::HatchTile(TBrushStyle Style, TColor Back, TColor Fore, Integer Width, Integer Height) {
+  TBitmap* kept = FHatch.Bitmap.get();
+  if (kept && FHatch.Style == Style && FHatch.Back == Back && FHatch.Fore == Fore && kept->GetWidth() == Width &&
+      kept->GetHeight() == Height)
+    return kept;
+  // Drawn as the screen draws the pattern, then enlarged pixel by pixel.
+  TBitmap screen;
+  screen.SetPixelFormat(pf32bit);
+  screen.SetSize(8, 8);
+  TCanvas* c = screen.GetCanvas();
+  c->GetBrush()->SetStyle(bsSolid);
+  c->GetBrush()->SetColor(Back);
+  c->FillRect(TRect{0, 0, 8, 8});
+  c->GetBrush()->SetColor(Fore);
+  c->GetBrush()->SetStyle(Style);
+  c->FillRect(TRect{0, 0, 8, 8});
+  auto tile = std::make_unique<TBitmap>();
+  tile->SetPixelFormat(pf32bit);
+  tile->SetSize(Width, Height);
+  tile->GetCanvas()->StretchDraw(TRect{0, 0, Width, Height}, &screen);
+  FHatch = THatchTile{Style, Back, Fore, std::move(tile)};
+  return FHatch.Bitmap.get();
 }
 
 Boolean TKelPrint::PrintOwnerDrawing(TCanvas* Canvas, const TCellPrint& C, TFont* Font, Boolean ClipToCell) {
@@ -252,6 +279,7 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
     ShrinkFontToWidth(Canvas, Text, T);
     Angle = 0;
   }
+  if (!C.Money && Angle % 360 == 0) Text = NumberTextToFit(Canvas, C.ValueType, Text, T.Right - T.Left);
   TRect at = GetTextRect(Canvas, Text, T, HA, VA, Angle);
   // The clip reaches one device pixel further on each side.
   T.Left -= 1;

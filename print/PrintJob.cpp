@@ -17,6 +17,19 @@ namespace {
 
 constexpr UINT WM_PRINTREPORT = WM_USER + 1;
 
+// The title the report's first page shows, on one line: each run of line
+// breaks and blanks becomes one space.
+String OneLine(const String& Text) {
+  String line;
+  for (const char16_t c : Text) {
+    const bool blank = c == u' ' || c == u'\r' || c == u'\n' || c == u'\t';
+    if (!blank) line += c;
+    else if (!line.empty() && line.back() != u' ') line += u' ';
+  }
+  if (!line.empty() && line.back() == u' ') line.pop_back();
+  return line;
+}
+
 String JobErrorText(const std::exception_ptr& Error) {
   try {
     std::rethrow_exception(Error);
@@ -224,7 +237,11 @@ void TKelPrint::_PrintReport() {
     First = true;
     if (FCopies < 1) FCopies = 1;
     WritePaper(FpgSize, FBin, FOrientation, FpgWidth, FpgHeight);
-    printer->SetTitle(FDocumentName.empty() ? NewDocumentName() : FDocumentName);
+    // A PDF is shown by its title: the report's own (the printer falls back
+    // on the file's name), never a GUID, which only names a queued job.
+    printer->SetTitle(!FDocumentName.empty()                  ? FDocumentName
+                      : !printer->GetOutputFileName().empty() ? OneLine(FTitle->GetText())
+                                                              : NewDocumentName());
     Terminated = false;
     // Paginated before the document begins, so that a selection holding
     // no page begins no document (a printer would feed a blank sheet).

@@ -1,12 +1,15 @@
-// One printed edge segment with a square-capped pen scaled to the device,
+// One printed edge segment with a square-capped pen scaled to the device
+// (a broken one in the screen's dashes at the device's resolution),
 // how far its ends move where four edges meet at a cell corner, the
 // neighbour lookups those corners need, and whether the cell before a
 // position is drawn raised.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
+#include "platform/graphics/PenDashes.h"
 #include "print/KelPrint.h"
 
 namespace kelbox {
@@ -65,6 +68,15 @@ void TKelPrint::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Inte
   if (to < from) return;
   const TColor color = ColorToRGB(pen->GetColor());
   const TPenStyle style = pen->GetStyle();
+  // A broken one-pixel line keeps the screen's dashes, each as long on
+  // paper as on the screen: the printer's pen would draw them in its own
+  // pixels, and a wide square-capped pen closes their gaps altogether.
+  if (pen->GetWidth() <= 1 && !PenStyleDashes(style).empty()) {
+    if (FRunCanvas == Canvas) FlushFrameLines();
+    StrokeBrokenFrameLine(Canvas, x1, y1, x2, y2, width, color, PenStyleDashes(style), vertical ? ScaleY : ScaleX,
+                          vertical);
+    return;
+  }
   // Only a straight piece across or down joins others.
   const bool straight = vertical ? x1 == x2 : y1 == y2;
   if (FRunCanvas == Canvas && style == psSolid && straight) {
@@ -90,21 +102,12 @@ void TKelPrint::LineTo(TCanvas* Canvas, const TPoint& P1, const TPoint& P2, Inte
     return;
   }
   if (FRunCanvas == Canvas) FlushFrameLines();
-  StrokeFrameLine(Canvas, x1, y1, x2, y2, width, color, style, vertical);
+  StrokeFrameLines(Canvas, {TFramePiece{x1, y1, x2, y2, vertical}}, width, color, style);
 }
 
-void TKelPrint::StrokeFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width,
-                                TColor Color, TPenStyle Style, bool Vertical) {
-  int64_t& from = Vertical ? Y1 : X1;
-  int64_t& to = Vertical ? Y2 : X2;
-  if (Width > 1) {
-    // The square caps reach half the width beyond each end.
-    const Integer half = Width / 2;
-    from += half;
-    to -= Width % 2 != 0 ? half : half - 1;
-  } else {
-    ++to;  // a one-pixel line leaves out its end point
-  }
+void TKelPrint::StrokeFrameLines(TCanvas* Canvas, const std::vector<TFramePiece>& Pieces, Integer Width, TColor Color,
+                                 TPenStyle Style) {
+  if (Pieces.empty()) return;
   LOGBRUSH brush;
   brush.lbStyle = BS_SOLID;
   brush.lbColor = Color;
@@ -116,11 +119,48 @@ void TKelPrint::StrokeFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t
   Canvas->Changing();
   HDC dc = Canvas->GetHandle();
   HGDIOBJ kept = SelectObject(dc, line);
-  MoveToEx(dc, SaturateInt32(X1), SaturateInt32(Y1), nullptr);
-  ::kelbox::LineTo(dc, SaturateInt32(X2), SaturateInt32(Y2));
+  for (TFramePiece p : Pieces) {
+    int64_t& from = p.Vertical ? p.Y1 : p.X1;
+    int64_t& to = p.Vertical ? p.Y2 : p.X2;
+    if (Width > 1) {
+      // The square caps reach half the width beyond each end.
+      const Integer half = Width / 2;
+      from += half;
+      to -= Width % 2 != 0 ? half : half - 1;
+    } else {
+      ++to;  // a one-pixel line leaves out its end point
+    }
+    MoveToEx(dc, SaturateInt32(p.X1), SaturateInt32(p.Y1), nullptr);
+    ::kelbox::LineTo(dc, SaturateInt32(p.X2), SaturateInt32(p.Y2));
+  }
   SelectObject(dc, kept);
   DeleteObject(line);
   Canvas->Changed();
+}
+
+void TKelPrint::StrokeBrokenFrameLine(TCanvas* Canvas, int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, Integer Width,
+                                      TColor Color, const std::vector<int>& Dashes, double Unit, bool Vertical) {
+  // The gaps show white whatever lies beneath, as they do on the screen.
+  StrokeFrameLines(Canvas, {TFramePiece{X1, Y1, X2, Y2, Vertical}}, Width, clWhite, psSolid);
+  if (!(Unit > 0)) return;
+  const int64_t dx = X2 - X1, dy = Y2 - Y1;
+  // The pixels along the line, its first being step 0; a slanted line
+  // steps along its longer side.
+  const int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
+  auto x = [&](int64_t K) { return steps == 0 ? X1 : X1 + dx * K / steps; };
+  auto y = [&](int64_t K) { return steps == 0 ? Y1 : Y1 + dy * K / steps; };
+  // Each dash starts and ends where its screen pixels start and end on the
+  // device, so the pattern does not drift however long the line.
+  std::vector<TFramePiece> dashes;
+  double along = 0;  // screen pixels from the line's start
+  for (size_t i = 0;; i = (i + 1) % Dashes.size()) {
+    const int64_t from = static_cast<int64_t>(std::llround(along * Unit));
+    if (from > steps) break;
+    along += Dashes[i];
+    const int64_t to = std::min<int64_t>(std::llround(along * Unit) - 1, steps);
+    if (i % 2 == 0 && to >= from) dashes.push_back(TFramePiece{x(from), y(from), x(to), y(to), Vertical});
+  }
+  StrokeFrameLines(Canvas, dashes, Width, Color, psSolid);
 }
 
 void TKelPrint::BeginFrameLines(TCanvas* Canvas) {
@@ -155,10 +195,12 @@ void TKelPrint::FlushFrameLines() {
   std::vector<TFrameRun> runs;
   runs.swap(FRuns);
   FRunAt.clear();
-  for (const TFrameRun& r : runs) {
-    if (r.Vertical) StrokeFrameLine(FRunCanvas, r.At, r.From, r.At, r.To, FRunWidth, FRunColor, psSolid, true);
-    else StrokeFrameLine(FRunCanvas, r.From, r.At, r.To, r.At, FRunWidth, FRunColor, psSolid, false);
-  }
+  std::vector<TFramePiece> pieces;
+  pieces.reserve(runs.size());
+  for (const TFrameRun& r : runs)
+    pieces.push_back(r.Vertical ? TFramePiece{r.At, r.From, r.At, r.To, true}
+                                : TFramePiece{r.From, r.At, r.To, r.At, false});
+  StrokeFrameLines(FRunCanvas, pieces, FRunWidth, FRunColor, psSolid);
 }
 
 void TKelPrint::EndFrameLines() {

@@ -20,6 +20,7 @@
 #include "platform/graphics/Picture.h"
 #include "print/KelPrint.h"
 #include "print/PrintDraw.h"
+#include "print/ScaledDrawing.h"
 
 namespace kelbox {
 
@@ -100,8 +101,10 @@ Boolean TKelPrint::DrawCellMarks(TCanvas* Canvas, Integer Row, Integer Col, TRec
     const Integer s = ZoomValue(11);
     const Integer left = MarkStart(area.Left, area.Right, s, horAlign == taRightJustify, horAlign == taCenter);
     const Integer top = MarkStart(area.Top, area.Bottom, s, verAlign == vtaBottom, verAlign == vtaCenter);
-    DrawCheckBox(Canvas->GetHandle(), toDevice(TRect{left, top, left + s, top + s}), Marks.Checked ? 1 : 0, true, true,
-                 false, false);
+    // Drawn in print pixels: its frame and tick as bold as on the screen.
+    TScaledDrawing scaled(Canvas->GetHandle(), TPoint{DestLeft, DestTop}, ScaleX, ScaleY);
+    DrawCheckBox(Canvas->GetHandle(), TRect{left, top, left + s, top + s}, Marks.Checked ? 1 : 0, true, true, false,
+                 false);
     return false;
   }
   if (Marks.Type == ctRadioButton) {
@@ -213,8 +216,14 @@ void TKelPrint::DrawRadioButton(TCanvas* Canvas, const TRect& R, TKelStrings* It
     total += sx(18) + widths[static_cast<size_t>(i)];
   }
   const auto item = [&](Integer i, Integer X, Integer Y) {
-    TRect circle{X, Y + lift, X + sx(12), Y + lift + sy(12)};
-    DrawFrameControl(Canvas->GetHandle(), &circle, DFC_BUTTON, DFCS_BUTTONRADIO | (i == ItemIndex ? DFCS_CHECKED : 0u));
+    {
+      // The circle at its screen size, enlarged with its outline.
+      TScaledDrawing scaled(Canvas->GetHandle(), TPoint{X, Y + lift}, ScaleX * FPrintZoom / 100,
+                            ScaleY * FPrintZoom / 100);
+      TRect circle{0, 0, 12, 12};
+      DrawFrameControl(Canvas->GetHandle(), &circle, DFC_BUTTON,
+                       DFCS_BUTTONRADIO | (i == ItemIndex ? DFCS_CHECKED : 0u));
+    }
     Canvas->GetBrush()->SetStyle(bsClear);
     CanvasTextOut(Canvas, X + sx(12) + sx(3), Y, Items->Get(i));
   };

@@ -2,6 +2,7 @@
 // little-endian record with no length of its own, placed in the grid file
 // or alone in a file.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "grid/cellmodel/TextBlocks.h"
@@ -100,9 +101,20 @@ void TKelPrint::LoadFromStream(TStream* Stream) {
   // Everything goes into a scratch component first, so a record that
   // breaks off half-way changes nothing here.
   TKelPrint read(nullptr, false);
+  // The paper number is the printer's own: one beyond those the record can
+  // name here (a driver's paper) prints on the printer's paper, which is
+  // what "none chosen" says. A number no printer gives, or a paper size
+  // below nothing or beyond ten metres, is damage.
   read.FpgSize = Stream->ReadValue<int32_t>();
-  read.FpgWidth = Stream->ReadValue<int32_t>();
-  read.FpgHeight = Stream->ReadValue<int32_t>();
+  if (read.FpgSize < 0 || read.FpgSize > INT16_MAX) throw EReadError(u"Invalid paper number in the print settings");
+  if (read.FpgSize > kMaxPaperNumber) read.FpgSize = 0;
+  const auto paper = [Stream] {
+    const Integer mm = Stream->ReadValue<int32_t>();
+    if (mm < 0 || mm > kMaxPaperMillimetres) throw EReadError(u"Invalid paper size in the print settings");
+    return mm;
+  };
+  read.FpgWidth = paper();
+  read.FpgHeight = paper();
   // Files written before margins were range-checked may hold any margin:
   // such a file still loads, with the margin brought into the range.
   const auto margin = [Stream] {
@@ -131,7 +143,10 @@ void TKelPrint::LoadFromStream(TStream* Stream) {
   read.FDisablePrint = ReadFlag(Stream);
   read.FHorzSpaceToBreak = Stream->ReadValue<int32_t>();
   read.FVertSpaceToBreak = Stream->ReadValue<int32_t>();
-  read.FPageColumns = Stream->ReadValue<int32_t>();
+  // Pages side by side: fewer than one prints one, as pagination takes
+  // it; more than a sheet can hold is damage.
+  read.FPageColumns = std::max<Integer>(Stream->ReadValue<int32_t>(), 1);
+  if (read.FPageColumns > kMaxPageColumns) throw EReadError(u"Invalid page column count in the print settings");
   read.FTitleColumns = Stream->ReadValue<int32_t>();
   read.FFooterColumns = Stream->ReadValue<int32_t>();
   read.FDirectToPrinter = ReadFlag(Stream) && FVersion >= kDirectToPrinterVersion;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/rtl/AtomicSave.h"
+
 namespace kelbox {
 // Named rather than anonymous: a unity build may put this file beside
 // others with helpers of the same names.
@@ -559,8 +561,7 @@ void LoadTeeChartFromStream(TCustomChart* Chart, TStream* Stream) {
 }
 
 void SaveTeeChartToFile(TCustomChart* Chart, const String& FileName) {
-  TFileStream f(FileName, fmCreate);
-  SaveTeeChartToStream(Chart, &f);
+  AtomicSaveToFile(FileName, [Chart](TStream& f) { SaveTeeChartToStream(Chart, &f); });
 }
 
 void LoadTeeChartFromFile(TCustomChart* Chart, const String& FileName) {

@@ -200,14 +200,16 @@ void TGIFSubImage::Prepare(int32_t Used) {
   }
 }
 
-void TGIFSubImage::SaveToStream(TStream* Stream) {
+void TGIFSubImage::SaveToStream(TStream* Stream) { SaveToStream(Stream, ImageBits()); }
+
+void TGIFSubImage::SaveToStream(TStream* Stream, int32_t ImageBits) {
   FExtensions->SaveToStream(Stream);
   if (GetEmpty()) return;
   const int32_t used = GetIndexesUsed();
   Prepare(used);
   Stream->WriteBuffer(&FImageDescriptor, 10);
   FColorMap->SaveToStream(Stream, used);
-  Compress(Stream, used);
+  Compress(Stream, used, ImageBits);
 }
 
 void TGIFSubImage::LoadFromStream(TStream* Stream) {
@@ -254,14 +256,16 @@ void TGIFSubImage::Decompress(TStream* Stream) {
                 [this](TGIFSeverity S, const String& M) { Warning(S, M); });
 }
 
-void TGIFSubImage::Compress(TStream* Stream) { Compress(Stream, GetIndexesUsed()); }
+void TGIFSubImage::Compress(TStream* Stream) { Compress(Stream, GetIndexesUsed(), ImageBits()); }
 
-void TGIFSubImage::Compress(TStream* Stream, int32_t Used) {
+int32_t TGIFSubImage::ImageBits() const { return GetImage() ? GetImage()->GetBitsPerPixel() : 8; }
+
+void TGIFSubImage::Compress(TStream* Stream, int32_t Used, int32_t ImageBits) {
   int32_t bpp, maxColor;
   if (FColorMap->GetCount() == 0) {
     // The global table is stored to hold every index its frames name; with
     // no table at all the pixels still need codes wide enough for them.
-    bpp = std::max(GetImage() ? GetImage()->GetBitsPerPixel() : 8, Colors2bpp(Used));
+    bpp = std::max(ImageBits, Colors2bpp(Used));
     maxColor = 1 << bpp;
   } else {
     maxColor = FColorMap->StoredCount(Used);

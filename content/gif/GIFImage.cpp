@@ -132,8 +132,16 @@ void TGIFImageList::LoadFromStream(TStream* Stream, TGIFImage* Parent) {
 }
 
 void TGIFImageList::SaveToStream(TStream* Stream) {
+  // A frame's image's bits per pixel do not change while the frames are
+  // written: they are found once for the frames of one image.
+  const TGIFImage* image = nullptr;
+  int32_t bits = 0;
   for (int32_t i = 0; i < Count(); ++i) {
-    Items(i)->SaveToStream(Stream);
+    if (i == 0 || Items(i)->GetImage() != image) {
+      image = Items(i)->GetImage();
+      bits = Items(i)->ImageBits();
+    }
+    Items(i)->SaveToStream(Stream, bits);
     if (GetImage())
       GetImage()->DoProgress(this, psRunning, static_cast<Byte>((i + 1) * 100 / Count()), false, u"Saving...");
   }

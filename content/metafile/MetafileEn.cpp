@@ -302,16 +302,21 @@ void TMetafileEn::ReadWMFStream(TStream* Stream, int64_t Length) {
   const int left = i16(6), top = i16(8), right = i16(10), bottom = i16(12);
   const Word inch = static_cast<Word>(h[14] | (h[15] << 8));
   const int units = inch ? inch : 96;
+  const Integer width = MulDiv(right - left, 2540, units), height = MulDiv(bottom - top, 2540, units);
+  // The enhanced metafile's frame is the picture's size in 0.01 mm (the box
+  // is in the file's own units): its recording then has the picture's
+  // pixels, so text spacing keeps its precision, and the frame an enhanced
+  // copy or the clipboard hands on has the picture's size.
   METAFILEPICT pict;
   pict.mm = MM_ANISOTROPIC;
-  pict.xExt = right;
-  pict.yExt = bottom;
+  pict.xExt = width;
+  pict.yExt = height;
   HENHMETAFILE emf = SetWinMetaFileBits(static_cast<UINT>(bits.size()), bits.data(), nullptr, &pict);
   if (!emf) InvalidMetafile();
   FImage->FHandle = emf;
   FImage->FInch = inch;
-  FImage->FWidth = MulDiv(right - left, 2540, units);
-  FImage->FHeight = MulDiv(bottom - top, 2540, units);
+  FImage->FWidth = width;
+  FImage->FHeight = height;
   FEnhanced = false;
 }
 
@@ -330,9 +335,18 @@ void TMetafileEn::WriteWMFStream(TStream* Stream) {
     h[at] = static_cast<uint8_t>(v);
     h[at + 1] = static_cast<uint8_t>(v >> 8);
   };
+  // The box's sides are 16-bit: a size beyond the reach of the far side
+  // from 0 moves the near side below 0, so every size a box can hold (up to
+  // 65535 units) is written whole, and a larger one is cut at both sides.
+  auto box = [&](int at, Integer size) {
+    const int64_t units = (int64_t(size) * inch + (size < 0 ? -1270 : 1270)) / 2540;
+    const int64_t high = std::clamp<int64_t>(units, INT16_MIN, INT16_MAX);
+    put16(at, static_cast<int>(std::clamp<int64_t>(high - units, INT16_MIN, INT16_MAX)));
+    put16(at + 4, static_cast<int>(high));
+  };
   std::memcpy(h, &kPlaceableKey, 4);
-  put16(10, MulDiv(FImage->FWidth, inch, 2540));
-  put16(12, MulDiv(FImage->FHeight, inch, 2540));
+  box(6, FImage->FWidth);
+  box(8, FImage->FHeight);
   put16(14, inch);
   put16(20, PlaceableChecksum(h));
   const UINT n = GetWinMetaFileBits(FImage->FHandle, 0, nullptr, MM_ANISOTROPIC, nullptr);

@@ -2,6 +2,7 @@
 
 #include "content/metafile/MetafileEn.h"
 #include "platform/graphics/GDI.h"
+#include "platform/rtl/AtomicSave.h"
 #include "platform/windows/Messages.h"
 
 namespace kelbox {
@@ -88,8 +89,7 @@ void TCustomOleContainer::LoadFromFile(const String& FileName) {
 
 void TCustomOleContainer::SaveToFile(const String& FileName) {
   CheckObject();
-  TFileStream s(FileName, fmCreate);
-  SaveToStream(&s);
+  AtomicSaveToFile(FileName, [this](TStream& s) { SaveToStream(&s); });
 }
 
 void TCustomOleContainer::DestroyObject() {

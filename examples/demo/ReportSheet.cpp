@@ -56,7 +56,7 @@ void BuildReport(TKelGrid* Grid) {
 
   const char16_t* heads[ReportColCount] = {u"Date",   u"Product",    u"Sales rep", u"Qty", u"Unit price",
                                            u"Amount", u"Discount %", u"Net",       u""};
-  const Integer widths[ReportColCount] = {86, 120, 100, 46, 76, 86, 76, 90, 420};
+  const Integer widths[ReportColCount] = {86, 120, 100, 46, 76, 110, 76, 110, 420};
   for (Integer c = 0; c < ReportColCount; ++c) {
     Grid->SetColWidth(c, widths[c]);
     // The header strip names the columns as a sheet does; the report's own

@@ -1,6 +1,6 @@
 # kelbox_demo [FILE] --print-pdf OUT writes a PDF and exits 0; printing
-# into a folder that does not exist exits non-zero with a message and
-# leaves no file. Run as:
+# into a folder that does not exist exits non-zero with a message naming
+# the file and the cause, and leaves no file. Run as:
 #   cmake -DDEMO=<kelbox_demo> -DOUT=<pdf> [-DFILE=<kld>] [-DTEXT=<expected text>] -P check-print-pdf.cmake
 file(REMOVE ${OUT})
 execute_process(COMMAND ${DEMO} ${FILE} --print-pdf ${OUT} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -28,6 +28,9 @@ endif()
 get_filename_component(dir ${OUT} DIRECTORY)
 set(bad ${dir}/no-such-folder/out.pdf)
 execute_process(COMMAND ${DEMO} ${FILE} --print-pdf ${bad} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
-if(rc EQUAL 0 OR EXISTS ${bad} OR NOT err MATCHES "cannot print")
+# One message, naming the file and the cause, and nothing of the drawing
+# library underneath.
+string(FIND "${err}" "Cannot save \"${bad}\": No such file or directory" named)
+if(rc EQUAL 0 OR EXISTS ${bad} OR named LESS 0 OR err MATCHES "QPainter")
   message(FATAL_ERROR "printing to ${bad} exited with ${rc} and said: ${err}")
 endif()

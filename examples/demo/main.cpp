@@ -197,8 +197,9 @@ int PrintPdf(TKelPrint* Print, const char* Out) {
     return 1;
   }
   Print->PrintReport();
+  // The job's error names the file and the cause itself.
   if (!Print->GetJobError().empty()) {
-    std::fprintf(stderr, "cannot print to %s: %s\n", Out, StringToUtf8(Print->GetJobError()).c_str());
+    std::fprintf(stderr, "%s\n", StringToUtf8(Print->GetJobError()).c_str());
     return 1;
   }
   if (Printer()->GetAborted() || !QFile::exists(QString::fromStdU16String(target))) {

@@ -22,6 +22,8 @@ enum TValueType : uint8_t {
   vtChineseCurrency, vtChineseLongCurr, vtChineseShortCurr, vtChineseDate, vtBarCode
 };
 constexpr int ValueTypeCount = 14;
+// The value types whose text is a number (money included).
+constexpr bool IsNumberValueType(TValueType V) { return V >= vtWord && V <= vtPercent; }
 
 enum TVerAlignment : uint8_t { vtaTop, vtaBottom, vtaCenter };
 enum TBiasDirection : uint8_t { bdDown, bdUp };

@@ -99,6 +99,15 @@ void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, co
 Integer CanvasTextWidth(TCanvas* Canvas, const String& Text) { return CanvasTextExtent(Canvas, Text).cx; }
 Integer CanvasTextHeight(TCanvas* Canvas, const String& Text) { return CanvasTextExtent(Canvas, Text).cy; }
 
+String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width) {
+  // A text without a digit is no number, whatever the cell's type.
+  if (!IsNumberValueType(ValueType) || Text.find_first_of(u"0123456789") == String::npos) return Text;
+  if (CanvasTextWidth(Canvas, Text) <= Width) return Text;
+  const int64_t mark = std::max<Integer>(CanvasTextWidth(Canvas, u"#"), 1);
+  const int64_t marks = std::clamp<int64_t>(int64_t{Width} / mark, 1, static_cast<int64_t>(LongTextLine));
+  return String(static_cast<size_t>(marks), u'#');
+}
+
 HFONT CreateAngleFont(TFont* Font, Integer Angle) {
   if (!Font) return nullptr;
   LOGFONT lf;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "grid/cellmodel/CellTypes.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/GDI.h"
 
@@ -23,6 +24,11 @@ void CanvasTextOut(TCanvas* Canvas, Integer X, Integer Y, const String& Text);
 // the device: the rest would be clipped away after being laid out.
 void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, const String& Text);
 Integer CanvasTextWidth(TCanvas* Canvas, const String& Text);
+// What a cell of ValueType shows of Text on a line Width pixels wide: a
+// number wider than the line fills it with '#' (at least one), since a
+// number cut at an edge reads as another number; any other text, or one
+// that fits, as it is (it is clipped).
+String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width);
 Integer CanvasTextHeight(TCanvas* Canvas, const String& Text);
 // A new font handle for text at Angle whole degrees counter-clockwise; the
 // caller selects and deletes it.

@@ -65,6 +65,7 @@ class TTimer;
 class TPopupEditListbox;
 class TPopupMonthCalendar;
 class TDataSource;
+class TProgressBar;
 
 // The standard option set of a new grid.
 constexpr uint32_t DefaultGridOptions = 0x35FFC1FC;
@@ -1926,14 +1927,18 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Before a numeric or formula cell's number format is chosen; IsString
   // (False on entry) True exports it text-formatted.
   using TExportCellEvent = std::function<void(TObject* Sender, Integer Row, Integer Col, Boolean& IsString)>;
-  // Writes the sheet as worksheet SheetIndex (0-based; the sheets before it
-  // are empty, named as the spreadsheet names new sheets) of a new .xlsx
-  // workbook that replaces FileName as a whole once it is complete. False
-  // on any failure, with the reason in GetExportError(); the file is then as
-  // it was.
+  // Writes the sheet as worksheet SheetIndex (0-based) of the .xlsx
+  // workbook FileName. A workbook that exists keeps its other sheets: the
+  // grid's sheet takes the place of sheet SheetIndex (with its name unless
+  // SheetName is given), or goes after the last one, with empty sheets
+  // between, named as the spreadsheet names new sheets; a new workbook has
+  // empty sheets before it. The file is replaced only once the workbook is
+  // complete. Progress (optional) runs from 0 to the steps of the export
+  // and is shown meanwhile. False on any failure, with the reason in
+  // GetExportError(); the file is then as it was.
   Boolean ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont, Boolean AutoAddFrame,
-                        Boolean ExportPic, Integer SheetIndex, const WideString& SheetName);
-  Boolean ExportToExcel(const WideString& FileName);
+                        TProgressBar* Progress, Boolean ExportPic, Integer SheetIndex, const WideString& SheetName);
+  Boolean ExportToExcel(const WideString& FileName, TProgressBar* Progress = nullptr);
   const String& GetExportError() const { return FExportError; }
   Boolean GetExportHiddenRow() const { return FExportHiddenRow; }
   void SetExportHiddenRow(Boolean Value) { FExportHiddenRow = Value; }

@@ -34,14 +34,11 @@ void DrawCheckGlyph(HDC DC, const TRect& Rect, TCheckBoxState State, Boolean Ena
     DrawFrameControl(DC, &r, DFC_BUTTON, style);
     return;
   }
-  {
-    // The sunken border of the grown box falls outside the clip; only the
-    // well and the mark are left.
-    paint::TSavedClip keep(DC);
-    IntersectClipRect(DC, r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
-    TRect grown = paint::Inflate(r, 1);
-    DrawFrameControl(DC, &grown, DFC_BUTTON, style);
-  }
+  // The well and the mark without a sunken border, then the one-pixel
+  // frame: nothing is drawn to be clipped away again, which on a page of
+  // vectors would leave the clip's edge as a hairline.
+  TRect box = r;
+  DrawFrameControl(DC, &box, DFC_BUTTON, style | DFCS_FLAT);
   FrameRect(DC, &r, GetSysColorBrush(FaceFrame ? COLOR_BTNFACE : COLOR_BTNSHADOW));
 }
 

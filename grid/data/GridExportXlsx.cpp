@@ -21,10 +21,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
-#include <QTemporaryDir>
 
 #include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellInfo.h"
@@ -35,13 +34,18 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowInfo.h"
 #include "grid/core/RowKinds.h"
+#include "grid/data/GridExportFormula.h"
 #include "grid/data/GridExportXlsxPage.h"
 #include "grid/data/GridExportXlsxStyle.h"
 #include "grid/data/GridPageSetup.h"
+#include "grid/data/XlsxPackage.h"
+#include "grid/data/XlsxSplice.h"
+#include "platform/controls/ProgressBar.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/ScratchDir.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -110,6 +114,7 @@ struct TExportOptions {
   String Title;
   TFont* TitleFont = nullptr;
   Boolean AutoAddFrame = false;
+  TProgressBar* Progress = nullptr;
   Boolean ExportPic = true;
   Integer SheetIndex = 0;
   String SheetName;
@@ -131,12 +136,21 @@ class TXlsxJob {
  private:
   void Step() {
     ++FPos;
+    if (O.Progress) O.Progress->SetPosition(FPos);
     if (G.GetOnImportExportProgress()) G.GetOnImportExportProgress()(&G, FTotal, FPos);
   }
   void Layout();
   void StartRow(lxw_row_t SheetRow, Integer GridRow);
   void WriteTitle();
   void WriteColumnTitles();
+  // The column titles are the sheet's own column letters, which the
+  // spreadsheet draws itself.
+  Boolean TitlesAreSheetLetters() const;
+  // What a formula reads from a cell, and whether the sheet holds it.
+  TFormulaCell FormulaCell(Integer Row, Integer Col);
+  // OnExportCell's answer for a numeric or formula cell, asked once per
+  // cell: a formula may need it before the cell's own turn.
+  Boolean ExportAsText(Integer Row, Integer Col);
   void WriteCell(Integer Row, Integer Col);
   void WritePicture(TCellInfo* Cell, lxw_row_t R, lxw_col_t C, TColor Back);
   void WritePageSetup();
@@ -170,6 +184,9 @@ class TXlsxJob {
 
   TCustomKelGrid& G;
   const TExportOptions& O;
+  // The working directory outlives the workbook, which a failed run closes
+  // into it.
+  std::unique_ptr<TScratchDir> FScratch;
   lxw_workbook* FWorkbook = nullptr;
   lxw_worksheet* FSheet = nullptr;
   std::unique_ptr<TStyleBook> FStyles;
@@ -177,8 +194,12 @@ class TXlsxJob {
   Integer FHeadingRows = 0;
   int64_t FLastSheetCol = -1;
   Boolean FConstantMemory = false;
-  // Some rows or columns are left out of the sheet.
-  Boolean FSkipped = false;
+  // The sheet's view of the grid for the formulas that keep their form.
+  TFormulaSheet FFormulaSheet;
+  // The column-title row is written.
+  Boolean FColumnTitles = false;
+  // OnExportCell's answers by cell: 0 not asked yet, 1 no, 2 yes.
+  std::vector<uint8_t> FAsText;
   Integer FTotal = 0, FPos = 0;
   // Row heights in points, set when the row is started (constant-memory
   // mode takes a row's settings only while it is the current row).
@@ -265,7 +286,7 @@ struct TXlsxJob::TFormatMemo {
 TXlsxJob::TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options) : G(Grid), O(Options) {}
 
 TXlsxJob::~TXlsxJob() {
-  if (FWorkbook) workbook_close(FWorkbook);  // a failed run: the scratch file is dropped with its directory
+  if (FWorkbook) workbook_close(FWorkbook);  // a failed run: the file is dropped with the directory
 }
 
 Integer TXlsxJob::ExportedCols(Integer Col, Integer Count) const {
@@ -290,21 +311,30 @@ void TXlsxJob::Layout() {
   for (Integer c = 0; c < cols; ++c)
     if (G.GetColVisible(c) || G.GetExportHiddenCol()) FColMap[c] = next++;
   FLastSheetCol = next - 1;
-  FHeadingRows = (O.Title.empty() ? 0 : 1) + (G.GetGridType() == gtGrid ? 1 : 0);
+  FColumnTitles = G.GetGridType() == gtGrid && !TitlesAreSheetLetters();
+  FHeadingRows = (O.Title.empty() ? 0 : 1) + (FColumnTitles ? 1 : 0);
   next = FHeadingRows;
   for (Integer r = 0; r < rows; ++r)
     if (G.GetRowVisible(r) || G.GetExportHiddenRow()) FRowMap[r] = next++;
   if (next > LXW_ROW_MAX || FLastSheetCol >= LXW_COL_MAX)
     throw EWriteError(u"The sheet has more rows or columns than a workbook holds");
   // Merged blocks and the title are merged ranges, which need the whole
-  // sheet in memory.
+  // sheet in memory; so do pictures, which are anchored by the heights of
+  // the rows they lie on, and the library keeps a row's height only while
+  // it is the current one in the constant-memory mode.
   FConstantMemory = O.Title.empty();
   TCellList* list = G.GetCellList();
   for (Integer i = 0, n = list->GetCount(); FConstantMemory && i < n; ++i) {
-    const TCellInfo* cell = list->Get(i);
-    if (cell && (cell->GetRows() > 1 || cell->GetCols() > 1)) FConstantMemory = false;
+    TCellInfo* cell = list->Get(i);
+    if (!cell) continue;
+    const TPicture* picture = cell->GraphicIfAny();
+    const TGraphic* graphic = picture ? picture->GetGraphic() : nullptr;
+    if (cell->GetRows() > 1 || cell->GetCols() > 1 || (O.ExportPic && graphic && !graphic->GetEmpty()))
+      FConstantMemory = false;
   }
-  FSkipped = FLastSheetCol + 1 < cols || next - FHeadingRows < rows;
+  FFormulaSheet.RowMap = &FRowMap;
+  FFormulaSheet.ColMap = &FColMap;
+  FFormulaSheet.Cell = [this](Integer Row, Integer Col) { return FormulaCell(Row, Col); };
   FTotal = cols + rows + cols * rows;
   FColWraps.assign(cols, false);
   for (Integer c = 0; c < cols; ++c)
@@ -456,19 +486,6 @@ TCellData& TXlsxJob::CellDataOf(TCellInfo* Cell, Integer Row, Integer Col, TColo
   return data;
 }
 
-// The formula uses the words Above or Below, which only the grid knows.
-bool GridOnlyWords(const String& Formula) {
-  const String upper = UpperCase(Formula);
-  for (const char16_t* word : {u"ABOVE", u"BELOW"}) {
-    for (size_t at = upper.find(word); at != String::npos; at = upper.find(word, at + 1)) {
-      auto letter = [](Char C) { return (C >= u'A' && C <= u'Z') || (C >= u'0' && C <= u'9') || C == u'_'; };
-      const size_t end = at + 5;
-      if ((at == 0 || !letter(upper[at - 1])) && (end >= upper.size() || !letter(upper[end]))) return true;
-    }
-  }
-  return false;
-}
-
 void TXlsxJob::StartRow(lxw_row_t R, Integer GridRow) {
   lxw_row_col_options opt{};
   opt.hidden = FRowHidden[GridRow];
@@ -524,6 +541,79 @@ void TXlsxJob::WriteTitle() {
   if (FLastSheetCol > 0)
     Check(worksheet_merge_range(FSheet, 0, 0, 0, static_cast<lxw_col_t>(FLastSheetCol), title.c_str(), f), "title");
   else Check(worksheet_write_string(FSheet, 0, 0, title.c_str(), f), "title");
+}
+
+Boolean TXlsxJob::TitlesAreSheetLetters() const {
+  Boolean any = false;
+  for (Integer c = 0; c < G.GetCols(); ++c) {
+    if (SheetCol(c) < 0) continue;
+    const TKelColumnTitle* title = G.Columns(c) ? G.Columns(c)->GetTitle() : nullptr;
+    if (!title || title->GetCaption() != ColToColText(static_cast<Integer>(SheetCol(c)))) return false;
+    any = true;
+  }
+  return any;
+}
+
+TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
+  using K = TFormulaCell;
+  // What the grid counts: the rows of the user's data, and of those only
+  // the shown lines unless the grid counts hidden ones too.
+  const TRowInfo& info = G.GetRowHeights()[static_cast<size_t>(Row)];
+  const TKelColumn* column = G.Columns(Col);
+  const Boolean counted =
+      RowKindTraits(info).Data &&
+      (G.GetGrouped() || G.GetIncludeHiddenData() || (info.Height > 0 && column != nullptr && column->GetWidth() > 0));
+  const Boolean onSheet = SheetRow(Row) >= 0 && SheetCol(Col) >= 0;
+  if (!counted) return K{onSheet ? K::Unusable : K::Skip};
+  if (!onSheet) return K{};
+  TCellInfo* cell = G.GetCellList()->Get(Row * G.GetCols() + Col);
+  if (cell && !cell->GetNeedDraw()) return K{K::Covered};
+  const TCellType type = cell ? cell->GetCellType() : column ? column->GetCellType() : ctEdit;
+  const TValueType vt = cell ? cell->GetValueType() : column ? column->GetValueType() : vtString;
+  const AnsiChar password = cell ? cell->GetPasswordChar() : column ? column->GetPasswordChar() : 0;
+  // The sheet holds a state, a mask or a text the grid does not read.
+  if (CellKind(type).Mark == TCellMark::CheckBox || password != 0 ||
+      (cell && (!cell->GetLeftText().empty() || !cell->GetRightText().empty())))
+    return K{};
+  const String text = cell ? cell->GetText() : G.GetCellText(Row, Col);
+  if (G.GetOnGetText()) {
+    String shown = text;
+    G.GetOnGetText()(&G, Row, Col, shown);
+    if (shown != text) return K{};
+  }
+  if (IsFormulaText(text) && cell) {
+    if (G.FormulaHasError(Row, Col)) return K{};
+    const Variant value = cell->GetFormulaValue();
+    if (value.IsString()) return K{K::Text, 0, value.AsString(), true};
+    return K{K::Number, value.AsDouble(), String(), true};
+  }
+  if (text.empty()) return K{K::Empty};
+  // Dates and the spelled-out forms go out otherwise than the grid reads
+  // them; a number goes out as the same number or not at all.
+  double date = 0;
+  if (vt == vtChineseLongCurr || vt == vtChineseShortCurr || vt == vtChineseDate ||
+      (CellKind(type).DateText && TryStrToDate(text, date)))
+    return K{};
+  String digits = text;
+  std::erase(digits, u',');
+  double read = 0, written = 0;
+  if (TryStrToFloat(digits, read)) {
+    if (ExportNumber(text, written) && written == read && !ExportAsText(Row, Col)) return K{K::Number, read};
+    return K{};
+  }
+  return K{K::Text, 0, text};
+}
+
+Boolean TXlsxJob::ExportAsText(Integer Row, Integer Col) {
+  if (!G.GetOnExportCell()) return false;
+  if (FAsText.empty()) FAsText.assign(static_cast<size_t>(G.GetRows()) * static_cast<size_t>(G.GetCols()), 0);
+  uint8_t& answer = FAsText[static_cast<size_t>(Row) * static_cast<size_t>(G.GetCols()) + static_cast<size_t>(Col)];
+  if (answer == 0) {
+    Boolean isString = false;
+    G.GetOnExportCell()(&G, Row, Col, isString);
+    answer = isString ? 2 : 1;
+  }
+  return answer == 2;
 }
 
 void TXlsxJob::WriteColumnTitles() {
@@ -718,19 +808,22 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   static const std::string textFormat = "@", dateFormat = "yyyy\\-mm\\-dd";
   const std::string* numFormat = nullptr;
   const TValueType vt = cell->GetValueType();
-  enum { kText, kNumber, kFormula, kBlank } kind = kText;
+  enum { kText, kNumber, kFormula, kBlank, kBoolean } kind = kText;
   double number = 0;
-  String formula;
-  if (IsFormulaText(text) && !FSkipped && !GridOnlyWords(text)) {
-    kind = kFormula;
-    formula = FHeadingRows > 0 ? IncFormulaRow(text, FHeadingRows) : text;
+  std::string formula;
+  if (CellKind(cell->GetCellType()).Mark == TCellMark::CheckBox) {
+    // A check box is its state.
+    kind = kBoolean;
   } else if (IsFormulaText(text)) {
-    // With rows or columns left out the formula's references would name
-    // other cells, and Above and Below mean nothing to a spreadsheet: the
-    // value goes out instead of a formula that computes something else.
+    // A formula keeps its form where the spreadsheet computes the same;
+    // otherwise (the grid's own words, a function the spreadsheet lacks,
+    // a cell the sheet holds differently) its value goes out.
     const Variant value = cell->GetFormulaValue();
-    if (G.FormulaHasError(Row, Col) || value.IsString()) {
-      text = G.FormulaHasError(Row, Col) ? String(u"#VALUE!") : value.AsString();
+    const Boolean failed = G.FormulaHasError(Row, Col);
+    if (SpreadsheetFormula(G, text, !failed && value.IsString(), FFormulaSheet, formula)) {
+      kind = kFormula;
+    } else if (failed || value.IsString()) {
+      text = failed ? String(u"#VALUE!") : value.AsString();
       kind = kText;
     } else {
       number = value.AsDouble();
@@ -751,8 +844,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   }
   const Boolean formulaValue = kind == kNumber && IsFormulaText(text);
   if (kind == kNumber || kind == kFormula) {
-    Boolean isString = false;
-    if (G.GetOnExportCell()) G.GetOnExportCell()(&G, Row, Col, isString);
+    const Boolean isString = ExportAsText(Row, Col);
     if (isString && kind == kNumber) {
       kind = kText;
     } else if (isString) {
@@ -786,14 +878,14 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
       break;
     case kText: Check(worksheet_write_string(FSheet, R, C, Utf8Into(FText8, text), f), "cell"); break;
     case kNumber: Check(worksheet_write_number(FSheet, R, C, number, f), "cell"); break;
+    case kBoolean: Check(worksheet_write_boolean(FSheet, R, C, cell->GetChecked(), f), "cell"); break;
     case kFormula: {
       const Variant value = cell->GetFormulaValue();
-      const std::string code = Utf8(formula);
-      if (G.FormulaHasError(Row, Col))
-        Check(worksheet_write_formula_str(FSheet, R, C, code.c_str(), f, "#VALUE!"), "formula");
+      const char* code = formula.c_str();
+      if (G.FormulaHasError(Row, Col)) Check(worksheet_write_formula_str(FSheet, R, C, code, f, "#VALUE!"), "formula");
       else if (value.IsString())
-        Check(worksheet_write_formula_str(FSheet, R, C, code.c_str(), f, Utf8(value.AsString()).c_str()), "formula");
-      else Check(worksheet_write_formula_num(FSheet, R, C, code.c_str(), f, value.AsDouble()), "formula");
+        Check(worksheet_write_formula_str(FSheet, R, C, code, f, Utf8(value.AsString()).c_str()), "formula");
+      else Check(worksheet_write_formula_num(FSheet, R, C, code, f, value.AsDouble()), "formula");
       break;
     }
   }
@@ -826,26 +918,58 @@ void TXlsxJob::WritePageSetup() {
   xlsxexport::WritePageSetup(FSheet, setup, titles);
 }
 
+// The names of the sheets that go into a workbook whose sheets are named
+// Existing: the grid's in place of sheet Index, or the sheets from after
+// the last one up to Index, named as a spreadsheet names new sheets; the
+// grid's sheet takes SheetName when it is given. No two sheets of a
+// workbook share a name (whatever their case).
+std::vector<String> NewSheetNames(const std::vector<String>& Existing, Integer Index, const String& SheetName) {
+  const auto taken = [&](const String& Name, size_t Except) {
+    for (size_t i = 0; i < Existing.size(); ++i)
+      if (i != Except && WideUpperCase(Existing[i]) == WideUpperCase(Name)) return true;
+    return false;
+  };
+  const size_t index = static_cast<size_t>(Index);
+  if (!SheetName.empty() && taken(SheetName, index))
+    throw EWriteError(u"The workbook already has a sheet named \"" + SheetName + u"\"");
+  if (index < Existing.size()) return {SheetName.empty() ? Existing[index] : SheetName};
+  std::vector<String> names;
+  for (size_t at = Existing.size(); at <= index; ++at) {
+    String name;
+    for (size_t n = at + 1; name.empty() || taken(name, SIZE_MAX) ||
+                            std::find(names.begin(), names.end(), name) != names.end() || name == SheetName;
+         ++n)
+      name = u"Sheet" + IntToStr(static_cast<int64_t>(n));
+    names.push_back(at == index && !SheetName.empty() ? SheetName : name);
+  }
+  return names;
+}
+
 void TXlsxJob::Run(const String& FileName) {
   Layout();
-  QTemporaryDir scratchDir(QDir::tempPath() + QStringLiteral("/kelbox-xlsx-XXXXXX"));
-  if (!scratchDir.isValid()) throw EFCreateError(u"Cannot make a temporary directory for the workbook");
-  const QByteArray tmpDir = QFile::encodeName(scratchDir.path());
-  const QByteArray path = QFile::encodeName(scratchDir.filePath(QStringLiteral("book.xlsx")));
+  FScratch = std::make_unique<TScratchDir>("kelbox-xlsx");
+  const std::string path = FScratch->FilePath("book.xlsx");
   lxw_workbook_options options{};
   options.constant_memory = FConstantMemory;
-  options.tmpdir = const_cast<char*>(tmpDir.constData());
+  options.tmpdir = const_cast<char*>(FScratch->Path().c_str());
   options.use_zip64 = LXW_TRUE;
-  FWorkbook = workbook_new_opt(path.constData(), &options);
+  FWorkbook = workbook_new_opt(path.c_str(), &options);
   if (!FWorkbook) throw EOutOfMemory(u"Cannot start a workbook");
   FStyles = std::make_unique<TStyleBook>(FWorkbook);
   FNumberFormats = std::make_unique<TNumberFormats>(G.GetCurrencySymbol());
+  // A workbook that exists keeps its sheets: the library writes only the
+  // new ones, which then go into it.
   const Integer sheetIndex = std::max<Integer>(O.SheetIndex, 0);
-  for (Integer i = 0; i <= sheetIndex; ++i) {
-    const std::string name = Utf8(O.SheetName);
-    lxw_worksheet* ws =
-        workbook_add_worksheet(FWorkbook, i == sheetIndex && !O.SheetName.empty() ? name.c_str() : nullptr);
-    if (!ws) throw EWriteError(u"The sheet name \"" + O.SheetName + u"\" cannot name a worksheet");
+  const QFileInfo target(QString::fromStdU16String(FileName));
+  std::unique_ptr<TXlsxPackage> existing;
+  if (target.isFile() && target.size() > 0) existing = TXlsxPackage::OpenFile(FileName);
+  std::vector<String> names(static_cast<size_t>(sheetIndex) + 1);
+  if (existing) names = NewSheetNames(WorkbookSheetNames(*existing), sheetIndex, O.SheetName);
+  else names.back() = O.SheetName;  // the library names the others
+  for (const String& name : names) {
+    const std::string utf8 = Utf8(name);
+    lxw_worksheet* ws = workbook_add_worksheet(FWorkbook, name.empty() ? nullptr : utf8.c_str());
+    if (!ws) throw EWriteError(u"The sheet name \"" + name + u"\" cannot name a worksheet");
     FSheet = ws;
   }
 
@@ -871,7 +995,7 @@ void TXlsxJob::Run(const String& FileName) {
     Step();
   }
   if (!O.Title.empty()) WriteTitle();
-  if (G.GetGridType() == gtGrid) WriteColumnTitles();
+  if (FColumnTitles) WriteColumnTitles();
   if (G.GetGridType() != gtInvoice) {
     const Integer fixRows = G.GetFixRowCount(), fixCols = G.GetFixColCount();
     const Integer frozenRows = fixRows > 0 ? ExportedRows(0, fixRows) : 0;
@@ -898,7 +1022,15 @@ void TXlsxJob::Run(const String& FileName) {
   lxw_workbook* book = FWorkbook;
   FWorkbook = nullptr;
   Check(workbook_close(book), "saving");
-  QFile built(scratchDir.filePath(QStringLiteral("book.xlsx")));
+  std::string result = path;
+  if (existing) {
+    const auto made = TXlsxPackage::OpenFile(QFile::decodeName(path.c_str()).toStdU16String());
+    result = FScratch->FilePath("spliced.xlsx");
+    TXlsxPackageWriter out(result);
+    SpliceSheets(*existing, *made, static_cast<size_t>(sheetIndex), FScratch->Path(), out);
+    out.Close();
+  }
+  QFile built(QFile::decodeName(result.c_str()));
   if (!built.open(QIODevice::ReadOnly)) throw EReadError(u"Cannot read back the workbook just written");
   AtomicSaveToFile(FileName, [&](TStream& S) {
     std::vector<char> chunk(1 << 16);
@@ -914,18 +1046,27 @@ void TXlsxJob::Run(const String& FileName) {
 }  // namespace xlsxexport
 
 Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont,
-                                      Boolean AutoAddFrame, Boolean ExportPic, Integer SheetIndex,
-                                      const WideString& SheetName) {
+                                      Boolean AutoAddFrame, TProgressBar* Progress, Boolean ExportPic,
+                                      Integer SheetIndex, const WideString& SheetName) {
   FExportError.clear();
   xlsxexport::TExportOptions options;
   options.Title = Title;
   options.TitleFont = TitleFont;
   options.AutoAddFrame = AutoAddFrame;
+  options.Progress = Progress;
   options.ExportPic = ExportPic;
   options.SheetIndex = SheetIndex;
   options.SheetName = SheetName;
   Boolean ok = false;
   Integer total = GetCols() + GetRows() + GetCols() * GetRows();
+  // The bar runs over every step of the export, shown while it runs.
+  const Boolean hidden = Progress && !Progress->GetVisible();
+  if (Progress) {
+    Progress->SetPosition(0);
+    Progress->SetMin(0);
+    Progress->SetMax(total);
+    if (hidden) Progress->Show();
+  }
   try {
     xlsxexport::TXlsxJob job(*this, options);
     try {
@@ -941,12 +1082,16 @@ Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName, const WideStri
     FExportError = Utf8ToString(e.what());
   }
   // The end is reported also after a failure.
+  if (Progress) {
+    Progress->SetPosition(Progress->GetMax());
+    if (hidden) Progress->Hide();
+  }
   if (FOnImportExportProgress) FOnImportExportProgress(this, total, total);
   return ok;
 }
 
-Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName) {
-  return ExportToExcel(FileName, WideString(), nullptr, false, true, 0, WideString());
+Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName, TProgressBar* Progress) {
+  return ExportToExcel(FileName, WideString(), nullptr, false, Progress, true, 0, WideString());
 }
 
 }  // namespace kelbox

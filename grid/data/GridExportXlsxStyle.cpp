@@ -18,28 +18,7 @@ namespace kelbox::xlsxexport {
 
 namespace {
 
-// "$" followed by hexadecimal digits whose value fits 32 bits unsigned.
-bool HexNumber(const String& Text, double& Value) {
-  if (Text.size() < 2 || Text.size() > 9 || Text[0] != u'$') return false;
-  uint64_t v = 0;
-  for (size_t i = 1; i < Text.size(); ++i) {
-    const Char c = Text[i];
-    int d = -1;
-    if (c >= u'0' && c <= u'9') d = c - u'0';
-    if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    if (d < 0) return false;
-    v = v * 16 + static_cast<uint64_t>(d);
-  }
-  Value = static_cast<double>(v);
-  return true;
-}
-
 std::string Zeros(Integer N) { return std::string(static_cast<size_t>(std::clamp<Integer>(N, 0, 30)), '0'); }
-
-}  // namespace
-
-namespace {
 
 // The plain decimal forms most number cells hold, an optional sign, digits
 // and at most one decimal separator between digits, read in one pass to
@@ -101,21 +80,21 @@ bool ExportNumber(const String& Text, double& Value) {
   const Boolean signedText = Text[0] == u'+' || Text[0] == u'-';
   if (Text.size() > (signedText ? 16u : 15u)) return false;
   // Most texts are words: one whose first character past the blanks can
-  // start no number (a sign, a digit, the decimal separator, or the "$" and
-  // "x" of hexadecimal) is told apart without parsing it twice.
+  // start no decimal number (a sign, a digit or the decimal separator) is
+  // told apart without parsing it twice.
   size_t first = 0;
   while (first < Text.size() && Text[first] <= u' ') ++first;
   if (first == Text.size()) return false;
-  if (const Char c = Text[first]; !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != u'$' && c != u'x' &&
-                                  c != u'X' && c != FormatSettings().DecimalSeparator)
-    return false;
+  const Char decimal = FormatSettings().DecimalSeparator;
+  if (const Char c = Text[first]; !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != decimal) return false;
+  // The grid shows "$FF" or "0x10" as it is written: hexadecimal is text,
+  // though the integer parser reads it.
+  if (Text.find_first_of(u"$xX") != String::npos) return false;
   // A separator that is a digit, a sign or a blank would read differently
   // in the general parsers; no settings use one, but they stay exact.
-  const Char decimal = FormatSettings().DecimalSeparator;
   if (!(decimal >= u'0' && decimal <= u'9') && decimal != u'+' && decimal != u'-' && decimal > u' ') {
     if (QuickNumber(Text, decimal, Value)) return true;
   }
-  if (HexNumber(Text, Value)) return true;
   int32_t i = 0;
   if (TryStrToInt(Text, i)) {
     Value = i;

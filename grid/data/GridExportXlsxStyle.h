@@ -20,11 +20,11 @@ struct lxw_format;
 
 namespace kelbox::xlsxexport {
 
-// Whether Text goes out as a number, and which: a floating-point number by
-// the process-wide settings, an integer from 0 to 4294967295 written in
-// hexadecimal after "$", or a 32-bit integer; at most 15 characters (16
+// Whether Text goes out as a number, and which: a decimal number, whole or
+// with decimals by the process-wide settings; at most 15 characters (16
 // with a leading sign), since a spreadsheet keeps 15 significant digits and
-// a longer number would come back changed.
+// a longer number would come back changed. Hexadecimal forms ("$FF",
+// "0x10") are texts, as the grid shows them.
 bool ExportNumber(const String& Text, double& Value);
 
 // The number format of a numeric or formula cell (the spreadsheet's format

@@ -277,8 +277,8 @@ void CheckImageSize(int64_t Size, int64_t Limit = MaxPlainImage);
 
 // The threads that write a sheet's cells and deflate its image (runs of
 // cells and blocks beyond the first go to them while the saving thread puts
-// the image together in order). 0, the default, takes one per core up to
-// eight; 1 does everything on the saving thread. Process-wide; the bytes
+// the image together in order). 0, the default, takes one per processor
+// the saving thread may run on, up to eight; 1 does everything on the saving thread. Process-wide; the bytes
 // saved are the same whatever it is.
 void SetSaveThreads(int Count);
 // The threads a save of a multi-block image uses under the setting.

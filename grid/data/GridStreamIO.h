@@ -16,6 +16,10 @@ struct TGridStreamIO {
   static void CopySettings(const TCustomKelGrid& From, TCustomKelGrid& To);
   // Applies the parsed block to a grid that has the sheet's size.
   static void ApplyBlock(TCustomKelGrid& g, const gridstream::TGridBlock& b);
+  // Puts the first position in view on the first lines past the frozen
+  // ones, as the view's invariant asks of every step of a load (merged
+  // cells are set up before the sheet is laid out).
+  static void ViewPastFrozen(TCustomKelGrid& g);
   // Builds the whole sheet of Image in Staging (which has the target's
   // settings), reading its chunks as the image is read; raises on damage.
   static void BuildSheet(TCustomKelGrid& Staging, gridstream::TGridImage& Image, TCustomKelGrid& Target);

@@ -21,6 +21,7 @@
 
 #include "engines/zlib/ZlibStreams.h"
 #include "grid/data/GridStreamFormat.h"
+#include "platform/rtl/Cores.h"
 
 namespace kelbox::gridstream {
 
@@ -309,7 +310,7 @@ void SetSaveThreads(int Count) { gSaveThreads = std::clamp(Count, 0, MaxSaveThre
 
 int SaveThreads() {
   if (const int n = gSaveThreads.load(); n > 0) return n;
-  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, AutoSaveThreads);
+  return std::min(UsableCores(), AutoSaveThreads);
 }
 
 // Deflates the blocks it is given and hands their bytes on in order, the

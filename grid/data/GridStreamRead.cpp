@@ -126,6 +126,11 @@ void TGridStreamIO::CopySettings(const TCustomKelGrid& f, TCustomKelGrid& t) {
   t.FPhyBottomMargin = f.FPhyBottomMargin;
 }
 
+void TGridStreamIO::ViewPastFrozen(TCustomKelGrid& g) {
+  g.FView.SetLeftTop(TRowCol{std::clamp<Integer>(g.FView.FixRowCount(), 0, std::max(g.GetRows() - 1, 0)),
+                             std::clamp<Integer>(g.FView.FixColCount(), 0, std::max(g.GetCols() - 1, 0))});
+}
+
 void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   const int32_t v = b.Version;
   if (b.GridType) g.FGridType = static_cast<TGridType>(*b.GridType);
@@ -133,6 +138,7 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.Ctl3D) g.FCtl3D = *b.Ctl3D;
   if (b.FixRowCount) g.FView.SetFixRowCount(std::clamp<int32_t>(*b.FixRowCount, 0, g.GetRows()));
   if (b.FixColCount) g.FView.SetFixColCount(std::clamp<int32_t>(*b.FixColCount, 0, g.GetCols()));
+  ViewPastFrozen(g);
   Integer* margins[4] = {&g.FLeftMargin, &g.FTopMargin, &g.FRightMargin, &g.FBottomMargin};
   for (int i = 0; i < 4; ++i)
     if (b.Margin[i]) *margins[i] = std::max<int32_t>(*b.Margin[i], 0);
@@ -397,6 +403,7 @@ void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
   SwapSheets(g, Staging);
   const TBorderStyle border = Staging.FBorderStyle;
   CopySettings(Staging, g);
+  ViewPastFrozen(g);
   g.SetBorderStyle(border);
   g.Assigning = false;
   g.FView.SetLeftOff(g.FLeftSpace);

@@ -5,6 +5,8 @@
 
 #include <sys/mman.h>
 
+#include "platform/rtl/Cores.h"
+
 namespace kelbox {
 
 namespace {
@@ -40,8 +42,7 @@ void FreeScratch(void* P, size_t Bytes) {
 size_t SortPartCount(size_t N, size_t MinPart) {
   constexpr size_t MaxParts = 4;
   if (MinPart == 0 || N < 2 * MinPart) return 1;
-  const size_t cores = std::max<size_t>(std::thread::hardware_concurrency(), 1);
-  return std::min({N / MinPart, cores, MaxParts});
+  return std::min({N / MinPart, static_cast<size_t>(UsableCores()), MaxParts});
 }
 
 void RadixSortImages(TScratch<TSortImage>& Images) {

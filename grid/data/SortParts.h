@@ -39,7 +39,8 @@ template <class T>
 using TScratch = std::vector<T, TScratchAllocator<T>>;
 
 // How many parts RunInParts cuts N items into: one for small jobs (a
-// thread costs more than it saves), at most four otherwise.
+// thread costs more than it saves), otherwise no more than the processors
+// this thread may run on, and at most four.
 size_t SortPartCount(size_t N, size_t MinPart);
 
 // Calls Work(Part, Lo, Hi) for Parts consecutive stretches of [0, N), the

@@ -4,14 +4,14 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 
@@ -77,6 +77,85 @@ QVariant BindValue(TFieldType Type, const QVariant& Value) {
   if (Type == ftCurrency) return CurrencyText(Value.toLongLong());
   if (IsDateFieldType(Type)) return IsoText(Type, Value.toDouble());
   return Value;
+}
+
+// A table or column name written so that the database reads exactly that
+// name back: in double quotes, each double quote in it doubled (SQLite and
+// PostgreSQL alike). The driver's own escaping is not used: it leaves a name
+// that already looks quoted ("t", [t]) as it stands, which then addresses
+// another table.
+QString QuotedName(const QString& Name) {
+  if (Name.contains(QChar(u'\0'))) DatabaseError(u"A table or column name cannot hold a NUL character");
+  QString quoted = Name;
+  quoted.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + quoted + u'"';
+}
+
+// A column of a table as the table declares it.
+struct TColumnInfo {
+  QString Name;
+  QString Type;           // the declared type's name
+  bool Required = false;  // NOT NULL without a default
+  int Key = 0;            // its place in the primary key from 1; 0 outside it
+};
+
+// The columns of Table in their order; EDatabaseError when there is no such
+// table, or on a database whose tables this dataset cannot read.
+std::vector<TColumnInfo> TableColumns(const QSqlDatabase& Db, const String& Table) {
+  std::vector<TColumnInfo> columns;
+  QSqlQuery info(Db);
+  if (Db.driverName() == u"QSQLITE") {
+    if (!info.exec(QStringLiteral("PRAGMA table_info(") + QuotedName(Q(Table)) + u')'))
+      RaiseSql(info.lastError(), "Cannot read the table's columns");
+    while (info.next())
+      columns.push_back({info.value(1).toString(), info.value(2).toString(),
+                         info.value(3).toInt() != 0 && info.value(4).isNull(), info.value(5).toInt()});
+  } else if (Db.driverName() == u"QPSQL") {
+    // The table the quoted name finds on the search path, as the statements
+    // will find it.
+    if (!info.prepare(QStringLiteral(
+            "SELECT c.column_name, COALESCE(c.domain_name, c.data_type),"
+            " c.is_nullable = 'NO' AND c.column_default IS NULL,"
+            " COALESCE((SELECT u.o FROM unnest(k.indkey::int2[]) WITH ORDINALITY AS u(a, o)"
+            " WHERE u.a = c.ordinal_position), 0) "
+            "FROM pg_class r JOIN pg_namespace n ON n.oid = r.relnamespace"
+            " JOIN information_schema.columns c ON c.table_schema = n.nspname AND c.table_name = r.relname"
+            " LEFT JOIN pg_index k ON k.indrelid = r.oid AND k.indisprimary "
+            "WHERE r.oid = to_regclass(?) ORDER BY c.ordinal_position")))
+      RaiseSql(info.lastError(), "Cannot read the table's columns");
+    info.addBindValue(QuotedName(Q(Table)));
+    if (!info.exec()) RaiseSql(info.lastError(), "Cannot read the table's columns");
+    while (info.next())
+      columns.push_back(
+          {info.value(0).toString(), info.value(1).toString(), info.value(2).toBool(), info.value(3).toInt()});
+  } else {
+    DatabaseError(u"Tables of " + FromQ(Db.driverName()) +
+                  u" databases are not supported (SQLite and PostgreSQL are): read them with a query");
+  }
+  if (columns.empty()) DatabaseError(u"Table '" + Table + u"' not found");
+  return columns;
+}
+
+// The primary key's columns in key order.
+QStringList KeyNames(const std::vector<TColumnInfo>& Columns) {
+  std::vector<const TColumnInfo*> key;
+  for (const TColumnInfo& c : Columns)
+    if (c.Key > 0) key.push_back(&c);
+  std::sort(key.begin(), key.end(), [](const TColumnInfo* a, const TColumnInfo* b) { return a->Key < b->Key; });
+  QStringList names;
+  for (const TColumnInfo* c : key) names << c->Name;
+  return names;
+}
+
+// The column of Columns named Name: the one of exactly that name, else one
+// whose name differs only in case; nullptr when none is.
+const TColumnInfo* FindColumn(const std::vector<TColumnInfo>& Columns, const QString& Name) {
+  const TColumnInfo* alike = nullptr;
+  for (const TColumnInfo& c : Columns) {
+    if (c.Name == Name) return &c;
+    if (!alike && c.Name.compare(Name, Qt::CaseInsensitive) == 0) alike = &c;
+  }
+  return alike;
 }
 
 }  // namespace
@@ -206,68 +285,36 @@ QSqlDatabase TSqlDataSet::Database() const {
   return db;
 }
 
-String TSqlDataSet::SelectText() const {
-  if (!FSQL.empty()) return FSQL;
-  if (FTableName.empty()) DatabaseError(u"No table name or query text given");
-  QSqlDatabase db = Database();
-  QString sql = QStringLiteral("SELECT * FROM ") + db.driver()->escapeIdentifier(Q(FTableName), QSqlDriver::TableName);
-  // Records in key order: a server otherwise returns them in whatever
-  // order its storage holds, which changes with every update.
-  const QSqlIndex key = db.primaryIndex(Q(FTableName));
-  QStringList order;
-  for (int i = 0; i < key.count(); ++i) order << db.driver()->escapeIdentifier(key.fieldName(i), QSqlDriver::FieldName);
-  if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-  return FromQ(sql);
-}
-
 void TSqlDataSet::InternalOpen() {
+  if (FSQL.empty() && FTableName.empty()) DatabaseError(u"No table name or query text given");
   QSqlDatabase db = Database();
-  const QString sql = Q(SelectText());
   FSqliteDates = db.driverName() == u"QSQLITE";
 
   // The table edits go to and what it declares about its columns.
-  FWriteTable = FromQ(Q(FTableName.empty() ? FUpdateTableName : FTableName));
-  QSqlRecord tableRecord;
-  QSqlIndex primary;
-  // Per column (lower-case name): the declared type and whether a value
-  // must be given (NOT NULL without a default).
-  struct TDeclared {
-    QString Type;
-    bool Required = false;
-  };
-  QHash<QString, TDeclared> declared;
-  if (!FWriteTable.empty()) {
-    tableRecord = db.record(Q(FWriteTable));
-    primary = db.primaryIndex(Q(FWriteTable));
-    if (db.driverName() == u"QSQLITE") {
-      QSqlQuery info(db);
-      if (info.exec(QStringLiteral("PRAGMA table_info(") +
-                    db.driver()->escapeIdentifier(Q(FWriteTable), QSqlDriver::TableName) + QStringLiteral(")")))
-        while (info.next())
-          declared.insert(info.value(1).toString().toLower(),
-                          {info.value(2).toString(), info.value(3).toInt() != 0 && info.value(4).isNull()});
-    } else if (db.driverName() == u"QPSQL") {
-      QSqlQuery info(db);
-      info.prepare(QStringLiteral(
-          "SELECT column_name, COALESCE(domain_name, data_type), is_nullable = 'NO' AND column_default IS NULL "
-          "FROM information_schema.columns "
-          "WHERE table_name = ? AND table_schema = ANY (current_schemas(false))"));
-      info.addBindValue(Q(FWriteTable));
-      if (info.exec())
-        while (info.next())
-          declared.insert(info.value(0).toString().toLower(), {info.value(1).toString(), info.value(2).toBool()});
-    }
-    if (tableRecord.isEmpty()) DatabaseError(u"Table '" + FWriteTable + u"' not found");
+  FWriteTable = FTableName.empty() ? FUpdateTableName : FTableName;
+  std::vector<TColumnInfo> tableColumns;
+  if (!FWriteTable.empty()) tableColumns = TableColumns(db, FWriteTable);
+  const QStringList primary = KeyNames(tableColumns);
+
+  QString sql = Q(FSQL);
+  if (sql.isEmpty()) {
+    sql = QStringLiteral("SELECT * FROM ") + QuotedName(Q(FTableName));
+    // Records in key order: a server otherwise returns them in whatever
+    // order its storage holds, which changes with every update.
+    QStringList order;
+    for (const QString& k : primary) order << QuotedName(k);
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
   }
 
   QSqlQuery q(db);
   q.setForwardOnly(true);
   if (!q.prepare(sql)) RaiseSql(q.lastError(), "Cannot prepare the query");
-  // Bind only the parameters the text names.
+  // Bind only the parameters the query's text names (a table's name may
+  // hold a colon, which names none).
   const QRegularExpression paramRe(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
   std::vector<std::pair<QString, QVariant>> binds;
   TDataSet* master = FMasterSource ? FMasterSource->GetDataSet() : nullptr;
-  for (auto it = paramRe.globalMatch(sql); it.hasNext();) {
+  for (auto it = paramRe.globalMatch(Q(FSQL)); it.hasNext();) {
     const QString name = it.next().captured(1);
     QVariant value;
     bool found = false;
@@ -305,24 +352,25 @@ void TSqlDataSet::InternalOpen() {
   if (!FKeyFields.empty()) {
     for (const QString& k : Q(FKeyFields).split(u';', Qt::SkipEmptyParts)) keyNames << k.trimmed().toLower();
   } else {
-    for (int i = 0; i < primary.count(); ++i) keyNames << primary.fieldName(i).toLower();
+    for (const QString& k : primary) keyNames << k.toLower();
   }
+  // A whole table's columns come in the table's order, under the names it
+  // gives them (a driver may drop quotes from the names it reports); a
+  // query's are found in the table by name.
+  const bool wholeTable = FSQL.empty() && static_cast<size_t>(rec.count()) == tableColumns.size();
   for (int i = 0; i < rec.count(); ++i) {
     const QSqlField f = rec.field(i);
+    const TColumnInfo* column = wholeTable ? &tableColumns[static_cast<size_t>(i)] : FindColumn(tableColumns, f.name());
     TFieldDef d;
-    d.Name = FromQ(f.name());
-    const QString lower = f.name().toLower();
-    const int tableIndex = tableRecord.indexOf(f.name());
-    TFieldType t = ftUnknown;
-    if (tableIndex >= 0 && declared.contains(lower)) t = FieldTypeFromDeclared(FromQ(declared.value(lower).Type));
+    d.Name = FromQ(wholeTable ? column->Name : f.name());
+    const QString lower = Q(d.Name).toLower();
+    TFieldType t = column ? FieldTypeFromDeclared(FromQ(column->Type)) : ftUnknown;
     if (t == ftUnknown) t = TypeFromMeta(f.metaType().id());
     d.DataType = t;
     d.Size = f.length() > 0 ? f.length() : 0;
-    if (tableIndex >= 0) {
-      const QSqlField tf = tableRecord.field(tableIndex);
-      FWriteColumns[static_cast<size_t>(i)] = FromQ(tf.name());
-      d.Required = declared.contains(lower) ? declared.value(lower).Required
-                                            : tf.requiredStatus() == QSqlField::Required && !tf.isAutoValue();
+    if (column) {
+      FWriteColumns[static_cast<size_t>(i)] = FromQ(column->Name);
+      d.Required = column->Required;
     } else {
       d.ReadOnly = true;
     }
@@ -354,10 +402,9 @@ void TSqlDataSet::InternalClose() {
 
 void TSqlDataSet::InternalPost(TRecordData& Record, const TRecordData* Old) {
   QSqlDatabase db = Database();
-  QSqlDriver* drv = db.driver();
   const auto& defs = GetFieldDefs();
-  auto col = [&](size_t i) { return drv->escapeIdentifier(Q(FWriteColumns[i]), QSqlDriver::FieldName); };
-  const QString table = drv->escapeIdentifier(Q(FWriteTable), QSqlDriver::TableName);
+  auto col = [&](size_t i) { return QuotedName(Q(FWriteColumns[i])); };
+  const QString table = QuotedName(Q(FWriteTable));
   QStringList returning;
   std::vector<size_t> returnedCols;
   for (size_t i = 0; i < FWriteColumns.size(); ++i)
@@ -421,15 +468,12 @@ void TSqlDataSet::InternalPost(TRecordData& Record, const TRecordData* Old) {
 
 void TSqlDataSet::InternalDelete(const TRecordData& Record) {
   QSqlDatabase db = Database();
-  QSqlDriver* drv = db.driver();
   const auto& defs = GetFieldDefs();
   QStringList where;
   QSqlQuery q(db);
-  for (Integer k : FKeyColumns)
-    where << drv->escapeIdentifier(Q(FWriteColumns[static_cast<size_t>(k)]), QSqlDriver::FieldName) +
-                 QStringLiteral(" = ?");
-  if (!q.prepare(QStringLiteral("DELETE FROM ") + drv->escapeIdentifier(Q(FWriteTable), QSqlDriver::TableName) +
-                 QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))))
+  for (Integer k : FKeyColumns) where << QuotedName(Q(FWriteColumns[static_cast<size_t>(k)])) + QStringLiteral(" = ?");
+  if (!q.prepare(QStringLiteral("DELETE FROM ") + QuotedName(Q(FWriteTable)) + QStringLiteral(" WHERE ") +
+                 where.join(QStringLiteral(" AND "))))
     RaiseSql(q.lastError(), "Cannot prepare the statement");
   for (Integer k : FKeyColumns)
     q.addBindValue(BindValue(defs[static_cast<size_t>(k)].DataType, Record.Values[static_cast<size_t>(k)]));

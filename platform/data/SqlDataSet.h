@@ -1,6 +1,8 @@
 // TSqlDataSet: a dataset over Qt SQL. It reads a whole table or the result
 // of a query into memory and writes edits back as parameterised INSERT,
-// UPDATE and DELETE statements that find the record by its primary key.
+// UPDATE and DELETE statements that find the record by its primary key;
+// table and column names in them are quoted by the SQL rule (double
+// quotes, a double quote in a name doubled).
 // Errors of the database arrive as EDatabaseError with the server's text.
 #pragma once
 
@@ -28,6 +30,10 @@ class KELBOX_API TSqlDataSet : public TDataSet {
   const String& GetConnectionName() const { return FConnectionName; }
   void SetConnectionName(const String& Value);
   // Either a table (every column, writable when it has a primary key)...
+  // Its name is one name, written as it stands: quotes, brackets and dots
+  // in it are part of it (a table of another schema is reached through
+  // the connection's search path, or a query). Tables are read and
+  // written on SQLite and PostgreSQL; other databases take queries only.
   const String& GetTableName() const { return FTableName; }
   void SetTableName(const String& Value);
   // ...or a query; its columns that belong to UpdateTableName are written
@@ -59,7 +65,6 @@ class KELBOX_API TSqlDataSet : public TDataSet {
  private:
   class TMasterLink;
   QSqlDatabase Database() const;
-  String SelectText() const;
   void MasterChanged();
   std::vector<Variant> MasterValues() const;
 

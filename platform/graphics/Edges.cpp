@@ -1,6 +1,8 @@
 // Three-dimensional edges and the classic frame controls (check boxes,
 // radio buttons, push buttons, scroll arrows), in the fixed system colours.
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/graphics/GdiInternal.h"
 
@@ -106,11 +108,18 @@ BOOL DrawFrameControl(HDC hdc, TRect* rect, UINT type, UINT state) {
         p->save();
         p->setRenderHint(QPainter::Antialiasing, false);
         const QRect q = ToDeviceRect(dc, l, t, l + side, t + side);
-        p->setPen(ToQColor(GetSysColor(COLOR_BTNSHADOW)));
+        // Enlarged, the outline is a scaled pixel wide and the dot grows
+        // with the circle.
+        const double scale = EnlargesStrokes(dc) ? std::abs(ScaleX(dc)) : 1.0;
+        const int outline = std::max(1, static_cast<int>(std::lround(scale)));
+        QPen rim(ToQColor(GetSysColor(COLOR_BTNSHADOW)), outline);
+        rim.setJoinStyle(Qt::MiterJoin);
+        p->setPen(rim);
         p->setBrush(ToQColor(well));
-        p->drawEllipse(q.adjusted(0, 0, -1, -1));
+        p->drawEllipse(
+            QRectF(q).adjusted(outline / 2.0 - 0.5, outline / 2.0 - 0.5, -outline / 2.0 - 0.5, -outline / 2.0 - 0.5));
         if (state & DFCS_CHECKED) {
-          const int d = std::max(2, side / 3);
+          const int d = std::max(2, static_cast<int>(std::lround(side / 3 * scale)));
           p->setPen(Qt::NoPen);
           p->setBrush(ToQColor(ink));
           p->drawEllipse(QRect(q.center().x() - d / 2, q.center().y() - d / 2, d, d));

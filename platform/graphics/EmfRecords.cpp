@@ -3,6 +3,7 @@
 #include "platform/graphics/EmfRecords.h"
 
 #include <uemf.h>
+#include <uemf_safe.h>
 
 #include <algorithm>
 #include <memory>
@@ -51,6 +52,7 @@ bool Sound(const uint8_t* data, size_t size) {
   return true;
 }
 
+namespace {
 bool Playable(uint32_t type) {
   switch (type) {
     case U_EMR_POLYGON:
@@ -127,6 +129,13 @@ bool Playable(uint32_t type) {
     case U_EMR_MODIFYWORLDTRANSFORM: return true;
     default: return false;
   }
+}
+}  // namespace
+
+bool Readable(const uint8_t* r) {
+  const uint32_t type = U32At(r, 0);
+  if (!Playable(type)) return false;
+  return type == U_EMR_EXTTEXTOUTW || U_emf_record_safe(reinterpret_cast<const char*>(r));
 }
 
 size_t RegionSize(const QRegion& r) { return 32 + 16 * static_cast<size_t>(r.rectCount()); }

@@ -24,9 +24,13 @@ Metafile* Find(HENHMETAFILE h);
 
 // The header and record-size checks of SetEnhMetaFileBits.
 bool Sound(const uint8_t* data, size_t size);
-// The record types the player draws and the Windows-metafile writer
-// converts: only these are checked further (by libUEMF) and read.
-bool Playable(uint32_t type);
+// Whether the player and the Windows-metafile writer read the record at r
+// (framed inside its metafile by Sound): a type they draw or convert, whose
+// fields libUEMF has found inside the record. A text record is left to its
+// reader, which checks the string and the spacing array apart: text whose
+// spacing array lies outside the record keeps the font's own spacing, as
+// other readers draw it.
+bool Readable(const uint8_t* r);
 
 // Appends records. Begin writes the type and a size placeholder; End pads
 // the record to 4 bytes, writes its size and counts it.
@@ -82,6 +86,11 @@ std::vector<uint8_t> Dib(const QImage& image, bool mono, uint32_t& bitsOffset);
 // rounded at each character's end so that they add up to the line's width:
 // what a text record carries when its caller gave none.
 std::vector<int32_t> TextAdvances(gdi::DC* dc, const Char* text, int count);
+// Rescales a line's character advances by num / den, between a text
+// record's logical units and the device pixels a DC places characters by:
+// each character's end is scaled from the line's start, so that rounding
+// does not add up along the line.
+void ScaleAdvances(std::vector<int32_t>& adv, double num, double den);
 
 // Reads little-endian values from a record already known to hold them.
 inline uint32_t U32At(const uint8_t* p, size_t off) {

@@ -5,8 +5,9 @@
 // fill beside it. With enlarged strokes on, a pen is as wide as its logical
 // width scaled (a zero or one pixel pen one scaled pixel) and a line through
 // logical pixel x covers the device pixels that pixel grows into, so the
-// strokes come out as the unscaled picture enlarged. Fills, text and
-// pictures are unaffected; without a scaling mapping nothing changes.
+// strokes come out as the unscaled picture enlarged; so do the borders of
+// FrameRect and the rims of radio buttons. Fills, text and pictures are
+// unaffected; without a scaling mapping nothing changes.
 #pragma once
 
 #include "platform/rtl/Export.h"

@@ -7,15 +7,16 @@
 // or shears moves the points of each record instead. Curves (Beziers,
 // arcs, chords, pies) are built as Bezier paths: inside a path they join
 // it as curves, elsewhere they are drawn as the polylines and polygons
-// they flatten to. Records are checked by libUEMF before they are read;
-// records this layer does not draw, and unsafe ones, are skipped.
+// they flatten to. Records are checked (emf::Readable) before they are
+// read; records this layer does not draw, and unsafe ones, are skipped.
 #include <uemf.h>
-#include <uemf_safe.h>
 
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
+#include <utility>
 
 #include "platform/graphics/BmpCodec.h"
 #include "platform/graphics/EmfRecords.h"
@@ -40,6 +41,7 @@ struct Mapping {
   TPoint wo, vo;
   TSize we{1, 1}, ve{1, 1};
   QTransform world;        // the record's coordinates to the page's
+  HGDIOBJ pen = nullptr;   // the pen the records selected (none: the player's own)
   bool clockwise = false;  // the direction of arcs
 };
 
@@ -119,14 +121,14 @@ class Player {
       const uint32_t n = U32At(r, 4);
       at += n;
       if (U32At(r, 0) == U_EMR_EOF) break;
-      if (!emf::Playable(U32At(r, 0))) continue;
-      if (!U_emf_record_safe(reinterpret_cast<const char*>(r))) continue;
+      if (!emf::Readable(r)) continue;
       Record(r, n);
     }
     RestoreDC(FHdc, FBase);
     for (HGDIOBJ o : FObjects)
       if (o) DeleteObject(o);
     for (HGDIOBJ o : FRetired) DeleteObject(o);
+    for (const auto& [key, pen] : FTurnedPens) DeleteObject(pen);
   }
 
  private:
@@ -242,6 +244,35 @@ class Player {
     if (t.m13() != 0 || t.m23() != 0 || t.m33() != 1 || !(std::abs(t.determinant()) > 1e-12)) return;
     FMap.world = t;
     Apply();
+    HoldPen();
+  }
+
+  // How many page units a record unit is along the world's x axis.
+  double WorldScale() const { return std::hypot(FMap.world.m11(), FMap.world.m12()); }
+
+  // Selects the records' pen. A wide pen is in record units, and a world
+  // that turns maps the points but not the DC: the DC holds a copy of the
+  // pen as wide in page units (one and zero-width pens stay one pixel).
+  void HoldPen() {
+    HGDIOBJ pen = FMap.pen;
+    if (!pen) return;
+    const auto* p = static_cast<const Pen*>(Find(pen));
+    if (p && Warped() && p->Geometric() && p->width > 1) {
+      const double k = WorldScale();
+      const int width = static_cast<int>(std::clamp<int64_t>(RoundSaturated(p->width * k), 1, 10000));
+      HGDIOBJ& turned = FTurnedPens[{pen, width}];
+      if (!turned) {
+        std::vector<DWORD> user;
+        for (DWORD d : p->user)
+          user.push_back(static_cast<DWORD>(std::clamp<int64_t>(RoundSaturated(d * k), 1, 1 << 30)));
+        LOGBRUSH lb = p->brush;
+        lb.lbColor = p->color;
+        turned = ExtCreatePen(p->style, static_cast<DWORD>(width), &lb, static_cast<DWORD>(user.size()),
+                              user.empty() ? nullptr : user.data());
+      }
+      if (turned) pen = turned;
+    }
+    SelectObject(FHdc, pen);
   }
   static QTransform Xform(const uint8_t* r, size_t off) {
     float v[6];
@@ -603,11 +634,20 @@ class Player {
         if (rel >= 0 || rel < -depth) break;
         RestoreDC(FHdc, rel);
         FMap = FSaved[static_cast<size_t>(depth + rel)];
+        HoldPen();
         FSaved.resize(static_cast<size_t>(depth + rel));
         break;
       }
       case U_EMR_SELECTOBJECT:
-        if (HGDIOBJ o = Object(U32At(r, 8))) SelectObject(FHdc, o);
+        if (HGDIOBJ o = Object(U32At(r, 8))) {
+          const uint32_t kind = GetObjectType(o);
+          if (kind == OBJ_PEN || kind == OBJ_EXTPEN) {
+            FMap.pen = o;
+            HoldPen();
+          } else {
+            SelectObject(FHdc, o);
+          }
+        }
         break;
       case U_EMR_DELETEOBJECT: {
         const uint32_t i = U32At(r, 8);
@@ -832,19 +872,8 @@ class Player {
     if (FOwnAdvances) dx.clear();
     FOwnAdvances = false;
     // The advances are in the record's units and the DC places characters
-    // in device pixels: each character's end is scaled from the line's
-    // start, so rounding does not add up along the line.
-    if (!dx.empty()) {
-      DC* dc = FindDC(FHdc);
-      const double scale = std::abs(ScaleX(dc)) * (Warped() ? std::hypot(FMap.world.m11(), FMap.world.m12()) : 1.0);
-      int64_t sum = 0, prev = 0;
-      for (int& d : dx) {
-        sum += d;
-        const int64_t end = RoundSaturated(double(sum) * scale);
-        d = SaturateInt32(end - prev);
-        prev = end;
-      }
-    }
+    // in device pixels.
+    if (!dx.empty()) emf::ScaleAdvances(dx, std::abs(ScaleX(FindDC(FHdc))) * (Warped() ? WorldScale() : 1.0), 1);
     ExtTextOut(FHdc, x, y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_RTLREADING), hasRect ? &rect : nullptr,
                text.data(), static_cast<int>(count), dx.empty() ? nullptr : dx.data());
   }
@@ -862,6 +891,7 @@ class Player {
   QRegion FInitialClip;
   std::vector<HGDIOBJ> FObjects;
   std::vector<HGDIOBJ> FRetired;
+  std::map<std::pair<HGDIOBJ, int>, HGDIOBJ> FTurnedPens;  // see HoldPen: by pen and width
 };
 
 }  // namespace

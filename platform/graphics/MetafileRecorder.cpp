@@ -379,14 +379,7 @@ class EmfRecorder final : public Recorder {
   std::vector<int32_t> LogicalAdvances(const int* dx, int count) const {
     std::vector<int32_t> adv(dx, dx + count);
     const double scale = std::abs(ScaleX(FDC));
-    if (scale == 1 || scale == 0) return adv;
-    int64_t sum = 0, prev = 0;
-    for (int32_t& a : adv) {
-      sum += a;
-      const int64_t end = RoundSaturated(double(sum) / scale);
-      a = SaturateInt32(end - prev);
-      prev = end;
-    }
+    if (scale != 1 && scale != 0) emf::ScaleAdvances(adv, 1, scale);
     return adv;
   }
 
@@ -608,6 +601,16 @@ std::vector<int32_t> TextAdvances(gdi::DC* dc, const Char* text, int count) {
     prev = at;
   }
   return adv;
+}
+
+void ScaleAdvances(std::vector<int32_t>& adv, double num, double den) {
+  int64_t sum = 0, prev = 0;
+  for (int32_t& a : adv) {
+    sum += a;
+    const int64_t end = gdi::RoundSaturated(double(sum) * num / den);
+    a = SaturateInt32(end - prev);
+    prev = end;
+  }
 }
 
 }  // namespace kelbox::emf

@@ -5,6 +5,7 @@
 
 #include "platform/graphics/GdiInternal.h"
 #include "platform/graphics/LinesWithPen.h"
+#include "platform/graphics/PenDashes.h"
 
 namespace kelbox::gdi {
 
@@ -15,27 +16,13 @@ inline uint32_t ToPixel(COLORREF c) {
 
 COLORREF PenColor(DC* dc, const Pen* p) { return DeviceColor(dc, p->dcPen ? dc->st.dcPenColor : p->color); }
 
-// Dash patterns of styled cosmetic pens, in pixels: on, off, on, off, ...
-const std::vector<int>& CosmeticDashes(int style) {
-  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3},
-      alt{1, 1}, none{};
-  switch (style) {
-    case PS_DASH: return dash;
-    case PS_DOT: return dot;
-    case PS_DASHDOT: return dashDot;
-    case PS_DASHDOTDOT: return dashDotDot;
-    case PS_ALTERNATE: return alt;
-    default: return none;
-  }
-}
-
 bool CosmeticOnRaster(DC* dc, const Pen* p) {
   return dc->Raster() && (!p->Geometric() || p->width <= 1) && p->Dash() != PS_USERSTYLE && !EnlargesStrokes(dc);
 }
 
 // One-pixel line from a to b without its end point, styled, by ROP2.
 void RasterLine(DC* dc, const Pen* pen, DevicePoint a, DevicePoint b, int& dashPos) {
-  const auto& styleDashes = CosmeticDashes(pen->Dash());
+  const auto& styleDashes = PenStyleDashes(pen->Dash());
   int64_t stylePeriod = 0;
   for (int d : styleDashes) stylePeriod += d;
   auto advance = [&](int64_t steps) {
@@ -197,10 +184,10 @@ QPen MakeQPen(DC* dc, const Pen* p) {
     default: q.setJoinStyle(Qt::RoundJoin); break;
   }
   const bool steps = !p->Geometric() || p->width <= 1;
-  if (enlarged && steps && !CosmeticDashes(p->Dash()).empty()) {
+  if (enlarged && steps && !PenStyleDashes(p->Dash()).empty()) {
     // The one-pixel styles keep their pixel steps, now scaled pixels.
     QList<qreal> pattern;
-    for (int d : CosmeticDashes(p->Dash())) pattern << d;
+    for (int d : PenStyleDashes(p->Dash())) pattern << d;
     q.setCapStyle(Qt::FlatCap);  // a square cap would lengthen every dash
     q.setDashPattern(pattern);
     return q;
@@ -714,10 +701,13 @@ int FrameRect(HDC hdc, const TRect* rect, HBRUSH brush) {
   if (Recorder* rec = Rec(dc))
     rec->Region(EMR_FRAMERGN, QRegion(rect->Left, rect->Top, rect->Width(), rect->Height()), brush, 1, 1);
   QRect r = ToDeviceRect(dc, rect->Left, rect->Top, rect->Right, rect->Bottom);
-  FillDeviceRect(dc, QRect(r.left(), r.top(), r.width(), 1), b);
-  FillDeviceRect(dc, QRect(r.left(), r.bottom(), r.width(), 1), b);
-  FillDeviceRect(dc, QRect(r.left(), r.top() + 1, 1, r.height() - 2), b);
-  FillDeviceRect(dc, QRect(r.right(), r.top() + 1, 1, r.height() - 2), b);
+  // One pixel wide; enlarged, one logical pixel scaled.
+  const int across = EnlargesStrokes(dc) ? std::max(1, int(RoundSaturated(std::abs(ScaleX(dc))))) : 1;
+  const int down = EnlargesStrokes(dc) ? std::max(1, int(RoundSaturated(std::abs(ScaleY(dc))))) : 1;
+  FillDeviceRect(dc, QRect(r.left(), r.top(), r.width(), down), b);
+  FillDeviceRect(dc, QRect(r.left(), r.bottom() + 1 - down, r.width(), down), b);
+  FillDeviceRect(dc, QRect(r.left(), r.top() + down, across, r.height() - 2 * down), b);
+  FillDeviceRect(dc, QRect(r.right() + 1 - across, r.top() + down, across, r.height() - 2 * down), b);
   return 1;
 }
 
@@ -789,6 +779,20 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   if (!Visible(dc, d.x(), d.y())) return CLR_INVALID;
   const uint32_t v = reinterpret_cast<const uint32_t*>(dc->image->constScanLine(d.y()))[d.x()];
   return RGB(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
+}
+
+// Dash patterns of styled cosmetic pens, in pixels: on, off, on, off, ...
+const std::vector<int>& PenStyleDashes(int Style) {
+  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6}, dashDotDot{9, 3, 3, 3, 3, 3}, alt{1, 1},
+      none{};
+  switch (Style) {
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashDot;
+    case PS_DASHDOTDOT: return dashDotDot;
+    case PS_ALTERNATE: return alt;
+    default: return none;
+  }
 }
 
 }  // namespace kelbox

@@ -3,6 +3,8 @@
 // prefixes, tabs, ellipsis, measuring).
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPolygonF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
@@ -92,6 +94,26 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
     const int64_t w = Advance(m, s.mid(underlineAt, 1), dc->st.charExtra);
     p->fillRect(DeviceBox(x0, y + asc + 1, x0 + w, y + asc + 2), ToQColor(DeviceColor(dc, dc->st.textColor)));
   }
+}
+
+// Whether any of a line's box (width x height, its top-left at ref + (ox,
+// oy), turned by esc tenths of a degree about ref) lies inside the DC's clip
+// region and the clip rectangle, when given.
+bool LineShows(const DC* dc, DevicePoint ref, int64_t ox, int64_t oy, int64_t width, int height, int esc,
+               const QRect* clip) {
+  const QPolygonF box{QRectF(double(ox), double(oy), double(width), double(height))};
+  QTransform turn;
+  turn.translate(double(ref.x), double(ref.y));
+  if (esc % 3600 != 0) turn.rotate(-(esc % 3600) / 10.0);
+  // A pixel to spare on each side for glyphs reaching past their advance.
+  const QRectF bounds = turn.map(box).boundingRect().adjusted(-1, -1, 1, 1);
+  const QRect r(
+      QPoint(ClampDevice(int64_t(std::floor(bounds.left()))), ClampDevice(int64_t(std::floor(bounds.top())))),
+      QPoint(ClampDevice(int64_t(std::ceil(bounds.right()))), ClampDevice(int64_t(std::ceil(bounds.bottom())))));
+  QRegion shows(r);
+  if (clip) shows &= QRegion(*clip);
+  if (dc->st.hasClip) shows &= dc->st.clip;
+  return !shows.isEmpty();
 }
 
 // A line drawn at the current position moves it by its width, unless it
@@ -218,7 +240,10 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   // position and sizes the background box; plain left-aligned transparent
   // text does without it.
   const bool opaqueLine = dc->st.bkMode == OPAQUE;
-  const bool needWidth = (align & (TA_RIGHT | TA_UPDATECP)) != 0 || opaqueLine;
+  // A page of vectors keeps every character written in its text layer,
+  // clipped away or not: the line's box decides whether it is written.
+  const bool vector = !dc->Raster() && !dc->recorder && (dc->st.hasClip || clipped);
+  const bool needWidth = (align & (TA_RIGHT | TA_UPDATECP)) != 0 || opaqueLine || vector;
   const int64_t width = !needWidth ? 0 : dx ? Sum(dx, count) : LineAdvance(dc, f, m, s);
   const int asc = static_cast<int>(std::lround(m.ascent()));
   const int height = asc + static_cast<int>(std::lround(m.descent()));
@@ -229,6 +254,11 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   else if (align & TA_BOTTOM) oy = -height;
   const DevicePoint ref = ToDevice64(dc, x, y);
   const int esc = Escapement(dc);
+  if (vector && !LineShows(dc, ref, ox, oy, width, height, esc, clipped ? &clipRect : nullptr)) {
+    // Nothing of it shows, so search and copy do not find it either.
+    MoveCurrentPosition(dc, align, width);
+    return true;
+  }
   // A plain line on a plain colour is put from its remembered pixels; the
   // painter's state is left alone then.
   const bool plainLine = esc % 3600 == 0 && !dx && dc->st.charExtra == 0 && !opaqueLine && !(options & ETO_OPAQUE) &&

@@ -347,7 +347,9 @@ class Player {
       if (it != FCharsets.end()) cp = CodePageOf(it->second);
     }
     const String s = AnsiToString(AnsiString(reinterpret_cast<const char*>(bytes), count), cp);
-    // Advances are given per byte: a double-byte character takes the sum of its two.
+    // Advances are given per byte (a double-byte character takes the sum of
+    // its two) in logical units, and the DC places characters in device
+    // pixels.
     std::vector<int> adv;
     if (dx) {
       size_t b = 0;
@@ -357,6 +359,7 @@ class Player {
         for (size_t k = 0; k < len && b < count; ++k) sum += dx[b++];
         adv.push_back(sum);
       }
+      emf::ScaleAdvances(adv, std::abs(gdi::ScaleX(gdi::FindDC(FHdc))), 1);
     }
     ExtTextOut(FHdc, x, y, options & (ETO_OPAQUE | ETO_CLIPPED), rect, s.data(), static_cast<int>(s.size()),
                adv.size() == s.size() && !adv.empty() ? adv.data() : nullptr);

@@ -4,7 +4,6 @@
 // the result sets an anisotropic window of the frame's size. Calls the
 // format cannot hold (paths, frame controls) are left out.
 #include <uemf.h>
-#include <uemf_safe.h>
 
 #include <QRegion>
 #include <algorithm>
@@ -106,7 +105,7 @@ class Converter {
       const uint32_t n = U32At(r, 4);
       at += n;
       if (U32At(r, 0) == U_EMR_EOF) break;
-      if (!emf::Playable(U32At(r, 0)) || !U_emf_record_safe(reinterpret_cast<const char*>(r))) continue;
+      if (!emf::Readable(r)) continue;
       Record(r, n);
     }
     return FOut.Finish(static_cast<uint16_t>(std::min<size_t>(FUsed.size(), 0xFFFF)));

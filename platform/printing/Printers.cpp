@@ -1,13 +1,17 @@
 #include "platform/printing/Printers.h"
 
 #include "platform/printing/StandInPrinters.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/SysUtils.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -59,6 +63,38 @@ TStandIns* StandInsOf(const TPrinter* Printer) {
   return found == StandIns().end() ? nullptr : &found->second;
 }
 }  // namespace
+
+// A PDF being printed: the save that puts it in place once it is whole, and
+// the writer that draws into it with the printer's page and resolution.
+struct TPrinter::TPdfJob {
+  // The PDF engine writes into a save's stream; what fails there the save
+  // reports when it is put in place.
+  class TSaveDevice : public QIODevice {
+   public:
+    explicit TSaveDevice(TStream& Stream) : FStream(Stream) {}
+    bool isSequential() const override { return true; }
+
+   protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* Data, qint64 Size) override {
+      for (qint64 done = 0; done < Size;) {
+        const int32_t chunk = static_cast<int32_t>(std::min<qint64>(Size - done, int32_t{1} << 30));
+        const int32_t n = FStream.Write(Data + done, chunk);
+        if (n <= 0) return done > 0 ? done : -1;
+        done += n;
+      }
+      return Size;
+    }
+
+   private:
+    TStream& FStream;
+  };
+
+  explicit TPdfJob(const String& FileName) : Save(FileName), Device(Save.Stream()), Writer(&Device) {}
+  TAtomicSave Save;
+  TSaveDevice Device;
+  QPdfWriter Writer;
+};
 
 TPrinter::TPrinter(TPrinterKind Kind) : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)), FKind(Kind) {}
 
@@ -181,12 +217,34 @@ void TPrinter::BeginDoc() {
   CheckPrinting(false);
   if (!HasDevice()) throw EPrinter(u"There is no printer");
   FPrinter->setDocName(QString::fromStdU16String(FTitle));
+  // The printer keeps a PDF's page and resolution; it never writes the file.
   FPrinter->setOutputFormat(FOutputFileName.empty() ? QPrinter::NativeFormat : QPrinter::PdfFormat);
-  FPrinter->setOutputFileName(QString::fromStdU16String(FOutputFileName));
   const int dpi = FPrinter->resolution();
+  QPaintDevice* device = FPrinter.get();
+  if (!FOutputFileName.empty()) {
+    // The file is written like every other save: beside the old one, which
+    // it replaces only once it is whole.
+    try {
+      FPdf = std::make_unique<TPdfJob>(FOutputFileName);
+    } catch (const EStreamError& e) {
+      throw EPrinter(e.Message());
+    }
+    QPdfWriter& pdf = FPdf->Writer;
+    FPdf->Device.open(QIODevice::WriteOnly);
+    // A viewer shows the title in its title bar: the file's name when the
+    // document has none of its own.
+    pdf.setTitle(QString::fromStdU16String(FTitle.empty() ? ExtractFileName(FOutputFileName) : FTitle));
+    pdf.setCreator(FPrinter->creator());
+    pdf.setResolution(dpi);
+    pdf.setPageLayout(FPrinter->pageLayout());
+    device = &pdf;
+  }
   // Making the device context begins the document on the device.
-  FDC = CreateDCOnPaintDevice(FPrinter.get(), dpi, dpi);
-  if (!FDC) throw EPrinter(u"The printer cannot start the document");
+  FDC = CreateDCOnPaintDevice(device, dpi, dpi);
+  if (!FDC) {
+    FPdf.reset();
+    throw EPrinter(u"The printer cannot start the document");
+  }
   FPrinting = true;
   FAborted = false;
   FPageNumber = 1;
@@ -206,21 +264,28 @@ void TPrinter::EndDoc() {
   CheckPrinting(true);
   EndJob();
   FAborted = false;
+  if (!FPdf) return;
+  const std::unique_ptr<TPdfJob> pdf = std::move(FPdf);
+  try {
+    pdf->Save.Commit();
+  } catch (const EStreamError& e) {
+    throw EPrinter(e.Message());
+  }
 }
 
 void TPrinter::Abort() {
   CheckPrinting(true);
-  FPrinter->abort();
+  if (!FPdf) FPrinter->abort();
   EndJob();
-  // The PDF engine writes what it has when the painter ends; an aborted
-  // document leaves no file behind.
-  if (!FOutputFileName.empty()) QFile::remove(QString::fromStdU16String(FOutputFileName));
+  // A PDF dropped unfinished leaves the file as it was.
+  FPdf.reset();
   FAborted = true;
 }
 
 void TPrinter::NewPage() {
   CheckPrinting(true);
-  FPrinter->newPage();
+  if (FPdf) FPdf->Writer.newPage();
+  else FPrinter->newPage();
   ++FPageNumber;
 }
 

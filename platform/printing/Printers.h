@@ -1,7 +1,9 @@
 // TPrinter: the print job of the application. A document is begun, drawn
 // page by page through the printer's device context (or its canvas) at the
-// printer's resolution, and ended. The device is a QPrinter: it writes a
-// PDF file when an output file name is set, else it prints through CUPS.
+// printer's resolution, and ended. The device is a QPrinter printing through
+// CUPS, or, when an output file name is set, a PDF writer with the QPrinter's
+// page and resolution that writes the file as every save does: beside the
+// old file, which it replaces only once the document is whole and flushed.
 //
 // A printer made as tpkNone stands for a machine without printers: it lists
 // none, reports no device and prints nothing, so what falls back on "no
@@ -59,11 +61,14 @@ class KELBOX_API TPrinter {
   TPrinter& operator=(const TPrinter&) = delete;
 
   // Starts a document on its first page; EPrinter while printing or when
-  // the device cannot be opened.
+  // the device cannot be opened (for a PDF, one message naming the file and
+  // the system's cause).
   void BeginDoc();
-  // Finishes the document; EPrinter when not printing.
+  // Finishes the document; EPrinter when not printing, or when a PDF cannot
+  // be written whole (the message names the file and the cause, and the
+  // file is as it was before the document began).
   void EndDoc();
-  // Drops the document (a PDF being written is removed); EPrinter when not
+  // Drops the document (a PDF's file stays as it was); EPrinter when not
   // printing.
   void Abort();
   // Ends the page and starts the next; EPrinter when not printing.
@@ -72,7 +77,8 @@ class KELBOX_API TPrinter {
   bool GetAborted() const { return FAborted; }
   // 1 on the first page of a document, 0 outside one.
   Integer GetPageNumber() const { return FPageNumber; }
-  // The document's name in the print queue (the PDF's title).
+  // The document's name in the print queue, or the PDF's title (the file's
+  // name when it is empty).
   String GetTitle() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
   // A PDF file to print to; empty prints to the system's printer. Not
@@ -110,9 +116,11 @@ class KELBOX_API TPrinter {
   void SetDeviceMode(const TDeviceMode& Mode);
 
  private:
+  struct TPdfJob;
   void CheckPrinting(bool Value) const;
   void EndJob();
   std::unique_ptr<QPrinter> FPrinter;
+  std::unique_ptr<TPdfJob> FPdf;  // while a PDF is being printed
   TPrinterKind FKind;
   std::unique_ptr<TCanvas> FCanvas;
   HDC FDC = nullptr;

@@ -36,6 +36,27 @@ TEST(InvariantsTest, HoldAfterTheStructureOperations) {
   EXPECT_EQ(g.CheckInvariants(), "");
 }
 
+// A sheet with a frozen row and a merged title over it loads from its own
+// file with the invariants holding at every step of the load.
+TEST(InvariantsTest, HoldWhileASheetWithAFrozenMergedTitleLoads) {
+  for (const TGridType type : {gtExcel, gtGrid, gtInvoice}) {
+    TKelGrid g;
+    g.SetGridType(type);
+    LoadSheet(g, {"title x y", "a b c", "d e f"});
+    g.SetFixRowCount(1);
+    g.MergeCells(0, 0, 0, 2);
+    g.SetFixColCount(1);
+    TMemoryStream saved;
+    g.SaveToStream(&saved);
+    saved.SetPosition(0);
+    TKelGrid loaded;
+    loaded.LoadFromStream(&saved);
+    EXPECT_EQ(loaded.CheckInvariants(), "");
+    EXPECT_EQ(loaded.GetFixRowCount(), 1);
+    EXPECT_EQ(loaded.Cells(0, 0)->GetCols(), 3);
+  }
+}
+
 // Each fault is planted through the test accessor, checked, and taken back
 // so that the grid frees what it owns.
 struct Planted {

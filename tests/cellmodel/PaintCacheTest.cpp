@@ -25,6 +25,8 @@ void Base(TKelGrid& G) {
       column->SetDigits(2);
       column->SetThousandSeparators(true);
       column->SetAlignment(taRightJustify);
+      // Wide enough for the numbers: one that does not fit shows as '#'.
+      G.SetColWidth(c, 110);
     } else {
       column->SetAlignment(taCenter);
     }

@@ -5,6 +5,10 @@
 
 #include "ChartBytes.h"
 
+#include <cerrno>
+
+#include "platform/rtl/AtomicSave.h"
+
 namespace kelbox::test {
 namespace {
 namespace KELBOX_UNITY_ID {
@@ -253,6 +257,14 @@ TEST(ChartStream, FilesRoundTrip) {
   LoadTeeChartFromFile(&back, name);
   EXPECT_EQ(Save(&back), EveryRecord());
   EXPECT_THROW(LoadTeeChartFromFile(&back, name + u".missing"), EFOpenError);
+  // A save that fails on the way leaves the file it was to replace whole.
+  TNewChart other(nullptr);
+  SetAtomicSaveFault(TSaveStep::Write, ENOSPC);
+  EXPECT_THROW(SaveTeeChartToFile(&other, name), EWriteError);
+  SetAtomicSaveFault(TSaveStep::Write, 0);
+  TNewChart again(nullptr);
+  LoadTeeChartFromFile(&again, name);
+  EXPECT_EQ(Save(&again), EveryRecord());
 }
 
 }  // namespace KELBOX_UNITY_ID

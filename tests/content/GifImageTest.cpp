@@ -214,6 +214,30 @@ TEST(GifFrame, LocalMapFramesAreWrittenNonInterlaced) {
             std::vector<Byte>(f->GetData(), f->GetData() + 36));
 }
 
+// An image writes each frame as the frame writes itself: frames without a
+// table of their own code their pixels as wide as the widest table of the
+// image, here a later frame's (64 colours), whichever frame is written.
+TEST(GifFrame, ImageWritesEachFrameAsTheFrameWritesItself) {
+  TGIFImage img;
+  const auto global = Palette(4), local = Palette(64);
+  img.GetColorMap()->ImportColorMap(global.data(), 4);
+  AddGCE(AddFrame(img, 0, 0, 8, 8, RandomPixels(64, 4, 1)), 5, dmNone);
+  AddGCE(AddFrame(img, 2, 2, 5, 5, RandomPixels(25, 64, 2), &local), 5, dmNone);
+  AddGCE(AddFrame(img, 1, 3, 6, 4, RandomPixels(24, 4, 3)), 5, dmBackground);
+  ASSERT_EQ(img.GetBitsPerPixel(), 6);
+  TMemoryStream frameByFrame;
+  img.GetHeader()->SaveToStream(&frameByFrame);
+  for (int32_t i = 0; i < img.GetImages()->Count(); ++i) img.GetImages()->Images(i)->SaveToStream(&frameByFrame);
+  TGIFTrailer(&img).SaveToStream(&frameByFrame);
+  EXPECT_EQ(SaveBytes(img), Bytes(frameByFrame));
+  const OracleImage seen = GiflibDecode(SaveBytes(img));
+  ASSERT_EQ(seen.Frames.size(), 3u);
+  for (int32_t i = 0; i < 3; ++i) {
+    const TGIFSubImage* f = img.GetImages()->Images(i);
+    EXPECT_EQ(seen.Frames[size_t(i)].Pixels, std::vector<Byte>(f->GetData(), f->GetData() + f->GetDataSize())) << i;
+  }
+}
+
 TEST(GifExtensions, UnknownBlocksAreKeptAndWrittenBack) {
   auto gif = SmallGif();
   // a block of label 0x99 and a short application block before the frame

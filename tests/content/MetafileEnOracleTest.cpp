@@ -18,10 +18,13 @@
 #include <QTransform>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "content/metafile/MetafileEn.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Streams.h"
+#include "tests/content/PlaceableWmf.h"
 
 namespace kelbox::test {
 namespace {
@@ -262,6 +265,125 @@ TEST(MetafileOracle, LibreOfficeCurvesAndSpacedTextPlayHere) {
       if (qGray(ours.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
   EXPECT_GE(ink.width(), 60) << "text ink " << ink.width() << " pixels wide";
   EXPECT_LE(ink.width(), 95) << "text ink " << ink.width() << " pixels wide";
+}
+
+// The box of the pixels of img inside area that pass is.
+template <class Is>
+QRect InkBox(const QImage& img, const QRect& area, Is is) {
+  QRect box;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (is(img.pixel(x, y))) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The boxes of the lines of dark ink in area (rows parted by blank rows).
+std::vector<QRect> TextLines(const QImage& img, const QRect& area) {
+  auto dark = [](QRgb c) { return qGray(c) < 128 && qBlue(c) < 128; };
+  std::vector<QRect> lines;
+  bool inLine = false;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const QRect row = InkBox(img, QRect(area.left(), y, area.width(), 1), dark);
+    if (row.isEmpty()) {
+      inLine = false;
+      continue;
+    }
+    if (!inLine) lines.emplace_back();
+    lines.back() |= row;
+    inLine = true;
+  }
+  return lines;
+}
+
+// How much of one column across a line is covered by its colour, in pixels
+// (anti-aliased edges count by their share).
+double Thickness(const QImage& img, int x, int y0, int y1, int (*channel)(QRgb)) {
+  double covered = 0;
+  for (int y = y0; y <= y1; ++y) covered += (255 - channel(img.pixel(x, y))) / 255.0;
+  return covered;
+}
+
+// Our playing of dir's metafile stem.wmf at its own size, and LibreOffice's
+// picture stem.png of it.
+std::pair<QImage, QImage> OursAndTheirs(const QTemporaryDir& dir, const QString& stem) {
+  TMetafileEn mf;
+  mf.LoadFromFile(dir.filePath(stem + QStringLiteral(".wmf")).toStdU16String());
+  TBitmap bmp;
+  bmp.SetSize(mf.GetWidth(), mf.GetHeight());
+  bmp.GetCanvas()->GetBrush()->SetColor(clWhite);
+  bmp.GetCanvas()->FillRect(TRect{0, 0, mf.GetWidth(), mf.GetHeight()});
+  bmp.GetCanvas()->StretchDraw(TRect{0, 0, mf.GetWidth(), mf.GetHeight()}, &mf);
+  return {GetDCImage(bmp.GetCanvas()->GetHandle())->convertToFormat(QImage::Format_RGB32),
+          QImage(dir.filePath(stem + QStringLiteral(".png"))).convertToFormat(QImage::Format_RGB32)};
+}
+
+// A placeable Windows metafile of 200 x 100 pixels (500 x 250 units at 240
+// an inch) drawing a red line from (50, 125) to (450, 125) with a pen 5
+// units wide in a mapping of 500 x 250 units onto the picture: 2 pixels.
+QByteArray ScaledPenMetafile() {
+  return PlaceableWmf()
+      .Rec(0x0103, {MM_ANISOTROPIC})
+      .Rec(0x020B, {0, 0})                     // window origin (y, x)
+      .Rec(0x020C, {250, 500})                 // window extent (y, x)
+      .Rec(0x02FA, {PS_SOLID, 5, 0, 0xFF, 0})  // pen: style, width (x, y), colour
+      .Rec(0x012D, {0})
+      .Rec(0x0214, {125, 50})  // move to (y, x)
+      .Rec(0x0213, {125, 450})
+      .Bytes(500, 250, 240);
+}
+
+// Text and lines in Windows metafiles, against LibreOffice's own drawing of
+// the same files. The text comes from LibreOffice Draw (a page of 8 x 4 cm:
+// two lines of DejaVu Sans 14 pt, whose characters it places by advances in
+// logical units, and a line 1 mm wide, which it writes as a polygon): each
+// text line must start and end where LibreOffice draws it. LibreOffice
+// writes no wide pens, so a line drawn with a pen 5 units wide under a
+// mapping that makes a unit 0.4 pixels is built here: it must be 2 pixels
+// thick, as LibreOffice draws it.
+TEST(MetafileOracle, WindowsMetafileTextAndScaledPenPlayAsLibreOfficeDrawsThem) {
+  if (Soffice().isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KELBOX_TEST_DATA "/metafile/libreoffice-text.wmf"), dir.filePath("text.wmf")));
+  QFile pen(dir.filePath("pen.wmf"));
+  ASSERT_TRUE(pen.open(QIODevice::WriteOnly));
+  pen.write(ScaledPenMetafile());
+  pen.close();
+  ASSERT_TRUE(Convert(QStringLiteral("png"), {dir.filePath("text.wmf"), dir.filePath("pen.wmf")}, dir));
+
+  // LibreOffice puts the picture at its own size on a page: the blue line,
+  // drawn alike by both, places ours on theirs.
+  const auto [ours, theirs] = OursAndTheirs(dir, QStringLiteral("text"));
+  auto blue = [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 100; };
+  const QRect ourLine = InkBox(ours, ours.rect(), blue), theirLine = InkBox(theirs, theirs.rect(), blue);
+  ASSERT_FALSE(ourLine.isEmpty());
+  ASSERT_FALSE(theirLine.isEmpty());
+  EXPECT_NEAR(ourLine.width(), theirLine.width(), 2);
+  EXPECT_NEAR(ourLine.height(), theirLine.height(), 1);
+  const QPoint shift = theirLine.topLeft() - ourLine.topLeft();
+  const std::vector<QRect> ourText = TextLines(ours, QRect(0, 0, ours.width(), ourLine.top()));
+  const std::vector<QRect> theirText =
+      TextLines(theirs, QRect(ourLine.translated(shift).left() - 20, shift.y(), ourLine.width() + 40, ourLine.top()));
+  ASSERT_EQ(theirText.size(), 2u);
+  ASSERT_EQ(ourText.size(), theirText.size());
+  for (size_t i = 0; i < ourText.size(); ++i) {
+    const QRect o = ourText[i].translated(shift), t = theirText[i];
+    EXPECT_NEAR(o.left(), t.left(), 2) << "text line " << i;
+    EXPECT_NEAR(o.right(), t.right(), 4) << "text line " << i;
+    EXPECT_NEAR(o.top(), t.top(), 2) << "text line " << i;
+    EXPECT_NEAR(o.bottom(), t.bottom(), 2) << "text line " << i;
+  }
+
+  const auto [ourPen, theirPen] = OursAndTheirs(dir, QStringLiteral("pen"));
+  auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 200; };
+  const QRect ourRed = InkBox(ourPen, ourPen.rect(), red), theirRed = InkBox(theirPen, theirPen.rect(), red);
+  ASSERT_FALSE(ourRed.isEmpty());
+  ASSERT_FALSE(theirRed.isEmpty());
+  EXPECT_NEAR(ourRed.width(), theirRed.width(), 2);
+  const QPoint ourMiddle = ourRed.center(), theirMiddle = theirRed.center();
+  const double ourThickness = Thickness(ourPen, ourMiddle.x(), ourMiddle.y() - 6, ourMiddle.y() + 6, qGreen);
+  const double theirThickness = Thickness(theirPen, theirMiddle.x(), theirMiddle.y() - 6, theirMiddle.y() + 6, qGreen);
+  EXPECT_NEAR(theirThickness, 2, 0.5);
+  EXPECT_NEAR(ourThickness, theirThickness, 0.75);
 }
 
 // The colours of the scene as an SVG writes them: #rrggbb, or the nearest

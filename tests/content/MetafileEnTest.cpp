@@ -6,11 +6,13 @@
 #include <QImage>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "content/metafile/MetafileEn.h"
 #include "platform/controls/Clipboard.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Streams.h"
+#include "tests/content/PlaceableWmf.h"
 
 namespace kelbox::test {
 namespace {
@@ -139,6 +141,84 @@ TEST(MetafileEn, PlaceableUnitsPerInchZeroReadsAs96ButIsKept) {
   back.SaveToStream(&out);
   const auto* o = static_cast<const uint8_t*>(out.Memory());
   EXPECT_EQ(o[14] | (o[15] << 8), 96);
+}
+
+// A placeable metafile of 400 x 100 units at 96 an inch (400 x 100 pixels)
+// whose ten letters are spaced 30 units apart: the picture is recorded at
+// its own pixels, so each letter lands 30 pixels after the one before, and
+// an enhanced copy keeps the picture's size.
+TEST(MetafileEn, PlaceableMetafileOfFewUnitsAnInchKeepsItsTextSpacingAndSize) {
+  QByteArray font(8, '\0');
+  font += QByteArray("DejaVu Sans").leftJustified(32, '\0');
+  QByteArray letters("IIIIIIIIII");
+  for (int i = 0; i < 10; ++i) letters += QByteArray("\x1E\0", 2);  // 30 units each
+  const QByteArray bytes = PlaceableWmf()
+                               .Rec(0x020B, {0, 0})
+                               .Rec(0x020C, {100, 400})
+                               .Rec(0x02FB, {-20, 0, 0, 0, 400}, font)  // 20 units high
+                               .Rec(0x012D, {0})
+                               .Rec(0x012E, {TA_BASELINE})
+                               .Rec(0x0A32, {60, 20, 10, 0}, letters)  // y, x, count, options
+                               .Bytes(400, 100, 96);
+  TMemoryStream s;
+  s.WriteBuffer(bytes.constData(), bytes.size());
+  s.SetPosition(0);
+  TMetafileEn mf;
+  mf.LoadFromStream(&s);
+  ASSERT_EQ(mf.GetWidth(), 400);
+  ASSERT_EQ(mf.GetHeight(), 100);
+  const QImage img = Drawn(&mf, TRect{0, 0, 400, 100}, 400, 100);
+  std::vector<int> starts;  // where each run of inked columns starts
+  bool inked = false;
+  for (int x = 0; x < img.width(); ++x) {
+    bool any = false;
+    for (int y = 0; y < img.height() && !any; ++y) any = qGray(img.pixel(x, y)) < 128;
+    if (any && !inked) starts.push_back(x);
+    inked = any;
+  }
+  ASSERT_EQ(starts.size(), 10u);
+  for (size_t i = 1; i < starts.size(); ++i) EXPECT_NEAR(starts[i] - starts[i - 1], 30, 1) << "letter " << i;
+
+  mf.SetEnhanced(true);
+  TMemoryStream enhanced;
+  mf.SaveToStream(&enhanced);
+  enhanced.SetPosition(0);
+  TMetafileEn back;
+  back.LoadFromStream(&enhanced);
+  EXPECT_TRUE(back.GetEnhanced());
+  EXPECT_EQ(back.GetWidth(), 400);
+  EXPECT_EQ(back.GetHeight(), 100);
+}
+
+// Every box a placeable header can hold keeps its size through a write
+// and a read, those wider or taller than the 16-bit reach from 0 too.
+TEST(MetafileEn, PlaceableBoxKeepsItsSizeThroughWriteAndRead) {
+  const struct {
+    int16_t left, top, right, bottom;
+    uint16_t inch;
+  } boxes[] = {{-32768, -32768, 32767, 32767, 1440},
+               {-32768, 0, 32767, 1, 1},
+               {-100, -5, 32700, 20, 2540},
+               {0, 0, 32767, 100, 96},
+               {10, 20, 130, 100, 0}};
+  for (const auto& b : boxes) {
+    const QByteArray bytes = PlaceableWmf().Bytes(b.right, b.bottom, b.inch, b.left, b.top);
+    TMemoryStream s;
+    s.WriteBuffer(bytes.constData(), bytes.size());
+    s.SetPosition(0);
+    TMetafileEn read;
+    read.LoadFromStream(&s);
+    ASSERT_GT(read.GetMMWidth(), 0) << b.right;
+    TMemoryStream written;
+    read.SaveToStream(&written);
+    written.SetPosition(0);
+    TMetafileEn back;
+    back.LoadFromStream(&written);
+    EXPECT_EQ(back.GetMMWidth(), read.GetMMWidth()) << b.left << ".." << b.right;
+    EXPECT_EQ(back.GetMMHeight(), read.GetMMHeight()) << b.top << ".." << b.bottom;
+    EXPECT_EQ(back.GetWidth(), read.GetWidth()) << b.left << ".." << b.right;
+    EXPECT_EQ(back.GetHeight(), read.GetHeight()) << b.top << ".." << b.bottom;
+  }
 }
 
 struct Bad {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QSqlQuery>
 
 #include "platform/data/FieldKinds.h"
 #include "platform/rtl/Streams.h"
@@ -165,6 +166,65 @@ TEST_P(SqlDataSetTest, DeleteRemovesTheRecordFromTheStoreAndTheSet) {
   Exec("DELETE FROM customers WHERE name = 'Dee'");
   EXPECT_THROW(ds->Delete(), EDatabaseError);
   EXPECT_EQ(ds->GetRecordCount(), 3);
+}
+
+// A name that holds quotes or brackets is that name: it never reaches the
+// table its inner text names, whose records stay as they were.
+TEST_P(SqlDataSetTest, NamesWithQuotesAndBracketsAddressTheirOwnTable) {
+  struct Case {
+    const char16_t* Name;  // the bound table's name as it stands
+    const char* Quoted;    // the same name in SQL
+    const char* Decoy;     // the table a quoting that trusts the name would reach
+  } cases[] = {
+      {u"\"t\"", "\"\"\"t\"\"\"", "t"},
+      {u"[victim]", "\"[victim]\"", "victim"},
+      {u"a\"b", "\"a\"\"b\"", "a"},
+      {u"a:b", "\"a:b\"", "a"},  // no parameter ":b" either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(StringToUtf8(c.Name));
+    const std::string decoy = c.Decoy;
+    Exec("CREATE TABLE " + decoy + " (id " + Serial() + ", \"it\"\"s\" VARCHAR(20))");
+    Exec("INSERT INTO " + decoy + " (\"it\"\"s\") VALUES ('decoy')");
+    Exec(std::string("CREATE TABLE ") + c.Quoted + " (id " + Serial() + ", \"it\"\"s\" VARCHAR(20))");
+    Exec(std::string("INSERT INTO ") + c.Quoted + " (\"it\"\"s\") VALUES ('mine'), ('second')");
+    auto ds = Table(c.Name);
+    ds->Open();
+    ASSERT_EQ(ds->GetRecordCount(), 2);
+    TField* value = ds->FieldByName(u"it\"s");
+    EXPECT_TRUE(ds->FieldByName(u"id")->GetIsKey());
+    EXPECT_EQ(value->GetAsString(), u"mine");
+    ds->Edit();
+    value->SetAsString(u"edited");
+    ds->Post();
+    ds->Append();
+    value->SetAsString(u"added");
+    ds->Post();
+    ds->SetRecNo(2);
+    ds->Delete();
+    auto texts = [&](const std::string& Table) {
+      std::string all;
+      QSqlQuery q(Db());
+      EXPECT_TRUE(q.exec(QString::fromStdString("SELECT \"it\"\"s\" FROM " + Table + " ORDER BY id")));
+      while (q.next()) all += q.value(0).toString().toStdString() + ";";
+      return all;
+    };
+    EXPECT_EQ(texts(c.Quoted), "edited;added;");
+    EXPECT_EQ(texts(decoy), "decoy;");
+    // What was written reads back through the dataset.
+    auto again = Table(c.Name);
+    again->Open();
+    EXPECT_EQ(again->GetRecordCount(), 2);
+    Exec("DROP TABLE " + decoy);
+  }
+  // A name that is no table is reported as such.
+  auto none = Table(u"\"customers\"");
+  try {
+    none->Open();
+    ADD_FAILURE() << "a table named \"customers\" with its quotes was opened";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), u"Table '\"customers\"' not found");
+  }
 }
 
 TEST_P(SqlDataSetTest, AFailedPostKeepsTheEditWithTheUsersValuesAndWritesNothing) {

@@ -118,6 +118,36 @@ void ExpectRowsFitTheirFonts(TKelGrid& g) {
     }
 }
 
+// Every number shows whole: no column is too narrow for its numbers, which
+// would show as a row of '#'.
+void ExpectNumbersFitTheirColumns(TKelGrid& g) {
+  TBitmap bmp;
+  bmp.SetSize(8, 8);
+  for (Integer r = 0; r < g.GetRows(); ++r)
+    for (Integer c = 0; c < g.GetCols(); ++c) {
+      if (!g.PeekCell(r, c)) continue;
+      TCellInfo* cell = g.Cells(r, c);
+      if (!cell->GetNeedDraw() || cell->GetValueType() == vtString) continue;
+      const String shown = g.CellDisplayText(r, c);
+      if (shown.find_first_of(u"0123456789") == String::npos) continue;
+      bmp.GetCanvas()->GetFont()->Assign(*cell->GetFont());
+      Integer width = 0;
+      for (Integer i = c; i < c + cell->GetCols(); ++i) width += g.GetColWidth(i);
+      EXPECT_LE(bmp.GetCanvas()->TextWidth(shown) + cell->GetTextLMargin() + cell->GetTextRMargin() + 1, width)
+          << "row " << r << ", column " << c << ": " << StringToUtf8(shown) << " " << bmp.GetCanvas()->TextWidth(shown)
+          << " in " << width;
+    }
+}
+
+TEST(DemoSheet, NumbersFitTheirColumns) {
+  TKelGrid orders;
+  BuildSheet(&orders, u"Orders, March");
+  ExpectNumbersFitTheirColumns(orders);
+  TKelGrid report;
+  BuildReport(&report);
+  ExpectNumbersFitTheirColumns(report);
+}
+
 TEST(DemoSheet, RowsFitTheirFonts) {
   TKelGrid orders;
   BuildSheet(&orders, u"Orders, March");

@@ -39,12 +39,10 @@ inline bool HavePython(const char* Module) {
 
 inline bool HaveSoffice() { return !QStandardPaths::findExecutable("soffice").isEmpty(); }
 
-// openpyxl's view of sheet Sheet (-1: the last) of File.
-inline std::map<std::string, std::string> Probe(const QString& File, int Sheet = -1) {
-  QStringList args{QString(KELBOX_EXPORT_TOOLS) + "/xlsx_probe.py", File};
-  if (Sheet >= 0) args << QString::number(Sheet);
+// Runs the probe with Args; its "key<TAB>value" lines as a map.
+inline std::map<std::string, std::string> RunProbe(const QStringList& Args) {
   bool ok = false;
-  const QByteArray out = RunTool(Python(), args, ok);
+  const QByteArray out = RunTool(Python(), QStringList{QString(KELBOX_EXPORT_TOOLS) + "/xlsx_probe.py"} + Args, ok);
   std::map<std::string, std::string> map;
   if (!ok) return map;
   for (const QByteArray& line : out.split('\n')) {
@@ -54,10 +52,51 @@ inline std::map<std::string, std::string> Probe(const QString& File, int Sheet =
   return map;
 }
 
+// openpyxl's view of sheet Sheet (-1: the last) of File; with Computed,
+// formula cells show the values the file holds for them.
+inline std::map<std::string, std::string> Probe(const QString& File, int Sheet = -1, bool Computed = false) {
+  QStringList args{File, QString::number(Sheet)};
+  if (Computed) args << "--computed";
+  return RunProbe(args);
+}
+
+// openpyxl's view of every sheet of File, each key after "<index>:".
+inline std::map<std::string, std::string> ProbeAll(const QString& File, bool Computed = false) {
+  QStringList args{File, "all"};
+  if (Computed) args << "--computed";
+  return RunProbe(args);
+}
+
+// The keys of sheet Sheet in a ProbeAll map, without their "<index>:".
+inline std::map<std::string, std::string> SheetOf(const std::map<std::string, std::string>& All, int Sheet) {
+  const std::string prefix = std::to_string(Sheet) + ":";
+  std::map<std::string, std::string> sheet;
+  for (const auto& [key, value] : All)
+    if (key.compare(0, prefix.size(), prefix) == 0) sheet[key.substr(prefix.size())] = value;
+  return sheet;
+}
+
 // Converts every file of Files into Format beside them in OutDir with one
-// LibreOffice run (each run costs seconds), in a profile of its own.
-inline bool SofficeConvert(const QStringList& Files, const QString& Format, const QString& OutDir) {
-  const QString profile = QDir(OutDir).filePath("lo-profile");
+// LibreOffice run (each run costs seconds), in a profile of its own. With
+// Recalculate, LibreOffice computes every formula as it loads the files
+// (as a user's spreadsheet does on its first change) instead of showing
+// the values the files hold.
+inline bool SofficeConvert(const QStringList& Files, const QString& Format, const QString& OutDir,
+                           bool Recalculate = false) {
+  const QString profile = QDir(OutDir).filePath(Recalculate ? "lo-profile-recalc" : "lo-profile");
+  if (Recalculate) {
+    QDir().mkpath(profile + "/user");
+    QFile settings(profile + "/user/registrymodifications.xcu");
+    if (!settings.open(QIODevice::WriteOnly)) return false;
+    settings.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">\n"
+        "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"OOXMLRecalcMode\" "
+        "oor:op=\"fuse\"><value>0</value></prop></item>\n"
+        "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\"><prop oor:name=\"ODFRecalcMode\" "
+        "oor:op=\"fuse\"><value>0</value></prop></item>\n"
+        "</oor:items>\n");
+  }
   QStringList args{"-env:UserInstallation=file://" + profile, "--headless", "--convert-to", Format, "--outdir", OutDir};
   args += Files;
   bool ok = false;

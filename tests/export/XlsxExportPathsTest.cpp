@@ -94,17 +94,12 @@ TEST(XlsxExportPaths, CachedNumberFormatsEqualTheFullQuery) {
               }
 }
 
-// Which texts are numbers, as the general parsers read them: "$" and
+// Which texts are numbers, as the general parsers read them: no
 // hexadecimal, then a 32-bit integer, then a finite float, within the
 // length a spreadsheet keeps.
 bool XlsxPathsGeneralNumber(const String& Text, double& Value) {
   if (Text.empty() || Text.size() > (Text[0] == u'+' || Text[0] == u'-' ? 16u : 15u)) return false;
-  if (Text.size() >= 2 && Text.size() <= 9 && Text[0] == u'$') {
-    int64_t v = 0;
-    if (!TryStrToInt64(u"$" + Text.substr(1), v)) return false;
-    Value = static_cast<double>(v);
-    return true;
-  }
+  if (Text.find_first_of(u"$xX") != String::npos) return false;
   int32_t i = 0;
   if (TryStrToInt(Text, i)) {
     Value = i;
@@ -347,11 +342,11 @@ TEST(XlsxExportPaths, CellsReadDirectlyWriteTheWorkbookTheCellDataWrites) {
     }
     const QString direct = dir.filePath(QString(c.Name) + " direct.xlsx");
     const QString through = dir.filePath(QString(c.Name) + " through.xlsx");
-    ASSERT_TRUE(g.ExportToExcel(direct.toStdU16String(), c.Title, nullptr, c.Frame, true, 0, String()))
+    ASSERT_TRUE(g.ExportToExcel(direct.toStdU16String(), c.Title, nullptr, c.Frame, nullptr, true, 0, String()))
         << StringToUtf8(g.GetExportError());
     // A handler that changes nothing sends every cell through the cell data.
     g.SetOnGetCellData([](TObject*, Integer, Integer, TCellData*) {});
-    ASSERT_TRUE(g.ExportToExcel(through.toStdU16String(), c.Title, nullptr, c.Frame, true, 0, String()))
+    ASSERT_TRUE(g.ExportToExcel(through.toStdU16String(), c.Title, nullptr, c.Frame, nullptr, true, 0, String()))
         << StringToUtf8(g.GetExportError());
     const QByteArray a = XlsxPathsParts(direct), b = XlsxPathsParts(through);
     ASSERT_FALSE(a.isEmpty()) << c.Name;

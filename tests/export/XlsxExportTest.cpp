@@ -2,16 +2,26 @@
 // the export's failures, options and events.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/cellmodel/KelColumnTitle.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridExportXlsxStyle.h"
+#include "platform/controls/ProgressBar.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicSave.h"
 #include "tests/export/ExportOracles.h"
 #include "tests/export/ExportSheet.h"
@@ -122,13 +132,10 @@ TEST_F(ExportedSheet, LibreOfficeReadsTheSameValuesAndTexts) {
 TEST(XlsxExport, AFailedWriteKeepsTheTargetAndSaysWhy) {
   QTemporaryDir dir;
   const String target = Path(dir, "book.xlsx");
-  {
-    QFile f(dir.filePath("book.xlsx"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("the old workbook");
-  }
   TKelGrid g;
   FormattedSheet(g);
+  ASSERT_TRUE(g.ExportToExcel(target)) << StringToUtf8(g.GetExportError());
+  const QByteArray old = FileBytes(dir.filePath("book.xlsx"));
   Integer lastCount = -1, lastPos = -1;
   g.SetOnImportExportProgress([&](TObject*, Integer Count, Integer Pos) {
     lastCount = Count;
@@ -139,31 +146,88 @@ TEST(XlsxExport, AFailedWriteKeepsTheTargetAndSaysWhy) {
   SetAtomicSaveFault(TSaveStep::Write, 0);
   EXPECT_FALSE(ok);
   EXPECT_NE(g.GetExportError().find(u"No space left on device"), String::npos);
-  EXPECT_EQ(FileBytes(dir.filePath("book.xlsx")), QByteArray("the old workbook"));
+  EXPECT_EQ(FileBytes(dir.filePath("book.xlsx")), old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"book.xlsx"});
   // The end is reported after a failure too.
   EXPECT_EQ(lastPos, lastCount);
+  // A file that is no workbook is not taken for one, nor replaced.
+  {
+    QFile f(dir.filePath("notes.xlsx"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("some notes");
+  }
+  EXPECT_FALSE(g.ExportToExcel(Path(dir, "notes.xlsx")));
+  EXPECT_NE(g.GetExportError().find(u"is not a workbook"), String::npos) << StringToUtf8(g.GetExportError());
+  EXPECT_EQ(FileBytes(dir.filePath("notes.xlsx")), QByteArray("some notes"));
   // A directory that does not exist.
   EXPECT_FALSE(g.ExportToExcel(Path(dir, "no/such/book.xlsx")));
   EXPECT_FALSE(g.GetExportError().empty());
 }
 
+// The export assembles the workbook in a working directory of its own: it
+// is gone after the export, and one that a killed export left behind goes
+// with the next export.
+TEST(XlsxExport, WorkingDirectoriesOfKilledExportsAreRemoved) {
+  QTemporaryDir tmp, dir;
+  const QByteArray old = qgetenv("TMPDIR");
+  qputenv("TMPDIR", tmp.path().toLocal8Bit());
+  const std::string stale = tmp.filePath("kelbox-xlsx-Ab12Cd").toStdString();
+  ASSERT_EQ(::mkdir(stale.c_str(), 0700), 0);
+  QFile left(QString::fromStdString(stale + "/book.xlsx"));
+  ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+  left.write("half a workbook");
+  left.close();
+  const timespec past[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), past, 0), 0);
+  TKelGrid g;
+  FormattedSheet(g);
+  const Boolean ok = g.ExportToExcel(Path(dir, "book.xlsx"));
+  const Boolean failed = g.ExportToExcel(Path(dir, "no/such/book.xlsx"));
+  if (old.isEmpty()) qunsetenv("TMPDIR");
+  else qputenv("TMPDIR", old);
+  EXPECT_TRUE(ok) << StringToUtf8(g.GetExportError());
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(QDir(tmp.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+      << QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(",").toStdString();
+}
+
+// The event and the progress bar both follow every column, row and cell,
+// and the bar, shown while the export runs, is hidden again at the end.
 TEST(XlsxExport, ProgressCountsColumnsRowsAndCellsAndEndsAtTheTotal) {
   QTemporaryDir dir;
   TKelGrid g;
   g.SetRows(3);
   g.SetCols(2);
+  TProgressBar bar(nullptr);
+  bar.Hide();
   std::vector<Integer> positions;
+  std::vector<bool> shown;
   Integer count = 0;
   g.SetOnImportExportProgress([&](TObject*, Integer Count, Integer Pos) {
     count = Count;
     positions.push_back(Pos);
+    shown.push_back(bar.GetVisible());
+    EXPECT_EQ(bar.GetMax(), Count);
+    EXPECT_EQ(bar.GetPosition(), Pos);
   });
-  ASSERT_TRUE(g.ExportToExcel(Path(dir, "p.xlsx")));
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "p.xlsx"), &bar));
   EXPECT_EQ(count, 2 + 3 + 6);
   ASSERT_EQ(positions.size(), 12u);
-  for (size_t i = 0; i + 1 < positions.size(); ++i) EXPECT_EQ(positions[i], static_cast<Integer>(i + 1));
+  for (size_t i = 0; i + 1 < positions.size(); ++i) {
+    EXPECT_EQ(positions[i], static_cast<Integer>(i + 1));
+    EXPECT_TRUE(shown[i]);
+  }
+  // The last report comes once the bar is hidden again.
   EXPECT_EQ(positions.back(), count);
+  EXPECT_FALSE(shown.back());
+  EXPECT_FALSE(bar.GetVisible());
+  EXPECT_EQ(bar.GetPosition(), count);
+  // A bar that is shown stays so; after a failure it stands at its end too.
+  bar.Show();
+  positions.clear();
+  EXPECT_FALSE(g.ExportToExcel(Path(dir, "no/such/p.xlsx"), &bar));
+  EXPECT_TRUE(bar.GetVisible());
+  EXPECT_EQ(bar.GetPosition(), count);
 }
 
 TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
@@ -176,19 +240,22 @@ TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
   g.Cells(0, 1)->SetText(u"b");
   g.Cells(0, 2)->SetText(u"42");
   g.Cells(1, 2)->SetText(u"=C1+1");
+  g.Cells(1, 0)->SetText(u"=A1");
   g.SetColVisible(1, false);
   g.SetExportHiddenCol(false);
   g.SetOnExportCell([](TObject*, Integer Row, Integer, Boolean& IsString) { IsString = Row == 0; });
   TFont font;
   font.SetSize(16);
-  ASSERT_TRUE(g.ExportToExcel(Path(dir, "o.xlsx"), u"Report", &font, true, false, 2, u"Data"));
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "o.xlsx"), u"Report", &font, true, nullptr, false, 2, u"Data"));
   const auto got = Probe(dir.filePath("o.xlsx"));
   EXPECT_EQ(got.at("sheets"), "Sheet1,Sheet2,Data");
   EXPECT_EQ(got.at("A1.value"), "Report");
   EXPECT_EQ(got.at("merges"), "A1:B1");
-  // The hidden second column is left out: the third lands in B. Its
-  // formula names the grid's column C, which is not the sheet's: its value
-  // goes out instead.
+  // The hidden second column is left out: the third lands in B, and the
+  // references move with the cells they name. The number that goes out
+  // as a text is read otherwise by a spreadsheet's formula than by the
+  // grid's: the value of the formula that reads it goes out instead.
+  EXPECT_EQ(got.at("A3.value"), "=A2");
   EXPECT_EQ(got.at("B2.value"), "42");
   EXPECT_EQ(got.at("B2.type"), "s");
   EXPECT_EQ(got.at("B3.value"), "43");
@@ -201,9 +268,10 @@ TEST(XlsxExport, OptionsHiddenColumnsTitleSheetIndexAndTextCells) {
   // With nothing left out, a formula stays a formula; the title row moves
   // its references down. Above is the grid's own word: its value goes out.
   g.SetColVisible(1, true);
+  g.SetOnExportCell(nullptr);
   g.Cells(0, 1)->SetText(u"7");
   g.Cells(1, 1)->SetText(u"=SUM(Above)");
-  ASSERT_TRUE(g.ExportToExcel(Path(dir, "t.xlsx"), u"Report", nullptr, false, false, 0, u""));
+  ASSERT_TRUE(g.ExportToExcel(Path(dir, "t.xlsx"), u"Report", nullptr, false, nullptr, false, 0, u""));
   const auto titled = Probe(dir.filePath("t.xlsx"));
   EXPECT_EQ(titled.at("C3.value"), "=C2+1");
   EXPECT_EQ(titled.at("B3.value"), "7");
@@ -230,6 +298,97 @@ TEST(XlsxExport, FormulasWithTextAndErrorResultsExport) {
   EXPECT_EQ(got.at("D1.format"), "0_ ");
 }
 
+// Texts go out as the grid holds them, numbers as numbers, check boxes as
+// their state; the column titles of a grid that names its columns with the
+// sheet's own letters are no data.
+TEST(XlsxExport, CellsGoOutAsOpenpyxlAndLibreOfficeShowThemInTheGrid) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetGridType(gtGrid);
+  g.SetRows(3);
+  g.SetCols(5);
+  for (Integer c = 0; c < 5; ++c) g.Columns(c)->GetTitle()->SetCaption(String(1, static_cast<Char>(u'A' + c)));
+  const char16_t* texts[] = {u"$100", u"$FF", u"0x10", u"42", u"=A3*2"};
+  for (Integer c = 0; c < 5; ++c) g.Cells(0, c)->SetText(texts[c]);
+  g.Cells(1, 0)->SetValueType(vtInteger);
+  g.Cells(1, 0)->SetText(u"$FF");
+  for (Integer c : {1, 2}) {
+    g.Cells(1, c)->SetCellType(ctCheckBox);
+    g.Cells(1, c)->SetChecked(c == 1);
+  }
+  g.Cells(2, 0)->SetText(u"21");
+  const QString file = dir.filePath("cells.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto got = Probe(file);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"A1.value", "$100"},
+      {"A1.type", "s"},
+      {"B1.value", "$FF"},
+      {"B1.type", "s"},
+      {"C1.value", "0x10"},
+      {"C1.type", "s"},
+      {"D1.value", "42"},
+      {"D1.type", "n"},
+      {"E1.value", "=A3*2"},
+      // A hexadecimal text in a number cell is still the text it shows.
+      {"A2.value", "$FF"},
+      {"A2.type", "s"},
+      {"B2.value", "True"},
+      {"B2.type", "b"},
+      {"C2.value", "False"},
+      {"C2.type", "b"}};
+  for (const auto& [key, value] : expected) {
+    const auto it = got.find(key);
+    if (it == got.end()) {
+      ADD_FAILURE() << key << " missing";
+      continue;
+    }
+    EXPECT_EQ(it->second, value) << key;
+  }
+
+  // Captions of their own are a heading row, and the references move
+  // below it.
+  g.Columns(0)->GetTitle()->SetCaption(u"Price");
+  ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto titled = Probe(file);
+  EXPECT_EQ(titled.at("A1.value"), "Price");
+  EXPECT_EQ(titled.at("B1.value"), "B");
+  EXPECT_EQ(titled.at("A2.value"), "$100");
+  EXPECT_EQ(titled.at("E2.value"), "=A4*2");
+
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  ASSERT_TRUE(SofficeConvert({file}, "csv", dir.path()));
+  const auto rows = ParseCsv(QString::fromUtf8(FileBytes(dir.filePath("cells.csv"))));
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[2][1], "TRUE");
+  EXPECT_EQ(rows[2][2], "FALSE");
+}
+
+// A sheet without merged blocks is written row by row; its pictures are
+// still anchored by the real heights of the rows they lie on.
+TEST(XlsxExport, APictureKeepsToItsCellBesideTallRows) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  QTemporaryDir dir;
+  TKelGrid g;
+  g.SetRows(4);
+  g.SetCols(4);
+  for (Integer r = 0; r < 4; ++r) g.SetRowHeight(r, 60);
+  TBitmap picture;
+  picture.SetSize(40, 40);
+  picture.GetCanvas()->GetBrush()->SetColor(clBlue);
+  picture.GetCanvas()->FillRect(TRect{0, 0, 40, 40});
+  g.Cells(2, 3)->GetGraphic()->SetGraphic(&picture);
+  const QString file = dir.filePath("picture.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto got = Probe(file);
+  // Column 3, row 2 at both ends.
+  for (const char* end : {"image.0.from", "image.0.to"}) {
+    ASSERT_TRUE(got.count(end)) << end;
+    EXPECT_EQ(got.at(end).substr(0, 4), "3,2,") << end << " " << got.at(end);
+  }
+}
+
 TEST(XlsxExport, NumbersAndTheirFormats) {
   using namespace xlsxexport;
   struct Case {
@@ -238,9 +397,10 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
   };
   for (const Case& c :
        {Case{u"12345678901234567", false}, Case{u"123456789012345", true}, Case{u"-123456789012345", true},
-        Case{u"word", false}, Case{u"$FFFFFFFF", true}, Case{u"$1FFFFFFFF", false}, Case{u"3.50", true},
-        Case{u"", false}, Case{u" 42", true}, Case{u"\t7.5", true}, Case{u"x1F", true}, Case{u".5", true},
-        Case{u"+3", true}, Case{u"   ", false}, Case{u"e5", false}, Case{u"Item 1", false}}) {
+        Case{u"word", false}, Case{u"$FFFFFFFF", false}, Case{u"$100", false}, Case{u"0x10", false},
+        Case{u"3.50", true}, Case{u"", false}, Case{u" 42", true}, Case{u"\t7.5", true}, Case{u"x1F", false},
+        Case{u".5", true}, Case{u"+3", true}, Case{u"   ", false}, Case{u"e5", false}, Case{u"1e5", true},
+        Case{u"Item 1", false}}) {
     double v = 0;
     EXPECT_EQ(ExportNumber(c.Text, v), c.Number) << StringToUtf8(c.Text);
   }
@@ -252,9 +412,6 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
   FormatSettings().DecimalSeparator = separator;
   EXPECT_TRUE(commaNumber);
   EXPECT_EQ(comma, 0.5);
-  double v = 0;
-  ASSERT_TRUE(ExportNumber(u"$FFFFFFFF", v));
-  EXPECT_EQ(v, 4294967295.0);
 
   auto fmt = [](TValueType Type, Integer Digits, bool Trim, bool Thousands, double Value,
                 const char16_t* Symbol = u"") {

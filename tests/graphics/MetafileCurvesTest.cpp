@@ -71,6 +71,7 @@ enum : uint32_t {
   SETWORLDTRANSFORM = 35,
   MODIFYWORLDTRANSFORM = 36,
   SELECTOBJECT = 37,
+  CREATEPEN = 38,
   ANGLEARC = 41,
   RECTANGLE = 43,
   ARC = 45,
@@ -89,6 +90,7 @@ enum : uint32_t {
   SETMAPMODE = 17,
   SETWINDOWEXTEX = 9,
   SETVIEWPORTEXTEX = 11,
+  EXTCREATEPEN = 95,
 };
 constexpr uint32_t kBlackBrush = 0x80000004u;
 
@@ -248,8 +250,48 @@ TEST(EmfWorldTransform, MovesScalesAndTurnsWhatFollows) {
   }
 }
 
+// A wide pen is as wide as its units are under the world transform, one
+// that turns too: a line of 180 units along x, turned upright and scaled
+// by 0.4, is 72 pixels long and, drawn with a pen of 5 units, 2 pixels
+// wide. Pens of one unit or none stay one pixel.
+TEST(EmfWorldTransform, WidePensScaleWithTheWorld) {
+  const std::vector<uint32_t> line{MOVETOEX, 16, 20, 100, LINETO, 16, 200, 100};
+  const std::vector<uint32_t> turned = Xform(SETWORLDTRANSFORM, 0, 0.4f, -0.4f, 0, 90, 0);
+  const std::vector<uint32_t> scaled = Xform(SETWORLDTRANSFORM, 0.4f, 0, 0, 0.4f, 0, 0);
+  auto pen = [](uint32_t width) { return std::vector<uint32_t>{CREATEPEN, 28, 1, 0, width, 0, 0x0000FF}; };
+  // A geometric pen of 5 units with flat ends.
+  const std::vector<uint32_t> extPen{EXTCREATEPEN, 52, 1, 0, 0, 0, 0, 0x10200, 5, 0, 0x0000FF, 0, 0};
+  const std::vector<uint32_t> select{SELECTOBJECT, 12, 1};
+  const struct {
+    const char* what;
+    std::vector<uint32_t> words;
+    double width;
+  } cases[] = {
+      {"scaled, pen selected after", scaled + pen(5) + select, 2},
+      {"turned, pen selected after", turned + pen(5) + select, 2},
+      {"turned, pen selected before", pen(5) + select + turned, 2},
+      {"turned, geometric pen", turned + extPen + select, 2},
+      {"turned, one-unit pen", turned + pen(1) + select, 1},
+      {"turned, zero-width pen", turned + pen(0) + select, 1},
+      {"turned inside a saved state, then restored",
+       pen(5) + select + std::vector<uint32_t>{SAVEDC, 8} + turned + std::vector<uint32_t>{RESTOREDC, 12, 0xFFFFFFFFu} +
+           scaled,
+       2},
+  };
+  for (const auto& c : cases) {
+    const QImage img = Emf().Raw(c.words + line).Play();
+    int red = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) red += qRed(img.pixel(x, y)) > 150 && qGreen(img.pixel(x, y)) < 100;
+    EXPECT_NEAR(red / 72.0, c.width, 0.35) << c.what << ": " << red << " pixels";
+  }
+}
+
 // Text advances are in the picture's logical units: at ten units a pixel,
-// advances of 150 put the characters 15 pixels apart.
+// advances of 150 put the characters 15 pixels apart. A spacing array that
+// lies wholly or partly outside its record is no spacing: the text keeps
+// its font's own (three narrow letters about 6 pixels wide at 20 pixels),
+// where skipping the record would lose it.
 TEST(EmfText, AdvancesAreScaledToTheDevice) {
   auto ink = [](const QImage& img) {
     int left = W, right = -1;
@@ -261,10 +303,13 @@ TEST(EmfText, AdvancesAreScaledToTheDevice) {
         }
     return right - left + 1;
   };
-  // "III" from (50, 100) logical, advances 150 each, no rectangle.
-  const std::vector<uint32_t> text{EXTTEXTOUTW, 76 + 8 + 12, 0,   0,  0, 0, 1, 0, 0,  50,
-                                   100,         3,           76,  0,  0, 0, 0, 0, 84, 'I' | 'I' << 16,
-                                   'I',         150,         150, 150};
+  // "III" from (50, 100) logical, advances 150 each at offset offDx, no
+  // rectangle.
+  auto text = [](uint32_t offDx) {
+    return std::vector<uint32_t>{EXTTEXTOUTW, 76 + 8 + 12, 0,   0,  0, 0, 1, 0, 0,     50,
+                                 100,         3,           76,  0,  0, 0, 0, 0, offDx, 'I' | 'I' << 16,
+                                 'I',         150,         150, 150};
+  };
   const std::vector<uint32_t> mapping{SETMAPMODE, 12, 8, SETWINDOWEXTEX, 16, 10, 10, SETVIEWPORTEXTEX, 16, 1, 1};
   // A font 20 pixels high (200 units), default face.
   std::vector<uint32_t> font(26 + 3, 0);
@@ -276,9 +321,15 @@ TEST(EmfText, AdvancesAreScaledToTheDevice) {
   font[26] = SELECTOBJECT;
   font[27] = 12;
   font[28] = 1;
-  const int width = ink(Emf().Raw(mapping + font + text).Play());
-  EXPECT_GE(width, 30);
-  EXPECT_LE(width, 36);
+  const struct {
+    uint32_t offDx;
+    int narrowest, widest;
+  } cases[] = {{84, 30, 36}, {88, 2, 20}, {4000, 2, 20}, {0, 2, 20}};
+  for (const auto& c : cases) {
+    const int width = ink(Emf().Raw(mapping + font + text(c.offDx)).Play());
+    EXPECT_GE(width, c.narrowest) << "spacing at " << c.offDx;
+    EXPECT_LE(width, c.widest) << "spacing at " << c.offDx;
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -197,16 +201,56 @@ TEST(PageRanges, AreKeptAsIntervals) {
   }
 }
 
-TEST_F(PrintJob, TheDocumentIsNamedOrGivenAGuid) {
+// A viewer shows a PDF by its title: the document's name, else the
+// report's title on one line, else the file's name; never the GUID that
+// only names a job in a print queue.
+TEST_F(PrintJob, APdfIsTitledByTheReportOrItsFile) {
+  const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+  if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed: the PDF's title cannot be read";
+  const struct {
+    const char16_t* DocumentName;
+    const char16_t* ReportTitle;
+    const char* Title;
+  } cases[] = {
+      {u"", u"", "job.pdf"},
+      {u"", u"  Quarterly\r\norders ", "Quarterly orders"},
+      {u"订单", u"Quarterly orders", "订单"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Title);
+    print.SetDocumentName(c.DocumentName);
+    print.GetReportTitle()->SetText(c.ReportTitle);
+    print.PrintReport();
+    ASSERT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
+    QProcess info;
+    info.start(pdfinfo, {QString::fromStdU16String(Pdf())});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch title =
+        QRegularExpression("^Title:\\s*(.*)$", QRegularExpression::MultilineOption).match(out);
+    EXPECT_EQ(title.captured(1).trimmed().toStdString(), c.Title) << out.toStdString();
+  }
+  // A queued job without a name gets a fresh GUID each time.
+  const QRegularExpression guid("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$");
+  const String first = TKelPrint::NewDocumentName();
+  EXPECT_TRUE(guid.match(QString::fromStdU16String(first)).hasMatch()) << StringToUtf8(first);
+  EXPECT_NE(TKelPrint::NewDocumentName(), first);
+}
+
+// A PDF that cannot be written is one message naming the file and the
+// system's cause, with no word of the drawing library underneath.
+TEST_F(PrintJob, AnUnwritableOutputIsOneMessageNamingTheFileAndTheCause) {
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler before =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& Text) { warnings << Text; });
+  const String out = (dir.path() + "/missing/job.pdf").toStdU16String();
+  Printer()->SetOutputFileName(out);
   print.PrintReport();
-  const QString title = QString::fromStdU16String(Printer()->GetTitle());
-  EXPECT_TRUE(QRegularExpression("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$").match(title).hasMatch())
-      << title.toStdString();
-  print.PrintReport();
-  EXPECT_NE(Printer()->GetTitle(), title.toStdU16String()) << "a fresh name for each job";
-  print.SetDocumentName(u"订单");
-  print.PrintReport();
-  EXPECT_EQ(Printer()->GetTitle(), u"订单");
+  qInstallMessageHandler(before);
+  EXPECT_EQ(print.GetJobError(), u"Cannot save \"" + out + u"\": " + Utf8ToString(std::strerror(ENOENT)));
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+  EXPECT_FALSE(Printer()->GetPrinting());
 }
 
 TEST_F(PrintJob, AFailedJobLeavesNoFileAndStillFinishes) {

@@ -33,6 +33,18 @@ Bytes Save(TKelPrint& p) {
   return Bytes(s.Memory(), s.Memory() + s.GetSize());
 }
 
+// The record with the 32-bit field at Offset (from the end when negative)
+// set to Value.
+Bytes With(Bytes b, std::ptrdiff_t Offset, int32_t Value) {
+  const size_t at = Offset < 0 ? b.size() - static_cast<size_t>(-Offset) : static_cast<size_t>(Offset);
+  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(Value) >> (8 * i));
+  return b;
+}
+// Where the paper number, width and height lie, and the page columns from
+// the record's end (then title and footer columns, a flag, the zoom and
+// two flags).
+constexpr std::ptrdiff_t kPaper = 4, kPaperWidth = 8, kPaperHeight = 12, kPageColumns = -19;
+
 void Load(TKelPrint& p, const Bytes& b) {
   TMemoryStream s;
   s.WriteBuffer(b.data(), static_cast<int64_t>(b.size()));
@@ -180,6 +192,33 @@ TEST_F(PrintSettings, DamagedRecordsRaiseAndChangeNothing) {
     EXPECT_THROW(Load(p, bad), EReadError);
     EXPECT_EQ(Save(p), before);
   }
+  // A paper number no printer gives, a paper size below nothing or beyond
+  // ten metres, more page columns than a sheet can hold.
+  for (const auto& [at, value] : {std::pair{kPaper, -1}, std::pair{kPaper, 70000}, std::pair{kPaperWidth, -50},
+                                  std::pair{kPaperHeight, 20000}, std::pair{kPageColumns, 101}}) {
+    EXPECT_THROW(Load(p, With(good, at, value)), EReadError) << at << " " << value;
+    EXPECT_EQ(Save(p), before);
+  }
+}
+
+TEST_F(PrintSettings, ADriversPaperAndNoPageColumnsLoadAsThePrinterWouldPrintThem) {
+  TKelPrint a(nullptr);
+  Customise(a);
+  const Bytes good = Save(a);
+  TKelPrint p(nullptr);
+  p.SetVersion(15);
+  // A paper number beyond those the settings name prints on the printer's
+  // own paper; fewer than one page column prints one.
+  Load(p, With(With(good, kPaper, 9999), kPageColumns, 0));
+  EXPECT_EQ(p.GetPageSize(), 0);
+  EXPECT_EQ(p.GetPageColumns(), 1);
+  // The rest as stored, and saved again in range.
+  EXPECT_EQ(p.GetPageWidth(), 100);
+  EXPECT_EQ(p.GetTitleColumns(), 1);
+  TKelPrint q(nullptr);
+  q.SetVersion(15);
+  Load(q, Save(p));
+  EXPECT_EQ(Save(q), Save(p));
 }
 
 TEST_F(PrintSettings, FilesAreReplacedWhole) {

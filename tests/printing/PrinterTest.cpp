@@ -4,7 +4,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/printing/Printers.h"
+#include "platform/rtl/AtomicSave.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/printing/PdfPages.h"
 
 namespace kelbox {
@@ -119,6 +124,49 @@ TEST_F(PrinterFixture, AbortLeavesNoDocument) {
   EXPECT_FALSE(P.GetAborted());
   P.EndDoc();
   EXPECT_TRUE(QFile::exists(QString::fromStdString(Path)));
+}
+
+// A PDF printed over a file replaces it only once it is whole and flushed:
+// until then, and for good when the document is dropped or cannot be
+// written, the old file stays as it was and nothing is left beside it.
+TEST_F(PrinterFixture, APdfReplacesTheOldFileOnlyWhenWhole) {
+  const QString dir = Dir.path();
+  auto put = [&] {
+    QFile f(QString::fromStdString(Path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("old document");
+  };
+  auto files = [&] { return QDir(dir).entryList(QDir::Files | QDir::Hidden); };
+  put();
+  P.BeginDoc();
+  P.GetCanvas()->TextOut(100, 100, u"new");
+  EXPECT_EQ(ReadFileBytes(Path), "old document");
+  P.Abort();
+  EXPECT_EQ(ReadFileBytes(Path), "old document");
+  EXPECT_EQ(files(), QStringList{"out.pdf"});
+
+  SetAtomicSaveFault(TSaveStep::Write, ENOSPC);
+  P.BeginDoc();
+  P.GetCanvas()->TextOut(100, 100, u"new");
+  try {
+    P.EndDoc();
+    ADD_FAILURE() << "a PDF that could not be written was reported done";
+  } catch (const EPrinter& e) {
+    EXPECT_EQ(e.Message(), u"Cannot save \"" + QString::fromStdString(Path).toStdU16String() + u"\": " +
+                               Utf8ToString(std::strerror(ENOSPC)));
+  }
+  SetAtomicSaveFault(TSaveStep::Write, 0);
+  EXPECT_FALSE(P.GetPrinting());
+  EXPECT_EQ(ReadFileBytes(Path), "old document");
+  EXPECT_EQ(files(), QStringList{"out.pdf"});
+
+  // Without a title of its own, a PDF is titled by its file's name.
+  P.BeginDoc();
+  P.EndDoc();
+  const std::string pdf = ReadFileBytes(Path);
+  EXPECT_EQ(CountPdfPages(pdf), 1);
+  EXPECT_TRUE(PdfHasTitle(pdf, u"out.pdf"));
+  EXPECT_EQ(files(), QStringList{"out.pdf"});
 }
 
 TEST(Printer, TheApplicationPrinterIsOneAndReplaceable) {

@@ -4,13 +4,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <sched.h>
 
 #include <cerrno>
 #include <climits>
@@ -25,8 +21,10 @@
 
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/common/ChildProcess.h"
 
 using namespace kelbox;
+using namespace kelbox::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -74,45 +72,6 @@ class AtomicSaveTest : public ::testing::Test {
   }
   fs::path dir;
 };
-
-// Runs Body in a child process, which may change its user or mounts without
-// touching this one. Body answers "" when it passed, "skip: why" when the
-// machine does not allow the set-up, or what went wrong.
-std::string InChild(const std::function<std::string()>& Body) {
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "skip: no pipe";
-  const pid_t pid = ::fork();
-  if (pid < 0) return "skip: no fork";
-  if (pid == 0) {
-    ::close(pipeFds[0]);
-    std::string result;
-    try {
-      result = Body();
-    } catch (const Exception& e) {
-      result = "unexpected exception: " + StringToUtf8(e.Message());
-    } catch (const std::exception& e) {
-      result = std::string("unexpected exception: ") + e.what();
-    }
-    const ssize_t written = ::write(pipeFds[1], result.data(), result.size());
-    ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
-  }
-  ::close(pipeFds[1]);
-  std::string result;
-  char buf[512];
-  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) result.append(buf, static_cast<size_t>(n));
-  ::close(pipeFds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child failed: " + result;
-  return result;
-}
-
-#define EXPECT_CHILD_PASSES(result)                               \
-  do {                                                            \
-    const std::string r_ = (result);                              \
-    if (r_.rfind("skip: ", 0) == 0) GTEST_SKIP() << r_.substr(6); \
-    EXPECT_EQ(r_, "");                                            \
-  } while (false)
 
 // What a save raised, as its class and message.
 struct Raised {
@@ -345,9 +304,7 @@ TEST_F(AtomicSaveTest, AFullFileSystemReportsNoSpaceAndKeepsTheOldFile) {
   const std::string path = At("big.kld");
   EXPECT_CHILD_PASSES(InChild([&]() -> std::string {
     // A small file system of our own, seen only by this process.
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
-      return std::string("skip: cannot mount a small tmpfs here: ") + std::strerror(errno);
+    if (std::string why = MountSmallTmpfs(dir, 64 << 10); !why.empty()) return why;
     Put(path, std::string(1000, 'o'));
     const Raised r = SaveRaising(path, Bytes(std::string(1 << 20, 'n')));
     std::string fault;
@@ -367,9 +324,7 @@ TEST_F(AtomicSaveTest, ADirectoryThatIsNotWritableReportsPermissionDenied) {
   ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
   EXPECT_CHILD_PASSES(InChild([&]() -> std::string {
-    // Root passes every permission check, so a root run drops to nobody.
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-      return "skip: running as root, which ignores permissions, and cannot become nobody";
+    if (std::string why = BecomeNobody(); !why.empty()) return why;
     const Raised r = SaveRaising(path, Bytes("new"));
     std::string fault;
     if (r.kind != "EFCreateError" || r.message != "Cannot save \"" + path + "\": " + std::strerror(EACCES))
@@ -377,6 +332,114 @@ TEST_F(AtomicSaveTest, ADirectoryThatIsNotWritableReportsPermissionDenied) {
     if (Get(path) != "old") fault += "old content lost; ";
     return fault;
   }));
+}
+
+// A user who may write another user's file (mode 0666) saves it in place,
+// so that it stays that user's with its mode and its links, in a sticky
+// directory (where it could not be replaced) and a plain one alike; a
+// failure gives it its old content back, and a file the user may not write
+// is refused.
+TEST_F(AtomicSaveTest, AnotherUsersFileOpenToAllIsWrittenInPlaceAndStaysTheirs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  ASSERT_EQ(::chmod(dir.c_str(), 0755), 0);
+  for (const mode_t dirMode : {01777, 0777}) {
+    SCOPED_TRACE(dirMode == 01777 ? "sticky directory" : "plain directory");
+    const fs::path d = dir / (dirMode == 01777 ? "sticky" : "plain");
+    fs::create_directory(d);
+    ASSERT_EQ(::chmod(d.c_str(), dirMode), 0);
+    const std::string path = (d / "sheet.kld").string(), link = (d / "link.kld").string();
+    Put(path, "old content");
+    ASSERT_EQ(::chown(path.c_str(), 1234, 1234), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+    const std::string closed = (d / "closed.kld").string();
+    Put(closed, "not yours");
+    ASSERT_EQ(::chown(closed.c_str(), 1234, 1234), 0);
+    ASSERT_EQ(::chmod(closed.c_str(), 0644), 0);
+    const ino_t inode = Stat(path).st_ino;
+    const std::set<std::string> names = {"sheet.kld", "link.kld", "closed.kld"};
+    EXPECT_CHILD_PASSES(InChild([&]() -> std::string {
+      if (std::string why = BecomeNobody(); !why.empty()) return why;
+      std::string fault;
+      Save(path, "new content, longer than the old");
+      const struct stat st = Stat(path);
+      if (Get(link) != "new content, longer than the old") fault += "not saved through the link; ";
+      if (st.st_uid != 1234 || st.st_gid != 1234) fault += "owner changed; ";
+      if ((st.st_mode & 07777) != 0666) fault += "mode changed; ";
+      if (st.st_ino != inode) fault += "replaced, not written in place; ";
+      if (Entries(d) != names) fault += "files left beside it; ";
+
+      SetAtomicSaveFault(TSaveStep::Write, ENOSPC);
+      Raised r = SaveRaising(path, Bytes("a third content"));
+      SetAtomicSaveFault(TSaveStep::Write, 0);
+      if (r.kind != "EWriteError" || r.message != "Cannot save \"" + path + "\": " + std::strerror(ENOSPC))
+        fault += "a full disk raised " + r.kind + ": " + r.message + "; ";
+      r = SaveRaising(path, [](TStream& s) {
+        s.WriteBuffer("partial", 7);
+        throw EAbort(u"stopped halfway");
+      });
+      if (r.message != "stopped halfway") fault += "the writer's exception was lost; ";
+      if (Get(path) != "new content, longer than the old") fault += "old content not given back; ";
+      if (Entries(d) != names) fault += "files left after a failure; ";
+
+      r = SaveRaising(closed, Bytes("mine"));
+      const std::string refused = dirMode == 01777 ? std::strerror(EPERM) : "";
+      if (dirMode == 01777 && (r.kind != "EWriteError" || r.message.find(refused) == std::string::npos))
+        fault += "a file nobody may write raised " + r.kind + ": " + r.message + "; ";
+      if (dirMode == 01777 && Get(closed) != "not yours") fault += "a file nobody may write was changed; ";
+      return fault;
+    }));
+  }
+}
+
+// kill -9 in the middle of a save leaves its temporary file (or, for a file
+// written in place, the copy of the old content) beside the target; the
+// next save of that file removes it, whoever the file belongs to.
+TEST_F(AtomicSaveTest, WhatASaveKilledMidwayLeavesTheNextSaveRemoves) {
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* name;
+    bool root;    // needs root to set up
+    uid_t owner;  // the file's owner; 0: the test's user
+    bool nobody;  // saved by nobody
+  } cases[] = {
+      {"one's own file", false, 0, false},
+      {"another user's file, saved by root", true, 1234, false},
+      {"another user's file, written in place", true, 1234, true},
+  };
+  ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
+  const std::string path = At("sheet.kld");
+  const std::string content(1 << 20, 'n');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.root && !root) continue;
+    Put(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    if (c.owner != 0) {
+      ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+    }
+    auto save = [&]() -> std::string {
+      if (c.nobody) {
+        if (std::string why = BecomeNobody(); !why.empty()) return why;
+      }
+      Save(path, content);
+      return "";
+    };
+    ASSERT_EQ(KilledMidSave(save), "");
+    const std::set<std::string> left = Entries(dir);
+    ASSERT_EQ(left.size(), 2u) << "the killed save left nothing to remove";
+    if (c.nobody) {
+      // The old content is in the copy until the new content is whole.
+      const std::string copy = *left.begin() == "sheet.kld" ? *left.rbegin() : *left.begin();
+      EXPECT_EQ(Get(At(copy)), "old");
+    } else {
+      EXPECT_EQ(Get(path), "old");
+    }
+    EXPECT_CHILD_PASSES(InChild(save));
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"sheet.kld"});
+    EXPECT_EQ(Get(path), content);
+    EXPECT_EQ(Stat(path).st_uid, c.owner == 0 ? ::geteuid() : c.owner);
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID

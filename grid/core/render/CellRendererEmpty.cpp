@@ -345,6 +345,7 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
     ShrinkFontToFit(canvas, text, textRect);
     angle = 0;
   }
+  if (!currencyGrid && angle % 360 == 0) text = NumberTextToFit(canvas, valueType, text, textRect.Width());
   const TRect pos = g.GetTextRect(canvas, text, textRect, horz, vert, angle);
   textRect.Left -= 1;
   textRect.Right += 1;

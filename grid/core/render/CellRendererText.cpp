@@ -111,6 +111,7 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
     ShrinkFontToFit(c, Text, S.TextRect);
     Angle = 0;
   }
+  if (!Currency && Angle % 360 == 0) Text = NumberTextToFit(c, S.A.ValueType, Text, S.TextRect.Width());
   const TRect at = g->GetTextRect(c, Text, S.TextRect, Alignment, VerAlignment, Angle);
   const Integer x = at.Left, y = at.Top;
   TRect tr = S.TextRect;

@@ -1,0 +1,835 @@
+#include "grid/data/XlsxSplice.h"
+
+#include <zip.h>
+
+#include <QFile>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "grid/data/XlsxPackage.h"
+#include "grid/data/XlsxXml.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kelbox::xlsxexport {
+
+namespace {
+
+// The largest part of the workbook that is read whole to be changed.
+constexpr uint64_t MaxPartBytes = uint64_t{256} << 20;
+
+const QString kMain = QStringLiteral("http://schemas.openxmlformats.org/spreadsheetml/2006/main");
+const QString kRelations = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString kWorksheetType = kRelations + QStringLiteral("/worksheet");
+const QString kWorksheetContent =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml");
+
+[[noreturn]] void Refuse(const String& Source, const String& Why) {
+  throw EReadError(u"\"" + Source + u"\" cannot take the sheet: " + Why + u".");
+}
+
+std::string Folder(const std::string& Part) {
+  const size_t slash = Part.rfind('/');
+  return slash == std::string::npos ? std::string() : Part.substr(0, slash);
+}
+
+std::string RelsPartOf(const std::string& Part) {
+  const std::string folder = Folder(Part);
+  const std::string name = folder.empty() ? Part : Part.substr(folder.size() + 1);
+  return (folder.empty() ? std::string() : folder + "/") + "_rels/" + name + ".rels";
+}
+
+std::vector<std::string> Segments(const std::string& Path) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at <= Path.size()) {
+    const size_t slash = std::min(Path.find('/', at), Path.size());
+    if (slash > at) out.push_back(Path.substr(at, slash - at));
+    at = slash + 1;
+  }
+  return out;
+}
+
+// The part a relationship of Source names: an absolute target from the
+// package's root, a relative one from Source's folder; empty when it
+// climbs out of the package.
+std::string Resolve(const std::string& Source, const QString& Target) {
+  std::string target = QUrl::fromPercentEncoding(Target.toUtf8()).toStdString();
+  std::vector<std::string> path;
+  if (target.starts_with('/')) target.erase(0, 1);
+  else path = Segments(Folder(Source));
+  for (const std::string& s : Segments(target)) {
+    if (s == ".") continue;
+    if (s == "..") {
+      if (path.empty()) return {};
+      path.pop_back();
+      continue;
+    }
+    path.push_back(s);
+  }
+  std::string out;
+  for (const std::string& s : path) out += (out.empty() ? "" : "/") + s;
+  return out;
+}
+
+// Part as Source's relationships name it: relative to Source's folder.
+QString RelativeTarget(const std::string& Source, const std::string& Part) {
+  const std::vector<std::string> from = Segments(Folder(Source)), to = Segments(Part);
+  size_t common = 0;
+  while (common < from.size() && common + 1 < to.size() && from[common] == to[common]) ++common;
+  std::string out;
+  for (size_t i = common; i < from.size(); ++i) out += "../";
+  for (size_t i = common; i < to.size(); ++i) out += to[i] + (i + 1 < to.size() ? "/" : "");
+  return QString::fromStdString(out);
+}
+
+// The prefix an element is written with ("x:" or empty), for a sibling.
+QString PrefixOf(const TXmlElement& E) {
+  const qsizetype colon = E.Name.indexOf(u':');
+  return colon < 0 ? QString() : E.Name.left(colon + 1);
+}
+
+struct TRel {
+  int Element = -1;
+  QString Id, Type;
+  bool External = false;
+  std::string Part;  // the part it names, resolved
+};
+
+// A part of a package read and parsed, with its relationships.
+class TPackageParts {
+ public:
+  explicit TPackageParts(const TXlsxPackage& Package) : P(Package) {}
+
+  bool Has(const std::string& Part) const { return P.Find(Part) >= 0; }
+  std::string Read(const std::string& Part) const {
+    const int64_t at = P.Find(Part);
+    if (at < 0) Refuse(P.Source(), u"it has no part \"" + Utf8ToString(Part) + u"\"");
+    return P.Read(static_cast<size_t>(at), MaxPartBytes);
+  }
+  std::unique_ptr<TXmlPart> Xml(const std::string& Part, int MaxDepth = INT_MAX) const {
+    return std::make_unique<TXmlPart>(Read(Part), P.Source(), Part, MaxDepth);
+  }
+  // The relationships of Source (none when it has no relationships part),
+  // parsed into Xml.
+  std::vector<TRel> Rels(const std::string& Source, std::unique_ptr<TXmlPart>& Xml) const {
+    std::vector<TRel> rels;
+    const std::string relsPart = RelsPartOf(Source);
+    if (!Has(relsPart)) return rels;
+    Xml = this->Xml(relsPart);
+    for (size_t i = 0; i < Xml->Elements().size(); ++i) {
+      const TXmlElement& e = Xml->At(static_cast<int>(i));
+      if (e.LocalName != u"Relationship") continue;
+      TRel r;
+      r.Element = static_cast<int>(i);
+      r.Id = e.Attribute(QStringLiteral("Id"));
+      r.Type = e.Attribute(QStringLiteral("Type"));
+      r.External = e.Attribute(QStringLiteral("TargetMode")) == u"External";
+      if (!r.External) r.Part = Resolve(Source, e.Attribute(QStringLiteral("Target")));
+      rels.push_back(std::move(r));
+    }
+    return rels;
+  }
+
+  const TXlsxPackage& P;
+};
+
+bool OfType(const TRel& R, QStringView Kind) { return R.Type.endsWith(u'/' + Kind.toString()); }
+
+// The workbook's own parts: the main part, its relationships and its list
+// of sheets, and the content types.
+class TWorkbook : public TPackageParts {
+ public:
+  explicit TWorkbook(const TXlsxPackage& Package) : TPackageParts(Package) {
+    std::unique_ptr<TXmlPart> root;
+    for (const TRel& r : Rels(std::string(), root))
+      if (OfType(r, u"officeDocument") && !r.External) Part = r.Part;
+    if (Part.empty() || !Has(Part)) Refuse(P.Source(), u"it has no workbook part");
+    Types = Xml("[Content_Types].xml");
+    Main = Xml(Part);
+    if (Main->At(0).Namespace != kMain)
+      Refuse(P.Source(), u"its workbook part is not in the transitional form this writes");
+    RelList = Rels(Part, RelsXml);
+    if (!RelsXml) Refuse(P.Source(), u"its workbook part has no relationships");
+    SheetsElement = Main->Child(0, u"sheets");
+    if (SheetsElement < 0) Refuse(P.Source(), u"its workbook part lists no sheets");
+    for (const int e : Main->Children(SheetsElement, u"sheet")) {
+      TSheet s;
+      s.Element = e;
+      s.Name = Main->At(e).Attribute(QStringLiteral("name"));
+      QString id;
+      for (const QXmlStreamAttribute& a : Main->At(e).Attributes)
+        if (a.namespaceUri() == kRelations && a.name() == u"id") id = a.value().toString();
+      const TRel* rel = RelById(id);
+      if (!rel || rel->External || !Has(rel->Part))
+        Refuse(P.Source(), u"its sheet \"" + s.Name.toStdU16String() + u"\" has no part");
+      s.Part = rel->Part;
+      Sheets.push_back(std::move(s));
+    }
+  }
+
+  const TRel* RelById(const QString& Id) const {
+    for (const TRel& r : RelList)
+      if (r.Id == Id) return &r;
+    return nullptr;
+  }
+  const TRel* RelOfType(QStringView Kind) const {
+    for (const TRel& r : RelList)
+      if (OfType(r, Kind) && !r.External && Has(r.Part)) return &r;
+    return nullptr;
+  }
+
+  struct TSheet {
+    QString Name;
+    int Element = -1;
+    std::string Part;
+  };
+  std::string Part;
+  std::unique_ptr<TXmlPart> Types, Main, RelsXml;
+  std::vector<TRel> RelList;
+  int SheetsElement = -1;
+  std::vector<TSheet> Sheets;
+};
+
+// A part of a package streamed through libzip, for the reader of a large
+// sheet.
+class TZipPartDevice : public QIODevice {
+ public:
+  TZipPartDevice(const TXlsxPackage& Package, size_t Index) : FFile(zip_fopen_index(Package.Handle(), Index, 0)) {
+    if (!FFile) throw EReadError(u"Cannot read the sheet just written.");
+    open(QIODevice::ReadOnly);
+  }
+  ~TZipPartDevice() override { zip_fclose(FFile); }
+  bool isSequential() const override { return true; }
+
+ protected:
+  qint64 readData(char* Data, qint64 MaxSize) override {
+    const zip_int64_t n = zip_fread(FFile, Data, static_cast<zip_uint64_t>(MaxSize));
+    return n < 0 ? -1 : static_cast<qint64>(n);
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  zip_file_t* FFile;
+};
+
+// The sheet with its cells' style and shared-string numbers moved on by
+// the numbers of the styles and strings the workbook had before them; a
+// cell without a style takes the new sheet's default one. Without
+// Selected, the sheet is not marked as the shown one.
+void RewriteSheet(const TXlsxPackage& Made, size_t Index, const std::string& Path, int XfOffset, int StringOffset,
+                  bool Selected) {
+  TZipPartDevice in(Made, Index);
+  QFile out(QFile::decodeName(Path.c_str()));
+  if (!out.open(QIODevice::WriteOnly))
+    throw EFCreateError(u"Cannot stage the sheet: " + out.errorString().toStdU16String());
+  QXmlStreamReader r(&in);
+  r.setNamespaceProcessing(false);
+  QXmlStreamWriter w(&out);
+  const auto moved = [](QStringView Number, int Offset) { return QString::number(Number.toLongLong() + Offset); };
+  bool sharedCell = false, sharedValue = false;
+  QString value;  // a shared string's number, which may come in pieces
+  while (!r.atEnd()) {
+    switch (r.readNext()) {
+      case QXmlStreamReader::StartDocument:
+        w.writeStartDocument(r.documentVersion().toString(), r.isStandaloneDocument());
+        break;
+      case QXmlStreamReader::StartElement: {
+        const QStringView name = r.qualifiedName();
+        QXmlStreamAttributes attributes = r.attributes();
+        w.writeStartElement(name.toString());
+        const bool cell = name == u"c";
+        if (cell) sharedCell = attributes.value(QStringLiteral("t")) == u"s";
+        if (name == u"v") sharedValue = sharedCell;
+        if (cell && !attributes.hasAttribute(QStringLiteral("s")))
+          w.writeAttribute(QStringLiteral("s"), QString::number(XfOffset));
+        for (const QXmlStreamAttribute& a : attributes) {
+          const QStringView attribute = a.qualifiedName();
+          if (name == u"sheetView" && attribute == u"tabSelected" && !Selected) continue;
+          if ((attribute == u"s" && (cell || name == u"row")) || (attribute == u"style" && name == u"col"))
+            w.writeAttribute(attribute.toString(), moved(a.value(), XfOffset));
+          else w.writeAttribute(attribute.toString(), a.value().toString());
+        }
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        if (r.qualifiedName() == u"c") sharedCell = false;
+        if (r.qualifiedName() == u"v" && sharedValue) {
+          w.writeCharacters(moved(QStringView(value).trimmed(), StringOffset));
+          value.clear();
+          sharedValue = false;
+        }
+        w.writeEndElement();
+        break;
+      case QXmlStreamReader::Characters:
+        if (sharedValue) value += r.text();
+        else if (r.isCDATA()) w.writeCDATA(r.text().toString());
+        else w.writeCharacters(r.text().toString());
+        break;
+      case QXmlStreamReader::Comment: w.writeComment(r.text().toString()); break;
+      case QXmlStreamReader::ProcessingInstruction:
+        w.writeProcessingInstruction(r.processingInstructionTarget().toString(),
+                                     r.processingInstructionData().toString());
+        break;
+      default: break;
+    }
+  }
+  w.writeEndDocument();
+  if (r.hasError()) throw EWriteError(u"Cannot read the sheet just written: " + r.errorString().toStdU16String());
+  if (!out.flush() || out.error() != QFileDevice::NoError)
+    throw EWriteError(u"Cannot stage the sheet: " + out.errorString().toStdU16String());
+}
+
+// Adds Items (their text) as the last children of E with the attributes
+// Set given new values (added when missing).
+void AppendItems(TXmlPart& Xml, int E, const QString& Items, const std::vector<std::pair<QString, QString>>& Set) {
+  const TXmlElement& e = Xml.At(E);
+  if (e.EndBegin != e.EndEnd) {
+    if (!Set.empty()) Xml.SetAttributes(E, Set);
+    Xml.Insert(e.EndBegin, Items);
+    return;
+  }
+  // <x .../> becomes <x ...>Items</x>.
+  QXmlStreamAttributes attributes;
+  for (const QXmlStreamAttribute& a : e.Attributes)
+    if (std::none_of(Set.begin(), Set.end(), [&](const auto& S) { return S.first == a.qualifiedName(); }))
+      attributes.append(a);
+  for (const auto& [name, value] : Set) attributes.append(name, value);
+  Xml.Remove(E);
+  Xml.Insert(e.StartBegin, Xml.StartTag(E, attributes, false) + Items + "</" + e.Name + ">");
+}
+
+void AppendChildren(TXmlPart& Xml, int Section, const QString& Items, qsizetype Count) {
+  AppendItems(Xml, Section, Items, {{QStringLiteral("count"), QString::number(Count)}});
+}
+
+// An element copied from the workbook the library wrote into one whose
+// main namespace may carry a prefix: it says its namespace itself then.
+QString Adopted(const QString& Outer, const QString& Prefix) {
+  if (Prefix.isEmpty()) return Outer;
+  qsizetype at = 1;
+  while (at < Outer.size() && Outer[at] != u' ' && Outer[at] != u'>' && Outer[at] != u'/') ++at;
+  return Outer.left(at) + " xmlns=\"" + kMain + "\"" + Outer.mid(at);
+}
+
+// The styles of the new sheets after the workbook's own: fonts, fills and
+// borders appended, number formats appended or matched, and the cell
+// formats appended with their numbers moved accordingly.
+struct TStyleMerge {
+  int XfOffset = 0;
+};
+
+TStyleMerge MergeStyles(TWorkbook& Book, const TWorkbook& Made, std::unique_ptr<TXmlPart>& Styles) {
+  TStyleMerge merge;
+  const TRel* madeRel = Made.RelOfType(u"styles");
+  const TRel* bookRel = Book.RelOfType(u"styles");
+  if (!madeRel || !bookRel) return merge;
+  const std::unique_ptr<TXmlPart> made = Made.Xml(madeRel->Part);
+  Styles = Book.Xml(bookRel->Part);
+  TXmlPart& book = *Styles;
+  const QString prefix = PrefixOf(book.At(0));
+  const auto section = [&](const char16_t* Name) {
+    const int s = book.Child(0, Name);
+    if (s < 0) Refuse(Book.P.Source(), u"its styles have no " + String(Name));
+    return s;
+  };
+  const int fonts = section(u"fonts"), fills = section(u"fills"), borders = section(u"borders"),
+            xfs = section(u"cellXfs");
+  const qsizetype fontOffset = static_cast<qsizetype>(book.Children(fonts, u"font").size());
+  const qsizetype fillOffset = static_cast<qsizetype>(book.Children(fills, u"fill").size());
+  const qsizetype borderOffset = static_cast<qsizetype>(book.Children(borders, u"border").size());
+  merge.XfOffset = static_cast<int>(book.Children(xfs, u"xf").size());
+
+  // Number formats: the same code keeps the workbook's number; a new one
+  // takes the first number of the workbook's own formats (164 on) that is
+  // free.
+  std::map<QString, QString> codes;
+  std::set<QString> used;
+  const int bookFormats = book.Child(0, u"numFmts");
+  std::vector<int> existing = bookFormats < 0 ? std::vector<int>() : book.Children(bookFormats, u"numFmt");
+  for (const int f : existing) {
+    codes.emplace(book.At(f).Attribute(QStringLiteral("formatCode")), book.At(f).Attribute(QStringLiteral("numFmtId")));
+    used.insert(book.At(f).Attribute(QStringLiteral("numFmtId")));
+  }
+  long long last = 163;
+  const auto freeId = [&] {
+    while (used.count(QString::number(++last))) {}
+    return QString::number(last);
+  };
+  std::map<QString, QString> formatIds;
+  QString newFormats;
+  qsizetype formatCount = static_cast<qsizetype>(existing.size());
+  if (const int madeFormats = made->Child(0, u"numFmts"); madeFormats >= 0) {
+    for (const int f : made->Children(madeFormats, u"numFmt")) {
+      const QString id = made->At(f).Attribute(QStringLiteral("numFmtId"));
+      const QString code = made->At(f).Attribute(QStringLiteral("formatCode"));
+      auto it = codes.find(code);
+      if (it == codes.end()) {
+        it = codes.emplace(code, freeId()).first;
+        newFormats +=
+            Adopted("<numFmt numFmtId=\"" + it->second + "\" formatCode=\"" + XmlEscape(code) + "\"/>", prefix);
+        ++formatCount;
+      }
+      formatIds[id] = it->second;
+    }
+  }
+  if (!newFormats.isEmpty()) {
+    if (bookFormats >= 0) AppendChildren(book, bookFormats, newFormats, formatCount);
+    else
+      book.Insert(book.At(fonts).StartBegin, "<" + prefix + "numFmts count=\"" + QString::number(formatCount) + "\">" +
+                                                 newFormats + "</" + prefix + "numFmts>");
+  }
+
+  const auto copyAll = [&](int BookSection, const char16_t* Section, const char16_t* Item, qsizetype Offset) {
+    const int from = made->Child(0, Section);
+    if (from < 0) return;
+    QString items;
+    qsizetype n = 0;
+    for (const int e : made->Children(from, Item)) {
+      items += Adopted(made->Outer(e), prefix);
+      ++n;
+    }
+    if (n > 0) AppendChildren(book, BookSection, items, Offset + n);
+  };
+  copyAll(fonts, u"fonts", u"font", fontOffset);
+  copyAll(fills, u"fills", u"fill", fillOffset);
+  copyAll(borders, u"borders", u"border", borderOffset);
+
+  const int madeXfs = made->Child(0, u"cellXfs");
+  if (madeXfs >= 0) {
+    QString items;
+    qsizetype n = 0;
+    for (const int e : made->Children(madeXfs, u"xf")) {
+      QXmlStreamAttributes attributes;
+      for (const QXmlStreamAttribute& a : made->At(e).Attributes) {
+        const QString name = a.qualifiedName().toString();
+        const QString value = a.value().toString();
+        const auto shifted = [&](qsizetype Offset) { return QString::number(value.toLongLong() + Offset); };
+        if (name == u"fontId") attributes.append(name, shifted(fontOffset));
+        else if (name == u"fillId") attributes.append(name, shifted(fillOffset));
+        else if (name == u"borderId") attributes.append(name, shifted(borderOffset));
+        else if (name == u"xfId") attributes.append(name, QStringLiteral("0"));
+        else if (name == u"numFmtId" && formatIds.count(value)) attributes.append(name, formatIds[value]);
+        else attributes.append(a);
+      }
+      const TXmlElement& x = made->At(e);
+      const bool empty = x.EndBegin == x.EndEnd;
+      items += Adopted(
+          made->StartTag(e, attributes, empty) + (empty ? QString() : made->Inner(e) + "</" + x.Name + ">"), prefix);
+      ++n;
+    }
+    if (n > 0) AppendChildren(book, xfs, items, merge.XfOffset + n);
+  }
+  return merge;
+}
+
+// The names parts of the workbook take: taken ones are never given again.
+class TNames {
+ public:
+  explicit TNames(const TXlsxPackage& Book) {
+    for (size_t i = 0; i < Book.Count(); ++i) FTaken.insert(Lower(Book.Name(i)));
+  }
+  // Like itself when it is free, else a new name in its folder and of its
+  // kind ("xl/media/image3.png" gives "xl/media/imageN.png").
+  std::string Like(const std::string& Like) {
+    if (FTaken.insert(Lower(Like)).second) return Like;
+    const std::string folder = Folder(Like);
+    std::string name = folder.empty() ? Like : Like.substr(folder.size() + 1);
+    const size_t dot = name.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    std::string stem = name.substr(0, name.size() - ext.size());
+    while (!stem.empty() && stem.back() >= '0' && stem.back() <= '9') stem.pop_back();
+    for (int n = 1;; ++n) {
+      std::string candidate = (folder.empty() ? "" : folder + "/") + stem + std::to_string(n) + ext;
+      if (FTaken.insert(Lower(candidate)).second) return candidate;
+    }
+  }
+
+ private:
+  static std::string Lower(std::string S) {
+    for (char& c : S) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return S;
+  }
+  std::set<std::string> FTaken;
+};
+
+// The content types of the package.
+class TTypes {
+ public:
+  explicit TTypes(TXmlPart& Types) : X(Types) {}
+  QString Override(const std::string& Part) const {
+    if (FDropped.count(Part)) return {};
+    const int e = Find(u"Override", QStringLiteral("PartName"), "/" + QString::fromStdString(Part));
+    return e < 0 ? QString() : X.At(e).Attribute(QStringLiteral("ContentType"));
+  }
+  QString Default(const std::string& Part) const {
+    const size_t dot = Part.rfind('.');
+    if (dot == std::string::npos) return {};
+    const int e = Find(u"Default", QStringLiteral("Extension"), QString::fromStdString(Part.substr(dot + 1)));
+    return e < 0 ? QString() : X.At(e).Attribute(QStringLiteral("ContentType"));
+  }
+  // Part gets the type it has in From.
+  void Adopt(const std::string& Part, const TTypes& From, const std::string& FromPart) {
+    if (const QString type = From.Override(FromPart); !type.isEmpty()) {
+      AddOverride(Part, type);
+      return;
+    }
+    const QString type = From.Default(FromPart);
+    const size_t dot = Part.rfind('.');
+    if (type.isEmpty() || dot == std::string::npos || !Default(Part).isEmpty()) return;
+    const QString extension = QString::fromStdString(Part.substr(dot + 1)).toLower();
+    if (!FExtensions.insert(extension).second) return;
+    FAdded += "<" + PrefixOf(X.At(0)) + "Default Extension=\"" + XmlEscape(extension) + "\" ContentType=\"" +
+              XmlEscape(type) + "\"/>";
+  }
+  void AddOverride(const std::string& Part, const QString& Type) {
+    if (!Override(Part).isEmpty() || !FOverrides.insert(Part).second) return;
+    FAdded += "<" + PrefixOf(X.At(0)) + "Override PartName=\"/" + XmlEscape(QString::fromStdString(Part)) +
+              "\" ContentType=\"" + XmlEscape(Type) + "\"/>";
+  }
+  void Drop(const std::string& Part) {
+    if (const int e = Find(u"Override", QStringLiteral("PartName"), "/" + QString::fromStdString(Part));
+        e >= 0 && FDropped.insert(Part).second)
+      X.Remove(e);
+  }
+  void Finish() {
+    if (!FAdded.isEmpty()) X.Append(0, FAdded);
+  }
+
+ private:
+  int Find(QStringView Kind, const QString& Attribute, const QString& Value) const {
+    for (const int e : X.Children(0, Kind))
+      if (X.At(e).Attribute(Attribute).compare(Value, Qt::CaseInsensitive) == 0) return e;
+    return -1;
+  }
+  TXmlPart& X;
+  QString FAdded;
+  std::set<QString> FExtensions;
+  std::set<std::string> FOverrides, FDropped;
+};
+
+// The first shape-number block of the comment drawings no drawing of Book
+// uses yet (blocks past MaxDrawingBlock are taken for the last).
+constexpr int MaxDrawingBlock = 1 << 20;
+int FreeDrawingBlock(const TXlsxPackage& Book) {
+  static const QRegularExpression idmap(QStringLiteral("idmap\\b[^>]*\\bdata=\"([^\"]*)\""));
+  int last = 0;
+  for (size_t i = 0; i < Book.Count(); ++i) {
+    if (!Book.Name(i).ends_with(".vml") || Book.Size(i) > MaxPartBytes) continue;
+    const std::string bytes = Book.Read(i, MaxPartBytes);
+    const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    for (auto m = idmap.globalMatch(text); m.hasNext();)
+      for (const QString& n : m.next().captured(1).split(u','))
+        last = std::max(last, std::clamp(n.trimmed().toInt(), 0, MaxDrawingBlock - 1));
+  }
+  return last + 1;
+}
+
+// The comment drawing moved to shape-number block Block, so that its
+// shapes are numbered apart from those of the workbook's other sheets.
+std::string MovedDrawing(const std::string& Bytes, int Block) {
+  QString text = QString::fromUtf8(Bytes.data(), static_cast<qsizetype>(Bytes.size()));
+  static const QRegularExpression idmap(QStringLiteral("(idmap\\b[^>]*\\bdata=\")([0-9]+)\""));
+  const QRegularExpressionMatch m = idmap.match(text);
+  if (!m.hasMatch()) return Bytes;
+  const long long from = m.captured(2).toLongLong() * 1024;
+  text.replace(m.capturedStart(2), m.capturedLength(2), QString::number(Block));
+  static const QRegularExpression shape(QStringLiteral("_x0000_s([0-9]+)"));
+  QString out;
+  qsizetype at = 0;
+  for (auto it = shape.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch s = it.next();
+    const long long n = s.captured(1).toLongLong();
+    out += QStringView(text).mid(at, s.capturedStart(1) - at);
+    out += QString::number(n >= from && n < from + 1024 ? n - from + 1024LL * Block : n);
+    at = s.capturedEnd(1);
+  }
+  out += QStringView(text).mid(at);
+  const QByteArray utf8 = out.toUtf8();
+  return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+class TSplice {
+ public:
+  TSplice(const TXlsxPackage& Book, const TXlsxPackage& Made, const std::string& Scratch)
+      : B(Book), M(Made), FScratch(Scratch), FNames(Book) {}
+
+  void Run(size_t Index, TXlsxPackageWriter& Out) {
+    const bool replace = Index < B.Sheets.size();
+    if (replace && M.Sheets.size() != 1) throw EWriteError(u"Only one sheet can take another's place.");
+    TTypes types(*B.Types), madeTypes(*M.Types);
+    FTypes = &types;
+    FMadeTypes = &madeTypes;
+
+    std::unique_ptr<TXmlPart> styles;
+    const TStyleMerge style = MergeStyles(B, M, styles);
+    if (styles && styles->Changed()) FBytes[B.RelOfType(u"styles")->Part] = styles->Result();
+    if (!B.RelOfType(u"styles")) AdoptWorkbookPart(u"styles");
+    const int stringOffset = MergeStrings();
+
+    if (replace) DropSheetParts(B.Sheets[Index].Part);
+
+    // Which sheet is shown: the workbook's own choice stays.
+    int active = 0;
+    if (const int views = B.Main->Child(0, u"bookViews"); views >= 0)
+      if (const int view = B.Main->Child(views, u"workbookView"); view >= 0)
+        active = B.Main->At(view).Attribute(QStringLiteral("activeTab")).toInt();
+
+    // New sheets number on from the highest number (a 32-bit one) in use.
+    long long sheetId = 0;
+    for (const auto& s : B.Sheets)
+      sheetId = std::max(sheetId, std::clamp(B.Main->At(s.Element).Attribute(QStringLiteral("sheetId")).toLongLong(),
+                                             0LL, 4294967295LL - static_cast<long long>(M.Sheets.size())));
+    const QString prefix = PrefixOf(B.Main->At(B.SheetsElement));
+    QString newSheets, newRels;
+    for (size_t k = 0; k < M.Sheets.size(); ++k) {
+      const auto& made = M.Sheets[k];
+      const bool inPlace = replace && k == 0;
+      const size_t position = inPlace ? Index : B.Sheets.size() + k;
+      const std::string part = inPlace ? B.Sheets[Index].Part : FNames.Like(made.Part);
+      const std::string staged = FScratch + "/sheet" + std::to_string(k) + ".xml";
+      RewriteSheet(M.P, static_cast<size_t>(M.P.Find(made.Part)), staged, style.XfOffset, stringOffset,
+                   inPlace && static_cast<int>(Index) == active);
+      FFiles[part] = staged;
+      CopyRelated(made.Part, part);
+      FPositions.push_back(position);
+      if (inPlace) {
+        if (B.Sheets[Index].Name != made.Name)
+          B.Main->SetAttributes(B.Sheets[Index].Element, {{QStringLiteral("name"), made.Name}});
+        continue;
+      }
+      types.AddOverride(part, kWorksheetContent);
+      const QString id = NewRelId();
+      newRels += "<" + PrefixOf(B.RelsXml->At(0)) + "Relationship Id=\"" + id + "\" Type=\"" + kWorksheetType +
+                 "\" Target=\"" + XmlEscape(RelativeTarget(B.Part, part)) + "\"/>";
+      newSheets += "<" + prefix + "sheet xmlns:r=\"" + kRelations + "\" name=\"" + XmlEscape(made.Name) +
+                   "\" sheetId=\"" + QString::number(++sheetId) + "\" r:id=\"" + id + "\"/>";
+    }
+    if (!newSheets.isEmpty()) B.Main->Append(B.SheetsElement, newSheets);
+    if (!newRels.isEmpty()) B.RelsXml->Append(0, newRels);
+    DefinedNames(replace ? static_cast<int>(Index) : -1);
+    types.Finish();
+
+    FBytes["[Content_Types].xml"] = B.Types->Result();
+    FBytes[B.Part] = B.Main->Result();
+    FBytes[RelsPartOf(B.Part)] = B.RelsXml->Result();
+    for (size_t i = 0; i < B.P.Count(); ++i) {
+      const std::string& name = B.P.Name(i);
+      if (FDropped.count(name)) continue;
+      if (auto f = FFiles.find(name); f != FFiles.end()) {
+        Out.AddFile(name, f->second);
+        FFiles.erase(f);
+      } else if (auto b = FBytes.find(name); b != FBytes.end()) {
+        Out.Add(name, std::move(b->second));
+        FBytes.erase(b);
+      } else {
+        Out.Copy(B.P, i);
+      }
+    }
+    for (auto& [name, path] : FFiles) Out.AddFile(name, path);
+    for (auto& [name, bytes] : FBytes) Out.Add(name, std::move(bytes));
+  }
+
+ private:
+  // The workbook takes Made's part of Kind (styles, shared strings) as
+  // its own when it has none.
+  void AdoptWorkbookPart(QStringView Kind) {
+    const TRel* rel = M.RelOfType(Kind);
+    if (!rel) return;
+    const std::string part = FNames.Like(rel->Part);
+    FBytes[part] = M.P.Read(static_cast<size_t>(M.P.Find(rel->Part)), MaxPartBytes);
+    FTypes->Adopt(part, *FMadeTypes, rel->Part);
+    B.RelsXml->Append(0, "<" + PrefixOf(B.RelsXml->At(0)) + "Relationship Id=\"" + NewRelId() + "\" Type=\"" +
+                             XmlEscape(rel->Type) + "\" Target=\"" + XmlEscape(RelativeTarget(B.Part, part)) + "\"/>");
+  }
+
+  // Made's shared strings after the workbook's: the number the first of
+  // them takes.
+  int MergeStrings() {
+    const TRel* madeRel = M.RelOfType(u"sharedStrings");
+    if (!madeRel) return 0;
+    const TRel* bookRel = B.RelOfType(u"sharedStrings");
+    if (!bookRel) {
+      AdoptWorkbookPart(u"sharedStrings");
+      return 0;
+    }
+    // Only the list's own element is edited: the strings themselves are
+    // counted and copied, never listed one by one.
+    const std::unique_ptr<TXmlPart> made = M.Xml(madeRel->Part, 0);
+    const std::string bookBytes = B.Read(bookRel->Part);
+    const qsizetype items = CountRootChildren(bookBytes, u"si");
+    auto book = std::make_unique<TXmlPart>(bookBytes, B.P.Source(), bookRel->Part, 0);
+    const QString prefix = PrefixOf(book->At(0));
+    // The library's list holds nothing but its strings.
+    QString text = made->Inner(0);
+    if (text.trimmed().isEmpty()) return 0;
+    // Each item opens with a bare "<si>"; a "<" in text is escaped.
+    if (!prefix.isEmpty()) text.replace(QStringLiteral("<si>"), "<si xmlns=\"" + kMain + "\">");
+    // The counts a writer gave go up by the strings added.
+    std::vector<std::pair<QString, QString>> counts;
+    for (const QString& name : {QStringLiteral("count"), QStringLiteral("uniqueCount")})
+      if (book->At(0).HasAttribute(name))
+        counts.emplace_back(
+            name, QString::number(book->At(0).Attribute(name).toLongLong() + made->At(0).Attribute(name).toLongLong()));
+    AppendItems(*book, 0, text, counts);
+    FBytes[bookRel->Part] = book->Result();
+    return static_cast<int>(items);
+  }
+
+  // The parts the sheet Part used that nothing else uses go with it, with
+  // their relationships; the calculation chain, which names its cells,
+  // goes too (the spreadsheet makes it anew).
+  void DropSheetParts(const std::string& Part) {
+    std::set<std::string> tree;
+    std::vector<std::string> todo{Part};
+    while (!todo.empty()) {
+      const std::string p = todo.back();
+      todo.pop_back();
+      std::unique_ptr<TXmlPart> xml;
+      for (const TRel& r : B.Rels(p, xml))
+        if (!r.External && !r.Part.empty() && B.Has(r.Part) && r.Part != Part && tree.insert(r.Part).second)
+          todo.push_back(r.Part);
+    }
+    // What the other parts' relationships name stays.
+    std::set<std::string> kept;
+    for (size_t i = 0; i < B.P.Count(); ++i) {
+      const std::string& name = B.P.Name(i);
+      const std::string folder = Folder(name);
+      if (!name.ends_with(".rels") || !(folder == "_rels" || folder.ends_with("/_rels"))) continue;
+      const std::string owner = Folder(folder), file = name.substr(folder.size() + 1, name.size() - folder.size() - 6);
+      const std::string source = (owner.empty() ? "" : owner + "/") + file;
+      if (source == Part || tree.count(source)) continue;
+      std::unique_ptr<TXmlPart> xml;
+      for (const TRel& r : B.Rels(source, xml)) kept.insert(r.Part);
+    }
+    Drop(RelsPartOf(Part));
+    for (const std::string& p : tree)
+      if (!kept.count(p)) {
+        Drop(p);
+        Drop(RelsPartOf(p));
+      }
+    if (const TRel* chain = B.RelOfType(u"calcChain")) {
+      Drop(chain->Part);
+      B.RelsXml->Remove(chain->Element);
+    }
+  }
+
+  void Drop(const std::string& Part) {
+    if (B.Has(Part) && FDropped.insert(Part).second) FTypes->Drop(Part);
+  }
+
+  // Made's parts that Source uses, copied under new names beside the
+  // workbook's, with Target's relationships naming them.
+  void CopyRelated(const std::string& Source, const std::string& Target) {
+    std::unique_ptr<TXmlPart> rels;
+    const std::vector<TRel> list = M.Rels(Source, rels);
+    if (!rels) return;
+    for (const TRel& r : list) {
+      if (r.External || r.Part.empty()) continue;
+      auto it = FCopied.find(r.Part);
+      if (it == FCopied.end()) {
+        const int64_t at = M.P.Find(r.Part);
+        if (at < 0) continue;
+        const std::string part = FNames.Like(r.Part);
+        it = FCopied.emplace(r.Part, part).first;
+        std::string bytes = M.P.Read(static_cast<size_t>(at), MaxPartBytes);
+        if (part.ends_with(".vml")) {
+          if (FBlock == 0) FBlock = FreeDrawingBlock(B.P);
+          bytes = MovedDrawing(bytes, FBlock++);
+        }
+        FBytes[part] = std::move(bytes);
+        FTypes->Adopt(part, *FMadeTypes, r.Part);
+        CopyRelated(r.Part, part);
+      }
+      rels->SetAttributes(r.Element, {{QStringLiteral("Target"), RelativeTarget(Target, it->second)}});
+    }
+    const std::string relsPart = RelsPartOf(Target);
+    FBytes[relsPart] = rels->Result();
+    FDropped.erase(relsPart);
+    FTypes->Adopt(relsPart, *FMadeTypes, RelsPartOf(Source));
+  }
+
+  // The names scoped to the sheet replaced (Replaced, -1 for none) go, and
+  // those of the new sheets (print titles) come with their positions.
+  void DefinedNames(int Replaced) {
+    const QString prefix = PrefixOf(B.Main->At(0));
+    int names = B.Main->Child(0, u"definedNames");
+    if (names >= 0 && Replaced >= 0)
+      for (const int e : B.Main->Children(names, u"definedName"))
+        if (B.Main->At(e).HasAttribute(QStringLiteral("localSheetId")) &&
+            B.Main->At(e).Attribute(QStringLiteral("localSheetId")).toInt() == Replaced)
+          B.Main->Remove(e);
+    QString added;
+    if (const int from = M.Main->Child(0, u"definedNames"); from >= 0)
+      for (const int e : M.Main->Children(from, u"definedName")) {
+        QXmlStreamAttributes attributes;
+        for (const QXmlStreamAttribute& a : M.Main->At(e).Attributes) {
+          if (a.qualifiedName() != u"localSheetId") {
+            attributes.append(a);
+            continue;
+          }
+          const size_t local = static_cast<size_t>(a.value().toLongLong());
+          if (local >= FPositions.size()) continue;
+          attributes.append(QStringLiteral("localSheetId"), QString::number(FPositions[local]));
+        }
+        QString tag = M.Main->StartTag(e, attributes, false);
+        tag.insert(1, prefix);
+        added += tag + M.Main->Inner(e) + "</" + prefix + "definedName>";
+      }
+    if (added.isEmpty()) return;
+    if (names >= 0) {
+      B.Main->Append(names, added);
+      return;
+    }
+    // After the sheets and what the schema puts between them and the names.
+    int after = B.SheetsElement;
+    for (const char16_t* kind : {u"functionGroups", u"externalReferences"})
+      if (const int e = B.Main->Child(0, kind); e >= 0) after = e;
+    B.Main->Insert(B.Main->At(after).EndEnd, "<" + prefix + "definedNames>" + added + "</" + prefix + "definedNames>");
+  }
+
+  QString NewRelId() {
+    for (;;) {
+      const QString id = "rId" + QString::number(++FRelId);
+      if (!B.RelById(id)) return id;
+    }
+  }
+
+  TWorkbook B;
+  TWorkbook M;
+  std::string FScratch;
+  TNames FNames;
+  TTypes* FTypes = nullptr;
+  TTypes* FMadeTypes = nullptr;
+  std::map<std::string, std::string> FBytes;  // parts with new bytes
+  std::map<std::string, std::string> FFiles;  // parts staged in files
+  std::set<std::string> FDropped;
+  std::map<std::string, std::string> FCopied;  // Made's part → its name here
+  std::vector<size_t> FPositions;              // the position of each of Made's sheets
+  int FBlock = 0;
+  int FRelId = 0;
+};
+
+}  // namespace
+
+std::vector<String> WorkbookSheetNames(const TXlsxPackage& Book) {
+  const TWorkbook book(Book);
+  std::vector<String> names;
+  for (const auto& s : book.Sheets) names.push_back(s.Name.toStdU16String());
+  return names;
+}
+
+void SpliceSheets(const TXlsxPackage& Book, const TXlsxPackage& Made, size_t Index, const std::string& Scratch,
+                  TXlsxPackageWriter& Out) {
+  TSplice splice(Book, Made, Scratch);
+  splice.Run(Index, Out);
+}
+
+}  // namespace kelbox::xlsxexport
