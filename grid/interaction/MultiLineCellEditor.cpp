@@ -11,69 +11,6 @@
 
 namespace kelbox {
 
-void TMultiLineCellEditor::RouteKeyDown(Word& Key, TShiftState Shift) {
-  TCustomKelGrid* grid = CellGrid();
-  if (!grid) return;
-  const bool always = grid->FOptions.Contains(kgoAlwaysShowEditor);
-  const bool direct = grid->FDirectInputEdit;
-  const bool ctrl = (Shift & ssCtrl) != 0;
-  // At the start: the caret at 0 and nothing or everything selected from
-  // there; at the end: the caret at the end and nothing or everything
-  // selected up to it. Looked at only when it matters: it may cost the
-  // length of the text.
-  auto atEdge = [this](bool Left) {
-    Integer start = 0, end = 0, caret = 0, length = 0;
-    CellSelection(start, end, caret, length);
-    if (Left) return caret == 0 && start == 0 && (end == 0 || end == length);
-    return caret == length && (start == 0 || start == end) && end == length;
-  };
-  // The grid's OnKeyDown, with the grid as sender.
-  auto onKeyDown = [&] {
-    if (!grid->FOnKeyDown) return;
-    TKeyEvent handler = grid->FOnKeyDown;  // the handler may replace itself
-    handler(grid, Key, Shift);
-  };
-  auto toGrid = [&] {
-    grid->KeyDown(Key, Shift);
-    Key = 0;
-  };
-  switch (Key) {
-    case VK_ESCAPE: toGrid(); break;
-    case VK_INSERT:
-      if (Shift == 0) toGrid();
-      else if (Shift == ssShift && !CellCanModify()) Key = 0;
-      break;
-    case VK_LEFT:
-      if (direct || (always && (ctrl || atEdge(true)))) toGrid();
-      break;
-    case VK_RIGHT:
-      if (direct || (always && (ctrl || atEdge(false)))) toGrid();
-      break;
-    case VK_HOME:
-      if (always && (ctrl || atEdge(true))) toGrid();
-      break;
-    case VK_END:
-      if (always && (ctrl || atEdge(false))) toGrid();
-      break;
-    case VK_F2:
-      onKeyDown();
-      if (Key == VK_F2) {
-        CellDeselect();
-        Key = 0;
-      }
-      break;
-    case VK_TAB:
-      if (!(Shift & ssAlt)) toGrid();
-      break;
-    case VK_DELETE:
-      if (ctrl) toGrid();
-      else if (!CellCanModify()) Key = 0;
-      break;
-    default: break;  // Up, Down, Page Up, Page Down and Enter stay here.
-  }
-  if (Key != 0) onKeyDown();
-}
-
 void TMultiLineCellEditor::FilterChar(Char& Key) {
   TCustomKelGrid* grid = CellGrid();
   if (!grid) return;

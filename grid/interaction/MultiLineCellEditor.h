@@ -1,5 +1,6 @@
 // What the memo and rich-text cell editors do alike, whatever control each
-// is built on: which keys go to the grid and which stay in the text, which
+// is built on: which keys go to the grid (as in every text cell editor,
+// TCellEditorKeys; the vertical keys and Enter stay in the text), which
 // typed characters the cell takes, whether a paste, cut or clear may
 // change it, and what the grid hears of key-ups, double clicks, the wheel
 // and clicks inside the editor. Each editor answers a few questions about
@@ -14,6 +15,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "grid/interaction/CellEditorKeys.h"
 #include "platform/controls/ControlTypes.h"
 
 namespace kelbox {
@@ -21,35 +23,14 @@ namespace kelbox {
 class TCustomKelGrid;
 class TWinControl;
 
-class KELBOX_API TMultiLineCellEditor {
+class KELBOX_API TMultiLineCellEditor : public TCellEditorKeys {
  protected:
   ~TMultiLineCellEditor() = default;
 
-  // ---- what the editor tells
-  // The grid it edits for; nullptr while it has none.
-  virtual TCustomKelGrid* CellGrid() const = 0;
-  // The selection [Start, End), the caret and the text's length, in the
-  // control's own character positions.
-  virtual void CellSelection(Integer& Start, Integer& End, Integer& Caret, Integer& Length) = 0;
-  // The text may change: the cell is not read-only and the length limit
-  // is not negative.
-  virtual Boolean CellCanModify() = 0;
   // The cell takes typed input, pastes, cuts and clears.
   virtual Boolean CellDirectInput() const = 0;
-  // Caret to the end, nothing selected.
-  virtual void CellDeselect() = 0;
 
-  // ---- the shared handling
-  // A key going down. Esc, Tab (without Alt), Insert alone and Ctrl+Delete
-  // go to the grid; so do Left and Right when the editor was opened by
-  // typing, and with kgoAlwaysShowEditor Left and Home at the text's start,
-  // Right and End at its end, or any of them with Ctrl; the vertical keys,
-  // the page keys and Enter stay in the text. Shift+Insert and Delete are
-  // dropped when the text may not change. F2 goes to the grid's OnKeyDown
-  // and, unless that changed it, only takes the selection away. A key that
-  // is left (non-zero) has been shown to the grid's OnKeyDown and goes on to
-  // the control.
-  void RouteKeyDown(Word& Key, TShiftState Shift);
+  // ---- the shared handling (the keys going down: RouteKeyDown)
   // A typed character. Ctrl+Enter breaks the line whatever the grid does
   // with Enter; every other character goes to the grid's KeyPress first.
   // Text, Backspace, Ctrl+V and Ctrl+X are dropped when the text may not
