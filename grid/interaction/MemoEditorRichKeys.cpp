@@ -45,7 +45,9 @@ class TRichKeyFilter : public TCellEditorInput {
   void Translate(QEvent* E);
 
   TInplaceRichEdit* FOwner;
-  QPointer<QTextEdit> FEdit;
+  // Held as a QObject: its filter still sees the widget while it is being
+  // destroyed, when it is no longer a QTextEdit.
+  QPointer<QObject> FEdit;
   QKeyEvent* FPending = nullptr;  // the key being translated
   bool FUsed = false;             // it went on or was used up
   Char FHighSurrogate = 0;
