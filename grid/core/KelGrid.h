@@ -1064,6 +1064,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   friend class TInplaceSpinEditor;
   friend class TInplaceMemo;
   friend class TInplaceRichEdit;
+  friend class TCellEditorKeys;
+  friend class TMultiLineCellEditor;
   template <class TBase>
   friend class TInplaceControl;
   TPopupEditListbox* GetPickList(Integer Row, Integer Col);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "content/rtf/KelRichEdit.h"
+#include "grid/interaction/MultiLineCellEditor.h"
 
 namespace kelbox {
 
@@ -36,16 +37,31 @@ class KELBOX_API TBaseRichEdit : public TKelRichEdit {
 };
 
 class TRichKeyFilter;
+class TInplaceRichEdit;
+
+// Something an application ties to the grid's rich-text editor (a format
+// bar, say): it is given the editor when it is set and told when it is let
+// go, when another adapter or none is set or when the editor goes.
+class KELBOX_API IRichEditAdapter {
+ public:
+  virtual ~IRichEditAdapter() = default;
+  virtual void Attach(TInplaceRichEdit* Editor) = 0;
+  virtual void Detach() = 0;
+};
 
 // The class of the painting pool's renderers and of the in-place rich
 // editor; Row and Col name the cell being edited. As the editor
-// (grid/interaction/MemoEditorRich.cpp) it opens on the rich text of the
+// (grid/interaction/MemoEditorRich*.cpp) it opens on the rich text of the
 // BLOB field the cell is bound to, else on the cell's rich text, or on its
 // plain text when the cell has none, at the grid's line spacing, and
 // changes the cell only when it commits: Esc leaves the cell as it was.
-// Esc and Tab go to the grid; Ctrl+B, Ctrl+I and Ctrl+U switch the
-// selection's bold, italic and underline; Enter starts a paragraph.
-class KELBOX_API TInplaceRichEdit : public TBaseRichEdit {
+// Its keys, typed characters, clipboard commands, key-ups, double clicks
+// and wheel turns are the memo editor's (TMultiLineCellEditor): they reach
+// the editor as the window's key messages, and what survives them goes on
+// to the text widget. Ctrl+B, Ctrl+I and Ctrl+U switch the selection's
+// bold, italic and underline. Over a read-only cell, or one that takes no
+// direct input, the control is read-only.
+class KELBOX_API TInplaceRichEdit : public TBaseRichEdit, protected TMultiLineCellEditor {
  public:
   explicit TInplaceRichEdit(TComponent* AOwner);
   ~TInplaceRichEdit() override;
@@ -53,6 +69,7 @@ class KELBOX_API TInplaceRichEdit : public TBaseRichEdit {
   void SetRow(Integer Value) { FRow = Value; }
   Integer GetCol() const { return FCol; }
   void SetCol(Integer Value) { FCol = Value; }
+  Boolean GetDirectInput() const { return FDirectInput; }
   String ClassName() const override { return u"TInplaceRichEdit"; }
 
   // The grid's editor (its FRichEdit), made on first use and owned by it.
@@ -65,20 +82,53 @@ class KELBOX_API TInplaceRichEdit : public TBaseRichEdit {
   void Close();
   void Cancel() { FCancelled = true; }
   Boolean GetCancelled() const { return FCancelled; }
+  // The text can be changed: the cell is not read-only and MaxLength is
+  // not negative.
+  Boolean EditCanModify();
+  // Caret to the end, nothing selected.
+  void Deselect();
+  // The adapter held before is detached; the new one, when there is one,
+  // is attached to this editor. The grid itself never sets one.
+  void SetRichEditAdapter(std::shared_ptr<IRichEditAdapter> Adapter);
+  const std::shared_ptr<IRichEditAdapter>& GetRichEditAdapter() const { return FRichEditAdapter; }
+
+  void WndProc(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
 
  protected:
   friend class TRichKeyFilter;
-  // A key of the text widget that the editor takes (Qt key and modifier
-  // bits): true when it was used.
-  bool HandleKey(int QtKey, int Mods);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void DblClick() override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+  void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  void WMPaste(TMessage& Message);
+  void WMCut(TMessage& Message);
+  void WMClear(TMessage& Message);
+
+  TCustomKelGrid* CellGrid() const override { return GetGrid(); }
+  void CellSelection(Integer& Start, Integer& End, Integer& Caret, Integer& Length) override;
+  Boolean CellCanModify() override { return EditCanModify(); }
+  Boolean CellDirectInput() const override { return FDirectInput; }
+  void CellDeselect() override { Deselect(); }
 
  private:
   // Loads the rich text of the BLOB field the cell (Row, Col) is bound to,
   // read in the record its row shows; false when it is bound to none.
   Boolean LoadBoundBlob(TCustomKelGrid& Grid, Integer Row, Integer Col);
+  // Catches the input of the present text widget (made anew with the
+  // window).
+  void WatchInput();
+  // What the text widget does with a key the editor let through, and with
+  // a typed character (MemoEditorRichKeys.cpp).
+  void DefaultKeyDown(Word Key, TShiftState Shift);
+  void DefaultChar(Char Key);
 
   Integer FRow = -1, FCol = -1;
   Boolean FCancelled = false;
+  Boolean FDirectInput = true;
+  std::shared_ptr<IRichEditAdapter> FRichEditAdapter;
   std::unique_ptr<TRichKeyFilter> FFilter;
 };
 

@@ -154,92 +154,33 @@ Integer TInplaceEditor::CaretIndex() {
   return le ? le->cursorPosition() : GetSelStart();
 }
 
-Boolean TInplaceEditor::AtLeftEdge() {
+void TInplaceEditor::CellSelection(Integer& Start, Integer& End, Integer& Caret, Integer& Length) {
   DWORD s = 0, e = 0;
   SendMessage(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
-  const DWORD len = static_cast<DWORD>(TextLength());
-  return CaretIndex() == 0 && s == 0 && (e == 0 || e == len);
+  Start = static_cast<Integer>(s);
+  End = static_cast<Integer>(e);
+  Caret = CaretIndex();
+  Length = TextLength();
 }
 
-Boolean TInplaceEditor::AtRightEdge() {
-  DWORD s = 0, e = 0;
-  SendMessage(GetHandle(), EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
-  const DWORD len = static_cast<DWORD>(TextLength());
-  return CaretIndex() == static_cast<Integer>(len) && (s == 0 || s == e) && e == len;
+void TInplaceEditor::CellVerticalKey(Word& Key, TShiftState Shift, bool Always, bool Direct) {
+  TCellInfo* cell = PeekCellAt(*FGrid, FRow, FCol);
+  const bool keepsLines = cell && cell->GetWordWrap() && GetText().find(u"\r\n") != String::npos;
+  if ((Always && !keepsLines) || Direct) {
+    ToGrid(Key, Shift);
+  } else if (Key == VK_UP) {
+    SetSelStart(0);
+    SetSelLength(0);
+  } else if (Key == VK_DOWN) {
+    SetSelStart(TextLength());
+    SetSelLength(0);
+  }
 }
 
 void TInplaceEditor::KeyDown(Word& Key, TShiftState Shift) {
-  if (!FGrid || FGrid->FLoadText) {
-    TCustomMaskEdit::KeyDown(Key, Shift);
-    return;
-  }
-  const bool always = FGrid->FOptions.Contains(kgoAlwaysShowEditor);
-  const bool direct = FGrid->FDirectInputEdit;
-  const bool ctrl = (Shift & ssCtrl) != 0;
-  auto toGrid = [&] {
-    FGrid->KeyDown(Key, Shift);
-    Key = 0;
-  };
-  switch (Key) {
-    case VK_UP:
-    case VK_DOWN:
-    case VK_PRIOR:
-    case VK_NEXT: {
-      TCellInfo* cell = PeekCellAt(*FGrid, FRow, FCol);
-      const bool keepsLines = cell && cell->GetWordWrap() && GetText().find(u"\r\n") != String::npos;
-      if ((always && !keepsLines) || direct) {
-        toGrid();
-      } else if (Key == VK_UP) {
-        SetSelStart(0);
-        SetSelLength(0);
-      } else if (Key == VK_DOWN) {
-        SetSelStart(TextLength());
-        SetSelLength(0);
-      }
-      break;
-    }
-    case VK_ESCAPE: toGrid(); break;
-    case VK_INSERT:
-      if (Shift == 0) toGrid();
-      else if (Shift == ssShift && !EditCanModify()) Key = 0;
-      break;
-    case VK_LEFT:
-      if ((always && (ctrl || AtLeftEdge())) || direct) toGrid();
-      break;
-    case VK_RIGHT:
-      if ((always && (ctrl || AtRightEdge())) || direct) toGrid();
-      break;
-    case VK_HOME:
-      if (always && (ctrl || AtLeftEdge())) toGrid();
-      break;
-    case VK_END:
-      if (always && (ctrl || AtRightEdge())) toGrid();
-      break;
-    case VK_F2:
-      if (FGrid->FOnKeyDown) {
-        TKeyEvent handler = FGrid->FOnKeyDown;
-        handler(FGrid, Key, Shift);
-      }
-      if (Key == VK_F2) {
-        Deselect();
-        return;
-      }
-      break;
-    case VK_TAB:
-      if (!(Shift & ssAlt)) toGrid();
-      break;
-    case VK_DELETE:
-      if (ctrl) toGrid();
-      else if (!EditCanModify()) Key = 0;
-      break;
-    default: break;
-  }
-  if (Key == 0) return;
-  if (FGrid->FOnKeyDown) {
-    TKeyEvent handler = FGrid->FOnKeyDown;
-    handler(FGrid, Key, Shift);
-  }
-  TCustomMaskEdit::KeyDown(Key, Shift);
+  // While the grid loads the text, keys are the edit's own.
+  if (FGrid && !FGrid->FLoadText) RouteKeyDown(Key, Shift);
+  if (Key != 0) TCustomMaskEdit::KeyDown(Key, Shift);
 }
 
 void TInplaceEditor::KeyPress(Char& Key) {

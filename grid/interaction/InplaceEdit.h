@@ -6,12 +6,13 @@
 #pragma once
 
 #include "grid/core/KelGrid.h"
+#include "grid/interaction/CellEditorKeys.h"
 #include "grid/interaction/InplaceControl.h"
 #include "platform/controls/StdEdits.h"
 
 namespace kelbox {
 
-class KELBOX_API TInplaceEditor : public TInplaceControl<TCustomMaskEdit> {
+class KELBOX_API TInplaceEditor : public TInplaceControl<TCustomMaskEdit>, protected TCellEditorKeys {
  public:
   explicit TInplaceEditor(TComponent* AOwner);
   Boolean GetWordWrap() const { return FWordWrap; }
@@ -50,6 +51,15 @@ class KELBOX_API TInplaceEditor : public TInplaceControl<TCustomMaskEdit> {
   void WMCut(TMessage& Message) override;
   void WMClear(TMessage& Message) override;
 
+  TCustomKelGrid* CellGrid() const override { return FGrid; }
+  void CellSelection(Integer& Start, Integer& End, Integer& Caret, Integer& Length) override;
+  Boolean CellCanModify() override { return EditCanModify(); }
+  void CellDeselect() override { Deselect(); }
+  // With kgoAlwaysShowEditor, or when typing opened the editor, they are
+  // the grid's, unless the cell wraps a text that holds a line break; else
+  // Up puts the caret at the start and Down at the end.
+  void CellVerticalKey(Word& Key, TShiftState Shift, bool Always, bool Direct) override;
+
   // False only inside Hide and InternalMove: Invalidate then leaves the
   // cell under the editor alone.
   Boolean FDrawCell = true;
@@ -63,8 +73,6 @@ class KELBOX_API TInplaceEditor : public TInplaceControl<TCustomMaskEdit> {
   // bound field's type, else the cell's.
   TValueType EditValueType();
   Integer CaretIndex();
-  Boolean AtLeftEdge();
-  Boolean AtRightEdge();
 };
 
 class TPopupEditListbox;

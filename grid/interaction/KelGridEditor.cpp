@@ -171,14 +171,27 @@ void TCustomKelGrid::ShowEditorChar(Char Ch) {
   // Not deferred even inside a key handler: the character must reach the
   // editor before anything typed after it.
   if (!FEditorMode) InternalShowEditor(true);
-  if (!FEditorMode || !FEdit) return;
+  if (!FEditorMode || (FEditType == ectEdit && !FEdit)) return;
   FDirectInputEdit = true;
   Integer row = GetRealRow(), col = GetRealCol();
   GetRealRowCol(row, col);
   TCellInfo* cell = PeekCellAt(*this, row, col);
   if (cell && !cell->GetDirectInput() && CellKind(cell->GetCellType()).Choice == TCellChoice::Text) return;
-  TInplaceEditor* ed = Editor(FEdit);
-  ed->SetText(WideString());
+  // The character replaces the text of the line editor and is added at the
+  // end of a memo's or a rich text's.
+  TWinControl* ed = nullptr;
+  if (FEditType == ectMemo) {
+    TInplaceMemo* memo = TInplaceMemo::Of(*this);
+    memo->Deselect();
+    ed = memo;
+  } else if (FEditType == ectRichEdit) {
+    TInplaceRichEdit* rich = TInplaceRichEdit::Of(*this);
+    rich->Deselect();
+    ed = rich;
+  } else {
+    Editor(FEdit)->SetText(WideString());
+    ed = Editor(FEdit);
+  }
   // Sent rather than posted, so that input already queued behind this
   // character (the rest of an input method's phrase, a fast typist's next
   // key) cannot overtake it.

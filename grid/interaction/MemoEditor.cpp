@@ -1,5 +1,7 @@
 #include "grid/interaction/MemoEditor.h"
 
+#include <QPlainTextEdit>
+
 #include "grid/core/KelGridCells.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "platform/controls/Forms.h"
@@ -46,105 +48,54 @@ void TInplaceMemo::Hide() {
     ::kelbox::SetFocus(FGrid->GetHandle());
 }
 
+void TInplaceMemo::CellSelection(Integer& Start, Integer& End, Integer& Caret, Integer& Length) {
+  Start = GetSelStart();
+  End = Start + GetSelLength();
+  Length = TextLength();
+  const auto* edit = qobject_cast<QPlainTextEdit*>(GetEditWidget());
+  const bool caretAtStart = edit && edit->textCursor().position() < edit->textCursor().anchor();
+  Caret = caretAtStart ? Start : End;
+}
+
+void TInplaceMemo::Deselect() {
+  SetSelStart(TextLength());
+  SetSelLength(0);
+}
+
 void TInplaceMemo::KeyDown(Word& Key, TShiftState Shift) {
-  if (!FGrid) {
-    TCustomMemo::KeyDown(Key, Shift);
-    return;
-  }
-  const bool always = FGrid->FOptions.Contains(kgoAlwaysShowEditor);
-  const bool direct = FGrid->FDirectInputEdit;
-  const bool ctrl = (Shift & ssCtrl) != 0;
-  const Integer start = GetSelStart(), length = GetSelLength();
-  const bool atLeft = start == 0 && length == 0;
-  const bool atRight = length == 0 && start == TextLength();
-  auto toGrid = [&] {
-    FGrid->KeyDown(Key, Shift);
-    Key = 0;
-  };
-  switch (Key) {
-    case VK_ESCAPE: toGrid(); break;
-    case VK_INSERT:
-      if (Shift == 0) toGrid();
-      else if (Shift == ssShift && !EditCanModify()) Key = 0;
-      break;
-    case VK_LEFT:
-      if ((always && (ctrl || atLeft)) || direct) toGrid();
-      break;
-    case VK_RIGHT:
-      if ((always && (ctrl || atRight)) || direct) toGrid();
-      break;
-    case VK_HOME:
-      if (always && (ctrl || atLeft)) toGrid();
-      break;
-    case VK_END:
-      if (always && (ctrl || atRight)) toGrid();
-      break;
-    case VK_F2:
-      if (FGrid->FOnKeyDown) {
-        TKeyEvent handler = FGrid->FOnKeyDown;
-        handler(FGrid, Key, Shift);
-      }
-      if (Key == VK_F2) {
-        SetSelStart(TextLength());
-        SetSelLength(0);
-        return;
-      }
-      break;
-    case VK_TAB:
-      if (!(Shift & ssAlt)) toGrid();
-      break;
-    case VK_DELETE:
-      if (ctrl) toGrid();
-      else if (!EditCanModify()) Key = 0;
-      break;
-    default: break;  // Up, Down, Page Up, Page Down and Enter stay here.
-  }
-  if (Key == 0) return;
-  if (FGrid->FOnKeyDown) {
-    TKeyEvent handler = FGrid->FOnKeyDown;
-    handler(FGrid, Key, Shift);
-  }
-  TCustomMemo::KeyDown(Key, Shift);
+  RouteKeyDown(Key, Shift);
+  if (Key != 0) TCustomMemo::KeyDown(Key, Shift);
 }
 
 void TInplaceMemo::KeyPress(Char& Key) {
-  if (!FGrid) return;
-  // Ctrl+Enter breaks the line whatever the grid does with Enter.
-  const bool lineBreak = (Key == 10 || Key == 13) && GetKeyState(VK_CONTROL) < 0;
-  if (lineBreak) {
-    Key = EditCanModify() && FDirectInput ? Char(13) : Char(0);
-  } else {
-    FGrid->KeyPress(Key);
-    if (Key == 8 || Key == 22 || Key == 24 || (Key >= 0x20 && Key <= 0xF8F5)) {
-      if (!EditCanModify()) Key = 0;
-    } else if (Key == 9 || Key == 27) {
-      Key = 0;
-    }
-    if (!FDirectInput) Key = 0;
-  }
+  FilterChar(Key);
   if (Key != 0) TCustomMemo::KeyPress(Key);
 }
 
 void TInplaceMemo::KeyUp(Word& Key, TShiftState Shift) {
   TCustomMemo::KeyUp(Key, Shift);
-  if (FGrid) FGrid->KeyUp(Key, Shift);
+  GridKeyUp(Key, Shift);
 }
 
 void TInplaceMemo::DblClick() {
   TCustomMemo::DblClick();
-  if (FGrid) FGrid->DblClick();
+  GridDblClick();
+}
+
+bool TInplaceMemo::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  return GridMouseWheel(Shift, WheelDelta, MousePos);
 }
 
 void TInplaceMemo::WMPaste(TMessage& Message) {
-  if (FDirectInput) TCustomMemo::WMPaste(Message);
+  if (ClipboardAllowed()) TCustomMemo::WMPaste(Message);
 }
 
 void TInplaceMemo::WMCut(TMessage& Message) {
-  if (FDirectInput) TCustomMemo::WMCut(Message);
+  if (ClipboardAllowed()) TCustomMemo::WMCut(Message);
 }
 
 void TInplaceMemo::WMClear(TMessage& Message) {
-  if (FDirectInput) TCustomMemo::WMClear(Message);
+  if (ClipboardAllowed()) TCustomMemo::WMClear(Message);
 }
 
 }  // namespace kelbox
@@ -188,9 +139,18 @@ void TInplaceMemo::Open(Integer Row, Integer Col) {
     Move(loc);
     UpdateContents();
     SetSelStart(TextLength());
-    return;
+  } else {
+    Move(loc);
   }
-  Move(loc);
+  WatchInput();
+}
+
+void TInplaceMemo::WatchInput() {
+  if (!FInput)
+    FInput = std::make_unique<TCellEditorInput>(
+        this, [this] { ClickedInside(); }, [this] { DblClick(); });
+  auto* edit = qobject_cast<QPlainTextEdit*>(GetEditWidget());
+  FInput->Watch(edit ? edit->viewport() : nullptr);
 }
 
 void TInplaceMemo::Close() {

@@ -2,18 +2,21 @@
 // editor (it hands the grid the keys it does not keep, the wheel and
 // double clicks) that keeps the keys a multi-line text needs: the arrows
 // up and down, Page Up and Page Down stay in it, and Ctrl+Enter breaks the
-// line (a plain Enter is the grid's). It has no value-type filter.
+// line (a plain Enter is the grid's). It has no value-type filter. Its
+// keys, characters and clipboard commands are handled as the rich-text
+// editor's are (TMultiLineCellEditor).
 #pragma once
 
 #include <memory>
 
 #include "grid/core/KelGrid.h"
 #include "grid/interaction/InplaceControl.h"
+#include "grid/interaction/MultiLineCellEditor.h"
 #include "platform/controls/StdEdits.h"
 
 namespace kelbox {
 
-class KELBOX_API TInplaceMemo : public TInplaceControl<TCustomMemo> {
+class KELBOX_API TInplaceMemo : public TInplaceControl<TCustomMemo>, protected TMultiLineCellEditor {
  public:
   explicit TInplaceMemo(TComponent* AOwner);
   // Loads the cell's edit text.
@@ -30,6 +33,8 @@ class KELBOX_API TInplaceMemo : public TInplaceControl<TCustomMemo> {
   void Open(Integer Row, Integer Col);
   // Detaches from its cell and hides.
   void Close();
+  // Caret to the end, nothing selected.
+  void Deselect();
   String ClassName() const override { return u"TInplaceMemo"; }
 
  protected:
@@ -39,9 +44,21 @@ class KELBOX_API TInplaceMemo : public TInplaceControl<TCustomMemo> {
   void KeyPress(Char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void DblClick() override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void WMPaste(TMessage& Message) override;
   void WMCut(TMessage& Message) override;
   void WMClear(TMessage& Message) override;
+
+  TCustomKelGrid* CellGrid() const override { return FGrid; }
+  void CellSelection(Integer& Start, Integer& End, Integer& Caret, Integer& Length) override;
+  Boolean CellCanModify() override { return EditCanModify(); }
+  Boolean CellDirectInput() const override { return FDirectInput; }
+  void CellDeselect() override { Deselect(); }
+
+ private:
+  // Catches the mouse of the present text area.
+  void WatchInput();
+  std::unique_ptr<TCellEditorInput> FInput;
 };
 
 }  // namespace kelbox

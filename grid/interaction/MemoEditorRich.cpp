@@ -1,47 +1,21 @@
 // The rich-text cell editor: loaded from the bound BLOB field, the cell's
-// rich text or its plain text, shown at the grid's line spacing, committed into the cell's rich text when it closes,
-// keys for the grid and for character formats taken before the text widget sees them.
-#include <QEvent>
-#include <QKeyEvent>
-#include <QTextCharFormat>
+// rich text or its plain text, shown at the grid's line spacing, committed
+// into the cell's rich text when it closes; its window's clipboard
+// messages and its adapter. Its keys are in MemoEditorRichKeys.cpp.
 #include <QTextEdit>
 
 #include "grid/cellmodel/CellBinding.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridRich.h"
+#include "grid/interaction/InplaceControl.h"
 #include "platform/data/FieldKinds.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Window.h"
 
 namespace kelbox {
 
-class TRichKeyFilter : public QObject {
- public:
-  explicit TRichKeyFilter(TInplaceRichEdit* Owner) : FOwner(Owner) {}
-  bool eventFilter(QObject*, QEvent* E) override {
-    if (E->type() != QEvent::KeyPress && E->type() != QEvent::ShortcutOverride) return false;
-    auto* k = static_cast<QKeyEvent*>(E);
-    if (E->type() == QEvent::ShortcutOverride) {
-      // The text widget would take these as its own shortcuts.
-      if ((k->modifiers() & Qt::ControlModifier) &&
-          (k->key() == Qt::Key_B || k->key() == Qt::Key_I || k->key() == Qt::Key_U))
-        E->accept();
-      return false;
-    }
-    return FOwner->HandleKey(k->key(), static_cast<int>(k->modifiers()));
-  }
-
- private:
-  TInplaceRichEdit* FOwner;
-};
-
 TInplaceRichEdit::TInplaceRichEdit(TComponent* AOwner) : TBaseRichEdit(AOwner) {}
-
-TInplaceRichEdit::~TInplaceRichEdit() {
-  if (FFilter)
-    if (QTextEdit* w = GetEditorWidget()) w->removeEventFilter(FFilter.get());
-}
 
 TInplaceRichEdit* TInplaceRichEdit::Of(TCustomKelGrid& Grid) {
   if (!Grid.FRichEdit) {
@@ -66,6 +40,10 @@ void TInplaceRichEdit::Open(Integer Row, Integer Col) {
     FCancelled = false;
     SetColor(cell->GetBackColor());
     SetFont(cell->PeekFont() ? *cell->GetFont() : *grid->GetFont());
+    FDirectInput = cell->GetDirectInput();
+    // The control itself then refuses what its menu, a drop or an undo
+    // would change, as the key handling refuses typing.
+    SetReadOnly(grid->CellReadOnly(cell) || !FDirectInput);
     HandleNeeded();
     // A cell bound to a BLOB field opens on the field's rich text; a cell
     // without rich text opens on its plain text. The cell itself changes
@@ -93,11 +71,11 @@ void TInplaceRichEdit::Open(Integer Row, Integer Col) {
   HWND h = GetHandle();
   SetWindowPos(h, HWND_TOP(), r.Left, r.Top, r.Width(), r.Height(), SWP_SHOWWINDOW);
   FVisible = true;
-  // The text widget may have been made before this editor was complete
-  // (or made again since): the key filter goes on the present one.
-  if (!FFilter) FFilter = std::make_unique<TRichKeyFilter>(this);
+  WatchInput();
   if (QTextEdit* w = GetEditorWidget()) {
-    w->installEventFilter(FFilter.get());
+    // Read-only text keeps its caret keys, so that the arrows still move
+    // the caret up to the text's edges.
+    if (w->isReadOnly()) w->setTextInteractionFlags(w->textInteractionFlags() | Qt::TextSelectableByKeyboard);
     w->setFocus(Qt::OtherFocusReason);
   }
   ::kelbox::SetFocus(h);
@@ -138,29 +116,47 @@ void TInplaceRichEdit::Close() {
     ::kelbox::SetFocus(grid->GetHandle());
 }
 
-bool TInplaceRichEdit::HandleKey(int QtKey, int Mods) {
-  TCustomKelGrid* grid = GetGrid();
-  if (!grid || FRow < 0) return false;
-  const bool ctrl = (Mods & Qt::ControlModifier) != 0;
-  if (ctrl && (QtKey == Qt::Key_B || QtKey == Qt::Key_I || QtKey == Qt::Key_U)) {
-    QTextCharFormat now = GetSelCharFormat(), change;
-    if (QtKey == Qt::Key_B) change.setFontWeight(now.fontWeight() >= QFont::DemiBold ? QFont::Normal : QFont::Bold);
-    if (QtKey == Qt::Key_I) change.setFontItalic(!now.fontItalic());
-    if (QtKey == Qt::Key_U) change.setFontUnderline(!now.fontUnderline());
-    MergeSelCharFormat(change);
-    return true;
+Boolean TInplaceRichEdit::EditCanModify() { return InplaceCellEditable(GetGrid(), FRow, FCol, GetMaxLength()); }
+
+void TInplaceRichEdit::Deselect() {
+  const int32_t end = GetTextLength();
+  SetSelection(end, end);
+}
+
+void TInplaceRichEdit::SetRichEditAdapter(std::shared_ptr<IRichEditAdapter> Adapter) {
+  if (FRichEditAdapter) FRichEditAdapter->Detach();
+  FRichEditAdapter = std::move(Adapter);
+  if (FRichEditAdapter) FRichEditAdapter->Attach(this);
+}
+
+// ---- the window's messages: the grid stays the form's focused control;
+// pastes, cuts and clears go ahead only as the cell allows
+
+void TInplaceRichEdit::WndProc(TMessage& Message) {
+  PreviewInplaceMessage(this, GetGrid(), Message);
+  switch (Message.Msg) {
+    case WM_PASTE: WMPaste(Message); return;
+    case WM_CUT: WMCut(Message); return;
+    case WM_CLEAR: WMClear(Message); return;
+    default: TBaseRichEdit::WndProc(Message); return;
   }
-  TShiftState shift = 0;
-  if (Mods & Qt::ShiftModifier) shift |= ssShift;
-  if (ctrl) shift |= ssCtrl;
-  if (Mods & Qt::AltModifier) shift |= ssAlt;
-  Word key = 0;
-  if (QtKey == Qt::Key_Escape) key = VK_ESCAPE;
-  else if ((QtKey == Qt::Key_Tab || QtKey == Qt::Key_Backtab) && !(Mods & Qt::AltModifier)) key = VK_TAB;
-  if (key == 0) return false;
-  if (QtKey == Qt::Key_Backtab) shift |= ssShift;
-  grid->KeyDown(key, shift);
-  return true;
+}
+
+void TInplaceRichEdit::WMPaste(TMessage& Message) {
+  if (ClipboardAllowed()) DefaultHandler(Message);
+}
+
+void TInplaceRichEdit::WMCut(TMessage& Message) {
+  if (ClipboardAllowed()) DefaultHandler(Message);
+}
+
+void TInplaceRichEdit::WMClear(TMessage& Message) {
+  if (ClipboardAllowed()) DefaultHandler(Message);
+}
+
+void TInplaceRichEdit::WMGetDlgCode(TWMGetDlgCode& Message) {
+  TBaseRichEdit::WMGetDlgCode(Message);
+  Message.SetResult(Message.Result() | DLGC_WANTTAB);
 }
 
 }  // namespace kelbox

@@ -85,6 +85,60 @@ TEST(RichEditor, EscLeavesTheCellAsItWas) {
   EXPECT_EQ(s.At(), std::make_pair(2, 2));
 }
 
+// Ctrl+U underlines (the text widget's own Ctrl+U would delete the line);
+// a cell that takes no direct input keeps its formats too.
+TEST(RichEditor, FormatKeysChangeOnlyWhatTheCellAllows) {
+  RichSheet s;
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Rich(), nullptr);
+  s.RKey(Qt::Key_A, Qt::ControlModifier);
+  s.RKey(Qt::Key_U, Qt::ControlModifier);
+  EXPECT_EQ(s.Rich()->GetText(), u"plain");
+  EXPECT_TRUE(s.Rich()->GetSelAttributes()->GetStyle().Contains(fsUnderline));
+  s.RKey(Qt::Key_Escape);
+
+  s.Cell()->SetDirectInput(false);
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Rich(), nullptr);
+  EXPECT_TRUE(s.Rich()->GetReadOnly()) << "nor can its menu, a drop or an undo change it";
+  s.RKey(Qt::Key_A, Qt::ControlModifier);
+  s.RKey(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_FALSE(s.Rich()->GetSelAttributes()->GetStyle().Contains(fsBold));
+  s.RKey(Qt::Key_Tab);
+  EXPECT_FALSE(s.FirstBold());
+}
+
+// An adapter is given the editor when it is set and told when it is let
+// go: when another one (or none) takes its place, and when the editor goes.
+TEST(RichEditor, AnAdapterIsAttachedAndDetached) {
+  struct TProbe : IRichEditAdapter {
+    TProbe(std::vector<std::string>& Log, std::string Name) : Log(Log), Name(std::move(Name)) {}
+    void Attach(TInplaceRichEdit* Editor) override {
+      Log.push_back(Name + " attach");
+      Attached = Editor;
+    }
+    void Detach() override { Log.push_back(Name + " detach"); }
+    std::vector<std::string>& Log;
+    std::string Name;
+    TInplaceRichEdit* Attached = nullptr;
+  };
+  std::vector<std::string> log;
+  auto a = std::make_shared<TProbe>(log, "a"), b = std::make_shared<TProbe>(log, "b");
+  {
+    RichSheet s;
+    TInplaceRichEdit* editor = TInplaceRichEdit::Of(*s.G);
+    editor->SetRichEditAdapter(a);
+    EXPECT_EQ(a->Attached, editor);
+    editor->SetRichEditAdapter(b);
+    editor->SetRichEditAdapter(nullptr);
+    EXPECT_EQ(editor->GetRichEditAdapter(), nullptr);
+    editor->SetRichEditAdapter(a);
+    EXPECT_EQ(log, (std::vector<std::string>{"a attach", "a detach", "b attach", "b detach", "a attach"}));
+    log.clear();
+  }
+  EXPECT_EQ(log, std::vector<std::string>{"a detach"}) << "the editor went with its grid";
+}
+
 // A rich cell bound to a BLOB field opens on the field's rich text: a cell
 // of the master dataset on its current record, a body cell on the record
 // its row shows.
