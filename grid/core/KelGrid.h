@@ -31,6 +31,7 @@
 #include "grid/cellmodel/ObjList.h"
 #include "grid/core/KelGridTypes.h"
 #include "grid/core/RowInfo.h"
+#include "grid/core/pointer/PointerGesture.h"
 #include "grid/core/sheet/KelSheet.h"
 #include "grid/core/view/KelView.h"
 #include "platform/controls/CustomControl.h"
@@ -162,8 +163,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // In-place editing, the in-cell button and the later layers' objects.
   Boolean GetEditorMode() const { return FEditorMode; }
   TEditControlType GetEditType() const { return FEditType; }
-  Boolean GetCellPressUp() const { return FCellPressUp; }
-  Boolean GetCellPressDown() const { return FCellPressDown; }
+  Boolean GetCellPressUp() const { return FPointer.Press().ButtonUp; }
+  Boolean GetCellPressDown() const { return FPointer.Press().ButtonDown; }
   TInnerPanel* GetTopPanel() const { return FTopPanel.get(); }
   TInnerPanel* GetLeftPanel() const { return FLeftPanel.get(); }
   // The size hint panel, made on first use by CheckHintPanel.
@@ -1010,11 +1011,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // release belonged to the held button (the grid's release ends there).
   void PressCellButton(TMouseButton Button, const TPoint& P);
   Boolean ReleaseCellButton(TShiftState Shift, const TPoint& P);
-  Boolean GetCellButtonPress() const { return FCellButtonPress; }
+  Boolean GetCellButtonPress() const { return FPointer.Press().ButtonPress; }
   // Whether the in-cell button of (Row, Col) is the one held down, so that a
   // repaint while it is held keeps it pressed.
   Boolean CellButtonHeld(Integer Row, Integer Col) const {
-    return FCellButtonPress && Row == FCellPressRow && Col == FCellPressCol;
+    const TPointerGesture::TPress& press = FPointer.Press();
+    return press.ButtonPress && Row == press.ButtonRow && Col == press.ButtonCol;
   }
   // Paints the in-cell button a cell of type Type at (Row, Col) carries
   // inside R: pressed while held, hot while the pointer is over it.
@@ -1101,8 +1103,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void CMMouseLeave(TMessage& Message) override;
 
  private:
-  Boolean FCellButtonPress = false;
-  Integer FCellPressRow = -1, FCellPressCol = -1;
   TRowCol FHotButton{-1, -1};
   Boolean FHotButtonUp = false;
   // Owned by the grid as a component; made on the first spin press.
@@ -1598,7 +1598,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer CustomCopyDirection(const TCellArea& Source, const TCellArea& Area) const;
   void CustomCopyLine(Integer Line, Boolean FirstPass);
 
-  TPoint FCopyMouseDownedPoint{-1, -1};
   // The last fill: its area, source block, direction (0 down, 1 right,
   // 2 up, 3 left), length along the direction and option.
   TCellArea FCustomCopyArea{-1, -1, -1, -1};
@@ -1720,7 +1719,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void MouseCellClick(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
                       Boolean FormulaClick);
   // A press on a cell starts a drag selection anchored there.
-  void StartDragSelection(Integer ARow, Integer ACol, const TPoint& P);
+  void StartDragSelection(Integer ARow, Integer ACol);
   // Read-only as the mouse decides it (and the data read-only part alone).
   Boolean MouseReadOnly(Integer ARow, Integer ACol, TCellInfo* Cell, Boolean* DataReadOnly);
   // The target of a hyperlink cell (its text through OnGetText).
@@ -1733,10 +1732,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TGridEvent FOnUnSelectCell;
   TGridBeforeEvent FOnBeforeSelectCell;
   Boolean FChangingCell = false, FKilledFocus = false, FInCombo = false;
-  // The mouse press in progress (not a double click) and who set it.
-  Boolean FMouseDowned = false, FSelfMouseDowned = false;
-  Integer FDownHorzPosition = 0, FDownVertPosition = 0;
-  TPoint MoveDownPoint{-1, -1}, OldMovingPoint{-1, -1};
   // The outlines as last drawn (not-xor: drawing again erases them).
   TRect FSelectionFocusRect{}, FSelectionHotRect{};
   // Inside a block the focus cell is tinted like the rest of it; a dotted
@@ -2311,33 +2306,24 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // One-shot: a scroll has just moved the sheet (the strips' closing parts
   // are not redrawn by the next pass).
   Boolean FVScrolling = false, FHScrolling = false;
+  // The scroll bars shown as last computed, and a range update running.
+  Boolean FShowW = false, FShowH = false, FShowCelling = false;
 
   // --- around the current cell and the selection (which are the view's):
   // the cell a hint shows for and where Enter moves.
   TRowCol FHintCell{-1, -1};
   TMoveDirectory FMoveDirEnter = mdBottom;
-  // The dragged selection rectangle as it is now (OldMin/OldMax: as last
-  // painted).
-  TRowCol MinMoveSelRowCol{-1, -1}, MaxMoveSelRowCol{-1, -1};
-  TRowCol OldMoveSelRowCol{-1, -1}, OldMaxMoveSelRowCol{-1, -1}, OldMinMoveSelRowCol{-1, -1};
-  TRowCol MoveDownRowCol{-1, -1};
 
-  // --- the mouse: what it is doing (State) and where it went down, and the
-  // row or column being moved or sized.
-  TGridState State = gsNormal;
-  TPoint FDownPoint{-1, -1}, OldPoint{-1, -1};
-  TPoint FHitTest{0, 0};
-  TPoint FMouseDownPoint{-1, -1};
-  TPoint FLinkDownPoint{-1, -1};
-  Boolean FPtInRect = false;
-  Integer FPtIndex = -1, FMovingCol = -1, FMovingRow = -1;
+  // --- the pointer: the one gesture a press starts and its release ends,
+  // the pointer mode and what a gesture leaves for the next one, with its
+  // invariant (pointer/PointerGesture.h).
+  TPointerGesture FPointer;
+  // The row (column) whose band the edges of the columns (rows) are sized
+  // on where there is no header strip.
   Integer FMovingOnRow = 0, FMovingOnCol = 0;
-  Boolean FShowW = false, FShowH = false, FShowCelling = false;
-  // A fill-handle drag is running, over this area.
-  Boolean FCopyMouseDowned = false;
+  // The area the selection's hot outline was last drawn over; a fill drag
+  // outlines its area with it.
   TCellArea FCopyCellArea{-1, -1, -1, -1};
-  // The pressed halves of an in-cell spin button.
-  Boolean FCellPressUp = false, FCellPressDown = false;
 
   // --- update batches and repainting. FUpdateCount counts the open batches;
   // while it is above 0 the grid neither redraws nor repaints, and closing

@@ -36,6 +36,8 @@ std::string TCustomKelGrid::CheckInvariants() const {
   // --- the view's: the current cell, the selection and the region in view
   // inside the sheet; the frozen part counts where the grid's type shows it
   if (std::string broken = FView.CheckInvariants(FGridType != gtInvoice); !broken.empty()) return broken;
+  // --- the pointer's: one gesture at a time, none of its fields outliving it
+  if (std::string broken = FPointer.CheckInvariants(); !broken.empty()) return broken;
 
   // --- sizes and running totals. An open batch (or the automatic height
   // pass) defers the row totals until it closes, so they are checked only

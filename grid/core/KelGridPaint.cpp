@@ -137,7 +137,7 @@ void TCustomKelGrid::Paint() {
   }
   DrawPagesLine(canvas);
   DrawSelectionFocusRect();
-  if (FCopyMouseDowned)
+  if (FPointer.Filling())
     DrawSelectionHotRect(FCopyCellArea.Row1, FCopyCellArea.Col1, FCopyCellArea.Row2, FCopyCellArea.Col2);
 }
 

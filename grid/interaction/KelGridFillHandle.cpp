@@ -79,11 +79,11 @@ void TCustomKelGrid::SetCopyArea() {
   GetRealRowCol(row, col);
   TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
   if (CellFixed(cell) && !FDesigning) return;
-  if (TRowCol{row, col} != MoveDownRowCol) {
+  if (TRowCol{row, col} != FPointer.MoveDownRowCol()) {
     const TRect a = CellRect(src.Row1, src.Col1), b = CellRect(src.Row2, src.Col2);
-    FCopyMouseDownedPoint = TPoint{b.Right, b.Bottom};
-    MoveDownRowCol = TRowCol{row, col};
-    const Integer dx = p.X - FCopyMouseDownedPoint.X, dy = p.Y - FCopyMouseDownedPoint.Y;
+    FPointer.Fill().HandlePoint = TPoint{b.Right, b.Bottom};
+    FPointer.MoveDownRowCol() = TRowCol{row, col};
+    const Integer dx = p.X - FPointer.Fill().HandlePoint.X, dy = p.Y - FPointer.Fill().HandlePoint.Y;
     const Integer w = GetClientWidth(), h = GetClientHeight();
     // One direction only; the area never shrinks below the source block.
     TCellArea area = src;

@@ -61,14 +61,12 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(MultiSelBegin, FView.FMultiSelBegin)
   KELBOX_GRID_INSIDE(MultiSelEnd, FView.FMultiSelEnd)
   KELBOX_GRID_INSIDE(OldSelectionArea, FView.FOldSelectionArea)
-  KELBOX_GRID_INSIDE(OldMoveSelRowCol, OldMoveSelRowCol)
-  KELBOX_GRID_INSIDE(OldMaxMoveSelRowCol, OldMaxMoveSelRowCol)
-  KELBOX_GRID_INSIDE(OldMinMoveSelRowCol, OldMinMoveSelRowCol)
-  KELBOX_GRID_INSIDE(State, State)
-  KELBOX_GRID_INSIDE(OldPoint, OldPoint)
-  KELBOX_GRID_INSIDE(DownPoint, FDownPoint)
-  KELBOX_GRID_INSIDE(HitTest, FHitTest)
-  KELBOX_GRID_INSIDE(MovingCol, FMovingCol)
+  KELBOX_GRID_INSIDE(Pointer, FPointer)
+  static TRowCol& OldMoveSelRowCol(TCustomKelGrid& Grid) { return Grid.FPointer.AnchorRowCol(); }
+  static TRowCol OldMaxMoveSelRowCol(const TCustomKelGrid& Grid) { return Grid.FPointer.PaintedMax(); }
+  static TRowCol OldMinMoveSelRowCol(const TCustomKelGrid& Grid) { return Grid.FPointer.PaintedMin(); }
+  static TGridState State(const TCustomKelGrid& Grid) { return Grid.FPointer.Mode(); }
+  static TPoint HitTest(const TCustomKelGrid& Grid) { return Grid.FPointer.HitTest(); }
   KELBOX_GRID_INSIDE(MoveDirEnter, FMoveDirEnter)
   KELBOX_GRID_INSIDE(ShowW, FShowW)
   KELBOX_GRID_INSIDE(ShowH, FShowH)
