@@ -152,9 +152,9 @@ void TCellInfo::SetText(const String& Value) {
   if (IsFormulaText(Value)) {
     g->AddFormulaCell(this);
     g->AddFormulaCellList(row, col, Value);
-    if (g->FUpdateCount == 0) EvaluateFormula();
+    if (g->FCounters.UpdateCount() == 0) EvaluateFormula();
   }
-  if (g->FUpdateCount == 0) {
+  if (g->FCounters.UpdateCount() == 0) {
     g->FFormulaUpdatedList->Clear();
     g->UpdateFormulaFromCell(row, col);
     g->FFormulaUpdatedList->Clear();

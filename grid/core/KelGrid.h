@@ -31,6 +31,7 @@
 #include "grid/cellmodel/ObjList.h"
 #include "grid/core/KelGridTypes.h"
 #include "grid/core/RowInfo.h"
+#include "grid/core/UpdateCounters.h"
 #include "grid/core/pointer/PointerGesture.h"
 #include "grid/core/sheet/KelSheet.h"
 #include "grid/core/view/KelView.h"
@@ -140,14 +141,14 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TRowCol GetFixLeftTop() const { return FView.FixLeftTop(); }
   TRowCol GetFixRightBottom() const { return FView.FixRightBottom(); }
   Boolean GetShowingCell() const { return FShowingCell; }
-  Boolean GetShowCelling() const { return FShowCelling; }
+  Boolean GetShowCelling() const { return FCounters.ShowCelling(); }
   Boolean GetShowPagesLine() const { return FShowPagesLine; }
   // Page-break lines from the linked print component's pagination.
   void SetShowPagesLine(Boolean Value);
   // The logical pages the lines outline, in sheet pixels.
   const std::vector<TRect>& GetPageRects() const { return FPageRects; }
   // Batches and phases.
-  Integer GetUpdateCount() const { return FUpdateCount; }
+  Integer GetUpdateCount() const { return FCounters.UpdateCount(); }
   // The row's automatic height is measured again on the next pass (a bad
   // row is ignored).
   void ClearRowCaled(Integer Row) {
@@ -158,7 +159,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetAssigning(Boolean Value) { Assigning = Value; }
   Boolean GetDesigning() const { return FDesigning; }
   Boolean GetOnlyStyle() const { return FOnlyStyle; }
-  Boolean GetCustomCopying() const { return FCustomCopying; }
+  Boolean GetCustomCopying() const { return FCounters.CustomCopying(); }
   Boolean GetEditChanging() const { return FEditChanging; }
   // In-place editing, the in-cell button and the later layers' objects.
   Boolean GetEditorMode() const { return FEditorMode; }
@@ -293,7 +294,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // friends.
   Integer GetSaveIndex() const { return FView.SaveIndex(); }
   Boolean GetNeedReCalHeight() const { return FNeedReCalHeight; }
-  Boolean GetAutoHeightUpdating() const { return FAutoHeightUpdating; }
+  Boolean GetAutoHeightUpdating() const { return FCounters.AutoHeightUpdating(); }
   Boolean GetAssigning() const { return Assigning; }
   Integer GetButtonWidth() const { return FButtonWidth; }
 
@@ -333,7 +334,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The framework's handling first, then the grid's private messages.
   void WndProc(TMessage& Message) override;
   void SetParent(TWinControl* AParent) override;
-  // Counts the request (FInvalidateCount), then invalidates the window.
+  // Counts the request (the counters' InvalidateCount), then invalidates the window.
   void Invalidate() override;
   // Private messages: the mouse is released (ignored) and the in-place
   // editor is to be shown after the key that asked for it.
@@ -1361,8 +1362,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetOnClickRowTitle(TRowTitleEvent Value) { OnClickRowTitle = std::move(Value); }
 
   // Invalidation, focus drawing and batches.
-  Boolean GetLocking() const { return FUpdateCount > 0; }
-  void ResetUpdate() { FUpdateCount = 0; }
+  Boolean GetLocking() const { return FCounters.UpdateCount() > 0; }
+  void ResetUpdate() { FCounters.UpdateCount() = 0; }
   void InternalEndUpdate();
   void RefreshCell(Integer ARow, Integer ACol);
   void RefreshCell(TCellInfo* Cell);
@@ -1737,7 +1738,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Inside a block the focus cell is tinted like the rest of it; a dotted
   // frame drawn with the outline (and erased with it) marks it.
   TRect FSelectionFocusCellRect{};
-  Boolean FTimerUpdate = false;
   // The cell a search has just asked OnBeforeEnterCell about: the move that
   // follows does not ask again.
   TRowCol FAskedCell{-1, -1};
@@ -2218,8 +2218,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
    private:
     const TCustomKelGrid& FGrid;
   };
-  // Structure operations running now (they nest).
-  mutable Integer FStructureDepth = 0;
 
   // Steps of single source files that set the state (each file names its
   // own): the sheet's relayout after a size change (KelGridGeometry.cpp),
@@ -2277,7 +2275,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer FLeftSpace = 10, FTopSpace = 10, FRightSpace = 10, FBottomSpace = 10;
   Integer FGridWidth = 0, FGridHeight = 0;
   Boolean FNeedReCalHeight = false;
-  Boolean FAutoHeightUpdating = false;
   // The print-zoom copies of the row and column sizes (sizes scaled by the
   // view's print zoom per cent).
   std::vector<TRowInfo> FPrintRowHeights;
@@ -2302,12 +2299,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TScrollBarKind FKind = sbVertical;
   Boolean FHorzTracking = false, FVertTracking = false;
   Boolean FUpdateScroll = false, FShowingCell = false, FUpdateShowCell = false;
-  Boolean FInScroll = false;
   // One-shot: a scroll has just moved the sheet (the strips' closing parts
   // are not redrawn by the next pass).
   Boolean FVScrolling = false, FHScrolling = false;
-  // The scroll bars shown as last computed, and a range update running.
-  Boolean FShowW = false, FShowH = false, FShowCelling = false;
+  // The scroll bars shown as last computed.
+  Boolean FShowW = false, FShowH = false;
 
   // --- around the current cell and the selection (which are the view's):
   // the cell a hint shows for and where Enter moves.
@@ -2325,20 +2321,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // outlines its area with it.
   TCellArea FCopyCellArea{-1, -1, -1, -1};
 
-  // --- update batches and repainting. FUpdateCount counts the open batches;
-  // while it is above 0 the grid neither redraws nor repaints, and closing
-  // the last one brings the deferred totals up to date. InUpdate is set while the scroll range follows a size change.
-  // FSetRedrawCount and FRedrawOn record the window-redraw switches asked
-  // for (until the grid has a window). FInvalidateCount counts the repaint
-  // requests (the tests read it).
-  Integer FUpdateCount = 0;
-  Boolean InUpdate = false;
-  Boolean FUpdateBufferCount = false;
-  Boolean TimerUpdate = false;
-  Integer FSetRedrawCount = 0;
-  Boolean FRedrawOn = true;
-  Integer FInvalidateCount = 0;
-  Boolean FInvalidating = false, FPainting = false, FPrinting = false;
+  // --- the update batches, the redraw and repaint tallies and the re-entry
+  // guards, saying which may nest (UpdateCounters.h). Mutable: a structure
+  // operation on a const grid counts its depth too.
+  mutable TUpdateCounters FCounters;
   // Every window of this layer paints into a backing image, so the grid is
   // double-buffered whatever this says; it records the request.
   Boolean FDoubleBuffered = true;
@@ -2346,7 +2332,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // --- phases of the grid's life and of loading and copying.
   Boolean FDesigning = false, FCreating = true, FDestroying = false, FLoaded = false;
   Boolean FStreamLoading = false, Assigning = false, FLoadText = false;
-  Boolean FOnlyStyle = false, FCustomCopying = false;
+  Boolean FOnlyStyle = false;
   Boolean FInserting = false, FChanging = false, FEditChanging = false;
 
   // --- appearance and options.
@@ -2387,7 +2373,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Word ClipFormat = 0, CF_CSV = 0;
 
   // --- sorting, filtering and grouping (the data services keep them).
-  Boolean FGrouped = false, FSorted = false, FSortASC = true, FSortting = false;
+  Boolean FGrouped = false, FSorted = false, FSortASC = true;
   Integer FSortCol = -1;
   Integer FSortBeginRow = 0, FSortEndRow = -1, FFilterBeginRow = 0, FFilterEndRow = -1;
 

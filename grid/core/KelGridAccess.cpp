@@ -136,9 +136,9 @@ void TCustomKelGrid::SelectRow() {
     FPointer.SetMode(gsSelection);
     TRect r = GetSelRect();
     r = GetRectInClient(Grown(r, 3));
-    FInvalidating = true;
+    FCounters.Invalidating() = true;
     InternalUpdate(r, false);
-    FInvalidating = false;
+    FCounters.Invalidating() = false;
   }
 }
 

@@ -61,11 +61,11 @@ bool Participates(TCustomKelGrid& g, Integer Row, Integer Col) {
 class TCustomKelGrid::AutoHeightRun {
  public:
   explicit AutoHeightRun(TCustomKelGrid& G) : FGrid(G), FBatch(G, TBatchEnd::Quiet) {
-    FGrid.FAutoHeightUpdating = true;
+    FGrid.FCounters.AutoHeightUpdating() = true;
   }
   ~AutoHeightRun() {
     FBatch.Close();
-    FGrid.FAutoHeightUpdating = false;
+    FGrid.FCounters.AutoHeightUpdating() = false;
     FGrid.CalTotalWH(1, 0);
     FGrid.FGridHeight = FGrid.GetGridHeight();
   }

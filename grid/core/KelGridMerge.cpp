@@ -136,7 +136,7 @@ void TCustomKelGrid::MergeCells(Integer Row1, Integer Col1, Integer Row2, Intege
   FPointer.PaintedMin() = FView.MultiSelBegin();
   FPointer.PaintedMax() = FView.MultiSelEnd();
   FPointer.SetMode(gsSelection);
-  if (FUpdateCount == 0 && GetVisible()) {
+  if (FCounters.UpdateCount() == 0 && GetVisible()) {
     SetRedraw(true);
     Invalidate();
   }

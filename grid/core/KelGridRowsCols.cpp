@@ -190,9 +190,9 @@ void TCustomKelGrid::ChangeTitleWH() {
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   // The strips themselves are placed by UpdateTitlePanelSize.
-  InUpdate = true;
+  FCounters.InUpdate() = true;
   UpdateScrollRange();
-  InUpdate = false;
+  FCounters.InUpdate() = false;
   UpdateTitlePanelSize();
   CalViewRegion();
   Invalidate();

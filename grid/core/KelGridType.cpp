@@ -36,9 +36,9 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
   }
   FView.SetLeftOff(FLeftSpace);
   FView.SetTopOff(FTopSpace);
-  InUpdate = true;
+  FCounters.InUpdate() = true;
   SetWidthHeight();
-  InUpdate = false;
+  FCounters.InUpdate() = false;
   UpdateTitlePanelSize();
   CalViewRegion();
   Invalidate();

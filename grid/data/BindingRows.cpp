@@ -84,7 +84,7 @@ void TCustomKelGrid::RestoreBookmark() {
   FView.SetTopOff(ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical)));
   FView.SetLeftOff(ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal)));
   // The view region follows when the update batch ends.
-  if (FUpdateCount == 0) CalViewRegion();
+  if (FCounters.UpdateCount() == 0) CalViewRegion();
 }
 
 }  // namespace kelbox

@@ -298,7 +298,7 @@ void TCustomKelGrid::RunFormula(Integer Id, Boolean Repaint) {
   cell->CheckNil();
   book.SetValue(Id, value);
   cell->SetNumber(number);
-  if (Repaint && FUpdateCount == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
+  if (Repaint && FCounters.UpdateCount() == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
 }
 
 Variant TCustomKelGrid::Evaluate(const String& Formula) {

@@ -129,12 +129,12 @@ void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::ve
     cell->CheckNil();
     book.SetValue(id, Variant(String(SCircularReference)));
     cell->SetNumber(false);
-    if (Repaint && FUpdateCount == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
+    if (Repaint && FCounters.UpdateCount() == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
   }
 }
 
 void TCustomKelGrid::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
-  if (!FFormulaBook || FFormulaBook->Count() == 0 || FUpdateCount > 0) return;
+  if (!FFormulaBook || FFormulaBook->Count() == 0 || FCounters.UpdateCount() > 0) return;
   int32_t root = -1;
   if (!ErrorRowCol(ARow, ACol))
     if (TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol)) root = FFormulaBook->Find(cell);
@@ -147,7 +147,7 @@ void TCustomKelGrid::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
 }
 
 void TCustomKelGrid::UpdateFormula(Boolean Full) {
-  if (FUpdateCount >= 1 || (!Full && !FOptions.Contains(kgoAutoCalFormula))) return;
+  if (FCounters.UpdateCount() >= 1 || (!Full && !FOptions.Contains(kgoAutoCalFormula))) return;
   if (!FFormulaBook || FFormulaBook->Count() == 0) return;
   std::vector<int32_t> order, cyclic;
   FFormulaBook->PlanAll(order, cyclic);

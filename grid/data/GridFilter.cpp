@@ -162,7 +162,7 @@ void TCustomKelGrid::DoFilter() {
     CalViewRegion();
     UpdateControlPos();
     if (FShowPagesLine) GetPages();
-    if (FUpdateCount <= 1) UpdateFormula(false);
+    if (FCounters.UpdateCount() <= 1) UpdateFormula(false);
   }
   if (FOnFiltered) FOnFiltered(this);
 }

@@ -227,7 +227,7 @@ struct TGrouper {
 Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean SortASC) {
   // Nothing may interleave with a running sort or grouping (an event
   // handler of one calling here): refused before anything changes.
-  if (FSortting || GetRows() <= 1) return false;
+  if (FCounters.Sorting() || GetRows() <= 1) return false;
   TGrouper g(*this);
   SortRange(g.B, g.E);
   if (g.E - g.B + 1 < 2) return false;
@@ -237,7 +237,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
     return false;
   }
   HideCustomCopyPanel();
-  TSortRunning running(FSortting);
+  TSortRunning running(FCounters.Sorting());
   TUpdateBatch batch(*this);
   HideEditor();
   if (ResetFilter()) {

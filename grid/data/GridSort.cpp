@@ -382,8 +382,8 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
       return Group(spec, ACol, ASC);
     }
   }
-  if (ErrorCol(ACol) || FSortting) return false;
-  TSortRunning running(FSortting);
+  if (ErrorCol(ACol) || FCounters.Sorting()) return false;
+  TSortRunning running(FCounters.Sorting());
 
   if (FindErrorMerge()) {
     MessageBox(SNeedIdentMergeCell, SErrorCaption, MB_ICONEXCLAMATION);

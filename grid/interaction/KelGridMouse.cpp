@@ -390,17 +390,19 @@ void TCustomKelGrid::WMTimer(TWMTimer& Message) {
 }
 
 void TCustomKelGrid::Timer(TObject*) {
-  if (FTimerUpdate || FPainting || (FPointer.Mode() != gsSelecting && FPointer.Mode() != gsSelection)) return;
+  if (FCounters.DragTimerUpdate() || FCounters.Painting() ||
+      (FPointer.Mode() != gsSelecting && FPointer.Mode() != gsSelection))
+    return;
   if (!HandleAllocated() || ::kelbox::GetFocus() != FHandle) return;
   if (ErrorRowCol(FPointer.AnchorRowCol().Row, FPointer.AnchorRowCol().Col)) return;
   TPoint p;
   GetCursorPos(&p);
   p = ScreenToClient(p);
-  FTimerUpdate = true;
+  FCounters.DragTimerUpdate() = true;
   struct TEnd {
     Boolean& F;
     ~TEnd() { F = false; }
-  } end{FTimerUpdate};
+  } end{FCounters.DragTimerUpdate()};
   // A point outside the sheet selects up to the nearest edge cell.
   const TRect first = GetCellRect(0, 0), last = GetCellRect(GetRows() - 1, GetCols() - 1);
   p.X = std::clamp(p.X, first.Left, std::max(first.Left, last.Right - 1));

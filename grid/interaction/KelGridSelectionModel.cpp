@@ -94,7 +94,7 @@ void TCustomKelGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, In
   FPointer.AnchorRowCol() = FPointer.PaintedMin();
   FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
   FPointer.SetMode(gsSelection);
-  if (!HandleAllocated() || FUpdateCount > 0) return;
+  if (!HandleAllocated() || FCounters.UpdateCount() > 0) return;
   // A block that grows or shrinks repaints only the cells whose selected
   // look changes; the outline is drawn over them again at once. Cells keep
   // their look inside both blocks: a block is tinted the same whatever its
@@ -112,7 +112,7 @@ void TCustomKelGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, In
   for (const TRect& d : dirty) {
     const TRect r = GetRectInClient(d);
     if (r.IsEmpty()) continue;
-    ++FInvalidateCount;
+    ++FCounters.InvalidateCount();
     ::kelbox::InvalidateRect(FHandle, &r, false);
   }
   DrawFocusRect();

@@ -121,6 +121,8 @@ TEST(InvariantsTest, NameThePlantedFault) {
          GridAccess::Pointer(g).Sizing().Col = -1;
        },
        [](TKelGrid& g) { GridAccess::Pointer(g).End(); }},
+      {"a batch closed twice", "update batches closed more often than opened",
+       [](TKelGrid& g) { GridAccess::UpdateCount(g) = -1; }, [](TKelGrid& g) { GridAccess::UpdateCount(g) = 0; }},
   };
   for (const Planted& c : cases) {
     SCOPED_TRACE(c.name);

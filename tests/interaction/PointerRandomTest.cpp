@@ -79,6 +79,7 @@ TEST(PointerRandomTest, EveryGestureEndsWithItsRelease) {
         s.Flush();
         check(step, "a double click");
         ASSERT_EQ(GridAccess::Pointer(*s.G).Kind(), TPointerGesture::pgNone) << "after step " << step;
+        ASSERT_TRUE(GridAccess::Counters(*s.G).Idle()) << "after step " << step;
         continue;
       }
       const Qt::MouseButton button = pick(0, 3) == 0 ? Qt::RightButton : Qt::LeftButton;
@@ -106,6 +107,7 @@ TEST(PointerRandomTest, EveryGestureEndsWithItsRelease) {
       s.G->HideEditor();
       check(step, "the release");
       ASSERT_EQ(GridAccess::Pointer(*s.G).Kind(), TPointerGesture::pgNone) << "after step " << step;
+      ASSERT_TRUE(GridAccess::Counters(*s.G).Idle()) << "after step " << step;
     }
   }
 }
