@@ -142,8 +142,8 @@ void TCellInfo::SetText(const String& Value) {
     g->SetEditorText(ectMemo, FText.Get());
   }
 
-  if (!g->Assigning && col == g->FSortCol) {
-    g->FSortCol = -1;
+  if (!g->Assigning && col == g->FRanges.SortCol()) {
+    g->FRanges.SortCol() = -1;
     if (g->FTopPanel != nullptr) g->InvalidateTopPanel();
   }
 

@@ -35,6 +35,7 @@
 #include "grid/core/pointer/PointerGesture.h"
 #include "grid/core/sheet/KelSheet.h"
 #include "grid/core/view/KelView.h"
+#include "grid/data/SortFilterRanges.h"
 #include "platform/controls/CustomControl.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
@@ -253,9 +254,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // A control that leaves the grid leaves its list (a holder goes with it).
   void ForgetPlacedControl(TControl* Control);
   // Sorting and grouping.
-  Boolean GetGrouped() const { return FGrouped; }
-  Boolean GetSorted() const { return FSorted; }
-  Integer GetSortCol() const { return FSortCol; }
+  Boolean GetGrouped() const { return FRanges.Grouped(); }
+  Boolean GetSorted() const { return FRanges.Sorted(); }
+  Integer GetSortCol() const { return FRanges.SortCol(); }
   // The scratch attribute records (see CellDataOverride).
   TCellData* GetCellData() const { return FCellData.get(); }
   TCellData* GetCellDataGet() const { return FCellDataGet.get(); }
@@ -1806,10 +1807,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean Sort(Integer ACol, Boolean ASC);
   // True when the merged cells in or across the sort range forbid sorting.
   Boolean FindErrorMerge();
-  Integer GetSortingColIndex() const { return FSortCol; }
-  Boolean GetSortingColASC() const { return FSortASC; }
-  Integer GetSortBeginRow() const { return FSortBeginRow; }
-  Integer GetSortEndRow() const { return FSortEndRow; }
+  Integer GetSortingColIndex() const { return FRanges.SortCol(); }
+  Boolean GetSortingColASC() const { return FRanges.SortASC(); }
+  Integer GetSortBeginRow() const { return FRanges.SortBeginRow(); }
+  Integer GetSortEndRow() const { return FRanges.SortEndRow(); }
   void SetSortBeginRow(Integer Value);
   void SetSortEndRow(Integer Value);
   // Decides the ascending order of two texts of column Col (Result < 0: the
@@ -1826,8 +1827,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Sets every column back to no filter; True when one had a filter. Rows
   // come back at the next DoFilter.
   Boolean ResetFilter();
-  Integer GetFilterBeginRow() const { return FFilterBeginRow; }
-  Integer GetFilterEndRow() const { return FFilterEndRow; }
+  Integer GetFilterBeginRow() const { return FRanges.FilterBeginRow(); }
+  Integer GetFilterEndRow() const { return FRanges.FilterEndRow(); }
   void SetFilterBeginRow(Integer Value);
   void SetFilterEndRow(Integer Value);
   // The rows a filter covers, First to Last (none when First > Last): the
@@ -2372,10 +2373,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   HCURSOR FCopyCursor = nullptr, FCursorHandle = nullptr;
   Word ClipFormat = 0, CF_CSV = 0;
 
-  // --- sorting, filtering and grouping (the data services keep them).
-  Boolean FGrouped = false, FSorted = false, FSortASC = true;
-  Integer FSortCol = -1;
-  Integer FSortBeginRow = 0, FSortEndRow = -1, FFilterBeginRow = 0, FFilterEndRow = -1;
+  // --- the sort and filter ranges the data operations work on, and whether
+  // the rows stand sorted or grouped, with its invariant
+  // (grid/data/SortFilterRanges.h).
+  TSortFilterRanges FRanges;
 
   // --- scratch records and buffers: the attribute records OnGetCellData
   // fills, the text and stream of a cell before an edit, the bitmap text is

@@ -312,8 +312,8 @@ void TCustomKelGrid::Clear() {
   UpdateTitlePanelSize();
   ClearOleObject();
   ClearChart();
-  if (FSortCol != -1 && FTopPanel != nullptr) InvalidateTopPanel();
-  FSortCol = -1;
+  if (FRanges.SortCol() != -1 && FTopPanel != nullptr) InvalidateTopPanel();
+  FRanges.SortCol() = -1;
   if (FShowPagesLine) GetPages();
   FColumnUserDefined = false;
   Invalidate();

@@ -40,6 +40,8 @@ std::string TCustomKelGrid::CheckInvariants() const {
   if (std::string broken = FPointer.CheckInvariants(); !broken.empty()) return broken;
   // --- the counters': no batch or operation closed more often than opened
   if (std::string broken = FCounters.CheckInvariants(); !broken.empty()) return broken;
+  // --- the data operations' ranges lie on the sheet
+  if (std::string broken = FRanges.CheckInvariants(GetRows()); !broken.empty()) return broken;
 
   // --- sizes and running totals. An open batch (or the automatic height
   // pass) defers the row totals until it closes, so they are checked only

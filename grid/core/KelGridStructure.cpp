@@ -34,7 +34,7 @@ void TCustomKelGrid::SetRows(Integer N) {
 void TCustomKelGrid::InterSetRows(Integer N) {
   if (N < 0 || N == GetRows() || !SheetFits(N, GetCols())) return;
   HideCustomCopyPanel();
-  FSorted = false;
+  FRanges.Sorted() = false;
   SetGroupedFalse();
   if (FEditorMode) HideEditor();
   ClearSelection();

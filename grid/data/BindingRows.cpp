@@ -30,7 +30,7 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
   BeginUpdate();
   try {
     InterSetRows(total);
-    FSorted = false;
+    FRanges.Sorted() = false;
     if (OldTitleRows >= 1) {
       titles.SetPosition(0);
       LoadCellsFromStream(&titles, 0, 0, true, false);

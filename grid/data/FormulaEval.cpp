@@ -62,7 +62,7 @@ struct TCustomKelGrid::TFormulaRun {
   bool Counted(Integer R, Integer C) const {
     if (R < 0 || C < 0 || R >= G.GetRows() || C >= G.GetCols()) return false;
     const TRowInfo& info = G.FSheet.RowRecords()[static_cast<size_t>(R)];
-    if (!G.FGrouped && !G.FIncludeHiddenData) {
+    if (!G.FRanges.Grouped() && !G.FIncludeHiddenData) {
       if (info.Height <= 0) return false;
       const TKelColumn* column = G.Columns(C);
       if (column == nullptr || column->GetWidth() <= 0) return false;

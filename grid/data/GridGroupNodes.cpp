@@ -37,7 +37,7 @@ Integer TCustomKelGrid::GroupBlockEnd() const {
 }
 
 Boolean TCustomKelGrid::IsGroupHeader(Integer ARow) const {
-  return FGrouped && ARow >= 0 && ARow <= GroupBlockEnd() &&
+  return FRanges.Grouped() && ARow >= 0 && ARow <= GroupBlockEnd() &&
          RowKindOf(FSheet.RowRecords()[ARow]) == TRowKind::GroupHeader;
 }
 
@@ -158,7 +158,7 @@ Integer TCustomKelGrid::FirstGroupHeader() const {
 }
 
 void TCustomKelGrid::ExpandAllNode() {
-  const Integer first = FGrouped ? FirstGroupHeader() : -1;
+  const Integer first = FRanges.Grouped() ? FirstGroupHeader() : -1;
   if (first < 0) return;
   ++FCounters.UpdateCount();
   for (Integer r = first; r <= GroupBlockEnd(); ++r) {
@@ -176,7 +176,7 @@ void TCustomKelGrid::ExpandAllNode() {
 }
 
 void TCustomKelGrid::CloseAllNode() {
-  const Integer first = FGrouped ? FirstGroupHeader() : -1;
+  const Integer first = FRanges.Grouped() ? FirstGroupHeader() : -1;
   if (first < 0) return;
   ++FCounters.UpdateCount();
   for (Integer r = first; r <= GroupBlockEnd(); ++r) {
@@ -194,7 +194,7 @@ void TCustomKelGrid::CloseAllNode() {
 }
 
 void TCustomKelGrid::CancelGroup() {
-  if (!FGrouped) return;
+  if (!FRanges.Grouped()) return;
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
   const Integer last = std::min(FGroupFooterRow + 1 < GetRows() ? FGroupFooterRow + 1 : FGroupFooterRow,

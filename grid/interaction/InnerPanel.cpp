@@ -91,7 +91,7 @@ Integer TInnerPanel::GetTextTopOff() const { return FOwner->FOptions.Contains(kg
 TBitmap* TInnerPanel::GetSortBmp(Integer ACol) const {
   const TCustomKelGrid& g = *FOwner;
   if (!g.FOptions.Contains(kgoSorting) || g.FSortCol != ACol || ACol < 0) return nullptr;
-  return g.FSortASC ? g.FSortUpBmp.get() : g.FSortDownBmp.get();
+  return g.FRanges.SortASC() ? g.FSortUpBmp.get() : g.FSortDownBmp.get();
 }
 
 Boolean TInnerPanel::BoldText(Integer ARow, Integer ACol, Integer Which) const {
@@ -365,14 +365,14 @@ void TInnerPanel::Paint() {
 void TInnerPanel::SortCol(Integer ACol, Boolean ASC) {
   TCustomKelGrid& g = *FOwner;
   if (ACol < 0 || ACol >= g.GetCols()) return;
-  if (g.FSortCol == ACol) {
-    g.FSortASC = ASC;
+  if (g.FRanges.SortCol() == ACol) {
+    g.FRanges.SortASC() = ASC;
   } else {
-    const Integer old = g.FSortCol;
-    g.FSortCol = -1;
+    const Integer old = g.FRanges.SortCol();
+    g.FRanges.SortCol() = -1;
     if (old >= 0 && old < g.GetCols()) DrawTopCell(old);
-    g.FSortCol = ACol;
-    g.FSortASC = ASC;
+    g.FRanges.SortCol() = ACol;
+    g.FRanges.SortASC() = ASC;
   }
   DrawTopCell(ACol);
 }

@@ -153,9 +153,9 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState, Integer X, Integer Y
     if (sortFlag) {
       // Another click on the sorted column turns its direction; a new
       // column keeps the direction last used, the first sort ascends.
-      if (g.FSortCol < 0) g.FSortASC = true;
-      else if (g.FSortCol == FDownCol) g.FSortASC = !g.FSortASC;
-      g.Sort(FDownCol, g.FSortASC);
+      if (g.FRanges.SortCol() < 0) g.FRanges.SortASC() = true;
+      else if (g.FRanges.SortCol() == FDownCol) g.FRanges.SortASC() = !g.FRanges.SortASC();
+      g.Sort(FDownCol, g.FRanges.SortASC());
     }
   }
   if (FType == 1 && Button == mbLeft && FDownRow != -1 && FDownRow < g.GetRows()) {

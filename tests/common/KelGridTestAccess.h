@@ -108,11 +108,12 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(BeforeText, FBeforeText)
   KELBOX_GRID_INSIDE(NameList, FSheet.FNameList)
   KELBOX_GRID_INSIDE(DataLink, FDataLink)
-  KELBOX_GRID_INSIDE(Grouped, FGrouped)
-  KELBOX_GRID_INSIDE(Sorted, FSorted)
-  KELBOX_GRID_INSIDE(SortCol, FSortCol)
-  KELBOX_GRID_INSIDE(SortEndRow, FSortEndRow)
-  KELBOX_GRID_INSIDE(FilterEndRow, FFilterEndRow)
+  KELBOX_GRID_INSIDE(Ranges, FRanges)
+  static Boolean& Grouped(TCustomKelGrid& Grid) { return Grid.FRanges.Grouped(); }
+  static Boolean& Sorted(TCustomKelGrid& Grid) { return Grid.FRanges.Sorted(); }
+  static Integer& SortCol(TCustomKelGrid& Grid) { return Grid.FRanges.SortCol(); }
+  static Integer& SortEndRow(TCustomKelGrid& Grid) { return Grid.FRanges.SortEndRow(); }
+  static Integer& FilterEndRow(TCustomKelGrid& Grid) { return Grid.FRanges.FilterEndRow(); }
   KELBOX_GRID_INSIDE(GroupHeaderRow, FGroupHeaderRow)
   KELBOX_GRID_INSIDE(GroupFooterRow, FGroupFooterRow)
   // --- events that the grid has no setter for yet
