@@ -33,6 +33,7 @@
 #include "grid/core/RowInfo.h"
 #include "grid/core/UpdateCounters.h"
 #include "grid/core/pointer/PointerGesture.h"
+#include "grid/core/render/RenderCaches.h"
 #include "grid/core/sheet/KelSheet.h"
 #include "grid/core/view/KelView.h"
 #include "grid/data/SortFilterRanges.h"
@@ -2379,16 +2380,15 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TSortFilterRanges FRanges;
 
   // --- scratch records and buffers: the attribute records OnGetCellData
-  // fills, the text and stream of a cell before an edit, the bitmap text is
-  // measured on.
+  // fills, the text and stream of a cell before an edit.
   std::unique_ptr<TCellData> FCellDataGet = std::make_unique<TCellData>(), FCellData = std::make_unique<TCellData>(),
                              FTempCellData = std::make_unique<TCellData>();
   String FBeforeText;
   std::unique_ptr<TMemoryStream> FBeforeStream = std::make_unique<TMemoryStream>();
-  std::unique_ptr<TBitmap> FDrawBmp;
-  // The sort marks of the column titles and the bitmap OnDrawTitle paints
-  // the strips' background into.
-  std::unique_ptr<TBitmap> FSortUpBmp, FSortDownBmp, FTitleBack;
+  // --- what painting keeps between paints: the measuring bitmap, the
+  // title bitmaps and the rich-text renderers' pools, with their invariant
+  // (render/RenderCaches.h).
+  TRenderCaches FRenderCaches;
 
   // --- the later layers' objects and tables (header strips and in-place
   // editors: the interaction layer; the formula evaluator and the dataset
@@ -2411,7 +2411,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TObject* FCustomCopyPanel = nullptr;
   TObject* FKelExp = nullptr;
   TDataLink* FDataLink = nullptr;
-  std::unique_ptr<TObjList> FDrawRichList = std::make_unique<TObjList>(), FTempRichList = std::make_unique<TObjList>();
   std::unique_ptr<TNameList> FFormulaCellList;
   std::unique_ptr<TNameList> FRefFormulaCell;
   std::unique_ptr<TNameList> FFormulaUpdatedList;

@@ -42,6 +42,8 @@ std::string TCustomKelGrid::CheckInvariants() const {
   if (std::string broken = FCounters.CheckInvariants(); !broken.empty()) return broken;
   // --- the data operations' ranges lie on the sheet
   if (std::string broken = FRanges.CheckInvariants(GetRows()); !broken.empty()) return broken;
+  // --- the painting caches: the title bitmaps together, the pools this grid's
+  if (std::string broken = FRenderCaches.CheckInvariants(*this); !broken.empty()) return broken;
 
   // --- sizes and running totals. An open batch (or the automatic height
   // pass) defers the row totals until it closes, so they are checked only

@@ -52,8 +52,8 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(ShowingCell, FShowingCell)
   KELBOX_GRID_INSIDE(VScrolling, FVScrolling)
   // --- the current cell, the selection and the mouse
-  KELBOX_GRID_INSIDE(DrawRichList, FDrawRichList)
-  KELBOX_GRID_INSIDE(TempRichList, FTempRichList)
+  static std::unique_ptr<TObjList>& DrawRichList(TCustomKelGrid& Grid) { return Grid.FRenderCaches.DrawRichList(); }
+  static std::unique_ptr<TObjList>& TempRichList(TCustomKelGrid& Grid) { return Grid.FRenderCaches.TempRichList(); }
   KELBOX_GRID_INSIDE(Row, FView.FRow)
   KELBOX_GRID_INSIDE(Col, FView.FCol)
   KELBOX_GRID_INSIDE(FocusIndex, FView.FFocusIndex)
