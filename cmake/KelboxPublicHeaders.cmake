@@ -62,6 +62,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/KelGridRich.h
   grid/core/KelGridTypes.h
   grid/core/render/CellPaintState.h
+  grid/core/pointer/PointerGesture.h
   grid/core/RowInfo.h
   grid/core/render/CellAttributes.h
   grid/core/render/CellRenderer.h

@@ -119,7 +119,7 @@ void FullCopy(TCellInfo& Dest, const TCellInfo& Source, bool WithSpans) {
 void TCellInfo::Assign(const TCellInfo* Source) {
   // Copying a cell onto itself would empty its rich text before copying it.
   if (Source == nullptr || Source == this) return;
-  if (!FOwner->FCustomCopying) FOwner->HideCustomCopyPanel();
+  if (!FOwner->FCounters.CustomCopying()) FOwner->HideCustomCopyPanel();
   if (Source->Rec() != nullptr || Rec() != nullptr || notDefaultCell(Source)) FullCopy(*this, *Source, true);
   else
     LightCopy(*this, *Source);

@@ -76,7 +76,7 @@ void TCellInfo::TakeDefaultRecord() {
   if (Rec() != nullptr) return;
   TKelColumn* c = FOwner->Columns(FCol);
   if (Side() != nullptr || c == nullptr) return CheckNil();
-  if (!FOwner->FCustomCopying) FOwner->HideCustomCopyPanel();
+  if (!FOwner->FCounters.CustomCopying()) FOwner->HideCustomCopyPanel();
   TCellRec fresh;
   FillDefaults(fresh);
   ShareRecord(c->SharedRecordLike(fresh));
@@ -106,7 +106,7 @@ TCellRec* TCellInfo::OwnRecord() const {
 void TCellInfo::SetDefault() {
   TCellRec* r = FData();
   if (r == nullptr) return;
-  if (!FOwner->FCustomCopying) FOwner->HideCustomCopyPanel();
+  if (!FOwner->FCounters.CustomCopying()) FOwner->HideCustomCopyPanel();
   FillDefaults(*r);
   // The defaults hold no formula value, wherever the cell keeps it.
   SetFormulaValue(Variant(0));
@@ -151,7 +151,7 @@ void TCellInfo::ClearRowCaled() const {
 }
 
 void TCellInfo::HideFillOptions() const {
-  if (!FOwner->FCustomCopying) FOwner->HideCustomCopyPanel();
+  if (!FOwner->FCounters.CustomCopying()) FOwner->HideCustomCopyPanel();
 }
 
 }  // namespace kelbox

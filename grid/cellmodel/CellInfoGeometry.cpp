@@ -88,7 +88,7 @@ TRect TCellInfo::GetPrintRect() const {
 void TCellInfo::DrawSelf() {
   ClearRowCaled();
   TCustomKelGrid* g = FOwner;
-  if (g->FUpdateCount > 0) return;
+  if (g->FCounters.UpdateCount() > 0) return;
   g->RestoreSelectionHotRect();
   g->RestoreSelectionFocusRect();
   g->RestoreFocus();

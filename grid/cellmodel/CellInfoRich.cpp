@@ -82,7 +82,7 @@ void TCellInfo::InternalLoadRichTextFromRich(TKelCustomRichEdit* RichEdit) {
 
 void TCellInfo::SetRichText(const String& Value) {
   TCustomKelGrid* g = FOwner;
-  TRichLease editor(g->GetRichEdt(g->FTempRichList.get(), 3));
+  TRichLease editor(g->GetRichEdt(g->FRenderCaches.TempRichList().get(), TRenderCaches::MeasurePoolSize));
   TFont* font = GetFont();
   editor->GetDefAttributes()->Assign(*font);
   editor->SetText(Value);
@@ -121,7 +121,7 @@ void TCellInfo::PasteFromClipboard() {
   TCustomKelGrid* g = FOwner;
   if (!g->GetCustomCopying()) g->HideCustomCopyPanel();
   if (CellKind(GetCellType()).RichText) {
-    TRichLease editor(g->GetRichEdt(g->FTempRichList.get(), 3));
+    TRichLease editor(g->GetRichEdt(g->FRenderCaches.TempRichList().get(), TRenderCaches::MeasurePoolSize));
     editor->ClearText();
     editor->PasteFromClipboard();
     AssignRich(editor.Get());

@@ -142,8 +142,8 @@ void TCellInfo::SetText(const String& Value) {
     g->SetEditorText(ectMemo, FText.Get());
   }
 
-  if (!g->Assigning && col == g->FSortCol) {
-    g->FSortCol = -1;
+  if (!g->Assigning && col == g->FRanges.SortCol()) {
+    g->FRanges.SortCol() = -1;
     if (g->FTopPanel != nullptr) g->InvalidateTopPanel();
   }
 
@@ -152,9 +152,9 @@ void TCellInfo::SetText(const String& Value) {
   if (IsFormulaText(Value)) {
     g->AddFormulaCell(this);
     g->AddFormulaCellList(row, col, Value);
-    if (g->FUpdateCount == 0) EvaluateFormula();
+    if (g->FCounters.UpdateCount() == 0) EvaluateFormula();
   }
-  if (g->FUpdateCount == 0) g->UpdateFormulaFromCell(row, col);
+  if (g->FCounters.UpdateCount() == 0) g->UpdateFormulaFromCell(row, col);
 
   // Nothing of the cell is used from here on: a handler may free it.
   if (!g->Assigning) g->FireCellEvents(row, col);

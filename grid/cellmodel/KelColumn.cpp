@@ -126,7 +126,7 @@ void TKelColumn::SetFieldName(const WideString& Value) {
   FFieldName = Value;
   // The field of the bound dataset with that name; none without one.
   FField = FGrid->FindDataSetField(Value);
-  if (FGrid->FUpdateCount == 0) FGrid->Invalidate();
+  if (FGrid->FCounters.UpdateCount() == 0) FGrid->Invalidate();
   FGrid->FColumnUserDefined = true;
 }
 

@@ -227,7 +227,7 @@ void TKelColumn::InternalSetWidth(Integer Value) {
   bool heightsChanged = false;
   if (FWidth == 0) heightsChanged = FGrid->CalAutoHeight_Col(FIndex);
   FGrid->CalWidth(FIndex);
-  if (heightsChanged && FGrid->FUpdateCount == 0 && FGrid->GetVisible()) {
+  if (heightsChanged && FGrid->FCounters.UpdateCount() == 0 && FGrid->GetVisible()) {
     FGrid->UpdateTitlePanelSize();
     const TRect all = Rect(0, 0, FGrid->FGridWidth, FGrid->FGridHeight);
     FGrid->UpdatePanelRect(2, all);
@@ -255,13 +255,13 @@ void TKelColumn::SetVisible(Boolean Value) {
   FGrid->CalTotalWH(2, FIndex);
   bool heightsChanged = false;
   if (!Value) heightsChanged = FGrid->CalAutoHeight_Col(FIndex);
-  FGrid->InUpdate = true;
+  FGrid->FCounters.InUpdate() = true;
   FGrid->FGridWidth = FGrid->GetGridWidth();
   FGrid->UpdateScrollRange();
-  FGrid->InUpdate = false;
+  FGrid->FCounters.InUpdate() = false;
   FGrid->CalViewRegion();
   if (FGrid->FShowPagesLine) FGrid->GetPages();
-  if (FGrid->FUpdateCount == 0 && FGrid->GetVisible()) {
+  if (FGrid->FCounters.UpdateCount() == 0 && FGrid->GetVisible()) {
     FGrid->UpdateTitlePanelSize();
     const Integer left = ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FView.LeftOff());
     const TRect r = heightsChanged

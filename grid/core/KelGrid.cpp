@@ -56,7 +56,7 @@ Integer TCustomKelGrid::GetShadowWidth() const {
 }
 
 void TCustomKelGrid::DecUpdateCount() {
-  if (FUpdateCount > 0) --FUpdateCount;
+  if (FCounters.UpdateCount() > 0) --FCounters.UpdateCount();
 }
 
 void TCustomKelGrid::SetBackColor(TColor Value) {
@@ -74,7 +74,7 @@ void TCustomKelGrid::SetLineColor(TColor Value) {
 void TCustomKelGrid::SetTitleLineColor(TColor Value) {
   if (FTitleLineColor == Value) return;
   FTitleLineColor = Value;
-  if (FUpdateCount == 0) {
+  if (FCounters.UpdateCount() == 0) {
     UpdatePanel(1);
     UpdatePanel(2);
   }

@@ -31,9 +31,13 @@
 #include "grid/cellmodel/ObjList.h"
 #include "grid/core/KelGridTypes.h"
 #include "grid/core/RowInfo.h"
+#include "grid/core/UpdateCounters.h"
+#include "grid/core/pointer/PointerGesture.h"
+#include "grid/core/render/RenderCaches.h"
 #include "grid/core/sheet/KelSheet.h"
 #include "grid/core/view/KelView.h"
 #include "grid/data/FormulaHost.h"
+#include "grid/data/SortFilterRanges.h"
 #include "platform/controls/CustomControl.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
@@ -139,14 +143,14 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TRowCol GetFixLeftTop() const { return FView.FixLeftTop(); }
   TRowCol GetFixRightBottom() const { return FView.FixRightBottom(); }
   Boolean GetShowingCell() const { return FShowingCell; }
-  Boolean GetShowCelling() const { return FShowCelling; }
+  Boolean GetShowCelling() const { return FCounters.ShowCelling(); }
   Boolean GetShowPagesLine() const { return FShowPagesLine; }
   // Page-break lines from the linked print component's pagination.
   void SetShowPagesLine(Boolean Value);
   // The logical pages the lines outline, in sheet pixels.
   const std::vector<TRect>& GetPageRects() const { return FPageRects; }
   // Batches and phases.
-  Integer GetUpdateCount() const { return FUpdateCount; }
+  Integer GetUpdateCount() const { return FCounters.UpdateCount(); }
   // The row's automatic height is measured again on the next pass (a bad
   // row is ignored).
   void ClearRowCaled(Integer Row) {
@@ -157,13 +161,13 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetAssigning(Boolean Value) { Assigning = Value; }
   Boolean GetDesigning() const { return FDesigning; }
   Boolean GetOnlyStyle() const { return FOnlyStyle; }
-  Boolean GetCustomCopying() const { return FCustomCopying; }
+  Boolean GetCustomCopying() const { return FCounters.CustomCopying(); }
   Boolean GetEditChanging() const { return FEditChanging; }
   // In-place editing, the in-cell button and the later layers' objects.
   Boolean GetEditorMode() const { return FEditorMode; }
   TEditControlType GetEditType() const { return FEditType; }
-  Boolean GetCellPressUp() const { return FCellPressUp; }
-  Boolean GetCellPressDown() const { return FCellPressDown; }
+  Boolean GetCellPressUp() const { return FPointer.Press().ButtonUp; }
+  Boolean GetCellPressDown() const { return FPointer.Press().ButtonDown; }
   TInnerPanel* GetTopPanel() const { return FTopPanel.get(); }
   TInnerPanel* GetLeftPanel() const { return FLeftPanel.get(); }
   // The size hint panel, made on first use by CheckHintPanel.
@@ -251,9 +255,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // A control that leaves the grid leaves its list (a holder goes with it).
   void ForgetPlacedControl(TControl* Control);
   // Sorting and grouping.
-  Boolean GetGrouped() const { return FGrouped; }
-  Boolean GetSorted() const { return FSorted; }
-  Integer GetSortCol() const { return FSortCol; }
+  Boolean GetGrouped() const { return FRanges.Grouped(); }
+  Boolean GetSorted() const { return FRanges.Sorted(); }
+  Integer GetSortCol() const { return FRanges.SortCol(); }
   // The scratch attribute records (see CellDataOverride).
   TCellData* GetCellData() const { return FCellData.get(); }
   TCellData* GetCellDataGet() const { return FCellDataGet.get(); }
@@ -292,7 +296,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // friends.
   Integer GetSaveIndex() const { return FView.SaveIndex(); }
   Boolean GetNeedReCalHeight() const { return FNeedReCalHeight; }
-  Boolean GetAutoHeightUpdating() const { return FAutoHeightUpdating; }
+  Boolean GetAutoHeightUpdating() const { return FCounters.AutoHeightUpdating(); }
   Boolean GetAssigning() const { return Assigning; }
   Integer GetButtonWidth() const { return FButtonWidth; }
 
@@ -332,7 +336,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The framework's handling first, then the grid's private messages.
   void WndProc(TMessage& Message) override;
   void SetParent(TWinControl* AParent) override;
-  // Counts the request (FInvalidateCount), then invalidates the window.
+  // Counts the request (the counters' InvalidateCount), then invalidates the window.
   void Invalidate() override;
   // Private messages: the mouse is released (ignored) and the in-place
   // editor is to be shown after the key that asked for it.
@@ -1013,11 +1017,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // release belonged to the held button (the grid's release ends there).
   void PressCellButton(TMouseButton Button, const TPoint& P);
   Boolean ReleaseCellButton(TShiftState Shift, const TPoint& P);
-  Boolean GetCellButtonPress() const { return FCellButtonPress; }
+  Boolean GetCellButtonPress() const { return FPointer.Press().ButtonPress; }
   // Whether the in-cell button of (Row, Col) is the one held down, so that a
   // repaint while it is held keeps it pressed.
   Boolean CellButtonHeld(Integer Row, Integer Col) const {
-    return FCellButtonPress && Row == FCellPressRow && Col == FCellPressCol;
+    const TPointerGesture::TPress& press = FPointer.Press();
+    return press.ButtonPress && Row == press.ButtonRow && Col == press.ButtonCol;
   }
   // Paints the in-cell button a cell of type Type at (Row, Col) carries
   // inside R: pressed while held, hot while the pointer is over it.
@@ -1106,8 +1111,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void CMMouseLeave(TMessage& Message) override;
 
  private:
-  Boolean FCellButtonPress = false;
-  Integer FCellPressRow = -1, FCellPressCol = -1;
   TRowCol FHotButton{-1, -1};
   Boolean FHotButtonUp = false;
   // Owned by the grid as a component; made on the first spin press.
@@ -1366,8 +1369,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetOnClickRowTitle(TRowTitleEvent Value) { OnClickRowTitle = std::move(Value); }
 
   // Invalidation, focus drawing and batches.
-  Boolean GetLocking() const { return FUpdateCount > 0; }
-  void ResetUpdate() { FUpdateCount = 0; }
+  Boolean GetLocking() const { return FCounters.UpdateCount() > 0; }
+  void ResetUpdate() { FCounters.UpdateCount() = 0; }
   void InternalEndUpdate();
   void RefreshCell(Integer ARow, Integer ACol);
   void RefreshCell(TCellInfo* Cell);
@@ -1603,7 +1606,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer CustomCopyDirection(const TCellArea& Source, const TCellArea& Area) const;
   void CustomCopyLine(Integer Line, Boolean FirstPass);
 
-  TPoint FCopyMouseDownedPoint{-1, -1};
   // The last fill: its area, source block, direction (0 down, 1 right,
   // 2 up, 3 left), length along the direction and option.
   TCellArea FCustomCopyArea{-1, -1, -1, -1};
@@ -1725,7 +1727,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void MouseCellClick(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
                       Boolean FormulaClick);
   // A press on a cell starts a drag selection anchored there.
-  void StartDragSelection(Integer ARow, Integer ACol, const TPoint& P);
+  void StartDragSelection(Integer ARow, Integer ACol);
   // Read-only as the mouse decides it (and the data read-only part alone).
   Boolean MouseReadOnly(Integer ARow, Integer ACol, TCellInfo* Cell, Boolean* DataReadOnly);
   // The target of a hyperlink cell (its text through OnGetText).
@@ -1738,16 +1740,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TGridEvent FOnUnSelectCell;
   TGridBeforeEvent FOnBeforeSelectCell;
   Boolean FChangingCell = false, FKilledFocus = false, FInCombo = false;
-  // The mouse press in progress (not a double click) and who set it.
-  Boolean FMouseDowned = false, FSelfMouseDowned = false;
-  Integer FDownHorzPosition = 0, FDownVertPosition = 0;
-  TPoint MoveDownPoint{-1, -1}, OldMovingPoint{-1, -1};
   // The outlines as last drawn (not-xor: drawing again erases them).
   TRect FSelectionFocusRect{}, FSelectionHotRect{};
   // Inside a block the focus cell is tinted like the rest of it; a dotted
   // frame drawn with the outline (and erased with it) marks it.
   TRect FSelectionFocusCellRect{};
-  Boolean FTimerUpdate = false;
   // The cell a search has just asked OnBeforeEnterCell about: the move that
   // follows does not ask again.
   TRowCol FAskedCell{-1, -1};
@@ -1816,10 +1813,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean Sort(Integer ACol, Boolean ASC);
   // True when the merged cells in or across the sort range forbid sorting.
   Boolean FindErrorMerge();
-  Integer GetSortingColIndex() const { return FSortCol; }
-  Boolean GetSortingColASC() const { return FSortASC; }
-  Integer GetSortBeginRow() const { return FSortBeginRow; }
-  Integer GetSortEndRow() const { return FSortEndRow; }
+  Integer GetSortingColIndex() const { return FRanges.SortCol(); }
+  Boolean GetSortingColASC() const { return FRanges.SortASC(); }
+  Integer GetSortBeginRow() const { return FRanges.SortBeginRow(); }
+  Integer GetSortEndRow() const { return FRanges.SortEndRow(); }
   void SetSortBeginRow(Integer Value);
   void SetSortEndRow(Integer Value);
   // Decides the ascending order of two texts of column Col (Result < 0: the
@@ -1836,8 +1833,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Sets every column back to no filter; True when one had a filter. Rows
   // come back at the next DoFilter.
   Boolean ResetFilter();
-  Integer GetFilterBeginRow() const { return FFilterBeginRow; }
-  Integer GetFilterEndRow() const { return FFilterEndRow; }
+  Integer GetFilterBeginRow() const { return FRanges.FilterBeginRow(); }
+  Integer GetFilterEndRow() const { return FRanges.FilterEndRow(); }
   void SetFilterBeginRow(Integer Value);
   void SetFilterEndRow(Integer Value);
   // The rows a filter covers, First to Last (none when First > Last): the
@@ -2238,8 +2235,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
    private:
     const TCustomKelGrid& FGrid;
   };
-  // Structure operations running now (they nest).
-  mutable Integer FStructureDepth = 0;
 
   // Steps of single source files that set the state (each file names its
   // own): the sheet's relayout after a size change (KelGridGeometry.cpp),
@@ -2297,7 +2292,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer FLeftSpace = 10, FTopSpace = 10, FRightSpace = 10, FBottomSpace = 10;
   Integer FGridWidth = 0, FGridHeight = 0;
   Boolean FNeedReCalHeight = false;
-  Boolean FAutoHeightUpdating = false;
   // The print-zoom copies of the row and column sizes (sizes scaled by the
   // view's print zoom per cent).
   std::vector<TRowInfo> FPrintRowHeights;
@@ -2322,52 +2316,32 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TScrollBarKind FKind = sbVertical;
   Boolean FHorzTracking = false, FVertTracking = false;
   Boolean FUpdateScroll = false, FShowingCell = false, FUpdateShowCell = false;
-  Boolean FInScroll = false;
   // One-shot: a scroll has just moved the sheet (the strips' closing parts
   // are not redrawn by the next pass).
   Boolean FVScrolling = false, FHScrolling = false;
+  // The scroll bars shown as last computed.
+  Boolean FShowW = false, FShowH = false;
 
   // --- around the current cell and the selection (which are the view's):
   // the cell a hint shows for and where Enter moves.
   TRowCol FHintCell{-1, -1};
   TMoveDirectory FMoveDirEnter = mdBottom;
-  // The dragged selection rectangle as it is now (OldMin/OldMax: as last
-  // painted).
-  TRowCol MinMoveSelRowCol{-1, -1}, MaxMoveSelRowCol{-1, -1};
-  TRowCol OldMoveSelRowCol{-1, -1}, OldMaxMoveSelRowCol{-1, -1}, OldMinMoveSelRowCol{-1, -1};
-  TRowCol MoveDownRowCol{-1, -1};
 
-  // --- the mouse: what it is doing (State) and where it went down, and the
-  // row or column being moved or sized.
-  TGridState State = gsNormal;
-  TPoint FDownPoint{-1, -1}, OldPoint{-1, -1};
-  TPoint FHitTest{0, 0};
-  TPoint FMouseDownPoint{-1, -1};
-  TPoint FLinkDownPoint{-1, -1};
-  Boolean FPtInRect = false;
-  Integer FPtIndex = -1, FMovingCol = -1, FMovingRow = -1;
+  // --- the pointer: the one gesture a press starts and its release ends,
+  // the pointer mode and what a gesture leaves for the next one, with its
+  // invariant (pointer/PointerGesture.h).
+  TPointerGesture FPointer;
+  // The row (column) whose band the edges of the columns (rows) are sized
+  // on where there is no header strip.
   Integer FMovingOnRow = 0, FMovingOnCol = 0;
-  Boolean FShowW = false, FShowH = false, FShowCelling = false;
-  // A fill-handle drag is running, over this area.
-  Boolean FCopyMouseDowned = false;
+  // The area the selection's hot outline was last drawn over; a fill drag
+  // outlines its area with it.
   TCellArea FCopyCellArea{-1, -1, -1, -1};
-  // The pressed halves of an in-cell spin button.
-  Boolean FCellPressUp = false, FCellPressDown = false;
 
-  // --- update batches and repainting. FUpdateCount counts the open batches;
-  // while it is above 0 the grid neither redraws nor repaints, and closing
-  // the last one brings the deferred totals up to date. InUpdate is set while the scroll range follows a size change.
-  // FSetRedrawCount and FRedrawOn record the window-redraw switches asked
-  // for (until the grid has a window). FInvalidateCount counts the repaint
-  // requests (the tests read it).
-  Integer FUpdateCount = 0;
-  Boolean InUpdate = false;
-  Boolean FUpdateBufferCount = false;
-  Boolean TimerUpdate = false;
-  Integer FSetRedrawCount = 0;
-  Boolean FRedrawOn = true;
-  Integer FInvalidateCount = 0;
-  Boolean FInvalidating = false, FPainting = false, FPrinting = false;
+  // --- the update batches, the redraw and repaint tallies and the re-entry
+  // guards, saying which may nest (UpdateCounters.h). Mutable: a structure
+  // operation on a const grid counts its depth too.
+  mutable TUpdateCounters FCounters;
   // Every window of this layer paints into a backing image, so the grid is
   // double-buffered whatever this says; it records the request.
   Boolean FDoubleBuffered = true;
@@ -2375,7 +2349,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // --- phases of the grid's life and of loading and copying.
   Boolean FDesigning = false, FCreating = true, FDestroying = false, FLoaded = false;
   Boolean FStreamLoading = false, Assigning = false, FLoadText = false;
-  Boolean FOnlyStyle = false, FCustomCopying = false;
+  Boolean FOnlyStyle = false;
   Boolean FInserting = false, FChanging = false, FEditChanging = false;
 
   // --- appearance and options.
@@ -2415,22 +2389,21 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   HCURSOR FCopyCursor = nullptr, FCursorHandle = nullptr;
   Word ClipFormat = 0, CF_CSV = 0;
 
-  // --- sorting, filtering and grouping (the data services keep them).
-  Boolean FGrouped = false, FSorted = false, FSortASC = true, FSortting = false;
-  Integer FSortCol = -1;
-  Integer FSortBeginRow = 0, FSortEndRow = -1, FFilterBeginRow = 0, FFilterEndRow = -1;
+  // --- the sort and filter ranges the data operations work on, and whether
+  // the rows stand sorted or grouped, with its invariant
+  // (grid/data/SortFilterRanges.h).
+  TSortFilterRanges FRanges;
 
   // --- scratch records and buffers: the attribute records OnGetCellData
-  // fills, the text and stream of a cell before an edit, the bitmap text is
-  // measured on.
+  // fills, the text and stream of a cell before an edit.
   std::unique_ptr<TCellData> FCellDataGet = std::make_unique<TCellData>(), FCellData = std::make_unique<TCellData>(),
                              FTempCellData = std::make_unique<TCellData>();
   String FBeforeText;
   std::unique_ptr<TMemoryStream> FBeforeStream = std::make_unique<TMemoryStream>();
-  std::unique_ptr<TBitmap> FDrawBmp;
-  // The sort marks of the column titles and the bitmap OnDrawTitle paints
-  // the strips' background into.
-  std::unique_ptr<TBitmap> FSortUpBmp, FSortDownBmp, FTitleBack;
+  // --- what painting keeps between paints: the measuring bitmap, the
+  // title bitmaps and the rich-text renderers' pools, with their invariant
+  // (render/RenderCaches.h).
+  TRenderCaches FRenderCaches;
 
   // --- the later layers' objects and tables (header strips and in-place
   // editors: the interaction layer; the dataset link: the data services;
@@ -2452,7 +2425,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean FEditorMode = false, FShowingEdit = false;
   TObject* FCustomCopyPanel = nullptr;
   TDataLink* FDataLink = nullptr;
-  std::unique_ptr<TObjList> FDrawRichList = std::make_unique<TObjList>(), FTempRichList = std::make_unique<TObjList>();
   std::unique_ptr<TObjList> FOleObjectList = std::make_unique<TObjList>(), FControlList = std::make_unique<TObjList>(),
                             FChartList = std::make_unique<TObjList>();
   std::unique_ptr<TObjList> FAutoHeightRows = std::make_unique<TObjList>();

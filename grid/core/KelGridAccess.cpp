@@ -130,15 +130,15 @@ void TCustomKelGrid::SelectRow() {
     FView.SetMultiSelBegin(TRowCol{a.Row1, a.Col1});
     FView.SetMultiSelEnd(TRowCol{a.Row2, a.Col2});
   }
-  OldMinMoveSelRowCol = FView.MultiSelBegin();
-  OldMaxMoveSelRowCol = FView.MultiSelEnd();
+  FPointer.PaintedMin() = FView.MultiSelBegin();
+  FPointer.PaintedMax() = FView.MultiSelEnd();
   if (FView.MultiSelBegin().Row != -1) {
-    State = gsSelection;
+    FPointer.SetMode(gsSelection);
     TRect r = GetSelRect();
     r = GetRectInClient(Grown(r, 3));
-    FInvalidating = true;
+    FCounters.Invalidating() = true;
     InternalUpdate(r, false);
-    FInvalidating = false;
+    FCounters.Invalidating() = false;
   }
 }
 
@@ -152,12 +152,12 @@ void TCustomKelGrid::UpdateFields() {
 void TCustomKelGrid::ClearSelection() {
   if (FView.MultiSelBegin() == TRowCol{-1, -1} && FView.MultiSelEnd() == TRowCol{-1, -1}) return;
   const TRect r = GetSelRect();
-  FMovingCol = FMovingRow = -1;
-  OldMaxMoveSelRowCol = TRowCol{-1, -1};
-  OldMinMoveSelRowCol = OldMaxMoveSelRowCol;
+  FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
+  FPointer.PaintedMax() = TRowCol{-1, -1};
+  FPointer.PaintedMin() = FPointer.PaintedMax();
   FView.SetMultiSelBegin(TRowCol{-1, -1});
   FView.SetMultiSelEnd(TRowCol{-1, -1});
-  State = gsNormal;
+  FPointer.SetMode(gsNormal);
   InvalidateRect(r, false);
 }
 
@@ -217,15 +217,15 @@ void TCustomKelGrid::Init() {
   FView.SetSaveIndex(-1);
   FView.SetCol(-1);
   FView.SetFocusIndex(-1);
-  FPtInRect = false;
-  FPtIndex = -1;
-  FMovingCol = FMovingRow = -1;
-  OldMaxMoveSelRowCol = TRowCol{-1, -1};
-  OldMinMoveSelRowCol = OldMaxMoveSelRowCol;
-  FDownPoint = TPoint{-1, -1};
-  OldPoint = FDownPoint;
-  MoveDownRowCol = OldMaxMoveSelRowCol;
-  State = gsNormal;
+  FPointer.Press().PtInRect = false;
+  FPointer.Press().PtIndex = -1;
+  FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
+  FPointer.PaintedMax() = TRowCol{-1, -1};
+  FPointer.PaintedMin() = FPointer.PaintedMax();
+  FPointer.Sizing().DownPoint = TPoint{-1, -1};
+  FPointer.Sizing().LastPoint = FPointer.Sizing().DownPoint;
+  FPointer.MoveDownRowCol() = FPointer.PaintedMax();
+  FPointer.SetMode(gsNormal);
   if (FEditorMode) HideEditor();
 }
 
@@ -301,19 +301,19 @@ void TCustomKelGrid::Clear() {
   FSheet.Reset();
   CalTotalWH(0, 0);
   FView.SetFocusIndex(-1);
-  FPtInRect = false;
-  FPtIndex = -1;
-  OldMaxMoveSelRowCol = TRowCol{-1, -1};
-  OldMinMoveSelRowCol = OldMaxMoveSelRowCol;
-  FDownPoint = TPoint{-1, -1};
-  OldPoint = FDownPoint;
-  MoveDownRowCol = OldMaxMoveSelRowCol;
-  State = gsNormal;
+  FPointer.Press().PtInRect = false;
+  FPointer.Press().PtIndex = -1;
+  FPointer.PaintedMax() = TRowCol{-1, -1};
+  FPointer.PaintedMin() = FPointer.PaintedMax();
+  FPointer.Sizing().DownPoint = TPoint{-1, -1};
+  FPointer.Sizing().LastPoint = FPointer.Sizing().DownPoint;
+  FPointer.MoveDownRowCol() = FPointer.PaintedMax();
+  FPointer.SetMode(gsNormal);
   UpdateTitlePanelSize();
   ClearOleObject();
   ClearChart();
-  if (FSortCol != -1 && FTopPanel != nullptr) InvalidateTopPanel();
-  FSortCol = -1;
+  if (FRanges.SortCol() != -1 && FTopPanel != nullptr) InvalidateTopPanel();
+  FRanges.SortCol() = -1;
   if (FShowPagesLine) GetPages();
   FColumnUserDefined = false;
   Invalidate();

@@ -61,11 +61,11 @@ bool Participates(TCustomKelGrid& g, Integer Row, Integer Col) {
 class TCustomKelGrid::AutoHeightRun {
  public:
   explicit AutoHeightRun(TCustomKelGrid& G) : FGrid(G), FBatch(G, TBatchEnd::Quiet) {
-    FGrid.FAutoHeightUpdating = true;
+    FGrid.FCounters.AutoHeightUpdating() = true;
   }
   ~AutoHeightRun() {
     FBatch.Close();
-    FGrid.FAutoHeightUpdating = false;
+    FGrid.FCounters.AutoHeightUpdating() = false;
     FGrid.CalTotalWH(1, 0);
     FGrid.FGridHeight = FGrid.GetGridHeight();
   }
@@ -78,12 +78,12 @@ class TCustomKelGrid::AutoHeightRun {
 };
 
 TCanvas* TCustomKelGrid::MeasureCanvas() {
-  if (!FDrawBmp) {
-    FDrawBmp = std::make_unique<TBitmap>();
-    FDrawBmp->SetWidth(1);
-    FDrawBmp->SetHeight(1);
+  if (!FRenderCaches.MeasureBmp()) {
+    FRenderCaches.MeasureBmp() = std::make_unique<TBitmap>();
+    FRenderCaches.MeasureBmp()->SetWidth(1);
+    FRenderCaches.MeasureBmp()->SetHeight(1);
   }
-  return FDrawBmp->GetCanvas();
+  return FRenderCaches.MeasureBmp()->GetCanvas();
 }
 
 Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideString& Text) {
@@ -100,7 +100,7 @@ Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
     const Integer margins = cell     ? cell->GetTextLMargin() + cell->GetTextRMargin()
                             : column ? column->GetTextLMargin() + column->GetTextRMargin()
                                      : 0;
-    TRichLease rich(GetRichEdt(FTempRichList.get(), 3));
+    TRichLease rich(GetRichEdt(FRenderCaches.TempRichList().get(), TRenderCaches::MeasurePoolSize));
     rich->SetBounds(rich->GetLeft(), rich->GetTop(), std::max(1, r.Right - r.Left - margins), rich->GetHeight());
     AssignToRich(ARow, ACol, rich.Get());
     return std::max(GetRTFHeight(rich.Get()), FDefaultRowHeight);

@@ -76,7 +76,7 @@ void TCustomKelGrid::SetTileBackGround(Boolean Value) {
 void TCustomKelGrid::SetLockBackGround(Boolean Value) {
   if (Value == FLockBackGround) return;
   FLockBackGround = Value;
-  if (FUpdateCount == 0) Invalidate();
+  if (FCounters.UpdateCount() == 0) Invalidate();
 }
 
 void TCustomKelGrid::BackGroundChange(TObject*) {
@@ -87,11 +87,11 @@ void TCustomKelGrid::BackGroundChange(TObject*) {
   const TGraphic* picture = FBackGround->GetGraphic();
   if (picture == nullptr || picture->GetEmpty()) {
     PrepareBackGround();
-    if (FUpdateCount == 0) Invalidate();
+    if (FCounters.UpdateCount() == 0) Invalidate();
     return;
   }
   PrepareBackGround();
-  if (FUpdateCount == 0 && GetVisible()) {
+  if (FCounters.UpdateCount() == 0 && GetVisible()) {
     if (HandleAllocated()) SendMessage(GetHandle(), WM_SETREDRAW, 1, 0);
     Invalidate();
   }

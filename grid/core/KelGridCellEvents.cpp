@@ -69,7 +69,7 @@ String TCustomKelGrid::GetFieldText(TField* Field) const {
 
 void TCustomKelGrid::SetFieldText(TField* Field, const String& Text) {
   if (Field == nullptr) return;
-  if (!FCustomCopying) HideCustomCopyPanel();
+  if (!FCounters.CustomCopying()) HideCustomCopyPanel();
   switch (Field->GetDataType()) {
     case ftString:
     case ftFixedChar:

@@ -36,11 +36,11 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   FLeftPanel = std::make_unique<TInnerPanel>(this, 1);
   FTopPanel = std::make_unique<TInnerPanel>(this, 0);
   GetFont()->SetName(u"Tahoma");
-  FSortDownBmp = std::make_unique<TBitmap>();
-  FSortDownBmp->LoadFromResourceName(u"SortDown");
-  FSortUpBmp = std::make_unique<TBitmap>();
-  FSortUpBmp->LoadFromResourceName(u"SortUp");
-  FTitleBack = std::make_unique<TBitmap>();
+  FRenderCaches.SortDownBmp() = std::make_unique<TBitmap>();
+  FRenderCaches.SortDownBmp()->LoadFromResourceName(u"SortDown");
+  FRenderCaches.SortUpBmp() = std::make_unique<TBitmap>();
+  FRenderCaches.SortUpBmp()->LoadFromResourceName(u"SortUp");
+  FRenderCaches.TitleBack() = std::make_unique<TBitmap>();
   // The image list tells the grid of its changes and of its end.
   FImageChangeLink = std::make_unique<TChangeLink>();
   FImageChangeLink->SetOnChange([this](TObject* Sender) { ImageListChange(Sender); });
@@ -60,8 +60,8 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   FBValue = static_cast<Byte>((FFocusColor >> 16) & 0xFF);
   // One rich-text renderer in each pool; both grow as nested users need
   // them.
-  GetRichEdt(FDrawRichList.get(), 5)->SetInUsing(false);
-  GetRichEdt(FTempRichList.get(), 3)->SetInUsing(false);
+  GetRichEdt(FRenderCaches.DrawRichList().get(), TRenderCaches::DrawPoolSize)->SetInUsing(false);
+  GetRichEdt(FRenderCaches.TempRichList().get(), TRenderCaches::MeasurePoolSize)->SetInUsing(false);
   // This platform's controls are new-style: no csFramed.
   SetControlStyle(csAcceptsControls | csCaptureMouse | csOpaque | csDoubleClicks | csReplicatable);
   SetTabStop(true);
@@ -103,9 +103,9 @@ TCustomKelGrid::~TCustomKelGrid() {
   FCellDataGet.reset();
   FCellData.reset();
   FTempCellData.reset();
-  FSortDownBmp.reset();
-  FSortUpBmp.reset();
-  FTitleBack.reset();
+  FRenderCaches.SortDownBmp().reset();
+  FRenderCaches.SortUpBmp().reset();
+  FRenderCaches.TitleBack().reset();
   if (FColumnTitleFont) FColumnTitleFont->SetOnChange(nullptr);
   FColumnTitleFont.reset();
   // The pictures and the image list say nothing more to a grid that goes.
@@ -127,10 +127,10 @@ TCustomKelGrid::~TCustomKelGrid() {
   FChartList.reset();
   ClearItem();
   // The rich-text renderers the cells painted with go after the cells.
-  ClearRichList(FDrawRichList.get());
-  ClearRichList(FTempRichList.get());
-  FDrawRichList.reset();
-  FTempRichList.reset();
+  ClearRichList(FRenderCaches.DrawRichList().get());
+  ClearRichList(FRenderCaches.TempRichList().get());
+  FRenderCaches.DrawRichList().reset();
+  FRenderCaches.TempRichList().reset();
   FBeforeStream.reset();
   FAutoHeightRows.reset();
   // Columns take their names out of the name tables as they go, so the

@@ -13,7 +13,7 @@ void TCustomKelGrid::SetFocusColor(TColor Value) {
   FBValue = static_cast<Byte>((Value >> 16) & 0xFF);
   // A stale background is tinted when it is next prepared.
   if (!FBackStale) TintBackGround();
-  if (FUpdateCount > 0) return;
+  if (FCounters.UpdateCount() > 0) return;
   // Without a block selected only the focused cell shows the colour.
   if (FView.MultiSelBegin().Row == -1) {
     RefreshCell(GetRealRow(), GetRealCol());
@@ -29,7 +29,7 @@ void TCustomKelGrid::SetTitleColor(TColor Value) {
     if (TKelColumn* column = Columns(c)) column->GetTitle()->SetColor(Value);
   UpdatePanel(1);
   UpdatePanel(2);
-  if (FUpdateCount == 0) Invalidate();
+  if (FCounters.UpdateCount() == 0) Invalidate();
 }
 
 void TCustomKelGrid::SetShadowColor(TColor Value) {

@@ -321,11 +321,11 @@ Boolean TCustomKelGrid::IsStringValue(const Variant& Value) {
 
 // ---- currency display settings
 
-#define KELBOX_CURRENCY_SETTER(Type, Name, Field)        \
-  void TCustomKelGrid::Set##Name(Type Value) {           \
-    if (Field == Value) return;                          \
-    Field = Value;                                       \
-    if (FUpdateCount == 0) Invalidate();                 \
+#define KELBOX_CURRENCY_SETTER(Type, Name, Field)   \
+  void TCustomKelGrid::Set##Name(Type Value) {      \
+    if (Field == Value) return;                     \
+    Field = Value;                                  \
+    if (FCounters.UpdateCount() == 0) Invalidate(); \
   }
 
 KELBOX_CURRENCY_SETTER(const WideString&, CurrencySymbol, FCurrencySymbol)

@@ -21,16 +21,16 @@ Integer Before(Integer I) { return I > 0 ? I - 1 : -1; }
 // a repaint of the band from there to the far edge. The row band starts at
 // the row above Pos.
 void TCustomKelGrid::RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical) {
-  g.InUpdate = true;
+  g.FCounters.InUpdate() = true;
   if (Vertical)
     g.FGridHeight = g.GetGridHeight();
   else
     g.FGridWidth = g.GetGridWidth();
   g.UpdateScrollRange();
-  g.InUpdate = false;
+  g.FCounters.InUpdate() = false;
   g.CalViewRegion();
   if (g.FShowPagesLine) g.GetPages();
-  if (g.FUpdateCount == 0 && g.GetVisible()) {
+  if (g.FCounters.UpdateCount() == 0 && g.GetVisible()) {
     g.UpdateTitlePanelSize();
     const TRect band = Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Before(Pos)), g.FTopMargin, g.FView.TopOff()),
                                        g.GetClientWidth(), g.GetClientHeight())
@@ -163,11 +163,11 @@ TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
 }
 
 void TCustomKelGrid::SetWidthHeight() {
-  InUpdate = true;
+  FCounters.InUpdate() = true;
   FGridWidth = GetGridWidth();
   FGridHeight = GetGridHeight();
   UpdateScrollRange();
-  InUpdate = false;
+  FCounters.InUpdate() = false;
 }
 
 void TCustomKelGrid::CalWidth(Integer ACol) { RelayoutAfterResize(*this, ACol, false); }

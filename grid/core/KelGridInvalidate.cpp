@@ -15,7 +15,7 @@ namespace kelbox {
 // ---- painting and redraw switches
 
 void TCustomKelGrid::WMPaint(TWMPaint& Message) {
-  if (FUpdateCount > 0) {
+  if (FCounters.UpdateCount() > 0) {
     // The batch's end repaints the whole grid.
     Message.SetResult(0);
     return;
@@ -32,8 +32,8 @@ void TCustomKelGrid::WMPaint(TWMPaint& Message) {
 }
 
 void TCustomKelGrid::SetRedraw(Boolean On) {
-  FRedrawOn = On;
-  ++FSetRedrawCount;
+  FCounters.RedrawOn() = On;
+  ++FCounters.SetRedrawCount();
   if (HandleAllocated()) SendMessage(FHandle, WM_SETREDRAW, On ? 1 : 0, 0);
 }
 
@@ -45,26 +45,26 @@ void TCustomKelGrid::ProcessMessages() {
 // ---- the end of a batch without formula work
 
 void TCustomKelGrid::InternalEndUpdate() {
-  if (FUpdateCount >= 1) --FUpdateCount;
-  if (FUpdateCount < 0) FUpdateCount = 0;
+  if (FCounters.UpdateCount() >= 1) --FCounters.UpdateCount();
+  if (FCounters.UpdateCount() < 0) FCounters.UpdateCount() = 0;
   if (FNeedReCalHeight) {
     CalTotalWH(1, 0);
-    InUpdate = true;
+    FCounters.InUpdate() = true;
     try {
       FGridHeight = GetGridHeight();
       UpdateScrollRange();
     } catch (...) {
-      InUpdate = false;
+      FCounters.InUpdate() = false;
       throw;
     }
-    InUpdate = false;
+    FCounters.InUpdate() = false;
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     UpdateControlPos();
     // Fresh totals: the next batch redoes them only after a height change.
     FNeedReCalHeight = false;
   }
-  if (FUpdateCount > 0) return;
+  if (FCounters.UpdateCount() > 0) return;
   UpdateTitlePanelSize();
   if (!GetVisible()) return;
   SetRedraw(true);
@@ -78,12 +78,12 @@ void TCustomKelGrid::InternalEndUpdate() {
 // ---- invalidating rectangles
 
 Boolean TCustomKelGrid::InternalUpdate(const TRect& R, Boolean) {
-  FInvalidating = true;
+  FCounters.Invalidating() = true;
   struct TReset {
     Boolean& F;
     ~TReset() { F = false; }
-  } reset{FInvalidating};
-  ++FInvalidateCount;
+  } reset{FCounters.Invalidating()};
+  ++FCounters.InvalidateCount();
   Boolean result = false;
   if (R.IsEmpty()) {
     if (HandleAllocated()) ::kelbox::InvalidateRect(FHandle, nullptr, false);
@@ -133,7 +133,7 @@ void TCustomKelGrid::UpdatePanel(Integer Which) {
 }
 
 void TCustomKelGrid::UpdatePanelRect(Integer Which, const TRect& R) {
-  if (FGridType == gtInvoice || FInScroll) return;
+  if (FGridType == gtInvoice || FCounters.InScroll()) return;
   if ((Which == 1 ? FLeftPanel : FTopPanel) == nullptr) return;
   const TSize strip = PanelSize(Which);
   TRect r = R;
@@ -261,7 +261,9 @@ void TCustomKelGrid::DrawFocusRect() {
     }
   }
   FView.SetSaveIndex(-1);
-  if (current < 0 || FOptions.Contains(kgoRowSelect) || FUpdateCount > 0 || InUpdate || FEditorMode) return;
+  if (current < 0 || FOptions.Contains(kgoRowSelect) || FCounters.UpdateCount() > 0 || FCounters.InUpdate() ||
+      FEditorMode)
+    return;
   if (!CellCanSetFocus(current, false)) return;
 
   TCellInfo* cell = FSheet.CellList()->Get(current);
@@ -277,7 +279,8 @@ void TCustomKelGrid::DrawFocusRect() {
   }
   // A block scrolled away under the frozen part shows no focus.
   if (CheckFixRowCount() && r1 > FView.FixRowCount() - 1 && r2 < FView.LeftTop().Row) return;
-  if (CheckFixColCount() && c1 > FView.FixColCount() - 1 && c2 < FView.LeftTop().Col && !FInvalidating) return;
+  if (CheckFixColCount() && c1 > FView.FixColCount() - 1 && c2 < FView.LeftTop().Col && !FCounters.Invalidating())
+    return;
 
   if (cell) UpdateCell(canvas, cell, 0, 0, false, false);
   else UpdateEmptyCell(canvas, FView.Row(), FView.Col(), 0, 0, true, false);

@@ -35,11 +35,19 @@ std::string TCustomKelGrid::CheckInvariants() const {
   // --- the view's: the current cell, the selection and the region in view
   // inside the sheet; the frozen part counts where the grid's type shows it
   if (std::string broken = FView.CheckInvariants(FGridType != gtInvoice); !broken.empty()) return broken;
+  // --- the pointer's: one gesture at a time, none of its fields outliving it
+  if (std::string broken = FPointer.CheckInvariants(); !broken.empty()) return broken;
+  // --- the counters': no batch or operation closed more often than opened
+  if (std::string broken = FCounters.CheckInvariants(); !broken.empty()) return broken;
+  // --- the data operations' ranges lie on the sheet
+  if (std::string broken = FRanges.CheckInvariants(GetRows()); !broken.empty()) return broken;
+  // --- the painting caches: the title bitmaps together, the pools this grid's
+  if (std::string broken = FRenderCaches.CheckInvariants(*this); !broken.empty()) return broken;
 
   // --- sizes and running totals. An open batch (or the automatic height
   // pass) defers the row totals until it closes, so they are checked only
   // when nothing is pending.
-  const bool totalsDue = FUpdateCount == 0 && !FNeedReCalHeight && !FAutoHeightUpdating;
+  const bool totalsDue = FCounters.UpdateCount() == 0 && !FNeedReCalHeight && !FCounters.AutoHeightUpdating();
   const std::span<const TRowInfo> rows = FSheet.RowRecords();
   int64_t total = 0;
   for (Integer r = 0; r < GetRows(); ++r) {
@@ -55,17 +63,19 @@ std::string TCustomKelGrid::CheckInvariants() const {
     if (col->FWidth < 0) return At("negative width of column", c);
     if (!col->FVisible && col->FWidth != 0) return At("hidden column with a width:", c);
     total += col->FWidth;
-    if (FUpdateCount == 0 && col->TotalWidth != Held(total)) return At("running total of column", c);
+    if (FCounters.UpdateCount() == 0 && col->TotalWidth != Held(total)) return At("running total of column", c);
   }
 
   // --- the formula host's: its book, its binding to this grid
   return FFormulas.CheckInvariants();
 }
 
-TCustomKelGrid::TStructureOp::TStructureOp(const TCustomKelGrid& Grid) : FGrid(Grid) { ++FGrid.FStructureDepth; }
+TCustomKelGrid::TStructureOp::TStructureOp(const TCustomKelGrid& Grid) : FGrid(Grid) {
+  ++FGrid.FCounters.StructureDepth();
+}
 
 TCustomKelGrid::TStructureOp::~TStructureOp() {
-  if (--FGrid.FStructureDepth != 0) return;
+  if (--FGrid.FCounters.StructureDepth() != 0) return;
   // An operation left by an exception promises nothing more than the
   // exception says, and a grid being destroyed nothing at all.
   if (std::uncaught_exceptions() > 0 || FGrid.FDestroying) return;

@@ -6,7 +6,7 @@ namespace kelbox {
 
 void TCustomKelGrid::SetOptions(TKelGridOptions Value) {
   // A grouped grid has no filter buttons: its rows are the groups'.
-  if (FGrouped) Value.Exclude(kgoShowFilter);
+  if (FRanges.Grouped()) Value.Exclude(kgoShowFilter);
   if (Value == FOptions) return;
   HideEditor();
   const TKelGridOptions old = FOptions;

@@ -42,11 +42,11 @@ void TCustomKelGrid::Paint() {
   // are painted and go on again after.
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
-  FPainting = true;
-  TFlagReset painting{FPainting};
+  FCounters.Painting() = true;
+  TFlagReset painting{FCounters.Painting()};
   // While a batch is open the sheet keeps its old image; only the header
   // strips repaint.
-  if (FUpdateCount >= 1) {
+  if (FCounters.UpdateCount() >= 1) {
     RefreshPanel(1);
     RefreshPanel(2);
     return;
@@ -133,18 +133,18 @@ void TCustomKelGrid::Paint() {
     // A block scrolled away under the frozen rows or columns is not shown.
     const Boolean underRows = CheckFixRowCount() && r1 > FView.FixRowCount() - 1 && r2 < FView.LeftTop().Row;
     const Boolean underCols = CheckFixColCount() && c1 > FView.FixColCount() - 1 && c2 < FView.LeftTop().Col;
-    if (!underRows && !underCols && !FInvalidating) DrawFocusRect();
+    if (!underRows && !underCols && !FCounters.Invalidating()) DrawFocusRect();
   }
   DrawPagesLine(canvas);
   DrawSelectionFocusRect();
-  if (FCopyMouseDowned)
+  if (FPointer.Filling())
     DrawSelectionHotRect(FCopyCellArea.Row1, FCopyCellArea.Col1, FCopyCellArea.Row2, FCopyCellArea.Col2);
 }
 
 void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean OnlyDrawText) {
   if (Canvas == nullptr || FSheet.CellList()->GetCount() == 0) return;
   const Boolean ownCanvas = Canvas == GetCanvas();
-  if (ownCanvas && FUpdateCount > 0) return;
+  if (ownCanvas && FCounters.UpdateCount() > 0) return;
 
   const Integer clientW = GetClientWidth(), clientH = GetClientHeight();
   Canvas->GetPen()->SetMode(pmCopy);

@@ -41,7 +41,7 @@ TBaseRichEdit* TCustomKelGrid::GetRichEdt(TObjList* List, Integer MaxCount) {
   // The measuring pool lends plain renderers, the painting pool the
   // in-place class. Renderers have no window: they are never seen.
   std::unique_ptr<TBaseRichEdit> rich;
-  if (List == FTempRichList.get()) rich = std::make_unique<TBaseRichEdit>(nullptr);
+  if (List == FRenderCaches.TempRichList().get()) rich = std::make_unique<TBaseRichEdit>(nullptr);
   else rich = std::make_unique<TInplaceRichEdit>(nullptr);
   rich->SetSelfCreate(true);
   rich->SetGrid(this);
@@ -107,7 +107,7 @@ void TCustomKelGrid::SetRTFLineSpace(double Value) {
     editor->SetSelStart(start);
   }
   TUpdateBatch batch(*this);
-  TRichLease rich(GetRichEdt(FDrawRichList.get(), 5));
+  TRichLease rich(GetRichEdt(FRenderCaches.DrawRichList().get(), TRenderCaches::DrawPoolSize));
   const Integer count = GetRows() * GetCols();
   for (Integer i = 0; i < count; ++i) {
     TCellInfo* cell = FSheet.CellList()->Get(i);
@@ -131,7 +131,7 @@ void TCustomKelGrid::RichEditSelectionChange(TObject*) {
 
 void TCustomKelGrid::DrawRichText(TCanvas* Canvas, Integer Row, Integer Col, const TRect& Rect, Boolean WordWrap) {
   if (Canvas == nullptr || Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top) return;
-  TRichLease rich(GetRichEdt(FDrawRichList.get(), 5));
+  TRichLease rich(GetRichEdt(FRenderCaches.DrawRichList().get(), TRenderCaches::DrawPoolSize));
   rich->SetBounds(rich->GetLeft(), -1000, Rect.Right - Rect.Left, rich->GetHeight());
   rich->SetWordWrap(WordWrap);
   AssignToRich(Row, Col, rich.Get());
@@ -155,7 +155,7 @@ void TCustomKelGrid::DrawRichText(TCanvas* Canvas, Integer Row, Integer Col, con
 String TCustomKelGrid::RichPlainText(const TCellInfo* Cell) {
   TMemoryStream* stream = Cell->GetRichStream();
   if (stream == nullptr || stream->GetSize() == 0) return Cell->FText.Get();
-  TRichLease rich(GetRichEdt(FTempRichList.get(), 3));
+  TRichLease rich(GetRichEdt(FRenderCaches.TempRichList().get(), TRenderCaches::MeasurePoolSize));
   const int64_t at = stream->GetPosition();
   stream->SetPosition(0);
   rich->GetLines()->LoadFromStream(stream);

@@ -61,14 +61,14 @@ void TCustomKelGrid::SetRowVisible(Integer ARow, Boolean Value) {
 }
 
 Boolean TCustomKelGrid::CanShowHidden() const {
-  if (FGrouped) return false;
+  if (FRanges.Grouped()) return false;
   for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i)
     if (Columns(i)->FilterType != ftAll) return false;
   return true;
 }
 
 Integer TCustomKelGrid::RealRows() const {
-  if (!FGrouped) return GetRows();
+  if (!FRanges.Grouped()) return GetRows();
   return static_cast<Integer>(std::count_if(FSheet.RowRecords().begin(), FSheet.RowRecords().end(),
                                             [](const TRowInfo& r) { return r.DBRecNo > 0; }));
 }
@@ -188,9 +188,9 @@ void TCustomKelGrid::ChangeTitleWH() {
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   // The strips themselves are placed by UpdateTitlePanelSize.
-  InUpdate = true;
+  FCounters.InUpdate() = true;
   UpdateScrollRange();
-  InUpdate = false;
+  FCounters.InUpdate() = false;
   UpdateTitlePanelSize();
   CalViewRegion();
   Invalidate();

@@ -347,7 +347,7 @@ Boolean TCustomKelGrid::ScrollMessage(TWMScroll& Message) {
 // ---- ranges
 
 void TCustomKelGrid::UpdateScrollRange() {
-  if (FCreating || FShowCelling || !HandleAllocated()) return;
+  if (FCreating || FCounters.ShowCelling() || !HandleAllocated()) return;
   const Integer oldV = Position(sbVertical);
   const Integer oldH = Position(sbHorizontal);
   const Integer oldWidth = GetClientWidth();
@@ -370,15 +370,15 @@ void TCustomKelGrid::UpdateScrollRange() {
     if (horz) SetScrollRange(FHandle, SB_HORZ, 0, HMax, true);
   }
 
-  FShowCelling = true;
+  FCounters.ShowCelling() = true;
   struct TReset {
     TCustomKelGrid& G;
     ~TReset() {
-      G.FShowCelling = false;
+      G.FCounters.ShowCelling() = false;
       G.FUpdateScroll = false;
     }
   } reset{*this};
-  const Boolean live = FUpdateCount == 0 && GetVisible() && !InUpdate;
+  const Boolean live = FCounters.UpdateCount() == 0 && GetVisible() && !FCounters.InUpdate();
   Boolean dropped = false;
   auto follow = [&](TScrollBarKind Kind, Integer Max, Boolean WasShown, Integer OldPos) {
     const Boolean vertical = Kind == sbVertical;

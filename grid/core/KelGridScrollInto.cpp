@@ -92,7 +92,7 @@ Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
   const Integer edge = page ? 0 : Vertical ? GetTSpace() : GetLSpace();
   const TRect area = Vertical ? TRect{0, edge, w, h} : TRect{edge, 0, w, h};
   if (std::abs(static_cast<int64_t>(D)) >= (Vertical ? area.Height() : area.Width())) return false;
-  ++FInvalidateCount;
+  ++FCounters.InvalidateCount();
   ScrollWindowEx(GetHandle(), Vertical ? 0 : D, Vertical ? D : 0, &area, &area, nullptr, nullptr, SW_INVALIDATE);
   // Lines along the uncovered strip's inner side reach a pixel or two
   // across it: the pixels that were at the window's far edge were painted
@@ -136,7 +136,7 @@ Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
 }
 
 void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
-  if (Message.ScrollCode() == SB_ENDSCROLL || !HandleAllocated() || FPainting) return;
+  if (Message.ScrollCode() == SB_ENDSCROLL || !HandleAllocated() || FCounters.Painting()) return;
   HideEditor();
   if (MayTakeFocus(*this)) SetFocus();
   FKind = sbVertical;
@@ -146,13 +146,13 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
   const int64_t moved = static_cast<int64_t>(off) - FView.TopOff();
   FView.SetTopOff(off);
   CalViewRegion();
-  FInScroll = true;
+  FCounters.InScroll() = true;
   FVScrolling = true;
   struct TReset {
     Boolean& F;
     ~TReset() { F = false; }
-  } reset{FInScroll};
-  if (FUpdateCount == 0) {
+  } reset{FCounters.InScroll()};
+  if (FCounters.UpdateCount() == 0) {
     // The outlines do not move with the pixels (as for a horizontal scroll).
     RestoreSelectionHotRect();
     RestoreSelectionFocusRect();
@@ -164,7 +164,7 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
       const TRect r{0, top, GetWidth(), GetHeight()};
       pixelsMoved = MovePixels(true, ClampToInt(moved));
       if (!pixelsMoved) {
-        ++FInvalidateCount;
+        ++FCounters.InvalidateCount();
         ::kelbox::InvalidateRect(FHandle, &r, false);
       }
     } else {
@@ -177,7 +177,7 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
 }
 
 void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
-  if (Message.ScrollCode() == SB_ENDSCROLL || !HandleAllocated() || FPainting) return;
+  if (Message.ScrollCode() == SB_ENDSCROLL || !HandleAllocated() || FCounters.Painting()) return;
   HideEditor();
   if (MayTakeFocus(*this)) SetFocus();
   FKind = sbHorizontal;
@@ -187,13 +187,13 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
   const int64_t moved = static_cast<int64_t>(off) - FView.LeftOff();
   FView.SetLeftOff(off);
   CalViewRegion();
-  FInScroll = true;
+  FCounters.InScroll() = true;
   FHScrolling = true;
   struct TReset {
     Boolean& F;
     ~TReset() { F = false; }
-  } reset{FInScroll};
-  if (FUpdateCount == 0 && GetVisible()) {
+  } reset{FCounters.InScroll()};
+  if (FCounters.UpdateCount() == 0 && GetVisible()) {
     RestoreSelectionHotRect();
     RestoreSelectionFocusRect();
     Boolean pixelsMoved = false;
@@ -204,7 +204,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
       const TRect r{left, 0, GetClientWidth(), GetClientHeight()};
       pixelsMoved = MovePixels(false, ClampToInt(moved));
       if (!pixelsMoved) {
-        ++FInvalidateCount;
+        ++FCounters.InvalidateCount();
         ::kelbox::InvalidateRect(FHandle, &r, false);
       }
     } else {
@@ -220,7 +220,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
 void TCustomKelGrid::WMSize(TWMSize& Message) {
   TCustomControl::WMSize(Message);
   CalViewRegion();
-  if (!InUpdate && !FStreamLoading && !HasState(csLoading)) UpdateScrollRange();
+  if (!FCounters.InUpdate() && !FStreamLoading && !HasState(csLoading)) UpdateScrollRange();
   UpdateTitlePanelSize();
   Invalidate();
   if (FEditorMode) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));

@@ -160,7 +160,7 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
   }
   // A drag always starts from an anchor; without a valid one the drag
   // starts here instead of walking positions outside the sheet.
-  TRowCol anchor = OldMoveSelRowCol;
+  TRowCol anchor = FPointer.AnchorRowCol();
   if (ErrorRowCol(anchor.Row, anchor.Col)) anchor = TRowCol{Row, Col};
   Integer r1 = std::min(anchor.Row, endRow), r2 = std::max(anchor.Row, endRow);
   Integer c1 = std::min(anchor.Col, endCol), c2 = std::max(anchor.Col, endCol);
@@ -169,16 +169,16 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
     c2 = std::max(c2, anchor.Col + std::max<Integer>(a->GetCols(), 1) - 1);
   }
   const TCellArea area = InternalGetSelection(r1, c1, r2, c2);
-  MinMoveSelRowCol = TRowCol{area.Row1, area.Col1};
-  MaxMoveSelRowCol = TRowCol{area.Row2, area.Col2};
-  FView.SetMultiSelBegin(MinMoveSelRowCol);
-  FView.SetMultiSelEnd(MaxMoveSelRowCol);
+  FPointer.Press().DragMin = TRowCol{area.Row1, area.Col1};
+  FPointer.Press().DragMax = TRowCol{area.Row2, area.Col2};
+  FView.SetMultiSelBegin(FPointer.Press().DragMin);
+  FView.SetMultiSelEnd(FPointer.Press().DragMax);
 
-  const TRowCol oldMin = OldMinMoveSelRowCol, oldMax = OldMaxMoveSelRowCol;
-  const TRowCol newMin = MinMoveSelRowCol, newMax = MaxMoveSelRowCol;
+  const TRowCol oldMin = FPointer.PaintedMin(), oldMax = FPointer.PaintedMax();
+  const TRowCol newMin = FPointer.Press().DragMin, newMax = FPointer.Press().DragMax;
   auto finish = [&] {
-    OldMinMoveSelRowCol = newMin;
-    OldMaxMoveSelRowCol = newMax;
+    FPointer.PaintedMin() = newMin;
+    FPointer.PaintedMax() = newMax;
   };
 
   // The areas of the paint loop: frozen corner, frozen rows, frozen

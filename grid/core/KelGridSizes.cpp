@@ -132,15 +132,15 @@ void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
   TRowInfo& r = FSheet.RowRecords()[Row];
   if (H > 0) r.Visible = true;
   r.Height = r.CloneHeight = H < 0 ? 0 : H;
-  if (FAutoHeightUpdating || FUpdateCount > 0) {
-    if (FUpdateCount > 0) FNeedReCalHeight = true;
+  if (FCounters.AutoHeightUpdating() || FCounters.UpdateCount() > 0) {
+    if (FCounters.UpdateCount() > 0) FNeedReCalHeight = true;
     return;
   }
   CalTotalWH(1, Row);
-  InUpdate = true;
+  FCounters.InUpdate() = true;
   FGridHeight = GetGridHeight();
   UpdateScrollRange();
-  InUpdate = false;
+  FCounters.InUpdate() = false;
   CalViewRegion();
   if (FShowPagesLine) GetPages();
   if (GetVisible()) {

@@ -34,16 +34,16 @@ void TCustomKelGrid::SetRows(Integer N) {
 void TCustomKelGrid::InterSetRows(Integer N) {
   if (N < 0 || N == GetRows() || !SheetFits(N, GetCols())) return;
   HideCustomCopyPanel();
-  FSorted = false;
+  FRanges.Sorted() = false;
   SetGroupedFalse();
   if (FEditorMode) HideEditor();
   ClearSelection();
   ClearRow();
   BuildRows(*this, N);
-  InUpdate = true;
+  FCounters.InUpdate() = true;
   FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
   UpdateScrollRange();
-  InUpdate = false;
+  FCounters.InUpdate() = false;
   ClearItem();
   LayoutAfterRebuild(*this);
 }
@@ -51,9 +51,9 @@ void TCustomKelGrid::InterSetRows(Integer N) {
 void TCustomKelGrid::InternalSetRows(Integer N) {
   if (N < 0 || !SheetFits(N, GetCols())) return;
   FSheet.ResetRows(N, NewRowRecord(*this, FDefaultRowHeight));
-  InUpdate = true;
+  FCounters.InUpdate() = true;
   FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
-  InUpdate = false;
+  FCounters.InUpdate() = false;
   UpdateControlPos();
 }
 
@@ -68,10 +68,10 @@ void TCustomKelGrid::SetCols(Integer N) {
   Init();
   FColumnUserDefined = false;
   BuildColumns(*this, N);
-  InUpdate = true;
+  FCounters.InUpdate() = true;
   FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
   UpdateScrollRange();
-  InUpdate = false;
+  FCounters.InUpdate() = false;
   ClearItem();
   LayoutAfterRebuild(*this);
 }
@@ -149,7 +149,7 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
   UpdatePanelRect(1, band);
   CalViewRegion();
   if (FShowPagesLine) GetPages();
-  if (FUpdateCount == 0 && GetVisible()) {
+  if (FCounters.UpdateCount() == 0 && GetVisible()) {
     SetRedraw(true);
     InvalidateRect(band, false);
   }
@@ -222,7 +222,7 @@ void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
   UpdatePanelRect(2, band);
   CalViewRegion();
   if (FShowPagesLine) GetPages();
-  if (FUpdateCount == 0 && GetVisible()) {
+  if (FCounters.UpdateCount() == 0 && GetVisible()) {
     SetRedraw(true);
     InvalidateRect(band, false);
   }

@@ -302,7 +302,7 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
   if (DataLinkActive() && GetRows() > 0) {
     if (ARow >= FTitleRows && ARow <= GetRows() - FFooterRows - 1) {
       // A row bound to a record goes with its record, not from here.
-      if (!FSorted || FSheet.RowRecords()[ARow].DBRecNo > 0) return;
+      if (!FRanges.Sorted() || FSheet.RowRecords()[ARow].DBRecNo > 0) return;
     } else if (ARow < FTitleRows) {
       --FTitleRows;
     } else {

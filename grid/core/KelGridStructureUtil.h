@@ -55,10 +55,10 @@ inline void BuildRows(TCustomKelGrid& g, Integer N) {
 // numbers they show now (numbered once), so that new rows do not shift them.
 inline void FreezeRecordNumbers(TCustomKelGrid& g) {
   if (!g.DataLinkActive()) return;
-  if (!g.FSorted)
+  if (!g.FRanges.Sorted())
     for (Integer i = g.FTitleRows; i <= g.GetRows() - g.FFooterRows - 1; ++i)
       g.FSheet.RowRecords()[i].DBRecNo = i - g.FTitleRows + 1;
-  g.FSorted = true;
+  g.FRanges.Sorted() = true;
 }
 
 // Header strips, view region, page breaks, repaint and controls after the

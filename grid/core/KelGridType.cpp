@@ -36,9 +36,9 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
   }
   FView.SetLeftOff(FLeftSpace);
   FView.SetTopOff(FTopSpace);
-  InUpdate = true;
+  FCounters.InUpdate() = true;
   SetWidthHeight();
-  InUpdate = false;
+  FCounters.InUpdate() = false;
   UpdateTitlePanelSize();
   CalViewRegion();
   Invalidate();
@@ -70,8 +70,8 @@ void TCustomKelGrid::FinishEmptying(TCustomKelGrid& g) {
   g.UpdateTitlePanelSize();
   g.ClearOleObject();
   g.ClearChart();
-  const bool sorted = g.FSortCol != -1;
-  g.FSortCol = -1;
+  const bool sorted = g.FRanges.SortCol() != -1;
+  g.FRanges.SortCol() = -1;
   if (sorted && g.FTopPanel != nullptr) g.UpdatePanel(2);
   if (g.FShowPagesLine) g.GetPages();
   g.Invalidate();

@@ -17,18 +17,18 @@ void TCustomKelGrid::BeginUpdate() {
     RestoreFocus();
     if (HandleAllocated()) SetRedraw(false);
   }
-  ++FUpdateCount;
+  ++FCounters.UpdateCount();
 }
 
 // Counts the batch down; true when it was the outermost one. An unmatched
 // end (count already 0 or below) leaves the count at 0 and counts as the
 // outermost, so the closing steps run again.
 bool TCustomKelGrid::CountDown(TCustomKelGrid& g) {
-  if (g.FUpdateCount < 1) {
-    g.FUpdateCount = 0;
+  if (g.FCounters.UpdateCount() < 1) {
+    g.FCounters.UpdateCount() = 0;
     return true;
   }
-  return --g.FUpdateCount == 0;
+  return --g.FCounters.UpdateCount() == 0;
 }
 
 // The work of the outermost end before the repaint: formulas, cross flags,
@@ -39,15 +39,15 @@ void TCustomKelGrid::ClosingSteps(TCustomKelGrid& g) {
   g.UpdateCrossFlag();
   if (g.FNeedReCalHeight) {
     g.CalTotalWH(1, 0);
-    g.InUpdate = true;
+    g.FCounters.InUpdate() = true;
     try {
       g.FGridHeight = g.GetGridHeight();
       g.UpdateScrollRange();
     } catch (...) {
-      g.InUpdate = false;
+      g.FCounters.InUpdate() = false;
       throw;
     }
-    g.InUpdate = false;
+    g.FCounters.InUpdate() = false;
     g.CalViewRegion();
     if (g.FShowPagesLine) g.GetPages();
     g.UpdateControlPos();
@@ -65,7 +65,7 @@ void TCustomKelGrid::RunClosingSteps(TCustomKelGrid& g) {
   try {
     ClosingSteps(g);
   } catch (...) {
-    if (g.HandleAllocated() && !g.FRedrawOn) g.SetRedraw(true);
+    if (g.HandleAllocated() && !g.FCounters.RedrawOn()) g.SetRedraw(true);
     if (g.GetVisible()) g.Invalidate();
     throw;
   }
@@ -74,7 +74,7 @@ void TCustomKelGrid::RunClosingSteps(TCustomKelGrid& g) {
 // Window redraw was switched off by a start while the grid was shown; a grid
 // hidden since then gets it back on too, or it would stay blank once shown.
 void TCustomKelGrid::RedrawOnWhenHidden(TCustomKelGrid& g) {
-  if (!g.GetVisible() && !g.FRedrawOn && g.HandleAllocated()) g.SetRedraw(true);
+  if (!g.GetVisible() && !g.FCounters.RedrawOn() && g.HandleAllocated()) g.SetRedraw(true);
 }
 
 namespace {
@@ -124,7 +124,7 @@ void TCustomKelGrid::EndUpdate(const TRect& R) {
 TUpdateBatch::TUpdateBatch(TCustomKelGrid& Grid, TBatchEnd End)
     : FGrid(Grid), FEnd(End), FUncaught(std::uncaught_exceptions()) {
   if (FEnd == TBatchEnd::Repaint) FGrid.BeginUpdate();
-  else ++FGrid.FUpdateCount;
+  else ++FGrid.FCounters.UpdateCount();
 }
 
 TUpdateBatch::~TUpdateBatch() noexcept(false) {
@@ -143,9 +143,9 @@ void TUpdateBatch::Close() {
   FOpen = false;
   if (FEnd == TBatchEnd::Repaint) {
     FGrid.EndUpdate();
-  } else if (FGrid.FUpdateCount > 0) {
+  } else if (FGrid.FCounters.UpdateCount() > 0) {
     // A ResetUpdate inside the batch may have taken the count to 0 already.
-    --FGrid.FUpdateCount;
+    --FGrid.FCounters.UpdateCount();
   }
 }
 

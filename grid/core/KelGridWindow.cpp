@@ -76,7 +76,7 @@ void TCustomKelGrid::SetParent(TWinControl* AParent) {
 }
 
 void TCustomKelGrid::Invalidate() {
-  ++FInvalidateCount;
+  ++FCounters.InvalidateCount();
   TCustomControl::Invalidate();
 }
 

@@ -90,25 +90,27 @@ Boolean TCustomKelGrid::HandleDeferredEvent(TMessage& Message) {
 // ---- cancel mode
 
 void TCustomKelGrid::CancelMode() {
-  if (State != gsRowSizing && State != gsColSizing) {
-    State = gsNormal;
+  if (FPointer.Mode() != gsRowSizing && FPointer.Mode() != gsColSizing) {
+    FPointer.SetMode(gsNormal);
     return;
   }
-  if (OldPoint.X != -1 && OldPoint.Y != -1) {
+  if (FPointer.Sizing().LastPoint.X != -1 && FPointer.Sizing().LastPoint.Y != -1) {
     // Drawn once more with the inverting pen, the sizing line goes.
     const Integer shadow = GetShadowWidth();
-    if (State == gsColSizing) {
-      DrawMovingLine(Point(OldPoint.X, ClientEdge(0, FTopMargin, FView.TopOff())),
-                     Point(OldPoint.X, SaturatedSum(FGridHeight, -shadow, -int64_t{FBottomMargin}, FView.TopOff())));
+    if (FPointer.Mode() == gsColSizing) {
+      DrawMovingLine(Point(FPointer.Sizing().LastPoint.X, ClientEdge(0, FTopMargin, FView.TopOff())),
+                     Point(FPointer.Sizing().LastPoint.X,
+                           SaturatedSum(FGridHeight, -shadow, -int64_t{FBottomMargin}, FView.TopOff())));
     } else {
-      DrawMovingLine(Point(ClientEdge(0, FLeftMargin, FView.LeftOff()), OldPoint.Y),
-                     Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FRightMargin}, FView.LeftOff()), OldPoint.Y));
+      DrawMovingLine(Point(ClientEdge(0, FLeftMargin, FView.LeftOff()), FPointer.Sizing().LastPoint.Y),
+                     Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FRightMargin}, FView.LeftOff()),
+                           FPointer.Sizing().LastPoint.Y));
     }
   }
-  FMovingCol = FMovingRow = -1;
-  OldMaxMoveSelRowCol = OldMinMoveSelRowCol = OldMoveSelRowCol;
-  FDownPoint = OldPoint = TPoint{-1, -1};
-  State = gsNormal;
+  FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
+  FPointer.PaintedMax() = FPointer.PaintedMin() = FPointer.AnchorRowCol();
+  FPointer.Sizing().DownPoint = FPointer.Sizing().LastPoint = TPoint{-1, -1};
+  FPointer.SetMode(gsNormal);
   if (FCursorHandle) ::kelbox::SetCursor(FCursorHandle);
 }
 
@@ -153,7 +155,7 @@ void TCustomKelGrid::CMHintShow(TMessage& Message) {
 
 void TCustomKelGrid::WMNCHitTest(TWMNCHitTest& Message) {
   TCustomControl::WMNCHitTest(Message);
-  FHitTest = Message.Pos();
+  FPointer.HitTest() = Message.Pos();
 }
 
 // ---- keys and clicks
@@ -173,7 +175,7 @@ void TCustomKelGrid::Click() {
   TPoint cursor;
   GetCursorPos(&cursor);
   cursor = ScreenToClient(cursor);
-  if (PtIn(box, FMouseDownPoint) && PtIn(box, cursor)) ClickGroupHeader();
+  if (PtIn(box, FPointer.Press().DownPoint) && PtIn(box, cursor)) ClickGroupHeader();
 }
 
 void TCustomKelGrid::DblClick() {

@@ -199,13 +199,13 @@ void TCustomKelGrid::SetDataSource(TDataSource* Value) {
   b->Watch(Value, FDataSource);
   TKelGridDataLink* link = b->Detail();
   FDataLink = link;
-  ++FUpdateCount;
+  ++FCounters.UpdateCount();
   if (TDataSet* old = link->GetDataSet()) {
-    FUpdateBufferCount = true;
+    FCounters.UpdateBufferCount() = true;
     old->DisableControls();
     link->SetBufferCount(1);
     old->EnableControls();
-    FUpdateBufferCount = false;
+    FCounters.UpdateBufferCount() = false;
   }
   // The old dataset gets its AfterRefresh handler back before the new one
   // is hooked.
@@ -214,13 +214,13 @@ void TCustomKelGrid::SetDataSource(TDataSource* Value) {
   try {
     link->SetDataSource(Value);
   } catch (...) {
-    --FUpdateCount;
+    --FCounters.UpdateCount();
     throw;
   }
   if (Value && Value->GetDataSet()) b->Hook(Value->GetDataSet());
   UpdateFields();
-  --FUpdateCount;
-  if (FUpdateCount == 0 && GetVisible()) Invalidate();
+  --FCounters.UpdateCount();
+  if (FCounters.UpdateCount() == 0 && GetVisible()) Invalidate();
 }
 
 void TCustomKelGrid::SetMasterDataSource(TDataSource* Value) {
@@ -228,28 +228,28 @@ void TCustomKelGrid::SetMasterDataSource(TDataSource* Value) {
   if (Value && Value->GetDataSet() && Value->GetDataSet()->GetIsUnidirectional()) DatabaseError(SDataSetUnidirectional);
   TKelGridBinding* b = Binding();
   b->Watch(Value, FMasterDataSource);
-  ++FUpdateCount;
+  ++FCounters.UpdateCount();
   FMasterDataSource = Value;
   b->Master()->SetDataSource(Value);
-  --FUpdateCount;
-  if (FUpdateCount == 0 && GetVisible()) Invalidate();
+  --FCounters.UpdateCount();
+  if (FCounters.UpdateCount() == 0 && GetVisible()) Invalidate();
 }
 
 // ---------------------------------------------------------------- activation
 
 void TCustomKelGrid::SetLinkBufferCount(Integer Count) {
   TDataSet* ds = FDataLink ? FDataLink->GetDataSet() : nullptr;
-  FUpdateBufferCount = true;
+  FCounters.UpdateBufferCount() = true;
   if (ds) ds->DisableControls();
   try {
     FDataLink->SetBufferCount(Count);
   } catch (...) {
     if (ds) ds->EnableControls();
-    FUpdateBufferCount = false;
+    FCounters.UpdateBufferCount() = false;
     throw;
   }
   if (ds) ds->EnableControls();
-  FUpdateBufferCount = false;
+  FCounters.UpdateBufferCount() = false;
 }
 
 void TCustomKelGrid::WalkToLastRecord(TDataSet* DataSet) {
@@ -278,7 +278,7 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
   }
   TDataSet* ds = Link->GetDataSet();
   if (Value) {
-    ++FUpdateCount;
+    ++FCounters.UpdateCount();
     const Boolean userDefined = FColumnUserDefined;
     if (userDefined || FTitleRows >= 1 || FFooterRows >= 1) {
       for (Integer c = 0; c < GetCols(); ++c) Columns(c)->SetFieldName(Columns(c)->GetFieldName());
@@ -294,7 +294,7 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
       }
     }
     FColumnUserDefined = userDefined;
-    --FUpdateCount;
+    --FCounters.UpdateCount();
   }
   // The viewer's data-aware controls let go of the source whose dataset
   // opened or closed.
@@ -316,10 +316,10 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
     UpdateFormula(false);
   } else {
     if (Link == FDataLink && Link->GetBufferCount() != 1) {
-      FUpdateBufferCount = true;
+      FCounters.UpdateBufferCount() = true;
       Link->SetBufferCount(1);
       if (ds) ds->UpdateBufferCount();
-      FUpdateBufferCount = false;
+      FCounters.UpdateBufferCount() = false;
     }
     UpdateFields();
     UpdateFormula(false);
@@ -344,7 +344,7 @@ void TCustomKelGrid::InternalDataChanged(Integer OldTitleRows, Integer OldFooter
 }
 
 void TCustomKelGrid::InternalDataChanged(TDataLink* Link, Integer OldTitleRows, Integer OldFooterRows) {
-  if (!HandleAllocated() || FUpdateBufferCount) return;
+  if (!HandleAllocated() || FCounters.UpdateBufferCount()) return;
   if (Link != FDataLink) {
     Invalidate();
     return;
@@ -360,7 +360,7 @@ void TCustomKelGrid::InternalDataChanged(TDataLink* Link, Integer OldTitleRows, 
   const Integer records = (changed ? GetRows() : n) - FTitleRows - FFooterRows;
   if (records >= 1 && records != Link->GetBufferCount()) SetLinkBufferCount(records);
   DataScroll(Link);
-  if (FUpdateCount == 0) {
+  if (FCounters.UpdateCount() == 0) {
     UpdateFormula(false);
     if (GetVisible()) Invalidate();
   }

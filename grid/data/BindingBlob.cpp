@@ -129,7 +129,7 @@ void TCustomKelGrid::SetAutoShowBlobField(Boolean Value) {
   } else if (const TBlobViewerProvider provider = Provider()) {
     if (TBlobViewerIntf* v = provider(this, false)) v->HideViewer();
   }
-  if (FUpdateCount == 0 && GetVisible()) Invalidate();
+  if (FCounters.UpdateCount() == 0 && GetVisible()) Invalidate();
 }
 
 }  // namespace kelbox

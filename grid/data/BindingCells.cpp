@@ -65,7 +65,7 @@ void TCustomKelGrid::SetActiveRecNo(Integer RecNo) {
   }
   FInSetRow = true;
   const Integer cur = FDataLink->GetActiveRecord() + 1;
-  FUpdateBufferCount = true;
+  FCounters.UpdateBufferCount() = true;
   ds->DisableControls();
   try {
     PostDataSet();
@@ -74,13 +74,13 @@ void TCustomKelGrid::SetActiveRecNo(Integer RecNo) {
     if (now != RecNo) ds->MoveBy(RecNo - now);
   } catch (const Exception& e) {
     ds->EnableControls();
-    FUpdateBufferCount = false;
+    FCounters.UpdateBufferCount() = false;
     FInSetRow = false;
     // Raised again as a plain error with the same message.
     throw Exception(e.Message());
   }
   ds->EnableControls();
-  FUpdateBufferCount = false;
+  FCounters.UpdateBufferCount() = false;
   FInSetRow = false;
 }
 

@@ -45,12 +45,12 @@ Boolean TCustomKelGrid::IsMasterDBCell(Integer ARow, Integer ACol) const {
 Boolean TCustomKelGrid::IsBodyDBCell(Integer ARow, Integer ACol) const {
   TDataSet* ds = ActiveDataSet(FDataLink);
   if (!ds || !DataSetRecordCount(ds) || ErrorRowCol(ARow, ACol)) return false;
-  if (FSorted ? FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo <= 0
-              : ARow < FTitleRows || ARow > GetRows() - FFooterRows - 1)
+  if (FRanges.Sorted() ? FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo <= 0
+                       : ARow < FTitleRows || ARow > GetRows() - FFooterRows - 1)
     return false;
   TKelColumn* c = Columns(ACol);
   if (!c || c->GetFieldName().empty() || !c->GetField()) return false;
-  return FSorted || ARow - FTitleRows <= RecordLimit(ds);
+  return FRanges.Sorted() || ARow - FTitleRows <= RecordLimit(ds);
 }
 
 Boolean TCustomKelGrid::IsDBCell(Integer ARow, Integer ACol) const {
@@ -59,23 +59,24 @@ Boolean TCustomKelGrid::IsDBCell(Integer ARow, Integer ACol) const {
 
 Boolean TCustomKelGrid::InDBBody(Integer ARow, Integer) const {
   if (ARow < 0 || ARow >= GetRows()) return false;
-  if (FSorted) return FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo > 0;
+  if (FRanges.Sorted()) return FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo > 0;
   TDataSet* ds = FDataSource ? ActiveDataSet(FDataLink) : nullptr;
   return ds && ARow >= FTitleRows && ARow <= GetRows() - FFooterRows - 1 && ARow - FTitleRows <= RecordLimit(ds);
 }
 
 Integer TCustomKelGrid::GetDBNo(Integer ARow, Integer ACol) const {
   if (!FDataLink || !IsBodyDBCell(ARow, ACol)) return -1;
-  return FSorted ? FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo - 1 : ARow - FTitleRows;
+  return FRanges.Sorted() ? FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo - 1 : ARow - FTitleRows;
 }
 
 Integer TCustomKelGrid::GetActiveRow(Integer ARow) const {
-  if (FSorted) return ARow >= 0 && ARow < GetRows() ? FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo : 0;
+  if (FRanges.Sorted())
+    return ARow >= 0 && ARow < GetRows() ? FSheet.RowRecords()[static_cast<size_t>(ARow)].DBRecNo : 0;
   return ARow - FTitleRows + 1;
 }
 
 Integer TCustomKelGrid::GetRowByActiveRecord(Integer ARecord) const {
-  if (!FSorted) return FTitleRows + ARecord;
+  if (!FRanges.Sorted()) return FTitleRows + ARecord;
   for (Integer r = FTitleRows; r < GetRows() - FFooterRows; ++r)
     if (FSheet.RowRecords()[static_cast<size_t>(r)].DBRecNo - 1 == ARecord) return r;
   // No row shows the record: the current row stays.

@@ -30,7 +30,7 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
   BeginUpdate();
   try {
     InterSetRows(total);
-    FSorted = false;
+    FRanges.Sorted() = false;
     if (OldTitleRows >= 1) {
       titles.SetPosition(0);
       LoadCellsFromStream(&titles, 0, 0, true, false);
@@ -84,7 +84,7 @@ void TCustomKelGrid::RestoreBookmark() {
   FView.SetTopOff(ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical)));
   FView.SetLeftOff(ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal)));
   // The view region follows when the update batch ends.
-  if (FUpdateCount == 0) CalViewRegion();
+  if (FCounters.UpdateCount() == 0) CalViewRegion();
 }
 
 }  // namespace kelbox

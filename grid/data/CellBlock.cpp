@@ -431,7 +431,7 @@ void TCustomKelGrid::CopyStructure(Integer SourceRow, Integer SourceCol, Integer
         if (!IncludeText) cell->SetText(u"");
       }
   }
-  if (FUpdateCount == 0 && GetVisible()) {
+  if (FCounters.UpdateCount() == 0 && GetVisible()) {
     const TRect a = GetCellRect(DestRow, DestCol), z = GetCellRect(DestRow + RowLen - 1, DestCol + ColLen - 1);
     InternalUpdate(Rect(a.Left - 3, a.Top - 3, z.Right + 3, z.Bottom + 3), false);
   }

@@ -55,7 +55,7 @@ struct TCustomKelGrid::TFormulaRun {
   bool Counted(Integer R, Integer C) const {
     if (R < 0 || C < 0 || R >= G.GetRows() || C >= G.GetCols()) return false;
     const TRowInfo& info = G.FSheet.RowRecords()[static_cast<size_t>(R)];
-    if (!G.FGrouped && !G.FIncludeHiddenData) {
+    if (!G.FRanges.Grouped() && !G.FIncludeHiddenData) {
       if (info.Height <= 0) return false;
       const TKelColumn* column = G.Columns(C);
       if (column == nullptr || column->GetWidth() <= 0) return false;
@@ -301,7 +301,7 @@ void TCustomKelGrid::RunFormula(Integer Id, Boolean Repaint) {
   cell->CheckNil();
   book.SetValue(Id, value);
   cell->SetNumber(number);
-  if (Repaint && FUpdateCount == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
+  if (Repaint && FCounters.UpdateCount() == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
 }
 
 Variant TCustomKelGrid::Evaluate(const String& Formula) {

@@ -125,18 +125,18 @@ void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::ve
     cell->CheckNil();
     book.SetValue(id, Variant(String(SCircularReference)));
     cell->SetNumber(false);
-    if (Repaint && FUpdateCount == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
+    if (Repaint && FCounters.UpdateCount() == 0) UpdateCell(GetCanvas(), cell, 0, 0, false, false);
   }
 }
 
 // The readers are recomputed when they are next needed (TFormulaHost); a
 // cycle through the cell makes the cell itself one of them.
 void TCustomKelGrid::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
-  if (FUpdateCount == 0) FFormulas.Changed(ARow, ACol);
+  if (FCounters.UpdateCount() == 0) FFormulas.Changed(ARow, ACol);
 }
 
 void TCustomKelGrid::UpdateFormula(Boolean Full) {
-  if (FUpdateCount >= 1 || (!Full && !FOptions.Contains(kgoAutoCalFormula))) return;
+  if (FCounters.UpdateCount() >= 1 || (!Full && !FOptions.Contains(kgoAutoCalFormula))) return;
   TFormulaBook* book = FFormulas.Book();
   if (!book || book->Count() == 0) return;
   std::vector<int32_t> order, cyclic;

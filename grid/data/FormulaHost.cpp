@@ -83,11 +83,11 @@ void TFormulaHost::TakeRequest() {
   FRequestedOf = nullptr;
   // An open batch recalculates (or repaints, which recalculates) as it
   // closes.
-  if (FOwner.FUpdateCount == 0) Recalculate();
+  if (FOwner.FCounters.UpdateCount() == 0) Recalculate();
 }
 
 void TFormulaHost::BringUpToDate() const {
-  if (FBook && FBook->StaleCount() > 0 && !FRecalculating && !FOwner.FPainting)
+  if (FBook && FBook->StaleCount() > 0 && !FRecalculating && !FOwner.FCounters.Painting())
     const_cast<TFormulaHost*>(this)->Recalculate();
 }
 

@@ -14,24 +14,23 @@
 namespace kelbox {
 
 void TCustomKelGrid::SetFilterBeginRow(Integer Value) {
-  if (Value == FFilterBeginRow) return;
-  FFilterBeginRow = std::max(0, std::min(Value, GetRows() - 1));
+  if (Value == FRanges.FilterBeginRow()) return;
+  FRanges.FilterBeginRow() = std::max(0, std::min(Value, GetRows() - 1));
 }
 
 void TCustomKelGrid::SetFilterEndRow(Integer Value) {
-  if (Value == FFilterEndRow) return;
+  if (Value == FRanges.FilterEndRow()) return;
   if (Value < 0) Value = -1;
   if (Value > GetRows() - 1) Value = GetRows() - 1;
-  FFilterEndRow = Value;
+  FRanges.FilterEndRow() = Value;
 }
 
 TCustomKelGrid::TRowSpan TCustomKelGrid::FilterRows() const {
-  const Integer lastRow = GetRows() - 1;
-  const Integer end = (FFilterEndRow == -1 || FFilterEndRow > lastRow) ? lastRow : FFilterEndRow;
+  const TSortFilterRanges::TSpan span = FRanges.FilterSpan(GetRows());
   // A frozen title or a total at the foot is part of the sheet's frame,
   // not one of the rows being sifted.
-  const Integer top = std::max({FFilterBeginRow, GetFixRowCount(), FTitleRows, 0});
-  return {top, std::min(end, lastRow - FFooterRows)};
+  const Integer top = std::max({span.First, GetFixRowCount(), FTitleRows});
+  return {top, std::min(span.Last, GetRows() - 1 - FFooterRows)};
 }
 
 Boolean TCustomKelGrid::ResetFilter() {
@@ -89,7 +88,7 @@ Boolean TCustomKelGrid::GetSortData(Integer ACol, Boolean ASC, std::vector<TSort
 }
 
 void TCustomKelGrid::DoFilter() {
-  if (FGrouped) return;
+  if (FRanges.Grouped()) return;
   HideCustomCopyPanel();
   Boolean can = true;
   if (FOnBeforeFilter) FOnBeforeFilter(this, can);
@@ -162,7 +161,7 @@ void TCustomKelGrid::DoFilter() {
     CalViewRegion();
     UpdateControlPos();
     if (FShowPagesLine) GetPages();
-    if (FUpdateCount <= 1) UpdateFormula(false);
+    if (FCounters.UpdateCount() <= 1) UpdateFormula(false);
   }
   if (FOnFiltered) FOnFiltered(this);
 }

@@ -32,14 +32,14 @@ void TCustomKelGrid::ReadBinaryData(TStream* Stream) {
 
 void TCustomKelGrid::UpdateFieldsInBatch() {
   TUpdateBatch batch(*this);
-  ++FUpdateCount;
+  ++FCounters.UpdateCount();
   try {
     UpdateFields();
   } catch (...) {
-    --FUpdateCount;
+    --FCounters.UpdateCount();
     throw;
   }
-  --FUpdateCount;
+  --FCounters.UpdateCount();
   batch.Close();
 }
 

@@ -227,7 +227,7 @@ struct TGrouper {
 Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean SortASC) {
   // Nothing may interleave with a running sort or grouping (an event
   // handler of one calling here): refused before anything changes.
-  if (FSortting || GetRows() <= 1) return false;
+  if (FCounters.Sorting() || GetRows() <= 1) return false;
   TGrouper g(*this);
   SortRange(g.B, g.E);
   if (g.E - g.B + 1 < 2) return false;
@@ -237,12 +237,12 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
     return false;
   }
   HideCustomCopyPanel();
-  TSortRunning running(FSortting);
+  TSortRunning running(FCounters.Sorting());
   TUpdateBatch batch(*this);
   HideEditor();
   if (ResetFilter()) {
     // The filter shows every row again (it does nothing on a grouped grid).
-    FGrouped = false;
+    FRanges.Grouped() = false;
     DoFilter();
   }
 
@@ -274,7 +274,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
 
   // A bound grid's record rows keep their records from now on, wherever
   // they move (as a sort freezes them).
-  if (DataLinkActive() && DataSetRecordCount() && !FSorted)
+  if (DataLinkActive() && DataSetRecordCount() && !FRanges.Sorted())
     for (Integer r = FTitleRows; r <= GetRows() - FFooterRows - 1; ++r)
       FSheet.RowRecords()[static_cast<size_t>(r)].DBRecNo = r - FTitleRows + 1;
   g.ResetRows();
@@ -439,16 +439,16 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   CalMergeCell();
   CalHeight(0);
   if (FShowPagesLine) GetPages();
-  FSorted = true;
-  FSortCol = movedSortCol;
-  FSortASC = SortASC;
+  FRanges.Sorted() = true;
+  FRanges.SortCol() = movedSortCol;
+  FRanges.SortASC() = SortASC;
   for (size_t i = 0; i < g.Items.size(); ++i) {
     TKelColumn* column = Columns(static_cast<Integer>(i));
     column->FColGrouped = true;
     column->FGroupedASC = g.Items[i].ASC;
     column->FGroupHasFooter = g.Items[i].Footer;
   }
-  FGrouped = true;
+  FRanges.Grouped() = true;
   // The group lines follow what is shown.
   for (Integer r = FGroupHeaderRow; r <= FGroupFooterRow; ++r)
     if (RowKindOf(FSheet.RowRecords()[static_cast<size_t>(r)]) == TRowKind::GroupHeader &&
@@ -460,7 +460,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
 }
 
 void TCustomKelGrid::ReGroup() {
-  if (!FGrouped) return;
+  if (!FRanges.Grouped()) return;
   HideCustomCopyPanel();
   String spec;
   for (Integer c = 0; c < GetCols(); ++c) {
@@ -471,7 +471,7 @@ void TCustomKelGrid::ReGroup() {
   }
   if (spec.empty()) return;
   spec.pop_back();
-  Group(spec, FSortCol, FSortASC);
+  Group(spec, FRanges.SortCol(), FRanges.SortASC());
 }
 
 void TCustomKelGrid::SetShowGroupFooter(Boolean Value) {

@@ -37,7 +37,7 @@ Integer TCustomKelGrid::GroupBlockEnd() const {
 }
 
 Boolean TCustomKelGrid::IsGroupHeader(Integer ARow) const {
-  return FGrouped && ARow >= 0 && ARow <= GroupBlockEnd() &&
+  return FRanges.Grouped() && ARow >= 0 && ARow <= GroupBlockEnd() &&
          RowKindOf(FSheet.RowRecords()[ARow]) == TRowKind::GroupHeader;
 }
 
@@ -120,7 +120,7 @@ void TCustomKelGrid::MarkOuterGroup(Integer ARow) {
 
 void TCustomKelGrid::CloseNode(Integer ARow) {
   if (!IsGroupHeader(ARow) || !Expanded(ARow)) return;
-  ++FUpdateCount;
+  ++FCounters.UpdateCount();
   const Integer level = FSheet.RowRecords()[ARow].GroupedCol, last = GroupBlockEnd();
   for (Integer r = ARow + 1; r <= last; ++r) {
     TRowInfo& row = FSheet.RowRecords()[r];
@@ -133,20 +133,20 @@ void TCustomKelGrid::CloseNode(Integer ARow) {
   MarkOuterGroup(ARow);
   SetRowState(ARow, false);
   SetGroupGlyph(ARow, u"GroupClose");
-  --FUpdateCount;
+  --FCounters.UpdateCount();
   CalTotalWH(1, ARow);
   CalHeight(ARow);
 }
 
 void TCustomKelGrid::ExpandNode(Integer ARow) {
   if (!IsGroupHeader(ARow) || Expanded(ARow)) return;
-  ++FUpdateCount;
+  ++FCounters.UpdateCount();
   SetRowState(ARow, true);
   ShowRow(FSheet.RowRecords()[ARow]);
   InternalExpandNode(ARow, true);
   MarkOuterGroup(ARow);
   SetGroupGlyph(ARow, u"GroupExpand");
-  --FUpdateCount;
+  --FCounters.UpdateCount();
   CalTotalWH(1, ARow);
   CalHeight(ARow);
 }
@@ -158,9 +158,9 @@ Integer TCustomKelGrid::FirstGroupHeader() const {
 }
 
 void TCustomKelGrid::ExpandAllNode() {
-  const Integer first = FGrouped ? FirstGroupHeader() : -1;
+  const Integer first = FRanges.Grouped() ? FirstGroupHeader() : -1;
   if (first < 0) return;
-  ++FUpdateCount;
+  ++FCounters.UpdateCount();
   for (Integer r = first; r <= GroupBlockEnd(); ++r) {
     ShowRow(FSheet.RowRecords()[r]);
     if (RowKindOf(FSheet.RowRecords()[r]) != TRowKind::GroupHeader) continue;
@@ -170,15 +170,15 @@ void TCustomKelGrid::ExpandAllNode() {
   for (Integer r = first; r <= GroupBlockEnd(); ++r)
     if (RowKindOf(FSheet.RowRecords()[r]) == TRowKind::GroupHeader && FSheet.RowRecords()[r].GroupedCol == 1)
       SetExpandNode(r);
-  --FUpdateCount;
+  --FCounters.UpdateCount();
   CalTotalWH(1, first);
   CalHeight(first);
 }
 
 void TCustomKelGrid::CloseAllNode() {
-  const Integer first = FGrouped ? FirstGroupHeader() : -1;
+  const Integer first = FRanges.Grouped() ? FirstGroupHeader() : -1;
   if (first < 0) return;
-  ++FUpdateCount;
+  ++FCounters.UpdateCount();
   for (Integer r = first; r <= GroupBlockEnd(); ++r) {
     TRowInfo& row = FSheet.RowRecords()[r];
     row.Reserved = 0;
@@ -188,13 +188,13 @@ void TCustomKelGrid::CloseAllNode() {
     SetRowState(r, false);
     SetGroupGlyph(r, u"GroupClose");
   }
-  --FUpdateCount;
+  --FCounters.UpdateCount();
   CalTotalWH(1, first);
   CalHeight(first);
 }
 
 void TCustomKelGrid::CancelGroup() {
-  if (!FGrouped) return;
+  if (!FRanges.Grouped()) return;
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
   const Integer last = std::min(FGroupFooterRow + 1 < GetRows() ? FGroupFooterRow + 1 : FGroupFooterRow,

@@ -35,12 +35,12 @@ Integer TCustomKelGrid::RowType(Integer ARow, Integer& State, Integer& GroupInde
   if (!HasRowRecord(*this, ARow)) return 0;
   const TRowInfo& r = FSheet.RowRecords()[ARow];
   if (RowKindTraits(r).Expandable) State = r.State;
-  if (FGrouped && r.GroupedCol >= 1) GroupIndex = r.GroupedCol - 1;
+  if (FRanges.Grouped() && r.GroupedCol >= 1) GroupIndex = r.GroupedCol - 1;
   return r.RowType;
 }
 
 void TCustomKelGrid::SetGroupedFalse() {
-  FGrouped = false;
+  FRanges.Grouped() = false;
   for (Integer i = 0; i < GetCols(); ++i)
     if (TKelColumn* column = Columns(i)) {
       column->FColGrouped = false;

@@ -99,7 +99,7 @@ void TCustomKelGrid::DrawPrn(TCanvas* ACanvas, Integer AWidth, Integer AHeight, 
                              Boolean OnlyDrawText) {
   if (ACanvas == nullptr) return;
   // The window keeps its old image while a batch is open.
-  if (FUpdateCount > 0 && ACanvas == GetCanvas()) return;
+  if (FCounters.UpdateCount() > 0 && ACanvas == GetCanvas()) return;
   const Integer x = SaturatedSum(Offx, FView.LeftOff()), y = SaturatedSum(Offy, FView.TopOff());
   ACanvas->GetPen()->SetMode(pmCopy);
   const TRect view{0, 0, AWidth, AHeight};

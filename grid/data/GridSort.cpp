@@ -244,18 +244,19 @@ bool SortKeyValue(const String& Text, double& Value) {
 
 void TCustomKelGrid::SetSortBeginRow(Integer Value) {
   Value = std::max(0, std::min(Value, GetRows() - 1));
-  if (Value != FSortBeginRow) FSortBeginRow = Value;
+  if (Value != FRanges.SortBeginRow()) FRanges.SortBeginRow() = Value;
 }
 
 void TCustomKelGrid::SetSortEndRow(Integer Value) {
   if (Value < 0) Value = -1;
   if (Value > GetRows() - 1) Value = GetRows() - 1;
-  if (Value != FSortEndRow) FSortEndRow = Value;
+  if (Value != FRanges.SortEndRow()) FRanges.SortEndRow() = Value;
 }
 
 void TCustomKelGrid::SortRange(Integer& B, Integer& E) {
-  B = std::max(FSortBeginRow, 0);
-  E = (FSortEndRow == -1 || FSortEndRow > GetRows() - 1) ? GetRows() - 1 : FSortEndRow;
+  const TSortFilterRanges::TSpan span = FRanges.SortSpan(GetRows());
+  B = span.First;
+  E = span.Last;
   if (DataLinkActive() && DataSetRecordCount()) {
     B = std::max(B, FTitleRows);
     E = std::min(E, GetRows() - FFooterRows - 1);
@@ -367,7 +368,7 @@ void TCustomKelGrid::LayRows(Integer B, std::span<const Integer> Sources) {
 
 Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   HideCustomCopyPanel();
-  if (FGrouped) {
+  if (FRanges.Grouped()) {
     // A grouped grid sorts inside its innermost groups: it groups again
     // with ACol as the sort key.
     String spec;
@@ -382,8 +383,8 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
       return Group(spec, ACol, ASC);
     }
   }
-  if (ErrorCol(ACol) || FSortting) return false;
-  TSortRunning running(FSortting);
+  if (ErrorCol(ACol) || FCounters.Sorting()) return false;
+  TSortRunning running(FCounters.Sorting());
 
   if (FindErrorMerge()) {
     MessageBox(SNeedIdentMergeCell, SErrorCaption, MB_ICONEXCLAMATION);
@@ -417,7 +418,7 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   // The cells lie far apart in memory: each is asked for a few rows ahead.
   constexpr Integer Ahead = 8;
   for (Integer r = B; r <= E; ++r) {
-    if (bound && !FSorted) FSheet.RowRecords()[r].DBRecNo = r - FTitleRows + 1;
+    if (bound && !FRanges.Sorted()) FSheet.RowRecords()[r].DBRecNo = r - FTitleRows + 1;
     if (r <= E - Ahead)
       if (const TCellInfo* ahead = FSheet.CellList()->Get((r + Ahead) * GetCols() + ACol)) __builtin_prefetch(ahead);
     const TCellInfo* cell = FSheet.CellList()->Get(r * GetCols() + ACol);
@@ -467,7 +468,7 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     if (listTexts) texts.push_back(text);
     else if (kept) keptTexts.emplace_back(index, text);
   }
-  if (bound && !FSorted) {
+  if (bound && !FRanges.Sorted()) {
     for (Integer r = FTitleRows; r < B; ++r) FSheet.RowRecords()[r].DBRecNo = r - FTitleRows + 1;
     for (Integer r = E + 1; r <= GetRows() - FFooterRows - 1; ++r) FSheet.RowRecords()[r].DBRecNo = r - FTitleRows + 1;
   }
@@ -563,10 +564,10 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     CalMergeCell();
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    FSorted = true;
+    FRanges.Sorted() = true;
   }
-  FSortCol = ACol;
-  FSortASC = ASC;
+  FRanges.SortCol() = ACol;
+  FRanges.SortASC() = ASC;
   // A strip without its window yet shows the mark when it is first painted.
   if (FTopPanel && FTopPanel->IsShowing()) FTopPanel->SortCol(ACol, ASC);
   if (FOnSorted) FOnSorted(this, ACol);

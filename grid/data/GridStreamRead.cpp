@@ -79,14 +79,14 @@ void TGridStreamIO::CopySettings(const TCustomKelGrid& f, TCustomKelGrid& t) {
   }
   t.FColumnTitleAlign = f.FColumnTitleAlign;
   t.FColumnTitleFont->Assign(*f.FColumnTitleFont);
-  t.FSortBeginRow = f.FSortBeginRow;
-  t.FSortEndRow = f.FSortEndRow;
+  t.FRanges.SortBeginRow() = f.FRanges.SortBeginRow();
+  t.FRanges.SortEndRow() = f.FRanges.SortEndRow();
   t.SetShowHint(f.GetShowHint());
   t.GetFont()->Assign(*const_cast<TCustomKelGrid&>(f).GetFont());
   t.FFooterRows = f.FFooterRows;
   t.FTitleRows = f.FTitleRows;
-  t.FSortCol = f.FSortCol;
-  t.FSortASC = f.FSortASC;
+  t.FRanges.SortCol() = f.FRanges.SortCol();
+  t.FRanges.SortASC() = f.FRanges.SortASC();
   t.FDefaultRowHeight = f.FDefaultRowHeight;
   t.FDefaultColWidth = f.FDefaultColWidth;
   t.FRTFLineSpace = f.FRTFLineSpace;
@@ -97,7 +97,7 @@ void TGridStreamIO::CopySettings(const TCustomKelGrid& f, TCustomKelGrid& t) {
     const_cast<TCustomKelGrid&>(t).GetBackGround()->Assign(const_cast<TCustomKelGrid&>(f).GetBackGround());
   t.FColumnUserDefined = f.FColumnUserDefined;
   t.FIncludeHiddenData = f.FIncludeHiddenData;
-  t.FGrouped = f.FGrouped;
+  t.FRanges.Grouped() = f.FRanges.Grouped();
   t.FGroupHeaderRow = f.FGroupHeaderRow;
   t.FGroupFooterRow = f.FGroupFooterRow;
   t.FCurrencySymbol = f.FCurrencySymbol;
@@ -166,8 +166,8 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
     }
     if (g.FColumnTitles->GetCount() > 0) g.FGridType = gtGrid;
   }
-  if (b.SortBeginRow) g.FSortBeginRow = *b.SortBeginRow;
-  if (b.SortEndRow) g.FSortEndRow = *b.SortEndRow;
+  if (b.SortBeginRow) g.FRanges.SortBeginRow() = *b.SortBeginRow;
+  if (b.SortEndRow) g.FRanges.SortEndRow() = *b.SortEndRow;
   if (b.ShowHint) g.SetShowHint(*b.ShowHint);
   ApplyFont(*g.GetFont(), b.Font, true);
   // Streams before version 4 store no title fonts: their titles show the
@@ -178,8 +178,8 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.FooterRows) g.FFooterRows = std::clamp<int32_t>(*b.FooterRows, 0, g.GetRows());
   if (b.TitleRows) g.FTitleRows = std::clamp<int32_t>(*b.TitleRows, 0, g.GetRows());
   if (g.FTitleRows + g.FFooterRows > g.GetRows()) g.FFooterRows = g.GetRows() - g.FTitleRows;
-  if (b.SortCol) g.FSortCol = *b.SortCol;
-  if (b.SortASC) g.FSortASC = *b.SortASC;
+  if (b.SortCol) g.FRanges.SortCol() = *b.SortCol;
+  if (b.SortASC) g.FRanges.SortASC() = *b.SortASC;
   if (b.DefaultRowHeight && *b.DefaultRowHeight >= 0) {
     // Rows without a record of their own take the new default.
     g.FDefaultRowHeight = *b.DefaultRowHeight;
@@ -200,7 +200,7 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   }
   if (b.ColumnUserDefined) g.FColumnUserDefined = *b.ColumnUserDefined;
   if (b.IncludeHiddenData) g.FIncludeHiddenData = *b.IncludeHiddenData;
-  if (b.Grouped) g.FGrouped = *b.Grouped;
+  if (b.Grouped) g.FRanges.Grouped() = *b.Grouped;
   if (b.GroupHeaderRow) g.FGroupHeaderRow = *b.GroupHeaderRow;
   if (b.GroupFooterRow) g.FGroupFooterRow = *b.GroupFooterRow;
   if (b.CurrencySymbol) g.FCurrencySymbol = *b.CurrencySymbol;

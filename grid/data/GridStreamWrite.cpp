@@ -148,14 +148,14 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   SaveTextToStream(s, g.GetColumnTitles()->GetText());
   U8(s, g.FColumnTitleAlign);
   WriteFont(s, g.FColumnTitleFont.get());
-  I32(s, g.FSortBeginRow);
-  I32(s, g.FSortEndRow);
+  I32(s, g.FRanges.SortBeginRow());
+  I32(s, g.FRanges.SortEndRow());
   U8(s, g.GetShowHint());
   WriteFont(s, g.GetFont());
   I32(s, g.FFooterRows);
   I32(s, g.FTitleRows);
-  I32(s, g.FSortCol);
-  U8(s, g.FSortASC);
+  I32(s, g.FRanges.SortCol());
+  U8(s, g.FRanges.SortASC());
   WriteReserved(s);
   I32(s, g.FDefaultRowHeight);
   I32(s, g.FDefaultColWidth);
@@ -167,7 +167,7 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   WriteReserved(s);
   U8(s, g.FColumnUserDefined);
   U8(s, g.FIncludeHiddenData);
-  U8(s, g.FGrouped);
+  U8(s, g.FRanges.Grouped());
   I32(s, g.FGroupHeaderRow);
   I32(s, g.FGroupFooterRow);
   SaveTextToStream(s, g.FCurrencySymbol);

@@ -190,7 +190,7 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
   if (ErrorCol(FromIndex) || ErrorCol(FromIndex + Count - 1) || ErrorCol(ToIndex)) return false;
   HideCustomCopyPanel();
   if (FEditorMode) HideEditor();
-  const Integer oldSortCol = FSortCol;
+  const Integer oldSortCol = FRanges.SortCol();
   {
     TUpdateBatch batch(*this);
     DelColOfMergeCell(FromIndex, Count);
@@ -234,7 +234,7 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
     FView.SetLeftOff(FLeftSpace);
     CalViewRegion();
     if (FShowPagesLine) GetPages();
-    if (oldSortCol >= 0) FSortCol = MovedIndex(FromIndex, Count, ToIndex, oldSortCol);
+    if (oldSortCol >= 0) FRanges.SortCol() = MovedIndex(FromIndex, Count, ToIndex, oldSortCol);
     InvalidateTopPanel();
     if (edges) {
       for (Integer r = 0; r < GetRows(); ++r)
@@ -264,10 +264,10 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
   if (FEditorMode) HideEditor();
   if (DataLinkActive() && DataSetRecordCount()) {
     // Record numbers travel with their rows from now on.
-    if (!FSorted)
+    if (!FRanges.Sorted())
       for (Integer r = FTitleRows; r <= GetRows() - FFooterRows - 1; ++r)
         FSheet.RowRecords()[r].DBRecNo = r - FTitleRows + 1;
-    FSorted = true;
+    FRanges.Sorted() = true;
     if (FromIndex < FTitleRows || ToIndex < FTitleRows) FTitleRows = 0;
     if (FromIndex >= GetRows() - FFooterRows || ToIndex >= GetRows() - FFooterRows) FFooterRows = 0;
   }
@@ -315,7 +315,7 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
     RewriteFormulasAfterMove(false, FromIndex, Count, ToIndex);
     UpdateFormula(false);
     // The rows are no longer in sorted order.
-    FSortCol = -1;
+    FRanges.SortCol() = -1;
     InvalidateTopPanel();
   }
   if (FOnRowMoved) FOnRowMoved(this, FromIndex);

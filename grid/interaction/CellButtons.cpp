@@ -145,8 +145,8 @@ void TCustomKelGrid::PaintCellButtons(TCanvas* Canvas, const TRect& R, Integer R
     case TCellButton::PickList:
     case TCellButton::Ellipsis: PaintButton(Canvas, R, EditStyleOf(button), held, hot); break;
     case TCellButton::Spin:
-      PaintSpinButton(Canvas, R, held && FCellPressUp, held && FCellPressDown, hot && FHotButtonUp,
-                      hot && !FHotButtonUp);
+      PaintSpinButton(Canvas, R, held && FPointer.Press().ButtonUp, held && FPointer.Press().ButtonDown,
+                      hot && FHotButtonUp, hot && !FHotButtonUp);
       break;
     case TCellButton::None: break;
   }
@@ -216,25 +216,25 @@ void TCustomKelGrid::PressCellButton(TMouseButton Button, const TPoint& P) {
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   if (button == TCellButton::Spin) {
-    FCellPressUp = up;
-    FCellPressDown = down;
+    FPointer.Press().ButtonUp = up;
+    FPointer.Press().ButtonDown = down;
     PaintSpinButton(canvas, r, up, down);
   } else {
     PaintButton(canvas, r, EditStyleOf(button), true);
   }
   DrawSelectionFocusRect();
-  FCellButtonPress = true;
-  FCellPressRow = row;
-  FCellPressCol = col;
+  FPointer.Press().ButtonPress = true;
+  FPointer.Press().ButtonRow = row;
+  FPointer.Press().ButtonCol = col;
   if (button == TCellButton::Spin) StartSpinRepeat();
 }
 
 Boolean TCustomKelGrid::ReleaseCellButton(TShiftState Shift, const TPoint& P) {
-  if (!FCellButtonPress || (Shift & ssDouble)) return false;
-  FCellButtonPress = FCellPressUp = FCellPressDown = false;
+  if (!FPointer.Press().ButtonPress || (Shift & ssDouble)) return false;
+  FPointer.Press().ButtonPress = FPointer.Press().ButtonUp = FPointer.Press().ButtonDown = false;
   StopSpinRepeat();
-  if (ErrorRowCol(FCellPressRow, FCellPressCol)) return false;
-  const Integer row = FCellPressRow, col = FCellPressCol;
+  if (ErrorRowCol(FPointer.Press().ButtonRow, FPointer.Press().ButtonCol)) return false;
+  const Integer row = FPointer.Press().ButtonRow, col = FPointer.Press().ButtonCol;
   TRect ignored;
   const TCellType type = TestCellType(row, col, ignored);
   const TRect r = CellRect(row, col);

@@ -73,18 +73,18 @@ void TCustomKelGrid::DecCellText(TCellInfo* Cell) {
 void TCustomKelGrid::OnSpinTimer(TObject* Sender) {
   // The first tick came after the long delay; the next ones repeat fast.
   if (Sender && FSpinTimer && Sender == FSpinTimer) FSpinTimer->SetInterval(SpinRepeat);
-  if (!FCellButtonPress || ErrorRowCol(FCellPressRow, FCellPressCol)) {
+  if (!FPointer.Press().ButtonPress || ErrorRowCol(FPointer.Press().ButtonRow, FPointer.Press().ButtonCol)) {
     if (FSpinTimer) FSpinTimer->SetEnabled(false);
     return;
   }
-  TCellInfo* cell = EnsureCellAt(*this, FCellPressRow, FCellPressCol);
-  if (FCellPressUp) IncCellText(cell);
+  TCellInfo* cell = EnsureCellAt(*this, FPointer.Press().ButtonRow, FPointer.Press().ButtonCol);
+  if (FPointer.Press().ButtonUp) IncCellText(cell);
   else DecCellText(cell);
 }
 
 // Called by the press once the spin button is drawn pressed.
 void TCustomKelGrid::StartSpinRepeat() {
-  if (!CellCanEdit(FCellPressRow, FCellPressCol)) return;
+  if (!CellCanEdit(FPointer.Press().ButtonRow, FPointer.Press().ButtonCol)) return;
   OnSpinTimer(nullptr);
   if (!FSpinTimer) {
     FSpinTimer = new TTimer(this);

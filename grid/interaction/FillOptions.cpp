@@ -154,7 +154,7 @@ void TCustomKelGrid::PlaceCustomCopyPanel() {
 }
 
 void TCustomKelGrid::HideCustomCopyPanel() {
-  if (FCustomCopying || FCustomCopyPanel == nullptr) return;
+  if (FCounters.CustomCopying() || FCustomCopyPanel == nullptr) return;
   Button(FCustomCopyPanel)->SetVisible(false);
 }
 

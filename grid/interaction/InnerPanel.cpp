@@ -89,9 +89,9 @@ Boolean TInnerPanel::Visible(const TRect& R) {
 Integer TInnerPanel::GetTextTopOff() const { return FOwner->FOptions.Contains(kgoShowColIndex) ? 4 : 0; }
 
 TBitmap* TInnerPanel::GetSortBmp(Integer ACol) const {
-  const TCustomKelGrid& g = *FOwner;
-  if (!g.FOptions.Contains(kgoSorting) || g.FSortCol != ACol || ACol < 0) return nullptr;
-  return g.FSortASC ? g.FSortUpBmp.get() : g.FSortDownBmp.get();
+  TCustomKelGrid& g = *FOwner;
+  if (!g.FOptions.Contains(kgoSorting) || g.FRanges.SortCol() != ACol || ACol < 0) return nullptr;
+  return g.FRanges.SortASC() ? g.FRenderCaches.SortUpBmp().get() : g.FRenderCaches.SortDownBmp().get();
 }
 
 Boolean TInnerPanel::BoldText(Integer ARow, Integer ACol, Integer Which) const {
@@ -221,14 +221,14 @@ void TInnerPanel::FillBackground(const TRect& R) {
   if (R.IsEmpty()) return;
   TCustomKelGrid& g = *FOwner;
   TCanvas* c = GetCanvas();
-  if (g.FOnDrawTitle && g.FTitleBack) {
+  if (g.FOnDrawTitle && g.FRenderCaches.TitleBack()) {
     // The grid paints its title background in grid coordinates; this
     // strip's part of it is copied over.
     const TPoint origin{GetLeft(), GetTop()};
     const TRect inGrid{R.Left + origin.X, R.Top + origin.Y, R.Right + origin.X, R.Bottom + origin.Y};
-    g.FTitleBack->SetSize(std::max<Integer>(g.GetWidth(), 1), std::max<Integer>(g.GetHeight(), 1));
-    g.FOnDrawTitle(&g, g.FTitleBack->GetCanvas(), inGrid);
-    c->CopyRect(R, g.FTitleBack->GetCanvas(), inGrid);
+    g.FRenderCaches.TitleBack()->SetSize(std::max<Integer>(g.GetWidth(), 1), std::max<Integer>(g.GetHeight(), 1));
+    g.FOnDrawTitle(&g, g.FRenderCaches.TitleBack()->GetCanvas(), inGrid);
+    c->CopyRect(R, g.FRenderCaches.TitleBack()->GetCanvas(), inGrid);
     return;
   }
   c->GetBrush()->SetStyle(bsSolid);
@@ -365,14 +365,14 @@ void TInnerPanel::Paint() {
 void TInnerPanel::SortCol(Integer ACol, Boolean ASC) {
   TCustomKelGrid& g = *FOwner;
   if (ACol < 0 || ACol >= g.GetCols()) return;
-  if (g.FSortCol == ACol) {
-    g.FSortASC = ASC;
+  if (g.FRanges.SortCol() == ACol) {
+    g.FRanges.SortASC() = ASC;
   } else {
-    const Integer old = g.FSortCol;
-    g.FSortCol = -1;
+    const Integer old = g.FRanges.SortCol();
+    g.FRanges.SortCol() = -1;
     if (old >= 0 && old < g.GetCols()) DrawTopCell(old);
-    g.FSortCol = ACol;
-    g.FSortASC = ASC;
+    g.FRanges.SortCol() = ACol;
+    g.FRanges.SortASC() = ASC;
   }
   DrawTopCell(ACol);
 }

@@ -153,9 +153,9 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState, Integer X, Integer Y
     if (sortFlag) {
       // Another click on the sorted column turns its direction; a new
       // column keeps the direction last used, the first sort ascends.
-      if (g.FSortCol < 0) g.FSortASC = true;
-      else if (g.FSortCol == FDownCol) g.FSortASC = !g.FSortASC;
-      g.Sort(FDownCol, g.FSortASC);
+      if (g.FRanges.SortCol() < 0) g.FRanges.SortASC() = true;
+      else if (g.FRanges.SortCol() == FDownCol) g.FRanges.SortASC() = !g.FRanges.SortASC();
+      g.Sort(FDownCol, g.FRanges.SortASC());
     }
   }
   if (FType == 1 && Button == mbLeft && FDownRow != -1 && FDownRow < g.GetRows()) {
@@ -169,11 +169,11 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState, Integer X, Integer Y
   FDownPoint = TPoint{-1, -1};
   g.GetCanvas()->GetPen()->SetMode(pmCopy);
   g.EndSizing(p);
-  if (g.State != gsSelecting && Button == mbLeft) {
-    g.FMovingCol = g.FMovingRow = -1;
-    g.OldMaxMoveSelRowCol = g.OldMinMoveSelRowCol = g.OldMoveSelRowCol;
-    g.FDownPoint = g.OldPoint = TPoint{-1, -1};
-    if (g.State == gsColSizing || g.State == gsRowSizing) g.State = gsNormal;
+  if (g.FPointer.Mode() != gsSelecting && Button == mbLeft) {
+    g.FPointer.Sizing().Col = g.FPointer.Sizing().Row = -1;
+    g.FPointer.PaintedMax() = g.FPointer.PaintedMin() = g.FPointer.AnchorRowCol();
+    g.FPointer.Sizing().DownPoint = g.FPointer.Sizing().LastPoint = TPoint{-1, -1};
+    if (g.FPointer.Mode() == gsColSizing || g.FPointer.Mode() == gsRowSizing) g.FPointer.SetMode(gsNormal);
   }
 }
 
@@ -212,7 +212,7 @@ void TInnerPanel::WMSetCursor(TWMSetCursor& Message) {
 
 void TInnerPanel::WMNCHitTest(TWMNCHitTest& Message) {
   TCustomControl::WMNCHitTest(Message);
-  FOwner->FHitTest = Message.Pos();
+  FOwner->FPointer.HitTest() = Message.Pos();
 }
 
 void TInnerPanel::WMContextMenu(TMessage&) {}

@@ -34,9 +34,9 @@ TCellInfo* TCustomKelGrid::HintCellFromPoint(const TPoint& P, Integer& ARow, Int
 }
 
 TCursor TCustomKelGrid::CursorAt(const TPoint& P) {
-  if (State == gsRowSizing) return crVSplit;
-  if (State == gsColSizing) return crHSplit;
-  if (State != gsNormal && State != gsSelection) return crDefault;
+  if (FPointer.Mode() == gsRowSizing) return crVSplit;
+  if (FPointer.Mode() == gsColSizing) return crHSplit;
+  if (FPointer.Mode() != gsNormal && FPointer.Mode() != gsSelection) return crDefault;
   Integer edge = -1;
   if (FOptions.Contains(kgoColSizing) && ToMoveCol(P, edge)) return crHSplit;
   if (FOptions.Contains(kgoRowSizing) && ToMoveRow(P, edge)) return crVSplit;
@@ -65,17 +65,18 @@ TCursor TCustomKelGrid::CursorAt(const TPoint& P) {
 void TCustomKelGrid::WMSetCursor(TWMSetCursor& Message) {
   if (FDesigning || Message.HitTest() != HTCLIENT) return TCustomControl::WMSetCursor(Message);
   // The strips pass their WM_SETCURSOR on; the grid answers for all three.
-  const HWND under = WindowFromPoint(FHitTest);
+  const HWND under = WindowFromPoint(FPointer.HitTest());
   const Boolean ours = under == FHandle ||
                        (FTopPanel && FTopPanel->HandleAllocated() && under == FTopPanel->GetHandle()) ||
                        (FLeftPanel && FLeftPanel->HandleAllocated() && under == FLeftPanel->GetHandle());
   if (!ours || Screen == nullptr) return TCustomControl::WMSetCursor(Message);
-  const TPoint client = ScreenToClient(FHitTest);
+  const TPoint client = ScreenToClient(FPointer.HitTest());
   const TCursor cursor = CursorAt(client);
   ::kelbox::SetCursor(Screen->GetCursors(cursor));
   Message.SetResult(1);
   // Over a sizing edge or while sizing no hint is looked for.
-  if ((State == gsNormal || State == gsSelection) && cursor != crHSplit && cursor != crVSplit) UpdateCellHint(client);
+  if ((FPointer.Mode() == gsNormal || FPointer.Mode() == gsSelection) && cursor != crHSplit && cursor != crVSplit)
+    UpdateCellHint(client);
 }
 
 }  // namespace kelbox

@@ -431,8 +431,8 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
     }
     cell->CheckNil();
     cell->FText = value;
-    if (ACol == FSortCol && value != FBeforeText) {
-      FSortCol = -1;
+    if (ACol == FRanges.SortCol() && value != FBeforeText) {
+      FRanges.SortCol() = -1;
       InvalidateTopPanel();
     }
   }

@@ -58,17 +58,19 @@ Integer TCustomKelGrid::CustomCopyDirection(const TCellArea& S, const TCellArea&
 // ---- the drag
 
 void TCustomKelGrid::SetCopyArea() {
-  if (!HandleAllocated() || ::kelbox::GetFocus() != FHandle || TimerUpdate || GetRows() < 1 || GetCols() < 1) return;
+  if (!HandleAllocated() || ::kelbox::GetFocus() != FHandle || FCounters.FillTimerUpdate() || GetRows() < 1 ||
+      GetCols() < 1)
+    return;
   const TCellArea src = CustomCopySource();
   if (ErrorRowCol(src.Row1, src.Col1) || ErrorRowCol(src.Row2, src.Col2)) return;
   TPoint p;
   GetCursorPos(&p);
   p = ScreenToClient(p);
-  TimerUpdate = true;
+  FCounters.FillTimerUpdate() = true;
   struct TEnd {
     Boolean& F;
     ~TEnd() { F = false; }
-  } end{TimerUpdate};
+  } end{FCounters.FillTimerUpdate()};
   // A point outside the sheet reaches the nearest edge cell.
   const TRect first = GetCellRect(0, 0), last = GetCellRect(GetRows() - 1, GetCols() - 1);
   TPoint q{std::clamp(p.X, first.Left, std::max(first.Left, last.Right - 1)),
@@ -79,11 +81,11 @@ void TCustomKelGrid::SetCopyArea() {
   GetRealRowCol(row, col);
   TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
   if (CellFixed(cell) && !FDesigning) return;
-  if (TRowCol{row, col} != MoveDownRowCol) {
+  if (TRowCol{row, col} != FPointer.MoveDownRowCol()) {
     const TRect a = CellRect(src.Row1, src.Col1), b = CellRect(src.Row2, src.Col2);
-    FCopyMouseDownedPoint = TPoint{b.Right, b.Bottom};
-    MoveDownRowCol = TRowCol{row, col};
-    const Integer dx = p.X - FCopyMouseDownedPoint.X, dy = p.Y - FCopyMouseDownedPoint.Y;
+    FPointer.Fill().HandlePoint = TPoint{b.Right, b.Bottom};
+    FPointer.MoveDownRowCol() = TRowCol{row, col};
+    const Integer dx = p.X - FPointer.Fill().HandlePoint.X, dy = p.Y - FPointer.Fill().HandlePoint.Y;
     const Integer w = GetClientWidth(), h = GetClientHeight();
     // One direction only; the area never shrinks below the source block.
     TCellArea area = src;
@@ -134,7 +136,7 @@ void TCustomKelGrid::DoCustomCopy() {
     return;
   const Boolean firstPass = FCustomCopyOldCellStreamList->GetCount() == 0;
   {
-    TFlagScope copying(FCustomCopying);
+    TFlagScope copying(FCounters.CustomCopying());
     FCustomCopyDir = CustomCopyDirection(src, a);
     // Every line starts from the option chosen; a new fill reports a series
     // when any line continued one, else a copy.
@@ -233,7 +235,7 @@ Boolean TCustomKelGrid::UndoCustomCopy() {
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   {
-    TFlagScope copying(FCustomCopying);
+    TFlagScope copying(FCounters.CustomCopying());
     BeginUpdate();
     struct TEndUpdate {
       TCustomKelGrid& G;

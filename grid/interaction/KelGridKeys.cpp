@@ -92,7 +92,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
         if (editorOpen) Cancel();
         if (focus) DBEscapeKey(editorOpen);
       }
-      if (State == gsRowSizing || State == gsColSizing) CancelMode();
+      if (FPointer.Mode() == gsRowSizing || FPointer.Mode() == gsColSizing) CancelMode();
       else if (focus) ShowCell(FView.Row(), FView.Col());
       return;
     case VK_PRIOR: scroll(SB_PAGEUP, true); return;

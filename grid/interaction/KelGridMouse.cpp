@@ -147,12 +147,12 @@ void TCustomKelGrid::PickRadioItem(TCellInfo* Cell, const TPoint& P) {
   Cell->SetItemIndex(item);
 }
 
-void TCustomKelGrid::StartDragSelection(Integer ARow, Integer ACol, const TPoint& P) {
-  OldMoveSelRowCol = OldMaxMoveSelRowCol = OldMinMoveSelRowCol = MoveDownRowCol = TRowCol{ARow, ACol};
-  MinMoveSelRowCol = MaxMoveSelRowCol = TRowCol{-1, -1};
+void TCustomKelGrid::StartDragSelection(Integer ARow, Integer ACol) {
+  FPointer.AnchorRowCol() = FPointer.PaintedMax() = FPointer.PaintedMin() = FPointer.MoveDownRowCol() =
+      TRowCol{ARow, ACol};
+  FPointer.Press().DragMin = FPointer.Press().DragMax = TRowCol{-1, -1};
   FView.SetOldSelectionArea(TCellArea{ARow, ACol, ARow, ACol});
-  State = gsSelecting;
-  MoveDownPoint = OldMovingPoint = P;
+  FPointer.SetMode(gsSelecting);
 }
 
 // ---- press
@@ -164,20 +164,13 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   if (FPopupCalendarVisible) ClosePopupCalendar(false);
   if (FListVisible) CloseUp(false);
   const Boolean dbl = (Shift & ssDouble) != 0;
-  if (!dbl) {
-    FMouseDowned = FSelfMouseDowned = true;
-    FCopyMouseDowned = false;
-    if (!FSelectionFocusRect.IsEmpty() && (Shift & ssLeft) && OnHandle(FSelectionFocusRect, X, Y)) {
-      FCopyMouseDowned = true;
-      FCopyMouseDownedPoint = p;
-      // The first move computes the fill area whatever cell it is over.
-      MoveDownRowCol = TRowCol{-1, -1};
-      FCopyCellArea.Row1 = -1;
-    }
+  FPointer.BeginPress(p, Position(sbHorizontal), Position(sbVertical), !dbl);
+  if (!dbl && !FSelectionFocusRect.IsEmpty() && (Shift & ssLeft) && OnHandle(FSelectionFocusRect, X, Y)) {
+    FPointer.BeginFill(p);
+    // The first move computes the fill area whatever cell it is over.
+    FPointer.MoveDownRowCol() = TRowCol{-1, -1};
+    FCopyCellArea.Row1 = -1;
   }
-  FMouseDownPoint = p;
-  FDownVertPosition = Position(sbVertical);
-  FDownHorzPosition = Position(sbHorizontal);
 
   // A press while a formula is being typed inserts the pressed cell's
   // reference; that needs the editor, so any other press closes it. Only
@@ -206,7 +199,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
       return;
     }
   }
-  if (FCopyMouseDowned || (State == gsSelection && Button != mbLeft)) return;
+  if (FPointer.Filling() || (FPointer.Mode() == gsSelection && Button != mbLeft)) return;
 
   Integer row = -1, col = -1;
   InternalCellFromPoint(p, row, col);
@@ -241,7 +234,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     if (FOptions.Contains(kgoRowSizing) && ToMoveRow(p, sizing)) return BeginSizing(false, sizing, p);
   }
   InternalClearSelection();
-  FCellPressUp = FCellPressDown = FCellButtonPress = false;
+  FPointer.Press().ButtonUp = FPointer.Press().ButtonDown = FPointer.Press().ButtonPress = false;
   // Every press from here on, whichever way it ends, may land on an in-cell button.
   struct TPressButtonAtEnd {
     TCustomKelGrid* Grid;
@@ -261,9 +254,9 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
       SelectRow();
       return;
     }
-    if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(FView.Row(), FView.Col(), p);
-    FPtInRect = true;
-    FPtIndex = FView.FocusIndex();
+    if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(FView.Row(), FView.Col());
+    FPointer.Press().PtInRect = true;
+    FPointer.Press().PtIndex = FView.FocusIndex();
     TCustomControl::MouseDown(Button, Shift, X, Y);
     SelectRow();
     if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
@@ -283,7 +276,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     else static_cast<TInplaceEditor*>(formulaEditor)->SetFocus();
     return;
   }
-  FLinkDownPoint = TPoint{row, col};
+  FPointer.Press().LinkDownPoint = TPoint{row, col};
   MouseCellClick(Button, Shift, p, row, col, formulaClick);
   if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
 }
@@ -297,10 +290,10 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
     SelectRow();
     return;
   }
-  if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(ARow, ACol, P);
+  if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(ARow, ACol);
   if (ARow == FView.Row() && ACol == FView.Col()) {
-    FPtInRect = true;
-    FPtIndex = index;
+    FPointer.Press().PtInRect = true;
+    FPointer.Press().PtIndex = index;
     TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
     return;
   }
@@ -371,21 +364,21 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
 void TCustomKelGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TrackCellButtonHot(TPoint{X, Y});
   if (FCopyCursor != nullptr && OnHandle(FSelectionFocusRect, X, Y)) ::kelbox::SetCursor(FCopyCursor);
-  if (State == gsColSizing || State == gsRowSizing) TrackSizing(TPoint{X, Y});
-  if (FCopyMouseDowned && (Shift & ssLeft)) {
+  if (FPointer.Mode() == gsColSizing || FPointer.Mode() == gsRowSizing) TrackSizing(TPoint{X, Y});
+  if (FPointer.Filling() && (Shift & ssLeft)) {
     SetCopyArea();
-  } else if (State == gsSelecting && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect)) {
+  } else if (FPointer.Mode() == gsSelecting && (Shift & ssLeft) && FOptions.Contains(kgoMultiSelect)) {
     // The block follows the pointer at once; the timer's ticks only add the
     // scrolling when the pointer leaves the window.
     Timer(nullptr);
-  } else if (FSelfMouseDowned && (Shift & ssLeft) && !FEditorMode && !FOptions.Contains(kgoMultiSelect) &&
-             State != gsRowSizing && State != gsColSizing && HandleAllocated()) {
+  } else if (FPointer.Press().Single && (Shift & ssLeft) && !FEditorMode && !FOptions.Contains(kgoMultiSelect) &&
+             FPointer.Mode() != gsRowSizing && FPointer.Mode() != gsColSizing && HandleAllocated()) {
     // Without multi-selection a drag moves the sheet with the pointer.
-    SetPosition(FMouseDownPoint.Y - Y + FDownVertPosition, sbVertical);
+    SetPosition(FPointer.Press().DownPoint.Y - Y + FPointer.Press().DownVertPosition, sbVertical);
     TMessage v{WM_VSCROLL, SB_RESNAP, 0, 0};
     TWMScroll vs(v);
     WMVScroll(vs);
-    SetPosition(FMouseDownPoint.X - X + FDownHorzPosition, sbHorizontal);
+    SetPosition(FPointer.Press().DownPoint.X - X + FPointer.Press().DownHorzPosition, sbHorizontal);
     TMessage h{WM_HSCROLL, SB_RESNAP, 0, 0};
     TWMScroll hs(h);
     WMHScroll(hs);
@@ -400,17 +393,19 @@ void TCustomKelGrid::WMTimer(TWMTimer& Message) {
 }
 
 void TCustomKelGrid::Timer(TObject*) {
-  if (FTimerUpdate || FPainting || (State != gsSelecting && State != gsSelection)) return;
+  if (FCounters.DragTimerUpdate() || FCounters.Painting() ||
+      (FPointer.Mode() != gsSelecting && FPointer.Mode() != gsSelection))
+    return;
   if (!HandleAllocated() || ::kelbox::GetFocus() != FHandle) return;
-  if (ErrorRowCol(OldMoveSelRowCol.Row, OldMoveSelRowCol.Col)) return;
+  if (ErrorRowCol(FPointer.AnchorRowCol().Row, FPointer.AnchorRowCol().Col)) return;
   TPoint p;
   GetCursorPos(&p);
   p = ScreenToClient(p);
-  FTimerUpdate = true;
+  FCounters.DragTimerUpdate() = true;
   struct TEnd {
     Boolean& F;
     ~TEnd() { F = false; }
-  } end{FTimerUpdate};
+  } end{FCounters.DragTimerUpdate()};
   // A point outside the sheet selects up to the nearest edge cell.
   const TRect first = GetCellRect(0, 0), last = GetCellRect(GetRows() - 1, GetCols() - 1);
   p.X = std::clamp(p.X, first.Left, std::max(first.Left, last.Right - 1));
@@ -421,12 +416,11 @@ void TCustomKelGrid::Timer(TObject*) {
   GetRealRowCol(row, col);
   TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
   if (CellFixed(cell) && !FDesigning) return;
-  if (TRowCol{row, col} != MoveDownRowCol) {
-    MoveDownRowCol = TRowCol{row, col};
+  if (TRowCol{row, col} != FPointer.MoveDownRowCol()) {
+    FPointer.MoveDownRowCol() = TRowCol{row, col};
     DrawSelection(cell, row, col);
     DrawSelectionFocusRect();
   }
-  OldMovingPoint = p;
   AutoScrollToCell(cell, row, col);
 }
 
@@ -434,57 +428,61 @@ void TCustomKelGrid::Timer(TObject*) {
 
 void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   const TPoint p{X, Y};
-  if (FCopyMouseDowned) {
+  // However the release goes on, the gesture ends with it.
+  struct TEndGesture {
+    TPointerGesture& Gesture;
+    ~TEndGesture() { Gesture.End(); }
+  } const endGesture{FPointer};
+  if (FPointer.Filling()) {
     // The end of a fill drag: the area is filled and becomes the selection.
-    FCopyMouseDowned = false;
+    FPointer.End();
     FChangingCell = false;
-    FMouseDowned = FSelfMouseDowned = false;
     if (HandleAllocated()) KillTimer(FHandle, DragTimer);
     EndCopyArea((Shift & ssCtrl) != 0);
     TCustomControl::MouseUp(Button, Shift, X, Y);
     return;
   }
   FChangingCell = false;
-  const Boolean pressed = FMouseDowned;
-  FMouseDowned = false;
   if (HandleAllocated()) KillTimer(FHandle, DragTimer);
   EndSizing(p);
-  FSelfMouseDowned = false;
+  FPointer.Press().Single = false;
   GetCanvas()->GetPen()->SetMode(pmCopy);
   if (ReleaseCellButton(Shift, p)) return;
-  FCellPressUp = FCellPressDown = false;
-  (void)pressed;
+  FPointer.Press().ButtonUp = FPointer.Press().ButtonDown = false;
 
-  if ((State == gsSelecting || State == gsSelection) && !ErrorRowCol(OldMoveSelRowCol.Row, OldMoveSelRowCol.Col)) {
-    const TRowCol anchor = OldMoveSelRowCol;
-    const Boolean dragged = State == gsSelecting && MinMoveSelRowCol.Row != -1 &&
-                            (MinMoveSelRowCol != MaxMoveSelRowCol || MinMoveSelRowCol != anchor);
+  if ((FPointer.Mode() == gsSelecting || FPointer.Mode() == gsSelection) &&
+      !ErrorRowCol(FPointer.AnchorRowCol().Row, FPointer.AnchorRowCol().Col)) {
+    const TRowCol anchor = FPointer.AnchorRowCol();
+    const Boolean dragged =
+        FPointer.Mode() == gsSelecting && FPointer.Press().DragMin.Row != -1 &&
+        (FPointer.Press().DragMin != FPointer.Press().DragMax || FPointer.Press().DragMin != anchor);
     if (PtIn(CellRect(anchor.Row, anchor.Col), p) || !dragged) {
       // A drag that came back to its anchor leaves no block.
-      if (State == gsSelecting && FView.MultiSelBegin().Row != -1) ClearSelection();
-      State = gsNormal;
-      OldMaxMoveSelRowCol = OldMinMoveSelRowCol = TRowCol{-1, -1};
+      if (FPointer.Mode() == gsSelecting && FView.MultiSelBegin().Row != -1) ClearSelection();
+      FPointer.SetMode(gsNormal);
+      FPointer.PaintedMax() = FPointer.PaintedMin() = TRowCol{-1, -1};
     } else {
       // The dragged block settles as the selection.
-      const TRowCol a = MinMoveSelRowCol, b = MaxMoveSelRowCol;
+      const TRowCol a = FPointer.Press().DragMin, b = FPointer.Press().DragMax;
       FView.SetMultiSelBegin(TRowCol{-1, -1});
       FView.SetMultiSelEnd(TRowCol{-1, -1});
       SelectCells(anchor.Row, anchor.Col, a.Row == anchor.Row ? b.Row : a.Row, a.Col == anchor.Col ? b.Col : a.Col);
-      State = gsSelection;
+      FPointer.SetMode(gsSelection);
     }
-    MinMoveSelRowCol = MaxMoveSelRowCol = TRowCol{-1, -1};
-    MoveDownRowCol = anchor;
+    FPointer.Press().DragMin = FPointer.Press().DragMax = TRowCol{-1, -1};
+    FPointer.MoveDownRowCol() = anchor;
   } else if (Button == mbLeft) {
-    FMovingCol = FMovingRow = -1;
-    OldMaxMoveSelRowCol = OldMinMoveSelRowCol = OldMoveSelRowCol;
-    FDownPoint = OldPoint = TPoint{-1, -1};
-    State = gsNormal;
+    FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
+    FPointer.PaintedMax() = FPointer.PaintedMin() = FPointer.AnchorRowCol();
+    FPointer.Sizing().DownPoint = FPointer.Sizing().LastPoint = TPoint{-1, -1};
+    FPointer.SetMode(gsNormal);
   }
 
   const Boolean ctrl = (Shift & ssCtrl) != 0;
-  if (FPtIndex < 0 || ErrorRowCol(GetRowByIndex(FPtIndex), GetColByIndex(FPtIndex))) {
+  if (FPointer.Press().PtIndex < 0 ||
+      ErrorRowCol(GetRowByIndex(FPointer.Press().PtIndex), GetColByIndex(FPointer.Press().PtIndex))) {
     // The press moved the focus: a plain click on a hyperlink opens it.
-    Integer row = FLinkDownPoint.X, col = FLinkDownPoint.Y;
+    Integer row = FPointer.Press().LinkDownPoint.X, col = FPointer.Press().LinkDownPoint.Y;
     if (!ErrorRowCol(row, col) && Button == mbLeft) {
       GetRealRowCol(row, col);
       TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
@@ -493,12 +491,12 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         if (const WideString target = HyperLinkTarget(row, col, cell); !target.empty()) OpenHyperLink(target);
     }
   } else {
-    Integer row = GetRowByIndex(FPtIndex), col = GetColByIndex(FPtIndex);
+    Integer row = GetRowByIndex(FPointer.Press().PtIndex), col = GetColByIndex(FPointer.Press().PtIndex);
     GetRealRowCol(row, col);
-    FPtIndex = row * GetCols() + col;
-    TCellInfo* cell = FSheet.CellList()->Get(FPtIndex);
-    if (PtIn(CellRect(row, col), p) && !MouseInTitle(row, col, p) && FPtInRect) {
-      FPtInRect = false;
+    FPointer.Press().PtIndex = row * GetCols() + col;
+    TCellInfo* cell = FSheet.CellList()->Get(FPointer.Press().PtIndex);
+    if (PtIn(CellRect(row, col), p) && !MouseInTitle(row, col, p) && FPointer.Press().PtInRect) {
+      FPointer.Press().PtInRect = false;
       if (Button == mbLeft) {
         if (FView.Row() >= 0 && FView.Col() >= 0) RestoreFocus();
         Boolean dataReadOnly = false;
@@ -528,9 +526,9 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         }
       }
     }
-    FPtIndex = -1;
+    FPointer.Press().PtIndex = -1;
   }
-  FLinkDownPoint = TPoint{-1, -1};
+  FPointer.Press().LinkDownPoint = TPoint{-1, -1};
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 

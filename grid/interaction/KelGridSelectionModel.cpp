@@ -56,8 +56,9 @@ TRect TCustomKelGrid::GetSelRect() {
 }
 
 TCellArea TCustomKelGrid::GetSelectionArea() const {
-  if (State == gsSelecting && MinMoveSelRowCol.Row != -1)
-    return TCellArea{MinMoveSelRowCol.Row, MinMoveSelRowCol.Col, MaxMoveSelRowCol.Row, MaxMoveSelRowCol.Col};
+  if (FPointer.Mode() == gsSelecting && FPointer.Press().DragMin.Row != -1)
+    return TCellArea{FPointer.Press().DragMin.Row, FPointer.Press().DragMin.Col, FPointer.Press().DragMax.Row,
+                     FPointer.Press().DragMax.Col};
   return TCellArea{FView.MultiSelBegin().Row, FView.MultiSelBegin().Col, FView.MultiSelEnd().Row,
                    FView.MultiSelEnd().Col};
 }
@@ -88,12 +89,12 @@ void TCustomKelGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, In
   }
   FView.SetMultiSelBegin(TRowCol{area.Row1, area.Col1});
   FView.SetMultiSelEnd(TRowCol{area.Row2, area.Col2});
-  OldMinMoveSelRowCol = FView.MultiSelBegin();
-  OldMaxMoveSelRowCol = FView.MultiSelEnd();
-  OldMoveSelRowCol = OldMinMoveSelRowCol;
-  FMovingCol = FMovingRow = -1;
-  State = gsSelection;
-  if (!HandleAllocated() || FUpdateCount > 0) return;
+  FPointer.PaintedMin() = FView.MultiSelBegin();
+  FPointer.PaintedMax() = FView.MultiSelEnd();
+  FPointer.AnchorRowCol() = FPointer.PaintedMin();
+  FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
+  FPointer.SetMode(gsSelection);
+  if (!HandleAllocated() || FCounters.UpdateCount() > 0) return;
   // A block that grows or shrinks repaints only the cells whose selected
   // look changes; the outline is drawn over them again at once. Cells keep
   // their look inside both blocks: a block is tinted the same whatever its
@@ -111,7 +112,7 @@ void TCustomKelGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, In
   for (const TRect& d : dirty) {
     const TRect r = GetRectInClient(d);
     if (r.IsEmpty()) continue;
-    ++FInvalidateCount;
+    ++FCounters.InvalidateCount();
     ::kelbox::InvalidateRect(FHandle, &r, false);
   }
   DrawFocusRect();

@@ -131,7 +131,7 @@ class TInverting {
 }  // namespace
 
 void TCustomKelGrid::DrawSelectionFocusRect() {
-  if (!HandleAllocated() || FUpdateCount > 0) return;
+  if (!HandleAllocated() || FCounters.UpdateCount() > 0) return;
   if (FOptions.Contains(kgoAlwaysShowEditor) || FEditorMode) return;
   if (FView.MultiSelBegin().Row == -1) {
     if (ErrorRowCol(FView.Row(), FView.Col())) return;
@@ -170,7 +170,7 @@ void TCustomKelGrid::RestoreSelectionFocusRect() {
 }
 
 void TCustomKelGrid::DrawSelectionHotRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
-  if (!HandleAllocated() || FUpdateCount > 0) return;
+  if (!HandleAllocated() || FCounters.UpdateCount() > 0) return;
   if (FOptions.Contains(kgoAlwaysShowEditor) || FEditorMode) return;
   FCopyCellArea = TCellArea{Row1, Col1, Row2, Col2};
   if (!FSelectionHotRect.IsEmpty()) return;

@@ -167,20 +167,17 @@ WideString TCustomKelGrid::HeightInfo(Integer AHeight) {
 
 void TCustomKelGrid::DrawSizingLine(const TPoint& P) {
   const Integer shadow = GetShadowWidth();
-  if (State == gsColSizing) {
+  if (FPointer.Mode() == gsColSizing) {
     DrawMovingLine(Point(P.X, ClientEdge(0, FTopMargin, FView.TopOff())),
                    Point(P.X, SaturatedSum(FGridHeight, -shadow, -int64_t{FBottomMargin}, FView.TopOff())));
-  } else if (State == gsRowSizing) {
+  } else if (FPointer.Mode() == gsRowSizing) {
     DrawMovingLine(Point(ClientEdge(0, FLeftMargin, FView.LeftOff()), P.Y),
                    Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FRightMargin}, FView.LeftOff()), P.Y));
   }
 }
 
 void TCustomKelGrid::BeginSizing(Boolean Columns, Integer AIndex, const TPoint& P) {
-  FMouseDowned = true;
-  State = Columns ? gsColSizing : gsRowSizing;
-  (Columns ? FMovingCol : FMovingRow) = AIndex;
-  FDownPoint = OldPoint = P;
+  FPointer.BeginSizing(Columns, AIndex, P);
   DrawSizingLine(P);
   if (!FOptions.Contains(kgoShowSizeInfo) && !FDesigning) return;
   CheckHintPanel();
@@ -194,15 +191,18 @@ void TCustomKelGrid::BeginSizing(Boolean Columns, Integer AIndex, const TPoint& 
 }
 
 void TCustomKelGrid::TrackSizing(const TPoint& P) {
-  if (State != gsColSizing && State != gsRowSizing) return;
-  if (OldPoint.X != -1 && OldPoint.Y != -1) DrawSizingLine(OldPoint);
+  if (FPointer.Mode() != gsColSizing && FPointer.Mode() != gsRowSizing) return;
+  if (FPointer.Sizing().LastPoint.X != -1 && FPointer.Sizing().LastPoint.Y != -1)
+    DrawSizingLine(FPointer.Sizing().LastPoint);
   DrawSizingLine(P);
-  OldPoint = P;
+  FPointer.Sizing().LastPoint = P;
   if (FHintPanel == nullptr || !FHintPanel->HandleAllocated() || !IsWindowVisible(FHintPanel->GetHandle())) return;
-  if (State == gsColSizing && !ErrorCol(FMovingCol))
-    FHintPanel->SetMsgHint(WidthInfo(std::max<Integer>(GetColWidth(FMovingCol) + P.X - FDownPoint.X, 0)));
-  else if (State == gsRowSizing && !ErrorRow(FMovingRow))
-    FHintPanel->SetMsgHint(HeightInfo(std::max<Integer>(GetRowHeight(FMovingRow) + P.Y - FDownPoint.Y, 0)));
+  if (FPointer.Mode() == gsColSizing && !ErrorCol(FPointer.Sizing().Col))
+    FHintPanel->SetMsgHint(
+        WidthInfo(std::max<Integer>(GetColWidth(FPointer.Sizing().Col) + P.X - FPointer.Sizing().DownPoint.X, 0)));
+  else if (FPointer.Mode() == gsRowSizing && !ErrorRow(FPointer.Sizing().Row))
+    FHintPanel->SetMsgHint(
+        HeightInfo(std::max<Integer>(GetRowHeight(FPointer.Sizing().Row) + P.Y - FPointer.Sizing().DownPoint.Y, 0)));
 }
 
 void TCustomKelGrid::HideSizeHint() {
@@ -213,16 +213,23 @@ void TCustomKelGrid::HideSizeHint() {
 
 void TCustomKelGrid::EndSizing(const TPoint& P) {
   HideSizeHint();
-  if (State != gsColSizing && State != gsRowSizing) return;
-  FMouseDowned = false;
-  if (OldPoint.X != -1 && OldPoint.Y != -1) DrawSizingLine(OldPoint);
-  OldPoint = TPoint{-1, -1};
+  if (FPointer.Mode() != gsColSizing && FPointer.Mode() != gsRowSizing) return;
+  const TPointerGesture::TSizing sizing = FPointer.Sizing();
+  const Boolean columns = FPointer.Mode() == gsColSizing;
+  if (sizing.LastPoint.X != -1 && sizing.LastPoint.Y != -1) DrawSizingLine(sizing.LastPoint);
+  FPointer.Sizing().LastPoint = TPoint{-1, -1};
+  // Whichever button is released, the sizing ends with the size it reached:
+  // a later release must not add the drag a second time.
+  struct TEnd {
+    TPointerGesture& Gesture;
+    ~TEnd() { Gesture.End(); }
+  } const end{FPointer};
   // A drag past the far edge would give a negative size; it means "closed".
-  if (State == gsColSizing && !ErrorCol(FMovingCol)) {
-    SetColWidth(FMovingCol, std::max<Integer>(GetColWidth(FMovingCol) + P.X - FDownPoint.X, 0));
+  if (columns && !ErrorCol(sizing.Col)) {
+    SetColWidth(sizing.Col, std::max<Integer>(GetColWidth(sizing.Col) + P.X - sizing.DownPoint.X, 0));
     SelectRow();
-  } else if (State == gsRowSizing && !ErrorRow(FMovingRow)) {
-    SetRowHeight(FMovingRow, std::max<Integer>(GetRowHeight(FMovingRow) + P.Y - FDownPoint.Y, 0));
+  } else if (!columns && !ErrorRow(sizing.Row)) {
+    SetRowHeight(sizing.Row, std::max<Integer>(GetRowHeight(sizing.Row) + P.Y - sizing.DownPoint.Y, 0));
     SelectRow();
   }
 }

@@ -51,7 +51,7 @@ Boolean TCustomKelGrid::WheelNotch(Boolean Down, Boolean Handled, const TPoint& 
     return Handled;
   }
   // Turning up with an editor open leaves the sheet where it is.
-  if (Handled || FPainting || (!Down && FEditorMode)) return Handled;
+  if (Handled || FCounters.Painting() || (!Down && FEditorMode)) return Handled;
   TRect bar;
   GetScrollBarRect(GetHandle(), 0, bar);
   if (!bar.IsEmpty() && PtInInflatedRect(bar, MousePos))

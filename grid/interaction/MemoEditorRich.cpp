@@ -15,8 +15,6 @@
 
 namespace kelbox {
 
-TInplaceRichEdit::TInplaceRichEdit(TComponent* AOwner) : TBaseRichEdit(AOwner) {}
-
 TInplaceRichEdit* TInplaceRichEdit::Of(TCustomKelGrid& Grid) {
   if (!Grid.FRichEdit) {
     auto* rich = new TInplaceRichEdit(&Grid);

@@ -157,6 +157,9 @@ void TRichKeyFilter::PassChar(Char C) {
 
 // ---- the editor
 
+// Made and destroyed where the key filter it holds is a whole type.
+TInplaceRichEdit::TInplaceRichEdit(TComponent* AOwner) : TBaseRichEdit(AOwner) {}
+
 TInplaceRichEdit::~TInplaceRichEdit() {
   if (FRichEditAdapter) FRichEditAdapter->Detach();
 }

@@ -158,7 +158,7 @@ TEST(GeometryAccessTest, ClearingTheSelectionAndTheSheet) {
   EXPECT_EQ(GridAccess::InvalidateCount(g), repaints) << "nothing selected, nothing repainted";
   GridAccess::MultiSelBegin(g) = TRowCol{0, 0};
   GridAccess::MultiSelEnd(g) = TRowCol{1, 1};
-  GridAccess::State(g) = gsSelection;
+  GridAccess::Pointer(g).SetMode(gsSelection);
   g.ClearSelection();
   EXPECT_EQ(GridAccess::MultiSelBegin(g), (TRowCol{-1, -1}));
   EXPECT_EQ(GridAccess::State(g), gsNormal);

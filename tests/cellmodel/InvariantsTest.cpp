@@ -103,6 +103,26 @@ TEST(InvariantsTest, NameThePlantedFault) {
        [](TKelGrid& g) { g.GetMergeCells()->Add(Slot(g, 3)); }},
       {"an origin listed twice", "merge list entry listed twice at 1",
        [](TKelGrid& g) { g.GetMergeCells()->Add(Slot(g, 3)); }, [](TKelGrid& g) { g.GetMergeCells()->Delete(1); }},
+      {"a press field with no press", "a press field outlives its gesture",
+       [](TKelGrid& g) { GridAccess::Pointer(g).Press().PtIndex = 4; },
+       [](TKelGrid& g) { GridAccess::Pointer(g).Press().PtIndex = -1; }},
+      {"a fill field in a plain press", "a fill field outlives its gesture",
+       [](TKelGrid& g) {
+         GridAccess::Pointer(g).BeginPress(TPoint{5, 5}, 0, 0, true);
+         GridAccess::Pointer(g).Fill().HandlePoint = TPoint{5, 5};
+       },
+       [](TKelGrid& g) { GridAccess::Pointer(g).End(); }},
+      {"a sizing field left after the sizing", "a sizing field outlives its gesture",
+       [](TKelGrid& g) { GridAccess::Pointer(g).Sizing().Col = 1; },
+       [](TKelGrid& g) { GridAccess::Pointer(g).Sizing().Col = -1; }},
+      {"a sizing that names no column", "a sizing gesture without its one row or column",
+       [](TKelGrid& g) {
+         GridAccess::Pointer(g).BeginSizing(true, 1, TPoint{5, 5});
+         GridAccess::Pointer(g).Sizing().Col = -1;
+       },
+       [](TKelGrid& g) { GridAccess::Pointer(g).End(); }},
+      {"a batch closed twice", "update batches closed more often than opened",
+       [](TKelGrid& g) { GridAccess::UpdateCount(g) = -1; }, [](TKelGrid& g) { GridAccess::UpdateCount(g) = 0; }},
   };
   for (const Planted& c : cases) {
     SCOPED_TRACE(c.name);

@@ -24,6 +24,7 @@ std::string TextAt(const TCustomKelGrid& g, Integer Row, Integer Col) {
 
 void ExpectMatches(const TCustomKelGrid& g, const Model& m, int Step) {
   ASSERT_EQ(g.CheckInvariants(), "") << "after step " << Step;
+  ASSERT_TRUE(GridAccess::Counters(g).Idle()) << "after step " << Step;
   ASSERT_EQ(g.GetRows(), static_cast<Integer>(m.size())) << "after step " << Step;
   for (Integer r = 0; r < g.GetRows(); ++r) {
     ASSERT_EQ(g.GetCols(), static_cast<Integer>(m[static_cast<size_t>(r)].size())) << "after step " << Step;
@@ -136,6 +137,7 @@ TEST(StructureRandomTest, MergedBlocksStayCoveredThroughTheOperations) {
           break;
       }
       ASSERT_EQ(g.CheckInvariants(), "") << "after step " << step;
+      ASSERT_TRUE(GridAccess::Counters(g).Idle()) << "after step " << step;
     }
   }
 }
@@ -180,6 +182,7 @@ TEST(StructureRandomTest, TheViewFollowsTheOperations) {
         case 9: g.MergeCells(pick(0, rows - 1), pick(0, cols - 1), pick(0, rows - 1), pick(0, cols - 1)); break;
       }
       ASSERT_EQ(g.CheckInvariants(), "") << "after step " << step;
+      ASSERT_TRUE(GridAccess::Counters(g).Idle()) << "after step " << step;
     }
   }
 }

@@ -71,9 +71,7 @@ TEST(WndProcTest, CancelModeErasesTheSizingLineAndEndsTheDrag) {
   s.Painted();
   const QImage before = GetWindowImage(s.Handle())->copy();
   // A column being sized: its line is on the window.
-  GridAccess::State(g) = gsColSizing;
-  GridAccess::OldPoint(g) = Point(100, 50);
-  GridAccess::MovingCol(g) = 2;
+  GridAccess::Pointer(g).BeginSizing(true, 2, Point(100, 50));
   g.DrawMovingLine(
       Point(100, g.GetTopMargin() + GridAccess::TopOff(g)),
       Point(100, GridAccess::GridHeight(g) - g.GetShadowWidth() - g.GetBottomMargin() + GridAccess::TopOff(g)));
@@ -81,17 +79,14 @@ TEST(WndProcTest, CancelModeErasesTheSizingLineAndEndsTheDrag) {
 
   SendMessage(s.Handle(), WM_CANCELMODE, 0, 0);
   EXPECT_EQ(GridAccess::State(g), gsNormal);
-  EXPECT_EQ(GridAccess::MovingCol(g), -1);
-  EXPECT_EQ(GridAccess::OldPoint(g), Point(-1, -1));
-  EXPECT_EQ(GridAccess::DownPoint(g), Point(-1, -1));
+  EXPECT_EQ(GridAccess::Pointer(g).Kind(), TPointerGesture::pgNone);
+  EXPECT_EQ(GridAccess::Pointer(g).Sizing(), TPointerGesture::TSizing{}) << "no field of the drag outlives it";
   EXPECT_TRUE(*GetWindowImage(s.Handle()) == before) << "the line was drawn again, which erased it";
 
   // Any other state just goes back to normal.
-  GridAccess::State(g) = gsSelecting;
-  GridAccess::MovingCol(g) = 4;
+  GridAccess::Pointer(g).SetMode(gsSelecting);
   g.CancelMode();
   EXPECT_EQ(GridAccess::State(g), gsNormal);
-  EXPECT_EQ(GridAccess::MovingCol(g), 4);
 }
 
 TEST(WndProcTest, FontGoesToTheColumnTitlesAndHintsAndHitPointsAreTheGrids) {

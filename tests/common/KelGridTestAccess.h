@@ -52,8 +52,8 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(ShowingCell, FShowingCell)
   KELBOX_GRID_INSIDE(VScrolling, FVScrolling)
   // --- the current cell, the selection and the mouse
-  KELBOX_GRID_INSIDE(DrawRichList, FDrawRichList)
-  KELBOX_GRID_INSIDE(TempRichList, FTempRichList)
+  static std::unique_ptr<TObjList>& DrawRichList(TCustomKelGrid& Grid) { return Grid.FRenderCaches.DrawRichList(); }
+  static std::unique_ptr<TObjList>& TempRichList(TCustomKelGrid& Grid) { return Grid.FRenderCaches.TempRichList(); }
   KELBOX_GRID_INSIDE(Row, FView.FRow)
   KELBOX_GRID_INSIDE(Col, FView.FCol)
   KELBOX_GRID_INSIDE(FocusIndex, FView.FFocusIndex)
@@ -61,14 +61,12 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(MultiSelBegin, FView.FMultiSelBegin)
   KELBOX_GRID_INSIDE(MultiSelEnd, FView.FMultiSelEnd)
   KELBOX_GRID_INSIDE(OldSelectionArea, FView.FOldSelectionArea)
-  KELBOX_GRID_INSIDE(OldMoveSelRowCol, OldMoveSelRowCol)
-  KELBOX_GRID_INSIDE(OldMaxMoveSelRowCol, OldMaxMoveSelRowCol)
-  KELBOX_GRID_INSIDE(OldMinMoveSelRowCol, OldMinMoveSelRowCol)
-  KELBOX_GRID_INSIDE(State, State)
-  KELBOX_GRID_INSIDE(OldPoint, OldPoint)
-  KELBOX_GRID_INSIDE(DownPoint, FDownPoint)
-  KELBOX_GRID_INSIDE(HitTest, FHitTest)
-  KELBOX_GRID_INSIDE(MovingCol, FMovingCol)
+  KELBOX_GRID_INSIDE(Pointer, FPointer)
+  static TRowCol& OldMoveSelRowCol(TCustomKelGrid& Grid) { return Grid.FPointer.AnchorRowCol(); }
+  static TRowCol OldMaxMoveSelRowCol(const TCustomKelGrid& Grid) { return Grid.FPointer.PaintedMax(); }
+  static TRowCol OldMinMoveSelRowCol(const TCustomKelGrid& Grid) { return Grid.FPointer.PaintedMin(); }
+  static TGridState State(const TCustomKelGrid& Grid) { return Grid.FPointer.Mode(); }
+  static TPoint HitTest(const TCustomKelGrid& Grid) { return Grid.FPointer.HitTest(); }
   KELBOX_GRID_INSIDE(MoveDirEnter, FMoveDirEnter)
   KELBOX_GRID_INSIDE(ShowW, FShowW)
   KELBOX_GRID_INSIDE(ShowH, FShowH)
@@ -76,13 +74,14 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(EditorMode, FEditorMode)
   KELBOX_GRID_INSIDE(RestoreFocused, FRestoreFocused)
   // --- batches, repaints and phases
-  KELBOX_GRID_INSIDE(UpdateCount, FUpdateCount)
-  KELBOX_GRID_INSIDE(InvalidateCount, FInvalidateCount)
-  KELBOX_GRID_INSIDE(SetRedrawCount, FSetRedrawCount)
-  KELBOX_GRID_INSIDE(RedrawOn, FRedrawOn)
-  KELBOX_GRID_INSIDE(Painting, FPainting)
+  KELBOX_GRID_INSIDE(Counters, FCounters)
+  KELBOX_GRID_INSIDE(UpdateCount, FCounters.UpdateCount())
+  KELBOX_GRID_INSIDE(InvalidateCount, FCounters.InvalidateCount())
+  KELBOX_GRID_INSIDE(SetRedrawCount, FCounters.SetRedrawCount())
+  KELBOX_GRID_INSIDE(RedrawOn, FCounters.RedrawOn())
+  KELBOX_GRID_INSIDE(Painting, FCounters.Painting())
   KELBOX_GRID_INSIDE(NeedReCalHeight, FNeedReCalHeight)
-  KELBOX_GRID_INSIDE(AutoHeightUpdating, FAutoHeightUpdating)
+  KELBOX_GRID_INSIDE(AutoHeightUpdating, FCounters.AutoHeightUpdating())
   KELBOX_GRID_INSIDE(Creating, FCreating)
   KELBOX_GRID_INSIDE(Designing, FDesigning)
   KELBOX_GRID_INSIDE(Assigning, Assigning)
@@ -109,11 +108,12 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(BeforeText, FBeforeText)
   KELBOX_GRID_INSIDE(NameList, FSheet.FNameList)
   KELBOX_GRID_INSIDE(DataLink, FDataLink)
-  KELBOX_GRID_INSIDE(Grouped, FGrouped)
-  KELBOX_GRID_INSIDE(Sorted, FSorted)
-  KELBOX_GRID_INSIDE(SortCol, FSortCol)
-  KELBOX_GRID_INSIDE(SortEndRow, FSortEndRow)
-  KELBOX_GRID_INSIDE(FilterEndRow, FFilterEndRow)
+  KELBOX_GRID_INSIDE(Ranges, FRanges)
+  static Boolean& Grouped(TCustomKelGrid& Grid) { return Grid.FRanges.Grouped(); }
+  static Boolean& Sorted(TCustomKelGrid& Grid) { return Grid.FRanges.Sorted(); }
+  static Integer& SortCol(TCustomKelGrid& Grid) { return Grid.FRanges.SortCol(); }
+  static Integer& SortEndRow(TCustomKelGrid& Grid) { return Grid.FRanges.SortEndRow(); }
+  static Integer& FilterEndRow(TCustomKelGrid& Grid) { return Grid.FRanges.FilterEndRow(); }
   KELBOX_GRID_INSIDE(GroupHeaderRow, FGroupHeaderRow)
   KELBOX_GRID_INSIDE(GroupFooterRow, FGroupFooterRow)
   // --- events that the grid has no setter for yet

@@ -164,6 +164,26 @@ TEST(SizingTest, AnInvoiceGridSizesByItsBody) {
   EXPECT_EQ(GridAccess::State(*s.G), gsNormal);
 }
 
+// A release of another button during a sizing drag ends it with the size
+// reached then; the later release of the first button adds nothing more.
+TEST(SizingTest, ASizingEndsWithTheFirstRelease) {
+  NavSheet s;
+  const Integer x = EdgeX(*s.G, 2);
+  const int y = s.Center(0, 2).y();
+  QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  QTest::mouseMove(s.W(), QPoint(x - 20, y));
+  QTest::mousePress(s.W(), Qt::RightButton, Qt::NoModifier, QPoint(x - 20, y));
+  QTest::mouseRelease(s.W(), Qt::RightButton, Qt::NoModifier, QPoint(x - 20, y));
+  s.Flush();
+  EXPECT_EQ(s.G->GetColWidth(2), 40);
+  EXPECT_EQ(GridAccess::State(*s.G), gsNormal);
+  QTest::mouseMove(s.W(), QPoint(x - 40, y));
+  QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(x - 40, y));
+  s.Flush();
+  EXPECT_EQ(s.G->GetColWidth(2), 40) << "the drag counted once";
+  EXPECT_EQ(s.G->CheckInvariants(), "");
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -178,7 +178,7 @@ Boolean TCellRenderer::DrawCellObject(TCellInfo* Cell, Integer Offx, Integer Off
   S.OwnCanvas = Canvas == Grid->GetCanvas();
   if (Mode.FocusSelect) {
     if (!Grid->HandleAllocated()) return false;
-  } else if (S.OwnCanvas && Grid->FUpdateCount > 0) {
+  } else if (S.OwnCanvas && Grid->FCounters.UpdateCount() > 0) {
     return false;
   }
 

@@ -1,0 +1,132 @@
+// TPointerGesture: what the pointer is doing to the grid. It holds the one
+// gesture a press starts and its release ends (a press on the body with
+// the drag selection, link and in-cell button press it may start, a drag
+// of the fill handle, or the sizing of a row or column by its edge), the
+// pointer mode the cursor and the selection painting read, and what the
+// gestures leave for the next one (the anchor of a drag selection and the
+// block it last painted, the point of the last hit test).
+//
+// Invariant (CheckInvariants):
+// - One gesture at a time: Kind() names it, or pgNone.
+// - No field of a gesture outlives it: with no gesture every press field
+//   is at rest; the fill's fields are at rest unless a fill runs, the
+//   sizing's unless a sizing runs.
+// - The mode is gsRowSizing or gsColSizing exactly while a sizing gesture
+//   runs, along the axis that gesture sizes, and a sizing gesture names the
+//   row or column it sizes and the point it started from.
+//
+// The grid starts and ends gestures through the Begin and End members and
+// changes the mode through SetMode, which ends a sizing gesture when the
+// mode leaves sizing; the field accessors give the running gesture's
+// fields to update in place.
+#pragma once
+
+#include "platform/rtl/Export.h"
+
+#include <string>
+
+#include "grid/core/KelGridTypes.h"
+
+namespace kelbox {
+
+class KELBOX_API TPointerGesture {
+ public:
+  enum TKind : uint8_t { pgNone, pgPress, pgFill, pgSizing };
+
+  // A press on the grid body, from the press to its release. A fill or a
+  // sizing started on the body keeps the press's point and positions.
+  struct TPress {
+    // Where the button went down and the scroll positions then (a drag
+    // without multi-selection pans the sheet from them).
+    TPoint DownPoint{-1, -1};
+    Integer DownHorzPosition = 0, DownVertPosition = 0;
+    // A single press (a double click's second press leaves it as it was).
+    Boolean Single = false;
+    // The cell a press moved the focus to, as (row, col) in X and Y: a
+    // release over a hyperlink there opens it.
+    TPoint LinkDownPoint{-1, -1};
+    // The press landed on the focus cell (its slot): the release acts on it.
+    Boolean PtInRect = false;
+    Integer PtIndex = -1;
+    // The block a drag selection covers now (-1: none yet).
+    TRowCol DragMin{-1, -1}, DragMax{-1, -1};
+    // An in-cell button held down: its cell and, for a spin button, the
+    // half pressed.
+    Boolean ButtonPress = false;
+    Integer ButtonRow = -1, ButtonCol = -1;
+    Boolean ButtonUp = false, ButtonDown = false;
+    friend bool operator==(const TPress&, const TPress&) = default;
+  };
+  // A drag of the fill handle: the corner the drag measures from.
+  struct TFill {
+    TPoint HandlePoint{-1, -1};
+    friend bool operator==(const TFill&, const TFill&) = default;
+  };
+  // The sizing of a row or column by its edge: which one, where the drag
+  // started and where its line was last drawn.
+  struct TSizing {
+    Integer Col = -1, Row = -1;
+    TPoint DownPoint{-1, -1}, LastPoint{-1, -1};
+    friend bool operator==(const TSizing&, const TSizing&) = default;
+  };
+
+  TKind Kind() const { return FKind; }
+  Boolean Running() const { return FKind != pgNone; }
+  Boolean Filling() const { return FKind == pgFill; }
+
+  // --- starting and ending
+  // A press on the body (Single: not a double click's second press). A
+  // running fill ends with a single press; a running sizing goes on.
+  void BeginPress(const TPoint& P, Integer HorzPosition, Integer VertPosition, Boolean Single);
+  // The press turns into a drag of the fill handle.
+  void BeginFill(const TPoint& P);
+  // A sizing drag of column (Columns) or row Index from P, started on the
+  // body or on a header strip; the mode follows.
+  void BeginSizing(Boolean Columns, Integer Index, const TPoint& P);
+  // Ends the running gesture: every gesture field comes to rest, and the
+  // mode leaves sizing.
+  void End();
+
+  // --- the running gesture's fields
+  TPress& Press() { return FPress; }
+  const TPress& Press() const { return FPress; }
+  TFill& Fill() { return FFill; }
+  TSizing& Sizing() { return FSizing; }
+  const TSizing& Sizing() const { return FSizing; }
+
+  // --- the pointer mode (sizing, a drag selection running, a selection
+  // made with the pointer). A mode outside sizing ends a sizing gesture (a
+  // press on the body that started it goes on); only BeginSizing enters
+  // sizing.
+  TGridState Mode() const { return FMode; }
+  void SetMode(TGridState Value);
+
+  // --- what the gestures leave for the next one: the cell the last drag
+  // went over, the anchor of a drag selection and the block last painted.
+  TRowCol& MoveDownRowCol() { return FMoveDownRowCol; }
+  TRowCol& AnchorRowCol() { return FAnchorRowCol; }
+  TRowCol& PaintedMin() { return FPaintedMin; }
+  TRowCol& PaintedMax() { return FPaintedMax; }
+  TRowCol AnchorRowCol() const { return FAnchorRowCol; }
+  TRowCol PaintedMin() const { return FPaintedMin; }
+  TRowCol PaintedMax() const { return FPaintedMax; }
+  TRowCol MoveDownRowCol() const { return FMoveDownRowCol; }
+  // The screen point of the last hit test over the grid or its strips.
+  TPoint& HitTest() { return FHitTest; }
+  TPoint HitTest() const { return FHitTest; }
+
+  // The first broken invariant, described, or empty when all hold.
+  std::string CheckInvariants() const;
+
+ private:
+  TKind FKind = pgNone;
+  TPress FPress;
+  TFill FFill;
+  TSizing FSizing;
+  TGridState FMode = gsNormal;
+  TRowCol FMoveDownRowCol{-1, -1};
+  TRowCol FAnchorRowCol{-1, -1}, FPaintedMin{-1, -1}, FPaintedMax{-1, -1};
+  TPoint FHitTest{0, 0};
+};
+
+}  // namespace kelbox
