@@ -1,15 +1,19 @@
 // The invariant of the grid's in-place editing state.
 #include "grid/core/editor/EditorHost.h"
 
-#include "platform/controls/Control.h"
+#include "platform/controls/WinControl.h"
+#include "platform/windows/Window.h"
 
 namespace kelbox {
 
 namespace {
 
+// The window itself, not the control's flag: the line editor is hidden
+// through its window and keeps the flag.
 bool Shown(const TObject* Editor) {
-  const auto* control = dynamic_cast<const TControl*>(Editor);
-  return control && control->GetVisible();
+  // GetHandle makes a missing window; one that exists it only reads.
+  auto* control = dynamic_cast<TWinControl*>(const_cast<TObject*>(Editor));
+  return control && control->HandleAllocated() && IsWindowVisible(control->GetHandle());
 }
 
 }  // namespace
