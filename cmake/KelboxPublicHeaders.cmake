@@ -63,6 +63,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/KelGridTypes.h
   grid/core/render/CellPaintState.h
   grid/core/pointer/PointerGesture.h
+  grid/core/editor/EditorHost.h
   grid/core/RowInfo.h
   grid/core/render/CellAttributes.h
   grid/core/render/CellRenderer.h

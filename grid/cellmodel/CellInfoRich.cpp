@@ -45,11 +45,12 @@ void TCellInfo::StoreRich(Byte Kind, const std::function<void(TMemoryStream*)>& 
   const Integer row = FRow, col = FCol;
   if (Kind != skQuiet && CellKind(GetCellType()).RichText) {
     if (g->EditorOnCell(ectRichEdit, row, col, false)) {
-      if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(g->FRichEdit); editor && g->FBeforeStream) {
-        g->FBeforeStream->Clear();
-        SaveRichTextToStream(g->FBeforeStream.get());
-        g->FBeforeStream->SetPosition(0);
-        editor->GetLines()->LoadFromStream(g->FBeforeStream.get());
+      if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(g->FEditors.RichEdit());
+          editor && g->FEditors.BeforeStream()) {
+        g->FEditors.BeforeStream()->Clear();
+        SaveRichTextToStream(g->FEditors.BeforeStream().get());
+        g->FEditors.BeforeStream()->SetPosition(0);
+        editor->GetLines()->LoadFromStream(g->FEditors.BeforeStream().get());
       }
     }
     DrawSelf();

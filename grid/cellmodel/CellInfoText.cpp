@@ -16,7 +16,7 @@ namespace kelbox {
 
 bool TCellInfo::StoredTextIfPlain(std::u16string_view& Text) const {
   const TCustomKelGrid* g = FOwner;
-  if (!g->FLoadText && g->FEditorMode) return false;
+  if (!g->FLoadText && g->FEditors.EditorMode()) return false;
   if (CellKind(GetCellType()).RichText) return false;
   if (CellBinding(FOwner, FRow, FCol).Field != nullptr) return false;
   Text = FText.View();
@@ -26,7 +26,7 @@ bool TCellInfo::StoredTextIfPlain(std::u16string_view& Text) const {
 String TCellInfo::GetText() const {
   TCustomKelGrid* g = FOwner;
   const TCellType type = GetCellType();
-  if (!g->FLoadText && g->FEditorMode) {
+  if (!g->FLoadText && g->FEditors.EditorMode()) {
     if (g->EditorOnCell(ectEdit, FRow, FCol, true)) return g->GetEditorText(ectEdit);
     if (g->EditorOnCell(ectMemo, FRow, FCol, true)) return g->GetEditorText(ectMemo);
     if (CellKind(type).RichText && g->EditorOnCell(ectRichEdit, FRow, FCol, true)) return g->GetEditorText(ectRichEdit);
@@ -64,7 +64,7 @@ void TCellInfo::SetNumber(Boolean Value) {
 // The line editor open on the cell takes the text it now starts from.
 void TCellInfo::SyncLineEditor(TCustomKelGrid* g, Integer Row, Integer Col, const String& Text) {
   if (!g->EditorOnCell(ectEdit, Row, Col, false)) return;
-  g->FBeforeText = Text;
+  g->FEditors.BeforeText() = Text;
   g->SetEditorText(ectEdit, Text);
 }
 
@@ -122,9 +122,9 @@ void TCellInfo::SetText(const String& Value) {
     } else if (CellKind(type).RichText) {
       if (g->EditorOnCell(ectRichEdit, row, col, false)) {
         g->SetEditorText(ectRichEdit, FText.Get());
-        if (g->FBeforeStream) {
-          g->FBeforeStream->Clear();
-          g->SaveRichEditorLines(g->FBeforeStream.get());
+        if (g->FEditors.BeforeStream()) {
+          g->FEditors.BeforeStream()->Clear();
+          g->SaveRichEditorLines(g->FEditors.BeforeStream().get());
         }
       } else {
         SetRichText(FText.Get());
@@ -135,10 +135,10 @@ void TCellInfo::SetText(const String& Value) {
   DrawSelf();
 
   if (g->EditorOnCell(ectEdit, row, col, false)) {
-    g->FBeforeText = FText.Get();
+    g->FEditors.BeforeText() = FText.Get();
     g->SetEditorText(ectEdit, FText.Get());
   } else if (g->EditorOnCell(ectMemo, row, col, false)) {
-    g->FBeforeText = FText.Get();
+    g->FEditors.BeforeText() = FText.Get();
     g->SetEditorText(ectMemo, FText.Get());
   }
 
@@ -161,7 +161,7 @@ void TCellInfo::SetText(const String& Value) {
 }
 
 void TCellInfo::HideEditor() {
-  if (FOwner->FEditorMode && FOwner->FView.Row() == FRow && FOwner->FView.Col() == FCol) FOwner->HideEditor();
+  if (FOwner->FEditors.EditorMode() && FOwner->FView.Row() == FRow && FOwner->FView.Col() == FCol) FOwner->HideEditor();
 }
 
 const std::shared_ptr<ICellAdapter>& TCellInfo::GetCellAdapter() const {

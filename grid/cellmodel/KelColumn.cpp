@@ -74,7 +74,7 @@ void TKelColumn::SetColumnAdapter(std::shared_ptr<IColumnAdapter> Adapter) {
 }
 
 void TKelColumn::HideGridEditor() {
-  if (FGrid->GetRealCol() == FIndex && FGrid->FEditorMode) FGrid->HideEditor();
+  if (FGrid->GetRealCol() == FIndex && FGrid->FEditors.EditorMode()) FGrid->HideEditor();
 }
 
 void TKelColumn::SetItems(const TKelStrings& Value) { FItems->Assign(const_cast<TKelStrings*>(&Value)); }

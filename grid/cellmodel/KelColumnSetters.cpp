@@ -243,7 +243,7 @@ void TKelColumn::SetVisible(Boolean Value) {
   if (Value == FVisible) return;
   FGrid->HideCustomCopyPanel();
   const bool wasZero = FWidth == 0;
-  if (FGrid->FEditorMode) FGrid->HideEditor();
+  if (FGrid->FEditors.EditorMode()) FGrid->HideEditor();
   FVisible = Value;
   if (FGrid->FUnitType != utPixel) {
     FPhyWidth = Value ? FPhyCloneWidth : 0.0;

@@ -32,6 +32,7 @@
 #include "grid/core/KelGridTypes.h"
 #include "grid/core/RowInfo.h"
 #include "grid/core/UpdateCounters.h"
+#include "grid/core/editor/EditorHost.h"
 #include "grid/core/pointer/PointerGesture.h"
 #include "grid/core/render/RenderCaches.h"
 #include "grid/core/sheet/KelSheet.h"
@@ -164,8 +165,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean GetCustomCopying() const { return FCounters.CustomCopying(); }
   Boolean GetEditChanging() const { return FEditChanging; }
   // In-place editing, the in-cell button and the later layers' objects.
-  Boolean GetEditorMode() const { return FEditorMode; }
-  TEditControlType GetEditType() const { return FEditType; }
+  Boolean GetEditorMode() const { return FEditors.EditorMode(); }
+  TEditControlType GetEditType() const { return FEditors.EditType(); }
   Boolean GetCellPressUp() const { return FPointer.Press().ButtonUp; }
   Boolean GetCellPressDown() const { return FPointer.Press().ButtonDown; }
   TInnerPanel* GetTopPanel() const { return FTopPanel.get(); }
@@ -441,12 +442,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void InternalShowEditor(Boolean ToType = false);
 
   // ===== in-place editing (grid/interaction/KelGridEditor*.cpp, InplaceEdit*.cpp)
-  // The text editor (a TInplaceEditor in FEdit, owned by the grid) is made
+  // The text editor (a TInplaceEditor, owned by the grid) is made
   // on first use and shown over the current cell. While it is open each
   // change of its text is stored in the cell and fires OnChange; closing it
   // commits (OnSetText, formulas, OnUpdateData, OnAfterEdit). Spin cells
-  // swap FEdit for the spin editor; memo cells open FMemoEdit, rich-text
-  // cells FRichEdit (stored in the cell only at the commit).
+  // swap it for the spin editor; memo cells open the memo editor, rich-text
+  // cells the rich-text editor (stored in the cell only at the commit).
   friend class TInplaceEditor;
   // Opens the editor on the current cell when it may be edited, and gives
   // the grid the focus.
@@ -467,18 +468,14 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Puts back the text the cell had when the editor opened and closes it.
   void Cancel();
   // The text editor, nullptr until first shown.
-  TObject* GetInplaceEditor() const { return FEdit; }
-  Boolean GetDirectInputEdit() const { return FDirectInputEdit; }
+  TObject* GetInplaceEditor() const { return FEditors.Edit(); }
+  Boolean GetDirectInputEdit() const { return FEditors.DirectInputEdit(); }
   void SetOnShowEditor(TGridEvent Value) { OnShowEditor = std::move(Value); }
   void SetOnSetText(TTextEvent Value) { OnSetText = std::move(Value); }
   void SetOnEditText(TTextEvent Value) { OnEditText = std::move(Value); }
 
  private:
   TField* BoundField(Integer Row, Integer Col) const;
-  // Set when a typed character opened the editor: arrows then leave the
-  // cell. The display text of a bound field when the editor opened.
-  Boolean FDirectInputEdit = false, FEditHiding = false;
-  WideString FEditText;
   TGridEvent OnShowEditor;
 
  public:
@@ -1090,14 +1087,14 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // the items.
   void DoPopupListKeyDown(Word& Key, TShiftState Shift);
   // The edit style of a cell (esPickList for combo, date and editable
-  // lookup cells, esEllipsis for button cells); sets FUseDataList.
+  // lookup cells, esEllipsis for button cells).
   TEditStyle GetSelfEditStyle(Integer Row, Integer Col);
-  Boolean GetListVisible() const { return FListVisible; }
-  Boolean GetPopupCalendarVisible() const { return FPopupCalendarVisible; }
+  Boolean GetListVisible() const { return FEditors.ListVisible(); }
+  Boolean GetPopupCalendarVisible() const { return FEditors.PopupCalendarVisible(); }
   Boolean GetDoKeyExit() const { return FDoKeyExit; }
-  TPopupEditListbox* GetPopupPickList() const { return FPickList; }
-  TPopupMonthCalendar* GetPopupCalendar() const { return FPopupCalendar; }
-  TWinControl* GetActiveList() const { return FActiveList; }
+  TPopupEditListbox* GetPopupPickList() const { return FEditors.PickList(); }
+  TPopupMonthCalendar* GetPopupCalendar() const { return FEditors.PopupCalendar(); }
+  TWinControl* GetActiveList() const { return FEditors.ActiveList(); }
   // The number of rows a drop-down list of the cell shows (OnGetCellData,
   // the cell's drop-down count, else 7).
   Integer DropDownRows(Integer Row, Integer Col);
@@ -1121,13 +1118,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void CellButtonReleased(TCellType Type, Integer Row, Integer Col, Boolean OverButton);
   // The drop-down button of a combo or date cell without an editor.
   void DropDownCellList(TCellType Type, Integer Row, Integer Col);
-  // Components owned by the grid, made on first use.
-  TPopupEditListbox* FPickList = nullptr;
-  TPopupMonthCalendar* FPopupCalendar = nullptr;
-  TPopupEditListbox* FDataList = nullptr;
-  TDataSource* FLookupSource = nullptr;
-  TWinControl* FActiveList = nullptr;
-  Boolean FPopupCalendarVisible = false;
 
  public:
   // ===== end of cell editors
@@ -1739,7 +1729,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // losing the focus.
   TGridEvent FOnUnSelectCell;
   TGridBeforeEvent FOnBeforeSelectCell;
-  Boolean FChangingCell = false, FKilledFocus = false, FInCombo = false;
+  Boolean FChangingCell = false, FKilledFocus = false;
   // The outlines as last drawn (not-xor: drawing again erases them).
   TRect FSelectionFocusRect{}, FSelectionHotRect{};
   // Inside a block the focus cell is tinted like the rest of it; a dotted
@@ -2372,8 +2362,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   String FAbout;
   Boolean FDelayFireEvent = true;
   Boolean FSelectionFocusRectIsEmpty = true, FSelectionHotRectIsEmpty = true;
-  Boolean FSelMonth = false, FKeyFired = false, FRestoreFocused = false, FUseDataList = false;
-  Boolean FDoKeyExit = false, FListVisible = false, FPasteReadOnly = true;
+  Boolean FKeyFired = false, FRestoreFocused = false;
+  Boolean FDoKeyExit = false, FPasteReadOnly = true;
   Boolean FExportHiddenRow = true, FExportHiddenCol = true;
   Boolean FColumnUserDefined = false, FIncludeHiddenData = false;
   Boolean FAutoShowBlobField = false;
@@ -2394,16 +2384,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // (grid/data/SortFilterRanges.h).
   TSortFilterRanges FRanges;
 
-  // --- scratch records and buffers: the attribute records OnGetCellData
-  // fills, the text and stream of a cell before an edit.
+  // --- scratch records: the attribute records OnGetCellData fills.
   std::unique_ptr<TCellData> FCellDataGet = std::make_unique<TCellData>(), FCellData = std::make_unique<TCellData>(),
                              FTempCellData = std::make_unique<TCellData>();
-  String FBeforeText;
-  std::unique_ptr<TMemoryStream> FBeforeStream = std::make_unique<TMemoryStream>();
   // --- what painting keeps between paints: the measuring bitmap, the
   // title bitmaps and the rich-text renderers' pools, with their invariant
   // (render/RenderCaches.h).
   TRenderCaches FRenderCaches;
+  // --- the in-place editors, the grid's pick list and calendar and the
+  // texts of an edit, with the rule of which editor may be shown
+  // (editor/EditorHost.h).
+  TEditorHost FEditors;
 
   // --- the later layers' objects and tables (header strips and in-place
   // editors: the interaction layer; the dataset link: the data services;
@@ -2418,11 +2409,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The find dialog, made on first use and owned by the grid.
   TKelFindDialog* FFindDialog = nullptr;
   Boolean FOwnerHintPanel = false;
-  TObject* FEdit = nullptr;
-  TObject* FRichEdit = nullptr;
-  TObject* FMemoEdit = nullptr;
-  TEditControlType FEditType = ectEdit;
-  Boolean FEditorMode = false, FShowingEdit = false;
   TObject* FCustomCopyPanel = nullptr;
   TDataLink* FDataLink = nullptr;
   std::unique_ptr<TObjList> FOleObjectList = std::make_unique<TObjList>(), FControlList = std::make_unique<TObjList>(),

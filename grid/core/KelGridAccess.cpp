@@ -90,7 +90,7 @@ void TCustomKelGrid::DeleteSelection() {
     area = TCellArea{FView.MultiSelBegin().Row, FView.MultiSelBegin().Col, FView.MultiSelEnd().Row,
                      FView.MultiSelEnd().Col};
   } else {
-    if (FEditorMode || ErrorRowCol(FView.Row(), FView.Col())) return;
+    if (FEditors.EditorMode() || ErrorRowCol(FView.Row(), FView.Col())) return;
     const TCellInfo* cell = FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col());
     if (cell == nullptr) return;
     Integer row = FView.Row(), col = FView.Col();
@@ -226,7 +226,7 @@ void TCustomKelGrid::Init() {
   FPointer.Sizing().LastPoint = FPointer.Sizing().DownPoint;
   FPointer.MoveDownRowCol() = FPointer.PaintedMax();
   FPointer.SetMode(gsNormal);
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
 }
 
 void TCustomKelGrid::InternalSetRow(Boolean DrawFocus) {
@@ -237,7 +237,7 @@ void TCustomKelGrid::InternalSetRow(Boolean DrawFocus) {
   FView.SetFocusIndex(GetCols() * FView.Row() + FView.Col());
   FView.SetCol(GetCol());
   FView.SetRow(GetRow());
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   if (DrawFocus) {
     const TCellInfo* cell =
         ErrorRowCol(FView.Row(), FView.Col()) ? nullptr : FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col());
@@ -285,7 +285,7 @@ void TCustomKelGrid::DeleteItem2(Integer Index) { FSheet.FreeCell(Index); }
 
 void TCustomKelGrid::Clear() {
   HideCustomCopyPanel();
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   FView.SetRow(-1);
   FView.SetCol(-1);
   FView.SetSaveIndex(-1);

@@ -72,7 +72,7 @@ void TCustomKelGrid::InternalEndUpdate() {
   EndUpdateUserControl();
   EndUpdateChart();
   Invalidate();
-  if (FEditorMode) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
+  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
 }
 
 // ---- invalidating rectangles
@@ -262,7 +262,7 @@ void TCustomKelGrid::DrawFocusRect() {
   }
   FView.SetSaveIndex(-1);
   if (current < 0 || FOptions.Contains(kgoRowSelect) || FCounters.UpdateCount() > 0 || FCounters.InUpdate() ||
-      FEditorMode)
+      FEditors.EditorMode())
     return;
   if (!CellCanSetFocus(current, false)) return;
 

@@ -43,6 +43,8 @@ std::string TCustomKelGrid::CheckInvariants() const {
   if (std::string broken = FRanges.CheckInvariants(GetRows()); !broken.empty()) return broken;
   // --- the painting caches: the title bitmaps together, the pools this grid's
   if (std::string broken = FRenderCaches.CheckInvariants(*this); !broken.empty()) return broken;
+  // --- the editors': at most one shown, and only the one the open edit uses
+  if (std::string broken = FEditors.CheckInvariants(); !broken.empty()) return broken;
 
   // --- sizes and running totals. An open batch (or the automatic height
   // pass) defers the row totals until it closes, so they are checked only

@@ -34,7 +34,7 @@ void TCustomKelGrid::SetOptions(TKelGridOptions Value) {
     FTitleHeight = shown ? 20 : 0;
     ChangeTitleWH();
   }
-  if (switched(kgoEditing) && FEditorMode) HideEditor();
+  if (switched(kgoEditing) && FEditors.EditorMode()) HideEditor();
   if (switched(kgoShowFilter)) UpdatePanel(2);
   if (switched(kgoSorting)) UpdatePanel(2);
   if (switched(kgoRowSelect)) {

@@ -64,7 +64,7 @@ void TCustomKelGrid::AssignToRich(Integer Row, Integer Col, TObject* RichEdit) {
   if (rich == nullptr) return;
   // Painting a cell being edited shows the editor's text.
   if (EditorOnCell(ectRichEdit, Row, Col, true)) {
-    if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(FRichEdit)) {
+    if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(FEditors.RichEdit())) {
       rich->GetLines()->Assign(*editor->GetLines());
       return;
     }
@@ -99,7 +99,8 @@ void TCustomKelGrid::GetRichString(TStream* Stream, WideString& S) {
 void TCustomKelGrid::SetRTFLineSpace(double Value) {
   FRTFLineSpace = Value;
   FLineSpace = static_cast<Integer>(Round(Value * 1440 / 25.4));  // millimetres to twips
-  if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(FRichEdit); editor != nullptr && FEditorMode) {
+  if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(FEditors.RichEdit());
+      editor != nullptr && FEditors.EditorMode()) {
     const Integer start = editor->GetSelStart();
     editor->SelectAll();
     SetRichEditLineSpacing(editor, FLineSpace);
@@ -120,8 +121,8 @@ void TCustomKelGrid::SetRTFLineSpace(double Value) {
 }
 
 TKelCustomRichEdit* TCustomKelGrid::GetRichEdit() {
-  if (!FEditorMode || FEditType != ectRichEdit) return nullptr;
-  auto* editor = dynamic_cast<TKelCustomRichEdit*>(FRichEdit);
+  if (!FEditors.EditorMode() || FEditors.EditType() != ectRichEdit) return nullptr;
+  auto* editor = dynamic_cast<TKelCustomRichEdit*>(FEditors.RichEdit());
   return editor != nullptr && editor->GetVisible() ? editor : nullptr;
 }
 
@@ -164,7 +165,7 @@ String TCustomKelGrid::RichPlainText(const TCellInfo* Cell) {
 }
 
 void TCustomKelGrid::SaveRichEditorLines(TStream* Stream) {
-  if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(FRichEdit); editor != nullptr && Stream != nullptr)
+  if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(FEditors.RichEdit()); editor != nullptr && Stream != nullptr)
     editor->GetLines()->SaveToStream(Stream);
 }
 

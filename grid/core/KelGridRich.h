@@ -72,7 +72,7 @@ class KELBOX_API TInplaceRichEdit : public TBaseRichEdit, protected TMultiLineCe
   Boolean GetDirectInput() const { return FDirectInput; }
   String ClassName() const override { return u"TInplaceRichEdit"; }
 
-  // The grid's editor (its FRichEdit), made on first use and owned by it.
+  // The grid's rich-text editor, made on first use and owned by it.
   static TInplaceRichEdit* Of(TCustomKelGrid& Grid);
   Boolean Visible();
   void Open(Integer Row, Integer Col);

@@ -42,7 +42,7 @@ void TCustomKelGrid::SetRowVisible(Integer ARow, Boolean Value) {
   if (ri.Visible == Value) return;
   HideCustomCopyPanel();
   const bool wasZero = ri.Height == 0;
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   ri.Visible = Value;
   if (FUnitType == utPixel) {
     ri.Height = Value ? ri.CloneHeight : 0;

@@ -223,14 +223,14 @@ void TCustomKelGrid::WMSize(TWMSize& Message) {
   if (!FCounters.InUpdate() && !FStreamLoading && !HasState(csLoading)) UpdateScrollRange();
   UpdateTitlePanelSize();
   Invalidate();
-  if (FEditorMode) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
+  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
   UpdateControlPos();
 }
 
 void TCustomKelGrid::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   TCustomControl::WMWindowPosChanged(Message);
   if (FDestroying || HasState(csDestroying)) return;
-  if (FEditorMode) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
+  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
 }
 
 // ---- a cell into view

@@ -82,7 +82,7 @@ Boolean TCustomKelGrid::IsSelectionActive() {
   const HWND focus = GetFocus();
   if (focus == nullptr) return false;
   if (HandleAllocated() && GetHandle() == focus) return true;
-  for (TObject* editor : {FEdit, FRichEdit, FMemoEdit, FCustomCopyPanel})
+  for (TObject* editor : {FEditors.Edit(), FEditors.RichEdit(), FEditors.MemoEdit(), FCustomCopyPanel})
     if (IsWindowOf(editor, focus)) return true;
   return false;
 }

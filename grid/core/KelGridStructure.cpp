@@ -36,7 +36,7 @@ void TCustomKelGrid::InterSetRows(Integer N) {
   HideCustomCopyPanel();
   FRanges.Sorted() = false;
   SetGroupedFalse();
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   ClearSelection();
   ClearRow();
   BuildRows(*this, N);
@@ -61,7 +61,7 @@ void TCustomKelGrid::SetCols(Integer N) {
   const TStructureOp op(*this);
   if (N < 0 || N > MaxGridCols || N == GetCols() || !SheetFits(GetRows(), N)) return;
   HideCustomCopyPanel();
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   ClearSelection();
   ClearCol();
   FView.SetFocusIndex(-1);

@@ -218,7 +218,7 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
     return;
   }
 
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   RestoreDraw();
   if (FView.Row() >= 0) RestoreFocus();
 
@@ -273,7 +273,7 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
   }
   HideCustomCopyPanel();
   ClearSelection();
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   RestoreDraw();
   if (FView.Col() >= 0) RestoreFocus();
 
@@ -309,7 +309,7 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
       --FFooterRows;
     }
   }
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   ClearSelection();
   if (GetRows() <= 1) {
     ClearRow();
@@ -337,7 +337,7 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
   CheckLineIndex(ACol, GetCols() - 1);
   if (RefusedWhileGrouped(*this, u"Can not delete column on a grouped grid")) return;
   HideCustomCopyPanel();
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   ClearSelection();
   if (GetCols() <= 1) {
     ClearCol();

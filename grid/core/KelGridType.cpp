@@ -48,7 +48,7 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
 // First steps of emptying the sheet of its rows or columns: the editor
 // closes and the view goes back to its origin with no current cell.
 void TCustomKelGrid::BeginEmptying(TCustomKelGrid& g) {
-  if (g.FEditorMode) g.HideEditor();
+  if (g.FEditors.EditorMode()) g.HideEditor();
   g.FView.SetLeftTop(TRowCol{0, 0});
   g.FView.SetRightBottom(TRowCol{0, 0});
   g.FView.SetFixLeftTop(TRowCol{0, 0});

@@ -105,7 +105,7 @@ void TCustomKelGrid::WMShowEditor(TMessage& Message) {
   InternalShowEditor();
   // WParam 1: opened for a record the keyboard just began, which the
   // arrows leave as they leave a typed-in cell.
-  if (Message.WParam == 1 && FEditorMode) FDirectInputEdit = true;
+  if (Message.WParam == 1 && FEditors.EditorMode()) FEditors.DirectInputEdit() = true;
 }
 
 void TCustomKelGrid::CMShowingChanged(TMessage& Message) {

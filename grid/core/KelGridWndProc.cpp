@@ -48,11 +48,11 @@ void TCustomKelGrid::WndProc(TMessage& Message) {
   if (msg != WM_KEYDOWN && msg != WM_CHAR && msg != WM_SYSKEYDOWN) return;
   // A dropped pick list gets the keys the grid's own handling left; the
   // arrows move its selection through that handling already.
-  if (FEditStyle != esPickList || !FListVisible) return;
+  if (FEditStyle != esPickList || !FEditors.ListVisible()) return;
   Word key = LOWORD(Message.WParam);
   if (key == VK_DOWN || key == VK_UP) return;
   DoDropDownKeys(key, KeyDataToShiftState(Message.LParam));
-  if (key == 0 || !FListVisible) return;
+  if (key == 0 || !FEditors.ListVisible()) return;
   if (HWND list = ActiveListWindow()) SendMessage(list, msg, Message.WParam, Message.LParam);
 }
 
@@ -161,7 +161,7 @@ void TCustomKelGrid::WMNCHitTest(TWMNCHitTest& Message) {
 // ---- keys and clicks
 
 void TCustomKelGrid::KeyUp(Word& Key, TShiftState Shift) {
-  if (FListVisible) DoPopupListKeyUp(Key, Shift);
+  if (FEditors.ListVisible()) DoPopupListKeyUp(Key, Shift);
   else TCustomControl::KeyUp(Key, Shift);
 }
 

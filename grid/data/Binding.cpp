@@ -73,12 +73,13 @@ void TKelGridDataLink::FocusControl(TField*& Field) {
 
 void TKelGridDataLink::UpdateData() {
   TCustomKelGrid& g = *FGrid;
-  if (!FModified && !GridGoing() && g.FEditorMode && g.EditorOnCell(g.FEditType, g.FView.Row(), g.FView.Col(), false)) {
+  if (!FModified && !GridGoing() && g.FEditors.EditorMode() &&
+      g.EditorOnCell(g.FEditors.EditType(), g.FView.Row(), g.FView.Col(), false)) {
     // The dataset takes its record's values (a post or a refresh while the
     // editor is open): the text typed so far is the cell's value and must
     // not be lost with the old record buffer.
-    g.FEditText = g.GetEditorText(g.FEditType);
-    FModified = g.FEditText != g.FBeforeText;
+    g.FEditors.EditText() = g.GetEditorText(g.FEditors.EditType());
+    FModified = g.FEditors.EditText() != g.FEditors.BeforeText();
   }
   if (!FModified) return;
   FModified = false;
@@ -89,7 +90,7 @@ void TKelGridDataLink::UpdateData() {
   };
   TField* field = g.MasterDBField(g.FView.Row(), g.FView.Col());
   if (!field && g.IsBodyDBCell(g.FView.Row(), g.FView.Col())) field = g.Columns(g.FView.Col())->GetField();
-  if (editing(field)) g.SetFieldText(field, g.FEditText);
+  if (editing(field)) g.SetFieldText(field, g.FEditors.EditText());
 }
 
 void TKelGridDataLink::LayoutChanged() {
@@ -397,12 +398,12 @@ void TCustomKelGrid::DataScroll(TDataLink* Link) {
     // put into edit does not take the focus from that control. It behaves
     // as one opened by typing, so the arrows still leave the record.
     const HWND focus = GetFocus();
-    if (HandleAllocated() && focus && (focus == GetHandle() || IsChild(GetHandle(), focus)) && !FEditorMode) {
+    if (HandleAllocated() && focus && (focus == GetHandle() || IsChild(GetHandle(), focus)) && !FEditors.EditorMode()) {
       if (FKeyFired) {
         PostMessage(GetHandle(), WM_SHOWEDITOR, 1, 0);
       } else {
         Edit();
-        if (FEditorMode) FDirectInputEdit = true;
+        if (FEditors.EditorMode()) FEditors.DirectInputEdit() = true;
       }
     }
   }

@@ -45,7 +45,7 @@ void TCustomKelGrid::SetCellText(Integer ARow, Integer ACol, const WideString& T
   try {
     EnsureEditing(field, FEditChanging);
     SetFieldText(field, Text);
-    if (EditorOnCell(FEditType, ARow, ACol, false)) SetEditorText(FEditType, Text);
+    if (EditorOnCell(FEditors.EditType(), ARow, ACol, false)) SetEditorText(FEditors.EditType(), Text);
     // Another record than the active one is written through at once.
     if (moved) field->GetDataSet()->Post();
   } catch (...) {
@@ -56,7 +56,7 @@ void TCustomKelGrid::SetCellText(Integer ARow, Integer ACol, const WideString& T
 }
 
 void TCustomKelGrid::SetActiveRecNo(Integer RecNo) {
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   TDataSet* ds = FDataLink ? FDataLink->GetDataSet() : nullptr;
   if (!ds || !ds->GetActive() || RecNo < 1) return;
   if (ds->GetState() == dsInsert) {

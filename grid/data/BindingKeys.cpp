@@ -36,7 +36,7 @@ Boolean TCustomKelGrid::DBDeleteKey() {
   if (!ConfirmDelete()) return true;
   // The record of the focus row goes, not whichever one was current
   // while the question was open.
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   if (!IsMasterDBCell(FView.Row(), FView.Col()) && InDBBody(FView.Row(), FView.Col()) && ds->GetState() != dsInsert &&
       FDataLink->GetActiveRecord() + 1 != GetActiveRow(FView.Row()))
     SetActiveRecNo(GetActiveRow(FView.Row()));
@@ -64,8 +64,8 @@ Boolean TCustomKelGrid::DBInsertUntouched() const {
   TDataSet* ds = FDataLink ? FDataLink->GetDataSet() : nullptr;
   if (!ds || ds->GetState() != dsInsert || ds->GetModified()) return false;
   if (static_cast<TKelGridDataLink*>(FDataLink)->GetModified()) return false;
-  return !(FEditorMode && EditorOnCell(FEditType, FView.Row(), FView.Col(), false) &&
-           GetEditorText(FEditType) != FBeforeText);
+  return !(FEditors.EditorMode() && EditorOnCell(FEditors.EditType(), FView.Row(), FView.Col(), false) &&
+           GetEditorText(FEditors.EditType()) != FEditors.BeforeText());
 }
 
 void TCustomKelGrid::DBEscapeKey(Boolean EditorWasOpen) {

@@ -296,7 +296,7 @@ void TCustomKelGrid::SaveSelectionToStream(TStream* Stream) {
                       FView.MultiSelEnd().Col - FView.MultiSelBegin().Col + 1, Stream);
     return;
   }
-  if (FEditorMode) {
+  if (FEditors.EditorMode()) {
     // The editor holds the text being typed: it goes out as plain text.
     if (TCellInfo* cell = GetSelCell()) Clipboard()->SetAsText(cell->GetText());
     return;
@@ -308,7 +308,7 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
                                          Boolean IgnoreHidden) {
   if (DestRow < 0 || DestRow >= GetRows() || DestCol < 0 || DestCol >= GetCols() || Stream->GetSize() == 0) return;
   HideCustomCopyPanel();
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   bool shared = false;
   if (!ReadTag(Stream, shared)) return;
   TCurrentVersion version;
@@ -351,7 +351,7 @@ void TCustomKelGrid::LoadCellsFromStream(TStream* Stream, Integer DestRow, Integ
 
 void TCustomKelGrid::LoadCellsFromStream_OnlyText(TStream* Stream, Integer DestRow, Integer DestCol) {
   if (DestRow < 0 || DestRow >= GetRows() || DestCol < 0 || DestCol >= GetCols() || Stream->GetSize() == 0) return;
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   bool shared = false;
   if (!ReadTag(Stream, shared)) return;
   TCurrentVersion version;
@@ -389,7 +389,7 @@ void TCustomKelGrid::SaveSelectionToFile(const WideString& FileName) {
 
 void TCustomKelGrid::LoadCellsFromFile(const WideString& FileName, Integer DestRow, Integer DestCol, Boolean WithSize) {
   HideCustomCopyPanel();
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
   LoadCellsFromStream(&file, DestRow, DestCol, WithSize, false);
 }
@@ -402,7 +402,7 @@ void TCustomKelGrid::CopyStructure(Integer SourceRow, Integer SourceCol, Integer
       !inside(DestRow, DestCol) || !inside(int64_t{DestRow} + RowLen - 1, int64_t{DestCol} + ColLen - 1))
     return;
   HideCustomCopyPanel();
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   // The whole source is taken first, so an overlapping destination reads
   // the source as it was.
   std::vector<std::vector<uint8_t>> records;

@@ -176,7 +176,7 @@ void TCustomKelGrid::PlaceSelection(Boolean Cut) {
     a.Row2 = std::min(a.Row2, GetRows() - 1);
     a.Col2 = std::min(a.Col2, GetCols() - 1);
     if (a.Row1 > a.Row2 || a.Col1 > a.Col2) return;
-  } else if (FEditorMode) {
+  } else if (FEditors.EditorMode()) {
     EditorClipboardAction(ecaCopy);
     return;
   } else {
@@ -241,7 +241,7 @@ void TCustomKelGrid::PasteFromClipBoard(Boolean OnlyCopyText) {
   HideCustomCopyPanel();
   if (IsClipboardFormatAvailable(ClipFormat)) {
     PasteBlock(OnlyCopyText);
-  } else if (FEditorMode) {
+  } else if (FEditors.EditorMode()) {
     EditorClipboardAction(ecaPaste);
   } else if (IsClipboardFormatAvailable(CF_CSV)) {
     PasteTabularText(GetClipboardText());
@@ -253,7 +253,7 @@ void TCustomKelGrid::PasteFromClipBoard(Boolean OnlyCopyText) {
 }
 
 void TCustomKelGrid::PasteBlock(Boolean OnlyCopyText) {
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   TPasteReadOnlyScope readOnly(FPasteReadOnly);
   std::vector<uint8_t> bytes;
   {

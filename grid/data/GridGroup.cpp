@@ -375,7 +375,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   };
   std::vector<TOpen> open;
   std::vector<TFooterFormulaData> total(formulaCols.size());
-  const bool plain = !FEditorMode && !DataLinkActive();
+  const bool plain = !FEditors.EditorMode() && !DataLinkActive();
   for (size_t i = 0; i < outline.size(); ++i) {
     const TOutline& o = outline[i];
     const Integer row = lineRow[i];

@@ -196,7 +196,7 @@ void TCustomKelGrid::CloseAllNode() {
 void TCustomKelGrid::CancelGroup() {
   if (!FRanges.Grouped()) return;
   HideCustomCopyPanel();
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   const Integer last = std::min(FGroupFooterRow + 1 < GetRows() ? FGroupFooterRow + 1 : FGroupFooterRow,
                                 static_cast<Integer>(FSheet.RowRecords().size()) - 1);
   const Integer top = std::max(FGroupHeaderRow, 0);

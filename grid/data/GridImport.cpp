@@ -938,7 +938,7 @@ Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName, Integer Firs
 }
 
 Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName) {
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   return ImportFromExcel(FileName, 0, 0, -1, -1, 0);
 }
 

@@ -403,7 +403,7 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   // every key is a number only the kept ones are noted, the others being
   // read again from their cells should a text turn up. Likewise the row
   // types are listed only once they differ.
-  const bool plainGrid = !FEditorMode && !DataLinkActive() && !OnGetText;
+  const bool plainGrid = !FEditors.EditorMode() && !DataLinkActive() && !OnGetText;
   const size_t count = static_cast<size_t>(E - B + 1);
   TScratch<TSortImage> keys;
   TScratch<std::u16string_view> texts;

@@ -389,7 +389,7 @@ void TGridStreamIO::SwapSheets(TCustomKelGrid& a, TCustomKelGrid& b) {
 
 void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
   g.FFormulas.RefuseWhileEvaluating();
-  if (g.FEditorMode) g.HideEditor();
+  if (g.FEditors.EditorMode()) g.HideEditor();
   TUpdateBatch batch(g);
   g.Assigning = true;
   g.ClearSelection();

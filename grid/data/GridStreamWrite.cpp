@@ -80,7 +80,8 @@ bool TGridStreamIO::CellsWritableOffThread(const TCustomKelGrid& g) {
   // A subclass may bind cells through its own answers, which may read
   // anything; only the grid's own classes are known to read nothing more.
   if (typeid(g) != typeid(TKelGrid) && typeid(g) != typeid(TCustomKelGrid)) return false;
-  return !g.OnGetText && !g.FEditorMode && !g.FOnSaveProgress && !g.MasterDataSetActive() && !g.DataLinkActive();
+  return !g.OnGetText && !g.FEditors.EditorMode() && !g.FOnSaveProgress && !g.MasterDataSetActive() &&
+         !g.DataLinkActive();
 }
 
 bool TGridStreamIO::CellWrittenOnSavingThread(const TCellInfo& Cell) {

@@ -189,7 +189,7 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
   if (ToIndex >= FromIndex && ToIndex <= FromIndex + Count - 1) return false;
   if (ErrorCol(FromIndex) || ErrorCol(FromIndex + Count - 1) || ErrorCol(ToIndex)) return false;
   HideCustomCopyPanel();
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   const Integer oldSortCol = FRanges.SortCol();
   {
     TUpdateBatch batch(*this);
@@ -261,7 +261,7 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
   if (ToIndex >= FromIndex && ToIndex <= FromIndex + Count - 1) return false;
   if (ErrorRow(FromIndex) || ErrorRow(FromIndex + Count - 1) || ErrorRow(ToIndex)) return false;
   HideCustomCopyPanel();
-  if (FEditorMode) HideEditor();
+  if (FEditors.EditorMode()) HideEditor();
   if (DataLinkActive() && DataSetRecordCount()) {
     // Record numbers travel with their rows from now on.
     if (!FRanges.Sorted())

@@ -16,7 +16,7 @@ void TCellEditorKeys::RouteKeyDown(Word& Key, TShiftState Shift) {
   TCustomKelGrid* grid = CellGrid();
   if (!grid) return;
   const bool always = grid->FOptions.Contains(kgoAlwaysShowEditor);
-  const bool direct = grid->FDirectInputEdit;
+  const bool direct = grid->FEditors.DirectInputEdit();
   const bool ctrl = (Shift & ssCtrl) != 0;
   // At the start: the caret at 0 and nothing or everything selected from
   // there; at the end: the caret at the end and nothing or everything

@@ -264,7 +264,7 @@ void TInplaceEditorList::KeyDown(Word& Key, TShiftState Shift) {
   }
   if ((Key == VK_UP || Key == VK_DOWN) && CellKind(type).Choice == TCellChoice::Text && hasItems &&
       FActiveList == FPickList && !FGrid->CellReadOnly(cell) && FPickList->GetCount() > 0) {
-    FGrid->FInCombo = true;
+    FGrid->FEditors.InCombo() = true;
     const String text = GetText();
     Integer index = FPickList->GetItemIndex();
     if (index < 0 || CompareText(FPickList->GetItems()->Get(index), text) != 0)

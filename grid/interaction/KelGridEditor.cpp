@@ -85,7 +85,7 @@ TField* TCustomKelGrid::BoundField(Integer Row, Integer Col) const {
 }
 
 void TCustomKelGrid::Edit() {
-  if (FEditorMode || ErrorRowCol(FView.Row(), FView.Col())) return;
+  if (FEditors.EditorMode() || ErrorRowCol(FView.Row(), FView.Col())) return;
   TCellInfo* cell = PeekCellAt(*this, FView.Row(), FView.Col());
   if (!cell) {
     if (!MayEditEmpty(*this, FView.Row(), FView.Col(), FOnGetReadOnly, FOptions.Contains(kgoEditing))) return;
@@ -127,16 +127,16 @@ void TCustomKelGrid::InternalShowEditor(Boolean ToType) {
   // A deferred opening that arrives when typing has opened the editor on
   // this cell already: the text from before the edit must stay the one
   // Esc puts back.
-  if (FEditorMode && EditorOnCell(ectEdit, row, col, false)) {
+  if (FEditors.EditorMode() && EditorOnCell(ectEdit, row, col, false)) {
     UpdateEdit();
     return;
   }
-  FEditorMode = true;
-  FBeforeText = cell->GetText();
+  FEditors.EditorMode() = true;
+  FEditors.BeforeText() = cell->GetText();
   // A bound cell remembers its field's text and puts the field's dataset
   // into edit state (BLOB fields only when they hold text).
   TField* field = BoundField(row, col);
-  FEditText = field ? GetFieldText(field) : WideString();
+  FEditors.EditText() = field ? GetFieldText(field) : WideString();
   if (field) {
     const TFieldType t = field->GetDataType();
     const bool memo = t == ftMemo || t == ftFmtMemo;
@@ -152,13 +152,13 @@ void TCustomKelGrid::InternalShowEditor(Boolean ToType) {
   // box's widget lays its whole line out again at every paint (each blink
   // of the caret), while the multi-line editor's keeps its layout. Enter
   // still commits it as it commits the text editor.
-  FEditType = CellKind(cell->GetCellType()).Editor;
-  if (FEditType == ectEdit && !ToType && IsLongPlainText(cell)) FEditType = ectMemo;
+  FEditors.EditType() = CellKind(cell->GetCellType()).Editor;
+  if (FEditors.EditType() == ectEdit && !ToType && IsLongPlainText(cell)) FEditors.EditType() = ectMemo;
   {
-    TFlagScope showing(FShowingEdit, true);
+    TFlagScope showing(FEditors.ShowingEdit(), true);
     UpdateEdit();
   }
-  FDirectInputEdit = false;
+  FEditors.DirectInputEdit() = false;
   if (OnShowEditor) {
     TGridEvent handler = OnShowEditor;
     handler(this, row, col);
@@ -170,9 +170,9 @@ void TCustomKelGrid::ShowEditorChar(Char Ch) {
   RestoreSelectionFocusRect();
   // Not deferred even inside a key handler: the character must reach the
   // editor before anything typed after it.
-  if (!FEditorMode) InternalShowEditor(true);
-  if (!FEditorMode || (FEditType == ectEdit && !FEdit)) return;
-  FDirectInputEdit = true;
+  if (!FEditors.EditorMode()) InternalShowEditor(true);
+  if (!FEditors.EditorMode() || (FEditors.EditType() == ectEdit && !FEditors.Edit())) return;
+  FEditors.DirectInputEdit() = true;
   Integer row = GetRealRow(), col = GetRealCol();
   GetRealRowCol(row, col);
   TCellInfo* cell = PeekCellAt(*this, row, col);
@@ -180,17 +180,17 @@ void TCustomKelGrid::ShowEditorChar(Char Ch) {
   // The character replaces the text of the line editor and is added at the
   // end of a memo's or a rich text's.
   TWinControl* ed = nullptr;
-  if (FEditType == ectMemo) {
+  if (FEditors.EditType() == ectMemo) {
     TInplaceMemo* memo = TInplaceMemo::Of(*this);
     memo->Deselect();
     ed = memo;
-  } else if (FEditType == ectRichEdit) {
+  } else if (FEditors.EditType() == ectRichEdit) {
     TInplaceRichEdit* rich = TInplaceRichEdit::Of(*this);
     rich->Deselect();
     ed = rich;
   } else {
-    Editor(FEdit)->SetText(WideString());
-    ed = Editor(FEdit);
+    Editor(FEditors.Edit())->SetText(WideString());
+    ed = Editor(FEditors.Edit());
   }
   // Sent rather than posted, so that input already queued behind this
   // character (the rest of an input method's phrase, a fast typist's next
@@ -209,7 +209,7 @@ void TCustomKelGrid::ShowEditorChar(Char Ch) {
 Boolean TCustomKelGrid::CanEditShow() {
   // The designer's working grid takes typed values and formulas like any
   // sheet; only a form designer's stand-in control never edits.
-  if (!FEditorMode || HasState(csDesigning) || !HandleAllocated()) return false;
+  if (!FEditors.EditorMode() || HasState(csDesigning) || !HandleAllocated()) return false;
   if (FOptions.Contains(kgoAlwaysShowEditor)) return true;
   // The grid is the active control: it or a window inside it (the editor)
   // has the focus, or its form names it.
@@ -223,12 +223,12 @@ void TCustomKelGrid::UpdateEdit() {
   Integer row = FView.Row(), col = FView.Col();
   GetRealRowCol(row, col);
   if (!CanEditShow() || ErrorRowCol(row, col)) return;
-  if (FEditType == ectMemo) {
+  if (FEditors.EditType() == ectMemo) {
     TFlagScope loading(FLoadText, true);
     TInplaceMemo::Of(*this)->Open(row, col);
     return;
   }
-  if (FEditType == ectRichEdit) {
+  if (FEditors.EditType() == ectRichEdit) {
     TInplaceRichEdit::Of(*this)->Open(row, col);
     return;
   }
@@ -238,20 +238,20 @@ void TCustomKelGrid::UpdateEdit() {
     const TCellInfo* target = PeekCellAt(*this, row, col);
     const bool spin =
         CellKind(target ? target->GetCellType() : GetDefaultCellType(row, col)).Button == TCellButton::Spin;
-    if (FEdit && (dynamic_cast<TInplaceSpinEditor*>(Editor(FEdit)) != nullptr) != spin) {
+    if (FEditors.Edit() && (dynamic_cast<TInplaceSpinEditor*>(Editor(FEditors.Edit())) != nullptr) != spin) {
       HideEdit();
-      delete Editor(FEdit);
-      FEdit = nullptr;
+      delete Editor(FEditors.Edit());
+      FEditors.Edit() = nullptr;
       if (!CanEditShow()) return;
     }
-    if (!FEdit) {
+    if (!FEditors.Edit()) {
       TInplaceEditorList* ed = spin ? new TInplaceSpinEditor(this) : new TInplaceEditorList(this);
       ed->SetGrid(this);
       InsertOwnControl(ed);
-      FEdit = ed;
+      FEditors.Edit() = ed;
     }
   }
-  TInplaceEditor* ed = Editor(FEdit);
+  TInplaceEditor* ed = Editor(FEditors.Edit());
   bool caretUnderMouse = false;
   if (ed->FRow != row || ed->FCol != col) {
     HideEdit();
@@ -329,19 +329,19 @@ void TCustomKelGrid::UpdateEdit() {
 }
 
 void TCustomKelGrid::HideEdit() {
-  if (FEditType == ectRichEdit && FRichEdit) {
+  if (FEditors.EditType() == ectRichEdit && FEditors.RichEdit()) {
     TInplaceRichEdit* rich = TInplaceRichEdit::Of(*this);
     if (!rich->GetCancelled()) UpdateText();
     rich->Close();
     return;
   }
-  if (FEditType == ectMemo && FMemoEdit) {
+  if (FEditors.EditType() == ectMemo && FEditors.MemoEdit()) {
     UpdateText();
     TInplaceMemo::Of(*this)->Close();
     return;
   }
-  if (!FEdit) return;
-  TInplaceEditor* ed = Editor(FEdit);
+  if (!FEditors.Edit()) return;
+  TInplaceEditor* ed = Editor(FEditors.Edit());
   UpdateText();
   ed->FRow = ed->FCol = -1;
   if (!ed->HandleAllocated()) return;
@@ -352,14 +352,14 @@ void TCustomKelGrid::HideEdit() {
 }
 
 void TCustomKelGrid::HideEditor() {
-  if (!FEditorMode) return;
-  FEditorMode = false;
+  if (!FEditors.EditorMode()) return;
+  FEditors.EditorMode() = false;
   {
-    TFlagScope hiding(FEditHiding, true);
+    TFlagScope hiding(FEditors.EditHiding(), true);
     HideEdit();
     UpdateControlPos();
-    FBeforeText.clear();
-    FEditText.clear();
+    FEditors.BeforeText().clear();
+    FEditors.EditText().clear();
   }
   if (FOptions.Contains(kgoRowSelect)) SelectRow();
   else DrawFocusRect();
@@ -372,7 +372,7 @@ void TCustomKelGrid::HideEditor() {
 }
 
 void TCustomKelGrid::UpdateText() {
-  if (FEditType == ectRichEdit && FRichEdit) {
+  if (FEditors.EditType() == ectRichEdit && FEditors.RichEdit()) {
     // The rich text goes into the cell only here, at the commit.
     TInplaceRichEdit* rich = TInplaceRichEdit::Of(*this);
     const Integer row = rich->GetRow(), col = rich->GetCol();
@@ -382,25 +382,26 @@ void TCustomKelGrid::UpdateText() {
     SetEditText(col, row, rich->GetText(), false);
     return;
   }
-  if (FEditType == ectMemo && FMemoEdit) {
+  if (FEditors.EditType() == ectMemo && FEditors.MemoEdit()) {
     TInplaceMemo* memo = TInplaceMemo::Of(*this);
     if (memo->FRow == -1 || memo->FCol == -1) return;
     ClearRowCaled(memo->FRow);
     SetEditText(memo->FCol, memo->FRow, memo->GetText(), false);
     return;
   }
-  if (!FEdit) return;
-  TInplaceEditor* ed = Editor(FEdit);
+  if (!FEditors.Edit()) return;
+  TInplaceEditor* ed = Editor(FEditors.Edit());
   if (ed->FRow == -1 || ed->FCol == -1) return;
   ClearRowCaled(ed->FRow);
   SetEditText(ed->FCol, ed->FRow, ed->GetText(), false);
 }
 
 void TCustomKelGrid::Cancel() {
-  if (!FEditorMode) return;
-  if (FEditType == ectRichEdit && FRichEdit) TInplaceRichEdit::Of(*this)->Cancel();
-  else if (FEditType == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetText(FBeforeText);
-  else if (FEdit) Editor(FEdit)->SetText(FBeforeText);
+  if (!FEditors.EditorMode()) return;
+  if (FEditors.EditType() == ectRichEdit && FEditors.RichEdit()) TInplaceRichEdit::Of(*this)->Cancel();
+  else if (FEditors.EditType() == ectMemo && FEditors.MemoEdit())
+    TInplaceMemo::Of(*this)->SetText(FEditors.BeforeText());
+  else if (FEditors.Edit()) Editor(FEditors.Edit())->SetText(FEditors.BeforeText());
   HideEditor();
 }
 
@@ -431,7 +432,7 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
     }
     cell->CheckNil();
     cell->FText = value;
-    if (ACol == FRanges.SortCol() && value != FBeforeText) {
+    if (ACol == FRanges.SortCol() && value != FEditors.BeforeText()) {
       FRanges.SortCol() = -1;
       InvalidateTopPanel();
     }
@@ -447,17 +448,17 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
       handler(this, ARow, ACol);
     }
   }
-  FEditText = value;
+  FEditors.EditText() = value;
   // The bound field takes the text when its dataset is being edited.
   if (TField* field = BoundField(ARow, ACol); field && GetFieldText(field) != value && (!FChanging || WriteField)) {
     if (TDataSet* ds = field->GetDataSet(); ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert))
       SetFieldText(field, value);
   }
   if (FChanging) return;
-  if (value == FBeforeText && !IsFormulaText(value)) return;
-  if (IsFormulaText(FBeforeText)) {
+  if (value == FEditors.BeforeText() && !IsFormulaText(value)) return;
+  if (IsFormulaText(FEditors.BeforeText())) {
     DeleteFormulaCell(cell);
-    DeleteFormulaCellList(ARow, ACol, FBeforeText, false);
+    DeleteFormulaCellList(ARow, ACol, FEditors.BeforeText(), false);
   }
   if (IsFormulaText(value)) {
     AddFormulaCell(cell);
@@ -481,7 +482,7 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
 void TCustomKelGrid::WMCommand(TWMCommand& Message) {
   TCustomControl::WMCommand(Message);
   if (FDestroying || HasState(csDestroying) || FLoadText) return;
-  if (FMemoEdit && Message.NotifyCode() == EN_CHANGE) {
+  if (FEditors.MemoEdit() && Message.NotifyCode() == EN_CHANGE) {
     TInplaceMemo* memo = TInplaceMemo::Of(*this);
     if (memo->HandleAllocated() && Message.Ctl() == memo->GetHandle() && memo->Visible()) {
       TFlagScope changing(FChanging, true);
@@ -489,8 +490,8 @@ void TCustomKelGrid::WMCommand(TWMCommand& Message) {
       return;
     }
   }
-  if (!FEdit) return;
-  TInplaceEditor* ed = Editor(FEdit);
+  if (!FEditors.Edit()) return;
+  TInplaceEditor* ed = Editor(FEditors.Edit());
   if (Message.NotifyCode() != EN_CHANGE || !ed->HandleAllocated() || Message.Ctl() != ed->GetHandle() ||
       !IsWindowVisible(ed->GetHandle()))
     return;
@@ -502,75 +503,76 @@ void TCustomKelGrid::WMCommand(TWMCommand& Message) {
 
 Boolean TCustomKelGrid::EditorOnCell(TEditControlType Kind, Integer Row, Integer Col, Boolean MustBeVisible) const {
   if (Kind == ectRichEdit) {
-    auto* rich = dynamic_cast<TInplaceRichEdit*>(FRichEdit);
+    auto* rich = dynamic_cast<TInplaceRichEdit*>(FEditors.RichEdit());
     return rich && rich->GetRow() == Row && rich->GetCol() == Col && (!MustBeVisible || rich->Visible());
   }
-  if (Kind == ectMemo && FMemoEdit) {
-    auto* memo = static_cast<TInplaceMemo*>(FMemoEdit);
+  if (Kind == ectMemo && FEditors.MemoEdit()) {
+    auto* memo = static_cast<TInplaceMemo*>(FEditors.MemoEdit());
     return memo->GetEditRow() == Row && memo->GetEditCol() == Col && (!MustBeVisible || memo->Visible());
   }
-  if (Kind != ectEdit || !FEdit) return false;
-  TInplaceEditor* ed = Editor(FEdit);
+  if (Kind != ectEdit || !FEditors.Edit()) return false;
+  TInplaceEditor* ed = Editor(FEditors.Edit());
   return ed->FRow == Row && ed->FCol == Col && (!MustBeVisible || ed->Visible());
 }
 
 String TCustomKelGrid::GetEditorText(TEditControlType Kind) const {
-  if (Kind == ectMemo) return FMemoEdit ? static_cast<TInplaceMemo*>(FMemoEdit)->GetText() : String();
+  if (Kind == ectMemo)
+    return FEditors.MemoEdit() ? static_cast<TInplaceMemo*>(FEditors.MemoEdit())->GetText() : String();
   if (Kind == ectRichEdit) {
-    auto* rich = dynamic_cast<TInplaceRichEdit*>(FRichEdit);
+    auto* rich = dynamic_cast<TInplaceRichEdit*>(FEditors.RichEdit());
     return rich ? rich->GetText() : String();
   }
-  return Kind == ectEdit && FEdit ? Editor(FEdit)->GetText() : String();
+  return Kind == ectEdit && FEditors.Edit() ? Editor(FEditors.Edit())->GetText() : String();
 }
 
 void TCustomKelGrid::SetEditorText(TEditControlType Kind, const String& Text) {
   if (Kind == ectRichEdit) {
-    if (auto* rich = dynamic_cast<TInplaceRichEdit*>(FRichEdit)) rich->SetText(Text);
+    if (auto* rich = dynamic_cast<TInplaceRichEdit*>(FEditors.RichEdit())) rich->SetText(Text);
     return;
   }
-  if (Kind == ectMemo && FMemoEdit) {
+  if (Kind == ectMemo && FEditors.MemoEdit()) {
     TFlagScope loading(FLoadText, true);
-    static_cast<TInplaceMemo*>(FMemoEdit)->SetText(Text);
+    static_cast<TInplaceMemo*>(FEditors.MemoEdit())->SetText(Text);
     return;
   }
-  if (Kind != ectEdit || !FEdit) return;
+  if (Kind != ectEdit || !FEditors.Edit()) return;
   TFlagScope loading(FLoadText, true);
-  Editor(FEdit)->SetText(Text);
+  Editor(FEditors.Edit())->SetText(Text);
 }
 
 void TCustomKelGrid::SetEditorColor(TEditControlType Kind, TColor Value) {
-  if (Kind == ectEdit && FEdit) Editor(FEdit)->SetColor(Value);
-  if (Kind == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetColor(Value);
-  if (Kind == ectRichEdit && FRichEdit) TInplaceRichEdit::Of(*this)->SetColor(Value);
+  if (Kind == ectEdit && FEditors.Edit()) Editor(FEditors.Edit())->SetColor(Value);
+  if (Kind == ectMemo && FEditors.MemoEdit()) TInplaceMemo::Of(*this)->SetColor(Value);
+  if (Kind == ectRichEdit && FEditors.RichEdit()) TInplaceRichEdit::Of(*this)->SetColor(Value);
 }
 
 void TCustomKelGrid::SetEditorWordWrap(TEditControlType Kind, Boolean Value) {
-  if (Kind == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetWordWrap(Value);
-  if (Kind == ectRichEdit && FRichEdit) TInplaceRichEdit::Of(*this)->SetWordWrap(Value);
-  if (Kind != ectEdit || !FEdit) return;
+  if (Kind == ectMemo && FEditors.MemoEdit()) TInplaceMemo::Of(*this)->SetWordWrap(Value);
+  if (Kind == ectRichEdit && FEditors.RichEdit()) TInplaceRichEdit::Of(*this)->SetWordWrap(Value);
+  if (Kind != ectEdit || !FEditors.Edit()) return;
   TFlagScope loading(FLoadText, true);
-  Editor(FEdit)->SetWordWrap(Value);
+  Editor(FEditors.Edit())->SetWordWrap(Value);
 }
 
 void TCustomKelGrid::SetEditorMaxLength(TEditControlType Kind, Integer Value) {
-  if (Kind == ectEdit && FEdit) Editor(FEdit)->SetMaxLength(Value);
-  if (Kind == ectMemo && FMemoEdit) TInplaceMemo::Of(*this)->SetMaxLength(Value);
+  if (Kind == ectEdit && FEditors.Edit()) Editor(FEditors.Edit())->SetMaxLength(Value);
+  if (Kind == ectMemo && FEditors.MemoEdit()) TInplaceMemo::Of(*this)->SetMaxLength(Value);
 }
 
 void TCustomKelGrid::SetEditorPasswordChar(AnsiChar Value) {
-  if (!FEdit) return;
+  if (!FEditors.Edit()) return;
   TFlagScope loading(FLoadText, true);
-  Editor(FEdit)->SetPasswordChar(static_cast<Char>(static_cast<uint8_t>(Value)));
+  Editor(FEditors.Edit())->SetPasswordChar(static_cast<Char>(static_cast<uint8_t>(Value)));
 }
 
 void TCustomKelGrid::SetEditorEditMask(const String& Value) {
-  if (!FEdit) return;
+  if (!FEditors.Edit()) return;
   TFlagScope loading(FLoadText, true);
-  Editor(FEdit)->SetEditMask(Value);
+  Editor(FEditors.Edit())->SetEditMask(Value);
 }
 
 void TCustomKelGrid::UpdateEditorPos(const TRect& R) {
-  if (FEdit && Editor(FEdit)->Visible()) Editor(FEdit)->UpdatePos(R);
+  if (FEditors.Edit() && Editor(FEditors.Edit())->Visible()) Editor(FEditors.Edit())->UpdatePos(R);
 }
 
 TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) {
@@ -586,8 +588,8 @@ TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) {
 namespace kelbox {
 
 Boolean TCustomKelGrid::EditorClipboardAction(TEditorClipAction Action) {
-  if (!FEditorMode || FEdit == nullptr) return false;
-  auto* editor = static_cast<TInplaceEditor*>(FEdit);
+  if (!FEditors.EditorMode() || FEditors.Edit() == nullptr) return false;
+  auto* editor = static_cast<TInplaceEditor*>(FEditors.Edit());
   if (!editor->HandleAllocated()) return false;
   // The editor's own messages: its paste keeps the value-type filter.
   const UINT msg = Action == ecaCopy ? WM_COPY : Action == ecaCut ? WM_CUT : WM_PASTE;

@@ -50,7 +50,7 @@ static Boolean TabSuccessor(TCustomKelGrid& g, Integer& ARow, Integer& ACol) {
 void TCustomKelGrid::KeyDown(Word& Key, TShiftState Shift) {
   // An open pick list takes the keys: the arrows step the cell through it,
   // the window procedure hands it the rest.
-  if (FListVisible) {
+  if (FEditors.ListVisible()) {
     DoPopupListKeyDown(Key, Shift);
     return;
   }
@@ -88,7 +88,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
     case VK_ESCAPE:
       // The editor gets back what it opened with; closing commits that.
       {
-        const Boolean editorOpen = FEditorMode;
+        const Boolean editorOpen = FEditors.EditorMode();
         if (editorOpen) Cancel();
         if (focus) DBEscapeKey(editorOpen);
       }
@@ -106,8 +106,8 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       GrowSelection(Key);
       return;
     }
-    if ((Key == VK_UP || Key == VK_DOWN) && FInCombo) {
-      FInCombo = false;
+    if ((Key == VK_UP || Key == VK_DOWN) && FEditors.InCombo()) {
+      FEditors.InCombo() = false;
       return;
     }
     if ((Key == VK_UP || Key == VK_DOWN) && !FromEnter && cell != nullptr &&
@@ -175,8 +175,9 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       return;
     case VK_F2:
       // A second F2 puts the caret at the end of the editor's text.
-      if (FEditorMode && FEdit != nullptr) static_cast<TInplaceEditor*>(FEdit)->Deselect();
-      else if (focus && !FEditorMode) Edit();
+      if (FEditors.EditorMode() && FEditors.Edit() != nullptr)
+        static_cast<TInplaceEditor*>(FEditors.Edit())->Deselect();
+      else if (focus && !FEditors.EditorMode()) Edit();
       return;
     default: return;
   }
@@ -320,7 +321,7 @@ void TCustomKelGrid::KeyPress(Char& Key) {
   }
   const Boolean multiLine = CellKind(type).Editor != ectEdit;
   if (FMoveDirEnter == mdNone) {
-    if (FEditorMode) {
+    if (FEditors.EditorMode()) {
       if (!multiLine) HideEditor();
     } else if (!CellFixed(cell)) {
       Edit();
@@ -329,7 +330,7 @@ void TCustomKelGrid::KeyPress(Char& Key) {
     Key = 0;
     return;
   }
-  if (FEditorMode) {
+  if (FEditors.EditorMode()) {
     // Enter stays a line break of a multi-line editor.
     if (multiLine) return;
     HideEditor();

@@ -161,8 +161,8 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   const TPoint p{X, Y};
   FChangingCell = true;
   // A press anywhere closes the grid's own calendar and list.
-  if (FPopupCalendarVisible) ClosePopupCalendar(false);
-  if (FListVisible) CloseUp(false);
+  if (FEditors.PopupCalendarVisible()) ClosePopupCalendar(false);
+  if (FEditors.ListVisible()) CloseUp(false);
   const Boolean dbl = (Shift & ssDouble) != 0;
   FPointer.BeginPress(p, Position(sbHorizontal), Position(sbVertical), !dbl);
   if (!dbl && !FSelectionFocusRect.IsEmpty() && (Shift & ssLeft) && OnHandle(FSelectionFocusRect, X, Y)) {
@@ -177,17 +177,17 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   // the text editor of a plain edit cell and the memo editor take
   // references.
   TCustomEdit* formulaEditor = nullptr;
-  if (FEditorMode && FEditType == ectMemo && FMemoEdit != nullptr) {
-    if (auto* memo = static_cast<TInplaceMemo*>(FMemoEdit); memo->Visible()) formulaEditor = memo;
-  } else if (FEditorMode && FEditType == ectEdit && FEdit != nullptr) {
-    auto* edit = static_cast<TInplaceEditor*>(FEdit);
+  if (FEditors.EditorMode() && FEditors.EditType() == ectMemo && FEditors.MemoEdit() != nullptr) {
+    if (auto* memo = static_cast<TInplaceMemo*>(FEditors.MemoEdit()); memo->Visible()) formulaEditor = memo;
+  } else if (FEditors.EditorMode() && FEditors.EditType() == ectEdit && FEditors.Edit() != nullptr) {
+    auto* edit = static_cast<TInplaceEditor*>(FEditors.Edit());
     const Integer r = edit->GetEditRow(), c = edit->GetEditCol();
     const TCellInfo* cell = ErrorRowCol(r, c) ? nullptr : FSheet.CellList()->Get(r * GetCols() + c);
     if (edit->Visible() && cell != nullptr && cell->GetCellType() == ctEdit) formulaEditor = edit;
   }
   if (formulaEditor != nullptr && formulaEditor->GetText().substr(0, 1) != u"=") formulaEditor = nullptr;
   const Boolean formulaClick = formulaEditor != nullptr;
-  if (FEditorMode && !formulaClick) HideEditor();
+  if (FEditors.EditorMode() && !formulaClick) HideEditor();
 
   // A press gives the grid the keyboard, also the designer's working grid
   // (whose keys the user means for it); only a grid placed on a form in a
@@ -208,7 +208,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     // under the pointer (the editor sees the click's time).
     Integer r = row, c = col;
     GetRealRowCol(r, c);
-    if (!ErrorRowCol(r, c) && r == FView.Row() && c == FView.Col() && !FEditorMode) Edit();
+    if (!ErrorRowCol(r, c) && r == FView.Row() && c == FView.Col() && !FEditors.EditorMode()) Edit();
     TCustomControl::MouseDown(Button, Shift, X, Y);
     return;
   }
@@ -272,7 +272,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     // The reference goes in and the typing goes on: the focus cell and the
     // editor stay.
     InsertReference(formulaEditor, CellLabelText(row, col));
-    if (FEditType == ectMemo) static_cast<TInplaceMemo*>(formulaEditor)->SetFocus();
+    if (FEditors.EditType() == ectMemo) static_cast<TInplaceMemo*>(formulaEditor)->SetFocus();
     else static_cast<TInplaceEditor*>(formulaEditor)->SetFocus();
     return;
   }
@@ -371,8 +371,9 @@ void TCustomKelGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     // The block follows the pointer at once; the timer's ticks only add the
     // scrolling when the pointer leaves the window.
     Timer(nullptr);
-  } else if (FPointer.Press().Single && (Shift & ssLeft) && !FEditorMode && !FOptions.Contains(kgoMultiSelect) &&
-             FPointer.Mode() != gsRowSizing && FPointer.Mode() != gsColSizing && HandleAllocated()) {
+  } else if (FPointer.Press().Single && (Shift & ssLeft) && !FEditors.EditorMode() &&
+             !FOptions.Contains(kgoMultiSelect) && FPointer.Mode() != gsRowSizing && FPointer.Mode() != gsColSizing &&
+             HandleAllocated()) {
     // Without multi-selection a drag moves the sheet with the pointer.
     SetPosition(FPointer.Press().DownPoint.Y - Y + FPointer.Press().DownVertPosition, sbVertical);
     TMessage v{WM_VSCROLL, SB_RESNAP, 0, 0};

@@ -43,11 +43,13 @@ void TCustomKelGrid::WMGetDlgCode(TWMGetDlgCode& Message) {
 void TCustomKelGrid::WMSetFocus(TWMSetFocus& Message) {
   TCustomControl::WMSetFocus(Message);
   if (FDestroying || HasState(csDestroying)) return;
-  TObject* active = FEditType == ectRichEdit ? FRichEdit : FEditType == ectMemo ? FMemoEdit : FEdit;
-  if (FEditorMode && !IsEditorWindow(active, Message.FocusedWnd())) ShowEditor();
+  TObject* active = FEditors.EditType() == ectRichEdit ? FEditors.RichEdit()
+                    : FEditors.EditType() == ectMemo   ? FEditors.MemoEdit()
+                                                       : FEditors.Edit();
+  if (FEditors.EditorMode() && !IsEditorWindow(active, Message.FocusedWnd())) ShowEditor();
   if (FView.MultiSelBegin().Row != -1) {
     Invalidate();
-  } else if (!ErrorRowCol(FView.Row(), FView.Col()) && !FEditorMode && GetKeyState(VK_LBUTTON) >= 0 &&
+  } else if (!ErrorRowCol(FView.Row(), FView.Col()) && !FEditors.EditorMode() && GetKeyState(VK_LBUTTON) >= 0 &&
              GetKeyState(VK_MBUTTON) >= 0 && GetKeyState(VK_RBUTTON) >= 0) {
     RefreshCell(FView.Row(), FView.Col());
   }
@@ -59,8 +61,8 @@ void TCustomKelGrid::WMKillFocus(TWMKillFocus& Message) {
   TCustomControl::WMKillFocus(Message);
   if (FDestroying || HasState(csDestroying)) return;
   // The grid's own list and calendar go with the focus.
-  if (FListVisible) CloseUp(false);
-  if (FPopupCalendarVisible) ClosePopupCalendar(false);
+  if (FEditors.ListVisible()) CloseUp(false);
+  if (FEditors.PopupCalendarVisible()) ClosePopupCalendar(false);
   FKilledFocus = true;
   struct TEnd {
     Boolean& F;
@@ -74,8 +76,10 @@ void TCustomKelGrid::WMKillFocus(TWMKillFocus& Message) {
         break;
       }
   }
-  TObject* active = FEditType == ectRichEdit ? FRichEdit : FEditType == ectMemo ? FMemoEdit : FEdit;
-  if (FEditorMode && !IsEditorWindow(active, Message.FocusedWnd())) HideEditor();
+  TObject* active = FEditors.EditType() == ectRichEdit ? FEditors.RichEdit()
+                    : FEditors.EditType() == ectMemo   ? FEditors.MemoEdit()
+                                                       : FEditors.Edit();
+  if (FEditors.EditorMode() && !IsEditorWindow(active, Message.FocusedWnd())) HideEditor();
   if (FView.MultiSelBegin().Row != -1) Invalidate();
   else if (!ErrorRowCol(FView.Row(), FView.Col()) && !FChangingCell) RefreshCell(FView.Row(), FView.Col());
 }

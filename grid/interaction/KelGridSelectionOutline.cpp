@@ -132,7 +132,7 @@ class TInverting {
 
 void TCustomKelGrid::DrawSelectionFocusRect() {
   if (!HandleAllocated() || FCounters.UpdateCount() > 0) return;
-  if (FOptions.Contains(kgoAlwaysShowEditor) || FEditorMode) return;
+  if (FOptions.Contains(kgoAlwaysShowEditor) || FEditors.EditorMode()) return;
   if (FView.MultiSelBegin().Row == -1) {
     if (ErrorRowCol(FView.Row(), FView.Col())) return;
     if (CellFixed(FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col()))) return;
@@ -171,7 +171,7 @@ void TCustomKelGrid::RestoreSelectionFocusRect() {
 
 void TCustomKelGrid::DrawSelectionHotRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
   if (!HandleAllocated() || FCounters.UpdateCount() > 0) return;
-  if (FOptions.Contains(kgoAlwaysShowEditor) || FEditorMode) return;
+  if (FOptions.Contains(kgoAlwaysShowEditor) || FEditors.EditorMode()) return;
   FCopyCellArea = TCellArea{Row1, Col1, Row2, Col2};
   if (!FSelectionHotRect.IsEmpty()) return;
   // An area reaching from the frozen part into the scrolled one starts at

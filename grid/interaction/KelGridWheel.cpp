@@ -45,13 +45,13 @@ void TCustomKelGrid::GetScrollBarRect(HWND Wnd, Integer Kind, TRect& R) {
 }
 
 Boolean TCustomKelGrid::WheelNotch(Boolean Down, Boolean Handled, const TPoint& MousePos) {
-  if (FListVisible) {
+  if (FEditors.ListVisible()) {
     if (HWND list = ActiveListWindow(); list != nullptr && IsWindowVisible(list))
       SendMessage(list, WM_VSCROLL, Down ? SB_LINEDOWN : SB_LINEUP, 0);
     return Handled;
   }
   // Turning up with an editor open leaves the sheet where it is.
-  if (Handled || FCounters.Painting() || (!Down && FEditorMode)) return Handled;
+  if (Handled || FCounters.Painting() || (!Down && FEditors.EditorMode())) return Handled;
   TRect bar;
   GetScrollBarRect(GetHandle(), 0, bar);
   if (!bar.IsEmpty() && PtInInflatedRect(bar, MousePos))

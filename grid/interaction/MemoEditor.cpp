@@ -103,14 +103,14 @@ void TInplaceMemo::WMClear(TMessage& Message) {
 namespace kelbox {
 
 TInplaceMemo* TInplaceMemo::Of(TCustomKelGrid& Grid) {
-  if (!Grid.FMemoEdit) {
+  if (!Grid.FEditors.MemoEdit()) {
     auto* memo = new TInplaceMemo(&Grid);
     memo->SetGrid(&Grid);
     Grid.InsertOwnControl(memo);
     memo->SetVisible(false);
-    Grid.FMemoEdit = memo;
+    Grid.FEditors.MemoEdit() = memo;
   }
-  return static_cast<TInplaceMemo*>(Grid.FMemoEdit);
+  return static_cast<TInplaceMemo*>(Grid.FEditors.MemoEdit());
 }
 
 void TInplaceMemo::Open(Integer Row, Integer Col) {

@@ -16,15 +16,15 @@
 namespace kelbox {
 
 TInplaceRichEdit* TInplaceRichEdit::Of(TCustomKelGrid& Grid) {
-  if (!Grid.FRichEdit) {
+  if (!Grid.FEditors.RichEdit()) {
     auto* rich = new TInplaceRichEdit(&Grid);
     rich->SetGrid(&Grid);
     rich->FTabStop = false;
     Grid.InsertOwnControl(rich);
     rich->SetVisible(false);
-    Grid.FRichEdit = rich;
+    Grid.FEditors.RichEdit() = rich;
   }
-  return static_cast<TInplaceRichEdit*>(Grid.FRichEdit);
+  return static_cast<TInplaceRichEdit*>(Grid.FEditors.RichEdit());
 }
 
 Boolean TInplaceRichEdit::Visible() { return HandleAllocated() && IsWindowVisible(GetHandle()); }

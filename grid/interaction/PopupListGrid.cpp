@@ -50,20 +50,20 @@ Integer TCustomKelGrid::DropDownRows(Integer Row, Integer Col) {
 }
 
 TEditStyle TCustomKelGrid::GetSelfEditStyle(Integer Row, Integer Col) {
-  FUseDataList = false;
+  FEditors.UseDataList() = false;
   TRect ignored;
   return EditStyleOf(CellKind(TestCellType(Row, Col, ignored)).Button);
 }
 
 TPopupEditListbox* TCustomKelGrid::GetPickList(Integer Row, Integer Col) {
-  if (!FPickList) {
-    FPickList = new TPopupEditListbox(this);
-    FPickList->SetVisible(false);
-    FPickList->SetIntegralHeight(true);
-    FPickList->SetItemHeight(11);
+  if (!FEditors.PickList()) {
+    FEditors.PickList() = new TPopupEditListbox(this);
+    FEditors.PickList()->SetVisible(false);
+    FEditors.PickList()->SetIntegralHeight(true);
+    FEditors.PickList()->SetItemHeight(11);
   }
-  FPickList->SetCell(this, nullptr, Row, Col);
-  return FPickList;
+  FEditors.PickList()->SetCell(this, nullptr, Row, Col);
+  return FEditors.PickList();
 }
 
 void TCustomKelGrid::InitPopupList(Integer Row, Integer Col) {
@@ -76,14 +76,14 @@ void TCustomKelGrid::InitPopupList(Integer Row, Integer Col) {
   if (items) list->GetItems()->Assign(items);
   list->SetStyle(lbStandard);
   list->SetItemHeight(cell->GetComboItemHeight());
-  FActiveList = nullptr;
+  FEditors.ActiveList() = nullptr;
   FEditStyle = GetSelfEditStyle(Row, Col);
-  if (CellKind(cell->GetCellType()).Choice == TCellChoice::Text && list->GetCount() > 0) FActiveList = list;
+  if (CellKind(cell->GetCellType()).Choice == TCellChoice::Text && list->GetCount() > 0) FEditors.ActiveList() = list;
 }
 
 void TCustomKelGrid::DropDownPopupList() {
-  if (!FActiveList || !FPickList || FListVisible) return;
-  const Integer row = FPickList->GetRow(), col = FPickList->GetCol();
+  if (!FEditors.ActiveList() || !FEditors.PickList() || FEditors.ListVisible()) return;
+  const Integer row = FEditors.PickList()->GetRow(), col = FEditors.PickList()->GetCol();
   if (ErrorRowCol(row, col)) return;
   TCellInfo* cell = EnsureCellAt(*this, row, col);
   // The list takes the cell's colours and font.
@@ -95,7 +95,7 @@ void TCustomKelGrid::DropDownPopupList() {
   }
   const Integer rows = DropDownRows(row, col);
   if (FOnGetCellData && FTempCellData && FTempCellData->TestSet(cdBackColor)) color = FTempCellData->GetBackColor();
-  TPopupEditListbox* list = FPickList;
+  TPopupEditListbox* list = FEditors.PickList();
   list->SetColor(color);
   list->SetFont(cell->PeekFont() ? *cell->GetFont() : *GetFont());
   const TRect r = CellRect(row, col);
@@ -113,23 +113,23 @@ void TCustomKelGrid::DropDownPopupList() {
   const TPoint at = PlacePopup(TRect{origin.X, origin.Y, origin.X + r.Width(), origin.Y + r.Height()}, width, height);
   list->SetBounds(at.X, at.Y, width, height);
   list->Popup(at);
-  FListVisible = true;
+  FEditors.ListVisible() = true;
   if (HandleAllocated() && CanFocus()) SetFocus();
 }
 
 void TCustomKelGrid::CloseUp(Boolean Accept) {
-  if (!FListVisible || !FPickList || FActiveList != FPickList) {
-    FListVisible = false;
+  if (!FEditors.ListVisible() || !FEditors.PickList() || FEditors.ActiveList() != FEditors.PickList()) {
+    FEditors.ListVisible() = false;
     return;
   }
   if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE, 0, 0);
-  const Integer index = FPickList->GetItemIndex();
-  const WideString value = index >= 0 ? FPickList->GetItems()->Get(index) : WideString();
-  FPickList->Conceal();
-  FListVisible = false;
+  const Integer index = FEditors.PickList()->GetItemIndex();
+  const WideString value = index >= 0 ? FEditors.PickList()->GetItems()->Get(index) : WideString();
+  FEditors.PickList()->Conceal();
+  FEditors.ListVisible() = false;
   Invalidate();
   if (!Accept || index < 0) return;
-  const Integer row = FPickList->GetRow(), col = FPickList->GetCol();
+  const Integer row = FEditors.PickList()->GetRow(), col = FEditors.PickList()->GetCol();
   if (ErrorRowCol(row, col)) return;
   EnsureCellAt(*this, row, col)->SetText(value);
 }
@@ -137,10 +137,10 @@ void TCustomKelGrid::CloseUp(Boolean Accept) {
 void TCustomKelGrid::DoDropDownKeys(Word& Key, TShiftState Shift) {
   const Boolean alt = (Shift & ssAlt) != 0;
   if ((Key == VK_UP || Key == VK_DOWN) && alt) {
-    if (FListVisible) CloseUp(true);
+    if (FEditors.ListVisible()) CloseUp(true);
     else DropDownPopupList();
     Key = 0;
-  } else if ((Key == VK_RETURN || Key == VK_ESCAPE) && !alt && FListVisible) {
+  } else if ((Key == VK_RETURN || Key == VK_ESCAPE) && !alt && FEditors.ListVisible()) {
     CloseUp(Key == VK_RETURN);
     if (Key == VK_RETURN) FDoKeyExit = true;
     Key = 0;
@@ -148,8 +148,8 @@ void TCustomKelGrid::DoDropDownKeys(Word& Key, TShiftState Shift) {
 }
 
 void TCustomKelGrid::DoPopupListKeyDown(Word& Key, TShiftState Shift) {
-  if (!FPickList) return;
-  const Integer row = FPickList->GetRow(), col = FPickList->GetCol();
+  if (!FEditors.PickList()) return;
+  const Integer row = FEditors.PickList()->GetRow(), col = FEditors.PickList()->GetCol();
   if (ErrorRowCol(row, col)) return;
   TCellInfo* cell = EnsureCellAt(*this, row, col);
   TKelStrings* items = CellPickItems(*this, cell);
@@ -163,63 +163,63 @@ void TCustomKelGrid::DoPopupListKeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if ((Key != VK_UP && Key != VK_DOWN) || CellKind(cell->GetCellType()).Choice != TCellChoice::Text || !hasItems ||
-      FActiveList != FPickList || CellReadOnly(cell) || FPickList->GetCount() == 0)
+      FEditors.ActiveList() != FEditors.PickList() || CellReadOnly(cell) || FEditors.PickList()->GetCount() == 0)
     return;
   const WideString text = cell->GetText();
-  Integer index = FPickList->GetItemIndex();
-  if (index < 0 || CompareText(FPickList->GetItems()->Get(index), text) != 0)
-    FPickList->SetItemIndex(FPickList->GetItems()->IndexOf(text));
-  index = FPickList->GetItemIndex();
-  if (Key == VK_UP && index > 0) FPickList->SetItemIndex(index - 1);
-  else if (Key == VK_DOWN && index < FPickList->GetCount() - 1) FPickList->SetItemIndex(index + 1);
-  index = FPickList->GetItemIndex();
-  if (index >= 0) cell->SetText(FPickList->GetItems()->Get(index));
+  Integer index = FEditors.PickList()->GetItemIndex();
+  if (index < 0 || CompareText(FEditors.PickList()->GetItems()->Get(index), text) != 0)
+    FEditors.PickList()->SetItemIndex(FEditors.PickList()->GetItems()->IndexOf(text));
+  index = FEditors.PickList()->GetItemIndex();
+  if (Key == VK_UP && index > 0) FEditors.PickList()->SetItemIndex(index - 1);
+  else if (Key == VK_DOWN && index < FEditors.PickList()->GetCount() - 1) FEditors.PickList()->SetItemIndex(index + 1);
+  index = FEditors.PickList()->GetItemIndex();
+  if (index >= 0) cell->SetText(FEditors.PickList()->GetItems()->Get(index));
 }
 
 void TCustomKelGrid::DoPopupListKeyUp(Word&, TShiftState) {}
 
 HWND TCustomKelGrid::ActiveListWindow() {
-  if (!FActiveList || !FActiveList->HandleAllocated()) return nullptr;
-  return FActiveList->GetHandle();
+  if (!FEditors.ActiveList() || !FEditors.ActiveList()->HandleAllocated()) return nullptr;
+  return FEditors.ActiveList()->GetHandle();
 }
 
 // ---- the grid's calendar
 
 void TCustomKelGrid::CreatePopupCalendar() {
-  if (FPopupCalendar) return;
-  FPopupCalendar = new TPopupMonthCalendar(this);
-  FPopupCalendar->SetVisible(false);
-  FPopupCalendar->SetAutoSize(true);
+  if (FEditors.PopupCalendar()) return;
+  FEditors.PopupCalendar() = new TPopupMonthCalendar(this);
+  FEditors.PopupCalendar()->SetVisible(false);
+  FEditors.PopupCalendar()->SetAutoSize(true);
 }
 
 void TCustomKelGrid::DropDownPopupCalendar(Integer Row, Integer Col) {
   if (ErrorRowCol(Row, Col)) return;
   CreatePopupCalendar();
-  FPopupCalendar->SetCell(this, Row, Col);
+  FEditors.PopupCalendar()->SetCell(this, Row, Col);
   TCellInfo* cell = PeekCellAt(*this, Row, Col);
   const WideString text = cell ? cell->GetText() : WideString();
   TDateTime date = Date();
   if (!text.empty() && !TryStrToDateTime(text, date)) date = Date();
-  FPopupCalendar->HandleNeeded();
-  FPopupCalendar->SetAutoSize(true);
-  FPopupCalendar->SetDate(date);
+  FEditors.PopupCalendar()->HandleNeeded();
+  FEditors.PopupCalendar()->SetAutoSize(true);
+  FEditors.PopupCalendar()->SetDate(date);
   const TRect r = CellRect(Row, Col);
   const TPoint origin = ClientToScreen(TPoint{r.Left, r.Top});
   const TPoint at = PlacePopup(TRect{origin.X, origin.Y, origin.X + r.Width(), origin.Y + r.Height()},
-                               FPopupCalendar->GetWidth(), FPopupCalendar->GetHeight());
-  FPopupCalendar->Popup(at);
-  FPopupCalendarVisible = true;
+                               FEditors.PopupCalendar()->GetWidth(), FEditors.PopupCalendar()->GetHeight());
+  FEditors.PopupCalendar()->Popup(at);
+  FEditors.PopupCalendarVisible() = true;
 }
 
 void TCustomKelGrid::ClosePopupCalendar(Boolean Accept) {
-  if (!FPopupCalendar || !FPopupCalendarVisible) return;
+  if (!FEditors.PopupCalendar() || !FEditors.PopupCalendarVisible()) return;
   if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE, 0, 0);
-  FPopupCalendar->Conceal();
-  FPopupCalendarVisible = false;
+  FEditors.PopupCalendar()->Conceal();
+  FEditors.PopupCalendarVisible() = false;
   if (!Accept) return;
-  const Integer row = FPopupCalendar->GetRow(), col = FPopupCalendar->GetCol();
+  const Integer row = FEditors.PopupCalendar()->GetRow(), col = FEditors.PopupCalendar()->GetCol();
   if (ErrorRowCol(row, col)) return;
-  const WideString value = DateToStr(FPopupCalendar->GetDate());
+  const WideString value = DateToStr(FEditors.PopupCalendar()->GetDate());
   TCellInfo* cell = EnsureCellAt(*this, row, col);
   if (cell->GetText() == value) return;
   Boolean old = FChanging;
@@ -263,20 +263,21 @@ namespace kelbox {
 
 void TCustomKelGrid::SetEditorFont(Integer Row, Integer Col, const TFont& Value) {
   if (FLoadText) return;
-  if (FEdit) {
-    auto* ed = static_cast<TInplaceEditor*>(FEdit);
+  if (FEditors.Edit()) {
+    auto* ed = static_cast<TInplaceEditor*>(FEditors.Edit());
     if (ed->GetEditRow() == Row && ed->GetEditCol() == Col) ed->SetFont(Value);
   }
-  if (FMemoEdit) {
-    auto* memo = static_cast<TInplaceMemo*>(FMemoEdit);
+  if (FEditors.MemoEdit()) {
+    auto* memo = static_cast<TInplaceMemo*>(FEditors.MemoEdit());
     if (memo->GetEditRow() == Row && memo->GetEditCol() == Col) memo->SetFont(Value);
   }
 }
 
 void TCustomKelGrid::EditorItemsChanged(Integer Row, Integer Col) {
-  if (FPickList && !FEditorMode && FListVisible && FPickList->GetRow() == Row && FPickList->GetCol() == Col)
+  if (FEditors.PickList() && !FEditors.EditorMode() && FEditors.ListVisible() && FEditors.PickList()->GetRow() == Row &&
+      FEditors.PickList()->GetCol() == Col)
     InitPopupList(Row, Col);
-  auto* ed = dynamic_cast<TInplaceEditorList*>(static_cast<TInplaceEditor*>(FEdit));
+  auto* ed = dynamic_cast<TInplaceEditorList*>(static_cast<TInplaceEditor*>(FEditors.Edit()));
   if (!ed || ed->GetEditRow() != Row || ed->GetEditCol() != Col || FLoadText) return;
   TCellInfo* cell = PeekCellAt(*this, Row, Col);
   TKelStrings* items = CellPickItems(*this, cell);

@@ -71,7 +71,9 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(ShowW, FShowW)
   KELBOX_GRID_INSIDE(ShowH, FShowH)
   KELBOX_GRID_INSIDE(ButtonWidth, FButtonWidth)
-  KELBOX_GRID_INSIDE(EditorMode, FEditorMode)
+  static Boolean& EditorMode(TCustomKelGrid& Grid) { return Grid.FEditors.EditorMode(); }
+  static Boolean EditorMode(const TCustomKelGrid& Grid) { return Grid.FEditors.EditorMode(); }
+  KELBOX_GRID_INSIDE(Editors, FEditors)
   KELBOX_GRID_INSIDE(RestoreFocused, FRestoreFocused)
   // --- batches, repaints and phases
   KELBOX_GRID_INSIDE(Counters, FCounters)
@@ -105,7 +107,7 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(CF_CSV, CF_CSV)
   // --- scratch records, name tables and the later layers' state
   KELBOX_GRID_INSIDE(CellData, FCellData)
-  KELBOX_GRID_INSIDE(BeforeText, FBeforeText)
+  KELBOX_GRID_INSIDE(BeforeText, FEditors.BeforeText())
   KELBOX_GRID_INSIDE(NameList, FSheet.FNameList)
   KELBOX_GRID_INSIDE(DataLink, FDataLink)
   KELBOX_GRID_INSIDE(Ranges, FRanges)

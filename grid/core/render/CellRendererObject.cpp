@@ -222,7 +222,8 @@ Boolean TCellRenderer::DrawCellObject(TCellInfo* Cell, Integer Offx, Integer Off
   S.R0 = paint::Offset(S.R0, -dx, -dy);
 
   // An open in-place editor follows its cell.
-  if (!Mode.FocusSelect && !Mode.Page && Grid->FEditorMode && Grid->EditorOnCell(Grid->FEditType, row, col, false))
+  if (!Mode.FocusSelect && !Mode.Page && Grid->FEditors.EditorMode() &&
+      Grid->EditorOnCell(Grid->FEditors.EditType(), row, col, false))
     Grid->UpdateEditorPos(Grid->CellEditRect(row, col));
 
   TBrush* brush = Canvas->GetBrush();
