@@ -13,14 +13,16 @@ namespace kelbox::gdi {
 
 namespace {
 uintptr_t gNextDC = 0x40000000;
+// Never destroyed, like the object table: a static's canvas releases its
+// DC at exit, whichever statics were destroyed before it.
 std::unordered_map<uintptr_t, std::unique_ptr<DC>>& DCs() {
-  static std::unordered_map<uintptr_t, std::unique_ptr<DC>> table;
-  return table;
+  static auto* table = new std::unordered_map<uintptr_t, std::unique_ptr<DC>>();
+  return *table;
 }
 // Which DC currently has a painter open on which image: Qt allows only one.
 std::unordered_map<QImage*, DC*>& Active() {
-  static std::unordered_map<QImage*, DC*> active;
-  return active;
+  static auto* active = new std::unordered_map<QImage*, DC*>();
+  return *active;
 }
 
 }  // namespace

@@ -11,9 +11,12 @@ namespace {
 // Handles are serial numbers that are never reused, so a deleted handle
 // stays unknown instead of naming a newer object.
 uintptr_t gNextId = 0x10000;
+// Never destroyed: objects that statics hold (the process's printer and its
+// canvas) are freed at exit, after any static made later than them, and
+// must still find the table and its objects then.
 std::unordered_map<uintptr_t, std::unique_ptr<Object>>& Table() {
-  static std::unordered_map<uintptr_t, std::unique_ptr<Object>> table;
-  return table;
+  static auto* table = new std::unordered_map<uintptr_t, std::unique_ptr<Object>>();
+  return *table;
 }
 HGDIOBJ gStock[DC_PEN + 1] = {};
 
