@@ -63,6 +63,10 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/KelGridTypes.h
   grid/core/render/CellPaintState.h
   grid/core/pointer/PointerGesture.h
+  grid/core/render/RenderCaches.h
+  grid/core/UpdateCounters.h
+  grid/data/FormulaHost.h
+  grid/data/SortFilterRanges.h
   grid/core/editor/EditorHost.h
   grid/core/RowInfo.h
   grid/core/render/CellAttributes.h
@@ -73,7 +77,9 @@ set(KELBOX_PUBLIC_HEADERS
   grid/data/GridPageSetup.h
   grid/data/GridSort.h
   grid/data/SortParts.h
+  grid/interaction/CellEditorKeys.h
   grid/interaction/DragControl.h
+  grid/interaction/MultiLineCellEditor.h
   grid/interaction/InnerPanel.h
   grid/interaction/PlacedControls.h
   grid/interaction/PopupList.h
