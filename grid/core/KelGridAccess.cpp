@@ -217,15 +217,7 @@ void TCustomKelGrid::Init() {
   FView.SetSaveIndex(-1);
   FView.SetCol(-1);
   FView.SetFocusIndex(-1);
-  FPointer.Press().PtInRect = false;
-  FPointer.Press().PtIndex = -1;
-  FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
-  FPointer.PaintedMax() = TRowCol{-1, -1};
-  FPointer.PaintedMin() = FPointer.PaintedMax();
-  FPointer.Sizing().DownPoint = TPoint{-1, -1};
-  FPointer.Sizing().LastPoint = FPointer.Sizing().DownPoint;
-  FPointer.MoveDownRowCol() = FPointer.PaintedMax();
-  FPointer.SetMode(gsNormal);
+  FPointer.Rest();
   if (FEditors.EditorMode()) HideEditor();
 }
 
@@ -301,14 +293,7 @@ void TCustomKelGrid::Clear() {
   FSheet.Reset();
   CalTotalWH(0, 0);
   FView.SetFocusIndex(-1);
-  FPointer.Press().PtInRect = false;
-  FPointer.Press().PtIndex = -1;
-  FPointer.PaintedMax() = TRowCol{-1, -1};
-  FPointer.PaintedMin() = FPointer.PaintedMax();
-  FPointer.Sizing().DownPoint = TPoint{-1, -1};
-  FPointer.Sizing().LastPoint = FPointer.Sizing().DownPoint;
-  FPointer.MoveDownRowCol() = FPointer.PaintedMax();
-  FPointer.SetMode(gsNormal);
+  FPointer.Rest();
   UpdateTitlePanelSize();
   ClearOleObject();
   ClearChart();

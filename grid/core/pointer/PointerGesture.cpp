@@ -45,6 +45,12 @@ void TPointerGesture::End() {
   if (Sizes(FMode)) FMode = gsNormal;
 }
 
+void TPointerGesture::Rest() {
+  End();
+  FPaintedMin = FPaintedMax = FMoveDownRowCol = TRowCol{-1, -1};
+  FMode = gsNormal;
+}
+
 void TPointerGesture::SetMode(TGridState Value) {
   if (Sizes(Value)) return;
   if (FKind == pgSizing) {

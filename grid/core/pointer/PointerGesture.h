@@ -86,6 +86,9 @@ class KELBOX_API TPointerGesture {
   // Ends the running gesture: every gesture field comes to rest, and the
   // mode leaves sizing.
   void End();
+  // Ends any gesture and forgets what gestures left behind, as a grid
+  // made or cleared has none; the mode returns to normal.
+  void Rest();
 
   // --- the running gesture's fields
   TPress& Press() { return FPress; }
