@@ -487,6 +487,7 @@ String ImportValueText(const TBook& Book, TImportTexts& Texts, TCellKind Kind, d
       return ImportDateText(Number, Look.Kind == nkDate || Number == std::floor(Number) ? nkDate : nkDateTime);
     case ckTime: return Look.Kind == nkDateTime ? ImportDateText(Number, nkDateTime) : ImportDurationText(Number);
     case ckNumber:
+      if (Look.Kind == nkTruth) return Number != 0 ? u"TRUE" : u"FALSE";
       if (Look.Kind == nkDate || Look.Kind == nkTime || Look.Kind == nkDateTime)
         return ImportDateText(Book.Date1904 ? Number + 1462 : Number, Look.Kind);
       return String(NumberText(Number, Texts.Scratch()));
@@ -729,6 +730,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       // The value as the file holds it: a formula's text, else the value.
       String value;
       String entered;
+      // A truth value, the file's own, a number formatted as one, or a
+      // formula's kept result.
+      bool truth = rec.Kind == ckBool || (rec.Kind == ckNumber && look.Number.Kind == nkTruth);
       const TFormulaRecord* formula =
           rec.Kind == ckFormula && rec.Index < book.Formulas.size() ? &book.Formulas[rec.Index] : nullptr;
       if (formula) {
@@ -751,10 +755,13 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         } else {
           keptResults = true;
           if (formula->Result == rkString) entered = Utf8ToString(formula->String);
-          else if (formula->Result == rkBool)
+          else if (formula->Result == rkBool) {
             entered = ImportValueText(book, texts, ckBool, formula->Number, 0, look.Number);
-          else if (formula->Result == rkNumber)
+            truth = true;
+          } else if (formula->Result == rkNumber) {
             entered = ImportValueText(book, texts, ckNumber, formula->Number, 0, look.Number);
+            truth = look.Number.Kind == nkTruth;
+          }
         }
         if (g.FOnImportCell) value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
       } else {
@@ -770,6 +777,13 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
 
       TCellInfo* cell = s.Cells(r, c);
       if (!cell) continue;
+      if (truth && !handled) {
+        // The grid's truth value is a check box, which an export writes as
+        // a truth value again.
+        cell->SetCellType(ctCheckBox);
+        cell->SetChecked(entered == u"TRUE");
+        entered.clear();
+      }
       if (!entered.empty()) cell->SetText(entered);
       // A date without a time of day is the grid's date cell, which a
       // calendar edits and an export writes as a date again.
@@ -790,7 +804,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       }
       // A sheet shows numbers, dates and times right-aligned unless their
       // format says otherwise.
-      const bool rightByValue = numeric || rec.Kind == ckDate || rec.Kind == ckTime;
+      const bool rightByValue = (numeric && !truth) || rec.Kind == ckDate || rec.Kind == ckTime;
       if (look.Hor == haGeneral && rightByValue) cell->SetAlignment(taRightJustify);
       if (!hasXf) continue;
       switch (look.Hor) {

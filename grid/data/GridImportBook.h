@@ -181,8 +181,11 @@ bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>&
 
 // How a number format shows a number, as far as the grid's value types
 // can show it: general (the number as it is), fixed decimals with or
-// without thousands separators, per cent, a date, a time, both, or text.
-enum TNumberKind : uint8_t { nkGeneral, nkFixed, nkPercent, nkDate, nkTime, nkDateTime, nkText };
+// without thousands separators, per cent, a date, a time, both, text, or a
+// truth value (zero FALSE, any other number TRUE).
+enum TNumberKind : uint8_t { nkGeneral, nkFixed, nkPercent, nkDate, nkTime, nkDateTime, nkText, nkTruth };
+// The format code of a truth value, as spreadsheets write one.
+inline constexpr std::string_view TruthFormat = "\"TRUE\";\"TRUE\";\"FALSE\"";
 struct TNumberLook {
   TNumberKind Kind = nkGeneral;
   int Decimals = 0;

@@ -146,7 +146,8 @@ std::string NumberCode(const TNumberStyle& N) {
   if (N.Kind == "date-style") return N.Clock ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
   if (N.Kind == "time-style") return "hh:mm:ss";
   if (N.Kind == "text-style") return "@";
-  if (N.Kind == "boolean-style" || N.Other) return "General";
+  if (N.Kind == "boolean-style") return std::string(TruthFormat);
+  if (N.Other) return "General";
   if (N.Decimals < 0 && N.Kind == "number-style") return "General";
   std::string code = N.Grouping ? "#,##0" : "0";
   if (N.Decimals > 0) code += "." + std::string(static_cast<size_t>(std::min(N.Decimals, 30)), '0');
@@ -440,6 +441,12 @@ class TOdsReader final : public TXmlWalker {
     const std::string& type = FKept[0];
     C.Xf = FCellXf;
     C.HasXf = FCellXf != 0;
+    // LibreOffice keeps a workbook's truth value as a formula of one call.
+    if (FFormula == "of:=TRUE()" || FFormula == "of:=FALSE()") {
+      C.Kind = ckBool;
+      C.Number = FFormula == "of:=TRUE()" ? 1 : 0;
+      return true;
+    }
     if (!FFormula.empty()) {
       TFormulaRecord f;
       f.Text = FFormula;

@@ -96,8 +96,13 @@ std::string ColumnLetters(int64_t Col) {
 }  // namespace
 
 TNumberLook ClassifyNumberFormat(std::string_view Code) {
-  const std::string_view s = FirstSection(Code);
   TNumberLook look;
+  if (Code.size() == TruthFormat.size() &&
+      std::equal(Code.begin(), Code.end(), TruthFormat.begin(), [](char A, char B) { return ImportUpper(A) == B; })) {
+    look.Kind = nkTruth;
+    return look;
+  }
+  const std::string_view s = FirstSection(Code);
   bool date = false, time = false, digits = false, point = false, percent = false, text = false, other = false;
   bool quoted = false;
   for (size_t i = 0; i < s.size(); ++i) {

@@ -74,9 +74,12 @@ bool AsNumber(const std::string& Text, double& Value) {
   }
 }
 
-// The value a grid cell holds: a formula's result, else its text.
+// The value a grid cell holds: a check box's state, a formula's result,
+// else its text.
 std::string GridValue(TKelGrid& G, Integer Row, Integer Col) {
-  const String text = G.Cells(Row, Col)->GetText();
+  TCellInfo* cell = G.Cells(Row, Col);
+  if (cell->GetCellType() == ctCheckBox) return cell->GetChecked() ? "TRUE" : "FALSE";
+  const String text = cell->GetText();
   return Utf8(text.size() > 1 && text[0] == u'=' ? G.CellDisplayText(Row, Col) : text);
 }
 
@@ -105,14 +108,18 @@ void ExpectLikeFacts(TKelGrid& G, const std::map<std::string, std::string>& F, c
       ASSERT_TRUE(AsNumber(got, actual)) << got;
       EXPECT_NEAR(actual, expected, std::fabs(expected) * 1e-12);
     } else if (value == "True" || value == "False") {
+      // A truth value is the grid's check box, unless a formula computes it.
       EXPECT_EQ(got, value == "True" ? "TRUE" : "FALSE");
+      if (type == "b") {
+        EXPECT_EQ(G.Cells(r, c)->GetCellType(), ctCheckBox);
+      }
     } else {
       EXPECT_EQ(got, value);
     }
     TCellInfo* cell = G.Cells(r, c);
     // Numbers, dates and times stand right unless their format says
-    // otherwise; texts and truth values left.
-    if (fact(ref + ".halign") == "general") {
+    // otherwise; texts left.
+    if (fact(ref + ".halign") == "general" && type != "b") {
       EXPECT_EQ(cell->GetAlignment(), number || type == "d" ? taRightJustify : taLeftJustify);
     }
     if (fact(ref + ".format").find('%') != std::string::npos) {

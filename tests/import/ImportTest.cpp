@@ -415,12 +415,21 @@ TEST(Import, NumberFormatsMapToWhatTheGridShows) {
     bool Thousands;
   };
   const Case cases[] = {
-      {"General", nkGeneral, 0, false},  {"0", nkFixed, 0, false},
-      {"#,##0.00_ ", nkFixed, 2, true},  {"[$$-409]#,##0.00;[Red]-#,##0.00", nkFixed, 2, true},
-      {"0.0%", nkPercent, 1, false},     {"yyyy-mm-dd", nkDate, 0, false},
-      {"h:mm:ss", nkTime, 0, false},     {"m/d/yy h:mm", nkDateTime, 0, false},
-      {"[h]:mm", nkTime, 0, false},      {"@", nkText, 0, false},
-      {"0.00E+00", nkGeneral, 0, false}, {"\"Total: \"0.0", nkFixed, 1, false},
+      {"General", nkGeneral, 0, false},
+      {"0", nkFixed, 0, false},
+      {"#,##0.00_ ", nkFixed, 2, true},
+      {"[$$-409]#,##0.00;[Red]-#,##0.00", nkFixed, 2, true},
+      {"0.0%", nkPercent, 1, false},
+      {"yyyy-mm-dd", nkDate, 0, false},
+      {"h:mm:ss", nkTime, 0, false},
+      {"m/d/yy h:mm", nkDateTime, 0, false},
+      {"[h]:mm", nkTime, 0, false},
+      {"@", nkText, 0, false},
+      {"0.00E+00", nkGeneral, 0, false},
+      {"\"Total: \"0.0", nkFixed, 1, false},
+      {"\"TRUE\";\"TRUE\";\"FALSE\"", nkTruth, 0, false},
+      {"\"true\";\"true\";\"false\"", nkTruth, 0, false},
+      {"\"TRUE\";\"FALSE\"", nkGeneral, 0, false},
   };
   for (const Case& c : cases) {
     const TNumberLook l = ClassifyNumberFormat(c.Code);
