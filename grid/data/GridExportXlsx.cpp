@@ -591,8 +591,9 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
   // Dates and the spelled-out forms go out otherwise than the grid reads
   // them; a number goes out as the same number or not at all.
   double date = 0;
+  const std::string* timeFormat = nullptr;
   if (vt == vtChineseLongCurr || vt == vtChineseShortCurr || vt == vtChineseDate ||
-      (CellKind(type).DateText && TryStrToDate(text, date)))
+      (CellKind(type).DateText && TryStrToDate(text, date)) || ExportTime(text, date, timeFormat))
     return K{};
   String digits = text;
   std::erase(digits, u',');
@@ -841,6 +842,8 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   } else if (CellKind(cell->GetCellType()).DateText && TryStrToDate(text, number)) {
     kind = kNumber;
     numFormat = &dateFormat;
+  } else if (ExportTime(text, number, numFormat)) {
+    kind = kNumber;
   } else if (ExportNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
     kind = kNumber;
   }

@@ -112,6 +112,51 @@ bool NumberShowsOtherwise(const String& Text) {
   return leadingZero || Text.find_first_of(u"eE") != String::npos;
 }
 
+bool ExportTime(const String& Text, double& Value, const std::string*& Format) {
+  static const std::string dateTime = "yyyy\\-mm\\-dd hh:mm:ss", clockTime = "hh:mm:ss", duration = "[hh]:mm:ss";
+  // Most texts are words, told apart by their length or first character.
+  if (Text.size() < 8 || Text.size() > 19 || Text[0] < u'0' || Text[0] > u'9') return false;
+  // Reads Count digits at At into N.
+  const auto digits = [&](size_t At, size_t Count, uint32_t& N) {
+    if (At + Count > Text.size()) return false;
+    N = 0;
+    for (size_t i = At; i < At + Count; ++i) {
+      if (Text[i] < u'0' || Text[i] > u'9') return false;
+      N = N * 10 + static_cast<uint32_t>(Text[i] - u'0');
+    }
+    return true;
+  };
+  // The clock part from At to the end: hours (two digits at least), minutes
+  // and seconds below 60.
+  const auto clock = [&](size_t At, size_t MaxHourDigits, uint64_t& Seconds) {
+    const size_t colon = Text.find(u':', At);
+    if (colon == String::npos || colon - At < 2 || colon - At > MaxHourDigits || Text.size() != colon + 6 ||
+        Text[colon + 3] != u':')
+      return false;
+    uint32_t h = 0, m = 0, s = 0;
+    if (!digits(At, colon - At, h) || !digits(colon + 1, 2, m) || !digits(colon + 4, 2, s) || m > 59 || s > 59)
+      return false;
+    Seconds = uint64_t{h} * 3600 + m * 60 + s;
+    return true;
+  };
+  uint64_t seconds = 0;
+  if (Text.size() == 19 && Text[4] == u'-' && Text[7] == u'-' && Text[10] == u' ') {
+    uint32_t y = 0, mo = 0, d = 0;
+    TDateTime date = 0;
+    if (!digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d) || !clock(11, 2, seconds) || seconds >= 86400 ||
+        !TryEncodeDate(static_cast<uint16_t>(y), static_cast<uint16_t>(mo), static_cast<uint16_t>(d), date) || date < 0)
+      return false;
+    Value = date + static_cast<double>(seconds) / 86400.0;
+    Format = &dateTime;
+    return true;
+  }
+  // Durations below ten million hours; longer ones are not a sheet's times.
+  if (!clock(0, 7, seconds)) return false;
+  Value = static_cast<double>(seconds) / 86400.0;
+  Format = seconds < 86400 ? &clockTime : &duration;
+  return true;
+}
+
 Integer SignificantDecimals(double Value) {
   if (!std::isfinite(Value)) return 0;
   // Fifteen significant digits, as a spreadsheet keeps them: a computed

@@ -32,6 +32,12 @@ bool ExportNumber(const String& Text, double& Value);
 // the text, though ExportNumber reads it.
 bool NumberShowsOtherwise(const String& Text);
 
+// Whether Text is a time of day or duration ("13:45:30", "36:00:00") or a
+// date with a time ("2024-03-01 10:30:00"), the forms an import gives a
+// sheet's times: Value is it in days and Format the number format that
+// shows Text as it is written, so the time goes out as a time again.
+bool ExportTime(const String& Text, double& Value, const std::string*& Format);
+
 // The number format of a numeric or formula cell (the spreadsheet's format
 // code, UTF-8). Significant is the number of decimals the value has after
 // its trailing zeros are dropped; IntegerText: the text is a whole number.

@@ -488,6 +488,8 @@ String ImportValueText(const TBook& Book, TImportTexts& Texts, TCellKind Kind, d
     case ckTime: return Look.Kind == nkDateTime ? ImportDateText(Number, nkDateTime) : ImportDurationText(Number);
     case ckNumber:
       if (Look.Kind == nkTruth) return Number != 0 ? u"TRUE" : u"FALSE";
+      // An elapsed time shows its hours past a day and has no date.
+      if (Look.Kind == nkTime && Look.Elapsed) return ImportDurationText(Number);
       if (Look.Kind == nkDate || Look.Kind == nkTime || Look.Kind == nkDateTime)
         return ImportDateText(Book.Date1904 ? Number + 1462 : Number, Look.Kind);
       return String(NumberText(Number, Texts.Scratch()));

@@ -190,6 +190,7 @@ struct TNumberLook {
   TNumberKind Kind = nkGeneral;
   int Decimals = 0;
   bool Thousands = false;
+  bool Elapsed = false;  // a time counted past a day ([h]:mm:ss)
 };
 // The look of a format code (its section for positive numbers).
 TNumberLook ClassifyNumberFormat(std::string_view Code);

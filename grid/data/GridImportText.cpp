@@ -104,7 +104,7 @@ TNumberLook ClassifyNumberFormat(std::string_view Code) {
   }
   const std::string_view s = FirstSection(Code);
   bool date = false, time = false, digits = false, point = false, percent = false, text = false, other = false;
-  bool quoted = false;
+  bool quoted = false, elapsed = false;
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (quoted) {
@@ -123,7 +123,7 @@ TNumberLook ClassifyNumberFormat(std::string_view Code) {
         const std::string_view inner = s.substr(i + 1, end == std::string_view::npos ? 0 : end - i - 1);
         if (!inner.empty() &&
             (ImportUpper(inner[0]) == 'H' || ImportUpper(inner[0]) == 'M' || ImportUpper(inner[0]) == 'S'))
-          time = true;
+          time = elapsed = true;
         i = end == std::string_view::npos ? s.size() : end;
         break;
       }
@@ -160,7 +160,8 @@ TNumberLook ClassifyNumberFormat(std::string_view Code) {
   else if (other || !digits) look.Kind = nkGeneral;
   else if (percent) look.Kind = nkPercent;
   else look.Kind = nkFixed;
-  if (look.Kind != nkFixed && look.Kind != nkPercent) look = TNumberLook{look.Kind, 0, false};
+  if (look.Kind != nkFixed && look.Kind != nkPercent)
+    look = TNumberLook{look.Kind, 0, false, look.Kind == nkTime && elapsed};
   return look;
 }
 

@@ -416,6 +416,30 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
     double v = 0;
     EXPECT_EQ(ExportNumber(c.Text, v), c.Number) << StringToUtf8(c.Text);
   }
+  // Times in the forms an import gives them go out as times that show the
+  // same text; other clock-like texts stay texts.
+  struct TimeCase {
+    const char16_t* Text;
+    double Days;  // negative: a text
+    const char* Format;
+  };
+  for (const TimeCase& c :
+       {TimeCase{u"13:45:30", (13 * 3600 + 45 * 60 + 30) / 86400.0, "hh:mm:ss"}, TimeCase{u"00:00:00", 0, "hh:mm:ss"},
+        TimeCase{u"36:00:00", 1.5, "[hh]:mm:ss"},
+        TimeCase{u"2024-03-01 10:30:00", 45352.4375, "yyyy\\-mm\\-dd hh:mm:ss"}, TimeCase{u"1:30:00", -1, ""},
+        TimeCase{u"12:60:00", -1, ""}, TimeCase{u"12:30", -1, ""}, TimeCase{u"-01:00:00", -1, ""},
+        TimeCase{u"12:30:00 ", -1, ""}, TimeCase{u"2024-02-30 10:00:00", -1, ""},
+        TimeCase{u"2024-03-01 24:00:00", -1, ""}, TimeCase{u"12345678:00:00", -1, ""}}) {
+    double days = 0;
+    const std::string* format = nullptr;
+    const bool time = ExportTime(c.Text, days, format);
+    EXPECT_EQ(time, c.Days >= 0) << StringToUtf8(c.Text);
+    if (time && c.Days >= 0) {
+      EXPECT_NEAR(days, c.Days, 1e-9) << StringToUtf8(c.Text);
+      EXPECT_EQ(*format, c.Format) << StringToUtf8(c.Text);
+    }
+  }
+
   // A text that starts with the decimal separator the settings name.
   const Char separator = FormatSettings().DecimalSeparator;
   FormatSettings().DecimalSeparator = u',';

@@ -171,10 +171,10 @@ std::string FormatKind(const std::string& Format) {
 // openpyxl's facts of an exported workbook against those of the workbook
 // it came from: values, types, the kind of their formats, the look the
 // grid keeps, merged areas, and row heights within half a pixel (the
-// grid's sizes are whole pixels). The grid has no truth values, times or date-times of
-// its own and keeps a formula only in its own syntax: such cells go out as
-// the texts or values they show. (Column widths count digits of each
-// workbook's own default font; the grids compare them in pixels.)
+// grid's sizes are whole pixels). The grid keeps a formula only in its own
+// syntax: other formulas go out as the values they show. (Column widths
+// count digits of each workbook's own default font; the grids compare them
+// in pixels.)
 void ExpectSameFacts(const std::map<std::string, std::string>& Got, const std::map<std::string, std::string>& Want,
                      const char* What) {
   const auto fact = [](const std::map<std::string, std::string>& F, const std::string& Key) {
@@ -201,9 +201,7 @@ void ExpectSameFacts(const std::map<std::string, std::string>& Got, const std::m
       const std::string ref = key.substr(0, key.size() - 5);
       EXPECT_TRUE(sameValue(fact(Got, ref + ".cached"), fact(Want, ref + ".cached")))
           << fact(Got, ref + ".cached") << " / " << fact(Want, ref + ".cached");
-      const bool shown =
-          want == "b" || want == "f" || (want == "d" && fact(Want, ref + ".value").find(':') != std::string::npos);
-      if (shown) continue;
+      if (want == "f") continue;
       EXPECT_EQ(got, want);
       EXPECT_TRUE(sameValue(fact(Got, ref + ".value"), fact(Want, ref + ".value")))
           << fact(Got, ref + ".value") << " / " << fact(Want, ref + ".value");
@@ -417,11 +415,11 @@ TEST(ImportOracle, DateSystemsSharedFormulasErrorsAndInlineTextsAreRead) {
 TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   QTemporaryDir dir;
   TKelGrid g;
-  g.SetRows(4);
+  g.SetRows(5);
   g.SetCols(4);
   // Sizes of any whole number of pixels, not only of whole points.
   for (Integer c = 0; c < 4; ++c) g.SetColWidth(c, 20 + 27 * c);
-  for (Integer r = 0; r < 4; ++r) g.SetRowHeight(r, 18 + 5 * r);
+  for (Integer r = 0; r < 5; ++r) g.SetRowHeight(r, 18 + 5 * r);
   g.Cells(0, 0)->SetText(u"hinted");
   g.Cells(0, 0)->SetHint(u"a hint\nof two lines");
   g.Cells(0, 1)->SetText(u"struck");
@@ -449,6 +447,14 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   g.Cells(3, 3)->SetText(u"first\nsecond");
   g.Cells(3, 3)->SetWordWrap(true);
   g.Cells(2, 3)->SetText(u"=A4*2");
+  // A check box, a time of day, a date with its time and a duration.
+  g.Cells(4, 0)->SetCellType(ctCheckBox);
+  g.Cells(4, 0)->SetChecked(true);
+  const char16_t* times[] = {u"13:45:30", u"2024-03-01 10:30:00", u"36:00:00"};
+  for (Integer c = 1; c < 4; ++c) {
+    g.Cells(4, c)->SetText(times[c - 1]);
+    g.Cells(4, c)->SetAlignment(taRightJustify);
+  }
   TCellInfo* boxed = g.Cells(2, 1);
   boxed->SetText(u"boxed");
   boxed->SetLeftFrame(true);
@@ -463,11 +469,22 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   ASSERT_TRUE(g.ExportToExcel(file)) << Utf8(g.GetExportError());
   if (HaveOpenpyxl()) {
     const auto facts = Facts(dir.filePath("round.xlsx"));
-    for (Integer r = 0; r < 4; ++r)
+    for (Integer r = 0; r < 5; ++r)
       EXPECT_EQ(facts.at("row." + std::to_string(r + 1) + ".height"),
                 (QString::number(g.GetRowHeight(r) * 0.75)).toStdString());
-    const std::pair<const char*, const char*> kinds[] = {
-        {"A4.type", "n"}, {"B4.type", "n"}, {"C4.type", "d"}, {"D3.value", "=A4*2"}, {"D4.value", "first\nsecond"}};
+    const std::pair<const char*, const char*> kinds[] = {{"A4.type", "n"},
+                                                         {"B4.type", "n"},
+                                                         {"C4.type", "d"},
+                                                         {"D3.value", "=A4*2"},
+                                                         {"D4.value", "first\nsecond"},
+                                                         {"A5.value", "True"},
+                                                         {"A5.type", "b"},
+                                                         {"B5.value", "13:45:30"},
+                                                         {"B5.type", "d"},
+                                                         {"C5.value", "2024-03-01 10:30:00"},
+                                                         {"C5.type", "d"},
+                                                         {"D5.value", "1 day, 12:00:00"},
+                                                         {"D5.type", "d"}};
     for (const auto& [key, value] : kinds) EXPECT_EQ(facts.at(key), value) << key;
     EXPECT_EQ(FormatKind(facts.at("B4.format")), "percent");
   }
@@ -479,7 +496,11 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
     ASSERT_TRUE(p.waitForFinished(180000));
     TKelGrid lo;
     ImportWorkbook(lo, dir.filePath("round.ods").toStdU16String());
-    for (Integer r = 0; r < 4; ++r) EXPECT_EQ(lo.GetRowHeight(r), g.GetRowHeight(r)) << r;
+    for (Integer r = 0; r < 5; ++r) EXPECT_EQ(lo.GetRowHeight(r), g.GetRowHeight(r)) << r;
+    // And the same truth value and times.
+    EXPECT_EQ(lo.Cells(4, 0)->GetCellType(), ctCheckBox);
+    EXPECT_TRUE(lo.Cells(4, 0)->GetChecked());
+    for (Integer c = 1; c < 4; ++c) EXPECT_EQ(lo.Cells(4, c)->GetText(), times[c - 1]) << c;
   }
 
   for (int pass = 0; pass < 2; ++pass) {
@@ -487,10 +508,10 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
     TKelGrid back;
     ImportWorkbook(back, file);
     SCOPED_TRACE(pass);
-    ASSERT_EQ(back.GetRows(), 4);
+    ASSERT_EQ(back.GetRows(), 5);
     ASSERT_EQ(back.GetCols(), 4);
     for (Integer c = 0; c < 4; ++c) EXPECT_EQ(back.GetColWidth(c), g.GetColWidth(c)) << c;
-    for (Integer r = 0; r < 4; ++r) EXPECT_EQ(back.GetRowHeight(r), g.GetRowHeight(r)) << r;
+    for (Integer r = 0; r < 5; ++r) EXPECT_EQ(back.GetRowHeight(r), g.GetRowHeight(r)) << r;
     for (Integer r = 0; r < 3; ++r)
       for (Integer c = 0; c < 4; ++c) {
         TCellInfo* a = g.Cells(r, c);

@@ -413,6 +413,7 @@ TEST(Import, NumberFormatsMapToWhatTheGridShows) {
     TNumberKind Kind;
     int Decimals;
     bool Thousands;
+    bool Elapsed = false;
   };
   const Case cases[] = {
       {"General", nkGeneral, 0, false},
@@ -423,7 +424,8 @@ TEST(Import, NumberFormatsMapToWhatTheGridShows) {
       {"yyyy-mm-dd", nkDate, 0, false},
       {"h:mm:ss", nkTime, 0, false},
       {"m/d/yy h:mm", nkDateTime, 0, false},
-      {"[h]:mm", nkTime, 0, false},
+      {"[h]:mm", nkTime, 0, false, true},
+      {"[hh]:mm:ss", nkTime, 0, false, true},
       {"@", nkText, 0, false},
       {"0.00E+00", nkGeneral, 0, false},
       {"\"Total: \"0.0", nkFixed, 1, false},
@@ -436,6 +438,7 @@ TEST(Import, NumberFormatsMapToWhatTheGridShows) {
     EXPECT_EQ(l.Kind, c.Kind) << c.Code;
     EXPECT_EQ(l.Decimals, c.Decimals) << c.Code;
     EXPECT_EQ(l.Thousands, c.Thousands) << c.Code;
+    EXPECT_EQ(l.Elapsed, c.Elapsed) << c.Code;
   }
 }
 }  // namespace KELBOX_UNITY_ID
