@@ -135,6 +135,45 @@ void Over(TOdsLook& To, const TOdsLook& From) {
   take(To.Ver, From.Ver);
 }
 
+// An OpenFormula text ("of:=[.A1]*SUM([.B1:.B3];2)") in the workbook
+// grammar the translation to the grid's own reads ("A1*SUM(B1:B3,2)");
+// false for a reference to another sheet or anything else that grammar
+// lacks, whose cell then keeps its result.
+bool OdsFormulaAsXlsx(std::string_view Text, std::string& Out) {
+  if (!Text.starts_with("of:=")) return false;
+  Text.remove_prefix(4);
+  Out.clear();
+  for (size_t i = 0; i < Text.size();) {
+    const char c = Text[i];
+    if (c == '"') {
+      const size_t end = Text.find('"', i + 1);
+      if (end == std::string_view::npos) return false;
+      Out.append(Text.substr(i, end - i + 1));
+      i = end + 1;
+    } else if (c == '[') {
+      // A reference of this sheet: each of its cells starts with a dot.
+      const size_t end = Text.find(']', i);
+      if (end == std::string_view::npos) return false;
+      std::string_view ref = Text.substr(i + 1, end - i - 1);
+      for (bool first = true; !ref.empty(); first = false) {
+        if (ref[0] != '.') return false;
+        ref.remove_prefix(1);
+        const size_t colon = ref.find(':');
+        const std::string_view cell = ref.substr(0, colon);
+        if (cell.empty() || cell.find_first_of(".'") != std::string_view::npos) return false;
+        if (!first) Out += ':';
+        Out.append(cell);
+        ref = colon == std::string_view::npos ? std::string_view() : ref.substr(colon + 1);
+      }
+      i = end + 1;
+    } else {
+      Out += c == ';' ? ',' : c;
+      ++i;
+    }
+  }
+  return !Out.empty();
+}
+
 // Number styles as the format codes the import classifies.
 struct TNumberStyle {
   std::string Kind;  // the element's local name: number-style, date-style, ...
@@ -449,7 +488,8 @@ class TOdsReader final : public TXmlWalker {
     }
     if (!FFormula.empty()) {
       TFormulaRecord f;
-      f.Text = FFormula;
+      f.Xlsx = OdsFormulaAsXlsx(FFormula, f.Text);
+      if (!f.Xlsx) f.Text = FFormula;
       if (FErrorResult) {
         f.Result = rkString;
         f.String = FText;

@@ -540,6 +540,40 @@ TEST(ImportOracle, AnExportedGridComesBackWithItsLookAndSizes) {
   }
 }
 
+// Formulas of an .ods in the workbook's own grammar: those of the sheet
+// the grid reads alike become the grid's formulas; one reaching another
+// sheet keeps its stored result.
+TEST(ImportOracle, OdsFormulasOfTheSheetAreKept) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("formulas.ods");
+  struct Case {
+    const char* Formula;
+    const char* Result;
+    const char16_t* Text;
+  };
+  const Case cases[] = {
+      {"of:=[.A1]*2", "8", u"=A1*2"},        {"of:=SUM([.A1:.A2];3)", "9", u"=SUM(A1:A2,3)"},
+      {"of:=[.$A$1]+1", "5", u"=$A$1+1"},    {"of:=[$Other.A1]+1", "11", u"11"},
+      {"of:=[.A1]+[Other.A1]", "14", u"14"},
+  };
+  std::string rows =
+      "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"4\"/></table:table-row>"
+      "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"2\"/></table:table-row>";
+  for (const Case& c : cases)
+    rows += std::string("<table:table-row><table:table-cell table:formula=\"") + c.Formula +
+            "\" office:value-type=\"float\" office:value=\"" + c.Result + "\"/></table:table-row>";
+  bool ok = false;
+  Python({Workbooks, "ods", file, QString::fromStdString(rows)}, ok);
+  ASSERT_TRUE(ok);
+  TKelGrid g;
+  ImportWorkbook(g, file.toStdU16String());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Integer row = static_cast<Integer>(i) + 2;
+    EXPECT_EQ(g.Cells(row, 0)->GetText(), cases[i].Text) << cases[i].Formula;
+    EXPECT_EQ(Utf8(g.CellDisplayText(row, 0)), cases[i].Result) << cases[i].Formula;
+  }
+}
+
 // Packages that are damaged, that claim less than they hold or far more
 // than their size allows, are refused before they cost time or memory,
 // and the grid keeps what it had; a merged area over a whole sheet costs

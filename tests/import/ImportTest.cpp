@@ -254,12 +254,13 @@ TEST_F(LibreOfficeImport, XlsxGivesValuesFormulasStoredResultsAndMerges) {
   EXPECT_EQ(g.Cells(2, 0)->GetCols(), 2);
 }
 
-TEST_F(LibreOfficeImport, OdsGivesValuesStoredResultsAndMerges) {
+TEST_F(LibreOfficeImport, OdsGivesValuesFormulasStoredResultsAndMerges) {
   TKelGrid g;
   ImportWorkbook(g, Dir->filePath("data.ods").toStdU16String());
   EXPECT_EQ(Text(g, 0, 0), u"Name");
   EXPECT_EQ(Text(g, 0, 1), u"2");
-  EXPECT_EQ(Text(g, 1, 0), u"7");
+  EXPECT_EQ(Text(g, 1, 0), u"=SUM(B1:C1)");
+  EXPECT_EQ(g.CellDisplayText(1, 0), u"7");
   EXPECT_EQ(Text(g, 1, 1), u"3.5");
   EXPECT_EQ(Text(g, 2, 0), u"Wide");
   EXPECT_EQ(g.Cells(2, 0)->GetCols(), 2);
