@@ -73,12 +73,36 @@ bool QuickNumber(const String& Text, Char Decimal, double& Value) {
   return true;
 }
 
+// The significant digits of a plain decimal text (a sign, digits and one
+// separator): from its first digit other than zero to its last digit.
+// More than 15 for any other text.
+size_t SignificantDigits(const String& Text, Char Decimal) {
+  size_t count = 0;
+  bool separator = false;
+  for (size_t i = Text[0] == u'+' || Text[0] == u'-' ? 1 : 0; i < Text.size(); ++i) {
+    const Char c = Text[i];
+    if (c >= u'0' && c <= u'9') {
+      if (count > 0 || c != u'0') ++count;
+    } else if (c == Decimal && !separator) {
+      separator = true;
+    } else {
+      return 16;
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 bool ExportNumber(const String& Text, double& Value) {
   if (Text.empty()) return false;
   const Boolean signedText = Text[0] == u'+' || Text[0] == u'-';
-  if (Text.size() > (signedText ? 16u : 15u)) return false;
+  // A spreadsheet keeps 15 significant digits: a longer text of a plain
+  // decimal goes out as a number only when it has no more than those
+  // ("0.142857142857143"), and any other form within 15 characters.
+  if (Text.size() > (signedText ? 16u : 15u) &&
+      (Text.size() > 24 || SignificantDigits(Text, FormatSettings().DecimalSeparator) > 15))
+    return false;
   // Most texts are words: one whose first character past the blanks can
   // start no decimal number (a sign, a digit or the decimal separator) is
   // told apart without parsing it twice.

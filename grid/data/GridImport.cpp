@@ -82,19 +82,42 @@ bool FewDecimalDigits(double A, char* Digits, int& Count, int& Exponent) {
   return false;
 }
 
-// The general text of V with as many significant digits (at most 15) as
-// keep it to the 15 characters (16 with a sign) of a text the grid and its
-// export take for a number; a longer one would go out as a text.
-String FittingNumberText(double V) {
-  const size_t limit = std::signbit(V) ? 16 : 15;
-  const String general = FloatToStr(V);
-  double back = 0;
-  // Rounded near the largest number, the text would read as none.
-  for (int32_t digits = 14; general.size() > limit && digits > 0; --digits)
-    if (String text = FloatToStrF(V, ffGeneral, digits, 0);
-        text.size() <= limit && TryStrToFloat(text, back) && std::isfinite(back))
-      return text;
-  return general;
+// The digits of a general number text ("-1.23456789012346E-5", "0.5")
+// and the power of ten that puts the point before them; false for a text
+// of any other form.
+bool GeneralDigits(const String& Text, char* Digits, int& Count, int& Exponent) {
+  size_t i = !Text.empty() && Text[0] == u'-' ? 1 : 0;
+  int whole = 0;       // significant digits before the separator
+  int zerosAfter = 0;  // zeros after it before the first significant one
+  bool separator = false;
+  Count = 0;
+  for (; i < Text.size() && Text[i] != u'E'; ++i) {
+    const Char c = Text[i];
+    if (c >= u'0' && c <= u'9') {
+      if (Count == 0 && c == u'0') {
+        if (separator) ++zerosAfter;
+        continue;
+      }
+      if (!separator) ++whole;
+      if (Count == 17) return false;
+      Digits[Count++] = static_cast<char>(c);
+    } else if (c == FormatSettings().DecimalSeparator && !separator) {
+      separator = true;
+    } else {
+      return false;
+    }
+  }
+  if (Count == 0) return false;
+  int power = 0;
+  if (i < Text.size()) {
+    const std::string tail = StringToUtf8(Text.substr(i + 1));
+    const char* from = tail.c_str() + (tail[0] == '+' ? 1 : 0);
+    const auto res = std::from_chars(from, tail.c_str() + tail.size(), power);
+    if (res.ec != std::errc() || res.ptr != tail.c_str() + tail.size()) return false;
+  }
+  while (Count > 1 && Digits[Count - 1] == '0') --Count;
+  Exponent = (whole > 0 ? whole : -zerosAfter) + power;
+  return true;
 }
 
 }  // namespace
@@ -107,7 +130,8 @@ std::u16string_view NumberText(double V, String& Store) {
   // are also the exact value rounded to 15 significant digits (V lies
   // within half a unit in its last place of them, far less than half a
   // unit in the 15th digit), which is what the general number text shows;
-  // anything longer, or shown with an exponent, is left to FloatToStr.
+  // longer ones are the general text's, which rounds to the 15 a
+  // spreadsheet keeps.
   const bool negative = std::signbit(V);
   char digits[24];
   int count = 0;
@@ -127,10 +151,13 @@ std::u16string_view NumberText(double V, String& Store) {
     if (p >= res.ptr || std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exponent).ec != std::errc())
       return Store = FloatToStr(V);
     ++exponent;
+    if (count > 15 && !GeneralDigits(Store = FloatToStr(V), digits, count, exponent)) return Store;
   }
-  if (count > 15 || exponent > 15 || exponent < -3) return Store = FittingNumberText(V);
-  // At most a sign, 15 digits before the point, the point, three zeros
-  // after it and 15 digits.
+  // A small number keeps the plain form its export reads as a number (the
+  // general text would write it with an exponent, which goes out as text).
+  if (exponent > 15 || exponent < -6) return Store = FloatToStr(V);
+  // At most a sign, 15 digits before the point, the point, six zeros after
+  // it and 15 digits.
   char16_t text[40];
   size_t n = 0;
   if (negative) text[n++] = u'-';
@@ -140,7 +167,6 @@ std::u16string_view NumberText(double V, String& Store) {
     text[n++] = FormatSettings().DecimalSeparator;
     for (int i = exponent; i < count; ++i) text[n++] = static_cast<char16_t>(i < 0 ? '0' : digits[i]);
   }
-  if (n > (negative ? 16u : 15u)) return Store = FittingNumberText(V);
   Store.assign(text, n);
   return Store;
 }

@@ -98,7 +98,20 @@ TEST(XlsxExportPaths, CachedNumberFormatsEqualTheFullQuery) {
 // hexadecimal, then a 32-bit integer, then a finite float, within the
 // length a spreadsheet keeps.
 bool XlsxPathsGeneralNumber(const String& Text, double& Value) {
-  if (Text.empty() || Text.size() > (Text[0] == u'+' || Text[0] == u'-' ? 16u : 15u)) return false;
+  if (Text.empty()) return false;
+  if (Text.size() > (Text[0] == u'+' || Text[0] == u'-' ? 16u : 15u)) {
+    // Longer: a plain decimal of at most 15 significant digits.
+    const String body = Text.substr(Text[0] == u'+' || Text[0] == u'-' ? 1 : 0);
+    const size_t first = body.find_first_not_of(String(u"0") + FormatSettings().DecimalSeparator);
+    if (Text.size() > 24 || first == String::npos) return false;
+    size_t significant = 0, separators = 0;
+    for (size_t i = 0; i < body.size(); ++i) {
+      if (body[i] == FormatSettings().DecimalSeparator) ++separators;
+      else if (body[i] >= u'0' && body[i] <= u'9') significant += i >= first;
+      else return false;
+    }
+    if (significant > 15 || separators > 1) return false;
+  }
   if (Text.find_first_of(u"$xX") != String::npos) return false;
   int32_t i = 0;
   if (TryStrToInt(Text, i)) {

@@ -407,12 +407,31 @@ TEST(XlsxExport, NumbersAndTheirFormats) {
     const char16_t* Text;
     bool Number;
   };
-  for (const Case& c :
-       {Case{u"12345678901234567", false}, Case{u"123456789012345", true}, Case{u"-123456789012345", true},
-        Case{u"word", false}, Case{u"$FFFFFFFF", false}, Case{u"$100", false}, Case{u"0x10", false},
-        Case{u"3.50", true}, Case{u"", false}, Case{u" 42", true}, Case{u"\t7.5", true}, Case{u"x1F", false},
-        Case{u".5", true}, Case{u"+3", true}, Case{u"   ", false}, Case{u"e5", false}, Case{u"1e5", true},
-        Case{u"Item 1", false}}) {
+  for (const Case& c : {Case{u"12345678901234567", false},
+                        Case{u"123456789012345", true},
+                        Case{u"-123456789012345", true},
+                        Case{u"word", false},
+                        Case{u"$FFFFFFFF", false},
+                        Case{u"$100", false},
+                        Case{u"0x10", false},
+                        Case{u"3.50", true},
+                        Case{u"", false},
+                        Case{u" 42", true},
+                        Case{u"\t7.5", true},
+                        Case{u"x1F", false},
+                        Case{u".5", true},
+                        Case{u"+3", true},
+                        Case{u"   ", false},
+                        Case{u"e5", false},
+                        Case{u"1e5", true},
+                        Case{u"Item 1", false},
+                        Case{u"0.142857142857143", true},
+                        Case{u"-0.000012345678901234", true},
+                        Case{u"0.1428571428571428", false},
+                        Case{u"1234567890.1234567", false},
+                        Case{u"1.50000000000000000", false},
+                        Case{u"0.000000000000000000000001", false},
+                        Case{u"1.5 2", false}}) {
     double v = 0;
     EXPECT_EQ(ExportNumber(c.Text, v), c.Number) << StringToUtf8(c.Text);
   }

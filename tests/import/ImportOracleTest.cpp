@@ -106,7 +106,7 @@ void ExpectLikeFacts(TKelGrid& G, const std::map<std::string, std::string>& F, c
     const bool number = (type == "n" || type == "f") && AsNumber(value, expected);
     if (number) {
       ASSERT_TRUE(AsNumber(got, actual)) << got;
-      EXPECT_NEAR(actual, expected, std::fabs(expected) * 1e-12);
+      EXPECT_NEAR(actual, expected, std::fabs(expected) * 5e-15);
     } else if (value == "True" || value == "False") {
       // A truth value is the grid's check box, unless a formula computes it.
       EXPECT_EQ(got, value == "True" ? "TRUE" : "FALSE");
@@ -183,7 +183,7 @@ void ExpectSameFacts(const std::map<std::string, std::string>& Got, const std::m
   };
   const auto sameValue = [](std::string A, std::string B) {
     double a = 0, b = 0;
-    if (AsNumber(A, a) && AsNumber(B, b)) return std::fabs(a - b) <= std::fabs(b) * 1e-12;
+    if (AsNumber(A, a) && AsNumber(B, b)) return std::fabs(a - b) <= std::fabs(b) * 5e-15;
     for (std::string* s : {&A, &B})
       if (*s == "True" || *s == "False") *s = *s == "True" ? "TRUE" : "FALSE";
     return A == B;
@@ -302,11 +302,12 @@ TEST_F(LibreOfficeTable, XlsxAndOdsGiveTheValuesTypesFormatsAndSizesOpenpyxlRead
   // .xlsx in digits of its default font, which comes within a few pixels.
   EXPECT_EQ(ods.GetColWidth(0), 113);
   for (Integer c = 0; c < 5; ++c) EXPECT_NEAR(xlsx.GetColWidth(c), ods.GetColWidth(c), 3) << c;
-  // Texts that look like numbers stay texts; a number keeps the digits a
-  // number text holds.
+  // Texts that look like numbers stay texts; a number keeps the 15
+  // significant digits a spreadsheet shows.
   EXPECT_EQ(xlsx.Cells(0, 3)->GetText(), u"007");
   EXPECT_EQ(ods.Cells(0, 4)->GetText(), u"1e5");
-  EXPECT_LE(xlsx.Cells(0, 1)->GetText().size(), 15u);
+  EXPECT_EQ(xlsx.Cells(0, 1)->GetText(), u"0.142857142857143");
+  EXPECT_EQ(ods.Cells(0, 1)->GetText(), u"0.142857142857143");
   // Spaces inside a paragraph.
   EXPECT_EQ(ods.Cells(4, 3)->GetText(), u"a  bc");
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "grid/core/KelGrid.h"
+#include "grid/data/GridExportXlsxStyle.h"
 #include "grid/data/GridImport.h"
 #include "grid/data/GridImportBook.h"
 #include "platform/rtl/SysUtils.h"
@@ -269,17 +270,25 @@ TEST(ImportQuickCells, NumberTextIsFloatToStrs) {
     values.push_back(std::round(v * 1e7) / 1e7);
   }
   String store;
-  // The general text, or, where that is longer than the 15 characters (16
-  // with a sign) of a text taken for a number, the most digits that fit.
+  // The general text, with the 15 significant digits a spreadsheet keeps,
+  // which the export takes for the same number again; a small number
+  // without the exponent the general text gives it.
   for (double v : values) {
-    const String general = FloatToStr(v);
     const String text(gridimport::NumberText(v, store));
-    const size_t limit = v < 0 ? 16 : 15;
-    if (general.size() <= limit) {
+    const String general = FloatToStr(v);
+    double shown = HUGE_VAL;
+    TryStrToFloat(general, shown);
+    shown = std::fabs(shown);
+    if (general.find(u'E') == String::npos || shown >= 1e15 || shown < 1e-7) {
       EXPECT_EQ(text, general) << v;
     } else {
-      EXPECT_LE(text.size(), limit) << v;
-      EXPECT_NEAR(StrToFloat(text), v, std::fabs(v) * 1e-8) << v;
+      EXPECT_EQ(text.find(u'E'), String::npos) << v;
+      EXPECT_EQ(StrToFloat(text), StrToFloat(general)) << v;
+    }
+    double out = 0;
+    if (text.find(u'E') == String::npos) {
+      EXPECT_TRUE(xlsxexport::ExportNumber(text, out)) << v;
+      EXPECT_EQ(out, StrToFloat(text)) << v;
     }
   }
   for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) EXPECT_TRUE(gridimport::NumberText(v, store).empty());
