@@ -10,13 +10,12 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
 #include <vector>
 
-#include "bench/common/Median.h"
+#include "bench/common/InTurn.h"
 #include "bench/common/Memory.h"
 #include "grid/core/KelGrid.h"
 #include "platform/data/SqlDataSet.h"
@@ -98,9 +97,6 @@ double OpenInGrid() {
   return static_cast<double>(mallinfo2().uordblks - before) / kRecords;
 }
 
-using bench::Median;
-using bench::ProcessCpuSeconds;
-
 // The grid and QSqlQuery alone in turn in each iteration (taking turns at
 // going first), both timed alike in wall time and in the process's CPU
 // time, after one untimed round of each that brings the database's pages
@@ -109,28 +105,13 @@ void BM_GridBindingVsQuery(benchmark::State& state) {
   Database();
   OpenInGrid();
   ReadWithQuery();
-  std::vector<double> wall, cpu, peerWall, peerCpu;
+  bench::TTimes grid, query;
   double bytesPerRecord = 0;
-  const auto timed = [](const auto& Work, std::vector<double>& Wall, std::vector<double>& Cpu) {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ProcessCpuSeconds();
-    Work();
-    Cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1e3);
-    Wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  };
   int round = 0;
-  for (auto _ : state) {
-    const auto grid = [&] { timed([&] { bytesPerRecord = OpenInGrid(); }, wall, cpu); };
-    const auto peer = [&] { timed(ReadWithQuery, peerWall, peerCpu); };
-    if (round++ % 2 == 0) {
-      grid();
-      peer();
-    } else {
-      peer();
-      grid();
-    }
-  }
-  const double w = Median(wall), c = Median(cpu), pw = Median(peerWall), pc = Median(peerCpu);
+  for (auto _ : state)
+    bench::TimeInTurn(
+        round, grid, [&] { bytesPerRecord = OpenInGrid(); }, query, [] { ReadWithQuery(); });
+  const double w = grid.WallMs(), c = grid.CpuMs(), pw = query.WallMs(), pc = query.CpuMs();
   state.counters["bytes_per_record"] = bytesPerRecord;
   state.counters["grid_wall_ms"] = w;
   state.counters["grid_cpu_ms"] = c;
@@ -141,7 +122,7 @@ void BM_GridBindingVsQuery(benchmark::State& state) {
   std::printf(
       "binding, medians of %zu in turn: grid open and scroll to the last page %.1f ms wall, %.1f ms CPU vs QSqlQuery "
       "alone %.1f ms wall, %.1f ms CPU: %.2fx wall, %.2fx CPU (goal <= 1.5); %.0f heap bytes a record\n",
-      wall.size(), w, c, pw, pc, w / pw, c / pc, bytesPerRecord);
+      grid.Runs(), w, c, pw, pc, w / pw, c / pc, bytesPerRecord);
 }
 BENCHMARK(BM_GridBindingVsQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 

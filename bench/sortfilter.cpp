@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -28,7 +27,7 @@
 #include <unicode/ucol.h>
 
 #include "grid/cellmodel/KelColumn.h"
-#include "bench/common/Median.h"
+#include "bench/common/InTurn.h"
 #include "bench/common/Memory.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/Cores.h"
@@ -134,9 +133,6 @@ struct TCollator {
   UCollator* C = nullptr;
 };
 
-using bench::Median;
-using bench::ProcessCpuSeconds;
-
 // Sorts the grid by its first column and has Peer do the same keys' work
 // alone on one thread, in turn within each iteration (the two take turns at
 // going first, so that neither always finds the other's freed memory), both
@@ -145,14 +141,7 @@ using bench::ProcessCpuSeconds;
 // 2).
 void SortGrid(benchmark::State& state, const std::vector<String>& Keys, const char* What, const char* PeerName,
               const std::function<void()>& Peer) {
-  std::vector<double> wall, cpu, peerWall, peerCpu;
-  const auto timed = [](const std::function<void()>& Work, std::vector<double>& Wall, std::vector<double>& Cpu) {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ProcessCpuSeconds();
-    Work();
-    Cpu.push_back((ProcessCpuSeconds() - cpuStart) * 1e3);
-    Wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  };
+  bench::TTimes grid, peer;
   {
     auto g = MakeGrid(Keys);
     benchmark::DoNotOptimize(g->Sort(0, true));
@@ -163,20 +152,13 @@ void SortGrid(benchmark::State& state, const std::vector<String>& Keys, const ch
     state.PauseTiming();
     auto g = MakeGrid(Keys);
     state.ResumeTiming();
-    const auto sort = [&] { timed([&] { benchmark::DoNotOptimize(g->Sort(0, true)); }, wall, cpu); };
-    const auto peer = [&] { timed(Peer, peerWall, peerCpu); };
-    if (round++ % 2 == 0) {
-      sort();
-      peer();
-    } else {
-      peer();
-      sort();
-    }
+    bench::TimeInTurn(
+        round, grid, [&] { benchmark::DoNotOptimize(g->Sort(0, true)); }, peer, Peer);
     state.PauseTiming();
     g.reset();
     state.ResumeTiming();
   }
-  const double w = Median(wall), c = Median(cpu), pw = Median(peerWall), pc = Median(peerCpu);
+  const double w = grid.WallMs(), c = grid.CpuMs(), pw = peer.WallMs(), pc = peer.CpuMs();
   state.counters["peer_wall_ms"] = pw;
   state.counters["peer_cpu_ms"] = pc;
   state.counters["grid_wall_ms"] = w;
@@ -186,7 +168,7 @@ void SortGrid(benchmark::State& state, const std::vector<String>& Keys, const ch
   std::printf(
       "sort by %s, medians of %zu in turn: grid %.1f ms wall, %.1f ms CPU of all threads (%d cores) vs %s on one "
       "thread %.1f ms wall, %.1f ms CPU: %.2fx wall, %.2fx CPU (goal <= 2)\n",
-      What, wall.size(), w, c, kelbox::UsableCores(), PeerName, pw, pc, w / pw, c / pc);
+      What, grid.Runs(), w, c, kelbox::UsableCores(), PeerName, pw, pc, w / pw, c / pc);
 }
 
 void BM_SortGridByNumber(benchmark::State& state) {
