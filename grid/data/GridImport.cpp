@@ -19,6 +19,7 @@
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridStreamIO.h"
+#include "platform/rtl/FloatDecimal.h"
 #include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -82,44 +83,6 @@ bool FewDecimalDigits(double A, char* Digits, int& Count, int& Exponent) {
   return false;
 }
 
-// The digits of a general number text ("-1.23456789012346E-5", "0.5")
-// and the power of ten that puts the point before them; false for a text
-// of any other form.
-bool GeneralDigits(const String& Text, char* Digits, int& Count, int& Exponent) {
-  size_t i = !Text.empty() && Text[0] == u'-' ? 1 : 0;
-  int whole = 0;       // significant digits before the separator
-  int zerosAfter = 0;  // zeros after it before the first significant one
-  bool separator = false;
-  Count = 0;
-  for (; i < Text.size() && Text[i] != u'E'; ++i) {
-    const Char c = Text[i];
-    if (c >= u'0' && c <= u'9') {
-      if (Count == 0 && c == u'0') {
-        if (separator) ++zerosAfter;
-        continue;
-      }
-      if (!separator) ++whole;
-      if (Count == 17) return false;
-      Digits[Count++] = static_cast<char>(c);
-    } else if (c == FormatSettings().DecimalSeparator && !separator) {
-      separator = true;
-    } else {
-      return false;
-    }
-  }
-  if (Count == 0) return false;
-  int power = 0;
-  if (i < Text.size()) {
-    const std::string tail = StringToUtf8(Text.substr(i + 1));
-    const char* from = tail.c_str() + (tail[0] == '+' ? 1 : 0);
-    const auto res = std::from_chars(from, tail.c_str() + tail.size(), power);
-    if (res.ec != std::errc() || res.ptr != tail.c_str() + tail.size()) return false;
-  }
-  while (Count > 1 && Digits[Count - 1] == '0') --Count;
-  Exponent = (whole > 0 ? whole : -zerosAfter) + power;
-  return true;
-}
-
 }  // namespace
 
 std::u16string_view NumberText(double V, String& Store) {
@@ -151,7 +114,13 @@ std::u16string_view NumberText(double V, String& Store) {
     if (p >= res.ptr || std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exponent).ec != std::errc())
       return Store = FloatToStr(V);
     ++exponent;
-    if (count > 15 && !GeneralDigits(Store = FloatToStr(V), digits, count, exponent)) return Store;
+    if (count > 15) {
+      // The general text's 15 digits, rounded as it rounds them.
+      const detail::TDecimal d = detail::DoubleDecimal(V);
+      count = static_cast<int>(std::min<size_t>(d.Digits.size(), 15));
+      std::copy_n(d.Digits.begin(), count, digits);
+      exponent = d.Exponent;
+    }
   }
   // A small number keeps the plain form its export reads as a number (the
   // general text would write it with an exponent, which goes out as text).

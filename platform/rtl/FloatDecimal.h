@@ -1,5 +1,5 @@
 // Decimal digits of a floating-point or Currency value, shared by the number
-// formatting routines. Internal to the runtime library.
+// formatting routines and the import's number texts; not installed.
 #pragma once
 
 #include <string>
