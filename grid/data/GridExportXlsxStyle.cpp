@@ -97,11 +97,11 @@ size_t SignificantDigits(const String& Text, Char Decimal) {
 bool ExportNumber(const String& Text, double& Value) {
   if (Text.empty()) return false;
   const Boolean signedText = Text[0] == u'+' || Text[0] == u'-';
+  const Char decimal = FormatSettings().DecimalSeparator;
   // A spreadsheet keeps 15 significant digits: a longer text of a plain
   // decimal goes out as a number only when it has no more than those
   // ("0.142857142857143"), and any other form within 15 characters.
-  if (Text.size() > (signedText ? 16u : 15u) &&
-      (Text.size() > 24 || SignificantDigits(Text, FormatSettings().DecimalSeparator) > 15))
+  if (Text.size() > (signedText ? 16u : 15u) && (Text.size() > 24 || SignificantDigits(Text, decimal) > 15))
     return false;
   // Most texts are words: one whose first character past the blanks can
   // start no decimal number (a sign, a digit or the decimal separator) is
@@ -109,7 +109,6 @@ bool ExportNumber(const String& Text, double& Value) {
   size_t first = 0;
   while (first < Text.size() && Text[first] <= u' ') ++first;
   if (first == Text.size()) return false;
-  const Char decimal = FormatSettings().DecimalSeparator;
   if (const Char c = Text[first]; !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' && c != decimal) return false;
   // The grid shows "$FF" or "0x10" as it is written: hexadecimal is text,
   // though the integer parser reads it.
