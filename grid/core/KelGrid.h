@@ -2000,6 +2000,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The handlers the grid gives its title font and image list.
   void ColumnTitleFontChange(TObject*) {}
   void ImageListChange(TObject* Sender);
+  // Paints Rect of Canvas (in Control's coordinates, Control the grid or a
+  // control inside it) with the part of the title background OnDrawTitle
+  // paints there; False, leaving the canvas alone, without a handler.
+  Boolean PaintTitleBackground(TControl* Control, TCanvas* Canvas, const TRect& Rect);
 
  public:
   // Bitmaps only: a picture of another kind becomes an empty bitmap.

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "grid/cellmodel/CellDrawing.h"
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/Exceptions.h"
@@ -154,6 +155,28 @@ void TCustomKelGrid::CopyBackGround(TCanvas* Canvas, const TRect& CellRect, cons
   const TRect source{CellRect.Left - origin.X, CellRect.Top - origin.Y, CellRect.Right - origin.X,
                      CellRect.Bottom - origin.Y};
   DrawTiledGraphic(FTileBackGround, Canvas, bitmap, bitmap->GetWidth(), bitmap->GetHeight(), source, DestRect);
+}
+
+}  // namespace kelbox
+
+namespace kelbox {
+
+Boolean TCustomKelGrid::PaintTitleBackground(TControl* Control, TCanvas* Canvas, const TRect& Rect) {
+  TBitmap* back = FRenderCaches.TitleBack().get();
+  if (!FOnDrawTitle || back == nullptr || Canvas == nullptr || Rect.IsEmpty()) return false;
+  // The handler paints in the grid's coordinates: a strip's rectangle moves
+  // by the strip's place in the grid.
+  TPoint origin{0, 0};
+  for (TControl* c = Control; c != nullptr && c != this; c = c->GetParent()) {
+    origin.X = SaturatedSum(origin.X, c->GetLeft());
+    origin.Y = SaturatedSum(origin.Y, c->GetTop());
+  }
+  const TRect inGrid{SaturatedSum(Rect.Left, origin.X), SaturatedSum(Rect.Top, origin.Y),
+                     SaturatedSum(Rect.Right, origin.X), SaturatedSum(Rect.Bottom, origin.Y)};
+  back->SetSize(std::max<Integer>(GetWidth(), 1), std::max<Integer>(GetHeight(), 1));
+  FOnDrawTitle(this, back->GetCanvas(), inGrid);
+  Canvas->CopyRect(Rect, back->GetCanvas(), inGrid);
+  return true;
 }
 
 }  // namespace kelbox

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "grid/cellmodel/Bits.h"
+#include "grid/cellmodel/CellDrawing.h"
 #include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/core/GridCursors.h"
@@ -41,6 +42,13 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   FRenderCaches.SortUpBmp() = std::make_unique<TBitmap>();
   FRenderCaches.SortUpBmp()->LoadFromResourceName(u"SortUp");
   FRenderCaches.TitleBack() = std::make_unique<TBitmap>();
+  // A header cell is painted by the cell model's routine, which reaches the
+  // title background of the grid it is given through this hook.
+  if (!TitleBackgroundPainter)
+    TitleBackgroundPainter = [](TObject* Grid, TObject* Control, TCanvas* Canvas, const TRect& Rect) {
+      auto* grid = dynamic_cast<TCustomKelGrid*>(Grid);
+      return grid != nullptr && grid->PaintTitleBackground(dynamic_cast<TControl*>(Control), Canvas, Rect);
+    };
   // The image list tells the grid of its changes and of its end.
   FImageChangeLink = std::make_unique<TChangeLink>();
   FImageChangeLink->SetOnChange([this](TObject* Sender) { ImageListChange(Sender); });

@@ -221,16 +221,7 @@ void TInnerPanel::FillBackground(const TRect& R) {
   if (R.IsEmpty()) return;
   TCustomKelGrid& g = *FOwner;
   TCanvas* c = GetCanvas();
-  if (g.FOnDrawTitle && g.FRenderCaches.TitleBack()) {
-    // The grid paints its title background in grid coordinates; this
-    // strip's part of it is copied over.
-    const TPoint origin{GetLeft(), GetTop()};
-    const TRect inGrid{R.Left + origin.X, R.Top + origin.Y, R.Right + origin.X, R.Bottom + origin.Y};
-    g.FRenderCaches.TitleBack()->SetSize(std::max<Integer>(g.GetWidth(), 1), std::max<Integer>(g.GetHeight(), 1));
-    g.FOnDrawTitle(&g, g.FRenderCaches.TitleBack()->GetCanvas(), inGrid);
-    c->CopyRect(R, g.FRenderCaches.TitleBack()->GetCanvas(), inGrid);
-    return;
-  }
+  if (g.PaintTitleBackground(this, c, R)) return;
   c->GetBrush()->SetStyle(bsSolid);
   c->GetBrush()->SetColor(g.FBackColor);
   c->FillRect(R);

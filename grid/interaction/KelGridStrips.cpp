@@ -125,7 +125,7 @@ Boolean TCustomKelGrid::ScrollStrip(Integer Which, Integer D) {
   // and a host's title background may reach further, so with either the two
   // pixels stay.
   if (D > 0) {
-    const Integer band = vertical && !p->GetDowned() && !TitleBackgroundPainter ? 1 : 2;
+    const Integer band = vertical && !p->GetDowned() && !FOnDrawTitle ? 1 : 2;
     const TRect near = vertical ? TRect{0, e + D, s.cx, e + D + band} : TRect{e + D, 0, e + D + band, s.cy};
     ::kelbox::InvalidateRect(h, &near, false);
   }
