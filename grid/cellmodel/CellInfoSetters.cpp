@@ -126,8 +126,8 @@ void TCellInfo::SetImageIndex(Integer Value) {
   if (GetImageIndex() == Value) return;
   CheckNil();
   FData()->FImageIndex = Value;
-  // The grid's image list arrives with the picture classes; without one
-  // nothing needs repainting.
+  // Without an image list the cell shows no image, before or after.
+  if (FOwner->GetImages() != nullptr) DrawSelf();
   HideFillOptions();
 }
 

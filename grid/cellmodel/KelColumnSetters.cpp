@@ -10,6 +10,7 @@
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
+#include "platform/graphics/ImageList.h"
 
 namespace kelbox {
 
@@ -136,8 +137,9 @@ void TKelColumn::SetMaxLength(Integer Value) {
 void TKelColumn::SetImageIndex(Integer Value) {
   if (FImageIndex == Value) return;
   FImageIndex = Value;
-  // Batched only when the grid has images to show; it has no image list yet.
-  PushToCells(false, [&](TCellRec& r) { r.FImageIndex = Value; });
+  // Only a grid with images to show has anything to repaint.
+  const TCustomImageList* images = FGrid->GetImages();
+  PushToCells(images != nullptr && images->GetCount() > 0, [&](TCellRec& r) { r.FImageIndex = Value; });
 }
 
 void TKelColumn::SetAutoHeight(Boolean Value) {
