@@ -46,6 +46,8 @@ void TCellInfo::FontChanged(TObject*) {
   if (FOwner->Assigning) return;
   ClearRowCaled();
   DrawSelf();
+  // A font changed in place reaches an open editor as a new one does.
+  if (FOwner->GetEditorMode()) FOwner->SetEditorFont(FRow, FCol, *GetFont());
 }
 
 void TCellInfo::ItemsChange(TObject*) {

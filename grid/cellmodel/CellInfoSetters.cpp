@@ -2,27 +2,13 @@
 // shows now (its column's value while it has no record), and only on a
 // change creates the record, stores and repaints.
 #include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/OpenEditor.h"
 #include "grid/core/KelGrid.h"
-
-#include <initializer_list>
 
 namespace kelbox {
 
 namespace {
 enum TAfter : uint8_t { aNone = 0, aRepaint = 1, aHideFill = 2, aHideEditorFirst = 4, aRowHeight = 8 };
-
-// The first of the given in-place editors that is open on the cell.
-bool OpenEditorOf(const TCustomKelGrid* g, Integer Row, Integer Col, TEditControlType& Kind,
-                  std::initializer_list<TEditControlType> Order) {
-  if (!g->GetEditorMode()) return false;
-  for (TEditControlType k : Order) {
-    if (g->EditorOnCell(k, Row, Col, false)) {
-      Kind = k;
-      return true;
-    }
-  }
-  return false;
-}
 }  // namespace
 
 // The common pattern: unchanged -> nothing; else record, store, effects.

@@ -6,6 +6,7 @@
 
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
+#include "grid/cellmodel/OpenEditor.h"
 #include "grid/cellmodel/RecordRewrite.h"
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
@@ -48,7 +49,6 @@ void TKelColumn::PushToCells(bool Batch, Store&& store) {
 
 KELBOX_PUSH_SETTER(TAlignment, SetAlignment, FAlignment, true, (void)0, r.SetPacked(pf::Alignment, Value))
 KELBOX_PUSH_SETTER(TVerAlignment, SetVerAlignment, FVerAlignment, true, (void)0, r.SetPacked(pf::VerAlignment, Value))
-KELBOX_PUSH_SETTER(TColor, SetBackColor, FBackColor, true, (void)0, r.FBackColor = Value)
 KELBOX_PUSH_SETTER(TColor, SetBiasColor, FBiasColor, true, (void)0, r.FBiasColor = Value)
 KELBOX_PUSH_SETTER(TBiasDirection, SetBiasDirection, FBiasDirection, true, (void)0, r.SetPacked(pf::BiasDirection, Value))
 KELBOX_PUSH_SETTER(TPenStyle, SetBiasStyle, FBiasStyle, true, (void)0, r.SetPacked(pf::BiasStyle, Value))
@@ -91,7 +91,6 @@ KELBOX_PUSH_SETTER(Integer, SetDropDownCount, FDropDownCount, false, (void)0, r.
 KELBOX_PUSH_SETTER(const WideString&, SetHint, FHint, false, (void)0, r.SetString(rsHint, Value))
 KELBOX_PUSH_SETTER(const WideString&, SetTag, FTag, false, (void)0, r.SetString(rsTag, Value))
 KELBOX_PUSH_SETTER(double, SetIncrement, FIncrement, false, (void)0, r.FIncrement = Value)
-KELBOX_PUSH_SETTER(const WideString&, SetMask, FMask, false, (void)0, r.SetString(rsMask, Value))
 KELBOX_PUSH_SETTER(const WideString&, SetValueChecked, FValueChecked, true, (void)0, r.SetString(rsValueChecked, Value))
 KELBOX_PUSH_SETTER(const WideString&, SetValueUnChecked, FValueUnChecked, true, (void)0, r.SetString(rsValueUnChecked, Value))
 KELBOX_PUSH_SETTER(Integer, SetBarCode_Modul, FBarCode_Modul, true, (void)0, r.FBarCode_Modul = Value)
@@ -122,16 +121,36 @@ void TKelColumn::SetBiasWidth(Integer Value) {
   PushToCells(true, [&](TCellRec& r) { r.SetByte(cbBiasWidth, stored); });
 }
 
+// The setters whose value an open editor on the column's current cell
+// shows take it there too, as the cell's own setters do.
+void TKelColumn::SetBackColor(TColor Value) {
+  if (FBackColor == Value) return;
+  FBackColor = Value;
+  PushToCells(true, [&](TCellRec& r) { r.FBackColor = Value; });
+  if (TEditControlType kind; OpenEditorOfColumn(FGrid, FIndex, kind, {ectEdit, ectMemo, ectRichEdit}))
+    FGrid->SetEditorColor(kind, Value);
+}
+
+void TKelColumn::SetMask(const WideString& Value) {
+  if (FMask == Value) return;
+  FMask = Value;
+  PushToCells(false, [&](TCellRec& r) { r.SetString(rsMask, Value); });
+  if (TEditControlType kind; OpenEditorOfColumn(FGrid, FIndex, kind, {ectEdit})) FGrid->SetEditorEditMask(Value);
+}
+
 void TKelColumn::SetPasswordChar(AnsiChar Value) {
   if (FPasswordChar == Value) return;
   FPasswordChar = Value;
   PushToCells(true, [&](TCellRec& r) { r.SetByte(cbPasswordChar, static_cast<uint8_t>(Value)); });
+  if (TEditControlType kind; OpenEditorOfColumn(FGrid, FIndex, kind, {ectEdit})) FGrid->SetEditorPasswordChar(Value);
 }
 
 void TKelColumn::SetMaxLength(Integer Value) {
   if (FMaxLength == Value) return;
   FMaxLength = Value;
   PushToCells(false, [&](TCellRec& r) { r.FMaxLength = static_cast<uint32_t>(Value); });
+  if (TEditControlType kind; OpenEditorOfColumn(FGrid, FIndex, kind, {ectEdit, ectMemo, ectRichEdit}))
+    FGrid->SetEditorMaxLength(kind, Value);
 }
 
 void TKelColumn::SetImageIndex(Integer Value) {

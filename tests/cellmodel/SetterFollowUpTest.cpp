@@ -1,9 +1,11 @@
 // What a setter changes shows at once: a new image index repaints its cell
-// or column where the grid has images.
+// or column where the grid has images, and an open in-place editor takes a
+// new setting of its column, or its cell's font changed in place.
 #include <QColor>
 #include <QImage>
 #include <memory>
 
+#include "grid/interaction/InplaceEdit.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ImageList.h"
 #include "tests/cellmodel/ScrollSheet.h"
@@ -50,6 +52,36 @@ TEST(SetterFollowUp, ANewImageIndexRepaintsTheCellAndTheColumn) {
   EXPECT_EQ(Count(shown, g.GetCellRect(1, 1), Qt::blue), 64) << "the cell";
   EXPECT_EQ(Count(shown, g.GetCellRect(3, 2), Qt::blue), 64) << "the column";
   g.SetImages(nullptr);
+}
+
+TEST(SetterFollowUp, AnOpenEditorTakesItsColumnsSettingsAndItsCellsFont) {
+  ScrollSheet S(gtGrid, 6, 4, 500, 300);
+  TKelGrid& g = *S.G;
+  g.SetRow(1);
+  g.SetCol(1);
+  g.SetFocus();
+  g.ShowEditor();
+  ProcessMessages();
+  ASSERT_TRUE(g.GetEditorMode());
+  auto* editor = static_cast<TInplaceEditor*>(g.GetInplaceEditor());
+  ASSERT_NE(editor, nullptr);
+
+  g.Cells(1, 1)->GetFont()->SetSize(21);
+  EXPECT_EQ(editor->GetFont()->GetSize(), 21) << "the font changed in place";
+  g.Columns(1)->SetBackColor(0x00C0FF);
+  EXPECT_EQ(editor->GetColor(), 0x00C0FF);
+  g.Columns(1)->SetMaxLength(4);
+  EXPECT_EQ(editor->GetMaxLength(), 4);
+  g.Columns(1)->SetPasswordChar('*');
+  EXPECT_EQ(editor->GetPasswordChar(), u'*');
+  g.Columns(1)->SetMask(u"000;1;_");
+  EXPECT_EQ(editor->GetEditMask(), u"000;1;_");
+  // Another column's settings leave the editor alone.
+  g.Columns(2)->SetBackColor(0x123456);
+  g.Columns(2)->SetMaxLength(9);
+  EXPECT_EQ(editor->GetColor(), 0x00C0FF);
+  EXPECT_EQ(editor->GetMaxLength(), 4);
+  g.HideEditor();
 }
 
 }  // namespace KELBOX_UNITY_ID
