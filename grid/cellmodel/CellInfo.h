@@ -217,8 +217,7 @@ class KELBOX_API TCellInfo : public TObject {
   Boolean GetBottomLineR() const;
 
   // --- setters of the plain attributes (compare, create the record, store,
-  // repaint); the edge setters that keep shared borders come with the border
-  // logic.
+  // repaint); the edge setters that keep shared borders follow below.
   void SetAlignment(TAlignment Value);
   void SetVerAlignment(TVerAlignment Value);
   void SetGraphicHorAlignment(TAlignment Value);

@@ -210,7 +210,7 @@ class KELBOX_API TKelColumn : public TObject {
   void SaveToStream(TStream* Stream);
   void LoadFromStream(TStream* Stream);
 
-  // Filter settings (the filter itself comes with filtering).
+  // Filter settings; the grid's filter (grid/data) applies them.
   void SetCustomFilter(TFilterCondition Condition1, const WideString& Value1, Boolean And2,
                        TFilterCondition Condition2, const WideString& Value2, Boolean IsNumber);
   void SetCustomFilter(TFilterCondition Condition1, const WideString& Value1, Boolean IsNumber);

@@ -354,9 +354,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Without a parent the window is made hidden.
   void CreateHandle() override;
   void Dispatch(TMessage& Message) override;
-  // Message handlers. Painting, scrolling, sizing, focus, keys and the mouse
-  // get their behaviour with the paint loop, scrolling and interaction;
-  // until then each passes the message on to the framework.
+  // Message handlers: sizing and scrolling (KelGridScrollInto.cpp), focus,
+  // keys and the cursor (the interaction layer), colour and font changes.
   void WMSize(TWMSize& Message) override;
   void WMWindowPosChanged(TWMWindowPosChanged& Message) override;
   void WMVScroll(TWMScroll& Message) override;
@@ -412,8 +411,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetOnColWidthChanged(TColumnEvent Value) { FOnColWidthChanged = std::move(Value); }
   void SetOnColVisibleChanged(TColumnEvent Value) { FOnColVisibleChanged = std::move(Value); }
 
-  // --- members of the later layers. Until their code arrives they do
-  // nothing (or answer "no"), so the cell model runs without them.
+  // --- members the cell model calls that the data layer (bound cells,
+  // groups), the message box and the grid's upkeep define.
   virtual TField* MasterDBField(Integer Row, Integer Col) const;
   virtual Boolean IsBodyDBCell(Integer Row, Integer Col) const;
   virtual Boolean Expanded(Integer Row) const;
@@ -2400,10 +2399,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // (editor/EditorHost.h).
   TEditorHost FEditors;
 
-  // --- the later layers' objects and tables (header strips and in-place
-  // editors: the interaction layer; the dataset link: the data services;
-  // the fill-options panel). Until they arrive the
-  // pointers stay nil and the lists empty.
+  // --- the objects of the other layers: the header strips (the interaction
+  // layer), the size hint panel, the find dialog, the fill-options panel,
+  // the dataset link and the lists of placed controls, OLE objects and charts.
   std::unique_ptr<TInnerPanel> FLeftPanel, FTopPanel;
   // The size hint panel; FOwnerHintPanel: it sits on the grid's own form
   // (else on the foreign window that holds the grid). The window it sits on

@@ -50,8 +50,8 @@ void TTouchUpPass::TouchUp(TCanvas* Canvas, TPoint Corner, TPoint Inside) {
   // what was written now. The corner's colour now may be what lay there
   // before, and a later cell often paints that same colour (after a scroll
   // the stale picture is the same sheet moved by a line), which would pass
-  // for no paint at all. So the pixel holds, until then, a colour a shade
-  // off the corner's that the later line colours do not draw. A canvas that
+  // for no paint at all. So while the pass runs the pixel holds a colour a
+  // shade off the corner's that the later line colours do not draw. A canvas that
   // gives no pixels back gets the corner's colour as it is.
   const bool probed = kept && static_cast<COLORREF>(corner) != CLR_INVALID;
   PutPixel(Canvas, Inside, probed ? static_cast<TColor>(corner ^ 0x010101) : corner);
