@@ -29,6 +29,7 @@ namespace kelbox {
 
 class TForm;
 struct TCellAnchor;
+struct TNumberBox;
 
 enum TPrinterOrientation : uint8_t { poPortrait, poLandscape };
 enum TPrintPages : uint8_t { pgAll, pgOdd, pgEven };
@@ -321,6 +322,12 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   void AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data);
 
   // ---- text layout in printed cells
+  // What a printed cell of ValueType shows of Text laid out in Source (print
+  // pixels) and Device (canvas pixels): a number shows whole where it does
+  // on the screen, decided from the screen's measure of the cell's font, and
+  // as '#' filling Device where it does not; any other text as it is.
+  String PrintedNumberText(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Source,
+                           const TNumberBox& Device);
   TRect GetTextRect(TCanvas* Canvas, const String& Text, const TRect& Rect, TAlignment Align, TVerAlignment VerAlign,
                     Integer Angle);
   void DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, Integer SrcTop, Integer DestLeft,
@@ -517,6 +524,9 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   // vertical text, money ruling, turned or plain text.
   void PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, String Text, TAlignment HA, TVerAlignment VA,
                      Integer Angle, Boolean Shrink, Boolean Vertical);
+  // The font of the cell being printed as the screen has it (AssignFont's,
+  // before the output scale).
+  TFont FShownFont;
   // The font colour rules of printed text: links are blue, and without a
   // colour printer every colour but white prints black.
   void PrintTextColor(TCanvas* Canvas, Boolean HyperLink);

@@ -264,6 +264,10 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
   }
   if (Vertical && !Shrink) {
     const Integer space = CellVerticalTextSpace(C.Row, C.Col, data);
+    const TRect d = C.ToDevice(T);
+    Text = PrintedNumberText(
+        Canvas, C.ValueType, Text, TNumberBox{T.Right - T.Left, T.Bottom - T.Top, 0, true, space},
+        TNumberBox{d.Right - d.Left, d.Bottom - d.Top, 0, true, SaturateInt32(RoundHalfAway(space * C.ScaleY))});
     if (C.Cell != nullptr)
       DrawVerticalText(space, Canvas, C.Cell, T, Text, HA, VA, C.DestLeft, C.DestTop, C.ScaleX, C.ScaleY);
     else DrawEmptyCellVerticalText(space, Canvas, T, Text, HA, VA, C.DestLeft, C.DestTop, C.ScaleX, C.ScaleY);
@@ -274,12 +278,17 @@ void TKelPrint::PrintLineText(TCanvas* Canvas, const TCellPrint& C, TRect T, Str
     value = PrintMoneyValue(Text);
     Text = Format(u"%.*f", {FKelGrid->GetCurrencyDigits(), value});
   }
+  const TRect source = T;
   T = C.ToDevice(T);
   if (Shrink) {
     ShrinkFontToWidth(Canvas, Text, T);
+    if (!C.Money) Text = NumberTextToFit(Canvas, C.ValueType, Text, T.Right - T.Left);
     Angle = 0;
+  } else if (!C.Money) {
+    Text = PrintedNumberText(Canvas, C.ValueType, Text,
+                             TNumberBox{source.Right - source.Left, source.Bottom - source.Top, Angle},
+                             TNumberBox{T.Right - T.Left, T.Bottom - T.Top, Angle});
   }
-  if (!C.Money && Angle % 360 == 0) Text = NumberTextToFit(Canvas, C.ValueType, Text, T.Right - T.Left);
   TRect at = GetTextRect(Canvas, Text, T, HA, VA, Angle);
   // The clip reaches one device pixel further on each side.
   T.Left -= 1;

@@ -30,6 +30,7 @@ void TKelPrint::AssignFont(TCanvas* Canvas, TFont* Font, TPrintCellData* Data) {
     if (Data->TestSet(cdFontName)) font->SetName(AnsiToString(Data->GetFontName()));
     if (Data->TestSet(cdFontColor)) font->SetColor(Data->GetFontColor());
   }
+  FShownFont.Assign(*font);
   const Integer size = font->GetSize();
   if (!Printing) {
     // Preview and screen: points at 96 pixels per inch, times the output

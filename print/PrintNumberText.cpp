@@ -4,6 +4,7 @@
 // are those printing resolves: the cell-data handler's record of the cell
 // being printed wins over the cell or its column. The handler is asked
 // here afresh, so the text comes out the same whoever calls.
+#include "grid/cellmodel/TextDraw.h"
 #include "print/KelPrint.h"
 
 namespace kelbox {
@@ -26,6 +27,16 @@ void TKelPrint::AddPassWord(TCellInfo* Cell, String& Text) {
 
 void TKelPrint::AddEmptyCellPassWord(TKelColumn* Column, String& Text) {
   if (Column && Column->GetPasswordChar() != 0) TCustomKelGrid::AddPassWord(Column->GetPasswordChar(), Text);
+}
+
+String TKelPrint::PrintedNumberText(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Source,
+                                    const TNumberBox& Device) {
+  if (!IsNumberText(ValueType, Text)) return Text;
+  // Print pixels hold the grid's print zoom; the screen's measure is taken
+  // at the font's own size and scaled by it.
+  const Integer zoom = FKelGrid ? FKelGrid->GetPrintZoom() : FPrintZoom;
+  if (NumberFits(FShownFont, Text, Source, zoom / 100.0)) return Text;
+  return NumberMarks(Canvas, Device);
 }
 
 }  // namespace kelbox

@@ -42,8 +42,8 @@ class TWrapClip {
 // or grows with its text. A cell object and a bare position differ only in
 // where their text, rectangle and automatic height come from.
 void DrawWrappedText(TKelPrint& Print, TPrintCellData* Data, TCanvas* Canvas, Integer Row, Integer Col,
-                     const String& Text, TRect R, Boolean AutoHeight, Integer SrcLeft, Integer SrcTop, Integer DestLeft,
-                     Integer DestTop, double ScaleX, double ScaleY) {
+                     TValueType ValueType, String Text, TRect R, Boolean AutoHeight, Integer SrcLeft, Integer SrcTop,
+                     Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY) {
   R.Left += Print.ZoomValue(Print.CellTextLMargin(Row, Col, Data));
   R.Right -= Print.ZoomValue(Print.CellTextRMargin(Row, Col, Data));
   R.Top += Print.ZoomValue(Print.CellTextTMargin(Row, Col, Data));
@@ -51,6 +51,9 @@ void DrawWrappedText(TKelPrint& Print, TPrintCellData* Data, TCanvas* Canvas, In
   if (!AutoHeight && !Print.CellWordWrap(Row, Col, Data)) return;
   TRect d{WrapToDevice(R.Left, SrcLeft, ScaleX, DestLeft), WrapToDevice(R.Top, SrcTop, ScaleY, DestTop),
           WrapToDevice(R.Right, SrcLeft, ScaleX, DestLeft), WrapToDevice(R.Bottom, SrcTop, ScaleY, DestTop)};
+  // A number is never broken into lines.
+  Text = Print.PrintedNumberText(Canvas, ValueType, Text, TNumberBox{R.Right - R.Left, R.Bottom - R.Top},
+                                 TNumberBox{d.Right - d.Left, d.Bottom - d.Top});
 
   TAlignment ha = Print.CellHorAlignment(Row, Col, Data);
   TVerAlignment va = Print.CellVerAlignment(Row, Col, Data);
@@ -125,16 +128,16 @@ void TKelPrint::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, Integer SrcLeft, 
     if (Cell->GetValueType() == vtCurrency && !text.empty()) text = FKelGrid->GetCurrencySymbol() + text;
     if (Cell->GetPasswordChar() != 0) AddPassWord(Cell, text);
   }
-  DrawWrappedText(*this, data, Canvas, row, col, text, Cell->GetPrintRect(), Cell->GetAutoHeight(), SrcLeft, SrcTop,
-                  DestLeft, DestTop, ScaleX, ScaleY);
+  DrawWrappedText(*this, data, Canvas, row, col, Cell->GetValueType(), text, Cell->GetPrintRect(),
+                  Cell->GetAutoHeight(), SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
 }
 
 void TKelPrint::DrawEmptyCellAutoText(TCanvas* Canvas, Integer Row, Integer Col, TKelColumn* Column, const String& Text,
                                       const TRect& Rect, TAlignment /*Align*/, Integer SrcLeft, Integer SrcTop,
                                       Integer DestLeft, Integer DestTop, double ScaleX, double ScaleY) {
   if (!Canvas || !FKelGrid) return;
-  DrawWrappedText(*this, FCellData.get(), Canvas, Row, Col, Text, Rect, Column && Column->GetAutoHeight(), SrcLeft,
-                  SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
+  DrawWrappedText(*this, FCellData.get(), Canvas, Row, Col, Column ? Column->GetValueType() : vtString, Text, Rect,
+                  Column && Column->GetAutoHeight(), SrcLeft, SrcTop, DestLeft, DestTop, ScaleX, ScaleY);
 }
 
 }  // namespace kelbox

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "grid/cellmodel/GridUnit.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -99,13 +101,77 @@ void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, co
 Integer CanvasTextWidth(TCanvas* Canvas, const String& Text) { return CanvasTextExtent(Canvas, Text).cx; }
 Integer CanvasTextHeight(TCanvas* Canvas, const String& Text) { return CanvasTextExtent(Canvas, Text).cy; }
 
-String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width) {
+bool IsNumberText(TValueType ValueType, const String& Text) {
   // A text without a digit is no number, whatever the cell's type.
-  if (!IsNumberValueType(ValueType) || Text.find_first_of(u"0123456789") == String::npos) return Text;
-  if (CanvasTextWidth(Canvas, Text) <= Width) return Text;
-  const int64_t mark = std::max<Integer>(CanvasTextWidth(Canvas, u"#"), 1);
-  const int64_t marks = std::clamp<int64_t>(int64_t{Width} / mark, 1, static_cast<int64_t>(LongTextLine));
-  return String(static_cast<size_t>(marks), u'#');
+  return IsNumberValueType(ValueType) && Text.find_first_of(u"0123456789") != String::npos;
+}
+
+namespace {
+// The longest line Height thick whose box, turned by Angle, fits a Width x
+// Height box. Along an axis the thickness is left out, as a line's height
+// is where it is not turned: a number shows whole when its digits do.
+double LineRoom(double Width, double Height, double Thick, Integer Angle) {
+  const double turn = (Angle % 360) * 3.14159265358979323846 / 180.0;
+  const double c = std::abs(std::cos(turn)), s = std::abs(std::sin(turn));
+  if (s < 1e-9) return Width;
+  if (c < 1e-9) return Height;
+  return std::max(0.0, std::min((Width - Thick * s) / c, (Height - Thick * c) / s));
+}
+
+// A canvas of the screen's resolution for measures that must not depend on
+// the device a cell goes to.
+TCanvas* ReferenceCanvas() {
+  thread_local std::unique_ptr<TBitmap> bitmap;
+  if (!bitmap) {
+    bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(1, 1);
+  }
+  return bitmap->GetCanvas();
+}
+}  // namespace
+
+bool NumberFits(const TFont& Font, const String& Text, const TNumberBox& Box, double Scale) {
+  TCanvas* c = ReferenceCanvas();
+  c->GetFont()->Assign(Font);
+  if (!Box.Stacked) {
+    const TSize size = CanvasTextExtent(c, Text);
+    return size.cx * Scale <= LineRoom(Box.Width, Box.Height, size.cy * Scale, Box.Angle);
+  }
+  // One column of characters, as the vertical layout stacks them: a space
+  // takes one pixel, a bracket lies on its side.
+  double height = 0;
+  size_t count = 0;
+  for (size_t i = 0; i < Text.size(); ++i) {
+    const size_t n = Text[i] >= 0xD800 && Text[i] <= 0xDBFF && i + 1 < Text.size() ? 2 : 1;
+    const TSize size = CanvasTextExtent(c, Text.substr(i, n));
+    const bool bracket = String(u"()[]{}<>:\uFF1A").find(Text[i]) != String::npos;
+    height += Text[i] == u' ' ? 1.0 : (bracket ? size.cx : size.cy) * Scale;
+    ++count;
+    i += n - 1;
+  }
+  return height + double(Box.Space) * (count > 0 ? count - 1 : 0) <= Box.Height;
+}
+
+String NumberMarks(TCanvas* Canvas, const TNumberBox& Box) {
+  const TSize mark = CanvasTextExtent(Canvas, u"#");
+  double marks = 0;
+  if (Box.Stacked) {
+    const double step = double(mark.cy) + Box.Space;
+    marks = step > 0 ? (double(Box.Height) + Box.Space) / step : 1;
+  } else {
+    marks = LineRoom(Box.Width, Box.Height, mark.cy, Box.Angle) / std::max<Integer>(mark.cx, 1);
+  }
+  return String(static_cast<size_t>(std::clamp(std::floor(marks), 1.0, double(LongTextLine))), u'#');
+}
+
+String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Box) {
+  if (!Canvas || !IsNumberText(ValueType, Text) || NumberFits(*Canvas->GetFont(), Text, Box)) return Text;
+  return NumberMarks(Canvas, Box);
+}
+
+String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width) {
+  if (!IsNumberText(ValueType, Text) || CanvasTextWidth(Canvas, Text) <= Width) return Text;
+  return NumberMarks(Canvas, TNumberBox{Width, 0});
 }
 
 HFONT CreateAngleFont(TFont* Font, Integer Angle) {

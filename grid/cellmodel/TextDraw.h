@@ -24,10 +24,31 @@ void CanvasTextOut(TCanvas* Canvas, Integer X, Integer Y, const String& Text);
 // the device: the rest would be clipped away after being laid out.
 void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, const String& Text);
 Integer CanvasTextWidth(TCanvas* Canvas, const String& Text);
-// What a cell of ValueType shows of Text on a line Width pixels wide: a
-// number wider than the line fills it with '#' (at least one), since a
-// number cut at an edge reads as another number; any other text, or one
-// that fits, as it is (it is clipped).
+// A number cut at an edge, broken into lines or spread over columns reads as
+// another number: where a number does not show whole, its cell shows a row
+// of '#' instead. Any other text shows as it is (it is clipped or wrapped).
+//
+// Where a cell's text goes: one line turned by Angle degrees, or (Stacked)
+// its characters one under another, Space apart, in a Width x Height box.
+struct TNumberBox {
+  Integer Width = 0, Height = 0, Angle = 0;
+  bool Stacked = false;
+  Integer Space = 0;
+};
+// Whether Text of a cell of ValueType is a number: a number type and a digit.
+bool IsNumberText(TValueType ValueType, const String& Text);
+// Whether the number Text shows whole in Box. Measured in Font on one
+// reference canvas of the screen's resolution, its lengths times Scale (a
+// print zoom), against Box in the screen's pixels: the screen, the preview
+// and paper pass the cell's font and its box there and decide alike.
+bool NumberFits(const TFont& Font, const String& Text, const TNumberBox& Box, double Scale = 1.0);
+// The '#' marks that fill Box on Canvas along the text's direction (at
+// least one), in Canvas's units.
+String NumberMarks(TCanvas* Canvas, const TNumberBox& Box);
+// What a cell of ValueType shows of Text in Box on Canvas, decided with the
+// canvas's font.
+String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Box);
+// The same for a line measured on Canvas as it is (a font shrunk to fit).
 String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width);
 Integer CanvasTextHeight(TCanvas* Canvas, const String& Text);
 // A new font handle for text at Angle whole degrees counter-clockwise; the

@@ -106,6 +106,8 @@ Boolean TCustomKelGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRe
   t.Top += margin(cdTextTMargin, Cell->GetTextTMargin());
   t.Bottom -= margin(cdTextBMargin, Cell->GetTextBMargin());
   const TRect clip = t;
+  // A number is never broken into lines.
+  text = NumberTextToFit(Canvas, Cell->GetValueType(), text, TNumberBox{t.Width(), t.Height()});
 
   TAlignment h = Cell->GetAlignment();
   TVerAlignment v = Cell->GetVerAlignment();

@@ -158,6 +158,8 @@ Boolean TCustomKelGrid::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Int
   const Integer rm = d->TestSet(cdTextRMargin) ? d->GetTextRMargin() : Column->GetTextRMargin();
   const Integer bm = d->TestSet(cdTextBMargin) ? d->GetTextBMargin() : Column->GetTextBMargin();
   const TRect t{Rect.Left + lm, Rect.Top + tm, Rect.Right - rm - ButtonWidth, Rect.Bottom - bm};
+  // A number is never broken into lines.
+  const WideString text = NumberTextToFit(Canvas, Column->GetValueType(), Text, TNumberBox{t.Width(), t.Height()});
 
   TAlignment hor = Alignment;
   TVerAlignment ver = Column->GetVerAlignment();
@@ -168,16 +170,16 @@ Boolean TCustomKelGrid::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Int
 
   Canvas->RequiredState(csHandleValid | csFontValid | csBrushValid);
   HDC dc = Canvas->GetHandle();
-  const Integer count = static_cast<Integer>(Text.size());
+  const Integer count = static_cast<Integer>(text.size());
   TRect measured = t;
-  KelDrawText(dc, Text.c_str(), count, measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+  KelDrawText(dc, text.c_str(), count, measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
   const Integer textH = measured.Height();
 
   // Only the column that decides the row's height changes it, and only
   // when the text needs more than 2 pixels more or less.
-  if (Canvas == GetCanvas() && !Text.empty() && Column->GetAutoHeight() && GetRowHeight(ARow) > 0 &&
+  if (Canvas == GetCanvas() && !text.empty() && Column->GetAutoHeight() && GetRowHeight(ARow) > 0 &&
       std::abs(textH - t.Height()) > 2 && GetMaxRowAutoHeightIndex(ARow) == ACol) {
-    const Integer height = GetRowAutoHeight(ARow, ACol, Text);
+    const Integer height = GetRowAutoHeight(ARow, ACol, text);
     if (height != GetRowHeight(ARow)) {
       SetRowHeight(ARow, height);
       return true;
@@ -189,7 +191,7 @@ Boolean TCustomKelGrid::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Int
   else if (ver == vtaCenter) place.Top = t.Top + (t.Height() - textH) / 2;
   paint::TSavedClip keep(dc);
   IntersectClipRect(dc, t.Left, t.Top, t.Right, t.Bottom);
-  KelDrawText(dc, Text.c_str(), count, place, DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | align);
+  KelDrawText(dc, text.c_str(), count, place, DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | align);
   return false;
 }
 

@@ -333,6 +333,7 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
     return false;
   }
   if (A.VerticalText && !A.ShrinkToFit) {
+    text = NumberTextToFit(canvas, valueType, text, TNumberBox{textRect.Width(), textRect.Height(), 0, true, space});
     g.DrawVerticalText(space, canvas, textRect, text, horz, vert);
     return false;
   }
@@ -345,7 +346,10 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
     ShrinkFontToFit(canvas, text, textRect);
     angle = 0;
   }
-  if (!currencyGrid && angle % 360 == 0) text = NumberTextToFit(canvas, valueType, text, textRect.Width());
+  if (!currencyGrid)
+    text = A.ShrinkToFit
+               ? NumberTextToFit(canvas, valueType, text, textRect.Width())
+               : NumberTextToFit(canvas, valueType, text, TNumberBox{textRect.Width(), textRect.Height(), angle});
   const TRect pos = g.GetTextRect(canvas, text, textRect, horz, vert, angle);
   textRect.Left -= 1;
   textRect.Right += 1;

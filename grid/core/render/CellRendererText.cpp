@@ -111,7 +111,11 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
     ShrinkFontToFit(c, Text, S.TextRect);
     Angle = 0;
   }
-  if (!Currency && Angle % 360 == 0) Text = NumberTextToFit(c, S.A.ValueType, Text, S.TextRect.Width());
+  // Ruled money digits keep their own form; a shrunk font is measured as
+  // it is.
+  if (!Currency)
+    Text = Shrink ? NumberTextToFit(c, S.A.ValueType, Text, S.TextRect.Width())
+                  : NumberTextToFit(c, S.A.ValueType, Text, TNumberBox{S.TextRect.Width(), S.TextRect.Height(), Angle});
   const TRect at = g->GetTextRect(c, Text, S.TextRect, Alignment, VerAlignment, Angle);
   const Integer x = at.Left, y = at.Top;
   TRect tr = S.TextRect;
@@ -226,7 +230,11 @@ TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
   space = S.Ov(cdVerticalTextSpace, cd->GetVerticalTextSpace(), space);
 
   if (vt == vtBarCode) PaintBarcode(S, text);
-  else if (vertical && !shrink) g->DrawVerticalText(space, S.Canvas, S.TextRect, text, alignment, verAlignment);
+  else if (vertical && !shrink)
+    g->DrawVerticalText(
+        space, S.Canvas, S.TextRect,
+        NumberTextToFit(S.Canvas, vt, text, TNumberBox{S.TextRect.Width(), S.TextRect.Height(), 0, true, space}),
+        alignment, verAlignment);
   else PaintLineText(S, text, alignment, verAlignment, angle, shrink, currency);
   return out;
 }
