@@ -22,6 +22,7 @@
 #include "print/KelPreview.h"
 #include "print/KelPrint.h"
 #include "tests/cellmodel/ScrollSheet.h"
+#include "tests/print/PageLikeness.h"
 
 namespace kelbox {
 namespace {
@@ -154,11 +155,7 @@ TEST(NumberLayoutFit, ANumberShowsWholeOrAsHashesAlikeOnScreenPreviewAndPaper) {
   text.start(QStandardPaths::findExecutable("pdftotext"), {"-raw", pdf, "-"});
   ASSERT_TRUE(text.waitForFinished(60000));
   const QString printed = QString::fromUtf8(text.readAllStandardOutput());
-  QProcess ppm;
-  ppm.start(QStandardPaths::findExecutable("pdftoppm"),
-            {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, dir.path() + "/page"});
-  ASSERT_TRUE(ppm.waitForFinished(60000));
-  const QImage page = QImage(dir.path() + "/page.png").convertToFormat(QImage::Format_RGB32);
+  const QImage page = test::RenderedPdfPage(pdf, dir.path());
   ASSERT_FALSE(page.isNull());
 
   // Each number in as many columns whole on paper as on the screen: its
@@ -187,30 +184,8 @@ TEST(NumberLayoutFit, ANumberShowsWholeOrAsHashesAlikeOnScreenPreviewAndPaper) {
   for (Integer c = 0; c < count; ++c) rest.remove(QString::fromStdU16String(numbers.G->CellDisplayText(0, c)));
   EXPECT_FALSE(rest.contains(QRegularExpression("[0-9]"))) << printed.toStdString();
 
-  // The preview is the page: its ink lies within two pixels of the page's,
-  // both ways.
-  ASSERT_NEAR(preview.width(), page.width(), 1);
-  ASSERT_NEAR(preview.height(), page.height(), 1);
-  auto near = [](const QImage& I, int X, int Y) {
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx)
-        if (I.valid(X + dx, Y + dy) && Dark(I.pixel(X + dx, Y + dy))) return true;
-    return false;
-  };
-  const int w = std::min(preview.width(), page.width()), h = std::min(preview.height(), page.height());
-  const QImage* previewed = &preview;
-  const QImage* paper = &page;
-  for (const auto& [a, b] : {std::pair{previewed, paper}, std::pair{paper, previewed}}) {
-    long ink = 0, matched = 0;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        if (!Dark(a->pixel(x, y))) continue;
-        ++ink;
-        matched += near(*b, x, y) ? 1 : 0;
-      }
-    ASSERT_GT(ink, 20);
-    EXPECT_GE(matched, ink * 95 / 100) << matched << " of " << ink;
-  }
+  // The preview is the page.
+  test::ExpectAlike(preview, page, Dark);
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -25,6 +25,7 @@
 #include "platform/printing/PrinterSetupDialog.h"
 #include "print/KelPreview.h"
 #include "print/PrintSetting.h"
+#include "tests/print/PageLikeness.h"
 
 namespace kelbox {
 namespace {
@@ -447,11 +448,7 @@ TEST_F(Preview, TheFirstPageLooksAsThePdfPrintsIt) {
   for (Integer r = 0; r < kRows; ++r) grid.Cells(r, 3)->SetBackColor(r % 2 ? clWhite : static_cast<TColor>(0xC0FFC0));
   print.PrintReport();
   ASSERT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
-  QProcess p;
-  p.start(QStandardPaths::findExecutable("pdftoppm"),
-          {"-r", "96", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, dir.path() + "/page"});
-  ASSERT_TRUE(p.waitForFinished(60000));
-  const QImage printed = QImage(dir.path() + "/page.png").convertToFormat(QImage::Format_RGB32);
+  const QImage printed = test::RenderedPdfPage(pdf, dir.path());
   ASSERT_FALSE(printed.isNull());
 
   form = new TfrmKelPreview(nullptr);
@@ -459,36 +456,15 @@ TEST_F(Preview, TheFirstPageLooksAsThePdfPrintsIt) {
   TBitmap* picture = form->PagePicture(1);
   ASSERT_NE(picture, nullptr);
   const QImage shown = picture->GetImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_NEAR(shown.width(), printed.width(), 1);
-  ASSERT_NEAR(shown.height(), printed.height(), 1);
 
-  // Fills and ink within two pixels of each other: text is smoothed and
-  // shaped a little differently on the two, but lies in the same place.
   auto dark = [](QRgb C) { return qRed(C) < 110 && qGreen(C) < 110 && qBlue(C) < 110; };
   auto red = [](QRgb C) { return qRed(C) > 180 && qGreen(C) < 90 && qBlue(C) < 90; };
   auto green = [](QRgb C) { return qGreen(C) > 230 && qRed(C) > 170 && qRed(C) < 215 && qBlue(C) < 215; };
-  auto near = [](const QImage& I, int X, int Y, const auto& Is) {
-    for (int dy = -2; dy <= 2; ++dy)
-      for (int dx = -2; dx <= 2; ++dx)
-        if (I.valid(X + dx, Y + dy) && Is(I.pixel(X + dx, Y + dy))) return true;
-    return false;
-  };
-  const int w = std::min(shown.width(), printed.width()), h = std::min(shown.height(), printed.height());
   const std::pair<const char*, std::function<bool(QRgb)>> kinds[] = {
       {"ink", dark}, {"rich text", red}, {"fill", green}};
   for (const auto& [name, is] : kinds) {
     SCOPED_TRACE(name);
-    for (const auto& [a, b] : {std::pair{&shown, &printed}, std::pair{&printed, &shown}}) {
-      long count = 0, matched = 0;
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-          if (!is(a->pixel(x, y))) continue;
-          ++count;
-          matched += near(*b, x, y, is) ? 1 : 0;
-        }
-      ASSERT_GT(count, 20);
-      EXPECT_GE(matched, count * 95 / 100) << matched << " of " << count;
-    }
+    test::ExpectAlike(shown, printed, is);
   }
 }
 
