@@ -57,6 +57,15 @@ set(KELBOX_PUBLIC_HEADERS
   grid/cellmodel/ObjList.h
   grid/cellmodel/PlatformEnums.h
   grid/cellmodel/RecordList.h
+  grid/cellmodel/Bits.h
+  grid/cellmodel/CellDrawing.h
+  grid/cellmodel/CellRefText.h
+  grid/cellmodel/ClipboardRoutines.h
+  grid/cellmodel/FontBlock.h
+  grid/cellmodel/GridUnit.h
+  grid/cellmodel/NumericText.h
+  grid/cellmodel/TextBlocks.h
+  grid/cellmodel/TextDraw.h
   grid/core/HintPanel.h
   grid/core/KelGrid.h
   grid/core/KelGridRich.h

@@ -5,14 +5,15 @@
 #pragma once
 
 #include "platform/graphics/Font.h"
+#include "platform/rtl/Export.h"
 #include "platform/rtl/Streams.h"
 
 namespace kelbox {
 
-void SaveFontToStream(TFont* Font, TStream* Stream);
+KELBOX_API void SaveFontToStream(TFont* Font, TStream* Stream);
 // A name length of 0 (or below) keeps the font's name; size, charset,
 // colour and style are replaced. A block cut short raises EReadError and
 // leaves the font as it was.
-void LoadFontFromStream(TFont* Font, TStream* Stream);
+KELBOX_API void LoadFontFromStream(TFont* Font, TStream* Stream);
 
 }  // namespace kelbox

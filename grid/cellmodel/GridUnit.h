@@ -5,24 +5,25 @@
 #pragma once
 
 #include "grid/cellmodel/ObjList.h"
+#include "platform/rtl/Export.h"
 #include "platform/rtl/Types.h"
 
 namespace kelbox {
 
 // Wide text functions are always there on this platform.
-extern Boolean Win32PlatformIsUnicode;
-extern Boolean Win32PlatformIsXP;
-extern Boolean Win32PlatformIs2003;
+extern KELBOX_API Boolean Win32PlatformIsUnicode;
+extern KELBOX_API Boolean Win32PlatformIsXP;
+extern KELBOX_API Boolean Win32PlatformIs2003;
 
 // Every grid adds itself when created and removes itself when destroyed;
 // the list does not own the grids. Nil outside the unit's lifetime.
-extern TObjList* GridList;
+extern KELBOX_API TObjList* GridList;
 
 // Counted: the first call does the work, later ones only count. A static
 // initializer of the unit makes the first call before main, so the settings
 // hold and the list exists before any grid can.
-void InitializeGridUnit();
+KELBOX_API void InitializeGridUnit();
 // The call that brings the count back to 0 frees the list (not the grids).
-void FinalizeGridUnit();
+KELBOX_API void FinalizeGridUnit();
 
 }  // namespace kelbox

@@ -4,6 +4,7 @@
 // which pictures and grid images pass.
 #pragma once
 
+#include "platform/rtl/Export.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Types.h"
 
@@ -12,23 +13,23 @@ namespace kelbox {
 // The version of the grid stream being read. The grid stream reader sets it
 // to the version it found and puts the old value back when done; the record
 // readers read their texts as ANSI while it is below 9.
-extern Integer GridStreamVersion;
+extern KELBOX_API Integer GridStreamVersion;
 
 // The first stream version whose texts are UTF-16.
 constexpr Integer WideTextStreamVersion = 9;
 
-void SaveTextToStream(TStream* Stream, const String& Text);
+KELBOX_API void SaveTextToStream(TStream* Stream, const String& Text);
 // A negative N gives the empty text; an odd N gives N div 2 code units and
 // leaves the last byte unread. A block that claims more bytes than the
 // stream still holds, or whose length is cut short, raises EReadError.
-String LoadTextFromStream(TStream* Stream);
+KELBOX_API String LoadTextFromStream(TStream* Stream);
 // As LoadTextFromStream, but below version 9 the N bytes are ANSI text.
-String LoadTextFromStream2(TStream* Stream, Integer Version);
+KELBOX_API String LoadTextFromStream2(TStream* Stream, Integer Version);
 
 // Temporary directory + a new braced GUID + Ext. The file is not created;
 // Prefix is accepted for the callers' sake and not used.
-String GetTempFile(const String& Prefix, const String& Ext);
+KELBOX_API String GetTempFile(const String& Prefix, const String& Ext);
 // Temporary directory + a new braced GUID + ".tmp".
-String GetUniqueTempFileName();
+KELBOX_API String GetUniqueTempFileName();
 
 }  // namespace kelbox

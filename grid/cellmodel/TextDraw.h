@@ -11,19 +11,20 @@
 #include "grid/cellmodel/CellTypes.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/GDI.h"
+#include "platform/rtl/Export.h"
 
 namespace kelbox {
 
 // DrawText on UTF-16 text (Count -1: up to the terminating zero). Returns
 // the text height; with DT_CALCRECT Rect is updated.
-Integer KelDrawText(HDC DC, const Char* Text, Integer Count, TRect& Rect, UINT Format);
+KELBOX_API Integer KelDrawText(HDC DC, const Char* Text, Integer Count, TRect& Rect, UINT Format);
 // Text at X, Y in the canvas font; the pen ends at the end of the text.
-void CanvasTextOut(TCanvas* Canvas, Integer X, Integer Y, const String& Text);
+KELBOX_API void CanvasTextOut(TCanvas* Canvas, Integer X, Integer Y, const String& Text);
 // Text at X, Y clipped to Rect, on the brush colour unless the brush is clear.
 // Of a long line only the start that reaches past Rect's right edge goes to
 // the device: the rest would be clipped away after being laid out.
-void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, const String& Text);
-Integer CanvasTextWidth(TCanvas* Canvas, const String& Text);
+KELBOX_API void CanvasTextRect(TCanvas* Canvas, const TRect& Rect, Integer X, Integer Y, const String& Text);
+KELBOX_API Integer CanvasTextWidth(TCanvas* Canvas, const String& Text);
 // A number cut at an edge, broken into lines or spread over columns reads as
 // another number: where a number does not show whole, its cell shows a row
 // of '#' instead. Any other text shows as it is (it is clipped or wrapped).
@@ -36,34 +37,34 @@ struct TNumberBox {
   Integer Space = 0;
 };
 // Whether Text of a cell of ValueType is a number: a number type and a digit.
-bool IsNumberText(TValueType ValueType, const String& Text);
+KELBOX_API bool IsNumberText(TValueType ValueType, const String& Text);
 // Whether the number Text shows whole in Box. Measured in Font on one
 // reference canvas of the screen's resolution, its lengths times Scale (a
 // print zoom), against Box in the screen's pixels: the screen, the preview
 // and paper pass the cell's font and its box there and decide alike.
-bool NumberFits(const TFont& Font, const String& Text, const TNumberBox& Box, double Scale = 1.0);
+KELBOX_API bool NumberFits(const TFont& Font, const String& Text, const TNumberBox& Box, double Scale = 1.0);
 // The '#' marks that fill Box on Canvas along the text's direction (at
 // least one), in Canvas's units.
-String NumberMarks(TCanvas* Canvas, const TNumberBox& Box);
+KELBOX_API String NumberMarks(TCanvas* Canvas, const TNumberBox& Box);
 // What a cell of ValueType shows of Text in Box on Canvas, decided with the
 // canvas's font.
-String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Box);
+KELBOX_API String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, const TNumberBox& Box);
 // The same for a line measured on Canvas as it is (a font shrunk to fit).
-String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width);
-Integer CanvasTextHeight(TCanvas* Canvas, const String& Text);
+KELBOX_API String NumberTextToFit(TCanvas* Canvas, TValueType ValueType, const String& Text, Integer Width);
+KELBOX_API Integer CanvasTextHeight(TCanvas* Canvas, const String& Text);
 // A new font handle for text at Angle whole degrees counter-clockwise; the
 // caller selects and deletes it.
-HFONT CreateAngleFont(TFont* Font, Integer Angle);
+KELBOX_API HFONT CreateAngleFont(TFont* Font, Integer Angle);
 // Bounding box of a Width x Height text box turned by Angle degrees, and
 // the text origin inside it. Nothing changes when Width is 0.
-void RotatedTextExtent(Integer& Width, Integer& Height, Integer Angle, Integer& X, Integer& Y);
-void RotatedTextOrigin(Integer Width, Integer Height, Integer Angle, Integer& X, Integer& Y);
+KELBOX_API void RotatedTextExtent(Integer& Width, Integer& Height, Integer Angle, Integer& X, Integer& Y);
+KELBOX_API void RotatedTextOrigin(Integer Width, Integer Height, Integer Angle, Integer& X, Integer& Y);
 
 // How many characters this thread has handed to the device for laying out
 // or measuring through these routines and the grid's text measures: the
 // tests check that showing a long text in a small cell costs what the cell
 // shows, not what the text holds.
-uint64_t TextCharsLaidOut();
+KELBOX_API uint64_t TextCharsLaidOut();
 // Lines longer than this are cut to what their box can show before they are
 // laid out; shorter ones go to the device whole.
 inline constexpr size_t LongTextLine = 4096;
@@ -80,6 +81,6 @@ size_t GrowingStart(const Char* Text, size_t Count, size_t Min, F&& Wider) {
   }
   return Count;
 }
-void CountTextCharsLaidOut(uint64_t Chars);
+KELBOX_API void CountTextCharsLaidOut(uint64_t Chars);
 
 }  // namespace kelbox

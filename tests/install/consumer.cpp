@@ -6,8 +6,12 @@
 #include <cstdio>
 
 #include "content/chart/KelChart.h"
+#include "grid/cellmodel/Bits.h"
+#include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/ControlHost.h"
+#include "platform/graphics/Bitmap.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -35,6 +39,13 @@ int main(int argc, char** argv) {
   }
   if (grid->GetChart(u"Totals") != chart || chart->Series(0)->Count() != 2) {
     std::puts("the chart lost its series");
+    return 1;
+  }
+  // The cell model's unit routines come with their headers, exported.
+  kelbox::TBitmap scratch;
+  if (kelbox::ColToColText(27) != u"AB" || kelbox::SetBit(0, 3) != 8 ||
+      kelbox::CanvasTextWidth(scratch.GetCanvas(), u"installed") <= 0) {
+    std::puts("the cell model's routines answer wrongly");
     return 1;
   }
   std::puts("ok");
