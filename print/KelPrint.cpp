@@ -1,6 +1,7 @@
 #include "print/KelPrint.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/rtl/SysUtils.h"
@@ -137,6 +138,36 @@ void TKelPrint::SetPageWidth(Integer Value) {
 void TKelPrint::SetPageHeight(Integer Value) {
   CheckRange(Value, 0, kMaxPaperMillimetres, u"The page height in millimetres");
   FpgHeight = Value;
+}
+
+void TKelPrint::SetTitleRows(Integer Value) {
+  CheckRange(Value, 0, INT32_MAX, u"The number of title rows");
+  FTitleRows = Value;
+}
+
+void TKelPrint::SetFooterRows(Integer Value) {
+  CheckRange(Value, 0, INT32_MAX, u"The number of footer rows");
+  FFooterRows = Value;
+}
+
+void TKelPrint::SetTitleColumns(Integer Value) {
+  CheckRange(Value, 0, INT32_MAX, u"The number of title columns");
+  FTitleColumns = Value;
+}
+
+void TKelPrint::SetFooterColumns(Integer Value) {
+  CheckRange(Value, 0, INT32_MAX, u"The number of footer columns");
+  FFooterColumns = Value;
+}
+
+void TKelPrint::SetHorzSpaceToBreak(Integer Value) {
+  CheckRange(Value, 0, INT32_MAX, u"The space left to break at a whole column");
+  FHorzSpaceToBreak = Value;
+}
+
+void TKelPrint::SetVertSpaceToBreak(Integer Value) {
+  CheckRange(Value, 0, INT32_MAX, u"The space left to break at a whole row");
+  FVertSpaceToBreak = Value;
 }
 
 void TKelPrint::SetPageColumns(Integer Value) {

@@ -115,14 +115,15 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   void SetPageFooter(TFooterParams* Value);
   void SetFooter(TFooterParams* Value);
   void SetSummary(TFooterParams* Value);
+  // Repeated rows and columns: none or more (EInvalidOperation below 0).
   Integer GetTitleRows() const { return FTitleRows; }
-  void SetTitleRows(Integer Value) { FTitleRows = Value; }
+  void SetTitleRows(Integer Value);
   Integer GetFooterRows() const { return FFooterRows; }
-  void SetFooterRows(Integer Value) { FFooterRows = Value; }
+  void SetFooterRows(Integer Value);
   Integer GetTitleColumns() const { return FTitleColumns; }
-  void SetTitleColumns(Integer Value) { FTitleColumns = Value; }
+  void SetTitleColumns(Integer Value);
   Integer GetFooterColumns() const { return FFooterColumns; }
-  void SetFooterColumns(Integer Value) { FFooterColumns = Value; }
+  void SetFooterColumns(Integer Value);
   Boolean GetHorzAutoCenter() const { return FHorzAutoCenter; }
   void SetHorzAutoCenter(Boolean Value) { FHorzAutoCenter = Value; }
   Boolean GetVertAutoCenter() const { return FVertAutoCenter; }
@@ -137,10 +138,12 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   void SetModalPreview(Boolean Value) { FModalPreview = Value; }
   Boolean GetDisablePrint() const { return FDisablePrint; }
   void SetDisablePrint(Boolean Value) { FDisablePrint = Value; }
+  // Pixels of paper that may stay empty to keep a row or column whole: 0
+  // or more (EInvalidOperation below 0).
   Integer GetVertSpaceToBreak() const { return FVertSpaceToBreak; }
-  void SetVertSpaceToBreak(Integer Value) { FVertSpaceToBreak = Value; }
+  void SetVertSpaceToBreak(Integer Value);
   Integer GetHorzSpaceToBreak() const { return FHorzSpaceToBreak; }
-  void SetHorzSpaceToBreak(Integer Value) { FHorzSpaceToBreak = Value; }
+  void SetHorzSpaceToBreak(Integer Value);
   Integer GetPageColumns() const { return FPageColumns; }
   // 1 to kMaxPageColumns.
   void SetPageColumns(Integer Value);

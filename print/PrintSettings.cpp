@@ -27,6 +27,14 @@ Boolean ReadFlag(TStream* Stream) {
 }
 
 void WriteFlag(TStream* Stream, Boolean Value) { Stream->WriteValue<uint8_t>(Value ? 1 : 0); }
+
+// A count of repeated rows or columns, or a width of paper, below nothing
+// is damage: no setter takes one.
+Integer ReadCount(TStream* Stream, const char16_t* What) {
+  const Integer value = Stream->ReadValue<int32_t>();
+  if (value < 0) throw EReadError(String(u"Invalid ") + What + u" in the print settings");
+  return value;
+}
 }  // namespace
 
 void TKelPrint::AssignSettings(const TKelPrint& Source) {
@@ -132,8 +140,8 @@ void TKelPrint::LoadFromStream(TStream* Stream) {
   read.FPageFooter->LoadFromStream(Stream, FVersion);
   read.FFooter->LoadFromStream(Stream, FVersion);
   read.FSummary->LoadFromStream(Stream, FVersion);
-  read.FTitleRows = Stream->ReadValue<int32_t>();
-  read.FFooterRows = Stream->ReadValue<int32_t>();
+  read.FTitleRows = ReadCount(Stream, u"number of title rows");
+  read.FFooterRows = ReadCount(Stream, u"number of footer rows");
   read.FHorzAutoCenter = ReadFlag(Stream);
   read.FVertAutoCenter = ReadFlag(Stream);
   read.FColorPrinter = ReadFlag(Stream);
@@ -141,14 +149,14 @@ void TKelPrint::LoadFromStream(TStream* Stream) {
   read.FShowProgress = ReadFlag(Stream);
   read.FModalPreview = ReadFlag(Stream);
   read.FDisablePrint = ReadFlag(Stream);
-  read.FHorzSpaceToBreak = Stream->ReadValue<int32_t>();
-  read.FVertSpaceToBreak = Stream->ReadValue<int32_t>();
+  read.FHorzSpaceToBreak = ReadCount(Stream, u"space to break at a column");
+  read.FVertSpaceToBreak = ReadCount(Stream, u"space to break at a row");
   // Pages side by side: fewer than one prints one, as pagination takes
   // it; more than a sheet can hold is damage.
   read.FPageColumns = std::max<Integer>(Stream->ReadValue<int32_t>(), 1);
   if (read.FPageColumns > kMaxPageColumns) throw EReadError(u"Invalid page column count in the print settings");
-  read.FTitleColumns = Stream->ReadValue<int32_t>();
-  read.FFooterColumns = Stream->ReadValue<int32_t>();
+  read.FTitleColumns = ReadCount(Stream, u"number of title columns");
+  read.FFooterColumns = ReadCount(Stream, u"number of footer columns");
   read.FDirectToPrinter = ReadFlag(Stream) && FVersion >= kDirectToPrinterVersion;
   Integer zoom = Stream->ReadValue<int32_t>();
   if (zoom <= 0) throw EReadError(u"Invalid print zoom in the print settings");

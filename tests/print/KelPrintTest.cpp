@@ -136,12 +136,21 @@ TEST_F(KelPrintTest, PageSettingsOutsideTheirRangeAreRefusedAndTheOldValueStays)
       {"Top", [&](Integer v) { m->SetTop(v); }, [&] { return m->GetTop(); }, 0, 1000},
       {"Right", [&](Integer v) { m->SetRight(v); }, [&] { return m->GetRight(); }, 0, 1000},
       {"Bottom", [&](Integer v) { m->SetBottom(v); }, [&] { return m->GetBottom(); }, 0, 1000},
+      {"TitleRows", [&](Integer v) { p.SetTitleRows(v); }, [&] { return p.GetTitleRows(); }, 0, INT32_MAX},
+      {"FooterRows", [&](Integer v) { p.SetFooterRows(v); }, [&] { return p.GetFooterRows(); }, 0, INT32_MAX},
+      {"TitleColumns", [&](Integer v) { p.SetTitleColumns(v); }, [&] { return p.GetTitleColumns(); }, 0, INT32_MAX},
+      {"FooterColumns", [&](Integer v) { p.SetFooterColumns(v); }, [&] { return p.GetFooterColumns(); }, 0, INT32_MAX},
+      {"HorzSpaceToBreak", [&](Integer v) { p.SetHorzSpaceToBreak(v); }, [&] { return p.GetHorzSpaceToBreak(); }, 0,
+       INT32_MAX},
+      {"VertSpaceToBreak", [&](Integer v) { p.SetVertSpaceToBreak(v); }, [&] { return p.GetVertSpaceToBreak(); }, 0,
+       INT32_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     const Integer before = c.Get();
-    for (Integer bad : {c.Low - 1, c.High + 1, Integer{-2147483647 - 1}}) {
-      EXPECT_THROW(c.Set(bad), EInvalidOperation) << bad;
+    for (int64_t bad : {int64_t{c.Low} - 1, int64_t{c.High} + 1, int64_t{INT32_MIN}}) {
+      if (bad > INT32_MAX) continue;
+      EXPECT_THROW(c.Set(static_cast<Integer>(bad)), EInvalidOperation) << bad;
       EXPECT_EQ(c.Get(), before);
     }
     for (Integer good : {c.Low, c.High, before}) {

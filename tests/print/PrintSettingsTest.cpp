@@ -40,10 +40,13 @@ Bytes With(Bytes b, std::ptrdiff_t Offset, int32_t Value) {
   for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(Value) >> (8 * i));
   return b;
 }
-// Where the paper number, width and height lie, and the page columns from
-// the record's end (then title and footer columns, a flag, the zoom and
-// two flags).
-constexpr std::ptrdiff_t kPaper = 4, kPaperWidth = 8, kPaperHeight = 12, kPageColumns = -19;
+// Where the paper number, width and height lie, and from the record's end
+// (with the document name "doc") the title and footer rows, the spaces to
+// break, the page columns and the title and footer columns (then a flag,
+// the zoom and two flags).
+constexpr std::ptrdiff_t kPaper = 4, kPaperWidth = 8, kPaperHeight = 12, kTitleRows = -51, kFooterRows = -47,
+                         kHorzSpace = -27, kVertSpace = -23, kPageColumns = -19, kTitleColumns = -15,
+                         kFooterColumns = -11;
 
 void Load(TKelPrint& p, const Bytes& b) {
   TMemoryStream s;
@@ -192,10 +195,19 @@ TEST_F(PrintSettings, DamagedRecordsRaiseAndChangeNothing) {
     EXPECT_THROW(Load(p, bad), EReadError);
     EXPECT_EQ(Save(p), before);
   }
+  // The offsets hold what Customise set there.
+  for (const auto& [offset, value] :
+       {std::pair{kTitleRows, 2}, std::pair{kFooterRows, 1}, std::pair{kHorzSpace, 11}, std::pair{kVertSpace, 12},
+        std::pair{kTitleColumns, 1}, std::pair{kFooterColumns, 3}})
+    ASSERT_EQ(With(good, offset, value), good) << offset;
   // A paper number no printer gives, a paper size below nothing or beyond
-  // ten metres, more page columns than a sheet can hold.
-  for (const auto& [at, value] : {std::pair{kPaper, -1}, std::pair{kPaper, 70000}, std::pair{kPaperWidth, -50},
-                                  std::pair{kPaperHeight, 20000}, std::pair{kPageColumns, 101}}) {
+  // ten metres, more page columns than a sheet can hold, fewer than no
+  // repeated rows or columns, a space to break below nothing.
+  for (const auto& [at, value] :
+       {std::pair{kPaper, -1}, std::pair{kPaper, 70000}, std::pair{kPaperWidth, -50}, std::pair{kPaperHeight, 20000},
+        std::pair{kPageColumns, 101}, std::pair{kTitleRows, -1}, std::pair{kFooterRows, -3},
+        std::pair{kTitleColumns, -1}, std::pair{kFooterColumns, INT32_MIN}, std::pair{kHorzSpace, -200},
+        std::pair{kVertSpace, -1}}) {
     EXPECT_THROW(Load(p, With(good, at, value)), EReadError) << at << " " << value;
     EXPECT_EQ(Save(p), before);
   }
