@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "grid/data/GridStreamFormat.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Window.h"
 
@@ -18,6 +19,7 @@ TKelPrint::TKelPrint(TComponent* AOwner, Boolean AskPrinter)
       FPageMargins(std::make_unique<TPageMargins>()),
       FTitle(std::make_unique<TTitleParams>()),
       FBackBmp(std::make_unique<TBitmap>()),
+      FVersion(gridstream::CurrentVersion),
       FCellData(std::make_unique<TPrintCellData>()),
       FTempCellData(std::make_unique<TPrintCellData>()),
       FCellDataGet(std::make_unique<TPrintCellData>()) {

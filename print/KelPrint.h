@@ -752,7 +752,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
     TColor Back = clWhite, Fore = clBlack;
     std::unique_ptr<TBitmap> Bitmap;
   } FHatch;
-  Integer FVersion = 0;
+  // The grid stream version the record is read at: the current one, which
+  // is what SaveToStream writes, until a grid stream reading an older file
+  // says otherwise.
+  Integer FVersion;
   Boolean FDirectToPrinter = false;
   Integer FPrintZoom = 100;
   std::unique_ptr<TPrintCellData> FCellData, FTempCellData, FCellDataGet;

@@ -145,6 +145,23 @@ TEST_F(PrintSettings, RoundTripsAtEachVersion) {
   EXPECT_EQ(old.GetSummary()->GetRightText(), u"summary");
 }
 
+// A settings file read by a component that no grid stream told a version:
+// it reads the record as its own writer wrote it.
+TEST_F(PrintSettings, AFreshComponentReadsTheFileAnotherSaved) {
+  QTemporaryDir dir;
+  const String name = QDir(dir.path()).filePath("report.prn").toStdU16String();
+  TKelPrint a(nullptr);
+  Customise(a);
+  a.SaveToFile(name);
+  TKelPrint fresh(nullptr);
+  fresh.LoadFromFile(name);
+  EXPECT_EQ(fresh.GetReportTitle()->GetText(), u"Report\nsecond line");
+  EXPECT_EQ(fresh.GetPageHeader()->GetMiddleText(), u"第&P页");
+  EXPECT_EQ(fresh.GetSummary()->GetRightText(), u"summary");
+  EXPECT_TRUE(fresh.GetDirectToPrinter());
+  EXPECT_EQ(Save(fresh), Save(a));
+}
+
 TEST_F(PrintSettings, AWrongMagicChangesNothing) {
   TKelPrint a(nullptr);
   Customise(a);
