@@ -771,6 +771,9 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
   void JobWndProc(TMessage& Message);
   // InternalPrint without its finish events: false when the job failed.
   Boolean RunPages(Boolean Flag);
+  // The report title on one line with its page macros expanded as the
+  // first sheet's title band shows them.
+  String FirstSheetTitle();
   // Ends the document, or aborts it when the job failed or was cancelled.
   void EndDocument(Boolean Ok);
   // Printing off, then OnPrintFinish and OnPrintReport.

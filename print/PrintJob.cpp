@@ -55,6 +55,20 @@ void WritePaper(Integer PaperSize, SmallInt Bin, TPrinterOrientation Orientation
 
 }  // namespace
 
+String TKelPrint::FirstSheetTitle() {
+  // The numbers the title band's macros take on the first sheet: in record
+  // mode the sheet within the first record and that record's sheets.
+  Integer page = 1, pages = GetPageCount();
+  if (OnGetRecordCount && OnPrintRecord) {
+    const auto found = PageRecordInfo.find(1);
+    if (found != PageRecordInfo.end()) {
+      page = found->second.PageInRecord;
+      pages = found->second.RecordPageCount;
+    }
+  }
+  return OneLine(ReplaceText(FTitle->GetText(), 1, page, pages));
+}
+
 void TKelPrint::PrintReport() { _PrintReport(); }
 
 void TKelPrint::AsyncPrintReport() {
@@ -237,15 +251,16 @@ void TKelPrint::_PrintReport() {
     First = true;
     if (FCopies < 1) FCopies = 1;
     WritePaper(FpgSize, FBin, FOrientation, FpgWidth, FpgHeight);
-    // A PDF is shown by its title: the report's own (the printer falls back
-    // on the file's name), never a GUID, which only names a queued job.
-    printer->SetTitle(!FDocumentName.empty()                  ? FDocumentName
-                      : !printer->GetOutputFileName().empty() ? OneLine(FTitle->GetText())
-                                                              : NewDocumentName());
     Terminated = false;
     // Paginated before the document begins, so that a selection holding
     // no page begins no document (a printer would feed a blank sheet).
     const Integer pages = GetPageCount();
+    // A PDF is shown by its title: the report's own as its first sheet
+    // shows it (the printer falls back on the file's name), never a GUID,
+    // which only names a queued job.
+    printer->SetTitle(!FDocumentName.empty()                  ? FDocumentName
+                      : !printer->GetOutputFileName().empty() ? FirstSheetTitle()
+                                                              : NewDocumentName());
     if (!ranges.SelectsAny(pages, FPrintPages == pgAll ? 0 : FPrintPages == pgOdd ? 1 : 2)) {
       FJobError = u"Nothing was printed: no page of the report's " + IntToStr(pages) + u" is among the pages asked for";
       FinishJob();

@@ -202,7 +202,8 @@ TEST(PageRanges, AreKeptAsIntervals) {
 }
 
 // A viewer shows a PDF by its title: the document's name, else the
-// report's title on one line, else the file's name; never the GUID that
+// report's title on one line with its macros expanded, else the file's
+// name; never the GUID that
 // only names a job in a print queue.
 TEST_F(PrintJob, APdfIsTitledByTheReportOrItsFile) {
   const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
@@ -215,6 +216,9 @@ TEST_F(PrintJob, APdfIsTitledByTheReportOrItsFile) {
       {u"", u"", "job.pdf"},
       {u"", u"  Quarterly\r\norders ", "Quarterly orders"},
       {u"订单", u"Quarterly orders", "订单"},
+      // Page macros as the title band on the first of the 3 sheets shows
+      // them.
+      {u"", u"Report [PAGE#] of [TOTALPAGES] ([OWNERPAGE#]/[OWNERTOTALPAGES])", "Report 1 of 3 (1/3)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Title);
