@@ -4,11 +4,17 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPainterPath>
 #include <QThread>
 #include <QPolygonF>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/graphics/GdiInternal.h"
 #include "platform/graphics/TextStamps.h"
@@ -114,13 +120,94 @@ QRect DeviceBox(int64_t l, int64_t t, int64_t r, int64_t b) {
 
 int Escapement(DC* dc) { return CurrentFont(dc)->lf.lfEscapement; }
 
+// What of a page of vectors shows: the page, cut by the DC's clip region
+// and by Clip when given; empty for any other DC. Such a page keeps every
+// character written in its text layer, clipped away or not, so only what
+// shows is written there.
+std::optional<QRegion> VectorShows(const DC* dc, const QRect* Clip) {
+  if (dc->Raster() || dc->recorder || !dc->device) return std::nullopt;
+  QRegion shows(QRect(0, 0, dc->Width(), dc->Height()));
+  if (Clip) shows &= QRegion(*Clip);
+  if (dc->st.hasClip) shows &= dc->st.clip;
+  return shows;
+}
+
+// How a run of a line's characters goes on a page of vectors: as text,
+// which the page's text layer keeps, or as the outlines of its glyphs,
+// which it does not.
+struct TShownRun {
+  int First = 0, Last = 0;  // [First, Last) of the line
+  bool Outline = false;
+};
+
+// The characters of a line that show on p's device, in runs: a character
+// whose box (its advance, the line's height) has its middle inside Shows,
+// by more than Margin, is written as text; one that shows only in part is
+// drawn as outlines, so that the page looks the same and its text holds
+// each character once. Margin is a screen pixel: the edges of a printed
+// page's region reach that far past the page's part of the grid (so that
+// frame lines on them print), and a cell printed on two pages side by side
+// then still gives each of its characters to one of them. xs[i] is where
+// character i starts from the line's left, xs[size] its end. Graphemes
+// stay whole.
+std::vector<TShownRun> ShownRuns(const QPainter* p, const QRegion& Shows, const QSize& Margin, int64_t x, int64_t y,
+                                 int height, const QString& s, const std::vector<double>& xs) {
+  std::vector<TShownRun> runs;
+  const QTransform toDevice = p->deviceTransform();
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, s);
+  int from = 0;
+  for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+    const int end = static_cast<int>(to);
+    const double left = std::min(xs[static_cast<size_t>(from)], xs[static_cast<size_t>(end)]);
+    const double right = std::max(xs[static_cast<size_t>(from)], xs[static_cast<size_t>(end)]);
+    // A pixel to spare on each side for glyphs reaching past their advance.
+    const QRectF box(double(x) + left - 1, double(y) - 1, right - left + 2, double(height) + 2);
+    if (Shows.intersects(toDevice.mapRect(box).toAlignedRect())) {
+      const QPointF middle = toDevice.map(QPointF(double(x) + (left + right) / 2, double(y) + height / 2.0));
+      const QRect around(int(std::floor(middle.x())) - Margin.width(), int(std::floor(middle.y())) - Margin.height(),
+                         2 * Margin.width() + 1, 2 * Margin.height() + 1);
+      const bool outline = !(QRegion(around) - Shows).isEmpty();
+      if (!runs.empty() && runs.back().Last == from && runs.back().Outline == outline) runs.back().Last = end;
+      else runs.push_back(TShownRun{from, end, outline});
+    }
+    from = end;
+  }
+  return runs;
+}
+
+bool RunsRightToLeft(const QString& s) {
+  for (const QChar c : s) {
+    const QChar::Direction d = c.direction();
+    if (d == QChar::DirR || d == QChar::DirAL || d == QChar::DirRLE || d == QChar::DirRLO || d == QChar::DirRLI)
+      return true;
+  }
+  return false;
+}
+
+// Where each character of s starts as the painter lays the line out.
+std::vector<double> LaidOutStarts(const QPainter* p, const QFont& f, const QString& s) {
+  QTextLayout layout(s, f, p->device());
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  std::vector<double> xs(static_cast<size_t>(s.size()) + 1, 0.0);
+  if (!line.isValid()) return xs;
+  for (qsizetype i = 0; i <= s.size(); ++i) xs[static_cast<size_t>(i)] = line.cursorToX(static_cast<int>(i));
+  return xs;
+}
+
 // Draws s with its cell's top-left at device point (x, y): the background
 // box first when opaque, then the glyphs; dx gives per-character advances.
 // width is the line's width when the caller has it already (laying the text
 // out is the dear part of drawing it), nullptr when not; it is needed only
-// for the background box.
+// for the background box. With Shows, only the characters whose boxes reach
+// it are written.
 void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int64_t x, int64_t y, const QString& s,
-               bool opaque, const int* dx, int underlineAt, const int64_t* width) {
+               bool opaque, const int* dx, int underlineAt, const int64_t* width,
+               const std::optional<QRegion>& Shows = std::nullopt) {
   const int asc = static_cast<int>(std::lround(m.ascent()));
   const int height = asc + static_cast<int>(std::lround(m.descent()));
   if (opaque) {
@@ -128,16 +215,59 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
     p->fillRect(DeviceBox(x, y, x + w, y + height), ToQColor(DeviceColor(dc, dc->st.bkColor)));
   }
   const QColor pen = ToQColor(DeviceColor(dc, dc->st.textColor));
-  if (dx || dc->st.charExtra) {
+  const bool apart = dx || dc->st.charExtra;
+  // The characters written: all as text, or the runs that show.
+  std::vector<double> xs;
+  std::vector<TShownRun> runs{{0, static_cast<int>(s.size()), false}};
+  // A line whose whole box shows is written whole, as most are.
+  const auto wholeShows = [&] {
+    const int64_t w = width ? *width : dx ? Sum(dx, static_cast<int>(s.size())) : LineAdvance(dc, f, m, s);
+    const QRectF box(double(x) - 1, double(y) - 1, double(w) + 2, double(height) + 2);
+    return (QRegion(p->deviceTransform().mapRect(box).toAlignedRect()) - *Shows).isEmpty();
+  };
+  if (Shows && !s.isEmpty() && !RunsRightToLeft(s) && !wholeShows()) {
+    if (apart) {
+      xs.assign(static_cast<size_t>(s.size()) + 1, 0.0);
+      for (int i = 0; i < s.size(); ++i)
+        xs[static_cast<size_t>(i) + 1] =
+            xs[static_cast<size_t>(i)] + double(dx ? dx[i] : Advance(m, QString(s[i]), dc->st.charExtra));
+    } else {
+      xs = LaidOutStarts(p, f, s);
+    }
+    // A screen pixel (96 per inch) on the device, at least one of its own.
+    const QSize margin(std::max(1, static_cast<int>(std::lround(dc->dpiX / 96.0))),
+                       std::max(1, static_cast<int>(std::lround(dc->dpiY / 96.0))));
+    runs = ShownRuns(p, *Shows, margin, x, y, height, s, xs);
+  }
+  const auto start = [&](int i) {
+    return QPointF(double(ClampDevice(x)) + (xs.empty() ? 0.0 : xs[static_cast<size_t>(i)]), ClampDevice(y + asc));
+  };
+  const auto outline = [&](const QPointF& at, const QString& text) {
+    QPainterPath path;
+    path.addText(at, f, text);
+    p->fillPath(path, pen);
+  };
+  if (apart) {
     p->setFont(f);
     p->setPen(pen);
-    int64_t cx = x;
-    for (int i = 0; i < s.size(); ++i) {
-      p->drawText(QPointF(ClampDevice(cx), ClampDevice(y + asc)), QString(s[i]));
-      cx += dx ? dx[i] : Advance(m, QString(s[i]), dc->st.charExtra);
+    for (const TShownRun& run : runs) {
+      int64_t cx = x;
+      for (int i = 0; i < run.First; ++i) cx += dx ? dx[i] : Advance(m, QString(s[i]), dc->st.charExtra);
+      for (int i = run.First; i < run.Last; ++i) {
+        const QPointF at(ClampDevice(cx), ClampDevice(y + asc));
+        if (run.Outline) outline(at, QString(s[i]));
+        else p->drawText(at, QString(s[i]));
+        cx += dx ? dx[i] : Advance(m, QString(s[i]), dc->st.charExtra);
+      }
     }
+  } else if (xs.empty()) {
+    DrawLineGlyphs(*p, f, pen, start(0), s);
   } else {
-    DrawLineGlyphs(*p, f, pen, QPointF(ClampDevice(x), ClampDevice(y + asc)), s);
+    for (const TShownRun& run : runs) {
+      const QString text = s.mid(run.First, run.Last - run.First);
+      if (run.Outline) outline(start(run.First), text);
+      else DrawLineGlyphs(*p, f, pen, start(run.First), text);
+    }
   }
   if (underlineAt >= 0 && underlineAt < s.size()) {
     const int64_t x0 = x + Advance(m, s.left(underlineAt), dc->st.charExtra);
@@ -147,10 +277,8 @@ void PaintLine(DC* dc, QPainter* p, const QFont& f, const QFontMetricsF& m, int6
 }
 
 // Whether any of a line's box (width x height, its top-left at ref + (ox,
-// oy), turned by esc tenths of a degree about ref) lies inside the DC's clip
-// region and the clip rectangle, when given.
-bool LineShows(const DC* dc, DevicePoint ref, int64_t ox, int64_t oy, int64_t width, int height, int esc,
-               const QRect* clip) {
+// oy), turned by esc tenths of a degree about ref) lies inside Shows.
+bool LineShows(const QRegion& Shows, DevicePoint ref, int64_t ox, int64_t oy, int64_t width, int height, int esc) {
   const QPolygonF box{QRectF(double(ox), double(oy), double(width), double(height))};
   QTransform turn;
   turn.translate(double(ref.x), double(ref.y));
@@ -160,10 +288,7 @@ bool LineShows(const DC* dc, DevicePoint ref, int64_t ox, int64_t oy, int64_t wi
   const QRect r(
       QPoint(ClampDevice(int64_t(std::floor(bounds.left()))), ClampDevice(int64_t(std::floor(bounds.top())))),
       QPoint(ClampDevice(int64_t(std::ceil(bounds.right()))), ClampDevice(int64_t(std::ceil(bounds.bottom())))));
-  QRegion shows(r);
-  if (clip) shows &= QRegion(*clip);
-  if (dc->st.hasClip) shows &= dc->st.clip;
-  return !shows.isEmpty();
+  return Shows.intersects(r);
 }
 
 // A line drawn at the current position moves it by its width, unless it
@@ -291,8 +416,9 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   // text does without it.
   const bool opaqueLine = dc->st.bkMode == OPAQUE;
   // A page of vectors keeps every character written in its text layer,
-  // clipped away or not: the line's box decides whether it is written.
-  const bool vector = !dc->Raster() && !dc->recorder && (dc->st.hasClip || clipped);
+  // clipped away or off the page or not: the line's box decides whether it
+  // is written, and the boxes of its characters which of them.
+  const bool vector = !dc->Raster() && !dc->recorder && dc->device;
   const bool needWidth = (align & (TA_RIGHT | TA_UPDATECP)) != 0 || opaqueLine || vector;
   const int64_t width = !needWidth ? 0 : dx ? Sum(dx, count) : LineAdvance(dc, f, m, s);
   const int asc = static_cast<int>(std::lround(m.ascent()));
@@ -304,7 +430,8 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   else if (align & TA_BOTTOM) oy = -height;
   const DevicePoint ref = ToDevice64(dc, x, y);
   const int esc = Escapement(dc);
-  if (vector && !LineShows(dc, ref, ox, oy, width, height, esc, clipped ? &clipRect : nullptr)) {
+  const std::optional<QRegion> shows = vector ? VectorShows(dc, clipped ? &clipRect : nullptr) : std::nullopt;
+  if (shows && !LineShows(*shows, ref, ox, oy, width, height, esc)) {
     // Nothing of it shows, so search and copy do not find it either.
     MoveCurrentPosition(dc, align, width);
     return true;
@@ -329,9 +456,9 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const TRect* rect, const Ch
   if (esc % 3600 != 0) {
     p->translate(ClampDevice(ref.x), ClampDevice(ref.y));
     p->rotate(-(esc % 3600) / 10.0);  // a whole turn less: INT_MIN cannot be negated
-    PaintLine(dc, p, f, m, ox, oy, s, opaqueLine, dx, -1, &width);
+    PaintLine(dc, p, f, m, ox, oy, s, opaqueLine, dx, -1, &width, shows);
   } else {
-    PaintLine(dc, p, f, m, ref.x + ox, ref.y + oy, s, opaqueLine && !(options & ETO_OPAQUE), dx, -1, &width);
+    PaintLine(dc, p, f, m, ref.x + ox, ref.y + oy, s, opaqueLine && !(options & ETO_OPAQUE), dx, -1, &width, shows);
   }
   p->restore();
   MoveCurrentPosition(dc, align, width);
@@ -540,6 +667,8 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
                        p->compositionMode() == QPainter::CompositionMode_SourceOver && p->opacity() == 1.0;
     const TStampLook look{&f, ToQColor(DeviceColor(dc, dc->st.textColor)), p->renderHints(), asc,
                           asc + static_cast<int>(std::lround(m.descent()))};
+    // A page of vectors writes only the characters that show on it.
+    const std::optional<QRegion> shows = VectorShows(dc, (format & DT_NOCLIP) ? nullptr : &clip);
     bool saved = false;
     int64_t ly = y;
     for (const auto& l : lines) {
@@ -558,7 +687,7 @@ int DrawText(HDC hdc, const Char* text, int count, TRect* rect, UINT format) {
           if (!(format & DT_NOCLIP)) p->setClipRect(clip, Qt::IntersectClip);
           saved = true;
         }
-        PaintLine(dc, p, f, m, x, ly, l.text, dc->st.bkMode == OPAQUE, nullptr, l.underline, &w);
+        PaintLine(dc, p, f, m, x, ly, l.text, dc->st.bkMode == OPAQUE, nullptr, l.underline, &w, shows);
       }
       ly += lineH;
     }

@@ -195,6 +195,7 @@ TEST_F(PrintCommands, PreviewShowsTheReportAndPrintWritesTheSheetToThePdf) {
     if (QStandardPaths::findExecutable(tool).isEmpty())
       GTEST_SKIP() << tool << " (poppler-utils) is not installed: the printed PDF cannot be read back";
   Fill(6, 3);
+  G->SetColWidth(1, 140);
   G->Cells(2, 1)->SetText(u"Designer total");
   P->SetModalPreview(true);
   int previews = 0;

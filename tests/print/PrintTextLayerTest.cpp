@@ -12,7 +12,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
@@ -140,6 +142,136 @@ TEST(PrintTextLayer, ANumberTooWideForItsCellPrintsAsHashes) {
   EXPECT_TRUE(text.contains(QRegularExpression("#{3,}"))) << text.toStdString();
   EXPECT_EQ(text.count("403.30"), 1) << text.toStdString();
   EXPECT_TRUE(text.contains("Totals")) << text.toStdString();
+}
+
+// A grid printed to a PDF, read back page by page with pdftotext: each
+// page's words with their boxes, and the page's size.
+struct TPdfWord {
+  QString Text;
+  double Left, Top, Right, Bottom;
+};
+struct TPdfPage {
+  double Width = 0, Height = 0;
+  std::vector<TPdfWord> Words;
+  QString All() const {
+    QString all;
+    for (const TPdfWord& w : Words) all += w.Text + ' ';
+    return all;
+  }
+};
+
+std::vector<TPdfPage> PrintedWords(const std::function<void(TKelGrid&, TKelPrint&)>& Setup) {
+  QTemporaryDir dir;
+  const QString pdf = dir.path() + "/sheet.pdf";
+  auto* printer = new TPrinter(tpkNone);
+  printer->SetOutputFileName(pdf.toStdU16String());
+  delete SetPrinter(printer);
+  SetScreenPixelsPerInch(96, 96);
+  {
+    TKelGrid grid;
+    TKelPrint print{nullptr};
+    print.SetKelGrid(&grid);
+    print.SetShowProgress(false);
+    Setup(grid, print);
+    print.PrintReport();
+    EXPECT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
+    print.SetKelGrid(nullptr);
+  }
+  ProcessMessages();
+  delete SetPrinter(nullptr);
+  SetScreenPixelsPerInch(0, 0);
+  QProcess p;
+  p.start(QStandardPaths::findExecutable("pdftotext"), {"-bbox", pdf, dir.path() + "/words.html"});
+  EXPECT_TRUE(p.waitForFinished(60000));
+  QFile file(dir.path() + "/words.html");
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(file.readAll());
+  const QRegularExpression pageTag(R"re(<page width="([\d.]+)" height="([\d.]+)">)re");
+  const QRegularExpression wordTag(
+      R"re(<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re");
+  std::vector<TPdfPage> pages;
+  for (const QString& text : html.split("<page ", Qt::SkipEmptyParts).mid(1)) {
+    TPdfPage page;
+    const auto size = pageTag.match("<page " + text);
+    page.Width = size.captured(1).toDouble();
+    page.Height = size.captured(2).toDouble();
+    for (auto it = wordTag.globalMatch(text); it.hasNext();) {
+      const auto w = it.next();
+      page.Words.push_back({w.captured(5), w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
+                            w.captured(4).toDouble()});
+    }
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+// The text layer holds the characters the page shows, each once: a cell
+// cut by its neighbour, a text cut by the page's edge, and a merged title
+// printed on two pages side by side, each page showing its part.
+TEST(PrintTextLayer, OnlyTheCharactersThePageShowsAreWritten) {
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the PDF's text cannot be read back";
+  // A cell cut by the one beside it gives the start of its text only.
+  const auto cut = PrintedWords([&](TKelGrid& g, TKelPrint&) {
+    g.SetCols(2);
+    g.SetRows(1);
+    g.SetColWidth(0, 40);
+    g.Cells(0, 0)->SetText(u"Textual words here");
+    g.Cells(0, 1)->SetText(u"next");
+  });
+  ASSERT_EQ(cut.size(), 1u);
+  const QString cell = cut[0].All();
+  EXPECT_TRUE(cell.startsWith("Text")) << cell.toStdString();
+  for (const char* hidden : {"Textual", "words", "here"}) EXPECT_FALSE(cell.contains(hidden)) << cell.toStdString();
+  EXPECT_TRUE(cell.contains("next")) << cell.toStdString();
+
+  // A row of a column wider than the page: its words run past the page's
+  // edge and go on, cut through the column, on the next page. Each page
+  // holds only words inside it, and the row's letters are written once.
+  const QString words =
+      "alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike november "
+      "oscar papa quebec romeo sierra tango uniform victor whiskey xray yankee zulu";
+  const auto pages = PrintedWords([&](TKelGrid& g, TKelPrint&) {
+    g.SetCols(2);
+    g.SetRows(1);
+    g.SetColWidth(0, 100);
+    g.SetColWidth(1, 1500);
+    g.Cells(0, 1)->SetText(words.toStdU16String());
+  });
+  ASSERT_GE(pages.size(), 2u) << "the wide column is cut across pages";
+  QString all;
+  for (const TPdfPage& page : pages) {
+    for (const TPdfWord& w : page.Words) {
+      EXPECT_GE(w.Left, 0) << w.Text.toStdString();
+      EXPECT_LE(w.Right, page.Width) << w.Text.toStdString();
+    }
+    all += page.All();
+  }
+  QString letters = words, printed = all;
+  letters.remove(' ');
+  printed.remove(' ');
+  EXPECT_EQ(printed.size(), letters.size()) << all.toStdString();
+  EXPECT_EQ(all.count("alpha"), 1) << all.toStdString();
+
+  // A title merged over two columns, each a page of its own on one sheet.
+  const QString title = "Quarterly sales report of the northern region";
+  const auto sheet = PrintedWords([&](TKelGrid& g, TKelPrint& p) {
+    g.SetCols(2);
+    g.SetRows(2);
+    g.SetColWidth(0, 300);
+    g.SetColWidth(1, 300);
+    g.MergeCells(0, 0, 0, 1);
+    g.Cells(0, 0)->SetText(title.toStdU16String());
+    g.Cells(0, 0)->SetAlignment(taCenter);
+    p.SetPageColumns(2);
+    p.SetHorzSpaceToBreak(300);
+  });
+  ASSERT_EQ(sheet.size(), 1u);
+  QString titleLetters = title, printedTitle = sheet[0].All();
+  titleLetters.remove(' ');
+  printedTitle.remove(' ');
+  EXPECT_EQ(printedTitle.size(), titleLetters.size()) << sheet[0].All().toStdString();
+  EXPECT_EQ(sheet[0].All().count("Quarterly"), 1) << sheet[0].All().toStdString();
 }
 
 }  // namespace KELBOX_UNITY_ID
