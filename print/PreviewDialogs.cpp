@@ -27,7 +27,7 @@ Integer HundredthsToMm(Integer Value) { return static_cast<Integer>(std::lround(
 bool PreviewPrintSetting(TKelPrint* Report, TPreviewPrintChoice& Choice) {
   // The dialog opens on the report's paper, so that the printer's own
   // settings dialog starts from what the report prints on.
-  Report->SettingPrinter();
+  GiveReportPaper(Report);
   TPrinter* printer = Printer();
   const Integer indexBefore = printer->GetPrinterIndex();
   const TDeviceMode modeBefore = printer->GetDeviceMode();

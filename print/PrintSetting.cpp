@@ -6,9 +6,11 @@
 #include <QPageSize>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/controls/Application.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Window.h"
@@ -101,9 +103,13 @@ TfrmPrintSetting::TfrmPrintSetting(TComponent* AOwner) : TForm(AOwner) {
   PropButton->SetOnClick([this](TObject*) { PropertiesDlg(); });
   TPrinter* printer = Printer();
   for (const String& name : printer->GetPrinters()) CB1->GetItems()->Add(name);
+  CB1->GetItems()->Add(SPrintToPdfFile);
   OldIndex = printer->GetPrinterIndex();
   FOldMode = printer->GetDeviceMode();
-  CB1->SetItemIndex(OldIndex);
+  FOldOutput = printer->GetOutputFileName();
+  // A printer that writes a file, or none to choose: the PDF file.
+  FChosen = !FOldOutput.empty() || OldIndex < 0 ? PdfIndex() : OldIndex;
+  CB1->SetItemIndex(FChosen);
   CB1->SetOnChange([this](TObject*) { SetPrinter(CB1->GetItemIndex()); });
 
   // The pages.
@@ -169,22 +175,49 @@ Integer TfrmPrintSetting::ShowModal() {
   const Integer result = TForm::ShowModal();
   if (result != mrOk) {
     // Back to the printer of before, with the settings it had then (not
-    // merely its defaults): leaving without OK changes nothing.
+    // merely its defaults) and its output: leaving without OK changes
+    // nothing.
     TPrinter* printer = Printer();
+    printer->SetOutputFileName(FOldOutput);
     if (OldIndex >= 0 && printer->GetPrinterIndex() != OldIndex) printer->SetPrinterIndex(OldIndex);
     TDeviceMode mode = FOldMode;
     mode.Fields = TDeviceMode::dmOrientation | TDeviceMode::dmPaperSize | TDeviceMode::dmPaperLength |
                   TDeviceMode::dmPaperWidth | TDeviceMode::dmCopies | TDeviceMode::dmCollate;
     printer->SetDeviceMode(mode);
-    CB1->SetItemIndex(OldIndex);
+    FChosen = !FOldOutput.empty() || OldIndex < 0 ? PdfIndex() : OldIndex;
+    CB1->SetItemIndex(FChosen);
   }
   return result;
 }
 
+Integer TfrmPrintSetting::PdfIndex() const { return static_cast<Integer>(Printer()->GetPrinters().size()); }
+
 void TfrmPrintSetting::SetPrinter(Integer Index) {
   TPrinter* printer = Printer();
-  if (Index < 0 || Index >= static_cast<Integer>(printer->GetPrinters().size())) return;
+  if (Index < 0 || Index > PdfIndex()) return;
+  if (Index == PdfIndex()) {
+    // The file is named when it is chosen; without a name the choice goes
+    // back to what it was.
+    if (!ChoosePdfFile()) CB1->SetItemIndex(FChosen);
+    else FChosen = Index;
+    return;
+  }
+  printer->SetOutputFileName(String());
   printer->SetPrinterIndex(Index);
+  FChosen = Index;
+}
+
+Boolean TfrmPrintSetting::ChoosePdfFile() {
+  TKelSaveDialog dlg(this);
+  dlg.SetFilter(SPdfFileFilter);
+  dlg.SetDefaultExt(u"pdf");
+  dlg.SetOptions(dlg.GetOptions() | OpenOpt(ofOverwritePrompt));
+  const String current = Printer()->GetOutputFileName();
+  dlg.SetFileName(!current.empty() ? current : FOldOutput);
+  if (!dlg.Execute() || dlg.GetFileName().empty()) return false;
+  // The paper stays as it is: a file has none of its own.
+  Printer()->SetOutputFileName(dlg.GetFileName());
+  return true;
 }
 
 Boolean TfrmPrintSetting::PropertiesDlg() {
@@ -257,6 +290,11 @@ void TfrmPrintSetting::ApplyTo(TKelPrint* Report, Integer CurrentPage) const {
 }
 
 bool TfrmPrintSetting::CloseQuery() {
+  if (GetModalResult() == mrOk && CB1->GetItemIndex() == PdfIndex() && Printer()->GetOutputFileName().empty() &&
+      !ChoosePdfFile()) {
+    SetModalResult(mrNone);
+    return false;
+  }
   if (GetModalResult() == mrOk && RB3->GetChecked()) {
     try {
       const TPageRanges check(E2->GetText());
@@ -270,10 +308,29 @@ bool TfrmPrintSetting::CloseQuery() {
   return TForm::CloseQuery();
 }
 
+void GiveReportPaper(TKelPrint* Report) {
+  TPrinter* printer = Printer();
+  if (printer->HasDevice() || printer->GetPrinting()) {
+    Report->SettingPrinter();
+    return;
+  }
+  TDeviceMode mode;
+  mode.Fields = TDeviceMode::dmPaperSize | TDeviceMode::dmOrientation | TDeviceMode::dmDefaultSource;
+  mode.PaperSize = static_cast<SmallInt>(Report->GetPageSize());
+  if (Report->GetPageSize() == 256) {
+    mode.Fields |= TDeviceMode::dmPaperWidth | TDeviceMode::dmPaperLength;
+    mode.PaperWidth = static_cast<SmallInt>(std::min(Report->GetPageWidth() * 10, 32767));
+    mode.PaperLength = static_cast<SmallInt>(std::min(Report->GetPageHeight() * 10, 32767));
+  }
+  mode.Orientation = Report->GetOrientation() == poPortrait ? 1 : 2;
+  mode.DefaultSource = Report->GetBin();
+  printer->SetDeviceMode(mode);
+}
+
 Boolean ShowPrintSetting(TKelPrint* Report, Integer CurrentPage) {
   // The dialog opens on the report's paper; what the printer's own dialog
   // changes comes back into the report only with OK.
-  Report->SettingPrinter();
+  GiveReportPaper(Report);
   TfrmPrintSetting dlg(nullptr);
   dlg.LoadFrom(Report);
   if (dlg.ShowModal() != mrOk) return false;

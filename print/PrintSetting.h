@@ -1,10 +1,13 @@
 // TfrmPrintSetting: the dialog that chooses the printer, opens the
 // printer's own settings, and asks which pages, how many copies, whether
-// copies are collated, and all, odd or even pages. The printer chosen (and
-// what its settings dialog changed) takes effect on the application's
-// printer at once; closing the dialog any way but OK puts back the printer
-// and the settings it had when the dialog opened. The other choices stay
-// in the controls for the caller (ApplyTo copies them into a report).
+// copies are collated, and all, odd or even pages. Last among the printers
+// it lists a PDF file, which prints the pages on their paper into a file
+// the user names, so that a machine without a printer still prints. The
+// printer chosen (and what its settings dialog changed) takes effect on the
+// application's printer at once; closing the dialog any way but OK puts
+// back the printer, its settings and its output file as they were when the
+// dialog opened. The other choices stay in the controls for the caller
+// (ApplyTo copies them into a report).
 #pragma once
 
 #include "platform/controls/CustomControl.h"
@@ -44,8 +47,13 @@ class KELBOX_API TfrmPrintSetting : public TForm {
   // with OK; a settings dialog of the printer taking the focus meanwhile
   // changes nothing.
   Integer ShowModal() override;
-  // Makes printer Index the application's printer with its defaults.
+  // Makes printer Index the application's printer with its defaults; the
+  // index after the printers (PdfIndex) prints to a PDF file, whose name
+  // the save dialog asks for (cancelled, the choice goes back to what it
+  // was).
   void SetPrinter(Integer Index);
+  // The list's entry of the PDF file.
+  Integer PdfIndex() const;
   // The printer's own settings dialog (paper, orientation). Confirmed, the
   // printer keeps what it chose; cancelled, the printer is as it was.
   Boolean PropertiesDlg();
@@ -77,11 +85,15 @@ class KELBOX_API TfrmPrintSetting : public TForm {
 
  protected:
   // OK with a page range that does not read keeps the dialog open and
-  // says why.
+  // says why; OK on the PDF file before it has a name asks for one, and
+  // keeps the dialog open when none is given.
   bool CloseQuery() override;
 
  private:
   void CollateCBClick();
+  // The save dialog for the PDF file's name; true when a name was given,
+  // which the printer then prints into.
+  Boolean ChoosePdfFile();
   TComboBox* CB1;
   TButton* PropButton;
   TRadioButton *RB1, *RB2, *RB3;
@@ -93,9 +105,13 @@ class KELBOX_API TfrmPrintSetting : public TForm {
   TCollatePicture* PB1;
   TComboBox* CB2;
   TButton *Button1, *Button2;
-  // The printer current when the dialog opened and its settings.
+  // The printer current when the dialog opened, its settings and its
+  // output file.
   Integer OldIndex = -1;
   TDeviceMode FOldMode;
+  String FOldOutput;
+  // The list's entry chosen last, where a cancelled file name goes back to.
+  Integer FChosen = -1;
   // True from construction until the dialog shows: choosing the range
   // button then does not move the focus.
   Boolean FCreating = true;
@@ -107,5 +123,11 @@ class KELBOX_API TfrmPrintSetting : public TForm {
 // the report. False when cancelled: the report and the printer are as
 // they were.
 KELBOX_API Boolean ShowPrintSetting(TKelPrint* Report, Integer CurrentPage);
+
+// Gives the application's printer Report's paper, bin and orientation before
+// the dialog opens: as SettingPrinter does, and also to a printer without a
+// device yet, so that a PDF file chosen in the dialog prints on the
+// report's paper.
+KELBOX_API void GiveReportPaper(TKelPrint* Report);
 
 }  // namespace kelbox

@@ -113,4 +113,8 @@ const char16_t* const SDuplicateCellName = u"名为 %s 的单元格已经存在"
 // A paste that reached past the sheet.
 const char16_t* const SPasteLeftOut = u"粘贴的 %d 个单元格中有 %d 个超出了表格的范围，没有粘贴。";
 
+// The print setting dialog's entry that prints to a PDF file.
+const char16_t* const SPrintToPdfFile = u"PDF 文件";
+const char16_t* const SPdfFileFilter = u"PDF 文件 (*.pdf)|*.pdf";
+
 }  // namespace kelbox

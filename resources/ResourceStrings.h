@@ -129,4 +129,9 @@ extern KELBOX_API const char16_t* const SDuplicateCellName;
 // cells left out).
 extern KELBOX_API const char16_t* const SPasteLeftOut;
 
+// The print setting dialog's entry that prints to a PDF file, and the
+// filter of the dialog that names the file.
+extern KELBOX_API const char16_t* const SPrintToPdfFile;
+extern KELBOX_API const char16_t* const SPdfFileFilter;
+
 }  // namespace kelbox

@@ -133,8 +133,10 @@ void TPrinter::SetPrinterIndex(Integer Value) {
 
 bool TPrinter::HasDevice() const {
   if (!FOutputFileName.empty()) return true;
-  // A stand-in printer prints only to an output file.
-  return FKind == tpkSystem && !StandInsOf(this) && !GetPrinters().empty();
+  // A stand-in printer has paper and settings as a printer has; it prints
+  // only to an output file (BeginDoc).
+  if (StandInsOf(this)) return true;
+  return FKind == tpkSystem && !GetPrinters().empty();
 }
 
 Integer TPrinter::GetResolution() const { return FPrinter->resolution(); }
@@ -215,7 +217,7 @@ void TPrinter::SetOutputFileName(const String& Value) {
 
 void TPrinter::BeginDoc() {
   CheckPrinting(false);
-  if (!HasDevice()) throw EPrinter(u"There is no printer");
+  if (!HasDevice() || (StandInsOf(this) && FOutputFileName.empty())) throw EPrinter(u"There is no printer");
   FPrinter->setDocName(QString::fromStdU16String(FTitle));
   // The printer keeps a PDF's page and resolution; it never writes the file.
   FPrinter->setOutputFormat(FOutputFileName.empty() ? QPrinter::NativeFormat : QPrinter::PdfFormat);

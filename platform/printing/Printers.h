@@ -102,8 +102,8 @@ class KELBOX_API TPrinter {
   std::vector<String> GetPrinters() const;
   Integer GetPrinterIndex() const;
   void SetPrinterIndex(Integer Value);
-  // Whether there is a device to print on: a system printer, or a PDF file
-  // named as the output.
+  // Whether there is a device to print on: a system printer (or a stand-in
+  // for one), or a PDF file named as the output.
   bool HasDevice() const;
   // Device pixels per inch; the paper and the printable area's offset in
   // device pixels. Only meaningful when HasDevice.

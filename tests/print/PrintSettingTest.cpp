@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,7 +34,6 @@ class PrintSetting : public ::testing::Test {
     ASSERT_TRUE(dir.isValid());
     auto* printer = new TPrinter;
     SetStandInPrinters(printer, {u"Office", u"Plotter", u"Desk"});
-    printer->SetOutputFileName((dir.path() + "/out.pdf").toStdU16String());
     delete SetPrinter(printer);
     report = std::make_unique<TKelPrint>(nullptr);
   }
@@ -48,6 +50,12 @@ class PrintSetting : public ::testing::Test {
       if (R.Kind == mkPrintDialog) return Properties();
       if (R.Kind == mkMessageBox) {
         messages.push_back(R.Text);
+        return IDOK;
+      }
+      if (R.Kind == mkSaveDialog) {
+        ++fileDialogs;
+        if (pdfName.empty()) return IDCANCEL;
+        R.FileNames = {pdfName};
         return IDOK;
       }
       EXPECT_EQ(R.Kind, mkModalForm);
@@ -70,9 +78,14 @@ class PrintSetting : public ::testing::Test {
     m.Orientation = Orientation;
     Printer()->SetDeviceMode(m);
   }
+  String Path(const char* Name) const { return (dir.path() + "/" + Name).toStdU16String(); }
   QTemporaryDir dir;
   std::unique_ptr<TKelPrint> report;
   std::vector<String> messages;
+  // What the save dialog answers (empty: it is cancelled), and how often
+  // it was asked.
+  String pdfName;
+  int fileDialogs = 0;
 };
 
 TEST_F(PrintSetting, OpensOnThePrinterAndTheReportsChoices) {
@@ -83,7 +96,8 @@ TEST_F(PrintSetting, OpensOnThePrinterAndTheReportsChoices) {
   report->SetPrintPages(pgOdd);
   Run([](TfrmPrintSetting& D) -> Integer {
     EXPECT_EQ(D.GetCaption(), SPrintCaption);
-    EXPECT_EQ(D.GetPrinterCombo()->GetItems()->GetCount(), 3);
+    EXPECT_EQ(D.GetPrinterCombo()->GetItems()->GetCount(), 4);
+    EXPECT_EQ(D.GetPrinterCombo()->GetItems()->Get(3), SPrintToPdfFile);
     EXPECT_EQ(D.GetPrinterCombo()->GetText(), u"Desk");
     EXPECT_EQ(D.GetOldIndex(), 2);
     EXPECT_TRUE(D.GetRangePages()->GetChecked());
@@ -189,6 +203,87 @@ TEST_F(PrintSetting, LeavingWithoutOkPutsBackThePrinterAndItsSettings) {
       EXPECT_TRUE(messages.empty());
     }
   }
+}
+
+// The PDF file among the printers: chosen, it asks for the file's name and
+// the report prints into it on its own paper; a name not given keeps the
+// printer chosen before, and leaving the dialog puts back the printer.
+TEST_F(PrintSetting, APdfFileIsAPrinterTheUserNames) {
+  report->SetPageSize(kA5);
+  report->SetOrientation(poLandscape);
+  Printer()->SetPrinterIndex(1);
+  // No name given: the choice goes back to the printer.
+  Run([&](TfrmPrintSetting& D) {
+    ChoosePrinter(D, D.PdfIndex());
+    EXPECT_EQ(fileDialogs, 1);
+    EXPECT_EQ(D.GetPrinterCombo()->GetText(), u"Plotter");
+    EXPECT_TRUE(Printer()->GetOutputFileName().empty());
+    return mrCancel;
+  });
+  // Named, then the dialog cancelled: the printer is as it was.
+  pdfName = Path("report.pdf");
+  Run([&](TfrmPrintSetting& D) {
+    ChoosePrinter(D, D.PdfIndex());
+    EXPECT_EQ(Printer()->GetOutputFileName(), pdfName);
+    return mrCancel;
+  });
+  EXPECT_TRUE(Printer()->GetOutputFileName().empty());
+  EXPECT_EQ(Printer()->GetPrinterIndex(), 1);
+  // Named and confirmed: the report prints into the file on its paper.
+  ASSERT_TRUE(Run([&](TfrmPrintSetting& D) {
+    ChoosePrinter(D, D.PdfIndex());
+    D.GetOkButton()->Click();
+    return mrNone;
+  }));
+  EXPECT_EQ(Printer()->GetOutputFileName(), pdfName);
+  EXPECT_EQ(report->GetPageSize(), kA5);
+  EXPECT_EQ(report->GetOrientation(), poLandscape);
+  // The next time the dialog opens on the file.
+  Run([&](TfrmPrintSetting& D) {
+    EXPECT_EQ(D.GetPrinterCombo()->GetItemIndex(), D.PdfIndex());
+    return mrCancel;
+  });
+  EXPECT_TRUE(messages.empty());
+}
+
+// Without any printer the PDF file is the one choice: OK asks for its name
+// (and does not close without one), and the report then prints into it on
+// its own paper, read back by pdfinfo.
+TEST_F(PrintSetting, WithoutAPrinterTheReportPrintsToAPdfFileOnItsPaper) {
+  report.reset();
+  delete SetPrinter(new TPrinter(tpkNone));
+  TKelGrid grid;
+  grid.SetRows(3);
+  grid.SetCols(2);
+  grid.Cells(1, 1)->SetText(u"Printed without a printer");
+  report = std::make_unique<TKelPrint>(nullptr);
+  report->SetKelGrid(&grid);
+  report->SetShowProgress(false);
+  report->SetPageSize(kA5);
+  report->SetOrientation(poLandscape);
+  // OK without a name given: the dialog does not close on the file.
+  EXPECT_FALSE(Run([&](TfrmPrintSetting& D) {
+    EXPECT_EQ(D.GetPrinterCombo()->GetItems()->GetCount(), 1);
+    EXPECT_EQ(D.GetPrinterCombo()->GetText(), SPrintToPdfFile);
+    return mrOk;
+  }));
+  EXPECT_EQ(fileDialogs, 1);
+  EXPECT_TRUE(Printer()->GetOutputFileName().empty());
+  pdfName = Path("no-printer.pdf");
+  ASSERT_TRUE(Run([&](TfrmPrintSetting&) { return mrOk; }));
+  EXPECT_EQ(fileDialogs, 2);
+  report->PrintReport();
+  ASSERT_TRUE(report->GetJobError().empty()) << StringToUtf8(report->GetJobError());
+  report->SetKelGrid(nullptr);
+  const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+  if (pdfinfo.isEmpty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed: the PDF's paper cannot be read";
+  QProcess info;
+  info.start(pdfinfo, {QString::fromStdU16String(pdfName)});
+  ASSERT_TRUE(info.waitForFinished(60000));
+  const QString out = QString::fromUtf8(info.readAllStandardOutput());
+  // A5 across: 210 x 148 mm, 595 x 420 points.
+  EXPECT_TRUE(out.contains(QRegularExpression("Page size:\\s+59[56](\\.\\d+)? x 4(19|20)(\\.\\d+)? pts")))
+      << out.toStdString();
 }
 
 TEST_F(PrintSetting, ACancelledPrinterDialogChangesNothing) {
