@@ -17,6 +17,7 @@
 #include "platform/printing/PrinterSetupDialog.h"
 #include "platform/printing/Printers.h"
 #include "print/KelPrint.h"
+#include "print/PrintSetting.h"
 #include "print/ReportObj.h"
 #include "resources/ResourceStrings.h"
 
@@ -63,7 +64,18 @@ void TfrmDesign::btnPrintClick() {
   CmdRecalcPageLines(KelGrid1);
 }
 
-void TfrmDesign::menPrintClick() { FKelPrint->PrintReport(); }
+void TfrmDesign::menPrintClick() {
+  // Without a printer the print setting dialog offers a PDF file, so that
+  // the report still comes out on its paper.
+  if (!PrinterExists() && !ShowPrintSetting(FKelPrint, 1)) {
+    FocusGrid();
+    return;
+  }
+  FKelPrint->PrintReport();
+  // A print that could not start, or failed, says why.
+  if (!FKelPrint->GetJobError().empty()) MessageBox(FKelPrint->GetJobError(), SErrorCaption, MB_ICONERROR);
+  FocusGrid();
+}
 
 void TfrmDesign::menPrintSettingClick() {
   if (!PrinterExists()) {

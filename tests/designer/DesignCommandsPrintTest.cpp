@@ -18,6 +18,7 @@
 #include "platform/printing/Printers.h"
 #include "platform/windows/MessageQueue.h"
 #include "print/KelPrint.h"
+#include "print/PrintSetting.h"
 #include "print/ReportObj.h"
 #include "resources/ResourceStrings.h"
 #include "tests/designer/DesignCommandsFixture.h"
@@ -215,6 +216,55 @@ TEST_F(PrintCommands, PreviewShowsTheReportAndPrintWritesTheSheetToThePdf) {
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(text.contains("Designer total")) << text.toStdString();
   EXPECT_TRUE(text.contains("5,2")) << text.toStdString();
+}
+
+// Print on a machine without a printer opens the print setting dialog on
+// its PDF file; named, the report is written there. A print that cannot
+// be done says why.
+TEST_F(PrintCommands, WithoutAPrinterPrintOffersAPdfFileAndAFailedPrintSaysWhy) {
+  for (const char* tool : {"pdftotext"})
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+      GTEST_SKIP() << tool << " (poppler-utils) is not installed: the printed PDF cannot be read back";
+  delete SetPrinter(new TPrinter(tpkNone));
+  Fill(4, 2);
+  G->SetColWidth(1, 140);
+  G->Cells(1, 1)->SetText(u"No printer here");
+  // The dialog cancelled: nothing printed, nothing asked.
+  String offered;
+  const int formsBefore = Forms;
+  OnForm = [&](TCustomForm* F) -> Integer {
+    auto* dlg = dynamic_cast<TfrmPrintSetting*>(F);
+    if (!dlg) return mrCancel;
+    offered = dlg->GetPrinterCombo()->GetText();
+    return mrCancel;
+  };
+  Click(u"menPrint");
+  EXPECT_EQ(Forms, formsBefore + 1);
+  EXPECT_EQ(offered, SPrintToPdfFile);
+  EXPECT_TRUE(Asked.empty());
+  // Confirmed: the file is named and the report written into it.
+  const QString pdf = Dir.filePath("no-printer.pdf");
+  SaveNames = {pdf.toStdU16String()};
+  OnForm = [&](TCustomForm* F) -> Integer {
+    auto* dlg = dynamic_cast<TfrmPrintSetting*>(F);
+    if (!dlg) return mrCancel;
+    dlg->GetOkButton()->Click();
+    return mrNone;
+  };
+  Click(u"menPrint");
+  EXPECT_TRUE(Asked.empty()) << StringToUtf8(Asked.empty() ? String() : Asked[0]);
+  QProcess p;
+  p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains("No printer here"));
+
+  // A file that cannot be written: the job's error, naming it, is shown.
+  const QString bad = Dir.filePath("missing-folder/out.pdf");
+  Printer()->SetOutputFileName(bad.toStdU16String());
+  Click(u"menPrint");
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_NE(Asked[0].find(u"out.pdf"), String::npos) << StringToUtf8(Asked[0]);
+  EXPECT_EQ(Asked[0], P->GetJobError());
 }
 
 }  // namespace KELBOX_UNITY_ID
