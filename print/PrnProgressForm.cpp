@@ -1,11 +1,13 @@
 #include "print/PrnProgressForm.h"
 
 #include <QLabel>
+#include <QWidget>
 
 #include "platform/controls/Application.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 #include "print/KelPrint.h"
 #include "resources/ResourceStrings.h"
 
@@ -58,6 +60,8 @@ TfrmPrnProgress::TfrmPrnProgress(TComponent* AOwner) : TForm(AOwner) {
   font->SetName(SPreparFormFontName);
   font->SetSize(StrToIntDef(SPreparFormFontSize, 8));
   font->SetCharset(String(SPreparFormFontName) == u"宋体" ? GB2312_CHARSET : DEFAULT_CHARSET);
+  // The label shows at once, before the job's first page.
+  SetOnShow([this](TObject*) { lblProgress->Repaint(); });
   SetOnClose([this](TObject*, TCloseAction& Action) {
     Action = caFree;
     if (frmPrnProgress == this) frmPrnProgress = nullptr;
@@ -74,6 +78,14 @@ Word TfrmPrnProgress::Show_Modal(TKelPrint* Print, TKelCompositePrint* Composite
   FCompositePrint = CompositePrint;
   FPageCount = PageCount;
   HandleNeeded();
+  // Over every other window, so that the job's progress stays in sight,
+  // and with no close box beside the minimise box: the job ends the
+  // window, or its Cancel button.
+  if (QWidget* client = GetWindowWidget(GetHandle())) {
+    QWidget* frame = client->window();
+    frame->setWindowFlags((frame->windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowStaysOnTopHint);
+  }
   PostMessage(GetHandle(), CM_BEFOREMODAL, 0, 0);
   // The window waits for its job, not for a person: where a modal window
   // would be answered at once (a hook, or no display), its loop still runs

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 #include "print/KelPrint.h"
 #include "print/PageRanges.h"
 #include "print/PrnProgressForm.h"
@@ -323,6 +325,11 @@ TEST_F(PrintJob, TheProgressWindowCountsPagesAndCloses) {
     ASSERT_NE(frmPrnProgress, nullptr);
     EXPECT_TRUE(frmPrnProgress->GetVisible());
     shown.push_back(StringToUtf8(frmPrnProgress->GetProgressText()));
+    // It stays over other windows and offers no close box, only Cancel.
+    const Qt::WindowFlags flags = GetWindowWidget(frmPrnProgress->GetHandle())->window()->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
   };
   print.PrintReport();
   EXPECT_EQ(printed, (std::vector<Integer>{1, 2, 3}));
