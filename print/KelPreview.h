@@ -205,8 +205,8 @@ class KELBOX_API TfrmKelPreview : public TForm {
   // The zoom combo's text, without taking it as the user's choice.
   void SetZoomText(Integer Zoom);
 
-  // The controls, all made by the constructor (which sets FBuilt last:
-  // until then a resize lays nothing out).
+  // The controls, all made by the constructor, which sets FBuilt once they
+  // all exist: a resize before that lays nothing out.
   bool FBuilt = false;
   TPagePaint* FPaintBox = nullptr;
   TButton *btnZoom = nullptr, *btnPrint = nullptr, *btnPageSetup = nullptr, *btnFirst = nullptr, *btnPrior = nullptr,
