@@ -574,10 +574,7 @@ void TfrmKelPreview::PageWheel(Integer WheelDelta) {
 }
 
 void TfrmKelPreview::PrintClick() {
-  if (!PrinterExists()) {
-    Application->MessageBox(SNoPrinter, SErrorCaption, MB_ICONINFORMATION);
-    return;
-  }
+  // Without a printer the print setting dialog still offers a PDF file.
   TKelPrint* p = GetPrint(GetPageNo());
   if (!p || !FDocument) return;
   TPreviewPrintChoice choice;
@@ -613,6 +610,10 @@ void TfrmKelPreview::PrintClick() {
     }
   });
   FDocument->PrintReport();
+  // A print that could not start, or failed, says why.
+  auto* composite = dynamic_cast<TKelCompositePrint*>(FCompositeReport);
+  const String error = composite ? composite->GetJobError() : FReport ? FReport->GetJobError() : String();
+  if (!error.empty()) Application->MessageBox(error, SErrorCaption, MB_ICONERROR);
   if (newPaper) {
     InvalidatePages();
     Repaginate();

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <array>
+#include <vector>
 
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/printing/PageUnits.h"
@@ -25,6 +26,7 @@
 #include "platform/printing/PrinterSetupDialog.h"
 #include "print/KelPreview.h"
 #include "print/PrintSetting.h"
+#include "resources/ResourceStrings.h"
 #include "tests/print/PageLikeness.h"
 
 namespace kelbox {
@@ -388,6 +390,38 @@ TEST_F(Preview, ThePrintButtonAsksThePrintSettingDialog) {
   EXPECT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
   EXPECT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(form->GetPageNo(), 2);
+}
+
+// Without a printer the print button still opens the print setting
+// dialog, on its PDF file; named, the report prints there. A print that
+// fails says why.
+TEST_F(Preview, WithoutAPrinterThePrintButtonOffersAPdfFile) {
+  delete SetPrinter(new TPrinter(tpkNone));
+  Open();
+  const String named = (dir.path() + "/named.pdf").toStdU16String();
+  std::vector<String> messages;
+  TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind == mkMessageBox) {
+      messages.push_back(R.Text);
+      return IDOK;
+    }
+    if (R.Kind == mkSaveDialog) {
+      R.FileNames = {named};
+      return IDOK;
+    }
+    auto* d = dynamic_cast<TfrmPrintSetting*>(R.Form);
+    if (R.Kind != mkModalForm || !d) return mrCancel;
+    EXPECT_EQ(d->GetPrinterCombo()->GetText(), SPrintToPdfFile);
+    return mrOk;
+  });
+  Click("btnPrint");
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(QFile::exists(QString::fromStdU16String(named)));
+  // A file that cannot be written: the job's error is shown.
+  Printer()->SetOutputFileName((dir.path() + "/missing/out.pdf").toStdU16String());
+  Click("btnPrint");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], print.GetJobError());
 }
 
 TEST_F(Preview, ThePageSetUpButtonAsksThePrintersPageSetUpDialog) {
