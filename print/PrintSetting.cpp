@@ -1,6 +1,9 @@
 #include "print/PrintSetting.h"
 
 #include <QComboBox>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
@@ -38,6 +41,40 @@ TLabel* PutLabel(TWinControl* Parent, Integer Left, Integer Top, Integer Width, 
 
 // Sheet size and the step between sheets of a stack in the picture.
 constexpr Integer kSheetW = 18, kSheetH = 24, kStackStep = 4;
+
+// The list of printers: each name beside a printer's picture, 18 x 16.
+class TPrinterCombo : public TComboBox {
+ public:
+  using TComboBox::TComboBox;
+
+ protected:
+  void SyncWidget() override {
+    TComboBox::SyncWidget();
+    auto* c = qobject_cast<QComboBox*>(GetWidget());
+    if (!c) return;
+    c->setIconSize(QSize(18, 16));
+    const QIcon icon(PrinterPicture());
+    for (int i = 0; i < c->count(); ++i) c->setItemIcon(i, icon);
+  }
+
+ private:
+  // A sheet standing out of a printer with its paper tray.
+  static QPixmap PrinterPicture() {
+    QPixmap picture(18, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(5, 1, 7, 6);
+    p.setBrush(QColor(0xC0, 0xC0, 0xC0));
+    p.drawRect(1, 6, 15, 6);
+    p.setBrush(QColor(0x80, 0x80, 0x80));
+    p.drawRect(3, 12, 11, 2);
+    p.setPen(QColor(0x00, 0x80, 0x00));
+    p.drawPoint(13, 8);
+    return picture;
+  }
+};
 
 }  // namespace
 
@@ -97,7 +134,7 @@ TfrmPrintSetting::TfrmPrintSetting(TComponent* AOwner) : TForm(AOwner) {
   PutControl<TBevel>(this, 8, 8, 414, 62);
   PutLabel(this, 16, 12, 100, SPrinter);
   PutLabel(this, 16, 38, 40, SName);
-  CB1 = PutControl<TComboBox>(this, 60, 34, 250, 22);
+  CB1 = PutControl<TPrinterCombo>(this, 60, 34, 250, 22);
   PropButton = PutControl<TButton>(this, 320, 33, 90, 25);
   PropButton->SetCaption(SPrinterProperty);
   PropButton->SetOnClick([this](TObject*) { PropertiesDlg(); });

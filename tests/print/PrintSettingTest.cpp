@@ -99,6 +99,10 @@ TEST_F(PrintSetting, OpensOnThePrinterAndTheReportsChoices) {
     EXPECT_EQ(D.GetPrinterCombo()->GetItems()->GetCount(), 4);
     EXPECT_EQ(D.GetPrinterCombo()->GetItems()->Get(3), SPrintToPdfFile);
     EXPECT_EQ(D.GetPrinterCombo()->GetText(), u"Desk");
+    // Each printer shows beside a printer's picture.
+    auto* list = qobject_cast<QComboBox*>(D.GetPrinterCombo()->GetWidget());
+    EXPECT_NE(list, nullptr);
+    for (int i = 0; list && i < list->count(); ++i) EXPECT_FALSE(list->itemIcon(i).isNull()) << i;
     EXPECT_EQ(D.GetOldIndex(), 2);
     EXPECT_TRUE(D.GetRangePages()->GetChecked());
     EXPECT_FALSE(D.GetAllPages()->GetChecked());
