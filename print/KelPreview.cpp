@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "platform/printing/PageUnits.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Cursor.h"
+#include "platform/windows/Window.h"
 #include "resources/ResourceStrings.h"
 
 namespace kelbox {
@@ -665,6 +667,11 @@ void TfrmKelPreview::PageSetupClick() {
 
 void TfrmKelPreview::DoShow() {
   TForm::DoShow();
+  // The page wants all the room there is: the window opens maximised.
+  if (QWidget* client = GetWindowWidget(GetHandle())) {
+    QWidget* frame = client->window();
+    frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
+  }
   PageCount = GetPageCount();
   if (FDocument) FDocument->SetTerminated(false);
   LayoutControls();

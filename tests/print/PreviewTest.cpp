@@ -326,6 +326,8 @@ TEST_F(Preview, ThePrintComponentOpensItsPreview) {
   ProcessMessages();
   EXPECT_FALSE(shown->GetButton("btnPrint")->GetEnabled());
   EXPECT_EQ(shown->GetPageNo(), 1);
+  // It opens maximised, the page taking all the room there is.
+  EXPECT_TRUE(GetWindowWidget(shown->GetHandle())->window()->windowState().testFlag(Qt::WindowMaximized));
   delete other;
   ProcessMessages();
 }
