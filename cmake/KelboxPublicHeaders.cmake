@@ -172,4 +172,8 @@ set(KELBOX_PUBLIC_HEADERS
   print/PrintSetting.h
   print/PrnProgressForm.h
   print/ReportObj.h
+  print/KelPreview.h
+  print/PreviewPageCache.h
+  print/PreviewScrollBar.h
+  print/PrintText.h
 )
