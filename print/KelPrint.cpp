@@ -119,68 +119,46 @@ void TKelPrint::SetSummary(TFooterParams* Value) {
 
 namespace {
 
-void CheckRange(Integer Value, Integer Min, Integer Max, const char16_t* What) {
+// Value when it lies in Min..Max; otherwise EInvalidOperation naming What.
+Integer Checked(Integer Value, Integer Min, Integer Max, const char16_t* What) {
   if (Value < Min || Value > Max)
     throw EInvalidOperation(String(What) + u" must be " + IntToStr(Min) + u" to " + IntToStr(Max) + u", not " +
                             IntToStr(Value));
+  return Value;
 }
 
 }  // namespace
 
-void TKelPrint::SetPageSize(Integer Value) {
-  CheckRange(Value, 0, kMaxPaperNumber, u"The paper number");
-  FpgSize = Value;
-}
-
+void TKelPrint::SetPageSize(Integer Value) { FpgSize = Checked(Value, 0, kMaxPaperNumber, u"The paper number"); }
 void TKelPrint::SetPageWidth(Integer Value) {
-  CheckRange(Value, 0, kMaxPaperMillimetres, u"The page width in millimetres");
-  FpgWidth = Value;
+  FpgWidth = Checked(Value, 0, kMaxPaperMillimetres, u"The page width in millimetres");
 }
-
 void TKelPrint::SetPageHeight(Integer Value) {
-  CheckRange(Value, 0, kMaxPaperMillimetres, u"The page height in millimetres");
-  FpgHeight = Value;
+  FpgHeight = Checked(Value, 0, kMaxPaperMillimetres, u"The page height in millimetres");
 }
-
-void TKelPrint::SetTitleRows(Integer Value) {
-  CheckRange(Value, 0, INT32_MAX, u"The number of title rows");
-  FTitleRows = Value;
-}
-
+void TKelPrint::SetTitleRows(Integer Value) { FTitleRows = Checked(Value, 0, INT32_MAX, u"The number of title rows"); }
 void TKelPrint::SetFooterRows(Integer Value) {
-  CheckRange(Value, 0, INT32_MAX, u"The number of footer rows");
-  FFooterRows = Value;
+  FFooterRows = Checked(Value, 0, INT32_MAX, u"The number of footer rows");
 }
-
 void TKelPrint::SetTitleColumns(Integer Value) {
-  CheckRange(Value, 0, INT32_MAX, u"The number of title columns");
-  FTitleColumns = Value;
+  FTitleColumns = Checked(Value, 0, INT32_MAX, u"The number of title columns");
 }
-
 void TKelPrint::SetFooterColumns(Integer Value) {
-  CheckRange(Value, 0, INT32_MAX, u"The number of footer columns");
-  FFooterColumns = Value;
+  FFooterColumns = Checked(Value, 0, INT32_MAX, u"The number of footer columns");
 }
-
 void TKelPrint::SetHorzSpaceToBreak(Integer Value) {
-  CheckRange(Value, 0, INT32_MAX, u"The space left to break at a whole column");
-  FHorzSpaceToBreak = Value;
+  FHorzSpaceToBreak = Checked(Value, 0, INT32_MAX, u"The space left to break at a whole column");
 }
-
 void TKelPrint::SetVertSpaceToBreak(Integer Value) {
-  CheckRange(Value, 0, INT32_MAX, u"The space left to break at a whole row");
-  FVertSpaceToBreak = Value;
+  FVertSpaceToBreak = Checked(Value, 0, INT32_MAX, u"The space left to break at a whole row");
 }
-
 void TKelPrint::SetPageColumns(Integer Value) {
-  CheckRange(Value, 1, kMaxPageColumns, u"The number of page columns");
-  FPageColumns = Value;
+  FPageColumns = Checked(Value, 1, kMaxPageColumns, u"The number of page columns");
 }
 
 void TKelPrint::SetPrintZoom(Integer Value) {
   if (Value <= 0) throw EInvalidOperation(u"The print zoom must be a positive percentage");
-  CheckRange(Value, 1, kMaxPrintZoom, u"The print zoom in percent");
-  FPrintZoom = Value;
+  FPrintZoom = Checked(Value, 1, kMaxPrintZoom, u"The print zoom in percent");
   if (FKelGrid) FKelGrid->SetZoom(Value);
 }
 
