@@ -329,10 +329,10 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
     if (records != Link->GetBufferCount()) SetLinkBufferCount(records);
     if (ds && ds->GetActive() && ds->GetState() != dsEdit && ds->GetState() != dsInsert &&
         (FView.Col() == -1 || FView.Row() == -1) && GetCols() > 0) {
-      // Until the focus movement arrives the current cell is set in place.
-      FView.SetCol(0);
-      FView.SetRow(std::clamp(ds->GetRecNo() + FTitleRows - 1, 0, GetRows() - 1));
-      FView.SetFocusIndex(FView.Row() * GetCols() + FView.Col());
+      // The focus comes to the dataset's record as a move by the user
+      // would bring it, with its events and the BLOB viewer following.
+      SetCol(0);
+      SetRow(std::clamp(ds->GetRecNo() + FTitleRows - 1, 0, GetRows() - 1));
       FInSetRow = false;
     }
     UpdateFormula(false);

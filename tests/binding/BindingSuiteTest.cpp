@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +73,7 @@ class BindingSuite : public SqlFixture {
 
   // The staff table in a grid with a title row and a footer row, on a
   // shown form, the grid focused. The department is a lookup field.
-  void OpenSheet() {
+  void OpenSheet(const std::function<void()>& BeforeOpen = {}) {
     Depts = Table(u"dept");
     Depts->Open();
     Staff = Table(u"staff");
@@ -100,6 +101,7 @@ class BindingSuite : public SqlFixture {
     for (TKelGridOption k : {kgoEditing, kgoCanInsert, kgoCanAppend, kgoCanDelete, kgoConfirmDelete}) o.Include(k);
     Grid->SetOptions(o);
     Grid->SetDataSource(&StaffSource);
+    if (BeforeOpen) BeforeOpen();
     Staff->Open();
     FForm->Show();
     Grid->SetFocus();
@@ -159,6 +161,15 @@ TEST_P(BindingSuite, BrowseThenEditACellAndPostByLeavingTheRow) {
   EXPECT_EQ(Scalar("SELECT name FROM staff WHERE salary = 200"), "Zed");
   EXPECT_EQ(Grid->GetCellText(2, cName), u"Zed");
   EXPECT_EQ(Staff->GetRecNo(), 3);
+}
+
+TEST_P(BindingSuite, OpeningTheDatasetBringsTheFocusToItsRecordAsAMoveDoes) {
+  std::vector<std::pair<Integer, Integer>> entered;
+  OpenSheet(
+      [&] { Grid->SetOnAfterEnterCell([&](TObject*, Integer Row, Integer Col) { entered.emplace_back(Row, Col); }); });
+  EXPECT_EQ(Grid->GetRow(), 1);
+  EXPECT_EQ(Grid->GetCol(), 0);
+  EXPECT_EQ(entered, (std::vector<std::pair<Integer, Integer>>{{1, 0}}));
 }
 
 TEST_P(BindingSuite, InsertAndDeleteRecordsFromTheKeyboard) {

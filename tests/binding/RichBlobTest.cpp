@@ -31,8 +31,7 @@ namespace KELBOX_UNITY_ID {
 enum { cName, cNotes, cCount };
 
 // "Bold" in bold, then " plain" and a second paragraph.
-const char* const kRtf =
-    R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 {\b Bold}\b0  plain\par second line\par})";
+const char* const kRtf = R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 {\b Bold}\b0  plain\par second line\par})";
 
 // The text of rich bytes, and whether their first character is bold.
 struct RichRead {
