@@ -172,4 +172,6 @@ set(KELBOX_PUBLIC_HEADERS
   print/PrintSetting.h
   print/PrnProgressForm.h
   print/ReportObj.h
+  dialogs/ViewBlobForm.h
+  grid/data/BindingBlob.h
 )
