@@ -125,6 +125,22 @@ TEST_F(FileCommands, TheNewDialogsLabelsShowTheirMnemonicsAsTheStyleDrawsThem) {
   EXPECT_EQ(cols.Underlined, QStringLiteral("C"));
 }
 
+TEST_F(FileCommands, EnterInTheNewDialogPressesOK) {
+  Fill(3, 3);
+  OnForm = [&](TCustomForm* F) -> Integer {
+    auto* dlg = dynamic_cast<TfrmTableRC*>(F);
+    if (!dlg) return mrCancel;
+    dlg->GetEdtRows()->SetText(u"4");
+    dlg->GetEdtCols()->SetText(u"6");
+    QTest::keyClick(dlg->GetEdtCols()->GetEditWidget(), Qt::Key_Return);
+    // Enter has given the dialog its answer; the hook's is not asked.
+    return dlg->GetModalResult() == mrOk ? mrOk : mrCancel;
+  };
+  Click(u"menFileNew");
+  EXPECT_EQ(G->GetRows(), 4);
+  EXPECT_EQ(G->GetCols(), 6);
+}
+
 TEST_F(FileCommands, NewWithACountThatIsNoNumberSaysSoAndKeepsTheTable) {
   Fill(3, 3);
   OnForm = [&](TCustomForm* F) -> Integer {
