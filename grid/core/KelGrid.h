@@ -2160,6 +2160,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The scroll positions kept across a rebuild of the rows.
   void SaveBookmark();
   void RestoreBookmark();
+  // The first scrolling row and column in view, and the last row and
+  // column in view.
+  Integer GetTopRow() const;
+  Integer GetLeftCol() const;
+  Integer GetBottomRow() const;
+  Integer GetRightCol() const;
+  // Scrolls the view so that row (column) Value is the first one after the
+  // frozen rows (columns), as far as the scroll range goes; a position
+  // outside the grid does nothing.
+  void SetTopRow(Integer Value);
+  void SetLeftCol(Integer Value);
   // A new picture made from a BLOB field's bytes (JPEG, GIF, metafile,
   // bitmap, Paradox graphic); false, Graphic untouched, for anything else.
   Boolean IsGraphiField(TField* Field, std::unique_ptr<TGraphic>& Graphic);

@@ -413,3 +413,47 @@ KELBOX_SQL_BACKENDS(BindingSuite);
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
+
+namespace kelbox::test {
+namespace {
+namespace KELBOX_UNITY_ID {
+
+// The view a form keeps: scrolling a row or column to the front, past the
+// frozen ones, and reading the first and last ones in view.
+TEST(BindingView, TopRowAndLeftColScrollTheViewAndReadItBack) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 500, 400);
+  TKelGrid grid(&form);
+  grid.SetParent(&form);
+  grid.SetBounds(0, 0, 400, 300);
+  grid.SetRows(60);
+  grid.SetCols(30);
+  form.Show();
+  ProcessMessages();
+  EXPECT_EQ(grid.GetTopRow(), 0);
+  EXPECT_EQ(grid.GetLeftCol(), 0);
+  EXPECT_GT(grid.GetBottomRow(), 3);
+  EXPECT_GT(grid.GetRightCol(), 2);
+  grid.SetTopRow(20);
+  grid.SetLeftCol(9);
+  EXPECT_EQ(grid.GetTopRow(), 20);
+  EXPECT_EQ(grid.GetLeftCol(), 9);
+  EXPECT_GT(grid.GetBottomRow(), 23);
+  EXPECT_GT(grid.GetRightCol(), 11);
+  // Frozen rows and columns stay; the first scrolling one is the one asked.
+  grid.SetFixRowCount(2);
+  grid.SetFixColCount(1);
+  grid.SetTopRow(30);
+  grid.SetLeftCol(12);
+  EXPECT_EQ(grid.GetTopRow(), 30);
+  EXPECT_EQ(grid.GetLeftCol(), 12);
+  // Outside the grid: nothing moves.
+  grid.SetTopRow(60);
+  grid.SetLeftCol(-1);
+  EXPECT_EQ(grid.GetTopRow(), 30);
+  EXPECT_EQ(grid.GetLeftCol(), 12);
+}
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
+}  // namespace kelbox::test
