@@ -80,6 +80,11 @@ void TCellInfo::AssignRich(TKelCustomRichEdit* RichEdit) {
   StoreRich(skQuiet, [RichEdit](TMemoryStream* rich) { RichEdit->GetLines()->SaveToStream(rich); });
 }
 
+void TCellInfo::LoadRichTextFromRichEdit(TKelCustomRichEdit* RichEdit) {
+  if (RichEdit == nullptr) return;
+  StoreRich(skAll, [RichEdit](TMemoryStream* rich) { RichEdit->GetLines()->SaveToStream(rich); });
+}
+
 void TCellInfo::InternalLoadRichTextFromRich(TKelCustomRichEdit* RichEdit) {
   if (RichEdit == nullptr) return;
   StoreRich(skInternal, [RichEdit](TMemoryStream* rich) { RichEdit->GetLines()->SaveToStream(rich); });

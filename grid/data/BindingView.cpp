@@ -16,8 +16,7 @@ Integer TCustomKelGrid::GetRightCol() const { return FView.RightBottom().Col; }
 // Where the scrolling part of the window begins: after the frozen rows
 // (columns), else after the title strip.
 static Integer ScrollStart(TCustomKelGrid& G, Boolean Vertical, Integer FixCount, Boolean Panel, Integer TitleSize) {
-  if (FixCount > 0)
-    return Vertical ? G.GetCellRect(FixCount - 1, 0).Bottom : G.GetCellRect(0, FixCount - 1).Right;
+  if (FixCount > 0) return Vertical ? G.GetCellRect(FixCount - 1, 0).Bottom : G.GetCellRect(0, FixCount - 1).Right;
   return Panel && G.GetGridType() != gtInvoice ? TitleSize : 0;
 }
 

@@ -196,6 +196,16 @@ TEST_P(RichBlob, RichTextLoadedIntoABoundCellIsWrittenToItsField) {
   const RichRead body = ReadRich(Column("body", "one"));
   EXPECT_EQ(body.Text, u"fresh words");
   EXPECT_NE(Column("body", "one").find("{\\rtf"), std::string::npos) << "the BLOB holds rich text";
+  // From a rich-edit control, and back into one.
+  TKelRichEdit source(nullptr);
+  source.SetText(u"from a control");
+  Grid->Cells(2, cNotes)->LoadRichTextFromRichEdit(&source);
+  EXPECT_EQ(Docs->GetState(), dsEdit) << "the current record is being edited";
+  Docs->Post();
+  EXPECT_EQ(ReadRich(Column("notes", "two")).Text, u"from a control");
+  TKelRichEdit target(nullptr);
+  Grid->Cells(2, cNotes)->SaveRichTextToRichEdit(&target);
+  EXPECT_EQ(target.GetText(), u"from a control");
   // A text set on a rich cell goes into the field as rich text, never as
   // the plain text.
   Grid->Cells(2, cNotes)->SetText(u"set as text");
