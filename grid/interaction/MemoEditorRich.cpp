@@ -22,6 +22,8 @@ TInplaceRichEdit* TInplaceRichEdit::Of(TCustomKelGrid& Grid) {
     rich->FTabStop = false;
     Grid.InsertOwnControl(rich);
     rich->SetVisible(false);
+    // The grid hears where the caret goes, so that a format bar can follow.
+    rich->SetOnSelectionChange([&Grid](TObject* Sender) { Grid.RichEditSelectionChange(Sender); });
     Grid.FEditors.RichEdit() = rich;
   }
   return static_cast<TInplaceRichEdit*>(Grid.FEditors.RichEdit());
