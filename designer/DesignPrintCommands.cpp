@@ -63,7 +63,11 @@ void TfrmDesign::btnPrintClick() {
   CmdRecalcPageLines(KelGrid1);
 }
 
-void TfrmDesign::menPrintClick() { FKelPrint->PrintReport(); }
+void TfrmDesign::menPrintClick() {
+  FKelPrint->PrintReport();
+  // A print that could not start, or failed on its way, says why.
+  if (const String why = FKelPrint->GetJobError(); !why.empty()) MessageBox(why, SErrorCaption, MB_ICONINFORMATION);
+}
 
 void TfrmDesign::menPrintSettingClick() {
   if (!PrinterExists()) {

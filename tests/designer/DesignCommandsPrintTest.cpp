@@ -129,6 +129,16 @@ TEST_F(PrintCommands, PageSetUpWithoutAPrinterSaysSo) {
   EXPECT_FALSE(D->GetModified());
 }
 
+TEST_F(PrintCommands, PrintWithoutAPrinterSaysWhy) {
+  delete SetPrinter(new TPrinter(tpkNone));
+  ASSERT_FALSE(PrinterExists());
+  Fill(2, 2);
+  Click(u"menPrint");
+  ASSERT_FALSE(P->GetJobError().empty());
+  ASSERT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked[0], P->GetJobError());
+}
+
 TEST_F(PrintCommands, FitToPaperWidensTheRightMarginOrNarrowsTheLastColumns) {
   ASSERT_EQ(G->GetPrintControl(), P);
   SetMargins(10, 10, 10, 10);
