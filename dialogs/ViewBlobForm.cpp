@@ -42,17 +42,6 @@ Boolean KnownExtension(const String& Ext) {
   return false;
 }
 
-String ReasonOf(const std::exception_ptr& Error) {
-  try {
-    std::rethrow_exception(Error);
-  } catch (const Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return Utf8ToString(e.what());
-  } catch (...) {}
-  return u"unknown error";
-}
-
 void WriteBytes(const String& FileName, TMemoryStream& Bytes) {
   AtomicSaveToFile(FileName, [&Bytes](TStream& f) {
     if (Bytes.GetSize() > 0) f.WriteBuffer(Bytes.Memory(), Bytes.GetSize());
@@ -301,9 +290,10 @@ void TfrmViewBlob::LoadInto(Boolean GraphicOnly) {
   try {
     TFileStream f(name, fmOpenRead);
     bytes.CopyFrom(&f, 0);
-  } catch (...) {
-    MessageBox(u"Cannot load \"" + name + u"\" into " + caption + u": " + ReasonOf(std::current_exception()),
-               SErrorCaption, MB_ICONERROR);
+  } catch (const std::exception& e) {
+    // Every error of the system says its message as what().
+    MessageBox(u"Cannot load \"" + name + u"\" into " + caption + u": " + Utf8ToString(e.what()), SErrorCaption,
+               MB_ICONERROR);
     return;
   }
   // A graphic field holds bitmaps, whichever command loads it.
@@ -320,8 +310,8 @@ void TfrmViewBlob::LoadInto(Boolean GraphicOnly) {
     bytes.SetPosition(0);
     blob->LoadFromStream(&bytes);
     ds->Post();
-  } catch (...) {
-    const String reason = ReasonOf(std::current_exception());
+  } catch (const std::exception& e) {
+    const String reason = Utf8ToString(e.what());
     try {
       if (!wasEditing) ds->Cancel();
       else blob->SetAsBytes(before);
@@ -349,9 +339,9 @@ void TfrmViewBlob::SaveFrom(Boolean GraphicOnly) {
   }
   try {
     SaveField(FField, name);
-  } catch (...) {
-    MessageBox(u"Cannot save " + GetCaption() + u" to \"" + name + u"\": " + ReasonOf(std::current_exception()),
-               SErrorCaption, MB_ICONERROR);
+  } catch (const std::exception& e) {
+    MessageBox(u"Cannot save " + GetCaption() + u" to \"" + name + u"\": " + Utf8ToString(e.what()), SErrorCaption,
+               MB_ICONERROR);
   }
 }
 

@@ -59,14 +59,12 @@ void TCustomKelGrid::PostOtherRecord(TDataSet* DataSet) {
   if (DataSet == nullptr) return;
   // The post's data change would take the focus to the record written;
   // the grid's own move is marked so that it only repaints.
+  struct TClear {
+    Boolean& F;
+    ~TClear() { F = false; }
+  } clear{FInSetRow};
   FInSetRow = true;
-  try {
-    DataSet->Post();
-  } catch (...) {
-    FInSetRow = false;
-    throw;
-  }
-  FInSetRow = false;
+  DataSet->Post();
 }
 
 void TCustomKelGrid::SetActiveRecNo(Integer RecNo) {

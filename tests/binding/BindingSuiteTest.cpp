@@ -24,6 +24,7 @@
 #include "platform/rtl/Variant.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
+#include "tests/binding/ShownGrid.h"
 #include "tests/dataaccess/SqlFixture.h"
 
 namespace kelbox::test {
@@ -44,7 +45,7 @@ QByteArray BitmapBytes(Integer Width, Integer Height, TColor Color) {
   return QByteArray(reinterpret_cast<const char*>(s.Memory()), static_cast<qsizetype>(s.GetSize()));
 }
 
-class BindingSuite : public SqlFixture {
+class BindingSuite : public SqlFixture, protected ShownGrid {
  protected:
   void SetUp() override {
     SqlFixture::SetUp();
@@ -63,8 +64,7 @@ class BindingSuite : public SqlFixture {
   }
 
   void TearDown() override {
-    Grid = nullptr;
-    FForm.reset();
+    FreeGrid();
     Staff.reset();
     Depts.reset();
     DeptName.reset();
@@ -86,13 +86,7 @@ class BindingSuite : public SqlFixture {
     DeptName->SetLookupResultField(u"name");
     DeptName->SetDataSet(Staff.get());
     StaffSource.SetDataSet(Staff.get());
-    FForm = std::make_unique<TForm>(nullptr);
-    FForm->SetBounds(0, 0, 800, 600);
-    Grid = new TKelGrid(FForm.get());
-    Grid->SetParent(FForm.get());
-    Grid->SetBounds(0, 0, 700, 500);
-    Grid->SetDelayFireEvent(false);
-    Grid->SetCols(cCount);
+    MakeGrid(cCount);
     Grid->SetTitleRows(1);
     Grid->SetFooterRows(1);
     const char16_t* names[cCount] = {u"name", u"dept_name", u"salary", u"notes", u"photo"};
@@ -103,26 +97,9 @@ class BindingSuite : public SqlFixture {
     Grid->SetDataSource(&StaffSource);
     if (BeforeOpen) BeforeOpen();
     Staff->Open();
-    FForm->Show();
-    Grid->SetFocus();
-    ProcessMessages();
+    ShowGrid();
   }
 
-  QWidget* W() const { return GetWindowWidget(Grid->GetHandle()); }
-  void Key(Qt::Key K, Qt::KeyboardModifiers M = Qt::NoModifier) {
-    QTest::keyClick(W(), K, M);
-    ProcessMessages();
-  }
-  void Type(const char* Text) {
-    QTest::keyClicks(W(), Text);
-    ProcessMessages();
-  }
-  // Clicks the middle of a cell.
-  void Click(Integer Row, Integer Col) {
-    const TRect r = Grid->CellRect(Row, Col);
-    QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    ProcessMessages();
-  }
   // The record rows shown, by name.
   std::vector<std::string> Names() {
     std::vector<std::string> out;
@@ -131,13 +108,9 @@ class BindingSuite : public SqlFixture {
     return out;
   }
 
-  TKelGrid* Grid = nullptr;
   std::unique_ptr<TSqlDataSet> Staff, Depts;
   std::unique_ptr<TWideStringField> DeptName;
   TDataSource StaffSource;
-
- private:
-  std::unique_ptr<TForm> FForm;
 };
 
 TEST_P(BindingSuite, BrowseThenEditACellAndPostByLeavingTheRow) {

@@ -22,6 +22,7 @@
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
 #include "print/KelPrint.h"
+#include "tests/binding/ShownGrid.h"
 #include "tests/dataaccess/SqlFixture.h"
 
 namespace kelbox::test {
@@ -52,7 +53,7 @@ std::string StreamBytes(TMemoryStream& S) {
   return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<size_t>(S.GetSize()));
 }
 
-class RichBlob : public SqlFixture {
+class RichBlob : public SqlFixture, protected ShownGrid {
  protected:
   void SetUp() override {
     SqlFixture::SetUp();
@@ -67,8 +68,7 @@ class RichBlob : public SqlFixture {
   }
 
   void TearDown() override {
-    Grid = nullptr;
-    FForm.reset();
+    FreeGrid();
     Docs.reset();
     SqlFixture::TearDown();
   }
@@ -78,13 +78,7 @@ class RichBlob : public SqlFixture {
   void OpenSheet() {
     Docs = Table(u"docs");
     Source.SetDataSet(Docs.get());
-    FForm = std::make_unique<TForm>(nullptr);
-    FForm->SetBounds(0, 0, 800, 600);
-    Grid = new TKelGrid(FForm.get());
-    Grid->SetParent(FForm.get());
-    Grid->SetBounds(0, 0, 700, 500);
-    Grid->SetDelayFireEvent(false);
-    Grid->SetCols(cCount);
+    MakeGrid(cCount);
     Grid->SetTitleRows(1);
     Grid->SetColWidth(cNotes, 300);
     Grid->Columns(cName)->SetFieldName(u"name");
@@ -98,21 +92,9 @@ class RichBlob : public SqlFixture {
     Grid->SetMasterDataSource(&Source);
     Grid->SetDataSource(&Source);
     Docs->Open();
-    FForm->Show();
-    Grid->SetFocus();
-    ProcessMessages();
+    ShowGrid();
   }
 
-  QWidget* W() const { return GetWindowWidget(Grid->GetHandle()); }
-  void Key(Qt::Key K) {
-    QTest::keyClick(W(), K);
-    ProcessMessages();
-  }
-  void Click(Integer Row, Integer Col) {
-    const TRect r = Grid->CellRect(Row, Col);
-    QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    ProcessMessages();
-  }
   std::string Column(const std::string& Name, const std::string& Row) {
     QSqlQuery q(Db());
     q.exec(QString::fromStdString("SELECT " + Name + " FROM docs WHERE name = '" + Row + "'"));
@@ -130,12 +112,8 @@ class RichBlob : public SqlFixture {
     return ink;
   }
 
-  TKelGrid* Grid = nullptr;
   std::unique_ptr<TSqlDataSet> Docs;
   TDataSource Source;
-
- private:
-  std::unique_ptr<TForm> FForm;
 };
 
 TEST_P(RichBlob, TheFieldsRichTextIsWhatTheCellShowsMeasuresAndGives) {
