@@ -176,4 +176,6 @@ set(KELBOX_PUBLIC_HEADERS
   print/PreviewPageCache.h
   print/PreviewScrollBar.h
   print/PrintText.h
+  dialogs/ViewBlobForm.h
+  grid/data/BindingBlob.h
 )

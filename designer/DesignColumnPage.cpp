@@ -335,7 +335,8 @@ void TfrmDesign::OnColumnModify(Integer Index) {
   const Variant raw = page->GetPropValue(Index);
   const TColumnHandler* h = FindColumnHandler(key);
   Variant value = h ? ConvertColumnValue(*h, raw) : raw;
-  if (key == u"width" || key == u"phywidth") CheckStorableColWidth(*KelGrid1, value.AsDouble(), key == u"phywidth");
+  if (key == u"width" || key == u"phywidth")
+    TellStorableColWidth(*this, *KelGrid1, value.AsDouble(), key == u"phywidth");
   std::optional<AnsiChar> password;
   if (key == u"passwordchar") {
     // One single-byte character, #0 for none; an emptied row shows "#0".

@@ -1,10 +1,12 @@
 #include "designer/DesignColumnWidth.h"
 
 #include "grid/cellmodel/CellStreamFormat.h"
+#include "designer/DesignGrid.h"
 #include "grid/core/KelGrid.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "resources/DesignFormStrings.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
@@ -17,6 +19,13 @@ bool StorableColWidth(const TCustomKelGrid& Grid, double Value, bool Physical) {
 void CheckStorableColWidth(const TCustomKelGrid& Grid, double Value, bool Physical) {
   if (!StorableColWidth(Grid, Value, Physical))
     throw EConvertError(Format(SSizeOutOfRange, {FloatToStr(Value), MaxStoredPixelSize}));
+}
+
+void TellStorableColWidth(TfrmDesign& Design, const TCustomKelGrid& Grid, double Value, bool Physical) {
+  if (StorableColWidth(Grid, Value, Physical)) return;
+  const String why = Format(SSizeOutOfRange, {FloatToStr(Value), MaxStoredPixelSize});
+  Design.MessageBox(why, SErrorCaption, MB_ICONINFORMATION);
+  throw EConvertError(why);
 }
 
 }  // namespace kelbox

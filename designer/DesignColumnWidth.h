@@ -9,6 +9,7 @@
 namespace kelbox {
 
 class TCustomKelGrid;
+class TfrmDesign;
 
 // True when a column Value wide (pixels, or Grid's unit when Physical) can
 // be saved and read back.
@@ -16,5 +17,9 @@ bool StorableColWidth(const TCustomKelGrid& Grid, double Value, bool Physical);
 // The same rule as a refusal: EConvertError saying which widths a file
 // keeps.
 void CheckStorableColWidth(const TCustomKelGrid& Grid, double Value, bool Physical);
+// The refusal as a row of the inspector makes it: the user is told in a
+// box which widths a file keeps, as the strip's width box tells, before
+// the EConvertError leaves the row as it was.
+void TellStorableColWidth(TfrmDesign& Design, const TCustomKelGrid& Grid, double Value, bool Physical);
 
 }  // namespace kelbox

@@ -16,6 +16,7 @@
 #include "platform/controls/StdEdits.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/Input.h"
 #include "resources/DesignFormStrings.h"
 #include "resources/ResourceStrings.h"
 
@@ -84,6 +85,14 @@ bool TfrmDesign::AskToSaveFirst() {
 void TfrmDesign::menFileNewClick() {
   if (!AskToSaveFirst()) return;
   TfrmTableRC dlg(nullptr);
+  // Enter takes the size typed, from whichever box it was typed in.
+  dlg.GetBtnOK()->SetDefault(true);
+  dlg.SetKeyPreview(true);
+  dlg.SetOnKeyDown([&dlg](TObject*, Word& Key, TShiftState) {
+    if (Key != VK_RETURN) return;
+    Key = 0;
+    dlg.GetBtnOK()->Click();
+  });
   if (dlg.ShowModal() != mrOk) {
     FocusGrid();
     return;

@@ -122,9 +122,9 @@ const std::vector<TGridMember>& GridMembers() {
       // New columns take this width: no wider than a grid file keeps.
       TGridMember{u"DefaultColWidth",
                   [](TKelGrid* G) { return Variant(static_cast<Integer>(G->GetDefaultColWidth())); },
-                  [](TfrmDesign&, TKelGrid* G, const Variant& V) {
+                  [](TfrmDesign& D, TKelGrid* G, const Variant& V) {
                     const Integer v = V.AsInteger();
-                    CheckStorableColWidth(*G, v, false);
+                    TellStorableColWidth(D, *G, v, false);
                     G->SetDefaultColWidth(v);
                   }},
       KELBOX_GRID_FLOAT(RTFLineSpace, GetRTFLineSpace, SetRTFLineSpace),

@@ -32,6 +32,16 @@ TfrmViewBlob* frmViewBlob = nullptr;
 
 TBlobField* BlobOf(TField* Field) { return dynamic_cast<TBlobField*>(Field); }
 
+// The extensions the save command converts to, in the order of the save
+// dialog's filters.
+const char16_t* const kPictureExtensions[] = {u".jpg", u".jpeg", u".bmp", u".gif", u".emf", u".wmf"};
+
+Boolean KnownExtension(const String& Ext) {
+  for (const char16_t* e : kPictureExtensions)
+    if (Ext == e) return true;
+  return false;
+}
+
 void WriteBytes(const String& FileName, TMemoryStream& Bytes) {
   AtomicSaveToFile(FileName, [&Bytes](TStream& f) {
     if (Bytes.GetSize() > 0) f.WriteBuffer(Bytes.Memory(), Bytes.GetSize());
@@ -264,6 +274,10 @@ Boolean TfrmViewBlob::IsParadoxGraphic(TField* Field) {
   return ::kelbox::IsParadoxGraphic(&bytes);
 }
 
+Boolean TfrmViewBlob::IsGraphicField(TField* Field) {
+  return BlobOf(Field) != nullptr && (Field->GetDataType() == ftGraphic || IsParadoxGraphic(Field));
+}
+
 void TfrmViewBlob::LoadInto(Boolean GraphicOnly) {
   TBlobField* blob = BlobOf(FField);
   TDataSet* ds = FField ? FField->GetDataSet() : nullptr;
@@ -271,24 +285,39 @@ void TfrmViewBlob::LoadInto(Boolean GraphicOnly) {
   if (GraphicOnly ? !ds->GetCanModify() : !FField->GetCanModify()) return;
   if (!dlgOpenBlob->Execute() || !FileExists(dlgOpenBlob->GetFileName())) return;
   const String name = dlgOpenBlob->GetFileName();
+  const String caption = GetCaption();
+  TMemoryStream bytes;
   try {
     TFileStream f(name, fmOpenRead);
-    TMemoryStream bytes;
     bytes.CopyFrom(&f, 0);
-    if (GraphicOnly && IsParadoxGraphic(FField) && !IsBitmap(&bytes)) {
-      MessageBox(u"Invalid format type for " + GetCaption(), SErrorCaption, MB_ICONINFORMATION);
-      return;
-    }
+  } catch (const std::exception& e) {
+    // Every error of the system says its message as what().
+    MessageBox(u"Cannot load \"" + name + u"\" into " + caption + u": " + Utf8ToString(e.what()), SErrorCaption,
+               MB_ICONERROR);
+    return;
+  }
+  // A graphic field holds bitmaps, whichever command loads it.
+  if (IsGraphicField(FField) && !IsBitmap(&bytes)) {
+    MessageBox(u"Invalid format type for " + caption, SErrorCaption, MB_ICONINFORMATION);
+    return;
+  }
+  // A record the user was already editing keeps the rest of that edit
+  // when the load fails: only the field gets its bytes back.
+  const Boolean wasEditing = ds->GetState() == dsEdit || ds->GetState() == dsInsert;
+  const std::vector<uint8_t> before = blob->GetAsBytes();
+  try {
     ds->Edit();
+    bytes.SetPosition(0);
+    blob->LoadFromStream(&bytes);
+    ds->Post();
+  } catch (const std::exception& e) {
+    const String reason = Utf8ToString(e.what());
     try {
-      bytes.SetPosition(0);
-      blob->LoadFromStream(&bytes);
-      ds->Post();
-    } catch (...) {
-      // A load or post that fails leaves the record as it was.
-      ds->Cancel();
-    }
-  } catch (const Exception&) {}
+      if (!wasEditing) ds->Cancel();
+      else blob->SetAsBytes(before);
+    } catch (...) {}
+    MessageBox(u"Cannot load \"" + name + u"\" into " + caption + u": " + reason, SErrorCaption, MB_ICONERROR);
+  }
 }
 
 void TfrmViewBlob::menLoadImageClick(TObject*) { LoadInto(true); }
@@ -299,19 +328,20 @@ void TfrmViewBlob::menLImgClick(TObject*) { LoadInto(false); }
 void TfrmViewBlob::SaveFrom(Boolean GraphicOnly) {
   TDataSet* ds = FField ? FField->GetDataSet() : nullptr;
   if (!BlobOf(FField) || !ds || !ds->GetActive() || ds->GetRecordCount() == 0) return;
-  if (GraphicOnly && !IsParadoxGraphic(FField)) return;
+  if (GraphicOnly && !IsGraphicField(FField)) return;
   if (!dlgSaveImage->Execute()) return;
   String name = dlgSaveImage->GetFileName();
-  const String ext = LowerCase(ExtractFileExt(name));
-  if (ext != u".jpg" && ext != u".jpeg" && ext != u".bmp" && ext != u".gif") {
-    static const char16_t* const kByFilter[] = {u".jpg", u".jpeg", u".bmp", u".gif", u".emf", u".wmf"};
+  // A name that has an extension of a picture kind keeps it; any other
+  // gets the selected filter's.
+  if (!KnownExtension(LowerCase(ExtractFileExt(name)))) {
     const Integer i = dlgSaveImage->GetFilterIndex();
-    if (i >= 1 && i <= 6) name += kByFilter[i - 1];
+    if (i >= 1 && i <= 6) name += kPictureExtensions[i - 1];
   }
   try {
     SaveField(FField, name);
-  } catch (const Exception&) {
-    // A file that cannot be written ends the command without a message.
+  } catch (const std::exception& e) {
+    MessageBox(u"Cannot save " + GetCaption() + u" to \"" + name + u"\": " + Utf8ToString(e.what()), SErrorCaption,
+               MB_ICONERROR);
   }
 }
 
@@ -324,8 +354,7 @@ void TfrmViewBlob::SaveField(TField* Field, const String& FileName) {
   const String e = LowerCase(ExtractFileExt(FileName));
   TMemoryStream bytes;
   blob->SaveToStream(&bytes);
-  const bool known = e == u".bmp" || e == u".jpg" || e == u".jpeg" || e == u".gif" || e == u".emf" || e == u".wmf";
-  if (!known || bytes.GetSize() == 0) {
+  if (!KnownExtension(e) || bytes.GetSize() == 0) {
     WriteBytes(FileName, bytes);
     return;
   }
@@ -349,8 +378,8 @@ void TfrmViewBlob::SaveField(TField* Field, const String& FileName) {
     }
   } else if (IsEmfImage(&bytes) || IsWmfImage(&bytes)) {
     auto m = TryLoad<TMetafileEn>(bytes);
-    // A metafile that cannot be read ends the command.
-    if (!m) return;
+    // A metafile that cannot be read ends the command, writing nothing.
+    if (!m) throw Exception(u"the metafile the field holds cannot be read");
     if (e == u".wmf" || e == u".emf") {
       m->SaveToFile(FileName);
       return;
@@ -361,7 +390,7 @@ void TfrmViewBlob::SaveField(TField* Field, const String& FileName) {
     const int64_t skip = IsBitmap(&bytes) ? 0 : 8;
     inner.WriteBuffer(static_cast<const uint8_t*>(bytes.Memory()) + skip, bytes.GetSize() - skip);
     b = TryLoad<TBitmap>(inner);
-    if (!b) return;
+    if (!b) throw Exception(u"the bitmap the field holds cannot be read");
     if (e == u".bmp") {
       b->SaveToFile(FileName);
       return;
@@ -399,5 +428,10 @@ void TfrmViewBlob::SaveField(TField* Field, const String& FileName) {
 TfrmViewBlob* GetViewBlobForm() { return frmViewBlob; }
 
 void InstallBlobViewer() { SetBlobViewerProvider(&ProvideViewer); }
+
+namespace {
+// A program linked with the dialogs has the viewer without asking.
+[[maybe_unused]] const bool ViewerRegistered = (InstallBlobViewer(), true);
+}  // namespace
 
 }  // namespace kelbox

@@ -49,8 +49,10 @@ class KELBOX_API TfrmViewBlob : public TForm, public TBlobViewerIntf {
   Boolean GetPanelShown() const;
 
   // ---- the commands of the pop-up menus ----
-  void menLoadImageClick(TObject* Sender);  // into a graphic field: bitmaps only
-  void menLImgClick(TObject* Sender);       // into any other BLOB field
+  // Both load into the field shown (a graphic field takes a bitmap file
+  // only); a failure is reported in a box and leaves the field as it was.
+  void menLoadImageClick(TObject* Sender);
+  void menLImgClick(TObject* Sender);
   void menSaveImageClick(TObject* Sender);
   void menSImgClick(TObject* Sender);
   TPopupMenu* GetBlobMenu() const { return pmenBlob; }
@@ -59,10 +61,15 @@ class KELBOX_API TfrmViewBlob : public TForm, public TBlobViewerIntf {
   // Writes a BLOB field to FileName: by the extension (.bmp, .jpg, .jpeg,
   // .gif, .emf, .wmf) converted from the picture it holds, else, or when
   // the conversion fails, its bytes unchanged. Nothing for other fields.
+  // A metafile or bitmap that cannot be read raises Exception, and a file
+  // that cannot be written its error; nothing is written then.
   static void SaveField(TField* Field, const String& FileName);
   // A BLOB whose content is a Paradox graphic (a bitmap behind an 8-byte
   // header).
   static Boolean IsParadoxGraphic(TField* Field);
+  // A field that holds bitmaps only: a graphic field, or a BLOB holding a
+  // Paradox graphic. Both load commands take only a bitmap file into it.
+  static Boolean IsGraphicField(TField* Field);
 
   // A box owned by the viewer, through the application's box and hook.
   Integer MessageBox(const String& Text, const String& Caption, UINT Flags);
@@ -94,8 +101,8 @@ class KELBOX_API TfrmViewBlob : public TForm, public TBlobViewerIntf {
 
 // The viewer, nullptr before the first use and after it was destroyed.
 KELBOX_API TfrmViewBlob* GetViewBlobForm();
-// Gives the grids the viewer (once per process, before the first grid
-// shows a BLOB).
+// Gives the grids the viewer. A program linked with the dialogs has it
+// already; calling it again does no harm.
 KELBOX_API void InstallBlobViewer();
 
 }  // namespace kelbox

@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "dialogs/ViewBlobForm.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Forms.h"
+#include "platform/data/DBControls.h"
 #include "platform/data/DataSource.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/rtl/SysUtils.h"
@@ -83,10 +85,17 @@ QString Scalar(const char* Sql) {
   return q.value(0).toString();
 }
 
-// Types a new name into the second record and appends a record with Down
-// from the last one; the database must then hold both.
+// The BLOB viewer follows a click on the first record's notes and shows
+// its memo; then a new name is typed into the second record and a record
+// appended with Down from the last one; the database must then hold both.
 int Check(TKelGrid* Grid) {
-  // One row per record, one column per field: the name is column 1.
+  // One row per record, one column per field: the name is column 1, the
+  // notes column 6.
+  ClickCell(Grid, 0, 6);
+  const TfrmViewBlob* viewer = GetViewBlobForm();
+  const String memo = viewer && viewer->GetVisible() ? viewer->GetDBMemo()->GetLines() : u"<no viewer>";
+  std::printf("the viewer shows: %s\n", StringToUtf8(memo).c_str());
+  if (memo != u"Crisp") return 1;
   ClickCell(Grid, 1, 1);
   TypeKeys(Grid, QStringLiteral("Quinces"), Qt::Key_Down);
   ClickCell(Grid, Grid->GetRows() - 1, 1);
@@ -125,6 +134,8 @@ int RunDatabaseWindow(bool CheckOnly) {
     for (TKelGridOption k : {kgoEditing, kgoCanAppend, kgoCanInsert, kgoCanDelete, kgoConfirmDelete}) o.Include(k);
     grid->SetOptions(o);
     grid->SetDataSource(&source);
+    // The notes of the current record show in the BLOB viewer.
+    grid->SetAutoShowBlobField(true);
     form->SetOnResize([grid](TObject* s) {
       auto* f = static_cast<TForm*>(s);
       grid->SetBounds(10, 10, f->GetClientWidth() - 20, f->GetClientHeight() - 20);

@@ -27,6 +27,19 @@ bool CellUnbound(const TCustomKelGrid* Grid, Integer Row, Integer Col);
 // Puts the field's dataset into edit state unless it is editing or inserting.
 void EnsureEditState(TField* Field);
 
+// The BLOB field (a memo is one) that holds the content of a rich-text
+// position: its binding when the position shows rich text and its field
+// is a BLOB field; no field otherwise. Such a field, not the cell's own
+// stream, is what the cell shows, edits and prints.
+TCellBinding RichBlobBinding(TCustomKelGrid* Grid, Integer Row, Integer Col);
+// Appends the bound BLOB's bytes, read in the binding's record, to To.
+void ReadBoundBlob(TCustomKelGrid* Grid, const TCellBinding& Binding, TStream* To);
+// Replaces the bound BLOB's bytes by the whole of From, the dataset put
+// into edit state. A record other than the active one is written through
+// at once (posted) and the active record put back, also on an exception;
+// a record-bound field that cannot be modified is left alone.
+void WriteBoundBlob(TCustomKelGrid* Grid, const TCellBinding& Binding, TStream* From);
+
 // Makes record DBNo the data link's active one for its lifetime (nothing for
 // DBNo -1 or a grid without a data link).
 class TRecordMove {

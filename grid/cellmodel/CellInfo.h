@@ -434,6 +434,11 @@ class KELBOX_API TCellInfo : public TObject {
   void LoadRichTextFromFile(const WideString& FileName);
   // Control to cell without editor upkeep, repaint or events.
   void AssignRich(TKelCustomRichEdit* RichEdit);
+  // Control to cell, as a stream load: editor, repaint and events kept in
+  // step.
+  void LoadRichTextFromRichEdit(TKelCustomRichEdit* RichEdit);
+  // Cell to control; without content the control is emptied.
+  void SaveRichTextToRichEdit(TKelCustomRichEdit* RichEdit) { InternalSaveRichTextToRich(RichEdit); }
   // Control to cell, keeping the fill-options button.
   void InternalLoadRichTextFromRich(TKelCustomRichEdit* RichEdit);
   // Appends the content at the stream's position; nothing without content.

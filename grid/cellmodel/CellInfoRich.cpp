@@ -1,10 +1,13 @@
 // The rich content of a cell: a byte stream the cell never interprets,
 // moved between the cell, rich-edit controls, streams and files, with the
 // open in-place rich editor, the repaint, the events and the row's
-// automatic height kept in step.
+// automatic height kept in step. A rich cell bound to a BLOB field keeps
+// its content in the field: every read takes it from there (the cell's
+// stream is then only a copy) and every store writes it there.
 #include <functional>
 
 #include "content/rtf/KelRichEdit.h"
+#include "grid/cellmodel/CellBinding.h"
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/ClipboardRoutines.h"
 #include "grid/core/CellKinds.h"
@@ -34,7 +37,6 @@ void CopyWhole(TStream* From, TStream* To) {
 
 }  // namespace
 
-// Bound BLOB fields join with the data-access layer.
 void TCellInfo::StoreRich(Byte Kind, const std::function<void(TMemoryStream*)>& Fill) {
   TCustomKelGrid* g = FOwner;
   if (Kind != skInternal && !g->GetCustomCopying()) g->HideCustomCopyPanel();
@@ -43,6 +45,8 @@ void TCellInfo::StoreRich(Byte Kind, const std::function<void(TMemoryStream*)>& 
   rich->SetPosition(0);
   Fill(rich);  // leaves the position after the content: readers rewind
   const Integer row = FRow, col = FCol;
+  if (!g->GetAssigning())
+    if (const TCellBinding b = RichBlobBinding(g, row, col); b.Field != nullptr) WriteBoundBlob(g, b, rich);
   if (Kind != skQuiet && CellKind(GetCellType()).RichText) {
     if (g->EditorOnCell(ectRichEdit, row, col, false)) {
       if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(g->FEditors.RichEdit());
@@ -76,6 +80,11 @@ void TCellInfo::AssignRich(TKelCustomRichEdit* RichEdit) {
   StoreRich(skQuiet, [RichEdit](TMemoryStream* rich) { RichEdit->GetLines()->SaveToStream(rich); });
 }
 
+void TCellInfo::LoadRichTextFromRichEdit(TKelCustomRichEdit* RichEdit) {
+  if (RichEdit == nullptr) return;
+  StoreRich(skAll, [RichEdit](TMemoryStream* rich) { RichEdit->GetLines()->SaveToStream(rich); });
+}
+
 void TCellInfo::InternalLoadRichTextFromRich(TKelCustomRichEdit* RichEdit) {
   if (RichEdit == nullptr) return;
   StoreRich(skInternal, [RichEdit](TMemoryStream* rich) { RichEdit->GetLines()->SaveToStream(rich); });
@@ -91,6 +100,10 @@ void TCellInfo::SetRichText(const String& Value) {
 }
 
 void TCellInfo::SaveRichTextToStream(TStream* Stream) {
+  if (const TCellBinding b = RichBlobBinding(FOwner, FRow, FCol); b.Field != nullptr) {
+    ReadBoundBlob(FOwner, b, Stream);
+    return;
+  }
   TMemoryStream* rich = GetRichStream();
   if (Stream == nullptr || rich == nullptr || rich->GetSize() == 0) return;
   const int64_t at = rich->GetPosition();
@@ -100,12 +113,18 @@ void TCellInfo::SaveRichTextToStream(TStream* Stream) {
 }
 
 void TCellInfo::SaveRichTextToFile(const WideString& FileName) {
-  if (GetRichStream() == nullptr) return;
+  if (GetRichStream() == nullptr && RichBlobBinding(FOwner, FRow, FCol).Field == nullptr) return;
   AtomicSaveToFile(FileName, [this](TStream& f) { SaveRichTextToStream(&f); });
 }
 
 void TCellInfo::InternalSaveRichTextToRich(TKelCustomRichEdit* RichEdit) {
   if (RichEdit == nullptr) return;
+  // The cell's stream follows the field it is bound to.
+  if (const TCellBinding b = RichBlobBinding(FOwner, FRow, FCol); b.Field != nullptr) {
+    TMemoryStream* cache = EnsureRichStream();
+    cache->SetSize(0);
+    ReadBoundBlob(FOwner, b, cache);
+  }
   TMemoryStream* rich = GetRichStream();
   if (rich == nullptr || rich->GetSize() == 0) {
     RichEdit->ClearText();
@@ -134,11 +153,15 @@ void TCellInfo::PasteFromClipboard() {
 
 void TCellInfo::AssignToRich(TKelCustomRichEdit* RichEdit) {
   if (RichEdit == nullptr) return;
-  // An editor open on the cell holds newer text than the stream.
+  // An editor open on the cell holds newer text than the stream or the
+  // bound field.
   if (FOwner->EditorOnCell(ectRichEdit, FRow, FCol, true)) {
     TMemoryStream* rich = EnsureRichStream();
     rich->SetSize(0);
     FOwner->SaveRichEditorLines(rich);
+    rich->SetPosition(0);
+    RichEdit->GetLines()->LoadFromStream(rich);
+    return;
   }
   InternalSaveRichTextToRich(RichEdit);
 }

@@ -32,7 +32,8 @@ String TCellInfo::GetText() const {
     if (CellKind(type).RichText && g->EditorOnCell(ectRichEdit, FRow, FCol, true)) return g->GetEditorText(ectRichEdit);
   }
   const TCellBinding b = CellBinding(g, FRow, FCol);
-  if (b.Field != nullptr) {
+  // A rich cell's bound BLOB holds rich text: its text is that content's.
+  if (b.Field != nullptr && !(CellKind(type).RichText && RichBlobBinding(g, FRow, FCol).Field != nullptr)) {
     TRecordMove move(g, b.DBNo);
     return g->GetFieldText(b.Field);
   }
@@ -82,8 +83,9 @@ void TCellInfo::SetText(const String& Value) {
   SetNumber(false);
 
   // Write-back to a bound field; a failure here leaves the stored text as
-  // it was.
-  if (!g->Assigning || g->FStreamLoading) {
+  // it was. A rich cell's BLOB takes the rich content made below instead.
+  const TCellBinding richBlob = RichBlobBinding(g, row, col);
+  if ((!g->Assigning || g->FStreamLoading) && !(richBlob.Field != nullptr && !g->Assigning)) {
     const TCellBinding b = CellBinding(g, row, col);
     if (b.Field != nullptr && b.DBNo == -1) {
       EnsureEditState(b.Field);
@@ -125,6 +127,7 @@ void TCellInfo::SetText(const String& Value) {
         if (g->FEditors.BeforeStream()) {
           g->FEditors.BeforeStream()->Clear();
           g->SaveRichEditorLines(g->FEditors.BeforeStream().get());
+          if (richBlob.Field != nullptr) WriteBoundBlob(g, richBlob, g->FEditors.BeforeStream().get());
         }
       } else {
         SetRichText(FText.Get());

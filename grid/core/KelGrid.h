@@ -516,6 +516,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   virtual void SetEditorText(TEditControlType Kind, const String& Text);
   void SaveRichEditorLines(TStream* Stream);
   String RichPlainText(const TCellInfo* Cell);
+  // The plain text of the rich content a BLOB field holds for a rich
+  // position bound to it (empty when the position is not such a one).
+  String BoundRichPlainText(Integer Row, Integer Col);
   void AddFormulaCell(TCellInfo* Cell);
   void AddFormulaCellList(Integer ARow, Integer ACol, const WideString& Formula);
   String CellDisplayText(Integer Row, Integer Col);
@@ -2139,6 +2142,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Makes the record of 1-based buffer position RecNo the dataset's
   // current one; the notifications of the move are ignored.
   void SetActiveRecNo(Integer RecNo);
+  // Posts a record the grid made active only to write it (the data link
+  // moved to another row's record): the focus stays where it is.
+  void PostOtherRecord(TDataSet* DataSet);
   // The focus moving from OldRow into (ARow, ACol) takes the dataset to
   // that row's record when the cell is a record cell of the detail source.
   void FollowRecord(Integer OldRow, Integer ARow, Integer ACol);
@@ -2154,6 +2160,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The scroll positions kept across a rebuild of the rows.
   void SaveBookmark();
   void RestoreBookmark();
+  // The first scrolling row and column in view, and the last row and
+  // column in view.
+  Integer GetTopRow() const;
+  Integer GetLeftCol() const;
+  Integer GetBottomRow() const;
+  Integer GetRightCol() const;
+  // Scrolls the view so that row (column) Value is the first one after the
+  // frozen rows (columns), as far as the scroll range goes; a position
+  // outside the grid does nothing.
+  void SetTopRow(Integer Value);
+  void SetLeftCol(Integer Value);
   // A new picture made from a BLOB field's bytes (JPEG, GIF, metafile,
   // bitmap, Paradox graphic); false, Graphic untouched, for anything else.
   Boolean IsGraphiField(TField* Field, std::unique_ptr<TGraphic>& Graphic);

@@ -3,6 +3,7 @@
 // spacing of rich text.
 #include "grid/core/KelGridRich.h"
 
+#include "grid/cellmodel/CellBinding.h"
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/render/CellPaintState.h"
@@ -69,9 +70,26 @@ void TCustomKelGrid::AssignToRich(Integer Row, Integer Col, TObject* RichEdit) {
       return;
     }
   }
-  // Bound BLOB content comes with the data-access layer (MasterDBField and
-  // GetDBNo answer "not bound" until then). Loading replaces the content,
-  // so the renderer is emptied only where nothing is loaded.
+  // A position bound to a BLOB field shows the field's content, read in
+  // its own record, at the grid's line spacing (which is the view's and is
+  // never written into the field). Loading replaces the content, so the
+  // renderer is emptied only where nothing is loaded.
+  if (const TCellBinding b = RichBlobBinding(this, Row, Col); b.Field != nullptr) {
+    TMemoryStream bytes;
+    ReadBoundBlob(this, b, &bytes);
+    if (bytes.GetSize() == 0) {
+      rich->ClearText();
+      return;
+    }
+    bytes.SetPosition(0);
+    rich->GetLines()->LoadFromStream(&bytes);
+    if (FLineSpace != 0) {
+      rich->SelectAll();
+      SetRichEditLineSpacing(rich, FLineSpace);
+      rich->SetSelLength(0);
+    }
+    return;
+  }
   if (TCellInfo* cell = PeekCellAt(*this, Row, Col); cell != nullptr && CellKind(cell->GetCellType()).RichText)
     cell->InternalSaveRichTextToRich(rich);
   else rich->ClearText();
@@ -113,6 +131,9 @@ void TCustomKelGrid::SetRTFLineSpace(double Value) {
   for (Integer i = 0; i < count; ++i) {
     TCellInfo* cell = FSheet.CellList()->Get(i);
     if (cell == nullptr || !CellKind(cell->GetCellType()).RichText) continue;
+    // A bound cell's content is its field's, which a view setting does
+    // not change: it is drawn at the spacing instead.
+    if (RichBlobBinding(this, cell->GetRow(), cell->GetCol()).Field != nullptr) continue;
     cell->InternalSaveRichTextToRich(rich.Get());
     rich->SelectAll();
     SetRichEditLineSpacing(rich.Get(), FLineSpace);
@@ -153,15 +174,32 @@ void TCustomKelGrid::DrawRichText(TCanvas* Canvas, Integer Row, Integer Col, con
 
 // ---- the cell model's road to the renderers
 
+namespace {
+// The text of rich bytes, read by a scratch renderer of the grid's.
+String PlainOf(TCustomKelGrid& Grid, TMemoryStream* Stream, TObjList* Pool) {
+  TRichLease rich(Grid.GetRichEdt(Pool, TRenderCaches::MeasurePoolSize));
+  const int64_t at = Stream->GetPosition();
+  Stream->SetPosition(0);
+  rich->GetLines()->LoadFromStream(Stream);
+  Stream->SetPosition(at);
+  return rich->GetText();
+}
+}  // namespace
+
+String TCustomKelGrid::BoundRichPlainText(Integer Row, Integer Col) {
+  const TCellBinding b = RichBlobBinding(this, Row, Col);
+  if (b.Field == nullptr) return String();
+  TMemoryStream bytes;
+  ReadBoundBlob(this, b, &bytes);
+  return bytes.GetSize() == 0 ? String() : PlainOf(*this, &bytes, FRenderCaches.TempRichList().get());
+}
+
 String TCustomKelGrid::RichPlainText(const TCellInfo* Cell) {
+  if (RichBlobBinding(this, Cell->GetRow(), Cell->GetCol()).Field != nullptr)
+    return BoundRichPlainText(Cell->GetRow(), Cell->GetCol());
   TMemoryStream* stream = Cell->GetRichStream();
   if (stream == nullptr || stream->GetSize() == 0) return Cell->FText.Get();
-  TRichLease rich(GetRichEdt(FRenderCaches.TempRichList().get(), TRenderCaches::MeasurePoolSize));
-  const int64_t at = stream->GetPosition();
-  stream->SetPosition(0);
-  rich->GetLines()->LoadFromStream(stream);
-  stream->SetPosition(at);
-  return rich->GetText();
+  return PlainOf(*this, stream, FRenderCaches.TempRichList().get());
 }
 
 void TCustomKelGrid::SaveRichEditorLines(TStream* Stream) {

@@ -3,8 +3,10 @@
 // BindingRows.cpp, the binding queries live in BindingQueries.cpp).
 #include <algorithm>
 
+#include "grid/cellmodel/CellBinding.h"
 #include "grid/data/BindingBlob.h"
 #include "grid/data/BindingLink.h"
+#include "platform/data/FieldKinds.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
 #include "resources/ResourceStrings.h"
@@ -73,6 +75,25 @@ void TKelGridDataLink::FocusControl(TField*& Field) {
 
 void TKelGridDataLink::UpdateData() {
   TCustomKelGrid& g = *FGrid;
+  if (!GridGoing() && g.FEditors.EditorMode() && g.FEditors.EditType() == ectRichEdit &&
+      g.EditorOnCell(ectRichEdit, g.FView.Row(), g.FView.Col(), false)) {
+    // A rich editor on a BLOB field: the record takes the edited rich
+    // content, never its plain text.
+    const TCellBinding b = RichBlobBinding(&g, g.FView.Row(), g.FView.Col());
+    if (auto* blob = dynamic_cast<TBlobField*>(b.Field)) {
+      FModified = false;
+      // Only the record being written takes it.
+      if (b.DBNo != -1 && b.DBNo != GetActiveRecord()) return;
+      if (g.GetEditorText(ectRichEdit) == g.FEditors.BeforeText()) return;
+      TDataSet* ds = blob->GetDataSet();
+      if (!ds || (ds->GetState() != dsEdit && ds->GetState() != dsInsert)) return;
+      TMemoryStream bytes;
+      g.SaveRichEditorLines(&bytes);
+      bytes.SetPosition(0);
+      blob->LoadFromStream(&bytes);
+      return;
+    }
+  }
   if (!FModified && !GridGoing() && g.FEditors.EditorMode() &&
       g.EditorOnCell(g.FEditors.EditType(), g.FView.Row(), g.FView.Col(), false)) {
     // The dataset takes its record's values (a post or a refresh while the
@@ -308,10 +329,10 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
     if (records != Link->GetBufferCount()) SetLinkBufferCount(records);
     if (ds && ds->GetActive() && ds->GetState() != dsEdit && ds->GetState() != dsInsert &&
         (FView.Col() == -1 || FView.Row() == -1) && GetCols() > 0) {
-      // Until the focus movement arrives the current cell is set in place.
-      FView.SetCol(0);
-      FView.SetRow(std::clamp(ds->GetRecNo() + FTitleRows - 1, 0, GetRows() - 1));
-      FView.SetFocusIndex(FView.Row() * GetCols() + FView.Col());
+      // The focus comes to the dataset's record as a move by the user
+      // would bring it, with its events and the BLOB viewer following.
+      SetCol(0);
+      SetRow(std::clamp(ds->GetRecNo() + FTitleRows - 1, 0, GetRows() - 1));
       FInSetRow = false;
     }
     UpdateFormula(false);

@@ -47,12 +47,24 @@ void TCustomKelGrid::SetCellText(Integer ARow, Integer ACol, const WideString& T
     SetFieldText(field, Text);
     if (EditorOnCell(FEditors.EditType(), ARow, ACol, false)) SetEditorText(FEditors.EditType(), Text);
     // Another record than the active one is written through at once.
-    if (moved) field->GetDataSet()->Post();
+    if (moved) PostOtherRecord(field->GetDataSet());
   } catch (...) {
     if (moved) FDataLink->SetActiveRecord(old);
     throw;
   }
   if (moved) FDataLink->SetActiveRecord(old);
+}
+
+void TCustomKelGrid::PostOtherRecord(TDataSet* DataSet) {
+  if (DataSet == nullptr) return;
+  // The post's data change would take the focus to the record written;
+  // the grid's own move is marked so that it only repaints.
+  struct TClear {
+    Boolean& F;
+    ~TClear() { F = false; }
+  } clear{FInSetRow};
+  FInSetRow = true;
+  DataSet->Post();
 }
 
 void TCustomKelGrid::SetActiveRecNo(Integer RecNo) {

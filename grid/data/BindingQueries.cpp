@@ -148,6 +148,8 @@ Boolean TCustomKelGrid::DataCellReadOnly(Integer ARow, Integer ACol) const {
 WideString TCustomKelGrid::GetCellText(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return WideString();
   if (TCellInfo* c = FSheet.CellList()->Get(ARow * GetCols() + ACol)) return c->GetText();
+  // A rich position's BLOB holds rich text: its text is that content's.
+  if (RichBlobBinding(this, ARow, ACol).Field != nullptr) return BoundRichPlainText(ARow, ACol);
   if (TField* master = MasterDBField(ARow, ACol)) return GetFieldText(master);
   const Integer k = GetDBNo(ARow, ACol);
   if (k < 0) return WideString();

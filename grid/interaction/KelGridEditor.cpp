@@ -2,6 +2,7 @@
 // text editor over the current cell and loading it from the cell, the
 // live update on each change of its text, the commit when it closes
 // (OnSetText, formulas, OnUpdateData, OnAfterEdit) and Cancel.
+#include "grid/cellmodel/CellBinding.h"
 #include "grid/cellmodel/CellData.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/KelColumn.h"
@@ -425,8 +426,12 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
   TCellInfo* cell = EnsureCellAt(*this, ARow, ACol);
   WideString value = Value;
   const Boolean readOnly = CellReadOnly(cell);
+  // A rich cell bound to a BLOB field has had its rich content written
+  // there by the commit: the plain text is neither the field's value nor
+  // offered to OnSetText as one.
+  const Boolean richBlob = RichBlobBinding(this, ARow, ACol).Field != nullptr;
   if (!readOnly) {
-    if (!FChanging && OnSetText) {
+    if (!FChanging && OnSetText && !richBlob) {
       TTextEvent handler = OnSetText;
       handler(this, ARow, ACol, value);
     }
@@ -450,7 +455,8 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
   }
   FEditors.EditText() = value;
   // The bound field takes the text when its dataset is being edited.
-  if (TField* field = BoundField(ARow, ACol); field && GetFieldText(field) != value && (!FChanging || WriteField)) {
+  if (TField* field = richBlob ? nullptr : BoundField(ARow, ACol);
+      field && GetFieldText(field) != value && (!FChanging || WriteField)) {
     if (TDataSet* ds = field->GetDataSet(); ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert))
       SetFieldText(field, value);
   }

@@ -22,6 +22,8 @@ TInplaceRichEdit* TInplaceRichEdit::Of(TCustomKelGrid& Grid) {
     rich->FTabStop = false;
     Grid.InsertOwnControl(rich);
     rich->SetVisible(false);
+    // The grid hears where the caret goes, so that a format bar can follow.
+    rich->SetOnSelectionChange([&Grid](TObject* Sender) { Grid.RichEditSelectionChange(Sender); });
     Grid.FEditors.RichEdit() = rich;
   }
   return static_cast<TInplaceRichEdit*>(Grid.FEditors.RichEdit());
@@ -80,16 +82,12 @@ void TInplaceRichEdit::Open(Integer Row, Integer Col) {
 }
 
 Boolean TInplaceRichEdit::LoadBoundBlob(TCustomKelGrid& Grid, Integer Row, Integer Col) {
-  const TCellBinding binding = CellBinding(&Grid, Row, Col);
-  auto* blob = dynamic_cast<TBlobField*>(binding.Field);
-  if (blob == nullptr) return false;
+  const TCellBinding binding = RichBlobBinding(&Grid, Row, Col);
+  if (binding.Field == nullptr) return false;
   // A body cell reads its own row's record; the dataset's current record
   // stays where it is.
   TMemoryStream bytes;
-  {
-    TRecordMove move(&Grid, binding.DBNo);
-    blob->SaveToStream(&bytes);
-  }
+  ReadBoundBlob(&Grid, binding, &bytes);
   bytes.SetPosition(0);
   if (bytes.GetSize() == 0) ClearText();
   else GetLines()->LoadFromStream(&bytes);

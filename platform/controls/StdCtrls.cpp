@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +26,33 @@ QString Q(const String& S) { return QString::fromStdU16String(S); }
 // A caption's "&" marks the access key for the framework and for Qt alike;
 // a label shows it as the underline too.
 QString Caption(const String& S) { return Q(S); }
+
+// A label's caption as shown: the letter after a single "&" is its
+// mnemonic, underlined where the style underlines shortcuts (as Qt draws a
+// button's), the "&" itself never shown; "&&" shows one "&".
+void ShowMnemonicCaption(QLabel* Label, const QString& Text) {
+  QString plain, rich;
+  bool marked = false;
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    QChar c = Text[i];
+    bool mark = false;
+    if (c == u'&' && i + 1 < Text.size()) {
+      c = Text[++i];
+      mark = c != u'&' && !marked;
+      marked = marked || mark;
+    }
+    plain += c;
+    const QString escaped = c == u'\n' ? QStringLiteral("<br>") : QString(c).toHtmlEscaped();
+    rich += mark ? QStringLiteral("<u>") + escaped + QStringLiteral("</u>") : escaped;
+  }
+  if (marked && Label->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, Label)) {
+    Label->setTextFormat(Qt::RichText);
+    Label->setText(QStringLiteral("<span style=\"white-space:pre-wrap\">") + rich + QStringLiteral("</span>"));
+  } else {
+    Label->setTextFormat(Qt::PlainText);
+    Label->setText(plain);
+  }
+}
 
 }  // namespace
 
@@ -105,7 +133,7 @@ void TWidgetControl::ApplyFont() {
 QWidget* TLabel::MakeWidget(QWidget* Parent) { return new QLabel(Parent); }
 
 void TLabel::SyncWidget() {
-  if (auto* l = qobject_cast<QLabel*>(FWidget)) l->setText(Caption(FText).replace(QLatin1String("&&"), "&"));
+  if (auto* l = qobject_cast<QLabel*>(FWidget)) ShowMnemonicCaption(l, Caption(FText));
 }
 
 QWidget* TBevel::MakeWidget(QWidget* Parent) {

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/rtl/Variant.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
+#include "tests/binding/ShownGrid.h"
 #include "tests/dataaccess/SqlFixture.h"
 
 namespace kelbox::test {
@@ -43,7 +45,7 @@ QByteArray BitmapBytes(Integer Width, Integer Height, TColor Color) {
   return QByteArray(reinterpret_cast<const char*>(s.Memory()), static_cast<qsizetype>(s.GetSize()));
 }
 
-class BindingSuite : public SqlFixture {
+class BindingSuite : public SqlFixture, protected ShownGrid {
  protected:
   void SetUp() override {
     SqlFixture::SetUp();
@@ -62,8 +64,7 @@ class BindingSuite : public SqlFixture {
   }
 
   void TearDown() override {
-    Grid = nullptr;
-    FForm.reset();
+    FreeGrid();
     Staff.reset();
     Depts.reset();
     DeptName.reset();
@@ -72,7 +73,7 @@ class BindingSuite : public SqlFixture {
 
   // The staff table in a grid with a title row and a footer row, on a
   // shown form, the grid focused. The department is a lookup field.
-  void OpenSheet() {
+  void OpenSheet(const std::function<void()>& BeforeOpen = {}) {
     Depts = Table(u"dept");
     Depts->Open();
     Staff = Table(u"staff");
@@ -85,13 +86,7 @@ class BindingSuite : public SqlFixture {
     DeptName->SetLookupResultField(u"name");
     DeptName->SetDataSet(Staff.get());
     StaffSource.SetDataSet(Staff.get());
-    FForm = std::make_unique<TForm>(nullptr);
-    FForm->SetBounds(0, 0, 800, 600);
-    Grid = new TKelGrid(FForm.get());
-    Grid->SetParent(FForm.get());
-    Grid->SetBounds(0, 0, 700, 500);
-    Grid->SetDelayFireEvent(false);
-    Grid->SetCols(cCount);
+    MakeGrid(cCount);
     Grid->SetTitleRows(1);
     Grid->SetFooterRows(1);
     const char16_t* names[cCount] = {u"name", u"dept_name", u"salary", u"notes", u"photo"};
@@ -100,27 +95,11 @@ class BindingSuite : public SqlFixture {
     for (TKelGridOption k : {kgoEditing, kgoCanInsert, kgoCanAppend, kgoCanDelete, kgoConfirmDelete}) o.Include(k);
     Grid->SetOptions(o);
     Grid->SetDataSource(&StaffSource);
+    if (BeforeOpen) BeforeOpen();
     Staff->Open();
-    FForm->Show();
-    Grid->SetFocus();
-    ProcessMessages();
+    ShowGrid();
   }
 
-  QWidget* W() const { return GetWindowWidget(Grid->GetHandle()); }
-  void Key(Qt::Key K, Qt::KeyboardModifiers M = Qt::NoModifier) {
-    QTest::keyClick(W(), K, M);
-    ProcessMessages();
-  }
-  void Type(const char* Text) {
-    QTest::keyClicks(W(), Text);
-    ProcessMessages();
-  }
-  // Clicks the middle of a cell.
-  void Click(Integer Row, Integer Col) {
-    const TRect r = Grid->CellRect(Row, Col);
-    QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    ProcessMessages();
-  }
   // The record rows shown, by name.
   std::vector<std::string> Names() {
     std::vector<std::string> out;
@@ -129,13 +108,9 @@ class BindingSuite : public SqlFixture {
     return out;
   }
 
-  TKelGrid* Grid = nullptr;
   std::unique_ptr<TSqlDataSet> Staff, Depts;
   std::unique_ptr<TWideStringField> DeptName;
   TDataSource StaffSource;
-
- private:
-  std::unique_ptr<TForm> FForm;
 };
 
 TEST_P(BindingSuite, BrowseThenEditACellAndPostByLeavingTheRow) {
@@ -159,6 +134,15 @@ TEST_P(BindingSuite, BrowseThenEditACellAndPostByLeavingTheRow) {
   EXPECT_EQ(Scalar("SELECT name FROM staff WHERE salary = 200"), "Zed");
   EXPECT_EQ(Grid->GetCellText(2, cName), u"Zed");
   EXPECT_EQ(Staff->GetRecNo(), 3);
+}
+
+TEST_P(BindingSuite, OpeningTheDatasetBringsTheFocusToItsRecordAsAMoveDoes) {
+  std::vector<std::pair<Integer, Integer>> entered;
+  OpenSheet(
+      [&] { Grid->SetOnAfterEnterCell([&](TObject*, Integer Row, Integer Col) { entered.emplace_back(Row, Col); }); });
+  EXPECT_EQ(Grid->GetRow(), 1);
+  EXPECT_EQ(Grid->GetCol(), 0);
+  EXPECT_EQ(entered, (std::vector<std::pair<Integer, Integer>>{{1, 0}}));
 }
 
 TEST_P(BindingSuite, InsertAndDeleteRecordsFromTheKeyboard) {
@@ -398,6 +382,50 @@ TEST_P(BindingSuite, ARefreshWhileACellIsBeingEditedKeepsWhatWasTyped) {
 }
 
 KELBOX_SQL_BACKENDS(BindingSuite);
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
+}  // namespace kelbox::test
+
+namespace kelbox::test {
+namespace {
+namespace KELBOX_UNITY_ID {
+
+// The view a form keeps: scrolling a row or column to the front, past the
+// frozen ones, and reading the first and last ones in view.
+TEST(BindingView, TopRowAndLeftColScrollTheViewAndReadItBack) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 500, 400);
+  TKelGrid grid(&form);
+  grid.SetParent(&form);
+  grid.SetBounds(0, 0, 400, 300);
+  grid.SetRows(60);
+  grid.SetCols(30);
+  form.Show();
+  ProcessMessages();
+  EXPECT_EQ(grid.GetTopRow(), 0);
+  EXPECT_EQ(grid.GetLeftCol(), 0);
+  EXPECT_GT(grid.GetBottomRow(), 3);
+  EXPECT_GT(grid.GetRightCol(), 2);
+  grid.SetTopRow(20);
+  grid.SetLeftCol(9);
+  EXPECT_EQ(grid.GetTopRow(), 20);
+  EXPECT_EQ(grid.GetLeftCol(), 9);
+  EXPECT_GT(grid.GetBottomRow(), 23);
+  EXPECT_GT(grid.GetRightCol(), 11);
+  // Frozen rows and columns stay; the first scrolling one is the one asked.
+  grid.SetFixRowCount(2);
+  grid.SetFixColCount(1);
+  grid.SetTopRow(30);
+  grid.SetLeftCol(12);
+  EXPECT_EQ(grid.GetTopRow(), 30);
+  EXPECT_EQ(grid.GetLeftCol(), 12);
+  // Outside the grid: nothing moves.
+  grid.SetTopRow(60);
+  grid.SetLeftCol(-1);
+  EXPECT_EQ(grid.GetTopRow(), 30);
+  EXPECT_EQ(grid.GetLeftCol(), 12);
+}
 
 }  // namespace KELBOX_UNITY_ID
 }  // namespace

@@ -127,7 +127,9 @@ TEST(ViewBlob, TheSaveCommandAddsTheFiltersExtensionToANameWithoutAKnownOne) {
     Integer Filter;
     const char* Written;
   };
-  const Case cases[] = {{"x", 2, "x.jpeg"}, {"y.JPG", 2, "y.JPG"}, {"z", 3, "z.bmp"}, {"w", 7, "w"}};
+  // A name that has one of the six picture extensions keeps it.
+  const Case cases[] = {{"x", 2, "x.jpeg"}, {"y.JPG", 2, "y.JPG"}, {"z", 3, "z.bmp"},
+                        {"w", 7, "w"},      {"v.emf", 5, "v.emf"}, {"u.wmf", 6, "u.wmf"}};
   for (const Case& c : cases) {
     const String chosen = Utf8ToString((dir.filePath(QString::fromUtf8(c.Chosen))).toStdString());
     TModalHookScope hook([&](TModalRequest& q) {
@@ -139,6 +141,80 @@ TEST(ViewBlob, TheSaveCommandAddsTheFiltersExtensionToANameWithoutAKnownOne) {
     v.menSImgClick(nullptr);
     EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromUtf8(c.Written)))) << c.Chosen;
   }
+  EXPECT_FALSE(QFile::exists(dir.filePath("v.emf.emf")));
+  EXPECT_FALSE(QFile::exists(dir.filePath("u.wmf.wmf")));
+  // A save that fails says why, naming the file.
+  std::vector<String> boxes;
+  {
+    TModalHookScope hook([&](TModalRequest& q) {
+      if (q.Kind == mkMessageBox) {
+        boxes.push_back(q.Text);
+        return IDOK;
+      }
+      q.FileNames = {Utf8ToString(dir.filePath("missing/deeper/x.jpg").toStdString())};
+      q.FilterIndex = 1;
+      return IDOK;
+    });
+    v.menSImgClick(nullptr);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(u"Cannot save pic to \"", 0), 0u) << StringToUtf8(boxes[0]);
+  EXPECT_NE(boxes[0].find(u"x.jpg\": "), String::npos) << StringToUtf8(boxes[0]);
+  v.Empty();
+}
+
+TEST(ViewBlob, BothLoadCommandsTakeOnlyABitmapIntoAGraphicFieldAndAFailedLoadSaysWhy) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  auto file = [&](const char* Name, const std::vector<uint8_t>& Bytes) {
+    QFile f(dir.filePath(QString::fromUtf8(Name)));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<qint64>(Bytes.size()));
+    return Utf8ToString(f.fileName().toStdString());
+  };
+  const String jpg = file("p.jpg", Picture("jpg")), bmp = file("p.bmp", Picture("bmp"));
+  TMemDataSet data({{u"id", ftInteger, 0, false, false, true}, {u"pic", ftGraphic}}, {{1, QByteArray()}});
+  data.Open();
+  TField* pic = data.FieldByName(u"pic");
+  ASSERT_TRUE(TfrmViewBlob::IsGraphicField(pic));
+  TfrmViewBlob v(Application);
+  v.ShowField(TBlobView::Text, nullptr, pic, nullptr, u"( Empty )");
+  v.SetCaption(u"pic");
+  std::vector<String> boxes;
+  auto load = [&](void (TfrmViewBlob::*Command)(TObject*), const String& Name) {
+    TModalHookScope hook([&](TModalRequest& q) {
+      if (q.Kind == mkMessageBox) {
+        boxes.push_back(q.Text);
+        return IDOK;
+      }
+      q.FileNames = {Name};
+      return IDOK;
+    });
+    (v.*Command)(nullptr);
+  };
+  for (auto command : {&TfrmViewBlob::menLoadImageClick, &TfrmViewBlob::menLImgClick}) {
+    boxes.clear();
+    load(command, jpg);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], u"Invalid format type for pic");
+    EXPECT_TRUE(static_cast<TBlobField*>(pic)->GetAsBytes().empty());
+  }
+  load(&TfrmViewBlob::menLImgClick, bmp);
+  EXPECT_EQ(static_cast<TBlobField*>(pic)->GetAsBytes(), Picture("bmp"));
+  // A post the store refuses: the box gives the reason and the field its
+  // bytes back; a record being edited keeps the rest of its edit.
+  data.Edit();
+  data.FieldByName(u"id")->SetAsInteger(7);
+  data.FailNextPost = true;
+  boxes.clear();
+  load(&TfrmViewBlob::menLImgClick, file("q.bmp", Picture("bmp")));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind(u"Cannot load \"", 0), 0u) << StringToUtf8(boxes[0]);
+  EXPECT_NE(boxes[0].find(u"write refused"), String::npos) << StringToUtf8(boxes[0]);
+  EXPECT_EQ(data.GetState(), dsEdit);
+  EXPECT_EQ(data.FieldByName(u"id")->GetAsInteger(), 7);
+  EXPECT_EQ(static_cast<TBlobField*>(pic)->GetAsBytes(), Picture("bmp"));
+  data.Cancel();
   v.Empty();
 }
 

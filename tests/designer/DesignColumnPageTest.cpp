@@ -240,8 +240,15 @@ TEST_F(ColumnPage, ValuesTheColumnCannotTakeAreRefusedAndTheRowShowsItsOldText) 
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(String(c.Row) + u" " + c.Text));
     const String old = Shown(c.Row);
+    Asked.clear();
     Edit(c.Row, c.Text);
     EXPECT_EQ(Shown(c.Row), old);
+    // A width a grid file cannot keep is said, as the strip's width box
+    // says it.
+    if (String(c.Row).find(u"Width") != String::npos && String(c.Text) != u"wide" && String(c.Row) != u"BiasWidth") {
+      ASSERT_EQ(Asked.size(), 1u);
+      EXPECT_EQ(Asked[0], Format(SSizeOutOfRange, {FloatToStr(StrToFloat(c.Text)), 32767}));
+    }
   }
   EXPECT_EQ(Col(3).GetWidth(), width);
   EXPECT_EQ(Col(3).GetDropDownCount(), 7);

@@ -9,8 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWidget>
 
 #include <iostream>
@@ -83,6 +87,58 @@ TEST_F(FileCommands, NewAsksAboutChangedWorkAndStopsWhenTheSaveDoesNotHappen) {
       EXPECT_TRUE(D->GetModified());
     }
   }
+}
+
+// A label as the user sees it: its text without markup, and which of its
+// characters are underlined.
+struct ShownLabel {
+  QString Text, Underlined;
+};
+ShownLabel ShowLabel(TLabel* Label) {
+  auto* l = qobject_cast<QLabel*>(Label->GetWidget());
+  if (!l) return {};
+  QTextDocument doc;
+  if (l->textFormat() == Qt::RichText) doc.setHtml(l->text());
+  else doc.setPlainText(l->text());
+  ShownLabel shown{doc.toPlainText(), {}};
+  for (int i = 0; i < shown.Text.size(); ++i) {
+    QTextCursor c(&doc);
+    c.setPosition(i + 1);
+    if (c.charFormat().fontUnderline()) shown.Underlined += shown.Text[i];
+  }
+  return shown;
+}
+
+TEST_F(FileCommands, TheNewDialogsLabelsShowTheirMnemonicsAsTheStyleDrawsThem) {
+  ShownLabel rows, cols;
+  OnForm = [&](TCustomForm* F) -> Integer {
+    if (auto* dlg = dynamic_cast<TfrmTableRC*>(F)) {
+      rows = ShowLabel(dlg->GetLblRows());
+      cols = ShowLabel(dlg->GetLblCols());
+    }
+    return mrCancel;
+  };
+  Click(u"menFileNew");
+  EXPECT_EQ(rows.Text, QString::fromUtf8("行数(R)："));
+  EXPECT_EQ(rows.Underlined, QStringLiteral("R"));
+  EXPECT_EQ(cols.Text, QString::fromUtf8("列数(C)："));
+  EXPECT_EQ(cols.Underlined, QStringLiteral("C"));
+}
+
+TEST_F(FileCommands, EnterInTheNewDialogPressesOK) {
+  Fill(3, 3);
+  OnForm = [&](TCustomForm* F) -> Integer {
+    auto* dlg = dynamic_cast<TfrmTableRC*>(F);
+    if (!dlg) return mrCancel;
+    dlg->GetEdtRows()->SetText(u"4");
+    dlg->GetEdtCols()->SetText(u"6");
+    QTest::keyClick(dlg->GetEdtCols()->GetEditWidget(), Qt::Key_Return);
+    // Enter has given the dialog its answer; the hook's is not asked.
+    return dlg->GetModalResult() == mrOk ? mrOk : mrCancel;
+  };
+  Click(u"menFileNew");
+  EXPECT_EQ(G->GetRows(), 4);
+  EXPECT_EQ(G->GetCols(), 6);
 }
 
 TEST_F(FileCommands, NewWithACountThatIsNoNumberSaysSoAndKeepsTheTable) {

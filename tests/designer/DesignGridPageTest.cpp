@@ -188,7 +188,17 @@ TEST_F(GridPageDesigner, TextThatIsNoValueAndCommitsWhileRefreshingChangeNothing
 // New columns take the default width, so it is never wider than a grid
 // file keeps: a wider one is refused and the row shows the width it had.
 TEST_F(GridPageDesigner, ADefaultWidthAGridFileCannotKeepIsRefused) {
-  Commit(u"DefaultColWidth", u"40000");
+  std::vector<String> told;
+  {
+    TModalHookScope hook([&](TModalRequest& R) -> Integer {
+      if (R.Kind == mkMessageBox) told.push_back(R.Text);
+      return IDOK;
+    });
+    Commit(u"DefaultColWidth", u"40000");
+  }
+  // The user is told why, as the strip's width box tells.
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], Format(SSizeOutOfRange, {String(u"40000"), 32767}));
   EXPECT_EQ(G->GetDefaultColWidth(), 60);
   EXPECT_EQ(Shown(u"DefaultColWidth"), u"60");
   Commit(u"DefaultColWidth", u"32767");

@@ -450,6 +450,17 @@ TEST_F(ToolbarRichDesigner, FontControlsActOnTheSelectedTextAndTheStripShowsItsF
   EXPECT_EQ(D.GetFontBox()->GetText(), shown);
 }
 
+TEST_F(ToolbarRichDesigner, TheStripFollowsTheCaretMovedByTheKeys) {
+  ASSERT_NE(Rich(), nullptr);
+  Rich()->SetSelection(0, 5);
+  Rich()->GetSelAttributes()->SetSize(21);
+  Rich()->SetSelection(3, 3);
+  ToolbarFlush();
+  QTest::keyClick(Rich()->GetEditorWidget(), Qt::Key_Left);
+  ToolbarFlush();
+  EXPECT_EQ(D.GetFontSizeBox()->GetText(), u"21");
+}
+
 TEST_F(ToolbarRichDesigner, FillColoursOnlyTheSelectedTextWhileFontColourGoesToTextAndCell) {
   ASSERT_NE(Rich(), nullptr);
   const TColor cellFill = G->Cells(1, 1)->GetBackColor();
