@@ -1309,8 +1309,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetRang(TScrollBarKind Kind);
   Integer RealRange(TScrollBarKind Kind);
   // Interprets one scroll request for the bar FKind and moves its position;
-  // False when a thumb drag was refused. Code 255 re-snaps the position the
-  // bar has now.
+  // False when a thumb drag was refused. Code 255 takes the position the
+  // bar has now as it is (its caller placed it).
   Boolean ScrollMessage(TWMScroll& Message);
   static constexpr WORD SB_RESNAP = 255;
   TScrollStyle GetScrollBars() const { return FScrollBars; }
