@@ -1,7 +1,7 @@
 // TCustomKelGrid: the grid control. It owns the sheet: cell objects, columns,
 // the row array, merged blocks, name and formula tables, the scratch
-// attribute records and (as the later layers arrive) header strips, in-place
-// editors, pictures and the formula evaluator.
+// attribute records, header strips, in-place editors, pictures and the
+// formula evaluator.
 //
 // The grid is a custom-drawn windowed control. Its window exists from
 // construction to destruction, so settings made from code before the grid is
