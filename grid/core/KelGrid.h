@@ -1,7 +1,7 @@
 // TCustomKelGrid: the grid control. It owns the sheet: cell objects, columns,
 // the row array, merged blocks, name and formula tables, the scratch
-// attribute records and (as the later layers arrive) header strips, in-place
-// editors, pictures and the formula evaluator.
+// attribute records, header strips, in-place editors, pictures and the
+// formula evaluator.
 //
 // The grid is a custom-drawn windowed control. Its window exists from
 // construction to destruction, so settings made from code before the grid is
@@ -1312,8 +1312,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetRang(TScrollBarKind Kind);
   Integer RealRange(TScrollBarKind Kind);
   // Interprets one scroll request for the bar FKind and moves its position;
-  // False when a thumb drag was refused. Code 255 re-snaps the position the
-  // bar has now.
+  // False when a thumb drag was refused. Code 255 takes the position the
+  // bar has now as it is (its caller placed it).
   Boolean ScrollMessage(TWMScroll& Message);
   static constexpr WORD SB_RESNAP = 255;
   TScrollStyle GetScrollBars() const { return FScrollBars; }

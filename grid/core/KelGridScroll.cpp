@@ -385,6 +385,9 @@ void TCustomKelGrid::UpdateScrollRange() {
     if (Max != 0 || !WasShown) {
       if (live) {
         SetPosition(OldPos, Kind);
+        // A position the new range cut short may fall inside a row (column):
+        // a sheet of whole rows starts at one again.
+        if (FGridType != gtInvoice) SetGrowing(*this, Kind, Snap(*this, Kind, Position(Kind)));
         SendMessage(FHandle, vertical ? WM_VSCROLL : WM_HSCROLL, SB_RESNAP, 0);
       }
       return;

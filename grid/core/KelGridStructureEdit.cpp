@@ -8,6 +8,7 @@
 #include "grid/core/KelGridCells.h"
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/core/UpdateBatch.h"
+#include "platform/data/DataSource.h"
 #include "platform/rtl/Exceptions.h"
 #include "resources/ResourceStrings.h"
 
@@ -357,7 +358,9 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
   RecomputeFocusIndex(*this);
   if (followed) AfterEnterCell(*this);
   RelayoutAfterDelete(*this, ACol, false);
-  if (FDesigning && DataLinkActive()) FColumnUserDefined = true;
+  // A column deleted in design over a dataset, open or not, makes the
+  // layout the user's: opening the dataset must not lay it out again.
+  if (FDesigning && FDataSource != nullptr && FDataSource->GetDataSet() != nullptr) FColumnUserDefined = true;
 }
 
 }  // namespace kelbox

@@ -76,6 +76,31 @@ TEST(ScrollRangeTest, WidthChangeWhileScrolledKeepsThePositionAndItsOffset) {
   EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace() - pos);
 }
 
+// A window grown under a sheet scrolled to its end cuts the position
+// short; a sheet of whole rows and columns then starts at a row (column)
+// again instead of showing a sliver of one under the header strip.
+TEST(ScrollRangeTest, APositionTheRangeCutsShortStartsAtAWholeRowOrColumn) {
+  for (TGridType type : {gtExcel, gtGrid}) {
+    ScrollSheet s(type, 40, 20, 400, 300);
+    TKelGrid& g = *s.G;
+    s.V(SB_BOTTOM);
+    s.H(SB_BOTTOM);
+    for (Integer grow : {9, 5, 13}) {
+      g.SetBounds(0, 0, g.GetWidth() + grow, g.GetHeight() + grow);
+      EXPECT_EQ(g.GetCellRect(s.TopRow(), 0).Top, g.GetTSpace())
+          << "type " << static_cast<int>(type) << " grown by " << grow;
+      const Integer left = GridAccess::InternalFirstCell(g, g.GetLSpace(), true, 0, -1);
+      EXPECT_EQ(g.GetCellRect(0, left).Left, g.GetLSpace())
+          << "type " << static_cast<int>(type) << " grown by " << grow;
+    }
+  }
+  // The page look keeps the pixel position the range leaves it.
+  ScrollSheet s(gtInvoice, 40, 20, 400, 300);
+  s.V(SB_BOTTOM);
+  s.G->SetBounds(0, 0, 400, 309);
+  EXPECT_EQ(s.VPos(), s.VMax());
+}
+
 TEST(ScrollRangeTest, RemeasuringLeavesTheFocusWhereItIsButAScrollTakesIt) {
   ScrollSheet s(gtExcel, 60, 20);
   auto* other = new TKelGrid(&s.Form);
