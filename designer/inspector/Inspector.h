@@ -181,6 +181,22 @@ class KELBOX_API TEditex : public TEdit {
   String FOldText;
 };
 
+// A control that leaves its drawing to its owner: each paint raises
+// OnPaint with the box as Sender, which draws on the box's canvas.
+class KELBOX_API TPaintBox : public TCustomControl {
+ public:
+  explicit TPaintBox(TComponent* AOwner) : TCustomControl(AOwner) {}
+  String ClassName() const override { return u"TPaintBox"; }
+  void SetOnPaint(TNotifyEvent E) { FOnPaint = std::move(E); }
+  const TNotifyEvent& GetOnPaint() const { return FOnPaint; }
+
+ protected:
+  void Paint() override;
+
+ private:
+  TNotifyEvent FOnPaint;
+};
+
 class KELBOX_API TInspector : public TCustomControl {
  public:
   explicit TInspector(TComponent* AOwner);

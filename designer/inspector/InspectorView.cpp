@@ -23,6 +23,10 @@ bool InspectorPtInRect(const TRect& R, const TPoint& P) {
 
 }  // namespace
 
+void TPaintBox::Paint() {
+  if (FOnPaint) FOnPaint(this);
+}
+
 TInspector::TInspector(TComponent* AOwner)
     : TCustomControl(AOwner),
       FItems(std::make_unique<TStringList>()),

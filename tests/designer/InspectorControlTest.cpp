@@ -404,6 +404,36 @@ TEST_F(InspectorControl, LosingActivationCommitsAPendingEdit) {
   EXPECT_EQ(Insp->GetPropValue(4), Variant(77));
 }
 
+// The paint box draws nothing of its own: what is on it is what its
+// OnPaint handler drew, on every paint, with the box as Sender.
+TEST(InspectorPaintBox, ShowsWhatItsOnPaintDraws) {
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 120, 120);
+  auto* box = new TPaintBox(&form);
+  box->SetParent(&form);
+  box->SetBounds(10, 10, 40, 30);
+  std::vector<TObject*> senders;
+  box->SetOnPaint([&](TObject* Sender) {
+    senders.push_back(Sender);
+    TCanvas* c = box->GetCanvas();
+    c->GetBrush()->SetColor(clRed);
+    c->FillRect(TRect{0, 0, 20, 30});
+  });
+  form.Show();
+  box->Invalidate();
+  ProcessMessages();
+  ASSERT_FALSE(senders.empty());
+  EXPECT_EQ(senders.back(), box);
+  const QImage* img = GetWindowImage(box->GetHandle());
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->pixel(5, 15) & 0xFFFFFF, RgbOf(clRed));
+  EXPECT_NE(img->pixel(30, 15) & 0xFFFFFF, RgbOf(clRed));
+  const size_t before = senders.size();
+  box->Invalidate();
+  ProcessMessages();
+  EXPECT_GT(senders.size(), before);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
