@@ -37,6 +37,15 @@ constexpr Integer kMenuBarHeight = 24, kPanel4Height = 58, kToolBarHeight = 29;
 // Yes, No and Cancel with the information icon.
 constexpr Integer kAskYesNoCancel = 0x43;
 
+// Puts a form's window in front of the others and makes it the active one,
+// where the form's own BringToFront only orders controls within a parent.
+void BringToForeground(TWinControl* Form) {
+  QWidget* w = Form->HandleAllocated() ? GetWindowWidget(Form->GetHandle()) : nullptr;
+  if (!w) return;
+  w->window()->raise();
+  w->window()->activateWindow();
+}
+
 }  // namespace
 
 TfrmDesign::TfrmDesign(TComponent* AOwner) : TForm(AOwner) { FormCreate(); }
@@ -200,7 +209,7 @@ void TfrmDesign::CMLogin() {
   QCoreApplication::processEvents();
   if (!GetVisible()) return;
   frmInspForm->Show();
-  BringToFront();
+  BringToForeground(this);
   menInspector->SetChecked(true);
   SyncBars();
   frmInspForm->Refresh();
@@ -346,14 +355,14 @@ void TfrmDesign::menAboutClick() {
 
 void TfrmDesign::btnShowProClick() {
   if (!frmInspForm->GetVisible()) frmInspForm->Show();
-  frmInspForm->BringToFront();
+  BringToForeground(frmInspForm);
 }
 
 void TfrmDesign::menInspectorClick() {
   menInspector->SetChecked(!menInspector->GetChecked());
   if (menInspector->GetChecked()) {
     frmInspForm->Show();
-    frmInspForm->BringToFront();
+    BringToForeground(frmInspForm);
   } else {
     frmInspForm->Hide();
   }

@@ -137,6 +137,32 @@ TEST(DesignInspForm, ObjectBoxNamesTheCurrentCellOrColumn) {
   EXPECT_EQ(box->GetItemIndex(), 0);
 }
 
+// The designer opens in front of its inspector window, and the tool
+// button and the View menu bring the inspector window forward.
+TEST(DesignInspForm, OpeningKeepsTheDesignerInFrontAndTheCommandsBringTheWindowForward) {
+  TfrmDesign d(nullptr);
+  d.Show();
+  ProcessMessages();
+  TfrmInspForm* f = d.GetInspForm();
+  ASSERT_TRUE(f->GetVisible());
+  QWidget* designer = d.GetHostWidget()->window();
+  QWidget* inspector = f->GetHostWidget()->window();
+  EXPECT_EQ(QApplication::activeWindow(), designer);
+
+  d.FindAction(u"btnShowPro")->Click();
+  ProcessMessages();
+  EXPECT_EQ(QApplication::activeWindow(), inspector);
+  designer->activateWindow();
+  ProcessMessages();
+  TDesignAction* mark = d.FindAction(u"menInspector");
+  mark->Click();
+  ASSERT_FALSE(f->GetVisible());
+  mark->Click();
+  ProcessMessages();
+  EXPECT_EQ(QApplication::activeWindow(), inspector);
+  f->Close();
+}
+
 TEST(DesignInspForm, ViewMenuMarkFollowsTheWindow) {
   TfrmDesign d(nullptr);
   d.Show();
