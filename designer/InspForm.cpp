@@ -36,6 +36,7 @@ class TInspFormFilter : public QObject {
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Watched == Frame && Event->type() == QEvent::WindowActivate) FForm->FormActivate();
     if (Watched == Frame && Event->type() == QEvent::WindowDeactivate) FForm->FormDeactivate();
     if (Event->type() == QEvent::Wheel && ObjectBox &&
         (Watched == ObjectBox || ObjectBox->isAncestorOf(qobject_cast<QWidget*>(Watched)))) {
@@ -274,8 +275,12 @@ void TfrmInspForm::LayoutPages() {
     if (i) i->SetBounds(0, 0, r.Width(), pageHeight);
 }
 
+void TfrmInspForm::FormActivate() {
+  if (TInspector* i = ActiveInspector()) i->Perform(CM_ACTIVATE, 0, 0);
+}
+
 void TfrmInspForm::FormDeactivate() {
-  if (TInspector* i = ActiveInspector()) i->Deactivate();
+  if (TInspector* i = ActiveInspector()) i->Perform(CM_DEACTIVATE, 0, 0);
 }
 
 void TfrmInspForm::ForwardWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {

@@ -91,6 +91,9 @@ class KELBOX_API TfrmInspForm : public TForm {
   void SetOnTabChange(TNotifyEvent E) { FOnTabChange = std::move(E); }
   void SetOnFormHide(TNotifyEvent E) { FOnFormHide = std::move(E); }
 
+  // Activation: the page shown gives its editor the focus, so typing goes
+  // on in the value being edited.
+  void FormActivate();
   // Loss of activation: the page shown ends and commits its edit.
   void FormDeactivate();
   // The wheel turned over the window: the page shown scrolls.

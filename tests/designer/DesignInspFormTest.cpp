@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeySequence>
@@ -248,6 +251,36 @@ TEST(DesignInspForm, WheelAndLossOfActivationReachThePageShown) {
   QCoreApplication::sendEvent(f->GetHostWidget()->window(), &away);
   EXPECT_EQ(committed, std::vector<Integer>{2});
   EXPECT_EQ(cell->GetPropValue(2), Variant(42));
+  f->Close();
+}
+
+// Going back to the inspector window puts the caret in the value being
+// edited, and going on to the designer's window keeps what was typed there.
+TEST(DesignInspForm, ComingBackTypesIntoThePageAndLeavingCommits) {
+  TfrmDesign d(nullptr);
+  d.Show();
+  ProcessMessages();
+  TfrmInspForm* f = d.GetInspForm();
+  f->Show();
+  ProcessMessages();
+  TInspector* cell = f->GetCellInspector();
+  const Integer hint = cell->IndexOfName(u"Hint");
+  cell->SetItemIndex(hint);
+  QWidget* designer = d.GetHostWidget()->window();
+  QWidget* inspector = f->GetHostWidget()->window();
+  designer->activateWindow();
+  ProcessMessages();
+
+  inspector->activateWindow();
+  ProcessMessages();
+  ASSERT_EQ(QApplication::activeWindow(), inspector);
+  ASSERT_EQ(QApplication::focusWidget(), cell->GetEditor()->GetEditWidget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+  QTest::keyClicks(QApplication::focusWidget(), "look here");
+  designer->activateWindow();
+  ProcessMessages();
+  EXPECT_EQ(cell->GetItemValue(hint), u"look here");
+  EXPECT_EQ(d.GetKelGrid1()->GetSelCell()->GetHint(), u"look here");
   f->Close();
 }
 
