@@ -9,6 +9,7 @@
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Colors.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/Messages.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/Paint.h"
 #include "platform/windows/ScrollBars.h"
@@ -472,6 +473,10 @@ void TInspector::DrawOneLine(Integer Index, bool Selected) {
 
 void TInspector::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  // A press anywhere else than on the editor, its list or its drop-down
+  // button ends the editor's modes, so an open list closes also when the
+  // press only starts a splitter drag.
+  if (Edit1) Edit1->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(static_cast<TControl*>(this)));
   if (HideProperties) return;
   FLastDown = TPoint{X, Y};
   if (Button == mbLeft && GetCount() > 0 && (GetCursor() == crHSplit || std::abs(X - w1) < 2)) {

@@ -266,10 +266,17 @@ TEST_F(InspectorControl, DoubleClickStepsChoicesTogglesBooleansAndAsksForAColour
 
 TEST_F(InspectorControl, TheSplitterFollowsADragWithinTheControl) {
   QWidget* w = W(Insp);
+  // A press on the splitter also closes an open drop-down list.
+  Click(30, RowY(6));
+  OpenList();
+  ASSERT_TRUE(Insp->GetListBox()->IsOpen());
   QTest::mouseMove(w, QPoint(80, 20));
   ProcessMessages();
   EXPECT_EQ(Insp->GetCursor(), crHSplit);
   QTest::mousePress(w, Qt::LeftButton, {}, QPoint(80, 20));
+  ProcessMessages();
+  EXPECT_FALSE(Insp->GetListBox()->IsOpen());
+  EXPECT_TRUE(Modified.empty());
   QTest::mouseMove(w, QPoint(120, 20));
   ProcessMessages();
   EXPECT_EQ(Insp->GetSplitterPos(), 120);
