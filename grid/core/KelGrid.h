@@ -825,6 +825,15 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void InternalClearSelection() { ClearSelection(); }
   void Init();
   void InternalSetRow(Boolean DrawFocus);
+  // Whether the grid holds the keyboard focus: its form's active control,
+  // or, without a form, the focused window or one of its parents.
+  Boolean IsActiveControl();
+  // The top of Control's parent chain when it is a form, else nil.
+  static TCustomForm* FindParentForm(TControl* Control);
+  // Whether the focus may be given to Control (the grid, after a control
+  // placed on it went): its form and it are shown and enabled and it takes
+  // the focus.
+  static Boolean CanFocusGrid(TControl* Control);
   void SetOnGetReadOnly(TGetReadOnlyEvent Value) { FOnGetReadOnly = std::move(Value); }
   void SetOnLeftTopChange(TNotifyEvent Value) { FOnLeftTopChange = std::move(Value); }
   void SetOnRowHeightChanged(TColumnEvent Value) { FOnRowHeightChanged = std::move(Value); }

@@ -129,7 +129,7 @@ void TCustomKelGrid::CMControlChange(TMessage& Message) {
     // placed, and the keys it had come back to the grid.
     auto* windowed = dynamic_cast<TWinControl*>(control);
     const bool placed = FindUserControl(control) >= 0 || FindKelChart(control) >= 0 || FindOleObject(control) >= 0;
-    if (placed && windowed && windowed->Focused() && HandleAllocated() && CanFocus()) SetFocus();
+    if (placed && windowed && windowed->Focused() && HandleAllocated() && CanFocusGrid(this) && CanFocus()) SetFocus();
     ForgetPlacedControl(control);
     return;
   }

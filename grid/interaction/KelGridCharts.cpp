@@ -99,7 +99,7 @@ void TCustomKelGrid::DeleteChart(Integer Index) {
   FChartList->Delete(Index);
   delete h;
   delete chart;
-  if (focused && CanFocus()) SetFocus();
+  if (focused && CanFocusGrid(this) && CanFocus()) SetFocus();
 }
 
 void TCustomKelGrid::DeleteChart(const String& Name) {

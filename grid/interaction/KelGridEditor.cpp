@@ -216,8 +216,7 @@ Boolean TCustomKelGrid::CanEditShow() {
   // has the focus, or its form names it.
   for (HWND h = GetFocus(); h; h = ::kelbox::GetParent(h))
     if (h == GetHandle()) return true;
-  TCustomForm* form = GetParentForm();
-  return form && form->GetActiveControl() == this;
+  return IsActiveControl();
 }
 
 void TCustomKelGrid::UpdateEdit() {

@@ -115,7 +115,7 @@ void TCustomKelGrid::DeleteOleObject(Integer Index) {
   FOleObjectList->Delete(Index);
   const bool focused = HasFocus(c);
   delete c;
-  if (focused && CanFocus()) SetFocus();
+  if (focused && CanFocusGrid(this) && CanFocus()) SetFocus();
 }
 
 void TCustomKelGrid::DeleteOleObject(const String& Name) {
