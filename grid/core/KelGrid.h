@@ -1469,7 +1469,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // applied (never below 0) on release.
   void BeginSizing(Boolean Columns, Integer AIndex, const TPoint& P);
   void TrackSizing(const TPoint& P);
-  void EndSizing(const TPoint& P);
+  // Ends a sizing drag with the size it reached; false when none ran.
+  Boolean EndSizing(const TPoint& P);
   // Hides the size hint panel (it is kept for the next drag).
   void HideSizeHint();
 

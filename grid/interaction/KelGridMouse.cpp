@@ -310,7 +310,10 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
         G.FireAfterEnterCell();
         G.ShowBlob();
       }
-      if (G.FOptions.Contains(kgoAlwaysShowEditor)) G.Click();
+      if (G.FOptions.Contains(kgoAlwaysShowEditor)) {
+        G.FPointer.Press().Clicked = true;
+        G.Click();
+      }
       G.TCustomControl::MouseDown(B, S, P.X, P.Y);
       G.DrawSelectionFocusRect();
     }
@@ -434,21 +437,27 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     TPointerGesture& Gesture;
     ~TEndGesture() { Gesture.End(); }
   } const endGesture{FPointer};
+  // The grid leaves out the framework's own click events (a press may open
+  // an editor over the point): a release that ends a press fires the click
+  // here, once, unless the press fired it already.
+  const Boolean clicks = FPointer.Press().Single && !FPointer.Press().Clicked;
   if (FPointer.Filling()) {
     // The end of a fill drag: the area is filled and becomes the selection.
     FPointer.End();
     FChangingCell = false;
     if (HandleAllocated()) KillTimer(FHandle, DragTimer);
     EndCopyArea((Shift & ssCtrl) != 0);
+    if (clicks) Click();
     TCustomControl::MouseUp(Button, Shift, X, Y);
     return;
   }
   FChangingCell = false;
   if (HandleAllocated()) KillTimer(FHandle, DragTimer);
-  EndSizing(p);
+  const Boolean sized = EndSizing(p);
   FPointer.Press().Single = false;
   GetCanvas()->GetPen()->SetMode(pmCopy);
   if (ReleaseCellButton(Shift, p)) return;
+  if (!sized && clicks) Click();
   FPointer.Press().ButtonUp = FPointer.Press().ButtonDown = false;
 
   if ((FPointer.Mode() == gsSelecting || FPointer.Mode() == gsSelection) &&

@@ -211,9 +211,9 @@ void TCustomKelGrid::HideSizeHint() {
                  SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
 }
 
-void TCustomKelGrid::EndSizing(const TPoint& P) {
+Boolean TCustomKelGrid::EndSizing(const TPoint& P) {
   HideSizeHint();
-  if (FPointer.Mode() != gsColSizing && FPointer.Mode() != gsRowSizing) return;
+  if (FPointer.Mode() != gsColSizing && FPointer.Mode() != gsRowSizing) return false;
   const TPointerGesture::TSizing sizing = FPointer.Sizing();
   const Boolean columns = FPointer.Mode() == gsColSizing;
   if (sizing.LastPoint.X != -1 && sizing.LastPoint.Y != -1) DrawSizingLine(sizing.LastPoint);
@@ -232,6 +232,7 @@ void TCustomKelGrid::EndSizing(const TPoint& P) {
     SetRowHeight(sizing.Row, std::max<Integer>(GetRowHeight(sizing.Row) + P.Y - sizing.DownPoint.Y, 0));
     SelectRow();
   }
+  return true;
 }
 
 }  // namespace kelbox

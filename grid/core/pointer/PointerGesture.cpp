@@ -14,6 +14,7 @@ void TPointerGesture::BeginPress(const TPoint& P, Integer HorzPosition, Integer 
   if (FKind == pgNone) FKind = pgPress;
   if (Single) {
     FPress.Single = true;
+    FPress.Clicked = false;
     if (FKind == pgFill) {
       FFill = TFill{};
       FKind = pgPress;

@@ -42,6 +42,9 @@ class KELBOX_API TPointerGesture {
     Integer DownHorzPosition = 0, DownVertPosition = 0;
     // A single press (a double click's second press leaves it as it was).
     Boolean Single = false;
+    // The press fired the click already (it opened the editor with
+    // kgoAlwaysShowEditor): the release must not fire it again.
+    Boolean Clicked = false;
     // The cell a press moved the focus to, as (row, col) in X and Y: a
     // release over a hyperlink there opens it.
     TPoint LinkDownPoint{-1, -1};
