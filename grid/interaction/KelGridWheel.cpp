@@ -5,6 +5,7 @@
 
 #include "grid/cellmodel/Bits.h"
 #include "grid/core/KelGrid.h"
+#include "grid/interaction/InplaceEdit.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/ScrollBars.h"
@@ -48,6 +49,14 @@ Boolean TCustomKelGrid::WheelNotch(Boolean Down, Boolean Handled, const TPoint& 
   if (FEditors.ListVisible()) {
     if (HWND list = ActiveListWindow(); list != nullptr && IsWindowVisible(list))
       SendMessage(list, WM_VSCROLL, Down ? SB_LINEDOWN : SB_LINEUP, 0);
+    return Handled;
+  }
+  // So does the text editor's open list, which a scroll of the sheet
+  // would close.
+  if (auto* editor = dynamic_cast<TInplaceEditorList*>(FEditors.Edit());
+      editor != nullptr && editor->GetListVisible() && editor->GetActiveList() != nullptr &&
+      editor->GetActiveList()->HandleAllocated() && IsWindowVisible(editor->GetActiveList()->GetHandle())) {
+    SendMessage(editor->GetActiveList()->GetHandle(), WM_VSCROLL, Down ? SB_LINEDOWN : SB_LINEUP, 0);
     return Handled;
   }
   // Turning up with an editor open leaves the sheet where it is.
