@@ -1507,7 +1507,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
   // --- auto-scroll of a drag selection: brings the cell under the pointer
   // (at its merge origin) into view with one more line beyond it.
-  void AutoScrollToCell(TCellInfo* Cell, Integer ARow, Integer ACol);
+  // P is the pointer, which the next tick compares with.
+  void AutoScrollToCell(TCellInfo* Cell, Integer ARow, Integer ACol, const TPoint& P);
+  // The cell a drag at client point P reaches (at its merge origin): the
+  // point held inside the sheet, the scrolling part searched first, a
+  // frozen row or column only while the scrolling part starts right after
+  // it, and fixed cells of the frozen part passed over. -1 when none.
+  TCellInfo* DragCellFromPoint(const TPoint& P, Integer& ARow, Integer& ACol);
+  // A drag that leaves the frozen rows (columns) towards the scrolling
+  // part while that is scrolled on first shows its first line; true when
+  // that happened and the drag waits for the next move.
+  Boolean DragLeavesFrozenPart(const TPoint& P);
 
   // --- the mouse wheel: a line per notch (sideways over the horizontal
   // bar), or the open drop-down list. MousePos in screen coordinates.

@@ -71,15 +71,9 @@ void TCustomKelGrid::SetCopyArea() {
     Boolean& F;
     ~TEnd() { F = false; }
   } end{FCounters.FillTimerUpdate()};
-  // A point outside the sheet reaches the nearest edge cell.
-  const TRect first = GetCellRect(0, 0), last = GetCellRect(GetRows() - 1, GetCols() - 1);
-  TPoint q{std::clamp(p.X, first.Left, std::max(first.Left, last.Right - 1)),
-           std::clamp(p.Y, first.Top, std::max(first.Top, last.Bottom - 1))};
   Integer row = -1, col = -1;
-  InternalCellFromPoint(q, row, col);
-  if (ErrorRowCol(row, col)) return;
-  GetRealRowCol(row, col);
-  TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
+  TCellInfo* cell = DragCellFromPoint(p, row, col);
+  if (ErrorRowCol(row, col) || DragLeavesFrozenPart(p)) return;
   if (CellFixed(cell) && !FDesigning) return;
   if (TRowCol{row, col} != FPointer.MoveDownRowCol()) {
     const TRect a = CellRect(src.Row1, src.Col1), b = CellRect(src.Row2, src.Col2);
@@ -100,7 +94,7 @@ void TCustomKelGrid::SetCopyArea() {
     DrawSelectionHotRect(area.Row1, area.Col1, area.Row2, area.Col2);
     FCopyCellArea = area;
   }
-  AutoScrollToCell(cell, row, col);
+  AutoScrollToCell(cell, row, col, p);
 }
 
 void TCustomKelGrid::EndCopyArea(Boolean CopyCells) {

@@ -401,31 +401,35 @@ void TCustomKelGrid::Timer(TObject*) {
       (FPointer.Mode() != gsSelecting && FPointer.Mode() != gsSelection))
     return;
   if (!HandleAllocated() || ::kelbox::GetFocus() != FHandle) return;
-  if (ErrorRowCol(FPointer.AnchorRowCol().Row, FPointer.AnchorRowCol().Col)) return;
+  if (FPointer.Kind() != TPointerGesture::pgPress ||
+      ErrorRowCol(FPointer.AnchorRowCol().Row, FPointer.AnchorRowCol().Col))
+    return;
   TPoint p;
   GetCursorPos(&p);
   p = ScreenToClient(p);
+  // A pointer held still (within 3 pixels of where the drag last did its
+  // work) does nothing, outside the window too: the sheet scrolls as the
+  // pointer moves, not on its own.
+  const TPoint last = FPointer.Press().TickPoint;
+  if (last.X != -1 && last.Y != -1 && std::abs(p.X - last.X) < 3 && std::abs(p.Y - last.Y) < 3) return;
+  FPointer.Press().TickPoint = p;
   FCounters.DragTimerUpdate() = true;
   struct TEnd {
     Boolean& F;
     ~TEnd() { F = false; }
   } end{FCounters.DragTimerUpdate()};
-  // A point outside the sheet selects up to the nearest edge cell.
-  const TRect first = GetCellRect(0, 0), last = GetCellRect(GetRows() - 1, GetCols() - 1);
-  p.X = std::clamp(p.X, first.Left, std::max(first.Left, last.Right - 1));
-  p.Y = std::clamp(p.Y, first.Top, std::max(first.Top, last.Bottom - 1));
   Integer row = -1, col = -1;
-  InternalCellFromPoint(p, row, col);
-  if (ErrorRowCol(row, col)) return;
-  GetRealRowCol(row, col);
-  TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);
+  TCellInfo* cell = DragCellFromPoint(p, row, col);
+  if (ErrorRowCol(row, col) || DragLeavesFrozenPart(p)) return;
   if (CellFixed(cell) && !FDesigning) return;
   if (TRowCol{row, col} != FPointer.MoveDownRowCol()) {
     FPointer.MoveDownRowCol() = TRowCol{row, col};
     DrawSelection(cell, row, col);
     DrawSelectionFocusRect();
+    UpdatePanel(1);
+    UpdatePanel(2);
   }
-  AutoScrollToCell(cell, row, col);
+  AutoScrollToCell(cell, row, col, p);
 }
 
 // ---- release

@@ -1,9 +1,15 @@
 // The mouse wheel through the host widget: a line per notch down and up,
-// sideways over the horizontal scroll bar, and the application's handler
-// first.
+// sideways over the horizontal scroll bar, the application's handler
+// first, and the editor's open list instead of the sheet. Drags past the
+// window: the sheet scrolls as the pointer moves, not while it is held
+// still, and a drag out of the frozen rows first shows the first scrolling
+// row.
 #include <QApplication>
 #include <QWheelEvent>
 
+#include "grid/interaction/InplaceEdit.h"
+#include "grid/interaction/PopupList.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/windows/ScrollBars.h"
 #include "tests/interaction/NavFixture.h"
 
@@ -11,9 +17,9 @@ namespace kelbox::test {
 namespace {
 namespace KELBOX_UNITY_ID {
 
-void Wheel(NavSheet& S, int Notches, QPoint Global) {
-  // The wheel goes to the window with the focus.
-  S.G->SetFocus();
+// The wheel turned over the grid (Focus: the grid has the keyboard too).
+void Wheel(NavSheet& S, int Notches, QPoint Global, bool Focus = true) {
+  if (Focus) S.G->SetFocus();
   QWidget* w = S.W();
   QWheelEvent e(w->mapFromGlobal(QPointF(Global)), QPointF(Global), QPoint(), QPoint(0, Notches * 120), Qt::NoButton,
                 Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -79,6 +85,80 @@ TEST(AutoScrollWheelTest, ADragPastTheWindowScrollsTheSheetAfterThePointer) {
   QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(s.G->GetClientWidth() + 30, below + 2));
   s.Flush();
   EXPECT_EQ(s.G->CheckInvariants(), "");
+}
+
+TEST(AutoScrollWheelTest, APointerHeldStillOutsideTheWindowScrollsNoFurther) {
+  NavSheet s(200, 30, gtExcel);
+  const HWND h = s.G->GetHandle();
+  QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(2, 1));
+  const QPoint below(s.Center(2, 1).x(), s.G->GetClientHeight() + 30);
+  QTest::mouseMove(s.W(), below);
+  s.Flush();
+  const Integer v = GetScrollPos(h, SB_VERT);
+  ASSERT_GT(v, 0);
+  auto tick = [&] {
+    SendMessage(h, WM_TIMER, 1, 0);
+    s.Flush();
+  };
+  for (int i = 0; i < 5; ++i) tick();
+  EXPECT_EQ(GetScrollPos(h, SB_VERT), v) << "the ticks of a still pointer";
+  // Two pixels are still "still"; three are a move.
+  QTest::mouseMove(s.W(), below + QPoint(2, 2));
+  tick();
+  EXPECT_EQ(GetScrollPos(h, SB_VERT), v);
+  QTest::mouseMove(s.W(), below + QPoint(0, 3));
+  tick();
+  EXPECT_GT(GetScrollPos(h, SB_VERT), v);
+  QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, below + QPoint(0, 3));
+  s.Flush();
+  EXPECT_EQ(s.G->CheckInvariants(), "");
+}
+
+TEST(AutoScrollWheelTest, ADragOutOfTheFrozenRowsShowsTheFirstScrollingRow) {
+  NavSheet s(60, 6, gtExcel);
+  s.G->SetFixRowCount(2);
+  s.Flush();
+  for (int i = 0; i < 10; ++i) SendMessage(s.G->GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  s.Flush();
+  ASSERT_GT(s.G->GetLeftTop().Row, 5);
+  const Integer shown = s.G->GetLeftTop().Row;
+  QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(1, 1));
+  QTest::mouseMove(s.W(), s.Center(shown + 2, 1));
+  s.Flush();
+  EXPECT_EQ(s.G->GetLeftTop().Row, 2) << "the sheet goes back to its first scrolling row";
+  // From there the drag selects as usual.
+  QTest::mouseMove(s.W(), s.Center(4, 2));
+  QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(4, 2));
+  s.Flush();
+  EXPECT_TRUE(SameArea(s.Sel(), {1, 1, 4, 2}));
+}
+
+TEST(AutoScrollWheelTest, TheWheelScrollsTheEditorsOpenListALine) {
+  NavSheet s(100, 6);
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoEditing);
+  s.G->SetOptions(o);
+  TCellInfo* c = NavCellAt(*s.G, 2, 1);
+  c->SetCellType(ctCombo);
+  for (int i = 0; i < 20; ++i) c->GetItems()->Add(u"item " + IntToStr(i));
+  s.Focus(2, 1);
+  s.Key(Qt::Key_F2);
+  auto* editor = dynamic_cast<TInplaceEditorList*>(static_cast<TObject*>(s.G->GetInplaceEditor()));
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(GetWindowWidget(editor->GetHandle()), Qt::Key_Down, Qt::AltModifier);
+  s.Flush();
+  ASSERT_TRUE(editor->GetListVisible());
+  TPopupEditListbox* list = editor->GetPickList();
+  const Integer top = list->GetTopIndex();
+  TRect win;
+  GetWindowRect(s.G->GetHandle(), &win);
+  Wheel(s, -1, QPoint(win.Left + 300, win.Top + 300), false);
+  EXPECT_TRUE(editor->GetListVisible());
+  EXPECT_TRUE(s.G->GetEditorMode());
+  EXPECT_EQ(list->GetTopIndex(), top + 1);
+  EXPECT_EQ(GetScrollPos(s.G->GetHandle(), SB_VERT), 0);
+  Wheel(s, 1, QPoint(win.Left + 300, win.Top + 300), false);
+  EXPECT_EQ(list->GetTopIndex(), top);
 }
 
 }  // namespace KELBOX_UNITY_ID

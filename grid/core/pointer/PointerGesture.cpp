@@ -15,6 +15,7 @@ void TPointerGesture::BeginPress(const TPoint& P, Integer HorzPosition, Integer 
   if (Single) {
     FPress.Single = true;
     FPress.Clicked = false;
+    FPress.TickPoint = FPress.MovingPoint = P;
     if (FKind == pgFill) {
       FFill = TFill{};
       FKind = pgPress;

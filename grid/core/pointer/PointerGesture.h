@@ -51,6 +51,10 @@ class KELBOX_API TPointerGesture {
     // The press landed on the focus cell (its slot): the release acts on it.
     Boolean PtInRect = false;
     Integer PtIndex = -1;
+    // The pointer where the drag last did its work (a tick ignores moves
+    // of less than 3 pixels from it) and where the previous tick saw it
+    // (a drag out of the frozen part reads its direction from it).
+    TPoint TickPoint{-1, -1}, MovingPoint{-1, -1};
     // The block a drag selection covers now (-1: none yet).
     TRowCol DragMin{-1, -1}, DragMax{-1, -1};
     // An in-cell button held down: its cell and, for a spin button, the
