@@ -390,8 +390,13 @@ void TInplaceEditorList::MouseUp(TMouseButton Button, TShiftState Shift, Integer
   TInplaceEditor::MouseUp(Button, Shift, X, Y);
 }
 
+void TInplaceEditorList::WMLButtonDblClk(TWMMouse& Message) {
+  FNextToItem = !(FEditStyle != esSimple && OverButton(Message.Pos()));
+  TInplaceEditor::WMLButtonDblClk(Message);
+}
+
 void TInplaceEditorList::DblClick() {
-  if (!FGrid) return;
+  if (!FGrid || !FNextToItem) return;
   if (FEditStyle != esSimple && !FGrid->FOnDblClick && FActiveList == FPickList && FPickList &&
       FPickList->GetCount() > 0) {
     // A double click on the text steps to the next item, round to the first.

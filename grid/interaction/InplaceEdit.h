@@ -117,6 +117,8 @@ class KELBOX_API TInplaceEditorList : public TInplaceEditor {
   void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void DblClick() override;
+  // A double click on the button is no double click on the text.
+  void WMLButtonDblClk(TWMMouse& Message) override;
   void WMPaint(TWMPaint& Message) override;
   void WMKillFocus(TWMKillFocus& Message) override;
   // Draws the button over the window's client image.
@@ -150,7 +152,9 @@ class KELBOX_API TInplaceEditorList : public TInplaceEditor {
   TEditStyle FEditStyle = esSimple;
   Integer FDropDownRows = 7;
   Boolean FListVisible = false, FTracking = false, FPressed = false;
-  Boolean FPickListLoaded = false, FNextToItem = true;
+  Boolean FPickListLoaded = false;
+  // The last double click landed on the text, not on the button.
+  Boolean FNextToItem = true;
   Boolean FUseDataList = false;
   // A Ctrl+Enter that clicked the button: its character is dropped.
   Boolean FSkipChar = false;

@@ -86,6 +86,7 @@ bool TEditBridge::eventFilter(QObject* Obj, QEvent* E) {
       return true;
     }
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove: {
       FMousePending = true;

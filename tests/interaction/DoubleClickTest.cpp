@@ -1,7 +1,10 @@
 // Double clicks on the grid body are the ones Qt reports: its double-click
 // event (what QTest::mouseDClick sends a widget, and what a mouse gives
 // within the desktop's interval) opens the focus cell's editor and fires
-// OnDblClick; two clicks on their own stay two clicks however close.
+// OnDblClick; two clicks on their own stay two clicks however close. A
+// double click on an open editor's text reaches the editor: a combo cell
+// steps to its next item, or the grid's OnDblClick fires; one on the
+// drop-down button does neither.
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStyleHints>
@@ -100,6 +103,39 @@ TEST(DoubleClickTest, AMouseDoublesClicksWithinTheDesktopsInterval) {
     s.Flush();
     EXPECT_EQ(s.DblClicks, doubles) << "interval " << ms << " ms";
   }
+}
+
+TEST(DoubleClickTest, ADoubleClickOnTheEditorsTextReachesTheEditorAndTheGrid) {
+  DoubleClickSheet s;
+  TCellInfo* combo = s.G->Cells(4, 1);
+  combo->SetCellType(ctCombo);
+  for (const char16_t* item : {u"one", u"two", u"three"}) combo->GetItems()->Add(item);
+  combo->SetText(u"three");
+  s.Focus(4, 1);
+  s.Key(Qt::Key_F2);
+  ASSERT_TRUE(s.EditorShown());
+  const TRect r = s.G->CellEditRect(4, 1);
+  const QPoint text = s.InWindow(QPoint(r.Left + 8, (r.Top + r.Bottom) / 2));
+  const QPoint button = s.InWindow(QPoint(r.Right - 5, (r.Top + r.Bottom) / 2));
+  auto dclick = [&](QPoint At) {
+    QTest::mouseDClick(s.Window(), Qt::LeftButton, Qt::NoModifier, At);
+    s.Flush();
+  };
+  // Without an OnDblClick handler the text steps through the items, round
+  // to the first.
+  s.G->SetOnDblClick(nullptr);
+  dclick(text);
+  EXPECT_EQ(combo->GetText(), u"one");
+  dclick(text);
+  EXPECT_EQ(combo->GetText(), u"two");
+  dclick(button);
+  EXPECT_EQ(combo->GetText(), u"two") << "the button is not the text";
+  // With a handler the double click is the grid's.
+  s.G->SetOnDblClick([&](TObject*) { ++s.DblClicks; });
+  if (!s.EditorShown()) s.Key(Qt::Key_F2);
+  dclick(text);
+  EXPECT_EQ(s.DblClicks, 1);
+  EXPECT_EQ(combo->GetText(), u"two");
 }
 
 }  // namespace KELBOX_UNITY_ID
