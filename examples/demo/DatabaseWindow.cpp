@@ -14,10 +14,12 @@
 
 #include "dialogs/ViewBlobForm.h"
 #include "grid/core/KelGrid.h"
+#include "grid/interaction/PopupList.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Forms.h"
 #include "platform/data/DBControls.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/FieldKinds.h"
 #include "platform/data/SqlDataSet.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
@@ -39,11 +41,13 @@ bool MakeDatabase(const QString& File) {
   }
   QSqlQuery q(db);
   const char* const script[] = {
+      "CREATE TABLE grower (id INTEGER PRIMARY KEY, name VARCHAR(30) NOT NULL)",
+      "INSERT INTO grower (name) VALUES ('Hillside Farm'), ('Orchard Lane'), ('River Acres')",
       "CREATE TABLE fruit (id INTEGER PRIMARY KEY, name VARCHAR(30) NOT NULL, qty INTEGER CHECK (qty >= 0), "
-      "price FLOAT, organic BOOLEAN, picked DATE, notes MEMO)",
-      "INSERT INTO fruit (name, qty, price, organic, picked, notes) VALUES "
-      "('Apples', 12, 1.5, 1, '2026-09-01', 'Crisp'), ('Pears', 7, 2.25, 0, '2026-09-03', NULL), "
-      "('Plums', 30, 0.8, 1, '2026-08-21', NULL), ('Cherries', 250, 0.1, 0, '2026-06-30', 'Sour')",
+      "price FLOAT, organic BOOLEAN, picked DATE, notes MEMO, grower_id INTEGER)",
+      "INSERT INTO fruit (name, qty, price, organic, picked, notes, grower_id) VALUES "
+      "('Apples', 12, 1.5, 1, '2026-09-01', 'Crisp', 1), ('Pears', 7, 2.25, 0, '2026-09-03', NULL, 2), "
+      "('Plums', 30, 0.8, 1, '2026-08-21', NULL, 1), ('Cherries', 250, 0.1, 0, '2026-06-30', 'Sour', 3)",
   };
   for (const char* sql : script)
     if (!q.exec(QString::fromUtf8(sql))) {
@@ -79,6 +83,41 @@ void TypeKeys(TKelGrid* Grid, const QString& Text, Qt::Key End) {
   Send(w, &end);
 }
 
+// The column that shows Field.
+Integer ColumnOf(TKelGrid* Grid, const String& Field) {
+  for (Integer c = 0; c < Grid->GetCols(); ++c)
+    if (Grid->Columns(c)->GetFieldName() == Field) return c;
+  return -1;
+}
+
+// Picks Name in the grower list of the cell's own drop-down button, with
+// no editor open.
+bool PickGrower(TKelGrid* Grid, Integer Row, const String& Name) {
+  const Integer col = ColumnOf(Grid, u"grower");
+  if (col < 0) return false;
+  // The column lies past the window's right edge until it is scrolled to.
+  Grid->ShowCell(Row, col);
+  QWidget* w = GetWindowWidget(Grid->GetHandle());
+  const TRect r = Grid->CellRect(Row, col);
+  const QPointF at(r.Right - 6, (r.Top + r.Bottom) / 2);
+  const QPointF global(w->mapToGlobal(at.toPoint()));
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  Send(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  Send(w, &release);
+  TPopupEditListbox* list = Grid->GetPopupPickList();
+  if (!Grid->GetListVisible() || !list) return false;
+  const TRect item = list->ItemRect(list->GetItems()->IndexOf(Name));
+  QWidget* lw = GetWindowWidget(list->GetHandle());
+  const QPointF in((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
+  const QPointF inGlobal(lw->mapToGlobal(in.toPoint()));
+  QMouseEvent down(QEvent::MouseButtonPress, in, in, inGlobal, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  Send(lw, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, in, in, inGlobal, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  Send(lw, &up);
+  return !Grid->GetListVisible();
+}
+
 QString Scalar(const char* Sql) {
   QSqlQuery q(QSqlDatabase::database(QString::fromUtf8(kConnection), false));
   if (!q.exec(QString::fromUtf8(Sql)) || !q.next()) return QStringLiteral("<none>");
@@ -86,16 +125,18 @@ QString Scalar(const char* Sql) {
 }
 
 // The BLOB viewer follows a click on the first record's notes and shows
-// its memo; then a new name is typed into the second record and a record
-// appended with Down from the last one; the database must then hold both.
+// its memo; then another grower is picked for the first record from its
+// grower cell's list, a new name typed into the second record and a record
+// appended with Down from the last one; the database must then hold all
+// three.
 int Check(TKelGrid* Grid) {
-  // One row per record, one column per field: the name is column 1, the
-  // notes column 6.
-  ClickCell(Grid, 0, 6);
+  ClickCell(Grid, 0, ColumnOf(Grid, u"notes"));
   const TfrmViewBlob* viewer = GetViewBlobForm();
   const String memo = viewer && viewer->GetVisible() ? viewer->GetDBMemo()->GetLines() : u"<no viewer>";
   std::printf("the viewer shows: %s\n", StringToUtf8(memo).c_str());
   if (memo != u"Crisp") return 1;
+  const bool picked = PickGrower(Grid, 0, u"River Acres");
+  // One row per record, one column per field: the name is column 1.
   ClickCell(Grid, 1, 1);
   TypeKeys(Grid, QStringLiteral("Quinces"), Qt::Key_Down);
   ClickCell(Grid, Grid->GetRows() - 1, 1);
@@ -106,10 +147,14 @@ int Check(TKelGrid* Grid) {
   const QString renamed = Scalar("SELECT name FROM fruit WHERE id = 2");
   const QString count = Scalar("SELECT COUNT(*) FROM fruit");
   const QString added = Scalar("SELECT name FROM fruit WHERE id = 5");
-  std::printf("record 2 renamed: %s; records: %s; appended: %s\n", renamed.toUtf8().constData(),
-              count.toUtf8().constData(), added.toUtf8().constData());
-  return renamed == QStringLiteral("Quinces") && count == QStringLiteral("5") && added == QStringLiteral("Figs") ? 0
-                                                                                                                 : 1;
+  const QString grower = Scalar("SELECT grower_id FROM fruit WHERE id = 1");
+  std::printf("record 1's grower: %s%s; record 2 renamed: %s; records: %s; appended: %s\n", grower.toUtf8().constData(),
+              picked ? "" : " (the list did not drop down)", renamed.toUtf8().constData(), count.toUtf8().constData(),
+              added.toUtf8().constData());
+  return picked && grower == QStringLiteral("3") && renamed == QStringLiteral("Quinces") &&
+                 count == QStringLiteral("5") && added == QStringLiteral("Figs")
+             ? 0
+             : 1;
 }
 
 }  // namespace
@@ -119,9 +164,22 @@ int RunDatabaseWindow(bool CheckOnly) {
   if (!dir.isValid() || !MakeDatabase(dir.filePath(QStringLiteral("fruit.db")))) return 1;
   int rc = 0;
   {
+    TSqlDataSet growers;
+    growers.SetConnectionName(Utf8ToString(kConnection));
+    growers.SetTableName(u"grower");
     TSqlDataSet fruit;
     fruit.SetConnectionName(Utf8ToString(kConnection));
     fruit.SetTableName(u"fruit");
+    // The grower's name in place of its key: its cell's drop-down button
+    // lists the growers, and the name picked writes its key.
+    TStringField grower;
+    grower.SetFieldName(u"grower");
+    grower.SetFieldKind(fkLookup);
+    grower.SetLookupDataSet(&growers);
+    grower.SetKeyFields(u"grower_id");
+    grower.SetLookupKeyFields(u"id");
+    grower.SetLookupResultField(u"name");
+    grower.SetDataSet(&fruit);
     TDataSource source;
     source.SetDataSet(&fruit);
     auto* form = Application->CreateForm<TForm>();
@@ -131,7 +189,9 @@ int RunDatabaseWindow(bool CheckOnly) {
     grid->SetParent(form);
     grid->SetBounds(10, 10, 620, 300);
     TKelGridOptions o = grid->GetOptions();
-    for (TKelGridOption k : {kgoEditing, kgoCanAppend, kgoCanInsert, kgoCanDelete, kgoConfirmDelete}) o.Include(k);
+    for (TKelGridOption k :
+         {kgoEditing, kgoCanAppend, kgoCanInsert, kgoCanDelete, kgoConfirmDelete, kgoAlwaysShowButton})
+      o.Include(k);
     grid->SetOptions(o);
     grid->SetDataSource(&source);
     // The notes of the current record show in the BLOB viewer.
@@ -142,7 +202,12 @@ int RunDatabaseWindow(bool CheckOnly) {
       grid->CalViewRegion();
     });
     try {
+      growers.Open();
       fruit.Open();
+      if (const Integer c = ColumnOf(grid, u"grower"); c >= 0) {
+        grid->Columns(c)->SetCellType(ctCombo);
+        grid->SetColWidth(c, 110);
+      }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "cannot open the table: %s\n", e.what());
       delete form;

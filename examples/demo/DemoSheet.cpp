@@ -4,7 +4,10 @@
 
 #include "content/chart/KelChart.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/controls/ListBox.h"
+#include "platform/graphics/Brush.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/Colors.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace kelbox;
@@ -52,6 +55,33 @@ void PlaceTotalsChart(TKelGrid* Grid) {
   const TRect cell = Grid->GetCellRect(FirstItemRow, ColChart);
   Grid->SetChartPos(chart, cell.Left + 3, cell.Top + 2);
 }
+
+// Each category's colour in its drop-down list.
+TColor CategoryColor(const String& Category) {
+  if (Category == u"Fruit") return static_cast<TColor>(0x3030D0);       // red
+  if (Category == u"Vegetables") return static_cast<TColor>(0x20A0E0);  // orange
+  return static_cast<TColor>(0x3C8C2E);                                 // a leaf green
+}
+
+// The category list shows a swatch of the category's colour before its
+// name, on items tall enough for the swatch to read.
+void DrawCategory(TWinControl* Control, Integer Index, const TRect& R, TOwnerDrawState State) {
+  auto* list = static_cast<TCustomListBox*>(Control);
+  TCanvas* c = list->GetCanvas();
+  const Boolean selected = (State & odSelected) != 0;
+  c->GetBrush()->SetStyle(bsSolid);
+  c->GetBrush()->SetColor(selected ? clHighlight : clWindow);
+  c->FillRect(R);
+  const String name = list->GetItems()->Get(Index);
+  const Integer side = std::max<Integer>(R.Height() - 6, 4);
+  c->GetBrush()->SetColor(CategoryColor(name));
+  c->FillRect(TRect{R.Left + 3, R.Top + (R.Height() - side) / 2, R.Left + 3 + side, R.Top + (R.Height() + side) / 2});
+  c->GetBrush()->SetStyle(bsClear);
+  c->GetFont()->SetColor(selected ? clHighlightText : clWindowText);
+  c->TextOut(R.Left + side + 8, R.Top + (R.Height() - c->TextHeight(name)) / 2, name);
+}
+
+void MeasureCategory(TWinControl*, Integer, Integer& Height) { Height = std::max<Integer>(Height, 18); }
 
 }  // namespace
 
@@ -110,6 +140,8 @@ void BuildSheet(TKelGrid* Grid, const char16_t* Title) {
 
   TKelStrings categories;
   for (const char16_t* s : {u"Fruit", u"Vegetables", u"Herbs"}) categories.Add(s);
+  Grid->SetOnDrawComboItem(DrawCategory);
+  Grid->SetOnMeasureComboItem(MeasureCategory);
   for (Integer i = 0; i < ItemCount; ++i) {
     const Item& it = kItems[i];
     const Integer row = FirstItemRow + i;

@@ -25,7 +25,8 @@ enum Column : kelbox::Integer {
 
 // Makes Grid the order sheet titled Title: column titles in the top header
 // strip with a filter button each, a frozen title row merged across the
-// columns, a drop-down (category), date and check-box (paid) column, and
+// columns, a drop-down (category, its list drawn with a colour swatch per
+// category), date and check-box (paid) column, and
 // totals that are formulas (quantity times price on each row, sums in the
 // footer), so editing a quantity or a price updates them; beside the items
 // a bar chart of their totals, anchored to the first item's chart cell.

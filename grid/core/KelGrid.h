@@ -40,6 +40,7 @@
 #include "grid/data/FormulaHost.h"
 #include "grid/data/SortFilterRanges.h"
 #include "platform/controls/CustomControl.h"
+#include "platform/controls/ListBox.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Font.h"
 #include "platform/graphics/Picture.h"
@@ -1098,8 +1099,32 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // the items.
   void DoPopupListKeyDown(Word& Key, TShiftState Shift);
   // The edit style of a cell (esPickList for combo, date and editable
-  // lookup cells, esEllipsis for button cells).
+  // lookup cells, esEllipsis for button cells). GetSelfEditStyle records
+  // whether the cell picks from a lookup list for the grid's own list,
+  // GetEditStyle for the text editor's.
   TEditStyle GetSelfEditStyle(Integer Row, Integer Col);
+  TEditStyle GetEditStyle(Integer Row, Integer Col);
+  // The lookup field a cell picks through a lookup list: a lookup field
+  // that is not read-only, whose key field can be written and whose lookup
+  // dataset is open, through a data link that is active and not read-only;
+  // nullptr when the cell edits no such field.
+  TField* LookupListField(Integer Row, Integer Col) const;
+  // A text picked from the grid's lookup list: the lookup field takes it
+  // (which writes its key) and the cell shows it.
+  void UpdateDataList(const WideString& Value);
+  // The items of the combo lists (the editor's and the grid's) are drawn
+  // and measured by these when they are set: owner-drawn items of one
+  // height with OnDrawComboItem alone, of each item's own height with both.
+  const TDrawItemEvent& GetOnDrawComboItem() const { return FOnDrawComboItem; }
+  void SetOnDrawComboItem(TDrawItemEvent Value) { FOnDrawComboItem = std::move(Value); }
+  const TMeasureItemEvent& GetOnMeasureComboItem() const { return FOnMeasureComboItem; }
+  void SetOnMeasureComboItem(TMeasureItemEvent Value) { FOnMeasureComboItem = std::move(Value); }
+  // Gives a combo list the item events, the style they ask for and the
+  // item height.
+  void ApplyComboItemEvents(TCustomListBox* List, Integer ItemHeight);
+  // The height of a combo list that shows its first Rows items (and its
+  // frame).
+  Integer ComboListHeight(TCustomListBox* List, Integer Rows);
   Boolean GetListVisible() const { return FEditors.ListVisible(); }
   Boolean GetPopupCalendarVisible() const { return FEditors.PopupCalendarVisible(); }
   Boolean GetDoKeyExit() const { return FDoKeyExit; }
@@ -2471,6 +2496,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TDrawGridRectEvent FOnDrawGridBackground, FOnDrawGridForeground, FOnDrawTitle;
   TDrawCellEvent FOnDrawCell;
   TDrawCellColorEvent FOnDrawCellColor;
+  TDrawItemEvent FOnDrawComboItem;
+  TMeasureItemEvent FOnMeasureComboItem;
   TGetAlignmentEvent FOnGetAlignment;
 };
 

@@ -57,19 +57,18 @@ void TInplaceEditorList::UpdateContents() {
     TCellInfo* cell = EnsureCellAt(*FGrid, FRow, FCol);
     TKelStrings* items = CellPickItems(*FGrid, cell);
     const Boolean hasItems = items && items->GetCount() > 0;
-    FEditStyle = FGrid->GetSelfEditStyle(FRow, FCol);
     FUseDataList = false;
+    FEditStyle = FGrid->GetEditStyle(FRow, FCol);
     const TCellType type = cell->GetCellType();
     // A combo cell with nothing to pick hands the choice to the host.
-    if (CellKind(type).Choice == TCellChoice::Text && !hasItems) FEditStyle = esEllipsis;
+    if (CellKind(type).Choice == TCellChoice::Text && !hasItems && !FUseDataList) FEditStyle = esEllipsis;
     GetPickList()->SetCell(FGrid, this, FRow, FCol);
     FMonthCalendar->SetCell(FGrid, FRow, FCol);
     if (LoadLookupList()) {
-      FEditStyle = esPickList;
       FActiveList = FPickList;
     } else if (CellKind(type).Choice == TCellChoice::Text && hasItems) {
       FPickList->GetItems()->Assign(items);
-      FPickList->SetItemHeight(cell->GetComboItemHeight());
+      FGrid->ApplyComboItemEvents(FPickList, cell->GetComboItemHeight());
       FActiveList = FPickList;
     } else if (CellKind(type).DateText) {
       FActiveList = FMonthCalendar;
@@ -143,7 +142,7 @@ void TInplaceEditorList::DropDown() {
     FPickList->SetFont(*GetFont());
     FPickList->HandleNeeded();
     const Integer count = FPickList->GetCount();
-    const Integer height = FPickList->GetItemHeight() * std::min(rows, count) + 4;
+    const Integer height = FGrid->ComboListHeight(FPickList, std::min(rows, count));
     FPickList->SetItemIndex(text.empty() ? -1 : FPickList->GetItems()->IndexOf(text));
     Integer width = GetWidth();
     TCanvas* canvas = FPickList->GetCanvas();

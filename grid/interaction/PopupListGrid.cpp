@@ -11,6 +11,7 @@
 #include "grid/core/KelGridCells.h"
 #include "grid/core/RowKinds.h"
 #include "grid/interaction/InplaceEdit.h"
+#include "grid/interaction/LookupList.h"
 #include "grid/interaction/MemoEditor.h"
 #include "grid/interaction/PopupList.h"
 #include "platform/rtl/SysUtils.h"
@@ -51,8 +52,35 @@ Integer TCustomKelGrid::DropDownRows(Integer Row, Integer Col) {
 
 TEditStyle TCustomKelGrid::GetSelfEditStyle(Integer Row, Integer Col) {
   FEditors.UseDataList() = false;
+  if (ErrorRowCol(Row, Col)) return esSimple;
+  if (LookupListField(Row, Col)) {
+    FEditors.UseDataList() = true;
+    return esPickList;
+  }
   TRect ignored;
   return EditStyleOf(CellKind(TestCellType(Row, Col, ignored)).Button);
+}
+
+Integer TCustomKelGrid::ComboListHeight(TCustomListBox* List, Integer Rows) {
+  // Items the host measures are as high as it says: the list shows Rows of
+  // them whole.
+  Integer height = 4;
+  for (Integer i = 0; i < Rows; ++i) {
+    Integer h = List->GetItemHeight();
+    if (List->GetStyle() == lbOwnerDrawVariable && FOnMeasureComboItem) {
+      TMeasureItemEvent handler = FOnMeasureComboItem;
+      handler(List, i, h);
+    }
+    height += std::max<Integer>(h, 1);
+  }
+  return height;
+}
+
+void TCustomKelGrid::ApplyComboItemEvents(TCustomListBox* List, Integer ItemHeight) {
+  List->SetOnDrawItem(FOnDrawComboItem);
+  List->SetOnMeasureItem(FOnDrawComboItem ? FOnMeasureComboItem : TMeasureItemEvent());
+  List->SetStyle(!FOnDrawComboItem ? lbStandard : FOnMeasureComboItem ? lbOwnerDrawVariable : lbOwnerDrawFixed);
+  List->SetItemHeight(ItemHeight);
 }
 
 TPopupEditListbox* TCustomKelGrid::GetPickList(Integer Row, Integer Col) {
@@ -74,11 +102,15 @@ void TCustomKelGrid::InitPopupList(Integer Row, Integer Col) {
   TKelStrings* items = CellPickItems(*this, cell);
   list->GetItems()->Clear();
   if (items) list->GetItems()->Assign(items);
-  list->SetStyle(lbStandard);
-  list->SetItemHeight(cell->GetComboItemHeight());
+  ApplyComboItemEvents(list, cell->GetComboItemHeight());
   FEditors.ActiveList() = nullptr;
   FEditStyle = GetSelfEditStyle(Row, Col);
   if (CellKind(cell->GetCellType()).Choice == TCellChoice::Text && list->GetCount() > 0) FEditors.ActiveList() = list;
+  // A lookup cell picks from the lookup dataset's names, drawn as text.
+  if (FEditors.UseDataList()) {
+    LoadLookupNames(LookupListField(Row, Col), list);
+    FEditors.ActiveList() = list;
+  }
 }
 
 void TCustomKelGrid::DropDownPopupList() {
@@ -100,7 +132,7 @@ void TCustomKelGrid::DropDownPopupList() {
   list->SetFont(cell->PeekFont() ? *cell->GetFont() : *GetFont());
   const TRect r = CellRect(row, col);
   const Integer count = list->GetCount();
-  const Integer height = list->GetItemHeight() * std::min(rows, count) + 4;
+  const Integer height = ComboListHeight(list, std::min(rows, count));
   list->HandleNeeded();
   const WideString text = cell->GetText();
   list->SetItemIndex(text.empty() ? -1 : list->GetItems()->IndexOf(text));
@@ -131,7 +163,8 @@ void TCustomKelGrid::CloseUp(Boolean Accept) {
   if (!Accept || index < 0) return;
   const Integer row = FEditors.PickList()->GetRow(), col = FEditors.PickList()->GetCol();
   if (ErrorRowCol(row, col)) return;
-  EnsureCellAt(*this, row, col)->SetText(value);
+  if (FEditors.UseDataList()) UpdateDataList(value);
+  else EnsureCellAt(*this, row, col)->SetText(value);
 }
 
 void TCustomKelGrid::DoDropDownKeys(Word& Key, TShiftState Shift) {

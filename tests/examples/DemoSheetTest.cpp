@@ -2,12 +2,21 @@
 // values, and it shows the parts it is there to show.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <string>
 
 #include "content/chart/KelChart.h"
 #include "examples/demo/DemoSheet.h"
 #include "examples/demo/ReportSheet.h"
+#include "grid/interaction/InplaceEdit.h"
 #include "grid/interaction/PlacedControls.h"
+#include "grid/interaction/PopupList.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Paint.h"
+#include "platform/windows/Window.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/SysUtils.h"
@@ -176,6 +185,45 @@ TEST(DemoSheet, AFilterKeepsTheTitleAndTheTotal) {
   EXPECT_EQ(shown, 3);
   // The total sums the rows the filter shows.
   EXPECT_EQ(Shown(g, TotalRow, ColQty), u"22");
+}
+
+// The category column's list, dropped down from its editor by the keys a
+// person presses, shows each category beside its colour.
+TEST(DemoSheet, TheCategoryListShowsEachCategorysColour) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 900, 500);
+  auto* g = new TKelGrid(&form);
+  g->SetParent(&form);
+  g->SetBounds(0, 0, 880, 480);
+  BuildSheet(g, u"Orders");
+  form.Show();
+  g->SetFocus();
+  ProcessMessages();
+  auto key = [](HWND To, Qt::Key K, Qt::KeyboardModifiers M) {
+    QKeyEvent press(QEvent::KeyPress, K, M), release(QEvent::KeyRelease, K, M);
+    QCoreApplication::sendEvent(GetWindowWidget(To), &press);
+    QCoreApplication::sendEvent(GetWindowWidget(To), &release);
+    ProcessMessages();
+  };
+  g->SetFocusCell(FirstItemRow, ColCategory);
+  key(g->GetHandle(), Qt::Key_F2, Qt::NoModifier);
+  auto* editor = dynamic_cast<TInplaceEditorList*>(static_cast<TObject*>(g->GetInplaceEditor()));
+  ASSERT_NE(editor, nullptr);
+  key(editor->GetHandle(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->GetListVisible());
+  TPopupEditListbox* list = editor->GetPickList();
+  UpdateWindow(list->GetHandle());
+  const QImage* shown = GetWindowImage(list->GetHandle());
+  const std::pair<const char16_t*, QColor> swatches[] = {{u"Fruit", QColor(0xD0, 0x30, 0x30)},
+                                                         {u"Vegetables", QColor(0xE0, 0xA0, 0x20)},
+                                                         {u"Herbs", QColor(0x2E, 0x8C, 0x3C)}};
+  for (const auto& [name, colour] : swatches) {
+    const Integer i = list->GetItems()->IndexOf(name);
+    ASSERT_GE(i, 0);
+    const TRect r = list->ItemRect(i);
+    EXPECT_GE(r.Height(), 18) << "room for the swatch";
+    EXPECT_EQ(shown->pixelColor(r.Left + 6, (r.Top + r.Bottom) / 2), colour) << StringToUtf8(name);
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -285,6 +285,61 @@ TEST(PickList, GridListFromTheCellButton) {
   }
 }
 
+// The host draws the combo items (and, with OnMeasureComboItem, gives
+// each its height) in the editor's list and in the grid's own list alike.
+TEST(PickList, TheHostDrawsAndMeasuresTheComboItems) {
+  PickSheet s;
+  std::vector<Integer> drawn;
+  s.G->SetOnDrawComboItem([&](TWinControl* Control, Integer Index, const TRect& R, TOwnerDrawState) {
+    drawn.push_back(Index);
+    TCanvas* c = static_cast<TCustomListBox*>(Control)->GetCanvas();
+    c->GetBrush()->SetColor(Index == 1 ? clRed : clWhite);
+    c->FillRect(R);
+  });
+  auto redShown = [](TCustomListBox* List) {
+    const TRect r = List->ItemRect(1);
+    return GetWindowImage(List->GetHandle())->pixelColor((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2) ==
+           QColor(Qt::red);
+  };
+  // In the editor: one height for every item.
+  s.Key(Qt::Key_F2);
+  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(s.Ed()->GetListVisible());
+  EXPECT_EQ(s.List()->GetStyle(), lbOwnerDrawFixed);
+  UpdateWindow(s.List()->GetHandle());
+  EXPECT_TRUE(redShown(s.List()));
+  EXPECT_NE(std::find(drawn.begin(), drawn.end(), 4), drawn.end());
+  s.EdKey(Qt::Key_Escape);
+  s.Key(Qt::Key_Escape);
+  // In the grid's list, measured: item i is 12 + 2 i pixels high.
+  s.G->SetOnMeasureComboItem([](TWinControl*, Integer Index, Integer& Height) { Height = 12 + 2 * Index; });
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoAlwaysShowButton);
+  s.G->SetOptions(o);
+  const TRect r = s.G->CellRect(2, 1);
+  QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Right - 8, (r.Top + r.Bottom) / 2));
+  s.Flush();
+  ASSERT_TRUE(s.G->GetListVisible());
+  TPopupEditListbox* list = s.G->GetPopupPickList();
+  EXPECT_EQ(list->GetStyle(), lbOwnerDrawVariable);
+  list->SetTopIndex(0);
+  EXPECT_EQ(list->ItemRect(0).Height(), 12);
+  EXPECT_EQ(list->ItemRect(2).Height(), 16);
+  EXPECT_EQ(list->GetHeight(), 12 + 14 + 16 + 18 + 20 + 4) << "every item shows whole";
+  drawn.clear();
+  UpdateWindow(list->GetHandle());
+  list->Invalidate();
+  UpdateWindow(list->GetHandle());
+  EXPECT_FALSE(drawn.empty());
+  EXPECT_TRUE(redShown(list));
+  s.Key(Qt::Key_Escape);
+  // Without the events the lists are plain again.
+  s.G->SetOnDrawComboItem(nullptr);
+  QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Right - 8, (r.Top + r.Bottom) / 2));
+  s.Flush();
+  EXPECT_EQ(list->GetStyle(), lbStandard);
+}
+
 TEST(PickList, PopupStaysInsideTheWorkArea) {
   // Room below: under the anchor; none: above it; never off the left edge.
   const TPoint below = PlacePopup(TRect{100, 100, 200, 120}, 150, 80);
