@@ -1,8 +1,9 @@
 // TInplaceEditor: the one-line text editor the grid shows over the cell
 // being edited, a masked edit that hands the grid every key it does not
 // keep, filters typed and pasted characters by the cell's value type, and
-// repaints the cell under it as it moves. TInplaceEditorList is the kind
-// the grid makes (its pick list comes with the drop-down editor).
+// repaints the cell under it as it moves. The grid makes its descendants
+// only: TInplaceEditorList, the drop-down editor with its pick list,
+// calendar and lookup list, and TInplaceSpinEditor for spin cells.
 #pragma once
 
 #include "grid/core/KelGrid.h"
