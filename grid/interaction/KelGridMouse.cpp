@@ -188,6 +188,13 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   if (formulaEditor != nullptr && formulaEditor->GetText().substr(0, 1) != u"=") formulaEditor = nullptr;
   const Boolean formulaClick = formulaEditor != nullptr;
   if (FEditors.EditorMode() && !formulaClick) HideEditor();
+  // A disabled editor passes its presses to the grid: one on the editor
+  // itself is no reference to a cell.
+  if (formulaClick && !formulaEditor->GetEnabled() && formulaEditor->HandleAllocated()) {
+    TRect r;
+    ::kelbox::GetWindowRect(formulaEditor->GetHandle(), &r);
+    if (PtIn(r, ClientToScreen(p))) return;
+  }
 
   // A press gives the grid the keyboard, also the designer's working grid
   // (whose keys the user means for it); only a grid placed on a form in a

@@ -160,6 +160,15 @@ TEST(MouseTest, AClickWhileAFormulaIsTypedInsertsTheCellsReference) {
   s.Flush();
   s.Click(0, 0);
   EXPECT_EQ(line->text(), QStringLiteral("=A1+A5*A1"));
+  // A press on the editor, made read-only meanwhile, comes to the grid
+  // through it and is no reference.
+  auto* editor = static_cast<TInplaceEditor*>(s.G->GetInplaceEditor());
+  editor->SetEnabled(false);
+  const TRect inside = s.G->CellRect(1, 1);
+  QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(inside.Left + 5, inside.Top + 5));
+  s.Flush();
+  EXPECT_EQ(line->text(), QStringLiteral("=A1+A5*A1"));
+  editor->SetEnabled(true);
   s.Key(Qt::Key_Return);
   EXPECT_EQ(s.G->Cells(1, 1)->GetText(), u"=A1+A5*A1");
   EXPECT_EQ(s.G->CellDisplayText(1, 1), u"16");
