@@ -1026,6 +1026,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // release belonged to the held button (the grid's release ends there).
   void PressCellButton(TMouseButton Button, const TPoint& P);
   Boolean ReleaseCellButton(TShiftState Shift, const TPoint& P);
+  // The open text editor's button looks pressed while the cell's is held.
+  void PressEditorButton(Boolean Pressed);
   Boolean GetCellButtonPress() const { return FPointer.Press().ButtonPress; }
   // Whether the in-cell button of (Row, Col) is the one held down, so that a
   // repaint while it is held keeps it pressed.

@@ -7,6 +7,7 @@
 
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
+#include "grid/interaction/InplaceEdit.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Colors.h"
@@ -226,13 +227,25 @@ void TCustomKelGrid::PressCellButton(TMouseButton Button, const TPoint& P) {
   FPointer.Press().ButtonPress = true;
   FPointer.Press().ButtonRow = row;
   FPointer.Press().ButtonCol = col;
+  PressEditorButton(true);
   if (button == TCellButton::Spin) StartSpinRepeat();
+}
+
+// The text editor open over the cell shows its own button where the cell's
+// is: it looks pressed while the cell's button is held.
+void TCustomKelGrid::PressEditorButton(Boolean Pressed) {
+  if (!FEditors.EditorMode() || FEditors.EditType() != ectEdit) return;
+  auto* editor = dynamic_cast<TInplaceEditorList*>(static_cast<TInplaceEditor*>(FEditors.Edit()));
+  if (!editor || editor->FPressed == Pressed || editor->GetEditStyle() == esSimple) return;
+  editor->FPressed = Pressed;
+  editor->PaintButtonArea();
 }
 
 Boolean TCustomKelGrid::ReleaseCellButton(TShiftState Shift, const TPoint& P) {
   if (!FPointer.Press().ButtonPress || (Shift & ssDouble)) return false;
   FPointer.Press().ButtonPress = FPointer.Press().ButtonUp = FPointer.Press().ButtonDown = false;
   StopSpinRepeat();
+  PressEditorButton(false);
   if (ErrorRowCol(FPointer.Press().ButtonRow, FPointer.Press().ButtonCol)) return false;
   const Integer row = FPointer.Press().ButtonRow, col = FPointer.Press().ButtonCol;
   TRect ignored;

@@ -3,6 +3,7 @@
 // beside the button or without the always-show option presses nothing.
 #include <QTest>
 
+#include "grid/interaction/InplaceEdit.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -103,6 +104,30 @@ TEST(CellButtonMouse, PressesThatHoldNoButton) {
   EXPECT_FALSE(s.G->GetCellButtonPress());
   s.Release(QPoint(r.Right - 8, midY));
   EXPECT_EQ(s.At(), std::make_pair(2, 2));
+}
+
+// With the editor always shown, a press on another cell's drop-down button
+// opens the editor there, whose own button looks pressed until the release.
+TEST(CellButtonMouse, TheOpenEditorsButtonIsHeldWithTheCells) {
+  ButtonSheet s;
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoAlwaysShowEditor);
+  o.Include(kgoEditing);
+  s.G->SetOptions(o);
+  TCellInfo* combo = NavCellAt(*s.G, 3, 1);
+  combo->SetCellType(ctCombo);
+  combo->GetItems()->Add(u"one");
+  combo->GetItems()->Add(u"two");
+  const TRect r = s.G->CellRect(3, 1);
+  const QPoint button(r.Right - 8, (r.Top + r.Bottom) / 2);
+  s.Press(button);
+  auto* editor = dynamic_cast<TInplaceEditorList*>(static_cast<TObject*>(s.G->GetInplaceEditor()));
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(s.G->GetEditorMode());
+  EXPECT_TRUE(s.G->GetCellButtonPress());
+  EXPECT_TRUE(editor->GetPressed());
+  s.Release(button);
+  EXPECT_FALSE(editor->GetPressed());
 }
 
 }  // namespace KELBOX_UNITY_ID
