@@ -73,6 +73,23 @@ TKelOleContainer::TKelOleContainer(TComponent* AOwner, TCustomKelGrid* Grid)
 TKelOleContainer::~TKelOleContainer() {
   // A container that goes is not re-anchored on its way out.
   FUpdating = true;
+  if (FOleAdapter) FOleAdapter->Detach();
+}
+
+void TKelOleContainer::SetOleAdapter(std::shared_ptr<IOleAdapter> Adapter) {
+  if (FOleAdapter) FOleAdapter->Detach();
+  FOleAdapter = std::move(Adapter);
+  if (FOleAdapter) FOleAdapter->Attach(this);
+}
+
+void TKelOleContainer::DblClick() {
+  if (GetState() == osEmpty) InsertObjectDialog();
+  else TCustomOleContainer::DblClick();
+}
+
+void TKelOleContainer::WMKillFocus(TWMKillFocus& Message) {
+  TCustomOleContainer::WMKillFocus(Message);
+  Invalidate();
 }
 
 void TKelOleContainer::SetPosition() { PlaceOnAnchor(*FGrid, this, FAnchor, FUpdating); }

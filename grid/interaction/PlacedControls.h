@@ -10,6 +10,8 @@
 
 #include "platform/rtl/Export.h"
 
+#include <memory>
+
 #include "content/ole/OleContainer.h"
 #include "grid/core/KelGrid.h"
 
@@ -31,10 +33,25 @@ KELBOX_API TCellAnchor AnchorAt(const TCustomKelGrid& Grid, const TPoint& P);
 // image its window shows.
 KELBOX_API void PaintPlacedControl(TWinControl* C, TCanvas* Canvas);
 
+class TKelOleContainer;
+
+// Something an application ties to an embedded object on the grid (a
+// tool bar for it, say): it is given the container when it is set and told
+// when it is let go, when another adapter or none is set or when the
+// container goes.
+class KELBOX_API IOleAdapter {
+ public:
+  virtual ~IOleAdapter() = default;
+  virtual void Attach(TKelOleContainer* Container) = 0;
+  virtual void Detach() = 0;
+};
+
 class KELBOX_API TKelOleContainer : public TCustomOleContainer {
  public:
   TKelOleContainer(TComponent* AOwner, TCustomKelGrid* Grid);
   ~TKelOleContainer() override;
+  void SetOleAdapter(std::shared_ptr<IOleAdapter> Adapter);
+  const std::shared_ptr<IOleAdapter>& GetOleAdapter() const { return FOleAdapter; }
   String ClassName() const override { return u"TKelOleContainer"; }
 
   TCustomKelGrid* GetGrid() const { return FGrid; }
@@ -50,9 +67,15 @@ class KELBOX_API TKelOleContainer : public TCustomOleContainer {
   void WMWindowPosChanged(TWMWindowPosChanged& Message) override;
   void WMNCHitTest(TWMNCHitTest& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  // An empty container offers the insert-object dialog (which no object
+  // server answers here); one holding an object double-clicks as usual.
+  void DblClick() override;
+  // The focus frame goes with the focus.
+  void WMKillFocus(TWMKillFocus& Message) override;
 
  private:
   TCustomKelGrid* FGrid;
+  std::shared_ptr<IOleAdapter> FOleAdapter;
   TCellAnchor FAnchor;
   bool FFixPosSize = false;
   bool FUpdating = false;  // the grid is moving it: no re-anchoring

@@ -277,6 +277,34 @@ TEST_F(PlacedOnForm, OnlyWhatFloatsOverTheFocusedCellRepaints) {
   EXPECT_EQ(oleFar.Paints() + chartFar.Paints() + userFar.Paints(), 0);
 }
 
+// An application's adapter is handed the embedded object when it is set and
+// let go when another is set or the object goes; a double click on an
+// empty object offers the insert dialog, not the object's own double click.
+TEST_F(PlacedOnForm, AnEmbeddedObjectsAdapterAndItsDoubleClick) {
+  struct Adapter : IOleAdapter {
+    std::vector<std::string>* Log;
+    explicit Adapter(std::vector<std::string>* L) : Log(L) {}
+    void Attach(TKelOleContainer* C) override { Log->push_back(C ? "attach" : "attach nothing"); }
+    void Detach() override { Log->push_back("detach"); }
+  };
+  std::vector<std::string> log;
+  TKelOleContainer* ole = Grid->InsertOleObject(2, 2, u"", false);
+  ASSERT_NE(ole, nullptr);
+  ole->SetOleAdapter(std::make_shared<Adapter>(&log));
+  ole->SetOleAdapter(std::make_shared<Adapter>(&log));
+  EXPECT_EQ(log, (std::vector<std::string>{"attach", "detach", "attach"}));
+  int doubles = 0;
+  ole->SetOnDblClick([&](TObject*) { ++doubles; });
+  ole->SetVisible(true);
+  ProcessMessages();
+  QTest::mouseDClick(GetWindowWidget(ole->GetHandle()), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  ProcessMessages();
+  EXPECT_EQ(doubles, 0) << "an empty object has nothing to activate";
+  EXPECT_EQ(ole->GetState(), osEmpty);
+  Grid->DeleteOleObject(0);
+  EXPECT_EQ(log.back(), "detach");
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
