@@ -117,7 +117,22 @@ void TCustomKelGrid::CMShowingChanged(TMessage& Message) {
 }
 
 void TCustomKelGrid::CMDesignHitTest(TMessage& Message) { TCustomControl::CMDesignHitTest(Message); }
-void TCustomKelGrid::CMCancelMode(TMessage& Message) { TCustomControl::CMCancelMode(Message); }
+void TCustomKelGrid::CMCancelMode(TMessage& Message) {
+  // The grid's calendar goes unless a month is being picked in it, its list
+  // unless the list caused the cancel, and the open editor hears of it.
+  if (FEditors.PopupCalendarVisible() && !FEditors.SelMonth()) ClosePopupCalendar(false);
+  FEditors.SelMonth() = false;
+  if (FEditors.ListVisible() && reinterpret_cast<const TControl*>(Message.LParam) != FEditors.ActiveList())
+    CloseUp(false);
+  if (FEditors.EditorMode()) {
+    TObject* editor = FEditors.EditType() == ectRichEdit ? FEditors.RichEdit()
+                      : FEditors.EditType() == ectMemo   ? FEditors.MemoEdit()
+                                                         : FEditors.Edit();
+    if (auto* control = dynamic_cast<TWinControl*>(editor)) control->Perform(Message);
+  }
+  TCustomControl::CMCancelMode(Message);
+  if (!FDestroying && !HasState(csDestroying)) CancelMode();
+}
 void TCustomKelGrid::WMSysCommand(TMessage& Message) { TCustomControl::WMSysCommand(Message); }
 void TCustomKelGrid::WMNCLButtonDown(TWMMouse& Message) { TCustomControl::WMNCLButtonDown(Message); }
 void TCustomKelGrid::CMControlChange(TMessage& Message) {

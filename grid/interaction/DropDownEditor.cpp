@@ -389,6 +389,17 @@ void TInplaceEditorList::MouseUp(TMouseButton Button, TShiftState Shift, Integer
   TInplaceEditor::MouseUp(Button, Shift, X, Y);
 }
 
+void TInplaceEditorList::WMCancelMode(TWMCancelMode& Message) {
+  StopTracking();
+  TInplaceEditor::WMCancelMode(Message);
+}
+
+void TInplaceEditorList::CMCancelMode(TMessage& Message) {
+  const auto* cause = reinterpret_cast<const TControl*>(Message.LParam);
+  if (cause != this && cause != FActiveList) CloseUp(false);
+  TInplaceEditor::CMCancelMode(Message);
+}
+
 void TInplaceEditorList::WMLButtonDblClk(TWMMouse& Message) {
   FNextToItem = !(FEditStyle != esSimple && OverButton(Message.Pos()));
   TInplaceEditor::WMLButtonDblClk(Message);

@@ -122,6 +122,10 @@ class KELBOX_API TInplaceEditorList : public TInplaceEditor {
   void WMLButtonDblClk(TWMMouse& Message) override;
   void WMPaint(TWMPaint& Message) override;
   void WMKillFocus(TWMKillFocus& Message) override;
+  // A cancel of the mouse stops tracking the button; a cancel caused by
+  // another control than the editor and its list closes the list.
+  void WMCancelMode(TWMCancelMode& Message) override;
+  void CMCancelMode(TMessage& Message) override;
   // Draws the button over the window's client image.
   virtual void PaintButtonArea();
   virtual void DoEditButtonClick();

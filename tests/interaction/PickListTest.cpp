@@ -176,6 +176,45 @@ TEST(PickList, ButtonDropsTheListAndAClickPicks) {
   EXPECT_EQ(GetFocus(), s.Ed()->GetHandle()) << "the click left the focus with the editor";
 }
 
+// A cancel of the mouse: the list closed while its button is held stops
+// the button's tracking; a cancel caused by another control closes the
+// editor's and the grid's lists, one caused by the list itself does not.
+TEST(PickList, CancelModeStopsTheButtonAndClosesTheLists) {
+  PickSheet s;
+  s.Key(Qt::Key_F2);
+  const TRect b = s.Ed()->ButtonRect();
+  QTest::mousePress(s.EdW(), Qt::LeftButton, Qt::NoModifier, QPoint((b.Left + b.Right) / 2, b.Bottom / 2));
+  s.Flush();
+  ASSERT_TRUE(s.Ed()->GetListVisible());
+  ASSERT_TRUE(s.Ed()->GetPressed());
+  s.EdKey(Qt::Key_Escape);
+  EXPECT_FALSE(s.Ed()->GetListVisible());
+  EXPECT_FALSE(s.Ed()->GetPressed()) << "the button let go with the list";
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  auto* other = new TEdit(&s.Form);
+  const LPARAM cause = reinterpret_cast<LPARAM>(static_cast<TControl*>(other));
+  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(s.Ed()->GetListVisible());
+  s.Ed()->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(static_cast<TControl*>(s.List())));
+  EXPECT_TRUE(s.Ed()->GetListVisible());
+  s.G->Perform(CM_CANCELMODE, 0, cause);
+  EXPECT_FALSE(s.Ed()->GetListVisible()) << "through the grid to its open editor";
+
+  s.Key(Qt::Key_Escape);
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoAlwaysShowButton);
+  s.G->SetOptions(o);
+  const TRect r = s.G->CellRect(2, 1);
+  QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Right - 8, (r.Top + r.Bottom) / 2));
+  s.Flush();
+  ASSERT_TRUE(s.G->GetListVisible());
+  s.G->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(static_cast<TControl*>(s.G->GetPopupPickList())));
+  EXPECT_TRUE(s.G->GetListVisible());
+  s.G->Perform(CM_CANCELMODE, 0, cause);
+  EXPECT_FALSE(s.G->GetListVisible());
+}
+
 TEST(PickList, CalendarPicksADate) {
   PickSheet s;
   s.Focus(3, 1);
