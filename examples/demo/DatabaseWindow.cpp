@@ -62,15 +62,19 @@ void Send(QWidget* W, QEvent* E) {
   ProcessMessages();
 }
 
-void ClickCell(TKelGrid* Grid, Integer Row, Integer Col) {
-  QWidget* w = GetWindowWidget(Grid->GetHandle());
-  const TRect r = Grid->CellRect(Row, Col);
-  const QPointF at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  const QPointF global(w->mapToGlobal(at.toPoint()));
-  QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+// A left click at At of the window Wnd.
+void ClickAt(HWND Wnd, const QPointF& At) {
+  QWidget* w = GetWindowWidget(Wnd);
+  const QPointF global(w->mapToGlobal(At.toPoint()));
+  QMouseEvent press(QEvent::MouseButtonPress, At, At, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   Send(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, At, At, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   Send(w, &release);
+}
+
+void ClickCell(TKelGrid* Grid, Integer Row, Integer Col) {
+  const TRect r = Grid->CellRect(Row, Col);
+  ClickAt(Grid->GetHandle(), QPointF((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
 }
 
 void TypeKeys(TKelGrid* Grid, const QString& Text, Qt::Key End) {
@@ -97,24 +101,12 @@ bool PickGrower(TKelGrid* Grid, Integer Row, const String& Name) {
   if (col < 0) return false;
   // The column lies past the window's right edge until it is scrolled to.
   Grid->ShowCell(Row, col);
-  QWidget* w = GetWindowWidget(Grid->GetHandle());
   const TRect r = Grid->CellRect(Row, col);
-  const QPointF at(r.Right - 6, (r.Top + r.Bottom) / 2);
-  const QPointF global(w->mapToGlobal(at.toPoint()));
-  QMouseEvent press(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  Send(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  Send(w, &release);
+  ClickAt(Grid->GetHandle(), QPointF(r.Right - 6, (r.Top + r.Bottom) / 2));
   TPopupEditListbox* list = Grid->GetPopupPickList();
   if (!Grid->GetListVisible() || !list) return false;
   const TRect item = list->ItemRect(list->GetItems()->IndexOf(Name));
-  QWidget* lw = GetWindowWidget(list->GetHandle());
-  const QPointF in((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2);
-  const QPointF inGlobal(lw->mapToGlobal(in.toPoint()));
-  QMouseEvent down(QEvent::MouseButtonPress, in, in, inGlobal, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  Send(lw, &down);
-  QMouseEvent up(QEvent::MouseButtonRelease, in, in, inGlobal, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  Send(lw, &up);
+  ClickAt(list->GetHandle(), QPointF((item.Left + item.Right) / 2, (item.Top + item.Bottom) / 2));
   return !Grid->GetListVisible();
 }
 
