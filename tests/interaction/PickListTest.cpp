@@ -50,6 +50,19 @@ struct PickSheet : NavSheet {
   }
   String Text(Integer R, Integer C) { return PeekCellAt(*G, R, C)->GetText(); }
   TPopupEditListbox* List() { return Ed()->GetPickList(); }
+  // The editor's drop-down button: its middle, and a press or release there.
+  QPoint ButtonMiddle() {
+    const TRect b = Ed()->ButtonRect();
+    return QPoint((b.Left + b.Right) / 2, b.Bottom / 2);
+  }
+  void PressButton() {
+    QTest::mousePress(EdW(), Qt::LeftButton, Qt::NoModifier, ButtonMiddle());
+    Flush();
+  }
+  void ReleaseButton() {
+    QTest::mouseRelease(EdW(), Qt::LeftButton, Qt::NoModifier, ButtonMiddle());
+    Flush();
+  }
   std::vector<std::pair<Integer, Integer>> Updates;
 };
 
@@ -151,12 +164,9 @@ TEST(PickList, DoubleClickCyclesThroughTheItems) {
 TEST(PickList, ButtonDropsTheListAndAClickPicks) {
   PickSheet s;
   s.Key(Qt::Key_F2);
-  const TRect b = s.Ed()->ButtonRect();
-  QTest::mousePress(s.EdW(), Qt::LeftButton, Qt::NoModifier, QPoint((b.Left + b.Right) / 2, b.Bottom / 2));
-  s.Flush();
+  s.PressButton();
   EXPECT_TRUE(s.Ed()->GetPressed());
-  QTest::mouseRelease(s.EdW(), Qt::LeftButton, Qt::NoModifier, QPoint((b.Left + b.Right) / 2, b.Bottom / 2));
-  s.Flush();
+  s.ReleaseButton();
   ASSERT_TRUE(s.Ed()->GetListVisible());
   EXPECT_FALSE(s.Ed()->GetPressed());
   TPopupEditListbox* list = s.List();
@@ -182,9 +192,7 @@ TEST(PickList, ButtonDropsTheListAndAClickPicks) {
 TEST(PickList, CancelModeStopsTheButtonAndClosesTheLists) {
   PickSheet s;
   s.Key(Qt::Key_F2);
-  const TRect b = s.Ed()->ButtonRect();
-  QTest::mousePress(s.EdW(), Qt::LeftButton, Qt::NoModifier, QPoint((b.Left + b.Right) / 2, b.Bottom / 2));
-  s.Flush();
+  s.PressButton();
   ASSERT_TRUE(s.Ed()->GetListVisible());
   ASSERT_TRUE(s.Ed()->GetPressed());
   s.EdKey(Qt::Key_Escape);
