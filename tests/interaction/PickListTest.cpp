@@ -59,6 +59,16 @@ struct PickSheet : NavSheet {
     QTest::mousePress(EdW(), Qt::LeftButton, Qt::NoModifier, ButtonMiddle());
     Flush();
   }
+  // Shows the in-cell buttons and clicks the combo cell's: the grid's own
+  // list drops down.
+  void ClickCellButton() {
+    TKelGridOptions o = G->GetOptions();
+    o.Include(kgoAlwaysShowButton);
+    G->SetOptions(o);
+    const TRect r = G->CellRect(2, 1);
+    QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Right - 8, (r.Top + r.Bottom) / 2));
+    Flush();
+  }
   void ReleaseButton() {
     QTest::mouseRelease(EdW(), Qt::LeftButton, Qt::NoModifier, ButtonMiddle());
     Flush();
@@ -210,12 +220,7 @@ TEST(PickList, CancelModeStopsTheButtonAndClosesTheLists) {
   EXPECT_FALSE(s.Ed()->GetListVisible()) << "through the grid to its open editor";
 
   s.Key(Qt::Key_Escape);
-  TKelGridOptions o = s.G->GetOptions();
-  o.Include(kgoAlwaysShowButton);
-  s.G->SetOptions(o);
-  const TRect r = s.G->CellRect(2, 1);
-  QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Right - 8, (r.Top + r.Bottom) / 2));
-  s.Flush();
+  s.ClickCellButton();
   ASSERT_TRUE(s.G->GetListVisible());
   s.G->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(static_cast<TControl*>(s.G->GetPopupPickList())));
   EXPECT_TRUE(s.G->GetListVisible());
@@ -360,12 +365,7 @@ TEST(PickList, TheHostDrawsAndMeasuresTheComboItems) {
   s.Key(Qt::Key_Escape);
   // In the grid's list, measured: item i is 12 + 2 i pixels high.
   s.G->SetOnMeasureComboItem([](TWinControl*, Integer Index, Integer& Height) { Height = 12 + 2 * Index; });
-  TKelGridOptions o = s.G->GetOptions();
-  o.Include(kgoAlwaysShowButton);
-  s.G->SetOptions(o);
-  const TRect r = s.G->CellRect(2, 1);
-  QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Right - 8, (r.Top + r.Bottom) / 2));
-  s.Flush();
+  s.ClickCellButton();
   ASSERT_TRUE(s.G->GetListVisible());
   TPopupEditListbox* list = s.G->GetPopupPickList();
   EXPECT_EQ(list->GetStyle(), lbOwnerDrawVariable);
@@ -382,8 +382,7 @@ TEST(PickList, TheHostDrawsAndMeasuresTheComboItems) {
   s.Key(Qt::Key_Escape);
   // Without the events the lists are plain again.
   s.G->SetOnDrawComboItem(nullptr);
-  QTest::mouseClick(s.W(), Qt::LeftButton, Qt::NoModifier, QPoint(r.Right - 8, (r.Top + r.Bottom) / 2));
-  s.Flush();
+  s.ClickCellButton();
   EXPECT_EQ(list->GetStyle(), lbStandard);
 }
 
