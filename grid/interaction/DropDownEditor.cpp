@@ -309,15 +309,17 @@ void TInplaceEditorList::KeyUp(Word& Key, TShiftState Shift) {
   TKelStrings* items = CellPickItems(*FGrid, cell);
   if (!cell || CellKind(cell->GetCellType()).Choice != TCellChoice::Text || !items || items->GetCount() == 0) return;
   if (!text.empty() && text != FOldText && key != VK_DELETE && key != VK_BACK) {
-    // Completes the typed text to the first item holding it.
-    Integer contains = -1, equal = -1;
+    // Completes the typed text to the first item beginning with it. An
+    // item holding it further in is no completion: the typed characters
+    // would give way to the item's first ones.
+    Integer begins = -1, equal = -1;
     for (Integer i = 0; i < items->GetCount(); ++i) {
       const String item = items->Get(i);
-      if (contains < 0 && item.find(text) != String::npos) contains = i;
+      if (begins < 0 && item.starts_with(text)) begins = i;
       if (equal < 0 && item == text) equal = i;
     }
-    if (equal < 0 && contains >= 0) {
-      const String item = items->Get(contains);
+    if (equal < 0 && begins >= 0) {
+      const String item = items->Get(begins);
       SetText(item);
       SetSelStart(static_cast<Integer>(text.size()));
       SetSelLength(static_cast<Integer>(item.size() - text.size()));

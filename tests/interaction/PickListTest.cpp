@@ -3,7 +3,8 @@
 // button, searched by typing (Backspace takes back a character; a pause
 // starts anew), picked with Enter and with a click, closed with Esc without
 // change; a date picked in the calendar; the pop-ups never take the focus
-// and stay within the screen.
+// and stay within the screen. Typing into the editor completes the text
+// from the items that begin with it.
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QGuiApplication>
@@ -128,6 +129,30 @@ TEST(PickList, TypeAheadKeepsThirtyTwoCharacters) {
     list->KeyPress(k);
   }
   EXPECT_EQ(list->GetSearchText().size(), 32u);
+}
+
+// Typing into a combo cell completes the text to the first item that
+// begins with it, selecting the rest; the typed part is never replaced.
+TEST(PickList, TypingCompletesFromTheItemsStartingWithTheText) {
+  const struct {
+    const char* Typed;
+    const char16_t* Text;
+    const char16_t* Selected;
+  } cases[] = {
+      {"Ch", u"Cherry", u"erry"},
+      {"ap", u"apricot", u"ricot"},  // letter case counts: not Apple
+      {"erry", u"erry", u""},        // inside Cherry and blueberry only
+      {"Banana", u"Banana", u""},
+  };
+  for (const auto& c : cases) {
+    PickSheet s;
+    s.Key(Qt::Key_F2);
+    ASSERT_NE(s.Ed(), nullptr);
+    s.Ed()->SelectAll();
+    s.EdType(c.Typed);
+    EXPECT_EQ(s.Ed()->GetText(), c.Text) << c.Typed;
+    EXPECT_EQ(s.Ed()->GetSelText(), c.Selected) << c.Typed;
+  }
 }
 
 TEST(PickList, EscClosesWithoutChangeAndArrowsStep) {
