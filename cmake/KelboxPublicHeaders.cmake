@@ -66,6 +66,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/cellmodel/NumericText.h
   grid/cellmodel/TextBlocks.h
   grid/cellmodel/TextDraw.h
+  grid/cellmodel/CellBarcode.h
   grid/core/HintPanel.h
   grid/core/KelGrid.h
   grid/core/KelGridRich.h

@@ -5,10 +5,11 @@
 #include "grid/cellmodel/CellTypes.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Graphic.h"
+#include "platform/rtl/Export.h"
 
 namespace kelbox {
 
-struct TBarCodeInfo {
+struct KELBOX_API TBarCodeInfo {
   String Text;
   Integer Modul = 1;         // narrow element width in pixels
   double Ratio = 2.0;        // wide-to-narrow ratio
@@ -28,6 +29,6 @@ struct TBarCodeInfo {
 // Canvas is where it is drawn; when it is nullptr the graphic must be a
 // TBitmap, whose own canvas is used (EInvalidGraphicOperation otherwise).
 // The barcode's own errors ("Barcode must be numeric", ...) pass through.
-void DrawBarCode(TGraphic* Graphic, TCanvas* Canvas, const TBarCodeInfo& Info);
+KELBOX_API void DrawBarCode(TGraphic* Graphic, TCanvas* Canvas, const TBarCodeInfo& Info);
 
 }  // namespace kelbox

@@ -125,9 +125,16 @@ void TKelColumn::SetName(const WideString& Value) {
 void TKelColumn::SetFieldName(const WideString& Value) {
   FFieldName = Value;
   // The field of the bound dataset with that name; none without one.
-  FField = FGrid->FindDataSetField(Value);
+  BindField(FGrid->FindDataSetField(Value));
   if (FGrid->FCounters.UpdateCount() == 0) FGrid->Invalidate();
   FGrid->FColumnUserDefined = true;
+}
+
+void TKelColumn::BindField(TField* Field) {
+  FField = Field;
+  // The dataset may close or go after the grid has let go of its source,
+  // when nothing else tells the grid its fields are freed.
+  if (Field) Field->FreeNotification(FGrid);
 }
 
 void TKelColumn::SetCustomFilter(TFilterCondition Condition1, const WideString& Value1, Boolean And2,

@@ -269,6 +269,9 @@ class KELBOX_API TKelColumn : public TObject {
   void FollowSharedRecords(const std::vector<std::pair<TSharedCellRec*, TSharedCellRec*>>& Map);
   void ColumnFormulaPass();
   Integer PhysicalToPixels(double Value) const;
+  // Holds Field (nil for none) and has the grid told when it is freed, so
+  // the column never keeps a field that is gone.
+  void BindField(TField* Field);
 
   // Place and size in the grid. Invariants kept by the grid: FIndex is the
   // column's slot in the grid's column list; TotalWidth is the sum of FWidth

@@ -145,7 +145,7 @@ void TCustomKelGrid::SelectRow() {
 void TCustomKelGrid::UpdateFields() {
   for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i) {
     TKelColumn* c = Columns(i);
-    c->FField = FindDataSetField(c->GetFieldName());
+    c->BindField(FindDataSetField(c->GetFieldName()));
   }
 }
 

@@ -26,7 +26,13 @@ void TCustomKelGrid::CheckHintPanel() {
 
 void TCustomKelGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FHintPanel) FHintPanel = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FHintPanel) FHintPanel = nullptr;
+  // A bound field that goes leaves its columns without a field.
+  if (const TObjList* columns = FSheet.ColumnList())
+    for (Integer i = 0; i < columns->GetCount(); ++i)
+      if (auto* c = static_cast<TKelColumn*>(columns->Get(i)); c != nullptr && c->FField == AComponent)
+        c->FField = nullptr;
 }
 
 }  // namespace kelbox

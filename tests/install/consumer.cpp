@@ -7,6 +7,7 @@
 
 #include "content/chart/KelChart.h"
 #include "grid/cellmodel/Bits.h"
+#include "grid/cellmodel/CellBarcode.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
@@ -46,6 +47,18 @@ int main(int argc, char** argv) {
   if (kelbox::ColToColText(27) != u"AB" || kelbox::SetBit(0, 3) != 8 ||
       kelbox::CanvasTextWidth(scratch.GetCanvas(), u"installed") <= 0) {
     std::puts("the cell model's routines answer wrongly");
+    return 1;
+  }
+  // A barcode drawn from its settings, as a program prints one of its own.
+  kelbox::TBarCodeInfo code;
+  code.Text = u"4006381333931";
+  code.Height = 40;
+  kelbox::TBitmap bars;
+  kelbox::DrawBarCode(&bars, nullptr, code);
+  int dark = 0;
+  for (int x = 0; x < bars.GetWidth(); ++x) dark += bars.GetCanvas()->GetPixel(x, 10) == 0 ? 1 : 0;
+  if (bars.GetHeight() != 40 || dark == 0) {
+    std::puts("the barcode was not drawn");
     return 1;
   }
   std::puts("ok");
