@@ -13,6 +13,8 @@
 
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridSort.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/MessageQueue.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/common/KelGridTestAccess.h"
 
@@ -251,6 +253,36 @@ TEST(GridSort, SortedEventAndHeaderState) {
   EXPECT_EQ(g.GetSortingColIndex(), 1);
   EXPECT_FALSE(g.GetSortingColASC());
   EXPECT_EQ(Col(g, 1), (std::vector<String>{u"1", u"0"}));
+}
+
+// A sort called from code on a shown grid, of every type: the rows, the
+// sort column and the event are those of a grid never shown.
+TEST(GridSort, ShownGridsOfEveryTypeSortFromCode) {
+  for (TGridType type : {gtExcel, gtInvoice, gtGrid}) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    TSortGrid grid;
+    TSortGrid* g = &grid;
+    g->SetParent(&form);
+    g->SetGridType(type);
+    g->SetBounds(0, 0, 380, 280);
+    TKelGridOptions o = g->GetOptions();
+    o.Include(kgoSorting);
+    g->SetOptions(o);
+    Column(*g, {u"b", u"c", u"a"});
+    form.Show();
+    ProcessMessages();
+    Integer sortedCol = -1;
+    g->SetOnSorted([&](TObject*, Integer Index) { sortedCol = Index; });
+    ASSERT_TRUE(g->Sort(0, true)) << int(type);
+    EXPECT_EQ(sortedCol, 0) << int(type);
+    EXPECT_EQ(g->GetSortingColIndex(), 0) << int(type);
+    EXPECT_EQ(Col(*g, 0), (std::vector<String>{u"a", u"b", u"c"})) << int(type);
+    ASSERT_TRUE(g->Sort(1, false)) << int(type);
+    ProcessMessages();
+    EXPECT_EQ(g->GetSortingColIndex(), 1) << int(type);
+    EXPECT_EQ(Col(*g, 0), (std::vector<String>{u"a", u"c", u"b"})) << int(type);
+  }
 }
 
 // The C locale compares texts without preparing keys; its order must stay
