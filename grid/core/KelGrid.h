@@ -2157,6 +2157,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The focus moving from OldRow into (ARow, ACol) takes the dataset to
   // that row's record when the cell is a record cell of the detail source.
   void FollowRecord(Integer OldRow, Integer ARow, Integer ACol);
+  // Before rows move: the record being edited is posted, an untouched
+  // new one dropped.
+  void SettleDataSetRecord();
   // The current column becomes the first one showing Field (nullptr: no
   // current column).
   void SetSelectedField(TField* Field);

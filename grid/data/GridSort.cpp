@@ -25,6 +25,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
+#include "grid/data/BindingLink.h"
 #include "grid/data/CollationKeys.h"
 #include "grid/data/GridSort.h"
 #include "grid/data/SortParts.h"
@@ -234,6 +235,13 @@ int TTextOrder::Compare(size_t X, size_t Y) const {
   return (nx > ny) - (nx < ny);
 }
 
+void TCustomKelGrid::SettleDataSetRecord() {
+  if (!DataLinkActive()) return;
+  TDataSet* ds = FDataLink->GetDataSet();
+  if (ds->GetState() == dsInsert && !ds->GetModified()) ds->Cancel();
+  else PostDataSet();
+}
+
 bool SortKeyValue(const String& Text, double& Value) {
   if (Text.empty()) {
     Value = 0;
@@ -391,6 +399,9 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     return false;
   }
   HideEditor();
+  // A record being edited is written before any row moves: a post the
+  // database refuses then leaves the rows as they were.
+  SettleDataSetRecord();
   Integer B, E;
   SortRange(B, E);
   const bool bound = DataLinkActive() && DataSetRecordCount();
@@ -563,8 +574,11 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     CalTotalWH(1, 0);
     CalMergeCell();
     CalViewRegion();
-    if (FShowPagesLine) GetPages();
     FRanges.Sorted() = true;
+    // The focused row shows another record now: the dataset follows it,
+    // so that the next edit there writes that record.
+    if (bound) FollowRecord(-1, FView.Row(), FView.Col());
+    if (FShowPagesLine) GetPages();
   }
   FRanges.SortCol() = ACol;
   FRanges.SortASC() = ASC;
