@@ -106,6 +106,25 @@ TEST_P(SortGroupBinding, APostRefusedBeforeTheSortLeavesTheRowsAsTheyWere) {
   EXPECT_EQ(Scalar("SELECT n FROM letters WHERE name = 'd'"), "4");
 }
 
+TEST_P(SortGroupBinding, AfterGroupingTheDataSetStandsOnTheFocusedRowsRecord) {
+  Click(2, 0);
+  ASSERT_EQ(Current(), "d");
+  // By kind (it becomes column 0), then by name: header x, a, c, e, header
+  // y, b, d. The focused row 2 shows a.
+  ASSERT_TRUE(Grid->Group(u"1:ASC:False", 0, true));
+  ASSERT_EQ(Grid->GetRow(), 2);
+  ASSERT_EQ(Grid->GetCellText(2, 1), u"a");
+  EXPECT_EQ(Current(), "a");
+  Grid->ExpandAllNode();
+  ProcessMessages();
+  Key(Qt::Key_Right);
+  ASSERT_EQ(Grid->GetCol(), 1);
+  Type("z");
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Scalar("SELECT name FROM letters WHERE n = 1"), "z");
+  EXPECT_EQ(Scalar("SELECT name FROM letters WHERE n = 4"), "d");
+}
+
 KELBOX_SQL_BACKENDS(SortGroupBinding);
 
 }  // namespace KELBOX_UNITY_ID
