@@ -32,14 +32,10 @@ void TCustomKelGrid::ReadBinaryData(TStream* Stream) {
 
 void TCustomKelGrid::UpdateFieldsInBatch() {
   TUpdateBatch batch(*this);
-  ++FCounters.UpdateCount();
-  try {
+  {
+    TUpdateBatch quiet(*this, TBatchEnd::Quiet);
     UpdateFields();
-  } catch (...) {
-    --FCounters.UpdateCount();
-    throw;
   }
-  --FCounters.UpdateCount();
   batch.Close();
 }
 
