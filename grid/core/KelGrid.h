@@ -555,6 +555,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   size_t FormulaBytes() const;
   // The grid's evaluator (its user functions, its evaluation order).
   TKelExpression* GetKelExp();
+  // Cell labels: the column letters of ACol and the 1-based row ("AB10" for
+  // row 9, column 27); empty when ARow or ACol is negative. ColToText gives
+  // the letters alone, TextToCol the 0-based column of letters (-1 for a
+  // text that is not letters).
+  WideString GetCellLabel(Integer ARow, Integer ACol) const;
+  static WideString ColToText(Integer ACol);
+  static Integer TextToCol(const WideString& Text);
+  // The cell or the column of that name, whatever the letter case; nil
+  // when none has it.
+  TCellInfo* CellByName(const WideString& Name) const;
+  TKelColumn* ColumnByName(const WideString& Name) const;
 
  private:
   friend class TFormulaHost;

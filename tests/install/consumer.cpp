@@ -48,6 +48,16 @@ int main(int argc, char** argv) {
     std::puts("the cell model's routines answer wrongly");
     return 1;
   }
+  // Named cells and columns, cell labels and the view position.
+  grid->Cells(2, 1)->SetName(u"Total");
+  grid->Columns(0)->SetName(u"Item");
+  grid->SetTopRow(1);
+  grid->SetLeftCol(0);
+  if (grid->CellByName(u"total") != grid->Cells(2, 1) || grid->ColumnByName(u"ITEM") != grid->Columns(0) ||
+      grid->GetCellLabel(2, 1) != u"B3" || grid->TextToCol(grid->ColToText(27)) != 27 || grid->GetLeftCol() != 0) {
+    std::puts("the grid's names, labels or view position are wrong");
+    return 1;
+  }
   std::puts("ok");
   return 0;
 }
