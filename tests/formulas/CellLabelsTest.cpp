@@ -15,8 +15,8 @@ TEST(CellLabelsTest, LabelsAndColumnLetters) {
     Integer Col;
     const char16_t* Text;
   };
-  for (const Letters& l : {Letters{0, u"A"}, Letters{25, u"Z"}, Letters{26, u"AA"}, Letters{701, u"ZZ"},
-                           Letters{702, u"AAA"}}) {
+  for (const Letters& l :
+       {Letters{0, u"A"}, Letters{25, u"Z"}, Letters{26, u"AA"}, Letters{701, u"ZZ"}, Letters{702, u"AAA"}}) {
     EXPECT_EQ(TKelGrid::ColToText(l.Col), l.Text) << l.Col;
     EXPECT_EQ(g.TextToCol(l.Text), l.Col) << l.Col;
   }
