@@ -1805,6 +1805,20 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void LoadCellsFromFile(const WideString& FileName, Integer DestRow, Integer DestCol, Boolean WithSize);
   void CopyStructure(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen, Integer DestRow,
                      Integer DestCol, Boolean IncludeText);
+  // The type of picture bytes that come without one, from their first
+  // bytes. Bitmap, JPEG, GIF, icon and Paradox graphic look from position 0
+  // (the first three and the Paradox test leave the stream at 0, the icon
+  // test behind its 6-byte header); EMF and WMF look at the current
+  // position and leave it there. A stream too short for a test is not of
+  // its type. The field form tests a BLOB field's content.
+  static Boolean IsBitmap(TStream* Stream);
+  static Boolean IsJpegImage(TStream* Stream);
+  static Boolean IsGifImage(TStream* Stream);
+  static Boolean IsEmfImage(TStream* Stream);
+  static Boolean IsWmfImage(TStream* Stream);
+  static Boolean IsIconImage(TStream* Stream);
+  static Boolean IsParadoxGraphic(TStream* Content);
+  static Boolean IsParadoxGraphic(TField* Field);
   // ===== sorting, filtering, grouping, clipboard
   // Copy and cut place the selection (or the focus cell) on the clipboard as
   // a cell block, CSV and tab-separated text. A cut changes no cell until its
