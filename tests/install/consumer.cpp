@@ -6,11 +6,13 @@
 #include <cstdio>
 
 #include "content/chart/KelChart.h"
+#include "engines/curve/CurveUtils.h"
 #include "grid/cellmodel/Bits.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/ControlHost.h"
+#include "platform/controls/Filer.h"
 #include "platform/graphics/Bitmap.h"
 
 int main(int argc, char** argv) {
@@ -57,6 +59,33 @@ int main(int argc, char** argv) {
       grid->GetCellLabel(2, 1) != u"B3" || grid->TextToCol(grid->ColToText(27)) != 27 || grid->GetLeftCol() != 0) {
     std::puts("the grid's names, labels or view position are wrong");
     return 1;
+  }
+  // The grid stored with its form and read back into another form's grid;
+  // a trend through the column's numbers; a picture's type from its bytes.
+  {
+    kelbox::TComponent saved(nullptr), loaded(nullptr);
+    auto* from = new kelbox::TKelGrid(&saved);
+    auto* to = new kelbox::TKelGrid(&loaded);
+    from->SetName(u"Sheet");
+    to->SetName(u"Sheet");
+    from->SetRows(4);
+    from->SetCols(2);
+    from->Cells(3, 1)->SetText(u"stored");
+    kelbox::TMemoryStream form;
+    kelbox::WriteComponentProperties(&saved, &form);
+    form.SetPosition(0);
+    kelbox::ReadComponentProperties(&loaded, &form);
+    double slope = 0, intercept = 0;
+    const double xs[] = {1, 2, 3}, ys[] = {2, 4, 6};
+    kelbox::GetLineFun(slope, intercept, xs, ys);
+    kelbox::TBitmap bitmap;
+    bitmap.SetSize(2, 2);
+    kelbox::TMemoryStream bytes;
+    bitmap.SaveToStream(&bytes);
+    if (to->Cells(3, 1)->GetText() != u"stored" || slope != 2 || !kelbox::TKelGrid::IsBitmap(&bytes)) {
+      std::puts("the stored grid, the trend or the picture test is wrong");
+      return 1;
+    }
   }
   std::puts("ok");
   return 0;
