@@ -1,24 +1,20 @@
 // Sorting and grouping a bound grid reorder its record rows; the dataset
 // then stands on the record the focused row shows, so that the next edit
 // of the focused cell writes that record and no other.
-#include <QTest>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "grid/core/KelGrid.h"
-#include "platform/controls/Forms.h"
 #include "platform/data/DBControls.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/windows/MessageQueue.h"
-#include "platform/windows/Window.h"
+#include "tests/binding/ShownGrid.h"
 #include "tests/dataaccess/SqlFixture.h"
 
 namespace kelbox::test {
 namespace {
 namespace KELBOX_UNITY_ID {
 
-class SortGroupBinding : public SqlFixture {
+class SortGroupBinding : public SqlFixture, protected ShownGrid {
  protected:
   void SetUp() override {
     SqlFixture::SetUp();
@@ -29,13 +25,7 @@ class SortGroupBinding : public SqlFixture {
         "('a', 'x', 1)");
     Letters = Table(u"letters");
     Source.SetDataSet(Letters.get());
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(0, 0, 600, 400);
-    Grid = new TKelGrid(Form.get());
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(0, 0, 500, 300);
-    Grid->SetDelayFireEvent(false);
-    Grid->SetCols(3);
+    MakeGrid(3);
     Grid->SetTitleRows(1);
     Grid->SetFooterRows(0);
     const char16_t* names[] = {u"name", u"kind", u"n"};
@@ -45,36 +35,17 @@ class SortGroupBinding : public SqlFixture {
     Grid->SetOptions(o);
     Grid->SetDataSource(&Source);
     Letters->Open();
-    Form->Show();
-    Grid->SetFocus();
-    ProcessMessages();
+    ShowGrid();
   }
   void TearDown() override {
-    Grid = nullptr;
-    Form.reset();
+    FreeGrid();
     Letters.reset();
     SqlFixture::TearDown();
-  }
-  QWidget* W() const { return GetWindowWidget(Grid->GetHandle()); }
-  void Click(Integer Row, Integer Col) {
-    const TRect r = Grid->CellRect(Row, Col);
-    QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-    ProcessMessages();
-  }
-  void Key(Qt::Key K) {
-    QTest::keyClick(W(), K);
-    ProcessMessages();
-  }
-  void Type(const char* Text) {
-    QTest::keyClicks(W(), Text);
-    ProcessMessages();
   }
   std::string Current() { return StringToUtf8(Letters->FieldByName(u"name")->GetAsString()); }
 
   std::unique_ptr<TSqlDataSet> Letters;
   TDataSource Source;
-  std::unique_ptr<TForm> Form;
-  TKelGrid* Grid = nullptr;
 };
 
 TEST_P(SortGroupBinding, AfterASortTheDataSetStandsOnTheFocusedRowsRecord) {
