@@ -12,6 +12,7 @@
 #include "grid/core/KelGridCells.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/FormulaCode.h"
+#include "platform/data/DataSource.h"
 
 namespace kelbox {
 
@@ -256,7 +257,9 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
     UpdateFormula(false);
   }
   if (FOnColMoved) FOnColMoved(this, FromIndex);
-  if (FDesigning && FDataLink != nullptr && DataLinkActive()) FColumnUserDefined = true;
+  // A column moved in design over a dataset, open or not, makes the layout
+  // the user's: opening the dataset must not lay it out again.
+  if (FDesigning && FDataSource != nullptr && FDataSource->GetDataSet() != nullptr) FColumnUserDefined = true;
   return true;
 }
 
