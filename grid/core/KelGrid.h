@@ -56,6 +56,7 @@ class TKelOleContainer;
 class TInnerControl;
 class TKelChart;
 struct TSortKey;
+struct TSortData;
 class THintPanel;
 class TLumiHint;
 class TPopupMenu;
@@ -1876,6 +1877,15 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The keys of column ACol over the filter range in sorted order; True
   // when every text is a number (or empty).
   Boolean GetSortData(Integer ACol, Boolean ASC, std::vector<TSortKey>& List);
+  // Negative, zero or positive as Item1 sorts before, with or after Item2:
+  // by row type, then key by key (Numeric[k] compares key k as a number,
+  // else as text in the user's locale, letter case counting), each in its
+  // own direction; OnSortCompareFunc, when set, decides the ascending order
+  // of two texts of equal row type.
+  Integer Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<Boolean>& Numeric);
+  // Sorts the entries L..R of List by Compare; nothing unless
+  // 0 <= L <= R < List's size.
+  void QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<Boolean>& Numeric);
   // The text a filter or sort sees in a cell: the drawn cell's text, empty
   // under a merge, else the bound field's text or what OnGetText supplies.
   WideString CellKeyText(Integer ARow, Integer ACol, Boolean& Hidden);
