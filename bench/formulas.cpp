@@ -4,8 +4,12 @@
 //             A a number 1..1000, B =A*2, C =B+A, D =SUM(A:C of the row),
 //             E =D-B)
 //   full      recalculation after every A value changed
-//   edit 4    one edit of A1 with its 4 dependents
-//   edit 10k  one edit of A1 read by 10,000 cells =$A$1+<row number>
+//   edit 4    one edit of A1 with its 4 dependents recalculated
+//   edit 10k  one edit of A1 read by 10,000 cells =$A$1+<row number>,
+//             recalculated
+// The grid recalculates the readers of an edit when a value of one is read,
+// the peer in its calculate step: the grid's edits are timed with the
+// reading of every dependent, so that both sides recalculate each edit.
 //   memory    each side's whole document per formula cell, by resident
 //             memory and by what the allocator (and the grid's cell pools)
 //             handed out; and the grid's formula cell beyond the same text
@@ -137,8 +141,12 @@ Figures RunGrid(Integer Rows) {
   f.Full = Seconds(t);
 
   const int edits = getenv("EDITS") ? atoi(getenv("EDITS")) : 200;
+  double read = 0;
   t = Now();
-  for (int i = 0; i < edits; ++i) G.Cells(0, 0)->SetText(Num(i + 2));
+  for (int i = 0; i < edits; ++i) {
+    G.Cells(0, 0)->SetText(Num(i + 2));
+    for (Integer c = 1; c <= 4; ++c) read += G.Cells(0, c)->GetFormulaValue().AsDouble();
+  }
   f.Edit4 = Seconds(t) / edits;
   f.Check = G.Cells(Rows - 1, 4)->GetFormulaValue().AsDouble();
   g.reset();
@@ -153,8 +161,13 @@ Figures RunGrid(Integer Rows) {
   d.EndUpdate();
   constexpr int bigEdits = 20;
   t = Now();
-  for (int i = 0; i < bigEdits; ++i) d.Cells(0, 0)->SetText(Num(i + 2));
+  for (int i = 0; i < bigEdits; ++i) {
+    d.Cells(0, 0)->SetText(Num(i + 2));
+    for (Integer r = 1; r <= 10000; ++r) read += d.Cells(r, 0)->GetFormulaValue().AsDouble();
+  }
   f.Edit10k = Seconds(t) / bigEdits;
+  // What was read, so that no reading can be left out.
+  if (read < 0) std::puts("");
   return f;
 }
 

@@ -41,6 +41,7 @@ set(KELBOX_PUBLIC_HEADERS
   designer/inspector/EnumPictures.h
   designer/inspector/Inspector.h
   designer/inspector/PopupListBox.h
+  engines/curve/CurveUtils.h
   engines/kelexp/ExpTree.h
   engines/kelexp/KelExp.h
   engines/zlib/ZlibStreams.h

@@ -3,6 +3,8 @@
 // of X; Y must hold at least as many.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstdint>
 #include <span>
 
@@ -11,29 +13,29 @@ namespace kelbox {
 // y = A*x + B. When a division fails (fewer than two distinct x, all x 0)
 // the routine returns quietly: B is written only when its division
 // succeeds, A only when both do.
-void GetLineFun(double& A, double& B, std::span<const double> X, std::span<const double> Y);
+KELBOX_API void GetLineFun(double& A, double& B, std::span<const double> X, std::span<const double> Y);
 
 // y = A + B*x + C*x^2. B and C stay as they were when their divisions
 // fail; no samples at all raise EZeroDivide.
-void GetMultinomial(double& A, double& B, double& C, std::span<const double> X, std::span<const double> Y);
+KELBOX_API void GetMultinomial(double& A, double& B, double& C, std::span<const double> X, std::span<const double> Y);
 
 // y = A + B/x + C/x^2; an x of 0 raises EZeroDivide.
-void GetInverse(double& A, double& B, double& C, std::span<const double> X, std::span<const double> Y);
+KELBOX_API void GetInverse(double& A, double& B, double& C, std::span<const double> X, std::span<const double> Y);
 
 // y = A*e^(B*x), fitted on ln|y|; A takes the sign of the first y.
-void GetPower(double& A, double& B, std::span<const double> X, std::span<const double> Y);
+KELBOX_API void GetPower(double& A, double& B, std::span<const double> X, std::span<const double> Y);
 
 // y = A*x^B, fitted on ln|x| and ln|y|.
-void GetExp(double& A, double& B, std::span<const double> X, std::span<const double> Y);
+KELBOX_API void GetExp(double& A, double& B, std::span<const double> X, std::span<const double> Y);
 
 // From the N x M matrix A (row-major) and the N-vector B builds C = A'A
 // (M x M) and D = A'B (M entries).
-void Mul(int32_t N, int32_t M, std::span<const double> A, std::span<const double> B, std::span<double> C,
-         std::span<double> D);
+KELBOX_API void Mul(int32_t N, int32_t M, std::span<const double> A, std::span<const double> B, std::span<double> C,
+                    std::span<double> D);
 
 // Solves the N x N system A*X = B with partial pivoting. False when the
 // matrix is singular or the solution overflows. A and B are left as they
 // were.
-bool gs(int32_t N, std::span<const double> A, std::span<const double> B, std::span<double> X);
+KELBOX_API bool gs(int32_t N, std::span<const double> A, std::span<const double> B, std::span<double> X);
 
 }  // namespace kelbox

@@ -157,7 +157,7 @@ void TCellInfo::SetText(const String& Value) {
     g->AddFormulaCellList(row, col, Value);
     if (g->FCounters.UpdateCount() == 0) EvaluateFormula();
   }
-  if (g->FCounters.UpdateCount() == 0) g->UpdateFormulaFromCell(row, col);
+  g->UpdateFormulaFromCell(row, col);
 
   // Nothing of the cell is used from here on: a handler may free it.
   if (!g->Assigning) g->FireCellEvents(row, col);

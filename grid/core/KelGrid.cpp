@@ -55,8 +55,11 @@ Integer TCustomKelGrid::GetShadowWidth() const {
   return FGridType == gtInvoice && FOptions.Contains(kgoShadow) ? 3 : 0;
 }
 
+// A quiet end: nothing repaints, but the formulas of the cells changed in
+// the batch, and those that read them, are due once the last batch ends.
+// A ResetUpdate inside the batch may have taken the count to 0 already.
 void TCustomKelGrid::DecUpdateCount() {
-  if (FCounters.UpdateCount() > 0) --FCounters.UpdateCount();
+  if (FCounters.UpdateCount() > 0 && --FCounters.UpdateCount() == 0) FFormulas.BatchEnded(true);
 }
 
 void TCustomKelGrid::SetBackColor(TColor Value) {

@@ -57,6 +57,7 @@ class TKelOleContainer;
 class TInnerControl;
 class TKelChart;
 struct TSortKey;
+struct TSortData;
 class THintPanel;
 class TLumiHint;
 class TPopupMenu;
@@ -556,6 +557,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   size_t FormulaBytes() const;
   // The grid's evaluator (its user functions, its evaluation order).
   TKelExpression* GetKelExp();
+  // Cell labels: the column letters of ACol and the 1-based row ("AB10" for
+  // row 9, column 27); empty when ARow or ACol is negative. ColToText gives
+  // the letters alone, TextToCol the 0-based column of letters (-1 for a
+  // text that is not letters).
+  WideString GetCellLabel(Integer ARow, Integer ACol) const;
+  static WideString ColToText(Integer ACol);
+  static Integer TextToCol(const WideString& Text);
+  // The cell or the column of that name, whatever the letter case; nil
+  // when none has it.
+  TCellInfo* CellByName(const WideString& Name) const;
+  TKelColumn* ColumnByName(const WideString& Name) const;
 
  private:
   friend class TFormulaHost;
@@ -1832,6 +1844,20 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void LoadCellsFromFile(const WideString& FileName, Integer DestRow, Integer DestCol, Boolean WithSize);
   void CopyStructure(Integer SourceRow, Integer SourceCol, Integer RowLen, Integer ColLen, Integer DestRow,
                      Integer DestCol, Boolean IncludeText);
+  // The type of picture bytes that come without one, from their first
+  // bytes. Bitmap, JPEG, GIF, icon and Paradox graphic look from position 0
+  // (the first three and the Paradox test leave the stream at 0, the icon
+  // test behind its 6-byte header); EMF and WMF look at the current
+  // position and leave it there. A stream too short for a test is not of
+  // its type. The field form tests a BLOB field's content.
+  static Boolean IsBitmap(TStream* Stream);
+  static Boolean IsJpegImage(TStream* Stream);
+  static Boolean IsGifImage(TStream* Stream);
+  static Boolean IsEmfImage(TStream* Stream);
+  static Boolean IsWmfImage(TStream* Stream);
+  static Boolean IsIconImage(TStream* Stream);
+  static Boolean IsParadoxGraphic(TStream* Content);
+  static Boolean IsParadoxGraphic(TField* Field);
   // ===== sorting, filtering, grouping, clipboard
   // Copy and cut place the selection (or the focus cell) on the clipboard as
   // a cell block, CSV and tab-separated text. A cut changes no cell until its
@@ -1889,6 +1915,15 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The keys of column ACol over the filter range in sorted order; True
   // when every text is a number (or empty).
   Boolean GetSortData(Integer ACol, Boolean ASC, std::vector<TSortKey>& List);
+  // Negative, zero or positive as Item1 sorts before, with or after Item2:
+  // by row type, then key by key (Numeric[k] compares key k as a number,
+  // else as text in the user's locale, letter case counting), each in its
+  // own direction; OnSortCompareFunc, when set, decides the ascending order
+  // of two texts of equal row type.
+  Integer Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<Boolean>& Numeric);
+  // Sorts the entries L..R of List by Compare; nothing unless
+  // 0 <= L <= R < List's size.
+  void QuickSort(std::vector<TSortData>& List, Integer L, Integer R, const std::vector<Boolean>& Numeric);
   // The text a filter or sort sees in a cell: the drawn cell's text, empty
   // under a merge, else the bound field's text or what OnGetText supplies.
   WideString CellKeyText(Integer ARow, Integer ACol, Boolean& Hidden);
@@ -2195,6 +2230,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The focus moving from OldRow into (ARow, ACol) takes the dataset to
   // that row's record when the cell is a record cell of the detail source.
   void FollowRecord(Integer OldRow, Integer ARow, Integer ACol);
+  // Before rows move: the record being edited is posted, an untouched
+  // new one dropped.
+  void SettleDataSetRecord();
   // The current column becomes the first one showing Field (nullptr: no
   // current column).
   void SetSelectedField(TField* Field);

@@ -35,6 +35,8 @@ bool TCustomKelGrid::CountDown(TCustomKelGrid& g) {
 // the totals and everything that hangs on them when heights changed inside
 // the batch, and the header strips.
 void TCustomKelGrid::ClosingSteps(TCustomKelGrid& g) {
+  // The full pass (with kgoAutoCalFormula) takes in the batch's changes.
+  g.FFormulas.BatchEnded(false);
   g.UpdateFormula(false);
   g.UpdateCrossFlag();
   if (g.FNeedReCalHeight) {
@@ -143,9 +145,8 @@ void TUpdateBatch::Close() {
   FOpen = false;
   if (FEnd == TBatchEnd::Repaint) {
     FGrid.EndUpdate();
-  } else if (FGrid.FCounters.UpdateCount() > 0) {
-    // A ResetUpdate inside the batch may have taken the count to 0 already.
-    --FGrid.FCounters.UpdateCount();
+  } else {
+    FGrid.DecUpdateCount();
   }
 }
 

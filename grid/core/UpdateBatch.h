@@ -20,8 +20,10 @@ enum class TBatchEnd : uint8_t {
   // whole grid.
   Repaint,
   // Only the grid's update counter: painting and single-cell repaints wait
-  // while it is raised, but neither the start nor the end does any work. For
-  // runs of small changes whose caller repaints what they touched itself.
+  // while it is raised, and neither the start nor the end repaints. For runs
+  // of small changes whose caller repaints what they touched itself. The
+  // outermost end makes due the formulas of the cells changed inside and
+  // the formulas that read them, as those changes would outside a batch.
   Quiet,
 };
 

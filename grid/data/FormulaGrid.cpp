@@ -130,9 +130,11 @@ void TCustomKelGrid::RecalcPlan(const std::vector<int32_t>& Order, const std::ve
 }
 
 // The readers are recomputed when they are next needed (TFormulaHost); a
-// cycle through the cell makes the cell itself one of them.
+// cycle through the cell makes the cell itself one of them. Inside a batch
+// the change waits for the batch's end.
 void TCustomKelGrid::UpdateFormulaFromCell(Integer ARow, Integer ACol) {
   if (FCounters.UpdateCount() == 0) FFormulas.Changed(ARow, ACol);
+  else FFormulas.ChangedInBatch(ARow, ACol);
 }
 
 void TCustomKelGrid::UpdateFormula(Boolean Full) {

@@ -69,6 +69,39 @@ void TFormulaHost::Changed(int32_t Row, int32_t Col) {
   if (FBook && FBook->MarkReaders(Row, Col)) Request();
 }
 
+void TFormulaHost::ChangedInBatch(int32_t Row, int32_t Col) {
+  // Without formulas nothing can read the change; a formula the batch
+  // brings in notes its own cell once it is registered.
+  if (!FBook || FBook->Count() == 0 || FBatchChangedAll) return;
+  if (FBatchChanged.size() >= 4096 + 4 * static_cast<size_t>(FBook->Count())) {
+    FBatchChangedAll = true;
+    FBatchChanged = {};
+    return;
+  }
+  FBatchChanged.emplace_back(Row, Col);
+}
+
+void TFormulaHost::BatchEnded(bool Quiet) {
+  const std::vector<std::pair<int32_t, int32_t>> changed = std::move(FBatchChanged);
+  FBatchChanged = {};
+  const bool all = FBatchChangedAll;
+  FBatchChangedAll = false;
+  if (!Quiet || !FBook) return;
+  bool any = false;
+  if (all) {
+    for (int32_t id = 0; id < FBook->Capacity(); ++id)
+      if (FBook->Rec(id).Cell != nullptr && FBook->MarkStale(id)) any = true;
+  } else {
+    for (const auto& [row, col] : changed) {
+      // A cell that holds a formula now is due itself; its readers with it.
+      const TCellInfo* cell = FOwner.FSheet.CellAt(row, col);
+      const int32_t id = cell != nullptr ? FBook->Find(cell) : -1;
+      if (id >= 0 ? FBook->MarkStale(id) : FBook->MarkReaders(row, col)) any = true;
+    }
+  }
+  if (any) Request();
+}
+
 void TFormulaHost::Registered(int32_t Id) {
   if (FBook && FBook->StaleCount() > 0 && FBook->MarkStale(Id)) Request();
 }

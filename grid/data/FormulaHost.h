@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/windows/WinTypes.h"
@@ -73,6 +74,13 @@ class TFormulaHost {
 
   // (Row, Col) changed: the formulas that read it are due.
   void Changed(int32_t Row, int32_t Col);
+  // (Row, Col) changed while an update batch is open. A batch that ends
+  // with a repaint recomputes every formula (with kgoAutoCalFormula) and
+  // forgets these (BatchEnded(false)); a quiet end makes the formula of
+  // each such cell and the formulas that read it due (BatchEnded(true)),
+  // as a change outside a batch would have.
+  void ChangedInBatch(int32_t Row, int32_t Col);
+  void BatchEnded(bool Quiet);
   // Record Id was compiled anew: while any formula is due it is due too,
   // as it may read one.
   void Registered(int32_t Id);
@@ -101,6 +109,11 @@ class TFormulaHost {
   // The window a request is posted to and not yet taken (a window made
   // anew gets a request of its own: the old one's went with it).
   HWND FRequestedOf = nullptr;
+  // The positions changed inside the open batches, while the book holds
+  // formulas; past a bound set by the book's size, every formula is taken
+  // as due instead (FBatchChangedAll) and the list is dropped.
+  std::vector<std::pair<int32_t, int32_t>> FBatchChanged;
+  bool FBatchChangedAll = false;
 
   void Recalculate();
   void Request();

@@ -5,6 +5,7 @@
 
 #include "grid/core/KelGrid.h"
 #include "grid/core/UpdateBatch.h"
+#include "grid/interaction/InnerPanel.h"
 #include "platform/controls/Filer.h"
 #include "platform/data/DB.h"
 #include "platform/rtl/SysUtils.h"
@@ -32,14 +33,10 @@ void TCustomKelGrid::ReadBinaryData(TStream* Stream) {
 
 void TCustomKelGrid::UpdateFieldsInBatch() {
   TUpdateBatch batch(*this);
-  ++FCounters.UpdateCount();
-  try {
+  {
+    TUpdateBatch quiet(*this, TBatchEnd::Quiet);
     UpdateFields();
-  } catch (...) {
-    --FCounters.UpdateCount();
-    throw;
   }
-  --FCounters.UpdateCount();
   batch.Close();
 }
 
@@ -61,14 +58,23 @@ Boolean TCustomKelGrid::LoadFromStreamUnbound(TStream* Stream, String* Reason) {
 void TCustomKelGrid::Loaded() {
   TCustomControl::Loaded();
   FLoaded = true;
-  if (!FDFMStream) return;
-  const std::unique_ptr<TMemoryStream> data = std::move(FDFMStream);
-  // A form whose grid data cannot be read still opens, with the grid as it
-  // was (a failed load changes nothing).
-  try {
-    LoadFromStreamUnbound(data.get());
-    CalViewRegion();
-  } catch (const Exception&) {}
+  // The grid has its window from here on, with the title strips over the
+  // sheet.
+  HandleNeeded();
+  for (TInnerPanel* strip : {FTopPanel.get(), FLeftPanel.get()})
+    if (strip) strip->BringToFront();
+  if (FDFMStream) {
+    const std::unique_ptr<TMemoryStream> data = std::move(FDFMStream);
+    // A form whose grid data cannot be read still opens, with the grid as
+    // it was (a failed load changes nothing).
+    try {
+      LoadFromStreamUnbound(data.get());
+      CalViewRegion();
+    } catch (const Exception&) {}
+  }
+  // The controls placed over cells find their cells, now that the form's
+  // load has ended.
+  UpdateControlPos();
 }
 
 }  // namespace kelbox

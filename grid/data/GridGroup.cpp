@@ -240,6 +240,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   TSortRunning running(FCounters.Sorting());
   TUpdateBatch batch(*this);
   HideEditor();
+  SettleDataSetRecord();
   if (ResetFilter()) {
     // The filter shows every row again (it does nothing on a grouped grid).
     FRanges.Grouped() = false;
@@ -438,8 +439,10 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   CalTotalWH(1, 0);
   CalMergeCell();
   CalHeight(0);
-  if (FShowPagesLine) GetPages();
   FRanges.Sorted() = true;
+  // The focused row may show another record now: the dataset follows it.
+  if (DataLinkActive() && DataSetRecordCount()) FollowRecord(-1, FView.Row(), FView.Col());
+  if (FShowPagesLine) GetPages();
   FRanges.SortCol() = movedSortCol;
   FRanges.SortASC() = SortASC;
   for (size_t i = 0; i < g.Items.size(); ++i) {

@@ -120,33 +120,35 @@ void TCustomKelGrid::MarkOuterGroup(Integer ARow) {
 
 void TCustomKelGrid::CloseNode(Integer ARow) {
   if (!IsGroupHeader(ARow) || !Expanded(ARow)) return;
-  ++FCounters.UpdateCount();
-  const Integer level = FSheet.RowRecords()[ARow].GroupedCol, last = GroupBlockEnd();
-  for (Integer r = ARow + 1; r <= last; ++r) {
-    TRowInfo& row = FSheet.RowRecords()[r];
-    if (IsLevelRow(row) && row.GroupedCol <= level) {
-      if (RowKindOf(row) == TRowKind::GroupFooter && row.GroupedCol == level) HideRow(row);
-      break;
+  {
+    TUpdateBatch quiet(*this, TBatchEnd::Quiet);
+    const Integer level = FSheet.RowRecords()[ARow].GroupedCol, last = GroupBlockEnd();
+    for (Integer r = ARow + 1; r <= last; ++r) {
+      TRowInfo& row = FSheet.RowRecords()[r];
+      if (IsLevelRow(row) && row.GroupedCol <= level) {
+        if (RowKindOf(row) == TRowKind::GroupFooter && row.GroupedCol == level) HideRow(row);
+        break;
+      }
+      HideRow(row);
     }
-    HideRow(row);
+    MarkOuterGroup(ARow);
+    SetRowState(ARow, false);
+    SetGroupGlyph(ARow, u"GroupClose");
   }
-  MarkOuterGroup(ARow);
-  SetRowState(ARow, false);
-  SetGroupGlyph(ARow, u"GroupClose");
-  --FCounters.UpdateCount();
   CalTotalWH(1, ARow);
   CalHeight(ARow);
 }
 
 void TCustomKelGrid::ExpandNode(Integer ARow) {
   if (!IsGroupHeader(ARow) || Expanded(ARow)) return;
-  ++FCounters.UpdateCount();
-  SetRowState(ARow, true);
-  ShowRow(FSheet.RowRecords()[ARow]);
-  InternalExpandNode(ARow, true);
-  MarkOuterGroup(ARow);
-  SetGroupGlyph(ARow, u"GroupExpand");
-  --FCounters.UpdateCount();
+  {
+    TUpdateBatch quiet(*this, TBatchEnd::Quiet);
+    SetRowState(ARow, true);
+    ShowRow(FSheet.RowRecords()[ARow]);
+    InternalExpandNode(ARow, true);
+    MarkOuterGroup(ARow);
+    SetGroupGlyph(ARow, u"GroupExpand");
+  }
   CalTotalWH(1, ARow);
   CalHeight(ARow);
 }
@@ -160,17 +162,18 @@ Integer TCustomKelGrid::FirstGroupHeader() const {
 void TCustomKelGrid::ExpandAllNode() {
   const Integer first = FRanges.Grouped() ? FirstGroupHeader() : -1;
   if (first < 0) return;
-  ++FCounters.UpdateCount();
-  for (Integer r = first; r <= GroupBlockEnd(); ++r) {
-    ShowRow(FSheet.RowRecords()[r]);
-    if (RowKindOf(FSheet.RowRecords()[r]) != TRowKind::GroupHeader) continue;
-    SetRowState(r, true);
-    SetGroupGlyph(r, u"GroupExpand");
+  {
+    TUpdateBatch quiet(*this, TBatchEnd::Quiet);
+    for (Integer r = first; r <= GroupBlockEnd(); ++r) {
+      ShowRow(FSheet.RowRecords()[r]);
+      if (RowKindOf(FSheet.RowRecords()[r]) != TRowKind::GroupHeader) continue;
+      SetRowState(r, true);
+      SetGroupGlyph(r, u"GroupExpand");
+    }
+    for (Integer r = first; r <= GroupBlockEnd(); ++r)
+      if (RowKindOf(FSheet.RowRecords()[r]) == TRowKind::GroupHeader && FSheet.RowRecords()[r].GroupedCol == 1)
+        SetExpandNode(r);
   }
-  for (Integer r = first; r <= GroupBlockEnd(); ++r)
-    if (RowKindOf(FSheet.RowRecords()[r]) == TRowKind::GroupHeader && FSheet.RowRecords()[r].GroupedCol == 1)
-      SetExpandNode(r);
-  --FCounters.UpdateCount();
   CalTotalWH(1, first);
   CalHeight(first);
 }
@@ -178,17 +181,18 @@ void TCustomKelGrid::ExpandAllNode() {
 void TCustomKelGrid::CloseAllNode() {
   const Integer first = FRanges.Grouped() ? FirstGroupHeader() : -1;
   if (first < 0) return;
-  ++FCounters.UpdateCount();
-  for (Integer r = first; r <= GroupBlockEnd(); ++r) {
-    TRowInfo& row = FSheet.RowRecords()[r];
-    row.Reserved = 0;
-    if (RowKindOf(row) == TRowKind::GroupHeader && row.GroupedCol == 1) ShowRow(row);
-    else HideRow(row);
-    if (RowKindOf(row) != TRowKind::GroupHeader) continue;
-    SetRowState(r, false);
-    SetGroupGlyph(r, u"GroupClose");
+  {
+    TUpdateBatch quiet(*this, TBatchEnd::Quiet);
+    for (Integer r = first; r <= GroupBlockEnd(); ++r) {
+      TRowInfo& row = FSheet.RowRecords()[r];
+      row.Reserved = 0;
+      if (RowKindOf(row) == TRowKind::GroupHeader && row.GroupedCol == 1) ShowRow(row);
+      else HideRow(row);
+      if (RowKindOf(row) != TRowKind::GroupHeader) continue;
+      SetRowState(r, false);
+      SetGroupGlyph(r, u"GroupClose");
+    }
   }
-  --FCounters.UpdateCount();
   CalTotalWH(1, first);
   CalHeight(first);
 }

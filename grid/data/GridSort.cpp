@@ -25,6 +25,7 @@
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowKinds.h"
 #include "grid/core/UpdateBatch.h"
+#include "grid/data/BindingLink.h"
 #include "grid/data/CollationKeys.h"
 #include "grid/data/GridSort.h"
 #include "grid/data/SortParts.h"
@@ -234,6 +235,13 @@ int TTextOrder::Compare(size_t X, size_t Y) const {
   return (nx > ny) - (nx < ny);
 }
 
+void TCustomKelGrid::SettleDataSetRecord() {
+  if (!DataLinkActive()) return;
+  TDataSet* ds = FDataLink->GetDataSet();
+  if (ds->GetState() == dsInsert && !ds->GetModified()) ds->Cancel();
+  else PostDataSet();
+}
+
 bool SortKeyValue(const String& Text, double& Value) {
   if (Text.empty()) {
     Value = 0;
@@ -391,6 +399,9 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     return false;
   }
   HideEditor();
+  // A record being edited is written before any row moves: a post the
+  // database refuses then leaves the rows as they were.
+  SettleDataSetRecord();
   Integer B, E;
   SortRange(B, E);
   const bool bound = DataLinkActive() && DataSetRecordCount();
@@ -563,8 +574,11 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     CalTotalWH(1, 0);
     CalMergeCell();
     CalViewRegion();
-    if (FShowPagesLine) GetPages();
     FRanges.Sorted() = true;
+    // The focused row shows another record now: the dataset follows it,
+    // so that the next edit there writes that record.
+    if (bound) FollowRecord(-1, FView.Row(), FView.Col());
+    if (FShowPagesLine) GetPages();
   }
   FRanges.SortCol() = ACol;
   FRanges.SortASC() = ASC;
@@ -572,6 +586,56 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   if (FTopPanel && FTopPanel->IsShowing()) FTopPanel->SortCol(ACol, ASC);
   if (FOnSorted) FOnSorted(this, ACol);
   return true;
+}
+
+// ---- the comparison and sort offered to code on the package
+
+Integer TCustomKelGrid::Compare(const TSortData& Item1, const TSortData& Item2, const std::vector<Boolean>& Numeric) {
+  auto one = [&](const TSortValue& A, const TSortValue& B, bool Number) -> Integer {
+    Integer result = Item1.RowType - Item2.RowType;
+    if (result != 0) return result;
+    if (Number) {
+      result = A.Value == B.Value ? 0 : (A.Value < B.Value) == A.ASC ? -1 : 1;
+    } else {
+      result = A.ASC ? AnsiCompareStr(A.Text, B.Text) : AnsiCompareStr(B.Text, A.Text);
+    }
+    if (FOnCompareFunc) {
+      // The handler sees and answers the ascending sense.
+      if (!A.ASC) result = -result;
+      FOnCompareFunc(this, A.Col, A.Text, B.Text, result);
+      if (!A.ASC) result = -result;
+    }
+    return result;
+  };
+  auto numeric = [&](size_t K) { return K < Numeric.size() && Numeric[K]; };
+  if (Item1.Values.empty()) {
+    const TSortValue a{Item1.Text, Item1.Value, Item1.ASC, Item1.Col};
+    const TSortValue b{Item2.Text, Item2.Value, Item2.ASC, Item2.Col};
+    return one(a, b, numeric(0));
+  }
+  Integer result = 0;
+  for (size_t k = 0; k < Item1.Values.size() && result == 0; ++k) {
+    // An entry with fewer keys than the first counts as empty there.
+    const TSortValue b = k < Item2.Values.size() ? Item2.Values[k] : TSortValue{};
+    result = one(Item1.Values[k], b, numeric(k));
+  }
+  return result;
+}
+
+void TCustomKelGrid::QuickSort(std::vector<TSortData>& List, Integer L, Integer R,
+                               const std::vector<Boolean>& Numeric) {
+  if (L < 0 || R < L || static_cast<size_t>(R) >= List.size()) return;
+  // A merge of index runs: a handler that answers inconsistently gives some
+  // order, never a read outside the list.
+  std::vector<Integer> order(static_cast<size_t>(R - L + 1));
+  for (size_t i = 0; i < order.size(); ++i) order[i] = L + static_cast<Integer>(i);
+  StableSortIndexes(order, [&](Integer X, Integer Y) {
+    return Compare(List[static_cast<size_t>(X)], List[static_cast<size_t>(Y)], Numeric);
+  });
+  std::vector<TSortData> sorted;
+  sorted.reserve(order.size());
+  for (Integer i : order) sorted.push_back(std::move(List[static_cast<size_t>(i)]));
+  std::move(sorted.begin(), sorted.end(), List.begin() + L);
 }
 
 }  // namespace kelbox

@@ -22,6 +22,29 @@ struct TSortKey {
   Integer RowType = 0;  // smaller row types come first in both directions
 };
 
+// One key of an entry for the grid's own comparison (TCustomKelGrid::Compare):
+// the key's text, the text as a number, its direction and its column.
+struct TSortValue {
+  String Text;
+  double Value = 0;
+  Boolean ASC = true;
+  Integer Col = 0;
+};
+
+// An entry of the grid's own sort (TCustomKelGrid::QuickSort): a row with
+// its key, or with several keys in Values (the first key first), which are
+// then compared in turn instead of the entry's own key. Whatever the keys,
+// the smaller row type comes first.
+struct TSortData {
+  std::vector<TSortValue> Values;
+  String Text;
+  double Value = 0;
+  Boolean ASC = true;
+  Integer Col = 0;
+  Integer Row = 0;
+  Integer RowType = 0;
+};
+
 // Marks a sort or grouping as running for its scope and shows the busy
 // cursor meanwhile; the flag is cleared and the cursor restored however the
 // scope ends.

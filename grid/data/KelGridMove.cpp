@@ -12,6 +12,7 @@
 #include "grid/core/KelGridCells.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/FormulaCode.h"
+#include "platform/data/DataSource.h"
 
 namespace kelbox {
 
@@ -128,11 +129,18 @@ String TCustomKelGrid::RewriteMovedReferences(const String& Formula, Boolean Col
 }
 
 void TCustomKelGrid::RewriteFormulasAfterMove(Boolean Columns, Integer FromIndex, Integer Count, Integer ToIndex) {
+  const TSpan moved = Rotation(FromIndex, Count, ToIndex);
   for (TCellInfo* cell : FormulaCells()) {
     if (CellKind(cell->GetCellType()).RichText) continue;
     const String text = cell->FText.Get();
     const String next = RewriteMovedReferences(text, Columns, FromIndex, Count, ToIndex);
-    if (next == text) continue;
+    if (next == text) {
+      // A formula that changed place reads what lies around it now (Above,
+      // Below): it is registered again at its new place.
+      const Integer at = Columns ? cell->GetCol() : cell->GetRow();
+      if (at >= moved.Lo && at < moved.End) AddFormulaCellList(cell->GetRow(), cell->GetCol(), text);
+      continue;
+    }
     DeleteFormulaCellList(cell->GetRow(), cell->GetCol(), text, false);
     cell->SetText(next);
     AddFormulaCellList(cell->GetRow(), cell->GetCol(), next);
@@ -249,7 +257,9 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
     UpdateFormula(false);
   }
   if (FOnColMoved) FOnColMoved(this, FromIndex);
-  if (FDesigning && FDataLink != nullptr && DataLinkActive()) FColumnUserDefined = true;
+  // A column moved in design over a dataset, open or not, makes the layout
+  // the user's: opening the dataset must not lay it out again.
+  if (FDesigning && FDataSource != nullptr && FDataSource->GetDataSet() != nullptr) FColumnUserDefined = true;
   return true;
 }
 

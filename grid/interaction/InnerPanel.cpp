@@ -356,16 +356,17 @@ void TInnerPanel::Paint() {
 void TInnerPanel::SortCol(Integer ACol, Boolean ASC) {
   TCustomKelGrid& g = *FOwner;
   if (ACol < 0 || ACol >= g.GetCols()) return;
-  if (g.FRanges.SortCol() == ACol) {
-    g.FRanges.SortASC() = ASC;
-  } else {
-    const Integer old = g.FRanges.SortCol();
-    g.FRanges.SortCol() = -1;
-    if (old >= 0 && old < g.GetCols()) DrawTopCell(old);
-    g.FRanges.SortCol() = ACol;
-    g.FRanges.SortASC() = ASC;
+  // The marks are repainted with the strip: a sort called from code runs
+  // outside any painting, where the strip has nothing to draw on.
+  const Integer old = g.FRanges.SortCol();
+  g.FRanges.SortCol() = ACol;
+  g.FRanges.SortASC() = ASC;
+  if (FType != 0 || !HandleAllocated()) return;
+  for (const Integer col : {old, ACol}) {
+    if (col < 0 || col >= g.GetCols()) continue;
+    const TRect r = TopCellRect(col);
+    InvalidateRect(GetHandle(), &r, false);
   }
-  DrawTopCell(ACol);
 }
 
 }  // namespace kelbox

@@ -593,9 +593,13 @@ TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) {
 namespace kelbox {
 
 Boolean TCustomKelGrid::EditorClipboardAction(TEditorClipAction Action) {
-  if (!FEditors.EditorMode() || FEditors.Edit() == nullptr) return false;
-  auto* editor = static_cast<TInplaceEditor*>(FEditors.Edit());
-  if (!editor->HandleAllocated()) return false;
+  if (!FEditors.EditorMode()) return false;
+  // The editor that is open: the memo or the rich-text editor of a cell of
+  // that kind, else the line editor.
+  TWinControl* editor = static_cast<TInplaceEditor*>(FEditors.Edit());
+  if (FEditors.EditType() == ectMemo) editor = TInplaceMemo::Of(*this);
+  else if (FEditors.EditType() == ectRichEdit) editor = TInplaceRichEdit::Of(*this);
+  if (editor == nullptr || !editor->HandleAllocated()) return false;
   // The editor's own messages: its paste keeps the value-type filter.
   const UINT msg = Action == ecaCopy ? WM_COPY : Action == ecaCut ? WM_CUT : WM_PASTE;
   SendMessage(editor->GetHandle(), msg, 0, 0);

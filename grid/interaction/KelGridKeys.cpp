@@ -294,9 +294,20 @@ void TCustomKelGrid::GrowSelection(Word Key) {
   DrawSelectionFocusRect();
 }
 
+namespace {
+// DEL and the C1 controls are never typed: X11 gives Ctrl+8 the text DEL,
+// and a cell holding it shows nothing. The controls below 32 are the
+// editors' commands (Ctrl+V is 22) and each editor sorts them itself.
+bool IsCommandOnlyChar(Char C) { return C >= 0x7F && C <= 0x9F; }
+}  // namespace
+
 void TCustomKelGrid::KeyPress(Char& Key) {
   if (FDoKeyExit) {
     FDoKeyExit = false;
+    Key = 0;
+    return;
+  }
+  if (IsCommandOnlyChar(Key)) {
     Key = 0;
     return;
   }
@@ -357,7 +368,7 @@ void TCustomKelGrid::WMChar(TWMKey& Message) {
     cell = Cells(cell->GetMergeRow(), cell->GetMergeCol());
   const TCellType type = cell ? cell->GetCellType() : ctEdit;
   if (cell == nullptr || CellKind(type).Toggles || (CellFixed(cell) && !FDesigning) || CellReadOnly(cell) ||
-      (ch < 32 && ch != 8)) {
+      (ch < 32 && ch != 8) || IsCommandOnlyChar(ch)) {
     TCustomControl::WMChar(Message);
     return;
   }

@@ -1,6 +1,7 @@
-// A column deleted while a grid is being designed over a data source whose
-// dataset is closed is the user's layout: opening the dataset later keeps
-// the columns as they are instead of laying them out from its fields again.
+// A column deleted or moved while a grid is being designed over a data
+// source whose dataset is closed is the user's layout: opening the dataset
+// later keeps the columns as they are instead of laying them out from its
+// fields again.
 #include <QVariant>
 
 #include "platform/data/DataSource.h"
@@ -11,27 +12,33 @@ namespace kelbox::test {
 namespace {
 namespace KELBOX_UNITY_ID {
 
-TEST(DesignedColumns, ADeletedColumnKeepsTheLayoutWhenTheDatasetOpens) {
-  for (bool designing : {true, false}) {
-    TKelGrid g;
-    GridAccess::Designing(g) = designing;
-    g.SetRows(4);
-    g.SetCols(4);
-    TMemDataSet ds({{u"id", ftInteger}, {u"name", ftWideString, 20}, {u"city", ftWideString, 20}},
-                   {{1, QStringLiteral("a"), QStringLiteral("x")}});
-    TDataSource source(nullptr);
-    source.SetDataSet(&ds);
-    g.SetDataSource(&source);
-    g.Columns(0)->GetTitle()->SetCaption(u"Kept");
-    g.DeleteCol(3);
-    ASSERT_EQ(g.GetCols(), 3);
-    ds.Open();
-    if (designing) {
-      EXPECT_EQ(g.Columns(0)->GetTitle()->GetCaption(), u"Kept") << "the designed layout stays";
-    } else {
-      EXPECT_EQ(g.Columns(0)->GetTitle()->GetCaption(), u"id") << "outside design the fields lay it out";
+TEST(DesignedColumns, ADeletedOrMovedColumnKeepsTheLayoutWhenTheDatasetOpens) {
+  for (bool moving : {false, true}) {
+    for (bool designing : {true, false}) {
+      TKelGrid g;
+      GridAccess::Designing(g) = designing;
+      g.SetRows(4);
+      g.SetCols(4);
+      TMemDataSet ds({{u"id", ftInteger}, {u"name", ftWideString, 20}, {u"city", ftWideString, 20}},
+                     {{1, QStringLiteral("a"), QStringLiteral("x")}});
+      TDataSource source(nullptr);
+      source.SetDataSet(&ds);
+      g.SetDataSource(&source);
+      g.Columns(0)->GetTitle()->SetCaption(u"Kept");
+      if (moving) {
+        ASSERT_TRUE(g.MoveCol(1, 1, 2));
+      } else {
+        g.DeleteCol(3);
+        ASSERT_EQ(g.GetCols(), 3);
+      }
+      ds.Open();
+      if (designing) {
+        EXPECT_EQ(g.Columns(0)->GetTitle()->GetCaption(), u"Kept") << "the designed layout stays";
+      } else {
+        EXPECT_EQ(g.Columns(0)->GetTitle()->GetCaption(), u"id") << "outside design the fields lay it out";
+      }
+      g.SetDataSource(nullptr);
     }
-    g.SetDataSource(nullptr);
   }
 }
 

@@ -3,7 +3,10 @@
 
 #include <vector>
 
+#include "content/chart/KelChart.h"
 #include "grid/core/KelGrid.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/MessageQueue.h"
 #include "platform/controls/Component.h"
 #include "platform/controls/Filer.h"
 #include "platform/data/DB.h"
@@ -97,6 +100,43 @@ TEST(GridFormProperty, ABoundGridLoadsItsTitlesAndFootersAroundTheRecords) {
   EXPECT_EQ(h.GetCellText(0, 0), u"Head");
   EXPECT_EQ(h.GetCellText(11, 1), u"Foot");
   EXPECT_EQ(h.GetCellText(3, 1), u"n3");
+}
+
+// A grid named Grid1 on a form of 500 x 400.
+TKelGrid* FormGrid(TForm& Form) {
+  Form.SetBounds(0, 0, 500, 400);
+  auto* g = new TKelGrid(&Form);
+  g->SetName(u"Grid1");
+  g->SetParent(&Form);
+  g->SetBounds(0, 0, 480, 380);
+  return g;
+}
+
+TRect Bounds(const TKelChart& C) { return TRect{C.GetLeft(), C.GetTop(), C.GetWidth(), C.GetHeight()}; }
+
+// Once the form has loaded, the grid has its window and a chart stored with
+// it stands over its cell, as on the grid it was saved from.
+TEST(GridFormProperty, LoadedGivesTheGridItsWindowAndPlacesItsCharts) {
+  TForm form(nullptr);
+  TKelGrid* g = FormGrid(form);
+  g->SetRows(8);
+  g->SetCols(5);
+  g->SetRowHeight(1, 40);
+  TKelChart* chart = g->InsertChart(u"Totals", 2, 1, false);
+  ASSERT_NE(chart, nullptr);
+  form.Show();
+  ProcessMessages();
+  TMemoryStream stored;
+  WriteComponentProperties(&form, &stored);
+
+  TForm form2(nullptr);
+  TKelGrid* k = FormGrid(form2);
+  stored.SetPosition(0);
+  ReadComponentProperties(&form2, &stored);
+  EXPECT_TRUE(k->HandleAllocated());
+  TKelChart* loaded = k->GetChart(u"Totals");
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(Bounds(*loaded), Bounds(*chart));
 }
 
 }  // namespace KELBOX_UNITY_ID

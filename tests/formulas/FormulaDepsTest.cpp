@@ -2,6 +2,7 @@
 // cell: chains, cycles, batches, the full pass, and when the readers of a
 // change are recomputed.
 #include <QCoreApplication>
+#include <functional>
 
 #include "platform/rtl/Streams.h"
 #include "tests/formulas/FormulaFixture.h"
@@ -184,6 +185,56 @@ TEST(FormulaDepsTest, BatchesDeferRecalculationToTheirEnd) {
   EXPECT_EQ(g.Value("B1"), "6") << "no automatic pass without the option";
   g.RefreshFormula();
   EXPECT_EQ(g.Value("B1"), "10");
+}
+
+// A cell changed by a copy, a block copy or a cell record read: the
+// formulas that read it, and a formula it receives, show the new values,
+// also after an unrelated edit.
+TEST(FormulaDepsTest, CellsCopiedOrReadFromARecordRecomputeTheirReaders) {
+  struct Case {
+    const char* Name;
+    std::function<void(Sheet&, const char* From, const char* To)> Copy;
+  };
+  auto record = [](Sheet& g, const char* From, const char* To, bool OnlyText) {
+    TMemoryStream s;
+    g.Cell(From)->SaveToStream(&s);
+    s.SetPosition(0);
+    if (OnlyText) g.Cell(To)->CopyTextFromStream(&s);
+    else g.Cell(To)->LoadFromStream(&s, false);
+  };
+  const Case cases[] = {
+      {"assign", [](Sheet& g, const char* From, const char* To) { g.Cell(To)->Assign(g.Cell(From)); }},
+      {"copy structure",
+       [](Sheet& g, const char* From, const char* To) {
+         const TRowCol f = Sheet::At(From), t = Sheet::At(To);
+         g.CopyStructure(f.Row, f.Col, 1, 1, t.Row, t.Col, true);
+       }},
+      {"load from stream", [&](Sheet& g, const char* From, const char* To) { record(g, From, To, false); }},
+      {"copy text from stream", [&](Sheet& g, const char* From, const char* To) { record(g, From, To, true); }},
+  };
+  for (const Case& c : cases) {
+    Sheet g;
+    g.Put("A1", "5");
+    g.Put("B1", "=A1*2");
+    g.Put("A2", "1");
+    g.Put("B2", "=A2*2");
+    g.Put("D4", "7");
+    g.Put("D5", "=D4+1");
+    ASSERT_EQ(g.Value("B1"), "10") << c.Name;
+    c.Copy(g, "D4", "A1");
+    c.Copy(g, "D5", "A2");
+    EXPECT_EQ(g.Text("A1"), "7") << c.Name;
+    EXPECT_EQ(g.Value("B1"), "14") << c.Name;
+    EXPECT_EQ(g.Value("A2"), "8") << c.Name;
+    EXPECT_EQ(g.Value("B2"), "16") << c.Name;
+    g.Put("F8", "1");
+    EXPECT_EQ(g.Value("B1"), "14") << c.Name;
+    // A block copy inside a batch is brought up to date with the batch.
+    g.BeginUpdate();
+    c.Copy(g, "F8", "A1");
+    g.EndUpdate();
+    EXPECT_EQ(g.Value("B1"), "2") << c.Name;
+  }
 }
 
 TEST(FormulaDepsTest, SwitchingAutomaticRecalculationOnCatchesUp) {

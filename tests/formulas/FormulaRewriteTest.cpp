@@ -76,4 +76,27 @@ TEST(FormulaRewriteTest, StructureEditsKeepFormulasInStep) {
   EXPECT_EQ(g.Value("B2"), "6");
 }
 
+// A formula whose text a move leaves as it was still reads around its new
+// place: =SUM(Above) moved with its row or column sums what is above it
+// there, and a change there reaches it.
+TEST(FormulaRewriteTest, MovedFormulasWithUnchangedTextReadAroundTheirNewPlace) {
+  Sheet g;
+  g.Put("A1", "1");
+  g.Put("A2", "2");
+  g.Put("A3", "4");
+  g.Put("A4", "=SUM(Above)");
+  ASSERT_EQ(g.Value("A4"), "7");
+  ASSERT_TRUE(g.MoveRow(3, 1, 4));
+  ASSERT_EQ(g.Text("A5"), "=SUM(Above)");
+  g.Put("A4", "100");
+  EXPECT_EQ(g.Value("A5"), "107");
+
+  ASSERT_TRUE(g.MoveCol(0, 1, 2));
+  ASSERT_EQ(g.Text("C5"), "=SUM(Above)");
+  g.Put("C1", "10");
+  EXPECT_EQ(g.Value("C5"), "116");
+  g.Put("A1", "1000");
+  EXPECT_EQ(g.Value("C5"), "116");
+}
+
 }  // namespace kelbox::test

@@ -6,12 +6,14 @@
 #include <cstdio>
 
 #include "content/chart/KelChart.h"
+#include "engines/curve/CurveUtils.h"
 #include "grid/cellmodel/Bits.h"
 #include "grid/cellmodel/CellBarcode.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/ControlHost.h"
+#include "platform/controls/Filer.h"
 #include "platform/graphics/Bitmap.h"
 
 int main(int argc, char** argv) {
@@ -60,6 +62,43 @@ int main(int argc, char** argv) {
   if (bars.GetHeight() != 40 || dark == 0) {
     std::puts("the barcode was not drawn");
     return 1;
+  }
+  // Named cells and columns, cell labels and the view position.
+  grid->Cells(2, 1)->SetName(u"Total");
+  grid->Columns(0)->SetName(u"Item");
+  grid->SetTopRow(1);
+  grid->SetLeftCol(0);
+  if (grid->CellByName(u"total") != grid->Cells(2, 1) || grid->ColumnByName(u"ITEM") != grid->Columns(0) ||
+      grid->GetCellLabel(2, 1) != u"B3" || grid->TextToCol(grid->ColToText(27)) != 27 || grid->GetLeftCol() != 0) {
+    std::puts("the grid's names, labels or view position are wrong");
+    return 1;
+  }
+  // The grid stored with its form and read back into another form's grid;
+  // a trend through the column's numbers; a picture's type from its bytes.
+  {
+    kelbox::TComponent saved(nullptr), loaded(nullptr);
+    auto* from = new kelbox::TKelGrid(&saved);
+    auto* to = new kelbox::TKelGrid(&loaded);
+    from->SetName(u"Sheet");
+    to->SetName(u"Sheet");
+    from->SetRows(4);
+    from->SetCols(2);
+    from->Cells(3, 1)->SetText(u"stored");
+    kelbox::TMemoryStream form;
+    kelbox::WriteComponentProperties(&saved, &form);
+    form.SetPosition(0);
+    kelbox::ReadComponentProperties(&loaded, &form);
+    double slope = 0, intercept = 0;
+    const double xs[] = {1, 2, 3}, ys[] = {2, 4, 6};
+    kelbox::GetLineFun(slope, intercept, xs, ys);
+    kelbox::TBitmap bitmap;
+    bitmap.SetSize(2, 2);
+    kelbox::TMemoryStream bytes;
+    bitmap.SaveToStream(&bytes);
+    if (to->Cells(3, 1)->GetText() != u"stored" || slope != 2 || !kelbox::TKelGrid::IsBitmap(&bytes)) {
+      std::puts("the stored grid, the trend or the picture test is wrong");
+      return 1;
+    }
   }
   std::puts("ok");
   return 0;

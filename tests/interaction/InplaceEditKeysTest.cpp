@@ -4,6 +4,8 @@
 // at the edge of the text; Enter with no move direction opens and commits.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -118,6 +120,47 @@ TEST_F(KeysFixture, EnterWithoutMoveDirectionOpensThenCommitsInPlace) {
   Key(Qt::Key_Tab);
   EXPECT_EQ(Text(3, 0), u"3");
   EXPECT_EQ(Grid->GetCurrentCol(), 1);
+}
+
+// Ctrl with a key is a command, whatever text the key event carries: X11
+// gives Ctrl+8 the text DEL and Ctrl+[ the text ESC. Neither opens the
+// editor on an emptied cell, nor goes into an open one.
+TEST_F(KeysFixture, CtrlKeysCarryingControlCharactersTypeNothing) {
+  struct Case {
+    Qt::Key Key;
+    const char16_t* Text;
+  };
+  const Case cases[] = {{Qt::Key_8, u"\x7f"},
+                        {Qt::Key_BracketLeft, u"\x1b"},
+                        {Qt::Key_Backslash, u"\x1c"},
+                        {Qt::Key_6, u"\x1e"},
+                        {Qt::Key_2, u"\u0085"}};
+  auto ctrlKey = [&](const Case& c) {
+    const QString text = QString::fromUtf16(c.Text);
+    QKeyEvent press(QEvent::KeyPress, c.Key, Qt::ControlModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, c.Key, Qt::ControlModifier, text);
+    QCoreApplication::sendEvent(Widget(), &press);
+    QCoreApplication::sendEvent(Widget(), &release);
+    ProcessMessages();
+  };
+  Grid->Cells(3, 2)->SetCellType(ctMemo);
+  Grid->Cells(3, 3)->SetCellType(ctRichEdit);
+  for (Integer col : {1, 2, 3})
+    for (const Case& c : cases) {
+      const int code = c.Text[0];
+      Grid->Cells(3, col)->SetText(u"keep");
+      Click(3, col);
+      ctrlKey(c);
+      EXPECT_FALSE(Grid->GetEditorMode()) << code << " col " << col;
+      EXPECT_EQ(Text(3, col), u"keep") << code << " col " << col;
+      // With the editor open the text stays as typed (a memo and a rich
+      // text take typing at the end of their text).
+      Keys("ab");
+      ASSERT_TRUE(Grid->GetEditorMode());
+      ctrlKey(c);
+      Click(5, 5);
+      EXPECT_EQ(Text(3, col), col == 1 ? u"ab" : u"keepab") << code << " col " << col;
+    }
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -16,6 +16,10 @@
 #include "content/rtf/KelRichEdit.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/controls/Forms.h"
+#include "platform/controls/StdEdits.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
@@ -553,6 +557,55 @@ TEST_F(GridClipboard, RichTextPastedIntoARichCellKeepsItsFormatting) {
   Focus(g, 1, 1);
   g.PasteFromClipBoard();
   EXPECT_EQ(T(g, 1, 1), u"bold r");
+}
+
+// With the memo or the rich-text editor open, copy and paste work on that
+// editor's text, not on the line editor left from an earlier edit.
+TEST_F(GridClipboard, CopyAndPasteActOnTheEditorThatIsOpen) {
+  for (TCellType type : {ctEdit, ctMemo, ctRichEdit}) {
+    Clipboard()->Clear();
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 500, 400);
+    TKelGrid g;
+    g.SetParent(&form);
+    g.SetBounds(0, 0, 480, 380);
+    Fill(g, 6, 4);
+    form.Show();
+    g.SetFocus();
+    ProcessMessages();
+    // A one-line edit first.
+    g.SetFocusCell(1, 0);
+    g.ShowEditor();
+    ProcessMessages();
+    ASSERT_TRUE(g.GetEditorMode());
+    auto* line = dynamic_cast<TCustomEdit*>(FindControl(GetFocus()));
+    ASSERT_NE(line, nullptr);
+    line->SetText(u"old line");
+    g.HideEditor();
+    ASSERT_EQ(T(g, 1, 0), u"old line");
+
+    g.Cells(2, 1)->SetCellType(type);
+    g.Cells(2, 1)->SetText(u"open text");
+    NoSelection(g);
+    g.SetFocusCell(2, 1);
+    NoSelection(g);
+    g.ShowEditor();
+    ProcessMessages();
+    ASSERT_TRUE(g.GetEditorMode()) << int(type);
+    TControl* editor = FindControl(GetFocus());
+    ASSERT_NE(editor, nullptr) << int(type);
+    if (auto* e = dynamic_cast<TCustomEdit*>(editor)) e->SelectAll();
+    else if (auto* r = dynamic_cast<TKelRichEdit*>(editor)) r->SelectAll();
+    else FAIL() << "no editor has the focus";
+    g.CopyToClipBoard();
+    EXPECT_EQ(Clipboard()->GetAsText(), u"open text") << int(type);
+    // The paste replaces the selected text of the open editor.
+    Clipboard()->SetAsText(u"pasted");
+    g.PasteFromClipBoard();
+    g.HideEditor();
+    EXPECT_EQ(T(g, 2, 1), u"pasted") << int(type);
+    EXPECT_EQ(T(g, 1, 0), u"old line") << int(type);
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -13,6 +13,8 @@
 
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridSort.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/MessageQueue.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/common/KelGridTestAccess.h"
 
@@ -241,6 +243,59 @@ TEST(GridSort, StableSortOfIndexesIsAPermutationWhateverCompareSays) {
   }
 }
 
+// The comparison and sort that code on the package shares with the grid.
+TEST(GridSort, OfferedCompareAndQuickSort) {
+  TSortGrid g;
+  auto entry = [](const char16_t* Text, double Value, Boolean Asc, Integer RowType = 0) {
+    TSortData d;
+    d.Text = Text;
+    d.Value = Value;
+    d.ASC = Asc;
+    d.RowType = RowType;
+    return d;
+  };
+  auto sign = [](Integer R) { return (R > 0) - (R < 0); };
+  struct TCase {
+    TSortData A, B;
+    std::vector<Boolean> Numeric;
+    int Want;
+  };
+  const TCase cases[] = {
+      {entry(u"10", 10, true), entry(u"9", 9, true), {true}, 1},     // as numbers
+      {entry(u"10", 10, true), entry(u"9", 9, true), {false}, -1},   // as texts
+      {entry(u"10", 10, false), entry(u"9", 9, false), {true}, -1},  // descending
+      {entry(u"a", 0, false), entry(u"b", 0, false, 1), {}, -1},     // the row type first, either way
+      {entry(u"b", 0, true), entry(u"b", 0, true), {}, 0},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(sign(g.Compare(c.A, c.B, c.Numeric)), c.Want) << StringToUtf8(c.A.Text);
+
+  // Several keys: the second decides where the first ties.
+  TSortData x, y;
+  x.Values = {TSortValue{u"k", 0, true, 0}, TSortValue{u"2", 2, false, 1}};
+  y.Values = {TSortValue{u"k", 0, true, 0}, TSortValue{u"1", 1, false, 1}};
+  EXPECT_LT(g.Compare(x, y, {false, true}), 0);
+
+  // The handler answers the ascending sense; a descending key turns it.
+  g.SetOnSortCompareFunc([](TObject*, Integer, const WideString& A1, const WideString& A2, Integer& R) {
+    R = static_cast<Integer>(A1.size()) - static_cast<Integer>(A2.size());
+  });
+  EXPECT_GT(g.Compare(entry(u"a", 0, false), entry(u"bbb", 0, false), {false}), 0);
+  g.SetOnSortCompareFunc(nullptr);
+
+  std::vector<TSortData> list;
+  for (double v : {5.0, 3.0, 9.0, 1.0, 7.0}) list.push_back(entry(IntToStr(static_cast<Integer>(v)).c_str(), v, true));
+  g.QuickSort(list, 1, 3, {true});  // only entries 1..3 move
+  std::vector<double> got;
+  for (const TSortData& d : list) got.push_back(d.Value);
+  EXPECT_EQ(got, (std::vector<double>{5, 1, 3, 9, 7}));
+  for (auto [l, r] : {std::pair{-1, 2}, std::pair{3, 2}, std::pair{0, 5}}) {
+    g.QuickSort(list, l, r, {true});
+    got.clear();
+    for (const TSortData& d : list) got.push_back(d.Value);
+    EXPECT_EQ(got, (std::vector<double>{5, 1, 3, 9, 7})) << l << ".." << r;
+  }
+}
+
 TEST(GridSort, SortedEventAndHeaderState) {
   TSortGrid g;
   Column(g, {u"2", u"1"});
@@ -251,6 +306,36 @@ TEST(GridSort, SortedEventAndHeaderState) {
   EXPECT_EQ(g.GetSortingColIndex(), 1);
   EXPECT_FALSE(g.GetSortingColASC());
   EXPECT_EQ(Col(g, 1), (std::vector<String>{u"1", u"0"}));
+}
+
+// A sort called from code on a shown grid, of every type: the rows, the
+// sort column and the event are those of a grid never shown.
+TEST(GridSort, ShownGridsOfEveryTypeSortFromCode) {
+  for (TGridType type : {gtExcel, gtInvoice, gtGrid}) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    TSortGrid grid;
+    TSortGrid* g = &grid;
+    g->SetParent(&form);
+    g->SetGridType(type);
+    g->SetBounds(0, 0, 380, 280);
+    TKelGridOptions o = g->GetOptions();
+    o.Include(kgoSorting);
+    g->SetOptions(o);
+    Column(*g, {u"b", u"c", u"a"});
+    form.Show();
+    ProcessMessages();
+    Integer sortedCol = -1;
+    g->SetOnSorted([&](TObject*, Integer Index) { sortedCol = Index; });
+    ASSERT_TRUE(g->Sort(0, true)) << int(type);
+    EXPECT_EQ(sortedCol, 0) << int(type);
+    EXPECT_EQ(g->GetSortingColIndex(), 0) << int(type);
+    EXPECT_EQ(Col(*g, 0), (std::vector<String>{u"a", u"b", u"c"})) << int(type);
+    ASSERT_TRUE(g->Sort(1, false)) << int(type);
+    ProcessMessages();
+    EXPECT_EQ(g->GetSortingColIndex(), 1) << int(type);
+    EXPECT_EQ(Col(*g, 0), (std::vector<String>{u"a", u"c", u"b"})) << int(type);
+  }
 }
 
 // The C locale compares texts without preparing keys; its order must stay
