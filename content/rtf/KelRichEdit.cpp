@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "content/rtf/KelRichEditMenu.h"
 #include "content/rtf/RtfDocumentCache.h"
@@ -110,6 +111,29 @@ void TKelCustomRichEdit::SetPlainText(bool Value) {
   }
   FPlainText = Value;
   FLines->SetStreamFormat(Value ? sfPlainText : sfRichText);
+}
+
+void TKelCustomRichEdit::SetAlignment(TAlignment Value) {
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  int32_t s, e;
+  GetSelection(s, e);
+  // the selection moves for the change only: no one is told of it
+  const auto quietly = [this](int32_t Start, int32_t End) {
+    const bool quiet = std::exchange(FQuiet, true);
+    SetSelection(Start, End);
+    FQuiet = quiet;
+  };
+  quietly(0, -1);
+  FParagraph->SetAlignment(static_cast<TParaAlignment>(Value));
+  quietly(s, e);
+}
+
+void TKelCustomRichEdit::SetBiDiMode(TBiDiMode Value) {
+  if (Value == FBiDiMode) return;
+  HandleNeeded();
+  FBiDiMode = Value;
+  FParagraph->SetAlignment(static_cast<TParaAlignment>(FAlignment));
 }
 
 Integer TKelCustomRichEdit::GetSelStart() const {

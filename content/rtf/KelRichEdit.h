@@ -33,6 +33,9 @@ KELBOX_API UINT CFRtf();
 KELBOX_API UINT CFRtfNoObjs();
 
 enum TKelAttributeType : uint8_t { atSelected, atDefaultText, atWord };
+// The reading order of the control; bdRightToLeft also mirrors paragraph
+// alignment (left means the reading start, which is on the right).
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 enum TKelConsistentAttribute : uint8_t {
   caBold,
@@ -137,20 +140,24 @@ enum TKelNumberingStyle : uint8_t { nsParenthesis, nsPeriod, nsEnclosed, nsSimpl
 // Single, one and a half and double lines; at least, exactly or a multiple
 // of LineSpacing.
 enum TLineSpacingRule : uint8_t { lsSingle, lsOneAndHalf, lsDouble, lsSpecifiedOrMore, lsSpecified, lsMultiple };
+// Left, right, centred or justified (stored as the control's alignment 1 to 4).
+enum TParaAlignment : uint8_t { paLeftJustify, paRightJustify, paCenter, paJustify };
 // A heading level: 0 body text, 1 to 9 the headings.
 using THeadingStyle = Integer;
 // The paragraph's place in a table: none, a row's delimiter, the end of a
 // cell, inside a cell.
 enum TParaTableStyle : uint8_t { tsNone, tsTableRow, tsTableCellEnd, tsTableCell };
 
-// Attributes of the selected paragraphs; indents in points as the
-// framework gives them (FirstIndent is the first line's start, LeftIndent
-// the others' relative to it), line spacing in twips.
+// Attributes of the selected paragraphs; indents, spacing and tabs in
+// points (kept in twips: x 20 on writing, / 20 on reading). FirstIndent is
+// the first line's start, LeftIndent the others' relative to it.
 class KELBOX_API TKelParaAttributes {
  public:
   explicit TKelParaAttributes(TKelCustomRichEdit* AOwner) : FRichEdit(AOwner) {}
-  TAlignment GetAlignment() const;
-  void SetAlignment(TAlignment Value);
+  // In a right-to-left control left and right are exchanged on writing, so
+  // paLeftJustify reads back as paRightJustify there.
+  TParaAlignment GetAlignment() const;
+  void SetAlignment(TParaAlignment Value);
   Integer GetFirstIndent() const;
   void SetFirstIndent(Integer Value);
   Integer GetLeftIndent() const;
@@ -161,11 +168,13 @@ class KELBOX_API TKelParaAttributes {
   // nsNone first takes the left indent to 0, a numbering raises it to at
   // least 10 points, so the number has room.
   void SetNumbering(TNumberingStyle Value);
-  Integer GetSpaceBefore() const;  // twips
+  Integer GetSpaceBefore() const;
   void SetSpaceBefore(Integer Value);
   Integer GetSpaceAfter() const;
   void SetSpaceAfter(Integer Value);
-  Integer GetLineSpacing() const;  // twips, 0 single
+  // The spacing the rule uses (at least, exactly, or a multiple in
+  // twentieths of a line); a new spacing keeps the paragraph's rule.
+  Integer GetLineSpacing() const;
   void SetLineSpacing(Integer Value);
   Integer GetTabCount() const;
   Integer GetTab(Integer Index) const;  // points
@@ -313,6 +322,14 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   TKelParaAttributes* GetParagraph() { return FParagraph.get(); }
   bool GetPlainText() const { return FPlainText; }
   void SetPlainText(bool Value);
+  // The alignment of the control's paragraphs (all of them on a change).
+  TAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  // A change sets the current paragraph's alignment again from Alignment,
+  // so that left and right follow the reading order.
+  TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
 
   Integer GetSelStart() const;
   void SetSelStart(Integer Value);
@@ -502,6 +519,8 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   std::unique_ptr<TPopupRichMenu> FPopupMenu;
   TRect FPageRect;
   bool FPlainText = false;
+  TAlignment FAlignment = taLeftJustify;
+  TBiDiMode FBiDiMode = bdLeftToRight;
   Integer FMaxLength = 0;
   bool FHideSelection = true;
   bool FHideScrollBars = true;
