@@ -6,6 +6,7 @@
 
 #include "content/rtf/KelRichEdit.h"
 #include "content/rtf/KelRichEditMenu.h"
+#include "platform/controls/MessageBoxHook.h"
 #include <QImage>
 
 #include "platform/graphics/GDI.h"
@@ -302,23 +303,30 @@ TEST(RichEditMenu, ItemsFollowTheControlAndRunTheirCommands) {
   item(5)->Click();
   EXPECT_EQ(r.GetSelLength(), 8);
 
-  // Load and save take their file from the hook while there is no dialog.
+  // Load and save ask for the file with the open and save dialogs, as a
+  // person answers them; a cancelled dialog changes nothing.
   const String file = u"/tmp/kelbox_richmenu_test.rtf";
-  menu.SetOnSelectFile([&](bool, String& name) {
-    name = file;
-    return true;
+  std::vector<TModalKind> asked;
+  bool confirm = true;
+  TModalHookScope hook([&](TModalRequest& q) -> Integer {
+    asked.push_back(q.Kind);
+    q.FileNames = {file};
+    return confirm ? IDOK : IDCANCEL;
   });
   item(9)->Click();
   TKelRichEdit other(nullptr);
   TPopupRichMenu menu2(nullptr);
   menu2.SetRichEdit(&other);
-  menu2.SetOnSelectFile([&](bool, String& name) {
-    name = file;
-    return true;
-  });
+  TMenuItem* load = nullptr;
   for (Integer i = 0; i < menu2.GetItems()->GetCount(); ++i)
-    if (menu2.GetItems()->GetItems(i)->GetTag() == 8) menu2.GetItems()->GetItems(i)->Click();
+    if (menu2.GetItems()->GetItems(i)->GetTag() == 8) load = menu2.GetItems()->GetItems(i);
+  load->Click();
   EXPECT_EQ(other.GetText(), u"tailbold");
+  other.SetText(u"kept");
+  confirm = false;
+  load->Click();
+  EXPECT_EQ(other.GetText(), u"kept");
+  EXPECT_EQ(asked, (std::vector<TModalKind>{mkSaveDialog, mkOpenDialog, mkOpenDialog}));
 }
 
 }  // namespace KELBOX_UNITY_ID
