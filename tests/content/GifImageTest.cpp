@@ -3,12 +3,15 @@
 // (picture registry, clipboard, bitmap, drawing).
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include "GifTestUtil.h"
+#include "content/metafile/MetafileEn.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/graphics/Icon.h"
 #include "platform/graphics/Picture.h"
 
 namespace kelbox {
@@ -433,6 +436,56 @@ TEST(GifImage, BitmapAndTransparentDrawing) {
   EXPECT_EQ(out.pixel(0, 1) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(out.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(out.pixel(2, 1) & 0xFFFFFF, 0x00FF00u);
+}
+
+// An icon's mask and what a metafile leaves undrawn become the frame's
+// transparent pixels; the drawn pixels keep their colour.
+TEST(GifFrame, IconAndMetafileKeepTheirTransparency) {
+  QImage icoImage(16, 16, QImage::Format_ARGB32);
+  icoImage.fill(0);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) icoImage.setPixel(x, y, qRgba(0, 0, 255, 255));
+  QByteArray ico;
+  QBuffer buf(&ico);
+  buf.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(icoImage.save(&buf, "ICO"));
+  TIcon icon;
+  TMemoryStream ms;
+  ms.WriteBuffer(ico.constData(), static_cast<int32_t>(ico.size()));
+  ms.SetPosition(0);
+  icon.LoadFromStream(&ms);
+
+  TMetafileEn metafile;
+  metafile.SetWidth(16);
+  metafile.SetHeight(16);
+  {
+    TMetafileCanvasEn c(&metafile, nullptr);
+    c.GetBrush()->SetColor(clRed);
+    c.GetPen()->SetStyle(psClear);
+    c.FillRect(TRect{4, 4, 12, 12});
+  }
+  const struct {
+    const char* Name;
+    TGraphic* Source;
+    TGIFColor Inside;
+  } cases[] = {{"icon", &icon, {0, 0, 255}}, {"metafile", &metafile, {255, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGIFImage img;
+    auto* f = new TGIFSubImage(&img);
+    img.GetImages()->Add(f);
+    f->Assign(c.Source);
+    ASSERT_EQ(f->GetWidth(), 16);
+    ASSERT_TRUE(f->GetTransparent());
+    const Byte t = f->GetGraphicControlExtension()->GetTransparentColorIndex();
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{15, 15}, std::pair{3, 8}, std::pair{12, 4}})
+      EXPECT_EQ(f->GetPixel(x, y), t) << x << "," << y;
+    for (auto [x, y] : {std::pair{4, 4}, std::pair{11, 11}, std::pair{8, 8}}) {
+      ASSERT_NE(f->GetPixel(x, y), t) << x << "," << y;
+      const TGIFColor in = f->GetActiveColorMap()->Entry(f->GetPixel(x, y));
+      EXPECT_EQ(std::tuple(in.Red, in.Green, in.Blue), std::tuple(c.Inside.Red, c.Inside.Green, c.Inside.Blue));
+    }
+  }
 }
 
 TEST(GifImage, TrueColourBitmapBecomesAFrame) {
