@@ -2,6 +2,7 @@
 
 #include "content/metafile/MetafileEn.h"
 #include "platform/graphics/GDI.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/windows/Messages.h"
 
@@ -170,7 +171,9 @@ void TCustomOleContainer::AdjustBounds() {
   if (FSizeMode != smAutoSize || !FView) return;
   const TPoint s = HimetricToPixels(FViewSize);
   const Integer b = 2 * GetBorderWidth();
-  SetBounds(GetLeft(), GetTop(), s.X + b, s.Y + b);
+  // the view's size comes from the object's stored bytes
+  const TSize size = FitStoredSize(int64_t(s.X) + b, int64_t(s.Y) + b);
+  SetBounds(GetLeft(), GetTop(), size.cx, size.cy);
 }
 
 void TCustomOleContainer::SetFocused(bool Value) {
