@@ -331,6 +331,16 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   void SetBiDiMode(TBiDiMode Value);
   bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
 
+  // At most BufSize characters of the selected text into Buffer; the
+  // number copied.
+  Integer GetSelTextBuf(Char* Buffer, Integer BufSize) const;
+  // The caret: X its character in its line, Y the line.
+  TPoint GetCaretPos();
+  // The first character of line LineNo (-1: the caret's line); the length
+  // of the line holding character CharIndex.
+  Integer GetLineIndex(Integer LineNo) { return static_cast<Integer>(Perform(EM_LINEINDEX, LineNo, 0)); }
+  Integer GetLineLength(Integer CharIndex) { return static_cast<Integer>(Perform(EM_LINELENGTH, CharIndex, 0)); }
+
   Integer GetSelStart() const;
   void SetSelStart(Integer Value);
   Integer GetSelLength() const;
@@ -477,6 +487,12 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
 
   void SetOnSelectionChange(TNotifyEvent E) { FOnSelectionChange = std::move(E); }
   void SetOnChange(TNotifyEvent E) { FOnChange = std::move(E); }
+  // Asked when the control goes while the clipboard still holds what it
+  // copied (the numbers of objects and characters): false empties the
+  // clipboard rather than leaving the text there after it.
+  using TRichEditSaveClipboard =
+      std::function<void(TObject* Sender, Integer NumObjects, Integer NumChars, bool& SaveClipboard)>;
+  void SetOnSaveClipboard(TRichEditSaveClipboard E) { FOnSaveClipboard = std::move(E); }
 
   String ClassName() const override { return u"TKelCustomRichEdit"; }
 
@@ -490,6 +506,13 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   bool ProtectChange(UINT Msg, WPARAM WParam, LPARAM LParam, int32_t Start, int32_t End) override;
   void URLClick(const String& URL, TMouseButton Button) override;
   void WMSize(TWMSize& Message) override;
+  void WndProc(TMessage& Message) override;
+  void CreateWnd() override;
+  // The font is the default text's; the colour the background's.
+  void CMFontChanged(TMessage& Message) override;
+  void CMColorChanged(TMessage& Message) override;
+  // Whether the clipboard keeps what the control copied when it goes.
+  virtual bool SaveClipboard(Integer NumObjects, Integer NumChars);
   virtual void RequestSize(const TRect& Rect);
   // Sets the control's text limit: Value, or 16,777,215 for 0.
   virtual void DoSetMaxLength(Integer Value);
@@ -540,7 +563,12 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   TRichEditProtectChange FOnProtectChange;
   TRichEditProtectChangeEx FOnProtectChangeEx;
   TRichEditResizeEvent FOnResizeRequest;
+  TRichEditSaveClipboard FOnSaveClipboard;
   Integer FRequestedHeight = -1;  // the content height last requested
+  // what the control last put on the clipboard, while it is still there
+  String FCopiedText;
+  Integer FCopiedObjects = 0;
+  TColor FBackground = clWindow;  // as EM_SETBKGNDCOLOR last set it
 };
 
 class KELBOX_API TKelRichEdit : public TKelCustomRichEdit {
