@@ -5,6 +5,8 @@
 #include "platform/graphics/Graphic.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/windows/Messages.h"
+#include "platform/controls/Application.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
@@ -140,15 +142,26 @@ void TCustomOleContainer::SaveAsDocument(const String&) {
   CheckObject();
   NotSupported(u"Saving an embedded object as a document");
 }
-bool TCustomOleContainer::InsertObjectDialog() { return false; }
-bool TCustomOleContainer::PasteSpecialDialog() { return false; }
+// The dialogs say why nothing happens and answer false: nothing was
+// created or changed.
+namespace {
+bool DialogNotSupported(const char16_t* What) {
+  Application->MessageBox(
+      String(What) + u" needs the program that serves the embedded object; that is not supported on this platform",
+      SErrorCaption, MB_ICONINFORMATION);
+  return false;
+}
+}  // namespace
+
+bool TCustomOleContainer::InsertObjectDialog() { return DialogNotSupported(u"Inserting an embedded object"); }
+bool TCustomOleContainer::PasteSpecialDialog() { return DialogNotSupported(u"Pasting an embedded object"); }
 bool TCustomOleContainer::ObjectPropertiesDialog() {
   CheckObject();
-  return false;
+  return DialogNotSupported(u"The properties of an embedded object");
 }
 bool TCustomOleContainer::ChangeIconDialog() {
   CheckObject();
-  return false;
+  return DialogNotSupported(u"Changing an embedded object's icon");
 }
 
 void TCustomOleContainer::SetBorderStyle(TBorderStyle Value) {

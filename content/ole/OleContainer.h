@@ -80,7 +80,9 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
   void Copy();
   void Paste();
   void SaveAsDocument(const String& FileName);
-  // The dialogs answer false: nothing was created or changed.
+  // The dialogs say that they need the object's program, which is not
+  // supported on this platform, and answer false: nothing was created or
+  // changed.
   bool InsertObjectDialog();
   bool PasteSpecialDialog();
   bool ObjectPropertiesDialog();

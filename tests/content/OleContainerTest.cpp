@@ -212,8 +212,15 @@ TEST(OleContainer, OldStreamFormatTakesAnyFirstDwordAndAnUnknownAspectAsContent)
 
 TEST(OleContainer, WhatNeedsAnObjectServerIsRefusedClearly) {
   TCustomOleContainer c(nullptr);
+  std::vector<String> shown;
+  const TModalHookScope hook([&shown](TModalRequest& R) {
+    if (R.Kind == mkMessageBox) shown.push_back(R.Text);
+    return IDOK;
+  });
   EXPECT_FALSE(c.InsertObjectDialog());
   EXPECT_FALSE(c.PasteSpecialDialog());
+  ASSERT_EQ(shown.size(), 2u);
+  for (const String& text : shown) EXPECT_NE(text.find(u"not supported on this platform"), String::npos);
   EXPECT_FALSE(c.GetCanPaste());
   EXPECT_THROW(c.CreateObject(u"Paint.Picture", false), EOleNotSupported);
   EXPECT_THROW(c.CreateObjectFromFile(u"/tmp/x.bmp", false), EOleNotSupported);
