@@ -56,6 +56,9 @@ KELBOX_API extern int32_t GIFImageDefaultColorReductionBits;
 KELBOX_API extern TDitherMode GIFImageDefaultDitherMode;
 KELBOX_API extern TGIFCompression GIFImageDefaultCompression;
 KELBOX_API extern int32_t GIFImageDefaultAnimationSpeed;
+// The screen shows at most 8 bits a pixel (found when the first image is
+// made in a running application); goAutoDither dithers only then.
+KELBOX_API extern bool PaletteDevice;
 KELBOX_API extern bool DoAutoDither;
 KELBOX_API extern bool GIFImageRenderOnLoad;
 KELBOX_API extern bool GIFImageOptimizeOnStream;
@@ -81,6 +84,9 @@ class KELBOX_API TGIFImage : public TGraphic {
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
+  // Loads the program's raw resource of that name (a file compiled into it
+  // with Qt's resource system, ":/" Name); EResNotFound when it has none.
+  void LoadFromResourceName(const String& ResName);
   void WriteData(TStream* Stream) override;
   void LoadFromClipboardFormat(Word AFormat, uintptr_t AData, HPALETTE APalette) override;
   void SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) override;

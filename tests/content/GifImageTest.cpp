@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QResource>
+#include <QTemporaryDir>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -11,6 +15,7 @@
 #include "GifTestUtil.h"
 #include "content/metafile/MetafileEn.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/graphics/GDI.h"
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Picture.h"
 
@@ -486,6 +491,47 @@ TEST(GifFrame, IconAndMetafileKeepTheirTransparency) {
       EXPECT_EQ(std::tuple(in.Red, in.Green, in.Blue), std::tuple(c.Inside.Red, c.Inside.Green, c.Inside.Blue));
     }
   }
+}
+
+// A GIF compiled into the program as a resource loads by its name; a name
+// the program lacks raises EResNotFound.
+TEST(GifImage, LoadsAResourceOfTheProgram) {
+  TGIFImage missing;
+  EXPECT_THROW(missing.LoadFromResourceName(u"no-such-picture.gif"), EResNotFound);
+  const QString rcc = QStringLiteral("/usr/lib/qt6/libexec/rcc");
+  if (!QFile::exists(rcc)) GTEST_SKIP() << "Qt's resource compiler (rcc) is not installed";
+  QTemporaryDir dir;
+  QFile gif(dir.filePath(QStringLiteral("small.gif")));
+  ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+  const std::vector<Byte> bytes = SmallGif();
+  gif.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  gif.close();
+  QFile qrc(dir.filePath(QStringLiteral("pictures.qrc")));
+  ASSERT_TRUE(qrc.open(QIODevice::WriteOnly));
+  qrc.write("<RCC><qresource prefix=\"/\"><file>small.gif</file></qresource></RCC>");
+  qrc.close();
+  QProcess p;
+  p.setWorkingDirectory(dir.path());
+  p.start(rcc, {QStringLiteral("--binary"), QStringLiteral("pictures.qrc"), QStringLiteral("-o"),
+                QStringLiteral("pictures.rcc")});
+  ASSERT_TRUE(p.waitForFinished() && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+  ASSERT_TRUE(QResource::registerResource(dir.filePath(QStringLiteral("pictures.rcc"))));
+  TGIFImage img;
+  img.LoadFromResourceName(u"small.gif");
+  EXPECT_EQ(SaveBytes(img), bytes);
+  QResource::unregisterResource(dir.filePath(QStringLiteral("pictures.rcc")));
+}
+
+// A device context's colour table does not exist here: asking for it says so.
+TEST(GifColorMap, DeviceContextColourTablesAreNotSupported) {
+  TBitmap eight;
+  eight.SetPixelFormat(pf8bit);
+  eight.SetSize(4, 4);
+  TGIFImage img;
+  EXPECT_NE(MessageOf([&] {
+              img.GetColorMap()->ImportDIBColors(eight.GetCanvas()->GetHandle());
+            }).find(u"not supported on this platform"),
+            String::npos);
 }
 
 TEST(GifImage, TrueColourBitmapBecomesAFrame) {
