@@ -20,6 +20,7 @@ class QImage;
 #include "platform/controls/DialogsFind.h"
 #include "platform/controls/RichEdit.h"
 #include "platform/graphics/Font.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
 
 namespace kelbox {
@@ -242,8 +243,16 @@ class KELBOX_API TRichEditStrings {
   void Insert(Integer Index, const String& S);
   void Delete(Integer Index);
   void Add(const String& S);
+  // Each line of Strings added; the selection-change event is held back
+  // meanwhile.
+  void AddStrings(const TStrings* Strings);
   void Clear();
+  // While an update is open (they nest) the control does not redraw; the
+  // last end redraws it and tells it its text changed.
+  void BeginUpdate();
+  void EndUpdate();
   String GetText() const;
+  // Replaces the text without telling OnChange.
   void SetText(const String& Value);
   void Assign(const TRichEditStrings& Source);
   // Replaces the content (or the selection, smSelection) with the stream's
@@ -273,6 +282,7 @@ class KELBOX_API TRichEditStrings {
   TStreamFormat FFormat = sfRichText;
   TRichStreamModes FMode = 0;
   std::unique_ptr<TConversion> FConverter;  // set by a file whose format has one
+  Integer FUpdateCount = 0;
 };
 
 // Why an undo step was made.
