@@ -78,6 +78,12 @@ class KELBOX_API TGIFSubImage : public TGIFItem {
   TBitmap* GetBitmap();
   void SetBitmap(TBitmap* Value);
   bool GetHasBitmap() const { return FBitmap != nullptr; }
+  // True renders the bitmap now, false frees it.
+  void SetHasBitmap(bool Value) {
+    if (Value == GetHasBitmap()) return;
+    if (Value) GetBitmap();
+    else FreeBitmap();
+  }
   void FreeBitmap();
   void FreeMask();
   bool HasMask();

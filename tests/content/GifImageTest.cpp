@@ -422,7 +422,12 @@ TEST(GifImage, BitmapAndTransparentDrawing) {
   img.SetDrawOptions(img.GetDrawOptions() & ~GIFOption(goDither));
   const std::vector<TGIFColor> pal = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
   img.GetColorMap()->ImportColorMap(pal.data(), 4);
-  AddGCE(AddFrame(img, 0, 0, 3, 2, {0, 1, 2, 3, 3, 1}), 0, dmNone, 3);
+  TGIFSubImage* frame = AddFrame(img, 0, 0, 3, 2, {0, 1, 2, 3, 3, 1});
+  AddGCE(frame, 0, dmNone, 3);
+  frame->SetHasBitmap(true);  // rendered now, freed on request
+  EXPECT_TRUE(frame->GetHasBitmap());
+  frame->SetHasBitmap(false);
+  EXPECT_FALSE(frame->GetHasBitmap());
   TBitmap* bmp = img.GetBitmap();
   ASSERT_NE(bmp, nullptr);
   EXPECT_EQ(bmp->GetWidth(), 3);
