@@ -16,6 +16,8 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <functional>
+
 #include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfReader.h"
 #include "content/rtf/RtfWriter.h"
@@ -57,6 +59,34 @@ class RtfLibreOffice : public ::testing::Test {
   static QByteArray ReadAll(const QString& Path) {
     QFile f(Path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // A plain-text file with its line ends as "\n".
+  static std::string PlainText(const QString& File) {
+    QString t = QString::fromUtf8(ReadAll(File));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t.toStdString();
+  }
+
+  // Writer's RTF of its document Fodt (written as Name) read here and
+  // checked, then written here and read back to the same check; the RTF
+  // written here, also kept as ours/Ours. Writer's RTF goes to Theirs.
+  std::string ReadAndWriteBack(const QString& Name, const char* Fodt, const QString& Ours,
+                               const std::function<void(const QTextDocument&)>& Expect, QByteArray& Theirs) {
+    Theirs = ReadAll(Convert(Write(Name, Fodt), QStringLiteral("rtf"), "rtf"));
+    EXPECT_GT(Theirs.size(), 0);
+    QTextDocument read;
+    RtfToDocument(Theirs.toStdString(), read);
+    Expect(read);
+    const std::string written = DocumentToRtf(read);
+    QTextDocument again;
+    RtfToDocument(written, again);
+    Expect(again);
+    QDir().mkpath(FDir.path() + "/ours");
+    QFile f(FDir.path() + "/ours/" + Ours);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(written.data(), static_cast<qint64>(written.size()));
+    return written;
   }
 
   QString FOffice;
@@ -333,37 +363,19 @@ void ExpectWriterDocument(const QTextDocument& d) {
 }
 
 TEST_F(RtfLibreOffice, WritersListsTablesLinksStylesAndPageRoundTrip) {
-  const QString source = Write(QStringLiteral("writer.fodt"), kWriterDocument);
-  const QByteArray rtf = ReadAll(Convert(source, QStringLiteral("rtf"), "rtf"));
-  ASSERT_GT(rtf.size(), 0);
-  QTextDocument read;
-  RtfToDocument(rtf.toStdString(), read);
-  ExpectWriterDocument(read);
-
   // Written here, it reads back the same, and Writer shows what it showed
   // of its own document: the same text with the list's numbers and the
   // table's cells in place ...
-  const std::string written = DocumentToRtf(read);
-  QTextDocument again;
-  RtfToDocument(written, again);
-  ExpectWriterDocument(again);
-  QDir().mkpath(FDir.path() + "/ours");
+  QByteArray rtf;
+  ReadAndWriteBack(QStringLiteral("writer.fodt"), kWriterDocument, QStringLiteral("ours.rtf"), ExpectWriterDocument,
+                   rtf);
   const QString ours = FDir.path() + "/ours/ours.rtf";
-  {
-    QFile f(ours);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(written.data(), static_cast<qint64>(written.size()));
-  }
   // (one start of Writer converts both)
-  const QString theirsTxt = Convert(source, QStringLiteral("txt:Text (encoded):UTF8"), "txt", {ours});
-  const auto text = [&](const QString& File) {
-    QString t = QString::fromUtf8(ReadAll(File));
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t.toStdString();
-  };
-  const std::string theirs = text(theirsTxt);
+  const QString theirsTxt =
+      Convert(FDir.path() + "/writer.fodt", QStringLiteral("txt:Text (encoded):UTF8"), "txt", {ours});
+  const std::string theirs = PlainText(theirsTxt);
   ASSERT_NE(theirs.find("iii) step one"), std::string::npos) << theirs;
-  EXPECT_EQ(text(FDir.path() + "/out/ours.txt"), theirs);
+  EXPECT_EQ(PlainText(FDir.path() + "/out/ours.txt"), theirs);
   // ... and the shading, the link, the fonts and the page.
   const QString html = QString::fromUtf8(ReadAll(Convert(ours, QStringLiteral("html"), "html")));
   EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"#ffcc00\""))) << html.toStdString();
@@ -414,35 +426,19 @@ void ExpectNotesDocument(const QTextDocument& d) {
 }
 
 TEST_F(RtfLibreOffice, WritersFootnotesAndNestedTablesRoundTrip) {
-  const QString source = Write(QStringLiteral("notes.fodt"), kNotesDocument);
-  const QByteArray rtf = ReadAll(Convert(source, QStringLiteral("rtf"), "rtf"));
-  ASSERT_GT(rtf.size(), 0);
-  QTextDocument read;
-  RtfToDocument(rtf.toStdString(), read);
-  ExpectNotesDocument(read);
-  const std::string written = DocumentToRtf(read);
+  QByteArray rtf;
+  const std::string written = ReadAndWriteBack(QStringLiteral("notes.fodt"), kNotesDocument,
+                                               QStringLiteral("notes-ours.rtf"), ExpectNotesDocument, rtf);
   QTextDocument again;
   RtfToDocument(written, again);
-  ExpectNotesDocument(again);
   EXPECT_EQ(DocumentToRtf(again), written);
 
   // Writer finds the note and the nested table in what is written here,
   // and shows the same text of it as of its own RTF.
-  QDir().mkpath(FDir.path() + "/ours");
   const QString ours = FDir.path() + "/ours/notes-ours.rtf";
-  {
-    QFile f(ours);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(written.data(), static_cast<qint64>(written.size()));
-  }
   const QString theirsTxt = Convert(Write(QStringLiteral("notes-theirs.rtf"), rtf.toStdString()),
                                     QStringLiteral("txt:Text (encoded):UTF8"), "txt", {ours});
-  const auto text = [&](const QString& File) {
-    QString t = QString::fromUtf8(ReadAll(File));
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t.toStdString();
-  };
-  EXPECT_EQ(text(FDir.path() + "/out/notes-ours.txt"), text(theirsTxt));
+  EXPECT_EQ(PlainText(FDir.path() + "/out/notes-ours.txt"), PlainText(theirsTxt));
   const QString xml = QString::fromUtf8(ReadAll(Convert(ours, QStringLiteral("fodt"), "fodt")));
   const QRegularExpression note(QStringLiteral("<text:note [^>]*>.*The note text\\..*</text:note>"),
                                 QRegularExpression::DotMatchesEverythingOption);
