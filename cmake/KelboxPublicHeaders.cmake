@@ -170,6 +170,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/rtl/SmallBlocks.h
   platform/rtl/Streams.h
   platform/rtl/SysUtils.h
+  platform/rtl/ThreadPriority.h
   platform/rtl/Types.h
   platform/rtl/Variant.h
   platform/windows/MessageQueue.h

@@ -22,6 +22,7 @@ int32_t GIFImageDefaultColorReductionBits = 8;
 TDitherMode GIFImageDefaultDitherMode = dmNearest;
 TGIFCompression GIFImageDefaultCompression = gcLZW;
 int32_t GIFImageDefaultAnimationSpeed = 100;
+TThreadPriority GIFImageDefaultThreadPriority = tpNormal;
 bool PaletteDevice = false;
 bool DoAutoDither = false;
 bool GIFImageRenderOnLoad = false;
@@ -176,7 +177,8 @@ TGIFImage::TGIFImage()
       FReductionBits(GIFImageDefaultColorReductionBits),
       FDitherMode(GIFImageDefaultDitherMode),
       FCompression(GIFImageDefaultCompression),
-      FAnimationSpeed(GIFImageDefaultAnimationSpeed) {
+      FAnimationSpeed(GIFImageDefaultAnimationSpeed),
+      FThreadPriority(GIFImageDefaultThreadPriority) {
   FindPaletteDevice();
   NewImage();
 }
@@ -482,6 +484,7 @@ void TGIFImage::Assign(TPersistent* Source) {
     FOnWarning = src->FOnWarning;
     DoProgress(this, psStarting, 0, false, u"Copying...");
     FHeader->Assign(src->FHeader.get());
+    FThreadPriority = src->FThreadPriority;
     FDrawBackgroundColor = src->FDrawBackgroundColor;
     FDrawOptions = src->FDrawOptions;
     FColorReduction = src->FColorReduction;

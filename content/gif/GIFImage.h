@@ -14,6 +14,7 @@
 #include "content/gif/GIFDither.h"
 #include "content/gif/GIFFrame.h"
 #include "platform/graphics/Graphic.h"
+#include "platform/rtl/ThreadPriority.h"
 
 namespace kelbox {
 
@@ -56,6 +57,7 @@ KELBOX_API extern int32_t GIFImageDefaultColorReductionBits;
 KELBOX_API extern TDitherMode GIFImageDefaultDitherMode;
 KELBOX_API extern TGIFCompression GIFImageDefaultCompression;
 KELBOX_API extern int32_t GIFImageDefaultAnimationSpeed;
+KELBOX_API extern TThreadPriority GIFImageDefaultThreadPriority;
 // The screen shows at most 8 bits a pixel (found when the first image is
 // made in a running application); goAutoDither dithers only then.
 KELBOX_API extern bool PaletteDevice;
@@ -125,6 +127,9 @@ class KELBOX_API TGIFImage : public TGraphic {
   void SetDitherMode(TDitherMode Value) { FDitherMode = Value; }
   TGIFCompression GetCompression() const { return FCompression; }
   void SetCompression(TGIFCompression Value) { FCompression = Value; }
+  // The priority of the threads that play the image from then on.
+  TThreadPriority GetThreadPriority() const { return FThreadPriority; }
+  void SetThreadPriority(TThreadPriority Value) { FThreadPriority = Value; }
   TColor GetDrawBackgroundColor() const { return FDrawBackgroundColor; }
   void SetDrawBackgroundColor(TColor Value) { FDrawBackgroundColor = Value; }
   bool GetDoDither() const;
@@ -206,6 +211,7 @@ class KELBOX_API TGIFImage : public TGraphic {
   TGIFPainter* FDrawPainter = nullptr;
   int32_t FAnimationSpeed;
   TColor FDrawBackgroundColor = clNone;
+  TThreadPriority FThreadPriority;
   TNotifyEvent FOnStartPaint, FOnPaint, FOnAfterPaint, FOnLoop, FOnEndPaint;
 };
 
