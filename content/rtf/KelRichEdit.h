@@ -455,7 +455,10 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   // no object server exists here, so there is never an active object to
   // close, objects have no verbs, and inserting one is refused.
   bool CloseActiveObjects() { return true; }
-  bool InsertObjectDialog() { return false; }
+  // Making an object needs the program that serves it: with objects
+  // allowed the user is told that this is not supported on this platform;
+  // the answer is false (nothing was inserted) either way.
+  bool InsertObjectDialog();
   Integer GetObjectCount() const;
   // Objects are allowed (on at first); without them the object dialogs
   // answer false. A change makes a new window with the same content.

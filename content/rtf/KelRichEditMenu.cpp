@@ -92,13 +92,7 @@ void TPopupRichMenu::MenuClick(TObject* Sender) {
     case 9:
       if (FSaveDialog->Execute()) FRichEdit->GetLines()->SaveToFile(FSaveDialog->GetFileName());
       break;
-    case 10:
-      // No object server exists here to make an object: say so rather than
-      // let the command do nothing.
-      if (!FRichEdit->InsertObjectDialog())
-        Application->MessageBox(u"Inserting an embedded object is not supported on this platform", SErrorCaption,
-                                MB_ICONINFORMATION);
-      break;
+    case 10: FRichEdit->InsertObjectDialog(); break;
     default: break;
   }
 }

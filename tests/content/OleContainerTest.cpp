@@ -256,6 +256,13 @@ TEST(RichEditMenu, InsertObjectSaysItIsNotSupportedInsteadOfDoingNothing) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find(u"not supported on this platform"), String::npos);
   EXPECT_EQ(r.GetObjectCount(), 0);
+  // called from code it says so too; without objects allowed there is
+  // nothing to ask
+  EXPECT_FALSE(r.InsertObjectDialog());
+  EXPECT_EQ(shown.size(), 2u);
+  r.SetAllowObjects(false);
+  EXPECT_FALSE(r.InsertObjectDialog());
+  EXPECT_EQ(shown.size(), 2u);
 }
 
 }  // namespace KELBOX_UNITY_ID

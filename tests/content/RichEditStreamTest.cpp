@@ -187,7 +187,10 @@ TEST(RichEditObjects, ObjectsAreKeptAndAnswerNoServer) {
   Load(r, "{\\rtf1 a" + obj + "b\\par}");
   EXPECT_EQ(r.GetObjectCount(), 1);
   EXPECT_TRUE(r.CloseActiveObjects());
-  EXPECT_FALSE(r.InsertObjectDialog());
+  {
+    const TModalHookScope hook([](TModalRequest&) { return IDOK; });
+    EXPECT_FALSE(r.InsertObjectDialog());
+  }
   EXPECT_NE(Save(r).find(obj), std::string::npos);
 }
 
