@@ -4,6 +4,7 @@
 #include "platform/graphics/GDI.h"
 #include "platform/graphics/Graphic.h"
 #include "platform/rtl/AtomicSave.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/Messages.h"
 #include "platform/controls/Application.h"
 #include "resources/ResourceStrings.h"
@@ -206,6 +207,38 @@ void TCustomOleContainer::WMSize(TWMSize& Message) {
 void TCustomOleContainer::WMSetFocus(TWMSetFocus& Message) {
   TCustomControl::WMSetFocus(Message);
   SetFocused(true);
+}
+
+void TCustomOleContainer::UserVerb(Integer Verb) {
+  try {
+    DoVerb(Verb);
+  } catch (const EOleNotSupported& e) {
+    Application->MessageBox(e.Message(), SErrorCaption, MB_ICONINFORMATION);
+  }
+}
+
+// An empty container has nothing to open: the user's gestures on it do
+// what they do on any control.
+void TCustomOleContainer::DblClick() {
+  if (FAutoActivate == aaDoubleClick && FView) UserVerb(GetPrimaryVerb());
+  else TCustomControl::DblClick();
+}
+
+void TCustomOleContainer::DoEnter() {
+  if (FAutoActivate == aaGetFocus && FView) UserVerb(OLEIVERB_SHOW_);
+  TCustomControl::DoEnter();
+}
+
+void TCustomOleContainer::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (FAutoActivate == aaManual || Key != VK_RETURN || !FView) return;
+  Key = 0;
+  UserVerb((Shift & ssCtrl) ? OLEIVERB_SHOW_ : GetPrimaryVerb());
+}
+
+void TCustomOleContainer::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft && CanFocus()) SetFocus();
+  TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TCustomOleContainer::WMKillFocus(TWMKillFocus& Message) {

@@ -23,6 +23,9 @@ KELBOX_EXCEPTION(EOleNotSupported, EOleError);
 // the embedded object.
 [[noreturn]] KELBOX_API void OleNotSupported(const char16_t* What);
 
+// The verb that shows an object rather than running its primary verb.
+constexpr Integer OLEIVERB_SHOW_ = -1;
+
 enum TObjectState : uint8_t { osEmpty, osLoaded, osRunning, osOpen, osInPlaceActive, osUIActive };
 enum TSizeMode : uint8_t { smClip, smCenter, smScale, smStretch, smAutoSize };
 enum TAutoActivate : uint8_t { aaManual, aaGetFocus, aaDoubleClick };
@@ -93,6 +96,10 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
   // ---- settings
   bool GetAllowInPlace() const { return FAllowInPlace; }
   void SetAllowInPlace(bool Value) { FAllowInPlace = Value; }
+  // How the user opens the object: a double click (the default), the
+  // focus, or only from code. With an object, a double click, the focus or
+  // Enter (Ctrl+Enter shows it) asks for it to be opened, and the user is
+  // told that this needs the object's program, not supported here.
   TAutoActivate GetAutoActivate() const { return FAutoActivate; }
   void SetAutoActivate(TAutoActivate Value) { FAutoActivate = Value; }
   TBorderStyle GetBorderStyle() const { return FBorderStyle; }
@@ -117,6 +124,10 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
   void Paint() override;
   void WMSize(TWMSize& Message) override;
   void WMSetFocus(TWMSetFocus& Message) override;
+  void DblClick() override;
+  void DoEnter() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void WMKillFocus(TWMKillFocus& Message) override;
   // The object changed (loaded, emptied).
   virtual void Changed();
@@ -126,6 +137,9 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
  private:
   [[noreturn]] void NotSupported(const char16_t* What) const;
   void CheckObject() const;
+  // Runs Verb as the user asked for it: what cannot run here is said in a
+  // message rather than raised out of the input event.
+  void UserVerb(Integer Verb);
 
   TOleObjectImage FImage;
   std::unique_ptr<TOleStorageView> FView;

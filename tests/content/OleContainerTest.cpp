@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -12,9 +13,12 @@
 #include "content/ole/OleContainer.h"
 #include "content/rtf/KelRichEdit.h"
 #include "content/rtf/KelRichEditMenu.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GDI.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 #include "tests/common/CompoundFileWriter.h"
 
 namespace kelbox {
@@ -240,6 +244,59 @@ TEST(OleContainer, WhatNeedsAnObjectServerIsRefusedClearly) {
   EXPECT_FALSE(c.ObjectPropertiesDialog());
   EXPECT_FALSE(c.GetLinked());
   EXPECT_EQ(c.GetState(), osLoaded);  // a refusal leaves the object as it was
+}
+
+// The user opens an object by double-clicking it, by Enter, or by giving
+// it the focus, as its activation setting says; each is told that opening
+// needs the object's program. An empty container and manual activation ask
+// nothing.
+TEST(OleContainer, TheUsersWayToOpenAnObjectSaysItIsNotSupported) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 300);
+  auto* c = new TCustomOleContainer(&form);
+  c->SetParent(&form);
+  c->SetBounds(10, 10, 121, 121);
+  auto* other = new TCustomOleContainer(&form);
+  other->SetParent(&form);
+  other->SetBounds(150, 10, 121, 121);
+  form.Show();
+  ProcessMessages();
+  std::vector<String> shown;
+  const TModalHookScope hook([&shown](TModalRequest& R) {
+    if (R.Kind == mkMessageBox) shown.push_back(R.Text);
+    return IDOK;
+  });
+  QWidget* w = GetWindowWidget(c->GetHandle());
+  const QPoint mid(60, 60);
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, mid);
+  ProcessMessages();
+  EXPECT_TRUE(shown.empty()) << "an empty container has nothing to open";
+
+  auto in = StreamOf(test::ObjectStream(test::PictureStorage()));
+  c->LoadFromStream(in.get());
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, mid);
+  ProcessMessages();
+  EXPECT_TRUE(c->Focused()) << "a click focuses the container";
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(u"not supported on this platform"), String::npos);
+  QTest::keyClick(w, Qt::Key_Return);
+  QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier);
+  ProcessMessages();
+  EXPECT_EQ(shown.size(), 3u);
+
+  c->SetAutoActivate(aaManual);
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, mid);
+  QTest::keyClick(w, Qt::Key_Return);
+  ProcessMessages();
+  EXPECT_EQ(shown.size(), 3u);
+
+  c->SetAutoActivate(aaGetFocus);
+  other->SetFocus();
+  ProcessMessages();
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, mid);
+  ProcessMessages();
+  EXPECT_EQ(shown.size(), 4u) << "taking the focus opens it";
+  EXPECT_EQ(c->GetState(), osLoaded);
 }
 
 TEST(RichEditMenu, InsertObjectSaysItIsNotSupportedInsteadOfDoingNothing) {
