@@ -119,9 +119,15 @@ void TCustomOleContainer::CreateObjectFromFile(const String&, bool) {
   NotSupported(u"Embedding an object from a file");
 }
 void TCustomOleContainer::CreateLinkToFile(const String&, bool) { NotSupported(u"Linking an object to a file"); }
-void TCustomOleContainer::DoVerb(Integer) {
+void TCustomOleContainer::DoVerb(Integer Verb) {
   CheckObject();
+  if (Verb > 0 && Verb >= FObjectVerbs.GetCount()) throw EOleError(u"Invalid verb");
   NotSupported(u"Running an embedded object's verb");
+}
+
+void TCustomOleContainer::UpdateVerbs() {
+  CheckObject();
+  FObjectVerbs.Clear();
 }
 void TCustomOleContainer::Run() {
   CheckObject();

@@ -76,6 +76,8 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
   void CreateObject(const String& ProgID, bool Iconic);
   void CreateObjectFromFile(const String& FileName, bool Iconic);
   void CreateLinkToFile(const String& FileName, bool Iconic);
+  // Verb above 0 is an index into the verb list (past its end raises
+  // EOleError); 0 and below are the object's own verb numbers.
   void DoVerb(Integer Verb);
   void Run();
   void Close();
@@ -91,6 +93,11 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
   bool ObjectPropertiesDialog();
   bool ChangeIconDialog();
   bool GetCanPaste() const { return false; }
+  // The verbs the object offers on its container's menu. Only the object's
+  // program knows them, so the list stays empty here; updating it needs an
+  // object (an empty container raises EOleError).
+  TStrings* GetObjectVerbs() { return &FObjectVerbs; }
+  void UpdateVerbs();
   Integer GetPrimaryVerb() const { return 0; }
 
   // ---- settings
@@ -102,6 +109,13 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
   // told that this needs the object's program, not supported here.
   TAutoActivate GetAutoActivate() const { return FAutoActivate; }
   void SetAutoActivate(TAutoActivate Value) { FAutoActivate = Value; }
+  // Whether the verb list makes the container's pop-up menu, and whether a
+  // document object may open as a document in it: kept for object
+  // programs, of which there are none here.
+  bool GetAutoVerbMenu() const { return FAutoVerbMenu; }
+  void SetAutoVerbMenu(bool Value) { FAutoVerbMenu = Value; }
+  bool GetAllowActiveDoc() const { return FAllowActiveDoc; }
+  void SetAllowActiveDoc(bool Value) { FAllowActiveDoc = Value; }
   TBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
   bool GetCopyOnSave() const { return FCopyOnSave; }
@@ -146,6 +160,9 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
   Integer FDrawAspect = DVASPECT_CONTENT_;
   TPoint FViewSize{0, 0};
   bool FAllowInPlace = true;
+  bool FAllowActiveDoc = true;
+  bool FAutoVerbMenu = true;
+  TStringList FObjectVerbs;
   TAutoActivate FAutoActivate = aaDoubleClick;
   TBorderStyle FBorderStyle = bsSingle;
   bool FCopyOnSave = true;

@@ -238,6 +238,14 @@ TEST(OleContainer, WhatNeedsAnObjectServerIsRefusedClearly) {
   } catch (const EOleNotSupported& e) {
     EXPECT_NE(e.Message().find(u"not supported on this platform"), String::npos);
   }
+  try {
+    c.DoVerb(1);
+    ADD_FAILURE() << "a verb past the list ran";
+  } catch (const EOleNotSupported&) {
+    ADD_FAILURE() << "a verb past the list is invalid, not unsupported";
+  } catch (const EOleError&) {}
+  c.UpdateVerbs();
+  EXPECT_EQ(c.GetObjectVerbs()->GetCount(), 0);
   EXPECT_THROW(c.Run(), EOleNotSupported);
   EXPECT_THROW(c.Copy(), EOleNotSupported);
   EXPECT_THROW(c.SetIconic(true), EOleNotSupported);
