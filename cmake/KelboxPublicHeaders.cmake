@@ -10,6 +10,18 @@ set(KELBOX_PUBLIC_HEADERS
   content/chart/ChartStream.h
   content/chart/ChartTypes.h
   content/chart/KelChart.h
+  content/gif/GIFCoder.h
+  content/gif/GIFColorMap.h
+  content/gif/GIFDIB.h
+  content/gif/GIFDither.h
+  content/gif/GIFExtensions.h
+  content/gif/GIFFrame.h
+  content/gif/GIFImage.h
+  content/gif/GIFItems.h
+  content/gif/GIFOptimize.h
+  content/gif/GIFPainter.h
+  content/gif/GIFReduce.h
+  content/gif/GIFTypes.h
   content/KelBarcode.h
   content/metafile/MetafileEn.h
   content/ole/CompoundFile.h
@@ -160,6 +172,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/rtl/SmallBlocks.h
   platform/rtl/Streams.h
   platform/rtl/SysUtils.h
+  platform/rtl/ThreadPriority.h
   platform/rtl/Types.h
   platform/rtl/Variant.h
   platform/windows/MessageQueue.h

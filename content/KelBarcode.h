@@ -98,12 +98,6 @@ class KELBOX_API TKelBarcode : public TComponent {
   // Element widths in pixels, as the last MakeData computed them.
   const std::array<Integer, 4>& GetModules() const { return modules; }
 
-  // Plain fields: the grid's barcode painter writes the colours and the
-  // check method directly.
-  TColor FColor = 0x00FFFFFF;
-  TColor FColorBar = 0x00000000;
-  TKelCheckSumMethod FCheckSumMethod = csmModulo10;
-
  protected:
   virtual void DoChange();
 
@@ -146,6 +140,9 @@ class KELBOX_API TKelBarcode : public TComponent {
   TKelBarcodeType FTyp = bcCodeEAN13;
   Boolean FCheckSum = false;
   double FAngle = 0.0;
+  TColor FColor = 0x00FFFFFF;     // the spaces
+  TColor FColorBar = 0x00000000;  // the bars
+  TKelCheckSumMethod FCheckSumMethod = csmModulo10;
   TNotifyEvent FOnChange;
   std::array<Integer, 4> modules{1, 2, 3, 4};
 };

@@ -330,7 +330,8 @@ void TfrmDesign::SetFontSize(Integer Value) {
 }
 
 void TfrmDesign::SetAlignment(TAlignment Value) {
-  if (TKelCustomRichEdit* r = KelGrid1->GetRichEdit()) r->GetParagraph()->SetAlignment(Value);
+  if (TKelCustomRichEdit* r = KelGrid1->GetRichEdit())
+    r->GetParagraph()->SetAlignment(static_cast<TParaAlignment>(Value));
 }
 
 void TfrmDesign::SetFontColor(TColor Value) {

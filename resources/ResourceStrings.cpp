@@ -57,6 +57,16 @@ const char16_t* const SOpenFilter =
 const char16_t* const SSaveFilter =
     u"JPEG Image File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp|CompuServe GIF Image "
     u"(*.gif)|*.gif|Enhanced Metafiles (*.emf)|*.emf|Metafiles (*.wmf)|*.wmf|Any File (*.*)|*.*";
+// The rich-text control's own editing menu.
+const char16_t* const SUndoMenuCaption = u"撤销(&U)";
+const char16_t* const SCutMenuCaption = u"剪切(&T)";
+const char16_t* const SCopyMenuCaption = u"复制(&C)";
+const char16_t* const SPasteMenuCaption = u"粘贴(&P)";
+const char16_t* const SDeleteMenuCaption = u"删除(&D)";
+const char16_t* const SSelAllMenuCaption = u"全选(&A)";
+const char16_t* const SSuperscriptMenuCaption = u"上标(&R)";
+const char16_t* const SSubscriptMenuCaption = u"下标(&W)";
+const char16_t* const SInsertObjectMenuCaption = u"插入对象(&O)...";
 
 // The filter dialogs.
 const char16_t* const SOK = u"确定";

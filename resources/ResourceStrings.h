@@ -70,6 +70,16 @@ extern KELBOX_API const char16_t* const SLoadFromFileMenuCaption;
 extern KELBOX_API const char16_t* const SSaveToFileMenuCaption;
 extern KELBOX_API const char16_t* const SOpenFilter;
 extern KELBOX_API const char16_t* const SSaveFilter;
+// The rich-text control's own editing menu.
+extern KELBOX_API const char16_t* const SUndoMenuCaption;
+extern KELBOX_API const char16_t* const SCutMenuCaption;
+extern KELBOX_API const char16_t* const SCopyMenuCaption;
+extern KELBOX_API const char16_t* const SPasteMenuCaption;
+extern KELBOX_API const char16_t* const SDeleteMenuCaption;
+extern KELBOX_API const char16_t* const SSelAllMenuCaption;
+extern KELBOX_API const char16_t* const SSuperscriptMenuCaption;
+extern KELBOX_API const char16_t* const SSubscriptMenuCaption;
+extern KELBOX_API const char16_t* const SInsertObjectMenuCaption;
 
 // The filter dialogs.
 extern KELBOX_API const char16_t* const SOK;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/graphics/Graphic.h"
 #include "platform/rtl/AtomicSave.h"
 
 namespace kelbox {
@@ -359,7 +360,8 @@ void ApplyRecord(TCustomChart* c, const TChartRecord& r) {
   c->SetColor(r.Color);
   c->SetEnabled(r.Enabled);
   c->SetVisible(r.Visible);
-  c->SetBounds(c->GetLeft(), c->GetTop(), r.Width, r.Height);
+  const TSize size = FitStoredSize(r.Width, r.Height);
+  c->SetBounds(c->GetLeft(), c->GetTop(), size.cx, size.cy);
   c->SetCursor(r.Cursor);
   c->SetHint(r.Hint);
   c->SetShowHint(r.ShowHint);

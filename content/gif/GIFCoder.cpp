@@ -221,7 +221,11 @@ int32_t THashTable::Lookup(int32_t Key) const {
 
 // ---- sub-block writer -----------------------------------------------------------
 
-TGIFWriter::~TGIFWriter() {
+// A destructor may run while a failed write unwinds: it writes nothing, and
+// what Finish did not write is dropped with the failed output.
+TGIFWriter::~TGIFWriter() = default;
+
+void TGIFWriter::Finish() {
   if (FOutputDirty) FlushBuffer();
 }
 
@@ -279,6 +283,7 @@ void TGIFEncoder::Compress(TStream* AStream, int32_t ABitsPerPixel, int32_t AWid
     GIFStream = &writer;
     if (!ScanDone) DoCompress();
     Output(EOFCode);
+    writer.Finish();
     GIFStream = nullptr;
   }
   kelbox::WriteByte(Stream, 0);

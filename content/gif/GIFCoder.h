@@ -36,7 +36,9 @@ class KELBOX_API THashTable {
 };
 
 // Collects bytes into data sub-blocks on the target stream; reading and
-// seeking are refused.
+// seeking are refused. Finish writes the last, partial sub-block; the
+// destructor writes nothing, so a writer given up on a failed write never
+// writes (or fails) again.
 class KELBOX_API TGIFWriter : public TStream {
  public:
   explicit TGIFWriter(TStream* Stream) : FStream(Stream) {}
@@ -46,6 +48,7 @@ class KELBOX_API TGIFWriter : public TStream {
   int64_t Seek(int64_t, TSeekOrigin) override;
   void WriteByte(Byte Value);
   void FlushBuffer();
+  void Finish();
 
  private:
   TStream* FStream;

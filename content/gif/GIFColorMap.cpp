@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/graphics/GDI.h"
 
@@ -142,7 +143,13 @@ HPALETTE TGIFColorMap::ExportPalette() const {
   lp->palNumEntries = static_cast<uint16_t>(FCount);
   for (int32_t i = 0; i < FCount; ++i)
     lp->palPalEntry[i] = {FColorMap[i].Red, FColorMap[i].Green, FColorMap[i].Blue, PC_NOCOLLAPSE};
-  return CreatePalette(lp);
+  return GDICheck(CreatePalette(lp));
+}
+
+void TGIFColorMap::ImportDIBColors(HDC) {
+  GIFError(
+      "Reading a device context's colour table is not supported on this platform: device contexts draw on true-colour "
+      "images, which have none");
 }
 
 void TGIFColorMap::Assign(TPersistent* Source) {

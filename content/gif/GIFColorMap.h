@@ -57,6 +57,10 @@ class KELBOX_API TGIFColorMap : public TPersistent {
   void ImportColorMap(const TGIFColor* Map, int32_t Count);
   // Four-byte device-independent entries (blue, green, red, reserved).
   void ImportColorTable(const void* Table, int32_t Count);
+  // The colour table of the bitmap a device context draws on: device
+  // contexts here draw on true-colour images, so this raises GIFException
+  // (not supported on this platform).
+  void ImportDIBColors(HDC DC);
   // A new palette the caller owns; nullptr for an empty map.
   HPALETTE ExportPalette() const;
 

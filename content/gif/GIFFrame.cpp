@@ -7,6 +7,7 @@
 #include "content/gif/GIFDIB.h"
 #include "content/gif/GIFImage.h"
 #include "content/gif/GIFReduce.h"
+#include "content/metafile/MetafileEn.h"
 #include "platform/graphics/GraphicImage.h"
 #include "platform/graphics/Icon.h"
 #include "platform/graphics/Picture.h"
@@ -507,16 +508,81 @@ void TGIFSubImage::Assign(TPersistent* Source) {
     return;
   }
   if (auto* g = dynamic_cast<TGraphic*>(Source)) {
-    Clear();
-    if (g->GetEmpty()) return;
-    TBitmap tmp;
-    tmp.SetPixelFormat(pf24bit);
-    tmp.SetSize(g->GetWidth(), g->GetHeight());
-    tmp.GetCanvas()->StretchDraw(TRect{0, 0, g->GetWidth(), g->GetHeight()}, g);
-    ImportBitmap(&tmp);
+    ImportGraphic(g);
     return;
   }
   TGIFItem::Assign(Source);
+}
+
+namespace {
+
+// The graphic drawn over Background on a 24-bit bitmap of its size.
+std::unique_ptr<TBitmap> RenderGraphic(TGraphic* Graphic, TColor Background) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(pf24bit);
+  b->SetSize(Graphic->GetWidth(), Graphic->GetHeight());
+  const TRect r{0, 0, Graphic->GetWidth(), Graphic->GetHeight()};
+  TCanvas* c = b->GetCanvas();
+  c->GetBrush()->SetColor(Background);
+  c->FillRect(r);
+  c->StretchDraw(r, Graphic);
+  return b;
+}
+
+// White where the two pictures differ: what a picture drawn on white and
+// on black leaves to its background.
+QImage DifferenceMask(const QImage& A, const QImage& B) {
+  const QImage a = A.convertToFormat(QImage::Format_RGB32), b = B.convertToFormat(QImage::Format_RGB32);
+  QImage mask(a.size(), QImage::Format_RGB32);
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    auto* m = reinterpret_cast<QRgb*>(mask.scanLine(y));
+    for (int x = 0; x < a.width(); ++x) m[x] = ((pa[x] ^ pb[x]) & 0x00FFFFFFu) ? 0xFFFFFFFFu : 0xFF000000u;
+  }
+  return mask;
+}
+
+}  // namespace
+
+void TGIFSubImage::ImportGraphic(TGraphic* Graphic) {
+  Clear();
+  if (Graphic->GetEmpty()) return;
+  CheckGraphicSize(Graphic->GetWidth(), Graphic->GetHeight(), u"GIF frame");
+  auto* icon = dynamic_cast<TIcon*>(Graphic);
+  auto* metafile = dynamic_cast<TMetafileEn*>(Graphic);
+  std::unique_ptr<TBitmap> picture;
+  const auto assigned = [&] {
+    auto b = std::make_unique<TBitmap>();
+    b->Assign(Graphic);
+    return b;
+  };
+  // Icons and metafiles are drawn (with a copy as the fallback); other
+  // graphics are copied (with a drawing as the fallback).
+  if (icon || metafile) {
+    try {
+      picture = RenderGraphic(Graphic, clWhite);
+    } catch (const Exception&) {
+      picture = assigned();
+    }
+  } else {
+    try {
+      picture = assigned();
+    } catch (const Exception&) {
+      picture = RenderGraphic(Graphic, clWhite);
+    }
+  }
+  ImportBitmap(picture.get());
+  if (GetEmpty()) return;
+  // The drawing lost the graphic's transparency: put it back as a mask.
+  QImage mask;
+  if (icon) mask = gfx::MaskOfAlpha(icon->GetImage());
+  else if (metafile)
+    mask = DifferenceMask(RenderGraphic(Graphic, clWhite)->GetImage(), RenderGraphic(Graphic, clBlack)->GetImage());
+  if (mask.isNull()) return;
+  TBitmap m;
+  m.SetImage(mask);
+  ApplyMask(&m);
 }
 
 void TGIFSubImage::ImportBitmap(TBitmap* Source) {

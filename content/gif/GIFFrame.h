@@ -78,6 +78,12 @@ class KELBOX_API TGIFSubImage : public TGIFItem {
   TBitmap* GetBitmap();
   void SetBitmap(TBitmap* Value);
   bool GetHasBitmap() const { return FBitmap != nullptr; }
+  // True renders the bitmap now, false frees it.
+  void SetHasBitmap(bool Value) {
+    if (Value == GetHasBitmap()) return;
+    if (Value) GetBitmap();
+    else FreeBitmap();
+  }
   void FreeBitmap();
   void FreeMask();
   bool HasMask();
@@ -118,6 +124,9 @@ class KELBOX_API TGIFSubImage : public TGIFItem {
   void Compress(TStream* Stream, int32_t Used, int32_t ImageBits);
   int32_t ImageBits() const;
   void ImportBitmap(TBitmap* Source);
+  // Any other graphic, through a bitmap of it; an icon's mask and a
+  // metafile's background become the frame's transparency.
+  void ImportGraphic(TGraphic* Graphic);
   std::unique_ptr<TBitmap> DoGetBitmap();
   std::unique_ptr<TBitmap> DoGetDitherBitmap();
   void SetTransparentFlag(bool Value) { FTransparent = Value; }

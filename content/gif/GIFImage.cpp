@@ -6,7 +6,12 @@
 #include "content/gif/GIFPainter.h"
 #include "content/gif/GIFReduce.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/graphics/GDI.h"
 #include "platform/graphics/Picture.h"
+#include "platform/rtl/Exceptions.h"
+
+#include <QFile>
+#include <QGuiApplication>
 
 namespace kelbox {
 
@@ -17,7 +22,8 @@ int32_t GIFImageDefaultColorReductionBits = 8;
 TDitherMode GIFImageDefaultDitherMode = dmNearest;
 TGIFCompression GIFImageDefaultCompression = gcLZW;
 int32_t GIFImageDefaultAnimationSpeed = 100;
-// The screen of this layer is true colour: no palette device, no automatic dithering.
+TThreadPriority GIFImageDefaultThreadPriority = tpNormal;
+bool PaletteDevice = false;
 bool DoAutoDither = false;
 bool GIFImageRenderOnLoad = false;
 bool GIFImageOptimizeOnStream = false;
@@ -35,6 +41,20 @@ void RegisterGIFImage() {
   }();
   (void)done;
 }
+
+namespace {
+// The screen's depth is known once the application has its screens: the
+// first image made after that finds it.
+void FindPaletteDevice() {
+  static bool found = false;
+  if (found || !QGuiApplication::instance()) return;
+  found = true;
+  HDC screen = CreateCompatibleDC(nullptr);
+  PaletteDevice = GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) <= 8;
+  DeleteDC(screen);
+  DoAutoDither = PaletteDevice;
+}
+}  // namespace
 
 namespace {
 // Registration when the library is loaded, as a unit's initialisation does.
@@ -157,7 +177,9 @@ TGIFImage::TGIFImage()
       FReductionBits(GIFImageDefaultColorReductionBits),
       FDitherMode(GIFImageDefaultDitherMode),
       FCompression(GIFImageDefaultCompression),
-      FAnimationSpeed(GIFImageDefaultAnimationSpeed) {
+      FAnimationSpeed(GIFImageDefaultAnimationSpeed),
+      FThreadPriority(GIFImageDefaultThreadPriority) {
+  FindPaletteDevice();
   NewImage();
 }
 
@@ -297,6 +319,16 @@ void TGIFImage::DoProgress(TObject* Sender, TProgressStage Stage, Byte PercentDo
 }
 
 // ---- persistence --------------------------------------------------------------------
+
+void TGIFImage::LoadFromResourceName(const String& ResName) {
+  QFile resource(QStringLiteral(":/") + QString::fromStdU16String(ResName));
+  if (!resource.open(QIODevice::ReadOnly)) throw EResNotFound(u"Resource " + ResName + u" not found");
+  const QByteArray bytes = resource.readAll();
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+  LoadFromStream(&stream);
+}
 
 void TGIFImage::SaveToStream(TStream* Stream) {
   DoProgress(this, psStarting, 0, false, u"Saving...");
@@ -452,6 +484,7 @@ void TGIFImage::Assign(TPersistent* Source) {
     FOnWarning = src->FOnWarning;
     DoProgress(this, psStarting, 0, false, u"Copying...");
     FHeader->Assign(src->FHeader.get());
+    FThreadPriority = src->FThreadPriority;
     FDrawBackgroundColor = src->FDrawBackgroundColor;
     FDrawOptions = src->FDrawOptions;
     FColorReduction = src->FColorReduction;

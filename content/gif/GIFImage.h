@@ -14,6 +14,7 @@
 #include "content/gif/GIFDither.h"
 #include "content/gif/GIFFrame.h"
 #include "platform/graphics/Graphic.h"
+#include "platform/rtl/ThreadPriority.h"
 
 namespace kelbox {
 
@@ -56,6 +57,10 @@ KELBOX_API extern int32_t GIFImageDefaultColorReductionBits;
 KELBOX_API extern TDitherMode GIFImageDefaultDitherMode;
 KELBOX_API extern TGIFCompression GIFImageDefaultCompression;
 KELBOX_API extern int32_t GIFImageDefaultAnimationSpeed;
+KELBOX_API extern TThreadPriority GIFImageDefaultThreadPriority;
+// The screen shows at most 8 bits a pixel (found when the first image is
+// made in a running application); goAutoDither dithers only then.
+KELBOX_API extern bool PaletteDevice;
 KELBOX_API extern bool DoAutoDither;
 KELBOX_API extern bool GIFImageRenderOnLoad;
 KELBOX_API extern bool GIFImageOptimizeOnStream;
@@ -81,6 +86,9 @@ class KELBOX_API TGIFImage : public TGraphic {
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
+  // Loads the program's raw resource of that name (a file compiled into it
+  // with Qt's resource system, ":/" Name); EResNotFound when it has none.
+  void LoadFromResourceName(const String& ResName);
   void WriteData(TStream* Stream) override;
   void LoadFromClipboardFormat(Word AFormat, uintptr_t AData, HPALETTE APalette) override;
   void SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) override;
@@ -119,6 +127,9 @@ class KELBOX_API TGIFImage : public TGraphic {
   void SetDitherMode(TDitherMode Value) { FDitherMode = Value; }
   TGIFCompression GetCompression() const { return FCompression; }
   void SetCompression(TGIFCompression Value) { FCompression = Value; }
+  // The priority of the threads that play the image from then on.
+  TThreadPriority GetThreadPriority() const { return FThreadPriority; }
+  void SetThreadPriority(TThreadPriority Value) { FThreadPriority = Value; }
   TColor GetDrawBackgroundColor() const { return FDrawBackgroundColor; }
   void SetDrawBackgroundColor(TColor Value) { FDrawBackgroundColor = Value; }
   bool GetDoDither() const;
@@ -200,6 +211,7 @@ class KELBOX_API TGIFImage : public TGraphic {
   TGIFPainter* FDrawPainter = nullptr;
   int32_t FAnimationSpeed;
   TColor FDrawBackgroundColor = clNone;
+  TThreadPriority FThreadPriority;
   TNotifyEvent FOnStartPaint, FOnPaint, FOnAfterPaint, FOnLoop, FOnEndPaint;
 };
 

@@ -188,13 +188,23 @@ void TGIFPainter::Detach() {
 void TGIFPainter::Start() {
   if (!GetAsync() || FThread.joinable()) return;
   FThread = std::thread([this] {
+    FThreadId = CurrentThreadId();
+    if (FPriority != tpNormal) SetThreadPriority(FThreadId, FPriority);
     Execute();
     std::lock_guard<std::mutex> lock(FLock);
     FFinished = true;
   });
 }
 
-void TGIFPainter::Stop() { RequestStop(false); }
+void TGIFPainter::Stop() {
+  RequestStop(false);
+  // A slow thread told to stop ends as soon as a normal one would, where
+  // the process may raise it back. Under the lock the thread has not
+  // finished, so its id is still its own.
+  if (FPriority >= tpNormal) return;
+  std::lock_guard<std::mutex> lock(FLock);
+  if (const int64_t id = FThreadId; id != 0 && !FFinished) SetThreadPriority(id, tpNormal);
+}
 
 void TGIFPainter::Join() {
   RequestStop(true);
@@ -618,6 +628,7 @@ TGIFPainter* TGIFImage::InternalPaint(TGIFPainter** PainterRef, TCanvas* ACanvas
     if (error) std::rethrow_exception(error);
     return nullptr;
   }
+  painter->SetPriority(FThreadPriority);
   TGIFPainter* p = painter.get();
   std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
   FPainters.push_back(p);

@@ -85,6 +85,9 @@ class KELBOX_API TGIFPainter : public TObject {
   // The thread has run to its end (it still needs joining).
   bool GetFinished() const { return FFinished; }
   bool GetAsync() const { return FDrawOptions & GIFOption(goAsync); }
+  // goAsync: the priority its thread runs at (set before Start).
+  TThreadPriority GetPriority() const { return FPriority; }
+  void SetPriority(TThreadPriority Value) { FPriority = Value; }
   TCanvas* GetCanvas() const { return FCanvas; }
   const TRect& GetRect() const { return FRect; }
   TGIFDrawOptions GetDrawOptions() const { return FDrawOptions; }
@@ -161,6 +164,8 @@ class KELBOX_API TGIFPainter : public TObject {
   bool FAbandon = false;
   std::shared_ptr<TCall> FPendingCall;
   std::thread FThread;
+  TThreadPriority FPriority = tpNormal;
+  std::atomic<int64_t> FThreadId{0};  // the system's id of the thread, once it runs
   std::exception_ptr FException;
   TNotifyEvent FOnStartPaint, FOnPaint, FOnAfterPaint, FOnLoop, FOnEndPaint;
   std::vector<int32_t> FWaits, FLags;

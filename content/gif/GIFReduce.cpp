@@ -19,7 +19,7 @@ HPALETTE MakePalette(const std::vector<PALETTEENTRY>& Entries) {
   lp->palVersion = 0x300;
   lp->palNumEntries = static_cast<uint16_t>(Entries.size());
   std::copy(Entries.begin(), Entries.end(), lp->palPalEntry);
-  return CreatePalette(lp);
+  return GDICheck(CreatePalette(lp));
 }
 
 // A fixed 256-colour halftone palette: the 20 system colours, the web cube

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "content/metafile/MetafileEn.h"
+
 namespace kelbox {
 
 void GIFError(const char* Message) { throw GIFException(Message); }
@@ -55,5 +57,7 @@ int32_t Colors2bpp(int32_t Count) {
   while ((int32_t(1) << n) < Count) ++n;
   return n;
 }
+
+void GDIFailed() { throw EOutOfResources(u"Out of system resources"); }
 
 }  // namespace kelbox

@@ -70,5 +70,13 @@ KELBOX_API void WriteStrings(TStream* Stream, const TGIFStrings& Strings);
 KELBOX_API void ReadStrings(TStream* Stream, TGIFStrings& Strings);
 // Bits per pixel for a number of colours: 0, 1 for 1..2, else the smallest n >= 2.
 KELBOX_API int32_t Colors2bpp(int32_t Count);
+// A system object that could not be made: EOutOfResources.
+[[noreturn]] KELBOX_API void GDIFailed();
+// The handle itself, unless it is none.
+template <class THandle>
+THandle GDICheck(THandle Handle) {
+  if (!Handle) GDIFailed();
+  return Handle;
+}
 
 }  // namespace kelbox

@@ -9,6 +9,7 @@
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/Paint.h"
 
 namespace kelbox {
 
@@ -41,7 +42,17 @@ ENHMETAHEADER HeaderOf(HENHMETAFILE h) {
 
 }  // namespace
 
-int ScreenLogPixels() { return 96; }
+int ScreenLogPixels() {
+  // Read once: the pixel sizes of every placeable metafile are computed
+  // with it, so they must not change while the program runs.
+  static const int pixels = [] {
+    HDC screen = GetDC(nullptr);
+    const int y = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return y > 0 ? y : 96;
+  }();
+  return pixels;
+}
 
 TMetafileImage::~TMetafileImage() {
   if (FHandle) DeleteEnhMetaFile(FHandle);
@@ -451,8 +462,8 @@ TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* Metafile, HDC ReferenceDevice)
 TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* Metafile, HDC ReferenceDevice, const String& CreatedBy,
                                      const String& Description)
     : FMetafile(Metafile) {
-  // Without a reference device the screen is the reference: 96 pixels per
-  // inch, so HORZSIZE x 100 / HORZRES is 2540 / 96.
+  // Without a reference device the screen is the reference, so HORZSIZE x
+  // 100 / HORZRES is 2540 over its pixels per inch.
   auto mm = [&](int pixels, int sizeIndex, int resIndex) {
     if (!ReferenceDevice) return pixels ? MulDiv(pixels, 2540, ScreenLogPixels()) : 50800;
     const int size = GetDeviceCaps(ReferenceDevice, sizeIndex), res = GetDeviceCaps(ReferenceDevice, resIndex);

@@ -63,6 +63,9 @@ class KELBOX_API TMetafileEn : public TGraphic {
   void LoadFromClipboardFormat(Word AFormat, uintptr_t AData, HPALETTE APalette) override;
   void SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) override;
 
+  // A new empty image of its own (the one shared before stays with the
+  // others).
+  void Clear() { NewImage(); }
   HENHMETAFILE GetHandle() const { return FImage ? FImage->FHandle : nullptr; }
   bool HandleAllocated() const { return GetHandle() != nullptr; }
   // Takes ownership of Value; raises EInvalidGraphic for a handle whose

@@ -2,8 +2,12 @@
 
 #include "content/metafile/MetafileEn.h"
 #include "platform/graphics/GDI.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/rtl/AtomicSave.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/Messages.h"
+#include "platform/controls/Application.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
@@ -115,9 +119,15 @@ void TCustomOleContainer::CreateObjectFromFile(const String&, bool) {
   NotSupported(u"Embedding an object from a file");
 }
 void TCustomOleContainer::CreateLinkToFile(const String&, bool) { NotSupported(u"Linking an object to a file"); }
-void TCustomOleContainer::DoVerb(Integer) {
+void TCustomOleContainer::DoVerb(Integer Verb) {
   CheckObject();
+  if (Verb > 0 && Verb >= FObjectVerbs.GetCount()) throw EOleError(u"Invalid verb");
   NotSupported(u"Running an embedded object's verb");
+}
+
+void TCustomOleContainer::UpdateVerbs() {
+  CheckObject();
+  FObjectVerbs.Clear();
 }
 void TCustomOleContainer::Run() {
   CheckObject();
@@ -139,15 +149,26 @@ void TCustomOleContainer::SaveAsDocument(const String&) {
   CheckObject();
   NotSupported(u"Saving an embedded object as a document");
 }
-bool TCustomOleContainer::InsertObjectDialog() { return false; }
-bool TCustomOleContainer::PasteSpecialDialog() { return false; }
+// The dialogs say why nothing happens and answer false: nothing was
+// created or changed.
+namespace {
+bool DialogNotSupported(const char16_t* What) {
+  Application->MessageBox(
+      String(What) + u" needs the program that serves the embedded object; that is not supported on this platform",
+      SErrorCaption, MB_ICONINFORMATION);
+  return false;
+}
+}  // namespace
+
+bool TCustomOleContainer::InsertObjectDialog() { return DialogNotSupported(u"Inserting an embedded object"); }
+bool TCustomOleContainer::PasteSpecialDialog() { return DialogNotSupported(u"Pasting an embedded object"); }
 bool TCustomOleContainer::ObjectPropertiesDialog() {
   CheckObject();
-  return false;
+  return DialogNotSupported(u"The properties of an embedded object");
 }
 bool TCustomOleContainer::ChangeIconDialog() {
   CheckObject();
-  return false;
+  return DialogNotSupported(u"Changing an embedded object's icon");
 }
 
 void TCustomOleContainer::SetBorderStyle(TBorderStyle Value) {
@@ -170,7 +191,9 @@ void TCustomOleContainer::AdjustBounds() {
   if (FSizeMode != smAutoSize || !FView) return;
   const TPoint s = HimetricToPixels(FViewSize);
   const Integer b = 2 * GetBorderWidth();
-  SetBounds(GetLeft(), GetTop(), s.X + b, s.Y + b);
+  // the view's size comes from the object's stored bytes
+  const TSize size = FitStoredSize(int64_t(s.X) + b, int64_t(s.Y) + b);
+  SetBounds(GetLeft(), GetTop(), size.cx, size.cy);
 }
 
 void TCustomOleContainer::SetFocused(bool Value) {
@@ -190,6 +213,38 @@ void TCustomOleContainer::WMSize(TWMSize& Message) {
 void TCustomOleContainer::WMSetFocus(TWMSetFocus& Message) {
   TCustomControl::WMSetFocus(Message);
   SetFocused(true);
+}
+
+void TCustomOleContainer::UserVerb(Integer Verb) {
+  try {
+    DoVerb(Verb);
+  } catch (const EOleNotSupported& e) {
+    Application->MessageBox(e.Message(), SErrorCaption, MB_ICONINFORMATION);
+  }
+}
+
+// An empty container has nothing to open: the user's gestures on it do
+// what they do on any control.
+void TCustomOleContainer::DblClick() {
+  if (FAutoActivate == aaDoubleClick && FView) UserVerb(GetPrimaryVerb());
+  else TCustomControl::DblClick();
+}
+
+void TCustomOleContainer::DoEnter() {
+  if (FAutoActivate == aaGetFocus && FView) UserVerb(OLEIVERB_SHOW_);
+  TCustomControl::DoEnter();
+}
+
+void TCustomOleContainer::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (FAutoActivate == aaManual || Key != VK_RETURN || !FView) return;
+  Key = 0;
+  UserVerb((Shift & ssCtrl) ? OLEIVERB_SHOW_ : GetPrimaryVerb());
+}
+
+void TCustomOleContainer::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  if (Button == mbLeft && CanFocus()) SetFocus();
+  TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TCustomOleContainer::WMKillFocus(TWMKillFocus& Message) {

@@ -23,6 +23,9 @@ KELBOX_EXCEPTION(EOleNotSupported, EOleError);
 // the embedded object.
 [[noreturn]] KELBOX_API void OleNotSupported(const char16_t* What);
 
+// The verb that shows an object rather than running its primary verb.
+constexpr Integer OLEIVERB_SHOW_ = -1;
+
 enum TObjectState : uint8_t { osEmpty, osLoaded, osRunning, osOpen, osInPlaceActive, osUIActive };
 enum TSizeMode : uint8_t { smClip, smCenter, smScale, smStretch, smAutoSize };
 enum TAutoActivate : uint8_t { aaManual, aaGetFocus, aaDoubleClick };
@@ -73,6 +76,8 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
   void CreateObject(const String& ProgID, bool Iconic);
   void CreateObjectFromFile(const String& FileName, bool Iconic);
   void CreateLinkToFile(const String& FileName, bool Iconic);
+  // Verb above 0 is an index into the verb list (past its end raises
+  // EOleError); 0 and below are the object's own verb numbers.
   void DoVerb(Integer Verb);
   void Run();
   void Close();
@@ -80,19 +85,37 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
   void Copy();
   void Paste();
   void SaveAsDocument(const String& FileName);
-  // The dialogs answer false: nothing was created or changed.
+  // The dialogs say that they need the object's program, which is not
+  // supported on this platform, and answer false: nothing was created or
+  // changed.
   bool InsertObjectDialog();
   bool PasteSpecialDialog();
   bool ObjectPropertiesDialog();
   bool ChangeIconDialog();
   bool GetCanPaste() const { return false; }
+  // The verbs the object offers on its container's menu. Only the object's
+  // program knows them, so the list stays empty here; updating it needs an
+  // object (an empty container raises EOleError).
+  TStrings* GetObjectVerbs() { return &FObjectVerbs; }
+  void UpdateVerbs();
   Integer GetPrimaryVerb() const { return 0; }
 
   // ---- settings
   bool GetAllowInPlace() const { return FAllowInPlace; }
   void SetAllowInPlace(bool Value) { FAllowInPlace = Value; }
+  // How the user opens the object: a double click (the default), the
+  // focus, or only from code. With an object, a double click, the focus or
+  // Enter (Ctrl+Enter shows it) asks for it to be opened, and the user is
+  // told that this needs the object's program, not supported here.
   TAutoActivate GetAutoActivate() const { return FAutoActivate; }
   void SetAutoActivate(TAutoActivate Value) { FAutoActivate = Value; }
+  // Whether the verb list makes the container's pop-up menu, and whether a
+  // document object may open as a document in it: kept for object
+  // programs, of which there are none here.
+  bool GetAutoVerbMenu() const { return FAutoVerbMenu; }
+  void SetAutoVerbMenu(bool Value) { FAutoVerbMenu = Value; }
+  bool GetAllowActiveDoc() const { return FAllowActiveDoc; }
+  void SetAllowActiveDoc(bool Value) { FAllowActiveDoc = Value; }
   TBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
   bool GetCopyOnSave() const { return FCopyOnSave; }
@@ -115,6 +138,10 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
   void Paint() override;
   void WMSize(TWMSize& Message) override;
   void WMSetFocus(TWMSetFocus& Message) override;
+  void DblClick() override;
+  void DoEnter() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   void WMKillFocus(TWMKillFocus& Message) override;
   // The object changed (loaded, emptied).
   virtual void Changed();
@@ -124,12 +151,18 @@ class KELBOX_API TCustomOleContainer : public TCustomControl {
  private:
   [[noreturn]] void NotSupported(const char16_t* What) const;
   void CheckObject() const;
+  // Runs Verb as the user asked for it: what cannot run here is said in a
+  // message rather than raised out of the input event.
+  void UserVerb(Integer Verb);
 
   TOleObjectImage FImage;
   std::unique_ptr<TOleStorageView> FView;
   Integer FDrawAspect = DVASPECT_CONTENT_;
   TPoint FViewSize{0, 0};
   bool FAllowInPlace = true;
+  bool FAllowActiveDoc = true;
+  bool FAutoVerbMenu = true;
+  TStringList FObjectVerbs;
   TAutoActivate FAutoActivate = aaDoubleClick;
   TBorderStyle FBorderStyle = bsSingle;
   bool FCopyOnSave = true;

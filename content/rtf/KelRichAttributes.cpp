@@ -17,6 +17,13 @@
 
 namespace kelbox {
 
+namespace {
+// Points to the twips the structures keep, held to their range.
+int32_t ToTwips(Integer Points) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t(Points) * 20, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 // ---- text attributes
 
 WPARAM TKelTextAttributes::Which() const {
@@ -68,7 +75,7 @@ double TKelTextAttributes::GetSizeF() const { return GetAttributes().yHeight / 2
 
 void TKelTextAttributes::SetSize(Integer Value) {
   CHARFORMAT2W cf = Request(CFM_SIZE);
-  cf.yHeight = Value * 20;
+  cf.yHeight = ToTwips(Value);
   SetAttributes(cf);
 }
 
@@ -138,7 +145,7 @@ Integer TKelTextAttributes::GetOffset() const { return GetAttributes().yOffset /
 
 void TKelTextAttributes::SetOffset(Integer Value) {
   CHARFORMAT2W cf = Request(CFM_OFFSET);
-  cf.yOffset = Value * 20;
+  cf.yOffset = ToTwips(Value);
   SetAttributes(cf);
 }
 
@@ -277,7 +284,7 @@ void TKelTextAttributes::AssignTo(TFont& Font) const {
 }
 
 // ---- paragraph attributes: EM_GETPARAFORMAT / EM_SETPARAFORMAT, one group
-// of mask bits per change. Indents in points (twips / 20), spacing in twips.
+// of mask bits per change. Sizes in points, kept in twips.
 
 namespace {
 PARAFORMAT2 ParaRequest(DWORD Mask) {
@@ -294,21 +301,24 @@ PARAFORMAT2 TKelParaAttributes::GetAttributes() const {
 }
 
 void TKelParaAttributes::SetAttributes(PARAFORMAT2& Format) {
+  FRichEdit->HandleNeeded();
+  // right-to-left reading puts a paragraph's start on the right
+  if (FRichEdit->UseRightToLeftAlignment()) {
+    if (Format.wAlignment == PFA_LEFT) Format.wAlignment = PFA_RIGHT;
+    else if (Format.wAlignment == PFA_RIGHT) Format.wAlignment = PFA_LEFT;
+  }
   Format.cbSize = sizeof(PARAFORMAT2);
   FRichEdit->Perform(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&Format));
 }
 
-TAlignment TKelParaAttributes::GetAlignment() const {
-  switch (GetAttributes().wAlignment) {
-    case PFA_RIGHT: return taRightJustify;
-    case PFA_CENTER: return taCenter;
-    default: return taLeftJustify;
-  }
+TParaAlignment TKelParaAttributes::GetAlignment() const {
+  const uint16_t a = GetAttributes().wAlignment;
+  return a >= PFA_LEFT && a <= PFA_JUSTIFY ? static_cast<TParaAlignment>(a - 1) : paLeftJustify;
 }
 
-void TKelParaAttributes::SetAlignment(TAlignment Value) {
+void TKelParaAttributes::SetAlignment(TParaAlignment Value) {
   PARAFORMAT2 pf = ParaRequest(PFM_ALIGNMENT);
-  pf.wAlignment = Value == taRightJustify ? PFA_RIGHT : Value == taCenter ? PFA_CENTER : PFA_LEFT;
+  pf.wAlignment = static_cast<uint16_t>(std::min<int>(Value, paJustify) + 1);
   SetAttributes(pf);
 }
 
@@ -316,7 +326,7 @@ Integer TKelParaAttributes::GetFirstIndent() const { return GetAttributes().dxSt
 
 void TKelParaAttributes::SetFirstIndent(Integer Value) {
   PARAFORMAT2 pf = ParaRequest(PFM_STARTINDENT);
-  pf.dxStartIndent = Value * 20;
+  pf.dxStartIndent = ToTwips(Value);
   SetAttributes(pf);
 }
 
@@ -324,7 +334,7 @@ Integer TKelParaAttributes::GetLeftIndent() const { return GetAttributes().dxOff
 
 void TKelParaAttributes::SetLeftIndent(Integer Value) {
   PARAFORMAT2 pf = ParaRequest(PFM_OFFSET);
-  pf.dxOffset = Value * 20;
+  pf.dxOffset = ToTwips(Value);
   SetAttributes(pf);
 }
 
@@ -332,7 +342,7 @@ Integer TKelParaAttributes::GetRightIndent() const { return GetAttributes().dxRi
 
 void TKelParaAttributes::SetRightIndent(Integer Value) {
   PARAFORMAT2 pf = ParaRequest(PFM_RIGHTINDENT);
-  pf.dxRightIndent = Value * 20;
+  pf.dxRightIndent = ToTwips(Value);
   SetAttributes(pf);
 }
 
@@ -349,32 +359,28 @@ void TKelParaAttributes::SetNumbering(TNumberingStyle Value) {
   SetAttributes(pf);
 }
 
-Integer TKelParaAttributes::GetSpaceBefore() const { return GetAttributes().dySpaceBefore; }
+Integer TKelParaAttributes::GetSpaceBefore() const { return GetAttributes().dySpaceBefore / 20; }
 
 void TKelParaAttributes::SetSpaceBefore(Integer Value) {
   PARAFORMAT2 pf = ParaRequest(PFM_SPACEBEFORE);
-  pf.dySpaceBefore = Value;
+  pf.dySpaceBefore = ToTwips(Value);
   SetAttributes(pf);
 }
 
-Integer TKelParaAttributes::GetSpaceAfter() const { return GetAttributes().dySpaceAfter; }
+Integer TKelParaAttributes::GetSpaceAfter() const { return GetAttributes().dySpaceAfter / 20; }
 
 void TKelParaAttributes::SetSpaceAfter(Integer Value) {
   PARAFORMAT2 pf = ParaRequest(PFM_SPACEAFTER);
-  pf.dySpaceAfter = Value;
+  pf.dySpaceAfter = ToTwips(Value);
   SetAttributes(pf);
 }
 
-Integer TKelParaAttributes::GetLineSpacing() const {
-  const PARAFORMAT2 pf = GetAttributes();
-  return pf.bLineSpacingRule == 3 ? pf.dyLineSpacing : 0;
-}
+Integer TKelParaAttributes::GetLineSpacing() const { return GetAttributes().dyLineSpacing / 20; }
 
 void TKelParaAttributes::SetLineSpacing(Integer Value) {
-  // at least Value twips per line; 0 is single spacing
-  PARAFORMAT2 pf = ParaRequest(PFM_LINESPACING);
-  pf.bLineSpacingRule = Value > 0 ? 3 : 0;
-  pf.dyLineSpacing = std::max<Integer>(0, Value);
+  PARAFORMAT2 pf = GetAttributes();
+  pf.dwMask = PFM_LINESPACING;
+  pf.dyLineSpacing = ToTwips(Value);
   SetAttributes(pf);
 }
 
@@ -389,7 +395,7 @@ void TKelParaAttributes::SetTab(Integer Index, Integer Value) {
   if (Index < 0 || Index >= MAX_TAB_STOPS) return;
   PARAFORMAT2 pf = GetAttributes();
   pf.dwMask = PFM_TABSTOPS;
-  pf.rgxTabs[Index] = Value * 20;
+  pf.rgxTabs[Index] = ToTwips(Value);
   if (pf.cTabCount < Index) pf.cTabCount = static_cast<int16_t>(Index);
   SetAttributes(pf);
 }
@@ -404,7 +410,7 @@ void TKelParaAttributes::SetTabCount(Integer Value) {
 void TKelParaAttributes::SetTabs(const std::vector<Integer>& Points) {
   PARAFORMAT2 pf = ParaRequest(PFM_TABSTOPS);
   pf.cTabCount = static_cast<int16_t>(std::min<size_t>(Points.size(), MAX_TAB_STOPS));
-  for (int i = 0; i < pf.cTabCount; ++i) pf.rgxTabs[i] = Points[static_cast<size_t>(i)] * 20;
+  for (int i = 0; i < pf.cTabCount; ++i) pf.rgxTabs[i] = ToTwips(Points[static_cast<size_t>(i)]);
   SetAttributes(pf);
 }
 

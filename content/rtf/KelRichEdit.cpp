@@ -1,14 +1,18 @@
 #include "content/rtf/KelRichEdit.h"
 
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "content/rtf/KelRichEditMenu.h"
 #include "content/rtf/RtfDocumentCache.h"
@@ -76,7 +80,57 @@ TPopupRichMenu* TKelCustomRichEdit::GetPopupRichMenu() {
   return FPopupMenu.get();
 }
 
-TKelCustomRichEdit::~TKelCustomRichEdit() { FLastFind = nullptr; }
+TKelCustomRichEdit::~TKelCustomRichEdit() {
+  FLastFind = nullptr;
+  // What the control copied stays on the clipboard unless the handler
+  // would rather not leave it there.
+  if (FCopiedText.empty() || !QCoreApplication::instance()) return;
+  try {
+    TClipboard* clip = Clipboard();
+    if (clip->GetAsText() != FCopiedText) return;
+    if (!SaveClipboard(FCopiedObjects, static_cast<Integer>(FCopiedText.size()))) clip->Clear();
+  } catch (...) {
+    // a destructor does not throw: the clipboard keeps what it has
+  }
+}
+
+bool TKelCustomRichEdit::SaveClipboard(Integer NumObjects, Integer NumChars) {
+  bool keep = true;
+  if (FOnSaveClipboard) FOnSaveClipboard(this, NumObjects, NumChars, keep);
+  return keep;
+}
+
+void TKelCustomRichEdit::WndProc(TMessage& Message) {
+  if (Message.Msg == EM_SETBKGNDCOLOR) {
+    // wParam non-zero: the system's window colour
+    const TColor color = Message.WParam ? clWindow : static_cast<TColor>(Message.LParam);
+    Message.Result = static_cast<LRESULT>(ColorToRGB(FBackground));
+    FBackground = color;
+    if (QTextEdit* edit = GetEditorWidget()) {
+      QPalette pal = edit->palette();
+      const COLORREF rgb = ColorToRGB(color);
+      pal.setColor(QPalette::Base, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+      edit->setPalette(pal);
+    }
+    return;
+  }
+  TCustomRichEditCtl::WndProc(Message);
+}
+
+void TKelCustomRichEdit::CreateWnd() {
+  TCustomRichEditCtl::CreateWnd();
+  Perform(EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ColorToRGB(GetColor())));
+}
+
+void TKelCustomRichEdit::CMFontChanged(TMessage& Message) {
+  TCustomRichEditCtl::CMFontChanged(Message);
+  FDefAttributes->Assign(*GetFont());
+}
+
+void TKelCustomRichEdit::CMColorChanged(TMessage& Message) {
+  TCustomRichEditCtl::CMColorChanged(Message);
+  Perform(EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(ColorToRGB(GetColor())));
+}
 
 void TKelCustomRichEdit::DocumentChanged() {
   FModified = true;
@@ -110,6 +164,43 @@ void TKelCustomRichEdit::SetPlainText(bool Value) {
   }
   FPlainText = Value;
   FLines->SetStreamFormat(Value ? sfPlainText : sfRichText);
+}
+
+void TKelCustomRichEdit::SetAlignment(TAlignment Value) {
+  if (Value == FAlignment) return;
+  FAlignment = Value;
+  int32_t s, e;
+  GetSelection(s, e);
+  // the selection moves for the change only: no one is told of it
+  const auto quietly = [this](int32_t Start, int32_t End) {
+    const bool quiet = std::exchange(FQuiet, true);
+    SetSelection(Start, End);
+    FQuiet = quiet;
+  };
+  quietly(0, -1);
+  FParagraph->SetAlignment(static_cast<TParaAlignment>(Value));
+  quietly(s, e);
+}
+
+void TKelCustomRichEdit::SetBiDiMode(TBiDiMode Value) {
+  if (Value == FBiDiMode) return;
+  HandleNeeded();
+  FBiDiMode = Value;
+  FParagraph->SetAlignment(static_cast<TParaAlignment>(FAlignment));
+}
+
+Integer TKelCustomRichEdit::GetSelTextBuf(Char* Buffer, Integer BufSize) const {
+  const String text = GetSelText();
+  const Integer n = std::clamp<Integer>(static_cast<Integer>(text.size()), 0, std::max<Integer>(BufSize, 0));
+  if (Buffer) std::copy_n(text.begin(), n, Buffer);
+  return Buffer ? n : 0;
+}
+
+TPoint TKelCustomRichEdit::GetCaretPos() {
+  int32_t s, e;
+  GetSelection(s, e);
+  const Integer line = LineFromChar(e);
+  return TPoint{e - LineIndex(line), line};
 }
 
 Integer TKelCustomRichEdit::GetSelStart() const {
@@ -169,7 +260,9 @@ void TKelCustomRichEdit::CopyToClipboard() {
   const std::string rtf = DocumentToRtf(part);
   TClipboard* clip = Clipboard();
   clip->Open();
-  clip->SetAsText(GetTextRange(s, e));
+  FCopiedText = GetTextRange(s, e);
+  FCopiedObjects = static_cast<Integer>(std::count(FCopiedText.begin(), FCopiedText.end(), Char(0xFFFC)));
+  clip->SetAsText(FCopiedText);
   if (HGLOBAL mem = GlobalAlloc(GHND, rtf.size() + 1)) {
     std::memcpy(GlobalLock(mem), rtf.data(), rtf.size());
     GlobalUnlock(mem);

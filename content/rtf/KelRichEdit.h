@@ -20,6 +20,7 @@ class QImage;
 #include "platform/controls/DialogsFind.h"
 #include "platform/controls/RichEdit.h"
 #include "platform/graphics/Font.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
 
 namespace kelbox {
@@ -33,6 +34,9 @@ KELBOX_API UINT CFRtf();
 KELBOX_API UINT CFRtfNoObjs();
 
 enum TKelAttributeType : uint8_t { atSelected, atDefaultText, atWord };
+// The reading order of the control; bdRightToLeft also mirrors paragraph
+// alignment (left means the reading start, which is on the right).
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 enum TKelConsistentAttribute : uint8_t {
   caBold,
@@ -137,20 +141,24 @@ enum TKelNumberingStyle : uint8_t { nsParenthesis, nsPeriod, nsEnclosed, nsSimpl
 // Single, one and a half and double lines; at least, exactly or a multiple
 // of LineSpacing.
 enum TLineSpacingRule : uint8_t { lsSingle, lsOneAndHalf, lsDouble, lsSpecifiedOrMore, lsSpecified, lsMultiple };
+// Left, right, centred or justified (stored as the control's alignment 1 to 4).
+enum TParaAlignment : uint8_t { paLeftJustify, paRightJustify, paCenter, paJustify };
 // A heading level: 0 body text, 1 to 9 the headings.
 using THeadingStyle = Integer;
 // The paragraph's place in a table: none, a row's delimiter, the end of a
 // cell, inside a cell.
 enum TParaTableStyle : uint8_t { tsNone, tsTableRow, tsTableCellEnd, tsTableCell };
 
-// Attributes of the selected paragraphs; indents in points as the
-// framework gives them (FirstIndent is the first line's start, LeftIndent
-// the others' relative to it), line spacing in twips.
+// Attributes of the selected paragraphs; indents, spacing and tabs in
+// points (kept in twips: x 20 on writing, / 20 on reading). FirstIndent is
+// the first line's start, LeftIndent the others' relative to it.
 class KELBOX_API TKelParaAttributes {
  public:
   explicit TKelParaAttributes(TKelCustomRichEdit* AOwner) : FRichEdit(AOwner) {}
-  TAlignment GetAlignment() const;
-  void SetAlignment(TAlignment Value);
+  // In a right-to-left control left and right are exchanged on writing, so
+  // paLeftJustify reads back as paRightJustify there.
+  TParaAlignment GetAlignment() const;
+  void SetAlignment(TParaAlignment Value);
   Integer GetFirstIndent() const;
   void SetFirstIndent(Integer Value);
   Integer GetLeftIndent() const;
@@ -161,11 +169,13 @@ class KELBOX_API TKelParaAttributes {
   // nsNone first takes the left indent to 0, a numbering raises it to at
   // least 10 points, so the number has room.
   void SetNumbering(TNumberingStyle Value);
-  Integer GetSpaceBefore() const;  // twips
+  Integer GetSpaceBefore() const;
   void SetSpaceBefore(Integer Value);
   Integer GetSpaceAfter() const;
   void SetSpaceAfter(Integer Value);
-  Integer GetLineSpacing() const;  // twips, 0 single
+  // The spacing the rule uses (at least, exactly, or a multiple in
+  // twentieths of a line); a new spacing keeps the paragraph's rule.
+  Integer GetLineSpacing() const;
   void SetLineSpacing(Integer Value);
   Integer GetTabCount() const;
   Integer GetTab(Integer Index) const;  // points
@@ -233,8 +243,16 @@ class KELBOX_API TRichEditStrings {
   void Insert(Integer Index, const String& S);
   void Delete(Integer Index);
   void Add(const String& S);
+  // Each line of Strings added; the selection-change event is held back
+  // meanwhile.
+  void AddStrings(const TStrings* Strings);
   void Clear();
+  // While an update is open (they nest) the control does not redraw; the
+  // last end redraws it and tells it its text changed.
+  void BeginUpdate();
+  void EndUpdate();
   String GetText() const;
+  // Replaces the text without telling OnChange.
   void SetText(const String& Value);
   void Assign(const TRichEditStrings& Source);
   // Replaces the content (or the selection, smSelection) with the stream's
@@ -264,6 +282,7 @@ class KELBOX_API TRichEditStrings {
   TStreamFormat FFormat = sfRichText;
   TRichStreamModes FMode = 0;
   std::unique_ptr<TConversion> FConverter;  // set by a file whose format has one
+  Integer FUpdateCount = 0;
 };
 
 // Why an undo step was made.
@@ -313,6 +332,24 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   TKelParaAttributes* GetParagraph() { return FParagraph.get(); }
   bool GetPlainText() const { return FPlainText; }
   void SetPlainText(bool Value);
+  // The alignment of the control's paragraphs (all of them on a change).
+  TAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  // A change sets the current paragraph's alignment again from Alignment,
+  // so that left and right follow the reading order.
+  TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+
+  // At most BufSize characters of the selected text into Buffer; the
+  // number copied.
+  Integer GetSelTextBuf(Char* Buffer, Integer BufSize) const;
+  // The caret: X its character in its line, Y the line.
+  TPoint GetCaretPos();
+  // The first character of line LineNo (-1: the caret's line); the length
+  // of the line holding character CharIndex.
+  Integer GetLineIndex(Integer LineNo) { return static_cast<Integer>(Perform(EM_LINEINDEX, LineNo, 0)); }
+  Integer GetLineLength(Integer CharIndex) { return static_cast<Integer>(Perform(EM_LINELENGTH, CharIndex, 0)); }
 
   Integer GetSelStart() const;
   void SetSelStart(Integer Value);
@@ -418,7 +455,10 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   // no object server exists here, so there is never an active object to
   // close, objects have no verbs, and inserting one is refused.
   bool CloseActiveObjects() { return true; }
-  bool InsertObjectDialog() { return false; }
+  // Making an object needs the program that serves it: with objects
+  // allowed the user is told that this is not supported on this platform;
+  // the answer is false (nothing was inserted) either way.
+  bool InsertObjectDialog();
   Integer GetObjectCount() const;
   // Objects are allowed (on at first); without them the object dialogs
   // answer false. A change makes a new window with the same content.
@@ -460,6 +500,12 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
 
   void SetOnSelectionChange(TNotifyEvent E) { FOnSelectionChange = std::move(E); }
   void SetOnChange(TNotifyEvent E) { FOnChange = std::move(E); }
+  // Asked when the control goes while the clipboard still holds what it
+  // copied (the numbers of objects and characters): false empties the
+  // clipboard rather than leaving the text there after it.
+  using TRichEditSaveClipboard =
+      std::function<void(TObject* Sender, Integer NumObjects, Integer NumChars, bool& SaveClipboard)>;
+  void SetOnSaveClipboard(TRichEditSaveClipboard E) { FOnSaveClipboard = std::move(E); }
 
   String ClassName() const override { return u"TKelCustomRichEdit"; }
 
@@ -473,6 +519,13 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   bool ProtectChange(UINT Msg, WPARAM WParam, LPARAM LParam, int32_t Start, int32_t End) override;
   void URLClick(const String& URL, TMouseButton Button) override;
   void WMSize(TWMSize& Message) override;
+  void WndProc(TMessage& Message) override;
+  void CreateWnd() override;
+  // The font is the default text's; the colour the background's.
+  void CMFontChanged(TMessage& Message) override;
+  void CMColorChanged(TMessage& Message) override;
+  // Whether the clipboard keeps what the control copied when it goes.
+  virtual bool SaveClipboard(Integer NumObjects, Integer NumChars);
   virtual void RequestSize(const TRect& Rect);
   // Sets the control's text limit: Value, or 16,777,215 for 0.
   virtual void DoSetMaxLength(Integer Value);
@@ -502,6 +555,8 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   std::unique_ptr<TPopupRichMenu> FPopupMenu;
   TRect FPageRect;
   bool FPlainText = false;
+  TAlignment FAlignment = taLeftJustify;
+  TBiDiMode FBiDiMode = bdLeftToRight;
   Integer FMaxLength = 0;
   bool FHideSelection = true;
   bool FHideScrollBars = true;
@@ -521,7 +576,12 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   TRichEditProtectChange FOnProtectChange;
   TRichEditProtectChangeEx FOnProtectChangeEx;
   TRichEditResizeEvent FOnResizeRequest;
+  TRichEditSaveClipboard FOnSaveClipboard;
   Integer FRequestedHeight = -1;  // the content height last requested
+  // what the control last put on the clipboard, while it is still there
+  String FCopiedText;
+  Integer FCopiedObjects = 0;
+  TColor FBackground = clWindow;  // as EM_SETBKGNDCOLOR last set it
 };
 
 class KELBOX_API TKelRichEdit : public TKelCustomRichEdit {

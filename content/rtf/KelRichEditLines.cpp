@@ -4,8 +4,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
+#include <utility>
 
 #include "content/metafile/MetafileEn.h"
 #include "content/rtf/KelRichEdit.h"
@@ -84,7 +86,41 @@ void TRichEditStrings::Clear() { FRichEdit->ClearText(); }
 
 String TRichEditStrings::GetText() const { return FRichEdit->GetText(); }
 
-void TRichEditStrings::SetText(const String& Value) { FRichEdit->SetTextValue(Value); }
+void TRichEditStrings::SetText(const String& Value) {
+  const bool quiet = std::exchange(FRichEdit->FQuiet, true);
+  try {
+    FRichEdit->SetTextValue(Value);
+  } catch (...) {
+    FRichEdit->FQuiet = quiet;
+    throw;
+  }
+  FRichEdit->FQuiet = quiet;
+}
+
+void TRichEditStrings::AddStrings(const TStrings* Strings) {
+  if (!Strings) return;
+  TNotifyEvent held = std::move(FRichEdit->FOnSelectionChange);
+  FRichEdit->FOnSelectionChange = nullptr;
+  try {
+    for (int32_t i = 0; i < Strings->GetCount(); ++i) Add(Strings->Get(i));
+  } catch (...) {
+    FRichEdit->FOnSelectionChange = std::move(held);
+    throw;
+  }
+  FRichEdit->FOnSelectionChange = std::move(held);
+}
+
+void TRichEditStrings::BeginUpdate() {
+  if (FUpdateCount++ > 0) return;
+  if (QTextEdit* edit = FRichEdit->GetEditorWidget()) edit->setUpdatesEnabled(false);
+}
+
+void TRichEditStrings::EndUpdate() {
+  if (FUpdateCount <= 0 || --FUpdateCount > 0) return;
+  if (QTextEdit* edit = FRichEdit->GetEditorWidget()) edit->setUpdatesEnabled(true);
+  FRichEdit->Invalidate();
+  FRichEdit->Perform(CM_TEXTCHANGED, 0, 0);
+}
 
 void TRichEditStrings::Assign(const TRichEditStrings& Source) {
   if (&Source == this) return;

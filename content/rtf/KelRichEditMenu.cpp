@@ -2,6 +2,7 @@
 
 #include "content/rtf/KelRichEdit.h"
 #include "platform/controls/Application.h"
+#include "platform/controls/Dialogs.h"
 #include "platform/rtl/Exceptions.h"
 #include "resources/ResourceStrings.h"
 
@@ -15,26 +16,27 @@ struct TItem {
 };
 
 const TItem kItems[] = {
-    {0, u"撤销(&U)"},
+    {0, SUndoMenuCaption},
     {-1, u"-"},
-    {1, u"剪切(&T)"},
-    {2, u"复制(&C)"},
-    {3, u"粘贴(&P)"},
-    {4, u"删除(&D)"},
+    {1, SCutMenuCaption},
+    {2, SCopyMenuCaption},
+    {3, SPasteMenuCaption},
+    {4, SDeleteMenuCaption},
     {-1, u"-"},
-    {5, u"全选(&A)"},
+    {5, SSelAllMenuCaption},
     {-1, u"-"},
-    {6, u"上标(&R)"},
-    {7, u"下标(&W)"},
+    {6, SSuperscriptMenuCaption},
+    {7, SSubscriptMenuCaption},
     {-1, u"-"},
     {8, SLoadFromFileMenuCaption},
     {9, SSaveToFileMenuCaption},
-    {10, u"插入对象(&O)..."},
+    {10, SInsertObjectMenuCaption},
 };
 
 }  // namespace
 
-TPopupRichMenu::TPopupRichMenu(TComponent* AOwner) : TPopupMenu(AOwner) {
+TPopupRichMenu::TPopupRichMenu(TComponent* AOwner)
+    : TPopupMenu(AOwner), FOpenDialog(new TKelOpenDialog(this)), FSaveDialog(new TKelSaveDialog(this)) {
   for (const TItem& it : kItems) {
     auto* item = new TMenuItem(this);
     item->SetCaption(it.Caption);
@@ -85,21 +87,12 @@ void TPopupRichMenu::MenuClick(TObject* Sender) {
     case 6: FRichEdit->GetSelAttributes()->SetSubscriptStyle(ssSuperscript); break;
     case 7: FRichEdit->GetSelAttributes()->SetSubscriptStyle(ssSubscript); break;
     case 8:
-    case 9: {
-      const bool save = item->GetTag() == 9;
-      String name;
-      if (!FOnSelectFile || !FOnSelectFile(save, name) || name.empty()) break;
-      if (save) FRichEdit->GetLines()->SaveToFile(name);
-      else FRichEdit->GetLines()->LoadFromFile(name);
+      if (FOpenDialog->Execute()) FRichEdit->GetLines()->LoadFromFile(FOpenDialog->GetFileName());
       break;
-    }
-    case 10:
-      // No object server exists here to make an object: say so rather than
-      // let the command do nothing.
-      if (!FRichEdit->InsertObjectDialog())
-        Application->MessageBox(u"Inserting an embedded object is not supported on this platform", SErrorCaption,
-                                MB_ICONINFORMATION);
+    case 9:
+      if (FSaveDialog->Execute()) FRichEdit->GetLines()->SaveToFile(FSaveDialog->GetFileName());
       break;
+    case 10: FRichEdit->InsertObjectDialog(); break;
     default: break;
   }
 }

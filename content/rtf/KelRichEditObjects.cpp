@@ -13,8 +13,10 @@
 #include "content/ole/OleContainer.h"
 #include "content/rtf/KelRichEdit.h"
 #include "content/rtf/RtfFormat.h"
+#include "platform/controls/Application.h"
 #include "platform/controls/Clipboard.h"
 #include "platform/controls/DialogsPasteSpecial.h"
+#include "resources/ResourceStrings.h"
 
 namespace kelbox {
 
@@ -125,6 +127,14 @@ bool TKelCustomRichEdit::PasteSpecialDialog() {
   if (!dialog.Execute()) return false;
   PasteFormat(formats[static_cast<size_t>(dialog.GetSelected())]);
   return true;
+}
+
+bool TKelCustomRichEdit::InsertObjectDialog() {
+  if (!FAllowObjects) return false;
+  Application->MessageBox(
+      u"Inserting an embedded object needs the program that serves it; that is not supported on this platform",
+      SErrorCaption, MB_ICONINFORMATION);
+  return false;
 }
 
 bool TKelCustomRichEdit::ObjectPropertiesDialog() {

@@ -28,6 +28,15 @@ enum TRtfProperty : int {
   // int: which field of the document the run belongs to, so that the runs
   // of one field are written as one field again.
   rpFieldId = QTextFormat::UserProperty + 0x5207,
+  // QByteArray: a whole {\footnote ...} group, byte for byte, on the
+  // characters of its mark; QString: the mark's text as read (its number
+  // for an automatic mark, else the character the note follows, or a
+  // zero-width space when it follows none); bool: the mark is automatic
+  // (\chftn). The document has no notes of its own: a note is kept and
+  // written back, and only its mark is shown.
+  rpFootnoteGroup = QTextFormat::UserProperty + 0x5230,
+  rpFootnoteMark,
+  rpFootnoteAuto,
   // int, on a list format: the number of the list's first item (Qt's own
   // property number, which later Qt versions draw).
   rpListStart = 0x3004,

@@ -120,7 +120,8 @@ enum TDest {
   dLevelText,
   dOverrideTable,
   dOverride,
-  dFldInst
+  dFldInst,
+  dFootnote  // a {\footnote ...} group, kept whole on its mark
 };
 
 struct TGroup {
@@ -128,6 +129,7 @@ struct TGroup {
   TParaState P;
   TDest Dest = dText;
   size_t ObjStart = 0;  // dObject: where its "{" is
+  size_t Start = 0;     // where the group's "{" is
   int Field = -1;       // the field this group (or the one it sits in) defines
   bool PnAfter = false;  // dPnText: the text after the number
 };
@@ -227,6 +229,7 @@ class TRtfReader {
       g.Dest = dStyleEntry;
       FStyles.BeginEntry();
     }
+    g.Start = At;
     // An object group is kept whole; its \result gives the picture shown.
     size_t j = FPos;
     while (j < FIn.size() && (FIn[j] == '\r' || FIn[j] == '\n' || FIn[j] == ' ')) ++j;
@@ -253,6 +256,7 @@ class TRtfReader {
     FStack.pop_back();
     if (closed.Dest == dPict && Top().Dest != dPict) FinishPict();
     if (closed.Dest == dObject && Top().Dest != dObject && Top().Dest != dObjResult) FinishObject(closed.ObjStart);
+    if (closed.Dest == dFootnote && Top().Dest != dFootnote) FinishFootnote(closed.Start);
     if (closed.Dest == dFontTbl && Top().Dest == dFontTbl) FFontOpen = false;
     if (closed.Dest == dStyleEntry && Top().Dest == dStyleSheet) FStyles.EndEntry();
     if (FStack.size() == 1) return false;  // the document's group ended
@@ -351,14 +355,14 @@ class TRtfReader {
   bool Destination(const std::string& w) {
     TGroup& g = Top();
     static const char* const kSkipped[] = {
-        "nonesttables", "info",      "header",       "footer",     "headerl",
-        "headerr",      "headerf",   "footerl",      "footerr",    "footerf",
-        "pntext",       "listtext",  "levelnumbers", "revtbl",     "rsidtbl",
-        "generator",    "xmlnstbl",  "mmathPr",      "themedata",  "colorschememapping",
-        "latentstyles", "datastore", "footnote",     "annotation", "nonshppict",
-        "pgdsctbl",     "listname",  "bkmkstart",    "bkmkend",    "template",
-        "filetbl",      "userprops", "docvar",       "shpinst",    "sp",
-        "pnseclvl",     "objdata",   "objclass",     "objname",    "wgrffmtfilter"};
+        "nonesttables", "info",      "header",       "footer",       "headerl",
+        "headerr",      "headerf",   "footerl",      "footerr",      "footerf",
+        "pntext",       "listtext",  "levelnumbers", "revtbl",       "rsidtbl",
+        "generator",    "xmlnstbl",  "mmathPr",      "themedata",    "colorschememapping",
+        "latentstyles", "datastore", "annotation",   "nonshppict",   "pgdsctbl",
+        "listname",     "bkmkstart", "bkmkend",      "template",     "filetbl",
+        "userprops",    "docvar",    "shpinst",      "sp",           "pnseclvl",
+        "objdata",      "objclass",  "objname",      "wgrffmtfilter"};
     for (const char* s : kSkipped)
       if (w == s) {
         g.Dest = dSkip;
@@ -368,6 +372,12 @@ class TRtfReader {
       g.Dest = g.Dest == dText ? dStyleSheet : dSkip;
       return true;
     }
+    if (w == "footnote") {
+      g.Dest = g.Dest == dText ? dFootnote : dSkip;
+      return true;
+    }
+    // a nested table row's definition: its words are read as the row's
+    if (w == "nesttableprops") return true;
     if (w == "fonttbl") {
       g.Dest = dFontTbl;
       return true;
@@ -481,6 +491,7 @@ class TRtfReader {
     }
     switch (g.Dest) {
       case dSkip:
+      case dFootnote:
       case dObject:
       case dStyleSheet:
       case dStyleEntry: return;
@@ -555,6 +566,10 @@ class TRtfReader {
     }
     if (w == "line") {
       Unicode(QChar::LineSeparator);
+      return;
+    }
+    if (w == "chftn") {
+      FootnoteMark();
       return;
     }
     if (w == "tab") {
@@ -996,7 +1011,7 @@ class TRtfReader {
       // The paragraph after a table, which the document always has, is
       // its last.
       if (FCellOpen && Top().P.InTable) EndParagraph();
-      if (FTable != nullptr) CloseTable();
+      while (Depth() > 0) CloseLevel();
       return;
     }
     if (FAfterPar && FDoc.blockCount() > 1) {
@@ -1017,8 +1032,8 @@ class TRtfReader {
   // rows: a cell spans the columns from its left neighbour's edge to its
   // own, so a cell as wide as two of another row's is merged across two
   // columns. \clvmrg cells join the cell above, \clmrg cells the one
-  // before. Nested tables (\itap 2 and more) are read as paragraphs of the
-  // cell they sit in.
+  // before. A nested table (\itap 2 and more) is a table of its own in
+  // the cell it sits in.
 
   struct TRowDef {
     std::vector<int> CellX;    // each cell's right edge, twips
@@ -1063,28 +1078,83 @@ class TRtfReader {
       Top().P.InTable = true;
     } else if (w == "itap") {
       Top().P.InTable = HasParam && p > 0;
+      Top().P.Level = std::clamp(p, 1, kMaxNesting);
     } else if (w == "cell") {
       Cell();
     } else if (w == "row") {
+      // a row mark is the outer table's: nested tables still open end
+      FlushBytes();
+      FlushRun();
+      while (Depth() > 1) CloseLevel();
       Row();
     } else if (w == "nestcell") {
-      Paragraph();  // a nested table's cell: a paragraph of the outer cell
+      Top().P.Level = std::max(Top().P.Level, 2);
+      Cell();
+    } else if (w == "nestrow") {
+      if (Depth() >= 2) Row();
     } else {
-      return w == "nestrow";
+      return false;
     }
     return true;
   }
 
   // Puts the cursor where the paragraph being read goes: into the table's
   // current cell, or after a table that the paragraph is no longer part of.
+  // A paragraph of a nested table (\itap 2 and more) goes into a table
+  // made in the current cell of the table around it.
   void Sync() {
-    if (!Top().P.InTable) {
-      if (FTable != nullptr) CloseTable();
-      return;
-    }
+    const int want = Top().P.InTable ? Top().P.Level : 0;
+    while (Depth() > want) CloseLevel();
+    if (want == 0) return;
     if (FTable == nullptr) OpenTable();
     else if (!FRowOpen) StartRow();
-    if (FTable != nullptr && !FCellOpen) EnterCell();
+    while (FTable != nullptr) {
+      if (!FCellOpen) EnterCell();
+      if (Depth() >= want) return;
+      NestTable();
+    }
+  }
+
+  int Depth() const { return (FTable != nullptr ? 1 : 0) + static_cast<int>(FOuter.size()); }
+
+  // Keeps the table being read and opens a new one in its current cell.
+  void NestTable() {
+    FOuter.push_back(TTableState{FTable, FRow, FCol, FRowsMade, FMerges, FRowOpen, FCellOpen, FRowDef, FBorderPending,
+                                 FCellPending, FEdges, FLeft, FCellCols});
+    // a nested row's definition follows its cells
+    FRowDef = TRowDef{};
+    FBorderPending = false;
+    FCellPending = TCellPending{};
+    // the paragraph before the table in the cell stays, empty or not
+    const QTextTableCell cell = FTable->cellAt(FCursor);
+    if (cell.isValid() && FCursor.position() == cell.firstPosition()) FParOpened = false;
+    FTable = nullptr;
+    OpenTable();
+    if (FTable == nullptr) RestoreTable();
+  }
+
+  // Ends the innermost table; the one around it, if any, goes on.
+  void CloseLevel() {
+    if (FTable != nullptr) CloseTable();
+    if (!FOuter.empty()) RestoreTable();
+  }
+
+  void RestoreTable() {
+    TTableState& t = FOuter.back();
+    FTable = t.Table;
+    FRow = t.Row;
+    FCol = t.Col;
+    FRowsMade = t.RowsMade;
+    FMerges = t.Merges;
+    FRowOpen = t.RowOpen;
+    FCellOpen = t.CellOpen;
+    FRowDef = std::move(t.RowDef);
+    FBorderPending = t.BorderPending;
+    FCellPending = t.CellPending;
+    FEdges = std::move(t.Edges);
+    FLeft = t.Left;
+    FCellCols = std::move(t.CellCols);
+    FOuter.pop_back();
   }
 
   void OpenTable() {
@@ -1225,6 +1295,14 @@ class TRtfReader {
     }
     if (!FRowOpen) return;
     if (FCellOpen) Cell();
+    // A nested row's definition comes after its cells: the first one
+    // gives the table the edges of its columns.
+    if (FEdges.empty() && FRowDef.CellX.size() == static_cast<size_t>(FTable->columns()) &&
+        std::is_sorted(FRowDef.CellX.begin(), FRowDef.CellX.end()) &&
+        std::adjacent_find(FRowDef.CellX.begin(), FRowDef.CellX.end()) == FRowDef.CellX.end()) {
+      FEdges = FRowDef.CellX;
+      FLeft = FRowDef.Left;
+    }
     EndRow();
   }
 
@@ -1431,7 +1509,64 @@ class TRtfReader {
     FObjImage = QImage();
   }
 
+  // ---- footnotes: the document has none of its own, so a note is kept
+  // whole on the characters of its mark and only the mark is shown.
+
+  // \chftn: the note's number, which its group (coming next) is kept on.
+  void FootnoteMark() {
+    FlushBytes();
+    FlushRun();
+    Sync();
+    const QString mark = QString::number(FNotes + 1);
+    FMarkStart = FCursor.position();
+    QTextCharFormat f = CurrentCharFormat();
+    f.setProperty(rpFootnoteAuto, true);
+    f.setProperty(rpFootnoteMark, mark);
+    FCursor.insertText(mark, f);
+    FMarkEnd = FCursor.position();
+    FParOpened = false;
+    FAfterPar = false;
+    FHaveRun = false;
+  }
+
+  // The note's group goes on its automatic mark just read, else on the
+  // character before it, else on a zero-width space of its own.
+  void FinishFootnote(size_t Start) {
+    const QByteArray raw(FIn.data() + Start, static_cast<qsizetype>(FPos - Start));
+    FlushBytes();
+    FlushRun();
+    Sync();
+    ++FNotes;
+    const int at = FCursor.position();
+    QTextCharFormat f;
+    f.setProperty(rpFootnoteGroup, raw);
+    QTextCursor c(FCursor);
+    if (FMarkEnd == at && FMarkStart >= 0 && FMarkStart < at) {
+      c.setPosition(FMarkStart);
+      c.setPosition(at, QTextCursor::KeepAnchor);
+    } else if (at > FCursor.block().position()) {
+      c.setPosition(at - 1);
+      c.setPosition(at, QTextCursor::KeepAnchor);
+      f.setProperty(rpFootnoteMark, c.selectedText());
+      f.setProperty(rpFootnoteAuto, false);
+    } else {
+      QTextCharFormat carrier = CurrentCharFormat();
+      carrier.merge(f);
+      carrier.setProperty(rpFootnoteMark, QString(QChar(0x200B)));
+      carrier.setProperty(rpFootnoteAuto, false);
+      FCursor.insertText(QString(QChar(0x200B)), carrier);
+      FParOpened = false;
+      FAfterPar = false;
+      FHaveRun = false;
+      FMarkStart = FMarkEnd = -1;
+      return;
+    }
+    c.mergeCharFormat(f);
+    FMarkStart = FMarkEnd = -1;
+  }
+
   static constexpr size_t kMaxDepth = 512;
+  static constexpr int kMaxNesting = 16;  // tables in tables
   // Word processors allow 63 cells in a row; rows have no such limit, but
   // a table this long is split.
   static constexpr size_t kMaxColumns = 63;
@@ -1503,6 +1638,24 @@ class TRtfReader {
   std::vector<int> FEdges;                     // twips, the right edges of the table's columns, ascending
   int FLeft = 0;                               // twips, the table's left edge
   std::vector<std::pair<int, int>> FCellCols;  // the first and last column of each defined cell of the row
+  // the tables around the one being read, outermost first, as they stand
+  // while a table nested in their current cells is read
+  struct TTableState {
+    QTextTable* Table;
+    int Row, Col, RowsMade, Merges;
+    bool RowOpen, CellOpen;
+    TRowDef RowDef;
+    bool BorderPending;
+    TCellPending CellPending;
+    std::vector<int> Edges;
+    int Left;
+    std::vector<std::pair<int, int>> CellCols;
+  };
+  std::vector<TTableState> FOuter;
+  // footnotes read, and the automatic mark just read ([start, end) in the
+  // document; -1 none)
+  int FNotes = 0;
+  int FMarkStart = -1, FMarkEnd = -1;
   // pictures
   TPict FPict, FObjPict;
   QImage FObjImage;

@@ -40,6 +40,7 @@ struct TParaState {
   std::u16string PnBefore, PnAfter;
   int Style = 0;          // the paragraph style (\s)
   bool InTable = false;   // \intbl: the paragraph is a table cell's
+  int Level = 1;          // \itap: the depth of the table it is in (1 the outer table)
 };
 
 // Applies a character or paragraph formatting word to the states; false

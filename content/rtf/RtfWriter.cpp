@@ -46,15 +46,15 @@ class TRtfWriter {
     for (auto it = FDoc.rootFrame()->begin(); !it.atEnd(); ++it) {
       if (QTextFrame* frame = it.currentFrame()) {
         if (auto* table = qobject_cast<QTextTable*>(frame)) {
-          Table(body, *table);
+          Table(body, *table, 1);
         } else {
           ForEachBlock(frame, [&](const QTextBlock& b) {
-            Block(body, b, false);
+            Block(body, b, 0);
             body += "\\par\n";
           });
         }
       } else {
-        Block(body, it.currentBlock(), false);
+        Block(body, it.currentBlock(), 0);
         body += "\\par\n";
       }
     }
@@ -285,57 +285,100 @@ class TRtfWriter {
     return edges;
   }
 
-  // A row: its definition (cell edges, borders, cells merged with the
-  // one above), then each cell's paragraphs. A cell spanning columns is
-  // one cell reaching to its last column's edge.
-  void Table(std::string& out, const QTextTable& t) {
+  // A row's definition: cell edges, borders, cells merged with the one
+  // above. A cell spanning columns is one cell reaching to its last
+  // column's edge.
+  void RowDefinition(std::string& out, const QTextTable& t, int r, const std::vector<int>& edges, int gap,
+                     bool borders) {
+    const int cols = t.columns();
+    out += "\\trowd\\trgaph" + std::to_string(gap) + "\\trleft" + std::to_string(-gap);
+    for (int c = 0; c < cols;) {
+      const QTextTableCell cell = t.cellAt(r, c);
+      const int last = std::clamp(cell.column() + cell.columnSpan() - 1, c, cols - 1);
+      if (cell.row() != r) out += "\\clvmrg";
+      else if (cell.rowSpan() > 1) out += "\\clvmgf";
+      if (borders)
+        out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+      if (const QTextCharFormat cf = cell.format();
+          cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
+        out += "\\clcbpat" + std::to_string(ColorIndex(cf.background().color()));
+      out += "\\cellx" + std::to_string(edges[static_cast<size_t>(last)] - gap);
+      c = last + 1;
+    }
+  }
+
+  // A table at depth Level (1 the outermost): each row's cells with their
+  // paragraphs, a table in a cell written nested in it. The outer table's
+  // row definition comes before its cells and each row ends with \row; a
+  // nested row's cells end with \nestcell and its definition follows
+  // them, closed by \nestrow, with an empty paragraph for readers that
+  // know no nesting.
+  void Table(std::string& out, const QTextTable& t, int Level) {
     const QTextTableFormat tf = t.format();
     const int rows = t.rows(), cols = t.columns();
     const std::vector<int> edges = ColumnEdges(tf, cols);
     const int gap = std::max(0, PxToTwips(tf.cellPadding()));
     const bool borders = tf.border() > 0 && tf.borderStyle() != QTextFrameFormat::BorderStyle_None;
+    const char* cellMark = Level > 1 ? "\\nestcell\n" : "\\cell\n";
     for (int r = 0; r < rows; ++r) {
-      out += "\\trowd\\trgaph" + std::to_string(gap) + "\\trleft" + std::to_string(-gap);
-      for (int c = 0; c < cols;) {
-        const QTextTableCell cell = t.cellAt(r, c);
-        const int last = std::clamp(cell.column() + cell.columnSpan() - 1, c, cols - 1);
-        if (cell.row() != r) out += "\\clvmrg";
-        else if (cell.rowSpan() > 1) out += "\\clvmgf";
-        if (borders)
-          out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
-        if (const QTextCharFormat cf = cell.format();
-            cf.hasProperty(QTextFormat::BackgroundBrush) && cf.background().style() != Qt::NoBrush)
-          out += "\\clcbpat" + std::to_string(ColorIndex(cf.background().color()));
-        out += "\\cellx" + std::to_string(edges[static_cast<size_t>(last)] - gap);
-        c = last + 1;
+      if (Level == 1) {
+        RowDefinition(out, t, r, edges, gap, borders);
+        out += '\n';
       }
-      out += '\n';
       for (int c = 0; c < cols;) {
         const QTextTableCell cell = t.cellAt(r, c);
         const int last = std::clamp(cell.column() + cell.columnSpan() - 1, c, cols - 1);
-        bool first = true;
+        bool open = false;  // a paragraph written and not ended yet
         if (cell.row() == r) {
           for (auto it = cell.begin(); !it.atEnd(); ++it) {
             const auto each = [&](const QTextBlock& b) {
-              if (!first) out += "\\par\n";
-              first = false;
-              Block(out, b, true);
+              if (open) out += "\\par\n";
+              Block(out, b, Level);
+              open = true;
             };
-            if (QTextFrame* inner = it.currentFrame()) ForEachBlock(inner, each);
-            else each(it.currentBlock());
+            QTextFrame* inner = it.currentFrame();
+            // A table at a cell's start stands after an empty paragraph
+            // that only the document needs: it is no paragraph of the cell.
+            if (!inner && it == cell.begin() && it.currentBlock().length() == 1) {
+              auto next = it;
+              ++next;
+              if (!next.atEnd() && qobject_cast<QTextTable*>(next.currentFrame())) continue;
+            }
+            if (auto* nested = qobject_cast<QTextTable*>(inner); nested && Level < kMaxNesting) {
+              if (open) out += "\\par\n";
+              open = false;
+              Table(out, *nested, Level + 1);
+            } else if (inner) {
+              ForEachBlock(inner, each);
+            } else {
+              each(it.currentBlock());
+            }
           }
         }
-        if (first) out += "\\pard\\intbl ";
-        out += "\\cell\n";
+        if (!open) out += ParagraphStart(Level) + ' ';
+        out += cellMark;
         c = last + 1;
       }
-      out += "\\row\n";
+      if (Level == 1) {
+        out += "\\row\n";
+      } else {
+        out += "{\\*\\nesttableprops";
+        RowDefinition(out, t, r, edges, gap, borders);
+        out += "\\nestrow}{\\nonesttables\\par}\n";
+      }
     }
   }
 
-  void Block(std::string& out, const QTextBlock& b, bool InTable) {
+  // A paragraph's start at table depth Level (0 outside tables).
+  static std::string ParagraphStart(int Level) {
+    if (Level <= 0) return "\\pard";
+    if (Level == 1) return "\\pard\\intbl";
+    return "\\pard\\intbl\\itap" + std::to_string(Level);
+  }
+
+  void Block(std::string& out, const QTextBlock& b, int Level) {
     const QTextBlockFormat bf = b.blockFormat();
-    out += InTable ? "\\pard\\intbl" : "\\pard";
+    out += ParagraphStart(Level);
     const Qt::Alignment a = bf.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter) out += "\\qc";
     else if (a & Qt::AlignRight) out += "\\qr";
@@ -431,8 +474,31 @@ class TRtfWriter {
     out += '{';
     CharProps(out, f, cp);
     out += ' ';
-    AppendText(out, fr.text(), cp);
+    if (f.hasProperty(rpFootnoteGroup)) {
+      Footnote(out, fr.text(), f, cp);
+    } else {
+      AppendText(out, fr.text(), cp);
+    }
     out += '}';
+  }
+
+  // A run holding a note's mark: the mark (\chftn for an automatic one),
+  // the note's group as read, and the text typed around the mark in the
+  // mark's format.
+  void Footnote(std::string& out, const QString& Text, const QTextCharFormat& f, int CodePage) {
+    const QByteArray raw = f.property(rpFootnoteGroup).toByteArray();
+    const QString mark = f.stringProperty(rpFootnoteMark);
+    const qsizetype at = mark.isEmpty() ? -1 : Text.indexOf(mark);
+    if (at < 0) {
+      AppendText(out, Text, CodePage);
+      out.append(raw.constData(), static_cast<size_t>(raw.size()));
+      return;
+    }
+    AppendText(out, Text.left(at), CodePage);
+    if (f.boolProperty(rpFootnoteAuto)) out += "\\chftn";
+    else if (mark != QString(QChar(0x200B))) AppendText(out, mark, CodePage);
+    out.append(raw.constData(), static_cast<size_t>(raw.size()));
+    AppendText(out, Text.mid(at + mark.size()), CodePage);
   }
 
   static void Hex(std::string& out, const QByteArray& data) {
@@ -478,6 +544,8 @@ class TRtfWriter {
     Hex(out, payload);
     out += "}";
   }
+
+  static constexpr int kMaxNesting = 16;  // tables in tables
 
   const QTextDocument& FDoc;
   std::vector<TFont> FFonts;

@@ -16,11 +16,11 @@ void DrawBarCode(TGraphic* Graphic, TCanvas* Canvas, const TBarCodeInfo& Info) {
   barcode.SetRatio(Info.Ratio);
   barcode.SetModul(Info.Modul);
   barcode.SetCheckSum(Info.Checksum);
-  barcode.FColor = Info.Color;
+  barcode.SetColor(Info.Color);
   barcode.SetTyp(Info.Typ);
   barcode.SetText(StringToAnsi(Info.Text));
-  barcode.FCheckSumMethod = Info.CheckSumMethod;
-  barcode.FColorBar = Info.ColorBar;
+  barcode.SetCheckSumMethod(Info.CheckSumMethod);
+  barcode.SetColorBar(Info.ColorBar);
 
   const bool upright = Info.Angle == 90 || Info.Angle == 270;
   const Integer barWidth = barcode.GetWidth();

@@ -5,6 +5,7 @@
 #include "content/chart/KelChart.h"
 #include "grid/data/GridStreamFormat.h"
 #include "grid/interaction/PlacedControls.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -75,9 +76,8 @@ void TakeChartChunks(TCustomKelGrid& Grid, const std::vector<TCustomKelGrid::TKe
     chart->LoadFromStream(s.get());
     TNewChart* control = chart->GetChart();
     // A size no window can take is brought to the largest a picture may be.
-    auto side = [](std::optional<int32_t> V, Integer Now) { return V ? std::clamp<Integer>(*V, 0, 32767) : Now; };
-    control->SetBounds(control->GetLeft(), control->GetTop(), side(c.Width, control->GetWidth()),
-                       side(c.Height, control->GetHeight()));
+    const TSize size = FitStoredSize(c.Width.value_or(control->GetWidth()), c.Height.value_or(control->GetHeight()));
+    control->SetBounds(control->GetLeft(), control->GetTop(), size.cx, size.cy);
     TInnerControl* h = Grid.GetChartHolder(Grid.GetKelChartCount() - 1);
     TCellAnchor a = h->GetAnchor();
     a.X = c.X;

@@ -4,6 +4,7 @@
 
 #include "grid/data/GridStreamFormat.h"
 #include "grid/interaction/PlacedControls.h"
+#include "platform/graphics/Graphic.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox {
@@ -138,7 +139,8 @@ void TakeOleChunks(TCustomKelGrid& Grid, const std::vector<TCustomKelGrid::TKept
     o->SetFixPosSize(c.FixPosSize);
     auto s = StreamOver(c.Object);
     o->LoadFromStream(s.get());
-    o->SetBounds(o->GetLeft(), o->GetTop(), c.Width.value_or(o->GetWidth()), c.Height.value_or(o->GetHeight()));
+    const TSize size = FitStoredSize(c.Width.value_or(o->GetWidth()), c.Height.value_or(o->GetHeight()));
+    o->SetBounds(o->GetLeft(), o->GetTop(), size.cx, size.cy);
     TCellAnchor a = o->GetAnchor();
     a.X = c.X;
     a.Y = c.Y;

@@ -260,6 +260,9 @@ Font* CurrentFont(DC* dc);
 // A QBrush for a brush object on this DC (hatches in the brush colour on
 // the background colour when the mode is OPAQUE, else transparent gaps).
 QBrush MakeQBrush(DC* dc, const Brush* b);
+// The QPen that draws with a pen object on this DC in device space: its
+// width scaled by the mapping as a line's is.
+QPen StrokePen(DC* dc, const Pen* p);
 // True when the brush draws nothing.
 bool NullBrush(const Brush* b);
 

@@ -32,6 +32,14 @@ TSize FitGraphicSize(int64_t Width, int64_t Height) {
   return TSize{static_cast<Integer>(w), static_cast<Integer>(h)};
 }
 
+TSize FitStoredSize(int64_t Width, int64_t Height) {
+  const int64_t w = std::max<int64_t>(Width, 0), h = std::max<int64_t>(Height, 0);
+  if (w == 0 || h == 0)
+    return TSize{static_cast<Integer>(std::min<int64_t>(w, MaxGraphicSide)),
+                 static_cast<Integer>(std::min<int64_t>(h, MaxGraphicSide))};
+  return FitGraphicSize(w, h);
+}
+
 void TGraphic::SetTransparent(bool Value) {
   if (Value == FTransparent) return;
   FTransparent = Value;

@@ -40,6 +40,11 @@ KELBOX_API void CheckGraphicSize(int64_t Width, int64_t Height, const String& Wh
 // Width x Height (each at least 1) scaled down, its aspect kept, until it
 // lies within the limits above; unchanged when it already does.
 KELBOX_API TSize FitGraphicSize(int64_t Width, int64_t Height);
+// The size of a window (a chart, an object, a control) as stored bytes give
+// it: a negative side is 0, and a size beyond the limits above is fitted
+// into them, its aspect kept, so that no file makes a window whose image
+// is larger than a picture may be.
+KELBOX_API TSize FitStoredSize(int64_t Width, int64_t Height);
 
 enum TProgressStage : uint8_t { psStarting, psRunning, psEnding };
 using TProgressEvent = std::function<void(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow,

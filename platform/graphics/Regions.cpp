@@ -338,10 +338,9 @@ BOOL PaintPath(HDC hdc, bool fill, bool stroke) {
   p->setPen(Qt::NoPen);
   p->setBrush(Qt::NoBrush);
   if (fill && !NullBrush(CurrentBrush(dc))) p->fillPath(path, MakeQBrush(dc, CurrentBrush(dc)));
-  if (stroke && CurrentPen(dc)->Dash() != PS_NULL) {
-    QPen q(ToQColor(DeviceColor(dc, CurrentPen(dc)->color)), std::max(1, CurrentPen(dc)->width));
-    p->strokePath(path, q);
-  }
+  // The path is in device points: its pen is the one a line of the same
+  // pen draws there.
+  if (stroke && CurrentPen(dc)->Dash() != PS_NULL) p->strokePath(path, StrokePen(dc, CurrentPen(dc)));
   p->restore();
   return true;
 }

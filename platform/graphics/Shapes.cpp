@@ -469,6 +469,8 @@ void StrokeSegment(DC* dc, DevicePoint a, DevicePoint b) {
 }
 }  // namespace
 
+QPen StrokePen(DC* dc, const Pen* p) { return MakeQPen(dc, p); }
+
 }  // namespace kelbox::gdi
 
 namespace kelbox {

@@ -341,7 +341,7 @@ TEST_F(RichCell, LineSpaceReachesEveryRichCell) {
     TKelRichEdit edit(nullptr);
     CellAt(g, r, c)->AssignToRich(&edit);
     edit.SetSelection(1, 1);
-    EXPECT_EQ(edit.GetParagraph()->GetLineSpacing(), 283) << r;
+    EXPECT_EQ(edit.GetParagraph()->GetLineSpacing(), 283 / 20) << r;  // in points
   }
   EXPECT_EQ(Bytes(CellAt(g, 3, 3)), "");
 }
@@ -351,7 +351,8 @@ TEST(RichLineSpacing, SingleOrAtLeast) {
   edit.SetText(u"a\r\nb");
   edit.SelectAll();
   SetRichEditLineSpacing(&edit, 300);
-  EXPECT_EQ(edit.GetParagraph()->GetLineSpacing(), 300);
+  EXPECT_EQ(edit.GetParagraph()->GetLineSpacing(), 15);  // points
+  EXPECT_EQ(edit.GetParagraph()->GetLineSpacingRule(), lsSpecifiedOrMore);
   SetRichEditLineSpacing(&edit, 0);
   EXPECT_EQ(edit.GetParagraph()->GetLineSpacing(), 0);
   SetRichEditLineSpacing(nullptr, 10);

@@ -3,12 +3,20 @@
 // (picture registry, clipboard, bitmap, drawing).
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QResource>
+#include <QTemporaryDir>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 #include "GifTestUtil.h"
+#include "content/metafile/MetafileEn.h"
 #include "platform/controls/Clipboard.h"
+#include "platform/graphics/GDI.h"
+#include "platform/graphics/Icon.h"
 #include "platform/graphics/Picture.h"
 
 namespace kelbox {
@@ -414,7 +422,12 @@ TEST(GifImage, BitmapAndTransparentDrawing) {
   img.SetDrawOptions(img.GetDrawOptions() & ~GIFOption(goDither));
   const std::vector<TGIFColor> pal = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
   img.GetColorMap()->ImportColorMap(pal.data(), 4);
-  AddGCE(AddFrame(img, 0, 0, 3, 2, {0, 1, 2, 3, 3, 1}), 0, dmNone, 3);
+  TGIFSubImage* frame = AddFrame(img, 0, 0, 3, 2, {0, 1, 2, 3, 3, 1});
+  AddGCE(frame, 0, dmNone, 3);
+  frame->SetHasBitmap(true);  // rendered now, freed on request
+  EXPECT_TRUE(frame->GetHasBitmap());
+  frame->SetHasBitmap(false);
+  EXPECT_FALSE(frame->GetHasBitmap());
   TBitmap* bmp = img.GetBitmap();
   ASSERT_NE(bmp, nullptr);
   EXPECT_EQ(bmp->GetWidth(), 3);
@@ -433,6 +446,97 @@ TEST(GifImage, BitmapAndTransparentDrawing) {
   EXPECT_EQ(out.pixel(0, 1) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(out.pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_EQ(out.pixel(2, 1) & 0xFFFFFF, 0x00FF00u);
+}
+
+// An icon's mask and what a metafile leaves undrawn become the frame's
+// transparent pixels; the drawn pixels keep their colour.
+TEST(GifFrame, IconAndMetafileKeepTheirTransparency) {
+  QImage icoImage(16, 16, QImage::Format_ARGB32);
+  icoImage.fill(0);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 4; x < 12; ++x) icoImage.setPixel(x, y, qRgba(0, 0, 255, 255));
+  QByteArray ico;
+  QBuffer buf(&ico);
+  buf.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(icoImage.save(&buf, "ICO"));
+  TIcon icon;
+  TMemoryStream ms;
+  ms.WriteBuffer(ico.constData(), static_cast<int32_t>(ico.size()));
+  ms.SetPosition(0);
+  icon.LoadFromStream(&ms);
+
+  TMetafileEn metafile;
+  metafile.SetWidth(16);
+  metafile.SetHeight(16);
+  {
+    TMetafileCanvasEn c(&metafile, nullptr);
+    c.GetBrush()->SetColor(clRed);
+    c.GetPen()->SetStyle(psClear);
+    c.FillRect(TRect{4, 4, 12, 12});
+  }
+  const struct {
+    const char* Name;
+    TGraphic* Source;
+    TGIFColor Inside;
+  } cases[] = {{"icon", &icon, {0, 0, 255}}, {"metafile", &metafile, {255, 0, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGIFImage img;
+    auto* f = new TGIFSubImage(&img);
+    img.GetImages()->Add(f);
+    f->Assign(c.Source);
+    ASSERT_EQ(f->GetWidth(), 16);
+    ASSERT_TRUE(f->GetTransparent());
+    const Byte t = f->GetGraphicControlExtension()->GetTransparentColorIndex();
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{15, 15}, std::pair{3, 8}, std::pair{12, 4}})
+      EXPECT_EQ(f->GetPixel(x, y), t) << x << "," << y;
+    for (auto [x, y] : {std::pair{4, 4}, std::pair{11, 11}, std::pair{8, 8}}) {
+      ASSERT_NE(f->GetPixel(x, y), t) << x << "," << y;
+      const TGIFColor in = f->GetActiveColorMap()->Entry(f->GetPixel(x, y));
+      EXPECT_EQ(std::tuple(in.Red, in.Green, in.Blue), std::tuple(c.Inside.Red, c.Inside.Green, c.Inside.Blue));
+    }
+  }
+}
+
+// A GIF compiled into the program as a resource loads by its name; a name
+// the program lacks raises EResNotFound.
+TEST(GifImage, LoadsAResourceOfTheProgram) {
+  TGIFImage missing;
+  EXPECT_THROW(missing.LoadFromResourceName(u"no-such-picture.gif"), EResNotFound);
+  const QString rcc = QStringLiteral("/usr/lib/qt6/libexec/rcc");
+  if (!QFile::exists(rcc)) GTEST_SKIP() << "Qt's resource compiler (rcc) is not installed";
+  QTemporaryDir dir;
+  QFile gif(dir.filePath(QStringLiteral("small.gif")));
+  ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+  const std::vector<Byte> bytes = SmallGif();
+  gif.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  gif.close();
+  QFile qrc(dir.filePath(QStringLiteral("pictures.qrc")));
+  ASSERT_TRUE(qrc.open(QIODevice::WriteOnly));
+  qrc.write("<RCC><qresource prefix=\"/\"><file>small.gif</file></qresource></RCC>");
+  qrc.close();
+  QProcess p;
+  p.setWorkingDirectory(dir.path());
+  p.start(rcc, {QStringLiteral("--binary"), QStringLiteral("pictures.qrc"), QStringLiteral("-o"),
+                QStringLiteral("pictures.rcc")});
+  ASSERT_TRUE(p.waitForFinished() && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+  ASSERT_TRUE(QResource::registerResource(dir.filePath(QStringLiteral("pictures.rcc"))));
+  TGIFImage img;
+  img.LoadFromResourceName(u"small.gif");
+  EXPECT_EQ(SaveBytes(img), bytes);
+  QResource::unregisterResource(dir.filePath(QStringLiteral("pictures.rcc")));
+}
+
+// A device context's colour table does not exist here: asking for it says so.
+TEST(GifColorMap, DeviceContextColourTablesAreNotSupported) {
+  TBitmap eight;
+  eight.SetPixelFormat(pf8bit);
+  eight.SetSize(4, 4);
+  TGIFImage img;
+  EXPECT_NE(MessageOf([&] {
+              img.GetColorMap()->ImportDIBColors(eight.GetCanvas()->GetHandle());
+            }).find(u"not supported on this platform"),
+            String::npos);
 }
 
 TEST(GifImage, TrueColourBitmapBecomesAFrame) {

@@ -6,12 +6,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <utility>
 
 #include "GifTestUtil.h"
 #include "content/gif/GIFPainter.h"
+
+#include <sys/resource.h>
 
 namespace kelbox {
 namespace {
@@ -404,6 +409,47 @@ TEST(GifPainter, TheImageChangesWhileItsPainterPlays) {
   ASSERT_TRUE(PumpUntil([&] { return seen(0) && seen(1); }));
   img.PaintStop();
   EXPECT_EQ(img.PainterCount(), 0);
+}
+
+// The niceness of every thread of the process but the calling one, read
+// from the system rather than from what the painter was told.
+std::vector<int> OtherThreadsNiceness() {
+  std::vector<int> out;
+  const std::string self = std::to_string(CurrentThreadId());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (task.path().filename() == self) continue;
+    std::ifstream in(task.path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    // after the name in parentheses: state, then fields 4 to 19 (nice)
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 19 && rest >> field; ++i) {}
+    out.push_back(std::stoi(field));
+  }
+  return out;
+}
+
+TEST(GifPainter, ThePlayersThreadRunsAtTheImagesPriority) {
+  const int lowest = ThreadNiceness(tpLowest);
+  if (::getpriority(PRIO_PROCESS, 0) >= lowest)
+    GTEST_SKIP() << "the test runs at a niceness of " << lowest << " already";
+  TGIFImage source;
+  Build(source, 0, {3, 3, 3});
+  EXPECT_EQ(source.GetThreadPriority(), tpNormal);
+  source.SetThreadPriority(tpLowest);
+  TGIFImage img;
+  img.Assign(&source);  // a copy plays alike
+  ASSERT_EQ(img.GetThreadPriority(), tpLowest);
+  auto target = Target();
+  std::vector<int> seen;
+  img.SetOnPaint([&](TObject*) {
+    // the painter's thread waits for this handler, so it is there to see
+    if (seen.empty()) seen = OtherThreadsNiceness();
+  });
+  ASSERT_NE(img.Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, Async), nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return !seen.empty(); }));
+  img.PaintStop();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), lowest), seen.end()) << "no thread runs at the lowest priority";
 }
 
 }  // namespace KELBOX_UNITY_ID

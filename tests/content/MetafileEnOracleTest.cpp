@@ -386,6 +386,91 @@ TEST(MetafileOracle, WindowsMetafileTextAndScaledPenPlayAsLibreOfficeDrawsThem) 
   EXPECT_NEAR(ourThickness, theirThickness, 0.75);
 }
 
+// An enhanced metafile of 100 x 100 pixels in a mapping that makes a unit
+// 0.4 pixels, with a pen 20 units wide: a red path stroked across at
+// y = 60 units, then a red line across at y = 190 units.
+QByteArray ScaledPathMetafile() {
+  std::vector<uint32_t> records;
+  int count = 0;
+  const auto rec = [&](uint32_t type, std::initializer_list<uint32_t> params) {
+    records.push_back(type);
+    records.push_back(static_cast<uint32_t>(8 + 4 * params.size()));
+    records.insert(records.end(), params);
+    ++count;
+  };
+  rec(17, {MM_ANISOTROPIC});
+  rec(9, {250, 250});                   // window extent
+  rec(11, {100, 100});                  // viewport extent
+  rec(38, {1, PS_SOLID, 20, 0, 0xFF});  // pen 1: 20 units, red
+  rec(37, {1});
+  rec(59, {});  // begin path
+  rec(27, {25, 60});
+  rec(54, {225, 60});
+  rec(60, {});            // end path
+  rec(64, {0, 0, 0, 0});  // stroke path
+  rec(27, {25, 190});
+  rec(54, {225, 190});
+  rec(14, {0, 16, 20});  // end of file
+  std::vector<uint32_t> all{1, 108, 0, 0, 99,   99,   0,   0,   2646, 2646, 0x464D4520, 0x10000, 0,     0,
+                            2, 0,   0, 0, 1920, 1440, 508, 381, 0,    0,    0,          508000,  381000};
+  all.insert(all.end(), records.begin(), records.end());
+  all[12] = static_cast<uint32_t>(all.size() * 4);
+  all[13] = static_cast<uint32_t>(count + 1);
+  return QByteArray(reinterpret_cast<const char*>(all.data()), static_cast<qsizetype>(all.size() * 4));
+}
+
+// The red bands crossing column x, top to bottom: each band's covered
+// thickness in pixels.
+std::vector<double> RedBands(const QImage& img, int x) {
+  std::vector<double> bands;
+  bool in = false;
+  for (int y = 0; y < img.height(); ++y) {
+    const QRgb c = img.pixel(x, y);
+    const bool red = qRed(c) > 200 && qGreen(c) < 250;
+    if (red && !in) bands.push_back(0);
+    if (red) bands.back() += (255 - qGreen(c)) / 255.0;
+    in = red;
+  }
+  return bands;
+}
+
+// A path is stroked with its pen scaled by the mapping, as LibreOffice
+// strokes it and as a line of the same pen is.
+TEST(MetafileOracle, ScaledPathStrokesAreAsWideAsLibreOfficeDrawsThem) {
+  if (Soffice().isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  QTemporaryDir dir;
+  QFile file(dir.filePath("path.emf"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(ScaledPathMetafile());
+  file.close();
+  ASSERT_TRUE(Convert(QStringLiteral("png"), {dir.filePath("path.emf")}, dir));
+  const QImage theirs = QImage(dir.filePath("path.png")).convertToFormat(QImage::Format_RGB32);
+  auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 100; };
+  const QRect theirBox = InkBox(theirs, theirs.rect(), red);
+  ASSERT_FALSE(theirBox.isEmpty());
+  const std::vector<double> theirBands = RedBands(theirs, theirBox.center().x());
+  ASSERT_EQ(theirBands.size(), 2u);
+
+  TMetafileEn mf;
+  TMemoryStream ms;
+  const QByteArray bytes = ScaledPathMetafile();
+  ms.WriteBuffer(bytes.constData(), static_cast<int32_t>(bytes.size()));
+  ms.SetPosition(0);
+  mf.LoadFromStream(&ms);
+  TBitmap bmp;
+  bmp.SetSize(mf.GetWidth(), mf.GetHeight());
+  bmp.GetCanvas()->GetBrush()->SetColor(clWhite);
+  bmp.GetCanvas()->FillRect(TRect{0, 0, mf.GetWidth(), mf.GetHeight()});
+  bmp.GetCanvas()->StretchDraw(TRect{0, 0, mf.GetWidth(), mf.GetHeight()}, &mf);
+  const QImage ours = GetDCImage(bmp.GetCanvas()->GetHandle())->convertToFormat(QImage::Format_RGB32);
+  const std::vector<double> ourBands = RedBands(ours, ours.width() / 2);
+  ASSERT_EQ(ourBands.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(theirBands[i], 8, 1) << (i == 0 ? "their path" : "their line");
+    EXPECT_NEAR(ourBands[i], theirBands[i], 1) << (i == 0 ? "path" : "line");
+  }
+}
+
 // The colours of the scene as an SVG writes them: #rrggbb, or the nearest
 // colour name.
 void ExpectColours(QString svg, const char* what) {

@@ -361,6 +361,12 @@ TEST(MetafileEn, AssignSharesUntilOneChanges) {
   copy.Assign(nullptr);
   EXPECT_TRUE(copy.GetEmpty());
   EXPECT_TRUE(copy.GetEnhanced());
+  // clearing one of two sharers leaves the other its picture
+  copy.Assign(mf.get());
+  copy.Clear();
+  EXPECT_TRUE(copy.GetEmpty());
+  EXPECT_FALSE(mf->GetEmpty());
+  EXPECT_EQ(mf->GetMMWidth(), MulDiv(W, 2540, 96));
 }
 
 TEST(MetafileEn, PaletteOfMoreThan256EntriesIsCutTo256) {

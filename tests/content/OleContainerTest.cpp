@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -12,9 +13,12 @@
 #include "content/ole/OleContainer.h"
 #include "content/rtf/KelRichEdit.h"
 #include "content/rtf/KelRichEditMenu.h"
+#include "platform/controls/Forms.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/GDI.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 #include "tests/common/CompoundFileWriter.h"
 
 namespace kelbox {
@@ -212,8 +216,15 @@ TEST(OleContainer, OldStreamFormatTakesAnyFirstDwordAndAnUnknownAspectAsContent)
 
 TEST(OleContainer, WhatNeedsAnObjectServerIsRefusedClearly) {
   TCustomOleContainer c(nullptr);
+  std::vector<String> shown;
+  const TModalHookScope hook([&shown](TModalRequest& R) {
+    if (R.Kind == mkMessageBox) shown.push_back(R.Text);
+    return IDOK;
+  });
   EXPECT_FALSE(c.InsertObjectDialog());
   EXPECT_FALSE(c.PasteSpecialDialog());
+  ASSERT_EQ(shown.size(), 2u);
+  for (const String& text : shown) EXPECT_NE(text.find(u"not supported on this platform"), String::npos);
   EXPECT_FALSE(c.GetCanPaste());
   EXPECT_THROW(c.CreateObject(u"Paint.Picture", false), EOleNotSupported);
   EXPECT_THROW(c.CreateObjectFromFile(u"/tmp/x.bmp", false), EOleNotSupported);
@@ -227,12 +238,73 @@ TEST(OleContainer, WhatNeedsAnObjectServerIsRefusedClearly) {
   } catch (const EOleNotSupported& e) {
     EXPECT_NE(e.Message().find(u"not supported on this platform"), String::npos);
   }
+  try {
+    c.DoVerb(1);
+    ADD_FAILURE() << "a verb past the list ran";
+  } catch (const EOleNotSupported&) {
+    ADD_FAILURE() << "a verb past the list is invalid, not unsupported";
+  } catch (const EOleError&) {}
+  c.UpdateVerbs();
+  EXPECT_EQ(c.GetObjectVerbs()->GetCount(), 0);
   EXPECT_THROW(c.Run(), EOleNotSupported);
   EXPECT_THROW(c.Copy(), EOleNotSupported);
   EXPECT_THROW(c.SetIconic(true), EOleNotSupported);
   EXPECT_FALSE(c.ObjectPropertiesDialog());
   EXPECT_FALSE(c.GetLinked());
   EXPECT_EQ(c.GetState(), osLoaded);  // a refusal leaves the object as it was
+}
+
+// The user opens an object by double-clicking it, by Enter, or by giving
+// it the focus, as its activation setting says; each is told that opening
+// needs the object's program. An empty container and manual activation ask
+// nothing.
+TEST(OleContainer, TheUsersWayToOpenAnObjectSaysItIsNotSupported) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 300);
+  auto* c = new TCustomOleContainer(&form);
+  c->SetParent(&form);
+  c->SetBounds(10, 10, 121, 121);
+  auto* other = new TCustomOleContainer(&form);
+  other->SetParent(&form);
+  other->SetBounds(150, 10, 121, 121);
+  form.Show();
+  ProcessMessages();
+  std::vector<String> shown;
+  const TModalHookScope hook([&shown](TModalRequest& R) {
+    if (R.Kind == mkMessageBox) shown.push_back(R.Text);
+    return IDOK;
+  });
+  QWidget* w = GetWindowWidget(c->GetHandle());
+  const QPoint mid(60, 60);
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, mid);
+  ProcessMessages();
+  EXPECT_TRUE(shown.empty()) << "an empty container has nothing to open";
+
+  auto in = StreamOf(test::ObjectStream(test::PictureStorage()));
+  c->LoadFromStream(in.get());
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, mid);
+  ProcessMessages();
+  EXPECT_TRUE(c->Focused()) << "a click focuses the container";
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(u"not supported on this platform"), String::npos);
+  QTest::keyClick(w, Qt::Key_Return);
+  QTest::keyClick(w, Qt::Key_Return, Qt::ControlModifier);
+  ProcessMessages();
+  EXPECT_EQ(shown.size(), 3u);
+
+  c->SetAutoActivate(aaManual);
+  QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, mid);
+  QTest::keyClick(w, Qt::Key_Return);
+  ProcessMessages();
+  EXPECT_EQ(shown.size(), 3u);
+
+  c->SetAutoActivate(aaGetFocus);
+  other->SetFocus();
+  ProcessMessages();
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, mid);
+  ProcessMessages();
+  EXPECT_EQ(shown.size(), 4u) << "taking the focus opens it";
+  EXPECT_EQ(c->GetState(), osLoaded);
 }
 
 TEST(RichEditMenu, InsertObjectSaysItIsNotSupportedInsteadOfDoingNothing) {
@@ -249,6 +321,13 @@ TEST(RichEditMenu, InsertObjectSaysItIsNotSupportedInsteadOfDoingNothing) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NE(shown[0].find(u"not supported on this platform"), String::npos);
   EXPECT_EQ(r.GetObjectCount(), 0);
+  // called from code it says so too; without objects allowed there is
+  // nothing to ask
+  EXPECT_FALSE(r.InsertObjectDialog());
+  EXPECT_EQ(shown.size(), 2u);
+  r.SetAllowObjects(false);
+  EXPECT_FALSE(r.InsertObjectDialog());
+  EXPECT_EQ(shown.size(), 2u);
 }
 
 }  // namespace KELBOX_UNITY_ID

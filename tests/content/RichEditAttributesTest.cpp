@@ -335,7 +335,8 @@ TEST(RichEditParaAttributes, LineSpacingRuleKeepsTheSpacingAndShows) {
   EXPECT_GT(oneAndHalf, single);
   EXPECT_GT(twice, oneAndHalf);
   // at least 40 points a line; then exactly, keeping the 40
-  p->SetLineSpacing(800);
+  p->SetLineSpacingRule(lsSpecifiedOrMore);
+  p->SetLineSpacing(40);
   EXPECT_EQ(p->GetLineSpacingRule(), lsSpecifiedOrMore);
   const int atLeast = r.GetHeightAtWidth(300);
   p->SetLineSpacingRule(lsSpecified);
@@ -350,7 +351,7 @@ TEST(RichEditParaAttributes, AssignCopiesTheWholeParagraph) {
   a.SetText(u"source");
   b.SetText(u"target\r\nother");
   TKelParaAttributes* pa = a.GetParagraph();
-  pa->SetAlignment(taCenter);
+  pa->SetAlignment(paCenter);
   pa->SetFirstIndent(12);
   pa->SetRightIndent(7);
   pa->SetNumbering(nsUpCaseRoman);
@@ -361,7 +362,7 @@ TEST(RichEditParaAttributes, AssignCopiesTheWholeParagraph) {
   b.SetSelection(0, 0);
   b.GetParagraph()->Assign(*pa);
   TKelParaAttributes* pb = b.GetParagraph();
-  EXPECT_EQ(pb->GetAlignment(), taCenter);
+  EXPECT_EQ(pb->GetAlignment(), paCenter);
   EXPECT_EQ(pb->GetFirstIndent(), 12);
   EXPECT_EQ(pb->GetLeftIndent(), 10);
   EXPECT_EQ(pb->GetRightIndent(), 7);
@@ -372,12 +373,74 @@ TEST(RichEditParaAttributes, AssignCopiesTheWholeParagraph) {
   EXPECT_EQ(pb->GetTabCount(), 2);
   EXPECT_EQ(pb->GetTab(1), 72);
   b.SetSelection(8, 8);  // the other paragraph is untouched
-  EXPECT_EQ(pb->GetAlignment(), taLeftJustify);
+  EXPECT_EQ(pb->GetAlignment(), paLeftJustify);
   EXPECT_EQ(pb->GetNumbering(), nsNone);
   TKelRichEdit c(nullptr);
   c.SetText(u"copy");
   pa->AssignTo(*c.GetParagraph());
   EXPECT_EQ(c.GetParagraph()->GetHeadingStyle(), 3);
+}
+
+// Spacing is given in points and stored in twips, as the RTF keeps it; a
+// new spacing keeps the rule and a new rule the spacing.
+TEST(RichEditParaAttributes, SpacingInPointsKeepsTheRule) {
+  TKelRichEdit r(nullptr);
+  r.SetText(u"one\r\ntwo");
+  r.SelectAll();
+  TKelParaAttributes* p = r.GetParagraph();
+  p->SetSpaceBefore(6);
+  p->SetSpaceAfter(12);
+  p->SetLineSpacingRule(lsSpecified);
+  p->SetLineSpacing(18);
+  EXPECT_EQ(p->GetLineSpacingRule(), lsSpecified);
+  p->SetLineSpacingRule(lsSpecifiedOrMore);
+  EXPECT_EQ(p->GetLineSpacing(), 18);
+  EXPECT_EQ(p->GetSpaceBefore(), 6);
+  EXPECT_EQ(p->GetSpaceAfter(), 12);
+  TStringStream out;
+  r.GetLines()->SaveToStream(&out);
+  const std::string rtf = out.DataString();
+  for (const char* word : {"\\sb120", "\\sa240", "\\sl360\\slmult0"})
+    EXPECT_NE(rtf.find(word), std::string::npos) << word << " in " << rtf;
+  // and RTF in twips reads back as the same points
+  TKelRichEdit b(nullptr);
+  TStringStream in(rtf);
+  b.GetLines()->LoadFromStream(&in);
+  b.SetSelection(1, 1);
+  EXPECT_EQ(b.GetParagraph()->GetSpaceAfter(), 12);
+  EXPECT_EQ(b.GetParagraph()->GetLineSpacing(), 18);
+  EXPECT_EQ(b.GetParagraph()->GetLineSpacingRule(), lsSpecifiedOrMore);
+}
+
+// Every alignment is set and read back, justified included, and \\qj
+// reads as justified; a right-to-left control exchanges left and right.
+TEST(RichEditParaAttributes, AlignmentIncludesJustifiedAndFollowsTheReadingOrder) {
+  TKelRichEdit r(nullptr);
+  TStringStream in("{\\rtf1\\ansi\\qj justified\\par}");
+  r.GetLines()->LoadFromStream(&in);
+  r.SetSelection(1, 1);
+  TKelParaAttributes* p = r.GetParagraph();
+  EXPECT_EQ(p->GetAlignment(), paJustify);
+  for (TParaAlignment a : {paLeftJustify, paRightJustify, paCenter, paJustify}) {
+    p->SetAlignment(a);
+    EXPECT_EQ(p->GetAlignment(), a);
+  }
+  const struct {
+    TParaAlignment Set, Read;
+  } rtl[] = {
+      {paLeftJustify, paRightJustify}, {paRightJustify, paLeftJustify}, {paCenter, paCenter}, {paJustify, paJustify}};
+  r.SetBiDiMode(bdRightToLeft);
+  EXPECT_TRUE(r.UseRightToLeftAlignment());
+  for (const auto& c : rtl) {
+    p->SetAlignment(c.Set);
+    EXPECT_EQ(p->GetAlignment(), c.Read) << int(c.Set);
+  }
+  // a change of reading order sets the paragraph again from the control's
+  // alignment: left, which now stands on the right
+  r.SetBiDiMode(bdLeftToRight);
+  p->SetAlignment(paCenter);
+  r.SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(p->GetAlignment(), paRightJustify);
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -5,6 +5,7 @@
 
 #include "content/metafile/MetafileEn.h"
 #include "content/rtf/KelRichEdit.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/TextCodec.h"
@@ -53,6 +54,34 @@ struct TCaseConversion : TConversion {
 struct TBrokenStream : TMemoryStream {
   int32_t Read(void*, int32_t) override { throw EReadError(u"the disk is gone"); }
 };
+
+// Setting the text tells no change; adding a list of lines tells no
+// selection change; an update shows its lines when it ends.
+TEST(RichEditLines, TextListsAndUpdatesTellWhatTheyShould) {
+  TKelRichEdit r(nullptr);
+  int changes = 0, selections = 0;
+  r.SetOnChange([&](TObject*) { ++changes; });
+  r.SetOnSelectionChange([&](TObject*) { ++selections; });
+  r.GetLines()->SetText(u"one\r\ntwo");
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(r.GetLines()->GetCount(), 2);
+  TStringList more;
+  more.Add(u"three");
+  more.Add(u"four");
+  selections = 0;
+  r.GetLines()->BeginUpdate();
+  r.GetLines()->BeginUpdate();
+  r.GetLines()->AddStrings(&more);
+  r.GetLines()->EndUpdate();
+  r.GetLines()->EndUpdate();
+  r.GetLines()->EndUpdate();  // one too many does nothing
+  EXPECT_EQ(selections, 0);
+  EXPECT_GT(changes, 0);
+  ASSERT_EQ(r.GetLines()->GetCount(), 4);
+  EXPECT_EQ(r.GetLines()->Get(3), u"four");
+  r.SetSelection(1, 2);
+  EXPECT_GT(selections, 0);  // the event is back
+}
 
 TEST(RichEditLinesStream, ChunksOfAnySizeGiveTheSameContent) {
   TKelRichEdit r(nullptr);

@@ -322,6 +322,68 @@ TEST_F(RichProps, ObjectPropertiesNeedTheObjectsServer) {
   EXPECT_TRUE(R->GetModified());
 }
 
+// The control's font is its default text's and its colour its background,
+// on the window it has and on one made again.
+TEST_F(RichProps, FontAndColourAreTheTextsAndTheBackgrounds) {
+  R->GetFont()->SetName(u"DejaVu Serif");
+  R->GetFont()->SetSize(15);
+  R->SetColor(clYellow);
+  EXPECT_EQ(R->GetDefAttributes()->GetName(), u"DejaVu Serif");
+  EXPECT_EQ(R->GetDefAttributes()->GetSize(), 15);
+  R->SetText(u"typed");
+  R->SetSelection(1, 2);
+  EXPECT_EQ(R->GetSelAttributes()->GetName(), u"DejaVu Serif");
+  EXPECT_EQ(Ed()->palette().color(QPalette::Base), QColor(Qt::yellow));
+  R->SetHideScrollBars(false);  // a new window
+  EXPECT_EQ(Ed()->palette().color(QPalette::Base), QColor(Qt::yellow));
+}
+
+// The caret's line and place in it, a line's start and length, and the
+// selected text copied into a buffer of a given size.
+TEST_F(RichProps, CaretLinesAndSelectionBuffer) {
+  R->SetText(u"first\r\nsecond line");
+  R->SetSelection(9, 13);
+  EXPECT_EQ(R->GetCaretPos(), (TPoint{7, 1}));
+  EXPECT_EQ(R->GetLineIndex(1), 6);
+  EXPECT_EQ(R->GetLineLength(8), 11);
+  Char buf[8] = {};
+  EXPECT_EQ(R->GetSelTextBuf(buf, 3), 3);
+  EXPECT_EQ(String(buf, 3), u"ond");
+  EXPECT_EQ(R->GetSelTextBuf(buf, 8), 4);
+}
+
+// A control that goes while the clipboard holds what it copied asks
+// whether to leave it there; "no" empties the clipboard.
+TEST(RichEditClipboard, AControlThatGoesAsksWhetherItsCopyStays) {
+  for (bool keep : {true, false}) {
+    QApplication::clipboard()->clear();
+    std::vector<std::pair<Integer, Integer>> asked;
+    {
+      TKelRichEdit r(nullptr);
+      r.SetText(u"copied words");
+      r.SetSelection(0, 6);
+      r.CopyToClipboard();
+      r.SetOnSaveClipboard([&](TObject*, Integer Objects, Integer Chars, bool& Save) {
+        asked.emplace_back(Objects, Chars);
+        Save = keep;
+      });
+    }
+    EXPECT_EQ(asked, (std::vector<std::pair<Integer, Integer>>{{0, 6}}));
+    EXPECT_EQ(QApplication::clipboard()->text(), keep ? QStringLiteral("copied") : QString());
+  }
+  // the clipboard holding something else since: nothing to ask
+  bool askedAgain = false;
+  {
+    TKelRichEdit r(nullptr);
+    r.SetText(u"mine");
+    r.SelectAll();
+    r.CopyToClipboard();
+    QApplication::clipboard()->setText(QStringLiteral("theirs"));
+    r.SetOnSaveClipboard([&](TObject*, Integer, Integer, bool&) { askedAgain = true; });
+  }
+  EXPECT_FALSE(askedAgain);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox

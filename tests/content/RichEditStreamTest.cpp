@@ -6,6 +6,7 @@
 
 #include "content/rtf/KelRichEdit.h"
 #include "content/rtf/KelRichEditMenu.h"
+#include "platform/controls/MessageBoxHook.h"
 #include <QImage>
 
 #include "platform/graphics/GDI.h"
@@ -149,18 +150,19 @@ TEST(RichEditAttributes, ParagraphAndDefaultAttributes) {
   EXPECT_EQ(r.GetSelAttributes()->GetSize(), 14);
   EXPECT_TRUE(r.GetSelAttributes()->GetStyle().Contains(fsItalic));
   TKelParaAttributes* p = r.GetParagraph();
-  p->SetAlignment(taCenter);
+  p->SetAlignment(paCenter);
   p->SetFirstIndent(20);
   p->SetLeftIndent(10);
   p->SetRightIndent(5);
-  p->SetLineSpacing(400);
+  p->SetLineSpacingRule(lsSpecifiedOrMore);
+  p->SetLineSpacing(20);
   p->SetTabs({36, 72});
   p->SetNumbering(nsBullet);
-  EXPECT_EQ(p->GetAlignment(), taCenter);
+  EXPECT_EQ(p->GetAlignment(), paCenter);
   EXPECT_EQ(p->GetFirstIndent(), 20);
   EXPECT_EQ(p->GetLeftIndent(), 10);
   EXPECT_EQ(p->GetRightIndent(), 5);
-  EXPECT_EQ(p->GetLineSpacing(), 400);
+  EXPECT_EQ(p->GetLineSpacing(), 20);
   EXPECT_EQ(p->GetTabCount(), 2);
   EXPECT_EQ(p->GetTab(1), 72);
   EXPECT_EQ(p->GetNumbering(), nsBullet);
@@ -168,10 +170,11 @@ TEST(RichEditAttributes, ParagraphAndDefaultAttributes) {
   TKelRichEdit b(nullptr);
   Load(b, Save(r));
   b.SetSelection(1, 1);
-  EXPECT_EQ(b.GetParagraph()->GetAlignment(), taCenter);
+  EXPECT_EQ(b.GetParagraph()->GetAlignment(), paCenter);
   EXPECT_EQ(b.GetParagraph()->GetFirstIndent(), 20);
   EXPECT_EQ(b.GetParagraph()->GetLeftIndent(), 10);
-  EXPECT_EQ(b.GetParagraph()->GetLineSpacing(), 400);
+  EXPECT_EQ(b.GetParagraph()->GetLineSpacing(), 20);
+  EXPECT_EQ(b.GetParagraph()->GetLineSpacingRule(), lsSpecifiedOrMore);
   EXPECT_EQ(b.GetParagraph()->GetTab(1), 72);
   EXPECT_EQ(b.GetParagraph()->GetNumbering(), nsBullet);
   b.SetSelection(1, 2);
@@ -184,7 +187,10 @@ TEST(RichEditObjects, ObjectsAreKeptAndAnswerNoServer) {
   Load(r, "{\\rtf1 a" + obj + "b\\par}");
   EXPECT_EQ(r.GetObjectCount(), 1);
   EXPECT_TRUE(r.CloseActiveObjects());
-  EXPECT_FALSE(r.InsertObjectDialog());
+  {
+    const TModalHookScope hook([](TModalRequest&) { return IDOK; });
+    EXPECT_FALSE(r.InsertObjectDialog());
+  }
   EXPECT_NE(Save(r).find(obj), std::string::npos);
 }
 
@@ -300,23 +306,30 @@ TEST(RichEditMenu, ItemsFollowTheControlAndRunTheirCommands) {
   item(5)->Click();
   EXPECT_EQ(r.GetSelLength(), 8);
 
-  // Load and save take their file from the hook while there is no dialog.
+  // Load and save ask for the file with the open and save dialogs, as a
+  // person answers them; a cancelled dialog changes nothing.
   const String file = u"/tmp/kelbox_richmenu_test.rtf";
-  menu.SetOnSelectFile([&](bool, String& name) {
-    name = file;
-    return true;
+  std::vector<TModalKind> asked;
+  bool confirm = true;
+  TModalHookScope hook([&](TModalRequest& q) -> Integer {
+    asked.push_back(q.Kind);
+    q.FileNames = {file};
+    return confirm ? IDOK : IDCANCEL;
   });
   item(9)->Click();
   TKelRichEdit other(nullptr);
   TPopupRichMenu menu2(nullptr);
   menu2.SetRichEdit(&other);
-  menu2.SetOnSelectFile([&](bool, String& name) {
-    name = file;
-    return true;
-  });
+  TMenuItem* load = nullptr;
   for (Integer i = 0; i < menu2.GetItems()->GetCount(); ++i)
-    if (menu2.GetItems()->GetItems(i)->GetTag() == 8) menu2.GetItems()->GetItems(i)->Click();
+    if (menu2.GetItems()->GetItems(i)->GetTag() == 8) load = menu2.GetItems()->GetItems(i);
+  load->Click();
   EXPECT_EQ(other.GetText(), u"tailbold");
+  other.SetText(u"kept");
+  confirm = false;
+  load->Click();
+  EXPECT_EQ(other.GetText(), u"kept");
+  EXPECT_EQ(asked, (std::vector<TModalKind>{mkSaveDialog, mkOpenDialog, mkOpenDialog}));
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -16,6 +16,8 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include <functional>
+
 #include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfReader.h"
 #include "content/rtf/RtfWriter.h"
@@ -57,6 +59,34 @@ class RtfLibreOffice : public ::testing::Test {
   static QByteArray ReadAll(const QString& Path) {
     QFile f(Path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  // A plain-text file with its line ends as "\n".
+  static std::string PlainText(const QString& File) {
+    QString t = QString::fromUtf8(ReadAll(File));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t.toStdString();
+  }
+
+  // Writer's RTF of its document Fodt (written as Name) read here and
+  // checked, then written here and read back to the same check; the RTF
+  // written here, also kept as ours/Ours. Writer's RTF goes to Theirs.
+  std::string ReadAndWriteBack(const QString& Name, const char* Fodt, const QString& Ours,
+                               const std::function<void(const QTextDocument&)>& Expect, QByteArray& Theirs) {
+    Theirs = ReadAll(Convert(Write(Name, Fodt), QStringLiteral("rtf"), "rtf"));
+    EXPECT_GT(Theirs.size(), 0);
+    QTextDocument read;
+    RtfToDocument(Theirs.toStdString(), read);
+    Expect(read);
+    const std::string written = DocumentToRtf(read);
+    QTextDocument again;
+    RtfToDocument(written, again);
+    Expect(again);
+    QDir().mkpath(FDir.path() + "/ours");
+    QFile f(FDir.path() + "/ours/" + Ours);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(written.data(), static_cast<qint64>(written.size()));
+    return written;
   }
 
   QString FOffice;
@@ -333,43 +363,90 @@ void ExpectWriterDocument(const QTextDocument& d) {
 }
 
 TEST_F(RtfLibreOffice, WritersListsTablesLinksStylesAndPageRoundTrip) {
-  const QString source = Write(QStringLiteral("writer.fodt"), kWriterDocument);
-  const QByteArray rtf = ReadAll(Convert(source, QStringLiteral("rtf"), "rtf"));
-  ASSERT_GT(rtf.size(), 0);
-  QTextDocument read;
-  RtfToDocument(rtf.toStdString(), read);
-  ExpectWriterDocument(read);
-
   // Written here, it reads back the same, and Writer shows what it showed
   // of its own document: the same text with the list's numbers and the
   // table's cells in place ...
-  const std::string written = DocumentToRtf(read);
-  QTextDocument again;
-  RtfToDocument(written, again);
-  ExpectWriterDocument(again);
-  QDir().mkpath(FDir.path() + "/ours");
+  QByteArray rtf;
+  ReadAndWriteBack(QStringLiteral("writer.fodt"), kWriterDocument, QStringLiteral("ours.rtf"), ExpectWriterDocument,
+                   rtf);
   const QString ours = FDir.path() + "/ours/ours.rtf";
-  {
-    QFile f(ours);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(written.data(), static_cast<qint64>(written.size()));
-  }
   // (one start of Writer converts both)
-  const QString theirsTxt = Convert(source, QStringLiteral("txt:Text (encoded):UTF8"), "txt", {ours});
-  const auto text = [&](const QString& File) {
-    QString t = QString::fromUtf8(ReadAll(File));
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t.toStdString();
-  };
-  const std::string theirs = text(theirsTxt);
+  const QString theirsTxt =
+      Convert(FDir.path() + "/writer.fodt", QStringLiteral("txt:Text (encoded):UTF8"), "txt", {ours});
+  const std::string theirs = PlainText(theirsTxt);
   ASSERT_NE(theirs.find("iii) step one"), std::string::npos) << theirs;
-  EXPECT_EQ(text(FDir.path() + "/out/ours.txt"), theirs);
+  EXPECT_EQ(PlainText(FDir.path() + "/out/ours.txt"), theirs);
   // ... and the shading, the link, the fonts and the page.
   const QString html = QString::fromUtf8(ReadAll(Convert(ours, QStringLiteral("html"), "html")));
   EXPECT_TRUE(html.contains(QStringLiteral("bgcolor=\"#ffcc00\""))) << html.toStdString();
   EXPECT_TRUE(html.contains(QStringLiteral("href=\"https://example.org/page?a=1\"")));
   EXPECT_TRUE(html.contains(QStringLiteral("<font face=\"DejaVu Sans Mono")));
   EXPECT_TRUE(html.contains(QStringLiteral("margin-left: 1.18in; margin-right: 0.79in")));
+}
+
+// A Writer document with a footnote and a table holding a table in a cell.
+const char* const kNotesDocument = R"fodt(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+<office:body><office:text>
+<text:p>Before the note<text:note text:id="ftn1" text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body><text:p>The note text.</text:p></text:note-body></text:note> and after.</text:p>
+<table:table table:name="Outer"><table:table-column table:number-columns-repeated="2"/>
+<table:table-row><table:table-cell><text:p>A1</text:p></table:table-cell><table:table-cell>
+<table:table table:name="Inner"><table:table-column table:number-columns-repeated="2"/>
+<table:table-row><table:table-cell><text:p>x1</text:p></table:table-cell><table:table-cell><text:p>y1</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell><text:p>x2</text:p></table:table-cell><table:table-cell><text:p>y2</text:p></table:table-cell></table:table-row>
+</table:table>
+</table:table-cell></table:table-row>
+<table:table-row><table:table-cell><text:p>A2</text:p></table:table-cell><table:table-cell><text:p>B2</text:p></table:table-cell></table:table-row>
+</table:table>
+<text:p>End.</text:p>
+</office:text></office:body></office:document>
+)fodt";
+
+// The document shows the note's mark where the text has it (as Writer's
+// plain text does) and holds the inner table in a cell of the outer one.
+void ExpectNotesDocument(const QTextDocument& d) {
+  EXPECT_EQ(d.begin().text(), QStringLiteral("Before the note1 and after."));
+  EXPECT_FALSE(d.toPlainText().contains(QStringLiteral("The note text")));
+  QTextTable* inner = nullptr;
+  for (QTextBlock b = d.begin(); b.isValid() && !inner; b = b.next())
+    if (auto* t = QTextCursor(b).currentTable(); t && t->parentFrame() != d.rootFrame()) inner = t;
+  ASSERT_NE(inner, nullptr) << "no table in a table's cell";
+  EXPECT_NE(qobject_cast<QTextTable*>(inner->parentFrame()), nullptr);
+  ASSERT_EQ(inner->rows(), 2);
+  ASSERT_EQ(inner->columns(), 2);
+  const auto text = [&](int r, int c) {
+    QTextCursor cur = inner->cellAt(r, c).firstCursorPosition();
+    cur.setPosition(inner->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    return cur.selectedText();
+  };
+  EXPECT_EQ(text(0, 0), QStringLiteral("x1"));
+  EXPECT_EQ(text(1, 1), QStringLiteral("y2"));
+}
+
+TEST_F(RtfLibreOffice, WritersFootnotesAndNestedTablesRoundTrip) {
+  QByteArray rtf;
+  const std::string written = ReadAndWriteBack(QStringLiteral("notes.fodt"), kNotesDocument,
+                                               QStringLiteral("notes-ours.rtf"), ExpectNotesDocument, rtf);
+  QTextDocument again;
+  RtfToDocument(written, again);
+  EXPECT_EQ(DocumentToRtf(again), written);
+
+  // Writer finds the note and the nested table in what is written here,
+  // and shows the same text of it as of its own RTF.
+  const QString ours = FDir.path() + "/ours/notes-ours.rtf";
+  const QString theirsTxt = Convert(Write(QStringLiteral("notes-theirs.rtf"), rtf.toStdString()),
+                                    QStringLiteral("txt:Text (encoded):UTF8"), "txt", {ours});
+  EXPECT_EQ(PlainText(FDir.path() + "/out/notes-ours.txt"), PlainText(theirsTxt));
+  const QString xml = QString::fromUtf8(ReadAll(Convert(ours, QStringLiteral("fodt"), "fodt")));
+  const QRegularExpression note(QStringLiteral("<text:note [^>]*>.*The note text\\..*</text:note>"),
+                                QRegularExpression::DotMatchesEverythingOption);
+  EXPECT_TRUE(note.match(xml).hasMatch()) << xml.toStdString();
+  const qsizetype first = xml.indexOf(QStringLiteral("<table:table ")),
+                  second = xml.indexOf(QStringLiteral("<table:table "), first + 1),
+                  end = xml.indexOf(QStringLiteral("</table:table>"));
+  EXPECT_TRUE(first >= 0 && second > first && second < end) << "the inner table is not inside the outer one";
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -8,6 +8,7 @@
 #include <QTextList>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 #include "content/rtf/RtfFormat.h"
@@ -198,6 +199,44 @@ TEST(RtfRoundTrip, ObjectGroupIsKeptAndItsResultShown) {
   EXPECT_DOUBLE_EQ(f.width(), 40);  // 600 twips
   const std::string out = DocumentToRtf(d);
   EXPECT_NE(out.find(object), std::string::npos) << out;
+}
+
+// Notes are kept whole and written back where they were: the text shows an
+// automatic note's number, and a note with a mark of its own follows that
+// mark (or stands unseen where it has none). Text typed after a mark stays
+// text, and the note is written once.
+TEST(RtfRoundTrip, FootnotesAreKeptAndShowOnlyTheirMarks) {
+  const std::string first = "{\\*\\footnote \\chftn\\pard\\plain First note.}";
+  const std::string second = "{\\*\\footnote\\ftnalt Second note.}";
+  const std::string third = "{\\*\\footnote Third note.}";
+  const std::string rtf = "{\\rtf1\\ansi one{\\super \\chftn" + first + "} two*" + second + "\\par " + third +
+                          "three{\\super \\chftn{\\*\\footnote \\chftn Fourth.}}\\par}";
+  QTextDocument d;
+  RtfToDocument(rtf, d);
+  const QString zwsp(QChar(0x200B));
+  EXPECT_EQ(d.toPlainText(), QStringLiteral("one1 two*\n") + zwsp + QStringLiteral("three4"));
+  const std::string out = DocumentToRtf(d);
+  for (const std::string& note : {first, second, third})
+    EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                            [&, i = size_t(0)](char) mutable { return out.compare(i++, note.size(), note) == 0; }),
+              1)
+        << note << " in " << out;
+  EXPECT_NE(out.find("\\chftn" + first), std::string::npos);
+  EXPECT_NE(out.find("*" + second), std::string::npos);
+  QTextDocument back;
+  RtfToDocument(out, back);
+  EXPECT_EQ(back.toPlainText(), d.toPlainText());
+  EXPECT_EQ(DocumentToRtf(back), out);
+
+  // typed right after the first mark, in the mark's format
+  QTextCursor c(&back);
+  c.setPosition(4);
+  c.insertText(QStringLiteral("xy"));
+  const std::string edited = DocumentToRtf(back);
+  EXPECT_NE(edited.find("\\chftn" + first + "xy"), std::string::npos) << edited;
+  QTextDocument again;
+  RtfToDocument(edited, again);
+  EXPECT_EQ(again.toPlainText(), QStringLiteral("one1xy two*\n") + zwsp + QStringLiteral("three4"));
 }
 
 // Lists of a list table and of old numbering keep their kind, first

@@ -165,6 +165,57 @@ TEST(RtfTables, OtherShapes) {
   }
 }
 
+// A table in a table's cell is read into that cell, as deep as it goes,
+// and written nested (\\itap, \\nestcell, \\nestrow) so that it reads
+// back the same.
+TEST(RtfTables, NestedTablesStayInTheirCells) {
+  const char* const rtf =
+      R"({\rtf1 \trowd\cellx3000\cellx6000\pard\intbl outer\cell )"
+      R"(\pard\intbl\itap2 n1\nestcell n2\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2500\nestrow}{\nonesttables n1 n2\par})"
+      R"(\pard\intbl\itap2 m1\nestcell\pard\intbl\itap3 deep\nestcell{\*\nesttableprops\trowd\cellx900\nestrow})"
+      R"(\pard\intbl\itap2\nestcell{\*\nesttableprops\trowd\cellx1000\cellx2500\nestrow})"
+      R"(\pard\intbl after\cell\row\pard end\par})";
+  const auto expect = [](const QTextDocument& d) {
+    QTextTable* outer = FirstTable(d);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->rows(), 1);
+    ASSERT_EQ(outer->columns(), 2);
+    EXPECT_EQ(CellText(*outer, 0, 0), QStringLiteral("outer"));
+    // the second cell holds a 2 x 2 table, then "after"
+    const QTextTableCell cell = outer->cellAt(0, 1);
+    QTextTable* inner = nullptr;
+    for (auto it = cell.begin(); !it.atEnd(); ++it)
+      if (auto* t = qobject_cast<QTextTable*>(it.currentFrame())) inner = t;
+    ASSERT_NE(inner, nullptr);
+    ASSERT_EQ(inner->rows(), 2);
+    ASSERT_EQ(inner->columns(), 2);
+    EXPECT_EQ(CellText(*inner, 0, 0), QStringLiteral("n1"));
+    EXPECT_EQ(CellText(*inner, 0, 1), QStringLiteral("n2"));
+    EXPECT_EQ(CellText(*inner, 1, 0), QStringLiteral("m1"));
+    const QList<QTextLength> widths = inner->format().columnWidthConstraints();
+    ASSERT_EQ(widths.size(), 2);
+    EXPECT_NEAR(widths[1].rawValue(), 1500 / 15.0, 0.1);
+    QTextTable* deepest = nullptr;
+    const QTextTableCell holder = inner->cellAt(1, 1);
+    for (auto it = holder.begin(); !it.atEnd(); ++it)
+      if (auto* t = qobject_cast<QTextTable*>(it.currentFrame())) deepest = t;
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(CellText(*deepest, 0, 0), QStringLiteral("deep"));
+    EXPECT_TRUE(d.toPlainText().endsWith(QStringLiteral("after\nend")));
+    EXPECT_EQ(QTextCursor(d.lastBlock()).currentTable(), nullptr);
+  };
+  QTextDocument d;
+  RtfToDocument(rtf, d);
+  expect(d);
+  const std::string out = DocumentToRtf(d);
+  for (const char* word : {"\\itap2", "\\itap3", "\\nestcell", "\\nestrow", "\\nesttableprops"})
+    EXPECT_NE(out.find(word), std::string::npos) << word;
+  QTextDocument back;
+  RtfToDocument(out, back);
+  expect(back);
+  EXPECT_EQ(DocumentToRtf(back), out);
+}
+
 // Cells are placed by their edges: a cell as wide as two of another row
 // spans two columns, also when the narrower row comes after it, and
 // \clmrg joins a cell to the one before it; shading stays with its cell.

@@ -302,6 +302,47 @@ TEST_F(PlacedCharts, ADamagedChartRecordRefusesTheFileAndLeavesTheGridAsItWas) {
   }
 }
 
+// A chart's and an object's size read from a file is held to what a picture
+// may be, its aspect kept, whether it comes from the chart's own stream or
+// from the placement after it: a few bytes never ask for a window image of
+// terabytes.
+TEST_F(PlacedCharts, SizesReadForChartsAndObjectsAreBounded) {
+  TKelChart* k = g.InsertChart(u"Huge", 1, 1, false);
+  ASSERT_NE(k, nullptr);
+  k->SetWidth(40000);
+  k->SetHeight(400);
+  TKelOleContainer* o = g.InsertOleObject(3, 0, u"Wide", false);
+  ASSERT_NE(o, nullptr);
+  auto object = ChartStreamOf(test::ObjectStream(test::PictureStorage()));
+  o->LoadFromStream(object.get());
+  o->SetBounds(o->GetLeft(), o->GetTop(), 80000, 80);
+  const Bytes saved = test::Image(g);
+
+  TKelGrid h;
+  auto in = ChartStreamOf(saved);
+  h.LoadFromStream(in.get());
+  ASSERT_EQ(h.GetKelChartCount(), 1);
+  ASSERT_EQ(h.GetOleObjectCount(), 1);
+  const auto bounded = [](int64_t W, int64_t H) {
+    return W > 0 && H > 0 && W <= MaxGraphicSide && H <= MaxGraphicSide && W * H <= MaxGraphicPixels;
+  };
+  TKelChart* chart = h.GetChart(0);
+  EXPECT_TRUE(bounded(chart->GetWidth(), chart->GetHeight())) << chart->GetWidth() << " x " << chart->GetHeight();
+  EXPECT_EQ(chart->GetWidth(), MaxGraphicSide);
+  EXPECT_EQ(chart->GetHeight(), 328);  // a hundredth, rounded
+  // the chart stream alone says the same
+  TMemoryStream alone;
+  k->SaveToStream(&alone);
+  alone.SetPosition(0);
+  TKelChart probe;
+  probe.LoadFromStream(&alone);
+  EXPECT_EQ(probe.GetWidth(), chart->GetWidth());
+  EXPECT_EQ(probe.GetHeight(), chart->GetHeight());
+  TKelOleContainer* wide = h.GetOleObject(0);
+  EXPECT_EQ(wide->GetWidth(), MaxGraphicSide);
+  EXPECT_EQ(wide->GetHeight(), 33);
+}
+
 TEST_F(PlacedCharts, ChartsPaintIntoAPictureOfTheSheet) {
   TKelChart* k = PlaceBars(g, u"Bars", 1, 1, {5, 5}, clRed, 120, 90);
   ASSERT_NE(k, nullptr);

@@ -1,5 +1,5 @@
 // Every file a user makes of a sheet (the grid file, the workbook, the PDF
-// and the picture) is saved alike: a full disk is reported and keeps the old
+// and the pictures) is saved alike: a full disk is reported and keeps the old
 // file, another user's file open to all stays theirs, and what a save
 // killed midway leaves beside the file the next save removes.
 #include <gtest/gtest.h>
@@ -57,12 +57,15 @@ std::string Reported(F Make) {
 }
 
 // One kind of output: how the user makes it of a grid ("" when it worked,
-// else the failure reported) and whether a file holds a whole one.
+// else the failure reported), whether a file holds a whole one, and the
+// room a full disk still has for it (so that the disk fills while its
+// body is written rather than at its first byte).
 struct TOutput {
   const char* Name;
   const char* File;
   std::function<std::string(TKelGrid&, const String&)> Make;
   std::function<bool(TKelGrid&, const std::string&)> Whole;
+  size_t Room = 0;
 };
 
 bool Framed(const std::string& Bytes, const std::string& Start, const std::string& End) {
@@ -102,6 +105,17 @@ const TOutput kOutputs[] = {
      [](TKelGrid&, const std::string& Path) {
        return Framed(Bytes(Path), "\x89PNG\r\n\x1a\n", "IEND\xAE\x42\x60\x82");
      }},
+    {"GIF picture", "sheet.gif",
+     // A taller sheet, whose picture's pixels need more than the page the
+     // disk has left after the picture's header.
+     [](TKelGrid&, const String& Path) {
+       TKelGrid tall;
+       FormattedSheet(tall);
+       tall.SetRows(60);
+       return Reported([&] { tall.SaveToImageFile(Path); });
+     },
+     // A GIF ends with its trailer byte.
+     [](TKelGrid&, const std::string& Path) { return Framed(Bytes(Path), "GIF8", ";"); }, 4096},
 };
 
 class OutputSafety : public ::testing::Test {
@@ -148,12 +162,14 @@ TEST_F(OutputSafety, AFullDiskIsReportedAndKeepsTheOldFile) {
     EXPECT_CHILD_PASSES(InChild([&]() -> std::string {
       if (std::string why = MountSmallTmpfs(Dir, 256 << 10); !why.empty()) return why;
       Put(path, old);
-      // Every block of the file system taken.
+      // Every block of the file system taken, but the output's room.
+      Put((Dir / "room").string(), std::string(out.Room, 'r'));
       {
         std::ofstream filler(Dir / "filler", std::ios::binary);
         const std::string block(4096, 'f');
         while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}
       }
+      fs::remove(Dir / "room");
       const std::string reported = out.Make(Grid, Utf8ToString(path));
       std::string fault;
       if (reported.find(path) == std::string::npos || reported.find(std::strerror(ENOSPC)) == std::string::npos)

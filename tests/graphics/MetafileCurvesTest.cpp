@@ -84,6 +84,8 @@ enum : uint32_t {
   ENDPATH = 60,
   CLOSEFIGURE = 61,
   FILLPATH = 62,
+  STROKEANDFILLPATH = 63,
+  STROKEPATH = 64,
   EXTTEXTOUTW = 84,
   EXTCREATEFONTINDIRECTW = 82,
   POLYBEZIER16 = 85,
@@ -284,6 +286,30 @@ TEST(EmfWorldTransform, WidePensScaleWithTheWorld) {
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) red += qRed(img.pixel(x, y)) > 150 && qGreen(img.pixel(x, y)) < 100;
     EXPECT_NEAR(red / 72.0, c.width, 0.35) << c.what << ": " << red << " pixels";
+  }
+}
+
+// A path is stroked with its pen scaled by the mapping, as a line is: a
+// pen of 20 units at 0.4 pixels a unit is 8 pixels wide either way.
+TEST(EmfPaths, StrokesScaleWithTheMappingAsLinesDo) {
+  const std::vector<uint32_t> mapping{SETMAPMODE, 12, 8, SETWINDOWEXTEX, 16, 250, 250, SETVIEWPORTEXTEX, 16, 100, 100};
+  const std::vector<uint32_t> pen{CREATEPEN, 28, 1, 0, 20, 0, 0x0000FF, SELECTOBJECT, 12, 1};
+  const std::vector<uint32_t> along{MOVETOEX, 16, 25, 100, LINETO, 16, 225, 100};
+  const std::vector<uint32_t> bounds{0, 0, 0, 0};
+  const std::vector<uint32_t> begin{BEGINPATH, 8}, end{ENDPATH, 8};
+  const struct {
+    const char* what;
+    std::vector<uint32_t> words;
+  } cases[] = {
+      {"line", along},
+      {"stroked path", begin + along + end + std::vector<uint32_t>{STROKEPATH, 24} + bounds},
+      {"stroked and filled path", begin + along + end + std::vector<uint32_t>{STROKEANDFILLPATH, 24} + bounds},
+  };
+  for (const auto& c : cases) {
+    const QImage img = Emf().Raw(mapping + pen + c.words).Play();
+    int red = 0;
+    for (int y = 0; y < H; ++y) red += qRed(img.pixel(50, y)) > 150 && qGreen(img.pixel(50, y)) < 100;
+    EXPECT_NEAR(red, 8, 1) << c.what;
   }
 }
 
