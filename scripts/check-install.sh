@@ -1,26 +1,29 @@
 #!/bin/sh
 # Installs a release build into a scratch prefix, compiles every installed
 # header on its own (so no public header leans on one that is not
-# installed), then builds and runs a small program against the package.
+# installed), then builds and runs a small program against the package, and
+# the README's quick-start program as the README shows it.
 #   scripts/check-install.sh [BUILD_DIR]   (default: build)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${1:-$ROOT/build}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
+# The prefix the README installs to, $HOME/kelbox, with HOME in WORK.
+PREFIX="$WORK/home/kelbox"
+cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
 mkdir -p "$WORK/consumer"
 {
-  cd "$WORK/prefix/include/kelbox"
+  cd "$PREFIX/include/kelbox"
   find . -name '*.h' | sort | sed 's#^\./#\#include "#; s#$#"#'
 } > "$WORK/consumer/all_headers.cpp"
 cmake -S "$ROOT/tests/install" -B "$WORK/consumer" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_PREFIX_PATH="$WORK/prefix" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
+      -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
 # each header alone first: a missing include shows here, not hidden by the
 # others; the headers are independent, so they compile side by side
 QT_FLAGS=$(pkg-config --cflags Qt6Widgets 2>/dev/null || echo -I/usr/include/x86_64-linux-gnu/qt6 -I/usr/include/x86_64-linux-gnu/qt6/QtCore -I/usr/include/x86_64-linux-gnu/qt6/QtGui -I/usr/include/x86_64-linux-gnu/qt6/QtWidgets)
 export QT_FLAGS
-INCLUDE="$WORK/prefix/include/kelbox"
+INCLUDE="$PREFIX/include/kelbox"
 export INCLUDE
 (cd "$INCLUDE" && find . -name '*.h' | sed 's#^\./##' | sort) |
   xargs -P "$(nproc 2>/dev/null || echo 2)" -I{} sh -c '
@@ -29,4 +32,19 @@ export INCLUDE
       { echo "installed header $1 does not compile on its own"; exit 1; }' sh {} ||
   exit 1
 cmake --build "$WORK/consumer" >"$WORK/consumer.log" 2>&1 || { cat "$WORK/consumer.log"; echo "the consumer does not build"; exit 1; }
-LD_LIBRARY_PATH="$WORK/prefix/lib:$WORK/prefix/lib64:${LD_LIBRARY_PATH:-}" QT_QPA_PLATFORM=offscreen "$WORK/consumer/consumer"
+LD_LIBRARY_PATH="$PREFIX/lib:$PREFIX/lib64:${LD_LIBRARY_PATH:-}" QT_QPA_PLATFORM=offscreen "$WORK/consumer/consumer"
+
+# The README's program: its files and build commands taken from the README's
+# marked blocks, built and run in a project directory of its own, warnings as
+# errors, offscreen so that it writes its files and exits; then what it
+# wrote is read back by other programs.
+PYTHON=/usr/bin/python3
+[ -x "$PYTHON" ] || PYTHON=python3
+QS="$WORK/quickstart"
+"$PYTHON" "$ROOT/tests/install/readme_program.py" "$ROOT/README.md" "$QS" CMakeLists.txt main.cpp build.sh
+(cd "$QS" && HOME="$WORK/home" CXXFLAGS="-Wall -Wextra -Werror" QT_QPA_PLATFORM=offscreen sh -eu build.sh) \
+  >"$WORK/quickstart.log" 2>&1 || { cat "$WORK/quickstart.log"; echo "the README's program does not build or run"; exit 1; }
+LD_LIBRARY_PATH="$PREFIX/lib:$PREFIX/lib64:${LD_LIBRARY_PATH:-}" QT_QPA_PLATFORM=offscreen \
+  "$WORK/consumer/read_grid" "$QS/fruit.kld" >"$WORK/fruit.txt"
+"$PYTHON" "$ROOT/tests/install/check_quickstart.py" "$QS" "$WORK/fruit.txt" "$WORK/quickstart.log"
+echo "the README's program builds, runs and writes what it says"
