@@ -324,6 +324,59 @@ class TImportFormula final : public ss::iface::import_formula {
   ss::col_t FCol = 0;
 };
 
+// An array formula: one formula over a block of cells, each of which holds
+// its own result. The grid has no array formulas (its formulas give one
+// value each, and read a product of ranges otherwise), so every cell of the
+// block keeps the result the file stored; the formula's text goes with the
+// block's first cell for the cell handler to see.
+class TImportArrayFormula final : public ss::iface::import_array_formula {
+ public:
+  explicit TImportArrayFormula(TImportSheet& S) : FSheet(S) {}
+  void set_range(const ss::range_t& range) override {
+    CheckPosition(range.first.row, range.first.column);
+    CheckPosition(range.last.row, range.last.column);
+    FFirst = range.first;
+  }
+  void set_formula(ss::formula_grammar_t, std::string_view formula) override { FText = formula; }
+  void set_result_string(ss::row_t row, ss::col_t col, std::string_view value) override {
+    TFormulaRecord& f = Result(row, col);
+    f.Result = rkString;
+    f.String = value;
+  }
+  void set_result_value(ss::row_t row, ss::col_t col, double value) override {
+    TFormulaRecord& f = Result(row, col);
+    f.Result = rkNumber;
+    f.Number = value;
+  }
+  void set_result_bool(ss::row_t row, ss::col_t col, bool value) override {
+    TFormulaRecord& f = Result(row, col);
+    f.Result = rkBool;
+    f.Number = value ? 1 : 0;
+  }
+  void set_result_empty(ss::row_t row, ss::col_t col) override { Result(row, col); }
+  void commit() override;
+
+ private:
+  // The record of the block's cell at (Row, Col), relative to its first
+  // cell; the last one when it is for the same cell.
+  TFormulaRecord& Result(ss::row_t Row, ss::col_t Col) {
+    const int64_t row = int64_t{FFirst.row} + Row, col = int64_t{FFirst.column} + Col;
+    if (Row < 0 || Col < 0 || row >= SheetRowLimit || col >= SheetColLimit)
+      ImportDamaged("an array formula's result lies outside the sheet");
+    if (FResults.empty() || FResults.back().Row != row || FResults.back().Col != col) {
+      TFormulaRecord& f = FResults.emplace_back();
+      f.Row = static_cast<int32_t>(row);
+      f.Col = static_cast<int32_t>(col);
+    }
+    return FResults.back();
+  }
+
+  TImportSheet& FSheet;
+  ss::address_t FFirst{0, 0};
+  std::string FText;
+  std::vector<TFormulaRecord> FResults;
+};
+
 class TImportProperties final : public ss::iface::import_sheet_properties {
  public:
   TImportProperties(TBook& B, int32_t MaxCols) : FBook(B), FMaxCols(MaxCols) {}
@@ -370,9 +423,11 @@ class TImportProperties final : public ss::iface::import_sheet_properties {
 
 class TImportSheet final : public ss::iface::import_sheet {
  public:
-  TImportSheet(TBook& B, int32_t MaxCols) : FBook(B), FMaxCols(MaxCols), FFormula(*this), FProperties(B, MaxCols) {}
+  TImportSheet(TBook& B, int32_t MaxCols)
+      : FBook(B), FMaxCols(MaxCols), FFormula(*this), FArray(*this), FProperties(B, MaxCols) {}
   ss::iface::import_sheet_properties* get_sheet_properties() override { return &FProperties; }
   ss::iface::import_formula* get_formula() override { return &FFormula; }
+  ss::iface::import_array_formula* get_array_formula() override { return &FArray; }
   void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override {
     if (TCellRecord* c = Put(row, col)) {
       FBook.Strings.emplace_back(s);
@@ -468,8 +523,26 @@ class TImportSheet final : public ss::iface::import_sheet {
   TBook& FBook;
   int32_t FMaxCols;
   TImportFormula FFormula;
+  TImportArrayFormula FArray;
   TImportProperties FProperties;
 };
+
+void TImportArrayFormula::commit() {
+  // A block given no results still shows its first cell's formula to the
+  // cell handler.
+  if (FResults.empty()) Result(0, 0);
+  for (size_t i = 0; i < FResults.size(); ++i) {
+    TFormulaRecord& f = FResults[i];
+    if (f.Row == FFirst.row && f.Col == FFirst.column) f.Text = FText;
+    if (TCellRecord* c = FSheet.Put(f.Row, f.Col)) {
+      c->Kind = ckFormula;
+      c->Index = static_cast<uint32_t>(FSheet.Book().Formulas.size());
+      FSheet.Book().Formulas.push_back(std::move(f));
+    }
+  }
+  FResults.clear();
+  FText.clear();
+}
 
 void TImportFormula::commit() {
   if (TCellRecord* c = FSheet.Put(FRow, FCol)) {

@@ -426,6 +426,10 @@ class TOdsReader final : public TXmlWalker {
                                    std::pair{3, FTime}, std::pair{4, FBoolean}, std::pair{5, FStringValue}})
       FKept[to].assign(from);
     FFormula = std::string(Attr(A, "table", "formula"));
+    // The first cell of a matrix formula: the grid has none, and reads its
+    // product of ranges otherwise.
+    FMatrix = !Attr(A, "table", "number-matrix-columns-spanned").empty() ||
+              !Attr(A, "table", "number-matrix-rows-spanned").empty();
     std::string style(Attr(A, "table", "style-name"));
     if (style.empty()) style = FRowDefault;
     FCellXf = style.empty()
@@ -488,7 +492,7 @@ class TOdsReader final : public TXmlWalker {
     }
     if (!FFormula.empty()) {
       TFormulaRecord f;
-      f.Xlsx = OdsFormulaAsXlsx(FFormula, f.Text);
+      f.Xlsx = !FMatrix && OdsFormulaAsXlsx(FFormula, f.Text);
       if (!f.Xlsx) f.Text = FFormula;
       if (FErrorResult) {
         f.Result = rkString;
@@ -730,7 +734,8 @@ class TOdsReader final : public TXmlWalker {
   std::vector<TPendingRows> FWaiting;
   int64_t FFormatCells = 0;
   // the cell
-  bool FInCell = false, FCovered = false, FInNote = false, FErrorResult = false, FHasStringValue = false;
+  bool FInCell = false, FCovered = false, FInNote = false, FErrorResult = false, FHasStringValue = false,
+       FMatrix = false;
   int64_t FCellRepeat = 1, FSpanCols = 1, FSpanRows = 1;
   int FCellDepth = 0, FNoteDepth = 0, FTextDepth = 0, FParagraphs = 0, FNoteParagraphs = 0;
   std::string_view FValueType, FValue, FDate, FTime, FBoolean, FStringValue;
