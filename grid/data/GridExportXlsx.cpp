@@ -588,6 +588,9 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
     return K{K::Number, value.AsDouble(), String(), true};
   }
   if (text.empty()) return K{K::Empty};
+  // A text kept from reading as a formula: the sheet holds it without the
+  // escape the grid's formulas read.
+  if (ConvertCellText(text) != text) return K{};
   // Dates and the spelled-out forms go out otherwise than the grid reads
   // them; a number goes out as the same number or not at all.
   double date = 0;
@@ -814,6 +817,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   enum { kText, kNumber, kFormula, kBlank, kBoolean } kind = kText;
   double number = 0;
   std::string formula;
+  Boolean computed = false;  // the text is a formula's value
   if (CellKind(cell->GetCellType()).Mark == TCellMark::CheckBox) {
     // A check box is its state.
     kind = kBoolean;
@@ -828,6 +832,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     } else if (failed || value.IsString()) {
       text = failed ? String(u"#VALUE!") : value.AsString();
       kind = kText;
+      computed = true;
     } else {
       number = value.AsDouble();
       kind = kNumber;
@@ -866,7 +871,12 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
                                        kind == kFormula || formulaValue, text);
     }
   }
-  if (kind == kText) numFormat = &textFormat;
+  if (kind == kText) {
+    numFormat = &textFormat;
+    // A text the cell keeps from reading as a formula goes out as the text
+    // it shows, a string the spreadsheet does not compute either.
+    if (!computed) text = ConvertCellText(text);
+  }
 
   Boolean shows = false;
   lxw_format* f = CellFormat(look, back, Col, split, splitWrap, numFormat, block ? index : -1, shows);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "grid/cellmodel/CellRec.h"
+#include "grid/cellmodel/CellRefText.h"
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/cellmodel/CellRecSides.h"
 #include "grid/core/UpdateBatch.h"
@@ -354,7 +355,9 @@ class TImportEdges {
   std::unordered_map<TKey, TSharedCellRec*, THash> FDerived;
 };
 
-bool IsFormulaView(std::u16string_view T) { return T.size() >= 2 && T[0] == u'=' && T[1] != u'='; }
+// A text that may read as a formula, or lose an apostrophe, unless the cell
+// holds it escaped: such texts take the setter's path, which escapes them.
+bool MayNeedEscape(std::u16string_view T) { return !T.empty() && (T[0] == u'=' || T[0] == u'\''); }
 
 // A duration as hours (past 24 when it is longer), minutes and seconds.
 String ImportDurationText(double Days) {
@@ -704,7 +707,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
             look.Number.Kind != nkDateTime))) {
         const std::u16string_view text =
             rec.Kind == ckNumber ? NumberText(rec.Number, numberText) : texts.Get(rec.Index);
-        if (!text.empty() && !IsFormulaView(text)) {
+        if (!text.empty() && !MayNeedEscape(text)) {
           const bool number = rec.Kind == ckNumber;
           TSharedCellRec* shared = plainRecords.Get(c, number);
           // A cell a neighbour's frame has made keeps its record: a number
@@ -751,7 +754,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           formulas = true;
         } else {
           keptResults = true;
-          if (formula->Result == rkString) entered = Utf8ToString(formula->String);
+          // A text result is a text, whatever it begins with.
+          if (formula->Result == rkString) entered = EscapeCellText(Utf8ToString(formula->String));
           else if (formula->Result == rkBool) {
             entered = ImportValueText(book, texts, ckBool, formula->Number, 0, look.Number);
             truth = true;
@@ -763,8 +767,10 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         if (g.FOnImportCell) value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
       } else {
         entered = ImportValueText(book, texts, rec.Kind, rec.Number, rec.Index, look.Number);
-        // What the cell handler is shown, when there is one.
+        // What the cell handler is shown, when there is one: the text as the
+        // sheet has it. Only the workbook's formula cells are formulas.
         if (g.FOnImportCell) value = entered;
+        entered = EscapeCellText(entered);
       }
       Boolean handled = false;
       if (g.FOnImportCell) {

@@ -115,7 +115,9 @@ TEST(ImportQuickCells, CellsBuiltStraightFromValuesMatchTheSettersGrid) {
   EXPECT_EQ(QuickImage(quick), QuickImage(setters));
   // The values arrived as they are shown.
   EXPECT_EQ(quick.Cells(4, 0)->GetText(), u"0.1");
-  EXPECT_EQ(quick.Cells(1, 1)->GetText(), u"=A1+1");
+  // A text that begins with "=" stays a text: the cell holds it escaped.
+  EXPECT_EQ(quick.Cells(1, 1)->GetText(), u"'=A1+1");
+  EXPECT_EQ(quick.CellDisplayText(1, 1), u"=A1+1");
   EXPECT_EQ(quick.Cells(8, 0)->GetText(), u"1E15");
   EXPECT_EQ(quick.Cells(0, 1)->GetText(), u"plain");
   EXPECT_EQ(quick.Cells(5, 1)->GetText(), u"ünïcødé €");
