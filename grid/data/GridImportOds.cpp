@@ -755,6 +755,13 @@ class TOdsReader final : public TXmlWalker {
 
 void ReadOds(std::string_view Bytes, int32_t Sheet, int32_t MaxCols, TBook& Book) {
   const auto package = OpenPackage(Bytes);
+  // Every XML part is whole and well-formed, as in a workbook of the other
+  // kind; the two read below are checked as they are read.
+  for (size_t i = 0; i < package->Count(); ++i) {
+    const std::string& name = package->Name(i);
+    if (name.ends_with(".xml") && name != "content.xml" && name != "styles.xml")
+      CheckWellFormed(package->Read(i), name);
+  }
   // Rows written once and repeated make cells out of few bytes: a few
   // times the bytes of the file, and never fewer than a million.
   TOdsReader reader(Book, Sheet, MaxCols,

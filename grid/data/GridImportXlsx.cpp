@@ -366,7 +366,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
       continue;
     }
     std::string text = package.Read(i);
-    CheckXmlComplete(text, name);
+    CheckWellFormed(text, name);
     if (name == "xl/sharedStrings.xml") {
       strings = std::move(text);
       haveStrings = true;
@@ -427,7 +427,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
   for (const size_t i : sheets) {
     const std::string& name = package.Name(i);
     std::string text = package.Read(i);
-    CheckXmlComplete(text, name);
+    CheckWellFormed(text, name);
     std::string mended;
     const bool rewritten = MendSheet(text, mended, added, base);
     if (rewritten) text.swap(mended);
