@@ -146,7 +146,8 @@ std::u16string_view NumberText(double V, String& Store) {
 // The grid's side of an import: a friend of the grid, so that it builds the
 // staging sheet as the stream reader does.
 struct TGridImport {
-  static TImportReport Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format, const TImportArea& Area);
+  static TImportReport Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format, const TImportArea& Area,
+                           const TCsvOptions& Csv);
 };
 
 namespace {
@@ -498,13 +499,13 @@ String ImportValueText(const TBook& Book, TImportTexts& Texts, TCellKind Kind, d
 }  // namespace
 
 TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format,
-                               const TImportArea& Area) {
+                               const TImportArea& Area, const TCsvOptions& Csv) {
   g.HideCustomCopyPanel();
   if (g.DataSetRecordCount()) throw EImportError(u"A grid bound to a dataset takes no workbook.");
   const Integer firstCol0 = std::clamp<Integer>(Area.FirstCol, 0, SheetColLimit - 1);
   const int32_t maxCols = static_cast<int32_t>(std::min<int64_t>(int64_t{firstCol0} + MaxGridCols, SheetColLimit));
   TBook book;
-  ReadBook(Bytes, Format, std::max<Integer>(Area.Sheet, 0), maxCols, book);
+  ReadBook(Bytes, Format, std::max<Integer>(Area.Sheet, 0), maxCols, book, Csv);
   TImportReport report;
 
   // The used area, from A1 to the last row and column with a value, a
@@ -913,14 +914,15 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
 }
 
 TImportReport ImportWorkbookBytes(TCustomKelGrid& Grid, std::string_view Bytes, TWorkbookFormat Format,
-                                  const TImportArea& Area) {
+                                  const TImportArea& Area, const TCsvOptions& Csv) {
   if (static_cast<int64_t>(Bytes.size()) > MaxImportFileBytes)
     throw EImportError(u"The workbook is too large to import: it has more than " +
                        IntToStr(static_cast<Integer>(MaxImportFileBytes >> 20)) + u" MiB.");
-  return TGridImport::Run(Grid, Bytes, Format, Area);
+  return TGridImport::Run(Grid, Bytes, Format, Area, Csv);
 }
 
-TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area) {
+TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area,
+                             const TCsvOptions& Csv) {
   const std::string path = StringToUtf8(FileName);
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) throw EImportError(u"Cannot open the workbook \"" + FileName + u"\".");
@@ -940,7 +942,7 @@ TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".csv") format = wfCsv;
   }
-  return TGridImport::Run(Grid, bytes, format, Area);
+  return TGridImport::Run(Grid, bytes, format, Area, Csv);
 }
 
 Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName, Integer FirstRow, Integer FirstCol, Integer LastRow,

@@ -36,6 +36,18 @@ struct KELBOX_API TImportArea {
   Integer Sheet = 0;
 };
 
+// How a text file of comma-separated values is read: its encoding and the
+// character between its fields. By default both come from the file: the
+// encoding from its byte-order mark, else UTF-16 when its bytes are an
+// ASCII text's in that form, else UTF-8 when they are well-formed UTF-8,
+// else the process's code page; the separator is the comma, semicolon or
+// tab its first records split into most alike.
+enum TCsvEncoding : uint8_t { ceDetect, ceUtf8, ceUtf16LE, ceUtf16BE, ceAnsi };
+struct KELBOX_API TCsvOptions {
+  TCsvEncoding Encoding = ceDetect;
+  Char Separator = 0;  // 0: found in the file
+};
+
 // What an import did: the size the grid got, and a note for each thing of
 // the file it left out (cells beyond the grid's limits, formulas kept as
 // their results), each a sentence for a person.
@@ -54,10 +66,12 @@ constexpr int64_t MaxImportUnpackedBytes = int64_t{1} << 30;
 constexpr Integer MaxImportCells = 1 << 24;
 
 // Reads FileName (its format from its content; a .csv by its extension)
-// into Grid. Raises EImportError with the grid unchanged.
-KELBOX_API TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area = {});
+// into Grid. Raises EImportError with the grid unchanged; for a record of
+// a text file that cannot be read, the message names its line.
+KELBOX_API TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area = {},
+                                        const TCsvOptions& Csv = {});
 // The same from the bytes of a file.
 KELBOX_API TImportReport ImportWorkbookBytes(TCustomKelGrid& Grid, std::string_view Bytes, TWorkbookFormat Format,
-                                             const TImportArea& Area = {});
+                                             const TImportArea& Area = {}, const TCsvOptions& Csv = {});
 
 }  // namespace kelbox

@@ -11,7 +11,6 @@
 #include <tuple>
 
 #include <orcus/measurement.hpp>
-#include <orcus/orcus_csv.hpp>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
@@ -696,7 +695,8 @@ std::unique_ptr<TZipPackage> OpenPackage(std::string_view Bytes) {
                      Utf8ToString(E.Why()) + u".");
 }
 
-void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book) {
+void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book,
+              const TCsvOptions& Csv) {
   const bool zip = IsZipContainer(Bytes);
   if (Format == wfDetect) {
     if (zip) {
@@ -731,29 +731,7 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
     } else if (Format == wfOds) {
       ReadOds(Bytes, Sheet, MaxCols, Book);
     } else {
-      // Line ends of any kind (CR LF, LF, CR) end a record alike: the
-      // reader knows LF alone. A CR inside a quoted field stays.
-      std::string csv;
-      csv.reserve(Bytes.size() + 17);
-      bool quoted = false;
-      for (size_t i = 0; i < Bytes.size(); ++i) {
-        const char c = Bytes[i];
-        if (c == '"') quoted = !quoted;
-        if (c == '\r' && !quoted) {
-          csv += '\n';
-          if (i + 1 < Bytes.size() && Bytes[i + 1] == '\n') ++i;
-          continue;
-        }
-        csv += c;
-      }
-      // The reader runs past the end of a text whose last quoted field is
-      // not closed: such a field is closed here, and a few bytes of padding
-      // stand behind the text.
-      if (quoted) csv += '"';
-      const size_t size = csv.size();
-      csv.append(16, '\0');
-      orcus::orcus_csv filter(&factory);
-      filter.read_stream(std::string_view(csv.data(), size));
+      ReadCsv(Bytes, Csv, MaxCols, Book);
     }
   } catch (const EImportError&) {
     throw;

@@ -146,7 +146,13 @@ struct TBook {
 // Reads sheet Sheet of the workbook in Bytes. Raises EImportError for a
 // file that is damaged, too large or not a workbook of Format, and for a
 // sheet the workbook does not have.
-void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book);
+void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book,
+              const TCsvOptions& Csv = {});
+
+// Reads the text file of comma-separated values in Bytes into Book as one
+// sheet of texts. Raises EImportError naming the line of a record that
+// cannot be read.
+void ReadCsv(std::string_view Bytes, const TCsvOptions& Options, int32_t MaxCols, TBook& Book);
 
 // Reads the parts of an .xlsx package the spreadsheet library leaves out
 // (the date system, wrap and shrink-to-fit of the cell formats, the
