@@ -15,6 +15,8 @@
 
 #include "grid/cellmodel/CellRec.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/cellmodel/KelColumnTitle.h"
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/cellmodel/CellRecSides.h"
 #include "grid/core/UpdateBatch.h"
@@ -906,7 +908,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     progress(total);
   }
 
-  TGridStreamIO::TakeOverSheet(g, s);
+  // The old content's sort column is no column of the new one, and the
+  // header strip names the sheet's columns as the sheet does (the export
+  // writes no heading row for such titles).
+  s.FRanges.SortCol() = -1;
+  for (Integer c = 0; c < cols; ++c) s.Columns(c)->GetTitle()->SetCaption(ColToColText(firstCol + c));
+  TGridStreamIO::TakeOverContent(g, s);
   if (formulas) g.RefreshFormula();
   report.Rows = rows;
   report.Cols = cols;
