@@ -723,11 +723,13 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
       const std::string mended = PrepareXlsx(Bytes, Sheet, Book);
       const std::vector<std::pair<bool, bool>> wrapShrink = std::move(Book.XfWrapShrink);
       const std::vector<bool> strikes = std::move(Book.FontStrike);
+      const std::vector<bool> underlines = std::move(Book.FontUnderline);
       orcus::orcus_xlsx filter(&factory);
       filter.read_stream(mended.empty() ? Bytes : std::string_view(mended));
       for (size_t i = 0; i < wrapShrink.size() && i < Book.Xfs.size(); ++i)
         std::tie(Book.Xfs[i].Wrap, Book.Xfs[i].Shrink) = wrapShrink[i];
       for (size_t i = 0; i < strikes.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Strike = strikes[i];
+      for (size_t i = 0; i < underlines.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Underline = underlines[i];
     } else if (Format == wfOds) {
       ReadOds(Bytes, Sheet, MaxCols, Book);
     } else {

@@ -132,8 +132,9 @@ struct TBook {
   // Wrap and shrink-to-fit of each cell format, read beside the library
   // (the .xlsx reader), in the order of Xfs.
   std::vector<std::pair<bool, bool>> XfWrapShrink;
-  // And the strike-through of each font, in the order of Fonts.
-  std::vector<bool> FontStrike;
+  // And the strike-through and underline of each font, in the order of
+  // Fonts.
+  std::vector<bool> FontStrike, FontUnderline;
   // Rows of repeated cells left out because the sheet would hold more
   // cells than an import reads.
   bool CutRows = false;

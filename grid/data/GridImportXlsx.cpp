@@ -154,17 +154,21 @@ class TWorkbookReader final : public TXmlWalker {
   void Text(std::string_view) override {}
 };
 
-// Wrap and shrink-to-fit of the cell formats and the strike-through of the
-// fonts, in the order the library numbers them.
+// Wrap and shrink-to-fit of the cell formats and the strike-through and
+// underline of the fonts, in the order the library numbers them. An
+// underline without a value is a single one.
 class TStylesReader final : public TXmlWalker {
  public:
   std::vector<std::pair<bool, bool>> Xfs;
-  std::vector<bool> Strikes;
+  std::vector<bool> Strikes, Underlines;
   void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
     if (Name == "fonts") FFonts = true;
-    else if (FFonts && Name == "font") Strikes.push_back(false);
-    else if (FFonts && Name == "strike" && !Strikes.empty())
+    else if (FFonts && Name == "font") {
+      Strikes.push_back(false);
+      Underlines.push_back(false);
+    } else if (FFonts && Name == "strike" && !Strikes.empty())
       Strikes.back() = Attr(A, "", "val", "true") != "0" && Attr(A, "", "val", "true") != "false";
+    else if (FFonts && Name == "u" && !Underlines.empty()) Underlines.back() = Attr(A, "", "val", "single") != "none";
     else if (Name == "cellXfs") FIn = true;
     else if (FIn && Name == "xf") Xfs.emplace_back(false, false);
     else if (FIn && Name == "alignment" && !Xfs.empty())
@@ -417,6 +421,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
       styles.Walk(text, name);
       Book.XfWrapShrink = std::move(styles.Xfs);
       Book.FontStrike = std::move(styles.Strikes);
+      Book.FontUnderline = std::move(styles.Underlines);
     }
 
   // The sheets: each checked and its skipped cells rewritten; the one read
