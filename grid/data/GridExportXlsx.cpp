@@ -103,6 +103,10 @@ void SetFont(TCellStyle& S, const TFont& F) {
   S.Underline = st.Contains(fsUnderline);
 }
 
+// The number a word cell with thousands separators shows of Text: its
+// value as a 16-bit word (1000000 shows 16,960), as the grid displays it.
+double ShownWord(const String& Text) { return static_cast<uint16_t>(static_cast<uint32_t>(StrToIntDef(Text, 0))); }
+
 void Check(lxw_error Error, const char* What) {
   if (Error != LXW_NO_ERROR)
     throw EWriteError(Utf8ToString(std::string("Cannot write the workbook (") + What + "): " + lxw_strerror(Error)));
@@ -602,6 +606,10 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
   std::erase(digits, u',');
   double read = 0, written = 0;
   if (TryStrToFloat(digits, read)) {
+    // A word the grid shows wrapped goes out as it shows, which is not what
+    // its formulas read.
+    const Boolean thousands = cell ? cell->GetThousandSeparators() : column && column->GetThousandSeparators();
+    if (vt == vtWord && thousands && ShownWord(text) != read) return K{};
     if (ExportNumber(text, written) && written == read && (IsNumberValueType(vt) || !NumberShowsOtherwise(text)) &&
         !ExportAsText(Row, Col))
       return K{K::Number, read};
@@ -851,6 +859,20 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     kind = kNumber;
   } else if (ExportNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
     kind = kNumber;
+  }
+  // A word with thousands separators goes out as the word the grid shows;
+  // a formula whose value it shows otherwise goes out as that word.
+  if (vt == vtWord && look.ThousandSeparators) {
+    if (kind == kNumber && !IsFormulaText(text)) {
+      number = ShownWord(text);
+    } else if (kind == kNumber || kind == kFormula) {
+      const Variant value = cell->GetFormulaValue();
+      const double shown = ShownWord(VarToStr(value));
+      if (kind == kNumber || shown != value.AsDouble()) {
+        kind = kNumber;
+        number = shown;
+      }
+    }
   }
   const Boolean formulaValue = kind == kNumber && IsFormulaText(text);
   if (kind == kNumber || kind == kFormula) {
