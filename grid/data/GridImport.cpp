@@ -498,6 +498,76 @@ String ImportValueText(const TBook& Book, TImportTexts& Texts, TCellKind Kind, d
   }
 }
 
+// The text a formula's stored result gives its cell (empty for none), and
+// whether it is a truth value, which the cell shows as a check box.
+String KeptResultText(const TBook& Book, TImportTexts& Texts, const TFormulaRecord& F, const TNumberLook& Look,
+                      bool& Truth) {
+  Truth = false;
+  switch (F.Result) {
+    // A text result is a text, whatever it begins with.
+    case rkString: return EscapeCellText(Utf8ToString(F.String));
+    case rkBool: Truth = true; return ImportValueText(Book, Texts, ckBool, F.Number, 0, Look);
+    case rkNumber: Truth = Look.Kind == nkTruth; return ImportValueText(Book, Texts, ckNumber, F.Number, 0, Look);
+    default: return String();
+  }
+}
+
+// A formula kept in the grid's language, and what it must agree with.
+struct TFormulaCheck {
+  Integer Row = 0, Col = 0;
+  const TFormulaRecord* Formula = nullptr;
+  TNumberLook Look;
+  std::vector<TImportMerge> NumberRanges;
+  bool Kept = false;  // it gave way to the stored result
+};
+
+// An error value a spreadsheet shows for a formula that fails.
+bool ErrorValue(std::string_view S) {
+  static constexpr std::string_view errors[] = {"#DIV/0!", "#N/A", "#NAME?", "#NULL!", "#NUM!", "#REF!", "#VALUE!"};
+  return std::find(std::begin(errors), std::end(errors), S) != std::end(errors);
+}
+
+// Whether the grid's value of the formula cell of Check is the one the
+// workbook stored (a failure where it stored an error value), and every
+// cell of its number ranges holds a number.
+// Budget counts down the cells looked at: a formula whose ranges would pass
+// it keeps its stored result, so that a few bytes of formulas over whole
+// sheets cost no more than that.
+bool FormulaAgrees(TCustomKelGrid& S, const TFormulaCheck& Check, int64_t& Budget) {
+  for (const TImportMerge& m : Check.NumberRanges)
+    for (int32_t r = m.Row1; r <= m.Row2; ++r)
+      for (int32_t c = m.Col1; c <= m.Col2; ++c) {
+        if (--Budget < 0 || r >= S.GetRows() || c >= S.GetCols() || !S.PeekCell(r, c)) return false;
+        TCellInfo* cell = S.Cells(r, c);
+        if (!cell->GetNeedDraw()) return false;
+        const String text = cell->GetText();
+        if (IsFormulaText(text)) {
+          if (S.FormulaHasError(r, c) || cell->GetFormulaValue().IsString()) return false;
+          continue;
+        }
+        String digits = text;
+        std::erase(digits, u',');
+        double v = 0;
+        if (digits.empty() || !TryStrToFloat(digits, v)) return false;
+      }
+  const TFormulaRecord& f = *Check.Formula;
+  // Writers that compute nothing store no result, or an empty one.
+  if (f.Result == rkNone || (f.Result == rkString && f.String.empty())) return true;
+  const bool failed = S.FormulaHasError(Check.Row, Check.Col);
+  const Variant value = S.Cells(Check.Row, Check.Col)->GetFormulaValue();
+  switch (f.Result) {
+    case rkString:
+      if (ErrorValue(f.String)) return failed;
+      return !failed && value.IsString() && value.AsString() == Utf8ToString(f.String);
+    case rkNumber: {
+      if (failed || value.IsString()) return false;
+      const double a = value.AsDouble(), b = f.Number;
+      return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
+    }
+    default: return false;
+  }
+}
+
 }  // namespace
 
 TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format,
@@ -564,6 +634,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     report.Notes.push_back(u"The sheet's area is larger than an import reads (" + IntToStr(MaxImportCells) +
                            u" cells): only its first " + IntToStr(rows) + u" rows were imported.");
   }
+  // A formula may name cells past the area's last row or column when the
+  // area reaches the sheet's last used one: they are empty there as in the
+  // grid. Cells before the area, or past an area cut short, it may not.
+  const int32_t refRows = lastRow >= usedRows - 1 ? SheetRowLimit - firstRow : rows;
+  const int32_t refCols =
+      lastCol >= usedCols - 1 && lastCol - firstCol + 1 < MaxGridCols ? SheetColLimit - firstCol : cols;
   const auto inArea = [&](int32_t r, int32_t c) {
     return r >= firstRow && r <= lastRow && c >= firstCol && c <= lastCol;
   };
@@ -575,7 +651,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   std::optional<TSmallBlockPrefill> prefill;
   if (book.Cells.size() >= LargeImportCells) prefill.emplace();
 
-  bool formulas = false;
+  bool formulas = false, keptResults = false;
+  std::vector<TFormulaCheck> checks;
+  TImportTexts texts(book);
   auto staging = std::make_unique<TCustomKelGrid>(nullptr);
   TCustomKelGrid& s = *staging;
   TGridStreamIO::CopySettings(g, s);
@@ -663,7 +741,6 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
 
     // Cells.
     TLooks looks(book);
-    TImportTexts texts(book);
     String numberText;
     // A cell of a sheet bound to data, or one an application's handler may
     // change, takes every step of the text setter.
@@ -671,7 +748,6 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     TPlainRecords plainRecords(static_cast<size_t>(cols));
     TImportEdges edges(s, static_cast<size_t>(cols));
     size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
-    bool keptResults = false;
     // Cells count one step each; they are reported a row at a time.
     Integer reportedRow = -1;
     const auto rowsDone = [&](Integer UpTo) {
@@ -738,17 +814,18 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       bool truth = rec.Kind == ckBool || (rec.Kind == ckNumber && look.Number.Kind == nkTruth);
       const TFormulaRecord* formula =
           rec.Kind == ckFormula && rec.Index < book.Formulas.size() ? &book.Formulas[rec.Index] : nullptr;
+      std::vector<TImportMerge> numberRanges;
       if (formula) {
         std::string own;
         if (formula->Xlsx && !formula->Text.empty()) {
-          own = TranslateFormula(formula->Text, 0, 0, firstRow, firstCol, rows, cols);
+          own = TranslateFormula(formula->Text, 0, 0, firstRow, firstCol, refRows, refCols, &numberRanges);
         } else if (formula->Xlsx && formula->Shared >= 0) {
           // A follower of a shared formula: the first cell of that index
           // holds its text, with references relative to that cell.
           for (const TFormulaRecord& f : book.Formulas)
             if (f.Shared == formula->Shared && !f.Text.empty()) {
-              own =
-                  TranslateFormula(f.Text, formula->Row - f.Row, formula->Col - f.Col, firstRow, firstCol, rows, cols);
+              own = TranslateFormula(f.Text, formula->Row - f.Row, formula->Col - f.Col, firstRow, firstCol, refRows,
+                                     refCols, &numberRanges);
               break;
             }
         }
@@ -757,15 +834,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           formulas = true;
         } else {
           keptResults = true;
-          // A text result is a text, whatever it begins with.
-          if (formula->Result == rkString) entered = EscapeCellText(Utf8ToString(formula->String));
-          else if (formula->Result == rkBool) {
-            entered = ImportValueText(book, texts, ckBool, formula->Number, 0, look.Number);
-            truth = true;
-          } else if (formula->Result == rkNumber) {
-            entered = ImportValueText(book, texts, ckNumber, formula->Number, 0, look.Number);
-            truth = look.Number.Kind == nkTruth;
-          }
+          entered = KeptResultText(book, texts, *formula, look.Number, truth);
         }
         if (g.FOnImportCell) value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
       } else {
@@ -783,6 +852,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
 
       TCellInfo* cell = s.Cells(r, c);
       if (!cell) continue;
+      if (formula && !handled && IsFormulaText(entered))
+        checks.push_back({r, c, formula, look.Number, std::move(numberRanges)});
       if (truth && !handled) {
         // The grid's truth value is a check box, which an export writes as
         // a truth value again.
@@ -901,12 +972,39 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       report.Notes.push_back(
           u"The sheet repeats rows past what an import reads for a file of its size: the rest "
           u"were not imported.");
-    if (keptResults)
-      report.Notes.push_back(
-          u"Some formulas use what the grid's formulas do not have: those cells show the "
-          u"results the file stored.");
     progress(total);
   }
+
+  // A formula the grid computes otherwise than the workbook did (a value
+  // outside where the grid's function agrees with the spreadsheet's, a
+  // range with empty cells or texts the grid would count) shows the result
+  // the workbook stored instead. One that gives way changes what others
+  // read: they are checked again.
+  if (!checks.empty()) {
+    int64_t budget = std::max<int64_t>(int64_t{1} << 22, int64_t{4} * rows * cols);
+    s.RefreshFormula();
+    for (int round = 0; round < 4; ++round) {
+      bool changed = false;
+      for (TFormulaCheck& k : checks) {
+        if (k.Kept || FormulaAgrees(s, k, budget)) continue;
+        k.Kept = changed = keptResults = true;
+        bool truth = false;
+        const String kept = KeptResultText(book, texts, *k.Formula, k.Look, truth);
+        TCellInfo* cell = s.Cells(k.Row, k.Col);
+        cell->SetText(truth ? String() : kept);
+        if (truth) {
+          cell->SetCellType(ctCheckBox);
+          cell->SetChecked(kept == u"TRUE");
+        }
+      }
+      if (!changed) break;
+      s.RefreshFormula();
+    }
+  }
+  if (keptResults)
+    report.Notes.push_back(
+        u"Some formulas use what the grid's formulas do not have, or compute otherwise: those cells show the "
+        u"results the file stored.");
 
   // The old content's sort column is no column of the new one, and the
   // header strip names the sheet's columns as the sheet does (the export

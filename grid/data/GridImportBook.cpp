@@ -305,6 +305,8 @@ class TImportFormula final : public ss::iface::import_formula {
     FRecord.String = value;
   }
   void set_result_value(double value) override {
+    // A formula stored without a result comes as no number.
+    if (std::isnan(value)) return set_result_empty();
     FRecord.Result = rkNumber;
     FRecord.Number = value;
   }

@@ -211,11 +211,16 @@ std::string_view BuiltinNumberFormat(uint32_t Id);
 std::u16string_view NumberText(double V, String& Store);
 
 // A formula of the workbook (without "=") in the grid's formula language,
-// or empty when it uses anything that language has not, or has with
-// another meaning. Relative references move by (RelRows, RelCols) (the
-// followers of a shared formula); every reference then moves by
-// (-FirstRow, -FirstCol) and must land inside Rows x Cols.
+// read by the table the export writes formulas by, or empty when it uses
+// anything that language has not, or has with another meaning. Relative
+// references move by (RelRows, RelCols) (the followers of a shared
+// formula); every reference then moves by (-FirstRow, -FirstCol) and must
+// land inside Rows x Cols. NumberRanges, when given, gets the ranges (in
+// the grid's rows and columns) that the formula reads the same only while
+// every cell of them holds a number (the grid counts an empty cell or a
+// text there where a spreadsheet leaves it out).
 std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t RelCols, int32_t FirstRow,
-                             int32_t FirstCol, int32_t Rows, int32_t Cols);
+                             int32_t FirstCol, int32_t Rows, int32_t Cols,
+                             std::vector<TImportMerge>* NumberRanges = nullptr);
 
 }  // namespace kelbox::gridimport

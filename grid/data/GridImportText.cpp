@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/data/GridImportBook.h"
+#include "grid/data/SheetFunctions.h"
 
 namespace kelbox::gridimport {
 
@@ -38,31 +39,6 @@ std::string_view FirstSection(std::string_view Code) {
     }
   }
   return Code;
-}
-
-// Functions that take the same arguments and give the same answers in the
-// grid's formula language; Min and Max count the arguments.
-struct TFunctionUse {
-  const char* Name;
-  int Min, Max;
-  bool NoRanges;  // empty cells in a range count 0 in the grid but are skipped by spreadsheets
-};
-constexpr std::array<TFunctionUse, 33> ImportFunctions{{
-    {"SUM", 1, 255, false},         {"MAX", 1, 255, true},    {"MIN", 1, 255, true},  {"ABS", 1, 1, false},
-    {"SQRT", 1, 1, false},          {"POWER", 2, 2, false},   {"EXP", 1, 1, false},   {"LN", 1, 1, false},
-    {"LOG10", 1, 1, false},         {"LOG", 1, 2, false},     {"PI", 0, 0, false},    {"SIN", 1, 1, false},
-    {"COS", 1, 1, false},           {"TAN", 1, 1, false},     {"ASIN", 1, 1, false},  {"ACOS", 1, 1, false},
-    {"ATAN", 1, 1, false},          {"SINH", 1, 1, false},    {"COSH", 1, 1, false},  {"TANH", 1, 1, false},
-    {"RADIANS", 1, 1, false},       {"DEGREES", 1, 1, false}, {"FACT", 1, 1, false},  {"COMBIN", 2, 2, false},
-    {"CONCATENATE", 1, 255, false}, {"LEN", 1, 1, false},     {"LEFT", 2, 2, false},  {"RIGHT", 2, 2, false},
-    {"MID", 3, 3, false},           {"LOWER", 1, 1, false},   {"UPPER", 1, 1, false}, {"FIND", 2, 3, false},
-    {"TRUNC", 1, 1, false},
-}};
-
-const TFunctionUse* FindFunction(const std::string& Name) {
-  for (const TFunctionUse& f : ImportFunctions)
-    if (Name == f.Name) return &f;
-  return nullptr;
 }
 
 // Reads a cell reference ($A$1, B7) at the whole of Word; false when Word
@@ -199,26 +175,53 @@ std::string_view BuiltinNumberFormat(uint32_t Id) {
 }
 
 std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t RelCols, int32_t FirstRow,
-                             int32_t FirstCol, int32_t Rows, int32_t Cols) {
+                             int32_t FirstCol, int32_t Rows, int32_t Cols, std::vector<TImportMerge>* NumberRanges) {
+  using sheetfunctions::TArgs;
+  using sheetfunctions::TForm;
   std::string out = "=";
+  // A call being read: its entry, where each of its arguments starts in
+  // the text written, and whether it has any.
   struct TCall {
-    const TFunctionUse* Use;
-    int Args;
+    const sheetfunctions::TFunction* Use;
+    std::vector<size_t> Starts;
     bool Empty;
-    bool Range;
   };
   std::vector<TCall> calls;
-  int depth = 0;  // parentheses that are not calls count too
-  std::vector<bool> isCall;
+  std::vector<bool> isCall;  // parentheses that are not calls count too
+  std::vector<TImportMerge> ranges;
   bool lastWasNumber = false;
   size_t i = 0;
   const size_t n = Text.size();
   if (n > 8192) return {};  // a formula that long is nothing the grid's own would be
+
+  // The argument of the innermost call that ends at the end of the text
+  // written: a range there must be all of it, and only where the function
+  // takes ranges.
+  const auto endArgument = [&]() {
+    TCall& call = calls.back();
+    const std::string_view arg = std::string_view(out).substr(call.Starts.back());
+    if (arg.find(':') == std::string_view::npos) return true;
+    if (call.Use->Args != TArgs::Sum && call.Use->Args != TArgs::NumberRanges) return false;
+    std::string_view trimmed = arg;
+    while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+    const size_t colon = trimmed.find(':');
+    bool f1 = false, f2 = false, f3 = false, f4 = false;
+    int64_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    if (!ReadCellRef(std::string(trimmed.substr(0, colon)), f1, c1, f2, r1) ||
+        !ReadCellRef(std::string(trimmed.substr(colon + 1)), f3, c2, f4, r2))
+      return false;
+    if (call.Use->Args == TArgs::NumberRanges)
+      ranges.push_back({static_cast<int32_t>(std::min(r1, r2)), static_cast<int32_t>(std::min(c1, c2)),
+                        static_cast<int32_t>(std::max(r1, r2)), static_cast<int32_t>(std::max(c1, c2))});
+    return true;
+  };
+
   while (i < n) {
     const char c = Text[i];
     const bool wasNumber = lastWasNumber;
     lastWasNumber = false;
-    if (!calls.empty() && c != ' ' && c != ')') calls.back().Empty = false;
+    if (!calls.empty() && isCall.back() && c != ' ' && c != ')') calls.back().Empty = false;
     if (c == ' ') {
       out += c;
       ++i;
@@ -249,14 +252,13 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
              (ImportIsLetter(Text[i]) || ImportIsDigit(Text[i]) || Text[i] == '$' || Text[i] == '_' || Text[i] == '.'))
         word += ImportUpper(Text[i++]);
       if (i < n && Text[i] == '(') {
-        const TFunctionUse* use = FindFunction(word);
+        const sheetfunctions::TFunction* use = sheetfunctions::FunctionOfSheet(word);
         if (!use) return {};
-        out += word;
+        out += use->Name;
         out += '(';
         ++i;
-        calls.push_back({use, 0, true, false});
+        calls.push_back({use, {out.size()}, true});
         isCall.push_back(true);
-        ++depth;
         continue;
       }
       bool colFixed = false, rowFixed = false;
@@ -268,35 +270,62 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
       row -= FirstRow;
       if (col < 0 || row < 0 || col >= Cols || row >= Rows) return {};
       out += (colFixed ? "$" : "") + ColumnLetters(col) + (rowFixed ? "$" : "") + std::to_string(row + 1);
-      if (i < n && Text[i] == ':' && !calls.empty()) calls.back().Range = true;
     } else if (c == ':') {
-      if (!calls.empty()) calls.back().Range = true;
+      // A range is an argument of a call, never a value of its own.
+      if (isCall.empty() || !isCall.back()) return {};
       out += c;
       ++i;
     } else if (c == '(') {
       isCall.push_back(false);
-      ++depth;
       out += c;
       ++i;
     } else if (c == ')') {
-      if (depth == 0) return {};
-      --depth;
+      if (isCall.empty()) return {};
       const bool call = isCall.back();
       isCall.pop_back();
       if (call) {
-        const TCall done = calls.back();
+        if (!calls.back().Empty && !endArgument()) return {};
+        TCall done = std::move(calls.back());
         calls.pop_back();
-        const int args = done.Empty ? 0 : done.Args + 1;
-        if (args < done.Use->Min || args > done.Use->Max || (done.Use->NoRanges && done.Range)) return {};
-        if (!calls.empty()) calls.back().Range = calls.back().Range || done.Range;
+        const int args = done.Empty ? 0 : static_cast<int>(done.Starts.size());
+        switch (done.Use->Form) {
+          case TForm::Round0: {
+            // ROUND(x, 0) is the grid's ROUND(x); the comma before the 0
+            // ends the first argument.
+            if (args != 2) return {};
+            std::string_view digits = std::string_view(out).substr(done.Starts[1]);
+            while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+            while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+            if (digits != "0") return {};
+            out.resize(done.Starts[1] - 1);
+            break;
+          }
+          case TForm::Swapped: {
+            if (args != 2) return {};
+            const std::string first = out.substr(done.Starts[0], done.Starts[1] - 1 - done.Starts[0]);
+            const std::string second = out.substr(done.Starts[1]);
+            out.resize(done.Starts[0]);
+            out += second + "," + first;
+            break;
+          }
+          default:
+            if (args < done.Use->Min || args > done.Use->Max) return {};
+        }
+        // A function of no arguments is a name in the grid: PI, not PI().
+        if (done.Use->Max == 0) {
+          out.pop_back();
+          ++i;
+          continue;
+        }
       }
       out += c;
       ++i;
     } else if (c == ',') {
       if (calls.empty() || !isCall.back()) return {};
-      ++calls.back().Args;
+      if (!endArgument()) return {};
       out += c;
       ++i;
+      calls.back().Starts.push_back(out.size());
     } else if (c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '&') {
       out += c;
       ++i;
@@ -309,7 +338,8 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
       return {};
     }
   }
-  if (depth != 0) return {};
+  if (!isCall.empty()) return {};
+  if (NumberRanges) *NumberRanges = std::move(ranges);
   return out;
 }
 

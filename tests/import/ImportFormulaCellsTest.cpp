@@ -66,5 +66,43 @@ TEST(ImportFormulaCells, ArrayFormulasComeInAsTheirStoredResults) {
   }
 }
 
+// The functions the export writes, in a workbook LibreOffice computed: each
+// stays a formula where the grid gives the same value (AVERAGE, MAX and
+// MIN over ranges of numbers, ROUND to a whole number, MOD), and keeps
+// the stored value where it would not (a blank in the range, a negative
+// dividend, ROUND to a decimal the grid's ROUND has not).
+TEST(ImportFormulaCells, FunctionsTheExportWritesAreReadBackWhereTheyComputeAlike) {
+  QTemporaryDir dir;
+  const std::string made = LibreOfficeMade(dir, {"functions"}, {"xlsx", "ods"});
+  if (made.starts_with("skip: ")) GTEST_SKIP() << made.substr(6);
+  ASSERT_EQ(made, "");
+  struct Cell {
+    Integer Row, Col;
+    const char16_t* Text;
+    const char* Shown;
+  };
+  const Cell cells[] = {
+      {1, 0, u"=AVG(A1:B1)", "3.25"},
+      {1, 1, u"=MAX(A1:B1)-MIN(A1:B1)", "2.5"},
+      {1, 2, u"=ROUND(B1)", "5"},
+      {1, 3, u"=MOD(D1,3)", "1"},
+      {2, 0, u"3.25", "3.25"},
+      {2, 1, u"2", "2"},
+      {2, 2, u"2", "2"},
+      {2, 3, u"4.5", "4.5"},
+  };
+  for (const char* kind : {"functions.xlsx", "functions.ods"}) {
+    SCOPED_TRACE(kind);
+    TKelGrid g;
+    const TImportReport report = ImportWorkbook(g, dir.filePath(kind).toStdU16String());
+    for (const Cell& c : cells) {
+      EXPECT_EQ(g.Cells(c.Row, c.Col)->GetText(), c.Text) << c.Row << "," << c.Col;
+      EXPECT_EQ(Shown(g, c.Row, c.Col), c.Shown) << c.Row << "," << c.Col;
+    }
+    ASSERT_EQ(report.Notes.size(), 1u);
+    EXPECT_NE(report.Notes[0].find(u"compute otherwise"), String::npos);
+  }
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
