@@ -579,6 +579,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   TBook book;
   ReadBook(Bytes, Format, std::max<Integer>(Area.Sheet, 0), maxCols, book, Csv);
   TImportReport report;
+  report.Notes = std::move(book.Notes);
 
   // The used area, from A1 to the last row and column with a value, a
   // format or a merged area.

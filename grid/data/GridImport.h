@@ -27,7 +27,9 @@ enum TWorkbookFormat : uint8_t { wfDetect, wfXlsx, wfOds, wfCsv };
 
 // The rectangle of one sheet to read: 0-based sheet rows and columns; a
 // negative last row or column means the last one used. Sheet is the 0-based
-// position of the sheet in the workbook (a negative one is the first).
+// position of the sheet in the workbook (a negative one is the first); the
+// first sheet, when it is a chart sheet, means the first worksheet (with a
+// note), and another chart sheet is refused.
 struct KELBOX_API TImportArea {
   Integer FirstRow = 0;
   Integer FirstCol = 0;

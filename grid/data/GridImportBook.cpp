@@ -719,10 +719,10 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
     }
   }
   if (Format != wfCsv && !zip) ImportDamaged("it is no zip container");
-  TImportFactory factory(Book, Sheet, MaxCols);
   try {
     if (Format == wfXlsx) {
       const std::string mended = PrepareXlsx(Bytes, Sheet, Book);
+      TImportFactory factory(Book, Sheet, MaxCols);
       const std::vector<std::pair<bool, bool>> wrapShrink = std::move(Book.XfWrapShrink);
       const std::vector<bool> strikes = std::move(Book.FontStrike);
       const std::vector<bool> underlines = std::move(Book.FontUnderline);

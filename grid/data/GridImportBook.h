@@ -142,6 +142,8 @@ struct TBook {
   bool Date1904 = false;
   // Cells left out because they lie right of the grid's last column.
   int64_t CellsBeyondCols = 0;
+  // What the import's report says of the file besides, a sentence each.
+  std::vector<String> Notes;
 };
 
 // Reads sheet Sheet of the workbook in Bytes. Raises EImportError for a
@@ -158,12 +160,14 @@ void ReadCsv(std::string_view Bytes, const TCsvOptions& Options, int32_t MaxCols
 // Reads the parts of an .xlsx package the spreadsheet library leaves out
 // (the date system, wrap and shrink-to-fit of the cell formats, the
 // comments of sheet Sheet) into Book, checks that every XML part is whole,
-// and answers the package the library is to read: with relationships that
+// and answers the package the library is to read (Sheet 0 becomes the
+// first worksheet when the first sheet is a chart sheet, with a note; any
+// other chart sheet asked for raises EImportError): with relationships that
 // name parts by absolute paths made relative (which the library resolves)
 // and the cells it skips (inline strings, error values, texts without a
 // formula) made cells naming shared strings; empty when nothing needed a
 // change.
-std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book);
+std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book);
 
 // A part may unpack to at most this many times the bytes of the whole
 // file, or to ZipPartAllowance bytes, whichever is more; all parts

@@ -140,12 +140,14 @@ class TRelsReader final : public TXmlWalker {
 // and its date system.
 class TWorkbookReader final : public TXmlWalker {
  public:
-  std::vector<std::string> SheetIds;
+  std::vector<std::string> SheetIds, SheetNames;
   bool Date1904 = false;
   void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
     if (Name == "sheet") {
+      SheetIds.emplace_back();
+      SheetNames.emplace_back(Attr(A, "", "name"));
       for (const TXmlAttr& a : A)
-        if (a.Name == "id" && !a.Prefix.empty()) SheetIds.emplace_back(a.Value);
+        if (a.Name == "id" && !a.Prefix.empty()) SheetIds.back() = a.Value;
     } else if (Name == "workbookPr") {
       Date1904 = TrueValue(Attr(A, "", "date1904"));
     }
@@ -348,7 +350,7 @@ bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>&
   return true;
 }
 
-std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
+std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
   const auto owned = OpenPackage(Bytes);
   const TZipPackage& package = *owned;
   std::vector<std::pair<std::string, std::string>> parts;
@@ -399,6 +401,28 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
         wbRels && Sheet >= 0 && static_cast<size_t>(Sheet) < reader.SheetIds.size()) {
       TRelsReader rels;
       rels.Walk(*wbRels, RelsOf(workbookPath));
+      // A chart sheet (or another sheet without cells) has nothing to
+      // import: in place of the first sheet the first worksheet is read;
+      // another one asked for by its place is refused.
+      const auto worksheet = [&](size_t At) {
+        for (const TRelation& r : rels.Relations)
+          if (r.Id == reader.SheetIds[At]) return r.Type.ends_with("/worksheet");
+        return true;  // a sheet without a part: the library says so
+      };
+      const auto wanted0 = static_cast<size_t>(Sheet);
+      if (!worksheet(wanted0)) {
+        const String chart = u"\"" + Utf8ToString(reader.SheetNames[wanted0]) + u"\"";
+        if (Sheet > 0)
+          throw EImportError(u"Sheet " + IntToStr(Sheet + 1) + u" of the workbook (" + chart +
+                             u") is a chart sheet: it has no cells to import.");
+        size_t first = 1;
+        while (first < reader.SheetIds.size() && !worksheet(first)) ++first;
+        if (first >= reader.SheetIds.size())
+          throw EImportError(u"The workbook has no worksheet to import: its sheet " + chart + u" is a chart sheet.");
+        Sheet = static_cast<int32_t>(first);
+        Book.Notes.push_back(u"The workbook's first sheet (" + chart + u") is a chart sheet: its first worksheet (\"" +
+                             Utf8ToString(reader.SheetNames[first]) + u"\") was imported.");
+      }
       std::string sheetPath;
       for (const TRelation& r : rels.Relations)
         if (r.Id == reader.SheetIds[static_cast<size_t>(Sheet)]) sheetPath = ResolveTarget(folder, r.Target);
