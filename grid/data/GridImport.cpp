@@ -397,6 +397,7 @@ TPenStyle ImportPen(TEdgeKind K) {
 struct TLook {
   bool Known = false;
   TNumberLook Number;
+  std::string_view Code;              // the number format's code (the book's or a built-in one)
   const TImportFont* Font = nullptr;  // nil: the grid's font
   const TImportFill* Fill = nullptr;  // nil: no fill of its own
   const TImportBorder* Border = nullptr;
@@ -428,7 +429,7 @@ class TLooks {
     return *f;
   }
   const TLook& Get(uint32_t Xf) {
-    static const TLook plain{true, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault, false, false};
+    static const TLook plain{true, {}, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault, false, false};
     if (Xf >= FLooks.size()) return plain;
     TLook& l = FLooks[Xf];
     if (l.Known) return l;
@@ -452,6 +453,7 @@ class TLooks {
       }
     if (!found) code = BuiltinNumberFormat(x.NumFmt);
     l.Number = ClassifyNumberFormat(code);
+    l.Code = code;
     return l;
   }
 
@@ -510,6 +512,19 @@ String KeptResultText(const TBook& Book, TImportTexts& Texts, const TFormulaReco
     case rkNumber: Truth = Look.Kind == nkTruth; return ImportValueText(Book, Texts, ckNumber, F.Number, 0, Look);
     default: return String();
   }
+}
+
+// Whether a number of format Shown shows in the grid as a money cell with
+// the grid's currency symbol Symbol (which a grid without one takes): the
+// symbol before the number, nothing after it, fixed decimals, and the
+// minus (for Value) where the grid puts it, after the symbol.
+bool MoneyLook(const TShownNumber& Shown, double Value, String& Symbol) {
+  if (Shown.Prefix.empty() || Shown.Suffixed || !Shown.FixedDecimals) return false;
+  if (Shown.Text != Shown.Prefix + (Value < 0 ? "-" : "") + Shown.Digits) return false;
+  const String symbol = Utf8ToString(Shown.Prefix);
+  if (!Symbol.empty() && Symbol != symbol) return false;
+  Symbol = symbol;
+  return true;
 }
 
 // A formula kept in the grid's language, and what it must agree with.
@@ -869,7 +884,23 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           look.Number.Kind != nkDateTime && (rec.Kind == ckDate || look.Number.Kind == nkDate) &&
           entered.find(u':') == String::npos)
         cell->SetCellType(ctDate);
-      if (numeric && !handled) {
+      // A number whose format shows text around it (a currency symbol, a
+      // unit) shows that text: as a money cell where the grid's currency
+      // symbol shows it alike, else as the text the sheet shows. A
+      // formula keeps its number, shown as money where it can be.
+      TShownNumber shown;
+      const double shownValue = formula ? formula->Number : rec.Number;
+      const bool withText = numeric && !handled && !truth &&
+                            (look.Number.Kind == nkFixed || look.Number.Kind == nkPercent) &&
+                            ShowWithText(look.Code, shownValue, shown);
+      if (withText && !formula && rec.Shown && rec.Index < book.Strings.size()) shown.Text = book.Strings[rec.Index];
+      if (withText && (MoneyLook(shown, formula && IsFormulaText(entered) ? 0 : shownValue, s.FCurrencySymbol))) {
+        cell->SetValueType(vtCurrency);
+        cell->SetDigits(shown.Decimals);
+        cell->SetThousandSeparators(shown.Thousands);
+      } else if (withText && !(formula && IsFormulaText(entered))) {
+        cell->SetText(EscapeCellText(Utf8ToString(shown.Text)));
+      } else if (numeric && !handled) {
         if (look.Number.Kind == nkFixed) {
           cell->SetValueType(vtFloat);
           cell->SetDigits(look.Number.Decimals);

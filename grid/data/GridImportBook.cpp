@@ -676,6 +676,7 @@ void FoldCells(std::vector<TCellRecord>& Cells) {
       if (c.Kind != ckFormat) {
         into.Kind = c.Kind;
         into.Index = c.Index;
+        into.Shown = c.Shown;
         into.Number = c.Number;
       }
     } else {

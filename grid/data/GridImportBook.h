@@ -67,13 +67,15 @@ enum TCellKind : uint8_t { ckFormat, ckNumber, ckString, ckBool, ckFormula, ckAu
 // One cell of the sheet: Index names a string (ckString, ckAuto) or a
 // formula (ckFormula); Number holds a number, a truth value or a date
 // (ckDate: days from 1899-12-30; ckTime: a duration in days). A ckFormat
-// record gives only a format.
+// record gives only a format. A number whose file gives the text the sheet
+// shows of it (Shown) names that text by Index.
 struct TCellRecord {
   int32_t Row = 0;
   int32_t Col = 0;
   uint32_t Xf = 0;
   TCellKind Kind = ckFormat;
   bool HasXf = false;
+  bool Shown = false;
   uint32_t Index = 0;
   double Number = 0;
 };
@@ -208,6 +210,21 @@ TNumberLook ClassifyNumberFormat(std::string_view Code);
 // The code of a built-in format identifier; empty for General and for an
 // identifier without one.
 std::string_view BuiltinNumberFormat(uint32_t Id);
+
+// A number as a format code whose section for it shows text around the
+// number (a currency symbol, a unit, parentheses) shows it: Text is what
+// the sheet shows (UTF-8; spacing and fill left out), Prefix the text
+// before the number in the section for positive numbers, Digits the
+// number alone as that section shows it. False for a code without such
+// text, or one this does not show (dates, exponents, fractions, texts).
+struct TShownNumber {
+  std::string Text, Prefix, Digits;
+  bool Suffixed = false;       // the positive section has text after the number
+  bool FixedDecimals = false;  // ... and a fixed number of decimals, no per cent
+  int Decimals = 0;
+  bool Thousands = false;
+};
+bool ShowWithText(std::string_view Code, double V, TShownNumber& Out);
 
 // The text FloatToStr gives V (empty for a value that is no number),
 // written into Store (whose capacity is kept from call to call) and

@@ -5,11 +5,15 @@
 // the cell with the result the file stored, so no value changes on the way.
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "grid/data/GridImportBook.h"
 #include "grid/data/SheetFunctions.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kelbox::gridimport {
 
@@ -147,6 +151,10 @@ std::string_view BuiltinNumberFormat(uint32_t Id) {
     case 2: return "0.00";
     case 3: return "#,##0";
     case 4: return "#,##0.00";
+    case 5: return "\"$\"#,##0_);\\(\"$\"#,##0\\)";
+    case 6: return "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)";
+    case 7: return "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)";
+    case 8: return "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)";
     case 9: return "0%";
     case 10: return "0.00%";
     case 11: return "0.00E+00";
@@ -172,6 +180,194 @@ std::string_view BuiltinNumberFormat(uint32_t Id) {
     case 49: return "@";
     default: return {};
   }
+}
+
+namespace {
+
+// The sections of a format code, split at the semicolons outside quotes
+// and brackets.
+std::vector<std::string_view> Sections(std::string_view Code) {
+  std::vector<std::string_view> out;
+  bool quoted = false, bracket = false;
+  size_t from = 0;
+  for (size_t i = 0; i < Code.size(); ++i) {
+    const char c = Code[i];
+    if (quoted) {
+      quoted = c != '"';
+    } else if (bracket) {
+      bracket = c != ']';
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '[') {
+      bracket = true;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+    } else if (c == ';') {
+      out.push_back(Code.substr(from, i - from));
+      from = i + 1;
+    }
+  }
+  out.push_back(Code.substr(from));
+  return out;
+}
+
+// A section read into the text before and after its number and the shape
+// of the number; false for one with anything else in it.
+struct TSection {
+  std::string Prefix, Suffix;
+  int MinInteger = 0, Decimals = 0, MinDecimals = 0;
+  bool Thousands = false, Percent = false, Digits = false;
+};
+
+bool ReadSection(std::string_view S, TSection& Out) {
+  bool point = false, after = false;  // after: past the number's placeholders
+  const auto literal = [&](std::string_view Text) {
+    if (Text.empty()) return;
+    (Out.Digits ? Out.Suffix : Out.Prefix).append(Text);
+    if (Out.Digits) after = true;
+  };
+  for (size_t i = 0; i < S.size(); ++i) {
+    const char c = S[i];
+    switch (c) {
+      case '"': {
+        const size_t end = S.find('"', i + 1);
+        if (end == std::string_view::npos) return false;
+        literal(S.substr(i + 1, end - i - 1));
+        i = end;
+        break;
+      }
+      case '\\':
+        if (i + 1 >= S.size()) return false;
+        // One character, of however many bytes.
+        {
+          size_t n = 1;
+          while (i + 1 + n < S.size() && (static_cast<unsigned char>(S[i + 1 + n]) & 0xC0) == 0x80) ++n;
+          literal(S.substr(i + 1, n));
+          i += n;
+        }
+        break;
+      case '_':
+      case '*':
+        // Spacing as wide as a character, and a fill: no text.
+        if (i + 1 >= S.size()) return false;
+        ++i;
+        while (i + 1 < S.size() && (static_cast<unsigned char>(S[i + 1]) & 0xC0) == 0x80) ++i;
+        break;
+      case '[': {
+        const size_t end = S.find(']', i);
+        if (end == std::string_view::npos) return false;
+        const std::string_view inner = S.substr(i + 1, end - i - 1);
+        // [$€-407]: a currency symbol and its locale; colours and
+        // conditions show nothing; elapsed times are no numbers.
+        if (inner.starts_with('$'))
+          literal(inner.substr(
+              1, inner.find('-') == std::string_view::npos ? std::string_view::npos : inner.find('-') - 1));
+        else if (!inner.empty() && (inner[0] == '<' || inner[0] == '>' || inner[0] == '=')) return false;
+        else if (!inner.empty() &&
+                 (ImportUpper(inner[0]) == 'H' || ImportUpper(inner[0]) == 'M' || ImportUpper(inner[0]) == 'S'))
+          return false;
+        i = end;
+        break;
+      }
+      case '0':
+      case '#':
+      case '?':
+        if (after) return false;  // digits on both sides of text
+        Out.Digits = true;
+        if (point) {
+          if (++Out.Decimals > 30) return false;
+          if (c == '0') ++Out.MinDecimals;
+        } else if (c == '0') {
+          ++Out.MinInteger;
+        }
+        break;
+      case '.':
+        if (!Out.Digits && !(i + 1 < S.size() && (S[i + 1] == '0' || S[i + 1] == '#'))) {
+          literal(".");
+          break;
+        }
+        if (point || after) return false;
+        point = true;
+        break;
+      case ',':
+        if (!Out.Digits || point || after) {
+          if (Out.Digits && !after && !point) return false;
+          literal(",");
+          break;
+        }
+        // Grouping between placeholders; one after the last scales, which
+        // this does not show.
+        if (i + 1 >= S.size() || (S[i + 1] != '0' && S[i + 1] != '#' && S[i + 1] != '?')) return false;
+        Out.Thousands = true;
+        break;
+      case '%':
+        Out.Percent = true;
+        literal("%");
+        break;
+      case '@':
+      case 'E':
+      case 'e':
+      case '/': return false;
+      default:
+        // Letters that stand for dates and times, and General.
+        if (std::string_view("yYmMdDhHsSgGbBaA").find(c) != std::string_view::npos) return false;
+        literal(S.substr(i, 1));
+    }
+  }
+  return Out.Digits;
+}
+
+// Digits of V (not negative) with Decimals places, at least MinInteger
+// whole digits and MinDecimals places, grouped when Thousands.
+std::string DigitsOf(double V, const TSection& S) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", S.Decimals, V);
+  std::string text = buf;
+  const size_t dot = text.find('.');
+  std::string whole = text.substr(0, dot), part = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+  while (static_cast<int>(part.size()) > S.MinDecimals && !part.empty() && part.back() == '0') part.pop_back();
+  if (whole == "0" && S.MinInteger == 0) whole.clear();
+  while (static_cast<int>(whole.size()) < S.MinInteger) whole.insert(whole.begin(), '0');
+  const std::string group = StringToUtf8(String(1, FormatSettings().ThousandSeparator));
+  if (S.Thousands)
+    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<size_t>(at), group);
+  if (part.empty()) return whole;
+  return whole + StringToUtf8(String(1, FormatSettings().DecimalSeparator)) + part;
+}
+
+}  // namespace
+
+bool ShowWithText(std::string_view Code, double V, TShownNumber& Out) {
+  if (!std::isfinite(V) || std::fabs(V) >= 1e300) return false;
+  const std::vector<std::string_view> sections = Sections(Code);
+  TSection positive;
+  if (!ReadSection(sections[0], positive)) return false;
+  // The section for V: negative numbers take the second when there is one
+  // (without a minus of their own), zero the third.
+  size_t at = 0;
+  if (V < 0 && sections.size() > 1) at = 1;
+  else if (V == 0 && sections.size() > 2) at = 2;
+  TSection chosen;
+  if (at == 0) chosen = positive;
+  else if (!ReadSection(sections[at], chosen)) return false;
+  // A per cent sign and a minus the grid's value types show themselves.
+  const auto plain = [](const TSection& S, bool Negative) {
+    return (S.Prefix.empty() || (Negative && S.Prefix == "-")) && (S.Suffix.empty() || S.Suffix == "%");
+  };
+  if (plain(positive, false) && plain(chosen, at == 1)) return false;
+  const double shown = std::fabs(V) * (chosen.Percent ? 100 : 1);
+  const std::string digits = DigitsOf(shown, chosen);
+  // A negative number in the one section for all shows a minus first,
+  // unless it rounds to nothing.
+  const bool minus = V < 0 && at == 0 && digits.find_first_not_of("0.,") != std::string::npos;
+  Out.Text = (minus ? "-" : "") + chosen.Prefix + digits + chosen.Suffix;
+  Out.Prefix = positive.Prefix;
+  Out.Digits = DigitsOf(std::fabs(V) * (positive.Percent ? 100 : 1), positive);
+  Out.Suffixed = !positive.Suffix.empty();
+  Out.Decimals = positive.Decimals;
+  Out.Thousands = positive.Thousands;
+  Out.FixedDecimals = positive.MinDecimals == positive.Decimals && !positive.Percent;
+  return true;
 }
 
 std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t RelCols, int32_t FirstRow,

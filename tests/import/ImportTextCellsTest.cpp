@@ -2,6 +2,7 @@
 // it begins with, through the import, the grid's own file and the export.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -88,6 +89,67 @@ TEST(ImportTextCells, TextsBeginningWithEqualsStayTextsThroughSaveLoadAndExport)
     ExpectEqualsRow(back);
   }
   if (made.starts_with("skip: ")) GTEST_SKIP() << made.substr(6);
+}
+
+// Numbers formatted with text around them, read from openpyxl's workbook
+// and from LibreOffice's .ods of it, show what LibreOffice shows of them
+// (its text of each cell as shown): a number in the first currency
+// format stays a number of a money cell showing the grid's currency
+// symbol, and the others come in as the text the sheet shows.
+TEST(ImportTextCells, NumbersShowTheTextTheirFormatPutsAroundThem) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  if (!HaveSofficeForImport()) GTEST_SKIP() << "LibreOffice (soffice) is missing";
+  QTemporaryDir dir;
+  const QString book = dir.filePath("money.xlsx");
+  QProcess p;
+  p.start("/usr/bin/python3", {"-c",
+                               "import sys, openpyxl\n"
+                               "wb = openpyxl.Workbook(); ws = wb.active\n"
+                               "rows = [(1234.5, '\"$\"#,##0.00'), (-1234.5, '\"$\"#,##0.00'),\n"
+                               "  (1234.5, '[$\u20ac-407]#,##0.00'), (1234.5, '#,##0.00 [$\u20ac-407]'),\n"
+                               "  (2.5, '0.0\" kg\"'), (-7, '#,##0;(#,##0)'), (0.125, '0.0%'), (42, '#,##0.00')]\n"
+                               "for i, (v, f) in enumerate(rows, 1):\n"
+                               "  ws.cell(i, 1, v).number_format = f\n"
+                               "wb.save(sys.argv[1])",
+                               book});
+  ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+  const QString profile = "-env:UserInstallation=file://" + dir.filePath("lo-profile");
+  ASSERT_EQ(RunImportTool("/usr/bin/soffice",
+                          {"--headless", "--norestore", profile, "--convert-to", "ods", "--outdir", dir.path(), book}),
+            "");
+  // LibreOffice's text of each cell as it shows it.
+  ASSERT_EQ(RunImportTool("/usr/bin/soffice", {"--headless", "--norestore", profile, "--convert-to",
+                                               "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true",
+                                               "--outdir", dir.path(), book}),
+            "");
+  QFile csv(dir.filePath("money.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+  std::vector<std::string> shown;
+  for (QByteArray line : csv.readAll().split('\n')) {
+    if (line.isEmpty()) continue;
+    line = line.trimmed();
+    if (line.startsWith('"')) line = line.mid(1, line.size() - 2);
+    shown.push_back(line.toStdString());
+  }
+  ASSERT_EQ(shown.size(), 8u);
+  for (const char* kind : {"money.xlsx", "money.ods"}) {
+    SCOPED_TRACE(kind);
+    TKelGrid g;
+    ImportWorkbook(g, dir.filePath(kind).toStdU16String());
+    ASSERT_EQ(g.GetRows(), 8);
+    for (Integer r = 0; r < 8; ++r) {
+      TCellInfo* cell = g.Cells(r, 0);
+      // A money cell is painted with the grid's currency symbol first.
+      String text = g.CellDisplayText(r, 0);
+      if (cell->GetValueType() == vtCurrency) text = g.GetCurrencySymbol() + text;
+      EXPECT_EQ(StringToUtf8(Trim(text)), shown[static_cast<size_t>(r)]) << r;
+      EXPECT_EQ(cell->GetAlignment(), taRightJustify) << r;
+    }
+    // The first currency is the grid's: its number stays the cell's value.
+    EXPECT_EQ(g.GetCurrencySymbol(), u"$");
+    EXPECT_EQ(g.Cells(0, 0)->GetValueType(), vtCurrency);
+    EXPECT_EQ(g.Cells(0, 0)->GetText(), u"1234.5");
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID
