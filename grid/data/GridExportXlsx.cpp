@@ -11,7 +11,10 @@
 // little beyond the grid itself.
 #include <xlsxwriter.h>
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -134,6 +137,8 @@ class TXlsxJob {
   TXlsxJob& operator=(const TXlsxJob&) = delete;
 
   void Run(const String& FileName);
+  // Run's work, in the working directory.
+  void Assemble(const String& FileName);
   // Total and reached progress steps.
   Integer Total() const { return FTotal; }
 
@@ -985,6 +990,21 @@ std::vector<String> NewSheetNames(const std::vector<String>& Existing, Integer I
 void TXlsxJob::Run(const String& FileName) {
   Layout();
   FScratch = std::make_unique<TScratchDir>("kelbox-xlsx");
+  try {
+    Assemble(FileName);
+  } catch (const Exception&) {
+    // The libraries that write into the working directory report a full
+    // file system as a failed write of theirs: it is named for what it is.
+    const std::string folder = FScratch->Path().substr(0, FScratch->Path().rfind('/'));
+    struct statvfs fs {};
+    if (statvfs(FScratch->Path().c_str(), &fs) == 0 && uint64_t{fs.f_bavail} * fs.f_frsize < (uint64_t{64} << 10))
+      throw EWriteError(u"The temporary folder \"" + Utf8ToString(folder) + u"\" is full (" +
+                        Utf8ToString(std::strerror(ENOSPC)) + u"): the workbook cannot be assembled there.");
+    throw;
+  }
+}
+
+void TXlsxJob::Assemble(const String& FileName) {
   const std::string path = FScratch->FilePath("book.xlsx");
   lxw_workbook_options options{};
   options.constant_memory = FConstantMemory;
