@@ -40,10 +40,10 @@
 #include "grid/data/GridExportFormula.h"
 #include "grid/data/GridExportXlsxPage.h"
 #include "grid/data/GridExportXlsxStyle.h"
+#include "grid/data/GridJobPacing.h"
 #include "grid/data/GridPageSetup.h"
 #include "grid/data/XlsxSplice.h"
 #include "grid/data/ZipPackage.h"
-#include "platform/controls/ProgressBar.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicSave.h"
@@ -121,7 +121,6 @@ struct TExportOptions {
   String Title;
   TFont* TitleFont = nullptr;
   Boolean AutoAddFrame = false;
-  TProgressBar* Progress = nullptr;
   Boolean ExportPic = true;
   Integer SheetIndex = 0;
   String SheetName;
@@ -131,7 +130,7 @@ struct TExportOptions {
 class TXlsxJob {
  public:
   // Out of the class, where the types its members hold are complete.
-  TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options);
+  TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options, TGridJobPacing& Pacing);
   ~TXlsxJob();
   TXlsxJob(const TXlsxJob&) = delete;
   TXlsxJob& operator=(const TXlsxJob&) = delete;
@@ -145,7 +144,7 @@ class TXlsxJob {
  private:
   void Step() {
     ++FPos;
-    if (O.Progress) O.Progress->SetPosition(FPos);
+    FPacing.Step(FPos);
     if (G.GetOnImportExportProgress()) G.GetOnImportExportProgress()(&G, FTotal, FPos);
   }
   void Layout();
@@ -193,6 +192,7 @@ class TXlsxJob {
 
   TCustomKelGrid& G;
   const TExportOptions& O;
+  TGridJobPacing& FPacing;
   // The working directory outlives the workbook, which a failed run closes
   // into it.
   std::unique_ptr<TScratchDir> FScratch;
@@ -292,7 +292,8 @@ struct TXlsxJob::TFormatMemo {
   Boolean Shows = false;
 };
 
-TXlsxJob::TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options) : G(Grid), O(Options) {}
+TXlsxJob::TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options, TGridJobPacing& Pacing)
+    : G(Grid), O(Options), FPacing(Pacing) {}
 
 TXlsxJob::~TXlsxJob() {
   if (FWorkbook) workbook_close(FWorkbook);  // a failed run: the file is dropped with the directory
@@ -1111,39 +1112,31 @@ Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName, const WideStri
   options.Title = Title;
   options.TitleFont = TitleFont;
   options.AutoAddFrame = AutoAddFrame;
-  options.Progress = Progress;
   options.ExportPic = ExportPic;
   options.SheetIndex = SheetIndex;
   options.SheetName = SheetName;
   Boolean ok = false;
   Integer total = GetCols() + GetRows() + GetCols() * GetRows();
-  // The bar runs over every step of the export, shown while it runs.
-  const Boolean hidden = Progress && !Progress->GetVisible();
-  if (Progress) {
-    Progress->SetPosition(0);
-    Progress->SetMin(0);
-    Progress->SetMax(total);
-    if (hidden) Progress->Show();
-  }
-  try {
-    xlsxexport::TXlsxJob job(*this, options);
+  {
+    // The cursor and the bar over every step of the export, back as they
+    // were at its end, also after a failure.
+    TGridJobPacing pacing(Progress, total);
     try {
-      job.Run(FileName);
-      ok = true;
-    } catch (...) {
-      total = job.Total() > 0 ? job.Total() : total;
-      throw;
+      xlsxexport::TXlsxJob job(*this, options, pacing);
+      try {
+        job.Run(FileName);
+        ok = true;
+      } catch (...) {
+        total = job.Total() > 0 ? job.Total() : total;
+        throw;
+      }
+    } catch (const Exception& e) {
+      FExportError = e.Message();
+    } catch (const std::exception& e) {
+      FExportError = Utf8ToString(e.what());
     }
-  } catch (const Exception& e) {
-    FExportError = e.Message();
-  } catch (const std::exception& e) {
-    FExportError = Utf8ToString(e.what());
   }
   // The end is reported also after a failure.
-  if (Progress) {
-    Progress->SetPosition(Progress->GetMax());
-    if (hidden) Progress->Hide();
-  }
   if (FOnImportExportProgress) FOnImportExportProgress(this, total, total);
   return ok;
 }

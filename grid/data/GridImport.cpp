@@ -21,6 +21,7 @@
 #include "grid/cellmodel/CellRecSides.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridImportBook.h"
+#include "grid/data/GridJobPacing.h"
 #include "grid/data/GridStreamIO.h"
 #include "platform/rtl/FloatDecimal.h"
 #include "platform/rtl/SmallBlocks.h"
@@ -149,7 +150,7 @@ std::u16string_view NumberText(double V, String& Store) {
 // staging sheet as the stream reader does.
 struct TGridImport {
   static TImportReport Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format, const TImportArea& Area,
-                           const TCsvOptions& Csv);
+                           const TCsvOptions& Csv, TProgressBar* Progress);
 };
 
 namespace {
@@ -586,9 +587,23 @@ bool FormulaAgrees(TCustomKelGrid& S, const TFormulaCheck& Check, int64_t& Budge
 }  // namespace
 
 TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format,
-                               const TImportArea& Area, const TCsvOptions& Csv) {
+                               const TImportArea& Area, const TCsvOptions& Csv, TProgressBar* Progress) {
   g.HideCustomCopyPanel();
   if (g.DataSetRecordCount()) throw EImportError(u"A grid bound to a dataset takes no workbook.");
+  // The cursor and the bar while the file is read and the sheet built; the
+  // end is reported also when the import fails.
+  TGridJobPacing pacing(Progress, 0);
+  int64_t total = 0;
+  bool finished = false;
+  struct TFinal {
+    TCustomKelGrid& G;
+    const int64_t& Total;
+    const bool& Finished;
+    ~TFinal() {
+      const auto t = static_cast<Integer>(std::min<int64_t>(Total, INT32_MAX));
+      if (!Finished && G.FOnImportExportProgress) G.FOnImportExportProgress(&G, t, t);
+    }
+  } reportEnd{g, total, finished};
   const Integer firstCol0 = std::clamp<Integer>(Area.FirstCol, 0, SheetColLimit - 1);
   const int32_t maxCols = static_cast<int32_t>(std::min<int64_t>(int64_t{firstCol0} + MaxGridCols, SheetColLimit));
   TBook book;
@@ -690,12 +705,14 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     // otherwise: it becomes the grid's.
     if (!book.Fonts.empty()) ApplyFontStyle(*s.GetFont(), book.Fonts[0]);
 
-    const int64_t total = int64_t{rows} + cols + int64_t{rows} * cols;
+    total = int64_t{rows} + cols + int64_t{rows} * cols;
+    pacing.SetTotal(static_cast<Integer>(std::min<int64_t>(total, INT32_MAX)));
     int64_t done = 0;
     const auto progress = [&](int64_t Pos) {
+      const auto at = static_cast<Integer>(std::min<int64_t>(Pos, INT32_MAX));
+      pacing.Step(at);
       if (g.FOnImportExportProgress)
-        g.FOnImportExportProgress(&g, static_cast<Integer>(std::min<int64_t>(total, INT32_MAX)),
-                                  static_cast<Integer>(std::min<int64_t>(Pos, INT32_MAX)));
+        g.FOnImportExportProgress(&g, static_cast<Integer>(std::min<int64_t>(total, INT32_MAX)), at);
     };
 
     // Sizes: the sheet's defaults, then its own.
@@ -1045,6 +1062,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   for (Integer c = 0; c < cols; ++c) s.Columns(c)->GetTitle()->SetCaption(ColToColText(firstCol + c));
   TGridStreamIO::TakeOverContent(g, s);
   if (formulas) g.RefreshFormula();
+  finished = true;
   report.Rows = rows;
   report.Cols = cols;
   return report;
@@ -1055,11 +1073,14 @@ TImportReport ImportWorkbookBytes(TCustomKelGrid& Grid, std::string_view Bytes, 
   if (static_cast<int64_t>(Bytes.size()) > MaxImportFileBytes)
     throw EImportError(u"The workbook is too large to import: it has more than " +
                        IntToStr(static_cast<Integer>(MaxImportFileBytes >> 20)) + u" MiB.");
-  return TGridImport::Run(Grid, Bytes, Format, Area, Csv);
+  return TGridImport::Run(Grid, Bytes, Format, Area, Csv, nullptr);
 }
 
-TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area,
-                             const TCsvOptions& Csv) {
+namespace {
+
+// The bytes of FileName and the format its extension names (a .csv; the
+// others are told by their content).
+std::string WorkbookFileBytes(const String& FileName, TWorkbookFormat& Format) {
   const std::string path = StringToUtf8(FileName);
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) throw EImportError(u"Cannot open the workbook \"" + FileName + u"\".");
@@ -1073,19 +1094,28 @@ TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
     throw EImportError(u"Cannot read the workbook \"" + FileName + u"\".");
-  TWorkbookFormat format = wfDetect;
+  Format = wfDetect;
   if (path.size() >= 4) {
     std::string ext = path.substr(path.size() - 4);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".csv") format = wfCsv;
+    if (ext == ".csv") Format = wfCsv;
   }
-  return TGridImport::Run(Grid, bytes, format, Area, Csv);
+  return bytes;
+}
+
+}  // namespace
+
+TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area,
+                             const TCsvOptions& Csv, TProgressBar* Progress) {
+  TWorkbookFormat format = wfDetect;
+  const std::string bytes = WorkbookFileBytes(FileName, format);
+  return TGridImport::Run(Grid, bytes, format, Area, Csv, Progress);
 }
 
 Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName, Integer FirstRow, Integer FirstCol, Integer LastRow,
-                                        Integer LastCol, Integer Sheet) {
+                                        Integer LastCol, Integer Sheet, TProgressBar* Progress) {
   try {
-    ImportWorkbook(*this, FileName, TImportArea{FirstRow, FirstCol, LastRow, LastCol, Sheet});
+    ImportWorkbook(*this, FileName, TImportArea{FirstRow, FirstCol, LastRow, LastCol, Sheet}, {}, Progress);
     return true;
   } catch (const std::exception&) {
     // The grid is as it was; the caller learns only that it failed.
@@ -1093,9 +1123,9 @@ Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName, Integer Firs
   }
 }
 
-Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName) {
+Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName, TProgressBar* Progress) {
   if (FEditors.EditorMode()) HideEditor();
-  return ImportFromExcel(FileName, 0, 0, -1, -1, 0);
+  return ImportFromExcel(FileName, 0, 0, -1, -1, 0, Progress);
 }
 
 }  // namespace kelbox

@@ -18,6 +18,7 @@
 namespace kelbox {
 
 class TCustomKelGrid;
+class TProgressBar;
 
 // A file that cannot be read as a workbook, or a sheet or an area it does
 // not have; the message says which.
@@ -69,9 +70,11 @@ constexpr Integer MaxImportCells = 1 << 24;
 
 // Reads FileName (its format from its content; a .csv by its extension)
 // into Grid. Raises EImportError with the grid unchanged; for a record of
-// a text file that cannot be read, the message names its line.
+// a text file that cannot be read, the message names its line. Progress,
+// when given, follows the import's steps and is hidden again at its end
+// when it was hidden.
 KELBOX_API TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area = {},
-                                        const TCsvOptions& Csv = {});
+                                        const TCsvOptions& Csv = {}, TProgressBar* Progress = nullptr);
 // The same from the bytes of a file.
 KELBOX_API TImportReport ImportWorkbookBytes(TCustomKelGrid& Grid, std::string_view Bytes, TWorkbookFormat Format,
                                              const TImportArea& Area = {}, const TCsvOptions& Csv = {});
