@@ -136,6 +136,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/Timer.h
   platform/controls/TreeView.h
   platform/controls/WinControl.h
+  platform/controls/ProgressBar.h
   platform/data/DB.h
   platform/data/DBControls.h
   platform/data/DBTypes.h

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 
 #include "grid/core/KelGrid.h"
@@ -11,6 +12,7 @@
 #include "platform/controls/Application.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/ProgressBar.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace kelbox;
@@ -47,7 +49,14 @@ int AddImportCommand(TForm* Form, TKelGrid* Grid) {
     dialog.SetFilter(u"Workbooks (*.xlsx;*.ods;*.csv)|*.xlsx;*.ods;*.csv|All files (*)|*");
     if (!dialog.Execute()) return;
     try {
-      const TImportReport report = ImportWorkbook(*Grid, dialog.GetFileName());
+      // A bar along the window's foot follows the import, hidden again at
+      // its end.
+      TProgressBar bar(Form);
+      bar.SetParent(Form);
+      const TRect area = Form->GetClientRect();
+      bar.SetBounds(0, std::max<Integer>(0, area.Height() - 18), std::max<Integer>(100, area.Width() / 3), 18);
+      bar.Hide();
+      const TImportReport report = ImportWorkbook(*Grid, dialog.GetFileName(), {}, {}, &bar);
       Grid->CalViewRegion();
       String notes;
       for (const String& note : report.Notes) notes += note + u"\n";

@@ -77,6 +77,11 @@ String ConvertCellText(const String& Text) {
   return Text;
 }
 
+String EscapeCellText(const String& Text) {
+  if (IsFormulaText(Text) || ConvertCellText(Text) != Text) return u"'" + Text;
+  return Text;
+}
+
 namespace {
 
 bool IsFormulaSeparator(AnsiChar c) {

@@ -32,6 +32,10 @@ KELBOX_API bool IsFormulaText(const String& Text);
 // "=" (after any run of apostrophes) is the escape that keeps the text from
 // being a formula, and is dropped.
 KELBOX_API String ConvertCellText(const String& Text);
+// The text a cell holds to show Text as a text and not as a formula: Text
+// with that escape before it where it would be a formula or lose one of its
+// own apostrophes; Text itself otherwise. ConvertCellText undoes it.
+KELBOX_API String EscapeCellText(const String& Text);
 // The formula with every cell reference moved by Delta rows. A reference
 // that would move above the first row becomes "#REF!"; a name followed by
 // "(" is a function, not a reference. A text that is no formula comes back

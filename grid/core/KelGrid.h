@@ -2043,9 +2043,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // rectangle of one sheet of a workbook, or stays as it was when the file
   // cannot be read (False). Rows and columns are 0-based sheet positions,
   // -1 for the last used; ImportWorkbook (GridImport.h) says why it failed.
+  // Progress, when given, follows the import's steps and is hidden again
+  // at its end when it was hidden.
   Boolean ImportFromExcel(const WideString& FileName, Integer FirstRow, Integer FirstCol, Integer LastRow,
-                          Integer LastCol, Integer Sheet);
-  Boolean ImportFromExcel(const WideString& FileName);
+                          Integer LastCol, Integer Sheet, TProgressBar* Progress = nullptr);
+  Boolean ImportFromExcel(const WideString& FileName, TProgressBar* Progress = nullptr);
   // Value arrives holding the sheet cell's formula (or its entered value);
   // Handled makes Value the cell's text.
   using TImportCellEvent =

@@ -11,7 +11,10 @@
 // little beyond the grid itself.
 #include <xlsxwriter.h>
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -37,10 +40,10 @@
 #include "grid/data/GridExportFormula.h"
 #include "grid/data/GridExportXlsxPage.h"
 #include "grid/data/GridExportXlsxStyle.h"
+#include "grid/data/GridJobPacing.h"
 #include "grid/data/GridPageSetup.h"
 #include "grid/data/XlsxSplice.h"
 #include "grid/data/ZipPackage.h"
-#include "platform/controls/ProgressBar.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/AtomicSave.h"
@@ -103,6 +106,10 @@ void SetFont(TCellStyle& S, const TFont& F) {
   S.Underline = st.Contains(fsUnderline);
 }
 
+// The number a word cell with thousands separators shows of Text: its
+// value as a 16-bit word (1000000 shows 16,960), as the grid displays it.
+double ShownWord(const String& Text) { return static_cast<uint16_t>(static_cast<uint32_t>(StrToIntDef(Text, 0))); }
+
 void Check(lxw_error Error, const char* What) {
   if (Error != LXW_NO_ERROR)
     throw EWriteError(Utf8ToString(std::string("Cannot write the workbook (") + What + "): " + lxw_strerror(Error)));
@@ -114,7 +121,6 @@ struct TExportOptions {
   String Title;
   TFont* TitleFont = nullptr;
   Boolean AutoAddFrame = false;
-  TProgressBar* Progress = nullptr;
   Boolean ExportPic = true;
   Integer SheetIndex = 0;
   String SheetName;
@@ -124,19 +130,21 @@ struct TExportOptions {
 class TXlsxJob {
  public:
   // Out of the class, where the types its members hold are complete.
-  TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options);
+  TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options, TGridJobPacing& Pacing);
   ~TXlsxJob();
   TXlsxJob(const TXlsxJob&) = delete;
   TXlsxJob& operator=(const TXlsxJob&) = delete;
 
   void Run(const String& FileName);
+  // Run's work, in the working directory.
+  void Assemble(const String& FileName);
   // Total and reached progress steps.
   Integer Total() const { return FTotal; }
 
  private:
   void Step() {
     ++FPos;
-    if (O.Progress) O.Progress->SetPosition(FPos);
+    FPacing.Step(FPos);
     if (G.GetOnImportExportProgress()) G.GetOnImportExportProgress()(&G, FTotal, FPos);
   }
   void Layout();
@@ -184,6 +192,7 @@ class TXlsxJob {
 
   TCustomKelGrid& G;
   const TExportOptions& O;
+  TGridJobPacing& FPacing;
   // The working directory outlives the workbook, which a failed run closes
   // into it.
   std::unique_ptr<TScratchDir> FScratch;
@@ -283,7 +292,8 @@ struct TXlsxJob::TFormatMemo {
   Boolean Shows = false;
 };
 
-TXlsxJob::TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options) : G(Grid), O(Options) {}
+TXlsxJob::TXlsxJob(TCustomKelGrid& Grid, const TExportOptions& Options, TGridJobPacing& Pacing)
+    : G(Grid), O(Options), FPacing(Pacing) {}
 
 TXlsxJob::~TXlsxJob() {
   if (FWorkbook) workbook_close(FWorkbook);  // a failed run: the file is dropped with the directory
@@ -588,6 +598,9 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
     return K{K::Number, value.AsDouble(), String(), true};
   }
   if (text.empty()) return K{K::Empty};
+  // A text kept from reading as a formula: the sheet holds it without the
+  // escape the grid's formulas read.
+  if (ConvertCellText(text) != text) return K{};
   // Dates and the spelled-out forms go out otherwise than the grid reads
   // them; a number goes out as the same number or not at all.
   double date = 0;
@@ -599,6 +612,10 @@ TFormulaCell TXlsxJob::FormulaCell(Integer Row, Integer Col) {
   std::erase(digits, u',');
   double read = 0, written = 0;
   if (TryStrToFloat(digits, read)) {
+    // A word the grid shows wrapped goes out as it shows, which is not what
+    // its formulas read.
+    const Boolean thousands = cell ? cell->GetThousandSeparators() : column && column->GetThousandSeparators();
+    if (vt == vtWord && thousands && ShownWord(text) != read) return K{};
     if (ExportNumber(text, written) && written == read && (IsNumberValueType(vt) || !NumberShowsOtherwise(text)) &&
         !ExportAsText(Row, Col))
       return K{K::Number, read};
@@ -814,6 +831,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
   enum { kText, kNumber, kFormula, kBlank, kBoolean } kind = kText;
   double number = 0;
   std::string formula;
+  Boolean computed = false;  // the text is a formula's value
   if (CellKind(cell->GetCellType()).Mark == TCellMark::CheckBox) {
     // A check box is its state.
     kind = kBoolean;
@@ -828,6 +846,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     } else if (failed || value.IsString()) {
       text = failed ? String(u"#VALUE!") : value.AsString();
       kind = kText;
+      computed = true;
     } else {
       number = value.AsDouble();
       kind = kNumber;
@@ -846,6 +865,20 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     kind = kNumber;
   } else if (ExportNumber(text, number) && (IsNumberValueType(vt) || !NumberShowsOtherwise(text))) {
     kind = kNumber;
+  }
+  // A word with thousands separators goes out as the word the grid shows;
+  // a formula whose value it shows otherwise goes out as that word.
+  if (vt == vtWord && look.ThousandSeparators) {
+    if (kind == kNumber && !IsFormulaText(text)) {
+      number = ShownWord(text);
+    } else if (kind == kNumber || kind == kFormula) {
+      const Variant value = cell->GetFormulaValue();
+      const double shown = ShownWord(VarToStr(value));
+      if (kind == kNumber || shown != value.AsDouble()) {
+        kind = kNumber;
+        number = shown;
+      }
+    }
   }
   const Boolean formulaValue = kind == kNumber && IsFormulaText(text);
   if (kind == kNumber || kind == kFormula) {
@@ -866,7 +899,12 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
                                        kind == kFormula || formulaValue, text);
     }
   }
-  if (kind == kText) numFormat = &textFormat;
+  if (kind == kText) {
+    numFormat = &textFormat;
+    // A text the cell keeps from reading as a formula goes out as the text
+    // it shows, a string the spreadsheet does not compute either.
+    if (!computed) text = ConvertCellText(text);
+  }
 
   Boolean shows = false;
   lxw_format* f = CellFormat(look, back, Col, split, splitWrap, numFormat, block ? index : -1, shows);
@@ -953,6 +991,21 @@ std::vector<String> NewSheetNames(const std::vector<String>& Existing, Integer I
 void TXlsxJob::Run(const String& FileName) {
   Layout();
   FScratch = std::make_unique<TScratchDir>("kelbox-xlsx");
+  try {
+    Assemble(FileName);
+  } catch (const Exception&) {
+    // The libraries that write into the working directory report a full
+    // file system as a failed write of theirs: it is named for what it is.
+    const std::string folder = FScratch->Path().substr(0, FScratch->Path().rfind('/'));
+    struct statvfs fs {};
+    if (statvfs(FScratch->Path().c_str(), &fs) == 0 && uint64_t{fs.f_bavail} * fs.f_frsize < (uint64_t{64} << 10))
+      throw EWriteError(u"The temporary folder \"" + Utf8ToString(folder) + u"\" is full (" +
+                        Utf8ToString(std::strerror(ENOSPC)) + u"): the workbook cannot be assembled there.");
+    throw;
+  }
+}
+
+void TXlsxJob::Assemble(const String& FileName) {
   const std::string path = FScratch->FilePath("book.xlsx");
   lxw_workbook_options options{};
   options.constant_memory = FConstantMemory;
@@ -1059,39 +1112,31 @@ Boolean TCustomKelGrid::ExportToExcel(const WideString& FileName, const WideStri
   options.Title = Title;
   options.TitleFont = TitleFont;
   options.AutoAddFrame = AutoAddFrame;
-  options.Progress = Progress;
   options.ExportPic = ExportPic;
   options.SheetIndex = SheetIndex;
   options.SheetName = SheetName;
   Boolean ok = false;
   Integer total = GetCols() + GetRows() + GetCols() * GetRows();
-  // The bar runs over every step of the export, shown while it runs.
-  const Boolean hidden = Progress && !Progress->GetVisible();
-  if (Progress) {
-    Progress->SetPosition(0);
-    Progress->SetMin(0);
-    Progress->SetMax(total);
-    if (hidden) Progress->Show();
-  }
-  try {
-    xlsxexport::TXlsxJob job(*this, options);
+  {
+    // The cursor and the bar over every step of the export, back as they
+    // were at its end, also after a failure.
+    TGridJobPacing pacing(Progress, total);
     try {
-      job.Run(FileName);
-      ok = true;
-    } catch (...) {
-      total = job.Total() > 0 ? job.Total() : total;
-      throw;
+      xlsxexport::TXlsxJob job(*this, options, pacing);
+      try {
+        job.Run(FileName);
+        ok = true;
+      } catch (...) {
+        total = job.Total() > 0 ? job.Total() : total;
+        throw;
+      }
+    } catch (const Exception& e) {
+      FExportError = e.Message();
+    } catch (const std::exception& e) {
+      FExportError = Utf8ToString(e.what());
     }
-  } catch (const Exception& e) {
-    FExportError = e.Message();
-  } catch (const std::exception& e) {
-    FExportError = Utf8ToString(e.what());
   }
   // The end is reported also after a failure.
-  if (Progress) {
-    Progress->SetPosition(Progress->GetMax());
-    if (hidden) Progress->Hide();
-  }
   if (FOnImportExportProgress) FOnImportExportProgress(this, total, total);
   return ok;
 }

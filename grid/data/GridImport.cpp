@@ -14,10 +14,14 @@
 #include <unordered_map>
 
 #include "grid/cellmodel/CellRec.h"
+#include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/KelColumn.h"
+#include "grid/cellmodel/KelColumnTitle.h"
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/cellmodel/CellRecSides.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridImportBook.h"
+#include "grid/data/GridJobPacing.h"
 #include "grid/data/GridStreamIO.h"
 #include "platform/rtl/FloatDecimal.h"
 #include "platform/rtl/SmallBlocks.h"
@@ -145,7 +149,8 @@ std::u16string_view NumberText(double V, String& Store) {
 // The grid's side of an import: a friend of the grid, so that it builds the
 // staging sheet as the stream reader does.
 struct TGridImport {
-  static TImportReport Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format, const TImportArea& Area);
+  static TImportReport Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format, const TImportArea& Area,
+                           const TCsvOptions& Csv, TProgressBar* Progress);
 };
 
 namespace {
@@ -354,7 +359,9 @@ class TImportEdges {
   std::unordered_map<TKey, TSharedCellRec*, THash> FDerived;
 };
 
-bool IsFormulaView(std::u16string_view T) { return T.size() >= 2 && T[0] == u'=' && T[1] != u'='; }
+// A text that may read as a formula, or lose an apostrophe, unless the cell
+// holds it escaped: such texts take the setter's path, which escapes them.
+bool MayNeedEscape(std::u16string_view T) { return !T.empty() && (T[0] == u'=' || T[0] == u'\''); }
 
 // A duration as hours (past 24 when it is longer), minutes and seconds.
 String ImportDurationText(double Days) {
@@ -391,6 +398,7 @@ TPenStyle ImportPen(TEdgeKind K) {
 struct TLook {
   bool Known = false;
   TNumberLook Number;
+  std::string_view Code;              // the number format's code (the book's or a built-in one)
   const TImportFont* Font = nullptr;  // nil: the grid's font
   const TImportFill* Fill = nullptr;  // nil: no fill of its own
   const TImportBorder* Border = nullptr;
@@ -422,7 +430,7 @@ class TLooks {
     return *f;
   }
   const TLook& Get(uint32_t Xf) {
-    static const TLook plain{true, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault, false, false};
+    static const TLook plain{true, {}, {}, nullptr, nullptr, nullptr, haGeneral, vaDefault, false, false};
     if (Xf >= FLooks.size()) return plain;
     TLook& l = FLooks[Xf];
     if (l.Known) return l;
@@ -446,6 +454,7 @@ class TLooks {
       }
     if (!found) code = BuiltinNumberFormat(x.NumFmt);
     l.Number = ClassifyNumberFormat(code);
+    l.Code = code;
     return l;
   }
 
@@ -492,17 +501,115 @@ String ImportValueText(const TBook& Book, TImportTexts& Texts, TCellKind Kind, d
   }
 }
 
+// The text a formula's stored result gives its cell (empty for none), and
+// whether it is a truth value, which the cell shows as a check box.
+String KeptResultText(const TBook& Book, TImportTexts& Texts, const TFormulaRecord& F, const TNumberLook& Look,
+                      bool& Truth) {
+  Truth = false;
+  switch (F.Result) {
+    // A text result is a text, whatever it begins with.
+    case rkString: return EscapeCellText(Utf8ToString(F.String));
+    case rkBool: Truth = true; return ImportValueText(Book, Texts, ckBool, F.Number, 0, Look);
+    case rkNumber: Truth = Look.Kind == nkTruth; return ImportValueText(Book, Texts, ckNumber, F.Number, 0, Look);
+    default: return String();
+  }
+}
+
+// Whether a number of format Shown shows in the grid as a money cell with
+// the grid's currency symbol Symbol (which a grid without one takes): the
+// symbol before the number, nothing after it, fixed decimals, and the
+// minus (for Value) where the grid puts it, after the symbol.
+bool MoneyLook(const TShownNumber& Shown, double Value, String& Symbol) {
+  if (Shown.Prefix.empty() || Shown.Suffixed || !Shown.FixedDecimals) return false;
+  if (Shown.Text != Shown.Prefix + (Value < 0 ? "-" : "") + Shown.Digits) return false;
+  const String symbol = Utf8ToString(Shown.Prefix);
+  if (!Symbol.empty() && Symbol != symbol) return false;
+  Symbol = symbol;
+  return true;
+}
+
+// A formula kept in the grid's language, and what it must agree with.
+struct TFormulaCheck {
+  Integer Row = 0, Col = 0;
+  const TFormulaRecord* Formula = nullptr;
+  TNumberLook Look;
+  std::vector<TImportMerge> NumberRanges;
+  bool Kept = false;  // it gave way to the stored result
+};
+
+// An error value a spreadsheet shows for a formula that fails.
+bool ErrorValue(std::string_view S) {
+  static constexpr std::string_view errors[] = {"#DIV/0!", "#N/A", "#NAME?", "#NULL!", "#NUM!", "#REF!", "#VALUE!"};
+  return std::find(std::begin(errors), std::end(errors), S) != std::end(errors);
+}
+
+// Whether the grid's value of the formula cell of Check is the one the
+// workbook stored (a failure where it stored an error value), and every
+// cell of its number ranges holds a number.
+// Budget counts down the cells looked at: a formula whose ranges would pass
+// it keeps its stored result, so that a few bytes of formulas over whole
+// sheets cost no more than that.
+bool FormulaAgrees(TCustomKelGrid& S, const TFormulaCheck& Check, int64_t& Budget) {
+  for (const TImportMerge& m : Check.NumberRanges)
+    for (int32_t r = m.Row1; r <= m.Row2; ++r)
+      for (int32_t c = m.Col1; c <= m.Col2; ++c) {
+        if (--Budget < 0 || r >= S.GetRows() || c >= S.GetCols() || !S.PeekCell(r, c)) return false;
+        TCellInfo* cell = S.Cells(r, c);
+        if (!cell->GetNeedDraw()) return false;
+        const String text = cell->GetText();
+        if (IsFormulaText(text)) {
+          if (S.FormulaHasError(r, c) || cell->GetFormulaValue().IsString()) return false;
+          continue;
+        }
+        String digits = text;
+        std::erase(digits, u',');
+        double v = 0;
+        if (digits.empty() || !TryStrToFloat(digits, v)) return false;
+      }
+  const TFormulaRecord& f = *Check.Formula;
+  // Writers that compute nothing store no result, or an empty one.
+  if (f.Result == rkNone || (f.Result == rkString && f.String.empty())) return true;
+  const bool failed = S.FormulaHasError(Check.Row, Check.Col);
+  const Variant value = S.Cells(Check.Row, Check.Col)->GetFormulaValue();
+  switch (f.Result) {
+    case rkString:
+      if (ErrorValue(f.String)) return failed;
+      return !failed && value.IsString() && value.AsString() == Utf8ToString(f.String);
+    case rkNumber: {
+      if (failed || value.IsString()) return false;
+      const double a = value.AsDouble(), b = f.Number;
+      return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
+    }
+    default: return false;
+  }
+}
+
 }  // namespace
 
 TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format,
-                               const TImportArea& Area) {
+                               const TImportArea& Area, const TCsvOptions& Csv, TProgressBar* Progress) {
   g.HideCustomCopyPanel();
   if (g.DataSetRecordCount()) throw EImportError(u"A grid bound to a dataset takes no workbook.");
+  // The cursor and the bar while the file is read and the sheet built; the
+  // end is reported also when the import fails.
+  TGridJobPacing pacing(Progress, 0);
+  int64_t total = 0;
+  bool finished = false;
+  struct TFinal {
+    TCustomKelGrid& G;
+    const int64_t& Total;
+    const bool& Finished;
+    ~TFinal() {
+      const auto t = static_cast<Integer>(std::min<int64_t>(Total, INT32_MAX));
+      if (!Finished && G.FOnImportExportProgress) G.FOnImportExportProgress(&G, t, t);
+    }
+  } reportEnd{g, total, finished};
   const Integer firstCol0 = std::clamp<Integer>(Area.FirstCol, 0, SheetColLimit - 1);
   const int32_t maxCols = static_cast<int32_t>(std::min<int64_t>(int64_t{firstCol0} + MaxGridCols, SheetColLimit));
   TBook book;
-  ReadBook(Bytes, Format, std::max<Integer>(Area.Sheet, 0), maxCols, book);
+  ReadBook(Bytes, Format, std::max<Integer>(Area.Sheet, 0), maxCols, book, Csv);
   TImportReport report;
+  report.Notes = std::move(book.Notes);
 
   // The used area, from A1 to the last row and column with a value, a
   // format or a merged area.
@@ -558,6 +665,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     report.Notes.push_back(u"The sheet's area is larger than an import reads (" + IntToStr(MaxImportCells) +
                            u" cells): only its first " + IntToStr(rows) + u" rows were imported.");
   }
+  // A formula may name cells past the area's last row or column when the
+  // area reaches the sheet's last used one: they are empty there as in the
+  // grid. Cells before the area, or past an area cut short, it may not.
+  const int32_t refRows = lastRow >= usedRows - 1 ? SheetRowLimit - firstRow : rows;
+  const int32_t refCols =
+      lastCol >= usedCols - 1 && lastCol - firstCol + 1 < MaxGridCols ? SheetColLimit - firstCol : cols;
   const auto inArea = [&](int32_t r, int32_t c) {
     return r >= firstRow && r <= lastRow && c >= firstCol && c <= lastCol;
   };
@@ -569,7 +682,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   std::optional<TSmallBlockPrefill> prefill;
   if (book.Cells.size() >= LargeImportCells) prefill.emplace();
 
-  bool formulas = false;
+  bool formulas = false, keptResults = false;
+  std::vector<TFormulaCheck> checks;
+  TImportTexts texts(book);
   auto staging = std::make_unique<TCustomKelGrid>(nullptr);
   TCustomKelGrid& s = *staging;
   TGridStreamIO::CopySettings(g, s);
@@ -590,12 +705,14 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     // otherwise: it becomes the grid's.
     if (!book.Fonts.empty()) ApplyFontStyle(*s.GetFont(), book.Fonts[0]);
 
-    const int64_t total = int64_t{rows} + cols + int64_t{rows} * cols;
+    total = int64_t{rows} + cols + int64_t{rows} * cols;
+    pacing.SetTotal(static_cast<Integer>(std::min<int64_t>(total, INT32_MAX)));
     int64_t done = 0;
     const auto progress = [&](int64_t Pos) {
+      const auto at = static_cast<Integer>(std::min<int64_t>(Pos, INT32_MAX));
+      pacing.Step(at);
       if (g.FOnImportExportProgress)
-        g.FOnImportExportProgress(&g, static_cast<Integer>(std::min<int64_t>(total, INT32_MAX)),
-                                  static_cast<Integer>(std::min<int64_t>(Pos, INT32_MAX)));
+        g.FOnImportExportProgress(&g, static_cast<Integer>(std::min<int64_t>(total, INT32_MAX)), at);
     };
 
     // Sizes: the sheet's defaults, then its own.
@@ -657,7 +774,6 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
 
     // Cells.
     TLooks looks(book);
-    TImportTexts texts(book);
     String numberText;
     // A cell of a sheet bound to data, or one an application's handler may
     // change, takes every step of the text setter.
@@ -665,7 +781,6 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     TPlainRecords plainRecords(static_cast<size_t>(cols));
     TImportEdges edges(s, static_cast<size_t>(cols));
     size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
-    bool keptResults = false;
     // Cells count one step each; they are reported a row at a time.
     Integer reportedRow = -1;
     const auto rowsDone = [&](Integer UpTo) {
@@ -704,7 +819,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
             look.Number.Kind != nkDateTime))) {
         const std::u16string_view text =
             rec.Kind == ckNumber ? NumberText(rec.Number, numberText) : texts.Get(rec.Index);
-        if (!text.empty() && !IsFormulaView(text)) {
+        if (!text.empty() && !MayNeedEscape(text)) {
           const bool number = rec.Kind == ckNumber;
           TSharedCellRec* shared = plainRecords.Get(c, number);
           // A cell a neighbour's frame has made keeps its record: a number
@@ -732,17 +847,18 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       bool truth = rec.Kind == ckBool || (rec.Kind == ckNumber && look.Number.Kind == nkTruth);
       const TFormulaRecord* formula =
           rec.Kind == ckFormula && rec.Index < book.Formulas.size() ? &book.Formulas[rec.Index] : nullptr;
+      std::vector<TImportMerge> numberRanges;
       if (formula) {
         std::string own;
         if (formula->Xlsx && !formula->Text.empty()) {
-          own = TranslateFormula(formula->Text, 0, 0, firstRow, firstCol, rows, cols);
+          own = TranslateFormula(formula->Text, 0, 0, firstRow, firstCol, refRows, refCols, &numberRanges);
         } else if (formula->Xlsx && formula->Shared >= 0) {
           // A follower of a shared formula: the first cell of that index
           // holds its text, with references relative to that cell.
           for (const TFormulaRecord& f : book.Formulas)
             if (f.Shared == formula->Shared && !f.Text.empty()) {
-              own =
-                  TranslateFormula(f.Text, formula->Row - f.Row, formula->Col - f.Col, firstRow, firstCol, rows, cols);
+              own = TranslateFormula(f.Text, formula->Row - f.Row, formula->Col - f.Col, firstRow, firstCol, refRows,
+                                     refCols, &numberRanges);
               break;
             }
         }
@@ -751,20 +867,15 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           formulas = true;
         } else {
           keptResults = true;
-          if (formula->Result == rkString) entered = Utf8ToString(formula->String);
-          else if (formula->Result == rkBool) {
-            entered = ImportValueText(book, texts, ckBool, formula->Number, 0, look.Number);
-            truth = true;
-          } else if (formula->Result == rkNumber) {
-            entered = ImportValueText(book, texts, ckNumber, formula->Number, 0, look.Number);
-            truth = look.Number.Kind == nkTruth;
-          }
+          entered = KeptResultText(book, texts, *formula, look.Number, truth);
         }
         if (g.FOnImportCell) value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
       } else {
         entered = ImportValueText(book, texts, rec.Kind, rec.Number, rec.Index, look.Number);
-        // What the cell handler is shown, when there is one.
+        // What the cell handler is shown, when there is one: the text as the
+        // sheet has it. Only the workbook's formula cells are formulas.
         if (g.FOnImportCell) value = entered;
+        entered = EscapeCellText(entered);
       }
       Boolean handled = false;
       if (g.FOnImportCell) {
@@ -774,6 +885,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
 
       TCellInfo* cell = s.Cells(r, c);
       if (!cell) continue;
+      if (formula && !handled && IsFormulaText(entered))
+        checks.push_back({r, c, formula, look.Number, std::move(numberRanges)});
       if (truth && !handled) {
         // The grid's truth value is a check box, which an export writes as
         // a truth value again.
@@ -788,7 +901,23 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           look.Number.Kind != nkDateTime && (rec.Kind == ckDate || look.Number.Kind == nkDate) &&
           entered.find(u':') == String::npos)
         cell->SetCellType(ctDate);
-      if (numeric && !handled) {
+      // A number whose format shows text around it (a currency symbol, a
+      // unit) shows that text: as a money cell where the grid's currency
+      // symbol shows it alike, else as the text the sheet shows. A
+      // formula keeps its number, shown as money where it can be.
+      TShownNumber shown;
+      const double shownValue = formula ? formula->Number : rec.Number;
+      const bool withText = numeric && !handled && !truth &&
+                            (look.Number.Kind == nkFixed || look.Number.Kind == nkPercent) &&
+                            ShowWithText(look.Code, shownValue, shown);
+      if (withText && !formula && rec.Shown && rec.Index < book.Strings.size()) shown.Text = book.Strings[rec.Index];
+      if (withText && (MoneyLook(shown, formula && IsFormulaText(entered) ? 0 : shownValue, s.FCurrencySymbol))) {
+        cell->SetValueType(vtCurrency);
+        cell->SetDigits(shown.Decimals);
+        cell->SetThousandSeparators(shown.Thousands);
+      } else if (withText && !(formula && IsFormulaText(entered))) {
+        cell->SetText(EscapeCellText(Utf8ToString(shown.Text)));
+      } else if (numeric && !handled) {
         if (look.Number.Kind == nkFixed) {
           cell->SetValueType(vtFloat);
           cell->SetDigits(look.Number.Decimals);
@@ -892,29 +1021,66 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       report.Notes.push_back(
           u"The sheet repeats rows past what an import reads for a file of its size: the rest "
           u"were not imported.");
-    if (keptResults)
-      report.Notes.push_back(
-          u"Some formulas use what the grid's formulas do not have: those cells show the "
-          u"results the file stored.");
     progress(total);
   }
 
-  TGridStreamIO::TakeOverSheet(g, s);
+  // A formula the grid computes otherwise than the workbook did (a value
+  // outside where the grid's function agrees with the spreadsheet's, a
+  // range with empty cells or texts the grid would count) shows the result
+  // the workbook stored instead. One that gives way changes what others
+  // read: they are checked again.
+  if (!checks.empty()) {
+    int64_t budget = std::max<int64_t>(int64_t{1} << 22, int64_t{4} * rows * cols);
+    s.RefreshFormula();
+    for (int round = 0; round < 4; ++round) {
+      bool changed = false;
+      for (TFormulaCheck& k : checks) {
+        if (k.Kept || FormulaAgrees(s, k, budget)) continue;
+        k.Kept = changed = keptResults = true;
+        bool truth = false;
+        const String kept = KeptResultText(book, texts, *k.Formula, k.Look, truth);
+        TCellInfo* cell = s.Cells(k.Row, k.Col);
+        cell->SetText(truth ? String() : kept);
+        if (truth) {
+          cell->SetCellType(ctCheckBox);
+          cell->SetChecked(kept == u"TRUE");
+        }
+      }
+      if (!changed) break;
+      s.RefreshFormula();
+    }
+  }
+  if (keptResults)
+    report.Notes.push_back(
+        u"Some formulas use what the grid's formulas do not have, or compute otherwise: those cells show the "
+        u"results the file stored.");
+
+  // The old content's sort column is no column of the new one, and the
+  // header strip names the sheet's columns as the sheet does (the export
+  // writes no heading row for such titles).
+  s.FRanges.SortCol() = -1;
+  for (Integer c = 0; c < cols; ++c) s.Columns(c)->GetTitle()->SetCaption(ColToColText(firstCol + c));
+  TGridStreamIO::TakeOverContent(g, s);
   if (formulas) g.RefreshFormula();
+  finished = true;
   report.Rows = rows;
   report.Cols = cols;
   return report;
 }
 
 TImportReport ImportWorkbookBytes(TCustomKelGrid& Grid, std::string_view Bytes, TWorkbookFormat Format,
-                                  const TImportArea& Area) {
+                                  const TImportArea& Area, const TCsvOptions& Csv) {
   if (static_cast<int64_t>(Bytes.size()) > MaxImportFileBytes)
     throw EImportError(u"The workbook is too large to import: it has more than " +
                        IntToStr(static_cast<Integer>(MaxImportFileBytes >> 20)) + u" MiB.");
-  return TGridImport::Run(Grid, Bytes, Format, Area);
+  return TGridImport::Run(Grid, Bytes, Format, Area, Csv, nullptr);
 }
 
-TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area) {
+namespace {
+
+// The bytes of FileName and the format its extension names (a .csv; the
+// others are told by their content).
+std::string WorkbookFileBytes(const String& FileName, TWorkbookFormat& Format) {
   const std::string path = StringToUtf8(FileName);
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) throw EImportError(u"Cannot open the workbook \"" + FileName + u"\".");
@@ -928,19 +1094,28 @@ TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
     throw EImportError(u"Cannot read the workbook \"" + FileName + u"\".");
-  TWorkbookFormat format = wfDetect;
+  Format = wfDetect;
   if (path.size() >= 4) {
     std::string ext = path.substr(path.size() - 4);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".csv") format = wfCsv;
+    if (ext == ".csv") Format = wfCsv;
   }
-  return TGridImport::Run(Grid, bytes, format, Area);
+  return bytes;
+}
+
+}  // namespace
+
+TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area,
+                             const TCsvOptions& Csv, TProgressBar* Progress) {
+  TWorkbookFormat format = wfDetect;
+  const std::string bytes = WorkbookFileBytes(FileName, format);
+  return TGridImport::Run(Grid, bytes, format, Area, Csv, Progress);
 }
 
 Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName, Integer FirstRow, Integer FirstCol, Integer LastRow,
-                                        Integer LastCol, Integer Sheet) {
+                                        Integer LastCol, Integer Sheet, TProgressBar* Progress) {
   try {
-    ImportWorkbook(*this, FileName, TImportArea{FirstRow, FirstCol, LastRow, LastCol, Sheet});
+    ImportWorkbook(*this, FileName, TImportArea{FirstRow, FirstCol, LastRow, LastCol, Sheet}, {}, Progress);
     return true;
   } catch (const std::exception&) {
     // The grid is as it was; the caller learns only that it failed.
@@ -948,9 +1123,9 @@ Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName, Integer Firs
   }
 }
 
-Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName) {
+Boolean TCustomKelGrid::ImportFromExcel(const WideString& FileName, TProgressBar* Progress) {
   if (FEditors.EditorMode()) HideEditor();
-  return ImportFromExcel(FileName, 0, 0, -1, -1, 0);
+  return ImportFromExcel(FileName, 0, 0, -1, -1, 0, Progress);
 }
 
 }  // namespace kelbox

@@ -18,6 +18,7 @@
 namespace kelbox {
 
 class TCustomKelGrid;
+class TProgressBar;
 
 // A file that cannot be read as a workbook, or a sheet or an area it does
 // not have; the message says which.
@@ -27,13 +28,27 @@ enum TWorkbookFormat : uint8_t { wfDetect, wfXlsx, wfOds, wfCsv };
 
 // The rectangle of one sheet to read: 0-based sheet rows and columns; a
 // negative last row or column means the last one used. Sheet is the 0-based
-// position of the sheet in the workbook (a negative one is the first).
+// position of the sheet in the workbook (a negative one is the first); the
+// first sheet, when it is a chart sheet, means the first worksheet (with a
+// note), and another chart sheet is refused.
 struct KELBOX_API TImportArea {
   Integer FirstRow = 0;
   Integer FirstCol = 0;
   Integer LastRow = -1;
   Integer LastCol = -1;
   Integer Sheet = 0;
+};
+
+// How a text file of comma-separated values is read: its encoding and the
+// character between its fields. By default both come from the file: the
+// encoding from its byte-order mark, else UTF-16 when its bytes are an
+// ASCII text's in that form, else UTF-8 when they are well-formed UTF-8,
+// else the process's code page; the separator is the comma, semicolon or
+// tab its first records split into most alike.
+enum TCsvEncoding : uint8_t { ceDetect, ceUtf8, ceUtf16LE, ceUtf16BE, ceAnsi };
+struct KELBOX_API TCsvOptions {
+  TCsvEncoding Encoding = ceDetect;
+  Char Separator = 0;  // 0: found in the file
 };
 
 // What an import did: the size the grid got, and a note for each thing of
@@ -54,10 +69,14 @@ constexpr int64_t MaxImportUnpackedBytes = int64_t{1} << 30;
 constexpr Integer MaxImportCells = 1 << 24;
 
 // Reads FileName (its format from its content; a .csv by its extension)
-// into Grid. Raises EImportError with the grid unchanged.
-KELBOX_API TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area = {});
+// into Grid. Raises EImportError with the grid unchanged; for a record of
+// a text file that cannot be read, the message names its line. Progress,
+// when given, follows the import's steps and is hidden again at its end
+// when it was hidden.
+KELBOX_API TImportReport ImportWorkbook(TCustomKelGrid& Grid, const String& FileName, const TImportArea& Area = {},
+                                        const TCsvOptions& Csv = {}, TProgressBar* Progress = nullptr);
 // The same from the bytes of a file.
 KELBOX_API TImportReport ImportWorkbookBytes(TCustomKelGrid& Grid, std::string_view Bytes, TWorkbookFormat Format,
-                                             const TImportArea& Area = {});
+                                             const TImportArea& Area = {}, const TCsvOptions& Csv = {});
 
 }  // namespace kelbox

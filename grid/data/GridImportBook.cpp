@@ -11,7 +11,6 @@
 #include <tuple>
 
 #include <orcus/measurement.hpp>
-#include <orcus/orcus_csv.hpp>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
@@ -306,6 +305,8 @@ class TImportFormula final : public ss::iface::import_formula {
     FRecord.String = value;
   }
   void set_result_value(double value) override {
+    // A formula stored without a result comes as no number.
+    if (std::isnan(value)) return set_result_empty();
     FRecord.Result = rkNumber;
     FRecord.Number = value;
   }
@@ -322,6 +323,59 @@ class TImportFormula final : public ss::iface::import_formula {
   bool FXlsx = false;
   ss::row_t FRow = 0;
   ss::col_t FCol = 0;
+};
+
+// An array formula: one formula over a block of cells, each of which holds
+// its own result. The grid has no array formulas (its formulas give one
+// value each, and read a product of ranges otherwise), so every cell of the
+// block keeps the result the file stored; the formula's text goes with the
+// block's first cell for the cell handler to see.
+class TImportArrayFormula final : public ss::iface::import_array_formula {
+ public:
+  explicit TImportArrayFormula(TImportSheet& S) : FSheet(S) {}
+  void set_range(const ss::range_t& range) override {
+    CheckPosition(range.first.row, range.first.column);
+    CheckPosition(range.last.row, range.last.column);
+    FFirst = range.first;
+  }
+  void set_formula(ss::formula_grammar_t, std::string_view formula) override { FText = formula; }
+  void set_result_string(ss::row_t row, ss::col_t col, std::string_view value) override {
+    TFormulaRecord& f = Result(row, col);
+    f.Result = rkString;
+    f.String = value;
+  }
+  void set_result_value(ss::row_t row, ss::col_t col, double value) override {
+    TFormulaRecord& f = Result(row, col);
+    f.Result = rkNumber;
+    f.Number = value;
+  }
+  void set_result_bool(ss::row_t row, ss::col_t col, bool value) override {
+    TFormulaRecord& f = Result(row, col);
+    f.Result = rkBool;
+    f.Number = value ? 1 : 0;
+  }
+  void set_result_empty(ss::row_t row, ss::col_t col) override { Result(row, col); }
+  void commit() override;
+
+ private:
+  // The record of the block's cell at (Row, Col), relative to its first
+  // cell; the last one when it is for the same cell.
+  TFormulaRecord& Result(ss::row_t Row, ss::col_t Col) {
+    const int64_t row = int64_t{FFirst.row} + Row, col = int64_t{FFirst.column} + Col;
+    if (Row < 0 || Col < 0 || row >= SheetRowLimit || col >= SheetColLimit)
+      ImportDamaged("an array formula's result lies outside the sheet");
+    if (FResults.empty() || FResults.back().Row != row || FResults.back().Col != col) {
+      TFormulaRecord& f = FResults.emplace_back();
+      f.Row = static_cast<int32_t>(row);
+      f.Col = static_cast<int32_t>(col);
+    }
+    return FResults.back();
+  }
+
+  TImportSheet& FSheet;
+  ss::address_t FFirst{0, 0};
+  std::string FText;
+  std::vector<TFormulaRecord> FResults;
 };
 
 class TImportProperties final : public ss::iface::import_sheet_properties {
@@ -370,9 +424,11 @@ class TImportProperties final : public ss::iface::import_sheet_properties {
 
 class TImportSheet final : public ss::iface::import_sheet {
  public:
-  TImportSheet(TBook& B, int32_t MaxCols) : FBook(B), FMaxCols(MaxCols), FFormula(*this), FProperties(B, MaxCols) {}
+  TImportSheet(TBook& B, int32_t MaxCols)
+      : FBook(B), FMaxCols(MaxCols), FFormula(*this), FArray(*this), FProperties(B, MaxCols) {}
   ss::iface::import_sheet_properties* get_sheet_properties() override { return &FProperties; }
   ss::iface::import_formula* get_formula() override { return &FFormula; }
+  ss::iface::import_array_formula* get_array_formula() override { return &FArray; }
   void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override {
     if (TCellRecord* c = Put(row, col)) {
       FBook.Strings.emplace_back(s);
@@ -468,8 +524,26 @@ class TImportSheet final : public ss::iface::import_sheet {
   TBook& FBook;
   int32_t FMaxCols;
   TImportFormula FFormula;
+  TImportArrayFormula FArray;
   TImportProperties FProperties;
 };
+
+void TImportArrayFormula::commit() {
+  // A block given no results still shows its first cell's formula to the
+  // cell handler.
+  if (FResults.empty()) Result(0, 0);
+  for (size_t i = 0; i < FResults.size(); ++i) {
+    TFormulaRecord& f = FResults[i];
+    if (f.Row == FFirst.row && f.Col == FFirst.column) f.Text = FText;
+    if (TCellRecord* c = FSheet.Put(f.Row, f.Col)) {
+      c->Kind = ckFormula;
+      c->Index = static_cast<uint32_t>(FSheet.Book().Formulas.size());
+      FSheet.Book().Formulas.push_back(std::move(f));
+    }
+  }
+  FResults.clear();
+  FText.clear();
+}
 
 void TImportFormula::commit() {
   if (TCellRecord* c = FSheet.Put(FRow, FCol)) {
@@ -602,6 +676,7 @@ void FoldCells(std::vector<TCellRecord>& Cells) {
       if (c.Kind != ckFormat) {
         into.Kind = c.Kind;
         into.Index = c.Index;
+        into.Shown = c.Shown;
         into.Number = c.Number;
       }
     } else {
@@ -623,7 +698,8 @@ std::unique_ptr<TZipPackage> OpenPackage(std::string_view Bytes) {
                      Utf8ToString(E.Why()) + u".");
 }
 
-void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book) {
+void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book,
+              const TCsvOptions& Csv) {
   const bool zip = IsZipContainer(Bytes);
   if (Format == wfDetect) {
     if (zip) {
@@ -644,43 +720,23 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
     }
   }
   if (Format != wfCsv && !zip) ImportDamaged("it is no zip container");
-  TImportFactory factory(Book, Sheet, MaxCols);
   try {
     if (Format == wfXlsx) {
       const std::string mended = PrepareXlsx(Bytes, Sheet, Book);
+      TImportFactory factory(Book, Sheet, MaxCols);
       const std::vector<std::pair<bool, bool>> wrapShrink = std::move(Book.XfWrapShrink);
       const std::vector<bool> strikes = std::move(Book.FontStrike);
+      const std::vector<bool> underlines = std::move(Book.FontUnderline);
       orcus::orcus_xlsx filter(&factory);
       filter.read_stream(mended.empty() ? Bytes : std::string_view(mended));
       for (size_t i = 0; i < wrapShrink.size() && i < Book.Xfs.size(); ++i)
         std::tie(Book.Xfs[i].Wrap, Book.Xfs[i].Shrink) = wrapShrink[i];
       for (size_t i = 0; i < strikes.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Strike = strikes[i];
+      for (size_t i = 0; i < underlines.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Underline = underlines[i];
     } else if (Format == wfOds) {
       ReadOds(Bytes, Sheet, MaxCols, Book);
     } else {
-      // Line ends of any kind (CR LF, LF, CR) end a record alike: the
-      // reader knows LF alone. A CR inside a quoted field stays.
-      std::string csv;
-      csv.reserve(Bytes.size() + 17);
-      bool quoted = false;
-      for (size_t i = 0; i < Bytes.size(); ++i) {
-        const char c = Bytes[i];
-        if (c == '"') quoted = !quoted;
-        if (c == '\r' && !quoted) {
-          csv += '\n';
-          if (i + 1 < Bytes.size() && Bytes[i + 1] == '\n') ++i;
-          continue;
-        }
-        csv += c;
-      }
-      // The reader runs past the end of a text whose last quoted field is
-      // not closed: such a field is closed here, and a few bytes of padding
-      // stand behind the text.
-      if (quoted) csv += '"';
-      const size_t size = csv.size();
-      csv.append(16, '\0');
-      orcus::orcus_csv filter(&factory);
-      filter.read_stream(std::string_view(csv.data(), size));
+      ReadCsv(Bytes, Csv, MaxCols, Book);
     }
   } catch (const EImportError&) {
     throw;

@@ -67,13 +67,15 @@ enum TCellKind : uint8_t { ckFormat, ckNumber, ckString, ckBool, ckFormula, ckAu
 // One cell of the sheet: Index names a string (ckString, ckAuto) or a
 // formula (ckFormula); Number holds a number, a truth value or a date
 // (ckDate: days from 1899-12-30; ckTime: a duration in days). A ckFormat
-// record gives only a format.
+// record gives only a format. A number whose file gives the text the sheet
+// shows of it (Shown) names that text by Index.
 struct TCellRecord {
   int32_t Row = 0;
   int32_t Col = 0;
   uint32_t Xf = 0;
   TCellKind Kind = ckFormat;
   bool HasXf = false;
+  bool Shown = false;
   uint32_t Index = 0;
   double Number = 0;
 };
@@ -132,8 +134,9 @@ struct TBook {
   // Wrap and shrink-to-fit of each cell format, read beside the library
   // (the .xlsx reader), in the order of Xfs.
   std::vector<std::pair<bool, bool>> XfWrapShrink;
-  // And the strike-through of each font, in the order of Fonts.
-  std::vector<bool> FontStrike;
+  // And the strike-through and underline of each font, in the order of
+  // Fonts.
+  std::vector<bool> FontStrike, FontUnderline;
   // Rows of repeated cells left out because the sheet would hold more
   // cells than an import reads.
   bool CutRows = false;
@@ -141,22 +144,32 @@ struct TBook {
   bool Date1904 = false;
   // Cells left out because they lie right of the grid's last column.
   int64_t CellsBeyondCols = 0;
+  // What the import's report says of the file besides, a sentence each.
+  std::vector<String> Notes;
 };
 
 // Reads sheet Sheet of the workbook in Bytes. Raises EImportError for a
 // file that is damaged, too large or not a workbook of Format, and for a
 // sheet the workbook does not have.
-void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book);
+void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int32_t MaxCols, TBook& Book,
+              const TCsvOptions& Csv = {});
+
+// Reads the text file of comma-separated values in Bytes into Book as one
+// sheet of texts. Raises EImportError naming the line of a record that
+// cannot be read.
+void ReadCsv(std::string_view Bytes, const TCsvOptions& Options, int32_t MaxCols, TBook& Book);
 
 // Reads the parts of an .xlsx package the spreadsheet library leaves out
 // (the date system, wrap and shrink-to-fit of the cell formats, the
 // comments of sheet Sheet) into Book, checks that every XML part is whole,
-// and answers the package the library is to read: with relationships that
+// and answers the package the library is to read (Sheet 0 becomes the
+// first worksheet when the first sheet is a chart sheet, with a note; any
+// other chart sheet asked for raises EImportError): with relationships that
 // name parts by absolute paths made relative (which the library resolves)
 // and the cells it skips (inline strings, error values, texts without a
 // formula) made cells naming shared strings; empty when nothing needed a
 // change.
-std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book);
+std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book);
 
 // A part may unpack to at most this many times the bytes of the whole
 // file, or to ZipPartAllowance bytes, whichever is more; all parts
@@ -198,17 +211,37 @@ TNumberLook ClassifyNumberFormat(std::string_view Code);
 // identifier without one.
 std::string_view BuiltinNumberFormat(uint32_t Id);
 
+// A number as a format code whose section for it shows text around the
+// number (a currency symbol, a unit, parentheses) shows it: Text is what
+// the sheet shows (UTF-8; spacing and fill left out), Prefix the text
+// before the number in the section for positive numbers, Digits the
+// number alone as that section shows it. False for a code without such
+// text, or one this does not show (dates, exponents, fractions, texts).
+struct TShownNumber {
+  std::string Text, Prefix, Digits;
+  bool Suffixed = false;       // the positive section has text after the number
+  bool FixedDecimals = false;  // ... and a fixed number of decimals, no per cent
+  int Decimals = 0;
+  bool Thousands = false;
+};
+bool ShowWithText(std::string_view Code, double V, TShownNumber& Out);
+
 // The text FloatToStr gives V (empty for a value that is no number),
 // written into Store (whose capacity is kept from call to call) and
 // answered as a view of it.
 std::u16string_view NumberText(double V, String& Store);
 
 // A formula of the workbook (without "=") in the grid's formula language,
-// or empty when it uses anything that language has not, or has with
-// another meaning. Relative references move by (RelRows, RelCols) (the
-// followers of a shared formula); every reference then moves by
-// (-FirstRow, -FirstCol) and must land inside Rows x Cols.
+// read by the table the export writes formulas by, or empty when it uses
+// anything that language has not, or has with another meaning. Relative
+// references move by (RelRows, RelCols) (the followers of a shared
+// formula); every reference then moves by (-FirstRow, -FirstCol) and must
+// land inside Rows x Cols. NumberRanges, when given, gets the ranges (in
+// the grid's rows and columns) that the formula reads the same only while
+// every cell of them holds a number (the grid counts an empty cell or a
+// text there where a spreadsheet leaves it out).
 std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t RelCols, int32_t FirstRow,
-                             int32_t FirstCol, int32_t Rows, int32_t Cols);
+                             int32_t FirstCol, int32_t Rows, int32_t Cols,
+                             std::vector<TImportMerge>* NumberRanges = nullptr);
 
 }  // namespace kelbox::gridimport

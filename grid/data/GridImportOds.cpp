@@ -174,12 +174,31 @@ bool OdsFormulaAsXlsx(std::string_view Text, std::string& Out) {
   return !Out.empty();
 }
 
-// Number styles as the format codes the import classifies.
+// Number styles as the format codes the import classifies. A number,
+// per-cent or currency style also writes its parts in order as a code
+// (texts and currency symbols around the number), and names the style its
+// positive numbers take when it is the style of the negative ones.
 struct TNumberStyle {
   std::string Kind;  // the element's local name: number-style, date-style, ...
   int Decimals = -1;
   bool Grouping = false, Clock = false, Other = false;
+  std::string Code, Positive;
+  bool Number = false;  // the code has its number
+  int InPart = 0;       // 1 in a text, 2 in a currency symbol
+  std::string PartText;
 };
+
+// A text of a number style in a format code: each character escaped, a
+// per-cent sign as itself.
+std::string LiteralCode(std::string_view Text) {
+  if (Text == "%") return "%";
+  std::string out;
+  for (const char c : Text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) out += '\\';
+    out += c;
+  }
+  return out;
+}
 
 std::string NumberCode(const TNumberStyle& N) {
   if (N.Kind == "date-style") return N.Clock ? "yyyy-mm-dd hh:mm:ss" : "yyyy-mm-dd";
@@ -188,6 +207,7 @@ std::string NumberCode(const TNumberStyle& N) {
   if (N.Kind == "boolean-style") return std::string(TruthFormat);
   if (N.Other) return "General";
   if (N.Decimals < 0 && N.Kind == "number-style") return "General";
+  if (N.Number) return N.Code;
   std::string code = N.Grouping ? "#,##0" : "0";
   if (N.Decimals > 0) code += "." + std::string(static_cast<size_t>(std::min(N.Decimals, 30)), '0');
   if (N.Kind == "percentage-style") code += "%";
@@ -232,14 +252,35 @@ class TOdsReader final : public TXmlWalker {
       family.erase(std::remove(family.begin(), family.end(), '\''), family.end());
       FFontFaces[std::string(Attr(A, "style", "name"))] = family;
     } else if (P == "number" && N.ends_with("-style") && FNumber.Kind.empty()) {
-      FNumber = TNumberStyle{std::string(N)};
+      FNumber = TNumberStyle{};
+      FNumber.Kind = std::string(N);
       FNumberName = std::string(Attr(A, "style", "name"));
+    } else if (P == "style" && N == "map" && !FNumber.Kind.empty()) {
+      if (Attr(A, "style", "condition") == "value()>=0") FNumber.Positive = Attr(A, "style", "apply-style-name");
     } else if (P == "number" && !FNumber.Kind.empty()) {
       if (N == "number") {
         if (const std::string_view d = Attr(A, "number", "decimal-places"); !d.empty())
           FNumber.Decimals = static_cast<int>(ReadCount(d, 30)) * (d == "0" ? 0 : 1);
         if (Attr(A, "number", "decimal-places") == "0") FNumber.Decimals = 0;
         FNumber.Grouping = Attr(A, "number", "grouping") == "true";
+        // The number's shape: whole digits shown at least, grouping, and
+        // decimals shown at least and at most.
+        const int places = std::max(FNumber.Decimals, 0);
+        const std::string_view least = Attr(A, "number", "min-decimal-places");
+        const int fixed =
+            least.empty() ? places : std::min(static_cast<int>(ReadCount(least, 30)) * (least == "0" ? 0 : 1), places);
+        const std::string_view whole = Attr(A, "number", "min-integer-digits");
+        const int digits = whole.empty() ? 1 : static_cast<int>(ReadCount(whole, 30)) * (whole == "0" ? 0 : 1);
+        std::string shape = FNumber.Grouping ? "#,##" : "#";
+        shape += std::string(static_cast<size_t>(digits), '0');
+        if (places > 0)
+          shape += "." + std::string(static_cast<size_t>(fixed), '0') +
+                   std::string(static_cast<size_t>(places - fixed), '#');
+        FNumber.Code += shape;
+        FNumber.Number = true;
+      } else if (N == "text" || N == "currency-symbol") {
+        FNumber.InPart = N == "text" ? 1 : 2;
+        FNumber.PartText.clear();
       } else if (N == "hours" || N == "minutes" || N == "seconds") {
         FNumber.Clock = true;
       } else if (N == "scientific-number" || N == "fraction") {
@@ -260,14 +301,20 @@ class TOdsReader final : public TXmlWalker {
       else if (FFamily == 2 && FSize >= 0) FColumnWidths[FStyle] = FSize;
       else if (FFamily == 3 && FSize >= 0) FRowHeights[FStyle] = FSize;
       FFamily = 0;
+    } else if (P == "number" && (N == "text" || N == "currency-symbol") && FNumber.InPart) {
+      if (FNumber.InPart == 1) FNumber.Code += LiteralCode(FNumber.PartText);
+      else if (!FNumber.PartText.empty()) FNumber.Code += "[$" + FNumber.PartText + "]";
+      FNumber.InPart = 0;
     } else if (P == "number" && N == FNumber.Kind) {
       FNumberCodes[FNumberName] = NumberCode(FNumber);
+      if (!FNumber.Positive.empty()) FNumberPositive[FNumberName] = FNumber.Positive;
       FNumber = {};
     }
   }
 
   void Text(std::string_view T) override {
     if (FInTable && FTextDepth > 0) (FInNote ? FNote : FText).append(T);
+    else if (FNumber.InPart) FNumber.PartText.append(T);
   }
 
   void Finish() {
@@ -328,6 +375,21 @@ class TOdsReader final : public TXmlWalker {
     return look;
   }
 
+  // Whether the number format of cell format Xf shows text around a
+  // number, worked out once per format.
+  bool FormatHasText(uint32_t Xf) {
+    if (Xf >= FBook.Xfs.size()) return false;
+    if (FHasText.size() <= Xf) FHasText.resize(FBook.Xfs.size(), -1);
+    int8_t& known = FHasText[Xf];
+    if (known < 0) {
+      known = 0;
+      for (const auto& [id, code] : FBook.NumberFormats)
+        if (id == FBook.Xfs[Xf].NumFmt)
+          known = code.find_first_of("\"\\") != std::string::npos || code.find("[$") != std::string::npos;
+    }
+    return known > 0;
+  }
+
   // The cell format of a style, made once.
   uint32_t XfOf(const std::string& Name) {
     if (Name.empty() || Name == "Default") return 0;
@@ -366,7 +428,13 @@ class TOdsReader final : public TXmlWalker {
     if (L.DataStyle)
       if (const auto code = FNumberCodes.find(*L.DataStyle); code != FNumberCodes.end()) {
         xf.NumFmt = static_cast<uint32_t>(FBook.NumberFormats.size()) | 0x80000000u;
-        FBook.NumberFormats.emplace_back(xf.NumFmt, code->second);
+        // A style of negative numbers follows the one of the others, as
+        // the second section of a code.
+        std::string full = code->second;
+        if (const auto positive = FNumberPositive.find(*L.DataStyle); positive != FNumberPositive.end())
+          if (const auto first = FNumberCodes.find(positive->second); first != FNumberCodes.end())
+            full = first->second + ";" + full;
+        FBook.NumberFormats.emplace_back(xf.NumFmt, std::move(full));
       }
     xf.Hor = L.Hor.value_or(haGeneral);
     xf.Ver = L.Ver.value_or(vaDefault);
@@ -426,6 +494,10 @@ class TOdsReader final : public TXmlWalker {
                                    std::pair{3, FTime}, std::pair{4, FBoolean}, std::pair{5, FStringValue}})
       FKept[to].assign(from);
     FFormula = std::string(Attr(A, "table", "formula"));
+    // The first cell of a matrix formula: the grid has none, and reads its
+    // product of ranges otherwise.
+    FMatrix = !Attr(A, "table", "number-matrix-columns-spanned").empty() ||
+              !Attr(A, "table", "number-matrix-rows-spanned").empty();
     std::string style(Attr(A, "table", "style-name"));
     if (style.empty()) style = FRowDefault;
     FCellXf = style.empty()
@@ -488,7 +560,7 @@ class TOdsReader final : public TXmlWalker {
     }
     if (!FFormula.empty()) {
       TFormulaRecord f;
-      f.Xlsx = OdsFormulaAsXlsx(FFormula, f.Text);
+      f.Xlsx = !FMatrix && OdsFormulaAsXlsx(FFormula, f.Text);
       if (!f.Xlsx) f.Text = FFormula;
       if (FErrorResult) {
         f.Result = rkString;
@@ -516,6 +588,13 @@ class TOdsReader final : public TXmlWalker {
     if (type == "float" || type == "percentage" || type == "currency") {
       C.Kind = ckNumber;
       C.Number = ReadDouble(FKept[1]);
+      // What the sheet shows of a number with text around it (a currency
+      // symbol its style may leave to the locale) is the cell's own text.
+      if (!FText.empty() && (type == "currency" || FormatHasText(FCellXf))) {
+        FBook.Strings.push_back(FText);
+        C.Index = static_cast<uint32_t>(FBook.Strings.size() - 1);
+        C.Shown = true;
+      }
     } else if (type == "date") {
       if (!DateDays(FKept[2], C.Number)) return false;
       C.Kind = ckDate;
@@ -714,9 +793,10 @@ class TOdsReader final : public TXmlWalker {
   TNumberStyle FNumber;
   std::string FNumberName;
   std::unordered_map<std::string, TOdsLook> FCellStyles;
-  std::unordered_map<std::string, std::string> FNumberCodes, FFontFaces;
+  std::unordered_map<std::string, std::string> FNumberCodes, FNumberPositive, FFontFaces;
   std::unordered_map<std::string, double> FColumnWidths, FRowHeights;
   std::unordered_map<std::string, uint32_t> FXfs;
+  std::vector<int8_t> FHasText;
   // the table
   bool FInTable = false, FDone = false;
   int32_t FRow = 0, FCol = 0;
@@ -730,7 +810,8 @@ class TOdsReader final : public TXmlWalker {
   std::vector<TPendingRows> FWaiting;
   int64_t FFormatCells = 0;
   // the cell
-  bool FInCell = false, FCovered = false, FInNote = false, FErrorResult = false, FHasStringValue = false;
+  bool FInCell = false, FCovered = false, FInNote = false, FErrorResult = false, FHasStringValue = false,
+       FMatrix = false;
   int64_t FCellRepeat = 1, FSpanCols = 1, FSpanRows = 1;
   int FCellDepth = 0, FNoteDepth = 0, FTextDepth = 0, FParagraphs = 0, FNoteParagraphs = 0;
   std::string_view FValueType, FValue, FDate, FTime, FBoolean, FStringValue;
@@ -750,6 +831,13 @@ class TOdsReader final : public TXmlWalker {
 
 void ReadOds(std::string_view Bytes, int32_t Sheet, int32_t MaxCols, TBook& Book) {
   const auto package = OpenPackage(Bytes);
+  // Every XML part is whole and well-formed, as in a workbook of the other
+  // kind; the two read below are checked as they are read.
+  for (size_t i = 0; i < package->Count(); ++i) {
+    const std::string& name = package->Name(i);
+    if (name.ends_with(".xml") && name != "content.xml" && name != "styles.xml")
+      CheckWellFormed(package->Read(i), name);
+  }
   // Rows written once and repeated make cells out of few bytes: a few
   // times the bytes of the file, and never fewer than a million.
   TOdsReader reader(Book, Sheet, MaxCols,

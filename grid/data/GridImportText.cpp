@@ -5,10 +5,15 @@
 // the cell with the result the file stored, so no value changes on the way.
 #include <array>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "grid/data/GridImportBook.h"
+#include "grid/data/SheetFunctions.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kelbox::gridimport {
 
@@ -38,31 +43,6 @@ std::string_view FirstSection(std::string_view Code) {
     }
   }
   return Code;
-}
-
-// Functions that take the same arguments and give the same answers in the
-// grid's formula language; Min and Max count the arguments.
-struct TFunctionUse {
-  const char* Name;
-  int Min, Max;
-  bool NoRanges;  // empty cells in a range count 0 in the grid but are skipped by spreadsheets
-};
-constexpr std::array<TFunctionUse, 33> ImportFunctions{{
-    {"SUM", 1, 255, false},         {"MAX", 1, 255, true},    {"MIN", 1, 255, true},  {"ABS", 1, 1, false},
-    {"SQRT", 1, 1, false},          {"POWER", 2, 2, false},   {"EXP", 1, 1, false},   {"LN", 1, 1, false},
-    {"LOG10", 1, 1, false},         {"LOG", 1, 2, false},     {"PI", 0, 0, false},    {"SIN", 1, 1, false},
-    {"COS", 1, 1, false},           {"TAN", 1, 1, false},     {"ASIN", 1, 1, false},  {"ACOS", 1, 1, false},
-    {"ATAN", 1, 1, false},          {"SINH", 1, 1, false},    {"COSH", 1, 1, false},  {"TANH", 1, 1, false},
-    {"RADIANS", 1, 1, false},       {"DEGREES", 1, 1, false}, {"FACT", 1, 1, false},  {"COMBIN", 2, 2, false},
-    {"CONCATENATE", 1, 255, false}, {"LEN", 1, 1, false},     {"LEFT", 2, 2, false},  {"RIGHT", 2, 2, false},
-    {"MID", 3, 3, false},           {"LOWER", 1, 1, false},   {"UPPER", 1, 1, false}, {"FIND", 2, 3, false},
-    {"TRUNC", 1, 1, false},
-}};
-
-const TFunctionUse* FindFunction(const std::string& Name) {
-  for (const TFunctionUse& f : ImportFunctions)
-    if (Name == f.Name) return &f;
-  return nullptr;
 }
 
 // Reads a cell reference ($A$1, B7) at the whole of Word; false when Word
@@ -171,6 +151,10 @@ std::string_view BuiltinNumberFormat(uint32_t Id) {
     case 2: return "0.00";
     case 3: return "#,##0";
     case 4: return "#,##0.00";
+    case 5: return "\"$\"#,##0_);\\(\"$\"#,##0\\)";
+    case 6: return "\"$\"#,##0_);[Red]\\(\"$\"#,##0\\)";
+    case 7: return "\"$\"#,##0.00_);\\(\"$\"#,##0.00\\)";
+    case 8: return "\"$\"#,##0.00_);[Red]\\(\"$\"#,##0.00\\)";
     case 9: return "0%";
     case 10: return "0.00%";
     case 11: return "0.00E+00";
@@ -198,27 +182,242 @@ std::string_view BuiltinNumberFormat(uint32_t Id) {
   }
 }
 
+namespace {
+
+// The sections of a format code, split at the semicolons outside quotes
+// and brackets.
+std::vector<std::string_view> Sections(std::string_view Code) {
+  std::vector<std::string_view> out;
+  bool quoted = false, bracket = false;
+  size_t from = 0;
+  for (size_t i = 0; i < Code.size(); ++i) {
+    const char c = Code[i];
+    if (quoted) {
+      quoted = c != '"';
+    } else if (bracket) {
+      bracket = c != ']';
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == '[') {
+      bracket = true;
+    } else if (c == '\\' || c == '_' || c == '*') {
+      ++i;
+    } else if (c == ';') {
+      out.push_back(Code.substr(from, i - from));
+      from = i + 1;
+    }
+  }
+  out.push_back(Code.substr(from));
+  return out;
+}
+
+// A section read into the text before and after its number and the shape
+// of the number; false for one with anything else in it.
+struct TSection {
+  std::string Prefix, Suffix;
+  int MinInteger = 0, Decimals = 0, MinDecimals = 0;
+  bool Thousands = false, Percent = false, Digits = false;
+};
+
+bool ReadSection(std::string_view S, TSection& Out) {
+  bool point = false, after = false;  // after: past the number's placeholders
+  const auto literal = [&](std::string_view Text) {
+    if (Text.empty()) return;
+    (Out.Digits ? Out.Suffix : Out.Prefix).append(Text);
+    if (Out.Digits) after = true;
+  };
+  for (size_t i = 0; i < S.size(); ++i) {
+    const char c = S[i];
+    switch (c) {
+      case '"': {
+        const size_t end = S.find('"', i + 1);
+        if (end == std::string_view::npos) return false;
+        literal(S.substr(i + 1, end - i - 1));
+        i = end;
+        break;
+      }
+      case '\\':
+        if (i + 1 >= S.size()) return false;
+        // One character, of however many bytes.
+        {
+          size_t n = 1;
+          while (i + 1 + n < S.size() && (static_cast<unsigned char>(S[i + 1 + n]) & 0xC0) == 0x80) ++n;
+          literal(S.substr(i + 1, n));
+          i += n;
+        }
+        break;
+      case '_':
+      case '*':
+        // Spacing as wide as a character, and a fill: no text.
+        if (i + 1 >= S.size()) return false;
+        ++i;
+        while (i + 1 < S.size() && (static_cast<unsigned char>(S[i + 1]) & 0xC0) == 0x80) ++i;
+        break;
+      case '[': {
+        const size_t end = S.find(']', i);
+        if (end == std::string_view::npos) return false;
+        const std::string_view inner = S.substr(i + 1, end - i - 1);
+        // [$€-407]: a currency symbol and its locale; colours and
+        // conditions show nothing; elapsed times are no numbers.
+        if (inner.starts_with('$'))
+          literal(inner.substr(
+              1, inner.find('-') == std::string_view::npos ? std::string_view::npos : inner.find('-') - 1));
+        else if (!inner.empty() && (inner[0] == '<' || inner[0] == '>' || inner[0] == '=')) return false;
+        else if (!inner.empty() &&
+                 (ImportUpper(inner[0]) == 'H' || ImportUpper(inner[0]) == 'M' || ImportUpper(inner[0]) == 'S'))
+          return false;
+        i = end;
+        break;
+      }
+      case '0':
+      case '#':
+      case '?':
+        if (after) return false;  // digits on both sides of text
+        Out.Digits = true;
+        if (point) {
+          if (++Out.Decimals > 30) return false;
+          if (c == '0') ++Out.MinDecimals;
+        } else if (c == '0') {
+          ++Out.MinInteger;
+        }
+        break;
+      case '.':
+        if (!Out.Digits && !(i + 1 < S.size() && (S[i + 1] == '0' || S[i + 1] == '#'))) {
+          literal(".");
+          break;
+        }
+        if (point || after) return false;
+        point = true;
+        break;
+      case ',':
+        if (!Out.Digits || point || after) {
+          if (Out.Digits && !after && !point) return false;
+          literal(",");
+          break;
+        }
+        // Grouping between placeholders; one after the last scales, which
+        // this does not show.
+        if (i + 1 >= S.size() || (S[i + 1] != '0' && S[i + 1] != '#' && S[i + 1] != '?')) return false;
+        Out.Thousands = true;
+        break;
+      case '%':
+        Out.Percent = true;
+        literal("%");
+        break;
+      case '@':
+      case 'E':
+      case 'e':
+      case '/': return false;
+      default:
+        // Letters that stand for dates and times, and General.
+        if (std::string_view("yYmMdDhHsSgGbBaA").find(c) != std::string_view::npos) return false;
+        literal(S.substr(i, 1));
+    }
+  }
+  return Out.Digits;
+}
+
+// Digits of V (not negative) with Decimals places, at least MinInteger
+// whole digits and MinDecimals places, grouped when Thousands.
+std::string DigitsOf(double V, const TSection& S) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", S.Decimals, V);
+  std::string text = buf;
+  const size_t dot = text.find('.');
+  std::string whole = text.substr(0, dot), part = dot == std::string::npos ? std::string() : text.substr(dot + 1);
+  while (static_cast<int>(part.size()) > S.MinDecimals && !part.empty() && part.back() == '0') part.pop_back();
+  if (whole == "0" && S.MinInteger == 0) whole.clear();
+  while (static_cast<int>(whole.size()) < S.MinInteger) whole.insert(whole.begin(), '0');
+  const std::string group = StringToUtf8(String(1, FormatSettings().ThousandSeparator));
+  if (S.Thousands)
+    for (int at = static_cast<int>(whole.size()) - 3; at > 0; at -= 3) whole.insert(static_cast<size_t>(at), group);
+  if (part.empty()) return whole;
+  return whole + StringToUtf8(String(1, FormatSettings().DecimalSeparator)) + part;
+}
+
+}  // namespace
+
+bool ShowWithText(std::string_view Code, double V, TShownNumber& Out) {
+  if (!std::isfinite(V) || std::fabs(V) >= 1e300) return false;
+  const std::vector<std::string_view> sections = Sections(Code);
+  TSection positive;
+  if (!ReadSection(sections[0], positive)) return false;
+  // The section for V: negative numbers take the second when there is one
+  // (without a minus of their own), zero the third.
+  size_t at = 0;
+  if (V < 0 && sections.size() > 1) at = 1;
+  else if (V == 0 && sections.size() > 2) at = 2;
+  TSection chosen;
+  if (at == 0) chosen = positive;
+  else if (!ReadSection(sections[at], chosen)) return false;
+  // A per cent sign and a minus the grid's value types show themselves.
+  const auto plain = [](const TSection& S, bool Negative) {
+    return (S.Prefix.empty() || (Negative && S.Prefix == "-")) && (S.Suffix.empty() || S.Suffix == "%");
+  };
+  if (plain(positive, false) && plain(chosen, at == 1)) return false;
+  const double shown = std::fabs(V) * (chosen.Percent ? 100 : 1);
+  const std::string digits = DigitsOf(shown, chosen);
+  // A negative number in the one section for all shows a minus first,
+  // unless it rounds to nothing.
+  const bool minus = V < 0 && at == 0 && digits.find_first_not_of("0.,") != std::string::npos;
+  Out.Text = (minus ? "-" : "") + chosen.Prefix + digits + chosen.Suffix;
+  Out.Prefix = positive.Prefix;
+  Out.Digits = DigitsOf(std::fabs(V) * (positive.Percent ? 100 : 1), positive);
+  Out.Suffixed = !positive.Suffix.empty();
+  Out.Decimals = positive.Decimals;
+  Out.Thousands = positive.Thousands;
+  Out.FixedDecimals = positive.MinDecimals == positive.Decimals && !positive.Percent;
+  return true;
+}
+
 std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t RelCols, int32_t FirstRow,
-                             int32_t FirstCol, int32_t Rows, int32_t Cols) {
+                             int32_t FirstCol, int32_t Rows, int32_t Cols, std::vector<TImportMerge>* NumberRanges) {
+  using sheetfunctions::TArgs;
+  using sheetfunctions::TForm;
   std::string out = "=";
+  // A call being read: its entry, where each of its arguments starts in
+  // the text written, and whether it has any.
   struct TCall {
-    const TFunctionUse* Use;
-    int Args;
+    const sheetfunctions::TFunction* Use;
+    std::vector<size_t> Starts;
     bool Empty;
-    bool Range;
   };
   std::vector<TCall> calls;
-  int depth = 0;  // parentheses that are not calls count too
-  std::vector<bool> isCall;
+  std::vector<bool> isCall;  // parentheses that are not calls count too
+  std::vector<TImportMerge> ranges;
   bool lastWasNumber = false;
   size_t i = 0;
   const size_t n = Text.size();
   if (n > 8192) return {};  // a formula that long is nothing the grid's own would be
+
+  // The argument of the innermost call that ends at the end of the text
+  // written: a range there must be all of it, and only where the function
+  // takes ranges.
+  const auto endArgument = [&]() {
+    TCall& call = calls.back();
+    const std::string_view arg = std::string_view(out).substr(call.Starts.back());
+    if (arg.find(':') == std::string_view::npos) return true;
+    if (call.Use->Args != TArgs::Sum && call.Use->Args != TArgs::NumberRanges) return false;
+    std::string_view trimmed = arg;
+    while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+    const size_t colon = trimmed.find(':');
+    bool f1 = false, f2 = false, f3 = false, f4 = false;
+    int64_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    if (!ReadCellRef(std::string(trimmed.substr(0, colon)), f1, c1, f2, r1) ||
+        !ReadCellRef(std::string(trimmed.substr(colon + 1)), f3, c2, f4, r2))
+      return false;
+    if (call.Use->Args == TArgs::NumberRanges)
+      ranges.push_back({static_cast<int32_t>(std::min(r1, r2)), static_cast<int32_t>(std::min(c1, c2)),
+                        static_cast<int32_t>(std::max(r1, r2)), static_cast<int32_t>(std::max(c1, c2))});
+    return true;
+  };
+
   while (i < n) {
     const char c = Text[i];
     const bool wasNumber = lastWasNumber;
     lastWasNumber = false;
-    if (!calls.empty() && c != ' ' && c != ')') calls.back().Empty = false;
+    if (!calls.empty() && isCall.back() && c != ' ' && c != ')') calls.back().Empty = false;
     if (c == ' ') {
       out += c;
       ++i;
@@ -249,14 +448,13 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
              (ImportIsLetter(Text[i]) || ImportIsDigit(Text[i]) || Text[i] == '$' || Text[i] == '_' || Text[i] == '.'))
         word += ImportUpper(Text[i++]);
       if (i < n && Text[i] == '(') {
-        const TFunctionUse* use = FindFunction(word);
+        const sheetfunctions::TFunction* use = sheetfunctions::FunctionOfSheet(word);
         if (!use) return {};
-        out += word;
+        out += use->Name;
         out += '(';
         ++i;
-        calls.push_back({use, 0, true, false});
+        calls.push_back({use, {out.size()}, true});
         isCall.push_back(true);
-        ++depth;
         continue;
       }
       bool colFixed = false, rowFixed = false;
@@ -268,35 +466,62 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
       row -= FirstRow;
       if (col < 0 || row < 0 || col >= Cols || row >= Rows) return {};
       out += (colFixed ? "$" : "") + ColumnLetters(col) + (rowFixed ? "$" : "") + std::to_string(row + 1);
-      if (i < n && Text[i] == ':' && !calls.empty()) calls.back().Range = true;
     } else if (c == ':') {
-      if (!calls.empty()) calls.back().Range = true;
+      // A range is an argument of a call, never a value of its own.
+      if (isCall.empty() || !isCall.back()) return {};
       out += c;
       ++i;
     } else if (c == '(') {
       isCall.push_back(false);
-      ++depth;
       out += c;
       ++i;
     } else if (c == ')') {
-      if (depth == 0) return {};
-      --depth;
+      if (isCall.empty()) return {};
       const bool call = isCall.back();
       isCall.pop_back();
       if (call) {
-        const TCall done = calls.back();
+        if (!calls.back().Empty && !endArgument()) return {};
+        TCall done = std::move(calls.back());
         calls.pop_back();
-        const int args = done.Empty ? 0 : done.Args + 1;
-        if (args < done.Use->Min || args > done.Use->Max || (done.Use->NoRanges && done.Range)) return {};
-        if (!calls.empty()) calls.back().Range = calls.back().Range || done.Range;
+        const int args = done.Empty ? 0 : static_cast<int>(done.Starts.size());
+        switch (done.Use->Form) {
+          case TForm::Round0: {
+            // ROUND(x, 0) is the grid's ROUND(x); the comma before the 0
+            // ends the first argument.
+            if (args != 2) return {};
+            std::string_view digits = std::string_view(out).substr(done.Starts[1]);
+            while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+            while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+            if (digits != "0") return {};
+            out.resize(done.Starts[1] - 1);
+            break;
+          }
+          case TForm::Swapped: {
+            if (args != 2) return {};
+            const std::string first = out.substr(done.Starts[0], done.Starts[1] - 1 - done.Starts[0]);
+            const std::string second = out.substr(done.Starts[1]);
+            out.resize(done.Starts[0]);
+            out += second + "," + first;
+            break;
+          }
+          default:
+            if (args < done.Use->Min || args > done.Use->Max) return {};
+        }
+        // A function of no arguments is a name in the grid: PI, not PI().
+        if (done.Use->Max == 0) {
+          out.pop_back();
+          ++i;
+          continue;
+        }
       }
       out += c;
       ++i;
     } else if (c == ',') {
       if (calls.empty() || !isCall.back()) return {};
-      ++calls.back().Args;
+      if (!endArgument()) return {};
       out += c;
       ++i;
+      calls.back().Starts.push_back(out.size());
     } else if (c == '+' || c == '-' || c == '*' || c == '/' || c == '^' || c == '&') {
       out += c;
       ++i;
@@ -309,7 +534,8 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
       return {};
     }
   }
-  if (depth != 0) return {};
+  if (!isCall.empty()) return {};
+  if (NumberRanges) *NumberRanges = std::move(ranges);
   return out;
 }
 

@@ -140,12 +140,14 @@ class TRelsReader final : public TXmlWalker {
 // and its date system.
 class TWorkbookReader final : public TXmlWalker {
  public:
-  std::vector<std::string> SheetIds;
+  std::vector<std::string> SheetIds, SheetNames;
   bool Date1904 = false;
   void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
     if (Name == "sheet") {
+      SheetIds.emplace_back();
+      SheetNames.emplace_back(Attr(A, "", "name"));
       for (const TXmlAttr& a : A)
-        if (a.Name == "id" && !a.Prefix.empty()) SheetIds.emplace_back(a.Value);
+        if (a.Name == "id" && !a.Prefix.empty()) SheetIds.back() = a.Value;
     } else if (Name == "workbookPr") {
       Date1904 = TrueValue(Attr(A, "", "date1904"));
     }
@@ -154,17 +156,21 @@ class TWorkbookReader final : public TXmlWalker {
   void Text(std::string_view) override {}
 };
 
-// Wrap and shrink-to-fit of the cell formats and the strike-through of the
-// fonts, in the order the library numbers them.
+// Wrap and shrink-to-fit of the cell formats and the strike-through and
+// underline of the fonts, in the order the library numbers them. An
+// underline without a value is a single one.
 class TStylesReader final : public TXmlWalker {
  public:
   std::vector<std::pair<bool, bool>> Xfs;
-  std::vector<bool> Strikes;
+  std::vector<bool> Strikes, Underlines;
   void Start(std::string_view, std::string_view Name, const std::vector<TXmlAttr>& A) override {
     if (Name == "fonts") FFonts = true;
-    else if (FFonts && Name == "font") Strikes.push_back(false);
-    else if (FFonts && Name == "strike" && !Strikes.empty())
+    else if (FFonts && Name == "font") {
+      Strikes.push_back(false);
+      Underlines.push_back(false);
+    } else if (FFonts && Name == "strike" && !Strikes.empty())
       Strikes.back() = Attr(A, "", "val", "true") != "0" && Attr(A, "", "val", "true") != "false";
+    else if (FFonts && Name == "u" && !Underlines.empty()) Underlines.back() = Attr(A, "", "val", "single") != "none";
     else if (Name == "cellXfs") FIn = true;
     else if (FIn && Name == "xf") Xfs.emplace_back(false, false);
     else if (FIn && Name == "alignment" && !Xfs.empty())
@@ -344,7 +350,7 @@ bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>&
   return true;
 }
 
-std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
+std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
   const auto owned = OpenPackage(Bytes);
   const TZipPackage& package = *owned;
   std::vector<std::pair<std::string, std::string>> parts;
@@ -366,7 +372,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
       continue;
     }
     std::string text = package.Read(i);
-    CheckXmlComplete(text, name);
+    CheckWellFormed(text, name);
     if (name == "xl/sharedStrings.xml") {
       strings = std::move(text);
       haveStrings = true;
@@ -395,6 +401,28 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
         wbRels && Sheet >= 0 && static_cast<size_t>(Sheet) < reader.SheetIds.size()) {
       TRelsReader rels;
       rels.Walk(*wbRels, RelsOf(workbookPath));
+      // A chart sheet (or another sheet without cells) has nothing to
+      // import: in place of the first sheet the first worksheet is read;
+      // another one asked for by its place is refused.
+      const auto worksheet = [&](size_t At) {
+        for (const TRelation& r : rels.Relations)
+          if (r.Id == reader.SheetIds[At]) return r.Type.ends_with("/worksheet");
+        return true;  // a sheet without a part: the library says so
+      };
+      const auto wanted0 = static_cast<size_t>(Sheet);
+      if (!worksheet(wanted0)) {
+        const String chart = u"\"" + Utf8ToString(reader.SheetNames[wanted0]) + u"\"";
+        if (Sheet > 0)
+          throw EImportError(u"Sheet " + IntToStr(Sheet + 1) + u" of the workbook (" + chart +
+                             u") is a chart sheet: it has no cells to import.");
+        size_t first = 1;
+        while (first < reader.SheetIds.size() && !worksheet(first)) ++first;
+        if (first >= reader.SheetIds.size())
+          throw EImportError(u"The workbook has no worksheet to import: its sheet " + chart + u" is a chart sheet.");
+        Sheet = static_cast<int32_t>(first);
+        Book.Notes.push_back(u"The workbook's first sheet (" + chart + u") is a chart sheet: its first worksheet (\"" +
+                             Utf8ToString(reader.SheetNames[first]) + u"\") was imported.");
+      }
       std::string sheetPath;
       for (const TRelation& r : rels.Relations)
         if (r.Id == reader.SheetIds[static_cast<size_t>(Sheet)]) sheetPath = ResolveTarget(folder, r.Target);
@@ -417,6 +445,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
       styles.Walk(text, name);
       Book.XfWrapShrink = std::move(styles.Xfs);
       Book.FontStrike = std::move(styles.Strikes);
+      Book.FontUnderline = std::move(styles.Underlines);
     }
 
   // The sheets: each checked and its skipped cells rewritten; the one read
@@ -427,7 +456,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t Sheet, TBook& Book) {
   for (const size_t i : sheets) {
     const std::string& name = package.Name(i);
     std::string text = package.Read(i);
-    CheckXmlComplete(text, name);
+    CheckWellFormed(text, name);
     std::string mended;
     const bool rewritten = MendSheet(text, mended, added, base);
     if (rewritten) text.swap(mended);

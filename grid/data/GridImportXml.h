@@ -1,8 +1,8 @@
 // A walk through the XML of a workbook part for the readers that take
 // from it what the spreadsheet library leaves out: start and end tags by
 // prefix and local name, their attributes, and the text between them, with
-// entities already replaced. A part that is no XML, or that ends before its
-// root element does, raises EImportError.
+// entities already replaced. A part that is no well-formed XML raises
+// EImportError.
 #pragma once
 
 #include <string>
@@ -30,9 +30,9 @@ class TXmlWalker {
                                std::string_view Default = {});
 };
 
-// Raises EImportError unless the XML in Text ends with the end tag of the
-// element it starts with: a part cut short ends anywhere else. Part names
-// the part in the message.
-void CheckXmlComplete(std::string_view Text, std::string_view Part);
+// Raises EImportError unless Text is well-formed XML in UTF-8: a part cut
+// short, a tag closed by another's end tag, a character XML does not allow,
+// a reference to nothing. Part names the part in the message.
+void CheckWellFormed(std::string_view Text, std::string_view Part);
 
 }  // namespace kelbox::gridimport

@@ -31,6 +31,11 @@ struct TGridStreamIO {
   // and the layout follows the new sheet. Raises, changing nothing, while G
   // is evaluating a formula.
   static void TakeOverSheet(TCustomKelGrid& G, TCustomKelGrid& Staging);
+  // G's content becomes what Staging has read, as opening a file makes it:
+  // the sheet and settings taken over, and the embedded objects and charts
+  // placed over G's cells replaced by the ones Staging kept (none for a
+  // sheet that came with none).
+  static void TakeOverContent(TCustomKelGrid& G, TCustomKelGrid& Staging);
   // The print settings records Staging read at Version: a linked print
   // component takes them (raising, and changing nothing, when one is
   // damaged) and they are no longer kept; without one they are kept,

@@ -467,18 +467,22 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   }
   image.Reader.reset();
 
-  TGridStreamIO::TakeOverSheet(*this, *staging);
+  TGridStreamIO::TakeOverContent(*this, *staging);
+}
+
+void TGridStreamIO::TakeOverContent(TCustomKelGrid& g, TCustomKelGrid& Staging) {
+  TakeOverSheet(g, Staging);
   // The objects and charts the file placed over cells replace those the
   // grid had.
-  ClearOleObject();
-  ClearChart();
-  const std::vector<TKeptChunk> objects = std::move(FKeptOle);
-  FKeptOle.clear();
-  TakeOleChunks(*this, objects);
-  const std::vector<TKeptChunk> charts = std::move(FKeptCharts);
-  FKeptCharts.clear();
-  TakeChartChunks(*this, charts);
-  Invalidate();
+  g.ClearOleObject();
+  g.ClearChart();
+  const std::vector<TCustomKelGrid::TKeptChunk> objects = std::move(g.FKeptOle);
+  g.FKeptOle.clear();
+  TakeOleChunks(g, objects);
+  const std::vector<TCustomKelGrid::TKeptChunk> charts = std::move(g.FKeptCharts);
+  g.FKeptCharts.clear();
+  TakeChartChunks(g, charts);
+  g.Invalidate();
 }
 
 }  // namespace kelbox

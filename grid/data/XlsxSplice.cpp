@@ -6,7 +6,9 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <QHash>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -196,12 +198,19 @@ class TWorkbook : public TPackageParts {
   std::vector<TSheet> Sheets;
 };
 
-// The sheet with its cells' style and shared-string numbers moved on by
-// the numbers of the styles and strings the workbook had before them; a
-// cell without a style takes the new sheet's default one. Without
-// Selected, the sheet is not marked as the shown one.
-void RewriteSheet(const TZipPackage& Made, size_t Index, const std::string& Path, int XfOffset, int StringOffset,
-                  bool Selected) {
+// A number of the made workbook's styles or strings as the workbook
+// numbers it: through Map, or unchanged where Map has none for it.
+QString Renumbered(QStringView Number, const std::vector<int>& Map) {
+  const long long n = Number.toLongLong();
+  return QString::number(n >= 0 && n < static_cast<long long>(Map.size()) ? Map[static_cast<size_t>(n)] : n);
+}
+
+// The sheet with its cells' style and shared-string numbers as the
+// workbook numbers them (XfMap, StringMap); a cell without a style takes
+// the new sheet's default one. Without Selected, the sheet is not marked
+// as the shown one.
+void RewriteSheet(const TZipPackage& Made, size_t Index, const std::string& Path, const std::vector<int>& XfMap,
+                  const std::vector<int>& StringMap, bool Selected) {
   const std::unique_ptr<QIODevice> stream = Made.Stream(Index);
   QIODevice& in = *stream;
   QFile out(QFile::decodeName(Path.c_str()));
@@ -210,7 +219,6 @@ void RewriteSheet(const TZipPackage& Made, size_t Index, const std::string& Path
   QXmlStreamReader r(&in);
   r.setNamespaceProcessing(false);
   QXmlStreamWriter w(&out);
-  const auto moved = [](QStringView Number, int Offset) { return QString::number(Number.toLongLong() + Offset); };
   bool sharedCell = false, sharedValue = false;
   QString value;  // a shared string's number, which may come in pieces
   while (!r.atEnd()) {
@@ -226,12 +234,12 @@ void RewriteSheet(const TZipPackage& Made, size_t Index, const std::string& Path
         if (cell) sharedCell = attributes.value(QStringLiteral("t")) == u"s";
         if (name == u"v") sharedValue = sharedCell;
         if (cell && !attributes.hasAttribute(QStringLiteral("s")))
-          w.writeAttribute(QStringLiteral("s"), QString::number(XfOffset));
+          w.writeAttribute(QStringLiteral("s"), Renumbered(u"0", XfMap));
         for (const QXmlStreamAttribute& a : attributes) {
           const QStringView attribute = a.qualifiedName();
           if (name == u"sheetView" && attribute == u"tabSelected" && !Selected) continue;
           if ((attribute == u"s" && (cell || name == u"row")) || (attribute == u"style" && name == u"col"))
-            w.writeAttribute(attribute.toString(), moved(a.value(), XfOffset));
+            w.writeAttribute(attribute.toString(), Renumbered(a.value(), XfMap));
           else w.writeAttribute(attribute.toString(), a.value().toString());
         }
         break;
@@ -239,7 +247,7 @@ void RewriteSheet(const TZipPackage& Made, size_t Index, const std::string& Path
       case QXmlStreamReader::EndElement:
         if (r.qualifiedName() == u"c") sharedCell = false;
         if (r.qualifiedName() == u"v" && sharedValue) {
-          w.writeCharacters(moved(QStringView(value).trimmed(), StringOffset));
+          w.writeCharacters(Renumbered(QStringView(value).trimmed(), StringMap));
           value.clear();
           sharedValue = false;
         }
@@ -296,12 +304,70 @@ QString Adopted(const QString& Outer, const QString& Prefix) {
   return Outer.left(at) + " xmlns=\"" + kMain + "\"" + Outer.mid(at);
 }
 
-// The styles of the new sheets after the workbook's own: fonts, fills and
-// borders appended, number formats appended or matched, and the cell
-// formats appended with their numbers moved accordingly.
+// An element's text in the form two writers of the same element share: its
+// local name, its attributes (but namespace declarations) sorted, and its
+// children in order, without the blanks between them.
+QString Canonical(const QString& Outer) {
+  QXmlStreamReader r(Outer);
+  r.setNamespaceProcessing(false);
+  const auto local = [](QStringView Name) { return Name.mid(Name.indexOf(u':') + 1).toString(); };
+  QString out;
+  while (!r.atEnd()) {
+    switch (r.readNext()) {
+      case QXmlStreamReader::StartElement: {
+        QStringList attributes;
+        for (const QXmlStreamAttribute& a : r.attributes())
+          if (!a.qualifiedName().startsWith(u"xmlns"))
+            attributes << local(a.qualifiedName()) + "=" + a.value().toString();
+        attributes.sort();
+        out += "<" + local(r.qualifiedName()) + " " + attributes.join(u' ') + ">";
+        break;
+      }
+      case QXmlStreamReader::EndElement: out += "</>"; break;
+      case QXmlStreamReader::Characters:
+        if (!r.isWhitespace()) out += r.text();
+        break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+// The styles of the new sheets in the workbook's: a font, fill, border or
+// cell format the workbook has already is taken as it is, and only the
+// others are added, so exporting into the same workbook again adds
+// nothing; number formats are matched by their code. XfMap gives the
+// workbook's number of each of the new sheets' cell formats.
 struct TStyleMerge {
-  int XfOffset = 0;
+  std::vector<int> XfMap;
 };
+
+// The items of Section (Item elements) of the made styles in the book's
+// Section BookSection: the number each takes there, the new ones added.
+std::vector<int> MergeItems(TXmlPart& Book, int BookSection, const TXmlPart& Made, const char16_t* Section,
+                            const char16_t* Item, const QString& Prefix,
+                            const std::function<QString(int)>& MadeText = nullptr) {
+  std::vector<int> map;
+  const int from = Made.Child(0, Section);
+  if (from < 0) return map;
+  QHash<QString, int> known;
+  const std::vector<int> have = Book.Children(BookSection, Item);
+  for (size_t i = 0; i < have.size(); ++i) known.insert(Canonical(Book.Outer(have[i])), static_cast<int>(i));
+  int count = static_cast<int>(have.size());
+  QString items;
+  for (const int e : Made.Children(from, Item)) {
+    const QString text = MadeText ? MadeText(e) : Made.Outer(e);
+    const QString key = Canonical(text);
+    auto it = known.find(key);
+    if (it == known.end()) {
+      it = known.insert(key, count++);
+      items += Adopted(text, Prefix);
+    }
+    map.push_back(it.value());
+  }
+  if (!items.isEmpty()) AppendChildren(Book, BookSection, items, count);
+  return map;
+}
 
 TStyleMerge MergeStyles(TWorkbook& Book, const TWorkbook& Made, std::unique_ptr<TXmlPart>& Styles) {
   TStyleMerge merge;
@@ -319,10 +385,6 @@ TStyleMerge MergeStyles(TWorkbook& Book, const TWorkbook& Made, std::unique_ptr<
   };
   const int fonts = section(u"fonts"), fills = section(u"fills"), borders = section(u"borders"),
             xfs = section(u"cellXfs");
-  const qsizetype fontOffset = static_cast<qsizetype>(book.Children(fonts, u"font").size());
-  const qsizetype fillOffset = static_cast<qsizetype>(book.Children(fills, u"fill").size());
-  const qsizetype borderOffset = static_cast<qsizetype>(book.Children(borders, u"border").size());
-  merge.XfOffset = static_cast<int>(book.Children(xfs, u"xf").size());
 
   // Number formats: the same code keeps the workbook's number; a new one
   // takes the first number of the workbook's own formats (164 on) that is
@@ -364,46 +426,27 @@ TStyleMerge MergeStyles(TWorkbook& Book, const TWorkbook& Made, std::unique_ptr<
                                                  newFormats + "</" + prefix + "numFmts>");
   }
 
-  const auto copyAll = [&](int BookSection, const char16_t* Section, const char16_t* Item, qsizetype Offset) {
-    const int from = made->Child(0, Section);
-    if (from < 0) return;
-    QString items;
-    qsizetype n = 0;
-    for (const int e : made->Children(from, Item)) {
-      items += Adopted(made->Outer(e), prefix);
-      ++n;
+  const std::vector<int> fontMap = MergeItems(book, fonts, *made, u"fonts", u"font", prefix);
+  const std::vector<int> fillMap = MergeItems(book, fills, *made, u"fills", u"fill", prefix);
+  const std::vector<int> borderMap = MergeItems(book, borders, *made, u"borders", u"border", prefix);
+  // A cell format names the fonts, fills, borders and number formats as
+  // the workbook numbers them.
+  merge.XfMap = MergeItems(book, xfs, *made, u"cellXfs", u"xf", prefix, [&](int E) {
+    QXmlStreamAttributes attributes;
+    for (const QXmlStreamAttribute& a : made->At(E).Attributes) {
+      const QString name = a.qualifiedName().toString();
+      const QString value = a.value().toString();
+      if (name == u"fontId") attributes.append(name, Renumbered(value, fontMap));
+      else if (name == u"fillId") attributes.append(name, Renumbered(value, fillMap));
+      else if (name == u"borderId") attributes.append(name, Renumbered(value, borderMap));
+      else if (name == u"xfId") attributes.append(name, QStringLiteral("0"));
+      else if (name == u"numFmtId" && formatIds.count(value)) attributes.append(name, formatIds[value]);
+      else attributes.append(a);
     }
-    if (n > 0) AppendChildren(book, BookSection, items, Offset + n);
-  };
-  copyAll(fonts, u"fonts", u"font", fontOffset);
-  copyAll(fills, u"fills", u"fill", fillOffset);
-  copyAll(borders, u"borders", u"border", borderOffset);
-
-  const int madeXfs = made->Child(0, u"cellXfs");
-  if (madeXfs >= 0) {
-    QString items;
-    qsizetype n = 0;
-    for (const int e : made->Children(madeXfs, u"xf")) {
-      QXmlStreamAttributes attributes;
-      for (const QXmlStreamAttribute& a : made->At(e).Attributes) {
-        const QString name = a.qualifiedName().toString();
-        const QString value = a.value().toString();
-        const auto shifted = [&](qsizetype Offset) { return QString::number(value.toLongLong() + Offset); };
-        if (name == u"fontId") attributes.append(name, shifted(fontOffset));
-        else if (name == u"fillId") attributes.append(name, shifted(fillOffset));
-        else if (name == u"borderId") attributes.append(name, shifted(borderOffset));
-        else if (name == u"xfId") attributes.append(name, QStringLiteral("0"));
-        else if (name == u"numFmtId" && formatIds.count(value)) attributes.append(name, formatIds[value]);
-        else attributes.append(a);
-      }
-      const TXmlElement& x = made->At(e);
-      const bool empty = x.EndBegin == x.EndEnd;
-      items += Adopted(
-          made->StartTag(e, attributes, empty) + (empty ? QString() : made->Inner(e) + "</" + x.Name + ">"), prefix);
-      ++n;
-    }
-    if (n > 0) AppendChildren(book, xfs, items, merge.XfOffset + n);
-  }
+    const TXmlElement& x = made->At(E);
+    const bool empty = x.EndBegin == x.EndEnd;
+    return made->StartTag(E, attributes, empty) + (empty ? QString() : made->Inner(E) + "</" + x.Name + ">");
+  });
   return merge;
 }
 
@@ -549,7 +592,7 @@ class TSplice {
     const TStyleMerge style = MergeStyles(B, M, styles);
     if (styles && styles->Changed()) FBytes[B.RelOfType(u"styles")->Part] = styles->Result();
     if (!B.RelOfType(u"styles")) AdoptWorkbookPart(u"styles");
-    const int stringOffset = MergeStrings();
+    const std::vector<int> strings = MergeStrings(replace ? static_cast<int>(Index) : -1);
 
     if (replace) DropSheetParts(B.Sheets[Index].Part);
 
@@ -572,7 +615,7 @@ class TSplice {
       const size_t position = inPlace ? Index : B.Sheets.size() + k;
       const std::string part = inPlace ? B.Sheets[Index].Part : FNames.Like(made.Part);
       const std::string staged = FScratch + "/sheet" + std::to_string(k) + ".xml";
-      RewriteSheet(M.P, static_cast<size_t>(M.P.Find(made.Part)), staged, style.XfOffset, stringOffset,
+      RewriteSheet(M.P, static_cast<size_t>(M.P.Find(made.Part)), staged, style.XfMap, strings,
                    inPlace && static_cast<int>(Index) == active);
       FFiles[part] = staged;
       CopyRelated(made.Part, part);
@@ -627,37 +670,160 @@ class TSplice {
                              XmlEscape(rel->Type) + "\" Target=\"" + XmlEscape(RelativeTarget(B.Part, part)) + "\"/>");
   }
 
-  // Made's shared strings after the workbook's: the number the first of
-  // them takes.
-  int MergeStrings() {
+  // Made's shared strings in the workbook's list: the number each takes
+  // there. A string the workbook's other sheets (all but sheet Replaced,
+  // -1 for none) use already is taken as it is; the others take the
+  // places of strings no sheet uses any more (those of a replaced sheet),
+  // then go after the last. Places no string takes are emptied, and those
+  // at the end dropped, so exporting into the same workbook again leaves
+  // no strings behind.
+  std::vector<int> MergeStrings(int Replaced) {
     const TRel* madeRel = M.RelOfType(u"sharedStrings");
-    if (!madeRel) return 0;
+    if (!madeRel) return {};
     const TRel* bookRel = B.RelOfType(u"sharedStrings");
     if (!bookRel) {
       AdoptWorkbookPart(u"sharedStrings");
-      return 0;
+      return {};
     }
-    // Only the list's own element is edited: the strings themselves are
-    // counted and copied, never listed one by one.
-    const std::unique_ptr<TXmlPart> made = M.Xml(madeRel->Part, 0);
+    const std::unique_ptr<TXmlPart> made = M.Xml(madeRel->Part, 1);
     const std::string bookBytes = B.Read(bookRel->Part);
-    const qsizetype items = CountRootChildren(bookBytes, u"si");
-    auto book = std::make_unique<TXmlPart>(bookBytes, B.P.Source(), bookRel->Part, 0);
-    const QString prefix = PrefixOf(book->At(0));
-    // The library's list holds nothing but its strings.
-    QString text = made->Inner(0);
-    if (text.trimmed().isEmpty()) return 0;
-    // Each item opens with a bare "<si>"; a "<" in text is escaped.
-    if (!prefix.isEmpty()) text.replace(QStringLiteral("<si>"), "<si xmlns=\"" + kMain + "\">");
-    // The counts a writer gave go up by the strings added.
-    std::vector<std::pair<QString, QString>> counts;
-    for (const QString& name : {QStringLiteral("count"), QStringLiteral("uniqueCount")})
-      if (book->At(0).HasAttribute(name))
-        counts.emplace_back(
-            name, QString::number(book->At(0).Attribute(name).toLongLong() + made->At(0).Attribute(name).toLongLong()));
-    AppendItems(*book, 0, text, counts);
-    FBytes[bookRel->Part] = book->Result();
-    return static_cast<int>(items);
+    const QString text = QString::fromUtf8(bookBytes.data(), static_cast<qsizetype>(bookBytes.size()));
+    const auto root = std::make_unique<TXmlPart>(bookBytes, B.P.Source(), bookRel->Part, 0);
+    const QString prefix = PrefixOf(root->At(0));
+
+    // The book's items where they lie in its text; one that is no string
+    // (an extension list) stays where it is.
+    struct TItem {
+      qsizetype Begin, End;
+      bool String;
+    };
+    std::vector<TItem> items;
+    {
+      QXmlStreamReader r(text);
+      r.setNamespaceProcessing(false);
+      int depth = 0;
+      qsizetype begin = 0;
+      while (!r.atEnd()) {
+        const QXmlStreamReader::TokenType token = r.readNext();
+        const auto end = static_cast<qsizetype>(r.characterOffset());
+        if (token == QXmlStreamReader::StartElement && ++depth == 2) begin = text.lastIndexOf(u'<', end - 1);
+        if (token == QXmlStreamReader::EndElement && depth-- == 2) {
+          const QStringView name = r.qualifiedName();
+          items.push_back({begin, end, name.mid(name.indexOf(u':') + 1) == u"si"});
+        }
+      }
+    }
+    std::vector<qsizetype> strings;  // the items that are strings, by number
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].String) strings.push_back(static_cast<qsizetype>(i));
+
+    // The strings the other sheets use, and how often.
+    std::vector<bool> used(strings.size());
+    long long uses = 0;
+    for (size_t k = 0; k < B.Sheets.size(); ++k)
+      if (static_cast<int>(k) != Replaced) uses += MarkUsedStrings(B.Sheets[k].Part, used);
+
+    QHash<QString, int> kept;  // the text of a string in use, and its number
+    for (size_t n = 0; n < strings.size(); ++n)
+      if (used[n]) {
+        const TItem& it = items[static_cast<size_t>(strings[n])];
+        kept.insert(text.mid(it.Begin, it.End - it.Begin), static_cast<int>(n));
+      }
+    std::vector<int> map;
+    std::vector<QString> placed(strings.size());
+    QString added;
+    size_t free = 0;
+    int count = static_cast<int>(strings.size());
+    for (const int e : made->Children(0, u"si")) {
+      const QString item = Adopted(made->Outer(e), prefix);
+      if (const auto it = kept.find(item); it != kept.end()) {
+        map.push_back(it.value());
+        continue;
+      }
+      while (free < strings.size() && (used[free] || !placed[free].isNull())) ++free;
+      int number = 0;
+      if (free < strings.size()) {
+        placed[free] = item;
+        number = static_cast<int>(free);
+      } else {
+        added += item;
+        number = count++;
+      }
+      kept.insert(item, number);
+      map.push_back(number);
+    }
+
+    // The list again: each place kept, taken or emptied, the emptied ones
+    // at the end left out.
+    size_t last = strings.size();
+    while (last > 0 && !used[last - 1] && placed[last - 1].isNull()) --last;
+    if (added.isEmpty() && last < strings.size()) count = static_cast<int>(last);
+    QString body;
+    size_t n = 0;
+    for (const TItem& it : items) {
+      if (!it.String) {
+        body += text.mid(it.Begin, it.End - it.Begin);
+        continue;
+      }
+      const size_t at = n++;
+      if (used[at]) body += text.mid(it.Begin, it.End - it.Begin);
+      else if (!placed[at].isNull()) body += placed[at];
+      else if (at < last || !added.isEmpty()) body += "<" + prefix + "si><" + prefix + "t/></" + prefix + "si>";
+    }
+    body += added;
+    QXmlStreamAttributes attributes;
+    for (const QXmlStreamAttribute& a : root->At(0).Attributes)
+      if (a.qualifiedName() != u"count" && a.qualifiedName() != u"uniqueCount") attributes.append(a);
+    attributes.append(QStringLiteral("count"), QString::number(uses + made->At(0).Attribute("count").toLongLong()));
+    attributes.append(QStringLiteral("uniqueCount"), QString::number(count));
+    const TXmlElement& sst = root->At(0);
+    const QString whole = root->Outer(0);
+    const QString result = text.left(sst.StartBegin) + root->StartTag(0, attributes, false) + body + "</" + sst.Name +
+                           ">" + text.mid(sst.StartBegin + whole.size());
+    const QByteArray utf8 = result.toUtf8();
+    FBytes[bookRel->Part] = std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+    return map;
+  }
+
+  // Marks in Used the shared strings the cells of sheet Part name; the
+  // number of cells that name one.
+  long long MarkUsedStrings(const std::string& Part, std::vector<bool>& Used) const {
+    const int64_t at = B.P.Find(Part);
+    if (at < 0) return 0;
+    const std::unique_ptr<QIODevice> stream = B.P.Stream(static_cast<size_t>(at));
+    QXmlStreamReader r(stream.get());
+    r.setNamespaceProcessing(false);
+    bool shared = false, value = false;
+    QString number;
+    long long uses = 0;
+    const auto local = [](QStringView Name) { return Name.mid(Name.indexOf(u':') + 1); };
+    while (!r.atEnd()) {
+      switch (r.readNext()) {
+        case QXmlStreamReader::StartElement:
+          if (local(r.qualifiedName()) == u"c") shared = r.attributes().value(QStringLiteral("t")) == u"s";
+          else if (shared && local(r.qualifiedName()) == u"v") {
+            value = true;
+            number.clear();
+          }
+          break;
+        case QXmlStreamReader::Characters:
+          if (value) number += r.text();
+          break;
+        case QXmlStreamReader::EndElement:
+          if (value && local(r.qualifiedName()) == u"v") {
+            value = false;
+            const long long n = QStringView(number).trimmed().toLongLong();
+            if (n >= 0 && n < static_cast<long long>(Used.size())) Used[static_cast<size_t>(n)] = true;
+            ++uses;
+          } else if (local(r.qualifiedName()) == u"c") {
+            shared = false;
+          }
+          break;
+        default: break;
+      }
+    }
+    if (r.hasError()) Refuse(B.P.Source(), u"its sheet part \"" + Utf8ToString(Part) + u"\" is no well-formed XML");
+    return uses;
   }
 
   // The parts the sheet Part used that nothing else uses go with it, with

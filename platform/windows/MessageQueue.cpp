@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QObject>
 #include <deque>
 #include <map>
@@ -286,13 +287,14 @@ UINT RegisterWindowMessage(const String& name) {
   return next++;
 }
 
-void ProcessMessages() {
-  if (!wnd::GuiThreadOnly("ProcessMessages")) return;
+namespace {
+
+void RunMessages(QEventLoop::ProcessEventsFlags Flags) {
   for (int round = 0; round < 100; ++round) {
     TakeInbox();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const unsigned long showings = wnd::ShowingsDelivered();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(Flags);
     bool pendingPaint = wnd::ShowingsDelivered() != showings;
     for (HWND h : wnd::AllWindows()) {
       std::shared_ptr<wnd::Window> w = wnd::Find(h);
@@ -301,6 +303,18 @@ void ProcessMessages() {
     if (Queue().empty() && !pendingPaint && InboxEmpty()) break;
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+void ProcessMessages() {
+  if (!wnd::GuiThreadOnly("ProcessMessages")) return;
+  RunMessages(QEventLoop::AllEvents);
+}
+
+void ProcessMessagesExceptInput() {
+  if (!wnd::GuiThreadOnly("ProcessMessagesExceptInput")) return;
+  RunMessages(QEventLoop::ExcludeUserInputEvents);
 }
 
 DWORD GetMessageTime() { return g_MessageTime; }

@@ -46,6 +46,10 @@ KELBOX_API UINT RegisterWindowMessage(const String& name);
 // Runs the event loop until no posted message, paint or deferred deletion
 // is left (bounded, so a handler that keeps posting cannot hang it).
 KELBOX_API void ProcessMessages();
+// The same, leaving the user's keys, clicks and wheel turns queued for the
+// event loop's next turn: a long job keeps its windows painting without
+// the user changing what it works on while it runs.
+KELBOX_API void ProcessMessagesExceptInput();
 // The tick count when the message being handled was generated.
 KELBOX_API DWORD GetMessageTime();
 // The pointer position (screen) when it was generated.

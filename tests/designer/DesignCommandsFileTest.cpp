@@ -419,6 +419,10 @@ TEST_F(FileCommands, ExportWritesAWorkbookThatImportReadsBack) {
 TEST_F(FileCommands, AnExportOrImportThatFailsIsReported) {
   Fill(2, 2);
   Current(0, 0);
+  // The filled sheet is the work as it was saved: the events of its
+  // changes have run (an export lets them run too).
+  QCoreApplication::processEvents();
+  D->SetModified(false);
   const String nowhere = Dir.filePath("missing/book.xlsx").toStdU16String();
   SaveNames = {nowhere};
   Click(u"btnExport");

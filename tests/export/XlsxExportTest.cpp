@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cerrno>
 #include <ctime>
 #include <map>
@@ -19,6 +20,7 @@
 #include "grid/cellmodel/KelColumnTitle.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridExportXlsxStyle.h"
+#include "platform/controls/Application.h"
 #include "platform/controls/ProgressBar.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Picture.h"
@@ -192,7 +194,9 @@ TEST(XlsxExport, WorkingDirectoriesOfKilledExportsAreRemoved) {
 }
 
 // The event and the progress bar both follow every column, row and cell,
-// and the bar, shown while the export runs, is hidden again at the end.
+// and the bar, shown while the export runs, is hidden again at the end;
+// the application-starting cursor shows while it runs, and the window
+// messages waiting run.
 TEST(XlsxExport, ProgressCountsColumnsRowsAndCellsAndEndsAtTheTotal) {
   QTemporaryDir dir;
   TKelGrid g;
@@ -203,14 +207,23 @@ TEST(XlsxExport, ProgressCountsColumnsRowsAndCellsAndEndsAtTheTotal) {
   std::vector<Integer> positions;
   std::vector<bool> shown;
   Integer count = 0;
+  bool busy = true, waited = false;
+  ASSERT_NE(Screen, nullptr);
+  Screen->SetCursor(crIBeam);
+  QTimer::singleShot(0, [&] { waited = true; });
   g.SetOnImportExportProgress([&](TObject*, Integer Count, Integer Pos) {
     count = Count;
     positions.push_back(Pos);
     shown.push_back(bar.GetVisible());
     EXPECT_EQ(bar.GetMax(), Count);
     EXPECT_EQ(bar.GetPosition(), Pos);
+    if (Pos < Count) busy = busy && Screen->GetCursor() == crAppStart;
   });
   ASSERT_TRUE(g.ExportToExcel(Path(dir, "p.xlsx"), &bar));
+  EXPECT_TRUE(busy);
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(Screen->GetCursor(), crIBeam);
+  Screen->SetCursor(crDefault);
   EXPECT_EQ(count, 2 + 3 + 6);
   ASSERT_EQ(positions.size(), 12u);
   for (size_t i = 0; i + 1 < positions.size(); ++i) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/CellRefText.h"
 #include "grid/core/KelGrid.h"
+#include "grid/data/GridImport.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/export/ExportOracles.h"
 
@@ -132,6 +134,42 @@ TEST(XlsxFormulaExport, FormulasKeepTheirFormWhereLibreOfficeComputesTheSameElse
     const double actual = std::strtod(got.c_str(), nullptr);
     EXPECT_NEAR(actual, expected, 1e-9 * std::max(1.0, std::fabs(expected)))
         << StringToUtf8(kFormulaCases[i].Grid) << " gives " << got;
+  }
+}
+
+// The workbook the export writes, imported again: every formula that went
+// out in the spreadsheet's form comes back a formula of the grid that
+// gives the same value, and every other one as that value.
+TEST(XlsxFormulaExport, FormulasTheExportWritesComeBackAsFormulas) {
+  const Integer n = static_cast<Integer>(std::size(kFormulaCases));
+  TKelGrid g;
+  g.SetRows(n + 1);
+  g.SetCols(7);
+  const char16_t* inputs[] = {u"2", u"4", u"6", u"ab", u"", u"2.5", u"abc def"};
+  for (Integer c = 0; c < 7; ++c) g.Cells(0, c)->SetText(inputs[c]);
+  for (Integer i = 0; i < n; ++i) g.Cells(i + 1, 0)->SetText(kFormulaCases[i].Grid);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("formulas.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(file.toStdU16String())) << StringToUtf8(g.GetExportError());
+  TKelGrid back;
+  const TImportReport report = ImportWorkbook(back, file.toStdU16String());
+  EXPECT_TRUE(report.Notes.empty());
+  for (Integer i = 0; i < n; ++i) {
+    const FormulaCase& c = kFormulaCases[i];
+    SCOPED_TRACE(StringToUtf8(c.Grid));
+    const String text = back.Cells(i + 1, 0)->GetText();
+    EXPECT_EQ(IsFormulaText(text), c.Sheet != nullptr) << StringToUtf8(text);
+    EXPECT_FALSE(back.FormulaHasError(i + 1, 0));
+    const Variant want = g.Cells(i + 1, 0)->GetFormulaValue();
+    const Variant got = IsFormulaText(text) ? back.Cells(i + 1, 0)->GetFormulaValue() : Variant(text);
+    if (want.IsString()) {
+      EXPECT_EQ(StringToUtf8(got.AsString()), StringToUtf8(want.AsString()));
+    } else {
+      const double expected = want.AsDouble();
+      EXPECT_NEAR(std::strtod(StringToUtf8(got.AsString()).c_str(), nullptr), expected,
+                  1e-9 * std::max(1.0, std::fabs(expected)))
+          << StringToUtf8(text);
+    }
   }
 }
 

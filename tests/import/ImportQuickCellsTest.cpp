@@ -20,6 +20,7 @@
 #include "grid/data/GridImport.h"
 #include "grid/data/GridImportBook.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/MessageQueue.h"
 
 using namespace kelbox;
 
@@ -100,6 +101,9 @@ TEST(ImportQuickCells, CellsBuiltStraightFromValuesMatchTheSettersGrid) {
   int seen = 0;
   setters.SetOnImportCell([&](TObject*, Integer, Integer, WideString&, Boolean&) { ++seen; });
   ImportWorkbook(setters, Utf8ToString(path));
+  // An import lets waiting messages run, among them those the one before
+  // left: both grids are compared once theirs have run.
+  ProcessMessages();
   ASSERT_GT(seen, 100);
   ASSERT_EQ(quick.GetRows(), setters.GetRows());
   ASSERT_EQ(quick.GetCols(), setters.GetCols());
@@ -115,7 +119,9 @@ TEST(ImportQuickCells, CellsBuiltStraightFromValuesMatchTheSettersGrid) {
   EXPECT_EQ(QuickImage(quick), QuickImage(setters));
   // The values arrived as they are shown.
   EXPECT_EQ(quick.Cells(4, 0)->GetText(), u"0.1");
-  EXPECT_EQ(quick.Cells(1, 1)->GetText(), u"=A1+1");
+  // A text that begins with "=" stays a text: the cell holds it escaped.
+  EXPECT_EQ(quick.Cells(1, 1)->GetText(), u"'=A1+1");
+  EXPECT_EQ(quick.CellDisplayText(1, 1), u"=A1+1");
   EXPECT_EQ(quick.Cells(8, 0)->GetText(), u"1E15");
   EXPECT_EQ(quick.Cells(0, 1)->GetText(), u"plain");
   EXPECT_EQ(quick.Cells(5, 1)->GetText(), u"ünïcødé €");
@@ -129,6 +135,7 @@ void QuickExpectSameAsSetters(const std::string& Path, const char* What) {
   ImportWorkbook(quick, Utf8ToString(Path));
   setters.SetOnImportCell([](TObject*, Integer, Integer, WideString&, Boolean&) {});
   ImportWorkbook(setters, Utf8ToString(Path));
+  ProcessMessages();  // as above
   ASSERT_EQ(quick.GetRows(), setters.GetRows()) << What;
   ASSERT_EQ(quick.GetCols(), setters.GetCols()) << What;
   for (Integer r = 0; r < quick.GetRows(); ++r)

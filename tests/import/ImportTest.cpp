@@ -247,9 +247,10 @@ TEST_F(LibreOfficeImport, XlsxGivesValuesFormulasStoredResultsAndMerges) {
   EXPECT_EQ(Text(g, 0, 2), u"5");
   EXPECT_EQ(Text(g, 1, 0), u"=SUM(B1:C1)");
   EXPECT_EQ(g.CellDisplayText(1, 0), u"7");
-  EXPECT_EQ(Text(g, 1, 1), u"3.5");  // the grid has no AVERAGE: the stored result
-  ASSERT_EQ(report.Notes.size(), 1u);
-  EXPECT_NE(report.Notes[0].find(u"formulas"), String::npos);
+  // AVERAGE is the grid's AVG, which gives what the file stored.
+  EXPECT_EQ(Text(g, 1, 1), u"=AVG(B1:C1)");
+  EXPECT_EQ(g.CellDisplayText(1, 1), u"3.5");
+  EXPECT_TRUE(report.Notes.empty());
   EXPECT_EQ(Text(g, 2, 0), u"Wide");
   EXPECT_EQ(g.Cells(2, 0)->GetCols(), 2);
 }
@@ -261,7 +262,7 @@ TEST_F(LibreOfficeImport, OdsGivesValuesFormulasStoredResultsAndMerges) {
   EXPECT_EQ(Text(g, 0, 1), u"2");
   EXPECT_EQ(Text(g, 1, 0), u"=SUM(B1:C1)");
   EXPECT_EQ(g.CellDisplayText(1, 0), u"7");
-  EXPECT_EQ(Text(g, 1, 1), u"3.5");
+  EXPECT_EQ(Text(g, 1, 1), u"=AVG(B1:C1)");
   EXPECT_EQ(Text(g, 2, 0), u"Wide");
   EXPECT_EQ(g.Cells(2, 0)->GetCols(), 2);
 }
@@ -392,10 +393,20 @@ TEST(Import, FormulasAreKeptOnlyWhereTheGridReadsThemAlike) {
       {"50%*A1", 0, 0, 0, 0, "=50%*A1"},
       {"Sheet2!A1", 0, 0, 0, 0, ""},
       {"A1>2", 0, 0, 0, 0, ""},
-      {"AVERAGE(A1:A3)", 0, 0, 0, 0, ""},
-      {"ROUND(A1,2)", 0, 0, 0, 0, ""},
-      {"MIN(A1:A3)", 0, 0, 0, 0, ""},  // blanks in a range read differently
+      // The export's functions in the grid's spelling and form; a range
+      // of a function that counts blanks otherwise is checked on the cells.
+      {"AVERAGE(A1:A3)", 0, 0, 0, 0, "=AVG(A1:A3)"},
+      {"MIN(A1:A3)", 0, 0, 0, 0, "=MIN(A1:A3)"},
       {"MIN(A1,A2)", 0, 0, 0, 0, "=MIN(A1,A2)"},
+      {"ROUND(A1,0)", 0, 0, 0, 0, "=ROUND(A1)"},
+      {"ROUND(A1,2)", 0, 0, 0, 0, ""},
+      {"MOD(A1,3)+INT(A2)-TRUNC(A3)", 0, 0, 0, 0, "=MOD(A1,3)+FLOOR(A2)-TRUNC(A3)"},
+      {"-INT(-A1)", 0, 0, 0, 0, "=-FLOOR(-A1)"},
+      {"ATAN2(1,A1*2)", 0, 0, 0, 0, "=ATAN2(A1*2,1)"},
+      {"PI()*2", 0, 0, 0, 0, "=PI*2"},
+      {"ABS(A1:A2)", 0, 0, 0, 0, ""},
+      {"SUM(A1:A3*2)", 0, 0, 0, 0, ""},
+      {"A1:A3", 0, 0, 0, 0, ""},
       {"LEFT(A1)", 0, 0, 0, 0, ""},
       {"TaxRate*2", 0, 0, 0, 0, ""},
       {"A:A", 0, 0, 0, 0, ""},

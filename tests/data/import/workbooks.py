@@ -10,6 +10,10 @@
   workbooks.py ods OUT.ods XML       a bare .ods whose table holds XML
   workbooks.py facts IN.xlsx          what openpyxl reads of the first sheet, a
                                       "key<TAB>value" a line
+  workbooks.py flips DIR              sound packages (.xlsx and .ods) whose sheet's
+                                      XML has one byte changed, one file for each
+                                      byte of its cells; each file's name and
+                                      whether expat finds it well-formed, a line
 """
 import sys
 import zipfile
@@ -190,16 +194,76 @@ def value_text(v):
     return str(v)
 
 
+def ods_content(table_xml):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content '
+            'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+            'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+            'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2">'
+            '<office:body><office:spreadsheet><table:table table:name="T">' + table_xml +
+            '</table:table></office:spreadsheet></office:body></office:document-content>')
+
+
 def ods(out, table_xml):
-    content = ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document-content '
-               'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
-               'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
-               'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2">'
-               '<office:body><office:spreadsheet><table:table table:name="T">' + table_xml +
-               '</table:table></office:spreadsheet></office:body></office:document-content>')
+    content = ods_content(table_xml)
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet")
         z.writestr("content.xml", content)
+
+
+FLIP_SHEET = ('<sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>beta</t></is></c>'
+              '<c r="C1"><v>3.5</v></c><c r="D1"><f>C1*2</f><v>7</v></c></row></sheetData>')
+FLIP_TABLE = ('<table:table-row><table:table-cell office:value-type="string"><text:p>alpha</text:p></table:table-cell>'
+              '<table:table-cell office:value-type="float" office:value="3.5"><text:p>3.5</text:p></table:table-cell>'
+              '</table:table-row>')
+STRINGS = ('<?xml version="1.0" encoding="UTF-8"?>\n<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+           'count="1" uniqueCount="1"><si><t>alpha</t></si></sst>')
+
+
+def flips(folder):
+    """Each byte of the cells XML XORed with 0x20 and with 0x04, in a package
+    whose parts are stored whole (with their right checksums)."""
+    import os
+    import xml.parsers.expat
+    global CONTENT_TYPES, WORKBOOK_RELS
+    types = CONTENT_TYPES.replace("</Types>", '<Override PartName="/xl/sharedStrings.xml" ContentType='
+                                  '"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+    rels = WORKBOOK_RELS.replace("</Relationships>", '<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/'
+                                 'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+
+    def well_formed(text):
+        p = xml.parsers.expat.ParserCreate()
+        try:
+            p.Parse(text, True)
+            return True
+        except xml.parsers.expat.ExpatError:
+            return False
+
+    lines = []
+    for kind, body in (("xlsx", FLIP_SHEET), ("ods", FLIP_TABLE)):
+        for at in range(len(body)):
+            for mask in (0x20, 0x04):
+                changed = bytearray(body.encode())
+                changed[at] ^= mask
+                name = f"flip-{kind}-{at}-{mask:02x}.{kind}"
+                path = os.path.join(folder, name)
+                if kind == "xlsx":
+                    sheet = (SHEET_HEAD.encode() + bytes(changed) + b"</worksheet>")
+                    with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
+                        z.writestr("[Content_Types].xml", types)
+                        z.writestr("_rels/.rels", RELS)
+                        z.writestr("xl/workbook.xml", WORKBOOK)
+                        z.writestr("xl/_rels/workbook.xml.rels", rels)
+                        z.writestr("xl/styles.xml", STYLES)
+                        z.writestr("xl/sharedStrings.xml", STRINGS)
+                        z.writestr("xl/worksheets/sheet1.xml", sheet)
+                    part = sheet
+                else:
+                    part = ods_content(bytes(changed).decode("latin-1")).encode("latin-1")
+                    with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
+                        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet")
+                        z.writestr("content.xml", part)
+                lines.append(f"{name}\t{1 if well_formed(part) else 0}")
+    print("\n".join(lines))
 
 
 def bomb(out):
@@ -266,6 +330,8 @@ if __name__ == "__main__":
         big_sheet(out, int(sys.argv[3]))
     elif kind == "ods":
         ods(out, sys.argv[3])
+    elif kind == "flips":
+        flips(out)
     elif kind == "facts":
         facts(out)
     else:
