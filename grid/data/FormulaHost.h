@@ -28,6 +28,8 @@
 // entry at once made a chain entered from its end quadratic.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,7 +45,7 @@ class TFormulaBook;
 class TKelExpression;
 struct TFormulaScratch;
 
-class TFormulaHost {
+class KELBOX_API TFormulaHost {
  public:
   explicit TFormulaHost(TCustomKelGrid& Owner);
   ~TFormulaHost();
