@@ -25,7 +25,10 @@ TMouse* Mouse = new TMouse();
 
 // ---- TApplication --------------------------------------------------------------
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  // Keys reach the controls' dialog handling before their windows.
+  SetKeyPreTranslate(IsKeyMsg);
+}
 TApplication::~TApplication() = default;
 
 String TApplication::GetExeName() const {

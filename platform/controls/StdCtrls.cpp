@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +17,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/Window.h"
 
 namespace kelbox {
@@ -58,6 +61,40 @@ void ShowMnemonicCaption(QLabel* Label, const QString& Text) {
 
 // ---- TWidgetControl
 
+// Watches the widget's focus and its Tab keys for the control.
+class TWidgetKeys : public QObject {
+ public:
+  explicit TWidgetKeys(TWidgetControl* Control) : FControl(Control) {}
+  bool eventFilter(QObject*, QEvent* E) override {
+    if (!FControl->HandleAllocated()) return false;
+    const HWND h = FControl->GetHandle();
+    switch (E->type()) {
+      case QEvent::FocusIn:
+        // Clicked or tabbed into by Qt: the window has the focus too.
+        if (static_cast<QFocusEvent*>(E)->reason() != Qt::OtherFocusReason && GetFocus() != h && IsWindowVisible(h) &&
+            IsWindowEnabled(h))
+          ::kelbox::SetFocus(h);
+        return false;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(E);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (!tab || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+        if (GetFocus() != h) ::kelbox::SetFocus(h);
+        // The window's own translation: its form moves the focus on.
+        if (QWidget* client = GetWindowWidget(h)) static_cast<QObject*>(client)->event(E);
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+ private:
+  TWidgetControl* FControl;
+};
+
+TWidgetControl::TWidgetControl(TComponent* AOwner) : TWinControl(AOwner), FKeys(std::make_unique<TWidgetKeys>(this)) {}
+
 TWidgetControl::~TWidgetControl() {
   delete FWidget;
   FWidget = nullptr;
@@ -81,6 +118,9 @@ void TWidgetControl::CreateWnd() {
   FSyncing = false;
   ApplyFont();
   FWidget->setEnabled(GetEnabled());
+  // The window's focus is the widget's, where it takes any.
+  FWidget->installEventFilter(FKeys.get());
+  if (FWidget->focusPolicy() != Qt::NoFocus) client->setFocusProxy(FWidget);
   FWidget->show();
 }
 

@@ -19,9 +19,14 @@ namespace kelbox {
 
 // The common part: makes the widget with the window and keeps it sized to
 // the client area.
+class TWidgetKeys;
+
+// The widget takes the keyboard as Qt gives it, with two exceptions that
+// keep the form's order: the window's focus follows the widget's, and Tab
+// and Shift+Tab reach the window, which hands them to its form.
 class KELBOX_API TWidgetControl : public TWinControl {
  public:
-  explicit TWidgetControl(TComponent* AOwner) : TWinControl(AOwner) {}
+  explicit TWidgetControl(TComponent* AOwner);
   ~TWidgetControl() override;
   // The Qt widget (nullptr before the window exists); tests drive it here.
   QWidget* GetWidget() const { return FWidget; }
@@ -45,6 +50,7 @@ class KELBOX_API TWidgetControl : public TWinControl {
 
  private:
   void ApplyFont();
+  std::unique_ptr<TWidgetKeys> FKeys;
 };
 
 class KELBOX_API TLabel : public TWidgetControl {

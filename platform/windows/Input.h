@@ -4,6 +4,8 @@
 
 #include "platform/rtl/Export.h"
 
+#include <functional>
+
 #include "platform/windows/Messages.h"
 
 namespace kelbox {
@@ -51,5 +53,14 @@ KELBOX_API bool IsExtendedKey(WORD vkey, bool keypad);
 // it or SetCursorPos put it.
 KELBOX_API BOOL GetCursorPos(TPoint* point);
 KELBOX_API BOOL SetCursorPos(int x, int y);
+
+// What sees a key press before the window with the keyboard focus does:
+// the dialog keys of the windows above it (Tab moving the focus to the
+// next control) are taken there. Given the focus window and its
+// WM_KEYDOWN or WM_SYSKEYDOWN, it answers true when it used the key, which
+// then reaches that window neither as its key-down nor as its character.
+using TKeyPreTranslate = std::function<bool(HWND Target, UINT Msg, WPARAM Key, LPARAM KeyData)>;
+// Installs it (empty: none) and returns the one it replaces.
+KELBOX_API TKeyPreTranslate SetKeyPreTranslate(TKeyPreTranslate Hook);
 
 }  // namespace kelbox
