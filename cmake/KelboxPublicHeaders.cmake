@@ -127,6 +127,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/FlatCombo.h
   platform/controls/FlatEdit.h
   platform/controls/GraphButton.h
+  platform/controls/HintWindow.h
   platform/controls/Forms.h
   platform/controls/ListBox.h
   platform/controls/Menus.h

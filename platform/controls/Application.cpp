@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/HintWindow.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Cursor.h"
@@ -25,11 +26,12 @@ TMouse* Mouse = new TMouse();
 
 // ---- TApplication --------------------------------------------------------------
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
-  // Keys reach the controls' dialog handling before their windows.
-  SetKeyPreTranslate(IsKeyMsg);
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FHintWindow) FHintWindow = nullptr;
+  if (AComponent == FHintControl) CancelHint();
 }
-TApplication::~TApplication() = default;
 
 String TApplication::GetExeName() const {
   if (!QCoreApplication::instance()) return String();

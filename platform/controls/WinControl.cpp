@@ -111,6 +111,9 @@ void TWinControl::CreateWnd() {
   if (!FHandle) throw EInvalidOperation(u"Error creating window for " + ClassName());
   Controls()[FHandle] = this;
   if (!FParent && !FParentWindow && FHostParent) SetHostParent(FHostParent);
+  // From the first window on, resting the pointer on a control shows its
+  // hint.
+  if (Application) Application->WatchHints();
 }
 
 void TWinControl::CreateHandle() {
@@ -514,6 +517,9 @@ void TWinControl::Dispatch(TMessage& m) {
       CMDialogKey(v);
       return;
     }
+    case CM_SHOWHINTCHANGED:
+      for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+      return;
     case WM_HSCROLL: { TWMScroll v(m); WMHScroll(v); return; }
     case WM_VSCROLL: { TWMScroll v(m); WMVScroll(v); return; }
     case WM_TIMER: { TWMTimer v(m); WMTimer(v); return; }

@@ -15,11 +15,14 @@
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/HintWindow.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
+#include "resources/CellFormatStrings.h"
+#include "tests/common/PointerRest.h"
 
 namespace kelbox::test {
 namespace {
@@ -526,6 +529,27 @@ TEST(CellFormatDialog, ShownOnScreenEveryPageHasItsControlsInsideTheWindow) {
   EXPECT_LE(ok.Right, d.GetClientWidth());
   EXPECT_LE(ok.Bottom, d.GetClientHeight());
   d.Close();
+}
+
+TEST(CellFormatDialog, TheCustomColourButtonShowsItsHintWhereThePointerRests) {
+  Sheet s(3, 3);
+  SetHintWindowClass(nullptr);
+  Application->SetShowHint(false);
+  Application->SetShowHint(true);
+  Application->SetHintPause(0);
+  RunDialog([&] { s.G->CellSetting(1, 1); },
+            [&](TfrmEntityStyle* f) {
+              f->SetActivePage(4);
+              ProcessMessages();
+              TEntityColorButton* b = f->GetBtnCustom();
+              Hover(b->GetParent()->GetHandle(), QPoint(b->GetLeft() + 10, b->GetTop() + 8));
+              THintWindow* hint = Application->GetHintWindow();
+              ASSERT_NE(hint, nullptr);
+              EXPECT_TRUE(IsWindowVisible(hint->GetHandle()));
+              EXPECT_EQ(hint->GetCaption(), SCustomColorHint);
+              Application->CancelHint();
+            });
+  Application->SetHintPause(500);
 }
 
 }  // namespace KELBOX_UNITY_ID
