@@ -126,6 +126,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/Filer.h
   platform/controls/FlatCombo.h
   platform/controls/FlatEdit.h
+  platform/controls/FontDialogBox.h
   platform/controls/GraphButton.h
   platform/controls/HintWindow.h
   platform/controls/Forms.h

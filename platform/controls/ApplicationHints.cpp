@@ -35,7 +35,9 @@ TControl* ControlAtScreen(const TPoint& P) {
 // own keeps its own tool tips).
 bool OurWidget(QObject* Obj) { return Obj->isWidgetType() && WindowFromWidget(static_cast<QWidget*>(Obj)); }
 
-bool Inside(const TRect& R, const TPoint& P) { return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom; }
+bool Inside(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
+}
 
 }  // namespace
 

@@ -3,12 +3,10 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QPointer>
 
-#include <cmath>
-
 #include "platform/controls/Application.h"
+#include "platform/controls/FontDialogBox.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -325,32 +323,12 @@ bool TKelFontDialog::Execute() {
   } else if (NoDisplayToAsk()) {
     return false;
   } else {
-    QFont qf(Q(FFont.GetName()));
-    qf.setPixelSize(std::max(1, std::abs(FFont.GetHeight())));
-    TFontStyles st = FFont.GetStyle();
-    qf.setBold(st.Contains(fsBold));
-    qf.setItalic(st.Contains(fsItalic));
-    qf.setUnderline(st.Contains(fsUnderline));
-    qf.setStrikeOut(st.Contains(fsStrikeOut));
-    QFontDialog dlg(qf, OwnerWidget());
-    QFontDialog::FontDialogOptions o;
-    if (FOptions & (1u << fdFixedPitchOnly)) o |= QFontDialog::MonospacedFonts;
-    if (FOptions & (1u << fdScalableOnly)) o |= QFontDialog::ScalableFonts;
-    dlg.setOptions(o);
+    TKelFontDialogBox dlg(this, OwnerWidget());
     DoShow();
     bool ok = dlg.exec() == QDialog::Accepted;
     DoClose();
     if (!ok) return false;
-    QFont f = dlg.selectedFont();
-    chosen.SetName(FromQ(f.family()));
-    Integer px = f.pixelSize() > 0 ? f.pixelSize() : static_cast<Integer>(std::lround(f.pointSizeF() * 96.0 / 72.0));
-    chosen.SetHeight(-px);
-    TFontStyles s;
-    if (f.bold()) s.Include(fsBold);
-    if (f.italic()) s.Include(fsItalic);
-    if (f.underline()) s.Include(fsUnderline);
-    if (f.strikeOut()) s.Include(fsStrikeOut);
-    chosen.SetStyle(s);
+    dlg.CurrentFont(chosen);
   }
   // Another face brings its own script, so its charset is taken over.
   bool charsetModified =

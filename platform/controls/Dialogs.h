@@ -219,6 +219,9 @@ class KELBOX_API TKelFontDialog : public TCustomDialog {
   explicit TKelFontDialog(TComponent* AOwner);
   ~TKelFontDialog() override;
 
+  // The modal hook answers with the font; else Qt's font dialog with a
+  // colour button (fdEffects) and an Apply button (fdApplyButton or an
+  // OnApply handler): TKelFontDialogBox.
   bool Execute() override;
   // Takes the font shown in the open dialog and fires OnApply.
   void DoApply(const TFont& Current, HWND Wnd);
@@ -236,6 +239,7 @@ class KELBOX_API TKelFontDialog : public TCustomDialog {
   // The size limit applies only when asked for and when min <= max.
   bool SizeLimited() const;
   void SetOnApply(TFDApplyEvent E) { FOnApply = std::move(E); }
+  bool HasOnApply() const { return static_cast<bool>(FOnApply); }
 
   String ClassName() const override { return u"TKelFontDialog"; }
 

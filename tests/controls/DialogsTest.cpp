@@ -12,6 +12,7 @@
 
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/DialogsFind.h"
+#include "platform/controls/FontDialogBox.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::test {
@@ -263,6 +264,49 @@ void Type(QWidget* W, const QString& Text) {
 void Press(QWidget* W, Qt::Key Key) {
   QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
   QApplication::sendEvent(W, &press);
+}
+
+// The font dialog on a display: a colour button asks the colour dialog,
+// Apply hands the font shown so far to OnApply, and each button is there
+// only when asked for.
+TEST(Dialogs, FontDialogOffersAColourAndApply) {
+  TKelFontDialog owner(nullptr);
+  owner.GetFont()->SetName(u"DejaVu Sans");
+  owner.GetFont()->SetSize(10);
+  std::vector<std::pair<TColor, Integer>> applied;
+  owner.SetOnApply([&](TObject* Sender, HWND) {
+    const TFont* f = static_cast<TKelFontDialog*>(Sender)->GetFont();
+    applied.emplace_back(f->GetColor(), f->GetSize());
+  });
+  TKelFontDialogBox box(&owner);
+  box.show();
+  ASSERT_NE(box.GetColorButton(), nullptr) << "effects are on by default";
+  ASSERT_NE(box.GetApplyButton(), nullptr) << "an OnApply handler asks for Apply";
+  {
+    TModalHookScope hook([](TModalRequest& r) -> Integer {
+      if (r.Kind != mkColorDialog) return IDCANCEL;
+      r.Color = clRed;
+      return IDOK;
+    });
+    Click(box.GetColorButton());
+  }
+  EXPECT_EQ(box.GetColor(), clRed);
+  QFont bigger = box.currentFont();
+  bigger.setPointSize(14);
+  box.setCurrentFont(bigger);
+  Click(box.GetApplyButton());
+  EXPECT_EQ(applied, (std::vector<std::pair<TColor, Integer>>{{clRed, 14}}));
+  EXPECT_EQ(owner.GetFont()->GetColor(), clRed);
+  box.reject();
+
+  owner.SetOnApply(nullptr);
+  owner.SetOptions(0);
+  TKelFontDialogBox plain(&owner);
+  EXPECT_EQ(plain.GetColorButton(), nullptr);
+  EXPECT_EQ(plain.GetApplyButton(), nullptr);
+  owner.SetOptions(1u << fdApplyButton);
+  TKelFontDialogBox asked(&owner);
+  EXPECT_NE(asked.GetApplyButton(), nullptr);
 }
 
 TEST(Dialogs, FindDialogIsModelessAndFiresFind) {
