@@ -3,7 +3,9 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 
 #include "platform/controls/Application.h"
 #include "platform/controls/FontDialogBox.h"
@@ -61,6 +63,19 @@ QWidget* TCustomDialog::OwnerWidget() {
   return nullptr;
 }
 
+void TCustomDialog::CenterDialog(QWidget* Dialog) {
+  if (!Dialog) return;
+  QScreen* screen = nullptr;
+  if (QWidget* w = OwnerWidget()) screen = w->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  Dialog->ensurePolished();
+  Dialog->adjustSize();
+  const QRect m = screen->geometry();
+  const QSize s = Dialog->frameGeometry().size();
+  Dialog->move(m.left() + (m.width() - s.width()) / 2, m.top() + (m.height() - s.height()) / 3);
+}
+
 // ---------------------------------------------------------------- open and save
 
 TKelOpenDialog::TKelOpenDialog(TComponent* AOwner)
@@ -91,6 +106,14 @@ std::vector<String> TKelOpenDialog::NameFilters() const {
     out.push_back(parts[i] + u" (" + list + u")");
   }
   return out;
+}
+
+String TKelOpenDialog::GetFileName() const {
+  if (FShowing) {
+    const QStringList chosen = FShowing->selectedFiles();
+    if (!chosen.isEmpty()) return FromQ(chosen.first());
+  }
+  return FFileName;
 }
 
 void TKelOpenDialog::TakeFileNames(const std::vector<String>& Names) {
@@ -206,6 +229,12 @@ bool TKelOpenDialog::DoExecute(bool Save) {
     QObject::connect(&dlg, &QFileDialog::directoryEntered, [this](const QString&) { DoFolderChange(); });
     QObject::connect(&dlg, &QFileDialog::filterSelected,
                      [this, filters](const QString& f) { DoTypeChange(static_cast<Integer>(filters.indexOf(f)) + 1); });
+    CenterDialog(&dlg);
+    FShowing = &dlg;
+    struct TShown {
+      QFileDialog*& Showing;
+      ~TShown() { Showing = nullptr; }
+    } shown{FShowing};
     DoShow();
     ok = dlg.exec() == QDialog::Accepted;
     DoClose();
@@ -264,6 +293,7 @@ bool TKelColorDialog::Execute() {
     for (Integer i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
       QColorDialog::setCustomColor(i, slotColors[i] == -1 ? QColor(Qt::white) : toQ(slotColors[i]));
     QColorDialog dlg(toQ(FColor), OwnerWidget());
+    CenterDialog(&dlg);
     DoShow();
     bool ok = dlg.exec() == QDialog::Accepted;
     DoClose();
@@ -324,6 +354,7 @@ bool TKelFontDialog::Execute() {
     return false;
   } else {
     TKelFontDialogBox dlg(this, OwnerWidget());
+    CenterDialog(&dlg);
     DoShow();
     bool ok = dlg.exec() == QDialog::Accepted;
     DoClose();

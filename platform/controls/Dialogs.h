@@ -16,6 +16,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/rtl/Classes.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace kelbox {
@@ -45,6 +46,13 @@ class KELBOX_API TCustomDialog : public TComponent {
   // The widget a Qt dialog is parented to: the main form's, if any.
   static QWidget* OwnerWidget();
 
+ public:
+  // Places a dialog window about to show across the middle of the main
+  // form's screen (the first screen without a main form), at one third of
+  // the free height.
+  static void CenterDialog(QWidget* Dialog);
+
+ protected:
  private:
   bool FCtl3D = true;
   Integer FHelpContext = 0;
@@ -111,7 +119,8 @@ class KELBOX_API TKelOpenDialog : public TCustomDialog {
   void SetTitle(const String& Value) { FTitle = Value; }
   const String& GetDefaultExt() const { return FDefaultExt; }
   void SetDefaultExt(const String& Value) { FDefaultExt = Value; }
-  const String& GetFileName() const { return FFileName; }
+  // While Qt's dialog is open, the file it shows chosen now.
+  String GetFileName() const;
   void SetFileName(const String& Value) { FFileName = Value; }
   TFileEditStyle GetFileEditStyle() const { return FFileEditStyle; }
   void SetFileEditStyle(TFileEditStyle Value) { FFileEditStyle = Value; }
@@ -149,6 +158,8 @@ class KELBOX_API TKelOpenDialog : public TCustomDialog {
   String FInitialDir, FTitle, FDefaultExt, FFileName;
   TFileEditStyle FFileEditStyle = fsEdit;
   bool FOpen = false;
+  // Qt's dialog while it is open.
+  QFileDialog* FShowing = nullptr;
   std::function<void(TObject*, bool&)> FOnCanClose;
   TNotifyEvent FOnSelectionChange, FOnFolderChange, FOnTypeChange;
 };

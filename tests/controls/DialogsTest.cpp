@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
@@ -307,6 +309,16 @@ TEST(Dialogs, FontDialogOffersAColourAndApply) {
   owner.SetOptions(1u << fdApplyButton);
   TKelFontDialogBox asked(&owner);
   EXPECT_NE(asked.GetApplyButton(), nullptr);
+}
+
+TEST(Dialogs, ADialogShowsAcrossTheMiddleOfTheScreenAtAThirdOfItsHeight) {
+  TKelFontDialog owner(nullptr);
+  TKelFontDialogBox box(&owner);
+  TCustomDialog::CenterDialog(&box);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect placed = box.frameGeometry();
+  EXPECT_LE(std::abs(placed.left() - screen.left() - (screen.right() - placed.right())), 1);
+  EXPECT_LE(std::abs(2 * (placed.top() - screen.top()) - (screen.bottom() - placed.bottom())), 2);
 }
 
 TEST(Dialogs, FindDialogIsModelessAndFiresFind) {
