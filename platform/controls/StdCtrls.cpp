@@ -85,6 +85,7 @@ class TWidgetKeys : public QObject {
         if (QWidget* client = GetWindowWidget(h)) static_cast<QObject*>(client)->event(E);
         return true;
       }
+      case QEvent::Shortcut: return FControl->AccessKey();
       default: return false;
     }
   }
@@ -172,8 +173,42 @@ void TWidgetControl::ApplyFont() {
 
 QWidget* TLabel::MakeWidget(QWidget* Parent) { return new QLabel(Parent); }
 
+void TLabel::SetFocusControl(TWinControl* Value) {
+  if (FFocusControl == Value) return;
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (FFocusControl) FFocusControl->FreeNotification(this);
+  if (FWidget) SyncWidget();
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
+  TWidgetControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) {
+    FFocusControl = nullptr;
+    if (FWidget) SyncWidget();
+  }
+}
+
+bool TLabel::AccessKey() {
+  if (!FFocusControl || !FFocusControl->CanFocus()) return false;
+  FFocusControl->SetFocus();
+  return true;
+}
+
 void TLabel::SyncWidget() {
-  if (auto* l = qobject_cast<QLabel*>(FWidget)) ShowMnemonicCaption(l, Caption(FText));
+  auto* l = qobject_cast<QLabel*>(FWidget);
+  if (!l) return;
+  const QString text = Caption(FText);
+  ShowMnemonicCaption(l, text);
+  // The access key (the letter after a single "&") moves the focus to the
+  // focus control. The caption is drawn without its marks, so Qt sees no
+  // mnemonic of its own: the key is taken here.
+  if (FShortcutId != 0) l->releaseShortcut(FShortcutId);
+  FShortcutId = 0;
+  if (FFocusControl) {
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    if (!key.isEmpty()) FShortcutId = l->grabShortcut(key);
+  }
 }
 
 QWidget* TBevel::MakeWidget(QWidget* Parent) {

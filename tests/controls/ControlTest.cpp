@@ -308,6 +308,21 @@ TEST_F(FormFixture, EnterAndExitFollowTheFocusBetweenControls) {
   EXPECT_THROW(other->SetFocus(), EInvalidOperation);
 }
 
+// (The access key itself is pressed in the mask editor's test.)
+TEST_F(FormFixture, ALabelForgetsAFocusControlThatGoes) {
+  auto* label = new TLabel(Form);
+  label->SetParent(Form);
+  label->SetCaption(u"Save && &Close");
+  label->SetFocusControl(Ctl);
+  Form->Show();
+  ProcessMessages();
+  EXPECT_EQ(label->GetFocusControl(), Ctl);
+  delete Ctl;
+  Ctl = nullptr;
+  EXPECT_EQ(label->GetFocusControl(), nullptr);
+  label->SetCaption(u"&Again");  // redrawn without a control to reach
+}
+
 // A control that keeps Tab for itself, as a grid or an editor does.
 struct WantsTab : Recording {
   using Recording::Recording;
