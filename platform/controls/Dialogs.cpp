@@ -116,6 +116,12 @@ String TKelOpenDialog::GetFileName() const {
   return FFileName;
 }
 
+TRect TKelOpenDialog::GetStaticRect() const {
+  if (!FShowing) return TRect{0, 0, 0, 0};
+  const QRect r = FShowing->contentsRect();
+  return TRect{0, 0, r.width(), r.height()};
+}
+
 void TKelOpenDialog::TakeFileNames(const std::vector<String>& Names) {
   FFiles->Clear();
   // Only a multi-selection dialog hands back more than one name.

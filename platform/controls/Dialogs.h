@@ -140,6 +140,11 @@ class KELBOX_API TKelOpenDialog : public TCustomDialog {
   virtual void DoSelectionChange();
   virtual void DoFolderChange();
   virtual void DoTypeChange(Integer NewFilterIndex);
+  // The area a descendant may give its own controls, in the open dialog's
+  // client coordinates: Qt's file dialog keeps no placeholder for them, so
+  // this is its whole client area; (0, 0, 0, 0) while no dialog window is
+  // shown.
+  virtual TRect GetStaticRect() const;
 
   String ClassName() const override { return u"TKelOpenDialog"; }
 

@@ -35,6 +35,9 @@ TEST(Dialogs, OpenDialogTakesTheHooksChoiceAndFiresShowAndClose) {
   TModalHookScope scope([&](TModalRequest& r) -> Integer {
     asked.push_back(r);
     seen.push_back(u"hook");
+    // A hook answers without a dialog window, so there is no area for
+    // extra controls.
+    EXPECT_EQ(dlg.GetStaticRect(), (TRect{0, 0, 0, 0}));
     r.FileNames = {u"/data/甲.txt", u"/data/乙.txt"};
     r.FilterIndex = 2;
     return IDOK;
