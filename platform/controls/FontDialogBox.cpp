@@ -1,7 +1,9 @@
 // The font dialog with colour and Apply.
 #include "platform/controls/FontDialogBox.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <cmath>
@@ -31,9 +33,17 @@ TKelFontDialogBox::TKelFontDialogBox(TKelFontDialog* Owner, QWidget* Parent)
   QFontDialog::FontDialogOptions o = QFontDialog::DontUseNativeDialog;
   const TKelFontDialogOptions options = Owner->GetOptions();
   if (options & (1u << fdFixedPitchOnly)) o |= QFontDialog::MonospacedFonts;
-  if (options & (1u << fdScalableOnly)) o |= QFontDialog::ScalableFonts;
+  // Every outline face Qt lists is a TrueType or OpenType one.
+  if (options & ((1u << fdScalableOnly) | (1u << fdTrueTypeOnly))) o |= QFontDialog::ScalableFonts;
   setOptions(o);
   setCurrentFont(ToQt(*Owner->GetFont()));
+  // Without effects the user cannot change underline or strike-out: the
+  // font keeps its own.
+  if (!(options & (1u << fdEffects)))
+    for (QCheckBox* effect : findChildren<QCheckBox*>()) {
+      if (auto* group = qobject_cast<QGroupBox*>(effect->parentWidget())) group->hide();
+      effect->hide();
+    }
   auto* box = findChild<QDialogButtonBox*>();
   if (!box) return;
   if (options & (1u << fdEffects)) {

@@ -306,9 +306,20 @@ TEST(Dialogs, FontDialogOffersAColourAndApply) {
 
   owner.SetOnApply(nullptr);
   owner.SetOptions(0);
+  owner.GetFont()->SetStyle({fsUnderline});
   TKelFontDialogBox plain(&owner);
+  plain.show();
   EXPECT_EQ(plain.GetColorButton(), nullptr);
   EXPECT_EQ(plain.GetApplyButton(), nullptr);
+  // Without effects neither underline nor strike-out is offered, and the
+  // font keeps the underline it came with.
+  const QList<QCheckBox*> effects = plain.findChildren<QCheckBox*>();
+  ASSERT_FALSE(effects.isEmpty()) << "Qt's font dialog has underline and strike-out boxes";
+  for (QCheckBox* effect : effects) EXPECT_FALSE(effect->isVisible());
+  TFont kept;
+  plain.CurrentFont(kept);
+  EXPECT_TRUE(kept.GetStyle().Contains(fsUnderline));
+  plain.reject();
   owner.SetOptions(1u << fdApplyButton);
   TKelFontDialogBox asked(&owner);
   EXPECT_NE(asked.GetApplyButton(), nullptr);
