@@ -1,8 +1,10 @@
 // The modal common dialogs over the hook or Qt's dialogs.
 #include "platform/controls/Dialogs.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -182,6 +184,10 @@ bool TKelOpenDialog::DoExecute(bool Save) {
   String dir = FInitialDir.empty() && ForceCurrentDirectory ? String(u".") : FInitialDir;
   std::vector<String> chosen;
   bool ok = false;
+  // An open dialog offers "open read-only" unless asked to hide it; the
+  // answer becomes ofReadOnly.
+  const bool offerReadOnly = !Save && !HasOption(ofHideReadOnly);
+  bool readOnly = HasOption(ofReadOnly);
   FOpen = true;
   struct TClosing {
     bool& Open;
@@ -196,7 +202,9 @@ bool TKelOpenDialog::DoExecute(bool Save) {
       r.Caption = FTitle;
       if (!FFileName.empty()) r.FileNames.push_back(FFileName);
       r.FilterIndex = FCurrentFilterIndex;
+      r.ReadOnly = readOnly;
       if (!AskHook(r)) return false;
+      if (offerReadOnly) readOnly = r.ReadOnly;
       DoTypeChange(r.FilterIndex);
       // A refused selection keeps the dialog open and the hook is asked
       // again; the same selection offered again ends the dialog as
@@ -221,7 +229,16 @@ bool TKelOpenDialog::DoExecute(bool Save) {
     else if (HasOption(ofAllowMultiSelect)) dlg.setFileMode(QFileDialog::ExistingFiles);
     else dlg.setFileMode(HasOption(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite, !HasOption(ofOverwritePrompt));
-    dlg.setOption(QFileDialog::ReadOnly, HasOption(ofReadOnly) && !Save);
+    QCheckBox* readOnlyBox = nullptr;
+    if (offerReadOnly) {
+      // Qt's own dialog (not the desktop's) takes a widget of ours.
+      dlg.setOption(QFileDialog::DontUseNativeDialog);
+      if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+        readOnlyBox = new QCheckBox(QStringLiteral("Open as &read-only"), &dlg);
+        readOnlyBox->setChecked(readOnly);
+        grid->addWidget(readOnlyBox, grid->rowCount(), 0, 1, grid->columnCount());
+      }
+    }
     QStringList filters;
     for (const String& f : NameFilters()) filters << Q(f);
     if (!filters.isEmpty()) {
@@ -246,9 +263,11 @@ bool TKelOpenDialog::DoExecute(bool Save) {
     DoClose();
     if (!ok) return false;
     for (const QString& f : dlg.selectedFiles()) chosen.push_back(FromQ(f));
+    if (readOnlyBox) readOnly = readOnlyBox->isChecked();
   }
   TakeFileNames(chosen);
   FFilterIndex = FCurrentFilterIndex;
+  FOptions = readOnly ? FOptions | OpenOpt(ofReadOnly) : FOptions & ~OpenOpt(ofReadOnly);
   // The extension differs when a default one is set and the name has
   // another.
   if (!FDefaultExt.empty() && !FFileName.empty()) {

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <memory>
 
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/DialogsFind.h"
@@ -87,6 +88,42 @@ TEST(Dialogs, CancelClearsFilesAndKeepsTheRest) {
   EXPECT_EQ(dlg.GetFilterIndex(), 3);
   // No hook and no display: nobody can answer, so the dialog is cancelled.
   EXPECT_FALSE(dlg.Execute());
+}
+
+// "Open read-only" is the user's to tick only where the dialog shows it: an
+// open dialog without ofHideReadOnly; its answer becomes ofReadOnly.
+TEST(Dialogs, TheReadOnlyBoxIsAnsweredOnlyWhereItIsShown) {
+  struct TCase {
+    bool Save;
+    bool Hidden;
+    bool ExpectReadOnly;
+  };
+  for (const TCase& c : {TCase{false, false, true}, TCase{false, true, false}, TCase{true, false, false}}) {
+    std::unique_ptr<TKelOpenDialog> dlg =
+        c.Save ? std::make_unique<TKelSaveDialog>(nullptr) : std::make_unique<TKelOpenDialog>(nullptr);
+    dlg->SetOptions(c.Hidden ? OpenOpt(ofHideReadOnly) : OpenOpt(ofEnableSizing));
+    bool offered = true;
+    TModalHookScope scope([&](TModalRequest& r) -> Integer {
+      offered = r.ReadOnly;
+      r.ReadOnly = true;
+      r.FileNames = {u"/x/a.kel"};
+      return IDOK;
+    });
+    ASSERT_TRUE(dlg->Execute());
+    EXPECT_FALSE(offered) << "the box starts from ofReadOnly";
+    EXPECT_EQ(dlg->HasOption(ofReadOnly), c.ExpectReadOnly) << c.Save << c.Hidden;
+  }
+  // Ticked before, cleared by the user.
+  TKelOpenDialog dlg(nullptr);
+  dlg.SetOptions(OpenOpt(ofReadOnly));
+  TModalHookScope scope([&](TModalRequest& r) -> Integer {
+    EXPECT_TRUE(r.ReadOnly);
+    r.ReadOnly = false;
+    r.FileNames = {u"/x/a.kel"};
+    return IDOK;
+  });
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_FALSE(dlg.HasOption(ofReadOnly));
 }
 
 TEST(Dialogs, RefusedNameKeepsTheDialogOpen) {
