@@ -178,10 +178,46 @@ class TQtFileDialog : public QFileDialog {
 
 }  // namespace
 
+void TKelOpenDialog::PrepareFileDialog(QFileDialog& dlg, bool Save) {
+  const String dir = FInitialDir.empty() && ForceCurrentDirectory ? String(u".") : FInitialDir;
+  dlg.setWindowTitle(Q(FTitle));
+  dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (Save) dlg.setFileMode(QFileDialog::AnyFile);
+  else if (HasOption(ofAllowMultiSelect)) dlg.setFileMode(QFileDialog::ExistingFiles);
+  else dlg.setFileMode(HasOption(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, !HasOption(ofOverwritePrompt));
+  // Qt's own dialog (not the desktop's) has the widgets these change.
+  if (!Save && !HasOption(ofHideReadOnly)) {
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+      auto* box = new QCheckBox(QStringLiteral("Open as &read-only"), &dlg);
+      box->setObjectName(QStringLiteral("ReadOnly"));
+      box->setChecked(HasOption(ofReadOnly));
+      grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+  }
+  if (FOptionsEx & (1u << ofExNoPlacesBar)) {
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (auto* places = dlg.findChild<QWidget*>(QStringLiteral("sidebar"))) places->hide();
+  }
+  QStringList filters;
+  for (const String& f : NameFilters()) filters << Q(f);
+  if (!filters.isEmpty()) {
+    dlg.setNameFilters(filters);
+    if (FFilterIndex >= 1 && FFilterIndex <= filters.size()) dlg.selectNameFilter(filters[FFilterIndex - 1]);
+  }
+  if (!dir.empty()) dlg.setDirectory(Q(dir));
+  if (!FFileName.empty()) dlg.selectFile(Q(FFileName));
+  if (!FDefaultExt.empty()) dlg.setDefaultSuffix(Q(FDefaultExt));
+  QObject::connect(&dlg, &QFileDialog::currentChanged, [this](const QString&) { DoSelectionChange(); });
+  QObject::connect(&dlg, &QFileDialog::directoryEntered, [this](const QString&) { DoFolderChange(); });
+  QObject::connect(&dlg, &QFileDialog::filterSelected,
+                   [this, filters](const QString& f) { DoTypeChange(static_cast<Integer>(filters.indexOf(f)) + 1); });
+}
+
 bool TKelOpenDialog::DoExecute(bool Save) {
   FFiles->Clear();
   FCurrentFilterIndex = FFilterIndex;
-  String dir = FInitialDir.empty() && ForceCurrentDirectory ? String(u".") : FInitialDir;
   std::vector<String> chosen;
   bool ok = false;
   // An open dialog offers "open read-only" unless asked to hide it; the
@@ -223,35 +259,7 @@ bool TKelOpenDialog::DoExecute(bool Save) {
     return false;
   } else {
     TQtFileDialog dlg(OwnerWidget(), this);
-    dlg.setWindowTitle(Q(FTitle));
-    dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (Save) dlg.setFileMode(QFileDialog::AnyFile);
-    else if (HasOption(ofAllowMultiSelect)) dlg.setFileMode(QFileDialog::ExistingFiles);
-    else dlg.setFileMode(HasOption(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, !HasOption(ofOverwritePrompt));
-    QCheckBox* readOnlyBox = nullptr;
-    if (offerReadOnly) {
-      // Qt's own dialog (not the desktop's) takes a widget of ours.
-      dlg.setOption(QFileDialog::DontUseNativeDialog);
-      if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
-        readOnlyBox = new QCheckBox(QStringLiteral("Open as &read-only"), &dlg);
-        readOnlyBox->setChecked(readOnly);
-        grid->addWidget(readOnlyBox, grid->rowCount(), 0, 1, grid->columnCount());
-      }
-    }
-    QStringList filters;
-    for (const String& f : NameFilters()) filters << Q(f);
-    if (!filters.isEmpty()) {
-      dlg.setNameFilters(filters);
-      if (FFilterIndex >= 1 && FFilterIndex <= filters.size()) dlg.selectNameFilter(filters[FFilterIndex - 1]);
-    }
-    if (!dir.empty()) dlg.setDirectory(Q(dir));
-    if (!FFileName.empty()) dlg.selectFile(Q(FFileName));
-    if (!FDefaultExt.empty()) dlg.setDefaultSuffix(Q(FDefaultExt));
-    QObject::connect(&dlg, &QFileDialog::currentChanged, [this](const QString&) { DoSelectionChange(); });
-    QObject::connect(&dlg, &QFileDialog::directoryEntered, [this](const QString&) { DoFolderChange(); });
-    QObject::connect(&dlg, &QFileDialog::filterSelected,
-                     [this, filters](const QString& f) { DoTypeChange(static_cast<Integer>(filters.indexOf(f)) + 1); });
+    PrepareFileDialog(dlg, Save);
     CenterDialog(&dlg);
     FShowing = &dlg;
     struct TShown {
@@ -263,7 +271,7 @@ bool TKelOpenDialog::DoExecute(bool Save) {
     DoClose();
     if (!ok) return false;
     for (const QString& f : dlg.selectedFiles()) chosen.push_back(FromQ(f));
-    if (readOnlyBox) readOnly = readOnlyBox->isChecked();
+    if (auto* box = dlg.findChild<QCheckBox*>(QStringLiteral("ReadOnly"))) readOnly = box->isChecked();
   }
   TakeFileNames(chosen);
   FFilterIndex = FCurrentFilterIndex;

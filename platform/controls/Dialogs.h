@@ -145,6 +145,10 @@ class KELBOX_API TKelOpenDialog : public TCustomDialog {
   // this is its whole client area; (0, 0, 0, 0) while no dialog window is
   // shown.
   virtual TRect GetStaticRect() const;
+  // Sets Qt's file dialog up as this dialog asks: title, mode, filters,
+  // folder, name, the open read-only box (named "ReadOnly") unless it is
+  // hidden, no places bar with ofExNoPlacesBar, and the notifications.
+  void PrepareFileDialog(QFileDialog& Dialog, bool Save);
 
   String ClassName() const override { return u"TKelOpenDialog"; }
 

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -124,6 +125,29 @@ TEST(Dialogs, TheReadOnlyBoxIsAnsweredOnlyWhereItIsShown) {
   });
   ASSERT_TRUE(dlg.Execute());
   EXPECT_FALSE(dlg.HasOption(ofReadOnly));
+
+  // Qt's dialog shows the box where the user can tick it, and hides its
+  // places bar when asked to.
+  QFileDialog shown;
+  dlg.SetOptions(OpenOpt(ofReadOnly));
+  dlg.SetOptionsEx(1u << ofExNoPlacesBar);
+  dlg.PrepareFileDialog(shown, false);
+  shown.show();
+  auto* box = shown.findChild<QCheckBox*>(QStringLiteral("ReadOnly"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_TRUE(box->isChecked());
+  auto* places = shown.findChild<QWidget*>(QStringLiteral("sidebar"));
+  ASSERT_NE(places, nullptr);
+  EXPECT_FALSE(places->isVisible());
+  QFileDialog hidden;
+  dlg.SetOptions(OpenOpt(ofHideReadOnly));
+  dlg.SetOptionsEx(0);
+  dlg.PrepareFileDialog(hidden, false);
+  hidden.setOption(QFileDialog::DontUseNativeDialog);
+  hidden.show();
+  EXPECT_EQ(hidden.findChild<QCheckBox*>(QStringLiteral("ReadOnly")), nullptr);
+  EXPECT_TRUE(hidden.findChild<QWidget*>(QStringLiteral("sidebar"))->isVisible());
 }
 
 TEST(Dialogs, RefusedNameKeepsTheDialogOpen) {
