@@ -1,7 +1,9 @@
 # The headers an application includes: the grid, its cells and columns, the
-# engines' public faces, and the platform classes they are built on. Every
-# header these include is here too (scripts/check-install.sh compiles each
-# installed header on its own); the rest stay inside the library.
+# engines' public faces, the dialogs, and the platform classes and calls they
+# are built on. Every header these include is here too
+# (scripts/check-install.sh compiles each installed header on its own, and
+# its consumer includes every installed header); the rest stay inside the
+# library. A new public header goes into its folder's lines below.
 set(KELBOX_PUBLIC_HEADERS
   content/BarcodeTypes.h
   content/chart/Chart.h
@@ -23,6 +25,18 @@ set(KELBOX_PUBLIC_HEADERS
   content/gif/GIFReduce.h
   content/gif/GIFTypes.h
   content/KelBarcode.h
+  content/gif/GIFCoder.h
+  content/gif/GIFColorMap.h
+  content/gif/GIFDIB.h
+  content/gif/GIFDither.h
+  content/gif/GIFExtensions.h
+  content/gif/GIFFrame.h
+  content/gif/GIFImage.h
+  content/gif/GIFItems.h
+  content/gif/GIFOptimize.h
+  content/gif/GIFPainter.h
+  content/gif/GIFReduce.h
+  content/gif/GIFTypes.h
   content/metafile/MetafileEn.h
   content/ole/CompoundFile.h
   content/ole/OleContainer.h
@@ -43,6 +57,7 @@ set(KELBOX_PUBLIC_HEADERS
   dialogs/MaskEditForm.h
   dialogs/PictureEditor.h
   dialogs/SmallEditorForms.h
+  dialogs/ViewBlobForm.h
   designer/DesignBars.h
   designer/DesignGrid.h
   designer/DesignProgressBar.h
@@ -60,6 +75,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/cellmodel/CellData.h
   grid/cellmodel/CellInfo.h
   grid/cellmodel/CellRec.h
+  grid/cellmodel/CellRefText.h
   grid/cellmodel/CellText.h
   grid/cellmodel/CellTypes.h
   grid/cellmodel/FieldStandIn.h
@@ -72,7 +88,6 @@ set(KELBOX_PUBLIC_HEADERS
   grid/cellmodel/RecordList.h
   grid/cellmodel/Bits.h
   grid/cellmodel/CellDrawing.h
-  grid/cellmodel/CellRefText.h
   grid/cellmodel/ClipboardRoutines.h
   grid/cellmodel/FontBlock.h
   grid/cellmodel/GridUnit.h
@@ -96,6 +111,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/render/CellRenderer.h
   grid/core/sheet/KelSheet.h
   grid/core/view/KelView.h
+  grid/data/BindingBlob.h
   grid/data/GridImport.h
   grid/data/GridPageSetup.h
   grid/data/GridSort.h
@@ -119,16 +135,20 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/Dialogs.h
   platform/controls/DropDownButton.h
   platform/controls/DialogsFind.h
+  platform/controls/DialogsPasteSpecial.h
   platform/controls/EditMask.h
   platform/controls/Filer.h
   platform/controls/FlatCombo.h
   platform/controls/FlatEdit.h
+  platform/controls/FontDialogBox.h
   platform/controls/GraphButton.h
+  platform/controls/HintWindow.h
   platform/controls/Forms.h
   platform/controls/ListBox.h
   platform/controls/Menus.h
   platform/controls/MessageBoxHook.h
   platform/controls/MonthCalendar.h
+  platform/controls/ProgressBar.h
   platform/controls/RichEdit.h
   platform/controls/RichEditTypes.h
   platform/controls/StdCtrls.h
@@ -176,15 +196,25 @@ set(KELBOX_PUBLIC_HEADERS
   platform/rtl/ThreadPriority.h
   platform/rtl/Types.h
   platform/rtl/Variant.h
+  platform/windows/Caret.h
+  platform/windows/Cursor.h
+  platform/windows/Input.h
   platform/windows/MessageQueue.h
   platform/windows/Messages.h
+  platform/windows/Metrics.h
+  platform/windows/Paint.h
+  platform/windows/ScrollBars.h
+  platform/windows/Timers.h
   platform/windows/WinTypes.h
   platform/windows/Window.h
   print/CompositePrint.h
+  print/KelPreview.h
   print/KelPrint.h
   print/PageRanges.h
   print/PrintCellAttrs.h
   print/PreviewDocument.h
+  print/PreviewPageCache.h
+  print/PreviewScrollBar.h
   print/PrintSetting.h
   print/PrnProgressForm.h
   print/ReportObj.h

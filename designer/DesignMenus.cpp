@@ -237,10 +237,12 @@ void TfrmDesign::BuildFormatStrip() {
   btnBackColor->SetDefaultColor(static_cast<TColor>(0xFFFFFF));
   btnBackColor->SetSelected(static_cast<TColor>(0xFFFFFF));
   btnBackColor->SetHint(SBrushColorHint);
+  btnBackColor->SetShowHint(true);
   btnFontColor = new TColorButton(this);
   btnFontColor->SetParent(Panel3);
   btnFontColor->SetBounds(394, 0, 34, 26);
   btnFontColor->SetHint(SFontColorHint);
+  btnFontColor->SetShowHint(true);
 
   lblRowHeight = new TLabel(this);
   lblRowHeight->SetParent(Panel2);

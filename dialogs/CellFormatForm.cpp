@@ -121,6 +121,14 @@ TfrmEntityStyle::TfrmEntityStyle(TComponent* AOwner) : TForm(AOwner) {
   f->SetCharset(String(SEntityStyleFormFontName).find(u"宋体") == String::npos ? ANSI_CHARSET : GB2312_CHARSET);
   SetCaption(SCellStyleCaption);
 
+  try {
+    auto mark = std::make_unique<TBitmap>();
+    mark->LoadFromResourceName(u"TRUETYPE");
+    FTrueTypeBMP = std::move(mark);
+  } catch (const Exception&) {
+    // Without the picture the font list shows no marks.
+  }
+
   FTabs = Put<TFormatTabs>(this, 8, 6, 436, 26);
   const std::vector<String> captions = {SNumberTabSheet,  SAlignTabSheet,    SFontTabSheet,   SFrameTabSheet,
                                         SPatternTabSheet, SCellTypeTabSheet, SProtectTabSheet};
@@ -239,11 +247,13 @@ void TfrmEntityStyle::BuildFontPage(TFormatPage* P) {
     c->GetBrush()->SetColor(sel ? clHighlight : clWindow);
     c->FillRect(R);
     Integer x = R.Left + 15 + 2;
-    if (Index >= 0 && static_cast<size_t>(Index) < FScalable.size() && FScalable[static_cast<size_t>(Index)]) {
-      // The mark of a scalable (outline) face.
-      c->GetFont()->SetColor(sel ? clWhite : clNavy);
-      c->GetBrush()->SetStyle(bsClear);
-      c->TextOut(R.Left + 1, R.Top + (R.Height() - c->TextHeight(u"T")) / 2, u"T");
+    TBitmap* mark = FTrueTypeBMP.get();
+    if (mark && Index >= 0 && static_cast<size_t>(Index) < FScalable.size() && FScalable[static_cast<size_t>(Index)]) {
+      // The mark of a scalable (outline) face, its key colour left out.
+      const TRect at =
+          Bounds(R.Left, R.Top + (R.Height() - mark->GetHeight()) / 2, mark->GetWidth(), mark->GetHeight());
+      c->BrushCopy(at, mark, Rect(0, 0, mark->GetWidth(), mark->GetHeight()), mark->GetTransparentColor());
+      x = R.Left + mark->GetWidth() + 2;
     }
     c->GetBrush()->SetStyle(bsClear);
     c->GetFont()->SetColor(sel ? clWhite : clBlack);

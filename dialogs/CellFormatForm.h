@@ -83,6 +83,7 @@ class KELBOX_API TfrmEntityStyle : public TForm {
   TCheckBox* GetChkScaleFont() const { return chkScaleFont; }
   TEdit* GetEdtFontName() const { return edtFontName; }
   TFormatListBox* GetLstFontName() const { return lstFontName; }
+  TBitmap* GetTrueTypeBitmap() const { return FTrueTypeBMP.get(); }
   TEdit* GetEdtFontStyle() const { return edtFontStyle; }
   TFormatListBox* GetLstFontStyle() const { return lstFontStyle; }
   TEdit* GetEdtFontSize() const { return edtFontSize; }
@@ -198,8 +199,10 @@ class KELBOX_API TfrmEntityStyle : public TForm {
   TFormatListBox* cbbFontColor = nullptr;
   TComboBox* cbbFontCharset = nullptr;
   std::vector<TFontCharset> FCharsets;
-  // Scalable faces carry the TrueType mark in the name list.
+  // Scalable faces carry the TrueType mark in the name list; nullptr when
+  // the picture cannot be loaded (the names then keep its room free).
   std::vector<bool> FScalable;
+  std::unique_ptr<TBitmap> FTrueTypeBMP;
   TLabel* pnlFontExample = nullptr;
   // Border page.
   TBorderPicture* imgLine = nullptr;

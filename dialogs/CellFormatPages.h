@@ -3,6 +3,8 @@
 // lines and take clicks beside them.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <functional>
 
 #include "platform/controls/CustomControl.h"
@@ -10,7 +12,7 @@
 
 namespace kelbox {
 
-class TFormatTabs : public TWidgetControl {
+class KELBOX_API TFormatTabs : public TWidgetControl {
  public:
   explicit TFormatTabs(TComponent* AOwner) : TWidgetControl(AOwner) {}
   void AddTab(const String& Caption) { FCaptions.push_back(Caption); }
@@ -28,7 +30,7 @@ class TFormatTabs : public TWidgetControl {
 };
 
 // A page (or an options panel): a plain face the page's controls sit on.
-class TFormatPage : public TCustomControl {
+class KELBOX_API TFormatPage : public TCustomControl {
  public:
   explicit TFormatPage(TComponent* AOwner) : TCustomControl(AOwner) {}
   String ClassName() const override { return u"TFormatPage"; }
@@ -39,7 +41,7 @@ class TFormatPage : public TCustomControl {
 
 // A white picture with corner marks in which the border lines sit; a click
 // beside a line reaches OnPick with the picture's coordinates.
-class TBorderPicture : public TCustomControl {
+class KELBOX_API TBorderPicture : public TCustomControl {
  public:
   explicit TBorderPicture(TComponent* AOwner) : TCustomControl(AOwner) {}
   void SetOnPick(std::function<void(Integer X, Integer Y)> E) { FOnPick = std::move(E); }

@@ -93,6 +93,12 @@ TfrmMasks::TfrmMasks(TComponent* AOwner) : TForm(AOwner) {
   btnCancel = dialogs::Put<TButton>(this, this, 400, 180, 75, 25);
   dialogs::MakeCancel(btnCancel, u"Cancel");
 
+  // Each label's access key moves the focus to the box it names.
+  Label1->SetFocusControl(edtInput);
+  Label2->SetFocusControl(edtChrBlank);
+  Label3->SetFocusControl(edtTest);
+  Label4->SetFocusControl(lsbSample);
+
   edtInput->SetOnChange([this](TObject*) { edtInputChange(); });
   edtChrBlank->SetOnChange([this](TObject*) { edtChrBlankChange(); });
   chkSave->SetOnClick([this](TObject*) { chkSaveClick(true); });

@@ -69,7 +69,7 @@ struct TSeriesMarks {
 };
 
 // The settings the chart stream keeps of a series.
-struct TSeriesSettings {
+struct KELBOX_API TSeriesSettings {
   TSeriesMarks Marks;
   String PercentFormat = u"##0.## %";
   TColor SeriesColor = clRed;

@@ -92,7 +92,7 @@ struct TChartFont {
   bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
 };
 
-struct TChartTitle {
+struct KELBOX_API TChartTitle {
   bool AdjustFrame = true;
   uint8_t Alignment = taCenter;
   TColor BrushColor = clWhite;
@@ -110,7 +110,7 @@ struct TChartWall {
   int32_t Size = 0;
 };
 
-struct TChartAxis {
+struct KELBOX_API TChartAxis {
   bool Automatic = true, AutomaticMaximum = true, AutomaticMinimum = true;
   TTeePen AxisPen{clBlack, pmCopy, psSolid, true, 2};
   String ValuesFormat = u"#,##0.###";
@@ -177,7 +177,7 @@ struct TView3DOptions {
 
 // What the chart stores of itself besides the control's own settings
 // (colour, enabling, visibility, size, cursor and hints).
-struct TChartSettings {
+struct KELBOX_API TChartSettings {
   bool View3D = true;
   uint8_t BevelOuter = bvRaised;
   bool AxisVisible = true;

@@ -3,6 +3,8 @@
 // of a picture and of an embedded object group, and a font's character set.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <QTextFormat>
 
 #include "platform/controls/RichEditTypes.h"
@@ -52,13 +54,13 @@ enum TRtfProperty : int {
 
 // The URL of a HYPERLINK field instruction (its "\l" bookmark after a
 // "#"); empty for other fields.
-QString HyperlinkTarget(const QString& Instruction);
+KELBOX_API QString HyperlinkTarget(const QString& Instruction);
 
 // Twips and the 96-pixel-per-inch layout units of the document.
 inline double TwipsToPx(double t) { return t / 15.0; }
 inline int PxToTwips(double px) { return static_cast<int>(px * 15.0 + (px >= 0 ? 0.5 : -0.5)); }
 
 // The code page of a font character set; 0 for "the document's default".
-int CharsetCodePage(int Charset);
+KELBOX_API int CharsetCodePage(int Charset);
 
 }  // namespace kelbox

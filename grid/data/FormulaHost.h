@@ -28,6 +28,8 @@
 // entry at once made a chain entered from its end quadratic.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,7 +46,7 @@ class TFormulaBook;
 class TKelExpression;
 struct TFormulaScratch;
 
-class TFormulaHost {
+class KELBOX_API TFormulaHost {
  public:
   explicit TFormulaHost(TCustomKelGrid& Owner);
   ~TFormulaHost();

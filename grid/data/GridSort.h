@@ -2,6 +2,8 @@
 // numeric reading of a key and the stable sort of indexes.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +50,7 @@ struct TSortData {
 // Marks a sort or grouping as running for its scope and shows the busy
 // cursor meanwhile; the flag is cleared and the cursor restored however the
 // scope ends.
-class TSortRunning {
+class KELBOX_API TSortRunning {
  public:
   explicit TSortRunning(Boolean& Flag);
   ~TSortRunning();
@@ -68,7 +70,7 @@ class TSortRunning {
 // reads such texts where they are (Texts must then outlive the order)
 // instead of copying them side by side, which pays when few comparisons
 // are left to make.
-class TTextOrder {
+class KELBOX_API TTextOrder {
  public:
   explicit TTextOrder(std::span<const std::u16string_view> Texts, bool InPlace = false);
   // Negative, zero or positive as text X sorts before, with or after Y.
@@ -90,13 +92,13 @@ class TTextOrder {
   TScratch<unsigned char> FKeyBytes;
   TScratch<size_t> FKeyEnds;
 };
-int CompareCodePoints(std::u16string_view A, std::u16string_view B);
+KELBOX_API int CompareCodePoints(std::u16string_view A, std::u16string_view B);
 
 // The text as a sort number: an empty text is 0; false when it is no number.
-bool SortKeyValue(const String& Text, double& Value);
+KELBOX_API bool SortKeyValue(const String& Text, double& Value);
 // The same for a text read in place (the common decimal texts without a
 // copy).
-bool SortKeyValue(std::u16string_view Text, double& Value);
+KELBOX_API bool SortKeyValue(std::u16string_view Text, double& Value);
 // Sorts the indexes by Compare, keeping equal ones in order; it reads only
 // inside Order whatever Compare answers.
 template <class TCompare>

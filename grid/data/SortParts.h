@@ -2,6 +2,8 @@
 // over a few threads and a radix sort of fixed-width key images.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +18,8 @@ namespace kelbox {
 // mapped in whole 2 MiB pages where the system offers them, which spares
 // the hundreds of first-touch faults of small pages; smaller ones come from
 // the heap.
-void* AllocateScratch(size_t Bytes);
-void FreeScratch(void* P, size_t Bytes);
+KELBOX_API void* AllocateScratch(size_t Bytes);
+KELBOX_API void FreeScratch(void* P, size_t Bytes);
 
 template <class T>
 struct TScratchAllocator {
@@ -41,7 +43,7 @@ using TScratch = std::vector<T, TScratchAllocator<T>>;
 // How many parts RunInParts cuts N items into: one for small jobs (a
 // thread costs more than it saves), otherwise no more than the processors
 // this thread may run on, and at most four.
-size_t SortPartCount(size_t N, size_t MinPart);
+KELBOX_API size_t SortPartCount(size_t N, size_t MinPart);
 
 // Calls Work(Part, Lo, Hi) for Parts consecutive stretches of [0, N), the
 // first on this thread and the others on threads of their own, and returns
@@ -94,6 +96,6 @@ inline uint64_t NumberImage(double Value, bool Ascending) {
 }
 
 // Sorts the images by key, equal keys keeping their order.
-void RadixSortImages(TScratch<TSortImage>& Images);
+KELBOX_API void RadixSortImages(TScratch<TSortImage>& Images);
 
 }  // namespace kelbox

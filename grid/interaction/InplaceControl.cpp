@@ -60,7 +60,11 @@ bool TInplaceControl<TBase>::DoMouseWheel(TShiftState Shift, Integer WheelDelta,
 template <class TBase>
 void TInplaceControl<TBase>::WMGetDlgCode(TWMGetDlgCode& Message) {
   TBase::WMGetDlgCode(Message);
-  Message.SetResult(Message.Result() | DLGC_WANTTAB);
+  // Tab on the grid's last tab cell goes on to the next control of the form.
+  const LRESULT code = Message.Result() & ~LRESULT{DLGC_WANTTAB};
+  const bool leaves = GetKeyState(VK_TAB) < 0 && FGrid != nullptr &&
+                      FGrid->IsLastTabCell(FGrid->GetCurrentRow(), FGrid->GetCurrentCol());
+  Message.SetResult(leaves ? code : code | DLGC_WANTTAB);
 }
 
 template class TInplaceControl<TCustomMaskEdit>;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/HintWindow.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Cursor.h"
@@ -25,8 +26,12 @@ TMouse* Mouse = new TMouse();
 
 // ---- TApplication --------------------------------------------------------------
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
-TApplication::~TApplication() = default;
+void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FHintWindow) FHintWindow = nullptr;
+  if (AComponent == FHintControl) CancelHint();
+}
 
 String TApplication::GetExeName() const {
   if (!QCoreApplication::instance()) return String();

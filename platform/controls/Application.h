@@ -17,6 +17,9 @@ namespace kelbox {
 class TCustomForm;
 class TWinControl;
 class TStringList;
+class TControl;
+class THintWindow;
+class THintWatch;
 
 using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
@@ -58,9 +61,17 @@ class KELBOX_API TApplication : public TComponent {
   void SetTitle(const String& Value) { FTitle = Value; }
   String GetExeName() const;
 
-  // Hints.
+  // Hints. When the pointer rests on a control (Qt's tool-tip event) the
+  // hint of the nearest control with ShowHint on, from there up, shows in
+  // the application's hint window: after HintPause milliseconds from the
+  // pointer's arrival, or HintShortPause when it came from another hint;
+  // for HintHidePause milliseconds, until the pointer leaves the control
+  // or a key, a click or the wheel. The control's CM_HINTSHOW may change
+  // the text or refuse. Places without such a hint keep Qt's tool tips.
   bool GetShowHint() const { return FShowHint; }
-  void SetShowHint(bool Value) { FShowHint = Value; }
+  // Off frees the hint window; on makes a new one of the hint window class
+  // (so off and on again takes a new class).
+  void SetShowHint(bool Value);
   TColor GetHintColor() const { return FHintColor; }
   void SetHintColor(TColor Value) { FHintColor = Value; }
   Integer GetHintPause() const { return FHintPause; }
@@ -69,15 +80,33 @@ class KELBOX_API TApplication : public TComponent {
   void SetHintShortPause(Integer Value) { FHintShortPause = Value; }
   Integer GetHintHidePause() const { return FHintHidePause; }
   void SetHintHidePause(Integer Value) { FHintHidePause = Value; }
-  void CancelHint() {}
+  // The hint window (owned by the application), made when first needed
+  // while ShowHint is on; nullptr when off or without a display.
+  THintWindow* GetHintWindow();
+  // The control whose hint shows, nullptr when none.
+  TControl* GetHintControl() const { return FHintControl; }
+  // Shows at once the hint for the screen point, as resting the pointer
+  // there does once the pause is over; true when one shows.
+  bool ActivateHint(const TPoint& CursorPos);
+  // Hides the hint.
+  void CancelHint();
+  // Starts following the pointer for hints (once a window exists).
+  void WatchHints();
 
   void SetOnIdle(TIdleEvent E) { FOnIdle = std::move(E); }
   void SetOnException(TExceptionEvent E) { FOnException = std::move(E); }
 
   String ClassName() const override { return u"TApplication"; }
 
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  private:
+  friend class THintWatch;
   void Idle();
+  // The control whose hint would show at the point, its text and where it
+  // holds (screen); false when there is none or it refuses.
+  bool FindHint(const TPoint& CursorPos, struct THintInfo& Info);
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
   String FTitle;
@@ -86,6 +115,10 @@ class KELBOX_API TApplication : public TComponent {
   Integer FHintPause = 500;
   Integer FHintShortPause = 50;
   Integer FHintHidePause = 2500;
+  THintWindow* FHintWindow = nullptr;
+  TControl* FHintControl = nullptr;
+  TRect FHintCursorRect{};
+  std::unique_ptr<THintWatch> FHintWatch;
   TIdleEvent FOnIdle;
   TExceptionEvent FOnException;
 };
@@ -137,6 +170,10 @@ class KELBOX_API TMouse {
   bool GetMousePresent() const { return true; }
   Integer GetWheelScrollLines() const { return 3; }
 };
+
+// A hint's first part: the text before the first "|" (all of it without
+// one).
+KELBOX_API String GetShortHint(const String& Hint);
 
 extern KELBOX_API TApplication* Application;
 extern KELBOX_API TScreen* Screen;

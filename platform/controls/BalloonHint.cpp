@@ -2,12 +2,10 @@
 #include "platform/controls/BalloonHint.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
@@ -65,7 +63,7 @@ class TLumiHint::TInputWatch : public QObject {
 
 // ---------------------------------------------------------------- window
 
-TLumiHint::TLumiHint(TComponent* AOwner) : TCustomControl(AOwner), FGraphic(std::make_unique<TBitmap>()) {
+TLumiHint::TLumiHint(TComponent* AOwner) : THintWindow(AOwner), FGraphic(std::make_unique<TBitmap>()) {
   SetControlStyle(GetControlStyle() & ~csOpaque);
   SetVisible(false);
   FCanvas->GetBrush()->SetStyle(bsClear);
@@ -83,20 +81,9 @@ TLumiHint::~TLumiHint() {
 }
 
 void TLumiHint::CreateParams(TCreateParams& Params) {
-  TCustomControl::CreateParams(Params);
-  Params.Style = (Params.Style | WS_POPUP) & ~(WS_BORDER | WS_CHILD);
-  Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-  Params.WndParent = nullptr;
-}
-
-void TLumiHint::CreateWnd() {
-  TCustomControl::CreateWnd();
-  // A hint window: no frame, no task-bar entry, never takes the focus.
-  if (QWidget* w = GetWindowWidget(FHandle)) {
-    QWidget* top = w->window();
-    top->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
-    top->setAttribute(Qt::WA_ShowWithoutActivating);
-  }
+  THintWindow::CreateParams(Params);
+  // The shape is the region's: no border of the window's own.
+  Params.Style &= ~static_cast<DWORD>(WS_BORDER);
 }
 
 void TLumiHint::SetDirection(THintDirection Value) {
@@ -361,17 +348,6 @@ HRGN TLumiHint::RegionFromImage(TBitmap* Image, COLORREF Key) {
   return CreateRgnFromQRegion(region);
 }
 
-Integer TLumiHint::CursorMarginBelowHotSpot() {
-  QCursor cur = CursorOf(::kelbox::GetCursor());
-  QPixmap pm = cur.pixmap();
-  if (pm.isNull()) return GetSystemMetrics(SM_CYCURSOR);
-  const QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
-  for (int y = img.height(); y-- > 0;)
-    for (int x = 0; x < img.width(); ++x)
-      if (qAlpha(img.pixel(x, y)) != 0) return y + 1 - cur.hotSpot().y();
-  return GetSystemMetrics(SM_CYCURSOR);
-}
-
 // ---------------------------------------------------------------- activation
 
 void TLumiHint::ActivateHint(const TRect& Rect, const String& AHint) {
@@ -490,7 +466,7 @@ void TLumiHint::Dispatch(TMessage& Message) {
     HintNotify(Message);
     return;
   }
-  TCustomControl::Dispatch(Message);
+  THintWindow::Dispatch(Message);
 }
 
 // ---------------------------------------------------------------- the wait
@@ -556,7 +532,7 @@ void TLumiHint::WMTimer(TWMTimer& Message) {
     EndWait();
     return;
   }
-  TCustomControl::WMTimer(Message);
+  THintWindow::WMTimer(Message);
 }
 
 void TLumiHint::CancelHint() {
@@ -570,20 +546,42 @@ TKelHint::TKelHint(TComponent* AOwner)
     : TComponent(AOwner), FFont(std::make_unique<TFont>()), FGraphic(std::make_unique<TBitmap>()) {
   FFont->SetColor(clBlack);
   FGraphic->SetOnChange([this](TObject* S) { GraphicChange(S); });
-  if (!HasState(csDesigning)) UpdateFont();
+  // A change of the font in place is the font-changed notification.
+  FFont->SetOnChange([this](TObject*) { FontChanged(); });
+  if (!HasState(csDesigning)) TakeOverHints();
 }
 
-TKelHint::~TKelHint() { FGraphic->SetOnChange(nullptr); }
+TKelHint::~TKelHint() {
+  FFont->SetOnChange(nullptr);
+  FGraphic->SetOnChange(nullptr);
+}
 
 void TKelHint::Loaded() {
   if (HasState(csDesigning)) return;
   TComponent::Loaded();
+  TakeOverHints();
+}
+
+void TKelHint::TakeOverHints() {
+  SetHintWindowClass([](TComponent* Owner) -> THintWindow* { return new TLumiHint(Owner); });
+  RecreateHintWindow();
+  UpdateFont();
+}
+
+void TKelHint::RecreateHintWindow() {
+  if (!Application) return;
+  Application->SetShowHint(!Application->GetShowHint());
+  Application->SetShowHint(!Application->GetShowHint());
+}
+
+void TKelHint::FontChanged() {
+  RecreateHintWindow();
   UpdateFont();
 }
 
 void TKelHint::SetFont(const TFont& Value) {
+  // Assign fires the font's change, which re-creates and updates.
   FFont->Assign(Value);
-  UpdateFont();
 }
 
 void TKelHint::SetGraphic(TBitmap* Value) { FGraphic->Assign(Value); }

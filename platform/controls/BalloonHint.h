@@ -17,7 +17,7 @@
 
 #include <memory>
 
-#include "platform/controls/CustomControl.h"
+#include "platform/controls/HintWindow.h"
 #include "platform/graphics/Bitmap.h"
 
 class QObject;
@@ -38,7 +38,7 @@ using TBeforeHintEvent = std::function<void(TKelHint* KelHint, TRect Rect, const
 // The private message that starts the wait of a timed hint.
 constexpr UINT WM_LUMIHINTNOTIFY = WM_USER + 101;
 
-class KELBOX_API TLumiHint : public TCustomControl {
+class KELBOX_API TLumiHint : public THintWindow {
  public:
   explicit TLumiHint(TComponent* AOwner);
   ~TLumiHint() override;
@@ -46,10 +46,11 @@ class KELBOX_API TLumiHint : public TCustomControl {
   // Shows AHint for the screen point HintPos; with HidePause > 0 the hint
   // hides itself after that many milliseconds or at the first input.
   void ActivateHintPos(const String& AHint, const TPoint& HintPos, Integer HidePause);
-  // The framework's entry: the hint at the mouse, untimed. Rect is not used.
-  virtual void ActivateHint(const TRect& Rect, const String& AHint);
+  // The application's entry: the hint at the mouse, untimed. Rect is not
+  // used.
+  void ActivateHint(const TRect& Rect, const String& AHint) override;
   // Hides the hint and ends a running wait (firing OnCancelHint).
-  void CancelHint();
+  void CancelHint() override;
   bool IsWaiting() const { return FWaiting; }
 
   THintDirection GetDirection() const { return FDirection; }
@@ -87,9 +88,6 @@ class KELBOX_API TLumiHint : public TCustomControl {
   // The pixels of Image that differ from Key, column by column, leaving
   // out its last row.
   static HRGN RegionFromImage(TBitmap* Image, COLORREF Key);
-  // Rows from the mouse cursor's hot spot down to the lowest row its image
-  // uses (the system cursor height when the image cannot be read).
-  static Integer CursorMarginBelowHotSpot();
   // Where hints must stay: the screen's work area.
   virtual TRect GetWorkArea();
 
@@ -97,7 +95,6 @@ class KELBOX_API TLumiHint : public TCustomControl {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
-  void CreateWnd() override;
   void Paint() override;
   void Dispatch(TMessage& Message) override;
   void WMTimer(TWMTimer& Message) override;
@@ -134,6 +131,9 @@ class KELBOX_API TLumiHint : public TCustomControl {
 
 class KELBOX_API TKelHint : public TComponent {
  public:
+  // Made (or loaded) outside design, it makes TLumiHint the application's
+  // hint window class, re-creates the application's hint window and gives
+  // it this component's font; nothing sets the class back afterwards.
   explicit TKelHint(TComponent* AOwner);
   ~TKelHint() override;
 
@@ -171,6 +171,10 @@ class KELBOX_API TKelHint : public TComponent {
 
  private:
   void GraphicChange(TObject* Sender);
+  void TakeOverHints();
+  // Application's ShowHint off and on: a hint window of the current class.
+  void RecreateHintWindow();
+  void FontChanged();
   std::unique_ptr<TFont> FFont;
   TColor FBackColor = clInfoBk;
   TColor FBorderColor = clBlack;

@@ -155,8 +155,11 @@ void TControl::SetCursor(TCursor Value) {
 }
 
 void TControl::SetShowHint(bool Value) {
-  FShowHint = Value;
   FParentShowHint = false;
+  if (FShowHint == Value) return;
+  FShowHint = Value;
+  // The controls inside that take it from their parent follow.
+  Perform(CM_SHOWHINTCHANGED, 0, 0);
 }
 
 void TControl::SetParentShowHint(bool Value) {
@@ -453,7 +456,10 @@ void TControl::CMParentColorChanged(TMessage&) {
 }
 
 void TControl::CMParentShowHintChanged(TMessage&) {
-  if (FParentShowHint && FParent) FShowHint = FParent->GetShowHint();
+  if (FParentShowHint && FParent) {
+    SetShowHint(FParent->GetShowHint());
+    FParentShowHint = true;
+  }
 }
 
 void TControl::CMTextChanged(TMessage&) { Invalidate(); }
@@ -469,7 +475,7 @@ void TControl::CMMouseLeave(TMessage& Message) {
   if (Message.LParam == 0 && FOnMouseLeave) FOnMouseLeave(this);
 }
 
-void TControl::CMHintShow(TMessage& Message) { Message.Result = FHint.empty() ? 1 : 0; }
+void TControl::CMHintShow(TMessage& Message) { Message.Result = 0; }
 
 void TControl::CMCancelMode(TMessage& Message) {
   if (reinterpret_cast<TControl*>(Message.LParam) != this) Perform(WM_CANCELMODE, 0, 0);

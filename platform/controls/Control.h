@@ -29,13 +29,17 @@ using TMouseWheelEvent =
     std::function<void(TObject* Sender, TShiftState Shift, Integer WheelDelta, TPoint MousePos, bool& Handled)>;
 
 // What CM_HINTSHOW carries (LParam points at it): the handler may change
-// the text or veto the hint (Result non-zero).
+// the text, where and how long it shows, or veto the hint (Result
+// non-zero).
 struct KELBOX_API THintInfo {
   TControl* HintControl = nullptr;
-  TPoint CursorPos;
-  TRect CursorRect;
+  TPoint CursorPos;  // in HintControl's client coordinates
+  TRect CursorRect;  // the hint holds while the pointer stays in it (client coordinates)
   String HintStr;
-  Integer HideTimeout = 0;
+  Integer HideTimeout = 0;  // milliseconds; 0 or less: until the pointer leaves
+  TPoint HintPos;           // the hint window's top-left corner on the screen
+  Integer HintMaxWidth = 0;
+  TColor HintColor = clInfoBk;
 };
 
 class KELBOX_API TControl : public TComponent {

@@ -1,14 +1,16 @@
 // The modal common dialogs over the hook or Qt's dialogs.
 #include "platform/controls/Dialogs.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFontDialog>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QPointer>
-
-#include <cmath>
+#include <QScreen>
 
 #include "platform/controls/Application.h"
+#include "platform/controls/FontDialogBox.h"
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -63,6 +65,19 @@ QWidget* TCustomDialog::OwnerWidget() {
   return nullptr;
 }
 
+void TCustomDialog::CenterDialog(QWidget* Dialog) {
+  if (!Dialog) return;
+  QScreen* screen = nullptr;
+  if (QWidget* w = OwnerWidget()) screen = w->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  Dialog->ensurePolished();
+  Dialog->adjustSize();
+  const QRect m = screen->geometry();
+  const QSize s = Dialog->frameGeometry().size();
+  Dialog->move(m.left() + (m.width() - s.width()) / 2, m.top() + (m.height() - s.height()) / 3);
+}
+
 // ---------------------------------------------------------------- open and save
 
 TKelOpenDialog::TKelOpenDialog(TComponent* AOwner)
@@ -93,6 +108,20 @@ std::vector<String> TKelOpenDialog::NameFilters() const {
     out.push_back(parts[i] + u" (" + list + u")");
   }
   return out;
+}
+
+String TKelOpenDialog::GetFileName() const {
+  if (FShowing) {
+    const QStringList chosen = FShowing->selectedFiles();
+    if (!chosen.isEmpty()) return FromQ(chosen.first());
+  }
+  return FFileName;
+}
+
+TRect TKelOpenDialog::GetStaticRect() const {
+  if (!FShowing) return TRect{0, 0, 0, 0};
+  const QRect r = FShowing->contentsRect();
+  return TRect{0, 0, r.width(), r.height()};
 }
 
 void TKelOpenDialog::TakeFileNames(const std::vector<String>& Names) {
@@ -149,12 +178,52 @@ class TQtFileDialog : public QFileDialog {
 
 }  // namespace
 
+void TKelOpenDialog::PrepareFileDialog(QFileDialog& dlg, bool Save) {
+  const String dir = FInitialDir.empty() && ForceCurrentDirectory ? String(u".") : FInitialDir;
+  dlg.setWindowTitle(Q(FTitle));
+  dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (Save) dlg.setFileMode(QFileDialog::AnyFile);
+  else if (HasOption(ofAllowMultiSelect)) dlg.setFileMode(QFileDialog::ExistingFiles);
+  else dlg.setFileMode(HasOption(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, !HasOption(ofOverwritePrompt));
+  // Qt's own dialog (not the desktop's) has the widgets these change.
+  if (!Save && !HasOption(ofHideReadOnly)) {
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
+      auto* box = new QCheckBox(QStringLiteral("Open as &read-only"), &dlg);
+      box->setObjectName(QStringLiteral("ReadOnly"));
+      box->setChecked(HasOption(ofReadOnly));
+      grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+  }
+  if (FOptionsEx & (1u << ofExNoPlacesBar)) {
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    if (auto* places = dlg.findChild<QWidget*>(QStringLiteral("sidebar"))) places->hide();
+  }
+  QStringList filters;
+  for (const String& f : NameFilters()) filters << Q(f);
+  if (!filters.isEmpty()) {
+    dlg.setNameFilters(filters);
+    if (FFilterIndex >= 1 && FFilterIndex <= filters.size()) dlg.selectNameFilter(filters[FFilterIndex - 1]);
+  }
+  if (!dir.empty()) dlg.setDirectory(Q(dir));
+  if (!FFileName.empty()) dlg.selectFile(Q(FFileName));
+  if (!FDefaultExt.empty()) dlg.setDefaultSuffix(Q(FDefaultExt));
+  QObject::connect(&dlg, &QFileDialog::currentChanged, [this](const QString&) { DoSelectionChange(); });
+  QObject::connect(&dlg, &QFileDialog::directoryEntered, [this](const QString&) { DoFolderChange(); });
+  QObject::connect(&dlg, &QFileDialog::filterSelected,
+                   [this, filters](const QString& f) { DoTypeChange(static_cast<Integer>(filters.indexOf(f)) + 1); });
+}
+
 bool TKelOpenDialog::DoExecute(bool Save) {
   FFiles->Clear();
   FCurrentFilterIndex = FFilterIndex;
-  String dir = FInitialDir.empty() && ForceCurrentDirectory ? String(u".") : FInitialDir;
   std::vector<String> chosen;
   bool ok = false;
+  // An open dialog offers "open read-only" unless asked to hide it; the
+  // answer becomes ofReadOnly.
+  const bool offerReadOnly = !Save && !HasOption(ofHideReadOnly);
+  bool readOnly = HasOption(ofReadOnly);
   FOpen = true;
   struct TClosing {
     bool& Open;
@@ -169,7 +238,9 @@ bool TKelOpenDialog::DoExecute(bool Save) {
       r.Caption = FTitle;
       if (!FFileName.empty()) r.FileNames.push_back(FFileName);
       r.FilterIndex = FCurrentFilterIndex;
+      r.ReadOnly = readOnly;
       if (!AskHook(r)) return false;
+      if (offerReadOnly) readOnly = r.ReadOnly;
       DoTypeChange(r.FilterIndex);
       // A refused selection keeps the dialog open and the hook is asked
       // again; the same selection offered again ends the dialog as
@@ -188,34 +259,23 @@ bool TKelOpenDialog::DoExecute(bool Save) {
     return false;
   } else {
     TQtFileDialog dlg(OwnerWidget(), this);
-    dlg.setWindowTitle(Q(FTitle));
-    dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    if (Save) dlg.setFileMode(QFileDialog::AnyFile);
-    else if (HasOption(ofAllowMultiSelect)) dlg.setFileMode(QFileDialog::ExistingFiles);
-    else dlg.setFileMode(HasOption(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, !HasOption(ofOverwritePrompt));
-    dlg.setOption(QFileDialog::ReadOnly, HasOption(ofReadOnly) && !Save);
-    QStringList filters;
-    for (const String& f : NameFilters()) filters << Q(f);
-    if (!filters.isEmpty()) {
-      dlg.setNameFilters(filters);
-      if (FFilterIndex >= 1 && FFilterIndex <= filters.size()) dlg.selectNameFilter(filters[FFilterIndex - 1]);
-    }
-    if (!dir.empty()) dlg.setDirectory(Q(dir));
-    if (!FFileName.empty()) dlg.selectFile(Q(FFileName));
-    if (!FDefaultExt.empty()) dlg.setDefaultSuffix(Q(FDefaultExt));
-    QObject::connect(&dlg, &QFileDialog::currentChanged, [this](const QString&) { DoSelectionChange(); });
-    QObject::connect(&dlg, &QFileDialog::directoryEntered, [this](const QString&) { DoFolderChange(); });
-    QObject::connect(&dlg, &QFileDialog::filterSelected,
-                     [this, filters](const QString& f) { DoTypeChange(static_cast<Integer>(filters.indexOf(f)) + 1); });
+    PrepareFileDialog(dlg, Save);
+    CenterDialog(&dlg);
+    FShowing = &dlg;
+    struct TShown {
+      QFileDialog*& Showing;
+      ~TShown() { Showing = nullptr; }
+    } shown{FShowing};
     DoShow();
     ok = dlg.exec() == QDialog::Accepted;
     DoClose();
     if (!ok) return false;
     for (const QString& f : dlg.selectedFiles()) chosen.push_back(FromQ(f));
+    if (auto* box = dlg.findChild<QCheckBox*>(QStringLiteral("ReadOnly"))) readOnly = box->isChecked();
   }
   TakeFileNames(chosen);
   FFilterIndex = FCurrentFilterIndex;
+  FOptions = readOnly ? FOptions | OpenOpt(ofReadOnly) : FOptions & ~OpenOpt(ofReadOnly);
   // The extension differs when a default one is set and the name has
   // another.
   if (!FDefaultExt.empty() && !FFileName.empty()) {
@@ -266,6 +326,7 @@ bool TKelColorDialog::Execute() {
     for (Integer i = 0; i < 16 && i < QColorDialog::customCount(); ++i)
       QColorDialog::setCustomColor(i, slotColors[i] == -1 ? QColor(Qt::white) : toQ(slotColors[i]));
     QColorDialog dlg(toQ(FColor), OwnerWidget());
+    CenterDialog(&dlg);
     DoShow();
     bool ok = dlg.exec() == QDialog::Accepted;
     DoClose();
@@ -325,32 +386,13 @@ bool TKelFontDialog::Execute() {
   } else if (NoDisplayToAsk()) {
     return false;
   } else {
-    QFont qf(Q(FFont.GetName()));
-    qf.setPixelSize(std::max(1, std::abs(FFont.GetHeight())));
-    TFontStyles st = FFont.GetStyle();
-    qf.setBold(st.Contains(fsBold));
-    qf.setItalic(st.Contains(fsItalic));
-    qf.setUnderline(st.Contains(fsUnderline));
-    qf.setStrikeOut(st.Contains(fsStrikeOut));
-    QFontDialog dlg(qf, OwnerWidget());
-    QFontDialog::FontDialogOptions o;
-    if (FOptions & (1u << fdFixedPitchOnly)) o |= QFontDialog::MonospacedFonts;
-    if (FOptions & (1u << fdScalableOnly)) o |= QFontDialog::ScalableFonts;
-    dlg.setOptions(o);
+    TKelFontDialogBox dlg(this, OwnerWidget());
+    CenterDialog(&dlg);
     DoShow();
     bool ok = dlg.exec() == QDialog::Accepted;
     DoClose();
     if (!ok) return false;
-    QFont f = dlg.selectedFont();
-    chosen.SetName(FromQ(f.family()));
-    Integer px = f.pixelSize() > 0 ? f.pixelSize() : static_cast<Integer>(std::lround(f.pointSizeF() * 96.0 / 72.0));
-    chosen.SetHeight(-px);
-    TFontStyles s;
-    if (f.bold()) s.Include(fsBold);
-    if (f.italic()) s.Include(fsItalic);
-    if (f.underline()) s.Include(fsUnderline);
-    if (f.strikeOut()) s.Include(fsStrikeOut);
-    chosen.SetStyle(s);
+    dlg.CurrentFont(chosen);
   }
   // Another face brings its own script, so its charset is taken over.
   bool charsetModified =

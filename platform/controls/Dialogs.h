@@ -16,6 +16,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/rtl/Classes.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace kelbox {
@@ -45,6 +46,13 @@ class KELBOX_API TCustomDialog : public TComponent {
   // The widget a Qt dialog is parented to: the main form's, if any.
   static QWidget* OwnerWidget();
 
+ public:
+  // Places a dialog window about to show across the middle of the main
+  // form's screen (the first screen without a main form), at one third of
+  // the free height.
+  static void CenterDialog(QWidget* Dialog);
+
+ protected:
  private:
   bool FCtl3D = true;
   Integer FHelpContext = 0;
@@ -111,7 +119,8 @@ class KELBOX_API TKelOpenDialog : public TCustomDialog {
   void SetTitle(const String& Value) { FTitle = Value; }
   const String& GetDefaultExt() const { return FDefaultExt; }
   void SetDefaultExt(const String& Value) { FDefaultExt = Value; }
-  const String& GetFileName() const { return FFileName; }
+  // While Qt's dialog is open, the file it shows chosen now.
+  String GetFileName() const;
   void SetFileName(const String& Value) { FFileName = Value; }
   TFileEditStyle GetFileEditStyle() const { return FFileEditStyle; }
   void SetFileEditStyle(TFileEditStyle Value) { FFileEditStyle = Value; }
@@ -131,6 +140,15 @@ class KELBOX_API TKelOpenDialog : public TCustomDialog {
   virtual void DoSelectionChange();
   virtual void DoFolderChange();
   virtual void DoTypeChange(Integer NewFilterIndex);
+  // The area a descendant may give its own controls, in the open dialog's
+  // client coordinates: Qt's file dialog keeps no placeholder for them, so
+  // this is its whole client area; (0, 0, 0, 0) while no dialog window is
+  // shown.
+  virtual TRect GetStaticRect() const;
+  // Sets Qt's file dialog up as this dialog asks: title, mode, filters,
+  // folder, name, the open read-only box (named "ReadOnly") unless it is
+  // hidden, no places bar with ofExNoPlacesBar, and the notifications.
+  void PrepareFileDialog(QFileDialog& Dialog, bool Save);
 
   String ClassName() const override { return u"TKelOpenDialog"; }
 
@@ -149,6 +167,8 @@ class KELBOX_API TKelOpenDialog : public TCustomDialog {
   String FInitialDir, FTitle, FDefaultExt, FFileName;
   TFileEditStyle FFileEditStyle = fsEdit;
   bool FOpen = false;
+  // Qt's dialog while it is open.
+  QFileDialog* FShowing = nullptr;
   std::function<void(TObject*, bool&)> FOnCanClose;
   TNotifyEvent FOnSelectionChange, FOnFolderChange, FOnTypeChange;
 };
@@ -219,6 +239,9 @@ class KELBOX_API TKelFontDialog : public TCustomDialog {
   explicit TKelFontDialog(TComponent* AOwner);
   ~TKelFontDialog() override;
 
+  // The modal hook answers with the font; else Qt's font dialog with a
+  // colour button (fdEffects) and an Apply button (fdApplyButton or an
+  // OnApply handler): TKelFontDialogBox.
   bool Execute() override;
   // Takes the font shown in the open dialog and fires OnApply.
   void DoApply(const TFont& Current, HWND Wnd);
@@ -236,6 +259,7 @@ class KELBOX_API TKelFontDialog : public TCustomDialog {
   // The size limit applies only when asked for and when min <= max.
   bool SizeLimited() const;
   void SetOnApply(TFDApplyEvent E) { FOnApply = std::move(E); }
+  bool HasOnApply() const { return static_cast<bool>(FOnApply); }
 
   String ClassName() const override { return u"TKelFontDialog"; }
 

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -202,16 +201,7 @@ bool TKelFindDialog::Execute() {
   if (FPosition.X != -1 || FPosition.Y != -1) {
     FWindow->move(FPosition.X, FPosition.Y);
   } else {
-    // Centred across, at one third of the free height, on the main form's
-    // screen.
-    QScreen* screen = nullptr;
-    if (QWidget* w = OwnerWidget()) screen = w->screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) {
-      QRect m = screen->geometry();
-      QSize s = FWindow->frameGeometry().size();
-      FWindow->move(m.left() + (m.width() - s.width()) / 2, m.top() + (m.height() - s.height()) / 3);
-    }
+    CenterDialog(FWindow);
   }
   DoShow();
   FWindow->show();

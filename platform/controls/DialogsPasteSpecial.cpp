@@ -67,6 +67,7 @@ bool TPasteSpecialDialog::ShowQtDialog() {
   QObject::connect(list, &QListWidget::itemDoubleClicked, &dlg, [&] {
     if (Chosen()) dlg.accept();
   });
+  CenterDialog(&dlg);
   return dlg.exec() == QDialog::Accepted;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/controls/Application.h"
 #include "platform/controls/MessageBoxHook.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/Metrics.h"
 #include "platform/windows/MessageQueue.h"
 
@@ -201,6 +202,16 @@ void TCustomForm::Dispatch(TMessage& Message) {
     default:
       TWinControl::Dispatch(Message);
   }
+}
+
+void TCustomForm::CMDialogKey(TWMKey& Message) {
+  if (Message.CharCode() == VK_TAB && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
+    TWinControl* current = FActiveControl ? FActiveControl : FindControl(GetFocus());
+    SelectNext(current, GetKeyState(VK_SHIFT) >= 0, true);
+    Message.SetResult(1);
+    return;
+  }
+  TWinControl::CMDialogKey(Message);
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Control) {

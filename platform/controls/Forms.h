@@ -68,6 +68,9 @@ class KELBOX_API TCustomForm : public TWinControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void CMShowingChanged(TMessage& Message) override;
+  // Tab and Shift+Tab (without Ctrl or Alt) move the focus to the next or
+  // the previous tab stop of the form.
+  void CMDialogKey(TWMKey& Message) override;
   void Dispatch(TMessage& Message) override;
   virtual void DoClose(TCloseAction& Action);
   virtual void DoShow();

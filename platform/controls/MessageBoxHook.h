@@ -58,6 +58,9 @@ struct KELBOX_API TModalRequest {
   // Open and save: the chosen files (full paths) and the filter, 1-based.
   std::vector<String> FileNames;
   Integer FilterIndex = 0;
+  // Open: whether "open read-only" is ticked; the box is offered (and its
+  // answer taken) only when the dialog does not hide it.
+  bool ReadOnly = false;
   // Colour: the colour and the 16 custom colours (-1 for an empty slot).
   TColor Color = 0;
   std::vector<TColor> CustomColors;

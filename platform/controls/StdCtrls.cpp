@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +17,7 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/Window.h"
 
 namespace kelbox {
@@ -58,6 +61,41 @@ void ShowMnemonicCaption(QLabel* Label, const QString& Text) {
 
 // ---- TWidgetControl
 
+// Watches the widget's focus and its Tab keys for the control.
+class TWidgetKeys : public QObject {
+ public:
+  explicit TWidgetKeys(TWidgetControl* Control) : FControl(Control) {}
+  bool eventFilter(QObject*, QEvent* E) override {
+    if (!FControl->HandleAllocated()) return false;
+    const HWND h = FControl->GetHandle();
+    switch (E->type()) {
+      case QEvent::FocusIn:
+        // Clicked or tabbed into by Qt: the window has the focus too.
+        if (static_cast<QFocusEvent*>(E)->reason() != Qt::OtherFocusReason && GetFocus() != h && IsWindowVisible(h) &&
+            IsWindowEnabled(h))
+          ::kelbox::SetFocus(h);
+        return false;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        auto* k = static_cast<QKeyEvent*>(E);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (!tab || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+        if (GetFocus() != h) ::kelbox::SetFocus(h);
+        // The window's own translation: its form moves the focus on.
+        if (QWidget* client = GetWindowWidget(h)) static_cast<QObject*>(client)->event(E);
+        return true;
+      }
+      case QEvent::Shortcut: return FControl->AccessKey();
+      default: return false;
+    }
+  }
+
+ private:
+  TWidgetControl* FControl;
+};
+
+TWidgetControl::TWidgetControl(TComponent* AOwner) : TWinControl(AOwner), FKeys(std::make_unique<TWidgetKeys>(this)) {}
+
 TWidgetControl::~TWidgetControl() {
   delete FWidget;
   FWidget = nullptr;
@@ -81,6 +119,9 @@ void TWidgetControl::CreateWnd() {
   FSyncing = false;
   ApplyFont();
   FWidget->setEnabled(GetEnabled());
+  // The window's focus is the widget's, where it takes any.
+  FWidget->installEventFilter(FKeys.get());
+  if (FWidget->focusPolicy() != Qt::NoFocus) client->setFocusProxy(FWidget);
   FWidget->show();
 }
 
@@ -132,8 +173,42 @@ void TWidgetControl::ApplyFont() {
 
 QWidget* TLabel::MakeWidget(QWidget* Parent) { return new QLabel(Parent); }
 
+void TLabel::SetFocusControl(TWinControl* Value) {
+  if (FFocusControl == Value) return;
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (FFocusControl) FFocusControl->FreeNotification(this);
+  if (FWidget) SyncWidget();
+}
+
+void TLabel::Notification(TComponent* AComponent, TOperation Operation) {
+  TWidgetControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) {
+    FFocusControl = nullptr;
+    if (FWidget) SyncWidget();
+  }
+}
+
+bool TLabel::AccessKey() {
+  if (!FFocusControl || !FFocusControl->CanFocus()) return false;
+  FFocusControl->SetFocus();
+  return true;
+}
+
 void TLabel::SyncWidget() {
-  if (auto* l = qobject_cast<QLabel*>(FWidget)) ShowMnemonicCaption(l, Caption(FText));
+  auto* l = qobject_cast<QLabel*>(FWidget);
+  if (!l) return;
+  const QString text = Caption(FText);
+  ShowMnemonicCaption(l, text);
+  // The access key (the letter after a single "&") moves the focus to the
+  // focus control. The caption is drawn without its marks, so Qt sees no
+  // mnemonic of its own: the key is taken here.
+  if (FShortcutId != 0) l->releaseShortcut(FShortcutId);
+  FShortcutId = 0;
+  if (FFocusControl) {
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    if (!key.isEmpty()) FShortcutId = l->grabShortcut(key);
+  }
 }
 
 QWidget* TBevel::MakeWidget(QWidget* Parent) {

@@ -19,9 +19,14 @@ namespace kelbox {
 
 // The common part: makes the widget with the window and keeps it sized to
 // the client area.
+class TWidgetKeys;
+
+// The widget takes the keyboard as Qt gives it, with two exceptions that
+// keep the form's order: the window's focus follows the widget's, and Tab
+// and Shift+Tab reach the window, which hands them to its form.
 class KELBOX_API TWidgetControl : public TWinControl {
  public:
-  explicit TWidgetControl(TComponent* AOwner) : TWinControl(AOwner) {}
+  explicit TWidgetControl(TComponent* AOwner);
   ~TWidgetControl() override;
   // The Qt widget (nullptr before the window exists); tests drive it here.
   QWidget* GetWidget() const { return FWidget; }
@@ -38,23 +43,39 @@ class KELBOX_API TWidgetControl : public TWinControl {
   virtual QWidget* MakeWidget(QWidget* Parent) = 0;
   // Brings the widget up to the control's state.
   virtual void SyncWidget() {}
+  // The widget's access key was pressed; true when the control used it.
+  virtual bool AccessKey() { return false; }
   // While the control writes into its widget: the widget's signals are
   // echoes, not the user.
   bool FSyncing = false;
   QPointer<QWidget> FWidget;
 
  private:
+  friend class TWidgetKeys;
   void ApplyFont();
+  std::unique_ptr<TWidgetKeys> FKeys;
 };
 
+// A caption's "&" marks its access key ("&&" shows one "&"). With a
+// focus control, the access key (Alt and the letter) moves the focus to
+// it and the letter shows underlined; without one the mark is not shown.
 class KELBOX_API TLabel : public TWidgetControl {
  public:
   explicit TLabel(TComponent* AOwner) : TWidgetControl(AOwner) {}
+  TWinControl* GetFocusControl() const { return FFocusControl; }
+  void SetFocusControl(TWinControl* Value);
   String ClassName() const override { return u"TLabel"; }
 
  protected:
   QWidget* MakeWidget(QWidget* Parent) override;
   void SyncWidget() override;
+  bool AccessKey() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TWinControl* FFocusControl = nullptr;
+  // The access key taken on the label's widget, 0 when none.
+  int FShortcutId = 0;
 };
 
 // A sunken frame that groups controls.

@@ -250,6 +250,8 @@ class KELBOX_API TCustomMemo : public TCustomEdit {
  protected:
   void DefaultChar(Char Key) override;
   void DefaultKeyDown(Word Key, TShiftState Shift) override;
+  // Tab types a tab only with WantTabs; else it moves the focus on.
+  void WMGetDlgCode(TWMGetDlgCode& Message) override;
   bool IsMultiLine() const override { return true; }
   QWidget* MakeWidget(QWidget* Parent) override;
   String WidgetText() const override;

@@ -179,4 +179,10 @@ void TCustomMemo::DefaultChar(Char Key) {
 
 void TCustomMemo::DefaultKeyDown(Word Key, TShiftState Shift) { TCustomEdit::DefaultKeyDown(Key, Shift); }
 
+void TCustomMemo::WMGetDlgCode(TWMGetDlgCode& Message) {
+  TCustomEdit::WMGetDlgCode(Message);
+  const LRESULT code = Message.Result() & ~LRESULT{DLGC_WANTTAB};
+  Message.SetResult(FWantTabs ? code | DLGC_WANTTAB : code);
+}
+
 }  // namespace kelbox

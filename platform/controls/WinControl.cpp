@@ -34,6 +34,12 @@ TWinControl* FindControl(HWND Handle) {
   return it == Controls().end() ? nullptr : it->second;
 }
 
+bool IsKeyMsg(HWND Target, UINT Msg, WPARAM Key, LPARAM KeyData) {
+  TWinControl* control = nullptr;
+  for (HWND h = Target; h && !control; h = GetParent(h)) control = FindControl(h);
+  return control && control->Perform(CN_BASE + Msg, Key, KeyData) != 0;
+}
+
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
@@ -105,6 +111,9 @@ void TWinControl::CreateWnd() {
   if (!FHandle) throw EInvalidOperation(u"Error creating window for " + ClassName());
   Controls()[FHandle] = this;
   if (!FParent && !FParentWindow && FHostParent) SetHostParent(FHostParent);
+  // From the first window on, resting the pointer on a control shows its
+  // hint.
+  if (Application) Application->WatchHints();
 }
 
 void TWinControl::CreateHandle() {
@@ -216,6 +225,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     throw EInvalidOperation(u"A control cannot be the parent of its own parent");
   AControl->FParent = this;
   FControls.push_back(AControl);
+  if (auto* wc = dynamic_cast<TWinControl*>(AControl)) FTabList.push_back(wc);
   if (AControl->FParentFont) AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
   if (AControl->FParentColor) AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
   if (AControl->FParentShowHint) AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
@@ -244,6 +254,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   if (GetCaptureControl() == AControl) SetCaptureControl(nullptr);
   it = std::find(FControls.begin(), FControls.end(), AControl);
   if (it != FControls.end()) FControls.erase(it);
+  std::erase(FTabList, AControl);
   AControl->FParent = nullptr;
   if (TCustomForm* f = GetParentForm()) {
     if (auto* wc = dynamic_cast<TWinControl*>(AControl)) f->ControlGoing(wc);
@@ -363,12 +374,49 @@ void TWinControl::SetTabStop(bool Value) {
 
 Integer TWinControl::GetTabOrder() const {
   if (!FParent) return -1;
-  Integer n = 0;
-  for (TControl* c : FParent->FControls) {
-    if (c == this) return n;
-    if (dynamic_cast<TWinControl*>(c)) ++n;
+  const auto& list = FParent->FTabList;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<Integer>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(Integer Value) {
+  if (!FParent) return;
+  auto& list = FParent->FTabList;
+  auto it = std::find(list.begin(), list.end(), this);
+  if (it == list.end()) return;
+  list.erase(it);
+  const size_t at = Value < 0 || static_cast<size_t>(Value) > list.size() ? list.size() : static_cast<size_t>(Value);
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& List) const {
+  for (TWinControl* c : FTabList) {
+    List.push_back(c);
+    c->GetTabOrderList(List);
   }
-  return -1;
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop,
+                                          bool CheckParent) {
+  std::vector<TWinControl*> list;
+  GetTabOrderList(list);
+  if (list.empty()) return nullptr;
+  const size_t n = list.size();
+  auto found = std::find(list.begin(), list.end(), CurControl);
+  // Not in the list: forward starts at the first control, backward at the
+  // last.
+  const size_t start = found != list.end() ? static_cast<size_t>(found - list.begin()) : GoForward ? n - 1 : 0;
+  size_t i = start;
+  do {
+    i = GoForward ? (i + 1) % n : (i + n - 1) % n;
+    TWinControl* c = list[i];
+    if (c->CanFocus() && (!CheckTabStop || c->GetTabStop()) && (!CheckParent || c->GetParent() == this)) return c;
+  } while (i != start);
+  return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop) {
+  if (TWinControl* next = FindNextControl(CurControl, GoForward, CheckTabStop, !CheckTabStop)) next->SetFocus();
 }
 
 // ---- keys ------------------------------------------------------------------------
@@ -458,6 +506,20 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_CHAR: { TWMKey v(m); WMChar(v); return; }
     case WM_SYSKEYDOWN: { TWMKey v(m); WMSysKeyDown(v); return; }
     case WM_GETDLGCODE: { TWMGetDlgCode v(m); WMGetDlgCode(v); return; }
+    case CN_KEYDOWN:
+    case CN_SYSKEYDOWN: {
+      TWMKey v(m);
+      CNKeyDown(v);
+      return;
+    }
+    case CM_DIALOGKEY: {
+      TWMKey v(m);
+      CMDialogKey(v);
+      return;
+    }
+    case CM_SHOWHINTCHANGED:
+      for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+      return;
     case WM_HSCROLL: { TWMScroll v(m); WMHScroll(v); return; }
     case WM_VSCROLL: { TWMScroll v(m); WMVScroll(v); return; }
     case WM_TIMER: { TWMTimer v(m); WMTimer(v); return; }
@@ -559,6 +621,17 @@ void TWinControl::WMSysKeyDown(TWMKey& Message) {
 }
 
 void TWinControl::WMGetDlgCode(TWMGetDlgCode& Message) { DefaultHandler(Message.Message()); }
+
+void TWinControl::CNKeyDown(TWMKey& Message) {
+  Message.SetResult(0);
+  if (HasState(csDesigning) || Message.CharCode() != VK_TAB) return;
+  if ((Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB) != 0) return;
+  TCustomForm* form = GetParentForm();
+  if (form && form->Perform(CM_DIALOGKEY, Message.CharCode(), static_cast<LPARAM>(Message.KeyData())) != 0)
+    Message.SetResult(1);
+}
+
+void TWinControl::CMDialogKey(TWMKey& Message) { DefaultHandler(Message.Message()); }
 void TWinControl::WMHScroll(TWMScroll& Message) { DefaultHandler(Message.Message()); }
 void TWinControl::WMVScroll(TWMScroll& Message) { DefaultHandler(Message.Message()); }
 void TWinControl::WMTimer(TWMTimer& Message) { DefaultHandler(Message.Message()); }

@@ -67,7 +67,18 @@ class KELBOX_API TWinControl : public TControl {
   virtual void SetFocus();
   bool GetTabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
+  // The place among the parent's windowed controls that Tab follows: 0
+  // first; -1 without a parent. A control joins its parent's order last;
+  // a value out of range puts it last.
   Integer GetTabOrder() const;
+  void SetTabOrder(Integer Value);
+  // Every windowed control inside, in tab order, each followed by the
+  // ones inside it.
+  void GetTabOrderList(std::vector<TWinControl*>& List) const;
+  // Focuses the control after (or before) CurControl in the tab order,
+  // going round; with CheckTabStop only tab stops, else only this
+  // control's own children. Nothing when no control can take the focus.
+  void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
 
   // ---- key events
   void SetOnKeyDown(TKeyEvent E) { FOnKeyDown = std::move(E); }
@@ -111,6 +122,7 @@ class KELBOX_API TWinControl : public TControl {
   virtual void DoEnter();
   virtual void DoExit();
   void SetTextValue(const String& Value) override;
+  TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
 
   // ---- message handlers
   virtual void WMPaint(TWMPaint& Message);
@@ -125,6 +137,11 @@ class KELBOX_API TWinControl : public TControl {
   virtual void WMChar(TWMKey& Message);
   virtual void WMSysKeyDown(TWMKey& Message);
   virtual void WMGetDlgCode(TWMGetDlgCode& Message);
+  // A key press offered before the control's own WM_KEYDOWN: a Tab the
+  // control does not ask for (WM_GETDLGCODE without DLGC_WANTTAB) goes to
+  // its form as CM_DIALOGKEY; Result 1 when the form used it.
+  virtual void CNKeyDown(TWMKey& Message);
+  virtual void CMDialogKey(TWMKey& Message);
   virtual void WMHScroll(TWMScroll& Message);
   virtual void WMVScroll(TWMScroll& Message);
   virtual void WMTimer(TWMTimer& Message);
@@ -148,6 +165,8 @@ class KELBOX_API TWinControl : public TControl {
   HWND FParentWindow = nullptr;
   QWidget* FHostParent = nullptr;
   std::vector<TControl*> FControls;  // z-order, bottom first
+  // The windowed ones among FControls, in tab order.
+  std::vector<TWinControl*> FTabList;
   bool FTabStop = false;
   bool FShowing = false;
   TKeyEvent FOnKeyDown, FOnKeyUp;
@@ -168,5 +187,10 @@ class KELBOX_API TWinControl : public TControl {
 
 // The control that a window belongs to, nullptr if none.
 KELBOX_API TWinControl* FindControl(HWND Handle);
+// Offers a key press to the control of the focus window (or of the nearest
+// window above it that has one) as CN_KEYDOWN or CN_SYSKEYDOWN: true when
+// the control used it. The application installs it in front of the window
+// layer's key messages.
+KELBOX_API bool IsKeyMsg(HWND Target, UINT Msg, WPARAM Key, LPARAM KeyData);
 
 }  // namespace kelbox

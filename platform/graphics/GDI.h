@@ -40,8 +40,8 @@ KELBOX_API BOOL DeleteDC(HDC hdc);
 // nullptr for other devices or a bad handle. Pending drawing is flushed.
 KELBOX_API QImage* GetDCImage(HDC hdc);
 
-int SaveDC(HDC hdc);                   // the new level, 0 on failure
-BOOL RestoreDC(HDC hdc, int savedDC);  // > 0 an absolute level, < 0 relative
+KELBOX_API int SaveDC(HDC hdc);                   // the new level, 0 on failure
+KELBOX_API BOOL RestoreDC(HDC hdc, int savedDC);  // > 0 an absolute level, < 0 relative
 
 // ---- objects ---------------------------------------------------------------
 
@@ -66,7 +66,7 @@ KELBOX_API HGDIOBJ GetStockObject(int index);
 KELBOX_API HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj);
 // Stock objects and objects selected into a DC are not deleted (false).
 KELBOX_API BOOL DeleteObject(HGDIOBJ obj);
-uint32_t GetObjectType(HGDIOBJ obj);  // 0 for a bad handle
+KELBOX_API uint32_t GetObjectType(HGDIOBJ obj);  // 0 for a bad handle
 KELBOX_API HGDIOBJ GetCurrentObject(HDC hdc, uint32_t type);
 // Copies the object's description (LOGPEN, EXTLOGPEN head, LOGBRUSH, LOGFONT,
 // BITMAP) into buffer; with buffer == nullptr returns the size needed.
@@ -147,13 +147,13 @@ enum : UINT {
   DT_PREFIXONLY = 0x200000,
 };
 
-COLORREF SetTextColor(HDC hdc, COLORREF color);  // the previous colour, CLR_INVALID on error
+KELBOX_API COLORREF SetTextColor(HDC hdc, COLORREF color);  // the previous colour, CLR_INVALID on error
 KELBOX_API COLORREF GetTextColor(HDC hdc);
 KELBOX_API COLORREF SetBkColor(HDC hdc, COLORREF color);
 KELBOX_API COLORREF GetBkColor(HDC hdc);
-int SetBkMode(HDC hdc, int mode);  // the previous mode, 0 on error
+KELBOX_API int SetBkMode(HDC hdc, int mode);  // the previous mode, 0 on error
 KELBOX_API int GetBkMode(HDC hdc);
-UINT SetTextAlign(HDC hdc, UINT align);  // the previous alignment, GDI_ERROR on error
+KELBOX_API UINT SetTextAlign(HDC hdc, UINT align);  // the previous alignment, GDI_ERROR on error
 KELBOX_API UINT GetTextAlign(HDC hdc);
 KELBOX_API int SetTextCharacterExtra(HDC hdc, int extra);
 
@@ -235,8 +235,8 @@ KELBOX_API int FillRect(HDC hdc, const TRect* rect, HBRUSH brush);
 KELBOX_API int FrameRect(HDC hdc, const TRect* rect, HBRUSH brush);
 KELBOX_API BOOL InvertRect(HDC hdc, const TRect* rect);
 KELBOX_API BOOL DrawFocusRect(HDC hdc, const TRect* rect);
-COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);  // the colour set, CLR_INVALID (-1) on error
-COLORREF GetPixel(HDC hdc, int x, int y);                  // CLR_INVALID outside or on error
+KELBOX_API COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);  // the colour set, CLR_INVALID (-1) on error
+KELBOX_API COLORREF GetPixel(HDC hdc, int x, int y);                  // CLR_INVALID outside or on error
 
 enum : int { ALTERNATE = 1, WINDING = 2 };
 KELBOX_API int SetPolyFillMode(HDC hdc, int mode);
@@ -287,7 +287,7 @@ enum : int {
   STRETCH_HALFTONE = HALFTONE,
 };
 
-int SetROP2(HDC hdc, int rop2);  // the previous mode, 0 on error
+KELBOX_API int SetROP2(HDC hdc, int rop2);  // the previous mode, 0 on error
 KELBOX_API int GetROP2(HDC hdc);
 KELBOX_API int SetStretchBltMode(HDC hdc, int mode);
 KELBOX_API int GetStretchBltMode(HDC hdc);

@@ -351,11 +351,17 @@ TAtomicSave::TAtomicSave(const String& FileName) : F(std::make_unique<TState>())
   // Made private to us while it is written when it is to get an old file's
   // mode; a new file gets what an ordinary create gives (umask, default ACL).
   s.File = MakeUnique(FileName, s.Dir, s.Prefix + std::string(kTempMark), s.Exists ? 0600 : 0666, s.TempName);
+  // A file with further names keeps being the one they all name: a rename
+  // would give this name the new content and leave the others the old.
+  if (s.Exists && s.Target.st_nlink > 1 && s.OpenTarget()) {
+    s.Mode = TSaveMode::InPlace;
+    s.BackUp();
+  }
   // Giving a file away is for root alone and a group only to its members.
   // A file the process may not give away but may write is written in
   // place, so that it keeps its owner; else the process leaves what it may
   // not give, as a copy would.
-  if (s.Exists && ::fchown(s.File, s.Target.st_uid, s.Target.st_gid) != 0) {
+  else if (s.Exists && ::fchown(s.File, s.Target.st_uid, s.Target.st_gid) != 0) {
     if (s.OpenTarget()) {
       s.Mode = TSaveMode::InPlace;
       s.BackUp();

@@ -34,7 +34,9 @@ using TSaveWriter = std::function<void(TStream& Stream)>;
 // is first copied beside it (".NAME.kelbox-bak-XXXXXX") and flushed, a
 // failure puts the old content back from the copy, and the copy goes once
 // the new content is flushed. A file the process may not write keeps being
-// replaced, with the owner the process can give.
+// replaced, with the owner the process can give. A file with more than one
+// hard link is written in place the same way, so that every name of it
+// holds the new content.
 //
 // Temporary files and copies that killed saves of the same file left
 // behind (ours, older than this save and no longer in use) are removed on

@@ -50,6 +50,6 @@ KELBOX_EXCEPTION(EIniFileException, Exception);
 KELBOX_EXCEPTION(EResNotFound, Exception);
 
 // Silent exception: unwinds without a message, as Abort does.
-[[noreturn]] void Abort();
+[[noreturn]] KELBOX_API void Abort();
 
 }  // namespace kelbox

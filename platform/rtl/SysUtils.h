@@ -195,13 +195,13 @@ KELBOX_API String Format(const String& format, const std::vector<TVarRec>& args,
 // Days since 1899-12-30; before it the value is negative while the fraction
 // is still the time of day counted forward (-1.25 is 1899-12-29 06:00).
 // Decoding rounds to the whole millisecond first.
-TDateTime EncodeDate(uint16_t year, uint16_t month, uint16_t day);  // EConvertError when invalid
+KELBOX_API TDateTime EncodeDate(uint16_t year, uint16_t month, uint16_t day);  // EConvertError when invalid
 KELBOX_API TDateTime EncodeTime(uint16_t hour, uint16_t min, uint16_t sec, uint16_t msec);
 KELBOX_API bool TryEncodeDate(uint16_t year, uint16_t month, uint16_t day, TDateTime& date);
 KELBOX_API bool TryEncodeTime(uint16_t hour, uint16_t min, uint16_t sec, uint16_t msec, TDateTime& time);
 KELBOX_API void DecodeDate(TDateTime date, uint16_t& year, uint16_t& month, uint16_t& day);
 KELBOX_API void DecodeTime(TDateTime time, uint16_t& hour, uint16_t& min, uint16_t& sec, uint16_t& msec);
-int32_t DayOfWeek(TDateTime date);  // 1 = Sunday
+KELBOX_API int32_t DayOfWeek(TDateTime date);  // 1 = Sunday
 KELBOX_API bool IsLeapYear(uint16_t year);
 KELBOX_API TDateTime Now();
 KELBOX_API TDateTime Date();
@@ -236,7 +236,7 @@ struct KELBOX_API TGUID {
   uint16_t D3 = 0;
   uint8_t D4[8] = {};
 };
-int32_t CreateGUID(TGUID& guid);  // 0 on success
+KELBOX_API int32_t CreateGUID(TGUID& guid);  // 0 on success
 KELBOX_API String GUIDToString(const TGUID& guid);
 KELBOX_API bool DeleteFile(const String& fileName);
 KELBOX_API bool FileExists(const String& fileName);

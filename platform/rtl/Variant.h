@@ -28,6 +28,16 @@ enum TVarType : uint16_t {
   varUString = 0x0102,  // Unicode string
 };
 
+class Variant;
+// Declared before the class so that the library exports them: a friend
+// first declared inside an exported class is not.
+KELBOX_API Variant operator+(const Variant& a, const Variant& b);
+KELBOX_API Variant operator-(const Variant& a, const Variant& b);
+KELBOX_API Variant operator*(const Variant& a, const Variant& b);
+KELBOX_API Variant operator/(const Variant& a, const Variant& b);
+KELBOX_API bool operator==(const Variant& a, const Variant& b);
+KELBOX_API bool operator<(const Variant& a, const Variant& b);
+
 class KELBOX_API Variant {
  public:
   Variant() = default;  // varEmpty

@@ -2,6 +2,8 @@
 // monochrome masks, and the cursor shown now.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/windows/WinTypes.h"
 
 class QImage;
@@ -19,26 +21,26 @@ enum : uintptr_t {
 
 // A standard cursor (instance nullptr); nullptr for an unknown id. The
 // handles of standard cursors are shared and never destroyed.
-HCURSOR LoadCursor(HINSTANCE instance, uintptr_t id);
+KELBOX_API HCURSOR LoadCursor(HINSTANCE instance, uintptr_t id);
 // A cursor registered under a name (RegisterNamedCursor), nullptr if none.
-HCURSOR LoadCursor(HINSTANCE instance, const String& name);
+KELBOX_API HCURSOR LoadCursor(HINSTANCE instance, const String& name);
 // Makes a cursor from a picture with its hot spot; a later LoadCursor of
 // the name finds it. The layer keeps it.
-HCURSOR RegisterNamedCursor(const String& name, const QImage& image, int hotX, int hotY);
+KELBOX_API HCURSOR RegisterNamedCursor(const String& name, const QImage& image, int hotX, int hotY);
 // A custom cursor from an image (alpha is kept) and its hot spot.
-HCURSOR CreateCursorFromImage(const QImage& image, int hotX, int hotY);
+KELBOX_API HCURSOR CreateCursorFromImage(const QImage& image, int hotX, int hotY);
 // A custom cursor from monochrome planes (rows padded to 16 bits): AND 1 and
 // XOR 0 is transparent, AND 0 gives the XOR bit as white (1) or black (0),
 // AND 1 and XOR 1 (screen inversion) is shown black.
-HCURSOR CreateCursor(HINSTANCE instance, int hotX, int hotY, int width, int height, const void* andPlane,
-                     const void* xorPlane);
-BOOL DestroyCursor(HCURSOR cursor);
+KELBOX_API HCURSOR CreateCursor(HINSTANCE instance, int hotX, int hotY, int width, int height, const void* andPlane,
+                                const void* xorPlane);
+KELBOX_API BOOL DestroyCursor(HCURSOR cursor);
 
 // Shows the cursor over the window under the pointer (or the capture
 // window) and returns the previous one; nullptr hides it.
-HCURSOR SetCursor(HCURSOR cursor);
-HCURSOR GetCursor();
+KELBOX_API HCURSOR SetCursor(HCURSOR cursor);
+KELBOX_API HCURSOR GetCursor();
 // The Qt cursor of a handle (the arrow for a bad handle).
-QCursor CursorOf(HCURSOR cursor);
+KELBOX_API QCursor CursorOf(HCURSOR cursor);
 
 }  // namespace kelbox

@@ -26,6 +26,13 @@ namespace {
 std::array<uint8_t, 256> g_Keys{};  // bit 7 down, bit 0 toggled
 TPoint g_CursorPos;
 
+// Set while the controls' statics are made: a function-local static, so it
+// exists before anyone installs into it.
+TKeyPreTranslate& PreTranslate() {
+  static TKeyPreTranslate hook;
+  return hook;
+}
+
 void SetKey(int vk, bool down) {
   if (vk <= 0 || vk > 255) return;
   uint8_t& k = g_Keys[static_cast<size_t>(vk)];
@@ -189,6 +196,12 @@ bool HandleKey(HWND h, QKeyEvent* e) {
 
   if (vk != 0) {
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    if (down && PreTranslate()) {
+      // A copy: the hook may replace itself while it runs.
+      const TKeyPreTranslate hook = PreTranslate();
+      if (hook(target, msg, vk, l)) return true;
+      if (!IsWindow(target)) return true;
+    }
     SendMessage(target, msg, vk, l);
   }
   if (!down || text.isEmpty() || vk == VK_DELETE) return true;
@@ -234,6 +247,12 @@ bool HandleInputMethod(HWND h, QInputMethodEvent* e) {
 }
 
 }  // namespace
+
+TKeyPreTranslate SetKeyPreTranslate(TKeyPreTranslate Hook) {
+  TKeyPreTranslate old = std::move(PreTranslate());
+  PreTranslate() = std::move(Hook);
+  return old;
+}
 
 namespace wnd {
 

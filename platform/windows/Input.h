@@ -2,6 +2,10 @@
 // input messages keep up to date, and the pointer position.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
+#include <functional>
+
 #include "platform/windows/Messages.h"
 
 namespace kelbox {
@@ -37,17 +41,26 @@ enum : DWORD {
 
 // The state of a key as of the message being handled: the high bit
 // (negative result) when it is down, bit 0 when a toggle key is on.
-SHORT GetKeyState(int vkey);
+KELBOX_API SHORT GetKeyState(int vkey);
 // The state now; the same table, since input is read from the messages.
-SHORT GetAsyncKeyState(int vkey);
+KELBOX_API SHORT GetAsyncKeyState(int vkey);
 // Key data and virtual key of a Qt key (the layer's translation, exposed
 // for the controls that take keys from Qt widgets of their own).
-WORD VirtualKeyFromQtKey(int qtKey, bool keypad);
-bool IsExtendedKey(WORD vkey, bool keypad);
+KELBOX_API WORD VirtualKeyFromQtKey(int qtKey, bool keypad);
+KELBOX_API bool IsExtendedKey(WORD vkey, bool keypad);
 
 // The pointer position in screen coordinates, as the last input reported
 // it or SetCursorPos put it.
-BOOL GetCursorPos(TPoint* point);
-BOOL SetCursorPos(int x, int y);
+KELBOX_API BOOL GetCursorPos(TPoint* point);
+KELBOX_API BOOL SetCursorPos(int x, int y);
+
+// What sees a key press before the window with the keyboard focus does:
+// the dialog keys of the windows above it (Tab moving the focus to the
+// next control) are taken there. Given the focus window and its
+// WM_KEYDOWN or WM_SYSKEYDOWN, it answers true when it used the key, which
+// then reaches that window neither as its key-down nor as its character.
+using TKeyPreTranslate = std::function<bool(HWND Target, UINT Msg, WPARAM Key, LPARAM KeyData)>;
+// Installs it (empty: none) and returns the one it replaces.
+KELBOX_API TKeyPreTranslate SetKeyPreTranslate(TKeyPreTranslate Hook);
 
 }  // namespace kelbox

@@ -1,6 +1,8 @@
 // System metrics and small system services.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/windows/WinTypes.h"
 
 namespace kelbox {
@@ -19,15 +21,15 @@ enum : int {
 // Fixed sizes (a scroll bar is 17 pixels, an edge 2, ...) so that layouts
 // are the same on every machine; the screen size comes from the primary
 // screen.
-int GetSystemMetrics(int index);
+KELBOX_API int GetSystemMetrics(int index);
 
 // Milliseconds since an arbitrary start, wrapping at 2^32.
-DWORD GetTickCount();
+KELBOX_API DWORD GetTickCount();
 // The interval within which a second click is a double click.
-UINT GetDoubleClickTime();
+KELBOX_API UINT GetDoubleClickTime();
 
 // type: a message-box icon code (0xFFFFFFFF: the simple beep); every kind
 // sounds the same beep.
-BOOL MessageBeep(UINT type);
+KELBOX_API BOOL MessageBeep(UINT type);
 
 }  // namespace kelbox

@@ -6,6 +6,8 @@
 // at the next turn of the event loop.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/graphics/GDI.h"
 #include "platform/windows/Window.h"
 
@@ -21,15 +23,15 @@ struct PAINTSTRUCT {
 
 // rect nullptr: the whole client area. erase asks for WM_ERASEBKGND at
 // BeginPaint.
-BOOL InvalidateRect(HWND hwnd, const TRect* rect, BOOL erase);
-BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
-BOOL ValidateRect(HWND hwnd, const TRect* rect);
-BOOL ValidateRgn(HWND hwnd, HRGN rgn);
+KELBOX_API BOOL InvalidateRect(HWND hwnd, const TRect* rect, BOOL erase);
+KELBOX_API BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
+KELBOX_API BOOL ValidateRect(HWND hwnd, const TRect* rect);
+KELBOX_API BOOL ValidateRgn(HWND hwnd, HRGN rgn);
 // The bounding box of the update region; false when it is empty.
-BOOL GetUpdateRect(HWND hwnd, TRect* rect, BOOL erase);
-int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
+KELBOX_API BOOL GetUpdateRect(HWND hwnd, TRect* rect, BOOL erase);
+KELBOX_API int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 // Sends WM_PAINT now when the update region is not empty.
-BOOL UpdateWindow(HWND hwnd);
+KELBOX_API BOOL UpdateWindow(HWND hwnd);
 
 enum : UINT {
   RDW_INVALIDATE = 0x0001, RDW_INTERNALPAINT = 0x0002, RDW_ERASE = 0x0004, RDW_VALIDATE = 0x0008,
@@ -37,16 +39,16 @@ enum : UINT {
   RDW_ALLCHILDREN = 0x0080, RDW_UPDATENOW = 0x0100, RDW_ERASENOW = 0x0200, RDW_FRAME = 0x0400,
   RDW_NOFRAME = 0x0800,
 };
-BOOL RedrawWindow(HWND hwnd, const TRect* rect, HRGN rgn, UINT flags);
+KELBOX_API BOOL RedrawWindow(HWND hwnd, const TRect* rect, HRGN rgn, UINT flags);
 
-HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
-BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
+KELBOX_API HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
+KELBOX_API BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 // A DC on the client area's image, unclipped; give it back with ReleaseDC.
-HDC GetDC(HWND hwnd);
+KELBOX_API HDC GetDC(HWND hwnd);
 // The same: the window's frame is drawn by the layer, so the window DC
 // covers the client image too.
-HDC GetWindowDC(HWND hwnd);
-int ReleaseDC(HWND hwnd, HDC hdc);
+KELBOX_API HDC GetWindowDC(HWND hwnd);
+KELBOX_API int ReleaseDC(HWND hwnd, HDC hdc);
 // Shows on the window now what was drawn through hdc, a DC from GetDC on
 // it, since that was last shown (ReleaseDC and the next turn of the event
 // loop show it too): the part is in the window's backing store before this
@@ -54,24 +56,24 @@ int ReleaseDC(HWND hwnd, HDC hdc);
 // in it), unless a widget of the window is painting then (the part is then
 // shown at the next delivery of posted events). Only the drawn part of the
 // window is shown.
-void PresentDrawing(HWND hwnd, HDC hdc);
+KELBOX_API void PresentDrawing(HWND hwnd, HDC hdc);
 // Shows at the next turn of the event loop what the window's DCs drew by
 // then. Asking again before that turn costs a flag test, so drawing that
 // changes the canvas many times (a cell's frame, fill and text) is shown
 // once, as a painting pass would show it.
-void PresentDrawingLater(HWND hwnd);
+KELBOX_API void PresentDrawingLater(HWND hwnd);
 
 enum : UINT { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004 };
 // Moves the pixels inside scrollRect (nullptr: the client area) by dx, dy,
 // writing only inside clipRect (nullptr: no limit), moves the pending update
 // region with them and invalidates the part of the area left uncovered.
 // Without scrollRect the child windows move too.
-BOOL ScrollWindow(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect);
+KELBOX_API BOOL ScrollWindow(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect);
 // The same with flags: the uncovered part is returned in updateRgn and
 // updateRect, and invalidated only with SW_INVALIDATE. Returns the region
 // kind of the uncovered part.
-int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect,
-                   HRGN updateRgn, TRect* updateRect, UINT flags);
+KELBOX_API int ScrollWindowEx(HWND hwnd, int dx, int dy, const TRect* scrollRect, const TRect* clipRect, HRGN updateRgn,
+                              TRect* updateRect, UINT flags);
 
 // The backing image of the client area (tests and picture export read it);
 // nullptr for a bad handle.

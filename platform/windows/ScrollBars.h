@@ -6,6 +6,8 @@
 // SB_ENDSCROLL), and the window sets the new position.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "platform/windows/Window.h"
 
 namespace kelbox {
@@ -28,16 +30,16 @@ struct SCROLLINFO {
 };
 
 // Returns the new position.
-int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
+KELBOX_API int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw);
 // SIF_TRACKPOS answers the thumb position of a drag in progress (the
 // position otherwise).
-BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
+KELBOX_API BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info);
 // Returns the previous position; the position is kept inside the range.
-int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
-int GetScrollPos(HWND hwnd, int bar);
-BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
-BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
-BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
-BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+KELBOX_API int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
+KELBOX_API int GetScrollPos(HWND hwnd, int bar);
+KELBOX_API BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
+KELBOX_API BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
+KELBOX_API BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
+KELBOX_API BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
 
 }  // namespace kelbox

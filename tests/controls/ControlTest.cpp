@@ -11,15 +11,20 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/controls/ControlHost.h"
 #include "platform/controls/CustomControl.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/controls/StdEdits.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
 #include "tests/common/StoreShown.h"
+#include "tests/common/TabKey.h"
 
 namespace kelbox::test {
 namespace {
@@ -301,6 +306,83 @@ TEST_F(FormFixture, EnterAndExitFollowTheFocusBetweenControls) {
   other->SetEnabled(false);
   EXPECT_FALSE(other->CanFocus());
   EXPECT_THROW(other->SetFocus(), EInvalidOperation);
+}
+
+// (The access key itself is pressed in the mask editor's test.)
+TEST_F(FormFixture, ALabelForgetsAFocusControlThatGoes) {
+  auto* label = new TLabel(Form);
+  label->SetParent(Form);
+  label->SetCaption(u"Save && &Close");
+  label->SetFocusControl(Ctl);
+  Form->Show();
+  ProcessMessages();
+  EXPECT_EQ(label->GetFocusControl(), Ctl);
+  delete Ctl;
+  Ctl = nullptr;
+  EXPECT_EQ(label->GetFocusControl(), nullptr);
+  label->SetCaption(u"&Again");  // redrawn without a control to reach
+}
+
+// A control that keeps Tab for itself, as a grid or an editor does.
+struct WantsTab : Recording {
+  using Recording::Recording;
+  void WMGetDlgCode(TWMGetDlgCode& Message) override { Message.SetResult(DLGC_WANTTAB | DLGC_WANTARROWS); }
+};
+
+TEST_F(FormFixture, TabAndShiftTabMoveTheFocusThroughTheTabStopsInTabOrder) {
+  auto place = [&](auto* c, TWinControl* parent, Integer x) {
+    c->SetParent(parent);
+    c->SetBounds(x, 110, 30, 24);
+    return c;
+  };
+  // Made in this order; the button is then moved before the edit.
+  TEdit* edit = place(new TEdit(Form), Form, 10);
+  TCheckBox* noStop = place(new TCheckBox(Form), Form, 50);
+  noStop->SetTabStop(false);
+  TButton* button = place(new TButton(Form), Form, 90);
+  Recording* hidden = place(new Recording(Form), Form, 130);
+  hidden->SetVisible(false);
+  TEdit* disabled = place(new TEdit(Form), Form, 170);
+  disabled->SetEnabled(false);
+  // A container's controls come right after it.
+  Recording* box = place(new Recording(Form), Form, 200);
+  box->SetBounds(200, 100, 90, 90);
+  TMemo* memo = place(new TMemo(Form), box, 0);
+  WantsTab* keeper = place(new WantsTab(Form), box, 40);
+  button->SetTabOrder(1);
+  EXPECT_EQ(button->GetTabOrder(), 1);
+  EXPECT_EQ(edit->GetTabOrder(), 2);
+  Form->Show();
+  ProcessMessages();
+
+  auto focused = [] { return static_cast<TControl*>(FindControl(GetFocus())); };
+  Ctl->SetFocus();
+  const std::vector<TControl*> forward = {button, edit, box, memo, keeper};
+  for (TControl* want : forward) {
+    PressTab(false);
+    EXPECT_EQ(focused(), want) << StringToUtf8(want->ClassName());
+  }
+  // The control that asks for Tab keeps it and sees it as a key.
+  PressTab(false);
+  EXPECT_EQ(focused(), keeper);
+  EXPECT_NE(std::find(keeper->Log.begin(), keeper->Log.end(), "keydown 9"), keeper->Log.end());
+  // Backwards, and round past the first.
+  keeper->SetTabStop(false);
+  memo->SetFocus();
+  PressTab(true);
+  EXPECT_EQ(focused(), box);
+  for (TControl* want : std::vector<TControl*>{edit, button, Ctl, memo}) {
+    PressTab(true);
+    EXPECT_EQ(focused(), want);
+  }
+  // A memo that takes tabs types one; the controls that moved the focus on
+  // never saw the key.
+  memo->SetWantTabs(true);
+  PressTab(false);
+  EXPECT_EQ(focused(), memo);
+  EXPECT_EQ(memo->GetText(), u"\t");
+  EXPECT_EQ(std::find(Ctl->Log.begin(), Ctl->Log.end(), "keydown 9"), Ctl->Log.end());
+  EXPECT_EQ(std::find(box->Log.begin(), box->Log.end(), "keydown 9"), box->Log.end());
 }
 
 // A control without window is painted by its parent at its place and gets

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <memory>
 
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/DialogsFind.h"
+#include "platform/controls/FontDialogBox.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::test {
@@ -32,6 +37,9 @@ TEST(Dialogs, OpenDialogTakesTheHooksChoiceAndFiresShowAndClose) {
   TModalHookScope scope([&](TModalRequest& r) -> Integer {
     asked.push_back(r);
     seen.push_back(u"hook");
+    // A hook answers without a dialog window, so there is no area for
+    // extra controls.
+    EXPECT_EQ(dlg.GetStaticRect(), (TRect{0, 0, 0, 0}));
     r.FileNames = {u"/data/甲.txt", u"/data/乙.txt"};
     r.FilterIndex = 2;
     return IDOK;
@@ -81,6 +89,65 @@ TEST(Dialogs, CancelClearsFilesAndKeepsTheRest) {
   EXPECT_EQ(dlg.GetFilterIndex(), 3);
   // No hook and no display: nobody can answer, so the dialog is cancelled.
   EXPECT_FALSE(dlg.Execute());
+}
+
+// "Open read-only" is the user's to tick only where the dialog shows it: an
+// open dialog without ofHideReadOnly; its answer becomes ofReadOnly.
+TEST(Dialogs, TheReadOnlyBoxIsAnsweredOnlyWhereItIsShown) {
+  struct TCase {
+    bool Save;
+    bool Hidden;
+    bool ExpectReadOnly;
+  };
+  for (const TCase& c : {TCase{false, false, true}, TCase{false, true, false}, TCase{true, false, false}}) {
+    std::unique_ptr<TKelOpenDialog> dlg =
+        c.Save ? std::make_unique<TKelSaveDialog>(nullptr) : std::make_unique<TKelOpenDialog>(nullptr);
+    dlg->SetOptions(c.Hidden ? OpenOpt(ofHideReadOnly) : OpenOpt(ofEnableSizing));
+    bool offered = true;
+    TModalHookScope scope([&](TModalRequest& r) -> Integer {
+      offered = r.ReadOnly;
+      r.ReadOnly = true;
+      r.FileNames = {u"/x/a.kel"};
+      return IDOK;
+    });
+    ASSERT_TRUE(dlg->Execute());
+    EXPECT_FALSE(offered) << "the box starts from ofReadOnly";
+    EXPECT_EQ(dlg->HasOption(ofReadOnly), c.ExpectReadOnly) << c.Save << c.Hidden;
+  }
+  // Ticked before, cleared by the user.
+  TKelOpenDialog dlg(nullptr);
+  dlg.SetOptions(OpenOpt(ofReadOnly));
+  TModalHookScope scope([&](TModalRequest& r) -> Integer {
+    EXPECT_TRUE(r.ReadOnly);
+    r.ReadOnly = false;
+    r.FileNames = {u"/x/a.kel"};
+    return IDOK;
+  });
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_FALSE(dlg.HasOption(ofReadOnly));
+
+  // Qt's dialog shows the box where the user can tick it, and hides its
+  // places bar when asked to.
+  QFileDialog shown;
+  dlg.SetOptions(OpenOpt(ofReadOnly));
+  dlg.SetOptionsEx(1u << ofExNoPlacesBar);
+  dlg.PrepareFileDialog(shown, false);
+  shown.show();
+  auto* box = shown.findChild<QCheckBox*>(QStringLiteral("ReadOnly"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_TRUE(box->isChecked());
+  auto* places = shown.findChild<QWidget*>(QStringLiteral("sidebar"));
+  ASSERT_NE(places, nullptr);
+  EXPECT_FALSE(places->isVisible());
+  QFileDialog hidden;
+  dlg.SetOptions(OpenOpt(ofHideReadOnly));
+  dlg.SetOptionsEx(0);
+  dlg.PrepareFileDialog(hidden, false);
+  hidden.setOption(QFileDialog::DontUseNativeDialog);
+  hidden.show();
+  EXPECT_EQ(hidden.findChild<QCheckBox*>(QStringLiteral("ReadOnly")), nullptr);
+  EXPECT_TRUE(hidden.findChild<QWidget*>(QStringLiteral("sidebar"))->isVisible());
 }
 
 TEST(Dialogs, RefusedNameKeepsTheDialogOpen) {
@@ -263,6 +330,70 @@ void Type(QWidget* W, const QString& Text) {
 void Press(QWidget* W, Qt::Key Key) {
   QKeyEvent press(QEvent::KeyPress, Key, Qt::NoModifier);
   QApplication::sendEvent(W, &press);
+}
+
+// The font dialog on a display: a colour button asks the colour dialog,
+// Apply hands the font shown so far to OnApply, and each button is there
+// only when asked for.
+TEST(Dialogs, FontDialogOffersAColourAndApply) {
+  TKelFontDialog owner(nullptr);
+  owner.GetFont()->SetName(u"DejaVu Sans");
+  owner.GetFont()->SetSize(10);
+  std::vector<std::pair<TColor, Integer>> applied;
+  owner.SetOnApply([&](TObject* Sender, HWND) {
+    const TFont* f = static_cast<TKelFontDialog*>(Sender)->GetFont();
+    applied.emplace_back(f->GetColor(), f->GetSize());
+  });
+  TKelFontDialogBox box(&owner);
+  box.show();
+  ASSERT_NE(box.GetColorButton(), nullptr) << "effects are on by default";
+  ASSERT_NE(box.GetApplyButton(), nullptr) << "an OnApply handler asks for Apply";
+  {
+    TModalHookScope hook([](TModalRequest& r) -> Integer {
+      if (r.Kind != mkColorDialog) return IDCANCEL;
+      r.Color = clRed;
+      return IDOK;
+    });
+    Click(box.GetColorButton());
+  }
+  EXPECT_EQ(box.GetColor(), clRed);
+  QFont bigger = box.currentFont();
+  bigger.setPointSize(14);
+  box.setCurrentFont(bigger);
+  Click(box.GetApplyButton());
+  EXPECT_EQ(applied, (std::vector<std::pair<TColor, Integer>>{{clRed, 14}}));
+  EXPECT_EQ(owner.GetFont()->GetColor(), clRed);
+  box.reject();
+
+  owner.SetOnApply(nullptr);
+  owner.SetOptions(0);
+  owner.GetFont()->SetStyle({fsUnderline});
+  TKelFontDialogBox plain(&owner);
+  plain.show();
+  EXPECT_EQ(plain.GetColorButton(), nullptr);
+  EXPECT_EQ(plain.GetApplyButton(), nullptr);
+  // Without effects neither underline nor strike-out is offered, and the
+  // font keeps the underline it came with.
+  const QList<QCheckBox*> effects = plain.findChildren<QCheckBox*>();
+  ASSERT_FALSE(effects.isEmpty()) << "Qt's font dialog has underline and strike-out boxes";
+  for (QCheckBox* effect : effects) EXPECT_FALSE(effect->isVisible());
+  TFont kept;
+  plain.CurrentFont(kept);
+  EXPECT_TRUE(kept.GetStyle().Contains(fsUnderline));
+  plain.reject();
+  owner.SetOptions(1u << fdApplyButton);
+  TKelFontDialogBox asked(&owner);
+  EXPECT_NE(asked.GetApplyButton(), nullptr);
+}
+
+TEST(Dialogs, ADialogShowsAcrossTheMiddleOfTheScreenAtAThirdOfItsHeight) {
+  TKelFontDialog owner(nullptr);
+  TKelFontDialogBox box(&owner);
+  TCustomDialog::CenterDialog(&box);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect placed = box.frameGeometry();
+  EXPECT_LE(std::abs(placed.left() - screen.left() - (screen.right() - placed.right())), 1);
+  EXPECT_LE(std::abs(2 * (placed.top() - screen.top()) - (screen.bottom() - placed.bottom())), 2);
 }
 
 TEST(Dialogs, FindDialogIsModelessAndFiresFind) {

@@ -22,11 +22,13 @@
 #include "grid/cellmodel/CellInfo.h"
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
+#include "platform/controls/Application.h"
 #include "platform/controls/ColorPalette.h"
 #include "platform/controls/ControlTypes.h"
 #include "platform/controls/DropDownButton.h"
 #include "platform/controls/FlatCombo.h"
 #include "platform/controls/FlatEdit.h"
+#include "platform/controls/HintWindow.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/graphics/Font.h"
 #include "platform/rtl/Streams.h"
@@ -34,6 +36,7 @@
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
 #include "resources/DesignFormStrings.h"
+#include "tests/common/PointerRest.h"
 #include "tests/designer/DesignConfigDir.h"
 
 namespace kelbox::test {
@@ -477,6 +480,22 @@ TEST_F(ToolbarRichDesigner, FillColoursOnlyTheSelectedTextWhileFontColourGoesToT
   Rich()->SetSelection(6, 11);
   EXPECT_EQ(Rich()->GetSelAttributes()->GetColor(), ink);
   EXPECT_EQ(G->Cells(1, 1)->GetFont()->GetColor(), ink);
+}
+
+TEST_F(ToolbarDesigner, TheColourButtonsShowTheirHintsWhereThePointerRests) {
+  SetHintWindowClass(nullptr);
+  Application->SetShowHint(false);
+  Application->SetShowHint(true);
+  Application->SetHintPause(0);
+  for (TColorButton* b : {D.GetBackColorButton(), D.GetFontColorButton()}) {
+    Hover(b->GetHandle(), QPoint(8, 8));
+    THintWindow* hint = Application->GetHintWindow();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(IsWindowVisible(hint->GetHandle()));
+    EXPECT_EQ(hint->GetCaption(), b->GetHint());
+    Application->CancelHint();
+  }
+  Application->SetHintPause(500);
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -4,6 +4,7 @@
 // pixels of its swatches and border preview.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QTest>
 #include <memory>
@@ -15,11 +16,15 @@
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/Dialogs.h"
+#include "platform/controls/HintWindow.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Paint.h"
 #include "platform/windows/Window.h"
+#include "resources/CellFormatStrings.h"
+#include "tests/common/PointerRest.h"
 
 namespace kelbox::test {
 namespace {
@@ -526,6 +531,61 @@ TEST(CellFormatDialog, ShownOnScreenEveryPageHasItsControlsInsideTheWindow) {
   EXPECT_LE(ok.Right, d.GetClientWidth());
   EXPECT_LE(ok.Bottom, d.GetClientHeight());
   d.Close();
+}
+
+TEST(CellFormatDialog, TheFontListMarksScalableFacesWithTheTrueTypePicture) {
+  Sheet s(3, 3);
+  RunDialog([&] { s.G->CellSetting(1, 1); },
+            [&](TfrmEntityStyle* f) {
+              TBitmap* mark = f->GetTrueTypeBitmap();
+              ASSERT_NE(mark, nullptr);
+              f->SetActivePage(2);
+              TFormatListBox* list = f->GetLstFontName();
+              Integer scalable = -1;
+              for (Integer i = 0; i < list->GetCount() && scalable < 0; ++i)
+                if (QFontDatabase::isSmoothlyScalable(QString::fromStdU16String(list->GetItems()->Get(i))))
+                  scalable = i;
+              ASSERT_GE(scalable, 0) << "no scalable face installed";
+              list->SetTopIndex(scalable);
+              ProcessMessages();
+              const QImage* shown = GetWindowImage(list->GetHandle());
+              ASSERT_NE(shown, nullptr);
+              const TRect r = list->ItemRect(scalable);
+              // The picture's two letters at their place (the grey one
+              // behind, the dark one in front), its key colour left out.
+              int grey = 0, dark = 0, key = 0;
+              for (int y = r.Top; y < r.Bottom; ++y)
+                for (int x = r.Left; x < r.Left + mark->GetWidth(); ++x) {
+                  const QRgb p = shown->pixel(x, y) & 0xFFFFFF;
+                  grey += p == 0x808080;
+                  dark += p == 0x000080;
+                  key += p == 0xFF00FF;
+                }
+              EXPECT_GT(grey, 10);
+              EXPECT_GT(dark, 10);
+              EXPECT_EQ(key, 0);
+            });
+}
+
+TEST(CellFormatDialog, TheCustomColourButtonShowsItsHintWhereThePointerRests) {
+  Sheet s(3, 3);
+  SetHintWindowClass(nullptr);
+  Application->SetShowHint(false);
+  Application->SetShowHint(true);
+  Application->SetHintPause(0);
+  RunDialog([&] { s.G->CellSetting(1, 1); },
+            [&](TfrmEntityStyle* f) {
+              f->SetActivePage(4);
+              ProcessMessages();
+              TEntityColorButton* b = f->GetBtnCustom();
+              Hover(b->GetParent()->GetHandle(), QPoint(b->GetLeft() + 10, b->GetTop() + 8));
+              THintWindow* hint = Application->GetHintWindow();
+              ASSERT_NE(hint, nullptr);
+              EXPECT_TRUE(IsWindowVisible(hint->GetHandle()));
+              EXPECT_EQ(hint->GetCaption(), SCustomColorHint);
+              Application->CancelHint();
+            });
+  Application->SetHintPause(500);
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -10,6 +10,8 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/StdEdits.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
+#include "tests/common/TabKey.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace kelbox::test {
@@ -103,6 +105,26 @@ TEST(MaskEditForm, TheFlagAndTheBlankRewriteTheMasksFields) {
   f.GetEdtChrBlank()->SetText(String());
   EXPECT_EQ(f.GetEdtChrBlank()->GetText(), u"");
   EXPECT_EQ(f.GetEdtInput()->GetText(), u"00000;1;*");
+}
+
+TEST(MaskEditForm, EachLabelsAccessKeyMovesTheFocusToItsBox) {
+  TfrmMasks f(nullptr);
+  f.Show();
+  f.GetHostWidget()->activateWindow();
+  ProcessMessages();
+  f.GetBtnOK()->SetFocus();
+  struct Key {
+    Qt::Key Letter;
+    TWinControl* Box;
+  };
+  // From box to box, as the user goes on typing: the press to the widget
+  // with the keyboard, the release to wherever the focus went.
+  for (const Key& k : {Key{Qt::Key_I, f.GetEdtInput()}, Key{Qt::Key_B, f.GetEdtChrBlank()},
+                       Key{Qt::Key_T, f.GetEdtTest()}, Key{Qt::Key_S, f.GetLsbSample()}}) {
+    QTest::keyPress(KeyboardWidget(), k.Letter, Qt::AltModifier);
+    QTest::keyRelease(KeyboardWidget(), k.Letter, Qt::AltModifier);
+    EXPECT_EQ(FindControl(GetFocus()), k.Box) << static_cast<char>(k.Letter);
+  }
 }
 
 TEST(MaskEditForm, SeparatorsAreFoundOnlyInTheLastFourUnprotectedPositions) {

@@ -1,7 +1,8 @@
 // Every file a user makes of a sheet (the grid file, the workbook, the PDF
 // and the pictures) is saved alike: a full disk is reported and keeps the old
-// file, another user's file open to all stays theirs, and what a save
-// killed midway leaves beside the file the next save removes.
+// file, another user's file open to all stays theirs, a file with a second
+// hard link keeps it, and what a save killed midway leaves beside the file
+// the next save removes.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -218,6 +219,21 @@ TEST_F(OutputSafety, WhatASaveKilledMidwayLeavesTheNextSaveRemoves) {
     EXPECT_TRUE(out.Whole(Grid, path));
     EXPECT_EQ(Entries(Dir), std::set<std::string>{out.File});
     fs::remove(path);
+  }
+}
+
+TEST_F(OutputSafety, AFileWithASecondHardLinkIsSavedUnderBothNames) {
+  for (const TOutput& out : kOutputs) {
+    SCOPED_TRACE(out.Name);
+    const std::string path = At(out), other = (Dir / ("other-name-of-" + std::string(out.File))).string();
+    Put(path, Old(out, "old"));
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    EXPECT_EQ(out.Make(Grid, Utf8ToString(path)), "");
+    EXPECT_TRUE(out.Whole(Grid, path));
+    EXPECT_EQ(Bytes(other), Bytes(path));
+    EXPECT_EQ(Entries(Dir), (std::set<std::string>{out.File, fs::path(other).filename().string()}));
+    fs::remove(path);
+    fs::remove(other);
   }
 }
 

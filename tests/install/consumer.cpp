@@ -1,12 +1,17 @@
 // Puts a grid into a Qt layout through the installed package, floats a
-// chart over its cells and fills it, and reads back what both were given.
+// chart over its cells and fills it, and reads back what both were given;
+// then uses the calls a program makes beside the grid: values compared and
+// added, a GIF saved and loaded, the paste-special dialog answered through
+// the modal hook, and cell references named.
 #include <QApplication>
+#include <QDir>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
 
 #include "content/chart/KelChart.h"
 #include "engines/curve/CurveUtils.h"
+#include "content/gif/GIFImage.h"
 #include "grid/cellmodel/Bits.h"
 #include "grid/cellmodel/CellBarcode.h"
 #include "grid/cellmodel/CellRefText.h"
@@ -14,7 +19,58 @@
 #include "grid/core/KelGrid.h"
 #include "platform/controls/ControlHost.h"
 #include "platform/controls/Filer.h"
+#include "platform/controls/DialogsPasteSpecial.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/rtl/Variant.h"
+
+namespace {
+
+bool Fails(bool Failed, const char* What) {
+  if (Failed) std::puts(What);
+  return Failed;
+}
+
+int BesideTheGrid() {
+  const kelbox::Variant two(2), three(3);
+  if (Fails(!(two + three == kelbox::Variant(5)) || !(two < three) || two * three != kelbox::Variant(6) ||
+                (three - two) / two != kelbox::Variant(0.5),
+            "variants compare or add wrongly"))
+    return 1;
+
+  kelbox::TBitmap frame;
+  frame.SetSize(4, 3);
+  frame.GetCanvas()->GetBrush()->SetColor(kelbox::clRed);
+  frame.GetCanvas()->FillRect(kelbox::Rect(0, 0, 4, 3));
+  const kelbox::String gif = (QDir::tempPath() + "/kelbox-consumer.gif").toStdU16String();
+  {
+    kelbox::TGIFImage image;
+    image.Add(&frame);
+    image.SaveToFile(gif);
+  }
+  kelbox::TGIFImage back;
+  back.LoadFromFile(gif);
+  QFile::remove(QString::fromStdU16String(gif));
+  if (Fails(back.GetWidth() != 4 || back.GetHeight() != 3 || back.GetImages()->Count() != 1,
+            "the GIF did not come back"))
+    return 1;
+
+  kelbox::TModalHookScope answer([](kelbox::TModalRequest& R) -> kelbox::Integer {
+    if (R.Kind != kelbox::mkPasteSpecialDialog) return kelbox::IDCANCEL;
+    static_cast<kelbox::TPasteSpecialDialog*>(R.Dialog)->SetSelected(1);
+    return kelbox::IDOK;
+  });
+  kelbox::TPasteSpecialDialog paste(nullptr);
+  paste.AddEntry({u"Rich text", u"formatted", true, u""});
+  paste.AddEntry({u"Unicode text", u"plain", true, u""});
+  if (Fails(!paste.Execute() || paste.GetSelected() != 1, "the paste-special answer was lost")) return 1;
+
+  if (Fails(kelbox::ColTextToCol(u"AB") != 27 || kelbox::CellLabelText(0, 2) != u"C1",
+            "cell references are named wrongly"))
+    return 1;
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -100,6 +156,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (BesideTheGrid() != 0) return 1;
   std::puts("ok");
   return 0;
 }

@@ -175,6 +175,32 @@ TEST_F(AtomicSaveTest, SavingThroughLinksWritesTheFileTheyNameAndKeepsTheLinks) 
   EXPECT_NE(r.message.find(std::strerror(ELOOP)), std::string::npos) << r.message;
 }
 
+TEST_F(AtomicSaveTest, AFileWithASecondHardLinkIsSavedUnderBothNames) {
+  const std::string path = At("book.kld"), other = At("copy-of-book.kld");
+  Put(path, "old content");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+  const ino_t inode = Stat(path).st_ino;
+  Save(path, "new content");
+  EXPECT_EQ(Get(path), "new content");
+  EXPECT_EQ(Get(other), "new content");
+  EXPECT_EQ(Stat(path).st_ino, inode);
+  EXPECT_EQ(Stat(path).st_nlink, 2u);
+  EXPECT_EQ(Stat(path).st_mode & 07777, 0640u);
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"book.kld", "copy-of-book.kld"}));
+
+  // A failed save gives both names their old content back.
+  EXPECT_THROW(AtomicSaveToFile(Utf8ToString(other),
+                                [](TStream& s) {
+                                  s.WriteBuffer("half", 4);
+                                  throw std::runtime_error("writer gave up");
+                                }),
+               std::runtime_error);
+  EXPECT_EQ(Get(path), "new content");
+  EXPECT_EQ(Get(other), "new content");
+  EXPECT_EQ(Entries(dir), (std::set<std::string>{"book.kld", "copy-of-book.kld"}));
+}
+
 TEST_F(AtomicSaveTest, AWriterThatFailsHalfwayLeavesTheOldFileAndNoTemporary) {
   const std::string path = At("keep.bin");
   Put(path, "precious");

@@ -4,6 +4,8 @@
 // then works from these values instead of asking each source per step.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "grid/cellmodel/CellTypes.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Colors.h"
@@ -11,7 +13,7 @@
 
 namespace kelbox {
 
-struct TCellAttributes {
+struct KELBOX_API TCellAttributes {
   // The kind the cell paints as: a bound body cell takes its editing kind
   // from its field (check box, date).
   TCellType CellType = ctEdit;

@@ -2,6 +2,8 @@
 // the state of one call, and a clip kept for a step. Inside the grid only.
 #pragma once
 
+#include "platform/rtl/Export.h"
+
 #include "grid/core/KelGrid.h"
 #include "grid/core/render/CellAttributes.h"
 
@@ -50,7 +52,7 @@ struct TCellTextResult {
 
 // Saves the canvas clip region, narrows it to a rectangle and puts it back
 // (removing the clipping when there was none) when it goes out of scope.
-class TCellClip {
+class KELBOX_API TCellClip {
  public:
   TCellClip(TCanvas* Canvas, const TRect& R);
   ~TCellClip();
