@@ -25,18 +25,6 @@ set(KELBOX_PUBLIC_HEADERS
   content/gif/GIFReduce.h
   content/gif/GIFTypes.h
   content/KelBarcode.h
-  content/gif/GIFCoder.h
-  content/gif/GIFColorMap.h
-  content/gif/GIFDIB.h
-  content/gif/GIFDither.h
-  content/gif/GIFExtensions.h
-  content/gif/GIFFrame.h
-  content/gif/GIFImage.h
-  content/gif/GIFItems.h
-  content/gif/GIFOptimize.h
-  content/gif/GIFPainter.h
-  content/gif/GIFReduce.h
-  content/gif/GIFTypes.h
   content/metafile/MetafileEn.h
   content/ole/CompoundFile.h
   content/ole/OleContainer.h
@@ -156,7 +144,6 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/Timer.h
   platform/controls/TreeView.h
   platform/controls/WinControl.h
-  platform/controls/ProgressBar.h
   platform/data/DB.h
   platform/data/DBControls.h
   platform/data/DBTypes.h
@@ -218,10 +205,5 @@ set(KELBOX_PUBLIC_HEADERS
   print/PrintSetting.h
   print/PrnProgressForm.h
   print/ReportObj.h
-  print/KelPreview.h
-  print/PreviewPageCache.h
-  print/PreviewScrollBar.h
   print/PrintText.h
-  dialogs/ViewBlobForm.h
-  grid/data/BindingBlob.h
 )
