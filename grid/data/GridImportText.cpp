@@ -23,27 +23,10 @@ char ImportUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 3
 bool ImportIsDigit(char c) { return c >= '0' && c <= '9'; }
 bool ImportIsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+std::vector<std::string_view> Sections(std::string_view Code);
+
 // The section of a format code for positive numbers.
-std::string_view FirstSection(std::string_view Code) {
-  bool quoted = false, bracket = false;
-  for (size_t i = 0; i < Code.size(); ++i) {
-    const char c = Code[i];
-    if (quoted) {
-      quoted = c != '"';
-    } else if (bracket) {
-      bracket = c != ']';
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == '[') {
-      bracket = true;
-    } else if (c == '\\' || c == '_' || c == '*') {
-      ++i;
-    } else if (c == ';') {
-      return Code.substr(0, i);
-    }
-  }
-  return Code;
-}
+std::string_view FirstSection(std::string_view Code) { return Sections(Code).front(); }
 
 // Reads a cell reference ($A$1, B7) at the whole of Word; false when Word
 // is not one.
