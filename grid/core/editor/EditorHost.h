@@ -75,8 +75,9 @@ class KELBOX_API TEditorHost {
   Boolean ListVisible() const { return FListVisible; }
   Boolean& PopupCalendarVisible() { return FPopupCalendarVisible; }
   Boolean PopupCalendarVisible() const { return FPopupCalendarVisible; }
-  // Set when the calendar asked for the state of a month's days, and when
-  // the cell's list is not to come from a dataset; nothing reads either yet.
+  // SelMonth: the calendar is picking a month, so a cancel of the mouse
+  // leaves it open. UseDataList: the cell edits a lookup field, so its
+  // list comes from the lookup dataset instead of the cell's items.
   Boolean& SelMonth() { return FSelMonth; }
   Boolean SelMonth() const { return FSelMonth; }
   Boolean& UseDataList() { return FUseDataList; }
