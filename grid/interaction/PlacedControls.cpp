@@ -146,6 +146,14 @@ void TInnerControl::SetPosition() {
 }
 
 void TInnerControl::Msg(TMessage& Message) {
+  // An empty embedded-object container placed as a plain control has no
+  // object to activate: a double click asks for one, as the grid's own
+  // containers do.
+  if (Message.Msg == WM_LBUTTONDBLCLK)
+    if (auto* ole = dynamic_cast<TCustomOleContainer*>(FControl); ole != nullptr && ole->GetState() == osEmpty) {
+      ole->InsertObjectDialog();
+      return;
+    }
   if (Message.Msg == WM_NCHITTEST && !FFixPosSize && FControl->HandleAllocated()) {
     Message.Result = GetSizingHitTest(FControl->GetHandle(), static_cast<SHORT>(Message.LParam & 0xFFFF),
                                       static_cast<SHORT>((Message.LParam >> 16) & 0xFFFF), kSizingBorder);

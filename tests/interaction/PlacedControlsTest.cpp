@@ -305,6 +305,27 @@ TEST_F(PlacedOnForm, AnEmbeddedObjectsAdapterAndItsDoubleClick) {
   EXPECT_EQ(log.back(), "detach");
 }
 
+TEST_F(PlacedOnForm, AnEmptyContainerPlacedAsAControlAsksForAnObjectOnADoubleClick) {
+  auto* ole = new TCustomOleContainer(Form);
+  ole->SetBounds(0, 0, 40, 30);
+  Grid->InsertUserControl(ole, 2, 2, true);
+  ASSERT_EQ(Grid->FindUserControl(ole), 0);
+  int doubles = 0;
+  ole->SetOnDblClick([&](TObject*) { ++doubles; });
+  std::vector<TModalRequest> shown;
+  const TModalHookScope hook([&shown](TModalRequest& R) {
+    shown.push_back(R);
+    return IDOK;
+  });
+  ProcessMessages();
+  QTest::mouseDClick(GetWindowWidget(ole->GetHandle()), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  ProcessMessages();
+  ASSERT_EQ(shown.size(), 1u) << "the object dialog was asked for";
+  EXPECT_NE(shown[0].Text.find(u"not supported on this platform"), String::npos);
+  EXPECT_EQ(doubles, 0) << "the double click stops at the dialog";
+  EXPECT_EQ(ole->GetState(), osEmpty);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
