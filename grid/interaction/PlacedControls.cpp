@@ -132,6 +132,9 @@ TInnerControl::TInnerControl(TCustomKelGrid* Grid, TWinControl* Control, const T
 }
 
 void TInnerControl::Subclass() {
+  // A control put on the grid is where the user goes on: it takes the focus
+  // when its form is shown and lets it.
+  if (TCustomKelGrid::CanFocusGrid(FControl) && FControl->CanFocus()) FControl->SetFocus();
   FWinMethod = FControl->GetWindowProc();
   FControl->SetWindowProc([this](TMessage& M) { Msg(M); });
 }

@@ -305,6 +305,25 @@ TEST_F(PlacedOnForm, AnEmbeddedObjectsAdapterAndItsDoubleClick) {
   EXPECT_EQ(log.back(), "detach");
 }
 
+TEST_F(PlacedOnForm, AControlOrChartPutOnTheShownGridTakesTheFocus) {
+  Grid->SetFocus();
+  ProcessMessages();
+  TCustomControl* c = Dropped(PlacedCorner(*Grid, 1, 1));
+  Grid->InsertUserControl(c, 1, 1, true);
+  ProcessMessages();
+  EXPECT_TRUE(c->Focused());
+  TKelChart* chart = Grid->InsertChart(u"", 3, 2, true);
+  ASSERT_NE(chart, nullptr);
+  ProcessMessages();
+  EXPECT_TRUE(chart->GetChart()->Focused());
+  // A hidden form lets nothing take the focus.
+  Form->Hide();
+  TCustomControl* hidden = Dropped(PlacedCorner(*Grid, 5, 1));
+  Grid->InsertUserControl(hidden, 5, 1, true);
+  EXPECT_FALSE(hidden->Focused());
+  EXPECT_EQ(Grid->FindUserControl(hidden), 1);
+}
+
 TEST_F(PlacedOnForm, AnEmptyContainerPlacedAsAControlAsksForAnObjectOnADoubleClick) {
   auto* ole = new TCustomOleContainer(Form);
   ole->SetBounds(0, 0, 40, 30);
