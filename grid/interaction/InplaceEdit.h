@@ -197,6 +197,7 @@ class KELBOX_API TInplaceSpinEditor : public TInplaceEditorList {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void WMKillFocus(TWMKillFocus& Message) override;
+  void WMCancelMode(TWMCancelMode& Message) override;
   void PaintButtonArea() override;
   void DoEditButtonClick() override {}
   void Timer(TObject* Sender);

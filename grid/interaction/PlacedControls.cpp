@@ -132,6 +132,9 @@ TInnerControl::TInnerControl(TCustomKelGrid* Grid, TWinControl* Control, const T
 }
 
 void TInnerControl::Subclass() {
+  // A control put on the grid is where the user goes on: it takes the focus
+  // when its form is shown and lets it.
+  if (TCustomKelGrid::CanFocusGrid(FControl) && FControl->CanFocus()) FControl->SetFocus();
   FWinMethod = FControl->GetWindowProc();
   FControl->SetWindowProc([this](TMessage& M) { Msg(M); });
 }
@@ -146,6 +149,14 @@ void TInnerControl::SetPosition() {
 }
 
 void TInnerControl::Msg(TMessage& Message) {
+  // An empty embedded-object container placed as a plain control has no
+  // object to activate: a double click asks for one, as the grid's own
+  // containers do.
+  if (Message.Msg == WM_LBUTTONDBLCLK)
+    if (auto* ole = dynamic_cast<TCustomOleContainer*>(FControl); ole != nullptr && ole->GetState() == osEmpty) {
+      ole->InsertObjectDialog();
+      return;
+    }
   if (Message.Msg == WM_NCHITTEST && !FFixPosSize && FControl->HandleAllocated()) {
     Message.Result = GetSizingHitTest(FControl->GetHandle(), static_cast<SHORT>(Message.LParam & 0xFFFF),
                                       static_cast<SHORT>((Message.LParam >> 16) & 0xFFFF), kSizingBorder);

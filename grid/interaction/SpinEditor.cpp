@@ -141,4 +141,11 @@ void TInplaceSpinEditor::WMKillFocus(TWMKillFocus& Message) {
   TInplaceEditorList::WMKillFocus(Message);
 }
 
+// The repeat does not hold the mouse, so a cancel (a dialog coming up, the
+// form leaving) must end it: the left button may stay down a while longer.
+void TInplaceSpinEditor::WMCancelMode(TWMCancelMode& Message) {
+  StopSpin();
+  TInplaceEditorList::WMCancelMode(Message);
+}
+
 }  // namespace kelbox

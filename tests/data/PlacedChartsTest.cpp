@@ -121,8 +121,9 @@ TEST_F(PlacedCharts, InsertFindFixMoveAndDelete) {
   g.DeleteChart(7);  // out of range: nothing
   EXPECT_EQ(g.GetKelChartCount(), 2);
   EXPECT_EQ(g.GetChart(0), a);
-  EXPECT_EQ(g.ActivedChart(), nullptr);
-  EXPECT_EQ(g.ActivedChart2(), -1);
+  // The chart put on last took the focus.
+  EXPECT_EQ(g.ActivedChart(), byPos);
+  EXPECT_EQ(g.ActivedChart2(), 1);
 
   // Clearing the grid frees the rest (the sanitizer build sees a leak).
   g.Clear();

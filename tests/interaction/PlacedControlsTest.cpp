@@ -305,6 +305,46 @@ TEST_F(PlacedOnForm, AnEmbeddedObjectsAdapterAndItsDoubleClick) {
   EXPECT_EQ(log.back(), "detach");
 }
 
+TEST_F(PlacedOnForm, AControlOrChartPutOnTheShownGridTakesTheFocus) {
+  Grid->SetFocus();
+  ProcessMessages();
+  TCustomControl* c = Dropped(PlacedCorner(*Grid, 1, 1));
+  Grid->InsertUserControl(c, 1, 1, true);
+  ProcessMessages();
+  EXPECT_TRUE(c->Focused());
+  TKelChart* chart = Grid->InsertChart(u"", 3, 2, true);
+  ASSERT_NE(chart, nullptr);
+  ProcessMessages();
+  EXPECT_TRUE(chart->GetChart()->Focused());
+  // A hidden form lets nothing take the focus.
+  Form->Hide();
+  TCustomControl* hidden = Dropped(PlacedCorner(*Grid, 5, 1));
+  Grid->InsertUserControl(hidden, 5, 1, true);
+  EXPECT_FALSE(hidden->Focused());
+  EXPECT_EQ(Grid->FindUserControl(hidden), 1);
+}
+
+TEST_F(PlacedOnForm, AnEmptyContainerPlacedAsAControlAsksForAnObjectOnADoubleClick) {
+  auto* ole = new TCustomOleContainer(Form);
+  ole->SetBounds(0, 0, 40, 30);
+  Grid->InsertUserControl(ole, 2, 2, true);
+  ASSERT_EQ(Grid->FindUserControl(ole), 0);
+  int doubles = 0;
+  ole->SetOnDblClick([&](TObject*) { ++doubles; });
+  std::vector<TModalRequest> shown;
+  const TModalHookScope hook([&shown](TModalRequest& R) {
+    shown.push_back(R);
+    return IDOK;
+  });
+  ProcessMessages();
+  QTest::mouseDClick(GetWindowWidget(ole->GetHandle()), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+  ProcessMessages();
+  ASSERT_EQ(shown.size(), 1u) << "the object dialog was asked for";
+  EXPECT_NE(shown[0].Text.find(u"not supported on this platform"), String::npos);
+  EXPECT_EQ(doubles, 0) << "the double click stops at the dialog";
+  EXPECT_EQ(ole->GetState(), osEmpty);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

@@ -87,6 +87,18 @@ TEST(SpinEditor, HeldButtonRepeatsAndReadOnlyFallsThrough) {
   const String after = s.Text();
   QTest::qWait(250);
   EXPECT_EQ(s.Text(), after);
+  // A cancel ends the repeat although the left button stays down.
+  QTest::mousePress(s.EdW(), Qt::LeftButton, Qt::NoModifier, downHalf);
+  s.Flush();
+  const String pressed = s.Text();
+  ASSERT_TRUE(s.Spin()->GetSpinPressed());
+  SendMessage(s.Spin()->GetHandle(), WM_CANCELMODE, 0, 0);
+  EXPECT_FALSE(s.Spin()->GetSpinPressed());
+  EXPECT_FALSE(s.Spin()->GetTimer()->GetEnabled());
+  QTest::qWait(600);
+  EXPECT_EQ(s.Text(), pressed) << "no step after the cancel";
+  QTest::mouseRelease(s.EdW(), Qt::LeftButton, Qt::NoModifier, downHalf);
+  s.Flush();
   s.EdKey(Qt::Key_Escape);
   // A read-only spin cell: Down leaves the cell.
   PeekCellAt(*s.G, 2, 2)->SetReadOnly(true);
