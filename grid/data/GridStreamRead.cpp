@@ -16,6 +16,7 @@
 #include "grid/data/GridStreamIO.h"
 #include "grid/data/GridStreamChart.h"
 #include "grid/data/GridStreamOle.h"
+#include "grid/interaction/PlacedControls.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/SmallBlocks.h"
 #include "resources/ResourceStrings.h"
@@ -476,6 +477,7 @@ void TGridStreamIO::TakeOverContent(TCustomKelGrid& g, TCustomKelGrid& Staging) 
   // grid had.
   g.ClearOleObject();
   g.ClearChart();
+  const TQuietPlacement quiet;
   const std::vector<TCustomKelGrid::TKeptChunk> objects = std::move(g.FKeptOle);
   g.FKeptOle.clear();
   TakeOleChunks(g, objects);

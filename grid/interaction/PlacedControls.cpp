@@ -117,6 +117,16 @@ void TKelOleContainer::MouseDown(TMouseButton Button, TShiftState Shift, Integer
   FGrid->ControlChange();
 }
 
+// ---- TQuietPlacement
+
+namespace {
+thread_local int QuietPlacements = 0;
+}  // namespace
+
+TQuietPlacement::TQuietPlacement() { ++QuietPlacements; }
+TQuietPlacement::~TQuietPlacement() { --QuietPlacements; }
+bool TQuietPlacement::Active() { return QuietPlacements > 0; }
+
 // ---- TInnerControl
 
 TInnerControl::TInnerControl(TCustomKelGrid* Grid, TWinControl* Control, Integer ARow, Integer ACol)
@@ -134,7 +144,8 @@ TInnerControl::TInnerControl(TCustomKelGrid* Grid, TWinControl* Control, const T
 void TInnerControl::Subclass() {
   // A control put on the grid is where the user goes on: it takes the focus
   // when its form is shown and lets it.
-  if (TCustomKelGrid::CanFocusGrid(FControl) && FControl->CanFocus()) FControl->SetFocus();
+  if (!TQuietPlacement::Active() && TCustomKelGrid::CanFocusGrid(FControl) && FControl->CanFocus())
+    FControl->SetFocus();
   FWinMethod = FControl->GetWindowProc();
   FControl->SetWindowProc([this](TMessage& M) { Msg(M); });
 }

@@ -84,6 +84,18 @@ class KELBOX_API TKelOleContainer : public TCustomOleContainer {
 // Holds a windowed control on the grid: it sees the control's messages
 // first (its window procedure is put back when the holder goes) to
 // re-anchor after a user move and to offer sizing edges.
+// While one is alive on a thread, a control placed on a grid does not take
+// the keyboard focus: what a loaded file brings is no control the user has
+// just put there, and the keys stay where the user was typing.
+class KELBOX_API TQuietPlacement {
+ public:
+  TQuietPlacement();
+  ~TQuietPlacement();
+  TQuietPlacement(const TQuietPlacement&) = delete;
+  TQuietPlacement& operator=(const TQuietPlacement&) = delete;
+  static bool Active();
+};
+
 class KELBOX_API TInnerControl : public TObject {
  public:
   // Anchored to a cell at its corner.

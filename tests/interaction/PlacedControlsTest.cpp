@@ -324,6 +324,26 @@ TEST_F(PlacedOnForm, AControlOrChartPutOnTheShownGridTakesTheFocus) {
   EXPECT_EQ(Grid->FindUserControl(hidden), 1);
 }
 
+// A chart that comes with a loaded file is no control the user just put
+// there: the keys stay with the grid the user was typing in.
+TEST_F(PlacedOnForm, AChartLoadedWithAFileLeavesTheFocusWithTheGrid) {
+  {
+    TKelGrid source(nullptr);
+    source.SetRows(12);
+    source.SetCols(6);
+    ASSERT_NE(source.InsertChart(u"", 3, 2, true), nullptr);
+    TMemoryStream file;
+    source.SaveToStream(&file);
+    file.SetPosition(0);
+    Grid->SetFocus();
+    ProcessMessages();
+    Grid->LoadFromStream(&file);
+  }
+  ProcessMessages();
+  ASSERT_EQ(Grid->GetChartList()->GetCount(), 1);
+  EXPECT_TRUE(Grid->Focused());
+}
+
 TEST_F(PlacedOnForm, AnEmptyContainerPlacedAsAControlAsksForAnObjectOnADoubleClick) {
   auto* ole = new TCustomOleContainer(Form);
   ole->SetBounds(0, 0, 40, 30);
