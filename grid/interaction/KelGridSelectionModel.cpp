@@ -83,6 +83,8 @@ void TCustomKelGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, In
   // The focus stays inside the block: outside it, it goes to the block's
   // first cell without focus events.
   if (FView.Row() < area.Row1 || FView.Row() > area.Row2 || FView.Col() < area.Col1 || FView.Col() > area.Col2) {
+    // On a record row the dataset follows the focus, as for any other move.
+    FollowRecord(FView.Row(), area.Row1, area.Col1);
     FView.SetRow(area.Row1);
     FView.SetCol(area.Col1);
     FView.SetFocusIndex(FView.Row() * GetCols() + FView.Col());

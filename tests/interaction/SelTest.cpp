@@ -1,5 +1,8 @@
 // The block selection: widening over merged blocks, whole rows, the pixel
 // rectangle, the focus inside the block, and what a change repaints.
+#include "grid/interaction/InnerPanel.h"
+#include "platform/data/DataSource.h"
+#include "tests/dataaccess/MemDataSet.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -86,6 +89,33 @@ TEST(SelTest, AFrozenPartKeepsTheBlockRectangleOfAScrolledBlock) {
   const TRect r = s.G->GetSelRect();
   EXPECT_EQ(r.Top, s.G->GetCellRect(firstShown, 1).Top);
   EXPECT_GE(r.Top, s.G->GetCellRect(1, 1).Bottom) << "the rectangle stays out of the frozen rows";
+}
+
+// Clicking a column title from a record row selects the column and moves the
+// focus to its first row; the dataset's current record follows the focus.
+TEST(SelTest, AColumnSelectedFromTheStripTakesTheDataSetToTheFirstRowsRecord) {
+  auto data = Numbers(6);
+  TDataSource src;
+  src.SetDataSet(data.get());
+  data->Open();
+  NavSheet s(12, 6, gtExcel);
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoAutoSelectCol);
+  o.Include(kgoMultiSelect);
+  o.Exclude(kgoColMoving);
+  o.Exclude(kgoSorting);
+  s.G->SetOptions(o);
+  s.G->SetDataSource(&src);
+  ASSERT_EQ(s.G->GetRowByActiveRecord(0), 0) << "the first record's row is the grid's first";
+  s.Focus(3, 1);
+  ASSERT_EQ(data->GetRecNo(), 4);
+  const TRect title = s.G->GetTopPanel()->TopCellRect(0);
+  QTest::mouseClick(GetWindowWidget(s.G->GetTopPanel()->GetHandle()), Qt::LeftButton, Qt::NoModifier,
+                    QPoint((title.Left + title.Right) / 2, (title.Top + title.Bottom) / 2));
+  s.Flush();
+  ASSERT_EQ(s.At(), std::make_pair(0, 0));
+  EXPECT_EQ(data->GetRecNo(), 1);
+  s.G->SetDataSource(nullptr);
 }
 
 }  // namespace KELBOX_UNITY_ID
