@@ -168,7 +168,12 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       if (mods == ssCtrl && FOptions.Contains(kgoCanCut)) CutToClipBoard();
       return;
     case 'V':
-      if (mods == ssCtrl && FOptions.Contains(kgoCanPaste) && FOptions.Contains(kgoEditing)) PasteFromClipBoard(false);
+      if (mods != ssCtrl || !FOptions.Contains(kgoCanPaste) || !FOptions.Contains(kgoEditing)) return;
+      // The record rows of a dataset that cannot be changed take nothing.
+      if (DataLinkActive() && DataSetRecordCount() && FView.Row() >= FTitleRows &&
+          FView.Row() <= GetRows() - FFooterRows - 1 && !GetDataLink()->GetDataSet()->GetCanModify())
+        return;
+      PasteFromClipBoard(false);
       return;
     case 'F':
       if (mods == ssCtrl && focus) ShowFindDialog();

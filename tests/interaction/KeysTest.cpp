@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QShortcut>
 
+#include "platform/controls/Clipboard.h"
+#include "platform/data/DataSource.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/ScrollBars.h"
+#include "tests/dataaccess/MemDataSet.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -254,6 +257,34 @@ TEST(KeysTest, UpAndDownStepARadioCellsItem) {
   // Enter moves on: it is no item change.
   s.Key(Qt::Key_Return);
   EXPECT_EQ(s.At(), std::make_pair(4, 1));
+}
+
+// Ctrl+V on a record row pastes only while the dataset can be changed; the
+// cells of a read-only dataset's rows keep what they show.
+TEST(KeysTest, PasteLeavesTheRecordRowsOfAReadOnlyDataSetAlone) {
+  for (const Boolean readOnly : {false, true}) {
+    auto data = Numbers(4);
+    data->SetReadOnly(readOnly);
+    TDataSource src;
+    src.SetDataSet(data.get());
+    data->Open();
+    NavSheet s;
+    TKelGridOptions o = s.G->GetOptions();
+    o.Include(kgoEditing);
+    o.Include(kgoCanPaste);
+    s.G->SetOptions(o);
+    s.G->SetDataSource(&src);
+    // A column of the grid's own next to the dataset's two.
+    s.G->SetCols(3);
+    const Integer row = s.G->GetRowByActiveRecord(1);
+    ASSERT_GE(row, 0);
+    const WideString before = s.G->GetCellText(row, 2);
+    s.Focus(row, 2);
+    Clipboard()->SetAsText(u"pasted");
+    s.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(s.G->GetCellText(row, 2), readOnly ? before : WideString(u"pasted")) << "read-only " << readOnly;
+    s.G->SetDataSource(nullptr);
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID
