@@ -51,6 +51,9 @@ class KELBOX_API TDesignAction : public TMenuItem {
 KELBOX_API String ShortCutOf(const TMenuItem* Item);
 KELBOX_API Integer ImageIndexOf(const TMenuItem* Item);
 
+// The image list's red letter that the font colour button shows.
+constexpr Integer kGlyphFontColor = 26;
+
 // Glyphs of the formatting strip, after the image list's own.
 enum : Integer {
   kGlyphBold = 100,

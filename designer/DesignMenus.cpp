@@ -1,14 +1,18 @@
 // The designer's menus, tool bars, formatting strip and choice lists, made
 // once when the form is created.
+#include <QImage>
 #include <QMenuBar>
+#include <QPainter>
 #include <QToolBar>
 
+#include "designer/DesignBars.h"
 #include "designer/DesignGrid.h"
 #include "designer/PaperList.h"
 #include "grid/core/KelGrid.h"
 #include "platform/controls/DropDownButton.h"
 #include "platform/controls/FlatCombo.h"
 #include "platform/controls/FlatEdit.h"
+#include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SysUtils.h"
 #include "resources/DesignFormStrings.h"
@@ -243,6 +247,19 @@ void TfrmDesign::BuildFormatStrip() {
   btnFontColor->SetBounds(394, 0, 34, 26);
   btnFontColor->SetHint(SFontColorHint);
   btnFontColor->SetShowHint(true);
+  {
+    // The font colour's button shows the red letter instead of the fill's
+    // brush, so the two colour buttons tell themselves apart; the white
+    // corner is the key colour the button leaves transparent.
+    QImage glyph(16, 16, QImage::Format_RGB32);
+    glyph.fill(Qt::white);
+    QPainter painter(&glyph);
+    DesignGlyph(kGlyphFontColor).paint(&painter, QRect(0, 0, 16, 16));
+    painter.end();
+    TBitmap letter;
+    letter.SetImage(glyph);
+    btnFontColor->SetGraphic(&letter);
+  }
 
   lblRowHeight = new TLabel(this);
   lblRowHeight->SetParent(Panel2);

@@ -231,6 +231,24 @@ TEST_F(ToolbarDesigner, ColourButtonsFillAndColourTheCellsAndShowTheCellsFormatB
   for (TCellInfo* c : Targets()) EXPECT_EQ(c->GetFont()->GetSize(), G->GetFont()->GetSize());
 }
 
+// The two colour buttons tell themselves apart: the font colour's shows a
+// red letter where the fill's shows its brush.
+TEST_F(ToolbarDesigner, TheFontColourButtonShowsItsOwnGlyph) {
+  const TBitmap* fill = D.GetBackColorButton()->GetGraphic();
+  const TBitmap* letter = D.GetFontColorButton()->GetGraphic();
+  ASSERT_EQ(letter->GetWidth(), 16);
+  ASSERT_EQ(letter->GetHeight(), 16);
+  const QImage& image = letter->GetImage();
+  bool red = false;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      red = red || (c.red() > 150 && c.green() < 80 && c.blue() < 80);
+    }
+  EXPECT_TRUE(red);
+  EXPECT_NE(fill->GetImage(), image);
+}
+
 TEST_F(ToolbarDesigner, ColumnWidthAppliesOnEnterToTheBlockAndNeverPerKeystroke) {
   SelectBlock();
   const Integer before = G->GetColWidth(2);
