@@ -9,7 +9,8 @@
 namespace kelbox {
 
 TGIFColorMap::TGIFColorMap() = default;
-// Changed() is pure here; the kinds call it from their own destructors.
+// A map going away tells its owner of no change: only the owner frees it,
+// and the owner is going too.
 TGIFColorMap::~TGIFColorMap() = default;
 
 void TGIFColorMap::Clear() {
