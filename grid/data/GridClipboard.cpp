@@ -238,6 +238,11 @@ void TCustomKelGrid::PlaceSelection(Boolean Cut) {
 
 void TCustomKelGrid::PasteFromClipBoard(Boolean OnlyCopyText) {
   if (ErrorRowCol(FView.Row(), FView.Col()) || !FOptions.Contains(kgoEditing)) return;
+  // The record rows of a dataset that cannot be changed take nothing, from
+  // the key or from a menu.
+  if (DataLinkActive() && DataSetRecordCount() && InDBBody(FView.Row(), FView.Col()) &&
+      !GetDataLink()->GetDataSet()->GetCanModify())
+    return;
   HideCustomCopyPanel();
   if (IsClipboardFormatAvailable(ClipFormat)) {
     PasteBlock(OnlyCopyText);

@@ -169,10 +169,6 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       return;
     case 'V':
       if (mods != ssCtrl || !FOptions.Contains(kgoCanPaste) || !FOptions.Contains(kgoEditing)) return;
-      // The record rows of a dataset that cannot be changed take nothing.
-      if (DataLinkActive() && DataSetRecordCount() && FView.Row() >= FTitleRows &&
-          FView.Row() <= GetRows() - FFooterRows - 1 && !GetDataLink()->GetDataSet()->GetCanModify())
-        return;
       PasteFromClipBoard(false);
       return;
     case 'F':

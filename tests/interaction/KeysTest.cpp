@@ -283,6 +283,10 @@ TEST(KeysTest, PasteLeavesTheRecordRowsOfAReadOnlyDataSetAlone) {
     Clipboard()->SetAsText(u"pasted");
     s.Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(s.G->GetCellText(row, 2), readOnly ? before : WideString(u"pasted")) << "read-only " << readOnly;
+    // The paste command a menu gives (the designer's Edit > Paste) alike.
+    Clipboard()->SetAsText(u"from the menu");
+    s.G->PasteFromClipBoard(false);
+    EXPECT_EQ(s.G->GetCellText(row, 2), readOnly ? before : WideString(u"from the menu")) << "read-only " << readOnly;
     s.G->SetDataSource(nullptr);
   }
 }
