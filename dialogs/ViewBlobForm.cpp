@@ -10,6 +10,7 @@
 #include "content/gif/GIFImage.h"
 #include "content/metafile/MetafileEn.h"
 #include "engines/picture/PictureDetect.h"
+#include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/CustomControl.h"
 #include "platform/controls/Dialogs.h"
@@ -266,13 +267,7 @@ Integer TfrmViewBlob::MessageBox(const String& Text, const String& Caption, UINT
 
 // ---------------------------------------------------------------- load
 
-Boolean TfrmViewBlob::IsParadoxGraphic(TField* Field) {
-  TBlobField* blob = BlobOf(Field);
-  if (!blob || blob->GetBlobSize() < 1) return false;
-  TMemoryStream bytes;
-  blob->SaveToStream(&bytes);
-  return ::kelbox::IsParadoxGraphic(&bytes);
-}
+Boolean TfrmViewBlob::IsParadoxGraphic(TField* Field) { return TCustomKelGrid::IsParadoxGraphic(Field); }
 
 Boolean TfrmViewBlob::IsGraphicField(TField* Field) {
   return BlobOf(Field) != nullptr && (Field->GetDataType() == ftGraphic || IsParadoxGraphic(Field));
