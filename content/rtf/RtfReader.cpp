@@ -1110,8 +1110,11 @@ class TRtfReader {
     else if (!FRowOpen) StartRow();
     while (FTable != nullptr) {
       if (!FCellOpen) EnterCell();
-      if (Depth() >= want) return;
+      const int depth = Depth();
+      if (depth >= want) return;
       NestTable();
+      // A table that could not be made leaves the paragraph one level out.
+      if (Depth() <= depth) return;
     }
   }
 
