@@ -157,6 +157,13 @@ void TDataSet::AttachField(TField* Field) {
 void TDataSet::DetachField(TField* Field) {
   Field->FDataSet = nullptr;
   Field->FFieldNo = 0;
+  // An automatic field freed or moved away by hand is no longer the
+  // dataset's to free: closing would free it a second time.
+  std::erase_if(FDefaultFields, [Field](std::unique_ptr<TField>& Own) {
+    if (Own.get() != Field) return false;
+    static_cast<void>(Own.release());
+    return true;
+  });
   std::erase(FPersistentFields, Field);
   std::erase(FFields, Field);
   if (GetActive()) DataEvent(deLayoutChange, 0);

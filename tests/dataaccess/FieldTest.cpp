@@ -196,6 +196,19 @@ TEST(Field, LabelAndVisibilityChangesAreALayoutChange) {
   EXPECT_EQ(link.Layouts, 2);
 }
 
+TEST(Field, AnAutomaticFieldFreedOrMovedByHandIsNotFreedAgainAtClose) {
+  auto ds = Kinds();
+  delete ds->FieldByName(u"i");
+  EXPECT_EQ(ds->FindField(u"i"), nullptr);
+  EXPECT_EQ(ds->GetFieldCount(), 9);
+  std::unique_ptr<TField> kept(ds->FieldByName(u"s"));
+  kept->SetDataSet(nullptr);
+  ds->Close();
+  EXPECT_EQ(kept->GetFieldName(), u"s");
+  ds->Open();
+  EXPECT_EQ(ds->GetFieldCount(), 10);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
