@@ -5,24 +5,13 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "print/JobError.h"
 #include "print/PageRanges.h"
 #include "print/PrnProgressForm.h"
 
 namespace kelbox {
 
 namespace {
-
-String ErrorText(const std::exception_ptr& Error) {
-  try {
-    std::rethrow_exception(Error);
-  } catch (const Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return Utf8ToString(e.what());
-  } catch (...) {
-    return u"The print job failed";
-  }
-}
 
 // "dir/out.pdf" as "dir/out-2.pdf" for the second document.
 String NumberedFile(const String& Base, Integer Number) {
@@ -156,7 +145,7 @@ void TKelCompositePrint::_PrintReport() {
       RunReports(true);
     }
   } catch (...) {
-    FJobError = ErrorText(std::current_exception());
+    FJobError = JobErrorText(std::current_exception());
     FTerminated = true;
   }
   FinishJob();
@@ -169,7 +158,7 @@ void TKelCompositePrint::BeforeModal(TObject* Sender) {
       // The pagination made for the progress count is kept.
       RunReports(false);
     } catch (...) {
-      FJobError = ErrorText(std::current_exception());
+      FJobError = JobErrorText(std::current_exception());
       FTerminated = true;
     }
   }
@@ -243,7 +232,7 @@ void TKelCompositePrint::FinishJob() {
   try {
     EndDocument(FJobError.empty());
   } catch (...) {
-    if (FJobError.empty()) FJobError = ErrorText(std::current_exception());
+    if (FJobError.empty()) FJobError = JobErrorText(std::current_exception());
   }
   if (!printer->GetPrinting() && printer->GetOutputFileName() != FBaseFile) printer->SetOutputFileName(FBaseFile);
   if (FJobError.empty() && !FTerminated && FPagesPrinted == 0)

@@ -8,6 +8,7 @@
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
 #include "print/KelPrint.h"
+#include "print/JobError.h"
 #include "print/PageRanges.h"
 #include "print/PrnProgressForm.h"
 
@@ -28,18 +29,6 @@ String OneLine(const String& Text) {
   }
   if (!line.empty() && line.back() == u' ') line.pop_back();
   return line;
-}
-
-String JobErrorText(const std::exception_ptr& Error) {
-  try {
-    std::rethrow_exception(Error);
-  } catch (const Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return Utf8ToString(e.what());
-  } catch (...) {
-    return u"The print job failed";
-  }
 }
 
 // Gives the report's paper, bin and orientation to the printer; nothing
