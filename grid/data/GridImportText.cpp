@@ -50,6 +50,13 @@ bool ReadCellRef(const std::string& Word, bool& ColFixed, int64_t& Col, bool& Ro
   return true;
 }
 
+// Text without the blanks that pad it on either side.
+std::string_view TrimBlanks(std::string_view Text) {
+  while (!Text.empty() && Text.front() == ' ') Text.remove_prefix(1);
+  while (!Text.empty() && Text.back() == ' ') Text.remove_suffix(1);
+  return Text;
+}
+
 std::string ColumnLetters(int64_t Col) {
   std::string s;
   for (++Col; Col > 0; Col = (Col - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (Col - 1) % 26));
@@ -381,9 +388,7 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
     const std::string_view arg = std::string_view(out).substr(call.Starts.back());
     if (arg.find(':') == std::string_view::npos) return true;
     if (call.Use->Args != TArgs::Sum && call.Use->Args != TArgs::NumberRanges) return false;
-    std::string_view trimmed = arg;
-    while (!trimmed.empty() && trimmed.front() == ' ') trimmed.remove_prefix(1);
-    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+    const std::string_view trimmed = TrimBlanks(arg);
     const size_t colon = trimmed.find(':');
     bool f1 = false, f2 = false, f3 = false, f4 = false;
     int64_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
@@ -472,10 +477,7 @@ std::string TranslateFormula(std::string_view Text, int32_t RelRows, int32_t Rel
             // ROUND(x, 0) is the grid's ROUND(x); the comma before the 0
             // ends the first argument.
             if (args != 2) return {};
-            std::string_view digits = std::string_view(out).substr(done.Starts[1]);
-            while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
-            while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
-            if (digits != "0") return {};
+            if (TrimBlanks(std::string_view(out).substr(done.Starts[1])) != "0") return {};
             out.resize(done.Starts[1] - 1);
             break;
           }
