@@ -110,6 +110,9 @@ set(KELBOX_PUBLIC_HEADERS
   grid/interaction/InnerPanel.h
   grid/interaction/PlacedControls.h
   grid/interaction/PopupList.h
+  grid/interaction/InplaceControl.h
+  grid/interaction/InplaceEdit.h
+  grid/interaction/MemoEditor.h
   platform/controls/Application.h
   platform/controls/BalloonHint.h
   platform/controls/CheckTreeView.h

@@ -128,7 +128,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
   if (CellKind(type).Choice == TCellChoice::None) return;
   DrawSelf();
   if (CellKind(type).Choice == TCellChoice::Text && g->EditorOnCell(ectEdit, FRow, FCol, false)) {
-    g->FEditors.BeforeText() = FText.Get();
+    g->FEditors.RememberBefore(FText.Get());
     g->SetEditorText(ectEdit, FText.Get());
   }
   if (CellKind(type).Choice == TCellChoice::Index && !g->Assigning) g->FireCellEvents(FRow, FCol);

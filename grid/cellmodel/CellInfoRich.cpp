@@ -49,12 +49,12 @@ void TCellInfo::StoreRich(Byte Kind, const std::function<void(TMemoryStream*)>& 
     if (const TCellBinding b = RichBlobBinding(g, row, col); b.Field != nullptr) WriteBoundBlob(g, b, rich);
   if (Kind != skQuiet && CellKind(GetCellType()).RichText) {
     if (g->EditorOnCell(ectRichEdit, row, col, false)) {
-      if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(g->FEditors.RichEdit());
-          editor && g->FEditors.BeforeStream()) {
-        g->FEditors.BeforeStream()->Clear();
-        SaveRichTextToStream(g->FEditors.BeforeStream().get());
-        g->FEditors.BeforeStream()->SetPosition(0);
-        editor->GetLines()->LoadFromStream(g->FEditors.BeforeStream().get());
+      if (TKelCustomRichEdit* editor = g->FEditors.RichEdit()) {
+        g->FEditors.RememberRichBefore([&](TMemoryStream* before) {
+          SaveRichTextToStream(before);
+          before->SetPosition(0);
+          editor->GetLines()->LoadFromStream(before);
+        });
       }
     }
     DrawSelf();

@@ -65,7 +65,7 @@ void TCellInfo::SetNumber(Boolean Value) {
 // The line editor open on the cell takes the text it now starts from.
 void TCellInfo::SyncLineEditor(TCustomKelGrid* g, Integer Row, Integer Col, const String& Text) {
   if (!g->EditorOnCell(ectEdit, Row, Col, false)) return;
-  g->FEditors.BeforeText() = Text;
+  g->FEditors.RememberBefore(Text);
   g->SetEditorText(ectEdit, Text);
 }
 
@@ -124,11 +124,10 @@ void TCellInfo::SetText(const String& Value) {
     } else if (CellKind(type).RichText) {
       if (g->EditorOnCell(ectRichEdit, row, col, false)) {
         g->SetEditorText(ectRichEdit, FText.Get());
-        if (g->FEditors.BeforeStream()) {
-          g->FEditors.BeforeStream()->Clear();
-          g->SaveRichEditorLines(g->FEditors.BeforeStream().get());
-          if (richBlob.Field != nullptr) WriteBoundBlob(g, richBlob, g->FEditors.BeforeStream().get());
-        }
+        g->FEditors.RememberRichBefore([&](TMemoryStream* before) {
+          g->SaveRichEditorLines(before);
+          if (richBlob.Field != nullptr) WriteBoundBlob(g, richBlob, before);
+        });
       } else {
         SetRichText(FText.Get());
       }
@@ -138,10 +137,10 @@ void TCellInfo::SetText(const String& Value) {
   DrawSelf();
 
   if (g->EditorOnCell(ectEdit, row, col, false)) {
-    g->FEditors.BeforeText() = FText.Get();
+    g->FEditors.RememberBefore(FText.Get());
     g->SetEditorText(ectEdit, FText.Get());
   } else if (g->EditorOnCell(ectMemo, row, col, false)) {
-    g->FEditors.BeforeText() = FText.Get();
+    g->FEditors.RememberBefore(FText.Get());
     g->SetEditorText(ectMemo, FText.Get());
   }
 

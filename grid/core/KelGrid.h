@@ -469,7 +469,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Puts back the text the cell had when the editor opened and closes it.
   void Cancel();
   // The text editor, nullptr until first shown.
-  TObject* GetInplaceEditor() const { return FEditors.Edit(); }
+  TObject* GetInplaceEditor() const;
   Boolean GetDirectInputEdit() const { return FEditors.DirectInputEdit(); }
   void SetOnShowEditor(TGridEvent Value) { OnShowEditor = std::move(Value); }
   void SetOnSetText(TTextEvent Value) { OnSetText = std::move(Value); }

@@ -139,7 +139,7 @@ TCustomKelGrid::~TCustomKelGrid() {
   ClearRichList(FRenderCaches.TempRichList().get());
   FRenderCaches.DrawRichList().reset();
   FRenderCaches.TempRichList().reset();
-  FEditors.BeforeStream().reset();
+  FEditors.FreeRichBefore();
   FAutoHeightRows.reset();
   // Columns take their names out of the name tables as they go, so the
   // sheet empties while the tables are there.

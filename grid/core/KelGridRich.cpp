@@ -65,7 +65,7 @@ void TCustomKelGrid::AssignToRich(Integer Row, Integer Col, TObject* RichEdit) {
   if (rich == nullptr) return;
   // Painting a cell being edited shows the editor's text.
   if (EditorOnCell(ectRichEdit, Row, Col, true)) {
-    if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(FEditors.RichEdit())) {
+    if (TKelCustomRichEdit* editor = FEditors.RichEdit()) {
       rich->GetLines()->Assign(*editor->GetLines());
       return;
     }
@@ -117,8 +117,7 @@ void TCustomKelGrid::GetRichString(TStream* Stream, WideString& S) {
 void TCustomKelGrid::SetRTFLineSpace(double Value) {
   FRTFLineSpace = Value;
   FLineSpace = static_cast<Integer>(Round(Value * 1440 / 25.4));  // millimetres to twips
-  if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(FEditors.RichEdit());
-      editor != nullptr && FEditors.EditorMode()) {
+  if (TKelCustomRichEdit* editor = FEditors.RichEdit(); editor != nullptr && FEditors.EditorMode()) {
     const Integer start = editor->GetSelStart();
     editor->SelectAll();
     SetRichEditLineSpacing(editor, FLineSpace);
@@ -143,7 +142,7 @@ void TCustomKelGrid::SetRTFLineSpace(double Value) {
 
 TKelCustomRichEdit* TCustomKelGrid::GetRichEdit() {
   if (!FEditors.EditorMode() || FEditors.EditType() != ectRichEdit) return nullptr;
-  auto* editor = dynamic_cast<TKelCustomRichEdit*>(FEditors.RichEdit());
+  TKelCustomRichEdit* editor = FEditors.RichEdit();
   return editor != nullptr && editor->GetVisible() ? editor : nullptr;
 }
 
@@ -203,7 +202,7 @@ String TCustomKelGrid::RichPlainText(const TCellInfo* Cell) {
 }
 
 void TCustomKelGrid::SaveRichEditorLines(TStream* Stream) {
-  if (auto* editor = dynamic_cast<TKelCustomRichEdit*>(FEditors.RichEdit()); editor != nullptr && Stream != nullptr)
+  if (TKelCustomRichEdit* editor = FEditors.RichEdit(); editor != nullptr && Stream != nullptr)
     editor->GetLines()->SaveToStream(Stream);
 }
 

@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridRich.h"
+#include "grid/interaction/InplaceEdit.h"
+#include "grid/interaction/MemoEditor.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Colors.h"
 #include "platform/windows/Input.h"
@@ -82,7 +85,8 @@ Boolean TCustomKelGrid::IsSelectionActive() {
   const HWND focus = GetFocus();
   if (focus == nullptr) return false;
   if (HandleAllocated() && GetHandle() == focus) return true;
-  for (TObject* editor : {FEditors.Edit(), FEditors.RichEdit(), FEditors.MemoEdit(), FCustomCopyPanel})
+  for (TObject* editor :
+       std::initializer_list<TObject*>{FEditors.Edit(), FEditors.RichEdit(), FEditors.MemoEdit(), FCustomCopyPanel})
     if (IsWindowOf(editor, focus)) return true;
   return false;
 }

@@ -105,7 +105,7 @@ void TCustomKelGrid::WMShowEditor(TMessage& Message) {
   InternalShowEditor();
   // WParam 1: opened for a record the keyboard just began, which the
   // arrows leave as they leave a typed-in cell.
-  if (Message.WParam == 1 && FEditors.EditorMode()) FEditors.DirectInputEdit() = true;
+  if (Message.WParam == 1 && FEditors.EditorMode()) FEditors.MarkDirectInput();
 }
 
 void TCustomKelGrid::CMShowingChanged(TMessage& Message) {
@@ -121,14 +121,11 @@ void TCustomKelGrid::CMCancelMode(TMessage& Message) {
   // The grid's calendar goes unless a month is being picked in it, its list
   // unless the list caused the cancel, and the open editor hears of it.
   if (FEditors.PopupCalendarVisible() && !FEditors.SelMonth()) ClosePopupCalendar(false);
-  FEditors.SelMonth() = false;
+  FEditors.EndMonthPick();
   if (FEditors.ListVisible() && reinterpret_cast<const TControl*>(Message.LParam) != FEditors.ActiveList())
     CloseUp(false);
   if (FEditors.EditorMode()) {
-    TObject* editor = FEditors.EditType() == ectRichEdit ? FEditors.RichEdit()
-                      : FEditors.EditType() == ectMemo   ? FEditors.MemoEdit()
-                                                         : FEditors.Edit();
-    if (auto* control = dynamic_cast<TWinControl*>(editor)) control->Perform(Message);
+    if (TWinControl* control = FEditors.KindEditor()) control->Perform(Message);
   }
   TCustomControl::CMCancelMode(Message);
   if (!FDestroying && !HasState(csDestroying)) CancelMode();

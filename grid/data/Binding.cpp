@@ -99,7 +99,7 @@ void TKelGridDataLink::UpdateData() {
     // The dataset takes its record's values (a post or a refresh while the
     // editor is open): the text typed so far is the cell's value and must
     // not be lost with the old record buffer.
-    g.FEditors.EditText() = g.GetEditorText(g.FEditors.EditType());
+    g.FEditors.KeepEditText(g.GetEditorText(g.FEditors.EditType()));
     FModified = g.FEditors.EditText() != g.FEditors.BeforeText();
   }
   if (!FModified) return;
@@ -424,7 +424,7 @@ void TCustomKelGrid::DataScroll(TDataLink* Link) {
         PostMessage(GetHandle(), WM_SHOWEDITOR, 1, 0);
       } else {
         Edit();
-        if (FEditors.EditorMode()) FEditors.DirectInputEdit() = true;
+        if (FEditors.EditorMode()) FEditors.MarkDirectInput();
       }
     }
   }

@@ -235,7 +235,7 @@ void TCustomKelGrid::PressCellButton(TMouseButton Button, const TPoint& P) {
 // is: it looks pressed while the cell's button is held.
 void TCustomKelGrid::PressEditorButton(Boolean Pressed) {
   if (!FEditors.EditorMode() || FEditors.EditType() != ectEdit) return;
-  auto* editor = dynamic_cast<TInplaceEditorList*>(static_cast<TInplaceEditor*>(FEditors.Edit()));
+  TInplaceEditorList* editor = FEditors.Edit();
   if (!editor || editor->FPressed == Pressed || editor->GetEditStyle() == esSimple) return;
   editor->FPressed = Pressed;
   editor->PaintButtonArea();

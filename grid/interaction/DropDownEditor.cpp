@@ -263,7 +263,7 @@ void TInplaceEditorList::KeyDown(Word& Key, TShiftState Shift) {
   }
   if ((Key == VK_UP || Key == VK_DOWN) && CellKind(type).Choice == TCellChoice::Text && hasItems &&
       FActiveList == FPickList && !FGrid->CellReadOnly(cell) && FPickList->GetCount() > 0) {
-    FGrid->FEditors.InCombo() = true;
+    FGrid->FEditors.MarkInCombo();
     const String text = GetText();
     Integer index = FPickList->GetItemIndex();
     if (index < 0 || CompareText(FPickList->GetItems()->Get(index), text) != 0)

@@ -48,7 +48,7 @@ void TInplaceControl<TBase>::WndProc(TMessage& Message) {
 template <class TBase>
 void TInplaceControl<TBase>::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   // A click inside the editor makes the arrows move the caret again.
-  if (FGrid) FGrid->FEditors.DirectInputEdit() = false;
+  if (FGrid) FGrid->FEditors.ClearDirectInput();
   TBase::MouseDown(Button, Shift, X, Y);
 }
 

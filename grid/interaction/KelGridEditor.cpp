@@ -21,8 +21,6 @@ namespace kelbox {
 
 namespace {
 
-TInplaceEditor* Editor(TObject* O) { return static_cast<TInplaceEditor*>(O); }
-
 // Types that open an editor (check boxes and radio buttons toggle instead).
 bool EditableType(TCellType T) { return CellKind(T).OpensEditor; }
 
@@ -132,12 +130,12 @@ void TCustomKelGrid::InternalShowEditor(Boolean ToType) {
     UpdateEdit();
     return;
   }
-  FEditors.EditorMode() = true;
-  FEditors.BeforeText() = cell->GetText();
+  FEditors.EnterEditorMode();
+  FEditors.RememberBefore(cell->GetText());
   // A bound cell remembers its field's text and puts the field's dataset
   // into edit state (BLOB fields only when they hold text).
   TField* field = BoundField(row, col);
-  FEditors.EditText() = field ? GetFieldText(field) : WideString();
+  FEditors.KeepEditText(field ? GetFieldText(field) : WideString());
   if (field) {
     const TFieldType t = field->GetDataType();
     const bool memo = t == ftMemo || t == ftFmtMemo;
@@ -153,13 +151,13 @@ void TCustomKelGrid::InternalShowEditor(Boolean ToType) {
   // box's widget lays its whole line out again at every paint (each blink
   // of the caret), while the multi-line editor's keeps its layout. Enter
   // still commits it as it commits the text editor.
-  FEditors.EditType() = CellKind(cell->GetCellType()).Editor;
-  if (FEditors.EditType() == ectEdit && !ToType && IsLongPlainText(cell)) FEditors.EditType() = ectMemo;
+  FEditors.UseEditor(CellKind(cell->GetCellType()).Editor);
+  if (FEditors.EditType() == ectEdit && !ToType && IsLongPlainText(cell)) FEditors.UseEditor(ectMemo);
   {
-    TFlagScope showing(FEditors.ShowingEdit(), true);
+    const auto showing = FEditors.Showing();
     UpdateEdit();
   }
-  FEditors.DirectInputEdit() = false;
+  FEditors.ClearDirectInput();
   if (OnShowEditor) {
     TGridEvent handler = OnShowEditor;
     handler(this, row, col);
@@ -173,7 +171,7 @@ void TCustomKelGrid::ShowEditorChar(Char Ch) {
   // editor before anything typed after it.
   if (!FEditors.EditorMode()) InternalShowEditor(true);
   if (!FEditors.EditorMode() || (FEditors.EditType() == ectEdit && !FEditors.Edit())) return;
-  FEditors.DirectInputEdit() = true;
+  FEditors.MarkDirectInput();
   Integer row = GetRealRow(), col = GetRealCol();
   GetRealRowCol(row, col);
   TCellInfo* cell = PeekCellAt(*this, row, col);
@@ -190,8 +188,8 @@ void TCustomKelGrid::ShowEditorChar(Char Ch) {
     rich->Deselect();
     ed = rich;
   } else {
-    Editor(FEditors.Edit())->SetText(WideString());
-    ed = Editor(FEditors.Edit());
+    FEditors.Edit()->SetText(WideString());
+    ed = FEditors.Edit();
   }
   // Sent rather than posted, so that input already queued behind this
   // character (the rest of an input method's phrase, a fast typist's next
@@ -206,6 +204,8 @@ void TCustomKelGrid::ShowEditorChar(Char Ch) {
     }
   }
 }
+
+TObject* TCustomKelGrid::GetInplaceEditor() const { return FEditors.Edit(); }
 
 Boolean TCustomKelGrid::CanEditShow() {
   // The designer's working grid takes typed values and formulas like any
@@ -238,20 +238,21 @@ void TCustomKelGrid::UpdateEdit() {
     const TCellInfo* target = PeekCellAt(*this, row, col);
     const bool spin =
         CellKind(target ? target->GetCellType() : GetDefaultCellType(row, col)).Button == TCellButton::Spin;
-    if (FEditors.Edit() && (dynamic_cast<TInplaceSpinEditor*>(Editor(FEditors.Edit())) != nullptr) != spin) {
+    if (FEditors.Edit() && (FEditors.SpinEdit() != nullptr) != spin) {
       HideEdit();
-      delete Editor(FEditors.Edit());
-      FEditors.Edit() = nullptr;
+      FEditors.DiscardEdit();
       if (!CanEditShow()) return;
     }
     if (!FEditors.Edit()) {
-      TInplaceEditorList* ed = spin ? new TInplaceSpinEditor(this) : new TInplaceEditorList(this);
-      ed->SetGrid(this);
-      InsertOwnControl(ed);
-      FEditors.Edit() = ed;
+      TInplaceSpinEditor* spinner = spin ? new TInplaceSpinEditor(this) : nullptr;
+      TInplaceEditorList* made = spinner ? spinner : new TInplaceEditorList(this);
+      made->SetGrid(this);
+      InsertOwnControl(made);
+      if (spinner) FEditors.AdoptEdit(spinner);
+      else FEditors.AdoptEdit(made);
     }
   }
-  TInplaceEditor* ed = Editor(FEditors.Edit());
+  TInplaceEditor* ed = FEditors.Edit();
   bool caretUnderMouse = false;
   if (ed->FRow != row || ed->FCol != col) {
     HideEdit();
@@ -341,7 +342,7 @@ void TCustomKelGrid::HideEdit() {
     return;
   }
   if (!FEditors.Edit()) return;
-  TInplaceEditor* ed = Editor(FEditors.Edit());
+  TInplaceEditor* ed = FEditors.Edit();
   UpdateText();
   ed->FRow = ed->FCol = -1;
   if (!ed->HandleAllocated()) return;
@@ -353,13 +354,12 @@ void TCustomKelGrid::HideEdit() {
 
 void TCustomKelGrid::HideEditor() {
   if (!FEditors.EditorMode()) return;
-  FEditors.EditorMode() = false;
+  FEditors.LeaveEditorMode();
   {
-    TFlagScope hiding(FEditors.EditHiding(), true);
+    const auto hiding = FEditors.Hiding();
     HideEdit();
     UpdateControlPos();
-    FEditors.BeforeText().clear();
-    FEditors.EditText().clear();
+    FEditors.ForgetTexts();
   }
   if (FOptions.Contains(kgoRowSelect)) SelectRow();
   else DrawFocusRect();
@@ -390,7 +390,7 @@ void TCustomKelGrid::UpdateText() {
     return;
   }
   if (!FEditors.Edit()) return;
-  TInplaceEditor* ed = Editor(FEditors.Edit());
+  TInplaceEditor* ed = FEditors.Edit();
   if (ed->FRow == -1 || ed->FCol == -1) return;
   ClearRowCaled(ed->FRow);
   SetEditText(ed->FCol, ed->FRow, ed->GetText(), false);
@@ -401,7 +401,7 @@ void TCustomKelGrid::Cancel() {
   if (FEditors.EditType() == ectRichEdit && FEditors.RichEdit()) TInplaceRichEdit::Of(*this)->Cancel();
   else if (FEditors.EditType() == ectMemo && FEditors.MemoEdit())
     TInplaceMemo::Of(*this)->SetText(FEditors.BeforeText());
-  else if (FEditors.Edit()) Editor(FEditors.Edit())->SetText(FEditors.BeforeText());
+  else if (FEditors.Edit()) FEditors.Edit()->SetText(FEditors.BeforeText());
   HideEditor();
 }
 
@@ -452,7 +452,7 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
       handler(this, ARow, ACol);
     }
   }
-  FEditors.EditText() = value;
+  FEditors.KeepEditText(value);
   // The bound field takes the text when its dataset is being edited.
   if (TField* field = richBlob ? nullptr : BoundField(ARow, ACol);
       field && GetFieldText(field) != value && (!FChanging || WriteField)) {
@@ -496,7 +496,7 @@ void TCustomKelGrid::WMCommand(TWMCommand& Message) {
     }
   }
   if (!FEditors.Edit()) return;
-  TInplaceEditor* ed = Editor(FEditors.Edit());
+  TInplaceEditor* ed = FEditors.Edit();
   if (Message.NotifyCode() != EN_CHANGE || !ed->HandleAllocated() || Message.Ctl() != ed->GetHandle() ||
       !IsWindowVisible(ed->GetHandle()))
     return;
@@ -508,45 +508,43 @@ void TCustomKelGrid::WMCommand(TWMCommand& Message) {
 
 Boolean TCustomKelGrid::EditorOnCell(TEditControlType Kind, Integer Row, Integer Col, Boolean MustBeVisible) const {
   if (Kind == ectRichEdit) {
-    auto* rich = dynamic_cast<TInplaceRichEdit*>(FEditors.RichEdit());
+    TInplaceRichEdit* rich = FEditors.RichEdit();
     return rich && rich->GetRow() == Row && rich->GetCol() == Col && (!MustBeVisible || rich->Visible());
   }
-  if (Kind == ectMemo && FEditors.MemoEdit()) {
-    auto* memo = static_cast<TInplaceMemo*>(FEditors.MemoEdit());
+  if (TInplaceMemo* memo = FEditors.MemoEdit(); Kind == ectMemo && memo) {
     return memo->GetEditRow() == Row && memo->GetEditCol() == Col && (!MustBeVisible || memo->Visible());
   }
   if (Kind != ectEdit || !FEditors.Edit()) return false;
-  TInplaceEditor* ed = Editor(FEditors.Edit());
+  TInplaceEditor* ed = FEditors.Edit();
   return ed->FRow == Row && ed->FCol == Col && (!MustBeVisible || ed->Visible());
 }
 
 String TCustomKelGrid::GetEditorText(TEditControlType Kind) const {
-  if (Kind == ectMemo)
-    return FEditors.MemoEdit() ? static_cast<TInplaceMemo*>(FEditors.MemoEdit())->GetText() : String();
+  if (Kind == ectMemo) return FEditors.MemoEdit() ? FEditors.MemoEdit()->GetText() : String();
   if (Kind == ectRichEdit) {
-    auto* rich = dynamic_cast<TInplaceRichEdit*>(FEditors.RichEdit());
+    TInplaceRichEdit* rich = FEditors.RichEdit();
     return rich ? rich->GetText() : String();
   }
-  return Kind == ectEdit && FEditors.Edit() ? Editor(FEditors.Edit())->GetText() : String();
+  return Kind == ectEdit && FEditors.Edit() ? FEditors.Edit()->GetText() : String();
 }
 
 void TCustomKelGrid::SetEditorText(TEditControlType Kind, const String& Text) {
   if (Kind == ectRichEdit) {
-    if (auto* rich = dynamic_cast<TInplaceRichEdit*>(FEditors.RichEdit())) rich->SetText(Text);
+    if (TInplaceRichEdit* rich = FEditors.RichEdit()) rich->SetText(Text);
     return;
   }
   if (Kind == ectMemo && FEditors.MemoEdit()) {
     TFlagScope loading(FLoadText, true);
-    static_cast<TInplaceMemo*>(FEditors.MemoEdit())->SetText(Text);
+    FEditors.MemoEdit()->SetText(Text);
     return;
   }
   if (Kind != ectEdit || !FEditors.Edit()) return;
   TFlagScope loading(FLoadText, true);
-  Editor(FEditors.Edit())->SetText(Text);
+  FEditors.Edit()->SetText(Text);
 }
 
 void TCustomKelGrid::SetEditorColor(TEditControlType Kind, TColor Value) {
-  if (Kind == ectEdit && FEditors.Edit()) Editor(FEditors.Edit())->SetColor(Value);
+  if (Kind == ectEdit && FEditors.Edit()) FEditors.Edit()->SetColor(Value);
   if (Kind == ectMemo && FEditors.MemoEdit()) TInplaceMemo::Of(*this)->SetColor(Value);
   if (Kind == ectRichEdit && FEditors.RichEdit()) TInplaceRichEdit::Of(*this)->SetColor(Value);
 }
@@ -556,28 +554,28 @@ void TCustomKelGrid::SetEditorWordWrap(TEditControlType Kind, Boolean Value) {
   if (Kind == ectRichEdit && FEditors.RichEdit()) TInplaceRichEdit::Of(*this)->SetWordWrap(Value);
   if (Kind != ectEdit || !FEditors.Edit()) return;
   TFlagScope loading(FLoadText, true);
-  Editor(FEditors.Edit())->SetWordWrap(Value);
+  FEditors.Edit()->SetWordWrap(Value);
 }
 
 void TCustomKelGrid::SetEditorMaxLength(TEditControlType Kind, Integer Value) {
-  if (Kind == ectEdit && FEditors.Edit()) Editor(FEditors.Edit())->SetMaxLength(Value);
+  if (Kind == ectEdit && FEditors.Edit()) FEditors.Edit()->SetMaxLength(Value);
   if (Kind == ectMemo && FEditors.MemoEdit()) TInplaceMemo::Of(*this)->SetMaxLength(Value);
 }
 
 void TCustomKelGrid::SetEditorPasswordChar(AnsiChar Value) {
   if (!FEditors.Edit()) return;
   TFlagScope loading(FLoadText, true);
-  Editor(FEditors.Edit())->SetPasswordChar(static_cast<Char>(static_cast<uint8_t>(Value)));
+  FEditors.Edit()->SetPasswordChar(static_cast<Char>(static_cast<uint8_t>(Value)));
 }
 
 void TCustomKelGrid::SetEditorEditMask(const String& Value) {
   if (!FEditors.Edit()) return;
   TFlagScope loading(FLoadText, true);
-  Editor(FEditors.Edit())->SetEditMask(Value);
+  FEditors.Edit()->SetEditMask(Value);
 }
 
 void TCustomKelGrid::UpdateEditorPos(const TRect& R) {
-  if (FEditors.Edit() && Editor(FEditors.Edit())->Visible()) Editor(FEditors.Edit())->UpdatePos(R);
+  if (FEditors.Edit() && FEditors.Edit()->Visible()) FEditors.Edit()->UpdatePos(R);
 }
 
 TRect TCustomKelGrid::CellEditRect(Integer ARow, Integer ACol) {
@@ -596,7 +594,7 @@ Boolean TCustomKelGrid::EditorClipboardAction(TEditorClipAction Action) {
   if (!FEditors.EditorMode()) return false;
   // The editor that is open: the memo or the rich-text editor of a cell of
   // that kind, else the line editor.
-  TWinControl* editor = static_cast<TInplaceEditor*>(FEditors.Edit());
+  TWinControl* editor = FEditors.Edit();
   if (FEditors.EditType() == ectMemo) editor = TInplaceMemo::Of(*this);
   else if (FEditors.EditType() == ectRichEdit) editor = TInplaceRichEdit::Of(*this);
   if (editor == nullptr || !editor->HandleAllocated()) return false;

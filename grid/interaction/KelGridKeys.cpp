@@ -106,8 +106,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       GrowSelection(Key);
       return;
     }
-    if ((Key == VK_UP || Key == VK_DOWN) && FEditors.InCombo()) {
-      FEditors.InCombo() = false;
+    if ((Key == VK_UP || Key == VK_DOWN) && FEditors.TakeInCombo()) {
       return;
     }
     if ((Key == VK_UP || Key == VK_DOWN) && !FromEnter && cell != nullptr &&
@@ -176,8 +175,7 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
       return;
     case VK_F2:
       // A second F2 puts the caret at the end of the editor's text.
-      if (FEditors.EditorMode() && FEditors.Edit() != nullptr)
-        static_cast<TInplaceEditor*>(FEditors.Edit())->Deselect();
+      if (FEditors.EditorMode() && FEditors.Edit() != nullptr) FEditors.Edit()->Deselect();
       else if (focus && !FEditors.EditorMode()) Edit();
       return;
     default: return;

@@ -178,9 +178,9 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   // references.
   TCustomEdit* formulaEditor = nullptr;
   if (FEditors.EditorMode() && FEditors.EditType() == ectMemo && FEditors.MemoEdit() != nullptr) {
-    if (auto* memo = static_cast<TInplaceMemo*>(FEditors.MemoEdit()); memo->Visible()) formulaEditor = memo;
+    if (TInplaceMemo* memo = FEditors.MemoEdit(); memo->Visible()) formulaEditor = memo;
   } else if (FEditors.EditorMode() && FEditors.EditType() == ectEdit && FEditors.Edit() != nullptr) {
-    auto* edit = static_cast<TInplaceEditor*>(FEditors.Edit());
+    TInplaceEditor* edit = FEditors.Edit();
     const Integer r = edit->GetEditRow(), c = edit->GetEditCol();
     const TCellInfo* cell = ErrorRowCol(r, c) ? nullptr : FSheet.CellList()->Get(r * GetCols() + c);
     if (edit->Visible() && cell != nullptr && cell->GetCellType() == ctEdit) formulaEditor = edit;
@@ -279,8 +279,8 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     // The reference goes in and the typing goes on: the focus cell and the
     // editor stay.
     InsertReference(formulaEditor, CellLabelText(row, col));
-    if (FEditors.EditType() == ectMemo) static_cast<TInplaceMemo*>(formulaEditor)->SetFocus();
-    else static_cast<TInplaceEditor*>(formulaEditor)->SetFocus();
+    if (FEditors.EditType() == ectMemo) FEditors.MemoEdit()->SetFocus();
+    else FEditors.Edit()->SetFocus();
     return;
   }
   FPointer.Press().LinkDownPoint = TPoint{row, col};

@@ -9,9 +9,8 @@ namespace kelbox {
 
 namespace {
 
-Boolean IsEditorWindow(TObject* Editor, HWND Wnd) {
-  auto* w = dynamic_cast<TWinControl*>(Editor);
-  return Wnd != nullptr && w != nullptr && w->HandleAllocated() && w->GetHandle() == Wnd;
+Boolean IsEditorWindow(TWinControl* Editor, HWND Wnd) {
+  return Wnd != nullptr && Editor != nullptr && Editor->HandleAllocated() && Editor->GetHandle() == Wnd;
 }
 
 // Every grid among the controls of Container, at any depth.
@@ -43,9 +42,7 @@ void TCustomKelGrid::WMGetDlgCode(TWMGetDlgCode& Message) {
 void TCustomKelGrid::WMSetFocus(TWMSetFocus& Message) {
   TCustomControl::WMSetFocus(Message);
   if (FDestroying || HasState(csDestroying)) return;
-  TObject* active = FEditors.EditType() == ectRichEdit ? FEditors.RichEdit()
-                    : FEditors.EditType() == ectMemo   ? FEditors.MemoEdit()
-                                                       : FEditors.Edit();
+  TWinControl* active = FEditors.KindEditor();
   if (FEditors.EditorMode() && !IsEditorWindow(active, Message.FocusedWnd())) ShowEditor();
   if (FView.MultiSelBegin().Row != -1) {
     Invalidate();
@@ -76,9 +73,7 @@ void TCustomKelGrid::WMKillFocus(TWMKillFocus& Message) {
         break;
       }
   }
-  TObject* active = FEditors.EditType() == ectRichEdit ? FEditors.RichEdit()
-                    : FEditors.EditType() == ectMemo   ? FEditors.MemoEdit()
-                                                       : FEditors.Edit();
+  TWinControl* active = FEditors.KindEditor();
   if (FEditors.EditorMode() && !IsEditorWindow(active, Message.FocusedWnd())) HideEditor();
   if (FView.MultiSelBegin().Row != -1) Invalidate();
   else if (!ErrorRowCol(FView.Row(), FView.Col()) && !FChangingCell) RefreshCell(FView.Row(), FView.Col());

@@ -53,7 +53,7 @@ Boolean TCustomKelGrid::WheelNotch(Boolean Down, Boolean Handled, const TPoint& 
   }
   // So does the text editor's open list, which a scroll of the sheet
   // would close.
-  if (auto* editor = dynamic_cast<TInplaceEditorList*>(FEditors.Edit());
+  if (TInplaceEditorList* editor = FEditors.Edit();
       editor != nullptr && editor->GetListVisible() && editor->GetActiveList() != nullptr &&
       editor->GetActiveList()->HandleAllocated() && IsWindowVisible(editor->GetActiveList()->GetHandle())) {
     SendMessage(editor->GetActiveList()->GetHandle(), WM_VSCROLL, Down ? SB_LINEDOWN : SB_LINEUP, 0);

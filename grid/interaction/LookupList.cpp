@@ -66,13 +66,13 @@ TField* TCustomKelGrid::LookupListField(Integer Row, Integer Col) const {
 }
 
 TEditStyle TCustomKelGrid::GetEditStyle(Integer Row, Integer Col) {
-  auto* editor = dynamic_cast<TInplaceEditorList*>(static_cast<TInplaceEditor*>(FEditors.Edit()));
+  TInplaceEditorList* editor = FEditors.Edit();
   // Through the grid's own rule, whose record of the lookup decision then
   // moves to the editor.
   const Boolean own = FEditors.UseDataList();
   const TEditStyle style = GetSelfEditStyle(Row, Col);
   if (editor) editor->FUseDataList = FEditors.UseDataList();
-  FEditors.UseDataList() = own;
+  FEditors.PickFromLookup(own);
   return style;
 }
 

@@ -108,9 +108,9 @@ TInplaceMemo* TInplaceMemo::Of(TCustomKelGrid& Grid) {
     memo->SetGrid(&Grid);
     Grid.InsertOwnControl(memo);
     memo->SetVisible(false);
-    Grid.FEditors.MemoEdit() = memo;
+    Grid.FEditors.AdoptMemo(memo);
   }
-  return static_cast<TInplaceMemo*>(Grid.FEditors.MemoEdit());
+  return Grid.FEditors.MemoEdit();
 }
 
 void TInplaceMemo::Open(Integer Row, Integer Col) {

@@ -24,9 +24,9 @@ TInplaceRichEdit* TInplaceRichEdit::Of(TCustomKelGrid& Grid) {
     rich->SetVisible(false);
     // The grid hears where the caret goes, so that a format bar can follow.
     rich->SetOnSelectionChange([&Grid](TObject* Sender) { Grid.RichEditSelectionChange(Sender); });
-    Grid.FEditors.RichEdit() = rich;
+    Grid.FEditors.AdoptRich(rich);
   }
-  return static_cast<TInplaceRichEdit*>(Grid.FEditors.RichEdit());
+  return Grid.FEditors.RichEdit();
 }
 
 Boolean TInplaceRichEdit::Visible() { return HandleAllocated() && IsWindowVisible(GetHandle()); }

@@ -41,7 +41,7 @@ bool TMultiLineCellEditor::GridMouseWheel(TShiftState Shift, Integer WheelDelta,
 }
 
 void TMultiLineCellEditor::ClickedInside() {
-  if (TCustomKelGrid* grid = CellGrid()) grid->FEditors.DirectInputEdit() = false;
+  if (TCustomKelGrid* grid = CellGrid()) grid->FEditors.ClearDirectInput();
 }
 
 // ---- the text area's mouse

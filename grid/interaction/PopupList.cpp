@@ -183,7 +183,7 @@ void TPopupMonthCalendar::WndProc(TMessage& Message) {
   if (Message.Msg != CN_NOTIFY || !Message.LParam) return;
   const int32_t code = reinterpret_cast<const NMHDR*>(Message.LParam)->code;
   if (code == MCN_GETDAYSTATE) {
-    if (FGrid && GetOwner() == FGrid) FGrid->FEditors.SelMonth() = true;
+    if (FGrid && GetOwner() == FGrid) FGrid->FEditors.StartMonthPick();
     return;
   }
   if (code != MCN_SELECT) return;

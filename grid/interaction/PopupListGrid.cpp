@@ -51,10 +51,10 @@ Integer TCustomKelGrid::DropDownRows(Integer Row, Integer Col) {
 }
 
 TEditStyle TCustomKelGrid::GetSelfEditStyle(Integer Row, Integer Col) {
-  FEditors.UseDataList() = false;
+  FEditors.PickFromLookup(false);
   if (ErrorRowCol(Row, Col)) return esSimple;
   if (LookupListField(Row, Col)) {
-    FEditors.UseDataList() = true;
+    FEditors.PickFromLookup(true);
     return esPickList;
   }
   TRect ignored;
@@ -85,7 +85,7 @@ void TCustomKelGrid::ApplyComboItemEvents(TCustomListBox* List, Integer ItemHeig
 
 TPopupEditListbox* TCustomKelGrid::GetPickList(Integer Row, Integer Col) {
   if (!FEditors.PickList()) {
-    FEditors.PickList() = new TPopupEditListbox(this);
+    FEditors.AdoptPickList(new TPopupEditListbox(this));
     FEditors.PickList()->SetVisible(false);
     FEditors.PickList()->SetIntegralHeight(true);
     FEditors.PickList()->SetItemHeight(11);
@@ -103,13 +103,13 @@ void TCustomKelGrid::InitPopupList(Integer Row, Integer Col) {
   list->GetItems()->Clear();
   if (items) list->GetItems()->Assign(items);
   ApplyComboItemEvents(list, cell->GetComboItemHeight());
-  FEditors.ActiveList() = nullptr;
+  FEditors.DeactivateList();
   FEditStyle = GetSelfEditStyle(Row, Col);
-  if (CellKind(cell->GetCellType()).Choice == TCellChoice::Text && list->GetCount() > 0) FEditors.ActiveList() = list;
+  if (CellKind(cell->GetCellType()).Choice == TCellChoice::Text && list->GetCount() > 0) FEditors.ActivateList();
   // A lookup cell picks from the lookup dataset's names, drawn as text.
   if (FEditors.UseDataList()) {
     LoadLookupNames(LookupListField(Row, Col), list);
-    FEditors.ActiveList() = list;
+    FEditors.ActivateList();
   }
 }
 
@@ -145,20 +145,20 @@ void TCustomKelGrid::DropDownPopupList() {
   const TPoint at = PlacePopup(TRect{origin.X, origin.Y, origin.X + r.Width(), origin.Y + r.Height()}, width, height);
   list->SetBounds(at.X, at.Y, width, height);
   list->Popup(at);
-  FEditors.ListVisible() = true;
+  FEditors.ListShown();
   if (HandleAllocated() && CanFocus()) SetFocus();
 }
 
 void TCustomKelGrid::CloseUp(Boolean Accept) {
   if (!FEditors.ListVisible() || !FEditors.PickList() || FEditors.ActiveList() != FEditors.PickList()) {
-    FEditors.ListVisible() = false;
+    FEditors.ListHidden();
     return;
   }
   if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE, 0, 0);
   const Integer index = FEditors.PickList()->GetItemIndex();
   const WideString value = index >= 0 ? FEditors.PickList()->GetItems()->Get(index) : WideString();
   FEditors.PickList()->Conceal();
-  FEditors.ListVisible() = false;
+  FEditors.ListHidden();
   Invalidate();
   if (!Accept || index < 0) return;
   const Integer row = FEditors.PickList()->GetRow(), col = FEditors.PickList()->GetCol();
@@ -220,7 +220,7 @@ HWND TCustomKelGrid::ActiveListWindow() {
 
 void TCustomKelGrid::CreatePopupCalendar() {
   if (FEditors.PopupCalendar()) return;
-  FEditors.PopupCalendar() = new TPopupMonthCalendar(this);
+  FEditors.AdoptCalendar(new TPopupMonthCalendar(this));
   FEditors.PopupCalendar()->SetVisible(false);
   FEditors.PopupCalendar()->SetAutoSize(true);
 }
@@ -241,14 +241,14 @@ void TCustomKelGrid::DropDownPopupCalendar(Integer Row, Integer Col) {
   const TPoint at = PlacePopup(TRect{origin.X, origin.Y, origin.X + r.Width(), origin.Y + r.Height()},
                                FEditors.PopupCalendar()->GetWidth(), FEditors.PopupCalendar()->GetHeight());
   FEditors.PopupCalendar()->Popup(at);
-  FEditors.PopupCalendarVisible() = true;
+  FEditors.CalendarShown();
 }
 
 void TCustomKelGrid::ClosePopupCalendar(Boolean Accept) {
   if (!FEditors.PopupCalendar() || !FEditors.PopupCalendarVisible()) return;
   if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE, 0, 0);
   FEditors.PopupCalendar()->Conceal();
-  FEditors.PopupCalendarVisible() = false;
+  FEditors.CalendarHidden();
   if (!Accept) return;
   const Integer row = FEditors.PopupCalendar()->GetRow(), col = FEditors.PopupCalendar()->GetCol();
   if (ErrorRowCol(row, col)) return;
@@ -296,12 +296,10 @@ namespace kelbox {
 
 void TCustomKelGrid::SetEditorFont(Integer Row, Integer Col, const TFont& Value) {
   if (FLoadText) return;
-  if (FEditors.Edit()) {
-    auto* ed = static_cast<TInplaceEditor*>(FEditors.Edit());
+  if (TInplaceEditorList* ed = FEditors.Edit()) {
     if (ed->GetEditRow() == Row && ed->GetEditCol() == Col) ed->SetFont(Value);
   }
-  if (FEditors.MemoEdit()) {
-    auto* memo = static_cast<TInplaceMemo*>(FEditors.MemoEdit());
+  if (TInplaceMemo* memo = FEditors.MemoEdit()) {
     if (memo->GetEditRow() == Row && memo->GetEditCol() == Col) memo->SetFont(Value);
   }
 }
@@ -310,7 +308,7 @@ void TCustomKelGrid::EditorItemsChanged(Integer Row, Integer Col) {
   if (FEditors.PickList() && !FEditors.EditorMode() && FEditors.ListVisible() && FEditors.PickList()->GetRow() == Row &&
       FEditors.PickList()->GetCol() == Col)
     InitPopupList(Row, Col);
-  auto* ed = dynamic_cast<TInplaceEditorList*>(static_cast<TInplaceEditor*>(FEditors.Edit()));
+  TInplaceEditorList* ed = FEditors.Edit();
   if (!ed || ed->GetEditRow() != Row || ed->GetEditCol() != Col || FLoadText) return;
   TCellInfo* cell = PeekCellAt(*this, Row, Col);
   TKelStrings* items = CellPickItems(*this, cell);

@@ -82,7 +82,7 @@ TEST(CellTextFurtherTest, CharCaseComesFromTheColumnOnlyWithoutRecordAndClosesTh
   cell->SetTag(u"t");  // a record for another reason
   EXPECT_EQ(cell->GetCharCase(), ecNormal);
 
-  GridAccess::EditorMode(g) = true;
+  GridAccess::SetEditorMode(g, true);
   GridAccess::Row(g) = 2;
   GridAccess::Col(g) = 0;
   cell->SetCharCase(ecUpperCase);

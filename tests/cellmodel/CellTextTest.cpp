@@ -25,7 +25,7 @@ TEST(CellTextTest, SettingTheTextItAlreadyShowsHasNoEffects) {
     TextGrid g;
     TCellInfo* cell = CellAt(g, 1, 1);
     if (c.ViaEditor) {
-      GridAccess::EditorMode(g) = true;
+      GridAccess::SetEditorMode(g, true);
       g.EditorRow = g.EditorCol = 1;
       g.EditorText = c.Stored;
     } else {
@@ -101,7 +101,7 @@ TEST(CellTextTest, OpenEditorTextIsReadAndKeptInStep) {
   TextGrid g;
   TCellInfo* cell = CellAt(g, 1, 2);
   GridAccess::SetStoredText(cell, u"stored");
-  GridAccess::EditorMode(g) = true;
+  GridAccess::SetEditorMode(g, true);
   g.EditorRow = 1;
   g.EditorCol = 2;
   g.EditorText = u"typing";
@@ -152,14 +152,14 @@ TEST(CellTextTest, StoredTextWithoutACopyIsOfferedOnlyWhereGetTextAnswersIt) {
     }
   }
   // An open editor answers for its cell: no cell offers its stored text.
-  GridAccess::EditorMode(g) = true;
+  GridAccess::SetEditorMode(g, true);
   g.EditorRow = 2;
   g.EditorCol = 2;
   g.EditorText = u"typing";
   std::u16string_view stored;
   EXPECT_FALSE(CellAt(g, 2, 2)->StoredTextIfPlain(stored));
   EXPECT_EQ(CellAt(g, 2, 2)->GetText(), u"typing");
-  GridAccess::EditorMode(g) = false;
+  GridAccess::SetEditorMode(g, false);
   GridAccess::SetField(g.Columns(1), nullptr);
 }
 

@@ -147,10 +147,10 @@ TEST(InvalidateTest, FocusLookFollowsTheCurrentCellUnlessRowSelectOrEditor) {
   g.DrawFocusRect();
   EXPECT_EQ(GridAccess::SaveIndex(g), -1);
   GridAccess::Options(g).Exclude(kgoRowSelect);
-  GridAccess::EditorMode(g) = true;
+  GridAccess::SetEditorMode(g, true);
   g.DrawFocusRect();
   EXPECT_EQ(GridAccess::SaveIndex(g), -1);
-  GridAccess::EditorMode(g) = false;
+  GridAccess::SetEditorMode(g, false);
   g.BeginUpdate();
   g.DrawFocusRect();
   EXPECT_EQ(GridAccess::SaveIndex(g), -1);

@@ -116,7 +116,7 @@ TEST(ScrollMessageTest, PageLookStepsEighteenPixelsWhereNoRowGivesAStep) {
 TEST(ScrollMessageTest, EndScrollNeitherMovesNorClosesTheEditor) {
   ScrollSheet s(gtExcel, 60, 10);
   TKelGrid& g = *s.G;
-  GridAccess::EditorMode(g) = true;
+  GridAccess::SetEditorMode(g, true);
   s.V(SB_ENDSCROLL);
   EXPECT_TRUE(GridAccess::EditorMode(g));
   EXPECT_EQ(s.VPos(), 0);

@@ -71,7 +71,10 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(ShowW, FShowW)
   KELBOX_GRID_INSIDE(ShowH, FShowH)
   KELBOX_GRID_INSIDE(ButtonWidth, FButtonWidth)
-  static Boolean& EditorMode(TCustomKelGrid& Grid) { return Grid.FEditors.EditorMode(); }
+  static void SetEditorMode(TCustomKelGrid& Grid, Boolean On) {
+    if (On) Grid.FEditors.EnterEditorMode();
+    else Grid.FEditors.LeaveEditorMode();
+  }
   static Boolean EditorMode(const TCustomKelGrid& Grid) { return Grid.FEditors.EditorMode(); }
   KELBOX_GRID_INSIDE(Editors, FEditors)
   KELBOX_GRID_INSIDE(RestoreFocused, FRestoreFocused)
@@ -107,7 +110,7 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(CF_CSV, CF_CSV)
   // --- scratch records, name tables and the later layers' state
   KELBOX_GRID_INSIDE(CellData, FCellData)
-  KELBOX_GRID_INSIDE(BeforeText, FEditors.BeforeText())
+  static const String& BeforeText(const TCustomKelGrid& Grid) { return Grid.FEditors.BeforeText(); }
   KELBOX_GRID_INSIDE(NameList, FSheet.FNameList)
   KELBOX_GRID_INSIDE(DataLink, FDataLink)
   KELBOX_GRID_INSIDE(Ranges, FRanges)

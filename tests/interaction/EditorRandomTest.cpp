@@ -7,6 +7,8 @@
 #include <random>
 #include <set>
 
+#include "grid/core/KelGridRich.h"
+#include "platform/windows/Window.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -83,25 +85,30 @@ TEST(EditorRandomTest, AtMostTheEditOfTheOpenKindIsShown) {
   EXPECT_EQ(seen, (std::set<int>{ectEdit, ectRichEdit, ectMemo, 10, 11}));
 }
 
+// The rich-text editor's window, made hidden when it is missing.
+HWND RichWindow(EditorSheet& S) { return TInplaceRichEdit::Of(*S.G)->GetHandle(); }
+
 TEST(EditorRandomTest, TheRuleNamesWhatIsBroken) {
-  // An open memo edit whose state is then falsified each way the rule forbids.
+  // An open memo edit whose state is then falsified each way the rule
+  // forbids, and put back so the grid closes cleanly.
   struct Case {
     const char* Name;
-    void (*Break)(TEditorHost&);
+    void (*Break)(EditorSheet&, TEditorHost&);
+    void (*Mend)(EditorSheet&, TEditorHost&);
     const char* Message;
   };
   const Case cases[] = {
-      {"mode off", [](TEditorHost& E) { E.EditorMode() = false; }, "an in-place editor shown with the editor mode off"},
-      {"other kind", [](TEditorHost& E) { E.EditType() = ectRichEdit; },
+      {"mode off", [](EditorSheet&, TEditorHost& E) { E.LeaveEditorMode(); },
+       [](EditorSheet&, TEditorHost& E) { E.EnterEditorMode(); }, "an in-place editor shown with the editor mode off"},
+      {"other kind", [](EditorSheet&, TEditorHost& E) { E.UseEditor(ectRichEdit); },
+       [](EditorSheet&, TEditorHost& E) { E.UseEditor(ectMemo); },
        "the in-place editor shown is not the kind the edit uses"},
-      {"two shown", [](TEditorHost& E) { E.Edit() = E.MemoEdit(); }, "more than one in-place editor shown"},
-      {"list without list",
-       [](TEditorHost& E) {
-         E.PickList() = nullptr;
-         E.ListVisible() = true;
-       },
-       "the pick list shown without a list"},
-      {"left hiding", [](TEditorHost& E) { E.EditHiding() = true; }, "the editor left opening or hiding"},
+      {"two shown", [](EditorSheet& S, TEditorHost&) { ShowWindow(RichWindow(S), SW_SHOW); },
+       [](EditorSheet& S, TEditorHost&) { ShowWindow(RichWindow(S), SW_HIDE); }, "more than one in-place editor shown"},
+      {"list without list", [](EditorSheet&, TEditorHost& E) { E.ListShown(); },
+       [](EditorSheet&, TEditorHost& E) { E.ListHidden(); }, "the pick list shown without a list"},
+      {"calendar without calendar", [](EditorSheet&, TEditorHost& E) { E.CalendarShown(); },
+       [](EditorSheet&, TEditorHost& E) { E.CalendarHidden(); }, "the calendar shown without a calendar"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -112,18 +119,25 @@ TEST(EditorRandomTest, TheRuleNamesWhatIsBroken) {
     ASSERT_EQ(s.G->GetEditType(), ectMemo);
     ASSERT_EQ(s.G->CheckInvariants(), "");
     TEditorHost& editors = GridAccess::Editors(*s.G);
-    TObject* const edit = editors.Edit();
-    TPopupEditListbox* const list = editors.PickList();
-    const TEditControlType type = editors.EditType();
-    c.Break(editors);
+    c.Break(s, editors);
     EXPECT_EQ(s.G->CheckInvariants(), c.Message);
-    // Put it back so the grid closes cleanly.
-    editors.Edit() = edit;
-    editors.PickList() = list;
-    editors.EditType() = type;
-    editors.EditorMode() = true;
-    editors.ListVisible() = false;
-    editors.EditHiding() = false;
+    c.Mend(s, editors);
+    EXPECT_EQ(s.G->CheckInvariants(), "");
+  }
+}
+
+TEST(EditorRandomTest, TheOpeningAndHidingGuardsDropWithTheirScope) {
+  EditorSheet s;
+  TEditorHost& editors = GridAccess::Editors(*s.G);
+  for (const bool hiding : {false, true}) {
+    SCOPED_TRACE(hiding ? "hiding" : "showing");
+    {
+      const auto outer = hiding ? editors.Hiding() : editors.Showing();
+      { const auto inner = hiding ? editors.Hiding() : editors.Showing(); }
+      EXPECT_TRUE(hiding ? editors.EditHiding() : editors.ShowingEdit()) << "an inner guard keeps the outer one";
+      EXPECT_EQ(s.G->CheckInvariants(), "the editor left opening or hiding");
+    }
+    EXPECT_EQ(s.G->CheckInvariants(), "");
   }
 }
 
