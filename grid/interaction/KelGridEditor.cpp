@@ -252,7 +252,7 @@ void TCustomKelGrid::UpdateEdit() {
       else FEditors.AdoptEdit(made);
     }
   }
-  TInplaceEditor* ed = FEditors.Edit();
+  TInplaceEditorList* ed = FEditors.Edit();
   bool caretUnderMouse = false;
   if (ed->FRow != row || ed->FCol != col) {
     HideEdit();
@@ -264,12 +264,12 @@ void TCustomKelGrid::UpdateEdit() {
     ed->FCol = col;
     ed->FRow = row;
     const TCellType type = cell->GetCellType();
-    if (auto* list = dynamic_cast<TInplaceEditorList*>(ed)) {
+    {
       // A kind that opens this editor takes the style of its button; the
       // spin editor and the kinds that open it only by Ctrl keep theirs.
       const TCellKindTraits& kind = CellKind(type);
       if (kind.OpensEditor && kind.Editor == ectEdit && kind.Button != TCellButton::Spin)
-        list->FEditStyle = EditStyleOf(kind.Button);
+        ed->FEditStyle = EditStyleOf(kind.Button);
     }
     TColor color = cell->GetBackColor();
     if (FOnDrawCellColor &&
