@@ -14,9 +14,9 @@ namespace {
 
 // The window itself, not the control's flag: the line editor is hidden
 // through its window and keeps the flag.
-bool Shown(const TWinControl* Control) {
+bool Shown(TWinControl* Control) {
   // GetHandle makes a missing window; one that exists it only reads.
-  return Control && Control->HandleAllocated() && IsWindowVisible(const_cast<TWinControl*>(Control)->GetHandle());
+  return Control && Control->HandleAllocated() && IsWindowVisible(Control->GetHandle());
 }
 
 }  // namespace
