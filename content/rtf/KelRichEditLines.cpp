@@ -82,7 +82,8 @@ void TRichEditStrings::Delete(Integer Index) {
 
 void TRichEditStrings::Add(const String& S) { Insert(GetCount(), S); }
 
-void TRichEditStrings::Clear() { FRichEdit->ClearText(); }
+// The control's own Clear: emptied content is unchanged content.
+void TRichEditStrings::Clear() { FRichEdit->Clear(); }
 
 String TRichEditStrings::GetText() const { return FRichEdit->GetText(); }
 

@@ -81,6 +81,11 @@ TEST(RichEditLines, TextListsAndUpdatesTellWhatTheyShould) {
   EXPECT_EQ(r.GetLines()->Get(3), u"four");
   r.SetSelection(1, 2);
   EXPECT_GT(selections, 0);  // the event is back
+  // emptying the list empties the control, which is then unchanged
+  r.SetModified(true);
+  r.GetLines()->Clear();
+  EXPECT_EQ(r.GetText(), u"");
+  EXPECT_FALSE(r.GetModified());
 }
 
 TEST(RichEditLinesStream, ChunksOfAnySizeGiveTheSameContent) {
