@@ -225,6 +225,10 @@ class KELBOX_API TConversion {
   virtual Integer ConvertWriteStream(TStream* Stream, const Byte* Buffer, Integer BufSize);
 };
 using TConversionClass = std::function<std::unique_ptr<TConversion>()>;
+// The converter a program names for its OEM text files. It moves the
+// bytes as TConversion does: the control itself tells the text's encoding
+// when it reads it.
+class KELBOX_API TOEMConversion : public TConversion {};
 
 // The Lines list of the control: its paragraphs, and the content as a
 // stream in the chosen format, streamed through the control's

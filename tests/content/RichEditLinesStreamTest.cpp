@@ -191,6 +191,16 @@ TEST(RichEditLinesStream, ARegisteredConverterCarriesItsFiles) {
   EXPECT_EQ(b.GetText(), u"mixed case");
   EXPECT_EQ(b.GetLines()->GetStreamFormat(), sfRichText);
   std::remove("/tmp/kelbox_richlines_conv_test.kbx");
+  // the OEM converter moves the bytes unchanged
+  TKelCustomRichEdit::RegisterConversionFormat(u"oem", true, [] { return std::make_unique<TOEMConversion>(); });
+  const String oem = u"/tmp/kelbox_richlines_conv_test.oem";
+  TKelRichEdit o(nullptr);
+  o.SetText(u"Mixed Case");
+  o.GetLines()->SaveToFile(oem);
+  TKelRichEdit c(nullptr);
+  c.GetLines()->LoadFromFile(oem);
+  EXPECT_EQ(c.GetText(), u"Mixed Case");
+  std::remove("/tmp/kelbox_richlines_conv_test.oem");
 }
 
 }  // namespace KELBOX_UNITY_ID
