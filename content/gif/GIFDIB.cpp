@@ -48,22 +48,36 @@ void InternalGetDIBSizes(TBitmap* Bitmap, int32_t& InfoHeaderSize, int64_t& Imag
   ImageSize = BytesPerScanline(info.biWidth, info.biBitCount, 32) * std::abs(int64_t(info.biHeight));
 }
 
-bool InternalGetDIB(TBitmap* Bitmap, HPALETTE, void* BitmapInfo, void* Bits, TPixelFormat PixelFormat) {
+bool InternalGetDIB(TBitmap* Bitmap, HPALETTE Palette, void* BitmapInfo, void* Bits, TPixelFormat PixelFormat) {
   TGIFBitmapInfoHeader info;
   InitializeBitmapInfoHeader(Bitmap, info, PixelFormat);
   if (info.biWidth <= 0 || info.biHeight <= 0) return false;
-  // Work on a copy, so that the caller's bitmap keeps its own format.
-  TBitmap copy;
-  copy.Assign(Bitmap);
-  copy.SetPixelFormat(PixelFormat);
   std::memcpy(BitmapInfo, &info, sizeof info);
-  if (info.biBitCount <= 8) {
-    const QImage& img = copy.GetImage();
+  // A palette gives a paletted DIB its colours: each pixel becomes the
+  // nearest of them. Without one the bitmap's own format decides them.
+  PALETTEENTRY entries[256];
+  const int32_t tableSize = info.biBitCount <= 8 ? 1 << info.biBitCount : 0;
+  const UINT given = Palette && tableSize ? GetPaletteEntries(Palette, 0, static_cast<UINT>(tableSize), entries) : 0;
+  QImage image;
+  QList<QRgb> colors;
+  if (given > 0) {
+    for (UINT i = 0; i < given; ++i) colors.push_back(qRgb(entries[i].peRed, entries[i].peGreen, entries[i].peBlue));
+    image = Bitmap->GetImage()
+                .convertToFormat(QImage::Format_RGB32)
+                .convertToFormat(QImage::Format_Indexed8, colors, Qt::ThresholdDither | Qt::AvoidDither);
+  } else {
+    // Work on a copy, so that the caller's bitmap keeps its own format.
+    TBitmap copy;
+    copy.Assign(Bitmap);
+    copy.SetPixelFormat(PixelFormat);
+    image = copy.GetImage();
+    colors = image.colorTable();
+    if (PixelFormat == pf1bit) image = image.convertToFormat(QImage::Format_Indexed8);
+  }
+  if (tableSize) {
     auto* table = static_cast<Byte*>(BitmapInfo) + 40;
-    const int32_t n = 1 << info.biBitCount;
-    std::memset(table, 0, size_t(4) * n);
-    const QList<QRgb> colors = img.colorTable();
-    for (int32_t i = 0; i < n && i < colors.size(); ++i) {
+    std::memset(table, 0, size_t(4) * tableSize);
+    for (int32_t i = 0; i < tableSize && i < colors.size(); ++i) {
       table[4 * i] = static_cast<Byte>(qBlue(colors[i]));
       table[4 * i + 1] = static_cast<Byte>(qGreen(colors[i]));
       table[4 * i + 2] = static_cast<Byte>(qRed(colors[i]));
@@ -74,10 +88,12 @@ bool InternalGetDIB(TBitmap* Bitmap, HPALETTE, void* BitmapInfo, void* Bits, TPi
   for (int32_t y = 0; y < info.biHeight; ++y) {
     Byte* dst = static_cast<Byte*>(Bits) + int64_t(info.biHeight - 1 - y) * stride;
     std::memset(dst, 0, static_cast<size_t>(stride));
-    const Byte* src = static_cast<const Byte*>(copy.GetScanLine(y));
-    if (PixelFormat == pf4bit) {
-      // our pf4bit rows hold one byte per pixel; the DIB packs two
-      for (int32_t x = 0; x < info.biWidth; ++x) dst[x / 2] |= static_cast<Byte>((src[x] & 0x0F) << (x % 2 ? 0 : 4));
+    const Byte* src = image.constScanLine(y);
+    if (info.biBitCount < 8) {
+      // one index byte per pixel here; the DIB packs them from the high bits
+      const int32_t bits = info.biBitCount, perByte = 8 / bits, mask = (1 << bits) - 1;
+      for (int32_t x = 0; x < info.biWidth; ++x)
+        dst[x / perByte] |= static_cast<Byte>((src[x] & mask) << (8 - bits * (x % perByte + 1)));
     } else {
       std::memcpy(dst, src, static_cast<size_t>(rowBytes));
     }

@@ -214,6 +214,45 @@ TEST(GifDIB, WriterBuildsBottomUpRows) {
   EXPECT_THROW(TDIBWriter(&untouched, pf8bit, 0, 3, nullptr), GIFException);
 }
 
+// A given palette makes the DIB's colour table and each pixel its nearest
+// entry, packed to the format's bits; without one the bitmap's own colours.
+TEST(GifDIB, GetDIBTakesThePalettesColours) {
+  TBitmap b;
+  b.SetPixelFormat(pf24bit);
+  b.SetSize(3, 2);
+  const Byte rows[2][3][3] = {{{0, 0, 250}, {255, 0, 0}, {5, 5, 5}},  // BGR: near red, blue, near black
+                              {{0, 255, 0}, {0, 0, 255}, {0, 0, 255}}};
+  for (int y = 0; y < 2; ++y) std::memcpy(b.GetScanLine(y), rows[y], 9);
+  const PALETTEENTRY e[3] = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 0, 255, 0}};  // black, red, blue
+  std::vector<Byte> buf(sizeof(LOGPALETTE) + 3 * sizeof(PALETTEENTRY));
+  auto* lp = reinterpret_cast<LOGPALETTE*>(buf.data());
+  lp->palVersion = 0x300;
+  lp->palNumEntries = 3;
+  std::copy(e, e + 3, lp->palPalEntry);
+  HPALETTE pal = CreatePalette(lp);
+  for (auto [pf, stride] : {std::pair{pf8bit, 4}, std::pair{pf4bit, 4}}) {
+    SCOPED_TRACE(int(pf));
+    int32_t infoSize = 0;
+    int64_t imageSize = 0;
+    InternalGetDIBSizes(&b, infoSize, imageSize, pf);
+    std::vector<Byte> info(static_cast<size_t>(infoSize)), bits(static_cast<size_t>(imageSize));
+    ASSERT_TRUE(InternalGetDIB(&b, pal, info.data(), bits.data(), pf));
+    const Byte* table = info.data() + 40;
+    EXPECT_EQ(table[4 * 1 + 2], 255);  // red, blue first
+    EXPECT_EQ(table[4 * 2 + 0], 255);
+    EXPECT_EQ(std::count(table + 12, table + infoSize - 40, 0), infoSize - 40 - 12);
+    // the top row is the last in memory: red, blue, black
+    const Byte* top = bits.data() + stride;
+    if (pf == pf8bit) EXPECT_EQ(std::vector<Byte>(top, top + 3), (std::vector<Byte>{1, 2, 0}));
+    else EXPECT_EQ(std::vector<Byte>(top, top + 2), (std::vector<Byte>{0x12, 0x00}));
+  }
+  // without a palette the bitmap's own 256 colours
+  std::vector<Byte> info(1064), bits(8);
+  ASSERT_TRUE(InternalGetDIB(&b, nullptr, info.data(), bits.data(), pf8bit));
+  EXPECT_GT(std::count_if(info.begin() + 40 + 12, info.end(), [](Byte v) { return v != 0; }), 0);
+  DeleteObject(pal);
+}
+
 // ---- reduction -------------------------------------------------------------------
 
 std::unique_ptr<TBitmap> Picture(int w, int h, const std::function<RGB(int, int)>& pixel) {
