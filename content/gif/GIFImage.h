@@ -179,6 +179,7 @@ class KELBOX_API TGIFImage : public TGraphic {
 
  private:
   friend class TGIFPainter;
+  friend class TColorMapOptimizer;
   TGIFPainter* InternalPaint(TGIFPainter** PainterRef, TCanvas* ACanvas, const TRect& Rect, TGIFDrawOptions Options);
   void DrawTiled(TCanvas* ACanvas, const TRect& Rect);
   void DrawAnimated(TCanvas* ACanvas, const TRect& Rect);

@@ -79,6 +79,8 @@ TColorMapOptimizer::~TColorMapOptimizer() = default;
 
 void TColorMapOptimizer::Optimize() {
   FImage->PaintStop();
+  // No painter starts while the maps and the pixels change.
+  std::lock_guard<std::recursive_mutex> lock(FImage->FPaintersLock);
   TGIFImageList* frames = FImage->GetImages();
   FUseTransparency = false;
   if (FImage->GetColorMap()->GetCount() > 0) {

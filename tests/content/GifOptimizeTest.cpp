@@ -2,6 +2,9 @@
 // optimiser, the colour-map sort, Optimize (clean-up, merge, crop) and Pack.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "GifTestUtil.h"
 
 namespace kelbox {
@@ -114,6 +117,25 @@ TEST(GifColorMapOptimizer, SortingTheGlobalMapMovesTheBackgroundIndex) {
   AddFrame(two, 0, 0, 3, 1, {0, 0, 1}, &local);
   two.OptimizeColorMap();
   EXPECT_EQ(two.GetBackgroundColor(), TGIFColorMap::RGB2Color(Green));
+}
+
+// While the maps and pixels change no painter may start: another thread
+// asking for the painters waits until the optimiser is done.
+TEST(GifColorMapOptimizer, HoldsThePaintersWhileItRuns) {
+  TGIFImage img;
+  const std::vector<TGIFColor> m = {Red, Green};
+  AddFrame(img, 0, 0, 3, 1, {0, 1, 5}, &m);  // 5 is no colour: a warning mid-run
+  std::future<int32_t> asked;
+  bool waited = false;
+  img.SetOnWarning([&](TObject*, TGIFSeverity, const String&) {
+    if (asked.valid()) return;
+    asked = std::async(std::launch::async, [&img] { return img.PainterCount(); });
+    waited = asked.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout;
+  });
+  img.OptimizeColorMap();
+  ASSERT_TRUE(asked.valid());
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(asked.get(), 0);
 }
 
 TEST(GifOptimize, RepeatedFrameIsMergedAwayAndItsDelayKept) {
