@@ -39,6 +39,12 @@ TKelCustomRichEdit::TKelCustomRichEdit(TComponent* AOwner)
   DoSetMaxLength(FMaxLength);
 }
 
+void TKelCustomRichEdit::SetSelection(Integer StartPos, Integer EndPos, bool ScrollCaret) {
+  CHARRANGE range{StartPos, EndPos};
+  Perform(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  if (ScrollCaret) Perform(EM_SCROLLCARET_RICH, 0, 0);
+}
+
 void TKelCustomRichEdit::SetMaxLength(Integer Value) {
   if (Value == FMaxLength) return;
   FMaxLength = Value;
@@ -209,7 +215,7 @@ Integer TKelCustomRichEdit::GetSelStart() const {
   return s;
 }
 
-void TKelCustomRichEdit::SetSelStart(Integer Value) { SetSelection(Value, Value); }
+void TKelCustomRichEdit::SetSelStart(Integer Value) { SetSelection(Value, Value, false); }
 
 Integer TKelCustomRichEdit::GetSelLength() const {
   int32_t s, e;
@@ -219,7 +225,7 @@ Integer TKelCustomRichEdit::GetSelLength() const {
 
 void TKelCustomRichEdit::SetSelLength(Integer Value) {
   const Integer s = GetSelStart();
-  SetSelection(s, s + std::max(0, Value));
+  SetSelection(s, s + std::max(0, Value), true);
 }
 
 String TKelCustomRichEdit::GetSelText() const {

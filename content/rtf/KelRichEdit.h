@@ -355,6 +355,12 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   Integer GetLineIndex(Integer LineNo) { return static_cast<Integer>(Perform(EM_LINEINDEX, LineNo, 0)); }
   Integer GetLineLength(Integer CharIndex) { return static_cast<Integer>(Perform(EM_LINELENGTH, CharIndex, 0)); }
 
+  // Selects [StartPos, EndPos) (EndPos -1: to the end) and, with
+  // ScrollCaret, brings the caret into view; without it the shown part of
+  // the text stays.
+  using TCustomRichEditCtl::SetSelection;
+  void SetSelection(Integer StartPos, Integer EndPos, bool ScrollCaret);
+  // A new start keeps the view; a new length brings the caret into view.
   Integer GetSelStart() const;
   void SetSelStart(Integer Value);
   Integer GetSelLength() const;

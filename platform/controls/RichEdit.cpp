@@ -258,6 +258,20 @@ void TCustomRichEditCtl::SetSelection(int32_t Start, int32_t End) {
   SetCursor(c);
 }
 
+void TCustomRichEditCtl::SetSelectionInPlace(int32_t Start, int32_t End) {
+  QTextEdit* edit = FEditor;
+  const int h = edit ? edit->horizontalScrollBar()->value() : 0;
+  const int v = edit ? edit->verticalScrollBar()->value() : 0;
+  SetSelection(Start, End);
+  if (!edit) return;
+  edit->horizontalScrollBar()->setValue(h);
+  edit->verticalScrollBar()->setValue(v);
+}
+
+void TCustomRichEditCtl::ScrollCaret() {
+  if (FEditor) FEditor->ensureCursorVisible();
+}
+
 bool TCustomRichEditCtl::ReplaceSel(const String& Text) {
   int32_t from = 0, to = 0;
   GetSelection(from, to);
@@ -273,7 +287,9 @@ void TCustomRichEditCtl::ReplaceAllowedSel(const String& Text) {
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   s.replace(QChar('\r'), QChar('\n'));
   c.insertText(s);
+  // the caret after the inserted text, shown
   SetCursor(c);
+  ScrollCaret();
   DocumentChanged();
 }
 
@@ -535,8 +551,13 @@ void TCustomRichEditCtl::WndProc(TMessage& Message) {
       if (auto* cr = reinterpret_cast<CHARRANGE*>(Message.LParam)) GetSelection(cr->cpMin, cr->cpMax);
       return;
     case EM_EXSETSEL:
-      if (auto* cr = reinterpret_cast<const CHARRANGE*>(Message.LParam)) SetSelection(cr->cpMin, cr->cpMax);
+      if (auto* cr = reinterpret_cast<const CHARRANGE*>(Message.LParam)) SetSelectionInPlace(cr->cpMin, cr->cpMax);
       Message.Result = Cursor().selectionEnd();
+      return;
+    case EM_SCROLLCARET_RICH:
+    case EM_SCROLLCARET:
+      ScrollCaret();
+      Message.Result = 0;
       return;
     case EM_GETTEXTRANGE: {
       auto* tr = reinterpret_cast<TEXTRANGEW*>(Message.LParam);

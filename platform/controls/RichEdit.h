@@ -48,6 +48,10 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   String GetTextRange(int32_t Start, int32_t End) const;
   void GetSelection(int32_t& Start, int32_t& End) const;
   void SetSelection(int32_t Start, int32_t End);
+  // EM_EXSETSEL: the selection, with the shown part of the text left where
+  // it is; EM_SCROLLCARET_RICH then brings the caret into view.
+  void SetSelectionInPlace(int32_t Start, int32_t End);
+  void ScrollCaret();
   // Replaces the selection with plain text in the selection's format (an
   // undo step when the undo limit is above 1). False when the selection
   // holds protected text and ProtectChange refused.

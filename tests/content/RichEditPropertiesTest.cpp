@@ -352,6 +352,38 @@ TEST_F(RichProps, CaretLinesAndSelectionBuffer) {
   EXPECT_EQ(R->GetSelTextBuf(buf, 8), 4);
 }
 
+// A new selection start leaves the view where it is; a new length, the
+// scroll-caret choice and a replaced selection bring the caret into view.
+TEST_F(RichProps, TheCaretIsScrolledIntoViewWhereAsked) {
+  String text;
+  for (int i = 0; i < 80; ++i) text += u"line\r\n";
+  R->SetText(text);
+  R->SetSelection(0, 0);
+  ProcessMessages();
+  QScrollBar* bar = Ed()->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  ASSERT_EQ(bar->value(), 0);
+  const Integer far = 70 * 5;  // a paragraph break counts one
+  R->SetSelStart(far);
+  EXPECT_EQ(R->GetSelStart(), far);
+  EXPECT_EQ(bar->value(), 0);
+  R->SetSelLength(2);
+  EXPECT_GT(bar->value(), 0);
+  bar->setValue(0);
+  R->SetSelection(far, far, true);
+  EXPECT_GT(bar->value(), 0);
+  bar->setValue(0);
+  R->SetSelection(far, far + 2, false);
+  EXPECT_EQ(bar->value(), 0);
+  // the inserted text's end is the caret, shown
+  const String inserted = u"new";
+  R->Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(inserted.c_str()));
+  EXPECT_GT(bar->value(), 0);
+  EXPECT_EQ(R->GetSelStart(), far + 3);
+  EXPECT_EQ(R->GetSelLength(), 0);
+  EXPECT_EQ(R->GetTextRange(far, far + 3), u"new");
+}
+
 // A control that goes while the clipboard holds what it copied asks
 // whether to leave it there; "no" empties the clipboard.
 TEST(RichEditClipboard, AControlThatGoesAsksWhetherItsCopyStays) {
