@@ -36,6 +36,7 @@ TKelCustomRichEdit::TKelCustomRichEdit(TComponent* AOwner)
       FParagraph(std::make_unique<TKelParaAttributes>(this)) {
   SetBounds(GetLeft(), GetTop(), 185, 89);
   SetSelectionBar(true);
+  SetWordSelection(true);
   DoSetMaxLength(FMaxLength);
 }
 

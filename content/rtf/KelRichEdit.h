@@ -435,7 +435,9 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   void SetUndoLimit(Integer Value) { TCustomRichEditCtl::SetUndoLimit(Value); }
 
   // URLs in the text become links (see TCustomRichEditCtl); a click on one
-  // fires OnURLClick with its text.
+  // fires OnURLClick with its text. Off at first: a found link takes the
+  // link look (blue, underlined) into the content, so a control that found
+  // links would save rich text other than what it loaded.
   bool GetAutoURLDetect() const { return TCustomRichEditCtl::GetAutoURLDetect(); }
   void SetAutoURLDetect(bool Value) { TCustomRichEditCtl::SetAutoURLDetect(Value); }
   void SetOnURLClick(TRichEditURLClickEvent E) { FOnURLClick = std::move(E); }
@@ -447,7 +449,7 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   // handler is told the client rectangle that would show all of it.
   void SetOnResizeRequest(TRichEditResizeEvent E);
   void RequestResize();
-  // A mouse selection past a word grows by whole words.
+  // A mouse selection past a word grows by whole words (on at first).
   bool GetWordSelection() const { return (GetOptions() & ECO_AUTOWORDSELECTION) != 0; }
   void SetWordSelection(bool Value);
   // The strip left of the text that selects lines (on at first).

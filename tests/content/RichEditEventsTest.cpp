@@ -212,13 +212,13 @@ TEST_F(RichEvents, UndoNamesAndLimit) {
 
 TEST_F(RichEvents, SelectionBarWordSelectionTypeAndLanguage) {
   EXPECT_TRUE(R->GetSelectionBar());
-  EXPECT_FALSE(R->GetWordSelection());
+  EXPECT_TRUE(R->GetWordSelection());
   R->SetText(u"kept");
   R->SetModified(true);
   R->SetSelectionBar(false);
-  R->SetWordSelection(true);
+  R->SetWordSelection(false);
   EXPECT_FALSE(R->GetSelectionBar());
-  EXPECT_TRUE(R->GetWordSelection());
+  EXPECT_FALSE(R->GetWordSelection());
   EXPECT_EQ(R->GetText(), u"kept");
   EXPECT_TRUE(R->GetModified());
   EXPECT_EQ(Ed()->viewport()->geometry().left(), 0);
