@@ -434,6 +434,10 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   Integer GetUndoLimit() const { return TCustomRichEditCtl::GetUndoLimit(); }
   void SetUndoLimit(Integer Value) { TCustomRichEditCtl::SetUndoLimit(Value); }
 
+  // GetWantTabs / SetWantTabs, GetWantReturns / SetWantReturns (see
+  // TCustomRichEditCtl): Tab moves the focus on (WantTabs off at first),
+  // Enter breaks the paragraph (WantReturns on at first).
+
   // URLs in the text become links (see TCustomRichEditCtl); a click on one
   // fires OnURLClick with its text. Off at first: a found link takes the
   // link look (blue, underlined) into the content, so a control that found

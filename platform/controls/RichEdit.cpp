@@ -824,6 +824,13 @@ void TCustomRichEditCtl::PlaceEditor() {
   FEditor->setGeometry(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
 }
 
+void TCustomRichEditCtl::WMGetDlgCode(TWMGetDlgCode& Message) {
+  LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+  if (FWantReturns) code |= DLGC_WANTALLKEYS;
+  if (FWantTabs) code |= DLGC_WANTTAB;
+  Message.SetResult(code);
+}
+
 void TCustomRichEditCtl::WMSize(TWMSize& Message) {
   TWinControl::WMSize(Message);
   PlaceEditor();

@@ -169,6 +169,17 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   int32_t GetTextLimit() const { return FTextLimit; }
   void SetTextLimit(int32_t Value);
 
+  // ---- Tab and Enter. Without WantTabs, Tab (Shift+Tab) moves the focus
+  // to the next (previous) tab stop of the form instead of typing a tab;
+  // without WantReturns, Enter goes to the form (CM_DIALOGKEY) instead of
+  // breaking the paragraph. WM_GETDLGCODE answers DLGC_WANTTAB with
+  // WantTabs; a descendant that always wants Tab answers it there. Both on
+  // at first.
+  bool GetWantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value) { FWantTabs = Value; }
+  bool GetWantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool Value) { FWantReturns = Value; }
+
   // ---- the look of the shown editor. HideSelection (EM_HIDESELECTION):
   // the selection is not shown while another control has the focus.
   // Scroll bars: each shown when the text needs it, never, or always
@@ -206,6 +217,7 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   void CreateWnd() override;
   void DestroyWnd() override;
   void WMSize(TWMSize& Message) override;
+  void WMGetDlgCode(TWMGetDlgCode& Message) override;
   void SetTextValue(const String& Value) override;
   // The document has changed (content or format).
   virtual void DocumentChanged() {}
@@ -287,6 +299,7 @@ class KELBOX_API TCustomRichEditCtl : public TWinControl {
   int32_t FDirtyFrom = -1, FDirtyTo = -1;  // changed since the last detection
   LPARAM FOptions = 0;
   int32_t FTextLimit = 32767;
+  bool FWantTabs = true, FWantReturns = true;
   bool FHideSelection = true;
   bool FVScroll = true, FHScroll = true, FDisableNoScroll = false;
   void ApplyLook();

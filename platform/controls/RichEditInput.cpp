@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/controls/Forms.h"
 #include "platform/controls/RichEdit.h"
 #include "platform/controls/RichEditUndo.h"
 #include "platform/windows/Input.h"
@@ -276,6 +277,18 @@ bool TRichEditInput::Key(QObject* Watched, QKeyEvent* K) {
   // Ctrl+Y redoes wherever the desktop's own binding is another
   if (K->matches(QKeySequence::Redo) || (K->key() == Qt::Key_Y && K->modifiers() == Qt::ControlModifier)) {
     if (!edit->isReadOnly()) FCtl->RedoStep();
+    return true;
+  }
+  // Tab and Enter that the control does not want are the form's.
+  const bool plain = !(K->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (plain && (K->key() == Qt::Key_Tab || K->key() == Qt::Key_Backtab) &&
+      (FCtl->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB) == 0) {
+    if (TCustomForm* form = FCtl->GetParentForm())
+      form->SelectNext(FCtl, K->key() == Qt::Key_Tab && !(K->modifiers() & Qt::ShiftModifier), true);
+    return true;
+  }
+  if (plain && (K->key() == Qt::Key_Return || K->key() == Qt::Key_Enter) && !FCtl->FWantReturns) {
+    if (TCustomForm* form = FCtl->GetParentForm()) form->Perform(CM_DIALOGKEY, VK_RETURN, 0);
     return true;
   }
   if (edit->isReadOnly()) return false;

@@ -352,6 +352,35 @@ TEST_F(RichProps, CaretLinesAndSelectionBuffer) {
   EXPECT_EQ(R->GetSelTextBuf(buf, 8), 4);
 }
 
+// Tab moves between the form's tab stops unless the control wants tabs;
+// Enter breaks the paragraph unless it does not want returns.
+TEST_F(RichProps, TabAndEnterGoToTheFormUnlessWanted) {
+  EXPECT_TRUE(R->GetTabStop());
+  EXPECT_FALSE(R->GetWantTabs());
+  EXPECT_TRUE(R->GetWantReturns());
+  R->SetText(u"ab");
+  QTest::keyClick(Ed(), Qt::Key_Tab);
+  ProcessMessages();
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_EQ(R->GetText(), u"ab");
+  QTest::keyClick(Other->GetEditorWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+  ProcessMessages();
+  EXPECT_TRUE(R->Focused());
+
+  R->SetWantTabs(true);
+  R->SetSelection(1, 1);
+  QTest::keyClick(Ed(), Qt::Key_Tab);
+  EXPECT_EQ(R->GetText(), u"a\tb");
+  EXPECT_TRUE(R->Focused());
+
+  R->SetWantReturns(false);
+  QTest::keyClick(Ed(), Qt::Key_Return);
+  EXPECT_EQ(R->GetText(), u"a\tb");
+  R->SetWantReturns(true);
+  QTest::keyClick(Ed(), Qt::Key_Return);
+  EXPECT_EQ(R->GetText(), u"a\t\r\nb");
+}
+
 // A new selection start leaves the view where it is; a new length, the
 // scroll-caret choice and a replaced selection bring the caret into view.
 TEST_F(RichProps, TheCaretIsScrolledIntoViewWhereAsked) {
