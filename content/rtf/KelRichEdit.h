@@ -325,6 +325,12 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   static void RegisterConversionFormat(const String& AExtension, bool APlainText, TConversionClass AClass = {});
   // The converter of streams that no file format chose.
   void SetDefaultConverter(TConversionClass Value) { FDefaultConverter = std::move(Value); }
+  const TConversionClass& GetDefaultConverter() const { return FDefaultConverter; }
+  // The format and mode in which Lines loads and saves streams.
+  TStreamFormat GetStreamFormat() const { return FLines->GetStreamFormat(); }
+  void SetStreamFormat(TStreamFormat Value) { FLines->SetStreamFormat(Value); }
+  TRichStreamModes GetStreamMode() const { return FLines->GetStreamMode(); }
+  void SetStreamMode(TRichStreamModes Value) { FLines->SetStreamMode(Value); }
   TKelTextAttributes* GetWordAttributes() { return FWordAttributes.get(); }
   // The word at the caret (or ending at it), trimmed; empty without a
   // window.

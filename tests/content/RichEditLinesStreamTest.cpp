@@ -133,7 +133,8 @@ TEST(RichEditLinesStream, ModesSelectionUnicodeAndNoObjects) {
   Put(m, "{\\rtf1 {\\i new}\\par}");
   r.SetText(u"keep old keep");
   r.SetSelection(5, 8);
-  l->SetStreamMode(SmBit(smSelection));
+  r.SetStreamMode(SmBit(smSelection));  // the control's mode is its lines'
+  EXPECT_EQ(l->GetStreamMode(), SmBit(smSelection));
   l->LoadFromStream(&m);
   EXPECT_EQ(r.GetText(), u"keep new keep");
   r.SetSelection(6, 7);
