@@ -259,8 +259,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
         if (cellStep(row, col, 0, FView.FixRightBottom().Col, FView.LeftTop().Row, FView.RightBottom().Row)) return;
   }
   if (ownCanvas) InvalidateStripsAlong(dirty);
-  FVScrolling = false;
-  FHScrolling = false;
+  FView.ClearScrolled();
   // The clipping stays at the client area for what Paint draws next.
   savedClip.Keep();
 }

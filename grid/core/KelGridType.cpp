@@ -49,10 +49,7 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
 // closes and the view goes back to its origin with no current cell.
 void TCustomKelGrid::BeginEmptying(TCustomKelGrid& g) {
   if (g.FEditors.EditorMode()) g.HideEditor();
-  g.FView.SetLeftTop(TRowCol{0, 0});
-  g.FView.SetRightBottom(TRowCol{0, 0});
-  g.FView.SetFixLeftTop(TRowCol{0, 0});
-  g.FView.SetFixRightBottom(TRowCol{0, 0});
+  g.FView.ClearRegion();
   g.FView.SetLeftOff(g.FLeftSpace);
   g.FView.SetTopOff(g.FTopSpace);
   g.SetPosition(0, sbHorizontal);

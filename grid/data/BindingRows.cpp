@@ -53,13 +53,8 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
     throw;
   }
   // The current cell stays where it was when it is still inside.
-  if (oldRow >= 0 && oldRow < GetRows() && oldCol >= 0 && oldCol < GetCols()) {
-    FView.SetRow(oldRow);
-    FView.SetCol(oldCol);
-  } else if (FView.Row() > GetRows() - 1) {
-    FView.SetRow(GetRows() - 1);
-  }
-  FView.SetFocusIndex(FView.Row() >= 0 && FView.Col() >= 0 ? FView.Row() * GetCols() + FView.Col() : -1);
+  if (oldRow >= 0 && oldRow < GetRows() && oldCol >= 0 && oldCol < GetCols()) FView.MoveTo(oldRow, oldCol);
+  else FView.MoveTo(std::min(FView.Row(), GetRows() - 1), FView.Col());
   // References follow the record block from its old end to its new one:
   // a footer total keeps covering exactly the record rows however often
   // the rows are rebuilt.
