@@ -272,8 +272,7 @@ void TCustomKelGrid::Clear() {
   FView.SetRow(-1);
   FView.SetCol(-1);
   FView.SetSaveIndex(-1);
-  FView.SetTopOff(FTopSpace);
-  FView.SetLeftOff(FLeftSpace);
+  FView.SetOffsets(FLeftSpace, FTopSpace);
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   FView.ClearRegion();

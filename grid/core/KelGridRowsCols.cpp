@@ -152,8 +152,7 @@ void TCustomKelGrid::SetFixCount(TCustomKelGrid& g, Boolean Rows, Integer Value)
   if (g.FGridType == gtInvoice) return;
   g.SetPosition(0, sbHorizontal);
   g.SetPosition(0, sbVertical);
-  g.FView.SetLeftOff(g.FLeftSpace);
-  g.FView.SetTopOff(g.FTopSpace);
+  g.FView.SetOffsets(g.FLeftSpace, g.FTopSpace);
   g.CalViewRegion();
   g.Invalidate();
   g.UpdateControlPos();
@@ -183,8 +182,7 @@ void TCustomKelGrid::ChangeTitleWH() {
   FRightSpace = 0;
   FTopSpace = FTitleHeight;
   FBottomSpace = 0;
-  FView.SetLeftOff(FLeftSpace);
-  FView.SetTopOff(FTopSpace);
+  FView.SetOffsets(FLeftSpace, FTopSpace);
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   // The strips themselves are placed by UpdateTitlePanelSize.

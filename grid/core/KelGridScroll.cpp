@@ -375,8 +375,7 @@ void TCustomKelGrid::UpdateScrollRange() {
     }
     // The range vanished: the sheet goes back to its start.
     SetPosition(0, Kind);
-    if (vertical) FView.SetTopOff(FTopSpace);
-    else FView.SetLeftOff(FLeftSpace);
+    FView.SetOffset(vertical, vertical ? FTopSpace : FLeftSpace);
     UpdateTitlePanelSize();
     CalViewRegion();
     if (live) {

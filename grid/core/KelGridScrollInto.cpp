@@ -144,7 +144,7 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
   const Integer off = ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical));
   if (off == FView.TopOff()) return;
   const int64_t moved = static_cast<int64_t>(off) - FView.TopOff();
-  FView.SetTopOff(off);
+  FView.SetOffset(true, off);
   CalViewRegion();
   FCounters.InScroll() = true;
   FView.MarkScrolled(true);
@@ -185,7 +185,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
   const Integer off = ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal));
   if (off == FView.LeftOff()) return;
   const int64_t moved = static_cast<int64_t>(off) - FView.LeftOff();
-  FView.SetLeftOff(off);
+  FView.SetOffset(false, off);
   CalViewRegion();
   FCounters.InScroll() = true;
   FView.MarkScrolled(false);

@@ -10,8 +10,7 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
   if (Value == FGridType) return;
   const TGridType old = FGridType;
   FGridType = Value;
-  FView.SetLeftOff(0);
-  FView.SetTopOff(0);
+  FView.SetOffsets(0, 0);
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   if (Value == gtExcel || Value == gtGrid) {
@@ -34,8 +33,7 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
       FLeftSpace = FTopSpace = FRightSpace = FBottomSpace = 10;
     }
   }
-  FView.SetLeftOff(FLeftSpace);
-  FView.SetTopOff(FTopSpace);
+  FView.SetOffsets(FLeftSpace, FTopSpace);
   FCounters.InUpdate() = true;
   SetWidthHeight();
   FCounters.InUpdate() = false;
@@ -50,8 +48,7 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
 void TCustomKelGrid::BeginEmptying(TCustomKelGrid& g) {
   if (g.FEditors.EditorMode()) g.HideEditor();
   g.FView.ClearRegion();
-  g.FView.SetLeftOff(g.FLeftSpace);
-  g.FView.SetTopOff(g.FTopSpace);
+  g.FView.SetOffsets(g.FLeftSpace, g.FTopSpace);
   g.SetPosition(0, sbHorizontal);
   g.SetPosition(0, sbVertical);
   g.FView.SetRow(-1);

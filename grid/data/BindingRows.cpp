@@ -76,8 +76,8 @@ void TCustomKelGrid::RestoreBookmark() {
   // close the editor, whose record a rebuild must leave alone.
   SetPosition(FOldVertBookmark, sbVertical);
   SetPosition(FOldHorzBookmark, sbHorizontal);
-  FView.SetTopOff(ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical)));
-  FView.SetLeftOff(ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal)));
+  FView.SetOffsets(ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal)),
+                   ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical)));
   // The view region follows when the update batch ends.
   if (FCounters.UpdateCount() == 0) CalViewRegion();
 }

@@ -404,8 +404,7 @@ void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
   ViewPastFrozen(g);
   g.SetBorderStyle(border);
   g.Assigning = false;
-  g.FView.SetLeftOff(g.FLeftSpace);
-  g.FView.SetTopOff(g.FTopSpace);
+  g.FView.SetOffsets(g.FLeftSpace, g.FTopSpace);
   g.CalTotalWH(0, 0);
   g.SetWidthHeight();
   g.CalMergeCell();

@@ -147,8 +147,7 @@ TEST(ViewTest, VerbsChangeTheFieldsThatGoTogether) {
   EXPECT_EQ(v.FocusIndex(), -1) << "a row without a column focuses no slot";
   EXPECT_EQ(v.CheckInvariants(true), "");
 
-  v.SetLeftOff(7);
-  v.SetTopOff(9);
+  v.SetOffsets(7, 9);
   try {
     const TKelView::TOffsetTrial trial(v);
     v.SetOffset(true, -500);

@@ -56,9 +56,13 @@ class KELBOX_API TKelView {
   Integer LeftOff() const { return FLeftOff; }
   Integer TopOff() const { return FTopOff; }
   Integer Offset(bool Vertical) const { return Vertical ? FTopOff : FLeftOff; }
-  void SetLeftOff(Integer Value) { FLeftOff = Value; }
-  void SetTopOff(Integer Value) { FTopOff = Value; }
   void SetOffset(bool Vertical, Integer Value) { (Vertical ? FTopOff : FLeftOff) = Value; }
+  // Both at once: the view back at the leading spaces, or following both
+  // bars.
+  void SetOffsets(Integer Left, Integer Top) {
+    FLeftOff = Left;
+    FTopOff = Top;
+  }
 
   // A trial of other offsets (to measure where a scroll would put the
   // lines): the offsets the view has when it is made come back when it
@@ -123,6 +127,19 @@ class KELBOX_API TKelView {
     FRow = FCol = -1;
     FFocusIndex = FSaveIndex = -1;
   }
+  // The current row off for the scope's lifetime (a cell painted as not
+  // focused); it comes back when the scope ends, however it ends.
+  class TRowOff {
+   public:
+    explicit TRowOff(TKelView& View) : FView(View), FSaved(View.FRow) { FView.FRow = -1; }
+    ~TRowOff() { FView.FRow = FSaved; }
+    TRowOff(const TRowOff&) = delete;
+    TRowOff& operator=(const TRowOff&) = delete;
+
+   private:
+    TKelView& FView;
+    Integer FSaved;
+  };
   // The steps of a move that change one field while the others follow
   // (a row given before its column, a slot derived from the cell).
   void SetRow(Integer Value) { FRow = Value; }
