@@ -145,7 +145,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TRowCol GetRightBottom() const { return FView.RightBottom(); }
   TRowCol GetFixLeftTop() const { return FView.FixLeftTop(); }
   TRowCol GetFixRightBottom() const { return FView.FixRightBottom(); }
-  Boolean GetShowingCell() const { return FShowingCell; }
+  Boolean GetShowingCell() const { return FView.ShowingCell(); }
   Boolean GetShowCelling() const { return FCounters.ShowCelling(); }
   Boolean GetShowPagesLine() const { return FShowPagesLine; }
   // Page-break lines from the linked print component's pagination.
@@ -1359,17 +1359,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer Position(TScrollBarKind Kind);
   Integer GetRang(TScrollBarKind Kind);
   Integer RealRange(TScrollBarKind Kind);
-  // Interprets one scroll request for the bar FKind and moves its position;
+  // Interprets one scroll request for the view's bar and moves its position;
   // False when a thumb drag was refused. Code 255 takes the position the
   // bar has now as it is (its caller placed it).
   Boolean ScrollMessage(TWMScroll& Message);
   static constexpr WORD SB_RESNAP = 255;
   TScrollStyle GetScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
-  Boolean GetHorzScrollTracking() const { return FHorzTracking; }
-  void SetHorzScrollTracking(Boolean Value) { FHorzTracking = Value; }
-  Boolean GetVertScrollTracking() const { return FVertTracking; }
-  void SetVertScrollTracking(Boolean Value) { FVertTracking = Value; }
+  Boolean GetHorzScrollTracking() const { return FView.HorzTracking(); }
+  void SetHorzScrollTracking(Boolean Value) { FView.SetHorzTracking(Value); }
+  Boolean GetVertScrollTracking() const { return FView.VertTracking(); }
+  void SetVertScrollTracking(Boolean Value) { FView.SetVertTracking(Value); }
   // The client extent along Kind, corrected for the other bar coming or
   // going (see SetScrollPageSize).
   Integer ControlSize(TScrollBarKind Kind, Boolean Fixed, Boolean OtherBarShown);
@@ -1385,7 +1385,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetNext18ColWidth();
   Integer GetUp18RowHeight();
   Integer GetUp18ColWidth();
-  // Puts the first scrolling row (column) of the bar FKind at the edge.
+  // Puts the first scrolling row (column) of the view's bar at the edge.
   void CheckScroll();
   // Scrolls so that the cell is in view; True when it scrolled.
   Boolean ShowCell(Integer ARow, Integer ACol);
@@ -1726,8 +1726,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TRect RegionRect(Integer ARow1, Integer ACol1, Integer ARow2, Integer ACol2);
   void UpdateSelection();
   // The selection outline as last drawn, and whether it is off the screen.
-  TRect GetSelectionFocusRect() const { return FSelectionFocusRect; }
-  Boolean GetSelectionFocusRectIsEmpty() const { return FSelectionFocusRectIsEmpty; }
+  TRect GetSelectionFocusRect() const { return FView.FocusOutline(); }
+  Boolean GetSelectionFocusRectIsEmpty() const { return !FView.FocusOutlineShown(); }
 
   // --- keys. Commands that later layers fill (clipboard, find dialog) are
   // members of their own, called from the key table.
@@ -1791,11 +1791,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TGridEvent FOnUnSelectCell;
   TGridBeforeEvent FOnBeforeSelectCell;
   Boolean FChangingCell = false, FKilledFocus = false;
-  // The outlines as last drawn (not-xor: drawing again erases them).
-  TRect FSelectionFocusRect{}, FSelectionHotRect{};
-  // Inside a block the focus cell is tinted like the rest of it; a dotted
-  // frame drawn with the outline (and erased with it) marks it.
-  TRect FSelectionFocusCellRect{};
+  // The outlines as last drawn are the view's.
   // The cell a search has just asked OnBeforeEnterCell about: the move that
   // follows does not ask again.
   TRowCol FAskedCell{-1, -1};
@@ -2341,7 +2337,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // (KelGridUpdate.cpp) and a run of automatic heights
   // (KelGridAutoHeight.cpp).
   static void RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical);
-  static void SetFixCount(TCustomKelGrid& g, Integer& Count, Integer Value);
+  static void SetFixCount(TCustomKelGrid& g, Boolean Rows, Integer Value);
   static void RecomputeFocusIndex(TCustomKelGrid& g);
   static void BeginEmptying(TCustomKelGrid& g);
   static void FinishEmptying(TCustomKelGrid& g);
@@ -2369,9 +2365,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // of the row or column count goes through it.
   TKelSheet FSheet;
   // --- the view: the sheet's offset in the client area, the first and last
-  // positions in view, the frozen counts, the current cell, the selection
-  // and the print zoom, with its invariant (view/KelView.h). It reads the
-  // sheet, so it comes after it.
+  // positions in view, the frozen counts, the current cell, the selection,
+  // the print zoom, the scrolling state and the outlines as last drawn,
+  // with its invariant (view/KelView.h). It reads the sheet, so it comes
+  // after it.
   TKelView FView{FSheet};
 
   // --- sizes. Each row record's TotalHeight (each column's TotalWidth) is
@@ -2407,17 +2404,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TAlignment FColumnTitleAlign = taCenter;
   std::unique_ptr<TFont> FColumnTitleFont = std::make_unique<TFont>();
 
-  // --- the scroll bars and the scrolling state (the offsets and the region
+  // --- the scroll bars (the scrolling state, the offsets and the region
   // in view are the view's).
   TScrollStyle FScrollBars = ssBoth;
-  TScrollBarKind FKind = sbVertical;
-  Boolean FHorzTracking = false, FVertTracking = false;
-  Boolean FUpdateScroll = false, FShowingCell = false, FUpdateShowCell = false;
-  // One-shot: a scroll has just moved the sheet (the strips' closing parts
-  // are not redrawn by the next pass).
-  Boolean FVScrolling = false, FHScrolling = false;
-  // The scroll bars shown as last computed.
-  Boolean FShowW = false, FShowH = false;
 
   // --- around the current cell and the selection (which are the view's):
   // the cell a hint shows for and where Enter moves.
@@ -2468,7 +2457,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TEditStyle FEditStyle = esSimple;
   String FAbout;
   Boolean FDelayFireEvent = true;
-  Boolean FSelectionFocusRectIsEmpty = true, FSelectionHotRectIsEmpty = true;
   Boolean FKeyFired = false, FRestoreFocused = false;
   Boolean FDoKeyExit = false, FPasteReadOnly = true;
   Boolean FExportHiddenRow = true, FExportHiddenCol = true;

@@ -122,13 +122,11 @@ void TCustomKelGrid::SelectRow() {
   if (!FOptions.Contains(kgoRowSelect)) return;
   InternalClearSelection();
   if (GetRealRow() < 0 || GetRealCol() < 0 || GetCols() <= 0) {
-    FView.SetMultiSelBegin(TRowCol{-1, -1});
-    FView.SetMultiSelEnd(TRowCol{-1, -1});
+    FView.ClearSelection();
   } else {
     const TCellArea a = InternalGetSelection(FView.Row(), 0, FView.Row(), GetCols() - 1);
     FView.SetOldSelectionArea(TCellArea{FView.Row(), 0, FView.Row(), GetCols() - 1});
-    FView.SetMultiSelBegin(TRowCol{a.Row1, a.Col1});
-    FView.SetMultiSelEnd(TRowCol{a.Row2, a.Col2});
+    FView.Select(TRowCol{a.Row1, a.Col1}, TRowCol{a.Row2, a.Col2});
   }
   FPointer.PaintedMin() = FView.MultiSelBegin();
   FPointer.PaintedMax() = FView.MultiSelEnd();
@@ -155,8 +153,7 @@ void TCustomKelGrid::ClearSelection() {
   FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
   FPointer.PaintedMax() = TRowCol{-1, -1};
   FPointer.PaintedMin() = FPointer.PaintedMax();
-  FView.SetMultiSelBegin(TRowCol{-1, -1});
-  FView.SetMultiSelEnd(TRowCol{-1, -1});
+  FView.ClearSelection();
   FPointer.SetMode(gsNormal);
   InvalidateRect(r, false);
 }
@@ -213,10 +210,7 @@ Boolean TCustomKelGrid::EqualCellRect(Integer Index1, Integer Index2) const {
 }
 
 void TCustomKelGrid::Init() {
-  FView.SetRow(-1);
-  FView.SetSaveIndex(-1);
-  FView.SetCol(-1);
-  FView.SetFocusIndex(-1);
+  FView.ClearCurrent();
   FPointer.Rest();
   if (FEditors.EditorMode()) HideEditor();
 }
@@ -258,10 +252,7 @@ void TCustomKelGrid::InvalidateRect(const TRect& R, Boolean Erase) {
 // ---- emptying the sheet
 
 void TCustomKelGrid::ClearItem() {
-  FView.SetLeftTop(TRowCol{0, 0});
-  FView.SetRightBottom(TRowCol{0, 0});
-  FView.SetFixLeftTop(TRowCol{0, 0});
-  FView.SetFixRightBottom(TRowCol{0, 0});
+  FView.ClearRegion();
   FSheet.FreeCells();
   if (!FDestroying) {
     ClearOleObject();
@@ -281,14 +272,10 @@ void TCustomKelGrid::Clear() {
   FView.SetRow(-1);
   FView.SetCol(-1);
   FView.SetSaveIndex(-1);
-  FView.SetTopOff(FTopSpace);
-  FView.SetLeftOff(FLeftSpace);
+  FView.SetOffsets(FLeftSpace, FTopSpace);
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
-  FView.SetLeftTop(TRowCol{0, 0});
-  FView.SetRightBottom(TRowCol{0, 0});
-  FView.SetFixLeftTop(TRowCol{0, 0});
-  FView.SetFixRightBottom(TRowCol{0, 0});
+  FView.ClearRegion();
   ClearItem();
   FSheet.Reset();
   CalTotalWH(0, 0);

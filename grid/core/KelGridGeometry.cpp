@@ -45,12 +45,12 @@ void TCustomKelGrid::RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Ve
 
 namespace {
 
-// The left (or top) space of the page-like sheet: the view origin Off moves
+// The left (or top) space of the page-like sheet: the view's offset moves
 // with it and that axis scrolls back to its start.
-void SetLeadingSpace(TCustomKelGrid& g, Integer& Space, Integer& Off, TScrollBarKind Kind, Integer Value) {
+void SetLeadingSpace(TCustomKelGrid& g, Integer& Space, TScrollBarKind Kind, Integer Value) {
   if (Value < 0 || Value == Space || g.GetGridType() != gtInvoice) return;
   Space = Value;
-  Off = Value;
+  g.View().SetOffset(Kind == sbVertical, Value);
   g.SetPosition(0, Kind);
   g.SetWidthHeight();
   g.CalViewRegion();
@@ -224,13 +224,9 @@ Integer TCustomKelGrid::GetLSpace() const {
   return ClientEdge(GetColsW(FView.FixColCount() - 1), FLeftSpace, 0);
 }
 
-void TCustomKelGrid::SetLeftSpace(Integer Value) {
-  SetLeadingSpace(*this, FLeftSpace, FView.LeftOffRef(), sbHorizontal, Value);
-}
+void TCustomKelGrid::SetLeftSpace(Integer Value) { SetLeadingSpace(*this, FLeftSpace, sbHorizontal, Value); }
 
-void TCustomKelGrid::SetTopSpace(Integer Value) {
-  SetLeadingSpace(*this, FTopSpace, FView.TopOffRef(), sbVertical, Value);
-}
+void TCustomKelGrid::SetTopSpace(Integer Value) { SetLeadingSpace(*this, FTopSpace, sbVertical, Value); }
 
 void TCustomKelGrid::SetRightSpace(Integer Value) { SetTrailingSpace(*this, FRightSpace, Value); }
 

@@ -90,10 +90,11 @@ Integer FirstAtEdge(Integer Limit, Boolean AIsCol, Integer From, Integer Last, R
 }  // namespace
 
 void TCustomKelGrid::CalViewRegion() {
+  // The rectangles searched depend on the offsets and the frozen counts
+  // only, so the corners are found first and set together.
   const TRowCol old = FView.LeftTop();
-  FView.LeftTopRef().Row = CheckFixRowCount() ? FView.FixRowCount() : 0;
-  FView.LeftTopRef().Col = CheckFixColCount() ? FView.FixColCount() : 0;
-  FView.SetRightBottom(TRowCol{GetRows() - 1, GetCols() - 1});
+  TRowCol leftTop{CheckFixRowCount() ? FView.FixRowCount() : 0, CheckFixColCount() ? FView.FixColCount() : 0};
+  TRowCol rightBottom{GetRows() - 1, GetCols() - 1};
 
   const Integer leftEdge = CheckFixColCount()       ? ClientEdge(GetColsW(FView.FixColCount() - 1), FLeftSpace, 0)
                            : FGridType != gtInvoice ? FLeftSpace
@@ -101,29 +102,30 @@ void TCustomKelGrid::CalViewRegion() {
   const Integer topEdge = CheckFixRowCount()       ? ClientEdge(GetRowsH(FView.FixRowCount() - 1), FTopSpace, 0)
                           : FGridType != gtInvoice ? FTopSpace
                                                    : 0;
-  if (FView.LeftTop().Row <= GetRows() - 1) {
-    const Integer r = GetFirstCell(topEdge, false, FView.LeftTop().Row, GetRows() - 1);
-    if (r >= 0) FView.LeftTopRef().Row = r;
+  if (leftTop.Row <= GetRows() - 1) {
+    const Integer r = GetFirstCell(topEdge, false, leftTop.Row, GetRows() - 1);
+    if (r >= 0) leftTop.Row = r;
   }
-  if (FView.LeftTop().Col <= GetCols() - 1) {
-    const Integer c = GetFirstCell(leftEdge, true, FView.LeftTop().Col, GetCols() - 1);
-    if (c >= 0) FView.LeftTopRef().Col = c;
+  if (leftTop.Col <= GetCols() - 1) {
+    const Integer c = GetFirstCell(leftEdge, true, leftTop.Col, GetCols() - 1);
+    if (c >= 0) leftTop.Col = c;
   }
-  FView.LeftTopRef().Row = std::min(FView.LeftTop().Row, GetRows() - 1);
-  FView.LeftTopRef().Col = std::min(FView.LeftTop().Col, GetCols() - 1);
-  if (FView.LeftTop().Col >= 0) FView.LeftTopRef().Col = GetFirstNoWidthCol(FView.LeftTop().Col);
-  if (FView.LeftTop().Row >= 0) FView.LeftTopRef().Row = GetFirstNoHeightRow(FView.LeftTop().Row);
+  leftTop.Row = std::min(leftTop.Row, GetRows() - 1);
+  leftTop.Col = std::min(leftTop.Col, GetCols() - 1);
+  if (leftTop.Col >= 0) leftTop.Col = GetFirstNoWidthCol(leftTop.Col);
+  if (leftTop.Row >= 0) leftTop.Row = GetFirstNoHeightRow(leftTop.Row);
 
-  if (FView.LeftTop().Row >= 0) {
-    const Integer r = FirstAtEdge(GetClientHeight(), false, FView.LeftTop().Row, GetRows() - 1,
-                                  [&](Integer i) { return GetCellRect(i, 0); });
-    if (r >= 0) FView.RightBottomRef().Row = r;
+  if (leftTop.Row >= 0) {
+    const Integer r =
+        FirstAtEdge(GetClientHeight(), false, leftTop.Row, GetRows() - 1, [&](Integer i) { return GetCellRect(i, 0); });
+    if (r >= 0) rightBottom.Row = r;
   }
-  if (FView.LeftTop().Col >= 0) {
-    const Integer c = FirstAtEdge(GetClientWidth(), true, FView.LeftTop().Col, GetCols() - 1,
-                                  [&](Integer i) { return GetCellRect(0, i); });
-    if (c >= 0) FView.RightBottomRef().Col = c;
+  if (leftTop.Col >= 0) {
+    const Integer c =
+        FirstAtEdge(GetClientWidth(), true, leftTop.Col, GetCols() - 1, [&](Integer i) { return GetCellRect(0, i); });
+    if (c >= 0) rightBottom.Col = c;
   }
+  FView.SetRegion(leftTop, rightBottom);
   CalFixViewRegion();
   if (!(FView.LeftTop() == old) && FOnLeftTopChange) FOnLeftTopChange(this);
 }
@@ -132,31 +134,31 @@ void TCustomKelGrid::CalFixViewRegion() {
   const Boolean fixRows = CheckFixRowCount();
   const Boolean fixCols = CheckFixColCount();
   if (!fixRows && !fixCols) return;
-  FView.SetFixLeftTop(TRowCol{0, 0});
-  FView.SetFixRightBottom(TRowCol{0, 0});
+  TRowCol leftTop{0, 0}, rightBottom{0, 0};
   if (fixRows) {
     // Frozen rows beyond the sheet are not searched.
     const Integer last = std::min(FView.FixRowCount(), GetRows()) - 1;
-    FView.FixRightBottomRef().Row = FView.FixRowCount() - 1;
+    rightBottom.Row = FView.FixRowCount() - 1;
     const Integer top =
         SearchPos(0, false, 0, last, FView.FixRowCount() - 1, [&](Integer i) { return GetCellRect(i, 0); });
-    if (top >= 0) FView.FixLeftTopRef().Row = top;
-    FView.FixLeftTopRef().Row = std::min(FView.FixLeftTop().Row, FView.FixRowCount() - 1);
-    const Integer r = FirstAtEdge(GetClientHeight(), false, FView.FixLeftTop().Row, last,
-                                  [&](Integer i) { return GetCellRect(i, 0); });
-    if (r >= 0) FView.FixRightBottomRef().Row = r;
+    if (top >= 0) leftTop.Row = top;
+    leftTop.Row = std::min(leftTop.Row, FView.FixRowCount() - 1);
+    const Integer r =
+        FirstAtEdge(GetClientHeight(), false, leftTop.Row, last, [&](Integer i) { return GetCellRect(i, 0); });
+    if (r >= 0) rightBottom.Row = r;
   }
   if (fixCols) {
     const Integer last = std::min(FView.FixColCount(), GetCols()) - 1;
-    FView.FixRightBottomRef().Col = FView.FixColCount() - 1;
+    rightBottom.Col = FView.FixColCount() - 1;
     const Integer left =
         SearchPos(0, true, 0, last, FView.FixColCount() - 1, [&](Integer i) { return GetCellRect(0, i); });
-    if (left >= 0) FView.FixLeftTopRef().Col = left;
-    FView.FixLeftTopRef().Col = std::min(FView.FixLeftTop().Col, FView.FixColCount() - 1);
+    if (left >= 0) leftTop.Col = left;
+    leftTop.Col = std::min(leftTop.Col, FView.FixColCount() - 1);
     const Integer c =
-        FirstAtEdge(GetClientWidth(), true, FView.FixLeftTop().Col, last, [&](Integer i) { return GetCellRect(0, i); });
-    if (c >= 0) FView.FixRightBottomRef().Col = c;
+        FirstAtEdge(GetClientWidth(), true, leftTop.Col, last, [&](Integer i) { return GetCellRect(0, i); });
+    if (c >= 0) rightBottom.Col = c;
   }
+  FView.SetFixRegion(leftTop, rightBottom);
 }
 
 namespace {

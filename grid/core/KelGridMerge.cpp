@@ -127,12 +127,9 @@ void TCustomKelGrid::MergeCells(Integer Row1, Integer Col1, Integer Row2, Intege
   const TCellArea area = InternalGetSelection(FView.MultiSelBegin().Row, FView.MultiSelBegin().Col,
                                               FView.MultiSelEnd().Row, FView.MultiSelEnd().Col);
   if (FView.Row() < area.Row1 || FView.Row() > area.Row2 || FView.Col() < area.Col1 || FView.Col() > area.Col2) {
-    FView.SetRow(area.Row1);
-    FView.SetCol(area.Col1);
-    FView.SetFocusIndex(GetCols() * FView.Row() + FView.Col());
+    FView.MoveTo(area.Row1, area.Col1);
   }
-  FView.SetMultiSelBegin(TRowCol{area.Row1, area.Col1});
-  FView.SetMultiSelEnd(TRowCol{area.Row2, area.Col2});
+  FView.Select(TRowCol{area.Row1, area.Col1}, TRowCol{area.Row2, area.Col2});
   FPointer.PaintedMin() = FView.MultiSelBegin();
   FPointer.PaintedMax() = FView.MultiSelEnd();
   FPointer.SetMode(gsSelection);

@@ -18,8 +18,7 @@ void TCustomKelGrid::SetOptions(TKelGridOptions Value) {
     // again.
     SetPosition(0, sbHorizontal);
     SetPosition(0, sbVertical);
-    FView.SetLeftOff(FLeftSpace);
-    FView.SetTopOff(FTopSpace);
+    FView.SetOffsets(FLeftSpace, FTopSpace);
     SetWidthHeight();
     CalViewRegion();
     repaint = true;

@@ -259,8 +259,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
         if (cellStep(row, col, 0, FView.FixRightBottom().Col, FView.LeftTop().Row, FView.RightBottom().Row)) return;
   }
   if (ownCanvas) InvalidateStripsAlong(dirty);
-  FVScrolling = false;
-  FHScrolling = false;
+  FView.ClearScrolled();
   // The clipping stays at the client area for what Paint draws next.
   savedClip.Keep();
 }
@@ -276,16 +275,9 @@ void TCustomKelGrid::RestoreFocus() {
   if (ErrorRowCol(row, col)) return;
   TCanvas* canvas = GetCanvas();
   if (TCellInfo* cell = FSheet.CellList()->Get(FView.SaveIndex())) {
-    // The cell paints as not focused while FRow is off.
-    const Integer saveRow = FView.Row();
-    FView.SetRow(-1);
-    try {
-      UpdateCell(canvas, cell, 0, 0, false, false);
-    } catch (...) {
-      FView.SetRow(saveRow);
-      throw;
-    }
-    FView.SetRow(saveRow);
+    // The cell paints as not focused while the current row is off.
+    const TKelView::TRowOff rowOff(FView);
+    UpdateCell(canvas, cell, 0, 0, false, false);
   } else {
     UpdateEmptyCell(canvas, row, col, 0, 0, false, false);
   }

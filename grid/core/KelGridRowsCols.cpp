@@ -143,25 +143,24 @@ Integer TCustomKelGrid::GetPriorVisibleRow(Integer ARow) const {
 
 // ---- frozen parts and header sizes
 
-// Sets the frozen row or column count Count; outside the page-like sheet the
+// Sets the frozen row (Rows) or column count; outside the page-like sheet the
 // view goes back to its origin.
-void TCustomKelGrid::SetFixCount(TCustomKelGrid& g, Integer& Count, Integer Value) {
-  if (Value < 0 || Value == Count) return;
+void TCustomKelGrid::SetFixCount(TCustomKelGrid& g, Boolean Rows, Integer Value) {
+  if (Value < 0 || Value == g.FView.FixCount(Rows)) return;
   g.HideCustomCopyPanel();
-  Count = Value;
+  g.FView.SetFixCount(Rows, Value);
   if (g.FGridType == gtInvoice) return;
   g.SetPosition(0, sbHorizontal);
   g.SetPosition(0, sbVertical);
-  g.FView.SetLeftOff(g.FLeftSpace);
-  g.FView.SetTopOff(g.FTopSpace);
+  g.FView.SetOffsets(g.FLeftSpace, g.FTopSpace);
   g.CalViewRegion();
   g.Invalidate();
   g.UpdateControlPos();
 }
 
-void TCustomKelGrid::SetFixRowCount(Integer Value) { SetFixCount(*this, FView.FixRowCountRef(), Value); }
+void TCustomKelGrid::SetFixRowCount(Integer Value) { SetFixCount(*this, true, Value); }
 
-void TCustomKelGrid::SetFixColCount(Integer Value) { SetFixCount(*this, FView.FixColCountRef(), Value); }
+void TCustomKelGrid::SetFixColCount(Integer Value) { SetFixCount(*this, false, Value); }
 
 void TCustomKelGrid::SetTitleHeight(Integer Value) {
   Value = std::max(Value, 0);
@@ -183,8 +182,7 @@ void TCustomKelGrid::ChangeTitleWH() {
   FRightSpace = 0;
   FTopSpace = FTitleHeight;
   FBottomSpace = 0;
-  FView.SetLeftOff(FLeftSpace);
-  FView.SetTopOff(FTopSpace);
+  FView.SetOffsets(FLeftSpace, FTopSpace);
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   // The strips themselves are placed by UpdateTitlePanelSize.

@@ -25,14 +25,6 @@ Boolean IsBarShown(TScrollStyle Style, TScrollBarKind Kind) {
   return Style == ssVertical || Style == ssBoth;
 }
 
-// Puts an offset back when the scope ends, also on an exception.
-struct TOffsetGuard {
-  Integer& Offset;
-  Integer Saved;
-  explicit TOffsetGuard(Integer& O) : Offset(O), Saved(O) {}
-  ~TOffsetGuard() { Offset = Saved; }
-};
-
 }  // namespace
 
 // ---- the bars
@@ -66,15 +58,14 @@ void TCustomKelGrid::SetPosition(Integer Pos, TScrollBarKind Kind) {
 
 Boolean TCustomKelGrid::CalPosition(TScrollBarKind Kind) {
   const Boolean vertical = Kind == sbVertical;
-  Integer& off = vertical ? FView.TopOffRef() : FView.LeftOffRef();
   const Integer space = vertical ? FTopSpace : FLeftSpace;
-  Integer p = ClampToInt(static_cast<int64_t>(space) - off);
+  Integer p = ClampToInt(static_cast<int64_t>(space) - FView.Offset(vertical));
   Boolean result = false;
   if (p > RealRange(Kind)) {
     p = RealRange(Kind);
     result = true;
   }
-  off = ClampToInt(static_cast<int64_t>(space) - p);
+  FView.SetOffset(vertical, ClampToInt(static_cast<int64_t>(space) - p));
   SetPosition(p, Kind);
   return result;
 }
@@ -198,11 +189,11 @@ Integer TCustomKelGrid::GetUp18ColWidth() {
 
 void TCustomKelGrid::CheckScroll() {
   if (FGridType == gtInvoice) return;
-  const Boolean vertical = FKind == sbVertical;
-  Integer pos = Position(FKind);
-  Integer& off = vertical ? FView.TopOffRef() : FView.LeftOffRef();
-  TOffsetGuard guard(off);
-  off = ClampToInt(static_cast<int64_t>(vertical ? FTopSpace : FLeftSpace) - pos);
+  const TScrollBarKind kind = FView.ScrollKind();
+  const Boolean vertical = kind == sbVertical;
+  Integer pos = Position(kind);
+  const TKelView::TOffsetTrial trial(FView);
+  FView.SetOffset(vertical, ClampToInt(static_cast<int64_t>(vertical ? FTopSpace : FLeftSpace) - pos));
   const Integer edge = vertical ? GetTSpace() : GetLSpace();
   Integer c = InternalFirstCell(edge, !vertical, 0, -1);
   if (c < 0) c = 0;
@@ -210,7 +201,7 @@ void TCustomKelGrid::CheckScroll() {
   const Integer nearEdge = vertical ? r.Top : r.Left;
   if (nearEdge != edge) {
     pos = ClampToInt(static_cast<int64_t>(pos) + nearEdge - edge);
-    SetPosition(pos, FKind);
+    SetPosition(pos, kind);
   }
 }
 
@@ -219,9 +210,8 @@ void TCustomKelGrid::CheckScroll() {
 // advanced once more when the rest would not fit.
 Integer TCustomKelGrid::Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) {
   const Boolean vertical = Kind == sbVertical;
-  Integer& off = vertical ? g.FView.TopOffRef() : g.FView.LeftOffRef();
-  TOffsetGuard guard(off);
-  off = ClampToInt(static_cast<int64_t>(vertical ? g.FTopSpace : g.FLeftSpace) - P);
+  const TKelView::TOffsetTrial trial(g.FView);
+  g.FView.SetOffset(vertical, ClampToInt(static_cast<int64_t>(vertical ? g.FTopSpace : g.FLeftSpace) - P));
   const Integer edge = vertical ? g.GetTSpace() : g.GetLSpace();
   Integer f = g.InternalFirstCell(edge, !vertical, 0, -1);
   if (f < 0) f = 0;
@@ -268,7 +258,7 @@ Integer TrackPosition(TCustomKelGrid& g, TScrollBarKind Kind, TWMScroll& Message
 }  // namespace
 
 Boolean TCustomKelGrid::ScrollMessage(TWMScroll& Message) {
-  const TScrollBarKind kind = FKind;
+  const TScrollBarKind kind = FView.ScrollKind();
   const Boolean vertical = kind == sbVertical;
   const Boolean snaps = FGridType != gtInvoice;
   const WORD code = static_cast<WORD>(Message.ScrollCode());
@@ -320,7 +310,7 @@ Boolean TCustomKelGrid::ScrollMessage(TWMScroll& Message) {
         }
         return false;
       }
-      if (!(vertical ? FVertTracking : FHorzTracking)) return false;
+      if (!FView.Tracking(vertical)) return false;
       [[fallthrough]];
     case SB_THUMBPOSITION: {
       Integer p = TrackPosition(*this, kind, Message);
@@ -333,12 +323,7 @@ Boolean TCustomKelGrid::ScrollMessage(TWMScroll& Message) {
       // The position was set by the caller (ShowCell, the range upkeep);
       // the offsets, view and repaint follow it as it is.
       return true;
-    case SB_TOP:
-      SetPosition(0, kind);
-      return true;
-    case SB_ENDSCROLL:
-      FUpdateShowCell = true;
-      return true;
+    case SB_TOP: SetPosition(0, kind); return true;
     default:
       return true;
   }
@@ -351,7 +336,6 @@ void TCustomKelGrid::UpdateScrollRange() {
   const Integer oldV = Position(sbVertical);
   const Integer oldH = Position(sbHorizontal);
   const Integer oldWidth = GetClientWidth();
-  FUpdateScroll = true;
   auto hMax = [this] {
     return std::max<Integer>(
         0, ClampToInt(static_cast<int64_t>(FLeftSpace) + FGridWidth + FRightSpace - GetClientWidth()));
@@ -373,10 +357,7 @@ void TCustomKelGrid::UpdateScrollRange() {
   FCounters.ShowCelling() = true;
   struct TReset {
     TCustomKelGrid& G;
-    ~TReset() {
-      G.FCounters.ShowCelling() = false;
-      G.FUpdateScroll = false;
-    }
+    ~TReset() { G.FCounters.ShowCelling() = false; }
   } reset{*this};
   const Boolean live = FCounters.UpdateCount() == 0 && GetVisible() && !FCounters.InUpdate();
   Boolean dropped = false;
@@ -394,8 +375,7 @@ void TCustomKelGrid::UpdateScrollRange() {
     }
     // The range vanished: the sheet goes back to its start.
     SetPosition(0, Kind);
-    if (vertical) FView.SetTopOff(FTopSpace);
-    else FView.SetLeftOff(FLeftSpace);
+    FView.SetOffset(vertical, vertical ? FTopSpace : FLeftSpace);
     UpdateTitlePanelSize();
     CalViewRegion();
     if (live) {
@@ -404,11 +384,10 @@ void TCustomKelGrid::UpdateScrollRange() {
     }
     dropped = true;
   };
-  follow(sbHorizontal, HMax, FShowW, oldH);
-  follow(sbVertical, VMax, FShowH, oldV);
+  follow(sbHorizontal, HMax, FView.HorzBarShown(), oldH);
+  follow(sbVertical, VMax, FView.VertBarShown(), oldV);
   if (dropped) UpdateControlPos();
-  FShowW = HMax > 0;
-  FShowH = VMax > 0;
+  FView.SetBarsShown(HMax > 0, VMax > 0);
   CalViewRegion();
 }
 

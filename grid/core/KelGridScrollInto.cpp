@@ -83,7 +83,7 @@ Boolean TCustomKelGrid::LineBeginsNear(Boolean Vertical, Integer Pos) const {
 // them.
 Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
   if (D == 0) return true;
-  if (!FSelectionFocusRectIsEmpty || !FSelectionHotRectIsEmpty || FShowPagesLine) return false;
+  if (FView.FocusOutlineShown() || FView.HotOutlineShown() || FShowPagesLine) return false;
   // A background picture fixed to the window stays put under the moving
   // cells: moved pixels would carry it along.
   if (FGridType != gtInvoice && FLockBackGround && BackGroundGraphic() != nullptr) return false;
@@ -139,15 +139,15 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
   if (Message.ScrollCode() == SB_ENDSCROLL || !HandleAllocated() || FCounters.Painting()) return;
   HideEditor();
   if (MayTakeFocus(*this)) SetFocus();
-  FKind = sbVertical;
+  FView.SetScrollKind(sbVertical);
   if (!ScrollMessage(Message)) return;
   const Integer off = ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical));
   if (off == FView.TopOff()) return;
   const int64_t moved = static_cast<int64_t>(off) - FView.TopOff();
-  FView.SetTopOff(off);
+  FView.SetOffset(true, off);
   CalViewRegion();
   FCounters.InScroll() = true;
-  FVScrolling = true;
+  FView.MarkScrolled(true);
   struct TReset {
     Boolean& F;
     ~TReset() { F = false; }
@@ -180,15 +180,15 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
   if (Message.ScrollCode() == SB_ENDSCROLL || !HandleAllocated() || FCounters.Painting()) return;
   HideEditor();
   if (MayTakeFocus(*this)) SetFocus();
-  FKind = sbHorizontal;
+  FView.SetScrollKind(sbHorizontal);
   if (!ScrollMessage(Message)) return;
   const Integer off = ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal));
   if (off == FView.LeftOff()) return;
   const int64_t moved = static_cast<int64_t>(off) - FView.LeftOff();
-  FView.SetLeftOff(off);
+  FView.SetOffset(false, off);
   CalViewRegion();
   FCounters.InScroll() = true;
-  FHScrolling = true;
+  FView.MarkScrolled(false);
   struct TReset {
     Boolean& F;
     ~TReset() { F = false; }
@@ -236,11 +236,7 @@ void TCustomKelGrid::WMWindowPosChanged(TWMWindowPosChanged& Message) {
 // ---- a cell into view
 
 Boolean TCustomKelGrid::ShowCell(Integer ARow, Integer ACol) {
-  FShowingCell = true;
-  struct TReset {
-    Boolean& F;
-    ~TReset() { F = false; }
-  } reset{FShowingCell};
+  const TKelView::TShowingCellScope showing(FView);
   Boolean result = false;
   const Boolean badRow = ErrorRow(ARow), badCol = ErrorCol(ACol);
   if (badRow && badCol) return false;
@@ -265,31 +261,24 @@ Boolean TCustomKelGrid::ShowCell(Integer ARow, Integer ACol) {
       p = ClampToInt(static_cast<int64_t>(Position(kind)) + nearEdge - fixEdge);
     } else if (extent <= farEdge) {
       p = ClampToInt(static_cast<int64_t>(Position(kind)) + farEdge - extent);
-      Integer& off = Vertical ? FView.TopOffRef() : FView.LeftOffRef();
-      const Integer saved = off;
-      try {
-        off = ClampToInt(static_cast<int64_t>(Vertical ? FTopSpace : FLeftSpace) - p);
-        Integer f = InternalFirstCell(space, !Vertical, 0, -1);
-        if (f < 0) f = 0;
-        const Integer last = (Vertical ? GetRows() : GetCols()) - 1;
-        if (p == RealRange(kind)) {
-          int64_t sum = 0;
-          for (Integer i = f; i <= last; ++i) {
-            const TKelColumn* c = Vertical ? nullptr : Columns(i);
-            sum += Vertical ? (i < static_cast<Integer>(FSheet.RowRecords().size()) ? FSheet.RowRecords()[i].Height : 0)
-                            : (c ? c->FWidth : 0);
-          }
-          if (extent - space < sum) ++f;
+      const TKelView::TOffsetTrial trial(FView);
+      FView.SetOffset(Vertical, ClampToInt(static_cast<int64_t>(Vertical ? FTopSpace : FLeftSpace) - p));
+      Integer f = InternalFirstCell(space, !Vertical, 0, -1);
+      if (f < 0) f = 0;
+      const Integer last = (Vertical ? GetRows() : GetCols()) - 1;
+      if (p == RealRange(kind)) {
+        int64_t sum = 0;
+        for (Integer i = f; i <= last; ++i) {
+          const TKelColumn* c = Vertical ? nullptr : Columns(i);
+          sum += Vertical ? (i < static_cast<Integer>(FSheet.RowRecords().size()) ? FSheet.RowRecords()[i].Height : 0)
+                          : (c ? c->FWidth : 0);
         }
-        const TRect cell = Vertical ? GetCellRect(Index, 0) : GetCellRect(0, Index);
-        if (extent >= (Vertical ? cell.Bottom : cell.Right)) ++f;
-        const TRect first = Vertical ? GetCellRect(f, 0) : GetCellRect(0, f);
-        p = ClampToInt(static_cast<int64_t>(p) + (Vertical ? first.Top : first.Left) - space);
-      } catch (...) {
-        off = saved;
-        throw;
+        if (extent - space < sum) ++f;
       }
-      off = saved;
+      const TRect cell = Vertical ? GetCellRect(Index, 0) : GetCellRect(0, Index);
+      if (extent >= (Vertical ? cell.Bottom : cell.Right)) ++f;
+      const TRect first = Vertical ? GetCellRect(f, 0) : GetCellRect(0, f);
+      p = ClampToInt(static_cast<int64_t>(p) + (Vertical ? first.Top : first.Left) - space);
     } else {
       return;
     }

@@ -154,8 +154,7 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   const Boolean ctrlDown = GetKeyState(VK_CONTROL) < 0;
-  FView.OldSelectionAreaRef().Row2 = Row;
-  FView.OldSelectionAreaRef().Col2 = Col;
+  FView.SetOldSelectionEnd(TRowCol{Row, Col});
 
   Integer endRow = Row, endCol = Col;
   if (Cell != nullptr) {
@@ -175,8 +174,7 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
   const TCellArea area = InternalGetSelection(r1, c1, r2, c2);
   FPointer.Press().DragMin = TRowCol{area.Row1, area.Col1};
   FPointer.Press().DragMax = TRowCol{area.Row2, area.Col2};
-  FView.SetMultiSelBegin(FPointer.Press().DragMin);
-  FView.SetMultiSelEnd(FPointer.Press().DragMax);
+  FView.Select(FPointer.Press().DragMin, FPointer.Press().DragMax);
 
   const TRowCol oldMin = FPointer.PaintedMin(), oldMax = FPointer.PaintedMax();
   const TRowCol newMin = FPointer.Press().DragMin, newMax = FPointer.Press().DragMax;

@@ -325,7 +325,9 @@ void TCustomKelGrid::DeleteRow(Integer ARow) {
   RepointBlocks(*this);
 
   // The current cell follows its row.
-  if (FollowDeletedLine(FView.RowRef(), ARow, GetRows())) {
+  Integer row = FView.Row();
+  if (FollowDeletedLine(row, ARow, GetRows())) {
+    FView.SetRow(row);
     RecomputeFocusIndex(*this);
     AfterEnterCell(*this);
   }
@@ -354,7 +356,9 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
 
   // The current cell follows its column; the focus index changes with the
   // column count either way.
-  const bool followed = FollowDeletedLine(FView.ColRef(), ACol, GetCols());
+  Integer col = FView.Col();
+  const bool followed = FollowDeletedLine(col, ACol, GetCols());
+  FView.SetCol(col);
   RecomputeFocusIndex(*this);
   if (followed) AfterEnterCell(*this);
   RelayoutAfterDelete(*this, ACol, false);

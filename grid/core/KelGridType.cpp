@@ -10,8 +10,7 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
   if (Value == FGridType) return;
   const TGridType old = FGridType;
   FGridType = Value;
-  FView.SetLeftOff(0);
-  FView.SetTopOff(0);
+  FView.SetOffsets(0, 0);
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   if (Value == gtExcel || Value == gtGrid) {
@@ -34,8 +33,7 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
       FLeftSpace = FTopSpace = FRightSpace = FBottomSpace = 10;
     }
   }
-  FView.SetLeftOff(FLeftSpace);
-  FView.SetTopOff(FTopSpace);
+  FView.SetOffsets(FLeftSpace, FTopSpace);
   FCounters.InUpdate() = true;
   SetWidthHeight();
   FCounters.InUpdate() = false;
@@ -49,12 +47,8 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
 // closes and the view goes back to its origin with no current cell.
 void TCustomKelGrid::BeginEmptying(TCustomKelGrid& g) {
   if (g.FEditors.EditorMode()) g.HideEditor();
-  g.FView.SetLeftTop(TRowCol{0, 0});
-  g.FView.SetRightBottom(TRowCol{0, 0});
-  g.FView.SetFixLeftTop(TRowCol{0, 0});
-  g.FView.SetFixRightBottom(TRowCol{0, 0});
-  g.FView.SetLeftOff(g.FLeftSpace);
-  g.FView.SetTopOff(g.FTopSpace);
+  g.FView.ClearRegion();
+  g.FView.SetOffsets(g.FLeftSpace, g.FTopSpace);
   g.SetPosition(0, sbHorizontal);
   g.SetPosition(0, sbVertical);
   g.FView.SetRow(-1);

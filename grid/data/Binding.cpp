@@ -405,8 +405,7 @@ void TCustomKelGrid::DataScroll(TDataLink* Link) {
   if (ds->GetState() == dsInsert) {
     // The new record is not left through the focus machinery, which would
     // drop it again.
-    FView.SetRow(row);
-    FView.SetFocusIndex(GetCols() * FView.Row() + FView.Col());
+    FView.MoveTo(row, FView.Col());
   } else if (row != FView.Row()) {
     SetRow(row);
   }

@@ -53,13 +53,8 @@ Boolean TCustomKelGrid::UpdateRows(Integer OldRowCount, Integer OldTitleRows, In
     throw;
   }
   // The current cell stays where it was when it is still inside.
-  if (oldRow >= 0 && oldRow < GetRows() && oldCol >= 0 && oldCol < GetCols()) {
-    FView.SetRow(oldRow);
-    FView.SetCol(oldCol);
-  } else if (FView.Row() > GetRows() - 1) {
-    FView.SetRow(GetRows() - 1);
-  }
-  FView.SetFocusIndex(FView.Row() >= 0 && FView.Col() >= 0 ? FView.Row() * GetCols() + FView.Col() : -1);
+  if (oldRow >= 0 && oldRow < GetRows() && oldCol >= 0 && oldCol < GetCols()) FView.MoveTo(oldRow, oldCol);
+  else FView.MoveTo(std::min(FView.Row(), GetRows() - 1), FView.Col());
   // References follow the record block from its old end to its new one:
   // a footer total keeps covering exactly the record rows however often
   // the rows are rebuilt.
@@ -81,8 +76,8 @@ void TCustomKelGrid::RestoreBookmark() {
   // close the editor, whose record a rebuild must leave alone.
   SetPosition(FOldVertBookmark, sbVertical);
   SetPosition(FOldHorzBookmark, sbHorizontal);
-  FView.SetTopOff(ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical)));
-  FView.SetLeftOff(ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal)));
+  FView.SetOffsets(ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal)),
+                   ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical)));
   // The view region follows when the update batch ends.
   if (FCounters.UpdateCount() == 0) CalViewRegion();
 }

@@ -406,8 +406,8 @@ void TCustomKelGrid::PastePlainText() {
 
 void TCustomKelGrid::SelectPastedCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
   if (GetRows() <= 0 || GetCols() <= 0) return;
-  FView.SetMultiSelBegin(TRowCol{std::clamp(Row1, 0, GetRows() - 1), std::clamp(Col1, 0, GetCols() - 1)});
-  FView.SetMultiSelEnd(TRowCol{std::clamp(Row2, 0, GetRows() - 1), std::clamp(Col2, 0, GetCols() - 1)});
+  FView.Select(TRowCol{std::clamp(Row1, 0, GetRows() - 1), std::clamp(Col1, 0, GetCols() - 1)},
+               TRowCol{std::clamp(Row2, 0, GetRows() - 1), std::clamp(Col2, 0, GetCols() - 1)});
   Invalidate();
 }
 

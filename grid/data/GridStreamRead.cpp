@@ -116,8 +116,8 @@ void TGridStreamIO::CopySettings(const TCustomKelGrid& f, TCustomKelGrid& t) {
   t.FGValue = f.FGValue;
   t.FBValue = f.FBValue;
   t.FLockBackGround = f.FLockBackGround;
-  t.FHorzTracking = f.FHorzTracking;
-  t.FVertTracking = f.FVertTracking;
+  t.FView.SetHorzTracking(f.FView.HorzTracking());
+  t.FView.SetVertTracking(f.FView.VertTracking());
   t.FMoveDirEnter = f.FMoveDirEnter;
   t.FTitleLineColor = f.FTitleLineColor;
   t.FUnitType = f.FUnitType;
@@ -221,8 +221,8 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
     g.FBValue = static_cast<Byte>((g.FFocusColor >> 16) & 0xFF);
   }
   if (b.LockBackGround) g.FLockBackGround = *b.LockBackGround;
-  if (b.HorzTracking) g.FHorzTracking = *b.HorzTracking;
-  if (b.VertTracking) g.FVertTracking = *b.VertTracking;
+  if (b.HorzTracking) g.FView.SetHorzTracking(*b.HorzTracking);
+  if (b.VertTracking) g.FView.SetVertTracking(*b.VertTracking);
   if (b.MoveDirEnter) g.FMoveDirEnter = static_cast<TMoveDirectory>(*b.MoveDirEnter);
   if (b.TitleLineColor) g.FTitleLineColor = static_cast<TColor>(*b.TitleLineColor);
   if (b.UnitType) g.FUnitType = static_cast<TUnitType>(*b.UnitType);
@@ -394,14 +394,8 @@ void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
   TUpdateBatch batch(g);
   g.Assigning = true;
   g.ClearSelection();
-  g.FView.SetRow(-1);
-  g.FView.SetCol(-1);
-  g.FView.SetSaveIndex(-1);
-  g.FView.SetFocusIndex(-1);
-  g.FView.SetLeftTop(TRowCol{0, 0});
-  g.FView.SetRightBottom(TRowCol{0, 0});
-  g.FView.SetFixLeftTop(TRowCol{0, 0});
-  g.FView.SetFixRightBottom(TRowCol{0, 0});
+  g.FView.ClearCurrent();
+  g.FView.ClearRegion();
   g.SetPosition(0, sbHorizontal);
   g.SetPosition(0, sbVertical);
   SwapSheets(g, Staging);
@@ -410,8 +404,7 @@ void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
   ViewPastFrozen(g);
   g.SetBorderStyle(border);
   g.Assigning = false;
-  g.FView.SetLeftOff(g.FLeftSpace);
-  g.FView.SetTopOff(g.FTopSpace);
+  g.FView.SetOffsets(g.FLeftSpace, g.FTopSpace);
   g.CalTotalWH(0, 0);
   g.SetWidthHeight();
   g.CalMergeCell();

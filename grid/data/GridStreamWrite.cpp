@@ -183,8 +183,8 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   U8(s, g.FTileBackGround);
   I32(s, static_cast<int32_t>(g.FFocusColor));
   U8(s, g.FLockBackGround);
-  U8(s, g.FHorzTracking);
-  U8(s, g.FVertTracking);
+  U8(s, g.FView.HorzTracking());
+  U8(s, g.FView.VertTracking());
   U8(s, g.FMoveDirEnter);
   I32(s, static_cast<int32_t>(g.FTitleLineColor));
   U8(s, g.FUnitType);

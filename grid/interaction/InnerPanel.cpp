@@ -189,7 +189,7 @@ void TInnerPanel::DrawRowTitle(Integer ARow, const TRect& R, const String& Capti
 
 void TInnerPanel::DrawTopCell(Integer ACol) {
   TCustomKelGrid& g = *FOwner;
-  if (FType != 0 || g.FVScrolling || ACol < 0 || ACol >= g.GetCols()) return;
+  if (FType != 0 || g.View().VScrolling() || ACol < 0 || ACol >= g.GetCols()) return;
   const TRect r = TopCellRect(ACol);
   const TRect shown = Intersect(r, TRect{0, 0, g.GetClientWidth(), g.GetClientHeight()});
   // Titles outside the part being painted are left alone.
@@ -199,7 +199,7 @@ void TInnerPanel::DrawTopCell(Integer ACol) {
 
 void TInnerPanel::DrawLeftCell(Integer ARow) {
   TCustomKelGrid& g = *FOwner;
-  if (FType != 1 || g.FHScrolling || ARow < 0 || ARow >= g.GetRows()) return;
+  if (FType != 1 || g.View().HScrolling() || ARow < 0 || ARow >= g.GetRows()) return;
   const TRect r = LeftCellRect(ARow);
   if (r.IsEmpty() || !Visible(r)) return;
   DrawRowTitle(ARow, r, IntToStr(ARow + 1));

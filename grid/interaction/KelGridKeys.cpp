@@ -207,9 +207,7 @@ void TCustomKelGrid::KeyboardMove(Word Key) {
     const Integer newIndex = row * GetCols() + col;
     if (newIndex != FView.FocusIndex()) HideEditor();
     InternalClearSelection();
-    FView.SetRow(row);
-    FView.SetCol(col);
-    FView.SetFocusIndex(newIndex);
+    FView.MoveTo(row, col);
   }
   GetNearSelectCell(false);
   SelectRow();
@@ -286,8 +284,7 @@ void TCustomKelGrid::GrowSelection(Word Key) {
          area.Col2 == current.Col2 && step())
     area = InternalGetSelection(FView.Row(), FView.Col(), corner.Row, corner.Col);
   SelectCells(FView.Row(), FView.Col(), corner.Row, corner.Col);
-  FView.OldSelectionAreaRef().Row2 = corner.Row;
-  FView.OldSelectionAreaRef().Col2 = corner.Col;
+  FView.SetOldSelectionEnd(corner);
   // The view follows the moving corner, so that the key's effect is seen.
   ShowCell(corner.Row, corner.Col);
   DrawSelectionFocusRect();

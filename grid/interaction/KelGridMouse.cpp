@@ -165,7 +165,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   if (FEditors.ListVisible()) CloseUp(false);
   const Boolean dbl = (Shift & ssDouble) != 0;
   FPointer.BeginPress(p, Position(sbHorizontal), Position(sbVertical), !dbl);
-  if (!dbl && !FSelectionFocusRect.IsEmpty() && (Shift & ssLeft) && OnHandle(FSelectionFocusRect, X, Y)) {
+  if (!dbl && FView.FocusOutlineShown() && (Shift & ssLeft) && OnHandle(FView.FocusOutline(), X, Y)) {
     FPointer.BeginFill(p);
     // The first move computes the fill area whatever cell it is over.
     FPointer.MoveDownRowCol() = TRowCol{-1, -1};
@@ -336,9 +336,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
   TEnd end{*this, Button, Shift, P};
   FollowRecord(FView.Row(), ARow, ACol);
   if (oldIndex >= 0) RestoreFocus();
-  FView.SetFocusIndex(index);
-  FView.SetCol(ACol);
-  FView.SetRow(ARow);
+  FView.MoveTo(ARow, ACol);
   SelectRow();
   GetNearSelectCell(true);
   DrawFocusRect();
@@ -373,7 +371,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
 
 void TCustomKelGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TrackCellButtonHot(TPoint{X, Y});
-  if (FCopyCursor != nullptr && OnHandle(FSelectionFocusRect, X, Y)) ::kelbox::SetCursor(FCopyCursor);
+  if (FCopyCursor != nullptr && OnHandle(FView.FocusOutline(), X, Y)) ::kelbox::SetCursor(FCopyCursor);
   if (FPointer.Mode() == gsColSizing || FPointer.Mode() == gsRowSizing) TrackSizing(TPoint{X, Y});
   if (FPointer.Filling() && (Shift & ssLeft)) {
     SetCopyArea();
@@ -485,8 +483,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
     } else {
       // The dragged block settles as the selection.
       const TRowCol a = FPointer.Press().DragMin, b = FPointer.Press().DragMax;
-      FView.SetMultiSelBegin(TRowCol{-1, -1});
-      FView.SetMultiSelEnd(TRowCol{-1, -1});
+      FView.ClearSelection();
       SelectCells(anchor.Row, anchor.Col, a.Row == anchor.Row ? b.Row : a.Row, a.Col == anchor.Col ? b.Col : a.Col);
       FPointer.SetMode(gsSelection);
     }

@@ -136,15 +136,11 @@ void TCustomKelGrid::SetCol(Integer Value) {
   HideEditor();
   FireLeaveCell(FView.Row(), FView.Col());
   if (FView.Row() >= 0 && Value >= 0 && !FireBeforeEnterCell(FView.Row(), Value)) return;
-  FView.SetCol(Value);
   // Without a row the column waits for one: no cell has the focus yet.
-  FView.SetFocusIndex(FView.Row() >= 0 && FView.Col() >= 0 ? FView.Row() * GetCols() + FView.Col() : -1);
+  FView.MoveTo(FView.Row(), Value);
   ClearSelection();
   if (FView.FocusIndex() >= 0) RestoreFocus();
-  if (FView.Col() == -1) {
-    FView.SetRow(-1);
-    FView.SetFocusIndex(-1);
-  }
+  if (FView.Col() == -1) FView.MoveTo(-1, -1);
   if (FView.Row() == -1) return;
   FView.SetFocusIndex(FView.Row() * GetCols() + FView.Col());
   FView.SetCol(GetCol());
@@ -173,14 +169,10 @@ void TCustomKelGrid::SetRow(Integer Value) {
   if (Value >= 0 && FView.Col() >= 0 && !FireBeforeEnterCell(Value, FView.Col())) return;
   FollowRecord(FView.Row(), Value, FView.Col());
   ClearSelection();
-  FView.SetRow(Value);
   // Without a column the row waits for one: no cell has the focus yet.
-  FView.SetFocusIndex(FView.Row() >= 0 && FView.Col() >= 0 ? FView.Row() * GetCols() + FView.Col() : -1);
+  FView.MoveTo(Value, FView.Col());
   GetNearSelectCell(false);
-  if (FView.Row() == -1) {
-    FView.SetCol(-1);
-    FView.SetFocusIndex(-1);
-  }
+  if (FView.Row() == -1) FView.MoveTo(-1, -1);
   SelectRow();
   InternalSetRow(true);
   if (FView.Row() >= 0 && FView.Col() >= 0) {
@@ -207,9 +199,7 @@ void TCustomKelGrid::SetFocusCell(Integer ARow, Integer ACol) {
   if (oldIndex != newIndex) HideEditor();
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
-  FView.SetFocusIndex(newIndex);
-  FView.SetRow(ARow);
-  FView.SetCol(ACol);
+  FView.MoveTo(ARow, ACol);
   SelectRow();
   RestoreFocus();
   GetNearSelectCell(true);
@@ -249,9 +239,7 @@ void TCustomKelGrid::InternalSelectNext(Boolean) {
     if (newIndex != FView.FocusIndex()) HideEditor();
     RestoreSelectionHotRect();
     RestoreSelectionFocusRect();
-    FView.SetFocusIndex(newIndex);
-    FView.SetRow(row);
-    FView.SetCol(col);
+    FView.MoveTo(row, col);
     SelectRow();
   }
   RestoreFocus();

@@ -85,12 +85,9 @@ void TCustomKelGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, In
   if (FView.Row() < area.Row1 || FView.Row() > area.Row2 || FView.Col() < area.Col1 || FView.Col() > area.Col2) {
     // On a record row the dataset follows the focus, as for any other move.
     FollowRecord(FView.Row(), area.Row1, area.Col1);
-    FView.SetRow(area.Row1);
-    FView.SetCol(area.Col1);
-    FView.SetFocusIndex(FView.Row() * GetCols() + FView.Col());
+    FView.MoveTo(area.Row1, area.Col1);
   }
-  FView.SetMultiSelBegin(TRowCol{area.Row1, area.Col1});
-  FView.SetMultiSelEnd(TRowCol{area.Row2, area.Col2});
+  FView.Select(TRowCol{area.Row1, area.Col1}, TRowCol{area.Row2, area.Col2});
   FPointer.PaintedMin() = FView.MultiSelBegin();
   FPointer.PaintedMax() = FView.MultiSelEnd();
   FPointer.AnchorRowCol() = FPointer.PaintedMin();

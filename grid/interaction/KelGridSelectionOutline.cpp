@@ -4,8 +4,8 @@
 // block), and the dotted fill-area outline. They invert what is under
 // them, so drawing one again erases it.
 //
-// FSelectionFocusRect (FSelectionHotRect) is the rectangle the outline is
-// on the screen with, empty while it is not. Outlines are always inverted
+// The view keeps the rectangle each outline is on the screen with, empty
+// while it is not. Outlines are always inverted
 // whole, outside any clipping: the paint pass erases them before it paints
 // and draws them again after, so the pixels outside the painted region
 // never disagree with the stored rectangles.
@@ -140,40 +140,33 @@ void TCustomKelGrid::DrawSelectionFocusRect() {
   const TRect r = GetSelRect();
   if (r.IsEmpty()) return;
   const TRect frame = FView.MultiSelBegin().Row != -1 ? FocusFrame(r, CellRect(FView.Row(), FView.Col())) : TRect{};
-  if (FSelectionFocusRect == r && FSelectionFocusCellRect == frame) {
-    FSelectionFocusRectIsEmpty = false;
-    return;
-  }
+  if (FView.FocusOutline() == r && FView.FocusCellFrame() == frame) return;
   TCanvas* canvas = GetCanvas();
   TInverting inverting(canvas);
-  if (!FSelectionFocusRect.IsEmpty()) {
-    InvertBands(canvas, FSelectionFocusRect, true, false, GetClientRect());
-    InvertFrame(canvas, FSelectionFocusCellRect);
+  if (FView.FocusOutlineShown()) {
+    InvertBands(canvas, FView.FocusOutline(), true, false, GetClientRect());
+    InvertFrame(canvas, FView.FocusCellFrame());
   }
   InvertBands(canvas, r, true, false, GetClientRect());
   InvertFrame(canvas, frame);
-  FSelectionFocusRect = r;
-  FSelectionFocusCellRect = frame;
-  FSelectionFocusRectIsEmpty = false;
+  FView.SetFocusOutline(r, frame);
 }
 
 void TCustomKelGrid::RestoreSelectionFocusRect() {
-  if (!FSelectionFocusRect.IsEmpty() && HandleAllocated()) {
+  if (FView.FocusOutlineShown() && HandleAllocated()) {
     TCanvas* canvas = GetCanvas();
     TInverting inverting(canvas);
-    InvertBands(canvas, FSelectionFocusRect, true, false, GetClientRect());
-    InvertFrame(canvas, FSelectionFocusCellRect);
+    InvertBands(canvas, FView.FocusOutline(), true, false, GetClientRect());
+    InvertFrame(canvas, FView.FocusCellFrame());
   }
-  FSelectionFocusRect = TRect{};
-  FSelectionFocusCellRect = TRect{};
-  FSelectionFocusRectIsEmpty = true;
+  FView.ClearFocusOutline();
 }
 
 void TCustomKelGrid::DrawSelectionHotRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
   if (!HandleAllocated() || FCounters.UpdateCount() > 0) return;
   if (FOptions.Contains(kgoAlwaysShowEditor) || FEditors.EditorMode()) return;
   FCopyCellArea = TCellArea{Row1, Col1, Row2, Col2};
-  if (!FSelectionHotRect.IsEmpty()) return;
+  if (FView.HotOutlineShown()) return;
   // An area reaching from the frozen part into the scrolled one starts at
   // the first scrolling row (column) shown.
   if (CheckFixRowCount() && Row1 >= 0 && Row1 < FView.FixRowCount() && Row1 < FView.LeftTop().Row &&
@@ -186,17 +179,15 @@ void TCustomKelGrid::DrawSelectionHotRect(Integer Row1, Integer Col1, Integer Ro
   if (r.IsEmpty()) return;
   TInverting inverting(GetCanvas());
   InvertBands(GetCanvas(), r, false, true, GetClientRect());
-  FSelectionHotRect = r;
-  FSelectionHotRectIsEmpty = false;
+  FView.SetHotOutline(r);
 }
 
 void TCustomKelGrid::RestoreSelectionHotRect() {
-  if (!FSelectionHotRect.IsEmpty() && HandleAllocated()) {
+  if (FView.HotOutlineShown() && HandleAllocated()) {
     TInverting inverting(GetCanvas());
-    InvertBands(GetCanvas(), FSelectionHotRect, false, true, GetClientRect());
+    InvertBands(GetCanvas(), FView.HotOutline(), false, true, GetClientRect());
   }
-  FSelectionHotRect = TRect{};
-  FSelectionHotRectIsEmpty = true;
+  FView.ClearHotOutline();
 }
 
 }  // namespace kelbox

@@ -65,7 +65,7 @@ void TCustomKelGrid::InvalidateStripsAlong(const TRect& Dirty) {
   // repaint of its own), and the other one stays as it was. The dirty box
   // of a scroll spans its uncovered band and the seam at the frozen edge,
   // nearly the whole window, so it would repaint what was just moved.
-  if (FVScrolling || FHScrolling) return;
+  if (FView.VScrolling() || FView.HScrolling()) return;
   {
     const TSize s = PanelSize(2);
     InvalidatePanel(2, TRect{std::max<Integer>(Dirty.Left - 1, 0), 0, std::min<Integer>(Dirty.Right + 1, s.cx), s.cy});

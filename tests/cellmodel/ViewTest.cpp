@@ -23,12 +23,9 @@ struct SoundView {
     g.SetRows(6);
     v.SetFixRowCount(2);
     v.SetFixColCount(1);
-    v.SetRow(3);
-    v.SetCol(2);
-    v.SetFocusIndex(3 * 4 + 2);
+    v.MoveTo(3, 2);
     v.SetSaveIndex(0);
-    v.SetMultiSelBegin(TRowCol{2, 1});
-    v.SetMultiSelEnd(TRowCol{4, 3});
+    v.Select(TRowCol{2, 1}, TRowCol{4, 3});
     v.SetLeftTop(TRowCol{2, 1});
   }
 };
@@ -48,18 +45,17 @@ const FaultCase kFaults[] = {
     {"saved slot past the sheet", [](TKelView& v) { v.SetSaveIndex(24); }, "saved slot 24"},
     {"selection corner outside",
      [](TKelView& v) {
-       v.SetMultiSelEnd(TRowCol{6, 0});
+       v.Select(v.MultiSelBegin(), TRowCol{6, 0});
      },
      "selection corner outside"},
     {"half-cleared selection corner",
      [](TKelView& v) {
-       v.SetMultiSelBegin(TRowCol{-1, 2});
+       v.Select(TRowCol{-1, 2}, v.MultiSelEnd());
      },
      "selection corner outside"},
     {"selection backwards",
      [](TKelView& v) {
-       v.SetMultiSelBegin(TRowCol{4, 3});
-       v.SetMultiSelEnd(TRowCol{2, 1});
+       v.Select(TRowCol{4, 3}, TRowCol{2, 1});
      },
      "selection runs backwards"},
     {"first position past the sheet",
@@ -136,6 +132,36 @@ TEST(ViewTest, TheGridChecksItsViewAndKeepsFrozenCountsPastItsSheet) {
   g.AppendRow(6, false);
   EXPECT_EQ(g.GetFixRowCount(), 10);
   EXPECT_EQ(g.CheckInvariants(), "");
+}
+
+// The fields that go together change together: the focused slot with the
+// current cell, the offsets back after a trial however it ends, the focus
+// cell's frame with its outline.
+TEST(ViewTest, VerbsChangeTheFieldsThatGoTogether) {
+  SoundView s;
+  TKelView& v = s.v;
+  EXPECT_EQ(v.FocusIndex(), 3 * 4 + 2);
+  v.MoveTo(5, 3);
+  EXPECT_EQ(v.FocusIndex(), 5 * 4 + 3);
+  v.MoveTo(2, -1);
+  EXPECT_EQ(v.FocusIndex(), -1) << "a row without a column focuses no slot";
+  EXPECT_EQ(v.CheckInvariants(true), "");
+
+  v.SetOffsets(7, 9);
+  try {
+    const TKelView::TOffsetTrial trial(v);
+    v.SetOffset(true, -500);
+    v.SetOffset(false, -300);
+    throw 1;
+  } catch (int) {}
+  EXPECT_EQ(v.LeftOff(), 7);
+  EXPECT_EQ(v.TopOff(), 9);
+
+  v.SetFocusOutline(TRect{0, 0, 10, 10}, TRect{2, 2, 5, 5});
+  EXPECT_TRUE(v.FocusOutlineShown());
+  v.SetFocusOutline(TRect{}, TRect{2, 2, 5, 5});
+  EXPECT_TRUE(v.FocusCellFrame().IsEmpty()) << "no frame without its outline";
+  EXPECT_EQ(v.CheckInvariants(true), "");
 }
 
 TEST(ViewTest, AnEmptySheetHasNoCurrentCellAndAnyRegion) {

@@ -49,8 +49,8 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(FixLeftTop, FView.FFixLeftTop)
   KELBOX_GRID_INSIDE(FixRightBottom, FView.FFixRightBottom)
   KELBOX_GRID_INSIDE(ScrollBars, FScrollBars)
-  KELBOX_GRID_INSIDE(ShowingCell, FShowingCell)
-  KELBOX_GRID_INSIDE(VScrolling, FVScrolling)
+  KELBOX_GRID_INSIDE(ShowingCell, FView.FShowingCell)
+  KELBOX_GRID_INSIDE(VScrolling, FView.FVScrolling)
   // --- the current cell, the selection and the mouse
   static std::unique_ptr<TObjList>& DrawRichList(TCustomKelGrid& Grid) { return Grid.FRenderCaches.DrawRichList(); }
   static std::unique_ptr<TObjList>& TempRichList(TCustomKelGrid& Grid) { return Grid.FRenderCaches.TempRichList(); }
@@ -68,8 +68,8 @@ class TKelGridTestAccess {
   static TGridState State(const TCustomKelGrid& Grid) { return Grid.FPointer.Mode(); }
   static TPoint HitTest(const TCustomKelGrid& Grid) { return Grid.FPointer.HitTest(); }
   KELBOX_GRID_INSIDE(MoveDirEnter, FMoveDirEnter)
-  KELBOX_GRID_INSIDE(ShowW, FShowW)
-  KELBOX_GRID_INSIDE(ShowH, FShowH)
+  KELBOX_GRID_INSIDE(ShowW, FView.FHorzBarShown)
+  KELBOX_GRID_INSIDE(ShowH, FView.FVertBarShown)
   KELBOX_GRID_INSIDE(ButtonWidth, FButtonWidth)
   static void SetEditorMode(TCustomKelGrid& Grid, Boolean On) {
     if (On) Grid.FEditors.EnterEditorMode();

@@ -1,4 +1,4 @@
-// The view's invariant, checked against the sheet's counts.
+// The view's moves and its invariant, checked against the sheet's counts.
 #include "grid/core/view/KelView.h"
 
 #include <algorithm>
@@ -15,6 +15,12 @@ std::string Pos(const char* What, Integer Row, Integer Col) {
 }
 
 }  // namespace
+
+void TKelView::MoveTo(Integer Row, Integer Col) {
+  FRow = Row;
+  FCol = Col;
+  FFocusIndex = Row >= 0 && Col >= 0 ? Row * FSheet->Cols() + Col : -1;
+}
 
 std::string TKelView::CheckInvariants(bool FrozenApplies) const {
   const Integer rows = FSheet->Rows(), cols = FSheet->Cols();
@@ -49,6 +55,9 @@ std::string TKelView::CheckInvariants(bool FrozenApplies) const {
   if (inside(FMultiSelBegin) && inside(FMultiSelEnd) &&
       (FMultiSelBegin.Row > FMultiSelEnd.Row || FMultiSelBegin.Col > FMultiSelEnd.Col))
     return Pos("selection runs backwards from", FMultiSelBegin.Row, FMultiSelBegin.Col);
+
+  // --- the outlines as last drawn
+  if (FFocusOutline.IsEmpty() && !FFocusCellFrame.IsEmpty()) return "focus cell frame without its outline";
 
   // --- the region in view
   if (rows > 0 && cols > 0) {
