@@ -2431,9 +2431,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The row (column) whose band the edges of the columns (rows) are sized
   // on where there is no header strip.
   Integer FMovingOnRow = 0, FMovingOnCol = 0;
-  // The area the selection's hot outline was last drawn over; a fill drag
-  // outlines its area with it.
-  TCellArea FCopyCellArea{-1, -1, -1, -1};
 
   // --- the update batches, the redraw and repaint tallies and the re-entry
   // guards, saying which may nest (UpdateCounters.h). Mutable: a structure

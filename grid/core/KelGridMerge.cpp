@@ -133,8 +133,7 @@ void TCustomKelGrid::MergeCells(Integer Row1, Integer Col1, Integer Row2, Intege
   }
   FView.SetMultiSelBegin(TRowCol{area.Row1, area.Col1});
   FView.SetMultiSelEnd(TRowCol{area.Row2, area.Col2});
-  FPointer.PaintedMin() = FView.MultiSelBegin();
-  FPointer.PaintedMax() = FView.MultiSelEnd();
+  FPointer.SetPainted(FView.MultiSelBegin(), FView.MultiSelEnd());
   FPointer.SetMode(gsSelection);
   if (FCounters.UpdateCount() == 0 && GetVisible()) {
     SetRedraw(true);

@@ -173,17 +173,13 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
     c2 = std::max(c2, anchor.Col + std::max<Integer>(a->GetCols(), 1) - 1);
   }
   const TCellArea area = InternalGetSelection(r1, c1, r2, c2);
-  FPointer.Press().DragMin = TRowCol{area.Row1, area.Col1};
-  FPointer.Press().DragMax = TRowCol{area.Row2, area.Col2};
-  FView.SetMultiSelBegin(FPointer.Press().DragMin);
-  FView.SetMultiSelEnd(FPointer.Press().DragMax);
+  const TRowCol newMin{area.Row1, area.Col1}, newMax{area.Row2, area.Col2};
+  FPointer.SetDragBlock(newMin, newMax);
+  FView.SetMultiSelBegin(newMin);
+  FView.SetMultiSelEnd(newMax);
 
   const TRowCol oldMin = FPointer.PaintedMin(), oldMax = FPointer.PaintedMax();
-  const TRowCol newMin = FPointer.Press().DragMin, newMax = FPointer.Press().DragMax;
-  auto finish = [&] {
-    FPointer.PaintedMin() = newMin;
-    FPointer.PaintedMax() = newMax;
-  };
+  auto finish = [&] { FPointer.SetPainted(newMin, newMax); };
 
   // The areas of the paint loop: frozen corner, frozen rows, frozen
   // columns, then the scrolling part; an area without frozen rows or

@@ -75,11 +75,11 @@ void TCustomKelGrid::SetCopyArea() {
   TCellInfo* cell = DragCellFromPoint(p, row, col);
   if (ErrorRowCol(row, col) || DragLeavesFrozenPart(p)) return;
   if (CellFixed(cell) && !FDesigning) return;
-  if (TRowCol{row, col} != FPointer.MoveDownRowCol()) {
+  if (FPointer.DragOverCell(TRowCol{row, col})) {
     const TRect a = CellRect(src.Row1, src.Col1), b = CellRect(src.Row2, src.Col2);
-    FPointer.Fill().HandlePoint = TPoint{b.Right, b.Bottom};
-    FPointer.MoveDownRowCol() = TRowCol{row, col};
-    const Integer dx = p.X - FPointer.Fill().HandlePoint.X, dy = p.Y - FPointer.Fill().HandlePoint.Y;
+    const TPoint handle{b.Right, b.Bottom};
+    FPointer.SetFillHandle(handle);
+    const Integer dx = p.X - handle.X, dy = p.Y - handle.Y;
     const Integer w = GetClientWidth(), h = GetClientHeight();
     // One direction only; the area never shrinks below the source block.
     TCellArea area = src;
@@ -92,7 +92,7 @@ void TCustomKelGrid::SetCopyArea() {
     else area.Col1 = std::min(col, src.Col1);
     RestoreSelectionHotRect();
     DrawSelectionHotRect(area.Row1, area.Col1, area.Row2, area.Col2);
-    FCopyCellArea = area;
+    FPointer.OutlineFill(area);
   }
   AutoScrollToCell(cell, row, col, p);
 }
@@ -100,8 +100,7 @@ void TCustomKelGrid::SetCopyArea() {
 void TCustomKelGrid::EndCopyArea(Boolean CopyCells) {
   RestoreSelectionHotRect();
   const TCellArea src = CustomCopySource();
-  const TCellArea area = FCopyCellArea;
-  FCopyCellArea.Row1 = -1;
+  const TCellArea area = FPointer.TakeFillArea();
   if (area.Row1 < 0 || ErrorRowCol(src.Row1, src.Col1) || ErrorRowCol(src.Row2, src.Col2)) return;
   // A release over the source block itself fills nothing.
   if (area.Row1 == src.Row1 && area.Col1 == src.Col1 && area.Row2 == src.Row2 && area.Col2 == src.Col2) return;

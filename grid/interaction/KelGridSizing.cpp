@@ -195,7 +195,7 @@ void TCustomKelGrid::TrackSizing(const TPoint& P) {
   if (FPointer.Sizing().LastPoint.X != -1 && FPointer.Sizing().LastPoint.Y != -1)
     DrawSizingLine(FPointer.Sizing().LastPoint);
   DrawSizingLine(P);
-  FPointer.Sizing().LastPoint = P;
+  FPointer.SizingMovedTo(P);
   if (FHintPanel == nullptr || !FHintPanel->HandleAllocated() || !IsWindowVisible(FHintPanel->GetHandle())) return;
   if (FPointer.Mode() == gsColSizing && !ErrorCol(FPointer.Sizing().Col))
     FHintPanel->SetMsgHint(
@@ -217,7 +217,7 @@ Boolean TCustomKelGrid::EndSizing(const TPoint& P) {
   const TPointerGesture::TSizing sizing = FPointer.Sizing();
   const Boolean columns = FPointer.Mode() == gsColSizing;
   if (sizing.LastPoint.X != -1 && sizing.LastPoint.Y != -1) DrawSizingLine(sizing.LastPoint);
-  FPointer.Sizing().LastPoint = TPoint{-1, -1};
+  FPointer.SizingMovedTo(TPoint{-1, -1});
   // Whichever button is released, the sizing ends with the size it reached:
   // a later release must not add the drag a second time.
   struct TEnd {

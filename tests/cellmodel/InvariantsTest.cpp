@@ -104,21 +104,21 @@ TEST(InvariantsTest, NameThePlantedFault) {
       {"an origin listed twice", "merge list entry listed twice at 1",
        [](TKelGrid& g) { g.GetMergeCells()->Add(Slot(g, 3)); }, [](TKelGrid& g) { g.GetMergeCells()->Delete(1); }},
       {"a press field with no press", "a press field outlives its gesture",
-       [](TKelGrid& g) { GridAccess::Pointer(g).Press().PtIndex = 4; },
-       [](TKelGrid& g) { GridAccess::Pointer(g).Press().PtIndex = -1; }},
+       [](TKelGrid& g) { GridAccess::PressFields(g).PtIndex = 4; },
+       [](TKelGrid& g) { GridAccess::PressFields(g).PtIndex = -1; }},
       {"a fill field in a plain press", "a fill field outlives its gesture",
        [](TKelGrid& g) {
          GridAccess::Pointer(g).BeginPress(TPoint{5, 5}, 0, 0, true);
-         GridAccess::Pointer(g).Fill().HandlePoint = TPoint{5, 5};
+         GridAccess::FillFields(g).HandlePoint = TPoint{5, 5};
        },
        [](TKelGrid& g) { GridAccess::Pointer(g).End(); }},
       {"a sizing field left after the sizing", "a sizing field outlives its gesture",
-       [](TKelGrid& g) { GridAccess::Pointer(g).Sizing().Col = 1; },
-       [](TKelGrid& g) { GridAccess::Pointer(g).Sizing().Col = -1; }},
+       [](TKelGrid& g) { GridAccess::SizingFields(g).Col = 1; },
+       [](TKelGrid& g) { GridAccess::SizingFields(g).Col = -1; }},
       {"a sizing that names no column", "a sizing gesture without its one row or column",
        [](TKelGrid& g) {
          GridAccess::Pointer(g).BeginSizing(true, 1, TPoint{5, 5});
-         GridAccess::Pointer(g).Sizing().Col = -1;
+         GridAccess::SizingFields(g).Col = -1;
        },
        [](TKelGrid& g) { GridAccess::Pointer(g).End(); }},
       {"a batch closed twice", "update batches closed more often than opened",
