@@ -89,6 +89,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/KelGridTypes.h
   grid/core/render/CellPaintState.h
   grid/core/pointer/PointerGesture.h
+  grid/core/pointer/LastFill.h
   grid/core/render/RenderCaches.h
   grid/core/UpdateCounters.h
   grid/data/FormulaHost.h

@@ -33,6 +33,7 @@
 #include "grid/core/RowInfo.h"
 #include "grid/core/UpdateCounters.h"
 #include "grid/core/editor/EditorHost.h"
+#include "grid/core/pointer/LastFill.h"
 #include "grid/core/pointer/PointerGesture.h"
 #include "grid/core/render/RenderCaches.h"
 #include "grid/core/sheet/KelSheet.h"
@@ -1594,8 +1595,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // ones (a series where the values allow it, copies otherwise) and shows
   // the fill-options button at the area's corner. Choosing an option puts
   // back the cells the fill overwrote and fills again.
-  // The fill options (FCustomCopyType): ccNew a new fill, then the menu's
-  // four items in order.
+  // The fill options (the last fill's option): ccNew a new fill, then the
+  // menu's four items in order.
   enum TCustomCopyKind : Integer {
     ccNew = -1,
     ccCopyCells = 0,
@@ -1605,8 +1606,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   };
   // The fill area follows the pointer (a move while the handle is held).
   void SetCopyArea();
-  // Applies the fill of FCustomCopyArea from the source block with the
-  // current option; a later pass first puts back the saved cells.
+  // Applies the last fill's area from its source block with the current
+  // option; a later pass first puts back the saved cells.
   void DoCustomCopy();
   // Appends new values to Strings (the source values in fill order) until
   // it holds Count; False when it holds none or already Count.
@@ -1624,9 +1625,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Puts back every cell the last fill overwrote and forgets the fill;
   // False when there is nothing to undo.
   Boolean UndoCustomCopy();
-  Integer GetCustomCopyType() const { return FCustomCopyType; }
-  TCellArea GetCustomCopyArea() const { return FCustomCopyArea; }
-  Integer GetCustomCopyDir() const { return FCustomCopyDir; }
+  Integer GetCustomCopyType() const { return FLastFill.Option(); }
+  TCellArea GetCustomCopyArea() const { return FLastFill.Area(); }
+  Integer GetCustomCopyDir() const { return FLastFill.Direction(); }
   // The options button (nil before the first fill) and its menu.
   TCustomControl* GetCustomCopyButton() const;
   TPopupMenu* GetCustomCopyMenu() const;
@@ -1657,15 +1658,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer CustomCopyDirection(const TCellArea& Source, const TCellArea& Area) const;
   void CustomCopyLine(Integer Line, Boolean FirstPass);
 
-  // The last fill: its area, source block, direction (0 down, 1 right,
-  // 2 up, 3 left), length along the direction and option.
-  TCellArea FCustomCopyArea{-1, -1, -1, -1};
-  Integer FCustomCopyRow1 = -1, FCustomCopyCol1 = -1, FCustomCopyRow2 = -1, FCustomCopyCol2 = -1;
-  Integer FCustomCopyDir = -1;
-  Integer FCustomCopyNewCount = 0;
-  Integer FCustomCopyType = ccNew;
-  // The cell whose corner the options button sits at.
-  Integer FCustomCopyPanelRow = -1, FCustomCopyPanelCol = -1;
+  // The last fill: its area, source block, direction, option, the cells
+  // it overwrote and the options button, with its invariant
+  // (pointer/LastFill.h).
+  TLastFill FLastFill;
   // The grid's balloon for cell hints (owned by the grid) and the hint
   // waiting for the pause: its text and screen point.
   TLumiHint* FKelHint = nullptr;
@@ -2501,8 +2497,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TEditorHost FEditors;
 
   // --- the objects of the other layers: the header strips (the interaction
-  // layer), the size hint panel, the find dialog, the fill-options panel,
-  // the dataset link and the lists of placed controls, OLE objects and charts.
+  // layer), the size hint panel, the find dialog, the dataset link and the
+  // lists of placed controls, OLE objects and charts (the fill-options
+  // panel is the last fill's).
   std::unique_ptr<TInnerPanel> FLeftPanel, FTopPanel;
   // The size hint panel; FOwnerHintPanel: it sits on the grid's own form
   // (else on the foreign window that holds the grid). The window it sits on
@@ -2512,12 +2509,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The find dialog, made on first use and owned by the grid.
   TKelFindDialog* FFindDialog = nullptr;
   Boolean FOwnerHintPanel = false;
-  TObject* FCustomCopyPanel = nullptr;
   TDataLink* FDataLink = nullptr;
   std::unique_ptr<TObjList> FOleObjectList = std::make_unique<TObjList>(), FControlList = std::make_unique<TObjList>(),
                             FChartList = std::make_unique<TObjList>();
   std::unique_ptr<TObjList> FAutoHeightRows = std::make_unique<TObjList>();
-  std::unique_ptr<TObjList> FCustomCopyOldCellStreamList = std::make_unique<TObjList>();
 
   // --- events (each set through its setter).
   TGridEvent FOnChange, FOnUpdateData;

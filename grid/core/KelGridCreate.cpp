@@ -155,7 +155,6 @@ TCustomKelGrid::~TCustomKelGrid() {
   }
   if (GridList != nullptr) GridList->Remove(this);
   ClearCustomOldCellStream();
-  FCustomCopyOldCellStreamList.reset();
   // The freed cells' blocks this thread keeps go back to their pools, so
   // that a large sheet's memory returns to the system with the grid.
   ReleaseCachedSmallBlocks();

@@ -86,7 +86,7 @@ Boolean TCustomKelGrid::IsSelectionActive() {
   if (focus == nullptr) return false;
   if (HandleAllocated() && GetHandle() == focus) return true;
   for (TObject* editor :
-       std::initializer_list<TObject*>{FEditors.Edit(), FEditors.RichEdit(), FEditors.MemoEdit(), FCustomCopyPanel})
+       std::initializer_list<TObject*>{FEditors.Edit(), FEditors.RichEdit(), FEditors.MemoEdit(), FLastFill.Panel()})
     if (IsWindowOf(editor, focus)) return true;
   return false;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "tests/cellmodel/GridFixture.h"
@@ -121,6 +122,9 @@ TEST(InvariantsTest, NameThePlantedFault) {
          GridAccess::SizingFields(g).Col = -1;
        },
        [](TKelGrid& g) { GridAccess::Pointer(g).End(); }},
+      {"a saved cell with no fill", "saved copies outlive the last fill",
+       [](TKelGrid& g) { GridAccess::LastFill(g).Record(0, 0, std::make_unique<TMemoryStream>()); },
+       [](TKelGrid& g) { GridAccess::LastFill(g).ForgetSaved(); }},
       {"a batch closed twice", "update batches closed more often than opened",
        [](TKelGrid& g) { GridAccess::UpdateCount(g) = -1; }, [](TKelGrid& g) { GridAccess::UpdateCount(g) = 0; }},
   };

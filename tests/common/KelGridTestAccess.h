@@ -130,7 +130,7 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(OnSetText, OnSetText)
   KELBOX_GRID_INSIDE(OnAfterEnterCell, OnAfterEnterCell)
   // --- the fill handle
-  KELBOX_GRID_INSIDE(CustomCopyType, FCustomCopyType)
+  KELBOX_GRID_INSIDE(LastFill, FLastFill)
 
   // --- steps of the grid's own that a test drives one at a time
   static TRect InternalCellRect(const TCustomKelGrid& Grid, Integer ARow, Integer ACol) {
