@@ -33,6 +33,7 @@
 #include "grid/core/RowInfo.h"
 #include "grid/core/UpdateCounters.h"
 #include "grid/core/editor/EditorHost.h"
+#include "grid/core/pointer/GridHints.h"
 #include "grid/core/pointer/LastFill.h"
 #include "grid/core/pointer/PointerGesture.h"
 #include "grid/core/render/RenderCaches.h"
@@ -175,7 +176,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TInnerPanel* GetTopPanel() const { return FTopPanel.get(); }
   TInnerPanel* GetLeftPanel() const { return FLeftPanel.get(); }
   // The size hint panel, made on first use by CheckHintPanel.
-  THintPanel* GetHintPanel() const { return FHintPanel; }
+  THintPanel* GetHintPanel() const { return FHints.Panel(); }
   void CheckHintPanel();
   TDataLink* GetDataLink() const { return FDataLink; }
   TObjList* GetOleObjectList() const { return FOleObjectList.get(); }
@@ -1640,7 +1641,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Window timer 2 of the grid: the hover delay before a hint shows.
   static constexpr UINT_PTR CellHintTimer = 2;
   TLumiHint* GetKelHint();
-  TRowCol GetHintCell() const { return FHintCell; }
+  TRowCol GetHintCell() const { return FHints.Cell(); }
   // The hint text of a cell: its own, its column's, then OnGetCellData's.
   WideString CellHintText(TCellInfo* Cell, Integer ARow, Integer ACol);
   void CancelCellHint();
@@ -1662,11 +1663,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // it overwrote and the options button, with its invariant
   // (pointer/LastFill.h).
   TLastFill FLastFill;
-  // The grid's balloon for cell hints (owned by the grid) and the hint
-  // waiting for the pause: its text and screen point.
-  TLumiHint* FKelHint = nullptr;
-  WideString FPendingHint;
-  TPoint FPendingHintPos{0, 0};
+  // The cell hint's balloon, the cell waiting for it and the size panel,
+  // with their invariant (pointer/GridHints.h).
+  TGridHints FHints;
 
  public:
   // ===== end of fill handle, cell hints, drag marker
@@ -2416,8 +2415,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean FShowW = false, FShowH = false;
 
   // --- around the current cell and the selection (which are the view's):
-  // the cell a hint shows for and where Enter moves.
-  TRowCol FHintCell{-1, -1};
+  // where Enter moves.
   TMoveDirectory FMoveDirEnter = mdBottom;
 
   // --- the pointer: the one gesture a press starts and its release ends,
@@ -2497,18 +2495,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TEditorHost FEditors;
 
   // --- the objects of the other layers: the header strips (the interaction
-  // layer), the size hint panel, the find dialog, the dataset link and the
-  // lists of placed controls, OLE objects and charts (the fill-options
-  // panel is the last fill's).
+  // layer), the find dialog, the dataset link and the lists of placed
+  // controls, OLE objects and charts (the size hint panel is the hints',
+  // the fill-options panel the last fill's).
   std::unique_ptr<TInnerPanel> FLeftPanel, FTopPanel;
-  // The size hint panel; FOwnerHintPanel: it sits on the grid's own form
-  // (else on the foreign window that holds the grid). The window it sits on
-  // may free it first (a parent frees its controls): a free notification
-  // clears the pointer then.
-  THintPanel* FHintPanel = nullptr;
   // The find dialog, made on first use and owned by the grid.
   TKelFindDialog* FFindDialog = nullptr;
-  Boolean FOwnerHintPanel = false;
   TDataLink* FDataLink = nullptr;
   std::unique_ptr<TObjList> FOleObjectList = std::make_unique<TObjList>(), FControlList = std::make_unique<TObjList>(),
                             FChartList = std::make_unique<TObjList>();

@@ -149,7 +149,7 @@ TCustomKelGrid::~TCustomKelGrid() {
   FTopPanel.reset();
   FPrintRowHeights.clear();
   FPrintColWidths.clear();
-  if (THintPanel* panel = std::exchange(FHintPanel, nullptr)) {
+  if (THintPanel* panel = FHints.TakePanel()) {
     panel->RemoveFreeNotification(this);
     delete panel;
   }

@@ -125,6 +125,11 @@ TEST(InvariantsTest, NameThePlantedFault) {
       {"a saved cell with no fill", "saved copies outlive the last fill",
        [](TKelGrid& g) { GridAccess::LastFill(g).Record(0, 0, std::make_unique<TMemoryStream>()); },
        [](TKelGrid& g) { GridAccess::LastFill(g).ForgetSaved(); }},
+      {"a hint waiting for no cell", "a cell hint waits without its cell",
+       [](TKelGrid& g) {
+         GridAccess::Hints(g).Wait(TRowCol{-1, -1}, u"hint", TPoint{0, 0});
+       },
+       [](TKelGrid& g) { GridAccess::Hints(g).Cancel(); }},
       {"a batch closed twice", "update batches closed more often than opened",
        [](TKelGrid& g) { GridAccess::UpdateCount(g) = -1; }, [](TKelGrid& g) { GridAccess::UpdateCount(g) = 0; }},
   };

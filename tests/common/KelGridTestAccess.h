@@ -131,6 +131,7 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(OnAfterEnterCell, OnAfterEnterCell)
   // --- the fill handle
   KELBOX_GRID_INSIDE(LastFill, FLastFill)
+  KELBOX_GRID_INSIDE(Hints, FHints)
 
   // --- steps of the grid's own that a test drives one at a time
   static TRect InternalCellRect(const TCustomKelGrid& Grid, Integer ARow, Integer ACol) {
