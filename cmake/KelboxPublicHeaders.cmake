@@ -89,6 +89,8 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/KelGridTypes.h
   grid/core/render/CellPaintState.h
   grid/core/pointer/PointerGesture.h
+  grid/core/pointer/LastFill.h
+  grid/core/pointer/GridHints.h
   grid/core/render/RenderCaches.h
   grid/core/UpdateCounters.h
   grid/data/FormulaHost.h

@@ -33,6 +33,8 @@
 #include "grid/core/RowInfo.h"
 #include "grid/core/UpdateCounters.h"
 #include "grid/core/editor/EditorHost.h"
+#include "grid/core/pointer/GridHints.h"
+#include "grid/core/pointer/LastFill.h"
 #include "grid/core/pointer/PointerGesture.h"
 #include "grid/core/render/RenderCaches.h"
 #include "grid/core/sheet/KelSheet.h"
@@ -174,7 +176,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TInnerPanel* GetTopPanel() const { return FTopPanel.get(); }
   TInnerPanel* GetLeftPanel() const { return FLeftPanel.get(); }
   // The size hint panel, made on first use by CheckHintPanel.
-  THintPanel* GetHintPanel() const { return FHintPanel; }
+  THintPanel* GetHintPanel() const { return FHints.Panel(); }
   void CheckHintPanel();
   TDataLink* GetDataLink() const { return FDataLink; }
   TObjList* GetOleObjectList() const { return FOleObjectList.get(); }
@@ -1594,8 +1596,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // ones (a series where the values allow it, copies otherwise) and shows
   // the fill-options button at the area's corner. Choosing an option puts
   // back the cells the fill overwrote and fills again.
-  // The fill options (FCustomCopyType): ccNew a new fill, then the menu's
-  // four items in order.
+  // The fill options (the last fill's option): ccNew a new fill, then the
+  // menu's four items in order.
   enum TCustomCopyKind : Integer {
     ccNew = -1,
     ccCopyCells = 0,
@@ -1605,8 +1607,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   };
   // The fill area follows the pointer (a move while the handle is held).
   void SetCopyArea();
-  // Applies the fill of FCustomCopyArea from the source block with the
-  // current option; a later pass first puts back the saved cells.
+  // Applies the last fill's area from its source block with the current
+  // option; a later pass first puts back the saved cells.
   void DoCustomCopy();
   // Appends new values to Strings (the source values in fill order) until
   // it holds Count; False when it holds none or already Count.
@@ -1624,9 +1626,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Puts back every cell the last fill overwrote and forgets the fill;
   // False when there is nothing to undo.
   Boolean UndoCustomCopy();
-  Integer GetCustomCopyType() const { return FCustomCopyType; }
-  TCellArea GetCustomCopyArea() const { return FCustomCopyArea; }
-  Integer GetCustomCopyDir() const { return FCustomCopyDir; }
+  Integer GetCustomCopyType() const { return FLastFill.Option(); }
+  TCellArea GetCustomCopyArea() const { return FLastFill.Area(); }
+  Integer GetCustomCopyDir() const { return FLastFill.Direction(); }
   // The options button (nil before the first fill) and its menu.
   TCustomControl* GetCustomCopyButton() const;
   TPopupMenu* GetCustomCopyMenu() const;
@@ -1639,7 +1641,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Window timer 2 of the grid: the hover delay before a hint shows.
   static constexpr UINT_PTR CellHintTimer = 2;
   TLumiHint* GetKelHint();
-  TRowCol GetHintCell() const { return FHintCell; }
+  TRowCol GetHintCell() const { return FHints.Cell(); }
   // The hint text of a cell: its own, its column's, then OnGetCellData's.
   WideString CellHintText(TCellInfo* Cell, Integer ARow, Integer ACol);
   void CancelCellHint();
@@ -1657,20 +1659,13 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer CustomCopyDirection(const TCellArea& Source, const TCellArea& Area) const;
   void CustomCopyLine(Integer Line, Boolean FirstPass);
 
-  // The last fill: its area, source block, direction (0 down, 1 right,
-  // 2 up, 3 left), length along the direction and option.
-  TCellArea FCustomCopyArea{-1, -1, -1, -1};
-  Integer FCustomCopyRow1 = -1, FCustomCopyCol1 = -1, FCustomCopyRow2 = -1, FCustomCopyCol2 = -1;
-  Integer FCustomCopyDir = -1;
-  Integer FCustomCopyNewCount = 0;
-  Integer FCustomCopyType = ccNew;
-  // The cell whose corner the options button sits at.
-  Integer FCustomCopyPanelRow = -1, FCustomCopyPanelCol = -1;
-  // The grid's balloon for cell hints (owned by the grid) and the hint
-  // waiting for the pause: its text and screen point.
-  TLumiHint* FKelHint = nullptr;
-  WideString FPendingHint;
-  TPoint FPendingHintPos{0, 0};
+  // The last fill: its area, source block, direction, option, the cells
+  // it overwrote and the options button, with its invariant
+  // (pointer/LastFill.h).
+  TLastFill FLastFill;
+  // The cell hint's balloon, the cell waiting for it and the size panel,
+  // with their invariant (pointer/GridHints.h).
+  TGridHints FHints;
 
  public:
   // ===== end of fill handle, cell hints, drag marker
@@ -2409,8 +2404,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TScrollStyle FScrollBars = ssBoth;
 
   // --- around the current cell and the selection (which are the view's):
-  // the cell a hint shows for and where Enter moves.
-  TRowCol FHintCell{-1, -1};
+  // where Enter moves.
   TMoveDirectory FMoveDirEnter = mdBottom;
 
   // --- the pointer: the one gesture a press starts and its release ends,
@@ -2420,9 +2414,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The row (column) whose band the edges of the columns (rows) are sized
   // on where there is no header strip.
   Integer FMovingOnRow = 0, FMovingOnCol = 0;
-  // The area the selection's hot outline was last drawn over; a fill drag
-  // outlines its area with it.
-  TCellArea FCopyCellArea{-1, -1, -1, -1};
 
   // --- the update batches, the redraw and repaint tallies and the re-entry
   // guards, saying which may nest (UpdateCounters.h). Mutable: a structure
@@ -2492,23 +2483,16 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TEditorHost FEditors;
 
   // --- the objects of the other layers: the header strips (the interaction
-  // layer), the size hint panel, the find dialog, the fill-options panel,
-  // the dataset link and the lists of placed controls, OLE objects and charts.
+  // layer), the find dialog, the dataset link and the lists of placed
+  // controls, OLE objects and charts (the size hint panel is the hints',
+  // the fill-options panel the last fill's).
   std::unique_ptr<TInnerPanel> FLeftPanel, FTopPanel;
-  // The size hint panel; FOwnerHintPanel: it sits on the grid's own form
-  // (else on the foreign window that holds the grid). The window it sits on
-  // may free it first (a parent frees its controls): a free notification
-  // clears the pointer then.
-  THintPanel* FHintPanel = nullptr;
   // The find dialog, made on first use and owned by the grid.
   TKelFindDialog* FFindDialog = nullptr;
-  Boolean FOwnerHintPanel = false;
-  TObject* FCustomCopyPanel = nullptr;
   TDataLink* FDataLink = nullptr;
   std::unique_ptr<TObjList> FOleObjectList = std::make_unique<TObjList>(), FControlList = std::make_unique<TObjList>(),
                             FChartList = std::make_unique<TObjList>();
   std::unique_ptr<TObjList> FAutoHeightRows = std::make_unique<TObjList>();
-  std::unique_ptr<TObjList> FCustomCopyOldCellStreamList = std::make_unique<TObjList>();
 
   // --- events (each set through its setter).
   TGridEvent FOnChange, FOnUpdateData;

@@ -128,8 +128,7 @@ void TCustomKelGrid::SelectRow() {
     FView.SetOldSelectionArea(TCellArea{FView.Row(), 0, FView.Row(), GetCols() - 1});
     FView.Select(TRowCol{a.Row1, a.Col1}, TRowCol{a.Row2, a.Col2});
   }
-  FPointer.PaintedMin() = FView.MultiSelBegin();
-  FPointer.PaintedMax() = FView.MultiSelEnd();
+  FPointer.SetPainted(FView.MultiSelBegin(), FView.MultiSelEnd());
   if (FView.MultiSelBegin().Row != -1) {
     FPointer.SetMode(gsSelection);
     TRect r = GetSelRect();
@@ -150,9 +149,7 @@ void TCustomKelGrid::UpdateFields() {
 void TCustomKelGrid::ClearSelection() {
   if (FView.MultiSelBegin() == TRowCol{-1, -1} && FView.MultiSelEnd() == TRowCol{-1, -1}) return;
   const TRect r = GetSelRect();
-  FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
-  FPointer.PaintedMax() = TRowCol{-1, -1};
-  FPointer.PaintedMin() = FPointer.PaintedMax();
+  FPointer.SetPainted(TRowCol{-1, -1}, TRowCol{-1, -1});
   FView.ClearSelection();
   FPointer.SetMode(gsNormal);
   InvalidateRect(r, false);

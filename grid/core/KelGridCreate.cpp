@@ -149,13 +149,12 @@ TCustomKelGrid::~TCustomKelGrid() {
   FTopPanel.reset();
   FPrintRowHeights.clear();
   FPrintColWidths.clear();
-  if (THintPanel* panel = std::exchange(FHintPanel, nullptr)) {
+  if (THintPanel* panel = FHints.TakePanel()) {
     panel->RemoveFreeNotification(this);
     delete panel;
   }
   if (GridList != nullptr) GridList->Remove(this);
   ClearCustomOldCellStream();
-  FCustomCopyOldCellStreamList.reset();
   // The freed cells' blocks this thread keeps go back to their pools, so
   // that a large sheet's memory returns to the system with the grid.
   ReleaseCachedSmallBlocks();

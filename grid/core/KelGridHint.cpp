@@ -6,28 +6,28 @@
 namespace kelbox {
 
 void TCustomKelGrid::CheckHintPanel() {
-  if (FHintPanel) return;
+  if (FHints.Panel()) return;
   // The panel belongs to the window that holds the grid, so that it can
   // show beyond the grid's own edges. The grid frees it either way.
   auto panel = std::make_unique<THintPanel>(nullptr);
+  Boolean onOwnForm = false;
   if (GetParent() == nullptr && GetParentWindow() != nullptr) {
     panel->SetParentWindow(GetParentWindow());
-    FOwnerHintPanel = false;
   } else {
     TWinControl* parent = GetParentForm();
     if (parent == nullptr) parent = GetParent() != nullptr ? GetParent() : this;
     if (parent == this) InsertOwnControl(panel.get());
     else panel->SetParent(parent);
-    FOwnerHintPanel = true;
+    onOwnForm = true;
   }
   panel->FreeNotification(this);
-  FHintPanel = panel.release();
+  FHints.AdoptPanel(panel.release(), onOwnForm);
 }
 
 void TCustomKelGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (AComponent == FHintPanel) FHintPanel = nullptr;
+  FHints.Freed(AComponent);
   // A bound field that goes leaves its columns without a field.
   if (const TObjList* columns = FSheet.ColumnList())
     for (Integer i = 0; i < columns->GetCount(); ++i)

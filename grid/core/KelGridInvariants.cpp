@@ -45,6 +45,10 @@ std::string TCustomKelGrid::CheckInvariants() const {
   if (std::string broken = FRenderCaches.CheckInvariants(*this); !broken.empty()) return broken;
   // --- the editors': at most one shown, and only the one the open edit uses
   if (std::string broken = FEditors.CheckInvariants(); !broken.empty()) return broken;
+  // --- the last fill's: blocks, saved copies only with its area
+  if (std::string broken = FLastFill.CheckInvariants(); !broken.empty()) return broken;
+  // --- the hints': a hint text waits only with its cell
+  if (std::string broken = FHints.CheckInvariants(); !broken.empty()) return broken;
 
   // --- sizes and running totals. An open batch (or the automatic height
   // pass) defers the row totals until it closes, so they are checked only

@@ -130,8 +130,7 @@ void TCustomKelGrid::MergeCells(Integer Row1, Integer Col1, Integer Row2, Intege
     FView.MoveTo(area.Row1, area.Col1);
   }
   FView.Select(TRowCol{area.Row1, area.Col1}, TRowCol{area.Row2, area.Col2});
-  FPointer.PaintedMin() = FView.MultiSelBegin();
-  FPointer.PaintedMax() = FView.MultiSelEnd();
+  FPointer.SetPainted(FView.MultiSelBegin(), FView.MultiSelEnd());
   FPointer.SetMode(gsSelection);
   if (FCounters.UpdateCount() == 0 && GetVisible()) {
     SetRedraw(true);

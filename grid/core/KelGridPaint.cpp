@@ -138,7 +138,8 @@ void TCustomKelGrid::Paint() {
   DrawPagesLine(canvas);
   DrawSelectionFocusRect();
   if (FPointer.Filling())
-    DrawSelectionHotRect(FCopyCellArea.Row1, FCopyCellArea.Col1, FCopyCellArea.Row2, FCopyCellArea.Col2);
+    DrawSelectionHotRect(FPointer.FillArea().Row1, FPointer.FillArea().Col1, FPointer.FillArea().Row2,
+                         FPointer.FillArea().Col2);
 }
 
 void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean OnlyDrawText) {

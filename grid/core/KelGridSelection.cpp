@@ -86,7 +86,7 @@ Boolean TCustomKelGrid::IsSelectionActive() {
   if (focus == nullptr) return false;
   if (HandleAllocated() && GetHandle() == focus) return true;
   for (TObject* editor :
-       std::initializer_list<TObject*>{FEditors.Edit(), FEditors.RichEdit(), FEditors.MemoEdit(), FCustomCopyPanel})
+       std::initializer_list<TObject*>{FEditors.Edit(), FEditors.RichEdit(), FEditors.MemoEdit(), FLastFill.Panel()})
     if (IsWindowOf(editor, focus)) return true;
   return false;
 }
@@ -172,16 +172,12 @@ void TCustomKelGrid::DrawSelection(TCellInfo* Cell, Integer Row, Integer Col) {
     c2 = std::max(c2, anchor.Col + std::max<Integer>(a->GetCols(), 1) - 1);
   }
   const TCellArea area = InternalGetSelection(r1, c1, r2, c2);
-  FPointer.Press().DragMin = TRowCol{area.Row1, area.Col1};
-  FPointer.Press().DragMax = TRowCol{area.Row2, area.Col2};
-  FView.Select(FPointer.Press().DragMin, FPointer.Press().DragMax);
+  const TRowCol newMin{area.Row1, area.Col1}, newMax{area.Row2, area.Col2};
+  FPointer.SetDragBlock(newMin, newMax);
+  FView.Select(newMin, newMax);
 
   const TRowCol oldMin = FPointer.PaintedMin(), oldMax = FPointer.PaintedMax();
-  const TRowCol newMin = FPointer.Press().DragMin, newMax = FPointer.Press().DragMax;
-  auto finish = [&] {
-    FPointer.PaintedMin() = newMin;
-    FPointer.PaintedMax() = newMax;
-  };
+  auto finish = [&] { FPointer.SetPainted(newMin, newMax); };
 
   // The areas of the paint loop: frozen corner, frozen rows, frozen
   // columns, then the scrolling part; an area without frozen rows or

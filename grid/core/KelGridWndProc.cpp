@@ -107,9 +107,9 @@ void TCustomKelGrid::CancelMode() {
                            FPointer.Sizing().LastPoint.Y));
     }
   }
-  FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
-  FPointer.PaintedMax() = FPointer.PaintedMin() = FPointer.AnchorRowCol();
-  FPointer.Sizing().DownPoint = FPointer.Sizing().LastPoint = TPoint{-1, -1};
+  FPointer.SetPainted(FPointer.AnchorRowCol(), FPointer.AnchorRowCol());
+  // Leaving sizing ends the sizing gesture (a press on the body that
+  // started it goes on).
   FPointer.SetMode(gsNormal);
   if (FCursorHandle) ::kelbox::SetCursor(FCursorHandle);
 }
@@ -155,7 +155,7 @@ void TCustomKelGrid::CMHintShow(TMessage& Message) {
 
 void TCustomKelGrid::WMNCHitTest(TWMNCHitTest& Message) {
   TCustomControl::WMNCHitTest(Message);
-  FPointer.HitTest() = Message.Pos();
+  FPointer.SetHitTest(Message.Pos());
 }
 
 // ---- keys and clicks

@@ -216,17 +216,10 @@ void TCustomKelGrid::PressCellButton(TMouseButton Button, const TPoint& P) {
   // button is drawn, or the button would come out inverted where they cross.
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
-  if (button == TCellButton::Spin) {
-    FPointer.Press().ButtonUp = up;
-    FPointer.Press().ButtonDown = down;
-    PaintSpinButton(canvas, r, up, down);
-  } else {
-    PaintButton(canvas, r, EditStyleOf(button), true);
-  }
+  if (button == TCellButton::Spin) PaintSpinButton(canvas, r, up, down);
+  else PaintButton(canvas, r, EditStyleOf(button), true);
   DrawSelectionFocusRect();
-  FPointer.Press().ButtonPress = true;
-  FPointer.Press().ButtonRow = row;
-  FPointer.Press().ButtonCol = col;
+  FPointer.PressButton(row, col, up, down);
   PressEditorButton(true);
   if (button == TCellButton::Spin) StartSpinRepeat();
 }
@@ -243,7 +236,7 @@ void TCustomKelGrid::PressEditorButton(Boolean Pressed) {
 
 Boolean TCustomKelGrid::ReleaseCellButton(TShiftState Shift, const TPoint& P) {
   if (!FPointer.Press().ButtonPress || (Shift & ssDouble)) return false;
-  FPointer.Press().ButtonPress = FPointer.Press().ButtonUp = FPointer.Press().ButtonDown = false;
+  FPointer.ReleaseButton();
   StopSpinRepeat();
   PressEditorButton(false);
   if (ErrorRowCol(FPointer.Press().ButtonRow, FPointer.Press().ButtonCol)) return false;

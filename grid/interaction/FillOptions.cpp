@@ -109,26 +109,25 @@ TFillOptionsButton* Button(TObject* Panel) { return static_cast<TFillOptionsButt
 
 }  // namespace
 
-TCustomControl* TCustomKelGrid::GetCustomCopyButton() const { return Button(FCustomCopyPanel); }
+TCustomControl* TCustomKelGrid::GetCustomCopyButton() const { return Button(FLastFill.Panel()); }
 
 TPopupMenu* TCustomKelGrid::GetCustomCopyMenu() const {
-  return FCustomCopyPanel ? Button(FCustomCopyPanel)->GetMenu() : nullptr;
+  return FLastFill.Panel() ? Button(FLastFill.Panel())->GetMenu() : nullptr;
 }
 
 Boolean TCustomKelGrid::CustomCopyPanelShowing() const {
-  return FCustomCopyPanel != nullptr && Button(FCustomCopyPanel)->GetVisible();
+  return FLastFill.Panel() != nullptr && Button(FLastFill.Panel())->GetVisible();
 }
 
 void TCustomKelGrid::CreateCustomCopyPanel(Integer ARow, Integer ACol) {
   if (ErrorRowCol(ARow, ACol)) return;
-  if (FCustomCopyPanel == nullptr) {
+  if (FLastFill.Panel() == nullptr) {
     auto* button = new TFillOptionsButton(this);
     InsertOwnControl(button);
-    FCustomCopyPanel = button;
+    FLastFill.SetPanel(button);
   }
-  FCustomCopyPanelRow = ARow;
-  FCustomCopyPanelCol = ACol;
-  TFillOptionsButton* b = Button(FCustomCopyPanel);
+  FLastFill.PlacePanelAt(ARow, ACol);
+  TFillOptionsButton* b = Button(FLastFill.Panel());
   b->SetState(TFillOptionsButton::bsUp);
   b->SetVisible(true);
   PlaceCustomCopyPanel();
@@ -138,7 +137,7 @@ void TCustomKelGrid::CreateCustomCopyPanel(Integer ARow, Integer ACol) {
 
 void TCustomKelGrid::PlaceCustomCopyPanel() {
   if (!CustomCopyPanelShowing()) return;
-  const Integer row = FCustomCopyPanelRow, col = FCustomCopyPanelCol;
+  const Integer row = FLastFill.PanelCell().Row, col = FLastFill.PanelCell().Col;
   if (ErrorRowCol(row, col)) return HideCustomCopyPanel();
   // At the cell diagonally below and right of the corner; inside the last
   // row (column) when there is none beyond.
@@ -150,21 +149,21 @@ void TCustomKelGrid::PlaceCustomCopyPanel() {
   } else if (lastRow) {
     r.Top = r.Bottom - 26;
   }
-  Button(FCustomCopyPanel)->SetBounds(r.Left + 3, r.Top + 3, ButtonSize, ButtonSize);
+  Button(FLastFill.Panel())->SetBounds(r.Left + 3, r.Top + 3, ButtonSize, ButtonSize);
 }
 
 void TCustomKelGrid::HideCustomCopyPanel() {
-  if (FCounters.CustomCopying() || FCustomCopyPanel == nullptr) return;
-  Button(FCustomCopyPanel)->SetVisible(false);
+  if (FCounters.CustomCopying() || FLastFill.Panel() == nullptr) return;
+  Button(FLastFill.Panel())->SetVisible(false);
 }
 
 void TCustomKelGrid::PopupFillOptionsMenu() {
   if (!CustomCopyPanelShowing()) return;
-  TFillOptionsButton* b = Button(FCustomCopyPanel);
+  TFillOptionsButton* b = Button(FLastFill.Panel());
   b->SetState(TFillOptionsButton::bsUp);
   TMenuItem* items = b->GetMenu()->GetItems();
   for (Integer i = 0; i < items->GetCount(); ++i)
-    items->GetItems(i)->SetChecked(items->GetItems(i)->GetTag() == FCustomCopyType);
+    items->GetItems(i)->SetChecked(items->GetItems(i)->GetTag() == FLastFill.Option());
   const TPoint p = b->ClientToScreen(TPoint{0, 21});
   b->GetMenu()->Popup(p.X, p.Y);
 }
@@ -172,8 +171,8 @@ void TCustomKelGrid::PopupFillOptionsMenu() {
 void TCustomKelGrid::CustomCopyClickMenu(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (item == nullptr || item->GetTag() < ccCopyCells || item->GetTag() > ccWithoutFormats) return;
-  FCustomCopyType = static_cast<Integer>(item->GetTag());
-  if (FCustomCopyPanel) Button(FCustomCopyPanel)->SetState(TFillOptionsButton::bsUp);
+  FLastFill.SetOption(static_cast<Integer>(item->GetTag()));
+  if (FLastFill.Panel()) Button(FLastFill.Panel())->SetState(TFillOptionsButton::bsUp);
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   DoCustomCopy();

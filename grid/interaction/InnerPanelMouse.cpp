@@ -168,13 +168,10 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState, Integer X, Integer Y
   FDownFilter = false;
   FDownPoint = TPoint{-1, -1};
   g.GetCanvas()->GetPen()->SetMode(pmCopy);
+  // The sizing ends with its release (EndSizing ends the gesture).
   g.EndSizing(p);
-  if (g.FPointer.Mode() != gsSelecting && Button == mbLeft) {
-    g.FPointer.Sizing().Col = g.FPointer.Sizing().Row = -1;
-    g.FPointer.PaintedMax() = g.FPointer.PaintedMin() = g.FPointer.AnchorRowCol();
-    g.FPointer.Sizing().DownPoint = g.FPointer.Sizing().LastPoint = TPoint{-1, -1};
-    if (g.FPointer.Mode() == gsColSizing || g.FPointer.Mode() == gsRowSizing) g.FPointer.SetMode(gsNormal);
-  }
+  if (g.FPointer.Mode() != gsSelecting && Button == mbLeft)
+    g.FPointer.SetPainted(g.FPointer.AnchorRowCol(), g.FPointer.AnchorRowCol());
 }
 
 void TInnerPanel::Click() {
@@ -212,7 +209,7 @@ void TInnerPanel::WMSetCursor(TWMSetCursor& Message) {
 
 void TInnerPanel::WMNCHitTest(TWMNCHitTest& Message) {
   TCustomControl::WMNCHitTest(Message);
-  FOwner->FPointer.HitTest() = Message.Pos();
+  FOwner->FPointer.SetHitTest(Message.Pos());
 }
 
 void TInnerPanel::WMContextMenu(TMessage&) {}

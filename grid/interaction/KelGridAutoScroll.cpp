@@ -74,7 +74,7 @@ void TCustomKelGrid::AutoScrollToCell(TCellInfo* Cell, Integer ARow, Integer ACo
     SetPosition(Position(sbHorizontal) + (r.Right - GetClientWidth() + GetNextColWidth()), sbHorizontal);
   if (r.Bottom > GetClientHeight() && FTopSpace < r.Top)
     SetPosition(Position(sbVertical) + (r.Bottom - GetClientHeight() + GetNextRowHeight()), sbVertical);
-  FPointer.Press().MovingPoint = P;
+  FPointer.MoveTo(P);
   const Boolean v = Position(sbVertical) != v0, h = Position(sbHorizontal) != h0;
   if (!v && !h) return;
   // The scroll handlers paint; the next tick may run again meanwhile.

@@ -20,11 +20,12 @@ Boolean NearRect(const TRect& R, const TPoint& P) {
 }  // namespace
 
 TLumiHint* TCustomKelGrid::GetKelHint() {
-  if (FKelHint == nullptr) {
-    FKelHint = new TLumiHint(this);
-    FKelHint->SetDirection(hdDownRight);
+  if (FHints.Balloon() == nullptr) {
+    auto* balloon = new TLumiHint(this);
+    balloon->SetDirection(hdDownRight);
+    FHints.SetBalloon(balloon);
   }
-  return FKelHint;
+  return FHints.Balloon();
 }
 
 WideString TCustomKelGrid::CellHintText(TCellInfo* Cell, Integer ARow, Integer ACol) {
@@ -41,31 +42,28 @@ WideString TCustomKelGrid::CellHintText(TCellInfo* Cell, Integer ARow, Integer A
 }
 
 void TCustomKelGrid::CancelCellHint() {
-  FHintCell = TRowCol{-1, -1};
-  FPendingHint.clear();
+  FHints.Cancel();
   if (HandleAllocated()) KillTimer(FHandle, CellHintTimer);
-  if (FKelHint != nullptr) FKelHint->CancelHint();
+  if (FHints.Balloon() != nullptr) FHints.Balloon()->CancelHint();
 }
 
 void TCustomKelGrid::UpdateCellHint(const TPoint& P) {
   if (!GetShowHint()) return;
   Integer row = -1, col = -1;
   TCellInfo* cell = HintCellFromPoint(P, row, col);
-  if (FHintCell.Row != -1 && TRowCol{row, col} != FHintCell) CancelCellHint();
+  if (FHints.Cell().Row != -1 && TRowCol{row, col} != FHints.Cell()) CancelCellHint();
   const Boolean symbolOnly = FOptions.Contains(kgoShowHintSymbol) && !FOptions.Contains(kgoQuickShowHint);
   TRect symbol{};
   if (row != -1) {
     const TRect r = CellRect(row, col);
     symbol = TRect{r.Right - 7, r.Top, r.Right, r.Top + 7};
   }
-  if (symbolOnly && FHintCell.Row != -1 && !NearRect(symbol, P)) CancelCellHint();
-  if (row == -1 || TRowCol{row, col} == FHintCell) return;
+  if (symbolOnly && FHints.Cell().Row != -1 && !NearRect(symbol, P)) CancelCellHint();
+  if (row == -1 || TRowCol{row, col} == FHints.Cell()) return;
   const WideString text = CellHintText(cell, row, col);
   if (text.empty()) return;
   if (symbolOnly && !NearRect(symbol, P)) return;
-  FHintCell = TRowCol{row, col};
-  FPendingHint = text;
-  FPendingHintPos = ClientToScreen(P);
+  FHints.Wait(TRowCol{row, col}, text, ClientToScreen(P));
   const Integer pause = Application != nullptr ? Application->GetHintPause() : 0;
   if (FOptions.Contains(kgoQuickShowHint) || pause <= 0 || !HandleAllocated()) ShowPendingCellHint();
   else SetTimer(FHandle, CellHintTimer, static_cast<UINT>(pause), nullptr);
@@ -73,15 +71,15 @@ void TCustomKelGrid::UpdateCellHint(const TPoint& P) {
 
 void TCustomKelGrid::ShowPendingCellHint() {
   if (HandleAllocated()) KillTimer(FHandle, CellHintTimer);
-  if (FHintCell.Row == -1 || FPendingHint.empty() || !GetShowHint()) return;
+  if (FHints.Cell().Row == -1 || FHints.PendingText().empty() || !GetShowHint()) return;
   const Integer hidePause = Application != nullptr ? Application->GetHintHidePause() : 0;
-  GetKelHint()->ActivateHintPos(FPendingHint, FPendingHintPos, hidePause);
-  FPendingHint.clear();
+  GetKelHint()->ActivateHintPos(FHints.PendingText(), FHints.PendingAt(), hidePause);
+  FHints.Shown();
 }
 
 void TCustomKelGrid::CellHintMouseLeave(const TMessage& Message) {
   // LParam names a child that the pointer left (it may be over the grid).
-  if (Message.LParam == 0 && FHintCell.Row != -1) CancelCellHint();
+  if (Message.LParam == 0 && FHints.Cell().Row != -1) CancelCellHint();
 }
 
 }  // namespace kelbox

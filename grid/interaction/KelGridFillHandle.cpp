@@ -18,14 +18,6 @@ Boolean PtIn(const TRect& R, const TPoint& P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
 
-// One cell as it was before the fill wrote it.
-class TCustomCopyOldCell : public TObject {
- public:
-  TCustomCopyOldCell(Integer ARow, Integer ACol) : Row(ARow), Col(ACol) {}
-  Integer Row, Col;
-  TMemoryStream Stream;
-};
-
 // Sets a flag for a scope, however the scope ends.
 class TFlagScope {
  public:
@@ -75,11 +67,11 @@ void TCustomKelGrid::SetCopyArea() {
   TCellInfo* cell = DragCellFromPoint(p, row, col);
   if (ErrorRowCol(row, col) || DragLeavesFrozenPart(p)) return;
   if (CellFixed(cell) && !FDesigning) return;
-  if (TRowCol{row, col} != FPointer.MoveDownRowCol()) {
+  if (FPointer.DragOverCell(TRowCol{row, col})) {
     const TRect a = CellRect(src.Row1, src.Col1), b = CellRect(src.Row2, src.Col2);
-    FPointer.Fill().HandlePoint = TPoint{b.Right, b.Bottom};
-    FPointer.MoveDownRowCol() = TRowCol{row, col};
-    const Integer dx = p.X - FPointer.Fill().HandlePoint.X, dy = p.Y - FPointer.Fill().HandlePoint.Y;
+    const TPoint handle{b.Right, b.Bottom};
+    FPointer.SetFillHandle(handle);
+    const Integer dx = p.X - handle.X, dy = p.Y - handle.Y;
     const Integer w = GetClientWidth(), h = GetClientHeight();
     // One direction only; the area never shrinks below the source block.
     TCellArea area = src;
@@ -92,7 +84,7 @@ void TCustomKelGrid::SetCopyArea() {
     else area.Col1 = std::min(col, src.Col1);
     RestoreSelectionHotRect();
     DrawSelectionHotRect(area.Row1, area.Col1, area.Row2, area.Col2);
-    FCopyCellArea = area;
+    FPointer.OutlineFill(area);
   }
   AutoScrollToCell(cell, row, col, p);
 }
@@ -100,20 +92,15 @@ void TCustomKelGrid::SetCopyArea() {
 void TCustomKelGrid::EndCopyArea(Boolean CopyCells) {
   RestoreSelectionHotRect();
   const TCellArea src = CustomCopySource();
-  const TCellArea area = FCopyCellArea;
-  FCopyCellArea.Row1 = -1;
+  const TCellArea area = FPointer.TakeFillArea();
   if (area.Row1 < 0 || ErrorRowCol(src.Row1, src.Col1) || ErrorRowCol(src.Row2, src.Col2)) return;
   // A release over the source block itself fills nothing.
   if (area.Row1 == src.Row1 && area.Col1 == src.Col1 && area.Row2 == src.Row2 && area.Col2 == src.Col2) return;
-  FCustomCopyArea = area;
   const Integer dir = CustomCopyDirection(src, area);
-  FCustomCopyRow1 = src.Row1;
-  FCustomCopyCol1 = src.Col1;
-  FCustomCopyRow2 = src.Row2;
-  FCustomCopyCol2 = src.Col2;
-  if (CopyCells) FCustomCopyType = ccCopyCells;
-  else if (!CustomCopyPanelShowing() || dir != FCustomCopyDir) FCustomCopyType = ccNew;
-  ClearCustomOldCellStream();
+  Integer option = FLastFill.Option();
+  if (CopyCells) option = ccCopyCells;
+  else if (!CustomCopyPanelShowing() || dir != FLastFill.Direction()) option = ccNew;
+  FLastFill.Begin(area, src, option);
   DoCustomCopy();
   SelectCells(area.Row1, area.Col1, area.Row2, area.Col2);
   DrawSelectionFocusRect();
@@ -122,55 +109,54 @@ void TCustomKelGrid::EndCopyArea(Boolean CopyCells) {
 // ---- the fill
 
 void TCustomKelGrid::DoCustomCopy() {
-  if (FCustomCopyArea.Row1 < 0 || FCustomCopyRow1 < 0) return;
-  const TCellArea src{FCustomCopyRow1, FCustomCopyCol1, FCustomCopyRow2, FCustomCopyCol2};
-  const TCellArea& a = FCustomCopyArea;
+  const TCellArea src = FLastFill.Source(), a = FLastFill.Area();
+  if (a.Row1 < 0 || src.Row1 < 0) return;
   if (ErrorRowCol(a.Row1, a.Col1) || ErrorRowCol(a.Row2, a.Col2) || ErrorRowCol(src.Row1, src.Col1) ||
       ErrorRowCol(src.Row2, src.Col2))
     return;
-  const Boolean firstPass = FCustomCopyOldCellStreamList->GetCount() == 0;
+  const Boolean firstPass = FLastFill.Saved().empty();
   {
     TFlagScope copying(FCounters.CustomCopying());
-    FCustomCopyDir = CustomCopyDirection(src, a);
+    FLastFill.SetDirection(CustomCopyDirection(src, a));
     // Every line starts from the option chosen; a new fill reports a series
     // when any line continued one, else a copy.
-    const Integer chosen = FCustomCopyType;
+    const Integer chosen = FLastFill.Option();
     Boolean series = false;
     BeginUpdate();
     struct TEndUpdate {
       TCustomKelGrid& G;
       ~TEndUpdate() { G.EndUpdate(); }
     } endUpdate{*this};
-    const Boolean vertical = FCustomCopyDir == 0 || FCustomCopyDir == 2;
+    const Boolean vertical = FLastFill.Direction() == 0 || FLastFill.Direction() == 2;
     const Integer from = vertical ? src.Col1 : src.Row1, to = vertical ? src.Col2 : src.Row2;
     for (Integer line = from; line <= to; ++line) {
-      FCustomCopyType = chosen;
+      FLastFill.SetOption(chosen);
       CustomCopyLine(line, firstPass);
-      if (FCustomCopyType == ccFillSeries) series = true;
+      if (FLastFill.Option() == ccFillSeries) series = true;
     }
-    FCustomCopyType = chosen == ccNew ? (series ? ccFillSeries : ccCopyCells) : chosen;
+    FLastFill.SetOption(chosen == ccNew ? (series ? ccFillSeries : ccCopyCells) : chosen);
   }
   CreateCustomCopyPanel(a.Row2, a.Col2);
 }
 
 void TCustomKelGrid::CustomCopyLine(Integer Line, Boolean FirstPass) {
-  const TCellArea& a = FCustomCopyArea;
-  const Integer dir = FCustomCopyDir;
+  const TCellArea a = FLastFill.Area(), s = FLastFill.Source();
+  const Integer dir = FLastFill.Direction();
   const Boolean vertical = dir == 0 || dir == 2;
   // The source cells in fill order, and the new cells moving away from them.
   std::vector<TRowCol> source, target;
   if (dir == 0) {
-    for (Integer r = FCustomCopyRow1; r <= FCustomCopyRow2; ++r) source.push_back({r, Line});
-    for (Integer r = FCustomCopyRow2 + 1; r <= a.Row2; ++r) target.push_back({r, Line});
+    for (Integer r = s.Row1; r <= s.Row2; ++r) source.push_back({r, Line});
+    for (Integer r = s.Row2 + 1; r <= a.Row2; ++r) target.push_back({r, Line});
   } else if (dir == 1) {
-    for (Integer c = FCustomCopyCol1; c <= FCustomCopyCol2; ++c) source.push_back({Line, c});
-    for (Integer c = FCustomCopyCol2 + 1; c <= a.Col2; ++c) target.push_back({Line, c});
+    for (Integer c = s.Col1; c <= s.Col2; ++c) source.push_back({Line, c});
+    for (Integer c = s.Col2 + 1; c <= a.Col2; ++c) target.push_back({Line, c});
   } else if (dir == 2) {
-    for (Integer r = FCustomCopyRow2; r >= FCustomCopyRow1; --r) source.push_back({r, Line});
-    for (Integer r = FCustomCopyRow1 - 1; r >= a.Row1; --r) target.push_back({r, Line});
+    for (Integer r = s.Row2; r >= s.Row1; --r) source.push_back({r, Line});
+    for (Integer r = s.Row1 - 1; r >= a.Row1; --r) target.push_back({r, Line});
   } else {
-    for (Integer c = FCustomCopyCol2; c >= FCustomCopyCol1; --c) source.push_back({Line, c});
-    for (Integer c = FCustomCopyCol1 - 1; c >= a.Col1; --c) target.push_back({Line, c});
+    for (Integer c = s.Col2; c >= s.Col1; --c) source.push_back({Line, c});
+    for (Integer c = s.Col1 - 1; c >= a.Col1; --c) target.push_back({Line, c});
   }
   std::vector<WideString> values;
   std::vector<std::unique_ptr<TMemoryStream>> styles;
@@ -180,16 +166,16 @@ void TCustomKelGrid::CustomCopyLine(Integer Line, Boolean FirstPass) {
     SaveCellToStream(rc.Row, rc.Col, s.get());
     styles.push_back(std::move(s));
   }
-  FCustomCopyNewCount = vertical ? a.Row2 - a.Row1 + 1 : a.Col2 - a.Col1 + 1;
+  const Integer newCount = vertical ? a.Row2 - a.Row1 + 1 : a.Col2 - a.Col1 + 1;
   const Integer n = static_cast<Integer>(source.size());
-  if (!GetAutoCellValueList(values, FCustomCopyNewCount)) return;
-  const Integer option = FCustomCopyType;
+  if (!GetAutoCellValueList(values, newCount)) return;
+  const Integer option = FLastFill.Option();
   for (Integer k = 0; k < static_cast<Integer>(target.size()); ++k) {
     const Integer r = target[k].Row, c = target[k].Col;
     if (FirstPass) {
-      auto* saved = new TCustomCopyOldCell(r, c);
-      SaveCellToStream(r, c, &saved->Stream);
-      FCustomCopyOldCellStreamList->Add(saved);
+      auto saved = std::make_unique<TMemoryStream>();
+      SaveCellToStream(r, c, saved.get());
+      FLastFill.Record(r, c, std::move(saved));
     } else if (TMemoryStream* saved = FindCustomOldCellStream(r, c)) {
       // Undo the previous option before applying the new one.
       saved->SetPosition(0);
@@ -207,25 +193,16 @@ void TCustomKelGrid::CustomCopyLine(Integer Line, Boolean FirstPass) {
 
 // ---- the saved copies and the undo
 
-void TCustomKelGrid::ClearCustomOldCellStream() {
-  if (!FCustomCopyOldCellStreamList) return;
-  for (Integer i = 0; i < FCustomCopyOldCellStreamList->GetCount(); ++i)
-    delete static_cast<TCustomCopyOldCell*>(FCustomCopyOldCellStreamList->Get(i));
-  FCustomCopyOldCellStreamList->Clear();
-}
+void TCustomKelGrid::ClearCustomOldCellStream() { FLastFill.ForgetSaved(); }
 
 TMemoryStream* TCustomKelGrid::FindCustomOldCellStream(Integer ARow, Integer ACol) {
-  for (Integer i = 0; i < FCustomCopyOldCellStreamList->GetCount(); ++i) {
-    auto* e = static_cast<TCustomCopyOldCell*>(FCustomCopyOldCellStreamList->Get(i));
-    if (e->Row == ARow && e->Col == ACol) return &e->Stream;
-  }
-  return nullptr;
+  return FLastFill.SavedCell(ARow, ACol);
 }
 
 Boolean TCustomKelGrid::UndoCustomCopy() {
   // Once the button has gone, a later change may have written the same
   // cells: putting the old copies back would lose that change.
-  if (!CustomCopyPanelShowing() || FCustomCopyOldCellStreamList->GetCount() == 0) return false;
+  if (!CustomCopyPanelShowing() || FLastFill.Saved().empty()) return false;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   {
@@ -235,22 +212,24 @@ Boolean TCustomKelGrid::UndoCustomCopy() {
       TCustomKelGrid& G;
       ~TEndUpdate() { G.EndUpdate(); }
     } endUpdate{*this};
-    for (Integer i = 0; i < FCustomCopyOldCellStreamList->GetCount(); ++i) {
-      auto* e = static_cast<TCustomCopyOldCell*>(FCustomCopyOldCellStreamList->Get(i));
-      if (ErrorRowCol(e->Row, e->Col)) continue;
-      e->Stream.SetPosition(0);
-      Cells(e->Row, e->Col)->LoadFromStream(&e->Stream, false);
+    // By index: a cell's change notice may run the application's code.
+    for (size_t i = 0; i < FLastFill.Saved().size(); ++i) {
+      const Integer row = FLastFill.Saved()[i].Row, col = FLastFill.Saved()[i].Col;
+      if (ErrorRowCol(row, col)) continue;
+      TMemoryStream* saved = FLastFill.Saved()[i].Stream.get();
+      saved->SetPosition(0);
+      Cells(row, col)->LoadFromStream(saved, false);
     }
   }
-  ClearCustomOldCellStream();
+  FLastFill.Undone();
   HideCustomCopyPanel();
-  FCustomCopyArea = TCellArea{-1, -1, -1, -1};
-  if (!ErrorRowCol(FCustomCopyRow1, FCustomCopyCol1) && !ErrorRowCol(FCustomCopyRow2, FCustomCopyCol2)) {
-    if (FCustomCopyRow1 == FCustomCopyRow2 && FCustomCopyCol1 == FCustomCopyCol2) {
+  const TCellArea s = FLastFill.Source();
+  if (!ErrorRowCol(s.Row1, s.Col1) && !ErrorRowCol(s.Row2, s.Col2)) {
+    if (s.Row1 == s.Row2 && s.Col1 == s.Col2) {
       ClearSelection();
-      SetFocusCell(FCustomCopyRow1, FCustomCopyCol1);
+      SetFocusCell(s.Row1, s.Col1);
     } else {
-      SelectCells(FCustomCopyRow1, FCustomCopyCol1, FCustomCopyRow2, FCustomCopyCol2);
+      SelectCells(s.Row1, s.Col1, s.Row2, s.Col2);
     }
   }
   DrawSelectionFocusRect();

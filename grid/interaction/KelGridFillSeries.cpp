@@ -117,16 +117,16 @@ WideString GroupNumber(double V, size_t Width) {
 Boolean TCustomKelGrid::GetAutoCellValueList(std::vector<WideString>& S, Integer Count) {
   const Integer n = static_cast<Integer>(S.size());
   if (n == 0 || n >= Count) return false;
-  Integer option = FCustomCopyType;
+  Integer option = FLastFill.Option();
   const Integer remembered = option;
-  if (option == ccNew) option = FCustomCopyType = ccFillSeries;
+  if (option == ccNew) FLastFill.SetOption(option = ccFillSeries);
   if (option == ccCopyCells) {
     for (Integer i = n; i < Count; ++i) S.push_back(S[i % n]);
     return true;
   }
   if (option == ccFormatsOnly) return true;
   auto repeated = [&] {
-    if (remembered != ccWithoutFormats) FCustomCopyType = ccCopyCells;
+    if (remembered != ccWithoutFormats) FLastFill.SetOption(ccCopyCells);
   };
 
   if (n == 1) {

@@ -148,11 +148,8 @@ void TCustomKelGrid::PickRadioItem(TCellInfo* Cell, const TPoint& P) {
 }
 
 void TCustomKelGrid::StartDragSelection(Integer ARow, Integer ACol) {
-  FPointer.AnchorRowCol() = FPointer.PaintedMax() = FPointer.PaintedMin() = FPointer.MoveDownRowCol() =
-      TRowCol{ARow, ACol};
-  FPointer.Press().DragMin = FPointer.Press().DragMax = TRowCol{-1, -1};
   FView.SetOldSelectionArea(TCellArea{ARow, ACol, ARow, ACol});
-  FPointer.SetMode(gsSelecting);
+  FPointer.BeginDragSelection(TRowCol{ARow, ACol});
 }
 
 // ---- press
@@ -167,9 +164,6 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
   FPointer.BeginPress(p, Position(sbHorizontal), Position(sbVertical), !dbl);
   if (!dbl && FView.FocusOutlineShown() && (Shift & ssLeft) && OnHandle(FView.FocusOutline(), X, Y)) {
     FPointer.BeginFill(p);
-    // The first move computes the fill area whatever cell it is over.
-    FPointer.MoveDownRowCol() = TRowCol{-1, -1};
-    FCopyCellArea.Row1 = -1;
   }
 
   // A press while a formula is being typed inserts the pressed cell's
@@ -241,7 +235,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     if (FOptions.Contains(kgoRowSizing) && ToMoveRow(p, sizing)) return BeginSizing(false, sizing, p);
   }
   InternalClearSelection();
-  FPointer.Press().ButtonUp = FPointer.Press().ButtonDown = FPointer.Press().ButtonPress = false;
+  FPointer.ReleaseButton();
   // Every press from here on, whichever way it ends, may land on an in-cell button.
   struct TPressButtonAtEnd {
     TCustomKelGrid* Grid;
@@ -262,8 +256,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
       return;
     }
     if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(FView.Row(), FView.Col());
-    FPointer.Press().PtInRect = true;
-    FPointer.Press().PtIndex = FView.FocusIndex();
+    FPointer.FocusHit(FView.FocusIndex());
     TCustomControl::MouseDown(Button, Shift, X, Y);
     SelectRow();
     if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
@@ -283,7 +276,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
     else FEditors.Edit()->SetFocus();
     return;
   }
-  FPointer.Press().LinkDownPoint = TPoint{row, col};
+  FPointer.SetLink(row, col);
   MouseCellClick(Button, Shift, p, row, col, formulaClick);
   if (dragStart && HandleAllocated()) SetTimer(FHandle, DragTimer, DragTimerInterval, nullptr);
 }
@@ -299,8 +292,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
   }
   if (Button == mbLeft && (Shift & ssLeft)) StartDragSelection(ARow, ACol);
   if (ARow == FView.Row() && ACol == FView.Col()) {
-    FPointer.Press().PtInRect = true;
-    FPointer.Press().PtIndex = index;
+    FPointer.FocusHit(index);
     TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
     return;
   }
@@ -318,7 +310,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
         G.ShowBlob();
       }
       if (G.FOptions.Contains(kgoAlwaysShowEditor)) {
-        G.FPointer.Press().Clicked = true;
+        G.FPointer.MarkClicked();
         G.Click();
       }
       G.TCustomControl::MouseDown(B, S, P.X, P.Y);
@@ -417,7 +409,7 @@ void TCustomKelGrid::Timer(TObject*) {
   // pointer moves, not on its own.
   const TPoint last = FPointer.Press().TickPoint;
   if (last.X != -1 && last.Y != -1 && std::abs(p.X - last.X) < 3 && std::abs(p.Y - last.Y) < 3) return;
-  FPointer.Press().TickPoint = p;
+  FPointer.Tick(p);
   FCounters.DragTimerUpdate() = true;
   struct TEnd {
     Boolean& F;
@@ -427,8 +419,7 @@ void TCustomKelGrid::Timer(TObject*) {
   TCellInfo* cell = DragCellFromPoint(p, row, col);
   if (ErrorRowCol(row, col) || DragLeavesFrozenPart(p)) return;
   if (CellFixed(cell) && !FDesigning) return;
-  if (TRowCol{row, col} != FPointer.MoveDownRowCol()) {
-    FPointer.MoveDownRowCol() = TRowCol{row, col};
+  if (FPointer.DragOverCell(TRowCol{row, col})) {
     DrawSelection(cell, row, col);
     DrawSelectionFocusRect();
     UpdatePanel(1);
@@ -463,11 +454,11 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   FChangingCell = false;
   if (HandleAllocated()) KillTimer(FHandle, DragTimer);
   const Boolean sized = EndSizing(p);
-  FPointer.Press().Single = false;
+  FPointer.MarkReleased();
   GetCanvas()->GetPen()->SetMode(pmCopy);
   if (ReleaseCellButton(Shift, p)) return;
   if (!sized && clicks) Click();
-  FPointer.Press().ButtonUp = FPointer.Press().ButtonDown = false;
+  FPointer.ReleaseButton();
 
   if ((FPointer.Mode() == gsSelecting || FPointer.Mode() == gsSelection) &&
       !ErrorRowCol(FPointer.AnchorRowCol().Row, FPointer.AnchorRowCol().Col)) {
@@ -479,7 +470,7 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
       // A drag that came back to its anchor leaves no block.
       if (FPointer.Mode() == gsSelecting && FView.MultiSelBegin().Row != -1) ClearSelection();
       FPointer.SetMode(gsNormal);
-      FPointer.PaintedMax() = FPointer.PaintedMin() = TRowCol{-1, -1};
+      FPointer.SetPainted(TRowCol{-1, -1}, TRowCol{-1, -1});
     } else {
       // The dragged block settles as the selection.
       const TRowCol a = FPointer.Press().DragMin, b = FPointer.Press().DragMax;
@@ -487,12 +478,11 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
       SelectCells(anchor.Row, anchor.Col, a.Row == anchor.Row ? b.Row : a.Row, a.Col == anchor.Col ? b.Col : a.Col);
       FPointer.SetMode(gsSelection);
     }
-    FPointer.Press().DragMin = FPointer.Press().DragMax = TRowCol{-1, -1};
-    FPointer.MoveDownRowCol() = anchor;
+    FPointer.SetDragBlock(TRowCol{-1, -1}, TRowCol{-1, -1});
+    FPointer.DragOverCell(anchor);
   } else if (Button == mbLeft) {
-    FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
-    FPointer.PaintedMax() = FPointer.PaintedMin() = FPointer.AnchorRowCol();
-    FPointer.Sizing().DownPoint = FPointer.Sizing().LastPoint = TPoint{-1, -1};
+    // A sizing released here has ended with EndSizing.
+    FPointer.SetPainted(FPointer.AnchorRowCol(), FPointer.AnchorRowCol());
     FPointer.SetMode(gsNormal);
   }
 
@@ -511,10 +501,11 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   } else {
     Integer row = GetRowByIndex(FPointer.Press().PtIndex), col = GetColByIndex(FPointer.Press().PtIndex);
     GetRealRowCol(row, col);
-    FPointer.Press().PtIndex = row * GetCols() + col;
-    TCellInfo* cell = FSheet.CellList()->Get(FPointer.Press().PtIndex);
+    const Integer index = row * GetCols() + col;
+    FPointer.FocusHit(index, FPointer.Press().PtInRect);
+    TCellInfo* cell = FSheet.CellList()->Get(index);
     if (PtIn(CellRect(row, col), p) && !MouseInTitle(row, col, p) && FPointer.Press().PtInRect) {
-      FPointer.Press().PtInRect = false;
+      FPointer.FocusHit(index, false);
       if (Button == mbLeft) {
         if (FView.Row() >= 0 && FView.Col() >= 0) RestoreFocus();
         Boolean dataReadOnly = false;
@@ -544,9 +535,9 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
         }
       }
     }
-    FPointer.Press().PtIndex = -1;
+    FPointer.FocusHit(-1, false);
   }
-  FPointer.Press().LinkDownPoint = TPoint{-1, -1};
+  FPointer.SetLink(-1, -1);
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 

@@ -88,10 +88,8 @@ void TCustomKelGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, In
     FView.MoveTo(area.Row1, area.Col1);
   }
   FView.Select(TRowCol{area.Row1, area.Col1}, TRowCol{area.Row2, area.Col2});
-  FPointer.PaintedMin() = FView.MultiSelBegin();
-  FPointer.PaintedMax() = FView.MultiSelEnd();
-  FPointer.AnchorRowCol() = FPointer.PaintedMin();
-  FPointer.Sizing().Col = FPointer.Sizing().Row = -1;
+  FPointer.SetPainted(FView.MultiSelBegin(), FView.MultiSelEnd());
+  FPointer.RememberAnchor(FView.MultiSelBegin());
   FPointer.SetMode(gsSelection);
   if (!HandleAllocated() || FCounters.UpdateCount() > 0) return;
   // A block that grows or shrinks repaints only the cells whose selected

@@ -165,7 +165,7 @@ void TCustomKelGrid::RestoreSelectionFocusRect() {
 void TCustomKelGrid::DrawSelectionHotRect(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
   if (!HandleAllocated() || FCounters.UpdateCount() > 0) return;
   if (FOptions.Contains(kgoAlwaysShowEditor) || FEditors.EditorMode()) return;
-  FCopyCellArea = TCellArea{Row1, Col1, Row2, Col2};
+  FPointer.OutlineFill(TCellArea{Row1, Col1, Row2, Col2});
   if (FView.HotOutlineShown()) return;
   // An area reaching from the frozen part into the scrolled one starts at
   // the first scrolling row (column) shown.

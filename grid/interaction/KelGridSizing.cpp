@@ -181,13 +181,13 @@ void TCustomKelGrid::BeginSizing(Boolean Columns, Integer AIndex, const TPoint& 
   DrawSizingLine(P);
   if (!FOptions.Contains(kgoShowSizeInfo) && !FDesigning) return;
   CheckHintPanel();
-  if (FHintPanel == nullptr) return;
-  FHintPanel->SetMsgHint(Columns ? WidthInfo(GetColWidth(AIndex)) : HeightInfo(GetRowHeight(AIndex)));
+  if (FHints.Panel() == nullptr) return;
+  FHints.Panel()->SetMsgHint(Columns ? WidthInfo(GetColWidth(AIndex)) : HeightInfo(GetRowHeight(AIndex)));
   // The panel's bottom edge sits 10 pixels above the press point.
   TPoint at = ClientToScreen(P);
-  if (TWinControl* parent = FHintPanel->GetParent()) at = parent->ScreenToClient(at);
-  at.Y -= FHintPanel->GetHeight() + 10;
-  FHintPanel->ShowMsgHint(WideString(), at);
+  if (TWinControl* parent = FHints.Panel()->GetParent()) at = parent->ScreenToClient(at);
+  at.Y -= FHints.Panel()->GetHeight() + 10;
+  FHints.Panel()->ShowMsgHint(WideString(), at);
 }
 
 void TCustomKelGrid::TrackSizing(const TPoint& P) {
@@ -195,19 +195,20 @@ void TCustomKelGrid::TrackSizing(const TPoint& P) {
   if (FPointer.Sizing().LastPoint.X != -1 && FPointer.Sizing().LastPoint.Y != -1)
     DrawSizingLine(FPointer.Sizing().LastPoint);
   DrawSizingLine(P);
-  FPointer.Sizing().LastPoint = P;
-  if (FHintPanel == nullptr || !FHintPanel->HandleAllocated() || !IsWindowVisible(FHintPanel->GetHandle())) return;
+  FPointer.SizingMovedTo(P);
+  if (FHints.Panel() == nullptr || !FHints.Panel()->HandleAllocated() || !IsWindowVisible(FHints.Panel()->GetHandle()))
+    return;
   if (FPointer.Mode() == gsColSizing && !ErrorCol(FPointer.Sizing().Col))
-    FHintPanel->SetMsgHint(
+    FHints.Panel()->SetMsgHint(
         WidthInfo(std::max<Integer>(GetColWidth(FPointer.Sizing().Col) + P.X - FPointer.Sizing().DownPoint.X, 0)));
   else if (FPointer.Mode() == gsRowSizing && !ErrorRow(FPointer.Sizing().Row))
-    FHintPanel->SetMsgHint(
+    FHints.Panel()->SetMsgHint(
         HeightInfo(std::max<Integer>(GetRowHeight(FPointer.Sizing().Row) + P.Y - FPointer.Sizing().DownPoint.Y, 0)));
 }
 
 void TCustomKelGrid::HideSizeHint() {
-  if (FHintPanel != nullptr && FHintPanel->HandleAllocated())
-    SetWindowPos(FHintPanel->GetHandle(), nullptr, 0, 0, 0, 0,
+  if (FHints.Panel() != nullptr && FHints.Panel()->HandleAllocated())
+    SetWindowPos(FHints.Panel()->GetHandle(), nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
 }
 
@@ -217,7 +218,7 @@ Boolean TCustomKelGrid::EndSizing(const TPoint& P) {
   const TPointerGesture::TSizing sizing = FPointer.Sizing();
   const Boolean columns = FPointer.Mode() == gsColSizing;
   if (sizing.LastPoint.X != -1 && sizing.LastPoint.Y != -1) DrawSizingLine(sizing.LastPoint);
-  FPointer.Sizing().LastPoint = TPoint{-1, -1};
+  FPointer.SizingMovedTo(TPoint{-1, -1});
   // Whichever button is released, the sizing ends with the size it reached:
   // a later release must not add the drag a second time.
   struct TEnd {

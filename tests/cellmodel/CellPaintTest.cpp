@@ -393,7 +393,9 @@ class SelectionDrag : public ::testing::Test {
       for (Integer c = 0; c < 8; ++c) CellAt(g, r, c);
     GridAccess::LeftTop(g) = {0, 0};
     GridAccess::RightBottom(g) = {7, 7};
-    GridAccess::OldMoveSelRowCol(g) = {1, 1};  // B2
+    // A drag selection runs from a press, anchored at B2.
+    GridAccess::Pointer(g).BeginPress(TPoint{0, 0}, 0, 0, true);
+    GridAccess::Pointer(g).RememberAnchor({1, 1});
     GridAccess::Row(g) = 1;
     GridAccess::Col(g) = 1;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "tests/cellmodel/GridFixture.h"
@@ -104,23 +105,31 @@ TEST(InvariantsTest, NameThePlantedFault) {
       {"an origin listed twice", "merge list entry listed twice at 1",
        [](TKelGrid& g) { g.GetMergeCells()->Add(Slot(g, 3)); }, [](TKelGrid& g) { g.GetMergeCells()->Delete(1); }},
       {"a press field with no press", "a press field outlives its gesture",
-       [](TKelGrid& g) { GridAccess::Pointer(g).Press().PtIndex = 4; },
-       [](TKelGrid& g) { GridAccess::Pointer(g).Press().PtIndex = -1; }},
+       [](TKelGrid& g) { GridAccess::PressFields(g).PtIndex = 4; },
+       [](TKelGrid& g) { GridAccess::PressFields(g).PtIndex = -1; }},
       {"a fill field in a plain press", "a fill field outlives its gesture",
        [](TKelGrid& g) {
          GridAccess::Pointer(g).BeginPress(TPoint{5, 5}, 0, 0, true);
-         GridAccess::Pointer(g).Fill().HandlePoint = TPoint{5, 5};
+         GridAccess::FillFields(g).HandlePoint = TPoint{5, 5};
        },
        [](TKelGrid& g) { GridAccess::Pointer(g).End(); }},
       {"a sizing field left after the sizing", "a sizing field outlives its gesture",
-       [](TKelGrid& g) { GridAccess::Pointer(g).Sizing().Col = 1; },
-       [](TKelGrid& g) { GridAccess::Pointer(g).Sizing().Col = -1; }},
+       [](TKelGrid& g) { GridAccess::SizingFields(g).Col = 1; },
+       [](TKelGrid& g) { GridAccess::SizingFields(g).Col = -1; }},
       {"a sizing that names no column", "a sizing gesture without its one row or column",
        [](TKelGrid& g) {
          GridAccess::Pointer(g).BeginSizing(true, 1, TPoint{5, 5});
-         GridAccess::Pointer(g).Sizing().Col = -1;
+         GridAccess::SizingFields(g).Col = -1;
        },
        [](TKelGrid& g) { GridAccess::Pointer(g).End(); }},
+      {"a saved cell with no fill", "saved copies outlive the last fill",
+       [](TKelGrid& g) { GridAccess::LastFill(g).Record(0, 0, std::make_unique<TMemoryStream>()); },
+       [](TKelGrid& g) { GridAccess::LastFill(g).ForgetSaved(); }},
+      {"a hint waiting for no cell", "a cell hint waits without its cell",
+       [](TKelGrid& g) {
+         GridAccess::Hints(g).Wait(TRowCol{-1, -1}, u"hint", TPoint{0, 0});
+       },
+       [](TKelGrid& g) { GridAccess::Hints(g).Cancel(); }},
       {"a batch closed twice", "update batches closed more often than opened",
        [](TKelGrid& g) { GridAccess::UpdateCount(g) = -1; }, [](TKelGrid& g) { GridAccess::UpdateCount(g) = 0; }},
   };

@@ -62,7 +62,11 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(MultiSelEnd, FView.FMultiSelEnd)
   KELBOX_GRID_INSIDE(OldSelectionArea, FView.FOldSelectionArea)
   KELBOX_GRID_INSIDE(Pointer, FPointer)
-  static TRowCol& OldMoveSelRowCol(TCustomKelGrid& Grid) { return Grid.FPointer.AnchorRowCol(); }
+  // The gesture's fields as they are stored, to plant a fault the verbs
+  // never leave.
+  static TPointerGesture::TPress& PressFields(TCustomKelGrid& Grid) { return Grid.FPointer.FPress; }
+  static TPointerGesture::TFill& FillFields(TCustomKelGrid& Grid) { return Grid.FPointer.FFill; }
+  static TPointerGesture::TSizing& SizingFields(TCustomKelGrid& Grid) { return Grid.FPointer.FSizing; }
   static TRowCol OldMaxMoveSelRowCol(const TCustomKelGrid& Grid) { return Grid.FPointer.PaintedMax(); }
   static TRowCol OldMinMoveSelRowCol(const TCustomKelGrid& Grid) { return Grid.FPointer.PaintedMin(); }
   static TGridState State(const TCustomKelGrid& Grid) { return Grid.FPointer.Mode(); }
@@ -126,7 +130,8 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(OnSetText, OnSetText)
   KELBOX_GRID_INSIDE(OnAfterEnterCell, OnAfterEnterCell)
   // --- the fill handle
-  KELBOX_GRID_INSIDE(CustomCopyType, FCustomCopyType)
+  KELBOX_GRID_INSIDE(LastFill, FLastFill)
+  KELBOX_GRID_INSIDE(Hints, FHints)
 
   // --- steps of the grid's own that a test drives one at a time
   static TRect InternalCellRect(const TCustomKelGrid& Grid, Integer ARow, Integer ACol) {

@@ -58,7 +58,7 @@ TEST(FillHandleTest, ValuesContinueSeriesOrRepeat) {
   NavSheet s;
   for (const SeriesCase& k : cases) {
     SCOPED_TRACE(k.Name);
-    GridAccess::CustomCopyType(*s.G) = k.Option;
+    GridAccess::LastFill(*s.G).SetOption(k.Option);
     Texts values = k.Source;
     ASSERT_TRUE(s.G->GetAutoCellValueList(values, k.Count));
     EXPECT_EQ(Texts(values.begin() + k.Source.size(), values.end()), k.Expected);
@@ -186,11 +186,13 @@ TEST(FillHandleTest, TheOptionsMenuSwitchesTheFillAndUndoRestores) {
   s.DragHandleTo(4, 1);
   for (Integer r = 2; r <= 4; ++r) EXPECT_EQ(s.Text(r, 1), u"5");
   EXPECT_EQ(s.G->Cells(3, 1)->GetBackColor(), clAqua) << "copies carry the source's style";
+  EXPECT_EQ(s.G->CheckInvariants(), "") << "the fill outlives its drag whole";
 
   EXPECT_EQ(s.PickOption(TCustomKelGrid::ccFillSeries), TCustomKelGrid::ccCopyCells);
   EXPECT_EQ(s.Text(2, 1), u"6");
   EXPECT_EQ(s.Text(4, 1), u"8");
   EXPECT_TRUE(s.G->CustomCopyPanelShowing()) << "the fill's own writes keep the button";
+  EXPECT_EQ(s.G->CheckInvariants(), "");
 
   EXPECT_EQ(s.PickOption(TCustomKelGrid::ccFormatsOnly), TCustomKelGrid::ccFillSeries);
   for (Integer r = 2; r <= 4; ++r) {
@@ -211,6 +213,8 @@ TEST(FillHandleTest, TheOptionsMenuSwitchesTheFillAndUndoRestores) {
   }
   EXPECT_EQ(s.Text(1, 1), u"5");
   EXPECT_FALSE(s.G->CustomCopyPanelShowing());
+  EXPECT_EQ(s.G->GetCustomCopyArea().Row1, -1) << "the undone fill is forgotten";
+  EXPECT_EQ(s.G->CheckInvariants(), "");
   EXPECT_FALSE(s.G->UndoCustomCopy()) << "only once";
 }
 

@@ -1,5 +1,5 @@
-// The gestures' starts and ends, and the invariant that ties the running
-// gesture, its fields and the pointer mode.
+// The gestures' starts, moves and ends, and the invariant that ties the
+// running gesture, its fields and the pointer mode.
 #include "grid/core/pointer/PointerGesture.h"
 
 namespace kelbox {
@@ -29,6 +29,8 @@ void TPointerGesture::BeginPress(const TPoint& P, Integer HorzPosition, Integer 
 void TPointerGesture::BeginFill(const TPoint& P) {
   FKind = pgFill;
   FFill.HandlePoint = P;
+  FMoveDownRowCol = TRowCol{-1, -1};
+  FFillArea = TCellArea{-1, -1, -1, -1};
 }
 
 void TPointerGesture::BeginSizing(Boolean Columns, Integer Index, const TPoint& P) {
@@ -37,6 +39,12 @@ void TPointerGesture::BeginSizing(Boolean Columns, Integer Index, const TPoint& 
   FSizing = TSizing{};
   (Columns ? FSizing.Col : FSizing.Row) = Index;
   FSizing.DownPoint = FSizing.LastPoint = P;
+}
+
+void TPointerGesture::BeginDragSelection(const TRowCol& Anchor) {
+  FAnchorRowCol = FPaintedMax = FPaintedMin = FMoveDownRowCol = Anchor;
+  FPress.DragMin = FPress.DragMax = TRowCol{-1, -1};
+  SetMode(gsSelecting);
 }
 
 void TPointerGesture::End() {
@@ -50,7 +58,81 @@ void TPointerGesture::End() {
 void TPointerGesture::Rest() {
   End();
   FPaintedMin = FPaintedMax = FMoveDownRowCol = TRowCol{-1, -1};
+  FFillArea = TCellArea{-1, -1, -1, -1};
   FMode = gsNormal;
+}
+
+// The press's fields belong to a running gesture: with none they stay at
+// rest.
+
+void TPointerGesture::Tick(const TPoint& P) {
+  if (FKind != pgNone) FPress.TickPoint = P;
+}
+
+void TPointerGesture::MoveTo(const TPoint& P) {
+  if (FKind != pgNone) FPress.MovingPoint = P;
+}
+
+void TPointerGesture::SetDragBlock(const TRowCol& Min, const TRowCol& Max) {
+  if (FKind == pgNone) return;
+  FPress.DragMin = Min;
+  FPress.DragMax = Max;
+}
+
+void TPointerGesture::MarkReleased() {
+  if (FKind != pgNone) FPress.Single = false;
+}
+
+void TPointerGesture::MarkClicked() {
+  if (FKind != pgNone) FPress.Clicked = true;
+}
+
+void TPointerGesture::SetLink(Integer Row, Integer Col) {
+  if (FKind != pgNone) FPress.LinkDownPoint = TPoint{Row, Col};
+}
+
+void TPointerGesture::FocusHit(Integer Index, Boolean InRect) {
+  if (FKind == pgNone) return;
+  FPress.PtIndex = Index;
+  FPress.PtInRect = InRect;
+}
+
+void TPointerGesture::PressButton(Integer Row, Integer Col, Boolean Up, Boolean Down) {
+  if (FKind == pgNone) return;
+  FPress.ButtonPress = true;
+  FPress.ButtonRow = Row;
+  FPress.ButtonCol = Col;
+  FPress.ButtonUp = Up;
+  FPress.ButtonDown = Down;
+}
+
+void TPointerGesture::ReleaseButton() { FPress.ButtonPress = FPress.ButtonUp = FPress.ButtonDown = false; }
+
+void TPointerGesture::SetFillHandle(const TPoint& P) {
+  if (FKind == pgFill) FFill.HandlePoint = P;
+}
+
+void TPointerGesture::SizingMovedTo(const TPoint& P) {
+  if (FKind == pgSizing) FSizing.LastPoint = P;
+}
+
+Boolean TPointerGesture::DragOverCell(const TRowCol& Cell) {
+  if (Cell == FMoveDownRowCol) return false;
+  FMoveDownRowCol = Cell;
+  return true;
+}
+
+void TPointerGesture::RememberAnchor(const TRowCol& Anchor) { FAnchorRowCol = Anchor; }
+
+void TPointerGesture::SetPainted(const TRowCol& Min, const TRowCol& Max) {
+  FPaintedMin = Min;
+  FPaintedMax = Max;
+}
+
+TCellArea TPointerGesture::TakeFillArea() {
+  const TCellArea area = FFillArea;
+  FFillArea = TCellArea{-1, -1, -1, -1};
+  return area;
 }
 
 void TPointerGesture::SetMode(TGridState Value) {

@@ -3,8 +3,9 @@
 // the drag selection, link and in-cell button press it may start, a drag
 // of the fill handle, or the sizing of a row or column by its edge), the
 // pointer mode the cursor and the selection painting read, and what the
-// gestures leave for the next one (the anchor of a drag selection and the
-// block it last painted, the point of the last hit test).
+// gestures leave for the next one (the anchor of a drag selection, the
+// block it last painted, the area a fill drag last outlined, the point of
+// the last hit test).
 //
 // Invariant (CheckInvariants):
 // - One gesture at a time: Kind() names it, or pgNone.
@@ -15,10 +16,11 @@
 //   runs, along the axis that gesture sizes, and a sizing gesture names the
 //   row or column it sizes and the point it started from.
 //
-// The grid starts and ends gestures through the Begin and End members and
-// changes the mode through SetMode, which ends a sizing gesture when the
-// mode leaves sizing; the field accessors give the running gesture's
-// fields to update in place.
+// The grid starts and ends gestures through the Begin and End members,
+// changes the running gesture's fields through the verbs below (each one
+// leaves a gesture that does not run as it is) and changes the mode
+// through SetMode, which ends a sizing gesture when the mode leaves sizing.
+// Every field is read through a const getter.
 #pragma once
 
 #include "platform/rtl/Export.h"
@@ -85,11 +87,16 @@ class KELBOX_API TPointerGesture {
   // A press on the body (Single: not a double click's second press). A
   // running fill ends with a single press; a running sizing goes on.
   void BeginPress(const TPoint& P, Integer HorzPosition, Integer VertPosition, Boolean Single);
-  // The press turns into a drag of the fill handle.
+  // The press turns into a drag of the fill handle; the first move computes
+  // the fill area whatever cell it is over.
   void BeginFill(const TPoint& P);
   // A sizing drag of column (Columns) or row Index from P, started on the
   // body or on a header strip; the mode follows.
   void BeginSizing(Boolean Columns, Integer Index, const TPoint& P);
+  // A drag selection from the cell Anchor: the anchor, the block painted
+  // and the cell the drag is over are that cell, no block is dragged yet,
+  // and the mode is gsSelecting.
+  void BeginDragSelection(const TRowCol& Anchor);
   // Ends the running gesture: every gesture field comes to rest, and the
   // mode leaves sizing.
   void End();
@@ -97,11 +104,37 @@ class KELBOX_API TPointerGesture {
   // made or cleared has none; the mode returns to normal.
   void Rest();
 
-  // --- the running gesture's fields
-  TPress& Press() { return FPress; }
+  // --- the running press (a press on the body, or the fill or sizing it
+  // turned into)
+  // A drag tick did its work with the pointer at P.
+  void Tick(const TPoint& P);
+  // The drag saw the pointer at P.
+  void MoveTo(const TPoint& P);
+  // The block a drag selection covers now.
+  void SetDragBlock(const TRowCol& Min, const TRowCol& Max);
+  // The button was released: the press no longer pans the sheet.
+  void MarkReleased();
+  // The press fired the click itself.
+  void MarkClicked();
+  // The cell (Row, Col) the press moved the focus to; -1, -1: none.
+  void SetLink(Integer Row, Integer Col);
+  // The press is on the focus cell at slot Index (InRect: the release
+  // still acts on it); -1: on none.
+  void FocusHit(Integer Index, Boolean InRect = true);
+  // The in-cell button of (Row, Col) is held down, for a spin button with
+  // its upper (Up) or lower (Down) half; the release lets it go (its cell
+  // stays, for the release to act on).
+  void PressButton(Integer Row, Integer Col, Boolean Up, Boolean Down);
+  void ReleaseButton();
   const TPress& Press() const { return FPress; }
-  TFill& Fill() { return FFill; }
-  TSizing& Sizing() { return FSizing; }
+
+  // --- the running fill: the corner its area is measured from.
+  void SetFillHandle(const TPoint& P);
+  const TFill& Fill() const { return FFill; }
+
+  // --- the running sizing: where its line was last drawn (-1, -1: the
+  // line is not shown).
+  void SizingMovedTo(const TPoint& P);
   const TSizing& Sizing() const { return FSizing; }
 
   // --- the pointer mode (sizing, a drag selection running, a selection
@@ -113,22 +146,31 @@ class KELBOX_API TPointerGesture {
 
   // --- what the gestures leave for the next one: the cell the last drag
   // went over, the anchor of a drag selection and the block last painted.
-  TRowCol& MoveDownRowCol() { return FMoveDownRowCol; }
-  TRowCol& AnchorRowCol() { return FAnchorRowCol; }
-  TRowCol& PaintedMin() { return FPaintedMin; }
-  TRowCol& PaintedMax() { return FPaintedMax; }
+  // DragOverCell records the cell a drag is over and answers whether it is
+  // another one than before.
+  Boolean DragOverCell(const TRowCol& Cell);
+  void RememberAnchor(const TRowCol& Anchor);
+  void SetPainted(const TRowCol& Min, const TRowCol& Max);
   TRowCol AnchorRowCol() const { return FAnchorRowCol; }
   TRowCol PaintedMin() const { return FPaintedMin; }
   TRowCol PaintedMax() const { return FPaintedMax; }
   TRowCol MoveDownRowCol() const { return FMoveDownRowCol; }
+  // The area the fill drag's outline was last drawn over; TakeFillArea
+  // answers it and forgets it (Row1 -1: none).
+  void OutlineFill(const TCellArea& Area) { FFillArea = Area; }
+  TCellArea TakeFillArea();
+  TCellArea FillArea() const { return FFillArea; }
   // The screen point of the last hit test over the grid or its strips.
-  TPoint& HitTest() { return FHitTest; }
+  void SetHitTest(const TPoint& P) { FHitTest = P; }
   TPoint HitTest() const { return FHitTest; }
 
   // The first broken invariant, described, or empty when all hold.
   std::string CheckInvariants() const;
 
  private:
+  // Planting faults to see the check name them.
+  friend class TKelGridTestAccess;
+
   TKind FKind = pgNone;
   TPress FPress;
   TFill FFill;
@@ -136,6 +178,7 @@ class KELBOX_API TPointerGesture {
   TGridState FMode = gsNormal;
   TRowCol FMoveDownRowCol{-1, -1};
   TRowCol FAnchorRowCol{-1, -1}, FPaintedMin{-1, -1}, FPaintedMax{-1, -1};
+  TCellArea FFillArea{-1, -1, -1, -1};
   TPoint FHitTest{0, 0};
 };
 
