@@ -537,7 +537,7 @@ class KELBOX_API TCellInfo : public TObject {
   // is what GetText() answers.
   void WriteRecord(TRecordSink& Sink, const String* Text = nullptr);
 
-  // A grid load builds the cells in a staging grid and hands them over;
+  // A grid load builds the cells aside and hands them over;
   // records of new cells are stored straight into them.
   friend struct TGridStreamIO;
   friend struct TCellRecordStore;

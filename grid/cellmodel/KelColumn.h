@@ -247,7 +247,7 @@ class KELBOX_API TKelColumn : public TObject {
   friend class TKelSheet;
   // The attribute table reads and writes the cell defaults.
   friend struct TCellAttributes;
-  // A grid load builds the columns in a staging grid and hands them over.
+  // A grid load builds the columns aside and hands them over.
   friend struct TGridStreamIO;
   // The structure code's helpers that make and place new columns.
   friend TKelColumn* NewColumn(TCustomKelGrid& g, Integer Index, Integer W);

@@ -44,9 +44,9 @@ TCellType TCustomKelGrid::GetDefaultCellType(Integer Row, Integer Col) const {
 TCellData* TCustomKelGrid::CellDataOverride(Integer Row, Integer Col, TCellData* CellData) {
   if (CellData != nullptr) return CellData;
   if (!FOnGetCellData) return nullptr;
-  FCellDataGet->Init();
-  FOnGetCellData(this, Row, Col, FCellDataGet.get());
-  return FCellDataGet.get();
+  FRenderCaches.CellDataGet()->Init();
+  FOnGetCellData(this, Row, Col, FRenderCaches.CellDataGet());
+  return FRenderCaches.CellDataGet();
 }
 
 // The side queries (CellTopLine ...) live with the shared borders.

@@ -264,9 +264,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean GetSorted() const { return FRanges.Sorted(); }
   Integer GetSortCol() const { return FRanges.SortCol(); }
   // The scratch attribute records (see CellDataOverride).
-  TCellData* GetCellData() const { return FCellData.get(); }
-  TCellData* GetCellDataGet() const { return FCellDataGet.get(); }
-  TCellData* GetTempCellData() const { return FTempCellData.get(); }
+  TCellData* GetCellData() const { return FRenderCaches.CellData(); }
+  TCellData* GetCellDataGet() const { return FRenderCaches.CellDataGet(); }
+  TCellData* GetTempCellData() const { return FRenderCaches.TempCellData(); }
   // Events as set.
   const TGetCellDataEvent& GetOnGetCellData() const { return FOnGetCellData; }
   const TGetReadOnlyEvent& GetOnGetReadOnly() const { return FOnGetReadOnly; }
@@ -2084,26 +2084,18 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
  public:
   // Bitmaps only: a picture of another kind becomes an empty bitmap.
-  TPicture* GetScroll16Bitmap() const { return FScroll16Bitmap.get(); }
-  void SetScroll16Bitmap(TPicture* Value) { FScroll16Bitmap->Assign(Value); }
-  TPicture* GetScroll18Bitmap() const { return FScroll18Bitmap.get(); }
-  void SetScroll18Bitmap(TPicture* Value) { FScroll18Bitmap->Assign(Value); }
+  TPicture* GetScroll16Bitmap() const { return FRenderCaches.Scroll16(); }
+  void SetScroll16Bitmap(TPicture* Value) { FRenderCaches.Scroll16()->Assign(Value); }
+  TPicture* GetScroll18Bitmap() const { return FRenderCaches.Scroll18(); }
+  void SetScroll18Bitmap(TPicture* Value) { FRenderCaches.Scroll18()->Assign(Value); }
 
  private:
   void Scroll16BitmapChange(TObject* Sender);
   void Scroll18BitmapChange(TObject* Sender);
-  // Draws the picture into FBackBmp and tints FBackFocusBmp.
+  // Draws the picture into the render caches' background and tints it.
   void PrepareBackGround();
   void TintBackGround();
-  // The picture drawn at its own size (scaled down to the bitmap limits
-  // when larger; a small tile repeated into a block of whole copies when
-  // tiled) and its 24-bit copy tinted towards the focus colour; both empty
-  // without a drawable picture. FBackStale: the picture changed since.
-  std::unique_ptr<TBitmap> FBackBmp = std::make_unique<TBitmap>();
-  std::unique_ptr<TBitmap> FBackFocusBmp = std::make_unique<TBitmap>();
-  Boolean FBackStale = false;
   std::unique_ptr<TChangeLink> FImageChangeLink;
-  std::unique_ptr<TPicture> FScroll16Bitmap, FScroll18Bitmap;
   // ===== end of display settings
 
  public:
@@ -2470,9 +2462,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // (grid/data/SortFilterRanges.h).
   TSortFilterRanges FRanges;
 
-  // --- scratch records: the attribute records OnGetCellData fills.
-  std::unique_ptr<TCellData> FCellDataGet = std::make_unique<TCellData>(), FCellData = std::make_unique<TCellData>(),
-                             FTempCellData = std::make_unique<TCellData>();
   // --- what painting keeps between paints: the measuring bitmap, the
   // title bitmaps and the rich-text renderers' pools, with their invariant
   // (render/RenderCaches.h).

@@ -129,7 +129,7 @@ Integer TCustomKelGrid::GetRowAutoHeight(Integer ARow, Integer ACol, const WideS
   a.RMargin += button;
 
   if (FOnGetCellData) {
-    TCellData* cd = FTempCellData.get();
+    TCellData* cd = FRenderCaches.TempCellData();
     cd->Init();
     FOnGetCellData(this, ARow, ACol, cd);
     ApplyFontOverrides(canvas->GetFont(), cd);

@@ -82,7 +82,7 @@ void TCustomKelGrid::SetLockBackGround(Boolean Value) {
 
 void TCustomKelGrid::BackGroundChange(TObject*) {
   if (!FBackGround) return;
-  FBackStale = true;
+  FRenderCaches.MarkBackStale();
   // A grid not shown yet prepares its bitmaps when it first paints.
   if (FCreating) return;
   const TGraphic* picture = FBackGround->GetGraphic();
@@ -99,49 +99,29 @@ void TCustomKelGrid::BackGroundChange(TObject*) {
 }
 
 void TCustomKelGrid::PrepareBackGround() {
-  FBackStale = false;
   TGraphic* picture = FBackGround ? FBackGround->GetGraphic() : nullptr;
   const TSize size = picture == nullptr || picture->GetEmpty()
                          ? TSize{0, 0}
                          : BackBitmapSize(picture->GetWidth(), picture->GetHeight());
-  try {
-    FBackBmp->SetSize(size.cx, size.cy);
-    if (size.cx > 0) {
-      // Whatever a transparent picture leaves uncovered shows white, as an
-      // empty cell does.
-      TCanvas* canvas = FBackBmp->GetCanvas();
-      canvas->GetBrush()->SetStyle(bsSolid);
-      canvas->GetBrush()->SetColor(clWhite);
-      canvas->FillRect(TRect{0, 0, size.cx, size.cy});
-      if (size.cx == picture->GetWidth() && size.cy == picture->GetHeight()) canvas->Draw(0, 0, picture);
-      else canvas->StretchDraw(TRect{0, 0, size.cx, size.cy}, picture);
-      if (FTileBackGround) RepeatSmallTile(*FBackBmp);
-    }
-  } catch (const Exception&) {
-    // A picture that cannot be drawn leaves the cells their colours.
-    FBackBmp->SetSize(0, 0);
-  }
+  // A picture that cannot be drawn leaves the cells their colours.
+  FRenderCaches.DrawBack(picture, size, FTileBackGround ? RepeatSmallTile : nullptr);
   TintBackGround();
 }
 
 void TCustomKelGrid::TintBackGround() {
-  FBackFocusBmp->Assign(FBackBmp.get());
-  if (FBackFocusBmp->GetEmpty()) return;
-  FBackFocusBmp->SetPixelFormat(pf24bit);
-  AlphaBlendColor(FBackFocusBmp.get());
+  FRenderCaches.TintBack([this](TBitmap* Bitmap) { AlphaBlendColor(Bitmap); });
 }
 
 TGraphic* TCustomKelGrid::BackGroundGraphic() {
   if (!FBackGround || FBackGround->GetGraphic() == nullptr) return nullptr;
-  if (FBackStale) PrepareBackGround();
-  return FBackBmp->GetEmpty() ? nullptr : FBackGround->GetGraphic();
+  if (FRenderCaches.BackStale()) PrepareBackGround();
+  return FRenderCaches.BackBitmap(false).GetEmpty() ? nullptr : FBackGround->GetGraphic();
 }
 
 void TCustomKelGrid::CopyBackGround(TCanvas* Canvas, const TRect& CellRect, const TRect& DestRect, Boolean Focused) {
   if (Canvas == nullptr) return;
-  if (FBackStale) PrepareBackGround();
-  TBitmap* bitmap = Focused ? FBackFocusBmp.get() : FBackBmp.get();
-  if (bitmap->GetEmpty()) {
+  if (FRenderCaches.BackStale()) PrepareBackGround();
+  if (FRenderCaches.BackBitmap(Focused).GetEmpty()) {
     Canvas->FillRect(DestRect);
     return;
   }
@@ -154,7 +134,7 @@ void TCustomKelGrid::CopyBackGround(TCanvas* Canvas, const TRect& CellRect, cons
   }
   const TRect source{CellRect.Left - origin.X, CellRect.Top - origin.Y, CellRect.Right - origin.X,
                      CellRect.Bottom - origin.Y};
-  DrawTiledGraphic(FTileBackGround, Canvas, bitmap, bitmap->GetWidth(), bitmap->GetHeight(), source, DestRect);
+  FRenderCaches.PaintBack(Focused, FTileBackGround, Canvas, source, DestRect);
 }
 
 }  // namespace kelbox

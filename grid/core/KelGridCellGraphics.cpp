@@ -50,7 +50,7 @@ Boolean TCustomKelGrid::DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRec
                                     Integer btnWidth, Integer, Integer) {
   if (Canvas == nullptr || Cell == nullptr || ARect.IsEmpty()) return false;
   static const TCellData kNone;
-  const TCellData* data = FCellData ? FCellData.get() : &kNone;
+  const TCellData* data = FRenderCaches.CellData() ? FRenderCaches.CellData() : &kNone;
   const TGraphicLook look = CellLook(Cell, data);
   const TRect r = cellgraphics::GraphicArea(ARect, look, btnWidth);
   const Integer h = r.Height();

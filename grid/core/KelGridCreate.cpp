@@ -57,10 +57,8 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
     FImages = nullptr;
     if (!FDestroying) Invalidate();
   });
-  FScroll16Bitmap = std::make_unique<TPicture>();
-  FScroll16Bitmap->SetOnChange([this](TObject* Sender) { Scroll16BitmapChange(Sender); });
-  FScroll18Bitmap = std::make_unique<TPicture>();
-  FScroll18Bitmap->SetOnChange([this](TObject* Sender) { Scroll18BitmapChange(Sender); });
+  FRenderCaches.HookScrollPictures([this](TObject* Sender) { Scroll16BitmapChange(Sender); },
+                                   [this](TObject* Sender) { Scroll18BitmapChange(Sender); });
   // The red, green and blue bytes of the stored focus colour, unresolved
   // (a system colour's index bytes, as the tint expects them).
   FRValue = static_cast<Byte>(FFocusColor & 0xFF);
@@ -108,9 +106,7 @@ TCustomKelGrid::~TCustomKelGrid() {
   // From here on cells and columns that go tell the grid nothing (no merge,
   // formula or repaint upkeep).
   FDestroying = true;
-  FCellDataGet.reset();
-  FCellData.reset();
-  FTempCellData.reset();
+  FRenderCaches.ReleaseCellData();
   FRenderCaches.SortDownBmp().reset();
   FRenderCaches.SortUpBmp().reset();
   FRenderCaches.TitleBack().reset();
@@ -118,8 +114,7 @@ TCustomKelGrid::~TCustomKelGrid() {
   FColumnTitleFont.reset();
   // The pictures and the image list say nothing more to a grid that goes.
   if (FBackGround) FBackGround->SetOnChange(nullptr);
-  FScroll16Bitmap->SetOnChange(nullptr);
-  FScroll18Bitmap->SetOnChange(nullptr);
+  FRenderCaches.UnhookScrollPictures();
   if (FImages) FImages->UnRegisterChanges(FImageChangeLink.get());
   FImages = nullptr;
   FImageChangeLink.reset();

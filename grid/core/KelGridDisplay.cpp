@@ -12,7 +12,7 @@ void TCustomKelGrid::SetFocusColor(TColor Value) {
   FGValue = static_cast<Byte>((Value >> 8) & 0xFF);
   FBValue = static_cast<Byte>((Value >> 16) & 0xFF);
   // A stale background is tinted when it is next prepared.
-  if (!FBackStale) TintBackGround();
+  if (!FRenderCaches.BackStale()) TintBackGround();
   if (FCounters.UpdateCount() > 0) return;
   // Without a block selected only the focused cell shows the colour.
   if (FView.MultiSelBegin().Row == -1) {
@@ -45,11 +45,11 @@ void TCustomKelGrid::SetColumnTitleFont(TFont* Value) {
 // The scroll pictures are kept as bitmaps: asking for the bitmap turns any
 // other kind into an empty one (which fires the change once more, then
 // finds a bitmap).
-void TCustomKelGrid::Scroll16BitmapChange(TObject*) { FScroll16Bitmap->GetBitmap(); }
+void TCustomKelGrid::Scroll16BitmapChange(TObject*) { FRenderCaches.Scroll16()->GetBitmap(); }
 
 void TCustomKelGrid::Scroll18BitmapChange(TObject*) {
-  FScroll18Bitmap->GetBitmap();
-  FScroll16Bitmap->GetBitmap();
+  FRenderCaches.Scroll18()->GetBitmap();
+  FRenderCaches.Scroll16()->GetBitmap();
 }
 
 }  // namespace kelbox

@@ -276,7 +276,7 @@ void TCustomKelGrid::AddThousandSept(TCellInfo* Cell, WideString& Text, TCellDat
   NumberAttrs a{Cell->GetValueType(), Cell->GetThousandSeparators(), Cell->GetDigits(), Cell->GetTrimZero()};
   if (WordForms(a.ValueType, Text)) return;
   if (!CellData) {
-    CellData = FTempCellData.get();
+    CellData = FRenderCaches.TempCellData();
     CellData->Init();
     if (FOnGetCellData) FOnGetCellData(this, Cell->GetRow(), Cell->GetCol(), CellData);
   }
@@ -291,7 +291,7 @@ void TCustomKelGrid::AddEmptyCellThousandSept(Integer Row, Integer Col, TKelColu
                 Column->GetTrimZero()};
   if (WordForms(a.ValueType, Text)) return;
   if (!CellData) {
-    CellData = FTempCellData.get();
+    CellData = FRenderCaches.TempCellData();
     CellData->Init();
     if (FOnGetCellData) FOnGetCellData(this, Row, Col, CellData);
   }

@@ -86,7 +86,7 @@ String TCustomKelGrid::CellDisplayText(Integer Row, Integer Col) {
 
 Boolean TCustomKelGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRect& Rect, Integer ButtonWidth) {
   if (!Canvas || !Cell) return false;
-  TCellData* cd = FCellData.get();
+  TCellData* cd = FRenderCaches.CellData();
   String text = FormattedCellText(*this, Cell, cd);
   if (!text.empty() && Cell->GetValueType() == vtCurrency) text = FCurrencySymbol + text;
   if (Cell->GetPasswordChar() != 0) AddPassWord(Cell->GetPasswordChar(), text);

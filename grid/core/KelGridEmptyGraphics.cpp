@@ -1,6 +1,6 @@
 // The graphic part and the word-wrapped text of a cell that has no cell
 // object: the look comes from the column, overridden by the attributes the
-// host assigned in the grid's FCellData for this paint; a cell bound to a
+// host assigned in the grid's paint record for this paint; a cell bound to a
 // dataset record may take its type, check state and radio item from the
 // field.
 #include <cstdlib>
@@ -53,7 +53,7 @@ TCellType TCustomKelGrid::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, In
   if (column == nullptr) return ctEdit;
   TCellType type = column->GetCellType();
   static const TCellData kNone;
-  const TCellData* data = FCellData ? FCellData.get() : &kNone;
+  const TCellData* data = FRenderCaches.CellData() ? FRenderCaches.CellData() : &kNone;
   const TGraphicLook look = ColumnLook(column, data);
   const TRect g = cellgraphics::GraphicArea(Rect, look, ButtonWidth);
   Boolean checked = false;
@@ -152,7 +152,7 @@ Boolean TCustomKelGrid::DrawEmptyCellAutoText(TCanvas* Canvas, Integer ARow, Int
                                               Integer ButtonWidth, Integer, Integer) {
   if (Canvas == nullptr || Column == nullptr) return false;
   static const TCellData kNone;
-  const TCellData* d = FCellData ? FCellData.get() : &kNone;
+  const TCellData* d = FRenderCaches.CellData() ? FRenderCaches.CellData() : &kNone;
   const Integer lm = d->TestSet(cdTextLMargin) ? d->GetTextLMargin() : Column->GetTextLMargin();
   const Integer tm = d->TestSet(cdTextTMargin) ? d->GetTextTMargin() : Column->GetTextTMargin();
   const Integer rm = d->TestSet(cdTextRMargin) ? d->GetTextRMargin() : Column->GetTextRMargin();

@@ -48,10 +48,10 @@ TColor TCustomKelGrid::GetCellDrawColor(TCellInfo* Cell) {
   if (FOnDrawCellColor && RowKindTraits(RowTypeOf(this, row)).Data) FOnDrawCellColor(this, row, col, c);
   if (FOnGetCellData) {
     // The second scratch record: a cell paint keeps its own overrides in
-    // FCellData meanwhile.
-    FTempCellData->Init();
-    FOnGetCellData(this, row, col, FTempCellData.get());
-    if (FTempCellData->TestSet(cdBackColor)) c = FTempCellData->GetBackColor();
+    // the paint record meanwhile.
+    FRenderCaches.TempCellData()->Init();
+    FOnGetCellData(this, row, col, FRenderCaches.TempCellData());
+    if (FRenderCaches.TempCellData()->TestSet(cdBackColor)) c = FRenderCaches.TempCellData()->GetBackColor();
   }
   return c;
 }
@@ -352,11 +352,11 @@ void TCustomKelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Inte
                                         Boolean OnlyDrawText, Boolean Selected, Boolean, TColor) {
   if (Canvas == nullptr || Rect.IsEmpty()) return;
   const TPenState incoming = TPenState::Of(Canvas->GetPen());
-  const TCellData* data = AssignedOnly(FCellData.get());
+  const TCellData* data = AssignedOnly(FRenderCaches.CellData());
   TCellInfo* own = ErrorRowCol(ARow, ACol) ? nullptr : FSheet.CellList()->Get(ARow * GetCols() + ACol);
   Integer abs[5][2] = {};
   bool shortenBottom = false;
-  const paint::TSideOffsets offsets = paint::SideOffsets(this, ARow, ACol, FCellData.get());
+  const paint::TSideOffsets offsets = paint::SideOffsets(this, ARow, ACol, FRenderCaches.CellData());
   for (Integer side = 1; side <= 4; ++side) {
     TSideLook s;  // a cell without an object: lines, no frames
     ApplyCellData(data, side, s);
@@ -389,7 +389,7 @@ void TCustomKelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& Rect, Inte
       }
       pen.Color = c;
     }
-    ApplyOffsets(this, ARow, ACol, FCellData.get(), &offsets, side, p1, p2, abs[side][0], abs[side][1]);
+    ApplyOffsets(this, ARow, ACol, FRenderCaches.CellData(), &offsets, side, p1, p2, abs[side][0], abs[side][1]);
     if (side == 4 && shortenBottom) --p2.X;
     StrokeEdge(Canvas, p1, p2, side, pen);
   }
@@ -403,7 +403,7 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
   TCellInfo* origin = FSheet.CellList() ? FSheet.CellList()->Get(Index) : nullptr;
   if (Canvas == nullptr || origin == nullptr || Rect.IsEmpty()) return;
   const TPenState incoming = TPenState::Of(Canvas->GetPen());
-  const TCellData* data = AssignedOnly(FCellData.get());
+  const TCellData* data = AssignedOnly(FRenderCaches.CellData());
   const Integer row0 = origin->GetRow(), col0 = origin->GetCol();
   const Integer row1 = row0 + origin->GetRows() - 1, col1 = col0 + origin->GetCols() - 1;
   const bool ownCanvas = Canvas == GetCanvas();
@@ -420,7 +420,7 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
       cr.Right = std::clamp(cr.Right, Rect.Left, Rect.Right);
       cr.Top = std::clamp(cr.Top, Rect.Top, Rect.Bottom);
       cr.Bottom = std::clamp(cr.Bottom, Rect.Top, Rect.Bottom);
-      TCellData* offsetsData = first ? FCellData.get() : nullptr;
+      TCellData* offsetsData = first ? FRenderCaches.CellData() : nullptr;
       first = false;
       // A cell with all four sides on the outline (a plain cell) has its
       // corners decided at once.
@@ -612,9 +612,9 @@ Boolean TCustomKelGrid::GetCellTopLine(Integer ARow, Integer ACol) {
   const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   Boolean line = cell ? cell->GetTopLine() : true;
   if (FOnGetCellData) {
-    FTempCellData->Init();
-    FOnGetCellData(this, ARow, ACol, FTempCellData.get());
-    if (FTempCellData->TestSet(cdTopLine)) line = FTempCellData->GetTopLine();
+    FRenderCaches.TempCellData()->Init();
+    FOnGetCellData(this, ARow, ACol, FRenderCaches.TempCellData());
+    if (FRenderCaches.TempCellData()->TestSet(cdTopLine)) line = FRenderCaches.TempCellData()->GetTopLine();
   }
   return line;
 }
@@ -628,9 +628,9 @@ Boolean TCustomKelGrid::GetCellBottomLine(Integer ARow, Integer ACol) {
   const TCellInfo* cell = FSheet.CellList()->Get(ARow * GetCols() + ACol);
   Boolean line = cell ? cell->GetBottomLine() : true;
   if (FOnGetCellData) {
-    FTempCellData->Init();
-    FOnGetCellData(this, ARow, ACol, FTempCellData.get());
-    if (FTempCellData->TestSet(cdBottomLine)) line = FTempCellData->GetBottomLine();
+    FRenderCaches.TempCellData()->Init();
+    FOnGetCellData(this, ARow, ACol, FRenderCaches.TempCellData());
+    if (FRenderCaches.TempCellData()->TestSet(cdBottomLine)) line = FRenderCaches.TempCellData()->GetBottomLine();
   }
   return line;
 }

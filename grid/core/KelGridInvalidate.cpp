@@ -205,7 +205,7 @@ void TCustomKelGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol
   }
   UpdateCell(Canvas, cell, 0, 0, false, false);
 
-  TCellData* cd = FCellData.get();
+  TCellData* cd = FRenderCaches.CellData();
   cd->Init();
   if (FOnGetCellData) FOnGetCellData(this, ARow, ACol, cd);
   // A side overlaps its neighbour when its frame line is 2 pixels or more.

@@ -109,7 +109,7 @@ Integer TCustomKelGrid::GetRadioButton(Integer ARow, Integer ACol, const TPoint&
   }
   if (items == nullptr || items->GetCount() == 0) return -1;
 
-  TCellData* data = FCellData.get();
+  TCellData* data = FRenderCaches.CellData();
   data->Init();
   if (FOnGetCellData) FOnGetCellData(this, ARow, ACol, data);
   cellgraphics::ApplyFontOverrides(font, data);

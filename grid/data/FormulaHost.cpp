@@ -47,12 +47,6 @@ void TFormulaHost::RefuseWhileEvaluating() const {
     throw Exception(String(u"A grid cannot take over another sheet while it is evaluating a formula."));
 }
 
-void TFormulaHost::SwapBooks(TFormulaHost& Other) {
-  RefuseWhileEvaluating();
-  Other.RefuseWhileEvaluating();
-  std::swap(FBook, Other.FBook);
-}
-
 TFormulaScratch& TFormulaHost::EnterEvaluation() {
   if (FScratch.size() <= FDepth) FScratch.push_back(std::make_unique<TFormulaScratch>());
   TFormulaScratch& s = *FScratch[FDepth++];

@@ -5,11 +5,10 @@
 //
 // The host is made with its grid and never moves: its binding to that grid
 // is set once, at construction, and the evaluator answers the names it does
-// not know through that grid's DoEvaluate. A sheet built on another grid (a
-// load, an import, the designer's copy) brings its formulas in a book; the
-// books of the two hosts are exchanged, each host keeping its evaluator, its
-// binding and its evaluations, so nothing of one grid can be left calling
-// the other.
+// not know through that grid's DoEvaluate. A sheet a load or an import
+// builds aside brings its formulas in a book, which the host takes in
+// exchange for its own, keeping its evaluator, its binding and its
+// evaluations.
 //
 // Invariant (CheckInvariants):
 // - the book's own (records, code, dependency index), and every record's
@@ -60,10 +59,11 @@ class KELBOX_API TFormulaHost {
   // The grid's evaluator (made on first use), bound to the owning grid.
   TKelExpression& Exp();
 
-  // Exchanges the books of two hosts: the formulas go with the sheet whose
-  // cells they name. Raises, changing nothing, while either grid is
-  // evaluating a formula (the evaluation holds on to its book).
-  void SwapBooks(TFormulaHost& Other);
+  // Exchanges the book with Other (nil for none): the formulas go with the
+  // sheet whose cells they name, as a load takes in a sheet built aside.
+  // The caller has asked RefuseWhileEvaluating first where an evaluation
+  // may be in progress (it holds on to its book).
+  void ExchangeBook(std::unique_ptr<TFormulaBook>& Other) noexcept { std::swap(FBook, Other); }
   // Raises while the grid is evaluating or recalculating formulas: what
   // would swap its book asks first, before it changes anything.
   void RefuseWhileEvaluating() const;

@@ -1,7 +1,8 @@
 // Building a grid from a workbook sheet. The workbook is read whole first
-// (GridImportBook.cpp); the sheet is then built in a staging grid that
-// starts from this grid's settings, and this grid takes it over only at the
-// end, so a file that fails anywhere leaves the grid exactly as it was.
+// (GridImportBook.cpp); the sheet is then built in the grid's place from
+// its settings while its own content waits aside, and the grid takes the
+// new one over only at the end, so a file that fails anywhere leaves the
+// grid exactly as it was.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/cellmodel/CellRecSides.h"
 #include "grid/core/UpdateBatch.h"
+#include "grid/data/GridContent.h"
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridJobPacing.h"
 #include "grid/data/GridStreamIO.h"
@@ -147,7 +149,7 @@ std::u16string_view NumberText(double V, String& Store) {
 }  // namespace gridimport
 
 // The grid's side of an import: a friend of the grid, so that it builds the
-// staging sheet as the stream reader does.
+// sheet aside as the stream reader does.
 struct TGridImport {
   static TImportReport Run(TCustomKelGrid& g, std::string_view Bytes, TWorkbookFormat Format, const TImportArea& Area,
                            const TCsvOptions& Csv, TProgressBar* Progress);
@@ -685,18 +687,16 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   bool formulas = false, keptResults = false;
   std::vector<TFormulaCheck> checks;
   TImportTexts texts(book);
-  auto staging = std::make_unique<TCustomKelGrid>(nullptr);
-  TCustomKelGrid& s = *staging;
-  TGridStreamIO::CopySettings(g, s);
+  // The sheet is built in the grid's place, its own content waiting aside
+  // until the grid takes the new one (or gets its own back on a failure).
+  TGridContent loaded(g);
+  TGridStreamIO::TStaging staging(g);
+  TCustomKelGrid& s = g;
   {
-    TUpdateBatch batch(s);
+    TGridStreamIO::TStagedBatch batch(s);
     TGridStreamIO::TStreamLoad loading(s);
     s.SetColor(clWhite);
-    s.ClearItem();
-    s.FSheet.Reset();
-    s.InternalSetRows(rows);
-    s.InternalSetCols(cols);
-    if (s.GetRows() != rows || s.GetCols() != cols) throw EImportError(u"The sheet is too large for a grid.");
+    if (!TGridStreamIO::SizeSheet(s, rows, cols)) throw EImportError(u"The sheet is too large for a grid.");
     s.FView.SetFixRowCount(std::min(s.FView.FixRowCount(), rows));
     s.FView.SetFixColCount(std::min(s.FView.FixColCount(), cols));
     s.FTitleRows = std::min(s.FTitleRows, rows);
@@ -725,7 +725,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           book.DefaultColDigits >= 0
               ? static_cast<Integer>(std::lround(std::min(book.DefaultColDigits, 255.0) * digit))
               : static_cast<Integer>(std::ceil((std::min(book.DefaultColBase, 255.0) * digit + 5) / 8) * 8);
-      for (Integer c = 0; c < cols; ++c) s.SetColWidth(c, width);
+      for (Integer c = 0; c < cols; ++c) TGridStreamIO::SetColumnWidth(s, c, width);
     }
     if (book.DefaultRowPoints >= 0)
       if (const Integer height = ImportPixels(book.DefaultRowPoints); height != s.GetDefaultRowHeight())
@@ -733,9 +733,10 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     for (const TImportSize& w : book.ColWidths)
       if (w.Index >= firstCol && w.Index <= lastCol && w.Points >= 0) {
         if (w.Digits && digit == 0) digit = DigitPixels(s, book);
-        s.SetColWidth(w.Index - firstCol,
-                      w.Digits ? static_cast<Integer>(std::lround(w.Points * digit)) : ImportPixels(w.Points));
-        if (w.Hidden) s.Columns(w.Index - firstCol)->SetVisible(false);
+        TGridStreamIO::SetColumnWidth(
+            s, w.Index - firstCol,
+            w.Digits ? static_cast<Integer>(std::lround(w.Points * digit)) : ImportPixels(w.Points));
+        if (w.Hidden) TGridStreamIO::HideColumn(s, w.Index - firstCol);
       }
     for (Integer c = 0; c < cols; ++c) progress(++done);
     for (const TImportSize& h : book.RowHeights) {
@@ -775,9 +776,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     // Cells.
     TLooks looks(book);
     String numberText;
-    // A cell of a sheet bound to data, or one an application's handler may
-    // change, takes every step of the text setter.
-    const bool quick = !s.DataLinkActive() && !s.MasterDataSetActive() && !g.FOnImportCell;
+    // A cell an application's handler may change takes every step of the
+    // text setter (the sheet is built bound to no data).
+    const bool quick = !g.FOnImportCell;
     TPlainRecords plainRecords(static_cast<size_t>(cols));
     TImportEdges edges(s, static_cast<size_t>(cols));
     size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
@@ -1060,7 +1061,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   // writes no heading row for such titles).
   s.FRanges.SortCol() = -1;
   for (Integer c = 0; c < cols; ++c) s.Columns(c)->GetTitle()->SetCaption(ColToColText(firstCol + c));
-  TGridStreamIO::TakeOverContent(g, s);
+  staging.Finish(loaded);
+  TGridStreamIO::TakeOverContent(g, loaded);
   if (formulas) g.RefreshFormula();
   finished = true;
   report.Rows = rows;

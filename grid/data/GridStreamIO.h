@@ -1,5 +1,5 @@
 // The grid's stream code: a friend of the grid, its cells and columns, so
-// that a load can build the sheet in a staging grid and hand it over whole.
+// that a load can build the sheet aside and hand it over whole.
 #pragma once
 
 #include <cstdint>
@@ -7,40 +7,124 @@
 #include <vector>
 
 #include "grid/core/KelGrid.h"
+#include "grid/core/UpdateBatch.h"
 #include "grid/data/GridStreamFormat.h"
 
 namespace kelbox {
 
+struct TGridContent;
+
 struct TGridStreamIO {
-  // Copies every setting the grid block carries from one grid to another.
-  static void CopySettings(const TCustomKelGrid& From, TCustomKelGrid& To);
+  // The settings the grid block carries, from a grid into a content's and
+  // from a content's into a grid (in the order the grid's setters expect).
+  static void KeepSettings(const TCustomKelGrid& From, TGridContent& To);
+  static void GiveSettings(const TGridContent& From, TCustomKelGrid& To);
   // Applies the parsed block to a grid that has the sheet's size.
   static void ApplyBlock(TCustomKelGrid& g, const gridstream::TGridBlock& b);
   // Puts the first position in view on the first lines past the frozen
   // ones, as the view's invariant asks of every step of a load (merged
   // cells are set up before the sheet is laid out).
   static void ViewPastFrozen(TCustomKelGrid& g);
-  // Builds the whole sheet of Image in Staging (which has the target's
-  // settings), reading its chunks as the image is read; raises on damage.
-  static void BuildSheet(TCustomKelGrid& Staging, gridstream::TGridImage& Image, TCustomKelGrid& Target);
-  // Swaps the sheets of two grids (cells, columns, rows, names, kept
-  // chunks) and points each cell and column at its new grid.
-  static void SwapSheets(TCustomKelGrid& A, TCustomKelGrid& B);
-  // G takes over the sheet and the settings Staging has read (Staging keeps
-  // G's old sheet): the editor closes, the view goes back to the origin
-  // and the layout follows the new sheet. Raises, changing nothing, while G
-  // is evaluating a formula.
-  static void TakeOverSheet(TCustomKelGrid& G, TCustomKelGrid& Staging);
-  // G's content becomes what Staging has read, as opening a file makes it:
-  // the sheet and settings taken over, and the embedded objects and charts
-  // placed over G's cells replaced by the ones Staging kept (none for a
+  // Sizes the sheet a load builds in G (empty until then) to Rows x Cols
+  // of default rows and columns, as a new grid makes them; false, with the
+  // sheet as it was, for a size a grid cannot hold.
+  static bool SizeSheet(TCustomKelGrid& G, Integer Rows, Integer Cols);
+  // Builds the whole sheet of Image in G (during a TStaging), reading its
+  // chunks as the image is read; raises on damage.
+  static void BuildSheet(TCustomKelGrid& G, gridstream::TGridImage& Image);
+  // Column Col of the sheet G builds (during a TStaging) made W pixels
+  // wide, or hidden, as the column's setters leave the sheet; the layout,
+  // scroll bars and placed objects follow when the grid takes the sheet.
+  static void SetColumnWidth(TCustomKelGrid& G, Integer Col, Integer W);
+  static void HideColumn(TCustomKelGrid& G, Integer Col);
+
+  // The update batch a sheet is built in during a TStaging. It is quiet,
+  // as the grid's window, scroll bars, placed objects and editor are not
+  // the sheet's, and its end does for the sheet what a batch's end does
+  // (its formulas, cross flags and totals). Declared before the build's
+  // TStreamLoad, so that it ends after it; a build that raises gets no
+  // closing steps (its sheet goes).
+  class TStagedBatch {
+   public:
+    explicit TStagedBatch(TCustomKelGrid& G);
+    ~TStagedBatch() noexcept(false);
+    TStagedBatch(const TStagedBatch&) = delete;
+    TStagedBatch& operator=(const TStagedBatch&) = delete;
+
+   private:
+    TCustomKelGrid& FGrid;
+    TUpdateBatch FBatch;
+    int FUncaught;
+  };
+  // Exchanges what G holds of its content (sheet, formula book, extent,
+  // kept chunks) with Content; the settings stay.
+  static void ExchangeContent(TCustomKelGrid& G, TGridContent& Content);
+  // Frees the cells, columns and formulas Content holds, telling its grid
+  // nothing about them (they are not its sheet's).
+  static void FreeContent(TGridContent& Content) noexcept;
+  // G takes over the sheet and the settings Loaded holds (Loaded keeps G's
+  // old sheet): the editor closes, the view goes back to the origin and
+  // the layout follows the new sheet. Raises, changing nothing, while G is
+  // evaluating a formula.
+  static void TakeOverSheet(TCustomKelGrid& G, TGridContent& Loaded);
+  // G's content becomes what Loaded holds, as opening a file makes it: the
+  // sheet and settings taken over, and the embedded objects and charts
+  // placed over G's cells replaced by the ones Loaded kept (none for a
   // sheet that came with none).
-  static void TakeOverContent(TCustomKelGrid& G, TCustomKelGrid& Staging);
-  // The print settings records Staging read at Version: a linked print
-  // component takes them (raising, and changing nothing, when one is
-  // damaged) and they are no longer kept; without one they are kept,
-  // rewritten at the current version when they are older.
-  static void TakePrintSettings(TCustomKelGrid& Staging, int32_t Version, IGridPrintControl* Control);
+  static void TakeOverContent(TCustomKelGrid& G, TGridContent& Loaded);
+  // The print settings records Kept read at Version (those of a content
+  // the grid is about to take): a linked print component takes them
+  // (raising, and changing nothing, when one is damaged) and they are no
+  // longer kept; without one they are kept, rewritten at the current
+  // version when they are older. The component changes the grid it is
+  // linked to (its print zoom), so this runs once the grid has its own
+  // content back, not during a TStaging.
+  static void TakePrintSettings(std::vector<TCustomKelGrid::TKeptChunk>& Kept, int32_t Version,
+                                IGridPrintControl* Control);
+
+  // A file's content is built in the grid's own place while the grid's
+  // content (sheet, formulas, extent, kept chunks, settings and view) waits
+  // aside: cells and columns are built for their grid, reading its settings
+  // and sheet, and a grid made only to stage them would be a second
+  // control with its own window, timers and evaluator. The build starts as
+  // on a new grid given this one's settings: an empty sheet, a view of no
+  // current cell and no selection, the default border style. The grid's
+  // editor, placed objects, handlers and scroll bars are not touched.
+  // Finish hands the built content over and gives the grid back its own;
+  // a staging that ends unfinished (the build raised) gives it back and
+  // drops what was built, so the grid is as it was.
+  class TStaging {
+   public:
+    explicit TStaging(TCustomKelGrid& G);
+    ~TStaging();
+    TStaging(const TStaging&) = delete;
+    TStaging& operator=(const TStaging&) = delete;
+    // Loaded (empty) takes the built content with the settings the build
+    // gave the grid; the grid has its own content, settings and view back.
+    void Finish(TGridContent& Loaded);
+
+   private:
+    // What the grid's view held, kept field by field.
+    struct TViewState {
+      Integer LeftOff = 0, TopOff = 0;
+      TRowCol LeftTop, RightBottom, FixLeftTop, FixRightBottom;
+      Integer FixRowCount = 0, FixColCount = 0;
+      Integer Row = -1, Col = -1, SaveIndex = -1, FocusIndex = -1;
+      TRowCol MultiSelBegin, MultiSelEnd;
+      TCellArea OldSelectionArea;
+      Integer PrintZoom = 100;
+    };
+    static void SaveView(const TKelView& From, TViewState& To);
+    static void LoadView(const TViewState& From, TKelView& To);
+    void GiveBack(TGridContent& Built);
+
+    TCustomKelGrid& FGrid;
+    std::unique_ptr<TGridContent> FOwn;
+    TViewState FView;
+    Integer FScrollH = 0, FScrollV = 0;
+    Boolean FNeedReCalHeight = false;
+    bool FDone = false;
+  };
   // The grid block of G.
   static void WriteBlock(TCustomKelGrid& g, TStream* B, bool SaveData);
   // The record a cell shares with others (its column's alike), or nil when

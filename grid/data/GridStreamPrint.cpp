@@ -17,8 +17,8 @@ TPrintSettingsUpgrade& Upgrade() {
 
 void SetPrintSettingsUpgrade(TPrintSettingsUpgrade Value) { Upgrade() = std::move(Value); }
 
-void TGridStreamIO::TakePrintSettings(TCustomKelGrid& Staging, int32_t Version, IGridPrintControl* Control) {
-  std::vector<TCustomKelGrid::TKeptChunk>& kept = Staging.FKeptPrint;
+void TGridStreamIO::TakePrintSettings(std::vector<TCustomKelGrid::TKeptChunk>& kept, int32_t Version,
+                                      IGridPrintControl* Control) {
   if (Control) {
     for (const TCustomKelGrid::TKeptChunk& k : kept) {
       TBytesView view(k.Bytes.data(), static_cast<int64_t>(k.Bytes.size()));

@@ -1,8 +1,10 @@
 // Reading the grid stream. The whole stream is unpacked and parsed first;
-// then the sheet is built in a staging grid that starts from this grid's
-// settings; only when all of it has been read does this grid take it over
-// (a swap of the sheets and a copy of the settings). A stream that is
-// damaged anywhere therefore raises with the grid exactly as it was.
+// then the sheet is built in the grid's place while its own content waits
+// aside (TGridStreamIO::TStaging), starting from this grid's settings; only
+// when all of it has been read does the grid take it over, as a content
+// object, in one step (an exchange of the sheets and a copy of the
+// settings). A stream that is damaged anywhere therefore raises with the
+// grid exactly as it was.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,8 +13,10 @@
 #include "grid/cellmodel/CellTemplates.h"
 #include "grid/cellmodel/RecordIO.h"
 #include "grid/cellmodel/TextBlocks.h"
+#include "grid/core/GridLimits.h"
 #include "grid/core/KelGridStructureUtil.h"
 #include "grid/core/UpdateBatch.h"
+#include "grid/data/GridContent.h"
 #include "grid/data/GridStreamIO.h"
 #include "grid/data/GridStreamChart.h"
 #include "grid/data/GridStreamOle.h"
@@ -52,79 +56,173 @@ struct TVersionScope {
 
 }  // namespace
 
-void TGridStreamIO::CopySettings(const TCustomKelGrid& f, TCustomKelGrid& t) {
-  t.FGridType = f.FGridType;
-  t.SetColor(f.GetColor());
-  t.FCtl3D = f.FCtl3D;
-  t.FView.SetFixRowCount(f.FView.FixRowCount());
-  t.FView.SetFixColCount(f.FView.FixColCount());
-  t.FLeftMargin = f.FLeftMargin;
-  t.FTopMargin = f.FTopMargin;
-  t.FRightMargin = f.FRightMargin;
-  t.FBottomMargin = f.FBottomMargin;
-  t.FBackColor = f.FBackColor;
-  t.FLineColor = f.FLineColor;
-  t.FLeftSpace = f.FLeftSpace;
-  t.FTopSpace = f.FTopSpace;
-  t.FRightSpace = f.FRightSpace;
-  t.FBottomSpace = f.FBottomSpace;
-  t.FShadowColor = f.FShadowColor;
-  t.FMovingOnRow = f.FMovingOnRow;
-  t.FMovingOnCol = f.FMovingOnCol;
-  t.FOptions = f.FOptions;
+void TGridStreamIO::KeepSettings(const TCustomKelGrid& f, TGridContent& c) {
+  TGridContent::TSettings& t = c.Settings;
+  t.GridType = f.FGridType;
+  t.Color = f.GetColor();
+  t.Ctl3D = f.FCtl3D;
+  t.FixRowCount = f.FView.FixRowCount();
+  t.FixColCount = f.FView.FixColCount();
+  t.LeftMargin = f.FLeftMargin;
+  t.TopMargin = f.FTopMargin;
+  t.RightMargin = f.FRightMargin;
+  t.BottomMargin = f.FBottomMargin;
+  t.BackColor = f.FBackColor;
+  t.LineColor = f.FLineColor;
+  t.LeftSpace = f.FLeftSpace;
+  t.TopSpace = f.FTopSpace;
+  t.RightSpace = f.FRightSpace;
+  t.BottomSpace = f.FBottomSpace;
+  t.ShadowColor = f.FShadowColor;
+  t.MovingOnRow = f.FMovingOnRow;
+  t.MovingOnCol = f.FMovingOnCol;
+  t.Options = f.FOptions;
   if (f.FColumnTitles) {
+    if (!t.ColumnTitles) t.ColumnTitles = std::make_unique<TKelStrings>();
+    t.ColumnTitles->Assign(f.FColumnTitles.get());
+  } else {
+    t.ColumnTitles.reset();
+  }
+  t.ColumnTitleAlign = f.FColumnTitleAlign;
+  t.ColumnTitleFont.Assign(*f.FColumnTitleFont);
+  t.SortBeginRow = f.FRanges.SortBeginRow();
+  t.SortEndRow = f.FRanges.SortEndRow();
+  t.ShowHint = f.GetShowHint();
+  t.Font.Assign(*const_cast<TCustomKelGrid&>(f).GetFont());
+  t.FooterRows = f.FFooterRows;
+  t.TitleRows = f.FTitleRows;
+  t.SortCol = f.FRanges.SortCol();
+  t.SortASC = f.FRanges.SortASC();
+  t.DefaultRowHeight = f.FDefaultRowHeight;
+  t.DefaultColWidth = f.FDefaultColWidth;
+  t.RTFLineSpace = f.FRTFLineSpace;
+  t.ShowGroupFooter = f.FShowGroupFooter;
+  t.ShowPagesLine = f.FShowPagesLine;
+  t.AutoShowBlobField = f.FAutoShowBlobField;
+  if (f.FBackGround) {
+    if (!t.BackGround) t.BackGround = std::make_unique<TPicture>();
+    t.BackGround->Assign(f.FBackGround.get());
+  } else {
+    t.BackGround.reset();
+  }
+  t.ColumnUserDefined = f.FColumnUserDefined;
+  t.IncludeHiddenData = f.FIncludeHiddenData;
+  t.Grouped = f.FRanges.Grouped();
+  t.GroupHeaderRow = f.FGroupHeaderRow;
+  t.GroupFooterRow = f.FGroupFooterRow;
+  t.CurrencySymbol = f.FCurrencySymbol;
+  t.CurrencyCellWidth = f.FCurrencyCellWidth;
+  t.CurrencyDigits = f.FCurrencyDigits;
+  t.DecimalSeparatorColor = f.FDecimalSeparatorColor;
+  t.ThousandSeparatorColor = f.FThousandSeparatorColor;
+  t.TitleColor = f.FTitleColor;
+  t.TitleHeight = f.FTitleHeight;
+  t.TitleWidth = f.FTitleWidth;
+  t.CurrencySeparatorColor = f.FCurrencySeparatorColor;
+  t.TileBackGround = f.FTileBackGround;
+  t.FocusColor = f.FFocusColor;
+  t.RValue = f.FRValue;
+  t.GValue = f.FGValue;
+  t.BValue = f.FBValue;
+  t.LockBackGround = f.FLockBackGround;
+  t.HorzTracking = f.FView.HorzTracking();
+  t.VertTracking = f.FView.VertTracking();
+  t.MoveDirEnter = f.FMoveDirEnter;
+  t.TitleLineColor = f.FTitleLineColor;
+  t.UnitType = f.FUnitType;
+  t.PhyLeftMargin = f.FPhyLeftMargin;
+  t.PhyTopMargin = f.FPhyTopMargin;
+  t.PhyRightMargin = f.FPhyRightMargin;
+  t.PhyBottomMargin = f.FPhyBottomMargin;
+  t.BorderStyle = f.FBorderStyle;
+}
+
+void TGridStreamIO::GiveSettings(const TGridContent& c, TCustomKelGrid& t) {
+  const TGridContent::TSettings& f = c.Settings;
+  t.FGridType = f.GridType;
+  t.SetColor(f.Color);
+  t.FCtl3D = f.Ctl3D;
+  t.FView.SetFixRowCount(f.FixRowCount);
+  t.FView.SetFixColCount(f.FixColCount);
+  t.FLeftMargin = f.LeftMargin;
+  t.FTopMargin = f.TopMargin;
+  t.FRightMargin = f.RightMargin;
+  t.FBottomMargin = f.BottomMargin;
+  t.FBackColor = f.BackColor;
+  t.FLineColor = f.LineColor;
+  t.FLeftSpace = f.LeftSpace;
+  t.FTopSpace = f.TopSpace;
+  t.FRightSpace = f.RightSpace;
+  t.FBottomSpace = f.BottomSpace;
+  t.FShadowColor = f.ShadowColor;
+  t.FMovingOnRow = f.MovingOnRow;
+  t.FMovingOnCol = f.MovingOnCol;
+  t.FOptions = f.Options;
+  if (f.ColumnTitles) {
     if (!t.FColumnTitles) t.FColumnTitles = std::make_unique<TKelStrings>();
-    t.FColumnTitles->Assign(f.FColumnTitles.get());
+    t.FColumnTitles->Assign(f.ColumnTitles.get());
   } else {
     t.FColumnTitles.reset();
   }
-  t.FColumnTitleAlign = f.FColumnTitleAlign;
-  t.FColumnTitleFont->Assign(*f.FColumnTitleFont);
-  t.FRanges.SortBeginRow() = f.FRanges.SortBeginRow();
-  t.FRanges.SortEndRow() = f.FRanges.SortEndRow();
-  t.SetShowHint(f.GetShowHint());
-  t.GetFont()->Assign(*const_cast<TCustomKelGrid&>(f).GetFont());
-  t.FFooterRows = f.FFooterRows;
-  t.FTitleRows = f.FTitleRows;
-  t.FRanges.SortCol() = f.FRanges.SortCol();
-  t.FRanges.SortASC() = f.FRanges.SortASC();
-  t.FDefaultRowHeight = f.FDefaultRowHeight;
-  t.FDefaultColWidth = f.FDefaultColWidth;
-  t.FRTFLineSpace = f.FRTFLineSpace;
-  t.FShowGroupFooter = f.FShowGroupFooter;
-  t.FShowPagesLine = f.FShowPagesLine;
-  t.FAutoShowBlobField = f.FAutoShowBlobField;
-  if (f.FBackGround || t.FBackGround)
-    const_cast<TCustomKelGrid&>(t).GetBackGround()->Assign(const_cast<TCustomKelGrid&>(f).GetBackGround());
-  t.FColumnUserDefined = f.FColumnUserDefined;
-  t.FIncludeHiddenData = f.FIncludeHiddenData;
-  t.FRanges.Grouped() = f.FRanges.Grouped();
-  t.FGroupHeaderRow = f.FGroupHeaderRow;
-  t.FGroupFooterRow = f.FGroupFooterRow;
-  t.FCurrencySymbol = f.FCurrencySymbol;
-  t.FCurrencyCellWidth = f.FCurrencyCellWidth;
-  t.FCurrencyDigits = f.FCurrencyDigits;
-  t.FDecimalSeparatorColor = f.FDecimalSeparatorColor;
-  t.FThousandSeparatorColor = f.FThousandSeparatorColor;
-  t.FTitleColor = f.FTitleColor;
-  t.FTitleHeight = f.FTitleHeight;
-  t.FTitleWidth = f.FTitleWidth;
-  t.FCurrencySeparatorColor = f.FCurrencySeparatorColor;
-  t.FTileBackGround = f.FTileBackGround;
-  t.FFocusColor = f.FFocusColor;
-  t.FRValue = f.FRValue;
-  t.FGValue = f.FGValue;
-  t.FBValue = f.FBValue;
-  t.FLockBackGround = f.FLockBackGround;
-  t.FView.SetHorzTracking(f.FView.HorzTracking());
-  t.FView.SetVertTracking(f.FView.VertTracking());
-  t.FMoveDirEnter = f.FMoveDirEnter;
-  t.FTitleLineColor = f.FTitleLineColor;
-  t.FUnitType = f.FUnitType;
-  t.FPhyLeftMargin = f.FPhyLeftMargin;
-  t.FPhyTopMargin = f.FPhyTopMargin;
-  t.FPhyRightMargin = f.FPhyRightMargin;
-  t.FPhyBottomMargin = f.FPhyBottomMargin;
+  t.FColumnTitleAlign = f.ColumnTitleAlign;
+  t.FColumnTitleFont->Assign(f.ColumnTitleFont);
+  t.FRanges.SortBeginRow() = f.SortBeginRow;
+  t.FRanges.SortEndRow() = f.SortEndRow;
+  t.SetShowHint(f.ShowHint);
+  t.GetFont()->Assign(f.Font);
+  t.FFooterRows = f.FooterRows;
+  t.FTitleRows = f.TitleRows;
+  t.FRanges.SortCol() = f.SortCol;
+  t.FRanges.SortASC() = f.SortASC;
+  t.FDefaultRowHeight = f.DefaultRowHeight;
+  t.FDefaultColWidth = f.DefaultColWidth;
+  t.FRTFLineSpace = f.RTFLineSpace;
+  t.FShowGroupFooter = f.ShowGroupFooter;
+  t.FShowPagesLine = f.ShowPagesLine;
+  t.FAutoShowBlobField = f.AutoShowBlobField;
+  // A picture the content has none of comes over as an empty one.
+  if (f.BackGround || t.FBackGround) {
+    TPicture none;
+    t.GetBackGround()->Assign(f.BackGround ? f.BackGround.get() : &none);
+  }
+  t.FColumnUserDefined = f.ColumnUserDefined;
+  t.FIncludeHiddenData = f.IncludeHiddenData;
+  t.FRanges.Grouped() = f.Grouped;
+  t.FGroupHeaderRow = f.GroupHeaderRow;
+  t.FGroupFooterRow = f.GroupFooterRow;
+  t.FCurrencySymbol = f.CurrencySymbol;
+  t.FCurrencyCellWidth = f.CurrencyCellWidth;
+  t.FCurrencyDigits = f.CurrencyDigits;
+  t.FDecimalSeparatorColor = f.DecimalSeparatorColor;
+  t.FThousandSeparatorColor = f.ThousandSeparatorColor;
+  t.FTitleColor = f.TitleColor;
+  t.FTitleHeight = f.TitleHeight;
+  t.FTitleWidth = f.TitleWidth;
+  t.FCurrencySeparatorColor = f.CurrencySeparatorColor;
+  t.FTileBackGround = f.TileBackGround;
+  t.FFocusColor = f.FocusColor;
+  t.FRValue = f.RValue;
+  t.FGValue = f.GValue;
+  t.FBValue = f.BValue;
+  t.FLockBackGround = f.LockBackGround;
+  t.FView.SetHorzTracking(f.HorzTracking);
+  t.FView.SetVertTracking(f.VertTracking);
+  t.FMoveDirEnter = f.MoveDirEnter;
+  t.FTitleLineColor = f.TitleLineColor;
+  t.FUnitType = f.UnitType;
+  t.FPhyLeftMargin = f.PhyLeftMargin;
+  t.FPhyTopMargin = f.PhyTopMargin;
+  t.FPhyRightMargin = f.PhyRightMargin;
+  t.FPhyBottomMargin = f.PhyBottomMargin;
+}
+
+bool TGridStreamIO::SizeSheet(TCustomKelGrid& g, Integer Rows, Integer Cols) {
+  if (Rows < 0 || Cols < 0 || Cols > MaxGridCols || !SheetFits(Rows, Cols)) return false;
+  g.FSheet.ResetRows(Rows, NewRowRecord(g, g.FDefaultRowHeight));
+  g.FGridHeight = SaturatedSum(int64_t{Rows} * g.FDefaultRowHeight, g.FTopMargin, g.FBottomMargin, g.GetShadowWidth());
+  g.FSheet.ResetCols(Cols, [&g](Integer i) { return NewColumn(g, i, g.FDefaultColWidth); });
+  g.FGridWidth = SaturatedSum(int64_t{Cols} * g.FDefaultColWidth, g.FLeftMargin, g.FRightMargin, g.GetShadowWidth());
+  return true;
 }
 
 void TGridStreamIO::ViewPastFrozen(TCustomKelGrid& g) {
@@ -240,15 +338,13 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   }
 }
 
-void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelGrid& Target) {
+void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {
   const TGridBlock& b = Image.Block;
   const int32_t v = b.Version;
-  TUpdateBatch batch(s);
+  TStagedBatch batch(s);
   TStreamLoad loading(s);
-  s.ClearItem();
-  s.FSheet.Reset();
-  s.InternalSetRows(b.Rows);
-  s.InternalSetCols(b.Cols);
+  // The sizes were checked when the head was parsed.
+  SizeSheet(s, b.Rows, b.Cols);
   s.FSheet.TrackCustomRows();
 
   // Rows.
@@ -328,9 +424,9 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
   const int64_t stride = std::max<int64_t>(in.Size() / 100, 1);
   int64_t reported = -1, next = 0;
   auto progress = [&](int64_t at) {
-    if (!Target.FOnLoadProgress || at <= reported) return;
+    if (!s.FOnLoadProgress || at <= reported) return;
     reported = at;
-    Target.FOnLoadProgress(&Target, static_cast<Integer>(last), static_cast<Integer>(at));
+    s.FOnLoadProgress(&s, static_cast<Integer>(last), static_cast<Integer>(at));
   };
   TCellTemplates templates;
   TChunk ch;
@@ -375,20 +471,7 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image, TCustomKelG
   progress(last);
 }
 
-void TGridStreamIO::SwapSheets(TCustomKelGrid& a, TCustomKelGrid& b) {
-  // The formulas were registered on the sheet they were read into; each
-  // grid keeps its evaluator and its binding to it. First, as it is the one
-  // step that may refuse.
-  a.FFormulas.SwapBooks(b.FFormulas);
-  a.FSheet.Swap(b.FSheet, &a, &b);
-  std::swap(a.FGridWidth, b.FGridWidth);
-  std::swap(a.FGridHeight, b.FGridHeight);
-  std::swap(a.FKeptPrint, b.FKeptPrint);
-  std::swap(a.FKeptOle, b.FKeptOle);
-  std::swap(a.FKeptCharts, b.FKeptCharts);
-}
-
-void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
+void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TGridContent& Loaded) {
   g.FFormulas.RefuseWhileEvaluating();
   if (g.FEditors.EditorMode()) g.HideEditor();
   TUpdateBatch batch(g);
@@ -398,9 +481,9 @@ void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
   g.FView.ClearRegion();
   g.SetPosition(0, sbHorizontal);
   g.SetPosition(0, sbVertical);
-  SwapSheets(g, Staging);
-  const TBorderStyle border = Staging.FBorderStyle;
-  CopySettings(Staging, g);
+  ExchangeContent(g, Loaded);
+  const TBorderStyle border = Loaded.Settings.BorderStyle;
+  GiveSettings(Loaded, g);
   ViewPastFrozen(g);
   g.SetBorderStyle(border);
   g.Assigning = false;
@@ -433,7 +516,7 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
   // Read and check everything before the grid changes.
   const int64_t start = Stream->GetPosition();
   TGridImage image;
-  std::unique_ptr<TCustomKelGrid> staging;
+  TGridContent loaded(*this);
   try {
     image.Reader = std::make_unique<TImageReader>(Stream);
     // A large sheet is a million small blocks of fresh memory: their pages
@@ -443,10 +526,10 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
     try {
       ParseGridHead(image);
       TVersionScope version(image.Block.Version);
-      staging = std::make_unique<TCustomKelGrid>(nullptr);
-      TGridStreamIO::CopySettings(*this, *staging);
-      TGridStreamIO::BuildSheet(*staging, image, *this);
-      TGridStreamIO::TakePrintSettings(*staging, image.Block.Version, FPrintControl);
+      TGridStreamIO::TStaging staging(*this);
+      TGridStreamIO::BuildSheet(*this, image);
+      staging.Finish(loaded);
+      TGridStreamIO::TakePrintSettings(loaded.KeptPrint, image.Block.Version, FPrintControl);
     } catch (const Exception&) {
       // The image is parsed while it is inflated: what a damaged body made
       // the parser trip over is reported as the damaged body it is.
@@ -454,18 +537,17 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
       throw;
     }
   } catch (...) {
-    staging.reset();
     image.Reader.reset();
     Stream->SetPosition(start);
     throw;
   }
   image.Reader.reset();
 
-  TGridStreamIO::TakeOverContent(*this, *staging);
+  TGridStreamIO::TakeOverContent(*this, loaded);
 }
 
-void TGridStreamIO::TakeOverContent(TCustomKelGrid& g, TCustomKelGrid& Staging) {
-  TakeOverSheet(g, Staging);
+void TGridStreamIO::TakeOverContent(TCustomKelGrid& g, TGridContent& Loaded) {
+  TakeOverSheet(g, Loaded);
   // The objects and charts the file placed over cells replace those the
   // grid had.
   g.ClearOleObject();

@@ -32,11 +32,11 @@ WideString TCustomKelGrid::CellHintText(TCellInfo* Cell, Integer ARow, Integer A
   WideString text;
   if (Cell != nullptr) text = Cell->GetHint();
   else if (TKelColumn* column = ACol >= 0 ? Columns(ACol) : nullptr) text = column->GetHint();
-  if (FOnGetCellData && FCellData) {
-    FCellData->Init();
+  if (FOnGetCellData && FRenderCaches.CellData()) {
+    FRenderCaches.CellData()->Init();
     TGetCellDataEvent handler = FOnGetCellData;
-    handler(this, ARow, ACol, FCellData.get());
-    if (FCellData->TestSet(cdHint)) text = FCellData->GetHint();
+    handler(this, ARow, ACol, FRenderCaches.CellData());
+    if (FRenderCaches.CellData()->TestSet(cdHint)) text = FRenderCaches.CellData()->GetHint();
   }
   return text;
 }

@@ -53,11 +53,11 @@ TCursor TCustomKelGrid::CursorAt(const TPoint& P) {
   if (FOnSetCursor) FOnSetCursor(this, row, col, CellRect(row, col), P.X, P.Y, cursor);
   // The cell data the application hands out for painting may name a
   // cursor too; it has the last word, as its other attributes do.
-  if (FOnGetCellData && FCellData) {
-    FCellData->Init();
+  if (FOnGetCellData && FRenderCaches.CellData()) {
+    FRenderCaches.CellData()->Init();
     TGetCellDataEvent handler = FOnGetCellData;
-    handler(this, row, col, FCellData.get());
-    if (FCellData->TestSet(cdCursor)) cursor = FCellData->GetCursor();
+    handler(this, row, col, FRenderCaches.CellData());
+    if (FRenderCaches.CellData()->TestSet(cdCursor)) cursor = FRenderCaches.CellData()->GetCursor();
   }
   return cursor;
 }

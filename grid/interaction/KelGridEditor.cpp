@@ -277,8 +277,8 @@ void TCustomKelGrid::UpdateEdit() {
       TDrawCellColorEvent handler = FOnDrawCellColor;
       handler(this, row, col, color);
     }
-    if (FOnGetCellData && FTempCellData) {
-      TCellData* cd = FTempCellData.get();
+    if (FOnGetCellData && FRenderCaches.TempCellData()) {
+      TCellData* cd = FRenderCaches.TempCellData();
       cd->Init();
       TGetCellDataEvent handler = FOnGetCellData;
       handler(this, row, col, cd);

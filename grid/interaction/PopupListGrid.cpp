@@ -36,8 +36,8 @@ TKelStrings* CellPickItems(TCustomKelGrid& Grid, TCellInfo* Cell) {
 
 Integer TCustomKelGrid::DropDownRows(Integer Row, Integer Col) {
   Integer rows = -1;
-  if (FOnGetCellData && FTempCellData) {
-    TCellData* cd = FTempCellData.get();
+  if (FOnGetCellData && FRenderCaches.TempCellData()) {
+    TCellData* cd = FRenderCaches.TempCellData();
     cd->Init();
     TGetCellDataEvent handler = FOnGetCellData;
     handler(this, Row, Col, cd);
@@ -126,7 +126,8 @@ void TCustomKelGrid::DropDownPopupList() {
     handler(this, row, col, color);
   }
   const Integer rows = DropDownRows(row, col);
-  if (FOnGetCellData && FTempCellData && FTempCellData->TestSet(cdBackColor)) color = FTempCellData->GetBackColor();
+  if (FOnGetCellData && FRenderCaches.TempCellData() && FRenderCaches.TempCellData()->TestSet(cdBackColor))
+    color = FRenderCaches.TempCellData()->GetBackColor();
   TPopupEditListbox* list = FEditors.PickList();
   list->SetColor(color);
   list->SetFont(cell->PeekFont() ? *cell->GetFont() : *GetFont());

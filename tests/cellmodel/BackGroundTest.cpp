@@ -162,7 +162,7 @@ TEST(BackGroundTest, ATinyPictureTilesPixelForPixel) {
   h.G->SetTileBackGround(true);
   h.SetPicture(picture.get());
   EXPECT_EQ(h.Mismatch(h.Paint()), "");
-  const TBitmap* drawn = GridAccess::BackBmp(*h.G).get();
+  const TBitmap* drawn = GridAccess::BackBmp(*h.G);
   EXPECT_EQ(drawn->GetWidth() % 3, 0);
   EXPECT_EQ(drawn->GetHeight() % 2, 0);
   // Untiled it is drawn once, at its size.

@@ -179,7 +179,7 @@ TEST_F(CellPaint, GuardsCoveredCellsAndUpdateBatches) {
   std::vector<std::pair<Integer, Integer>> asked;
   // The painter's own record only: frame queries of neighbours ask too.
   g.SetOnGetCellData([&](TObject*, Integer r, Integer c, TCellData* d) {
-    if (d == GridAccess::CellData(g).get()) asked.emplace_back(r, c);
+    if (d == GridAccess::CellData(g)) asked.emplace_back(r, c);
   });
   EXPECT_FALSE(g.DrawCell(Canvas(), nullptr, 0, 0, false, false));
   // A covered cell paints its block from the origin.

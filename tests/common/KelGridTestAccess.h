@@ -101,8 +101,8 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(AutoShowBlobField, FAutoShowBlobField)
   KELBOX_GRID_INSIDE(FocusColor, FFocusColor)
   // The background picture as drawn, plain and tinted.
-  KELBOX_GRID_INSIDE(BackBmp, FBackBmp)
-  KELBOX_GRID_INSIDE(BackFocusBmp, FBackFocusBmp)
+  static const TBitmap* BackBmp(const TCustomKelGrid& G) { return &G.FRenderCaches.BackBitmap(false); }
+  static const TBitmap* BackFocusBmp(const TCustomKelGrid& G) { return &G.FRenderCaches.BackBitmap(true); }
   KELBOX_GRID_INSIDE(RValue, FRValue)
   KELBOX_GRID_INSIDE(GValue, FGValue)
   KELBOX_GRID_INSIDE(BValue, FBValue)
@@ -113,7 +113,7 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(ClipFormat, ClipFormat)
   KELBOX_GRID_INSIDE(CF_CSV, CF_CSV)
   // --- scratch records, name tables and the later layers' state
-  KELBOX_GRID_INSIDE(CellData, FCellData)
+  static TCellData* CellData(const TCustomKelGrid& G) { return G.FRenderCaches.CellData(); }
   static const String& BeforeText(const TCustomKelGrid& Grid) { return Grid.FEditors.BeforeText(); }
   KELBOX_GRID_INSIDE(NameList, FSheet.FNameList)
   KELBOX_GRID_INSIDE(DataLink, FDataLink)

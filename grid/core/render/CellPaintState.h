@@ -25,7 +25,7 @@ struct TCellPaintState {
   TCustomKelGrid* Grid = nullptr;
   TCanvas* Canvas = nullptr;
   TCellInfo* Origin = nullptr;
-  TCellData* CD = nullptr;  // the grid's FCellData, refilled for this cell
+  TCellData* CD = nullptr;  // the grid's paint record, refilled for this cell
   TCellAttributes A;        // resolved from the origin and CD
   Integer Row = 0, Col = 0, Offx = 0, Offy = 0;
   Boolean OwnCanvas = false, Focused = false, Selected = false;

@@ -113,7 +113,7 @@ Boolean TCellRenderer::DrawEmptyCell(Integer ARow, Integer ACol, Integer OffX, I
   TCanvas* canvas = FCanvas;
   if (canvas == nullptr || g.ErrorRowCol(ARow, ACol)) return false;
   TScaleScope scale(*this);
-  TCellData* data = g.FCellData.get();
+  TCellData* data = g.FRenderCaches.CellData();
   data->Init();
   if (g.FOnGetCellData) g.FOnGetCellData(&g, ARow, ACol, data);
 
@@ -261,7 +261,7 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
                                      const TCellAttributes& A, const TRect& Rect, const TRect& ClientRect) {
   TCustomKelGrid& g = FGrid;
   TCanvas* canvas = FCanvas;
-  TCellData* data = g.FCellData.get();
+  TCellData* data = g.FRenderCaches.CellData();
   TKelColumn* column = g.Columns(ACol);
   // One line of text is clipped to its rectangle, a pixel wider on either
   // side. A cell painted again only for the sliver of its edge lines after
@@ -382,7 +382,7 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
 
 void TCellRenderer::EmptyCellBarCode(TKelColumn* Column, const WideString& Text, const TRect& Rect) {
   TCanvas* canvas = FCanvas;
-  TCellData* data = FGrid.FCellData.get();
+  TCellData* data = FGrid.FRenderCaches.CellData();
   TBarCodeInfo info;
   info.Text = Text;
   info.Modul = Pick(data, cdBarCode_Modul, data->GetBarCode_Modul(), Column->GetBarCode_Modul());

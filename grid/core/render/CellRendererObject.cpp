@@ -208,7 +208,7 @@ Boolean TCellRenderer::DrawCellObject(TCellInfo* Cell, Integer Offx, Integer Off
   if (Mode.Page || (S.Selected && Grid->IsOtherGridActive())) S.Selected = false;
   S.Tint = Mode.FocusSelect ? S.Selected : S.Selected && S.OwnCanvas;
 
-  TCellData* cd = Grid->FCellData.get();
+  TCellData* cd = Grid->FRenderCaches.CellData();
   S.CD = cd;
   cd->Init();
   if (Grid->FOnGetCellData) Grid->FOnGetCellData(Grid, row, col, cd);

@@ -208,7 +208,7 @@ TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
     if (IsFormulaText(text)) text = o->Rec() != nullptr ? VarToStr(o->GetFormulaValue()) : String(u"0");
     else text = ConvertCellText(text);
     if (g->OnGetText) g->OnGetText(g, row, col, text);
-    if (!currency) g->AddThousandSept(o, text, g->FCellData.get());
+    if (!currency) g->AddThousandSept(o, text, g->FRenderCaches.CellData());
     if (o->GetIsNumber()) {
       const Integer p = WidePosEx(u".", text, 1);
       const Integer digits = a.Digits;

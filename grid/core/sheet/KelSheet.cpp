@@ -219,7 +219,7 @@ void TKelSheet::DeleteCol(Integer At) {
   for (Integer i = At; i < FCols; ++i) Column(i)->FIndex = i;
 }
 
-void TKelSheet::Swap(TKelSheet& Other, TCustomKelGrid* Owner, TCustomKelGrid* OtherOwner) {
+void TKelSheet::Swap(TKelSheet& Other) noexcept {
   std::swap(FRows, Other.FRows);
   std::swap(FCols, Other.FCols);
   std::swap(FCellList, Other.FCellList);
@@ -231,11 +231,6 @@ void TKelSheet::Swap(TKelSheet& Other, TCustomKelGrid* Owner, TCustomKelGrid* Ot
   std::swap(FCrossFixCol, Other.FCrossFixCol);
   std::swap(FNameList, Other.FNameList);
   std::swap(FColumnNameList, Other.FColumnNameList);
-  for (auto [sheet, owner] : {std::pair{this, Owner}, std::pair{&Other, OtherOwner}}) {
-    for (Integer i = 0; i < sheet->FCellList->GetCount(); ++i)
-      if (TCellInfo* c = sheet->FCellList->Get(i)) c->FOwner = owner;
-    for (Integer i = 0; i < sheet->FColumns->GetCount(); ++i) sheet->Column(i)->FGrid = owner;
-  }
 }
 
 namespace {

@@ -126,10 +126,9 @@ class KELBOX_API TKelSheet {
   void DeleteRow(Integer At);
   // Removes column At with its cells and its column object.
   void DeleteCol(Integer At);
-  // Exchanges the whole content with Other (a sheet read elsewhere taking
-  // this one's place); Owner and OtherOwner become the owners of the cells
-  // and columns each now holds.
-  void Swap(TKelSheet& Other, TCustomKelGrid* Owner, TCustomKelGrid* OtherOwner);
+  // Exchanges the whole content with Other, a sheet whose cells and columns
+  // name the same grid (a sheet read aside taking this one's place).
+  void Swap(TKelSheet& Other) noexcept;
 
   // The first broken invariant, described, or empty when all hold (Owner:
   // the grid whose sheet this is).
