@@ -276,10 +276,11 @@ void TKelColumn::SetVisible(Boolean Value) {
   FGrid->CalTotalWH(2, FIndex);
   bool heightsChanged = false;
   if (!Value) heightsChanged = FGrid->CalAutoHeight_Col(FIndex);
-  FGrid->FCounters.InUpdate() = true;
-  FGrid->FGridWidth = FGrid->GetGridWidth();
-  FGrid->UpdateScrollRange();
-  FGrid->FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FGrid->FCounters.Guard(TUpdateCounters::gkInUpdate);
+    FGrid->FGridWidth = FGrid->GetGridWidth();
+    FGrid->UpdateScrollRange();
+  }
   FGrid->CalViewRegion();
   if (FGrid->FShowPagesLine) FGrid->GetPages();
   if (FGrid->FCounters.UpdateCount() == 0 && FGrid->GetVisible()) {

@@ -1410,7 +1410,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
   // Invalidation, focus drawing and batches.
   Boolean GetLocking() const { return FCounters.UpdateCount() > 0; }
-  void ResetUpdate() { FCounters.UpdateCount() = 0; }
+  void ResetUpdate() { FCounters.ResetUpdate(); }
   void InternalEndUpdate();
   void RefreshCell(Integer ARow, Integer ACol);
   void RefreshCell(TCellInfo* Cell);

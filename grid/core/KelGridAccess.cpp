@@ -136,9 +136,8 @@ void TCustomKelGrid::SelectRow() {
     FPointer.SetMode(gsSelection);
     TRect r = GetSelRect();
     r = GetRectInClient(Grown(r, 3));
-    FCounters.Invalidating() = true;
+    const auto invalidating = FCounters.Guard(TUpdateCounters::gkInvalidating);
     InternalUpdate(r, false);
-    FCounters.Invalidating() = false;
   }
 }
 

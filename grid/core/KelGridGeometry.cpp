@@ -21,13 +21,12 @@ Integer Before(Integer I) { return I > 0 ? I - 1 : -1; }
 // a repaint of the band from there to the far edge. The row band starts at
 // the row above Pos.
 void TCustomKelGrid::RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical) {
-  g.FCounters.InUpdate() = true;
-  if (Vertical)
-    g.FGridHeight = g.GetGridHeight();
-  else
-    g.FGridWidth = g.GetGridWidth();
-  g.UpdateScrollRange();
-  g.FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = g.FCounters.Guard(TUpdateCounters::gkInUpdate);
+    if (Vertical) g.FGridHeight = g.GetGridHeight();
+    else g.FGridWidth = g.GetGridWidth();
+    g.UpdateScrollRange();
+  }
   g.CalViewRegion();
   if (g.FShowPagesLine) g.GetPages();
   if (g.FCounters.UpdateCount() == 0 && g.GetVisible()) {
@@ -163,11 +162,10 @@ TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
 }
 
 void TCustomKelGrid::SetWidthHeight() {
-  FCounters.InUpdate() = true;
+  const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
   FGridWidth = GetGridWidth();
   FGridHeight = GetGridHeight();
   UpdateScrollRange();
-  FCounters.InUpdate() = false;
 }
 
 void TCustomKelGrid::CalWidth(Integer ACol) { RelayoutAfterResize(*this, ACol, false); }

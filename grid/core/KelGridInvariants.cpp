@@ -73,11 +73,11 @@ std::string TCustomKelGrid::CheckInvariants() const {
 }
 
 TCustomKelGrid::TStructureOp::TStructureOp(const TCustomKelGrid& Grid) : FGrid(Grid) {
-  ++FGrid.FCounters.StructureDepth();
+  FGrid.FCounters.EnterStructure();
 }
 
 TCustomKelGrid::TStructureOp::~TStructureOp() {
-  if (--FGrid.FCounters.StructureDepth() != 0) return;
+  if (!FGrid.FCounters.LeaveStructure()) return;
   // An operation left by an exception promises nothing more than the
   // exception says, and a grid being destroyed nothing at all.
   if (std::uncaught_exceptions() > 0 || FGrid.FDestroying) return;

@@ -188,9 +188,10 @@ void TCustomKelGrid::ChangeTitleWH() {
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   // The strips themselves are placed by UpdateTitlePanelSize.
-  FCounters.InUpdate() = true;
-  UpdateScrollRange();
-  FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    UpdateScrollRange();
+  }
   UpdateTitlePanelSize();
   CalViewRegion();
   Invalidate();

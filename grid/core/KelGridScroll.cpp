@@ -370,14 +370,11 @@ void TCustomKelGrid::UpdateScrollRange() {
     if (horz) SetScrollRange(FHandle, SB_HORZ, 0, HMax, true);
   }
 
-  FCounters.ShowCelling() = true;
   struct TReset {
     TCustomKelGrid& G;
-    ~TReset() {
-      G.FCounters.ShowCelling() = false;
-      G.FUpdateScroll = false;
-    }
+    ~TReset() { G.FUpdateScroll = false; }
   } reset{*this};
+  const auto following = FCounters.Guard(TUpdateCounters::gkShowCelling);
   const Boolean live = FCounters.UpdateCount() == 0 && GetVisible() && !FCounters.InUpdate();
   Boolean dropped = false;
   auto follow = [&](TScrollBarKind Kind, Integer Max, Boolean WasShown, Integer OldPos) {

@@ -92,7 +92,7 @@ Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
   const Integer edge = page ? 0 : Vertical ? GetTSpace() : GetLSpace();
   const TRect area = Vertical ? TRect{0, edge, w, h} : TRect{edge, 0, w, h};
   if (std::abs(static_cast<int64_t>(D)) >= (Vertical ? area.Height() : area.Width())) return false;
-  ++FCounters.InvalidateCount();
+  FCounters.CountInvalidate();
   ScrollWindowEx(GetHandle(), Vertical ? 0 : D, Vertical ? D : 0, &area, &area, nullptr, nullptr, SW_INVALIDATE);
   // Lines along the uncovered strip's inner side reach a pixel or two
   // across it: the pixels that were at the window's far edge were painted
@@ -146,12 +146,8 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
   const int64_t moved = static_cast<int64_t>(off) - FView.TopOff();
   FView.SetTopOff(off);
   CalViewRegion();
-  FCounters.InScroll() = true;
+  const auto scrolling = FCounters.Guard(TUpdateCounters::gkInScroll);
   FVScrolling = true;
-  struct TReset {
-    Boolean& F;
-    ~TReset() { F = false; }
-  } reset{FCounters.InScroll()};
   if (FCounters.UpdateCount() == 0) {
     // The outlines do not move with the pixels (as for a horizontal scroll).
     RestoreSelectionHotRect();
@@ -164,7 +160,7 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
       const TRect r{0, top, GetWidth(), GetHeight()};
       pixelsMoved = MovePixels(true, ClampToInt(moved));
       if (!pixelsMoved) {
-        ++FCounters.InvalidateCount();
+        FCounters.CountInvalidate();
         ::kelbox::InvalidateRect(FHandle, &r, false);
       }
     } else {
@@ -187,12 +183,8 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
   const int64_t moved = static_cast<int64_t>(off) - FView.LeftOff();
   FView.SetLeftOff(off);
   CalViewRegion();
-  FCounters.InScroll() = true;
+  const auto scrolling = FCounters.Guard(TUpdateCounters::gkInScroll);
   FHScrolling = true;
-  struct TReset {
-    Boolean& F;
-    ~TReset() { F = false; }
-  } reset{FCounters.InScroll()};
   if (FCounters.UpdateCount() == 0 && GetVisible()) {
     RestoreSelectionHotRect();
     RestoreSelectionFocusRect();
@@ -204,7 +196,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
       const TRect r{left, 0, GetClientWidth(), GetClientHeight()};
       pixelsMoved = MovePixels(false, ClampToInt(moved));
       if (!pixelsMoved) {
-        ++FCounters.InvalidateCount();
+        FCounters.CountInvalidate();
         ::kelbox::InvalidateRect(FHandle, &r, false);
       }
     } else {

@@ -137,10 +137,11 @@ void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
     return;
   }
   CalTotalWH(1, Row);
-  FCounters.InUpdate() = true;
-  FGridHeight = GetGridHeight();
-  UpdateScrollRange();
-  FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    FGridHeight = GetGridHeight();
+    UpdateScrollRange();
+  }
   CalViewRegion();
   if (FShowPagesLine) GetPages();
   if (GetVisible()) {

@@ -40,10 +40,11 @@ void TCustomKelGrid::InterSetRows(Integer N) {
   ClearSelection();
   ClearRow();
   BuildRows(*this, N);
-  FCounters.InUpdate() = true;
-  FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
-  UpdateScrollRange();
-  FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
+    UpdateScrollRange();
+  }
   ClearItem();
   LayoutAfterRebuild(*this);
 }
@@ -51,9 +52,10 @@ void TCustomKelGrid::InterSetRows(Integer N) {
 void TCustomKelGrid::InternalSetRows(Integer N) {
   if (N < 0 || !SheetFits(N, GetCols())) return;
   FSheet.ResetRows(N, NewRowRecord(*this, FDefaultRowHeight));
-  FCounters.InUpdate() = true;
-  FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
-  FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
+  }
   UpdateControlPos();
 }
 
@@ -68,10 +70,11 @@ void TCustomKelGrid::SetCols(Integer N) {
   Init();
   FColumnUserDefined = false;
   BuildColumns(*this, N);
-  FCounters.InUpdate() = true;
-  FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
-  UpdateScrollRange();
-  FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
+    UpdateScrollRange();
+  }
   ClearItem();
   LayoutAfterRebuild(*this);
 }

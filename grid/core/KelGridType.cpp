@@ -36,9 +36,10 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
   }
   FView.SetLeftOff(FLeftSpace);
   FView.SetTopOff(FTopSpace);
-  FCounters.InUpdate() = true;
-  SetWidthHeight();
-  FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    SetWidthHeight();
+  }
   UpdateTitlePanelSize();
   CalViewRegion();
   Invalidate();

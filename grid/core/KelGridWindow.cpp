@@ -76,7 +76,7 @@ void TCustomKelGrid::SetParent(TWinControl* AParent) {
 }
 
 void TCustomKelGrid::Invalidate() {
-  ++FCounters.InvalidateCount();
+  FCounters.CountInvalidate();
   TCustomControl::Invalidate();
 }
 

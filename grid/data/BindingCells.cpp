@@ -77,22 +77,22 @@ void TCustomKelGrid::SetActiveRecNo(Integer RecNo) {
   }
   FInSetRow = true;
   const Integer cur = FDataLink->GetActiveRecord() + 1;
-  FCounters.UpdateBufferCount() = true;
-  ds->DisableControls();
-  try {
-    PostDataSet();
-    ds->MoveBy(RecNo - cur);
-    const Integer now = FDataLink->GetActiveRecord() + 1;
-    if (now != RecNo) ds->MoveBy(RecNo - now);
-  } catch (const Exception& e) {
+  {
+    const auto buffer = FCounters.Guard(TUpdateCounters::gkUpdateBuffer);
+    ds->DisableControls();
+    try {
+      PostDataSet();
+      ds->MoveBy(RecNo - cur);
+      const Integer now = FDataLink->GetActiveRecord() + 1;
+      if (now != RecNo) ds->MoveBy(RecNo - now);
+    } catch (const Exception& e) {
+      ds->EnableControls();
+      FInSetRow = false;
+      // Raised again as a plain error with the same message.
+      throw Exception(e.Message());
+    }
     ds->EnableControls();
-    FCounters.UpdateBufferCount() = false;
-    FInSetRow = false;
-    // Raised again as a plain error with the same message.
-    throw Exception(e.Message());
   }
-  ds->EnableControls();
-  FCounters.UpdateBufferCount() = false;
   FInSetRow = false;
 }
 

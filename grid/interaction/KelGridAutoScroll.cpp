@@ -78,7 +78,7 @@ void TCustomKelGrid::AutoScrollToCell(TCellInfo* Cell, Integer ARow, Integer ACo
   const Boolean v = Position(sbVertical) != v0, h = Position(sbHorizontal) != h0;
   if (!v && !h) return;
   // The scroll handlers paint; the next tick may run again meanwhile.
-  FCounters.DragTimerUpdate() = false;
+  FCounters.LowerEarly(TUpdateCounters::gkDragTimerUpdate);
   if (v) SendMessage(FHandle, WM_VSCROLL, SB_RESNAP, 0);
   if (h) SendMessage(FHandle, WM_HSCROLL, SB_RESNAP, 0);
 }

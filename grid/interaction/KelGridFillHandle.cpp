@@ -66,11 +66,7 @@ void TCustomKelGrid::SetCopyArea() {
   TPoint p;
   GetCursorPos(&p);
   p = ScreenToClient(p);
-  FCounters.FillTimerUpdate() = true;
-  struct TEnd {
-    Boolean& F;
-    ~TEnd() { F = false; }
-  } end{FCounters.FillTimerUpdate()};
+  const auto stepping = FCounters.Guard(TUpdateCounters::gkFillTimerUpdate);
   Integer row = -1, col = -1;
   TCellInfo* cell = DragCellFromPoint(p, row, col);
   if (ErrorRowCol(row, col) || DragLeavesFrozenPart(p)) return;
@@ -130,7 +126,7 @@ void TCustomKelGrid::DoCustomCopy() {
     return;
   const Boolean firstPass = FCustomCopyOldCellStreamList->GetCount() == 0;
   {
-    TFlagScope copying(FCounters.CustomCopying());
+    const auto copying = FCounters.Guard(TUpdateCounters::gkCustomCopying);
     FCustomCopyDir = CustomCopyDirection(src, a);
     // Every line starts from the option chosen; a new fill reports a series
     // when any line continued one, else a copy.
@@ -229,7 +225,7 @@ Boolean TCustomKelGrid::UndoCustomCopy() {
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   {
-    TFlagScope copying(FCounters.CustomCopying());
+    const auto copying = FCounters.Guard(TUpdateCounters::gkCustomCopying);
     BeginUpdate();
     struct TEndUpdate {
       TCustomKelGrid& G;

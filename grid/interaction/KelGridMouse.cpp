@@ -420,11 +420,7 @@ void TCustomKelGrid::Timer(TObject*) {
   const TPoint last = FPointer.Press().TickPoint;
   if (last.X != -1 && last.Y != -1 && std::abs(p.X - last.X) < 3 && std::abs(p.Y - last.Y) < 3) return;
   FPointer.Press().TickPoint = p;
-  FCounters.DragTimerUpdate() = true;
-  struct TEnd {
-    Boolean& F;
-    ~TEnd() { F = false; }
-  } end{FCounters.DragTimerUpdate()};
+  const auto ticking = FCounters.Guard(TUpdateCounters::gkDragTimerUpdate);
   Integer row = -1, col = -1;
   TCellInfo* cell = DragCellFromPoint(p, row, col);
   if (ErrorRowCol(row, col) || DragLeavesFrozenPart(p)) return;

@@ -163,7 +163,8 @@ TEST(GeometrySizesTest, NestedBatchesWorkOnlyAtTheOutermostEnd) {
   g.EndUpdate();  // unbalanced: the closing steps run again, count stays 0
   EXPECT_EQ(GridAccess::UpdateCount(g), 0);
   EXPECT_EQ(GridAccess::InvalidateCount(g), repaints + 2);
-  GridAccess::UpdateCount(g) = -3;
+  for (int i = 0; i < 3; ++i) GridAccess::Counters(g).LeaveUpdate();
+  ASSERT_EQ(GridAccess::UpdateCount(g), -3);
   g.EndUpdate();
   EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 }

@@ -122,7 +122,8 @@ TEST(InvariantsTest, NameThePlantedFault) {
        },
        [](TKelGrid& g) { GridAccess::Pointer(g).End(); }},
       {"a batch closed twice", "update batches closed more often than opened",
-       [](TKelGrid& g) { GridAccess::UpdateCount(g) = -1; }, [](TKelGrid& g) { GridAccess::UpdateCount(g) = 0; }},
+       [](TKelGrid& g) { GridAccess::Counters(g).LeaveUpdate(); },
+       [](TKelGrid& g) { GridAccess::Counters(g).EnterUpdate(); }},
   };
   for (const Planted& c : cases) {
     SCOPED_TRACE(c.name);

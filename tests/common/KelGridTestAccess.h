@@ -80,13 +80,12 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(RestoreFocused, FRestoreFocused)
   // --- batches, repaints and phases
   KELBOX_GRID_INSIDE(Counters, FCounters)
-  KELBOX_GRID_INSIDE(UpdateCount, FCounters.UpdateCount())
-  KELBOX_GRID_INSIDE(InvalidateCount, FCounters.InvalidateCount())
-  KELBOX_GRID_INSIDE(SetRedrawCount, FCounters.SetRedrawCount())
-  KELBOX_GRID_INSIDE(RedrawOn, FCounters.RedrawOn())
-  KELBOX_GRID_INSIDE(Painting, FCounters.Painting())
+  static Integer UpdateCount(const TCustomKelGrid& Grid) { return Grid.FCounters.UpdateCount(); }
+  static Integer InvalidateCount(const TCustomKelGrid& Grid) { return Grid.FCounters.InvalidateCount(); }
+  static Integer SetRedrawCount(const TCustomKelGrid& Grid) { return Grid.FCounters.SetRedrawCount(); }
+  static Boolean RedrawOn(const TCustomKelGrid& Grid) { return Grid.FCounters.RedrawOn(); }
   KELBOX_GRID_INSIDE(NeedReCalHeight, FNeedReCalHeight)
-  KELBOX_GRID_INSIDE(AutoHeightUpdating, FCounters.AutoHeightUpdating())
+  static Boolean AutoHeightUpdating(const TCustomKelGrid& Grid) { return Grid.FCounters.AutoHeightUpdating(); }
   KELBOX_GRID_INSIDE(Creating, FCreating)
   KELBOX_GRID_INSIDE(Designing, FDesigning)
   KELBOX_GRID_INSIDE(Assigning, Assigning)
