@@ -91,6 +91,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/pointer/PointerGesture.h
   grid/core/render/RenderCaches.h
   grid/core/UpdateCounters.h
+  grid/core/LifePhase.h
   grid/data/FormulaHost.h
   grid/data/SortFilterRanges.h
   grid/core/editor/EditorHost.h

@@ -183,7 +183,7 @@ void TKelColumn::SetCellType(TCellType Value) {
     if (cell == nullptr) continue;
     const TCellType old = cell->GetCellType();
     rewrite.Apply(*cell, [&](TCellRec& r) { r.SetPacked(pf::CellType, Value); });
-    if (FGrid->Assigning || old == Value) continue;
+    if (FGrid->FPhase.Assigning() || old == Value) continue;
     // The content is converted into and out of rich text.
     if (CellKind(Value).RichText && !CellKind(old).RichText) {
       cell->SetRichText(cell->FText.Get());
@@ -256,7 +256,7 @@ void TKelColumn::InternalSetWidth(Integer Value) {
     FGrid->InvalidateRect(all, false);
   }
   if (wasZero != (FWidth == 0)) ColumnFormulaPass();
-  if (!FGrid->Assigning && FGrid->FOnColWidthChanged) FGrid->FOnColWidthChanged(FGrid, FIndex);
+  if (!FGrid->FPhase.Assigning() && FGrid->FOnColWidthChanged) FGrid->FOnColWidthChanged(FGrid, FIndex);
 }
 
 void TKelColumn::SetVisible(Boolean Value) {
@@ -295,7 +295,7 @@ void TKelColumn::SetVisible(Boolean Value) {
   }
   FGrid->UpdateControlPos();
   if (wasZero != (FWidth == 0)) ColumnFormulaPass();
-  if (!FGrid->Assigning && FGrid->FOnColVisibleChanged) FGrid->FOnColVisibleChanged(FGrid, FIndex);
+  if (!FGrid->FPhase.Assigning() && FGrid->FOnColVisibleChanged) FGrid->FOnColVisibleChanged(FGrid, FIndex);
 }
 
 }  // namespace kelbox

@@ -31,6 +31,7 @@
 #include "grid/cellmodel/ObjList.h"
 #include "grid/core/KelGridTypes.h"
 #include "grid/core/RowInfo.h"
+#include "grid/core/LifePhase.h"
 #include "grid/core/UpdateCounters.h"
 #include "grid/core/editor/EditorHost.h"
 #include "grid/core/pointer/PointerGesture.h"
@@ -161,11 +162,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   }
   // While set, change notifications of cells, columns and pictures repaint
   // nothing (settings are being taken over).
-  void SetAssigning(Boolean Value) { Assigning = Value; }
-  Boolean GetDesigning() const { return FDesigning; }
-  Boolean GetOnlyStyle() const { return FOnlyStyle; }
+  void SetAssigning(Boolean Value) { FPhase.SetAssigning(Value); }
+  Boolean GetDesigning() const { return FPhase.Designing(); }
+  Boolean GetOnlyStyle() const { return FPhase.OnlyStyle(); }
   Boolean GetCustomCopying() const { return FCounters.CustomCopying(); }
-  Boolean GetEditChanging() const { return FEditChanging; }
+  Boolean GetEditChanging() const { return FPhase.EditChanging(); }
   // In-place editing, the in-cell button and the later layers' objects.
   Boolean GetEditorMode() const { return FEditors.EditorMode(); }
   TEditControlType GetEditType() const { return FEditors.EditType(); }
@@ -300,7 +301,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetSaveIndex() const { return FView.SaveIndex(); }
   Boolean GetNeedReCalHeight() const { return FNeedReCalHeight; }
   Boolean GetAutoHeightUpdating() const { return FCounters.AutoHeightUpdating(); }
-  Boolean GetAssigning() const { return Assigning; }
+  Boolean GetAssigning() const { return FPhase.Assigning(); }
   Integer GetButtonWidth() const { return FButtonWidth; }
 
  public:
@@ -2443,11 +2444,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // double-buffered whatever this says; it records the request.
   Boolean FDoubleBuffered = true;
 
-  // --- phases of the grid's life and of loading and copying.
-  Boolean FDesigning = false, FCreating = true, FDestroying = false, FLoaded = false;
-  Boolean FStreamLoading = false, Assigning = false, FLoadText = false;
-  Boolean FOnlyStyle = false;
-  Boolean FInserting = false, FChanging = false, FEditChanging = false;
+  // --- phases of the grid's life and of loading, copying and editing, the
+  // scoped ones raised for a piece of work, with their invariant
+  // (LifePhase.h).
+  TLifePhase FPhase;
 
   // --- appearance and options.
   TKelGridOptions FOptions = TKelGridOptions::FromBits(DefaultGridOptions);

@@ -262,7 +262,7 @@ void TCustomKelGrid::ClearItem() {
   FView.SetFixLeftTop(TRowCol{0, 0});
   FView.SetFixRightBottom(TRowCol{0, 0});
   FSheet.FreeCells();
-  if (!FDestroying) {
+  if (!FPhase.Destroying()) {
     ClearOleObject();
     ClearChart();
   }

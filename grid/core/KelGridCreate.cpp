@@ -55,7 +55,7 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   FImageChangeLink->SetOnFree([this](TObject* Sender) {
     if (Sender != static_cast<TObject*>(FImages)) return;
     FImages = nullptr;
-    if (!FDestroying) Invalidate();
+    if (!FPhase.Destroying()) Invalidate();
   });
   FScroll16Bitmap = std::make_unique<TPicture>();
   FScroll16Bitmap->SetOnChange([this](TObject* Sender) { Scroll16BitmapChange(Sender); });
@@ -107,7 +107,7 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 TCustomKelGrid::~TCustomKelGrid() {
   // From here on cells and columns that go tell the grid nothing (no merge,
   // formula or repaint upkeep).
-  FDestroying = true;
+  FPhase.BeginDestroying();
   FCellDataGet.reset();
   FCellData.reset();
   FTempCellData.reset();

@@ -28,7 +28,7 @@ void TCustomKelGrid::WMPaint(TWMPaint& Message) {
   // sheet's paint has settled what they show: both then reach the screen
   // in one pass of the window's repaint, where the strips' own paint
   // coming afterwards cost a second.
-  if (!FDestroying && HandleAllocated()) UpdateStrips();
+  if (!FPhase.Destroying() && HandleAllocated()) UpdateStrips();
 }
 
 void TCustomKelGrid::SetRedraw(Boolean On) {

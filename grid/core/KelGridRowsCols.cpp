@@ -57,7 +57,7 @@ void TCustomKelGrid::SetRowVisible(Integer ARow, Boolean Value) {
   if (wasZero != (ri.Height == 0)) {
     for (Integer c = 0; c < GetCols(); ++c) UpdateFormulaFromCell(ARow, c);
   }
-  if (!Assigning && FOnRowVisibleChanged) FOnRowVisibleChanged(this, ARow);
+  if (!FPhase.Assigning() && FOnRowVisibleChanged) FOnRowVisibleChanged(this, ARow);
 }
 
 Boolean TCustomKelGrid::CanShowHidden() const {
@@ -267,7 +267,7 @@ void TCustomKelGrid::SetDefaultRowHeight(Integer Value) {
   TUpdateBatch batch(*this);
   bool changed = false;
   for (size_t i = 0; i < FSheet.RowRecords().size(); ++i) {
-    if (Assigning && (!FSheet.HasCustomRows() || FSheet.IsCustomRow(static_cast<Integer>(i)))) continue;
+    if (FPhase.Assigning() && (!FSheet.HasCustomRows() || FSheet.IsCustomRow(static_cast<Integer>(i)))) continue;
     TRowInfo& r = FSheet.RowRecords()[i];
     if (r.Height == old) {
       r.Height = r.CloneHeight = Value;

@@ -347,7 +347,7 @@ Boolean TCustomKelGrid::ScrollMessage(TWMScroll& Message) {
 // ---- ranges
 
 void TCustomKelGrid::UpdateScrollRange() {
-  if (FCreating || FCounters.ShowCelling() || !HandleAllocated()) return;
+  if (FPhase.Creating() || FCounters.ShowCelling() || !HandleAllocated()) return;
   const Integer oldV = Position(sbVertical);
   const Integer oldH = Position(sbHorizontal);
   const Integer oldWidth = GetClientWidth();

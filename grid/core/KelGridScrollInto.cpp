@@ -212,7 +212,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
 void TCustomKelGrid::WMSize(TWMSize& Message) {
   TCustomControl::WMSize(Message);
   CalViewRegion();
-  if (!FCounters.InUpdate() && !FStreamLoading && !HasState(csLoading)) UpdateScrollRange();
+  if (!FCounters.InUpdate() && !FPhase.StreamLoading() && !HasState(csLoading)) UpdateScrollRange();
   UpdateTitlePanelSize();
   Invalidate();
   if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
@@ -221,7 +221,7 @@ void TCustomKelGrid::WMSize(TWMSize& Message) {
 
 void TCustomKelGrid::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   TCustomControl::WMWindowPosChanged(Message);
-  if (FDestroying || HasState(csDestroying)) return;
+  if (FPhase.Destroying() || HasState(csDestroying)) return;
   if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
 }
 

@@ -158,7 +158,7 @@ void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
     // see different values now.
     for (Integer col = 0; col < GetCols(); ++col) UpdateFormulaFromCell(Row, col);
   }
-  if (!Assigning && FOnRowHeightChanged) FOnRowHeightChanged(this, Row);
+  if (!FPhase.Assigning() && FOnRowHeightChanged) FOnRowHeightChanged(this, Row);
 }
 
 // ---- margins (only a page-like grid has them)

@@ -116,25 +116,25 @@ void TCustomKelGrid::CancelMode() {
 
 void TCustomKelGrid::WMCancelMode(TWMCancelMode& Message) {
   TCustomControl::WMCancelMode(Message);
-  if (!FDestroying && !HasState(csDestroying)) CancelMode();
+  if (!FPhase.Destroying() && !HasState(csDestroying)) CancelMode();
 }
 
 // ---- colour, font, look and hints
 
 void TCustomKelGrid::CMColorChanged(TMessage& Message) {
   TCustomControl::CMColorChanged(Message);
-  if (FDestroying || HasState(csDestroying)) return;
+  if (FPhase.Destroying() || HasState(csDestroying)) return;
   RefreshPanel(1);
   RefreshPanel(2);
 }
 
 void TCustomKelGrid::CMFontChanged(TMessage& Message) {
   TCustomControl::CMFontChanged(Message);
-  if (FDestroying || HasState(csDestroying) || !FSheet.ColumnList()) return;
+  if (FPhase.Destroying() || HasState(csDestroying) || !FSheet.ColumnList()) return;
   // The titles take the grid's font without the work of a batch's end,
   // except while a stored sheet is read or taken over: its titles carry
   // their own fonts, which the grid's stored font must not replace.
-  if (!Assigning) {
+  if (!FPhase.Assigning()) {
     TUpdateBatch batch(*this, TBatchEnd::Quiet);
     for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i)
       if (TKelColumn* c = Columns(i)) c->GetTitle()->GetFont()->Assign(GetFont());
@@ -145,7 +145,7 @@ void TCustomKelGrid::CMFontChanged(TMessage& Message) {
 
 void TCustomKelGrid::CMCtl3DChanged(TMessage& Message) {
   TCustomControl::CMCtl3DChanged(Message);
-  if (!FDestroying && !HasState(csDestroying)) RecreateWnd();
+  if (!FPhase.Destroying() && !HasState(csDestroying)) RecreateWnd();
 }
 
 void TCustomKelGrid::CMHintShow(TMessage& Message) {

@@ -44,12 +44,9 @@ void TKelGridDataLink::EditingChanged() {
   // Only a change of state that comes from the user's hand on the grid
   // (a press held on it) opens or closes its editor; a state change from
   // code or another control leaves the editor alone.
-  if (GridGoing() || FGrid->FEditChanging || !FGrid->HandleAllocated() || GetCapture() != FGrid->GetHandle()) return;
-  FGrid->FEditChanging = true;
-  struct TClear {
-    Boolean& F;
-    ~TClear() { F = false; }
-  } clear{FGrid->FEditChanging};
+  if (GridGoing() || FGrid->FPhase.EditChanging() || !FGrid->HandleAllocated() || GetCapture() != FGrid->GetHandle())
+    return;
+  const auto changing = FGrid->FPhase.Enter(TLifePhase::psEditChanging);
   TCustomKelGrid& g = *FGrid;
   const Boolean master = this != g.FDataLink;
   const Boolean body = !master && g.IsBodyDBCell(g.FView.Row(), g.FView.Col());
@@ -126,7 +123,7 @@ void TKelGridDataLink::RecordChanged(TField* Field) {
     TField* shown = FGrid->MasterDBField(FGrid->FView.Row(), c);
     if (!master && !shown && FGrid->IsBodyDBCell(FGrid->FView.Row(), c)) shown = FGrid->Columns(c)->GetField();
     if ((Field && shown == Field) || (!Field && !FGrid->MasterDBField(FGrid->FView.Row(), c))) {
-      if (!FGrid->FEditChanging) FGrid->RefreshCell(FGrid->FView.Row(), c);
+      if (!FGrid->FPhase.EditChanging()) FGrid->RefreshCell(FGrid->FView.Row(), c);
       return;
     }
   }

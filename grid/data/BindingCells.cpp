@@ -7,17 +7,11 @@ namespace kelbox {
 namespace {
 // Puts a field's dataset into edit state with the grid's editing-state
 // reactions held off.
-void EnsureEditing(TField* Field, Boolean& EditChanging) {
+void EnsureEditing(TField* Field, TLifePhase& Phase) {
   TDataSet* ds = Field->GetDataSet();
   if (!ds || ds->GetState() == dsEdit || ds->GetState() == dsInsert) return;
-  EditChanging = true;
-  try {
-    ds->Edit();
-  } catch (...) {
-    EditChanging = false;
-    throw;
-  }
-  EditChanging = false;
+  const auto changing = Phase.Enter(TLifePhase::psEditChanging);
+  ds->Edit();
 }
 }  // namespace
 
@@ -28,7 +22,7 @@ void TCustomKelGrid::SetCellText(Integer ARow, Integer ACol, const WideString& T
     return;
   }
   if (TField* master = MasterDBField(ARow, ACol)) {
-    EnsureEditing(master, FEditChanging);
+    EnsureEditing(master, FPhase);
     SetFieldText(master, Text);
     return;
   }
@@ -43,7 +37,7 @@ void TCustomKelGrid::SetCellText(Integer ARow, Integer ACol, const WideString& T
   const Boolean moved = old != k;
   if (moved) FDataLink->SetActiveRecord(k);
   try {
-    EnsureEditing(field, FEditChanging);
+    EnsureEditing(field, FPhase);
     SetFieldText(field, Text);
     if (EditorOnCell(FEditors.EditType(), ARow, ACol, false)) SetEditorText(FEditors.EditType(), Text);
     // Another record than the active one is written through at once.

@@ -392,7 +392,7 @@ void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
   g.FFormulas.RefuseWhileEvaluating();
   if (g.FEditors.EditorMode()) g.HideEditor();
   TUpdateBatch batch(g);
-  g.Assigning = true;
+  g.FPhase.SetAssigning(true);
   g.ClearSelection();
   g.FView.SetRow(-1);
   g.FView.SetCol(-1);
@@ -409,7 +409,7 @@ void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
   CopySettings(Staging, g);
   ViewPastFrozen(g);
   g.SetBorderStyle(border);
-  g.Assigning = false;
+  g.FPhase.SetAssigning(false);
   g.FView.SetLeftOff(g.FLeftSpace);
   g.FView.SetTopOff(g.FTopSpace);
   g.CalTotalWH(0, 0);

@@ -259,7 +259,7 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
   if (FOnColMoved) FOnColMoved(this, FromIndex);
   // A column moved in design over a dataset, open or not, makes the layout
   // the user's: opening the dataset must not lay it out again.
-  if (FDesigning && FDataSource != nullptr && FDataSource->GetDataSet() != nullptr) FColumnUserDefined = true;
+  if (FPhase.Designing() && FDataSource != nullptr && FDataSource->GetDataSet() != nullptr) FColumnUserDefined = true;
   return true;
 }
 

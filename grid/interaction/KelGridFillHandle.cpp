@@ -26,19 +26,6 @@ class TCustomCopyOldCell : public TObject {
   TMemoryStream Stream;
 };
 
-// Sets a flag for a scope, however the scope ends.
-class TFlagScope {
- public:
-  explicit TFlagScope(Boolean& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  Boolean& FFlag;
-  Boolean FOld;
-};
-
 }  // namespace
 
 TCellArea TCustomKelGrid::CustomCopySource() const {
@@ -70,7 +57,7 @@ void TCustomKelGrid::SetCopyArea() {
   Integer row = -1, col = -1;
   TCellInfo* cell = DragCellFromPoint(p, row, col);
   if (ErrorRowCol(row, col) || DragLeavesFrozenPart(p)) return;
-  if (CellFixed(cell) && !FDesigning) return;
+  if (CellFixed(cell) && !FPhase.Designing()) return;
   if (TRowCol{row, col} != FPointer.MoveDownRowCol()) {
     const TRect a = CellRect(src.Row1, src.Col1), b = CellRect(src.Row2, src.Col2);
     FPointer.Fill().HandlePoint = TPoint{b.Right, b.Bottom};
@@ -194,7 +181,7 @@ void TCustomKelGrid::CustomCopyLine(Integer Line, Boolean FirstPass) {
     if (option != ccWithoutFormats) {
       TMemoryStream* style = styles[k % n].get();
       style->SetPosition(0);
-      TFlagScope onlyStyle(FOnlyStyle);
+      const auto onlyStyle = FPhase.Enter(TLifePhase::psOnlyStyle);
       Cells(r, c)->LoadFromStream(style, false);
     }
     if (option != ccFormatsOnly && n + k < static_cast<Integer>(values.size())) SetCellText(r, c, values[n + k]);

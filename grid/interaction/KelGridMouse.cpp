@@ -256,7 +256,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
                               : TRect{};
   if (!formulaClick && FView.FocusIndex() >= 0 && PtIn(focusRect, p)) {
     TCellInfo* focusCell = FSheet.CellList()->Get(FView.FocusIndex());
-    if (CellFixed(focusCell) && !FDesigning) {
+    if (CellFixed(focusCell) && !FPhase.Designing()) {
       TCustomControl::MouseDown(Button, Shift, X, Y);
       SelectRow();
       return;
@@ -292,7 +292,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
                                     Boolean) {
   const Integer index = ARow * GetCols() + ACol;
   TCellInfo* cell = FSheet.CellList()->Get(index);
-  if (CellFixed(cell) && !FDesigning) {
+  if (CellFixed(cell) && !FPhase.Designing()) {
     TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
     SelectRow();
     return;
@@ -424,7 +424,7 @@ void TCustomKelGrid::Timer(TObject*) {
   Integer row = -1, col = -1;
   TCellInfo* cell = DragCellFromPoint(p, row, col);
   if (ErrorRowCol(row, col) || DragLeavesFrozenPart(p)) return;
-  if (CellFixed(cell) && !FDesigning) return;
+  if (CellFixed(cell) && !FPhase.Designing()) return;
   if (TRowCol{row, col} != FPointer.MoveDownRowCol()) {
     FPointer.MoveDownRowCol() = TRowCol{row, col};
     DrawSelection(cell, row, col);

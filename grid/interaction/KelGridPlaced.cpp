@@ -256,15 +256,8 @@ void TCustomKelGrid::UpdateUserControl() {
 // ---- all of them
 
 void TCustomKelGrid::InsertOwnControl(TControl* Control) {
-  const Boolean old = FInserting;
-  FInserting = true;
-  try {
-    Control->SetParent(this);
-  } catch (...) {
-    FInserting = old;
-    throw;
-  }
-  FInserting = old;
+  const auto inserting = FPhase.Enter(TLifePhase::psInserting);
+  Control->SetParent(this);
 }
 
 void TCustomKelGrid::UpdateOle() {
@@ -287,7 +280,7 @@ Boolean TCustomKelGrid::ValidateName(TComponent* Owner, const String& Name) {
 }
 
 void TCustomKelGrid::UpdateControlPos() {
-  if (!Assigning && !HasState(csLoading)) {
+  if (!FPhase.Assigning() && !HasState(csLoading)) {
     for (Integer i = 0; i < FOleObjectList->GetCount(); ++i)
       if (OleAt(FOleObjectList.get(), i)->GetParent()) OleAt(FOleObjectList.get(), i)->SetPosition();
     for (TObjList* l : {FControlList.get(), FChartList.get()})

@@ -179,7 +179,7 @@ void TCustomKelGrid::DrawSizingLine(const TPoint& P) {
 void TCustomKelGrid::BeginSizing(Boolean Columns, Integer AIndex, const TPoint& P) {
   FPointer.BeginSizing(Columns, AIndex, P);
   DrawSizingLine(P);
-  if (!FOptions.Contains(kgoShowSizeInfo) && !FDesigning) return;
+  if (!FOptions.Contains(kgoShowSizeInfo) && !FPhase.Designing()) return;
   CheckHintPanel();
   if (FHintPanel == nullptr) return;
   FHintPanel->SetMsgHint(Columns ? WidthInfo(GetColWidth(AIndex)) : HeightInfo(GetRowHeight(AIndex)));

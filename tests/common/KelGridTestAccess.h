@@ -86,11 +86,9 @@ class TKelGridTestAccess {
   static Boolean RedrawOn(const TCustomKelGrid& Grid) { return Grid.FCounters.RedrawOn(); }
   KELBOX_GRID_INSIDE(NeedReCalHeight, FNeedReCalHeight)
   static Boolean AutoHeightUpdating(const TCustomKelGrid& Grid) { return Grid.FCounters.AutoHeightUpdating(); }
-  KELBOX_GRID_INSIDE(Creating, FCreating)
-  KELBOX_GRID_INSIDE(Designing, FDesigning)
-  KELBOX_GRID_INSIDE(Assigning, Assigning)
-  KELBOX_GRID_INSIDE(OnlyStyle, FOnlyStyle)
-  KELBOX_GRID_INSIDE(LoadText, FLoadText)
+  KELBOX_GRID_INSIDE(Phase, FPhase)
+  static Boolean Creating(const TCustomKelGrid& Grid) { return Grid.FPhase.Creating(); }
+  static Boolean Assigning(const TCustomKelGrid& Grid) { return Grid.FPhase.Assigning(); }
   // --- appearance, options and the cursors and clipboard formats of the process
   KELBOX_GRID_INSIDE(Options, FOptions)
   KELBOX_GRID_INSIDE(AutoShowBlobField, FAutoShowBlobField)
