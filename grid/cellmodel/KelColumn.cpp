@@ -187,8 +187,8 @@ void TKelColumn::Assign(const TKelColumn* Source) {
   }
   FollowSharedRecords(rewrite.Map());
   batch.Close();
-  FGrid->InvalidateRect(Rect(ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FView.LeftOff()), 0,
-                             ClientEdge(FGrid->FGridWidth, 0, FGrid->FView.LeftOff()), FGrid->GetHeight()),
+  FGrid->InvalidateRect(Rect(ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FMargins.Left(), FGrid->FView.LeftOff()),
+                             0, ClientEdge(FGrid->FGridWidth, 0, FGrid->FView.LeftOff()), FGrid->GetHeight()),
                         false);
 }
 

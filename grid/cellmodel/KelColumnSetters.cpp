@@ -285,7 +285,7 @@ void TKelColumn::SetVisible(Boolean Value) {
   if (FGrid->FShowPagesLine) FGrid->GetPages();
   if (FGrid->FCounters.UpdateCount() == 0 && FGrid->GetVisible()) {
     FGrid->UpdateTitlePanelSize();
-    const Integer left = ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FView.LeftOff());
+    const Integer left = ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FMargins.Left(), FGrid->FView.LeftOff());
     const TRect r = heightsChanged
                         ? Rect(0, 0, FGrid->FGridWidth, FGrid->FGridHeight)
                         : Rect(left, 0, ClientEdge(FGrid->FGridWidth, 0, FGrid->FView.LeftOff()), FGrid->GetHeight());

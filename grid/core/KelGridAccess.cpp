@@ -280,8 +280,8 @@ void TCustomKelGrid::Clear() {
   FView.SetRow(-1);
   FView.SetCol(-1);
   FView.SetSaveIndex(-1);
-  FView.SetTopOff(FTopSpace);
-  FView.SetLeftOff(FLeftSpace);
+  FView.SetTopOff(FMargins.TopSpace());
+  FView.SetLeftOff(FMargins.LeftSpace());
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   FView.SetLeftTop(TRowCol{0, 0});

@@ -87,10 +87,12 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   BuildColumns(*this, 4);
   const Integer shadow = GetShadowWidth();
   SetBounds(GetLeft(), GetTop(),
-            GetCols() * FDefaultColWidth + 4 + FLeftMargin + FRightMargin + shadow + FLeftSpace + FRightSpace,
-            GetRows() * FDefaultRowHeight + 20 + FTopMargin + FBottomMargin + shadow + FTopSpace + FBottomSpace);
-  FGridWidth = GetColsW(GetCols() - 1) + FLeftMargin + FRightMargin + shadow;
-  FGridHeight = FSheet.RowRecords().back().TotalHeight + FTopMargin + FBottomMargin + shadow;
+            GetCols() * FDefaultColWidth + 4 + FMargins.Left() + FMargins.Right() + shadow + FMargins.LeftSpace() +
+                FMargins.RightSpace(),
+            GetRows() * FDefaultRowHeight + 20 + FMargins.Top() + FMargins.Bottom() + shadow + FMargins.TopSpace() +
+                FMargins.BottomSpace());
+  FGridWidth = GetColsW(GetCols() - 1) + FMargins.Left() + FMargins.Right() + shadow;
+  FGridHeight = FSheet.RowRecords().back().TotalHeight + FMargins.Top() + FMargins.Bottom() + shadow;
   UpdateTitlePanelSize();
   ClipFormat = RegisterGridClipboardFormat(u"KelGridFormat");
   CF_CSV = RegisterGridClipboardFormat(u"CSV");

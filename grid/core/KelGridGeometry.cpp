@@ -31,9 +31,9 @@ void TCustomKelGrid::RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Ve
   if (g.FShowPagesLine) g.GetPages();
   if (g.FCounters.UpdateCount() == 0 && g.GetVisible()) {
     g.UpdateTitlePanelSize();
-    const TRect band = Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Before(Pos)), g.FTopMargin, g.FView.TopOff()),
+    const TRect band = Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Before(Pos)), g.FMargins.Top(), g.FView.TopOff()),
                                        g.GetClientWidth(), g.GetClientHeight())
-                                : Rect(ClientEdge(g.GetMinColsW(Pos), g.FLeftMargin, g.FView.LeftOff()), 0,
+                                : Rect(ClientEdge(g.GetMinColsW(Pos), g.FMargins.Left(), g.FView.LeftOff()), 0,
                                        g.GetClientWidth(), g.GetClientHeight());
     g.UpdatePanelRect(Vertical ? 1 : 2, band);
     g.SetRedraw(true);
@@ -44,11 +44,13 @@ void TCustomKelGrid::RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Ve
 
 namespace {
 
-// The left (or top) space of the page-like sheet: the view origin Off moves
-// with it and that axis scrolls back to its start.
-void SetLeadingSpace(TCustomKelGrid& g, Integer& Space, Integer& Off, TScrollBarKind Kind, Integer Value) {
+// The left (or top) space of the page-like sheet (Space now, Store keeps the
+// new one): the view origin Off moves with it and that axis scrolls back to
+// its start.
+template <class TStore>
+void SetLeadingSpace(TCustomKelGrid& g, Integer Space, TStore Store, Integer& Off, TScrollBarKind Kind, Integer Value) {
   if (Value < 0 || Value == Space || g.GetGridType() != gtInvoice) return;
-  Space = Value;
+  Store(Value);
   Off = Value;
   g.SetPosition(0, Kind);
   g.SetWidthHeight();
@@ -59,9 +61,10 @@ void SetLeadingSpace(TCustomKelGrid& g, Integer& Space, Integer& Off, TScrollBar
 }
 
 // The right (or bottom) space of the page-like sheet.
-void SetTrailingSpace(TCustomKelGrid& g, Integer& Space, Integer Value) {
+template <class TStore>
+void SetTrailingSpace(TCustomKelGrid& g, Integer Space, TStore Store, Integer Value) {
   if (Value < 0 || Value == Space || g.GetGridType() != gtInvoice) return;
-  Space = Value;
+  Store(Value);
   g.SetWidthHeight();
   g.CalViewRegion();
   g.Invalidate();
@@ -140,15 +143,16 @@ TRect TCustomKelGrid::GetCellRect(Integer ARow, Integer ACol) const {
     if (FView.FixColCount() != 0 && ACol <= FView.FixColCount() - 1) xo = FTitleWidth;
     if (FView.FixRowCount() != 0 && ARow <= FView.FixRowCount() - 1) yo = FTitleHeight;
   }
-  return Rect(ClientEdge(GetColsW(Before(ACol)), FLeftMargin, xo), ClientEdge(GetRowsH(Before(ARow)), FTopMargin, yo),
-              ClientEdge(GetColsW(ACol), FLeftMargin, xo), ClientEdge(GetRowsH(ARow), FTopMargin, yo));
+  return Rect(ClientEdge(GetColsW(Before(ACol)), FMargins.Left(), xo),
+              ClientEdge(GetRowsH(Before(ARow)), FMargins.Top(), yo), ClientEdge(GetColsW(ACol), FMargins.Left(), xo),
+              ClientEdge(GetRowsH(ARow), FMargins.Top(), yo));
 }
 
 TRect TCustomKelGrid::InternalCellRect(Integer ARow, Integer ACol) const {
-  return Rect(ClientEdge(GetColsW(Before(ACol)), FLeftMargin, FView.LeftOff()),
-              ClientEdge(GetRowsH(Before(ARow)), FTopMargin, FView.TopOff()),
-              ClientEdge(GetColsW(ACol), FLeftMargin, FView.LeftOff()),
-              ClientEdge(GetRowsH(ARow), FTopMargin, FView.TopOff()));
+  return Rect(ClientEdge(GetColsW(Before(ACol)), FMargins.Left(), FView.LeftOff()),
+              ClientEdge(GetRowsH(Before(ARow)), FMargins.Top(), FView.TopOff()),
+              ClientEdge(GetColsW(ACol), FMargins.Left(), FView.LeftOff()),
+              ClientEdge(GetRowsH(ARow), FMargins.Top(), FView.TopOff()));
 }
 
 TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
@@ -204,35 +208,44 @@ Integer TCustomKelGrid::GetMinRowsH(Integer ARow) const {
 
 Integer TCustomKelGrid::GetTopFixSpace() const {
   if (FGridType == gtInvoice) return 0;
-  return ClientEdge(FView.FixRowCount() > 0 ? GetRowsH(FView.FixRowCount() - 1) : 0, FTopSpace, 0);
+  return ClientEdge(FView.FixRowCount() > 0 ? GetRowsH(FView.FixRowCount() - 1) : 0, FMargins.TopSpace(), 0);
 }
 
 Integer TCustomKelGrid::GetLeftFixSpace() const {
   if (FGridType == gtInvoice) return 0;
-  return ClientEdge(FView.FixColCount() > 0 ? GetColsW(FView.FixColCount() - 1) : 0, FLeftSpace, 0);
+  return ClientEdge(FView.FixColCount() > 0 ? GetColsW(FView.FixColCount() - 1) : 0, FMargins.LeftSpace(), 0);
 }
 
 Integer TCustomKelGrid::GetTSpace() const {
-  if (FGridType == gtInvoice) return FTopSpace;
-  return ClientEdge(GetRowsH(FView.FixRowCount() - 1), FTopSpace, 0);
+  if (FGridType == gtInvoice) return FMargins.TopSpace();
+  return ClientEdge(GetRowsH(FView.FixRowCount() - 1), FMargins.TopSpace(), 0);
 }
 
 Integer TCustomKelGrid::GetLSpace() const {
-  if (FGridType == gtInvoice) return FLeftSpace;
-  return ClientEdge(GetColsW(FView.FixColCount() - 1), FLeftSpace, 0);
+  if (FGridType == gtInvoice) return FMargins.LeftSpace();
+  return ClientEdge(GetColsW(FView.FixColCount() - 1), FMargins.LeftSpace(), 0);
 }
 
 void TCustomKelGrid::SetLeftSpace(Integer Value) {
-  SetLeadingSpace(*this, FLeftSpace, FView.LeftOffRef(), sbHorizontal, Value);
+  SetLeadingSpace(
+      *this, FMargins.LeftSpace(), [this](Integer V) { FMargins.SetLeftSpace(V); }, FView.LeftOffRef(), sbHorizontal,
+      Value);
 }
 
 void TCustomKelGrid::SetTopSpace(Integer Value) {
-  SetLeadingSpace(*this, FTopSpace, FView.TopOffRef(), sbVertical, Value);
+  SetLeadingSpace(
+      *this, FMargins.TopSpace(), [this](Integer V) { FMargins.SetTopSpace(V); }, FView.TopOffRef(), sbVertical, Value);
 }
 
-void TCustomKelGrid::SetRightSpace(Integer Value) { SetTrailingSpace(*this, FRightSpace, Value); }
+void TCustomKelGrid::SetRightSpace(Integer Value) {
+  SetTrailingSpace(
+      *this, FMargins.RightSpace(), [this](Integer V) { FMargins.SetRightSpace(V); }, Value);
+}
 
-void TCustomKelGrid::SetBottomSpace(Integer Value) { SetTrailingSpace(*this, FBottomSpace, Value); }
+void TCustomKelGrid::SetBottomSpace(Integer Value) {
+  SetTrailingSpace(
+      *this, FMargins.BottomSpace(), [this](Integer V) { FMargins.SetBottomSpace(V); }, Value);
+}
 
 TRect TCustomKelGrid::GetRectInClient(const TRect& R) {
   const TRect c = GetClientRect();

@@ -41,6 +41,8 @@ std::string TCustomKelGrid::CheckInvariants() const {
   if (std::string broken = FCounters.CheckInvariants(); !broken.empty()) return broken;
   // --- the life phases': a scoped phase up only while its scope is open
   if (std::string broken = FPhase.CheckInvariants(); !broken.empty()) return broken;
+  // --- the margins' and spaces': none negative
+  if (std::string broken = FMargins.CheckInvariants(); !broken.empty()) return broken;
   // --- the data operations' ranges lie on the sheet
   if (std::string broken = FRanges.CheckInvariants(GetRows()); !broken.empty()) return broken;
   // --- the painting caches: the title bitmaps together, the pools this grid's

@@ -95,11 +95,11 @@ void TCustomKelGrid::CalViewRegion() {
   FView.LeftTopRef().Col = CheckFixColCount() ? FView.FixColCount() : 0;
   FView.SetRightBottom(TRowCol{GetRows() - 1, GetCols() - 1});
 
-  const Integer leftEdge = CheckFixColCount()       ? ClientEdge(GetColsW(FView.FixColCount() - 1), FLeftSpace, 0)
-                           : FGridType != gtInvoice ? FLeftSpace
+  const Integer leftEdge = CheckFixColCount() ? ClientEdge(GetColsW(FView.FixColCount() - 1), FMargins.LeftSpace(), 0)
+                           : FGridType != gtInvoice ? FMargins.LeftSpace()
                                                     : 0;
-  const Integer topEdge = CheckFixRowCount()       ? ClientEdge(GetRowsH(FView.FixRowCount() - 1), FTopSpace, 0)
-                          : FGridType != gtInvoice ? FTopSpace
+  const Integer topEdge = CheckFixRowCount() ? ClientEdge(GetRowsH(FView.FixRowCount() - 1), FMargins.TopSpace(), 0)
+                          : FGridType != gtInvoice ? FMargins.TopSpace()
                                                    : 0;
   if (FView.LeftTop().Row <= GetRows() - 1) {
     const Integer r = GetFirstCell(topEdge, false, FView.LeftTop().Row, GetRows() - 1);

@@ -18,8 +18,8 @@ void TCustomKelGrid::SetOptions(TKelGridOptions Value) {
     // again.
     SetPosition(0, sbHorizontal);
     SetPosition(0, sbVertical);
-    FView.SetLeftOff(FLeftSpace);
-    FView.SetTopOff(FTopSpace);
+    FView.SetLeftOff(FMargins.LeftSpace());
+    FView.SetTopOff(FMargins.TopSpace());
     SetWidthHeight();
     CalViewRegion();
     repaint = true;

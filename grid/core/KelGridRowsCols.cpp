@@ -152,8 +152,8 @@ void TCustomKelGrid::SetFixCount(TCustomKelGrid& g, Integer& Count, Integer Valu
   if (g.FGridType == gtInvoice) return;
   g.SetPosition(0, sbHorizontal);
   g.SetPosition(0, sbVertical);
-  g.FView.SetLeftOff(g.FLeftSpace);
-  g.FView.SetTopOff(g.FTopSpace);
+  g.FView.SetLeftOff(g.FMargins.LeftSpace());
+  g.FView.SetTopOff(g.FMargins.TopSpace());
   g.CalViewRegion();
   g.Invalidate();
   g.UpdateControlPos();
@@ -179,12 +179,12 @@ void TCustomKelGrid::SetTitleWidth(Integer Value) {
 
 void TCustomKelGrid::ChangeTitleWH() {
   if (FGridType == gtInvoice) return;
-  FLeftSpace = FTitleWidth;
-  FRightSpace = 0;
-  FTopSpace = FTitleHeight;
-  FBottomSpace = 0;
-  FView.SetLeftOff(FLeftSpace);
-  FView.SetTopOff(FTopSpace);
+  FMargins.SetLeftSpace(FTitleWidth);
+  FMargins.SetRightSpace(0);
+  FMargins.SetTopSpace(FTitleHeight);
+  FMargins.SetBottomSpace(0);
+  FView.SetLeftOff(FMargins.LeftSpace());
+  FView.SetTopOff(FMargins.TopSpace());
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   // The strips themselves are placed by UpdateTitlePanelSize.

@@ -67,7 +67,7 @@ void TCustomKelGrid::SetPosition(Integer Pos, TScrollBarKind Kind) {
 Boolean TCustomKelGrid::CalPosition(TScrollBarKind Kind) {
   const Boolean vertical = Kind == sbVertical;
   Integer& off = vertical ? FView.TopOffRef() : FView.LeftOffRef();
-  const Integer space = vertical ? FTopSpace : FLeftSpace;
+  const Integer space = vertical ? FMargins.TopSpace() : FMargins.LeftSpace();
   Integer p = ClampToInt(static_cast<int64_t>(space) - off);
   Boolean result = false;
   if (p > RealRange(Kind)) {
@@ -202,7 +202,7 @@ void TCustomKelGrid::CheckScroll() {
   Integer pos = Position(FKind);
   Integer& off = vertical ? FView.TopOffRef() : FView.LeftOffRef();
   TOffsetGuard guard(off);
-  off = ClampToInt(static_cast<int64_t>(vertical ? FTopSpace : FLeftSpace) - pos);
+  off = ClampToInt(static_cast<int64_t>(vertical ? FMargins.TopSpace() : FMargins.LeftSpace()) - pos);
   const Integer edge = vertical ? GetTSpace() : GetLSpace();
   Integer c = InternalFirstCell(edge, !vertical, 0, -1);
   if (c < 0) c = 0;
@@ -221,7 +221,7 @@ Integer TCustomKelGrid::Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) 
   const Boolean vertical = Kind == sbVertical;
   Integer& off = vertical ? g.FView.TopOffRef() : g.FView.LeftOffRef();
   TOffsetGuard guard(off);
-  off = ClampToInt(static_cast<int64_t>(vertical ? g.FTopSpace : g.FLeftSpace) - P);
+  off = ClampToInt(static_cast<int64_t>(vertical ? g.FMargins.TopSpace() : g.FMargins.LeftSpace()) - P);
   const Integer edge = vertical ? g.GetTSpace() : g.GetLSpace();
   Integer f = g.InternalFirstCell(edge, !vertical, 0, -1);
   if (f < 0) f = 0;
@@ -353,12 +353,12 @@ void TCustomKelGrid::UpdateScrollRange() {
   const Integer oldWidth = GetClientWidth();
   FUpdateScroll = true;
   auto hMax = [this] {
-    return std::max<Integer>(
-        0, ClampToInt(static_cast<int64_t>(FLeftSpace) + FGridWidth + FRightSpace - GetClientWidth()));
+    return std::max<Integer>(0, ClampToInt(static_cast<int64_t>(FMargins.LeftSpace()) + FGridWidth +
+                                           FMargins.RightSpace() - GetClientWidth()));
   };
   Integer HMax = hMax();
-  const Integer VMax = std::max<Integer>(
-      0, ClampToInt(static_cast<int64_t>(FTopSpace) + FGridHeight + FBottomSpace - GetClientHeight()));
+  const Integer VMax = std::max<Integer>(0, ClampToInt(static_cast<int64_t>(FMargins.TopSpace()) + FGridHeight +
+                                                       FMargins.BottomSpace() - GetClientHeight()));
   const Boolean horz = IsBarShown(FScrollBars, sbHorizontal);
   const Boolean vert = IsBarShown(FScrollBars, sbVertical);
   if (horz) SetScrollRange(FHandle, SB_HORZ, 0, HMax, true);
@@ -391,8 +391,8 @@ void TCustomKelGrid::UpdateScrollRange() {
     }
     // The range vanished: the sheet goes back to its start.
     SetPosition(0, Kind);
-    if (vertical) FView.SetTopOff(FTopSpace);
-    else FView.SetLeftOff(FLeftSpace);
+    if (vertical) FView.SetTopOff(FMargins.TopSpace());
+    else FView.SetLeftOff(FMargins.LeftSpace());
     UpdateTitlePanelSize();
     CalViewRegion();
     if (live) {

@@ -141,7 +141,7 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
   if (MayTakeFocus(*this)) SetFocus();
   FKind = sbVertical;
   if (!ScrollMessage(Message)) return;
-  const Integer off = ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical));
+  const Integer off = ClampToInt(static_cast<int64_t>(FMargins.TopSpace()) - Position(sbVertical));
   if (off == FView.TopOff()) return;
   const int64_t moved = static_cast<int64_t>(off) - FView.TopOff();
   FView.SetTopOff(off);
@@ -178,7 +178,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
   if (MayTakeFocus(*this)) SetFocus();
   FKind = sbHorizontal;
   if (!ScrollMessage(Message)) return;
-  const Integer off = ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal));
+  const Integer off = ClampToInt(static_cast<int64_t>(FMargins.LeftSpace()) - Position(sbHorizontal));
   if (off == FView.LeftOff()) return;
   const int64_t moved = static_cast<int64_t>(off) - FView.LeftOff();
   FView.SetLeftOff(off);
@@ -260,7 +260,7 @@ Boolean TCustomKelGrid::ShowCell(Integer ARow, Integer ACol) {
       Integer& off = Vertical ? FView.TopOffRef() : FView.LeftOffRef();
       const Integer saved = off;
       try {
-        off = ClampToInt(static_cast<int64_t>(Vertical ? FTopSpace : FLeftSpace) - p);
+        off = ClampToInt(static_cast<int64_t>(Vertical ? FMargins.TopSpace() : FMargins.LeftSpace()) - p);
         Integer f = InternalFirstCell(space, !Vertical, 0, -1);
         if (f < 0) f = 0;
         const Integer last = (Vertical ? GetRows() : GetCols()) - 1;

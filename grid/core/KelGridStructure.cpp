@@ -42,7 +42,7 @@ void TCustomKelGrid::InterSetRows(Integer N) {
   BuildRows(*this, N);
   {
     const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
-    FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
+    FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FMargins.Top(), FMargins.Bottom(), GetShadowWidth());
     UpdateScrollRange();
   }
   ClearItem();
@@ -54,7 +54,7 @@ void TCustomKelGrid::InternalSetRows(Integer N) {
   FSheet.ResetRows(N, NewRowRecord(*this, FDefaultRowHeight));
   {
     const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
-    FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
+    FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FMargins.Top(), FMargins.Bottom(), GetShadowWidth());
   }
   UpdateControlPos();
 }
@@ -72,7 +72,7 @@ void TCustomKelGrid::SetCols(Integer N) {
   BuildColumns(*this, N);
   {
     const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
-    FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
+    FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FMargins.Left(), FMargins.Right(), GetShadowWidth());
     UpdateScrollRange();
   }
   ClearItem();
@@ -85,7 +85,7 @@ void TCustomKelGrid::InternalSetCols(Integer N) {
   FView.SetFocusIndex(-1);
   Init();
   FSheet.ResetCols(N, [this](Integer i) { return NewColumn(*this, i, FDefaultColWidth); });
-  FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
+  FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FMargins.Left(), FMargins.Right(), GetShadowWidth());
   UpdateControlPos();
 }
 
@@ -147,8 +147,8 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
     UpdateTitlePanelSize();
   }
 
-  const TRect band{0, ClientEdge(GetMinRowsH(oldRows - 2), FTopMargin, FView.TopOff()), GetWidth() - GetShadowWidth(),
-                   GetHeight()};
+  const TRect band{0, ClientEdge(GetMinRowsH(oldRows - 2), FMargins.Top(), FView.TopOff()),
+                   GetWidth() - GetShadowWidth(), GetHeight()};
   UpdatePanelRect(1, band);
   CalViewRegion();
   if (FShowPagesLine) GetPages();
@@ -220,7 +220,7 @@ void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
     UpdateTitlePanelSize();
   }
 
-  const TRect band{ClientEdge(GetMinColsW(oldCols - 2), FLeftMargin, FView.LeftOff()), 0, GetWidth(),
+  const TRect band{ClientEdge(GetMinColsW(oldCols - 2), FMargins.Left(), FView.LeftOff()), 0, GetWidth(),
                    GetHeight() - GetShadowWidth()};
   UpdatePanelRect(2, band);
   CalViewRegion();

@@ -98,12 +98,12 @@ void TCustomKelGrid::CancelMode() {
     // Drawn once more with the inverting pen, the sizing line goes.
     const Integer shadow = GetShadowWidth();
     if (FPointer.Mode() == gsColSizing) {
-      DrawMovingLine(Point(FPointer.Sizing().LastPoint.X, ClientEdge(0, FTopMargin, FView.TopOff())),
+      DrawMovingLine(Point(FPointer.Sizing().LastPoint.X, ClientEdge(0, FMargins.Top(), FView.TopOff())),
                      Point(FPointer.Sizing().LastPoint.X,
-                           SaturatedSum(FGridHeight, -shadow, -int64_t{FBottomMargin}, FView.TopOff())));
+                           SaturatedSum(FGridHeight, -shadow, -int64_t{FMargins.Bottom()}, FView.TopOff())));
     } else {
-      DrawMovingLine(Point(ClientEdge(0, FLeftMargin, FView.LeftOff()), FPointer.Sizing().LastPoint.Y),
-                     Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FRightMargin}, FView.LeftOff()),
+      DrawMovingLine(Point(ClientEdge(0, FMargins.Left(), FView.LeftOff()), FPointer.Sizing().LastPoint.Y),
+                     Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FMargins.Right()}, FView.LeftOff()),
                            FPointer.Sizing().LastPoint.Y));
     }
   }

@@ -58,16 +58,16 @@ void TGridStreamIO::CopySettings(const TCustomKelGrid& f, TCustomKelGrid& t) {
   t.FCtl3D = f.FCtl3D;
   t.FView.SetFixRowCount(f.FView.FixRowCount());
   t.FView.SetFixColCount(f.FView.FixColCount());
-  t.FLeftMargin = f.FLeftMargin;
-  t.FTopMargin = f.FTopMargin;
-  t.FRightMargin = f.FRightMargin;
-  t.FBottomMargin = f.FBottomMargin;
+  t.FMargins.SetLeft(f.FMargins.Left());
+  t.FMargins.SetTop(f.FMargins.Top());
+  t.FMargins.SetRight(f.FMargins.Right());
+  t.FMargins.SetBottom(f.FMargins.Bottom());
   t.FBackColor = f.FBackColor;
   t.FLineColor = f.FLineColor;
-  t.FLeftSpace = f.FLeftSpace;
-  t.FTopSpace = f.FTopSpace;
-  t.FRightSpace = f.FRightSpace;
-  t.FBottomSpace = f.FBottomSpace;
+  t.FMargins.SetLeftSpace(f.FMargins.LeftSpace());
+  t.FMargins.SetTopSpace(f.FMargins.TopSpace());
+  t.FMargins.SetRightSpace(f.FMargins.RightSpace());
+  t.FMargins.SetBottomSpace(f.FMargins.BottomSpace());
   t.FShadowColor = f.FShadowColor;
   t.FMovingOnRow = f.FMovingOnRow;
   t.FMovingOnCol = f.FMovingOnCol;
@@ -101,15 +101,15 @@ void TGridStreamIO::CopySettings(const TCustomKelGrid& f, TCustomKelGrid& t) {
   t.FRanges.Grouped() = f.FRanges.Grouped();
   t.FGroupHeaderRow = f.FGroupHeaderRow;
   t.FGroupFooterRow = f.FGroupFooterRow;
-  t.FCurrencySymbol = f.FCurrencySymbol;
-  t.FCurrencyCellWidth = f.FCurrencyCellWidth;
-  t.FCurrencyDigits = f.FCurrencyDigits;
-  t.FDecimalSeparatorColor = f.FDecimalSeparatorColor;
-  t.FThousandSeparatorColor = f.FThousandSeparatorColor;
+  t.FCurrency.Symbol = f.FCurrency.Symbol;
+  t.FCurrency.CellWidth = f.FCurrency.CellWidth;
+  t.FCurrency.Digits = f.FCurrency.Digits;
+  t.FCurrency.DecimalSeparatorColor = f.FCurrency.DecimalSeparatorColor;
+  t.FCurrency.ThousandSeparatorColor = f.FCurrency.ThousandSeparatorColor;
   t.FTitleColor = f.FTitleColor;
   t.FTitleHeight = f.FTitleHeight;
   t.FTitleWidth = f.FTitleWidth;
-  t.FCurrencySeparatorColor = f.FCurrencySeparatorColor;
+  t.FCurrency.SeparatorColor = f.FCurrency.SeparatorColor;
   t.FTileBackGround = f.FTileBackGround;
   t.FFocusColor = f.FFocusColor;
   t.FRValue = f.FRValue;
@@ -121,10 +121,10 @@ void TGridStreamIO::CopySettings(const TCustomKelGrid& f, TCustomKelGrid& t) {
   t.FMoveDirEnter = f.FMoveDirEnter;
   t.FTitleLineColor = f.FTitleLineColor;
   t.FUnitType = f.FUnitType;
-  t.FPhyLeftMargin = f.FPhyLeftMargin;
-  t.FPhyTopMargin = f.FPhyTopMargin;
-  t.FPhyRightMargin = f.FPhyRightMargin;
-  t.FPhyBottomMargin = f.FPhyBottomMargin;
+  t.FMargins.SetPhyLeft(f.FMargins.PhyLeft());
+  t.FMargins.SetPhyTop(f.FMargins.PhyTop());
+  t.FMargins.SetPhyRight(f.FMargins.PhyRight());
+  t.FMargins.SetPhyBottom(f.FMargins.PhyBottom());
 }
 
 void TGridStreamIO::ViewPastFrozen(TCustomKelGrid& g) {
@@ -140,15 +140,17 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.FixRowCount) g.FView.SetFixRowCount(std::clamp<int32_t>(*b.FixRowCount, 0, g.GetRows()));
   if (b.FixColCount) g.FView.SetFixColCount(std::clamp<int32_t>(*b.FixColCount, 0, g.GetCols()));
   ViewPastFrozen(g);
-  Integer* margins[4] = {&g.FLeftMargin, &g.FTopMargin, &g.FRightMargin, &g.FBottomMargin};
+  void (TSheetMargins::*margins[4])(Integer) = {&TSheetMargins::SetLeft, &TSheetMargins::SetTop,
+                                                &TSheetMargins::SetRight, &TSheetMargins::SetBottom};
   for (int i = 0; i < 4; ++i)
-    if (b.Margin[i]) *margins[i] = std::max<int32_t>(*b.Margin[i], 0);
+    if (b.Margin[i]) (g.FMargins.*margins[i])(std::max<int32_t>(*b.Margin[i], 0));
   if (b.BackColor) g.FBackColor = static_cast<TColor>(*b.BackColor);
   if (b.LineColor) g.FLineColor = static_cast<TColor>(*b.LineColor);
   if (b.BorderStyle) g.FBorderStyle = static_cast<TBorderStyle>(*b.BorderStyle);
-  Integer* spaces[4] = {&g.FLeftSpace, &g.FTopSpace, &g.FRightSpace, &g.FBottomSpace};
+  void (TSheetMargins::*spaces[4])(Integer) = {&TSheetMargins::SetLeftSpace, &TSheetMargins::SetTopSpace,
+                                               &TSheetMargins::SetRightSpace, &TSheetMargins::SetBottomSpace};
   for (int i = 0; i < 4; ++i)
-    if (b.Space[i]) *spaces[i] = std::max<int32_t>(*b.Space[i], 0);
+    if (b.Space[i]) (g.FMargins.*spaces[i])(std::max<int32_t>(*b.Space[i], 0));
   if (b.ShadowColor) g.FShadowColor = static_cast<TColor>(*b.ShadowColor);
   if (b.MovingOnRow) g.FMovingOnRow = *b.MovingOnRow;
   if (b.MovingOnCol) g.FMovingOnCol = *b.MovingOnCol;
@@ -204,15 +206,15 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.Grouped) g.FRanges.Grouped() = *b.Grouped;
   if (b.GroupHeaderRow) g.FGroupHeaderRow = *b.GroupHeaderRow;
   if (b.GroupFooterRow) g.FGroupFooterRow = *b.GroupFooterRow;
-  if (b.CurrencySymbol) g.FCurrencySymbol = *b.CurrencySymbol;
-  if (b.CurrencyCellWidth) g.FCurrencyCellWidth = *b.CurrencyCellWidth;
-  if (b.CurrencyDigits) g.FCurrencyDigits = *b.CurrencyDigits;
-  if (b.DecimalSeparatorColor) g.FDecimalSeparatorColor = static_cast<TColor>(*b.DecimalSeparatorColor);
-  if (b.ThousandSeparatorColor) g.FThousandSeparatorColor = static_cast<TColor>(*b.ThousandSeparatorColor);
+  if (b.CurrencySymbol) g.FCurrency.Symbol = *b.CurrencySymbol;
+  if (b.CurrencyCellWidth) g.FCurrency.CellWidth = *b.CurrencyCellWidth;
+  if (b.CurrencyDigits) g.FCurrency.Digits = *b.CurrencyDigits;
+  if (b.DecimalSeparatorColor) g.FCurrency.DecimalSeparatorColor = static_cast<TColor>(*b.DecimalSeparatorColor);
+  if (b.ThousandSeparatorColor) g.FCurrency.ThousandSeparatorColor = static_cast<TColor>(*b.ThousandSeparatorColor);
   if (b.TitleColor) g.FTitleColor = static_cast<TColor>(*b.TitleColor);
   if (b.TitleHeight) g.FTitleHeight = std::max<int32_t>(*b.TitleHeight, 0);
   if (b.TitleWidth) g.FTitleWidth = std::max<int32_t>(*b.TitleWidth, 0);
-  if (b.CurrencySeparatorColor) g.FCurrencySeparatorColor = static_cast<TColor>(*b.CurrencySeparatorColor);
+  if (b.CurrencySeparatorColor) g.FCurrency.SeparatorColor = static_cast<TColor>(*b.CurrencySeparatorColor);
   if (b.TileBackGround) g.FTileBackGround = *b.TileBackGround;
   if (b.FocusColor) {
     g.FFocusColor = static_cast<TColor>(*b.FocusColor);
@@ -228,15 +230,16 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.UnitType) g.FUnitType = static_cast<TUnitType>(*b.UnitType);
   // Physical margins: left, right, top, bottom in the stream. Streams up to
   // version 11 carry none that can be used: they follow the pixel margins.
-  double* phys[4] = {&g.FPhyLeftMargin, &g.FPhyRightMargin, &g.FPhyTopMargin, &g.FPhyBottomMargin};
+  void (TSheetMargins::*phys[4])(double) = {&TSheetMargins::SetPhyLeft, &TSheetMargins::SetPhyRight,
+                                            &TSheetMargins::SetPhyTop, &TSheetMargins::SetPhyBottom};
   if (v <= 11) {
-    g.FPhyLeftMargin = g.PixelToPhyX(g.FLeftMargin);
-    g.FPhyRightMargin = g.PixelToPhyX(g.FRightMargin);
-    g.FPhyTopMargin = g.PixelToPhyY(g.FTopMargin);
-    g.FPhyBottomMargin = g.PixelToPhyY(g.FBottomMargin);
+    g.FMargins.SetPhyLeft(g.PixelToPhyX(g.FMargins.Left()));
+    g.FMargins.SetPhyRight(g.PixelToPhyX(g.FMargins.Right()));
+    g.FMargins.SetPhyTop(g.PixelToPhyY(g.FMargins.Top()));
+    g.FMargins.SetPhyBottom(g.PixelToPhyY(g.FMargins.Bottom()));
   } else {
     for (int i = 0; i < 4; ++i)
-      if (b.PhyMargin[i] && std::isfinite(*b.PhyMargin[i])) *phys[i] = *b.PhyMargin[i];
+      if (b.PhyMargin[i] && std::isfinite(*b.PhyMargin[i])) (g.FMargins.*phys[i])(*b.PhyMargin[i]);
   }
 }
 
@@ -410,8 +413,8 @@ void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TCustomKelGrid& Staging) {
   ViewPastFrozen(g);
   g.SetBorderStyle(border);
   g.FPhase.SetAssigning(false);
-  g.FView.SetLeftOff(g.FLeftSpace);
-  g.FView.SetTopOff(g.FTopSpace);
+  g.FView.SetLeftOff(g.FMargins.LeftSpace());
+  g.FView.SetTopOff(g.FMargins.TopSpace());
   g.CalTotalWH(0, 0);
   g.SetWidthHeight();
   g.CalMergeCell();

@@ -239,7 +239,7 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
     for (Integer c = s.Lo; c < s.End; ++c) static_cast<TKelColumn*>(cols[c])->FIndex = c;
     CalTotalWH(2, s.Lo);
     SetPosition(0, sbHorizontal);
-    FView.SetLeftOff(FLeftSpace);
+    FView.SetLeftOff(FMargins.LeftSpace());
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     if (oldSortCol >= 0) FRanges.SortCol() = MovedIndex(FromIndex, Count, ToIndex, oldSortCol);
@@ -319,7 +319,7 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
     CalMergeCell();
     CalTotalWH(1, s.Lo);
     SetPosition(0, sbVertical);
-    FView.SetTopOff(FTopSpace);
+    FView.SetTopOff(FMargins.TopSpace());
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     RewriteFormulasAfterMove(false, FromIndex, Count, ToIndex);

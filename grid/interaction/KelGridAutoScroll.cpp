@@ -70,9 +70,9 @@ void TCustomKelGrid::AutoScrollToCell(TCellInfo* Cell, Integer ARow, Integer ACo
     SetPosition(Position(sbHorizontal) - (GetLeftFixSpace() - r.Left + GetUpColWidth()), sbHorizontal);
   if (r.Top < GetTopFixSpace() && v0 > 0)
     SetPosition(Position(sbVertical) - (GetTopFixSpace() - r.Top + GetUpRowHeight()), sbVertical);
-  if (r.Right > GetClientWidth() && FLeftSpace < r.Left)
+  if (r.Right > GetClientWidth() && FMargins.LeftSpace() < r.Left)
     SetPosition(Position(sbHorizontal) + (r.Right - GetClientWidth() + GetNextColWidth()), sbHorizontal);
-  if (r.Bottom > GetClientHeight() && FTopSpace < r.Top)
+  if (r.Bottom > GetClientHeight() && FMargins.TopSpace() < r.Top)
     SetPosition(Position(sbVertical) + (r.Bottom - GetClientHeight() + GetNextRowHeight()), sbVertical);
   FPointer.Press().MovingPoint = P;
   const Boolean v = Position(sbVertical) != v0, h = Position(sbHorizontal) != h0;

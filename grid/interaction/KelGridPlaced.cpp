@@ -340,7 +340,7 @@ void TCustomKelGrid::DrawPlacedControls(TCanvas* ACanvas, Integer AWidth, Intege
   const TRect area{0, 0, AWidth, AHeight};
   auto draw = [&](TWinControl* c) {
     if (!c || !c->GetVisible() || c->GetWidth() <= 0 || c->GetHeight() <= 0) return;
-    const Integer left = c->GetLeft() - X - FLeftMargin, top = c->GetTop() - Y - FTopMargin;
+    const Integer left = c->GetLeft() - X - FMargins.Left(), top = c->GetTop() - Y - FMargins.Top();
     const TRect at{left, top, left + c->GetWidth(), top + c->GetHeight()};
     if (at.Right <= area.Left || at.Left >= area.Right || at.Bottom <= area.Top || at.Top >= area.Bottom) return;
     TMetafileEn picture;

@@ -38,7 +38,7 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(FooterRows, FFooterRows)
   KELBOX_GRID_INSIDE(TitleRows, FTitleRows)
   KELBOX_GRID_INSIDE(UnitType, FUnitType)
-  KELBOX_GRID_INSIDE(PhyLeftMargin, FPhyLeftMargin)
+  KELBOX_GRID_INSIDE(Margins, FMargins)
   // --- the view: offsets, sizes and the visible region
   KELBOX_GRID_INSIDE(LeftOff, FView.FLeftOff)
   KELBOX_GRID_INSIDE(TopOff, FView.FTopOff)
