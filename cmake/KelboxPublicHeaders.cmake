@@ -93,6 +93,9 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/pointer/GridHints.h
   grid/core/render/RenderCaches.h
   grid/core/UpdateCounters.h
+  grid/core/LifePhase.h
+  grid/core/SheetMargins.h
+  grid/core/CurrencyLook.h
   grid/data/FormulaHost.h
   grid/data/SortFilterRanges.h
   grid/core/editor/EditorHost.h

@@ -14,7 +14,7 @@ TCellInfo::TCellInfo(TCustomKelGrid* Grid, Integer Row, Integer Col)
     : FOwner(Grid), FRow(Row), FCol(Col) {}
 
 TCellInfo::~TCellInfo() {
-  if (!FOwner->FDestroying) {
+  if (!FOwner->FPhase.Destroying()) {
     FOwner->DeleteMergeCell(this);
     FOwner->DeleteFormulaCell(this, false);
     FOwner->DeleteFormulaCellList(FRow, FCol, FText.Get(), false);

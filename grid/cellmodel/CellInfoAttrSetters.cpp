@@ -45,7 +45,7 @@ void TCellInfo::SetCellType(TCellType Value) {
   CheckNil();
   HideEditor();
   FData()->SetPacked(pf::CellType, Value);
-  if (!FOwner->Assigning) {
+  if (!FOwner->FPhase.Assigning()) {
     if (CellKind(Value).RichText && !CellKind(old).RichText) {
       // The plain text becomes rich content in the cell's font.
       SetRichText(FText.Get());

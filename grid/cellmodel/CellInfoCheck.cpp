@@ -47,7 +47,7 @@ void TCellInfo::SetChecked(Boolean Value) {
   }
   if (CellKind(GetCellType()).Mark != TCellMark::CheckBox) return;
   DrawSelf();
-  if (!FOwner->Assigning) FOwner->FireCellEvents(FRow, FCol);
+  if (!FOwner->FPhase.Assigning()) FOwner->FireCellEvents(FRow, FCol);
 }
 
 void TCellInfo::SetValueChecked(const String& Value) {
@@ -104,7 +104,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
 
   TCustomKelGrid* g = FOwner;
   const TCellType type = GetCellType();
-  if (CellKind(type).Choice == TCellChoice::Text && !g->Assigning) {
+  if (CellKind(type).Choice == TCellChoice::Text && !g->FPhase.Assigning()) {
     WideString text = index == -1 ? String() : items->Get(index);
     if (g->OnSetText) {
       TTextEvent handler = g->OnSetText;
@@ -117,7 +117,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
       EnsureEditState(b.Field);
       g->SetFieldText(b.Field, text);
     }
-  } else if (CellKind(type).Choice == TCellChoice::Index && !g->Assigning) {
+  } else if (CellKind(type).Choice == TCellChoice::Index && !g->FPhase.Assigning()) {
     const TCellBinding b = CellBinding(g, FRow, FCol);
     if (b.Field != nullptr && b.Field->GetCanModify() && IsIntegerField(b.Field)) {
       TRecordMove move(g, b.DBNo);
@@ -131,7 +131,7 @@ void TCellInfo::SetItemIndex(Integer Value) {
     g->FEditors.RememberBefore(FText.Get());
     g->SetEditorText(ectEdit, FText.Get());
   }
-  if (CellKind(type).Choice == TCellChoice::Index && !g->Assigning) g->FireCellEvents(FRow, FCol);
+  if (CellKind(type).Choice == TCellChoice::Index && !g->FPhase.Assigning()) g->FireCellEvents(FRow, FCol);
 }
 
 double TCellInfo::GetIncrement() const {

@@ -43,7 +43,7 @@ void TCellInfo::SetItems(const TKelStrings& Value) {
 
 void TCellInfo::FontChanged(TObject*) {
   if (const TCellRec* r = Rec(); r != nullptr && r->GetFlag(cfParentFont)) return;
-  if (FOwner->Assigning) return;
+  if (FOwner->FPhase.Assigning()) return;
   ClearRowCaled();
   DrawSelf();
   // A font changed in place reaches an open editor as a new one does.

@@ -24,7 +24,7 @@ void TCellInfo::SetGraphic(TPicture* Value) {
 }
 
 void TCellInfo::bmpChange(TObject*) {
-  if (FOwner->Assigning) return;
+  if (FOwner->FPhase.Assigning()) return;
   DrawSelf();
 }
 

@@ -16,7 +16,7 @@ namespace kelbox {
 
 bool TCellInfo::StoredTextIfPlain(std::u16string_view& Text) const {
   const TCustomKelGrid* g = FOwner;
-  if (!g->FLoadText && g->FEditors.EditorMode()) return false;
+  if (!g->FPhase.LoadText() && g->FEditors.EditorMode()) return false;
   if (CellKind(GetCellType()).RichText) return false;
   if (CellBinding(FOwner, FRow, FCol).Field != nullptr) return false;
   Text = FText.View();
@@ -26,7 +26,7 @@ bool TCellInfo::StoredTextIfPlain(std::u16string_view& Text) const {
 String TCellInfo::GetText() const {
   TCustomKelGrid* g = FOwner;
   const TCellType type = GetCellType();
-  if (!g->FLoadText && g->FEditors.EditorMode()) {
+  if (!g->FPhase.LoadText() && g->FEditors.EditorMode()) {
     if (g->EditorOnCell(ectEdit, FRow, FCol, true)) return g->GetEditorText(ectEdit);
     if (g->EditorOnCell(ectMemo, FRow, FCol, true)) return g->GetEditorText(ectMemo);
     if (CellKind(type).RichText && g->EditorOnCell(ectRichEdit, FRow, FCol, true)) return g->GetEditorText(ectRichEdit);
@@ -85,7 +85,7 @@ void TCellInfo::SetText(const String& Value) {
   // Write-back to a bound field; a failure here leaves the stored text as
   // it was. A rich cell's BLOB takes the rich content made below instead.
   const TCellBinding richBlob = RichBlobBinding(g, row, col);
-  if ((!g->Assigning || g->FStreamLoading) && !(richBlob.Field != nullptr && !g->Assigning)) {
+  if ((!g->FPhase.Assigning() || g->FPhase.StreamLoading()) && !(richBlob.Field != nullptr && !g->FPhase.Assigning())) {
     const TCellBinding b = CellBinding(g, row, col);
     if (b.Field != nullptr && b.DBNo == -1) {
       EnsureEditState(b.Field);
@@ -98,7 +98,7 @@ void TCellInfo::SetText(const String& Value) {
       EnsureEditState(b.Field);
       g->SetFieldText(b.Field, Value);
       SyncLineEditor(g, row, col, Value);
-      if (move.Moved() || g->FStreamLoading) {
+      if (move.Moved() || g->FPhase.StreamLoading()) {
         if (TDataSet* ds = b.Field->GetDataSet()) ds->Post();
       }
       move.Restore();
@@ -118,7 +118,7 @@ void TCellInfo::SetText(const String& Value) {
   }
 
   const TCellType type = GetCellType();
-  if (!g->Assigning) {
+  if (!g->FPhase.Assigning()) {
     if (CellKind(type).Choice == TCellChoice::Text && PeekItems()) {
       FData()->FItemIndex = Side()->Items->IndexOf(GetText());
     } else if (CellKind(type).RichText) {
@@ -144,7 +144,7 @@ void TCellInfo::SetText(const String& Value) {
     g->SetEditorText(ectMemo, FText.Get());
   }
 
-  if (!g->Assigning && col == g->FRanges.SortCol()) {
+  if (!g->FPhase.Assigning() && col == g->FRanges.SortCol()) {
     g->FRanges.SortCol() = -1;
     if (g->FTopPanel != nullptr) g->InvalidateTopPanel();
   }
@@ -159,7 +159,7 @@ void TCellInfo::SetText(const String& Value) {
   g->UpdateFormulaFromCell(row, col);
 
   // Nothing of the cell is used from here on: a handler may free it.
-  if (!g->Assigning) g->FireCellEvents(row, col);
+  if (!g->FPhase.Assigning()) g->FireCellEvents(row, col);
 }
 
 void TCellInfo::HideEditor() {

@@ -57,7 +57,7 @@ void TCellInfo::SetValueType(TValueType Value) {
   CheckNil();
   FData()->SetPacked(pf::ValueType, Value);
   const String text = FText.Get();
-  if (text.empty() || FOwner->Assigning || IsFormulaText(text)) return;
+  if (text.empty() || FOwner->FPhase.Assigning() || IsFormulaText(text)) return;
 
   String result = text;
   switch (Value) {

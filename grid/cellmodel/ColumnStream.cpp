@@ -225,7 +225,7 @@ void TKelColumn::LoadFromStream(TStream* Stream) {
     // sizing would show it.
     const bool ok = Width && StoredPhysicalSizeOk(*Width);
     if (ok) FPhyWidth = *Width;
-    if (!FGrid->Assigning) {
+    if (!FGrid->FPhase.Assigning()) {
       if (ok && FVisible) SetPhyWidth(FPhyWidth);
     } else if (Version <= LastPixelWidthVersion) {
       FPhyWidth = FWidth;

@@ -80,7 +80,7 @@ void TKelColumn::HideGridEditor() {
 void TKelColumn::SetItems(const TKelStrings& Value) { FItems->Assign(const_cast<TKelStrings*>(&Value)); }
 
 void TKelColumn::ItemsChange(TObject*) {
-  if (FAssigning || FGrid->Assigning) return;
+  if (FAssigning || FGrid->FPhase.Assigning()) return;
   TUpdateBatch batch(*FGrid);
   for (Integer r = 0; r < FGrid->GetRows(); ++r) {
     TCellInfo* cell = FGrid->FSheet.CellList()->Get(r * FGrid->GetCols() + FIndex);
@@ -91,7 +91,7 @@ void TKelColumn::ItemsChange(TObject*) {
 void TKelColumn::SetGraphic(TPicture* Value) { FGraphic->Assign(Value); }
 
 void TKelColumn::PictureChange(TObject*) {
-  if (FAssigning || FGrid->Assigning) return;
+  if (FAssigning || FGrid->FPhase.Assigning()) return;
   TUpdateBatch batch(*FGrid);
   for (Integer r = 0; r < FGrid->GetRows(); ++r) {
     TCellInfo* cell = FGrid->FSheet.CellList()->Get(r * FGrid->GetCols() + FIndex);
@@ -107,7 +107,7 @@ void TKelColumn::SetName(const WideString& Value) {
     if (names->Find(AnsiUpperCase(Value), data)) {
       auto* holder = static_cast<TKelColumn*>(NameDataObject(data));
       if (holder != this) {
-        if (!FGrid->Assigning) {
+        if (!FGrid->FPhase.Assigning()) {
           FGrid->MessageBox(Format(SDuplicateColumnName, {Value}), SErrorCaption, MB_ICONINFORMATION);
           return;
         }
@@ -187,8 +187,8 @@ void TKelColumn::Assign(const TKelColumn* Source) {
   }
   FollowSharedRecords(rewrite.Map());
   batch.Close();
-  FGrid->InvalidateRect(Rect(ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FView.LeftOff()), 0,
-                             ClientEdge(FGrid->FGridWidth, 0, FGrid->FView.LeftOff()), FGrid->GetHeight()),
+  FGrid->InvalidateRect(Rect(ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FMargins.Left(), FGrid->FView.LeftOff()),
+                             0, ClientEdge(FGrid->FGridWidth, 0, FGrid->FView.LeftOff()), FGrid->GetHeight()),
                         false);
 }
 

@@ -183,7 +183,7 @@ void TKelColumn::SetCellType(TCellType Value) {
     if (cell == nullptr) continue;
     const TCellType old = cell->GetCellType();
     rewrite.Apply(*cell, [&](TCellRec& r) { r.SetPacked(pf::CellType, Value); });
-    if (FGrid->Assigning || old == Value) continue;
+    if (FGrid->FPhase.Assigning() || old == Value) continue;
     // The content is converted into and out of rich text.
     if (CellKind(Value).RichText && !CellKind(old).RichText) {
       cell->SetRichText(cell->FText.Get());
@@ -256,7 +256,7 @@ void TKelColumn::InternalSetWidth(Integer Value) {
     FGrid->InvalidateRect(all, false);
   }
   if (wasZero != (FWidth == 0)) ColumnFormulaPass();
-  if (!FGrid->Assigning && FGrid->FOnColWidthChanged) FGrid->FOnColWidthChanged(FGrid, FIndex);
+  if (!FGrid->FPhase.Assigning() && FGrid->FOnColWidthChanged) FGrid->FOnColWidthChanged(FGrid, FIndex);
 }
 
 void TKelColumn::SetVisible(Boolean Value) {
@@ -276,15 +276,16 @@ void TKelColumn::SetVisible(Boolean Value) {
   FGrid->CalTotalWH(2, FIndex);
   bool heightsChanged = false;
   if (!Value) heightsChanged = FGrid->CalAutoHeight_Col(FIndex);
-  FGrid->FCounters.InUpdate() = true;
-  FGrid->FGridWidth = FGrid->GetGridWidth();
-  FGrid->UpdateScrollRange();
-  FGrid->FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FGrid->FCounters.Guard(TUpdateCounters::gkInUpdate);
+    FGrid->FGridWidth = FGrid->GetGridWidth();
+    FGrid->UpdateScrollRange();
+  }
   FGrid->CalViewRegion();
   if (FGrid->FShowPagesLine) FGrid->GetPages();
   if (FGrid->FCounters.UpdateCount() == 0 && FGrid->GetVisible()) {
     FGrid->UpdateTitlePanelSize();
-    const Integer left = ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FLeftMargin, FGrid->FView.LeftOff());
+    const Integer left = ClientEdge(FGrid->GetMinColsW(FIndex - 1), FGrid->FMargins.Left(), FGrid->FView.LeftOff());
     const TRect r = heightsChanged
                         ? Rect(0, 0, FGrid->FGridWidth, FGrid->FGridHeight)
                         : Rect(left, 0, ClientEdge(FGrid->FGridWidth, 0, FGrid->FView.LeftOff()), FGrid->GetHeight());
@@ -294,7 +295,7 @@ void TKelColumn::SetVisible(Boolean Value) {
   }
   FGrid->UpdateControlPos();
   if (wasZero != (FWidth == 0)) ColumnFormulaPass();
-  if (!FGrid->Assigning && FGrid->FOnColVisibleChanged) FGrid->FOnColVisibleChanged(FGrid, FIndex);
+  if (!FGrid->FPhase.Assigning() && FGrid->FOnColVisibleChanged) FGrid->FOnColVisibleChanged(FGrid, FIndex);
 }
 
 }  // namespace kelbox

@@ -45,7 +45,7 @@ void TKelColumnTitle::Assign(const TKelColumnTitle& Source) {
 
 void TKelColumnTitle::Invalidate() {
   TCustomKelGrid* g = FColumn->GetGrid();
-  if (g->Assigning || g->FCounters.UpdateCount() != 0 || g->FTopPanel == nullptr) return;
+  if (g->FPhase.Assigning() || g->FCounters.UpdateCount() != 0 || g->FTopPanel == nullptr) return;
   g->UpdatePanel(2);
 }
 

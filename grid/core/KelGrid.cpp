@@ -59,7 +59,7 @@ Integer TCustomKelGrid::GetShadowWidth() const {
 // the batch, and those that read them, are due once the last batch ends.
 // A ResetUpdate inside the batch may have taken the count to 0 already.
 void TCustomKelGrid::DecUpdateCount() {
-  if (FCounters.UpdateCount() > 0 && --FCounters.UpdateCount() == 0) FFormulas.BatchEnded(true);
+  if (FCounters.UpdateCount() > 0 && FCounters.LeaveUpdate()) FFormulas.BatchEnded(true);
 }
 
 void TCustomKelGrid::SetBackColor(TColor Value) {

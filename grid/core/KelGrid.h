@@ -31,7 +31,10 @@
 #include "grid/cellmodel/ObjList.h"
 #include "grid/core/KelGridTypes.h"
 #include "grid/core/RowInfo.h"
+#include "grid/core/LifePhase.h"
 #include "grid/core/UpdateCounters.h"
+#include "grid/core/SheetMargins.h"
+#include "grid/core/CurrencyLook.h"
 #include "grid/core/editor/EditorHost.h"
 #include "grid/core/pointer/GridHints.h"
 #include "grid/core/pointer/LastFill.h"
@@ -163,11 +166,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   }
   // While set, change notifications of cells, columns and pictures repaint
   // nothing (settings are being taken over).
-  void SetAssigning(Boolean Value) { Assigning = Value; }
-  Boolean GetDesigning() const { return FDesigning; }
-  Boolean GetOnlyStyle() const { return FOnlyStyle; }
+  void SetAssigning(Boolean Value) { FPhase.SetAssigning(Value); }
+  Boolean GetDesigning() const { return FPhase.Designing(); }
+  Boolean GetOnlyStyle() const { return FPhase.OnlyStyle(); }
   Boolean GetCustomCopying() const { return FCounters.CustomCopying(); }
-  Boolean GetEditChanging() const { return FEditChanging; }
+  Boolean GetEditChanging() const { return FPhase.EditChanging(); }
   // In-place editing, the in-cell button and the later layers' objects.
   Boolean GetEditorMode() const { return FEditors.EditorMode(); }
   TEditControlType GetEditType() const { return FEditors.EditType(); }
@@ -302,7 +305,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetSaveIndex() const { return FView.SaveIndex(); }
   Boolean GetNeedReCalHeight() const { return FNeedReCalHeight; }
   Boolean GetAutoHeightUpdating() const { return FCounters.AutoHeightUpdating(); }
-  Boolean GetAssigning() const { return Assigning; }
+  Boolean GetAssigning() const { return FPhase.Assigning(); }
   Integer GetButtonWidth() const { return FButtonWidth; }
 
  public:
@@ -712,18 +715,18 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetRowHeight(Integer Row, Integer H);
   void SetPhyRowHeight(Integer Row, double V);
   void InternalSetRowHeight(Integer Row, Integer H);
-  Integer GetLeftMargin() const { return FLeftMargin; }
-  Integer GetTopMargin() const { return FTopMargin; }
-  Integer GetRightMargin() const { return FRightMargin; }
-  Integer GetBottomMargin() const { return FBottomMargin; }
+  Integer GetLeftMargin() const { return FMargins.Left(); }
+  Integer GetTopMargin() const { return FMargins.Top(); }
+  Integer GetRightMargin() const { return FMargins.Right(); }
+  Integer GetBottomMargin() const { return FMargins.Bottom(); }
   void SetLeftMargin(Integer M);
   void SetTopMargin(Integer M);
   void SetRightMargin(Integer M);
   void SetBottomMargin(Integer M);
-  double GetPhyLeftMargin() const { return FPhyLeftMargin; }
-  double GetPhyTopMargin() const { return FPhyTopMargin; }
-  double GetPhyRightMargin() const { return FPhyRightMargin; }
-  double GetPhyBottomMargin() const { return FPhyBottomMargin; }
+  double GetPhyLeftMargin() const { return FMargins.PhyLeft(); }
+  double GetPhyTopMargin() const { return FMargins.PhyTop(); }
+  double GetPhyRightMargin() const { return FMargins.PhyRight(); }
+  double GetPhyBottomMargin() const { return FMargins.PhyBottom(); }
   void SetPhyLeftMargin(double V);
   void SetPhyTopMargin(double V);
   void SetPhyRightMargin(double V);
@@ -785,10 +788,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetLeftFixSpace() const;
   Integer GetTSpace() const;
   Integer GetLSpace() const;
-  Integer GetLeftSpace() const { return FLeftSpace; }
-  Integer GetTopSpace() const { return FTopSpace; }
-  Integer GetRightSpace() const { return FRightSpace; }
-  Integer GetBottomSpace() const { return FBottomSpace; }
+  Integer GetLeftSpace() const { return FMargins.LeftSpace(); }
+  Integer GetTopSpace() const { return FMargins.TopSpace(); }
+  Integer GetRightSpace() const { return FMargins.RightSpace(); }
+  Integer GetBottomSpace() const { return FMargins.BottomSpace(); }
   void SetLeftSpace(Integer Value);
   void SetTopSpace(Integer Value);
   void SetRightSpace(Integer Value);
@@ -1258,17 +1261,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
   // Currency display settings; a change repaints the grid outside update
   // batches.
-  const WideString& GetCurrencySymbol() const { return FCurrencySymbol; }
+  const WideString& GetCurrencySymbol() const { return FCurrency.Symbol; }
   void SetCurrencySymbol(const WideString& Value);
-  TColor GetDecimalSeparatorColor() const { return FDecimalSeparatorColor; }
+  TColor GetDecimalSeparatorColor() const { return FCurrency.DecimalSeparatorColor; }
   void SetDecimalSeparatorColor(TColor Value);
-  TColor GetThousandSeparatorColor() const { return FThousandSeparatorColor; }
+  TColor GetThousandSeparatorColor() const { return FCurrency.ThousandSeparatorColor; }
   void SetThousandSeparatorColor(TColor Value);
-  TColor GetCurrencySeparatorColor() const { return FCurrencySeparatorColor; }
+  TColor GetCurrencySeparatorColor() const { return FCurrency.SeparatorColor; }
   void SetCurrencySeparatorColor(TColor Value);
-  Integer GetCurrencyCellWidth() const { return FCurrencyCellWidth; }
+  Integer GetCurrencyCellWidth() const { return FCurrency.CellWidth; }
   void SetCurrencyCellWidth(Integer Value);
-  Integer GetCurrencyDigits() const { return FCurrencyDigits; }
+  Integer GetCurrencyDigits() const { return FCurrency.Digits; }
   void SetCurrencyDigits(Integer Value);
   void SetOnGetText(TTextEvent Value) { OnGetText = std::move(Value); }
 
@@ -1412,7 +1415,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
 
   // Invalidation, focus drawing and batches.
   Boolean GetLocking() const { return FCounters.UpdateCount() > 0; }
-  void ResetUpdate() { FCounters.UpdateCount() = 0; }
+  void ResetUpdate() { FCounters.ResetUpdate(); }
   void InternalEndUpdate();
   void RefreshCell(Integer ARow, Integer ACol);
   void RefreshCell(TCellInfo* Cell);
@@ -2368,9 +2371,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer FDefaultRowHeight = 18;
   Integer FDefaultColWidth = 60;
   TUnitType FUnitType = utPixel;
-  Integer FLeftMargin = 30, FTopMargin = 30, FRightMargin = 30, FBottomMargin = 30;
-  double FPhyLeftMargin = 0, FPhyTopMargin = 0, FPhyRightMargin = 0, FPhyBottomMargin = 0;
-  Integer FLeftSpace = 10, FTopSpace = 10, FRightSpace = 10, FBottomSpace = 10;
+  // The margins around the cells and the spaces around the sheet, with
+  // their invariant (SheetMargins.h).
+  TSheetMargins FMargins;
   Integer FGridWidth = 0, FGridHeight = 0;
   Boolean FNeedReCalHeight = false;
   // The print-zoom copies of the row and column sizes (sizes scaled by the
@@ -2415,11 +2418,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // double-buffered whatever this says; it records the request.
   Boolean FDoubleBuffered = true;
 
-  // --- phases of the grid's life and of loading and copying.
-  Boolean FDesigning = false, FCreating = true, FDestroying = false, FLoaded = false;
-  Boolean FStreamLoading = false, Assigning = false, FLoadText = false;
-  Boolean FOnlyStyle = false;
-  Boolean FInserting = false, FChanging = false, FEditChanging = false;
+  // --- phases of the grid's life and of loading, copying and editing, the
+  // scoped ones raised for a piece of work, with their invariant
+  // (LifePhase.h).
+  TLifePhase FPhase;
 
   // --- appearance and options.
   TKelGridOptions FOptions = TKelGridOptions::FromBits(DefaultGridOptions);
@@ -2447,11 +2449,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean FAutoShowBlobField = false;
   double FRTFLineSpace = 0.0;
   TCustomImageList* FImages = nullptr;  // not owned
-  // Currency display.
-  TColor FCurrencySeparatorColor = 0xC0C0C0;
-  Integer FCurrencyDigits = 2, FCurrencyCellWidth = 12;
-  String FCurrencySymbol;
-  TColor FDecimalSeparatorColor = 0x0000FF, FThousandSeparatorColor = 0x008000;
+  // Currency display (CurrencyLook.h).
+  TCurrencyLook FCurrency;
   // The process-wide "CUR_BLACKCROSS" and "CROSS" cursors (never destroyed)
   // and clipboard formats.
   HCURSOR FCopyCursor = nullptr, FCursorHandle = nullptr;

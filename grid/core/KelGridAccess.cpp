@@ -133,9 +133,8 @@ void TCustomKelGrid::SelectRow() {
     FPointer.SetMode(gsSelection);
     TRect r = GetSelRect();
     r = GetRectInClient(Grown(r, 3));
-    FCounters.Invalidating() = true;
+    const auto invalidating = FCounters.Guard(TUpdateCounters::gkInvalidating);
     InternalUpdate(r, false);
-    FCounters.Invalidating() = false;
   }
 }
 
@@ -251,7 +250,7 @@ void TCustomKelGrid::InvalidateRect(const TRect& R, Boolean Erase) {
 void TCustomKelGrid::ClearItem() {
   FView.ClearRegion();
   FSheet.FreeCells();
-  if (!FDestroying) {
+  if (!FPhase.Destroying()) {
     ClearOleObject();
     ClearChart();
   }
@@ -269,7 +268,7 @@ void TCustomKelGrid::Clear() {
   FView.SetRow(-1);
   FView.SetCol(-1);
   FView.SetSaveIndex(-1);
-  FView.SetOffsets(FLeftSpace, FTopSpace);
+  FView.SetOffsets(FMargins.LeftSpace(), FMargins.TopSpace());
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   FView.ClearRegion();

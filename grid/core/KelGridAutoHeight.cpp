@@ -3,6 +3,7 @@
 // (or stacked, for vertical text). The row never gets lower than the grid's
 // default row height.
 #include <algorithm>
+#include <optional>
 
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/CellKinds.h"
@@ -60,12 +61,13 @@ bool Participates(TCustomKelGrid& g, Integer Row, Integer Col) {
 // when an exception passes.
 class TCustomKelGrid::AutoHeightRun {
  public:
-  explicit AutoHeightRun(TCustomKelGrid& G) : FGrid(G), FBatch(G, TBatchEnd::Quiet) {
-    FGrid.FCounters.AutoHeightUpdating() = true;
-  }
+  explicit AutoHeightRun(TCustomKelGrid& G)
+      : FGrid(G),
+        FBatch(G, TBatchEnd::Quiet),
+        FMeasuring(std::in_place, G.FCounters, TUpdateCounters::gkAutoHeightUpdating) {}
   ~AutoHeightRun() {
     FBatch.Close();
-    FGrid.FCounters.AutoHeightUpdating() = false;
+    FMeasuring.reset();
     FGrid.CalTotalWH(1, 0);
     FGrid.FGridHeight = FGrid.GetGridHeight();
   }
@@ -75,6 +77,8 @@ class TCustomKelGrid::AutoHeightRun {
  private:
   TCustomKelGrid& FGrid;
   TUpdateBatch FBatch;
+  // Lowered before the totals are brought up to date.
+  std::optional<TUpdateCounters::TGuard> FMeasuring;
 };
 
 TCanvas* TCustomKelGrid::MeasureCanvas() {

@@ -84,7 +84,7 @@ void TCustomKelGrid::BackGroundChange(TObject*) {
   if (!FBackGround) return;
   FRenderCaches.MarkBackStale();
   // A grid not shown yet prepares its bitmaps when it first paints.
-  if (FCreating) return;
+  if (FPhase.Creating()) return;
   const TGraphic* picture = FBackGround->GetGraphic();
   if (picture == nullptr || picture->GetEmpty()) {
     PrepareBackGround();

@@ -55,7 +55,7 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   FImageChangeLink->SetOnFree([this](TObject* Sender) {
     if (Sender != static_cast<TObject*>(FImages)) return;
     FImages = nullptr;
-    if (!FDestroying) Invalidate();
+    if (!FPhase.Destroying()) Invalidate();
   });
   FRenderCaches.HookScrollPictures([this](TObject* Sender) { Scroll16BitmapChange(Sender); },
                                    [this](TObject* Sender) { Scroll18BitmapChange(Sender); });
@@ -85,10 +85,12 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
   BuildColumns(*this, 4);
   const Integer shadow = GetShadowWidth();
   SetBounds(GetLeft(), GetTop(),
-            GetCols() * FDefaultColWidth + 4 + FLeftMargin + FRightMargin + shadow + FLeftSpace + FRightSpace,
-            GetRows() * FDefaultRowHeight + 20 + FTopMargin + FBottomMargin + shadow + FTopSpace + FBottomSpace);
-  FGridWidth = GetColsW(GetCols() - 1) + FLeftMargin + FRightMargin + shadow;
-  FGridHeight = FSheet.RowRecords().back().TotalHeight + FTopMargin + FBottomMargin + shadow;
+            GetCols() * FDefaultColWidth + 4 + FMargins.Left() + FMargins.Right() + shadow + FMargins.LeftSpace() +
+                FMargins.RightSpace(),
+            GetRows() * FDefaultRowHeight + 20 + FMargins.Top() + FMargins.Bottom() + shadow + FMargins.TopSpace() +
+                FMargins.BottomSpace());
+  FGridWidth = GetColsW(GetCols() - 1) + FMargins.Left() + FMargins.Right() + shadow;
+  FGridHeight = FSheet.RowRecords().back().TotalHeight + FMargins.Top() + FMargins.Bottom() + shadow;
   UpdateTitlePanelSize();
   ClipFormat = RegisterGridClipboardFormat(u"KelGridFormat");
   CF_CSV = RegisterGridClipboardFormat(u"CSV");
@@ -105,7 +107,7 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
 TCustomKelGrid::~TCustomKelGrid() {
   // From here on cells and columns that go tell the grid nothing (no merge,
   // formula or repaint upkeep).
-  FDestroying = true;
+  FPhase.BeginDestroying();
   FRenderCaches.ReleaseCellData();
   FRenderCaches.SortDownBmp().reset();
   FRenderCaches.SortUpBmp().reset();

@@ -14,13 +14,13 @@ const char16_t* const CapitalDigits[10] = {u"零", u"壹", u"贰", u"叁", u"肆
 void TCustomKelGrid::DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, const TRect& TextRect, Integer TextTop,
                                      TColor DecimalLineColor, TColor ThousandLineColor, const WideString& Symbol,
                                      const WideString& Digits, double Value, AnsiChar MaskChar, Boolean Chinese) {
-  const Integer w = FCurrencyCellWidth;
+  const Integer w = FCurrency.CellWidth;
   // A column width below one pixel would never reach the left edge.
   if (!Canvas || w < 1) return;
   const Integer off = (w - CanvasTextWidth(Canvas, Chinese ? String(u"壹") : String(u"9"))) / 2 + 1;
   Integer x = TextRect.Right + 2;
   Integer n = 0;
-  Integer k = FCurrencyDigits;
+  Integer k = FCurrency.Digits;
   TColor lineColor = DecimalLineColor;
 
   const auto step = [&] {
@@ -32,7 +32,7 @@ void TCustomKelGrid::DrawCurrenyCell(TCanvas* Canvas, const TRect& LineRect, con
       n = 0;
       lineColor = ThousandLineColor;
     } else {
-      Canvas->GetPen()->SetColor(FCurrencySeparatorColor);
+      Canvas->GetPen()->SetColor(FCurrency.SeparatorColor);
     }
     if (x >= TextRect.Left) {
       Canvas->MoveTo(x, LineRect.Top);

@@ -328,12 +328,12 @@ Boolean TCustomKelGrid::IsStringValue(const Variant& Value) {
     if (FCounters.UpdateCount() == 0) Invalidate(); \
   }
 
-KELBOX_CURRENCY_SETTER(const WideString&, CurrencySymbol, FCurrencySymbol)
-KELBOX_CURRENCY_SETTER(TColor, DecimalSeparatorColor, FDecimalSeparatorColor)
-KELBOX_CURRENCY_SETTER(TColor, ThousandSeparatorColor, FThousandSeparatorColor)
-KELBOX_CURRENCY_SETTER(TColor, CurrencySeparatorColor, FCurrencySeparatorColor)
-KELBOX_CURRENCY_SETTER(Integer, CurrencyCellWidth, FCurrencyCellWidth)
-KELBOX_CURRENCY_SETTER(Integer, CurrencyDigits, FCurrencyDigits)
+KELBOX_CURRENCY_SETTER(const WideString&, CurrencySymbol, FCurrency.Symbol)
+KELBOX_CURRENCY_SETTER(TColor, DecimalSeparatorColor, FCurrency.DecimalSeparatorColor)
+KELBOX_CURRENCY_SETTER(TColor, ThousandSeparatorColor, FCurrency.ThousandSeparatorColor)
+KELBOX_CURRENCY_SETTER(TColor, CurrencySeparatorColor, FCurrency.SeparatorColor)
+KELBOX_CURRENCY_SETTER(Integer, CurrencyCellWidth, FCurrency.CellWidth)
+KELBOX_CURRENCY_SETTER(Integer, CurrencyDigits, FCurrency.Digits)
 
 #undef KELBOX_CURRENCY_SETTER
 

@@ -88,7 +88,7 @@ Boolean TCustomKelGrid::DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRe
   if (!Canvas || !Cell) return false;
   TCellData* cd = FRenderCaches.CellData();
   String text = FormattedCellText(*this, Cell, cd);
-  if (!text.empty() && Cell->GetValueType() == vtCurrency) text = FCurrencySymbol + text;
+  if (!text.empty() && Cell->GetValueType() == vtCurrency) text = FCurrency.Symbol + text;
   if (Cell->GetPasswordChar() != 0) AddPassWord(Cell->GetPasswordChar(), text);
 
   const auto margin = [cd](TCellDataBit Bit, Word Own) -> Integer {

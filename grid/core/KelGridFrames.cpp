@@ -415,7 +415,7 @@ void TCustomKelGrid::Rectangle(TCanvas* Canvas, const TRect& Rect, Integer Index
       TCellInfo* cell = FSheet.CellList()->Get(r * GetCols() + c);
       TRect cr = cell ? cell->GetFR() : GetCellRect(r, c);
       cr = ownCanvas ? paint::Offset(cr, -int64_t{OffX}, -int64_t{OffY})
-                     : paint::Offset(cr, -int64_t{OffX} - FLeftMargin, -int64_t{OffY} - FTopMargin);
+                     : paint::Offset(cr, -int64_t{OffX} - FMargins.Left(), -int64_t{OffY} - FMargins.Top());
       cr.Left = std::clamp(cr.Left, Rect.Left, Rect.Right);
       cr.Right = std::clamp(cr.Right, Rect.Left, Rect.Right);
       cr.Top = std::clamp(cr.Top, Rect.Top, Rect.Bottom);

@@ -21,20 +21,19 @@ Integer Before(Integer I) { return I > 0 ? I - 1 : -1; }
 // a repaint of the band from there to the far edge. The row band starts at
 // the row above Pos.
 void TCustomKelGrid::RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Vertical) {
-  g.FCounters.InUpdate() = true;
-  if (Vertical)
-    g.FGridHeight = g.GetGridHeight();
-  else
-    g.FGridWidth = g.GetGridWidth();
-  g.UpdateScrollRange();
-  g.FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = g.FCounters.Guard(TUpdateCounters::gkInUpdate);
+    if (Vertical) g.FGridHeight = g.GetGridHeight();
+    else g.FGridWidth = g.GetGridWidth();
+    g.UpdateScrollRange();
+  }
   g.CalViewRegion();
   if (g.FShowPagesLine) g.GetPages();
   if (g.FCounters.UpdateCount() == 0 && g.GetVisible()) {
     g.UpdateTitlePanelSize();
-    const TRect band = Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Before(Pos)), g.FTopMargin, g.FView.TopOff()),
+    const TRect band = Vertical ? Rect(0, ClientEdge(g.GetMinRowsH(Before(Pos)), g.FMargins.Top(), g.FView.TopOff()),
                                        g.GetClientWidth(), g.GetClientHeight())
-                                : Rect(ClientEdge(g.GetMinColsW(Pos), g.FLeftMargin, g.FView.LeftOff()), 0,
+                                : Rect(ClientEdge(g.GetMinColsW(Pos), g.FMargins.Left(), g.FView.LeftOff()), 0,
                                        g.GetClientWidth(), g.GetClientHeight());
     g.UpdatePanelRect(Vertical ? 1 : 2, band);
     g.SetRedraw(true);
@@ -45,11 +44,13 @@ void TCustomKelGrid::RelayoutAfterResize(TCustomKelGrid& g, Integer Pos, bool Ve
 
 namespace {
 
-// The left (or top) space of the page-like sheet: the view's offset moves
-// with it and that axis scrolls back to its start.
-void SetLeadingSpace(TCustomKelGrid& g, Integer& Space, TScrollBarKind Kind, Integer Value) {
+// The left (or top) space of the page-like sheet (Space now, Store keeps the
+// new one): the view's offset moves with it and that axis scrolls back to
+// its start.
+template <class TStore>
+void SetLeadingSpace(TCustomKelGrid& g, Integer Space, TStore Store, TScrollBarKind Kind, Integer Value) {
   if (Value < 0 || Value == Space || g.GetGridType() != gtInvoice) return;
-  Space = Value;
+  Store(Value);
   g.View().SetOffset(Kind == sbVertical, Value);
   g.SetPosition(0, Kind);
   g.SetWidthHeight();
@@ -60,9 +61,10 @@ void SetLeadingSpace(TCustomKelGrid& g, Integer& Space, TScrollBarKind Kind, Int
 }
 
 // The right (or bottom) space of the page-like sheet.
-void SetTrailingSpace(TCustomKelGrid& g, Integer& Space, Integer Value) {
+template <class TStore>
+void SetTrailingSpace(TCustomKelGrid& g, Integer Space, TStore Store, Integer Value) {
   if (Value < 0 || Value == Space || g.GetGridType() != gtInvoice) return;
-  Space = Value;
+  Store(Value);
   g.SetWidthHeight();
   g.CalViewRegion();
   g.Invalidate();
@@ -141,15 +143,16 @@ TRect TCustomKelGrid::GetCellRect(Integer ARow, Integer ACol) const {
     if (FView.FixColCount() != 0 && ACol <= FView.FixColCount() - 1) xo = FTitleWidth;
     if (FView.FixRowCount() != 0 && ARow <= FView.FixRowCount() - 1) yo = FTitleHeight;
   }
-  return Rect(ClientEdge(GetColsW(Before(ACol)), FLeftMargin, xo), ClientEdge(GetRowsH(Before(ARow)), FTopMargin, yo),
-              ClientEdge(GetColsW(ACol), FLeftMargin, xo), ClientEdge(GetRowsH(ARow), FTopMargin, yo));
+  return Rect(ClientEdge(GetColsW(Before(ACol)), FMargins.Left(), xo),
+              ClientEdge(GetRowsH(Before(ARow)), FMargins.Top(), yo), ClientEdge(GetColsW(ACol), FMargins.Left(), xo),
+              ClientEdge(GetRowsH(ARow), FMargins.Top(), yo));
 }
 
 TRect TCustomKelGrid::InternalCellRect(Integer ARow, Integer ACol) const {
-  return Rect(ClientEdge(GetColsW(Before(ACol)), FLeftMargin, FView.LeftOff()),
-              ClientEdge(GetRowsH(Before(ARow)), FTopMargin, FView.TopOff()),
-              ClientEdge(GetColsW(ACol), FLeftMargin, FView.LeftOff()),
-              ClientEdge(GetRowsH(ARow), FTopMargin, FView.TopOff()));
+  return Rect(ClientEdge(GetColsW(Before(ACol)), FMargins.Left(), FView.LeftOff()),
+              ClientEdge(GetRowsH(Before(ARow)), FMargins.Top(), FView.TopOff()),
+              ClientEdge(GetColsW(ACol), FMargins.Left(), FView.LeftOff()),
+              ClientEdge(GetRowsH(ARow), FMargins.Top(), FView.TopOff()));
 }
 
 TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
@@ -163,11 +166,10 @@ TRect TCustomKelGrid::GetCellPrintRect(Integer ARow, Integer ACol) const {
 }
 
 void TCustomKelGrid::SetWidthHeight() {
-  FCounters.InUpdate() = true;
+  const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
   FGridWidth = GetGridWidth();
   FGridHeight = GetGridHeight();
   UpdateScrollRange();
-  FCounters.InUpdate() = false;
 }
 
 void TCustomKelGrid::CalWidth(Integer ACol) { RelayoutAfterResize(*this, ACol, false); }
@@ -206,31 +208,41 @@ Integer TCustomKelGrid::GetMinRowsH(Integer ARow) const {
 
 Integer TCustomKelGrid::GetTopFixSpace() const {
   if (FGridType == gtInvoice) return 0;
-  return ClientEdge(FView.FixRowCount() > 0 ? GetRowsH(FView.FixRowCount() - 1) : 0, FTopSpace, 0);
+  return ClientEdge(FView.FixRowCount() > 0 ? GetRowsH(FView.FixRowCount() - 1) : 0, FMargins.TopSpace(), 0);
 }
 
 Integer TCustomKelGrid::GetLeftFixSpace() const {
   if (FGridType == gtInvoice) return 0;
-  return ClientEdge(FView.FixColCount() > 0 ? GetColsW(FView.FixColCount() - 1) : 0, FLeftSpace, 0);
+  return ClientEdge(FView.FixColCount() > 0 ? GetColsW(FView.FixColCount() - 1) : 0, FMargins.LeftSpace(), 0);
 }
 
 Integer TCustomKelGrid::GetTSpace() const {
-  if (FGridType == gtInvoice) return FTopSpace;
-  return ClientEdge(GetRowsH(FView.FixRowCount() - 1), FTopSpace, 0);
+  if (FGridType == gtInvoice) return FMargins.TopSpace();
+  return ClientEdge(GetRowsH(FView.FixRowCount() - 1), FMargins.TopSpace(), 0);
 }
 
 Integer TCustomKelGrid::GetLSpace() const {
-  if (FGridType == gtInvoice) return FLeftSpace;
-  return ClientEdge(GetColsW(FView.FixColCount() - 1), FLeftSpace, 0);
+  if (FGridType == gtInvoice) return FMargins.LeftSpace();
+  return ClientEdge(GetColsW(FView.FixColCount() - 1), FMargins.LeftSpace(), 0);
 }
 
-void TCustomKelGrid::SetLeftSpace(Integer Value) { SetLeadingSpace(*this, FLeftSpace, sbHorizontal, Value); }
+void TCustomKelGrid::SetLeftSpace(Integer Value) {
+  SetLeadingSpace(*this, FMargins.LeftSpace(), [this](Integer V) { FMargins.SetLeftSpace(V); }, sbHorizontal, Value);
+}
 
-void TCustomKelGrid::SetTopSpace(Integer Value) { SetLeadingSpace(*this, FTopSpace, sbVertical, Value); }
+void TCustomKelGrid::SetTopSpace(Integer Value) {
+  SetLeadingSpace(*this, FMargins.TopSpace(), [this](Integer V) { FMargins.SetTopSpace(V); }, sbVertical, Value);
+}
 
-void TCustomKelGrid::SetRightSpace(Integer Value) { SetTrailingSpace(*this, FRightSpace, Value); }
+void TCustomKelGrid::SetRightSpace(Integer Value) {
+  SetTrailingSpace(
+      *this, FMargins.RightSpace(), [this](Integer V) { FMargins.SetRightSpace(V); }, Value);
+}
 
-void TCustomKelGrid::SetBottomSpace(Integer Value) { SetTrailingSpace(*this, FBottomSpace, Value); }
+void TCustomKelGrid::SetBottomSpace(Integer Value) {
+  SetTrailingSpace(
+      *this, FMargins.BottomSpace(), [this](Integer V) { FMargins.SetBottomSpace(V); }, Value);
+}
 
 TRect TCustomKelGrid::GetRectInClient(const TRect& R) {
   const TRect c = GetClientRect();

@@ -28,12 +28,11 @@ void TCustomKelGrid::WMPaint(TWMPaint& Message) {
   // sheet's paint has settled what they show: both then reach the screen
   // in one pass of the window's repaint, where the strips' own paint
   // coming afterwards cost a second.
-  if (!FDestroying && HandleAllocated()) UpdateStrips();
+  if (!FPhase.Destroying() && HandleAllocated()) UpdateStrips();
 }
 
 void TCustomKelGrid::SetRedraw(Boolean On) {
-  FCounters.RedrawOn() = On;
-  ++FCounters.SetRedrawCount();
+  FCounters.CountRedraw(On);
   if (HandleAllocated()) SendMessage(FHandle, WM_SETREDRAW, On ? 1 : 0, 0);
 }
 
@@ -45,19 +44,15 @@ void TCustomKelGrid::ProcessMessages() {
 // ---- the end of a batch without formula work
 
 void TCustomKelGrid::InternalEndUpdate() {
-  if (FCounters.UpdateCount() >= 1) --FCounters.UpdateCount();
-  if (FCounters.UpdateCount() < 0) FCounters.UpdateCount() = 0;
+  if (FCounters.UpdateCount() >= 1) FCounters.LeaveUpdate();
+  if (FCounters.UpdateCount() < 0) FCounters.ResetUpdate();
   if (FNeedReCalHeight) {
     CalTotalWH(1, 0);
-    FCounters.InUpdate() = true;
-    try {
+    {
+      const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
       FGridHeight = GetGridHeight();
       UpdateScrollRange();
-    } catch (...) {
-      FCounters.InUpdate() = false;
-      throw;
     }
-    FCounters.InUpdate() = false;
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     UpdateControlPos();
@@ -78,12 +73,8 @@ void TCustomKelGrid::InternalEndUpdate() {
 // ---- invalidating rectangles
 
 Boolean TCustomKelGrid::InternalUpdate(const TRect& R, Boolean) {
-  FCounters.Invalidating() = true;
-  struct TReset {
-    Boolean& F;
-    ~TReset() { F = false; }
-  } reset{FCounters.Invalidating()};
-  ++FCounters.InvalidateCount();
+  const auto invalidating = FCounters.Guard(TUpdateCounters::gkInvalidating);
+  FCounters.CountInvalidate();
   Boolean result = false;
   if (R.IsEmpty()) {
     if (HandleAllocated()) ::kelbox::InvalidateRect(FHandle, nullptr, false);

@@ -39,6 +39,10 @@ std::string TCustomKelGrid::CheckInvariants() const {
   if (std::string broken = FPointer.CheckInvariants(); !broken.empty()) return broken;
   // --- the counters': no batch or operation closed more often than opened
   if (std::string broken = FCounters.CheckInvariants(); !broken.empty()) return broken;
+  // --- the life phases': a scoped phase up only while its scope is open
+  if (std::string broken = FPhase.CheckInvariants(); !broken.empty()) return broken;
+  // --- the margins' and spaces': none negative
+  if (std::string broken = FMargins.CheckInvariants(); !broken.empty()) return broken;
   // --- the data operations' ranges lie on the sheet
   if (std::string broken = FRanges.CheckInvariants(GetRows()); !broken.empty()) return broken;
   // --- the painting caches: the title bitmaps together, the pools this grid's
@@ -77,14 +81,14 @@ std::string TCustomKelGrid::CheckInvariants() const {
 }
 
 TCustomKelGrid::TStructureOp::TStructureOp(const TCustomKelGrid& Grid) : FGrid(Grid) {
-  ++FGrid.FCounters.StructureDepth();
+  FGrid.FCounters.EnterStructure();
 }
 
 TCustomKelGrid::TStructureOp::~TStructureOp() {
-  if (--FGrid.FCounters.StructureDepth() != 0) return;
+  if (!FGrid.FCounters.LeaveStructure()) return;
   // An operation left by an exception promises nothing more than the
   // exception says, and a grid being destroyed nothing at all.
-  if (std::uncaught_exceptions() > 0 || FGrid.FDestroying) return;
+  if (std::uncaught_exceptions() > 0 || FGrid.FPhase.Destroying()) return;
 #ifdef NDEBUG
   if (gInvariantReport == nullptr) return;
 #endif

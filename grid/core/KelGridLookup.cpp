@@ -96,11 +96,11 @@ void TCustomKelGrid::CalViewRegion() {
   TRowCol leftTop{CheckFixRowCount() ? FView.FixRowCount() : 0, CheckFixColCount() ? FView.FixColCount() : 0};
   TRowCol rightBottom{GetRows() - 1, GetCols() - 1};
 
-  const Integer leftEdge = CheckFixColCount()       ? ClientEdge(GetColsW(FView.FixColCount() - 1), FLeftSpace, 0)
-                           : FGridType != gtInvoice ? FLeftSpace
+  const Integer leftEdge = CheckFixColCount() ? ClientEdge(GetColsW(FView.FixColCount() - 1), FMargins.LeftSpace(), 0)
+                           : FGridType != gtInvoice ? FMargins.LeftSpace()
                                                     : 0;
-  const Integer topEdge = CheckFixRowCount()       ? ClientEdge(GetRowsH(FView.FixRowCount() - 1), FTopSpace, 0)
-                          : FGridType != gtInvoice ? FTopSpace
+  const Integer topEdge = CheckFixRowCount() ? ClientEdge(GetRowsH(FView.FixRowCount() - 1), FMargins.TopSpace(), 0)
+                          : FGridType != gtInvoice ? FMargins.TopSpace()
                                                    : 0;
   if (leftTop.Row <= GetRows() - 1) {
     const Integer r = GetFirstCell(topEdge, false, leftTop.Row, GetRows() - 1);

@@ -18,7 +18,7 @@ void TCustomKelGrid::SetOptions(TKelGridOptions Value) {
     // again.
     SetPosition(0, sbHorizontal);
     SetPosition(0, sbVertical);
-    FView.SetOffsets(FLeftSpace, FTopSpace);
+    FView.SetOffsets(FMargins.LeftSpace(), FMargins.TopSpace());
     SetWidthHeight();
     CalViewRegion();
     repaint = true;

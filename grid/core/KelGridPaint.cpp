@@ -42,8 +42,7 @@ void TCustomKelGrid::Paint() {
   // are painted and go on again after.
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
-  FCounters.Painting() = true;
-  TFlagReset painting{FCounters.Painting()};
+  const auto painting = FCounters.Guard(TUpdateCounters::gkPainting);
   // While a batch is open the sheet keeps its old image; only the header
   // strips repaint.
   if (FCounters.UpdateCount() >= 1) {

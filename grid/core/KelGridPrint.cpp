@@ -67,7 +67,7 @@ void TCustomKelGrid::DrawPagesLine(TCanvas* Canvas) {
   if (!FShowPagesLine || FPageRects.empty()) return;
   Canvas->GetPen()->SetColor(static_cast<TColor>(0xFF0000));
   Canvas->GetPen()->SetWidth(2);
-  const Integer dx = FView.LeftOff() + FLeftMargin, dy = FView.TopOff() + FTopMargin;
+  const Integer dx = FView.LeftOff() + FMargins.Left(), dy = FView.TopOff() + FMargins.Top();
   for (const TRect& r : FPageRects) {
     const TRect p{ClientEdge(r.Left, dx, 0), ClientEdge(r.Top, dy, 0), ClientEdge(r.Right, dx, 0),
                   ClientEdge(r.Bottom, dy, 0)};

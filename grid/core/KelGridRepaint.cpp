@@ -52,13 +52,13 @@ void TCustomKelGrid::UpdateCell(TCanvas* ACanvas, TCellInfo* Cell, Integer OffX,
 // The cell model's repaint requests: counted, then painted on the grid's
 // own canvas.
 void TCustomKelGrid::UpdateCell(TCellInfo* Cell, Boolean SingleCell) {
-  ++FCounters.InvalidateCount();
+  FCounters.CountInvalidate();
   TPresentOnce present(FCanvas.get());
   UpdateCell(GetCanvas(), Cell, 0, 0, false, SingleCell);
 }
 
 void TCustomKelGrid::UpdateEmptyCell(Integer ARow, Integer ACol) {
-  ++FCounters.InvalidateCount();
+  FCounters.CountInvalidate();
   if (ErrorRowCol(ARow, ACol)) return;
   TPresentOnce present(FCanvas.get());
   UpdateEmptyCell(GetCanvas(), ARow, ACol, 0, 0, Selected(ARow, ACol), false);

@@ -57,7 +57,7 @@ void TCustomKelGrid::SetRowVisible(Integer ARow, Boolean Value) {
   if (wasZero != (ri.Height == 0)) {
     for (Integer c = 0; c < GetCols(); ++c) UpdateFormulaFromCell(ARow, c);
   }
-  if (!Assigning && FOnRowVisibleChanged) FOnRowVisibleChanged(this, ARow);
+  if (!FPhase.Assigning() && FOnRowVisibleChanged) FOnRowVisibleChanged(this, ARow);
 }
 
 Boolean TCustomKelGrid::CanShowHidden() const {
@@ -152,7 +152,7 @@ void TCustomKelGrid::SetFixCount(TCustomKelGrid& g, Boolean Rows, Integer Value)
   if (g.FGridType == gtInvoice) return;
   g.SetPosition(0, sbHorizontal);
   g.SetPosition(0, sbVertical);
-  g.FView.SetOffsets(g.FLeftSpace, g.FTopSpace);
+  g.FView.SetOffsets(g.FMargins.LeftSpace(), g.FMargins.TopSpace());
   g.CalViewRegion();
   g.Invalidate();
   g.UpdateControlPos();
@@ -178,17 +178,18 @@ void TCustomKelGrid::SetTitleWidth(Integer Value) {
 
 void TCustomKelGrid::ChangeTitleWH() {
   if (FGridType == gtInvoice) return;
-  FLeftSpace = FTitleWidth;
-  FRightSpace = 0;
-  FTopSpace = FTitleHeight;
-  FBottomSpace = 0;
-  FView.SetOffsets(FLeftSpace, FTopSpace);
+  FMargins.SetLeftSpace(FTitleWidth);
+  FMargins.SetRightSpace(0);
+  FMargins.SetTopSpace(FTitleHeight);
+  FMargins.SetBottomSpace(0);
+  FView.SetOffsets(FMargins.LeftSpace(), FMargins.TopSpace());
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   // The strips themselves are placed by UpdateTitlePanelSize.
-  FCounters.InUpdate() = true;
-  UpdateScrollRange();
-  FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    UpdateScrollRange();
+  }
   UpdateTitlePanelSize();
   CalViewRegion();
   Invalidate();
@@ -264,7 +265,7 @@ void TCustomKelGrid::SetDefaultRowHeight(Integer Value) {
   TUpdateBatch batch(*this);
   bool changed = false;
   for (size_t i = 0; i < FSheet.RowRecords().size(); ++i) {
-    if (Assigning && (!FSheet.HasCustomRows() || FSheet.IsCustomRow(static_cast<Integer>(i)))) continue;
+    if (FPhase.Assigning() && (!FSheet.HasCustomRows() || FSheet.IsCustomRow(static_cast<Integer>(i)))) continue;
     TRowInfo& r = FSheet.RowRecords()[i];
     if (r.Height == old) {
       r.Height = r.CloneHeight = Value;

@@ -58,7 +58,7 @@ void TCustomKelGrid::SetPosition(Integer Pos, TScrollBarKind Kind) {
 
 Boolean TCustomKelGrid::CalPosition(TScrollBarKind Kind) {
   const Boolean vertical = Kind == sbVertical;
-  const Integer space = vertical ? FTopSpace : FLeftSpace;
+  const Integer space = vertical ? FMargins.TopSpace() : FMargins.LeftSpace();
   Integer p = ClampToInt(static_cast<int64_t>(space) - FView.Offset(vertical));
   Boolean result = false;
   if (p > RealRange(Kind)) {
@@ -193,7 +193,7 @@ void TCustomKelGrid::CheckScroll() {
   const Boolean vertical = kind == sbVertical;
   Integer pos = Position(kind);
   const TKelView::TOffsetTrial trial(FView);
-  FView.SetOffset(vertical, ClampToInt(static_cast<int64_t>(vertical ? FTopSpace : FLeftSpace) - pos));
+  FView.SetOffset(vertical, ClampToInt(static_cast<int64_t>(vertical ? FMargins.TopSpace() : FMargins.LeftSpace()) - pos));
   const Integer edge = vertical ? GetTSpace() : GetLSpace();
   Integer c = InternalFirstCell(edge, !vertical, 0, -1);
   if (c < 0) c = 0;
@@ -211,7 +211,7 @@ void TCustomKelGrid::CheckScroll() {
 Integer TCustomKelGrid::Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) {
   const Boolean vertical = Kind == sbVertical;
   const TKelView::TOffsetTrial trial(g.FView);
-  g.FView.SetOffset(vertical, ClampToInt(static_cast<int64_t>(vertical ? g.FTopSpace : g.FLeftSpace) - P));
+  g.FView.SetOffset(vertical, ClampToInt(static_cast<int64_t>(vertical ? g.FMargins.TopSpace() : g.FMargins.LeftSpace()) - P));
   const Integer edge = vertical ? g.GetTSpace() : g.GetLSpace();
   Integer f = g.InternalFirstCell(edge, !vertical, 0, -1);
   if (f < 0) f = 0;
@@ -332,17 +332,17 @@ Boolean TCustomKelGrid::ScrollMessage(TWMScroll& Message) {
 // ---- ranges
 
 void TCustomKelGrid::UpdateScrollRange() {
-  if (FCreating || FCounters.ShowCelling() || !HandleAllocated()) return;
+  if (FPhase.Creating() || FCounters.ShowCelling() || !HandleAllocated()) return;
   const Integer oldV = Position(sbVertical);
   const Integer oldH = Position(sbHorizontal);
   const Integer oldWidth = GetClientWidth();
   auto hMax = [this] {
-    return std::max<Integer>(
-        0, ClampToInt(static_cast<int64_t>(FLeftSpace) + FGridWidth + FRightSpace - GetClientWidth()));
+    return std::max<Integer>(0, ClampToInt(static_cast<int64_t>(FMargins.LeftSpace()) + FGridWidth +
+                                           FMargins.RightSpace() - GetClientWidth()));
   };
   Integer HMax = hMax();
-  const Integer VMax = std::max<Integer>(
-      0, ClampToInt(static_cast<int64_t>(FTopSpace) + FGridHeight + FBottomSpace - GetClientHeight()));
+  const Integer VMax = std::max<Integer>(0, ClampToInt(static_cast<int64_t>(FMargins.TopSpace()) + FGridHeight +
+                                                       FMargins.BottomSpace() - GetClientHeight()));
   const Boolean horz = IsBarShown(FScrollBars, sbHorizontal);
   const Boolean vert = IsBarShown(FScrollBars, sbVertical);
   if (horz) SetScrollRange(FHandle, SB_HORZ, 0, HMax, true);
@@ -354,11 +354,7 @@ void TCustomKelGrid::UpdateScrollRange() {
     if (horz) SetScrollRange(FHandle, SB_HORZ, 0, HMax, true);
   }
 
-  FCounters.ShowCelling() = true;
-  struct TReset {
-    TCustomKelGrid& G;
-    ~TReset() { G.FCounters.ShowCelling() = false; }
-  } reset{*this};
+  const auto following = FCounters.Guard(TUpdateCounters::gkShowCelling);
   const Boolean live = FCounters.UpdateCount() == 0 && GetVisible() && !FCounters.InUpdate();
   Boolean dropped = false;
   auto follow = [&](TScrollBarKind Kind, Integer Max, Boolean WasShown, Integer OldPos) {
@@ -375,7 +371,7 @@ void TCustomKelGrid::UpdateScrollRange() {
     }
     // The range vanished: the sheet goes back to its start.
     SetPosition(0, Kind);
-    FView.SetOffset(vertical, vertical ? FTopSpace : FLeftSpace);
+    FView.SetOffset(vertical, vertical ? FMargins.TopSpace() : FMargins.LeftSpace());
     UpdateTitlePanelSize();
     CalViewRegion();
     if (live) {

@@ -92,7 +92,7 @@ Boolean TCustomKelGrid::MovePixels(Boolean Vertical, Integer D) {
   const Integer edge = page ? 0 : Vertical ? GetTSpace() : GetLSpace();
   const TRect area = Vertical ? TRect{0, edge, w, h} : TRect{edge, 0, w, h};
   if (std::abs(static_cast<int64_t>(D)) >= (Vertical ? area.Height() : area.Width())) return false;
-  ++FCounters.InvalidateCount();
+  FCounters.CountInvalidate();
   ScrollWindowEx(GetHandle(), Vertical ? 0 : D, Vertical ? D : 0, &area, &area, nullptr, nullptr, SW_INVALIDATE);
   // Lines along the uncovered strip's inner side reach a pixel or two
   // across it: the pixels that were at the window's far edge were painted
@@ -141,17 +141,13 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
   if (MayTakeFocus(*this)) SetFocus();
   FView.SetScrollKind(sbVertical);
   if (!ScrollMessage(Message)) return;
-  const Integer off = ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical));
+  const Integer off = ClampToInt(static_cast<int64_t>(FMargins.TopSpace()) - Position(sbVertical));
   if (off == FView.TopOff()) return;
   const int64_t moved = static_cast<int64_t>(off) - FView.TopOff();
   FView.SetOffset(true, off);
   CalViewRegion();
-  FCounters.InScroll() = true;
+  const auto scrolling = FCounters.Guard(TUpdateCounters::gkInScroll);
   FView.MarkScrolled(true);
-  struct TReset {
-    Boolean& F;
-    ~TReset() { F = false; }
-  } reset{FCounters.InScroll()};
   if (FCounters.UpdateCount() == 0) {
     // The outlines do not move with the pixels (as for a horizontal scroll).
     RestoreSelectionHotRect();
@@ -164,7 +160,7 @@ void TCustomKelGrid::WMVScroll(TWMScroll& Message) {
       const TRect r{0, top, GetWidth(), GetHeight()};
       pixelsMoved = MovePixels(true, ClampToInt(moved));
       if (!pixelsMoved) {
-        ++FCounters.InvalidateCount();
+        FCounters.CountInvalidate();
         ::kelbox::InvalidateRect(FHandle, &r, false);
       }
     } else {
@@ -182,17 +178,13 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
   if (MayTakeFocus(*this)) SetFocus();
   FView.SetScrollKind(sbHorizontal);
   if (!ScrollMessage(Message)) return;
-  const Integer off = ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal));
+  const Integer off = ClampToInt(static_cast<int64_t>(FMargins.LeftSpace()) - Position(sbHorizontal));
   if (off == FView.LeftOff()) return;
   const int64_t moved = static_cast<int64_t>(off) - FView.LeftOff();
   FView.SetOffset(false, off);
   CalViewRegion();
-  FCounters.InScroll() = true;
+  const auto scrolling = FCounters.Guard(TUpdateCounters::gkInScroll);
   FView.MarkScrolled(false);
-  struct TReset {
-    Boolean& F;
-    ~TReset() { F = false; }
-  } reset{FCounters.InScroll()};
   if (FCounters.UpdateCount() == 0 && GetVisible()) {
     RestoreSelectionHotRect();
     RestoreSelectionFocusRect();
@@ -204,7 +196,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
       const TRect r{left, 0, GetClientWidth(), GetClientHeight()};
       pixelsMoved = MovePixels(false, ClampToInt(moved));
       if (!pixelsMoved) {
-        ++FCounters.InvalidateCount();
+        FCounters.CountInvalidate();
         ::kelbox::InvalidateRect(FHandle, &r, false);
       }
     } else {
@@ -220,7 +212,7 @@ void TCustomKelGrid::WMHScroll(TWMScroll& Message) {
 void TCustomKelGrid::WMSize(TWMSize& Message) {
   TCustomControl::WMSize(Message);
   CalViewRegion();
-  if (!FCounters.InUpdate() && !FStreamLoading && !HasState(csLoading)) UpdateScrollRange();
+  if (!FCounters.InUpdate() && !FPhase.StreamLoading() && !HasState(csLoading)) UpdateScrollRange();
   UpdateTitlePanelSize();
   Invalidate();
   if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
@@ -229,7 +221,7 @@ void TCustomKelGrid::WMSize(TWMSize& Message) {
 
 void TCustomKelGrid::WMWindowPosChanged(TWMWindowPosChanged& Message) {
   TCustomControl::WMWindowPosChanged(Message);
-  if (FDestroying || HasState(csDestroying)) return;
+  if (FPhase.Destroying() || HasState(csDestroying)) return;
   if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
 }
 
@@ -262,7 +254,7 @@ Boolean TCustomKelGrid::ShowCell(Integer ARow, Integer ACol) {
     } else if (extent <= farEdge) {
       p = ClampToInt(static_cast<int64_t>(Position(kind)) + farEdge - extent);
       const TKelView::TOffsetTrial trial(FView);
-      FView.SetOffset(Vertical, ClampToInt(static_cast<int64_t>(Vertical ? FTopSpace : FLeftSpace) - p));
+      FView.SetOffset(Vertical, ClampToInt(static_cast<int64_t>(Vertical ? FMargins.TopSpace() : FMargins.LeftSpace()) - p));
       Integer f = InternalFirstCell(space, !Vertical, 0, -1);
       if (f < 0) f = 0;
       const Integer last = (Vertical ? GetRows() : GetCols()) - 1;

@@ -74,11 +74,11 @@ double TCustomKelGrid::GetPhyRowHeight(Integer Row) const {
 
 // The page sizes are held at the end of the 32-bit range.
 Integer TCustomKelGrid::GetGridWidth() const {
-  return SaturatedSum(GetColsW(GetCols() - 1), FLeftMargin, FRightMargin, GetShadowWidth());
+  return SaturatedSum(GetColsW(GetCols() - 1), FMargins.Left(), FMargins.Right(), GetShadowWidth());
 }
 
 Integer TCustomKelGrid::GetGridHeight() const {
-  return SaturatedSum(GetRowsH(GetRows() - 1), FTopMargin, FBottomMargin, GetShadowWidth());
+  return SaturatedSum(GetRowsH(GetRows() - 1), FMargins.Top(), FMargins.Bottom(), GetShadowWidth());
 }
 
 // ---- column widths (the column object does the work)
@@ -137,16 +137,17 @@ void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
     return;
   }
   CalTotalWH(1, Row);
-  FCounters.InUpdate() = true;
-  FGridHeight = GetGridHeight();
-  UpdateScrollRange();
-  FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    FGridHeight = GetGridHeight();
+    UpdateScrollRange();
+  }
   CalViewRegion();
   if (FShowPagesLine) GetPages();
   if (GetVisible()) {
     UpdateTitlePanelSize();
     const TRect band =
-        Rect(0, ClientEdge(GetMinRowsH(Row), FTopMargin, FView.TopOff()), GetClientWidth(), GetClientHeight());
+        Rect(0, ClientEdge(GetMinRowsH(Row), FMargins.Top(), FView.TopOff()), GetClientWidth(), GetClientHeight());
     UpdatePanelRect(1, band);
     SetRedraw(true);
     InvalidateRect(band, false);
@@ -157,26 +158,26 @@ void TCustomKelGrid::InternalSetRowHeight(Integer Row, Integer H) {
     // see different values now.
     for (Integer col = 0; col < GetCols(); ++col) UpdateFormulaFromCell(Row, col);
   }
-  if (!Assigning && FOnRowHeightChanged) FOnRowHeightChanged(this, Row);
+  if (!FPhase.Assigning() && FOnRowHeightChanged) FOnRowHeightChanged(this, Row);
 }
 
 // ---- margins (only a page-like grid has them)
 
 #define KELBOX_MARGIN_SETTERS(Side, Phy, ToPhy, ToPixel)                                      \
   void TCustomKelGrid::Set##Side##Margin(Integer M) {                                         \
-    if (M < 0 || M == F##Side##Margin || FGridType != gtInvoice) return;                      \
-    FPhy##Side##Margin = ToPhy(M);                                                            \
+    if (M < 0 || M == FMargins.Side() || FGridType != gtInvoice) return;                      \
+    FMargins.SetPhy##Side(ToPhy(M));                                                          \
     InternalSet##Side##Margin(M);                                                             \
   }                                                                                           \
   void TCustomKelGrid::SetPhy##Side##Margin(double V) {                                       \
     if (!(V >= 0) || FGridType != gtInvoice) return;                                          \
     if (ToPixel(V) == INT32_MAX) V = ToPhy(INT32_MAX);                                        \
-    FPhy##Side##Margin = V;                                                                   \
+    FMargins.SetPhy##Side(V);                                                                 \
     InternalSet##Side##Margin(ToPixel(V));                                                    \
   }                                                                                           \
   void TCustomKelGrid::InternalSet##Side##Margin(Integer M) {                                 \
-    if (M < 0 || M == F##Side##Margin || FGridType == gtExcel || FGridType == gtGrid) return; \
-    F##Side##Margin = M;                                                                      \
+    if (M < 0 || M == FMargins.Side() || FGridType == gtExcel || FGridType == gtGrid) return; \
+    FMargins.Set##Side(M);                                                                    \
     SetWidthHeight();                                                                         \
     CalViewRegion();                                                                          \
     Invalidate();                                                                             \
@@ -204,10 +205,10 @@ void TCustomKelGrid::SetUnitType(TUnitType U) {
     r.PhyHeight = PixelToPhyY(r.Height);
     r.PhyCloneHeight = r.PhyHeight;
   }
-  FPhyLeftMargin = PixelToPhyX(FLeftMargin);
-  FPhyRightMargin = PixelToPhyX(FRightMargin);
-  FPhyTopMargin = PixelToPhyY(FTopMargin);
-  FPhyBottomMargin = PixelToPhyY(FBottomMargin);
+  FMargins.SetPhyLeft(PixelToPhyX(FMargins.Left()));
+  FMargins.SetPhyRight(PixelToPhyX(FMargins.Right()));
+  FMargins.SetPhyTop(PixelToPhyY(FMargins.Top()));
+  FMargins.SetPhyBottom(PixelToPhyY(FMargins.Bottom()));
 }
 
 }  // namespace kelbox

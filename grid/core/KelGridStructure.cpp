@@ -40,10 +40,11 @@ void TCustomKelGrid::InterSetRows(Integer N) {
   ClearSelection();
   ClearRow();
   BuildRows(*this, N);
-  FCounters.InUpdate() = true;
-  FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
-  UpdateScrollRange();
-  FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FMargins.Top(), FMargins.Bottom(), GetShadowWidth());
+    UpdateScrollRange();
+  }
   ClearItem();
   LayoutAfterRebuild(*this);
 }
@@ -51,9 +52,10 @@ void TCustomKelGrid::InterSetRows(Integer N) {
 void TCustomKelGrid::InternalSetRows(Integer N) {
   if (N < 0 || !SheetFits(N, GetCols())) return;
   FSheet.ResetRows(N, NewRowRecord(*this, FDefaultRowHeight));
-  FCounters.InUpdate() = true;
-  FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FTopMargin, FBottomMargin, GetShadowWidth());
-  FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    FGridHeight = SaturatedSum(int64_t{N} * FDefaultRowHeight, FMargins.Top(), FMargins.Bottom(), GetShadowWidth());
+  }
   UpdateControlPos();
 }
 
@@ -68,10 +70,11 @@ void TCustomKelGrid::SetCols(Integer N) {
   Init();
   FColumnUserDefined = false;
   BuildColumns(*this, N);
-  FCounters.InUpdate() = true;
-  FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
-  UpdateScrollRange();
-  FCounters.InUpdate() = false;
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FMargins.Left(), FMargins.Right(), GetShadowWidth());
+    UpdateScrollRange();
+  }
   ClearItem();
   LayoutAfterRebuild(*this);
 }
@@ -82,7 +85,7 @@ void TCustomKelGrid::InternalSetCols(Integer N) {
   FView.SetFocusIndex(-1);
   Init();
   FSheet.ResetCols(N, [this](Integer i) { return NewColumn(*this, i, FDefaultColWidth); });
-  FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FLeftMargin, FRightMargin, GetShadowWidth());
+  FGridWidth = SaturatedSum(int64_t{N} * FDefaultColWidth, FMargins.Left(), FMargins.Right(), GetShadowWidth());
   UpdateControlPos();
 }
 
@@ -144,8 +147,8 @@ void TCustomKelGrid::AppendRow(Integer Count, Boolean CopyFormat) {
     UpdateTitlePanelSize();
   }
 
-  const TRect band{0, ClientEdge(GetMinRowsH(oldRows - 2), FTopMargin, FView.TopOff()), GetWidth() - GetShadowWidth(),
-                   GetHeight()};
+  const TRect band{0, ClientEdge(GetMinRowsH(oldRows - 2), FMargins.Top(), FView.TopOff()),
+                   GetWidth() - GetShadowWidth(), GetHeight()};
   UpdatePanelRect(1, band);
   CalViewRegion();
   if (FShowPagesLine) GetPages();
@@ -217,7 +220,7 @@ void TCustomKelGrid::AppendCol(Integer Count, Boolean CopyFormat) {
     UpdateTitlePanelSize();
   }
 
-  const TRect band{ClientEdge(GetMinColsW(oldCols - 2), FLeftMargin, FView.LeftOff()), 0, GetWidth(),
+  const TRect band{ClientEdge(GetMinColsW(oldCols - 2), FMargins.Left(), FView.LeftOff()), 0, GetWidth(),
                    GetHeight() - GetShadowWidth()};
   UpdatePanelRect(2, band);
   CalViewRegion();

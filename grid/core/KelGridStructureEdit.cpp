@@ -364,7 +364,7 @@ void TCustomKelGrid::DeleteCol(Integer ACol) {
   RelayoutAfterDelete(*this, ACol, false);
   // A column deleted in design over a dataset, open or not, makes the
   // layout the user's: opening the dataset must not lay it out again.
-  if (FDesigning && FDataSource != nullptr && FDataSource->GetDataSet() != nullptr) FColumnUserDefined = true;
+  if (FPhase.Designing() && FDataSource != nullptr && FDataSource->GetDataSet() != nullptr) FColumnUserDefined = true;
 }
 
 }  // namespace kelbox

@@ -15,28 +15,42 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
   SetPosition(0, sbVertical);
   if (Value == gtExcel || Value == gtGrid) {
     if (old == gtInvoice) FBackColor = 0xFFFFFF;
-    FLeftMargin = FTopMargin = FRightMargin = FBottomMargin = 0;
-    FPhyLeftMargin = FPhyTopMargin = FPhyRightMargin = FPhyBottomMargin = 0.0;
-    FLeftSpace = FTitleWidth;
-    FTopSpace = FTitleHeight;
-    FRightSpace = FBottomSpace = 0;
+    FMargins.SetLeft(0);
+    FMargins.SetTop(0);
+    FMargins.SetRight(0);
+    FMargins.SetBottom(0);
+    FMargins.SetPhyLeft(0.0);
+    FMargins.SetPhyTop(0.0);
+    FMargins.SetPhyRight(0.0);
+    FMargins.SetPhyBottom(0.0);
+    FMargins.SetLeftSpace(FTitleWidth);
+    FMargins.SetTopSpace(FTitleHeight);
+    FMargins.SetRightSpace(0);
+    FMargins.SetBottomSpace(0);
     // The header strips are created and placed by the interaction layer
     // (UpdateTitlePanelSize below lays them out).
   } else {
     if (old == gtExcel || old == gtGrid) {
       FBackColor = clAppWorkSpace;
-      FLeftMargin = FTopMargin = FRightMargin = FBottomMargin = 30;
-      FPhyLeftMargin = PixelToPhyX(FLeftMargin);
-      FPhyRightMargin = PixelToPhyX(FRightMargin);
-      FPhyTopMargin = PixelToPhyY(FTopMargin);
-      FPhyBottomMargin = PixelToPhyY(FBottomMargin);
-      FLeftSpace = FTopSpace = FRightSpace = FBottomSpace = 10;
+      FMargins.SetLeft(30);
+      FMargins.SetTop(30);
+      FMargins.SetRight(30);
+      FMargins.SetBottom(30);
+      FMargins.SetPhyLeft(PixelToPhyX(FMargins.Left()));
+      FMargins.SetPhyRight(PixelToPhyX(FMargins.Right()));
+      FMargins.SetPhyTop(PixelToPhyY(FMargins.Top()));
+      FMargins.SetPhyBottom(PixelToPhyY(FMargins.Bottom()));
+      FMargins.SetLeftSpace(10);
+      FMargins.SetTopSpace(10);
+      FMargins.SetRightSpace(10);
+      FMargins.SetBottomSpace(10);
     }
   }
-  FView.SetOffsets(FLeftSpace, FTopSpace);
-  FCounters.InUpdate() = true;
-  SetWidthHeight();
-  FCounters.InUpdate() = false;
+  FView.SetOffsets(FMargins.LeftSpace(), FMargins.TopSpace());
+  {
+    const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+    SetWidthHeight();
+  }
   UpdateTitlePanelSize();
   CalViewRegion();
   Invalidate();
@@ -48,7 +62,7 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
 void TCustomKelGrid::BeginEmptying(TCustomKelGrid& g) {
   if (g.FEditors.EditorMode()) g.HideEditor();
   g.FView.ClearRegion();
-  g.FView.SetOffsets(g.FLeftSpace, g.FTopSpace);
+  g.FView.SetOffsets(g.FMargins.LeftSpace(), g.FMargins.TopSpace());
   g.SetPosition(0, sbHorizontal);
   g.SetPosition(0, sbVertical);
   g.FView.SetRow(-1);

@@ -17,7 +17,7 @@ void TCustomKelGrid::BeginUpdate() {
     RestoreFocus();
     if (HandleAllocated()) SetRedraw(false);
   }
-  ++FCounters.UpdateCount();
+  FCounters.EnterUpdate();
 }
 
 // Counts the batch down; true when it was the outermost one. An unmatched
@@ -25,10 +25,10 @@ void TCustomKelGrid::BeginUpdate() {
 // outermost, so the closing steps run again.
 bool TCustomKelGrid::CountDown(TCustomKelGrid& g) {
   if (g.FCounters.UpdateCount() < 1) {
-    g.FCounters.UpdateCount() = 0;
+    g.FCounters.ResetUpdate();
     return true;
   }
-  return --g.FCounters.UpdateCount() == 0;
+  return g.FCounters.LeaveUpdate();
 }
 
 // The work of the outermost end before the repaint: formulas, cross flags,
@@ -41,15 +41,11 @@ void TCustomKelGrid::ClosingSteps(TCustomKelGrid& g) {
   g.UpdateCrossFlag();
   if (g.FNeedReCalHeight) {
     g.CalTotalWH(1, 0);
-    g.FCounters.InUpdate() = true;
-    try {
+    {
+      const auto inUpdate = g.FCounters.Guard(TUpdateCounters::gkInUpdate);
       g.FGridHeight = g.GetGridHeight();
       g.UpdateScrollRange();
-    } catch (...) {
-      g.FCounters.InUpdate() = false;
-      throw;
     }
-    g.FCounters.InUpdate() = false;
     g.CalViewRegion();
     if (g.FShowPagesLine) g.GetPages();
     g.UpdateControlPos();
@@ -126,7 +122,7 @@ void TCustomKelGrid::EndUpdate(const TRect& R) {
 TUpdateBatch::TUpdateBatch(TCustomKelGrid& Grid, TBatchEnd End)
     : FGrid(Grid), FEnd(End), FUncaught(std::uncaught_exceptions()) {
   if (FEnd == TBatchEnd::Repaint) FGrid.BeginUpdate();
-  else ++FGrid.FCounters.UpdateCount();
+  else FGrid.FCounters.EnterUpdate();
 }
 
 TUpdateBatch::~TUpdateBatch() noexcept(false) {

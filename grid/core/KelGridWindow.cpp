@@ -62,12 +62,12 @@ void TCustomKelGrid::CreateHandle() {
 }
 
 void TCustomKelGrid::EnsureWindow() {
-  if (!HandleAllocated() && !HasState(csDestroying) && !FDestroying) HandleNeeded();
+  if (!HandleAllocated() && !HasState(csDestroying) && !FPhase.Destroying()) HandleNeeded();
 }
 
 void TCustomKelGrid::SetParent(TWinControl* AParent) {
   TCustomControl::SetParent(AParent);
-  if (HasState(csDestroying) || FDestroying) return;
+  if (HasState(csDestroying) || FPhase.Destroying()) return;
   // Taking the grid off a parent (or onto one without a window yet) took
   // its window away; the grid keeps one all its life.
   EnsureWindow();
@@ -76,7 +76,7 @@ void TCustomKelGrid::SetParent(TWinControl* AParent) {
 }
 
 void TCustomKelGrid::Invalidate() {
-  ++FCounters.InvalidateCount();
+  FCounters.CountInvalidate();
   TCustomControl::Invalidate();
 }
 
@@ -110,8 +110,8 @@ void TCustomKelGrid::WMShowEditor(TMessage& Message) {
 
 void TCustomKelGrid::CMShowingChanged(TMessage& Message) {
   TCustomControl::CMShowingChanged(Message);
-  if (FDestroying) return;
-  FCreating = false;
+  if (FPhase.Destroying()) return;
+  FPhase.Created();
   BackGroundChange(this);
   if (GetShowing()) UpdateScrollRange();
 }
@@ -128,13 +128,13 @@ void TCustomKelGrid::CMCancelMode(TMessage& Message) {
     if (TWinControl* control = FEditors.KindEditor()) control->Perform(Message);
   }
   TCustomControl::CMCancelMode(Message);
-  if (!FDestroying && !HasState(csDestroying)) CancelMode();
+  if (!FPhase.Destroying() && !HasState(csDestroying)) CancelMode();
 }
 void TCustomKelGrid::WMSysCommand(TMessage& Message) { TCustomControl::WMSysCommand(Message); }
 void TCustomKelGrid::WMNCLButtonDown(TWMMouse& Message) { TCustomControl::WMNCLButtonDown(Message); }
 void TCustomKelGrid::CMControlChange(TMessage& Message) {
   TCustomControl::CMControlChange(Message);
-  if (FDestroying || HasState(csDestroying)) return;
+  if (FPhase.Destroying() || HasState(csDestroying)) return;
   auto* control = reinterpret_cast<TControl*>(Message.WParam);
   if (Message.LParam == 0) {
     // A control taken off the grid (or being destroyed) is no longer
@@ -147,9 +147,9 @@ void TCustomKelGrid::CMControlChange(TMessage& Message) {
   }
   // A windowed control the application puts on the grid floats over the
   // cells; the grid's own controls and a sheet being designed are left be.
-  if (FDesigning) return;
+  if (FPhase.Designing()) return;
   auto* windowed = dynamic_cast<TWinControl*>(control);
-  if (windowed && !FInserting && !GridsOwnControl(*this, control)) AddControl(windowed);
+  if (windowed && !FPhase.Inserting() && !GridsOwnControl(*this, control)) AddControl(windowed);
   ControlChange();
 }
 // Focus, keys, characters, the left button and the drag timer: grid/interaction.

@@ -98,12 +98,12 @@ void TCustomKelGrid::CancelMode() {
     // Drawn once more with the inverting pen, the sizing line goes.
     const Integer shadow = GetShadowWidth();
     if (FPointer.Mode() == gsColSizing) {
-      DrawMovingLine(Point(FPointer.Sizing().LastPoint.X, ClientEdge(0, FTopMargin, FView.TopOff())),
+      DrawMovingLine(Point(FPointer.Sizing().LastPoint.X, ClientEdge(0, FMargins.Top(), FView.TopOff())),
                      Point(FPointer.Sizing().LastPoint.X,
-                           SaturatedSum(FGridHeight, -shadow, -int64_t{FBottomMargin}, FView.TopOff())));
+                           SaturatedSum(FGridHeight, -shadow, -int64_t{FMargins.Bottom()}, FView.TopOff())));
     } else {
-      DrawMovingLine(Point(ClientEdge(0, FLeftMargin, FView.LeftOff()), FPointer.Sizing().LastPoint.Y),
-                     Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FRightMargin}, FView.LeftOff()),
+      DrawMovingLine(Point(ClientEdge(0, FMargins.Left(), FView.LeftOff()), FPointer.Sizing().LastPoint.Y),
+                     Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FMargins.Right()}, FView.LeftOff()),
                            FPointer.Sizing().LastPoint.Y));
     }
   }
@@ -116,25 +116,25 @@ void TCustomKelGrid::CancelMode() {
 
 void TCustomKelGrid::WMCancelMode(TWMCancelMode& Message) {
   TCustomControl::WMCancelMode(Message);
-  if (!FDestroying && !HasState(csDestroying)) CancelMode();
+  if (!FPhase.Destroying() && !HasState(csDestroying)) CancelMode();
 }
 
 // ---- colour, font, look and hints
 
 void TCustomKelGrid::CMColorChanged(TMessage& Message) {
   TCustomControl::CMColorChanged(Message);
-  if (FDestroying || HasState(csDestroying)) return;
+  if (FPhase.Destroying() || HasState(csDestroying)) return;
   RefreshPanel(1);
   RefreshPanel(2);
 }
 
 void TCustomKelGrid::CMFontChanged(TMessage& Message) {
   TCustomControl::CMFontChanged(Message);
-  if (FDestroying || HasState(csDestroying) || !FSheet.ColumnList()) return;
+  if (FPhase.Destroying() || HasState(csDestroying) || !FSheet.ColumnList()) return;
   // The titles take the grid's font without the work of a batch's end,
   // except while a stored sheet is read or taken over: its titles carry
   // their own fonts, which the grid's stored font must not replace.
-  if (!Assigning) {
+  if (!FPhase.Assigning()) {
     TUpdateBatch batch(*this, TBatchEnd::Quiet);
     for (Integer i = 0; i < FSheet.ColumnList()->GetCount(); ++i)
       if (TKelColumn* c = Columns(i)) c->GetTitle()->GetFont()->Assign(GetFont());
@@ -145,7 +145,7 @@ void TCustomKelGrid::CMFontChanged(TMessage& Message) {
 
 void TCustomKelGrid::CMCtl3DChanged(TMessage& Message) {
   TCustomControl::CMCtl3DChanged(Message);
-  if (!FDestroying && !HasState(csDestroying)) RecreateWnd();
+  if (!FPhase.Destroying() && !HasState(csDestroying)) RecreateWnd();
 }
 
 void TCustomKelGrid::CMHintShow(TMessage& Message) {

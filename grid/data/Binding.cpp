@@ -44,12 +44,9 @@ void TKelGridDataLink::EditingChanged() {
   // Only a change of state that comes from the user's hand on the grid
   // (a press held on it) opens or closes its editor; a state change from
   // code or another control leaves the editor alone.
-  if (GridGoing() || FGrid->FEditChanging || !FGrid->HandleAllocated() || GetCapture() != FGrid->GetHandle()) return;
-  FGrid->FEditChanging = true;
-  struct TClear {
-    Boolean& F;
-    ~TClear() { F = false; }
-  } clear{FGrid->FEditChanging};
+  if (GridGoing() || FGrid->FPhase.EditChanging() || !FGrid->HandleAllocated() || GetCapture() != FGrid->GetHandle())
+    return;
+  const auto changing = FGrid->FPhase.Enter(TLifePhase::psEditChanging);
   TCustomKelGrid& g = *FGrid;
   const Boolean master = this != g.FDataLink;
   const Boolean body = !master && g.IsBodyDBCell(g.FView.Row(), g.FView.Col());
@@ -126,7 +123,7 @@ void TKelGridDataLink::RecordChanged(TField* Field) {
     TField* shown = FGrid->MasterDBField(FGrid->FView.Row(), c);
     if (!master && !shown && FGrid->IsBodyDBCell(FGrid->FView.Row(), c)) shown = FGrid->Columns(c)->GetField();
     if ((Field && shown == Field) || (!Field && !FGrid->MasterDBField(FGrid->FView.Row(), c))) {
-      if (!FGrid->FEditChanging) FGrid->RefreshCell(FGrid->FView.Row(), c);
+      if (!FGrid->FPhase.EditChanging()) FGrid->RefreshCell(FGrid->FView.Row(), c);
       return;
     }
   }
@@ -221,27 +218,22 @@ void TCustomKelGrid::SetDataSource(TDataSource* Value) {
   b->Watch(Value, FDataSource);
   TKelGridDataLink* link = b->Detail();
   FDataLink = link;
-  ++FCounters.UpdateCount();
-  if (TDataSet* old = link->GetDataSet()) {
-    FCounters.UpdateBufferCount() = true;
-    old->DisableControls();
-    link->SetBufferCount(1);
-    old->EnableControls();
-    FCounters.UpdateBufferCount() = false;
-  }
-  // The old dataset gets its AfterRefresh handler back before the new one
-  // is hooked.
-  b->Unhook();
-  FDataSource = Value;
-  try {
+  {
+    const auto hold = FCounters.Hold();
+    if (TDataSet* old = link->GetDataSet()) {
+      const auto buffer = FCounters.Guard(TUpdateCounters::gkUpdateBuffer);
+      old->DisableControls();
+      link->SetBufferCount(1);
+      old->EnableControls();
+    }
+    // The old dataset gets its AfterRefresh handler back before the new one
+    // is hooked.
+    b->Unhook();
+    FDataSource = Value;
     link->SetDataSource(Value);
-  } catch (...) {
-    --FCounters.UpdateCount();
-    throw;
+    if (Value && Value->GetDataSet()) b->Hook(Value->GetDataSet());
+    UpdateFields();
   }
-  if (Value && Value->GetDataSet()) b->Hook(Value->GetDataSet());
-  UpdateFields();
-  --FCounters.UpdateCount();
   if (FCounters.UpdateCount() == 0 && GetVisible()) Invalidate();
 }
 
@@ -250,10 +242,11 @@ void TCustomKelGrid::SetMasterDataSource(TDataSource* Value) {
   if (Value && Value->GetDataSet() && Value->GetDataSet()->GetIsUnidirectional()) DatabaseError(SDataSetUnidirectional);
   TKelGridBinding* b = Binding();
   b->Watch(Value, FMasterDataSource);
-  ++FCounters.UpdateCount();
-  FMasterDataSource = Value;
-  b->Master()->SetDataSource(Value);
-  --FCounters.UpdateCount();
+  {
+    const auto hold = FCounters.Hold();
+    FMasterDataSource = Value;
+    b->Master()->SetDataSource(Value);
+  }
   if (FCounters.UpdateCount() == 0 && GetVisible()) Invalidate();
 }
 
@@ -261,17 +254,15 @@ void TCustomKelGrid::SetMasterDataSource(TDataSource* Value) {
 
 void TCustomKelGrid::SetLinkBufferCount(Integer Count) {
   TDataSet* ds = FDataLink ? FDataLink->GetDataSet() : nullptr;
-  FCounters.UpdateBufferCount() = true;
+  const auto buffer = FCounters.Guard(TUpdateCounters::gkUpdateBuffer);
   if (ds) ds->DisableControls();
   try {
     FDataLink->SetBufferCount(Count);
   } catch (...) {
     if (ds) ds->EnableControls();
-    FCounters.UpdateBufferCount() = false;
     throw;
   }
   if (ds) ds->EnableControls();
-  FCounters.UpdateBufferCount() = false;
 }
 
 void TCustomKelGrid::WalkToLastRecord(TDataSet* DataSet) {
@@ -300,7 +291,7 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
   }
   TDataSet* ds = Link->GetDataSet();
   if (Value) {
-    ++FCounters.UpdateCount();
+    const auto hold = FCounters.Hold();
     const Boolean userDefined = FColumnUserDefined;
     if (userDefined || FTitleRows >= 1 || FFooterRows >= 1) {
       for (Integer c = 0; c < GetCols(); ++c) Columns(c)->SetFieldName(Columns(c)->GetFieldName());
@@ -316,7 +307,6 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
       }
     }
     FColumnUserDefined = userDefined;
-    --FCounters.UpdateCount();
   }
   // The viewer's data-aware controls let go of the source whose dataset
   // opened or closed.
@@ -338,10 +328,9 @@ void TCustomKelGrid::LinkActive(TDataLink* Link, Boolean Value) {
     UpdateFormula(false);
   } else {
     if (Link == FDataLink && Link->GetBufferCount() != 1) {
-      FCounters.UpdateBufferCount() = true;
+      const auto buffer = FCounters.Guard(TUpdateCounters::gkUpdateBuffer);
       Link->SetBufferCount(1);
       if (ds) ds->UpdateBufferCount();
-      FCounters.UpdateBufferCount() = false;
     }
     UpdateFields();
     UpdateFormula(false);

@@ -87,7 +87,7 @@ void TCustomKelGrid::ShowBlob() {
   const TBlobViewerProvider provider = Provider();
   if (!provider) return;
   if (TBlobViewerIntf* v = provider(this, false)) v->Empty();
-  if (!FAutoShowBlobField || FDesigning || ErrorRowCol(FView.Row(), FView.Col())) return;
+  if (!FAutoShowBlobField || FPhase.Designing() || ErrorRowCol(FView.Row(), FView.Col())) return;
   TDataSource* source = nullptr;
   TField* field = MasterDBField(FView.Row(), FView.Col());
   if (field) {
@@ -124,7 +124,7 @@ void TCustomKelGrid::SetAutoShowBlobField(Boolean Value) {
   if (Value == FAutoShowBlobField) return;
   FAutoShowBlobField = Value;
   if (Value) {
-    if (FDesigning) return;
+    if (FPhase.Designing()) return;
     ShowBlob();
   } else if (const TBlobViewerProvider provider = Provider()) {
     if (TBlobViewerIntf* v = provider(this, false)) v->HideViewer();

@@ -7,17 +7,11 @@ namespace kelbox {
 namespace {
 // Puts a field's dataset into edit state with the grid's editing-state
 // reactions held off.
-void EnsureEditing(TField* Field, Boolean& EditChanging) {
+void EnsureEditing(TField* Field, TLifePhase& Phase) {
   TDataSet* ds = Field->GetDataSet();
   if (!ds || ds->GetState() == dsEdit || ds->GetState() == dsInsert) return;
-  EditChanging = true;
-  try {
-    ds->Edit();
-  } catch (...) {
-    EditChanging = false;
-    throw;
-  }
-  EditChanging = false;
+  const auto changing = Phase.Enter(TLifePhase::psEditChanging);
+  ds->Edit();
 }
 }  // namespace
 
@@ -28,7 +22,7 @@ void TCustomKelGrid::SetCellText(Integer ARow, Integer ACol, const WideString& T
     return;
   }
   if (TField* master = MasterDBField(ARow, ACol)) {
-    EnsureEditing(master, FEditChanging);
+    EnsureEditing(master, FPhase);
     SetFieldText(master, Text);
     return;
   }
@@ -43,7 +37,7 @@ void TCustomKelGrid::SetCellText(Integer ARow, Integer ACol, const WideString& T
   const Boolean moved = old != k;
   if (moved) FDataLink->SetActiveRecord(k);
   try {
-    EnsureEditing(field, FEditChanging);
+    EnsureEditing(field, FPhase);
     SetFieldText(field, Text);
     if (EditorOnCell(FEditors.EditType(), ARow, ACol, false)) SetEditorText(FEditors.EditType(), Text);
     // Another record than the active one is written through at once.
@@ -77,22 +71,22 @@ void TCustomKelGrid::SetActiveRecNo(Integer RecNo) {
   }
   FInSetRow = true;
   const Integer cur = FDataLink->GetActiveRecord() + 1;
-  FCounters.UpdateBufferCount() = true;
-  ds->DisableControls();
-  try {
-    PostDataSet();
-    ds->MoveBy(RecNo - cur);
-    const Integer now = FDataLink->GetActiveRecord() + 1;
-    if (now != RecNo) ds->MoveBy(RecNo - now);
-  } catch (const Exception& e) {
+  {
+    const auto buffer = FCounters.Guard(TUpdateCounters::gkUpdateBuffer);
+    ds->DisableControls();
+    try {
+      PostDataSet();
+      ds->MoveBy(RecNo - cur);
+      const Integer now = FDataLink->GetActiveRecord() + 1;
+      if (now != RecNo) ds->MoveBy(RecNo - now);
+    } catch (const Exception& e) {
+      ds->EnableControls();
+      FInSetRow = false;
+      // Raised again as a plain error with the same message.
+      throw Exception(e.Message());
+    }
     ds->EnableControls();
-    FCounters.UpdateBufferCount() = false;
-    FInSetRow = false;
-    // Raised again as a plain error with the same message.
-    throw Exception(e.Message());
   }
-  ds->EnableControls();
-  FCounters.UpdateBufferCount() = false;
   FInSetRow = false;
 }
 

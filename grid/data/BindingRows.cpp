@@ -76,8 +76,8 @@ void TCustomKelGrid::RestoreBookmark() {
   // close the editor, whose record a rebuild must leave alone.
   SetPosition(FOldVertBookmark, sbVertical);
   SetPosition(FOldHorzBookmark, sbHorizontal);
-  FView.SetOffsets(ClampToInt(static_cast<int64_t>(FLeftSpace) - Position(sbHorizontal)),
-                   ClampToInt(static_cast<int64_t>(FTopSpace) - Position(sbVertical)));
+  FView.SetOffsets(ClampToInt(static_cast<int64_t>(FMargins.LeftSpace()) - Position(sbHorizontal)),
+                   ClampToInt(static_cast<int64_t>(FMargins.TopSpace()) - Position(sbVertical)));
   // The view region follows when the update batch ends.
   if (FCounters.UpdateCount() == 0) CalViewRegion();
 }

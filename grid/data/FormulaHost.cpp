@@ -101,7 +101,7 @@ void TFormulaHost::Registered(int32_t Id) {
 }
 
 void TFormulaHost::Request() {
-  if (!FOwner.HandleAllocated() || FOwner.FDestroying) return;
+  if (!FOwner.HandleAllocated() || FOwner.FPhase.Destroying()) return;
   const HWND window = FOwner.GetHandle();
   if (window != FRequestedOf && PostMessage(window, TCustomKelGrid::WM_GRIDRECALC, 0, 0)) FRequestedOf = window;
 }

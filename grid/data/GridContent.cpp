@@ -33,10 +33,10 @@ void TGridStreamIO::FreeContent(TGridContent& c) noexcept {
   // are not.
   TCustomKelGrid& g = c.Owner();
   g.FSheet.Swap(c.Sheet);
-  const Boolean destroying = g.FDestroying;
-  g.FDestroying = true;
-  g.FSheet.Reset();
-  g.FDestroying = destroying;
+  {
+    const auto freeing = g.FPhase.Enter(TLifePhase::psFreeingStaged);
+    g.FSheet.Reset();
+  }
   g.FSheet.Swap(c.Sheet);
   c.Book.reset();
   // The freed cells' blocks this thread keeps go back to their pools, as a
@@ -178,15 +178,15 @@ TGridStreamIO::TStaging::~TStaging() {
       TGridContent built(FGrid);
       GiveBack(built);
     }
-    FGrid.FCounters.InUpdate() = true;
-    FGrid.UpdateScrollRange();
-    FGrid.FCounters.InUpdate() = false;
+    {
+      const auto inUpdate = FGrid.FCounters.Guard(TUpdateCounters::gkInUpdate);
+      FGrid.UpdateScrollRange();
+    }
     FGrid.SetPosition(FScrollH, sbHorizontal);
     FGrid.SetPosition(FScrollV, sbVertical);
     if (FGrid.FShowPagesLine) FGrid.GetPages();
     FGrid.UpdateControlPos();
   } catch (...) {
-    FGrid.FCounters.InUpdate() = false;
   }
 }
 
@@ -201,11 +201,11 @@ void TGridStreamIO::TStaging::GiveBack(TGridContent& Built) {
   ExchangeContent(FGrid, *FOwn);
   // The grid's own settings come back as a load's are taken over: its
   // titles keep their fonts.
-  const Boolean assigning = FGrid.Assigning;
-  FGrid.Assigning = true;
+  const Boolean assigning = FGrid.FPhase.Assigning();
+  FGrid.FPhase.SetAssigning(true);
   GiveSettings(*FOwn, FGrid);
   if (!FOwn->Settings.BackGround) FGrid.FBackGround.reset();
-  FGrid.Assigning = assigning;
+  FGrid.FPhase.SetAssigning(assigning);
   FGrid.FBorderStyle = FOwn->Settings.BorderStyle;
   LoadView(FView, FGrid.FView);
   FGrid.FNeedReCalHeight = FNeedReCalHeight;

@@ -38,7 +38,7 @@ Boolean TCustomKelGrid::DesignCells(Boolean Internal, const WideString& FileName
   form->SetInternalDesign(Internal);
   form->SetFileName(FileName);
   TCustomKelGrid& work = *form->GetWorkingGrid();
-  work.FDesigning = true;
+  work.FPhase.SetDesigning(true);
   work.SetImages(FImages);
 
   if (!Internal && FileExists(FileName)) {

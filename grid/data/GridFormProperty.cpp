@@ -57,7 +57,7 @@ Boolean TCustomKelGrid::LoadFromStreamUnbound(TStream* Stream, String* Reason) {
 
 void TCustomKelGrid::Loaded() {
   TCustomControl::Loaded();
-  FLoaded = true;
+  FPhase.MarkLoaded();
   // The grid has its window from here on, with the title strips over the
   // sheet.
   HandleNeeded();

@@ -237,7 +237,7 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
     return false;
   }
   HideCustomCopyPanel();
-  TSortRunning running(FCounters.Sorting());
+  TSortRunning running(FCounters);
   TUpdateBatch batch(*this);
   HideEditor();
   SettleDataSetRecord();

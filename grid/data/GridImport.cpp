@@ -912,7 +912,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
                             (look.Number.Kind == nkFixed || look.Number.Kind == nkPercent) &&
                             ShowWithText(look.Code, shownValue, shown);
       if (withText && !formula && rec.Shown && rec.Index < book.Strings.size()) shown.Text = book.Strings[rec.Index];
-      if (withText && (MoneyLook(shown, formula && IsFormulaText(entered) ? 0 : shownValue, s.FCurrencySymbol))) {
+      if (withText && (MoneyLook(shown, formula && IsFormulaText(entered) ? 0 : shownValue, s.FCurrency.Symbol))) {
         cell->SetValueType(vtCurrency);
         cell->SetDigits(shown.Decimals);
         cell->SetThousandSeparators(shown.Thousands);

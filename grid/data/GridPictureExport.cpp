@@ -103,10 +103,10 @@ void TCustomKelGrid::DrawPrn(TCanvas* ACanvas, Integer AWidth, Integer AHeight, 
   const Integer x = SaturatedSum(Offx, FView.LeftOff()), y = SaturatedSum(Offy, FView.TopOff());
   ACanvas->GetPen()->SetMode(pmCopy);
   const TRect view{0, 0, AWidth, AHeight};
-  const int64_t dx = -int64_t{x} - FLeftMargin, dy = -int64_t{y} - FTopMargin;
+  const int64_t dx = -int64_t{x} - FMargins.Left(), dy = -int64_t{y} - FMargins.Top();
   if (GetRows() > 0 && GetCols() > 0 && FSheet.CellList()->GetCount() > 0) {
     const TCellArea area =
-        CalPrintViewRegion(AWidth, AHeight, SaturatedSum(FLeftMargin, x), SaturatedSum(FTopMargin, y));
+        CalPrintViewRegion(AWidth, AHeight, SaturatedSum(FMargins.Left(), x), SaturatedSum(FMargins.Top(), y));
     for (Integer row = area.Row1; row <= area.Row2; ++row) {
       for (Integer col = area.Col1; col <= area.Col2; ++col) {
         TCellInfo* cell = FSheet.CellList()->Get(row * GetCols() + col);

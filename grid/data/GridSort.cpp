@@ -42,13 +42,12 @@ int Sign(int v) { return (v > 0) - (v < 0); }
 
 }  // namespace
 
-TSortRunning::TSortRunning(Boolean& Flag) : FFlag(Flag), FCursor(Screen ? Screen->GetCursor() : TCursor{0}) {
-  FFlag = true;
+TSortRunning::TSortRunning(TUpdateCounters& Counters)
+    : FSorting(Counters.Guard(TUpdateCounters::gkSorting)), FCursor(Screen ? Screen->GetCursor() : TCursor{0}) {
   if (Screen) Screen->SetCursor(crAppStart);
 }
 
 TSortRunning::~TSortRunning() {
-  FFlag = false;
   if (Screen) Screen->SetCursor(static_cast<TCursor>(FCursor));
 }
 
@@ -392,7 +391,7 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
     }
   }
   if (ErrorCol(ACol) || FCounters.Sorting()) return false;
-  TSortRunning running(FCounters.Sorting());
+  TSortRunning running(FCounters);
 
   if (FindErrorMerge()) {
     MessageBox(SNeedIdentMergeCell, SErrorCaption, MB_ICONEXCLAMATION);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid/core/UpdateCounters.h"
 #include "grid/data/SortParts.h"
 #include "platform/rtl/Types.h"
 
@@ -47,18 +48,18 @@ struct TSortData {
   Integer RowType = 0;
 };
 
-// Marks a sort or grouping as running for its scope and shows the busy
-// cursor meanwhile; the flag is cleared and the cursor restored however the
-// scope ends.
+// Marks a sort or grouping as running for its scope (the counters' sorting
+// guard) and shows the busy cursor meanwhile; the guard is lowered and the
+// cursor restored however the scope ends.
 class KELBOX_API TSortRunning {
  public:
-  explicit TSortRunning(Boolean& Flag);
+  explicit TSortRunning(TUpdateCounters& Counters);
   ~TSortRunning();
   TSortRunning(const TSortRunning&) = delete;
   TSortRunning& operator=(const TSortRunning&) = delete;
 
  private:
-  Boolean& FFlag;
+  TUpdateCounters::TGuard FSorting;
   int32_t FCursor;
 };
 

@@ -164,8 +164,8 @@ struct TGridStreamIO {
   // the reading raises.
   struct TStreamLoad {
     TCustomKelGrid& g;
-    explicit TStreamLoad(TCustomKelGrid& G) : g(G) { g.FStreamLoading = g.Assigning = true; }
-    ~TStreamLoad() { g.FStreamLoading = g.Assigning = false; }
+    explicit TStreamLoad(TCustomKelGrid& G) : g(G) { g.FPhase.BeginStreamLoad(); }
+    ~TStreamLoad() { g.FPhase.EndStreamLoad(); }
     TStreamLoad(const TStreamLoad&) = delete;
     TStreamLoad& operator=(const TStreamLoad&) = delete;
   };

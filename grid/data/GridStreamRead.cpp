@@ -63,16 +63,16 @@ void TGridStreamIO::KeepSettings(const TCustomKelGrid& f, TGridContent& c) {
   t.Ctl3D = f.FCtl3D;
   t.FixRowCount = f.FView.FixRowCount();
   t.FixColCount = f.FView.FixColCount();
-  t.LeftMargin = f.FLeftMargin;
-  t.TopMargin = f.FTopMargin;
-  t.RightMargin = f.FRightMargin;
-  t.BottomMargin = f.FBottomMargin;
+  t.LeftMargin = f.FMargins.Left();
+  t.TopMargin = f.FMargins.Top();
+  t.RightMargin = f.FMargins.Right();
+  t.BottomMargin = f.FMargins.Bottom();
   t.BackColor = f.FBackColor;
   t.LineColor = f.FLineColor;
-  t.LeftSpace = f.FLeftSpace;
-  t.TopSpace = f.FTopSpace;
-  t.RightSpace = f.FRightSpace;
-  t.BottomSpace = f.FBottomSpace;
+  t.LeftSpace = f.FMargins.LeftSpace();
+  t.TopSpace = f.FMargins.TopSpace();
+  t.RightSpace = f.FMargins.RightSpace();
+  t.BottomSpace = f.FMargins.BottomSpace();
   t.ShadowColor = f.FShadowColor;
   t.MovingOnRow = f.FMovingOnRow;
   t.MovingOnCol = f.FMovingOnCol;
@@ -110,15 +110,15 @@ void TGridStreamIO::KeepSettings(const TCustomKelGrid& f, TGridContent& c) {
   t.Grouped = f.FRanges.Grouped();
   t.GroupHeaderRow = f.FGroupHeaderRow;
   t.GroupFooterRow = f.FGroupFooterRow;
-  t.CurrencySymbol = f.FCurrencySymbol;
-  t.CurrencyCellWidth = f.FCurrencyCellWidth;
-  t.CurrencyDigits = f.FCurrencyDigits;
-  t.DecimalSeparatorColor = f.FDecimalSeparatorColor;
-  t.ThousandSeparatorColor = f.FThousandSeparatorColor;
+  t.CurrencySymbol = f.FCurrency.Symbol;
+  t.CurrencyCellWidth = f.FCurrency.CellWidth;
+  t.CurrencyDigits = f.FCurrency.Digits;
+  t.DecimalSeparatorColor = f.FCurrency.DecimalSeparatorColor;
+  t.ThousandSeparatorColor = f.FCurrency.ThousandSeparatorColor;
   t.TitleColor = f.FTitleColor;
   t.TitleHeight = f.FTitleHeight;
   t.TitleWidth = f.FTitleWidth;
-  t.CurrencySeparatorColor = f.FCurrencySeparatorColor;
+  t.CurrencySeparatorColor = f.FCurrency.SeparatorColor;
   t.TileBackGround = f.FTileBackGround;
   t.FocusColor = f.FFocusColor;
   t.RValue = f.FRValue;
@@ -130,10 +130,10 @@ void TGridStreamIO::KeepSettings(const TCustomKelGrid& f, TGridContent& c) {
   t.MoveDirEnter = f.FMoveDirEnter;
   t.TitleLineColor = f.FTitleLineColor;
   t.UnitType = f.FUnitType;
-  t.PhyLeftMargin = f.FPhyLeftMargin;
-  t.PhyTopMargin = f.FPhyTopMargin;
-  t.PhyRightMargin = f.FPhyRightMargin;
-  t.PhyBottomMargin = f.FPhyBottomMargin;
+  t.PhyLeftMargin = f.FMargins.PhyLeft();
+  t.PhyTopMargin = f.FMargins.PhyTop();
+  t.PhyRightMargin = f.FMargins.PhyRight();
+  t.PhyBottomMargin = f.FMargins.PhyBottom();
   t.BorderStyle = f.FBorderStyle;
 }
 
@@ -144,16 +144,16 @@ void TGridStreamIO::GiveSettings(const TGridContent& c, TCustomKelGrid& t) {
   t.FCtl3D = f.Ctl3D;
   t.FView.SetFixRowCount(f.FixRowCount);
   t.FView.SetFixColCount(f.FixColCount);
-  t.FLeftMargin = f.LeftMargin;
-  t.FTopMargin = f.TopMargin;
-  t.FRightMargin = f.RightMargin;
-  t.FBottomMargin = f.BottomMargin;
+  t.FMargins.SetLeft(f.LeftMargin);
+  t.FMargins.SetTop(f.TopMargin);
+  t.FMargins.SetRight(f.RightMargin);
+  t.FMargins.SetBottom(f.BottomMargin);
   t.FBackColor = f.BackColor;
   t.FLineColor = f.LineColor;
-  t.FLeftSpace = f.LeftSpace;
-  t.FTopSpace = f.TopSpace;
-  t.FRightSpace = f.RightSpace;
-  t.FBottomSpace = f.BottomSpace;
+  t.FMargins.SetLeftSpace(f.LeftSpace);
+  t.FMargins.SetTopSpace(f.TopSpace);
+  t.FMargins.SetRightSpace(f.RightSpace);
+  t.FMargins.SetBottomSpace(f.BottomSpace);
   t.FShadowColor = f.ShadowColor;
   t.FMovingOnRow = f.MovingOnRow;
   t.FMovingOnCol = f.MovingOnCol;
@@ -190,15 +190,15 @@ void TGridStreamIO::GiveSettings(const TGridContent& c, TCustomKelGrid& t) {
   t.FRanges.Grouped() = f.Grouped;
   t.FGroupHeaderRow = f.GroupHeaderRow;
   t.FGroupFooterRow = f.GroupFooterRow;
-  t.FCurrencySymbol = f.CurrencySymbol;
-  t.FCurrencyCellWidth = f.CurrencyCellWidth;
-  t.FCurrencyDigits = f.CurrencyDigits;
-  t.FDecimalSeparatorColor = f.DecimalSeparatorColor;
-  t.FThousandSeparatorColor = f.ThousandSeparatorColor;
+  t.FCurrency.Symbol = f.CurrencySymbol;
+  t.FCurrency.CellWidth = f.CurrencyCellWidth;
+  t.FCurrency.Digits = f.CurrencyDigits;
+  t.FCurrency.DecimalSeparatorColor = f.DecimalSeparatorColor;
+  t.FCurrency.ThousandSeparatorColor = f.ThousandSeparatorColor;
   t.FTitleColor = f.TitleColor;
   t.FTitleHeight = f.TitleHeight;
   t.FTitleWidth = f.TitleWidth;
-  t.FCurrencySeparatorColor = f.CurrencySeparatorColor;
+  t.FCurrency.SeparatorColor = f.CurrencySeparatorColor;
   t.FTileBackGround = f.TileBackGround;
   t.FFocusColor = f.FocusColor;
   t.FRValue = f.RValue;
@@ -210,18 +210,18 @@ void TGridStreamIO::GiveSettings(const TGridContent& c, TCustomKelGrid& t) {
   t.FMoveDirEnter = f.MoveDirEnter;
   t.FTitleLineColor = f.TitleLineColor;
   t.FUnitType = f.UnitType;
-  t.FPhyLeftMargin = f.PhyLeftMargin;
-  t.FPhyTopMargin = f.PhyTopMargin;
-  t.FPhyRightMargin = f.PhyRightMargin;
-  t.FPhyBottomMargin = f.PhyBottomMargin;
+  t.FMargins.SetPhyLeft(f.PhyLeftMargin);
+  t.FMargins.SetPhyTop(f.PhyTopMargin);
+  t.FMargins.SetPhyRight(f.PhyRightMargin);
+  t.FMargins.SetPhyBottom(f.PhyBottomMargin);
 }
 
 bool TGridStreamIO::SizeSheet(TCustomKelGrid& g, Integer Rows, Integer Cols) {
   if (Rows < 0 || Cols < 0 || Cols > MaxGridCols || !SheetFits(Rows, Cols)) return false;
   g.FSheet.ResetRows(Rows, NewRowRecord(g, g.FDefaultRowHeight));
-  g.FGridHeight = SaturatedSum(int64_t{Rows} * g.FDefaultRowHeight, g.FTopMargin, g.FBottomMargin, g.GetShadowWidth());
+  g.FGridHeight = SaturatedSum(int64_t{Rows} * g.FDefaultRowHeight, g.FMargins.Top(), g.FMargins.Bottom(), g.GetShadowWidth());
   g.FSheet.ResetCols(Cols, [&g](Integer i) { return NewColumn(g, i, g.FDefaultColWidth); });
-  g.FGridWidth = SaturatedSum(int64_t{Cols} * g.FDefaultColWidth, g.FLeftMargin, g.FRightMargin, g.GetShadowWidth());
+  g.FGridWidth = SaturatedSum(int64_t{Cols} * g.FDefaultColWidth, g.FMargins.Left(), g.FMargins.Right(), g.GetShadowWidth());
   return true;
 }
 
@@ -238,15 +238,17 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.FixRowCount) g.FView.SetFixRowCount(std::clamp<int32_t>(*b.FixRowCount, 0, g.GetRows()));
   if (b.FixColCount) g.FView.SetFixColCount(std::clamp<int32_t>(*b.FixColCount, 0, g.GetCols()));
   ViewPastFrozen(g);
-  Integer* margins[4] = {&g.FLeftMargin, &g.FTopMargin, &g.FRightMargin, &g.FBottomMargin};
+  void (TSheetMargins::*margins[4])(Integer) = {&TSheetMargins::SetLeft, &TSheetMargins::SetTop,
+                                                &TSheetMargins::SetRight, &TSheetMargins::SetBottom};
   for (int i = 0; i < 4; ++i)
-    if (b.Margin[i]) *margins[i] = std::max<int32_t>(*b.Margin[i], 0);
+    if (b.Margin[i]) (g.FMargins.*margins[i])(std::max<int32_t>(*b.Margin[i], 0));
   if (b.BackColor) g.FBackColor = static_cast<TColor>(*b.BackColor);
   if (b.LineColor) g.FLineColor = static_cast<TColor>(*b.LineColor);
   if (b.BorderStyle) g.FBorderStyle = static_cast<TBorderStyle>(*b.BorderStyle);
-  Integer* spaces[4] = {&g.FLeftSpace, &g.FTopSpace, &g.FRightSpace, &g.FBottomSpace};
+  void (TSheetMargins::*spaces[4])(Integer) = {&TSheetMargins::SetLeftSpace, &TSheetMargins::SetTopSpace,
+                                               &TSheetMargins::SetRightSpace, &TSheetMargins::SetBottomSpace};
   for (int i = 0; i < 4; ++i)
-    if (b.Space[i]) *spaces[i] = std::max<int32_t>(*b.Space[i], 0);
+    if (b.Space[i]) (g.FMargins.*spaces[i])(std::max<int32_t>(*b.Space[i], 0));
   if (b.ShadowColor) g.FShadowColor = static_cast<TColor>(*b.ShadowColor);
   if (b.MovingOnRow) g.FMovingOnRow = *b.MovingOnRow;
   if (b.MovingOnCol) g.FMovingOnCol = *b.MovingOnCol;
@@ -302,15 +304,15 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.Grouped) g.FRanges.Grouped() = *b.Grouped;
   if (b.GroupHeaderRow) g.FGroupHeaderRow = *b.GroupHeaderRow;
   if (b.GroupFooterRow) g.FGroupFooterRow = *b.GroupFooterRow;
-  if (b.CurrencySymbol) g.FCurrencySymbol = *b.CurrencySymbol;
-  if (b.CurrencyCellWidth) g.FCurrencyCellWidth = *b.CurrencyCellWidth;
-  if (b.CurrencyDigits) g.FCurrencyDigits = *b.CurrencyDigits;
-  if (b.DecimalSeparatorColor) g.FDecimalSeparatorColor = static_cast<TColor>(*b.DecimalSeparatorColor);
-  if (b.ThousandSeparatorColor) g.FThousandSeparatorColor = static_cast<TColor>(*b.ThousandSeparatorColor);
+  if (b.CurrencySymbol) g.FCurrency.Symbol = *b.CurrencySymbol;
+  if (b.CurrencyCellWidth) g.FCurrency.CellWidth = *b.CurrencyCellWidth;
+  if (b.CurrencyDigits) g.FCurrency.Digits = *b.CurrencyDigits;
+  if (b.DecimalSeparatorColor) g.FCurrency.DecimalSeparatorColor = static_cast<TColor>(*b.DecimalSeparatorColor);
+  if (b.ThousandSeparatorColor) g.FCurrency.ThousandSeparatorColor = static_cast<TColor>(*b.ThousandSeparatorColor);
   if (b.TitleColor) g.FTitleColor = static_cast<TColor>(*b.TitleColor);
   if (b.TitleHeight) g.FTitleHeight = std::max<int32_t>(*b.TitleHeight, 0);
   if (b.TitleWidth) g.FTitleWidth = std::max<int32_t>(*b.TitleWidth, 0);
-  if (b.CurrencySeparatorColor) g.FCurrencySeparatorColor = static_cast<TColor>(*b.CurrencySeparatorColor);
+  if (b.CurrencySeparatorColor) g.FCurrency.SeparatorColor = static_cast<TColor>(*b.CurrencySeparatorColor);
   if (b.TileBackGround) g.FTileBackGround = *b.TileBackGround;
   if (b.FocusColor) {
     g.FFocusColor = static_cast<TColor>(*b.FocusColor);
@@ -326,15 +328,16 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.UnitType) g.FUnitType = static_cast<TUnitType>(*b.UnitType);
   // Physical margins: left, right, top, bottom in the stream. Streams up to
   // version 11 carry none that can be used: they follow the pixel margins.
-  double* phys[4] = {&g.FPhyLeftMargin, &g.FPhyRightMargin, &g.FPhyTopMargin, &g.FPhyBottomMargin};
+  void (TSheetMargins::*phys[4])(double) = {&TSheetMargins::SetPhyLeft, &TSheetMargins::SetPhyRight,
+                                            &TSheetMargins::SetPhyTop, &TSheetMargins::SetPhyBottom};
   if (v <= 11) {
-    g.FPhyLeftMargin = g.PixelToPhyX(g.FLeftMargin);
-    g.FPhyRightMargin = g.PixelToPhyX(g.FRightMargin);
-    g.FPhyTopMargin = g.PixelToPhyY(g.FTopMargin);
-    g.FPhyBottomMargin = g.PixelToPhyY(g.FBottomMargin);
+    g.FMargins.SetPhyLeft(g.PixelToPhyX(g.FMargins.Left()));
+    g.FMargins.SetPhyRight(g.PixelToPhyX(g.FMargins.Right()));
+    g.FMargins.SetPhyTop(g.PixelToPhyY(g.FMargins.Top()));
+    g.FMargins.SetPhyBottom(g.PixelToPhyY(g.FMargins.Bottom()));
   } else {
     for (int i = 0; i < 4; ++i)
-      if (b.PhyMargin[i] && std::isfinite(*b.PhyMargin[i])) *phys[i] = *b.PhyMargin[i];
+      if (b.PhyMargin[i] && std::isfinite(*b.PhyMargin[i])) (g.FMargins.*phys[i])(*b.PhyMargin[i]);
   }
 }
 
@@ -475,7 +478,7 @@ void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TGridContent& Loaded) {
   g.FFormulas.RefuseWhileEvaluating();
   if (g.FEditors.EditorMode()) g.HideEditor();
   TUpdateBatch batch(g);
-  g.Assigning = true;
+  g.FPhase.SetAssigning(true);
   g.ClearSelection();
   g.FView.ClearCurrent();
   g.FView.ClearRegion();
@@ -486,8 +489,8 @@ void TGridStreamIO::TakeOverSheet(TCustomKelGrid& g, TGridContent& Loaded) {
   GiveSettings(Loaded, g);
   ViewPastFrozen(g);
   g.SetBorderStyle(border);
-  g.Assigning = false;
-  g.FView.SetOffsets(g.FLeftSpace, g.FTopSpace);
+  g.FPhase.SetAssigning(false);
+  g.FView.SetOffsets(g.FMargins.LeftSpace(), g.FMargins.TopSpace());
   g.CalTotalWH(0, 0);
   g.SetWidthHeight();
   g.CalMergeCell();

@@ -136,11 +136,12 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   U8(s, g.FCtl3D);
   I32(s, g.FView.FixRowCount());
   I32(s, g.FView.FixColCount());
-  for (Integer m : {g.FLeftMargin, g.FTopMargin, g.FRightMargin, g.FBottomMargin}) I32(s, m);
+  for (Integer m : {g.FMargins.Left(), g.FMargins.Top(), g.FMargins.Right(), g.FMargins.Bottom()}) I32(s, m);
   I32(s, static_cast<int32_t>(g.FBackColor));
   I32(s, static_cast<int32_t>(g.FLineColor));
   U8(s, g.FBorderStyle);
-  for (Integer m : {g.FLeftSpace, g.FTopSpace, g.FRightSpace, g.FBottomSpace}) I32(s, m);
+  for (Integer m : {g.FMargins.LeftSpace(), g.FMargins.TopSpace(), g.FMargins.RightSpace(), g.FMargins.BottomSpace()})
+    I32(s, m);
   I32(s, static_cast<int32_t>(g.FShadowColor));
   I32(s, g.FMovingOnRow);
   I32(s, g.FMovingOnCol);
@@ -171,15 +172,15 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   U8(s, g.FRanges.Grouped());
   I32(s, g.FGroupHeaderRow);
   I32(s, g.FGroupFooterRow);
-  SaveTextToStream(s, g.FCurrencySymbol);
-  I32(s, g.FCurrencyCellWidth);
-  I32(s, g.FCurrencyDigits);
-  I32(s, static_cast<int32_t>(g.FDecimalSeparatorColor));
-  I32(s, static_cast<int32_t>(g.FThousandSeparatorColor));
+  SaveTextToStream(s, g.FCurrency.Symbol);
+  I32(s, g.FCurrency.CellWidth);
+  I32(s, g.FCurrency.Digits);
+  I32(s, static_cast<int32_t>(g.FCurrency.DecimalSeparatorColor));
+  I32(s, static_cast<int32_t>(g.FCurrency.ThousandSeparatorColor));
   I32(s, static_cast<int32_t>(g.FTitleColor));
   I32(s, g.FTitleHeight);
   I32(s, g.FTitleWidth);
-  I32(s, static_cast<int32_t>(g.FCurrencySeparatorColor));
+  I32(s, static_cast<int32_t>(g.FCurrency.SeparatorColor));
   U8(s, g.FTileBackGround);
   I32(s, static_cast<int32_t>(g.FFocusColor));
   U8(s, g.FLockBackGround);
@@ -188,7 +189,7 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   U8(s, g.FMoveDirEnter);
   I32(s, static_cast<int32_t>(g.FTitleLineColor));
   U8(s, g.FUnitType);
-  for (double m : {g.FPhyLeftMargin, g.FPhyRightMargin, g.FPhyTopMargin, g.FPhyBottomMargin}) F64(s, m);
+  for (double m : {g.FMargins.PhyLeft(), g.FMargins.PhyRight(), g.FMargins.PhyTop(), g.FMargins.PhyBottom()}) F64(s, m);
 }
 
 Boolean TCustomKelGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol) {

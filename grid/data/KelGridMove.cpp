@@ -239,7 +239,7 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
     for (Integer c = s.Lo; c < s.End; ++c) static_cast<TKelColumn*>(cols[c])->FIndex = c;
     CalTotalWH(2, s.Lo);
     SetPosition(0, sbHorizontal);
-    FView.SetOffset(false, FLeftSpace);
+    FView.SetOffset(false, FMargins.LeftSpace());
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     if (oldSortCol >= 0) FRanges.SortCol() = MovedIndex(FromIndex, Count, ToIndex, oldSortCol);
@@ -259,7 +259,7 @@ Boolean TCustomKelGrid::MoveCol(Integer FromIndex, Integer Count, Integer ToInde
   if (FOnColMoved) FOnColMoved(this, FromIndex);
   // A column moved in design over a dataset, open or not, makes the layout
   // the user's: opening the dataset must not lay it out again.
-  if (FDesigning && FDataSource != nullptr && FDataSource->GetDataSet() != nullptr) FColumnUserDefined = true;
+  if (FPhase.Designing() && FDataSource != nullptr && FDataSource->GetDataSet() != nullptr) FColumnUserDefined = true;
   return true;
 }
 
@@ -319,7 +319,7 @@ Boolean TCustomKelGrid::MoveRow(Integer FromIndex, Integer Count, Integer ToInde
     CalMergeCell();
     CalTotalWH(1, s.Lo);
     SetPosition(0, sbVertical);
-    FView.SetOffset(true, FTopSpace);
+    FView.SetOffset(true, FMargins.TopSpace());
     CalViewRegion();
     if (FShowPagesLine) GetPages();
     RewriteFormulasAfterMove(false, FromIndex, Count, ToIndex);

@@ -21,17 +21,6 @@ namespace kelbox {
 
 TKelStrings* CellPickItems(TCustomKelGrid& Grid, TCellInfo* Cell);
 
-namespace {
-
-struct TFlagScope {
-  Boolean& Flag;
-  Boolean Old;
-  TFlagScope(Boolean& F, Boolean V) : Flag(F), Old(F) { Flag = V; }
-  ~TFlagScope() { Flag = Old; }
-};
-
-}  // namespace
-
 TInplaceEditorList::TInplaceEditorList(TComponent* AOwner) : TInplaceEditor(AOwner) {
   FButtonWidth = GetSystemMetrics(SM_CXVSCROLL);
 }
@@ -193,11 +182,11 @@ void TInplaceEditorList::CommitValue(const String& Value) {
   if (!FGrid || FGrid->ErrorRowCol(FRow, FCol)) return;
   {
     // The editor's own change notice would commit the text a second time.
-    TFlagScope loading(FGrid->FLoadText, true);
+    const auto loading = FGrid->FPhase.Enter(TLifePhase::psLoadText);
     SetText(Value);
   }
   SetModified(true);
-  TFlagScope changing(FGrid->FChanging, true);
+  const auto changing = FGrid->FPhase.Enter(TLifePhase::psChanging);
   String value = Value;
   if (FGrid->OnSetText) {
     TTextEvent handler = FGrid->OnSetText;

@@ -13,6 +13,7 @@
 #include "platform/controls/Menus.h"
 #include "platform/graphics/GDI.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/Paint.h"
 
 namespace kelbox {
 

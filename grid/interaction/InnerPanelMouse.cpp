@@ -32,7 +32,7 @@ Boolean TInnerPanel::SelectsWhole() const {
 
 void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TCustomKelGrid& g = *FOwner;
-  if (g.FDesigning) return;
+  if (g.FPhase.Designing()) return;
   FDownPoint = FMovePoint = TPoint{X, Y};
   FDownRow = FDownCol = FilterDownCol = -1;
   if (g.CanFocus() && !g.Focused()) g.SetFocus();
@@ -76,7 +76,7 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
 
 void TInnerPanel::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   TCustomKelGrid& g = *FOwner;
-  if (g.FDesigning) return;
+  if (g.FPhase.Designing()) return;
   const TPoint p = ToGrid(TPoint{X, Y});
   const Boolean pressed = FDowned && (Shift & ssLeft) && FDownPoint.X != -1;
   const Boolean moving = g.FOptions.Contains(FType == 0 ? kgoColMoving : kgoRowMoving);
@@ -135,7 +135,7 @@ void TInnerPanel::DropTitle(const TPoint& Release) {
 
 void TInnerPanel::MouseUp(TMouseButton Button, TShiftState, Integer X, Integer Y) {
   TCustomKelGrid& g = *FOwner;
-  if (g.FDesigning) return;
+  if (g.FPhase.Designing()) return;
   g.HideSizeHint();
   const TPoint p = ToGrid(TPoint{X, Y});
   Boolean sortFlag = g.FOptions.Contains(kgoSorting);
@@ -177,7 +177,7 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState, Integer X, Integer Y
 void TInnerPanel::Click() {
   TCustomControl::Click();
   TCustomKelGrid& g = *FOwner;
-  if (g.FDesigning) return;
+  if (g.FPhase.Designing()) return;
   if (FType == 1 && FDownRow != -1 && g.OnClickRowTitle) {
     if (g.FDelayFireEvent) PostMessage(g.GetHandle(), TCustomKelGrid::WM_GRIDROWTITLECLICK, FDownRow, 0);
     else g.OnClickRowTitle(&g, FDownRow);

@@ -51,16 +51,9 @@ void TInplaceEditor::UpdateContents() {
   if (!cell) return;
   // While the grid loads, the cell answers with its own text rather than
   // the editor's, and the editor's change is no user edit.
-  const Boolean old = FGrid->FLoadText;
-  FGrid->FLoadText = true;
-  try {
-    SetText(FGrid->GetEditText(cell, cell->GetText()));
-    SetMaxLength(cell->GetMaxLength());
-  } catch (...) {
-    FGrid->FLoadText = old;
-    throw;
-  }
-  FGrid->FLoadText = old;
+  const auto loading = FGrid->FPhase.Enter(TLifePhase::psLoadText);
+  SetText(FGrid->GetEditText(cell, cell->GetText()));
+  SetMaxLength(cell->GetMaxLength());
 }
 
 void TInplaceEditor::BoundsChanged() {
@@ -179,7 +172,7 @@ void TInplaceEditor::CellVerticalKey(Word& Key, TShiftState Shift, bool Always, 
 
 void TInplaceEditor::KeyDown(Word& Key, TShiftState Shift) {
   // While the grid loads the text, keys are the edit's own.
-  if (FGrid && !FGrid->FLoadText) RouteKeyDown(Key, Shift);
+  if (FGrid && !FGrid->FPhase.LoadText()) RouteKeyDown(Key, Shift);
   if (Key != 0) TCustomMaskEdit::KeyDown(Key, Shift);
 }
 

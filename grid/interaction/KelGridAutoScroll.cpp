@@ -70,15 +70,15 @@ void TCustomKelGrid::AutoScrollToCell(TCellInfo* Cell, Integer ARow, Integer ACo
     SetPosition(Position(sbHorizontal) - (GetLeftFixSpace() - r.Left + GetUpColWidth()), sbHorizontal);
   if (r.Top < GetTopFixSpace() && v0 > 0)
     SetPosition(Position(sbVertical) - (GetTopFixSpace() - r.Top + GetUpRowHeight()), sbVertical);
-  if (r.Right > GetClientWidth() && FLeftSpace < r.Left)
+  if (r.Right > GetClientWidth() && FMargins.LeftSpace() < r.Left)
     SetPosition(Position(sbHorizontal) + (r.Right - GetClientWidth() + GetNextColWidth()), sbHorizontal);
-  if (r.Bottom > GetClientHeight() && FTopSpace < r.Top)
+  if (r.Bottom > GetClientHeight() && FMargins.TopSpace() < r.Top)
     SetPosition(Position(sbVertical) + (r.Bottom - GetClientHeight() + GetNextRowHeight()), sbVertical);
   FPointer.MoveTo(P);
   const Boolean v = Position(sbVertical) != v0, h = Position(sbHorizontal) != h0;
   if (!v && !h) return;
   // The scroll handlers paint; the next tick may run again meanwhile.
-  FCounters.DragTimerUpdate() = false;
+  FCounters.LowerEarly(TUpdateCounters::gkDragTimerUpdate);
   if (v) SendMessage(FHandle, WM_VSCROLL, SB_RESNAP, 0);
   if (h) SendMessage(FHandle, WM_HSCROLL, SB_RESNAP, 0);
 }

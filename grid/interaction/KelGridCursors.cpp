@@ -63,7 +63,7 @@ TCursor TCustomKelGrid::CursorAt(const TPoint& P) {
 }
 
 void TCustomKelGrid::WMSetCursor(TWMSetCursor& Message) {
-  if (FDesigning || Message.HitTest() != HTCLIENT) return TCustomControl::WMSetCursor(Message);
+  if (FPhase.Designing() || Message.HitTest() != HTCLIENT) return TCustomControl::WMSetCursor(Message);
   // The strips pass their WM_SETCURSOR on; the grid answers for all three.
   const HWND under = WindowFromPoint(FPointer.HitTest());
   const Boolean ours = under == FHandle ||

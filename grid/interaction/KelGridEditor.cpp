@@ -52,14 +52,6 @@ bool IsLongPlainText(TCellInfo* Cell) {
          Cell->GetMask().empty() && Cell->GetText().size() > kMostOneLineText;
 }
 
-// Clears a flag however the scope is left.
-struct TFlagScope {
-  Boolean& Flag;
-  Boolean Old;
-  TFlagScope(Boolean& F, Boolean V) : Flag(F), Old(F) { Flag = V; }
-  ~TFlagScope() { Flag = Old; }
-};
-
 }  // namespace
 
 // May a position without a cell object be opened? Decided before the
@@ -90,7 +82,7 @@ void TCustomKelGrid::Edit() {
     if (!MayEditEmpty(*this, FView.Row(), FView.Col(), FOnGetReadOnly, FOptions.Contains(kgoEditing))) return;
     cell = EnsureCellAt(*this, FView.Row(), FView.Col());
   }
-  if (cell->GetFixCell() && !FDesigning) return;
+  if (cell->GetFixCell() && !FPhase.Designing()) return;
   if (!cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
     cell = EnsureCellAt(*this, cell->GetMergeRow(), cell->GetMergeCol());
   if (CellReadOnly(cell) || Toggled(cell->GetCellType())) return;
@@ -122,7 +114,7 @@ void TCustomKelGrid::InternalShowEditor(Boolean ToType) {
     cell = EnsureCellAt(*this, row, col);
   }
   // A sheet being designed edits its fixed cells too (its titles).
-  if (CellReadOnly(cell) || (cell->GetFixCell() && !FDesigning) || Toggled(cell->GetCellType())) return;
+  if (CellReadOnly(cell) || (cell->GetFixCell() && !FPhase.Designing()) || Toggled(cell->GetCellType())) return;
   // A deferred opening that arrives when typing has opened the editor on
   // this cell already: the text from before the edit must stay the one
   // Esc puts back.
@@ -141,7 +133,7 @@ void TCustomKelGrid::InternalShowEditor(Boolean ToType) {
     const bool memo = t == ftMemo || t == ftFmtMemo;
     if ((field->GetCanModify() && !IsBlobType(t)) || memo) {
       if (TDataSet* ds = field->GetDataSet()) {
-        TFlagScope editing(FEditChanging, true);
+        const auto editing = FPhase.Enter(TLifePhase::psEditChanging);
         ds->Edit();
       }
     }
@@ -224,7 +216,7 @@ void TCustomKelGrid::UpdateEdit() {
   GetRealRowCol(row, col);
   if (!CanEditShow() || ErrorRowCol(row, col)) return;
   if (FEditors.EditType() == ectMemo) {
-    TFlagScope loading(FLoadText, true);
+    const auto loading = FPhase.Enter(TLifePhase::psLoadText);
     TInplaceMemo::Of(*this)->Open(row, col);
     return;
   }
@@ -259,7 +251,7 @@ void TCustomKelGrid::UpdateEdit() {
     if (!CanEditShow()) return;
     // Everything loaded here (and the window made anew for a new wrap or
     // alignment) is the grid's writing, not the user's.
-    TFlagScope loading(FLoadText, true);
+    const auto loading = FPhase.Enter(TLifePhase::psLoadText);
     TCellInfo* cell = EnsureCellAt(*this, row, col);
     ed->FCol = col;
     ed->FRow = row;
@@ -315,7 +307,7 @@ void TCustomKelGrid::UpdateEdit() {
   }
   if (!CanEditShow()) return;
   {
-    TFlagScope loading(FLoadText, true);
+    const auto loading = FPhase.Enter(TLifePhase::psLoadText);
     ed->Move(CellEditRect(row, col));
   }
   if (caretUnderMouse) {
@@ -430,7 +422,7 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
   // offered to OnSetText as one.
   const Boolean richBlob = RichBlobBinding(this, ARow, ACol).Field != nullptr;
   if (!readOnly) {
-    if (!FChanging && OnSetText && !richBlob) {
+    if (!FPhase.Changing() && OnSetText && !richBlob) {
       TTextEvent handler = OnSetText;
       handler(this, ARow, ACol, value);
     }
@@ -441,10 +433,10 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
       InvalidateTopPanel();
     }
   }
-  if (!FChanging && HandleAllocated()) UpdateRoundCell(GetCanvas(), ARow, ACol);
+  if (!FPhase.Changing() && HandleAllocated()) UpdateRoundCell(GetCanvas(), ARow, ACol);
   // A read-only cell took nothing: no field, formula or edit event follows.
   if (readOnly) return;
-  if (FChanging && FOnChange) {
+  if (FPhase.Changing() && FOnChange) {
     if (FDelayFireEvent) {
       PostGridMessage(WM_GRIDCELLCHANGE, ARow, ACol);
     } else {
@@ -455,11 +447,11 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
   FEditors.KeepEditText(value);
   // The bound field takes the text when its dataset is being edited.
   if (TField* field = richBlob ? nullptr : BoundField(ARow, ACol);
-      field && GetFieldText(field) != value && (!FChanging || WriteField)) {
+      field && GetFieldText(field) != value && (!FPhase.Changing() || WriteField)) {
     if (TDataSet* ds = field->GetDataSet(); ds && (ds->GetState() == dsEdit || ds->GetState() == dsInsert))
       SetFieldText(field, value);
   }
-  if (FChanging) return;
+  if (FPhase.Changing()) return;
   if (value == FEditors.BeforeText() && !IsFormulaText(value)) return;
   if (IsFormulaText(FEditors.BeforeText())) {
     DeleteFormulaCell(cell);
@@ -486,11 +478,11 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
 
 void TCustomKelGrid::WMCommand(TWMCommand& Message) {
   TCustomControl::WMCommand(Message);
-  if (FDestroying || HasState(csDestroying) || FLoadText) return;
+  if (FPhase.Destroying() || HasState(csDestroying) || FPhase.LoadText()) return;
   if (FEditors.MemoEdit() && Message.NotifyCode() == EN_CHANGE) {
     TInplaceMemo* memo = TInplaceMemo::Of(*this);
     if (memo->HandleAllocated() && Message.Ctl() == memo->GetHandle() && memo->Visible()) {
-      TFlagScope changing(FChanging, true);
+      const auto changing = FPhase.Enter(TLifePhase::psChanging);
       UpdateText();
       return;
     }
@@ -500,7 +492,7 @@ void TCustomKelGrid::WMCommand(TWMCommand& Message) {
   if (Message.NotifyCode() != EN_CHANGE || !ed->HandleAllocated() || Message.Ctl() != ed->GetHandle() ||
       !IsWindowVisible(ed->GetHandle()))
     return;
-  TFlagScope changing(FChanging, true);
+  const auto changing = FPhase.Enter(TLifePhase::psChanging);
   UpdateText();
 }
 
@@ -534,12 +526,12 @@ void TCustomKelGrid::SetEditorText(TEditControlType Kind, const String& Text) {
     return;
   }
   if (Kind == ectMemo && FEditors.MemoEdit()) {
-    TFlagScope loading(FLoadText, true);
+    const auto loading = FPhase.Enter(TLifePhase::psLoadText);
     FEditors.MemoEdit()->SetText(Text);
     return;
   }
   if (Kind != ectEdit || !FEditors.Edit()) return;
-  TFlagScope loading(FLoadText, true);
+  const auto loading = FPhase.Enter(TLifePhase::psLoadText);
   FEditors.Edit()->SetText(Text);
 }
 
@@ -553,7 +545,7 @@ void TCustomKelGrid::SetEditorWordWrap(TEditControlType Kind, Boolean Value) {
   if (Kind == ectMemo && FEditors.MemoEdit()) TInplaceMemo::Of(*this)->SetWordWrap(Value);
   if (Kind == ectRichEdit && FEditors.RichEdit()) TInplaceRichEdit::Of(*this)->SetWordWrap(Value);
   if (Kind != ectEdit || !FEditors.Edit()) return;
-  TFlagScope loading(FLoadText, true);
+  const auto loading = FPhase.Enter(TLifePhase::psLoadText);
   FEditors.Edit()->SetWordWrap(Value);
 }
 
@@ -564,13 +556,13 @@ void TCustomKelGrid::SetEditorMaxLength(TEditControlType Kind, Integer Value) {
 
 void TCustomKelGrid::SetEditorPasswordChar(AnsiChar Value) {
   if (!FEditors.Edit()) return;
-  TFlagScope loading(FLoadText, true);
+  const auto loading = FPhase.Enter(TLifePhase::psLoadText);
   FEditors.Edit()->SetPasswordChar(static_cast<Char>(static_cast<uint8_t>(Value)));
 }
 
 void TCustomKelGrid::SetEditorEditMask(const String& Value) {
   if (!FEditors.Edit()) return;
-  TFlagScope loading(FLoadText, true);
+  const auto loading = FPhase.Enter(TLifePhase::psLoadText);
   FEditors.Edit()->SetEditMask(Value);
 }
 

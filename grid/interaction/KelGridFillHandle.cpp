@@ -18,19 +18,6 @@ Boolean PtIn(const TRect& R, const TPoint& P) {
   return P.X >= R.Left && P.X < R.Right && P.Y >= R.Top && P.Y < R.Bottom;
 }
 
-// Sets a flag for a scope, however the scope ends.
-class TFlagScope {
- public:
-  explicit TFlagScope(Boolean& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  Boolean& FFlag;
-  Boolean FOld;
-};
-
 }  // namespace
 
 TCellArea TCustomKelGrid::CustomCopySource() const {
@@ -58,15 +45,11 @@ void TCustomKelGrid::SetCopyArea() {
   TPoint p;
   GetCursorPos(&p);
   p = ScreenToClient(p);
-  FCounters.FillTimerUpdate() = true;
-  struct TEnd {
-    Boolean& F;
-    ~TEnd() { F = false; }
-  } end{FCounters.FillTimerUpdate()};
+  const auto stepping = FCounters.Guard(TUpdateCounters::gkFillTimerUpdate);
   Integer row = -1, col = -1;
   TCellInfo* cell = DragCellFromPoint(p, row, col);
   if (ErrorRowCol(row, col) || DragLeavesFrozenPart(p)) return;
-  if (CellFixed(cell) && !FDesigning) return;
+  if (CellFixed(cell) && !FPhase.Designing()) return;
   if (FPointer.DragOverCell(TRowCol{row, col})) {
     const TRect a = CellRect(src.Row1, src.Col1), b = CellRect(src.Row2, src.Col2);
     const TPoint handle{b.Right, b.Bottom};
@@ -116,7 +99,7 @@ void TCustomKelGrid::DoCustomCopy() {
     return;
   const Boolean firstPass = FLastFill.Saved().empty();
   {
-    TFlagScope copying(FCounters.CustomCopying());
+    const auto copying = FCounters.Guard(TUpdateCounters::gkCustomCopying);
     FLastFill.SetDirection(CustomCopyDirection(src, a));
     // Every line starts from the option chosen; a new fill reports a series
     // when any line continued one, else a copy.
@@ -184,7 +167,7 @@ void TCustomKelGrid::CustomCopyLine(Integer Line, Boolean FirstPass) {
     if (option != ccWithoutFormats) {
       TMemoryStream* style = styles[k % n].get();
       style->SetPosition(0);
-      TFlagScope onlyStyle(FOnlyStyle);
+      const auto onlyStyle = FPhase.Enter(TLifePhase::psOnlyStyle);
       Cells(r, c)->LoadFromStream(style, false);
     }
     if (option != ccFormatsOnly && n + k < static_cast<Integer>(values.size())) SetCellText(r, c, values[n + k]);
@@ -206,7 +189,7 @@ Boolean TCustomKelGrid::UndoCustomCopy() {
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   {
-    TFlagScope copying(FCounters.CustomCopying());
+    const auto copying = FCounters.Guard(TUpdateCounters::gkCustomCopying);
     BeginUpdate();
     struct TEndUpdate {
       TCustomKelGrid& G;

@@ -363,7 +363,7 @@ void TCustomKelGrid::WMChar(TWMKey& Message) {
   if (cell != nullptr && !cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
     cell = Cells(cell->GetMergeRow(), cell->GetMergeCol());
   const TCellType type = cell ? cell->GetCellType() : ctEdit;
-  if (cell == nullptr || CellKind(type).Toggles || (CellFixed(cell) && !FDesigning) || CellReadOnly(cell) ||
+  if (cell == nullptr || CellKind(type).Toggles || (CellFixed(cell) && !FPhase.Designing()) || CellReadOnly(cell) ||
       (ch < 32 && ch != 8) || IsCommandOnlyChar(ch)) {
     TCustomControl::WMChar(Message);
     return;

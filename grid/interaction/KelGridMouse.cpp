@@ -250,7 +250,7 @@ void TCustomKelGrid::MouseDown(TMouseButton Button, TShiftState Shift, Integer X
                               : TRect{};
   if (!formulaClick && FView.FocusIndex() >= 0 && PtIn(focusRect, p)) {
     TCellInfo* focusCell = FSheet.CellList()->Get(FView.FocusIndex());
-    if (CellFixed(focusCell) && !FDesigning) {
+    if (CellFixed(focusCell) && !FPhase.Designing()) {
       TCustomControl::MouseDown(Button, Shift, X, Y);
       SelectRow();
       return;
@@ -285,7 +285,7 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
                                     Boolean) {
   const Integer index = ARow * GetCols() + ACol;
   TCellInfo* cell = FSheet.CellList()->Get(index);
-  if (CellFixed(cell) && !FDesigning) {
+  if (CellFixed(cell) && !FPhase.Designing()) {
     TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
     SelectRow();
     return;
@@ -410,15 +410,11 @@ void TCustomKelGrid::Timer(TObject*) {
   const TPoint last = FPointer.Press().TickPoint;
   if (last.X != -1 && last.Y != -1 && std::abs(p.X - last.X) < 3 && std::abs(p.Y - last.Y) < 3) return;
   FPointer.Tick(p);
-  FCounters.DragTimerUpdate() = true;
-  struct TEnd {
-    Boolean& F;
-    ~TEnd() { F = false; }
-  } end{FCounters.DragTimerUpdate()};
+  const auto ticking = FCounters.Guard(TUpdateCounters::gkDragTimerUpdate);
   Integer row = -1, col = -1;
   TCellInfo* cell = DragCellFromPoint(p, row, col);
   if (ErrorRowCol(row, col) || DragLeavesFrozenPart(p)) return;
-  if (CellFixed(cell) && !FDesigning) return;
+  if (CellFixed(cell) && !FPhase.Designing()) return;
   if (FPointer.DragOverCell(TRowCol{row, col})) {
     DrawSelection(cell, row, col);
     DrawSelectionFocusRect();

@@ -41,7 +41,7 @@ void TCustomKelGrid::WMGetDlgCode(TWMGetDlgCode& Message) {
 
 void TCustomKelGrid::WMSetFocus(TWMSetFocus& Message) {
   TCustomControl::WMSetFocus(Message);
-  if (FDestroying || HasState(csDestroying)) return;
+  if (FPhase.Destroying() || HasState(csDestroying)) return;
   TWinControl* active = FEditors.KindEditor();
   if (FEditors.EditorMode() && !IsEditorWindow(active, Message.FocusedWnd())) ShowEditor();
   if (FView.MultiSelBegin().Row != -1) {
@@ -56,7 +56,7 @@ void TCustomKelGrid::WMSetFocus(TWMSetFocus& Message) {
 
 void TCustomKelGrid::WMKillFocus(TWMKillFocus& Message) {
   TCustomControl::WMKillFocus(Message);
-  if (FDestroying || HasState(csDestroying)) return;
+  if (FPhase.Destroying() || HasState(csDestroying)) return;
   // The grid's own list and calendar go with the focus.
   if (FEditors.ListVisible()) CloseUp(false);
   if (FEditors.PopupCalendarVisible()) ClosePopupCalendar(false);

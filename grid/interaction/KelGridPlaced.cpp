@@ -256,15 +256,8 @@ void TCustomKelGrid::UpdateUserControl() {
 // ---- all of them
 
 void TCustomKelGrid::InsertOwnControl(TControl* Control) {
-  const Boolean old = FInserting;
-  FInserting = true;
-  try {
-    Control->SetParent(this);
-  } catch (...) {
-    FInserting = old;
-    throw;
-  }
-  FInserting = old;
+  const auto inserting = FPhase.Enter(TLifePhase::psInserting);
+  Control->SetParent(this);
 }
 
 void TCustomKelGrid::UpdateOle() {
@@ -287,7 +280,7 @@ Boolean TCustomKelGrid::ValidateName(TComponent* Owner, const String& Name) {
 }
 
 void TCustomKelGrid::UpdateControlPos() {
-  if (!Assigning && !HasState(csLoading)) {
+  if (!FPhase.Assigning() && !HasState(csLoading)) {
     for (Integer i = 0; i < FOleObjectList->GetCount(); ++i)
       if (OleAt(FOleObjectList.get(), i)->GetParent()) OleAt(FOleObjectList.get(), i)->SetPosition();
     for (TObjList* l : {FControlList.get(), FChartList.get()})
@@ -347,7 +340,7 @@ void TCustomKelGrid::DrawPlacedControls(TCanvas* ACanvas, Integer AWidth, Intege
   const TRect area{0, 0, AWidth, AHeight};
   auto draw = [&](TWinControl* c) {
     if (!c || !c->GetVisible() || c->GetWidth() <= 0 || c->GetHeight() <= 0) return;
-    const Integer left = c->GetLeft() - X - FLeftMargin, top = c->GetTop() - Y - FTopMargin;
+    const Integer left = c->GetLeft() - X - FMargins.Left(), top = c->GetTop() - Y - FMargins.Top();
     const TRect at{left, top, left + c->GetWidth(), top + c->GetHeight()};
     if (at.Right <= area.Left || at.Left >= area.Right || at.Bottom <= area.Top || at.Top >= area.Bottom) return;
     TMetafileEn picture;

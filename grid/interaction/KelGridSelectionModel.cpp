@@ -109,7 +109,7 @@ void TCustomKelGrid::SelectCells(Integer ARow1, Integer ACol1, Integer ARow2, In
   for (const TRect& d : dirty) {
     const TRect r = GetRectInClient(d);
     if (r.IsEmpty()) continue;
-    ++FCounters.InvalidateCount();
+    FCounters.CountInvalidate();
     ::kelbox::InvalidateRect(FHandle, &r, false);
   }
   DrawFocusRect();

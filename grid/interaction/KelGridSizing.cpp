@@ -81,12 +81,12 @@ Boolean TCustomKelGrid::SizingEdgeAt(Boolean Columns, const TPoint& P, Integer& 
                                : 0;
   const Integer offAcross = onBand ? (Columns ? FView.TopOff() : FView.LeftOff()) : 0;
   const Integer bandIndex = onBand ? (Columns ? FMovingOnRow : FMovingOnCol) : 0;
-  const Integer margin = Columns ? FTopMargin : FLeftMargin;
+  const Integer margin = Columns ? FMargins.Top() : FMargins.Left();
   const Integer nextBand = Columns ? GetNextVisibleRow(bandIndex) : GetNextVisibleCol(bandIndex);
   const Integer bandLo = (Columns ? GetRowsH(bandIndex - 1) : GetColsW(bandIndex - 1)) + margin + offAcross;
   const Integer bandHi =
       strips && across > 0 ? across : (Columns ? GetRowsH(nextBand) : GetColsW(nextBand)) + margin + offAcross;
-  const Integer alongLo = (Columns ? FLeftMargin : FTopMargin) + offAlong;
+  const Integer alongLo = (Columns ? FMargins.Left() : FMargins.Top()) + offAlong;
   const Integer alongHi = Columns ? GetClientWidth() : GetClientHeight();
   const TRect band = Columns ? Rect(alongLo, bandLo, alongHi, bandHi) : Rect(bandLo, alongLo, bandHi, alongHi);
   if (!PtInInflatedRect(band, P)) return false;
@@ -168,18 +168,18 @@ WideString TCustomKelGrid::HeightInfo(Integer AHeight) {
 void TCustomKelGrid::DrawSizingLine(const TPoint& P) {
   const Integer shadow = GetShadowWidth();
   if (FPointer.Mode() == gsColSizing) {
-    DrawMovingLine(Point(P.X, ClientEdge(0, FTopMargin, FView.TopOff())),
-                   Point(P.X, SaturatedSum(FGridHeight, -shadow, -int64_t{FBottomMargin}, FView.TopOff())));
+    DrawMovingLine(Point(P.X, ClientEdge(0, FMargins.Top(), FView.TopOff())),
+                   Point(P.X, SaturatedSum(FGridHeight, -shadow, -int64_t{FMargins.Bottom()}, FView.TopOff())));
   } else if (FPointer.Mode() == gsRowSizing) {
-    DrawMovingLine(Point(ClientEdge(0, FLeftMargin, FView.LeftOff()), P.Y),
-                   Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FRightMargin}, FView.LeftOff()), P.Y));
+    DrawMovingLine(Point(ClientEdge(0, FMargins.Left(), FView.LeftOff()), P.Y),
+                   Point(SaturatedSum(FGridWidth, -shadow, -int64_t{FMargins.Right()}, FView.LeftOff()), P.Y));
   }
 }
 
 void TCustomKelGrid::BeginSizing(Boolean Columns, Integer AIndex, const TPoint& P) {
   FPointer.BeginSizing(Columns, AIndex, P);
   DrawSizingLine(P);
-  if (!FOptions.Contains(kgoShowSizeInfo) && !FDesigning) return;
+  if (!FOptions.Contains(kgoShowSizeInfo) && !FPhase.Designing()) return;
   CheckHintPanel();
   if (FHints.Panel() == nullptr) return;
   FHints.Panel()->SetMsgHint(Columns ? WidthInfo(GetColWidth(AIndex)) : HeightInfo(GetRowHeight(AIndex)));

@@ -118,13 +118,7 @@ void TInplaceMemo::Open(Integer Row, Integer Col) {
   const TRect loc = FGrid->CellEditRect(Row, Col);
   if (FRow != Row || FCol != Col) {
     // Loading is the grid's writing, not the user's.
-    const Boolean old = FGrid->FLoadText;
-    FGrid->FLoadText = true;
-    struct TRestore {
-      Boolean& F;
-      Boolean Old;
-      ~TRestore() { F = Old; }
-    } restore{FGrid->FLoadText, old};
+    const auto loading = FGrid->FPhase.Enter(TLifePhase::psLoadText);
     TCellInfo* cell = EnsureCellAt(*FGrid, Row, Col);
     FRow = Row;
     FCol = Col;

@@ -256,13 +256,7 @@ void TCustomKelGrid::ClosePopupCalendar(Boolean Accept) {
   const WideString value = DateToStr(FEditors.PopupCalendar()->GetDate());
   TCellInfo* cell = EnsureCellAt(*this, row, col);
   if (cell->GetText() == value) return;
-  Boolean old = FChanging;
-  FChanging = true;
-  struct TRestore {
-    Boolean& F;
-    Boolean Old;
-    ~TRestore() { F = Old; }
-  } restore{FChanging, old};
+  const auto changing = FPhase.Enter(TLifePhase::psChanging);
   SetEditText(col, row, value, false);
   RefreshCell(row, col);
   if (FOnUpdateData) {
@@ -296,7 +290,7 @@ namespace kelbox {
 // ---- upkeep of an open editor by the cell setters
 
 void TCustomKelGrid::SetEditorFont(Integer Row, Integer Col, const TFont& Value) {
-  if (FLoadText) return;
+  if (FPhase.LoadText()) return;
   if (TInplaceEditorList* ed = FEditors.Edit()) {
     if (ed->GetEditRow() == Row && ed->GetEditCol() == Col) ed->SetFont(Value);
   }
@@ -310,7 +304,7 @@ void TCustomKelGrid::EditorItemsChanged(Integer Row, Integer Col) {
       FEditors.PickList()->GetCol() == Col)
     InitPopupList(Row, Col);
   TInplaceEditorList* ed = FEditors.Edit();
-  if (!ed || ed->GetEditRow() != Row || ed->GetEditCol() != Col || FLoadText) return;
+  if (!ed || ed->GetEditRow() != Row || ed->GetEditCol() != Col || FPhase.LoadText()) return;
   TCellInfo* cell = PeekCellAt(*this, Row, Col);
   TKelStrings* items = CellPickItems(*this, cell);
   if (ed->GetActiveList() == ed->GetPickList() && items) ed->GetPickList()->GetItems()->Assign(items);

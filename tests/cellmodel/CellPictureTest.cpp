@@ -61,10 +61,10 @@ TEST(CellPictureTest, PictureChangesRepaintUnlessTheGridIsAssigning) {
   TCellInfo* c = CellAt(g, 2, 2);
   TPicture* p = c->GetGraphic();
   Integer repaints = GridAccess::InvalidateCount(g);
-  GridAccess::Assigning(g) = true;
+  g.SetAssigning(true);
   GiveBitmap(p, 4, 4);
   EXPECT_EQ(GridAccess::InvalidateCount(g), repaints) << "a bulk copy stores only";
-  GridAccess::Assigning(g) = false;
+  g.SetAssigning(false);
   g.BeginUpdate();
   repaints = GridAccess::InvalidateCount(g);
   GiveBitmap(p, 2, 2);
@@ -97,9 +97,9 @@ TEST(CellPictureTest, ColumnPictureReachesOnlyCellsWithTheirOwn) {
   EXPECT_EQ(owning->GetGraphic()->GetGraphic(), nullptr);
 
   // Nothing is pushed while the grid copies in bulk.
-  GridAccess::Assigning(g) = true;
+  g.SetAssigning(true);
   GiveBitmap(col->GetGraphic(), 9, 9);
-  GridAccess::Assigning(g) = false;
+  g.SetAssigning(false);
   EXPECT_EQ(owning->GetGraphic()->GetGraphic(), nullptr);
 }
 

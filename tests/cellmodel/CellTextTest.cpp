@@ -84,13 +84,13 @@ TEST(CellTextTest, NonEmptyTextClearsLeftAndRightTextEmptyTextKeepsThem) {
 TEST(CellTextTest, AssigningStoresOnlyAndSortMarkGoesWithAChangeInItsColumn) {
   TextGrid g;
   GridAccess::SortCol(g) = 1;
-  GridAccess::Assigning(g) = true;
+  g.SetAssigning(true);
   CellAt(g, 0, 1)->SetText(u"copied");
   EXPECT_EQ(CellAt(g, 0, 1)->GetText(), u"copied");
   EXPECT_TRUE(g.Changes.empty());
   EXPECT_EQ(GridAccess::SortCol(g), 1) << "a bulk copy keeps the sort mark";
 
-  GridAccess::Assigning(g) = false;
+  g.SetAssigning(false);
   CellAt(g, 0, 0)->SetText(u"other column");
   EXPECT_EQ(GridAccess::SortCol(g), 1);
   CellAt(g, 3, 1)->SetText(u"sorted column");
@@ -109,9 +109,10 @@ TEST(CellTextTest, OpenEditorTextIsReadAndKeptInStep) {
   g.EditorVisible = false;
   EXPECT_EQ(cell->GetText(), u"stored") << "a hidden editor is not read";
   g.EditorVisible = true;
-  GridAccess::LoadText(g) = true;
-  EXPECT_EQ(cell->GetText(), u"stored") << "while the editor loads, the cell answers its own text";
-  GridAccess::LoadText(g) = false;
+  {
+    const auto loading = GridAccess::Phase(g).Enter(TLifePhase::psLoadText);
+    EXPECT_EQ(cell->GetText(), u"stored") << "while the editor loads, the cell answers its own text";
+  }
 
   cell->SetText(u"from code");
   EXPECT_EQ(g.EditorText, u"from code");

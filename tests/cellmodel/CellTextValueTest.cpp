@@ -69,14 +69,14 @@ TEST(CellTextValueTest, ValueTypeOfEmptyCellOrDuringBulkCopyStoresOnlyTheType) {
 
   TCellInfo* copied = CellAt(g, 1, 0);
   copied->SetText(u"12.7");
-  GridAccess::Assigning(g) = true;
+  g.SetAssigning(true);
   copied->SetValueType(vtInteger);
   EXPECT_EQ(copied->GetText(), u"12.7");
 
   copied->SetValueType(static_cast<TValueType>(14));  // no such type
   EXPECT_EQ(copied->GetValueType(), vtInteger);
   // Later text is not normalised.
-  GridAccess::Assigning(g) = false;
+  g.SetAssigning(false);
   copied->SetText(u"abc");
   EXPECT_EQ(copied->GetText(), u"abc");
 }

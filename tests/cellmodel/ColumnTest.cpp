@@ -166,9 +166,9 @@ TEST(ColumnTest, NamesAreUniqueIgnoringCase) {
   EXPECT_EQ(a->GetName(), u"PRICE");
   EXPECT_EQ(g.Messages.size(), 1u);
 
-  GridAccess::Assigning(g) = true;  // a bulk copy resolves duplicates silently
+  g.SetAssigning(true);  // a bulk copy resolves duplicates silently
   b->SetName(u"price");
-  GridAccess::Assigning(g) = false;
+  g.SetAssigning(false);
   EXPECT_EQ(b->GetName(), u"price");
   EXPECT_EQ(a->GetName(), u"");
   EXPECT_EQ(g.Messages.size(), 1u);

@@ -16,7 +16,7 @@ TEST(DesignedColumns, ADeletedOrMovedColumnKeepsTheLayoutWhenTheDatasetOpens) {
   for (bool moving : {false, true}) {
     for (bool designing : {true, false}) {
       TKelGrid g;
-      GridAccess::Designing(g) = designing;
+      GridAccess::Phase(g).SetDesigning(designing);
       g.SetRows(4);
       g.SetCols(4);
       TMemDataSet ds({{u"id", ftInteger}, {u"name", ftWideString, 20}, {u"city", ftWideString, 20}},

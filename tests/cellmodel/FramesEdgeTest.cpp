@@ -135,10 +135,9 @@ TEST_F(FramesEdges, RepaintMarkWhenAWideFrameIsTakenAway) {
     grid.SetCols(4);
     TCellInfo* c = CellAt(grid, 1, 1);
     k.prepare(c);
-    ++GridAccess::UpdateCount(grid);  // a repaint would consume the mark at once
+    const auto hold = GridAccess::Counters(grid).Hold();  // a repaint would consume the mark at once
     k.change(c);
     EXPECT_EQ(k.mark(c), k.expected) << k.what;
-    --GridAccess::UpdateCount(grid);
   }
 }
 

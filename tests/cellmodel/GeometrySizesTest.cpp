@@ -50,7 +50,7 @@ TEST(GeometrySizesTest, UnitSwitchRewritesEveryPhysicalSize) {
   EXPECT_DOUBLE_EQ(g.GetPhyRowHeight(2), 38.0);
   EXPECT_DOUBLE_EQ(g.GetPhyColWidth(1), 96.0);
   EXPECT_DOUBLE_EQ(g.GetPhyTopMargin(), 19.0);
-  GridAccess::PhyLeftMargin(g) = 1.25;  // the same unit again changes nothing
+  GridAccess::Margins(g).SetPhyLeft(1.25);  // the same unit again changes nothing
   g.SetUnitType(utPixel);
   EXPECT_DOUBLE_EQ(g.GetPhyLeftMargin(), 1.25);
 }
@@ -163,7 +163,8 @@ TEST(GeometrySizesTest, NestedBatchesWorkOnlyAtTheOutermostEnd) {
   g.EndUpdate();  // unbalanced: the closing steps run again, count stays 0
   EXPECT_EQ(GridAccess::UpdateCount(g), 0);
   EXPECT_EQ(GridAccess::InvalidateCount(g), repaints + 2);
-  GridAccess::UpdateCount(g) = -3;
+  for (int i = 0; i < 3; ++i) GridAccess::Counters(g).LeaveUpdate();
+  ASSERT_EQ(GridAccess::UpdateCount(g), -3);
   g.EndUpdate();
   EXPECT_EQ(GridAccess::UpdateCount(g), 0);
 }

@@ -131,7 +131,8 @@ TEST(InvariantsTest, NameThePlantedFault) {
        },
        [](TKelGrid& g) { GridAccess::Hints(g).Cancel(); }},
       {"a batch closed twice", "update batches closed more often than opened",
-       [](TKelGrid& g) { GridAccess::UpdateCount(g) = -1; }, [](TKelGrid& g) { GridAccess::UpdateCount(g) = 0; }},
+       [](TKelGrid& g) { GridAccess::Counters(g).LeaveUpdate(); },
+       [](TKelGrid& g) { GridAccess::Counters(g).EnterUpdate(); }},
   };
   for (const Planted& c : cases) {
     SCOPED_TRACE(c.name);

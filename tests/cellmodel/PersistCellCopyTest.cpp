@@ -158,9 +158,10 @@ TEST(PersistCellCopy, InsertionCopyLeavesSpansAndCopiesTheFormat) {
   TCellInfo* dst = CellAt(g, 4, 0);
   dst->CheckNil();
   GridAccess::RowHeights(g)[4].Caled = true;
-  ++GridAccess::UpdateCount(g);  // as inside the insertion, so no repaint measures the row
-  dst->InternalAssign(src);
-  --GridAccess::UpdateCount(g);
+  {
+    const auto hold = GridAccess::Counters(g).Hold();  // as inside the insertion, so no repaint measures the row
+    dst->InternalAssign(src);
+  }
   EXPECT_EQ(dst->GetRows(), 1);
   EXPECT_EQ(dst->GetCols(), 1);
   EXPECT_EQ(dst->GetAlignment(), taCenter);

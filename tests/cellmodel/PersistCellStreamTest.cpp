@@ -205,11 +205,12 @@ TEST(PersistCellStream, OnlyStyleKeepsTheTexts) {
   TCellInfo* c = CellAt(g, 1, 0);
   c->SetText(u"old");
   c->SetTag(u"oldtag");
-  GridAccess::OnlyStyle(g) = true;
-  TMemoryStream m;
-  Fill(m, b);
-  c->LoadFromStream(&m, false);
-  GridAccess::OnlyStyle(g) = false;
+  {
+    const auto onlyStyle = GridAccess::Phase(g).Enter(TLifePhase::psOnlyStyle);
+    TMemoryStream m;
+    Fill(m, b);
+    c->LoadFromStream(&m, false);
+  }
   EXPECT_EQ(c->GetText(), u"old");
   EXPECT_EQ(c->GetTag(), u"oldtag");
   EXPECT_EQ(c->GetMask(), u"00");

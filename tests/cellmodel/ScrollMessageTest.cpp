@@ -125,9 +125,10 @@ TEST(ScrollMessageTest, EndScrollNeitherMovesNorClosesTheEditor) {
   EXPECT_TRUE(GridAccess::VScrolling(g));
 
   // Scroll messages that arrive while the grid paints are dropped.
-  GridAccess::Painting(g) = true;
-  s.V(SB_LINEDOWN);
-  GridAccess::Painting(g) = false;
+  {
+    const auto painting = GridAccess::Counters(g).Guard(TUpdateCounters::gkPainting);
+    s.V(SB_LINEDOWN);
+  }
   EXPECT_EQ(s.VPos(), 18);
 }
 

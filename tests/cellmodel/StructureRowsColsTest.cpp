@@ -205,11 +205,11 @@ TEST(StructureRowsColsTest, DefaultRowHeight) {
   EXPECT_EQ(GridAccess::RowHeights(g)[3].CloneHeight, 24);
   EXPECT_EQ(g.GetDefaultRowHeight(), 24);
   // While assigning only rows marked as not set one by one follow.
-  GridAccess::Assigning(g) = true;
+  g.SetAssigning(true);
   g.Sheet().TrackCustomRows();
   for (Integer r = 1; r < g.GetRows(); ++r) g.Sheet().MarkCustomRow(r);
   g.SetDefaultRowHeight(20);
-  GridAccess::Assigning(g) = false;
+  g.SetAssigning(false);
   EXPECT_EQ(GridAccess::RowHeights(g)[1].Height, 24);
   EXPECT_EQ(GridAccess::RowHeights(g)[2].Height, 24);
   EXPECT_EQ(g.GetDefaultRowHeight(), 20);

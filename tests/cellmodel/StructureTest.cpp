@@ -466,7 +466,7 @@ TEST(StructureTest, BoundRowCannotBeDeleted) {
 TEST(StructureTest, StructureWorksBeforeTheGridIsShown) {
   TKelGrid g;
   g.SetVisible(false);
-  GridAccess::Creating(g) = true;
+  ASSERT_TRUE(GridAccess::Creating(g));
   LoadSheet(g, {"a b", "c d"});
   g.InsertRow(1, 1, false);
   g.InsertCol(1, 1);

@@ -38,7 +38,7 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(FooterRows, FFooterRows)
   KELBOX_GRID_INSIDE(TitleRows, FTitleRows)
   KELBOX_GRID_INSIDE(UnitType, FUnitType)
-  KELBOX_GRID_INSIDE(PhyLeftMargin, FPhyLeftMargin)
+  KELBOX_GRID_INSIDE(Margins, FMargins)
   // --- the view: offsets, sizes and the visible region
   KELBOX_GRID_INSIDE(LeftOff, FView.FLeftOff)
   KELBOX_GRID_INSIDE(TopOff, FView.FTopOff)
@@ -84,18 +84,15 @@ class TKelGridTestAccess {
   KELBOX_GRID_INSIDE(RestoreFocused, FRestoreFocused)
   // --- batches, repaints and phases
   KELBOX_GRID_INSIDE(Counters, FCounters)
-  KELBOX_GRID_INSIDE(UpdateCount, FCounters.UpdateCount())
-  KELBOX_GRID_INSIDE(InvalidateCount, FCounters.InvalidateCount())
-  KELBOX_GRID_INSIDE(SetRedrawCount, FCounters.SetRedrawCount())
-  KELBOX_GRID_INSIDE(RedrawOn, FCounters.RedrawOn())
-  KELBOX_GRID_INSIDE(Painting, FCounters.Painting())
+  static Integer UpdateCount(const TCustomKelGrid& Grid) { return Grid.FCounters.UpdateCount(); }
+  static Integer InvalidateCount(const TCustomKelGrid& Grid) { return Grid.FCounters.InvalidateCount(); }
+  static Integer SetRedrawCount(const TCustomKelGrid& Grid) { return Grid.FCounters.SetRedrawCount(); }
+  static Boolean RedrawOn(const TCustomKelGrid& Grid) { return Grid.FCounters.RedrawOn(); }
   KELBOX_GRID_INSIDE(NeedReCalHeight, FNeedReCalHeight)
-  KELBOX_GRID_INSIDE(AutoHeightUpdating, FCounters.AutoHeightUpdating())
-  KELBOX_GRID_INSIDE(Creating, FCreating)
-  KELBOX_GRID_INSIDE(Designing, FDesigning)
-  KELBOX_GRID_INSIDE(Assigning, Assigning)
-  KELBOX_GRID_INSIDE(OnlyStyle, FOnlyStyle)
-  KELBOX_GRID_INSIDE(LoadText, FLoadText)
+  static Boolean AutoHeightUpdating(const TCustomKelGrid& Grid) { return Grid.FCounters.AutoHeightUpdating(); }
+  KELBOX_GRID_INSIDE(Phase, FPhase)
+  static Boolean Creating(const TCustomKelGrid& Grid) { return Grid.FPhase.Creating(); }
+  static Boolean Assigning(const TCustomKelGrid& Grid) { return Grid.FPhase.Assigning(); }
   // --- appearance, options and the cursors and clipboard formats of the process
   KELBOX_GRID_INSIDE(Options, FOptions)
   KELBOX_GRID_INSIDE(AutoShowBlobField, FAutoShowBlobField)

@@ -125,9 +125,9 @@ TEST_F(PlacedOnForm, AdoptionAtDesignTimeLeavesTheControlMovableAndTheSheetDesig
   Grid->SetDesigning(false);
 
   // A grid whose sheet is being designed leaves dropped controls be.
-  TKelGridTestAccess::Designing(*Grid) = true;
+  TKelGridTestAccess::Phase(*Grid).SetDesigning(true);
   Dropped(PlacedCorner(*Grid, 2, 2))->SetParent(Grid);
-  TKelGridTestAccess::Designing(*Grid) = false;
+  TKelGridTestAccess::Phase(*Grid).SetDesigning(false);
   EXPECT_EQ(Grid->GetUserControlCount(), 1);
 }
 

@@ -47,8 +47,8 @@ void TCellRenderer::DrawBlock(Integer Row1, Integer Col1, Integer Row2, Integer 
   // move a rectangle on a canvas other than the grid's by the margins too.
   const TRect first = FGrid.GetCellRect(Row1, Col1);
   const Boolean screen = Screen();
-  const Integer offX = screen ? first.Left : first.Left - FGrid.FLeftMargin;
-  const Integer offY = screen ? first.Top : first.Top - FGrid.FTopMargin;
+  const Integer offX = screen ? first.Left : first.Left - FGrid.FMargins.Left();
+  const Integer offY = screen ? first.Top : first.Top - FGrid.FMargins.Top();
   TCellPaintMode page;
   page.Page = true;
   const Integer cols = FGrid.GetCols();

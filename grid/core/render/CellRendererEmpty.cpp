@@ -123,9 +123,9 @@ Boolean TCellRenderer::DrawEmptyCell(Integer ARow, Integer ACol, Integer OffX, I
   const Boolean focusCell = ownCanvas && ARow == g.FView.Row() && ACol == g.FView.Col();
   const Boolean selected = ASelected || focusCell;
   const TRect clientRect = g.GetCellRect(ARow, ACol);
-  const TRect rect = ownCanvas
-                         ? paint::Offset(clientRect, -int64_t{OffX}, -int64_t{OffY})
-                         : paint::Offset(clientRect, -int64_t{OffX} - g.FLeftMargin, -int64_t{OffY} - g.FTopMargin);
+  const TRect rect =
+      ownCanvas ? paint::Offset(clientRect, -int64_t{OffX}, -int64_t{OffY})
+                : paint::Offset(clientRect, -int64_t{OffX} - g.FMargins.Left(), -int64_t{OffY} - g.FMargins.Top());
   const TRect fillRect{rect.Left + 1, rect.Top + 1, rect.Right, rect.Bottom};
 
   TPen* pen = canvas->GetPen();
@@ -307,13 +307,14 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
     const TRect pos = g.GetTextRect(canvas, text, textRect, horz, vert, 0);
     textRect.Left -= 1;
     textRect.Right += 1;
-    g.DrawCurrenyCell(canvas, ClientRect, textRect, pos.Top, g.FDecimalSeparatorColor, g.FThousandSeparatorColor,
-                      g.FCurrencySymbol, text, 0, 0, valueType == vtChineseCurrency);
+    g.DrawCurrenyCell(canvas, ClientRect, textRect, pos.Top, g.FCurrency.DecimalSeparatorColor,
+                      g.FCurrency.ThousandSeparatorColor, g.FCurrency.Symbol, text, 0, 0,
+                      valueType == vtChineseCurrency);
     return false;
   }
   if (!currencyGrid) {
     g.AddEmptyCellThousandSept(ARow, ACol, column, text, nullptr);
-    if (valueType == vtCurrency && !A.ShowCurrencyLine && !text.empty()) text = g.FCurrencySymbol + text;
+    if (valueType == vtCurrency && !A.ShowCurrencyLine && !text.empty()) text = g.FCurrency.Symbol + text;
     if (A.PasswordChar != 0) g.AddEmptyCellPassWord(column, text);
   }
   canvas->GetBrush()->SetStyle(bsClear);
@@ -340,7 +341,7 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
   double value = 0;
   if (currencyGrid) {
     value = StrToFloatDef(text, 0);
-    text = Format(u"%.*f", {g.FCurrencyDigits, value});
+    text = Format(u"%.*f", {g.FCurrency.Digits, value});
   }
   if (A.ShrinkToFit) {
     ShrinkFontToFit(canvas, text, textRect);
@@ -354,8 +355,9 @@ Boolean TCellRenderer::EmptyCellText(Integer ARow, Integer ACol, Integer OffX, I
   textRect.Left -= 1;
   textRect.Right += 1;
   if (currencyGrid) {
-    g.DrawCurrenyCell(canvas, ClientRect, textRect, pos.Top, g.FDecimalSeparatorColor, g.FThousandSeparatorColor,
-                      g.FCurrencySymbol, text, value, A.PasswordChar, valueType == vtChineseCurrency);
+    g.DrawCurrenyCell(canvas, ClientRect, textRect, pos.Top, g.FCurrency.DecimalSeparatorColor,
+                      g.FCurrency.ThousandSeparatorColor, g.FCurrency.Symbol, text, value, A.PasswordChar,
+                      valueType == vtChineseCurrency);
   } else if (angle % 360 != 0) {
     // Measured first, so the canvas's own font is selected before the
     // angled one replaces it for the one output.

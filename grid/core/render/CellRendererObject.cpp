@@ -216,8 +216,8 @@ Boolean TCellRenderer::DrawCellObject(TCellInfo* Cell, Integer Offx, Integer Off
   S.R0 = origin->GetRect();
   int64_t dx = Offx, dy = Offy;
   if (!Mode.FocusSelect && !S.OwnCanvas) {
-    dx += Grid->FLeftMargin;
-    dy += Grid->FTopMargin;
+    dx += Grid->FMargins.Left();
+    dy += Grid->FMargins.Top();
   }
   S.R0 = paint::Offset(S.R0, -dx, -dy);
 
