@@ -96,6 +96,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/core/LifePhase.h
   grid/core/SheetMargins.h
   grid/core/CurrencyLook.h
+  grid/core/GridColours.h
   grid/data/FormulaHost.h
   grid/data/SortFilterRanges.h
   grid/core/editor/EditorHost.h

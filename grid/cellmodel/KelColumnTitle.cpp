@@ -6,7 +6,7 @@
 namespace kelbox {
 
 TKelColumnTitle::TKelColumnTitle(TKelColumn* Column)
-    : FColumn(Column), FFont(std::make_unique<TFont>()), FColor(Column->GetGrid()->FTitleColor) {
+    : FColumn(Column), FFont(std::make_unique<TFont>()), FColor(Column->GetGrid()->FColours.Title) {
   FFont->Assign(*Column->GetGrid()->GetFont());
   FFont->SetOnChange([this](TObject* Sender) { FontChanged(Sender); });
 }

@@ -63,20 +63,20 @@ void TCustomKelGrid::DecUpdateCount() {
 }
 
 void TCustomKelGrid::SetBackColor(TColor Value) {
-  if (FBackColor == Value) return;
-  FBackColor = Value;
+  if (FColours.Back == Value) return;
+  FColours.Back = Value;
   Invalidate();
 }
 
 void TCustomKelGrid::SetLineColor(TColor Value) {
-  if (FLineColor == Value) return;
-  FLineColor = Value;
+  if (FColours.Line == Value) return;
+  FColours.Line = Value;
   Invalidate();
 }
 
 void TCustomKelGrid::SetTitleLineColor(TColor Value) {
-  if (FTitleLineColor == Value) return;
-  FTitleLineColor = Value;
+  if (FColours.TitleLine == Value) return;
+  FColours.TitleLine = Value;
   if (FCounters.UpdateCount() == 0) {
     UpdatePanel(1);
     UpdatePanel(2);

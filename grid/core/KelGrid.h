@@ -35,6 +35,7 @@
 #include "grid/core/UpdateCounters.h"
 #include "grid/core/SheetMargins.h"
 #include "grid/core/CurrencyLook.h"
+#include "grid/core/GridColours.h"
 #include "grid/core/editor/EditorHost.h"
 #include "grid/core/pointer/GridHints.h"
 #include "grid/core/pointer/LastFill.h"
@@ -399,13 +400,13 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void EnsureWindow();
 
   // --- appearance properties set here
-  TColor GetBackColor() const { return FBackColor; }
+  TColor GetBackColor() const { return FColours.Back; }
   void SetBackColor(TColor Value);
-  TColor GetLineColor() const { return FLineColor; }
+  TColor GetLineColor() const { return FColours.Line; }
   void SetLineColor(TColor Value);
   TBorderStyle GetBorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
-  TColor GetTitleLineColor() const { return FTitleLineColor; }
+  TColor GetTitleLineColor() const { return FColours.TitleLine; }
   void SetTitleLineColor(TColor Value);
   String GetAbout() const { return FAbout; }
   void SetAbout(const String&) {}
@@ -994,7 +995,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   void SetOnDrawCell(TDrawCellEvent Value) { FOnDrawCell = std::move(Value); }
   void SetOnDrawCellColor(TDrawCellColorEvent Value) { FOnDrawCellColor = std::move(Value); }
   void SetOnGetAlignment(TGetAlignmentEvent Value) { FOnGetAlignment = std::move(Value); }
-  TColor GetShadowColor() const { return FShadowColor; }
+  TColor GetShadowColor() const { return FColours.Shadow; }
 
   // Members of other layers called by the painting code.
   virtual Boolean DrawCell(TCanvas* ACanvas, TCellInfo* Cell, Integer OffX, Integer OffY, Boolean OnlyDrawText,
@@ -1224,7 +1225,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   using TCellFormatDialog = std::function<void(TCustomKelGrid& Grid, Integer Row, Integer Col, TKelColumn* Column)>;
   static void SetCellFormatDialog(TCellFormatDialog Dialog);
   static Boolean HasCellFormatDialog();
-  TColor GetFocusColor() const { return FFocusColor; }
+  TColor GetFocusColor() const { return FColours.Focus; }
 
   // Members of other layers called by the cell painting code.
   // The cell's picture or glyph inside ARect (left of an in-cell button of
@@ -2070,7 +2071,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // DestRect, tinted towards the focus colour when Focused.
   void CopyBackGround(TCanvas* Canvas, const TRect& CellRect, const TRect& DestRect, Boolean Focused);
   void SetFocusColor(TColor Value);
-  TColor GetTitleColor() const { return FTitleColor; }
+  TColor GetTitleColor() const { return FColours.Title; }
   void SetTitleColor(TColor Value);
   void SetShadowColor(TColor Value);
   TFont* GetColumnTitleFont() const { return FColumnTitleFont.get(); }
@@ -2426,14 +2427,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // --- appearance and options.
   TKelGridOptions FOptions = TKelGridOptions::FromBits(DefaultGridOptions);
   TGridType FGridType = gtInvoice;
-  TColor FBackColor = static_cast<TColor>(0xFF00000C);
-  TColor FLineColor = 0xC0C0C0;
-  TColor FTitleLineColor = 0x808080, FTitleColor = static_cast<TColor>(0xFF00000F);
-  TColor FFocusColor = static_cast<TColor>(0xFF00000D);
-  // The focus colour's components, for tinting.
-  Byte FRValue = 0, FGValue = 0, FBValue = 0;
-  TColor FShadowColor = 0;
-  TColor FGroupFooterColor = 0xFFFFFF, FGroupHeaderColor = 0xFFFFFF;
+  // The sheet's colours (GridColours.h).
+  TGridColours FColours;
   Boolean FShowGroupFooter = true;
   TBorderStyle FBorderStyle = bsSingle;
   Boolean FShowPagesLine = false;

@@ -61,9 +61,9 @@ TCustomKelGrid::TCustomKelGrid(TComponent* AOwner) : TCustomControl(AOwner) {
                                    [this](TObject* Sender) { Scroll18BitmapChange(Sender); });
   // The red, green and blue bytes of the stored focus colour, unresolved
   // (a system colour's index bytes, as the tint expects them).
-  FRValue = static_cast<Byte>(FFocusColor & 0xFF);
-  FGValue = static_cast<Byte>((FFocusColor >> 8) & 0xFF);
-  FBValue = static_cast<Byte>((FFocusColor >> 16) & 0xFF);
+  FColours.FocusR = static_cast<Byte>(FColours.Focus & 0xFF);
+  FColours.FocusG = static_cast<Byte>((FColours.Focus >> 8) & 0xFF);
+  FColours.FocusB = static_cast<Byte>((FColours.Focus >> 16) & 0xFF);
   // One rich-text renderer in each pool; both grow as nested users need
   // them.
   GetRichEdt(FRenderCaches.DrawRichList().get(), TRenderCaches::DrawPoolSize)->SetInUsing(false);

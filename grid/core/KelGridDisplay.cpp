@@ -5,12 +5,12 @@
 namespace kelbox {
 
 void TCustomKelGrid::SetFocusColor(TColor Value) {
-  FFocusColor = Value;
+  FColours.Focus = Value;
   // The bytes of the colour as stored (a system colour's index bytes), which
   // is what the tint mixes in.
-  FRValue = static_cast<Byte>(Value & 0xFF);
-  FGValue = static_cast<Byte>((Value >> 8) & 0xFF);
-  FBValue = static_cast<Byte>((Value >> 16) & 0xFF);
+  FColours.FocusR = static_cast<Byte>(Value & 0xFF);
+  FColours.FocusG = static_cast<Byte>((Value >> 8) & 0xFF);
+  FColours.FocusB = static_cast<Byte>((Value >> 16) & 0xFF);
   // A stale background is tinted when it is next prepared.
   if (!FRenderCaches.BackStale()) TintBackGround();
   if (FCounters.UpdateCount() > 0) return;
@@ -23,8 +23,8 @@ void TCustomKelGrid::SetFocusColor(TColor Value) {
 }
 
 void TCustomKelGrid::SetTitleColor(TColor Value) {
-  if (Value == FTitleColor) return;
-  FTitleColor = Value;
+  if (Value == FColours.Title) return;
+  FColours.Title = Value;
   for (Integer c = 0; c < GetCols(); ++c)
     if (TKelColumn* column = Columns(c)) column->GetTitle()->SetColor(Value);
   UpdatePanel(1);
@@ -33,8 +33,8 @@ void TCustomKelGrid::SetTitleColor(TColor Value) {
 }
 
 void TCustomKelGrid::SetShadowColor(TColor Value) {
-  if (Value == FShadowColor) return;
-  FShadowColor = Value;
+  if (Value == FColours.Shadow) return;
+  FColours.Shadow = Value;
   Invalidate();
 }
 

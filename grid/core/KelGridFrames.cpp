@@ -24,7 +24,8 @@ TColor TCustomKelGrid::GetTransColor(TColor Color) const {
   auto mix = [](uint32_t own, Byte focus) {
     return static_cast<uint32_t>(std::lround(own * 0.4 + focus * 0.6)) & 0xFF;
   };
-  const uint32_t r = mix(c & 0xFF, FRValue), g = mix((c >> 8) & 0xFF, FGValue), b = mix((c >> 16) & 0xFF, FBValue);
+  const uint32_t r = mix(c & 0xFF, FColours.FocusR), g = mix((c >> 8) & 0xFF, FColours.FocusG),
+                 b = mix((c >> 16) & 0xFF, FColours.FocusB);
   return static_cast<TColor>(r | (g << 8) | (b << 16));
 }
 

@@ -80,7 +80,7 @@ void TCustomKelGrid::Paint() {
   pen->SetColor(clBlack);
   pen->SetStyle(psSolid);
   TBrush* brush = canvas->GetBrush();
-  brush->SetColor(FBackColor);
+  brush->SetColor(FColours.Back);
   brush->SetStyle(bsSolid);
   FillExcludeRect(canvas, client, sheet);
   // That fill leaves the column just right of the sheet to the cells'
@@ -102,7 +102,7 @@ void TCustomKelGrid::Paint() {
     if (FOnDrawGridForeground) FOnDrawGridForeground(this, canvas, sheet);
   }
   if (FOptions.Contains(kgoShadow) && FGridType == gtInvoice) {
-    brush->SetColor(FShadowColor);
+    brush->SetColor(FColours.Shadow);
     const Integer right = ClientEdge(FGridWidth, 0, FView.LeftOff()),
                   bottom = ClientEdge(FGridHeight, 0, FView.TopOff());
     const TRect bottomBand = Intersect(
@@ -150,7 +150,7 @@ void TCustomKelGrid::DrawTo(TCanvas* Canvas, Integer Offx, Integer Offy, Boolean
   Canvas->GetPen()->SetMode(pmCopy);
   TRect dirty = Canvas->GetClipRect();
   if (dirty.IsEmpty()) dirty = TRect{0, 0, clientW, clientH};
-  Canvas->GetPen()->SetColor(FLineColor);
+  Canvas->GetPen()->SetColor(FColours.Line);
   HDC dc = Canvas->GetHandle();
   paint::TSavedClip savedClip(dc);
   paint::TTouchUpPass touchUps(Canvas);

@@ -77,8 +77,9 @@ TColor TCustomKelGrid::BrushColor(TColor Color, Boolean Selected) {
   if (!Selected) return Color;
   const Boolean active = IsSelectionActive();
   if (FView.MultiSelBegin().Row != -1)
-    return active ? LightenColor(Color, FFocusColor, true) : LightenColor(Color, static_cast<TColor>(0x808080), false);
-  return active ? FFocusColor : LightenColor(Color, static_cast<TColor>(0x808080), false);
+    return active ? LightenColor(Color, FColours.Focus, true)
+                  : LightenColor(Color, static_cast<TColor>(0x808080), false);
+  return active ? FColours.Focus : LightenColor(Color, static_cast<TColor>(0x808080), false);
 }
 
 Boolean TCustomKelGrid::IsSelectionActive() {
@@ -106,8 +107,8 @@ void TCustomKelGrid::AlphaBlendColor(TBitmap* Bitmap) const {
   // The blend walks three bytes per pixel; any other layout is brought to
   // it first rather than read with the wrong stride.
   if (Bitmap->GetPixelFormat() != pf24bit) Bitmap->SetPixelFormat(pf24bit);
-  const double focus[3] = {static_cast<double>(FBValue), static_cast<double>(FGValue),
-                           static_cast<double>(FRValue)};
+  const double focus[3] = {static_cast<double>(FColours.FocusB), static_cast<double>(FColours.FocusG),
+                           static_cast<double>(FColours.FocusR)};
   const Integer w = Bitmap->GetWidth();
   for (Integer y = 0; y < Bitmap->GetHeight(); ++y) {
     auto* line = static_cast<Byte*>(Bitmap->GetScanLine(y));

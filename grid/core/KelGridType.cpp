@@ -14,7 +14,7 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
   SetPosition(0, sbHorizontal);
   SetPosition(0, sbVertical);
   if (Value == gtExcel || Value == gtGrid) {
-    if (old == gtInvoice) FBackColor = 0xFFFFFF;
+    if (old == gtInvoice) FColours.Back = 0xFFFFFF;
     FMargins.SetLeft(0);
     FMargins.SetTop(0);
     FMargins.SetRight(0);
@@ -31,7 +31,7 @@ void TCustomKelGrid::SetGridType(TGridType Value) {
     // (UpdateTitlePanelSize below lays them out).
   } else {
     if (old == gtExcel || old == gtGrid) {
-      FBackColor = clAppWorkSpace;
+      FColours.Back = clAppWorkSpace;
       FMargins.SetLeft(30);
       FMargins.SetTop(30);
       FMargins.SetRight(30);

@@ -119,7 +119,7 @@ void TCustomKelGrid::DrawPrn(TCanvas* ACanvas, Integer AWidth, Integer AHeight, 
         const TRect r = Moved(cell ? cell->GetRect() : GetCellRect(row, col), dx, dy);
         if (!Meets(r, view)) continue;
         ACanvas->GetBrush()->SetStyle(bsSolid);
-        ACanvas->GetPen()->SetColor(FLineColor);
+        ACanvas->GetPen()->SetColor(FColours.Line);
         ACanvas->GetPen()->SetWidth(1);
         if (cell) DrawCell(ACanvas, cell, x, y, OnlyDrawText, false);
         else DrawEmptyCell(ACanvas, row, col, x, y, false, OnlyDrawText);

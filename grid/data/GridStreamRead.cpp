@@ -67,13 +67,13 @@ void TGridStreamIO::KeepSettings(const TCustomKelGrid& f, TGridContent& c) {
   t.TopMargin = f.FMargins.Top();
   t.RightMargin = f.FMargins.Right();
   t.BottomMargin = f.FMargins.Bottom();
-  t.BackColor = f.FBackColor;
-  t.LineColor = f.FLineColor;
+  t.BackColor = f.FColours.Back;
+  t.LineColor = f.FColours.Line;
   t.LeftSpace = f.FMargins.LeftSpace();
   t.TopSpace = f.FMargins.TopSpace();
   t.RightSpace = f.FMargins.RightSpace();
   t.BottomSpace = f.FMargins.BottomSpace();
-  t.ShadowColor = f.FShadowColor;
+  t.ShadowColor = f.FColours.Shadow;
   t.MovingOnRow = f.FMovingOnRow;
   t.MovingOnCol = f.FMovingOnCol;
   t.Options = f.FOptions;
@@ -115,20 +115,20 @@ void TGridStreamIO::KeepSettings(const TCustomKelGrid& f, TGridContent& c) {
   t.CurrencyDigits = f.FCurrency.Digits;
   t.DecimalSeparatorColor = f.FCurrency.DecimalSeparatorColor;
   t.ThousandSeparatorColor = f.FCurrency.ThousandSeparatorColor;
-  t.TitleColor = f.FTitleColor;
+  t.TitleColor = f.FColours.Title;
   t.TitleHeight = f.FTitleHeight;
   t.TitleWidth = f.FTitleWidth;
   t.CurrencySeparatorColor = f.FCurrency.SeparatorColor;
   t.TileBackGround = f.FTileBackGround;
-  t.FocusColor = f.FFocusColor;
-  t.RValue = f.FRValue;
-  t.GValue = f.FGValue;
-  t.BValue = f.FBValue;
+  t.FocusColor = f.FColours.Focus;
+  t.RValue = f.FColours.FocusR;
+  t.GValue = f.FColours.FocusG;
+  t.BValue = f.FColours.FocusB;
   t.LockBackGround = f.FLockBackGround;
   t.HorzTracking = f.FView.HorzTracking();
   t.VertTracking = f.FView.VertTracking();
   t.MoveDirEnter = f.FMoveDirEnter;
-  t.TitleLineColor = f.FTitleLineColor;
+  t.TitleLineColor = f.FColours.TitleLine;
   t.UnitType = f.FUnitType;
   t.PhyLeftMargin = f.FMargins.PhyLeft();
   t.PhyTopMargin = f.FMargins.PhyTop();
@@ -148,13 +148,13 @@ void TGridStreamIO::GiveSettings(const TGridContent& c, TCustomKelGrid& t) {
   t.FMargins.SetTop(f.TopMargin);
   t.FMargins.SetRight(f.RightMargin);
   t.FMargins.SetBottom(f.BottomMargin);
-  t.FBackColor = f.BackColor;
-  t.FLineColor = f.LineColor;
+  t.FColours.Back = f.BackColor;
+  t.FColours.Line = f.LineColor;
   t.FMargins.SetLeftSpace(f.LeftSpace);
   t.FMargins.SetTopSpace(f.TopSpace);
   t.FMargins.SetRightSpace(f.RightSpace);
   t.FMargins.SetBottomSpace(f.BottomSpace);
-  t.FShadowColor = f.ShadowColor;
+  t.FColours.Shadow = f.ShadowColor;
   t.FMovingOnRow = f.MovingOnRow;
   t.FMovingOnCol = f.MovingOnCol;
   t.FOptions = f.Options;
@@ -195,20 +195,20 @@ void TGridStreamIO::GiveSettings(const TGridContent& c, TCustomKelGrid& t) {
   t.FCurrency.Digits = f.CurrencyDigits;
   t.FCurrency.DecimalSeparatorColor = f.DecimalSeparatorColor;
   t.FCurrency.ThousandSeparatorColor = f.ThousandSeparatorColor;
-  t.FTitleColor = f.TitleColor;
+  t.FColours.Title = f.TitleColor;
   t.FTitleHeight = f.TitleHeight;
   t.FTitleWidth = f.TitleWidth;
   t.FCurrency.SeparatorColor = f.CurrencySeparatorColor;
   t.FTileBackGround = f.TileBackGround;
-  t.FFocusColor = f.FocusColor;
-  t.FRValue = f.RValue;
-  t.FGValue = f.GValue;
-  t.FBValue = f.BValue;
+  t.FColours.Focus = f.FocusColor;
+  t.FColours.FocusR = f.RValue;
+  t.FColours.FocusG = f.GValue;
+  t.FColours.FocusB = f.BValue;
   t.FLockBackGround = f.LockBackGround;
   t.FView.SetHorzTracking(f.HorzTracking);
   t.FView.SetVertTracking(f.VertTracking);
   t.FMoveDirEnter = f.MoveDirEnter;
-  t.FTitleLineColor = f.TitleLineColor;
+  t.FColours.TitleLine = f.TitleLineColor;
   t.FUnitType = f.UnitType;
   t.FMargins.SetPhyLeft(f.PhyLeftMargin);
   t.FMargins.SetPhyTop(f.PhyTopMargin);
@@ -242,14 +242,14 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
                                                 &TSheetMargins::SetRight, &TSheetMargins::SetBottom};
   for (int i = 0; i < 4; ++i)
     if (b.Margin[i]) (g.FMargins.*margins[i])(std::max<int32_t>(*b.Margin[i], 0));
-  if (b.BackColor) g.FBackColor = static_cast<TColor>(*b.BackColor);
-  if (b.LineColor) g.FLineColor = static_cast<TColor>(*b.LineColor);
+  if (b.BackColor) g.FColours.Back = static_cast<TColor>(*b.BackColor);
+  if (b.LineColor) g.FColours.Line = static_cast<TColor>(*b.LineColor);
   if (b.BorderStyle) g.FBorderStyle = static_cast<TBorderStyle>(*b.BorderStyle);
   void (TSheetMargins::*spaces[4])(Integer) = {&TSheetMargins::SetLeftSpace, &TSheetMargins::SetTopSpace,
                                                &TSheetMargins::SetRightSpace, &TSheetMargins::SetBottomSpace};
   for (int i = 0; i < 4; ++i)
     if (b.Space[i]) (g.FMargins.*spaces[i])(std::max<int32_t>(*b.Space[i], 0));
-  if (b.ShadowColor) g.FShadowColor = static_cast<TColor>(*b.ShadowColor);
+  if (b.ShadowColor) g.FColours.Shadow = static_cast<TColor>(*b.ShadowColor);
   if (b.MovingOnRow) g.FMovingOnRow = *b.MovingOnRow;
   if (b.MovingOnCol) g.FMovingOnCol = *b.MovingOnCol;
   if (b.Options) g.FOptions = TKelGridOptions::FromBits(*b.Options);
@@ -309,22 +309,22 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.CurrencyDigits) g.FCurrency.Digits = *b.CurrencyDigits;
   if (b.DecimalSeparatorColor) g.FCurrency.DecimalSeparatorColor = static_cast<TColor>(*b.DecimalSeparatorColor);
   if (b.ThousandSeparatorColor) g.FCurrency.ThousandSeparatorColor = static_cast<TColor>(*b.ThousandSeparatorColor);
-  if (b.TitleColor) g.FTitleColor = static_cast<TColor>(*b.TitleColor);
+  if (b.TitleColor) g.FColours.Title = static_cast<TColor>(*b.TitleColor);
   if (b.TitleHeight) g.FTitleHeight = std::max<int32_t>(*b.TitleHeight, 0);
   if (b.TitleWidth) g.FTitleWidth = std::max<int32_t>(*b.TitleWidth, 0);
   if (b.CurrencySeparatorColor) g.FCurrency.SeparatorColor = static_cast<TColor>(*b.CurrencySeparatorColor);
   if (b.TileBackGround) g.FTileBackGround = *b.TileBackGround;
   if (b.FocusColor) {
-    g.FFocusColor = static_cast<TColor>(*b.FocusColor);
-    g.FRValue = static_cast<Byte>(g.FFocusColor & 0xFF);
-    g.FGValue = static_cast<Byte>((g.FFocusColor >> 8) & 0xFF);
-    g.FBValue = static_cast<Byte>((g.FFocusColor >> 16) & 0xFF);
+    g.FColours.Focus = static_cast<TColor>(*b.FocusColor);
+    g.FColours.FocusR = static_cast<Byte>(g.FColours.Focus & 0xFF);
+    g.FColours.FocusG = static_cast<Byte>((g.FColours.Focus >> 8) & 0xFF);
+    g.FColours.FocusB = static_cast<Byte>((g.FColours.Focus >> 16) & 0xFF);
   }
   if (b.LockBackGround) g.FLockBackGround = *b.LockBackGround;
   if (b.HorzTracking) g.FView.SetHorzTracking(*b.HorzTracking);
   if (b.VertTracking) g.FView.SetVertTracking(*b.VertTracking);
   if (b.MoveDirEnter) g.FMoveDirEnter = static_cast<TMoveDirectory>(*b.MoveDirEnter);
-  if (b.TitleLineColor) g.FTitleLineColor = static_cast<TColor>(*b.TitleLineColor);
+  if (b.TitleLineColor) g.FColours.TitleLine = static_cast<TColor>(*b.TitleLineColor);
   if (b.UnitType) g.FUnitType = static_cast<TUnitType>(*b.UnitType);
   // Physical margins: left, right, top, bottom in the stream. Streams up to
   // version 11 carry none that can be used: they follow the pixel margins.

@@ -137,12 +137,12 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   I32(s, g.FView.FixRowCount());
   I32(s, g.FView.FixColCount());
   for (Integer m : {g.FMargins.Left(), g.FMargins.Top(), g.FMargins.Right(), g.FMargins.Bottom()}) I32(s, m);
-  I32(s, static_cast<int32_t>(g.FBackColor));
-  I32(s, static_cast<int32_t>(g.FLineColor));
+  I32(s, static_cast<int32_t>(g.FColours.Back));
+  I32(s, static_cast<int32_t>(g.FColours.Line));
   U8(s, g.FBorderStyle);
   for (Integer m : {g.FMargins.LeftSpace(), g.FMargins.TopSpace(), g.FMargins.RightSpace(), g.FMargins.BottomSpace()})
     I32(s, m);
-  I32(s, static_cast<int32_t>(g.FShadowColor));
+  I32(s, static_cast<int32_t>(g.FColours.Shadow));
   I32(s, g.FMovingOnRow);
   I32(s, g.FMovingOnCol);
   I32(s, 4);
@@ -177,17 +177,17 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   I32(s, g.FCurrency.Digits);
   I32(s, static_cast<int32_t>(g.FCurrency.DecimalSeparatorColor));
   I32(s, static_cast<int32_t>(g.FCurrency.ThousandSeparatorColor));
-  I32(s, static_cast<int32_t>(g.FTitleColor));
+  I32(s, static_cast<int32_t>(g.FColours.Title));
   I32(s, g.FTitleHeight);
   I32(s, g.FTitleWidth);
   I32(s, static_cast<int32_t>(g.FCurrency.SeparatorColor));
   U8(s, g.FTileBackGround);
-  I32(s, static_cast<int32_t>(g.FFocusColor));
+  I32(s, static_cast<int32_t>(g.FColours.Focus));
   U8(s, g.FLockBackGround);
   U8(s, g.FView.HorzTracking());
   U8(s, g.FView.VertTracking());
   U8(s, g.FMoveDirEnter);
-  I32(s, static_cast<int32_t>(g.FTitleLineColor));
+  I32(s, static_cast<int32_t>(g.FColours.TitleLine));
   U8(s, g.FUnitType);
   for (double m : {g.FMargins.PhyLeft(), g.FMargins.PhyRight(), g.FMargins.PhyTop(), g.FMargins.PhyBottom()}) F64(s, m);
 }

@@ -162,7 +162,7 @@ void TInnerPanel::DrawTitle(const TRect& R, Boolean Selected, TBitmap* Filter, T
   if (Bold) shown.SetStyle(shown.GetStyle() + TFontStyles{fsBold});
   // Letters moved down by the column number above them sit on the bottom.
   DrawTitleCell(FOwner, this, GetCanvas(), static_cast<TColor>(-1), FOwner->FCtl3D, Selected, Sort, Color, Filter,
-                &shown, Alignment, FOwner->FTitleLineColor, TopOff > 0, Caption, R);
+                &shown, Alignment, FOwner->FColours.TitleLine, TopOff > 0, Caption, R);
 }
 
 void TInnerPanel::DrawColTitle(Integer ACol, const TRect& R) {
@@ -184,7 +184,7 @@ void TInnerPanel::DrawColTitle(Integer ACol, const TRect& R) {
 }
 
 void TInnerPanel::DrawRowTitle(Integer ARow, const TRect& R, const String& Caption) {
-  DrawTitle(R, WholeRowSelected(ARow), nullptr, FOwner->FTitleColor, nullptr, FOwner->GetFont(), taCenter,
+  DrawTitle(R, WholeRowSelected(ARow), nullptr, FOwner->FColours.Title, nullptr, FOwner->GetFont(), taCenter,
             BoldText(ARow, 0, 1), 0, Caption);
 }
 
@@ -224,7 +224,7 @@ void TInnerPanel::FillBackground(const TRect& R) {
   TCanvas* c = GetCanvas();
   if (g.PaintTitleBackground(this, c, R)) return;
   c->GetBrush()->SetStyle(bsSolid);
-  c->GetBrush()->SetColor(g.FBackColor);
+  c->GetBrush()->SetColor(g.FColours.Back);
   c->FillRect(R);
 }
 
@@ -242,7 +242,7 @@ void TInnerPanel::DrawLastCol(Boolean ExcelStyle) {
   c->GetPen()->SetMode(pmCopy);
   c->GetPen()->SetStyle(psSolid);
   c->GetPen()->SetWidth(1);
-  c->GetPen()->SetColor(g.FTitleLineColor);
+  c->GetPen()->SetColor(g.FColours.TitleLine);
   c->MoveTo(edge, 0);
   c->LineTo(edge, height);
 }
@@ -265,7 +265,7 @@ void TInnerPanel::DrawLeftTopCorner() {
                       g.FView.MultiSelBegin().Col == 0 && g.FView.MultiSelEnd().Row == g.GetRows() - 1 &&
                       g.FView.MultiSelEnd().Col == g.GetCols() - 1;
   const TRect r{0, 0, g.FTitleWidth, g.FTitleHeight};
-  DrawTitle(r, all, nullptr, g.FTitleColor, nullptr, g.GetFont(), taCenter, false, 0, String());
+  DrawTitle(r, all, nullptr, g.FColours.Title, nullptr, g.GetFont(), taCenter, false, 0, String());
   TCanvas* c = GetCanvas();
   c->GetPen()->SetMode(pmCopy);
   c->GetPen()->SetColor(clWhite);

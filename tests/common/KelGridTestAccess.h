@@ -96,15 +96,15 @@ class TKelGridTestAccess {
   // --- appearance, options and the cursors and clipboard formats of the process
   KELBOX_GRID_INSIDE(Options, FOptions)
   KELBOX_GRID_INSIDE(AutoShowBlobField, FAutoShowBlobField)
-  KELBOX_GRID_INSIDE(FocusColor, FFocusColor)
+  KELBOX_GRID_INSIDE(FocusColor, FColours.Focus)
   // The background picture as drawn, plain and tinted.
   static const TBitmap* BackBmp(const TCustomKelGrid& G) { return &G.FRenderCaches.BackBitmap(false); }
   static const TBitmap* BackFocusBmp(const TCustomKelGrid& G) { return &G.FRenderCaches.BackBitmap(true); }
-  KELBOX_GRID_INSIDE(RValue, FRValue)
-  KELBOX_GRID_INSIDE(GValue, FGValue)
-  KELBOX_GRID_INSIDE(BValue, FBValue)
-  KELBOX_GRID_INSIDE(ShadowColor, FShadowColor)
-  KELBOX_GRID_INSIDE(TitleColor, FTitleColor)
+  KELBOX_GRID_INSIDE(RValue, FColours.FocusR)
+  KELBOX_GRID_INSIDE(GValue, FColours.FocusG)
+  KELBOX_GRID_INSIDE(BValue, FColours.FocusB)
+  KELBOX_GRID_INSIDE(ShadowColor, FColours.Shadow)
+  KELBOX_GRID_INSIDE(TitleColor, FColours.Title)
   KELBOX_GRID_INSIDE(CopyCursor, FCopyCursor)
   KELBOX_GRID_INSIDE(CursorHandle, FCursorHandle)
   KELBOX_GRID_INSIDE(ClipFormat, ClipFormat)

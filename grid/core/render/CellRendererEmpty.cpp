@@ -138,7 +138,7 @@ Boolean TCellRenderer::DrawEmptyCell(Integer ARow, Integer ACol, Integer OffX, I
   const TCellAttributes attrs = ResolveEmptyCell(ARow, ACol, column, data);
   TColor backColor = attrs.BackColor;
   if (!OnlyDrawText) {
-    pen->SetColor(g.FLineColor);
+    pen->SetColor(g.FColours.Line);
     brush->SetColor(backColor);
   } else {
     pen->SetColor(clBlack);

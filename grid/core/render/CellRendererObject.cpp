@@ -236,7 +236,7 @@ Boolean TCellRenderer::DrawCellObject(TCellInfo* Cell, Integer Offx, Integer Off
 
   const Boolean plain = Mode.OnlyDrawText && !Mode.FocusSelect;
   pen->SetWidth(1);
-  pen->SetColor(plain ? static_cast<TColor>(0x000000) : Grid->FLineColor);
+  pen->SetColor(plain ? static_cast<TColor>(0x000000) : Grid->FColours.Line);
   brush->SetColor(plain ? static_cast<TColor>(0xFFFFFF) : back);
 
   S.R1 = S.R0;
