@@ -227,11 +227,13 @@ Integer TCustomKelGrid::GetLSpace() const {
 }
 
 void TCustomKelGrid::SetLeftSpace(Integer Value) {
-  SetLeadingSpace(*this, FMargins.LeftSpace(), [this](Integer V) { FMargins.SetLeftSpace(V); }, sbHorizontal, Value);
+  SetLeadingSpace(
+      *this, FMargins.LeftSpace(), [this](Integer V) { FMargins.SetLeftSpace(V); }, sbHorizontal, Value);
 }
 
 void TCustomKelGrid::SetTopSpace(Integer Value) {
-  SetLeadingSpace(*this, FMargins.TopSpace(), [this](Integer V) { FMargins.SetTopSpace(V); }, sbVertical, Value);
+  SetLeadingSpace(
+      *this, FMargins.TopSpace(), [this](Integer V) { FMargins.SetTopSpace(V); }, sbVertical, Value);
 }
 
 void TCustomKelGrid::SetRightSpace(Integer Value) {

@@ -193,7 +193,8 @@ void TCustomKelGrid::CheckScroll() {
   const Boolean vertical = kind == sbVertical;
   Integer pos = Position(kind);
   const TKelView::TOffsetTrial trial(FView);
-  FView.SetOffset(vertical, ClampToInt(static_cast<int64_t>(vertical ? FMargins.TopSpace() : FMargins.LeftSpace()) - pos));
+  FView.SetOffset(vertical,
+                  ClampToInt(static_cast<int64_t>(vertical ? FMargins.TopSpace() : FMargins.LeftSpace()) - pos));
   const Integer edge = vertical ? GetTSpace() : GetLSpace();
   Integer c = InternalFirstCell(edge, !vertical, 0, -1);
   if (c < 0) c = 0;
@@ -211,7 +212,8 @@ void TCustomKelGrid::CheckScroll() {
 Integer TCustomKelGrid::Snap(TCustomKelGrid& g, TScrollBarKind Kind, Integer P) {
   const Boolean vertical = Kind == sbVertical;
   const TKelView::TOffsetTrial trial(g.FView);
-  g.FView.SetOffset(vertical, ClampToInt(static_cast<int64_t>(vertical ? g.FMargins.TopSpace() : g.FMargins.LeftSpace()) - P));
+  g.FView.SetOffset(vertical,
+                    ClampToInt(static_cast<int64_t>(vertical ? g.FMargins.TopSpace() : g.FMargins.LeftSpace()) - P));
   const Integer edge = vertical ? g.GetTSpace() : g.GetLSpace();
   Integer f = g.InternalFirstCell(edge, !vertical, 0, -1);
   if (f < 0) f = 0;

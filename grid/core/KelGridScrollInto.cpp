@@ -254,7 +254,8 @@ Boolean TCustomKelGrid::ShowCell(Integer ARow, Integer ACol) {
     } else if (extent <= farEdge) {
       p = ClampToInt(static_cast<int64_t>(Position(kind)) + farEdge - extent);
       const TKelView::TOffsetTrial trial(FView);
-      FView.SetOffset(Vertical, ClampToInt(static_cast<int64_t>(Vertical ? FMargins.TopSpace() : FMargins.LeftSpace()) - p));
+      FView.SetOffset(Vertical,
+                      ClampToInt(static_cast<int64_t>(Vertical ? FMargins.TopSpace() : FMargins.LeftSpace()) - p));
       Integer f = InternalFirstCell(space, !Vertical, 0, -1);
       if (f < 0) f = 0;
       const Integer last = (Vertical ? GetRows() : GetCols()) - 1;

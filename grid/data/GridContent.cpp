@@ -186,8 +186,7 @@ TGridStreamIO::TStaging::~TStaging() {
     FGrid.SetPosition(FScrollV, sbVertical);
     if (FGrid.FShowPagesLine) FGrid.GetPages();
     FGrid.UpdateControlPos();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void TGridStreamIO::TStaging::Finish(TGridContent& Loaded) {

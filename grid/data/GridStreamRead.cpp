@@ -219,9 +219,11 @@ void TGridStreamIO::GiveSettings(const TGridContent& c, TCustomKelGrid& t) {
 bool TGridStreamIO::SizeSheet(TCustomKelGrid& g, Integer Rows, Integer Cols) {
   if (Rows < 0 || Cols < 0 || Cols > MaxGridCols || !SheetFits(Rows, Cols)) return false;
   g.FSheet.ResetRows(Rows, NewRowRecord(g, g.FDefaultRowHeight));
-  g.FGridHeight = SaturatedSum(int64_t{Rows} * g.FDefaultRowHeight, g.FMargins.Top(), g.FMargins.Bottom(), g.GetShadowWidth());
+  g.FGridHeight =
+      SaturatedSum(int64_t{Rows} * g.FDefaultRowHeight, g.FMargins.Top(), g.FMargins.Bottom(), g.GetShadowWidth());
   g.FSheet.ResetCols(Cols, [&g](Integer i) { return NewColumn(g, i, g.FDefaultColWidth); });
-  g.FGridWidth = SaturatedSum(int64_t{Cols} * g.FDefaultColWidth, g.FMargins.Left(), g.FMargins.Right(), g.GetShadowWidth());
+  g.FGridWidth =
+      SaturatedSum(int64_t{Cols} * g.FDefaultColWidth, g.FMargins.Left(), g.FMargins.Right(), g.GetShadowWidth());
   return true;
 }
 
