@@ -54,7 +54,7 @@ TDataSet::~TDataSet() {
   for (TField* f : FPersistentFields) f->FDataSet = nullptr;
   FPersistentFields.clear();
   FFields.clear();
-  FDefaultFields.clear();
+  FreeDefaultFields();
 }
 
 // ---------------------------------------------------------------- state
@@ -109,7 +109,7 @@ void TDataSet::SetActive(Boolean Value) {
 
 void TDataSet::CreateFields() {
   FFields.clear();
-  FDefaultFields.clear();
+  FreeDefaultFields();
   std::vector<TField*> persistentData;
   for (TField* f : FPersistentFields)
     if (f->GetFieldKind() == fkData) persistentData.push_back(f);
@@ -137,13 +137,21 @@ void TDataSet::CreateFields() {
     if (f->GetFieldKind() != fkData) FFields.push_back(f);
 }
 
+void TDataSet::FreeDefaultFields() {
+  // The fields are freed here, not detached: none may reach back into the
+  // list while it is emptied.
+  std::vector<std::unique_ptr<TField>> owned;
+  owned.swap(FDefaultFields);
+  for (const std::unique_ptr<TField>& f : owned) f->FDataSet = nullptr;
+}
+
 void TDataSet::DestroyDefaultFields() {
   FFields.clear();
   for (TField* f : FPersistentFields) {
     if (f->GetFieldKind() == fkData) f->FFieldNo = 0;
     FFields.push_back(f);
   }
-  FDefaultFields.clear();
+  FreeDefaultFields();
 }
 
 void TDataSet::AttachField(TField* Field) {

@@ -197,6 +197,8 @@ class KELBOX_API TDataSet : public TComponent {
   void SetState(TDataSetState Value);
   void CreateFields();
   void DestroyDefaultFields();
+  // Frees the automatic fields the dataset made.
+  void FreeDefaultFields();
   void AttachField(TField* Field);
   void DetachField(TField* Field);
   Integer RecordIndexOfPosition(Integer Position) const;  // -1: the new record
