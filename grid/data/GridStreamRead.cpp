@@ -348,8 +348,9 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {
   const int32_t v = b.Version;
   TStagedBatch batch(s);
   TStreamLoad loading(s);
-  // The sizes were checked when the head was parsed.
-  SizeSheet(s, b.Rows, b.Cols);
+  // The head's parse bounds the sizes; a size the grid still cannot hold
+  // fails the load rather than leaving the records below without rows.
+  if (!SizeSheet(s, b.Rows, b.Cols)) throw EReadError(u"The grid file's sheet is too large for a grid");
   s.FSheet.TrackCustomRows();
 
   // Rows.
