@@ -275,6 +275,7 @@ class TRtfReader {
       return;
     }
     size_t s = FPos;
+    FWordStart = s - 1;
     while (FPos < n && FPos - s < 32 && std::isalpha(static_cast<unsigned char>(FIn[FPos]))) ++FPos;
     std::string word = FIn.substr(s, FPos - s);
     while (FPos < n && std::isalpha(static_cast<unsigned char>(FIn[FPos]))) ++FPos;  // over-long words
@@ -350,6 +351,19 @@ class TRtfReader {
     FPos += take;
   }
 
+  // Whether the control word just read is the first thing of its group
+  // (after blanks and \*), and the group is not the document's own.
+  bool AtGroupStart() const {
+    if (FStack.size() <= 2) return false;
+    size_t i = FStack.back().Start + 1;
+    while (i < FWordStart) {
+      if (FIn[i] == ' ' || FIn[i] == '\r' || FIn[i] == '\n') ++i;
+      else if (FIn.compare(i, 2, "\\*") == 0) i += 2;
+      else return false;
+    }
+    return i == FWordStart;
+  }
+
   // Destinations: the ones read, the ones skipped on purpose, and after \*
   // any other one.
   bool Destination(const std::string& w) {
@@ -373,6 +387,9 @@ class TRtfReader {
       return true;
     }
     if (w == "footnote") {
+      // A note is a group of its own: the word in the middle of one,
+      // where text came before it, makes no note of that text.
+      if (!AtGroupStart()) return true;
       g.Dest = g.Dest == dText ? dFootnote : dSkip;
       return true;
     }
@@ -1586,6 +1603,7 @@ class TRtfReader {
   QTextCursor FCursor;
   size_t FPos = 0;
   std::vector<TGroup> FStack;
+  size_t FWordStart = 0;  // where the control word being read starts (its backslash)
   size_t FOverflow = 0;
   bool FStarted = false;
   bool FStarIgnorable = false;

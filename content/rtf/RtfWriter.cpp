@@ -276,25 +276,41 @@ class TRtfWriter {
       fixed += w;
     }
     const double share = open > 0 ? std::max(360.0, (kPageTwips - fixed) / open) : 0;
+    // Readers take no edge past 22 inches (ours neither): the last edges
+    // stop short of it, 15 twips apart, so that no two of them fall
+    // together and cells keep their columns.
+    constexpr double kMaxEdge = 31680;
     std::vector<int> edges;
     double x = 0;
-    for (double w : widths) {
-      x += std::clamp(w > 0 ? w : share, 15.0, 31680.0);
-      edges.push_back(static_cast<int>(std::lround(x)));
+    for (int c = 0; c < Cols; ++c) {
+      x += std::clamp(widths[static_cast<size_t>(c)] > 0 ? widths[static_cast<size_t>(c)] : share, 15.0, kMaxEdge);
+      const double cap = std::max(kMaxEdge - 15.0 * (Cols - 1 - c), 15.0 * (c + 1));
+      edges.push_back(static_cast<int>(std::lround(std::min(x, cap))));
     }
     return edges;
   }
 
+  // The last column of the cell written at column c of row r: a cell
+  // spanning columns is one cell reaching to its last column's edge, or,
+  // where the row's definition follows its cells, a cell a column joined
+  // by \clmgf and \clmrg. A reader places a row's cells before it reads
+  // a definition that comes after them, by the edges of the row before,
+  // so such rows keep every edge.
+  static int LastColumn(const QTextTableCell& Cell, int c, int Cols, bool PerColumn) {
+    return PerColumn ? c : std::clamp(Cell.column() + Cell.columnSpan() - 1, c, Cols - 1);
+  }
+
   // A row's definition: cell edges, borders, cells merged with the one
-  // above. A cell spanning columns is one cell reaching to its last
-  // column's edge.
-  void RowDefinition(std::string& out, const QTextTable& t, int r, const std::vector<int>& edges, int gap,
-                     bool borders) {
+  // above or, a cell a column, with the one before.
+  void RowDefinition(std::string& out, const QTextTable& t, int r, const std::vector<int>& edges, int gap, bool borders,
+                     bool PerColumn) {
     const int cols = t.columns();
     out += "\\trowd\\trgaph" + std::to_string(gap) + "\\trleft" + std::to_string(-gap);
     for (int c = 0; c < cols;) {
       const QTextTableCell cell = t.cellAt(r, c);
-      const int last = std::clamp(cell.column() + cell.columnSpan() - 1, c, cols - 1);
+      const int last = LastColumn(cell, c, cols, PerColumn);
+      if (PerColumn && c > cell.column()) out += "\\clmrg";
+      else if (PerColumn && cell.columnSpan() > 1) out += "\\clmgf";
       if (cell.row() != r) out += "\\clvmrg";
       else if (cell.rowSpan() > 1) out += "\\clvmgf";
       if (borders)
@@ -322,14 +338,14 @@ class TRtfWriter {
     const char* cellMark = Level > 1 ? "\\nestcell\n" : "\\cell\n";
     for (int r = 0; r < rows; ++r) {
       if (Level == 1) {
-        RowDefinition(out, t, r, edges, gap, borders);
+        RowDefinition(out, t, r, edges, gap, borders, false);
         out += '\n';
       }
       for (int c = 0; c < cols;) {
         const QTextTableCell cell = t.cellAt(r, c);
-        const int last = std::clamp(cell.column() + cell.columnSpan() - 1, c, cols - 1);
+        const int last = LastColumn(cell, c, cols, Level > 1);
         bool open = false;  // a paragraph written and not ended yet
-        if (cell.row() == r) {
+        if (cell.row() == r && cell.column() == c) {
           for (auto it = cell.begin(); !it.atEnd(); ++it) {
             const auto each = [&](const QTextBlock& b) {
               if (open) out += "\\par\n";
@@ -363,7 +379,7 @@ class TRtfWriter {
         out += "\\row\n";
       } else {
         out += "{\\*\\nesttableprops";
-        RowDefinition(out, t, r, edges, gap, borders);
+        RowDefinition(out, t, r, edges, gap, borders, true);
         out += "\\nestrow}{\\nonesttables\\par}\n";
       }
     }

@@ -239,6 +239,20 @@ TEST(RtfRoundTrip, FootnotesAreKeptAndShowOnlyTheirMarks) {
   EXPECT_EQ(again.toPlainText(), QStringLiteral("one1xy two*\n") + zwsp + QStringLiteral("three4"));
 }
 
+// A note is a group of its own: the word after text in a group, or in the
+// document's own group, makes no note, so nothing is shown or written twice.
+TEST(RtfRoundTrip, TheNoteWordInsideTextMakesNoNote) {
+  for (const char* rtf : {"{\\rtf1 3\\footnote}", "{\\rtf1 a{b\\footnote c}d\\par}"}) {
+    QTextDocument d;
+    RtfToDocument(rtf, d);
+    const std::string out = DocumentToRtf(d);
+    EXPECT_EQ(out.find("footnote"), std::string::npos) << out;
+    QTextDocument back;
+    RtfToDocument(out, back);
+    EXPECT_EQ(back.toPlainText(), d.toPlainText()) << rtf;
+  }
+}
+
 // Lists of a list table and of old numbering keep their kind, first
 // number and the text around the number; a list goes on numbering after
 // a paragraph of another kind. Fields keep their instruction, a

@@ -216,6 +216,24 @@ TEST(RtfTables, NestedTablesStayInTheirCells) {
   EXPECT_EQ(DocumentToRtf(back), out);
 }
 
+// A nested row's definition follows its cells, so a reader places them by
+// the row before: a row whose cell spans the columns of the row above
+// comes back spanning them, however often it is written and read. A
+// table reaching past the widest edge a reader takes keeps its columns.
+TEST(RtfTables, NestedSpansAndFarEdgesComeBackAlike) {
+  // the documents end in their last rows, whose cells then span the row
+  const char* const cases[] = {R"({\rtf1 {\nestcell{s\nestrow} )", R"({\rtf1 {\cellx40008\cell x\row\trowd y)"};
+  for (const char* rtf : cases) {
+    QTextDocument d;
+    RtfToDocument(rtf, d);
+    const std::string out = DocumentToRtf(d);
+    QTextDocument back;
+    RtfToDocument(out, back);
+    EXPECT_EQ(back.toPlainText(), d.toPlainText()) << rtf << "\n" << out;
+    EXPECT_EQ(DocumentToRtf(back), out) << rtf;
+  }
+}
+
 // Cells are placed by their edges: a cell as wide as two of another row
 // spans two columns, also when the narrower row comes after it, and
 // \clmrg joins a cell to the one before it; shading stays with its cell.
