@@ -60,6 +60,13 @@ KELBOX_API QString HyperlinkTarget(const QString& Instruction);
 inline double TwipsToPx(double t) { return t / 15.0; }
 inline int PxToTwips(double px) { return static_cast<int>(px * 15.0 + (px >= 0 ? 0.5 : -0.5)); }
 
+// How deep tables stand in tables' cells, read and written. Laying out a
+// table lays out its cells' tables several times over, so each level
+// doubles the time a document takes to lay out: at 8 levels a page still
+// lays out in a few hundredths of a second, at 16 it takes seconds on
+// every edit. Deeper paragraphs stay in the cells of the last level.
+inline constexpr int kRtfMaxTableNesting = 8;
+
 // The code page of a font character set; 0 for "the document's default".
 KELBOX_API int CharsetCodePage(int Charset);
 

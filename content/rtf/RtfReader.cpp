@@ -1095,7 +1095,7 @@ class TRtfReader {
       Top().P.InTable = true;
     } else if (w == "itap") {
       Top().P.InTable = HasParam && p > 0;
-      Top().P.Level = std::clamp(p, 1, kMaxNesting);
+      Top().P.Level = std::clamp(p, 1, kRtfMaxTableNesting);
     } else if (w == "cell") {
       Cell();
     } else if (w == "row") {
@@ -1586,7 +1586,6 @@ class TRtfReader {
   }
 
   static constexpr size_t kMaxDepth = 512;
-  static constexpr int kMaxNesting = 16;  // tables in tables
   // Word processors allow 63 cells in a row; rows have no such limit, but
   // a table this long is split.
   static constexpr size_t kMaxColumns = 63;

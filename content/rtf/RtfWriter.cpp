@@ -360,7 +360,7 @@ class TRtfWriter {
               ++next;
               if (!next.atEnd() && qobject_cast<QTextTable*>(next.currentFrame())) continue;
             }
-            if (auto* nested = qobject_cast<QTextTable*>(inner); nested && Level < kMaxNesting) {
+            if (auto* nested = qobject_cast<QTextTable*>(inner); nested && Level < kRtfMaxTableNesting) {
               if (open) out += "\\par\n";
               open = false;
               Table(out, *nested, Level + 1);
@@ -560,8 +560,6 @@ class TRtfWriter {
     Hex(out, payload);
     out += "}";
   }
-
-  static constexpr int kMaxNesting = 16;  // tables in tables
 
   const QTextDocument& FDoc;
   std::vector<TFont> FFonts;

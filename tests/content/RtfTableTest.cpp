@@ -10,6 +10,7 @@
 #include <QTextTable>
 
 #include "content/rtf/KelRichEdit.h"
+#include "content/rtf/RtfFormat.h"
 #include "content/rtf/RtfReader.h"
 #include "content/rtf/RtfWriter.h"
 #include "platform/graphics/GDI.h"
@@ -232,6 +233,32 @@ TEST(RtfTables, NestedSpansAndFarEdgesComeBackAlike) {
     EXPECT_EQ(back.toPlainText(), d.toPlainText()) << rtf << "\n" << out;
     EXPECT_EQ(DocumentToRtf(back), out) << rtf;
   }
+}
+
+// Each level of tables in cells doubles the document's layout time, so
+// levels past the limit are not made: their paragraphs stay, in the cells
+// of the deepest table that is.
+TEST(RtfTables, TablesNestNoDeeperThanTheLimitAndKeepTheirText) {
+  constexpr int kLevels = 12;
+  std::string rtf = "{\\rtf1 ";
+  for (int l = 1; l <= kLevels; ++l)
+    rtf += "\\pard\\intbl\\itap" + std::to_string(l) + " a" + std::to_string(l) + "\\par ";
+  for (int l = kLevels; l >= 2; --l) rtf += "\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}";
+  rtf += "\\cell\\row}";
+  QTextDocument d;
+  RtfToDocument(rtf, d);
+  int deepest = 0;
+  for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+    int depth = 0;
+    for (QTextFrame* f = QTextCursor(b).currentFrame(); f != nullptr; f = f->parentFrame())
+      if (qobject_cast<QTextTable*>(f)) ++depth;
+    deepest = std::max(deepest, depth);
+  }
+  EXPECT_EQ(deepest, kRtfMaxTableNesting);
+  for (int l = 1; l <= kLevels; ++l) EXPECT_TRUE(d.toPlainText().contains(QStringLiteral("a%1").arg(l))) << l;
+  QTextDocument back;
+  RtfToDocument(DocumentToRtf(d), back);
+  EXPECT_EQ(back.toPlainText(), d.toPlainText());
 }
 
 // Cells are placed by their edges: a cell as wide as two of another row
