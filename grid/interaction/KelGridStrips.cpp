@@ -35,6 +35,9 @@ void TCustomKelGrid::UpdateTitlePanelSize() {
   FLeftPanel->SetBounds(0, leftTop, leftW, PaintCoord(std::max<int64_t>(maxH - leftTop, 0)));
   const Integer topH = FTitleHeight <= 0 ? 0 : PaintCoord(std::min<int64_t>(int64_t{FTitleHeight} + 1, maxH));
   FTopPanel->SetBounds(0, 0, PaintCoord(std::max<int64_t>(maxW, 0)), topH);
+  // The strips' sizes move the sheet: an open editor goes with its cell at
+  // once, also when that cell is no longer repainted.
+  if (FEditors.EditorMode()) UpdateEditorPos(CellEditRect(FView.Row(), FView.Col()));
 }
 
 TSize TCustomKelGrid::PanelSize(Integer Which) {

@@ -443,6 +443,24 @@ TEST_F(EditingFixture, EditorStaysInStepWithItsCell) {
   Key(Qt::Key_Escape);
 }
 
+TEST_F(EditingFixture, EditorMovesWithTheHeaderStripsBeforeAnyRepaint) {
+  Grid->SetGridType(gtExcel);
+  ProcessMessages();
+  Click(1, 5);
+  Type("ab");
+  ASSERT_TRUE(Grid->GetEditorMode());
+  const TRect before = Grid->CellEditRect(1, 5);
+  // Wider row titles push the column past the window's edge, where no
+  // repaint of the cell carries the editor along.
+  Grid->SetTitleWidth(Grid->GetTitleWidth() + 500);
+  const TRect after = Grid->CellEditRect(1, 5);
+  ASSERT_NE(after.Left, before.Left);
+  EXPECT_TRUE(Editor()->PosEqual(after));
+  Grid->SetTitleHeight(Grid->GetTitleHeight() + 40);
+  EXPECT_TRUE(Editor()->PosEqual(Grid->CellEditRect(1, 5)));
+  Key(Qt::Key_Escape);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

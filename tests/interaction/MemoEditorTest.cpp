@@ -36,6 +36,15 @@ struct MemoSheet : NavSheet {
   int AfterEdits = 0;
 };
 
+// Where a window lies, in the grid's client coordinates.
+TRect InGrid(TCustomKelGrid& G, HWND H) {
+  TRect w;
+  GetWindowRect(H, &w);
+  TPoint corners[2] = {{w.Left, w.Top}, {w.Right, w.Bottom}};
+  MapWindowPoints(nullptr, G.GetHandle(), corners, 2);
+  return TRect{corners[0].X, corners[0].Y, corners[1].X, corners[1].Y};
+}
+
 TEST(MemoEditor, CtrlEnterBreaksTheLineAndEscCancels) {
   MemoSheet s;
   s.Key(Qt::Key_F2);
@@ -87,6 +96,23 @@ TEST(MemoEditor, TabCommitsAndLeaves) {
   // A plain cell next opens the one-line editor again.
   s.Key(Qt::Key_F2);
   EXPECT_EQ(s.G->GetEditType(), ectEdit);
+}
+
+TEST(MemoEditor, TheOpenEditorFollowsItsCell) {
+  MemoSheet s;
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Memo(), nullptr);
+  const TRect before = s.G->CellEditRect(2, 2);
+  // The rows above grow inside a batch: its end takes the editor along.
+  s.G->BeginUpdate();
+  s.G->SetRowHeight(0, 60);
+  s.G->SetRowHeight(1, 50);
+  s.G->EndUpdate();
+  const TRect after = s.G->CellEditRect(2, 2);
+  ASSERT_NE(after.Top, before.Top);
+  EXPECT_EQ(InGrid(*s.G, s.Memo()->GetHandle()), after);
+  s.Flush();
+  EXPECT_EQ(InGrid(*s.G, s.Memo()->GetHandle()), after);
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -49,6 +49,15 @@ struct RichSheet : NavSheet {
   }
 };
 
+// Where a window lies, in the grid's client coordinates.
+TRect InGrid(TCustomKelGrid& G, HWND H) {
+  TRect w;
+  GetWindowRect(H, &w);
+  TPoint corners[2] = {{w.Left, w.Top}, {w.Right, w.Bottom}};
+  MapWindowPoints(nullptr, G.GetHandle(), corners, 2);
+  return TRect{corners[0].X, corners[0].Y, corners[1].X, corners[1].Y};
+}
+
 TEST(RichEditor, BoldTextIsStoredOnlyAtTheCommit) {
   RichSheet s;
   ASSERT_TRUE(s.Cell()->GetRichStream() == nullptr || s.Cell()->GetRichStream()->GetSize() == 0);
@@ -221,6 +230,23 @@ TEST(RichEditor, TheEditorShowsTheGridsLineSpacing) {
   EXPECT_GT(single, 0);
   EXPECT_LT(single, 30);
   EXPECT_GE(wide, 36) << "10 mm is 38 pixels at 96 dpi";
+}
+
+TEST(RichEditor, TheOpenEditorFollowsItsCell) {
+  RichSheet s;
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Rich(), nullptr);
+  const TRect before = s.G->CellEditRect(2, 2);
+  // The rows above grow inside a batch: its end takes the editor along.
+  s.G->BeginUpdate();
+  s.G->SetRowHeight(0, 60);
+  s.G->SetRowHeight(1, 50);
+  s.G->EndUpdate();
+  const TRect after = s.G->CellEditRect(2, 2);
+  ASSERT_NE(after.Top, before.Top);
+  EXPECT_EQ(InGrid(*s.G, s.Rich()->GetHandle()), after);
+  s.Flush();
+  EXPECT_EQ(InGrid(*s.G, s.Rich()->GetHandle()), after);
 }
 
 }  // namespace KELBOX_UNITY_ID
