@@ -22,6 +22,7 @@
 #include "platform/controls/DialogsPasteSpecial.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Variant.h"
+#include "platform/windows/SizingHitTest.h"
 
 namespace {
 
@@ -128,6 +129,20 @@ int main(int argc, char** argv) {
       grid->GetCellLabel(2, 1) != u"B3" || grid->TextToCol(grid->ColToText(27)) != 27 || grid->GetLeftCol() != 0) {
     std::puts("the grid's names, labels or view position are wrong");
     return 1;
+  }
+  // A window's text in the single-byte form, and the sizing hit test of a
+  // control's inside.
+  {
+    const kelbox::HWND handle = grid->GetHandle();
+    kelbox::PlatformSetWindowText(handle, u"Sheet \u00e9\u4e00", false);
+    kelbox::TRect box;
+    kelbox::GetWindowRect(handle, &box);
+    const kelbox::TPoint middle{(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2};
+    if (kelbox::GetWindowText(handle).substr(0, 6) != u"Sheet " ||
+        kelbox::GetSizingHitTest(handle, middle.X, middle.Y, 4) != kelbox::HTCLIENT) {
+      std::puts("the window text or the sizing hit test is wrong");
+      return 1;
+    }
   }
   // The grid stored with its form and read back into another form's grid;
   // a trend through the column's numbers; a picture's type from its bytes.
