@@ -2,12 +2,13 @@
 // chart over its cells and fills it, and reads back what both were given;
 // then uses the calls a program makes beside the grid: values compared and
 // added, a GIF saved and loaded, the paste-special dialog answered through
-// the modal hook, and cell references named.
+// the modal hook, a block through the clipboard, and cell references named.
 #include <QApplication>
 #include <QDir>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 
 #include "content/chart/KelChart.h"
 #include "engines/curve/CurveUtils.h"
@@ -15,8 +16,10 @@
 #include "grid/cellmodel/Bits.h"
 #include "grid/cellmodel/CellBarcode.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/ClipboardRoutines.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
+#include "platform/controls/Clipboard.h"
 #include "platform/controls/ControlHost.h"
 #include "platform/controls/Filer.h"
 #include "platform/controls/DialogsPasteSpecial.h"
@@ -65,6 +68,25 @@ int BesideTheGrid() {
   paste.AddEntry({u"Unicode text", u"plain", true, u""});
   if (Fails(!paste.Execute() || paste.GetSelected() != 1, "the paste-special answer was lost")) return 1;
 
+  // A raw block of a format of the program's own through the clipboard.
+  {
+    const kelbox::UINT format = kelbox::RegisterClipboardFormat(u"Kelbox consumer block");
+    if (kelbox::OpenClipboard(nullptr)) {
+      kelbox::EmptyClipboard();
+      kelbox::CloseClipboard();
+    }
+    kelbox::TMemoryStream out, in;
+    out.WriteBuffer("block", 5);
+    kelbox::CopyToClipbrd(&out, format);
+    kelbox::LoadFromClipBoard(&in, format);
+    // The block may come back longer than it went: its first bytes count.
+    char back[5] = {};
+    if (in.GetSize() >= 5) {
+      in.SetPosition(0);
+      in.ReadBuffer(back, 5);
+    }
+    if (Fails(std::memcmp(back, "block", 5) != 0, "the clipboard block did not come back")) return 1;
+  }
   if (Fails(kelbox::ColTextToCol(u"AB") != 27 || kelbox::CellLabelText(0, 2) != u"C1",
             "cell references are named wrongly"))
     return 1;
