@@ -200,6 +200,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/windows/Metrics.h
   platform/windows/Paint.h
   platform/windows/ScrollBars.h
+  platform/windows/SizingHitTest.h
   platform/windows/Timers.h
   platform/windows/WinTypes.h
   platform/windows/Window.h

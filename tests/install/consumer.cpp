@@ -2,12 +2,13 @@
 // chart over its cells and fills it, and reads back what both were given;
 // then uses the calls a program makes beside the grid: values compared and
 // added, a GIF saved and loaded, the paste-special dialog answered through
-// the modal hook, and cell references named.
+// the modal hook, a block through the clipboard, and cell references named.
 #include <QApplication>
 #include <QDir>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
+#include <cstring>
 
 #include "content/chart/KelChart.h"
 #include "engines/curve/CurveUtils.h"
@@ -15,13 +16,16 @@
 #include "grid/cellmodel/Bits.h"
 #include "grid/cellmodel/CellBarcode.h"
 #include "grid/cellmodel/CellRefText.h"
+#include "grid/cellmodel/ClipboardRoutines.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
+#include "platform/controls/Clipboard.h"
 #include "platform/controls/ControlHost.h"
 #include "platform/controls/Filer.h"
 #include "platform/controls/DialogsPasteSpecial.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Variant.h"
+#include "platform/windows/SizingHitTest.h"
 
 namespace {
 
@@ -64,6 +68,25 @@ int BesideTheGrid() {
   paste.AddEntry({u"Unicode text", u"plain", true, u""});
   if (Fails(!paste.Execute() || paste.GetSelected() != 1, "the paste-special answer was lost")) return 1;
 
+  // A raw block of a format of the program's own through the clipboard.
+  {
+    const kelbox::UINT format = kelbox::RegisterClipboardFormat(u"Kelbox consumer block");
+    if (kelbox::OpenClipboard(nullptr)) {
+      kelbox::EmptyClipboard();
+      kelbox::CloseClipboard();
+    }
+    kelbox::TMemoryStream out, in;
+    out.WriteBuffer("block", 5);
+    kelbox::CopyToClipbrd(&out, format);
+    kelbox::LoadFromClipBoard(&in, format);
+    // The block may come back longer than it went: its first bytes count.
+    char back[5] = {};
+    if (in.GetSize() >= 5) {
+      in.SetPosition(0);
+      in.ReadBuffer(back, 5);
+    }
+    if (Fails(std::memcmp(back, "block", 5) != 0, "the clipboard block did not come back")) return 1;
+  }
   if (Fails(kelbox::ColTextToCol(u"AB") != 27 || kelbox::CellLabelText(0, 2) != u"C1",
             "cell references are named wrongly"))
     return 1;
@@ -128,6 +151,20 @@ int main(int argc, char** argv) {
       grid->GetCellLabel(2, 1) != u"B3" || grid->TextToCol(grid->ColToText(27)) != 27 || grid->GetLeftCol() != 0) {
     std::puts("the grid's names, labels or view position are wrong");
     return 1;
+  }
+  // A window's text in the single-byte form, and the sizing hit test of a
+  // control's inside.
+  {
+    const kelbox::HWND handle = grid->GetHandle();
+    kelbox::PlatformSetWindowText(handle, u"Sheet \u00e9\u4e00", false);
+    kelbox::TRect box;
+    kelbox::GetWindowRect(handle, &box);
+    const kelbox::TPoint middle{(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2};
+    if (kelbox::GetWindowText(handle).substr(0, 6) != u"Sheet " ||
+        kelbox::GetSizingHitTest(handle, middle.X, middle.Y, 4) != kelbox::HTCLIENT) {
+      std::puts("the window text or the sizing hit test is wrong");
+      return 1;
+    }
   }
   // The grid stored with its form and read back into another form's grid;
   // a trend through the column's numbers; a picture's type from its bytes.
