@@ -7,6 +7,7 @@
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowKinds.h"
+#include "grid/core/UpdateCounters.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridSort.h"
 #include "platform/controls/Application.h"
@@ -158,6 +159,11 @@ void TCustomKelGrid::DoFilter() {
       }
     }
     CalTotalWH(1, 0);
+    {
+      const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
+      FGridHeight = GetGridHeight();
+      UpdateScrollRange();
+    }
     CalViewRegion();
     UpdateControlPos();
     if (FShowPagesLine) GetPages();

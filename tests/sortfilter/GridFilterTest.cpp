@@ -11,6 +11,9 @@
 
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
+#include "platform/controls/Forms.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/ScrollBars.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/common/KelGridTestAccess.h"
 
@@ -255,6 +258,37 @@ TEST(GridFilter, FrozenTitleAndFooterRowsStayAndDoNotCount) {
   t.Columns(0)->SetTop10Filter(true, 40, false);
   t.DoFilter();
   EXPECT_EQ(Shown(t), "1000111");
+}
+
+// On a shown grid the sheet's extent and the scroll range follow the rows a
+// filter hides and shows again: a stale range scrolls into empty space.
+TEST(GridFilter, ExtentAndScrollRangeFollowTheHiddenRows) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  TKelGrid g;
+  g.SetParent(&form);
+  g.SetBounds(0, 0, 380, 280);
+  std::vector<String> keys;
+  for (int i = 0; i < 200; ++i) keys.push_back(i % 20 == 0 ? u"x" : u"y");
+  Column(g, 0, keys);
+  form.Show();
+  ProcessMessages();
+  const Integer full = A::GridHeight(g);
+  int lo = 0, hi = 0;
+  GetScrollRange(g.GetHandle(), SB_VERT, &lo, &hi);
+  ASSERT_GT(hi, 0);
+  g.Columns(0)->SetFilterType(ftCustom);
+  g.Columns(0)->SetCustomFilter(fcEquals, u"x", false);
+  g.DoFilter();
+  EXPECT_EQ(A::GridHeight(g), g.GetGridHeight());
+  EXPECT_LT(A::GridHeight(g), full);
+  GetScrollRange(g.GetHandle(), SB_VERT, &lo, &hi);
+  EXPECT_EQ(hi, 0) << "ten rows fit the window";
+  g.Columns(0)->SetFilterType(ftAll);
+  g.DoFilter();
+  EXPECT_EQ(A::GridHeight(g), full);
+  GetScrollRange(g.GetHandle(), SB_VERT, &lo, &hi);
+  EXPECT_GT(hi, 0);
 }
 
 }  // namespace KELBOX_UNITY_ID
