@@ -406,9 +406,11 @@ void TCustomKelGrid::PastePlainText() {
 
 void TCustomKelGrid::SelectPastedCells(Integer Row1, Integer Col1, Integer Row2, Integer Col2) {
   if (GetRows() <= 0 || GetCols() <= 0) return;
-  FView.Select(TRowCol{std::clamp(Row1, 0, GetRows() - 1), std::clamp(Col1, 0, GetCols() - 1)},
-               TRowCol{std::clamp(Row2, 0, GetRows() - 1), std::clamp(Col2, 0, GetCols() - 1)});
-  Invalidate();
+  // The pasted block becomes the selection as the user's own would: the
+  // keys grow it from its first cell and a row-selecting grid takes whole
+  // rows. A block reaching past the sheet is selected up to its edge.
+  SelectCells(std::clamp(Row1, 0, GetRows() - 1), std::clamp(Col1, 0, GetCols() - 1),
+              std::clamp(Row2, 0, GetRows() - 1), std::clamp(Col2, 0, GetCols() - 1));
 }
 
 }  // namespace kelbox

@@ -291,6 +291,32 @@ TEST(KeysTest, PasteLeavesTheRecordRowsOfAReadOnlyDataSetAlone) {
   }
 }
 
+// A pasted block is the selection as one the user made: Shift and an arrow
+// grow it from its first cell, and a row-selecting grid selects whole rows.
+TEST(KeysTest, APastedBlockIsASelectionTheKeysGrow) {
+  for (const Boolean rowSelect : {false, true}) {
+    NavSheet s;
+    TKelGridOptions o = s.G->GetOptions();
+    o.Include(kgoEditing);
+    o.Include(kgoCanPaste);
+    o.Include(kgoMultiSelect);
+    if (rowSelect) o.Include(kgoRowSelect);
+    s.G->SetOptions(o);
+    s.Focus(2, 1);
+    s.Key(Qt::Key_Down, Qt::ShiftModifier);
+    s.Key(Qt::Key_Down, Qt::ShiftModifier);
+    s.Focus(5, 2);
+    Clipboard()->SetAsText(u"1\t2\r\n3\t4\r\n");
+    s.Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(s.G->GetCellText(6, 3), u"4");
+    const Integer right = rowSelect ? s.G->GetCols() - 1 : 3, left = rowSelect ? 0 : 2;
+    EXPECT_TRUE(SameArea(s.Sel(), {5, left, 6, right})) << "row select " << rowSelect;
+    EXPECT_EQ(GridAccess::State(*s.G), gsSelection);
+    s.Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_TRUE(SameArea(s.Sel(), {5, left, 7, right})) << "row select " << rowSelect;
+  }
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
