@@ -52,6 +52,12 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, I
   }
   Integer row = -1, col = -1;
   g.RealCellFromPoint(p, row, col);
+  // Past the last title the strip shows no title: the press is the grid's,
+  // as one beside its cells.
+  if (!g.CheckMouseDown(row, col, p)) {
+    FDowned = false;
+    return g.MouseDown(Button, Shift, p.X, p.Y);
+  }
   if (row < 0 || col < 0) return;
   if (FType == 0 && Button == mbLeft && o.Contains(kgoShowFilter) && Inside(FilterButtonRect(col), FDownPoint)) {
     FDownFilter = true;

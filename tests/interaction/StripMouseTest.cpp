@@ -133,6 +133,39 @@ TEST(StripMouseTest, APressedTitleLooksPressedUntilReleased) {
   EXPECT_EQ(edge(), before);
 }
 
+// A press on a strip past the last title is no title press: the grid takes
+// it as a press beside its cells, which ends the typing in the cell (the
+// text is kept) and changes neither the focus nor the selection.
+TEST(StripMouseTest, APressPastTheLastTitleEndsTheEditor) {
+  StripSheet s;
+  SetOptions(*s.G, {kgoEditing}, {});
+  s.Focus(2, 1);
+  QTest::keyClicks(s.W(), "typed");
+  s.Flush();
+  ASSERT_TRUE(s.G->GetEditorMode());
+  const TRect last = s.G->GetTopPanel()->TopCellRect(s.G->GetCols() - 1);
+  ASSERT_LT(last.Right + 40, s.Top()->width());
+  s.ClickOn(s.Top(), QPoint(last.Right + 30, (last.Top + last.Bottom) / 2));
+  EXPECT_FALSE(s.G->GetEditorMode());
+  EXPECT_EQ(s.G->GetCellText(2, 1), u"typed");
+  EXPECT_EQ(s.At(), std::make_pair(2, 1));
+  EXPECT_TRUE(SameArea(s.Sel(), TCellArea{-1, -1, -1, -1}));
+  EXPECT_NE(GridAccess::State(*s.G), gsSelecting) << "no drag is left running";
+  s.Click(5, 3);
+  EXPECT_EQ(s.At(), std::make_pair(5, 3));
+  const TRect lastRow = s.G->GetLeftPanel()->LeftCellRect(s.G->GetRows() - 1);
+  if (lastRow.Bottom + 40 < s.Left()->height()) {
+    s.Focus(3, 2);
+    QTest::keyClicks(s.W(), "more");
+    s.Flush();
+    ASSERT_TRUE(s.G->GetEditorMode());
+    s.ClickOn(s.Left(), QPoint((lastRow.Left + lastRow.Right) / 2, lastRow.Bottom + 30));
+    EXPECT_FALSE(s.G->GetEditorMode());
+    EXPECT_EQ(s.G->GetCellText(3, 2), u"more");
+    EXPECT_EQ(s.At(), std::make_pair(3, 2));
+  }
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
