@@ -200,9 +200,8 @@ void TKelPrint::EndDocument(Boolean Ok) {
 void TKelPrint::PrintPage(Integer PageNo, Boolean NewPage) {
   if (PageNo < 1 || PageNo > GetPageCount()) return;
   TPrinter* printer = Printer();
-  HDC dc = printer->GetHandle();
-  ScaleX = ScalX(dc);
-  ScaleY = ScalY(dc);
+  ScaleX = ScalX(ConvertDC());
+  ScaleY = ScalY(ConvertDC());
   struct TScaleReset {
     TKelPrint* Print;
     ~TScaleReset() { Print->ScaleX = Print->ScaleY = 1.0; }

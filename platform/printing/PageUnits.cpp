@@ -118,6 +118,11 @@ Integer VPointsPerInch(HDC DC) {
   return DC ? GetDeviceCaps(DC, LOGPIXELSY) : p->GetResolution();
 }
 
+HDC ConvertDC() {
+  TPrinter* p = Device();
+  return p && p->GetPrinting() ? p->GetHandle() : nullptr;
+}
+
 double ScalX(HDC DC) { return HPointsPerInch(DC) / static_cast<double>(ScreenPixelsPerInchX()); }
 double ScalY(HDC DC) { return VPointsPerInch(DC) / static_cast<double>(ScreenPixelsPerInchY()); }
 

@@ -56,6 +56,10 @@ KELBOX_API Integer PrinterOffsetY();
 // DC is null; 96 without a printer (the context is then not consulted).
 KELBOX_API Integer HPointsPerInch(HDC DC = nullptr);
 KELBOX_API Integer VPointsPerInch(HDC DC = nullptr);
+// The context the page is converted for: the printer's while it prints a
+// document, else null, which the routines here read as the printer itself
+// (a printer has no context between documents; none without a printer).
+KELBOX_API HDC ConvertDC();
 // Printer pixels per screen pixel.
 KELBOX_API double ScalX(HDC DC = nullptr);
 KELBOX_API double ScalY(HDC DC = nullptr);

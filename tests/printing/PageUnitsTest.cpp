@@ -89,6 +89,7 @@ TEST_F(PageUnits, WithoutAPrinterTheA4FallbacksAnswer) {
   SetPrinterPaper(8, -1, 2);  // nothing to change
   EXPECT_EQ(GetPhicalPaperMM(), (TPoint{210, 297}));
   EXPECT_THROW(p->BeginDoc(), EPrinter);
+  EXPECT_EQ(ConvertDC(), nullptr);
 }
 
 TEST_F(PageUnits, APdfPrinterTakesPaperBinAndOrientation) {
@@ -115,6 +116,15 @@ TEST_F(PageUnits, APdfPrinterTakesPaperBinAndOrientation) {
   EXPECT_EQ(tenths, (TSize{1000, 1501}));
   EXPECT_EQ(GetPhicalPaperMM(), (TPoint{100, 150}));
   EXPECT_EQ(p->GetDeviceMode().Orientation, 1);
+
+  // The conversions see the document's context only while it prints.
+  EXPECT_EQ(ConvertDC(), nullptr);
+  p->BeginDoc();
+  ASSERT_NE(ConvertDC(), nullptr);
+  EXPECT_EQ(ConvertDC(), p->GetHandle());
+  EXPECT_EQ(HPointsPerInch(ConvertDC()), dpi);
+  p->EndDoc();
+  EXPECT_EQ(ConvertDC(), nullptr);
 }
 
 }  // namespace KELBOX_UNITY_ID
