@@ -216,4 +216,5 @@ set(KELBOX_PUBLIC_HEADERS
   print/PrnProgressForm.h
   print/ReportObj.h
   print/PrintText.h
+  print/PrintDraw.h
 )
