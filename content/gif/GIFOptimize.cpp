@@ -224,10 +224,18 @@ void TGIFImage::Pack() {
 namespace {
 bool HasOption(TGIFOptimizeOptions Options, TGIFOptimizeOption O) { return Options & (1u << O); }
 
+bool Overlap(const TRect& A, const TRect& B) {
+  return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+}
+
 // Removing a disposal is safe only where restoring frame i's area cannot be
-// seen: the next frame is opaque and covers all of frame i.
+// seen: the next frame is opaque and covers all of frame i, and does not
+// restore what was there before it (a next frame disposed to the previous
+// picture brings frame i's disposal back into view).
 bool DisposalInvisible(TGIFSubImage* Frame, TGIFSubImage* Next) {
   const TRect a = Frame->GetBoundsRect(), b = Next->GetBoundsRect();
+  auto* gce = Next->GetGraphicControlExtension();
+  if (gce && gce->GetDisposal() == dmPrevious) return false;
   return b.Left <= a.Left && b.Top <= a.Top && b.Right >= a.Right && b.Bottom >= a.Bottom;
 }
 }  // namespace
@@ -269,8 +277,8 @@ void TGIFImage::Optimize(TGIFOptimizeOptions Options, TColorReduction ColorReduc
         TGIFSubImage* next = FImages->Images(i + 1);
         auto* gce = s->GetGraphicControlExtension();
         if (gce && (gce->GetDisposal() == dmBackground || gce->GetDisposal() == dmPrevious) &&
-            !next->GetTransparent() && DisposalInvisible(s, next)) {
-          gce->SetDisposal(dmNone);
+            !next->GetTransparent() && Overlap(s->GetBoundsRect(), next->GetBoundsRect())) {
+          if (DisposalInvisible(s, next)) gce->SetDisposal(dmNone);
           report();
         }
       }

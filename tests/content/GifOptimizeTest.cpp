@@ -181,6 +181,40 @@ TEST(GifOptimize, CleanupKeepsOnlyTheFirstLoopBlock) {
   }
 }
 
+TEST(GifOptimize, CleanupDropsOnlyDisposalsNoFrameCanShow) {
+  // The first frame is put back to the background after it is shown; the
+  // clean-up may drop that only where the next frame hides it for good.
+  struct Case {
+    int Left, Top, W, H;
+    bool Transparent;
+    TDisposalMethod NextDisposal;
+    TDisposalMethod Expected;
+    int Reports;  // running reports: one a frame, one an overlapping pair, one at the end
+  } cases[] = {
+      {0, 0, 4, 4, false, dmNone, dmNone, 4},            // covered exactly
+      {0, 0, 6, 6, false, dmNoDisposal, dmNone, 4},      // covered with room to spare
+      {0, 0, 4, 4, false, dmPrevious, dmBackground, 4},  // restoring the next brings it back
+      {1, 1, 2, 2, false, dmNone, dmBackground, 4},      // inside: the rim shows
+      {0, 0, 4, 4, true, dmNone, dmBackground, 3},       // seen through
+      {4, 0, 2, 2, false, dmNone, dmBackground, 3},      // beside it
+  };
+  for (const Case& c : cases) {
+    TGIFImage img;
+    const auto pal = Palette(4);
+    img.GetColorMap()->ImportColorMap(pal.data(), 4);
+    auto* first = AddGCE(AddFrame(img, 0, 0, 4, 4, std::vector<Byte>(16, 1)), 10, dmBackground);
+    AddGCE(AddFrame(img, c.Left, c.Top, c.W, c.H, std::vector<Byte>(size_t(c.W * c.H), 2)), 10, c.NextDisposal,
+           c.Transparent ? 2 : -1);
+    int running = 0;
+    img.SetOnProgress([&](TObject*, TProgressStage stage, Byte, bool, const TRect&, const String&) {
+      running += stage == psRunning;
+    });
+    img.Optimize(1 << ooCleanup, rmNone, dmNearest, 8);
+    EXPECT_EQ(int(first->GetDisposal()), int(c.Expected)) << c.Left << "," << c.W << " " << int(c.NextDisposal);
+    EXPECT_EQ(running, c.Reports) << c.Left << "," << c.W << " " << int(c.NextDisposal);
+  }
+}
+
 TEST(GifOptimize, EmptyImageSendsNoProgressAndPackMovesTheLocalMap) {
   TGIFImage img;
   int reports = 0;
