@@ -61,6 +61,13 @@ void ReadBlocks(TStream* Stream, std::vector<TGIFBlock>& Blocks) {
   }
 }
 
+// The colour map an extension's colour indexes name: its frame's active map.
+// An extension made without a frame has none to name a colour in.
+TGIFColorMap* ColorMapOf(const TGIFExtension* Extension) {
+  if (!Extension->GetSubImage()) GIFError("The extension belongs to no frame");
+  return Extension->GetSubImage()->GetActiveColorMap();
+}
+
 void WriteBlocks(TStream* Stream, const std::vector<TGIFBlock>& Blocks) {
   for (const TGIFBlock& b : Blocks) {
     WriteByte(Stream, static_cast<Byte>(b.FData.size()));
@@ -152,11 +159,11 @@ void TGIFGraphicControlExtension::SetTransparentColorIndex(Byte Value) {
 }
 
 TColor TGIFGraphicControlExtension::GetTransparentColor() {
-  return GetSubImage()->GetActiveColorMap()->GetColor(FGCExtension.TransparentColorIndex);
+  return ColorMapOf(this)->GetColor(FGCExtension.TransparentColorIndex);
 }
 
 void TGIFGraphicControlExtension::SetTransparentColor(TColor Color) {
-  FGCExtension.TransparentColorIndex = static_cast<Byte>(GetSubImage()->GetActiveColorMap()->AddUnique(Color));
+  FGCExtension.TransparentColorIndex = static_cast<Byte>(ColorMapOf(this)->AddUnique(Color));
 }
 
 void TGIFGraphicControlExtension::SetUserInput(bool Value) {
@@ -194,16 +201,16 @@ void TGIFGraphicControlExtension::LoadBody(TStream* Stream) {
 // ---- text and comment -------------------------------------------------------------
 
 TColor TGIFTextExtension::GetForegroundColor() {
-  return GetSubImage()->GetActiveColorMap()->GetColor(FPlainTextExtension.TextFGColorIndex);
+  return ColorMapOf(this)->GetColor(FPlainTextExtension.TextFGColorIndex);
 }
 void TGIFTextExtension::SetForegroundColor(TColor Color) {
-  FPlainTextExtension.TextFGColorIndex = static_cast<Byte>(GetSubImage()->GetActiveColorMap()->AddUnique(Color));
+  FPlainTextExtension.TextFGColorIndex = static_cast<Byte>(ColorMapOf(this)->AddUnique(Color));
 }
 TColor TGIFTextExtension::GetBackgroundColor() {
-  return GetSubImage()->GetActiveColorMap()->GetColor(FPlainTextExtension.TextBGColorIndex);
+  return ColorMapOf(this)->GetColor(FPlainTextExtension.TextBGColorIndex);
 }
 void TGIFTextExtension::SetBackgroundColor(TColor Color) {
-  FPlainTextExtension.TextBGColorIndex = static_cast<Byte>(GetSubImage()->GetActiveColorMap()->AddUnique(Color));
+  FPlainTextExtension.TextBGColorIndex = static_cast<Byte>(ColorMapOf(this)->AddUnique(Color));
 }
 
 void TGIFTextExtension::SaveBody(TStream* Stream) {

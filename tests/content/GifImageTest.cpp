@@ -304,6 +304,36 @@ TEST(GifExtensions, LoopBlockReadsItsSubBlocks) {
   }
 }
 
+TEST(GifExtensions, ColoursAreIndexesOfTheFramesMap) {
+  TGIFImage img;
+  const auto pal = Palette(2);
+  img.GetColorMap()->ImportColorMap(pal.data(), 2);
+  auto* f = AddFrame(img, 0, 0, 2, 1, {0, 1});
+  auto* gce = AddGCE(f, 0, dmNone);
+  auto* text = new TGIFTextExtension(f);
+  f->GetExtensions()->Add(text);
+  // a colour the map has is found, one it lacks is added to it
+  gce->SetTransparentColor(TGIFColorMap::RGB2Color(pal[1]));
+  EXPECT_EQ(gce->GetTransparentColorIndex(), 1);
+  text->SetForegroundColor(clRed);
+  text->SetBackgroundColor(TGIFColorMap::RGB2Color(pal[0]));
+  EXPECT_EQ(text->Record().TextFGColorIndex, 2);
+  EXPECT_EQ(text->Record().TextBGColorIndex, 0);
+  EXPECT_EQ(img.GetColorMap()->GetCount(), 3);
+  EXPECT_EQ(text->GetForegroundColor(), clRed);
+  EXPECT_EQ(gce->GetTransparentColor(), TGIFColorMap::RGB2Color(pal[1]));
+
+  // an extension made without a frame has no map to name a colour in
+  TGIFGraphicControlExtension loose(nullptr);
+  TGIFTextExtension looseText(nullptr);
+  const std::function<void()> uses[] = {
+      [&] { loose.GetTransparentColor(); },    [&] { loose.SetTransparentColor(clRed); },
+      [&] { looseText.GetForegroundColor(); }, [&] { looseText.SetForegroundColor(clRed); },
+      [&] { looseText.GetBackgroundColor(); }, [&] { looseText.SetBackgroundColor(clRed); },
+  };
+  for (const auto& use : uses) EXPECT_EQ(MessageOf(use), u"The extension belongs to no frame");
+}
+
 TEST(GifImage, ReaderToleratesPaddingAndAMissingTrailer) {
   auto gif = SmallGif();
   ASSERT_EQ(gif.back(), ';');
