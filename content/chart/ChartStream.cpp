@@ -57,7 +57,9 @@ class TFieldWriter {
     Put(v.data(), v.size() * 2);
   }
   void Label(String& v) {
-    const size_t chars = std::min<size_t>(v.size(), 127);
+    size_t chars = std::min<size_t>(v.size(), 127);
+    // A cut between the two halves of a character would store half of it.
+    if (chars < v.size() && chars > 0 && v[chars - 1] >= 0xD800 && v[chars - 1] <= 0xDBFF) --chars;
     const uint8_t n = static_cast<uint8_t>(chars * 2);
     Put(&n, 1);
     Put(v.data(), chars * 2);

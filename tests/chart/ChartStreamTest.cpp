@@ -116,13 +116,15 @@ TEST(ChartStream, WriterKeepsXValuesColoursOfAllPointsAndCutsLongLabels) {
   for (int i = 0; i < 10005; ++i) line->Add(i, {}, i == 10003 ? clBlue : clTeeColor);
   auto* pie = chart.AddSeries(std::make_unique<TPieSeries>());
   pie->Add(1, std::u16string(130, u'x'));
+  // the cut falls inside a character of two code units: the whole character goes
+  pie->Add(2, std::u16string(126, u'x') + u"\U0001F600yy");
 
   Bytes expected;
   expected.u8(cpfXValues | cpfLabels).i32(3);
   expected.dbl(0).dbl(10).label(u"a").dbl(1).dbl(20).label(u"b").dbl(5).dbl(30).label(u"");
   expected.u8(cpfColors | cpfLabels).i32(10005);
   for (int i = 0; i < 10005; ++i) expected.dbl(i).i32(i == 10003 ? clBlue : clTeeColor).label(u"");
-  expected.u8(cpfLabels).i32(1).dbl(1).label(std::u16string(127, u'x'));
+  expected.u8(cpfLabels).i32(2).dbl(1).label(std::u16string(127, u'x')).dbl(2).label(std::u16string(126, u'x'));
   const std::string saved = Save(&chart);
   EXPECT_EQ(PointData(saved), expected.s);
 
@@ -132,6 +134,7 @@ TEST(ChartStream, WriterKeepsXValuesColoursOfAllPointsAndCutsLongLabels) {
   EXPECT_EQ(back.Series(0)->GetXValues()->Value(2), 5);
   EXPECT_EQ(back.Series(1)->GetPointColor(10003), clBlue);
   EXPECT_EQ(back.Series(2)->GetLabel(0), std::u16string(127, u'x'));
+  EXPECT_EQ(back.Series(2)->GetLabel(1), std::u16string(126, u'x'));
   EXPECT_EQ(Save(&back), saved);
 }
 
