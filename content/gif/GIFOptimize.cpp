@@ -307,9 +307,16 @@ void TGIFImage::Optimize(TGIFOptimizeOptions Options, TColorReduction ColorReduc
           const int32_t delay = s->GetGraphicControlExtension() ? s->GetGraphicControlExtension()->GetDelay() : 0;
           s->Crop();
           if (s->GetEmpty()) {
-            if (i > 0 && FImages->Images(i - 1)->GetTransparent()) {
-              auto* to = FImages->Images(i - 1)->GetGraphicControlExtension();
-              if (to) to->SetDelay(static_cast<uint16_t>(std::min<int32_t>(65535, int32_t(to->GetDelay()) + delay)));
+            // The frame before shows on for the time the dropped one showed,
+            // opaque or not, so the animation keeps its timing.
+            if (i > 0 && delay > 0) {
+              TGIFSubImage* prev = FImages->Images(i - 1);
+              auto* to = prev->GetGraphicControlExtension();
+              if (!to) {
+                to = new TGIFGraphicControlExtension(prev);
+                prev->GetExtensions()->Add(to);
+              }
+              to->SetDelay(static_cast<uint16_t>(std::min<int32_t>(65535, int32_t(to->GetDelay()) + delay)));
             }
             FImages->Delete(i);
           }

@@ -139,17 +139,22 @@ TEST(GifColorMapOptimizer, HoldsThePaintersWhileItRuns) {
 }
 
 TEST(GifOptimize, RepeatedFrameIsMergedAwayAndItsDelayKept) {
-  const std::tuple<uint16_t, uint16_t, int> cases[] = {{10, 25, 35}, {65000, 1000, 65535}};
-  for (auto [first, second, sum] : cases) {
+  // first frame's delay (-1: no control block), its transparent index (-1:
+  // opaque), the repeated frame's delay, the first frame's delay afterwards
+  const std::tuple<int, int, uint16_t, int> cases[] = {
+      {10, 7, 25, 35}, {65000, 7, 1000, 65535}, {10, -1, 25, 35}, {-1, -1, 25, 25}};
+  for (auto [first, transparent, second, sum] : cases) {
     TGIFImage img;
     const auto pal = Palette(8);
     img.GetColorMap()->ImportColorMap(pal.data(), 8);
     const auto px = PicturePixels(10, 6, 7);
-    AddGCE(AddFrame(img, 0, 0, 10, 6, px), first, dmNone, 7);
+    auto* f = AddFrame(img, 0, 0, 10, 6, px);
+    if (first >= 0) AddGCE(f, static_cast<uint16_t>(first), dmNone, transparent);
     AddGCE(AddFrame(img, 0, 0, 10, 6, px), second, dmNone);
     img.Optimize((1 << ooMerge) | (1 << ooCrop), rmNone, dmNearest, 8);
     ASSERT_EQ(img.GetImages()->Count(), 1);
-    EXPECT_EQ(img.GetImages()->Images(0)->GetGraphicControlExtension()->GetDelay(), sum);
+    ASSERT_NE(f->GetGraphicControlExtension(), nullptr);
+    EXPECT_EQ(f->GetGraphicControlExtension()->GetDelay(), sum) << first << " " << transparent;
   }
 }
 
