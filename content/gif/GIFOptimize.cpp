@@ -224,6 +224,14 @@ void TGIFImage::Pack() {
 namespace {
 bool HasOption(TGIFOptimizeOptions Options, TGIFOptimizeOption O) { return Options & (1u << O); }
 
+bool HasOpaquePixel(TGIFSubImage* Frame) {
+  auto* gce = Frame->GetGraphicControlExtension();
+  if (!gce) return true;
+  const Byte t = gce->GetTransparentColorIndex();
+  const Byte* p = Frame->GetData();
+  return std::find_if(p, p + Frame->GetDataSize(), [t](Byte b) { return b != t; }) != p + Frame->GetDataSize();
+}
+
 bool Overlap(const TRect& A, const TRect& B) {
   return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
 }
@@ -302,7 +310,9 @@ void TGIFImage::Optimize(TGIFOptimizeOptions Options, TColorReduction ColorReduc
     if (HasOption(Options, ooCrop)) {
       for (int32_t i = FImages->Count() - 1; i >= 0; --i, ++step) {
         TGIFSubImage* s = FImages->Images(i);
-        if (!s->GetEmpty() && s->GetTransparent()) {
+        // A first frame with nothing opaque stays whole: cropping it away
+        // would take the image's loop block and its lead-in time with it.
+        if (!s->GetEmpty() && s->GetTransparent() && (i > 0 || HasOpaquePixel(s))) {
           // Cropping a frame away clears its extensions: note the delay first.
           const int32_t delay = s->GetGraphicControlExtension() ? s->GetGraphicControlExtension()->GetDelay() : 0;
           s->Crop();

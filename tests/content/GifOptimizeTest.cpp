@@ -158,6 +158,22 @@ TEST(GifOptimize, RepeatedFrameIsMergedAwayAndItsDelayKept) {
   }
 }
 
+TEST(GifOptimize, CropKeepsAnAllTransparentFirstFrameWithItsLoopBlock) {
+  TGIFImage img;
+  const auto pal = Palette(4);
+  img.GetColorMap()->ImportColorMap(pal.data(), 4);
+  auto* lead = AddFrame(img, 0, 0, 4, 4, std::vector<Byte>(16, 3));
+  auto* loop = new TGIFAppExtNSLoop(lead);
+  lead->GetExtensions()->Add(loop);
+  AddGCE(lead, 50, dmNone, 3);
+  AddGCE(AddFrame(img, 0, 0, 4, 4, RandomPixels(16, 3, 1)), 10, dmNone, 3);
+  img.Optimize((1 << ooMerge) | (1 << ooCrop), rmNone, dmNearest, 8);
+  ASSERT_EQ(img.GetImages()->Count(), 2);
+  EXPECT_EQ(img.GetImages()->Images(0), lead);
+  EXPECT_EQ(lead->GetExtensions()->IndexOf(loop), 0);
+  EXPECT_EQ(lead->GetGraphicControlExtension()->GetDelay(), 50);
+}
+
 TEST(GifOptimize, CleanupKeepsOnlyTheFirstLoopBlock) {
   for (int frames : {1, 3}) {
     TGIFImage img;
