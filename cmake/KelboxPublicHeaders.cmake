@@ -122,6 +122,7 @@ set(KELBOX_PUBLIC_HEADERS
   platform/controls/Application.h
   platform/controls/BalloonHint.h
   platform/controls/CheckTreeView.h
+  platform/controls/CheckBoxState.h
   platform/controls/ColorPalette.h
   platform/controls/Clipboard.h
   platform/controls/Component.h
@@ -217,4 +218,5 @@ set(KELBOX_PUBLIC_HEADERS
   print/ReportObj.h
   print/PrintText.h
   print/PrintDraw.h
+  grid/core/KelGridGraphics.h
 )

@@ -8,13 +8,13 @@
 
 #include "platform/rtl/Export.h"
 
+#include "platform/controls/CheckBoxState.h"
 #include "platform/controls/TreeView.h"
 
 namespace kelbox {
 
 enum TCheckKind : uint8_t { ckNone, ckCheck, ckRadio, ckGroup };
 enum TCheckFlatness : uint8_t { cfAlwaysFlat, cfAlways3d, cfHotTrack };
-enum TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };
 
 class KELBOX_API ECheckTreeViewError : public Exception {
  public:

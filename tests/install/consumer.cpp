@@ -1,8 +1,9 @@
 // Puts a grid into a Qt layout through the installed package, floats a
 // chart over its cells and fills it, and reads back what both were given;
 // then uses the calls a program makes beside the grid: values compared and
-// added, a GIF saved and loaded, the paste-special dialog answered through
-// the modal hook, a block through the clipboard, and cell references named.
+// added, a GIF saved and loaded, a check box and tiles drawn, the
+// paste-special dialog answered through the modal hook, a block through the
+// clipboard, and cell references named.
 #include <QApplication>
 #include <QDir>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 #include "grid/cellmodel/ClipboardRoutines.h"
 #include "grid/cellmodel/TextDraw.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridGraphics.h"
 #include "platform/controls/Clipboard.h"
 #include "platform/controls/ControlHost.h"
 #include "platform/controls/Filer.h"
@@ -141,6 +143,24 @@ int main(int argc, char** argv) {
   if (bars.GetHeight() != 40 || dark == 0) {
     std::puts("the barcode was not drawn");
     return 1;
+  }
+  // The grid unit's check box and tiles, drawn as a program draws its own.
+  {
+    kelbox::TBitmap box;
+    box.SetSize(20, 20);
+    box.GetCanvas()->GetBrush()->SetColor(kelbox::clWhite);
+    box.GetCanvas()->FillRect(kelbox::Rect(0, 0, 20, 20));
+    kelbox::DrawCheckGlyph(box.GetCanvas()->GetHandle(), kelbox::Rect(2, 2, 15, 15), kelbox::cbChecked, true, true,
+                           false, false);
+    kelbox::TBitmap tile;
+    tile.SetSize(4, 4);
+    tile.GetCanvas()->GetBrush()->SetColor(kelbox::clRed);
+    tile.GetCanvas()->FillRect(kelbox::Rect(0, 0, 4, 4));
+    kelbox::DrawGraphicTiles(box.GetCanvas(), &tile, kelbox::Rect(16, 0, 20, 20), 4, 4);
+    if (box.GetCanvas()->GetPixel(2, 2) == kelbox::clWhite || box.GetCanvas()->GetPixel(17, 18) != kelbox::clRed) {
+      std::puts("the check box or the tiles were not drawn");
+      return 1;
+    }
   }
   // Named cells and columns, cell labels and the view position.
   grid->Cells(2, 1)->SetName(u"Total");
