@@ -340,7 +340,33 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   } else {
     for (int i = 0; i < 4; ++i)
       if (b.PhyMargin[i] && std::isfinite(*b.PhyMargin[i])) (g.FMargins.*phys[i])(*b.PhyMargin[i]);
+    if (g.FUnitType != utPixel) FollowPhysicalSizes(g);
   }
+}
+
+void TGridStreamIO::FollowPhysicalSizes(TCustomKelGrid& g) {
+  // A sheet measured in millimetres or inches keeps those sizes; the pixels
+  // stored beside them are the writing screen's, so they are worked out
+  // again for this one. Margins exist only on a page-like sheet; a hidden
+  // column keeps no width to follow.
+  if (g.FGridType == gtInvoice) {
+    auto pixels = [&g](double Phy, bool X) {
+      if (!(Phy >= 0)) return 0;
+      return X ? g.PhyToPixelX(Phy) : g.PhyToPixelY(Phy);
+    };
+    g.FMargins.SetLeft(pixels(g.FMargins.PhyLeft(), true));
+    g.FMargins.SetRight(pixels(g.FMargins.PhyRight(), true));
+    g.FMargins.SetTop(pixels(g.FMargins.PhyTop(), false));
+    g.FMargins.SetBottom(pixels(g.FMargins.PhyBottom(), false));
+  }
+  for (Integer i = 0; i < g.GetCols(); ++i) {
+    TKelColumn* c = g.Columns(i);
+    if (!c->FVisible || !(c->FPhyWidth >= 0)) continue;
+    const Integer w = std::max(c->PhysicalToPixels(c->FPhyWidth), 0);
+    c->FWidth = w;
+    c->CloneWidth = w;
+  }
+  g.CalTotalWH(2, 0);
 }
 
 void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {

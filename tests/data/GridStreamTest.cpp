@@ -12,6 +12,7 @@
 #include "engines/zlib/ZlibStreams.h"
 #include "grid/core/KelGrid.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/printing/PageUnits.h"
 #include "platform/rtl/SmallBlocks.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variant.h"
@@ -818,6 +819,40 @@ TEST(GridStream, AFormulaValueIsStoredAsTheNumberItsTextReadsAs) {
     SCOPED_TRACE(r);
     EXPECT_EQ(back.Cells(r, 0)->GetFormulaValue().AsDouble(), StrToFloatDef(VarToStr(values[r]), 0.0));
   }
+}
+
+// A sheet measured in millimetres keeps its millimetres on a screen of
+// another resolution: the pixels follow them, not the writer's pixels.
+TEST(GridStream, AMillimetreSheetKeepsItsSizesOnAnotherScreen) {
+  struct TResolution {
+    ~TResolution() { SetScreenPixelsPerInch(0, 0); }
+  } restore;
+  SetScreenPixelsPerInch(96, 96);
+  TKelGrid g;
+  g.SetRows(3);
+  g.SetCols(3);
+  g.SetGridType(gtInvoice);
+  g.SetUnitType(utMillimeter);
+  g.Columns(1)->SetPhyWidth(30.0);
+  g.SetColVisible(2, false);
+  g.SetPhyLeftMargin(20.0);
+  g.SetPhyTopMargin(10.0);
+  TMemoryStream file;
+  g.SaveToStream(&file, false, true);
+
+  SetScreenPixelsPerInch(192, 144);
+  file.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&file);
+  EXPECT_DOUBLE_EQ(back.Columns(1)->GetPhyWidth(), 30.0);
+  EXPECT_EQ(back.Columns(1)->GetWidth(), XmmToPixel(30.0));
+  EXPECT_NE(back.Columns(1)->GetWidth(), g.Columns(1)->GetWidth());
+  EXPECT_EQ(back.Columns(2)->GetWidth(), 0) << "a hidden column stays hidden";
+  EXPECT_EQ(back.GetLeftMargin(), XmmToPixel(20.0));
+  EXPECT_EQ(back.GetTopMargin(), YmmToPixel(10.0));
+  EXPECT_DOUBLE_EQ(back.GetPhyLeftMargin(), 20.0);
+  EXPECT_EQ(back.GetColsW(2) - back.GetColsW(0), back.Columns(1)->GetWidth() + back.Columns(2)->GetWidth())
+      << "the running widths follow the new pixels";
 }
 
 }  // namespace KELBOX_UNITY_ID
