@@ -211,9 +211,13 @@ void TCustomKelGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Strea
     return;
   }
   // A position without a cell object is written as a blank cell of its
-  // place would write itself, its text coming from the grid's text road.
+  // place would write itself, its text coming from the grid's text road:
+  // the bound text as the program's text handler shows it (a position
+  // with a handler is written for that text).
   TCellInfo blank(this, ARow, ACol);
-  blank.FText = GetCellText(ARow, ACol);
+  WideString text = GetCellText(ARow, ACol);
+  if (OnGetText) OnGetText(this, ARow, ACol, text);
+  blank.FText = text;
   blank.SaveToStream(Stream);
 }
 

@@ -855,5 +855,25 @@ TEST(GridStream, AMillimetreSheetKeepsItsSizesOnAnotherScreen) {
       << "the running widths follow the new pixels";
 }
 
+// Positions without a cell are written for the text handler's sake: the
+// file keeps the text the handler gave them.
+TEST(GridStream, APositionWithoutACellKeepsItsHandlersText) {
+  TKelGrid g;
+  g.SetRows(3);
+  g.SetCols(2);
+  g.Cells(0, 0)->SetText(u"own");
+  g.SetOnGetText([](TObject*, Integer r, Integer c, WideString& t) {
+    if (r > 0) t = u"given " + IntToStr(r) + u"," + IntToStr(c);
+  });
+  TMemoryStream file;
+  g.SaveToStream(&file, false, true);
+  file.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&file);
+  EXPECT_EQ(back.GetCellText(0, 0), u"own");
+  EXPECT_EQ(back.GetCellText(1, 0), u"given 1,0");
+  EXPECT_EQ(back.GetCellText(2, 1), u"given 2,1");
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
