@@ -202,7 +202,9 @@ Boolean TCustomKelGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol)
   if (TKelStrings* items = Cell->ItemsIfAny(); items && items->GetCount() > 0) return true;
   if (TPicture* pic = Cell->GraphicIfAny())
     if (TGraphic* gr = pic->GetGraphic(); gr && (gr->GetWidth() != 0 || gr->GetHeight() != 0)) return true;
-  return TCellAttributes::DiffersFromBlank(*Cell, GetColor());
+  if (TCellAttributes::DiffersFromBlank(*Cell, GetColor())) return true;
+  // The copy's blank-cell test leaves these two out; a file must not.
+  return Cell->GetFontAngle() != 0 || Cell->GetTrimZero();
 }
 
 void TCustomKelGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream) {

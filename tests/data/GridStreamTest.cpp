@@ -875,5 +875,23 @@ TEST(GridStream, APositionWithoutACellKeepsItsHandlersText) {
   EXPECT_EQ(back.GetCellText(2, 1), u"given 2,1");
 }
 
+// A cell whose only change is its text angle or its trailing-zero trim is
+// still a changed cell: the file keeps it.
+TEST(GridStream, ACellChangedOnlyInAngleOrZeroTrimIsKept) {
+  TKelGrid g;
+  g.SetRows(2);
+  g.SetCols(2);
+  g.Cells(0, 1)->SetFontAngle(90);
+  g.Cells(1, 0)->SetTrimZero(true);
+  TMemoryStream file;
+  g.SaveToStream(&file, false, true);
+  file.SetPosition(0);
+  TKelGrid back;
+  back.LoadFromStream(&file);
+  EXPECT_EQ(back.Cells(0, 1)->GetFontAngle(), 90);
+  EXPECT_TRUE(back.Cells(1, 0)->GetTrimZero());
+  EXPECT_FALSE(back.Cells(0, 0)->GetTrimZero());
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
