@@ -21,8 +21,9 @@ struct TGridStreamIO {
   static void GiveSettings(const TGridContent& From, TCustomKelGrid& To);
   // Applies the parsed block to a grid that has the sheet's size.
   static void ApplyBlock(TCustomKelGrid& g, const gridstream::TGridBlock& b);
-  // Pixel margins and column widths worked out from the physical ones.
-  static void FollowPhysicalSizes(TCustomKelGrid& g);
+  // The pixel widths of the columns whose records stored a physical width,
+  // worked out from it.
+  static void FollowPhysicalWidths(TCustomKelGrid& g, const std::vector<bool>& StoredPhysical);
   // Puts the first position in view on the first lines past the frozen
   // ones, as the view's invariant asks of every step of a load (merged
   // cells are set up before the sheet is laid out).

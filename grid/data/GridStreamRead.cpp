@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <vector>
 
 #include "grid/cellmodel/CellTemplates.h"
 #include "grid/cellmodel/RecordIO.h"
@@ -338,30 +340,28 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
     g.FMargins.SetPhyTop(g.PixelToPhyY(g.FMargins.Top()));
     g.FMargins.SetPhyBottom(g.PixelToPhyY(g.FMargins.Bottom()));
   } else {
-    for (int i = 0; i < 4; ++i)
-      if (b.PhyMargin[i] && std::isfinite(*b.PhyMargin[i])) (g.FMargins.*phys[i])(*b.PhyMargin[i]);
-    if (g.FUnitType != utPixel) FollowPhysicalSizes(g);
+    // A sheet measured in millimetres or inches keeps those sizes: the
+    // pixels stored beside them are the writing screen's, and are worked
+    // out again for this one (only a page-like sheet has margins).
+    void (TSheetMargins::*pixels[4])(Integer) = {&TSheetMargins::SetLeft, &TSheetMargins::SetRight,
+                                                 &TSheetMargins::SetTop, &TSheetMargins::SetBottom};
+    const bool follow = g.FUnitType != utPixel && g.FGridType == gtInvoice;
+    for (int i = 0; i < 4; ++i) {
+      if (!b.PhyMargin[i] || !std::isfinite(*b.PhyMargin[i])) continue;
+      (g.FMargins.*phys[i])(*b.PhyMargin[i]);
+      if (follow && *b.PhyMargin[i] >= 0)
+        (g.FMargins.*pixels[i])(i < 2 ? g.PhyToPixelX(*b.PhyMargin[i]) : g.PhyToPixelY(*b.PhyMargin[i]));
+    }
   }
 }
 
-void TGridStreamIO::FollowPhysicalSizes(TCustomKelGrid& g) {
-  // A sheet measured in millimetres or inches keeps those sizes; the pixels
-  // stored beside them are the writing screen's, so they are worked out
-  // again for this one. Margins exist only on a page-like sheet; a hidden
-  // column keeps no width to follow.
-  if (g.FGridType == gtInvoice) {
-    auto pixels = [&g](double Phy, bool X) {
-      if (!(Phy >= 0)) return 0;
-      return X ? g.PhyToPixelX(Phy) : g.PhyToPixelY(Phy);
-    };
-    g.FMargins.SetLeft(pixels(g.FMargins.PhyLeft(), true));
-    g.FMargins.SetRight(pixels(g.FMargins.PhyRight(), true));
-    g.FMargins.SetTop(pixels(g.FMargins.PhyTop(), false));
-    g.FMargins.SetBottom(pixels(g.FMargins.PhyBottom(), false));
-  }
+void TGridStreamIO::FollowPhysicalWidths(TCustomKelGrid& g, const std::vector<bool>& StoredPhysical) {
+  // As the margins: the stored physical widths decide, the pixels follow. A
+  // hidden column keeps no width to follow.
   for (Integer i = 0; i < g.GetCols(); ++i) {
     TKelColumn* c = g.Columns(i);
-    if (!c->FVisible || !(c->FPhyWidth >= 0)) continue;
+    const bool stored = static_cast<size_t>(i) < StoredPhysical.size() && StoredPhysical[static_cast<size_t>(i)];
+    if (!stored || !c->FVisible || !(c->FPhyWidth >= 0)) continue;
     const Integer w = std::max(c->PhysicalToPixels(c->FPhyWidth), 0);
     c->FWidth = w;
     c->CloneWidth = w;
@@ -417,6 +417,7 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {
   s.CalTotalWH(1, 0);
 
   // Columns.
+  std::vector<bool> storedPhysical(static_cast<size_t>(b.Cols), false);
   if (b.OldColumns) {
     for (Integer i = 0; i < b.Cols; ++i) {
       TKelColumn* c = s.Columns(i);
@@ -434,11 +435,21 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {
       c->FPhyCloneWidth = c->FVisible ? c->FWidth : c->CloneWidth;
     }
   } else {
-    for (Integer i = 0; i < b.Cols; ++i) s.Columns(i)->LoadFromStream(b.ColumnRecords[static_cast<size_t>(i)].get());
+    for (Integer i = 0; i < b.Cols; ++i) {
+      // Whether the record stored a physical width: a record cut short
+      // before it keeps the width in pixels it gave.
+      TKelColumn* c = s.Columns(i);
+      const double fresh = c->FPhyWidth;
+      c->FPhyWidth = std::numeric_limits<double>::quiet_NaN();
+      c->LoadFromStream(b.ColumnRecords[static_cast<size_t>(i)].get());
+      storedPhysical[static_cast<size_t>(i)] = !std::isnan(c->FPhyWidth);
+      if (!storedPhysical[static_cast<size_t>(i)]) c->FPhyWidth = fresh;
+    }
   }
   s.CalTotalWH(2, 0);
 
   ApplyBlock(s, b);
+  if (v > 11 && s.FUnitType != utPixel) FollowPhysicalWidths(s, storedPhysical);
   if (v <= 4)
     for (Integer i = 0; i < b.Cols; ++i) s.Columns(i)->SetDefault();
 
