@@ -449,7 +449,19 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {
   s.CalTotalWH(2, 0);
 
   ApplyBlock(s, b);
-  if (v > 11 && s.FUnitType != utPixel) FollowPhysicalWidths(s, storedPhysical);
+  if (s.FUnitType != utPixel) {
+    if (v > 11) {
+      FollowPhysicalWidths(s, storedPhysical);
+    } else {
+      // Older files kept widths in pixels only: their physical widths are
+      // those pixels in the sheet's unit, as the margins' are.
+      for (Integer i = 0; i < b.Cols; ++i) {
+        TKelColumn* c = s.Columns(i);
+        c->FPhyWidth = s.PixelToPhyX(c->FWidth);
+        c->FPhyCloneWidth = s.PixelToPhyX(c->FVisible ? c->FWidth : c->CloneWidth);
+      }
+    }
+  }
   if (v <= 4)
     for (Integer i = 0; i < b.Cols; ++i) s.Columns(i)->SetDefault();
 

@@ -893,5 +893,32 @@ TEST(GridStream, ACellChangedOnlyInAngleOrZeroTrimIsKept) {
   EXPECT_FALSE(back.Cells(0, 0)->GetTrimZero());
 }
 
+// Files of version 11 and before kept column widths in pixels only: in a
+// millimetre sheet their physical widths are those pixels in millimetres.
+TEST(GridStream, AnOldMillimetreSheetMeasuresItsColumnsFromTheirPixels) {
+  TKelGrid g;
+  g.SetRows(1);
+  g.SetCols(2);
+  g.SetGridType(gtInvoice);
+  g.SetUnitType(utMillimeter);
+  g.Columns(1)->SetPhyWidth(30.0);
+  g.SetColVisible(0, false);
+  // No rows: their records are those of the current version.
+  g.SetRows(0);
+  ASSERT_EQ(g.Columns(0)->GetWidth(), 0);
+  TMemoryStream file;
+  g.SaveToStream(&file, false, true);
+  Bytes bytes(file.Memory(), file.Memory() + file.GetSize());
+  const int32_t version = 11;
+  std::memcpy(bytes.data(), &version, 4);
+  TKelGrid back;
+  Load(back, bytes);
+  ASSERT_EQ(back.GetUnitType(), utMillimeter);
+  EXPECT_EQ(back.Columns(1)->GetWidth(), g.Columns(1)->GetWidth());
+  EXPECT_NEAR(back.Columns(1)->GetPhyWidth(), PixelToXmm(g.Columns(1)->GetWidth()), 1e-9);
+  EXPECT_EQ(back.Columns(0)->GetWidth(), 0);
+  EXPECT_NEAR(back.Columns(0)->GetPhyWidth(), 0.0, 1e-9);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
