@@ -381,10 +381,13 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {
 
   // Rows.
   int64_t total = 0;
+  // The rows whose record stored physical heights that are used.
+  std::vector<bool> physicalRows(static_cast<size_t>(b.Rows), false);
   for (const TStoredRow& r : b.RowRecords) {
     TRowInfo& row = s.FSheet.RowRecords()[static_cast<size_t>(r.Index)];
     const TRowInfo& in = r.Info;
     const int32_t payload = b.OldRows ? OldRowInfoSize : RowPayloadSize(v);
+    physicalRows[static_cast<size_t>(r.Index)] = payload == RowInfoSize;
     row.Height = std::max(in.Height, 0);
     row.CloneHeight = std::max(in.CloneHeight, 0);
     row.Visible = in.Visible;
@@ -449,6 +452,15 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {
   s.CalTotalWH(2, 0);
 
   ApplyBlock(s, b);
+  // Every other row has its heights in pixels only (older records, or rows
+  // of the default height made before the sheet's unit was read): its
+  // physical heights are those pixels in the sheet's unit.
+  for (Integer i = 0; i < b.Rows; ++i) {
+    if (physicalRows[static_cast<size_t>(i)]) continue;
+    TRowInfo& row = s.FSheet.RowRecords()[static_cast<size_t>(i)];
+    row.PhyHeight = s.PixelToPhyY(row.Height);
+    row.PhyCloneHeight = s.PixelToPhyY(row.CloneHeight);
+  }
   if (s.FUnitType != utPixel) {
     if (v > 11) {
       FollowPhysicalWidths(s, storedPhysical);

@@ -920,5 +920,58 @@ TEST(GridStream, AnOldMillimetreSheetMeasuresItsColumnsFromTheirPixels) {
   EXPECT_NEAR(back.Columns(0)->GetPhyWidth(), 0.0, 1e-9);
 }
 
+// Rows whose records keep no usable physical heights (version 12 to 14) or
+// that have the default height measure their physical heights from their
+// pixels in the sheet's unit, whatever unit the loading grid had.
+TEST(GridStream, RowsWithoutStoredPhysicalHeightsMeasureThemInTheSheetsUnit) {
+  TKelGrid mm;
+  mm.SetRows(3);
+  mm.SetCols(1);
+  mm.SetGridType(gtInvoice);
+  mm.SetUnitType(utMillimeter);
+  mm.SetRowHeight(0, 40);
+  mm.SetRowVisible(1, false);
+  TMemoryStream file;
+  mm.SaveToStream(&file, false, true);
+  // The same file as version 12 wrote it: 56-byte row records.
+  const uint8_t* p = static_cast<const uint8_t*>(file.Memory());
+  int32_t blockSize = 0;
+  std::memcpy(&blockSize, p + 8, 4);
+  Builder block;
+  block.raw(p + 12, 8);
+  size_t at = 20;
+  for (int r = 0; r < 3; ++r, at += 72) {
+    ASSERT_EQ(std::memcmp(p + at + 4, "RowD", 4), 0);
+    block.raw(p + at, 8 + 56);
+  }
+  block.raw(p + at, 12 + static_cast<size_t>(blockSize) - at);
+  Builder old;
+  old.i32(12).tag("KGRD").i32(static_cast<int32_t>(block.b.size())).bytes(block.b);
+  old.raw(p + 12 + blockSize, static_cast<size_t>(file.GetSize()) - 12 - blockSize);
+
+  TKelGrid back;
+  back.SetUnitType(utInch);
+  Load(back, old.b);
+  ASSERT_EQ(back.GetUnitType(), utMillimeter);
+  EXPECT_EQ(back.GetRowHeight(0), 40);
+  EXPECT_NEAR(back.GetPhyRowHeight(0), PixelToYmm(40), 1e-9);
+  back.SetRowVisible(1, true);
+  EXPECT_EQ(back.GetRowHeight(1), mm.GetRowHeight(2)) << "a hidden row comes back at its own height";
+
+  // A file in pixels into a grid in millimetres: rows of the default height
+  // have their pixels as physical heights.
+  TKelGrid px;
+  px.SetRows(2);
+  px.SetCols(1);
+  TMemoryStream pixels;
+  px.SaveToStream(&pixels, false, true);
+  pixels.SetPosition(0);
+  TKelGrid into;
+  into.SetUnitType(utMillimeter);
+  into.LoadFromStream(&pixels);
+  ASSERT_EQ(into.GetUnitType(), utPixel);
+  EXPECT_DOUBLE_EQ(into.GetPhyRowHeight(1), into.GetRowHeight(1));
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
