@@ -455,12 +455,20 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {
   // Every other row has its heights in pixels only (older records, or rows
   // of the default height made before the sheet's unit was read): its
   // physical heights are those pixels in the sheet's unit.
+  // The rows that stored them in millimetres or inches follow them, as the
+  // columns do below.
+  const bool followRows = s.FUnitType != utPixel;
   for (Integer i = 0; i < b.Rows; ++i) {
-    if (physicalRows[static_cast<size_t>(i)]) continue;
     TRowInfo& row = s.FSheet.RowRecords()[static_cast<size_t>(i)];
-    row.PhyHeight = s.PixelToPhyY(row.Height);
-    row.PhyCloneHeight = s.PixelToPhyY(row.CloneHeight);
+    if (!physicalRows[static_cast<size_t>(i)]) {
+      row.PhyHeight = s.PixelToPhyY(row.Height);
+      row.PhyCloneHeight = s.PixelToPhyY(row.CloneHeight);
+    } else if (followRows) {
+      if (row.Visible && row.PhyHeight >= 0) row.Height = s.PhyToPixelY(row.PhyHeight);
+      if (row.PhyCloneHeight >= 0) row.CloneHeight = s.PhyToPixelY(row.PhyCloneHeight);
+    }
   }
+  if (followRows) s.CalTotalWH(1, 0);
   if (s.FUnitType != utPixel) {
     if (v > 11) {
       FollowPhysicalWidths(s, storedPhysical);

@@ -837,6 +837,7 @@ TEST(GridStream, AMillimetreSheetKeepsItsSizesOnAnotherScreen) {
   g.SetColVisible(2, false);
   g.SetPhyLeftMargin(20.0);
   g.SetPhyTopMargin(10.0);
+  g.SetPhyRowHeight(1, 12.0);
   TMemoryStream file;
   g.SaveToStream(&file, false, true);
 
@@ -851,6 +852,9 @@ TEST(GridStream, AMillimetreSheetKeepsItsSizesOnAnotherScreen) {
   EXPECT_EQ(back.GetLeftMargin(), XmmToPixel(20.0));
   EXPECT_EQ(back.GetTopMargin(), YmmToPixel(10.0));
   EXPECT_DOUBLE_EQ(back.GetPhyLeftMargin(), 20.0);
+  EXPECT_EQ(back.GetRowHeight(1), YmmToPixel(12.0));
+  EXPECT_DOUBLE_EQ(back.GetPhyRowHeight(1), 12.0);
+  EXPECT_EQ(back.GetRowsH(2) - back.GetRowsH(0), back.GetRowHeight(1) + back.GetRowHeight(2));
   EXPECT_EQ(back.GetColsW(2) - back.GetColsW(0), back.Columns(1)->GetWidth() + back.Columns(2)->GetWidth())
       << "the running widths follow the new pixels";
 }
