@@ -479,8 +479,11 @@ class KELBOX_API TCellInfo : public TObject {
 
   // --- stored form and copy (CellStream.cpp, CellStreamRead.cpp,
   // CellCopy.cpp)
-  // Replaces Stream's content by this cell's record and rewinds it.
-  void SaveToStream(TStream* Stream);
+  // Replaces Stream's content by this cell's record and rewinds it. An
+  // empty text is written as the grid's OnGetText shows it, unless
+  // ShownText is false: a record put back into the grid later (the fill's
+  // undo) keeps the cell's own text.
+  void SaveToStream(TStream* Stream, Boolean ShownText = true);
   // Appends this cell's record to Out.
   void SaveToBytes(std::vector<uint8_t>& Out);
   void SaveToBytes(QByteArray& Out);
@@ -535,7 +538,7 @@ class KELBOX_API TCellInfo : public TObject {
   static void SyncLineEditor(TCustomKelGrid* g, Integer Row, Integer Col, const String& Text);
   // Writes the record into what SaveToBytes appends to; Text, when given,
   // is what GetText() answers.
-  void WriteRecord(TRecordSink& Sink, const String* Text = nullptr);
+  void WriteRecord(TRecordSink& Sink, const String* Text = nullptr, Boolean ShownText = true);
 
   // A grid load builds the cells aside and hands them over;
   // records of new cells are stored straight into them.

@@ -75,10 +75,13 @@ uint8_t* TFieldRun::PassOn(TRecordSink& Sink, uint8_t* At, const void* Data, int
   return Sink.Free();
 }
 
-void TCellInfo::SaveToStream(TStream* Stream) {
+void TCellInfo::SaveToStream(TStream* Stream, Boolean ShownText) {
   std::vector<uint8_t> bytes;
   bytes.reserve(512);
-  SaveToBytes(bytes);
+  {
+    TRecordSink sink(bytes);
+    WriteRecord(sink, nullptr, ShownText);
+  }
   Stream->SetSize(0);
   Stream->SetPosition(0);
   Stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
@@ -141,7 +144,7 @@ template <class TCell>
 
 }  // namespace
 
-void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text) {
+void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text, Boolean ShownText) {
   TRecordSink* Stream = &Sink;
   Stream->WriteBuffer(Rec() ? CellRecordSignature : CellRecordSignatureNoRec, 4);
 
@@ -151,7 +154,7 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text) {
     read = GetText();
     Text = &read;
   }
-  if (Text->empty() && FOwner->OnGetText) {
+  if (ShownText && Text->empty() && FOwner->OnGetText) {
     WideString given;
     FOwner->OnGetText(FOwner, FRow, FCol, given);
     read = given;

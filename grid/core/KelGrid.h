@@ -1812,8 +1812,11 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // Whether the position must be stored as a cell chunk.
   Boolean CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol);
   // One cell record for a position, the cell object's own or the record of
-  // a cell without one; Stream is emptied first and left at 0.
-  void SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream);
+  // a cell without one; Stream is emptied first and left at 0. A position
+  // without a cell takes the text OnGetText shows for it, unless ShownText
+  // is false: a copy that is put back into the grid (the fill's undo) must
+  // not turn the handler's text into the cell's own.
+  void SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream, Boolean ShownText = true);
   // Grid files: always compressed. Saving writes a temporary file beside
   // the target and renames it over it, so a failed save keeps the old file.
   void SaveToFile(const WideString& FileName, Boolean SaveData = true);

@@ -207,9 +207,9 @@ Boolean TCustomKelGrid::CellChanged(TCellInfo* Cell, Integer ARow, Integer ACol)
   return Cell->GetFontAngle() != 0 || Cell->GetTrimZero();
 }
 
-void TCustomKelGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream) {
+void TCustomKelGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Stream, Boolean ShownText) {
   if (TCellInfo* c = ErrorRowCol(ARow, ACol) ? nullptr : FSheet.CellList()->Get(ARow * GetCols() + ACol)) {
-    c->SaveToStream(Stream);
+    c->SaveToStream(Stream, ShownText);
     return;
   }
   // A position without a cell object is written as a blank cell of its
@@ -218,9 +218,9 @@ void TCustomKelGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Strea
   // with a handler is written for that text).
   TCellInfo blank(this, ARow, ACol);
   WideString text = GetCellText(ARow, ACol);
-  if (OnGetText) OnGetText(this, ARow, ACol, text);
+  if (ShownText && OnGetText) OnGetText(this, ARow, ACol, text);
   blank.FText = text;
-  blank.SaveToStream(Stream);
+  blank.SaveToStream(Stream, ShownText);
 }
 
 void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean SaveData) {

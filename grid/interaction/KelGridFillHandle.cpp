@@ -146,7 +146,9 @@ void TCustomKelGrid::CustomCopyLine(Integer Line, Boolean FirstPass) {
   for (const TRowCol& rc : source) {
     values.push_back(GetCellText(rc.Row, rc.Col));
     auto s = std::make_unique<TMemoryStream>();
-    SaveCellToStream(rc.Row, rc.Col, s.get());
+    // the cells' own records: what the fill writes and puts back is
+    // theirs, never a display handler's text
+    SaveCellToStream(rc.Row, rc.Col, s.get(), false);
     styles.push_back(std::move(s));
   }
   const Integer newCount = vertical ? a.Row2 - a.Row1 + 1 : a.Col2 - a.Col1 + 1;
@@ -157,7 +159,7 @@ void TCustomKelGrid::CustomCopyLine(Integer Line, Boolean FirstPass) {
     const Integer r = target[k].Row, c = target[k].Col;
     if (FirstPass) {
       auto saved = std::make_unique<TMemoryStream>();
-      SaveCellToStream(r, c, saved.get());
+      SaveCellToStream(r, c, saved.get(), false);
       FLastFill.Record(r, c, std::move(saved));
     } else if (TMemoryStream* saved = FindCustomOldCellStream(r, c)) {
       // Undo the previous option before applying the new one.

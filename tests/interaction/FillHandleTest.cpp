@@ -218,6 +218,21 @@ TEST(FillHandleTest, TheOptionsMenuSwitchesTheFillAndUndoRestores) {
   EXPECT_FALSE(s.G->UndoCustomCopy()) << "only once";
 }
 
+// A program's display text for empty positions is not the cells' own:
+// undoing a fill over them leaves them without text of their own.
+TEST(FillHandleTest, TheUndoPutsBackNoDisplayHandlersText) {
+  FillSheet s;
+  s.G->SetOnGetText([](TObject*, Integer, Integer C, WideString& T) {
+    if (C == 2 && T.empty()) T = u"shown";
+  });
+  NavCellAt(*s.G, 1, 2)->SetText(u"5");
+  s.Focus(1, 2);
+  s.DragHandleTo(3, 2);
+  ASSERT_EQ(s.G->Cells(3, 2)->GetText(), u"5");
+  ASSERT_TRUE(s.G->UndoCustomCopy());
+  for (Integer r = 2; r <= 3; ++r) EXPECT_EQ(s.G->Cells(r, 2)->GetText(), u"") << r;
+}
+
 TEST(FillHandleTest, AChangeAfterTheFillHidesTheButtonAndEndsTheUndo) {
   FillSheet s;
   NavCellAt(*s.G, 1, 1)->SetText(u"Item1");
