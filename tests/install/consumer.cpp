@@ -3,17 +3,20 @@
 // then uses the calls a program makes beside the grid: values compared and
 // added, a GIF saved and loaded, a check box and tiles drawn, the
 // paste-special dialog answered through the modal hook, a block through the
-// clipboard, and cell references named.
+// clipboard, cell references named and a buffer compressed and inflated.
 #include <QApplication>
 #include <QDir>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "content/chart/KelChart.h"
 #include "engines/curve/CurveUtils.h"
 #include "content/gif/GIFImage.h"
+#include "engines/zlib/ZlibStreams.h"
 #include "grid/cellmodel/Bits.h"
 #include "grid/cellmodel/CellBarcode.h"
 #include "grid/cellmodel/CellRefText.h"
@@ -210,6 +213,22 @@ int main(int argc, char** argv) {
     bitmap.SaveToStream(&bytes);
     if (to->Cells(3, 1)->GetText() != u"stored" || slope != 2 || !kelbox::TKelGrid::IsBitmap(&bytes)) {
       std::puts("the stored grid, the trend or the picture test is wrong");
+      return 1;
+    }
+  }
+  // A buffer compressed whole and inflated back, into a buffer of the
+  // routine's own and into the caller's.
+  {
+    const char text[] = "a buffer, a buffer, a buffer compressed whole";
+    std::vector<uint8_t> packed, unpacked;
+    std::int32_t packedBytes = 0, unpackedBytes = 0;
+    kelbox::CompressBuf(text, sizeof text, packed, packedBytes);
+    kelbox::DecompressBuf(packed.data(), packedBytes, 0, unpacked, unpackedBytes);
+    char into[sizeof text] = {};
+    const std::int32_t intoBytes = kelbox::DecompressToUserBuf(packed.data(), packedBytes, into, sizeof into);
+    if (unpackedBytes != sizeof text || std::memcmp(unpacked.data(), text, sizeof text) != 0 ||
+        intoBytes != sizeof text || std::memcmp(into, text, sizeof text) != 0) {
+      std::puts("a compressed buffer did not come back");
       return 1;
     }
   }
