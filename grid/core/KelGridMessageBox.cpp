@@ -9,7 +9,10 @@
 namespace kelbox {
 
 Integer TCustomKelGrid::MessageBox(const String& Text, const String& Caption, Integer Flags) {
-  const Integer answer = Application->MessageBox(Text, Caption, static_cast<UINT>(Flags));
+  // The box belongs to the grid's window, so it opens over the grid, on
+  // the grid's screen.
+  const Integer answer =
+      Application->MessageBox(Text, Caption, static_cast<UINT>(Flags), HandleAllocated() ? GetHandle() : nullptr);
   if (HandleAllocated() && GetShowing() && CanFocus()) SetFocus();
   Perform(CM_UIACTIVATE, 0, 0);
   return answer;

@@ -62,20 +62,22 @@ void TApplication::Terminate() {
   PostQuitMessage(0);
 }
 
-Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags) {
+Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT Flags, HWND Owner) {
   if (const TModalHook& hook = GetModalHook()) {
     TModalRequest r;
     r.Kind = mkMessageBox;
     r.Text = Text;
     r.Caption = Caption;
     r.Flags = Flags;
+    r.Owner = Owner;
     return hook(r);
   }
   if (NoDisplayToAsk() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
     std::fprintf(stderr, "%s: %s\n", StringToUtf8(Caption).c_str(), StringToUtf8(Text).c_str());
     return DefaultMessageBoxAnswer(Flags);
   }
-  QMessageBox box;
+  QWidget* owner = Owner ? GetWindowWidget(Owner) : nullptr;
+  QMessageBox box(owner ? owner->window() : nullptr);
   box.setWindowTitle(QString::fromStdU16String(Caption.empty() ? FTitle : Caption));
   box.setText(QString::fromStdU16String(Text));
   switch (Flags & 0xF0) {

@@ -49,8 +49,9 @@ class KELBOX_API TApplication : public TComponent {
   bool GetTerminated() const { return FTerminated; }
   // Answers through the modal hook when one is set; otherwise asks with a
   // message box (the default button when there is no display). Returns
-  // IDOK, IDCANCEL, IDYES, ...
-  Integer MessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK);
+  // IDOK, IDCANCEL, IDYES, ... The box belongs to Owner's window when one
+  // is given: it opens over it, on its screen.
+  Integer MessageBox(const String& Text, const String& Caption, UINT Flags = MB_OK, HWND Owner = nullptr);
   // Reports the exception being handled (OnException, else a message box).
   void HandleException(TObject* Sender);
   void ShowException(const std::exception& E);

@@ -41,10 +41,12 @@ enum TModalKind : uint8_t {
 
 struct KELBOX_API TModalRequest {
   TModalKind Kind = mkMessageBox;
-  // Message box: its text, caption and MB_ flags.
+  // Message box: its text, caption and MB_ flags, and the window it
+  // belongs to (null: none).
   String Text;
   String Caption;
   UINT Flags = 0;
+  HWND Owner = nullptr;
   // Modal form: the form, shown while the hook runs.
   TCustomForm* Form = nullptr;
   // Popup menu: the menu, the screen point, and the item the hook picks.

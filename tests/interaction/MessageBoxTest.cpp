@@ -70,6 +70,8 @@ TEST(GridMessageBox, TheShownGridHasTheKeyboardAfterTheBox) {
   EXPECT_EQ(g->MessageBox(u"Go on?", u"Grid", MB_YESNO), IDYES);
   ProcessMessages();
   EXPECT_TRUE(g->Focused());
+  ASSERT_EQ(asked.Requests.size(), 1u);
+  EXPECT_EQ(asked.Requests[0].Owner, g->GetHandle()) << "the box belongs to the grid, over it on its screen";
 }
 
 }  // namespace KELBOX_UNITY_ID
