@@ -17,7 +17,12 @@ class TObjList;
 
 class KELBOX_API TBaseRichEdit : public TKelRichEdit {
  public:
-  explicit TBaseRichEdit(TComponent* AOwner) : TKelRichEdit(AOwner) {}
+  // Scratch and in-place editors are never tab stops of their form; a
+  // cell's text scrolls up and down only.
+  explicit TBaseRichEdit(TComponent* AOwner) : TKelRichEdit(AOwner) {
+    SetTabStop(false);
+    SetScrollBars(ssVertical);
+  }
   TCustomKelGrid* GetGrid() const { return FGrid; }
   void SetGrid(TCustomKelGrid* Value) { FGrid = Value; }
   Boolean GetInUsing() const { return FInUsing; }

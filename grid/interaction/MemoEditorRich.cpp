@@ -19,7 +19,6 @@ TInplaceRichEdit* TInplaceRichEdit::Of(TCustomKelGrid& Grid) {
   if (!Grid.FEditors.RichEdit()) {
     auto* rich = new TInplaceRichEdit(&Grid);
     rich->SetGrid(&Grid);
-    rich->FTabStop = false;
     Grid.InsertOwnControl(rich);
     rich->SetVisible(false);
     // The grid hears where the caret goes, so that a format bar can follow.
