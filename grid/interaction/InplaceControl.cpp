@@ -22,6 +22,15 @@ Boolean InplaceCellEditable(TCustomKelGrid* Grid, Integer Row, Integer Col, Inte
   return true;
 }
 
+Boolean InplaceEditorAt(TWinControl* Editor, TCustomKelGrid* Grid, const TRect& R) {
+  if (!Editor || !Editor->HandleAllocated() || !Grid || !Grid->HandleAllocated()) return false;
+  TRect w;
+  GetWindowRect(Editor->GetHandle(), &w);
+  TPoint pts[2] = {{w.Left, w.Top}, {w.Right, w.Bottom}};
+  MapWindowPoints(nullptr, Grid->GetHandle(), pts, 2);
+  return TRect{pts[0].X, pts[0].Y, pts[1].X, pts[1].Y} == R;
+}
+
 template <class TBase>
 Boolean TInplaceControl<TBase>::Visible() {
   return this->HandleAllocated() && IsWindowVisible(this->GetHandle());

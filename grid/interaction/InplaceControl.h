@@ -17,6 +17,9 @@ void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, TMessage& 
 // Whether an in-place editor over the cell may change its text: not with a
 // negative length limit, not over a read-only cell.
 Boolean InplaceCellEditable(TCustomKelGrid* Grid, Integer Row, Integer Col, Integer MaxLength);
+// Whether an in-place editor's window covers exactly R (grid client
+// coordinates), so that following its cell needs no move.
+Boolean InplaceEditorAt(TWinControl* Editor, TCustomKelGrid* Grid, const TRect& R);
 
 // Instantiated for TCustomMaskEdit and TCustomMemo (InplaceControl.cpp).
 template <class TBase>

@@ -88,14 +88,7 @@ void TInplaceEditor::Hide() {
     ::kelbox::SetFocus(FGrid->GetHandle());
 }
 
-Boolean TInplaceEditor::PosEqual(const TRect& R) {
-  if (!HandleAllocated() || !FGrid || !FGrid->HandleAllocated()) return false;
-  TRect w;
-  GetWindowRect(GetHandle(), &w);
-  TPoint pts[2] = {{w.Left, w.Top}, {w.Right, w.Bottom}};
-  MapWindowPoints(nullptr, FGrid->GetHandle(), pts, 2);
-  return TRect{pts[0].X, pts[0].Y, pts[1].X, pts[1].Y} == R;
-}
+Boolean TInplaceEditor::PosEqual(const TRect& R) { return InplaceEditorAt(this, FGrid, R); }
 
 void TInplaceEditor::UpdatePos(const TRect& R) {
   if (PosEqual(R)) return;

@@ -573,11 +573,7 @@ void TCustomKelGrid::UpdateEditorPos(const TRect& R) {
                        : FEditors.EditType() == ectRichEdit ? static_cast<TWinControl*>(FEditors.RichEdit())
                                                             : nullptr;
   if (multi == nullptr || !multi->HandleAllocated() || !IsWindowVisible(multi->GetHandle())) return;
-  TRect now;
-  GetWindowRect(multi->GetHandle(), &now);
-  TPoint corners[2] = {{now.Left, now.Top}, {now.Right, now.Bottom}};
-  MapWindowPoints(nullptr, GetHandle(), corners, 2);
-  if (TRect{corners[0].X, corners[0].Y, corners[1].X, corners[1].Y} == R) return;
+  if (InplaceEditorAt(multi, this, R)) return;
   SetWindowPos(multi->GetHandle(), HWND_TOP(), R.Left, R.Top, R.Width(), R.Height(), SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
