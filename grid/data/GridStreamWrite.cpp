@@ -220,7 +220,8 @@ void TCustomKelGrid::SaveCellToStream(Integer ARow, Integer ACol, TStream* Strea
   WideString text = GetCellText(ARow, ACol);
   if (ShownText && OnGetText) OnGetText(this, ARow, ACol, text);
   blank.FText = text;
-  blank.SaveToStream(Stream, ShownText);
+  // The text has been through the handler once already.
+  blank.SaveToStream(Stream, false);
 }
 
 void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean SaveData) {
