@@ -7,7 +7,6 @@
 #include "grid/cellmodel/KelColumn.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/RowKinds.h"
-#include "grid/core/UpdateCounters.h"
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/GridSort.h"
 #include "platform/controls/Application.h"
@@ -159,11 +158,7 @@ void TCustomKelGrid::DoFilter() {
       }
     }
     CalTotalWH(1, 0);
-    {
-      const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
-      FGridHeight = GetGridHeight();
-      UpdateScrollRange();
-    }
+    SetWidthHeight();
     CalViewRegion();
     UpdateControlPos();
     if (FShowPagesLine) GetPages();
