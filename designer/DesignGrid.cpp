@@ -233,7 +233,9 @@ void TfrmDesign::FocusGrid() {
 // ---- the shared helpers
 
 Integer TfrmDesign::MessageBox(const String& Text, const String& Caption, Integer Flags) {
-  const Integer answer = Application->MessageBox(Text, Caption, static_cast<UINT>(Flags));
+  UINT flags = static_cast<UINT>(Flags);
+  if (Application->UseRightToLeftReading()) flags |= MB_RTLREADING;
+  const Integer answer = Application->MessageBox(Text, Caption, flags);
   FocusGrid();
   return answer;
 }

@@ -262,6 +262,7 @@ String TfrmViewBlob::GetPanelText() const { return Panel1->Text; }
 Boolean TfrmViewBlob::GetPanelShown() const { return Panel1->GetVisible(); }
 
 Integer TfrmViewBlob::MessageBox(const String& Text, const String& Caption, UINT Flags) {
+  if (Application->UseRightToLeftReading()) Flags |= MB_RTLREADING;
   return Application->MessageBox(Text, Caption, Flags);
 }
 

@@ -192,10 +192,9 @@ void TKelCustomRichEdit::SetAlignment(TAlignment Value) {
   quietly(s, e);
 }
 
-void TKelCustomRichEdit::SetBiDiMode(TBiDiMode Value) {
-  if (Value == FBiDiMode) return;
+void TKelCustomRichEdit::CMBiDiModeChanged(TMessage& Message) {
   HandleNeeded();
-  FBiDiMode = Value;
+  TCustomRichEditCtl::CMBiDiModeChanged(Message);
   FParagraph->SetAlignment(static_cast<TParaAlignment>(FAlignment));
 }
 

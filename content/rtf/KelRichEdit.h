@@ -34,9 +34,6 @@ KELBOX_API UINT CFRtf();
 KELBOX_API UINT CFRtfNoObjs();
 
 enum TKelAttributeType : uint8_t { atSelected, atDefaultText, atWord };
-// The reading order of the control; bdRightToLeft also mirrors paragraph
-// alignment (left means the reading start, which is on the right).
-enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 enum TKelConsistentAttribute : uint8_t {
   caBold,
@@ -345,11 +342,6 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   // The alignment of the control's paragraphs (all of them on a change).
   TAlignment GetAlignment() const { return FAlignment; }
   void SetAlignment(TAlignment Value);
-  // A change sets the current paragraph's alignment again from Alignment,
-  // so that left and right follow the reading order.
-  TBiDiMode GetBiDiMode() const { return FBiDiMode; }
-  void SetBiDiMode(TBiDiMode Value);
-  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
 
   // At most BufSize characters of the selected text into Buffer; the
   // number copied.
@@ -545,6 +537,10 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   void CreateWnd() override;
   // The font is the default text's; the colour the background's.
   void CMFontChanged(TMessage& Message) override;
+  // A new reading order sets the paragraphs' alignment again from
+  // Alignment, so that left and right follow it (left is the reading
+  // start, on the right when the control reads right to left).
+  void CMBiDiModeChanged(TMessage& Message) override;
   void CMColorChanged(TMessage& Message) override;
   // Whether the clipboard keeps what the control copied when it goes.
   virtual bool SaveClipboard(Integer NumObjects, Integer NumChars);
@@ -578,7 +574,6 @@ class KELBOX_API TKelCustomRichEdit : public TCustomRichEditCtl {
   TRect FPageRect;
   bool FPlainText = false;
   TAlignment FAlignment = taLeftJustify;
-  TBiDiMode FBiDiMode = bdLeftToRight;
   Integer FMaxLength = 0;
   bool FHideSelection = true;
   bool FHideScrollBars = true;

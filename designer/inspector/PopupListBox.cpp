@@ -26,6 +26,7 @@ void TPopupListBox::CreateParams(TCreateParams& Params) {
   TListBox::CreateParams(Params);
   Params.Style = (Params.Style | WS_POPUP | WS_BORDER) & ~WS_CHILD;
   Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  AddBiDiModeExStyle(Params.ExStyle);
   Params.WndParent = nullptr;
 }
 

@@ -102,12 +102,14 @@ Boolean Inside(const TRect& R, const TPoint& P) {
 }  // namespace
 
 TRect TCustomKelGrid::CellButtonRect(const TRect& R) const {
+  if (UseRightToLeftAlignment()) return TRect{R.Left, R.Top + 1, R.Left + FButtonWidth, R.Bottom};
   return TRect{R.Right - FButtonWidth + 1, R.Top + 1, R.Right, R.Bottom};
 }
 
 // The spin button is one pixel wider than the drop-down button: its two
 // halves need the room for their frames.
 TRect TCustomKelGrid::CellSpinButtonRect(const TRect& R) const {
+  if (UseRightToLeftAlignment()) return TRect{R.Left, R.Top + 1, R.Left + FButtonWidth, R.Bottom};
   return TRect{R.Right - FButtonWidth, R.Top + 1, R.Right, R.Bottom};
 }
 

@@ -67,13 +67,21 @@ void TInplaceEditorList::UpdateContents() {
   BoundsChanged();
 }
 
-TRect TInplaceEditorList::ButtonRect() { return TRect{GetWidth() - FButtonWidth + 1, 0, GetWidth(), GetHeight()}; }
+TRect TInplaceEditorList::ButtonRect() {
+  if (RightToLeft()) return TRect{0, 0, FButtonWidth, GetHeight()};
+  return TRect{GetWidth() - FButtonWidth + 1, 0, GetWidth(), GetHeight()};
+}
+
+Boolean TInplaceEditorList::RightToLeft() const { return FGrid && FGrid->UseRightToLeftAlignment(); }
 
 void TInplaceEditorList::FitEditWidget(Integer ButtonRoom) {
   if (QWidget* w = GetEditWidget(); w && HandleAllocated()) {
     TRect client;
     ::kelbox::GetClientRect(GetHandle(), &client);
-    w->setGeometry(0, 0, std::max(0, client.Width() - ButtonRoom), client.Height());
+    // The text takes the side away from the button, which stands on the
+    // left when the grid is laid out right to left.
+    const Integer room = std::min(std::max(0, ButtonRoom), client.Width());
+    w->setGeometry(RightToLeft() ? room : 0, 0, client.Width() - room, client.Height());
   }
 }
 

@@ -27,10 +27,14 @@ void TInplaceEditor::CreateParams(TCreateParams& Params) {
   if (FPasswordChar == 0) Params.Style |= ES_MULTILINE;
   if (FWordWrap) Params.Style &= ~static_cast<DWORD>(ES_AUTOHSCROLL);
   Params.Style &= ~static_cast<DWORD>(ES_LEFT | ES_RIGHT | ES_CENTER);
-  // The grid is never laid out right to left here, so the left-to-right
-  // row of the alignment table applies.
-  static const DWORD align[] = {ES_LEFT, ES_RIGHT, ES_CENTER};
-  Params.Style |= align[FAlignment];
+  // Left and right change places when the grid is laid out right to left.
+  static const DWORD align[2][3] = {{ES_LEFT, ES_RIGHT, ES_CENTER}, {ES_RIGHT, ES_LEFT, ES_CENTER}};
+  Params.Style |= align[FGrid && FGrid->UseRightToLeftAlignment() ? 1 : 0][FAlignment];
+}
+
+void TInplaceEditor::CMBiDiModeChanged(TMessage& Message) {
+  TInplaceControl<TCustomMaskEdit>::CMBiDiModeChanged(Message);
+  if (HandleAllocated()) RecreateWnd();
 }
 
 void TInplaceEditor::SetAlignment(TAlignment Value) {

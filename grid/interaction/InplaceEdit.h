@@ -44,6 +44,9 @@ class KELBOX_API TInplaceEditor : public TInplaceControl<TCustomMaskEdit>, prote
  protected:
   friend class TCustomKelGrid;
   void CreateParams(TCreateParams& Params) override;
+  // The alignment style follows the grid's reading order, so the window is
+  // made again when that changes.
+  void CMBiDiModeChanged(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(Char& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -100,6 +103,8 @@ class KELBOX_API TInplaceEditorList : public TInplaceEditor {
   // The button, in the editor's client coordinates.
   virtual TRect ButtonRect();
   Boolean OverButton(const TPoint& P) { return InsideButton(ButtonRect(), P); }
+  // The grid is laid out right to left: the button stands on the left.
+  Boolean RightToLeft() const;
   virtual void DropDown();
   // Hides the list; with Accept its value (the selected item, the date)
   // is committed when it differs from the text.

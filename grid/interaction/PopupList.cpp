@@ -81,6 +81,7 @@ void TPopupWindow<TBase>::CreateParams(TCreateParams& Params) {
   TBase::CreateParams(Params);
   Params.Style = (Params.Style | WS_POPUP | WS_BORDER) & ~WS_CHILD;
   Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  this->AddBiDiModeExStyle(Params.ExStyle);
   Params.WndParent = nullptr;
 }
 
@@ -116,6 +117,15 @@ void TPopupEditListbox::SetCell(TCustomKelGrid* Grid, TInplaceEditor* Editor, In
   FEditor = Editor;
   FRow = Row;
   FCol = Col;
+  // A list the grid owns has no parent to follow: it reads as its grid does.
+  if (Grid && GetBiDiMode() != Grid->GetBiDiMode()) SetBiDiMode(Grid->GetBiDiMode());
+}
+
+void TPopupMonthCalendar::SetCell(TCustomKelGrid* Grid, Integer Row, Integer Col) {
+  FGrid = Grid;
+  FRow = Row;
+  FCol = Col;
+  if (Grid && GetBiDiMode() != Grid->GetBiDiMode()) SetBiDiMode(Grid->GetBiDiMode());
 }
 
 // The desktop draws no frame round a top-level window: the list draws its

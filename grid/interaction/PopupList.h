@@ -69,11 +69,7 @@ class KELBOX_API TPopupEditListbox : public TPopupWindow<TCustomListBox> {
 class KELBOX_API TPopupMonthCalendar : public TPopupWindow<TMonthCalendar> {
  public:
   explicit TPopupMonthCalendar(TComponent* AOwner) : TPopupWindow<TMonthCalendar>(AOwner) {}
-  void SetCell(TCustomKelGrid* Grid, Integer Row, Integer Col) {
-    FGrid = Grid;
-    FRow = Row;
-    FCol = Col;
-  }
+  void SetCell(TCustomKelGrid* Grid, Integer Row, Integer Col);
   Integer GetRow() const { return FRow; }
   Integer GetCol() const { return FCol; }
   String ClassName() const override { return u"TPopupMonthCalendar"; }

@@ -51,7 +51,10 @@ void TInplaceSpinEditor::Step(Boolean Up) {
 void TInplaceSpinEditor::ButtonUp() { Step(true); }
 void TInplaceSpinEditor::ButtonDown() { Step(false); }
 
-TRect TInplaceSpinEditor::ButtonRect() { return TRect{GetWidth() - FButtonWidth, 0, GetWidth(), GetHeight()}; }
+TRect TInplaceSpinEditor::ButtonRect() {
+  if (RightToLeft()) return TRect{0, 0, FButtonWidth, GetHeight()};
+  return TRect{GetWidth() - FButtonWidth, 0, GetWidth(), GetHeight()};
+}
 
 void TInplaceSpinEditor::UpdateContents() {
   TInplaceEditorList::UpdateContents();

@@ -78,6 +78,7 @@ Integer TApplication::MessageBox(const String& Text, const String& Caption, UINT
   }
   QWidget* owner = Owner ? GetWindowWidget(Owner) : nullptr;
   QMessageBox box(owner ? owner->window() : nullptr);
+  if (Flags & MB_RTLREADING) box.setLayoutDirection(Qt::RightToLeft);
   box.setWindowTitle(QString::fromStdU16String(Caption.empty() ? FTitle : Caption));
   box.setText(QString::fromStdU16String(Text));
   switch (Flags & 0xF0) {

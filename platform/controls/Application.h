@@ -60,6 +60,11 @@ class KELBOX_API TApplication : public TComponent {
   void SetMainForm(TCustomForm* Form) { FMainForm = Form; }
   const String& GetTitle() const { return FTitle; }
   void SetTitle(const String& Value) { FTitle = Value; }
+  // The application's reading order; its forms' message boxes read right
+  // to left when it does.
+  TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
   String GetExeName() const;
 
   // Hints. When the pointer rests on a control (Qt's tool-tip event) the
@@ -111,6 +116,7 @@ class KELBOX_API TApplication : public TComponent {
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
   String FTitle;
+  TBiDiMode FBiDiMode = bdLeftToRight;
   bool FShowHint = true;
   TColor FHintColor = clInfoBk;
   Integer FHintPause = 500;

@@ -148,6 +148,25 @@ void TControl::SetParentFont(bool Value) {
   if (FParent && Value) Perform(CM_PARENTFONTCHANGED, 0, 0);
 }
 
+void TControl::SetBiDiMode(TBiDiMode Value) {
+  FParentBiDiMode = false;
+  if (FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  Perform(CM_BIDIMODECHANGED, 0, 0);
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+  if (FParentBiDiMode == Value) return;
+  FParentBiDiMode = Value;
+  if (FParent && Value) Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+}
+
+void TControl::AddBiDiModeExStyle(DWORD& ExStyle) const {
+  if (UseRightToLeftReading()) ExStyle |= WS_EX_RTLREADING;
+  if (UseRightToLeftScrollBar()) ExStyle |= WS_EX_LEFTSCROLLBAR;
+  if (UseRightToLeftAlignment()) ExStyle |= WS_EX_RIGHT;
+}
+
 void TControl::SetCursor(TCursor Value) {
   if (FCursor == Value) return;
   FCursor = Value;
@@ -295,6 +314,8 @@ void TControl::Dispatch(TMessage& m) {
     case CM_PARENTFONTCHANGED: CMParentFontChanged(m); return;
     case CM_PARENTCOLORCHANGED: CMParentColorChanged(m); return;
     case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(m); return;
+    case CM_BIDIMODECHANGED: CMBiDiModeChanged(m); return;
+    case CM_PARENTBIDIMODECHANGED: CMParentBiDiModeChanged(m); return;
     case CM_TEXTCHANGED: CMTextChanged(m); return;
     case CM_CURSORCHANGED: CMCursorChanged(m); return;
     case CM_MOUSEENTER: CMMouseEnter(m); return;
@@ -447,6 +468,14 @@ void TControl::CMParentFontChanged(TMessage&) {
   FFont.Assign(*FParent->GetFont());
   FFontChanging = false;
   Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TControl::CMBiDiModeChanged(TMessage&) { Invalidate(); }
+
+void TControl::CMParentBiDiModeChanged(TMessage&) {
+  if (!FParentBiDiMode || !FParent) return;
+  SetBiDiMode(FParent->GetBiDiMode());
+  FParentBiDiMode = true;
 }
 
 void TControl::CMParentColorChanged(TMessage&) {

@@ -97,6 +97,20 @@ class KELBOX_API TControl : public TComponent {
   void SetParentShowHint(bool Value);
   TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
+  // Reading order; a control follows its parent's while ParentBiDiMode is
+  // set, and setting a mode of its own clears that.
+  TBiDiMode GetBiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool GetParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  // Alignment mirrored: right for left, the edge buttons on the left.
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  // Text read from right to left.
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  // The vertical scroll bar on the left.
+  bool UseRightToLeftScrollBar() const { return FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign; }
+  // Adds the window's extended style bits of the reading order.
+  void AddBiDiModeExStyle(DWORD& ExStyle) const;
   // The caption or text (the window text for a windowed control).
   virtual String GetText();
   void SetText(const String& Value);
@@ -184,6 +198,8 @@ class KELBOX_API TControl : public TComponent {
   virtual void CMParentFontChanged(TMessage& Message);
   virtual void CMParentColorChanged(TMessage& Message);
   virtual void CMParentShowHintChanged(TMessage& Message);
+  virtual void CMBiDiModeChanged(TMessage& Message);
+  virtual void CMParentBiDiModeChanged(TMessage& Message);
   virtual void CMTextChanged(TMessage& Message);
   virtual void CMCursorChanged(TMessage& Message);
   virtual void CMMouseEnter(TMessage& Message);
@@ -205,6 +221,8 @@ class KELBOX_API TControl : public TComponent {
   String FHint;
   bool FShowHint = false;
   bool FParentShowHint = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   TPopupMenu* FPopupMenu = nullptr;
   String FText;
   TControlState FControlState = 0;

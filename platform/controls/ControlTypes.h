@@ -26,6 +26,10 @@ enum TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsTool
 using TBorderStyle = TFormBorderStyle;
 enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+// The reading order of a control: bdRightToLeft also mirrors its alignment
+// and puts its vertical scroll bar on the left; bdRightToLeftNoAlign keeps
+// the alignment; bdRightToLeftReadingOnly changes only the reading order.
+enum TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 // Shift, mouse-button and double-click state of an input event.
 enum TShiftStateFlag : uint8_t {
@@ -45,6 +49,8 @@ enum : UINT {
   MB_ICONASTERISK = 0x40, MB_ICONINFORMATION = 0x40, MB_DEFBUTTON1 = 0x0, MB_DEFBUTTON2 = 0x100,
   MB_DEFBUTTON3 = 0x200, MB_APPLMODAL = 0x0, MB_SYSTEMMODAL = 0x1000, MB_TASKMODAL = 0x2000,
 };
+// The box reads right to left.
+enum : UINT { MB_RTLREADING = 0x100000 };
 enum : Integer { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 // Component state.

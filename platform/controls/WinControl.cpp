@@ -81,6 +81,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   if (FParent || FParentWindow) Params.Style |= WS_CHILD;
   if (!FEnabled) Params.Style |= WS_DISABLED;
   if (FTabStop) Params.Style |= WS_TABSTOP;
+  AddBiDiModeExStyle(Params.ExStyle);
   Params.X = FLeft;
   Params.Y = FTop;
   Params.Width = FWidth;
@@ -229,6 +230,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   if (AControl->FParentFont) AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
   if (AControl->FParentColor) AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
   if (AControl->FParentShowHint) AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+  if (AControl->FParentBiDiMode) AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
   if (auto* wc = dynamic_cast<TWinControl*>(AControl)) {
     if (wc->HandleAllocated()) {
       if (HandleAllocated()) {
@@ -694,6 +696,20 @@ void TWinControl::CMColorChanged(TMessage& Message) {
 void TWinControl::CMFontChanged(TMessage& Message) {
   TControl::CMFontChanged(Message);
   for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTFONTCHANGED, 0, 0);
+}
+
+// The window takes the reading order's extended styles in place (its
+// scroll bar moves to the new side); the children that follow it take the
+// new order too.
+void TWinControl::CMBiDiModeChanged(TMessage& Message) {
+  TControl::CMBiDiModeChanged(Message);
+  if (HandleAllocated()) {
+    DWORD ex = static_cast<DWORD>(GetWindowLongPtr(FHandle, GWL_EXSTYLE)) &
+               ~static_cast<DWORD>(WS_EX_RIGHT | WS_EX_RTLREADING | WS_EX_LEFTSCROLLBAR);
+    AddBiDiModeExStyle(ex);
+    SetWindowLongPtr(FHandle, GWL_EXSTYLE, static_cast<LONG_PTR>(ex));
+  }
+  for (TControl* c : std::vector<TControl*>(FControls)) c->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
 }
 
 }  // namespace kelbox

@@ -160,6 +160,7 @@ class KELBOX_API TWinControl : public TControl {
   void CMVisibleChanged(TMessage& Message) override;
   void CMColorChanged(TMessage& Message) override;
   void CMFontChanged(TMessage& Message) override;
+  void CMBiDiModeChanged(TMessage& Message) override;
 
   HWND FHandle = nullptr;
   HWND FParentWindow = nullptr;

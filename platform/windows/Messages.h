@@ -77,6 +77,9 @@ enum : UINT {
   CM_BORDERCHANGED = CM_BASE + 59, CM_MOUSEWHEEL = CM_BASE + 67,
 };
 
+// A control's reading order changed, or its parent's.
+enum : UINT { CM_BIDIMODECHANGED = CM_BASE + 60, CM_PARENTBIDIMODECHANGED = CM_BASE + 61 };
+
 // Notifications a parent reflects back to the control that sent them.
 enum : UINT {
   CN_BASE = 0xBC00,

@@ -286,6 +286,21 @@ TEST(ViewBlob, TheProcessViewerIsMadeAgainAfterItWasDestroyed) {
   EXPECT_EQ(GetViewBlobForm(), dynamic_cast<TfrmViewBlob*>(second));
 }
 
+TEST(ViewBlob, ItsBoxesReadRightToLeftWhenTheApplicationDoes) {
+  TfrmViewBlob v(Application);
+  UINT flags = 0;
+  TModalHookScope hook([&](TModalRequest& q) {
+    flags = q.Flags;
+    return IDOK;
+  });
+  v.MessageBox(u"text", u"caption", MB_ICONINFORMATION);
+  EXPECT_EQ(flags, UINT{MB_ICONINFORMATION});
+  Application->SetBiDiMode(bdRightToLeft);
+  v.MessageBox(u"text", u"caption", MB_ICONINFORMATION);
+  Application->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(flags, UINT{MB_ICONINFORMATION | MB_RTLREADING});
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test

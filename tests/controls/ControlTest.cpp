@@ -505,6 +505,34 @@ TEST(ControlHost, TheHostOwnsItsControl) {
   EXPECT_EQ(gone, 3);
 }
 
+TEST_F(FormFixture, AChildReadsAsItsParentUntilItIsGivenAnOrderOfItsOwn) {
+  Form->HandleNeeded();
+  Ctl->HandleNeeded();
+  const auto ex = [](TWinControl* c) { return static_cast<DWORD>(GetWindowLongPtr(c->GetHandle(), GWL_EXSTYLE)); };
+  const DWORD all = DWORD{WS_EX_RTLREADING} | DWORD{WS_EX_LEFTSCROLLBAR} | DWORD{WS_EX_RIGHT};
+  Form->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(Ctl->GetBiDiMode(), bdRightToLeft);
+  EXPECT_TRUE(Ctl->GetParentBiDiMode());
+  EXPECT_EQ(ex(Ctl) & all, all) << "reading, scroll bar and alignment all mirrored";
+  const struct {
+    TBiDiMode Mode;
+    DWORD Bits;
+  } cases[] = {{bdRightToLeftNoAlign, DWORD{WS_EX_RTLREADING} | DWORD{WS_EX_LEFTSCROLLBAR}},
+               {bdRightToLeftReadingOnly, WS_EX_RTLREADING},
+               {bdLeftToRight, 0}};
+  for (const auto& c : cases) {
+    Form->SetBiDiMode(c.Mode);
+    EXPECT_EQ(ex(Ctl) & all, c.Bits) << int(c.Mode);
+  }
+  // An order of its own: the parent's changes no longer reach it.
+  Ctl->SetBiDiMode(bdRightToLeftReadingOnly);
+  EXPECT_FALSE(Ctl->GetParentBiDiMode());
+  Form->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(Ctl->GetBiDiMode(), bdRightToLeftReadingOnly);
+  Ctl->SetParentBiDiMode(true);
+  EXPECT_EQ(Ctl->GetBiDiMode(), bdRightToLeft);
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
