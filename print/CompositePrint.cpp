@@ -138,7 +138,9 @@ void TKelCompositePrint::_PrintReport() {
     // A PDF without a name of its own is titled by its file's name.
     printer->SetTitle(!FDocumentName.empty() || !FBaseFile.empty() ? FDocumentName : TKelPrint::NewDocumentName());
     if (FShowProgress) {
-      if (!frmPrnProgress) frmPrnProgress = new TfrmPrnProgress(this);
+      // A window of its own: one another component holds would not be
+      // closed by this job, and its Cancel would drop this document.
+      frmPrnProgress = new TfrmPrnProgress(this);
       frmPrnProgress->SetOnBeforeModal([this](TObject* Sender) { BeforeModal(Sender); });
       frmPrnProgress->Show_Modal(nullptr, this, GetPageCount());
     } else {

@@ -273,6 +273,39 @@ TEST_F(CompositePrint, CancelInTheSecondReportLeavesTheThirdUnprintedAndDropsThe
   }
 }
 
+// A progress window another component still holds is not the job's: the
+// job shows one of its own, which it closes when the document is done.
+TEST_F(CompositePrint, TheJobShowsAProgressWindowOfItsOwn) {
+  auto* foreign = new TfrmPrnProgress(nullptr);
+  frmPrnProgress = foreign;
+  Add(2, kA4);
+  Add(1, kA4);
+  composite.SetShowProgress(true);
+  std::vector<TComponent*> shown;  // the owner of the window each page shows
+  reports[0]->Print->OnAfterPrintPage = [&](TObject*, Integer, Integer) {
+    ASSERT_NE(frmPrnProgress, nullptr);
+    EXPECT_NE(frmPrnProgress, foreign);
+    shown.push_back(frmPrnProgress->GetOwner());
+  };
+  // Should the window stay open, Cancel ends the test instead of hanging.
+  QTimer guard;
+  guard.setInterval(5000);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (frmPrnProgress) QTest::mouseClick(frmPrnProgress->GetCancelButton()->GetWidget(), Qt::LeftButton);
+  });
+  guard.start();
+  composite.PrintReport();
+  guard.stop();
+  EXPECT_EQ(shown, (std::vector<TComponent*>{&composite, &composite}));
+  EXPECT_TRUE(composite.GetJobError().empty()) << StringToUtf8(composite.GetJobError());
+  EXPECT_EQ(composite.GetDocumentCount(), 1);
+  EXPECT_TRUE(Exists(File(u"doc.pdf")));
+  EXPECT_EQ(printed, (std::vector<std::string>{"R1P1", "R1P2", "R2P1"}));
+  EXPECT_FALSE(foreign->GetVisible());
+  delete foreign;
+  EXPECT_EQ(frmPrnProgress, nullptr);
+}
+
 TEST_F(CompositePrint, AFreedReportLeavesTheCompositeSound) {
   Add(2, kA4);
   TReport& middle = Add(3, kA4);
