@@ -6,7 +6,6 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "print/JobError.h"
-#include "print/PageRanges.h"
 #include "print/PrnProgressForm.h"
 
 namespace kelbox {
@@ -120,12 +119,6 @@ void TKelCompositePrint::PrintReport() { _PrintReport(); }
 
 void TKelCompositePrint::_PrintReport() {
   if (FReportList.empty() || FRunning) return;
-  // Every report's range is read before any document begins: one that
-  // does not read is the caller's to mend.
-  for (TKelPrint* r : FReportList) {
-    const TPageRanges check(r->GetPageNumbers());
-    (void)check;
-  }
   TPrinter* printer = Printer();
   FRunning = true;
   FJobError.clear();

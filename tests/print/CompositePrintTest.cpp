@@ -224,13 +224,15 @@ TEST_F(CompositePrint, RangesOfEachReportAndAReportPrintingNothing) {
   EXPECT_EQ(printed, (std::vector<std::string>{"R1P2", "R1P3", "R3P2"}));
   EXPECT_EQ(composite.GetDocumentCount(), 1);
   EXPECT_EQ(composite.GetPagesPrinted(), 3);
-  // A range that does not read stops the job before any document.
+  // A report whose range does not read fails the job: the document is
+  // dropped and the job's error names the range.
   QFile::remove(QString::fromStdU16String(File(u"doc.pdf")));
   reports[1]->Print->SetPageNumbers(u"1;2");
-  printed.clear();
-  EXPECT_THROW(composite.PrintReport(), EConvertError);
-  EXPECT_TRUE(printed.empty());
+  EXPECT_NO_THROW(composite.PrintReport());
   EXPECT_FALSE(Exists(File(u"doc.pdf")));
+  EXPECT_EQ(composite.GetDocumentCount(), 0);
+  EXPECT_NE(composite.GetJobError().find(u"1;2"), String::npos) << StringToUtf8(composite.GetJobError());
+  EXPECT_FALSE(Printer()->GetPrinting());
   // Nothing selected in any report: no document, and the job says so.
   for (auto& r : reports) r->Print->SetPageNumbers(u"9");
   composite.PrintReport();
