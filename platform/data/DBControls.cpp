@@ -214,7 +214,7 @@ bool TDBMemo::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePo
 
 void TDBMemo::WMGetDlgCode(TWMGetDlgCode& Message) {
   TCustomControl::WMGetDlgCode(Message);
-  const LRESULT code = (Message.Result() | DLGC_WANTCHARS) & ~LRESULT{DLGC_WANTTAB};
+  const LRESULT code = Message.Result() & ~LRESULT{DLGC_WANTTAB};
   Message.SetResult(FWantTabs ? code | DLGC_WANTTAB : code);
 }
 
