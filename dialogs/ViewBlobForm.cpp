@@ -163,6 +163,9 @@ TfrmViewBlob::TfrmViewBlob(TComponent* AOwner) : TForm(AOwner) {
   DBImage1->SetOnDblClick([this](TObject* S) { menLoadImageClick(S); });
   DBMemo1 = new TDBMemo(this);
   DBMemo1->SetParent(this);
+  // A long memo is read by scrolling; a tab is part of its text.
+  DBMemo1->SetScrollBars(ssVertical);
+  DBMemo1->SetWantTabs(true);
   Image1 = new TImageView(this);
   Image1->SetParent(this);
   Image1->SetPopupMenu(pmenImage);
@@ -292,8 +295,9 @@ void TfrmViewBlob::LoadInto(Boolean GraphicOnly) {
                MB_ICONERROR);
     return;
   }
-  // A graphic field holds bitmaps, whichever command loads it.
-  if (IsGraphicField(FField) && !IsBitmap(&bytes)) {
+  // A graphic field holds bitmaps, whichever command loads it; a plain
+  // BLOB takes any file, whatever it held before.
+  if (FField->GetDataType() == ftGraphic && !IsBitmap(&bytes)) {
     MessageBox(u"Invalid format type for " + caption, SErrorCaption, MB_ICONINFORMATION);
     return;
   }

@@ -49,8 +49,9 @@ class KELBOX_API TfrmViewBlob : public TForm, public TBlobViewerIntf {
   Boolean GetPanelShown() const;
 
   // ---- the commands of the pop-up menus ----
-  // Both load into the field shown (a graphic field takes a bitmap file
-  // only); a failure is reported in a box and leaves the field as it was.
+  // Both load into the field shown (a graphic field, ftGraphic, takes a
+  // bitmap file only); a failure is reported in a box and leaves the field
+  // as it was.
   void menLoadImageClick(TObject* Sender);
   void menLImgClick(TObject* Sender);
   void menSaveImageClick(TObject* Sender);
@@ -67,8 +68,8 @@ class KELBOX_API TfrmViewBlob : public TForm, public TBlobViewerIntf {
   // A BLOB whose content is a Paradox graphic (a bitmap behind an 8-byte
   // header).
   static Boolean IsParadoxGraphic(TField* Field);
-  // A field that holds bitmaps only: a graphic field, or a BLOB holding a
-  // Paradox graphic. Both load commands take only a bitmap file into it.
+  // A field the graphic view shows and saves: a graphic field, or a BLOB
+  // holding a Paradox graphic.
   static Boolean IsGraphicField(TField* Field);
 
   // A box owned by the viewer, through the application's box and hook.

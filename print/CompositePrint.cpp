@@ -6,7 +6,6 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "print/JobError.h"
-#include "print/PageRanges.h"
 #include "print/PrnProgressForm.h"
 
 namespace kelbox {
@@ -120,12 +119,6 @@ void TKelCompositePrint::PrintReport() { _PrintReport(); }
 
 void TKelCompositePrint::_PrintReport() {
   if (FReportList.empty() || FRunning) return;
-  // Every report's range is read before any document begins: one that
-  // does not read is the caller's to mend.
-  for (TKelPrint* r : FReportList) {
-    const TPageRanges check(r->GetPageNumbers());
-    (void)check;
-  }
   TPrinter* printer = Printer();
   FRunning = true;
   FJobError.clear();
@@ -138,7 +131,9 @@ void TKelCompositePrint::_PrintReport() {
     // A PDF without a name of its own is titled by its file's name.
     printer->SetTitle(!FDocumentName.empty() || !FBaseFile.empty() ? FDocumentName : TKelPrint::NewDocumentName());
     if (FShowProgress) {
-      if (!frmPrnProgress) frmPrnProgress = new TfrmPrnProgress(this);
+      // A window of its own: one another component holds would not be
+      // closed by this job, and its Cancel would drop this document.
+      frmPrnProgress = new TfrmPrnProgress(this);
       frmPrnProgress->SetOnBeforeModal([this](TObject* Sender) { BeforeModal(Sender); });
       frmPrnProgress->Show_Modal(nullptr, this, GetPageCount());
     } else {

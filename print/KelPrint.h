@@ -387,6 +387,10 @@ class KELBOX_API TKelPrint : public TComponent, public IGridPrintControl, public
     Integer ImageIndex = -1;
     // A cell object's picture is left off a black-and-white page.
     Boolean NeedsColor = false;
+    // A position without a cell object prints without its field's picture
+    // when the field cannot be read; a cell object's failure ends the job,
+    // which reports it.
+    Boolean SkipUnreadableField = false;
   };
   // The check box, radio group or picture of the cell whose print
   // rectangle is P; true when a picture of a bound field was printed.

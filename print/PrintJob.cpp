@@ -70,10 +70,6 @@ void TKelPrint::AsyncPrintReport() {
     FHandle = CreateWindowEx(params);
     if (!FHandle) throw EInvalidOperation(u"The print component cannot make its message window");
   }
-  // The caller hears of a range that does not read; the job itself runs
-  // later, when nobody is there to catch an error.
-  const TPageRanges check(FPageNumbers);
-  (void)check;
   PostMessage(FHandle, WM_PRINTREPORT, 0, 0);
 }
 
@@ -83,8 +79,8 @@ void TKelPrint::JobWndProc(TMessage& Message) {
   try {
     _PrintReport();
   } catch (...) {
-    // The range was changed after the command was posted: the job reports
-    // it as its failure, through the finish events as any other.
+    // Nobody is there to catch an error when the loop runs the job: it is
+    // reported through the finish events as any other failure.
     FJobError = JobErrorText(std::current_exception());
     FinishJob();
   }
@@ -220,9 +216,6 @@ void TKelPrint::_PrintReport() {
   // Events are handled between pages while the progress window shows, so
   // a second command may arrive during a job: the running job wins.
   if (Printing) return;
-  // A range that does not read is the caller's to mend: it is raised
-  // before the printer is touched, not turned into an empty job.
-  const TPageRanges ranges(FPageNumbers);
   FJobError.clear();
   FPagesPrinted = 0;
   TPrinter* printer = Printer();
@@ -235,6 +228,9 @@ void TKelPrint::_PrintReport() {
     FinishJob();
   };
   try {
+    // A range that does not read fails the job like any other error: no
+    // document, the finish events, and the reason in the job's error.
+    const TPageRanges ranges(FPageNumbers);
     if (FKelGrid) FKelGrid->SetPrintZoom(FPrintZoom);
     First = true;
     if (FCopies < 1) FCopies = 1;

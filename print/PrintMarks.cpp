@@ -77,6 +77,7 @@ TCellType TKelPrint::DrawEmptyCellGraphic(TCanvas* Canvas, Integer Row, Integer 
   marks.Font = FKelGrid->GetFont();
   marks.Picture = column->GetGraphic();
   marks.ImageIndex = column->GetImageIndex();
+  marks.SkipUnreadableField = true;
   Found = DrawCellMarks(Canvas, Row, Col, FKelGrid->GetCellPrintRect(Row, Col), marks, SrcLeft, SrcTop, DestLeft,
                         DestTop, ScaleX, ScaleY);
   return marks.Type;
@@ -119,8 +120,7 @@ Boolean TKelPrint::DrawCellMarks(TCanvas* Canvas, Integer Row, Integer Col, TRec
 
   if (Marks.NeedsColor && !FColorPrinter) return false;
   // The source: the picture, else a bound picture field's, else an image of
-  // the image list. A field that cannot be read prints no picture rather
-  // than ending the job.
+  // the image list.
   TGraphic* graphic = nullptr;
   Integer w = 0, h = 0;
   Boolean fromField = false;
@@ -136,6 +136,7 @@ Boolean TKelPrint::DrawCellMarks(TCanvas* Canvas, Integer Row, Integer Col, TRec
       try {
         field = FKelGrid->GetDBCellGraphic(Row, Col);
       } catch (const std::exception&) {
+        if (!Marks.SkipUnreadableField) throw;
         return false;
       }
       if (field && field->GetWidth() != 0 && field->GetHeight() != 0) {

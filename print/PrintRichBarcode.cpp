@@ -2,9 +2,6 @@
 // the component's own rich-edit control with the routine the screen's
 // rich cells use, and barcodes, recorded by the grid's barcode routine
 // into a metafile that keeps the bars sharp at any resolution.
-#include <QColor>
-#include <QImage>
-
 #include <algorithm>
 
 #include "content/metafile/MetafileEn.h"
@@ -77,27 +74,24 @@ void TKelPrint::PrintRichText(TCanvas* Canvas, Integer Row, Integer Col, double 
     FormatRich(FRichDrawEdit, dc, t);
   } else {
     // Zoomed, it is laid out as the screen shows the cell, in the cell's
-    // screen size less its text margins (unzoomed), and drawn to fill the
-    // zoomed text rectangle: on an image of that rectangle in the
-    // control's colour, at the resolution that makes the screen size fill
-    // it.
+    // screen size, and recorded in a metafile of that size less the text
+    // margins (unzoomed), which is drawn to fill the zoomed text rectangle:
+    // the text stays text, sharp at the device's resolution.
     FRichDrawEdit->SetWidth(Screen.Width());
     const Integer w =
         Screen.Width() - CellTextLMargin(Row, Col, FCellData.get()) - CellTextRMargin(Row, Col, FCellData.get());
     const Integer h =
         Screen.Height() - CellTextTMargin(Row, Col, FCellData.get()) - CellTextBMargin(Row, Col, FCellData.get());
-    if (w > 0 && h > 0 && int64_t{t.Width()} * t.Height() <= MaxGraphicPixels) {
-      const int dpiX = static_cast<int>(std::max<int64_t>(1, RoundHalfAway(96.0 * t.Width() / w)));
-      const int dpiY = static_cast<int>(std::max<int64_t>(1, RoundHalfAway(96.0 * t.Height() / h)));
-      QImage image(t.Width(), t.Height(), QImage::Format_RGB32);
-      const COLORREF fill = ColorToRGB(ControlColor);
-      image.fill(QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)));
-      if (HDC imageDC = CreateDCOnPaintDevice(&image, dpiX, dpiY)) {
-        FormatRich(FRichDrawEdit, imageDC, TRect{0, 0, t.Width(), t.Height()});
-        DeleteDC(imageDC);
+    if (w > 0 && h > 0) {
+      TMetafileEn text;
+      text.SetWidth(w);
+      text.SetHeight(h);
+      {
+        TMetafileCanvasEn recording(&text, nullptr);
+        // Laid out at the metafile's own resolution: the layout box is the
+        // cell's screen size whatever the resolution of the target.
+        FormatRich(FRichDrawEdit, recording.GetHandle(), TRect{0, 0, Screen.Width(), Screen.Height()});
       }
-      TBitmap text;
-      text.SetImage(image);
       paint::TSavedClip keep(dc);
       IntersectClipRect(dc, t.Left, t.Top, t.Right, t.Bottom);
       Canvas->StretchDraw(t, &text);

@@ -27,10 +27,10 @@ void TCustomKelGrid::SetFilterEndRow(Integer Value) {
 
 TCustomKelGrid::TRowSpan TCustomKelGrid::FilterRows() const {
   const TSortFilterRanges::TSpan span = FRanges.FilterSpan(GetRows());
-  // A frozen title or a total at the foot is part of the sheet's frame,
-  // not one of the rows being sifted.
-  const Integer top = std::max({span.First, GetFixRowCount(), FTitleRows});
-  return {top, std::min(span.Last, GetRows() - 1 - FFooterRows)};
+  // The frozen rows at the top are the sheet's frame (the auto-filter's
+  // buttons sit there), not rows being sifted; title and footer rows are
+  // rows of the range like any other.
+  return {std::max(span.First, GetFixRowCount()), span.Last};
 }
 
 Boolean TCustomKelGrid::ResetFilter() {

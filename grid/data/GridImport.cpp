@@ -24,6 +24,7 @@
 #include "grid/data/GridContent.h"
 #include "grid/data/GridImportBook.h"
 #include "grid/data/GridJobPacing.h"
+#include "grid/data/ImportPositions.h"
 #include "grid/data/GridStreamIO.h"
 #include "platform/rtl/FloatDecimal.h"
 #include "platform/rtl/SmallBlocks.h"
@@ -782,19 +783,28 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     TPlainRecords plainRecords(static_cast<size_t>(cols));
     TImportEdges edges(s, static_cast<size_t>(cols));
     size_t blocks = std::min<size_t>(book.BlockFormats.size(), 4096);
-    // Cells count one step each; they are reported a row at a time.
-    Integer reportedRow = -1;
-    const auto rowsDone = [&](Integer UpTo) {
-      if (!g.FOnImportExportProgress) return;
-      while (reportedRow + 1 < UpTo) {
-        ++reportedRow;
-        progress(done + int64_t{reportedRow + 1} * cols);
-      }
+    // Every position of the area is visited in row order, also where the
+    // file stores nothing: the cell handler may fill it, and each position
+    // is one progress step, reported after it. A position a merged area
+    // covers is no cell of its own: it is only counted.
+    TImportPositions positions;
+    const auto emptyCell = [&](int64_t Pos) {
+      if (!g.FOnImportCell || covered[static_cast<size_t>(Pos)]) return;
+      const auto r = static_cast<Integer>(Pos / cols), c = static_cast<Integer>(Pos % cols);
+      String value;
+      Boolean handled = false;
+      g.FOnImportCell(&g, firstRow + r, firstCol + c, value, handled);
+      if (handled && !value.empty())
+        if (TCellInfo* cell = s.Cells(r, c)) cell->SetText(value);
     };
+    const auto visited = [&](int64_t Pos) {
+      if (g.FOnImportExportProgress) progress(done + Pos + 1);
+    };
+    const bool eachPosition = g.FOnImportCell || g.FOnImportExportProgress;
     for (const TCellRecord& rec : book.Cells) {
       if (!inArea(rec.Row, rec.Col)) continue;
       const Integer r = rec.Row - firstRow, c = rec.Col - firstCol;
-      rowsDone(r);
+      const bool fresh = eachPosition && positions.Reach(int64_t{r} * cols + c, emptyCell, visited);
       if (covered[static_cast<size_t>(r) * cols + c]) continue;
       uint32_t xf = rec.Xf;
       bool hasXf = rec.HasXf;
@@ -805,7 +815,11 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           hasXf = true;
         }
       }
-      if (rec.Kind == ckFormat && xf == 0) continue;
+      if (rec.Kind == ckFormat && xf == 0) {
+        // A record of no format is an empty position.
+        if (fresh) emptyCell(int64_t{r} * cols + c);
+        continue;
+      }
       const TLook& look = looks.Get(hasXf ? xf : 0);
       const bool numeric = rec.Kind == ckNumber || (rec.Kind == ckFormula && rec.Index < book.Formulas.size() &&
                                                     book.Formulas[rec.Index].Result == rkNumber);
@@ -1008,7 +1022,7 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         if (direct) s.FSheet.RowRecords()[static_cast<size_t>(r)].Caled = false;
       }
     }
-    rowsDone(rows);
+    if (eachPosition) positions.Reach(int64_t{rows} * cols, emptyCell, visited);
     for (const TImportMerge& m : merges) s.MergeCells(m.Row1, m.Col1, m.Row2, m.Col2);
     // Comments become hints; one on a cell a merged area covers is left
     // with the area's first cell only when it has none.

@@ -3,6 +3,7 @@
 #include "platform/controls/ColorPalette.h"
 
 #include <QImage>
+#include <QWidget>
 #include <memory>
 
 #include "platform/graphics/Bitmap.h"
@@ -12,6 +13,7 @@
 #include "platform/graphics/Pen.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 
 namespace kelbox {
 
@@ -165,9 +167,23 @@ void TfrmColor::SetDefaultColor(TColor Value) {
   btnDefault->Invalidate();
 }
 
+void TfrmColor::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  Params.ExStyle |= WS_EX_TOPMOST;
+}
+
+void TfrmColor::CreateWnd() {
+  TForm::CreateWnd();
+  if (QWidget* client = GetWindowWidget(GetHandle())) {
+    QWidget* frame = client->window();
+    frame->setWindowFlags(frame->windowFlags() | Qt::WindowStaysOnTopHint);
+  }
+}
+
 HWND TfrmColor::OwnerWindow() {
   auto* owner = dynamic_cast<TWinControl*>(GetOwner());
-  return owner ? owner->GetHandle() : nullptr;
+  if (!owner) throw EInvalidCast(u"Invalid class typecast");
+  return owner->GetHandle();
 }
 
 void TfrmColor::btnDefaultClick(TObject* Sender) {
@@ -176,20 +192,20 @@ void TfrmColor::btnDefaultClick(TObject* Sender) {
   // The glyph's centre is the colour: what the button shows is what it gives.
   const QRgb p = g->GetImage().pixel(g->GetWidth() / 2, g->GetHeight() / 2);
   const TColor color = static_cast<TColor>(RGB(qRed(p), qGreen(p), qBlue(p)));
-  if (HWND owner = OwnerWindow())
-    SendMessage(owner, CPM_COLOR, reinterpret_cast<WPARAM>(this), static_cast<LPARAM>(color));
+  SendMessage(OwnerWindow(), CPM_COLOR, reinterpret_cast<WPARAM>(this), static_cast<LPARAM>(color));
 }
 
 void TfrmColor::KeyDown(Word& Key, TShiftState Shift) {
   TForm::KeyDown(Key, Shift);
-  if (Key == VK_ESCAPE)
-    if (HWND owner = OwnerWindow()) SendMessage(owner, CPM_CANCEL, reinterpret_cast<WPARAM>(this), 0);
+  if (Key == VK_ESCAPE) SendMessage(OwnerWindow(), CPM_CANCEL, reinterpret_cast<WPARAM>(this), 0);
 }
 
 void TfrmColor::WMKillFocus(TWMKillFocus& Message) {
   TForm::WMKillFocus(Message);
-  if (HWND owner = OwnerWindow())
-    SendMessage(owner, CPM_DEACTIVE, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(Message.FocusedWnd()));
+  // Losing the focus is no choice: only a windowed owner hears of it.
+  if (auto* owner = dynamic_cast<TWinControl*>(GetOwner()))
+    SendMessage(owner->GetHandle(), CPM_DEACTIVE, reinterpret_cast<WPARAM>(this),
+                reinterpret_cast<LPARAM>(Message.FocusedWnd()));
 }
 
 }  // namespace kelbox

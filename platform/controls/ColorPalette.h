@@ -16,6 +16,10 @@ namespace kelbox {
 class TBitmap;
 class TSwatchButton;
 
+// An object taken as a class it is not: the palette's owner that is no
+// windowed control.
+KELBOX_EXCEPTION(EInvalidCast, Exception);
+
 // What the palette sends its button (WParam: the palette form).
 enum : UINT {
   CPM_DEACTIVE = 2025,  // the palette lost the focus; LParam: the window taking it
@@ -47,11 +51,15 @@ class KELBOX_API TfrmColor : public TForm {
   String ClassName() const override { return u"TfrmColor"; }
 
  protected:
+  // Stays over every other window, as a dropped-down list does.
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void WMKillFocus(TWMKillFocus& Message) override;
 
  private:
-  // The owner's window, nullptr when the owner has none to send to.
+  // The owner's window; EInvalidCast when the owner is no windowed
+  // control, which the palette cannot tell of a choice.
   HWND OwnerWindow();
   std::array<TSwatchButton*, SwatchCount> FSwatches{};
   TSwatchButton* btnDefault = nullptr;

@@ -169,6 +169,9 @@ class KELBOX_API TKelFlatFontComboBox : public TKelFlatCustomComboBox {
   void Dispatch(TMessage& Message) override;
   void CMFontChanged(TMessage& Message) override;
   void Click() override;
+  // Opened while one of the first five families (or none) is chosen, the
+  // list marks its first family.
+  void DropDown() override;
   void DrawItem(TCanvas* Canvas, Integer Index, const TRect& Rect, TFlatItemState State) override;
   virtual void PopulateList();
 

@@ -11,6 +11,7 @@
 #include "platform/graphics/Colors.h"
 #include "platform/graphics/Pen.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/MessageQueue.h"
 
 namespace kelbox {
 
@@ -101,6 +102,13 @@ void TKelFlatFontComboBox::Init() {
 void TKelFlatFontComboBox::Click() {
   if (FUpdate || HasState(csLoading)) return;
   TKelFlatCustomComboBox::Click();
+}
+
+void TKelFlatFontComboBox::DropDown() {
+  TKelFlatCustomComboBox::DropDown();
+  if (!GetDroppedDown() || GetItemIndex() >= 5) return;
+  // Posted: the list marks the chosen item first, and this comes after.
+  if (HWND list = GetListHandle()) PostMessage(list, LB_SETCURSEL, 0, 0);
 }
 
 void TKelFlatFontComboBox::DrawItem(TCanvas* Canvas, Integer Index, const TRect& Rect, TFlatItemState State) {

@@ -1,6 +1,7 @@
 #include "platform/controls/RichEdit.h"
 
 #include "platform/controls/RichEditInput.h"
+#include "platform/controls/RichEditRecord.h"
 #include "platform/controls/RichEditUndo.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -506,7 +507,11 @@ int32_t TCustomRichEditCtl::FormatRange(const FORMATRANGE& Range, bool Render) {
   if (top < 0) top = 0;
   next = std::clamp(next, start + (len > start ? 1 : 0), len);
 
-  if (Render && bottom > top) {
+  if (Render && bottom > top && gdi::Rec(gdi::FindDC(Range.hdc))) {
+    // A recording context keeps the text as text records, which a later
+    // device draws as its own text, not as the pixels of this one.
+    WriteLaidOutText(Range.hdc, *doc, *layout, top, bottom, TPoint{r.Left, r.Top}, sx, sy);
+  } else if (Render && bottom > top) {
     gdi::DC* dc = gdi::FindDC(Range.hdc);
     TPoint org[1] = {TPoint{r.Left, r.Top}};
     LPtoDP(Range.hdc, org, 1);

@@ -10,6 +10,7 @@
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/Streams.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/ScrollBars.h"
 
 namespace kelbox {
 
@@ -120,6 +121,7 @@ void TDBMemo::DataChange() {
   TField* f = FDataLink.GetField();
   // A memo shows its text, not the "(MEMO)" a grid cell shows.
   FText = !f ? String() : f->GetIsBlob() || IsStringFieldType(f->GetDataType()) ? f->GetAsString() : f->GetText();
+  UpdateScrollBar();
   Invalidate();
 }
 
@@ -127,8 +129,93 @@ Boolean TDBMemo::EditText(const String& Value) {
   if (!FDataLink.Edit()) return false;
   FText = Value;
   FDataLink.Modified();
+  UpdateScrollBar();
   Invalidate();
   return true;
+}
+
+void TDBMemo::SetScrollBars(TScrollStyle Value) {
+  if (Value == FScrollBars) return;
+  FScrollBars = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TDBMemo::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  if (FScrollBars == ssVertical || FScrollBars == ssBoth) Params.Style |= WS_VSCROLL;
+}
+
+void TDBMemo::CreateWnd() {
+  TCustomControl::CreateWnd();
+  UpdateScrollBar();
+}
+
+Integer TDBMemo::LineCount() const { return static_cast<Integer>(std::count(FText.begin(), FText.end(), u'\n')) + 1; }
+
+Integer TDBMemo::LineHeight() {
+  GetCanvas()->SetFont(*GetFont());
+  return std::max(1, GetCanvas()->TextHeight(u"Wg"));
+}
+
+Integer TDBMemo::ClientLines() { return std::max(1, (GetClientHeight() - 2) / LineHeight()); }
+
+void TDBMemo::SetTopLine(Integer Value) {
+  // Scrolled no further than the last line shows at the bottom.
+  Value = std::max(0, Value);
+  if (HandleAllocated()) Value = std::min(Value, std::max(0, LineCount() - ClientLines()));
+  if (Value == FTopLine) return;
+  FTopLine = Value;
+  UpdateScrollBar();
+  Invalidate();
+}
+
+void TDBMemo::UpdateScrollBar() {
+  // Without a window there are no lines on the screen yet.
+  if (!HandleAllocated()) return;
+  FTopLine = std::clamp(FTopLine, 0, std::max(0, LineCount() - ClientLines()));
+  if (FScrollBars != ssVertical && FScrollBars != ssBoth) return;
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = LineCount() - 1;
+  si.nPage = static_cast<UINT>(ClientLines());
+  si.nPos = FTopLine;
+  SetScrollInfo(GetHandle(), SB_VERT, &si, 1);
+}
+
+void TDBMemo::WMVScroll(TWMScroll& Message) {
+  switch (Message.ScrollCode()) {
+    case SB_LINEUP: SetTopLine(FTopLine - 1); break;
+    case SB_LINEDOWN: SetTopLine(FTopLine + 1); break;
+    case SB_PAGEUP: SetTopLine(FTopLine - ClientLines()); break;
+    case SB_PAGEDOWN: SetTopLine(FTopLine + ClientLines()); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(GetHandle(), SB_VERT, &si);
+      SetTopLine(si.nTrackPos);
+      break;
+    }
+    default: break;
+  }
+}
+
+void TDBMemo::WMSize(TWMSize& Message) {
+  TCustomControl::WMSize(Message);
+  UpdateScrollBar();
+}
+
+bool TDBMemo::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  SetTopLine(FTopLine - WheelDelta / 120 * 3);
+  return true;
+}
+
+void TDBMemo::WMGetDlgCode(TWMGetDlgCode& Message) {
+  TCustomControl::WMGetDlgCode(Message);
+  const LRESULT code = Message.Result() & ~LRESULT{DLGC_WANTTAB};
+  Message.SetResult(FWantTabs ? code | DLGC_WANTTAB : code);
 }
 
 void TDBMemo::KeyPress(Char& Key) {
@@ -140,7 +227,7 @@ void TDBMemo::KeyPress(Char& Key) {
     text.pop_back();
   } else if (Key == u'\r') {
     text += u"\r\n";
-  } else if (Key >= 0x20) {
+  } else if (Key >= 0x20 || (Key == u'\t' && FWantTabs)) {
     text += Key;
   } else {
     return;
@@ -177,6 +264,11 @@ void TDBMemo::Paint() {
   const Integer lineHeight = std::max(1, c->TextHeight(u"Wg"));
   Integer y = 2;
   size_t start = 0;
+  // The lines above the first one shown are passed over.
+  for (Integer skip = FTopLine; skip > 0 && start <= FText.size(); --skip) {
+    const size_t end = FText.find(u'\n', start);
+    start = end == String::npos ? FText.size() + 1 : end + 1;
+  }
   while (start <= FText.size() && y < r.Bottom) {
     size_t end = FText.find(u'\n', start);
     if (end == String::npos) end = FText.size();

@@ -80,17 +80,40 @@ class KELBOX_API TDBMemo : public TCustomControl {
   Boolean EditText(const String& Value);
   // Writes a pending change into the field (also when the focus leaves).
   void UpdateRecord() { FDataLink.UpdateRecord(); }
+  // Tab types a tab only with WantTabs; else it moves the focus on.
+  Boolean GetWantTabs() const { return FWantTabs; }
+  void SetWantTabs(Boolean Value) { FWantTabs = Value; }
+  // ssVertical or ssBoth: a vertical scroll bar scrolls the lines, shown
+  // while they do not all fit. Other styles show none.
+  TScrollStyle GetScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  // The first line shown.
+  Integer GetTopLine() const { return FTopLine; }
+  void SetTopLine(Integer Value);
 
  protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
   void Paint() override;
   void KeyPress(Char& Key) override;
   void DoExit() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  void WMVScroll(TWMScroll& Message) override;
+  void WMSize(TWMSize& Message) override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
 
  private:
   void DataChange();
+  Integer LineCount() const;
+  Integer LineHeight();
+  Integer ClientLines();
+  void UpdateScrollBar();
   TFieldDataLink FDataLink;
   String FText;
+  Boolean FWantTabs = false;
+  TScrollStyle FScrollBars = ssNone;
+  Integer FTopLine = 0;
 };
 
 class KELBOX_API TDBImage : public TCustomControl {

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
 
 #include "content/gif/GIFImage.h"
 #include "dialogs/ViewBlobForm.h"
@@ -19,6 +22,9 @@
 #include "platform/graphics/Jpeg.h"
 #include "platform/graphics/Picture.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/windows/MessageQueue.h"
+#include "platform/windows/ScrollBars.h"
+#include "platform/windows/Window.h"
 #include "tests/dataaccess/MemDataSet.h"
 
 namespace kelbox::test {
@@ -218,7 +224,9 @@ TEST(ViewBlob, BothLoadCommandsTakeOnlyABitmapIntoAGraphicFieldAndAFailedLoadSay
   v.Empty();
 }
 
-TEST(ViewBlob, AGraphicFieldTakesOnlyABitmapFile) {
+// Only a graphic field is held to bitmaps: a plain BLOB shown in the graphic
+// view because it holds a Paradox graphic takes any picture file.
+TEST(ViewBlob, APlainBlobHoldingAParadoxGraphicTakesAnyFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   BlobRecord r;
@@ -256,9 +264,8 @@ TEST(ViewBlob, AGraphicFieldTakesOnlyABitmapFile) {
     });
     v.menLoadImageClick(nullptr);
   }
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], u"Invalid format type for pic");
-  EXPECT_EQ(r.Pic()->GetAsBytes(), paradox);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(r.Pic()->GetAsBytes(), Picture("jpg"));
   v.Empty();
 }
 
@@ -343,6 +350,64 @@ TEST(ViewBlob, AGridMakesPicturesFromEveryPictureKindOfABlob) {
   // Only BLOB fields hold pictures.
   std::unique_ptr<TGraphic> g;
   EXPECT_FALSE(grid.IsGraphiField(r.Data->FieldByName(u"id"), g));
+}
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
+}  // namespace kelbox::test
+
+namespace kelbox::test {
+namespace {
+namespace KELBOX_UNITY_ID {
+
+// A memo longer than the viewer is read by scrolling, and a typed Tab is
+// part of its text instead of moving the focus on.
+TEST(ViewBlob, TheMemoScrollsAndTakesATab) {
+  String text;
+  for (int i = 1; i <= 60; ++i) text += Utf8ToString("line " + std::to_string(i) + "\r\n");
+  TMemDataSet data({{u"id", ftInteger, 0, false, false, true}, {u"note", ftMemo}},
+                   {{1, QString::fromStdU16String(text)}});
+  data.Open();
+  TDataSource source;
+  source.SetDataSet(&data);
+  TfrmViewBlob v(Application);
+  v.SetBounds(100, 100, 277, 173);
+  v.ShowField(TBlobView::Memo, &source, data.FieldByName(u"note"), nullptr, String());
+  ProcessMessages();
+  TDBMemo* memo = v.GetDBMemo();
+  ASSERT_TRUE(memo->GetVisible());
+  EXPECT_NE(GetWindowLong(memo->GetHandle(), GWL_STYLE) & WS_VSCROLL, 0);
+  int low = -1, high = -1;
+  GetScrollRange(memo->GetHandle(), SB_VERT, &low, &high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 60);  // 61 lines: the text ends with a line break
+  // The wheel and the bar scroll to the end and stop there.
+  QWidget* w = GetWindowWidget(memo->GetHandle());
+  for (int i = 0; i < 40; ++i) {
+    QWheelEvent wheel(QPointF(20, 20), w->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &wheel);
+  }
+  ProcessMessages();
+  const Integer last = memo->GetTopLine();
+  EXPECT_GT(last, 40);
+  EXPECT_EQ(GetScrollPos(memo->GetHandle(), SB_VERT), last);
+  SendMessage(memo->GetHandle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(memo->GetTopLine(), last);
+  SendMessage(memo->GetHandle(), WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(memo->GetTopLine(), last - 1);
+  // Tab types a tab; the focus stays.
+  memo->SetFocus();
+  ProcessMessages();
+  QTest::keyClick(w, Qt::Key_Tab);
+  ProcessMessages();
+  EXPECT_TRUE(memo->Focused());
+  ASSERT_FALSE(memo->GetLines().empty());
+  EXPECT_EQ(memo->GetLines().back(), u'\t');
+  memo->UpdateRecord();
+  EXPECT_EQ(data.FieldByName(u"note")->GetAsString(), text + u"\t");
+  data.Cancel();
+  v.Empty();
 }
 
 }  // namespace KELBOX_UNITY_ID

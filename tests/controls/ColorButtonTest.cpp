@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <typeinfo>
+
+#include "platform/controls/Application.h"
 #include "platform/controls/ColorPalette.h"
 #include "platform/controls/DropDownButton.h"
 #include "platform/controls/Forms.h"
@@ -60,6 +63,23 @@ TEST(ColorPalette, SwatchesSitInFiveRowsAndTheirCentresAreTheirColours) {
   EXPECT_EQ(GlyphPx(d, 1, 1), 0x808080u);
 }
 
+// A palette can tell only a windowed control of a choice: owned by anything
+// else, a choice or Esc is an invalid cast, not a choice lost unseen.
+TEST(ColorPalette, AnOwnerThatIsNoWindowedControlIsAnInvalidCast) {
+  TComponent owner(nullptr);
+  auto* palette = new TfrmColor(&owner);
+  EXPECT_THROW(palette->btnDefaultClick(palette->GetSwatch(22)), EInvalidCast);
+  EXPECT_THROW(palette->btnDefaultClick(palette->GetDefaultButton()), EInvalidCast);
+  palette->Show();
+  ProcessMessages();
+  std::string reported;
+  Application->SetOnException([&](TObject*, const std::exception& e) { reported = typeid(e).name(); });
+  QTest::keyClick(GetWindowWidget(palette->GetHandle()), Qt::Key_Escape);
+  ProcessMessages();
+  Application->SetOnException(nullptr);
+  EXPECT_EQ(reported, typeid(EInvalidCast).name());
+}
+
 struct ColorButtonForm : ::testing::Test {
   TForm* Form = new TForm(nullptr);
   TColorButton* Button = new TColorButton(Form);
@@ -107,6 +127,9 @@ TEST_F(ColorButtonForm, TheArrowOpensThePaletteUnderTheButtonAndASwatchChooses) 
   // A drop-down, not a window of its own: the window manager gives it no
   // title bar or frame.
   EXPECT_TRUE(W(Palette())->window()->windowFlags().testFlag(Qt::FramelessWindowHint));
+  // It stays over other windows.
+  EXPECT_TRUE(W(Palette())->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_NE(GetWindowLong(Palette()->GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
   EXPECT_EQ(Events, (std::vector<std::string>{"init"}));
   // Right-aligned with the button, two pixels below it.
   const TPoint corner = Button->ClientToScreen(TPoint{34, 25});

@@ -433,7 +433,9 @@ TEST_F(FontComboTest, ScalableFamiliesCarryTheMarkInTheList) {
   ProcessMessages();
   HWND list = Fonts->GetListHandle();
   ASSERT_TRUE(list && IsWindowVisible(list));
-  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), scalable);
+  // One of the first five families opens on the first.
+  const Integer marked = scalable < 5 ? 0 : scalable;
+  EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), marked);
   TRect item{};
   SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(scalable), reinterpret_cast<LPARAM>(&item));
   ASSERT_LT(item.Top, item.Bottom);
@@ -444,22 +446,28 @@ TEST_F(FontComboTest, ScalableFamiliesCarryTheMarkInTheList) {
   EXPECT_EQ(img->pixel(item.Left + 1 + 9, top + 6) & 0xFFFFFF, qRgb(0, 0, 0x80) & 0xFFFFFF);
   QTest::keyClick(line, Qt::Key_Return);
   ProcessMessages();
-  EXPECT_EQ(Fonts->GetItemIndex(), scalable);
+  EXPECT_EQ(Fonts->GetItemIndex(), marked);
 }
 
-TEST_F(FontComboTest, OpeningNearTheTopKeepsTheChoice) {
+TEST_F(FontComboTest, OpeningWithOneOfTheFirstFiveChosenMarksTheFirstFamily) {
   TStrings* items = Fonts->GetItems();
-  if (items->GetCount() < 4) GTEST_SKIP() << "too few font families";
-  Fonts->SetItemIndex(3);
-  Fonts->SetFocus();
-  ProcessMessages();
+  if (items->GetCount() < 8) GTEST_SKIP() << "too few font families";
   QLineEdit* line = qobject_cast<QLineEdit*>(Fonts->GetEditWidget());
-  QTest::keyClick(line, Qt::Key_F4);
-  ProcessMessages();
-  EXPECT_EQ(SendMessage(Fonts->GetListHandle(), LB_GETCURSEL, 0, 0), 3);
-  QTest::keyClick(line, Qt::Key_Return);
-  ProcessMessages();
-  EXPECT_EQ(Fonts->GetText(), items->Get(3)) << "opening and closing the list changes no choice";
+  const struct { Integer Chosen, Marked; } cases[] = {{-1, 0}, {0, 0}, {3, 0}, {4, 0}, {5, 5}, {7, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Chosen);
+    Fonts->SetItemIndex(c.Chosen);
+    Fonts->SetFocus();
+    ProcessMessages();
+    QTest::keyClick(line, Qt::Key_F4);
+    ProcessMessages();
+    ASSERT_TRUE(Fonts->GetDroppedDown());
+    EXPECT_EQ(SendMessage(Fonts->GetListHandle(), LB_GETCURSEL, 0, 0), c.Marked);
+    // Enter takes the marked family.
+    QTest::keyClick(line, Qt::Key_Return);
+    ProcessMessages();
+    EXPECT_EQ(Fonts->GetText(), items->Get(c.Marked));
+  }
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -224,13 +224,15 @@ TEST_F(CompositePrint, RangesOfEachReportAndAReportPrintingNothing) {
   EXPECT_EQ(printed, (std::vector<std::string>{"R1P2", "R1P3", "R3P2"}));
   EXPECT_EQ(composite.GetDocumentCount(), 1);
   EXPECT_EQ(composite.GetPagesPrinted(), 3);
-  // A range that does not read stops the job before any document.
+  // A report whose range does not read fails the job: the document is
+  // dropped and the job's error names the range.
   QFile::remove(QString::fromStdU16String(File(u"doc.pdf")));
   reports[1]->Print->SetPageNumbers(u"1;2");
-  printed.clear();
-  EXPECT_THROW(composite.PrintReport(), EConvertError);
-  EXPECT_TRUE(printed.empty());
+  EXPECT_NO_THROW(composite.PrintReport());
   EXPECT_FALSE(Exists(File(u"doc.pdf")));
+  EXPECT_EQ(composite.GetDocumentCount(), 0);
+  EXPECT_NE(composite.GetJobError().find(u"1;2"), String::npos) << StringToUtf8(composite.GetJobError());
+  EXPECT_FALSE(Printer()->GetPrinting());
   // Nothing selected in any report: no document, and the job says so.
   for (auto& r : reports) r->Print->SetPageNumbers(u"9");
   composite.PrintReport();
@@ -271,6 +273,39 @@ TEST_F(CompositePrint, CancelInTheSecondReportLeavesTheThirdUnprintedAndDropsThe
     ProcessMessages();
     EXPECT_EQ(frmPrnProgress, nullptr);
   }
+}
+
+// A progress window another component still holds is not the job's: the
+// job shows one of its own, which it closes when the document is done.
+TEST_F(CompositePrint, TheJobShowsAProgressWindowOfItsOwn) {
+  auto* foreign = new TfrmPrnProgress(nullptr);
+  frmPrnProgress = foreign;
+  Add(2, kA4);
+  Add(1, kA4);
+  composite.SetShowProgress(true);
+  std::vector<TComponent*> shown;  // the owner of the window each page shows
+  reports[0]->Print->OnAfterPrintPage = [&](TObject*, Integer, Integer) {
+    ASSERT_NE(frmPrnProgress, nullptr);
+    EXPECT_NE(frmPrnProgress, foreign);
+    shown.push_back(frmPrnProgress->GetOwner());
+  };
+  // Should the window stay open, Cancel ends the test instead of hanging.
+  QTimer guard;
+  guard.setInterval(5000);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    if (frmPrnProgress) QTest::mouseClick(frmPrnProgress->GetCancelButton()->GetWidget(), Qt::LeftButton);
+  });
+  guard.start();
+  composite.PrintReport();
+  guard.stop();
+  EXPECT_EQ(shown, (std::vector<TComponent*>{&composite, &composite}));
+  EXPECT_TRUE(composite.GetJobError().empty()) << StringToUtf8(composite.GetJobError());
+  EXPECT_EQ(composite.GetDocumentCount(), 1);
+  EXPECT_TRUE(Exists(File(u"doc.pdf")));
+  EXPECT_EQ(printed, (std::vector<std::string>{"R1P1", "R1P2", "R2P1"}));
+  EXPECT_FALSE(foreign->GetVisible());
+  delete foreign;
+  EXPECT_EQ(frmPrnProgress, nullptr);
 }
 
 TEST_F(CompositePrint, AFreedReportLeavesTheCompositeSound) {

@@ -1,5 +1,8 @@
 // Pictures, check boxes, radio groups and tiles on a printed page.
+#include <QTemporaryDir>
+
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "grid/cellmodel/TextDraw.h"
@@ -289,7 +292,7 @@ class TFieldGrid : public TKelGrid {
   Boolean Fail = false;
 };
 
-TEST(PrintGraphicField, AFieldPictureIsReportedAndAFieldThatFailsPrintsNothing) {
+TEST(PrintGraphicField, AFieldPictureIsReportedAndAFailingFieldIsSkippedOnlyWithoutACellObject) {
   delete SetPrinter(new TPrinter(tpkNone));
   TFieldGrid grid;
   TKelPrint print(nullptr);
@@ -307,10 +310,17 @@ TEST(PrintGraphicField, AFieldPictureIsReportedAndAFieldThatFailsPrintsNothing) 
   grid.Fail = true;
   EXPECT_NO_THROW(print.DrawEmptyCellGraphic(page.GetCanvas(), 1, 2, p.Left, p.Top, 0, 0, 1.0, 1.0, found));
   EXPECT_FALSE(found);
-  // One unreadable field does not end the print job either where the cell has an object.
-  Boolean printed = true;
-  EXPECT_NO_THROW(printed = print.DrawGraphic(page.GetCanvas(), grid.Cells(1, 1), p.Left, p.Top, 0, 0, 1.0, 1.0));
-  EXPECT_FALSE(printed);
+  // Where the cell has an object the failure goes on to the job, which
+  // ends and reports it.
+  EXPECT_THROW(print.DrawGraphic(page.GetCanvas(), grid.Cells(1, 1), p.Left, p.Top, 0, 0, 1.0, 1.0), Exception);
+  QTemporaryDir dir;
+  Printer()->SetOutputFileName((dir.path() + "/field.pdf").toStdU16String());
+  print.SetShowProgress(false);
+  std::string events;
+  print.OnPrintFinish = [&](TObject*) { events += "finish;"; };
+  print.PrintReport();
+  EXPECT_EQ(events, "finish;");
+  EXPECT_NE(print.GetJobError().find(u"the field cannot be read"), String::npos) << StringToUtf8(print.GetJobError());
   print.SetKelGrid(nullptr);
   delete SetPrinter(nullptr);
 }

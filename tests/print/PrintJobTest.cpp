@@ -159,27 +159,33 @@ TEST_F(PrintJob, PagesAndCopiesPrintInTheOrderAsked) {
   }
 }
 
-TEST_F(PrintJob, ARangeThatDoesNotReadIsRaisedBeforeTheDocumentBegins) {
-  for (const char16_t* bad : {u"1,x", u"3-1-2", u"-2", u"1,,2", u"99999999999"}) {
+TEST_F(PrintJob, ARangeThatDoesNotReadFailsTheJobAndStillFinishes) {
+  for (const char16_t* bad : {u"1,a", u"3-1-2", u"-2", u"1,,2", u"99999999999"}) {
     SCOPED_TRACE(StringToUtf8(bad));
-    print.SetPageNumbers(bad);
-    events.clear();
-    try {
+    for (Boolean async : {false, true}) {
+      SCOPED_TRACE(async ? "posted" : "called");
+      // The last job's failure is not what this one reports.
+      print.SetPageNumbers(u"12");
       print.PrintReport();
-      ADD_FAILURE() << "no error raised";
-    } catch (const EConvertError& e) {
-      // The message names the range so that the caller can show it.
-      EXPECT_NE(e.Message().find(bad), String::npos) << StringToUtf8(e.Message());
+      ASSERT_FALSE(print.GetJobError().empty());
+      print.SetPageNumbers(bad);
+      events.clear();
+      if (async) {
+        EXPECT_NO_THROW(print.AsyncPrintReport());
+        ProcessMessages();
+      } else {
+        EXPECT_NO_THROW(print.PrintReport());
+      }
+      EXPECT_EQ(events, "finish;report;");
+      // The error names the range so that the caller can show it.
+      EXPECT_NE(print.GetJobError().find(bad), String::npos) << StringToUtf8(print.GetJobError());
+      EXPECT_TRUE(printed.empty());
+      EXPECT_FALSE(PdfWritten());
+      EXPECT_FALSE(Printer()->GetPrinting());
+      EXPECT_FALSE(print.GetPrinting());
     }
-    EXPECT_THROW(print.AsyncPrintReport(), EConvertError);
-    ProcessMessages();
-    EXPECT_TRUE(printed.empty());
-    EXPECT_EQ(events, "");
-    EXPECT_FALSE(PdfWritten());
-    EXPECT_FALSE(Printer()->GetPrinting());
-    EXPECT_FALSE(print.GetPrinting());
   }
-  // Called directly, the job reports it as its failure.
+  // Called directly, the job reports it as its failure too.
   print.SetPageNumbers(u"1,x");
   EXPECT_FALSE(print.InternalPrint(true));
   EXPECT_FALSE(print.GetJobError().empty());

@@ -200,6 +200,19 @@ TEST_F(PrintPdf, PagesAndTheirTextAreWhatTheSheetAndBandsSay) {
   EXPECT_TRUE(PageText(1).contains("Rich red"));
 }
 
+// Zoomed, a rich text goes through a metafile and still prints as text.
+TEST_F(PrintPdf, RichTextAtAnyZoomIsTextInThePdf) {
+  for (Integer zoom : {50, 150}) {
+    SCOPED_TRACE(zoom);
+    print.SetPrintZoom(zoom);
+    print.PrintReport();
+    ASSERT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
+    // On whichever page its column lands at that zoom.
+    const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(text.contains("Rich red")) << text.toStdString();
+  }
+}
+
 TEST_F(PrintPdf, APageLooksLikeTheScreenPaintingOfItsCells) {
   print.PrintReport();
   ASSERT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());

@@ -229,35 +229,37 @@ TEST(GridFilter, RangeGroupRowsRefusalAndGroupedGrid) {
   EXPECT_EQ(events, 0);
 }
 
-// Frozen and title rows above and footer rows below are the sheet's frame:
-// however wide the filter range, a filter neither hides them nor counts
-// them, and the top-ten percentage is of the rows it sifts.
-TEST(GridFilter, FrozenTitleAndFooterRowsStayAndDoNotCount) {
+// Frozen rows above are the sheet's frame: a filter neither hides them nor
+// counts them. Title and footer rows are rows of the range like any other:
+// with the range's end at -1 the filter reaches down to the last footer row.
+TEST(GridFilter, FrozenRowsStayAndTitleAndFooterRowsAreFiltered) {
   TKelGrid g;
   Column(g, 0, {u"head", u"x", u"y", u"x", u"y", u"x", u"sum"});
   g.SetFixRowCount(1);
   g.SetFooterRows(1);
+  ASSERT_EQ(g.GetFilterEndRow(), -1);
   g.Columns(0)->SetFilterType(ftCustom);
   g.Columns(0)->SetCustomFilter(fcEquals, u"x", false);
   g.DoFilter();
-  EXPECT_EQ(Shown(g), "1101011");
+  EXPECT_EQ(Shown(g), "1101010");
   EXPECT_EQ(g.FilterRows().First, 1);
-  EXPECT_EQ(g.FilterRows().Last, 5);
-  // Title rows of a bound layout count as the frame too.
+  EXPECT_EQ(g.FilterRows().Last, 6);
+  // Title rows of a bound layout are filtered too.
   g.SetFixRowCount(0);
   g.SetTitleRows(2);
   g.Columns(0)->SetCustomFilter(fcEquals, u"y", false);
   g.DoFilter();
-  EXPECT_EQ(Shown(g), "1110101");
-  // 40 % of the five sifted rows is two, not three of seven.
+  EXPECT_EQ(Shown(g), "0010100");
+  // The top-ten percentage is of every row of the range, the footer's too:
+  // 40 % of seven rows is three.
   TKelGrid t;
-  Column(t, 0, {u"100", u"1", u"2", u"3", u"4", u"5", u"100"});
-  t.SetFixRowCount(1);
+  Column(t, 0, {u"1", u"2", u"3", u"4", u"5", u"6", u"9"});
+  t.SetFixRowCount(0);
   t.SetFooterRows(1);
   t.Columns(0)->SetFilterType(ftTop10);
-  t.Columns(0)->SetTop10Filter(true, 40, false);
+  t.Columns(0)->SetTop10Filter(false, 40, false);
   t.DoFilter();
-  EXPECT_EQ(Shown(t), "1000111");
+  EXPECT_EQ(Shown(t), "1110000");
 }
 
 // On a shown grid the sheet's extent and the scroll range follow the rows a
