@@ -202,11 +202,9 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
   CheckLineIndex(ARow, GetRows());
   if (RefusedWhileGrouped(*this, u"Can not insert row on a grouped grid")) return;
   if (!SheetFits(static_cast<int64_t>(GetRows()) + Count, GetCols())) return;
-  // Inserting before the row after the last one appends.
-  if (ARow == GetRows() && ARow > 0) {
-    AppendRow(Count, CopyFormat);
-    return;
-  }
+  // The row after the last one is the last row: the rows go in before it
+  // (appending is AppendRow's).
+  if (ARow == GetRows() && ARow > 0) ARow = GetRows() - 1;
   HideCustomCopyPanel();
   FreezeRecordNumbers(*this);
   ClearSelection();
