@@ -10,6 +10,7 @@
 #include "grid/core/UpdateBatch.h"
 #include "platform/data/DataSource.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/windows/MessageQueue.h"
 #include "resources/ResourceStrings.h"
 
 namespace kelbox {
@@ -186,6 +187,10 @@ void RelayoutAfterDelete(TCustomKelGrid& g, Integer Pos, bool Vertical) {
       g.InvalidateRect(band, false);
     }
   } else {
+    // The position was cut to the shorter range and may fall inside a row
+    // (column): the scroll handlers snap it and show the view from there.
+    SendMessage(g.GetHandle(), WM_HSCROLL, TCustomKelGrid::SB_RESNAP, 0);
+    SendMessage(g.GetHandle(), WM_VSCROLL, TCustomKelGrid::SB_RESNAP, 0);
     // The view moved under the new rows or columns: all of it changes.
     g.Invalidate();
   }
