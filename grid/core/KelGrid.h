@@ -2339,6 +2339,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   static bool CountDown(TCustomKelGrid& g);
   static void ClosingSteps(TCustomKelGrid& g);
   static void RunClosingSteps(TCustomKelGrid& g);
+  static void RecalHeightsAfterBatch(TCustomKelGrid& g);
   // Moves the scrolling area's pixels by a scroll instead of painting it again.
   Boolean MovePixels(Boolean Vertical, Integer D);
   // Whether the scrolling row (Vertical) or column at a client position
