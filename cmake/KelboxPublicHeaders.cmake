@@ -82,6 +82,7 @@ set(KELBOX_PUBLIC_HEADERS
   grid/cellmodel/NumericText.h
   grid/cellmodel/TextBlocks.h
   grid/cellmodel/TextDraw.h
+  grid/cellmodel/WindowText.h
   grid/cellmodel/CellBarcode.h
   grid/core/HintPanel.h
   grid/core/KelGrid.h

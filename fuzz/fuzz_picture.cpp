@@ -116,7 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckSniffers(bytes);
 
   TPicture picture;
-  LoadPictureBytes(&picture, &bytes);
+  try {
+    LoadPictureBytes(&picture, &bytes);
+  } catch (const EReadError&) {
+    // Too few bytes for any picture: the reader's documented error.
+    if (size >= 6) std::abort();
+  }
   if (TGraphic* g = picture.GetGraphic(); g && !g->GetEmpty()) {
     Draw(g);
     TMemoryStream block;

@@ -68,10 +68,7 @@ bool IsWmfImage(TStream* Stream) {
 bool IsIconImage(TStream* Stream) {
   uint8_t head[6];
   Stream->SetPosition(0);
-  if (Stream->Read(head, 6) != 6) {
-    Stream->SetPosition(0);
-    return false;
-  }
+  Stream->ReadBuffer(head, 6);
   return Word16(head + 2) < 2;
 }
 

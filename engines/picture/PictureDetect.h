@@ -19,8 +19,9 @@ bool IsEmfImage(TStream* Stream);  // more than 108 bytes: record type 1, " EMF"
 bool IsWmfImage(TStream* Stream);  // more than 22 bytes: placeable key and header checksum
 
 // Reads the 6-byte icon header from position 0 and stands behind it; the
-// type word at 2 must be 0 or 1. A stream too short is not an icon (the
-// position is then 0).
+// type word at 2 must be 0 or 1. A stream shorter than the header raises
+// the stream's read error: callers ask last, once the other tests have
+// turned the bytes down, so only bytes too few for any picture get there.
 bool IsIconImage(TStream* Stream);
 
 // The content of a Paradox graphic BLOB: at least 8 bytes, the words 1 and
@@ -30,7 +31,8 @@ bool IsParadoxGraphic(TStream* Content);
 
 // The extension for picture bytes read from a grid stream, cell or column
 // record: the first positive test of bitmap, JPEG, GIF, EMF, WMF, icon, in
-// that order; empty when none answers.
+// that order; empty when none answers. Fewer than 6 bytes that none of the
+// first five takes raise the read error of the icon test.
 String PictureStreamExtension(TStream* Stream);
 
 // The graphic test of a BLOB field's content: JPEG, GIF, EMF, WMF, bitmap,

@@ -90,10 +90,11 @@ void TCellInfo::SetItemIndex(Integer Value) {
   const TKelColumn* column = FOwner->Columns(FCol);
   const TKelStrings* have = PeekItems() ? Side()->Items : column ? column->GetItems() : nullptr;
   if (have == nullptr || have->GetCount() == 0) return;
-  // Asked before the cell's own list is made: a cell that follows its
-  // column's list keeps following it when nothing changes.
-  if (GetItemIndex() == Value) return;
+  // The cell's own list is made first (a copy of its column's): a combo
+  // cell's index is then where its text stands in it, and that is what the
+  // new index is compared with.
   TKelStrings* items = GetItems();
+  if (GetItemIndex() == Value) return;
   HideFillOptions();
   CheckNil();
   const Integer count = items->GetCount();

@@ -108,6 +108,7 @@ void ParseCellRecord(TRecordReader& in, TCellImage& im) {
   im.Mask = in.NeedText("Mask", v);
   im.Items = in.NeedText("Items", v);
   im.Picture = in.NeedBlock("the picture");
+  CheckPictureBytes(im.Picture.get());
   im.FontName = in.NeedText("the font name", v);
   im.FontSize = in.Need<int32_t>("the font size");
   im.FontCharset = in.Need<uint8_t>("the font charset");

@@ -33,8 +33,10 @@ std::vector<uint8_t> BlockBytes(HANDLE h) {
 
 void CopyToClipbrd(TStream* Stream, UINT Format) {
   if (!Stream) return;
+  // A caller that opened (and maybe emptied) the clipboard itself to put
+  // several forms on it holds it open: the block joins its forms, and its
+  // own close puts them on the clipboard together.
   OpenGuard open;
-  if (!open.Ok) return;
   int64_t size = Stream->GetSize();
   if (size < 0) return;
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<size_t>(size));

@@ -180,4 +180,11 @@ void LoadPictureBytes(TPicture* Picture, TMemoryStream* Bytes) {
   }
 }
 
+void CheckPictureBytes(TMemoryStream* Bytes) {
+  if (Bytes == nullptr) return;
+  Bytes->SetPosition(0);
+  PictureStreamExtension(Bytes);
+  Bytes->SetPosition(0);
+}
+
 }  // namespace kelbox

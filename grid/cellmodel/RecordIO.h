@@ -113,7 +113,12 @@ class TRecordReader {
 void WritePictureBlock(TStream* Stream, TPicture* Picture);
 // Loads picture bytes into Picture through the graphic class that their
 // sniffed type names. Bytes of no known type, or that the class cannot
-// load, leave the picture as it was.
+// load, leave the picture as it was; fewer than 6 bytes of no known type
+// raise the read error of the type test (see PictureStreamExtension).
 void LoadPictureBytes(TPicture* Picture, TMemoryStream* Bytes);
+// Asks the type tests of LoadPictureBytes while a record is read, so that
+// bytes too few for any picture raise their read error before the record
+// changes anything. No bytes (nullptr) pass.
+void CheckPictureBytes(TMemoryStream* Bytes);
 
 }  // namespace kelbox

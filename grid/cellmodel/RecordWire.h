@@ -153,8 +153,19 @@ struct Block {
   static std::optional<Value> Try(TRecordReader& in, const char* f, const TWireContext&) { return in.TryBlock(f); }
 };
 
-// A picture in its own file format, as a byte block.
+// A picture in its own file format, as a byte block; bytes too few for any
+// picture raise as the record is read.
 struct Picture : Block {
+  static Value Need(TRecordReader& in, const char* f, const TWireContext& x) {
+    Value v = Block::Need(in, f, x);
+    CheckPictureBytes(v.get());
+    return v;
+  }
+  static std::optional<Value> Try(TRecordReader& in, const char* f, const TWireContext& x) {
+    std::optional<Value> v = Block::Try(in, f, x);
+    if (v) CheckPictureBytes(v->get());
+    return v;
+  }
   template <class S>
   static void Write(S* s, TPicture* p) {
     if constexpr (std::is_convertible_v<S*, TStream*>) {

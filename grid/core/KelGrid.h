@@ -1366,8 +1366,8 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetRang(TScrollBarKind Kind);
   Integer RealRange(TScrollBarKind Kind);
   // Interprets one scroll request for the view's bar and moves its position;
-  // False when a thumb drag was refused. Code 255 takes the position the
-  // bar has now as it is (its caller placed it).
+  // False when a thumb drag was refused. Code 255 snaps the position the
+  // bar has now (its caller placed it) as a thumb position is snapped.
   Boolean ScrollMessage(TWMScroll& Message);
   static constexpr WORD SB_RESNAP = 255;
   TScrollStyle GetScrollBars() const { return FScrollBars; }
@@ -2339,6 +2339,7 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   static bool CountDown(TCustomKelGrid& g);
   static void ClosingSteps(TCustomKelGrid& g);
   static void RunClosingSteps(TCustomKelGrid& g);
+  static void RecalHeightsAfterBatch(TCustomKelGrid& g);
   // Moves the scrolling area's pixels by a scroll instead of painting it again.
   Boolean MovePixels(Boolean Vertical, Integer D);
   // Whether the scrolling row (Vertical) or column at a client position

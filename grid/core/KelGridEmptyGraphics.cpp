@@ -128,13 +128,22 @@ TCellType TCustomKelGrid::DrawEmptyCellGraphic(TCanvas* Canvas, Integer ARow, In
           GraphicDBCell = true;
         }
       }
-      if (graphic == nullptr) {
-        // The image at its own size: stretching scales it like any picture.
-        image = cellgraphics::ImageListBitmap(FImages, column->GetImageIndex());
-        if (image) {
+      const Integer index = column->GetImageIndex();
+      if (graphic == nullptr && FImages != nullptr && index >= 0 && index < FImages->GetCount()) {
+        // The image keeps its own size: it goes at the top left of a bitmap
+        // of the size the picture is drawn at, the rest of which shows the
+        // bitmap's brush.
+        const cellgraphics::TPictureSize target =
+            cellgraphics::PictureTarget(FImages->GetWidth(), FImages->GetHeight(), g, look);
+        if (target.W > 0 && target.H > 0) {
+          image = std::make_unique<TBitmap>();
+          image->SetSize(target.W, target.H);
+          TCanvas* c = image->GetCanvas();
+          c->FillRect(TRect{0, 0, target.W, target.H});
+          FImages->Draw(c, 0, 0, index);
           graphic = image.get();
-          pw = image->GetWidth();
-          ph = image->GetHeight();
+          pw = target.W;
+          ph = target.H;
         }
       }
     }

@@ -109,24 +109,27 @@ TRect Report(Integer X, Integer Y, const TRect& CellRect, Integer W, Integer H) 
 
 }  // namespace
 
+TPictureSize PictureTarget(Integer SW, Integer SH, const TRect& Area, const TGraphicLook& Look) {
+  if (!Look.Stretch) return TPictureSize{SW, SH};
+  const Integer w = Area.Width(), h = Area.Height();
+  TPictureSize t{w, h};
+  if (Look.StretchFine && SW > 0 && SH > 0) {
+    // SW / W <= SH / H, compared exactly: the height limits the picture.
+    if (static_cast<int64_t>(SW) * h <= static_cast<int64_t>(SH) * w)
+      t.W = static_cast<Integer>(static_cast<int64_t>(SW) * h / SH);
+    else t.H = static_cast<Integer>(static_cast<int64_t>(SH) * w / SW);
+  }
+  return t;
+}
+
 void DrawPicture(TCustomKelGrid* Grid, TCanvas* Canvas, TGraphic* Graphic, Integer SW, Integer SH,
                  const TRect& CellRect, const TRect& Area, const TGraphicLook& Look, TRect& DrawRect) {
   const Integer w = Area.Width(), h = Area.Height();
   // Margins (and a button) wider than the cell leave no room; a stretch
   // into a negative size would mirror the picture.
   if (Graphic == nullptr || SW <= 0 || SH <= 0 || w <= 0 || h <= 0) return;
-  Integer dw = SW, dh = SH;
-  if (Look.Stretch) {
-    dw = w;
-    dh = h;
-    if (Look.StretchFine) {
-      // SW / W <= SH / H, compared exactly: the height limits the picture.
-      if (static_cast<int64_t>(SW) * h <= static_cast<int64_t>(SH) * w)
-        dw = static_cast<Integer>(static_cast<int64_t>(SW) * h / SH);
-      else
-        dh = static_cast<Integer>(static_cast<int64_t>(SH) * w / SW);
-    }
-  }
+  const TPictureSize target = PictureTarget(SW, SH, Area, Look);
+  const Integer dw = target.W, dh = target.H;
   if (Look.Transparent) {
     if (auto* bmp = dynamic_cast<TBitmap*>(Graphic)) {
       TAssigningFlag quiet(Grid);

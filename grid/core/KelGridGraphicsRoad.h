@@ -25,6 +25,14 @@ TRect GraphicArea(const TRect& R, const TGraphicLook& Look, Integer ButtonWidth)
 // zero, so a box larger than the area sticks out by half the excess.
 TPoint PlaceBox(const TRect& Area, Integer W, Integer H, TAlignment HorAlign, TVerAlignment VerAlign);
 
+// The size a picture of natural size SW x SH is drawn at in Area: its own,
+// the area's when stretched, or as much of the area as it fills without
+// distortion when stretched finely.
+struct TPictureSize {
+  Integer W = 0, H = 0;
+};
+TPictureSize PictureTarget(Integer SW, Integer SH, const TRect& Area, const TGraphicLook& Look);
+
 // Draws Graphic (its natural size SW x SH) into Area as Look says and
 // reports the place relative to CellRect's top-left corner in DrawRect
 // (left, top, width, height). An area without room draws nothing.

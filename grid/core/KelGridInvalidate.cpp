@@ -46,19 +46,7 @@ void TCustomKelGrid::ProcessMessages() {
 void TCustomKelGrid::InternalEndUpdate() {
   if (FCounters.UpdateCount() >= 1) FCounters.LeaveUpdate();
   if (FCounters.UpdateCount() < 0) FCounters.ResetUpdate();
-  if (FNeedReCalHeight) {
-    CalTotalWH(1, 0);
-    {
-      const auto inUpdate = FCounters.Guard(TUpdateCounters::gkInUpdate);
-      FGridHeight = GetGridHeight();
-      UpdateScrollRange();
-    }
-    CalViewRegion();
-    if (FShowPagesLine) GetPages();
-    UpdateControlPos();
-    // Fresh totals: the next batch redoes them only after a height change.
-    FNeedReCalHeight = false;
-  }
+  RecalHeightsAfterBatch(*this);
   if (FCounters.UpdateCount() > 0) return;
   UpdateTitlePanelSize();
   if (!GetVisible()) return;

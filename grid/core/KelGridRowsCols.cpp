@@ -247,8 +247,8 @@ void TCustomKelGrid::SetDefaultColWidth(Integer Value) {
     if (c->FWidth == old) {
       c->FWidth = c->CloneWidth = Value;
       c->FPhyWidth = c->FPhyCloneWidth = PixelToPhyX(Value);
-    } else if (!c->FVisible && c->CloneWidth == old) {
-      // A hidden column that had the default size comes back with the new one.
+    } else if (!c->FVisible) {
+      // A hidden column comes back with the new default.
       c->CloneWidth = Value;
       c->FPhyCloneWidth = PixelToPhyX(Value);
     }
@@ -271,7 +271,7 @@ void TCustomKelGrid::SetDefaultRowHeight(Integer Value) {
       r.Height = r.CloneHeight = Value;
       r.PhyHeight = r.PhyCloneHeight = PixelToPhyY(Value);
       changed = true;
-    } else if (!r.Visible && r.CloneHeight == old) {
+    } else if (!r.Visible) {
       r.CloneHeight = Value;
       r.PhyCloneHeight = PixelToPhyY(Value);
       changed = true;

@@ -321,10 +321,15 @@ Boolean TCustomKelGrid::ScrollMessage(TWMScroll& Message) {
       SetGrowing(*this, kind, p);
       return true;
     }
-    case SB_RESNAP:
-      // The position was set by the caller (ShowCell, the range upkeep);
-      // the offsets, view and repaint follow it as it is.
+    case SB_RESNAP: {
+      // The position was set by the caller (ShowCell, the range upkeep, a
+      // deletion, the sheet drag): a sheet of whole rows (columns) starts
+      // at one again, the last one ending in view at the range's end.
+      Integer p = Position(kind);
+      if (snaps) p = Snap(*this, kind, p);
+      SetGrowing(*this, kind, p);
       return true;
+    }
     case SB_TOP: SetPosition(0, kind); return true;
     default:
       return true;

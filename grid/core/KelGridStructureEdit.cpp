@@ -10,6 +10,7 @@
 #include "grid/core/UpdateBatch.h"
 #include "platform/data/DataSource.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/windows/MessageQueue.h"
 #include "resources/ResourceStrings.h"
 
 namespace kelbox {
@@ -186,6 +187,10 @@ void RelayoutAfterDelete(TCustomKelGrid& g, Integer Pos, bool Vertical) {
       g.InvalidateRect(band, false);
     }
   } else {
+    // The position was cut to the shorter range and may fall inside a row
+    // (column): the scroll handlers snap it and show the view from there.
+    SendMessage(g.GetHandle(), WM_HSCROLL, TCustomKelGrid::SB_RESNAP, 0);
+    SendMessage(g.GetHandle(), WM_VSCROLL, TCustomKelGrid::SB_RESNAP, 0);
     // The view moved under the new rows or columns: all of it changes.
     g.Invalidate();
   }
@@ -202,11 +207,9 @@ void TCustomKelGrid::InsertRow(Integer ARow, Integer Count, Boolean CopyFormat) 
   CheckLineIndex(ARow, GetRows());
   if (RefusedWhileGrouped(*this, u"Can not insert row on a grouped grid")) return;
   if (!SheetFits(static_cast<int64_t>(GetRows()) + Count, GetCols())) return;
-  // Inserting before the row after the last one appends.
-  if (ARow == GetRows() && ARow > 0) {
-    AppendRow(Count, CopyFormat);
-    return;
-  }
+  // The row after the last one is the last row: the rows go in before it
+  // (appending is AppendRow's).
+  if (ARow == GetRows() && ARow > 0) ARow = GetRows() - 1;
   HideCustomCopyPanel();
   FreezeRecordNumbers(*this);
   ClearSelection();

@@ -31,28 +31,33 @@ bool TCustomKelGrid::CountDown(TCustomKelGrid& g) {
   return g.FCounters.LeaveUpdate();
 }
 
+// When heights changed inside the batch: the row totals and everything that
+// hangs on them. Every end of a batch runs it, an inner one too, so that
+// positions asked for between an inner and the outer end are current.
+void TCustomKelGrid::RecalHeightsAfterBatch(TCustomKelGrid& g) {
+  if (!g.FNeedReCalHeight) return;
+  g.CalTotalWH(1, 0);
+  {
+    const auto inUpdate = g.FCounters.Guard(TUpdateCounters::gkInUpdate);
+    g.FGridHeight = g.GetGridHeight();
+    g.UpdateScrollRange();
+  }
+  g.CalViewRegion();
+  if (g.FShowPagesLine) g.GetPages();
+  g.UpdateControlPos();
+  // The totals are fresh again; the next batch need not redo them unless
+  // heights change inside it.
+  g.FNeedReCalHeight = false;
+}
+
 // The work of the outermost end before the repaint: formulas, cross flags,
-// the totals and everything that hangs on them when heights changed inside
-// the batch, and the header strips.
+// the totals when heights changed inside the batch, and the header strips.
 void TCustomKelGrid::ClosingSteps(TCustomKelGrid& g) {
   // The full pass (with kgoAutoCalFormula) takes in the batch's changes.
   g.FFormulas.BatchEnded(false);
   g.UpdateFormula(false);
   g.UpdateCrossFlag();
-  if (g.FNeedReCalHeight) {
-    g.CalTotalWH(1, 0);
-    {
-      const auto inUpdate = g.FCounters.Guard(TUpdateCounters::gkInUpdate);
-      g.FGridHeight = g.GetGridHeight();
-      g.UpdateScrollRange();
-    }
-    g.CalViewRegion();
-    if (g.FShowPagesLine) g.GetPages();
-    g.UpdateControlPos();
-    // The totals are fresh again; the next batch need not redo them unless
-    // heights change inside it.
-    g.FNeedReCalHeight = false;
-  }
+  RecalHeightsAfterBatch(g);
   g.UpdateTitlePanelSize();
 }
 
@@ -86,7 +91,10 @@ void MoveEditor(TCustomKelGrid& g) {
 }  // namespace
 
 void TCustomKelGrid::EndUpdate() {
-  if (!CountDown(*this)) return;
+  if (!CountDown(*this)) {
+    RecalHeightsAfterBatch(*this);
+    return;
+  }
   // Formula work waits for the outermost end, also for an unmatched one.
   RunClosingSteps(*this);
   RedrawOnWhenHidden(*this);
@@ -102,7 +110,10 @@ void TCustomKelGrid::EndUpdate() {
 void TCustomKelGrid::EndUpdate(const TRect& R) {
   // Handlers of messages still queued see the batch open.
   ProcessMessages();
-  if (!CountDown(*this)) return;
+  if (!CountDown(*this)) {
+    RecalHeightsAfterBatch(*this);
+    return;
+  }
   RunClosingSteps(*this);
   RedrawOnWhenHidden(*this);
   if (!GetVisible()) return;

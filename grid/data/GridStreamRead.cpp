@@ -301,7 +301,15 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.BackGround) {
     TPicture* pic = g.GetBackGround();
     pic->Assign(nullptr);
-    if (*b.BackGround) LoadPictureBytes(pic, b.BackGround->get());
+    // Whatever goes wrong with the background picture, even bytes too few
+    // for any picture, the sheet loads without it.
+    if (*b.BackGround) {
+      try {
+        LoadPictureBytes(pic, b.BackGround->get());
+      } catch (const Exception&) {
+        pic->Assign(nullptr);
+      }
+    }
   }
   if (b.ColumnUserDefined) g.FColumnUserDefined = *b.ColumnUserDefined;
   if (b.IncludeHiddenData) g.FIncludeHiddenData = *b.IncludeHiddenData;

@@ -347,6 +347,9 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   }
 
   image.Commit(Stream);
+  // The stream ends with the trailer: what an earlier, longer content left
+  // behind it goes.
+  Stream->SetSize(Stream->GetPosition());
 }
 
 }  // namespace kelbox

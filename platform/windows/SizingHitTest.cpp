@@ -1,7 +1,6 @@
-// The sizing hit test of controls on cells and the platform text setter.
+// The sizing hit test of controls on cells.
 #include "platform/windows/SizingHitTest.h"
 
-#include "platform/rtl/SysUtils.h"
 #include "platform/windows/Input.h"
 
 namespace kelbox {
@@ -25,11 +24,6 @@ LRESULT GetSizingHitTest(HWND Control, int ScreenX, int ScreenY, int Border) {
   if (right && bottom) return HTBOTTOMRIGHT;
   if (midX && midY && GetKeyState(VK_CONTROL) < 0) return HTCAPTION;
   return HTCLIENT;
-}
-
-void PlatformSetWindowText(HWND Handle, const String& Text, bool UnicodePlatform) {
-  if (UnicodePlatform) SetWindowText(Handle, Text);
-  else SetWindowText(Handle, AnsiToString(StringToAnsi(Text)));
 }
 
 }  // namespace kelbox

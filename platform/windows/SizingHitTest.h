@@ -1,6 +1,5 @@
-// Helpers for controls placed on grid cells: the hit test that lets a
-// control be sized at its edges and dragged with Ctrl, and setting a
-// window's text as the platform's wide or single-byte form would.
+// The hit test that lets a control placed on a grid cell be sized at its
+// edges and dragged with Ctrl.
 #pragma once
 
 #include "platform/rtl/Export.h"
@@ -12,10 +11,5 @@ namespace kelbox {
 // with a sizing border of Border pixels: the edges and corners size it, the
 // inside with the Ctrl key down drags it (HTCAPTION), elsewhere HTCLIENT.
 KELBOX_API LRESULT GetSizingHitTest(HWND Control, int ScreenX, int ScreenY, int Border);
-
-// Sets the window's text. When UnicodePlatform is false the text passes
-// through the process ANSI code page first, so characters it cannot hold
-// arrive as "?", as a single-byte window text would show them.
-KELBOX_API void PlatformSetWindowText(HWND Handle, const String& Text, bool UnicodePlatform = true);
 
 }  // namespace kelbox

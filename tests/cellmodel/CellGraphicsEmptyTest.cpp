@@ -226,7 +226,7 @@ TEST_F(EmptyGraphics, PictureRoadSourcesAndLayout) {
   EXPECT_EQ(out, (TRect{-9, -9, -9, -9}));
 }
 
-TEST_F(EmptyGraphics, StretchedImageListImageIsScaledLikeAPicture) {
+TEST_F(EmptyGraphics, StretchedImageListImageKeepsItsSizeOnTheBitmapsBrush) {
   TImageList images(8, 8);
   TBitmap blue;
   blue.SetSize(8, 8);
@@ -238,10 +238,28 @@ TEST_F(EmptyGraphics, StretchedImageListImageIsScaledLikeAPicture) {
   col->SetStretch(true);
   TRect out;
   Boolean fromField;
+  C()->GetBrush()->SetColor(clYellow);
+  C()->FillRect(Rect(0, 0, 300, 200));
+  // The picture takes the whole 40 x 40 area; the 8 x 8 image stays 8 x 8
+  // at its top left, the rest is the bitmap's white brush.
   Draw(0, Rect(0, 0, 48, 44), out, fromField);
   EXPECT_EQ(out, (TRect{4, 2, 40, 40}));
-  EXPECT_EQ(C()->GetPixel(43, 41), clBlue);
   EXPECT_EQ(C()->GetPixel(4, 2), clBlue);
+  EXPECT_EQ(C()->GetPixel(11, 9), clBlue);
+  EXPECT_EQ(C()->GetPixel(12, 10), clWhite);
+  EXPECT_EQ(C()->GetPixel(43, 41), clWhite);
+  EXPECT_EQ(C()->GetPixel(44, 20), clYellow) << "the cell's graphic margin";
+  // Proportional stretching sizes the bitmap the same way: 36 x 36 in a
+  // 40 x 36 area, centred, the image at its top left.
+  col->SetStretchFine(true);
+  C()->FillRect(Rect(0, 0, 300, 200));
+  Draw(0, Rect(0, 0, 48, 40), out, fromField);
+  EXPECT_EQ(out, (TRect{6, 2, 36, 36}));
+  EXPECT_EQ(C()->GetPixel(6, 2), clBlue);
+  EXPECT_EQ(C()->GetPixel(13, 9), clBlue);
+  EXPECT_EQ(C()->GetPixel(14, 10), clWhite);
+  EXPECT_EQ(C()->GetPixel(41, 37), clWhite);
+  EXPECT_EQ(C()->GetPixel(5, 20), clYellow);
   g.SetImages(nullptr);
 }
 

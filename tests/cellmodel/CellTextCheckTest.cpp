@@ -132,6 +132,18 @@ TEST(CellTextCheckTest, ComboItemIndexClampsAndShowsTheItem) {
   }
 }
 
+TEST(CellTextCheckTest, ComboCellOnItsColumnListComparesWithItsTextsItem) {
+  TextGrid g;
+  TKelColumn* col = g.Columns(0);
+  col->SetCellType(ctCombo);
+  for (const char16_t* s : {u"a", u"b", u"c"}) col->GetItems()->Add(s);
+  TCellInfo* cell = CellAt(g, 0, 0);
+  cell->SetText(u"b");
+  cell->SetItemIndex(-1);
+  EXPECT_EQ(cell->GetText(), u"");
+  EXPECT_EQ(cell->GetItemIndex(), -1);
+}
+
 TEST(CellTextCheckTest, ComboSelectionGoesThroughOnSetTextAndToTheField) {
   FakeDataSet ds;
   ValueField field(ftString, &ds);

@@ -1,6 +1,8 @@
 // The grid unit's clipboard routines.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "grid/cellmodel/ClipboardRoutines.h"
 #include "platform/controls/Clipboard.h"
 #include "platform/rtl/SysUtils.h"
@@ -50,6 +52,26 @@ TEST(ClipboardRoutines, AbsentFormatLeavesTheStreamUntouchedAndCopyKeepsOtherFor
   EXPECT_TRUE(IsClipboardFormatAvailable(f));
   EXPECT_EQ(GetClipboardText(), u"text");  // not emptied
   EXPECT_FALSE(IsClipboardFormatAvailable(csv));
+}
+
+TEST(ClipboardRoutines, CopiesBetweenTheCallersOwnOpenAndCloseGoOnTogether) {
+  UINT f = RegisterClipboardFormat(u"KelGridFormat");
+  UINT other = RegisterClipboardFormat(u"KelOtherFormat");
+  Clipboard()->SetAsText(u"before");
+  TMemoryStream a, b;
+  a.WriteBuffer("first", 5);
+  b.WriteBuffer("second", 6);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CopyToClipbrd(&a, f);
+  CopyToClipbrd(&b, other);
+  EXPECT_TRUE(CloseClipboard());
+  TMemoryStream readA, readB;
+  LoadFromClipBoard(&readA, f);
+  LoadFromClipBoard(&readB, other);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(readA.Memory()), static_cast<size_t>(readA.GetSize())), "first");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(readB.Memory()), static_cast<size_t>(readB.GetSize())), "second");
+  EXPECT_EQ(GetClipboardText(), u"") << "the caller emptied it";
 }
 
 TEST(ClipboardRoutines, GetClipboardTextPrefersUnicodeText) {

@@ -138,7 +138,7 @@ TEST(GeometrySizesTest, MarginsExistOnPageLikeSheetsOnly) {
   EXPECT_EQ(g.GetLeftMargin(), 0);
 }
 
-TEST(GeometrySizesTest, NestedBatchesWorkOnlyAtTheOutermostEnd) {
+TEST(GeometrySizesTest, NestedBatchesRepaintOnlyAtTheOutermostEndButEveryEndTakesNewHeights) {
   TKelGrid g;
   const Integer repaints = GridAccess::InvalidateCount(g);
   g.BeginUpdate();
@@ -150,7 +150,11 @@ TEST(GeometrySizesTest, NestedBatchesWorkOnlyAtTheOutermostEnd) {
   EXPECT_TRUE(GridAccess::NeedReCalHeight(g));
   g.EndUpdate();
   EXPECT_EQ(GridAccess::UpdateCount(g), 1);
-  EXPECT_EQ(g.GetRowsH(3), 72);
+  // The inner end takes the heights in: positions asked for before the
+  // outer end are the new ones.
+  EXPECT_EQ(g.GetRowsH(3), 40 + 18 + 18);
+  EXPECT_EQ(g.GetCellRect(1, 0).Top - g.GetCellRect(0, 0).Top, 40);
+  EXPECT_FALSE(GridAccess::NeedReCalHeight(g));
   EXPECT_EQ(GridAccess::InvalidateCount(g), repaints);
   EXPECT_FALSE(GridAccess::RedrawOn(g));
   g.EndUpdate();

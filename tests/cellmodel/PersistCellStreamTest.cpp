@@ -352,6 +352,44 @@ TEST(PersistCellStream, LengthsPastTheEndRaise) {
   EXPECT_NO_THROW(FreshCell(g, 2, 2)->LoadFromStream(&m, false));
 }
 
+TEST(PersistCellStream, PictureBlocksTooShortForAnyPictureRaise) {
+  TKelGrid g;
+  const Bytes plain = Record(CellAt(g, 0, 0));
+  struct Case {
+    Bytes Picture;
+    bool Raises;
+  };
+  const Case cases[] = {
+      {{'x'}, true},
+      {{'x', 'y', 'z', 'w', 'v'}, true},
+      {{0xFF, 0xD8, 0xFF}, false},              // taken for a JPEG, which cannot load: ignored
+      {{'x', 'y', 'z', 'w', 'v', 'u'}, false},  // long enough for the icon test: no type, ignored
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Picture.size());
+    // The picture's length is at 32 in a record without texts.
+    Bytes b = plain;
+    PutI32(b, 32, static_cast<int32_t>(k.Picture.size()));
+    b.insert(b.begin() + 36, k.Picture.begin(), k.Picture.end());
+    TMemoryStream m;
+    for (bool internal : {false, true}) {
+      TCellInfo* c = FreshCell(g, 2, 2);
+      c->SetText(u"before");
+      Fill(m, b);
+      auto load = [&] { internal ? c->InternalLoadFromStream2(&m, false) : c->LoadFromStream(&m, false); };
+      if (k.Raises) {
+        EXPECT_THROW(load(), EReadError);
+        EXPECT_EQ(c->GetText(), u"before");
+      } else {
+        EXPECT_NO_THROW(load());
+        EXPECT_EQ(c->GetText(), u"");
+      }
+      EXPECT_FALSE(c->GetLoading());
+      EXPECT_EQ(GridAccess::UpdateCount(g), 0);
+    }
+  }
+}
+
 TEST(PersistCellStream, UnknownSignatureReadsNothing) {
   TKelGrid g;
   TCellInfo* c = CellAt(g, 0, 0);

@@ -51,7 +51,9 @@ TEST(ScrollIntoViewTest, CellAlreadyInViewChangesNothingButABottomOnTheEdgeScrol
   EXPECT_EQ(s.VPos(), 0);
   EXPECT_EQ(s.HPos(), 0);
 
-  // Scrolled so that row 14 ends exactly on the window's bottom edge.
+  // Scrolled so that row 14 ends exactly on the window's bottom edge, in a
+  // window whose scrolling area holds whole rows (a scroll starts at one).
+  g.SetBounds(0, 0, g.GetWidth(), g.GetHeight() - (g.GetClientHeight() - g.GetTopFixSpace()) % 18);
   const Integer p = g.GetTopSpace() + g.GetRowsH(14) - g.GetClientHeight();
   ASSERT_GT(p, 0);
   g.SetPosition(p, sbVertical);

@@ -101,6 +101,26 @@ TEST(ScrollRangeTest, APositionTheRangeCutsShortStartsAtAWholeRowOrColumn) {
   EXPECT_EQ(s.VPos(), s.VMax());
 }
 
+TEST(ScrollRangeTest, ADeletionThatCutsThePositionShortStartsAtAWholeRowOrColumn) {
+  // 18-pixel rows and 60-pixel columns against areas that are no multiple
+  // of them.
+  for (TGridType type : {gtExcel, gtGrid}) {
+    ScrollSheet s(type, 40, 20, 411, 311);
+    TKelGrid& g = *s.G;
+    s.V(SB_BOTTOM);
+    s.H(SB_BOTTOM);
+    const Integer v = s.VPos(), h = s.HPos();
+    g.DeleteRow(3);
+    g.DeleteCol(3);
+    EXPECT_LT(s.VPos(), v) << "type " << static_cast<int>(type);
+    EXPECT_LT(s.HPos(), h) << "type " << static_cast<int>(type);
+    EXPECT_EQ(g.GetCellRect(s.TopRow(), 0).Top, g.GetTSpace()) << "type " << static_cast<int>(type);
+    const Integer left = GridAccess::InternalFirstCell(g, g.GetLSpace(), true, 0, -1);
+    EXPECT_EQ(g.GetCellRect(0, left).Left, g.GetLSpace()) << "type " << static_cast<int>(type);
+    EXPECT_EQ(GridAccess::TopOff(g), g.GetTopSpace() - s.VPos()) << "the offset follows the bar";
+  }
+}
+
 TEST(ScrollRangeTest, RemeasuringLeavesTheFocusWhereItIsButAScrollTakesIt) {
   ScrollSheet s(gtExcel, 60, 20);
   auto* other = new TKelGrid(&s.Form);

@@ -182,12 +182,16 @@ TEST(StructureRowsColsTest, DefaultColWidthMovesDefaultColumnsOnly) {
   TKelGrid g;
   g.SetColWidth(1, 90);
   g.SetColVisible(2, false);
+  g.SetColWidth(3, 90);
+  g.SetColVisible(3, false);
   g.SetDefaultColWidth(80);
   EXPECT_EQ(g.Columns(0)->GetWidth(), 80);
   EXPECT_EQ(g.Columns(1)->GetWidth(), 90);
   EXPECT_EQ(g.Columns(2)->GetWidth(), 0);
   g.SetColVisible(2, true);
   EXPECT_EQ(g.Columns(2)->GetWidth(), 80);
+  g.SetColVisible(3, true);
+  EXPECT_EQ(g.Columns(3)->GetWidth(), 80) << "every hidden column comes back at the new default";
   EXPECT_EQ(g.GetDefaultColWidth(), 80);
   g.SetDefaultColWidth(0);
   EXPECT_EQ(g.GetDefaultColWidth(), 80);
@@ -199,10 +203,14 @@ TEST(StructureRowsColsTest, DefaultRowHeight) {
   TKelGrid g;
   g.SetRowHeight(0, 30);
   g.SetRowVisible(3, false);
+  g.SetRowHeight(2, 40);
+  g.SetRowVisible(2, false);
   g.SetDefaultRowHeight(24);
   EXPECT_EQ(GridAccess::RowHeights(g)[0].Height, 30);
   EXPECT_EQ(GridAccess::RowHeights(g)[1].Height, 24);
   EXPECT_EQ(GridAccess::RowHeights(g)[3].CloneHeight, 24);
+  g.SetRowVisible(2, true);
+  EXPECT_EQ(g.GetRowHeight(2), 24) << "every hidden row comes back at the new default";
   EXPECT_EQ(g.GetDefaultRowHeight(), 24);
   // While assigning only rows marked as not set one by one follow.
   g.SetAssigning(true);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "grid/cellmodel/GridUnit.h"
+#include "grid/cellmodel/WindowText.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/windows/WindowTestUtil.h"
 
 using namespace kelbox;
 
@@ -38,4 +40,14 @@ TEST(UnitStartup, StartUpOverridesTheUserSettingsAndIsCounted) {
   InitializeGridUnit();
   FinalizeGridUnit();
   EXPECT_EQ(GridList, list);
+}
+
+TEST(UnitStartup, WindowTextFollowsThePlatformFlag) {
+  test::Recorder r;
+  PlatformSetWindowText(r.Handle, u"合计 한");
+  EXPECT_EQ(GetWindowText(r.Handle), u"合计 한");
+  Win32PlatformIsUnicode = false;
+  PlatformSetWindowText(r.Handle, u"合计 한");
+  Win32PlatformIsUnicode = true;
+  EXPECT_EQ(GetWindowText(r.Handle), u"合计 ?");  // Hangul is not in code page 936
 }

@@ -102,6 +102,31 @@ TEST(GridStreamSave, TheImageWriterCutsBlocksWithoutChangingTheBytes) {
   }
 }
 
+// A save over a longer earlier content, in either form: the stream ends
+// with the trailer and reads back as the grid.
+TEST(GridStreamSave, ASaveOverLongerContentCutsTheStreamAfterTheTrailer) {
+  TKelGrid g;
+  Fill(g, 3);
+  for (bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "compressed" : "plain");
+    const Bytes image = test::Image(g, packed);
+    TMemoryStream s;
+    const Bytes old(image.size() + 5000, 0xEE);
+    s.WriteBuffer(old.data(), static_cast<int64_t>(old.size()));
+    s.SetPosition(0);
+    g.SaveToStream(&s, packed, true);
+    EXPECT_EQ(s.GetPosition(), static_cast<int64_t>(image.size()));
+    ASSERT_EQ(s.GetSize(), static_cast<int64_t>(image.size()));
+    EXPECT_EQ(std::memcmp(s.Memory() + s.GetSize() - 7, packed ? "Encrypt" : "Decrypt", 7), 0);
+    TKelGrid back;
+    s.SetPosition(0);
+    back.LoadFromStream(&s);
+    EXPECT_EQ(back.GetRows(), 3);
+    EXPECT_EQ(back.Cells(2, 0)->GetText(), g.Cells(2, 0)->GetText());
+    EXPECT_EQ(back.Cells(2, 3)->GetBackColor(), 0x00FF00);
+  }
+}
+
 // A save that raises on its way (here its progress handler, early, midway
 // and at the last position, when a large image is being deflated on the
 // side) leaves the target stream as it was, and the grid saves as before.

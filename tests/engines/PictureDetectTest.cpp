@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engines/picture/PictureDetect.h"
+#include "platform/rtl/Exceptions.h"
 
 using namespace kelbox;
 
@@ -76,20 +77,30 @@ TEST(PictureDetect, SniffersOnTrueFilesLookAlikesAndShortStreams) {
       {"gif GIT", IsGifImage, Padded({'G', 'I', 'T'}, 20), false},
       {"emf", IsEmfImage, Emf(109), true},
       {"emf 108", IsEmfImage, Emf(108), false},
-      {"emf type 2", IsEmfImage, [] { auto v = Emf(200); v[0] = 2; return v; }(), false},
+      {"emf type 2", IsEmfImage,
+       [] {
+         auto v = Emf(200);
+         v[0] = 2;
+         return v;
+       }(),
+       false},
       {"wmf", IsWmfImage, Wmf(23, true), true},
       {"wmf 22", IsWmfImage, Wmf(22, true), false},
       {"wmf bad sum", IsWmfImage, Wmf(64, false), false},
       {"icon", IsIconImage, {0, 0, 1, 0, 1, 0}, true},
       {"icon type 0", IsIconImage, {0, 0, 0, 0, 1, 0}, true},
       {"cursor", IsIconImage, {0, 0, 2, 0, 1, 0}, false},
-      {"icon short", IsIconImage, {0, 0, 1, 0, 1}, false},
-      {"icon empty", IsIconImage, {}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     auto s = StreamOf(c.Bytes);
     EXPECT_EQ(c.Test(s.get()), c.Expected);
+  }
+  // The icon test reads its header whatever the size: a shorter stream
+  // raises.
+  for (const std::vector<uint8_t>& shortBytes : {std::vector<uint8_t>{0, 0, 1, 0, 1}, std::vector<uint8_t>{}}) {
+    auto s = StreamOf(shortBytes);
+    EXPECT_THROW(IsIconImage(s.get()), EReadError) << shortBytes.size();
   }
 }
 
@@ -145,7 +156,10 @@ TEST(PictureDetect, CallerOrder) {
   EXPECT_EQ(PictureStreamExtension(StreamOf(Wmf(200, true)).get()), u".wmf");
   EXPECT_EQ(PictureStreamExtension(StreamOf({0, 0, 1, 0, 1, 0, 0, 0}).get()), u".ico");
   EXPECT_EQ(PictureStreamExtension(StreamOf({0, 0, 5, 0, 1, 0, 0, 0}).get()), u"");
-  EXPECT_EQ(PictureStreamExtension(StreamOf({'B'}).get()), u"");  // too short for every test
+  // Too short for every test: the icon test, asked last, raises its read
+  // error; a type found before it is never asked about.
+  EXPECT_THROW(PictureStreamExtension(StreamOf({'B'}).get()), EReadError);
+  EXPECT_EQ(PictureStreamExtension(StreamOf({0xFF, 0xD8, 0xFF}).get()), u".jpg");
 
   std::vector<uint8_t> paradox(16, 0);
   Put16(paradox, 0, 1);

@@ -21,7 +21,9 @@
 #include "grid/cellmodel/CellBarcode.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/ClipboardRoutines.h"
+#include "grid/cellmodel/GridUnit.h"
 #include "grid/cellmodel/TextDraw.h"
+#include "grid/cellmodel/WindowText.h"
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridGraphics.h"
 #include "platform/controls/Clipboard.h"
@@ -179,7 +181,9 @@ int main(int argc, char** argv) {
   // control's inside.
   {
     const kelbox::HWND handle = grid->GetHandle();
-    kelbox::PlatformSetWindowText(handle, u"Sheet \u00e9\u4e00", false);
+    kelbox::Win32PlatformIsUnicode = false;
+    kelbox::PlatformSetWindowText(handle, u"Sheet \u00e9\u4e00");
+    kelbox::Win32PlatformIsUnicode = true;
     kelbox::TRect box;
     kelbox::GetWindowRect(handle, &box);
     const kelbox::TPoint middle{(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2};

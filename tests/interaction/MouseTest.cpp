@@ -7,6 +7,7 @@
 #include "grid/interaction/InplaceEdit.h"
 #include "grid/interaction/MemoEditor.h"
 #include "platform/controls/WinControl.h"
+#include "platform/windows/ScrollBars.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -56,6 +57,28 @@ TEST(MouseTest, ADragSelectsAcrossFrozenPanesAndMergedBlocks) {
   s.Flush();
   EXPECT_TRUE(SameArea(s.Sel(), {-1, -1, -1, -1}));
   EXPECT_EQ(GridAccess::State(*s.G), gsNormal);
+}
+
+TEST(MouseTest, ADragWithoutMultiSelectMovesTheSheetByWholeRowsAndColumns) {
+  for (TGridType type : {gtExcel, gtGrid}) {
+    NavSheet s(60, 30, type);  // 22-pixel rows, 60-pixel columns
+    TKelGridOptions o = s.G->GetOptions();
+    o.Exclude(kgoMultiSelect);
+    s.G->SetOptions(o);
+    s.Flush();
+    const QPoint from = s.Center(6, 4);
+    QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(s.W(), from - QPoint(77, 29));
+    s.Flush();
+    // The pointer pulled the sheet up by 29 and left by 77 pixels: the
+    // rows and columns then at the edges start there whole.
+    EXPECT_EQ(GetScrollPos(s.G->GetHandle(), SB_VERT), 22) << static_cast<int>(type);
+    EXPECT_EQ(GetScrollPos(s.G->GetHandle(), SB_HORZ), 60) << static_cast<int>(type);
+    EXPECT_EQ(s.G->GetCellRect(1, 0).Top, s.G->GetTSpace()) << static_cast<int>(type);
+    EXPECT_EQ(s.G->GetCellRect(0, 1).Left, s.G->GetLSpace()) << static_cast<int>(type);
+    QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, from - QPoint(77, 29));
+    s.Flush();
+  }
 }
 
 TEST(MouseTest, ARightClickInsideTheBlockKeepsIt) {

@@ -31,14 +31,6 @@ TEST(SizingHitTest, EdgesCornersAndCtrlDrag) {
   Key(control.Handle, QEvent::KeyRelease, Qt::Key_Control, "", Qt::NoModifier);
 }
 
-TEST(SizingHitTest, PlatformSetWindowTextKeepsOrNarrowsTheText) {
-  Recorder r;
-  PlatformSetWindowText(r.Handle, u"合计 한");
-  EXPECT_EQ(GetWindowText(r.Handle), u"合计 한");
-  PlatformSetWindowText(r.Handle, u"合计 한", false);
-  EXPECT_EQ(GetWindowText(r.Handle), u"合计 ?");  // Hangul is not in code page 936
-}
-
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
 }  // namespace kelbox::test
