@@ -269,12 +269,14 @@ void TCustomKelGrid::InsertCol(Integer ACol, Integer Count) {
   if (static_cast<int64_t>(GetCols()) + Count > MaxGridCols ||
       !SheetFits(GetRows(), static_cast<int64_t>(GetCols()) + Count))
     return;
-  // Before the column after the last one: appended, with the last
-  // column's format as an insertion takes its neighbour's.
-  if (GetCols() == 0 || ACol == GetCols()) {
-    AppendCol(Count, GetCols() > 0);
+  // A sheet without columns gets its first ones.
+  if (GetCols() == 0) {
+    AppendCol(Count, false);
     return;
   }
+  // The column after the last one is the last column: the columns go in
+  // before it (appending is AppendCol's).
+  if (ACol == GetCols()) ACol = GetCols() - 1;
   HideCustomCopyPanel();
   ClearSelection();
   if (FEditors.EditorMode()) HideEditor();

@@ -127,7 +127,7 @@ const StructureCase kCases[] = {
      {},
      [](TKelGrid& g) { EXPECT_THROW(g.DeleteCol(-1), EListError); },
      {"a b c"}},
-    {"InsertColAtTheCountAppends", {"a b c"}, {}, [](TKelGrid& g) { g.InsertCol(3, 1); }, {"a b c ."}},
+    {"InsertColAtTheCountGoesBeforeTheLastColumn", {"a b c"}, {}, [](TKelGrid& g) { g.InsertCol(3, 1); }, {"a b . c"}},
     // The first column of a block at columns 2-4 goes: the former column 3
     // becomes the origin with its own content.
     {"DeleteFirstColOfBlock",
