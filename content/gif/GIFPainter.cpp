@@ -721,7 +721,8 @@ void TGIFImage::DrawAnimated(TCanvas* ACanvas, const TRect& Rect) {
   if (direct) return;
   // Wait for the first frame, so that the bitmap drawn now shows it: the
   // painter draws it through this thread's event queue.
-  while (!p->GetTerminated() && !p->GetStarted() && !p->GetFinished()) {
+  // A handler run meanwhile may stop and free it: the reference tells.
+  while (FDrawPainter == p && !p->GetTerminated() && !p->GetStarted() && !p->GetFinished()) {
     PumpGuiThread();
     std::this_thread::yield();
   }

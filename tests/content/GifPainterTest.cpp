@@ -15,6 +15,8 @@
 
 #include "GifTestUtil.h"
 #include "content/gif/GIFPainter.h"
+#include "content/gif/GIFReduce.h"
+#include "platform/windows/MessageQueue.h"
 
 #include <sys/resource.h>
 
@@ -409,6 +411,38 @@ TEST(GifPainter, TheImageChangesWhileItsPainterPlays) {
   ASSERT_TRUE(PumpUntil([&] { return seen(0) && seen(1); }));
   img.PaintStop();
   EXPECT_EQ(img.PainterCount(), 0);
+}
+
+TEST(GifPainter, ADrawnAnimationChangesTheImageAtEveryFrame) {
+  TGIFImage img;
+  Build(img, 0, {2, 2, 2});
+  int changes = 0;
+  img.SetOnChange([&](TObject*) { ++changes; });
+  auto target = Target();
+  img.Draw(target->GetCanvas(), TRect{0, 0, 8, 8});
+  ASSERT_NE(img.GetDrawPainter(), nullptr);
+  // each frame drawn into the image's bitmap is a change its holder sees
+  const int drawn = changes;
+  EXPECT_TRUE(PumpUntil([&] { return changes >= drawn + 3; }));
+  img.PaintStop();
+}
+
+TEST(GifPainter, ANewPaletteEndsTheAnimationBeforeItsBitmapGoes) {
+  TGIFImage img;  // the default options: played on a thread, looping
+  Build(img, 0, {2, 2, 2});
+  auto target = Target();
+  img.Draw(target->GetCanvas(), TRect{0, 0, 8, 8});
+  ASSERT_NE(img.GetDrawPainter(), nullptr);
+  PumpFor(50);
+  img.SetPalette(WebPalette());
+  EXPECT_EQ(img.GetDrawPainter(), nullptr);
+  EXPECT_EQ(img.PainterCount(), 0);
+  // nothing draws into the bitmap that went with the old palette
+  PumpFor(200);
+  img.Draw(target->GetCanvas(), TRect{0, 0, 8, 8});
+  EXPECT_NE(img.GetDrawPainter(), nullptr);
+  EXPECT_EQ(At(target.get(), 0, 0), 0xFF0000u);
+  img.PaintStop();
 }
 
 // The niceness of every thread of the process but the calling one, read
