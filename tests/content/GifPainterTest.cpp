@@ -445,6 +445,43 @@ TEST(GifPainter, ANewPaletteEndsTheAnimationBeforeItsBitmapGoes) {
   img.PaintStop();
 }
 
+TEST(GifPainter, TiledDisposalToTheBackgroundClearsEveryTile) {
+  // a red screen, a green square that goes back to the background, a blue
+  // pixel; tiled twice each way onto the target, without transparency
+  TGIFImage img;
+  img.GetColorMap()->ImportColorMap(RGBPal.data(), 4);
+  img.SetDrawBackgroundColor(clYellow);
+  AddGCE(AddFrame(img, 0, 0, 4, 4, std::vector<Byte>(16, 0)), 0, dmNone);
+  AddGCE(AddFrame(img, 0, 0, 2, 2, std::vector<Byte>(4, 1)), 0, dmBackground);
+  AddGCE(AddFrame(img, 3, 3, 1, 1, {2}), 0, dmNone);
+  img.SetAnimationSpeed(1000);
+  auto target = Target();
+  img.Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, GIFOption(goAnimate) | GIFOption(goTile));
+  for (auto [x, y] : {std::pair{0, 0}, {4, 0}, {0, 4}, {5, 5}})
+    EXPECT_EQ(At(target.get(), x, y), 0xFFFF00u) << x << "," << y;
+  EXPECT_EQ(At(target.get(), 2, 2), 0xFF0000u);
+  EXPECT_EQ(At(target.get(), 7, 7), 0x0000FFu);
+}
+
+TEST(GifPainter, AQuitRequestEndsASynchronousPlayback) {
+  TGIFImage img;
+  Build(img, 0, {50, 50, 50});  // 600 ms a frame
+  auto target = Target();
+  int paints = 0;
+  img.SetOnAfterPaint([&](TObject*) {
+    if (++paints == 1) PostQuitMessage(3);
+  });
+  const auto start = Clock::now();
+  EXPECT_EQ(img.Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, Sync), nullptr);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_EQ(paints, 1);
+  EXPECT_LT(ms, 550);
+  // the request stays for the loop that owns it
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, WPARAM(3));
+}
+
 // The niceness of every thread of the process but the calling one, read
 // from the system rather than from what the painter was told.
 std::vector<int> OtherThreadsNiceness() {
