@@ -137,12 +137,11 @@ void TGIFImageList::LoadFromStream(TStream* Stream, TGIFImage* Parent) {
       pixels += frame->GetDataSize();
       if (pixels > GIFMaxImagePixels) GIFError("Image is too large");
       Add(frame.release());
-      const int64_t size = Stream->GetSize();
-      Parent->DoProgress(this, psRunning, static_cast<Byte>(size > 0 ? Stream->GetPosition() * 100 / size : 100),
-                         GIFImageRenderOnLoad, u"Loading...");
+      Parent->DoProgress(this, psRunning, GIFPercent(Stream->GetPosition(), Stream->GetSize()), GIFImageRenderOnLoad,
+                         u"Loading...");
     } else {
+      // The list ends at the stray byte: the trailer check reads it next.
       Parent->Warning(this, gsWarning, u"Unknown GIF block type");
-      Stream->Seek(1, soCurrent);
       return;
     }
     b = nextBlock();
@@ -162,8 +161,7 @@ void TGIFImageList::SaveToStream(TStream* Stream) {
       bits = Items(i)->ImageBits();
     }
     Items(i)->SaveToStream(Stream, bits);
-    if (GetImage())
-      GetImage()->DoProgress(this, psRunning, static_cast<Byte>((i + 1) * 100 / Count()), false, u"Saving...");
+    if (GetImage()) GetImage()->DoProgress(this, psRunning, GIFPercent(i + 1, Count()), false, u"Saving...");
   }
 }
 
@@ -537,7 +535,7 @@ void TGIFImage::Assign(TPersistent* Source) {
       auto frame = std::make_unique<TGIFSubImage>(this);
       frame->Assign(src->FImages->Images(i));
       Add(frame.release());
-      DoProgress(this, psRunning, static_cast<Byte>((i + 1) * 100 / n), false, u"Copying...");
+      DoProgress(this, psRunning, GIFPercent(i + 1, n), false, u"Copying...");
     }
     DoProgress(this, psEnding, 100, false, u"Copying...");
     return;

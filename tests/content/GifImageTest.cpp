@@ -468,6 +468,37 @@ TEST(GifImage, CopiedToTheClipboardAsABitmapAndAsGifData) {
     for (int x = 0; x < 3; ++x) EXPECT_EQ(back.pixel(x, y) & 0xFFFFFF, picture.pixel(x, y) & 0xFFFFFF) << x << "," << y;
 }
 
+TEST(GifImage, ProgressIsRoundedToTheNearestPercent) {
+  // three frames of 96 rows: thirds round to 33 and 67
+  TGIFImage img;
+  const auto pal = Palette(4);
+  img.GetColorMap()->ImportColorMap(pal.data(), 4);
+  for (int i = 0; i < 3; ++i) AddFrame(img, 0, 0, 1, 96, std::vector<Byte>(96, Byte(i)));
+  std::map<String, std::vector<int>> running;
+  const TProgressEvent log = [&](TObject*, TProgressStage stage, Byte percent, bool, const TRect&, const String& m) {
+    if (stage == psRunning) running[m].push_back(percent);
+  };
+  img.SetOnProgress(log);
+  SaveBytes(img);
+  img.GetImages()->Images(0)->GetBitmap();
+  TGIFImage copy;
+  copy.SetOnProgress(log);
+  copy.Assign(&img);
+  EXPECT_EQ(running[u"Saving..."], (std::vector<int>{33, 67, 100}));
+  EXPECT_EQ(running[u"Rendering..."], (std::vector<int>{0, 33, 67}));
+  EXPECT_EQ(running[u"Copying..."], (std::vector<int>{33, 67, 100}));
+}
+
+TEST(GifImage, AStrayBlockEndsTheFramesAndTheTrailerCheckSeesIt) {
+  auto gif = SmallGif();
+  gif.insert(gif.end() - 1, 'X');
+  TGIFImage img;
+  WarningLog log(img);
+  LoadBytes(img, gif);
+  EXPECT_EQ(img.GetImages()->Count(), 1);
+  EXPECT_EQ(log.Items, (std::vector<String>{u"Unknown GIF block type", u"Invalid Image trailer"}));
+}
+
 TEST(GifImage, BitmapAndTransparentDrawing) {
   TGIFImage img;
   img.SetDrawOptions(img.GetDrawOptions() & ~GIFOption(goDither));
