@@ -462,11 +462,21 @@ TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* Metafile, HDC ReferenceDevice)
 TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* Metafile, HDC ReferenceDevice, const String& CreatedBy,
                                      const String& Description)
     : FMetafile(Metafile) {
-  // Without a reference device the screen is the reference, so HORZSIZE x
-  // 100 / HORZRES is 2540 over its pixels per inch.
+  // Without a reference device the screen is the reference, for the size of
+  // a metafile without one as for the recording.
+  HDC screen = ReferenceDevice ? nullptr : GetDC(nullptr);
+  struct TScreen {
+    HDC DC;
+    ~TScreen() {
+      if (DC) ReleaseDC(nullptr, DC);
+    }
+  } release{screen};
+  HDC reference = ReferenceDevice ? ReferenceDevice : screen;
   auto mm = [&](int pixels, int sizeIndex, int resIndex) {
-    if (!ReferenceDevice) return pixels ? MulDiv(pixels, 2540, ScreenLogPixels()) : 50800;
-    const int size = GetDeviceCaps(ReferenceDevice, sizeIndex), res = GetDeviceCaps(ReferenceDevice, resIndex);
+    const int size = GetDeviceCaps(reference, sizeIndex), res = GetDeviceCaps(reference, resIndex);
+    // No screen to ask (no application running): an inch of 96 pixels, and
+    // a page of 20 inches.
+    if (size <= 0 || res <= 0) return pixels ? MulDiv(pixels, 2540, 96) : 50800;
     return pixels ? MulDiv(pixels, size * 100, res) : size * 100;
   };
   if (Metafile->GetMMWidth() == 0) Metafile->SetMMWidth(mm(Metafile->GetWidth(), HORZSIZE, HORZRES));
@@ -474,7 +484,7 @@ TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* Metafile, HDC ReferenceDevice,
   const TRect frame{0, 0, Metafile->GetMMWidth(), Metafile->GetMMHeight()};
   String desc;
   if (!CreatedBy.empty() || !Description.empty()) desc = CreatedBy + u'\0' + Description + u'\0' + u'\0';
-  FRecording = CreateEnhMetaFile(ReferenceDevice, &frame, desc);
+  FRecording = CreateEnhMetaFile(reference, &frame, desc);
   if (!FRecording) throw EOutOfResources(u"Out of system resources");
   SetHandle(FRecording);
 }

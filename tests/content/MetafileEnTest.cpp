@@ -12,6 +12,7 @@
 #include "platform/controls/Clipboard.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Streams.h"
+#include "platform/windows/Paint.h"
 #include "tests/content/PlaceableWmf.h"
 
 namespace kelbox::test {
@@ -33,6 +34,14 @@ void Scene(TCanvas* c) {
   c->Ellipse(TRect{70, 10, 110, 50});
   c->MoveTo(0, 79);
   c->LineTo(119, 45);
+}
+
+// Pixels across the screen in 0.01 mm, as the screen states its size.
+int ScreenMM(int Pixels) {
+  HDC screen = GetDC(nullptr);
+  const int mm = MulDiv(Pixels, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, HORZRES));
+  ReleaseDC(nullptr, screen);
+  return mm;
 }
 
 // A metafile of W x H pixels holding the scene.
@@ -77,10 +86,30 @@ TEST(MetafileEn, CanvasRecordsWhatTheCanvasWouldDrawAndSizesFollowTheFrame) {
   ASSERT_TRUE(mf->HandleAllocated());
   EXPECT_EQ(mf->GetWidth(), W);
   EXPECT_EQ(mf->GetHeight(), H);
-  EXPECT_EQ(mf->GetMMWidth(), MulDiv(W, 2540, 96));
+  EXPECT_EQ(mf->GetMMWidth(), ScreenMM(W));
   EXPECT_EQ(mf->GetAuthor(), u"Kelbox");
   EXPECT_EQ(mf->GetDesc(), u"Scene");
   EXPECT_EQ(Differing(Drawn(mf.get(), TRect{0, 0, W, H}), Direct()), 0);
+}
+
+TEST(MetafileEn, ANewMetafileHasAnImageAndRecordsAtTheScreensSize) {
+  TMetafileEn mf;
+  // an image without a metafile yet is no empty graphic
+  EXPECT_FALSE(mf.GetEmpty());
+  EXPECT_FALSE(mf.HandleAllocated());
+  // without a size or a reference device the screen gives both
+  HDC screen = GetDC(nullptr);
+  const int width = GetDeviceCaps(screen, HORZSIZE) * 100, height = GetDeviceCaps(screen, VERTSIZE) * 100;
+  ReleaseDC(nullptr, screen);
+  ASSERT_GT(width, 0);
+  ASSERT_GT(height, 0);
+  {
+    TMetafileCanvasEn canvas(&mf, nullptr);
+    canvas.LineTo(5, 5);
+  }
+  ASSERT_TRUE(mf.HandleAllocated());
+  EXPECT_EQ(mf.GetMMWidth(), width);
+  EXPECT_EQ(mf.GetMMHeight(), height);
 }
 
 TEST(MetafileEn, EnhancedStreamRoundTripKeepsTheBytes) {
@@ -244,7 +273,7 @@ TEST_P(BadMetafile, RaisesInvalidGraphicAndLeavesAnEmptyPicture) {
   s.SetPosition(0);
   TMetafileEn mf;
   EXPECT_THROW(mf.LoadFromStream(&s), EInvalidGraphic) << GetParam().name;
-  EXPECT_TRUE(mf.GetEmpty());
+  EXPECT_FALSE(mf.HandleAllocated());
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, BadMetafile,
@@ -330,7 +359,7 @@ TEST(MetafileEn, DataFormCarriesItsLengthAndShortWindowsDataIsRefused) {
   empty.WriteBuffer(&four, 4);
   empty.SetPosition(0);
   back.ReadData(&empty);
-  EXPECT_TRUE(back.GetEmpty());
+  EXPECT_FALSE(back.HandleAllocated());
 }
 
 TEST(MetafileEn, FrameAndDeviceSizesFromAFileSaturate) {
@@ -357,16 +386,16 @@ TEST(MetafileEn, AssignSharesUntilOneChanges) {
   EXPECT_EQ(copy.GetHandle(), mf->GetHandle());
   copy.SetMMWidth(1000);
   EXPECT_NE(copy.GetHandle(), mf->GetHandle());
-  EXPECT_EQ(mf->GetMMWidth(), MulDiv(W, 2540, 96));
+  EXPECT_EQ(mf->GetMMWidth(), ScreenMM(W));
   copy.Assign(nullptr);
-  EXPECT_TRUE(copy.GetEmpty());
+  EXPECT_FALSE(copy.HandleAllocated());
   EXPECT_TRUE(copy.GetEnhanced());
   // clearing one of two sharers leaves the other its picture
   copy.Assign(mf.get());
   copy.Clear();
-  EXPECT_TRUE(copy.GetEmpty());
-  EXPECT_FALSE(mf->GetEmpty());
-  EXPECT_EQ(mf->GetMMWidth(), MulDiv(W, 2540, 96));
+  EXPECT_FALSE(copy.HandleAllocated());
+  EXPECT_TRUE(mf->HandleAllocated());
+  EXPECT_EQ(mf->GetMMWidth(), ScreenMM(W));
 }
 
 TEST(MetafileEn, PaletteOfMoreThan256EntriesIsCutTo256) {
