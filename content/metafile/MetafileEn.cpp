@@ -462,8 +462,12 @@ TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* Metafile, HDC ReferenceDevice)
 TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* Metafile, HDC ReferenceDevice, const String& CreatedBy,
                                      const String& Description)
     : FMetafile(Metafile) {
-  // Without a reference device the screen is the reference, for the size of
-  // a metafile without one as for the recording.
+  // Without a reference device the screen is the reference: a metafile
+  // without a size takes the screen's (1920 pixels when there is no screen
+  // to ask). Sizes are reckoned at the screen's pixels per inch, not through
+  // its size in whole millimetres: the recording's header states an exact
+  // 96-dpi device, against which a rounded millimetre size would make a
+  // recording of 1000 pixels report 1002 on a screen 800 pixels wide.
   HDC screen = ReferenceDevice ? nullptr : GetDC(nullptr);
   struct TScreen {
     HDC DC;
@@ -473,10 +477,9 @@ TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* Metafile, HDC ReferenceDevice,
   } release{screen};
   HDC reference = ReferenceDevice ? ReferenceDevice : screen;
   auto mm = [&](int pixels, int sizeIndex, int resIndex) {
-    const int size = GetDeviceCaps(reference, sizeIndex), res = GetDeviceCaps(reference, resIndex);
-    // No screen to ask (no application running): an inch of 96 pixels, and
-    // a page of 20 inches.
-    if (size <= 0 || res <= 0) return pixels ? MulDiv(pixels, 2540, 96) : 50800;
+    const int res = GetDeviceCaps(reference, resIndex);
+    if (!ReferenceDevice) return MulDiv(pixels ? pixels : (res > 0 ? res : 1920), 2540, ScreenLogPixels());
+    const int size = GetDeviceCaps(reference, sizeIndex);
     return pixels ? MulDiv(pixels, size * 100, res) : size * 100;
   };
   if (Metafile->GetMMWidth() == 0) Metafile->SetMMWidth(mm(Metafile->GetWidth(), HORZSIZE, HORZRES));

@@ -36,14 +36,6 @@ void Scene(TCanvas* c) {
   c->LineTo(119, 45);
 }
 
-// Pixels across the screen in 0.01 mm, as the screen states its size.
-int ScreenMM(int Pixels) {
-  HDC screen = GetDC(nullptr);
-  const int mm = MulDiv(Pixels, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, HORZRES));
-  ReleaseDC(nullptr, screen);
-  return mm;
-}
-
 // A metafile of W x H pixels holding the scene.
 std::unique_ptr<TMetafileEn> Recorded() {
   auto mf = std::make_unique<TMetafileEn>();
@@ -86,7 +78,7 @@ TEST(MetafileEn, CanvasRecordsWhatTheCanvasWouldDrawAndSizesFollowTheFrame) {
   ASSERT_TRUE(mf->HandleAllocated());
   EXPECT_EQ(mf->GetWidth(), W);
   EXPECT_EQ(mf->GetHeight(), H);
-  EXPECT_EQ(mf->GetMMWidth(), ScreenMM(W));
+  EXPECT_EQ(mf->GetMMWidth(), MulDiv(W, 2540, 96));
   EXPECT_EQ(mf->GetAuthor(), u"Kelbox");
   EXPECT_EQ(mf->GetDesc(), u"Scene");
   EXPECT_EQ(Differing(Drawn(mf.get(), TRect{0, 0, W, H}), Direct()), 0);
@@ -99,7 +91,7 @@ TEST(MetafileEn, ANewMetafileHasAnImageAndRecordsAtTheScreensSize) {
   EXPECT_FALSE(mf.HandleAllocated());
   // without a size or a reference device the screen gives both
   HDC screen = GetDC(nullptr);
-  const int width = GetDeviceCaps(screen, HORZSIZE) * 100, height = GetDeviceCaps(screen, VERTSIZE) * 100;
+  const int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
   ReleaseDC(nullptr, screen);
   ASSERT_GT(width, 0);
   ASSERT_GT(height, 0);
@@ -108,8 +100,10 @@ TEST(MetafileEn, ANewMetafileHasAnImageAndRecordsAtTheScreensSize) {
     canvas.LineTo(5, 5);
   }
   ASSERT_TRUE(mf.HandleAllocated());
-  EXPECT_EQ(mf.GetMMWidth(), width);
-  EXPECT_EQ(mf.GetMMHeight(), height);
+  EXPECT_EQ(mf.GetMMWidth(), MulDiv(width, 2540, ScreenLogPixels()));
+  EXPECT_EQ(mf.GetMMHeight(), MulDiv(height, 2540, ScreenLogPixels()));
+  EXPECT_EQ(mf.GetWidth(), width);
+  EXPECT_EQ(mf.GetHeight(), height);
 }
 
 TEST(MetafileEn, EnhancedStreamRoundTripKeepsTheBytes) {
@@ -386,7 +380,7 @@ TEST(MetafileEn, AssignSharesUntilOneChanges) {
   EXPECT_EQ(copy.GetHandle(), mf->GetHandle());
   copy.SetMMWidth(1000);
   EXPECT_NE(copy.GetHandle(), mf->GetHandle());
-  EXPECT_EQ(mf->GetMMWidth(), ScreenMM(W));
+  EXPECT_EQ(mf->GetMMWidth(), MulDiv(W, 2540, 96));
   copy.Assign(nullptr);
   EXPECT_FALSE(copy.HandleAllocated());
   EXPECT_TRUE(copy.GetEnhanced());
@@ -395,7 +389,7 @@ TEST(MetafileEn, AssignSharesUntilOneChanges) {
   copy.Clear();
   EXPECT_FALSE(copy.HandleAllocated());
   EXPECT_TRUE(mf->HandleAllocated());
-  EXPECT_EQ(mf->GetMMWidth(), ScreenMM(W));
+  EXPECT_EQ(mf->GetMMWidth(), MulDiv(W, 2540, 96));
 }
 
 TEST(MetafileEn, PaletteOfMoreThan256EntriesIsCutTo256) {
