@@ -365,8 +365,7 @@ std::unique_ptr<TBitmap> TGIFSubImage::DoGetBitmap() {
   {
     TDIBWriter writer(bmp.get(), pf8bit, w, h, pal);
     for (int32_t y = 0; y < h; ++y) {
-      if (y % 32 == 0 && GetImage())
-        GetImage()->DoProgress(this, psRunning, static_cast<Byte>(int64_t(y) * 100 / h), false, u"Rendering...");
+      if (y % 32 == 0 && GetImage()) GetImage()->DoProgress(this, psRunning, GIFPercent(y, h), false, u"Rendering...");
       const Byte* src = FData.get() + int64_t(y) * w;
       std::memcpy(writer.GetScanline(y), src, static_cast<size_t>(w));
       if (wantMask) {
@@ -405,8 +404,7 @@ std::unique_ptr<TBitmap> TGIFSubImage::DoGetDitherBitmap() {
   {
     TDIBWriter writer(bmp.get(), pf8bit, w, h, pal);
     for (int32_t y = 0; y < h; ++y) {
-      if (y % 32 == 0 && GetImage())
-        GetImage()->DoProgress(this, psRunning, static_cast<Byte>(int64_t(y) * 100 / h), false, u"Rendering...");
+      if (y % 32 == 0 && GetImage()) GetImage()->DoProgress(this, psRunning, GIFPercent(y, h), false, u"Rendering...");
       const Byte* src = FData.get() + int64_t(y) * w;
       Byte* dst = writer.GetScanline(y);
       if (wantMask) std::memset(dst, fill, static_cast<size_t>(w));
@@ -616,8 +614,7 @@ void TGIFSubImage::ImportBitmap(TBitmap* Source) {
       for (QRgb c : colors) map.push_back({Byte(qRed(c)), Byte(qGreen(c)), Byte(qBlue(c))});
       FColorMap->ImportColorMap(map.data(), static_cast<int32_t>(std::min<size_t>(map.size(), 256)));
       for (int32_t y = 0; y < h; ++y) {
-        if (y % 32 == 0 && img)
-          img->DoProgress(this, psRunning, static_cast<Byte>(int64_t(y) * 100 / h), false, u"Converting...");
+        if (y % 32 == 0 && img) img->DoProgress(this, psRunning, GIFPercent(y, h), false, u"Converting...");
         std::memcpy(FData.get() + int64_t(y) * w, reader.GetScanline(y), static_cast<size_t>(w));
       }
     } else {
@@ -630,8 +627,7 @@ void TGIFSubImage::ImportBitmap(TBitmap* Source) {
       for (auto& c : cache) c = {0xFFFFFFFFu, 0};
       int32_t hit = 0, next = 0;
       for (int32_t y = 0; y < h; ++y) {
-        if (y % 32 == 0 && img)
-          img->DoProgress(this, psRunning, static_cast<Byte>(int64_t(y) * 100 / h), false, u"Converting...");
+        if (y % 32 == 0 && img) img->DoProgress(this, psRunning, GIFPercent(y, h), false, u"Converting...");
         const Byte* p = reader.GetScanline(y);
         Byte* dst = FData.get() + int64_t(y) * w;
         for (int32_t x = 0; x < w; ++x, p += 3) {

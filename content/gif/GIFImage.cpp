@@ -137,12 +137,11 @@ void TGIFImageList::LoadFromStream(TStream* Stream, TGIFImage* Parent) {
       pixels += frame->GetDataSize();
       if (pixels > GIFMaxImagePixels) GIFError("Image is too large");
       Add(frame.release());
-      const int64_t size = Stream->GetSize();
-      Parent->DoProgress(this, psRunning, static_cast<Byte>(size > 0 ? Stream->GetPosition() * 100 / size : 100),
-                         GIFImageRenderOnLoad, u"Loading...");
+      Parent->DoProgress(this, psRunning, GIFPercent(Stream->GetPosition(), Stream->GetSize()), GIFImageRenderOnLoad,
+                         u"Loading...");
     } else {
+      // The list ends at the stray byte: the trailer check reads it next.
       Parent->Warning(this, gsWarning, u"Unknown GIF block type");
-      Stream->Seek(1, soCurrent);
       return;
     }
     b = nextBlock();
@@ -162,8 +161,7 @@ void TGIFImageList::SaveToStream(TStream* Stream) {
       bits = Items(i)->ImageBits();
     }
     Items(i)->SaveToStream(Stream, bits);
-    if (GetImage())
-      GetImage()->DoProgress(this, psRunning, static_cast<Byte>((i + 1) * 100 / Count()), false, u"Saving...");
+    if (GetImage()) GetImage()->DoProgress(this, psRunning, GIFPercent(i + 1, Count()), false, u"Saving...");
   }
 }
 
@@ -370,17 +368,36 @@ void TGIFImage::WriteData(TStream* Stream) {
   TGraphic::WriteData(Stream);
 }
 
+namespace {
+// A movable block holding the stream's bytes; nullptr when there is no memory.
+HGLOBAL BlockOf(TMemoryStream& Stream) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(Stream.GetSize()));
+  if (!block) return nullptr;
+  if (Stream.GetSize() > 0) std::memcpy(GlobalLock(block), Stream.Memory(), static_cast<size_t>(Stream.GetSize()));
+  GlobalUnlock(block);
+  return block;
+}
+}  // namespace
+
 void TGIFImage::LoadFromClipboardFormat(Word AFormat, uintptr_t AData, HPALETTE) {
   HGLOBAL block = reinterpret_cast<HGLOBAL>(AData);
   if (!block) block = GetClipboardData(AFormat);
-  if (block && AFormat == CF_GIF()) {
+  if (block && (AFormat == CF_GIF() || AFormat == CF_BITMAP)) {
     const void* p = GlobalLock(block);
     const size_t size = GlobalSize(block);
     TMemoryStream ms;
     if (p && size) ms.WriteBuffer(p, static_cast<int64_t>(size));
     GlobalUnlock(block);
     ms.SetPosition(0);
-    LoadFromStream(&ms);
+    if (AFormat == CF_GIF()) {
+      LoadFromStream(&ms);
+    } else {
+      // The system's picture: its colours become the frame's (a bitmap's
+      // palette is its own colour table here).
+      TBitmap bitmap;
+      bitmap.LoadFromStream(&ms);
+      Assign(&bitmap);
+    }
     return;
   }
   throw GIFException("Unsupported clipboard format");
@@ -388,17 +405,27 @@ void TGIFImage::LoadFromClipboardFormat(Word AFormat, uintptr_t AData, HPALETTE)
 
 void TGIFImage::SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE& APalette) {
   if (GetEmpty()) return;
-  TMemoryStream ms;
-  SaveToStream(&ms);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(ms.GetSize()));
-  if (!block) throw EOutOfMemory("Failed to store GIF on clipboard");
-  void* p = GlobalLock(block);
-  std::memcpy(p, ms.Memory(), static_cast<size_t>(ms.GetSize()));
-  GlobalUnlock(block);
-  // The GIF form is the one this layer's clipboard carries to other
-  // programs (as image/gif); the caller places it.
-  AFormat = static_cast<Word>(CF_GIF());
-  AData = reinterpret_cast<uintptr_t>(block);
+  // The picture as a bitmap is the caller's to place; the GIF data goes on
+  // the (open) clipboard here, so a paste may take either.
+  TMemoryStream bits;
+  GetBitmap()->SaveToStream(&bits);
+  HGLOBAL bitmap = BlockOf(bits);
+  if (!bitmap) throw EOutOfMemory("Failed to store GIF on clipboard");
+  try {
+    TMemoryStream ms;
+    SaveToStream(&ms);
+    HGLOBAL gif = BlockOf(ms);
+    if (!gif) throw EOutOfMemory("Failed to store GIF on clipboard");
+    if (!SetClipboardData(CF_GIF(), gif)) {
+      GlobalFree(gif);
+      GIFError("Failed to store GIF on clipboard");
+    }
+  } catch (...) {
+    GlobalFree(bitmap);
+    throw;
+  }
+  AFormat = static_cast<Word>(CF_BITMAP);
+  AData = reinterpret_cast<uintptr_t>(bitmap);
   APalette = nullptr;
 }
 
@@ -406,9 +433,17 @@ void TGIFImage::SaveToClipboardFormat(Word& AFormat, uintptr_t& AData, HPALETTE&
 
 void TGIFImage::NewBitmap() {
   if (FBitmap) return;
-  FBitmap = std::make_unique<TBitmap>();
+  FBitmap = MadeBitmap();
   FBitmap->SetPixelFormat(pf24bit);
   FBitmap->SetSize(GetWidth(), GetHeight());
+}
+
+std::unique_ptr<TBitmap> TGIFImage::MadeBitmap() {
+  // Every change of the bitmap (an animation drawing its next frame into
+  // it) is a change of the image, so that its holder shows it.
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetOnChange([this](TObject*) { Changed(this); });
+  return bitmap;
 }
 
 void TGIFImage::FreeBitmap() {
@@ -422,7 +457,7 @@ TBitmap* TGIFImage::GetBitmap() {
   TGIFSubImage* first = FImages->Images(0);
   if (first->GetWidth() == GetWidth() && first->GetHeight() == GetHeight() && first->GetLeft() == 0 &&
       first->GetTop() == 0) {
-    FBitmap = std::make_unique<TBitmap>();
+    FBitmap = MadeBitmap();
     FBitmap->Assign(first->GetBitmap());
   } else {
     NewBitmap();
@@ -451,7 +486,8 @@ void TGIFImage::SetPalette(HPALETTE Value) {
   if (FGlobalPalette) DeleteObject(FGlobalPalette);
   FGlobalPalette = Value;
   if (FBitmap && FBitmap->GetPalette() != Value) {
-    FBitmap.reset();
+    // The draw painter draws into the bitmap: it ends first.
+    FreeBitmap();
     SetPaletteModified(true);
     Changed(this);
   }
@@ -499,7 +535,7 @@ void TGIFImage::Assign(TPersistent* Source) {
       auto frame = std::make_unique<TGIFSubImage>(this);
       frame->Assign(src->FImages->Images(i));
       Add(frame.release());
-      DoProgress(this, psRunning, static_cast<Byte>((i + 1) * 100 / n), false, u"Copying...");
+      DoProgress(this, psRunning, GIFPercent(i + 1, n), false, u"Copying...");
     }
     DoProgress(this, psEnding, 100, false, u"Copying...");
     return;

@@ -180,6 +180,8 @@ class KELBOX_API TGIFImage : public TGraphic {
  private:
   friend class TGIFPainter;
   friend class TColorMapOptimizer;
+  // An empty bitmap whose changes are changes of the image.
+  std::unique_ptr<TBitmap> MadeBitmap();
   TGIFPainter* InternalPaint(TGIFPainter** PainterRef, TCanvas* ACanvas, const TRect& Rect, TGIFDrawOptions Options);
   void DrawTiled(TCanvas* ACanvas, const TRect& Rect);
   void DrawAnimated(TCanvas* ACanvas, const TRect& Rect);

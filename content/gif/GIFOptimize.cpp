@@ -254,10 +254,7 @@ void TGIFImage::Optimize(TGIFOptimizeOptions Options, TColorReduction ColorReduc
   std::lock_guard<std::recursive_mutex> lock(FPaintersLock);
   const int32_t total = 6 * FImages->Count();
   int32_t step = 0;
-  auto report = [&] {
-    DoProgress(this, psRunning, static_cast<Byte>(std::min(100, total ? step * 100 / total : 100)), false,
-               u"Optimizing...");
-  };
+  auto report = [&] { DoProgress(this, psRunning, GIFPercent(std::min(step, total), total), false, u"Optimizing..."); };
   DoProgress(this, psStarting, 0, false, u"Optimizing...");
   try {
     if (HasOption(Options, ooColorMap)) {

@@ -8,6 +8,7 @@
 
 #include "platform/graphics/Colors.h"
 #include "platform/windows/GuiThread.h"
+#include "platform/windows/MessageQueue.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define KELBOX_TSAN_HANDOFF 1
@@ -409,7 +410,17 @@ void TGIFPainter::RestoreBackground(TGIFImage* Image, TGIFSubImage* Frame, TBitm
   // Without a picture underneath, the background colour of the image.
   c->GetBrush()->SetStyle(bsSolid);
   c->GetBrush()->SetColor(FBackgroundColor);
-  c->FillRect(area);
+  const bool smaller = Frame->GetWidth() < Image->GetWidth() || Frame->GetHeight() < Image->GetHeight();
+  if (!(FDrawOptions & GIFOption(goTile)) || !smaller) {
+    c->FillRect(area);
+    return;
+  }
+  // Tiled, the frame was drawn in every tile: it goes from every tile.
+  const int32_t iw = std::max(1, Image->GetWidth()), ih = std::max(1, Image->GetHeight());
+  for (int32_t y = 0; y < full.Bottom; y += ih)
+    for (int32_t x = 0; x < full.Right; x += iw)
+      c->FillRect(TRect{x + Frame->GetLeft(), y + Frame->GetTop(), x + Frame->GetLeft() + Frame->GetWidth(),
+                        y + Frame->GetTop() + Frame->GetHeight()});
 }
 
 void TGIFPainter::DoPaintFrame() {
@@ -481,8 +492,27 @@ void TGIFPainter::WaitDelay(int32_t Delay) {
     const int64_t left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
     if (left <= 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(left, 100)));
+    if (!PumpMessages()) break;
     PumpGuiThread();
   }
+}
+
+bool TGIFPainter::PumpMessages() {
+  if (!OnGuiThread() || !QCoreApplication::instance()) return true;
+  MSG msg;
+  // Bounded: a paint that does not validate its window stays in the queue.
+  for (int i = 0; i < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    if (msg.message == WM_QUIT) {
+      // The application is ending: the playback ends, and the request stays
+      // for the loop that owns it.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      RequestStop(false);
+      return false;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  return true;
 }
 
 void TGIFPainter::Execute() {
@@ -721,7 +751,8 @@ void TGIFImage::DrawAnimated(TCanvas* ACanvas, const TRect& Rect) {
   if (direct) return;
   // Wait for the first frame, so that the bitmap drawn now shows it: the
   // painter draws it through this thread's event queue.
-  while (!p->GetTerminated() && !p->GetStarted() && !p->GetFinished()) {
+  // A handler run meanwhile may stop and free it: the reference tells.
+  while (FDrawPainter == p && !p->GetTerminated() && !p->GetStarted() && !p->GetFinished()) {
     PumpGuiThread();
     std::this_thread::yield();
   }

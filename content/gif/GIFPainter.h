@@ -130,6 +130,9 @@ class KELBOX_API TGIFPainter : public TObject {
   void DoPaintFrame();
   void RestoreBackground(TGIFImage* Image, TGIFSubImage* Frame, TBitmap* Buffer);
   void WaitDelay(int32_t Delay);
+  // Synchronous: dispatches the messages waiting on this (the GUI) thread;
+  // false once a quit request was met (posted again, and the playback stops).
+  bool PumpMessages();
   bool WaitEvent(int32_t Milliseconds);  // true when signalled
   void Signal();
   // Sets the stop and wakes the thread; with Abandon also drops every call

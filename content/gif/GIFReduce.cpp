@@ -158,10 +158,9 @@ HPALETTE OptimizedPalette(const std::vector<TBitmap*>& Bitmaps, int32_t Colors, 
   TColorQuantizer q(Colors, ColorBits);
   for (TBitmap* b : Bitmaps) {
     if (!b || b->GetEmpty()) continue;
-    TBitmap copy;
-    copy.Assign(b);
-    TDIBReader reader(&copy, pf24bit);
-    q.ProcessImage(&reader, copy.GetWidth(), copy.GetHeight());
+    // The reader converts the bitmap itself to 24 bits a pixel.
+    TDIBReader reader(b, pf24bit);
+    q.ProcessImage(&reader, b->GetWidth(), b->GetHeight());
   }
   const auto table = q.GetColorTable();
   for (int32_t i = 0; i < Colors && i < static_cast<int32_t>(table.size()); ++i)

@@ -50,11 +50,13 @@ class KELBOX_API TColorQuantizer : public TObject {
   int32_t FColorBits;
 };
 
-// An optimised palette of Colors entries for the bitmap (24-bit pixels);
-// with Windows the 20 system colours take entries 0..9 and 246..255.
+// An optimised palette of Colors entries for the bitmap, which is converted
+// to 24 bits a pixel; with Windows the 20 system colours take entries 0..9
+// and 246..255.
 KELBOX_API HPALETTE CreateOptimizedPaletteFromSingleBitmap(TBitmap* Bitmap, int32_t Colors, int32_t ColorBits,
                                                            bool Windows);
-// One palette for all bitmaps; an empty list raises "Invalid bitmap list".
+// One palette for all bitmaps, each converted to 24 bits a pixel; an empty
+// list raises "Invalid bitmap list".
 KELBOX_API HPALETTE CreateOptimizedPaletteFromManyBitmaps(const std::vector<TBitmap*>& Bitmaps, int32_t Colors,
                                                           int32_t ColorBits, bool Windows);
 

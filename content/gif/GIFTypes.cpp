@@ -8,6 +8,17 @@ namespace kelbox {
 
 void GIFError(const char* Message) { throw GIFException(Message); }
 
+Byte GIFPercent(int64_t Part, int64_t Whole) {
+  if (Whole <= 0) return 100;
+  if (Whole > INT32_MAX) {
+    // a position in a stream beyond 2 GiB: both scaled down to 32 bits
+    const int64_t scale = Whole / INT32_MAX + 1;
+    Part /= scale;
+    Whole /= scale;
+  }
+  return static_cast<Byte>(std::clamp(MulDiv(static_cast<int32_t>(Part), 100, static_cast<int32_t>(Whole)), 0, 100));
+}
+
 void ReadCheck(TStream* Stream, void* Buffer, int32_t Size) {
   if (Size <= 0) return;
   if (Stream->Read(Buffer, Size) != Size) GIFError("Premature end of data");

@@ -70,6 +70,9 @@ KELBOX_API void WriteStrings(TStream* Stream, const TGIFStrings& Strings);
 KELBOX_API void ReadStrings(TStream* Stream, TGIFStrings& Strings);
 // Bits per pixel for a number of colours: 0, 1 for 1..2, else the smallest n >= 2.
 KELBOX_API int32_t Colors2bpp(int32_t Count);
+// Part of Whole in percent for a progress report, rounded to the nearest
+// (100 for an empty whole).
+KELBOX_API Byte GIFPercent(int64_t Part, int64_t Whole);
 // A system object that could not be made: EOutOfResources.
 [[noreturn]] KELBOX_API void GDIFailed();
 // The handle itself, unless it is none.

@@ -462,11 +462,24 @@ TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* Metafile, HDC ReferenceDevice)
 TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* Metafile, HDC ReferenceDevice, const String& CreatedBy,
                                      const String& Description)
     : FMetafile(Metafile) {
-  // Without a reference device the screen is the reference, so HORZSIZE x
-  // 100 / HORZRES is 2540 over its pixels per inch.
+  // Without a reference device the screen is the reference: a metafile
+  // without a size takes the screen's (1920 pixels when there is no screen
+  // to ask). Sizes are reckoned at the screen's pixels per inch, not through
+  // its size in whole millimetres: the recording's header states an exact
+  // 96-dpi device, against which a rounded millimetre size would make a
+  // recording of 1000 pixels report 1002 on a screen 800 pixels wide.
+  HDC screen = ReferenceDevice ? nullptr : GetDC(nullptr);
+  struct TScreen {
+    HDC DC;
+    ~TScreen() {
+      if (DC) ReleaseDC(nullptr, DC);
+    }
+  } release{screen};
+  HDC reference = ReferenceDevice ? ReferenceDevice : screen;
   auto mm = [&](int pixels, int sizeIndex, int resIndex) {
-    if (!ReferenceDevice) return pixels ? MulDiv(pixels, 2540, ScreenLogPixels()) : 50800;
-    const int size = GetDeviceCaps(ReferenceDevice, sizeIndex), res = GetDeviceCaps(ReferenceDevice, resIndex);
+    const int res = GetDeviceCaps(reference, resIndex);
+    if (!ReferenceDevice) return MulDiv(pixels ? pixels : (res > 0 ? res : 1920), 2540, ScreenLogPixels());
+    const int size = GetDeviceCaps(reference, sizeIndex);
     return pixels ? MulDiv(pixels, size * 100, res) : size * 100;
   };
   if (Metafile->GetMMWidth() == 0) Metafile->SetMMWidth(mm(Metafile->GetWidth(), HORZSIZE, HORZRES));
@@ -474,7 +487,7 @@ TMetafileCanvasEn::TMetafileCanvasEn(TMetafileEn* Metafile, HDC ReferenceDevice,
   const TRect frame{0, 0, Metafile->GetMMWidth(), Metafile->GetMMHeight()};
   String desc;
   if (!CreatedBy.empty() || !Description.empty()) desc = CreatedBy + u'\0' + Description + u'\0' + u'\0';
-  FRecording = CreateEnhMetaFile(ReferenceDevice, &frame, desc);
+  FRecording = CreateEnhMetaFile(reference, &frame, desc);
   if (!FRecording) throw EOutOfResources(u"Out of system resources");
   SetHandle(FRecording);
 }

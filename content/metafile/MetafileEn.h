@@ -47,7 +47,9 @@ class KELBOX_API TMetafileEn : public TGraphic {
   // nil or another TMetafileEn: share its image (nil: a new empty one).
   void Assign(TPersistent* Source) override;
   void Draw(TCanvas* ACanvas, const TRect& Rect) override;
-  bool GetEmpty() const override { return !FImage || !FImage->FHandle; }
+  // Only a graphic without an image object is empty: one whose image holds
+  // no metafile yet (a new one, say) is not.
+  bool GetEmpty() const override { return !FImage; }
   Integer GetWidth() const override;
   Integer GetHeight() const override;
   void SetWidth(Integer Value) override;

@@ -124,6 +124,19 @@ void TKelCustomRichEdit::WndProc(TMessage& Message) {
     }
     return;
   }
+  if (Message.Msg == EM_REPLACESEL) {
+    // The inserted text ends up selected and in view (a refused change
+    // selects as far from the old start as the text would have reached).
+    int32_t start = 0, end = 0;
+    GetSelection(start, end);
+    const auto* text = reinterpret_cast<const Char*>(Message.LParam);
+    TCustomRichEditCtl::WndProc(Message);
+    if (Message.Result) GetSelection(end, end);  // the caret after the insertion
+    else end = start + static_cast<int32_t>(text ? std::char_traits<Char>::length(text) : 0);
+    SetSelection(start, end);
+    ScrollCaret();
+    return;
+  }
   TCustomRichEditCtl::WndProc(Message);
 }
 
@@ -166,14 +179,41 @@ void TKelCustomRichEdit::SelectionChange() {
 
 void TKelCustomRichEdit::SetPlainText(bool Value) {
   if (FPlainText == Value) return;
-  if (Value) {
-    // the content keeps its text and loses its formatting
-    const String text = GetText();
+  // The content goes over through the Lines stream: as text into plain text
+  // (it loses its formatting), else as rich text. The document lives without
+  // a window here, so it goes over with or without one. The Lines' own
+  // format and mode are the caller's and are put back.
+  const TStreamFormat format = FLines->GetStreamFormat();
+  const TRichStreamModes mode = FLines->GetStreamMode();
+  const auto restore = [&] {
+    FLines->SetStreamFormat(format);
+    FLines->SetStreamMode(mode);
+  };
+  try {
+    TMemoryStream content;
+    FLines->SetStreamFormat(Value || HasState(csDesigning) ? sfPlainText : sfRichText);
+    FLines->SetStreamMode(0);
+    FLines->SaveToStream(&content);
+    content.SetPosition(0);
+    FLines->BeginUpdate();
+    try {
+      const bool quiet = std::exchange(FQuiet, true);
+      ClearText();
+      FQuiet = quiet;
+      FPlainText = Value;
+    } catch (...) {
+      FLines->EndUpdate();
+      throw;
+    }
+    FLines->EndUpdate();
+    FLines->LoadFromStream(&content);
+  } catch (...) {
     FPlainText = Value;
-    SetTextValue(text);
+    restore();
+    throw;
   }
   FPlainText = Value;
-  FLines->SetStreamFormat(Value ? sfPlainText : sfRichText);
+  restore();
 }
 
 void TKelCustomRichEdit::SetAlignment(TAlignment Value) {

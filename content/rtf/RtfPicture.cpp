@@ -48,7 +48,7 @@ bool TRtfMetafile::Load(const QByteArray& Kind, const QByteArray& Payload, int P
   } catch (const Exception&) {
     return false;
   }
-  if (mf->GetEmpty()) return false;
+  if (!mf->HandleAllocated()) return false;
   FMetafile = std::move(mf);
   return true;
 }

@@ -1,7 +1,9 @@
 // Global memory blocks and the clipboard on QClipboard.
 #include "platform/controls/Clipboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <cstring>
@@ -101,6 +103,7 @@ QString MimeOf(UINT Format) {
   if (it == FormatNames().end()) {
     if (Format == CF_TEXT || Format == CF_OEMTEXT || Format == CF_UNICODETEXT) return QString();
     if (Format == CF_ENHMETAFILE) return QStringLiteral("image/emf");
+    if (Format == CF_BITMAP) return QStringLiteral("image/bmp");
     return QStringLiteral("application/x-kelbox-cf-%1").arg(Format);
   }
   if (SameText(it->second, u"CSV")) return QStringLiteral("text/csv");
@@ -191,6 +194,17 @@ bool ReadFormat(UINT Format, std::vector<uint8_t>* out) {
     return true;
   }
   QString mime = MimeOf(Format);
+  if (Format == CF_BITMAP && !md->hasFormat(mime)) {
+    // The system's picture, whoever put it there, as a .bmp file.
+    if (!md->hasImage()) return false;
+    if (!out) return true;
+    const QImage image = qvariant_cast<QImage>(md->imageData());
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "BMP")) return false;
+    out->assign(bmp.begin(), bmp.end());
+    return true;
+  }
   if (mime.isEmpty() || !md->hasFormat(mime)) return false;
   if (!out) return true;
   QByteArray data = md->data(mime);
@@ -307,7 +321,12 @@ BOOL CloseClipboard() {
     QString mime = MimeOf(format);
     if (mime.isEmpty()) continue;
     if (IsCsv(format)) md->setData(mime, form.AsText().toUtf8());
-    else if (!form.IsText) md->setData(mime, form.Bytes);
+    else if (format == CF_BITMAP && !form.IsText) {
+      // A bitmap is the system's picture too, which every program pastes.
+      md->setData(mime, form.Bytes);
+      const QImage image = QImage::fromData(form.Bytes, "BMP");
+      if (!image.isNull()) md->setImageData(image);
+    } else if (!form.IsText) md->setData(mime, form.Bytes);
     else {
       const std::vector<uint8_t> d = form.Data();
       md->setData(mime, QByteArray(reinterpret_cast<const char*>(d.data()), static_cast<qsizetype>(d.size())));

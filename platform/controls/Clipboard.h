@@ -41,7 +41,9 @@ KELBOX_API size_t GlobalSize(HGLOBAL Mem);
 KELBOX_API HGLOBAL GlobalFree(HGLOBAL Mem);
 
 // CF_ENHMETAFILE carries an enhanced metafile's file bytes (image/emf, so
-// that office suites paste it as a picture).
+// that office suites paste it as a picture); CF_BITMAP a .bmp file's bytes,
+// placed as the system's picture (and image/bmp), read from whatever
+// picture another program placed.
 enum : UINT { CF_TEXT = 1, CF_BITMAP = 2, CF_OEMTEXT = 7, CF_DIB = 8, CF_UNICODETEXT = 13, CF_ENHMETAFILE = 14 };
 
 // One caller at a time: opening an open clipboard fails.

@@ -114,7 +114,7 @@ TEST(CellBarcode, CanvasFallbackAndErrors) {
   TBarCodeInfo shown = EanInfo(0);
   shown.ShowText = true;
   DrawBarCode(&mf, nullptr, shown);
-  ASSERT_FALSE(mf.GetEmpty());
+  ASSERT_TRUE(mf.HandleAllocated());
   EXPECT_EQ(mf.GetWidth(), 95);
   EXPECT_EQ(mf.GetHeight(), 30);
   TBitmap direct, played;

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <map>
+
 #include "GifTestUtil.h"
 #include "content/metafile/MetafileEn.h"
 #include "platform/controls/Clipboard.h"
@@ -425,26 +427,76 @@ TEST(GifImage, RegisteredWithPicturesAndTheClipboard) {
   ASSERT_NE(dynamic_cast<TGIFImage*>(pic.GetGraphic()), nullptr);
   EXPECT_EQ(pic.GetWidth(), 3);
 
+  EXPECT_EQ(GetClipboardFormatName(CF_GIF()), u"GIF Image");
+}
+
+TEST(GifImage, CopiedToTheClipboardAsABitmapAndAsGifData) {
   TGIFImage img;
   LoadBytes(img, SmallGif());
   Word format = 0;
   uintptr_t data = 0;
   HPALETTE pal = nullptr;
+  // the GIF data goes straight onto the open clipboard: closed, it fails
+  EXPECT_EQ(MessageOf([&] { img.SaveToClipboardFormat(format, data, pal); }), u"Failed to store GIF on clipboard");
+  EXPECT_EQ(data, 0u);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
   img.SaveToClipboardFormat(format, data, pal);
-  EXPECT_EQ(format, CF_GIF());
-  EXPECT_EQ(GetClipboardFormatName(CF_GIF()), u"GIF Image");
-  Clipboard()->SetAsHandle(format, reinterpret_cast<HANDLE>(data));
-  // other programs see a GIF picture
+  EXPECT_EQ(format, CF_BITMAP);  // the caller places the bitmap
+  ASSERT_NE(SetClipboardData(format, reinterpret_cast<HANDLE>(data)), nullptr);
+  CloseClipboard();
+  // other programs see a picture and the GIF file
   const QMimeData* md = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(md, nullptr);
   EXPECT_TRUE(md->hasFormat(QStringLiteral("image/gif")));
+  const QImage picture = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(picture.size(), QSize(3, 2));
   Clipboard()->Open();
   ASSERT_TRUE(IsClipboardFormatAvailable(CF_GIF()));
-  TGIFImage back;
-  back.LoadFromClipboardFormat(static_cast<Word>(CF_GIF()), 0, nullptr);
+  ASSERT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+  TGIFImage gif, bitmap;
+  gif.LoadFromClipboardFormat(static_cast<Word>(CF_GIF()), 0, nullptr);
+  bitmap.LoadFromClipboardFormat(CF_BITMAP, 0, nullptr);
+  EXPECT_THROW(gif.LoadFromClipboardFormat(CF_TEXT, 0, nullptr), GIFException);
   Clipboard()->Close();
-  EXPECT_EQ(SaveBytes(back), SmallGif());
-  EXPECT_THROW(back.LoadFromClipboardFormat(CF_TEXT, 0, nullptr), GIFException);
+  EXPECT_EQ(SaveBytes(gif), SmallGif());
+  // the bitmap form becomes a frame of the same colours
+  ASSERT_EQ(bitmap.GetImages()->Count(), 1);
+  const QImage back = bitmap.GetBitmap()->GetImage();
+  ASSERT_EQ(back.size(), QSize(3, 2));
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(back.pixel(x, y) & 0xFFFFFF, picture.pixel(x, y) & 0xFFFFFF) << x << "," << y;
+}
+
+TEST(GifImage, ProgressIsRoundedToTheNearestPercent) {
+  // three frames of 96 rows: thirds round to 33 and 67
+  TGIFImage img;
+  const auto pal = Palette(4);
+  img.GetColorMap()->ImportColorMap(pal.data(), 4);
+  for (int i = 0; i < 3; ++i) AddFrame(img, 0, 0, 1, 96, std::vector<Byte>(96, Byte(i)));
+  std::map<String, std::vector<int>> running;
+  const TProgressEvent log = [&](TObject*, TProgressStage stage, Byte percent, bool, const TRect&, const String& m) {
+    if (stage == psRunning) running[m].push_back(percent);
+  };
+  img.SetOnProgress(log);
+  SaveBytes(img);
+  img.GetImages()->Images(0)->GetBitmap();
+  TGIFImage copy;
+  copy.SetOnProgress(log);
+  copy.Assign(&img);
+  EXPECT_EQ(running[u"Saving..."], (std::vector<int>{33, 67, 100}));
+  EXPECT_EQ(running[u"Rendering..."], (std::vector<int>{0, 33, 67}));
+  EXPECT_EQ(running[u"Copying..."], (std::vector<int>{33, 67, 100}));
+}
+
+TEST(GifImage, AStrayBlockEndsTheFramesAndTheTrailerCheckSeesIt) {
+  auto gif = SmallGif();
+  gif.insert(gif.end() - 1, 'X');
+  TGIFImage img;
+  WarningLog log(img);
+  LoadBytes(img, gif);
+  EXPECT_EQ(img.GetImages()->Count(), 1);
+  EXPECT_EQ(log.Items, (std::vector<String>{u"Unknown GIF block type", u"Invalid Image trailer"}));
 }
 
 TEST(GifImage, BitmapAndTransparentDrawing) {

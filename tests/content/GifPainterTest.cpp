@@ -15,6 +15,8 @@
 
 #include "GifTestUtil.h"
 #include "content/gif/GIFPainter.h"
+#include "content/gif/GIFReduce.h"
+#include "platform/windows/MessageQueue.h"
 
 #include <sys/resource.h>
 
@@ -409,6 +411,75 @@ TEST(GifPainter, TheImageChangesWhileItsPainterPlays) {
   ASSERT_TRUE(PumpUntil([&] { return seen(0) && seen(1); }));
   img.PaintStop();
   EXPECT_EQ(img.PainterCount(), 0);
+}
+
+TEST(GifPainter, ADrawnAnimationChangesTheImageAtEveryFrame) {
+  TGIFImage img;
+  Build(img, 0, {2, 2, 2});
+  int changes = 0;
+  img.SetOnChange([&](TObject*) { ++changes; });
+  auto target = Target();
+  img.Draw(target->GetCanvas(), TRect{0, 0, 8, 8});
+  ASSERT_NE(img.GetDrawPainter(), nullptr);
+  // each frame drawn into the image's bitmap is a change its holder sees
+  const int drawn = changes;
+  EXPECT_TRUE(PumpUntil([&] { return changes >= drawn + 3; }));
+  img.PaintStop();
+}
+
+TEST(GifPainter, ANewPaletteEndsTheAnimationBeforeItsBitmapGoes) {
+  TGIFImage img;  // the default options: played on a thread, looping
+  Build(img, 0, {2, 2, 2});
+  auto target = Target();
+  img.Draw(target->GetCanvas(), TRect{0, 0, 8, 8});
+  ASSERT_NE(img.GetDrawPainter(), nullptr);
+  PumpFor(50);
+  img.SetPalette(WebPalette());
+  EXPECT_EQ(img.GetDrawPainter(), nullptr);
+  EXPECT_EQ(img.PainterCount(), 0);
+  // nothing draws into the bitmap that went with the old palette
+  PumpFor(200);
+  img.Draw(target->GetCanvas(), TRect{0, 0, 8, 8});
+  EXPECT_NE(img.GetDrawPainter(), nullptr);
+  EXPECT_EQ(At(target.get(), 0, 0), 0xFF0000u);
+  img.PaintStop();
+}
+
+TEST(GifPainter, TiledDisposalToTheBackgroundClearsEveryTile) {
+  // a red screen, a green square that goes back to the background, a blue
+  // pixel; tiled twice each way onto the target, without transparency
+  TGIFImage img;
+  img.GetColorMap()->ImportColorMap(RGBPal.data(), 4);
+  img.SetDrawBackgroundColor(clYellow);
+  AddGCE(AddFrame(img, 0, 0, 4, 4, std::vector<Byte>(16, 0)), 0, dmNone);
+  AddGCE(AddFrame(img, 0, 0, 2, 2, std::vector<Byte>(4, 1)), 0, dmBackground);
+  AddGCE(AddFrame(img, 3, 3, 1, 1, {2}), 0, dmNone);
+  img.SetAnimationSpeed(1000);
+  auto target = Target();
+  img.Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, GIFOption(goAnimate) | GIFOption(goTile));
+  for (auto [x, y] : {std::pair{0, 0}, {4, 0}, {0, 4}, {5, 5}})
+    EXPECT_EQ(At(target.get(), x, y), 0xFFFF00u) << x << "," << y;
+  EXPECT_EQ(At(target.get(), 2, 2), 0xFF0000u);
+  EXPECT_EQ(At(target.get(), 7, 7), 0x0000FFu);
+}
+
+TEST(GifPainter, AQuitRequestEndsASynchronousPlayback) {
+  TGIFImage img;
+  Build(img, 0, {50, 50, 50});  // 600 ms a frame
+  auto target = Target();
+  int paints = 0;
+  img.SetOnAfterPaint([&](TObject*) {
+    if (++paints == 1) PostQuitMessage(3);
+  });
+  const auto start = Clock::now();
+  EXPECT_EQ(img.Paint(target->GetCanvas(), TRect{0, 0, 8, 8}, Sync), nullptr);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_EQ(paints, 1);
+  EXPECT_LT(ms, 550);
+  // the request stays for the loop that owns it
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, WPARAM(3));
 }
 
 // The niceness of every thread of the process but the calling one, read

@@ -350,12 +350,18 @@ TEST(GifReduce, LargePictureAndManyBitmaps) {
             QRgb(((999 % 256 + 3) / 51 * 51) << 16 | ((599 % 256 + 3) / 51 * 51) << 8 | ((1598 % 256 + 3) / 51 * 51)));
   auto a = Picture(4, 4, [](int, int) { return RGB{255, 0, 0}; });
   auto b = Picture(4, 4, [](int, int) { return RGB{0, 0, 255}; });
+  // the listed bitmaps themselves are read at 24 bits a pixel
+  a->SetPixelFormat(pf8bit);
+  b->SetPixelFormat(pf32bit);
   HPALETTE pal = CreateOptimizedPaletteFromManyBitmaps({a.get(), b.get()}, 16, 8, false);
   PALETTEENTRY e[16];
   ASSERT_EQ(GetPaletteEntries(pal, 0, 16, e), 16u);
   EXPECT_EQ(e[0].peBlue + e[1].peBlue, 255);
   EXPECT_EQ(e[0].peRed + e[1].peRed, 255);
   DeleteObject(pal);
+  EXPECT_EQ(a->GetPixelFormat(), pf24bit);
+  EXPECT_EQ(b->GetPixelFormat(), pf24bit);
+  EXPECT_EQ(a->GetImage().pixel(3, 3) & 0xFFFFFF, 0xFF0000u);
 }
 
 TEST(GifReduce, OctreeStaysWithinItsColours) {

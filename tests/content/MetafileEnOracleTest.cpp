@@ -156,7 +156,7 @@ TEST(MetafileOracle, LibreOfficeMetafilesPlayHere) {
     ASSERT_TRUE(Convert(QString::fromLatin1(kind), {dir.filePath("theirs.svg")}, dir)) << kind;
     TMetafileEn mf;
     mf.LoadFromFile(Path(dir, (std::string("theirs.") + kind).c_str()));
-    ASSERT_FALSE(mf.GetEmpty()) << kind;
+    ASSERT_TRUE(mf.HandleAllocated()) << kind;
     TBitmap bmp;
     bmp.SetSize(W, H);
     bmp.GetCanvas()->GetBrush()->SetColor(clWhite);
@@ -190,7 +190,7 @@ TEST(MetafileOracle, LibreOfficeCurvesAndSpacedTextPlayHere) {
   ASSERT_TRUE(Convert(QStringLiteral("emf"), {dir.filePath("curves.svg")}, dir));
   TMetafileEn mf;
   mf.LoadFromFile(Path(dir, "curves.emf"));
-  ASSERT_FALSE(mf.GetEmpty());
+  ASSERT_TRUE(mf.HandleAllocated());
   TBitmap bmp;
   bmp.SetSize(W, H);
   bmp.GetCanvas()->GetBrush()->SetColor(clWhite);

@@ -12,6 +12,7 @@
 #include "platform/controls/Clipboard.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/rtl/Streams.h"
+#include "platform/windows/Paint.h"
 #include "tests/content/PlaceableWmf.h"
 
 namespace kelbox::test {
@@ -81,6 +82,28 @@ TEST(MetafileEn, CanvasRecordsWhatTheCanvasWouldDrawAndSizesFollowTheFrame) {
   EXPECT_EQ(mf->GetAuthor(), u"Kelbox");
   EXPECT_EQ(mf->GetDesc(), u"Scene");
   EXPECT_EQ(Differing(Drawn(mf.get(), TRect{0, 0, W, H}), Direct()), 0);
+}
+
+TEST(MetafileEn, ANewMetafileHasAnImageAndRecordsAtTheScreensSize) {
+  TMetafileEn mf;
+  // an image without a metafile yet is no empty graphic
+  EXPECT_FALSE(mf.GetEmpty());
+  EXPECT_FALSE(mf.HandleAllocated());
+  // without a size or a reference device the screen gives both
+  HDC screen = GetDC(nullptr);
+  const int width = GetDeviceCaps(screen, HORZRES), height = GetDeviceCaps(screen, VERTRES);
+  ReleaseDC(nullptr, screen);
+  ASSERT_GT(width, 0);
+  ASSERT_GT(height, 0);
+  {
+    TMetafileCanvasEn canvas(&mf, nullptr);
+    canvas.LineTo(5, 5);
+  }
+  ASSERT_TRUE(mf.HandleAllocated());
+  EXPECT_EQ(mf.GetMMWidth(), MulDiv(width, 2540, ScreenLogPixels()));
+  EXPECT_EQ(mf.GetMMHeight(), MulDiv(height, 2540, ScreenLogPixels()));
+  EXPECT_EQ(mf.GetWidth(), width);
+  EXPECT_EQ(mf.GetHeight(), height);
 }
 
 TEST(MetafileEn, EnhancedStreamRoundTripKeepsTheBytes) {
@@ -244,7 +267,7 @@ TEST_P(BadMetafile, RaisesInvalidGraphicAndLeavesAnEmptyPicture) {
   s.SetPosition(0);
   TMetafileEn mf;
   EXPECT_THROW(mf.LoadFromStream(&s), EInvalidGraphic) << GetParam().name;
-  EXPECT_TRUE(mf.GetEmpty());
+  EXPECT_FALSE(mf.HandleAllocated());
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, BadMetafile,
@@ -330,7 +353,7 @@ TEST(MetafileEn, DataFormCarriesItsLengthAndShortWindowsDataIsRefused) {
   empty.WriteBuffer(&four, 4);
   empty.SetPosition(0);
   back.ReadData(&empty);
-  EXPECT_TRUE(back.GetEmpty());
+  EXPECT_FALSE(back.HandleAllocated());
 }
 
 TEST(MetafileEn, FrameAndDeviceSizesFromAFileSaturate) {
@@ -359,13 +382,13 @@ TEST(MetafileEn, AssignSharesUntilOneChanges) {
   EXPECT_NE(copy.GetHandle(), mf->GetHandle());
   EXPECT_EQ(mf->GetMMWidth(), MulDiv(W, 2540, 96));
   copy.Assign(nullptr);
-  EXPECT_TRUE(copy.GetEmpty());
+  EXPECT_FALSE(copy.HandleAllocated());
   EXPECT_TRUE(copy.GetEnhanced());
   // clearing one of two sharers leaves the other its picture
   copy.Assign(mf.get());
   copy.Clear();
-  EXPECT_TRUE(copy.GetEmpty());
-  EXPECT_FALSE(mf->GetEmpty());
+  EXPECT_FALSE(copy.HandleAllocated());
+  EXPECT_TRUE(mf->HandleAllocated());
   EXPECT_EQ(mf->GetMMWidth(), MulDiv(W, 2540, 96));
 }
 

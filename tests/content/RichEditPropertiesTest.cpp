@@ -404,13 +404,19 @@ TEST_F(RichProps, TheCaretIsScrolledIntoViewWhereAsked) {
   bar->setValue(0);
   R->SetSelection(far, far + 2, false);
   EXPECT_EQ(bar->value(), 0);
-  // the inserted text's end is the caret, shown
+  // the inserted text is selected and shown
   const String inserted = u"new";
   R->Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(inserted.c_str()));
   EXPECT_GT(bar->value(), 0);
-  EXPECT_EQ(R->GetSelStart(), far + 3);
-  EXPECT_EQ(R->GetSelLength(), 0);
-  EXPECT_EQ(R->GetTextRange(far, far + 3), u"new");
+  EXPECT_EQ(R->GetSelStart(), far);
+  EXPECT_EQ(R->GetSelText(), u"new");
+  // a line break inserted is one character of the selection
+  R->SetSelection(far, far);
+  const String lines = u"a\r\nb";
+  R->Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(lines.c_str()));
+  EXPECT_EQ(R->GetSelStart(), far);
+  EXPECT_EQ(R->GetSelLength(), 3);
+  EXPECT_EQ(R->GetTextRange(far + 3, far + 6), u"new");
 }
 
 // A control that goes while the clipboard holds what it copied asks

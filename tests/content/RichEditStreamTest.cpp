@@ -86,13 +86,25 @@ TEST(RichEditStream, LoadStartsAtTheStreamPosition) {
   EXPECT_EQ(r.GetText(), u"kept");
 }
 
-TEST(RichEditStream, PlainTextModeSavesText) {
+TEST(RichEditStream, PlainTextModeTakesTheTextAndKeepsTheStreamFormat) {
   TKelRichEdit r(nullptr);
   Load(r, "{\\rtf1 {\\b bold} text\\par}");
+  r.SetStreamFormat(sfDefault);
+  r.SetStreamMode(SmBit(smPlainRtf));
   r.SetPlainText(true);
-  EXPECT_EQ(Save(r), "bold text");
-  Load(r, "{\\rtf1 x}");  // read as text while plain
+  // the content became text; the Lines' format and mode are as they were
+  EXPECT_EQ(r.GetStreamFormat(), sfDefault);
+  EXPECT_EQ(r.GetStreamMode(), SmBit(smPlainRtf));
+  r.SetSelection(0, 4);
+  EXPECT_FALSE(r.GetSelAttributes()->GetStyle().Contains(fsBold));
+  r.SetStreamMode(0);
+  EXPECT_EQ(Save(r), "bold text");  // the default format of a plain control
+  Load(r, "{\\rtf1 x}");            // read as text while plain
   EXPECT_EQ(r.GetText(), u"{\\rtf1 x}");
+  r.SetStreamFormat(sfRichText);
+  r.SetPlainText(false);
+  EXPECT_EQ(r.GetText(), u"{\\rtf1 x}");
+  EXPECT_EQ(r.GetStreamFormat(), sfRichText);
 }
 
 TEST(RichEditFind, FindTextWithOptions) {
