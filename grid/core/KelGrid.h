@@ -1477,6 +1477,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean ScrollStrip(Integer Which, Integer D);
   // Paints what is waiting to be painted in both strips.
   void UpdateStrips();
+  // The strips mark the titles of the current cell's rows and columns (its
+  // merged block's) and of the selected ones bold: once those change, the
+  // titles that gain or lose the mark are invalidated, so that the strips
+  // follow the current cell as it moves, not at the window's next repaint.
+  void MarkCurrentTitles();
+
+ private:
+  // The current cell's block and the selection the strips were last asked
+  // to mark (Row1 -1: none).
+  TCellArea FMarkedFocus{-1, -1, -1, -1};
+  TCellArea FMarkedSel{-1, -1, -1, -1};
 
  protected:
   void KeyUp(Word& Key, TShiftState Shift) override;

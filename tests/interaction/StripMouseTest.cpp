@@ -133,6 +133,46 @@ TEST(StripMouseTest, APressedTitleLooksPressedUntilReleased) {
   EXPECT_EQ(edge(), before);
 }
 
+// The strips as they show now, and as a repaint of their own shows them.
+std::pair<QImage, QImage> StripNowAndRepainted(TInnerPanel* P) {
+  ProcessMessages();
+  UpdateWindow(P->GetHandle());
+  const QImage now = GetWindowImage(P->GetHandle())->copy();
+  InvalidateRect(P->GetHandle(), nullptr, 0);
+  UpdateWindow(P->GetHandle());
+  return {now, GetWindowImage(P->GetHandle())->copy()};
+}
+
+TEST(StripMouseTest, TheBoldTitlesFollowTheCurrentCellAtOnce) {
+  struct Move {
+    const char* Name;
+    int Key;  // 0: a click on (5, 4)
+    std::pair<Integer, Integer> To;
+  };
+  const Move moves[] = {{"Down", Qt::Key_Down, {3, 1}}, {"Right", Qt::Key_Right, {2, 2}}, {"click", 0, {5, 4}}};
+  for (TGridType type : {gtGrid, gtExcel})
+    for (bool editor : {false, true})
+      for (const Move& m : moves) {
+        NavSheet s(12, 6, type);
+        if (editor) SetOptions(*s.G, {kgoEditing, kgoAlwaysShowEditor}, {});
+        for (Integer c = 0; c < 6; ++c) s.G->Columns(c)->GetTitle()->SetCaption(u"Title");
+        s.Focus(2, 1);
+        TInnerPanel* strips[] = {s.G->GetLeftPanel(), s.G->GetTopPanel()};
+        QImage before[2];
+        for (int i = 0; i < 2; ++i) before[i] = StripNowAndRepainted(strips[i]).second;
+        if (m.Key) s.Key(m.Key);
+        else s.Click(5, 4);
+        ASSERT_EQ(s.At(), m.To) << m.Name;
+        for (int i = 0; i < 2; ++i) {
+          const auto [now, repainted] = StripNowAndRepainted(strips[i]);
+          EXPECT_TRUE(now == repainted) << (i ? "column" : "row") << " titles after " << m.Name << ", type "
+                                        << int(type) << (editor ? " with the editor" : "");
+          const bool moved = i == 0 ? m.To.first != 2 : m.To.second != 1;
+          EXPECT_EQ(now == before[i], !moved) << (i ? "column" : "row") << " titles after " << m.Name;
+        }
+      }
+}
+
 // A press on a strip past the last title is no title press: the grid takes
 // it as a press beside its cells, which ends the typing in the cell (the
 // text is kept) and changes neither the focus nor the selection.
