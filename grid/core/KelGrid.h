@@ -1993,6 +1993,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // cell learns its row once, and edges are mirrored only for cells that
   // carry any.
   void LayRows(Integer B, std::span<const Integer> Sources);
+  // After a sort laid rows down from B on, row B + i having stood at
+  // Sources[i]: a formula's references to its own row follow it there.
+  void RewriteFormulasAfterSort(Integer B, std::span<const Integer> Sources);
   // The first header row of the grouped block; -1 when there is none.
   Integer FirstGroupHeader() const;
   // ===== end of grouping
