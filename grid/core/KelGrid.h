@@ -646,6 +646,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetPriorVisibleRow(Integer ARow) const;
 
   // Frozen parts, header sizes, title and footer rows, column titles.
+  // The first FixRowCount rows and FixColCount columns stay in place while
+  // the rest scrolls only in a gtExcel or gtGrid grid. A gtInvoice grid,
+  // the type a new grid has, keeps the counts (the getters answer them)
+  // but freezes nothing until its type changes (SetGridType).
   Integer GetFixRowCount() const { return FView.FixRowCount(); }
   void SetFixRowCount(Integer Value);
   Integer GetFixColCount() const { return FView.FixColCount(); }
