@@ -82,6 +82,9 @@ void TCustomKelGrid::InvalidateStripsAlong(const TRect& Dirty) {
 }
 
 void TCustomKelGrid::MarkCurrentTitles() {
+  // A scroll handler's strips take no invalidation: the marks are brought
+  // up to date by the next call after it.
+  if (FCounters.InScroll()) return;
   const TCellArea none{-1, -1, -1, -1};
   TCellArea focus = none, sel = none;
   if (FGridType != gtInvoice && !ErrorRowCol(FView.Row(), FView.Col())) {
