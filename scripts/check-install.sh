@@ -2,7 +2,8 @@
 # Installs a release build into a scratch prefix, compiles every installed
 # header on its own (so no public header leans on one that is not
 # installed), then builds and runs a small program against the package, and
-# the README's quick-start program as the README shows it.
+# the README's programs (the quick start, binding a table) as the README
+# shows them.
 #   scripts/check-install.sh [BUILD_DIR]   (default: build)
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,3 +49,15 @@ LD_LIBRARY_PATH="$PREFIX/lib:$PREFIX/lib64:${LD_LIBRARY_PATH:-}" QT_QPA_PLATFORM
   "$WORK/consumer/read_grid" "$QS/fruit.kld" >"$WORK/fruit.txt"
 "$PYTHON" "$ROOT/tests/install/check_quickstart.py" "$QS" "$WORK/fruit.txt" "$WORK/quickstart.log"
 echo "the README's program builds, runs and writes what it says"
+
+# The README's binding program, likewise: what it prints of the grid's rows
+# and of the table afterwards is what the README says.
+BD="$WORK/binding"
+"$PYTHON" "$ROOT/tests/install/readme_program.py" --program binding "$ROOT/README.md" "$BD" CMakeLists.txt main.cpp build.sh
+(cd "$BD" && HOME="$WORK/home" CXXFLAGS="-Wall -Wextra -Werror" QT_QPA_PLATFORM=offscreen sh -eu build.sh) \
+  >"$WORK/binding.log" 2>&1 || { cat "$WORK/binding.log"; echo "the README's binding program does not build or run"; exit 1; }
+printf 'Apples 12\nPears 25\nPlums 7\nin the table: Pears 25\n' >"$WORK/binding.want"
+grep -E '^(Apples|Pears|Plums|in the table:) ' "$WORK/binding.log" >"$WORK/binding.got" || true
+cmp -s "$WORK/binding.want" "$WORK/binding.got" ||
+  { cat "$WORK/binding.log"; echo "the README's binding program printed other rows than the README says"; exit 1; }
+echo "the README's binding program builds, runs and writes its edit to the table"

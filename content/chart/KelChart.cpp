@@ -207,14 +207,14 @@ TKelChart::TKelChart()
       FFoot(std::make_unique<TKelChartTitle>()),
       FTitle(std::make_unique<TKelChartTitle>()) {
   FChart->SetBounds(0, 0, 185, 105);
-  S().BackWall.Pen.Visible = false;
+  ChartSettings().BackWall.Pen.Visible = false;
   FChart->SetColor(clWhite);
-  S().BevelOuter = bvNone;
+  ChartSettings().BevelOuter = bvNone;
   FChart->SetKelChart(this);
-  FFoot->SetDefColor(S().Foot.BrushColor);
-  FTitle->SetDefColor(S().Title.BrushColor);
-  FFoot->Bind(FChart.get(), &S().Foot);
-  FTitle->Bind(FChart.get(), &S().Title);
+  FFoot->SetDefColor(ChartSettings().Foot.BrushColor);
+  FTitle->SetDefColor(ChartSettings().Title.BrushColor);
+  FFoot->Bind(FChart.get(), &ChartSettings().Foot);
+  FTitle->Bind(FChart.get(), &ChartSettings().Title);
   InitChart();
 }
 
@@ -304,11 +304,11 @@ void TKelChart::SetChartAdapter(std::shared_ptr<IChartAdapter> Adapter) {
   kel_chart::ReplaceAdapter(FChartAdapter, std::move(Adapter), this);
 }
 
-#define KEL_SETTING(Type, Name, Field)                    \
-  Type TKelChart::Get##Name() const { return S().Field; } \
-  void TKelChart::Set##Name(Type Value) {                 \
-    S().Field = Value;                                    \
-    FChart->SettingsChanged();                            \
+#define KEL_SETTING(Type, Name, Field)                                \
+  Type TKelChart::Get##Name() const { return ChartSettings().Field; } \
+  void TKelChart::Set##Name(Type Value) {                             \
+    ChartSettings().Field = Value;                                    \
+    FChart->SettingsChanged();                                        \
   }
 
 KEL_SETTING(bool, AxisVisible, AxisVisible)
@@ -327,20 +327,24 @@ KEL_SETTING(bool, View3D, View3D)
 #undef KEL_SETTING
 
 TKelGradientDirection TKelChart::GetGradientDirection() const {
-  return static_cast<TKelGradientDirection>(S().Gradient.Direction);
+  return static_cast<TKelGradientDirection>(ChartSettings().Gradient.Direction);
 }
 void TKelChart::SetGradientDirection(TKelGradientDirection Value) {
-  S().Gradient.Direction = Value;
+  ChartSettings().Gradient.Direction = Value;
   FChart->SettingsChanged();
 }
-TPenStyle TKelChart::GetHorzGridLineStyle() const { return static_cast<TPenStyle>(S().LeftAxis.Grid.Style); }
+TPenStyle TKelChart::GetHorzGridLineStyle() const {
+  return static_cast<TPenStyle>(ChartSettings().LeftAxis.Grid.Style);
+}
 void TKelChart::SetHorzGridLineStyle(TPenStyle Value) {
-  S().LeftAxis.Grid.Style = Value;
+  ChartSettings().LeftAxis.Grid.Style = Value;
   FChart->SettingsChanged();
 }
-TPenStyle TKelChart::GetVertGridLineStyle() const { return static_cast<TPenStyle>(S().BottomAxis.Grid.Style); }
+TPenStyle TKelChart::GetVertGridLineStyle() const {
+  return static_cast<TPenStyle>(ChartSettings().BottomAxis.Grid.Style);
+}
 void TKelChart::SetVertGridLineStyle(TPenStyle Value) {
-  S().BottomAxis.Grid.Style = Value;
+  ChartSettings().BottomAxis.Grid.Style = Value;
   FChart->SettingsChanged();
 }
 

@@ -301,7 +301,7 @@ class KELBOX_API TKelChart : public TObject {
   void SetVisible(bool Value);
 
  private:
-  TChartSettings& S() const { return FChart->Settings(); }
+  TChartSettings& ChartSettings() const { return FChart->Settings(); }
   void WrapChartSeries();
   std::unique_ptr<TNewChart> FChart;
   std::unique_ptr<TKelChartTitle> FFoot;

@@ -27,7 +27,9 @@ void DrawTitleCell(TObject* Grid, TObject* Control, TCanvas* Canvas, TColor NoFi
   }
   const bool hasGlyph = Glyph && !Glyph->GetEmpty();
   if (hasGlyph) {
-    const TColor key = Glyph->GetWidth() > 2 && Glyph->GetHeight() > 2 ? Glyph->GetCanvas()->GetPixel(2, 2) : clNone;
+    // The corner pixel is the glyph's background: the filter button's face
+    // is drawn, only its rounded-off corners are not.
+    const TColor key = Glyph->GetCanvas()->GetPixel(0, 0);
     DrawBitmapTransparent(Canvas, Rect.Right - 3 - Glyph->GetWidth(), Rect.Bottom - 3 - Glyph->GetHeight(), Glyph,
                           key);
   }

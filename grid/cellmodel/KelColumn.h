@@ -210,7 +210,10 @@ class KELBOX_API TKelColumn : public TObject {
   void SaveToStream(TStream* Stream);
   void LoadFromStream(TStream* Stream);
 
-  // Filter settings; the grid's filter (grid/data) applies them.
+  // Filter settings; the grid's filter (grid/data) applies them. Only the
+  // kind SetFilterType names filters: SetCustomFilter and SetTop10Filter
+  // only store their conditions, which filter once the kind is ftCustom
+  // (ftTop10) and the grid filters again (TCustomKelGrid::DoFilter).
   void SetCustomFilter(TFilterCondition Condition1, const WideString& Value1, Boolean And2,
                        TFilterCondition Condition2, const WideString& Value2, Boolean IsNumber);
   void SetCustomFilter(TFilterCondition Condition1, const WideString& Value1, Boolean IsNumber);

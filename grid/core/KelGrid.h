@@ -646,6 +646,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Integer GetPriorVisibleRow(Integer ARow) const;
 
   // Frozen parts, header sizes, title and footer rows, column titles.
+  // The first FixRowCount rows and FixColCount columns stay in place while
+  // the rest scrolls only in a gtExcel or gtGrid grid. A gtInvoice grid,
+  // the type a new grid has, keeps the counts (the getters answer them)
+  // but freezes nothing until its type changes (SetGridType).
   Integer GetFixRowCount() const { return FView.FixRowCount(); }
   void SetFixRowCount(Integer Value);
   Integer GetFixColCount() const { return FView.FixColCount(); }
@@ -1477,6 +1481,17 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean ScrollStrip(Integer Which, Integer D);
   // Paints what is waiting to be painted in both strips.
   void UpdateStrips();
+  // The strips mark the titles of the current cell's rows and columns (its
+  // merged block's) and of the selected ones bold: once those change, the
+  // titles that gain or lose the mark are invalidated, so that the strips
+  // follow the current cell as it moves, not at the window's next repaint.
+  void MarkCurrentTitles();
+
+ private:
+  // The current cell's block and the selection the strips were last asked
+  // to mark (Row1 -1: none).
+  TCellArea FMarkedFocus{-1, -1, -1, -1};
+  TCellArea FMarkedSel{-1, -1, -1, -1};
 
  protected:
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -1982,6 +1997,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // cell learns its row once, and edges are mirrored only for cells that
   // carry any.
   void LayRows(Integer B, std::span<const Integer> Sources);
+  // After a sort laid rows down from B on, row B + i having stood at
+  // Sources[i]: a formula's references to its own row follow it there.
+  void RewriteFormulasAfterSort(Integer B, std::span<const Integer> Sources);
   // The first header row of the grouped block; -1 when there is none.
   Integer FirstGroupHeader() const;
   // ===== end of grouping

@@ -230,6 +230,7 @@ void TCustomKelGrid::UpdateRoundCell(TCanvas* Canvas, Integer ARow, Integer ACol
 
 void TCustomKelGrid::DrawFocusRect() {
   if (!HandleAllocated()) return;
+  MarkCurrentTitles();
   TCanvas* canvas = GetCanvas();
   const Integer current = ErrorRowCol(FView.Row(), FView.Col()) ? -1 : FView.Row() * GetCols() + FView.Col();
   if (FView.SaveIndex() != current) {

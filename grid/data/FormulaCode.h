@@ -113,6 +113,11 @@ String RewriteFormula(const String& Text, Integer Index, Integer Count, Integer 
 // moved: Map gives each old index its new one. A range whose ends keep
 // their distance moves whole; an end that would pass the other one stays.
 String RewriteFormulaMapped(const String& Text, bool Columns, const std::function<Integer(Integer)>& Map);
+// Text (a formula without its "=") of a cell whose row moved from OldRow to
+// NewRow with its cells, as a sort moves it: a reference, or a range, that
+// lies wholly on OldRow names NewRow instead, so that the formula goes on
+// reading the cells of its own row; every other reference stays.
+String RewriteFormulaOwnRow(const String& Text, Integer OldRow, Integer NewRow);
 // Text (a formula without its "=") copied to a place DRow rows and DCol
 // columns away: relative parts of references move with it, parts marked
 // with "$" stay; a reference moved off the sheet becomes "#REF!".

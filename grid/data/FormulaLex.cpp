@@ -338,6 +338,32 @@ String RewriteFormulaMapped(const String& Text, bool Columns, const std::functio
   return out;
 }
 
+String RewriteFormulaOwnRow(const String& Text, Integer OldRow, Integer NewRow) {
+  if (OldRow == NewRow) return Text;
+  std::vector<TFormulaTok> toks;
+  String error;
+  LexFormula(Text, toks, error, true);
+  String out;
+  size_t copied = 0;
+  for (size_t k = 0; k < toks.size(); ++k) {
+    if (toks[k].Kind != fxRef) continue;
+    // A run "ref : ref [: ref ...]" is one range.
+    size_t last = k;
+    while (last + 2 < toks.size() && toks[last + 1].Kind == fxColon && toks[last + 2].Kind == fxRef) last += 2;
+    bool own = true;
+    for (size_t p = k; p <= last; p += 2) own = own && toks[p].Row1 == OldRow;
+    if (own)
+      for (size_t p = k; p <= last; p += 2) {
+        out.append(Text, copied, static_cast<size_t>(toks[p].Pos) - copied);
+        out += RefText(toks[p], NewRow, toks[p].Col1);
+        copied = static_cast<size_t>(toks[p].Pos + toks[p].Len);
+      }
+    k = last;
+  }
+  out.append(Text, copied, String::npos);
+  return out;
+}
+
 String RewriteFormulaOffset(const String& Text, Integer DRow, Integer DCol) {
   std::vector<TFormulaTok> toks;
   String error;

@@ -325,6 +325,8 @@ Boolean TCustomKelGrid::Group(const WideString& Spec, Integer SortCol, Boolean S
   const Integer surplusFrom = g.B + static_cast<Integer>(sources.size());
   while (nextFree < g.Reusable.size()) sources.push_back(g.Reusable[nextFree++]);
   LayRows(g.B, sources);
+  // Records sorted into their groups keep reading their own rows.
+  if (FFormulas.Book() != nullptr) RewriteFormulasAfterSort(g.B, sources);
 
   // Every row of the block but the outermost headers starts hidden; each
   // keeps the height to come back to.

@@ -27,6 +27,7 @@
 #include "grid/core/UpdateBatch.h"
 #include "grid/data/BindingLink.h"
 #include "grid/data/CollationKeys.h"
+#include "grid/data/FormulaCode.h"
 #include "grid/data/GridSort.h"
 #include "grid/data/SortParts.h"
 #include "grid/interaction/InnerPanel.h"
@@ -529,10 +530,15 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
 
   {
     TUpdateBatch batch(*this);
+    // from[i]: the row that stood where row B + i stands now; needed only
+    // where formulas may follow their rows.
+    std::vector<Integer> from;
+    const bool formulas = FFormulas.Book() != nullptr;
     if (step == 1 && rows.size() == count) {
       // Every row of the range takes part: the new order is a permutation
       // of the range, laid down at once.
       LayRows(B, rows);
+      if (formulas) from.assign(rows.begin(), rows.end());
       rows.clear();
     }
     // pos[s]: where the row that started at s stands now; at[p]: which
@@ -570,6 +576,8 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
       std::swap(pos[static_cast<size_t>(start)], pos[static_cast<size_t>(other)]);
       std::swap(at[static_cast<size_t>(target)], at[static_cast<size_t>(source)]);
     }
+    if (formulas && from.empty() && !at.empty()) from.assign(at.begin() + B, at.begin() + E + 1);
+    if (!from.empty()) RewriteFormulasAfterSort(B, from);
     CalTotalWH(1, 0);
     CalMergeCell();
     CalViewRegion();
@@ -585,6 +593,23 @@ Boolean TCustomKelGrid::Sort(Integer ACol, Boolean ASC) {
   if (FTopPanel && FTopPanel->IsShowing()) FTopPanel->SortCol(ACol, ASC);
   if (FOnSorted) FOnSorted(this, ACol);
   return true;
+}
+
+void TCustomKelGrid::RewriteFormulasAfterSort(Integer B, std::span<const Integer> Sources) {
+  const int64_t end = int64_t{B} + static_cast<int64_t>(Sources.size());
+  for (TCellInfo* cell : FormulaCells()) {
+    if (CellKind(cell->GetCellType()).RichText) continue;
+    const Integer row = cell->GetRow(), col = cell->GetCol();
+    if (row < B || row >= end) continue;
+    const Integer old = Sources[static_cast<size_t>(row - B)];
+    if (old == row) continue;
+    const String text = cell->FText.Get();
+    const String next = u"=" + RewriteFormulaOwnRow(text.substr(1), old, row);
+    if (next == text) continue;
+    DeleteFormulaCellList(row, col, text, false);
+    cell->SetText(next);
+    AddFormulaCellList(row, col, next);
+  }
 }
 
 // ---- the comparison and sort offered to code on the package

@@ -161,7 +161,10 @@ void TInnerPanel::DrawTitle(const TRect& R, Boolean Selected, TBitmap* Filter, T
   shown.Assign(Font != nullptr ? *Font : *FOwner->GetFont());
   if (Bold) shown.SetStyle(shown.GetStyle() + TFontStyles{fsBold});
   // Letters moved down by the column number above them sit on the bottom.
-  DrawTitleCell(FOwner, this, GetCanvas(), static_cast<TColor>(-1), FOwner->FCtl3D, Selected, Sort, Color, Filter,
+  // The first glyph is the filter button, drawn where FilterButtonRect
+  // finds it with its own transparent colour; the second, the sort mark,
+  // goes beside it.
+  DrawTitleCell(FOwner, this, GetCanvas(), static_cast<TColor>(-1), FOwner->FCtl3D, Selected, Filter, Color, Sort,
                 &shown, Alignment, FOwner->FColours.TitleLine, TopOff > 0, Caption, R);
 }
 

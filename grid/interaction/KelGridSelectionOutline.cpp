@@ -131,7 +131,10 @@ class TInverting {
 }  // namespace
 
 void TCustomKelGrid::DrawSelectionFocusRect() {
-  if (!HandleAllocated() || FCounters.UpdateCount() > 0) return;
+  if (!HandleAllocated()) return;
+  // Every move of the current cell or the selection ends here.
+  MarkCurrentTitles();
+  if (FCounters.UpdateCount() > 0) return;
   if (FOptions.Contains(kgoAlwaysShowEditor) || FEditors.EditorMode()) return;
   if (FView.MultiSelBegin().Row == -1) {
     if (ErrorRowCol(FView.Row(), FView.Col())) return;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "grid/cellmodel/CellDrawing.h"
+#include "grid/cellmodel/CellInfo.h"
 #include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
 #include "grid/interaction/InnerPanel.h"
@@ -78,6 +79,46 @@ void TCustomKelGrid::InvalidateStripsAlong(const TRect& Dirty) {
     InvalidatePanel(1, TRect{0, std::max<Integer>(SaturatedSum(Dirty.Top, -FTitleHeight, -1), 0), s.cx,
                              std::min<Integer>(SaturatedSum(Dirty.Bottom, -FTitleHeight, 1), s.cy)});
   }
+}
+
+void TCustomKelGrid::MarkCurrentTitles() {
+  // A scroll handler's strips take no invalidation: the marks are brought
+  // up to date by the next call after it.
+  if (FCounters.InScroll()) return;
+  const TCellArea none{-1, -1, -1, -1};
+  TCellArea focus = none, sel = none;
+  if (FGridType != gtInvoice && !ErrorRowCol(FView.Row(), FView.Col())) {
+    // The block the bold marks cover, as the strips work it out.
+    focus = TCellArea{FView.Row(), FView.Col(), FView.Row(), FView.Col()};
+    if (TCellInfo* cell = FSheet.CellList()->Get(FView.Row() * GetCols() + FView.Col())) {
+      if (!cell->GetNeedDraw() && !ErrorRowCol(cell->GetMergeRow(), cell->GetMergeCol()))
+        if (TCellInfo* origin = FSheet.CellList()->Get(cell->GetMergeRow() * GetCols() + cell->GetMergeCol()))
+          cell = origin;
+      focus = TCellArea{cell->GetRow(), cell->GetCol(), cell->GetRow() + std::max<Integer>(cell->GetRows(), 1) - 1,
+                        cell->GetCol() + std::max<Integer>(cell->GetCols(), 1) - 1};
+    }
+    const TRowCol b = FView.MultiSelBegin(), e = FView.MultiSelEnd();
+    if (b.Row != -1 && b.Col != -1 && e.Row != -1 && e.Col != -1)
+      sel = TCellArea{std::min(b.Row, e.Row), std::min(b.Col, e.Col), std::max(b.Row, e.Row), std::max(b.Col, e.Col)};
+  }
+  if (focus == FMarkedFocus && sel == FMarkedSel) return;
+  // The row titles of rows R1..R2 and the column titles of columns C1..C2
+  // of an area, as far as the sheet has them now.
+  auto invalidate = [this](const TCellArea& A, Boolean Rows, Boolean Cols) {
+    if (A.Row1 < 0) return;
+    const Integer r1 = std::min(A.Row1, GetRows() - 1), r2 = std::min(A.Row2, GetRows() - 1);
+    const Integer c1 = std::min(A.Col1, GetCols() - 1), c2 = std::min(A.Col2, GetCols() - 1);
+    if (r1 < 0 || c1 < 0) return;
+    if (Rows) UpdatePanelRect(1, TRect{0, GetCellRect(r1, 0).Top, 0, GetCellRect(r2, 0).Bottom});
+    if (Cols) UpdatePanelRect(2, TRect{GetCellRect(0, c1).Left, 0, GetCellRect(0, c2).Right, 0});
+  };
+  const bool rows = focus.Row1 != FMarkedFocus.Row1 || focus.Row2 != FMarkedFocus.Row2 || sel.Row1 != FMarkedSel.Row1 ||
+                    sel.Row2 != FMarkedSel.Row2;
+  const bool cols = focus.Col1 != FMarkedFocus.Col1 || focus.Col2 != FMarkedFocus.Col2 || sel.Col1 != FMarkedSel.Col1 ||
+                    sel.Col2 != FMarkedSel.Col2;
+  for (const TCellArea& a : {FMarkedFocus, FMarkedSel, focus, sel}) invalidate(a, rows, cols);
+  FMarkedFocus = focus;
+  FMarkedSel = sel;
 }
 
 void TCustomKelGrid::UpdateStrips() {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3;
 
-[[noreturn]] void Bad(const char* what) { throw EInvalidGraphic(u"Bitmap image is not valid: " + S(what)); }
+[[noreturn]] void Bad(const char* what) { throw EInvalidGraphic(u"Bitmap image is not valid: " + Utf8ToString(what)); }
 
 String Num(int64_t v) { return Utf8ToString(std::to_string(v)); }
 

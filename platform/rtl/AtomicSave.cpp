@@ -310,8 +310,8 @@ struct TAtomicSave::TState {
   }
 };
 
-TAtomicSave::TAtomicSave(const String& FileName) : F(std::make_unique<TState>()) {
-  TState& s = *F;
+TAtomicSave::TAtomicSave(const String& FileName) : FState(std::make_unique<TState>()) {
+  TState& s = *FState;
   s.FileName = FileName;
   ::clock_gettime(CLOCK_REALTIME, &s.Start);
   s.Path = FollowLinks(FileName);
@@ -375,10 +375,10 @@ TAtomicSave::TAtomicSave(const String& FileName) : F(std::make_unique<TState>())
 
 TAtomicSave::~TAtomicSave() = default;
 
-TStream& TAtomicSave::Stream() { return *F->Stream; }
+TStream& TAtomicSave::Stream() { return *FState->Stream; }
 
 void TAtomicSave::Commit() {
-  TState& s = *F;
+  TState& s = *FState;
   const int failed = s.Stream->Error();
   s.Stream.reset();
   if (failed != 0) s.Fail(failed);

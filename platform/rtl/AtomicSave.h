@@ -71,7 +71,7 @@ class KELBOX_API TAtomicSave {
 
  private:
   struct TState;
-  std::unique_ptr<TState> F;
+  std::unique_ptr<TState> FState;
 };
 
 // The steps of a save that tests can make fail as the system would, since

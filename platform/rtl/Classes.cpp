@@ -23,7 +23,7 @@ String TPersistent::ClassName() const {
   std::string name = status == 0 && demangled ? demangled.get() : mangled;
   size_t colon = name.rfind("::");
   if (colon != std::string::npos) name.erase(0, colon + 2);
-  return S(name);
+  return Utf8ToString(name);
 }
 
 void TPersistent::Assign(TPersistent* Source) {

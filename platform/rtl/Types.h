@@ -99,7 +99,5 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 // UTF-8 only at the boundary to Qt and file names.
 KELBOX_API String Utf8ToString(std::string_view utf8);
 KELBOX_API std::string StringToUtf8(const String& s);
-// ASCII or UTF-8 literal into a String: S("abc").
-inline String S(std::string_view utf8) { return Utf8ToString(utf8); }
 
 }  // namespace kelbox

@@ -1,24 +1,23 @@
-"""Writes the README's quick-start files into a directory.
+"""Writes the files of one of the README's programs into a directory.
 
 Each file is the fenced block that follows a line
-    <!-- quickstart: NAME -->
-in the README (a blank line between them is allowed). Every name must be
-marked once and be followed by a fenced block, so that an edit that loses a
-marker or a fence fails here instead of building something else.
-    readme_program.py README.md OUTDIR NAME...
+    <!-- PROGRAM: NAME -->
+in the README (a blank line between them is allowed); PROGRAM is
+"quickstart" unless --program names another. Every name must be marked
+once per program and be followed by a fenced block, so that an edit that
+loses a marker or a fence fails here instead of building something else.
+    readme_program.py [--program PROGRAM] README.md OUTDIR NAME...
 """
 import pathlib
 import re
 import sys
 
-MARKER = re.compile(r"^<!--\s*quickstart:\s*(\S+)\s*-->\s*$")
-
-
-def blocks(lines):
+def blocks(lines, program):
+    marker = re.compile(r"^<!--\s*" + re.escape(program) + r":\s*(\S+)\s*-->\s*$")
     found = {}
     i = 0
     while i < len(lines):
-        m = MARKER.match(lines[i])
+        m = marker.match(lines[i])
         i += 1
         if not m:
             continue
@@ -42,13 +41,17 @@ def blocks(lines):
 
 
 def main():
-    if len(sys.argv) < 4:
+    args = sys.argv[1:]
+    program = "quickstart"
+    if args[:1] == ["--program"] and len(args) > 1:
+        program, args = args[1], args[2:]
+    if len(args) < 3:
         sys.exit(__doc__)
-    readme, out, names = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3:]
-    found = blocks(readme.read_text(encoding="utf-8").splitlines())
+    readme, out, names = pathlib.Path(args[0]), pathlib.Path(args[1]), args[2:]
+    found = blocks(readme.read_text(encoding="utf-8").splitlines(), program)
     missing = [n for n in names if n not in found]
     if missing:
-        sys.exit(f"the README has no quick-start block for {', '.join(missing)}")
+        sys.exit(f"the README has no {program} block for {', '.join(missing)}")
     out.mkdir(parents=True, exist_ok=True)
     for name in names:
         (out / name).write_text(found[name], encoding="utf-8")

@@ -64,6 +64,39 @@ TEST(AutoFilterMenu, OpensUnderTheButtonWithTheKindsAndTheCurrentOneMarked) {
   }
 }
 
+TEST(AutoFilterMenu, OnASortedTitleTheButtonOpensTheMenuAndTheSortMarkSorts) {
+  FilterSheet s(Fruit);
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoSorting);
+  s.G->SetOptions(o);
+  s.Column(1)->SetFilterType(ftNonBlanks);
+  ASSERT_TRUE(s.G->Sort(1, true));
+  s.Flush();
+  // Where the sort mark shows on the title.
+  const QImage img = s.StripImage();
+  const TRect title = s.Strip()->TopCellRect(1);
+  QPoint mark(-1, -1);
+  for (Integer y = title.Top; y < title.Bottom && mark.x() < 0; ++y)
+    for (Integer x = title.Left; x < title.Right && mark.x() < 0; ++x)
+      if ((img.pixel(x, y) & 0xFFFFFF) == 0x404040) mark = QPoint(x, y);
+  ASSERT_GE(mark.x(), 0) << "the sort mark shows";
+
+  // The button opens the menu and sorts nothing.
+  s.ChooseFromMenu(1, -1);
+  EXPECT_EQ(s.Menus, 1);
+  EXPECT_TRUE(s.G->GetSortingColASC());
+  // A click on the mark sorts the other way and opens no menu.
+  TModalHookScope hook([&](TModalRequest& R) -> Integer {
+    if (R.Kind == mkPopupMenu) ++s.Menus;
+    return 0;
+  });
+  QTest::mouseClick(s.Top(), Qt::LeftButton, Qt::NoModifier, mark);
+  s.Flush();
+  EXPECT_EQ(s.Menus, 1);
+  EXPECT_EQ(s.G->GetSortingColIndex(), 1);
+  EXPECT_FALSE(s.G->GetSortingColASC());
+}
+
 TEST(AutoFilterMenu, PlainKindsFilterAtOnceAndTheButtonShowsIt) {
   FilterSheet s(Fruit);
   const TRect b1 = s.Strip()->FilterButtonRect(1);

@@ -2,7 +2,13 @@
 // select whole columns and rows (Shift extends, a drag spans), the corner
 // selects the sheet, a click fires the title events, a dragged title moves
 // its column or row, and a pressed title looks pressed.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
 #include "grid/interaction/InnerPanel.h"
+#include "platform/data/DataSource.h"
+#include "platform/data/SqlDataSet.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -131,6 +137,85 @@ TEST(StripMouseTest, APressedTitleLooksPressedUntilReleased) {
   QTest::mouseRelease(s.Top(), Qt::LeftButton, Qt::NoModifier, s.ColTitle(2));
   s.Flush();
   EXPECT_EQ(edge(), before);
+}
+
+// The strips as they show now, and as a repaint of their own shows them.
+std::pair<QImage, QImage> StripNowAndRepainted(TInnerPanel* P) {
+  ProcessMessages();
+  UpdateWindow(P->GetHandle());
+  const QImage now = GetWindowImage(P->GetHandle())->copy();
+  InvalidateRect(P->GetHandle(), nullptr, 0);
+  UpdateWindow(P->GetHandle());
+  return {now, GetWindowImage(P->GetHandle())->copy()};
+}
+
+TEST(StripMouseTest, TheBoldTitlesFollowTheCurrentCellAtOnce) {
+  struct Move {
+    const char* Name;
+    int Key;  // 0: a click on (5, 4)
+    std::pair<Integer, Integer> To;
+  };
+  const Move moves[] = {{"Down", Qt::Key_Down, {3, 1}}, {"Right", Qt::Key_Right, {2, 2}}, {"click", 0, {5, 4}}};
+  for (TGridType type : {gtGrid, gtExcel})
+    for (bool editor : {false, true})
+      for (const Move& m : moves) {
+        NavSheet s(12, 6, type);
+        if (editor) SetOptions(*s.G, {kgoEditing, kgoAlwaysShowEditor}, {});
+        for (Integer c = 0; c < 6; ++c) s.G->Columns(c)->GetTitle()->SetCaption(u"Title");
+        s.Focus(2, 1);
+        TInnerPanel* strips[] = {s.G->GetLeftPanel(), s.G->GetTopPanel()};
+        QImage before[2];
+        for (int i = 0; i < 2; ++i) before[i] = StripNowAndRepainted(strips[i]).second;
+        if (m.Key) s.Key(m.Key);
+        else s.Click(5, 4);
+        ASSERT_EQ(s.At(), m.To) << m.Name;
+        for (int i = 0; i < 2; ++i) {
+          const auto [now, repainted] = StripNowAndRepainted(strips[i]);
+          EXPECT_TRUE(now == repainted) << (i ? "column" : "row") << " titles after " << m.Name << ", type "
+                                        << int(type) << (editor ? " with the editor" : "");
+          const bool moved = i == 0 ? m.To.first != 2 : m.To.second != 1;
+          EXPECT_EQ(now == before[i], !moved) << (i ? "column" : "row") << " titles after " << m.Name;
+        }
+      }
+}
+
+TEST(StripMouseTest, TheBoldTitlesOfABoundGridFollowTheCurrentCellToo) {
+  QTemporaryDir dir;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("strip_marks"));
+    db.setDatabaseName(dir.filePath(QStringLiteral("m.db")));
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(9))")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO t (name) VALUES ('a'), ('b'), ('c'), ('d'), ('e'), ('f')")));
+  }
+  {
+    TSqlDataSet ds;
+    ds.SetConnectionName(u"strip_marks");
+    ds.SetTableName(u"t");
+    TDataSource src;
+    src.SetDataSet(&ds);
+    NavSheet s(6, 2, gtGrid);
+    s.G->SetDataSource(&src);
+    ds.Open();
+    ASSERT_EQ(s.G->GetRows(), 6);
+    for (Integer c = 0; c < 2; ++c) s.G->Columns(c)->GetTitle()->SetCaption(u"Title");
+    s.Focus(2, 1);
+    TInnerPanel* strips[] = {s.G->GetLeftPanel(), s.G->GetTopPanel()};
+    for (int step = 0; step < 2; ++step) {
+      QImage before[2];
+      for (int i = 0; i < 2; ++i) before[i] = StripNowAndRepainted(strips[i]).second;
+      if (step == 0) s.Key(Qt::Key_Down);
+      else s.Click(5, 0);
+      ASSERT_EQ(s.At(), step == 0 ? std::make_pair(3, 1) : std::make_pair(5, 0));
+      for (int i = 0; i < 2; ++i) {
+        const auto [now, repainted] = StripNowAndRepainted(strips[i]);
+        EXPECT_TRUE(now == repainted) << (i ? "column" : "row") << " titles, step " << step;
+        EXPECT_FALSE(now == before[i] && (i == 0 || step == 1)) << (i ? "column" : "row") << " titles, step " << step;
+      }
+    }
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("strip_marks"));
 }
 
 // A press on a strip past the last title is no title press: the grid takes

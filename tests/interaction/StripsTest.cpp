@@ -129,18 +129,32 @@ TEST(Strips, SortMarkAndFilterButtonsSitWhereTheMouseFindsThem) {
   TKelGrid& g = *s.G;
   SetOption(g, kgoSorting, true);
   SetOption(g, kgoShowFilter, true);
+  // Columns 2 and 4 filtered, column 2 sorted as well.
+  g.Columns(2)->SetFilterType(ftNonBlanks);
+  g.Columns(4)->SetFilterType(ftNonBlanks);
   g.GetTopPanel()->SortCol(2, true);
   const QImage img = Shown(s);
   const QRgb glyph = qRgb(0x40, 0x40, 0x40);
   const TRect t2 = TitleRect(g, 2), t3 = TitleRect(g, 3);
-  EXPECT_TRUE(AnyPixel(img, t2, glyph)) << "the sort mark on the sorted column";
+  TInnerPanel* top = g.GetTopPanel();
+  // The filter button is where the mouse finds it, on the sorted column as
+  // on one that is not; the sort mark keeps out of it, at the title's left.
+  EXPECT_TRUE(Block(img, top->FilterButtonRect(2)) == Block(img, top->FilterButtonRect(4)));
+  EXPECT_TRUE(AnyPixel(img, top->FilterButtonRect(3), qRgb(0, 0, 0))) << "the arrow inside the button";
+  EXPECT_FALSE(AnyPixel(img, top->FilterButtonRect(2), glyph));
+  EXPECT_TRUE(AnyPixel(img, TRect{t2.Left, t2.Top, t2.Left + 14, t2.Bottom}, glyph)) << "the sort mark";
   EXPECT_FALSE(AnyPixel(img, t3, glyph));
-  EXPECT_TRUE(AnyPixel(img, g.GetTopPanel()->FilterButtonRect(3), qRgb(0, 0, 0))) << "the arrow inside the button";
-  EXPECT_TRUE(AnyPixel(img, t2, qRgb(0, 0, 0))) << "beside a sort mark the button moves left";
+  EXPECT_FALSE(AnyPixel(img, TRect{0, 0, img.width(), top->GetHeight()}, qRgb(0xFF, 0, 0xFF)))
+      << "no glyph shows its background";
   // The direction flips the mark.
   const QImage up = Block(img, t2);
-  g.GetTopPanel()->SortCol(2, false);
+  top->SortCol(2, false);
   EXPECT_FALSE(Block(Shown(s), t2) == up);
+  // Without filter buttons the mark moves to the right edge.
+  SetOption(g, kgoShowFilter, false);
+  const QImage plain = Shown(s);
+  EXPECT_TRUE(AnyPixel(plain, TRect{t2.Right - 14, t2.Top, t2.Right, t2.Bottom}, glyph));
+  EXPECT_FALSE(AnyPixel(plain, TRect{t2.Left, t2.Top, t2.Left + 14, t2.Bottom}, glyph));
   // Without sorting the mark goes.
   SetOption(g, kgoSorting, false);
   EXPECT_FALSE(AnyPixel(Shown(s), t2, glyph));

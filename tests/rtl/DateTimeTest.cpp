@@ -103,7 +103,8 @@ TEST(FormatDateTime, SpecifiersWithTheProcessSettings) {
       {"\"yyyy\" 'mm' yyyy", "yyyy mm 2024"},
       {"yyyy.mm.dd", "2024.03.05"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatDateTime(S(c.Format), t), S(c.Expected)) << c.Format;
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatDateTime(Utf8ToString(c.Format), t), Utf8ToString(c.Expected)) << c.Format;
   EXPECT_EQ(FormatDateTime(u"c", EncodeDate(2024, 3, 5)), u"2024-03-05");
   EXPECT_EQ(FormatDateTime(u"h:nn am/pm", EncodeTime(0, 5, 0, 0)), u"12:05 am");
   EXPECT_EQ(FormatDateTime(u"h:nn am/pm", EncodeTime(12, 5, 0, 0)), u"12:05 pm");
@@ -161,7 +162,7 @@ TEST(StrToDate, TwoDigitYearsAndTwoPartDates) {
 TEST(StrToDate, ErrorsRaiseConvertError) {
   for (const char* s : {"", "2024", "2024-02-30", "2024-13-01", "2024/03/05", "x-1-1", "2024-03-05 zz", "2024--5"}) {
     TDateTime v = 7;
-    EXPECT_FALSE(TryStrToDate(S(s), v)) << s;
+    EXPECT_FALSE(TryStrToDate(Utf8ToString(s), v)) << s;
     EXPECT_EQ(v, 7);
   }
   EXPECT_THROW(StrToDate(u"2024-02-30"), EConvertError);
@@ -178,11 +179,12 @@ TEST(StrToTime, FormsAndAmPm) {
                {"2:07 PM", 14, 7, 0, 0},    {"12:00 am", 0, 0, 0, 0},  {"12:30 PM", 12, 30, 0, 0},
                {"7 pm", 19, 0, 0, 0},       {" 0:00 ", 0, 0, 0, 0}};
   for (const auto& c : cases)
-    EXPECT_DOUBLE_EQ(StrToTime(S(c.Text)), EncodeTime(uint16_t(c.H), uint16_t(c.N), uint16_t(c.S), uint16_t(c.Ms)))
+    EXPECT_DOUBLE_EQ(StrToTime(Utf8ToString(c.Text)),
+                     EncodeTime(uint16_t(c.H), uint16_t(c.N), uint16_t(c.S), uint16_t(c.Ms)))
         << c.Text;
   for (const char* s : {"", "14", "24:00", "12:60", "13:00 PM", "0:00 AM", "1:2:3:4", "ab"}) {
     TDateTime v = 7;
-    EXPECT_FALSE(TryStrToTime(S(s), v)) << s;
+    EXPECT_FALSE(TryStrToTime(Utf8ToString(s), v)) << s;
   }
   EXPECT_THROW(StrToTime(u"x"), EConvertError);
 }

@@ -267,7 +267,7 @@ TEST(FloatDigits, KnownValues) {
       {0.1 + 0.2, "0.3"},
       {1e23, "1E23"},
   };
-  for (const auto& [v, text] : general) EXPECT_EQ(FloatToStr(v), S(text)) << std::hexfloat << v;
+  for (const auto& [v, text] : general) EXPECT_EQ(FloatToStr(v), Utf8ToString(text)) << std::hexfloat << v;
 
   // What was typed survives the decimals: 1.005 and 2.675 are stored a
   // little below the half, and their 15 digits are the half itself.

@@ -37,7 +37,7 @@ TEST(FloatToStr, FifteenSignificantDigitsAndScientificLimits) {
       {-std::numeric_limits<double>::infinity(), "-INF"},
       {std::nan(""), "NAN"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.Value), S(c.Expected)) << c.Value;
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.Value), Utf8ToString(c.Expected)) << c.Value;
 }
 
 TEST(FloatToStr, UsesTheSettingsDecimalSeparator) {
@@ -69,7 +69,8 @@ TEST(FloatToStrF, FormatsRoundHalvesAwayFromZero) {
       {-1234.5, ffCurrency, 15, 2, "-\xC2\xA5" "1,234.50"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(FloatToStrF(c.Value, c.Format, c.Precision, c.Digits), S(c.Expected)) << c.Value << " " << c.Format;
+    EXPECT_EQ(FloatToStrF(c.Value, c.Format, c.Precision, c.Digits), Utf8ToString(c.Expected))
+        << c.Value << " " << c.Format;
 }
 
 TEST(FormatFloat, PlaceholdersSectionsAndLiterals) {
@@ -114,7 +115,8 @@ TEST(FormatFloat, PlaceholdersSectionsAndLiterals) {
       {"0.000", 1e-10, "0.000"},
       {"0", 123456789012345678.0, "123456789012346000"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatFloat(S(c.Format), c.Value), S(c.Expected)) << c.Format << " " << c.Value;
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatFloat(Utf8ToString(c.Format), c.Value), Utf8ToString(c.Expected)) << c.Format << " " << c.Value;
 }
 
 TEST(FormatFloat, UsesSettingsSeparators) {
@@ -144,10 +146,10 @@ TEST(Round, TruncFracAndInt) {
 TEST(StrToFloat, ParsesUnderTheSettings) {
   const std::pair<const char*, double> good[] = {
       {"1.5", 1.5}, {" -2.25 ", -2.25}, {"+3", 3}, {".5", 0.5}, {"5.", 5}, {"1e3", 1000}, {"1.5E-2", 0.015}, {"1e-400", 0}};
-  for (const auto& [s, v] : good) EXPECT_DOUBLE_EQ(StrToFloat(S(s)), v) << s;
+  for (const auto& [s, v] : good) EXPECT_DOUBLE_EQ(StrToFloat(Utf8ToString(s)), v) << s;
   for (const char* s : {"", " ", "1,5", "abc", "1.5x", "1e", "1e+", "--1", ".", "1e400", "1 2", "INF", "0x10"}) {
     double v = 42;
-    EXPECT_FALSE(TryStrToFloat(S(s), v)) << s;
+    EXPECT_FALSE(TryStrToFloat(Utf8ToString(s), v)) << s;
     EXPECT_EQ(v, 42);
   }
   EXPECT_THROW(StrToFloat(u"1,5"), EConvertError);
@@ -214,7 +216,7 @@ TEST(Format, DirectivesWidthPrecisionAndIndex) {
       {"%D %S", {1, u"x"}, "1 x"},
       {"%f", {Currency::FromRaw(12345)}, "1.23"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Format(S(c.Format), c.Args), S(c.Expected)) << c.Format;
+  for (const auto& c : cases) EXPECT_EQ(Format(Utf8ToString(c.Format), c.Args), Utf8ToString(c.Expected)) << c.Format;
 }
 
 TEST(Format, PointerIsSixteenHexDigits) {
@@ -231,7 +233,7 @@ TEST(Format, WrongOrMissingArgumentRaisesConvertError) {
       {"%d %d", {1}},      {"%d", {}},     {"%", {1}},     {"%5", {1}},  {"%q", {1}},
       {"%*d", {u"x", 1}},  {"%p", {1}},    {"%3:d", {1}},
   };
-  for (const auto& c : cases) EXPECT_THROW(Format(S(c.Format), c.Args), EConvertError) << c.Format;
+  for (const auto& c : cases) EXPECT_THROW(Format(Utf8ToString(c.Format), c.Args), EConvertError) << c.Format;
   try {
     Format(u"%d", {u"x"});
     FAIL();

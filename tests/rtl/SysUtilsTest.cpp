@@ -145,10 +145,10 @@ TEST(IntConvert, StrToIntAcceptsDecimalAndHex) {
       {"0", 0},        {"-17", -17},          {"+5", 5},          {"  12", 12},      {"$FF", 255},
       {"$ff", 255},    {"0x10", 16},          {"-$10", -16},      {"$FFFFFFFF", -1}, {"2147483647", INT32_MAX},
       {"-2147483648", INT32_MIN}, {"007", 7}, {"x1A", 26}};
-  for (const auto& [s, v] : good) EXPECT_EQ(StrToInt(S(s)), v) << s;
+  for (const auto& [s, v] : good) EXPECT_EQ(StrToInt(Utf8ToString(s)), v) << s;
   for (const char* s : {"", " ", "12 ", "1.5", "abc", "2147483648", "-2147483649", "$", "$1FFFFFFFF", "1e3", "--1", "+"}) {
-    EXPECT_THROW(StrToInt(S(s)), EConvertError) << s;
-    EXPECT_EQ(StrToIntDef(S(s), -9), -9) << s;
+    EXPECT_THROW(StrToInt(Utf8ToString(s)), EConvertError) << s;
+    EXPECT_EQ(StrToIntDef(Utf8ToString(s), -9), -9) << s;
   }
   try {
     StrToInt(u"z1");

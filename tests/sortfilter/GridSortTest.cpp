@@ -189,6 +189,62 @@ TEST(GridSort, MergedCellsRefuseOrSortAsBlocks) {
   }
 }
 
+TEST(GridSort, FormulasKeepReadingTheirOwnRowsAndOtherReferencesStay) {
+  // Rows 1-4 (0-based 0-3) are sorted by the quantity in column B; row 5
+  // stays, with a total over the rows.
+  TSortGrid g;
+  g.SetRows(5);
+  g.SetCols(6);
+  const char16_t* qty[] = {u"100", u"7", u"30", u"2"};
+  const char16_t* price[] = {u"1030.5", u"2", u"10", u"4"};
+  for (Integer r = 0; r < 4; ++r) {
+    const String n = IntToStr(r + 1);
+    g.Cells(r, 0)->SetText(u"item " + n);
+    g.Cells(r, 1)->SetText(qty[r]);
+    g.Cells(r, 2)->SetText(price[r]);
+    g.Cells(r, 3)->SetText(u"=B" + n + u"*C" + n);
+    g.Cells(r, 4)->SetText(u"=SUM(B" + n + u":C" + n + u")+$B$5+$B$" + n);
+    g.Cells(r, 5)->SetText(u"=B5+B" + n);
+  }
+  g.Cells(4, 1)->SetText(u"1000");
+  g.Cells(4, 3)->SetText(u"=SUM(D1:D4)");
+  const Variant total = g.Cells(4, 3)->GetFormulaValue();
+  g.SetSortEndRow(3);
+  ASSERT_TRUE(g.Sort(1, true));
+  EXPECT_EQ(Col(g, 1), (std::vector<String>{u"2", u"7", u"30", u"100", u"1000"}));
+  for (Integer r = 0; r < 4; ++r) {
+    const String n = IntToStr(r + 1);
+    EXPECT_EQ(g.GetCellText(r, 3), u"=B" + n + u"*C" + n) << r;
+    EXPECT_EQ(g.GetCellText(r, 4), u"=SUM(B" + n + u":C" + n + u")+$B$5+$B$" + n) << r;
+    EXPECT_EQ(g.GetCellText(r, 5), u"=B5+B" + n) << "a reference to another row stays";
+    const double b = StrToFloat(g.GetCellText(r, 1)), c = StrToFloat(g.GetCellText(r, 2));
+    EXPECT_DOUBLE_EQ(g.Cells(r, 3)->GetFormulaValue().AsDouble(), b * c) << r;
+    EXPECT_DOUBLE_EQ(g.Cells(r, 5)->GetFormulaValue().AsDouble(), 1000 + b) << r;
+  }
+  EXPECT_EQ(g.GetCellText(4, 3), u"=SUM(D1:D4)") << "the unsorted row keeps its formula";
+  EXPECT_DOUBLE_EQ(g.Cells(4, 3)->GetFormulaValue().AsDouble(), total.AsDouble());
+
+  // Records two rows high sort pairwise: the formula of a record's first
+  // row follows it just the same.
+  TSortGrid blocks;
+  blocks.SetRows(6);
+  blocks.SetCols(3);
+  const String keys[] = {u"c", u"a", u"b"};
+  for (Integer b = 0; b < 3; ++b) {
+    blocks.Cells(b * 2, 0)->SetText(keys[b]);
+    blocks.Cells(b * 2, 1)->SetText(IntToStr(b + 1));
+    blocks.Cells(b * 2, 2)->SetText(u"=B" + IntToStr(b * 2 + 1) + u"*10");
+    for (Integer c = 0; c < 3; ++c) blocks.MergeCells(b * 2, c, b * 2 + 1, c);
+  }
+  ASSERT_TRUE(blocks.Sort(0, true));
+  for (Integer b = 0; b < 3; ++b) {
+    EXPECT_EQ(blocks.GetCellText(b * 2, 2), u"=B" + IntToStr(b * 2 + 1) + u"*10") << b;
+    EXPECT_DOUBLE_EQ(blocks.Cells(b * 2, 2)->GetFormulaValue().AsDouble(),
+                     StrToFloat(blocks.GetCellText(b * 2, 1)) * 10)
+        << b;
+  }
+}
+
 TEST(GridSort, UserCompareFunctionDecidesAndCannotBreakTheSort) {
   {
     // Length first: the handler sees the ascending sense, the grid applies

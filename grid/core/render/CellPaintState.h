@@ -26,7 +26,7 @@ struct TCellPaintState {
   TCanvas* Canvas = nullptr;
   TCellInfo* Origin = nullptr;
   TCellData* CD = nullptr;  // the grid's paint record, refilled for this cell
-  TCellAttributes A;        // resolved from the origin and CD
+  TCellAttributes Attr;     // resolved from the origin and CD
   Integer Row = 0, Col = 0, Offx = 0, Offy = 0;
   Boolean OwnCanvas = false, Focused = false, Selected = false;
   // Whether colours take the selection tint.

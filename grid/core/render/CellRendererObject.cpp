@@ -79,7 +79,7 @@ Boolean Meets(const TRect& A, const TRect& B) {
 void PaintBackground(const TCellPaintState& S, Boolean PictureTint) {
   TCanvas* c = S.Canvas;
   TBrush* brush = c->GetBrush();
-  TBrushStyle style = S.A.BrushStyle;
+  TBrushStyle style = S.Attr.BrushStyle;
   if (style == bsClear) style = bsSolid;
   brush->SetStyle(style);
   TGraphic* picture = S.Grid->BackGroundGraphic();
@@ -88,7 +88,7 @@ void PaintBackground(const TCellPaintState& S, Boolean PictureTint) {
   } else if (style != bsSolid) {
     brush->SetStyle(bsSolid);
     c->FillRect(S.R2);
-    brush->SetColor(S.Grid->BrushColor(S.A.BiasColor, S.Tint));
+    brush->SetColor(S.Grid->BrushColor(S.Attr.BiasColor, S.Tint));
     brush->SetStyle(style);
     c->GetPen()->SetStyle(psClear);
     c->Rectangle(S.R2.Left, S.R2.Top, S.R2.Right, S.R2.Bottom);
@@ -100,7 +100,7 @@ void PaintBackground(const TCellPaintState& S, Boolean PictureTint) {
 }
 
 void PaintHint(const TCellPaintState& S) {
-  if (S.A.HasHint) DrawHintSymbol(S.Canvas, S.R0);
+  if (S.Attr.HasHint) DrawHintSymbol(S.Canvas, S.R0);
 }
 
 // Moves one side inward by the frame width when both its grid line and its
@@ -231,8 +231,8 @@ Boolean TCellRenderer::DrawCellObject(TCellInfo* Cell, Integer Offx, Integer Off
   brush->SetStyle(bsSolid);
   pen->SetStyle(psSolid);
   pen->SetMode(pmCopy);
-  S.A = ResolveCellObject(origin, cd, Mode.FocusSelect || S.OwnCanvas);
-  const TColor back = S.A.BackColor;
+  S.Attr = ResolveCellObject(origin, cd, Mode.FocusSelect || S.OwnCanvas);
+  const TColor back = S.Attr.BackColor;
 
   const Boolean plain = Mode.OnlyDrawText && !Mode.FocusSelect;
   pen->SetWidth(1);
@@ -246,7 +246,7 @@ Boolean TCellRenderer::DrawCellObject(TCellInfo* Cell, Integer Offx, Integer Off
   const Boolean pictureTint = !plain && S.Tint;
   const Integer index = row * Grid->GetCols() + col;
 
-  const TCellType type = S.A.CellType;
+  const TCellType type = S.Attr.CellType;
   auto paintButtons = [&] {
     if (FCellButtons) Grid->PaintCellButtons(Canvas, S.R0, origin->GetRow(), origin->GetCol(), type);
   };
@@ -279,16 +279,16 @@ Boolean TCellRenderer::DrawCellObject(TCellInfo* Cell, Integer Offx, Integer Off
 
   Boolean complete = false;
   TRect scratch{};
-  if (S.A.Ctl3D) {
+  if (S.Attr.Ctl3D) {
     // A raised face; it starts one pixel further in beside a raised
     // neighbour so the two faces do not share an edge.
     TRect face = S.R0;
     if (Grid->PrecedingRow3D(row, col)) face.Top += 1;
     if (Grid->PrecedingCol3D(row, col)) face.Left += 1;
     DrawButtonFace(Canvas, face, brush->GetColor());
-    complete = Grid->DrawGraphic(Canvas, origin, S.R0, scratch, S.A.ButtonWidth, Offx, Offy);
+    complete = Grid->DrawGraphic(Canvas, origin, S.R0, scratch, S.Attr.ButtonWidth, Offx, Offy);
   } else {
-    complete = Grid->DrawGraphic(Canvas, origin, S.R0, scratch, S.A.ButtonWidth, Offx, Offy);
+    complete = Grid->DrawGraphic(Canvas, origin, S.R0, scratch, S.Attr.ButtonWidth, Offx, Offy);
     Grid->Rectangle(Canvas, S.R1, index, Offx, Offy, false, plain, S.Selected, S.Focused, back);
   }
 

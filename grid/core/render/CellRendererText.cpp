@@ -37,7 +37,7 @@ void PaintDiagonal(TCellPaintState& S, const String& LeftText, const String& Rig
   pen->SetColor(S.Ov(cdBiasColor, S.CD->GetBiasColor(), o->GetBiasColor()));
   pen->SetStyle(S.Ov(cdBiasStyle, S.CD->GetBiasStyle(), o->GetBiasStyle()));
   pen->SetWidth(S.Ov(cdBiasWidth, S.CD->GetBiasWidth(), o->GetBiasWidth()));
-  const Integer lm = S.A.TextLMargin, tm = S.A.TextTMargin, rm = S.A.TextRMargin, bm = S.A.TextBMargin;
+  const Integer lm = S.Attr.TextLMargin, tm = S.Attr.TextTMargin, rm = S.Attr.TextRMargin, bm = S.Attr.TextBMargin;
   const TRect b = S.R0;
   TPoint p1, p2;
   TRect left, right;
@@ -45,7 +45,7 @@ void PaintDiagonal(TCellPaintState& S, const String& LeftText, const String& Rig
     p1 = TPoint{b.Left + 1, b.Bottom - 1};
     p2 = TPoint{b.Right - 1, b.Top + 1};
     left = TRect{b.Left + lm, b.Top + tm, b.Right, b.Bottom};
-    right.Right = b.Right - rm - S.A.ButtonWidth;
+    right.Right = b.Right - rm - S.Attr.ButtonWidth;
     right.Left = right.Right - CanvasTextWidth(c, RightText);
     right.Bottom = b.Bottom - bm;
     right.Top = right.Bottom - CanvasTextHeight(c, RightText);
@@ -56,7 +56,7 @@ void PaintDiagonal(TCellPaintState& S, const String& LeftText, const String& Rig
     left.Bottom = b.Bottom - bm;
     left.Top = left.Bottom - CanvasTextHeight(c, LeftText);
     left.Right = b.Right;
-    right.Right = b.Right - rm - S.A.ButtonWidth;
+    right.Right = b.Right - rm - S.Attr.ButtonWidth;
     right.Left = right.Right - CanvasTextWidth(c, RightText);
     right.Top = b.Top + tm;
     right.Bottom = b.Bottom;
@@ -114,8 +114,9 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
   // Ruled money digits keep their own form; a shrunk font is measured as
   // it is.
   if (!Currency)
-    Text = Shrink ? NumberTextToFit(c, S.A.ValueType, Text, S.TextRect.Width())
-                  : NumberTextToFit(c, S.A.ValueType, Text, TNumberBox{S.TextRect.Width(), S.TextRect.Height(), Angle});
+    Text = Shrink
+               ? NumberTextToFit(c, S.Attr.ValueType, Text, S.TextRect.Width())
+               : NumberTextToFit(c, S.Attr.ValueType, Text, TNumberBox{S.TextRect.Width(), S.TextRect.Height(), Angle});
   const TRect at = g->GetTextRect(c, Text, S.TextRect, Alignment, VerAlignment, Angle);
   const Integer x = at.Left, y = at.Top;
   TRect tr = S.TextRect;
@@ -123,7 +124,7 @@ void PaintLineText(TCellPaintState& S, String Text, TAlignment Alignment, TVerAl
   tr.Right += 1;
   if (Currency) {
     g->DrawCurrenyCell(c, S.FrameRect, tr, y, g->GetDecimalSeparatorColor(), g->GetThousandSeparatorColor(),
-                       g->GetCurrencySymbol(), Text, value, S.A.PasswordChar, S.A.ValueType == vtChineseCurrency);
+                       g->GetCurrencySymbol(), Text, value, S.Attr.PasswordChar, S.Attr.ValueType == vtChineseCurrency);
     return;
   }
   if (Angle % 360 == 0) {
@@ -154,7 +155,7 @@ TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
     PaintDiagonal(S, leftText, rightText);
     return out;
   }
-  const TCellAttributes& a = S.A;
+  const TCellAttributes& a = S.Attr;
   S.TextRect = TRect{S.R0.Left + a.TextLMargin, S.R0.Top + a.TextTMargin, S.R0.Right - a.TextRMargin - a.ButtonWidth,
                      S.R0.Bottom - a.TextBMargin};
 
@@ -188,7 +189,7 @@ TCellTextResult TCellRenderer::CellObjectText(TCellPaintState& S) {
   if (a.WrappedText()) {
     TField* master = g->MasterDBField(row, col);
     if (master == nullptr || !CheckBoxField(master, o->GetValueChecked(), o->GetValueUnChecked()))
-      out.Result = g->DrawAutoText(S.Canvas, o, S.R0, S.A.ButtonWidth);
+      out.Result = g->DrawAutoText(S.Canvas, o, S.R0, S.Attr.ButtonWidth);
     out.Buttons = true;
     return out;
   }
