@@ -1776,6 +1776,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The cell click of a press on another cell than the focus cell.
   void MouseCellClick(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
                       Boolean FormulaClick);
+  // Its focus change (leave, the question, the move, the editor or the
+  // toggle); the click's end steps follow it whatever it does.
+  void MouseCellEnter(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
+                      TCellInfo* Cell);
   // A press on a cell starts a drag selection anchored there.
   void StartDragSelection(Integer ARow, Integer ACol);
   // Read-only as the mouse decides it (and the data read-only part alone).

@@ -35,6 +35,10 @@ class KELBOX_API TInplaceMemo : public TInplaceControl<TCustomMemo>, protected T
   void Close();
   // Caret to the end, nothing selected.
   void Deselect();
+  // The press is caught on the text area, not in the window's messages.
+  void StampClick(DWORD Time) {
+    if (FInput) FInput->StampClick(Time);
+  }
   String ClassName() const override { return u"TInplaceMemo"; }
 
  protected:

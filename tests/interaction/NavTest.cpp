@@ -61,7 +61,8 @@ TEST(NavTest, ARefusalKeepsTheFocusAfterLeaveHasFired) {
   s.Refused = {4 * 1000 + 4};
   s.Click(4, 4);
   EXPECT_EQ(s.At(), std::make_pair(1, 1));
-  EXPECT_EQ(s.Log, (Log{"leave 1,1", "before 4,4"}));
+  // A click ends with the focus cell's OnAfterEnterCell, refused or not.
+  EXPECT_EQ(s.Log, (Log{"leave 1,1", "before 4,4", "after 1,1"}));
 }
 
 TEST(NavTest, SetFocusCellOnTheCurrentCellAsksButDoesNotEnter) {
