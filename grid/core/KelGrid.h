@@ -1795,9 +1795,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TGridBeforeEvent FOnBeforeSelectCell;
   Boolean FChangingCell = false, FKilledFocus = false;
   // The outlines as last drawn are the view's.
-  // The cell a search has just asked OnBeforeEnterCell about: the move that
-  // follows does not ask again.
-  TRowCol FAskedCell{-1, -1};
 
  public:
   // ===== end of navigation, selection, keyboard, mouse
