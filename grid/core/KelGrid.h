@@ -1639,11 +1639,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean CustomCopyPanelShowing() const;
 
   // --- cell hints: the balloon with a cell's (or its column's) hint text,
-  // shown after the application's hint pause when the pointer rests on the
-  // cell (with kgoShowHintSymbol and without kgoQuickShowHint: on the hint
-  // symbol) and cancelled when it leaves the cell or the grid.
-  // Window timer 2 of the grid: the hover delay before a hint shows.
-  static constexpr UINT_PTR CellHintTimer = 2;
+  // shown when the pointer reaches the cell (with kgoShowHintSymbol and
+  // without kgoQuickShowHint: the hint symbol) and cancelled when it leaves
+  // the cell or the grid.
   TLumiHint* GetKelHint();
   TRowCol GetHintCell() const { return FHints.Cell(); }
   // The hint text of a cell: its own, its column's, then OnGetCellData's.

@@ -394,7 +394,6 @@ void TCustomKelGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TCustomKelGrid::WMTimer(TWMTimer& Message) {
   TCustomControl::WMTimer(Message);
   if (Message.TimerID() == DragTimer) Timer(nullptr);
-  if (Message.TimerID() == CellHintTimer) ShowPendingCellHint();
 }
 
 void TCustomKelGrid::Timer(TObject*) {
