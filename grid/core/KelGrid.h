@@ -470,6 +470,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The commit of the text editor (column first). While FChanging it is a
   // live update: the text is stored and OnChange fires, nothing more.
   void SetEditText(Integer ACol, Integer ARow, const WideString& Value, Boolean WriteField);
+  // The commit of the rich-text editor over (ARow, ACol): its content goes
+  // into the cell; a live update (while the user types) only fires OnChange.
+  void SetRichEditText(Integer ACol, Integer ARow);
+  // An editor's colour over the cell: its back colour, then what
+  // OnDrawCellColor makes of it on a data row.
+  TColor EditorBackColor(TCellInfo* Cell, Integer ARow, Integer ACol);
   // Reads the open editor and commits it.
   void UpdateText();
   // Puts back the text the cell had when the editor opened and closes it.

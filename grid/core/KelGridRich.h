@@ -111,6 +111,7 @@ class KELBOX_API TInplaceRichEdit : public TBaseRichEdit, protected TMultiLineCe
   void DblClick() override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  void DocumentChanged() override;
   void WMPaste(TMessage& Message);
   void WMCut(TMessage& Message);
   void WMClear(TMessage& Message);
