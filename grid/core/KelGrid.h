@@ -470,6 +470,12 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The commit of the text editor (column first). While FChanging it is a
   // live update: the text is stored and OnChange fires, nothing more.
   void SetEditText(Integer ACol, Integer ARow, const WideString& Value, Boolean WriteField);
+  // The commit of the rich-text editor over (ARow, ACol): its content goes
+  // into the cell; a live update (while the user types) only fires OnChange.
+  void SetRichEditText(Integer ACol, Integer ARow);
+  // An editor's colour over the cell: its back colour, then what
+  // OnDrawCellColor makes of it on a data row.
+  TColor EditorBackColor(TCellInfo* Cell, Integer ARow, Integer ACol);
   // Reads the open editor and commits it.
   void UpdateText();
   // Puts back the text the cell had when the editor opened and closes it.
@@ -1654,11 +1660,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   Boolean CustomCopyPanelShowing() const;
 
   // --- cell hints: the balloon with a cell's (or its column's) hint text,
-  // shown after the application's hint pause when the pointer rests on the
-  // cell (with kgoShowHintSymbol and without kgoQuickShowHint: on the hint
-  // symbol) and cancelled when it leaves the cell or the grid.
-  // Window timer 2 of the grid: the hover delay before a hint shows.
-  static constexpr UINT_PTR CellHintTimer = 2;
+  // shown when the pointer reaches the cell (with kgoShowHintSymbol and
+  // without kgoQuickShowHint: the hint symbol) and cancelled when it leaves
+  // the cell or the grid.
   TLumiHint* GetKelHint();
   TRowCol GetHintCell() const { return FHints.Cell(); }
   // The hint text of a cell: its own, its column's, then OnGetCellData's.
@@ -1791,6 +1795,10 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // The cell click of a press on another cell than the focus cell.
   void MouseCellClick(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
                       Boolean FormulaClick);
+  // Its focus change (leave, the question, the move, the editor or the
+  // toggle); the click's end steps follow it whatever it does.
+  void MouseCellEnter(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
+                      TCellInfo* Cell);
   // A press on a cell starts a drag selection anchored there.
   void StartDragSelection(Integer ARow, Integer ACol);
   // Read-only as the mouse decides it (and the data read-only part alone).
@@ -1806,9 +1814,6 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   TGridBeforeEvent FOnBeforeSelectCell;
   Boolean FChangingCell = false, FKilledFocus = false;
   // The outlines as last drawn are the view's.
-  // The cell a search has just asked OnBeforeEnterCell about: the move that
-  // follows does not ask again.
-  TRowCol FAskedCell{-1, -1};
 
  public:
   // ===== end of navigation, selection, keyboard, mouse

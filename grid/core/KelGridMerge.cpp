@@ -73,10 +73,6 @@ bool Contains(const TCellArea& Outer, const TCellArea& Inner) {
 TCellArea TCustomKelGrid::InternalGetSelection2(Integer Row1, Integer Col1, Integer Row2, Integer Col2,
                                                 Boolean Flag) {
   TCellArea a{std::min(Row1, Row2), std::min(Col1, Col2), std::max(Row1, Row2), std::max(Col1, Col2)};
-  if (!Flag && FOptions.Contains(kgoRowSelect) && GetCols() > 0) {
-    a.Col1 = 0;
-    a.Col2 = GetCols() - 1;
-  }
   // Each pass only grows the rectangle, and it cannot grow past the union of
   // all blocks, so the loop ends. A block that overlaps the rectangle without
   // lying inside it crosses one of its edges, so a pass looks at the cells on
@@ -106,6 +102,12 @@ TCellArea TCustomKelGrid::InternalGetSelection2(Integer Row1, Integer Col1, Inte
       TCellArea b;
       if (BlockOf(*FSheet.MergeCells(), i, b) && take(b)) grown = true;
     }
+  }
+  // Whole rows come after the widening: only the blocks the requested
+  // columns meet decide which rows the selection takes.
+  if (!Flag && FOptions.Contains(kgoRowSelect) && GetCols() > 0) {
+    a.Col1 = 0;
+    a.Col2 = GetCols() - 1;
   }
   return a;
 }

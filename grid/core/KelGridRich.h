@@ -92,6 +92,9 @@ class KELBOX_API TInplaceRichEdit : public TBaseRichEdit, protected TMultiLineCe
   Boolean EditCanModify();
   // Caret to the end, nothing selected.
   void Deselect();
+  // The time of the grid press that opened the editor (the second press
+  // of a double click comes to the text widget as a plain press).
+  void StampClick(DWORD Time);
   // The adapter held before is detached; the new one, when there is one,
   // is attached to this editor. The grid itself never sets one.
   void SetRichEditAdapter(std::shared_ptr<IRichEditAdapter> Adapter);
@@ -108,6 +111,7 @@ class KELBOX_API TInplaceRichEdit : public TBaseRichEdit, protected TMultiLineCe
   void DblClick() override;
   bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  void DocumentChanged() override;
   void WMPaste(TMessage& Message);
   void WMCut(TMessage& Message);
   void WMClear(TMessage& Message);

@@ -16,14 +16,6 @@ bool Chosen(const TStrings* L, int32_t Index) {
   return Index >= 0 && Index < L->GetCount() && reinterpret_cast<intptr_t>(L->GetObject(Index)) == 2;
 }
 
-// The entry equal to Text, letter case included: a value unticked in the
-// list must not let a text through that differs only in case.
-int32_t IndexOfExact(const TStrings* L, const WideString& Text) {
-  for (int32_t i = 0; i < L->GetCount(); ++i)
-    if (L->Get(i) == Text) return i;
-  return -1;
-}
-
 bool Test(TFilterCondition Condition, const WideString& X, const WideString& V, Boolean IsNumber) {
   auto num = [&](double dx, double dv, auto op) { return op(StrToFloatDef(X, dx), StrToFloatDef(V, dv)); };
   switch (Condition) {
@@ -89,7 +81,9 @@ Boolean TKelColumn::Filter(const WideString& Text, Boolean Numeric) const {
       if (!l || l->GetCount() == 0) return false;
       if (Chosen(l, 0)) return true;
       if (Trim(Text).empty() && Chosen(l, l->GetCount() - 1)) return true;
-      return Chosen(l, IndexOfExact(l, Text));
+      // The list offers each value once whatever its letter case: the
+      // first entry that matches without regard to case decides.
+      return Chosen(l, l->IndexOf(Text));
     }
   }
   return true;

@@ -131,10 +131,8 @@ Boolean TInnerPanel::GetCustomFilter(TKelColumn* Column, Integer FilterType) {
   if (col < 0 || col >= g.GetCols()) return false;
   const auto [first, last] = g.FilterRows();
   // The entries: "all", the distinct values in order of first appearance,
-  // blanks. The filter matches a row's text letter case included, so values
-  // that differ only in case get entries of their own: folded into one,
-  // the rows of all but the first spelling would go whenever the list is
-  // in force, ticked or not.
+  // blanks. Values that differ only in letter case share the entry of the
+  // first one met, as the filter looks texts up without regard to case.
   std::vector<String> captions{SFilterAll};
   std::vector<bool> checked{true};
   std::unordered_set<std::u16string> seen;
@@ -145,7 +143,7 @@ Boolean TInnerPanel::GetCustomFilter(TKelColumn* Column, Integer FilterType) {
     const Boolean visible = g.GetRowVisible(r);
     if (Trim(text).empty()) {
       if (!visible) blanksShown = false;
-    } else if (seen.insert(text).second) {
+    } else if (seen.insert(AnsiUpperCase(text)).second) {
       captions.push_back(text);
       checked.push_back(visible);
     }

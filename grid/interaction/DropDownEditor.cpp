@@ -237,7 +237,9 @@ void TInplaceEditorList::KeyDown(Word& Key, TShiftState Shift) {
   const TCellType type = cell->GetCellType();
   TKelStrings* items = CellPickItems(*FGrid, cell);
   const Boolean hasItems = items && items->GetCount() > 0;
-  if (FEditStyle == esPickList) {
+  // Up and Down, Alt held or not, are no list keys: in a combo cell they
+  // step through the items below.
+  if (FEditStyle == esPickList && Key != VK_UP && Key != VK_DOWN) {
     DoDropDownKeys(Key, Shift);
     if (Key == 0) return;
   }
@@ -276,7 +278,9 @@ void TInplaceEditorList::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (!FDirectInput && (Key == VK_DELETE || Key == VK_BACK)) Key = 0;
+  // A cell without direct input is changed only through its list: its
+  // editor takes no other key (typed characters still search the list).
+  if (!FDirectInput) Key = 0;
   if (Key == 0) return;
   TInplaceEditor::KeyDown(Key, Shift);
 }

@@ -51,6 +51,12 @@ Boolean TInplaceControl<TBase>::EditCanModify() {
 template <class TBase>
 void TInplaceControl<TBase>::WndProc(TMessage& Message) {
   PreviewInplaceMessage(this, FGrid, Message);
+  // The grid's press opened the editor under the pointer, so the second
+  // press of the user's double click lands here as a plain press.
+  if (Message.Msg == WM_LBUTTONDOWN && FClickTime != 0) {
+    if (GetMessageTime() - FClickTime < GetDoubleClickTime()) Message.Msg = WM_LBUTTONDBLCLK;
+    FClickTime = 0;
+  }
   TBase::WndProc(Message);
 }
 

@@ -11,8 +11,7 @@
 namespace kelbox {
 
 // What every in-place editor does first with a message: the grid stays its
-// form's focused control. (The second press of a double click that opened
-// the editor comes to the editor as Qt's double click, like any other.)
+// form's focused control.
 void PreviewInplaceMessage(TWinControl* Editor, TCustomKelGrid* Grid, TMessage& Message);
 // Whether an in-place editor over the cell may change its text: not with a
 // negative length limit, not over a read-only cell.
@@ -40,6 +39,9 @@ class KELBOX_API TInplaceControl : public TBase {
   // The text can be changed: the cell is not read-only and MaxLength is
   // not negative.
   Boolean EditCanModify();
+  // The time of the grid press that may have opened the editor: a press on
+  // the editor soon after it is the second half of a double click.
+  void StampClick(DWORD Time) { FClickTime = Time; }
 
  protected:
   friend class TCustomKelGrid;
@@ -56,6 +58,8 @@ class KELBOX_API TInplaceControl : public TBase {
   TCustomKelGrid* FGrid = nullptr;
   Integer FRow = -1, FCol = -1;
   Boolean FDirectInput = true;
+  // 0 when no grid press is waiting for its second half.
+  DWORD FClickTime = 0;
 };
 
 extern template class TInplaceControl<TCustomMaskEdit>;

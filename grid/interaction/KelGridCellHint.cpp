@@ -7,7 +7,6 @@
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/controls/BalloonHint.h"
-#include "platform/windows/Timers.h"
 
 namespace kelbox {
 
@@ -43,7 +42,6 @@ WideString TCustomKelGrid::CellHintText(TCellInfo* Cell, Integer ARow, Integer A
 
 void TCustomKelGrid::CancelCellHint() {
   FHints.Cancel();
-  if (HandleAllocated()) KillTimer(FHandle, CellHintTimer);
   if (FHints.Balloon() != nullptr) FHints.Balloon()->CancelHint();
 }
 
@@ -63,14 +61,13 @@ void TCustomKelGrid::UpdateCellHint(const TPoint& P) {
   const WideString text = CellHintText(cell, row, col);
   if (text.empty()) return;
   if (symbolOnly && !NearRect(symbol, P)) return;
+  // The balloon comes up with the cursor's own handling, without a hover
+  // pause of its own.
   FHints.Wait(TRowCol{row, col}, text, ClientToScreen(P));
-  const Integer pause = Application != nullptr ? Application->GetHintPause() : 0;
-  if (FOptions.Contains(kgoQuickShowHint) || pause <= 0 || !HandleAllocated()) ShowPendingCellHint();
-  else SetTimer(FHandle, CellHintTimer, static_cast<UINT>(pause), nullptr);
+  ShowPendingCellHint();
 }
 
 void TCustomKelGrid::ShowPendingCellHint() {
-  if (HandleAllocated()) KillTimer(FHandle, CellHintTimer);
   if (FHints.Cell().Row == -1 || FHints.PendingText().empty() || !GetShowHint()) return;
   const Integer hidePause = Application != nullptr ? Application->GetHintHidePause() : 0;
   GetKelHint()->ActivateHintPos(FHints.PendingText(), FHints.PendingAt(), hidePause);

@@ -145,6 +145,9 @@ void TCustomKelGrid::InternalShowEditor(Boolean ToType) {
   // still commits it as it commits the text editor.
   FEditors.UseEditor(CellKind(cell->GetCellType()).Editor);
   if (FEditors.EditType() == ectEdit && !ToType && IsLongPlainText(cell)) FEditors.UseEditor(ectMemo);
+  // The rich content from before the edit: the commit compares with it.
+  if (FEditors.EditType() == ectRichEdit)
+    FEditors.RememberRichBefore([cell](TMemoryStream* Before) { cell->SaveRichTextToStream(Before); });
   {
     const auto showing = FEditors.Showing();
     UpdateEdit();
@@ -221,6 +224,7 @@ void TCustomKelGrid::UpdateEdit() {
     return;
   }
   if (FEditors.EditType() == ectRichEdit) {
+    const auto loading = FPhase.Enter(TLifePhase::psLoadText);
     TInplaceRichEdit::Of(*this)->Open(row, col);
     return;
   }
@@ -263,12 +267,7 @@ void TCustomKelGrid::UpdateEdit() {
       if (kind.OpensEditor && kind.Editor == ectEdit && kind.Button != TCellButton::Spin)
         ed->FEditStyle = EditStyleOf(kind.Button);
     }
-    TColor color = cell->GetBackColor();
-    if (FOnDrawCellColor &&
-        (row >= static_cast<Integer>(FSheet.RowRecords().size()) || RowKindTraits(FSheet.RowRecords()[row]).Data)) {
-      TDrawCellColorEvent handler = FOnDrawCellColor;
-      handler(this, row, col, color);
-    }
+    TColor color = EditorBackColor(cell, row, col);
     if (FOnGetCellData && FRenderCaches.TempCellData()) {
       TCellData* cd = FRenderCaches.TempCellData();
       cd->Init();
@@ -370,8 +369,7 @@ void TCustomKelGrid::UpdateText() {
     const Integer row = rich->GetRow(), col = rich->GetCol();
     if (row == -1 || col == -1 || rich->GetCancelled()) return;
     ClearRowCaled(row);
-    rich->StoreInCell();
-    SetEditText(col, row, rich->GetText(), false);
+    SetRichEditText(col, row);
     return;
   }
   if (FEditors.EditType() == ectMemo && FEditors.MemoEdit()) {
@@ -386,6 +384,56 @@ void TCustomKelGrid::UpdateText() {
   if (ed->FRow == -1 || ed->FCol == -1) return;
   ClearRowCaled(ed->FRow);
   SetEditText(ed->FCol, ed->FRow, ed->GetText(), false);
+}
+
+TColor TCustomKelGrid::EditorBackColor(TCellInfo* Cell, Integer ARow, Integer ACol) {
+  TColor color = Cell->GetBackColor();
+  if (FOnDrawCellColor &&
+      (ARow >= static_cast<Integer>(FSheet.RowRecords().size()) || RowKindTraits(FSheet.RowRecords()[ARow]).Data)) {
+    TDrawCellColorEvent handler = FOnDrawCellColor;
+    handler(this, ARow, ACol, color);
+  }
+  return color;
+}
+
+void TCustomKelGrid::SetRichEditText(Integer ACol, Integer ARow) {
+  if (ErrorRowCol(ARow, ACol) || FEditors.ShowingEdit() || !FEditors.RichEdit()) return;
+  TInplaceRichEdit* rich = FEditors.RichEdit();
+  TCellInfo* cell = EnsureCellAt(*this, ARow, ACol);
+  const Boolean changing = FPhase.Changing();
+  // The rich content goes into the cell (and a bound BLOB field) only at
+  // the commit; rich text is no formula and no text for OnSetText.
+  if (!changing && !CellReadOnly(cell)) rich->StoreInCell();
+  auto fire = [this, ARow, ACol](const TGridEvent& E, UINT Msg) {
+    if (!E) return;
+    if (FDelayFireEvent) {
+      PostGridMessage(Msg, ARow, ACol);
+    } else {
+      TGridEvent handler = E;
+      handler(this, ARow, ACol);
+    }
+  };
+  if (changing) {
+    fire(FOnChange, WM_GRIDCELLCHANGE);
+    return;
+  }
+  if (HandleAllocated()) UpdateRoundCell(GetCanvas(), ARow, ACol);
+  TMemoryStream* now = cell->GetRichStream();
+  TMemoryStream* before = FEditors.RichBefore();
+  if ((now == nullptr || now->GetSize() == 0) && (before == nullptr || before->GetSize() == 0)) return;
+  // The texts decide: the bytes of the same content differ from one
+  // writing to the next (the font table follows the editor's own font).
+  auto plain = [this](TMemoryStream* Stream) {
+    if (Stream == nullptr || Stream->GetSize() == 0) return String();
+    TRichLease rich(GetRichEdt(FRenderCaches.TempRichList().get(), TRenderCaches::MeasurePoolSize));
+    Stream->SetPosition(0);
+    rich->GetLines()->LoadFromStream(Stream);
+    Stream->SetPosition(0);
+    return rich->GetText();
+  };
+  if (plain(now) == plain(before)) return;
+  fire(FOnUpdateData, WM_GRIDUPDATEDATA);
+  fire(OnAfterEdit, WM_GRIDAFTEREDIT);
 }
 
 void TCustomKelGrid::Cancel() {
@@ -479,6 +527,14 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
 void TCustomKelGrid::WMCommand(TWMCommand& Message) {
   TCustomControl::WMCommand(Message);
   if (FPhase.Destroying() || HasState(csDestroying) || FPhase.LoadText()) return;
+  if (TInplaceRichEdit* rich = FEditors.RichEdit();
+      rich && Message.NotifyCode() == EN_CHANGE && FEditors.EditType() == ectRichEdit) {
+    if (rich->HandleAllocated() && Message.Ctl() == rich->GetHandle() && rich->Visible()) {
+      const auto changing = FPhase.Enter(TLifePhase::psChanging);
+      UpdateText();
+      return;
+    }
+  }
   if (FEditors.MemoEdit() && Message.NotifyCode() == EN_CHANGE) {
     TInplaceMemo* memo = TInplaceMemo::Of(*this);
     if (memo->HandleAllocated() && Message.Ctl() == memo->GetHandle() && memo->Visible()) {

@@ -78,7 +78,6 @@ void TCustomKelGrid::DoKeyDown(Word& Key, TShiftState Shift, Boolean FromEnter) 
     case VK_TAB: {
       Integer r = -1, c = -1;
       if (TabSuccessor(*this, r, c)) {
-        FAskedCell = TRowCol{r, c};
         SetFocusCell(r, c);
       } else {
         SelectNext();
@@ -192,7 +191,6 @@ void TCustomKelGrid::KeyboardMove(Word Key) {
                         : Key == VK_UP ? FindTopEnterCell(row, col)
                                        : FindBottomEnterCell(row, col);
   if (found) {
-    FAskedCell = TRowCol{row, col};
     FireLeaveCell(FView.Row(), FView.Col());
     if (!FireBeforeEnterCell(row, col)) return;
     if (row != FView.Row() && !IsMasterDBCell(row, col) && InDBBody(row, col)) {
@@ -321,7 +319,6 @@ void TCustomKelGrid::KeyPress(Char& Key) {
   if (Key != 13) return;
   Integer r = -1, c = -1;
   if (TabSuccessor(*this, r, c)) {
-    FAskedCell = TRowCol{r, c};
     SetFocusCell(r, c);
     Key = 0;
     return;

@@ -12,6 +12,7 @@
 #include "grid/cellmodel/Bits.h"
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
+#include "grid/core/KelGridRich.h"
 #include "grid/cellmodel/CellRefText.h"
 #include "grid/interaction/InplaceEdit.h"
 #include "grid/interaction/MemoEditor.h"
@@ -298,34 +299,37 @@ void TCustomKelGrid::MouseCellClick(TMouseButton Button, TShiftState Shift, cons
   }
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
-  // The end steps run however the click ends: refused, or a handler raising.
-  struct TEnd {
-    TCustomKelGrid& G;
-    TMouseButton B;
-    TShiftState S;
-    TPoint P;
-    ~TEnd() {
-      if (G.FView.Row() >= 0 && G.FView.Col() >= 0) {
-        G.FireAfterEnterCell();
-        G.ShowBlob();
-      }
-      if (G.FOptions.Contains(kgoAlwaysShowEditor)) {
-        G.FPointer.MarkClicked();
-        G.Click();
-      }
-      G.TCustomControl::MouseDown(B, S, P.X, P.Y);
-      G.DrawSelectionFocusRect();
+  // The end steps run however the click ends: the focus moved, the move
+  // refused, or a handler raising (then they run before the exception goes on).
+  auto end = [this, Button, Shift, P] {
+    if (FView.Row() >= 0 && FView.Col() >= 0) {
+      FireAfterEnterCell();
+      ShowBlob();
     }
+    if (FOptions.Contains(kgoAlwaysShowEditor)) {
+      FPointer.MarkClicked();
+      Click();
+    }
+    TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
+    DrawSelectionFocusRect();
   };
+  try {
+    MouseCellEnter(Button, Shift, P, ARow, ACol, cell);
+  } catch (...) {
+    end();
+    throw;
+  }
+  end();
+}
+
+void TCustomKelGrid::MouseCellEnter(TMouseButton Button, TShiftState Shift, const TPoint& P, Integer ARow, Integer ACol,
+                                    TCellInfo* cell) {
   const Integer oldIndex = FView.FocusIndex();
   FireLeaveCell(FView.Row(), FView.Col());
   if (!FireBeforeEnterCell(ARow, ACol)) {
     SelectRow();
-    DrawSelectionFocusRect();
-    TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
     return;
   }
-  TEnd end{*this, Button, Shift, P};
   FollowRecord(FView.Row(), ARow, ACol);
   if (oldIndex >= 0) RestoreFocus();
   FView.MoveTo(ARow, ACol);
@@ -390,7 +394,6 @@ void TCustomKelGrid::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 void TCustomKelGrid::WMTimer(TWMTimer& Message) {
   TCustomControl::WMTimer(Message);
   if (Message.TimerID() == DragTimer) Timer(nullptr);
-  if (Message.TimerID() == CellHintTimer) ShowPendingCellHint();
 }
 
 void TCustomKelGrid::Timer(TObject*) {
@@ -537,7 +540,15 @@ void TCustomKelGrid::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, 
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
-void TCustomKelGrid::WMLButtonDown(TWMMouse& Message) { TCustomControl::WMLButtonDown(Message); }
+void TCustomKelGrid::WMLButtonDown(TWMMouse& Message) {
+  TCustomControl::WMLButtonDown(Message);
+  // The press may have opened an editor: its time tells the editor whether
+  // the next press on it completes a double click.
+  const DWORD time = GetMessageTime();
+  if (FEditors.Edit() != nullptr) FEditors.Edit()->StampClick(time);
+  if (FEditors.MemoEdit() != nullptr) FEditors.MemoEdit()->StampClick(time);
+  if (FEditors.RichEdit() != nullptr) FEditors.RichEdit()->StampClick(time);
+}
 
 void TCustomKelGrid::WMLButtonUp(TWMMouse& Message) { TCustomControl::WMLButtonUp(Message); }
 

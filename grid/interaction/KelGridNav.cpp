@@ -1,8 +1,6 @@
 // The focus cell: the Row and Col setters, moving the focus to a given
 // cell or to the next enterable one, and the searches for enterable cells
 // in the four directions.
-#include <unordered_set>
-
 #include "grid/core/CellKinds.h"
 #include "grid/core/KelGrid.h"
 #include "platform/windows/Paint.h"
@@ -15,8 +13,8 @@ namespace {
 // One search for an enterable cell. Lines run across the direction of the
 // search (rows for a horizontal search), positions along it; Step is +1
 // (right, down) or -1 (left, up). Every position is looked at once at most,
-// so OnBeforeEnterCell is asked at most once per candidate and the search
-// ends on any sheet.
+// so OnBeforeEnterCell is asked once per position passed (a merged block
+// at each of its positions) and the search ends on any sheet.
 Boolean FindEnterCell(TCustomKelGrid& g, Integer& ARow, Integer& ACol, Boolean Horizontal, Integer Step) {
   if (g.ErrorRowCol(ARow, ACol)) return false;
   const Integer cols = g.GetCols(), rows = g.GetRows();
@@ -32,9 +30,6 @@ Boolean FindEnterCell(TCustomKelGrid& g, Integer& ARow, Integer& ACol, Boolean H
   Integer line = Horizontal ? ARow : ACol;
   const Integer pos = Horizontal ? ACol : ARow;
   auto index = [&](Integer L, Integer P) { return Horizontal ? L * cols + P : P * cols + L; };
-  // A merged block is one candidate however many of its positions the
-  // search passes: the origins already asked about.
-  std::unordered_set<Integer> askedBlocks;
   auto enterable = [&](Integer L, Integer P, Boolean Wrapping) {
     const Integer i = index(L, P);
     TCellInfo* cell = list->Get(i);
@@ -43,10 +38,6 @@ Boolean FindEnterCell(TCustomKelGrid& g, Integer& ARow, Integer& ACol, Boolean H
     if (Wrapping && cell != nullptr && !cell->GetNeedDraw() &&
         (Horizontal ? cell->GetMergeRow() : cell->GetMergeCol()) == blockLine)
       return false;
-    if (cell != nullptr && (!cell->GetNeedDraw() || cell->GetRows() > 1 || cell->GetCols() > 1)) {
-      const Integer origin = cell->GetNeedDraw() ? i : cell->GetMergeRow() * cols + cell->GetMergeCol();
-      if (!askedBlocks.insert(origin).second) return false;
-    }
     return g.CellCanSetFocus(i, true);
   };
   auto found = [&](Integer L, Integer P) {
@@ -78,12 +69,6 @@ void TCustomKelGrid::FireLeaveCell(Integer ARow, Integer ACol) {
 
 Boolean TCustomKelGrid::FireBeforeEnterCell(Integer ARow, Integer ACol) {
   Boolean canSelect = true;
-  if (FAskedCell == TRowCol{ARow, ACol}) {
-    // The search that found this cell asked already, and it agreed.
-    FAskedCell = TRowCol{-1, -1};
-    return canSelect;
-  }
-  FAskedCell = TRowCol{-1, -1};
   if (ARow < 0 || ACol < 0 || !FOnBeforeSelectCell) return canSelect;
   TGridBeforeEvent handler = FOnBeforeSelectCell;
   handler(this, ARow, ACol, canSelect);
@@ -226,7 +211,6 @@ void TCustomKelGrid::InternalSelectNext(Boolean) {
   const Integer oldIndex = FView.FocusIndex();
   Integer row = FView.Row(), col = FView.Col();
   if (FView.FocusIndex() < GetRows() * GetCols() - 1 && FindRightEnterCell(row, col)) {
-    FAskedCell = TRowCol{row, col};
     FireLeaveCell(FView.Row(), FView.Col());
     if (!FireBeforeEnterCell(row, col)) {
       DrawSelectionFocusRect();
@@ -303,10 +287,9 @@ void TCustomKelGrid::GetNearSelectCell(Boolean ASetIndex) {
   if (FView.Row() < 0 || FView.Col() < 0 || ErrorRowCol(FView.Row(), FView.Col())) return;
   const TRect r = GetCellRect(FView.Row(), FView.Col());
   Boolean moved = false;
-  // A cell object whose merged block is still shown keeps the focus where it
-  // is; the question does not go to OnBeforeEnterCell again, which the move
-  // that led here has asked already.
-  if ((r.Height() == 0 || r.Width() == 0) && CellCanSetFocus(FView.Row() * GetCols() + FView.Col(), false)) {
+  // A cell object whose merged block is still shown (and which
+  // OnBeforeEnterCell lets in) keeps the focus moving on to a shown cell.
+  if ((r.Height() == 0 || r.Width() == 0) && CellCanSetFocus(FView.Row() * GetCols() + FView.Col(), true)) {
     if (r.Height() == 0)
       for (Integer row = FView.Row() + 1; row < GetRows(); ++row)
         if (GetRowHeight(row) > 0) {

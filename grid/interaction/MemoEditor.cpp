@@ -1,6 +1,8 @@
 #include "grid/interaction/MemoEditor.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 
 #include "grid/core/KelGridCells.h"
 #include "grid/interaction/InplaceEdit.h"
@@ -21,6 +23,15 @@ TInplaceMemo::TInplaceMemo(TComponent* AOwner) : TInplaceControl<TCustomMemo>(AO
 void TInplaceMemo::CreateParams(TCreateParams& Params) {
   TCustomMemo::CreateParams(Params);
   Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TInplaceMemo::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  auto* text = qobject_cast<QPlainTextEdit*>(GetEditWidget());
+  if (text == nullptr) return;
+  QTextOption option = text->document()->defaultTextOption();
+  option.setAlignment(Value == taRightJustify ? Qt::AlignRight : Value == taCenter ? Qt::AlignHCenter : Qt::AlignLeft);
+  text->document()->setDefaultTextOption(option);
 }
 
 void TInplaceMemo::UpdateContents() {
@@ -122,8 +133,12 @@ void TInplaceMemo::Open(Integer Row, Integer Col) {
     TCellInfo* cell = EnsureCellAt(*FGrid, Row, Col);
     FRow = Row;
     FCol = Col;
-    SetColor(cell->GetBackColor());
+    SetColor(FGrid->EditorBackColor(cell, Row, Col));
     SetFont(cell->PeekFont() ? *cell->GetFont() : *FGrid->GetFont());
+    SetCharCase(cell->GetCharCase());
+    SetWordWrap(cell->GetWordWrap());
+    SetScrollBars(cell->GetWordWrap() ? ssVertical : ssBoth);
+    SetAlignment(cell->GetAlignment());
     FDirectInput = cell->GetDirectInput();
     const Boolean readOnly = FGrid->CellReadOnly(cell);
     SetReadOnly(readOnly);
@@ -132,7 +147,23 @@ void TInplaceMemo::Open(Integer Row, Integer Col) {
     // when the window takes its place.
     Move(loc);
     UpdateContents();
-    SetSelStart(TextLength());
+    const Integer left = cell->GetTextLMargin(), right = cell->GetTextRMargin();
+    SendMessage(GetHandle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                MAKELPARAM(static_cast<WORD>(left - 3), static_cast<WORD>(right - 4)));
+    if (FGrid->GetOptions().Contains(kgoSelAllOnEdit)) {
+      SelectAll();
+    } else if (!cell->GetWordWrap() && !cell->GetVerticalText() && !cell->GetAutoHeight()) {
+      // A single-line text: the caret goes where the pointer is.
+      TPoint p;
+      GetCursorPos(&p);
+      ::kelbox::ScreenToClient(GetHandle(), &p);
+      const LRESULT at = SendMessage(
+          GetHandle(), EM_CHARFROMPOS, 0,
+          MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(p.X)), static_cast<WORD>(static_cast<SHORT>(p.Y))));
+      SetSelStart(LOWORD(at));
+    } else {
+      SetSelStart(TextLength());
+    }
   } else {
     Move(loc);
   }

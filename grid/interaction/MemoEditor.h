@@ -35,6 +35,13 @@ class KELBOX_API TInplaceMemo : public TInplaceControl<TCustomMemo>, protected T
   void Close();
   // Caret to the end, nothing selected.
   void Deselect();
+  // The text's alignment in the window.
+  void SetAlignment(TAlignment Value);
+  TAlignment GetAlignment() const { return FAlignment; }
+  // The press is caught on the text area, not in the window's messages.
+  void StampClick(DWORD Time) {
+    if (FInput) FInput->StampClick(Time);
+  }
   String ClassName() const override { return u"TInplaceMemo"; }
 
  protected:

@@ -10,7 +10,9 @@
 #include "grid/core/KelGridRich.h"
 #include "grid/interaction/InplaceControl.h"
 #include "platform/data/FieldKinds.h"
+#include "platform/controls/StdEdits.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
 
 namespace kelbox {
@@ -37,7 +39,7 @@ void TInplaceRichEdit::Open(Integer Row, Integer Col) {
     TCellInfo* cell = EnsureCellAt(*grid, Row, Col);
     FRow = FCol = -1;
     FCancelled = false;
-    SetColor(cell->GetBackColor());
+    SetColor(grid->EditorBackColor(cell, Row, Col));
     SetFont(cell->PeekFont() ? *cell->GetFont() : *grid->GetFont());
     FDirectInput = cell->GetDirectInput();
     // The control itself then refuses what its menu, a drop or an undo
@@ -52,7 +54,8 @@ void TInplaceRichEdit::Open(Integer Row, Integer Col) {
       if (stream && stream->GetSize() > 0) cell->InternalSaveRichTextToRich(this);
       else SetText(cell->GetText());
     }
-    SetSelection(GetTextLength(), GetTextLength());
+    if (grid->GetOptions().Contains(kgoSelAllOnEdit)) SetSelection(0, GetTextLength());
+    else SetSelection(GetTextLength(), GetTextLength());
     FRow = Row;
     FCol = Col;
   }
@@ -91,6 +94,17 @@ Boolean TInplaceRichEdit::LoadBoundBlob(TCustomKelGrid& Grid, Integer Row, Integ
   if (bytes.GetSize() == 0) ClearText();
   else GetLines()->LoadFromStream(&bytes);
   return true;
+}
+
+// The user's change of the text goes to the grid as an edit control's
+// change notice; the grid's own loading is none.
+void TInplaceRichEdit::DocumentChanged() {
+  TBaseRichEdit::DocumentChanged();
+  if (FRow < 0 || FCol < 0 || !Visible()) return;
+  const HWND h = GetHandle();
+  if (const HWND parent = ::kelbox::GetParent(h))
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetWindowLongPtr(h, GWLP_ID)), EN_CHANGE),
+                reinterpret_cast<LPARAM>(h));
 }
 
 void TInplaceRichEdit::StoreInCell() {

@@ -169,6 +169,10 @@ void TInplaceRichEdit::WatchInput() {
   FFilter->Watch();
 }
 
+void TInplaceRichEdit::StampClick(DWORD Time) {
+  if (FFilter) FFilter->StampClick(Time);
+}
+
 void TInplaceRichEdit::CellSelection(Integer& Start, Integer& End, Integer& Caret, Integer& Length) {
   int32_t s = 0, e = 0;
   GetSelection(s, e);

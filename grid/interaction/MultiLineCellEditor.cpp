@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <utility>
 
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Application.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/Metrics.h"
 #include "platform/windows/Window.h"
 
 namespace kelbox {
@@ -77,6 +79,15 @@ void TCellEditorInput::TakeFocus() {
   if (GetFocus() != h && IsWindowVisible(h) && IsWindowEnabled(h)) ::kelbox::SetFocus(h);
 }
 
+void TCellEditorInput::DoubleClick(QObject* Watched, QEvent* E) {
+  Pass(Watched, E);
+  try {
+    if (FDoubleClicked) FDoubleClicked();
+  } catch (...) {
+    if (Application) Application->HandleException(FEditor);
+  }
+}
+
 bool TCellEditorInput::eventFilter(QObject* Watched, QEvent* E) {
   const QEvent::Type type = E->type();
   if (Watched == FClient) {
@@ -88,17 +99,20 @@ bool TCellEditorInput::eventFilter(QObject* Watched, QEvent* E) {
   }
   if (Watched != FTextArea || FPassing) return false;
   switch (type) {
-    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonPress: {
       if (FPressed) FPressed();
-      return false;
-    case QEvent::MouseButtonDblClick:
-      Pass(Watched, E);
-      try {
-        if (FDoubleClicked) FDoubleClicked();
-      } catch (...) {
-        if (Application) Application->HandleException(FEditor);
-      }
+      const auto* press = static_cast<QMouseEvent*>(E);
+      const DWORD stamp = std::exchange(FClickTime, 0);
+      const DWORD time = press->timestamp() != 0 ? static_cast<DWORD>(press->timestamp()) : GetTickCount();
+      if (stamp == 0 || press->button() != Qt::LeftButton || time - stamp >= GetDoubleClickTime()) return false;
+      // The grid's press opened the editor under the pointer: this press
+      // is the second half of the user's double click.
+      QMouseEvent dbl(QEvent::MouseButtonDblClick, press->position(), press->scenePosition(), press->globalPosition(),
+                      press->button(), press->buttons(), press->modifiers());
+      DoubleClick(Watched, &dbl);
       return true;
+    }
+    case QEvent::MouseButtonDblClick: DoubleClick(Watched, E); return true;
     case QEvent::Wheel:
       // As the window layer hands it on: to the window with the focus.
       if (FClient) QCoreApplication::sendEvent(FClient, E);

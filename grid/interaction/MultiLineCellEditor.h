@@ -17,6 +17,7 @@
 
 #include "grid/interaction/CellEditorKeys.h"
 #include "platform/controls/ControlTypes.h"
+#include "platform/windows/WinTypes.h"
 
 namespace kelbox {
 
@@ -63,6 +64,9 @@ class KELBOX_API TCellEditorInput : public QObject {
   // editor's window).
   void Watch(QWidget* TextArea);
   bool eventFilter(QObject* Watched, QEvent* E) override;
+  // The time of the grid press that opened the editor: a left press on the
+  // text area soon after it completes a double click.
+  void StampClick(DWORD Time) { FClickTime = Time; }
 
  protected:
   // Delivers E to Target past this filter.
@@ -75,8 +79,12 @@ class KELBOX_API TCellEditorInput : public QObject {
   bool GetPassing() const { return FPassing; }
 
  private:
+  // Hands a double click to the text area, then to the editor.
+  void DoubleClick(QObject* Watched, QEvent* E);
+
   TWinControl* FEditor;
   std::function<void()> FPressed, FDoubleClicked;
+  DWORD FClickTime = 0;
   QPointer<QWidget> FTextArea, FClient;
   bool FPassing = false;
 };

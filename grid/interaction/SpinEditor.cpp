@@ -10,7 +10,9 @@
 #include "platform/controls/Timer.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
+#include "platform/windows/Window.h"
 
 namespace kelbox {
 
@@ -41,11 +43,25 @@ void TInplaceSpinEditor::SetValue(double Value) { SetText(SpinValueText(Value, V
 void TInplaceSpinEditor::Step(Boolean Up) {
   const String old = GetText();
   const String text = SpinValueText(GetValue() + (Up ? FIncrement : -FIncrement), ValueType());
-  // An unchanged text changes nothing and tells nobody.
-  if (CompareText(text, old) == 0) return;
+  // The text goes in without its change notice; an unchanged text (case
+  // aside) tells nobody.
+  FQuietChange = true;
+  try {
+    SetText(text);
+  } catch (...) {
+    FQuietChange = false;
+    throw;
+  }
+  FQuietChange = false;
+  if (CompareText(GetText(), old) == 0) return;
+  // A step is the user's change: the editor is modified before the change
+  // notice stores the text in the cell and fires OnChange.
   SetModified(true);
-  // The change notice of the text stores it in the cell and fires OnChange.
-  SetText(text);
+  if (!HandleAllocated()) return;
+  const HWND h = GetHandle();
+  const WPARAM code = MAKEWPARAM(static_cast<WORD>(GetWindowLongPtr(h, GWLP_ID)), EN_CHANGE);
+  if (const HWND parent = ::kelbox::GetParent(h)) SendMessage(parent, WM_COMMAND, code, reinterpret_cast<LPARAM>(h));
+  else Perform(CN_COMMAND, code, reinterpret_cast<LPARAM>(h));
 }
 
 void TInplaceSpinEditor::ButtonUp() { Step(true); }

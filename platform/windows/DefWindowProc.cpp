@@ -10,6 +10,10 @@
 
 namespace kelbox {
 
+namespace wnd {
+void BeginSizeMove(HWND h, LRESULT Hit);
+}
+
 using wnd::Window;
 
 namespace {
@@ -117,6 +121,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_NCLBUTTONDOWN:
+      // A press on a border or the caption moves or sizes the window.
+      if (wParam == static_cast<WPARAM>(HTCAPTION) ||
+          (wParam >= static_cast<WPARAM>(HTLEFT) && wParam <= static_cast<WPARAM>(HTBOTTOMRIGHT)))
+        wnd::BeginSizeMove(hwnd, static_cast<LRESULT>(wParam));
+      return 0;
     case WM_CANCELMODE:
       if (GetCapture() == hwnd) ReleaseCapture();
       return 0;

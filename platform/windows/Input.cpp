@@ -13,18 +13,47 @@
 
 #include "platform/windows/Metrics.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 #include "platform/windows/WindowObject.h"
 
 namespace kelbox {
 
 namespace wnd {
 void PostAction(std::function<void()> action);
+void BeginSizeMove(HWND h, LRESULT Hit);
 }
 
 namespace {
 
 std::array<uint8_t, 256> g_Keys{};  // bit 7 down, bit 0 toggled
 TPoint g_CursorPos;
+
+// A child window the user moves or sizes with the left button held on its
+// border (or where its hit test answers the caption): the edge taken, the
+// pointer and the window's bounds (in its parent's client coordinates)
+// when it began.
+struct TSizeMove {
+  HWND Window = nullptr;
+  LRESULT Hit = HTNOWHERE;
+  TPoint Start;
+  TRect Bounds;
+} g_SizeMove;
+
+// Follows the pointer: the edges taken move by its travel.
+void TrackSizeMove() {
+  const TSizeMove& t = g_SizeMove;
+  const Integer dx = g_CursorPos.X - t.Start.X, dy = g_CursorPos.Y - t.Start.Y;
+  TRect r = t.Bounds;
+  if (t.Hit == HTCAPTION) {
+    r = TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
+  } else {
+    if (t.Hit == HTLEFT || t.Hit == HTTOPLEFT || t.Hit == HTBOTTOMLEFT) r.Left = std::min(r.Left + dx, r.Right);
+    if (t.Hit == HTRIGHT || t.Hit == HTTOPRIGHT || t.Hit == HTBOTTOMRIGHT) r.Right = std::max(r.Right + dx, r.Left);
+    if (t.Hit == HTTOP || t.Hit == HTTOPLEFT || t.Hit == HTTOPRIGHT) r.Top = std::min(r.Top + dy, r.Bottom);
+    if (t.Hit == HTBOTTOM || t.Hit == HTBOTTOMLEFT || t.Hit == HTBOTTOMRIGHT) r.Bottom = std::max(r.Bottom + dy, r.Top);
+  }
+  SetWindowPos(t.Window, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 // Set while the controls' statics are made: a function-local static, so it
 // exists before anyone installs into it.
@@ -98,6 +127,18 @@ void DeliverMouse(QMouseEvent* e) {
 
 bool HandleMouse(HWND h, QMouseEvent* e) {
   DeliverMouse(e);
+  if (g_SizeMove.Window != nullptr) {
+    // A move or size in progress takes the mouse until the button is let go.
+    if (!IsWindow(g_SizeMove.Window)) {
+      g_SizeMove = TSizeMove{};
+    } else if (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease) {
+      TrackSizeMove();
+      if (!(e->buttons() & Qt::LeftButton)) g_SizeMove = TSizeMove{};
+      return true;
+    } else {
+      return true;
+    }
+  }
   TPoint screen = g_CursorPos;
   HWND capture = GetCapture();
   HWND target = capture ? capture : h;
@@ -411,6 +452,18 @@ BOOL SetCursorPos(int x, int y) {
   g_CursorPos = TPoint{x, y};
   QCursor::setPos(x, y);
   return 1;
+}
+
+// The default handling of a left press on a child window's border or
+// caption: the window follows the pointer until the button is let go.
+void wnd::BeginSizeMove(HWND h, LRESULT Hit) {
+  const HWND parent = GetParent(h);
+  if (parent == nullptr || !(GetKeyState(VK_LBUTTON) & 0x8000)) return;
+  TRect r;
+  GetWindowRect(h, &r);
+  TPoint corners[2] = {{r.Left, r.Top}, {r.Right, r.Bottom}};
+  MapWindowPoints(nullptr, parent, corners, 2);
+  g_SizeMove = TSizeMove{h, Hit, g_CursorPos, TRect{corners[0].X, corners[0].Y, corners[1].X, corners[1].Y}};
 }
 
 }  // namespace kelbox

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
 #include <string>
 
 #include "content/chart/KelChart.h"
@@ -209,7 +211,15 @@ TEST(DemoSheet, TheCategoryListShowsEachCategorysColour) {
   key(g->GetHandle(), Qt::Key_F2, Qt::NoModifier);
   auto* editor = dynamic_cast<TInplaceEditorList*>(static_cast<TObject*>(g->GetInplaceEditor()));
   ASSERT_NE(editor, nullptr);
-  key(editor->GetHandle(), Qt::Key_Down, Qt::AltModifier);
+  // A click on the editor's button drops the list down.
+  const TRect button = editor->ButtonRect();
+  const QPointF at((button.Left + button.Right) / 2, button.Bottom / 2);
+  QWidget* ew = GetWindowWidget(editor->GetHandle());
+  QMouseEvent down(QEvent::MouseButtonPress, at, ew->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent up(QEvent::MouseButtonRelease, at, ew->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(ew, &down);
+  QCoreApplication::sendEvent(ew, &up);
+  ProcessMessages();
   ASSERT_TRUE(editor->GetListVisible());
   TPopupEditListbox* list = editor->GetPickList();
   UpdateWindow(list->GetHandle());

@@ -127,32 +127,32 @@ TEST(AutoFilterMenu, TheValueListOffersEachValueOnceWithTheRowsShown) {
   FilterDialogsScope scope(&d);
   s.ChooseFromMenu(1, 6);
   ASSERT_EQ(d.Calls, 1);
-  // Values in order of first appearance, each spelling apart; blank and
-  // all-space texts are the blanks.
-  EXPECT_EQ(d.Captions, (std::vector<String>{u"(全部)", u"apple", u"pear", u"Apple", u"plum", u"fig", u"(空白)"}));
-  EXPECT_EQ(d.Shown, std::vector<bool>(7, true));
+  // Values in order of first appearance, a value in another letter case
+  // under the first one's entry; blank and all-space texts are the blanks.
+  EXPECT_EQ(d.Captions, (std::vector<String>{u"(全部)", u"apple", u"pear", u"plum", u"fig", u"(空白)"}));
+  EXPECT_EQ(d.Shown, std::vector<bool>(6, true));
   TStrings* list = s.Column(1)->GetCustomFilterTextList();
-  ASSERT_EQ(list->GetCount(), 7);
-  for (Integer i = 0; i < 7; ++i) EXPECT_EQ(Tag(list, i), 2) << i;
+  ASSERT_EQ(list->GetCount(), 6);
+  for (Integer i = 0; i < 6; ++i) EXPECT_EQ(Tag(list, i), 2) << i;
   EXPECT_EQ(s.Column(1)->GetFilterType(), ftByText);
 
   // Untick "pear" and the blanks: their rows go, "(全部)" no longer holds;
-  // "Apple" stays as ticked.
-  d.Untick = [](std::vector<bool>& c) { c[0] = c[2] = c[6] = false; };
+  // both spellings of "apple" stay as ticked.
+  d.Untick = [](std::vector<bool>& c) { c[0] = c[2] = c[5] = false; };
   s.ChooseFromMenu(1, 6);
   EXPECT_EQ(s.Visible(), (std::vector<bool>{true, false, false, true, false, true, false, true}));
   EXPECT_EQ(Tag(list, 2), 1);
-  EXPECT_EQ(Tag(list, 3), 2);
+  EXPECT_EQ(Tag(list, 1), 2);
 
-  // Unticking one spelling keeps the other.
+  // Unticking the value takes both spellings away.
   d.Untick = [](std::vector<bool>& c) {
-    c[0] = c[3] = false;
-    c[2] = c[6] = true;
+    c[0] = c[1] = false;
+    c[2] = c[5] = true;
   };
   s.ChooseFromMenu(1, 6);
-  EXPECT_EQ(d.Shown, (std::vector<bool>{false, true, false, true, true, true, false}))
+  EXPECT_EQ(d.Shown, (std::vector<bool>{false, true, false, true, true, false}))
       << "the next opening shows the rows as they are now";
-  EXPECT_EQ(s.Visible(), (std::vector<bool>{true, true, true, false, true, true, true, true}));
+  EXPECT_EQ(s.Visible(), (std::vector<bool>{false, true, true, false, true, true, true, true}));
 }
 
 TEST(AutoFilterMenu, ACancelledDialogChangesNothing) {
@@ -162,7 +162,7 @@ TEST(AutoFilterMenu, ACancelledDialogChangesNothing) {
   d.Untick = [](std::vector<bool>& c) { c[0] = c[3] = false; };
   s.ChooseFromMenu(1, 6);
   const std::vector<bool> before = s.Visible();
-  ASSERT_EQ(before, (std::vector<bool>{true, true, true, false, true, true, true, true}));
+  ASSERT_EQ(before, (std::vector<bool>{true, true, true, true, true, false, true, true})) << "plum's row went";
   const Integer filtered = s.Filtered;
   d.Confirm = false;
   for (Integer item : {1, 2, 6}) {
@@ -172,7 +172,7 @@ TEST(AutoFilterMenu, ACancelledDialogChangesNothing) {
   }
   // The list in force is the one confirmed: filtering again keeps the rows.
   TStrings* list = s.Column(1)->GetCustomFilterTextList();
-  ASSERT_EQ(list->GetCount(), 7);
+  ASSERT_EQ(list->GetCount(), 6);
   EXPECT_EQ(Tag(list, 3), 1);
   EXPECT_EQ(Tag(list, 1), 2);
   s.G->DoFilter();

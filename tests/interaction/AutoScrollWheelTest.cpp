@@ -145,7 +145,9 @@ TEST(AutoScrollWheelTest, TheWheelScrollsTheEditorsOpenListALine) {
   s.Key(Qt::Key_F2);
   auto* editor = dynamic_cast<TInplaceEditorList*>(static_cast<TObject*>(s.G->GetInplaceEditor()));
   ASSERT_NE(editor, nullptr);
-  QTest::keyClick(GetWindowWidget(editor->GetHandle()), Qt::Key_Down, Qt::AltModifier);
+  const TRect button = editor->ButtonRect();
+  QTest::mouseClick(GetWindowWidget(editor->GetHandle()), Qt::LeftButton, Qt::NoModifier,
+                    QPoint((button.Left + button.Right) / 2, button.Bottom / 2));
   s.Flush();
   ASSERT_TRUE(editor->GetListVisible());
   TPopupEditListbox* list = editor->GetPickList();

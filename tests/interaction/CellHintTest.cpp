@@ -1,8 +1,8 @@
 // Cell hints through the host widget: the balloon shows a cell's hint (its
-// own, its column's, OnGetCellData's) when the pointer rests on the cell,
-// after the hover delay, only on the hint symbol when the grid shows the
-// symbols, and goes away when the pointer moves to another cell, leaves
-// the grid or a key is pressed.
+// own, its column's, OnGetCellData's) as soon as the pointer reaches the
+// cell, whatever the application's hint pause, only on the hint symbol
+// when the grid shows the symbols, and goes away when the pointer moves to
+// another cell, leaves the grid or a key is pressed.
 #include <QApplication>
 #include <QWheelEvent>
 
@@ -110,7 +110,7 @@ TEST(CellHintTest, TheBalloonFollowsTheCellUnderThePointer) {
   EXPECT_FALSE(s.Showing());
 }
 
-TEST(CellHintTest, TheSymbolModeAndTheHoverDelay) {
+TEST(CellHintTest, TheSymbolModeAndNoHoverDelay) {
   HintTimes times(0, 60000);
   HintSheet s;
   TKelGridOptions o = s.G->GetOptions();
@@ -126,26 +126,20 @@ TEST(CellHintTest, TheSymbolModeAndTheHoverDelay) {
   s.MoveTo(s.Center(3, 3));
   EXPECT_FALSE(s.Showing()) << "leaving the symbol cancels it";
 
-  // With a pause the balloon waits for the pointer to rest.
-  HintTimes delayed(40, 60000);
-  o.Include(kgoQuickShowHint);
-  s.G->SetOptions(o);
-  o.Exclude(kgoQuickShowHint);
+  // The application's hint pause does not hold the balloon back: the
+  // cursor's handling shows it as the pointer reaches the cell.
+  HintTimes delayed(10000, 60000);
   o.Exclude(kgoShowHintSymbol);
   s.G->SetOptions(o);
   s.MoveTo(s.Center(6, 0));
   s.MoveTo(s.Center(3, 3));
-  EXPECT_FALSE(s.Showing()) << "not before the pause";
-  QTRY_VERIFY_WITH_TIMEOUT(s.Showing(), 10000);
+  ASSERT_TRUE(s.Showing());
   EXPECT_EQ(s.Caption(), u"symbol");
-  // Leaving before the pause ends shows nothing.
   NavCellAt(*s.G, 9, 1)->SetHint(u"later");
-  s.MoveTo(s.Center(6, 0));
   s.MoveTo(s.Center(9, 1));
-  s.MoveTo(s.Center(6, 0));
-  QTest::qWait(150);
-  EXPECT_FALSE(s.Showing());
-  EXPECT_EQ(s.G->GetHintCell().Row, -1);
+  ASSERT_TRUE(s.Showing());
+  EXPECT_EQ(s.Caption(), u"later");
+  EXPECT_EQ(s.G->GetHintCell(), (TRowCol{9, 1}));
 }
 
 }  // namespace KELBOX_UNITY_ID

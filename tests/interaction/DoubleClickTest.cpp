@@ -4,13 +4,17 @@
 // OnDblClick; two clicks on their own stay two clicks however close. A
 // double click on an open editor's text reaches the editor: a combo cell
 // steps to its next item, or the grid's OnDblClick fires; one on the
-// drop-down button does neither.
+// drop-down button does neither. When the grid's press opened the editor
+// under the pointer, the second press lands on the editor as a plain press;
+// within the interval it is still the second half of a double click.
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStyleHints>
 #include <QWindow>
 
 #include "grid/interaction/InplaceEdit.h"
+#include "grid/interaction/MemoEditor.h"
 #include "tests/interaction/NavFixture.h"
 
 namespace kelbox::test {
@@ -32,13 +36,15 @@ struct DoubleClickSheet : NavSheet {
     return G->GetEditorMode() && editor != nullptr && editor->GetEditWidget() != nullptr &&
            editor->GetEditWidget()->isVisible();
   }
-  // A mouse event with its own time stamp, sent to the grid's widget.
-  void Send(QEvent::Type Type, QPoint At, ulong Time) {
-    const QPointF local(At), global(W()->mapToGlobal(At));
+  // A mouse event with its own time stamp, sent to the grid's widget (or
+  // to Target, At in its coordinates).
+  void Send(QEvent::Type Type, QPoint At, ulong Time, QWidget* Target = nullptr) {
+    if (Target == nullptr) Target = W();
+    const QPointF local(At), global(Target->mapToGlobal(At));
     const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(Type, local, local, global, Qt::LeftButton, held, Qt::NoModifier);
     e.setTimestamp(Time);
-    QCoreApplication::sendEvent(W(), &e);
+    QCoreApplication::sendEvent(Target, &e);
     Flush();
   }
   // The grid's point At in its top-level window, where the platform's
@@ -102,6 +108,47 @@ TEST(DoubleClickTest, AMouseDoublesClicksWithinTheDesktopsInterval) {
     QTest::mouseClick(s.Window(), Qt::LeftButton, Qt::NoModifier, at);
     s.Flush();
     EXPECT_EQ(s.DblClicks, doubles) << "interval " << ms << " ms";
+  }
+}
+
+TEST(DoubleClickTest, ASecondPressOnTheEditorTheFirstOpenedCompletesADoubleClick) {
+  struct Case {
+    const char* Name;
+    TCellType Type;
+    ulong Gap;
+    int Doubles;
+  };
+  const Case cases[] = {{"text, soon", ctEdit, 100, 1},
+                        {"text, late", ctEdit, 3000, 0},
+                        {"memo, soon", ctMemo, 100, 1},
+                        {"memo, late", ctMemo, 3000, 0}};
+  for (const Case& c : cases) {
+    DoubleClickSheet s;
+    TKelGridOptions o = s.G->GetOptions();
+    o.Include(kgoAlwaysShowEditor);
+    s.G->SetOptions(o);
+    s.G->Cells(3, 2)->SetCellType(c.Type);
+    const QPoint at = s.Center(3, 2);
+    s.Send(QEvent::MouseButtonPress, at, 5000);
+    s.Send(QEvent::MouseButtonRelease, at, 5000);
+    ASSERT_TRUE(s.G->GetEditorMode()) << c.Name << ": the press opened the editor";
+    QWidget* target = nullptr;
+    if (c.Type == ctMemo) {
+      auto* text = qobject_cast<QPlainTextEdit*>(TInplaceMemo::Of(*s.G)->GetEditWidget());
+      ASSERT_NE(text, nullptr) << c.Name;
+      target = text->viewport();
+    } else {
+      target = static_cast<TInplaceEditor*>(s.G->GetInplaceEditor())->GetEditWidget();
+    }
+    ASSERT_NE(target, nullptr) << c.Name;
+    const QPoint inside = target->mapFromGlobal(s.W()->mapToGlobal(at));
+    s.Send(QEvent::MouseButtonPress, inside, 5000 + c.Gap, target);
+    s.Send(QEvent::MouseButtonRelease, inside, 5000 + c.Gap, target);
+    EXPECT_EQ(s.DblClicks, c.Doubles) << c.Name;
+    // The stamp is used once: a third press is no double click.
+    s.Send(QEvent::MouseButtonPress, inside, 5000 + c.Gap + 10, target);
+    s.Send(QEvent::MouseButtonRelease, inside, 5000 + c.Gap + 10, target);
+    EXPECT_EQ(s.DblClicks, c.Doubles) << c.Name;
   }
 }
 

@@ -96,7 +96,8 @@ TEST(DropDownLookup, PicksANameAndWritesItsKey) {
     ASSERT_NE(ed, nullptr);
     ASSERT_EQ(ed->GetEditStyle(), esPickList);
     QWidget* ew = GetWindowWidget(ed->GetHandle());
-    QTest::keyClick(ew, Qt::Key_Down, Qt::AltModifier);
+    const TRect button = ed->ButtonRect();
+    QTest::mouseClick(ew, Qt::LeftButton, Qt::NoModifier, QPoint((button.Left + button.Right) / 2, button.Bottom / 2));
     ProcessMessages();
     ASSERT_TRUE(ed->GetListVisible());
     TPopupEditListbox* list = ed->GetPickList();

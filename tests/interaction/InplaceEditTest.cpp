@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -372,6 +373,10 @@ TEST_F(EditingFixture, ALongTextIsLaidOutOnceWhileItsEditorStaysOpen) {
   QTest::qWait(700);
   EXPECT_EQ(layouts, 0);
   EXPECT_EQ(settings, 0);
+  // The caret opened under the pointer; the text is added to at its end.
+  QTextCursor end = memo->textCursor();
+  end.movePosition(QTextCursor::End);
+  memo->setTextCursor(end);
   Type("!");
   Key(Qt::Key_Return);
   EXPECT_FALSE(Grid->GetEditorMode());

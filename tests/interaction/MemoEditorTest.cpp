@@ -1,7 +1,9 @@
 // The memo editor end to end: a memo cell opens a multi-line editor; the
 // vertical arrows stay in it, Ctrl+Enter breaks the line, each change is
 // stored at once, Tab commits and leaves, Esc puts the cell back.
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 
 #include "grid/core/KelGridCells.h"
 #include "grid/interaction/MemoEditor.h"
@@ -43,6 +45,58 @@ TRect InGrid(TCustomKelGrid& G, HWND H) {
   TPoint corners[2] = {{w.Left, w.Top}, {w.Right, w.Bottom}};
   MapWindowPoints(nullptr, G.GetHandle(), corners, 2);
   return TRect{corners[0].X, corners[0].Y, corners[1].X, corners[1].Y};
+}
+
+// The memo editor takes the cell's look: the colour OnDrawCellColor gives
+// it, its letter case, word wrap (scrolling up and down only when it
+// wraps), alignment and text margins (less the editor's own), and all its
+// text selected when the grid selects all on editing.
+TEST(MemoEditor, OpensWithTheCellsLook) {
+  struct Case {
+    const char* Name;
+    bool Wrap, SelectAll;
+    TAlignment Align;
+  };
+  const Case cases[] = {{"wrapped, right, select all", true, true, taRightJustify},
+                        {"one line, centred", false, false, taCenter}};
+  for (const Case& c : cases) {
+    MemoSheet s;
+    TCellInfo* cell = PeekCellAt(*s.G, 2, 2);
+    cell->SetWordWrap(c.Wrap);
+    cell->SetAlignment(c.Align);
+    cell->SetCharCase(ecUpperCase);
+    cell->SetTextLMargin(10);
+    cell->SetTextRMargin(12);
+    s.G->SetOnDrawCellColor([](TObject*, Integer R, Integer C, TColor& Color) {
+      if (R == 2 && C == 2) Color = 0x00C0FF;
+    });
+    if (c.SelectAll) {
+      TKelGridOptions o = s.G->GetOptions();
+      o.Include(kgoSelAllOnEdit);
+      s.G->SetOptions(o);
+    }
+    s.Key(Qt::Key_F2);
+    ASSERT_NE(s.Memo(), nullptr) << c.Name;
+    TInplaceMemo* m = s.Memo();
+    EXPECT_EQ(m->GetColor(), 0x00C0FF) << c.Name;
+    EXPECT_EQ(m->GetCharCase(), ecUpperCase) << c.Name;
+    EXPECT_EQ(m->GetWordWrap(), c.Wrap) << c.Name;
+    EXPECT_EQ(m->GetScrollBars(), c.Wrap ? ssVertical : ssBoth) << c.Name;
+    EXPECT_EQ(m->GetAlignment(), c.Align) << c.Name;
+    auto* text = qobject_cast<QPlainTextEdit*>(m->GetEditWidget());
+    ASSERT_NE(text, nullptr) << c.Name;
+    EXPECT_EQ(text->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask,
+              c.Align == taRightJustify ? Qt::AlignRight : Qt::AlignHCenter)
+        << c.Name;
+    const LRESULT margins = SendMessage(m->GetHandle(), EM_GETMARGINS, 0, 0);
+    EXPECT_EQ(LOWORD(margins), 7) << c.Name;
+    EXPECT_EQ(HIWORD(margins), 8) << c.Name;
+    if (c.SelectAll) {
+      EXPECT_EQ(m->GetSelStart(), 0) << c.Name;
+      EXPECT_EQ(m->GetSelLength(), 3) << c.Name;
+    }
+    s.MKey(Qt::Key_Escape);
+  }
 }
 
 TEST(MemoEditor, CtrlEnterBreaksTheLineAndEscCancels) {

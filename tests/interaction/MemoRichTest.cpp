@@ -96,6 +96,58 @@ TEST(RichEditor, EscLeavesTheCellAsItWas) {
   EXPECT_EQ(s.At(), std::make_pair(2, 2));
 }
 
+// Typing in a rich cell is a live change (OnChange at each key, nothing
+// stored); the commit stores the rich content as it is, no text for
+// OnSetText and no formula, and tells OnUpdateData and OnAfterEdit only
+// when the content changed.
+TEST(RichEditor, TheCommitIsNoTextCommit) {
+  RichSheet s;
+  int setTexts = 0, changes = 0, updates = 0, afterEdits = 0;
+  s.G->SetOnSetText([&](TObject*, Integer, Integer, WideString&) { ++setTexts; });
+  s.G->SetOnChange([&](TObject*, Integer, Integer) { ++changes; });
+  s.G->SetOnUpdateData([&](TObject*, Integer, Integer) { ++updates; });
+  s.G->SetOnAfterEdit([&](TObject*, Integer, Integer) { ++afterEdits; });
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Rich(), nullptr);
+  EXPECT_EQ(changes, 0) << "loading the editor is no change";
+  s.RKey(Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(s.RichW(), QStringLiteral("=1+2"));
+  s.Flush();
+  EXPECT_GE(changes, 4) << "one change at each typed character";
+  EXPECT_TRUE(s.Cell()->GetRichStream() == nullptr || s.Cell()->GetRichStream()->GetSize() == 0);
+  s.RKey(Qt::Key_Tab);
+  ASSERT_FALSE(s.G->GetEditorMode());
+  EXPECT_EQ(s.Cell()->GetText(), u"=1+2");
+  EXPECT_EQ(setTexts, 0);
+  EXPECT_NE(VarToStr(s.Cell()->GetFormulaValue()), u"3") << "a rich text is no formula";
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(afterEdits, 1);
+  // Opened and committed unchanged: nothing to tell.
+  s.Focus(2, 2);
+  s.Key(Qt::Key_F2);
+  s.RKey(Qt::Key_Tab);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(afterEdits, 1);
+  EXPECT_EQ(setTexts, 0);
+}
+
+// The rich editor opens in the colour OnDrawCellColor gives the cell, with
+// all its text selected when the grid selects all on editing.
+TEST(RichEditor, OpensInTheDrawnColourAndSelectsAllOnEdit) {
+  RichSheet s;
+  s.G->SetOnDrawCellColor([](TObject*, Integer R, Integer C, TColor& Color) {
+    if (R == 2 && C == 2) Color = 0x00C0FF;
+  });
+  TKelGridOptions o = s.G->GetOptions();
+  o.Include(kgoSelAllOnEdit);
+  s.G->SetOptions(o);
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Rich(), nullptr);
+  EXPECT_EQ(s.Rich()->GetColor(), 0x00C0FF);
+  EXPECT_EQ(s.Rich()->GetSelStart(), 0);
+  EXPECT_EQ(s.Rich()->GetSelLength(), 5) << "all of \"plain\"";
+}
+
 // Ctrl+U underlines (the text widget's own Ctrl+U would delete the line);
 // a cell that takes no direct input keeps its formats too.
 TEST(RichEditor, FormatKeysChangeOnlyWhatTheCellAllows) {

@@ -144,13 +144,32 @@ TEST(MouseTest, AHyperlinkOpensOnAPlainClickOnly) {
   EXPECT_EQ(s.G->Links.size(), 2u) << "an empty link opens nothing";
 }
 
-TEST(MouseTest, ARefusedClickKeepsTheFocus) {
-  NavSheet s;
-  s.Focus(1, 1);
-  s.Refused = {5 * 1000 + 5};
-  s.Click(5, 5);
-  EXPECT_EQ(s.At(), std::make_pair(1, 1));
-  EXPECT_EQ(s.Log, (Log{"leave 1,1", "before 5,5"}));
+// A refused click keeps the focus, but the click still ends as every
+// click on another cell does: the focus cell hears OnAfterEnterCell, and
+// with the editor always shown the press fires OnClick.
+TEST(MouseTest, ARefusedClickKeepsTheFocusAndEndsAsAClick) {
+  for (bool alwaysEditor : {false, true}) {
+    NavSheet s;
+    if (alwaysEditor) {
+      TKelGridOptions o = s.G->GetOptions();
+      o.Include(kgoAlwaysShowEditor);
+      o.Include(kgoEditing);
+      s.G->SetOptions(o);
+    }
+    int clicks = 0;
+    s.G->SetOnClick([&](TObject*) { ++clicks; });
+    s.Focus(1, 1);
+    s.Refused = {5 * 1000 + 5};
+    QTest::mousePress(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(5, 5));
+    s.Flush();
+    EXPECT_EQ(s.At(), std::make_pair(1, 1)) << alwaysEditor;
+    EXPECT_EQ(s.Log, (Log{"leave 1,1", "before 5,5", "after 1,1"})) << alwaysEditor;
+    EXPECT_EQ(clicks, alwaysEditor ? 1 : 0) << "the press's click";
+    EXPECT_FALSE(s.G->GetEditorMode()) << alwaysEditor;
+    QTest::mouseRelease(s.W(), Qt::LeftButton, Qt::NoModifier, s.Center(5, 5));
+    s.Flush();
+    EXPECT_EQ(clicks, 1) << "one click in all: " << alwaysEditor;
+  }
 }
 
 // While a formula is typed, a click on another cell puts that cell's

@@ -16,10 +16,22 @@ TEST(NavTest, ClickAndArrowsMoveTheFocusWithTheEventsInOrder) {
   EXPECT_EQ(s.At(), std::make_pair(2, 1));
   EXPECT_EQ(s.Log, (Log{"before 2,1", "after 2,1"}));
   s.Log.clear();
-  // The search asks the target once; the move does not ask again.
+  // The search asks about the cell it finds, and the move asks again
+  // after the cell left has heard of it.
   s.Key(Qt::Key_Down);
   EXPECT_EQ(s.At(), std::make_pair(3, 1));
-  EXPECT_EQ(s.Log, (Log{"before 3,1", "leave 2,1", "after 3,1"}));
+  EXPECT_EQ(s.Log, (Log{"before 3,1", "leave 2,1", "before 3,1", "after 3,1"}));
+  // The search's question can refuse what the move's would let in, and the
+  // other way round: the move's refusal keeps the focus.
+  s.Log.clear();
+  int asked = 0;
+  s.G->SetOnBeforeEnterCell([&](TObject*, Integer R, Integer C, Boolean& Can) {
+    s.Log.push_back("before " + std::to_string(R) + "," + std::to_string(C));
+    Can = ++asked != 2;
+  });
+  s.Key(Qt::Key_Down);
+  EXPECT_EQ(s.At(), std::make_pair(3, 1));
+  EXPECT_EQ(s.Log, (Log{"before 4,1", "leave 3,1", "before 4,1"}));
 }
 
 TEST(NavTest, SettersIgnoreTheCurrentValueAndMinusOneClearsBoth) {
@@ -61,7 +73,8 @@ TEST(NavTest, ARefusalKeepsTheFocusAfterLeaveHasFired) {
   s.Refused = {4 * 1000 + 4};
   s.Click(4, 4);
   EXPECT_EQ(s.At(), std::make_pair(1, 1));
-  EXPECT_EQ(s.Log, (Log{"leave 1,1", "before 4,4"}));
+  // A click ends with the focus cell's OnAfterEnterCell, refused or not.
+  EXPECT_EQ(s.Log, (Log{"leave 1,1", "before 4,4", "after 1,1"}));
 }
 
 TEST(NavTest, SetFocusCellOnTheCurrentCellAsksButDoesNotEnter) {
@@ -98,6 +111,20 @@ TEST(NavTest, RightOnTheLastColumnWrapsOnlyWithAutoNextRowCol) {
   EXPECT_EQ(s.At(), std::make_pair(3, 2)) << "the merged block (3,0)-(3,1) is one stop";
 }
 
+// A merged block whose first row is hidden still takes the focus on its
+// origin; the check that the focus cell is shown asks OnBeforeEnterCell
+// about it once more.
+TEST(NavTest, TheFocusOnAHiddenRowOfAShownBlockIsAskedAboutAgain) {
+  NavSheet s;
+  s.G->MergeCells(2, 1, 4, 1);
+  s.G->SetRowHeight(2, 0);
+  s.Focus(0, 0);
+  s.G->SetFocusCell(2, 1);
+  s.Flush();
+  EXPECT_EQ(s.At(), std::make_pair(2, 1));
+  EXPECT_EQ(s.Log, (Log{"leave 0,0", "before 2,1", "before 2,1", "after 2,1"}));
+}
+
 TEST(NavTest, HiddenColumnsAndRowsAreSkippedByEverySearch) {
   NavSheet s;
   s.G->SetColWidth(2, 0);
@@ -115,7 +142,9 @@ TEST(NavTest, HiddenColumnsAndRowsAreSkippedByEverySearch) {
 }
 
 // Every search visits each position once at most and asks
-// OnBeforeEnterCell once per candidate, even when nothing can be entered.
+// OnBeforeEnterCell once per position passed, each position of a merged
+// block too (but not those of the start's own block), even when nothing can
+// be entered.
 TEST(NavTest, SearchesAreBoundedWhenEveryCellRefuses) {
   struct Case {
     const char* Name;
@@ -139,8 +168,8 @@ TEST(NavTest, SearchesAreBoundedWhenEveryCellRefuses) {
     s.Key(c.Key);
     EXPECT_EQ(s.At(), std::make_pair(c.Row, c.Col)) << c.Name;
     for (const auto& [cell, n] : asked) EXPECT_EQ(n, 1) << c.Name << " asked " << cell << " " << n << " times";
-    // Every cell but the start, the merged block once.
-    EXPECT_EQ(asked.size(), size_t{30 * 8 - 1 - 11}) << c.Name;
+    // Every cell but the start.
+    EXPECT_EQ(asked.size(), size_t{30 * 8 - 1}) << c.Name;
   }
 }
 
@@ -151,13 +180,13 @@ TEST(NavTest, TabFollowsAnExplicitSuccessorAndShiftTabIsLeft) {
   s.Focus(1, 1);
   s.Key(Qt::Key_Tab);
   EXPECT_EQ(s.At(), std::make_pair(6, 3));
-  EXPECT_EQ(s.Log, (Log{"before 6,3", "leave 1,1", "after 6,3"}));
+  EXPECT_EQ(s.Log, (Log{"before 6,3", "leave 1,1", "before 6,3", "after 6,3"}));
   s.Key(Qt::Key_Tab);
   EXPECT_EQ(s.At(), std::make_pair(6, 4));
   s.Log.clear();
   s.Key(Qt::Key_Tab, Qt::ShiftModifier);
   EXPECT_EQ(s.At(), std::make_pair(6, 3));
-  EXPECT_EQ(s.Log, (Log{"before 6,3", "leave 6,4", "after 6,3"}));
+  EXPECT_EQ(s.Log, (Log{"before 6,3", "leave 6,4", "before 6,3", "after 6,3"}));
 }
 
 TEST(NavTest, TabOnTheLastShownCellLeavesTheGrid) {
@@ -184,9 +213,9 @@ TEST(NavTest, DelayFireEventPostsAfterEnterCell) {
   s.G->SetDelayFireEvent(true);
   s.Focus(1, 1);
   QTest::keyClick(s.W(), Qt::Key_Down);
-  EXPECT_EQ(s.Log, (Log{"before 2,1", "leave 1,1"})) << "OnAfterEnterCell waits for the key to return";
+  EXPECT_EQ(s.Log, (Log{"before 2,1", "leave 1,1", "before 2,1"})) << "OnAfterEnterCell waits for the key to return";
   ProcessMessages();
-  EXPECT_EQ(s.Log, (Log{"before 2,1", "leave 1,1", "after 2,1"}));
+  EXPECT_EQ(s.Log, (Log{"before 2,1", "leave 1,1", "before 2,1", "after 2,1"}));
 }
 
 }  // namespace KELBOX_UNITY_ID

@@ -1,6 +1,6 @@
 // The pick list and calendar end to end, driven by Qt input: a combo cell's
-// list dropped down from the keyboard (Alt+Down in the editor) and from its
-// button, searched by typing (Backspace takes back a character; a pause
+// list dropped down from its button (Up and Down, Alt held or not, step
+// through the items instead), searched by typing (Backspace takes back a character; a pause
 // starts anew), picked with Enter and with a click, closed with Esc without
 // change; a date picked in the calendar; the pop-ups never take the focus
 // and stay within the screen. Typing into the editor completes the text
@@ -74,17 +74,22 @@ struct PickSheet : NavSheet {
     QTest::mouseRelease(EdW(), Qt::LeftButton, Qt::NoModifier, ButtonMiddle());
     Flush();
   }
+  // A click on the editor's button: its list drops down.
+  void DropDown() {
+    PressButton();
+    ReleaseButton();
+  }
   std::vector<std::pair<Integer, Integer>> Updates;
 };
 
-TEST(PickList, AltDownTypeAheadAndEnter) {
+TEST(PickList, DropDownTypeAheadAndEnter) {
   PickSheet s;
   PeekCellAt(*s.G, 2, 1)->SetDirectInput(false);
   s.Key(Qt::Key_F2);
   ASSERT_NE(s.Ed(), nullptr);
   ASSERT_TRUE(s.Ed()->Visible());
   EXPECT_EQ(s.Ed()->GetEditStyle(), esPickList);
-  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  s.DropDown();
   ASSERT_TRUE(s.Ed()->GetListVisible());
   EXPECT_TRUE(s.List()->IsPoppedUp());
   EXPECT_EQ(s.List()->GetItemIndex(), 2) << "the list opens on the cell's item";
@@ -155,10 +160,42 @@ TEST(PickList, TypingCompletesFromTheItemsStartingWithTheText) {
   }
 }
 
-TEST(PickList, EscClosesWithoutChangeAndArrowsStep) {
+// Alt does not make Up and Down list keys: they step through the items,
+// whether the list is shown or not, and never open or close it. A cell
+// without direct input keeps every key in its editor: Tab and Delete do
+// nothing there.
+TEST(PickList, AltArrowsStepAndACellWithoutDirectInputTakesNoKeys) {
   PickSheet s;
   s.Key(Qt::Key_F2);
   s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_FALSE(s.Ed()->GetListVisible());
+  EXPECT_EQ(s.Text(2, 1), u"blueberry");
+  s.DropDown();
+  ASSERT_TRUE(s.Ed()->GetListVisible());
+  s.EdKey(Qt::Key_Up, Qt::AltModifier);
+  EXPECT_TRUE(s.Ed()->GetListVisible()) << "Alt+Up does not close it";
+  EXPECT_EQ(s.Text(2, 1), u"Banana");
+  s.EdKey(Qt::Key_Escape);
+  s.EdKey(Qt::Key_Escape);
+  ASSERT_FALSE(s.G->GetEditorMode());
+
+  PeekCellAt(*s.G, 2, 1)->SetDirectInput(false);
+  s.Key(Qt::Key_F2);
+  ASSERT_TRUE(s.Ed()->Visible());
+  for (int key : {Qt::Key_Tab, Qt::Key_Delete, Qt::Key_Right}) {
+    s.EdKey(key);
+    EXPECT_EQ(s.At(), std::make_pair(2, 1)) << key;
+    EXPECT_TRUE(s.Ed()->Visible()) << key;
+    EXPECT_EQ(s.Ed()->GetText(), u"Banana") << key;
+  }
+  s.EdKey(Qt::Key_Down);
+  EXPECT_EQ(s.Text(2, 1), u"blueberry") << "the items still step";
+}
+
+TEST(PickList, EscClosesWithoutChangeAndArrowsStep) {
+  PickSheet s;
+  s.Key(Qt::Key_F2);
+  s.DropDown();
   ASSERT_TRUE(s.Ed()->GetListVisible());
   s.List()->SetItemIndex(4);
   s.EdKey(Qt::Key_Escape);
@@ -176,7 +213,7 @@ TEST(PickList, EscClosesWithoutChangeAndArrowsStep) {
   EXPECT_EQ(s.Text(2, 1), u"blueberry");
   EXPECT_EQ(s.At(), std::make_pair(2, 1)) << "the arrows did not move the focus";
   // Enter with nothing selected changes nothing.
-  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  s.DropDown();
   s.List()->SetItemIndex(-1);
   s.EdKey(Qt::Key_Return);
   EXPECT_EQ(s.Text(2, 1), u"blueberry");
@@ -237,7 +274,7 @@ TEST(PickList, CancelModeStopsTheButtonAndClosesTheLists) {
 
   auto* other = new TEdit(&s.Form);
   const LPARAM cause = reinterpret_cast<LPARAM>(static_cast<TControl*>(other));
-  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  s.DropDown();
   ASSERT_TRUE(s.Ed()->GetListVisible());
   s.Ed()->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(static_cast<TControl*>(s.List())));
   EXPECT_TRUE(s.Ed()->GetListVisible());
@@ -259,7 +296,7 @@ TEST(PickList, CalendarPicksADate) {
   s.Key(Qt::Key_F2);
   ASSERT_NE(s.Ed(), nullptr);
   EXPECT_EQ(s.Ed()->GetEditStyle(), esPickList);
-  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  s.DropDown();
   ASSERT_TRUE(s.Ed()->GetListVisible());
   TPopupMonthCalendar* cal = s.Ed()->GetMonthCalendar();
   ASSERT_TRUE(cal->IsPoppedUp());
@@ -272,7 +309,7 @@ TEST(PickList, CalendarPicksADate) {
   EXPECT_FALSE(cal->IsPoppedUp());
   EXPECT_EQ(s.Text(3, 1), u"2024-05-22");
   // A click on a day in the calendar picks it too.
-  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  s.DropDown();
   QCalendarWidget* w = cal->GetCalendarWidget();
   auto* view = w->findChild<QAbstractItemView*>();
   ASSERT_NE(view, nullptr);
@@ -380,7 +417,7 @@ TEST(PickList, TheHostDrawsAndMeasuresTheComboItems) {
   };
   // In the editor: one height for every item.
   s.Key(Qt::Key_F2);
-  s.EdKey(Qt::Key_Down, Qt::AltModifier);
+  s.DropDown();
   ASSERT_TRUE(s.Ed()->GetListVisible());
   EXPECT_EQ(s.List()->GetStyle(), lbOwnerDrawFixed);
   UpdateWindow(s.List()->GetHandle());

@@ -5,6 +5,8 @@
 // repaint repaints only what floats over the focused cell.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
 #include <memory>
 
 #include "content/chart/KelChart.h"
@@ -16,6 +18,7 @@
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 #include "resources/ResourceStrings.h"
 #include "tests/common/KelGridTestAccess.h"
 
@@ -183,6 +186,49 @@ TEST_F(PlacedOnForm, ANameAComponentUpTheOwnersHasIsRefusedWithTheMessage) {
   // Free names go through without a word.
   EXPECT_NE(Grid->InsertOleObject(1, 1, u"Button2", false), nullptr);
   EXPECT_EQ(shown.size(), 3u);
+}
+
+// An unfixed control answers its border to the mouse: a press there sizes
+// it, a press inside with Ctrl held moves it, and where it lands it is
+// anchored anew. A fixed one does neither.
+TEST_F(PlacedOnForm, TheMouseSizesAndMovesAnUnfixedControlWhichAnchorsWhereItLands) {
+  TCustomControl* c = Dropped(TPoint{0, 0}, 60, 30);
+  Grid->InsertUserControl(c, 2, 1, false);
+  ProcessMessages();
+  QWidget* cw = GetWindowWidget(c->GetHandle());
+  QWidget* gw = GetWindowWidget(Grid->GetHandle());
+  ASSERT_NE(cw, nullptr);
+  ASSERT_NE(gw, nullptr);
+  const TPoint start = PlacedCorner(*Grid, 2, 1);
+  ASSERT_EQ((TPoint{c->GetLeft(), c->GetTop()}), start);
+  // Drag: press on the control at At, move and let go at To (grid client
+  // coordinates).
+  auto drag = [&](QPoint At, QPoint To, Qt::KeyboardModifiers Mods) {
+    QTest::mousePress(cw, Qt::LeftButton, Mods, At);
+    QTest::mouseMove(gw, To);
+    QTest::mouseRelease(gw, Qt::LeftButton, Mods, To);
+    ProcessMessages();
+  };
+  // The right edge, 20 pixels further right.
+  drag(QPoint(58, 15), QPoint(start.X + 78, start.Y + 15), Qt::NoModifier);
+  EXPECT_EQ(c->GetWidth(), 80);
+  EXPECT_EQ(c->GetHeight(), 30);
+  EXPECT_EQ((TPoint{c->GetLeft(), c->GetTop()}), start);
+  // Ctrl inside: moved to 5, 6 into cell (4, 3), anchored there.
+  const TPoint there = PlacedCorner(*Grid, 4, 3, 5, 6);
+  drag(QPoint(10, 10), QPoint(there.X + 10, there.Y + 10), Qt::ControlModifier);
+  EXPECT_EQ((TPoint{c->GetLeft(), c->GetTop()}), there);
+  EXPECT_EQ(c->GetWidth(), 80) << "a move keeps the size";
+  EXPECT_EQ(UserHolder(*Grid, 0)->GetAnchor(), (TCellAnchor{4, 3, 5, 6}));
+  Grid->InsertRow(0, 1, false);
+  EXPECT_EQ((TPoint{c->GetLeft(), c->GetTop()}), PlacedCorner(*Grid, 5, 3, 5, 6)) << "it follows its new cell";
+
+  // Fixed: the border is the control's own.
+  Grid->FixUserControl(c, true);
+  const TPoint fixed{c->GetLeft(), c->GetTop()};
+  drag(QPoint(78, 15), QPoint(fixed.X + 100, fixed.Y + 15), Qt::NoModifier);
+  EXPECT_EQ(c->GetWidth(), 80);
+  EXPECT_EQ((TPoint{c->GetLeft(), c->GetTop()}), fixed);
 }
 
 TEST_F(PlacedOnForm, TheHeaderStripsStayAboveAControlTheUserMovesOrPresses) {

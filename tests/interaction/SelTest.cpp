@@ -31,6 +31,15 @@ TEST(SelTest, RowSelectSpansAllColumns) {
   s.G->SetOptions(o);
   s.G->SelectCells(3, 2, 4, 3);
   EXPECT_TRUE(SameArea(s.Sel(), {3, 0, 4, 5}));
+  // Only the merged blocks the requested columns meet widen the rows: one
+  // in another column leaves them as they are, one under the request
+  // takes its rows in.
+  s.G->MergeCells(4, 5, 7, 5);
+  s.G->SelectCells(2, 1, 4, 2);
+  EXPECT_TRUE(SameArea(s.Sel(), {2, 0, 4, 5}));
+  s.G->MergeCells(1, 2, 2, 3);
+  s.G->SelectCells(2, 1, 4, 2);
+  EXPECT_TRUE(SameArea(s.Sel(), {1, 0, 4, 5}));
 }
 
 TEST(SelTest, WithoutABlockTheRectangleIsTheFocusCells) {

@@ -64,6 +64,38 @@ TEST(SpinEditor, KeysWheelAndEsc) {
   EXPECT_EQ(s.Text(), u"1.5");
 }
 
+// A step that changes the text is the user's change: the editor is
+// modified when OnChange fires. A step whose text comes out the same (an
+// integer cell stepping by 0.5 rounds 6.5 back to 6) neither.
+TEST(SpinEditor, AStepThatChangesTheTextMarksTheEditorModified) {
+  SpinEdSheet s;
+  bool modifiedAtChange = false;
+  s.G->SetOnChange([&](TObject*, Integer, Integer) {
+    ++s.Changes;
+    modifiedAtChange = s.Spin()->GetModified();
+  });
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Spin(), nullptr);
+  EXPECT_FALSE(s.Spin()->GetModified());
+  s.EdKey(Qt::Key_Up);
+  EXPECT_EQ(s.Text(), u"1.75");
+  EXPECT_TRUE(s.Spin()->GetModified());
+  EXPECT_TRUE(modifiedAtChange);
+  EXPECT_EQ(s.Changes, 1);
+  s.EdKey(Qt::Key_Escape);
+  TCellInfo* c = PeekCellAt(*s.G, 2, 2);
+  c->SetValueType(vtInteger);
+  c->SetIncrement(0.5);
+  c->SetText(u"6");
+  s.Key(Qt::Key_F2);
+  ASSERT_NE(s.Spin(), nullptr);
+  s.Changes = 0;
+  s.EdKey(Qt::Key_Up);
+  EXPECT_EQ(s.Spin()->GetText(), u"6");
+  EXPECT_FALSE(s.Spin()->GetModified());
+  EXPECT_EQ(s.Changes, 0);
+}
+
 TEST(SpinEditor, HeldButtonRepeatsAndReadOnlyFallsThrough) {
   SpinEdSheet s;
   s.Key(Qt::Key_F2);

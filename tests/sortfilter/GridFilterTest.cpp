@@ -102,7 +102,9 @@ TEST(GridFilter, EachFilterTypeOnOneColumn) {
   }
 }
 
-TEST(GridFilter, ByTextListIsCaseSensitiveWithAllAndBlankEntries) {
+// A text is looked up in the list without regard to letter case: the first
+// entry that matches decides, for every spelling of the value.
+TEST(GridFilter, ByTextListIgnoresLetterCaseWithAllAndBlankEntries) {
   TKelGrid g;
   Column(g, 0, {u"apple", u"Apple", u"", u"pear"});
   TKelColumn* c = g.Columns(0);
@@ -114,10 +116,15 @@ TEST(GridFilter, ByTextListIsCaseSensitiveWithAllAndBlankEntries) {
   l->AddObject(u"pear", Check(false));
   l->AddObject(u"(blanks)", Check(false));
   g.DoFilter();
-  EXPECT_EQ(Shown(g), "1000");
+  EXPECT_EQ(Shown(g), "1100");
+  l->PutObject(1, Check(false));
+  l->PutObject(2, Check(true));
+  g.DoFilter();
+  EXPECT_EQ(Shown(g), "0000") << "the first entry decides";
+  l->PutObject(1, Check(true));
   l->PutObject(4, Check(true));
   g.DoFilter();
-  EXPECT_EQ(Shown(g), "1010");
+  EXPECT_EQ(Shown(g), "1110");
   l->PutObject(0, Check(true));
   g.DoFilter();
   EXPECT_EQ(Shown(g), "1111");

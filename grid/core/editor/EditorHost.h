@@ -109,6 +109,7 @@ class KELBOX_API TEditorHost {
   void ForgetTexts();
   // The grid is going: the rich content store goes before the cells.
   void FreeRichBefore() { FBeforeStream.reset(); }
+  TMemoryStream* RichBefore() const { return FBeforeStream.get(); }
 
   // --- the grid's own pick list and calendar over a cell without an
   // editor, made on first use and owned by the grid as components
