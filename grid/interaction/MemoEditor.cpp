@@ -142,6 +142,7 @@ void TInplaceMemo::Open(Integer Row, Integer Col) {
     FDirectInput = cell->GetDirectInput();
     const Boolean readOnly = FGrid->CellReadOnly(cell);
     SetReadOnly(readOnly);
+    SetEnabled(!readOnly);
     // The window is placed and shown over the cell before the text comes:
     // a long text is then laid out for the window's width once, not again
     // when the window takes its place.

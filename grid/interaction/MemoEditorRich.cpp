@@ -45,6 +45,10 @@ void TInplaceRichEdit::Open(Integer Row, Integer Col) {
     // The control itself then refuses what its menu, a drop or an undo
     // would change, as the key handling refuses typing.
     SetReadOnly(grid->CellReadOnly(cell) || !FDirectInput);
+    SetEnabled(!grid->CellReadOnly(cell));
+    // A text that does not wrap scrolls sideways too.
+    SetWordWrap(cell->GetWordWrap());
+    SetScrollBars(cell->GetWordWrap() ? ssVertical : ssBoth);
     HandleNeeded();
     // A cell bound to a BLOB field opens on the field's rich text; a cell
     // without rich text opens on its plain text. The cell itself changes

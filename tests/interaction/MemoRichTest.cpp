@@ -66,7 +66,8 @@ TEST(RichEditor, BoldTextIsStoredOnlyAtTheCommit) {
   EXPECT_EQ(s.G->GetEditType(), ectRichEdit);
   EXPECT_EQ(s.Rich()->GetText(), u"plain") << "the plain text is loaded";
   EXPECT_FALSE(s.Rich()->GetTabStop()) << "the grid's editor is no tab stop of the form";
-  EXPECT_EQ(s.Rich()->GetScrollBars(), ssVertical) << "a cell's rich text scrolls up and down only";
+  EXPECT_FALSE(s.Cell()->GetWordWrap());
+  EXPECT_EQ(s.Rich()->GetScrollBars(), ssBoth) << "a text that does not wrap scrolls both ways";
   s.RKey(Qt::Key_A, Qt::ControlModifier);
   s.RKey(Qt::Key_B, Qt::ControlModifier);
   QTest::keyClicks(s.RichW(), QStringLiteral("Bold"));
