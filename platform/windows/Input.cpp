@@ -33,6 +33,14 @@ TKeyPreTranslate& PreTranslate() {
   return hook;
 }
 
+// A disabled window takes no input, and neither does any window inside it:
+// the windows of a form a modal form has disabled stay out of reach.
+bool TakesInput(HWND h) {
+  for (; h; h = GetParent(h))
+    if (!IsWindowEnabled(h)) return false;
+  return true;
+}
+
 void SetKey(int vk, bool down) {
   if (vk <= 0 || vk > 255) return;
   uint8_t& k = g_Keys[static_cast<size_t>(vk)];
@@ -102,7 +110,7 @@ bool HandleMouse(HWND h, QMouseEvent* e) {
   HWND capture = GetCapture();
   HWND target = capture ? capture : h;
   if (!IsWindow(target)) return true;
-  if (!capture && !IsWindowEnabled(target)) return true;
+  if (!capture && !TakesInput(target)) return true;
 
   // Qt tells a double click from two clicks (by the desktop's interval and
   // distance) and delivers it in place of the second press, as the
@@ -157,7 +165,7 @@ bool HandleWheel(HWND h, QWheelEvent* e) {
   // on to its parent.
   HWND target = GetCapture();
   if (!target) target = h;
-  if (!IsWindowEnabled(target)) return true;
+  if (!TakesInput(target)) return true;
   WORD keys = MouseKeys(e->buttons(), e->modifiers());
   LPARAM pos = PointToLParam(g.x(), g.y());
   QPoint d = e->angleDelta();
@@ -181,7 +189,7 @@ bool HandleKey(HWND h, QKeyEvent* e) {
 
   HWND target = GetFocus();
   if (!target) target = h;
-  if (!IsWindowEnabled(target)) return true;
+  if (!TakesInput(target)) return true;
 
   bool alt = (e->modifiers() & Qt::AltModifier) != 0;
   bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
