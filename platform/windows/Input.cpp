@@ -190,6 +190,8 @@ bool HandleKey(HWND h, QKeyEvent* e) {
   HWND target = GetFocus();
   if (!target) target = h;
   if (!TakesInput(target)) return true;
+  // The focus moved by a key shows where it went (see SetFocus).
+  const wnd::KeyScope keyScope;
 
   bool alt = (e->modifiers() & Qt::AltModifier) != 0;
   bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;
