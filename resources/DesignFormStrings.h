@@ -129,5 +129,6 @@ extern KELBOX_API const char16_t* const SCannotSaveFile;
 extern KELBOX_API const char16_t* const SCannotImportFile;
 extern KELBOX_API const char16_t* const SCannotApplyWork;
 extern KELBOX_API const char16_t* const SSizeOutOfRange;
+extern KELBOX_API const char16_t* const SNotAGridFile;
 
 }  // namespace kelbox
