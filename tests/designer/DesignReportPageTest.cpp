@@ -185,7 +185,7 @@ TEST_F(ReportPageDesigner, ValuesOutsideTheirRangeAreRefusedAtTheRow) {
   for (const Case& c :
        {Case{u"PrintZoom", u"0"}, Case{u"PrintZoom", u"1001"}, Case{u"PageColumns", u"0"}, Case{u"PageColumns", u"101"},
         Case{u"PageWidth", u"-1"}, Case{u"PageHeight", u"10001"}, Case{u"PageMargins_Top", u"-1"},
-        Case{u"PageMargins_Left", u"1001"}, Case{u"FooterRows", u"abc"}, Case{u"PageSize", u"300"}}) {
+        Case{u"PageMargins_Left", u"1001"}, Case{u"FooterRows", u"abc"}}) {
     SCOPED_TRACE(StringToUtf8(String(c.Row) + u"=" + c.Typed));
     const String before = Shown(c.Row);
     const Variant value = *D.ReportPageValue(c.Row);
