@@ -72,7 +72,8 @@ struct ReportPageDesigner : ::testing::Test {
     const auto y = [&] { return Page->GetTopOff() + i * Page->GetRowHeight() + 8; };
     for (int n = 0; n < 100 && y() > Page->GetClientHeight() - Page->GetRowHeight(); ++n)
       Page->DoMouseWheelDown({}, TPoint{});
-    for (int n = 0; n < 100 && y() < 0; ++n) Page->DoMouseWheelUp({}, TPoint{});
+    // The whole row comes into view, so the press does not scroll it.
+    for (int n = 0; n < 100 && y() < 8; ++n) Page->DoMouseWheelUp({}, TPoint{});
     ProcessMessages();
     QTest::mouseClick(GetWindowWidget(Page->GetHandle()), Qt::LeftButton, {}, QPoint(7, y()));
     ProcessMessages();
