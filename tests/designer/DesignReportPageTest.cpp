@@ -272,7 +272,10 @@ TEST(ReportPagePapers, ThePaperChoicesFollowThePrinter) {
       EXPECT_EQ(names, c.Names);
       std::vector<Integer> values;
       for (const Variant& v : d.GetPageSizeValues()) values.push_back(v.AsInteger());
-      EXPECT_EQ(values, c.Values);
+      // A printer's numbers fill a table of 256, zeros after "[Custom]".
+      std::vector<Integer> want = c.Values;
+      if (c.Papers) want.resize(256, 0);
+      EXPECT_EQ(values, want);
       // The row offers them, with their paper numbers.
       TInspector* page = d.GetInspForm()->GetReportInspector();
       const Integer row = page->IndexOfName(u"PageSize");
