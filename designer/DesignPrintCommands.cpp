@@ -148,8 +148,11 @@ void TfrmDesign::menGetSizeFromPrinterClick() {
     MessageBox(u"The GridType property must be gtInvoice.", SErrorCaption, MB_ICONINFORMATION);
     return;
   }
-  auto* p = dynamic_cast<TKelPrint*>(KelGrid1->GetPrintControl());
-  if (!p) return;
+  IGridPrintControl* control = KelGrid1->GetPrintControl();
+  if (!control) return;
+  // A print control of another kind cannot say what its paper is.
+  auto* p = dynamic_cast<TKelPrint*>(control);
+  if (!p) throw EInvalidCast(u"Invalid class typecast");
   const TPageMargins& pm = *p->GetPageMargins();
   const Integer L = XmmToPixel(pm.GetLeft()), T = YmmToPixel(pm.GetTop());
   const Integer R = XmmToPixel(pm.GetRight()), B = YmmToPixel(pm.GetBottom());

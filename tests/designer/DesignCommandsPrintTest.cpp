@@ -191,6 +191,32 @@ TEST_F(PrintCommands, FitToPaperRefusesAnotherGridTypeOrAPageWithoutRoom) {
   EXPECT_FALSE(D->GetModified());
 }
 
+// A print control that is not the print component.
+struct OtherPrintControl : IGridPrintControl {
+  void SetVersion(Integer) override {}
+  void LoadFromStream(TStream*) override {}
+  void SaveToStream(TStream*) override {}
+  void PrintControlReleased(TCustomKelGrid*) override {}
+  void GetPagesRect(std::vector<TRect>&) override {}
+};
+
+TEST_F(PrintCommands, FitToPaperWithAnotherKindOfPrintControlIsAnInvalidCast) {
+  G->SetRows(3);
+  G->SetCols(3);
+  SetMargins(10, 10, 10, 10);
+  const Integer right = G->GetRightMargin();
+  OtherPrintControl other;
+  G->SetPrintControl(&other);
+  EXPECT_THROW(Click(u"menGetSizeFromPrinter"), EInvalidCast);
+  EXPECT_EQ(G->GetRightMargin(), right);
+  EXPECT_FALSE(D->GetModified());
+  EXPECT_TRUE(Asked.empty());
+  G->SetPrintControl(nullptr);
+  Click(u"menGetSizeFromPrinter");
+  EXPECT_EQ(G->GetRightMargin(), right) << "without a print control the command ends quietly";
+  EXPECT_TRUE(Asked.empty());
+}
+
 TEST_F(PrintCommands, PreviewShowsTheReportAndPrintWritesTheSheetToThePdf) {
   for (const char* tool : {"pdftotext"})
     if (QStandardPaths::findExecutable(tool).isEmpty())
