@@ -116,5 +116,6 @@ const char16_t* const SCannotImportFile = u"无法导入文件 %s：%s";
 const char16_t* const SCannotApplyWork = u"无法应用所做的修改：%s";
 const char16_t* const SSizeOutOfRange = u"尺寸 %s 超出了允许的范围（0 到 %d 像素）。";
 const char16_t* const SNotAGridFile = u"这不是表格文件。";
+const char16_t* const SFitNeedsInvoiceGrid = u"GridType 属性必须为 gtInvoice。";
 
 }  // namespace kelbox
