@@ -245,7 +245,14 @@ void TfrmInspForm::DoClose(TCloseAction& Action) {
 void TfrmInspForm::Localize() {
   TInspectorLayout l{GetLeft(), GetTop(), GetWidth(), GetHeight()};
   const Integer sw = Screen ? Screen->GetWidth() : 800, sh = Screen ? Screen->GetHeight() : 600;
-  if (TInspectorLayout::Read(l, sw, sh)) SetBounds(l.Left, l.Top, l.Width, l.Height);
+  try {
+    if (TInspectorLayout::Read(l, sw, sh)) SetBounds(l.Left, l.Top, l.Width, l.Height);
+  } catch (const ERegistryException&) {
+    // The values are taken in the order Left, Top, Width, Height: those
+    // read before the broken one are the window's already.
+    SetBounds(l.Left, l.Top, l.Width, l.Height);
+    throw;
+  }
 }
 
 void TfrmInspForm::SaveLayout() {

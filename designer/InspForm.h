@@ -54,6 +54,7 @@ struct KELBOX_API TInspectorLayout {
   static String FileName();
   // Reads the kept values over Current, the edges kept on a screen of
   // ScreenWidth × ScreenHeight; true when there was a kept record at all.
+  // On ERegistryException Current holds the values read before it.
   static bool Read(TInspectorLayout& Current, Integer ScreenWidth, Integer ScreenHeight);
   // Writes the four values together; false when they could not be written.
   bool Write() const;

@@ -101,6 +101,13 @@ TEST(DesignInspForm, AKeptRecordWithAValueMissingOrNoNumberIsTheSettingsError) {
     TfrmDesign d(nullptr);
     EXPECT_THROW(d.GetInspForm()->Show(), ERegistryException);
   }
+  // The values before the broken one are taken, in the order Left, Top,
+  // Width, Height.
+  KeepInspectorPlace({{"Left", "40"}, {"Top", "50"}, {"Width", "x"}, {"Height", "420"}});
+  TfrmDesign d(nullptr);
+  const TRect before = d.GetInspForm()->GetBoundsRect();
+  EXPECT_THROW(d.GetInspForm()->Show(), ERegistryException);
+  EXPECT_EQ(d.GetInspForm()->GetBoundsRect(), Bounds(40, 50, before.Width(), before.Height()));
 }
 
 TEST(DesignInspForm, ClosingKeepsThePlaceForTheNextShowing) {
