@@ -163,7 +163,7 @@ bool TfrmDesign::RoomFor(Integer Count, bool Columns) {
   return false;
 }
 
-Integer TfrmDesign::AskCount(const String& Caption, const String& Label, bool Columns) {
+std::optional<Integer> TfrmDesign::AskCount(const String& Caption, const String& Label, bool Columns) {
   TdlgInsertCount dlg(this);
   dlg.GetLabel1()->SetCaption(Label);
   dlg.SetCaption(Caption);
@@ -173,12 +173,13 @@ Integer TfrmDesign::AskCount(const String& Caption, const String& Label, bool Co
   if (room > 0) dlg.SetMaxCount(room);
   if (dlg.ShowModal() != mrOk) {
     FocusGrid();
-    return 0;
+    return std::nullopt;
   }
-  // Nothing typed, no number, or fewer than one: nothing to do.
-  const Integer n = dlg.GetCount();
-  if (n < 1) return 0;
-  return RoomFor(n, Columns) ? n : 0;
+  // A count that is no number is one; one below 1 goes to the grid as it
+  // is (which adds nothing for it).
+  const Integer n = StrToIntDef(Trim(dlg.GetEdtCount()->GetText()), 1);
+  if (n > 0 && !RoomFor(n, Columns)) return std::nullopt;
+  return n;
 }
 
 void TfrmDesign::btnInsertRowClick() {
@@ -212,76 +213,63 @@ void TfrmDesign::btnAppendColClick() {
 }
 
 void TfrmDesign::menInsertRowsClick() {
-  const Integer n = AskCount(SInsertCountDlgCaption1, SInsertCountDlgLabelCaption1, false);
+  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption1, SInsertCountDlgLabelCaption1, false);
   const Integer row = KelGrid1->GetRealRow();
-  if (n < 1 || row < 0) return;
-  KelGrid1->InsertRow(row, n, true);
+  if (!n || row < 0) return;
+  KelGrid1->InsertRow(row, *n, true);
   SizeRefresh();
-  SetModified(true);
+  SetModifiedTrue();
 }
 
 void TfrmDesign::menAddRowsClick() {
-  const Integer n = AskCount(SInsertCountDlgCaption2, SInsertCountDlgLabelCaption1, false);
-  if (n < 1) return;
-  KelGrid1->AppendRow(n, true);
+  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption2, SInsertCountDlgLabelCaption1, false);
+  if (!n) return;
+  KelGrid1->AppendRow(*n, true);
   SizeRefresh();
-  SetModified(true);
+  SetModifiedTrue();
 }
 
 void TfrmDesign::menInsertColsClick() {
-  const Integer n = AskCount(SInsertCountDlgCaption3, SInsertCountDlgLabelCaption2, true);
+  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption3, SInsertCountDlgLabelCaption2, true);
   const Integer col = KelGrid1->GetRealCol();
-  if (n < 1 || col < 0) return;
-  KelGrid1->InsertCol(col, n);
+  if (!n || col < 0) return;
+  KelGrid1->InsertCol(col, *n);
   SizeRefresh();
-  SetModified(true);
+  SetModifiedTrue();
 }
 
 void TfrmDesign::menAddColsClick() {
-  const Integer n = AskCount(SInsertCountDlgCaption4, SInsertCountDlgLabelCaption2, true);
-  if (n < 1) return;
-  KelGrid1->AppendCol(n, true);
+  const std::optional<Integer> n = AskCount(SInsertCountDlgCaption4, SInsertCountDlgLabelCaption2, true);
+  if (!n) return;
+  KelGrid1->AppendCol(*n, true);
   SizeRefresh();
-  SetModified(true);
+  SetModifiedTrue();
 }
 
 void TfrmDesign::btnDelRowClick() {
   const TCellArea a = KelGrid1->GetSelectionArea();
-  const Integer before = KelGrid1->GetRows();
   if (CmdBlockSelected(a)) {
     const TDesignUpdateBatch batch(*KelGrid1);
-    // The rows below move up into the first row's place each time. A row
-    // the grid refuses to delete (a grouped grid says why) ends the run:
-    // asking again would only refuse again, once per row.
-    for (Integer i = a.Row1; i <= a.Row2; ++i) {
-      const Integer count = KelGrid1->GetRows();
-      KelGrid1->DeleteRow(a.Row1);
-      if (KelGrid1->GetRows() == count) break;
-    }
+    // The rows below move up into the first row's place each time; a
+    // grouped grid refuses each one with its own message.
+    for (Integer i = a.Row1; i <= a.Row2; ++i) KelGrid1->DeleteRow(a.Row1);
   } else if (KelGrid1->GetRealRow() >= 0) {
     KelGrid1->DeleteRow(KelGrid1->GetRealRow());
   }
   SizeRefresh();
-  if (KelGrid1->GetRows() != before) SetModified(true);
-  else if (!KelGrid1->GetGrouped()) SetModifiedTrue();
+  SetModifiedTrue();
 }
 
 void TfrmDesign::btnDelColClick() {
   const TCellArea a = KelGrid1->GetSelectionArea();
-  const Integer before = KelGrid1->GetCols();
   if (CmdBlockSelected(a)) {
     const TDesignUpdateBatch batch(*KelGrid1);
-    for (Integer i = a.Col1; i <= a.Col2; ++i) {
-      const Integer count = KelGrid1->GetCols();
-      KelGrid1->DeleteCol(a.Col1);
-      if (KelGrid1->GetCols() == count) break;
-    }
+    for (Integer i = a.Col1; i <= a.Col2; ++i) KelGrid1->DeleteCol(a.Col1);
   } else if (KelGrid1->GetRealCol() >= 0) {
     KelGrid1->DeleteCol(KelGrid1->GetRealCol());
   }
   SizeRefresh();
-  if (KelGrid1->GetCols() != before) SetModified(true);
-  else if (!KelGrid1->GetGrouped()) SetModifiedTrue();
+  SetModifiedTrue();
 }
 
 // ---- merging

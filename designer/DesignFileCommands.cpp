@@ -11,6 +11,7 @@
 #include "dialogs/SmallEditorForms.h"
 #include "grid/core/KelGrid.h"
 #include "grid/data/GridImport.h"
+#include "grid/data/GridStreamFormat.h"
 #include "platform/controls/ControlTypes.h"
 #include "platform/controls/Dialogs.h"
 #include "platform/controls/StdEdits.h"
@@ -30,6 +31,8 @@ constexpr Integer kCmdAskSave = 0x43, kCmdAskOverwrite = 0x34;
 constexpr Integer kCmdMostCols = 100;
 
 String CmdReason(const std::exception& E) {
+  // The box names the file already; what is wrong with it in plain words.
+  if (dynamic_cast<const ENotGridFile*>(&E) != nullptr) return SNotAGridFile;
   if (const auto* k = dynamic_cast<const Exception*>(&E)) return k->Message();
   return Utf8ToString(E.what());
 }
@@ -238,7 +241,7 @@ void TfrmDesign::btnExportClick() {
   }
   if (!written) {
     String text = Format(SCannotCreateFile, {path});
-    if (!KelGrid1->GetExportError().empty()) text += u": " + KelGrid1->GetExportError();
+    if (!KelGrid1->GetExportError().empty()) text += u"：" + KelGrid1->GetExportError();
     ReportFailure(text);
   }
   FocusGrid();

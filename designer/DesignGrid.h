@@ -451,9 +451,10 @@ class KELBOX_API TfrmDesign : public TForm {
   // The grid page's ShowPagesLine row, the menu check and the button from
   // the grid.
   void SyncPageLine();
-  // The count of the several-rows or several-columns dialog: 0 when it was
-  // cancelled, below 1, or refused as more than the grid can take.
-  Integer AskCount(const String& Caption, const String& Label, bool Columns);
+  // The count of the several-rows or several-columns dialog: 1 for a text
+  // that is no whole number, 0 and negative counts as typed; none when the
+  // dialog was cancelled or the count refused as more than the grid takes.
+  std::optional<Integer> AskCount(const String& Caption, const String& Label, bool Columns);
   // Sets the show flags of the borders (and with Lines, of the grid lines)
   // of each side in Sides (left, right, top, bottom) to On.
   static void SetFrameFlags(TCellInfo* Cell, const std::array<bool, 4>& Sides, bool On, bool Lines);

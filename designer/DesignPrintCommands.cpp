@@ -19,6 +19,7 @@
 #include "print/KelPrint.h"
 #include "print/PrintSetting.h"
 #include "print/ReportObj.h"
+#include "resources/DesignFormStrings.h"
 #include "resources/ResourceStrings.h"
 
 namespace kelbox {
@@ -145,11 +146,14 @@ void TfrmDesign::CMPageLine() { menPageLineClick(); }
 
 void TfrmDesign::menGetSizeFromPrinterClick() {
   if (KelGrid1->GetGridType() != gtInvoice) {
-    MessageBox(u"The GridType property must be gtInvoice.", SErrorCaption, MB_ICONINFORMATION);
+    MessageBox(SFitNeedsInvoiceGrid, SErrorCaption, MB_ICONINFORMATION);
     return;
   }
-  auto* p = dynamic_cast<TKelPrint*>(KelGrid1->GetPrintControl());
-  if (!p) return;
+  IGridPrintControl* control = KelGrid1->GetPrintControl();
+  if (!control) return;
+  // A print control of another kind cannot say what its paper is.
+  auto* p = dynamic_cast<TKelPrint*>(control);
+  if (!p) throw EInvalidCast(u"Invalid class typecast");
   const TPageMargins& pm = *p->GetPageMargins();
   const Integer L = XmmToPixel(pm.GetLeft()), T = YmmToPixel(pm.GetTop());
   const Integer R = XmmToPixel(pm.GetRight()), B = YmmToPixel(pm.GetBottom());

@@ -200,13 +200,17 @@ void TfrmDesign::GetSettings() {
     // A printer that cannot be asked is treated as none.
     papers.clear();
   }
-  if (papers.empty()) papers = {{9, u"A4"}, {kCustomPaperId, SCustomPaper}};
+  const bool printer = !papers.empty();
+  if (!printer) papers = {{9, u"A4"}, {kCustomPaperId, SCustomPaper}};
   list->Clear();
   PageSizeValues.clear();
   for (const TPaperEntry& p : papers) {
     list->Add(p.Name);
     PageSizeValues.emplace_back(static_cast<Integer>(p.Id));
   }
+  // A printer's papers come in a table of 256 paper numbers, the places
+  // after "[Custom]" left 0 (the list holds at most 255 papers before it).
+  if (printer) PageSizeValues.resize(256, Variant(0));
 }
 
 // ---- building

@@ -205,14 +205,11 @@ void TfrmDesign::cbbFontSizeChange() {
 }
 
 void TfrmDesign::cbbFontSizeKeyPress(Char& Key) {
-  if (Key == kEnter) {
-    // The size is applied as it is typed; Enter hands the keyboard back.
-    Key = 0;
-    FocusGrid();
-    return;
-  }
+  // Digits only; a key the box takes marks the work (Enter as well: the
+  // size is applied as it is typed, so Enter has nothing more to do).
   MxFormatKeyPress(cbbFontSize->GetText(), cbbFontSize->GetSelStart(), cbbFontSize->GetSelLength(), Key, vtWord, 2,
                    false);
+  if (Key != 0) SetModifiedTrue();
 }
 
 void TfrmDesign::ApplyFontStyle(const char* Button, TFontStyle Style, void (TfrmDesign::*RichStep)(Boolean)) {

@@ -68,12 +68,14 @@ class TInspClientPanel : public TCustomControl {
 
 // A value read from the settings: the number kept under Key, or Default
 // when there is none or it is not a whole number.
-Integer KeptValue(const QSettings& Settings, const char* Key, Integer Default) {
+// A kept value that is missing or no whole number is the settings error:
+// the four are always written together, so the record is not ours.
+Integer KeptValue(const QSettings& Settings, const char* Key) {
   const QVariant v = Settings.value(QLatin1String(Key));
-  if (!v.isValid()) return Default;
   bool ok = false;
-  const int n = v.toString().trimmed().toInt(&ok);
-  return ok ? n : Default;
+  const int n = v.isValid() ? v.toString().trimmed().toInt(&ok) : 0;
+  if (!ok) throw ERegistryException(u"Invalid data type for '" + Utf8ToString(Key) + u"'");
+  return n;
 }
 
 }  // namespace
@@ -120,13 +122,11 @@ bool TInspectorLayout::Read(TInspectorLayout& Current, Integer ScreenWidth, Inte
   if (s.status() != QSettings::NoError) return false;
   s.beginGroup(QStringLiteral("Inspector"));
   if (s.childKeys().isEmpty()) return false;
-  Current.Left = KeptValue(s, "Left", Current.Left);
-  Current.Top = KeptValue(s, "Top", Current.Top);
-  Current.Width = KeptValue(s, "Width", Current.Width);
-  Current.Height = KeptValue(s, "Height", Current.Height);
-  // Never smaller than can be seen and used, never larger than the screen.
-  Current.Width = std::clamp(Current.Width, kMinWidth, std::max(kMinWidth, ScreenWidth));
-  Current.Height = std::clamp(Current.Height, kMinHeight, std::max(kMinHeight, ScreenHeight));
+  Current.Left = KeptValue(s, "Left");
+  Current.Top = KeptValue(s, "Top");
+  Current.Width = KeptValue(s, "Width");
+  Current.Height = KeptValue(s, "Height");
+  // The size is taken as kept; only an edge off the screen is moved in.
   if (Current.Left < 0 || Current.Left > ScreenWidth - 10) Current.Left = 10;
   if (Current.Top < 0 || Current.Top > ScreenHeight - 20) Current.Top = 30;
   return true;
@@ -157,7 +157,7 @@ TfrmInspForm::TfrmInspForm(TComponent* AOwner, HWND ParentHandle) : TForm(AOwner
   cbbObject->SetParent(pnlClient);
   PageControl1 = new TInspectorTabs(this);
   PageControl1->SetParent(pnlClient);
-  for (const char16_t* caption : {u"Cell", u"Column", u"Grid", u"Report"}) PageControl1->AddTab(caption);
+  for (const char16_t* caption : {u"单元格", u"列", u"表格", u"报表"}) PageControl1->AddTab(caption);
   for (auto*& page : FPages) {
     page = new TInspClientPanel(this);
     page->SetParent(pnlClient);
@@ -245,7 +245,14 @@ void TfrmInspForm::DoClose(TCloseAction& Action) {
 void TfrmInspForm::Localize() {
   TInspectorLayout l{GetLeft(), GetTop(), GetWidth(), GetHeight()};
   const Integer sw = Screen ? Screen->GetWidth() : 800, sh = Screen ? Screen->GetHeight() : 600;
-  if (TInspectorLayout::Read(l, sw, sh)) SetBounds(l.Left, l.Top, l.Width, l.Height);
+  try {
+    if (TInspectorLayout::Read(l, sw, sh)) SetBounds(l.Left, l.Top, l.Width, l.Height);
+  } catch (const ERegistryException&) {
+    // The values are taken in the order Left, Top, Width, Height: those
+    // read before the broken one are the window's already.
+    SetBounds(l.Left, l.Top, l.Width, l.Height);
+    throw;
+  }
 }
 
 void TfrmInspForm::SaveLayout() {

@@ -43,18 +43,18 @@ class KELBOX_API TInspectorTabs : public TWidgetControl {
   std::function<void(Integer)> FOnChange;
 };
 
-// Where the window's place is kept and how it is read back. Values that
-// are missing or are not numbers keep what the window has; the size is at
-// least kMinWidth × kMinHeight and at most the screen's; a left edge that
-// is negative or beyond the screen's width − 10 becomes 10, a top edge that
-// is negative or beyond the screen's height − 20 becomes 30.
+// Where the window's place is kept and how it is read back. A kept record
+// with a value missing or not a whole number raises ERegistryException;
+// the size is taken as kept; a left edge that is negative or beyond the
+// screen's width − 10 becomes 10, a top edge that is negative or beyond
+// the screen's height − 20 becomes 30.
 struct KELBOX_API TInspectorLayout {
-  static constexpr Integer kMinWidth = 120, kMinHeight = 150;
   Integer Left = 0, Top = 0, Width = 235, Height = 370;
   // The settings file in the user's configuration directory.
   static String FileName();
-  // Reads the kept values over Current, clamped to a screen of ScreenWidth
-  // × ScreenHeight; true when there was a kept record at all.
+  // Reads the kept values over Current, the edges kept on a screen of
+  // ScreenWidth × ScreenHeight; true when there was a kept record at all.
+  // On ERegistryException Current holds the values read before it.
   static bool Read(TInspectorLayout& Current, Integer ScreenWidth, Integer ScreenHeight);
   // Writes the four values together; false when they could not be written.
   bool Write() const;

@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   build-essential cmake ninja-build ccache pkg-config python3 \
-  qt6-base-dev libgl-dev libqt6sql6-sqlite libqt6sql6-psql postgresql \
+  qt6-base-dev qt6-translations-l10n libgl-dev libqt6sql6-sqlite libqt6sql6-psql postgresql \
   zlib1g-dev libdeflate-dev libsqlite3-dev libxlsxwriter-dev liborcus-dev libzip-dev libicu-dev \
   libuemf-dev libixion-dev libgif-dev libboost-dev \
   python3-pil python3-openpyxl python3-olefile libemf2svg-dev libwmf-bin \

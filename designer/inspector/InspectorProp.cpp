@@ -70,10 +70,6 @@ TColor InspectorColorValue(const String& Text) {
 
 namespace {
 
-[[noreturn]] void RaiseNotAChoice(const String& Text) {
-  throw EConvertError(u"'" + Text + u"' is not one of the choices");
-}
-
 // The choice equal to Text without regard to case, -1 when none.
 Integer ChoiceIndex(const TStringList* Enum, const String& Text) {
   if (!Enum) return -1;
@@ -141,13 +137,8 @@ void TProp::SetValue(const Variant& Value) {
 }
 
 Variant TProp::GetValue() const {
-  if (FDataType.Contains(dtString)) return Variant(FText);
-  if (FDataType.Contains(dtEnum) && IsEnumNull()) {
-    // Only the row's own choices are values of it.
-    const Integer i = ChoiceIndex(FEnum, FText);
-    if (i < 0) RaiseNotAChoice(FText);
-    return Variant(FEnum->GetStrings(i));
-  }
+  // A row of choices without values reads as its text, whatever it shows.
+  if (FDataType.Contains(dtString) || (FDataType.Contains(dtEnum) && IsEnumNull())) return Variant(FText);
   if (FDataType.Contains(dtInteger)) {
     const String t = Trim(FText);
     if (FRange) {
@@ -170,13 +161,9 @@ Variant TProp::GetValue() const {
   if (FDataType.Contains(dtEnum)) {
     const Integer i = ChoiceIndex(FEnum, FText);
     if (i >= 0 && static_cast<size_t>(i) < FEnumValues.size()) return FEnumValues[static_cast<size_t>(i)];
-    // A number that is one of the values reads as itself; anything else
-    // is not a value of the row.
-    Integer n = 0;
-    if (TryStrToInt(Trim(FText), n) &&
-        std::find(FEnumValues.begin(), FEnumValues.end(), Variant(n)) != FEnumValues.end())
-      return Variant(n);
-    RaiseNotAChoice(FText);
+    // A value that has no choice is shown as its number and reads back as
+    // it; a text that is neither raises the conversion error.
+    return Variant(StrToInt(Trim(FText)));
   }
   return Null();
 }

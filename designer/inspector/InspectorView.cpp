@@ -98,6 +98,9 @@ void TInspector::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.Style |= WS_TABSTOP | WS_VSCROLL;
   Params.WindowClassStyle |= CS_DBLCLKS;
+  // A sunken client edge in place of a flat border.
+  Params.Style &= ~static_cast<DWORD>(WS_BORDER);
+  Params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
 void TInspector::WndProc(TMessage& Message) {
@@ -147,9 +150,8 @@ void TInspector::BuildLineBmp() {
 }
 
 void TInspector::SetSplitterPos(Integer Value) {
-  // The name column keeps at least 6 pixels and the value column 20.
-  const Integer most = HandleAllocated() ? GetClientWidth() - 20 : GetWidth() - 20;
-  Value = std::max<Integer>(6, std::min(Value, std::max<Integer>(6, most)));
+  // Any place, also beyond the right edge: the value column then only
+  // comes back when the splitter is set again.
   if (Value == w1) return;
   w1 = Value;
   Resize();
@@ -498,7 +500,7 @@ void TInspector::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     SetCursor(GetCount() > 0 && std::abs(X - w1) < 2 ? crHSplit : crDefault);
     return;
   }
-  // The splitter follows, kept inside the control.
+  // The splitter follows the pointer; only its left end is kept.
   if (X > 5 && X != w1) SetSplitterPos(X);
 }
 

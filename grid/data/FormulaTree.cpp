@@ -79,7 +79,9 @@ bool PrepareFormulaTokens(std::vector<TFormulaTok>& In, std::vector<TFormulaTok>
       const bool openOk = !Out.empty() && (Out.back().Kind == fxLParen || Out.back().Kind == fxComma);
       const bool closeOk = j + 1 < In.size() && (In[j + 1].Kind == fxRParen || In[j + 1].Kind == fxComma);
       if (!openOk || !closeOk) {
-        Error = u"Compile error: malformed range.";
+        // A range that ends the formula inside an open parenthesis only
+        // lacks the ")" after it: say that, not that the range is wrong.
+        Error = openOk && j + 1 >= In.size() ? u"Compile error: \")\" is missing." : u"Compile error: malformed range.";
         return false;
       }
       Out.push_back(std::move(range));

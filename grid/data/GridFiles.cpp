@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "grid/core/KelGrid.h"
+#include "grid/data/GridStreamFormat.h"
 #include "platform/rtl/AtomicSave.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SysUtils.h"
@@ -20,7 +21,12 @@ void TCustomKelGrid::LoadFromFile(const WideString& FileName) {
   if (stat(StringToUtf8(FileName).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     throw EFOpenError(u"Cannot open file \"" + FileName + u"\". It is a folder.");
   TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
-  LoadFromStream(&file);
+  try {
+    LoadFromStream(&file);
+  } catch (const ENotGridFile&) {
+    // Which file it was is the useful part.
+    throw ENotGridFile(u"\"" + FileName + u"\" is not a grid file.");
+  }
 }
 
 }  // namespace kelbox

@@ -220,7 +220,7 @@ TImageReader::TImageReader(TStream* Stream) : FStream(Stream), FStart(Stream->Ge
   // tag looks like; inflating them would only report damaged data.
   const uint8_t cmf = head[4], flg = head[5];
   if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || (flg & 0x20) != 0 || ((cmf << 8) | flg) % 31 != 0)
-    Fail("not a grid stream (the tag is not \"KGRD\" and no compressed image follows the length)");
+    throw ENotGridFile(u"Not a grid file.");
   // Check the length against what the compressed bytes can hold before
   // allocating anything for it.
   const int64_t body = remaining - 4;

@@ -19,6 +19,8 @@
 namespace kelbox {
 
 KELBOX_EXCEPTION(EGridStreamError, EReadError);
+// Bytes that do not begin as a grid file does: some other sort of file.
+KELBOX_EXCEPTION(ENotGridFile, EGridStreamError);
 class TDecompressionStream;
 
 namespace gridstream {

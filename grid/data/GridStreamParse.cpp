@@ -295,7 +295,7 @@ void ParseGridHead(TGridImage& Image) {
   char tag[4];
   if (head.Remaining() < 4) head.Fail("the tag", "the data is cut short");
   head.Stream()->ReadBuffer(tag, 4);
-  if (std::memcmp(tag, GridTag, 4) != 0) head.Fail("the tag", "not a grid stream (the tag is not \"KGRD\")");
+  if (std::memcmp(tag, GridTag, 4) != 0) throw ENotGridFile(u"Not a grid file.");
   if (b.Version < 1 || b.Version > CurrentVersion)
     head.Fail("the version", "version " + std::to_string(b.Version) + " is not one this reader knows");
   in.SetVersion(b.Version);

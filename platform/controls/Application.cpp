@@ -5,7 +5,9 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <cstdio>
 
 #include "platform/controls/Forms.h"
@@ -17,6 +19,27 @@
 #include "platform/windows/Metrics.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Window.h"
+
+namespace {
+
+// What a person reads is in the language of the resource tables (Chinese):
+// Qt's own texts too, the standard buttons of the message boxes and the
+// file, colour and font dialogs. Qt ships their translations; without
+// them installed its texts stay in English.
+void LoadQtTexts() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  auto* texts = new QTranslator(app);
+  if (texts->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(texts);
+  else delete texts;
+}
+
+}  // namespace
+
+// Runs when the program makes its application object (at once when it
+// already has one).
+Q_COREAPP_STARTUP_FUNCTION(LoadQtTexts)
 
 namespace kelbox {
 

@@ -31,25 +31,25 @@ class TFindDialogWindow : public QDialog {
  public:
   explicit TFindDialogWindow(TKelFindDialog* Owner) : QDialog(TCustomDialogOwner()), FOwner(Owner) {
     bool replace = Owner->IsReplaceDialog();
-    setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
+    setWindowTitle(replace ? QStringLiteral("替换") : QStringLiteral("查找"));
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* grid = new QGridLayout;
     FFind = new QLineEdit(Q(Owner->FFindText));
     FFind->setObjectName(QStringLiteral("FindEdit"));
     FFind->setMaxLength(static_cast<int>(kMaxFindText));
-    grid->addWidget(new QLabel(QStringLiteral("Fi&nd what:")), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("查找内容(&N):")), 0, 0);
     grid->addWidget(FFind, 0, 1);
     if (replace) {
       FReplace = new QLineEdit(Q(Owner->FReplaceText));
       FReplace->setObjectName(QStringLiteral("ReplaceEdit"));
       FReplace->setMaxLength(static_cast<int>(kMaxFindText));
-      grid->addWidget(new QLabel(QStringLiteral("Re&place with:")), 1, 0);
+      grid->addWidget(new QLabel(QStringLiteral("替换为(&P):")), 1, 0);
       grid->addWidget(FReplace, 1, 1);
     }
-    FWholeWord = MakeCheck(QStringLiteral("WholeWord"), QStringLiteral("Match &whole word only"), frWholeWord,
-                           frHideWholeWord, frDisableWholeWord);
-    FMatchCase = MakeCheck(QStringLiteral("MatchCase"), QStringLiteral("Match &case"), frMatchCase, frHideMatchCase,
+    FWholeWord = MakeCheck(QStringLiteral("WholeWord"), QStringLiteral("全字匹配(&W)"), frWholeWord, frHideWholeWord,
+                           frDisableWholeWord);
+    FMatchCase = MakeCheck(QStringLiteral("MatchCase"), QStringLiteral("区分大小写(&C)"), frMatchCase, frHideMatchCase,
                            frDisableMatchCase);
     auto* left = new QVBoxLayout;
     left->addLayout(grid);
@@ -59,10 +59,10 @@ class TFindDialogWindow : public QDialog {
     checkCol->addWidget(FMatchCase);
     checks->addLayout(checkCol);
     // The direction: only the find dialog has it.
-    FDirection = new QGroupBox(QStringLiteral("Direction"));
-    FUp = new QRadioButton(QStringLiteral("&Up"));
+    FDirection = new QGroupBox(QStringLiteral("方向"));
+    FUp = new QRadioButton(QStringLiteral("向上(&U)"));
     FUp->setObjectName(QStringLiteral("Up"));
-    FDown = new QRadioButton(QStringLiteral("&Down"));
+    FDown = new QRadioButton(QStringLiteral("向下(&D)"));
     FDown->setObjectName(QStringLiteral("Down"));
     auto* dir = new QHBoxLayout(FDirection);
     dir->addWidget(FUp);
@@ -73,14 +73,14 @@ class TFindDialogWindow : public QDialog {
     checks->addWidget(FDirection);
     left->addLayout(checks);
     auto* buttons = new QVBoxLayout;
-    FFindNext = MakeButton(buttons, QStringLiteral("FindNext"), QStringLiteral("&Find Next"), frFindNext);
+    FFindNext = MakeButton(buttons, QStringLiteral("FindNext"), QStringLiteral("查找下一个(&F)"), frFindNext);
     FFindNext->setDefault(true);
     if (replace) {
-      FReplaceButtons.push_back(MakeButton(buttons, QStringLiteral("Replace"), QStringLiteral("&Replace"), frReplace));
+      FReplaceButtons.push_back(MakeButton(buttons, QStringLiteral("Replace"), QStringLiteral("替换(&R)"), frReplace));
       FReplaceButtons.push_back(
-          MakeButton(buttons, QStringLiteral("ReplaceAll"), QStringLiteral("Replace &All"), frReplaceAll));
+          MakeButton(buttons, QStringLiteral("ReplaceAll"), QStringLiteral("全部替换(&A)"), frReplaceAll));
     }
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"));
     cancel->setObjectName(QStringLiteral("Cancel"));
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
     buttons->addWidget(cancel);

@@ -36,7 +36,7 @@ bool TPasteSpecialDialog::ShowQtDialog() {
   QDialog dlg(OwnerWidget());
   dlg.setWindowTitle(QString::fromStdU16String(FTitle));
   auto* layout = new QVBoxLayout(&dlg);
-  layout->addWidget(new QLabel(QStringLiteral("Paste as:"), &dlg));
+  layout->addWidget(new QLabel(QStringLiteral("粘贴为:"), &dlg));
   auto* list = new QListWidget(&dlg);
   for (const TPasteSpecialEntry& e : FEntries) {
     QString text = QString::fromStdU16String(e.Name);
@@ -55,9 +55,9 @@ bool TPasteSpecialDialog::ShowQtDialog() {
   const auto show = [&](int Row) {
     FSelected = Row;
     const bool can = Chosen();
-    result->setText(can ? QStringLiteral("Pastes the contents of the clipboard as ") +
+    result->setText(can ? QStringLiteral("将剪贴板的内容粘贴为") +
                               QString::fromStdU16String(FEntries[static_cast<size_t>(Row)].ResultText) +
-                              QStringLiteral(".")
+                              QStringLiteral("。")
                         : QString());
     buttons->button(QDialogButtonBox::Ok)->setEnabled(can);
   };

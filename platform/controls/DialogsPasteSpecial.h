@@ -38,7 +38,7 @@ class KELBOX_API TPasteSpecialDialog : public TCustomDialog {
   bool ShowQtDialog();
   std::vector<TPasteSpecialEntry> FEntries;
   Integer FSelected = -1;
-  String FTitle = u"Paste Special";
+  String FTitle = u"选择性粘贴";
 };
 
 }  // namespace kelbox

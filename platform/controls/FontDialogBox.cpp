@@ -47,7 +47,7 @@ TKelFontDialogBox::TKelFontDialogBox(TKelFontDialog* Owner, QWidget* Parent)
   auto* box = findChild<QDialogButtonBox*>();
   if (!box) return;
   if (options & (1u << fdEffects)) {
-    FColorButton = box->addButton(QStringLiteral("Color..."), QDialogButtonBox::ActionRole);
+    FColorButton = box->addButton(QStringLiteral("颜色(&O)..."), QDialogButtonBox::ActionRole);
     QObject::connect(FColorButton, &QPushButton::clicked, [this] { ChooseColor(); });
     ShowColor();
   }

@@ -2,6 +2,8 @@
 #include "platform/controls/Forms.h"
 
 #include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
 
 #include "platform/controls/Application.h"
 #include "platform/controls/MessageBoxHook.h"
@@ -98,10 +100,60 @@ void TCustomForm::DoHide() {
   if (FOnHide) FOnHide(this);
 }
 
+namespace {
+
+HWND TopWindowOf(HWND Handle) {
+  for (HWND p = Handle ? GetParent(Handle) : nullptr; p; p = GetParent(p)) Handle = p;
+  return Handle;
+}
+
+QWidget* FrameOf(HWND Handle) {
+  QWidget* w = Handle ? GetWindowWidget(Handle) : nullptr;
+  return w ? w->window() : nullptr;
+}
+
+}  // namespace
+
+HWND TCustomForm::ModalOwnerWindow() {
+  // The window of the owning control, else the one the user works in,
+  // else the application's main form.
+  HWND owner = nullptr;
+  for (auto* c = dynamic_cast<TControl*>(GetOwner()); c && !owner; c = c->GetParent())
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated()) owner = w->GetHandle();
+  if (!owner) owner = GetFocus();
+  TCustomForm* main = Application ? Application->GetMainForm() : nullptr;
+  if (!owner && main && main != this && main->HandleAllocated()) owner = main->GetHandle();
+  owner = TopWindowOf(owner);
+  if (!owner || owner == FHandle || !IsWindowVisible(owner)) return nullptr;
+  return owner;
+}
+
+void TCustomForm::BelongToOwner(bool Modal) {
+  QWidget* frame = FrameOf(FHandle);
+  if (!frame) return;
+  if (!Modal) {
+    // Hidden by now: a later modeless showing stands on its own again.
+    frame->setWindowModality(Qt::NonModal);
+    if (frame->windowHandle()) frame->windowHandle()->setTransientParent(nullptr);
+    return;
+  }
+  QWidget* owner = FrameOf(ModalOwnerWindow());
+  if (!owner || owner == frame) return;
+  // Transient for its owner: the desktop keeps it above that window, and
+  // no input reaches the owner while it is up. (The other forms of the
+  // application are disabled by ShowModal itself.)
+  frame->setWindowModality(Qt::WindowModal);
+  frame->winId();
+  owner->winId();
+  if (frame->windowHandle() && owner->windowHandle()) frame->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 Integer TCustomForm::ShowModal() {
   if (FVisible || (FFormState & fsModal)) throw EInvalidOperation(u"Cannot make a visible window modal");
   FFormState |= fsModal;
   FModalResult = mrNone;
+  HandleNeeded();
+  BelongToOwner(true);
   // Every other form waits while this one is up.
   std::vector<TCustomForm*> disabled;
   if (Screen) {
@@ -114,6 +166,7 @@ Integer TCustomForm::ShowModal() {
     }
   }
   auto restore = [&] {
+    BelongToOwner(false);
     for (TCustomForm* f : disabled)
       if (Screen && Screen->IndexOfForm(f) >= 0 && f->HandleAllocated()) EnableWindow(f->FHandle, 1);
     FFormState &= ~static_cast<TFormState>(fsModal);

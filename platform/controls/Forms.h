@@ -79,6 +79,11 @@ class KELBOX_API TCustomForm : public TWinControl {
  private:
   void CloseModal();
   void PlaceOnScreen();
+  // The top-level window a modal showing belongs to, nullptr for none.
+  HWND ModalOwnerWindow();
+  // Makes the window transient for (and modal to) its owner's window, or
+  // undoes it once the modal showing has ended.
+  void BelongToOwner(bool Modal);
   TModalResult FModalResult = mrNone;
   TFormBorderStyle FBorderStyle = bsSizeable;
   TPosition FPosition = poDesigned;

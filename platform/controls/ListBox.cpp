@@ -233,6 +233,13 @@ void TCustomListBox::Paint() {
     if (i == FItemIndex) state |= odSelected | (Focused() ? TOwnerDrawState{odFocused} : TOwnerDrawState{0});
     c->SetFont(*GetFont());
     DrawItem(i, r, state);
+    // The list with the keyboard marks its current item (the first in
+    // view when none is selected).
+    if (Focused() && (i == FItemIndex || (FItemIndex < 0 && i == FTopIndex))) {
+      c->GetFont()->SetColor(clBlack);
+      c->GetBrush()->SetColor(clWhite);
+      c->DrawFocusRect(r);
+    }
     y += h;
   }
   if (y < client.Bottom) {
@@ -243,6 +250,10 @@ void TCustomListBox::Paint() {
 }
 
 void TCustomListBox::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  // A list on a form takes the keyboard when clicked, so the arrow keys
+  // go on from the item clicked; a pop-up list leaves it where it is.
+  const bool child = HandleAllocated() && (GetWindowLongPtr(FHandle, GWL_STYLE) & WS_CHILD) != 0;
+  if (Button == mbLeft && child && !Focused() && CanFocus()) SetFocus();
   if (Button == mbLeft) {
     const Integer i = ItemAtPos(TPoint{X, Y}, true);
     if (i >= 0) SetItemIndex(i);
@@ -308,6 +319,16 @@ void TCustomListBox::WMVScroll(TWMScroll& Message) {
 void TCustomListBox::WMSize(TWMSize& Message) {
   TCustomControl::WMSize(Message);
   UpdateScrollBar();
+}
+
+void TCustomListBox::WMSetFocus(TWMSetFocus& Message) {
+  TCustomControl::WMSetFocus(Message);
+  Invalidate();
+}
+
+void TCustomListBox::WMKillFocus(TWMKillFocus& Message) {
+  TCustomControl::WMKillFocus(Message);
+  Invalidate();
 }
 
 void TCustomListBox::WMGetDlgCode(TWMGetDlgCode& Message) { Message.SetResult(DLGC_WANTARROWS | DLGC_WANTCHARS); }

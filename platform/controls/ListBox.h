@@ -78,6 +78,9 @@ class KELBOX_API TCustomListBox : public TCustomControl {
   void WMVScroll(TWMScroll& Message) override;
   void WMSize(TWMSize& Message) override;
   void WMGetDlgCode(TWMGetDlgCode& Message) override;
+  // The focus mark comes and goes with the keyboard.
+  void WMSetFocus(TWMSetFocus& Message) override;
+  void WMKillFocus(TWMKillFocus& Message) override;
   // The part of the client area the items are drawn in (a frameless
   // pop-up draws its own frame around it).
   virtual TRect ItemArea();

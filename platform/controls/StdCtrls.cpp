@@ -232,6 +232,24 @@ void TButton::Click() {
   TWidgetControl::Click();
 }
 
+void TButton::CMDialogKey(TWMKey& Message) {
+  const bool plain = GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+  // The button the Return key belongs to: the focused one when a button
+  // has the focus, else the form's default button.
+  auto active = [this] {
+    TWinControl* focused = FindControl(GetFocus());
+    if (dynamic_cast<TButton*>(focused) != nullptr) return focused == this;
+    return FDefault;
+  };
+  const Word key = Message.CharCode();
+  if (plain && ((key == VK_RETURN && active()) || (key == VK_ESCAPE && FCancel)) && CanFocus()) {
+    Click();
+    Message.SetResult(1);
+    return;
+  }
+  TWidgetControl::CMDialogKey(Message);
+}
+
 QWidget* TButton::MakeWidget(QWidget* Parent) {
   auto* b = new QPushButton(Parent);
   QObject::connect(b, &QPushButton::clicked, b, [this] { Click(); });

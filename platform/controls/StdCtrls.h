@@ -104,6 +104,9 @@ class KELBOX_API TButton : public TWidgetControl {
  protected:
   QWidget* MakeWidget(QWidget* Parent) override;
   void SyncWidget() override;
+  // Return clicks the focused button, else the default one; Esc clicks the
+  // cancel button. Neither with Shift, Ctrl or Alt held.
+  void CMDialogKey(TWMKey& Message) override;
 
  private:
   TModalResult FModalResult = mrNone;

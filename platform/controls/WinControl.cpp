@@ -626,14 +626,34 @@ void TWinControl::WMGetDlgCode(TWMGetDlgCode& Message) { DefaultHandler(Message.
 
 void TWinControl::CNKeyDown(TWMKey& Message) {
   Message.SetResult(0);
-  if (HasState(csDesigning) || Message.CharCode() != VK_TAB) return;
-  if ((Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB) != 0) return;
+  if (HasState(csDesigning)) return;
+  LRESULT mask = 0;
+  switch (Message.CharCode()) {
+    case VK_TAB: mask = DLGC_WANTTAB; break;
+    case VK_RETURN:
+    case VK_EXECUTE:
+    case VK_ESCAPE:
+    case VK_CANCEL: mask = DLGC_WANTALLKEYS; break;
+    default: return;
+  }
+  if ((Perform(WM_GETDLGCODE, 0, 0) & mask) != 0) return;
   TCustomForm* form = GetParentForm();
   if (form && form->Perform(CM_DIALOGKEY, Message.CharCode(), static_cast<LPARAM>(Message.KeyData())) != 0)
     Message.SetResult(1);
 }
 
-void TWinControl::CMDialogKey(TWMKey& Message) { DefaultHandler(Message.Message()); }
+void TWinControl::CMDialogKey(TWMKey& Message) {
+  // Every control inside is offered the key (a default or cancel button
+  // takes Return or Esc) until one uses it.
+  for (TControl* c : std::vector<TControl*>(FControls)) {
+    const LRESULT used = c->Perform(CM_DIALOGKEY, Message.CharCode(), static_cast<LPARAM>(Message.KeyData()));
+    if (used != 0) {
+      Message.SetResult(used);
+      return;
+    }
+  }
+  DefaultHandler(Message.Message());
+}
 void TWinControl::WMHScroll(TWMScroll& Message) { DefaultHandler(Message.Message()); }
 void TWinControl::WMVScroll(TWMScroll& Message) { DefaultHandler(Message.Message()); }
 void TWinControl::WMTimer(TWMTimer& Message) { DefaultHandler(Message.Message()); }

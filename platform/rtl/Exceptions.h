@@ -48,6 +48,10 @@ KELBOX_EXCEPTION(EInvalidOperation, Exception);
 KELBOX_EXCEPTION(EInvalidArgument, Exception);
 KELBOX_EXCEPTION(EIniFileException, Exception);
 KELBOX_EXCEPTION(EResNotFound, Exception);
+// A stored setting that is missing or of the wrong kind.
+KELBOX_EXCEPTION(ERegistryException, Exception);
+// An object taken as a class it is not.
+KELBOX_EXCEPTION(EInvalidCast, Exception);
 
 // Silent exception: unwinds without a message, as Abort does.
 [[noreturn]] KELBOX_API void Abort();

@@ -12,10 +12,14 @@ namespace {
 HWND g_Focus = nullptr;
 HWND g_Capture = nullptr;
 bool g_SettingFocus = false;
+int g_KeyDepth = 0;
 
 }  // namespace
 
 namespace wnd {
+
+KeyScope::KeyScope() { ++g_KeyDepth; }
+KeyScope::~KeyScope() { --g_KeyDepth; }
 
 void ForgetInputWindow(HWND h) {
   if (g_Focus == h) g_Focus = nullptr;
@@ -42,6 +46,9 @@ HWND SetFocus(HWND hwnd) {
       // Qt's focus change ends the widget of the window losing the focus
       // with a focus-out, which the controls hosted there may answer.
       g_SettingFocus = true;
+      // Styles draw the focus of buttons and boxes only in a window whose
+      // focus the keyboard moved (Tab, an access key).
+      if (g_KeyDepth > 0) w->Client->window()->setAttribute(Qt::WA_KeyboardFocusChange);
       w->Client->setFocus(Qt::OtherFocusReason);
       g_SettingFocus = false;
     }

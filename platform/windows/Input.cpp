@@ -62,6 +62,14 @@ TKeyPreTranslate& PreTranslate() {
   return hook;
 }
 
+// A disabled window takes no input, and neither does any window inside it:
+// the windows of a form a modal form has disabled stay out of reach.
+bool TakesInput(HWND h) {
+  for (; h; h = GetParent(h))
+    if (!IsWindowEnabled(h)) return false;
+  return true;
+}
+
 void SetKey(int vk, bool down) {
   if (vk <= 0 || vk > 255) return;
   uint8_t& k = g_Keys[static_cast<size_t>(vk)];
@@ -143,7 +151,7 @@ bool HandleMouse(HWND h, QMouseEvent* e) {
   HWND capture = GetCapture();
   HWND target = capture ? capture : h;
   if (!IsWindow(target)) return true;
-  if (!capture && !IsWindowEnabled(target)) return true;
+  if (!capture && !TakesInput(target)) return true;
 
   // Qt tells a double click from two clicks (by the desktop's interval and
   // distance) and delivers it in place of the second press, as the
@@ -198,7 +206,7 @@ bool HandleWheel(HWND h, QWheelEvent* e) {
   // on to its parent.
   HWND target = GetCapture();
   if (!target) target = h;
-  if (!IsWindowEnabled(target)) return true;
+  if (!TakesInput(target)) return true;
   WORD keys = MouseKeys(e->buttons(), e->modifiers());
   LPARAM pos = PointToLParam(g.x(), g.y());
   QPoint d = e->angleDelta();
@@ -222,7 +230,9 @@ bool HandleKey(HWND h, QKeyEvent* e) {
 
   HWND target = GetFocus();
   if (!target) target = h;
-  if (!IsWindowEnabled(target)) return true;
+  if (!TakesInput(target)) return true;
+  // The focus moved by a key shows where it went (see SetFocus).
+  const wnd::KeyScope keyScope;
 
   bool alt = (e->modifiers() & Qt::AltModifier) != 0;
   bool ctrl = (e->modifiers() & Qt::ControlModifier) != 0;

@@ -130,6 +130,14 @@ void ForgetCaret(HWND h);
 void ForgetInputWindow(HWND h);
 // Focus bookkeeping from the widgets (a Qt-side focus change).
 void FocusFromQt(HWND h);
+// While a key press is handled: a focus change it makes is the keyboard's,
+// and the window it lands in shows the focus as the style does for one.
+struct KeyScope {
+  KeyScope();
+  ~KeyScope();
+  KeyScope(const KeyScope&) = delete;
+  KeyScope& operator=(const KeyScope&) = delete;
+};
 // Deliver a message to the window's procedure now (the validated send).
 LRESULT Dispatch(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 // Time and pointer of the message being dispatched.

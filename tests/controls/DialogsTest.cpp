@@ -10,8 +10,10 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 
 #include "platform/controls/Dialogs.h"
@@ -24,6 +26,21 @@ namespace {
 namespace KELBOX_UNITY_ID {
 
 // ---------------------------------------------------------------- open and save
+
+// Qt's own buttons read in the language of the resource tables, as the
+// texts of the boxes they stand under do.
+TEST(Dialogs, QtsStandardButtonsReadInTheResourceTablesLanguage) {
+  QMessageBox box;
+  const QMessageBox::StandardButton kinds[] = {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No,
+                                               QMessageBox::Retry};
+  for (QMessageBox::StandardButton k : kinds) box.addButton(k);
+  for (QMessageBox::StandardButton k : kinds) {
+    const QString text = box.button(k)->text();
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; }));
+  }
+}
 
 TEST(Dialogs, OpenDialogTakesTheHooksChoiceAndFiresShowAndClose) {
   TKelOpenDialog dlg(nullptr);

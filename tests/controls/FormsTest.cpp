@@ -4,15 +4,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTest>
+#include <QWindow>
 
 #include "platform/controls/Application.h"
 #include "platform/controls/Forms.h"
+#include "platform/controls/ListBox.h"
 #include "platform/controls/Menus.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/controls/Timer.h"
 #include "platform/rtl/Classes.h"
 #include "platform/windows/Cursor.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 
 namespace kelbox::test {
 namespace {
@@ -52,6 +56,45 @@ TEST(Forms, ModalResultSetInsideWinsAndOtherFormsWait) {
   EXPECT_TRUE(IsWindowEnabled(main.GetHandle()));
   dialog.Show();
   EXPECT_THROW(dialog.ShowModal(), EInvalidOperation);
+}
+
+QWindow* WindowOf(TWinControl& C) {
+  QWidget* w = GetWindowWidget(C.GetHandle());
+  return w ? w->window()->windowHandle() : nullptr;
+}
+
+TEST(Forms, AModalFormStandsOnItsOwnersWindowAndNoOtherFormTakesInput) {
+  TForm owner(nullptr), other(nullptr);
+  other.SetBounds(400, 40, 200, 200);
+  auto* list = new TListBox(&other);
+  list->SetParent(&other);
+  list->SetBounds(0, 0, 150, 150);
+  for (const char16_t* s : {u"a", u"b", u"c"}) list->GetItems()->Add(s);
+  owner.Show();
+  other.Show();
+  ProcessMessages();
+  TForm dialog(&owner);
+  QWindow* transient = nullptr;
+  Qt::WindowModality modality = Qt::NonModal;
+  TModalHookScope scope([&](TModalRequest&) -> Integer {
+    QWindow* w = WindowOf(dialog);
+    transient = w ? w->transientParent() : nullptr;
+    modality = w ? w->modality() : Qt::NonModal;
+    QTest::mouseClick(GetWindowWidget(list->GetHandle()), Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
+    ProcessMessages();
+    return mrOk;
+  });
+  dialog.ShowModal();
+  EXPECT_EQ(transient, WindowOf(owner));
+  EXPECT_NE(modality, Qt::NonModal);
+  EXPECT_EQ(list->GetItemIndex(), -1) << "the click reached a form the modal form disabled";
+  // Closed, the form stands alone again and the other form takes clicks.
+  ASSERT_NE(WindowOf(dialog), nullptr);
+  EXPECT_EQ(WindowOf(dialog)->transientParent(), nullptr);
+  EXPECT_EQ(WindowOf(dialog)->modality(), Qt::NonModal);
+  QTest::mouseClick(GetWindowWidget(list->GetHandle()), Qt::LeftButton, Qt::NoModifier, QPoint(10, 20));
+  ProcessMessages();
+  EXPECT_EQ(list->GetItemIndex(), 1);
 }
 
 TEST(Forms, CloseAsksCloseQueryAndOnClose) {

@@ -10,11 +10,13 @@
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/ListBox.h"
+#include "platform/controls/StdEdits.h"
 #include "platform/graphics/Brush.h"
 #include "platform/graphics/Colors.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
+#include "tests/common/TabKey.h"
 
 namespace kelbox::test {
 namespace {
@@ -94,6 +96,26 @@ TEST_F(ListFixture, MouseAndKeysSelect) {
   QTest::keyClick(W(), Qt::Key_Home);
   ProcessMessages();
   EXPECT_EQ(List->GetItemIndex(), 0);
+}
+
+TEST_F(ListFixture, AClickGivesTheListTheKeyboardWhichItShows) {
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(170, 10, 100, 22);
+  other->SetFocus();
+  ProcessMessages();
+  QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 13 + 5));
+  ProcessMessages();
+  EXPECT_EQ(FindControl(GetFocus()), List);
+  QTest::keyClick(KeyboardWidget(), Qt::Key_Down);
+  ProcessMessages();
+  EXPECT_EQ(List->GetItemIndex(), 2);
+
+  // The same selection looks different with and without the keyboard.
+  const QImage focused = W()->grab().toImage();
+  other->SetFocus();
+  ProcessMessages();
+  EXPECT_NE(W()->grab().toImage(), focused);
 }
 
 TEST_F(ListFixture, IntegralHeightHoldsWholeItems) {

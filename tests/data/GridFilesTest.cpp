@@ -173,8 +173,7 @@ TEST(GridFiles, AFileWithoutTheGridTagSaysSo) {
       ADD_FAILURE() << "loaded";
     } catch (const Exception& e) {
       const std::string why = StringToUtf8(e.Message());
-      EXPECT_NE(why.find("not a grid stream"), std::string::npos) << why;
-      EXPECT_EQ(why.find("damaged"), std::string::npos) << why;
+      EXPECT_EQ(why, "\"" + StringToUtf8(name) + "\" is not a grid file.");
     }
     EXPECT_EQ(Image(g), before);
   }

@@ -63,11 +63,20 @@ TEST_F(EditCommands, TheCountDialogAddsThatManyAndIgnoresOrRefusesTheRest) {
     bool Refused;  // a message says the count is too large
   };
   const Case cases[] = {
-      {u"menAddMoreRow", u"3", mrOk, 7, 4, true, false},      {u"menAddRows", u" 2 ", mrOk, 6, 4, true, false},
-      {u"menInsertMoreRow", u"2", mrOk, 6, 4, true, false},   {u"menInsertMoreCol", u"3", mrOk, 4, 7, true, false},
-      {u"menAddMoreCol", u"1", mrOk, 4, 5, true, false},      {u"menAddMoreRow", u"0", mrOk, 4, 4, false, false},
-      {u"menAddMoreRow", u"-2", mrOk, 4, 4, false, false},    {u"menAddMoreCol", u"abc", mrOk, 4, 4, false, false},
-      {u"menAddMoreRow", u"3", mrCancel, 4, 4, false, false}, {u"menAddMoreCol", u"97", mrOk, 4, 4, false, true},
+      {u"menAddMoreRow", u"3", mrOk, 7, 4, true, false},
+      {u"menAddRows", u" 2 ", mrOk, 6, 4, true, false},
+      {u"menInsertMoreRow", u"2", mrOk, 6, 4, true, false},
+      {u"menInsertMoreCol", u"3", mrOk, 4, 7, true, false},
+      {u"menAddMoreCol", u"1", mrOk, 4, 5, true, false},
+      // Below 1 adds nothing, yet the command still marks the work; a
+      // text that is no number counts as 1.
+      {u"menAddMoreRow", u"0", mrOk, 4, 4, true, false},
+      {u"menAddMoreRow", u"-2", mrOk, 4, 4, true, false},
+      {u"menInsertMoreCol", u"0", mrOk, 4, 4, true, false},
+      {u"menAddMoreCol", u"abc", mrOk, 4, 5, true, false},
+      {u"menAddMoreRow", u"", mrOk, 5, 4, true, false},
+      {u"menAddMoreRow", u"3", mrCancel, 4, 4, false, false},
+      {u"menAddMoreCol", u"97", mrOk, 4, 4, false, true},
       {u"menInsertCols", u"200", mrOk, 4, 4, false, true},
   };
   for (const Case& c : cases) {
@@ -127,9 +136,10 @@ TEST_F(EditCommands, DeleteWithoutACellDeletesNothingAndLeavesTheFlag) {
   EXPECT_FALSE(D->GetModified());
 }
 
-// A grouped grid refuses each deletion with a message: the block stops at
-// the first refusal (one message, not one per row) and its batch is closed.
-TEST_F(EditCommands, DeleteOnAGroupedGridStopsAtTheFirstRefusalAndClosesTheBatch) {
+// A grouped grid refuses each deletion with a message of its own, once for
+// every row of the block; the batch is closed and the work marked all the
+// same.
+TEST_F(EditCommands, DeleteOnAGroupedGridIsRefusedForEachRowAndStillMarksTheWork) {
   Fill(8, 3);
   for (Integer r = 0; r < 8; ++r) G->Cells(r, 1)->SetText(r < 4 ? u"a" : u"b");
   ASSERT_TRUE(G->Group(u"1", -1, true));
@@ -144,9 +154,9 @@ TEST_F(EditCommands, DeleteOnAGroupedGridStopsAtTheFirstRefusalAndClosesTheBatch
   G->SelectCells(1, 0, 4, 0);
   Click(u"menDeleteRow");
   EXPECT_EQ(G->GetRows(), rows);
-  EXPECT_EQ(Asked.size(), 1u);
+  EXPECT_EQ(Asked.size(), 4u);
   EXPECT_EQ(G->GetUpdateCount(), 0);
-  EXPECT_FALSE(D->GetModified());
+  EXPECT_TRUE(D->GetModified());
 }
 
 TEST_F(EditCommands, MergeNeedsABlockAndMarksTheWorkAndUnmergeUndoesIt) {

@@ -194,6 +194,19 @@ TEST_F(FileCommands, OpenAsksFirstAndLoadsOnlyWhatCanBeRead) {
   EXPECT_EQ(G->GetCellText(1, 1), u"from other");
   EXPECT_EQ(D->GetFileName(), other);
   EXPECT_FALSE(D->GetModified());
+
+  // A file of another sort is named and said to be no grid file.
+  const String notes = Path("notes.kld");
+  {
+    TStringList l;
+    l.Add(u"Item;Qty");
+    l.SaveToFile(notes);
+  }
+  OpenNames = {notes};
+  Click(u"btnOpen");
+  ASSERT_EQ(Asked.size(), 2u);
+  EXPECT_EQ(Asked[1], Format(SCannotOpenFile, {notes, SNotAGridFile}));
+  EXPECT_EQ(G->GetCellText(1, 1), u"from other");
 }
 
 TEST_F(FileCommands, OpenAfterAFailedSaveLeavesTheWorkInPlace) {
@@ -427,7 +440,8 @@ TEST_F(FileCommands, AnExportOrImportThatFailsIsReported) {
   SaveNames = {nowhere};
   Click(u"btnExport");
   ASSERT_EQ(Asked.size(), 1u);
-  EXPECT_EQ(Asked[0].rfind(u"Cannot create file " + nowhere, 0), 0u);
+  EXPECT_EQ(Asked[0].rfind(Format(SCannotCreateFile, {nowhere}), 0), 0u);
+  EXPECT_EQ(String(SCannotCreateFile).rfind(u"无法创建文件", 0), 0u) << "the box reads as the others do";
 
   OpenNames = {Path("absent.xlsx")};
   Click(u"menImport");

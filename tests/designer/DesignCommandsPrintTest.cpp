@@ -20,6 +20,7 @@
 #include "print/KelPrint.h"
 #include "print/PrintSetting.h"
 #include "print/ReportObj.h"
+#include "resources/DesignFormStrings.h"
 #include "resources/ResourceStrings.h"
 #include "tests/designer/DesignCommandsFixture.h"
 
@@ -185,10 +186,37 @@ TEST_F(PrintCommands, FitToPaperRefusesAnotherGridTypeOrAPageWithoutRoom) {
   const Integer left = G->GetLeftMargin();
   Click(u"menGetSizeFromPrinter");
   ASSERT_EQ(Asked.size(), 2u);
-  EXPECT_EQ(Asked[0], u"The GridType property must be gtInvoice.");
+  EXPECT_EQ(Asked[0], SFitNeedsInvoiceGrid);
+  EXPECT_NE(String(SFitNeedsInvoiceGrid).find(u"必须"), String::npos) << "in the language of the other boxes";
   EXPECT_EQ(Asked[1], SPrintableAreaSmall);
   EXPECT_EQ(G->GetLeftMargin(), left);
   EXPECT_FALSE(D->GetModified());
+}
+
+// A print control that is not the print component.
+struct OtherPrintControl : IGridPrintControl {
+  void SetVersion(Integer) override {}
+  void LoadFromStream(TStream*) override {}
+  void SaveToStream(TStream*) override {}
+  void PrintControlReleased(TCustomKelGrid*) override {}
+  void GetPagesRect(std::vector<TRect>&) override {}
+};
+
+TEST_F(PrintCommands, FitToPaperWithAnotherKindOfPrintControlIsAnInvalidCast) {
+  G->SetRows(3);
+  G->SetCols(3);
+  SetMargins(10, 10, 10, 10);
+  const Integer right = G->GetRightMargin();
+  OtherPrintControl other;
+  G->SetPrintControl(&other);
+  EXPECT_THROW(Click(u"menGetSizeFromPrinter"), EInvalidCast);
+  EXPECT_EQ(G->GetRightMargin(), right);
+  EXPECT_FALSE(D->GetModified());
+  EXPECT_TRUE(Asked.empty());
+  G->SetPrintControl(nullptr);
+  Click(u"menGetSizeFromPrinter");
+  EXPECT_EQ(G->GetRightMargin(), right) << "without a print control the command ends quietly";
+  EXPECT_TRUE(Asked.empty());
 }
 
 TEST_F(PrintCommands, PreviewShowsTheReportAndPrintWritesTheSheetToThePdf) {

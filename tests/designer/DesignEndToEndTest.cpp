@@ -180,7 +180,8 @@ class DesignEndToEnd : public ::testing::Test {
     const auto y = [&] { return page->GetTopOff() + i * page->GetRowHeight() + 8; };
     for (int n = 0; n < 100 && y() > page->GetClientHeight() - page->GetRowHeight(); ++n)
       page->DoMouseWheelDown({}, TPoint{});
-    for (int n = 0; n < 100 && y() < 0; ++n) page->DoMouseWheelUp({}, TPoint{});
+    // The whole row comes into view, so the press does not scroll it.
+    for (int n = 0; n < 100 && y() < 8; ++n) page->DoMouseWheelUp({}, TPoint{});
     EndToEndFlush();
     QTest::mouseClick(W(page), Qt::LeftButton, {}, QPoint(7, y()));
     EndToEndFlush();

@@ -408,10 +408,11 @@ TEST(DesignForm, ChoiceListsAreInTheirOrder) {
   EXPECT_EQ(texts(u"CursorList").back(), u"crSizeAll");
   EXPECT_TRUE(texts(u"ItemsList").empty());
   const std::vector<String> papers = texts(u"PageSizeList");
-  EXPECT_EQ(papers.size(), d.GetPageSizeValues().size());
-  if (!papers.empty()) {
-    EXPECT_EQ(papers.back(), SCustomPaper);
-  }
+  // Two entries without a printer, else a table of 256 paper numbers.
+  const size_t values = d.GetPageSizeValues().size();
+  EXPECT_EQ(values, papers.size() == 2 && papers.front() == u"A4" ? 2u : 256u);
+  ASSERT_FALSE(papers.empty());
+  EXPECT_EQ(papers.back(), SCustomPaper);
 }
 
 TEST(DesignForm, TheAboutCommandShowsTheAboutBox) {

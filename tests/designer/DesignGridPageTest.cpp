@@ -64,7 +64,9 @@ struct GridPageDesigner : ::testing::Test {
     const auto y = [&] { return Page->GetTopOff() + i * Page->GetRowHeight() + 8; };
     for (int n = 0; n < 100 && y() > Page->GetClientHeight() - Page->GetRowHeight(); ++n)
       Page->DoMouseWheelDown({}, TPoint{});
-    for (int n = 0; n < 100 && y() < 0; ++n) Page->DoMouseWheelUp({}, TPoint{});
+    // The whole row, glyph and all, comes into view: a row cut at the top
+    // scrolls down under the press that makes it current.
+    for (int n = 0; n < 100 && y() < 8; ++n) Page->DoMouseWheelUp({}, TPoint{});
     ProcessMessages();
     QWidget* w = GetWindowWidget(Page->GetHandle());
     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(7, y()));

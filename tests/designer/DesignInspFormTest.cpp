@@ -79,18 +79,35 @@ TEST(DesignInspForm, KeptPlaceIsReadValueByValueAndKeptOnTheScreen) {
       {"at the last places still shown",
        {{"Left", QString::number(sw - 10)}, {"Top", QString::number(sh - 20)}, {"Width", "300"}, {"Height", "420"}},
        Bounds(sw - 10, sh - 20, 300, 420)},
-      {"broken and missing values keep the defaults",
-       {{"Left", "abc"}, {"Top", "77"}, {"Width", ""}},
-       Bounds(defaults.Left, 77, defaults.Width(), defaults.Height())},
-      {"too small to use, and larger than the screen",
-       {{"Left", "20"}, {"Top", "20"}, {"Width", "3"}, {"Height", QString::number(sh * 3)}},
-       Bounds(20, 20, TInspectorLayout::kMinWidth, sh)},
+      {"a size taken as kept, small or larger than the screen",
+       {{"Left", "20"}, {"Top", "20"}, {"Width", "100"}, {"Height", QString::number(sh + 50)}},
+       Bounds(20, 20, 100, sh + 50)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     KeepInspectorPlace(c.Kept);
     EXPECT_EQ(ShownInspectorBounds(), c.Expected);
   }
+}
+
+TEST(DesignInspForm, AKeptRecordWithAValueMissingOrNoNumberIsTheSettingsError) {
+  const std::map<QString, QString> broken[] = {
+      {{"Left", "abc"}, {"Top", "77"}, {"Width", "300"}, {"Height", "420"}},
+      {{"Left", "40"}, {"Top", "50"}, {"Height", "420"}},
+      {{"Left", "40"}, {"Top", "50"}, {"Width", ""}, {"Height", "420"}},
+  };
+  for (const auto& kept : broken) {
+    KeepInspectorPlace(kept);
+    TfrmDesign d(nullptr);
+    EXPECT_THROW(d.GetInspForm()->Show(), ERegistryException);
+  }
+  // The values before the broken one are taken, in the order Left, Top,
+  // Width, Height.
+  KeepInspectorPlace({{"Left", "40"}, {"Top", "50"}, {"Width", "x"}, {"Height", "420"}});
+  TfrmDesign d(nullptr);
+  const TRect before = d.GetInspForm()->GetBoundsRect();
+  EXPECT_THROW(d.GetInspForm()->Show(), ERegistryException);
+  EXPECT_EQ(d.GetInspForm()->GetBoundsRect(), Bounds(40, 50, before.Width(), before.Height()));
 }
 
 TEST(DesignInspForm, ClosingKeepsThePlaceForTheNextShowing) {
@@ -112,7 +129,7 @@ TEST(DesignInspForm, ClosingKeepsThePlaceForTheNextShowing) {
   TfrmDesign d(nullptr);
   d.GetInspForm()->Show();
   EXPECT_TRUE(d.GetInspForm()->GetVisible());
-  EXPECT_GE(d.GetInspForm()->GetWidth(), TInspectorLayout::kMinWidth);
+  EXPECT_EQ(d.GetInspForm()->GetWidth(), 235);
 }
 
 TEST(DesignInspForm, ObjectBoxNamesTheCurrentCellOrColumn) {

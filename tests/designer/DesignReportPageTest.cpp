@@ -72,7 +72,8 @@ struct ReportPageDesigner : ::testing::Test {
     const auto y = [&] { return Page->GetTopOff() + i * Page->GetRowHeight() + 8; };
     for (int n = 0; n < 100 && y() > Page->GetClientHeight() - Page->GetRowHeight(); ++n)
       Page->DoMouseWheelDown({}, TPoint{});
-    for (int n = 0; n < 100 && y() < 0; ++n) Page->DoMouseWheelUp({}, TPoint{});
+    // The whole row comes into view, so the press does not scroll it.
+    for (int n = 0; n < 100 && y() < 8; ++n) Page->DoMouseWheelUp({}, TPoint{});
     ProcessMessages();
     QTest::mouseClick(GetWindowWidget(Page->GetHandle()), Qt::LeftButton, {}, QPoint(7, y()));
     ProcessMessages();
@@ -185,7 +186,7 @@ TEST_F(ReportPageDesigner, ValuesOutsideTheirRangeAreRefusedAtTheRow) {
   for (const Case& c :
        {Case{u"PrintZoom", u"0"}, Case{u"PrintZoom", u"1001"}, Case{u"PageColumns", u"0"}, Case{u"PageColumns", u"101"},
         Case{u"PageWidth", u"-1"}, Case{u"PageHeight", u"10001"}, Case{u"PageMargins_Top", u"-1"},
-        Case{u"PageMargins_Left", u"1001"}, Case{u"FooterRows", u"abc"}, Case{u"PageSize", u"300"}}) {
+        Case{u"PageMargins_Left", u"1001"}, Case{u"FooterRows", u"abc"}}) {
     SCOPED_TRACE(StringToUtf8(String(c.Row) + u"=" + c.Typed));
     const String before = Shown(c.Row);
     const Variant value = *D.ReportPageValue(c.Row);
@@ -271,7 +272,10 @@ TEST(ReportPagePapers, ThePaperChoicesFollowThePrinter) {
       EXPECT_EQ(names, c.Names);
       std::vector<Integer> values;
       for (const Variant& v : d.GetPageSizeValues()) values.push_back(v.AsInteger());
-      EXPECT_EQ(values, c.Values);
+      // A printer's numbers fill a table of 256, zeros after "[Custom]".
+      std::vector<Integer> want = c.Values;
+      if (c.Papers) want.resize(256, 0);
+      EXPECT_EQ(values, want);
       // The row offers them, with their paper numbers.
       TInspector* page = d.GetInspForm()->GetReportInspector();
       const Integer row = page->IndexOfName(u"PageSize");

@@ -134,6 +134,26 @@ TEST_F(ToolbarDesigner, SizeBoxTypingSetsEachPrefixOnTheCurrentCellAndTheBlockAn
   EXPECT_EQ(G->Cells(4, 1)->GetFont()->GetSize(), G->GetFont()->GetSize());
 }
 
+// Every key the size box takes marks the work, also one that sets no size
+// (an emptied box); Enter is such a key and the keyboard stays in the box.
+TEST_F(ToolbarDesigner, AKeyTheSizeBoxTakesMarksTheWorkAndEnterKeepsTheKeyboardThere) {
+  QLineEdit* box = Line(D.GetFontSizeBox());
+  ASSERT_NE(box, nullptr);
+  D.GetFontSizeBox()->SetFocus();
+  ToolbarFlush();
+  ASSERT_FALSE(D.GetModified());
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Backspace);
+  ToolbarFlush();
+  EXPECT_EQ(D.GetFontSizeBox()->GetText(), u"");
+  EXPECT_TRUE(D.GetModified());
+  D.SetModified(false);
+  QTest::keyClick(box, Qt::Key_Return);
+  ToolbarFlush();
+  EXPECT_TRUE(D.GetModified());
+  EXPECT_NE(GetFocus(), G->GetHandle()) << "Enter handed the keyboard to the sheet";
+}
+
 TEST_F(ToolbarDesigner, FontBoxPickGoesToTheCurrentCellAndTheBlock) {
   SelectBlock();
   TKelFlatFontComboBox* box = D.GetFontBox();
@@ -367,7 +387,7 @@ TEST_F(ToolbarDesigner, RowHeightAppliesWhenLeftAndEnterAppliesTheSameTextAgain)
   EXPECT_EQ(G->GetRowHeight(4), G->GetDefaultRowHeight());
 }
 
-// Enter in the row-height and font-size boxes too applies the value and
+// Enter in the row-height box too applies the value and
 // gives the keyboard back to the sheet.
 TEST_F(ToolbarDesigner, EnterInTheStripsBoxesGivesTheSheetTheKeyboard) {
   struct Case {
@@ -378,7 +398,6 @@ TEST_F(ToolbarDesigner, EnterInTheStripsBoxesGivesTheSheetTheKeyboard) {
   };
   const Case cases[] = {
       {"row height", D.GetRowHeightBox(), "33", [&] { return G->GetRowHeight(G->GetRealRow()); }},
-      {"font size", D.GetFontSizeBox(), "14", [&] { return G->GetSelCell()->GetFont()->GetSize(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -264,7 +264,9 @@ TEST_F(InspectorControl, DoubleClickStepsChoicesTogglesBooleansAndAsksForAColour
   EXPECT_EQ(Insp->GetItemValue(1), u"$123456");
 }
 
-TEST_F(InspectorControl, TheSplitterFollowsADragWithinTheControl) {
+TEST_F(InspectorControl, TheSplitterFollowsADragEvenPastTheRightEdgeInsideASunkenEdge) {
+  EXPECT_NE(GetWindowLongPtr(Insp->GetHandle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_EQ(GetWindowLongPtr(Insp->GetHandle(), GWL_STYLE) & WS_BORDER, 0);
   QWidget* w = W(Insp);
   // A press on the splitter also closes an open drop-down list.
   Click(30, RowY(6));
@@ -284,13 +286,15 @@ TEST_F(InspectorControl, TheSplitterFollowsADragWithinTheControl) {
   QTest::mouseMove(w, QPoint(5, 20));
   ProcessMessages();
   EXPECT_EQ(Insp->GetSplitterPos(), 120);
-  QTest::mouseMove(w, QPoint(Insp->GetClientWidth() - 2, 20));
+  const Integer past = Insp->GetClientWidth() + 30;
+  QTest::mouseMove(w, QPoint(past, 20));
   ProcessMessages();
-  EXPECT_EQ(Insp->GetSplitterPos(), Insp->GetClientWidth() - 20);
-  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(Insp->GetClientWidth() - 2, 20));
+  EXPECT_EQ(Insp->GetSplitterPos(), past);
+  EXPECT_EQ(Insp->GetEditor()->GetWidth(), 0);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(past, 20));
   QTest::mouseMove(w, QPoint(40, 20));
   ProcessMessages();
-  EXPECT_EQ(Insp->GetSplitterPos(), Insp->GetClientWidth() - 20);
+  EXPECT_EQ(Insp->GetSplitterPos(), past);
   EXPECT_EQ(Insp->GetCursor(), crDefault);
 }
 

@@ -99,25 +99,27 @@ TEST(InspectorProp, ValueFromTheDisplayTextByKind) {
   EXPECT_TRUE(none.GetValue().IsNull());
 }
 
-TEST(InspectorProp, EnumerationRowsAcceptOnlyTheirChoices) {
+TEST(InspectorProp, EnumerationRowsShowAValueWithoutAChoiceAsItsNumber) {
   auto bd = Choices({u"bdDown", u"bdUp"});
   TProp mapped = Row(Variant(1), dtEnum, bd.get(), {Variant(0), Variant(1)});
+  EXPECT_EQ(mapped.GetText(), u"bdUp");
   EXPECT_EQ(mapped.GetValue(), Variant(1));
   mapped.SetText(u"bdDown");
   EXPECT_EQ(mapped.GetValue(), Variant(0));
+  // A value no choice has is shown as it is and reads back the same.
+  mapped.SetValue(Variant(5));
+  EXPECT_EQ(mapped.GetText(), u"5");
+  EXPECT_EQ(mapped.GetValue(), Variant(5));
+  // A text that is neither a choice nor a number is no value.
   mapped.SetText(u"bdSideways");
   EXPECT_THROW(mapped.GetValue(), EConvertError);
-  // A value shown as a number because it had no choice is not a choice.
-  mapped.SetValue(Variant(5));
-  EXPECT_THROW(mapped.GetValue(), EConvertError);
 
+  // Without values, a row reads as the text it shows.
   TProp plain = Row(Variant(String(u"bdUp")), dtEnum, bd.get());
-  plain.SetText(u"BDDOWN");
-  EXPECT_EQ(plain.GetValue(), Variant(String(u"bdDown")));
-  plain.SetText(u"bdSideways");
-  EXPECT_THROW(plain.GetValue(), EConvertError);
-  plain.SetText(u"");
-  EXPECT_THROW(plain.GetValue(), EConvertError);
+  for (const char16_t* text : {u"BDDOWN", u"bdSideways", u""}) {
+    plain.SetText(text);
+    EXPECT_EQ(plain.GetValue(), Variant(String(text)));
+  }
 }
 
 TEST(InspectorProp, ARangedWholeNumberRefusesValuesOutsideInsteadOfWrapping) {
@@ -247,8 +249,7 @@ TEST_F(InspectorModel, ValuesTheRowDoesNotAcceptAreRefusedWhenTheHandlerReadsThe
   };
   Insp->GetProp(3)->SetRange(0, 255);
   const Case cases[] = {
-      {1, u"bdSideways", u"bdDown"},  // not a choice
-      {1, u"7", u"bdDown"},           // a number that is no choice's value
+      {1, u"bdSideways", u"bdDown"},  // neither a choice nor a number
       {3, u"256", u"20"},             // beyond the range: no wrap to 0
       {3, u"-1", u"20"},
       {3, u"abc", u"20"},

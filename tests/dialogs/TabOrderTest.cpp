@@ -4,6 +4,7 @@
 // editor open.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "grid/core/KelGrid.h"
 #include "platform/controls/Forms.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 #include "tests/common/TabKey.h"
 
 namespace kelbox::test {
@@ -41,6 +44,31 @@ TEST(TabOrder, ADialogsTabStopsAreVisitedEachOnceInOrderBothWays) {
   for (size_t i = stops.size(); i-- > 0;) {
     PressTab(true);
     EXPECT_EQ(Focused(), stops[i]) << i;
+  }
+}
+
+// Every stop Tab reaches shows that it has the keyboard: its picture with
+// the focus differs from its picture without.
+TEST(TabOrder, EveryTabStopOfADialogShowsThatItHasTheFocus) {
+  TfrmMasks f(nullptr);
+  f.Show();
+  ProcessMessages();
+  std::vector<TWinControl*> all, stops;
+  f.GetTabOrderList(all);
+  for (TWinControl* c : all)
+    if (c->GetTabStop() && c->CanFocus()) stops.push_back(c);
+  ASSERT_GE(stops.size(), 4u);
+  auto picture = [](TWinControl* c) { return GetWindowWidget(c->GetHandle())->grab().toImage(); };
+  stops.back()->SetFocus();
+  ProcessMessages();
+  for (TWinControl* next : stops) {
+    const QImage before = picture(next);
+    PressTab();
+    ProcessMessages();
+    ASSERT_EQ(Focused(), next);
+    // The style draws the default button alike with and without the focus.
+    if (auto* b = dynamic_cast<TButton*>(next); b && b->GetDefault()) continue;
+    EXPECT_NE(picture(next), before) << StringToUtf8(next->ClassName() + next->GetText());
   }
 }
 

@@ -111,6 +111,26 @@ TEST(FormulaEvalTest, ErrorsShowInTheCellAndClearWhenTheInputIsFixed) {
   }
 }
 
+// The message says what is wrong in the writer's terms.
+TEST(FormulaEvalTest, AFormulaEndingInsideItsParenthesisSaysTheClosingOneIsMissing) {
+  struct Case {
+    const char* Formula;
+    const char* Says;
+  };
+  const Case cases[] = {
+      {"=SUM(B1:B3", "\")\" is missing"},
+      {"=1+SUM(A1:A2,B1:B3", "\")\" is missing"},
+      {"=SUM(A1:B2+1)", "malformed range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Formula);
+    Sheet g;
+    g.Put("C1", c.Formula);
+    EXPECT_TRUE(g.HasError("C1"));
+    EXPECT_NE(g.Value("C1").find(c.Says), std::string::npos) << g.Value("C1");
+  }
+}
+
 // Parentheses nested far past the tree's depth bound are taken off in one
 // pass (pairing each layer anew was quadratic in the nesting); a pair that
 // does not enclose the whole part stays and the formula fails as before.
