@@ -10,15 +10,12 @@
 #include <array>
 
 #include "platform/controls/Forms.h"
+#include "platform/rtl/Exceptions.h"
 
 namespace kelbox {
 
 class TBitmap;
 class TSwatchButton;
-
-// An object taken as a class it is not: the palette's owner that is no
-// windowed control.
-KELBOX_EXCEPTION(EInvalidCast, Exception);
 
 // What the palette sends its button (WParam: the palette form).
 enum : UINT {
