@@ -241,7 +241,7 @@ void TfrmDesign::btnExportClick() {
   }
   if (!written) {
     String text = Format(SCannotCreateFile, {path});
-    if (!KelGrid1->GetExportError().empty()) text += u"：" + KelGrid1->GetExportError();
+    if (!KelGrid1->GetExportError().empty()) text += u": " + KelGrid1->GetExportError();
     ReportFailure(text);
   }
   FocusGrid();

@@ -19,7 +19,6 @@
 #include "print/KelPrint.h"
 #include "print/PrintSetting.h"
 #include "print/ReportObj.h"
-#include "resources/DesignFormStrings.h"
 #include "resources/ResourceStrings.h"
 
 namespace kelbox {
@@ -146,7 +145,7 @@ void TfrmDesign::CMPageLine() { menPageLineClick(); }
 
 void TfrmDesign::menGetSizeFromPrinterClick() {
   if (KelGrid1->GetGridType() != gtInvoice) {
-    MessageBox(SFitNeedsInvoiceGrid, SErrorCaption, MB_ICONINFORMATION);
+    MessageBox(u"The GridType property must be gtInvoice.", SErrorCaption, MB_ICONINFORMATION);
     return;
   }
   IGridPrintControl* control = KelGrid1->GetPrintControl();

@@ -157,7 +157,7 @@ TfrmInspForm::TfrmInspForm(TComponent* AOwner, HWND ParentHandle) : TForm(AOwner
   cbbObject->SetParent(pnlClient);
   PageControl1 = new TInspectorTabs(this);
   PageControl1->SetParent(pnlClient);
-  for (const char16_t* caption : {u"单元格", u"列", u"表格", u"报表"}) PageControl1->AddTab(caption);
+  for (const char16_t* caption : {u"Cell", u"Column", u"Grid", u"Report"}) PageControl1->AddTab(caption);
   for (auto*& page : FPages) {
     page = new TInspClientPanel(this);
     page->SetParent(pnlClient);

@@ -70,11 +70,11 @@ TfrmAbout::TLinkOpener TfrmAbout::SetLinkOpener(TLinkOpener Opener) {
 TfrmAbout::TfrmAbout(TComponent* AOwner) : TForm(AOwner) {
   dialogs::StartDialog(this, 336, 114, poScreenCenter);
   SetColor(clBtnFace);
-  SetCaption(u"关于 Kelbox");
+  SetCaption(u"About Kelbox");
   Image1 = dialogs::Put<TAboutIcon>(this, this, 16, 13, 23, 18);
-  lblVersion = dialogs::Put<TLabel>(this, this, 68, 13, 170, 15, u"Kelbox 表格组件 %s");
-  Label2 = dialogs::Put<TLabel>(this, this, 68, 30, 170, 15, u"用于 Qt 6 的电子表格式表格");
-  Label3 = dialogs::Put<TLabel>(this, this, 68, 48, 170, 15, u"主页和技术支持：");
+  lblVersion = dialogs::Put<TLabel>(this, this, 68, 13, 170, 15, u"Kelbox grid components %s");
+  Label2 = dialogs::Put<TLabel>(this, this, 68, 30, 170, 15, u"A spreadsheet-like grid for Qt 6");
+  Label3 = dialogs::Put<TLabel>(this, this, 68, 48, 170, 15, u"Home page and support:");
   lblWebPage = dialogs::Put<TLabel>(this, this, 68, 66, 200, 15, u"https://kelbox.example.org/");
   lblEmail = dialogs::Put<TLabel>(this, this, 68, 83, 200, 15, u"support@kelbox.example.org");
   for (TLabel* l : {lblWebPage, lblEmail}) {
@@ -87,7 +87,7 @@ TfrmAbout::TfrmAbout(TComponent* AOwner) : TForm(AOwner) {
   lblWebPage->SetOnClick([this](TObject*) { lblWebPageClick(); });
   lblEmail->SetOnClick([this](TObject*) { lblEmailClick(); });
   Button1 = dialogs::Put<TButton>(this, this, 247, 13, 75, 21);
-  dialogs::MakeOK(Button1, u"确定");
+  dialogs::MakeOK(Button1, u"OK");
   if (QGuiApplication::screens().size() == 1) SetPosition(poDesktopCenter);
   lblVersion->SetCaption(Format(lblVersion->GetCaption(), {KelboxVersion()}));
   dialogs::SetFormFont(this, u"Tahoma", u"8");

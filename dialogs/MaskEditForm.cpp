@@ -73,25 +73,25 @@ bool SplitItem(const String& Item, String& Name, String& Sample, String& Mask) {
 
 TfrmMasks::TfrmMasks(TComponent* AOwner) : TForm(AOwner) {
   dialogs::StartDialog(this, 488, 210, poDesktopCenter);
-  SetCaption(u"输入掩码编辑器");
-  Label1 = dialogs::Put<TLabel>(this, this, 8, 8, 60, 13, u"输入掩码(&I):");
+  SetCaption(u"Input Mask Editor");
+  Label1 = dialogs::Put<TLabel>(this, this, 8, 8, 60, 13, u"&Input Mask:");
   edtInput = dialogs::Put<TEdit>(this, this, 7, 23, 191, 21);
-  Label2 = dialogs::Put<TLabel>(this, this, 24, 57, 118, 13, u"空白字符(&B):");
+  Label2 = dialogs::Put<TLabel>(this, this, 24, 57, 118, 13, u"Character For &Blanks:");
   edtChrBlank = dialogs::Put<TEdit>(this, this, 148, 54, 32, 21);
   edtChrBlank->SetMaxLength(1);
   edtChrBlank->SetText(u"_");
-  chkSave = dialogs::Put<TCheckBox>(this, this, 8, 85, 169, 17, u"保存原义字符(&L)");
+  chkSave = dialogs::Put<TCheckBox>(this, this, 8, 85, 169, 17, u"Save &Literal Characters");
   GroupBox1 = dialogs::Put<TBevel>(this, this, 8, 117, 191, 57);
-  Label3 = dialogs::Put<TLabel>(this, this, 12, 128, 60, 13, u"测试输入(&T):");
+  Label3 = dialogs::Put<TLabel>(this, this, 12, 128, 60, 13, u"&Test Input:");
   edtTest = dialogs::Put<TMaskEdit>(this, this, 12, 148, 182, 21);
-  Label4 = dialogs::Put<TLabel>(this, this, 206, 8, 80, 13, u"掩码示例(&S):");
+  Label4 = dialogs::Put<TLabel>(this, this, 206, 8, 80, 13, u"&Sample Masks:");
   lsbSample = dialogs::Put<TListBox>(this, this, 206, 23, 270, 151);
   lsbSample->SetStyle(lbOwnerDrawFixed);
   lsbSample->SetItemHeight(16);
   btnOK = dialogs::Put<TButton>(this, this, 319, 180, 75, 25);
-  dialogs::MakeOK(btnOK, u"确定");
+  dialogs::MakeOK(btnOK, u"OK");
   btnCancel = dialogs::Put<TButton>(this, this, 400, 180, 75, 25);
-  dialogs::MakeCancel(btnCancel, u"取消");
+  dialogs::MakeCancel(btnCancel, u"Cancel");
 
   // Each label's access key moves the focus to the box it names.
   Label1->SetFocusControl(edtInput);
@@ -107,7 +107,7 @@ TfrmMasks::TfrmMasks(TComponent* AOwner) : TForm(AOwner) {
     lsbSampleDrawItem(Index, R, State);
   });
 
-  // The form's own face, small enough for its captions.
+  // The form's own face, small enough for its English captions.
   dialogs::SetFormFont(this, u"Tahoma", u"8");
   for (TLabel* l : {Label1, Label2, Label3, Label4}) dialogs::FitLabel(l);
 

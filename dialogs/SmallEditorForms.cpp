@@ -26,7 +26,7 @@ TPosition CentredPosition() { return QGuiApplication::screens().size() == 1 ? po
 
 TItemEditForm::TItemEditForm(TComponent* AOwner) : TForm(AOwner) {
   dialogs::StartDialog(this, 430, 278, poScreenCenter);
-  SetCaption(u"字符串列表编辑器");
+  SetCaption(u"String list editor");
   Bevel1 = dialogs::Put<TBevel>(this, this, 8, 8, 413, 229);
   LineCount = dialogs::Put<TLabel>(this, this, 12, 12, 169, 17, u"0 lines");
   LoadBtn = dialogs::Put<TButton>(this, this, 8, 245, 75, 25);
@@ -156,16 +156,16 @@ Integer TdlgInsertCount::Ask(TComponent* Owner, Integer MaxCount) {
 
 TfrmFieldNames::TfrmFieldNames(TComponent* AOwner) : TForm(AOwner) {
   dialogs::StartDialog(this, 232, 256, poDesktopCenter);
-  SetCaption(u"字段");
-  Label1 = dialogs::Put<TLabel>(this, this, 8, 10, 60, 13, u"字段：");
+  SetCaption(u"Fields");
+  Label1 = dialogs::Put<TLabel>(this, this, 8, 10, 60, 13, u"Fields:");
   ListBox1 = dialogs::Put<TListBox>(this, this, 8, 29, 217, 177);
   ListBox1->SetItemHeight(13);
   dialogs::FitLabel(Label1);
   ListBox1->SetOnDblClick([this](TObject*) { SetModalResult(mrOk); });
   Button1 = dialogs::Put<TButton>(this, this, 35, 218, 75, 24);
-  dialogs::MakeOK(Button1, u"确定", false);
+  dialogs::MakeOK(Button1, u"OK", false);
   Button2 = dialogs::Put<TButton>(this, this, 123, 218, 75, 24);
-  dialogs::MakeCancel(Button2, u"取消");
+  dialogs::MakeCancel(Button2, u"Cancel");
   Button2->SetCancel(false);
 }
 

@@ -109,13 +109,12 @@ const char16_t* const SInsertCountDlgCaption4 = u"添加多列";
 const char16_t* const SInsertCountDlgLabelCaption1 = u"输入行数：";
 const char16_t* const SInsertCountDlgLabelCaption2 = u"输入列数：";
 const char16_t* const SBadTableSize = u"行数必须大于 0，列数必须在 1 到 %d 之间。";
-const char16_t* const SCannotCreateFile = u"无法创建文件 %s";
+const char16_t* const SCannotCreateFile = u"Cannot create file %s";
 const char16_t* const SCannotOpenFile = u"无法打开文件 %s：%s";
 const char16_t* const SCannotSaveFile = u"无法保存文件 %s：%s";
 const char16_t* const SCannotImportFile = u"无法导入文件 %s：%s";
 const char16_t* const SCannotApplyWork = u"无法应用所做的修改：%s";
 const char16_t* const SSizeOutOfRange = u"尺寸 %s 超出了允许的范围（0 到 %d 像素）。";
 const char16_t* const SNotAGridFile = u"这不是表格文件。";
-const char16_t* const SFitNeedsInvoiceGrid = u"GridType 属性必须为 gtInvoice。";
 
 }  // namespace kelbox

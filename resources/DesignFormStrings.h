@@ -130,6 +130,5 @@ extern KELBOX_API const char16_t* const SCannotImportFile;
 extern KELBOX_API const char16_t* const SCannotApplyWork;
 extern KELBOX_API const char16_t* const SSizeOutOfRange;
 extern KELBOX_API const char16_t* const SNotAGridFile;
-extern KELBOX_API const char16_t* const SFitNeedsInvoiceGrid;
 
 }  // namespace kelbox

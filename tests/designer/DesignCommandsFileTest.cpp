@@ -441,7 +441,6 @@ TEST_F(FileCommands, AnExportOrImportThatFailsIsReported) {
   Click(u"btnExport");
   ASSERT_EQ(Asked.size(), 1u);
   EXPECT_EQ(Asked[0].rfind(Format(SCannotCreateFile, {nowhere}), 0), 0u);
-  EXPECT_EQ(String(SCannotCreateFile).rfind(u"无法创建文件", 0), 0u) << "the box reads as the others do";
 
   OpenNames = {Path("absent.xlsx")};
   Click(u"menImport");

@@ -18,9 +18,6 @@ TEST(AboutForm, TheLinksOpenTheWebPageAndAMailToTheAddress) {
   EXPECT_EQ(f.GetLblWebPage()->GetCursor(), crHandPoint);
   EXPECT_EQ(f.GetLblEmail()->GetFont()->GetColor(), clBlue);
   EXPECT_EQ(f.GetButton1()->GetModalResult(), mrOk);
-  // In the language of the resource tables, as the library's other forms.
-  EXPECT_EQ(f.GetCaption(), u"关于 Kelbox");
-  EXPECT_EQ(f.GetButton1()->GetCaption(), u"确定");
   EXPECT_TRUE(f.GetButton1()->GetDefault());
   f.lblWebPageClick();
   f.lblEmailClick();

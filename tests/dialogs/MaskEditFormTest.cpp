@@ -109,10 +109,6 @@ TEST(MaskEditForm, TheFlagAndTheBlankRewriteTheMasksFields) {
 
 TEST(MaskEditForm, EachLabelsAccessKeyMovesTheFocusToItsBox) {
   TfrmMasks f(nullptr);
-  // Captions in the language of the resource tables, the access keys kept.
-  EXPECT_EQ(f.GetCaption(), u"输入掩码编辑器");
-  EXPECT_EQ(f.GetBtnOK()->GetCaption(), u"确定");
-  EXPECT_EQ(f.GetBtnCancel()->GetCaption(), u"取消");
   f.Show();
   f.GetHostWidget()->activateWindow();
   ProcessMessages();

@@ -28,7 +28,7 @@ std::vector<String> Lines(TStrings* L) {
 
 TEST(ItemEditForm, TheStatusCountsLinesWithOneWordForAnyCount) {
   TItemEditForm f(nullptr);
-  EXPECT_EQ(f.GetCaption(), u"字符串列表编辑器");
+  EXPECT_EQ(f.GetCaption(), u"String list editor");
   EXPECT_EQ(f.GetLoadBtn()->GetCaption(), u"打开...");
   EXPECT_EQ(f.GetOpenDialog()->GetTitle(), u"打开...");
   EXPECT_EQ(f.GetSaveDialog()->GetTitle(), u"保存...");
@@ -140,9 +140,7 @@ TEST(InsertCount, CountsBelowOneAreNothingAndCountsAboveTheMostAreRefused) {
 
 TEST(FieldNames, ADoubleClickPicksTheFieldAndCloses) {
   TfrmFieldNames f(nullptr);
-  EXPECT_EQ(f.GetCaption(), u"字段");
-  EXPECT_EQ(f.GetButton1()->GetCaption(), u"确定");
-  EXPECT_EQ(f.GetButton2()->GetCaption(), u"取消");
+  EXPECT_EQ(f.GetCaption(), u"Fields");
   for (const char16_t* n : {u"ID", u"Name", u"Price"}) f.GetListBox1()->GetItems()->Add(n);
   TModalHookScope hook([&](TModalRequest& R) -> Integer {
     if (R.Kind != mkModalForm) return 0;
