@@ -912,10 +912,16 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
                             (look.Number.Kind == nkFixed || look.Number.Kind == nkPercent) &&
                             ShowWithText(look.Code, shownValue, shown);
       if (withText && !formula && rec.Shown && rec.Index < book.Strings.size()) shown.Text = book.Strings[rec.Index];
+      // The decimals of a number's format decide only what it shows: the
+      // cell keeps the number whole (setting them rounds the cell's text).
+      const auto keepWhole = [&] {
+        if (!entered.empty() && cell->GetText() != entered) cell->SetText(entered);
+      };
       if (withText && (MoneyLook(shown, formula && IsFormulaText(entered) ? 0 : shownValue, s.FCurrency.Symbol))) {
         cell->SetValueType(vtCurrency);
         cell->SetDigits(shown.Decimals);
         cell->SetThousandSeparators(shown.Thousands);
+        keepWhole();
       } else if (withText && !(formula && IsFormulaText(entered))) {
         cell->SetText(EscapeCellText(Utf8ToString(shown.Text)));
       } else if (numeric && !handled) {
@@ -923,10 +929,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           cell->SetValueType(vtFloat);
           cell->SetDigits(look.Number.Decimals);
           cell->SetThousandSeparators(look.Number.Thousands);
+          keepWhole();
         } else if (look.Number.Kind == nkPercent) {
           cell->SetValueType(vtPercent);
           cell->SetDigits(look.Number.Decimals + 2);
           cell->SetThousandSeparators(false);
+          keepWhole();
         }
       }
       // A sheet shows numbers, dates and times right-aligned unless their

@@ -1,0 +1,120 @@
+// Values as the sheet holds them, both ways: workbooks written by openpyxl
+// and LibreOffice are imported, checked, exported and read back by
+// openpyxl, so that a value changes nowhere on the way round.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+#include "grid/core/KelGrid.h"
+#include "grid/data/GridImport.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/import/ImportFiles.h"
+
+using namespace kelbox;
+using namespace kelbox::test;
+
+namespace {
+namespace KELBOX_UNITY_ID {
+
+// Runs Script under python3 with Args: its "key<TAB>value" lines (empty
+// when it failed, which the test is told).
+std::map<std::string, std::string> PythonFacts(const char* Script, const QStringList& Args) {
+  QProcess p;
+  p.start("/usr/bin/python3", QStringList{"-c", Script} + Args);
+  const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  if (!ok) ADD_FAILURE() << p.readAllStandardError().toStdString();
+  std::map<std::string, std::string> facts;
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    const int tab = line.indexOf('\t');
+    if (tab > 0) facts[line.left(tab).toStdString()] = line.mid(tab + 1).toStdString();
+  }
+  return facts;
+}
+
+// Writes a workbook with openpyxl: Script sees "ws" (the active sheet)
+// and is saved to Out.
+bool OpenpyxlMade(const QString& Out, const std::string& Script) {
+  const std::string all = "import sys, datetime, openpyxl\nwb = openpyxl.Workbook(); ws = wb.active\n" + Script +
+                          "\nwb.save(sys.argv[1])\n";
+  QProcess p;
+  p.start("/usr/bin/python3", {"-c", QString::fromStdString(all), Out});
+  const bool ok = p.waitForFinished(120000) && p.exitCode() == 0;
+  if (!ok) ADD_FAILURE() << p.readAllStandardError().toStdString();
+  return ok;
+}
+
+// openpyxl's reading of the first sheet's cells: "<ref>" its value as
+// Python prints it, "<ref>.type" its data type; with Computed the values
+// the file stored for formulas.
+const char* ReadCells =
+    "import sys, openpyxl\n"
+    "ws = openpyxl.load_workbook(sys.argv[1], data_only=len(sys.argv) > 2).worksheets[0]\n"
+    "for row in ws.iter_rows():\n"
+    "  for c in row:\n"
+    "    if c.value is not None:\n"
+    "      print(f'{c.coordinate}\\t{c.value!r}'); print(f'{c.coordinate}.type\\t{c.data_type}')\n";
+
+// LibreOffice's conversion of File into Kind beside it ("" or why not).
+std::string LibreOfficeConverted(const QTemporaryDir& Dir, const QString& File, const QString& Kind) {
+  if (!HaveSofficeForImport()) return "skip: LibreOffice (soffice) is missing";
+  const QString out = Dir.filePath("lo");
+  const QString profile = "-env:UserInstallation=file://" + Dir.filePath("lo-profile");
+  return RunImportTool("/usr/bin/soffice",
+                       {"--headless", "--norestore", profile, "--convert-to", Kind, "--outdir", out, File});
+}
+
+std::string Text(TKelGrid& G, Integer Row, Integer Col) { return StringToUtf8(G.Cells(Row, Col)->GetText()); }
+std::string Shown(TKelGrid& G, Integer Row, Integer Col) { return StringToUtf8(G.CellDisplayText(Row, Col)); }
+
+// A number whose format shows fewer decimals keeps all of them: the format
+// decides what the cell shows, formulas compute with the whole value and
+// the export writes it.
+TEST(ImportSheetValues, NumbersKeepTheirWholeValueWhateverTheirFormatShows) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("digits.xlsx");
+  ASSERT_TRUE(OpenpyxlMade(made,
+                           "for r, (v, f) in enumerate([(1234.5678, '0.000'), (2.71828, '0.0'), (2.71828, '0'),\n"
+                           "                           (0.123456, '0.00%'), (1234.567, '\"$\"#,##0.00')], 1):\n"
+                           "  ws.cell(r, 1, v).number_format = f\n"
+                           "ws['B1'] = '=A1*2'"));
+  const std::string converted = LibreOfficeConverted(dir, made, "xlsx");
+  const QStringList files{made, dir.filePath("lo/digits.xlsx")};
+  struct Case {
+    int Row;
+    const char* Whole;
+    const char* Shown;
+  };
+  const Case cases[] = {{0, "1234.5678", "1234.568"},
+                        {1, "2.71828", "2.7"},
+                        {2, "2.71828", "3"},
+                        {3, "0.123456", "12.35%"},
+                        {4, "1234.567", nullptr}};
+  for (const QString& file : files) {
+    if (file != made && converted.starts_with("skip: ")) continue;
+    SCOPED_TRACE(file.toStdString());
+    ASSERT_EQ(file == made ? std::string() : converted, "");
+    TKelGrid g;
+    ImportWorkbook(g, file.toStdU16String());
+    for (const Case& c : cases) {
+      EXPECT_EQ(Text(g, c.Row, 0), c.Whole) << c.Row;
+      if (c.Shown) {
+        EXPECT_EQ(Shown(g, c.Row, 0), c.Shown) << c.Row;
+      }
+    }
+    EXPECT_DOUBLE_EQ(g.Cells(0, 1)->GetFormulaValue().AsDouble(), 2469.1356);
+
+    const QString out = dir.filePath("out.xlsx");
+    ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+    const auto back = PythonFacts(ReadCells, {out});
+    for (const Case& c : cases) EXPECT_EQ(back.at("A" + std::to_string(c.Row + 1)), c.Whole);
+  }
+  if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
+}
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
