@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -263,6 +264,38 @@ bool InsertBefore(std::string& Text, const char* Closing, const std::string& Wha
   return true;
 }
 
+// Writers spell a true attribute "1" or "true" (and a false one "0" or
+// "false"); the spreadsheet library takes only the digits. Rewrites the
+// attributes named Names in the start tags of Xml to them; false when
+// none was spelled out.
+bool DigitBooleans(std::string& Xml, std::initializer_list<std::string_view> Names) {
+  bool changed = false;
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = Xml.find("=\""); at != std::string::npos; at = Xml.find("=\"", at + 2)) {
+    const bool yes = Xml.compare(at + 2, 5, "true\"") == 0;
+    if (!yes && Xml.compare(at + 2, 6, "false\"") != 0) continue;
+    size_t name = at;
+    while (name > 0 &&
+           ((Xml[name - 1] >= 'a' && Xml[name - 1] <= 'z') || (Xml[name - 1] >= 'A' && Xml[name - 1] <= 'Z')))
+      --name;
+    if (name == 0 || !(Xml[name - 1] == ' ' || Xml[name - 1] == '\t' || Xml[name - 1] == '\n' || Xml[name - 1] == '\r'))
+      continue;
+    if (std::find(Names.begin(), Names.end(), std::string_view(Xml).substr(name, at - name)) == Names.end()) continue;
+    // Only inside a start tag: element text may hold the same letters.
+    const size_t open = Xml.rfind('<', name), close = Xml.rfind('>', name);
+    if (open == std::string::npos || (close != std::string::npos && close > open)) continue;
+    out.append(Xml, copied, at + 2 - copied);
+    out.append(yes ? "1" : "0");
+    copied = at + 2 + (yes ? 4 : 5);
+    changed = true;
+  }
+  if (!changed) return false;
+  out.append(Xml, copied);
+  Xml.swap(out);
+  return true;
+}
+
 // The default column width and row height of a sheet (its sheetFormatPr).
 void SheetDefaultSizes(std::string_view Sheet, TBook& Book) {
   const size_t at = Sheet.find("<sheetFormatPr");
@@ -439,6 +472,12 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
       }
     }
   }
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (parts[i].first == folder + "styles.xml" &&
+        DigitBooleans(parts[i].second, {"val", "applyNumberFormat", "applyFont", "applyFill", "applyBorder",
+                                        "applyAlignment", "applyProtection", "wrapText", "shrinkToFit", "locked",
+                                        "hidden", "quotePrefix", "justifyLastLine"}))
+      changed[i] = true;
   for (const auto& [name, text] : parts)
     if (name == folder + "styles.xml") {
       TStylesReader styles;
@@ -460,7 +499,11 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
     std::string mended;
     const bool rewritten = MendSheet(text, mended, added, base);
     if (rewritten) text.swap(mended);
-    if (name == wanted) SheetDefaultSizes(text, Book);
+    if (name == wanted) {
+      SheetDefaultSizes(text, Book);
+      DigitBooleans(text, {"hidden", "customHeight", "customWidth", "collapsed", "customFormat", "bestFit", "thickTop",
+                           "thickBot", "showGridLines", "tabSelected"});
+    }
     if (rewritten || name == wanted) {
       parts.emplace_back(name, std::move(text));
       changed.push_back(true);

@@ -116,5 +116,45 @@ TEST(ImportSheetValues, NumbersKeepTheirWholeValueWhateverTheirFormatShows) {
   if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
 }
 
+// Hidden rows and columns come in hidden however the file spells its
+// truth values: LibreOffice writes "true", openpyxl "1".
+TEST(ImportSheetValues, HiddenRowsAndColumnsStayHiddenInEitherSpelling) {
+  QTemporaryDir dir;
+  const QString spelled = dir.filePath("spelled.xlsx");
+  ASSERT_EQ(HandMade("minimal", spelled,
+                     {"<cols><col min=\"2\" max=\"2\" width=\"9\" hidden=\"true\" customWidth=\"true\"/>"
+                      "<col min=\"3\" max=\"3\" width=\"20\" hidden=\"false\" customWidth=\"true\"/></cols>"
+                      "<sheetData><row r=\"1\" hidden=\"false\"><c r=\"A1\"><v>1</v></c><c r=\"C1\"><v>3</v></c></row>"
+                      "<row r=\"2\" hidden=\"true\"><c r=\"A2\"><v>2</v></c></row>"
+                      "<row r=\"3\" ht=\"30\" customHeight=\"true\"><c r=\"A3\"><v>3</v></c></row></sheetData>"}),
+            "");
+  TKelGrid g;
+  ImportWorkbook(g, spelled.toStdU16String());
+  EXPECT_TRUE(g.GetRowVisible(0));
+  EXPECT_FALSE(g.GetRowVisible(1));
+  EXPECT_EQ(g.GetRowHeight(2), 40);
+  EXPECT_TRUE(g.GetColVisible(0));
+  EXPECT_FALSE(g.GetColVisible(1));
+  EXPECT_TRUE(g.GetColVisible(2));
+
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  const QString made = dir.filePath("hidden.xlsx");
+  ASSERT_TRUE(OpenpyxlMade(made,
+                           "for r in range(1, 5):\n"
+                           "  for c in range(1, 4): ws.cell(r, c, r * 10 + c)\n"
+                           "ws.row_dimensions[3].hidden = True\n"
+                           "ws.column_dimensions['B'].hidden = True"));
+  const std::string converted = LibreOfficeConverted(dir, made, "xlsx");
+  if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
+  ASSERT_EQ(converted, "");
+  for (const QString& file : {made, dir.filePath("lo/hidden.xlsx")}) {
+    SCOPED_TRACE(file.toStdString());
+    ImportWorkbook(g, file.toStdU16String());
+    for (Integer r = 0; r < 4; ++r) EXPECT_EQ(g.GetRowVisible(r), r != 2) << r;
+    for (Integer c = 0; c < 3; ++c) EXPECT_EQ(g.GetColVisible(c), c != 1) << c;
+    EXPECT_EQ(Text(g, 2, 1), "32");
+  }
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
