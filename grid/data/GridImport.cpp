@@ -575,7 +575,9 @@ bool FormulaAgrees(TCustomKelGrid& S, const TFormulaCheck& Check, int64_t& Budge
   const Variant value = S.Cells(Check.Row, Check.Col)->GetFormulaValue();
   switch (f.Result) {
     case rkString:
-      if (ErrorValue(f.String)) return failed;
+      // An error value stays the one the sheet stored: the grid's failure
+      // shows a message of its own instead.
+      if (ErrorValue(f.String)) return false;
       return !failed && value.IsString() && value.AsString() == Utf8ToString(f.String);
     case rkNumber: {
       if (failed || value.IsString()) return false;

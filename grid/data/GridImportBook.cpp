@@ -733,6 +733,16 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
         std::tie(Book.Xfs[i].Wrap, Book.Xfs[i].Shrink) = wrapShrink[i];
       for (size_t i = 0; i < strikes.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Strike = strikes[i];
       for (size_t i = 0; i < underlines.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Underline = underlines[i];
+      // A truth value result stays one.
+      if (!Book.TruthResults.empty()) {
+        std::sort(Book.TruthResults.begin(), Book.TruthResults.end());
+        for (TFormulaRecord& f : Book.Formulas)
+          if (f.Result == rkString &&
+              std::binary_search(Book.TruthResults.begin(), Book.TruthResults.end(), std::pair{f.Row, f.Col})) {
+            f.Result = rkBool;
+            f.Number = f.String == "TRUE" ? 1 : 0;
+          }
+      }
     } else if (Format == wfOds) {
       ReadOds(Bytes, Sheet, MaxCols, Book);
     } else {

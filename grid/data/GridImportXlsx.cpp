@@ -315,7 +315,8 @@ void SheetDefaultSizes(std::string_view Sheet, TBook& Book) {
 
 }  // namespace
 
-bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>& Added, size_t Base) {
+bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>& Added, size_t Base,
+               std::vector<std::pair<int32_t, int32_t>>* Truths) {
   if (Xml.find("t=\"inlineStr\"") == std::string_view::npos && Xml.find("t=\"e\"") == std::string_view::npos &&
       Xml.find("t=\"str\"") == std::string_view::npos && Xml.find("t=\"b\"") == std::string_view::npos)
     return false;
@@ -352,6 +353,10 @@ bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>&
       Out.append("str");
       Out.append(Xml.substr(at + typeAt + type.size(), v - (at + typeAt + type.size())));
       Out.append(result == "1" || result == "true" ? "TRUE" : "FALSE");
+      std::string_view ref;
+      int32_t row = 0, col = 0;
+      if (Truths && TagAttr(tag, "r", ref) != std::string_view::npos && ReadA1(ref, row, col))
+        Truths->emplace_back(row, col);
       copied = v + result.size();
       at = cellEnd;
       changed = true;
@@ -497,7 +502,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
     std::string text = package.Read(i);
     CheckWellFormed(text, name);
     std::string mended;
-    const bool rewritten = MendSheet(text, mended, added, base);
+    const bool rewritten = MendSheet(text, mended, added, base, name == wanted ? &Book.TruthResults : nullptr);
     if (rewritten) text.swap(mended);
     if (name == wanted) {
       SheetDefaultSizes(text, Book);

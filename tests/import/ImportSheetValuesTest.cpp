@@ -3,6 +3,8 @@
 // openpyxl, so that a value changes nowhere on the way round.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -154,6 +156,61 @@ TEST(ImportSheetValues, HiddenRowsAndColumnsStayHiddenInEitherSpelling) {
     for (Integer c = 0; c < 3; ++c) EXPECT_EQ(g.GetColVisible(c), c != 1) << c;
     EXPECT_EQ(Text(g, 2, 1), "32");
   }
+}
+
+// Error values and truth values stay what they are from a workbook to the
+// grid and back: LibreOffice stores the results of openpyxl's formulas,
+// the grid shows them, and its export read by LibreOffice holds the same
+// errors and truth values again.
+TEST(ImportSheetValues, ErrorAndTruthValuesStayWhatTheyAreBothWays) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("errors.xlsx");
+  ASSERT_TRUE(OpenpyxlMade(made,
+                           "for r, f in enumerate(['=1/0', '=NA()', '=FOO(1)', '=TRUE()', '=AND(1>0,2>1)',\n"
+                           "                       '=1>2', True], 1):\n"
+                           "  ws.cell(r, 1, f)"));
+  const std::string converted = LibreOfficeConverted(dir, made, "xlsx");
+  if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
+  ASSERT_EQ(converted, "");
+  TKelGrid g;
+  ImportWorkbook(g, dir.filePath("lo/errors.xlsx").toStdU16String());
+  struct Case {
+    const char* Shown;  // nil: a check box
+    bool Checked;
+    const char* Back;  // LibreOffice's value and type of the exported cell
+  };
+  const Case cases[] = {{"#DIV/0!", false, "'#DIV/0!' e"}, {"#N/A", false, "'#N/A' e"}, {"#NAME?", false, "'#NAME?' e"},
+                        {nullptr, true, "True b"},         {nullptr, true, "True b"},   {nullptr, false, "False b"},
+                        {nullptr, true, "True b"}};
+  for (Integer r = 0; r < 7; ++r) {
+    const Case& c = cases[r];
+    if (c.Shown) {
+      EXPECT_EQ(Shown(g, r, 0), c.Shown) << r;
+    } else {
+      EXPECT_EQ(g.Cells(r, 0)->GetCellType(), ctCheckBox) << r;
+      EXPECT_EQ(g.Cells(r, 0)->GetChecked(), c.Checked) << r;
+    }
+  }
+  QDir().mkpath(dir.filePath("again"));
+  ASSERT_TRUE(g.ExportToExcel(dir.filePath("again/back.xlsx").toStdU16String())) << StringToUtf8(g.GetExportError());
+  // A formula typed into a grid that fails goes out as its error.
+  TKelGrid typed;
+  typed.SetRows(1);
+  typed.SetCols(1);
+  typed.Cells(0, 0)->SetText(u"=1/0");
+  ASSERT_TRUE(typed.ExportToExcel(dir.filePath("again/typed.xlsx").toStdU16String()));
+  ASSERT_EQ(LibreOfficeConverted(dir, dir.filePath("again/back.xlsx"), "xlsx"), "");
+  ASSERT_EQ(LibreOfficeConverted(dir, dir.filePath("again/typed.xlsx"), "xlsx"), "");
+  const auto back = PythonFacts(ReadCells, {dir.filePath("lo/back.xlsx"), "computed"});
+  for (Integer r = 0; r < 7; ++r) {
+    const std::string ref = "A" + std::to_string(r + 1);
+    ASSERT_TRUE(back.count(ref)) << ref;
+    EXPECT_EQ(back.at(ref) + " " + back.at(ref + ".type"), cases[r].Back) << ref;
+  }
+  const auto again = PythonFacts(ReadCells, {dir.filePath("lo/typed.xlsx"), "computed"});
+  ASSERT_TRUE(again.count("A1"));
+  EXPECT_EQ(again.at("A1") + " " + again.at("A1.type"), "'#DIV/0!' e");
 }
 
 }  // namespace KELBOX_UNITY_ID
