@@ -545,6 +545,22 @@ bool ErrorValue(std::string_view S) {
   return std::find(std::begin(errors), std::end(errors), S) != std::end(errors);
 }
 
+// Writers that compute nothing store no result, or an empty one.
+bool StoredNothing(const TFormulaRecord& F) { return F.Result == rkNone || (F.Result == rkString && F.String.empty()); }
+
+// Whether the workbook's formula Text computes with + - * / or ^ (outside
+// its texts) and joins nothing with "&": on a text the grid joins there,
+// where a spreadsheet computes a number or fails.
+bool ComputesNumbers(std::string_view Text) {
+  bool quoted = false, arithmetic = false;
+  for (const char c : Text) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && c == '&') return false;
+    else if (!quoted && (c == '+' || c == '-' || c == '*' || c == '/' || c == '^')) arithmetic = true;
+  }
+  return arithmetic;
+}
+
 // Whether the grid's value of the formula cell of Check is the one the
 // workbook stored (a failure where it stored an error value), and every
 // cell of its number ranges holds a number.
@@ -569,10 +585,11 @@ bool FormulaAgrees(TCustomKelGrid& S, const TFormulaCheck& Check, int64_t& Budge
         if (digits.empty() || !TryStrToFloat(digits, v)) return false;
       }
   const TFormulaRecord& f = *Check.Formula;
-  // Writers that compute nothing store no result, or an empty one.
-  if (f.Result == rkNone || (f.Result == rkString && f.String.empty())) return true;
   const bool failed = S.FormulaHasError(Check.Row, Check.Col);
   const Variant value = S.Cells(Check.Row, Check.Col)->GetFormulaValue();
+  // Without a stored result the grid's is taken, unless it joined a text
+  // (a date the grid holds as one) where the sheet computes a number.
+  if (StoredNothing(f)) return failed || !value.IsString() || !ComputesNumbers(f.Text);
   switch (f.Result) {
     case rkString:
       // An error value stays the one the sheet stored: the grid's failure
@@ -687,6 +704,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   if (book.Cells.size() >= LargeImportCells) prefill.emplace();
 
   bool formulas = false, keptResults = false;
+  // The sheet positions of formulas the grid cannot compute as the sheet
+  // does, whose file stored no result.
+  std::vector<std::pair<int32_t, int32_t>> unstored;
   std::vector<TFormulaCheck> checks;
   TImportTexts texts(book);
   // The sheet is built in the grid's place, its own content waiting aside
@@ -869,7 +889,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           entered = Utf8ToString(own);
           formulas = true;
         } else {
-          keptResults = true;
+          if (StoredNothing(*formula)) unstored.emplace_back(rec.Row, rec.Col);
+          else keptResults = true;
           entered = KeptResultText(book, texts, *formula, look.Number, truth);
         }
         if (g.FOnImportCell) value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
@@ -1047,7 +1068,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       bool changed = false;
       for (TFormulaCheck& k : checks) {
         if (k.Kept || FormulaAgrees(s, k, budget)) continue;
-        k.Kept = changed = keptResults = true;
+        k.Kept = changed = true;
+        if (StoredNothing(*k.Formula)) unstored.emplace_back(firstRow + k.Row, firstCol + k.Col);
+        else keptResults = true;
         bool truth = false;
         const String kept = KeptResultText(book, texts, *k.Formula, k.Look, truth);
         TCellInfo* cell = s.Cells(k.Row, k.Col);
@@ -1065,6 +1088,18 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     report.Notes.push_back(
         u"Some formulas use what the grid's formulas do not have, or compute otherwise: those cells show the "
         u"results the file stored.");
+  if (!unstored.empty()) {
+    std::sort(unstored.begin(), unstored.end());
+    String cells;
+    const size_t named = std::min<size_t>(unstored.size(), 20);
+    for (size_t i = 0; i < named; ++i)
+      cells += (i ? u", " : u"") + ColToColText(unstored[i].second) + IntToStr(unstored[i].first + 1);
+    if (unstored.size() > named) cells += u" and " + IntToStr(static_cast<Integer>(unstored.size() - named)) + u" more";
+    report.Notes.push_back(
+        u"Some formulas use what the grid's formulas do not have, or compute otherwise, and the file "
+        u"stored no results for them: these cells are empty: " +
+        cells + u".");
+  }
 
   // The old content's sort column is no column of the new one, and the
   // header strip names the sheet's columns as the sheet does (the export

@@ -213,5 +213,31 @@ TEST(ImportSheetValues, ErrorAndTruthValuesStayWhatTheyAreBothWays) {
   EXPECT_EQ(again.at("A1") + " " + again.at("A1.type"), "'#DIV/0!' e");
 }
 
+// openpyxl stores no results for formulas: the grid computes those it can
+// compute as the sheet does, and the import's note names each cell whose
+// formula it cannot, which stays empty rather than showing another value
+// (a date plus one joined as texts).
+TEST(ImportSheetValues, FormulasWithoutStoredResultsAreComputedOrNamed) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("unstored.xlsx");
+  ASSERT_TRUE(OpenpyxlMade(made,
+                           "ws['A1'] = 2; ws['A2'] = 3; ws['A3'] = 'apple'\n"
+                           "ws['A4'] = datetime.datetime(2024, 2, 29); ws['A4'].number_format = 'yyyy-mm-dd'\n"
+                           "ws['B1'] = '=A1*A2'; ws['B2'] = '=SUM(A1:A2)'; ws['B3'] = '=A3&\"-\"&A1'\n"
+                           "ws['C1'] = '=IF(A1>1,\"big\",\"small\")'; ws['C2'] = '=VLOOKUP(2,A1:B2,2,FALSE)'\n"
+                           "ws['C3'] = '=A4+1'"));
+  TKelGrid g;
+  const TImportReport report = ImportWorkbook(g, made.toStdU16String());
+  EXPECT_EQ(Shown(g, 0, 1), "6");
+  EXPECT_EQ(Shown(g, 1, 1), "5");
+  EXPECT_EQ(Shown(g, 2, 1), "apple-2");
+  for (Integer r = 0; r < 3; ++r) EXPECT_EQ(Shown(g, r, 2), "") << r;
+  ASSERT_EQ(report.Notes.size(), 1u);
+  const std::string note = StringToUtf8(report.Notes[0]);
+  EXPECT_NE(note.find("stored no results"), std::string::npos) << note;
+  EXPECT_TRUE(note.ends_with(": C1, C2, C3.")) << note;
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
