@@ -145,6 +145,8 @@ struct TBook {
   // The formula cells (row, column) whose truth value result the .xlsx
   // reader gave the library as a text.
   std::vector<std::pair<int32_t, int32_t>> TruthResults;
+  // And the cells whose date it gave the library as a day number.
+  std::vector<std::pair<int32_t, int32_t>> IsoDates;
   // Cells left out because they lie right of the grid's last column.
   int64_t CellsBeyondCols = 0;
   // What the import's report says of the file besides, a sentence each.
@@ -193,10 +195,12 @@ void ReadOds(std::string_view Bytes, int32_t Sheet, int32_t MaxCols, TBook& Book
 // skips into cells naming shared strings numbered from Base, whose texts
 // (as XML, entities kept) it appends to Added; a formula cell with an error
 // result is given it as a text result, and so is a truth value result
-// (TRUE or FALSE), whose cell Truths gets when given. False when Xml has
-// none of them.
+// (TRUE or FALSE), whose cell Truths gets when given; a date written as
+// an ISO text becomes its day number, whose cell Dates gets. False when
+// Xml has none of them.
 bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>& Added, size_t Base,
-               std::vector<std::pair<int32_t, int32_t>>* Truths = nullptr);
+               std::vector<std::pair<int32_t, int32_t>>* Truths = nullptr,
+               std::vector<std::pair<int32_t, int32_t>>* Dates = nullptr);
 
 // How a number format shows a number, as far as the grid's value types
 // can show it: general (the number as it is), fixed decimals with or

@@ -239,5 +239,56 @@ TEST(ImportSheetValues, FormulasWithoutStoredResultsAreComputedOrNamed) {
   EXPECT_TRUE(note.ends_with(": C1, C2, C3.")) << note;
 }
 
+// Excel's own forms: a shared string with a phonetic guide is its text,
+// not the reading; _xHHHH_ escapes are the characters they stand for; a
+// date cell written as an ISO text (t="d") is a date.
+TEST(ImportSheetValues, PhoneticGuidesEscapesAndIsoDatesReadAsTheSheetShowsThem) {
+  QTemporaryDir dir;
+  const QString made = dir.filePath("forms.xlsx");
+  const char* script =
+      "import sys, zipfile\n"
+      "sys.path.insert(0, sys.argv[2])\n"
+      "import workbooks as w\n"
+      "sheet = ('<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>'\n"
+      "         '<c r=\"C1\" t=\"d\"><v>2024-02-29</v></c><c r=\"D1\" t=\"d\"><v>2024-02-29T18:30:00Z</v></c>'\n"
+      "         '<c r=\"E1\" t=\"inlineStr\"><is><t>x_x000A_y</t></is></c></row></sheetData>')\n"
+      "sst = ('<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">'\n"
+      "       '<si><t>\u6771\u4eac\u90fd</t><rPh sb=\"0\" eb=\"3\"><t>\u30c8\u30a6\u30ad\u30e7\u30a6\u30c8</t></rPh>'\n"
+      "       '<phoneticPr "
+      "fontId=\"0\"/></si><si><r><t>a_x000D_</t></r><r><t>b_x005F_x0041_c_x0041_</t></r></si></sst>')\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+      "  z.writestr('[Content_Types].xml', w.CONTENT_TYPES.replace('</Types>', '<Override "
+      "PartName=\"/xl/sharedStrings.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/></Types>'))\n"
+      "  z.writestr('_rels/.rels', w.RELS)\n"
+      "  z.writestr('xl/workbook.xml', w.WORKBOOK)\n"
+      "  z.writestr('xl/_rels/workbook.xml.rels', w.WORKBOOK_RELS.replace('</Relationships>', '<Relationship "
+      "Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+      "Target=\"sharedStrings.xml\"/></Relationships>'))\n"
+      "  z.writestr('xl/styles.xml', w.STYLES)\n"
+      "  z.writestr('xl/sharedStrings.xml', sst)\n"
+      "  z.writestr('xl/worksheets/sheet1.xml', w.SHEET_HEAD + sheet + '</worksheet>')\n";
+  ASSERT_EQ(RunImportTool("/usr/bin/python3", {"-c", script, made, ImportData}), "");
+  TKelGrid g;
+  ImportWorkbook(g, made.toStdU16String());
+  EXPECT_EQ(g.Cells(0, 0)->GetText(), u"\u6771\u4eac\u90fd");
+  EXPECT_EQ(g.Cells(0, 1)->GetText(), u"a\rb_x0041_cA");
+  EXPECT_EQ(g.Cells(0, 2)->GetText(), u"2024-02-29");
+  EXPECT_EQ(g.Cells(0, 2)->GetCellType(), ctDate);
+  EXPECT_EQ(g.Cells(0, 3)->GetText(), u"2024-02-29 18:30:00");
+  EXPECT_EQ(g.Cells(0, 4)->GetText(), u"x\ny");
+
+  // openpyxl reads the grid's export as the sheet had it.
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto back = PythonFacts(ReadCells, {out});
+  EXPECT_EQ(back.at("A1"), "'\u6771\u4eac\u90fd'");
+  EXPECT_EQ(back.at("C1"), "datetime.datetime(2024, 2, 29, 0, 0)");
+  EXPECT_EQ(back.at("D1"), "datetime.datetime(2024, 2, 29, 18, 30)");
+  EXPECT_EQ(back.at("E1"), "'x\\ny'");
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
