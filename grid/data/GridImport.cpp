@@ -128,12 +128,13 @@ std::u16string_view NumberText(double V, String& Store) {
       exponent = d.Exponent;
     }
   }
-  // A small number keeps the plain form its export reads as a number (the
-  // general text would write it with an exponent, which goes out as text).
-  if (exponent > 15 || exponent < -6) return Store = FloatToStr(V);
-  // At most a sign, 15 digits before the point, the point, six zeros after
+  // A small number, and a large one of at most 15 significant digits,
+  // keeps the plain form its export reads as a number (the general text
+  // would write it with an exponent, which goes out as text).
+  if (exponent > 21 || exponent < -6) return Store = FloatToStr(V);
+  // At most a sign, 21 digits before the point, the point, six zeros after
   // it and 15 digits.
-  char16_t text[40];
+  char16_t text[48];
   size_t n = 0;
   if (negative) text[n++] = u'-';
   if (exponent <= 0) text[n++] = u'0';
@@ -719,6 +720,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     TGridStreamIO::TStreamLoad loading(s);
     s.SetColor(clWhite);
     if (!TGridStreamIO::SizeSheet(s, rows, cols)) throw EImportError(u"The sheet is too large for a grid.");
+    // Panes the sheet froze are the grid's fixed rows and columns, counted
+    // from the area's first row and column.
+    if (book.FrozenRows > 0 || book.FrozenCols > 0) {
+      s.FView.SetFixRowCount(std::clamp<Integer>(book.FrozenRows - firstRow, 0, rows));
+      s.FView.SetFixColCount(std::clamp<Integer>(book.FrozenCols - firstCol, 0, cols));
+    }
     s.FView.SetFixRowCount(std::min(s.FView.FixRowCount(), rows));
     s.FView.SetFixColCount(std::min(s.FView.FixColCount(), cols));
     s.FTitleRows = std::min(s.FTitleRows, rows);

@@ -147,6 +147,8 @@ struct TBook {
   std::vector<std::pair<int32_t, int32_t>> TruthResults;
   // And the cells whose date it gave the library as a day number.
   std::vector<std::pair<int32_t, int32_t>> IsoDates;
+  // The rows and columns the sheet's frozen panes hold still (0: none).
+  int32_t FrozenRows = 0, FrozenCols = 0;
   // Cells left out because they lie right of the grid's last column.
   int64_t CellsBeyondCols = 0;
   // What the import's report says of the file besides, a sentence each.

@@ -367,6 +367,24 @@ bool StripPhonetic(std::string& Strings) {
   return true;
 }
 
+// The rows and columns a sheet's frozen pane holds still.
+void SheetFrozenPanes(std::string_view Sheet, TBook& Book) {
+  const size_t at = Sheet.find("<pane ");
+  const size_t end = at == std::string_view::npos ? at : Sheet.find('>', at);
+  if (end == std::string_view::npos) return;
+  const std::string_view tag = Sheet.substr(at, end - at);
+  std::string_view state;
+  if (TagAttr(tag, "state", state) == std::string_view::npos || (state != "frozen" && state != "frozenSplit")) return;
+  const auto count = [&](std::string_view Name) {
+    std::string_view v;
+    if (TagAttr(tag, Name, v) == std::string_view::npos) return int32_t{0};
+    const double d = std::strtod(std::string(v).c_str(), nullptr);
+    return std::isfinite(d) && d > 0 && d < SheetRowLimit ? static_cast<int32_t>(d) : int32_t{0};
+  };
+  Book.FrozenRows = count("ySplit");
+  Book.FrozenCols = std::min(count("xSplit"), SheetColLimit);
+}
+
 // The default column width and row height of a sheet (its sheetFormatPr).
 void SheetDefaultSizes(std::string_view Sheet, TBook& Book) {
   const size_t at = Sheet.find("<sheetFormatPr");
@@ -599,6 +617,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
     if (rewritten) text.swap(mended);
     if (name == wanted) {
       SheetDefaultSizes(text, Book);
+      SheetFrozenPanes(text, Book);
       DigitBooleans(text, {"hidden", "customHeight", "customWidth", "collapsed", "customFormat", "bestFit", "thickTop",
                            "thickBot", "showGridLines", "tabSelected"});
     }

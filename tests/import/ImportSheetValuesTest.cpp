@@ -290,5 +290,41 @@ TEST(ImportSheetValues, PhoneticGuidesEscapesAndIsoDatesReadAsTheSheetShowsThem)
   EXPECT_EQ(back.at("E1"), "'x\\ny'");
 }
 
+// Values keep their types on the way round: large numbers stay numbers,
+// texts a number would show otherwise stay texts, and frozen panes stay
+// frozen.
+TEST(ImportSheetValues, TypesAndFrozenPanesSurviveTheWayRound) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("types.xlsx");
+  ASSERT_TRUE(OpenpyxlMade(made,
+                           "for r, v in enumerate([1e15, 1.5e17, 123456789012345, ' 42', '+1', '42 '], 1):\n"
+                           "  ws.cell(r, 1, v)\n"
+                           "  ws.cell(r, 2, r)\n"
+                           "ws.freeze_panes = 'B3'"));
+  TKelGrid g;
+  ImportWorkbook(g, made.toStdU16String());
+  EXPECT_EQ(g.GetFixRowCount(), 2);
+  EXPECT_EQ(g.GetFixColCount(), 1);
+  EXPECT_EQ(Text(g, 0, 0), "1000000000000000");
+  // A spreadsheet-like grid writes its fixed rows and columns as frozen
+  // panes.
+  g.SetGridType(gtExcel);
+  const QString out = dir.filePath("out.xlsx");
+  ASSERT_TRUE(g.ExportToExcel(out.toStdU16String())) << StringToUtf8(g.GetExportError());
+  const auto back = PythonFacts(ReadCells, {out});
+  const std::pair<const char*, const char*> cases[] = {{"A1", "1000000000000000 n"},
+                                                       {"A2", "1.5e+17 n"},
+                                                       {"A3", "123456789012345 n"},
+                                                       {"A4", "' 42' s"},
+                                                       {"A5", "'+1' s"},
+                                                       {"A6", "'42 ' s"}};
+  for (const auto& [ref, want] : cases)
+    EXPECT_EQ(back.at(ref) + " " + back.at(std::string(ref) + ".type"), want) << ref;
+  const auto panes = PythonFacts(
+      "import sys, openpyxl\nprint('freeze\\t' + str(openpyxl.load_workbook(sys.argv[1]).active.freeze_panes))", {out});
+  EXPECT_EQ(panes.at("freeze"), "B3");
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
