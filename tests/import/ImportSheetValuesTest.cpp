@@ -326,5 +326,27 @@ TEST(ImportSheetValues, TypesAndFrozenPanesSurviveTheWayRound) {
   EXPECT_EQ(panes.at("freeze"), "B3");
 }
 
+// A format that shows text around a number rounds a half away from zero,
+// as the sheet shows it.
+TEST(ImportSheetValues, FormatsWithTextRoundHalvesAsTheSheetDoes) {
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("halves.xlsx");
+  ASSERT_TRUE(
+      OpenpyxlMade(made,
+                   "for r, (v, f) in enumerate([(1234.5, '#,##0_);(#,##0)'), (-1234.5, '#,##0_);(#,##0)'),\n"
+                   "    (2.5, '0 \"pcs\"'), (0.5, '0 \"pcs\"'), (2.675, '0.00 \"kg\"'), (9.995, '0.00 \"kg\"'),\n"
+                   "    (3.5, '0 \"pcs\"')], 1):\n"
+                   "  ws.cell(r, 1, v).number_format = f"));
+  TKelGrid g;
+  ImportWorkbook(g, made.toStdU16String());
+  const char* shown[] = {"1,235", "(1,235)", "3 pcs", "1 pcs", "2.68 kg", "10.00 kg", "4 pcs"};
+  for (Integer r = 0; r < 7; ++r) {
+    std::string text = Shown(g, r, 0);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    EXPECT_EQ(text, shown[r]) << r;
+  }
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
