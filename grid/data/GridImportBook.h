@@ -76,6 +76,8 @@ struct TCellRecord {
   TCellKind Kind = ckFormat;
   bool HasXf = false;
   bool Shown = false;
+  // A ckFormat record whose format is its row's or column's (.ods).
+  bool Inherited = false;
   uint32_t Index = 0;
   double Number = 0;
 };

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <map>
 #include <string>
@@ -346,6 +349,76 @@ TEST(ImportSheetValues, FormatsWithTextRoundHalvesAsTheSheetDoes) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     EXPECT_EQ(text, shown[r]) << r;
   }
+}
+
+// A style given to whole columns, which LibreOffice repeats to the sheet's
+// last row and column, is no content: the sheet ends where its values and
+// its cells' own formats end, and the import is quick and small.
+TEST(ImportSheetValues, WholeColumnStylesEndWhereTheContentEnds) {
+  if (!HaveSofficeForImport()) GTEST_SKIP() << "LibreOffice (soffice) is missing";
+  QTemporaryDir dir;
+  const QString bare = dir.filePath("columns.ods");
+  const char* script =
+      "import sys, zipfile\n"
+      "ns = ('xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\"')\n"
+      "content = ('<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content ' + ns + ' "
+      "office:version=\"1.2\"><office:automatic-styles>'\n"
+      "  '<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:text-properties "
+      "fo:font-weight=\"bold\"/></style:style>'\n"
+      "  '<style:style style:name=\"ce2\" style:family=\"table-cell\"><style:table-cell-properties "
+      "fo:background-color=\"#ffff00\"/></style:style>'\n"
+      "  '</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"S\">'\n"
+      "  '<table:table-column table:number-columns-repeated=\"1024\" table:default-cell-style-name=\"ce1\"/>'\n"
+      "  '<table:table-row><table:table-cell office:value-type=\"string\"><text:p>one</text:p></table:table-cell>"
+      "</table:table-row>'\n"
+      "  '<table:table-row><table:table-cell/></table:table-row>'\n"
+      "  '<table:table-row><table:table-cell table:number-columns-repeated=\"2\"/><table:table-cell "
+      "table:style-name=\"ce2\"/></table:table-row>'\n"
+      "  '<table:table-row table:number-rows-repeated=\"1048573\"><table:table-cell "
+      "table:number-columns-repeated=\"1024\"/></table:table-row>'\n"
+      "  '</table:table></office:spreadsheet></office:body></office:document-content>')\n"
+      "manifest = ('<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+      "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">'\n"
+      "  '<manifest:file-entry manifest:full-path=\"/\" "
+      "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>'\n"
+      "  '<manifest:file-entry manifest:full-path=\"content.xml\" "
+      "manifest:media-type=\"text/xml\"/></manifest:manifest>')\n"
+      "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+      "  z.writestr(zipfile.ZipInfo('mimetype'), 'application/vnd.oasis.opendocument.spreadsheet')\n"
+      "  z.writestr('content.xml', content)\n"
+      "  z.writestr('META-INF/manifest.xml', manifest)\n";
+  ASSERT_EQ(RunImportTool("/usr/bin/python3", {"-c", script, bare}), "");
+  ASSERT_EQ(LibreOfficeConverted(dir, bare, "ods"), "");
+  const QString written = dir.filePath("lo/columns.ods");
+  // LibreOffice repeats the column style down to the sheet's last row.
+  const auto repeated = PythonFacts(
+      "import sys, zipfile\nx = zipfile.ZipFile(sys.argv[1]).read('content.xml').decode()\n"
+      "print('rows\\t' + str('number-rows-repeated=\"1048' in x))",
+      {written});
+  EXPECT_EQ(repeated.at("rows"), "True");
+
+  TKelGrid g;
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  QElapsedTimer timer;
+  timer.start();
+  const TImportReport report = ImportWorkbook(g, written.toStdU16String());
+  const qint64 ms = timer.elapsed();
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(ms, 1000);
+  // The peak the process reached grew by less than 50 MB (kilobytes here).
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 50 * 1024);
+  EXPECT_TRUE(report.Notes.empty());
+  EXPECT_EQ(g.GetRows(), 3);
+  EXPECT_EQ(g.GetCols(), 3);
+  EXPECT_EQ(Text(g, 0, 0), "one");
+  EXPECT_EQ(g.Cells(2, 2)->GetBackColor(), TColor(0x00FFFF));
+  EXPECT_LT(GridImage(g).size(), 100000u);
 }
 
 }  // namespace KELBOX_UNITY_ID
