@@ -951,6 +951,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
         cell->SetValueType(vtCurrency);
         cell->SetDigits(shown.Decimals);
         cell->SetThousandSeparators(shown.Thousands);
+        // The sheet shows the amount after its symbol, not in the ruled
+        // digit columns of a ledger.
+        cell->SetShowCurrencyLine(false);
         keepWhole();
       } else if (withText && !(formula && IsFormulaText(entered))) {
         cell->SetText(EscapeCellText(Utf8ToString(shown.Text)));
