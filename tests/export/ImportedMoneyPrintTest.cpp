@@ -1,6 +1,7 @@
 // A workbook's money cells as the sheet shows them once imported: printed
 // to a PDF, whose text pdftotext reads, they read as the sheet shows them
-// ("$1,234.50"), not as the ruled digit columns of a ledger.
+// ("$1,234.50"), also in the spreadsheet's built-in accounting format, not
+// as the ruled digit columns of a ledger.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -32,6 +33,7 @@ TEST(ImportedMoney, PrintsAsTheSheetShowsIt) {
            "wb = openpyxl.Workbook(); ws = wb.active\n"
            "ws['A1'] = 'Total'; ws['B1'] = 1234.5; ws['B1'].number_format = '\"$\"#,##0.00'\n"
            "ws['A2'] = 'Fee'; ws['B2'] = 19.9; ws['B2'].number_format = '\"$\"#,##0.00'\n"
+           "ws['A3'] = 'Tax'; ws['B3'] = 42; ws['B3'].number_format = openpyxl.styles.numbers.BUILTIN_FORMATS[44]\n"
            "wb.save(sys.argv[1])",
            book},
           ok);
@@ -64,6 +66,8 @@ TEST(ImportedMoney, PrintsAsTheSheetShowsIt) {
   const QString text = QString::fromUtf8(p.readAllStandardOutput());
   EXPECT_TRUE(text.contains("$1,234.50")) << text.toStdString();
   EXPECT_TRUE(text.contains("$19.90")) << text.toStdString();
+  // The accounting format the spreadsheet has built in.
+  EXPECT_TRUE(text.contains("$42.00")) << text.toStdString();
 }
 
 }  // namespace KELBOX_UNITY_ID
