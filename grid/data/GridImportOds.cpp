@@ -599,6 +599,10 @@ class TOdsReader final : public TXmlWalker {
       } else if (!type.empty()) {
         f.Result = rkNumber;
         f.Number = ReadDouble(FKept[1]);
+        // A truth value result LibreOffice stores as the number it is and
+        // shows as TRUE or FALSE.
+        if (type == "float" && ((f.Number == 1 && FText == "TRUE") || (f.Number == 0 && FText == "FALSE")))
+          f.Result = rkBool;
       }
       C.Kind = ckFormula;
       C.Index = static_cast<uint32_t>(FBook.Formulas.size());

@@ -176,8 +176,7 @@ TEST(ImportSheetValues, ErrorAndTruthValuesStayWhatTheyAreBothWays) {
   const std::string converted = LibreOfficeConverted(dir, made, "xlsx");
   if (converted.starts_with("skip: ")) GTEST_SKIP() << converted.substr(6);
   ASSERT_EQ(converted, "");
-  TKelGrid g;
-  ImportWorkbook(g, dir.filePath("lo/errors.xlsx").toStdU16String());
+  ASSERT_EQ(LibreOfficeConverted(dir, made, "ods"), "");
   struct Case {
     const char* Shown;  // nil: a check box
     bool Checked;
@@ -186,13 +185,18 @@ TEST(ImportSheetValues, ErrorAndTruthValuesStayWhatTheyAreBothWays) {
   const Case cases[] = {{"#DIV/0!", false, "'#DIV/0!' e"}, {"#N/A", false, "'#N/A' e"}, {"#NAME?", false, "'#NAME?' e"},
                         {nullptr, true, "True b"},         {nullptr, true, "True b"},   {nullptr, false, "False b"},
                         {nullptr, true, "True b"}};
-  for (Integer r = 0; r < 7; ++r) {
-    const Case& c = cases[r];
-    if (c.Shown) {
-      EXPECT_EQ(Shown(g, r, 0), c.Shown) << r;
-    } else {
-      EXPECT_EQ(g.Cells(r, 0)->GetCellType(), ctCheckBox) << r;
-      EXPECT_EQ(g.Cells(r, 0)->GetChecked(), c.Checked) << r;
+  TKelGrid g;
+  for (const char* kind : {"lo/errors.ods", "lo/errors.xlsx"}) {
+    SCOPED_TRACE(kind);
+    ImportWorkbook(g, dir.filePath(kind).toStdU16String());
+    for (Integer r = 0; r < 7; ++r) {
+      const Case& c = cases[r];
+      if (c.Shown) {
+        EXPECT_EQ(Shown(g, r, 0), c.Shown) << r;
+      } else {
+        EXPECT_EQ(g.Cells(r, 0)->GetCellType(), ctCheckBox) << r;
+        EXPECT_EQ(g.Cells(r, 0)->GetChecked(), c.Checked) << r;
+      }
     }
   }
   QDir().mkpath(dir.filePath("again"));
