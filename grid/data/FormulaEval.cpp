@@ -241,11 +241,17 @@ struct TCustomKelGrid::TFormulaRun {
           break;
         }
         case foOperator: {
-          char op = static_cast<char>(o.Arg);
+          const char op = static_cast<char>(o.Arg);
           if (op == '&') {
             // Texts join with "&"; a formula without text has no use for it.
+            // Every operand joins as the text it is: "+" would read a lone
+            // "-" as an empty operand.
             if (!Text) throw Exception(String(u"Parse error: illegal character \"&\"."));
-            op = '+';
+            Variant b = std::move(Stack.back());
+            Stack.pop_back();
+            Variant& a = Stack.back();
+            a = kelexp::TextValue(kelexp::NarrowText(a) + kelexp::NarrowText(b));
+            break;
           }
           Variant b;
           if (op != '!') {

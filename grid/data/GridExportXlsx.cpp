@@ -110,6 +110,55 @@ void SetFont(TCellStyle& S, const TFont& F) {
 // value as a 16-bit word (1000000 shows 16,960), as the grid displays it.
 double ShownWord(const String& Text) { return static_cast<uint16_t>(static_cast<uint32_t>(StrToIntDef(Text, 0))); }
 
+// The error values a spreadsheet has: a cell showing one of them goes out
+// as that error, not as a text.
+bool SheetErrorValue(const String& Text) {
+  static constexpr std::u16string_view errors[] = {u"#DIV/0!", u"#N/A",  u"#NAME?", u"#NULL!",
+                                                   u"#NUM!",   u"#REF!", u"#VALUE!"};
+  return Text.size() >= 4 && Text.size() <= 7 && Text[0] == u'#' &&
+         std::find(std::begin(errors), std::end(errors), Text) != std::end(errors);
+}
+
+// The error value a spreadsheet shows where a formula of the grid's fails
+// (Value holds the failure's message).
+const char* ErrorOfFailure(const Variant& Value) {
+  const String message = Value.IsString() ? Value.AsString() : String();
+  if (message.find(u"division by zero") != String::npos) return "#DIV/0!";
+  if (message.find(u"unknown function") != String::npos) return "#NAME?";
+  return "#VALUE!";
+}
+
+// The library writes every formula's result as a text (t="str"): a result
+// that is an error value is marked as the error it is, and a cell that
+// holds only an error value loses the formula that carried it.
+std::string MarkErrorCells(std::string_view Xml) {
+  static constexpr std::string_view key = "t=\"str\"";
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = Xml.find(key); at != std::string_view::npos; at = Xml.find(key, at + key.size())) {
+    const size_t tagEnd = Xml.find('>', at);
+    const size_t cellEnd = tagEnd == std::string_view::npos ? tagEnd : Xml.find("</c>", tagEnd);
+    if (cellEnd == std::string_view::npos) break;
+    const std::string_view inner = Xml.substr(tagEnd + 1, cellEnd - tagEnd - 1);
+    const size_t v = inner.rfind("<v>");
+    if (v == std::string_view::npos || !inner.ends_with("</v>")) continue;
+    const std::string_view value = inner.substr(v + 3, inner.size() - v - 7);
+    if (!SheetErrorValue(Utf8ToString(value))) continue;
+    out.append(Xml.substr(copied, at - copied));
+    out.append("t=\"e\"");
+    if (inner.substr(0, v) == "<f>" + std::string(value) + "</f>") {
+      out.append(Xml.substr(at + key.size(), tagEnd + 1 - at - key.size()));
+      out.append("<v>").append(value).append("</v>");
+      copied = cellEnd;
+    } else {
+      copied = at + key.size();
+    }
+  }
+  if (copied == 0) return std::string(Xml);
+  out.append(Xml.substr(copied));
+  return out;
+}
+
 void Check(lxw_error Error, const char* What) {
   if (Error != LXW_NO_ERROR)
     throw EWriteError(Utf8ToString(std::string("Cannot write the workbook (") + What + "): " + lxw_strerror(Error)));
@@ -238,6 +287,8 @@ class TXlsxJob {
   std::vector<TRecordLook> FRecordLooks;
   String FText16;
   std::string FText8;
+  // Cells holding error values were written.
+  Boolean FErrorCells = false;
 };
 
 struct TXlsxJob::TLook {
@@ -844,7 +895,7 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
     if (SpreadsheetFormula(G, text, !failed && value.IsString(), FFormulaSheet, formula)) {
       kind = kFormula;
     } else if (failed || value.IsString()) {
-      text = failed ? String(u"#VALUE!") : value.AsString();
+      text = failed ? Utf8ToString(ErrorOfFailure(value)) : value.AsString();
       kind = kText;
       computed = true;
     } else {
@@ -919,14 +970,26 @@ void TXlsxJob::WriteCell(Integer Row, Integer Col) {
       // A blank cell that shows nothing of its own is left out.
       if (block || shows) Check(worksheet_write_blank(FSheet, R, C, f), "cell");
       break;
-    case kText: Check(worksheet_write_string(FSheet, R, C, Utf8Into(FText8, text), f), "cell"); break;
+    case kText:
+      if (SheetErrorValue(text)) {
+        // An error value is written as the formula of that error holding
+        // it as its result: the only form of an error the library writes.
+        const char* error = Utf8Into(FText8, text);
+        Check(worksheet_write_formula_str(FSheet, R, C, error, f, error), "cell");
+        FErrorCells = true;
+      } else {
+        Check(worksheet_write_string(FSheet, R, C, Utf8Into(FText8, text), f), "cell");
+      }
+      break;
     case kNumber: Check(worksheet_write_number(FSheet, R, C, number, f), "cell"); break;
     case kBoolean: Check(worksheet_write_boolean(FSheet, R, C, cell->GetChecked(), f), "cell"); break;
     case kFormula: {
       const Variant value = cell->GetFormulaValue();
       const char* code = formula.c_str();
-      if (G.FormulaHasError(Row, Col)) Check(worksheet_write_formula_str(FSheet, R, C, code, f, "#VALUE!"), "formula");
-      else if (value.IsString())
+      if (G.FormulaHasError(Row, Col)) {
+        Check(worksheet_write_formula_str(FSheet, R, C, code, f, ErrorOfFailure(value)), "formula");
+        FErrorCells = true;
+      } else if (value.IsString())
         Check(worksheet_write_formula_str(FSheet, R, C, code, f, Utf8(value.AsString()).c_str()), "formula");
       else Check(worksheet_write_formula_num(FSheet, R, C, code, f, value.AsDouble()), "formula");
       break;
@@ -1082,8 +1145,19 @@ void TXlsxJob::Assemble(const String& FileName) {
   FWorkbook = nullptr;
   Check(workbook_close(book), "saving");
   std::string result = path;
-  if (existing) {
+  if (FErrorCells) {
     const auto made = TZipPackage::OpenFile(QFile::decodeName(path.c_str()).toStdU16String());
+    const std::string sheetPart = "xl/worksheets/sheet" + std::to_string(names.size()) + ".xml";
+    result = FScratch->FilePath("errors.xlsx");
+    TZipWriter out(result);
+    for (size_t i = 0; i < made->Count(); ++i) {
+      if (made->Name(i) == sheetPart) out.Add(sheetPart, MarkErrorCells(made->Read(i)));
+      else out.Copy(*made, i);
+    }
+    out.Close();
+  }
+  if (existing) {
+    const auto made = TZipPackage::OpenFile(QFile::decodeName(result.c_str()).toStdU16String());
     result = FScratch->FilePath("spliced.xlsx");
     TZipWriter out(result);
     SpliceSheets(*existing, *made, static_cast<size_t>(sheetIndex), FScratch->Path(), out);

@@ -74,22 +74,25 @@ bool QuickNumber(const String& Text, Char Decimal, double& Value) {
 }
 
 // The significant digits of a plain decimal text (a sign, digits and one
-// separator): from its first digit other than zero to its last digit.
-// More than 15 for any other text.
+// separator): from its first digit other than zero to its last digit, or
+// to its last one other than zero for a whole number (the zeros of
+// 1000000000000000 are exact in any reader). More than 15 for any other
+// text.
 size_t SignificantDigits(const String& Text, Char Decimal) {
-  size_t count = 0;
+  size_t count = 0, upToLast = 0;
   bool separator = false;
   for (size_t i = Text[0] == u'+' || Text[0] == u'-' ? 1 : 0; i < Text.size(); ++i) {
     const Char c = Text[i];
     if (c >= u'0' && c <= u'9') {
       if (count > 0 || c != u'0') ++count;
+      if (c != u'0') upToLast = count;
     } else if (c == Decimal && !separator) {
       separator = true;
     } else {
       return 16;
     }
   }
-  return count;
+  return separator ? count : upToLast;
 }
 
 }  // namespace
@@ -128,6 +131,8 @@ bool ExportNumber(const String& Text, double& Value) {
 }
 
 bool NumberShowsOtherwise(const String& Text) {
+  // Blanks around it and a plus sign a number does not show.
+  if (!Text.empty() && (Text.front() <= u' ' || Text.back() <= u' ' || Text.front() == u'+')) return true;
   size_t at = 0;
   while (at < Text.size() && Text[at] <= u' ') ++at;
   if (at < Text.size() && (Text[at] == u'+' || Text[at] == u'-')) ++at;

@@ -28,7 +28,8 @@ namespace kelbox::xlsxexport {
 bool ExportNumber(const String& Text, double& Value);
 
 // Whether a number would not show Text as it is written: leading zeros
-// ("007") or an exponent ("1e5"). Such a text in a text cell goes out as
+// ("007"), an exponent ("1e5"), blanks around it (" 42") or a plus sign
+// ("+1"). Such a text in a text cell goes out as
 // the text, though ExportNumber reads it.
 bool NumberShowsOtherwise(const String& Text);
 

@@ -129,12 +129,13 @@ std::u16string_view NumberText(double V, String& Store) {
       exponent = d.Exponent;
     }
   }
-  // A small number keeps the plain form its export reads as a number (the
-  // general text would write it with an exponent, which goes out as text).
-  if (exponent > 15 || exponent < -6) return Store = FloatToStr(V);
-  // At most a sign, 15 digits before the point, the point, six zeros after
+  // A small number, and a large one of at most 15 significant digits,
+  // keeps the plain form its export reads as a number (the general text
+  // would write it with an exponent, which goes out as text).
+  if (exponent > 21 || exponent < -6) return Store = FloatToStr(V);
+  // At most a sign, 21 digits before the point, the point, six zeros after
   // it and 15 digits.
-  char16_t text[40];
+  char16_t text[48];
   size_t n = 0;
   if (negative) text[n++] = u'-';
   if (exponent <= 0) text[n++] = u'0';
@@ -546,6 +547,22 @@ bool ErrorValue(std::string_view S) {
   return std::find(std::begin(errors), std::end(errors), S) != std::end(errors);
 }
 
+// Writers that compute nothing store no result, or an empty one.
+bool StoredNothing(const TFormulaRecord& F) { return F.Result == rkNone || (F.Result == rkString && F.String.empty()); }
+
+// Whether the workbook's formula Text computes with + - * / or ^ (outside
+// its texts) and joins nothing with "&": on a text the grid joins there,
+// where a spreadsheet computes a number or fails.
+bool ComputesNumbers(std::string_view Text) {
+  bool quoted = false, arithmetic = false;
+  for (const char c : Text) {
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && c == '&') return false;
+    else if (!quoted && (c == '+' || c == '-' || c == '*' || c == '/' || c == '^')) arithmetic = true;
+  }
+  return arithmetic;
+}
+
 // Whether the grid's value of the formula cell of Check is the one the
 // workbook stored (a failure where it stored an error value), and every
 // cell of its number ranges holds a number.
@@ -570,13 +587,16 @@ bool FormulaAgrees(TCustomKelGrid& S, const TFormulaCheck& Check, int64_t& Budge
         if (digits.empty() || !TryStrToFloat(digits, v)) return false;
       }
   const TFormulaRecord& f = *Check.Formula;
-  // Writers that compute nothing store no result, or an empty one.
-  if (f.Result == rkNone || (f.Result == rkString && f.String.empty())) return true;
   const bool failed = S.FormulaHasError(Check.Row, Check.Col);
   const Variant value = S.Cells(Check.Row, Check.Col)->GetFormulaValue();
+  // Without a stored result the grid's is taken, unless it joined a text
+  // (a date the grid holds as one) where the sheet computes a number.
+  if (StoredNothing(f)) return failed || !value.IsString() || !ComputesNumbers(f.Text);
   switch (f.Result) {
     case rkString:
-      if (ErrorValue(f.String)) return failed;
+      // An error value stays the one the sheet stored: the grid's failure
+      // shows a message of its own instead.
+      if (ErrorValue(f.String)) return false;
       return !failed && value.IsString() && value.AsString() == Utf8ToString(f.String);
     case rkNumber: {
       if (failed || value.IsString()) return false;
@@ -686,6 +706,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
   if (book.Cells.size() >= LargeImportCells) prefill.emplace();
 
   bool formulas = false, keptResults = false;
+  // The sheet positions of formulas the grid cannot compute as the sheet
+  // does, whose file stored no result.
+  std::vector<std::pair<int32_t, int32_t>> unstored;
   std::vector<TFormulaCheck> checks;
   TImportTexts texts(book);
   // The sheet is built in the grid's place, its own content waiting aside
@@ -698,6 +721,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     TGridStreamIO::TStreamLoad loading(s);
     s.SetColor(clWhite);
     if (!TGridStreamIO::SizeSheet(s, rows, cols)) throw EImportError(u"The sheet is too large for a grid.");
+    // Panes the sheet froze are the grid's fixed rows and columns, counted
+    // from the area's first row and column.
+    if (book.FrozenRows > 0 || book.FrozenCols > 0) {
+      s.FView.SetFixRowCount(std::clamp<Integer>(book.FrozenRows - firstRow, 0, rows));
+      s.FView.SetFixColCount(std::clamp<Integer>(book.FrozenCols - firstCol, 0, cols));
+    }
     s.FView.SetFixRowCount(std::min(s.FView.FixRowCount(), rows));
     s.FView.SetFixColCount(std::min(s.FView.FixColCount(), cols));
     s.FTitleRows = std::min(s.FTitleRows, rows);
@@ -881,7 +910,8 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           entered = Utf8ToString(own);
           formulas = true;
         } else {
-          keptResults = true;
+          if (StoredNothing(*formula)) unstored.emplace_back(rec.Row, rec.Col);
+          else keptResults = true;
           entered = KeptResultText(book, texts, *formula, look.Number, truth);
         }
         if (g.FOnImportCell) value = formula->Text.empty() ? entered : u"=" + Utf8ToString(formula->Text);
@@ -926,10 +956,19 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
                             (look.Number.Kind == nkFixed || look.Number.Kind == nkPercent) &&
                             ShowWithText(look.Code, shownValue, shown);
       if (withText && !formula && rec.Shown && rec.Index < book.Strings.size()) shown.Text = book.Strings[rec.Index];
+      // The decimals of a number's format decide only what it shows: the
+      // cell keeps the number whole (setting them rounds the cell's text).
+      const auto keepWhole = [&] {
+        if (!entered.empty() && cell->GetText() != entered) cell->SetText(entered);
+      };
       if (withText && (MoneyLook(shown, formula && IsFormulaText(entered) ? 0 : shownValue, s.FCurrency.Symbol))) {
         cell->SetValueType(vtCurrency);
         cell->SetDigits(shown.Decimals);
         cell->SetThousandSeparators(shown.Thousands);
+        // The sheet shows the amount after its symbol, not in the ruled
+        // digit columns of a ledger.
+        cell->SetShowCurrencyLine(false);
+        keepWhole();
       } else if (withText && !(formula && IsFormulaText(entered))) {
         cell->SetText(EscapeCellText(Utf8ToString(shown.Text)));
       } else if (numeric && !handled) {
@@ -937,10 +976,12 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
           cell->SetValueType(vtFloat);
           cell->SetDigits(look.Number.Decimals);
           cell->SetThousandSeparators(look.Number.Thousands);
+          keepWhole();
         } else if (look.Number.Kind == nkPercent) {
           cell->SetValueType(vtPercent);
           cell->SetDigits(look.Number.Decimals + 2);
           cell->SetThousandSeparators(false);
+          keepWhole();
         }
       }
       // A sheet shows numbers, dates and times right-aligned unless their
@@ -1051,7 +1092,9 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
       bool changed = false;
       for (TFormulaCheck& k : checks) {
         if (k.Kept || FormulaAgrees(s, k, budget)) continue;
-        k.Kept = changed = keptResults = true;
+        k.Kept = changed = true;
+        if (StoredNothing(*k.Formula)) unstored.emplace_back(firstRow + k.Row, firstCol + k.Col);
+        else keptResults = true;
         bool truth = false;
         const String kept = KeptResultText(book, texts, *k.Formula, k.Look, truth);
         TCellInfo* cell = s.Cells(k.Row, k.Col);
@@ -1069,6 +1112,18 @@ TImportReport TGridImport::Run(TCustomKelGrid& g, std::string_view Bytes, TWorkb
     report.Notes.push_back(
         u"Some formulas use what the grid's formulas do not have, or compute otherwise: those cells show the "
         u"results the file stored.");
+  if (!unstored.empty()) {
+    std::sort(unstored.begin(), unstored.end());
+    String cells;
+    const size_t named = std::min<size_t>(unstored.size(), 20);
+    for (size_t i = 0; i < named; ++i)
+      cells += (i ? u", " : u"") + ColToColText(unstored[i].second) + IntToStr(unstored[i].first + 1);
+    if (unstored.size() > named) cells += u" and " + IntToStr(static_cast<Integer>(unstored.size() - named)) + u" more";
+    report.Notes.push_back(
+        u"Some formulas use what the grid's formulas do not have, or compute otherwise, and the file "
+        u"stored no results for them: these cells are empty: " +
+        cells + u".");
+  }
 
   // The old content's sort column is no column of the new one, and the
   // header strip names the sheet's columns as the sheet does (the export

@@ -43,12 +43,18 @@ struct KELBOX_API TImportArea {
 // character between its fields. By default both come from the file: the
 // encoding from its byte-order mark, else UTF-16 when its bytes are an
 // ASCII text's in that form, else UTF-8 when they are well-formed UTF-8,
-// else the process's code page; the separator is the comma, semicolon or
-// tab its first records split into most alike.
+// else the encoding of the user's locale (the process's code page when
+// the locale names none); the separator is the comma, semicolon or tab its
+// first records split into most alike. CodePage, when given, names the
+// encoding in place of Encoding: a code page number ("1252", "936",
+// "54936") or an encoding's name ("GB18030", "ISO-8859-15", "UTF-16LE").
+// Bytes that are no character of the encoding are an error naming their
+// line: nothing is replaced.
 enum TCsvEncoding : uint8_t { ceDetect, ceUtf8, ceUtf16LE, ceUtf16BE, ceAnsi };
 struct KELBOX_API TCsvOptions {
   TCsvEncoding Encoding = ceDetect;
   Char Separator = 0;  // 0: found in the file
+  String CodePage = {};
 };
 
 // What an import did: the size the grid got, and a note for each thing of

@@ -686,6 +686,39 @@ void FoldCells(std::vector<TCellRecord>& Cells) {
   Cells.resize(out);
 }
 
+// A workbook's texts write a character XML cannot hold (a carriage return,
+// a control character) as _xHHHH_ with its four hex digits, and an
+// underscore that would start such a form as _x005F_.
+void DecodeEscapes(std::string& Text) {
+  if (Text.find("_x") == std::string::npos) return;
+  const auto hex = [](char C) {
+    return C >= '0' && C <= '9'   ? C - '0'
+           : C >= 'a' && C <= 'f' ? C - 'a' + 10
+           : C >= 'A' && C <= 'F' ? C - 'A' + 10
+                                  : -1;
+  };
+  std::string out;
+  out.reserve(Text.size());
+  for (size_t i = 0; i < Text.size();) {
+    if (Text.compare(i, 2, "_x") == 0 && i + 7 <= Text.size() && Text[i + 6] == '_') {
+      int code = 0;
+      bool ok = true;
+      for (size_t k = i + 2; k < i + 6 && ok; ++k) {
+        const int v = hex(Text[k]);
+        ok = v >= 0;
+        code = code * 16 + v;
+      }
+      if (ok) {
+        out += StringToUtf8(String(1, static_cast<char16_t>(code)));
+        i += 7;
+        continue;
+      }
+    }
+    out += Text[i++];
+  }
+  Text.swap(out);
+}
+
 }  // namespace
 
 std::unique_ptr<TZipPackage> OpenPackage(std::string_view Bytes) {
@@ -733,6 +766,26 @@ void ReadBook(std::string_view Bytes, TWorkbookFormat Format, int32_t Sheet, int
         std::tie(Book.Xfs[i].Wrap, Book.Xfs[i].Shrink) = wrapShrink[i];
       for (size_t i = 0; i < strikes.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Strike = strikes[i];
       for (size_t i = 0; i < underlines.size() && i < Book.Fonts.size(); ++i) Book.Fonts[i].Underline = underlines[i];
+      // A date stays one.
+      if (!Book.IsoDates.empty()) {
+        std::sort(Book.IsoDates.begin(), Book.IsoDates.end());
+        for (TCellRecord& c : Book.Cells)
+          if (c.Kind == ckNumber &&
+              std::binary_search(Book.IsoDates.begin(), Book.IsoDates.end(), std::pair{c.Row, c.Col}))
+            c.Kind = ckDate;
+      }
+      // Texts escape characters as _xHHHH_.
+      for (std::string& text : Book.Strings) DecodeEscapes(text);
+      // A truth value result stays one.
+      if (!Book.TruthResults.empty()) {
+        std::sort(Book.TruthResults.begin(), Book.TruthResults.end());
+        for (TFormulaRecord& f : Book.Formulas)
+          if (f.Result == rkString &&
+              std::binary_search(Book.TruthResults.begin(), Book.TruthResults.end(), std::pair{f.Row, f.Col})) {
+            f.Result = rkBool;
+            f.Number = f.String == "TRUE" ? 1 : 0;
+          }
+      }
     } else if (Format == wfOds) {
       ReadOds(Bytes, Sheet, MaxCols, Book);
     } else {

@@ -76,6 +76,8 @@ struct TCellRecord {
   TCellKind Kind = ckFormat;
   bool HasXf = false;
   bool Shown = false;
+  // A ckFormat record whose format is its row's or column's (.ods).
+  bool Inherited = false;
   uint32_t Index = 0;
   double Number = 0;
 };
@@ -142,6 +144,13 @@ struct TBook {
   bool CutRows = false;
   // Days are counted from 1904-01-01 instead of 1899-12-30.
   bool Date1904 = false;
+  // The formula cells (row, column) whose truth value result the .xlsx
+  // reader gave the library as a text.
+  std::vector<std::pair<int32_t, int32_t>> TruthResults;
+  // And the cells whose date it gave the library as a day number.
+  std::vector<std::pair<int32_t, int32_t>> IsoDates;
+  // The rows and columns the sheet's frozen panes hold still (0: none).
+  int32_t FrozenRows = 0, FrozenCols = 0;
   // Cells left out because they lie right of the grid's last column.
   int64_t CellsBeyondCols = 0;
   // What the import's report says of the file besides, a sentence each.
@@ -189,8 +198,13 @@ void ReadOds(std::string_view Bytes, int32_t Sheet, int32_t MaxCols, TBook& Book
 // Rewrites the cells of a worksheet part that the spreadsheet library
 // skips into cells naming shared strings numbered from Base, whose texts
 // (as XML, entities kept) it appends to Added; a formula cell with an error
-// result is given it as a text result. False when Xml has none of them.
-bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>& Added, size_t Base);
+// result is given it as a text result, and so is a truth value result
+// (TRUE or FALSE), whose cell Truths gets when given; a date written as
+// an ISO text becomes its day number, whose cell Dates gets. False when
+// Xml has none of them.
+bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>& Added, size_t Base,
+               std::vector<std::pair<int32_t, int32_t>>* Truths = nullptr,
+               std::vector<std::pair<int32_t, int32_t>>* Dates = nullptr);
 
 // How a number format shows a number, as far as the grid's value types
 // can show it: general (the number as it is), fixed decimals with or

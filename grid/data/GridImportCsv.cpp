@@ -6,7 +6,11 @@
 // feeds, blanks after it are kept); a quote anywhere else, or one that does not close
 // its field, is part of a field read as it stands, up to the next
 // separator or line end.
+#include <iconv.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <array>
 #include <string>
 #include <string_view>
@@ -127,14 +131,81 @@ TCsvEncoding GuessUtf16(std::string_view B) {
   return ceDetect;
 }
 
-// The text as UTF-8, in the encoding given or the one its bytes show.
-std::string DecodeCsv(std::string_view B, TCsvEncoding Encoding) {
+// The name iconv knows an encoding by: a code page number ("1252",
+// "936") as its code page, any other name as it is.
+std::string CharsetOf(const String& Name) {
+  const std::string name = StringToUtf8(Trim(Name));
+  if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) return name;
+  if (name == "65001") return "UTF-8";
+  if (name == "1200") return "UTF-16LE";
+  if (name == "1201") return "UTF-16BE";
+  if (name == "54936") return "GB18030";
+  if (name == "20127") return "ASCII";
+  if (name == "28591") return "ISO-8859-1";
+  return "CP" + name;
+}
+
+// The encoding of the user's locale (the code set of LC_ALL, LC_CTYPE or
+// LANG, the first one set); empty when it names none.
+std::string LocaleCharset() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    std::string locale = value;
+    if (const size_t at = locale.find('@'); at != std::string::npos) locale.resize(at);
+    const size_t dot = locale.find('.');
+    return dot == std::string::npos ? std::string() : locale.substr(dot + 1);
+  }
+  return {};
+}
+
+// B in the encoding Charset as UTF-8. A byte sequence that is no character
+// of it fails, naming its line: nothing is replaced.
+std::string FromCharset(std::string_view B, const std::string& Charset) {
+  const iconv_t cd = iconv_open("UTF-8", Charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    throw EImportError(u"The text file's encoding \"" + Utf8ToString(Charset) + u"\" is not one this system knows.");
+  struct TClose {
+    iconv_t C;
+    ~TClose() { iconv_close(C); }
+  } close{cd};
+  std::string out(B.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(B.data());
+  size_t inLeft = B.size();
+  char* to = out.data();
+  size_t toLeft = out.size();
+  while (inLeft > 0) {
+    if (iconv(cd, &in, &inLeft, &to, &toLeft) != static_cast<size_t>(-1)) break;
+    if (errno == E2BIG) {
+      const size_t used = static_cast<size_t>(to - out.data());
+      out.resize(out.size() * 2);
+      to = out.data() + used;
+      toLeft = out.size() - used;
+      continue;
+    }
+    CsvFault(LineAt(B, static_cast<size_t>(in - B.data())),
+             u"it holds bytes that are no character of " + Utf8ToString(Charset));
+  }
+  out.resize(static_cast<size_t>(to - out.data()));
+  return out;
+}
+
+// The text as UTF-8, in the encoding named (CodePage), the one given or
+// the one its bytes show.
+std::string DecodeCsv(std::string_view B, TCsvEncoding Encoding, const String& CodePage) {
+  if (const std::string named = CharsetOf(CodePage); !named.empty()) {
+    // A mark of the encoding named is no text.
+    if (named == "UTF-8" && B.starts_with("\xEF\xBB\xBF")) B.remove_prefix(3);
+    return FromCharset(B, named);
+  }
   if (Encoding == ceDetect) {
     if (B.starts_with("\xEF\xBB\xBF")) Encoding = ceUtf8;
     else if (B.starts_with("\xFF\xFE")) Encoding = ceUtf16LE;
     else if (B.starts_with("\xFE\xFF")) Encoding = ceUtf16BE;
     else if (const TCsvEncoding wide = GuessUtf16(B); wide != ceDetect) Encoding = wide;
-    else Encoding = ValidUtf8(B) ? ceUtf8 : ceAnsi;
+    else if (ValidUtf8(B)) Encoding = ceUtf8;
+    else if (const std::string locale = LocaleCharset(); !locale.empty()) return FromCharset(B, locale);
+    else Encoding = ceAnsi;
   }
   switch (Encoding) {
     case ceUtf16LE:
@@ -143,7 +214,7 @@ std::string DecodeCsv(std::string_view B, TCsvEncoding Encoding) {
       if (B.starts_with(big ? "\xFE\xFF" : "\xFF\xFE")) B.remove_prefix(2);
       return FromUtf16(B, big);
     }
-    case ceAnsi: return StringToUtf8(AnsiToString(AnsiString(B)));
+    case ceAnsi: return FromCharset(B, CharsetOf(IntToStr(GetACP())));
     default: {
       if (B.starts_with("\xEF\xBB\xBF")) B.remove_prefix(3);
       size_t bad = 0;
@@ -267,7 +338,7 @@ char DetectSeparator(std::string_view Text) {
 }  // namespace
 
 void ReadCsv(std::string_view Bytes, const TCsvOptions& Options, int32_t MaxCols, TBook& Book) {
-  const std::string text = DecodeCsv(Bytes, Options.Encoding);
+  const std::string text = DecodeCsv(Bytes, Options.Encoding, Options.CodePage);
   if (Options.Separator > 0x7F || Options.Separator == '"' || Options.Separator == '\n' || Options.Separator == '\r')
     throw EImportError(u"A text file's fields cannot be separated by that character.");
   const char sep = Options.Separator ? static_cast<char>(Options.Separator) : DetectSeparator(text);

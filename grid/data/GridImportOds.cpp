@@ -320,6 +320,25 @@ class TOdsReader final : public TXmlWalker {
   void Finish() {
     FlushPendingRow();
     FBook.SheetName.shrink_to_fit();
+    // A style a whole row or column gives its cells reaches as far as the
+    // sheet's content, merged areas and comments, and no further: rows
+    // and columns that only repeat it to the sheet's end are not used.
+    int32_t lastRow = -1, lastCol = -1;
+    for (const TCellRecord& c : FBook.Cells)
+      if (!c.Inherited) {
+        lastRow = std::max(lastRow, c.Row);
+        lastCol = std::max(lastCol, c.Col);
+      }
+    for (const TImportMerge& m : FBook.Merges) {
+      lastRow = std::max(lastRow, m.Row2);
+      lastCol = std::max(lastCol, m.Col2);
+    }
+    for (const TImportComment& n : FBook.Comments) {
+      lastRow = std::max(lastRow, n.Row);
+      lastCol = std::max(lastCol, n.Col);
+    }
+    std::erase_if(FBook.Cells,
+                  [&](const TCellRecord& c) { return c.Inherited && (c.Row > lastRow || c.Col > lastCol); });
   }
 
  private:
@@ -499,6 +518,7 @@ class TOdsReader final : public TXmlWalker {
     FMatrix = !Attr(A, "table", "number-matrix-columns-spanned").empty() ||
               !Attr(A, "table", "number-matrix-rows-spanned").empty();
     std::string style(Attr(A, "table", "style-name"));
+    FCellInherits = style.empty();
     if (style.empty()) style = FRowDefault;
     FCellXf = style.empty()
                   ? (static_cast<size_t>(FCol) < FColumnXfs.size() ? FColumnXfs[static_cast<size_t>(FCol)] : 0)
@@ -579,6 +599,10 @@ class TOdsReader final : public TXmlWalker {
       } else if (!type.empty()) {
         f.Result = rkNumber;
         f.Number = ReadDouble(FKept[1]);
+        // A truth value result LibreOffice stores as the number it is and
+        // shows as TRUE or FALSE.
+        if (type == "float" && ((f.Number == 1 && FText == "TRUE") || (f.Number == 0 && FText == "FALSE")))
+          f.Result = rkBool;
       }
       C.Kind = ckFormula;
       C.Index = static_cast<uint32_t>(FBook.Formulas.size());
@@ -630,6 +654,7 @@ class TOdsReader final : public TXmlWalker {
       // a format over the sheet's edge, not cells.
       if (repeat * FRowRepeat > OdsFormatRun || FFormatCells + repeat > OdsFormatBudget) return;
       FFormatCells += repeat;
+      c.Inherited = FCellInherits;
     }
     for (int64_t i = 0; i < repeat; ++i) {
       const int64_t at = col + i;
@@ -818,6 +843,8 @@ class TOdsReader final : public TXmlWalker {
   std::string FKept[6];
   std::string FFormula, FText, FNote;
   uint32_t FCellXf = 0;
+  // The cell's format is its row's or column's, not one of its own.
+  bool FCellInherits = false;
 
  public:
   // The default cell style is format 0, and its font the workbook's.

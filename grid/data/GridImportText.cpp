@@ -5,6 +5,7 @@
 // the cell with the result the file stored, so no value changes on the way.
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +164,10 @@ std::string_view BuiltinNumberFormat(uint32_t Id) {
     case 38: return "#,##0 ;[Red](#,##0)";
     case 39: return "#,##0.00;(#,##0.00)";
     case 40: return "#,##0.00;[Red](#,##0.00)";
+    case 41: return "_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)";
+    case 42: return "_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)";
+    case 43: return "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)";
+    case 44: return "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)";
     case 45: return "mm:ss";
     case 46: return "[h]:mm:ss";
     case 47: return "mmss.0";
@@ -307,12 +312,46 @@ bool ReadSection(std::string_view S, TSection& Out) {
   return Out.Digits;
 }
 
+// V (not negative) with Decimals places, a half rounded up as a sheet
+// rounds it: from V's shortest decimal form, so that 1234.5 shows 1235
+// and 2.675 (held as 2.67499999…) 2.68.
+std::string FixedHalfUp(double V, int Decimals) {
+  char buf[400];
+  const auto res = std::to_chars(buf, buf + sizeof buf, V, std::chars_format::fixed);
+  if (res.ec != std::errc()) {
+    std::snprintf(buf, sizeof buf, "%.*f", Decimals, V);
+    return buf;
+  }
+  const std::string shortest(buf, res.ptr);
+  const size_t dot = shortest.find('.');
+  std::string digits = shortest.substr(0, dot);
+  const size_t whole = digits.size();
+  std::string part = dot == std::string::npos ? std::string() : shortest.substr(dot + 1);
+  bool up = false;
+  if (static_cast<int>(part.size()) > Decimals) {
+    up = part[static_cast<size_t>(Decimals)] >= '5';
+    part.resize(static_cast<size_t>(Decimals));
+  }
+  part.append(static_cast<size_t>(Decimals) - part.size(), '0');
+  digits += part;
+  size_t extra = 0;
+  if (up) {
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i > 0) ++digits[i - 1];
+    else {
+      digits.insert(digits.begin(), '1');
+      extra = 1;
+    }
+  }
+  if (Decimals <= 0) return digits;
+  return digits.substr(0, whole + extra) + "." + digits.substr(whole + extra);
+}
+
 // Digits of V (not negative) with Decimals places, at least MinInteger
 // whole digits and MinDecimals places, grouped when Thousands.
 std::string DigitsOf(double V, const TSection& S) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", S.Decimals, V);
-  std::string text = buf;
+  std::string text = FixedHalfUp(V, S.Decimals);
   const size_t dot = text.find('.');
   std::string whole = text.substr(0, dot), part = dot == std::string::npos ? std::string() : text.substr(dot + 1);
   while (static_cast<int>(part.size()) > S.MinDecimals && !part.empty() && part.back() == '0') part.pop_back();

@@ -4,7 +4,9 @@
 // misread are rewritten in one pass each.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -263,6 +265,126 @@ bool InsertBefore(std::string& Text, const char* Closing, const std::string& Wha
   return true;
 }
 
+// Writers spell a true attribute "1" or "true" (and a false one "0" or
+// "false"); the spreadsheet library takes only the digits. Rewrites the
+// attributes named Names in the start tags of Xml to them; false when
+// none was spelled out.
+bool DigitBooleans(std::string& Xml, std::initializer_list<std::string_view> Names) {
+  bool changed = false;
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = Xml.find("=\""); at != std::string::npos; at = Xml.find("=\"", at + 2)) {
+    const bool yes = Xml.compare(at + 2, 5, "true\"") == 0;
+    if (!yes && Xml.compare(at + 2, 6, "false\"") != 0) continue;
+    size_t name = at;
+    while (name > 0 &&
+           ((Xml[name - 1] >= 'a' && Xml[name - 1] <= 'z') || (Xml[name - 1] >= 'A' && Xml[name - 1] <= 'Z')))
+      --name;
+    if (name == 0 || !(Xml[name - 1] == ' ' || Xml[name - 1] == '\t' || Xml[name - 1] == '\n' || Xml[name - 1] == '\r'))
+      continue;
+    if (std::find(Names.begin(), Names.end(), std::string_view(Xml).substr(name, at - name)) == Names.end()) continue;
+    // Only inside a start tag: element text may hold the same letters.
+    const size_t open = Xml.rfind('<', name), close = Xml.rfind('>', name);
+    if (open == std::string::npos || (close != std::string::npos && close > open)) continue;
+    out.append(Xml, copied, at + 2 - copied);
+    out.append(yes ? "1" : "0");
+    copied = at + 2 + (yes ? 4 : 5);
+    changed = true;
+  }
+  if (!changed) return false;
+  out.append(Xml, copied);
+  Xml.swap(out);
+  return true;
+}
+
+// An ISO date, with or without a time of day ("2024-02-29",
+// "2024-02-29T18:30:00", fractions of a second and a "Z" allowed), as days
+// from 1899-12-30; false for anything else.
+bool IsoDateDays(std::string_view V, double& Days) {
+  const auto digits = [&](size_t At, size_t Count, int& N) {
+    if (At + Count > V.size()) return false;
+    N = 0;
+    for (size_t i = At; i < At + Count; ++i) {
+      if (V[i] < '0' || V[i] > '9') return false;
+      N = N * 10 + (V[i] - '0');
+    }
+    return true;
+  };
+  int y = 0, m = 0, d = 0, h = 0, n = 0, sec = 0;
+  if (!digits(0, 4, y) || V.size() < 10 || V[4] != '-' || !digits(5, 2, m) || V[7] != '-' || !digits(8, 2, d))
+    return false;
+  TDateTime date = 0;
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > 31 ||
+      !TryEncodeDate(static_cast<uint16_t>(y), static_cast<uint16_t>(m), static_cast<uint16_t>(d), date))
+    return false;
+  double seconds = 0;
+  size_t at = 10;
+  if (at < V.size() && V[at] == 'T') {
+    if (!digits(11, 2, h) || V.size() < 16 || V[13] != ':' || !digits(14, 2, n) || h > 23 || n > 59) return false;
+    at = 16;
+    if (at < V.size() && V[at] == ':') {
+      if (!digits(17, 2, sec) || sec > 59) return false;
+      at = 19;
+      if (at < V.size() && V[at] == '.') {
+        double scale = 0.1, part = 0;
+        for (++at; at < V.size() && V[at] >= '0' && V[at] <= '9'; ++at, scale /= 10) part += (V[at] - '0') * scale;
+        seconds += part;
+      }
+    }
+    seconds += h * 3600.0 + n * 60.0 + sec;
+  }
+  if (at < V.size() && V[at] == 'Z') ++at;
+  if (at != V.size()) return false;
+  Days = date + (date < 0 ? -seconds : seconds) / 86400.0;
+  return true;
+}
+
+// Phonetic guides (<rPh>) of the shared strings are readings shown above
+// a text, no part of it: they are taken out. False when there were none.
+bool StripPhonetic(std::string& Strings) {
+  if (Strings.find("<rPh") == std::string::npos) return false;
+  std::string out;
+  size_t copied = 0;
+  bool changed = false;
+  for (size_t at = Strings.find("<rPh"); at != std::string::npos; at = Strings.find("<rPh", at + 1)) {
+    if (!StartsTag(Strings, at, "rPh")) continue;
+    const size_t open = Strings.find('>', at);
+    if (open == std::string::npos) break;
+    size_t end = open + 1;
+    if (Strings[open - 1] != '/') {
+      end = Strings.find("</rPh>", open);
+      if (end == std::string::npos) break;
+      end += 6;
+    }
+    out.append(Strings, copied, at - copied);
+    copied = end;
+    at = end - 1;
+    changed = true;
+  }
+  if (!changed) return false;
+  out.append(Strings, copied);
+  Strings.swap(out);
+  return true;
+}
+
+// The rows and columns a sheet's frozen pane holds still.
+void SheetFrozenPanes(std::string_view Sheet, TBook& Book) {
+  const size_t at = Sheet.find("<pane ");
+  const size_t end = at == std::string_view::npos ? at : Sheet.find('>', at);
+  if (end == std::string_view::npos) return;
+  const std::string_view tag = Sheet.substr(at, end - at);
+  std::string_view state;
+  if (TagAttr(tag, "state", state) == std::string_view::npos || (state != "frozen" && state != "frozenSplit")) return;
+  const auto count = [&](std::string_view Name) {
+    std::string_view v;
+    if (TagAttr(tag, Name, v) == std::string_view::npos) return int32_t{0};
+    const double d = std::strtod(std::string(v).c_str(), nullptr);
+    return std::isfinite(d) && d > 0 && d < SheetRowLimit ? static_cast<int32_t>(d) : int32_t{0};
+  };
+  Book.FrozenRows = count("ySplit");
+  Book.FrozenCols = std::min(count("xSplit"), SheetColLimit);
+}
+
 // The default column width and row height of a sheet (its sheetFormatPr).
 void SheetDefaultSizes(std::string_view Sheet, TBook& Book) {
   const size_t at = Sheet.find("<sheetFormatPr");
@@ -282,9 +404,11 @@ void SheetDefaultSizes(std::string_view Sheet, TBook& Book) {
 
 }  // namespace
 
-bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>& Added, size_t Base) {
+bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>& Added, size_t Base,
+               std::vector<std::pair<int32_t, int32_t>>* Truths, std::vector<std::pair<int32_t, int32_t>>* Dates) {
   if (Xml.find("t=\"inlineStr\"") == std::string_view::npos && Xml.find("t=\"e\"") == std::string_view::npos &&
-      Xml.find("t=\"str\"") == std::string_view::npos && Xml.find("t=\"b\"") == std::string_view::npos)
+      Xml.find("t=\"str\"") == std::string_view::npos && Xml.find("t=\"b\"") == std::string_view::npos &&
+      Xml.find("t=\"d\"") == std::string_view::npos)
     return false;
   Out.clear();
   Out.reserve(Xml.size());
@@ -297,8 +421,8 @@ bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>&
     const std::string_view tag = Xml.substr(at, tagEnd - at);
     std::string_view type;
     const size_t typeAt = TagAttr(tag, "t", type);
-    if (typeAt == std::string_view::npos || (type != "inlineStr" && type != "e" && type != "str" && type != "b") ||
-        Xml[tagEnd - 1] == '/') {
+    if (typeAt == std::string_view::npos ||
+        (type != "inlineStr" && type != "e" && type != "str" && type != "b" && type != "d") || Xml[tagEnd - 1] == '/') {
       at = tagEnd;
       continue;
     }
@@ -307,8 +431,27 @@ bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>&
     const std::string_view inner = Xml.substr(tagEnd + 1, cellEnd - tagEnd - 1);
     const bool formula = HasElement(inner, "f");
     const std::string_view result = ElementText(inner, "v");
-    if ((type == "str" && formula) || (type == "b" && (!formula || result.empty()))) {
+    if ((type == "str" && formula) || (type == "b" && (!formula || result.empty())) || (type == "d" && formula)) {
       at = cellEnd;
+      continue;
+    }
+    double days = 0;
+    if (type == "d" && IsoDateDays(result, days)) {
+      // A date written as an ISO text: the library takes numbers only, so
+      // the cell holds the day number and is marked as a date.
+      char number[40];
+      std::snprintf(number, sizeof number, "%.17g", days);
+      Out.append(Xml.substr(copied, at + typeAt - copied));
+      Out.append("n");
+      Out.append(tag.substr(typeAt + type.size()));
+      Out.append("><v>").append(number).append("</v></c>");
+      std::string_view ref;
+      int32_t row = 0, col = 0;
+      if (Dates && TagAttr(tag, "r", ref) != std::string_view::npos && ReadA1(ref, row, col))
+        Dates->emplace_back(row, col);
+      copied = cellEnd + 4;
+      at = cellEnd;
+      changed = true;
       continue;
     }
     Out.append(Xml.substr(copied, at + typeAt - copied));
@@ -319,6 +462,10 @@ bool MendSheet(std::string_view Xml, std::string& Out, std::vector<std::string>&
       Out.append("str");
       Out.append(Xml.substr(at + typeAt + type.size(), v - (at + typeAt + type.size())));
       Out.append(result == "1" || result == "true" ? "TRUE" : "FALSE");
+      std::string_view ref;
+      int32_t row = 0, col = 0;
+      if (Truths && TagAttr(tag, "r", ref) != std::string_view::npos && ReadA1(ref, row, col))
+        Truths->emplace_back(row, col);
       copied = v + result.size();
       at = cellEnd;
       changed = true;
@@ -363,7 +510,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
   // changed are kept. The sheets come after the others, one at a time.
   std::vector<size_t> sheets;
   std::string strings;
-  bool haveStrings = false;
+  bool haveStrings = false, stringsChanged = false;
   for (size_t i = 0; i < package.Count(); ++i) {
     const std::string& name = package.Name(i);
     if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
@@ -376,6 +523,7 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
     if (name == "xl/sharedStrings.xml") {
       strings = std::move(text);
       haveStrings = true;
+      stringsChanged = StripPhonetic(strings);
     } else if (name.ends_with(".rels") || name == "[Content_Types].xml" || name.ends_with("workbook.xml") ||
                name.ends_with("styles.xml") || name.find("comments") != std::string::npos) {
       parts.emplace_back(name, std::move(text));
@@ -439,6 +587,12 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
       }
     }
   }
+  for (size_t i = 0; i < parts.size(); ++i)
+    if (parts[i].first == folder + "styles.xml" &&
+        DigitBooleans(parts[i].second, {"val", "applyNumberFormat", "applyFont", "applyFill", "applyBorder",
+                                        "applyAlignment", "applyProtection", "wrapText", "shrinkToFit", "locked",
+                                        "hidden", "quotePrefix", "justifyLastLine"}))
+      changed[i] = true;
   for (const auto& [name, text] : parts)
     if (name == folder + "styles.xml") {
       TStylesReader styles;
@@ -458,9 +612,15 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
     std::string text = package.Read(i);
     CheckWellFormed(text, name);
     std::string mended;
-    const bool rewritten = MendSheet(text, mended, added, base);
+    const bool rewritten = MendSheet(text, mended, added, base, name == wanted ? &Book.TruthResults : nullptr,
+                                     name == wanted ? &Book.IsoDates : nullptr);
     if (rewritten) text.swap(mended);
-    if (name == wanted) SheetDefaultSizes(text, Book);
+    if (name == wanted) {
+      SheetDefaultSizes(text, Book);
+      SheetFrozenPanes(text, Book);
+      DigitBooleans(text, {"hidden", "customHeight", "customWidth", "collapsed", "customFormat", "bestFit", "thickTop",
+                           "thickBot", "showGridLines", "tabSelected"});
+    }
     if (rewritten || name == wanted) {
       parts.emplace_back(name, std::move(text));
       changed.push_back(true);
@@ -476,6 +636,10 @@ std::string PrepareXlsx(std::string_view Bytes, int32_t& Sheet, TBook& Book) {
     if (parts[i].first == "[Content_Types].xml") typesIndex = i;
   }
   if (relsIndex < parts.size() && RelativeTargets(parts[relsIndex].second)) changed[relsIndex] = true;
+  if (added.empty() && stringsChanged) {
+    parts.emplace_back("xl/sharedStrings.xml", std::move(strings));
+    changed.push_back(true);
+  }
   if (!added.empty()) {
     std::string items;
     for (const std::string& t : added) items += "<si><t xml:space=\"preserve\">" + t + "</t></si>";

@@ -635,6 +635,7 @@ class TSplice {
     if (!newSheets.isEmpty()) B.Main->Append(B.SheetsElement, newSheets);
     if (!newRels.isEmpty()) B.RelsXml->Append(0, newRels);
     DefinedNames(replace ? static_cast<int>(Index) : -1);
+    RecalculateOnLoad();
     types.Finish();
 
     FBytes["[Content_Types].xml"] = B.Types->Result();
@@ -679,13 +680,15 @@ class TSplice {
   // no strings behind.
   std::vector<int> MergeStrings(int Replaced) {
     const TRel* madeRel = M.RelOfType(u"sharedStrings");
-    if (!madeRel) return {};
     const TRel* bookRel = B.RelOfType(u"sharedStrings");
     if (!bookRel) {
-      AdoptWorkbookPart(u"sharedStrings");
+      if (madeRel) AdoptWorkbookPart(u"sharedStrings");
       return {};
     }
-    const std::unique_ptr<TXmlPart> made = M.Xml(madeRel->Part, 1);
+    // New sheets without shared strings (the library writes its texts in
+    // the cells) still leave the replaced sheet's strings behind.
+    if (!madeRel && Replaced < 0) return {};
+    const std::unique_ptr<TXmlPart> made = madeRel ? M.Xml(madeRel->Part, 1) : nullptr;
     const std::string bookBytes = B.Read(bookRel->Part);
     const QString text = QString::fromUtf8(bookBytes.data(), static_cast<qsizetype>(bookBytes.size()));
     const auto root = std::make_unique<TXmlPart>(bookBytes, B.P.Source(), bookRel->Part, 0);
@@ -734,7 +737,7 @@ class TSplice {
     QString added;
     size_t free = 0;
     int count = static_cast<int>(strings.size());
-    for (const int e : made->Children(0, u"si")) {
+    for (const int e : made ? made->Children(0, u"si") : std::vector<int>()) {
       const QString item = Adopted(made->Outer(e), prefix);
       if (const auto it = kept.find(item); it != kept.end()) {
         map.push_back(it.value());
@@ -774,7 +777,8 @@ class TSplice {
     QXmlStreamAttributes attributes;
     for (const QXmlStreamAttribute& a : root->At(0).Attributes)
       if (a.qualifiedName() != u"count" && a.qualifiedName() != u"uniqueCount") attributes.append(a);
-    attributes.append(QStringLiteral("count"), QString::number(uses + made->At(0).Attribute("count").toLongLong()));
+    attributes.append(QStringLiteral("count"),
+                      QString::number(uses + (made ? made->At(0).Attribute("count").toLongLong() : 0)));
     attributes.append(QStringLiteral("uniqueCount"), QString::number(count));
     const TXmlElement& sst = root->At(0);
     const QString whole = root->Outer(0);
@@ -897,6 +901,25 @@ class TSplice {
     FBytes[relsPart] = rels->Result();
     FDropped.erase(relsPart);
     FTypes->Adopt(relsPart, *FMadeTypes, RelsPartOf(Source));
+  }
+
+  // The stored results of the workbook's other formulas may read what the
+  // new sheets replace: the workbook is marked to be computed anew when
+  // it is opened.
+  void RecalculateOnLoad() {
+    if (const int calc = B.Main->Child(0, u"calcPr"); calc >= 0) {
+      B.Main->SetAttributes(calc, {{QStringLiteral("fullCalcOnLoad"), QStringLiteral("1")}});
+      return;
+    }
+    const QString tag = "<" + PrefixOf(B.Main->At(0)) + "calcPr fullCalcOnLoad=\"1\"/>";
+    // Before what the schema puts after it, else last.
+    for (const char16_t* kind : {u"oleSize", u"customWorkbookViews", u"pivotCaches", u"smartTagPr", u"smartTagTypes",
+                                 u"webPublishing", u"fileRecoveryPr", u"webPublishObjects", u"extLst"})
+      if (const int e = B.Main->Child(0, kind); e >= 0) {
+        B.Main->Insert(B.Main->At(e).StartBegin, tag);
+        return;
+      }
+    B.Main->Append(0, tag);
   }
 
   // The names scoped to the sheet replaced (Replaced, -1 for none) go, and

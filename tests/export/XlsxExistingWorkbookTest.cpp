@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <map>
@@ -275,6 +276,62 @@ TEST(ExistingWorkbookShapes, BareAndPrefixedWorkbooksTakeTheSheet) {
     EXPECT_EQ(after.at("sheets"), "Data,Sheet2") << shape.Name;
     EXPECT_EQ(Differences(SheetOf(before, 0), SheetOf(after, 0)), std::vector<std::string>()) << shape.Name;
     EXPECT_EQ(Differences(gridSheet, SheetOf(after, 1)), std::vector<std::string>()) << shape.Name;
+  }
+}
+
+// A sheet exported over another leaves none of the replaced sheet's texts
+// in the workbook's shared strings, and marks the workbook to be computed
+// anew when it is opened: a formula of another sheet reading the replaced
+// one then shows what the new sheet holds, not the result stored before.
+TEST(ExistingWorkbookOver, TheReplacedSheetLeavesNoTextsAndOtherSheetsComputeAnew) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  if (!HaveSoffice()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  QTemporaryDir dir;
+  const QString made = dir.filePath("made.xlsx");
+  bool ok = false;
+  RunTool(Python(),
+          {"-c",
+           "import sys, openpyxl\n"
+           "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'Data'\n"
+           "ws['A1'] = 'secret'; ws['A2'] = 50; ws['B2'] = 'only here'\n"
+           "c = wb.create_sheet('Calc'); c['A1'] = 'label'; c['B1'] = '=Data!A2*1.5'; c['B2'] = '=Data!A1'\n"
+           "wb.save(sys.argv[1])",
+           made},
+          ok);
+  ASSERT_TRUE(ok);
+  // LibreOffice stores the formulas' results (75 and "secret").
+  const QString stored = dir.filePath("stored");
+  ASSERT_TRUE(SofficeConvert({made}, "xlsx", stored));
+  const QString book = stored + "/made.xlsx";
+
+  for (const bool texts : {true, false}) {
+    SCOPED_TRACE(texts ? "with texts" : "numbers only");
+    const QString into = dir.filePath(texts ? "texts.xlsx" : "numbers.xlsx");
+    ASSERT_TRUE(QFile::copy(book, into));
+    TKelGrid g;
+    g.SetRows(2);
+    g.SetCols(1);
+    if (texts) g.Cells(0, 0)->SetText(u"new");
+    g.Cells(1, 0)->SetText(u"10");
+    ASSERT_TRUE(g.ExportToExcel(into.toStdU16String(), u"", nullptr, false, nullptr, true, 0, u"Data"))
+        << StringToUtf8(g.GetExportError());
+    const auto package = TZipPackage::OpenFile(into.toStdU16String());
+    const std::string strings = package->Read(static_cast<size_t>(package->Find("xl/sharedStrings.xml")));
+    EXPECT_EQ(strings.find("secret"), std::string::npos) << strings;
+    EXPECT_EQ(strings.find("only here"), std::string::npos) << strings;
+    EXPECT_NE(strings.find("label"), std::string::npos) << strings;
+    const std::string workbook = package->Read(static_cast<size_t>(package->Find("xl/workbook.xml")));
+    EXPECT_NE(workbook.find("fullCalcOnLoad=\"1\""), std::string::npos) << workbook;
+
+    // LibreOffice computing the workbook as it loads reads the new sheet.
+    const QString computed = dir.filePath(texts ? "computed-texts" : "computed-numbers");
+    ASSERT_TRUE(SofficeConvert({into}, "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,2",
+                               computed, true));
+    const QString csv = computed + "/" + QFileInfo(into).completeBaseName() + "-Calc.csv";
+    const auto rows = ParseCsv(QString::fromUtf8(FileBytes(csv)));
+    ASSERT_EQ(rows.size(), 2u) << csv.toStdString();
+    EXPECT_EQ(rows[0], (QStringList{"label", "15"}));
+    EXPECT_EQ(rows[1].value(1), texts ? "new" : "0");  // an empty cell read is 0
   }
 }
 

@@ -145,6 +145,9 @@ TEST(ImportCsv, ARecordThatCannotBeReadIsNamedAndChangesNothing) {
       {"a NUL in a field", std::string("a,b\n1,2\n3,4\n5,x\0y\n", 19), {}, u"line 4"},
       {"half a UTF-16 character", Utf16(u"a,b\n1,\U0001F600\n", false).substr(0, 16), {}, u"line 2"},
       {"a separator that is a quote", "a,b\n", TCsvOptions{ceDetect, u'"'}, u"separated"},
+      {"a byte code page 1252 has no character for", "a,b\n1,\x81\n", TCsvOptions{ceDetect, 0, u"1252"}, u"line 2"},
+      {"bytes of no character of the process's code page", "a,b\nx,\xFF\xFF\n", TCsvOptions{ceAnsi, 0}, u"line 2"},
+      {"an encoding no one knows", "a,b\n", TCsvOptions{ceDetect, 0, u"no-such-encoding"}, u"no-such-encoding"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -161,6 +164,69 @@ TEST(ImportCsv, ARecordThatCannotBeReadIsNamedAndChangesNothing) {
     }
     EXPECT_EQ(GridImage(g), before);
   }
+}
+
+// The encoding a CSV is written in: named by its code page or its name, or
+// the user's locale's for a file that is no UTF-8. LibreOffice writes the
+// Windows-1252 file; Python's codec the GB18030 one, which LibreOffice
+// writes under no name it takes here.
+TEST(ImportCsv, CodePagesNamedOrOfTheLocaleReadEveryCharacter) {
+  TKelGrid g;
+  const std::string gb = "\xA2\xE3 5,\xD6\xD0\xCE\xC4\n";  // "€ 5,中文" in GB18030
+  for (const char16_t* name : {u"GB18030", u"54936", u"gb18030"}) {
+    ImportWorkbookBytes(g, gb, wfCsv, {}, TCsvOptions{ceDetect, 0, name});
+    EXPECT_EQ(g.Cells(0, 0)->GetText(), u"\u20AC 5") << StringToUtf8(name);
+    EXPECT_EQ(g.Cells(0, 1)->GetText(), u"\u4E2D\u6587");
+  }
+
+  if (!HaveSofficeForImport()) GTEST_SKIP() << "LibreOffice (soffice) is missing";
+  if (!HaveOpenpyxlForImport()) GTEST_SKIP() << "python3-openpyxl is missing";
+  QTemporaryDir dir;
+  const QString book = dir.filePath("enc.xlsx");
+  ASSERT_EQ(RunImportTool("/usr/bin/python3", {"-c",
+                                               "import sys, openpyxl\n"
+                                               "wb = openpyxl.Workbook(); ws = wb.active\n"
+                                               "ws['A1'] = 'Caf\\u00e9 cr\\u00e8me'; ws['B1'] = 3\n"
+                                               "ws['A2'] = '\\u20ac 5'; ws['B2'] = 'na\\u00efve'\n"
+                                               "wb.save(sys.argv[1])",
+                                               book}),
+            "");
+  // LibreOffice's character set 1 is Windows-1252.
+  const QString profile = "-env:UserInstallation=file://" + dir.filePath("lo-profile");
+  ASSERT_EQ(
+      RunImportTool("/usr/bin/soffice", {"--headless", "--norestore", profile, "--convert-to",
+                                         "csv:Text - txt - csv (StarCalc):44,34,1", "--outdir", dir.path(), book}),
+      "");
+  QFile file(dir.filePath("enc.csv"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  ASSERT_TRUE(bytes.startsWith("Caf\xE9 cr\xE8me,3")) << bytes.toStdString();
+  const std::string_view csv(bytes.constData(), static_cast<size_t>(bytes.size()));
+  const auto expectRead = [&](TKelGrid& G) {
+    EXPECT_EQ(G.Cells(0, 0)->GetText(), u"Caf\u00E9 cr\u00E8me");
+    EXPECT_EQ(G.Cells(1, 0)->GetText(), u"\u20AC 5");
+    EXPECT_EQ(G.Cells(1, 1)->GetText(), u"na\u00EFve");
+  };
+  for (const char16_t* name : {u"1252", u"CP1252", u"WINDOWS-1252"}) {
+    SCOPED_TRACE(StringToUtf8(name));
+    ImportWorkbookBytes(g, csv, wfCsv, {}, TCsvOptions{ceDetect, 0, name});
+    expectRead(g);
+  }
+  // Without a name, the locale's encoding; a UTF-8 locale takes none of
+  // these bytes, and says where.
+  const QByteArray lcAll = qgetenv("LC_ALL");
+  qputenv("LC_ALL", "de_DE.CP1252");
+  ImportWorkbookBytes(g, csv, wfCsv);
+  expectRead(g);
+  qputenv("LC_ALL", "de_DE.UTF-8");
+  try {
+    ImportWorkbookBytes(g, csv, wfCsv);
+    ADD_FAILURE() << "no error";
+  } catch (const EImportError& e) {
+    EXPECT_NE(e.Message().find(u"line 1"), String::npos) << StringToUtf8(e.Message());
+  }
+  if (lcAll.isNull()) qunsetenv("LC_ALL");
+  else qputenv("LC_ALL", lcAll);
 }
 
 }  // namespace KELBOX_UNITY_ID

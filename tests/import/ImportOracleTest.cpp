@@ -406,7 +406,8 @@ TEST(ImportOracle, DateSystemsSharedFormulasErrorsAndInlineTextsAreRead) {
     EXPECT_EQ(Utf8(g.Cells(0, 3)->GetText()), facts.at("D1.value"));
     EXPECT_EQ(Utf8(g.Cells(0, 4)->GetText()), facts.at("E1.value"));
     EXPECT_EQ(Utf8(g.Cells(1, 3)->GetText()), facts.at("D2.value"));
-    EXPECT_EQ(g.Cells(1, 4)->GetText(), u"=1/0");
+    // A formula whose stored result is an error value shows that error.
+    EXPECT_EQ(g.Cells(1, 4)->GetText(), u"#DIV/0!");
   }
 }
 

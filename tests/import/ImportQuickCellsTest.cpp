@@ -122,7 +122,7 @@ TEST(ImportQuickCells, CellsBuiltStraightFromValuesMatchTheSettersGrid) {
   // A text that begins with "=" stays a text: the cell holds it escaped.
   EXPECT_EQ(quick.Cells(1, 1)->GetText(), u"'=A1+1");
   EXPECT_EQ(quick.CellDisplayText(1, 1), u"=A1+1");
-  EXPECT_EQ(quick.Cells(8, 0)->GetText(), u"1E15");
+  EXPECT_EQ(quick.Cells(8, 0)->GetText(), u"1000000000000000");
   EXPECT_EQ(quick.Cells(0, 1)->GetText(), u"plain");
   EXPECT_EQ(quick.Cells(5, 1)->GetText(), u"ünïcødé €");
 }
@@ -278,15 +278,15 @@ TEST(ImportQuickCells, NumberTextIsFloatToStrs) {
   }
   String store;
   // The general text, with the 15 significant digits a spreadsheet keeps,
-  // which the export takes for the same number again; a small number
-  // without the exponent the general text gives it.
+  // which the export takes for the same number again; a small number, and
+  // one below 1e21, without the exponent the general text gives it.
   for (double v : values) {
     const String text(gridimport::NumberText(v, store));
     const String general = FloatToStr(v);
     double shown = HUGE_VAL;
     TryStrToFloat(general, shown);
     shown = std::fabs(shown);
-    if (general.find(u'E') == String::npos || shown >= 1e15 || shown < 1e-7) {
+    if (general.find(u'E') == String::npos || shown >= 1e21 || shown < 1e-7) {
       EXPECT_EQ(text, general) << v;
     } else {
       EXPECT_EQ(text.find(u'E'), String::npos) << v;

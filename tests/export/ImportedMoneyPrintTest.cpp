@@ -1,0 +1,75 @@
+// A workbook's money cells as the sheet shows them once imported: printed
+// to a PDF, whose text pdftotext reads, they read as the sheet shows them
+// ("$1,234.50"), also in the spreadsheet's built-in accounting format, not
+// as the ruled digit columns of a ledger.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "grid/core/KelGrid.h"
+#include "grid/data/GridImport.h"
+#include "platform/printing/Printers.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/windows/MessageQueue.h"
+#include "print/KelPrint.h"
+#include "tests/export/ExportOracles.h"
+
+namespace kelbox::test {
+namespace {
+namespace KELBOX_UNITY_ID {
+
+TEST(ImportedMoney, PrintsAsTheSheetShowsIt) {
+  if (!HavePython("openpyxl")) GTEST_SKIP() << "python3 with openpyxl (python3-openpyxl) is not installed";
+  if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+    GTEST_SKIP() << "pdftotext (poppler-utils) is not installed: the PDF's text cannot be read back";
+  QTemporaryDir dir;
+  const QString book = dir.filePath("money.xlsx");
+  bool ok = false;
+  RunTool(Python(),
+          {"-c",
+           "import sys, openpyxl\n"
+           "wb = openpyxl.Workbook(); ws = wb.active\n"
+           "ws['A1'] = 'Total'; ws['B1'] = 1234.5; ws['B1'].number_format = '\"$\"#,##0.00'\n"
+           "ws['A2'] = 'Fee'; ws['B2'] = 19.9; ws['B2'].number_format = '\"$\"#,##0.00'\n"
+           "ws['A3'] = 'Tax'; ws['B3'] = 42; ws['B3'].number_format = openpyxl.styles.numbers.BUILTIN_FORMATS[44]\n"
+           "wb.save(sys.argv[1])",
+           book},
+          ok);
+  ASSERT_TRUE(ok);
+  TKelGrid g;
+  ImportWorkbook(g, book.toStdU16String());
+  // The cells keep their numbers.
+  EXPECT_EQ(g.Cells(0, 1)->GetText(), u"1234.5");
+  EXPECT_EQ(g.Cells(1, 1)->GetValueType(), vtCurrency);
+  // Wide enough for the amounts (a narrower column shows "####").
+  g.SetColWidth(1, 120);
+
+  const QString pdf = dir.filePath("money.pdf");
+  auto* printer = new TPrinter(tpkNone);
+  printer->SetOutputFileName(pdf.toStdU16String());
+  delete SetPrinter(printer);
+  {
+    TKelPrint print{nullptr};
+    print.SetKelGrid(&g);
+    print.SetShowProgress(false);
+    print.PrintReport();
+    EXPECT_TRUE(print.GetJobError().empty()) << StringToUtf8(print.GetJobError());
+    print.SetKelGrid(nullptr);
+  }
+  ProcessMessages();
+  delete SetPrinter(nullptr);
+  QProcess p;
+  p.start(QStandardPaths::findExecutable("pdftotext"), {pdf, "-"});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const QString text = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_TRUE(text.contains("$1,234.50")) << text.toStdString();
+  EXPECT_TRUE(text.contains("$19.90")) << text.toStdString();
+  // The accounting format the spreadsheet has built in.
+  EXPECT_TRUE(text.contains("$42.00")) << text.toStdString();
+}
+
+}  // namespace KELBOX_UNITY_ID
+}  // namespace
+}  // namespace kelbox::test
