@@ -249,6 +249,8 @@ TEST_P(CellEditorKeys, KeyUpsDoubleClicksAndTheWheelReachTheGrid) {
   TWinControl* editor = s.Memo() ? static_cast<TWinControl*>(s.MemoEd()) : s.RichEd();
   editor->SetOnDblClick([&](TObject*) { log.push_back("editor double click"); });
 
+  // The typed letter goes after the text, wherever the pointer put the caret.
+  s.Select(5, 5);
   QTest::keyClick(s.TextWidget(), Qt::Key_X);
   s.Flush();
   EXPECT_EQ(log, std::vector<std::string>{"grid key-up"});
