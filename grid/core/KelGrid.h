@@ -507,6 +507,9 @@ class KELBOX_API TCustomKelGrid : public TCustomControl {
   // OnChange, then OnUpdateData, each when assigned: with DelayFireEvent
   // posted as the private messages, else called at once.
   void FireCellEvents(Integer Row, Integer Col);
+  // Fires Event for the cell at once, or posts Msg for the window procedure
+  // to fire it when DelayFireEvent is set; nothing when it is unassigned.
+  void FireCellEvent(const TGridEvent& Event, UINT Msg, Integer Row, Integer Col);
   // Queues Msg for HandleGridMessage; it arrives after the message being
   // handled now has returned. Dropped when the grid is gone by then.
   virtual void PostGridMessage(UINT Msg, Integer Row, Integer Col);

@@ -6,24 +6,20 @@
 namespace kelbox {
 
 void TCustomKelGrid::FireCellEvents(Integer Row, Integer Col) {
-  // The handlers may write cells, reassign the events or free cells: they
-  // are called through copies and nothing of the cell is touched after.
-  if (FOnChange) {
-    if (FDelayFireEvent) {
-      PostGridMessage(WM_GRIDCELLCHANGE, Row, Col);
-    } else {
-      TGridEvent handler = FOnChange;
-      handler(this, Row, Col);
-    }
+  FireCellEvent(FOnChange, WM_GRIDCELLCHANGE, Row, Col);
+  FireCellEvent(FOnUpdateData, WM_GRIDUPDATEDATA, Row, Col);
+}
+
+void TCustomKelGrid::FireCellEvent(const TGridEvent& Event, UINT Msg, Integer Row, Integer Col) {
+  if (!Event) return;
+  if (FDelayFireEvent) {
+    PostGridMessage(Msg, Row, Col);
+    return;
   }
-  if (FOnUpdateData) {
-    if (FDelayFireEvent) {
-      PostGridMessage(WM_GRIDUPDATEDATA, Row, Col);
-    } else {
-      TGridEvent handler = FOnUpdateData;
-      handler(this, Row, Col);
-    }
-  }
+  // The handler may write cells, reassign the events or free cells: it is
+  // called through a copy and nothing of the cell is touched after.
+  TGridEvent handler = Event;
+  handler(this, Row, Col);
 }
 
 void TCustomKelGrid::PostGridMessage(UINT Msg, Integer Row, Integer Col) {

@@ -190,14 +190,7 @@ void TCustomKelGrid::ShowEditorChar(Char Ch) {
   // character (the rest of an input method's phrase, a fast typist's next
   // key) cannot overtake it.
   if (ed->HandleAllocated()) SendMessage(ed->GetHandle(), WM_CHAR, Ch, 1);
-  if (FOnChange) {
-    if (FDelayFireEvent) {
-      PostGridMessage(WM_GRIDCELLCHANGE, row, col);
-    } else {
-      TGridEvent handler = FOnChange;
-      handler(this, row, col);
-    }
-  }
+  FireCellEvent(FOnChange, WM_GRIDCELLCHANGE, row, col);
 }
 
 TObject* TCustomKelGrid::GetInplaceEditor() const { return FEditors.Edit(); }
@@ -404,17 +397,8 @@ void TCustomKelGrid::SetRichEditText(Integer ACol, Integer ARow) {
   // The rich content goes into the cell (and a bound BLOB field) only at
   // the commit; rich text is no formula and no text for OnSetText.
   if (!changing && !CellReadOnly(cell)) rich->StoreInCell();
-  auto fire = [this, ARow, ACol](const TGridEvent& E, UINT Msg) {
-    if (!E) return;
-    if (FDelayFireEvent) {
-      PostGridMessage(Msg, ARow, ACol);
-    } else {
-      TGridEvent handler = E;
-      handler(this, ARow, ACol);
-    }
-  };
   if (changing) {
-    fire(FOnChange, WM_GRIDCELLCHANGE);
+    FireCellEvent(FOnChange, WM_GRIDCELLCHANGE, ARow, ACol);
     return;
   }
   if (HandleAllocated()) UpdateRoundCell(GetCanvas(), ARow, ACol);
@@ -432,8 +416,8 @@ void TCustomKelGrid::SetRichEditText(Integer ACol, Integer ARow) {
     return rich->GetText();
   };
   if (plain(now) == plain(before)) return;
-  fire(FOnUpdateData, WM_GRIDUPDATEDATA);
-  fire(OnAfterEdit, WM_GRIDAFTEREDIT);
+  FireCellEvent(FOnUpdateData, WM_GRIDUPDATEDATA, ARow, ACol);
+  FireCellEvent(OnAfterEdit, WM_GRIDAFTEREDIT, ARow, ACol);
 }
 
 void TCustomKelGrid::Cancel() {
@@ -484,14 +468,7 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
   if (!FPhase.Changing() && HandleAllocated()) UpdateRoundCell(GetCanvas(), ARow, ACol);
   // A read-only cell took nothing: no field, formula or edit event follows.
   if (readOnly) return;
-  if (FPhase.Changing() && FOnChange) {
-    if (FDelayFireEvent) {
-      PostGridMessage(WM_GRIDCELLCHANGE, ARow, ACol);
-    } else {
-      TGridEvent handler = FOnChange;
-      handler(this, ARow, ACol);
-    }
-  }
+  if (FPhase.Changing()) FireCellEvent(FOnChange, WM_GRIDCELLCHANGE, ARow, ACol);
   FEditors.KeepEditText(value);
   // The bound field takes the text when its dataset is being edited.
   if (TField* field = richBlob ? nullptr : BoundField(ARow, ACol);
@@ -511,17 +488,8 @@ void TCustomKelGrid::SetEditText(Integer ACol, Integer ARow, const WideString& V
     cell->EvaluateFormula();
   }
   UpdateFormulaFromCell(ARow, ACol);
-  auto fire = [this, ARow, ACol](const TGridEvent& E, UINT Msg) {
-    if (!E) return;
-    if (FDelayFireEvent) {
-      PostGridMessage(Msg, ARow, ACol);
-    } else {
-      TGridEvent handler = E;
-      handler(this, ARow, ACol);
-    }
-  };
-  fire(FOnUpdateData, WM_GRIDUPDATEDATA);
-  fire(OnAfterEdit, WM_GRIDAFTEREDIT);
+  FireCellEvent(FOnUpdateData, WM_GRIDUPDATEDATA, ARow, ACol);
+  FireCellEvent(OnAfterEdit, WM_GRIDAFTEREDIT, ARow, ACol);
 }
 
 void TCustomKelGrid::WMCommand(TWMCommand& Message) {
