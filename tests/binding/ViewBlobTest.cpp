@@ -305,7 +305,7 @@ TEST(ViewBlob, ItsBoxesReadRightToLeftWhenTheApplicationDoes) {
   Application->SetBiDiMode(bdRightToLeft);
   v.MessageBox(u"text", u"caption", MB_ICONINFORMATION);
   Application->SetBiDiMode(bdLeftToRight);
-  EXPECT_EQ(flags, UINT{MB_ICONINFORMATION | MB_RTLREADING});
+  EXPECT_EQ(flags, UINT{MB_ICONINFORMATION} | UINT{MB_RTLREADING});
 }
 
 }  // namespace KELBOX_UNITY_ID
