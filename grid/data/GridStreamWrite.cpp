@@ -111,7 +111,7 @@ void TGridStreamIO::WriteCellRun(TCustomKelGrid& g, int64_t From, int64_t To, in
     Out.resize(at + 8);
     const int32_t index = static_cast<int32_t>(i - Shift);
     std::memcpy(Out.data() + at, &index, 4);
-    cell->SaveToBytes(Out);
+    cell->SaveGridFileRecord(Out);
     const int32_t size = static_cast<int32_t>(Out.size() - at - 8);
     std::memcpy(Out.data() + at + 4, &size, 4);
   }
@@ -265,6 +265,8 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
     reported = i;
     FOnSaveProgress(this, static_cast<Integer>(K - 1), static_cast<Integer>(i));
   };
+  // A cell's record, written into one buffer kept for the whole save.
+  std::vector<uint8_t> record;
   // Without a text handler, a bound dataset or a progress handler a
   // position without a cell writes nothing: a run of them is passed over in
   // one scan of the cell list, so a sheet of a few cells in millions of
@@ -282,8 +284,13 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
       TCellInfo* cell = FSheet.CellList()->Get(static_cast<Integer>(i));
       const Integer row = static_cast<Integer>(i / C), col = static_cast<Integer>(i % C);
       if (!CellChanged(cell, row, col)) continue;
-      if (cell) cell->SaveToStream(&b);
-      else SaveCellToStream(row, col, &b);
+      if (cell) {
+        record.clear();
+        cell->SaveGridFileRecord(record);
+        WriteChunk(&image, static_cast<int32_t>(i - shift), record.data(), static_cast<int64_t>(record.size()));
+        continue;
+      }
+      SaveCellToStream(row, col, &b);
       WriteChunk(&image, static_cast<int32_t>(i - shift), b.Memory(), b.GetSize());
     }
   };
@@ -309,8 +316,9 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
       done = at;
       TCellInfo* cell = FSheet.CellList()->Get(static_cast<Integer>(i));
       if (!CellChanged(cell, static_cast<Integer>(i / C), static_cast<Integer>(i % C))) continue;
-      cell->SaveToStream(&b);
-      WriteChunk(&image, static_cast<int32_t>(i - r.Shift), b.Memory(), b.GetSize());
+      record.clear();
+      cell->SaveGridFileRecord(record);
+      WriteChunk(&image, static_cast<int32_t>(i - r.Shift), record.data(), static_cast<int64_t>(record.size()));
     }
     put(r, done, r.Bytes->size() - done);
     spare.push_back(std::move(runs.front()));
