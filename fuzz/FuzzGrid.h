@@ -3,19 +3,5 @@
 // rejected input changed nothing.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "fuzz/FuzzQt.h"
-#include "grid/core/KelGrid.h"
-
-namespace kelbox::fuzz {
-
-// The grid as a plain, uncompressed grid stream.
-inline std::vector<uint8_t> GridImage(TKelGrid* g) {
-  TMemoryStream s;
-  g->SaveToStream(&s, false, true);
-  return std::vector<uint8_t>(s.Memory(), s.Memory() + s.GetSize());
-}
-
-}  // namespace kelbox::fuzz
+#include "fuzz/GridLoadCheck.h"

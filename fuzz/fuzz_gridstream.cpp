@@ -1,14 +1,15 @@
-// Any bytes read as a grid stream: the load ends with the sheet taken over
-// or with an exception that leaves the grid as it was, never a crash, a read
-// outside the input or an allocation of a size the input cannot justify.
+// Any bytes read as a grid stream, twice into one grid: each load ends with
+// the sheet taken over or with an exception that leaves the grid as it was,
+// never a crash, a read outside the input, an allocation of a size the input
+// cannot justify or a broken invariant of the grid at any step.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <string>
 
 #include "fuzz/FuzzGrid.h"
 #include "grid/core/KelGrid.h"
-#include "platform/rtl/Exceptions.h"
 
 using namespace kelbox;
 
@@ -25,25 +26,23 @@ TKelGrid* Grid() {
   return grid;
 }
 
+// Every structure operation checks the grid's invariants as it returns, in
+// a build without assertions too.
+void Broken(const TCustomKelGrid&, const std::string& What) {
+  std::fprintf(stderr, "grid invariant broken: %s\n", What.c_str());
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::StartHeadless(argc, argv);
+  TCustomKelGrid::SetInvariantReport(&Broken);
   Grid();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TKelGrid* g = Grid();
-  const std::vector<uint8_t> before = fuzz::GridImage(g);
-  TMemoryStream s;
-  s.WriteBuffer(data, static_cast<int64_t>(size));
-  s.SetPosition(0);
-  try {
-    g->LoadFromStream(&s);
-  } catch (const Exception&) {
-    // A rejected stream leaves the grid as it was.
-    if (fuzz::GridImage(g) != before) std::abort();
-  }
+  if (!fuzz::LoadTwice(Grid(), data, size)) std::abort();
   return 0;
 }

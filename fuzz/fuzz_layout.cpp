@@ -1,6 +1,7 @@
 // Any bytes as the ini file of a column layout: the grid takes the widths
 // it can read, never crashes on a width of any size, paints with them, and
-// a layout it saves loads into a like grid with the same widths.
+// a layout it saves loads into a like grid with the same widths, showing and
+// hiding no column.
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -79,10 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TKelGrid* b = Grid(1);
   Prepare(b, mode);
   b->LoadLayout(saved, u"Grid", TCustomKelGrid::slIniFile);
-  // Millimetres round through pixels; in pixels the widths come back as
-  // they were saved.
-  if (a->GetUnitType() == utPixel)
-    for (Integer c = 0; c < a->GetCols(); ++c)
-      if (a->GetColWidth(c) != b->GetColWidth(c)) std::abort();
+  // A layout holds the widths in pixels and nothing else: in any unit they
+  // come back as they were saved, and no load shows or hides a column.
+  const Integer hidden = (mode & 0x08) ? a->GetCols() / 2 : -1;
+  for (Integer c = 0; c < a->GetCols(); ++c) {
+    if (a->GetColWidth(c) != b->GetColWidth(c)) std::abort();
+    if (a->GetColVisible(c) != (c != hidden) || b->GetColVisible(c) != (c != hidden)) std::abort();
+  }
+  // Loading its own layout again changes nothing.
+  a->LoadLayout(saved, u"Grid", TCustomKelGrid::slIniFile);
+  for (Integer c = 0; c < a->GetCols(); ++c)
+    if (a->GetColWidth(c) != b->GetColWidth(c) || a->GetColVisible(c) != b->GetColVisible(c)) std::abort();
   return 0;
 }

@@ -253,6 +253,16 @@ Bytes Packed(const Bytes& Plain, bool Trailer) {
   return Of(s);
 }
 
+// A small sheet with a frozen row and column and a title merged over the
+// frozen row: loaded twice into one grid, the second load starts from the
+// frozen lines the first one left.
+void FrozenSheet(TKelGrid& g) {
+  SmallSheet(g);
+  g.MergeCells(0, 0, 0, 2);
+  g.SetFixRowCount(1);
+  g.SetFixColCount(1);
+}
+
 // A small sheet with two charts (one fixed, one moved into its cell) and
 // an embedded object, so that the chart and object records are read.
 void PlacedSheet(TKelGrid& g) {
@@ -278,8 +288,9 @@ void PlacedSheet(TKelGrid& g) {
 }
 
 void GridFiles() {
-  TKelGrid small, rich, mm, empty, placed;
+  TKelGrid small, rich, mm, empty, placed, frozen;
   SmallSheet(small);
+  FrozenSheet(frozen);
   RichSheet(rich);
   PlacedSheet(placed);
   SmallSheet(mm);
@@ -294,6 +305,7 @@ void GridFiles() {
       {"v15-rich-titles-only.kld", Image(rich, false, false)},
       {"v15-millimetres.kld", Image(mm, false)},
       {"v15-no-rows.kld", Image(empty, false)},
+      {"v15-frozen.kld", Image(frozen, false)},
       {"v15-charts.kld", Image(placed, false)},
       {"v15-charts-packed.kld", Image(placed, true)},
       {"v1-small.kld", Headerless(small, 1)},

@@ -484,6 +484,11 @@ class KELBOX_API TCellInfo : public TObject {
   // ShownText is false: a record put back into the grid later (the fill's
   // undo) keeps the cell's own text.
   void SaveToStream(TStream* Stream, Boolean ShownText = true);
+  // Appends the record a grid file keeps for this cell: cut short, where
+  // a record may end, when all it would go on with is what a new cell of
+  // its place holds without it (the text alone, or the fields up to
+  // Transparent). A reader then leaves the cell as the whole record does.
+  void SaveGridFileRecord(std::vector<uint8_t>& Out);
   // Appends this cell's record to Out.
   void SaveToBytes(std::vector<uint8_t>& Out);
   void SaveToBytes(QByteArray& Out);
@@ -538,7 +543,8 @@ class KELBOX_API TCellInfo : public TObject {
   static void SyncLineEditor(TCustomKelGrid* g, Integer Row, Integer Col, const String& Text);
   // Writes the record into what SaveToBytes appends to; Text, when given,
   // is what GetText() answers.
-  void WriteRecord(TRecordSink& Sink, const String* Text = nullptr, Boolean ShownText = true);
+  // Compact: cut the record short as SaveGridFileRecord says.
+  void WriteRecord(TRecordSink& Sink, const String* Text = nullptr, Boolean ShownText = true, Boolean Compact = false);
 
   // A grid load builds the cells aside and hands them over;
   // records of new cells are stored straight into them.

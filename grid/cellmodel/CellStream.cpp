@@ -5,10 +5,14 @@
 // carries no length; its holder knows it.
 #include <QByteArray>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "grid/cellmodel/CellBinding.h"
 #include "grid/cellmodel/CellGetterLists.h"
 #include "grid/cellmodel/CellInfo.h"
+#include "grid/cellmodel/CellRefText.h"
 #include "grid/cellmodel/CellStreamFormat.h"
 #include "grid/cellmodel/KelStrings.h"
 #include "grid/cellmodel/RecordIO.h"
@@ -93,6 +97,11 @@ void TCellInfo::SaveToBytes(std::vector<uint8_t>& Out) {
   WriteRecord(sink);
 }
 
+void TCellInfo::SaveGridFileRecord(std::vector<uint8_t>& Out) {
+  TRecordSink sink(Out);
+  WriteRecord(sink, nullptr, true, true);
+}
+
 void TCellInfo::SaveToBytes(QByteArray& Out) {
   TRecordSink sink(Out);
   WriteRecord(sink);
@@ -105,37 +114,52 @@ void TCellInfo::SaveToBytes(QByteArray& Out, const String& Text) {
 
 namespace {
 
-// Everything of the record after its text, read from Cell (a cell, or a
-// view of one that answers its getters) and its grid; Owner is the cell
-// itself, for what only it holds. Flattened: the compiler would otherwise
-// leave the hundred small field writes of so large a function as calls,
-// and the run's position would have to live in memory across them.
-template <class TCell>
+// The parts of the record after its text: all of it, the head (the side
+// texts, items, picture, font and the fields up to Transparent, where a
+// record may end) or the tail (every field after Transparent).
+enum class TRecordPart { All, Head, Tail };
+
+constexpr bool Written(TRecordPart Part, std::string_view Presence, std::string_view Name) {
+  const bool head = Presence == "NEED" || Name == "Transparent";
+  return Part == TRecordPart::All || (Part == TRecordPart::Head) == head;
+}
+
+// Those parts of the record, read from Cell (a cell, or a view of one that
+// answers its getters) and its grid; Owner is the cell itself, for what
+// only it holds. Flattened: the compiler would otherwise leave the hundred
+// small field writes of so large a function as calls, and the run's
+// position would have to live in memory across them.
+template <TRecordPart Part, class TCell>
 [[gnu::flatten]] void WriteAfterText(TRecordSink& Sink, const TCell& c, const TCellInfo& Owner, TCustomKelGrid& Grid) {
   TFieldRun run(Sink);
   TFieldRun* Stream = &run;
-  Txt::Write(Stream, c.GetLeftText());
-  Txt::Write(Stream, c.GetRightText());
-  Txt::Write(Stream, c.GetName());
-  Txt::Write(Stream, c.GetTag());
-  Txt::Write(Stream, c.GetMask());
-  // Without an item list the items are an empty text.
-  TKelStrings* items = Owner.ItemsIfAny();
-  Txt::Write(Stream, items ? items->GetText() : String());
-  Picture::Write(Stream, Owner.GraphicIfAny());
+  if constexpr (Part != TRecordPart::Tail) {
+    Txt::Write(Stream, c.GetLeftText());
+    Txt::Write(Stream, c.GetRightText());
+    Txt::Write(Stream, c.GetName());
+    Txt::Write(Stream, c.GetTag());
+    Txt::Write(Stream, c.GetMask());
+    // Without an item list the items are an empty text.
+    TKelStrings* items = Owner.ItemsIfAny();
+    Txt::Write(Stream, items ? items->GetText() : String());
+    Picture::Write(Stream, Owner.GraphicIfAny());
 
-  TFont* own = Owner.FontIfAny();
-  TFont* font = own ? own : Grid.GetFont();
-  Txt::Write(Stream, own ? own->GetName() : String());
-  I32::Write(Stream, font->GetSize());
-  U8::Write(Stream, font->GetCharset());
-  I32::Write(Stream, font->GetColor());
-  const TFontStyles style = font->GetStyle();
-  for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) Bool::Write(Stream, style.Contains(s));
+    TFont* own = Owner.FontIfAny();
+    TFont* font = own ? own : Grid.GetFont();
+    Txt::Write(Stream, own ? own->GetName() : String());
+    I32::Write(Stream, font->GetSize());
+    U8::Write(Stream, font->GetCharset());
+    I32::Write(Stream, font->GetColor());
+    const TFontStyles style = font->GetStyle();
+    for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) Bool::Write(Stream, style.Contains(s));
+  }
 
   const TCustomKelGrid& g = Grid;
-#define KELBOX_WRITE(Presence, Wire, Name) Wire::Write(Stream, c.Get##Name());
-#define KELBOX_WRITE_AS(Presence, Wire, Name, Get, Set) Wire::Write(Stream, Get);
+  (void)g;
+#define KELBOX_WRITE(Presence, Wire, Name) \
+  if constexpr (Written(Part, #Presence, #Name)) Wire::Write(Stream, c.Get##Name());
+#define KELBOX_WRITE_AS(Presence, Wire, Name, Get, Set) \
+  if constexpr (Written(Part, #Presence, #Name)) Wire::Write(Stream, Get);
   KELBOX_CELL_RECORD_FIELDS(KELBOX_WRITE, KELBOX_WRITE_AS)
 #undef KELBOX_WRITE_AS
 #undef KELBOX_WRITE
@@ -144,7 +168,7 @@ template <class TCell>
 
 }  // namespace
 
-void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text, Boolean ShownText) {
+void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text, Boolean ShownText, Boolean Compact) {
   TRecordSink* Stream = &Sink;
   Stream->WriteBuffer(Rec() ? CellRecordSignature : CellRecordSignatureNoRec, 4);
 
@@ -164,7 +188,7 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text, Boolean Shown
 
   if (!CellUnbound(FOwner, FRow, FCol)) {
     // A bound cell's type, check state, item and mask come from its field.
-    WriteAfterText(Sink, *this, *this, *FOwner);
+    WriteAfterText<TRecordPart::All>(Sink, *this, *this, *FOwner);
     Sink.Flush();
     return;
   }
@@ -231,7 +255,58 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text, Boolean Shown
     TMemoryStream* GetRichStream() const { return Cell.GetRichStream(); }
     Variant GetFormulaValue() const { return Cell.GetFormulaValue(); }
   };
-  WriteAfterText(Sink, TUnboundView(*this, Rec()), *this, *FOwner);
+  const TUnboundView mine(*this, Rec());
+  if (Compact) {
+    // What a new cell of this place holds before a record is read into it:
+    // the column's values (its items, picture, font and rich text are this
+    // cell's own, which the comparisons below leave out or rule out).
+    const TUnboundView fresh(*this, nullptr);
+    auto same = [&](auto Part) {
+      // Kept per thread: the comparison runs for every cell a save writes.
+      thread_local std::vector<uint8_t> a, b;
+      a.clear();
+      b.clear();
+      {
+        TRecordSink s(a);
+        WriteAfterText<decltype(Part)::value>(s, mine, *this, *FOwner);
+        s.Flush();
+      }
+      {
+        TRecordSink s(b);
+        WriteAfterText<decltype(Part)::value>(s, fresh, *this, *FOwner);
+        s.Flush();
+      }
+      return a == b;
+    };
+    using TailPart = std::integral_constant<TRecordPart, TRecordPart::Tail>;
+    using HeadPart = std::integral_constant<TRecordPart, TRecordPart::Head>;
+    TMemoryStream* rich = GetRichStream();
+    // A choice cell with a list of its own answers its item from the list
+    // whatever its record holds: the record's item goes whole.
+    const bool listed = CellKind(mine.GetCellType()).Choice != TCellChoice::None && PeekItems();
+    if ((rich == nullptr || rich->GetSize() == 0) && !listed && same(TailPart{})) {
+      // The text alone: nothing of the cell's own beside it that a record
+      // carries (a font, items, a picture with an area), and no automatic
+      // height, which the whole record would apply once read.
+      TKelStrings* items = ItemsIfAny();
+      TGraphic* picture = GraphicIfAny() ? GraphicIfAny()->GetGraphic() : nullptr;
+      const bool alone =
+          FontIfAny() == nullptr && (items == nullptr || items->GetText().empty()) &&
+          (picture == nullptr || picture->GetEmpty() || picture->GetWidth() <= 0 || picture->GetHeight() <= 0);
+      if (alone && !Text->empty() && !IsFormulaText(*Text) && !mine.GetAutoHeight() && same(HeadPart{})) {
+        Sink.Flush();
+        return;
+      }
+      // Cut after Transparent only with the signature of a record: readers
+      // pass over the fields of a record-less one by their sizes.
+      if (Rec() != nullptr) {
+        WriteAfterText<TRecordPart::Head>(Sink, mine, *this, *FOwner);
+        Sink.Flush();
+        return;
+      }
+    }
+  }
+  WriteAfterText<TRecordPart::All>(Sink, mine, *this, *FOwner);
   Sink.Flush();
 }
 

@@ -37,6 +37,11 @@ struct TCellRecordStore {
     c.FText = Text;
   }
   static bool Holds(const TCellInfo& c, const String& Text) { return c.FText == Text; }
+  // A fresh cell whose record holds its text alone.
+  static void TextAlone(TCellInfo& c, const String& Value) {
+    Text(c, Value);
+    c.ClearRowCaled();
+  }
   // What a span setter does to a cell of one position.
   static void SingleSpan(TCellInfo& c) {
     c.TakeDefaultRecord();
@@ -387,6 +392,16 @@ void TCellTemplates::Load(TCellInfo& Cell, const uint8_t* Data, int32_t Size) {
   const bool keyed = n > 0 && n % 2 == 0 && n <= Size - 8 && Cell.Side() == nullptr && Cell.Rec() == nullptr;
   const uint8_t* rest = Data + 8 + (keyed ? n : 0);
   const size_t restSize = keyed ? static_cast<size_t>(Size - 8 - n) : 0;
+  // A record of the text alone (what follows it is what a new cell holds):
+  // the text is stored as the quick road stores it.
+  if (keyed && restSize == 0) {
+    String text(static_cast<size_t>(n / 2), u'\0');
+    std::memcpy(text.data(), Data + 8, static_cast<size_t>(n));
+    if (!IsFormulaText(text)) {
+      TCellRecordStore::TextAlone(Cell, text);
+      return;
+    }
+  }
   auto matches = [&](const TEntry& e) {
     return e.Key.size() == 4 + restSize && std::memcmp(e.Key.data(), Data, 4) == 0 &&
            std::memcmp(e.Key.data() + 4, rest, restSize) == 0;

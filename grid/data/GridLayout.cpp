@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <memory>
 
 #include "grid/core/KelGrid.h"
@@ -60,7 +61,21 @@ void TCustomKelGrid::LoadLayout(const WideString& FileName, const WideString& Se
   HideEditor();
   auto store = OpenStore(FileName, Location);
   TUpdateBatch batch(*this);
-  for (Integer i = 0; i < GetCols(); ++i) SetColWidth(i, store->ReadInteger(Section, Key(i), GetColWidth(i)));
+  for (Integer i = 0; i < GetCols(); ++i) {
+    const Integer w = store->ReadInteger(Section, Key(i), GetColWidth(i));
+    TKelColumn* c = Columns(i);
+    if (c == nullptr || c->FVisible) {
+      SetColWidth(i, w);
+      continue;
+    }
+    // A layout holds widths only: a hidden column stays hidden and takes
+    // the width as the one showing it brings back, which is what a save
+    // wrote for it, so a load after a save changes nothing.
+    if (w == c->CloneWidth) continue;
+    const TStructureOp op(*this);
+    c->CloneWidth = std::max(w, 0);
+    c->FPhyCloneWidth = PixelToPhyX(c->CloneWidth);
+  }
 }
 
 }  // namespace kelbox

@@ -226,6 +226,10 @@ bool TGridStreamIO::SizeSheet(TCustomKelGrid& g, Integer Rows, Integer Cols) {
   g.FSheet.ResetCols(Cols, [&g](Integer i) { return NewColumn(g, i, g.FDefaultColWidth); });
   g.FGridWidth =
       SaturatedSum(int64_t{Cols} * g.FDefaultColWidth, g.FMargins.Left(), g.FMargins.Right(), g.GetShadowWidth());
+  // The frozen counts a build starts from are the grid's: the view starts
+  // past them, so every step of the build that checks the sheet finds it
+  // whole.
+  ViewPastFrozen(g);
   return true;
 }
 

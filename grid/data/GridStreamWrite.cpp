@@ -91,11 +91,16 @@ bool TGridStreamIO::CellWrittenOnSavingThread(const TCellInfo& Cell) {
 void TGridStreamIO::WriteCellRun(TCustomKelGrid& g, int64_t From, int64_t To, int64_t Shift, std::vector<uint8_t>& Out,
                                  std::vector<std::pair<size_t, int64_t>>& Deferred) {
   const int64_t C = g.GetCols();
+  // Without a cell a position is written only for a bound cell or a text
+  // handler, which CellsWritableOffThread rules out: runs of them are passed
+  // over in one scan.
+  TObjList& list = *g.FSheet.CellList();
+  if (To > list.GetCount()) list.Get(static_cast<Integer>(To - 1));  // raises as a read past the list does
+  void* const* slots = list.GetList();
   for (int64_t i = From; i < To; ++i) {
-    // Without a cell a position is written only for a bound cell or a text
-    // handler, which CellsWritableOffThread rules out.
-    TCellInfo* cell = g.FSheet.CellList()->Get(static_cast<Integer>(i));
-    if (cell == nullptr) continue;
+    while (i < To && slots[i] == nullptr) ++i;
+    if (i == To) break;
+    auto* cell = static_cast<TCellInfo*>(slots[i]);
     if (CellWrittenOnSavingThread(*cell)) {
       Deferred.emplace_back(Out.size(), i);
       continue;
@@ -106,7 +111,7 @@ void TGridStreamIO::WriteCellRun(TCustomKelGrid& g, int64_t From, int64_t To, in
     Out.resize(at + 8);
     const int32_t index = static_cast<int32_t>(i - Shift);
     std::memcpy(Out.data() + at, &index, 4);
-    cell->SaveToBytes(Out);
+    cell->SaveGridFileRecord(Out);
     const int32_t size = static_cast<int32_t>(Out.size() - at - 8);
     std::memcpy(Out.data() + at + 4, &size, 4);
   }
@@ -260,14 +265,32 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
     reported = i;
     FOnSaveProgress(this, static_cast<Integer>(K - 1), static_cast<Integer>(i));
   };
+  // A cell's record, written into one buffer kept for the whole save.
+  std::vector<uint8_t> record;
+  // Without a text handler, a bound dataset or a progress handler a
+  // position without a cell writes nothing: a run of them is passed over in
+  // one scan of the cell list, so a sheet of a few cells in millions of
+  // positions saves in the time its cells take.
+  void* const* slots = FSheet.CellList()->GetList();
+  const bool scannable = slots != nullptr && FSheet.CellList()->GetCount() >= K;
+  const bool skipBlanks = scannable && !OnGetText && !FOnSaveProgress && !DataLinkActive();
   auto visit = [&](int64_t from, int64_t to, int64_t shift) {
     for (int64_t i = from; i < to; ++i) {
+      if (skipBlanks) {
+        while (i < to && slots[i] == nullptr) ++i;
+        if (i == to) break;
+      }
       if (i % step == 0 && i < K - 1) progress(i);
       TCellInfo* cell = FSheet.CellList()->Get(static_cast<Integer>(i));
       const Integer row = static_cast<Integer>(i / C), col = static_cast<Integer>(i % C);
       if (!CellChanged(cell, row, col)) continue;
-      if (cell) cell->SaveToStream(&b);
-      else SaveCellToStream(row, col, &b);
+      if (cell) {
+        record.clear();
+        cell->SaveGridFileRecord(record);
+        WriteChunk(&image, static_cast<int32_t>(i - shift), record.data(), static_cast<int64_t>(record.size()));
+        continue;
+      }
+      SaveCellToStream(row, col, &b);
       WriteChunk(&image, static_cast<int32_t>(i - shift), b.Memory(), b.GetSize());
     }
   };
@@ -293,8 +316,9 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
       done = at;
       TCellInfo* cell = FSheet.CellList()->Get(static_cast<Integer>(i));
       if (!CellChanged(cell, static_cast<Integer>(i / C), static_cast<Integer>(i % C))) continue;
-      cell->SaveToStream(&b);
-      WriteChunk(&image, static_cast<int32_t>(i - r.Shift), b.Memory(), b.GetSize());
+      record.clear();
+      cell->SaveGridFileRecord(record);
+      WriteChunk(&image, static_cast<int32_t>(i - r.Shift), record.data(), static_cast<int64_t>(record.size()));
     }
     put(r, done, r.Bytes->size() - done);
     spare.push_back(std::move(runs.front()));
@@ -306,6 +330,12 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   const size_t depth = 2 * static_cast<size_t>(SaveThreads());
   auto hand = [&](int64_t from, int64_t to, int64_t shift) {
     for (int64_t at = from; at < to; at += CellRunPositions) {
+      // A run starts at a cell: positions without one write nothing here
+      // (CellsWritableOffThread), and a sheet of millions of them is not
+      // handed over run by run.
+      if (scannable)
+        while (at < to && slots[at] == nullptr) ++at;
+      if (at >= to) break;
       while (runs.size() >= depth) takeRun();
       std::unique_ptr<TCellRun> r;
       auto free = std::find_if(spare.begin(), spare.end(), [](const auto& s) { return s->Bytes.use_count() == 1; });

@@ -179,8 +179,8 @@ HBITMAP TBitmap::HandleForCanvas(bool Drawing) {
 }
 
 bool TBitmap::GetEmpty() const { return FImage->isNull(); }
-Integer TBitmap::GetWidth() const { return FImage->width(); }
-Integer TBitmap::GetHeight() const { return FImage->height(); }
+Integer TBitmap::GetWidth() const { return FImage->isNull() ? FBareWidth : FImage->width(); }
+Integer TBitmap::GetHeight() const { return FImage->isNull() ? FBareHeight : FImage->height(); }
 void TBitmap::SetWidth(Integer Value) { SetSize(Value, GetHeight()); }
 void TBitmap::SetHeight(Integer Value) { SetSize(GetWidth(), Value); }
 
@@ -188,6 +188,7 @@ void TBitmap::ReplacePixels(QImage Image, TPixelFormat Format) {
   FreeDrawingHandle();
   *FImage = std::move(Image);
   FPixelFormat = Format;
+  FBareWidth = FBareHeight = 0;
 }
 
 void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
@@ -196,6 +197,8 @@ void TBitmap::SetSize(Integer AWidth, Integer AHeight) {
   if (AWidth == GetWidth() && AHeight == GetHeight()) return;
   if (AWidth == 0 || AHeight == 0) {
     ReplacePixels(QImage(), FPixelFormat);
+    FBareWidth = AWidth;
+    FBareHeight = AHeight;
   } else {
     CheckGraphicSize(AWidth, AHeight, u"Bitmap");
     const QImage& old = Pixels();
@@ -401,6 +404,8 @@ void TBitmap::Assign(TPersistent* Source) {
   if (auto* b = dynamic_cast<TBitmap*>(Source)) {
     QImage copy = b->Pixels().copy();
     ReplacePixels(std::move(copy), b->FPixelFormat);
+    FBareWidth = b->FBareWidth;
+    FBareHeight = b->FBareHeight;
     FTransparentColor = b->FTransparentColor;
     FTransparentMode = b->FTransparentMode;
     TGraphic::SetTransparent(b->GetTransparent());

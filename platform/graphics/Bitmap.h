@@ -114,6 +114,11 @@ class KELBOX_API TBitmap : public TGraphic {
   void FreeDrawingHandle();
 
   std::unique_ptr<QImage> FImage;
+  // The size last set while one side was 0: there are no pixels then, but
+  // the other side is kept so that setting the width and the height one
+  // after the other gives the asked size in either order.
+  Integer FBareWidth = 0;
+  Integer FBareHeight = 0;
   mutable bool FImageStale = false;  // the drawing bitmap has newer pixels
   bool FHandleStale = false;         // the rows have newer pixels
   HBITMAP FHandle = nullptr;

@@ -38,7 +38,9 @@ TEST(InvariantsTest, HoldAfterTheStructureOperations) {
 }
 
 // A sheet with a frozen row and a merged title over it loads from its own
-// file with the invariants holding at every step of the load.
+// file with the invariants holding at every step of the load, also into a
+// grid that already holds it (the build starts from that grid's frozen
+// lines).
 TEST(InvariantsTest, HoldWhileASheetWithAFrozenMergedTitleLoads) {
   for (const TGridType type : {gtExcel, gtGrid, gtInvoice}) {
     TKelGrid g;
@@ -51,10 +53,14 @@ TEST(InvariantsTest, HoldWhileASheetWithAFrozenMergedTitleLoads) {
     g.SaveToStream(&saved);
     saved.SetPosition(0);
     TKelGrid loaded;
-    loaded.LoadFromStream(&saved);
-    EXPECT_EQ(loaded.CheckInvariants(), "");
-    EXPECT_EQ(loaded.GetFixRowCount(), 1);
-    EXPECT_EQ(loaded.Cells(0, 0)->GetCols(), 3);
+    for (int pass = 0; pass < 2; ++pass) {
+      saved.SetPosition(0);
+      loaded.LoadFromStream(&saved);
+      EXPECT_EQ(loaded.CheckInvariants(), "");
+      EXPECT_EQ(loaded.GetFixRowCount(), 1);
+      EXPECT_EQ(loaded.GetFixColCount(), 1);
+      EXPECT_EQ(loaded.Cells(0, 0)->GetCols(), 3);
+    }
   }
 }
 

@@ -110,6 +110,52 @@ TEST(GridLayout, LoadAppliesOnlyThePresentColumnsAndKeepsTheRest) {
   EXPECT_EQ(more.GetColWidth(0), 11);
 }
 
+// A layout holds widths only: a hidden column stays hidden, a save writes
+// the width showing it brings back, and that width is what a load sets, so
+// a load after a save changes nothing.
+TEST(GridLayout, AHiddenColumnStaysHiddenAndKeepsTheWidthToShowItWith) {
+  QTemporaryDir dir;
+  const String ini = dir.filePath("layout.ini").toStdU16String();
+  for (const TUnitType unit : {utPixel, utMillimeter}) {
+    SCOPED_TRACE(unit == utPixel ? "pixels" : "millimetres");
+    TKelGrid g;
+    g.SetUnitType(unit);
+    Widths(g, {40, 64, 60});
+    g.SetColVisible(1, false);
+    const Integer kept = g.GetColWidth(1);
+    g.SaveLayout(ini, u"Grid", TCustomKelGrid::slIniFile);
+    EXPECT_EQ(TIniFile(ini).ReadInteger(u"Grid", u"Col1", -1), kept);
+    g.LoadLayout(ini, u"Grid", TCustomKelGrid::slIniFile);
+    EXPECT_FALSE(g.GetColVisible(1));
+    EXPECT_EQ(g.GetColWidth(1), kept);
+    EXPECT_EQ(g.GetColsW(2), 100);
+
+    // Stored widths of any size: the column stays hidden, and a save and a
+    // load into a like grid give back the same width.
+    for (const Integer stored : {90, 0, -3}) {
+      SCOPED_TRACE(stored);
+      TIniFile(ini).WriteInteger(u"Grid", u"Col1", stored);
+      g.LoadLayout(ini, u"Grid", TCustomKelGrid::slIniFile);
+      EXPECT_FALSE(g.GetColVisible(1));
+      EXPECT_EQ(g.GetColWidth(1), std::max(stored, 0));
+      EXPECT_EQ(g.GetColsW(2), 100);
+      g.SaveLayout(ini, u"Grid", TCustomKelGrid::slIniFile);
+      TKelGrid like;
+      like.SetUnitType(unit);
+      Widths(like, {40, 64, 60});
+      like.SetColVisible(1, false);
+      like.LoadLayout(ini, u"Grid", TCustomKelGrid::slIniFile);
+      EXPECT_FALSE(like.GetColVisible(1));
+      EXPECT_EQ(like.GetColWidth(1), g.GetColWidth(1));
+    }
+    // Showing it brings the loaded width back.
+    TIniFile(ini).WriteInteger(u"Grid", u"Col1", 90);
+    g.LoadLayout(ini, u"Grid", TCustomKelGrid::slIniFile);
+    g.SetColVisible(1, true);
+    EXPECT_NEAR(g.GetColWidth(1), 90, 1);
+  }
+}
+
 TEST(GridLayout, RegistryLocationIsAFileInTheConfigurationDirectory) {
   QStandardPaths::setTestModeEnabled(true);
   const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

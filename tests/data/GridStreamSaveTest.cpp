@@ -46,7 +46,8 @@ void Fill(TKelGrid& g, Integer Rows) {
   g.SetRows(Rows);
   g.SetCols(4);
   for (Integer r = 0; r < Rows; ++r)
-    for (Integer c = 0; c < 4; ++c) g.Cells(r, c)->SetText(u"r" + IntToStr(r * 7919 % 100003) + u"c" + IntToStr(c));
+    for (Integer c = 0; c < 4; ++c)
+      g.Cells(r, c)->SetText(u"r" + IntToStr(r * 7919 % 100003) + u"c" + IntToStr(c) + String(200, u'.'));
   g.Cells(Rows / 2, 1)->SetText(String(600000, u'w'));
   g.Cells(Rows - 1, 3)->SetBackColor(0x00FF00);
 }

@@ -232,12 +232,14 @@ TEST(GridStream, FramingOfPlainAndCompressedStreams) {
   EXPECT_EQ(static_cast<size_t>(u), plain.size() - 7);
   EXPECT_EQ(std::string(packed.end() - 7, packed.end()), "Encrypt");
 
-  // A text-only cell is a chunk of index, size and its record.
+  // A cell of text alone is a chunk of index, size and its record, which
+  // ends after the text: the rest is what a new cell of its column holds.
   g.Cells(1, 0)->SetText(u"x");
   const Bytes withCell = test::Image(g, false);
-  const Bytes rec = TextCellRecord(g, 1, 0, u"x");
+  Builder rec;
+  rec.tag("Cell").text(u"x");
   Builder chunk;
-  chunk.i32(2).i32(static_cast<int32_t>(rec.size())).bytes(rec);
+  chunk.i32(2).i32(static_cast<int32_t>(rec.b.size())).bytes(rec.b);
   ASSERT_EQ(withCell.size(), plain.size() + chunk.b.size());
   EXPECT_TRUE(std::equal(chunk.b.begin(), chunk.b.end(), withCell.end() - 7 - chunk.b.size()));
 }
@@ -268,7 +270,7 @@ TEST(GridStream, ImagesLargerThanTheReadWindowLoadWhole) {
   a.SetRows(3000);
   a.SetCols(3);
   for (Integer r = 0; r < 3000; ++r)
-    for (Integer c = 0; c < 3; ++c) a.Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c));
+    for (Integer c = 0; c < 3; ++c) a.Cells(r, c)->SetText(u"r" + IntToStr(r) + u"c" + IntToStr(c) + String(100, u'.'));
   a.Cells(1500, 1)->SetText(String(700000, u'w'));  // 1.4 MB of text
   a.Cells(2999, 2)->SetBackColor(0x00FF00);
   for (bool compress : {true, false}) {
@@ -304,7 +306,7 @@ TEST(GridStream, ALargeSheetLoadsWholeAndItsMemoryGoesBackWithTheGrid) {
   a.SetCols(10);
   a.SetRows(10000);
   for (Integer r = 0; r < 10000; ++r)
-    for (Integer c = 0; c < 10; ++c) a.Cells(r, c)->SetText(u"cell " + IntToStr(r * 10 + c));
+    for (Integer c = 0; c < 10; ++c) a.Cells(r, c)->SetText(u"cell " + IntToStr(r * 10 + c) + String(160, u'.'));
   a.Cells(9999, 9)->SetBackColor(clYellow);
   ASSERT_GT(test::Image(a, false).size(), size_t{32} << 20);
   const Bytes image = test::Image(a, true);
@@ -315,7 +317,7 @@ TEST(GridStream, ALargeSheetLoadsWholeAndItsMemoryGoesBackWithTheGrid) {
     EXPECT_EQ(test::Image(b, true), image);
     EXPECT_EQ(b.Cells(9999, 9)->GetBackColor(), clYellow);
     EXPECT_ANY_THROW(Load(b, Bytes(image.begin(), image.end() - 20)));
-    EXPECT_EQ(b.Cells(5000, 3)->GetText(), u"cell 50003");
+    EXPECT_EQ(b.Cells(5000, 3)->GetText(), u"cell 50003" + String(160, u'.'));
     // At least the cell objects came from the pools (their records are
     // shared, so that is most of what the cells take).
     EXPECT_GT(SmallBlockUsage().ChunkBytes, before + size_t{100000} * sizeof(TCellInfo));
@@ -669,7 +671,8 @@ TEST(GridStreamDamage, LargeCompressedImagesRaiseOnDamage) {
   a.SetRows(4000);
   a.SetCols(3);
   for (Integer r = 0; r < 4000; ++r)
-    for (Integer c = 0; c < 3; ++c) a.Cells(r, c)->SetText(IntToStr(r * 7919 % 100003) + u"/" + IntToStr(c));
+    for (Integer c = 0; c < 3; ++c)
+      a.Cells(r, c)->SetText(IntToStr(r * 7919 % 100003) + u"/" + IntToStr(c) + String(140, u'.'));
   Bytes plain = test::Image(a, false);
   plain.resize(plain.size() - 7);
   ASSERT_GT(plain.size(), 3u << 20);

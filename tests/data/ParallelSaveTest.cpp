@@ -52,7 +52,8 @@ void FillBlocks(TKelGrid& g, int Blocks) {
   g.SetCols(5);
   g.SetRows(rows);
   for (Integer r = 0; r < rows; ++r)
-    for (Integer c = 0; c < 5; ++c) g.Cells(r, c)->SetText(u"n" + IntToStr(r * 7919 % 100003) + u"/" + IntToStr(c));
+    for (Integer c = 0; c < 5; ++c)
+      g.Cells(r, c)->SetText(u"n" + IntToStr(r * 7919 % 100003) + u"/" + IntToStr(c) + String(150, u'.'));
   g.Cells(rows / 3, 2)->SetBackColor(clYellow);
   g.Cells(rows - 1, 4)->SetText(String(70000, u'q'));  // longer than the reader's gap
 }

@@ -202,6 +202,50 @@ TEST(Bitmap, ScanLineRowsAreInThePixelFormat) {
   EXPECT_TRUE(bmp.GetPalette() != nullptr);
 }
 
+TEST(Bitmap, KeepsEachDimensionAsSetWhateverTheOrder) {
+  for (bool widthFirst : {true, false}) {
+    SCOPED_TRACE(widthFirst ? "width first" : "height first");
+    TBitmap bmp;
+    if (widthFirst) {
+      bmp.SetWidth(400);
+      EXPECT_EQ(bmp.GetWidth(), 400);
+      EXPECT_EQ(bmp.GetHeight(), 0);
+      EXPECT_TRUE(bmp.GetEmpty());
+      bmp.SetHeight(300);
+    } else {
+      bmp.SetHeight(300);
+      EXPECT_EQ(bmp.GetWidth(), 0);
+      EXPECT_EQ(bmp.GetHeight(), 300);
+      bmp.SetWidth(400);
+    }
+    ASSERT_EQ(bmp.GetWidth(), 400);
+    ASSERT_EQ(bmp.GetHeight(), 300);
+    EXPECT_FALSE(bmp.GetEmpty());
+    bmp.GetCanvas()->SetPixel(399, 299, clRed);
+    EXPECT_EQ(bmp.GetCanvas()->GetPixel(399, 299), clRed);
+    EXPECT_EQ(bmp.GetCanvas()->GetPixel(0, 0), clBlack);
+    TMemoryStream file;
+    bmp.SaveToStream(&file);
+    file.SetPosition(0);
+    TBitmap back;
+    back.LoadFromStream(&file);
+    EXPECT_EQ(back.GetWidth(), 400);
+    EXPECT_EQ(back.GetHeight(), 300);
+    EXPECT_EQ(back.GetCanvas()->GetPixel(399, 299), clRed);
+  }
+  // a size with one side 0 is copied as it is, and a later picture replaces it
+  TBitmap half, copy;
+  half.SetWidth(7);
+  copy.Assign(&half);
+  EXPECT_EQ(copy.GetWidth(), 7);
+  EXPECT_EQ(copy.GetHeight(), 0);
+  copy.SetImage(QImage(2, 3, QImage::Format_RGB32));
+  EXPECT_EQ(copy.GetWidth(), 2);
+  EXPECT_EQ(copy.GetHeight(), 3);
+  copy.SetSize(0, 0);
+  EXPECT_EQ(copy.GetWidth(), 0);
+}
+
 TEST(Bitmap, SizeBeyondTheLimitIsRefusedAndTransparentColourFollowsTheMode) {
   TBitmap bmp;
   EXPECT_THROW(bmp.SetSize(30000, 30000), EInvalidGraphic);
