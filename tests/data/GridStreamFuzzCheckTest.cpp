@@ -37,8 +37,17 @@ std::vector<uint8_t> TallFile(int32_t Rows) {
   return tall;
 }
 
+#ifdef NDEBUG
+constexpr int32_t kTallRows = 2097160;
+#else
+// A debug build checks the grid's invariants over every declared row after
+// each structure operation of the load: a shorter sheet keeps its time in
+// bounds and still declares far more than it holds.
+constexpr int32_t kTallRows = 65536;
+#endif
+
 TEST(GridStreamFuzzCheck, CostsWhatTheSheetHoldsNotWhatItDeclares) {
-  const std::vector<uint8_t> file = TallFile(2097160);
+  const std::vector<uint8_t> file = TallFile(kTallRows);
   EXPECT_LT(file.size(), 8000u);
 
   TKelGrid g;
@@ -50,7 +59,7 @@ TEST(GridStreamFuzzCheck, CostsWhatTheSheetHoldsNotWhatItDeclares) {
     g.LoadFromStream(&s);
   }
   const double load = Seconds(start);
-  ASSERT_EQ(g.GetRows(), 2097160);
+  ASSERT_EQ(g.GetRows(), kTallRows);
   EXPECT_EQ(g.Cells(2, 3)->GetText(), u"12.5");
 
   start = Clock::now();
@@ -66,7 +75,7 @@ TEST(GridStreamFuzzCheck, CostsWhatTheSheetHoldsNotWhatItDeclares) {
   for (const size_t cut : {size_t{0}, size_t{20}}) {
     const std::vector<uint8_t> input(file.begin(), file.end() - static_cast<std::ptrdiff_t>(cut));
     EXPECT_TRUE(fuzz::LoadTwice(&g, input.data(), input.size())) << "cut " << cut;
-    EXPECT_EQ(g.GetRows(), 2097160);
+    EXPECT_EQ(g.GetRows(), kTallRows);
     EXPECT_EQ(g.Cells(0, 0)->GetText(), u"title");
   }
 }
