@@ -281,9 +281,11 @@ void TCellInfo::WriteRecord(TRecordSink& Sink, const String* Text, Boolean Shown
     using TailPart = std::integral_constant<TRecordPart, TRecordPart::Tail>;
     using HeadPart = std::integral_constant<TRecordPart, TRecordPart::Head>;
     TMemoryStream* rich = GetRichStream();
-    // A choice cell with a list of its own answers its item from the list
-    // whatever its record holds: the record's item goes whole.
-    const bool listed = CellKind(mine.GetCellType()).Choice != TCellChoice::None && PeekItems();
+    // A choice cell's record goes whole: reading its item index gives the
+    // cell a list of its own (a copy of its column's when it has none), and
+    // a cell with a list answers its item from the list whatever its record
+    // holds.
+    const bool listed = CellKind(mine.GetCellType()).Choice != TCellChoice::None;
     if ((rich == nullptr || rich->GetSize() == 0) && !listed && same(TailPart{})) {
       // The text alone: nothing of the cell's own beside it that a record
       // carries (a font, items, a picture with an area), and no automatic
