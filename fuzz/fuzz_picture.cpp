@@ -64,12 +64,25 @@ TKelGrid& Grid() {
 }
 
 // Pictures up to this many pixels are drawn; larger ones are only loaded.
+// A GIF's frame may be larger than its screen, and drawing renders the
+// frame whole: each frame is held to the limit too.
 constexpr int64_t DrawLimit = 1 << 20;
+
+bool WithinDrawLimit(TGraphic* G) {
+  if (int64_t{G->GetWidth()} * G->GetHeight() > DrawLimit) return false;
+  if (auto* gif = dynamic_cast<TGIFImage*>(G)) {
+    for (int32_t i = 0; i < gif->GetImages()->Count(); ++i) {
+      TGIFSubImage* f = gif->GetImages()->Images(i);
+      if (int64_t{f->GetWidth()} * f->GetHeight() > DrawLimit) return false;
+    }
+  }
+  return true;
+}
 
 // A GIF frame whose pixels cannot be rendered raises while drawing, as the
 // GIF reader's own target allows.
 void Draw(TGraphic* G) {
-  if (int64_t{G->GetWidth()} * G->GetHeight() > DrawLimit) return;
+  if (!WithinDrawLimit(G)) return;
   TBitmap target;
   target.SetSize(24, 16);
   try {
