@@ -2,6 +2,8 @@
 // it can read, never crashes on a width of any size, paints with them, and
 // a layout it saves loads into a like grid with the same widths, showing and
 // hiding no column.
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -19,8 +21,13 @@ using namespace kelbox;
 
 namespace {
 
+// In memory where the system has a memory file system: every input saves
+// a layout, and the save's flush to a busy disk can outlast an input's
+// time limit.
 const QTemporaryDir& Dir() {
-  static const QTemporaryDir dir;
+  static const QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                     ? QStringLiteral("/dev/shm/kelbox-layout-XXXXXX")
+                                     : QDir::tempPath() + QStringLiteral("/kelbox-layout-XXXXXX"));
   return dir;
 }
 
