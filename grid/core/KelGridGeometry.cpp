@@ -3,6 +3,7 @@
 // edges of the frozen part and the outer spaces around the page.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "grid/core/GridLimits.h"
 #include "grid/core/KelGrid.h"
@@ -77,11 +78,12 @@ Integer ClientEdge(Integer Total, Integer Margin, Integer Offset) { return Satur
 void TCustomKelGrid::CalTotalWH(Integer Kind, Integer From) {
   if (From < 0) From = 0;
   if (Kind == 0 || Kind == 1) {
-    const Integer count = static_cast<Integer>(FSheet.RowRecords().size());
-    Integer total = From > 0 && From <= count ? FSheet.RowRecords()[From - 1].TotalHeight : 0;
+    const std::span<TRowInfo> rows = FSheet.RowRecords();
+    const Integer count = static_cast<Integer>(rows.size());
+    Integer total = From > 0 && From <= count ? rows[From - 1].TotalHeight : 0;
     for (Integer i = From; i < count; ++i) {
-      total = SaturatedSum(total, FSheet.RowRecords()[i].Height);
-      FSheet.RowRecords()[i].TotalHeight = total;
+      total = SaturatedSum(total, rows[i].Height);
+      rows[i].TotalHeight = total;
     }
   }
   if (Kind == 0 || Kind == 2) {

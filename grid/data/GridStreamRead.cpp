@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "grid/cellmodel/CellTemplates.h"
@@ -292,9 +293,10 @@ void TGridStreamIO::ApplyBlock(TCustomKelGrid& g, const TGridBlock& b) {
   if (b.DefaultRowHeight && *b.DefaultRowHeight >= 0) {
     // Rows without a record of their own take the new default.
     g.FDefaultRowHeight = *b.DefaultRowHeight;
+    const std::span<TRowInfo> rows = g.FSheet.RowRecords();
+    const TRowInfo fresh = NewRowRecord(g, g.FDefaultRowHeight);
     for (Integer r = 0; r < g.GetRows(); ++r)
-      if (!g.FSheet.IsCustomRow(r))
-        g.FSheet.RowRecords()[static_cast<size_t>(r)] = NewRowRecord(g, g.FDefaultRowHeight);
+      if (!g.FSheet.IsCustomRow(r)) rows[static_cast<size_t>(r)] = fresh;
   }
   if (b.DefaultColWidth && *b.DefaultColWidth > 0) g.FDefaultColWidth = *b.DefaultColWidth;
   g.FSheet.UnmarkCustomRows();
@@ -470,8 +472,9 @@ void TGridStreamIO::BuildSheet(TCustomKelGrid& s, TGridImage& Image) {
   // The rows that stored them in millimetres or inches follow them, as the
   // columns do below.
   const bool followRows = s.FUnitType != utPixel;
+  const std::span<TRowInfo> rowRecords = s.FSheet.RowRecords();
   for (Integer i = 0; i < b.Rows; ++i) {
-    TRowInfo& row = s.FSheet.RowRecords()[static_cast<size_t>(i)];
+    TRowInfo& row = rowRecords[static_cast<size_t>(i)];
     if (!physicalRows[static_cast<size_t>(i)]) {
       row.PhyHeight = s.PixelToPhyY(row.Height);
       row.PhyCloneHeight = s.PixelToPhyY(row.CloneHeight);
@@ -600,6 +603,11 @@ void TCustomKelGrid::LoadFromStream(TStream* Stream) {
     MessageBox(SLinkDataError, SErrorCaption, MB_ICONINFORMATION);
     return;
   }
+  // The whole load is one structure operation: the sheet it builds is seen
+  // by no one until it is taken over, so its invariants are checked once, on
+  // the grid it leaves, and not after each row, column and merged block it
+  // lays down (which would walk every declared row each time).
+  const TStructureOp op(*this);
   // Read and check everything before the grid changes.
   const int64_t start = Stream->GetPosition();
   TGridImage image;

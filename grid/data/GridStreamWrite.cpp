@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <typeinfo>
 
@@ -121,8 +122,9 @@ void TGridStreamIO::WriteBlock(TCustomKelGrid& g, TStream* s, bool SaveData) {
   const Integer R = g.GetRows(), T = g.FTitleRows, F = g.FFooterRows;
   I32(s, SaveData ? R : T + F);
   I32(s, g.GetCols());
+  const std::span<const TRowInfo> rows = g.FSheet.RowRecords();
   auto writeRow = [&](Integer i, Integer stored) {
-    const TRowInfo& r = g.FSheet.RowRecords()[static_cast<size_t>(i)];
+    const TRowInfo& r = rows[static_cast<size_t>(i)];
     if (g.FUnitType == utPixel && r.Height == g.FDefaultRowHeight && RowKindTraits(r).Data) return;
     TRowInfo copy = r;
     copy.DBRecNo = 0;
