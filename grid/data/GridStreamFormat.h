@@ -277,6 +277,10 @@ constexpr size_t PackBlockSize = 1 << 20;
 // Raises EWriteError naming the limit when an image of Size bytes is more
 // than a grid stream can store (MaxPlainImage, or a smaller Limit).
 void CheckImageSize(int64_t Size, int64_t Limit = MaxPlainImage);
+// Raises EWriteError naming the limit when a sheet of Rows rows and Cols
+// columns is larger than a grid stream's reader takes (MaxRows,
+// MaxPositions): a file it would refuse is never written.
+void CheckSheetSize(int64_t Rows, int64_t Cols);
 
 // The threads that write a sheet's cells and deflate its image (runs of
 // cells and blocks beyond the first go to them while the saving thread puts

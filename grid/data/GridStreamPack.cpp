@@ -306,6 +306,15 @@ void CheckImageSize(int64_t Size, int64_t Limit) {
                     std::to_string(Limit) + " bytes a grid stream can hold; save fewer cells or shorter texts");
 }
 
+void CheckSheetSize(int64_t Rows, int64_t Cols) {
+  if (Rows > MaxRows)
+    throw EWriteError("Grid stream: the sheet has " + std::to_string(Rows) + " rows, more than the " +
+                      std::to_string(MaxRows) + " a grid stream can hold; save fewer rows");
+  if (Rows * Cols > MaxPositions)
+    throw EWriteError("Grid stream: the sheet has " + std::to_string(Rows * Cols) + " cells, more than the " +
+                      std::to_string(MaxPositions) + " a grid stream can hold; save fewer rows or columns");
+}
+
 void SetSaveThreads(int Count) { gSaveThreads = std::clamp(Count, 0, MaxSaveThreads); }
 
 int SaveThreads() {

@@ -239,6 +239,10 @@ void TCustomKelGrid::SaveToStream(TStream* Stream, Boolean Compress, Boolean Sav
   FTitleRows = std::clamp(FTitleRows, 0, GetRows());
   FFooterRows = std::clamp(FFooterRows, 0, GetRows());
   if (FTitleRows + FFooterRows > GetRows()) FFooterRows = GetRows() - FTitleRows;
+  // The grid takes more rows than a grid file's reader does: such a sheet
+  // is refused here, before a byte is written, rather than saved into a
+  // file that cannot be opened again.
+  CheckSheetSize(SaveData ? GetRows() : FTitleRows + FFooterRows, GetCols());
 
   TImageWriter image(Compress, Stream);
   image.WriteValue<int32_t>(CurrentVersion);

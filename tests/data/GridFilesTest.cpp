@@ -188,5 +188,41 @@ TEST(GridFiles, DesignCellsWithoutADesignerReportsFailure) {
   EXPECT_EQ(Image(g), before);
 }
 
+// The grid takes more rows than a grid file's reader does: a save of such a
+// sheet raises before it writes, keeping the file that was there, and a
+// sheet at the reader's limit saves and opens again.
+TEST(GridFiles, ASheetTooTallForTheReaderIsRefusedByTheSave) {
+  constexpr Integer readerRows = 1 << 22;
+  QTemporaryDir dir;
+  const String name = Path(dir, "tall.kld");
+  TKelGrid small;
+  Small(small, u"kept");
+  small.SaveToFile(name);
+  const Bytes before = FileBytes(name);
+
+  TKelGrid tall;
+  tall.SetCols(1);
+  tall.SetRows(readerRows + 1);
+  ASSERT_EQ(tall.GetRows(), readerRows + 1);
+  try {
+    tall.SaveToFile(name);
+    ADD_FAILURE() << "the save went through";
+  } catch (const EWriteError& e) {
+    const std::string m = StringToUtf8(e.Message());
+    EXPECT_NE(m.find("4194305 rows, more than the 4194304"), std::string::npos) << m;
+  }
+  EXPECT_EQ(FileBytes(name), before);
+
+#ifdef NDEBUG  // an unoptimised build spends minutes on four million rows
+  tall.SetRows(readerRows);
+  tall.Cells(readerRows - 1, 0)->SetText(u"last");
+  tall.SaveToFile(name);
+  TKelGrid back;
+  back.LoadFromFile(name);
+  EXPECT_EQ(back.GetRows(), readerRows);
+  EXPECT_EQ(back.Cells(readerRows - 1, 0)->GetText(), u"last");
+#endif
+}
+
 }  // namespace KELBOX_UNITY_ID
 }  // namespace
