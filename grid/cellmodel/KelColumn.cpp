@@ -105,16 +105,14 @@ void TKelColumn::SetName(const WideString& Value) {
   if (!Value.empty()) {
     void* data = nullptr;
     if (names->Find(AnsiUpperCase(Value), data)) {
-      auto* holder = static_cast<TKelColumn*>(NameDataObject(data));
-      if (holder != this) {
-        if (!FGrid->FPhase.Assigning()) {
-          FGrid->MessageBox(Format(SDuplicateColumnName, {Value}), SErrorCaption, MB_ICONINFORMATION);
-          return;
-        }
-        holder->SetName(WideString());
+      // The key is taken whoever holds it: a change of this column's own
+      // name in letter case only is refused like any other duplicate.
+      if (!FGrid->FPhase.Assigning()) {
+        FGrid->MessageBox(Format(SDuplicateColumnName, {Value}), SErrorCaption, MB_ICONINFORMATION);
+        return;
       }
-      // The key found is this column's own (a change of letter case only):
-      // renaming goes on.
+      auto* holder = static_cast<TKelColumn*>(NameDataObject(data));
+      if (holder != this) holder->SetName(WideString());
     }
   }
   if (!FName.empty()) names->Delete(AnsiUpperCase(FName));

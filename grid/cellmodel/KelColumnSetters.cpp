@@ -237,6 +237,8 @@ void TKelColumn::ColumnFormulaPass() {
 }
 
 void TKelColumn::InternalSetWidth(Integer Value) {
+  // Taken also before the grid has its window: a width set up in code
+  // before the grid is first shown must not be dropped without a word.
   if (Value == FWidth) return;
   FGrid->HideCustomCopyPanel();
   const bool wasZero = FWidth == 0;

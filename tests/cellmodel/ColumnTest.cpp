@@ -162,16 +162,19 @@ TEST(ColumnTest, NamesAreUniqueIgnoringCase) {
   EXPECT_EQ(g.LastCaption, u"提示");
   EXPECT_EQ(g.LastFlags, 64);
 
-  a->SetName(u"PRICE");  // its own name in other letter case is accepted
-  EXPECT_EQ(a->GetName(), u"PRICE");
-  EXPECT_EQ(g.Messages.size(), 1u);
+  a->SetName(u"PRICE");  // its own name in other letter case is taken too
+  EXPECT_EQ(a->GetName(), u"Price");
+  ASSERT_EQ(g.Messages.size(), 2u);
+  EXPECT_EQ(g.Messages[1], u"名为 PRICE 的列已经存在");
 
   g.SetAssigning(true);  // a bulk copy resolves duplicates silently
+  a->SetName(u"PRICE");
+  EXPECT_EQ(a->GetName(), u"PRICE");
   b->SetName(u"price");
   g.SetAssigning(false);
   EXPECT_EQ(b->GetName(), u"price");
   EXPECT_EQ(a->GetName(), u"");
-  EXPECT_EQ(g.Messages.size(), 1u);
+  EXPECT_EQ(g.Messages.size(), 2u);
 
   b->SetName(u"");
   a->SetName(u"Price");
