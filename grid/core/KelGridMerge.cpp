@@ -1,6 +1,7 @@
 // Merging a block of cells, widening a rectangle over merged blocks, and the
 // cross flags that say whether a block reaches out of the frozen part.
 #include <algorithm>
+#include <cstdint>
 
 #include "grid/core/KelGrid.h"
 #include "grid/core/KelGridCells.h"
@@ -147,38 +148,45 @@ void TCustomKelGrid::UpdateCrossFlag() {
 }
 
 void TCustomKelGrid::FindCrossFix(bool& crossRow, bool& crossCol) {
-  if (FGridType == gtInvoice || (FView.FixRowCount() <= 0 && FView.FixColCount() <= 0)) return;
-  // A block reaches out of the frozen rows when it holds a cell of the first
-  // row below them with its origin above it (the same for columns); the
-  // cells of that row (column) are looked at when there are fewer of them
-  // than blocks.
+  const Integer fixRows = FView.FixRowCount(), fixCols = FView.FixColCount();
+  if (FGridType == gtInvoice || (fixRows <= 0 && fixCols <= 0)) return;
+  // A block counts as soon as it ends below the frozen rows (right of the
+  // frozen columns), wherever it begins: only then may a scroll repaint the
+  // scrolling part alone. Where the frozen rows (columns) hold fewer cells
+  // than there are blocks, the blocks lying wholly inside them are counted
+  // from their cells, and every other listed block ends beyond them; else
+  // the list is walked until a block that ends beyond them turns up.
   auto* list = dynamic_cast<TMergeList*>(FSheet.MergeCells());
   const Integer m = FSheet.MergeCells()->GetCount();
-  bool rowDone = FView.FixRowCount() <= 0 || FView.FixRowCount() >= GetRows();
-  bool colDone = FView.FixColCount() <= 0 || FView.FixColCount() >= GetCols();
-  if (list != nullptr && !rowDone && GetCols() < m) {
-    CountMergeScanSteps(static_cast<uint64_t>(GetCols()));
-    for (Integer c = 0; c < GetCols() && !crossRow; ++c) {
-      TCellArea b;
-      if (BlockAt(*this, *list, FView.FixRowCount(), c, b) && b.Row1 <= FView.FixRowCount() - 1) crossRow = true;
+  bool rowDone = fixRows <= 0;
+  bool colDone = fixCols <= 0;
+  auto blocksInside = [&](Integer Rows, Integer Cols, bool Vertical) {
+    CountMergeScanSteps(static_cast<uint64_t>(int64_t{Rows} * Cols));
+    Integer inside = 0;
+    for (Integer r = 0; r < Rows; ++r) {
+      for (Integer c = 0; c < Cols; ++c) {
+        TCellArea b;
+        if (BlockAt(*this, *list, r, c, b) && b.Row1 == r && b.Col1 == c &&
+            (Vertical ? b.Row2 <= fixRows - 1 : b.Col2 <= fixCols - 1))
+          ++inside;
+      }
     }
+    return inside;
+  };
+  if (list != nullptr && !rowDone && int64_t{std::min(fixRows, GetRows())} * GetCols() < m) {
+    crossRow = blocksInside(std::min(fixRows, GetRows()), GetCols(), true) < m;
     rowDone = true;
   }
-  if (list != nullptr && !colDone && GetRows() < m) {
-    CountMergeScanSteps(static_cast<uint64_t>(GetRows()));
-    for (Integer r = 0; r < GetRows() && !crossCol; ++r) {
-      TCellArea b;
-      if (BlockAt(*this, *list, r, FView.FixColCount(), b) && b.Col1 <= FView.FixColCount() - 1) crossCol = true;
-    }
+  if (list != nullptr && !colDone && int64_t{GetRows()} * std::min(fixCols, GetCols()) < m) {
+    crossCol = blocksInside(GetRows(), std::min(fixCols, GetCols()), false) < m;
     colDone = true;
   }
-  if (rowDone && colDone) return;
-  CountMergeScanSteps(static_cast<uint64_t>(m));
-  for (Integer i = 0; i < m; ++i) {
+  for (Integer i = 0; i < m && !((rowDone || crossRow) && (colDone || crossCol)); ++i) {
+    CountMergeScanSteps(1);
     TCellArea b;
     if (!BlockOf(*FSheet.MergeCells(), i, b)) continue;
-    if (!rowDone && b.Row1 <= FView.FixRowCount() - 1 && b.Row2 > FView.FixRowCount() - 1) crossRow = true;
-    if (!colDone && b.Col1 <= FView.FixColCount() - 1 && b.Col2 > FView.FixColCount() - 1) crossCol = true;
+    if (!rowDone && b.Row2 > fixRows - 1) crossRow = true;
+    if (!colDone && b.Col2 > fixCols - 1) crossCol = true;
   }
 }
 

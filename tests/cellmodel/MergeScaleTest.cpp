@@ -77,7 +77,7 @@ TEST(MergeScale, WorkGrowsWithTheNumberOfBlocks) {
 
 // A block merged over others takes them in, whether the cells on its edges
 // (many blocks) or the list (few blocks) are looked at; the frozen part's
-// cross flags see the blocks across its edges either way.
+// cross flags see the blocks that end beyond it either way.
 TEST(MergeScale, WideningAndCrossFlagsFindTheBlocks) {
   for (Integer blocks : {4, 64}) {
     SCOPED_TRACE(blocks);
@@ -97,8 +97,9 @@ TEST(MergeScale, WideningAndCrossFlagsFindTheBlocks) {
     g->UpdateCrossFlag();
     EXPECT_TRUE(g->GetCrossFixRow());
     EXPECT_TRUE(g->GetCrossFixCol());
-    g->SetFixRowCount(4);
-    g->SetFixColCount(4);
+    // Frozen past every block: none ends beyond the frozen part.
+    g->SetFixRowCount(g->GetRows());
+    g->SetFixColCount(g->GetCols());
     g->UpdateCrossFlag();
     EXPECT_FALSE(g->GetCrossFixRow());
     EXPECT_FALSE(g->GetCrossFixCol());

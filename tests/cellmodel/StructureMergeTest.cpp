@@ -193,24 +193,42 @@ TEST(StructureMergeTest, MergeListHoldsOriginsOnce) {
   EXPECT_EQ(g.GetCellList()->Get(1)->GetMergeRow(), -1);
 }
 
-TEST(StructureMergeTest, MergeAcrossFrozenAndScrollingParts) {
+// A block sets the frozen part's cross flag as soon as it ends below the
+// frozen rows (right of the frozen columns), wherever it begins.
+TEST(StructureMergeTest, CrossFlagsFollowTheBlocksLastRowAndColumn) {
+  TKelGrid g;
+  g.SetGridType(gtExcel);
+  g.SetRows(10);
+  g.SetCols(4);
+  g.SetFixRowCount(2);
+  g.MergeCells(0, 0, 1, 1);  // wholly inside the frozen rows
+  EXPECT_FALSE(GridAccess::CrossFixRow(g));
+  EXPECT_FALSE(GridAccess::CrossFixCol(g));  // no frozen columns
+  g.MergeCells(5, 0, 6, 0);                  // wholly below them
+  EXPECT_TRUE(GridAccess::CrossFixRow(g));
+  EXPECT_FALSE(GridAccess::CrossFixCol(g));
+  g.SetFixColCount(1);
+  g.UpdateCrossFlag();
+  EXPECT_TRUE(GridAccess::CrossFixCol(g));  // the first block ends in column 1
+  g.SetFixRowCount(7);
+  g.SetFixColCount(2);
+  g.UpdateCrossFlag();
+  EXPECT_FALSE(GridAccess::CrossFixRow(g));
+  EXPECT_FALSE(GridAccess::CrossFixCol(g));
+  g.SetGridType(gtInvoice);  // a page has no frozen part
+  g.SetFixRowCount(1);
+  g.UpdateCrossFlag();
+  EXPECT_FALSE(GridAccess::CrossFixRow(g));
+  CheckConsistent(g);
+}
+
+TEST(StructureMergeTest, ABlockAcrossTheFrozenBorderStaysWhole) {
   TKelGrid g;
   g.SetGridType(gtExcel);
   LoadSheet(g, kBlank4x4);
   g.SetFixRowCount(1);
-  g.SetFixColCount(1);
-  g.MergeCells(2, 2, 3, 3);
-  EXPECT_FALSE(GridAccess::CrossFixRow(g));
-  EXPECT_FALSE(GridAccess::CrossFixCol(g));
   g.MergeCells(0, 0, 1, 0);  // from the frozen row into the scrolling rows
   EXPECT_TRUE(GridAccess::CrossFixRow(g));
-  EXPECT_FALSE(GridAccess::CrossFixCol(g));
-  g.MergeCells(0, 1, 0, 2);  // right of the frozen column: no crossing
-  EXPECT_FALSE(GridAccess::CrossFixCol(g));
-  g.GetCellList()->Get(0)->SetCols(2);  // now the first block crosses the frozen column too
-  EXPECT_TRUE(GridAccess::CrossFixCol(g));
-  CheckConsistent(g);
-  // Structure changes keep the block whole across the frozen border.
   g.InsertRow(1, 1, false);
   EXPECT_EQ(g.GetCellList()->Get(0)->GetRows(), 3);
   CheckConsistent(g);
