@@ -526,18 +526,16 @@ void TfrmKelPreview::ZoomSelect() {
   if (!text.empty() && text.back() == u'%') text.pop_back();
   text = Trim(text);
   // Only a whole number is a zoom: anything else shows the zoom in force
-  // again, and a zoom is kept within what a page can be drawn at.
-  const bool number = !text.empty() && text.size() <= 9 &&
-                      std::all_of(text.begin(), text.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
-  const bool huge = !text.empty() && text.size() > 9 &&
-                    std::all_of(text.begin(), text.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
+  // again. A number is taken as typed, and one beyond the largest zoom the
+  // report can print at becomes that zoom rather than an error.
+  const bool digits =
+      !text.empty() && std::all_of(text.begin(), text.end(), [](Char c) { return c >= u'0' && c <= u'9'; });
   Integer z = 0;
-  if (number) z = static_cast<Integer>(StrToInt(text));
-  if (huge) z = 500;
+  if (digits) z = text.size() > 9 ? TKelPrint::kMaxPrintZoom : static_cast<Integer>(StrToInt(text));
   if (z < 1) {
     SetZoomText(p->GetPrintZoom());
   } else {
-    z = std::clamp(z, 10, 500);
+    z = std::min(z, TKelPrint::kMaxPrintZoom);
     SetZoomText(z);
     bool changed = false;
     ForEachReport([&](TKelPrint* R) {

@@ -28,13 +28,15 @@ TKelPrint::TKelPrint(TComponent* AOwner, Boolean AskPrinter)
   // A4 default stays and the paper's size is unknown (0) until a printer
   // is there to ask.
   if (!AskPrinter) return;
+  // Printers listed but none to print on (stand-ins without an output
+  // file) have no paper to ask about either; a PDF file printed to has one
+  // even where the system lists no printer.
+  if (!PrinterExists()) return;
   TPrinter* printer = Printer();
   const std::vector<String> names = printer->GetPrinters();
-  // Printers listed but none to print on (stand-ins without an output
-  // file) have no paper to ask about either.
-  if (names.empty() || !PrinterExists()) return;
   FPrinterIndex = printer->GetPrinterIndex();
-  if (FPrinterIndex >= 0) FDevice = names[static_cast<size_t>(FPrinterIndex)];
+  if (FPrinterIndex >= 0 && static_cast<size_t>(FPrinterIndex) < names.size())
+    FDevice = names[static_cast<size_t>(FPrinterIndex)];
   GetSettings();
 }
 

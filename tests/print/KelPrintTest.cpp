@@ -56,6 +56,15 @@ TEST_F(KelPrintTest, DefaultsWithoutAPrinter) {
   EXPECT_THROW(p.GetSettings(), EPrinter);
 }
 
+TEST_F(KelPrintTest, APdfFileToPrintToGivesItsPaperAtCreation) {
+  Printer()->SetOutputFileName(u"unused.pdf");
+  TKelPrint p(nullptr);
+  EXPECT_EQ(p.GetPageSize(), 9);
+  EXPECT_EQ(p.GetPageWidth(), 210);
+  EXPECT_EQ(p.GetPageHeight(), 297);
+  EXPECT_EQ(p.GetOrientation(), poPortrait);
+}
+
 TEST_F(KelPrintTest, TheGridLinkNeverDangles) {
   // A grid freed first: the component forgets it.
   auto p = std::make_unique<TKelPrint>(nullptr);

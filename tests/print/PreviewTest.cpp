@@ -142,15 +142,15 @@ TEST_F(Preview, AOnePageReportHasNoPageToTurnTo) {
   for (const char* b : {"btnFirst", "btnPrior", "btnNext", "btnLast"}) EXPECT_FALSE(Enabled(b)) << b;
 }
 
-TEST_F(Preview, TheZoomComboTakesNumbersOnlyAndClampsThem) {
+TEST_F(Preview, TheZoomComboTakesNumbersOnlyAsTypedUpToTheLargestZoom) {
   Open();
   const struct {
     const char* Typed;
     Integer Zoom;
   } cases[] = {
       {"abc", 100},  // no number: the zoom in force comes back
-      {"0", 100},   {"12x%", 100}, {"120", 120},         {"75%", 75},
-      {"5", 10},    {"900%", 500}, {"99999999999", 500}, {"100", 100},
+      {"0", 100},   {"12x%", 100}, {"120", 120},          {"75%", 75},
+      {"5", 5},     {"900%", 900}, {"99999999999", 1000}, {"100", 100},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Typed);
