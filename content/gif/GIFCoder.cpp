@@ -91,7 +91,9 @@ void GIFDecompress(TStream* Stream, Byte* Data, int32_t Width, int32_t Height, b
                    const TGIFWarningProc& Warning) {
   const int MinCodeSize = ReadByteOrEnd(Stream);
   if (MinCodeSize < 0) return;
-  if (MinCodeSize < 2 || MinCodeSize > 11) GIFError("Invalid LZW code size");
+  // Sizes below 2 are rare but decode like any other (a two-colour picture
+  // may be written with 1); 12 and above leave no room for a string code.
+  if (MinCodeSize > 11) GIFError("ClearCode too large");
   const int64_t total = int64_t(Width) * Height;
 
   std::vector<Byte> scan;

@@ -17,7 +17,7 @@ using TGIFWarningProc = std::function<void(TGIFSeverity Severity, const String& 
 // Decodes one frame's minimum code size byte and data sub-blocks from the
 // stream's position into Data (Width x Height bytes in display order,
 // already filled with the background value, which missing pixels keep).
-// A code size outside 2..11, or a code beyond the next free code, raises
+// A code size above 11, or a code beyond the next free code, raises
 // GIFException; a truncated stream warns and stops.
 KELBOX_API void GIFDecompress(TStream* Stream, Byte* Data, int32_t Width, int32_t Height, bool Interlaced,
                               const TGIFWarningProc& Warning);

@@ -268,7 +268,9 @@ void TGIFApplicationExtension::LoadBody(TStream* Stream) {
   if (size < 10) GIFError("Unsupported Application Extension block size");
   FIdent.fill(0);
   if (size == 10) {
-    ReadCheck(Stream, FIdent.data(), 10);
+    // The eleventh byte is the one after the block, read again as data.
+    ReadCheck(Stream, FIdent.data(), 11);
+    Stream->Seek(-1, soCurrent);
   } else {
     ReadCheck(Stream, FIdent.data(), 11);
     if (size > 11) {

@@ -50,10 +50,12 @@ constexpr Byte PC_NOCOLLAPSE = 0x04;
 constexpr int64_t GIFMaxFramePixels = MaxGraphicPixels;
 // ... and images whose frames hold more than this many pixels in all.
 constexpr int64_t GIFMaxImagePixels = 4 * MaxGraphicPixels;
-// A code stream of N bytes holds at most N * 8 / 3 codes (codes are at
-// least 3 bits wide), and a code stands for at most 4,096 pixels (the
-// longest string its table can hold): a frame larger than its remaining
-// bytes can fill is refused before its pixels are allocated.
+// A code stream of N bytes holds at most N * 8 / 3 codes of 3 bits or
+// more, and a code stands for at most 4,096 pixels (the longest string its
+// table can hold); the narrower codes of code sizes 0 and 1 come only while
+// a table is nearly empty and stand for a pixel or two each. A frame larger
+// than its remaining bytes can fill is refused before its pixels are
+// allocated.
 constexpr int64_t GIFMaxPixelsPerCodeByte = 8 * 4096 / 3;
 
 [[noreturn]] KELBOX_API void GIFError(const char* Message);

@@ -179,7 +179,6 @@ TEST(GifCoder, DecoderRefusesCrafted) {
     const char* Name;
     std::vector<Byte> Code;
   } cases[] = {
-      {"code size 1", {0x01, 0x01, 0x00, 0x00}},
       {"code size 12", {0x0C, 0x01, 0x00, 0x00}},
       {"code size 255", {0xFF, 0x01, 0x00, 0x00}},
       // clear (4), then code 7 while the next free code is 6
@@ -190,6 +189,31 @@ TEST(GifCoder, DecoderRefusesCrafted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_THROW(Decode(c.Code, 4, 4, false), GIFException);
+  }
+}
+
+TEST(GifCoder, SmallCodeSizesDecode) {
+  // code size 1 on two colours: clear (2), pixels 1 and 0 at 2 bits;
+  // code size 0 on one colour: clear (1), pixels 0 and 0 at 1 bit
+  struct Case {
+    const char* Name;
+    std::vector<Byte> Code;
+    std::vector<Byte> Pixels;
+  } cases[] = {
+      {"code size 1", {0x01, 0x01, 0xC6, 0x00}, {1, 0}},
+      {"code size 0", {0x00, 0x01, 0x01, 0x00}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Decoded d = Decode(c.Code, 2, 1, false, 7);
+    EXPECT_EQ(d.Pixels, c.Pixels);
+    EXPECT_TRUE(d.Warnings.empty());
+  }
+  try {
+    Decode({0x0C, 0x01, 0x00, 0x00}, 4, 4, false);
+    FAIL() << "no exception";
+  } catch (const GIFException& e) {
+    EXPECT_EQ(e.Message(), u"ClearCode too large");
   }
 }
 

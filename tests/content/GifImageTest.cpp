@@ -262,6 +262,22 @@ TEST(GifExtensions, UnknownBlocksAreKeptAndWrittenBack) {
   EXPECT_EQ(std::string(again.begin(), again.begin() + 6), "GIF89a");
 }
 
+TEST(GifExtensions, ATenByteApplicationBlockTakesTheNextByteAsItsEleventh) {
+  auto gif = SmallGif();
+  // identification of 10 bytes, then one data sub-block of 2 bytes
+  const std::vector<Byte> block = {'!', 0xFF, 10, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', '1', '2', 2, 'z', 'y', 0};
+  gif.insert(gif.begin() + 25, block.begin(), block.end());
+  TGIFImage img;
+  LoadBytes(img, gif);
+  ASSERT_EQ(img.GetImages()->Count(), 1);
+  auto* app = dynamic_cast<TGIFUnknownAppExtension*>(img.GetImages()->Images(0)->GetExtensions()->Items(0));
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->GetIdentifier(), "ABCDEFGH");
+  EXPECT_EQ(app->GetAuthentication(), std::string("12") + char(2));
+  ASSERT_EQ(app->GetBlocks().size(), 1u);
+  EXPECT_EQ(app->GetBlocks()[0].FData, (std::vector<Byte>{'z', 'y'}));
+}
+
 TEST(GifExtensions, GraphicControlBlockOfOtherSizeIsSkippedWhole) {
   auto gif = SmallGif();
   // a control block announcing 6 bytes, then an extra sub-block
