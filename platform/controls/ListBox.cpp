@@ -30,7 +30,9 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
     : TCustomControl(AOwner), FItems(std::make_unique<TListBoxStrings>([this] { ItemsChanged(); })) {
   SetBounds(0, 0, 121, 97);
   FTabStop = true;
+  // A box for input keeps the window colour on any face it is put on.
   FColor = clWindow;
+  FParentColor = false;
 }
 
 TCustomListBox::~TCustomListBox() = default;

@@ -162,7 +162,9 @@ String S(const QString& Q) { return Q.toStdU16String(); }
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner), FBridge(std::make_unique<TEditBridge>(this)) {
   SetBounds(0, 0, 121, 21);
   FTabStop = true;
+  // A box for input keeps the window colour on any face it is put on.
   FColor = clWindow;
+  FParentColor = false;
 }
 
 TCustomEdit::~TCustomEdit() {

@@ -254,6 +254,7 @@ void TWinControl::RemoveControl(TControl* AControl) {
   if (!HasState(csDestroying)) Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   AControl->Invalidate();
   if (GetCaptureControl() == AControl) SetCaptureControl(nullptr);
+  if (FMouseControl == AControl) FMouseControl = nullptr;
   it = std::find(FControls.begin(), FControls.end(), AControl);
   if (it != FControls.end()) FControls.erase(it);
   std::erase(FTabList, AControl);
@@ -489,7 +490,28 @@ bool TWinControl::IsControlMouseMsg(TMessage& Message) {
   return true;
 }
 
+// A windowless control has no window for the pointer to enter, so its
+// parent tells it: the control under the pointer gets CM_MOUSEENTER when the
+// pointer comes over it and CM_MOUSELEAVE when the pointer moves off it,
+// leaves the window or goes on into a child window. While some control holds
+// the mouse captured, only that control hears of it, so a pressed control
+// learns that the pointer left.
+void TWinControl::TrackMouseControl(TControl* Control) {
+  if (Control == FMouseControl) return;
+  TControl* old = FMouseControl;
+  FMouseControl = Control;
+  TControl* cap = GetCaptureControl();
+  if (old && (!cap || cap == old)) old->Perform(CM_MOUSELEAVE, 0, 0);
+  if (Control && Control == FMouseControl && (!cap || cap == Control)) Control->Perform(CM_MOUSEENTER, 0, 0);
+}
+
 void TWinControl::WndProc(TMessage& Message) {
+  if (!HasState(csDesigning)) {
+    if (Message.Msg == WM_MOUSEMOVE) TrackMouseControl(ControlAtPos(LParamToPoint(Message.LParam), true));
+    else if (Message.Msg == CM_MOUSELEAVE && Message.LParam == 0) TrackMouseControl(nullptr);
+    else if (Message.Msg == CM_MOUSEENTER && dynamic_cast<TWinControl*>(reinterpret_cast<TControl*>(Message.LParam)))
+      TrackMouseControl(nullptr);
+  }
   if (IsMouseMessage(Message.Msg) && !HasState(csDesigning) && IsControlMouseMsg(Message)) return;
   TControl::WndProc(Message);
 }

@@ -178,12 +178,15 @@ class KELBOX_API TWinControl : public TControl {
   friend class TControlHost;
   void MainWndProc(TMessage& Message);
   bool IsControlMouseMsg(TMessage& Message);
+  void TrackMouseControl(TControl* Control);
   bool DoKeyDown(TWMKey& Message);
   bool DoKeyPress(TWMKey& Message);
   bool DoKeyUp(TWMKey& Message);
   void SetHostParent(QWidget* Parent);
   void ChildrenShowing();
   bool FCreatingHandle = false;
+  // The windowless child the pointer is over (it has had CM_MOUSEENTER).
+  TControl* FMouseControl = nullptr;
 };
 
 // The control that a window belongs to, nullptr if none.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 
 #include "platform/controls/Forms.h"
 #include "platform/controls/GraphButton.h"
@@ -15,6 +16,7 @@
 #include "platform/graphics/Colors.h"
 #include "platform/windows/MessageQueue.h"
 #include "platform/windows/Paint.h"
+#include "tests/common/PointerRest.h"
 
 namespace kelbox::test {
 namespace {
@@ -135,6 +137,51 @@ TEST_F(ButtonForm, StatesFollowThePointerAndTheSiblingsHearOfIt) {
   // A disabled button is not pressed.
   Button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   EXPECT_EQ(Button->GetState(), vmUp);
+}
+
+// The pointer itself, moved and pressed over the parent's window as a
+// person does, drives the hover and pressed pictures.
+TEST_F(ButtonForm, ThePointerOverThePictureShowsItsHoverAndPressedLooks) {
+  TBitmap up, over, down;
+  Solid(up, 20, 20, clRed);
+  Solid(over, 20, 20, clYellow);
+  Solid(down, 20, 20, clBlue);
+  Button->SetUpImage(&up);
+  Button->SetMouseOverImage(&over);
+  Button->SetDownImage(&down);
+  int enters = 0, leaves = 0;
+  Button->SetOnMouseEnter([&](TObject*) { ++enters; });
+  Button->SetOnMouseLeave([&](TObject*) { ++leaves; });
+  QWidget* window = GetWindowWidget(Form->GetHandle());
+  ASSERT_NE(window, nullptr);
+  const QPoint on(20, 20), off(150, 80);
+
+  Hover(Form->GetHandle(), on, false);
+  EXPECT_EQ(Button->GetState(), vmMouseOver);
+  EXPECT_EQ(Px(20, 20), Rgb(clYellow));
+  EXPECT_EQ(enters, 1);
+  Hover(Form->GetHandle(), QPoint(22, 22), false);
+  EXPECT_EQ(enters, 1) << "moving within the button is no new entry";
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, on);
+  EXPECT_EQ(Px(20, 20), Rgb(clBlue));
+  // Dragged off while held: still pressed; let go there: up.
+  QMouseEvent drag(QEvent::MouseMove, QPointF(off), QPointF(window->mapToGlobal(off)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &drag);
+  EXPECT_EQ(Button->GetState(), vmDown);
+  EXPECT_EQ(leaves, 1);
+  QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, off);
+  EXPECT_EQ(Button->GetState(), vmUp);
+  EXPECT_EQ(Px(20, 20), Rgb(clRed));
+  // Over it again, then out of the window altogether.
+  Hover(Form->GetHandle(), on, false);
+  EXPECT_EQ(Px(20, 20), Rgb(clYellow));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(window, &leave);
+  EXPECT_EQ(Button->GetState(), vmUp);
+  EXPECT_EQ(Px(20, 20), Rgb(clRed));
+  EXPECT_EQ(enters, 2);
+  EXPECT_EQ(leaves, 2);
 }
 
 TEST_F(ButtonForm, TheMenuDropsAtTheTopRightCornerOnALeftRelease) {

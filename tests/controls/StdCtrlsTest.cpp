@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 
 #include "platform/controls/Forms.h"
+#include "platform/controls/ListBox.h"
 #include "platform/controls/MessageBoxHook.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/StdEdits.h"
 #include "platform/windows/MessageQueue.h"
+#include "platform/windows/Window.h"
 
 namespace kelbox::test {
 namespace {
@@ -64,6 +67,24 @@ TEST(StdCtrls, ComboBoxKeepsItsChoiceInsideItsItems) {
   c->GetItems()->Delete(1);
   EXPECT_EQ(c->GetItemIndex(), -1);
   EXPECT_EQ(w->count(), 1);
+}
+
+// Boxes a person types into or picks from stay window-white on a grey
+// form, as they do when they are enabled; only the form's own face is grey.
+TEST(StdCtrls, InputBoxesKeepTheWindowColourOnTheFormsFace) {
+  Shown s;
+  auto* edit = Put<TEdit>(s.Form, 8, 8);
+  auto* memo = Put<TMemo>(s.Form, 8, 40, 80, 40);
+  auto* mask = Put<TMaskEdit>(s.Form, 8, 90);
+  auto* list = Put<TListBox>(s.Form, 100, 8, 80, 60);
+  s.Show();
+  for (TControl* c : std::initializer_list<TControl*>{edit, memo, mask, list}) {
+    EXPECT_EQ(c->GetColor(), clWindow) << StringToUtf8(c->ClassName());
+    EXPECT_FALSE(c->GetParentColor());
+  }
+  const QImage face = GetWindowWidget(s.Form.GetHandle())->grab().toImage();
+  EXPECT_EQ(face.pixel(48, 19) & 0xFFFFFF, 0xFFFFFFu) << "inside the edit box";
+  EXPECT_NE(face.pixel(250, 150) & 0xFFFFFF, 0xFFFFFFu) << "the form's face";
 }
 
 TEST(StdCtrls, RadioButtonsOfOneParentAreOneGroup) {
