@@ -212,10 +212,8 @@ void TfrmDesign::btnImportClick() {
     ReportFailure(Format(SCannotImportFile, {path, CmdReason(e)}));
     return;
   }
-  // The work now comes from the workbook: it is bound to no grid file, so
-  // that a later save asks for a name instead of overwriting the file the
-  // work came from before.
-  SetFileName({});
+  // The imported sheet is the work of the same file: the file name stays,
+  // and the work is changed.
   SetModified(true);
   GridRefresh();
   FocusGrid();
