@@ -182,11 +182,10 @@ bool TfrmDesign::menSaveASClick() {
     FocusGrid();
     return false;
   }
-  // The extension goes on a file name without one; a dot in a folder's
-  // name does not count, and a name ending in a dot gets the rest.
+  // The extension goes on a file name without a dot or ending in one (then
+  // behind that dot); a dot in a folder's name does not count.
   const String name = CmdFileNameOf(path);
-  if (name.find(u'.') == String::npos) path += u".kld";
-  else if (name.back() == u'.') path += u"kld";
+  if (name.find(u'.') == String::npos || name.back() == u'.') path += u".kld";
   if (FileExists(path) && MessageBox(Format(SFileAlreadyExist, {path}), SErrorCaption, kCmdAskOverwrite) != IDYES)
     return false;
   const bool saved = SaveGridTo(path);

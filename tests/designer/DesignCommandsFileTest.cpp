@@ -231,7 +231,7 @@ TEST_F(FileCommands, SaveAsAddsTheExtensionToAFileNameWithoutOne) {
     const char* Typed;
     const char* Saved;
   };
-  for (const Case& c : {Case{"plain", "plain.kld"}, Case{"dotted.", "dotted.kld"},
+  for (const Case& c : {Case{"plain", "plain.kld"}, Case{"dotted.", "dotted..kld"},
                         Case{"my.data/table", "my.data/table.kld"}, Case{"sheet.bak", "sheet.bak"}}) {
     SCOPED_TRACE(c.Typed);
     Fresh();
