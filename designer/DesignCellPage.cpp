@@ -389,9 +389,10 @@ void TfrmDesign::BuildCellPage() {
 void TfrmDesign::OnModify(Integer Item) {
   if (Updating) return;
   if (KelGrid1->GetRealRow() < 0 || KelGrid1->GetRealCol() < 0) {
+    // Nothing changes; the row shows the typed text until the page is
+    // refreshed, as the column page's rows do.
     MessageBox(SNeedSelectACell, SErrorCaption, MB_ICONINFORMATION);
-    // Nothing changed, so the row shows what it showed before.
-    Abort();
+    return;
   }
   const TFlagGuard applying(Modifing);
   TInspector* page = frmInspForm->GetCellInspector();

@@ -306,8 +306,8 @@ TEST(CellPageEdit, WithoutACurrentCellEveryChangeAndEditorOnlyGivesTheNotice) {
   s.G->SetRow(-1);
   ProcessMessages();
   ASSERT_LT(s.G->GetRealRow(), 0);
-  const String before = s.Page->GetItemValue(s.Page->IndexOfName(u"BackColor"));
-  EXPECT_EQ(s.Commit(u"BackColor", u"clRed"), before);
+  // The row keeps the typed text; the grid is not changed.
+  EXPECT_EQ(s.Commit(u"BackColor", u"clRed"), u"clRed");
   s.D->SelFont(nullptr);
   s.D->SelGraphic(nullptr);
   s.D->SelItems(nullptr);
