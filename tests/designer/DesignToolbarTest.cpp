@@ -294,6 +294,15 @@ TEST_F(ToolbarDesigner, ColumnWidthAppliesAsItIsTypedToTheBlock) {
   EXPECT_EQ(D.GetColWidthBox()->GetText(), u"80") << "a letter is refused";
   for (Integer c = 1; c <= 3; ++c) EXPECT_EQ(G->GetColWidth(c), 80);
   EXPECT_EQ(G->GetColWidth(4), before);
+  // In millimetres the grid's size events do not turn the digits being
+  // typed into a two-decimal text, so 25 is typed as 25.
+  G->SetUnitType(utMillimeter);
+  ToolbarFlush();
+  edit->selectAll();
+  QTest::keyClicks(edit, "25");
+  ToolbarFlush();
+  EXPECT_EQ(D.GetColWidthBox()->GetText(), u"25");
+  EXPECT_NEAR(G->GetPhyColWidth(1), 25.0, 0.3);
 }
 
 TEST_F(ToolbarDesigner, AWidthThatIsNoNumberOrTooLargeLeavesEachColumnItsOwn) {
